@@ -1,0 +1,37 @@
+// Runs external programs from an argument vector, never through a shell.
+//
+// Under a simulated root the program is looked up in the root's sbin, usr/sbin
+// and usr/bin first (the simulated host ships stand-ins there), then in PATH.
+#ifndef VTDM_PROGRAM_RUNNER_H
+#define VTDM_PROGRAM_RUNNER_H
+
+#include <string>
+#include <vector>
+
+namespace vtdm {
+
+struct RunOptions {
+  std::string input;          // written to the program's standard input
+  bool mergeStderr = false;   // standard error joins standard output
+  unsigned timeoutMs = 0;     // 0: no limit; else the program is killed at the limit
+};
+
+struct RunResult {
+  bool started = false;   // false: the program was not found or could not start
+  int exitStatus = -1;    // exit code; 128+signal when killed by a signal
+  bool timedOut = false;
+  std::string out;        // standard output
+  std::string err;        // standard error (empty when merged)
+};
+
+// Full path of a program name ("iscsiadm"), or empty when none is found.
+// A name holding '/' is taken as a path (rooted when absolute).
+std::string FindProgram(const std::string& name);
+
+// Runs argv[0] with argv; true when it started and exited with status 0.
+bool RunProgram(const std::vector<std::string>& argv, RunResult& result,
+                const RunOptions& options = RunOptions());
+
+}  // namespace vtdm
+
+#endif

@@ -1,0 +1,163 @@
+#include "SysRoot.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vtdm {
+namespace {
+
+std::mutex g_rootLock;
+std::string g_root;
+bool g_loaded = false;
+
+std::string Normalise(const char* env) {
+  if (env == nullptr || *env == '\0') return std::string();
+  std::string r(env);
+  while (r.size() > 1 && r.back() == '/') r.pop_back();
+  if (r == "/") return std::string();
+  // A relative root would move with the working directory: anchor it once.
+  if (r[0] != '/') {
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd) != nullptr) r = std::string(cwd) + "/" + r;
+  }
+  return r;
+}
+
+// FNV-1a: a stable 32-bit digest of the root for IPC names and keys.
+uint32_t RootDigest(const std::string& root) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : root) {
+    h ^= c;
+    h *= 16777619u;
+  }
+  return h;
+}
+
+}  // namespace
+
+const std::string& SysRoot() {
+  std::lock_guard<std::mutex> g(g_rootLock);
+  if (!g_loaded) {
+    g_root = Normalise(getenv("VTDM_SYSROOT"));
+    g_loaded = true;
+  }
+  return g_root;
+}
+
+bool SysRootIsHost() { return SysRoot().empty(); }
+
+void ReloadSysRoot() {
+  std::lock_guard<std::mutex> g(g_rootLock);
+  g_root = Normalise(getenv("VTDM_SYSROOT"));
+  g_loaded = true;
+}
+
+std::string RootPath(const std::string& absPath) {
+  const std::string& root = SysRoot();
+  if (root.empty() || absPath.empty() || absPath[0] != '/') return absPath;
+  // A path already under the root is not rooted twice.
+  if (absPath.compare(0, root.size(), root) == 0 &&
+      (absPath.size() == root.size() || absPath[root.size()] == '/'))
+    return absPath;
+  return root + absPath;
+}
+
+std::string IpcName(const std::string& base) {
+  const std::string& root = SysRoot();
+  if (root.empty()) return base;
+  char suffix[16];
+  snprintf(suffix, sizeof suffix, ".%08x", RootDigest(root));
+  return base + suffix;
+}
+
+key_t IpcKey(key_t base) {
+  const std::string& root = SysRoot();
+  if (root.empty()) return base;
+  uint32_t k = static_cast<uint32_t>(base) ^ RootDigest(root);
+  if (k == 0) k ^= 0x5a5a5a5au;
+  return static_cast<key_t>(k);
+}
+
+int OpenNoFollow(const std::string& path, int flags, mode_t mode) {
+  return open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+FILE* FOpenNoFollow(const std::string& path, const char* mode) {
+  if (mode == nullptr || *mode == '\0') return nullptr;
+  bool plus = strchr(mode, '+') != nullptr;
+  int flags = 0;
+  switch (mode[0]) {
+    case 'r': flags = plus ? O_RDWR : O_RDONLY; break;
+    case 'w': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
+    case 'a': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
+    default: errno = EINVAL; return nullptr;
+  }
+  int fd = OpenNoFollow(path, flags, 0644);
+  if (fd < 0) return nullptr;
+  FILE* f = fdopen(fd, mode);
+  if (f == nullptr) close(fd);
+  return f;
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& data, mode_t mode) {
+  std::string tmpl = path + ".XXXXXX";
+  int fd = mkstemp(&tmpl[0]);
+  if (fd < 0) return false;
+  bool ok = true;
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (ok && fchmod(fd, mode) != 0) ok = false;
+  if (ok && fsync(fd) != 0) ok = false;
+  if (close(fd) != 0) ok = false;
+  if (ok && rename(tmpl.c_str(), path.c_str()) != 0) ok = false;
+  if (!ok) unlink(tmpl.c_str());
+  return ok;
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+  int fd = OpenNoFollow(path, O_RDONLY);
+  if (fd < 0) return false;
+  out.clear();
+  char buf[8192];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  return true;
+}
+
+bool MakeDirs(const std::string& path, mode_t mode) {
+  if (path.empty()) return false;
+  std::string cur;
+  size_t pos = 0;
+  while (pos != std::string::npos) {
+    pos = path.find('/', pos + 1);
+    cur = path.substr(0, pos);
+    if (cur.empty()) continue;
+    if (mkdir(cur.c_str(), mode) != 0 && errno != EEXIST) return false;
+  }
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace vtdm

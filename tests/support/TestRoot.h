@@ -1,0 +1,56 @@
+// Test support: every test process runs on a private root (VTDM_SYSROOT), so
+// tests never touch the real /tmp, /var/tmp or the real IPC names, and
+// parallel tests never share state.
+#ifndef VTDM_TEST_ROOT_H
+#define VTDM_TEST_ROOT_H
+
+#include "Clock.h"
+
+#include <cstdint>
+#include <string>
+
+namespace vtdm_test {
+
+// The private root of this test process (created by the test main, with tmp/,
+// var/tmp/ and var/log/ inside, removed at exit).
+const std::string& TestRoot();
+
+// A fresh empty folder under the process's root.
+std::string MakeTempDir(const std::string& tag = "t");
+
+// Removes a tree (used for temporary folders).
+void RemoveTree(const std::string& path);
+
+// Writes a file, creating its parent folders.
+void WriteText(const std::string& path, const std::string& text);
+std::string ReadText(const std::string& path);
+
+// A clock whose sleeps advance its time at once; install with vtdm::SetClock.
+class FakeClock : public vtdm::Clock {
+ public:
+  uint64_t MonotonicMs() override { return ms_; }
+  time_t WallSeconds() override { return static_cast<time_t>(1700000000 + ms_ / 1000); }
+  void SleepMs(uint32_t ms) override { ms_ += ms; slept_ += ms; }
+  void Advance(uint64_t ms) { ms_ += ms; }
+  uint64_t slept() const { return slept_; }
+
+ private:
+  uint64_t ms_ = 1000000;
+  uint64_t slept_ = 0;
+};
+
+// Installs a FakeClock for the scope.
+class ScopedFakeClock {
+ public:
+  ScopedFakeClock() { vtdm::SetClock(&clock_); }
+  ~ScopedFakeClock() { vtdm::SetClock(nullptr); }
+  FakeClock& operator*() { return clock_; }
+  FakeClock* operator->() { return &clock_; }
+
+ private:
+  FakeClock clock_;
+};
+
+}  // namespace vtdm_test
+
+#endif
