@@ -1,0 +1,31 @@
+// Counting semaphore shared by processes through a small mapped file: a
+// process-shared mutex, a process-shared condition and a count. The file is
+// the whole record (96 bytes); every process that maps it sees the same one.
+// Callers pass the file's path as they want it opened (rooted already).
+#ifndef VTDM_SHM_SEMAPHORE_H
+#define VTDM_SHM_SEMAPHORE_H
+
+#include <cstdint>
+#include <pthread.h>
+
+typedef struct semaphore {
+  pthread_mutex_t lock;     // process-shared; guards count
+  pthread_cond_t nonzero;   // process-shared; signalled when count leaves 0
+  uint32_t count;           // available units; 1 after creation
+  int32_t fd;               // descriptor number the creator used (closed after mapping)
+} semaphore_t;
+
+static_assert(sizeof(semaphore_t) == 96, "the semaphore file layout is shared by every process");
+
+// Creates the file (count 1) or maps the existing one, keeping its state; null on failure.
+semaphore_t* semaphore_create(const char* semaphore_name);
+// Maps an existing file without initialising anything; null when it cannot be opened.
+semaphore_t* semaphore_open(const char* semaphore_name);
+// Takes one unit, waiting without limit; 0 or the pthread error number.
+int semaphore_wait(semaphore_t* semap);
+// Returns one unit and wakes one waiter; 0 or the pthread error number.
+int semaphore_post(semaphore_t* semap);
+// Unmaps the record and, when a name is given, removes the file; 0 or -1.
+int semaphore_close(semaphore_t* semap, const char* semaphore_name);
+
+#endif
