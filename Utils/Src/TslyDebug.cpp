@@ -1,0 +1,218 @@
+#include "TslyDebug.h"
+
+#include "SysRoot.h"
+#include "TslyTimer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <unistd.h>
+
+uint32_t TslyDebug::dwDbgLevel = 0;
+alignas(wchar_t) char TslyDebug::DbgBuffer[TslyDebug::kDbgBufferSize];
+CCriticalSection TslyDebug::cs;
+
+namespace {
+
+const char kLogFile[] = "/tmp/test.log";
+constexpr size_t kLocationWidth = 25;
+
+// The tag of the first of the bits 0x1, 0x2, 0x4, 0x10 the message level holds.
+const char* TagOf(uint32_t level) {
+  if (level & 0x1u) return "INFORMATION";
+  if (level & 0x2u) return "WARNING    ";
+  if (level & 0x4u) return "DEBUG      ";
+  if (level & 0x10u) return "DIAG_ERROR ";
+  return "";
+}
+
+bool EmptyFormat(const char* f) { return f == nullptr || *f == '\0'; }
+bool EmptyFormat(const wchar_t* f) { return f == nullptr || *f == L'\0'; }
+
+unsigned long Pid() { return static_cast<unsigned long>(getpid()); }
+
+// Formats the message into the shared buffer; the caller holds cs.
+const char* FormatNarrow(const char* pcszFormat, va_list args) {
+  vsnprintf(TslyDebug::DbgBuffer, TslyDebug::kDbgBufferSize, pcszFormat, args);
+  TslyDebug::DbgBuffer[TslyDebug::kDbgBufferSize - 1] = '\0';
+  return TslyDebug::DbgBuffer;
+}
+
+const wchar_t* FormatWide(const wchar_t* pcwszFormat, va_list args) {
+  wchar_t* buf = reinterpret_cast<wchar_t*>(TslyDebug::DbgBuffer);
+  const size_t limit = TslyDebug::kDbgBufferSize / sizeof(wchar_t);
+  buf[0] = L'\0';
+  vswprintf(buf, limit, pcwszFormat, args);
+  buf[limit - 1] = L'\0';
+  return buf;
+}
+
+}  // namespace
+
+void TslyDebug::Initialize() {
+  const char* env = getenv("DEBUG_LEVEL");
+  if (env != nullptr) dwDbgLevel = static_cast<uint32_t>(strtol(env, nullptr, 10));
+}
+
+void TslyDebug::VaPrint(uint32_t dwLevel, const char* location, const char* pcszFormat,
+                        va_list args) {
+  if ((dwLevel & dwDbgLevel) == 0 || EmptyFormat(pcszFormat)) return;
+  const char* tag = TagOf(dwLevel);
+  CAutoMutex hold(cs);
+  const char* msg = FormatNarrow(pcszFormat, args);
+  TslyString line;
+  line.Format("VtDMAPI %s %lu%s: %s\r\n", tag, Pid(), location != nullptr ? location : "", msg);
+  OutputDebugStringA(line);
+}
+
+void TslyDebug::VaPrint(uint32_t dwLevel, const char* location, const wchar_t* pcwszFormat,
+                        va_list args) {
+  if ((dwLevel & dwDbgLevel) == 0 || EmptyFormat(pcwszFormat)) return;
+  const char* tag = TagOf(dwLevel);
+  CAutoMutex hold(cs);
+  const wchar_t* msg = FormatWide(pcwszFormat, args);
+  TslyString line;
+  line.Format("VtDMAPI %s %lu%s: %ls\r\n", tag, Pid(), location != nullptr ? location : "", msg);
+  OutputDebugStringA(line);
+}
+
+void TslyDebug::VaPrint(const char* location, const char* pcszFormat, va_list args) {
+  if (dwDbgLevel == 0 || EmptyFormat(pcszFormat)) return;
+  CAutoMutex hold(cs);
+  const char* msg = FormatNarrow(pcszFormat, args);
+  TslyString line;
+  line.Format("VtDMAPI %lu%s: %s\r\n", Pid(), location != nullptr ? location : "", msg);
+  OutputDebugStringA(line);
+}
+
+void TslyDebug::VaPrint(const char* location, const wchar_t* pcwszFormat, va_list args) {
+  if (dwDbgLevel == 0 || EmptyFormat(pcwszFormat)) return;
+  CAutoMutex hold(cs);
+  const wchar_t* msg = FormatWide(pcwszFormat, args);
+  TslyString line;
+  line.Format("VtDMAPI %lu%s: %ls\r\n", Pid(), location != nullptr ? location : "", msg);
+  OutputDebugStringA(line);
+}
+
+void TslyDebug::Print(const char* pcszFormat, ...) {
+  va_list args;
+  va_start(args, pcszFormat);
+  VaPrint("", pcszFormat, args);
+  va_end(args);
+}
+
+void TslyDebug::Print(const wchar_t* pcwszFormat, ...) {
+  va_list args;
+  va_start(args, pcwszFormat);
+  VaPrint("", pcwszFormat, args);
+  va_end(args);
+}
+
+void TslyDebug::PrintForFwUpg(char* pszFormat, ...) {
+  va_list args;
+  va_start(args, pszFormat);
+  VaPrint("", pszFormat, args);
+  va_end(args);
+}
+
+void TslyDebug::Print(uint32_t dwLevel, const char* pcszFormat, ...) {
+  va_list args;
+  va_start(args, pcszFormat);
+  VaPrint(dwLevel, "", pcszFormat, args);
+  va_end(args);
+}
+
+void TslyDebug::Print(uint32_t dwLevel, const wchar_t* pcwszFormat, ...) {
+  va_list args;
+  va_start(args, pcwszFormat);
+  VaPrint(dwLevel, "", pcwszFormat, args);
+  va_end(args);
+}
+
+void TslyDebug::PrintStr(uint32_t dwLevel, bool withLevel, const char* pcszFormat, ...) {
+  va_list args;
+  va_start(args, pcszFormat);
+  if (withLevel)
+    VaPrint(dwLevel, "", pcszFormat, args);
+  else
+    VaPrint("", pcszFormat, args);
+  va_end(args);
+}
+
+extern "C" void Vt_Print(uint32_t dwLevel, const char* pcszFormat, ...) {
+  va_list args;
+  va_start(args, pcszFormat);
+  TslyDebug::VaPrint(dwLevel, "", pcszFormat, args);
+  va_end(args);
+}
+
+void OutputDebugStringA(const char* line) {
+  if (line == nullptr) return;
+  TslyString stamp;
+  GetTimeStamp(stamp);
+  // The log lies in a shared folder: opened without following a planted link.
+  FILE* f = vtdm::FOpenNoFollow(vtdm::RootPath(kLogFile), "a+");
+  if (f != nullptr) {
+    fprintf(f, "%s %s", stamp.GetString(), line);
+    fclose(f);
+  }
+  if (TslyDebug::dwDbgLevel > 1) {
+    fprintf(stdout, "%s %s", stamp.GetString(), line);
+    fflush(stdout);
+  }
+}
+
+std::string GetFilenameLinenoStr(const char* fileName, int lineNo) {
+  TslyString loc;
+  loc.Format(" %s (%d)", fileName != nullptr ? fileName : "", lineNo);
+  std::string s(loc.GetString());
+  if (s.size() < kLocationWidth) s.append(kLocationWidth - s.size(), ' ');
+  return s;
+}
+
+// --- LinenoLog -------------------------------------------------------------
+
+LinenoLog::LinenoLog(const char* fileName, int lineNo) : mFileName(""), mLineNo(lineNo) {
+  if (fileName != nullptr) {
+    const char* slash = strrchr(fileName, '/');
+    mFileName = slash != nullptr ? slash + 1 : fileName;
+  }
+}
+
+// With tracing off nothing is built at all: a trace then costs one test.
+void LinenoLog::Print(const char* pcszFormat, ...) {
+  if (TslyDebug::dwDbgLevel == 0) return;
+  std::string loc = GetFilenameLinenoStr(mFileName, mLineNo);
+  va_list args;
+  va_start(args, pcszFormat);
+  TslyDebug::VaPrint(loc.c_str(), pcszFormat, args);
+  va_end(args);
+}
+
+void LinenoLog::Print(const wchar_t* pcwszFormat, ...) {
+  if (TslyDebug::dwDbgLevel == 0) return;
+  std::string loc = GetFilenameLinenoStr(mFileName, mLineNo);
+  va_list args;
+  va_start(args, pcwszFormat);
+  TslyDebug::VaPrint(loc.c_str(), pcwszFormat, args);
+  va_end(args);
+}
+
+void LinenoLog::Print(uint32_t dwLevel, const char* pcszFormat, ...) {
+  if ((dwLevel & TslyDebug::dwDbgLevel) == 0) return;
+  std::string loc = GetFilenameLinenoStr(mFileName, mLineNo);
+  va_list args;
+  va_start(args, pcszFormat);
+  TslyDebug::VaPrint(dwLevel, loc.c_str(), pcszFormat, args);
+  va_end(args);
+}
+
+void LinenoLog::Print(uint32_t dwLevel, const wchar_t* pcwszFormat, ...) {
+  if ((dwLevel & TslyDebug::dwDbgLevel) == 0) return;
+  std::string loc = GetFilenameLinenoStr(mFileName, mLineNo);
+  va_list args;
+  va_start(args, pcwszFormat);
+  TslyDebug::VaPrint(dwLevel, loc.c_str(), pcwszFormat, args);
+  va_end(args);
+}
