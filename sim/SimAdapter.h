@@ -20,16 +20,23 @@
 //                        fault injection "fail.<request>=<errno>"); replaced
 //                        atomically on every change, read back cached by mtime
 //   <ifname>/regs.bin    the register window (BAR 0): 32-bit little-endian words
-//                        at their register offsets, sparse, kBar0Size bytes
+//                        at their register offsets, sparse, kSimBar0Size bytes;
+//                        the device's internal memory words (memory requests of
+//                        the private ioctl) share this space, as they do when the
+//                        library reaches memory through the register window
 //   <ifname>/bar1.bin    the second window (BAR 1, the APE registers), sparse
-//   <ifname>/mem.bin     the device's internal memory (memory read/write
-//                        requests of the private ioctl), sparse
 //   <ifname>/nvram.bin   the NVRAM/EEPROM image (eedump_len bytes): what
 //                        ETHTOOL_GEEPROM/SEEPROM read and write
 //   <ifname>/module.bin  the transceiver EEPROM: page A0 at 0, page A2 at 256
 //                        (SFP), or the QSFP lower page and upper pages 0..3 at
 //                        0, 128, 256, 384, 512
 //   <ifname>/lock        the flock target of the adapter
+//   index                one line per adapter: "<ifname> <bus info> <bar0 hex>
+//                        <bar1 hex>", in creation order (the interface index
+//                        is 2 + the line number; 1 is the loopback interface)
+//   host                 host-wide state, key=value: faults of requests made
+//                        before an adapter is known ("fail.socket",
+//                        "fail.socket.netlink", "fail.open.devmem")
 //
 // Keys of "state" (values decimal unless stated; lists comma-separated):
 //   speed, duplex, port, autoneg, phyad, transceiver, mdix, supported,
@@ -60,12 +67,14 @@ enum class SimFamily {
   kSecondGen,  // second generation, 1/10G, driver "kzx2"
   kMorvik,     // Morvik, 10G, driver "kzx2x"
   kZr4,        // Zr4, 25/50/100G, driver "ozde" (core driver "ozd")
+  kOther,      // an ordinary NIC the suite does not manage; driver from the desc
 };
 
-// "wexa", "secondgen", "morvik", "zr4" (the words of the desc file).
+// "wexa", "secondgen", "morvik", "zr4", "other" (the words of the desc file).
 const char* SimFamilyName(SimFamily f);
 bool ParseSimFamily(const std::string& word, SimFamily* out);
-// The driver of a family's network function: "wx3", "kzx2", "kzx2x", "ozde".
+// The driver of a family's network function: "wx3", "kzx2", "kzx2x", "ozde";
+// "nicx" for kOther.
 const char* SimFamilyDriver(SimFamily f);
 
 // Transceiver fitted to the port (what the module EEPROM requests answer).
@@ -74,7 +83,6 @@ enum class SimModule { kNone, kSfp, kQsfp };
 // Sizes of the simulated windows.
 constexpr uint32_t kSimBar0Size = 0x800000;   // register window (8 MiB)
 constexpr uint32_t kSimBar1Size = 0x10000;    // second window (64 KiB)
-constexpr uint32_t kSimMemSize = 0x200000;    // internal memory (2 MiB)
 
 // Description of one simulated network function. Fields left at their
 // defaults get the family's defaults (FillSimDefaults).
@@ -111,6 +119,8 @@ struct SimAdapterDesc {
   uint64_t bar1 = 0;                  // physical base of the second window (0: none)
   uint32_t nvramSize = 0;             // eedump_len; default per family
   SimModule module = SimModule::kNone;
+  uint32_t phyAddr = 1;               // MII PHY address (SIOCGMIIPHY)
+  bool multiFunction = false;         // Morvik: port in multi-function mode (fewer self tests)
   bool ape = false;                   // APE firmware present and running (Wexa)
   bool mgmtFirmware = false;          // management firmware enabled (memory word 0xB58 bit 7)
   bool debugfs = true;                // the driver's debugfs node exists (kzx2x, ozd)
@@ -136,13 +146,25 @@ std::string SimAdapterDir(const std::string& root, const std::string& ifname);
 bool IsSimulatedHost(const std::string& root);
 
 // Makes a request of the adapter fail with the given errno from now on
-// (errnoValue 0 clears it). Request names: "socket", the ethtool command names
+// (errnoValue 0 clears it). An empty ifname sets a host-wide fault. Request names: "socket", the ethtool command names
 // without the prefix in lower case ("gset", "gdrvinfo", "geeprom", "gstats",
 // "glinksettings", ...), "ioctl.<name>" for interface ioctls ("siocgifflags",
 // "siocgmiiphy", "siocdevprivate", ...), "open.debugfs", "open.config",
 // "open.devmem", "map.devmem", "dcb.<op>" (see DriverSeam.h).
 bool SetSimFault(const std::string& root, const std::string& ifname, const std::string& request,
                  int errnoValue, std::string* err);
+
+// Replaces one of the adapter's images: the NVRAM/EEPROM image (nvram.bin)
+// or the transceiver EEPROM (module.bin). The builder writes the formats the
+// NVRAM engines and the transceiver decoder read.
+enum class SimImage { kNvram, kModule };
+bool SetSimImage(const std::string& root, const std::string& ifname, SimImage which,
+                 const std::string& bytes, std::string* err);
+
+// Writes one 32-bit register of the register window (BAR 0) or the second
+// window (BAR 1) without side effects (the builder's initial values).
+bool PokeSimRegister(const std::string& root, const std::string& ifname, int bar, uint32_t offset,
+                     uint32_t value, std::string* err);
 
 // Sets one key of the adapter's state (tests and the builder use it for
 // statistics values, link state and the like); under the adapter lock.

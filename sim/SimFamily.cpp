@@ -14,6 +14,7 @@ constexpr FamilyRow kFamilies[] = {
     {SimFamily::kSecondGen, "secondgen", "kzx2"},
     {SimFamily::kMorvik, "morvik", "kzx2x"},
     {SimFamily::kZr4, "zr4", "ozde"},
+    {SimFamily::kOther, "other", "nicx"},
 };
 
 const FamilyRow& Row(SimFamily f) {

@@ -1,0 +1,75 @@
+// Register map shared by the chip-support layers and the simulated adapters:
+// the register offsets the library reads and writes, in one place.
+#ifndef VTDM_CHIP_REGS_H
+#define VTDM_CHIP_REGS_H
+
+#include <cstdint>
+
+namespace vtdm {
+namespace chipregs {
+
+// PCI configuration space: the indirect register window (write the register
+// offset at 0x78, read its value at 0x80).
+constexpr uint32_t kCfgRegWindowAddr = 0x78;
+constexpr uint32_t kCfgRegWindowData = 0x80;
+
+// First generation (Wexa), register window (BAR 0).
+constexpr uint32_t kWexaRegChipRevId = 0x0068;    // the chip revision word, whole
+constexpr uint32_t kRegMiscConfig = 0x6804;       // bond id bits
+constexpr uint32_t kRegMiscLocalCtrl = 0x6808;
+constexpr uint32_t kRegBondIdAlt = 0x6888;        // bond id of the later chips
+constexpr uint32_t kRegDrumlinBond0 = 0x3638;
+constexpr uint32_t kRegDrumlinBond1 = 0x363C;
+constexpr uint32_t kRegNvmConfig1 = 0x7014;       // NVRAM strap
+constexpr uint32_t kRegNvmWriteLock = 0x7020;
+constexpr uint32_t kRegNvmConfig3 = 0x7038;
+// Device memory word whose bit 7 says management firmware is enabled.
+constexpr uint32_t kMemMgmtFwConfig = 0x0B58;
+constexpr uint32_t kMgmtFwEnabled = 0x80;
+
+// Second generation: the chip id register (number in bits 16-31).
+constexpr uint32_t kSecondGenRegChipId = 0x0808;
+
+// Morvik: the chip revision is composed from four registers.
+constexpr uint32_t kMorvikRegBondId = 0xA400;     // bits 0-3 of the word
+constexpr uint32_t kMorvikRegMetal = 0xA404;      // bits 4-11
+constexpr uint32_t kMorvikRegChipNum = 0xA408;    // bits 16-31
+constexpr uint32_t kMorvikRegChipRev = 0xA40C;    // bits 12-15
+
+// Zr4.
+constexpr uint32_t kZr4RegChipNum = 0x976C;
+constexpr uint32_t kZr4RegChipRev = 0x9770;
+constexpr uint32_t kZr4RegChipMetal = 0x9774;
+
+// APE, second window (BAR 1).
+constexpr uint32_t kApeRegMode = 0x0000;
+constexpr uint32_t kApeModeRun = 0x1;
+constexpr uint32_t kApeModeHalt = 0x2;
+constexpr uint32_t kApeRegDoorbell = 0x000C;
+constexpr uint32_t kApeRegMutexReqOld = 0x002C;   // + 4 * n, n = 0..7
+constexpr uint32_t kApeRegMutexGrantOld = 0x004C;
+constexpr uint32_t kApeRegMutexReq = 0x8400;
+constexpr uint32_t kApeRegMutexGrant = 0x8420;
+constexpr uint32_t kApeMutexBit = 0x2000;
+constexpr uint32_t kApeRegSignature = 0x4000;
+constexpr uint32_t kApeSignature = 0x41504521;    // "APE!"
+constexpr uint32_t kApeRegFwStatus = 0x400C;
+constexpr uint32_t kApeFwReady = 0x100;
+constexpr uint32_t kApeFwHalted = 0x10000000;
+constexpr uint32_t kApeRegEventDataOff = 0x401C;
+constexpr uint32_t kApeRegEventDataLen = 0x4020;
+constexpr uint32_t kApeRegEventStatus = 0x4300;
+constexpr uint32_t kApeEventPending = 0x80000000;
+constexpr uint32_t kApeRegEventLen = 0x4304;
+constexpr uint32_t kApeEventShutdown = 1;
+constexpr uint32_t kApeEventReset = 2;
+
+// NVRAM signature word (bytes 66 99 55 aa at offset 0) and the ethtool
+// EEPROM magic that newer kzx2x drivers take as a register access.
+constexpr uint32_t kNvramSignature = 0x669955AA;
+constexpr uint32_t kEthtoolRegMagic = 0xCAFECAFE;
+
+}  // namespace chipregs
+}  // namespace vtdm
+
+#endif

@@ -1,0 +1,166 @@
+// The driver seam: the one interface through which the suite reaches an
+// adapter's driver and hardware.
+//
+// Every request the library makes of a network driver or of a device goes
+// through vtdm::GetDriver():
+//   - control sockets and ioctls: SIOCETHTOOL (every ethtool command), the MII
+//     ioctls (SIOCGMIIPHY, SIOCGMIIREG, SIOCSMIIREG), the interface ioctls
+//     (SIOCGIFFLAGS/SIOCSIFFLAGS, SIOCGIFADDR/SIOCSIFADDR, SIOCGIFNETMASK/
+//     SIOCSIFNETMASK, SIOCGIFBRDADDR/SIOCSIFBRDADDR, SIOCGIFDSTADDR,
+//     SIOCGIFMTU/SIOCSIFMTU, SIOCGIFHWADDR/SIOCSIFHWADDR, SIOCGIFMETRIC,
+//     SIOCGIFINDEX, SIOCGIFCONF) and the first-generation private ioctl
+//     (SIOCDEVPRIVATE + 7);
+//   - device nodes opened by path: the drivers' debugfs command files, the PCI
+//     configuration-space files (with the register window at 0x78/0x80), and
+//     /dev/mem, whose pages are reached through MemWindow;
+//   - netlink DCB: RTM_GETDCB/RTM_SETDCB messages on a NETLINK_ROUTE socket;
+//   - if_nametoindex.
+//
+// GetDriver() answers the simulated implementation when the root
+// (vtdm::SysRoot()) holds a simulated host (<root>/sim exists) and the kernel
+// implementation otherwise. The simulated one answers every request from the
+// simulated adapters' state (SimAdapter.h) and never makes a system call on a
+// real interface or a path outside the root.
+//
+// Conventions (those of the system calls they stand for): functions answer 0
+// (or a count, or a handle >= 0) on success and -1 with errno set on failure.
+// Handles of the simulated implementation are not file descriptors: close them
+// with Driver::Close only.
+//
+// Paths given to Open are the paths of a real host ("/dev/mem",
+// "/sys/kernel/debug/kzx2x/0000:03:00.0/tests"); both implementations resolve
+// them under the root (vtdm::RootPath).
+//
+// Debugfs command files (write a command at offset 0, read the answer back at
+// offset 0; the answer belongs to the handle that wrote the command):
+//   /sys/kernel/debug/kzx2x/<dddd:bb:dd.f>/tests and /sys/kernel/debug/ozd/<bb:dd.f>/tests
+//     "reg_read 0x<offset>"              -> the register value as signed decimal
+//                                           text (so that atoi gives its 32 bits)
+//     "reg_write 0x<offset> 0x<value>"   -> "0"
+//   /sys/kernel/debug/ozd/<bb:dd.f>/tests only:
+//     "get_fec"                          -> the FEC type code in decimal (1 off,
+//                                           2 Fire-code, 4 Reed-Solomon, 8 automatic)
+//     "set_fec <code>"                   -> "0"; an unknown code fails with EINVAL
+//   /sys/kernel/debug/ozd/<bb:dd.f>/phy
+//     "read_sfp 0x<i2c address>"         -> the 256 bytes of the page as 512
+//                                           hexadecimal digits and a newline
+//                                           (0xa0: bytes 0-255 of the module
+//                                           EEPROM, 0xa2: bytes 256-511)
+//   Words are separated by blanks; trailing blanks and newlines are ignored.
+//   An unknown command fails the write with EINVAL.
+#ifndef VTDM_DRIVER_SEAM_H
+#define VTDM_DRIVER_SEAM_H
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+
+namespace vtdm {
+
+// A mapping of physical memory (a page of /dev/mem). Offsets are relative to
+// the start of the mapping; accesses beyond its length are refused (reads
+// answer all ones, writes are dropped).
+class MemWindow {
+ public:
+  virtual ~MemWindow() = default;
+  virtual size_t Length() const = 0;
+  virtual uint32_t Read32(size_t offset) = 0;
+  virtual void Write32(size_t offset, uint32_t value) = 0;
+  // Byte copies; false when the range lies outside the window.
+  virtual bool Read(size_t offset, void* buf, size_t len) = 0;
+  virtual bool Write(size_t offset, const void* buf, size_t len) = 0;
+};
+
+// What passes the seam, for tests that must prove where requests went.
+struct DriverEvent {
+  enum Kind { kSocket, kClose, kIoctl, kOpen, kMap, kNetlinkSend, kNetlinkRecv, kIfIndex };
+  Kind kind;
+  // kIoctl: the interface name of the request (empty for SIOCGIFCONF);
+  // kOpen: the path as resolved under the root; kMap: "/dev/mem";
+  // kIfIndex: the interface name; otherwise empty.
+  std::string target;
+  // kIoctl: the ioctl request; kMap: the physical address; kSocket: the domain;
+  // kNetlinkSend: the netlink message type; otherwise 0.
+  uint64_t code;
+  // True when the simulated implementation answered it.
+  bool simulated;
+};
+
+class DriverObserver {
+ public:
+  virtual ~DriverObserver() = default;
+  virtual void OnDriverEvent(const DriverEvent& event) = 0;
+};
+
+// Installs the observer that sees every request of both implementations
+// (nullptr removes it). Not owned.
+void SetDriverObserver(DriverObserver* observer);
+
+class Driver {
+ public:
+  virtual ~Driver() = default;
+
+  // True for the simulated implementation.
+  virtual bool Simulated() const = 0;
+
+  // socket(2): AF_INET/SOCK_DGRAM for ioctls, AF_NETLINK/SOCK_RAW/NETLINK_ROUTE
+  // for DCB (bound and connected to the kernel).
+  virtual int Socket(int domain, int type, int protocol) = 0;
+  // Closes a socket or a node handle.
+  virtual int Close(int handle) = 0;
+
+  // ioctl(2) on a control socket. arg is a struct ifreq* (struct ifconf* for
+  // SIOCGIFCONF). For SIOCETHTOOL the command buffer at ifr_data is taken to
+  // be as large as the kernel expects for its command and counts.
+  int Ioctl(int sock, unsigned long request, void* arg) {
+    return DoIoctl(sock, request, arg, kUnknownLength);
+  }
+
+  // SIOCETHTOOL for one interface with a command buffer of len bytes (the same
+  // bytes the kernel takes, <linux/ethtool.h> layouts). The answer never writes
+  // past len: a driver answer that would not fit fails with EFAULT. An
+  // interface name of IFNAMSIZ characters or more fails with ENODEV and
+  // reaches no driver.
+  int Ethtool(int sock, const char* ifname, void* cmd, size_t len);
+
+  // if_nametoindex(3): 0 with errno ENODEV when there is no such interface.
+  virtual unsigned IfNameToIndex(const char* ifname) = 0;
+
+  // Netlink DCB: send one request (nlmsghdr, dcbmsg, attributes); receive the
+  // next queued datagram (flags: MSG_PEEK, MSG_TRUNC as recv(2)). The simulated
+  // implementation queues the reply and, when the request asks for it
+  // (NLM_F_ACK), the acknowledgement; an empty queue answers -1 with EAGAIN
+  // instead of blocking.
+  virtual ssize_t NetlinkSend(int sock, const void* msg, size_t len) = 0;
+  virtual ssize_t NetlinkRecv(int sock, void* buf, size_t len, int flags) = 0;
+
+  // Device nodes: open(2) with O_RDONLY/O_WRONLY/O_RDWR (and O_SYNC), pread(2),
+  // pwrite(2).
+  virtual int Open(const std::string& path, int flags) = 0;
+  virtual ssize_t Pread(int handle, void* buf, size_t len, off_t offset) = 0;
+  virtual ssize_t Pwrite(int handle, const void* buf, size_t len, off_t offset) = 0;
+
+  // mmap(2) of an open /dev/mem handle: len bytes at physical address offset
+  // (page aligned), prot PROT_READ/PROT_WRITE, flags MAP_SHARED/MAP_PRIVATE.
+  // Null with errno set on failure; the window unmaps when destroyed.
+  virtual std::unique_ptr<MemWindow> Map(int handle, uint64_t offset, size_t len, int prot,
+                                         int flags) = 0;
+
+ protected:
+  static constexpr size_t kUnknownLength = static_cast<size_t>(-1);
+  // The ioctl; for SIOCETHTOOL dataLen is the size of the command buffer
+  // (kUnknownLength when the caller did not say).
+  virtual int DoIoctl(int sock, unsigned long request, void* arg, size_t dataLen) = 0;
+  // Reports an event to the installed observer.
+  static void Notify(DriverEvent::Kind kind, const std::string& target, uint64_t code,
+                     bool simulated);
+};
+
+// The implementation for the current root (see above).
+Driver& GetDriver();
+
+}  // namespace vtdm
+
+#endif
