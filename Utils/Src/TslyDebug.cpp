@@ -3,6 +3,7 @@
 #include "SysRoot.h"
 #include "TslyTimer.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -152,7 +153,13 @@ void OutputDebugStringA(const char* line) {
   TslyString stamp;
   GetTimeStamp(stamp);
   // The log lies in a shared folder: opened without following a planted link.
-  FILE* f = vtdm::FOpenNoFollow(vtdm::RootPath(kLogFile), "a+");
+  const std::string path = vtdm::RootPath(kLogFile);
+  FILE* f = vtdm::FOpenNoFollow(path, "a+");
+  if (f == nullptr && errno == ENOENT && !vtdm::SysRootIsHost()) {
+    // A fresh simulated root may not have its tmp folder yet.
+    vtdm::MakeDirs(path.substr(0, path.rfind('/')));
+    f = vtdm::FOpenNoFollow(path, "a+");
+  }
   if (f != nullptr) {
     fprintf(f, "%s %s", stamp.GetString(), line);
     fclose(f);

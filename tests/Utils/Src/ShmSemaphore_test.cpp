@@ -1,0 +1,172 @@
+// The process-shared semaphore file: creation, sharing between processes,
+// counting, and removal.
+#include "ShmSemaphore.h"
+#include "SysRoot.h"
+#include "TestRoot.h"
+
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long ElapsedMs(Clock::time_point since) {
+  return static_cast<long>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
+}
+
+class ShmSemaphore : public ::testing::Test {
+ protected:
+  void SetUp() override { path_ = vtdm_test::MakeTempDir("sem") + "/VtDM_SM_MUTEX"; }
+  bool Exists() {
+    struct stat st;
+    return stat(path_.c_str(), &st) == 0;
+  }
+  std::string path_;
+};
+
+}  // namespace
+
+TEST_F(ShmSemaphore, FirstCreateMakesAFreeSemaphoreOf96Bytes) {
+  semaphore_t* s = semaphore_create(path_.c_str());
+  ASSERT_NE(nullptr, s);
+  struct stat st;
+  ASSERT_EQ(0, stat(path_.c_str(), &st));
+  EXPECT_EQ(96, st.st_size);
+  EXPECT_EQ(1u, s->count);
+  EXPECT_EQ(0, semaphore_wait(s));
+  // The second wait blocks until someone posts.
+  std::atomic<bool> posted{false};
+  std::thread poster([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    posted = true;
+    semaphore_post(s);
+  });
+  auto t0 = Clock::now();
+  EXPECT_EQ(0, semaphore_wait(s));
+  EXPECT_TRUE(posted);
+  EXPECT_GE(ElapsedMs(t0), 40);
+  poster.join();
+  EXPECT_EQ(0, semaphore_post(s));
+  EXPECT_EQ(0, semaphore_close(s, path_.c_str()));
+}
+
+// A second process that creates the same name while the first holds the unit
+// maps the same record with the count still 0, and waits for the holder.
+TEST_F(ShmSemaphore, SecondProcessSharesTheRecordAndKeepsTheCount) {
+  semaphore_t* s = semaphore_create(path_.c_str());
+  ASSERT_NE(nullptr, s);
+  ASSERT_EQ(0, semaphore_wait(s));
+  int fds[2];
+  ASSERT_EQ(0, pipe(fds));
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    semaphore_t* mine = semaphore_create(path_.c_str());
+    char report = 'x';
+    if (mine == nullptr)
+      report = 'n';
+    else if (mine->count != 0)
+      report = 'c';  // the second create reset the count
+    else if (write(fds[1], "w", 1) == 1 && semaphore_wait(mine) == 0)
+      report = 'g';
+    if (write(fds[1], &report, 1) != 1) _exit(2);
+    _exit(0);
+  }
+  close(fds[1]);
+  char c = 0;
+  ASSERT_EQ(1, read(fds[0], &c, 1));
+  ASSERT_EQ('w', c) << "child saw: " << c;
+  // The child is about to wait; it gets the unit only after this post.
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  EXPECT_EQ(0u, s->count);
+  EXPECT_EQ(0, semaphore_post(s));
+  ASSERT_EQ(1, read(fds[0], &c, 1));
+  EXPECT_EQ('g', c);
+  close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // The child took the unit and never gave it back.
+  EXPECT_EQ(0u, s->count);
+  EXPECT_EQ(0, semaphore_close(s, path_.c_str()));
+}
+
+TEST_F(ShmSemaphore, PostOnAFreeSemaphoreCountsUp) {
+  semaphore_t* s = semaphore_create(path_.c_str());
+  ASSERT_NE(nullptr, s);
+  EXPECT_EQ(0, semaphore_post(s));
+  EXPECT_EQ(2u, s->count);
+  auto t0 = Clock::now();
+  EXPECT_EQ(0, semaphore_wait(s));
+  EXPECT_EQ(0, semaphore_wait(s));
+  EXPECT_LT(ElapsedMs(t0), 50);
+  EXPECT_EQ(0u, s->count);
+  EXPECT_EQ(0, semaphore_close(s, path_.c_str()));
+}
+
+TEST_F(ShmSemaphore, CreateInAMissingFolderPrintsAndFails) {
+  testing::internal::CaptureStdout();
+  semaphore_t* s = semaphore_create((path_ + ".d/missing/sem").c_str());
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(nullptr, s);
+  EXPECT_EQ("semaphore_create: Unable to open semaphore: No such file or directory, 2\n", out);
+}
+
+TEST_F(ShmSemaphore, CloseWithoutNameKeepsTheFileWithNameRemovesIt) {
+  semaphore_t* s = semaphore_create(path_.c_str());
+  ASSERT_NE(nullptr, s);
+  ASSERT_EQ(0, semaphore_wait(s));
+  EXPECT_EQ(0, semaphore_close(s, nullptr));
+  EXPECT_TRUE(Exists());
+  // Reopened: the state survived.
+  s = semaphore_open(path_.c_str());
+  ASSERT_NE(nullptr, s);
+  EXPECT_EQ(0u, s->count);
+  EXPECT_EQ(0, semaphore_close(s, path_.c_str()));
+  EXPECT_FALSE(Exists());
+  // The next create starts a fresh, free semaphore.
+  s = semaphore_create(path_.c_str());
+  ASSERT_NE(nullptr, s);
+  EXPECT_EQ(1u, s->count);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(0, semaphore_close(s, path_.c_str()));
+  EXPECT_EQ("", testing::internal::GetCapturedStdout());
+}
+
+TEST_F(ShmSemaphore, CloseReportsAFailedRemoval) {
+  semaphore_t* s = semaphore_create(path_.c_str());
+  ASSERT_NE(nullptr, s);
+  unlink(path_.c_str());
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(-1, semaphore_close(s, path_.c_str()));
+  EXPECT_EQ("semaphore_close: Unable to unlink the semaphore file " + path_ +
+                ": No such file or directory\n",
+            testing::internal::GetCapturedStdout());
+}
+
+TEST_F(ShmSemaphore, OpenOfAMissingOrShortFileFails) {
+  EXPECT_EQ(nullptr, semaphore_open(path_.c_str()));
+  EXPECT_FALSE(Exists());
+  vtdm_test::WriteText(path_, "short");
+  EXPECT_EQ(nullptr, semaphore_open(path_.c_str()));
+}
+
+TEST_F(ShmSemaphore, PlantedLinkIsNotFollowed) {
+  std::string target = path_ + ".target";
+  vtdm_test::WriteText(target, "data");
+  ASSERT_EQ(0, symlink(target.c_str(), path_.c_str()));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(nullptr, semaphore_create(path_.c_str()));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(nullptr, semaphore_open(path_.c_str()));
+  EXPECT_EQ("data", vtdm_test::ReadText(target));
+}
