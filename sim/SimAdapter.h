@@ -93,9 +93,9 @@ struct SimAdapterDesc {
   std::string driverVersion;          // e.g. "7.14.2"
   std::string firmwareVersion;        // ETHTOOL_GDRVINFO fw_version text
   std::string busInfo;                // "dddd:bb:dd.f"
-  uint16_t vendorId = 0;
-  uint16_t deviceId = 0;
-  uint16_t subsysVendorId = 0;
+  uint16_t vendorId = 0;              // 0: the family's default (the maker's vendor id)
+  uint16_t deviceId = 0;              // 0: a device id of the family
+  uint16_t subsysVendorId = 0;        // 0: vendorId
   uint16_t subsysId = 0;
   uint8_t revision = 0;               // PCI revision byte
   // The chip revision word as the library composes it for the family; the
@@ -105,18 +105,20 @@ struct SimAdapterDesc {
   //  Morvik: 0xA400 = bits 0-3, 0xA404 = bits 4-11, 0xA40C = bits 12-15,
   //          0xA408 = bits 16-31 (the chip number);
   //  Zr4: CHIP_NUM = bits 16-31, CHIP_REV = bits 8-11, CHIP_METAL = bits 0-7.
-  uint32_t chipRevId = 0;
+  uint32_t chipRevId = 0;             // 0: a revision of the family
   std::string permMac;                // "aa:bb:cc:dd:ee:ff"
   std::string currentMac;             // default: permMac
   uint32_t mtu = 1500;
   std::vector<uint32_t> speedsMbps;   // speeds the port supports, e.g. {10000, 25000}
   uint32_t speedMbps = 0;             // current speed; default: the highest supported
-  bool fibre = false;                 // fibre (true) or twisted pair port
+  int fibre = -1;                     // 1 fibre, 0 twisted pair, -1 the family's default
   uint32_t portNumber = 0;            // port of the chip (0-based)
   bool up = true;                     // IFF_UP
   bool linkUp = true;                 // carrier (IFF_RUNNING, ETHTOOL_GLINK)
-  uint64_t bar0 = 0;                  // physical base of the register window (0: none)
-  uint64_t bar1 = 0;                  // physical base of the second window (0: none)
+  // Physical bases of the register window and the second window; 0 gives a
+  // 64-bit address derived from the bus address (bar1 = bar0 + kSimBar0Size).
+  uint64_t bar0 = 0;
+  uint64_t bar1 = 0;
   uint32_t nvramSize = 0;             // eedump_len; default per family
   SimModule module = SimModule::kNone;
   uint32_t phyAddr = 1;               // MII PHY address (SIOCGMIIPHY)

@@ -1,0 +1,345 @@
+// Creating a simulated adapter: its initial state, images and registers.
+#include "ChipRegs.h"
+#include "SimDcb.h"
+#include "SimPort.h"
+#include "SysRoot.h"
+
+#include <cstring>
+#include <linux/ethtool.h>
+#include <net/if.h>
+#include <sys/stat.h>
+
+namespace vtdm {
+namespace sim {
+namespace {
+
+using namespace chipregs;
+
+bool IsErrorCounter(const std::string& name) {
+  for (const char* w : {"err", "discard", "collision", "collide", "drop", "trunc", "jabber",
+                        "fragment", "undersize", "oversize", "too_long", "length", "full",
+                        "empty", "pfc", "pause", "xon", "xoff", "threshold"})
+    if (name.find(w) != std::string::npos) return true;
+  return false;
+}
+
+void WriteText(std::string& img, size_t off, const char* text, size_t width) {
+  size_t n = strlen(text);
+  for (size_t i = 0; i < width; ++i) img[off + i] = i < n ? text[i] : ' ';
+}
+
+void Put16(std::string& img, size_t off, uint16_t v) {
+  img[off] = static_cast<char>(v >> 8);
+  img[off + 1] = static_cast<char>(v & 0xFF);
+}
+
+uint8_t Sum(const std::string& img, size_t from, size_t to) {
+  unsigned s = 0;
+  for (size_t i = from; i <= to; ++i) s += static_cast<uint8_t>(img[i]);
+  return static_cast<uint8_t>(s);
+}
+
+std::string SfpImage(const SimAdapterDesc& d) {
+  std::string img(512, '\0');
+  img[0] = 0x03;  // SFP
+  img[1] = 0x04;
+  img[2] = 0x07;  // LC
+  img[3] = 0x10;  // 10GBASE-SR
+  img[11] = 0x06;
+  img[12] = static_cast<char>(d.speedMbps >= 25000 ? 0xFF : 0x67);
+  WriteText(img, 20, "VELTRIN", 16);
+  img[37] = 0x00, img[38] = 0x1E, img[39] = 0x6B;
+  WriteText(img, 40, d.speedMbps >= 25000 ? "VT-SFP28-25G-SR" : "VT-SFP-10G-SR", 16);
+  WriteText(img, 56, "A", 4);
+  Put16(img, 60, 850);
+  img[63] = static_cast<char>(Sum(img, 0, 62));
+  img[65] = 0x1A;
+  std::string serial = "VT" + d.permMac.substr(d.permMac.size() > 8 ? d.permMac.size() - 8 : 0);
+  WriteText(img, 68, serial.c_str(), 16);
+  WriteText(img, 84, "240101", 8);
+  img[92] = 0x68;  // digital diagnostics implemented, internally calibrated
+  img[93] = static_cast<char>(0xF0);
+  img[94] = 0x08;
+  img[95] = static_cast<char>(Sum(img, 64, 94));
+  // Page A2: alarm and warning thresholds, then the measured values.
+  const uint16_t thresholds[] = {0x5000, 0xF600, 0x4B00, 0xFB00, 0x8CA0, 0x7530, 0x88B8, 0x79E0,
+                                 0xAFC8, 0x0000, 0x9C40, 0x07D0, 0x7B86, 0x0064, 0x61A8, 0x00FA,
+                                 0x9C40, 0x0032, 0x7B86, 0x0064};
+  for (size_t i = 0; i < 20; ++i) Put16(img, 256 + 2 * i, thresholds[i]);
+  Put16(img, 256 + 96, 0x2300);   // 35 C
+  Put16(img, 256 + 98, 33000);    // 3.3 V
+  Put16(img, 256 + 100, 6000);    // 12 mA
+  Put16(img, 256 + 102, 5000);    // 0.5 mW
+  Put16(img, 256 + 104, 4000);    // 0.4 mW
+  return img;
+}
+
+std::string QsfpImage(const SimAdapterDesc& d) {
+  std::string img(512, '\0');
+  img[0] = d.speedMbps >= 100000 ? 0x11 : 0x0D;
+  Put16(img, 22, 0x2300);
+  Put16(img, 26, 33000);
+  for (int ch = 0; ch < 4; ++ch) {
+    Put16(img, 34 + 2 * ch, 4000);
+    Put16(img, 42 + 2 * ch, 6000);
+    Put16(img, 50 + 2 * ch, 5000);
+  }
+  img[128] = img[0];
+  img[130] = 0x0C;  // MPO
+  WriteText(img, 148, "VELTRIN", 16);
+  img[165] = 0x00, img[166] = 0x1E, img[167] = 0x6B;
+  WriteText(img, 168, d.speedMbps >= 100000 ? "VT-QSFP28-100G" : "VT-QSFP-40G-SR4", 16);
+  WriteText(img, 184, "A", 2);
+  img[191] = static_cast<char>(Sum(img, 128, 190));
+  std::string serial = "VT" + d.permMac.substr(d.permMac.size() > 8 ? d.permMac.size() - 8 : 0);
+  WriteText(img, 196, serial.c_str(), 16);
+  WriteText(img, 212, "240101", 8);
+  img[223] = static_cast<char>(Sum(img, 192, 222));
+  return img;
+}
+
+bool Fail(std::string* err, const std::string& what) {
+  if (err) *err = what + ": " + strerror(errno);
+  return false;
+}
+
+// The chip revision word spread over the family's registers.
+void WriteChipRegs(SimPort& p) {
+  const SimAdapterDesc& d = p.desc();
+  uint32_t c = d.chipRevId;
+  switch (d.family) {
+    case SimFamily::kWexa:
+      p.WriteReg(0, kWexaRegChipRevId, c);
+      p.WriteReg(0, kRegNvmConfig1, 0x1);  // a flash part
+      if (d.mgmtFirmware) p.WriteReg(0, kMemMgmtFwConfig, kMgmtFwEnabled);
+      break;
+    case SimFamily::kSecondGen:
+      p.WriteReg(0, kSecondGenRegChipId, c);
+      break;
+    case SimFamily::kMorvik:
+      p.WriteReg(0, kMorvikRegBondId, c & 0xF);
+      p.WriteReg(0, kMorvikRegMetal, (c >> 4) & 0xFF);
+      p.WriteReg(0, kMorvikRegChipRev, (c >> 12) & 0xF);
+      p.WriteReg(0, kMorvikRegChipNum, c >> 16);
+      break;
+    case SimFamily::kZr4:
+      p.WriteReg(0, kZr4RegChipNum, c >> 16);
+      p.WriteReg(0, kZr4RegChipRev, (c >> 8) & 0xF);
+      p.WriteReg(0, kZr4RegChipMetal, c & 0xFF);
+      break;
+    case SimFamily::kOther:
+      break;
+  }
+  if (d.ape) {
+    p.WriteReg(1, kApeRegSignature, kApeSignature);
+    p.WriteReg(1, kApeRegEventDataOff, 0x100);
+    p.WriteReg(1, kApeRegEventDataLen, 0x80);
+    p.WriteReg(1, kApeRegMode, kApeModeRun);  // sets the firmware status ready
+  }
+}
+
+}  // namespace
+
+KeyValues InitialState(const SimAdapterDesc& d) {
+  const FamilyInfo& f = GetFamilyInfo(d.family);
+  KeyValues s;
+  LinkModes sup = ModesForSpeeds(d.speedsMbps, d.fibre > 0);
+  s["lm_supported"] = FormatModes(sup);
+  s["lm_advertising"] = FormatModes(sup);
+  s["lm_lp"] = FormatModes(ModesUpTo(sup, d.speedMbps));
+  s["autoneg"] = "1";
+  s["speed"] = std::to_string(d.speedMbps);
+  s["duplex"] = std::to_string(DUPLEX_FULL);
+  s["link"] = d.linkUp ? "1" : "0";
+  s["ifflags"] = Hex((d.up ? IFF_UP : 0) | IFF_BROADCAST | IFF_MULTICAST);
+  s["mtu"] = std::to_string(d.mtu);
+  s["mac"] = d.currentMac;
+  s["addr"] = d.ipv4Addr;
+  s["netmask"] = d.ipv4Netmask;
+  s["broadcast"] = d.ipv4Broadcast;
+  s["pause"] = "1,1,1";
+  s["ring"] = FormatList(std::vector<uint64_t>(f.ring, f.ring + 8));
+  s["coalesce"] = FormatList(std::vector<uint64_t>(f.coalesce, f.coalesce + 22));
+  s["wol_supported"] = Hex(f.wolSupported);
+  s["wolopts"] = Hex(f.wolSupported & WAKE_MAGIC);
+  s["sopass"] = "00:00:00:00:00:00";
+  s["feat.rx"] = "1";
+  s["feat.tx"] = "1";
+  s["feat.sg"] = "1";
+  s["feat.tso"] = "1";
+  s["feat.gso"] = "1";
+  s["feat.gro"] = "1";
+  s["feat.flags"] = Hex(ETH_FLAG_RXVLAN | ETH_FLAG_TXVLAN |
+                        (d.family == SimFamily::kMorvik || d.family == SimFamily::kZr4
+                             ? ETH_FLAG_RXHASH
+                             : 0));
+  s["msglevel"] = "0";
+  if (f.fec) s["fec_configured"] = Hex(ETHTOOL_FEC_AUTO);
+  if (f.privFlags.count) {
+    bool has25 = false;
+    for (uint32_t sp : d.speedsMbps) has25 = has25 || sp == 25000;
+    s["priv_flags"] = Hex(0x1 | (has25 ? 0x2 : 0) | 0x4);
+  }
+  std::vector<uint64_t> stats;
+  for (size_t i = 0; i < f.stats.count; ++i)
+    stats.push_back(IsErrorCounter(f.stats.names[i]) ? 0 : (i + 1) * 1000 + d.portNumber);
+  s["stats"] = FormatList(stats);
+  size_t nTests = d.multiFunction && f.mfTests ? f.nMfTests : f.nTests;
+  s["test_results"] = FormatList(std::vector<uint64_t>(nTests, 0));
+  s["cfg_window"] = "0x0";
+  if (f.dcb) AddDefaultDcbState(&s);
+  return s;
+}
+
+std::string DefaultModuleImage(const SimAdapterDesc& d) {
+  switch (d.module) {
+    case SimModule::kSfp: return SfpImage(d);
+    case SimModule::kQsfp: return QsfpImage(d);
+    default: return std::string();
+  }
+}
+
+}  // namespace sim
+
+std::string SimAdapterDir(const std::string& root, const std::string& ifname) {
+  return sim::SimDir(root) + "/" + ifname;
+}
+
+bool IsSimulatedHost(const std::string& root) {
+  struct stat st;
+  std::string dir = sim::SimDir(root.empty() ? std::string() : root);
+  return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool CreateSimAdapter(const std::string& root, const SimAdapterDesc& in, std::string* err) {
+  using namespace sim;
+  SimAdapterDesc d = in;
+  FillSimDefaults(&d);
+  uint8_t mac[6];
+  unsigned dom, bus, dev, fn;
+  if (!ValidIfName(d.ifname) || d.ifname == "lo") {
+    if (err) *err = "invalid interface name \"" + d.ifname + "\"";
+    return false;
+  }
+  if (!ParseBusInfo(d.busInfo, &dom, &bus, &dev, &fn)) {
+    if (err) *err = "invalid bus info \"" + d.busInfo + "\"";
+    return false;
+  }
+  if (!ParseMac(d.permMac, mac) || !ParseMac(d.currentMac, mac)) {
+    if (err) *err = "invalid MAC address";
+    return false;
+  }
+  std::string dir = SimAdapterDir(root, d.ifname);
+  if (!MakeDirs(dir)) return Fail(err, "cannot create " + dir);
+  {
+    FileLock lock(dir + "/lock");
+    if (!lock.ok()) return Fail(err, "cannot lock " + dir);
+    IndexEntry e;
+    e.ifname = d.ifname;
+    e.busInfo = d.busInfo;
+    e.bar0 = d.bar0;
+    e.bar1 = d.bar1;
+    unsigned ifindex = 0;
+    if (!UpdateIndex(root, e, &ifindex)) return Fail(err, "cannot update the adapter index");
+    KeyValues desc = DescToKeyValues(d);
+    desc["ifindex"] = std::to_string(ifindex);
+    const uint8_t sig[4] = {0x66, 0x99, 0x55, 0xAA};
+    if (!WriteKeyValuesFile(dir + "/state", InitialState(d)) ||
+        !CreateSparse(dir + "/regs.bin", kSimBar0Size) ||
+        !CreateSparse(dir + "/bar1.bin", kSimBar1Size) ||
+        !CreateSparse(dir + "/nvram.bin", d.nvramSize) ||
+        (d.nvramSize >= 4 && !WriteRegion(dir + "/nvram.bin", 0, sig, 4)) ||
+        !WriteFileAtomic(dir + "/module.bin", DefaultModuleImage(d)) ||
+        !WriteKeyValuesFile(dir + "/desc", desc))
+      return Fail(err, "cannot write the state of " + d.ifname);
+  }
+  // The registers are written through the adapter, which takes its lock again.
+  std::unique_ptr<SimPort> port = SimPort::Open(root, d.ifname);
+  if (!port) return Fail(err, "cannot open " + d.ifname);
+  WriteChipRegs(*port);
+  return true;
+}
+
+namespace {
+
+// Runs fn on the opened adapter and writes its state back.
+template <class F>
+bool WithPort(const std::string& root, const std::string& ifname, std::string* err, F fn) {
+  std::unique_ptr<sim::SimPort> port = sim::SimPort::Open(root, ifname);
+  if (!port) {
+    if (err) *err = "no simulated adapter \"" + ifname + "\"";
+    return false;
+  }
+  if (!fn(*port)) {
+    if (err) *err = std::string("cannot change ") + ifname + ": " + strerror(errno);
+    return false;
+  }
+  if (!port->Commit()) {
+    if (err) *err = "cannot write the state of " + ifname;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SetSimFault(const std::string& root, const std::string& ifname, const std::string& request,
+                 int errnoValue, std::string* err) {
+  std::string key = "fail." + request;
+  if (ifname.empty()) {
+    sim::FileLock lock(sim::SimDir(root) + "/host.lock");
+    sim::KeyValues host;
+    sim::ReadKeyValuesFile(sim::SimDir(root) + "/host", &host);
+    if (errnoValue == 0)
+      host.erase(key);
+    else
+      host[key] = std::to_string(errnoValue);
+    if (!MakeDirs(sim::SimDir(root)) || !sim::WriteKeyValuesFile(sim::SimDir(root) + "/host", host))
+      return sim::Fail(err, "cannot write the host state");
+    return true;
+  }
+  return WithPort(root, ifname, err, [&](sim::SimPort& p) {
+    p.Set(key, errnoValue == 0 ? std::string() : std::to_string(errnoValue));
+    return true;
+  });
+}
+
+bool SetSimState(const std::string& root, const std::string& ifname, const std::string& key,
+                 const std::string& value, std::string* err) {
+  if (key.empty() || key.find_first_of("=\n") != std::string::npos ||
+      value.find('\n') != std::string::npos) {
+    if (err) *err = "invalid state key or value";
+    return false;
+  }
+  return WithPort(root, ifname, err, [&](sim::SimPort& p) {
+    p.Set(key, value);
+    return true;
+  });
+}
+
+std::string GetSimState(const std::string& root, const std::string& ifname, const std::string& key) {
+  std::unique_ptr<sim::SimPort> port = sim::SimPort::Open(root, ifname);
+  return port ? port->Get(key) : std::string();
+}
+
+bool SetSimImage(const std::string& root, const std::string& ifname, SimImage which,
+                 const std::string& bytes, std::string* err) {
+  return WithPort(root, ifname, err, [&](sim::SimPort& p) {
+    std::string path = p.dir() + (which == SimImage::kNvram ? "/nvram.bin" : "/module.bin");
+    return WriteFileAtomic(path, bytes);
+  });
+}
+
+bool PokeSimRegister(const std::string& root, const std::string& ifname, int bar, uint32_t offset,
+                     uint32_t value, std::string* err) {
+  if ((bar != 0 && bar != 1) || offset % 4 != 0 ||
+      offset > (bar == 1 ? kSimBar1Size : kSimBar0Size) - 4) {
+    if (err) *err = "register out of range";
+    return false;
+  }
+  return WithPort(root, ifname, err, [&](sim::SimPort& p) {
+    return p.WriteImage(bar == 1 ? "bar1.bin" : "regs.bin", offset, &value, 4);
+  });
+}
+
+}  // namespace vtdm

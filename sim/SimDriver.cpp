@@ -1,0 +1,570 @@
+// The simulated implementation of the driver seam: answers every request from
+// the simulated adapters of the root and never reaches the kernel's
+// interfaces or a path outside the root.
+#include "SimDriver.h"
+
+#include "ChipRegs.h"
+#include "SimDcb.h"
+#include "SimPort.h"
+#include "SimRequests.h"
+#include "SysRoot.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fcntl.h>
+#include <linux/netlink.h>
+#include <linux/sockios.h>
+#include <map>
+#include <mutex>
+#include <net/if.h>
+#include <net/if_arp.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace vtdm {
+namespace {
+
+using namespace sim;
+
+constexpr int kFirstHandle = 0x40000000;
+constexpr unsigned kLoopbackIndex = 1;
+
+enum class Kind { kInetSocket, kNetlinkSocket, kDebugfs, kConfig, kDevMem, kFile };
+
+struct Handle {
+  Kind kind;
+  std::string root;
+  std::string ifname;        // adapter of a debugfs or configuration node
+  std::string node;          // debugfs node kind
+  int fd = -1;               // the file under the root (configuration, plain files)
+  std::string answer;        // debugfs answer of the last command
+  std::deque<std::string> queue;  // netlink datagrams
+};
+
+int SetErrno(int e) {
+  errno = e;
+  return -1;
+}
+
+int HostFault(const std::string& root, const std::string& request) {
+  KeyValues host;
+  ReadKeyValuesFile(SimDir(root) + "/host", &host);
+  auto it = host.find("fail." + request);
+  return it == host.end() ? 0 : static_cast<int>(ParseU64(it->second));
+}
+
+// The adapter at a PCI address; domain < 0 matches any domain.
+bool FindByBus(const std::string& root, int domain, unsigned bus, unsigned dev, unsigned fn,
+               std::string* ifname) {
+  std::vector<IndexEntry> entries;
+  ReadIndex(root, &entries);
+  for (const IndexEntry& e : entries) {
+    unsigned d, b, v, f;
+    if (!ParseBusInfo(e.busInfo, &d, &b, &v, &f)) continue;
+    if ((domain < 0 || static_cast<unsigned>(domain) == d) && b == bus && v == dev && f == fn) {
+      *ifname = e.ifname;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The path a request names, resolved through the links under the root; empty
+// when it leaves the root (or does not exist, with errno set).
+std::string ResolveUnderRoot(const std::string& root, const std::string& path) {
+  std::string rooted = RootPath(path);
+  char real[PATH_MAX];
+  if (realpath(rooted.c_str(), real) == nullptr) return std::string();
+  char realRoot[PATH_MAX];
+  if (realpath(root.c_str(), realRoot) == nullptr) return std::string();
+  std::string r(real), rr(realRoot);
+  if (r.compare(0, rr.size(), rr) != 0 || (r.size() > rr.size() && r[rr.size()] != '/')) {
+    errno = EACCES;
+    return std::string();
+  }
+  return r;
+}
+
+// A window on an adapter's register space (BAR 0 or 1).
+class RegisterWindow : public MemWindow {
+ public:
+  RegisterWindow(std::string root, std::string ifname, int bar, uint32_t base, size_t len,
+                 bool writable)
+      : root_(std::move(root)), ifname_(std::move(ifname)), bar_(bar), base_(base), len_(len),
+        writable_(writable) {}
+  size_t Length() const override { return len_; }
+  uint32_t Read32(size_t off) override {
+    if (off > len_ || len_ - off < 4) return 0xFFFFFFFFu;
+    std::unique_ptr<SimPort> p = SimPort::Open(root_, ifname_);
+    return p ? p->ReadReg(bar_, static_cast<uint32_t>(base_ + off)) : 0xFFFFFFFFu;
+  }
+  void Write32(size_t off, uint32_t v) override {
+    if (!writable_ || off > len_ || len_ - off < 4) return;
+    std::unique_ptr<SimPort> p = SimPort::Open(root_, ifname_);
+    if (p) p->WriteReg(bar_, static_cast<uint32_t>(base_ + off), v);
+  }
+  bool Read(size_t off, void* buf, size_t n) override {
+    if (off > len_ || len_ - off < n) return false;
+    std::unique_ptr<SimPort> p = SimPort::Open(root_, ifname_);
+    return p && p->ReadImage(bar_ == 1 ? "bar1.bin" : "regs.bin", base_ + off, buf, n);
+  }
+  bool Write(size_t off, const void* buf, size_t n) override {
+    if (!writable_ || off > len_ || len_ - off < n) return false;
+    const uint8_t* s = static_cast<const uint8_t*>(buf);
+    for (size_t i = 0; i + 4 <= n; i += 4) {
+      uint32_t v;
+      memcpy(&v, s + i, 4);
+      Write32(off + i, v);
+    }
+    return n % 4 == 0;
+  }
+
+ private:
+  std::string root_, ifname_;
+  int bar_;
+  uint32_t base_;
+  size_t len_;
+  bool writable_;
+};
+
+// A window on the host's physical memory image (<root>/dev/mem), copied at
+// mapping time; writes stay in the copy.
+class ImageWindow : public MemWindow {
+ public:
+  explicit ImageWindow(std::string bytes) : bytes_(std::move(bytes)) {}
+  size_t Length() const override { return bytes_.size(); }
+  uint32_t Read32(size_t off) override {
+    uint32_t v = 0xFFFFFFFFu;
+    if (off <= bytes_.size() && bytes_.size() - off >= 4) memcpy(&v, &bytes_[off], 4);
+    return v;
+  }
+  void Write32(size_t off, uint32_t v) override { Write(off, &v, 4); }
+  bool Read(size_t off, void* buf, size_t n) override {
+    if (off > bytes_.size() || bytes_.size() - off < n) return false;
+    memcpy(buf, &bytes_[off], n);
+    return true;
+  }
+  bool Write(size_t off, const void* buf, size_t n) override {
+    if (off > bytes_.size() || bytes_.size() - off < n) return false;
+    memcpy(&bytes_[off], buf, n);
+    return true;
+  }
+
+ private:
+  std::string bytes_;
+};
+
+class SimDriver : public Driver {
+ public:
+  bool Simulated() const override { return true; }
+
+  int Socket(int domain, int type, int protocol) override {
+    Notify(DriverEvent::kSocket, std::string(), static_cast<uint64_t>(domain), true);
+    std::string root = SysRoot();
+    Kind kind;
+    if (domain == AF_NETLINK) {
+      if (protocol != NETLINK_ROUTE) return SetErrno(EPROTONOSUPPORT);
+      if (int e = HostFault(root, "socket.netlink")) return SetErrno(e);
+      kind = Kind::kNetlinkSocket;
+    } else if (domain == AF_INET || domain == AF_INET6) {
+      if (int e = HostFault(root, "socket")) return SetErrno(e);
+      kind = Kind::kInetSocket;
+    } else {
+      return SetErrno(EAFNOSUPPORT);
+    }
+    (void)type;
+    Handle h;
+    h.kind = kind;
+    h.root = root;
+    return Add(std::move(h));
+  }
+
+  int Close(int handle) override {
+    Notify(DriverEvent::kClose, std::string(), 0, true);
+    std::lock_guard<std::mutex> g(lock_);
+    auto it = handles_.find(handle);
+    if (it == handles_.end()) return SetErrno(EBADF);
+    if (it->second.fd >= 0) close(it->second.fd);
+    handles_.erase(it);
+    return 0;
+  }
+
+  unsigned IfNameToIndex(const char* ifname) override {
+    std::string name = ifname ? ifname : "";
+    Notify(DriverEvent::kIfIndex, name, 0, true);
+    if (name == "lo") return kLoopbackIndex;
+    std::unique_ptr<SimPort> p = SimPort::Open(SysRoot(), name);
+    if (!p) {
+      errno = ENODEV;
+      return 0;
+    }
+    return p->ifindex();
+  }
+
+  ssize_t NetlinkSend(int sock, const void* msg, size_t len) override {
+    uint16_t type = 0;
+    if (msg != nullptr && len >= sizeof(nlmsghdr))
+      memcpy(&type, static_cast<const uint8_t*>(msg) + offsetof(nlmsghdr, nlmsg_type), 2);
+    Notify(DriverEvent::kNetlinkSend, std::string(), type, true);
+    std::string root;
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      Handle* h = Find(sock);
+      if (h == nullptr || h->kind != Kind::kNetlinkSocket) return SetErrno(EBADF);
+      root = h->root;
+    }
+    if (msg == nullptr) return SetErrno(EFAULT);
+    std::vector<std::string> out;
+    HandleDcbRequest(root, msg, len, &out);
+    std::lock_guard<std::mutex> g(lock_);
+    Handle* h = Find(sock);
+    if (h == nullptr) return SetErrno(EBADF);
+    for (std::string& d : out) h->queue.push_back(std::move(d));
+    return static_cast<ssize_t>(len);
+  }
+
+  ssize_t NetlinkRecv(int sock, void* buf, size_t len, int flags) override {
+    Notify(DriverEvent::kNetlinkRecv, std::string(), 0, true);
+    std::lock_guard<std::mutex> g(lock_);
+    Handle* h = Find(sock);
+    if (h == nullptr || h->kind != Kind::kNetlinkSocket) return SetErrno(EBADF);
+    if (h->queue.empty()) return SetErrno(EAGAIN);
+    std::string d = h->queue.front();
+    if (!(flags & MSG_PEEK)) h->queue.pop_front();
+    size_t n = d.size() < len ? d.size() : len;
+    if (n && buf) memcpy(buf, d.data(), n);
+    return static_cast<ssize_t>((flags & MSG_TRUNC) ? d.size() : n);
+  }
+
+  int Open(const std::string& path, int flags) override {
+    std::string root = SysRoot();
+    Notify(DriverEvent::kOpen, RootPath(path), 0, true);
+    Handle h;
+    h.root = root;
+    unsigned dom, bus, dev, fn;
+    char node[16], tail;
+    char name[IFNAMSIZ + 1];
+    if (path == "/dev/mem") {
+      if (int e = HostFault(root, "open.devmem")) return SetErrno(e);
+      h.kind = Kind::kDevMem;
+      return Add(std::move(h));
+    }
+    if (sscanf(path.c_str(), "/sys/kernel/debug/kzx2x/%x:%x:%x.%x/%15[a-z]%c", &dom, &bus, &dev,
+               &fn, node, &tail) == 5)
+      return OpenDebugfs(std::move(h), static_cast<int>(dom), bus, dev, fn, "kzx2x", node);
+    if (sscanf(path.c_str(), "/sys/kernel/debug/ozd/%x:%x.%x/%15[a-z]%c", &bus, &dev, &fn, node,
+               &tail) == 4)
+      return OpenDebugfs(std::move(h), -1, bus, dev, fn, "ozd", node);
+    std::string ifname;
+    bool config = false;
+    if (sscanf(path.c_str(), "/sys/bus/pci/devices/%x:%x:%x.%x/confi%c%c", &dom, &bus, &dev, &fn,
+               &tail, &tail) == 5 && tail == 'g') {
+      config = FindByBus(root, static_cast<int>(dom), bus, dev, fn, &ifname);
+    } else if (sscanf(path.c_str(), "/proc/bus/pci/%x:%x/%x.%x%c", &dom, &bus, &dev, &fn, &tail) ==
+               4) {
+      config = FindByBus(root, static_cast<int>(dom), bus, dev, fn, &ifname);
+    } else if (sscanf(path.c_str(), "/proc/bus/pci/%x/%x.%x%c", &bus, &dev, &fn, &tail) == 3) {
+      config = FindByBus(root, 0, bus, dev, fn, &ifname);
+    } else if (sscanf(path.c_str(), "/sys/class/net/%16[^/]/device/confi%c%c", name, &tail,
+                      &tail) == 2 && tail == 'g') {
+      ifname = name;
+      config = ValidIfName(ifname) && SimPort::Open(root, ifname) != nullptr;
+    }
+    if (config) {
+      std::unique_ptr<SimPort> p = SimPort::Open(root, ifname);
+      if (p == nullptr) return SetErrno(ENOENT);
+      if (int e = p->Fault("open.config")) return SetErrno(e);
+      h.ifname = ifname;
+    }
+    std::string real = ResolveUnderRoot(root, path);
+    if (real.empty()) return -1;
+    int fd = open(real.c_str(), (flags & ~(O_CREAT | O_TRUNC | O_APPEND)) | O_CLOEXEC);
+    if (fd < 0) return -1;
+    h.kind = config ? Kind::kConfig : Kind::kFile;
+    h.fd = fd;
+    return Add(std::move(h));
+  }
+
+  ssize_t Pread(int handle, void* buf, size_t len, off_t offset) override {
+    std::unique_lock<std::mutex> g(lock_);
+    Handle* h = Find(handle);
+    if (h == nullptr || h->kind == Kind::kInetSocket || h->kind == Kind::kNetlinkSocket)
+      return SetErrno(EBADF);
+    if (offset < 0) return SetErrno(EINVAL);
+    switch (h->kind) {
+      case Kind::kDebugfs: {
+        size_t off = static_cast<size_t>(offset);
+        if (off >= h->answer.size()) return 0;
+        size_t n = std::min(len, h->answer.size() - off);
+        memcpy(buf, h->answer.data() + off, n);
+        return static_cast<ssize_t>(n);
+      }
+      case Kind::kConfig:
+        if (offset == chipregs::kCfgRegWindowData && len == 4) {
+          std::string root = h->root, ifname = h->ifname;
+          g.unlock();
+          std::unique_ptr<SimPort> p = SimPort::Open(root, ifname);
+          if (!p) return SetErrno(ENODEV);
+          uint32_t v = p->ReadReg(0, static_cast<uint32_t>(p->U("cfg_window")));
+          memcpy(buf, &v, 4);
+          return 4;
+        }
+        return pread(h->fd, buf, len, offset);
+      case Kind::kDevMem: {
+        std::string root = h->root;
+        g.unlock();
+        return ReadPhys(root, static_cast<uint64_t>(offset), buf, len);
+      }
+      default:
+        return pread(h->fd, buf, len, offset);
+    }
+  }
+
+  ssize_t Pwrite(int handle, const void* buf, size_t len, off_t offset) override {
+    std::unique_lock<std::mutex> g(lock_);
+    Handle* h = Find(handle);
+    if (h == nullptr || h->kind == Kind::kInetSocket || h->kind == Kind::kNetlinkSocket)
+      return SetErrno(EBADF);
+    if (offset < 0) return SetErrno(EINVAL);
+    std::string root = h->root, ifname = h->ifname;
+    switch (h->kind) {
+      case Kind::kDebugfs: {
+        std::string node = h->node, answer;
+        g.unlock();
+        std::unique_ptr<SimPort> p = SimPort::Open(root, ifname);
+        if (!p) return SetErrno(ENODEV);
+        int e = SimDebugfsCommand(*p, node, std::string(static_cast<const char*>(buf), len),
+                                  &answer);
+        p->Commit();
+        if (e) return SetErrno(e);
+        g.lock();
+        if ((h = Find(handle)) != nullptr) h->answer = answer;
+        return static_cast<ssize_t>(len);
+      }
+      case Kind::kConfig:
+        if ((offset == chipregs::kCfgRegWindowAddr || offset == chipregs::kCfgRegWindowData) &&
+            len == 4) {
+          g.unlock();
+          std::unique_ptr<SimPort> p = SimPort::Open(root, ifname);
+          if (!p) return SetErrno(ENODEV);
+          uint32_t v;
+          memcpy(&v, buf, 4);
+          if (offset == chipregs::kCfgRegWindowAddr)
+            p->Set("cfg_window", Hex(v));
+          else
+            p->WriteReg(0, static_cast<uint32_t>(p->U("cfg_window")), v);
+          p->Commit();
+          return 4;
+        }
+        return pwrite(h->fd, buf, len, offset);
+      case Kind::kDevMem: {
+        g.unlock();
+        std::unique_ptr<MemWindow> w = MapPhys(root, static_cast<uint64_t>(offset), len, true);
+        if (!w) return -1;
+        if (!w->Write(0, buf, len)) return SetErrno(EINVAL);
+        return static_cast<ssize_t>(len);
+      }
+      default:
+        return pwrite(h->fd, buf, len, offset);
+    }
+  }
+
+  std::unique_ptr<MemWindow> Map(int handle, uint64_t offset, size_t len, int prot,
+                                 int flags) override {
+    Notify(DriverEvent::kMap, "/dev/mem", offset, true);
+    std::string root;
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      Handle* h = Find(handle);
+      if (h == nullptr || h->kind != Kind::kDevMem) {
+        errno = (h == nullptr) ? EBADF : ENODEV;
+        return nullptr;
+      }
+      root = h->root;
+    }
+    long page = sysconf(_SC_PAGESIZE);
+    if (len == 0 || (page > 0 && offset % static_cast<uint64_t>(page) != 0)) {
+      errno = EINVAL;
+      return nullptr;
+    }
+    (void)flags;
+    return MapPhys(root, offset, len, (prot & PROT_WRITE) != 0);
+  }
+
+ protected:
+  int DoIoctl(int sock, unsigned long request, void* arg, size_t dataLen) override {
+    std::string target;
+    if (request != SIOCGIFCONF && arg != nullptr) {
+      const ifreq* r = static_cast<const ifreq*>(arg);
+      target.assign(r->ifr_name, strnlen(r->ifr_name, IFNAMSIZ));
+    }
+    Notify(DriverEvent::kIoctl, target, request, true);
+    std::string root;
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      Handle* h = Find(sock);
+      if (h == nullptr || h->kind != Kind::kInetSocket) return SetErrno(EBADF);
+      root = h->root;
+    }
+    if (arg == nullptr) return SetErrno(EFAULT);
+    if (request == SIOCGIFCONF) return IfConf(root, static_cast<ifconf*>(arg));
+    if (target == "lo") return Loopback(request, static_cast<ifreq*>(arg));
+    std::unique_ptr<SimPort> p = SimPort::Open(root, target);
+    if (!p) return SetErrno(ENODEV);
+    int e;
+    if (request == SIOCETHTOOL)
+      e = SimEthtool(*p, static_cast<ifreq*>(arg)->ifr_data, dataLen);
+    else
+      e = SimIfIoctl(*p, request, arg);
+    if (!p->Commit() && e == 0) e = EIO;
+    return e ? SetErrno(e) : 0;
+  }
+
+ private:
+  int Add(Handle h) {
+    std::lock_guard<std::mutex> g(lock_);
+    int id = next_++;
+    handles_.emplace(id, std::move(h));
+    return id;
+  }
+
+  Handle* Find(int id) {
+    auto it = handles_.find(id);
+    return it == handles_.end() ? nullptr : &it->second;
+  }
+
+  int OpenDebugfs(Handle h, int domain, unsigned bus, unsigned dev, unsigned fn,
+                  const char* driver, const char* node) {
+    std::string ifname;
+    std::string kind = std::string(driver) + "." + node;
+    bool known = kind == "kzx2x.tests" || kind == "ozd.tests" || kind == "ozd.phy";
+    if (!known || !FindByBus(h.root, domain, bus, dev, fn, &ifname)) return SetErrno(ENOENT);
+    std::unique_ptr<SimPort> p = SimPort::Open(h.root, ifname);
+    bool ours = p && p->desc().debugfs &&
+                (std::string(driver) == "kzx2x" ? p->desc().family == SimFamily::kMorvik
+                                                : p->desc().family == SimFamily::kZr4);
+    if (!ours) return SetErrno(ENOENT);
+    if (int e = p->Fault("open.debugfs")) return SetErrno(e);
+    h.kind = Kind::kDebugfs;
+    h.ifname = ifname;
+    h.node = kind;
+    return Add(std::move(h));
+  }
+
+  // The adapter window holding [phys, phys + len), or the memory image.
+  std::unique_ptr<MemWindow> MapPhys(const std::string& root, uint64_t phys, size_t len,
+                                     bool writable) {
+    std::vector<IndexEntry> entries;
+    ReadIndex(root, &entries);
+    for (const IndexEntry& e : entries) {
+      for (int bar = 0; bar < 2; ++bar) {
+        uint64_t base = bar ? e.bar1 : e.bar0;
+        uint64_t size = bar ? kSimBar1Size : kSimBar0Size;
+        if (base == 0 || phys < base || phys >= base + size) continue;
+        if (len > size - (phys - base)) {
+          errno = EINVAL;
+          return nullptr;
+        }
+        std::unique_ptr<SimPort> p = SimPort::Open(root, e.ifname);
+        if (p == nullptr) {
+          errno = ENODEV;
+          return nullptr;
+        }
+        if (int err = p->Fault("map.devmem")) {
+          errno = err;
+          return nullptr;
+        }
+        return std::unique_ptr<MemWindow>(new RegisterWindow(
+            root, e.ifname, bar, static_cast<uint32_t>(phys - base), len, writable));
+      }
+    }
+    std::string bytes(len, '\0');
+    std::string path = root + "/dev/mem";
+    if (access(path.c_str(), F_OK) == 0 && !ReadRegion(path, phys, &bytes[0], len)) {
+      errno = EIO;
+      return nullptr;
+    }
+    return std::unique_ptr<MemWindow>(new ImageWindow(std::move(bytes)));
+  }
+
+  ssize_t ReadPhys(const std::string& root, uint64_t phys, void* buf, size_t len) {
+    std::unique_ptr<MemWindow> w = MapPhys(root, phys, len, false);
+    if (!w) return -1;
+    if (!w->Read(0, buf, len)) return SetErrno(EINVAL);
+    return static_cast<ssize_t>(len);
+  }
+
+  int IfConf(const std::string& root, ifconf* ifc) {
+    std::vector<std::pair<std::string, std::string>> list = {{"lo", "127.0.0.1"}};
+    std::vector<IndexEntry> entries;
+    ReadIndex(root, &entries);
+    for (const IndexEntry& e : entries) {
+      std::unique_ptr<SimPort> p = SimPort::Open(root, e.ifname);
+      if (p && !p->Get("addr").empty()) list.emplace_back(e.ifname, p->Get("addr"));
+    }
+    size_t need = list.size() * sizeof(ifreq);
+    if (ifc->ifc_buf == nullptr) {
+      ifc->ifc_len = static_cast<int>(need);
+      return 0;
+    }
+    if (ifc->ifc_len < 0) return SetErrno(EINVAL);
+    size_t room = static_cast<size_t>(ifc->ifc_len) / sizeof(ifreq);
+    size_t n = std::min(room, list.size());
+    for (size_t i = 0; i < n; ++i) {
+      ifreq r{};
+      snprintf(r.ifr_name, IFNAMSIZ, "%s", list[i].first.c_str());
+      sockaddr_in sin{};
+      sin.sin_family = AF_INET;
+      inet_pton(AF_INET, list[i].second.c_str(), &sin.sin_addr);
+      memcpy(&r.ifr_addr, &sin, sizeof sin);
+      memcpy(ifc->ifc_buf + i * sizeof(ifreq), &r, sizeof r);
+    }
+    ifc->ifc_len = static_cast<int>(n * sizeof(ifreq));
+    return 0;
+  }
+
+  // The loopback interface, as the kernel shows it.
+  int Loopback(unsigned long request, ifreq* ifr) {
+    auto addr = [](sockaddr* s, const char* text) {
+      sockaddr_in sin{};
+      sin.sin_family = AF_INET;
+      inet_pton(AF_INET, text, &sin.sin_addr);
+      memcpy(s, &sin, sizeof sin);
+      return 0;
+    };
+    switch (request) {
+      case SIOCGIFFLAGS: ifr->ifr_flags = IFF_UP | IFF_LOOPBACK | IFF_RUNNING; return 0;
+      case SIOCGIFADDR: return addr(&ifr->ifr_addr, "127.0.0.1");
+      case SIOCGIFNETMASK: return addr(&ifr->ifr_netmask, "255.0.0.0");
+      case SIOCGIFMTU: ifr->ifr_mtu = 65536; return 0;
+      case SIOCGIFMETRIC: ifr->ifr_metric = 0; return 0;
+      case SIOCGIFINDEX: ifr->ifr_ifindex = kLoopbackIndex; return 0;
+      case SIOCGIFHWADDR:
+        memset(&ifr->ifr_hwaddr, 0, sizeof ifr->ifr_hwaddr);
+        ifr->ifr_hwaddr.sa_family = ARPHRD_LOOPBACK;
+        return 0;
+      case SIOCETHTOOL: return SetErrno(EOPNOTSUPP);
+      default: return SetErrno(request >= SIOCSIFFLAGS && request <= SIOCSIFMTU ? EPERM : ENOTTY);
+    }
+  }
+
+  std::mutex lock_;
+  std::map<int, Handle> handles_;
+  int next_ = kFirstHandle;
+};
+
+}  // namespace
+
+Driver& SimDriverInstance() {
+  static SimDriver* d = new SimDriver();  // lives for the process, also during exit
+  return *d;
+}
+
+}  // namespace vtdm

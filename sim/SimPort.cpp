@@ -1,0 +1,203 @@
+#include "SimPort.h"
+
+#include "ChipRegs.h"
+#include "SysRoot.h"
+
+#include <cerrno>
+#include <linux/ethtool.h>
+#include <net/if.h>
+#include <sys/stat.h>
+
+namespace vtdm {
+namespace sim {
+namespace {
+
+using namespace chipregs;
+
+const char* RegionFile(int bar) { return bar == 1 ? "bar1.bin" : "regs.bin"; }
+uint32_t RegionSize(int bar) { return bar == 1 ? kSimBar1Size : kSimBar0Size; }
+
+bool InRange(uint32_t off, uint32_t base, int count) {
+  return off >= base && off < base + 4u * static_cast<uint32_t>(count) && (off - base) % 4 == 0;
+}
+
+}  // namespace
+
+bool ValidIfName(const std::string& name) {
+  return !name.empty() && name.size() < IFNAMSIZ && name != "." && name != ".." &&
+         name.find('/') == std::string::npos;
+}
+
+std::unique_ptr<SimPort> SimPort::Open(const std::string& root, const std::string& name) {
+  if (!ValidIfName(name)) {
+    errno = ENODEV;
+    return nullptr;
+  }
+  std::string base = SimDir(root) + "/";
+  struct stat st;
+  std::string ifname = name;
+  bool alias = false;
+  if (stat((base + name + "/desc").c_str(), &st) != 0) {
+    // "p" + name reaches the adapter only when it answers to that name too.
+    if (name.size() < 2 || name[0] != 'p' ||
+        stat((base + name.substr(1) + "/desc").c_str(), &st) != 0) {
+      errno = ENODEV;
+      return nullptr;
+    }
+    ifname = name.substr(1);
+    alias = true;
+  }
+  std::unique_ptr<SimPort> p(new SimPort());
+  p->root_ = root;
+  p->ifname_ = ifname;
+  p->alias_ = alias;
+  p->dir_ = base + ifname;
+  p->lock_.reset(new FileLock(p->dir_ + "/lock"));
+  KeyValues desc;
+  if (!p->lock_->ok() || !ReadKeyValuesFile(p->dir_ + "/desc", &desc)) {
+    errno = ENODEV;
+    return nullptr;
+  }
+  p->desc_ = DescFromKeyValues(desc);
+  p->ifindex_ = static_cast<unsigned>(ParseU64(desc["ifindex"], 0));
+  p->family_ = &GetFamilyInfo(p->desc_.family);
+  ReadKeyValuesFile(p->dir_ + "/state", &p->state_);
+  if (alias && p->U("p_alias") == 0) {
+    errno = ENODEV;
+    return nullptr;
+  }
+  return p;
+}
+
+SimPort::~SimPort() = default;
+
+int SimPort::Fault(const std::string& request) const {
+  int e = static_cast<int>(U("fail." + request));
+  if (e == 0 && !alias_) e = static_cast<int>(U("fail." + request + ".plain"));
+  return e;
+}
+
+std::string SimPort::Get(const std::string& key, const std::string& dflt) const {
+  auto it = state_.find(key);
+  return it == state_.end() ? dflt : it->second;
+}
+
+uint64_t SimPort::U(const std::string& key, uint64_t dflt) const {
+  auto it = state_.find(key);
+  return it == state_.end() ? dflt : ParseU64(it->second, dflt);
+}
+
+std::vector<uint64_t> SimPort::L(const std::string& key) const { return ParseList(Get(key)); }
+
+void SimPort::Set(const std::string& key, const std::string& value) {
+  auto it = state_.find(key);
+  if (it != state_.end() && it->second == value) return;
+  state_[key] = value;
+  dirty_ = true;
+}
+
+void SimPort::SetU(const std::string& key, uint64_t value) { Set(key, std::to_string(value)); }
+
+void SimPort::SetL(const std::string& key, const std::vector<uint64_t>& v, bool hex) {
+  Set(key, FormatList(v, hex));
+}
+
+uint32_t SimPort::IfFlags() const {
+  uint32_t f = static_cast<uint32_t>(U("ifflags")) & ~static_cast<uint32_t>(IFF_RUNNING);
+  if ((f & IFF_UP) && U("link")) f |= IFF_RUNNING;
+  return f;
+}
+
+bool SimPort::LinkUp() const { return (IfFlags() & IFF_RUNNING) != 0; }
+
+void SimPort::CurrentSpeed(uint32_t* speed, uint8_t* duplex) const {
+  *speed = static_cast<uint32_t>(SPEED_UNKNOWN);
+  *duplex = DUPLEX_UNKNOWN;
+  if (!LinkUp()) return;
+  if (U("autoneg")) {
+    LinkModes common{};
+    LinkModes a = Advertising(), lp = LpAdvertising(), s = Supported();
+    for (int i = 0; i < kLinkModeWords; ++i) common[i] = a[i] & lp[i] & s[i];
+    uint32_t sp = 0;
+    uint8_t dx = 0;
+    if (BestMode(common, &sp, &dx)) {
+      *speed = sp;
+      *duplex = dx;
+    }
+    return;
+  }
+  *speed = static_cast<uint32_t>(U("speed"));
+  *duplex = static_cast<uint8_t>(U("duplex"));
+}
+
+uint32_t SimPort::ReadReg(int bar, uint32_t offset) const {
+  uint32_t v = 0xFFFFFFFFu;
+  if (offset > RegionSize(bar) - 4) return v;
+  if (!ReadRegion(dir_ + "/" + RegionFile(bar), offset, &v, 4)) return 0xFFFFFFFFu;
+  return v;
+}
+
+void SimPort::WriteReg(int bar, uint32_t offset, uint32_t value) {
+  if (offset > RegionSize(bar) - 4) return;
+  std::string path = dir_ + "/" + RegionFile(bar);
+  auto store = [&](uint32_t off, uint32_t v) { WriteRegion(path, off, &v, 4); };
+  if (bar != 1) {
+    store(offset, value);
+    return;
+  }
+  // The APE: mutexes are granted at once, a grant write releases, the mode
+  // register runs and halts the firmware, the doorbell delivers the event.
+  bool newBlock = InRange(offset, kApeRegMutexReq, 8);
+  if (newBlock || InRange(offset, kApeRegMutexReqOld, 8)) {
+    uint32_t grant = (newBlock ? kApeRegMutexGrant : kApeRegMutexGrantOld) +
+                     (offset - (newBlock ? kApeRegMutexReq : kApeRegMutexReqOld));
+    store(offset, value);
+    if (value & kApeMutexBit) store(grant, ReadReg(1, grant) | kApeMutexBit);
+    return;
+  }
+  newBlock = InRange(offset, kApeRegMutexGrant, 8);
+  if (newBlock || InRange(offset, kApeRegMutexGrantOld, 8)) {
+    uint32_t req = (newBlock ? kApeRegMutexReq : kApeRegMutexReqOld) +
+                   (offset - (newBlock ? kApeRegMutexGrant : kApeRegMutexGrantOld));
+    store(offset, ReadReg(1, offset) & ~value);
+    store(req, ReadReg(1, req) & ~value);
+    return;
+  }
+  if (offset == kApeRegMode) {
+    store(offset, value);
+    if (value & kApeModeHalt)
+      store(kApeRegFwStatus, kApeFwHalted);
+    else if ((value & kApeModeRun) && ReadReg(1, kApeRegSignature) == kApeSignature)
+      store(kApeRegFwStatus, kApeFwReady);
+    return;
+  }
+  if (offset == kApeRegDoorbell) {
+    uint32_t ev = ReadReg(1, kApeRegEventStatus);
+    if ((value & 1u) && (ev & kApeEventPending)) {
+      uint32_t type = (ev >> 8) & 0xFF;
+      if (type == kApeEventShutdown) store(kApeRegFwStatus, kApeFwHalted);
+      if (type == kApeEventReset) store(kApeRegFwStatus, kApeFwReady);
+      store(kApeRegEventStatus, ev & ~kApeEventPending);
+    }
+    store(offset, value & ~1u);
+    return;
+  }
+  store(offset, value);
+}
+
+bool SimPort::ReadImage(const char* file, uint64_t offset, void* buf, size_t len) const {
+  return ReadRegion(dir_ + "/" + file, offset, buf, len);
+}
+
+bool SimPort::WriteImage(const char* file, uint64_t offset, const void* buf, size_t len) {
+  return WriteRegion(dir_ + "/" + file, offset, buf, len);
+}
+
+bool SimPort::Commit() {
+  if (!dirty_) return true;
+  dirty_ = false;
+  return WriteKeyValuesFile(dir_ + "/state", state_);
+}
+
+}  // namespace sim
+}  // namespace vtdm

@@ -1,0 +1,95 @@
+// One simulated adapter opened for a request: its description, its state
+// (read under the adapter's lock and written back when changed), its images
+// and its registers with the side effects the library relies on.
+#ifndef VTDM_SIM_PORT_H
+#define VTDM_SIM_PORT_H
+
+#include "SimAdapter.h"
+#include "SimFamilyData.h"
+#include "SimLinkModes.h"
+#include "SimStore.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vtdm {
+namespace sim {
+
+// Description <-> desc file.
+KeyValues DescToKeyValues(const SimAdapterDesc& d);
+SimAdapterDesc DescFromKeyValues(const KeyValues& kv);
+// The state a freshly created adapter starts with.
+KeyValues InitialState(const SimAdapterDesc& d);
+// Bytes of a default transceiver EEPROM (512 bytes; empty for no module).
+std::string DefaultModuleImage(const SimAdapterDesc& d);
+
+// True for a name that can be an adapter folder (no '/', not "." or "..",
+// shorter than IFNAMSIZ).
+bool ValidIfName(const std::string& name);
+
+class SimPort {
+ public:
+  // Opens the adapter the interface name designates on the root: the adapter
+  // of that name, or, for "p" + name, the adapter "name" when its state has
+  // p_alias=1. Null with errno ENODEV when there is none.
+  static std::unique_ptr<SimPort> Open(const std::string& root, const std::string& name);
+  ~SimPort();
+
+  const std::string& ifname() const { return ifname_; }
+  const std::string& dir() const { return dir_; }
+  const SimAdapterDesc& desc() const { return desc_; }
+  const FamilyInfo& family() const { return *family_; }
+  unsigned ifindex() const { return ifindex_; }
+
+  // The errno a request is told to fail with, 0 when none ("fail.<request>",
+  // and "fail.<request>.plain" when addressed by its own name).
+  int Fault(const std::string& request) const;
+
+  // State keys.
+  std::string Get(const std::string& key, const std::string& dflt = std::string()) const;
+  uint64_t U(const std::string& key, uint64_t dflt = 0) const;
+  std::vector<uint64_t> L(const std::string& key) const;
+  void Set(const std::string& key, const std::string& value);
+  void SetU(const std::string& key, uint64_t value);
+  void SetL(const std::string& key, const std::vector<uint64_t>& v, bool hex = false);
+
+  // Link.
+  LinkModes Supported() const { return ParseModes(Get("lm_supported")); }
+  LinkModes Advertising() const { return ParseModes(Get("lm_advertising")); }
+  LinkModes LpAdvertising() const { return ParseModes(Get("lm_lp")); }
+  uint32_t IfFlags() const;          // with IFF_RUNNING from the carrier
+  bool LinkUp() const;               // interface up and carrier
+  // The speed and duplex the port runs at; SPEED_UNKNOWN/DUPLEX_UNKNOWN when
+  // the link is down.
+  void CurrentSpeed(uint32_t* speed, uint8_t* duplex) const;
+
+  // Registers of window 0 (BAR 0) or 1 (BAR 1).
+  uint32_t ReadReg(int bar, uint32_t offset) const;
+  void WriteReg(int bar, uint32_t offset, uint32_t value);
+
+  // Images.
+  bool ReadImage(const char* file, uint64_t offset, void* buf, size_t len) const;
+  bool WriteImage(const char* file, uint64_t offset, const void* buf, size_t len);
+
+  // Writes the state back when it changed; false when it could not.
+  bool Commit();
+
+ private:
+  SimPort() = default;
+  std::string root_;
+  std::string ifname_;
+  std::string dir_;
+  bool alias_ = false;
+  unsigned ifindex_ = 0;
+  std::unique_ptr<FileLock> lock_;
+  SimAdapterDesc desc_;
+  const FamilyInfo* family_ = nullptr;
+  KeyValues state_;
+  bool dirty_ = false;
+};
+
+}  // namespace sim
+}  // namespace vtdm
+
+#endif

@@ -1,0 +1,31 @@
+// Request handlers of the simulated adapters, one per path into a driver.
+// Each answers 0 on success or a positive errno.
+#ifndef VTDM_SIM_REQUESTS_H
+#define VTDM_SIM_REQUESTS_H
+
+#include "SimPort.h"
+
+#include <cstddef>
+#include <string>
+
+namespace vtdm {
+namespace sim {
+
+// SIOCETHTOOL: buf holds the command (len bytes, or SIZE_MAX when unknown).
+int SimEthtool(SimPort& port, void* buf, size_t len);
+
+// The interface, MII and private ioctls of one interface (arg: struct ifreq).
+int SimIfIoctl(SimPort& port, unsigned long request, void* ifreq);
+
+// Debugfs command files: the answer to a command written to the node kind
+// ("kzx2x.tests", "ozd.tests", "ozd.phy").
+int SimDebugfsCommand(SimPort& port, const std::string& node, const std::string& command,
+                      std::string* answer);
+
+// The request name faults are keyed by for an ethtool command.
+const char* EthtoolRequestName(uint32_t cmd);
+
+}  // namespace sim
+}  // namespace vtdm
+
+#endif

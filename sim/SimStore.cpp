@@ -1,0 +1,230 @@
+#include "SimStore.h"
+
+#include "SysRoot.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sstream>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace vtdm {
+namespace sim {
+
+void ParseKeyValues(const std::string& text, KeyValues* out) {
+  out->clear();
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (line.empty() || line[0] == '#') continue;
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    (*out)[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+}
+
+std::string FormatKeyValues(const KeyValues& kv) {
+  std::string s;
+  for (const auto& p : kv) {
+    s += p.first;
+    s += '=';
+    s += p.second;
+    s += '\n';
+  }
+  return s;
+}
+
+bool ReadKeyValuesFile(const std::string& path, KeyValues* out) {
+  std::string text;
+  if (!ReadFile(path, text)) {
+    out->clear();
+    return false;
+  }
+  ParseKeyValues(text, out);
+  return true;
+}
+
+bool WriteKeyValuesFile(const std::string& path, const KeyValues& kv) {
+  return WriteFileAtomic(path, FormatKeyValues(kv));
+}
+
+std::string SimDir(const std::string& root) { return root + "/sim"; }
+
+FileLock::FileLock(const std::string& path) {
+  fd_ = OpenNoFollow(path, O_RDWR | O_CREAT, 0644);
+  if (fd_ < 0) return;
+  while (flock(fd_, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      close(fd_);
+      fd_ = -1;
+      return;
+    }
+  }
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) close(fd_);  // closing releases the flock
+}
+
+bool ReadIndex(const std::string& root, std::vector<IndexEntry>* out) {
+  out->clear();
+  std::string text;
+  if (!ReadFile(SimDir(root) + "/index", text)) return false;
+  std::istringstream in(text);
+  std::string line;
+  unsigned n = 0;
+  while (std::getline(in, line)) {
+    std::istringstream ls(line);
+    IndexEntry e;
+    std::string b0, b1;
+    if (!(ls >> e.ifname >> e.busInfo >> b0 >> b1)) continue;
+    e.bar0 = ParseU64(b0);
+    e.bar1 = ParseU64(b1);
+    e.ifindex = 2 + n++;
+    out->push_back(e);
+  }
+  return true;
+}
+
+bool UpdateIndex(const std::string& root, const IndexEntry& e, unsigned* ifindex) {
+  FileLock lock(SimDir(root) + "/host.lock");
+  if (!lock.ok()) return false;
+  std::vector<IndexEntry> entries;
+  ReadIndex(root, &entries);
+  bool found = false;
+  for (IndexEntry& x : entries) {
+    if (x.ifname == e.ifname) {
+      x = e;
+      found = true;
+    }
+  }
+  if (!found) entries.push_back(e);
+  std::string text;
+  unsigned n = 0;
+  for (const IndexEntry& x : entries) {
+    if (x.ifname == e.ifname) *ifindex = 2 + n;
+    ++n;
+    text += x.ifname + " " + x.busInfo + " " + Hex(x.bar0) + " " + Hex(x.bar1) + "\n";
+  }
+  return WriteFileAtomic(SimDir(root) + "/index", text);
+}
+
+bool ReadRegion(const std::string& path, uint64_t offset, void* buf, size_t len) {
+  int fd = OpenNoFollow(path, O_RDONLY);
+  if (fd < 0) return false;
+  uint8_t* p = static_cast<uint8_t*>(buf);
+  size_t done = 0;
+  bool ok = true;
+  while (done < len) {
+    ssize_t n = pread(fd, p + done, len - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    if (n == 0) {
+      std::fill(p + done, p + len, 0);
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  close(fd);
+  return ok;
+}
+
+bool WriteRegion(const std::string& path, uint64_t offset, const void* buf, size_t len) {
+  int fd = OpenNoFollow(path, O_WRONLY);
+  if (fd < 0) return false;
+  const uint8_t* p = static_cast<const uint8_t*>(buf);
+  size_t done = 0;
+  bool ok = true;
+  while (done < len) {
+    ssize_t n = pwrite(fd, p + done, len - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (close(fd) != 0) ok = false;
+  return ok;
+}
+
+bool CreateSparse(const std::string& path, uint64_t size) {
+  int fd = OpenNoFollow(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  bool ok = ftruncate(fd, static_cast<off_t>(size)) == 0;
+  if (close(fd) != 0) ok = false;
+  return ok;
+}
+
+uint64_t ParseU64(const std::string& s, uint64_t dflt) {
+  if (s.empty()) return dflt;
+  char* end = nullptr;
+  errno = 0;
+  unsigned long long v = strtoull(s.c_str(), &end, 0);
+  if (errno != 0 || end == s.c_str()) return dflt;
+  return v;
+}
+
+std::vector<uint64_t> ParseList(const std::string& s) {
+  std::vector<uint64_t> v;
+  size_t pos = 0;
+  while (pos <= s.size() && !s.empty()) {
+    size_t end = s.find(',', pos);
+    if (end == std::string::npos) end = s.size();
+    v.push_back(ParseU64(s.substr(pos, end - pos)));
+    pos = end + 1;
+  }
+  return v;
+}
+
+std::string FormatList(const std::vector<uint64_t>& v, bool hex) {
+  std::string s;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (i) s += ',';
+    s += hex ? Hex(v[i]) : std::to_string(v[i]);
+  }
+  return s;
+}
+
+std::string Hex(uint64_t v) {
+  char b[24];
+  snprintf(b, sizeof b, "0x%" PRIx64, v);
+  return b;
+}
+
+bool ParseMac(const std::string& s, uint8_t mac[6]) {
+  unsigned b[6];
+  char tail;
+  if (sscanf(s.c_str(), "%2x:%2x:%2x:%2x:%2x:%2x%c", &b[0], &b[1], &b[2], &b[3], &b[4], &b[5],
+             &tail) != 6)
+    return false;
+  for (int i = 0; i < 6; ++i) mac[i] = static_cast<uint8_t>(b[i]);
+  return true;
+}
+
+std::string FormatMac(const uint8_t mac[6]) {
+  char b[20];
+  snprintf(b, sizeof b, "%02x:%02x:%02x:%02x:%02x:%02x", mac[0], mac[1], mac[2], mac[3], mac[4],
+           mac[5]);
+  return b;
+}
+
+bool ParseBusInfo(const std::string& s, unsigned* domain, unsigned* bus, unsigned* dev,
+                  unsigned* fn) {
+  char tail;
+  return sscanf(s.c_str(), "%x:%x:%x.%x%c", domain, bus, dev, fn, &tail) == 4 && *domain <= 0xFFFF &&
+         *bus <= 0xFF && *dev <= 0x1F && *fn <= 7;
+}
+
+}  // namespace sim
+}  // namespace vtdm

@@ -1,0 +1,73 @@
+// Files of the simulated host: key=value texts, the adapter index, region
+// images and the adapter lock. Internal to the simulated adapters.
+#ifndef VTDM_SIM_STORE_H
+#define VTDM_SIM_STORE_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vtdm {
+namespace sim {
+
+using KeyValues = std::map<std::string, std::string>;
+
+// "key=value" lines; blank lines and lines starting with '#' are skipped.
+void ParseKeyValues(const std::string& text, KeyValues* out);
+std::string FormatKeyValues(const KeyValues& kv);
+bool ReadKeyValuesFile(const std::string& path, KeyValues* out);
+bool WriteKeyValuesFile(const std::string& path, const KeyValues& kv);
+
+// <root>/sim
+std::string SimDir(const std::string& root);
+
+// An exclusive flock held for the object's life (shared by every process on
+// the root); ok() is false when the lock file cannot be opened.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  bool ok() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+struct IndexEntry {
+  std::string ifname;
+  std::string busInfo;   // "dddd:bb:dd.f"
+  uint64_t bar0 = 0;
+  uint64_t bar1 = 0;
+  unsigned ifindex = 0;  // 2 + line number
+};
+
+bool ReadIndex(const std::string& root, std::vector<IndexEntry>* out);
+// Adds or replaces the entry of e.ifname (under the host lock); *ifindex
+// receives the interface index the entry has.
+bool UpdateIndex(const std::string& root, const IndexEntry& e, unsigned* ifindex);
+
+// Region images: bytes beyond the end of the file read as zero.
+bool ReadRegion(const std::string& path, uint64_t offset, void* buf, size_t len);
+bool WriteRegion(const std::string& path, uint64_t offset, const void* buf, size_t len);
+// Creates (or truncates) a sparse image of the given size.
+bool CreateSparse(const std::string& path, uint64_t size);
+
+// Small parsing helpers shared by the simulated adapters.
+uint64_t ParseU64(const std::string& s, uint64_t dflt = 0);   // decimal or 0x-hex
+std::vector<uint64_t> ParseList(const std::string& s);        // comma separated
+std::string FormatList(const std::vector<uint64_t>& v, bool hex = false);
+std::string Hex(uint64_t v);
+// "aa:bb:cc:dd:ee:ff" <-> 6 bytes.
+bool ParseMac(const std::string& s, uint8_t mac[6]);
+std::string FormatMac(const uint8_t mac[6]);
+// "dddd:bb:dd.f"
+bool ParseBusInfo(const std::string& s, unsigned* domain, unsigned* bus, unsigned* dev,
+                  unsigned* fn);
+
+}  // namespace sim
+}  // namespace vtdm
+
+#endif
