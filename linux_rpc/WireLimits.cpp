@@ -118,3 +118,12 @@ extern "C" bool_t vtlx_xdr_pointer(XDR* xdrs, char** objpp, u_int objSize, xdrpr
   --t_depth;
   return ok;
 }
+
+// The generated codecs call this for the counted array of vtlxremote.x; the
+// release direction also sets the count to 0 beside the null pointer.
+extern "C" bool_t vtlx_xdr_array(XDR* xdrs, char** addrp, u_int* sizep, u_int maxsize, u_int elsize,
+                                 xdrproc_t codec) {
+  const bool_t ok = xdr_array(xdrs, addrp, sizep, maxsize, elsize, codec);
+  if (xdrs->x_op == XDR_FREE && *addrp == nullptr) *sizep = 0;
+  return ok;
+}
