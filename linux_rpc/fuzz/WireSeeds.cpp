@@ -1,0 +1,102 @@
+// Writes the fuzz target's starting corpus into a folder: for every procedure a
+// zero-filled argument and a zero-filled result, and a few records with lists.
+//   rpc_fuzz_seeds <folder>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "WireFuzzInput.h"
+
+namespace {
+
+using namespace vtdm::wire;
+
+bool Write(const std::string& folder, const std::string& name, unsigned char selector, xdrproc_t codec,
+           void* record) {
+  std::vector<char> bytes(1 << 17);
+  XDR x;
+  xdrmem_create(&x, bytes.data(), static_cast<u_int>(bytes.size()), XDR_ENCODE);
+  const bool ok = codec(&x, record) != FALSE;
+  bytes.resize(ok ? xdr_getpos(&x) : 0);
+  xdr_destroy(&x);
+  if (!ok) return false;
+  FILE* f = fopen((folder + "/seed-" + name).c_str(), "wb");
+  if (f == nullptr) return false;
+  fputc(selector, f);
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  return fclose(f) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    fprintf(stderr, "usage: rpc_fuzz_seeds <folder>\n");
+    return 2;
+  }
+  const std::string folder = argv[1];
+  bool ok = true;
+
+  const std::vector<const Procedure*> requests = wirefuzz::RequestProcedures();
+  for (size_t i = 0; i < requests.size(); ++i) {
+    void* argument = calloc(1, requests[i]->argSize);
+    ok &= Write(folder, std::string("arg-") + requests[i]->name, static_cast<unsigned char>(i),
+                requests[i]->argCodec, argument);
+    free(argument);
+  }
+  const std::vector<const Procedure*> results = wirefuzz::ResultProcedures();
+  for (size_t i = 0; i < results.size(); ++i) {
+    // A present result: its record, zero-filled.
+    std::vector<char> record(1 << 16, 0);
+    void* response = record.data();
+    ok &= Write(folder, std::string("result-") + results[i]->name,
+                static_cast<unsigned char>(wirefuzz::kResponseBase + i), results[i]->resultCodec, &response);
+  }
+
+  // Requests with lists, so that mutations start from chains and counts.
+  auto indexOf = [&requests](unsigned long number) {
+    for (size_t i = 0; i < requests.size(); ++i) {
+      if (requests[i]->number == number) return static_cast<unsigned char>(i);
+    }
+    return static_cast<unsigned char>(0);
+  };
+  ParameterValueDescription values[2] = {};
+  values[0].next = &values[1];
+  FunctionParameter params[2] = {};
+  params[0].valueDescription = &values[0];
+  params[0].next = &params[1];
+  SetParametersRequest setParams{};
+  setParams.iParamCount = 2;
+  setParams.params = &params[0];
+  ok &= Write(folder, "list-params", indexOf(SETFUNCTIONADVANCEDPARAMS), requests[indexOf(SETFUNCTIONADVANCEDPARAMS)]->argCodec,
+              &setParams);
+
+  GetLinkStateRequest linkState{};
+  linkState.iHandleCount = 512;
+  ok &= Write(folder, "count-linkstate", indexOf(GETLINKSTATE), requests[indexOf(GETLINKSTATE)]->argCodec, &linkState);
+
+  char text[] = "TeamName=team0";
+  TeamConfigRequest team{};
+  team.config.iLength = 15;
+  team.config.acConfig.acConfig_len = 14;
+  team.config.acConfig.acConfig_val = text;
+  ok &= Write(folder, "text-team", indexOf(COMMITTEAMCONFIG), requests[indexOf(COMMITTEAMCONFIG)]->argCodec, &team);
+
+  NicPartFunctionConfig functions[2] = {};
+  functions[0].next = &functions[1];
+  NicPartPortConfig ports[2] = {};
+  ports[0].funcConfig = &functions[0];
+  ports[0].next = &ports[1];
+  NicPartConfig part{};
+  part.portCfg = &ports[0];
+  SetNicPartConfigRequest setPart{};
+  setPart.nicPartCfg = &part;
+  ok &= Write(folder, "tree-nicpart", indexOf(SETNICPARTCONFIG), requests[indexOf(SETNICPARTCONFIG)]->argCodec, &setPart);
+
+  if (!ok) {
+    fprintf(stderr, "rpc_fuzz_seeds: cannot write the corpus into %s\n", folder.c_str());
+    return 1;
+  }
+  return 0;
+}
