@@ -1,0 +1,248 @@
+#include "HostBuilder.h"
+
+#include "FirmwareTables.h"
+#include "HostLayout.h"
+#include "HostWriters.h"
+#include "SimAdapter.h"
+#include "SysRoot.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vtdm {
+namespace simhost {
+
+// Generated from hosts/demo.host and hosts/large.host.
+extern const char* const kDemoHostText;
+extern const char* const kLargeHostText;
+
+namespace {
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
+  remove(path);
+  return 0;
+}
+
+void RemoveTree(const std::string& path) {
+  if (!path.empty()) nftw(path.c_str(), RemoveEntry, 32, FTW_DEPTH | FTW_PHYS);
+}
+
+// 0 no such path, 1 an empty folder, 2 a root the builder wrote, 3 anything else.
+int RootState(const std::string& root) {
+  struct stat st;
+  if (lstat(root.c_str(), &st) != 0) return 0;
+  if (!S_ISDIR(st.st_mode)) return 3;
+  if (lstat((root + "/" + kHostMarker).c_str(), &st) == 0 && S_ISREG(st.st_mode)) return 2;
+  DIR* d = opendir(root.c_str());
+  if (d == nullptr) return 3;
+  int state = 1;
+  while (dirent* e = readdir(d)) {
+    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) {
+      state = 3;
+      break;
+    }
+  }
+  closedir(d);
+  return state;
+}
+
+std::string Parent(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Netmask(int prefix) {
+  in_addr a;
+  a.s_addr = htonl(prefix <= 0 ? 0 : 0xFFFFFFFFu << (32 - prefix));
+  char b[INET_ADDRSTRLEN];
+  inet_ntop(AF_INET, &a, b, sizeof b);
+  return b;
+}
+
+std::string BroadcastOf(const std::string& ip, int prefix) {
+  in_addr a{};
+  inet_pton(AF_INET, ip.c_str(), &a);
+  uint32_t m = prefix <= 0 ? 0 : 0xFFFFFFFFu << (32 - prefix);
+  a.s_addr = htonl((ntohl(a.s_addr) & m) | ~m);
+  char b[INET_ADDRSTRLEN];
+  inet_ntop(AF_INET, &a, b, sizeof b);
+  return b;
+}
+
+// The simulated adapter of a network function.
+SimAdapterDesc AdapterDescOf(const HostLayout& h, const FunctionLayout& f) {
+  const AdapterLayout& a = h.adapters[static_cast<size_t>(f.adapter)];
+  const PortDesc& p = PortOf(h, f);
+  SimAdapterDesc d;
+  d.ifname = f.ifname;
+  if (!ToSimFamily(a.desc->family, &d.family)) d.family = SimFamily::kOther;
+  d.driver = f.driver;
+  d.driverVersion = f.driverVersion;
+  d.busInfo = f.bdf;
+  d.vendorId = f.vendor;
+  d.deviceId = f.device;
+  d.subsysVendorId = f.subvendor;
+  d.subsysId = f.subdevice;
+  d.revision = f.revision;
+  d.chipRevId = a.chipRevId;
+  d.permMac = MacText(f.mac);
+  d.currentMac = d.permMac;
+  d.mtu = p.mtu;
+  const DeviceRow* row = f.row != nullptr ? f.row : DefaultDeviceRow(HostFamily::kOther, FunctionKind::kNetwork);
+  for (uint32_t s : row->speedsMbps)
+    if (s != 0) d.speedsMbps.push_back(s);
+  d.speedMbps = f.speedMbps;
+  d.fibre = row->fibre;
+  uint8_t ports = row->ports > 0 ? row->ports : 1;
+  d.portNumber = static_cast<uint32_t>(f.fn % ports);
+  d.multiFunction = a.functions.size() > ports && a.desc->family == HostFamily::kMorvik;
+  d.up = p.up;
+  d.linkUp = p.up && p.linkUp;
+  d.bar0 = f.bar0;
+  d.bar1 = f.bar2;
+  d.module = p.moduleSet ? p.module : row->module;
+  // The Wexa chips of the table carry the APE management processor.
+  d.ape = a.desc->family == HostFamily::kWexa;
+  d.mgmtFirmware = a.desc->family == HostFamily::kWexa && f.device == 0x1643;
+  if (!p.ipv4.empty()) {
+    d.ipv4Addr = p.ipv4;
+    d.ipv4Netmask = Netmask(p.ipv4Prefix);
+    d.ipv4Broadcast = BroadcastOf(p.ipv4, p.ipv4Prefix);
+  }
+  return d;
+}
+
+bool WriteHost(const HostLayout& h, const std::string& descText, const std::string& stage, std::string* err) {
+  TreeWriter w(stage);
+  WritePciTree(h, w);
+  WriteNetTree(h, w);
+  WriteStorageTree(h, w);
+  WriteProcFiles(h, w);
+  WriteEtcFiles(h, w);
+  WriteStandIns(h, w);
+  for (const char* d : {"tmp", "var/tmp", "var/log", "root"}) w.Dir(d);
+  w.File(kHostMarker, descText);
+  w.Dir("dev");
+  if (!w.ok()) {
+    *err = w.error();
+    return false;
+  }
+  if (!WriteDevMem(stage + "/dev/mem", h, err)) return false;
+  for (const FunctionLayout* f : NetworkFunctions(h)) {
+    std::string e;
+    if (!CreateSimAdapter(stage, AdapterDescOf(h, *f), &e)) {
+      *err = "simulated adapter " + f->ifname + ": " + e;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+const char* BundledHostText(const std::string& name) {
+  if (name == "demo") return kDemoHostText;
+  if (name == "large") return kLargeHostText;
+  return nullptr;
+}
+
+bool LoadHostText(const std::string& nameOrPath, std::string* text, std::string* source, std::string* err) {
+  if (const char* bundled = BundledHostText(nameOrPath)) {
+    *text = bundled;
+    *source = nameOrPath;
+    return true;
+  }
+  struct stat st;
+  errno = 0;
+  if (stat(nameOrPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !ReadFile(nameOrPath, *text)) {
+    *err = "cannot read host description " + nameOrPath + ": " +
+           (errno != 0 ? strerror(errno) : "not a regular file") + " (give demo, large or a file)";
+    return false;
+  }
+  *source = nameOrPath;
+  return true;
+}
+
+bool BuildHost(const HostDesc& desc, const std::string& descText, const std::string& rootIn, BuildStats* stats,
+               std::string* err) {
+  std::string root = rootIn;
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  if (root.empty() || root == "/" || root == "." || root == "..") {
+    *err = "refusing to build a host at \"" + rootIn + "\"";
+    return false;
+  }
+  int state = RootState(root);
+  if (state == 3) {
+    *err = "refusing to replace " + root + ": it exists and is not a simulated host root (no " + kHostMarker + ")";
+    return false;
+  }
+  HostLayout h;
+  if (!LayOutHost(desc, &h, err)) return false;
+
+  std::string parent = Parent(root), base = BaseName(root);
+  if (!MakeDirs(parent)) {
+    *err = "cannot create " + parent + ": " + strerror(errno);
+    return false;
+  }
+  std::string stage = parent + "/." + base + ".vtsim-XXXXXX";
+  if (mkdtemp(&stage[0]) == nullptr) {
+    *err = "cannot create a folder beside " + root + ": " + strerror(errno);
+    return false;
+  }
+  chmod(stage.c_str(), 0755);
+  if (!WriteHost(h, descText, stage, err)) {
+    RemoveTree(stage);
+    return false;
+  }
+
+  // Swap the new root in; an old one is moved aside first and removed last.
+  std::string old;
+  if (state != 0) {
+    old = parent + "/." + base + ".vtsim-old-XXXXXX";
+    if (mkdtemp(&old[0]) == nullptr || rename(root.c_str(), old.c_str()) != 0) {
+      *err = "cannot move the old " + root + " aside: " + strerror(errno);
+      if (!old.empty()) rmdir(old.c_str());
+      RemoveTree(stage);
+      return false;
+    }
+  }
+  if (rename(stage.c_str(), root.c_str()) != 0) {
+    *err = "cannot rename the new host into " + root + ": " + strerror(errno);
+    if (!old.empty()) rename(old.c_str(), root.c_str());
+    RemoveTree(stage);
+    return false;
+  }
+  RemoveTree(old);
+
+  if (stats != nullptr) {
+    *stats = BuildStats();
+    stats->adapters = h.adapters.size();
+    for (const FunctionLayout& f : h.functions)
+      (f.kind == FunctionKind::kNetwork ? stats->networkFunctions : stats->storageFunctions)++;
+    stats->pciFunctions = h.functions.size() + h.bridges.size();
+  }
+  return true;
+}
+
+bool BuildHostFromText(const std::string& text, const std::string& source, const std::string& root,
+                       BuildStats* stats, std::string* err) {
+  HostDesc desc;
+  if (!ParseHostDesc(text, source, &desc, err)) return false;
+  return BuildHost(desc, text, root, stats, err);
+}
+
+}  // namespace simhost
+}  // namespace vtdm

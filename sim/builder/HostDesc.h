@@ -1,0 +1,126 @@
+// A host description: the short text from which the builder writes a
+// simulated host, and its parser.
+//
+// One item per line; "#" starts a comment; words are separated by blanks and
+// a word may be written in double quotes to hold blanks. Lines:
+//
+//   host <hostname>
+//   os <redhat|oracle|suse|sles|ubuntu> <version>      e.g. "os redhat 7.6"
+//   kernel <release>                                   what uname -r answers
+//   system [manufacturer=] [product=] [version=] [serial=] [uuid=]
+//   adapter <wexa|secondgen|morvik|zr4|other> [vendor=] [device=]
+//           [subvendor=] [subdevice=] [rev=] [domain=] [bus=] [slot=]
+//   port <ifname> [mac=] [ipv4=a.b.c.d/len] [gateway=] [ipv6=addr/len]
+//           [gateway6=] [mtu=] [speed=] [state=up|down] [link=up|down]
+//           [dhcp] [dhcp6] [module=none|sfp|qsfp]
+//   iscsi [host=hostN]            offload iSCSI child of the port above
+//   fcoe [host=hostN]             offload FCoE child of the port above
+//   iser                          RDMA device (iSER) of the Zr4 port above
+//   storage <iscsi|fcoe> [host=hostN] [port=<ifname>]
+//                                 Zr4 offload PCI function of the adapter above
+//   vlan <parent-ifname> <id>     VLAN interface <parent>.<id>
+//   boot <ifname> [target=<iqn>] [target-ip=] [lun=]
+//                                 iSCSI boot NIC in the firmware boot table
+//
+// Numbers take 0x for hex. A port is one network PCI function of its adapter,
+// in the order given; storage functions follow the ports.
+#ifndef VTDM_SIM_BUILDER_HOST_DESC_H
+#define VTDM_SIM_BUILDER_HOST_DESC_H
+
+#include "DeviceTable.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vtdm {
+namespace simhost {
+
+struct ChildDesc {
+  bool present = false;
+  std::string host;        // SCSI host name ("host5"); empty: assigned
+};
+
+struct PortDesc {
+  int line = 0;
+  std::string ifname;
+  std::string mac;         // empty: derived from the PCI address
+  std::string ipv4;        // "a.b.c.d"
+  int ipv4Prefix = -1;
+  std::string gateway;
+  std::string ipv6;        // text form
+  int ipv6Prefix = -1;
+  std::string gateway6;
+  uint32_t mtu = 1500;
+  uint32_t speedMbps = 0;  // 0: the device's highest speed
+  bool up = true;
+  bool linkUp = true;
+  bool dhcp = false;
+  bool dhcp6 = false;
+  bool moduleSet = false;
+  SimModule module = SimModule::kNone;
+  ChildDesc iscsi;
+  ChildDesc fcoe;
+  bool iser = false;
+};
+
+struct StorageDesc {
+  int line = 0;
+  FunctionKind kind = FunctionKind::kIscsi;
+  std::string host;        // empty: assigned
+  std::string port;        // network port it belongs to; empty: by position
+};
+
+struct AdapterDesc {
+  int line = 0;
+  HostFamily family = HostFamily::kOther;
+  int vendor = -1, device = -1, subvendor = -1, subdevice = -1, revision = -1;
+  int domain = 0;
+  int bus = -1;            // -1: assigned
+  int slot = -1;           // -1: assigned (1-based)
+  std::vector<PortDesc> ports;
+  std::vector<StorageDesc> storage;
+};
+
+struct VlanDesc {
+  int line = 0;
+  std::string parent;
+  int id = 0;
+};
+
+struct BootDesc {
+  int line = 0;
+  std::string ifname;
+  std::string target;
+  std::string targetIp;
+  uint64_t lun = 0;
+};
+
+struct SystemDesc {
+  std::string manufacturer = "Ostrel Systems";
+  std::string product = "OS-2400 Server";
+  std::string version = "1.0";
+  std::string serial = "OS2400-0001";
+  std::string uuid;        // empty: derived from the host name
+};
+
+struct HostDesc {
+  std::string hostname = "simhost";
+  std::string osKind = "redhat";
+  std::string osVersion = "7.6";
+  std::string kernel = "3.10.0-957.el7.x86_64";
+  SystemDesc system;
+  std::vector<AdapterDesc> adapters;
+  std::vector<VlanDesc> vlans;
+  std::vector<BootDesc> boot;
+};
+
+// Parses and checks a description. On failure returns false with *err of the
+// form "<source>:<line>: <message>" (or "<source>: <message>").
+bool ParseHostDesc(const std::string& text, const std::string& source, HostDesc* out,
+                   std::string* err);
+
+}  // namespace simhost
+}  // namespace vtdm
+
+#endif

@@ -1,0 +1,128 @@
+// Stand-in programs of a simulated host. The program runner finds them in
+// the root's usr/bin and usr/sbin before the real ones; they answer from the
+// root's own files (found from the script's place), never from the machine's.
+#include "HostWriters.h"
+
+namespace vtdm {
+namespace simhost {
+namespace {
+
+const char kUname[] = R"SH(#!/bin/sh
+# uname of a simulated host: answers from the host's proc/sys/kernel.
+root=$(cd "${0%/*}/../.." && pwd)
+rel=$(cat "$root/proc/sys/kernel/osrelease")
+node=$(cat "$root/proc/sys/kernel/hostname")
+[ $# -eq 0 ] && set -- -s
+out=
+for a in "$@"; do
+  case "$a" in
+    -s|--kernel-name) out="$out Linux" ;;
+    -n|--nodename) out="$out $node" ;;
+    -r|--kernel-release) out="$out $rel" ;;
+    -v|--kernel-version) out="$out #1 SMP" ;;
+    -m|--machine|-p|--processor|-i|--hardware-platform) out="$out x86_64" ;;
+    -o|--operating-system) out="$out GNU/Linux" ;;
+    -a|--all) out="$out Linux $node $rel #1 SMP x86_64 x86_64 x86_64 GNU/Linux" ;;
+    *) echo "uname: invalid option -- '$a'" >&2; exit 1 ;;
+  esac
+done
+echo "${out# }"
+)SH";
+
+const char kNetstat[] = R"SH(#!/bin/sh
+# netstat of a simulated host: the IPv4 routing table (-r, with -n) from the
+# host's proc/net/route.
+root=$(cd "${0%/*}/../.." && pwd)
+route=0
+for a in "$@"; do
+  case "$a" in
+    -r|-nr|-rn|--route) route=1 ;;
+    -n|--numeric) ;;
+    *) echo "netstat: option $a is not simulated" >&2; exit 1 ;;
+  esac
+done
+[ $route -eq 1 ] || { echo "netstat: only the routing table (-nr) is simulated" >&2; exit 1; }
+echo "Kernel IP routing table"
+echo "Destination     Gateway         Genmask         Flags   MSS Window  irtt Iface"
+awk '
+function hex(x,   i, v) { v = 0; for (i = 1; i <= length(x); i++) v = v * 16 + index("0123456789ABCDEF", toupper(substr(x, i, 1))) - 1; return v }
+function ip(h) { return hex(substr(h, 7, 2)) "." hex(substr(h, 5, 2)) "." hex(substr(h, 3, 2)) "." hex(substr(h, 1, 2)) }
+function flags(f,   v, s) { v = hex(f); s = ""; if (v % 2) s = s "U"; if (int(v / 2) % 2) s = s "G"; if (int(v / 4) % 2) s = s "H"; return s }
+NR > 1 && NF >= 8 { printf "%-15s %-15s %-15s %-5s %5d %-6d %5d %s\n", ip($2), ip($3), ip($8), flags($4), 0, 0, 0, $1 }
+' "$root/proc/net/route"
+)SH";
+
+const char kIscsiadm[] = R"SH(#!/bin/sh
+# iscsiadm of a simulated host: iface records in the host's iface folder;
+# no sessions.
+root=$(cd "${0%/*}/../.." && pwd)
+if [ -d "$root/var/lib/iscsi/ifaces" ]; then dir="$root/var/lib/iscsi/ifaces"; else dir="$root/etc/iscsi/ifaces"; fi
+mode= iface= op= name= value= hasvalue=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -m|--mode) mode=$2; shift ;;
+    -I|--interface) iface=$2; shift ;;
+    -o|--op) op=$2; shift ;;
+    -n|--name) name=$2; shift ;;
+    -v|--value) value=$2; hasvalue=1; shift ;;
+    -P|--print|-r|--sid) shift ;;
+    -s|--stats) ;;
+    *) echo "iscsiadm: unrecognized option '$1'" >&2; exit 7 ;;
+  esac
+  shift
+done
+case "$mode" in
+  session) echo "iscsiadm: No active sessions."; exit 21 ;;
+  iface) ;;
+  *) echo "iscsiadm: mode '$mode' is not simulated"; exit 7 ;;
+esac
+case "$iface" in
+  */*|.*) echo "iscsiadm: Invalid iface name $iface"; exit 7 ;;
+esac
+file="$dir/$iface"
+value_of() { sed -n "s/^$1 = //p" "$2" | head -n 1; }
+shown() { v=$(value_of "$1" "$2"); [ -n "$v" ] || v="<empty>"; printf '%s' "$v"; }
+if [ -z "$iface" ]; then
+  for f in "$dir"/*; do
+    [ -f "$f" ] || continue
+    printf '%s %s,%s,%s,%s,%s\n' "${f##*/}" "$(shown iface.transport_name "$f")" "$(shown iface.hwaddress "$f")" \
+      "$(shown iface.ipaddress "$f")" "$(shown iface.net_ifacename "$f")" "$(shown iface.initiatorname "$f")"
+  done
+  exit 0
+fi
+case "$op" in
+  ""|show)
+    [ -f "$file" ] || { echo "iscsiadm: Could not read iface $iface (3)"; exit 3; }
+    grep -v '^#' "$file" ;;
+  new)
+    [ -f "$file" ] && { echo "iscsiadm: Could not create new interface $iface."; exit 6; }
+    mkdir -p "$dir" && printf '# BEGIN RECORD\niface.iscsi_ifacename = %s\niface.transport_name = tcp\niface.hwaddress = <empty>\niface.ipaddress = <empty>\n# END RECORD\n' "$iface" > "$file"
+    echo "New interface $iface added" ;;
+  update)
+    [ -f "$file" ] || { echo "iscsiadm: Could not read iface $iface (3)"; exit 3; }
+    [ -n "$name" ] && [ $hasvalue -eq 1 ] || { echo "iscsiadm: update requires name and value"; exit 7; }
+    awk -v k="$name" -v v="$value" '
+      BEGIN { done = 0 }
+      $1 == k && $2 == "=" { print k " = " v; done = 1; next }
+      /^# END RECORD/ && !done { print k " = " v; done = 1 }
+      { print }' "$file" > "$file.new" && mv "$file.new" "$file"
+    echo "$iface updated." ;;
+  delete)
+    [ -f "$file" ] || { echo "iscsiadm: Could not read iface $iface (3)"; exit 3; }
+    rm -f "$file"
+    echo "$iface unbound and deleted." ;;
+  *) echo "iscsiadm: operation '$op' is not simulated"; exit 7 ;;
+esac
+)SH";
+
+}  // namespace
+
+void WriteStandIns(const HostLayout&, TreeWriter& w) {
+  w.File("usr/bin/uname", kUname, 0755);
+  w.File("usr/bin/netstat", kNetstat, 0755);
+  w.File("usr/sbin/iscsiadm", kIscsiadm, 0755);
+  w.Dir("sbin");
+}
+
+}  // namespace simhost
+}  // namespace vtdm
