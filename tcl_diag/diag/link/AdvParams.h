@@ -129,8 +129,7 @@ void RestoreAdvNicParameters();
 
 // Conventions shared by the getters and setters of every parameter.
 
-// 1 when every character is a decimal digit (an empty text passes), else 0.
-int IsAllDigitsStr(const char* text);
+// Setters check their value text with IsAllDigitsStr (OsUtil.h).
 
 // Getter tail: records text under key (a failure only logs "<who>: failed to
 // save key and value into persistent file"), then applies the size rules:
