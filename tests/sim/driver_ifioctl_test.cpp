@@ -35,6 +35,7 @@ void SetAddr(sockaddr* s, const char* text) {
 
 class DriverIfIoctl : public ::testing::Test {
  protected:
+  ScopedFreshRoot fresh_;
   void SetUp() override {
     vtdm::SimAdapterDesc d = SimDesc(SimFamily::kSecondGen, "eth1", "0000:03:00.0");
     d.ipv4Addr = "192.168.10.5";

@@ -14,6 +14,7 @@ namespace {
 using vtdm::SimFamily;
 
 TEST(DriverLarge, OneHundredTwentyEightFunctionsReadBackQuickly) {
+  ScopedFreshRoot fresh;
   using Clock = std::chrono::steady_clock;
   const SimFamily families[] = {SimFamily::kWexa, SimFamily::kSecondGen, SimFamily::kMorvik,
                                 SimFamily::kZr4};
