@@ -12,13 +12,9 @@
 //
 //   <ifname>/desc        the description, key=value lines, written once by
 //                        CreateSimAdapter and never changed afterwards
-//   <ifname>/state       the mutable state, key=value lines (link settings,
-//                        pause, ring, coalesce, WoL, features, FEC, private
-//                        flags, MTU, current MAC, interface flags, addresses,
-//                        statistics values, self-test results, DCB, MII
-//                        registers, the configuration-window address latch,
-//                        fault injection "fail.<request>=<errno>"); replaced
-//                        atomically on every change, read back cached by mtime
+//   <ifname>/state       the mutable state, key=value lines (below); replaced
+//                        atomically on every change and read afresh by every
+//                        request (the files are small)
 //   <ifname>/regs.bin    the register window (BAR 0): 32-bit little-endian words
 //                        at their register offsets, sparse, kSimBar0Size bytes;
 //                        the device's internal memory words (memory requests of
@@ -27,9 +23,9 @@
 //   <ifname>/bar1.bin    the second window (BAR 1, the APE registers), sparse
 //   <ifname>/nvram.bin   the NVRAM/EEPROM image (eedump_len bytes): what
 //                        ETHTOOL_GEEPROM/SEEPROM read and write
-//   <ifname>/module.bin  the transceiver EEPROM: page A0 at 0, page A2 at 256
-//                        (SFP), or the QSFP lower page and upper pages 0..3 at
-//                        0, 128, 256, 384, 512
+//   <ifname>/module.bin  the transceiver EEPROM, 512 bytes: SFP page A0 at 0 and
+//                        page A2 at 256; QSFP lower page at 0, upper page 00h
+//                        at 128 (empty when no module is fitted)
 //   <ifname>/lock        the flock target of the adapter
 //   index                one line per adapter: "<ifname> <bus info> <bar0 hex>
 //                        <bar1 hex>", in creation order (the interface index
@@ -38,20 +34,34 @@
 //                        before an adapter is known ("fail.socket",
 //                        "fail.socket.netlink", "fail.open.devmem")
 //
-// Keys of "state" (values decimal unless stated; lists comma-separated):
-//   speed, duplex, port, autoneg, phyad, transceiver, mdix, supported,
-//   advertising, lp_advertising (legacy words), link_modes_supported,
-//   link_modes_advertising, link_modes_lp (hex u32 words of the link-mode
-//   bitmaps), link, pause_autoneg, rx_pause, tx_pause, ring_* (rx_max,
-//   rx_mini_max, rx_jumbo_max, tx_max, rx, rx_mini, rx_jumbo, tx),
-//   coal.<field> (the 22 coalesce words by their ethtool names), wol_supported,
-//   wolopts, sopass (hex), feat.<name> (0/1), fec_supported, fec_active,
-//   fec_configured, priv_flags (hex), mtu, mac (aa:bb:cc:dd:ee:ff),
-//   ifflags (hex), addr, netmask, broadcast (dotted IPv4), stats (values in
-//   the order of the family's statistic names), test_results,
-//   msglevel, mii.<reg> (hex), phys_id_seconds, dcb.* (see SimDcb.h),
-//   cfg_window (hex, the address latched at configuration offset 0x78),
-//   fail.<request> (errno the request answers, see SimFaults in SimState.h).
+// Keys of "state" (numbers decimal or 0x-hex; lists comma-separated):
+//   lm_supported, lm_advertising, lm_lp   link-mode bitmaps (hex words; lm_lp
+//                                         is what the link partner advertises)
+//   autoneg, speed, duplex                autonegotiation on/off and the forced
+//                                         speed and duplex (used when off)
+//   link                                  carrier (the link is up when the
+//                                         interface is up and link is 1)
+//   ifflags                               interface flags (IFF_RUNNING derived)
+//   mtu, mac, addr, netmask, broadcast    MTU, current MAC, IPv4 addressing
+//   pause                                 autoneg,rx,tx
+//   ring                                  rx_max,rx_mini_max,rx_jumbo_max,tx_max,
+//                                         rx,rx_mini,rx_jumbo,tx
+//   coalesce                              the 22 words of struct ethtool_coalesce
+//   wol_supported, wolopts, sopass        Wake-on-LAN (sopass as aa:bb:..)
+//   feat.rx, feat.tx, feat.sg, feat.tso,  offloads (0/1) and the ETH_FLAG_* word
+//   feat.gso, feat.gro, feat.flags
+//   fec_configured                        ETHTOOL_FEC_* bits (Zr4)
+//   priv_flags                            private flags word (Zr4)
+//   msglevel, phys_id_seconds             message level; duration of the last blink
+//   stats                                 values in the order of the statistic names
+//   test_results                          self-test results in test order
+//   mii.<reg>                             MII registers written (others read defaults)
+//   int_test_fail, loopback_test_fail     1: the private interrupt/loopback tests fail
+//   loopback_mode                         the last private loopback sub-command
+//   cfg_window                            address latched at configuration offset 0x78
+//   p_alias                               1: also answers to "p" + the name
+//   dcb.*                                 DCB state (SimDcb.h)
+//   fail.<request>                        errno the request answers (SetSimFault)
 #ifndef VTDM_SIM_ADAPTER_H
 #define VTDM_SIM_ADAPTER_H
 
@@ -148,11 +158,34 @@ std::string SimAdapterDir(const std::string& root, const std::string& ifname);
 bool IsSimulatedHost(const std::string& root);
 
 // Makes a request of the adapter fail with the given errno from now on
-// (errnoValue 0 clears it). An empty ifname sets a host-wide fault. Request names: "socket", the ethtool command names
-// without the prefix in lower case ("gset", "gdrvinfo", "geeprom", "gstats",
-// "glinksettings", ...), "ioctl.<name>" for interface ioctls ("siocgifflags",
-// "siocgmiiphy", "siocdevprivate", ...), "open.debugfs", "open.config",
-// "open.devmem", "map.devmem", "dcb.<op>" (see DriverSeam.h).
+// (errnoValue 0 clears it). An empty ifname sets a host-wide fault. Request
+// names (the state key is "fail.<request>"):
+//   ethtool commands by their name without the prefix, in lower case: "gset",
+//     "sset", "gdrvinfo", "gregs", "gwol", "swol", "gmsglvl", "smsglvl", "glink",
+//     "geeprom" (also its register form), "seeprom", "gcoalesce", "scoalesce",
+//     "gringparam", "sringparam", "gpauseparam", "spauseparam", "grxcsum",
+//     "srxcsum", "gtxcsum", "stxcsum", "gsg", "ssg", "test", "gstrings",
+//     "phys_id", "gstats", "gtso", "stso", "gpermaddr", "ggso", "sgso",
+//     "gflags", "sflags", "gpflags", "spflags", "ggro", "sgro", "gsset_info",
+//     "gmoduleinfo", "gmoduleeeprom", "glinksettings", "slinksettings",
+//     "gfecparam", "sfecparam";
+//   interface ioctls: "ioctl.siocgifflags", "ioctl.siocsifflags",
+//     "ioctl.siocgifaddr", "ioctl.siocsifaddr", "ioctl.siocgifnetmask",
+//     "ioctl.siocsifnetmask", "ioctl.siocgifbrdaddr", "ioctl.siocsifbrdaddr",
+//     "ioctl.siocgifdstaddr", "ioctl.siocgifmtu", "ioctl.siocsifmtu",
+//     "ioctl.siocgifhwaddr", "ioctl.siocsifhwaddr", "ioctl.siocgifmetric",
+//     "ioctl.siocgifindex", "ioctl.siocgiftxqlen", "ioctl.siocgmiiphy",
+//     "ioctl.siocgmiireg", "ioctl.siocsmiireg", "ioctl.siocdevprivate";
+//   nodes: "open.debugfs", "debugfs.<command word>" (the write of a command),
+//     "open.config", "map.devmem" (a window on one of the adapter's BARs);
+//   DCB netlink: "dcb.gstate", "dcb.sstate", "dcb.gdcbx", "dcb.sdcbx",
+//     "dcb.gnumtcs", "dcb.gcap", "dcb.cee_get", "dcb.pfc_scfg",
+//     "dcb.pgtx_scfg", "dcb.sfeatcfg", "dcb.sapp", "dcb.set_all" (answered
+//     with an error message carrying the negated errno);
+//   host-wide: "socket" (AF_INET sockets), "socket.netlink", "open.devmem".
+// A request name with ".plain" appended fails only when the adapter is
+// addressed by its own name; with the state key p_alias=1 the adapter also
+// answers to "p" + its name, so the library's retry under that name succeeds.
 bool SetSimFault(const std::string& root, const std::string& ifname, const std::string& request,
                  int errnoValue, std::string* err);
 
