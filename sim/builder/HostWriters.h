@@ -26,7 +26,8 @@ void WriteProcFiles(const HostLayout& h, TreeWriter& w);
 // etc (release files, host name, interface configuration, iSCSI), DHCP
 // leases, and the PCI ids files.
 void WriteEtcFiles(const HostLayout& h, TreeWriter& w);
-// Stand-in programs for the ones the library runs (uname, netstat, iscsiadm).
+// Stand-in programs for the ones the library runs (uname, netstat, iscsiadm,
+// nmcli, ifup, ifdown, ip, ethtool).
 void WriteStandIns(const HostLayout& h, TreeWriter& w);
 
 // Helpers shared by the writers.

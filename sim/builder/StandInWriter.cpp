@@ -1,6 +1,8 @@
-// Stand-in programs of a simulated host. The program runner finds them in
-// the root's usr/bin and usr/sbin before the real ones; they answer from the
-// root's own files (found from the script's place), never from the machine's.
+// Stand-in programs of a simulated host, for the programs the library runs.
+// The program runner finds them in the root's usr/bin and usr/sbin before the
+// real ones; they answer from the root's own files (found from the script's
+// place) and never reach the machine's interfaces, iSCSI records or
+// NetworkManager.
 #include "HostWriters.h"
 
 namespace vtdm {
@@ -115,12 +117,84 @@ case "$op" in
 esac
 )SH";
 
+const char kIfUpDown[] = R"SH(#!/bin/sh
+# ifup and ifdown of a simulated host: raise or clear the interface's up flag
+# in its simulated adapter's state, under the adapter's lock.
+root=$(cd "${0%/*}/../.." && pwd)
+me=${0##*/}
+name=$1
+case "$name" in
+  ""|*/*|.*) echo "Usage: $me <configuration>" >&2; exit 1 ;;
+esac
+dir="$root/sim/$name"
+[ -f "$dir/state" ] || { echo "ERROR    : [$me] Device $name does not seem to be present." >&2; exit 1; }
+[ "$me" = ifup ] && up=1 || up=0
+exec 9>>"$dir/lock"
+flock 9 2>/dev/null
+awk -v up=$up '
+function hex(x,   i, v) { v = 0; for (i = 3; i <= length(x); i++) v = v * 16 + index("0123456789abcdef", tolower(substr(x, i, 1))) - 1; return v }
+/^ifflags=/ { v = hex(substr($0, 9)); if (up && v % 2 == 0) v += 1; if (!up && v % 2 == 1) v -= 1; printf "ifflags=0x%x\n", v; next }
+{ print }' "$dir/state" > "$dir/state.$me.$$" && mv "$dir/state.$me.$$" "$dir/state"
+)SH";
+
+const char kNmcli[] = R"SH(#!/bin/sh
+# nmcli of a simulated host: NetworkManager is installed but not running.
+if [ $# -eq 0 ]; then
+  echo "Usage: nmcli [OPTIONS] OBJECT { COMMAND | help }"
+  echo
+  echo "OBJECT"
+  echo "  g[eneral]       NetworkManager's general status and operations"
+  echo "  n[etworking]    overall networking control"
+  echo "  c[onnection]    NetworkManager's connections"
+  echo "  d[evice]        devices managed by NetworkManager"
+  exit 0
+fi
+echo "Error: NetworkManager is not running." >&2
+exit 8
+)SH";
+
+const char kIp[] = R"SH(#!/bin/sh
+# ip of a simulated host: "ip [-s] link show <interface>" from the host's sysfs.
+root=$(cd "${0%/*}/../.." && pwd)
+stats=0
+[ "$1" = -s ] && { stats=1; shift; }
+[ "$1" = link ] && [ "$2" = show ] && [ -n "$3" ] || { echo "ip: only \"ip [-s] link show DEVICE\" is simulated" >&2; exit 1; }
+name=$3
+d="$root/sys/class/net/$name"
+case "$name" in */*|.*) d=/nonexistent ;; esac
+[ -d "$d" ] || { echo "Device \"$name\" does not exist." >&2; exit 1; }
+v() { cat "$d/$1" 2>/dev/null || echo 0; }
+flags=$(v flags)
+printf '%s: %s: <BROADCAST,MULTICAST%s> mtu %s qdisc mq state %s mode DEFAULT group default qlen %s\n' \
+  "$(v ifindex)" "$name" "$([ $((flags & 1)) -eq 1 ] && echo ,UP)" "$(v mtu)" "$(v operstate | tr a-z A-Z)" \
+  "$(v tx_queue_len)"
+printf '    link/ether %s brd %s\n' "$(v address)" "$(v broadcast)"
+if [ $stats -eq 1 ]; then
+  echo "    RX: bytes  packets  errors  dropped overrun mcast"
+  echo "    $(v statistics/rx_bytes) $(v statistics/rx_packets) $(v statistics/rx_errors) $(v statistics/rx_dropped) 0 $(v statistics/multicast)"
+  echo "    TX: bytes  packets  errors  dropped carrier collsns"
+  echo "    $(v statistics/tx_bytes) $(v statistics/tx_packets) $(v statistics/tx_errors) $(v statistics/tx_dropped) 0 $(v statistics/collisions)"
+fi
+)SH";
+
+const char kEthtool[] = R"SH(#!/bin/sh
+# ethtool of a simulated host: the suite's requests reach the simulated
+# adapters through the driver seam; this program reaches nothing.
+echo "ethtool: \"$*\" is not simulated on this host" >&2
+exit 1
+)SH";
+
 }  // namespace
 
 void WriteStandIns(const HostLayout&, TreeWriter& w) {
   w.File("usr/bin/uname", kUname, 0755);
   w.File("usr/bin/netstat", kNetstat, 0755);
   w.File("usr/sbin/iscsiadm", kIscsiadm, 0755);
+  w.File("usr/sbin/ifup", kIfUpDown, 0755);
+  w.File("usr/sbin/ifdown", kIfUpDown, 0755);
+  w.File("usr/bin/nmcli", kNmcli, 0755);
+  w.File("usr/sbin/ip", kIp, 0755);
+  w.File("usr/sbin/ethtool", kEthtool, 0755);
   w.Dir("sbin");
 }
 

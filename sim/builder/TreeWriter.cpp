@@ -76,8 +76,8 @@ void TreeWriter::File(const std::string& rel, const std::string& content, mode_t
     }
     done += static_cast<size_t>(n);
   }
-  // The mode asked for, whatever the umask (stand-in programs must be executable).
-  if (fchmod(fd, mode) != 0) Fail(p + ": " + strerror(errno));
+  // Programs get their mode whatever the umask: stand-ins must be executable.
+  if ((mode & 0111) != 0 && fchmod(fd, mode) != 0) Fail(p + ": " + strerror(errno));
   if (close(fd) != 0) Fail(p + ": " + strerror(errno));
 }
 

@@ -7,9 +7,12 @@
 #include "VtsimCli.h"
 
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <linux/ethtool.h>
+#include <net/if.h>
+#include <sys/ioctl.h>
 #include <netinet/in.h>
 #include <set>
 #include <sstream>
@@ -46,7 +49,9 @@ TEST(BuilderHost, BuildsTheBundledHostsInSeconds) {
     std::string out, err;
     ASSERT_EQ(0, Vtsim({"build", name, root}, &out, &err)) << err;
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 15.0) << "a host is built in seconds";
+    // Typically well under two seconds even with the sanitizers; the bound
+    // leaves room for a loaded machine.
+    EXPECT_LT(seconds, 30.0) << "a host is built in seconds";
     EXPECT_NE(std::string::npos, out.find("built host \"" + std::string(name) + "\""));
     EXPECT_TRUE(Exists(root + "/" + kHostMarker));
     EXPECT_TRUE(Exists(root + "/dev/mem"));
@@ -188,6 +193,113 @@ TEST(BuilderHost, DriversBehindTheSeamMatchTheTree) {
               drv.IfNameToIndex(ifname));
   }
   EXPECT_EQ(5u, seen.size());
+}
+
+}  // namespace
+}  // namespace vtdm_test
+
+namespace vtdm_test {
+namespace {
+
+TEST(BuilderHost, AdapterInAnotherPciDomain) {
+  std::string root = BuildInTemp("adapter wexa\nport eth0\nadapter morvik domain=1 bus=0x05\nport eth1\n");
+  std::string fn = root + "/sys/bus/pci/devices/0001:05:00.0";
+  ASSERT_TRUE(Exists(fn + "/config"));
+  char real[PATH_MAX];
+  ASSERT_NE(nullptr, realpath(fn.c_str(), real));
+  EXPECT_NE(std::string::npos, std::string(real).find("/sys/devices/pci0001:00/0001:00:01.0/0001:05:00.0"));
+  EXPECT_EQ(ReadBytes(fn + "/config"), ReadBytes(root + "/proc/bus/pci/0001:05/00.0"));
+  EXPECT_TRUE(Exists(root + "/sys/kernel/debug/kzx2x/0001:05:00.0/tests"));
+  // procfs shows no domain: the bus and the device-function word only.
+  EXPECT_NE(std::string::npos, ReadText(root + "/proc/bus/pci/devices").find("0500\t1e6b168e\t"));
+}
+
+struct OsCase {
+  const char* os;
+  const char* present[3];   // files the distribution carries
+  const char* absent;       // a file it does not
+  const char* lease;        // where the DHCP client keeps the lease
+  const char* firstOsRelease;
+};
+
+const OsCase kOsCases[] = {
+    {"redhat 7.6", {"etc/redhat-release", "etc/sysconfig/network-scripts/ifcfg-eth0", "usr/share/hwdata/pci.ids"},
+     "etc/oracle-release", "var/lib/dhclient/dhclient-eth0.leases", "NAME=\"Red Hat Enterprise Linux Server\""},
+    {"oracle 7.9", {"etc/oracle-release", "etc/redhat-release", "var/lib/iscsi/ifaces"}, "etc/SuSE-release",
+     "var/lib/dhclient/dhclient-eth0.leases", "NAME=\"Oracle Linux Server\""},
+    {"suse 11.3", {"etc/SuSE-release", "etc/sysconfig/network/ifcfg-eth0", "etc/iscsi/ifaces"},
+     "etc/redhat-release", "var/lib/dhcpcd/dhcpcd-eth0.info", "NAME=\"SLES\""},
+    {"sles 15.1", {"etc/os-release", "etc/sysconfig/network/ifcfg-eth0", "usr/share/hwdata/pci.ids"},
+     "etc/SuSE-release", "var/lib/dhcpcd/dhcpcd-eth0.info", "NAME=\"SLES\""},
+    {"ubuntu 20.04", {"etc/debian_version", "usr/share/misc/pci.ids", "usr/share/pci.ids"}, "etc/redhat-release",
+     "var/lib/dhcp/dhclient.leases", "NAME=\"Ubuntu\""},
+};
+
+TEST(BuilderHost, ReleaseFilesAndLeasesFollowTheDistribution) {
+  for (const OsCase& c : kOsCases) {
+    SCOPED_TRACE(c.os);
+    std::string root = BuildInTemp(std::string("os ") + c.os + "\nadapter wexa\nport eth0 ipv4=10.0.0.2/24 dhcp\n");
+    for (const char* f : c.present) EXPECT_TRUE(Exists(root + "/" + f)) << f;
+    EXPECT_FALSE(Exists(root + "/" + c.absent));
+    EXPECT_EQ(c.firstOsRelease, FirstLine(root + "/etc/os-release"));
+    std::string lease = ReadText(root + "/" + c.lease);
+    EXPECT_NE(std::string::npos, lease.find("10.0.0.2")) << lease;
+    EXPECT_NE(std::string::npos, lease.find("eth0")) << lease;
+  }
+  std::string sles = BuildInTemp("os sles 15.1\nadapter wexa\nport eth0\n");
+  EXPECT_NE(std::string::npos, ReadText(sles + "/etc/os-release").find("VERSION=\"15-SP1\"\n"));
+  std::string suse = BuildInTemp("os suse 11.3\nadapter wexa\nport eth0\n");
+  EXPECT_NE(std::string::npos, ReadText(suse + "/etc/SuSE-release").find("\nVERSION = 11\nPATCHLEVEL = 3\n"));
+}
+
+}  // namespace
+}  // namespace vtdm_test
+
+namespace vtdm_test {
+namespace {
+
+// The interface flags as the library reads them, through the driver seam.
+int SeamFlags(const char* ifname) {
+  vtdm::Driver& drv = vtdm::GetDriver();
+  int s = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  if (s < 0) return -1;
+  ifreq ifr{};
+  strncpy(ifr.ifr_name, ifname, IFNAMSIZ - 1);
+  int rc = drv.Ioctl(s, SIOCGIFFLAGS, &ifr);
+  drv.Close(s);
+  return rc == 0 ? ifr.ifr_flags : -1;
+}
+
+TEST(BuilderHost, StandInsForNetworkControlStayInTheRoot) {
+  std::string root = BuildInTemp("demo");
+  ScopedRoot scoped(root);
+  vtdm::RunResult r;
+  // NetworkManager is installed, speaks the newer syntax, and is not running.
+  ASSERT_TRUE(vtdm::RunProgram({"nmcli"}, r));
+  EXPECT_NE(std::string::npos, r.out.find("g[eneral]"));
+  EXPECT_FALSE(vtdm::RunProgram({"nmcli", "-t", "-f", "running", "general", "status"}, r));
+  EXPECT_NE(0u, r.out.find("running")) << "not running: " << r.out;
+
+  // ifdown and ifup change the flag the driver seam reports.
+  ASSERT_EQ(IFF_UP, SeamFlags("eth1") & IFF_UP);
+  ASSERT_TRUE(vtdm::RunProgram({"ifdown", "eth1"}, r)) << r.err;
+  EXPECT_EQ(0, SeamFlags("eth1") & IFF_UP);
+  ASSERT_TRUE(vtdm::RunProgram({"ifup", "eth1"}, r)) << r.err;
+  EXPECT_EQ(IFF_UP, SeamFlags("eth1") & IFF_UP);
+  EXPECT_FALSE(vtdm::RunProgram({"ifup", "eth99"}, r));
+  EXPECT_FALSE(vtdm::RunProgram({"ifup", "../eth1"}, r));
+
+  // Counters of an interface, as the statistics readers parse them.
+  ASSERT_TRUE(vtdm::RunProgram({"ip", "-s", "link", "show", "eth0"}, r)) << r.err;
+  std::string tx = r.out.substr(r.out.find("TX:"));
+  tx = tx.substr(tx.find('\n') + 1);
+  EXPECT_EQ(0u, tx.find("    " + FirstLine(root + "/sys/class/net/eth0/statistics/tx_bytes") + " " +
+                        FirstLine(root + "/sys/class/net/eth0/statistics/tx_packets") + " "))
+      << r.out;
+  EXPECT_FALSE(vtdm::RunProgram({"ip", "-s", "link", "show", "eth0v3"}, r));
+
+  EXPECT_FALSE(vtdm::RunProgram({"ethtool", "-d", "eth0"}, r));
+  EXPECT_NE(std::string::npos, r.err.find("not simulated"));
 }
 
 }  // namespace
