@@ -11,30 +11,15 @@
 #ifndef VTDM_CHIPS_CHIP_SUPPORT_H
 #define VTDM_CHIPS_CHIP_SUPPORT_H
 
+#include "VtmapiTypes.h"
+
 #include <cstddef>
 #include <cstdint>
 
 struct _ADAPTER_INFO;
 struct PARAM_ENUM_MAP;
 
-// Boot agent (option ROM) parameters of a port, 14 words.
-struct Vt_RBX_PARAMS {
-  uint32_t version;        // set by the caller; 1 to 3 served
-  uint32_t rbx_enable;
-  uint32_t boot_prot;      // 4 iSCSI, 5 FCoE
-  uint32_t bootstrap;
-  uint32_t banner_enable;
-  uint32_t banner_timeout;
-  uint32_t hot_key;
-  uint32_t link_speed;
-  uint32_t wol_enable;
-  uint32_t vlan_enable;
-  uint32_t vlan_id;
-  uint32_t retry;
-  uint32_t prevent_fcoe;
-  uint32_t prevent_iscsi;
-};
-static_assert(sizeof(Vt_RBX_PARAMS) == 14 * 4, "boot agent block is 14 words");
+// Boot protocols of Vt_RBX_PARAMS::boot_prot (VtmapiTypes.h).
 constexpr uint32_t kRbxBootProtIscsi = 4;
 constexpr uint32_t kRbxBootProtFcoe = 5;
 
