@@ -1,0 +1,45 @@
+// Morvik chip support: the partner-branded part predicate and the port's
+// multi-function mode with its permanent MAC address.
+#include "ChipSupport.h"
+
+#include "AdapterInfo.h"
+#include "ChipAccess.h"
+#include "ChipLayout.h"
+#include "DriverInfo.h"
+#include "VendorIds.h"
+#include "VtmapiLog.h"
+#include "VtmapiStatus.h"
+
+namespace {
+
+// A Morvik register: through the mapped register window, else the driver's
+// debugfs register interface.
+uint32_t ReadMorvikReg(const _ADAPTER_INFO* adapter, uint32_t offset, uint32_t* value) {
+  if (vtdm::chips::ReadRegisterMapped(adapter, offset, value)) return 0;
+  return vtdm::chips::ReadRegisterDebugfs(vtdm::chips::Kzx2xDebugfsNode(adapter, "tests"), offset,
+                                          value) == 0
+             ? 0
+             : VTMAPI_READ_REGISTER_FAILED;
+}
+
+}  // namespace
+
+int IsVeltrinZV2(const _ADAPTER_INFO* adapter) {
+  return adapter->adapter.nic_type == VT_NIC_K8V47 && adapter->vendor_id == vtdm::kVendorPartnerA &&
+                 (adapter->subsystem_id == 0xEC || adapter->subsystem_id == 0x22ED)
+             ? 1
+             : 0;
+}
+
+uint32_t GetK8V47PermMacAddr(_ADAPTER_INFO* adapter) {
+  if (adapter->adapter.nic_type != VT_NIC_K8V47) return VTMAPI_NOT_SUPPORTED_NIC;
+  uint32_t mf = 0;
+  uint32_t s = ReadMorvikReg(adapter, vtdm::chiplayout::kMorvikRegMfMode, &mf);
+  if (s != 0) {
+    LogMsg(VTMAPI_LOG_DEBUG, "GetK8V47PermMacAddr: failed to read the multi-function mode of %s\n",
+           adapter->service_name);
+    return s;
+  }
+  adapter->mf_mode = mf;
+  return EthtoolGetPermAddr(adapter);
+}

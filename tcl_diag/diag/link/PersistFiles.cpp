@@ -1,0 +1,207 @@
+// The per-adapter folder and its advanced-parameter file "advParam".
+#include "PersistFiles.h"
+
+#include "AdapterInfo.h"
+#include "SysRoot.h"
+#include "VtmapiLog.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// One "key=value" line of the file, located in the content.
+struct AdvLine {
+  size_t keyStart, keyLen;
+  size_t valueStart, valueLen;  // valueLen 0: the line has no value
+  size_t next;                  // offset of the next line
+};
+
+// Splits the line at offset pos. A line without "=" has no key (keyLen is
+// npos) and never matches; a last line without a line feed ends the content.
+AdvLine ParseLine(const std::string& text, size_t pos) {
+  AdvLine l{pos, std::string::npos, 0, 0, 0};
+  size_t eol = text.find('\n', pos);
+  size_t end = eol == std::string::npos ? text.size() : eol;
+  l.next = eol == std::string::npos ? text.size() : eol + 1;
+  size_t eq = text.find('=', pos);
+  if (eq == std::string::npos || eq > end) return l;
+  l.keyLen = eq - pos;
+  l.valueStart = eq + 1;
+  l.valueLen = end - l.valueStart;
+  return l;
+}
+
+void LogLine(const std::string& text, const AdvLine& l) {
+  std::string k = text.substr(l.keyStart, l.keyLen), v = text.substr(l.valueStart, l.valueLen);
+  const void* at = text.c_str() + l.keyStart;
+  LogMsg(VTMAPI_LOG_INFO,
+         "pKey = %s, pValue = %s, pStr = %p, pKey = %p, pValue = %p, lCnt = %d\n", k.c_str(),
+         v.c_str(), at, at, static_cast<const void*>(text.c_str() + l.valueStart),
+         static_cast<int>(l.next));
+}
+
+bool KeyIs(const std::string& text, const AdvLine& l, const char* key) {
+  return l.keyLen != std::string::npos && l.keyLen == strlen(key) &&
+         text.compare(l.keyStart, l.keyLen, key) == 0;
+}
+
+// Creates one folder of the layout when missing; false when it cannot be.
+bool EnsureDir(const char* dir) {
+  if (FindDir(dir)) {
+    LogMsg(VTMAPI_LOG_INFO, "Found %s directory\n", dir);
+    return true;
+  }
+  LogMsg(VTMAPI_LOG_INFO, "need to mkdir %s\n", dir);
+  if (mkdir(vtdm::RootPath(dir).c_str(), 0700) != 0 && errno != EEXIST) {
+    LogMsg(VTMAPI_LOG_DEBUG, "Failed to create directory %s\n", dir);
+    return false;
+  }
+  LogMsg(VTMAPI_LOG_DEBUG, "Directory %s is created\n", dir);
+  return true;
+}
+
+// The MAC text names a folder; a text that is empty or could leave the
+// library folder is refused.
+bool UsableFolderName(const char* name) {
+  return name[0] != '\0' && strchr(name, '/') == nullptr && strcmp(name, ".") != 0 &&
+         strcmp(name, "..") != 0;
+}
+
+enum class ReadResult { kOk, kNoFile, kError };
+
+// Reads a whole file given by its platform path.
+ReadResult ReadWhole(const char* path, std::string* out, int* openErrno) {
+  int fd = vtdm::OpenNoFollow(vtdm::RootPath(path), O_RDONLY);
+  if (fd < 0) {
+    *openErrno = errno;
+    return ReadResult::kNoFile;
+  }
+  out->clear();
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) out->append(buf, static_cast<size_t>(n));
+  close(fd);
+  return n < 0 ? ReadResult::kError : ReadResult::kOk;
+}
+
+}  // namespace
+
+int FindDir(const char* dir) {
+  DIR* d = opendir(vtdm::RootPath(dir).c_str());
+  if (d == nullptr) {
+    LogMsg(VTMAPI_LOG_INFO, "FindDir: %s is not existing\n", dir);
+    return 0;
+  }
+  closedir(d);
+  return 1;
+}
+
+int PrepareFileToOpen(const _ADAPTER_INFO* adapter, const char* file, char* path) {
+  if (!EnsureDir(OptTslyDir) || !EnsureDir(OptTslyVtmapilnxDir)) return -1;
+  const char* mac = adapter->adapter.permanent_mac_addr;
+  char macText[sizeof adapter->adapter.permanent_mac_addr + 1] = {};
+  memcpy(macText, mac, sizeof adapter->adapter.permanent_mac_addr);
+  if (!UsableFolderName(macText)) {
+    LogMsg(VTMAPI_LOG_DEBUG, "PrepareFileToOpen: no usable MAC address for %s\n",
+           adapter->service_name);
+    return -1;
+  }
+  char devDir[kPersistPathSize];
+  if (snprintf(devDir, sizeof devDir, "%s/%s", OptTslyVtmapilnxDir, macText) >=
+      static_cast<int>(sizeof devDir))
+    return -1;
+  LogMsg(VTMAPI_LOG_INFO, "PrepareFileToOpen: MAC address = %s, OptTslyVtmapilnxDevDir = %s\n",
+         macText, devDir);
+  if (!EnsureDir(devDir)) return -1;
+  if (snprintf(path, kPersistPathSize, "%s/%s", devDir, file) >= static_cast<int>(kPersistPathSize))
+    return -1;
+  LogMsg(VTMAPI_LOG_INFO, "PrepareFileToOpen: exit, FileToOpen = %s\n", path);
+  return 0;
+}
+
+int SetAdvKeyInPersistentFile(const _ADAPTER_INFO* adapter, const char* key, const char* value) {
+  LogMsg(VTMAPI_LOG_INFO, "===== SetAdvKeyInPersistentFile =====\n");
+  char path[kPersistPathSize];
+  if (PrepareFileToOpen(adapter, AdvParamPersistFile, path) != 0) {
+    LogMsg(VTMAPI_LOG_DEBUG, "Failed to create the path\n");
+    return -1;
+  }
+  std::string text;
+  int openErrno = 0;
+  ReadResult r = ReadWhole(path, &text, &openErrno);
+  if (r == ReadResult::kError) return -1;
+  std::string out;
+  if (r == ReadResult::kNoFile) {
+    LogMsg(VTMAPI_LOG_DEBUG, "Failed to open %s, errno = %d, error = %s\n", path, openErrno,
+           strerror(openErrno));
+    if (openErrno != ENOENT) return -1;
+    out = std::string(key) + "=" + value + "\n";
+  } else {
+    LogMsg(VTMAPI_LOG_INFO, "Allocate buffer with size = %d\n", static_cast<int>(text.size()));
+    bool replaced = false;
+    for (size_t pos = 0; pos < text.size() && !replaced;) {
+      AdvLine l = ParseLine(text, pos);
+      if (l.valueLen > 0) LogLine(text, l);
+      if (KeyIs(text, l, key)) {
+        // Everything through "key=", the new value, a line feed, then the rest.
+        out = text.substr(0, l.valueStart) + value + "\n" + text.substr(l.next);
+        replaced = true;
+      }
+      pos = l.next;
+    }
+    if (!replaced) {
+      out = text;
+      if (!out.empty() && out.back() != '\n') out += '\n';  // a hand-edited last line
+      out += std::string(key) + "=" + value + "\n";
+    }
+  }
+  // Replaced atomically, so a failed write never leaves the file short.
+  if (!vtdm::WriteFileAtomic(vtdm::RootPath(path), out, 0644)) {
+    LogMsg(VTMAPI_LOG_DEBUG, "Failed to open %s with write, errno = %d\n", path, errno);
+    return -1;
+  }
+  LogMsg(VTMAPI_LOG_INFO, "buffer is written successfully to the file\n");
+  return 0;
+}
+
+int ReadAdvKeyInPersistentFile(const _ADAPTER_INFO* adapter, const char* key, char* value,
+                               size_t valueSize) {
+  LogMsg(VTMAPI_LOG_INFO, "ReadAdvKeyInPersistentFile: enter\n");
+  char path[kPersistPathSize];
+  if (PrepareFileToOpen(adapter, AdvParamPersistFile, path) != 0) {
+    LogMsg(VTMAPI_LOG_DEBUG, "Failed to create the path\n");
+    return 1;
+  }
+  std::string text;
+  int openErrno = 0;
+  ReadResult r = ReadWhole(path, &text, &openErrno);
+  if (r == ReadResult::kNoFile) {
+    LogMsg(VTMAPI_LOG_DEBUG, "Failed to open %s, errno = %d\n", path, openErrno);
+    return 1;
+  }
+  if (r == ReadResult::kError) return -1;
+  LogMsg(VTMAPI_LOG_INFO, "reading file %s size %d additional buffsize [%d]\n", path,
+         static_cast<int>(text.size()), static_cast<int>(text.size() + 1));
+  for (size_t pos = 0; pos < text.size();) {
+    AdvLine l = ParseLine(text, pos);
+    if (l.valueLen > 0 && KeyIs(text, l, key)) {
+      if (valueSize == 0) return -1;
+      size_t n = l.valueLen < valueSize - 1 ? l.valueLen : valueSize - 1;
+      memcpy(value, text.data() + l.valueStart, n);
+      value[n] = '\0';
+      LogMsg(VTMAPI_LOG_INFO, "pParamVal = %s from persistent file\n", value);
+      return 0;
+    }
+    pos = l.next;
+  }
+  return 1;
+}
+
+int GetAdvKeyInPersistentFile(const _ADAPTER_INFO*, const char*, char*) { return 1; }
