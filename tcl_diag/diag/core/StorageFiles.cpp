@@ -1,0 +1,101 @@
+// Directory and file helpers of the storage-child discovery.
+#include "StorageFiles.h"
+
+#include "StorageChildren.h"
+#include "SysRoot.h"
+#include "VtmapiLog.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+
+namespace storage {
+
+bool SortedEntries(const std::string& dir, std::vector<std::string>* names, const char* who) {
+  names->clear();
+  struct dirent** list = nullptr;
+  int n = scandir(vtdm::RootPath(dir).c_str(), &list, nullptr, alphasort);
+  if (n < 0) {
+    if (who != nullptr) LogMsg(VTMAPI_LOG_DEBUG, "%s: scandir() failed, %s, errno = %d\n", who, strerror(errno), errno);
+    return false;
+  }
+  // Walked from the last entry to the first.
+  for (int i = n - 1; i >= 0; i--) {
+    if (strcmp(list[i]->d_name, ".") != 0 && strcmp(list[i]->d_name, "..") != 0) names->push_back(list[i]->d_name);
+    free(list[i]);
+  }
+  free(list);
+  return true;
+}
+
+std::string FirstLine(const std::string& dir, const std::string& file) {
+  char buf[256] = {};
+  ReadFileContent(dir.c_str(), file.c_str(), buf, sizeof buf);
+  return buf;
+}
+
+void HexTextToBytes(uint8_t* out, const char* text, size_t count) {
+  memset(out, 0, count);
+  if (text == nullptr) return;
+  if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text += 2;
+  size_t half = strlen(text) / 2;
+  if (count > half) count = half;
+  for (size_t i = 0; i < count; i++) {
+    char pair[3] = {text[2 * i], text[2 * i + 1], '\0'};
+    out[i] = static_cast<uint8_t>(strtoul(pair, nullptr, 16));
+  }
+}
+
+bool ParseMac(const std::string& text, uint8_t* mac) {
+  uint8_t b[6];
+  if (sscanf(text.c_str(), "%02hhx:%02hhx:%02hhx:%02hhx:%02hhx:%02hhx", &b[0], &b[1], &b[2], &b[3], &b[4], &b[5]) !=
+      6)
+    return false;
+  memcpy(mac, b, sizeof b);
+  return true;
+}
+
+}  // namespace storage
+
+void ReadFileContent(const char* dir, const char* file, char* buf, size_t size) {
+  if (dir == nullptr || file == nullptr || buf == nullptr || size == 0) return;
+  std::string path = std::string(dir) + "/" + file;
+  LogMsg(VTMAPI_LOG_DEBUG, "ReadFileContent: file_name = %s\n", path.c_str());
+  FILE* f = fopen(vtdm::RootPath(path).c_str(), "r");
+  if (f == nullptr) return;
+  char line[256] = {};
+  if (fgets(line, sizeof line, f) != nullptr) {
+    line[strcspn(line, "\n")] = '\0';
+    snprintf(buf, size, "%s", line);
+    LogMsg(VTMAPI_LOG_DEBUG, "ReadFileContent: loop_cnt = %d, str_len = %d, in_buf = %s\n", 1,
+           static_cast<int>(strlen(line)), line);
+    LogMsg(VTMAPI_LOG_DEBUG, "ReadFileContent: inbuf: 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x\n", line[0],
+           line[1], line[2], line[3], line[4], line[5], line[6], line[7]);
+  }
+  fclose(f);
+}
+
+int FileFoundInDir(const char* dir, const char* name) {
+  if (dir == nullptr || name == nullptr) return 0;
+  std::vector<std::string> names;
+  if (!storage::SortedEntries(dir, &names, "FileFoundInDir")) return 0;
+  LogMsg(VTMAPI_LOG_DEBUG, "FileFoundInDir: %s is existing\n", dir);
+  LogMsg(VTMAPI_LOG_DEBUG, "FileFoundInDir: Directory %s has %d files\n", dir, static_cast<int>(names.size()));
+  int found = 0;
+  for (size_t i = 0; i < names.size(); i++) {
+    LogMsg(VTMAPI_LOG_DEBUG, "FileFoundInDir: namelist[%d] = %s\n", static_cast<int>(i), names[i].c_str());
+    if (names[i] == name) found = 1;
+  }
+  return found;
+}
+
+void GetFileList(const char* dir) {
+  if (dir == nullptr) return;
+  std::vector<std::string> names;
+  if (!storage::SortedEntries(dir, &names, "GetIfiInfo")) return;
+  LogMsg(VTMAPI_LOG_DEBUG, "GetFileList: Directory %s has %d files\n", dir, static_cast<int>(names.size()));
+  for (size_t i = 0; i < names.size(); i++)
+    LogMsg(VTMAPI_LOG_DEBUG, "GetFileList: namelist[%d] = %s\n", static_cast<int>(i), names[i].c_str());
+}

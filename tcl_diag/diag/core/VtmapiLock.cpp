@@ -1,0 +1,181 @@
+// System V semaphores of the library: the per-process library lock and the
+// per-adapter diagnostics sets shared by every process of the host.
+#include "VtmapiLock.h"
+
+#include "VtmapiLog.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/ipc.h>
+#include <sys/sem.h>
+
+namespace {
+
+// semctl's fourth argument.
+union SemArg {
+  int val;
+  struct semid_ds* buf;
+  unsigned short* array;
+};
+
+// semop that survives signals.
+int SemOp(int id, struct sembuf* ops, size_t count) {
+  int ret;
+  do {
+    ret = semop(id, ops, count);
+  } while (ret == -1 && errno == EINTR);
+  return ret;
+}
+
+int SetVal(int id, int sem, int value) {
+  SemArg arg;
+  arg.val = value;
+  return semctl(id, sem, SETVAL, arg);
+}
+
+// Gives the creation lock (semaphore 2) back.
+int ReleaseCreationLock(int id) {
+  struct sembuf op = {2, -1, SEM_UNDO};
+  return SemOp(id, &op, 1);
+}
+
+}  // namespace
+
+int LockCreate(key_t key, int flags) {
+  int id = semget(key, 1, flags | IPC_CREAT | 0666);
+  if (id == -1) {
+    LogMsg(VTMAPI_LOG_DEBUG, "LockCreate() semget() failed! %s", strerror(errno));
+    return -1;
+  }
+  if (SetVal(id, 0, 1) == -1) {
+    LogMsg(VTMAPI_LOG_DEBUG, "LockCreate() semctl() SETVAL failed! %s", strerror(errno));
+    semctl(id, 0, IPC_RMID);
+    return -1;
+  }
+  return id;
+}
+
+int LockEnter(int id) { return SemOperation(id, -1, 0); }
+
+int LockLeave(int id) { return SemOperation(id, 1, 0); }
+
+int LockRemove(int id) {
+  if (semctl(id, 0, IPC_RMID) == -1) {
+    LogMsg(VTMAPI_LOG_DEBUG, "LockRemove() semctl() IPC_RMID failed! %s", strerror(errno));
+    return 0;
+  }
+  return 1;
+}
+
+int SemRemove(int id) {
+  if (semctl(id, 0, IPC_RMID) == -1) {
+    LogMsg(VTMAPI_LOG_DEBUG, "SemRemove() semctl() IPC_RMID failed! %s", strerror(errno));
+    return 0;
+  }
+  return 1;
+}
+
+int LockClose(int id) {
+  if (!SemWait(id, 0)) {
+    LogMsg(VTMAPI_LOG_DEBUG, "LockClose() SemWait() failed!");
+    return 0;
+  }
+  return LockRemove(id);
+}
+
+int SemOperation(int id, short value, short flags) {
+  if (value == 0) {
+    LogMsg(VTMAPI_LOG_DEBUG, "SemOperation() can't have value == 0");
+    return 0;
+  }
+  struct sembuf op = {0, value, static_cast<short>(flags | SEM_UNDO)};
+  if (SemOp(id, &op, 1) == -1) {
+    LogMsg(VTMAPI_LOG_DEBUG, "SemOperation() sem_op() failed! %s", strerror(errno));
+    return 0;
+  }
+  return 1;
+}
+
+int SemWait(int id, short flags) { return SemOperation(id, -1, flags); }
+
+int SemSignal(int id) { return SemOperation(id, 1, 0); }
+
+int SemCreate(key_t key, int initial_value) {
+  if (key == 0 || key == static_cast<key_t>(-1)) return -1;
+  int id;
+  for (;;) {
+    id = semget(key, 3, IPC_CREAT | 0666);
+    if (id == -1) {
+      LogMsg(VTMAPI_LOG_DEBUG, "SemCreate() semget() failed! %s", strerror(errno));
+      return -1;
+    }
+    // Wait until no other process is creating or closing, then lock.
+    struct sembuf lock[2] = {{2, 0, SEM_UNDO}, {2, 1, SEM_UNDO}};
+    if (SemOp(id, lock, 2) == 0) break;
+    if (errno == EINVAL || errno == EIDRM) continue;  // removed meanwhile: look it up again
+    LogMsg(VTMAPI_LOG_DEBUG, "SemCreate() semop() lock failed! %d", errno);
+    return -1;
+  }
+
+  int users = semctl(id, 1, GETVAL);
+  if (users == -1) {
+    LogMsg(VTMAPI_LOG_DEBUG, "SemCreate() semctl() GETVAL failed! %s", strerror(errno));
+    ReleaseCreationLock(id);
+    return -1;
+  }
+  if (users == 0) {  // a new set
+    if (SetVal(id, 0, initial_value) == -1) {
+      LogMsg(VTMAPI_LOG_DEBUG, "SemCreate() semctl() SETVAL[0] failed! %s", strerror(errno));
+      ReleaseCreationLock(id);
+      return -1;
+    }
+    if (SetVal(id, 1, VTMAPI_SEM_PROCESS_COUNT) == -1) {
+      LogMsg(VTMAPI_LOG_DEBUG, "SemCreate() semctl() SETVAL[1] failed! %s", strerror(errno));
+      ReleaseCreationLock(id);
+      return -1;
+    }
+  }
+  struct sembuf open_unlock[2] = {{1, -1, SEM_UNDO}, {2, -1, SEM_UNDO}};
+  if (SemOp(id, open_unlock, 2) == -1) {
+    LogMsg(VTMAPI_LOG_DEBUG, "SemCreate() semop() can't endcreate! %s", strerror(errno));
+    return -1;
+  }
+  return id;
+}
+
+int SemOpen(key_t key) {
+  int id = semget(key, 3, 0);
+  if (id == -1) {
+    LogMsg(VTMAPI_LOG_DEBUG, "SemOpen() semget() failed! %s", strerror(errno));
+    return -1;
+  }
+  struct sembuf open = {1, -1, SEM_UNDO};
+  if (SemOp(id, &open, 1) == -1) {
+    LogMsg(VTMAPI_LOG_DEBUG, "SemOpen() semop() open failed! %s", strerror(errno));
+    return -1;
+  }
+  return id;
+}
+
+int SemClose(int id) {
+  struct sembuf close[3] = {{2, 0, SEM_UNDO}, {2, 1, SEM_UNDO}, {1, 1, SEM_UNDO}};
+  if (SemOp(id, close, 3) == -1) {
+    LogMsg(VTMAPI_LOG_DEBUG, "SemClose() semop() can't close! %s", strerror(errno));
+    return 0;
+  }
+  int users = semctl(id, 1, GETVAL);
+  if (users == -1) {
+    LogMsg(VTMAPI_LOG_DEBUG, "SemClose() semctl() can't GETVAL! %s", strerror(errno));
+    ReleaseCreationLock(id);
+    return 0;
+  }
+  if (users > VTMAPI_SEM_PROCESS_COUNT) {
+    LogMsg(VTMAPI_LOG_DEBUG, "SemClose() sem[1] > %u", static_cast<unsigned>(VTMAPI_SEM_PROCESS_COUNT));
+    ReleaseCreationLock(id);
+    return 0;
+  }
+  if (users == VTMAPI_SEM_PROCESS_COUNT) return SemRemove(id);  // nobody has it open any more
+  if (ReleaseCreationLock(id) == -1)
+    LogMsg(VTMAPI_LOG_DEBUG, "SemClose() semop() can't unlock! %s", strerror(errno));
+  return 1;
+}
