@@ -539,7 +539,6 @@ class Parser {
         if (!hosts.insert(s.host).second) return Fail("host " + s.host + " given twice", s.line);
       }
     }
-    // Buses given explicitly must not collide with the ones assigned in order.
     for (const VlanDesc& v : d_->vlans) {
       if (ports.count(v.parent) == 0) return Fail("vlan parent " + v.parent + " is not a port", v.line);
       std::string name = v.parent + "." + std::to_string(v.id);
