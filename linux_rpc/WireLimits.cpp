@@ -1,5 +1,12 @@
-// The bounded pointer primitive and the byte-counting stream of DecodeBounded.
+// The byte-counting stream of DecodeBounded, and the two primitives that the
+// generated codecs call in place of the RPC library's xdr_pointer and
+// xdr_array (vtlxremote.x maps them).
 #include "WireLimits.h"
+
+// The primitives below call the library's own xdr_pointer and xdr_array.
+#if defined(xdr_pointer) || defined(xdr_array)
+#error "vtlxremote.h maps xdr_pointer and xdr_array: it must not be included here"
+#endif
 
 #include <type_traits>
 

@@ -27,9 +27,10 @@ constexpr unsigned kMaxImagePieces = 1024;
 constexpr unsigned kMaxRequestChainDepth = kMaxImagePieces;
 
 // Deepest nesting of optional records accepted on any other decode (the
-// responses that the command line utility reads). Adapter trees, target and
-// LUN lists of real hosts stay far below it; it keeps a hostile reply from
-// running the reader out of stack.
+// responses that the command line utility reads). The longest lists of a real
+// host (512 link states, the alarm ring of 512, LUNs of a target) stay far
+// below it; it keeps a hostile reply from running the reader out of stack
+// (about 3 MiB at this depth with AddressSanitizer, much less without).
 constexpr unsigned kMaxChainDepth = 8192;
 
 // Bytes that one request may occupy on the wire. The largest fixed request is

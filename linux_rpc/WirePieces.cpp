@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "vtlxremote.h"
 
@@ -48,10 +49,15 @@ bool Join(const Piece* head, std::vector<unsigned char>& out) {
     if (p->iSize < 0 || static_cast<size_t>(p->iSize) > kPieceBytes) return false;
     total += static_cast<size_t>(p->iSize);
   }
-  out.reserve(total);
-  for (const Piece* p = head; p != nullptr; p = p->next) {
-    const unsigned char* data = reinterpret_cast<const unsigned char*>(p->data);
-    out.insert(out.end(), data, data + p->iSize);
+  try {
+    out.reserve(total);
+    for (const Piece* p = head; p != nullptr; p = p->next) {
+      const unsigned char* data = reinterpret_cast<const unsigned char*>(p->data);
+      out.insert(out.end(), data, data + p->iSize);
+    }
+  } catch (const std::bad_alloc&) {
+    out.clear();
+    return false;
   }
   return true;
 }

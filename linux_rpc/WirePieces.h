@@ -29,9 +29,9 @@ AgentData* SplitAgentData(const void* package, size_t n);
 void FreeFlashData(FlashData* head);
 void FreeAgentData(AgentData* head);
 
-// Appends the first iSize bytes of every piece, in chain order, to out. A piece
+// Puts the first iSize bytes of every piece, in chain order, into out. A piece
 // whose iSize lies outside 0 to 65536 makes the whole chain malformed: false,
-// and out is left empty.
+// and out is left empty (so does a lack of memory).
 bool JoinFlashData(const FlashData* head, std::vector<unsigned char>& out);
 bool JoinAgentData(const AgentData* head, std::vector<unsigned char>& out);
 
