@@ -119,10 +119,12 @@ class Driver {
   }
 
   // SIOCETHTOOL for one interface with a command buffer of len bytes (the same
-  // bytes the kernel takes, <linux/ethtool.h> layouts). The answer never writes
-  // past len: a driver answer that would not fit fails with EFAULT. An
-  // interface name of IFNAMSIZ characters or more fails with ENODEV and
-  // reaches no driver.
+  // bytes the kernel takes, <linux/ethtool.h> layouts). The simulated driver
+  // never writes past len (an answer that would not fit fails with EFAULT);
+  // the kernel writes what the command and the driver's counts say, so size
+  // buffers from the counts the driver reported. An interface name of
+  // IFNAMSIZ characters or more fails with ENODEV and reaches no driver (it
+  // is not cut, so a cut name can never address another interface).
   int Ethtool(int sock, const char* ifname, void* cmd, size_t len);
 
   // if_nametoindex(3): 0 with errno ENODEV when there is no such interface.
