@@ -59,7 +59,14 @@ bool EnsureDir(const char* dir) {
     return true;
   }
   LogMsg(VTMAPI_LOG_INFO, "need to mkdir %s\n", dir);
-  if (mkdir(vtdm::RootPath(dir).c_str(), 0700) != 0 && errno != EEXIST) {
+  std::string path = vtdm::RootPath(dir);
+  int rc = mkdir(path.c_str(), 0700);
+  if (rc != 0 && errno == ENOENT) {
+    // A root without "/opt" yet: the platform folders above ours are made first.
+    vtdm::MakeDirs(path.substr(0, path.rfind('/')), 0755);
+    rc = mkdir(path.c_str(), 0700);
+  }
+  if (rc != 0 && errno != EEXIST) {
     LogMsg(VTMAPI_LOG_DEBUG, "Failed to create directory %s\n", dir);
     return false;
   }
