@@ -172,7 +172,8 @@ extern TMAPI tmapi;
 // slot, irq, media type, bond id all ones; function 0; nic_type 3; diag_fd and
 // diag_sem -1; one function per port), or null when memory is exhausted.
 ADAPTER_INFO* AllocateAdapter(void);
-// Closes diag_fd when it is not -1 and frees the record; 1 (also for null).
+// Closes diag_fd when it is not -1, gives back and closes the diagnostics set
+// when diag_sem is not -1, and frees the record; 1 (also for null).
 int FreeAdapter(ADAPTER_INFO* adapter);
 // Frees every record from first along next; 1.
 int FreeAdapterList(ADAPTER_INFO* first);
