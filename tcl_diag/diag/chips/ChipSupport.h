@@ -47,8 +47,9 @@ int IsVeltrinZV2(const _ADAPTER_INFO* adapter);
 // read's status.
 uint32_t GetK8V47RbxCfg(const _ADAPTER_INFO* adapter, Vt_RBX_PARAMS* params);
 
-// For nic_type 5: refreshes mf_mode from the port's shared-memory data and
-// the permanent MAC text; 0, 36 for another NIC type, or a failure status.
+// For nic_type 5: refreshes mf_mode and the iSCSI and FCoE MAC addresses
+// from the port's shared-memory data, and the permanent MAC text; 0, 36 for
+// another NIC type, or a failure status.
 uint32_t GetK8V47PermMacAddr(_ADAPTER_INFO* adapter);
 
 // --- Zr4 --------------------------------------------------------------------
