@@ -1,0 +1,352 @@
+// The network interface inventory and the IPv4 address operations.
+#include "IfiInfo.h"
+
+#include "DriverSeam.h"
+#include "InventoryFiles.h"
+#include "NetAddr.h"
+#include "SysRoot.h"
+#include "VtmapiLog.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <net/if.h>
+#include <net/route.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <vector>
+
+namespace {
+
+// The SIOCGIFCONF buffer grows by ten entries of the kernel's 40 bytes.
+constexpr size_t kIfConfStep = 400;
+
+// The dotted text of an IPv4 socket address, or empty for another family.
+std::string AddrText(const sockaddr* sa) {
+  if (sa->sa_family != AF_INET) return std::string();
+  sockaddr_in sin;
+  memcpy(&sin, sa, sizeof sin);
+  char text[INET_ADDRSTRLEN] = {0};
+  if (inet_ntop(AF_INET, &sin.sin_addr, text, sizeof text) == nullptr) return std::string();
+  return text;
+}
+
+// The table entry of an interface (first 16 characters compared), or null.
+const ifreq* FindEntry(const ifconf* table, const char* name) {
+  if (table == nullptr) return nullptr;
+  size_t count = static_cast<size_t>(table->ifc_len) / sizeof(ifreq);
+  const ifreq* entries = reinterpret_cast<const ifreq*>(table->ifc_buf);
+  for (size_t i = 0; i < count; ++i) {
+    if (strncmp(entries[i].ifr_name, name, IFNAMSIZ) == 0) return &entries[i];
+  }
+  return nullptr;
+}
+
+// The table entry of an interface, or a request carrying the name with
+// family AF_INET in its place.
+ifreq EntryOrRequest(const ifconf* table, const char* name) {
+  ifreq r;
+  if (const ifreq* e = FindEntry(table, name)) {
+    memcpy(&r, e, sizeof r);
+  } else {
+    memset(&r, 0, sizeof r);
+    vtinv::CopyText(r.ifr_name, IFNAMSIZ, name);
+    r.ifr_addr.sa_family = AF_INET;
+  }
+  return r;
+}
+
+// The interface names of /proc/net/dev, in its order (lines with a colon).
+bool ProcNetDevNames(std::vector<std::string>* names) {
+  std::vector<std::string> lines;
+  if (!vtinv::ReadPlatformLines("/proc/net/dev", &lines)) return false;
+  for (const std::string& l : lines) {
+    size_t colon = l.find(':');
+    if (colon == std::string::npos) continue;
+    size_t start = l.find_first_not_of(" \t");
+    if (start >= colon) continue;
+    names->push_back(l.substr(start, colon - start));
+  }
+  return true;
+}
+
+// The flags of an interface, 0 when they cannot be read.
+uint16_t ReadFlags(int sock, const char* name) {
+  ifreq r;
+  memset(&r, 0, sizeof r);
+  vtinv::CopyText(r.ifr_name, IFNAMSIZ, name);
+  if (vtdm::GetDriver().Ioctl(sock, SIOCGIFFLAGS, &r) < 0) return 0;
+  return static_cast<uint16_t>(r.ifr_flags);
+}
+
+}  // namespace
+
+ifconf* GetIfConf(int sock) {
+  ifconf* table = static_cast<ifconf*>(calloc(1, sizeof(ifconf)));
+  if (table == nullptr) {
+    LogMsg(VTMAPI_LOG_DEBUG, "GetIfConf() realloc() failed!");
+    return nullptr;
+  }
+  size_t len = kIfConfStep;
+  for (;;) {
+    char* buf = static_cast<char*>(realloc(table->ifc_buf, len));
+    if (buf == nullptr) {
+      LogMsg(VTMAPI_LOG_DEBUG, "GetIfConf() realloc() failed!");
+      FreeIfConf(table);
+      return nullptr;
+    }
+    memset(buf, 0, len);
+    table->ifc_buf = buf;
+    table->ifc_len = static_cast<int>(len);
+    if (vtdm::GetDriver().Ioctl(sock, SIOCGIFCONF, table) < 0) {
+      FreeIfConf(table);
+      return nullptr;
+    }
+    // A full buffer may have cut the table short: ask again with more room.
+    if (static_cast<size_t>(table->ifc_len) < len) return table;
+    len += kIfConfStep;
+  }
+}
+
+void FreeIfConf(ifconf* table) {
+  if (table == nullptr) return;
+  free(table->ifc_buf);
+  free(table);
+}
+
+int IsVMwareESX() {
+  std::vector<std::string> lines;
+  if (!vtinv::ReadPlatformLines("/etc/vmware-release", &lines)) return 0;
+  for (const std::string& l : lines) {
+    if (l.find("VMware ESX") != std::string::npos) return 1;
+  }
+  return 0;
+}
+
+int CheckPhyNetDevice(const char* ifname, int* isPhy) {
+  if (ifname == nullptr || isPhy == nullptr) return 0;
+  *isPhy = 0;
+  if (IsVMwareESX()) {
+    *isPhy = 1;
+    return 1;
+  }
+  std::string dir = vtinv::Format("/sys/class/net/%s", ifname);
+  DIR* d = opendir(vtdm::RootPath(dir).c_str());
+  if (d == nullptr) {
+    int e = errno;
+    LogMsg(VTMAPI_LOG_INFO, "GetIfiInfo: scandir() failed, %s, errno = %d\n", strerror(e), e);
+    return 0;
+  }
+  std::vector<std::string> entries;
+  while (dirent* e = readdir(d)) entries.push_back(e->d_name);
+  closedir(d);
+  LogMsg(VTMAPI_LOG_INFO, "GetFileList: Directory %s has %d files\n", dir.c_str(), static_cast<int>(entries.size()));
+  bool hasDevice = false;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    LogMsg(VTMAPI_LOG_INFO, "GetFileList: namelist[%d] = %s\n", static_cast<int>(i), entries[i].c_str());
+    if (entries[i] == "device") hasDevice = true;
+  }
+  if (hasDevice) {
+    std::string alias;
+    if (vtinv::ReadPlatformFirstLine(dir + "/device/modalias", &alias) && alias.find("pci") != std::string::npos)
+      *isPhy = 1;
+  }
+  return 1;
+}
+
+ifi_info* InitIfiInfo(int sock, const ifreq* entry, uint16_t flags, uint16_t alias) {
+  if (entry == nullptr) return nullptr;
+  ifi_info* ifi = static_cast<ifi_info*>(calloc(1, sizeof(ifi_info)));
+  if (ifi == nullptr) return nullptr;
+  memcpy(ifi->ifi_name, entry->ifr_name, sizeof ifi->ifi_name);
+  ifi->ifi_name[sizeof ifi->ifi_name - 1] = '\0';
+  ifi->ifi_flags = flags;
+  ifi->ifi_myflags = alias;
+  if (entry->ifr_addr.sa_family != AF_INET) return ifi;
+
+  ifreq r;
+  memcpy(&r, entry, sizeof r);
+  vtinv::CopyField(ifi->ifi_addr, AddrText(&r.ifr_addr));
+  // A request that fails is only logged; its field stays empty.
+  if (Ioctl(sock, SIOCGIFNETMASK, &r, "InitIfiInfo") >= 0) vtinv::CopyField(ifi->ifi_netmask, AddrText(&r.ifr_netmask));
+  if ((flags & IFF_BROADCAST) && Ioctl(sock, SIOCGIFBRDADDR, &r, "InitIfiInfo") >= 0)
+    vtinv::CopyField(ifi->ifi_brdaddr, AddrText(&r.ifr_broadaddr));
+  if ((flags & IFF_POINTOPOINT) && Ioctl(sock, SIOCGIFDSTADDR, &r, "InitIfiInfo") >= 0)
+    vtinv::CopyField(ifi->ifi_dstaddr, AddrText(&r.ifr_dstaddr));
+  int ret = GetGatewayAddr(ifi->ifi_name, ifi->ifi_gateway);
+  if (ret != 0) LogMsg(VTMAPI_LOG_INFO, "GetGatewayAddr(%s) ret=%d\n", ifi->ifi_name, ret);
+  ret = GetBestIPv6Addr(ifi->ifi_name, &ifi->ifi_ipv6);
+  if (ret != 0) LogMsg(VTMAPI_LOG_INFO, "GetBestIPv6Addr(%s) ret=%d\n", ifi->ifi_name, ret);
+  ret = GetGatewayAddr6(ifi->ifi_name, &ifi->ifi_gateway6, &ifi->ifi_ipv6);
+  if (ret != 0) LogMsg(VTMAPI_LOG_INFO, "GetGatewayAddr6(%s) ret=%d\n", ifi->ifi_name, ret);
+  if (Ioctl(sock, SIOCGIFHWADDR, &r, "InitIfiInfo") >= 0) {
+    memcpy(ifi->ifi_haddr, r.ifr_hwaddr.sa_data, sizeof ifi->ifi_haddr);
+    uint16_t n = 0;
+    while (n < sizeof ifi->ifi_haddr && ifi->ifi_haddr[n] != 0) ++n;
+    ifi->ifi_hlen = n;
+  }
+  if (Ioctl(sock, SIOCGIFMETRIC, &r, "InitIfiInfo") >= 0) ifi->ifi_metric = r.ifr_metric;
+  if (Ioctl(sock, SIOCGIFMTU, &r, "InitIfiInfo") >= 0) ifi->ifi_mtu = r.ifr_mtu;
+  return ifi;
+}
+
+ifi_info* GetIfiInfo(int family, int doaliases) {
+  LogMsg(VTMAPI_LOG_INFO, "GetIfiInfo: enter, family = 0x%x, doaliases = 0x%x\n", family, doaliases);
+  vtdm::Driver& drv = vtdm::GetDriver();
+  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  if (sock < 0) {
+    LogMsg(VTMAPI_LOG_INFO, "GetIfiInfo: socket() failed - sockfd=%d\n", sock);
+    return nullptr;
+  }
+  ifconf* table = GetIfConf(sock);
+  if (table == nullptr) {
+    LogMsg(VTMAPI_LOG_INFO, "GetIfiInfo: GetIfConf() returned NULL\n");
+    drv.Close(sock);
+    return nullptr;
+  }
+  std::vector<std::string> names;
+  // /proc/net/dev read directly, in its order; a missing file is what a
+  // failed search of it reports.
+  if (!ProcNetDevNames(&names)) LogMsg(VTMAPI_LOG_INFO, "GetIfiInfo(): pclose() failed.\n");
+
+  ifi_info* head = nullptr;
+  ifi_info** tail = &head;
+  std::string previous;
+  for (const std::string& name : names) {
+    ifreq entry = EntryOrRequest(table, name.c_str());
+    if (entry.ifr_addr.sa_family != family) continue;
+    uint16_t alias = 0;
+    if (name == previous) {
+      if (!doaliases) continue;
+      alias = 1;
+    }
+    previous = name;
+    uint16_t flags = ReadFlags(sock, entry.ifr_name);
+    if (flags & (IFF_LOOPBACK | IFF_MASTER)) continue;
+    int isPhy = 0;
+    CheckPhyNetDevice(entry.ifr_name, &isPhy);
+    if (!isPhy) continue;
+    ifi_info* ifi = InitIfiInfo(sock, &entry, flags, alias);
+    if (ifi == nullptr) {
+      LogMsg(VTMAPI_LOG_INFO, "GetIfiInfo: pBuf out of memory\n");
+      break;
+    }
+    *tail = ifi;
+    tail = &ifi->ifi_next;
+  }
+  drv.Close(sock);
+  FreeIfConf(table);
+  return head;
+}
+
+ifi_info* GetAllNetInfo() {
+  ifi_info* list = GetIfiInfo(AF_INET, 1);
+  for (ifi_info* p = list; p != nullptr; p = p->ifi_next)
+    LogMsg(VTMAPI_LOG_INFO, "%s: %s %s %s\n", p->ifi_name, p->ifi_addr, p->ifi_netmask, p->ifi_gateway);
+  return list;
+}
+
+void FreeIfiInfo(ifi_info* first) {
+  while (first != nullptr) {
+    ifi_info* next = first->ifi_next;
+    free(first);
+    first = next;
+  }
+}
+
+int GetIfconfigInfo(const char* ifname, uint32_t* up) {
+  LogMsg(VTMAPI_LOG_INFO, "GetIfconfigInfo: enter\n");
+  if (up == nullptr || ifname == nullptr) return 0;
+  *up = 0;
+  vtdm::Driver& drv = vtdm::GetDriver();
+  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  if (sock < 0) {
+    LogMsg(VTMAPI_LOG_INFO, "GetIfconfigInfo: socket() failed - sockfd = %d\n", sock);
+    return 0;
+  }
+  ifconf* table = GetIfConf(sock);
+  if (table == nullptr) {
+    LogMsg(VTMAPI_LOG_INFO, "GetIfconfigInfo: GetIfConf() returned NULL\n");
+    drv.Close(sock);
+    return 0;
+  }
+  ifreq r = EntryOrRequest(table, ifname);
+  LogMsg(VTMAPI_LOG_INFO, "GetIfconfigInfo: ifr_name = %s\n", r.ifr_name);
+  LogMsg(VTMAPI_LOG_INFO, "GetIfconfigInfo: name = %s, sa_family = 0x%x\n", r.ifr_name, r.ifr_addr.sa_family);
+  uint16_t flags = ReadFlags(sock, r.ifr_name);
+  LogMsg(VTMAPI_LOG_INFO, "GetIfconfigInfo: ifr_flags = 0x%x, ifi_up = %d\n", flags, (flags & IFF_UP) ? 1 : 0);
+  // The driver-loaded indication: the interface could be asked, whatever its
+  // up flag says.
+  *up = 1;
+  drv.Close(sock);
+  FreeIfConf(table);
+  LogMsg(VTMAPI_LOG_INFO, "GetIfconfigInfo: exit\n");
+  return 0;
+}
+
+int GetIpMask(const char* ifname, char* ipAddr, char* subnetMask) {
+  vtdm::Driver& drv = vtdm::GetDriver();
+  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  if (sock < 0) {
+    LogMsg(VTMAPI_LOG_INFO, "GetIpMask: socket() failed - sockfd = %d\n", sock);
+    return 21;
+  }
+  ifreq r;
+  memset(&r, 0, sizeof r);
+  if (ifname != nullptr) vtinv::CopyText(r.ifr_name, IFNAMSIZ, ifname);
+  LogMsg(VTMAPI_LOG_INFO, "GetIpMask:: ifr_name = %s\r\n", r.ifr_name);
+  if (Ioctl(sock, SIOCGIFADDR, &r, "GetIpMask") >= 0 && ipAddr != nullptr) {
+    vtinv::CopyText(ipAddr, kIfiAddrTextLen, AddrText(&r.ifr_addr));
+    LogMsg(VTMAPI_LOG_INFO, "GetIpMask:: ip_addr = %s\r\n", ipAddr);
+  }
+  if (Ioctl(sock, SIOCGIFNETMASK, &r, "GetIpMask") >= 0 && subnetMask != nullptr) {
+    vtinv::CopyText(subnetMask, kIfiAddrTextLen, AddrText(&r.ifr_netmask));
+    LogMsg(VTMAPI_LOG_INFO, "GetIpMask:: subnet_mask = %s\r\n", subnetMask);
+  }
+  drv.Close(sock);
+  return 0;
+}
+
+int GetGatewayAddr(const char* ifname, char* gateway) {
+  if (ifname == nullptr || gateway == nullptr) return -1;
+  std::vector<std::string> lines;
+  // The IPv4 routing table read directly; routes of exactly this interface.
+  if (!vtinv::ReadPlatformLines("/proc/net/route", &lines)) {
+    LogMsg(VTMAPI_LOG_INFO, "GetGatewayAddr: pclose() failed.\n");
+    return -1;
+  }
+  for (size_t i = 1; i < lines.size(); ++i) {
+    char iface[64], dst[64], gw[64];
+    unsigned flags = 0;
+    if (sscanf(lines[i].c_str(), "%63s %63s %63s %x", iface, dst, gw, &flags) != 4) continue;
+    if (strcmp(iface, ifname) != 0 || !(flags & RTF_UP)) continue;
+    in_addr a;
+    a.s_addr = static_cast<in_addr_t>(strtoul(gw, nullptr, 16));
+    char text[INET_ADDRSTRLEN] = {0};
+    inet_ntop(AF_INET, &a, text, sizeof text);
+    vtinv::CopyText(gateway, kIfiAddrTextLen, text);
+    if (flags & RTF_GATEWAY) return 0;
+  }
+  return -1;
+}
+
+int HexCharToNum(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 0;
+}
+
+void HexStrToNum(const char* text, uint8_t* out, size_t outSize) {
+  if (out == nullptr || outSize == 0) return;
+  size_t n = 0;
+  if (text != nullptr) {
+    for (const char* p = text; p[0] != '\0' && p[1] != '\0' && n + 1 < outSize; p += 2)
+      out[n++] = static_cast<uint8_t>(HexCharToNum(p[0]) << 4 | HexCharToNum(p[1]));
+  }
+  out[n] = 0;
+}

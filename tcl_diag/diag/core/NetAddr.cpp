@@ -1,0 +1,353 @@
+// IPv6 address and gateway readers (procfs) and the DHCP lease readers.
+#include "NetAddr.h"
+
+#include "Clock.h"
+#include "InventoryFiles.h"
+#include "SysRoot.h"
+#include "VtmapiLog.h"
+
+#include <arpa/inet.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <glob.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr unsigned kRtfGateway = 0x2;
+
+bool ParseHex16(const char* hex, uint8_t* out) {
+  for (int i = 0; i < 16; ++i) {
+    unsigned v;
+    if (sscanf(hex + 2 * i, "%2x", &v) != 1) return false;
+    out[i] = static_cast<uint8_t>(v);
+  }
+  return true;
+}
+
+uint8_t* Ipv6Bytes(Vt_IP_ADDRESS* a) { return reinterpret_cast<uint8_t*>(a) + VT_IP_ADDRESS_IPV6_OFFSET; }
+const uint8_t* Ipv6Bytes(const Vt_IP_ADDRESS* a) {
+  return reinterpret_cast<const uint8_t*>(a) + VT_IP_ADDRESS_IPV6_OFFSET;
+}
+
+void SetIpv6(Vt_IP_ADDRESS* a, const uint8_t* bytes) {
+  a->sa_family = AF_INET6;
+  memcpy(Ipv6Bytes(a), bytes, 16);
+}
+
+// DAD state from the kernel's address flags, by priority.
+bool DadStateOf(unsigned flags, VTMAPI_IP_DAD_STATE* state) {
+  if (flags & 0x02) *state = VtmapiIpDadStateInvalid;
+  else if (flags & 0x08) *state = VtmapiIpDadStateDuplicate;
+  else if (flags & (0x01 | 0x40)) *state = VtmapiIpDadStateTentative;
+  else if (flags & 0x20) *state = VtmapiIpDadStateDeprecated;
+  else if (flags & (0x10 | 0x80)) *state = VtmapiIpDadStatePreferred;
+  else return false;
+  return true;
+}
+
+bool IsLeapYear(unsigned year) { return year % 4 == 0; }
+
+// Seconds since 1970-01-01 of a UTC date, leap days counted for years
+// divisible by four; false for a month outside 1 to 12.
+bool DhclientSeconds(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute, unsigned second,
+                     time_t* out) {
+  static const unsigned kDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  if (month < 1 || month > 12) return false;
+  if (year <= 1900) year += 1900;
+  long long days = 0;
+  if (year >= 1970) {
+    for (unsigned y = 1970; y < year; ++y) days += IsLeapYear(y) ? 366 : 365;
+  } else {
+    for (unsigned y = year; y < 1970; ++y) days -= IsLeapYear(y) ? 366 : 365;
+  }
+  days += kDaysBefore[month - 1];
+  if (month > 2 && IsLeapYear(year)) days += 1;
+  days += static_cast<long long>(day) - 1;
+  *out = static_cast<time_t>(days * 86400LL + hour * 3600LL + minute * 60LL + second);
+  return true;
+}
+
+// The line without trailing blanks, semicolons and its line end.
+std::string CutLine(const std::string& line) {
+  size_t n = line.size();
+  while (n > 0 && (line[n - 1] == ' ' || line[n - 1] == '\t' || line[n - 1] == ';' || line[n - 1] == '\n' ||
+                   line[n - 1] == '\r'))
+    --n;
+  return line.substr(0, n);
+}
+
+// The lines of a file found by a glob (a real path).
+bool ReadRealLines(const std::string& path, std::vector<std::string>* lines) {
+  lines->clear();
+  std::string text;
+  if (!vtdm::ReadFile(path, text)) return false;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines->push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return true;
+}
+
+// One dhclient lease file: the expiry of every lease of the address on the
+// interface raises *best.
+void ScanDhclient(const std::string& path, const char* ifname, const char* ip, time_t* best) {
+  std::vector<std::string> lines;
+  if (!ReadRealLines(path, &lines)) return;
+  const std::string quotedName = std::string("\"") + ifname + "\"";
+  bool inLease = false, markIf = false, markAddr = false;
+  time_t expiry = 0;
+  for (const std::string& raw : lines) {
+    if (raw == "lease {") {
+      inLease = true;
+      markIf = markAddr = false;
+      expiry = 0;
+      continue;
+    }
+    if (!inLease) continue;
+    std::string line = CutLine(raw);
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos) continue;
+    if (line[start] == '}') {
+      if (markIf && markAddr && expiry > *best) *best = expiry;
+      inLease = false;
+      continue;
+    }
+    size_t wordEnd = line.find_first_of(" \t", start);
+    if (wordEnd == std::string::npos) continue;
+    std::string word = line.substr(start, wordEnd - start);
+    size_t valueStart = line.find_first_not_of(" \t", wordEnd);
+    std::string value = valueStart == std::string::npos ? std::string() : line.substr(valueStart);
+    if (word == "interface") {
+      // The whole quoted value must name the interface: "eth1" is not "eth10".
+      if (value == quotedName) markIf = true;
+    } else if (word == "fixed-address") {
+      if (value == ip) markAddr = true;
+    } else if (word == "expire") {
+      unsigned wd, y, mo, d, h, mi, s;
+      if (sscanf(value.c_str(), "%u %u/%u/%u %u:%u:%u", &wd, &y, &mo, &d, &h, &mi, &s) == 7) {
+        time_t t;
+        if (DhclientSeconds(y, mo, d, h, mi, s, &t)) expiry = t;
+      }
+    }
+  }
+}
+
+bool PlainNumber(const std::string& v, unsigned long* out) {
+  if (v.empty() || v.size() > 18) return false;
+  for (char c : v)
+    if (c < '0' || c > '9') return false;
+  *out = strtoul(v.c_str(), nullptr, 10);
+  return true;
+}
+
+// One dhcpcd information file.
+void ScanDhcpcd(const std::string& path, const char* ifname, const char* ip, time_t* best) {
+  std::vector<std::string> lines;
+  if (!ReadRealLines(path, &lines)) return;
+  bool markIf = false, markAddr = false, seenTime = false, seenFrom = false;
+  unsigned long long expiry = 0;
+  for (const std::string& line : lines) {
+    char key[128], value[256];
+    if (sscanf(line.c_str(), " %127[^=]='%255[^']'", key, value) != 2) continue;
+    unsigned long n = 0;
+    if (strcmp(key, "INTERFACE") == 0 && strcmp(value, ifname) == 0) {
+      markIf = true;
+    } else if (strcmp(key, "IPADDR") == 0 && strcmp(value, ip) == 0) {
+      markAddr = true;
+    } else if (strcmp(key, "LEASETIME") == 0 && !seenTime && PlainNumber(value, &n)) {
+      seenTime = true;
+      expiry += n;
+    } else if (strcmp(key, "LEASEDFROM") == 0 && !seenFrom && PlainNumber(value, &n)) {
+      seenFrom = true;
+      expiry += n;
+    }
+    if (markIf && markAddr && seenTime && seenFrom) {
+      if (static_cast<time_t>(expiry) > *best) *best = static_cast<time_t>(expiry);
+      markIf = markAddr = seenTime = seenFrom = false;
+      expiry = 0;
+    }
+  }
+}
+
+}  // namespace
+
+void mask_addr(const uint8_t* addr, int prefix, uint8_t* out) {
+  for (int i = 0; i < 16; ++i) {
+    int bits = prefix - 8 * i;
+    if (bits >= 8)
+      out[i] = addr[i];
+    else if (bits <= 0)
+      out[i] = 0;
+    else
+      out[i] = static_cast<uint8_t>(addr[i] & (0xFF << (8 - bits)));
+  }
+}
+
+int IsBetterThan(int bestScope, int candidateScope) {
+  switch (bestScope) {
+    case 0x10:
+      // Nothing chosen yet: any address but one of host scope.
+      return candidateScope != 0x10;
+    case 0x20: return candidateScope != 0x10;
+    case 0x40: return candidateScope == 0x00;
+    case 0x80: return candidateScope != 0x20 && candidateScope != 0x10;
+    case 0x00: return 0;
+    default: return candidateScope != 0x10 && candidateScope != 0x20 && candidateScope != 0x80;
+  }
+}
+
+int GetBestIPv6Addr(const char* ifname, Vt_IP_UNICAST_ADDRESS* unicast) {
+  if (unicast == nullptr) return -1;
+  memset(unicast, 0, sizeof *unicast);
+  if (ifname == nullptr) return -1;
+  std::vector<std::string> lines;
+  if (!vtinv::ReadPlatformLines("/proc/net/if_inet6", &lines)) return -1;
+  int best = 0x10;
+  bool taken = false;
+  for (const std::string& line : lines) {
+    char hex[33], name[64];
+    unsigned index, prefix, scope, flags;
+    if (sscanf(line.c_str(), "%32s %x %x %x %x %63s", hex, &index, &prefix, &scope, &flags, name) != 6) continue;
+    if (strcmp(name, ifname) != 0) continue;
+    if (!IsBetterThan(best, static_cast<int>(scope))) continue;
+    uint8_t bytes[16];
+    if (!ParseHex16(hex, bytes)) continue;
+    unicast->PrefixLength = static_cast<uint8_t>(prefix);
+    SetIpv6(&unicast->Address, bytes);
+    best = static_cast<int>(scope);
+    DadStateOf(flags, &unicast->DadState);
+    taken = true;
+  }
+  if (!taken) return -1;
+  unicast->valid = 1;
+  return GetDHCPv6Info(unicast);
+}
+
+int GetDHCPv6Info(Vt_IP_UNICAST_ADDRESS* unicast) {
+  if (unicast == nullptr) return -1;
+  std::vector<std::string> files;
+  int rc = vtinv::GlobPlatform("/var/lib/dhcpv6/client6[._]leases*", &files);
+  if (rc == GLOB_NOMATCH) return 0;
+  if (rc != 0) return -1;
+  const uint8_t* want = Ipv6Bytes(&unicast->Address);
+  unsigned long bestStart = 0;
+  bool anyTaken = false;
+  for (const std::string& file : files) {
+    std::vector<std::string> lines;
+    if (!ReadRealLines(file, &lines)) continue;
+    bool inBlock = false;
+    unsigned long rebind = 0, valid = 0, preferred = 0, start = 0;
+    for (const std::string& line : lines) {
+      char addr[64];
+      unsigned long prefix;
+      if (sscanf(line.c_str(), "lease %63[^/]/%lu", addr, &prefix) == 2) {
+        uint8_t bytes[16];
+        inBlock = inet_pton(AF_INET6, addr, bytes) == 1 && memcmp(bytes, want, 16) == 0 &&
+                  prefix == unicast->PrefixLength;
+        rebind = valid = preferred = start = 0;
+        continue;
+      }
+      if (!inBlock) continue;
+      size_t first = line.find_first_not_of(" \t");
+      if (first != std::string::npos && line[first] == '}') {
+        inBlock = false;
+        if (!anyTaken || start > bestStart) {
+          anyTaken = true;
+          bestStart = start;
+          unicast->PrefixOrigin = VtmapiIpPrefixOriginDhcp;
+          unicast->SuffixOrigin = VtmapiIpSuffixOriginDhcp;
+          unicast->ValidLifetime = static_cast<uint32_t>(valid);
+          unicast->PreferredLifetime = static_cast<uint32_t>(preferred);
+          unicast->LeaseLifetime = static_cast<uint32_t>(rebind);
+        }
+        continue;
+      }
+      char key[64];
+      unsigned long value;
+      if (sscanf(line.c_str(), " %63[^:]: %lu", key, &value) != 2) continue;
+      if (strcmp(key, "RebindTime") == 0) rebind = value;
+      else if (strcmp(key, "ValidLifeTime") == 0) valid = value;
+      else if (strcmp(key, "PreferredLifeTime") == 0) preferred = value;
+      else if (strcmp(key, "start date") == 0) start = value;
+    }
+  }
+  return 0;
+}
+
+int GetGatewayAddr6(const char* ifname, Vt_IP_ADAPTER_GATEWAY_ADDRESS* gateway,
+                    const Vt_IP_UNICAST_ADDRESS* unicast) {
+  if (gateway == nullptr) return -1;
+  memset(gateway, 0, sizeof *gateway);
+  if (ifname == nullptr || unicast == nullptr) return -1;
+  std::vector<std::string> lines;
+  if (!vtinv::ReadPlatformLines("/proc/net/ipv6_route", &lines)) return -1;
+  uint8_t network[16];
+  mask_addr(Ipv6Bytes(&unicast->Address), unicast->PrefixLength, network);
+  unsigned bestLen = 129;
+  bool taken = false;
+  for (const std::string& line : lines) {
+    char dst[33], src[33], hop[33], dev[64];
+    unsigned dstLen, srcLen, metric, refs, use, flags;
+    if (sscanf(line.c_str(), "%32s %x %32s %x %32s %x %x %x %x %63s", dst, &dstLen, src, &srcLen, hop, &metric,
+               &refs, &use, &flags, dev) != 10)
+      continue;
+    uint8_t next[16], d[16], s[16];
+    if (!ParseHex16(dst, d) || !ParseHex16(src, s) || !ParseHex16(hop, next)) continue;
+    if (strcmp(dev, ifname) != 0 || !(flags & kRtfGateway)) continue;
+    if (dstLen > bestLen) continue;
+    uint8_t masked[16];
+    mask_addr(next, unicast->PrefixLength, masked);
+    if (memcmp(masked, network, 16) != 0) continue;
+    gateway->valid = 1;
+    SetIpv6(&gateway->Address, next);
+    bestLen = dstLen;
+    taken = true;
+  }
+  return taken ? 0 : -1;
+}
+
+int IsUsingDHCP(const char* ifname, const char* ipAddr) {
+  if (ifname == nullptr || ipAddr == nullptr) return 0;
+  LogMsg(VTMAPI_LOG_INFO, "IsUsingDHCP: ip_addr = %s.\n", ipAddr);
+  static const struct {
+    const char* pattern;
+    bool dhcpcd;
+  } kLeaseFiles[] = {
+      {"/var/lib/dhcp/dhclient.leases", false},
+      {"/var/lib/dhcp/dhclient-%s.leases", false},
+      {"/var/lib/dhclient/dhclient-%s.leases", false},
+      {"/var/lib/dhcpcd/dhcpcd-%s.info", true},
+  };
+  // The interface name is matched literally inside the patterns.
+  std::string name = vtinv::GlobEscape(ifname);
+  time_t best = 0;
+  for (const auto& lf : kLeaseFiles) {
+    std::string pattern = lf.pattern;
+    size_t at = pattern.find("%s");
+    if (at != std::string::npos) pattern.replace(at, 2, name);
+    std::vector<std::string> files;
+    int rc = vtinv::GlobPlatform(pattern, &files);
+    if (rc == GLOB_NOMATCH) continue;
+    if (rc != 0) {
+      LogMsg(VTMAPI_LOG_INFO, "IsUsingDHCP: return 0 at location 1.\n");
+      return 0;
+    }
+    for (const std::string& file : files) {
+      LogMsg(VTMAPI_LOG_INFO, "IsUsingDHCP: file_name = %s.\n", file.c_str());
+      if (lf.dhcpcd)
+        ScanDhcpcd(file, ifname, ipAddr, &best);
+      else
+        ScanDhclient(file, ifname, ipAddr, &best);
+    }
+  }
+  if (best > vtdm::WallSeconds()) return 1;
+  LogMsg(VTMAPI_LOG_INFO, "IsUsingDHCP: return 0 at location 2.\n");
+  return 0;
+}

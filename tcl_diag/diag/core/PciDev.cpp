@@ -1,0 +1,261 @@
+// The PCI device list: every function of /proc/bus/pci/devices with a copy of
+// its configuration space, the record of an adapter's function, its resource
+// addresses and the chip revision reported for it.
+#include "PciDev.h"
+
+#include "AdapterInfo.h"
+#include "Discovery.h"
+#include "DriverSeam.h"
+#include "InventoryFiles.h"
+#include "SysRoot.h"
+#include "VtmapiLog.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <tuple>
+#include <vector>
+
+uint32_t g_pciDomainProbeLast = 0xFFFF;
+
+namespace {
+
+// The functions of /sys/bus/pci/devices by bus, device and function, each
+// with the domains it exists in (ascending). Listing the folder once stands
+// in for probing every candidate domain's folder in turn: a domain's folder
+// exists exactly when the listing names it.
+class SysfsDomainIndex {
+ public:
+  void Load() {
+    if (loaded_) return;
+    loaded_ = true;
+    DIR* dir = opendir(vtdm::RootPath("/sys/bus/pci/devices").c_str());
+    if (dir == nullptr) return;
+    while (dirent* e = readdir(dir)) {
+      unsigned dom, bus, dev, fn;
+      char tail;
+      if (sscanf(e->d_name, "%x:%x:%x.%x%c", &dom, &bus, &dev, &fn, &tail) != 4) continue;
+      domains_[std::make_tuple(bus, dev, fn)].push_back(dom);
+    }
+    closedir(dir);
+    for (auto& d : domains_) std::sort(d.second.begin(), d.second.end());
+  }
+  const std::vector<unsigned>* Domains(unsigned bus, unsigned dev, unsigned fn) const {
+    auto it = domains_.find(std::make_tuple(bus, dev, fn));
+    return it == domains_.end() ? nullptr : &it->second;
+  }
+
+ private:
+  bool loaded_ = false;
+  std::map<std::tuple<unsigned, unsigned, unsigned>, std::vector<unsigned>> domains_;
+};
+
+bool ReadNumber(const std::string& path, unsigned long* value) {
+  std::string line;
+  if (!vtinv::ReadPlatformFirstLine(path, &line)) return false;
+  *value = strtoul(line.c_str(), nullptr, 0);
+  return true;
+}
+
+// True when the function's folder in domain dom holds the record's function.
+bool DomainMatches(const pci_dev* d, unsigned dom) {
+  std::string dir = vtinv::Format("/sys/bus/pci/devices/%04x:%02x:%02x.%d", dom, d->bus_num, d->dev_num,
+                                  static_cast<int>(d->func_num));
+  FILE* f = fopen(vtdm::RootPath(dir + "/vendor").c_str(), "re");
+  if (f == nullptr) return false;
+  fclose(f);
+  unsigned long vendor = 0, device = 0, irq = 0;
+  ReadNumber(dir + "/vendor", &vendor);
+  ReadNumber(dir + "/device", &device);
+  ReadNumber(dir + "/irq", &irq);
+  LogMsg(VTMAPI_LOG_INFO, "vendor_id = 0x%x\n", static_cast<unsigned>(vendor));
+  LogMsg(VTMAPI_LOG_INFO, "device_id = 0x%x\n", static_cast<unsigned>(device));
+  LogMsg(VTMAPI_LOG_INFO, "irq_num = %d\n", static_cast<int>(irq));
+  std::string line;
+  unsigned long long base[3] = {0, 0, 0};
+  if (vtinv::ReadPlatformFirstLine(dir + "/resource", &line))
+    sscanf(line.c_str(), "%llx %llx %llx", &base[0], &base[1], &base[2]);
+  LogMsg(VTMAPI_LOG_INFO, "base_addr0 = 0x%llx, base_addr1 = 0x%llx, base_addr2 = 0x%llx\n", base[0], base[1],
+         base[2]);
+  return vendor == d->vendor_id && device == d->device_id && irq == d->irq && (base[0] >> 4) == (d->base_addr[0] >> 4);
+}
+
+// Reads up to config_size bytes of a configuration file through the driver
+// seam; false when it cannot be opened.
+bool ReadConfigFile(const std::string& path, pci_dev* d) {
+  vtdm::Driver& drv = vtdm::GetDriver();
+  int h = drv.Open(path, O_RDONLY);
+  if (h < 0) {
+    LogMsg(VTMAPI_LOG_INFO, "GetPciCfgData: %s failed.\n", path.c_str());
+    return false;
+  }
+  LogMsg(VTMAPI_LOG_INFO, "GetPciCfgData: %s opened.\n", path.c_str());
+  size_t want = std::min<size_t>(d->config_size, sizeof d->config);
+  size_t got = 0;
+  while (got < want) {
+    ssize_t n = drv.Pread(h, d->config + got, want - got, static_cast<off_t>(got));
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  drv.Close(h);
+  if (got < want)
+    LogMsg(VTMAPI_LOG_INFO, "GetPciCfgData: fread() read %d ouf of %d bytes.\n", static_cast<int>(got),
+           static_cast<int>(want));
+  return true;
+}
+
+void FillConfigData(pci_dev* d, SysfsDomainIndex* index) {
+  LogMsg(VTMAPI_LOG_INFO,
+         "GetPciCfgData: ven_id = 0x%x, dev_id = 0x%x, domain/bus/dev/func = %04x:%02x:%02x.%02x, irq = %d\n",
+         d->vendor_id, d->device_id, d->domain_num, d->bus_num, d->dev_num, d->func_num, static_cast<int>(d->irq));
+  LogMsg(VTMAPI_LOG_INFO, "GetPciCfgData: base_addr[0-5] = 0x%lx, 0x%lx, 0x%lx, 0x%lx, 0x%lx, 0x%lx\n",
+         static_cast<unsigned long>(d->base_addr[0]), static_cast<unsigned long>(d->base_addr[1]),
+         static_cast<unsigned long>(d->base_addr[2]), static_cast<unsigned long>(d->base_addr[3]),
+         static_cast<unsigned long>(d->base_addr[4]), static_cast<unsigned long>(d->base_addr[5]));
+  bool found = false;
+  if (GetKernelVersion() > 25999) {
+    LogMsg(VTMAPI_LOG_INFO, "domain loop is now 0x%x", g_pciDomainProbeLast);
+    index->Load();
+    if (const std::vector<unsigned>* doms = index->Domains(d->bus_num, d->dev_num, d->func_num)) {
+      for (unsigned dom : *doms) {
+        if (dom > g_pciDomainProbeLast) break;
+        if (DomainMatches(d, dom)) {
+          d->domain_num = dom;
+          found = true;
+          LogMsg(VTMAPI_LOG_INFO, "GetPciCfgData: pDev->domain_num = 0x%x\n", dom);
+          break;
+        }
+      }
+    }
+  }
+  std::string path =
+      found ? vtinv::Format("%s/%04x:%02x:%02x.%d/config", "/sys/bus/pci/devices", d->domain_num, d->bus_num,
+                            d->dev_num, static_cast<int>(d->func_num))
+            : vtinv::Format("%s/%02x/%02x.%d", "/proc/bus/pci", d->bus_num, d->dev_num, static_cast<int>(d->func_num));
+  if (!ReadConfigFile(path, d)) {
+    ReadConfigFile(vtinv::Format("%s/0000:%02x/%02x.%d", "/proc/bus/pci", d->bus_num, d->dev_num,
+                                 static_cast<int>(d->func_num)),
+                   d);
+  }
+}
+
+bool IsMakerConfigVendor(uint16_t vendor) { return vendor == 0x1E6B || vendor == 0x1E6C; }
+
+}  // namespace
+
+void GetPciCfgData(pci_dev* dev) {
+  if (dev == nullptr) return;
+  SysfsDomainIndex index;
+  FillConfigData(dev, &index);
+}
+
+LIST* GetAllPciDevInfo() {
+  LIST* list = static_cast<LIST*>(AllocBuffer(sizeof(LIST)));
+  if (list == nullptr || InitList(list) != 0) {
+    FreeBuffer(list);
+    LogMsg(VTMAPI_LOG_INFO, "GetAllPciDevInfo: pDevList out of memory\n");
+    return nullptr;
+  }
+  std::string path = vtinv::Format("%s/%s", "/proc/bus/pci", "devices");
+  std::vector<std::string> lines;
+  if (!vtinv::ReadPlatformLines(path, &lines)) {
+    LogMsg(VTMAPI_LOG_INFO, "GetAllPciDevInfo: %s failed.\n", path.c_str());
+    return list;
+  }
+  SysfsDomainIndex index;
+  for (const std::string& line : lines) {
+    unsigned busDevFn = 0, ids = 0, irq = 0;
+    unsigned long long v[14] = {0};
+    int n = sscanf(line.c_str(),
+                   "%x %x %x %llx %llx %llx %llx %llx %llx %llx %llx %llx %llx %llx %llx %llx %llx", &busDevFn,
+                   &ids, &irq, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10],
+                   &v[11], &v[12], &v[13]);
+    if (n != 9 && n != 10 && n != 17) {
+      LogMsg(VTMAPI_LOG_DEBUG, "GetAllPciDevInfo: parse error (read only %d items)", n);
+      continue;
+    }
+    pci_dev d;
+    memset(&d, 0, sizeof d);
+    d.bus_num = static_cast<uint16_t>(busDevFn >> 8);
+    d.dev_num = static_cast<uint8_t>((busDevFn >> 3) & 0x1F);
+    d.func_num = static_cast<uint8_t>(busDevFn & 7);
+    d.vendor_id = static_cast<uint16_t>(ids >> 16);
+    d.device_id = static_cast<uint16_t>(ids & 0xFFFF);
+    d.irq = irq;
+    for (int i = 0; i < 6; ++i) d.base_addr[i] = v[i];
+    d.rom_base_addr = v[6];
+    for (int i = 0; i < 6; ++i) d.size[i] = v[7 + i];
+    d.rom_size = v[13];
+    d.config_size = IsMakerConfigVendor(d.vendor_id) ? 256 : 64;
+    d.domain_num = 0;
+    LogMsg(VTMAPI_LOG_INFO, "GetAllPciDevInfo: bus:dev.func = %d:%d.%d\n", d.bus_num, d.dev_num, d.func_num);
+    LogMsg(VTMAPI_LOG_INFO, "GetAllPciDevInfo: vendor_id = 0x%x, device_id = 0x%x\n", d.vendor_id, d.device_id);
+    FillConfigData(&d, &index);
+    if (AddNode(list, &d, sizeof d) != 0) LogMsg(VTMAPI_LOG_INFO, "GetAllPciDevInfo: pDev out of memory\n");
+  }
+  return list;
+}
+
+void FreePciDevList(LIST* list) {
+  if (list != nullptr) FreeList(list);
+}
+
+pci_dev* GetPciCfgInfo(const _ADAPTER_INFO* adapter) {
+  if (adapter == nullptr || tmapi.pci_dev_list == nullptr) return nullptr;
+  for (LIST_NODE* n = GetNextNode(tmapi.pci_dev_list, nullptr); n != nullptr; n = GetNextNode(tmapi.pci_dev_list, n)) {
+    pci_dev* d = static_cast<pci_dev*>(GetNodeData(n));
+    if (d == nullptr || n->size != static_cast<int32_t>(sizeof(pci_dev))) continue;
+    if (d->bus_num == adapter->bus_no && d->dev_num == adapter->device_no && d->func_num == adapter->function_no &&
+        d->domain_num == adapter->domain_no)
+      return d;
+  }
+  return nullptr;
+}
+
+void GetPciBaseAddr(_ADAPTER_INFO* adapter) {
+  if (adapter == nullptr) return;
+  std::string path = vtinv::Format("%s/%04x:%02x:%02x.%d/resource", "/sys/bus/pci/devices", adapter->domain_no,
+                                   adapter->bus_no, adapter->device_no, static_cast<int>(adapter->function_no));
+  std::vector<std::string> lines;
+  if (!vtinv::ReadPlatformLines(path, &lines)) {
+    LogMsg(VTMAPI_LOG_INFO, "GetPciBaseAddr: %s failed.\n", path.c_str());
+    return;
+  }
+  LogMsg(VTMAPI_LOG_INFO, "GetPciBaseAddr: %s opended.\n", path.c_str());
+  unsigned long long start = 0;
+  if (lines.size() >= 1 && sscanf(lines[0].c_str(), "%llx", &start) == 1) adapter->pci_base_addr = start;
+  if (lines.size() >= 3 && sscanf(lines[2].c_str(), "%llx", &start) == 1) adapter->pci_base_addr2 = start;
+}
+
+uint32_t MapChipRev(_ADAPTER_INFO* adapter) {
+  if (adapter == nullptr) return 0;
+  uint32_t c = adapter->chip_rev_id;
+  uint32_t v = c;
+  switch (adapter->adapter.nic_type) {
+    case VT_NIC_K373:
+    case VT_NIC_K8V47:
+    case VT_NIC_ISCSI:
+    case VT_NIC_FCOE:
+      return c >> 4;
+    case VT_NIC_K377: {
+      const bool maker = adapter->vendor_id == 0x1E6B;
+      const uint32_t rev = (c >> 8) & 0xF, low = c & 0xFF;
+      if (maker && adapter->device_id == 0x1645 && rev == 1) v &= 0xF0FF;
+      if (maker && adapter->device_id == 0x1644 && rev == 1 && low == 4) v = (v & 0xFF00) | 3;
+      if (maker && adapter->device_id == 0x1645 && rev == 1 && low == 5) v = (v & 0xFF00) | 3;
+      if ((c >> 12) == 9 && low == 1 && adapter->revision == 0xA2) {
+        adapter->chip_rev_id = 0x9002;
+        v = 0x9002;
+      }
+      c = adapter->chip_rev_id;
+      if (maker && adapter->device_id == 0x165A && (c >> 12) == 0xA && ((c >> 8) & 0xF) == 2) v &= 0xF0FF;
+      return v;
+    }
+    default:
+      return c;
+  }
+}
