@@ -2,47 +2,10 @@
 // simulated adapter and is recorded; the next start of the library re-applies
 // it when the adapter no longer holds it.
 #include "AdvParams.h"
-#include "HostBuilder.h"
+#include "DemoRoot.h"
 #include "LinkTestUtil.h"
-#include "Vtmapi.h"
-#include "VtmapiLock.h"
-
-#include <cstdlib>
 
 using namespace vtdm_test;
-
-namespace {
-
-// Builds the bundled demo host and makes it the process's root for the scope.
-class DemoRoot {
- public:
-  DemoRoot() : saved_(vtdm::SysRoot()) {
-    root_ = MakeTempDir("demo") + "/root";
-    std::string text, source, err;
-    EXPECT_TRUE(vtdm::simhost::LoadHostText("demo", &text, &source, &err)) << err;
-    vtdm::simhost::BuildStats stats;
-    EXPECT_TRUE(vtdm::simhost::BuildHostFromText(text, source, root_, &stats, &err)) << err;
-    setenv("VTDM_SYSROOT", root_.c_str(), 1);
-    vtdm::ReloadSysRoot();
-  }
-  ~DemoRoot() {
-    setenv("VTDM_SYSROOT", saved_.c_str(), 1);
-    vtdm::ReloadSysRoot();
-  }
-
- private:
-  std::string saved_, root_;
-};
-
-// A copy of the library's record of an interface.
-bool FindNic(const char* ifname, ADAPTER_INFO* out) {
-  LockEnter(tmapi.lock_id);
-  bool found = FindAdapterByService(ifname, tmapi.phy_list, out) != nullptr;
-  LockLeave(tmapi.lock_id);
-  return found;
-}
-
-}  // namespace
 
 TEST(AdvParamsOnDemoHost, SetIsRecordedAndRestoredAtTheNextStart) {
   DemoRoot demo;
