@@ -249,7 +249,7 @@ bool CreateSimAdapter(const std::string& root, const SimAdapterDesc& in, std::st
         !CreateSparse(dir + "/bar1.bin", kSimBar1Size) ||
         !CreateSparse(dir + "/nvram.bin", d.nvramSize) ||
         (d.nvramSize >= 4 && !WriteRegion(dir + "/nvram.bin", 0, sig, 4)) ||
-        !WriteFileAtomic(dir + "/module.bin", DefaultModuleImage(d)) ||
+        !ReplaceFile(dir + "/module.bin", DefaultModuleImage(d)) ||
         !WriteKeyValuesFile(dir + "/desc", desc))
       return Fail(err, "cannot write the state of " + d.ifname);
   }
@@ -326,7 +326,7 @@ bool SetSimImage(const std::string& root, const std::string& ifname, SimImage wh
                  const std::string& bytes, std::string* err) {
   return WithPort(root, ifname, err, [&](sim::SimPort& p) {
     std::string path = p.dir() + (which == SimImage::kNvram ? "/nvram.bin" : "/module.bin");
-    return WriteFileAtomic(path, bytes);
+    return sim::ReplaceFile(path, bytes);
   });
 }
 

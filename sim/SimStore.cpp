@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sstream>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vtdm {
@@ -52,7 +53,29 @@ bool ReadKeyValuesFile(const std::string& path, KeyValues* out) {
 }
 
 bool WriteKeyValuesFile(const std::string& path, const KeyValues& kv) {
-  return WriteFileAtomic(path, FormatKeyValues(kv));
+  return ReplaceFile(path, FormatKeyValues(kv));
+}
+
+bool ReplaceFile(const std::string& path, const std::string& data) {
+  std::string tmp = path + ".XXXXXX";
+  int fd = mkstemp(&tmp[0]);
+  if (fd < 0) return false;
+  bool ok = true;
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (ok && fchmod(fd, 0644) != 0) ok = false;
+  if (close(fd) != 0) ok = false;
+  if (ok && rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+  if (!ok) unlink(tmp.c_str());
+  return ok;
 }
 
 std::string SimDir(const std::string& root) { return root + "/sim"; }
@@ -113,7 +136,7 @@ bool UpdateIndex(const std::string& root, const IndexEntry& e, unsigned* ifindex
     ++n;
     text += x.ifname + " " + x.busInfo + " " + Hex(x.bar0) + " " + Hex(x.bar1) + "\n";
   }
-  return WriteFileAtomic(SimDir(root) + "/index", text);
+  return ReplaceFile(SimDir(root) + "/index", text);
 }
 
 bool ReadRegion(const std::string& path, uint64_t offset, void* buf, size_t len) {

@@ -19,6 +19,13 @@ std::string FormatKeyValues(const KeyValues& kv);
 bool ReadKeyValuesFile(const std::string& path, KeyValues* out);
 bool WriteKeyValuesFile(const std::string& path, const KeyValues& kv);
 
+// Replaces a file (mode 0644): writes a temporary file beside it and renames
+// it into place, so that a reader sees the old or the new bytes, never a
+// part. Nothing is synced to the disk: a simulated host needs no durability,
+// and a sync per file made building a large host take many seconds on a
+// busy disk. A symbolic link at path is replaced, never followed.
+bool ReplaceFile(const std::string& path, const std::string& data);
+
 // <root>/sim
 std::string SimDir(const std::string& root);
 

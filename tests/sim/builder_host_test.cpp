@@ -51,7 +51,7 @@ TEST(BuilderHost, BuildsTheBundledHostsInSeconds) {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // Typically well under two seconds even with the sanitizers; the bound
     // leaves room for a loaded machine.
-    EXPECT_LT(seconds, 30.0) << "a host is built in seconds";
+    EXPECT_LT(seconds, 10.0) << "a host is built in seconds";
     EXPECT_NE(std::string::npos, out.find("built host \"" + std::string(name) + "\""));
     EXPECT_TRUE(Exists(root + "/" + kHostMarker));
     EXPECT_TRUE(Exists(root + "/dev/mem"));

@@ -63,7 +63,7 @@ TEST(DriverLarge, OneHundredTwentyEightFunctionsReadBackQuickly) {
   RecordProperty("build_ms", static_cast<int>(ms(built - start)));
   RecordProperty("read_ms", static_cast<int>(ms(read - built)));
   // Generous bounds: seconds, not minutes, even under the sanitizers.
-  EXPECT_LT(ms(built - start), 20000);
+  EXPECT_LT(ms(built - start), 10000);
   EXPECT_LT(ms(read - built), 10000);
   EXPECT_EQ(129u, drv.IfNameToIndex("ens31p3")) << "the last of 128 after the loopback";
 }

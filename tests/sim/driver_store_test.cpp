@@ -1,0 +1,98 @@
+// The files of a simulated host: replaced whole, never synced to the disk.
+#include "BuilderTestUtil.h"
+#include "SimStore.h"
+#include "SimTestUtil.h"
+#include "TestRoot.h"
+
+#include <atomic>
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/ethtool.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+// Every sync of this test program is counted: a simulated host needs no
+// durability, and a sync per state file made building a large host slow on
+// a busy disk.
+static std::atomic<int> g_syncs{0};
+extern "C" int fsync(int fd) {
+  ++g_syncs;
+  return static_cast<int>(syscall(SYS_fsync, fd));
+}
+extern "C" int fdatasync(int fd) {
+  ++g_syncs;
+  return static_cast<int>(syscall(SYS_fdatasync, fd));
+}
+
+namespace vtdm_test {
+namespace {
+
+using vtdm::SimFamily;
+
+TEST(SimStore, CreatingAndChangingAdaptersSyncsNothing) {
+  ScopedFreshRoot fresh;
+  int before = g_syncs;
+  for (SimFamily f : {SimFamily::kWexa, SimFamily::kSecondGen, SimFamily::kMorvik, SimFamily::kZr4}) {
+    std::string name = std::string("s") + vtdm::SimFamilyName(f);
+    vtdm::SimAdapterDesc d = SimDesc(f, name, "0000:2" + std::to_string(static_cast<int>(f)) + ":00.0");
+    d.module = f == SimFamily::kZr4 ? vtdm::SimModule::kSfp : vtdm::SimModule::kNone;
+    AddSimAdapter(d);
+    std::string err;
+    ASSERT_TRUE(vtdm::SetSimState(vtdm::SysRoot(), name, "link", "0", &err)) << err;
+    ASSERT_TRUE(vtdm::SetSimFault(vtdm::SysRoot(), name, "gset", EIO, &err)) << err;
+    ASSERT_TRUE(vtdm::SetSimImage(vtdm::SysRoot(), name, vtdm::SimImage::kNvram, "abcd", &err)) << err;
+  }
+  ethtool_value v{};
+  v.cmd = ETHTOOL_SMSGLVL;
+  v.data = 7;
+  ASSERT_EQ(0, EthtoolErr("szr4", &v, sizeof v));
+  EXPECT_EQ("7", vtdm::GetSimState(vtdm::SysRoot(), "szr4", "msglevel"));
+  EXPECT_EQ(before, g_syncs.load());
+}
+
+TEST(SimStore, BuildingTheLargeHostSyncsNothing) {
+  // The counter sees the syncs of the library's durable writes.
+  int before = g_syncs;
+  ASSERT_TRUE(vtdm::WriteFileAtomic(MakeTempDir("sync") + "/f", "x"));
+  ASSERT_GT(g_syncs.load(), before) << "syncs are counted";
+  before = g_syncs;
+  BuildInTemp("large");
+  EXPECT_EQ(before, g_syncs.load());
+}
+
+TEST(SimStore, ReplaceFileSwapsWholeFilesAndLeavesNothingBehind) {
+  std::string dir = MakeTempDir("store");
+  std::string path = dir + "/state";
+  ASSERT_TRUE(vtdm::sim::ReplaceFile(path, "a=1\n"));
+  ASSERT_TRUE(vtdm::sim::ReplaceFile(path, "b=2\n"));
+  EXPECT_EQ("b=2\n", ReadText(path));
+  struct stat st;
+  ASSERT_EQ(0, stat(path.c_str(), &st));
+  EXPECT_EQ(0644u, st.st_mode & 0777);
+
+  // A link in the file's place is replaced, never written through.
+  std::string victim = dir + "/victim";
+  WriteText(victim, "keep\n");
+  std::string link = dir + "/linked";
+  ASSERT_EQ(0, symlink(victim.c_str(), link.c_str()));
+  ASSERT_TRUE(vtdm::sim::ReplaceFile(link, "new\n"));
+  EXPECT_EQ("keep\n", ReadText(victim));
+  ASSERT_EQ(0, lstat(link.c_str(), &st));
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ("new\n", ReadText(link));
+
+  // A failed replacement keeps nothing half-written.
+  EXPECT_FALSE(vtdm::sim::ReplaceFile(dir + "/missing/state", "x"));
+  EXPECT_FALSE(Exists(dir + "/missing"));
+  int count = 0;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') ++count;
+    closedir(d);
+  }
+  EXPECT_EQ(3, count) << "no temporary file is left beside the replaced ones";
+}
+
+}  // namespace
+}  // namespace vtdm_test
