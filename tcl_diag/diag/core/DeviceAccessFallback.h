@@ -1,9 +1,7 @@
-// The few register, NVRAM and first-generation driver routines that discovery
-// and the diagnostics lock need before the register-access layer (register and
-// memory paths, NVRAM access, first-generation driver information) exists.
-//
-// Each keeps the name and contract of the full routine and does only its main
-// road; the register-access layer replaces this file with its own routines.
+// The NVRAM and first-generation driver routines that discovery and the
+// diagnostics lock need before NVRAM access and the first-generation driver
+// information exist. Each keeps the name and contract of the full routine and
+// does only its main road; those layers replace this file with their own.
 #ifndef VTDM_CORE_DEVICE_ACCESS_FALLBACK_H
 #define VTDM_CORE_DEVICE_ACCESS_FALLBACK_H
 
@@ -11,10 +9,6 @@
 
 struct _ADAPTER_INFO;
 
-// One 32-bit register of the device through its memory window (/dev/mem at
-// pci_base_addr, else mem_base_low); 1 with the value, 0 when the device is
-// down (interface not up and not in D0) or the window cannot be mapped.
-int ReadTqmReg(_ADAPTER_INFO* adapter, uint32_t offset, uint32_t* value);
 // 1 when the adapter keeps its boot code in NVRAM. Until NVRAM detection
 // exists every adapter is taken to have one.
 int NicUseNVRAM(_ADAPTER_INFO* adapter);

@@ -9,6 +9,7 @@
 #include "IfiInfo.h"
 #include "NetAddr.h"
 #include "PciDev.h"
+#include "RegAccess.h"
 #include "VendorIds.h"
 #include "VtmapiLog.h"
 
