@@ -3,8 +3,8 @@
 // across the processes of the host.
 #include "VtmapiLock.h"
 
-#include "DeviceAccessFallback.h"
 #include "DriverSeam.h"
+#include "FirstGenDrvInfo.h"
 #include "OsUtil.h"
 #include "SysRoot.h"
 #include "TslyList.h"

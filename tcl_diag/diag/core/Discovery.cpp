@@ -4,10 +4,10 @@
 
 #include "ChipSupport.h"
 #include "CoreText.h"
-#include "DeviceAccessFallback.h"
 #include "DriverInfo.h"
 #include "IfiInfo.h"
 #include "NetAddr.h"
+#include "NvramAccess.h"
 #include "PciDev.h"
 #include "RegAccess.h"
 #include "VendorIds.h"
