@@ -34,6 +34,12 @@ std::string OzdDebugfsNode(const _ADAPTER_INFO* adapter, const char* file);
 // NVRAM bytes through ETHTOOL_GEEPROM; 0, or 59 when the read fails.
 uint32_t ReadNvram(_ADAPTER_INFO* adapter, uint32_t offset, void* buf, uint32_t len);
 
+// The iSCSI and FCoE MAC addresses of a port, as its offload functions
+// publish them: "hwaddress" of the iSCSI host and "fcoe_mac" of the FCoE
+// host that sit under the port's PCI function. An address not published
+// leaves the record's bytes as they are.
+void ReadStorageMacs(_ADAPTER_INFO* adapter);
+
 // Copies a text into a fixed field, bounded and terminated.
 void CopyField(char* dst, size_t size, const char* src);
 

@@ -23,15 +23,8 @@ constexpr uint32_t kBootCfgWords = 13;
 constexpr uint32_t kZr4RegBootCfgBase = 0x9800;
 constexpr uint32_t kZr4RegBootCfgPortStride = 0x40;
 
-// Morvik shared memory of the port: its multi-function mode word (0 single
-// function) and its iSCSI and FCoE MAC addresses, each as an upper word
-// (bytes 0-1 in bits 15-0) and a lower word (bytes 2-5, byte 2 in bits 31-24);
-// an address of all zeros is not provisioned.
+// Morvik shared memory: the port's multi-function mode word (0 single function).
 constexpr uint32_t kMorvikRegMfMode = 0xA500;
-constexpr uint32_t kMorvikRegIscsiMacUpper = 0xA510;
-constexpr uint32_t kMorvikRegIscsiMacLower = 0xA514;
-constexpr uint32_t kMorvikRegFcoeMacUpper = 0xA518;
-constexpr uint32_t kMorvikRegFcoeMacLower = 0xA51C;
 
 }  // namespace chiplayout
 }  // namespace vtdm

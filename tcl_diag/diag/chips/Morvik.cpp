@@ -10,8 +10,6 @@
 #include "VtmapiLog.h"
 #include "VtmapiStatus.h"
 
-#include <cstring>
-
 namespace {
 
 // A Morvik register: through the mapped register window, else the driver's
@@ -22,20 +20,6 @@ uint32_t ReadMorvikReg(const _ADAPTER_INFO* adapter, uint32_t offset, uint32_t* 
                                           value) == 0
              ? 0
              : VTMAPI_READ_REGISTER_FAILED;
-}
-
-// One MAC address of the port's shared memory; an unprovisioned (all zero)
-// address leaves the record's bytes as they are.
-uint32_t ReadMac(const _ADAPTER_INFO* adapter, uint32_t upperReg, uint32_t lowerReg, uint8_t* mac) {
-  uint32_t upper = 0, lower = 0;
-  uint32_t s = ReadMorvikReg(adapter, upperReg, &upper);
-  if (s == 0) s = ReadMorvikReg(adapter, lowerReg, &lower);
-  if (s != 0 || ((upper & 0xFFFF) == 0 && lower == 0)) return s;
-  const uint8_t bytes[6] = {static_cast<uint8_t>(upper >> 8), static_cast<uint8_t>(upper),
-                            static_cast<uint8_t>(lower >> 24), static_cast<uint8_t>(lower >> 16),
-                            static_cast<uint8_t>(lower >> 8), static_cast<uint8_t>(lower)};
-  memcpy(mac, bytes, sizeof bytes);
-  return 0;
 }
 
 }  // namespace
@@ -57,10 +41,6 @@ uint32_t GetK8V47PermMacAddr(_ADAPTER_INFO* adapter) {
     return s;
   }
   adapter->mf_mode = mf;
-  using namespace vtdm::chiplayout;
-  s = ReadMac(adapter, kMorvikRegIscsiMacUpper, kMorvikRegIscsiMacLower, adapter->iscsi_mac_addr);
-  if (s == 0)
-    s = ReadMac(adapter, kMorvikRegFcoeMacUpper, kMorvikRegFcoeMacLower, adapter->fcoe_mac_addr);
-  if (s != 0) return s;
+  vtdm::chips::ReadStorageMacs(adapter);
   return EthtoolGetPermAddr(adapter);
 }

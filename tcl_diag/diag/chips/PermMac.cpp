@@ -1,10 +1,12 @@
 // The permanent MAC address of a NIC, by chip family.
 //
 // Every family's driver reports the address the chip holds in NVRAM through
-// ETHTOOL_GPERMADDR; the family readers take it from there.
+// ETHTOOL_GPERMADDR; the family readers take it from there. The second
+// generation, like Morvik, also refreshes the port's iSCSI and FCoE addresses.
 #include "ChipSupport.h"
 
 #include "AdapterInfo.h"
+#include "ChipAccess.h"
 #include "DriverInfo.h"
 #include "VtmapiLog.h"
 #include "VtmapiStatus.h"
@@ -12,7 +14,10 @@
 namespace {
 
 uint32_t GetWx3PermMacAddr(_ADAPTER_INFO* adapter) { return EthtoolGetPermAddr(adapter); }
-uint32_t GetKzx2PermMacAddr(_ADAPTER_INFO* adapter) { return EthtoolGetPermAddr(adapter); }
+uint32_t GetKzx2PermMacAddr(_ADAPTER_INFO* adapter) {
+  vtdm::chips::ReadStorageMacs(adapter);
+  return EthtoolGetPermAddr(adapter);
+}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include "ChipLayout.h"
 #include "ChipSupport.h"
 #include "DemoRoot.h"
+#include "DriverInfo.h"
 #include "LinkTestUtil.h"
 
 using namespace vtdm_test;
@@ -28,33 +29,48 @@ TEST(PermMac, EveryManagedFamilyReadsItsAddress) {
   VtmapiUninitialize();
 }
 
-TEST(PermMac, MorvikSharedMemoryGivesModeAndStorageAddresses) {
-  SimNic n = MakeNic("eth3", vtdm::SimFamily::kMorvik, "0000:04:00.0", "00:10:18:aa:00:03");
-  std::string err;
-  auto poke = [&](uint32_t reg, uint32_t v) {
-    ASSERT_TRUE(vtdm::PokeSimRegister(vtdm::SysRoot(), "eth3", 0, reg, v, &err)) << err;
+TEST(PermMac, StorageAddressesOfSecondGenerationAndMorvikPorts) {
+  DemoRoot demo;
+  ASSERT_EQ(0u, VtmapiInitializeEx(1));
+  struct Case {
+    const char* ifname;
+    uint8_t iscsi[6];
+  } cases[] = {
+      {"eth1", {0x02, 0x6b, 0x00, 0x03, 0x00, 0x01}},  // the iSCSI host of 0000:03:00.0
+      {"eth3", {0x02, 0x6b, 0x00, 0x04, 0x00, 0x01}},
+      {"eth2", {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}},  // no offload function: untouched
   };
+  for (const Case& c : cases) {
+    ADAPTER_INFO a;
+    ASSERT_TRUE(FindNic(c.ifname, &a)) << c.ifname;
+    memset(a.iscsi_mac_addr, 0xEE, 6);
+    EXPECT_EQ(0u, GetPermMacAddr(&a)) << c.ifname;
+    EXPECT_EQ(0, memcmp(c.iscsi, a.iscsi_mac_addr, 6)) << c.ifname;
+  }
+  // With its iSCSI address known, the demo's iSCSI boot port is matched with
+  // the firmware boot table when its driver data is read.
+  ADAPTER_INFO eth1, eth3;
+  ASSERT_TRUE(FindNic("eth1", &eth1));
+  ASSERT_TRUE(FindNic("eth3", &eth3));
+  EXPECT_EQ(0u, ReadDriverGenInfo(&eth1));
+  EXPECT_EQ(0u, ReadDriverGenInfo(&eth3));
+  EXPECT_EQ(0x808u, eth1.supported_flags & 0x808u);
+  EXPECT_EQ(0u, eth3.supported_flags & 0x808u);
+  VtmapiUninitialize();
+}
+
+TEST(PermMac, MorvikMultiFunctionModeFromSharedMemory) {
+  SimNic n = MakeNic("eth3", vtdm::SimFamily::kMorvik, "0000:04:00.0", "00:10:18:aa:00:03");
   // Through the driver's debugfs register interface (no register window known).
-  n.rec.adapter.nic_type = VT_NIC_K8V47;
-  memset(n.rec.iscsi_mac_addr, 0xEE, 6);
-  memset(n.rec.fcoe_mac_addr, 0xEE, 6);
   ASSERT_EQ(0u, GetK8V47PermMacAddr(&n.rec));
   EXPECT_EQ(0u, n.rec.mf_mode);
-  const uint8_t untouched[6] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
-  EXPECT_EQ(0, memcmp(untouched, n.rec.iscsi_mac_addr, 6));  // not provisioned
-  poke(kMorvikRegMfMode, 1);
-  poke(kMorvikRegIscsiMacUpper, 0x0010);
-  poke(kMorvikRegIscsiMacLower, 0x18AA0103);
-  poke(kMorvikRegFcoeMacUpper, 0x0010);
-  poke(kMorvikRegFcoeMacLower, 0x18AA0203);
+  std::string err;
+  ASSERT_TRUE(vtdm::PokeSimRegister(vtdm::SysRoot(), "eth3", 0, kMorvikRegMfMode, 1, &err)) << err;
+  memset(n.rec.adapter.permanent_mac_addr, 0, sizeof n.rec.adapter.permanent_mac_addr);
   ASSERT_EQ(0u, GetK8V47PermMacAddr(&n.rec));
   EXPECT_EQ(1u, n.rec.mf_mode);
-  const uint8_t iscsi[6] = {0x00, 0x10, 0x18, 0xAA, 0x01, 0x03};
-  const uint8_t fcoe[6] = {0x00, 0x10, 0x18, 0xAA, 0x02, 0x03};
-  EXPECT_EQ(0, memcmp(iscsi, n.rec.iscsi_mac_addr, 6));
-  EXPECT_EQ(0, memcmp(fcoe, n.rec.fcoe_mac_addr, 6));
   EXPECT_STREQ("001018AA0003", n.rec.adapter.permanent_mac_addr);
-  // Neither road to the registers: a failure, and the self test would be refused.
+  // Neither road to the registers: a failure, so a self test would be refused.
   Fault("eth3", "open.debugfs", ENOENT);
   EXPECT_NE(0u, GetK8V47PermMacAddr(&n.rec));
 }
