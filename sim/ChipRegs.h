@@ -41,6 +41,18 @@ constexpr uint32_t kZr4RegChipNum = 0x976C;
 constexpr uint32_t kZr4RegChipRev = 0x9770;
 constexpr uint32_t kZr4RegChipMetal = 0x9774;
 
+// The port's addresses as its firmware publishes them in shared memory
+// (second generation, Morvik and Zr4): the permanent, iSCSI and FCoE MACs,
+// each as an upper word holding bytes 0-1 (byte 0 in bits 8-15) and a lower
+// word holding bytes 2-5 (byte 2 in bits 24-31). Zero for an address the
+// port does not have.
+constexpr uint32_t kRegShmemPermMacUpper = 0xA510;
+constexpr uint32_t kRegShmemPermMacLower = 0xA514;
+constexpr uint32_t kRegShmemIscsiMacUpper = 0xA518;
+constexpr uint32_t kRegShmemIscsiMacLower = 0xA51C;
+constexpr uint32_t kRegShmemFcoeMacUpper = 0xA520;
+constexpr uint32_t kRegShmemFcoeMacLower = 0xA524;
+
 // APE, second window (BAR 1).
 constexpr uint32_t kApeRegMode = 0x0000;
 constexpr uint32_t kApeModeRun = 0x1;

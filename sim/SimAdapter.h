@@ -30,6 +30,9 @@
 //   index                one line per adapter: "<ifname> <bus info> <bar0 hex>
 //                        <bar1 hex>", in creation order (the interface index
 //                        is 2 + the line number; 1 is the loopback interface)
+//   functions            one line per storage function of an adapter's chip:
+//                        "<bus info> <ifname> <bar0 hex> <bar1 hex>"
+//                        (AddSimStorageFunction)
 //   host                 host-wide state, key=value: faults of requests made
 //                        before an adapter is known ("fail.socket",
 //                        "fail.socket.netlink", "fail.open.devmem")
@@ -41,6 +44,10 @@
 //                                         speed and duplex (used when off)
 //   link                                  carrier (the link is up when the
 //                                         interface is up and link is 1)
+//   link_speed, link_duplex               what the link runs at when it is up
+//                                         (Mbit/s or -1; full, half, unknown),
+//                                         kept by the adapter on every change
+//                                         for the ifup stand-in
 //   ifflags                               interface flags (IFF_RUNNING derived)
 //   mtu, mac, addr, netmask, broadcast    MTU, current MAC, IPv4 addressing
 //   pause                                 autoneg,rx,tx
@@ -59,9 +66,16 @@
 //   int_test_fail, loopback_test_fail     1: the private interrupt/loopback tests fail
 //   loopback_mode                         the last private loopback sub-command
 //   cfg_window                            address latched at configuration offset 0x78
+//   cfg_window.<bus info>                 the same for a storage function of the chip
 //   p_alias                               1: also answers to "p" + the name
 //   dcb.*                                 DCB state (SimDcb.h)
 //   fail.<request>                        errno the request answers (SetSimFault)
+//
+// Every change of the state also rewrites the interface's sysfs attribute
+// files the host builder wrote (<root>/sys/class/net/<ifname>/: address,
+// carrier, duplex, flags, mtu, operstate, speed), so a reader of sysfs sees
+// what the ioctls answer. Only files that exist and lie under the root are
+// rewritten; an adapter created without a host tree has none.
 #ifndef VTDM_SIM_ADAPTER_H
 #define VTDM_SIM_ADAPTER_H
 
@@ -140,6 +154,13 @@ struct SimAdapterDesc {
   std::string ipv4Addr;               // "10.0.0.2" or empty
   std::string ipv4Netmask;
   std::string ipv4Broadcast;
+  // Addresses of the port's iSCSI and FCoE offload functions, which the
+  // firmware publishes beside the permanent MAC in the shared-memory words of
+  // ChipRegs.h. Empty: for the second generation, Morvik and Zr4 the port's
+  // permanent MAC with its last byte XOR 0x01 (iSCSI) and XOR 0x02 (FCoE),
+  // as the host builder gives them; none for Wexa and other makers' NICs.
+  std::string iscsiMac;
+  std::string fcoeMac;
 };
 
 // Fills the defaults of a description for its family (driver, versions,
@@ -150,6 +171,17 @@ void FillSimDefaults(SimAdapterDesc* d);
 // root is the host root (the value VTDM_SYSROOT will have). An existing
 // adapter of that name is replaced. False with *err set on failure.
 bool CreateSimAdapter(const std::string& root, const SimAdapterDesc& desc, std::string* err);
+
+// Registers a PCI function of an adapter's chip that has no network
+// interface (a Zr4 iSCSI or FCoE function) at busInfo, with its register
+// window at bar0 and its second window at bar1 (0: none). Requests at its
+// bus address (the ozd debugfs "tests" node, the PCI configuration window,
+// which latches its own address) and on its windows reach the registers of
+// ifname, the network function of the same domain, bus and device: one chip,
+// one register space. An earlier entry of that bus address is replaced.
+bool AddSimStorageFunction(const std::string& root, const std::string& busInfo,
+                           const std::string& ifname, uint64_t bar0, uint64_t bar1,
+                           std::string* err);
 
 // The adapter's state folder: <root>/sim/<ifname>.
 std::string SimAdapterDir(const std::string& root, const std::string& ifname);

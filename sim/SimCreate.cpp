@@ -130,6 +130,23 @@ void WriteChipRegs(SimPort& p) {
     case SimFamily::kOther:
       break;
   }
+  if (d.family == SimFamily::kSecondGen || d.family == SimFamily::kMorvik ||
+      d.family == SimFamily::kZr4) {
+    const struct {
+      const std::string& mac;
+      uint32_t upper, lower;
+    } words[] = {{d.permMac, kRegShmemPermMacUpper, kRegShmemPermMacLower},
+                 {d.iscsiMac, kRegShmemIscsiMacUpper, kRegShmemIscsiMacLower},
+                 {d.fcoeMac, kRegShmemFcoeMacUpper, kRegShmemFcoeMacLower}};
+    for (const auto& w : words) {
+      uint8_t m[6];
+      if (!ParseMac(w.mac, m)) continue;
+      p.WriteReg(0, w.upper, static_cast<uint32_t>(m[0]) << 8 | m[1]);
+      p.WriteReg(0, w.lower,
+                 static_cast<uint32_t>(m[2]) << 24 | static_cast<uint32_t>(m[3]) << 16 |
+                     static_cast<uint32_t>(m[4]) << 8 | m[5]);
+    }
+  }
   if (d.ape) {
     p.WriteReg(1, kApeRegSignature, kApeSignature);
     p.WriteReg(1, kApeRegEventDataOff, 0x100);
@@ -225,7 +242,9 @@ bool CreateSimAdapter(const std::string& root, const SimAdapterDesc& in, std::st
     if (err) *err = "invalid bus info \"" + d.busInfo + "\"";
     return false;
   }
-  if (!ParseMac(d.permMac, mac) || !ParseMac(d.currentMac, mac)) {
+  if (!ParseMac(d.permMac, mac) || !ParseMac(d.currentMac, mac) ||
+      (!d.iscsiMac.empty() && !ParseMac(d.iscsiMac, mac)) ||
+      (!d.fcoeMac.empty() && !ParseMac(d.fcoeMac, mac))) {
     if (err) *err = "invalid MAC address";
     return false;
   }
@@ -257,6 +276,38 @@ bool CreateSimAdapter(const std::string& root, const SimAdapterDesc& in, std::st
   std::unique_ptr<SimPort> port = SimPort::Open(root, d.ifname);
   if (!port) return Fail(err, "cannot open " + d.ifname);
   WriteChipRegs(*port);
+  // The derived state keys and the interface's sysfs files start out in
+  // step with the state.
+  port->MarkChanged();
+  if (!port->Commit()) return Fail(err, "cannot write the state of " + d.ifname);
+  return true;
+}
+
+bool AddSimStorageFunction(const std::string& root, const std::string& busInfo,
+                           const std::string& ifname, uint64_t bar0, uint64_t bar1,
+                           std::string* err) {
+  using namespace sim;
+  unsigned dom, bus, dev, fn, aDom, aBus, aDev, aFn;
+  if (!ParseBusInfo(busInfo, &dom, &bus, &dev, &fn)) {
+    if (err) *err = "invalid bus info \"" + busInfo + "\"";
+    return false;
+  }
+  std::unique_ptr<SimPort> port = SimPort::Open(root, ifname);
+  if (!port) {
+    if (err) *err = "no simulated adapter \"" + ifname + "\"";
+    return false;
+  }
+  if (!ParseBusInfo(port->desc().busInfo, &aDom, &aBus, &aDev, &aFn) || aDom != dom ||
+      aBus != bus || aDev != dev || aFn == fn) {
+    if (err) *err = busInfo + " is not another function of the chip of " + ifname;
+    return false;
+  }
+  FunctionEntry e;
+  e.busInfo = busInfo;
+  e.ifname = port->ifname();
+  e.bar0 = bar0;
+  e.bar1 = bar1;
+  if (!AddFunction(root, e)) return Fail(err, "cannot update the function list");
   return true;
 }
 

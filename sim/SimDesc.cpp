@@ -83,6 +83,8 @@ KeyValues DescToKeyValues(const SimAdapterDesc& d) {
   kv["ipv4_addr"] = d.ipv4Addr;
   kv["ipv4_netmask"] = d.ipv4Netmask;
   kv["ipv4_broadcast"] = d.ipv4Broadcast;
+  kv["iscsi_mac"] = d.iscsiMac;
+  kv["fcoe_mac"] = d.fcoeMac;
   return kv;
 }
 
@@ -127,6 +129,8 @@ SimAdapterDesc DescFromKeyValues(const KeyValues& kv) {
   d.ipv4Addr = get("ipv4_addr");
   d.ipv4Netmask = get("ipv4_netmask");
   d.ipv4Broadcast = get("ipv4_broadcast");
+  d.iscsiMac = get("iscsi_mac");
+  d.fcoeMac = get("fcoe_mac");
   return d;
 }
 
@@ -151,6 +155,21 @@ void FillSimDefaults(SimAdapterDesc* d) {
     d->permMac = mac;
   }
   if (d->currentMac.empty()) d->currentMac = d->permMac;
+  uint8_t mac[6];
+  bool offload = d->family == SimFamily::kSecondGen || d->family == SimFamily::kMorvik ||
+                 d->family == SimFamily::kZr4;
+  if (offload && sim::ParseMac(d->permMac, mac)) {
+    // The builder's rule: the port MAC with its last byte XOR 1 (iSCSI), XOR 2 (FCoE).
+    if (d->iscsiMac.empty()) {
+      mac[5] ^= 0x01;
+      d->iscsiMac = sim::FormatMac(mac);
+      mac[5] ^= 0x01;
+    }
+    if (d->fcoeMac.empty()) {
+      mac[5] ^= 0x02;
+      d->fcoeMac = sim::FormatMac(mac);
+    }
+  }
   if (d->mtu == 0) d->mtu = 1500;
   if (d->speedsMbps.empty())
     for (uint32_t s : f.speeds)

@@ -43,6 +43,7 @@ struct Handle {
   std::string root;
   std::string ifname;        // adapter of a debugfs or configuration node
   std::string node;          // debugfs node kind
+  std::string windowKey;     // state key of the configuration window address
   int fd = -1;               // the file under the root (configuration, plain files)
   std::string answer;        // debugfs answer of the last command
   std::deque<std::string> queue;  // netlink datagrams
@@ -60,16 +61,43 @@ int HostFault(const std::string& root, const std::string& request) {
   return it == host.end() ? 0 : static_cast<int>(ParseU64(it->second));
 }
 
-// The adapter at a PCI address; domain < 0 matches any domain.
+// A PCI function the simulated adapters answer for: an adapter's network
+// function, or a storage function of its chip.
+struct BusTarget {
+  std::string ifname;      // the adapter whose registers answer
+  std::string busInfo;     // the function's own address
+  bool storage = false;
+  // State key of the function's configuration window address.
+  std::string WindowKey() const { return storage ? "cfg_window." + busInfo : "cfg_window"; }
+};
+
+bool SameFunction(const std::string& busInfo, int domain, unsigned bus, unsigned dev,
+                  unsigned fn) {
+  unsigned d, b, v, f;
+  return ParseBusInfo(busInfo, &d, &b, &v, &f) &&
+         (domain < 0 || static_cast<unsigned>(domain) == d) && b == bus && v == dev && f == fn;
+}
+
+// The function at a PCI address; domain < 0 matches any domain.
 bool FindByBus(const std::string& root, int domain, unsigned bus, unsigned dev, unsigned fn,
-               std::string* ifname) {
+               BusTarget* out) {
   std::vector<IndexEntry> entries;
   ReadIndex(root, &entries);
   for (const IndexEntry& e : entries) {
-    unsigned d, b, v, f;
-    if (!ParseBusInfo(e.busInfo, &d, &b, &v, &f)) continue;
-    if ((domain < 0 || static_cast<unsigned>(domain) == d) && b == bus && v == dev && f == fn) {
-      *ifname = e.ifname;
+    if (SameFunction(e.busInfo, domain, bus, dev, fn)) {
+      out->ifname = e.ifname;
+      out->busInfo = e.busInfo;
+      out->storage = false;
+      return true;
+    }
+  }
+  std::vector<FunctionEntry> functions;
+  ReadFunctions(root, &functions);
+  for (const FunctionEntry& f : functions) {
+    if (SameFunction(f.busInfo, domain, bus, dev, fn)) {
+      out->ifname = f.ifname;
+      out->busInfo = f.busInfo;
+      out->storage = true;
       return true;
     }
   }
@@ -262,26 +290,27 @@ class SimDriver : public Driver {
     if (sscanf(path.c_str(), "/sys/kernel/debug/ozd/%x:%x.%x/%15[a-z]%c", &bus, &dev, &fn, node,
                &tail) == 4)
       return OpenDebugfs(std::move(h), -1, bus, dev, fn, "ozd", node);
-    std::string ifname;
+    BusTarget target;
     bool config = false;
     if (sscanf(path.c_str(), "/sys/bus/pci/devices/%x:%x:%x.%x/confi%c%c", &dom, &bus, &dev, &fn,
                &tail, &tail) == 5 && tail == 'g') {
-      config = FindByBus(root, static_cast<int>(dom), bus, dev, fn, &ifname);
+      config = FindByBus(root, static_cast<int>(dom), bus, dev, fn, &target);
     } else if (sscanf(path.c_str(), "/proc/bus/pci/%x:%x/%x.%x%c", &dom, &bus, &dev, &fn, &tail) ==
                4) {
-      config = FindByBus(root, static_cast<int>(dom), bus, dev, fn, &ifname);
+      config = FindByBus(root, static_cast<int>(dom), bus, dev, fn, &target);
     } else if (sscanf(path.c_str(), "/proc/bus/pci/%x/%x.%x%c", &bus, &dev, &fn, &tail) == 3) {
-      config = FindByBus(root, 0, bus, dev, fn, &ifname);
+      config = FindByBus(root, 0, bus, dev, fn, &target);
     } else if (sscanf(path.c_str(), "/sys/class/net/%16[^/]/device/confi%c%c", name, &tail,
                       &tail) == 2 && tail == 'g') {
-      ifname = name;
-      config = ValidIfName(ifname) && SimPort::Open(root, ifname) != nullptr;
+      target.ifname = name;
+      config = ValidIfName(target.ifname) && SimPort::Open(root, target.ifname) != nullptr;
     }
     if (config) {
-      std::unique_ptr<SimPort> p = SimPort::Open(root, ifname);
+      std::unique_ptr<SimPort> p = SimPort::Open(root, target.ifname);
       if (p == nullptr) return SetErrno(ENOENT);
       if (int e = p->Fault("open.config")) return SetErrno(e);
-      h.ifname = ifname;
+      h.ifname = p->ifname();
+      h.windowKey = target.WindowKey();
     }
     std::string real = ResolveUnderRoot(root, path);
     if (real.empty()) return -1;
@@ -308,11 +337,11 @@ class SimDriver : public Driver {
       }
       case Kind::kConfig:
         if (offset == chipregs::kCfgRegWindowData && len == 4) {
-          std::string root = h->root, ifname = h->ifname;
+          std::string root = h->root, ifname = h->ifname, key = h->windowKey;
           g.unlock();
           std::unique_ptr<SimPort> p = SimPort::Open(root, ifname);
           if (!p) return SetErrno(ENODEV);
-          uint32_t v = p->ReadReg(0, static_cast<uint32_t>(p->U("cfg_window")));
+          uint32_t v = p->ReadReg(0, static_cast<uint32_t>(p->U(key)));
           memcpy(buf, &v, 4);
           return 4;
         }
@@ -333,7 +362,7 @@ class SimDriver : public Driver {
     if (h == nullptr || h->kind == Kind::kInetSocket || h->kind == Kind::kNetlinkSocket)
       return SetErrno(EBADF);
     if (offset < 0) return SetErrno(EINVAL);
-    std::string root = h->root, ifname = h->ifname;
+    std::string root = h->root, ifname = h->ifname, key = h->windowKey;
     switch (h->kind) {
       case Kind::kDebugfs: {
         std::string node = h->node, answer;
@@ -357,9 +386,9 @@ class SimDriver : public Driver {
           uint32_t v;
           memcpy(&v, buf, 4);
           if (offset == chipregs::kCfgRegWindowAddr)
-            p->Set("cfg_window", Hex(v));
+            p->Set(key, Hex(v));
           else
-            p->WriteReg(0, static_cast<uint32_t>(p->U("cfg_window")), v);
+            p->WriteReg(0, static_cast<uint32_t>(p->U(key)), v);
           p->Commit();
           return 4;
         }
@@ -442,27 +471,40 @@ class SimDriver : public Driver {
 
   int OpenDebugfs(Handle h, int domain, unsigned bus, unsigned dev, unsigned fn,
                   const char* driver, const char* node) {
-    std::string ifname;
+    BusTarget target;
     std::string kind = std::string(driver) + "." + node;
     bool known = kind == "kzx2x.tests" || kind == "ozd.tests" || kind == "ozd.phy";
-    if (!known || !FindByBus(h.root, domain, bus, dev, fn, &ifname)) return SetErrno(ENOENT);
-    std::unique_ptr<SimPort> p = SimPort::Open(h.root, ifname);
+    if (!known || !FindByBus(h.root, domain, bus, dev, fn, &target)) return SetErrno(ENOENT);
+    // A storage function has the core driver's command file but no
+    // transceiver of its own.
+    if (target.storage && kind != "ozd.tests") return SetErrno(ENOENT);
+    std::unique_ptr<SimPort> p = SimPort::Open(h.root, target.ifname);
     bool ours = p && p->desc().debugfs &&
                 (std::string(driver) == "kzx2x" ? p->desc().family == SimFamily::kMorvik
                                                 : p->desc().family == SimFamily::kZr4);
     if (!ours) return SetErrno(ENOENT);
     if (int e = p->Fault("open.debugfs")) return SetErrno(e);
     h.kind = Kind::kDebugfs;
-    h.ifname = ifname;
+    h.ifname = p->ifname();
     h.node = kind;
     return Add(std::move(h));
   }
 
-  // The adapter window holding [phys, phys + len), or the memory image.
+  // The adapter window holding [phys, phys + len), or the memory image. The
+  // windows of a chip's storage functions reach the same registers.
   std::unique_ptr<MemWindow> MapPhys(const std::string& root, uint64_t phys, size_t len,
                                      bool writable) {
     std::vector<IndexEntry> entries;
     ReadIndex(root, &entries);
+    std::vector<FunctionEntry> functions;
+    ReadFunctions(root, &functions);
+    for (const FunctionEntry& f : functions) {
+      IndexEntry e;
+      e.ifname = f.ifname;
+      e.bar0 = f.bar0;
+      e.bar1 = f.bar1;
+      entries.push_back(e);
+    }
     for (const IndexEntry& e : entries) {
       for (int bar = 0; bar < 2; ++bar) {
         uint64_t base = bar ? e.bar1 : e.bar0;

@@ -4,6 +4,9 @@
 #include "SysRoot.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <linux/ethtool.h>
 #include <net/if.h>
 #include <sys/stat.h>
@@ -16,6 +19,15 @@ using namespace chipregs;
 
 const char* RegionFile(int bar) { return bar == 1 ? "bar1.bin" : "regs.bin"; }
 uint32_t RegionSize(int bar) { return bar == 1 ? kSimBar1Size : kSimBar0Size; }
+
+// The kernel's texts of the sysfs "speed" and "duplex" attributes.
+std::string SpeedText(uint32_t speed) {
+  return speed == static_cast<uint32_t>(SPEED_UNKNOWN) ? "-1" : std::to_string(speed);
+}
+
+const char* DuplexText(uint8_t duplex) {
+  return duplex == DUPLEX_FULL ? "full" : duplex == DUPLEX_HALF ? "half" : "unknown";
+}
 
 bool InRange(uint32_t off, uint32_t base, int count) {
   return off >= base && off < base + 4u * static_cast<uint32_t>(count) && (off - base) % 4 == 0;
@@ -113,7 +125,12 @@ bool SimPort::LinkUp() const { return (IfFlags() & IFF_RUNNING) != 0; }
 void SimPort::CurrentSpeed(uint32_t* speed, uint8_t* duplex) const {
   *speed = static_cast<uint32_t>(SPEED_UNKNOWN);
   *duplex = DUPLEX_UNKNOWN;
-  if (!LinkUp()) return;
+  if (LinkUp()) LinkSpeed(speed, duplex);
+}
+
+void SimPort::LinkSpeed(uint32_t* speed, uint8_t* duplex) const {
+  *speed = static_cast<uint32_t>(SPEED_UNKNOWN);
+  *duplex = DUPLEX_UNKNOWN;
   if (U("autoneg")) {
     LinkModes common{};
     LinkModes a = Advertising(), lp = LpAdvertising(), s = Supported();
@@ -196,7 +213,50 @@ bool SimPort::WriteImage(const char* file, uint64_t offset, const void* buf, siz
 bool SimPort::Commit() {
   if (!dirty_) return true;
   dirty_ = false;
-  return WriteKeyValuesFile(dir_ + "/state", state_);
+  uint32_t speed;
+  uint8_t duplex;
+  LinkSpeed(&speed, &duplex);
+  state_["link_speed"] = SpeedText(speed);
+  state_["link_duplex"] = DuplexText(duplex);
+  bool ok = WriteKeyValuesFile(dir_ + "/state", state_);
+  return SyncSysfs() && ok;
+}
+
+bool SimPort::SyncSysfs() const {
+  // Only the files of the interface's own folder under the root: a link
+  // that leads out of the root is not followed.
+  char real[PATH_MAX], realRoot[PATH_MAX];
+  if (realpath((root_ + "/sys/class/net/" + ifname_).c_str(), real) == nullptr ||
+      realpath(root_.c_str(), realRoot) == nullptr)
+    return true;  // no host tree: nothing to keep in step
+  std::string dir(real), top(realRoot);
+  if (dir.compare(0, top.size(), top) != 0 || dir.size() <= top.size() || dir[top.size()] != '/')
+    return true;
+  bool up = LinkUp();
+  uint32_t speed = static_cast<uint32_t>(SPEED_UNKNOWN);
+  uint8_t duplex = DUPLEX_UNKNOWN;
+  CurrentSpeed(&speed, &duplex);
+  char flags[16];
+  snprintf(flags, sizeof flags, "0x%x", IfFlags() & ~static_cast<uint32_t>(IFF_RUNNING));
+  const std::pair<const char*, std::string> files[] = {
+      {"address", Get("mac")},
+      {"carrier", up ? "1" : "0"},
+      {"duplex", DuplexText(duplex)},
+      {"flags", flags},
+      {"mtu", std::to_string(U("mtu", 1500))},
+      {"operstate", up ? "up" : "down"},
+      {"speed", SpeedText(speed)},
+  };
+  bool ok = true;
+  for (const auto& f : files) {
+    std::string path = dir + "/" + f.first;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;  // not written by the builder
+    std::string want = f.second + "\n", have;
+    if (ReadFile(path, have) && have == want) continue;
+    if (!ReplaceFile(path, want)) ok = false;
+  }
+  return ok;
 }
 
 }  // namespace sim

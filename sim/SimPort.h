@@ -63,6 +63,9 @@ class SimPort {
   // The speed and duplex the port runs at; SPEED_UNKNOWN/DUPLEX_UNKNOWN when
   // the link is down.
   void CurrentSpeed(uint32_t* speed, uint8_t* duplex) const;
+  // What the link runs at whenever it is up: the best mode both ends
+  // advertise, or the forced speed and duplex.
+  void LinkSpeed(uint32_t* speed, uint8_t* duplex) const;
 
   // Registers of window 0 (BAR 0) or 1 (BAR 1).
   uint32_t ReadReg(int bar, uint32_t offset) const;
@@ -72,11 +75,18 @@ class SimPort {
   bool ReadImage(const char* file, uint64_t offset, void* buf, size_t len) const;
   bool WriteImage(const char* file, uint64_t offset, const void* buf, size_t len);
 
-  // Writes the state back when it changed; false when it could not.
+  // Writes the state back when it changed, with the derived keys, and
+  // rewrites the interface's sysfs attribute files that no longer agree with
+  // it; false when it could not.
   bool Commit();
+  // Makes the next Commit write the state and check the sysfs files even
+  // when nothing changed.
+  void MarkChanged() { dirty_ = true; }
 
  private:
   SimPort() = default;
+  // The interface's sysfs attribute files, rewritten where they differ.
+  bool SyncSysfs() const;
   std::string root_;
   std::string ifname_;
   std::string dir_;

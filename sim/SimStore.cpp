@@ -139,6 +139,37 @@ bool UpdateIndex(const std::string& root, const IndexEntry& e, unsigned* ifindex
   return ReplaceFile(SimDir(root) + "/index", text);
 }
 
+bool ReadFunctions(const std::string& root, std::vector<FunctionEntry>* out) {
+  out->clear();
+  std::string text;
+  if (!ReadFile(SimDir(root) + "/functions", text)) return false;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream ls(line);
+    FunctionEntry e;
+    std::string b0, b1;
+    if (!(ls >> e.busInfo >> e.ifname >> b0 >> b1)) continue;
+    e.bar0 = ParseU64(b0);
+    e.bar1 = ParseU64(b1);
+    out->push_back(e);
+  }
+  return true;
+}
+
+bool AddFunction(const std::string& root, const FunctionEntry& e) {
+  FileLock lock(SimDir(root) + "/host.lock");
+  if (!lock.ok()) return false;
+  std::vector<FunctionEntry> entries;
+  ReadFunctions(root, &entries);
+  std::string text;
+  for (const FunctionEntry& x : entries)
+    if (x.busInfo != e.busInfo)
+      text += x.busInfo + " " + x.ifname + " " + Hex(x.bar0) + " " + Hex(x.bar1) + "\n";
+  text += e.busInfo + " " + e.ifname + " " + Hex(e.bar0) + " " + Hex(e.bar1) + "\n";
+  return ReplaceFile(SimDir(root) + "/functions", text);
+}
+
 bool ReadRegion(const std::string& path, uint64_t offset, void* buf, size_t len) {
   int fd = OpenNoFollow(path, O_RDONLY);
   if (fd < 0) return false;

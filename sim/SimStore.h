@@ -51,6 +51,18 @@ struct IndexEntry {
   unsigned ifindex = 0;  // 2 + line number
 };
 
+// A storage function of an adapter's chip (the "functions" file).
+struct FunctionEntry {
+  std::string busInfo;   // "dddd:bb:dd.f" of the function
+  std::string ifname;    // the adapter whose registers it reaches
+  uint64_t bar0 = 0;
+  uint64_t bar1 = 0;
+};
+
+bool ReadFunctions(const std::string& root, std::vector<FunctionEntry>* out);
+// Adds or replaces the entry of e.busInfo (under the host lock).
+bool AddFunction(const std::string& root, const FunctionEntry& e);
+
 bool ReadIndex(const std::string& root, std::vector<IndexEntry>* out);
 // Adds or replaces the entry of e.ifname (under the host lock); *ifindex
 // receives the interface index the entry has.

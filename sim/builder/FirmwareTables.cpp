@@ -86,14 +86,6 @@ uint8_t ByteSum(const uint8_t* p, size_t n) {
   return s;
 }
 
-Mac IscsiMac(const HostLayout& h, const FunctionLayout& f) {
-  for (const ChildLayout& c : h.children)
-    if (c.kind == FunctionKind::kIscsi && &h.functions[static_cast<size_t>(c.function)] == &f) return c.mac;
-  Mac m = f.mac;
-  m[5] ^= 0x01;
-  return m;
-}
-
 std::vector<uint8_t> BuildIbft(const HostLayout& h) {
   const HostDesc& d = *h.desc;
   if (d.boot.empty()) return std::vector<uint8_t>();
@@ -129,7 +121,8 @@ std::vector<uint8_t> BuildIbft(const HostLayout& h) {
     b.W8(nic + 22, static_cast<uint32_t>(p.ipv4Prefix));
     b.W8(nic + 23, p.dhcp ? 3 : 1);        // prefix origin: DHCP or manual
     PutIbftAddress(b, nic + 24, p.gateway);
-    Mac mac = IscsiMac(h, *f);
+    // The boot NIC is named by the address of the port's iSCSI function.
+    Mac mac = f->iscsiMac;
     b.Put(nic + 90, mac.data(), 6);
     b.W16(nic + 96, static_cast<uint32_t>(f->bus << 8 | f->dev << 3 | f->fn));
     addString(d.hostname, nic + 98, nic + 100);

@@ -25,10 +25,6 @@ constexpr uint32_t kPirAddress = 0xF4000;
 constexpr uint32_t kSmbiosEntryAddress = 0xF5000;
 constexpr uint32_t kSmbiosTableAddress = 0xF6000;
 
-// The iSCSI MAC address of a network function (the address its iSCSI
-// function uses and the boot table names).
-Mac IscsiMac(const HostLayout& h, const FunctionLayout& f);
-
 std::vector<uint8_t> BuildIbft(const HostLayout& h);        // empty without boot NICs
 std::vector<uint8_t> BuildPir(const HostLayout& h);
 std::vector<uint8_t> BuildSmbiosTable(const HostLayout& h, uint16_t* count, uint16_t* maxSize);

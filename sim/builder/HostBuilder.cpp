@@ -115,6 +115,10 @@ SimAdapterDesc AdapterDescOf(const HostLayout& h, const FunctionLayout& f) {
   d.bar1 = f.bar2;
   d.module = p.moduleSet ? p.module : row->module;
   // The Wexa chips of the table carry the APE management processor.
+  if (d.family == SimFamily::kSecondGen || d.family == SimFamily::kMorvik || d.family == SimFamily::kZr4) {
+    d.iscsiMac = MacText(f.iscsiMac);
+    d.fcoeMac = MacText(f.fcoeMac);
+  }
   d.ape = a.desc->family == HostFamily::kWexa;
   d.mgmtFirmware = a.desc->family == HostFamily::kWexa && f.device == 0x1643;
   if (!p.ipv4.empty()) {
@@ -145,6 +149,16 @@ bool WriteHost(const HostLayout& h, const std::string& descText, const std::stri
     std::string e;
     if (!CreateSimAdapter(stage, AdapterDescOf(h, *f), &e)) {
       *err = "simulated adapter " + f->ifname + ": " + e;
+      return false;
+    }
+  }
+  // A storage function reaches the registers of its chip through the port it belongs to.
+  for (const FunctionLayout& f : h.functions) {
+    if (f.kind == FunctionKind::kNetwork) continue;
+    const FunctionLayout& net = h.functions[static_cast<size_t>(f.netFunction)];
+    std::string e;
+    if (!AddSimStorageFunction(stage, f.bdf, net.ifname, f.bar0, f.bar2, &e)) {
+      *err = "storage function " + f.bdf + ": " + e;
       return false;
     }
   }

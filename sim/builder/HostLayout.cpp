@@ -150,7 +150,7 @@ bool LayOutHost(const HostDesc& desc, HostLayout* out, std::string* err) {
     return n;
   };
 
-  std::set<Mac> macs;
+  std::set<Mac> macs, storageMacs;
   for (size_t ai = 0; ai < desc.adapters.size(); ++ai) {
     const AdapterDesc& a = desc.adapters[ai];
     AdapterLayout al;
@@ -253,6 +253,10 @@ bool LayOutHost(const HostDesc& desc, HostLayout* out, std::string* err) {
         *err = "mac " + MacText(f.mac) + " of " + p.ifname + " is used twice";
         return false;
       }
+      f.iscsiMac = f.mac;
+      f.iscsiMac[5] ^= 0x01;
+      f.fcoeMac = f.mac;
+      f.fcoeMac[5] ^= 0x02;
       f.port = static_cast<int>(pi);
       f.ifname = p.ifname;
       f.ifindex = ifindex++;
@@ -269,8 +273,7 @@ bool LayOutHost(const HostDesc& desc, HostLayout* out, std::string* err) {
         child.kind = c == &p.iscsi ? FunctionKind::kIscsi : FunctionKind::kFcoe;
         child.function = netIndex;
         child.host = takeHost(c->host);
-        child.mac = f.mac;
-        child.mac[5] ^= child.kind == FunctionKind::kIscsi ? 0x01 : 0x02;
+        child.mac = child.kind == FunctionKind::kIscsi ? f.iscsiMac : f.fcoeMac;
         h.children.push_back(child);
       }
     }
@@ -285,9 +288,12 @@ bool LayOutHost(const HostDesc& desc, HostLayout* out, std::string* err) {
       f.netFunction = al.functions[owner];
       f.speedMbps = h.functions[static_cast<size_t>(f.netFunction)].speedMbps;
       f.host = takeHost(s.host);
-      f.mac = h.functions[static_cast<size_t>(f.netFunction)].mac;
-      f.mac[5] ^= s.kind == FunctionKind::kIscsi ? 0x01 : 0x02;
-      f.mac[4] = static_cast<uint8_t>(0x80 | si);
+      const FunctionLayout& net = h.functions[static_cast<size_t>(f.netFunction)];
+      f.mac = s.kind == FunctionKind::kIscsi ? net.iscsiMac : net.fcoeMac;
+      if (!storageMacs.insert(f.mac).second) {
+        f.mac[4] = static_cast<uint8_t>(0x80 | si);  // a second function of the kind on the port
+        storageMacs.insert(f.mac);
+      }
       al.functions.push_back(static_cast<int>(h.functions.size()));
       h.functions.push_back(f);
     }

@@ -47,8 +47,12 @@ struct FunctionLayout {
   uint8_t irq = 0;                        // legacy interrupt line
   std::vector<unsigned> vectors;          // interrupt numbers in use (MSI-X, or one MSI)
   bool msix = false;
-  Mac mac{};                              // network: the interface's; storage: the function's
+  Mac mac{};                              // network: the interface's; storage: the port's
+                                          // offload address (made unique when a port has
+                                          // two functions of a kind)
   // Network functions.
+  Mac iscsiMac{}, fcoeMac{};              // the port's offload addresses: its MAC with
+                                          // the last byte XOR 0x01 (iSCSI), XOR 0x02 (FCoE)
   int port = -1;                          // index into the adapter's ports
   std::string ifname;
   int ifindex = 0;

@@ -119,7 +119,8 @@ esac
 
 const char kIfUpDown[] = R"SH(#!/bin/sh
 # ifup and ifdown of a simulated host: raise or clear the interface's up flag
-# in its simulated adapter's state, under the adapter's lock.
+# in its simulated adapter's state, under the adapter's lock, and bring the
+# interface's sysfs attributes in step, as the simulated adapter does.
 root=$(cd "${0%/*}/../.." && pwd)
 me=${0##*/}
 name=$1
@@ -134,7 +135,24 @@ flock 9 2>/dev/null
 awk -v up=$up '
 function hex(x,   i, v) { v = 0; for (i = 3; i <= length(x); i++) v = v * 16 + index("0123456789abcdef", tolower(substr(x, i, 1))) - 1; return v }
 /^ifflags=/ { v = hex(substr($0, 9)); if (up && v % 2 == 0) v += 1; if (!up && v % 2 == 1) v -= 1; printf "ifflags=0x%x\n", v; next }
-{ print }' "$dir/state" > "$dir/state.$me.$$" && mv "$dir/state.$me.$$" "$dir/state"
+{ print }' "$dir/state" > "$dir/state.$me.$$" && mv "$dir/state.$me.$$" "$dir/state" || exit 1
+# The attribute files of the interface's sysfs folder, only under the root.
+d=$(readlink -f "$root/sys/class/net/$name") || exit 0
+case "$d" in "$(cd "$root" && pwd -P)"/*) ;; *) exit 0 ;; esac
+[ -d "$d" ] || exit 0
+val() { sed -n "s/^$1=//p" "$dir/state" | head -n 1; }
+flags=$(( $(val ifflags) & ~0x40 ))
+if [ $up -eq 1 ] && [ "$(val link)" = 1 ]; then
+  carrier=1 oper=up speed=$(val link_speed) duplex=$(val link_duplex)
+else
+  carrier=0 oper=down speed=-1 duplex=unknown
+fi
+put() { [ -f "$d/$1" ] && [ ! -L "$d/$1" ] || return 0; printf '%s\n' "$2" > "$d/.$1.$$" && mv -f "$d/.$1.$$" "$d/$1"; }
+put flags "$(printf '0x%x' $flags)"
+put carrier $carrier
+put operstate $oper
+put speed "${speed:--1}"
+put duplex "${duplex:-unknown}"
 )SH";
 
 const char kNmcli[] = R"SH(#!/bin/sh
