@@ -3,27 +3,29 @@
 
 #include "AdapterInfo.h"
 #include "ChipSupport.h"
+#include "FecPrivFlags.h"
+#include "PortParams.h"
+#include "SpeedDuplex.h"
 #include "VtmapiLog.h"
 
 #include <cstring>
 
-// Keys compare in full and case-sensitively. Rows without handlers name
-// parameters whose getters and setters are not part of this build yet.
+// Keys compare in full and case-sensitively.
 const AdvParamHandler kAdvParamHandlers[] = {
-    {"FlowControl", nullptr, nullptr},
-    {"ReceiveBuffer", nullptr, nullptr},
-    {"TransmitBuffer", nullptr, nullptr},
-    {"SpeedDuplex", nullptr, nullptr},
-    {"WakeUpCapability", nullptr, nullptr},
+    {"FlowControl", EthtoolGetFlowControlCurVal, EthtoolSetFlowControlCurVal},
+    {"ReceiveBuffer", EthtoolGetReceiveBufferCurVal, EthtoolSetRingBufferRxCurVal},
+    {"TransmitBuffer", EthtoolGetTransmitBufferCurVal, EthtoolSetRingBufferTxCurVal},
+    {"SpeedDuplex", EthtoolGetSpeedDuplexCurVal, EthtoolSetSpeedDuplexCurVal},
+    {"WakeUpCapability", EthtoolGetWOLMagicCurVal, EthtoolSetWOLMagicCurVal},
     {"JumboPacket", IfcfgGetMtuCurVal, IfcfgSetMtuCurVal},
-    {"InterruptModeration", nullptr, nullptr},
-    {"ChecksumOffload", nullptr, nullptr},
-    {"TcpSegOffload", nullptr, nullptr},
+    {"InterruptModeration", EthtoolGetIntModerationCurVal, EthtoolSetIntModerationCurVal},
+    {"ChecksumOffload", EthtoolGetChecksumOffloadCurVal, EthtoolSetChecksumOffloadCurVal},
+    {"TcpSegOffload", EthtoolGetTcpSegOffloadCurVal, EthtoolSetTcpSegOffloadCurVal},
     {"RDMAMode", GetRoCECurVal, SetRoCECurVal},
     {"RDMACurrMTU", GetRoCECurMtuVal, SetRoCECurMtuVal},
-    {"RxVLanOffload", nullptr, nullptr},
-    {"TxVLanOffload", nullptr, nullptr},
-    {"FECMode", nullptr, nullptr},
+    {"RxVLanOffload", GetRxVlanOffloadCurVal, SetRxVlanOffloadCurVal},
+    {"TxVLanOffload", GetTxVlanOffloadCurVal, SetTxVlanOffloadCurVal},
+    {"FECMode", GetFECModeCurVal, SetFECModeCurVal},
 };
 const size_t kAdvParamHandlerCount = sizeof kAdvParamHandlers / sizeof kAdvParamHandlers[0];
 
