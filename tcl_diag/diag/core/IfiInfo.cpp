@@ -170,7 +170,11 @@ ifi_info* InitIfiInfo(int sock, const ifreq* entry, uint16_t flags, uint16_t ali
 
   ifreq r;
   memcpy(&r, entry, sizeof r);
-  vtinv::CopyField(ifi->ifi_addr, AddrText(&r.ifr_addr));
+  // An interface without an address has no table entry: the request that
+  // stands in for it carries no address, and the text stays empty.
+  sockaddr_in sin;
+  memcpy(&sin, &r.ifr_addr, sizeof sin);
+  if (sin.sin_addr.s_addr != htonl(INADDR_ANY)) vtinv::CopyField(ifi->ifi_addr, AddrText(&r.ifr_addr));
   // A request that fails is only logged; its field stays empty.
   if (Ioctl(sock, SIOCGIFNETMASK, &r, "InitIfiInfo") >= 0) vtinv::CopyField(ifi->ifi_netmask, AddrText(&r.ifr_netmask));
   if ((flags & IFF_BROADCAST) && Ioctl(sock, SIOCGIFBRDADDR, &r, "InitIfiInfo") >= 0)

@@ -1,0 +1,303 @@
+// The PCI device list on simulated hosts (domains, configuration sizes, the
+// kernel version gate), the adapter's PCI record and resources, the chip
+// revision reported, and the ids file lookups.
+#include "CoreTestUtil.h"
+#include "PciDev.h"
+#include "SysfsReaders.h"
+
+#include <cstring>
+#include <vector>
+
+using namespace vtdm_test;
+
+namespace {
+
+struct DevList {
+  LIST* list;
+  explicit DevList(LIST* l) : list(l) {}
+  ~DevList() { FreePciDevList(list); }
+  std::vector<const pci_dev*> All() const {
+    std::vector<const pci_dev*> out;
+    for (LIST_NODE* n = GetNextNode(list, nullptr); n != nullptr; n = GetNextNode(list, n))
+      out.push_back(static_cast<const pci_dev*>(GetNodeData(n)));
+    return out;
+  }
+  const pci_dev* Find(uint16_t vendor, uint16_t device) const {
+    for (const pci_dev* d : All())
+      if (d->vendor_id == vendor && d->device_id == device) return d;
+    return nullptr;
+  }
+};
+
+uint16_t Word16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+const char kTwoDomains[] =
+    "host pci\n"
+    "kernel %s\n"
+    "adapter wexa device=0x1687 bus=0x02\n"
+    "port eth0 ipv4=10.0.0.5/24\n"
+    "adapter morvik device=0x168E domain=1 bus=0x02\n"
+    "port eth1\n"
+    "adapter other bus=0x05\n"
+    "port eth2\n";
+
+std::string HostText(const char* kernel) {
+  char text[sizeof kTwoDomains + 64];
+  snprintf(text, sizeof text, kTwoDomains, kernel);
+  return text;
+}
+
+TEST(PciDevList, DomainsAndConfigurationSizes) {
+  std::string root = BuildHost(HostText("3.10.0-957.el7.x86_64"));
+  ScopedRoot r(root);
+  DevList devs(GetAllPciDevInfo());
+  ASSERT_NE(devs.list, nullptr);
+  const pci_dev* wexa = devs.Find(0x1E6B, 0x1687);
+  const pci_dev* morvik = devs.Find(0x1E6B, 0x168E);
+  const pci_dev* other = devs.Find(0x1F0A, 0x0E10);
+  ASSERT_TRUE(wexa && morvik && other);
+  // Same bus, device and function in two domains: each found where it is.
+  EXPECT_EQ(wexa->domain_num, 0u);
+  EXPECT_EQ(morvik->domain_num, 1u);
+  EXPECT_EQ(wexa->bus_num, morvik->bus_num);
+  EXPECT_EQ(Word16(morvik->config), 0x1E6B);  // read from the sysfs file of domain 1
+  EXPECT_EQ(Word16(morvik->config + 2), 0x168E);
+  EXPECT_EQ(Word16(wexa->config + 2), 0x1687);
+  // 256 bytes for the maker's vendor ids, 64 for others (capabilities from 0x40).
+  EXPECT_EQ(wexa->config_size, 256u);
+  EXPECT_NE(wexa->config[0x40], 0);
+  EXPECT_EQ(other->config_size, 64u);
+  EXPECT_EQ(Word16(other->config), 0x1F0A);
+  EXPECT_EQ(other->config[0x40], 0);
+  EXPECT_NE(wexa->base_addr[0], 0u);
+  EXPECT_NE(wexa->size[0], 0u);
+  // The list runs in reverse order of the file.
+  std::vector<const pci_dev*> all = devs.All();
+  ASSERT_GE(all.size(), 2u);
+  EXPECT_GT((all.front()->bus_num << 8) | all.front()->dev_num, (all.back()->bus_num << 8) | all.back()->dev_num);
+}
+
+TEST(PciDevList, OldKernelSkipsTheDomainProbe) {
+  std::string root = BuildHost(HostText("2.4.20"));
+  ScopedRoot r(root);
+  DevList devs(GetAllPciDevInfo());
+  const pci_dev* wexa = devs.Find(0x1E6B, 0x1687);
+  const pci_dev* morvik = devs.Find(0x1E6B, 0x168E);
+  ASSERT_TRUE(wexa && morvik);
+  EXPECT_EQ(wexa->domain_num, 0u);
+  EXPECT_EQ(Word16(wexa->config), 0x1E6B);  // through /proc/bus/pci/02/00.0
+  // Domain 1 is not probed: the function is looked for in domain 0's procfs
+  // folder, where another function sits; its configuration is read there.
+  EXPECT_EQ(morvik->domain_num, 0u);
+  EXPECT_EQ(Word16(morvik->config + 2), 0x1687);
+}
+
+TEST(PciDevList, ProbeLimitAndUnparsableLines) {
+  std::string root = BuildHost(HostText("3.10.0"));
+  ScopedRoot r(root);
+  uint32_t saved = g_pciDomainProbeLast;
+  g_pciDomainProbeLast = 0;  // domain 1 lies beyond the probe
+  {
+    DevList devs(GetAllPciDevInfo());
+    const pci_dev* morvik = devs.Find(0x1E6B, 0x168E);
+    ASSERT_NE(morvik, nullptr);
+    EXPECT_EQ(morvik->domain_num, 0u);
+  }
+  g_pciDomainProbeLast = saved;
+  std::string devices = ReadText(root + "/proc/bus/pci/devices");
+  WriteText(root + "/proc/bus/pci/devices", "garbage line\n0100\t1e6b1687\n" + devices);
+  DevList devs(GetAllPciDevInfo());
+  EXPECT_EQ(devs.Find(0x1E6B, 0x1687) != nullptr, true);
+  for (const pci_dev* d : devs.All()) EXPECT_NE(d->bus_num, 1u);
+}
+
+TEST(PciDevList, AdapterRecordResourcesAndMissingFunction) {
+  std::string root = BuildHost(HostText("3.10.0"));
+  ScopedRoot r(root);
+  ScopedLists lists;
+  tmapi.pci_dev_list = GetAllPciDevInfo();
+  ADAPTER_INFO* a = AllocateAdapter();
+  a->domain_no = 1;
+  a->bus_no = 2;
+  a->device_no = 0;
+  a->function_no = 0;
+  const pci_dev* d = GetPciCfgInfo(a);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->device_id, 0x168E);
+  a->domain_no = 0;
+  EXPECT_EQ(GetPciCfgInfo(a)->device_id, 0x1687);
+  a->function_no = 5;
+  EXPECT_EQ(GetPciCfgInfo(a), nullptr);
+
+  // Resources 0 and 2 of the function's sysfs "resource" file.
+  a->function_no = 0;
+  GetPciBaseAddr(a);
+  std::string res = ReadText(root + "/sys/bus/pci/devices/0000:02:00.0/resource");
+  unsigned long long r0 = 0, r2 = 0;
+  sscanf(res.c_str(), "%llx", &r0);
+  sscanf(res.substr(res.find('\n', res.find('\n') + 1) + 1).c_str(), "%llx", &r2);
+  EXPECT_EQ(a->pci_base_addr, r0);
+  EXPECT_EQ(a->pci_base_addr2, r2);
+  EXPECT_NE(r0, 0u);
+  a->bus_no = 9;  // no such function: nothing changes
+  GetPciBaseAddr(a);
+  EXPECT_EQ(a->pci_base_addr, r0);
+  FreeAdapter(a);
+  FreePciDevList(tmapi.pci_dev_list);
+}
+
+TEST(ChipRevision, ReportedValue) {
+  struct Row {
+    uint32_t nic_type, vendor, device, revision, chip, reported, stored;
+  } rows[] = {
+      {VT_NIC_K373, 0x1E6B, 0x1639, 0, 0x57092000, 0x05709200, 0x57092000},
+      {VT_NIC_FCOE, 0x1E6B, 0x168E, 0, 0x168E1010, 0x0168E101, 0x168E1010},
+      {VT_NIC_K377, 0x1E6B, 0x1644, 0, 0x0104, 0x0103, 0x0104},
+      {VT_NIC_K377, 0x1E6B, 0x1645, 0, 0x0105, 0x0003, 0x0105},
+      {VT_NIC_K377, 0x1E6B, 0x1645, 0, 0x0107, 0x0007, 0x0107},
+      {VT_NIC_K377, 0x1E6B, 0x1644, 0, 0x0204, 0x0204, 0x0204},
+      {VT_NIC_K377, 0x1E6C, 0x1644, 0, 0x0104, 0x0104, 0x0104},
+      {VT_NIC_K377, 0x1E6B, 0x1687, 0xA2, 0x9001, 0x9002, 0x9002},
+      {VT_NIC_K377, 0x1E6B, 0x1687, 0xA1, 0x9001, 0x9001, 0x9001},
+      {VT_NIC_K377, 0x1E6B, 0x165A, 0, 0xA201, 0xA001, 0xA201},
+      {VT_NIC_K8YXX, 0x1E6C, 0x1656, 0, 0x16560100, 0x16560100, 0x16560100},
+  };
+  for (const Row& r : rows) {
+    ADAPTER_INFO a;
+    memset(&a, 0, sizeof a);
+    a.adapter.nic_type = r.nic_type;
+    a.vendor_id = r.vendor;
+    a.device_id = r.device;
+    a.revision = r.revision;
+    a.chip_rev_id = r.chip;
+    EXPECT_EQ(MapChipRev(&a), r.reported) << std::hex << r.device << " " << r.chip;
+    EXPECT_EQ(a.chip_rev_id, r.stored);
+  }
+}
+
+// An ids file whose sections test the lookup's bounds: a vendor below 0x1000,
+// a device id that exists only in a later vendor's section, and one that
+// appears in a subsystem line.
+const char kIds[] =
+    "# test ids\n"
+    "0e11  Low Vendor\n"
+    "\t0b60  Low Device\n"
+    "1e6b  Veltrin Corporation\n"
+    "\t1687  Wexa VT5762\n"
+    "\t\t1e6d 0001  Ardent Wexa Adapter\n"
+    "\t\t1e6b 1687  Veltrin Wexa Adapter\n"
+    "# a comment inside the section\n"
+    "\t0b60  Veltrin 0b60\n"
+    "\t0001  Zero One\n"
+    "\t\t1e6b 1234  Subsystem Named 1234\n"
+    "1e6c  Veltrin Networks\n"
+    "\t1234  Only In Partner\n"
+    "\t1687  Partner 1687\n";
+
+pci_dev Dev(uint16_t vendor, uint16_t device, uint16_t subVendor, uint16_t subDevice) {
+  pci_dev d;
+  memset(&d, 0, sizeof d);
+  d.vendor_id = vendor;
+  d.device_id = device;
+  d.config[0x2C] = static_cast<uint8_t>(subVendor);
+  d.config[0x2D] = static_cast<uint8_t>(subVendor >> 8);
+  d.config[0x2E] = static_cast<uint8_t>(subDevice);
+  d.config[0x2F] = static_cast<uint8_t>(subDevice >> 8);
+  return d;
+}
+
+TEST(PciIds, ProductNamesStayInsideTheVendorsSection) {
+  ScopedFreshRoot root;
+  ScopedEnv pwd("PWD", root.dir().c_str());
+  root.Write("/usr/share/hwdata/pci.ids", kIds);
+  char sys[kPciIdsPathLen], maker[kPciIdsPathLen];
+  ASSERT_EQ(FindPciIdsFile(sys), 1);
+  EXPECT_EQ(std::string(sys), root.dir() + "/usr/share/hwdata/pci.ids");
+  EXPECT_EQ(FindTslyPciIdsFile(maker), 0);
+  EXPECT_STREQ(maker, "");
+  struct Row {
+    pci_dev dev;
+    int result;
+    const char* vendor;
+    const char* product;
+  } rows[] = {
+      {Dev(0x1E6B, 0x1687, 0x1E6D, 0x0001), 0, "Veltrin Corporation", "Ardent Wexa Adapter"},
+      {Dev(0x1E6B, 0x1687, 0x1E6B, 0x1687), 0, "Veltrin Corporation", "Veltrin Wexa Adapter"},
+      {Dev(0x1E6B, 0x1687, 0x1E6D, 0x0002), 0, "Veltrin Corporation", "Wexa VT5762"},
+      {Dev(0x1E6B, 0x0B60, 0, 0), 0, "Veltrin Corporation", "Veltrin 0b60"},
+      {Dev(0x1E6B, 0x1234, 0, 0), 0, "Veltrin Corporation", "Unknown device 1234 "},
+      {Dev(0x0E11, 0x0B60, 0, 0), 0, "Low Vendor", "Low Device"},
+      {Dev(0x1E6C, 0x1687, 0, 0), 0, "Veltrin Networks", "Partner 1687"},
+      {Dev(0x1F0A, 0x0E10, 0, 0), 0, "untouched", "untouched"},
+  };
+  for (const Row& r : rows) {
+    char vendor[80] = "untouched", product[512] = "untouched";
+    EXPECT_EQ(GetProdInfo(&r.dev, sys, maker, vendor, sizeof vendor, product, sizeof product, 0), r.result);
+    SCOPED_TRACE(r.product);
+    EXPECT_STREQ(vendor, r.vendor);
+    EXPECT_STREQ(product, r.product);
+  }
+  // Without any ids file: the unknown names and -1.
+  pci_dev d = Dev(0x1E6B, 0x1687, 0, 0);
+  char vendor[80], product[512];
+  EXPECT_EQ(GetProdInfo(&d, "", "", vendor, sizeof vendor, product, sizeof product, 0), -1);
+  EXPECT_STREQ(vendor, "Unknown vendor 1e6b");
+  EXPECT_STREQ(product, "Unknown device 1687");
+  // Names are cut to the caller's fields.
+  char small[8];
+  EXPECT_EQ(GetProdInfo(&d, sys, "", small, sizeof small, product, sizeof product, 0), 0);
+  EXPECT_STREQ(small, "Veltrin");
+
+  // Subsystem lines by the device line's number (1-based).
+  char sub[64];
+  EXPECT_EQ(CheckSubvendorId(sys, 5, 0x1E6B, 0x1687, sub, sizeof sub), 1);
+  EXPECT_STREQ(sub, "Veltrin Wexa Adapter\n");
+  EXPECT_EQ(CheckSubvendorId(sys, 5, 0x1E6B, 0x1234, sub, sizeof sub), 0);
+
+  // The device name alone: the same bounds, four-digit ids.
+  struct Name {
+    uint16_t vendor, device;
+    const char* name;
+  } names[] = {{0x0E11, 0x0B60, "Low Device"},
+               {0x1E6B, 0x1234, "none"},
+               {0x1E6B, 0x0001, "Zero One"},
+               {0x1E6C, 0x1234, "Only In Partner"},
+               {0, 0x1234, "none"}};
+  for (const Name& n : names) {
+    char out[256] = "none";
+    ReadDataFromPciIds(n.vendor, n.device, out);
+    EXPECT_STREQ(out, n.name) << std::hex << n.vendor << ":" << n.device;
+  }
+}
+
+TEST(PciIds, MakersFileFirstForItsVendors) {
+  ScopedFreshRoot root;
+  std::string elsewhere = MakeTempDir("ids");
+  ScopedEnv pwd("PWD", elsewhere.c_str());
+  root.Write("/usr/share/pci.ids", kIds);
+  root.Write("/opt/Veltrin_Corporation/vtmapilnx/vltn_pci.ids", "1e6b  Veltrin (maker file)\n\t1687  Maker Wexa\n");
+  char sys[kPciIdsPathLen], maker[kPciIdsPathLen];
+  ASSERT_EQ(FindPciIdsFile(sys), 1);
+  EXPECT_EQ(std::string(sys), root.dir() + "/usr/share/pci.ids");
+  ASSERT_EQ(FindTslyPciIdsFile(maker), 1);
+  EXPECT_EQ(std::string(maker), root.dir() + "/opt/Veltrin_Corporation/vtmapilnx/vltn_pci.ids");
+  pci_dev d = Dev(0x1E6B, 0x1687, 0, 0);
+  char vendor[80], product[512];
+  EXPECT_EQ(GetProdInfo(&d, sys, maker, vendor, sizeof vendor, product, sizeof product, 0), 0);
+  EXPECT_STREQ(product, "Maker Wexa");
+  pci_dev low = Dev(0x0E11, 0x0B60, 0, 0);
+  EXPECT_EQ(GetProdInfo(&low, sys, maker, vendor, sizeof vendor, product, sizeof product, 0), 0);
+  EXPECT_STREQ(product, "Low Device");
+
+  // A folder named by VTMAPI_PCI_LOCATION comes first, then the working folder.
+  WriteText(elsewhere + "/vltn_pci.ids", "1e6b  PWD\n");
+  ASSERT_EQ(FindTslyPciIdsFile(maker), 1);
+  EXPECT_EQ(std::string(maker), elsewhere + "/vltn_pci.ids");
+  std::string located = MakeTempDir("loc");
+  WriteText(located + "/vltn_pci.ids", "1e6b  Located\n");
+  ScopedEnv loc("VTMAPI_PCI_LOCATION", located.c_str());
+  ASSERT_EQ(FindTslyPciIdsFile(maker), 1);
+  EXPECT_EQ(std::string(maker), located + "/vltn_pci.ids");
+}
+
+}  // namespace
