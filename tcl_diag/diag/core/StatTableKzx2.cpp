@@ -1,0 +1,55 @@
+// Statistic names of the "kzx2" driver (second generation) in the maker record.
+#include "StatTables.h"
+
+#include <cstddef>
+
+namespace vtdm {
+namespace stats {
+namespace {
+
+#define F(field) offsetof(Vt_TSLY_STATISTICS, field)
+
+constexpr MakerRow kRows[] = {
+    {"tx_bytes", F(ifOutOctets), false},
+    {"rx_bytes", F(ifInOctets), false},
+    {"rx_align_errors", F(dot3StatsAlignmentErrors), false},
+    {"rx_crc_errors", F(dot3StatsFCSErrors), false},
+    {"tx_single_collisions", F(dot3StatsSingleCollisionFrames), false},
+    {"tx_multi_collisions", F(dot3StatsMultipleCollisionFrames), false},
+    {"tx_deferred", F(dot3StatsDeferredTransmissions), false},
+    {"tx_late_collisions", F(dot3StatsLateCollisions), false},
+    {"tx_excess_collisions", F(dot3StatsExcessiveCollisions), false},
+    {"tx_mac_errors", F(dot3StatsInternalMacTransmitErrors), false},
+    {"Rx_MAC_Errors", F(dot3StatsInternalMacReceiveErrors), false},
+    {"tx_carrier_errors", F(dot3StatsCarrierSenseErrors), false},
+    {"rx_oversize_packets", F(dot3StatsFrameTooLongs), false},
+    {"Rx_Long_Length_Errors", F(dot3StatsFrameTooLongs), false},
+    {"rx_fragments", F(etherStatsFragments), true},
+    {"rx_ucast_packets", F(ifHCInUcastPkts), true},
+    {"rx_mcast_packets", F(ifHCInMulticastPkts), true},
+    {"rx_bcast_packets", F(ifHCInBroadcastPkts), true},
+    {"rx_xon_frames", F(xonPauseFramesReceived), true},
+    {"rx_xoff_frames", F(xoffPauseFramesReceived), true},
+    {"rx_mac_ctrl_frames", F(macControlFramesReceived), true},
+    {"rx_jabbers", F(etherStatsJabbers), true},
+    {"rx_undersize_packets", F(etherStatsUndersizePkts), true},
+    {"rx_64_byte_packets", F(etherStatsPkts64Octets), true},
+    {"rx_65_to_127_byte_packets", F(etherStatsPkts65Octetsto127Octets), true},
+    {"rx_128_to_255_byte_packets", F(etherStatsPkts128Octetsto255Octets), true},
+    {"rx_256_to_511_byte_packets", F(etherStatsPkts256Octetsto511Octets), true},
+    {"rx_512_to_1023_byte_packets", F(etherStatsPkts512Octetsto1023Octets), true},
+    {"rx_1024_to_1522_byte_packets", F(etherStatsPkts1024Octetsto1522Octets), true},
+    {"tx_xon_frames", F(outXonSent), true},
+    {"tx_xoff_frames", F(outXoffSent), true},
+    {"tx_ucast_packets", F(ifHCOutUcastPkts), true},
+    {"tx_mcast_packets", F(ifHCOutMulticastPkts), true},
+    {"tx_bcast_packets", F(ifHCOutBroadcastPkts), true},
+    {"rx_discards", F(ifInDiscards), true},
+};
+
+}  // namespace
+
+const Table<MakerRow> kKzx2MakerTable = MakeTable(kRows);
+
+}  // namespace stats
+}  // namespace vtdm

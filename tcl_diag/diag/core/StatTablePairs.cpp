@@ -1,0 +1,67 @@
+// Statistic names of the 64-bit and version-3 pairs: Wexa and the second
+// generation (also Morvik).
+#include "StatTables.h"
+
+namespace vtdm {
+namespace stats {
+namespace {
+
+constexpr PairRow kWexaGeneral64[] = {
+    {"tx_ucast_packets", kGenDirectedFramesXmit}, {"tx_mcast_packets", kGenMulticastFramesXmit},
+    {"tx_bcast_packets", kGenBroadcastFramesXmit}, {"rx_ucast_packets", kGenDirectedFramesRcv},
+    {"rx_mcast_packets", kGenMulticastFramesRcv}, {"rx_bcast_packets", kGenBroadcastFramesRcv},
+    {"rx_crc_errors", kGenRcvCrcError},
+};
+
+constexpr PairRow kWexaGeneralV3[] = {
+    {"tx_errors", kGenXmitError},                 {"rx_errors", kGenRcvError},
+    {"tx_ucast_packets", kGenDirectedFramesXmit}, {"tx_mcast_packets", kGenMulticastFramesXmit},
+    {"tx_bcast_packets", kGenBroadcastFramesXmit}, {"rx_ucast_packets", kGenDirectedFramesRcv},
+    {"rx_mcast_packets", kGenMulticastFramesRcv}, {"rx_bcast_packets", kGenBroadcastFramesRcv},
+    {"rx_discards", kGenRcvDiscards},             {"rx_crc_errors", kGenRcvCrcError},
+};
+
+constexpr PairRow kWexaEthernet[] = {
+    {"rx_align_errors", kEthRcvErrorAlignment},
+    {"tx_single_collisions", kEthXmitOneCollision},
+    {"tx_mult_collisions", kEthXmitMoreCollisions},
+    {"tx_deferred", kEthXmitDeferred},
+    {"tx_excessive_collisions", kEthXmitMaxCollisions},
+    {"tx_carrier_sense_errors", kEthXmitTimesCrsLost},
+    {"tx_late_collisions", kEthXmitLateCollisions},
+};
+
+constexpr PairRow kZv2General64[] = {
+    {"tx_ucast_packets", kGenDirectedFramesXmit}, {"tx_mcast_packets", kGenMulticastFramesXmit},
+    {"tx_bcast_packets", kGenBroadcastFramesXmit}, {"rx_ucast_packets", kGenDirectedFramesRcv},
+    {"rx_mcast_packets", kGenMulticastFramesRcv}, {"rx_bcast_packets", kGenBroadcastFramesRcv},
+    {"rx_crc_errors", kGenRcvCrcError},
+};
+
+constexpr PairRow kZv2GeneralV3[] = {
+    {"tx_ucast_packets", kGenDirectedFramesXmit}, {"tx_mcast_packets", kGenMulticastFramesXmit},
+    {"tx_bcast_packets", kGenBroadcastFramesXmit}, {"rx_ucast_packets", kGenDirectedFramesRcv},
+    {"rx_mcast_packets", kGenMulticastFramesRcv}, {"rx_bcast_packets", kGenBroadcastFramesRcv},
+    {"tx_bytes", kGenBytesXmit},                  {"rx_bytes", kGenBytesRcv},
+    {"rx_discards", kGenRcvDiscards},             {"rx_crc_errors", kGenRcvCrcError},
+};
+
+constexpr PairRow kZv2Ethernet[] = {
+    {"rx_align_errors", kEthRcvErrorAlignment},
+    {"tx_single_collisions", kEthXmitOneCollision},
+    {"tx_multi_collisions", kEthXmitMoreCollisions},
+    {"tx_deferred", kEthXmitDeferred},
+    {"tx_excess_collisions", kEthXmitMaxCollisions},
+    {"tx_carrier_errors", kEthXmitTimesCrsLost},
+    {"tx_late_collisions", kEthXmitLateCollisions},
+};
+
+}  // namespace
+
+const PairTables kWexaPairTables = {MakeTable(kWexaGeneral64), MakeTable(kWexaGeneralV3),
+                                    MakeTable(kWexaEthernet)};
+const PairTables kZv2PairTables = {MakeTable(kZv2General64), MakeTable(kZv2GeneralV3),
+                                   MakeTable(kZv2Ethernet)};
+
+}  // namespace stats
+}  // namespace vtdm

@@ -1,0 +1,45 @@
+// iSCSI session statistics: the record checks and the caller's flags, and an
+// error answer of the open-iscsi tool.
+#include "DemoLibrary.h"
+#include "VtmapiStatistics.h"
+
+using namespace vtdm_test;
+
+TEST(IscsiSessionStatistics, RecordChecksFlagsAndToolErrors) {
+  Vt_ISCSI_SESSION_STATS rec = {};
+  Vt_ISCSI_SESSION_STATS* one[] = {&rec};
+  EXPECT_EQ(VTMAPI_VTMAPI_NOT_INITIALIZED, VtmapiGetISCSISessionStatistics(one, 1));
+  DemoLibrary lib;
+  ASSERT_EQ(VTMAPI_OK, lib.status);
+  EXPECT_EQ(VTMAPI_INVALID_PARAMETER, VtmapiGetISCSISessionStatistics(nullptr, 1));
+  EXPECT_EQ(VTMAPI_OK, VtmapiGetISCSISessionStatistics(one, 0));
+  Vt_ISCSI_SESSION_STATS* holes[] = {&rec, nullptr};
+  rec.version = 1;
+  EXPECT_EQ(VTMAPI_INVALID_PARAMETER, VtmapiGetISCSISessionStatistics(holes, 2));
+
+  // The demo host has no session: the tool's error answer fails the read,
+  // after the caller's requests were applied to every record.
+  uint8_t name[16];
+  memset(name, 'n', sizeof name);
+  Vt_ISCSI_SESSION_STATS a = {}, b = {};
+  a.version = 1;
+  a.SessionId = 1;
+  a.pSessionName = name;
+  a.SessionNameLength = 8;
+  a.flags = kIscsiStatsClearName | kIscsiStatsNameLengthAllOnes | kIscsiStatsCountersUnsupported;
+  b.version = 2;
+  b.return_code = 77;
+  Vt_ISCSI_SESSION_STATS* both[] = {&a, &b};
+  EXPECT_EQ(VTMAPI_INVALID_PARAMETER, VtmapiGetISCSISessionStatistics(both, 2));
+  EXPECT_EQ(0u, a.return_code);
+  EXPECT_EQ(0xFFFFFFFFu, a.SessionNameLength);
+  EXPECT_EQ(std::string(8, '\0') + std::string(8, 'n'), std::string(reinterpret_cast<char*>(name), 16))
+      << "cleared over the caller's length only";
+  EXPECT_EQ(kStatNotSupported, a.BytesSent);
+  EXPECT_EQ(kStatNotSupported, a.FormatErrors);
+  EXPECT_EQ(VTMAPI_UNSUPPORTED_VERSION, b.return_code);
+
+  uint64_t sid = 1, value = 5;
+  EXPECT_EQ(VTMAPI_INVALID_PARAMETER, GetLnxSessionStats(&sid, "txdata_octets", &value));
+  EXPECT_EQ(5u, value);
+}
