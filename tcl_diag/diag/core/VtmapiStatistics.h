@@ -50,6 +50,11 @@ VTMAPI_STATUS VtmapiGetNicStatisticsV3(uint32_t handle, Vt_GENERAL_STATISTICS_EX
 VTMAPI_STATUS VtmapiGetTSLYNicStatistics(uint32_t handle, Vt_TSLY_STATISTICS* stats);
 VTMAPI_STATUS VtmapiGetTSLYNicStatisticsEx(uint32_t handle, Vt_TSLY_STATISTICS_EX* stats);
 VTMAPI_STATUS VtmapiGetISCSISessionStatistics(Vt_ISCSI_SESSION_STATS** stats, uint32_t count);
+// The extended link status of one NIC (with its IP data), and of several
+// (each record names its NIC by handle; per-record failures go into its
+// return_code). The records are those of LinkStatus.h.
+VTMAPI_STATUS VtmapiRetrieveLinkStatusEx(uint32_t handle, struct Vt_LINK_STATUS_EX* status);
+VTMAPI_STATUS VtmapiRetrieveMultiLinkStatus(struct Vt_LINK_STATUS_EX** status, uint32_t count);
 // Not provided: always 200.
 VTMAPI_STATUS VtmapiGetOffloadStackInfo(uint32_t handle, uint32_t second, void* record);
 VTMAPI_STATUS VtmapiGetISCSIRuntimeStatistics(void);
