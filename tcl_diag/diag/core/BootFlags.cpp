@@ -4,16 +4,12 @@
 #include "DriverInfo.h"
 
 #include "AdapterInfo.h"
+#include "ChipSupport.h"
 #include "DriverSeam.h"
 #include "VtmapiLog.h"
 
 #include <cstring>
 #include <fcntl.h>
-
-// Chip support (chips/ChipSupport.h).
-uint32_t GetK373RbxCfg(const _ADAPTER_INFO* adapter, Vt_RBX_PARAMS* params);
-uint32_t GetK8V47RbxCfg(const _ADAPTER_INFO* adapter, Vt_RBX_PARAMS* params);
-uint32_t GetK8YXXRbxCfg(const _ADAPTER_INFO* adapter, Vt_RBX_PARAMS* params);
 
 namespace {
 

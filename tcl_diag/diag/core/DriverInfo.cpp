@@ -3,6 +3,7 @@
 #include "DriverInfo.h"
 
 #include "AdapterInfo.h"
+#include "ChipSupport.h"
 #include "Discovery.h"
 #include "DriverSeam.h"
 #include "IfiInfo.h"
@@ -21,9 +22,6 @@
 #include <string>
 #include <sys/socket.h>
 #include <vector>
-
-// Chip support (chips/ChipSupport.h).
-uint32_t GetPermMacAddr(_ADAPTER_INFO* adapter);
 
 namespace {
 
@@ -164,8 +162,8 @@ uint32_t MediaType(uint8_t port, uint32_t supported) {
   }
 }
 
-// The highest speed of the supported modes; every matching row overrides
-// the ones before it.
+// The highest speed among the supported modes' rows (a port with 40G and
+// 25G modes reports 40G).
 uint64_t MaxSpeed(uint32_t supported) {
   static const struct {
     uint32_t bits;
@@ -178,7 +176,7 @@ uint64_t MaxSpeed(uint32_t supported) {
   };
   uint64_t max = 0;
   for (const auto& r : kRows)
-    if (supported & r.bits) max = r.speed;
+    if ((supported & r.bits) && r.speed > max) max = r.speed;
   return max;
 }
 

@@ -168,12 +168,13 @@ TEST(DriverInfo, LinkPauseAndMedia) {
   sim.State("eth0", "lm_supported", "0x400,0,0");
   GetInfoFromEthtool(eth0.a);
   EXPECT_EQ(eth0->media_type, 4u);
-  // Highest speed: every matching row overrides; 40G and 25G modes give 25G.
+  // Highest speed of the supported modes: 40G and 25G modes give 40G.
   struct Max {
     const char* words;
     uint64_t speed;
-  } maxRows[] = {{"0x3", 10000000ULL}, {"0x1030", 10000000000ULL}, {"0xf800000", 25000000000ULL},
-                 {"0x60000000", 100000000000ULL}, {"0x0", 0}};
+  } maxRows[] = {{"0x3", 10000000ULL},          {"0x1030", 10000000000ULL},
+                 {"0xf800000", 40000000000ULL}, {"0x8000000", 25000000000ULL},
+                 {"0x60400000", 100000000000ULL}, {"0x400030", 20000000000ULL}, {"0x0", 0}};
   for (const Max& m : maxRows) {
     sim.State("eth1", "lm_supported", m.words);
     GetInfoFromEthtool(eth1.a);

@@ -2,6 +2,7 @@
 // the interrupt routing table, the SMBIOS, ACPI and ASF! scans, and the
 // service name of an adapter.
 #include "CoreTestUtil.h"
+#include "DriverInfo.h"
 #include "FwTables.h"
 #include "SimAdapter.h"
 #include "VtmapiLog.h"
@@ -129,6 +130,67 @@ TEST(Ibft, FoundAtStartAndBootFlags) {
   ASSERT_TRUE(vtdm::SetSimFault(mem.dir(), "", "open.devmem", EACCES, &err)) << err;
   EXPECT_EQ(CheckIscsiBoot(), 0u);  // no /dev/mem: no table, no failure
   EXPECT_EQ(tmapi.ibft_loc, nullptr);
+}
+
+TEST(Ibft, BootFlagsOfThePort) {
+  MemRoot mem;
+  ScopedLists lists;
+  const uint8_t mac[6] = {0x02, 0x6b, 0x00, 0x03, 0x00, 0x01}, other[6] = {1, 2, 3, 4, 5, 6};
+  const uint32_t kBootBits = kBootFlagBootPort | kBootFlagIscsi | kBootFlagBift | kBootFlagFcoe;
+  struct Row {
+    const char* sig;
+    const uint8_t* nic0;
+    const uint8_t* nic1;
+    uint32_t bits;
+  } rows[] = {
+      {"iBFT", other, mac, kBootFlagBootPort | kBootFlagIscsi},
+      {"BIFT", mac, nullptr, kBootFlagBootPort | kBootFlagBift},
+      {"fBFT", nullptr, mac, kBootFlagBootPort | kBootFlagFcoe},
+      {"iBFT", other, other, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.sig);
+    Bytes t = Ibft(r.sig, 0x200, 1, r.nic0, r.nic1);
+    tmapi.ibft_loc = static_cast<uint8_t*>(malloc(t.size()));
+    memcpy(tmapi.ibft_loc, t.data(), t.size());
+    ADAPTER_INFO a;
+    memset(&a, 0, sizeof a);
+    memcpy(a.iscsi_mac_addr, mac, 6);
+    a.supported_flags = kBootBits | 0x1;  // the other bits stay
+    SetIscsiBootFlagsForDevice(&a);
+    EXPECT_EQ(a.supported_flags, r.bits | 0x1);
+    free(tmapi.ibft_loc);
+    tmapi.ibft_loc = nullptr;
+  }
+  // A table too short for its control structure, a NIC structure outside
+  // the table, no table at all: the bits are cleared.
+  for (uint32_t len : {0x30u, 0x100u}) {
+    Bytes t = Ibft("iBFT", 0x200, 1, mac, nullptr);
+    Put32(t, 4, len);
+    Put16(t, 48 + 10, 0xF0);
+    tmapi.ibft_loc = static_cast<uint8_t*>(malloc(t.size()));
+    memcpy(tmapi.ibft_loc, t.data(), t.size());
+    ADAPTER_INFO a;
+    memset(&a, 0, sizeof a);
+    memcpy(a.iscsi_mac_addr, mac, 6);
+    a.supported_flags = kBootBits;
+    SetIscsiBootFlagsForDevice(&a);
+    EXPECT_EQ(a.supported_flags, 0u) << len;
+    free(tmapi.ibft_loc);
+    tmapi.ibft_loc = nullptr;
+  }
+  ADAPTER_INFO a;
+  memset(&a, 0, sizeof a);
+  a.supported_flags = kBootBits | 0x2;
+  SetIscsiBootFlagsForDevice(&a);
+  EXPECT_EQ(a.supported_flags, 0x2u);
+  // Without /dev/mem and a table the boot agent is asked; an adapter of no
+  // family keeps its bits cleared.
+  std::string err;
+  ASSERT_TRUE(vtdm::SetSimFault(mem.dir(), "", "open.devmem", EACCES, &err)) << err;
+  a.supported_flags = kBootBits;
+  SetIscsiBootFlagsForDevice(&a);
+  EXPECT_EQ(a.supported_flags, 0u);
 }
 
 Bytes Pir(uint16_t version, uint16_t size, const std::vector<std::array<uint8_t, 3>>& entries, bool goodSum = true) {
