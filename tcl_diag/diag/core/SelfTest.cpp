@@ -135,7 +135,7 @@ int PerformEthtoolTest(_ADAPTER_INFO* adapter, uint32_t type, uint32_t ledSecond
   const uint32_t n = info.testinfo_len;
   LogMsg(VTMAPI_LOG_INFO, "PerformEthtoolTest: ioctl() %s num_tests = %d type: %d", used.c_str(),
          static_cast<int>(n), static_cast<int>(type));
-  const std::string driver(info.driver, strnlen(info.driver, sizeof info.driver));
+  const std::string driver(adapter->driver_name, strnlen(adapter->driver_name, sizeof adapter->driver_name));
   const bool ozde = driver == "ozde";
   SlotTable table = driver == "wx3"        ? SlotTable::kWx3
                     : ozde                 ? SlotTable::kOzde
