@@ -183,10 +183,13 @@ TEST(SelfTest, MultiFunctionMorvikRefusesOfflineTests) {
 }
 
 TEST(SelfTest, LedBlinksForTheDefaultTimeAndOnTheSamePort) {
+  ScopedFakeClock clock;  // the driver answers after the blink
   LibraryOnHost lib(kMorvikMfHost);
   ASSERT_EQ(lib.status, VTMAPI_OK);
+  std::string err;
   {
     // Single function (mode word 0): the port itself.
+    ASSERT_TRUE(vtdm::PokeSimRegister(lib.root(), "eth3", 0, 0xA500, 0, &err)) << err;
     InDiag diag(lib.Live("eth3"));
     ASSERT_EQ(diag.status, 0u);
     uint64_t result = 1;
@@ -202,7 +205,6 @@ TEST(SelfTest, LedBlinksForTheDefaultTimeAndOnTheSamePort) {
   }
   // Multi-function: the first function of the same port that blinks; eth3
   // itself refuses, eth4 is the other port, eth5 shares eth3's port.
-  std::string err;
   for (const char* ifname : {"eth3", "eth4", "eth5", "eth6"})
     ASSERT_TRUE(vtdm::PokeSimRegister(lib.root(), ifname, 0, 0xA500, 1, &err)) << err;
   InDiag diag(lib.Live("eth3"));
