@@ -36,22 +36,55 @@ constexpr uint32_t kMorvikRegMetal = 0xA404;      // bits 4-11
 constexpr uint32_t kMorvikRegChipNum = 0xA408;    // bits 16-31
 constexpr uint32_t kMorvikRegChipRev = 0xA40C;    // bits 12-15
 
+// Morvik shared memory of the port: its multi-function mode word (0 single
+// function, 1 multi-function) and its iSCSI, FCoE and permanent MAC
+// addresses, each as an upper word (bytes 0-1 in bits 15-0) and a lower word
+// (bytes 2-5, byte 2 in bits 31-24); an address of all zeros is not
+// provisioned. Second-generation and Zr4 ports publish their addresses in the
+// same words.
+constexpr uint32_t kMorvikRegMfMode = 0xA500;
+constexpr uint32_t kMorvikRegIscsiMacUpper = 0xA510;
+constexpr uint32_t kMorvikRegIscsiMacLower = 0xA514;
+constexpr uint32_t kMorvikRegFcoeMacUpper = 0xA518;
+constexpr uint32_t kMorvikRegFcoeMacLower = 0xA51C;
+constexpr uint32_t kMorvikRegPermMacUpper = 0xA520;
+constexpr uint32_t kMorvikRegPermMacLower = 0xA524;
+
+// Boot agent configuration of second-generation and Morvik ports, in NVRAM
+// (ETHTOOL_GEEPROM bytes): one block per port at base + port * stride (port =
+// the function for the second generation, function & 1 for Morvik), holding
+// the words 2 to 14 of Vt_RBX_PARAMS (rbx_enable .. prevent_iscsi) big-endian.
+constexpr uint32_t kNvramBootCfgBase = 0x400;
+constexpr uint32_t kNvramBootCfgPortStride = 0x40;
+constexpr uint32_t kNvramBootCfgPorts = 4;
+constexpr uint32_t kBootCfgWords = 13;
+
 // Zr4.
 constexpr uint32_t kZr4RegChipNum = 0x976C;
 constexpr uint32_t kZr4RegChipRev = 0x9770;
 constexpr uint32_t kZr4RegChipMetal = 0x9774;
+// The same 13 boot agent words per port in the register window (host order),
+// as the management firmware mirrors the port's NVRAM configuration there
+// (port = function % the device's network functions).
+constexpr uint32_t kZr4RegBootCfgBase = 0x9800;
+constexpr uint32_t kZr4RegBootCfgPortStride = 0x40;
+// The management firmware's link data, 23 words per port (port = the port
+// number of the chip): 0 chip mode, 1 firmware link state, 2 PCS link, 3 MAC
+// fault, 4 receive signal detect, 5 link speed (Mbit/s), 6 module fitted,
+// 7 flow control, 8 reserved, 9 autonegotiation, 10 link partner's advertised
+// speeds, 11 its advertised flow control, 12 transmit pre-FIR, 13 main FIR,
+// 14 post-FIR, 15 receive DFE, 16 link change count, 17 link-fault-avoidance
+// count, 18 its state, 19 raw firmware link state, 20-21 reserved, 22 transmit
+// second pre-FIR. Words 1, 2, 4 and 5 follow the port's link as it is.
+constexpr uint32_t kZr4RegLinkDataBase = 0x9A00;
+constexpr uint32_t kZr4RegLinkDataPortStride = 0x80;
+constexpr uint32_t kZr4LinkDataWords = 23;
+// FEC data per port: the active FEC type code (1 off, 2 Fire-code, 4
+// Reed-Solomon; follows the port), then the corrected and uncorrected error
+// counts.
+constexpr uint32_t kZr4RegFecBase = 0x9C00;
+constexpr uint32_t kZr4RegFecPortStride = 0x10;
 
-// The port's addresses as its firmware publishes them in shared memory
-// (second generation, Morvik and Zr4): the permanent, iSCSI and FCoE MACs,
-// each as an upper word holding bytes 0-1 (byte 0 in bits 8-15) and a lower
-// word holding bytes 2-5 (byte 2 in bits 24-31). Zero for an address the
-// port does not have.
-constexpr uint32_t kRegShmemPermMacUpper = 0xA510;
-constexpr uint32_t kRegShmemPermMacLower = 0xA514;
-constexpr uint32_t kRegShmemIscsiMacUpper = 0xA518;
-constexpr uint32_t kRegShmemIscsiMacLower = 0xA51C;
-constexpr uint32_t kRegShmemFcoeMacUpper = 0xA520;
-constexpr uint32_t kRegShmemFcoeMacLower = 0xA524;
 
 // APE, second window (BAR 1).
 constexpr uint32_t kApeRegMode = 0x0000;

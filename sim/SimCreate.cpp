@@ -103,6 +103,36 @@ bool Fail(std::string* err, const std::string& what) {
   return false;
 }
 
+// The management firmware's link and FEC data of a Zr4 port. The words
+// that follow the link (SimPort::LiveReg) are stored as they start out.
+void WriteZr4FirmwareData(SimPort& p) {
+  const SimAdapterDesc& d = p.desc();
+  uint32_t up = d.up && d.linkUp ? 1 : 0;
+  uint32_t lpSpeeds = 0;
+  for (uint32_t s : d.speedsMbps) lpSpeeds |= s >= 100000 ? 0x40 : s >= 50000 ? 0x20 : s >= 25000 ? 0x8 : 0x2;
+  const uint32_t words[kZr4LinkDataWords] = {
+      1,                                       // chip mode
+      up, up, 0, up,                           // firmware link, PCS link, MAC fault, signal
+      up ? d.speedMbps : 0,                    // speed
+      d.module != SimModule::kNone ? 1u : 0u,  // module
+      3,                                       // flow control: receive and transmit
+      0,                                       // reserved
+      1,                                       // autonegotiation
+      lpSpeeds, 3,                             // link partner's speeds and flow control
+      0x08, 0x3C, 0x0C, 0x1F,                  // pre-, main and post-FIR, receive DFE
+      7 + d.portNumber, 2, 1,                  // link changes, fault avoidance count and state
+      up ? 0x3u : 0x0u,                        // raw firmware link state
+      0, 0,                                    // reserved
+      0x04,                                    // second pre-FIR
+  };
+  uint32_t link = kZr4RegLinkDataBase + d.portNumber * kZr4RegLinkDataPortStride;
+  for (uint32_t i = 0; i < kZr4LinkDataWords; ++i) p.WriteReg(0, link + 4 * i, words[i]);
+  uint32_t fec = kZr4RegFecBase + d.portNumber * kZr4RegFecPortStride;
+  p.WriteReg(0, fec, d.speedMbps >= 25000 ? 4 : 1);
+  p.WriteReg(0, fec + 4, 1200 + d.portNumber);  // corrected errors
+  p.WriteReg(0, fec + 8, 3 + d.portNumber);     // uncorrected errors
+}
+
 // The chip revision word spread over the family's registers.
 void WriteChipRegs(SimPort& p) {
   const SimAdapterDesc& d = p.desc();
@@ -121,11 +151,13 @@ void WriteChipRegs(SimPort& p) {
       p.WriteReg(0, kMorvikRegMetal, (c >> 4) & 0xFF);
       p.WriteReg(0, kMorvikRegChipRev, (c >> 12) & 0xF);
       p.WriteReg(0, kMorvikRegChipNum, c >> 16);
+      p.WriteReg(0, kMorvikRegMfMode, d.multiFunction ? 1 : 0);
       break;
     case SimFamily::kZr4:
       p.WriteReg(0, kZr4RegChipNum, c >> 16);
       p.WriteReg(0, kZr4RegChipRev, (c >> 8) & 0xF);
       p.WriteReg(0, kZr4RegChipMetal, c & 0xFF);
+      WriteZr4FirmwareData(p);
       break;
     case SimFamily::kOther:
       break;
@@ -135,9 +167,9 @@ void WriteChipRegs(SimPort& p) {
     const struct {
       const std::string& mac;
       uint32_t upper, lower;
-    } words[] = {{d.permMac, kRegShmemPermMacUpper, kRegShmemPermMacLower},
-                 {d.iscsiMac, kRegShmemIscsiMacUpper, kRegShmemIscsiMacLower},
-                 {d.fcoeMac, kRegShmemFcoeMacUpper, kRegShmemFcoeMacLower}};
+    } words[] = {{d.permMac, kMorvikRegPermMacUpper, kMorvikRegPermMacLower},
+                 {d.iscsiMac, kMorvikRegIscsiMacUpper, kMorvikRegIscsiMacLower},
+                 {d.fcoeMac, kMorvikRegFcoeMacUpper, kMorvikRegFcoeMacLower}};
     for (const auto& w : words) {
       uint8_t m[6];
       if (!ParseMac(w.mac, m)) continue;

@@ -1,6 +1,7 @@
 // SIOCETHTOOL of the simulated adapters: every ethtool command the library
 // issues, with the kernel's layouts and the kernel's answers.
 #include "ChipRegs.h"
+#include "Clock.h"
 #include "SimRequests.h"
 
 #include <algorithm>
@@ -65,6 +66,33 @@ uint32_t HwFlags(SimFamily f) {
   }
 }
 
+// The names of the statistics (ETH_SS_STATS) or private flags
+// (ETH_SS_PRIV_FLAGS) the driver reports: the family's, or the adapter's own
+// list when its state has one ("stat_names", "priv_flag_names";
+// comma-separated, an empty value for none), as another driver version would.
+std::vector<std::string> SetNames(const SimPort& p, uint32_t set) {
+  const char* key = set == ETH_SS_STATS ? "stat_names" : "priv_flag_names";
+  const NameList& family = set == ETH_SS_STATS ? p.family().stats : p.family().privFlags;
+  std::vector<std::string> names;
+  std::string own = p.Get(key, "\n");  // a newline never occurs in a state value
+  if (own == "\n") {
+    for (size_t i = 0; i < family.count; ++i) names.push_back(family.names[i]);
+    return names;
+  }
+  size_t pos = 0;
+  while (!own.empty() && pos <= own.size()) {
+    size_t comma = own.find(',', pos);
+    if (comma == std::string::npos) comma = own.size();
+    names.push_back(own.substr(pos, comma - pos));
+    pos = comma + 1;
+  }
+  return names;
+}
+
+uint32_t SetSize(const SimPort& p, uint32_t set) {
+  return static_cast<uint32_t>(SetNames(p, set).size());
+}
+
 int SetCount(SimPort& p, uint32_t set, uint32_t* count) {
   switch (set) {
     case ETH_SS_TEST: {
@@ -74,10 +102,10 @@ int SetCount(SimPort& p, uint32_t set, uint32_t* count) {
       return n ? 0 : EOPNOTSUPP;
     }
     case ETH_SS_STATS:
-      *count = static_cast<uint32_t>(p.family().stats.count);
+      *count = SetSize(p, set);
       return 0;
     case ETH_SS_PRIV_FLAGS:
-      *count = static_cast<uint32_t>(p.family().privFlags.count);
+      *count = SetSize(p, set);
       return *count ? 0 : EOPNOTSUPP;
     default:
       return EOPNOTSUPP;
@@ -208,8 +236,8 @@ int GetDrvInfo(SimPort& p, Buf& b, uint32_t cmd) {
   CopyText(di.bus_info, sizeof di.bus_info, d.busInfo);
   size_t nTests = 0;
   Tests(p, &nTests);
-  di.n_priv_flags = static_cast<uint32_t>(p.family().privFlags.count);
-  di.n_stats = static_cast<uint32_t>(p.family().stats.count);
+  di.n_priv_flags = SetSize(p, ETH_SS_PRIV_FLAGS);
+  di.n_stats = SetSize(p, ETH_SS_STATS);
   di.testinfo_len = static_cast<uint32_t>(nTests);
   di.eedump_len = p.family().eepromMagic ? d.nvramSize : 0;
   di.regdump_len = p.family().regdumpLen;
@@ -225,11 +253,12 @@ int GetStrings(SimPort& p, Buf& b, uint32_t) {
   if (!b.Fits(sizeof gs + static_cast<size_t>(n) * ETH_GSTRING_LEN)) return EFAULT;
   gs.len = n;
   b.PutAt(0, gs);
+  std::vector<std::string> names;
+  if (gs.string_set == ETH_SS_STATS || gs.string_set == ETH_SS_PRIV_FLAGS)
+    names = SetNames(p, gs.string_set);
   for (uint32_t i = 0; i < n; ++i) {
     char name[ETH_GSTRING_LEN];
-    const char* src = "";
-    if (gs.string_set == ETH_SS_STATS) src = p.family().stats.names[i];
-    if (gs.string_set == ETH_SS_PRIV_FLAGS) src = p.family().privFlags.names[i];
+    std::string src = i < names.size() ? names[i] : std::string();
     if (gs.string_set == ETH_SS_TEST) {
       size_t nt;
       src = Tests(p, &nt)[i].name;
@@ -263,7 +292,7 @@ int GetSsetInfo(SimPort& p, Buf& b, uint32_t) {
 int GetStats(SimPort& p, Buf& b, uint32_t) {
   ethtool_stats st;
   if (!b.Get(&st)) return EFAULT;
-  size_t n = p.family().stats.count;
+  size_t n = SetSize(p, ETH_SS_STATS);
   if (!b.Fits(sizeof st + n * 8)) return EFAULT;
   std::vector<uint64_t> v = p.L("stats");
   v.resize(n, 0);
@@ -298,9 +327,10 @@ int RunTest(SimPort& p, Buf& b, uint32_t) {
 int PhysId(SimPort& p, Buf& b, uint32_t) {
   ethtool_value v;
   if (!b.Get(&v)) return EFAULT;
-  // The port blinks for the duration; the simulated one records it and
-  // answers at once.
+  // The port blinks for the duration and the driver answers afterwards; the
+  // wait goes through the suite's clock, so tests can pass it at once.
   p.SetU("phys_id_seconds", v.data);
+  if (v.data > 0) SleepMs(v.data > 3600 ? 3600u * 1000u : v.data * 1000u);
   return 0;
 }
 
@@ -535,30 +565,16 @@ int MsgLevel(SimPort& p, Buf& b, uint32_t cmd) {
 int PrivFlags(SimPort& p, Buf& b, uint32_t cmd) {
   ethtool_value v;
   if (!b.Get(&v)) return EFAULT;
-  size_t n = p.family().privFlags.count;
+  size_t n = SetSize(p, ETH_SS_PRIV_FLAGS);
   if (n == 0) return EOPNOTSUPP;
   if (cmd == ETHTOOL_GPFLAGS) {
     v.data = static_cast<uint32_t>(p.U("priv_flags"));
     b.PutAt(0, v);
     return 0;
   }
-  if (v.data >> n) return EINVAL;
+  if (n < 32 && (v.data >> n) != 0) return EINVAL;
   p.Set("priv_flags", Hex(v.data));
   return 0;
-}
-
-// The active FEC follows the configured mode; automatic picks Reed-Solomon
-// from 25G up and none below.
-uint32_t ActiveFec(SimPort& p) {
-  uint32_t cfg = static_cast<uint32_t>(p.U("fec_configured", ETHTOOL_FEC_AUTO));
-  if (cfg & ETHTOOL_FEC_AUTO) {
-    uint32_t speed;
-    uint8_t duplex;
-    p.CurrentSpeed(&speed, &duplex);
-    return speed != static_cast<uint32_t>(SPEED_UNKNOWN) && speed >= 25000 ? ETHTOOL_FEC_RS
-                                                                            : ETHTOOL_FEC_OFF;
-  }
-  return cfg;
 }
 
 int Fec(SimPort& p, Buf& b, uint32_t cmd) {
@@ -566,7 +582,7 @@ int Fec(SimPort& p, Buf& b, uint32_t cmd) {
   if (!b.Get(&f)) return EFAULT;
   if (!p.family().fec) return EOPNOTSUPP;
   if (cmd == ETHTOOL_GFECPARAM) {
-    f.active_fec = ActiveFec(p);
+    f.active_fec = p.ActiveFec();
     f.fec = static_cast<uint32_t>(p.U("fec_configured", ETHTOOL_FEC_AUTO));
     f.reserved = 0;
     b.PutAt(0, f);

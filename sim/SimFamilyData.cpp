@@ -9,7 +9,7 @@ namespace {
 const SelfTestDef kWx3Tests[] = {
     {"nvram test (online)", false},     {"link test (online)", false},
     {"register test (offline)", true},  {"memory test (offline)", true},
-    {"loopback test (offline)", true},  {"interrupt test (offline)", true},
+    {"loopback test (offline)", true},  {"interrupt test (online)", false},
 };
 
 // Second generation and Morvik: registers, memory, loopback, link, NVRAM, interrupt.

@@ -174,9 +174,12 @@ int Private(SimPort& p, ifreq* ifr) {
       return 0;
     }
     case kPrivLoopbackTest:
+      // What the test was asked for: its kind and speed bytes.
+      p.Set("loopback_test", std::to_string(u[8]) + "," + std::to_string(u[9]));
       return p.U("loopback_test_fail") ? EIO : 0;
     case 12: case 13: case 14: case 15: case 20:
       p.SetU("loopback_mode", sub);
+      if (sub == 20) p.Set("loopback_value", Hex(off));  // the word at offset 8
       return 0;
     default:
       return EINVAL;

@@ -147,9 +147,48 @@ void SimPort::LinkSpeed(uint32_t* speed, uint8_t* duplex) const {
   *duplex = static_cast<uint8_t>(U("duplex"));
 }
 
+uint32_t SimPort::ActiveFec() const {
+  uint32_t cfg = static_cast<uint32_t>(U("fec_configured", ETHTOOL_FEC_AUTO));
+  if (!(cfg & ETHTOOL_FEC_AUTO)) return cfg;
+  uint32_t speed;
+  uint8_t duplex;
+  CurrentSpeed(&speed, &duplex);
+  return speed != static_cast<uint32_t>(SPEED_UNKNOWN) && speed >= 25000 ? ETHTOOL_FEC_RS
+                                                                          : ETHTOOL_FEC_OFF;
+}
+
+bool SimPort::LiveReg(uint32_t offset, uint32_t* value) const {
+  if (desc_.family != SimFamily::kZr4) return false;
+  uint32_t link = kZr4RegLinkDataBase + desc_.portNumber * kZr4RegLinkDataPortStride;
+  if (offset >= link && offset < link + 4 * kZr4LinkDataWords) {
+    uint32_t speed;
+    uint8_t duplex;
+    switch ((offset - link) / 4) {
+      case 1:  // firmware link state
+      case 2:  // PCS link
+      case 4:  // receive signal detect
+        *value = LinkUp() ? 1 : 0;
+        return true;
+      case 5:
+        CurrentSpeed(&speed, &duplex);
+        *value = speed == static_cast<uint32_t>(SPEED_UNKNOWN) ? 0 : speed;
+        return true;
+      default:
+        return false;
+    }
+  }
+  if (offset == kZr4RegFecBase + desc_.portNumber * kZr4RegFecPortStride) {
+    uint32_t fec = ActiveFec();
+    *value = fec & ETHTOOL_FEC_RS ? 4 : fec & ETHTOOL_FEC_BASER ? 2 : fec & ETHTOOL_FEC_OFF ? 1 : 16;
+    return true;
+  }
+  return false;
+}
+
 uint32_t SimPort::ReadReg(int bar, uint32_t offset) const {
   uint32_t v = 0xFFFFFFFFu;
   if (offset > RegionSize(bar) - 4) return v;
+  if (bar == 0 && LiveReg(offset, &v)) return v;
   if (!ReadRegion(dir_ + "/" + RegionFile(bar), offset, &v, 4)) return 0xFFFFFFFFu;
   return v;
 }
@@ -162,14 +201,16 @@ void SimPort::WriteReg(int bar, uint32_t offset, uint32_t value) {
     store(offset, value);
     return;
   }
-  // The APE: mutexes are granted at once, a grant write releases, the mode
+  // The APE: a mutex is granted at once when no other owner holds it (the
+  // request stays pending otherwise), a grant write releases, the mode
   // register runs and halts the firmware, the doorbell delivers the event.
   bool newBlock = InRange(offset, kApeRegMutexReq, 8);
   if (newBlock || InRange(offset, kApeRegMutexReqOld, 8)) {
     uint32_t grant = (newBlock ? kApeRegMutexGrant : kApeRegMutexGrantOld) +
                      (offset - (newBlock ? kApeRegMutexReq : kApeRegMutexReqOld));
     store(offset, value);
-    if (value & kApeMutexBit) store(grant, ReadReg(1, grant) | kApeMutexBit);
+    uint32_t held = ReadReg(1, grant);
+    if ((value & kApeMutexBit) && (held & ~kApeMutexBit) == 0) store(grant, held | kApeMutexBit);
     return;
   }
   newBlock = InRange(offset, kApeRegMutexGrant, 8);

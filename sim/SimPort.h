@@ -66,8 +66,12 @@ class SimPort {
   // What the link runs at whenever it is up: the best mode both ends
   // advertise, or the forced speed and duplex.
   void LinkSpeed(uint32_t* speed, uint8_t* duplex) const;
+  // The FEC in use (ETHTOOL_FEC_* bit): the configured mode; automatic picks
+  // Reed-Solomon from 25G up and none below.
+  uint32_t ActiveFec() const;
 
-  // Registers of window 0 (BAR 0) or 1 (BAR 1).
+  // Registers of window 0 (BAR 0) or 1 (BAR 1). Words of the firmware's data
+  // that follow the port (ChipRegs.h) are answered from its state.
   uint32_t ReadReg(int bar, uint32_t offset) const;
   void WriteReg(int bar, uint32_t offset, uint32_t value);
 
@@ -87,6 +91,9 @@ class SimPort {
   SimPort() = default;
   // The interface's sysfs attribute files, rewritten where they differ.
   bool SyncSysfs() const;
+  // A register word the firmware keeps in step with the port; false for a
+  // stored one.
+  bool LiveReg(uint32_t offset, uint32_t* value) const;
   std::string root_;
   std::string ifname_;
   std::string dir_;

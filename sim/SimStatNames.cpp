@@ -26,7 +26,7 @@ const char* const kWx3[] = {
     "dma_writeq_full", "dma_write_prioq_full", "rxbds_empty", "rx_discards", "rx_errors",
     "rx_threshold_hit", "dma_readq_full", "dma_read_prioq_full", "tx_comp_queue_full",
     "ring_set_send_prod_index", "ring_status_update", "nic_irqs", "nic_avoided_irqs",
-    "nic_tx_threshold_hit",
+    "nic_tx_threshold_hit", "rx_crc_errors",
 };
 
 const char* const kKzx2[] = {

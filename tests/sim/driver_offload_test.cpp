@@ -41,13 +41,13 @@ std::string ShmemMac(const std::string& ifname, uint32_t upper, uint32_t lower) 
 }
 
 std::string IscsiWords(const std::string& ifname) {
-  return ShmemMac(ifname, kRegShmemIscsiMacUpper, kRegShmemIscsiMacLower);
+  return ShmemMac(ifname, kMorvikRegIscsiMacUpper, kMorvikRegIscsiMacLower);
 }
 std::string FcoeWords(const std::string& ifname) {
-  return ShmemMac(ifname, kRegShmemFcoeMacUpper, kRegShmemFcoeMacLower);
+  return ShmemMac(ifname, kMorvikRegFcoeMacUpper, kMorvikRegFcoeMacLower);
 }
 std::string PermWords(const std::string& ifname) {
-  return ShmemMac(ifname, kRegShmemPermMacUpper, kRegShmemPermMacLower);
+  return ShmemMac(ifname, kMorvikRegPermMacUpper, kMorvikRegPermMacLower);
 }
 
 TEST(DriverOffload, FamiliesWithOffloadPublishTheirAddressesInSharedMemory) {

@@ -183,6 +183,11 @@ TEST(DriverStats, SelfTestResultsRunOfflineTestsOnlyWhenAsked) {
   EXPECT_TRUE(flags & ETH_TEST_FL_FAILED);
   EXPECT_EQ(std::vector<uint64_t>(6, 0), RunTest("eth0", n, false, &flags));
   EXPECT_FALSE(flags & ETH_TEST_FL_FAILED);
+  // The wx3 interrupt test runs online, as the driver runs it.
+  EXPECT_EQ("interrupt test (online)", names[5]);
+  ASSERT_TRUE(vtdm::SetSimState(vtdm::SysRoot(), "eth0", "test_results", "0,0,0,0,3,7", &err));
+  EXPECT_EQ(std::vector<uint64_t>({0, 0, 0, 0, 0, 7}), RunTest("eth0", n, false, &flags));
+  EXPECT_TRUE(flags & ETH_TEST_FL_FAILED);
 }
 
 }  // namespace
