@@ -49,16 +49,12 @@ struct SlotCase {
   int slot[5];  // types 1, 3, 4, 5 and the loopback types
 };
 
-// The simulated wx3 driver runs its interrupt test offline only, so asked
-// online (as the library asks it) it answers 0 whatever its slot holds.
-constexpr int kOfflineInSim = -1;
-
 TEST(SelfTest, EachDriverReadsItsSlotOnline) {
   LibraryOnHost lib("demo");
   ASSERT_EQ(lib.status, VTMAPI_OK);
   const uint32_t types[4] = {kDiagRegisterTest, kDiagEepromTest, kDiagMemoryTest, kDiagInterruptTest};
   const SlotCase cases[] = {
-      {"eth0", {2, 0, 3, kOfflineInSim, 4}},  // wx3
+      {"eth0", {2, 0, 3, 5, 4}},  // wx3
       {"eth1", {0, 4, 1, 5, 2}},  // second generation
       {"eth3", {0, 4, 1, 5, 2}},  // Morvik, single function
       {"eth5", {3, 5, 2, 1, 0}},  // ozde
@@ -75,7 +71,7 @@ TEST(SelfTest, EachDriverReadsItsSlotOnline) {
       SCOPED_TRACE(types[i]);
       uint64_t result = 99;
       EXPECT_EQ(PerformEthtoolTest(&diag.rec, types[i], 0, &result), 1);
-      EXPECT_EQ(result, c.slot[i] == kOfflineInSim ? 0u : 16u + c.slot[i]);
+      EXPECT_EQ(result, 16u + c.slot[i]);
     }
     // Loopback: bit 0 of the slot is the MAC loopback, bit 1 the PHY loopback.
     const struct {
@@ -193,11 +189,15 @@ TEST(SelfTest, LedBlinksForTheDefaultTimeAndOnTheSamePort) {
     InDiag diag(lib.Live("eth3"));
     ASSERT_EQ(diag.status, 0u);
     uint64_t result = 1;
+    uint64_t before = clock->slept();
     EXPECT_EQ(PerformEthtoolTest(&diag.rec, kDiagLedTest, 0, &result), 1);
     EXPECT_EQ(result, 0u);
     EXPECT_EQ(vtdm::GetSimState(lib.root(), "eth3", "phys_id_seconds"), "2");
+    EXPECT_EQ(clock->slept() - before, 2000u) << "the LED blinked for the default two seconds";
+    before = clock->slept();
     EXPECT_EQ(PerformEthtoolTest(&diag.rec, kDiagLedTest, 5, &result), 1);
     EXPECT_EQ(vtdm::GetSimState(lib.root(), "eth3", "phys_id_seconds"), "5");
+    EXPECT_EQ(clock->slept() - before, 5000u);
     Fault(lib.root(), "eth3", "phys_id", EIO);
     result = 0;
     EXPECT_EQ(PerformEthtoolTest(&diag.rec, kDiagLedTest, 0, &result), 1) << "the test ran";
@@ -260,13 +260,18 @@ TEST(SelfTest, FirstGenerationPrivateTests) {
   SetState(lib.root(), "eth0", "int_test_fail", "1");
   EXPECT_EQ(TestDrvInt(&a), 68u);
   EXPECT_EQ(DoNicLpbkTest(&a, kLpbkMac, kLpbkSpeed1000), 0u);
+  EXPECT_EQ(vtdm::GetSimState(lib.root(), "eth0", "loopback_test"), "1,3");
   SetState(lib.root(), "eth0", "loopback_test_fail", "1");
   EXPECT_EQ(DoNicLpbkTest(&a, kLpbkPhy, kLpbkSpeed100), 28u);
+  EXPECT_EQ(vtdm::GetSimState(lib.root(), "eth0", "loopback_test"), "2,2");
+  EXPECT_EQ(DoNicLpbkTest(&a, kLpbkExternal, kLpbkSpeed10), 28u);
+  EXPECT_EQ(vtdm::GetSimState(lib.root(), "eth0", "loopback_test"), "4,1");
   for (uint32_t mode : {kMacLoopbackOn, kMacLoopbackOff, kPhyLoopbackOn, kPhyLoopbackOff}) {
     EXPECT_EQ(SetLoopback(&a, mode, 0), 0u);
     EXPECT_EQ(vtdm::GetSimState(lib.root(), "eth0", "loopback_mode"), std::to_string(mode));
   }
-  EXPECT_EQ(SetLoopback(&a, kLoopbackModeWithValue, 7), 0u);
+  EXPECT_EQ(SetLoopback(&a, kLoopbackModeWithValue, 0x1234), 0u);
+  EXPECT_EQ(vtdm::GetSimState(lib.root(), "eth0", "loopback_value"), "0x1234");
   EXPECT_EQ(SetLoopback(&a, 99, 0), 28u) << "a mode the driver does not know";
   Fault(lib.root(), "eth0", "ioctl.siocdevprivate", EIO);
   EXPECT_EQ(TestDrvInt(&a), 28u);
