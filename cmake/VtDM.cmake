@@ -34,6 +34,9 @@ function(vtdm_tests name)
   endif()
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${A_LIBS} vtdm_testsupport)
+  # Test code is compiled without optimisation: table-driven test bodies cost
+  # minutes at -O2 and run just as well at -O0.
+  target_compile_options(${name} PRIVATE -O0 -g1)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
     DISCOVERY_MODE PRE_TEST
