@@ -44,6 +44,18 @@ std::string Hex(const uint8_t* b, size_t n) {
   return s;
 }
 
+// The first line of a file of the current root.
+std::string SysLine(const std::string& path) {
+  std::string text = ReadText(vtdm::RootPath(path));
+  return text.substr(0, text.find('\n'));
+}
+
+std::string MacText(const uint8_t* mac) {
+  char t[18];
+  snprintf(t, sizeof t, "%02x:%02x:%02x:%02x:%02x:%02x", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+  return t;
+}
+
 TEST(DemoHost, NetworkFunctionsAndStorageFunctions) {
   LibraryOn lib(BuildHost("demo"));
   ASSERT_EQ(lib.status, VTMAPI_OK);
@@ -96,18 +108,18 @@ TEST(DemoHost, NetworkFunctionsAndStorageFunctions) {
   EXPECT_STREQ(fcoe->driver_name, "ozdf");
   EXPECT_STREQ(fcoe->adapter.product_name, "ozdf");
   EXPECT_STREQ(fcoe->fcoe_host_name, "host7");
-  EXPECT_EQ(Hex(fcoe->fcoe_wwn_node_name, 8), "2000026b00058106");
-  EXPECT_EQ(Hex(fcoe->fcoe_wwn_port_name, 8), "2001026b00058106");
-  EXPECT_EQ(Hex(fcoe->fcoe_mac_addr, 6), "026b00058106");
-  EXPECT_STREQ(fcoe->adapter.driver_version, "8.37.6.0");
+  EXPECT_EQ("0x" + Hex(fcoe->fcoe_wwn_node_name, 8), SysLine("/sys/class/fc_host/host7/node_name"));
+  EXPECT_EQ("0x" + Hex(fcoe->fcoe_wwn_port_name, 8), SysLine("/sys/class/fc_host/host7/port_name"));
+  EXPECT_EQ(MacText(fcoe->fcoe_mac_addr), SysLine("/sys/class/scsi_host/host7/fcoe_mac"));
+  EXPECT_EQ(fcoe->adapter.driver_version, SysLine("/sys/module/ozdf/version"));
   EXPECT_EQ(fcoe->adapter.driver_loaded, 1u);
   EXPECT_EQ(fcoe->duplex_mode, 2u);
   EXPECT_EQ(fcoe->bus_no, 5u);
   EXPECT_EQ(fcoe->function_no, 3u);
   const ADAPTER_INFO* iscsi = ByName(tmapi.phy_list, "host6");
   EXPECT_STREQ(iscsi->driver_name, "ozdi");
-  EXPECT_EQ(Hex(iscsi->iscsi_mac_addr, 6), "026b00058001");
-  EXPECT_STREQ(iscsi->adapter.driver_version, "8.37.7.0");
+  EXPECT_EQ(MacText(iscsi->iscsi_mac_addr), SysLine("/sys/class/iscsi_host/host6/hwaddress"));
+  EXPECT_EQ(iscsi->adapter.driver_version, SysLine("/sys/module/ozdi/version"));
   EXPECT_NE(std::string(iscsi->adapter.description).find("iSCSI Adapter"), std::string::npos);
 }
 
@@ -148,8 +160,9 @@ TEST(DemoHost, ChildrenHangBelowTheirInterfaces) {
   EXPECT_EQ(tmapi.fcoe_list->adapter.nic_type, VT_NIC_FCOE);
   EXPECT_STREQ(ByName(tmapi.iscsi_list, "iscsi_eth5")->adapter.title, "iSER over eth5");
   // The iSER child's iSCSI MAC is the interface's address, on both records.
-  EXPECT_EQ(Hex(ByName(tmapi.iscsi_list, "iscsi_eth5")->iscsi_mac_addr, 6), "026b00050000");
-  EXPECT_EQ(Hex(ByName(tmapi.phy_list, "eth5")->iscsi_mac_addr, 6), "026b00050000");
+  const std::string address = SysLine("/sys/class/infiniband/ozdr0/device/net/eth5/address");
+  EXPECT_EQ(MacText(ByName(tmapi.iscsi_list, "iscsi_eth5")->iscsi_mac_addr), address);
+  EXPECT_EQ(MacText(ByName(tmapi.phy_list, "eth5")->iscsi_mac_addr), address);
   EXPECT_EQ(tmapi.iscsi_mode, 2u);
 }
 
