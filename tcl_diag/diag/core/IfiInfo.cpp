@@ -91,7 +91,13 @@ ifconf* GetIfConf(int sock) {
     LogMsg(VTMAPI_LOG_DEBUG, "GetIfConf() realloc() failed!");
     return nullptr;
   }
+  vtdm::Driver& drv = vtdm::GetDriver();
+  // The kernel tells the table's size when asked without a buffer; the buffer
+  // starts a step above it instead of growing a step per request (each
+  // request builds the whole table again).
   size_t len = kIfConfStep;
+  if (drv.Ioctl(sock, SIOCGIFCONF, table) == 0 && table->ifc_len > 0)
+    len = (static_cast<size_t>(table->ifc_len) / kIfConfStep + 1) * kIfConfStep;
   for (;;) {
     char* buf = static_cast<char*>(realloc(table->ifc_buf, len));
     if (buf == nullptr) {
@@ -102,7 +108,7 @@ ifconf* GetIfConf(int sock) {
     memset(buf, 0, len);
     table->ifc_buf = buf;
     table->ifc_len = static_cast<int>(len);
-    if (vtdm::GetDriver().Ioctl(sock, SIOCGIFCONF, table) < 0) {
+    if (drv.Ioctl(sock, SIOCGIFCONF, table) < 0) {
       FreeIfConf(table);
       return nullptr;
     }
@@ -272,22 +278,16 @@ int GetIfconfigInfo(const char* ifname, uint32_t* up) {
     LogMsg(VTMAPI_LOG_INFO, "GetIfconfigInfo: socket() failed - sockfd = %d\n", sock);
     return 0;
   }
-  ifconf* table = GetIfConf(sock);
-  if (table == nullptr) {
-    LogMsg(VTMAPI_LOG_INFO, "GetIfconfigInfo: GetIfConf() returned NULL\n");
-    drv.Close(sock);
-    return 0;
-  }
-  ifreq r = EntryOrRequest(table, ifname);
-  LogMsg(VTMAPI_LOG_INFO, "GetIfconfigInfo: ifr_name = %s\n", r.ifr_name);
-  LogMsg(VTMAPI_LOG_INFO, "GetIfconfigInfo: name = %s, sa_family = 0x%x\n", r.ifr_name, r.ifr_addr.sa_family);
-  uint16_t flags = ReadFlags(sock, r.ifr_name);
+  // The register and PHY paths ask this before every access, so the
+  // interface is asked by name: reading the whole interface table each time
+  // would change nothing but the cost (its entry only named the interface).
+  LogMsg(VTMAPI_LOG_INFO, "GetIfconfigInfo: ifr_name = %s\n", ifname);
+  uint16_t flags = ReadFlags(sock, ifname);
   LogMsg(VTMAPI_LOG_INFO, "GetIfconfigInfo: ifr_flags = 0x%x, ifi_up = %d\n", flags, (flags & IFF_UP) ? 1 : 0);
   // The driver-loaded indication: the interface could be asked, whatever its
   // up flag says.
   *up = 1;
   drv.Close(sock);
-  FreeIfConf(table);
   LogMsg(VTMAPI_LOG_INFO, "GetIfconfigInfo: exit\n");
   return 0;
 }
@@ -324,9 +324,12 @@ int GetGatewayAddr(const char* ifname, char* gateway) {
     return -1;
   }
   for (size_t i = 1; i < lines.size(); ++i) {
+    const std::string& l = lines[i];
+    size_t n = strlen(ifname);
+    if (l.compare(0, n, ifname) != 0 || n >= l.size() || (l[n] != ' ' && l[n] != '\t')) continue;
     char iface[64], dst[64], gw[64];
     unsigned flags = 0;
-    if (sscanf(lines[i].c_str(), "%63s %63s %63s %x", iface, dst, gw, &flags) != 4) continue;
+    if (sscanf(l.c_str(), "%63s %63s %63s %x", iface, dst, gw, &flags) != 4) continue;
     if (strcmp(iface, ifname) != 0 || !(flags & RTF_UP)) continue;
     in_addr a;
     a.s_addr = static_cast<in_addr_t>(strtoul(gw, nullptr, 16));

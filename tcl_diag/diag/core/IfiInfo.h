@@ -62,9 +62,8 @@ int CheckPhyNetDevice(const char* ifname, int* isPhy);
 // 1 on a VMware ESX host ("/etc/vmware-release").
 int IsVMwareESX();
 
-// Always 0; *up is the driver-loaded indication: 1 whenever the socket and
-// the configuration table could be had (also for an interface that is down),
-// 0 otherwise.
+// Always 0; *up is the driver-loaded indication: 1 whenever a control socket
+// could be had (also for an interface that is down), 0 otherwise.
 int GetIfconfigInfo(const char* ifname, uint32_t* up);
 // 0, or 21 when no socket could be had; each text (at least kIfiAddrTextLen
 // bytes) is written only when its request succeeds.

@@ -19,13 +19,46 @@ namespace {
 
 constexpr unsigned kRtfGateway = 0x2;
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// 32 hex digits into 16 bytes.
 bool ParseHex16(const char* hex, uint8_t* out) {
   for (int i = 0; i < 16; ++i) {
-    unsigned v;
-    if (sscanf(hex + 2 * i, "%2x", &v) != 1) return false;
-    out[i] = static_cast<uint8_t>(v);
+    int hi = HexDigit(hex[2 * i]), lo = hi < 0 ? -1 : HexDigit(hex[2 * i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    out[i] = static_cast<uint8_t>(hi << 4 | lo);
   }
   return true;
+}
+
+// The blank-separated words of a line.
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> w;
+  size_t p = 0;
+  while (true) {
+    p = line.find_first_not_of(" \t", p);
+    if (p == std::string::npos) break;
+    size_t e = line.find_first_of(" \t", p);
+    w.push_back(line.substr(p, e == std::string::npos ? std::string::npos : e - p));
+    if (e == std::string::npos) break;
+    p = e;
+  }
+  return w;
+}
+
+// The last word of a line (the device name of the procfs address and route
+// lines), to pass over other interfaces' lines before parsing them.
+bool LastWordIs(const std::string& line, const char* name) {
+  size_t end = line.find_last_not_of(" \t\r");
+  if (end == std::string::npos) return false;
+  size_t n = strlen(name);
+  if (end + 1 < n || line.compare(end + 1 - n, n, name) != 0) return false;
+  return end + 1 == n || line[end - n] == ' ' || line[end - n] == '\t';
 }
 
 uint8_t* Ipv6Bytes(Vt_IP_ADDRESS* a) { return reinterpret_cast<uint8_t*>(a) + VT_IP_ADDRESS_IPV6_OFFSET; }
@@ -212,6 +245,7 @@ int GetBestIPv6Addr(const char* ifname, Vt_IP_UNICAST_ADDRESS* unicast) {
   int best = 0x10;
   bool taken = false;
   for (const std::string& line : lines) {
+    if (!LastWordIs(line, ifname)) continue;
     char hex[33], name[64];
     unsigned index, prefix, scope, flags;
     if (sscanf(line.c_str(), "%32s %x %x %x %x %63s", hex, &index, &prefix, &scope, &flags, name) != 6) continue;
@@ -293,14 +327,25 @@ int GetGatewayAddr6(const char* ifname, Vt_IP_ADAPTER_GATEWAY_ADDRESS* gateway,
   unsigned bestLen = 129;
   bool taken = false;
   for (const std::string& line : lines) {
-    char dst[33], src[33], hop[33], dev[64];
-    unsigned dstLen, srcLen, metric, refs, use, flags;
-    if (sscanf(line.c_str(), "%32s %x %32s %x %32s %x %x %x %x %63s", dst, &dstLen, src, &srcLen, hop, &metric,
-               &refs, &use, &flags, dev) != 10)
-      continue;
+    if (!LastWordIs(line, ifname)) continue;
+    // Destination, its prefix length, source, its prefix length, next hop,
+    // metric, reference count, use count, flags, device: every field parses.
+    std::vector<std::string> w = Words(line);
+    if (w.size() != 10 || w[0].size() != 32 || w[2].size() != 32 || w[4].size() != 32 || w[9] != ifname) continue;
     uint8_t next[16], d[16], s[16];
-    if (!ParseHex16(dst, d) || !ParseHex16(src, s) || !ParseHex16(hop, next)) continue;
-    if (strcmp(dev, ifname) != 0 || !(flags & kRtfGateway)) continue;
+    if (!ParseHex16(w[0].c_str(), d) || !ParseHex16(w[2].c_str(), s) || !ParseHex16(w[4].c_str(), next)) continue;
+    char* end = nullptr;
+    unsigned long fields[5];
+    const size_t at[5] = {1, 3, 5, 6, 7};
+    bool ok = true;
+    for (int i = 0; i < 5 && ok; ++i) {
+      fields[i] = strtoul(w[at[i]].c_str(), &end, 16);
+      ok = *end == '\0' && end != w[at[i]].c_str();
+    }
+    unsigned long flags = strtoul(w[8].c_str(), &end, 16);
+    if (!ok || *end != '\0') continue;
+    unsigned dstLen = static_cast<unsigned>(fields[0]);
+    if (!(flags & kRtfGateway)) continue;
     if (dstLen > bestLen) continue;
     uint8_t masked[16];
     mask_addr(next, unicast->PrefixLength, masked);
