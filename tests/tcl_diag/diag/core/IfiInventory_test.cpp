@@ -3,12 +3,14 @@
 // address and gateway operations.
 #include "CoreTestUtil.h"
 #include "IfiInfo.h"
+#include "DriverSeam.h"
 #include "SimAdapter.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
 #include <net/if.h>
+#include <sys/socket.h>
 #include <string>
 #include <vector>
 
@@ -201,6 +203,35 @@ TEST(IfiInventoryEdits, AliasesVirtualDevicesAndVmware) {
   EXPECT_EQ(IsVMwareESX(), 1);
   Inventory inv(GetIfiInfo(AF_INET, 0));
   EXPECT_EQ(Names(inv.list), (std::vector<std::string>{"eth1", "eth10", "eth2", "eth3", "eth1.100"}));
+}
+
+TEST(IfiInventoryTable, LargerThanOneStep) {
+  // Twelve addressed interfaces and the loopback: 13 entries of 40 bytes,
+  // more than the first 400-byte step holds.
+  std::string text = "host many\n";
+  for (int a = 0; a < 6; ++a) {
+    text += "adapter other bus=" + std::to_string(0x10 + a) + "\n";
+    for (int p = 0; p < 2; ++p) {
+      int n = 2 * a + p;
+      text += "port eth" + std::to_string(n) + " ipv4=10.9." + std::to_string(n) + ".5/24\n";
+    }
+  }
+  std::string root = BuildHost(text);
+  ScopedRoot r(root);
+  vtdm::Driver& drv = vtdm::GetDriver();
+  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(sock, 0);
+  ifconf* table = GetIfConf(sock);
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(static_cast<size_t>(table->ifc_len), 13 * sizeof(ifreq));
+  const ifreq* e = reinterpret_cast<const ifreq*>(table->ifc_buf);
+  EXPECT_STREQ(e[0].ifr_name, "lo");
+  EXPECT_STREQ(e[12].ifr_name, "eth11");
+  FreeIfConf(table);
+  drv.Close(sock);
+  Inventory inv(GetAllNetInfo());
+  EXPECT_EQ(Names(inv.list).size(), 12u);
+  EXPECT_STREQ(Find(inv.list, "eth11")->ifi_addr, "10.9.11.5");
 }
 
 TEST(HexText, DigitsAndPairs) {
