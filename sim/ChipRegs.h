@@ -23,6 +23,7 @@ constexpr uint32_t kRegDrumlinBond1 = 0x363C;
 constexpr uint32_t kRegNvmConfig1 = 0x7014;       // NVRAM strap
 constexpr uint32_t kRegNvmWriteLock = 0x7020;
 constexpr uint32_t kRegNvmConfig3 = 0x7038;
+constexpr uint32_t kNvmConfig3PartFitted = 0x20;  // an NVRAM part is fitted
 // Device memory word whose bit 7 says management firmware is enabled.
 constexpr uint32_t kMemMgmtFwConfig = 0x0B58;
 constexpr uint32_t kMgmtFwEnabled = 0x80;

@@ -74,8 +74,11 @@
 // Every change of the state also rewrites the interface's sysfs attribute
 // files the host builder wrote (<root>/sys/class/net/<ifname>/: address,
 // carrier, duplex, flags, mtu, operstate, speed), so a reader of sysfs sees
-// what the ioctls answer. Only files that exist and lie under the root are
-// rewritten; an adapter created without a host tree has none.
+// what the ioctls answer; likewise the lines Current_HWaddr, Speed, Duplex,
+// Link and State of the older first-generation driver's procfs page
+// (<root>/proc/net/nicinfo/<ifname>.info). Only files that exist and lie
+// under the root are rewritten; an adapter created without a host tree has
+// none.
 #ifndef VTDM_SIM_ADAPTER_H
 #define VTDM_SIM_ADAPTER_H
 
@@ -149,6 +152,10 @@ struct SimAdapterDesc {
   bool multiFunction = false;         // Morvik: port in multi-function mode (fewer self tests)
   bool ape = false;                   // APE firmware present and running (Wexa)
   bool mgmtFirmware = false;          // management firmware enabled (memory word 0xB58 bit 7)
+  // Wexa: the NVRAM strap word (register kRegNvmConfig1); 0x1 a flash part,
+  // 0 configuration in one-time-programmable memory only (no NVRAM part:
+  // bit 5 of kRegNvmConfig3 stays clear).
+  uint32_t nvramStrap = 0x1;
   bool debugfs = true;                // the driver's debugfs node exists (kzx2x, ozd)
   bool ethtoolRegAccess = true;       // kzx2x: the EEPROM magic request is a register access
   std::string ipv4Addr;               // "10.0.0.2" or empty

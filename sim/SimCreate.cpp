@@ -140,7 +140,8 @@ void WriteChipRegs(SimPort& p) {
   switch (d.family) {
     case SimFamily::kWexa:
       p.WriteReg(0, kWexaRegChipRevId, c);
-      p.WriteReg(0, kRegNvmConfig1, 0x1);  // a flash part
+      p.WriteReg(0, kRegNvmConfig1, d.nvramStrap);
+      p.WriteReg(0, kRegNvmConfig3, d.nvramStrap != 0 ? kNvmConfig3PartFitted : 0);
       if (d.mgmtFirmware) p.WriteReg(0, kMemMgmtFwConfig, kMgmtFwEnabled);
       break;
     case SimFamily::kSecondGen:

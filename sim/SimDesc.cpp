@@ -78,6 +78,7 @@ KeyValues DescToKeyValues(const SimAdapterDesc& d) {
   kv["multi_function"] = d.multiFunction ? "1" : "0";
   kv["ape"] = d.ape ? "1" : "0";
   kv["mgmt_fw"] = d.mgmtFirmware ? "1" : "0";
+  kv["nvram_strap"] = Hex(d.nvramStrap);
   kv["debugfs"] = d.debugfs ? "1" : "0";
   kv["ethtool_reg_access"] = d.ethtoolRegAccess ? "1" : "0";
   kv["ipv4_addr"] = d.ipv4Addr;
@@ -124,6 +125,7 @@ SimAdapterDesc DescFromKeyValues(const KeyValues& kv) {
   d.multiFunction = u("multi_function") != 0;
   d.ape = u("ape") != 0;
   d.mgmtFirmware = u("mgmt_fw") != 0;
+  d.nvramStrap = static_cast<uint32_t>(ParseU64(get("nvram_strap"), 0x1));
   d.debugfs = u("debugfs") != 0;
   d.ethtoolRegAccess = u("ethtool_reg_access") != 0;
   d.ipv4Addr = get("ipv4_addr");

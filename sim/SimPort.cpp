@@ -29,6 +29,29 @@ const char* DuplexText(uint8_t duplex) {
   return duplex == DUPLEX_FULL ? "full" : duplex == DUPLEX_HALF ? "half" : "unknown";
 }
 
+// The real path of a file or folder when it lies under the root (links
+// resolved), else empty: nothing outside the root is written.
+std::string UnderRoot(const std::string& root, const std::string& path) {
+  char real[PATH_MAX], realRoot[PATH_MAX];
+  if (root.empty() || realpath(path.c_str(), real) == nullptr ||
+      realpath(root.c_str(), realRoot) == nullptr)
+    return std::string();
+  std::string r(real), top(realRoot);
+  if (r.compare(0, top.size(), top) != 0 || r.size() <= top.size() || r[top.size()] != '/')
+    return std::string();
+  return r;
+}
+
+// Replaces a regular file (one the host builder wrote) whose text differs;
+// anything else at the path is left alone.
+bool ReplaceIfDifferent(const std::string& path, const std::string& want) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  std::string have;
+  if (ReadFile(path, have) && have == want) return true;
+  return ReplaceFile(path, want);
+}
+
 bool InRange(uint32_t off, uint32_t base, int count) {
   return off >= base && off < base + 4u * static_cast<uint32_t>(count) && (off - base) % 4 == 0;
 }
@@ -264,38 +287,51 @@ bool SimPort::Commit() {
 }
 
 bool SimPort::SyncSysfs() const {
-  // Only the files of the interface's own folder under the root: a link
-  // that leads out of the root is not followed.
-  char real[PATH_MAX], realRoot[PATH_MAX];
-  if (realpath((root_ + "/sys/class/net/" + ifname_).c_str(), real) == nullptr ||
-      realpath(root_.c_str(), realRoot) == nullptr)
-    return true;  // no host tree: nothing to keep in step
-  std::string dir(real), top(realRoot);
-  if (dir.compare(0, top.size(), top) != 0 || dir.size() <= top.size() || dir[top.size()] != '/')
-    return true;
   bool up = LinkUp();
   uint32_t speed = static_cast<uint32_t>(SPEED_UNKNOWN);
   uint8_t duplex = DUPLEX_UNKNOWN;
   CurrentSpeed(&speed, &duplex);
-  char flags[16];
-  snprintf(flags, sizeof flags, "0x%x", IfFlags() & ~static_cast<uint32_t>(IFF_RUNNING));
-  const std::pair<const char*, std::string> files[] = {
-      {"address", Get("mac")},
-      {"carrier", up ? "1" : "0"},
-      {"duplex", DuplexText(duplex)},
-      {"flags", flags},
-      {"mtu", std::to_string(U("mtu", 1500))},
-      {"operstate", up ? "up" : "down"},
-      {"speed", SpeedText(speed)},
-  };
   bool ok = true;
-  for (const auto& f : files) {
-    std::string path = dir + "/" + f.first;
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;  // not written by the builder
-    std::string want = f.second + "\n", have;
-    if (ReadFile(path, have) && have == want) continue;
-    if (!ReplaceFile(path, want)) ok = false;
+  std::string dir = UnderRoot(root_, root_ + "/sys/class/net/" + ifname_);
+  if (!dir.empty()) {
+    char flags[16];
+    snprintf(flags, sizeof flags, "0x%x", IfFlags() & ~static_cast<uint32_t>(IFF_RUNNING));
+    const std::pair<const char*, std::string> files[] = {
+        {"address", Get("mac")},
+        {"carrier", up ? "1" : "0"},
+        {"duplex", DuplexText(duplex)},
+        {"flags", flags},
+        {"mtu", std::to_string(U("mtu", 1500))},
+        {"operstate", up ? "up" : "down"},
+        {"speed", SpeedText(speed)},
+    };
+    for (const auto& f : files)
+      if (!ReplaceIfDifferent(dir + "/" + f.first, f.second + "\n")) ok = false;
+  }
+  // The older first-generation driver's procfs page of the port.
+  std::string info = UnderRoot(root_, root_ + "/proc/net/nicinfo/" + ifname_ + ".info");
+  std::string text;
+  if (!info.empty() && ReadFile(info, text)) {
+    bool known = speed != static_cast<uint32_t>(SPEED_UNKNOWN);
+    const std::pair<std::string, std::string> values[] = {
+        {"Current_HWaddr", Get("mac")},
+        {"Speed", up && known ? std::to_string(speed) : "n/a"},
+        {"Duplex", up && known ? DuplexText(duplex) : "n/a"},
+        {"Link", up ? "up" : "down"},
+        {"State", IfFlags() & IFF_UP ? "up" : "down"},
+    };
+    std::string out;
+    size_t pos = 0;
+    while (pos < text.size()) {
+      size_t end = text.find('\n', pos);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(pos, end - pos);
+      pos = end + 1;
+      for (const auto& v : values)
+        if (line.compare(0, v.first.size() + 1, v.first + "\t") == 0) line = v.first + "\t" + v.second;
+      out += line + "\n";
+    }
+    if (!ReplaceIfDifferent(info, out)) ok = false;
   }
   return ok;
 }

@@ -1,4 +1,5 @@
 // etc files, DHCP leases, iSCSI interface files and the PCI ids files.
+#include "FirmwareTables.h"
 #include "HostWriters.h"
 
 #include <algorithm>
@@ -174,6 +175,36 @@ void WriteIscsi(const HostLayout& h, TreeWriter& w) {
                                  "\niface.transport_name = kzx2i\niface.vlan_id = 0\niface.vlan_priority = 0\n"
                                  "iface.iface_num = 0\niface.mtu = 0\niface.port = 0\n# END RECORD\n",
            0600);
+  }
+  // One session per boot target, logged in through the boot port; the
+  // iscsiadm stand-in lists them and prints their statistics from these files.
+  for (size_t i = 0; i < d.boot.size(); ++i) {
+    std::string transport = "tcp";
+    for (const ChildLayout& c : h.children)
+      if (c.kind == FunctionKind::kIscsi && h.functions[static_cast<size_t>(c.function)].ifname == d.boot[i].ifname)
+        transport = "kzx2i";
+    uint64_t k = i + 1;
+    std::string stats = "iSCSI SNMP:\n";
+    const struct {
+      const char* name;
+      uint64_t value;
+    } counters[] = {
+        {"txdata_octets", 48213504 * k},  {"rxdata_octets", 1073741824 * k}, {"noptx_pdus", 12 * k},
+        {"scsicmd_pdus", 262144 * k},     {"tmfcmd_pdus", 2 * k},            {"login_pdus", 1 * k},
+        {"text_pdus", 3 * k},             {"dataout_pdus", 11771 * k},       {"logout_pdus", 4 * k},
+        {"snack_pdus", 5 * k},            {"noprx_pdus", 13 * k},            {"scsirsp_pdus", 262140 * k},
+        {"tmfrsp_pdus", 6 * k},           {"textrsp_pdus", 7 * k},           {"datain_pdus", 262100 * k},
+        {"logoutrsp_pdus", 8 * k},        {"r2t_pdus", 11770 * k},           {"async_pdus", 9 * k},
+        {"rjt_pdus", 10 * k},             {"digest_err", 14 * k},            {"timeout_err", 15 * k},
+    };
+    for (const auto& c : counters) stats += std::string(c.name) + ": " + std::to_string(c.value) + "\n";
+    stats += "iSCSI Extended:\ntx_sendpage_failures: 0\nrx_discontiguous_hdr: 0\neh_abort_cnt: 0\n";
+    std::string dir = "sim/iscsi/session" + std::to_string(k);
+    w.File(dir + "/target", BootTargetName(d, i) + "\n");
+    w.File(dir + "/address", BootTargetAddress(h, i) + "\n");
+    w.File(dir + "/port", "3260\n");
+    w.File(dir + "/transport", transport + "\n");
+    w.File(dir + "/stats", stats);
   }
 }
 

@@ -86,6 +86,19 @@ uint8_t ByteSum(const uint8_t* p, size_t n) {
   return s;
 }
 
+std::string BootTargetName(const HostDesc& d, size_t index) {
+  const BootDesc& boot = d.boot[index];
+  return boot.target.empty() ? "iqn.2001-04.com.veltrin:storage.target" + std::to_string(index) : boot.target;
+}
+
+std::string BootTargetAddress(const HostLayout& h, size_t index) {
+  const BootDesc& boot = h.desc->boot[index];
+  if (!boot.targetIp.empty()) return boot.targetIp;
+  const FunctionLayout* f = FindPort(h, boot.ifname);
+  const PortDesc& p = h.desc->adapters[static_cast<size_t>(f->adapter)].ports[static_cast<size_t>(f->port)];
+  return p.gateway.empty() ? p.ipv4 : p.gateway;
+}
+
 std::vector<uint8_t> BuildIbft(const HostLayout& h) {
   const HostDesc& d = *h.desc;
   if (d.boot.empty()) return std::vector<uint8_t>();
@@ -128,16 +141,12 @@ std::vector<uint8_t> BuildIbft(const HostLayout& h) {
     addString(d.hostname, nic + 98, nic + 100);
 
     IbftHeader(b, tgt, 4, 54, static_cast<uint8_t>(i), 0x03);
-    std::string targetIp = boot.targetIp;
-    if (targetIp.empty()) targetIp = p.gateway.empty() ? p.ipv4 : p.gateway;
-    PutIbftAddress(b, tgt + 6, targetIp);
+    PutIbftAddress(b, tgt + 6, BootTargetAddress(h, i));
     b.W16(tgt + 22, 3260);
     b.W8(tgt + 24, static_cast<uint32_t>((boot.lun >> 8) & 0x3F));
     b.W8(tgt + 25, static_cast<uint32_t>(boot.lun & 0xFF));
     b.W8(tgt + 33, static_cast<uint32_t>(i));  // NIC association
-    std::string target = boot.target.empty() ? "iqn.2001-04.com.veltrin:storage.target" + std::to_string(i)
-                                             : boot.target;
-    addString(target, tgt + 34, tgt + 36);
+    addString(BootTargetName(d, i), tgt + 34, tgt + 36);
   }
   size_t length = Align(heap, 16);
   b.Grow(length);

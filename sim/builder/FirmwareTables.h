@@ -25,6 +25,12 @@ constexpr uint32_t kPirAddress = 0xF4000;
 constexpr uint32_t kSmbiosEntryAddress = 0xF5000;
 constexpr uint32_t kSmbiosTableAddress = 0xF6000;
 
+// The target of the index-th boot line (a default name when it gives none)
+// and the address it is reached at (the line's, else the port's gateway,
+// else the port's own address).
+std::string BootTargetName(const HostDesc& d, size_t index);
+std::string BootTargetAddress(const HostLayout& h, size_t index);
+
 std::vector<uint8_t> BuildIbft(const HostLayout& h);        // empty without boot NICs
 std::vector<uint8_t> BuildPir(const HostLayout& h);
 std::vector<uint8_t> BuildSmbiosTable(const HostLayout& h, uint16_t* count, uint16_t* maxSize);

@@ -119,6 +119,7 @@ SimAdapterDesc AdapterDescOf(const HostLayout& h, const FunctionLayout& f) {
     d.iscsiMac = MacText(f.iscsiMac);
     d.fcoeMac = MacText(f.fcoeMac);
   }
+  if (a.desc->nvramStrap >= 0) d.nvramStrap = static_cast<uint32_t>(a.desc->nvramStrap);
   d.ape = a.desc->family == HostFamily::kWexa;
   d.mgmtFirmware = a.desc->family == HostFamily::kWexa && f.device == 0x1643;
   if (!p.ipv4.empty()) {

@@ -279,7 +279,8 @@ class Parser {
 
   void Adapter(const std::vector<Word>& w) {
     if (!Positional(w, 1, "adapter <wexa|secondgen|morvik|zr4|other> [options]") ||
-        !Options(w, 2, {"vendor", "device", "subvendor", "subdevice", "rev", "domain", "bus", "slot"}))
+        !Options(w, 2, {"vendor", "device", "subvendor", "subdevice", "rev", "domain", "bus", "slot", "driver",
+                        "nvram"}))
       return;
     AdapterDesc a;
     a.line = line_;
@@ -288,6 +289,16 @@ class Parser {
     for (size_t i = 2; i < w.size(); ++i) {
       long long v = 0;
       const Word& o = w[i];
+      if (o.key == "driver" || o.key == "nvram") {
+        if (a.family != HostFamily::kWexa) return Fail(o.key + "= is an option of wexa adapters");
+        if (o.key == "driver") {
+          if (o.value != "wx3" && o.value != "tqmk377") return Fail("driver must be wx3 or tqmk377");
+          a.driver = o.value;
+        } else if (!Number(o, 0, 0xFFFFFFFFll, &a.nvramStrap)) {
+          return;
+        }
+        continue;
+      }
       bool ok = o.key == "domain" ? Number(o, 0, 0xFFFF, &v)
                 : o.key == "bus"  ? Number(o, 1, 0xFF, &v)
                 : o.key == "slot" ? Number(o, 0, 0xFF, &v)

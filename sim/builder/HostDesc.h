@@ -10,6 +10,9 @@
 //   system [manufacturer=] [product=] [version=] [serial=] [uuid=]
 //   adapter <wexa|secondgen|morvik|zr4|other> [vendor=] [device=]
 //           [subvendor=] [subdevice=] [rev=] [domain=] [bus=] [slot=]
+//           [driver=wx3|tqmk377] [nvram=<strap>]    (the last two: wexa only;
+//           tqmk377 is the older driver of a PCI-X function, nvram= the
+//           NVRAM strap word, 0 for one-time-programmable configuration)
 //   port <ifname> [mac=] [ipv4=a.b.c.d/len] [gateway=] [ipv6=addr/len]
 //           [gateway6=] [mtu=] [speed=] [state=up|down] [link=up|down]
 //           [dhcp] [dhcp6] [module=none|sfp|qsfp]
@@ -78,6 +81,8 @@ struct AdapterDesc {
   int domain = 0;
   int bus = -1;            // -1: assigned
   int slot = -1;           // -1: assigned (1-based)
+  std::string driver;      // empty: the family's driver
+  long long nvramStrap = -1;  // -1: a flash part (SimAdapterDesc's default)
   std::vector<PortDesc> ports;
   std::vector<StorageDesc> storage;
 };

@@ -16,7 +16,7 @@ struct DriverVersionRow {
 constexpr DriverVersionRow kDriverVersions[] = {
     {"wx3", "3.137.1"},      {"kzx2", "2.2.6"},      {"kzx2x", "1.715.1"}, {"ozde", "8.37.30.0"},
     {"ozd", "8.37.30.0"},    {"ozdi", "8.37.7.0"},   {"ozdf", "8.37.6.0"}, {"ozdr", "8.37.30.0"},
-    {"kzx2i", "2.7.10.1"},   {"kzx2fc", "2.12.13"},  {"hrn", "1.5.2"},
+    {"kzx2i", "2.7.10.1"},   {"kzx2fc", "2.12.13"},  {"hrn", "1.5.2"},       {"tqmk377", "8.3.14"},
 };
 
 constexpr uint32_t kClassEthernet = 0x020000;
@@ -223,6 +223,8 @@ bool LayOutHost(const HostDesc& desc, HostLayout* out, std::string* err) {
       f.sysPath = port.sysPath + "/" + f.bdf;
       f.driver = row != nullptr ? row->driver
                                 : DefaultDeviceRow(HostFamily::kOther, FunctionKind::kNetwork)->driver;
+      if (kind == FunctionKind::kNetwork && !a.driver.empty()) f.driver = a.driver;
+      f.pcix = f.driver == "tqmk377";  // the older driver's chips sit on PCI-X
       f.driverVersion = DriverVersion(f.driver);
       f.multiFunction = nFunctions > 1;
       bool managed = a.family != HostFamily::kOther;

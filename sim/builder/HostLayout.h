@@ -43,6 +43,7 @@ struct FunctionLayout {
   std::string driver;
   std::string driverVersion;
   bool multiFunction = false;
+  bool pcix = false;                      // a conventional PCI-X function (no PCI Express)
   uint64_t bar0 = 0, bar0Size = 0, bar2 = 0, bar2Size = 0, bar4 = 0, bar4Size = 0;
   uint8_t irq = 0;                        // legacy interrupt line
   std::vector<unsigned> vectors;          // interrupt numbers in use (MSI-X, or one MSI)

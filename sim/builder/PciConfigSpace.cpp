@@ -84,7 +84,9 @@ std::vector<uint8_t> EndpointConfig(const FunctionLayout& f) {
   s.W8(kCapVpd, 0x03);
   s.W8(kCapVpd + 1, kCapMsi);
 
-  uint8_t afterMsi = f.msix ? kCapMsix : kCapPcie;
+  // A PCI-X function ends its list after MSI (or MSI-X) and has no extended space.
+  uint8_t tail = f.pcix ? 0 : kCapPcie;
+  uint8_t afterMsi = f.msix ? kCapMsix : tail;
   s.W8(kCapMsi, 0x05);
   s.W8(kCapMsi + 1, afterMsi);
   uint16_t msiControl = 0x0080 | (3 << 1);  // 64-bit, 8 messages capable
@@ -99,10 +101,19 @@ std::vector<uint8_t> EndpointConfig(const FunctionLayout& f) {
   if (f.msix) {
     uint16_t tableSize = f.row->msixVectors;
     s.W8(kCapMsix, 0x11);
-    s.W8(kCapMsix + 1, kCapPcie);
+    s.W8(kCapMsix + 1, tail);
     s.W16(kCapMsix + 2, 0x8000 | ((tableSize - 1) & 0x7FF));  // enabled
     s.W32(kCapMsix + 4, 0x00000000 | 4);    // table at BAR 4 offset 0
     s.W32(kCapMsix + 8, 0x00002000 | 4);    // PBA at BAR 4 offset 0x2000
+  }
+  if (f.pcix) {
+    // The chip's bus words: misc status (0: 64-bit PCI-X) and clock control
+    // (7: 133 MHz); the space is the 256 bytes of a conventional function.
+    s.W32(kCfgPcixMiscStatus, 0x00000000);
+    s.W32(kCfgPcixClockControl, 0x00000007);
+    std::vector<uint8_t> b = s.Take();
+    b.resize(kConventionalConfigSize);
+    return b;
   }
   uint8_t gen = f.row != nullptr ? f.row->linkSpeedGen : 2;
   uint8_t width = f.row != nullptr ? f.row->linkWidth : 1;

@@ -1,5 +1,7 @@
 // Configuration spaces of the simulated PCI functions, as a root reader sees
-// them in sysfs "config": 4096 bytes of a PCI Express function.
+// them in sysfs "config": 4096 bytes of a PCI Express function, 256 bytes of
+// a PCI-X function (no PCI Express capability, no extended space; the chip's
+// bus words at 0x70 and 0x74).
 //
 // Endpoint layout (the capability offsets the library walks):
 //   0x40 power management (PMCSR at 0x44: D0)
@@ -23,6 +25,8 @@ namespace vtdm {
 namespace simhost {
 
 constexpr size_t kConfigSpaceSize = 4096;
+constexpr size_t kConventionalConfigSize = 256;
+constexpr uint8_t kCfgPcixMiscStatus = 0x70, kCfgPcixClockControl = 0x74;
 constexpr uint8_t kCapPm = 0x40, kCapVpd = 0x48, kCapMsi = 0x50, kCapMsix = 0xA0, kCapPcie = 0xAC;
 constexpr uint16_t kExtCapAer = 0x100, kExtCapDsn = 0x148, kExtCapAri = 0x158, kExtCapSriov = 0x168;
 

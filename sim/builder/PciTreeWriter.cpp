@@ -185,12 +185,14 @@ void WritePciTree(const HostLayout& h, TreeWriter& w) {
     res[2] = {f.bar2, f.bar2Size, kResMem64Prefetch};
     res[4] = {f.bar4, f.bar4Size, kResMem64Prefetch};
     w.File(f.sysPath + "/resource", ResourceFile(res, 13));
-    uint8_t gen = f.row != nullptr ? f.row->linkSpeedGen : 2;
-    uint8_t width = f.row != nullptr ? f.row->linkWidth : 1;
-    w.File(f.sysPath + "/current_link_speed", LinkSpeedText(gen));
-    w.File(f.sysPath + "/max_link_speed", LinkSpeedText(gen));
-    w.File(f.sysPath + "/current_link_width", std::to_string(width) + "\n");
-    w.File(f.sysPath + "/max_link_width", std::to_string(width) + "\n");
+    if (!f.pcix) {  // PCI Express link attributes
+      uint8_t gen = f.row != nullptr ? f.row->linkSpeedGen : 2;
+      uint8_t width = f.row != nullptr ? f.row->linkWidth : 1;
+      w.File(f.sysPath + "/current_link_speed", LinkSpeedText(gen));
+      w.File(f.sysPath + "/max_link_speed", LinkSpeedText(gen));
+      w.File(f.sysPath + "/current_link_width", std::to_string(width) + "\n");
+      w.File(f.sysPath + "/max_link_width", std::to_string(width) + "\n");
+    }
     for (unsigned v : f.vectors) w.File(f.sysPath + "/msi_irqs/" + std::to_string(v), f.msix ? "msix\n" : "msi\n");
     if (f.kind == FunctionKind::kNetwork && f.row != nullptr && f.row->totalVfs > 0) {
       w.File(f.sysPath + "/sriov_totalvfs", std::to_string(f.row->totalVfs) + "\n");

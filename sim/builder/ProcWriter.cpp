@@ -141,11 +141,51 @@ std::string VectorName(const FunctionLayout& f, size_t i) {
   return f.ifname;
 }
 
+// The older first-generation driver's own procfs page of a port, one
+// "Key<TAB>value" line each.
+void WriteNicInfo(const HostLayout& h, const FunctionLayout& f, TreeWriter& w) {
+  bool link = CarrierUp(h, f);
+  char b[32];
+  auto hex = [&b](const char* fmt, unsigned v) {
+    snprintf(b, sizeof b, fmt, v);
+    return std::string(b);
+  };
+  unsigned irq = !f.msix && !f.vectors.empty() ? f.vectors[0] : f.irq;
+  const std::pair<const char*, std::string> lines[] = {
+      {"PCI_Bus", hex("0x%02x", static_cast<unsigned>(f.bus))},
+      {"PCI_Slot", std::to_string(f.dev)},
+      {"PCI_Function", std::to_string(f.fn)},
+      {"PCI_Vendor", hex("0x%04x", f.vendor)},
+      {"PCI_Device_ID", hex("0x%04x", f.device)},
+      {"PCI_Subsystem_Vendor", hex("0x%04x", f.subvendor)},
+      {"PCI_Subsystem_ID", hex("0x%04x", f.subdevice)},
+      {"PCI_Bus_Speed", "64-bit PCIX 133MHz"},
+      {"Memory", hex("0x%08x", static_cast<unsigned>(f.bar0 & 0xFFFFFFFFu))},
+      {"IRQ", std::to_string(irq)},
+      {"Permanent_HWaddr", MacText(f.mac)},
+      {"Current_HWaddr", MacText(f.mac)},
+      {"Speed", link ? std::to_string(f.speedMbps) : "n/a"},
+      {"Duplex", link ? "full" : "n/a"},
+      {"Link", link ? "up" : "down"},
+      {"Driver_Version", DriverVersion(f.driver)},
+      {"State", InterfaceUp(h, f) ? "up" : "down"},
+      {"Auto_Negotiate", "on"},
+      {"Speed_Advertisement", "10half 10full 100half 100full 1000half 1000full"},
+      {"VLAN", "off"},
+      {"Wake_On_LAN", "on"},
+  };
+  std::string text;
+  for (const auto& l : lines) text += std::string(l.first) + "\t" + l.second + "\n";
+  w.File("proc/net/nicinfo/" + f.ifname + ".info", text);
+}
+
 }  // namespace
 
 void WriteProcFiles(const HostLayout& h, TreeWriter& w) {
   const HostDesc& d = *h.desc;
   std::vector<const FunctionLayout*> nets = NetworkFunctions(h);
+  for (const FunctionLayout* f : nets)
+    if (f->driver == "tqmk377") WriteNicInfo(h, *f, w);
 
   // proc/net/dev: the loopback interface, the ports, the VLAN interfaces.
   std::string dev =

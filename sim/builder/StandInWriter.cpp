@@ -56,10 +56,11 @@ NR > 1 && NF >= 8 { printf "%-15s %-15s %-15s %-5s %5d %-6d %5d %s\n", ip($2), i
 
 const char kIscsiadm[] = R"SH(#!/bin/sh
 # iscsiadm of a simulated host: iface records in the host's iface folder;
-# no sessions.
+# sessions (listing and statistics) from the host's sim/iscsi/session<sid>
+# folders (files target, address, port, transport and stats).
 root=$(cd "${0%/*}/../.." && pwd)
 if [ -d "$root/var/lib/iscsi/ifaces" ]; then dir="$root/var/lib/iscsi/ifaces"; else dir="$root/etc/iscsi/ifaces"; fi
-mode= iface= op= name= value= hasvalue=0
+mode= iface= op= name= value= hasvalue=0 sid= stats=0
 while [ $# -gt 0 ]; do
   case "$1" in
     -m|--mode) mode=$2; shift ;;
@@ -67,14 +68,44 @@ while [ $# -gt 0 ]; do
     -o|--op) op=$2; shift ;;
     -n|--name) name=$2; shift ;;
     -v|--value) value=$2; hasvalue=1; shift ;;
-    -P|--print|-r|--sid) shift ;;
-    -s|--stats) ;;
+    -r|--sid) sid=$2; shift ;;
+    -P|--print) shift ;;
+    -s|--stats) stats=1 ;;
     *) echo "iscsiadm: unrecognized option '$1'" >&2; exit 7 ;;
   esac
   shift
 done
+sessions="$root/sim/iscsi"
+field() { v=$(head -n 1 "$1/$2" 2>/dev/null); [ -n "$v" ] || v=$3; printf '%s' "$v"; }
+session_line() {
+  printf '%s: [%s] %s:%s,1 %s (non-flash)\n' "$(field "$1" transport tcp)" "${1##*/session}" \
+    "$(field "$1" address "")" "$(field "$1" port 3260)" "$(field "$1" target "")"
+}
 case "$mode" in
-  session) echo "iscsiadm: No active sessions."; exit 21 ;;
+  session)
+    if [ -n "$sid" ]; then
+      case "$sid" in *[!0-9]*) echo "iscsiadm: invalid sid '$sid'"; exit 7 ;; esac
+      d="$sessions/session$sid"
+      if [ ! -d "$d" ]; then
+        [ $stats -eq 1 ] && echo "iscsiadm: Could not get session stats: No session found." || echo "iscsiadm: No session found."
+        exit 21
+      fi
+      [ $stats -eq 1 ] || { session_line "$d"; exit 0; }
+      printf 'Stats for session [sid: %s, target: %s, portal: %s,%s]\n' "$sid" "$(field "$d" target "")" \
+        "$(field "$d" address "")" "$(field "$d" port 3260)"
+      while IFS= read -r line || [ -n "$line" ]; do
+        case "$line" in *": "*) printf '\t%s\n' "$line" ;; *) printf '%s\n' "$line" ;; esac
+      done < "$d/stats"
+      exit 0
+    fi
+    found=0
+    for d in "$sessions"/session*; do
+      [ -d "$d" ] || continue
+      session_line "$d"
+      found=1
+    done
+    [ $found -eq 1 ] || { echo "iscsiadm: No active sessions."; exit 21; }
+    exit 0 ;;
   iface) ;;
   *) echo "iscsiadm: mode '$mode' is not simulated"; exit 7 ;;
 esac
@@ -153,6 +184,16 @@ put carrier $carrier
 put operstate $oper
 put speed "${speed:--1}"
 put duplex "${duplex:-unknown}"
+# The older first-generation driver's procfs page, when the port has one.
+info=$(readlink -f "$root/proc/net/nicinfo/$name.info") || exit 0
+case "$info" in "$(cd "$root" && pwd -P)"/*) ;; *) exit 0 ;; esac
+[ -f "$info" ] || exit 0
+[ $carrier -eq 1 ] && [ "${speed:--1}" != -1 ] || { speed=n/a duplex=n/a; }
+[ $carrier -eq 1 ] && link=up || link=down
+[ $up -eq 1 ] && state=up || state=down
+awk -v s="$speed" -v d="$duplex" -v l=$link -v st=$state 'BEGIN { FS = OFS = "\t" }
+$1 == "Speed" { $2 = s } $1 == "Duplex" { $2 = d } $1 == "Link" { $2 = l } $1 == "State" { $2 = st } { print }' \
+  "$info" > "$info.$me.$$" && mv -f "$info.$me.$$" "$info"
 )SH";
 
 const char kNmcli[] = R"SH(#!/bin/sh

@@ -78,7 +78,10 @@ void FcHost(TreeWriter& w, const std::string& hostDir, const std::string& host, 
       "seconds_since_last_reset", "tx_frames", "rx_frames", "tx_words", "rx_words", "lip_count", "nos_count",
       "error_frames", "dumped_frames", "link_failure_count", "loss_of_sync_count", "loss_of_signal_count",
       "prim_seq_protocol_err_count", "invalid_tx_word_count", "invalid_crc_count", "fcp_input_requests",
-      "fcp_output_requests", "fcp_control_requests", "fcp_input_megabytes", "fcp_output_megabytes"};
+      "fcp_output_requests", "fcp_control_requests", "fcp_input_megabytes", "fcp_output_megabytes",
+      // and the ones the FC protocol library adds
+      "fc_no_free_exch", "fc_no_free_exch_xid", "fc_non_bls_resp", "fcp_frame_alloc_failures",
+      "fcp_packet_aborts", "fcp_packet_alloc_failures", "fc_seq_not_found", "fc_xid_busy", "fc_xid_not_found"};
   unsigned n = 0;
   for (const char* s : kStats) {
     char b[32];
@@ -165,6 +168,21 @@ void WriteStorageTree(const HostLayout& h, TreeWriter& w) {
     w.File(d + "/ports/1/link_layer", "Ethernet\n");
     w.Link(d + "/device", f.sysPath);
     w.Link("sys/class/infiniband/" + rdma, d);
+    // The RDMA driver's counters in its debugfs folder, one "name: value" line each.
+    static const char* const kRdmaCounters[] = {
+        "sent_bytes", "sent_pkts", "rcv_bytes", "rcv_pkts", "icrc_errors", "retransmit_events",
+        "silent_drops", "rnr_nacks_sent", "ecn_pkt_rcv", "cnp_pkt_rcv", "cnp_pkt_sent", "cnp_pkt_reject",
+        "implied_nak_seq_err", "duplicate_request", "local_ack_timeout_err", "out_of_sequence",
+        "packet_seq_err", "rnr_nak_retry_err", "req_cqe_error", "req_remote_access_errors",
+        "req_remote_invalid_request", "resp_cqe_error", "resp_local_length_error", "resp_remote_access_errors"};
+    std::string stats;
+    uint64_t n = 0;
+    for (const char* c : kRdmaCounters) {
+      ++n;
+      uint64_t v = n <= 4 ? 1000000 * (5 - n) + 1000 * static_cast<uint64_t>(i) + n : 10 * n + i;
+      stats += std::string(c) + ": " + std::to_string(v) + "\n";
+    }
+    w.File("sys/kernel/debug/ozdr/" + rdma + "/stats", stats, 0600);
     transports.insert("iser");
   }
 

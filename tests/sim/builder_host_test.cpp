@@ -165,8 +165,9 @@ TEST(BuilderHost, StandInProgramsAnswerFromTheRoot) {
   EXPECT_EQ(0u, r.out.find("iscsiadm:")) << "failures start with the program's name: " << r.out;
   ASSERT_TRUE(vtdm::RunProgram({"iscsiadm", "-m", "iface", "-I", "t1", "-o", "delete"}, r)) << r.out;
   EXPECT_FALSE(Exists(root + "/var/lib/iscsi/ifaces/t1"));
-  EXPECT_FALSE(vtdm::RunProgram({"iscsiadm", "-m", "session"}, r));
-  EXPECT_EQ(21, r.exitStatus);
+  ASSERT_TRUE(vtdm::RunProgram({"iscsiadm", "-m", "session"}, r)) << r.out;
+  EXPECT_EQ("kzx2i: [1] 192.168.20.200:3260,1 iqn.2001-04.com.veltrin:storage.lun0 (non-flash)\n", r.out)
+      << "the session of the boot line";
 }
 
 TEST(BuilderHost, DriversBehindTheSeamMatchTheTree) {
