@@ -17,8 +17,16 @@ namespace {
 constexpr uint32_t kKelmerRev = 0x5717000;
 constexpr uint32_t kNinderRev = 0x5761000;
 
+// One Drumlin port alone: every APE access asks for the interface's state,
+// which costs a look at every adapter of the host.
+constexpr const char* kApeHost =
+    "host apehost\n"
+    "adapter wexa device=0x1687 bus=0x02 slot=1\n"
+    "port eth0\n";
+
 class Ape : public ::testing::Test {
  protected:
+  Ape() : host_(kApeHost) {}
   void SetUp() override {
     ASSERT_EQ(VTMAPI_OK, host_.status());
     a_ = host_.Nic("eth0");
@@ -244,4 +252,27 @@ TEST_F(Ape, ResetPrefersTheFirmwaresEvent) {
   EXPECT_EQ(1, IsAPERunning(a_));
   host_.Fault("eth0", "map.devmem", ENOMEM);
   EXPECT_EQ(8u, ResetAPE(a_));
+}
+
+TEST_F(Ape, MutexHeldByTheFirmwareIsNotGranted) {
+  ScopedFakeClock clock;
+  Poke1(0x8430, 0x1);  // the firmware holds mutex 4
+  Poke1(kApeRegEventStatus, 0x00000112);
+  EXPECT_EQ(0, OBTAIN_APE_MUTEX(a_, kApeEventMutex));
+  EXPECT_EQ(999u, clock->slept());  // 1000 reads, 1 ms apart
+  // The request was withdrawn; the firmware keeps its mutex.
+  EXPECT_EQ(0u, Bar1(0x8410));
+  EXPECT_EQ(0x1u, Bar1(0x8430));
+
+  // An event cannot be posted while the firmware holds the mailbox.
+  EXPECT_EQ(232u, SendApeEvent(a_, kApeEventShutdown, 0, 0, nullptr, 0));
+  EXPECT_EQ(999u + 10 * 999 + 9 * 250, clock->slept());
+  EXPECT_EQ(0x00000112u, Bar1(kApeRegEventStatus));
+  EXPECT_EQ(0u, Bar1(0x8410));
+
+  // Once the firmware lets go, the mutex is ours at once.
+  Poke1(0x8430, 0);
+  EXPECT_EQ(-1, OBTAIN_APE_MUTEX(a_, kApeEventMutex));
+  RELEASE_APE_MUTEX(a_, kApeEventMutex);
+  EXPECT_EQ(0u, Bar1(0x8430));
 }
