@@ -35,6 +35,7 @@ const char* const kRoceStatNames[kRoceStatSlots] = {
 namespace {
 
 using namespace vtdm::zr4;
+using namespace vtdm::chipregs;
 
 constexpr const char* kRdmaClass = "/sys/class/infiniband";
 constexpr size_t kMaxStatsFile = 64 * 1024;

@@ -3,15 +3,15 @@
 // the RDMA driver.
 //
 // Link data and FEC data live in the register window, one block per port of
-// the chip (the management firmware keeps them there):
-//   link data: kZr4RegLinkDataBase + port * kZr4RegLinkDataPortStride, 23
-//              words in the slot order of get_link_data;
-//   FEC:       kZr4RegFecBase + port * kZr4RegFecPortStride: FEC type code,
-//              corrected-error count at +4, uncorrected-error count at +8.
+// the chip, at the places of ChipRegs.h (kZr4RegLinkDataBase,
+// kZr4RegFecBase): the link data in the slot order of get_link_data, the FEC
+// block as type code, corrected-error count at +4, uncorrected at +8.
 // The RoCE counters come from the RDMA driver's debugfs file
 // "/sys/kernel/debug/ozdr/<rdma device>/stats", one "name: value" line each.
 #ifndef VTDM_CHIPS_ZR4_STATS_H
 #define VTDM_CHIPS_ZR4_STATS_H
+
+#include "ChipRegs.h"
 
 #include <cstdint>
 
@@ -19,11 +19,7 @@ struct _ADAPTER_INFO;
 
 namespace vtdm {
 namespace zr4 {
-constexpr uint32_t kZr4RegLinkDataBase = 0x9A00;
-constexpr uint32_t kZr4RegLinkDataPortStride = 0x80;
-constexpr uint32_t kZr4RegFecBase = 0x9C00;
-constexpr uint32_t kZr4RegFecPortStride = 0x10;
-constexpr uint32_t kLinkDataSlots = 23;
+constexpr uint32_t kLinkDataSlots = chipregs::kZr4LinkDataWords;
 constexpr uint32_t kRoceStatSlots = 24;
 // The RoCE counter names in slot order.
 extern const char* const kRoceStatNames[kRoceStatSlots];

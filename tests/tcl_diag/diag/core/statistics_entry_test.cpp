@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vtdm_test;
 
@@ -77,17 +78,17 @@ TEST(MakerStatisticsExEntry, GroupsByVersionOnZr4) {
   ASSERT_EQ(VTMAPI_OK, lib.status);
   lib.FillStats("eth5");
   std::vector<std::string> names = DriverStatNames("eth5");
-  // Port 0's FEC and link-data blocks, and the RoCE counters of ozdr0.
+  // Distinct words in port 0's link-data block, so each slot can be told
+  // apart; words 1, 2, 4 and 5 and the FEC mode follow the port's link.
   std::string err;
-  using namespace vtdm::zr4;
-  uint32_t fec[3] = {4, 17, 3};
-  for (uint32_t i = 0; i < 3; ++i)
-    ASSERT_TRUE(vtdm::PokeSimRegister(lib.root(), "eth5", 0, kZr4RegFecBase + 4 * i, fec[i], &err)) << err;
-  for (uint32_t i = 0; i < kLinkDataSlots; ++i)
+  using namespace vtdm::chipregs;
+  for (uint32_t i = 0; i < kZr4LinkDataWords; ++i)
     ASSERT_TRUE(vtdm::PokeSimRegister(lib.root(), "eth5", 0, kZr4RegLinkDataBase + 4 * i, 100 + i, &err)) << err;
+  ASSERT_TRUE(vtdm::PokeSimRegister(lib.root(), "eth5", 0, kZr4RegFecBase + 4, 17, &err)) << err;
+  ASSERT_TRUE(vtdm::PokeSimRegister(lib.root(), "eth5", 0, kZr4RegFecBase + 8, 3, &err)) << err;
   std::string roce;
-  for (uint32_t i = 0; i < kRoceStatSlots; ++i)
-    roce += std::string(kRoceStatNames[i]) + ": " + std::to_string(500 + i) + "\n";
+  for (uint32_t i = 0; i < vtdm::zr4::kRoceStatSlots; ++i)
+    roce += std::string(vtdm::zr4::kRoceStatNames[i]) + ": " + std::to_string(500 + i) + "\n";
   WriteText(vtdm::RootPath("/sys/kernel/debug/ozdr/ozdr0/stats"), roce);
 
   uint32_t h = lib.Handle("eth5");
@@ -101,22 +102,32 @@ TEST(MakerStatisticsExEntry, GroupsByVersionOnZr4) {
     EXPECT_EQ(LastValueOf(names, "rx_ucast_pkts", true), s.tsly_statistics.ifHCInUcastPkts);
     EXPECT_EQ(kNo, s.TxLargeSendFrames);
     EXPECT_EQ(version >= 3 ? LastValueOf(names, "brb_discards", false) : 0u, s.BrbDiscards);
-    EXPECT_EQ(version >= 4 ? 4u : 0u, s.FecMode);
+    EXPECT_EQ(version >= 4 ? 4u : 0u, s.FecMode);  // Reed-Solomon, automatic at 25G
     EXPECT_EQ(version >= 4 ? 17u : 0u, s.FecCoreErrCnt);
     EXPECT_EQ(version >= 4 ? 3u : 0u, s.FecUnCoreErrCnt);
     EXPECT_EQ(version >= 5 ? 500u : 0u, s.rdma_sent_bytes);
     EXPECT_EQ(version >= 5 ? 523u : 0u, s.rdma_resp_remote_access_errors);
     EXPECT_EQ(version >= 6 ? 100u : 0u, s.ChipMode);
+    EXPECT_EQ(version >= 6 ? 1u : 0u, s.MfwLinkState);
+    EXPECT_EQ(version >= 6 ? 25000u : 0u, s.LinkSpeed);
     EXPECT_EQ(version >= 6 ? 107u : 0u, s.FlowControl);
     EXPECT_EQ(version >= 6 ? 109u : 0u, s.Autoneg);  // slot 8 is skipped
     EXPECT_EQ(version >= 6 ? 119u : 0u, s.MfwRawLinkState);
     EXPECT_EQ(0u, s.TxPre2Fir) << "only for 0x81xx devices";
     EXPECT_EQ(0u, s.FCoERxFrames);
   }
+  // The link goes down: the firmware's words follow.
+  lib.Set("eth5", "link", "0");
+  Vt_TSLY_STATISTICS_EX s;
+  memset(&s, 0, sizeof s);
+  s.version = 6;
+  ASSERT_EQ(VTMAPI_OK, VtmapiGetTSLYNicStatisticsEx(h, &s));
+  EXPECT_EQ(0u, s.MfwLinkState);
+  EXPECT_EQ(0u, s.PcsLink);
+  EXPECT_EQ(0u, s.LinkSpeed);
   // A failed link-data read leaves its fields all ones; the others still fill.
   lib.Fault("eth5", "map.devmem", EIO);
   lib.Fault("eth5", "debugfs.reg_read", EIO);
-  Vt_TSLY_STATISTICS_EX s;
   memset(&s, 0, sizeof s);
   s.version = 6;
   ASSERT_EQ(VTMAPI_OK, VtmapiGetTSLYNicStatisticsEx(h, &s));
@@ -159,29 +170,34 @@ TEST(MakerStatisticsExEntry, FcoeFunctionReadsItsFcHost) {
   DemoLibrary lib;
   ASSERT_EQ(VTMAPI_OK, lib.status);
   std::string dir = vtdm::RootPath("/sys/class/fc_host/host7/statistics/");
-  WriteText(dir + "fc_no_free_exch", "0x2a\n");
-  WriteText(dir + "fc_no_free_exch_xid", "0x2b\n");
   WriteText(dir + "tx_words", "0xffffffffff\n");
+  unlink((dir + "fc_seq_not_found").c_str());  // a kernel without this counter
   Vt_TSLY_STATISTICS_EX s;
   memset(&s, 0, sizeof s);
   s.version = 8;
   s.FcSeqNotFound = 5;  // no such file: its slot stays zero
   ASSERT_EQ(VTMAPI_OK, VtmapiGetTSLYNicStatisticsEx(lib.Handle("host7"), &s));
-  EXPECT_EQ(0x2au, s.FCNoFreeExch);
-  EXPECT_EQ(0x2bu, s.FCNoFreeExchXid);
+  // Every counter of the FC host, slot by slot (slot 24 is reserved).
+  const uint64_t* first = &s.FCoEDumpedFrames;
+  const uint64_t* tail = &s.FCoERxFrames;
+  for (uint32_t i = 0; i < kFcoeStatSlots; ++i) {
+    if (i == 24) continue;
+    const uint64_t got = i < 24 ? first[i] : tail[i - 25];
+    std::string text = ReadText(dir + kFcoeStatFiles[i]);
+    uint64_t want = text.empty() ? 0 : std::stoull(text, nullptr, 16);
+    EXPECT_EQ(want, got) << kFcoeStatFiles[i];
+  }
   EXPECT_EQ(0xffffffffffu, s.FCoETxWords);
+  EXPECT_NE(0u, s.FCoERxFrames);
   EXPECT_EQ(0u, s.FcSeqNotFound);
-  uint64_t rx = std::stoull(ReadText(dir + "rx_frames"), nullptr, 16);
-  EXPECT_EQ(rx, s.FCoERxFrames);
-  EXPECT_NE(0u, rx);
   EXPECT_EQ(0u, s.tsly_statistics.version) << "nothing else is read for an FCoE function";
   EXPECT_EQ(0u, s.TxLargeSendFrames);
 
-  // Version 6 reads the function as a Zr4 NIC (and fails on its maker read).
+  // Version 6 reads the function as a Zr4 NIC, not its FC host.
   memset(&s, 0, sizeof s);
   s.version = 6;
   VtmapiGetTSLYNicStatisticsEx(lib.Handle("host7"), &s);
-  EXPECT_EQ(0u, s.FCNoFreeExch);
+  EXPECT_EQ(0u, s.FCoERxFrames);
 
   // A directory entry that cannot be read fails the read; a missing folder is 128.
   mkdir((dir + "link_failure_count.d").c_str(), 0755);
