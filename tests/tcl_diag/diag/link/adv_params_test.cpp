@@ -48,23 +48,12 @@ TEST(AdvParamDispatch, UnknownKeysTouchNothing) {
   EXPECT_NE(0, access(vtdm::RootPath("/opt/Veltrin_Corporation").c_str(), F_OK));
 }
 
-TEST(AdvParamDispatch, ParametersWithoutHandlersAnswerNotAvailable) {
-  SimNic n = Morvik();
-  SeamRecorder seam;
-  size_t without = 0;
+TEST(AdvParamDispatch, EveryParameterHasAGetterAndASetter) {
   for (size_t i = 0; i < kAdvParamHandlerCount; ++i) {
     const AdvParamHandler& h = kAdvParamHandlers[i];
-    if (h.get != nullptr) continue;
-    ++without;
-    char buf[8] = "x";
-    uint32_t len = sizeof buf;
-    EXPECT_EQ(kParamNotBuiltYet, GetCurrentVal(&n.rec, h.key, buf, &len)) << h.key;
-    EXPECT_EQ(kParamNotBuiltYet, SetCurrentVal(&n.rec, h.key, "1")) << h.key;
-    EXPECT_EQ(8u, len);
+    EXPECT_NE(nullptr, h.get) << h.key;
+    EXPECT_NE(nullptr, h.set) << h.key;
   }
-  EXPECT_GT(without, 0u);
-  EXPECT_TRUE(seam.Ioctls().empty());
-  EXPECT_EQ("", Recorded());
   // Every key of the restore lists has a row.
   for (const char* const* k = Zr4AdvParamKeyList; *k; ++k) {
     bool found = false;
