@@ -41,6 +41,15 @@
 //     "get_fec"                          -> the FEC type code in decimal (1 off,
 //                                           2 Fire-code, 4 Reed-Solomon, 8 automatic)
 //     "set_fec <code>"                   -> "0"; an unknown code fails with EINVAL
+//     "nvm_cfg_len <option>"             -> the length of the NVRAM configuration
+//                                           option's value in bytes, decimal
+//     "nvm_cfg_get <option> <entity>"    -> the option's value for the port
+//                                           (entity) as 0x-hexadecimal text
+//     "nvm_cfg_set <option> <entity> <value> [<option> <entity> <value> ...]"
+//                                        -> "0"; all or nothing: an unknown option
+//                                           or a value wider than the option's
+//                                           length fails the whole write (EINVAL)
+//     "nvm_cfg_restore"                  -> "0"; every option back to its default
 //   /sys/kernel/debug/ozd/<bb:dd.f>/phy
 //     "read_sfp 0x<i2c address>"         -> the 256 bytes of the page as 512
 //                                           hexadecimal digits and a newline

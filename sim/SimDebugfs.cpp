@@ -98,6 +98,8 @@ int SimDebugfsCommand(SimPort& p, const std::string& node, const std::string& co
   if (node == "ozd.tests" && (w[0] == "get_fec" || w[0] == "set_fec"))
     return FecCommand(p, w, answer);
   if (node == "ozd.phy" && w[0] == "read_sfp") return SfpCommand(p, w, answer);
+  if (node == "ozd.tests" && w[0].compare(0, 8, "nvm_cfg_") == 0)
+    return SimNvmCfgCommand(p, w, answer);
   return EINVAL;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace vtdm {
 namespace sim {
@@ -21,6 +22,10 @@ int SimIfIoctl(SimPort& port, unsigned long request, void* ifreq);
 // ("kzx2x.tests", "ozd.tests", "ozd.phy").
 int SimDebugfsCommand(SimPort& port, const std::string& node, const std::string& command,
                       std::string* answer);
+
+// The "nvm_cfg_*" commands of the Zr4 core driver's "tests" file (w: the
+// command's words, w[0] the command).
+int SimNvmCfgCommand(SimPort& port, const std::vector<std::string>& w, std::string* answer);
 
 // The request name faults are keyed by for an ethtool command.
 const char* EthtoolRequestName(uint32_t cmd);
