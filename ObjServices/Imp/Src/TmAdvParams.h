@@ -1,0 +1,118 @@
+// Advanced driver parameters in the object model: the parameter record that
+// callers read and write, the fixed-size record of an enumerated parameter's
+// choices, the reading of a NIC's parameters from the device-access texts
+// (GetAdvancedParams) and the check of new values against the current list
+// (CheckParams). Shared by functions, NIC devices, the adapter's port mode and
+// the port's link settings.
+#ifndef VTDM_OBJIMP_TMADVPARAMS_H
+#define VTDM_OBJIMP_TMADVPARAMS_H
+
+#include "ErrorStatus.h"
+#include "TmTypes.h"
+#include "TslyString.h"
+
+#include <cstdint>
+#include <vector>
+
+// Kind of a parameter (32-bit).
+enum eParamType : uint32_t {
+  kIntParam = 0,
+  kEnumParam = 1,
+  kStringParam = 2,
+};
+
+// One parameter. Members are copied and destroyed one by one.
+struct ADVANCED_PARAM_INFO {
+  TslyString Name;         // the key, e.g. JumboPacket
+  TslyString Description;  // the display name
+  eParamType Type = kIntParam;
+  U32 IntMin = 0;
+  U32 IntMax = 0;
+  U32 IntStep = 0;
+  U64 IntBase = 10;  // 10 or 16: the base of the integer's texts
+  U32 IntCurrentValue = 0;
+  U32 IntDefaultValue = 0;
+  std::vector<U32> EnumPossibleValues;           // pairwise with EnumValueDescriptions
+  std::vector<TslyString> EnumValueDescriptions;
+  U32 EnumCurrentValue = 0;
+  U32 EnumDefaultValue = 0;
+  U32 StrMaxLength = 0;
+  TslyString StrCurrentValue;
+  TslyString StrDefaultValue;
+};
+
+// A 256-byte NUL-terminated text.
+struct Vt_String_256 {
+  char String[256];
+};
+
+// The choices of one enumerated parameter in fixed-size form.
+struct Vt_ENUM_ADVANCED_PARAM_INFO {
+  char Name[256];         // NUL-terminated, at most 255 characters
+  char Description[256];  // NUL-terminated, at most 255 characters
+  eParamType Type = kEnumParam;
+  std::vector<U32> EnumPossibleValues;
+  std::vector<Vt_String_256> EnumValueDescriptions;
+  U32 EnumCurrentValue = 0;
+  U32 EnumDefaultValue = 0;
+  U32 TotalPossibleParamValues = 0;
+
+  Vt_ENUM_ADVANCED_PARAM_INFO() : Name(), Description() {}
+};
+
+// The parse records of the device-access parameter texts. They live in their
+// own namespace: the device-access catalogue has a descriptor of the same
+// name (AdvParams.h) that means something else.
+namespace TmAdvParam {
+
+struct _PARAM_ENUM_INFO {
+  U32 Value = 0;
+  TslyString Name;
+};
+
+// One parameter's description as parsed; texts empty and Base 10 at the start.
+struct _PARAM_INFO {
+  TslyString Name;
+  TslyString Value;
+  TslyString ParamDesc;
+  TslyString Type;
+  TslyString Default;
+  TslyString Optional;
+  TslyString Min;
+  TslyString Max;
+  TslyString Step;
+  U8 Base = 10;
+  U32 LimitText = 0;
+  TslyString UpperCase;
+  U32 NumOfEnum = 0;
+  std::vector<_PARAM_ENUM_INFO> Enum;
+  TslyString Control;
+};
+
+// A description text (key NUL value NUL ..., ended by an empty key) into
+// paramInfo; true when it named a type. Null reads as an empty text.
+bool parseParamInfo(U8* pParamBuf, _PARAM_INFO& paramInfo);
+// A choice list (number NUL name NUL ..., ended by an empty number) into
+// paramInfo; true when at least one choice was read.
+bool parseEnumParamInfo(U8* pEnumBuf, _PARAM_INFO& paramInfo);
+
+// A number text read in base 10 or 16 (16 accepts a "0x" prefix), cut to
+// its low 32 bits.
+U32 ReadParamNumber(const TslyString& text, U32 base);
+
+}  // namespace TmAdvParam
+
+// Appends one record per parameter of the NIC to params and one per
+// enumerated parameter to VtEnumParams: eOk, the mapped device-access status
+// of the list read, eMemAllocFailed, or eFailed for a failure inside the
+// per-parameter loop (what was appended before stays).
+ErrorStatus GetAdvancedParams(U32 uHdl, std::vector<ADVANCED_PARAM_INFO>& params,
+                              std::vector<Vt_ENUM_ADVANCED_PARAM_INFO>& VtEnumParams);
+
+// Checks new values against the current list; may change vNewParams (an
+// enumerated value that is not a choice becomes the default, an integer takes
+// the current record's base). False at the first refusal.
+bool CheckParams(const std::vector<ADVANCED_PARAM_INFO>& vCurrentParams,
+                 std::vector<ADVANCED_PARAM_INFO>& vNewParams, bool bIgnoreNonMatchingParams);
+
+#endif

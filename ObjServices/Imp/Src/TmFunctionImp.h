@@ -1,0 +1,136 @@
+// One PCI function of an adapter port: its device-access handles and records,
+// its NIC device (and, with the storage model, its iSCSI and FCoE devices),
+// the function information record, the extended link status, the maker's
+// statistics, the chip predicates the rest of the model chooses by, and the
+// diagnostics operations (TmFunctionImpDiag.cpp).
+#ifndef VTDM_OBJIMP_TMFUNCTIONIMP_H
+#define VTDM_OBJIMP_TMFUNCTIONIMP_H
+
+#include "TmAdvParams.h"
+#include "TmFunctionTypes.h"
+#include "TmNdisDeviceTypes.h"
+#include "TmObjPtrs.h"
+#include "TmPhysicalAdapterTypes.h"  // eNicType
+#include "TmTslyObjImp.h"
+
+#include "SyncObjects.h"  // CCriticalSection
+#include "TslyString.h"
+#include "VtmapiApi.h"
+
+#include <vector>
+
+class TmFunctionImp : public TmTslyObjImp {
+  friend class TmFunction;
+  friend struct TmFunctionImpTestAccess;  // tests reach the records
+
+ public:
+  ErrorStatus refresh(U32 uFlags) override;
+  void PrintMemory(const char* szPrefix) override;
+
+  // ---- Readers ---------------------------------------------------------------
+  // Always eOk.
+  ErrorStatus GetFunctionInfo(FUNCTION_R_INFO& info);
+  // The raw device-access code (VTMAPI_*), not an ErrorStatus.
+  U32 GetLinkStatusExInfo(LINK_STATUS_EX& info);
+  ErrorStatus GetNICVltnStatsInfo(NDIS_TSLY_STATS_INFO& info);
+  ErrorStatus GetVtAdapterInfo(Vt_ADAPTER_INFO_EX& info);
+  // The four PCI ids cut to 16 bits; true.
+  bool GetDeviceIds(U16* ven_id, U16* dev_id, U16* sub_ven_id, U16* sub_id);
+  void GetMoreFunctionInfo(U32* bus_no, U32* device_no);
+  eNicType NicType();
+  U32 GetHandle();
+  U32 GetObjHash();
+  // Leaves the text as it is; eOk.
+  ErrorStatus GetSwitchName(TslyString& switchName);
+  // eNotSupported; nothing touched.
+  ErrorStatus GetCustomDiagnosticData(U8* pBuffer, U32 nLen);
+  U16 GetTestFlags();
+  U16 GetTestCount();
+  bool IsInDiag();
+
+  // ---- Children --------------------------------------------------------------
+  // eObjectNotThere (p unchanged) when the function has no such device.
+  ErrorStatus GetNdisDevice(TmNdisDevicePtr& p);
+  ErrorStatus GetISCSIDevice(TmISCSIDevicePtr& p);
+  ErrorStatus GetFCoEDevice(TmFCoEDevicePtr& p);
+  bool IsChildDevice(const char* sDeviceId);
+
+  // ---- Chip predicates ---------------------------------------------------------
+  bool IsK274();
+  bool IsK8V47();
+  bool IsK8V44();
+  bool IsK8V49();
+  bool IsZr3();
+  bool IsZr4();
+  bool IsZr4ArdentAdapter();
+  bool IsPollet();
+  bool IsPolletWithTslyPhy();
+  bool IsiSCSIBooted();
+  bool IsSingleFunctionMode();
+  bool IsBootDev();
+
+  // ---- Diagnostics (TmFunctionImpDiag.cpp) ---------------------------------------
+  // Tests, suspend and resume answer the device-access code unchanged.
+  U32 TestControlRegisters();
+  U32 TestMIIRegisters();
+  U32 TestEEPROM();
+  U32 TestInternalMemory();
+  U32 TestCPU();
+  U32 TestInterrupt();
+  U32 TestLoopBackMAC();
+  U32 TestLoopBackPhysical();
+  U32 TestLEDs(U32 uBlinkDuration);
+  U32 SuspendDriver(bool bIsLegacyCableDiag);
+  U32 ResumeDriver(bool bIsLegacyCableDiag);
+  ErrorStatus InitDiag();
+  ErrorStatus UnInitDiag();
+  // Sets m_uSupportedTestFlags and m_uSupportedTestCount.
+  void InitSupportedTests();
+  bool IsCPUTestSupported();
+  bool IsMIIRegisterTestSupported(bool bExternalPHY);
+  bool IsPHYLoopbackTestSupported(bool bExternalPHY);
+  bool IsMACLoopbackTestSupported();
+  bool IsEEPROMTestSupported();
+  bool IsLEDTestSupported();
+  bool IsCableTestSupported();
+
+ protected:
+  explicit TmFunctionImp(TmFunction* pApiObj);
+  ~TmFunctionImp() override;
+
+  // Set-up by the port (through TmFunction).
+  ErrorStatus SetNicHandle(U32 uHdl);
+  // Id, handle and the two records, then the first full refresh.
+  ErrorStatus SetIdAndHandle(const char* sId, U32 uHdl, const Vt_ADAPTER_INFO_EX& adaptInfo,
+                             Vt_TSLY_ADAPTER_INFO_EX* pTslyAdaptInfo);
+
+ private:
+  void DeleteNdisDevice();
+  void DeleteISCSIDevice();
+  void DeleteFCoEDevice();
+  U32 ChipNumber() const;
+  bool IsTessalyType() const;  // NIC type 4, 5 or 6
+
+  U32 m_uHdl;    // the function's own device-access NIC handle
+  U32 m_nicHdl;  // the port's first handle (boot configuration, storage children)
+  Vt_ADAPTER_INFO_EX m_AdaptEx;
+  Vt_TSLY_ADAPTER_INFO_EX mTslyAdapt;  // all zero when the port had none
+  Vt_LINK_STATUS_EX m_LinkStatusEx;    // version 0 when the last refresh read failed
+  TmNdisDevice* m_pNdisDevice;         // owned, or null
+  TmISCSIDevice* m_pISCSIDevice;       // owned, or null
+  TmFCoEDevice* m_pFCoEDevice;         // owned, or null
+  CCriticalSection m_CS;               // no operation takes it
+  U16 m_uSupportedTestFlags;
+  U16 m_uSupportedTestCount;
+  bool m_bInDiag;
+  std::vector<ADVANCED_PARAM_INFO> mAdvParams;
+  std::vector<Vt_ENUM_ADVANCED_PARAM_INFO> mVtEnumAdvParams;
+  bool mbRefreshCache;
+  U8* mpFCoEBootCfgBuffer;   // owned, or null
+  U8* mpiSCSIBootCfgBuffer;  // owned, or null
+};
+
+// NIC type 4, 5 or 6 and PCI device 0x4401 or 0x170C.
+bool IsK274(const Vt_ADAPTER_INFO_EX& adapterInfoEx);
+
+#endif
