@@ -99,6 +99,8 @@ int GetRoCECurMtuVal(_ADAPTER_INFO* adapter, char* value, uint32_t* length);
 int SetRoCECurMtuVal(_ADAPTER_INFO* adapter, const char* value);
 
 // --- Device-access services -------------------------------------------------
+// GetNicParamEnumInfo and GetPermMacAddr belong to the device-access API
+// (api/VtmapiApi.h); they are declared here too for the core and link callers.
 
 // Formats an enumeration table (rows before the one named "Invalid") into an
 // enumeration list: value text and name text, each terminated, then one more
