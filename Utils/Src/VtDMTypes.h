@@ -1,8 +1,13 @@
-// Fixed-size scalar types of the management interfaces.
+// Fixed-size scalar types of the management interfaces. C and C++ clients of
+// the management C API include it alike.
 #ifndef VTDM_TYPES_H
 #define VTDM_TYPES_H
 
+#ifdef __cplusplus
 #include <cstdint>
+#else
+#include <stdint.h>
+#endif
 
 typedef uint8_t VtDM_UINT8;
 typedef uint16_t VtDM_UINT16;

@@ -15,19 +15,12 @@
 
 #include "ShmSemaphore.h"
 #include "VtDMConfigTypes.h"
+#include "VtDMEventData.h"
 #include "VtDMStatus.h"
 #include "VtSMLayout.h"
 
 #include <string>
 
-// The caller's event record.
-struct VtDM_EVENT_DATA {
-  VtDM_UINT64 version;
-  VtDM_UINT32 handle;
-  VtDM_UINT32 uType;  // eVtDM_CONFIG_TYPES
-  VtDM_UINT64 reserved1, reserved2, reserved3, reserved4, reserved5;
-};
-static_assert(sizeof(VtDM_EVENT_DATA) == 56, "event record of the C API");
 
 // The process-local view, set when the segment is mapped.
 extern void* shMem;

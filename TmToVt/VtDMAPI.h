@@ -1,0 +1,78 @@
+// The management C API: the VtDM_ entry points through which the agent and
+// the command line utility reach the management library. Plain C.
+//
+// HOW THE FACADE IS BUILT
+// Almost every entry point is one row of a family table, VtDMAPI_<Family>.def.
+// A row names the entry point, the Vt_ operation it forwards to, its
+// parameter list and its argument list:
+//
+//   VTDM_ENTRY(VtDM_Refresh, Vt_refresh, (VtDM_UINT32 nHandle, VtDM_UINT32 uRefreshFlags),
+//              (nHandle, uRefreshFlags))
+//
+// Row kinds:
+//   VTDM_ENTRY            guarded: VtDM_eNotYetInit (86) before start-up, touching
+//                         no argument; otherwise the Vt_ operation's status as it is.
+//   VTDM_ENTRY_OPEN       not guarded: forwards at any time (address converters,
+//                         the handle-map dump).
+//   VTDM_ENTRY_ANNOUNCED  guarded, and writes "<entry>() : Entered\n" to the debug
+//                         log (level 1) before the guard.
+//
+// The same rows expand three times: here into the C declarations of the
+// entry points, in VtOps.h into the declarations of the Vt_ operations, and
+// in VtDMAPI_<Family>.cpp (which is just VtDMAPIFrame.h followed by the .def)
+// into the forwarders. To add a family:
+//   1. write VtDMAPI_<Family>.def with its rows;
+//   2. add VtDMAPI_<Family>.cpp: #include "VtDMAPIFrame.h" then the .def;
+//   3. add the .def to VtDMAPI_AllRows.def, and the family's records header
+//      to the record includes below.
+// To add an entry point to a family, add its row; nothing else changes. The
+// Vt_ operation itself is defined in the family's Vt_<Family>.cpp.
+//
+// Entry points with logic of their own (start and stop, the library version,
+// host information, events, error texts, the debug switch) are declared
+// below the table and defined in VtDMAPI.cpp.
+#ifndef VTDM_API_H
+#define VTDM_API_H
+
+// Records of every family.
+#include "VtDMApiTypes.h"
+#include "VtDMLinkStatus.h"
+
+// Declarations of the table's entry points.
+#define VTDM_ENTRY(api, impl, params, args) VTDM_EXTERN_C VtDM_Status api params;
+#define VTDM_ENTRY_OPEN VTDM_ENTRY
+#define VTDM_ENTRY_ANNOUNCED VTDM_ENTRY
+#include "VtDMAPI_AllRows.def"
+#undef VTDM_ENTRY
+#undef VTDM_ENTRY_OPEN
+#undef VTDM_ENTRY_ANNOUNCED
+
+// Starts the library: the shared-memory segment, the handle map, the host
+// and its discovery, this process's client slot. 0 (also when already
+// started), VtDM_eMmapFailed (379), or the status of the host start-up.
+VTDM_EXTERN_C VtDM_Status VtDM_Initialize(VtDM_Boolean bEnableAEN, VtDM_Boolean bLock);
+// Stops it; VtDM_eNotYetInit (86) when it was not started.
+VTDM_EXTERN_C VtDM_Status VtDM_UnInitialize(void);
+// 1 after a successful VtDM_Initialize, 0 otherwise.
+VTDM_EXTERN_C VtDM_Boolean IsInitialized(void);
+VTDM_EXTERN_C VtDM_UINT32 Vt_getVtThreadID(void);
+
+// The management library's version (2.0.150), or with Reserved 2 on input
+// the device-access library's. 86 before start-up; VtDM_eNullPointer (394)
+// without a record.
+VTDM_EXTERN_C VtDM_Status VtDM_GetLibraryVersion(VtDM_VersionInfo* pVersion);
+
+// Events posted for this process since its last call (not guarded).
+VTDM_EXTERN_C VtDM_Status VtDM_GetEvents(VtDM_UINT32 uHandle, VtDM_EVENT_DATA** EventBuf,
+                                         VtDM_UINT32 NumOfEvents,
+                                         VtDM_UINT32* RemainingEvents);
+// "Error Code %d: " and the status's text into a 128-byte buffer (not guarded).
+VTDM_EXTERN_C VtDM_Status VtDM_GetErrorString(VtDM_Status code, char* strErr_128);
+// Non-zero stops the library's console messages (not guarded).
+VTDM_EXTERN_C void VtDM_setDebugMode(VtDM_Boolean mode);
+
+// The library state (exported).
+VTDM_EXTERN_C VtDM_Boolean g_bIsInitialized;
+VTDM_EXTERN_C VtDM_UINT32 g_nVtThreadId;
+
+#endif

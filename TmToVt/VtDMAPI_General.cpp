@@ -1,0 +1,3 @@
+// Forwarders of the General rows (see VtDMAPI.h).
+#include "VtDMAPIFrame.h"
+#include "VtDMAPI_General.def"

@@ -1,0 +1,3 @@
+// Forwarders of the HandleMgmt rows (see VtDMAPI.h).
+#include "VtDMAPIFrame.h"
+#include "VtDMAPI_HandleMgmt.def"
