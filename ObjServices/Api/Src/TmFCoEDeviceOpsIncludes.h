@@ -1,0 +1,7 @@
+// The types that the rows of TmFCoEDeviceOps.def name.
+#ifndef VTDM_TMFCOEDEVICE_OPS_INCLUDES_H
+#define VTDM_TMFCOEDEVICE_OPS_INCLUDES_H
+
+#include "TmStorageTypes.h"
+
+#endif

@@ -1,0 +1,29 @@
+// A PCI network function with its NIC, iSCSI and FCoE devices.
+// Interface class over TmFunctionImp: its operations come from TmFunctionOps.def
+// through the forwarding frame (TmOpsFrame.h).
+#ifndef VTDM_TMFUNCTION_H
+#define VTDM_TMFUNCTION_H
+
+#include "ErrorStatus.h"
+#include "TmObjPtrs.h"
+#include "TmTslyObj.h"
+#include "TmTypes.h"
+#include "TslyString.h"
+#include "TmFunctionOpsIncludes.h"
+
+#include <map>
+#include <vector>
+
+class TmFunction : public TmTslyObj {
+#define TM_OPS_TABLE "TmFunctionOps.def"
+#include "TmOpsDeclare.inc"
+
+ protected:
+  TmFunction();
+  ~TmFunction() override;
+
+  friend class TmPhysicalPortImp;
+  friend struct TmObjTestPeer;
+};
+
+#endif

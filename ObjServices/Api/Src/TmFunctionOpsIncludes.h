@@ -1,0 +1,12 @@
+// The types that the rows of TmFunctionOps.def name (owned with the table).
+#ifndef VTDM_TMFUNCTION_OPS_INCLUDES_H
+#define VTDM_TMFUNCTION_OPS_INCLUDES_H
+
+#include "TmAdvParams.h"
+#include "TmFunctionTypes.h"
+#include "TmNdisDeviceTypes.h"
+#include "TmPhysicalAdapterTypes.h"  // eNicType
+#include "TmStorageTypes.h"
+#include "VtmapiApi.h"
+
+#endif

@@ -1,0 +1,37 @@
+// The host: the root of the object tree, once per process (GetTmHost).
+// Interface class over TmHostImp: its operations come from TmHostOps.def
+// through the forwarding frame (TmOpsFrame.h).
+#ifndef VTDM_TMHOST_H
+#define VTDM_TMHOST_H
+
+#include "ErrorStatus.h"
+#include "TmObjPtrs.h"
+#include "TmTslyObj.h"
+#include "TmTypes.h"
+#include "TslyString.h"
+#include "TmHostOpsIncludes.h"
+
+#include <map>
+#include <vector>
+
+class TmHost : public TmTslyObj {
+#define TM_OPS_TABLE "TmHostOps.def"
+#include "TmOpsDeclare.inc"
+
+  // The result of the host's first init(), kept by GetTmHost; no
+  // implementation object is involved.
+  void SetInitStatus(ErrorStatus status) { m_nInitStatus = status; }
+  ErrorStatus GetInitStatus() { return m_nInitStatus; }
+
+ private:
+  TmHost();
+  ~TmHost() override;
+
+  ErrorStatus m_nInitStatus;
+
+  friend TmHostPtr GetTmHost();
+  friend void DestroyTmHost();
+  friend struct TmObjTestPeer;
+};
+
+#endif

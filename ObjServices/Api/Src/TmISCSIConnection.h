@@ -1,0 +1,30 @@
+// The connection of a connected iSCSI session.
+// Interface class over TmISCSIConnectionImp: its operations come from TmISCSIConnectionOps.def
+// through the forwarding frame (TmOpsFrame.h).
+#ifndef VTDM_TMISCSICONNECTION_H
+#define VTDM_TMISCSICONNECTION_H
+
+#include "ErrorStatus.h"
+#include "TmObjPtrs.h"
+#include "TmTslyObj.h"
+#include "TmTypes.h"
+#include "TslyString.h"
+#include "TmStorageTypes.h"
+#include "TmISCSIConnectionOpsIncludes.h"
+
+#include <map>
+#include <vector>
+
+class TmISCSIConnection : public TmTslyObj {
+#define TM_OPS_TABLE "TmISCSIConnectionOps.def"
+#include "TmOpsDeclare.inc"
+
+ protected:
+  explicit TmISCSIConnection(U64 u64UniqueConnId);
+  ~TmISCSIConnection() override;
+
+  friend class TmISCSISessionImp;
+  friend struct TmObjTestPeer;
+};
+
+#endif

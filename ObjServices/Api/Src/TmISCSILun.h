@@ -1,0 +1,30 @@
+// A LUN of an iSCSI target.
+// Interface class over TmISCSILunImp: its operations come from TmISCSILunOps.def
+// through the forwarding frame (TmOpsFrame.h).
+#ifndef VTDM_TMISCSILUN_H
+#define VTDM_TMISCSILUN_H
+
+#include "ErrorStatus.h"
+#include "TmObjPtrs.h"
+#include "TmTslyObj.h"
+#include "TmTypes.h"
+#include "TslyString.h"
+#include "TmStorageTypes.h"
+#include "TmISCSILunOpsIncludes.h"
+
+#include <map>
+#include <vector>
+
+class TmISCSILun : public TmTslyObj {
+#define TM_OPS_TABLE "TmISCSILunOps.def"
+#include "TmOpsDeclare.inc"
+
+ protected:
+  TmISCSILun(TslyString const& targetID, HCTL_INFO hctl, std::vector<LUN_SESSION> const& sessions);
+  ~TmISCSILun() override;
+
+  friend class TmISCSITargetImp;
+  friend struct TmObjTestPeer;
+};
+
+#endif

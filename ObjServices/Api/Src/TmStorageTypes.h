@@ -1,0 +1,88 @@
+// Records and enumerations of the storage objects (iSCSI and FCoE devices,
+// targets, sessions, connections, LUNs, portals, virtual N_Ports) as the
+// storage interface classes and the host pass them.
+//
+// The records the hardware objects read field by field are complete here
+// (portal, LUN and its session list, the target's origin and the login's
+// authentication kind); the others are declared only, and are completed
+// together with the storage implementation classes that fill them.
+#ifndef VTDM_TM_STORAGE_TYPES_H
+#define VTDM_TM_STORAGE_TYPES_H
+
+#include "TmTypes.h"
+#include "TmUtilityTypes.h"  // HCTL_INFO, VOLUME_R_INFO, SCSI_DEVICE_TYPE
+#include "TslyString.h"
+
+#include <vector>
+
+// How the host came to know an iSCSI target.
+enum eTargetType : U32 {
+  kStaticTarget = 0,
+  kISNSDiscovered = 1,
+  kSendTargetDiscovered = 2,
+  kPersistTarget = 3,
+  kOtherTarget = 4,
+  kHBADiscovered = 5,
+  kISER = 6,
+};
+
+// Authentication of an iSCSI login.
+enum IscsiAuthTypes : U32 {
+  IscsiNoAuthType = 0,
+  IscsiChapAuthType = 1,        // the target authenticates the initiator
+  IscsiMutualChapAuthType = 2,  // both directions
+};
+
+// A portal's information record, also the address record inside sessions and
+// persistent logins. Fixed size, no text objects.
+struct PORTAL_R_INFO {
+  U32 IpV4Address;  // network byte order in memory; 0 for an IPv6 portal
+  U8 IpV6Address[16];
+  S32 PortNumber;  // TCP port; 0 for an initiator portal
+  U8 HBAInstanceName[512];  // iface name, NUL padded; empty without an iface
+  U32 InitiatorPort;
+};
+
+// A session through which a LUN is seen.
+struct LUN_SESSION {
+  U64 SessionID;
+  U64 SessionID2;
+};
+
+// A LUN's record (iSCSI and FCoE LUNs fill the same one).
+struct LUN_R_INFO {
+  U32 SCSIUnitNumber = 0;
+  SCSI_DEVICE_TYPE DeviceType = INVALID_DEVICE_1;
+  U64 Capacity = 0xFFFFFFFFFFFFFFFFull;
+  TslyString VendorID;
+  TslyString ProductID;
+  TslyString ProductRevision;
+  TslyString DeviceName;
+  U32 valid = 0;
+  std::vector<VOLUME_R_INFO> Volumes;
+  std::vector<LUN_SESSION> Sessions;
+};
+
+// Completed with the storage implementation classes.
+struct ISCSI_R_INFO;
+struct ISCSI_GENERAL_CFG_EX_INFO;
+struct ISCSI_BOOT_CFG_INFO;
+struct ISCSI_STATS_R_INFO;
+struct ISCSI_NEGOTIATION_R_INFO;
+struct ISCSI_TARGET_R_INFO;
+struct ISCSI_PERSISTENT_LOGIN_INFO;
+struct ISCSI_SESSION_R_INFO;
+struct ISCSI_SESSION_STATS_INFO;
+struct ISCSI_CONNECTION_R_INFO;
+struct IFACE_FILE_INFO_EX;
+struct _Vt_ISCSI_IFACE_INFO;
+struct FCOE_R_INFO;
+struct FCOE_GENERAL_CFG_INFO;
+struct FCOE_BOOT_CFG_INFO;
+struct FCOE_HBA_STATISTICS;
+struct FCOE_TARGET_R_INFO;
+struct VNPORT_R_INFO;
+struct Vt_ADAPTER_INFO_EX;
+struct Vt_TSLY_ADAPTER_INFO_EX;
+
+#endif
