@@ -34,4 +34,9 @@ class TmHost : public TmTslyObj {
   friend struct TmObjTestPeer;
 };
 
+// The host singleton: created with one added reference on first use, deleted
+// with its whole tree by DestroyTmHost.
+TmHostPtr GetTmHost();
+void DestroyTmHost();
+
 #endif
