@@ -1,0 +1,309 @@
+// TmUtility: SCSI addresses to device nodes, the running devices behind a
+// remote port, the SCSI tools' readers and the world-wide port names of FC
+// virtual ports.
+#include "TmUtility.h"
+#include "TmUtilityLog.h"
+
+#include "SysRoot.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+using tmutil::kLogFailure;
+using tmutil::kLogProgress;
+
+namespace {
+
+constexpr U32 kToolBufLen = 512;
+
+bool StartsNoCase(const char* text, const char* prefix) { return strncasecmp(text, prefix, strlen(prefix)) == 0; }
+
+// Entries of a directory (without "." and ".."), in name order. False when
+// the directory cannot be listed or is empty.
+bool ListEntries(const char* dir, std::vector<std::string>& names) {
+  struct dirent** entries = nullptr;
+  int count = scandir(vtdm::RootPath(dir).c_str(), &entries, TmUtility::filter_name_list, alphasort);
+  if (count < 0) return false;
+  for (int i = 0; i < count; ++i) {
+    names.push_back(entries[i]->d_name);
+    free(entries[i]);
+  }
+  free(entries);
+  return !names.empty();
+}
+
+// The first directory entry of dir that the predicate accepts. A failing
+// stat of an entry ends the walk without an answer.
+template <typename Pred>
+bool FindDirectory(const char* dir, DIR_INFO& info, Pred accept) {
+  std::vector<std::string> names;
+  if (dir == nullptr || !ListEntries(dir, names)) return false;
+  for (const std::string& n : names) {
+    char path[4096];
+    snprintf(path, sizeof path, "%s/%s", dir, n.c_str());
+    struct stat st;
+    if (stat(vtdm::RootPath(path).c_str(), &st) != 0) return false;
+    if (S_ISDIR(st.st_mode) && accept(n.c_str())) {
+      info.name = n.c_str();
+      info.d_type = static_cast<int>(st.st_mode);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsNonSgName(const char* n) {
+  if (StartsNoCase(n, "scsi_changer") || StartsNoCase(n, "block") || strcasecmp(n, "tape") == 0 ||
+      StartsNoCase(n, "onstream_tape:os"))
+    return true;
+  size_t len = strlen(n);
+  return StartsNoCase(n, "scsi_tape:st") && len > 0 && n[len - 1] >= '0' && n[len - 1] <= '9';
+}
+
+// Runs one SCSI tool with its filters into a 512-byte buffer; true when it
+// succeeded and printed something.
+bool RunTool(const SHELL_COMMAND& cmd, char (&buf)[kToolBufLen]) {
+  return TmUtility::ExecShellCmd(cmd, buf, kToolBufLen, true) && buf[0] != '\0';
+}
+
+SHELL_COMMAND Tool(const char* program, const TslyString& device) {
+  SHELL_COMMAND cmd;
+  cmd.argv = {program, device.GetString()};
+  return cmd;
+}
+
+// The inquiry texts: the output, trimmed, must begin with the title; the
+// answer is the text after its last ':'.
+U32 InquiryText(const TslyString& device, const char* grepText, const char* title, TslyString& answer) {
+  char buf[kToolBufLen];
+  if (!RunTool(Tool("sg_inq", device).Grep(grepText), buf)) return 1;
+  answer = buf;
+  answer.Trim();
+  if (!StartsNoCase(answer.GetString(), title)) return 1;
+  return TmUtility::ReverseFindStr(answer, ':') ? 0 : 1;
+}
+
+}  // namespace
+
+bool TmUtility::Get_SG_Device(const char* dir_name, DIR_INFO& curdir_info) {
+  return FindDirectory(dir_name, curdir_info, [](const char* n) { return StartsNoCase(n, "scsi_generic"); });
+}
+
+bool TmUtility::Get_Non_SG_Devices(const char* dir_name, DIR_INFO& curdir_info) {
+  return FindDirectory(dir_name, curdir_info, IsNonSgName);
+}
+
+bool TmUtility::Get_First_Directory(const char* dir_name, DIR_INFO& first_dir) {
+  return FindDirectory(dir_name, first_dir, [](const char*) { return true; });
+}
+
+bool TmUtility::Process_hctl_Entry(const TslyString& dir, int& major, int& minor, bool bSGDevice) {
+  DIR_INFO entry{};
+  bool found = bSGDevice ? Get_SG_Device(dir.GetString(), entry) : Get_Non_SG_Devices(dir.GetString(), entry);
+  if (!found) return false;
+  TslyString devDir;
+  if (S_ISDIR(static_cast<mode_t>(entry.d_type))) {
+    TslyString entryDir;
+    entryDir.Format("%s/%s", dir.GetString(), entry.name.GetString());
+    DIR_INFO first{};
+    if (!Get_First_Directory(entryDir.GetString(), first)) first.name.Empty();
+    devDir.Format("%s/%s", entryDir.GetString(), first.name.GetString());
+  } else {
+    devDir.Format("%s/%s", dir.GetString(), entry.name.GetString());
+  }
+  if (!is_path_dir(devDir)) return false;
+  char line[256];
+  unsigned maj = 0, min = 0;
+  if (!readLine(devDir.GetString(), "dev", line, sizeof line) || sscanf(line, "%u:%u", &maj, &min) != 2)
+    return false;
+  major = static_cast<int>(maj);
+  minor = static_cast<int>(min);
+  return true;
+}
+
+int TmUtility::Enumerate_Device_Nodes(std::list<DEV_DIR_INFO>& devDirList) {
+  DIR* d = opendir(vtdm::RootPath("/dev").c_str());
+  if (d == nullptr) return errno;
+  for (;;) {
+    struct dirent* e = readdir(d);
+    if (e == nullptr) break;
+    std::string path = std::string("/dev/") + e->d_name;
+    struct stat st;
+    if (lstat(vtdm::RootPath(path).c_str(), &st) != 0) continue;
+    if (!S_ISBLK(st.st_mode) && !S_ISCHR(st.st_mode)) continue;
+    DEV_DIR_INFO info;
+    info.major = static_cast<int>(major(st.st_rdev));
+    info.minor = static_cast<int>(minor(st.st_rdev));
+    info.name = path.c_str();
+    devDirList.push_back(info);
+  }
+  closedir(d);
+  return 0;
+}
+
+bool TmUtility::GetDeviceName(const HCTL_INFO& inhctl, TslyString& deviceName, bool bSGDevice) {
+  std::list<DEV_DIR_INFO> nodes;
+  if (Enumerate_Device_Nodes(nodes) != 0 || nodes.empty()) return false;
+  TslyString root;
+  if (!Find_Sysfs_RootDir(root)) {
+    TMUTIL_LOG.Print(kLogFailure, "Unable to find SysFS Root Directory in TmUtility::GetDeviceName()\r\n");
+    return false;
+  }
+  TslyString dir;
+  dir.Format("%s%s/%d:%d:%d:%lld", root.GetString(), "/bus/scsi/devices", static_cast<int>(inhctl.h),
+             static_cast<int>(inhctl.c), static_cast<int>(inhctl.t), static_cast<long long>(inhctl.l));
+  int major = 0, minor = 0;
+  if (!Process_hctl_Entry(dir, major, minor, bSGDevice)) return false;
+  for (const DEV_DIR_INFO& n : nodes) {
+    if (n.major == major && n.minor == minor) {
+      deviceName = n.name;
+      TMUTIL_LOG.Print(kLogProgress, "TmUtility::GetDeviceName(). got deviceName = %s\r\n", deviceName.GetString());
+      return true;
+    }
+  }
+  return false;
+}
+
+U32 TmUtility::GetHctlList(TslyString& szDir, TslyString& pattern, std::list<HCTL_INFO>& hctlList) {
+  std::list<TslyString> targets;
+  int rc = EnumerateDirectories(szDir.GetString(), pattern.GetString(), 0x4000, targets);
+  if (rc != 0) {
+    TMUTIL_LOG.Print(kLogFailure, "EnumerateDirectories() call in TmUtility::GetHctl().No targets found for rport %s, error: %d\r\n",
+                     szDir.GetString(), rc);
+    return 1;
+  }
+  if (targets.empty()) {
+    TMUTIL_LOG.Print(kLogFailure, "targetDirList in TmUtility::GetHctl().No targets found for rport %s\r\n",
+                     szDir.GetString());
+    return 1;
+  }
+  szDir += "/";
+  szDir += targets.front();
+  std::list<TslyString> devices;
+  rc = EnumerateDirectories(szDir.GetString(), 0x4000, devices);
+  if (rc != 0) {
+    TMUTIL_LOG.Print(kLogFailure, "EnumerateDirectories() call in TmUtility::GetHctl().No targets found for rport %s, error: %d\r\n",
+                     szDir.GetString(), rc);
+    return 1;
+  }
+  if (devices.empty()) {
+    TMUTIL_LOG.Print(kLogFailure, "targetDirList in TmUtility::GetHctl().No targets found for rport %s\r\n",
+                     szDir.GetString());
+    return 1;
+  }
+  for (const TslyString& name : devices) {
+    HCTL_INFO hctl{};
+    std::string text = name.GetString();
+    if (!parseColonStr(&text[0], &hctl)) continue;
+    TslyString statePath;
+    statePath.Format("%s/%s/state", szDir.GetString(), name.GetString());
+    FILE* f = fopen(vtdm::RootPath(statePath.GetString()).c_str(), "re");
+    if (f == nullptr) {
+      TMUTIL_LOG.Print(kLogFailure, "targetDirList in TmUtility::GetHctl().State cannot be determined for  %s\r\n",
+                       name.GetString());
+      continue;
+    }
+    char line[255];
+    bool running = fgets(line, sizeof line, f) != nullptr && strstr(line, "running") != nullptr;
+    fclose(f);
+    if (running) hctlList.push_back(hctl);
+  }
+  return 0;
+}
+
+U32 TmUtility::GetReadCapacity(const TslyString& device, U64& capacity) {
+  char buf[kToolBufLen];
+  if (!RunTool(Tool("sg_readcap", device).Grep("Device size").Cut(' ', {4, 5, 6, 7, 8}), buf)) return 1;
+  if (!StartsNoCase(buf, "Device size")) return 1;
+  TslyString text(buf);
+  if (!ReverseFindStr(text, ',')) return 1;
+  char* end = nullptr;
+  unsigned long long v = strtoull(text.GetString(), &end, 10);
+  if (end == text.GetString()) return 1;
+  capacity = static_cast<U64>(v);
+  TMUTIL_LOG.Print(kLogProgress, "Capacity: %ld\n", static_cast<long>(capacity));
+  return 0;
+}
+
+U32 TmUtility::GetDeviceType(const TslyString& device, SCSI_DEVICE_TYPE& DeviceType) {
+  char buf[kToolBufLen];
+  SHELL_COMMAND underscored = Tool("sg_inq", device).Grep("Device_type").Cut(' ', {5});
+  SHELL_COMMAND spaced = Tool("sg_inq", device).Grep("Device type").Cut(' ', {5});
+  if (!RunTool(underscored, buf) && !ExecShellCmd(spaced, buf, kToolBufLen, true)) return 1;
+  if (!StartsNoCase(buf, "Device_type")) {
+    if (!RunTool(spaced, buf) || !StartsNoCase(buf, "type")) return 1;
+  }
+  TslyString text(buf);
+  if (!ReverseFindStr(text, '=')) return 1;
+  char* end = nullptr;
+  unsigned long long v = strtoull(text.GetString(), &end, 10);
+  if (end == text.GetString()) return 1;
+  unsigned type = static_cast<unsigned>(v % 256);
+  if (type > 17 || type == 10 || type == 11) return 1;
+  DeviceType = static_cast<SCSI_DEVICE_TYPE>(type);
+  return 0;
+}
+
+U32 TmUtility::GetProductRevision(const TslyString& device, TslyString& productRevision) {
+  return InquiryText(device, "Product revision level", "Product revision level", productRevision);
+}
+
+U32 TmUtility::GetProductID(const TslyString& device, TslyString& productID) {
+  return InquiryText(device, "Product Identification", "Product identification", productID);
+}
+
+U32 TmUtility::GetVendorID(const TslyString& device, TslyString& vendorID) {
+  return InquiryText(device, "Vendor identification", "Vendor identification", vendorID);
+}
+
+U32 TmUtility::GetLuns(const TslyString& device, std::list<U64>& lunList) {
+  char countBuf[kToolBufLen];
+  SHELL_COMMAND counting;
+  counting.argv = {"sg_luns", "-q", device.GetString()};
+  counting.CountLines();
+  ExecShellCmd(counting, countBuf, kToolBufLen, true);  // the count is read whatever the status
+  unsigned long n = strtoul(countBuf, nullptr, 10);
+  if (n == 0 || n > 0xFFFFFF) return 1;
+
+  U32 bufLen = static_cast<U32>(18 * n);
+  std::vector<char> buf(bufLen);
+  SHELL_COMMAND listing;
+  listing.argv = {"sg_luns", "-q", device.GetString()};
+  if (!ExecShellCmd(listing, buf.data(), bufLen, true) || buf[0] == '\0') return 0;
+  TslyString text(buf.data());
+  text.Remove('\n');
+  // Each LUN is one line of 16 hexadecimal digits; without the line feeds
+  // they follow one another every 16 characters.
+  const char* p = text.GetString();
+  size_t len = strlen(p);
+  for (size_t i = 0; i < n && (i + 1) * 16 <= len; ++i) {
+    U64 lun = 0;
+    for (size_t k = 0; k < 16; ++k) {
+      char c = p[i * 16 + k];
+      int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      if (digit < 0) return 1;
+      lun = lun << 4 | static_cast<U64>(digit);
+    }
+    lunList.push_back(lun);
+  }
+  return 0;
+}
+
+bool TmUtility::ReadPortInfo(std::list<TslyString> portDirList, TslyString parent, std::list<HBA_wwn>& wwpnList) {
+  for (const TslyString& v : portDirList) {
+    TslyString dir;
+    dir.Format("%s/%s/device/%s/fc_vports/%s", "/sys/class/fc_host", parent.GetString(), v.GetString(),
+               v.GetString());
+    HBA_wwn wwpn{};
+    if (!readWWN(dir, "port_name", wwpn)) return false;
+    wwpnList.push_back(wwpn);
+  }
+  return true;
+}
