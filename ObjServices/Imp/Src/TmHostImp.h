@@ -93,6 +93,8 @@ class TmHostImp : public TmTslyObjImp {
   // The adapter key of one function (PCI location, or its unique id).
   TslyString AdapterKey(U32 uHandle, Vt_ADAPTER_INFO_EX const& info);
   void DeleteAdapters();
+  // Deletes the adapters and builds them again from the library's functions.
+  ErrorStatus RebuildAdapters();
 
   std::vector<TmPhysicalAdapter*> mPhyAdapters;  // owned
   std::vector<TmISCSITarget*> m_TargetList;      // owned

@@ -77,8 +77,8 @@ class TmPhysicalAdapterImp : public TmTslyObjImp {
 
  private:
   U32 GetZV2PortNum(U32 uRefFunction, Vt_TSLY_ADAPTER_INFO_EX& tslyAdaptInfoEx);
-  ErrorStatus ReadVPDValue(U8* pData, char const* tag, TslyString& sValue);
-  ErrorStatus GetExtVPD(U32 handle);
+  // The value of one keyword of a VPD image of uLength bytes.
+  ErrorStatus ReadVPDValue(U8* pData, U32 uLength, char const* tag, TslyString& sValue);
   U32 GetZr4MaxPortNum();
   // The firmware read when it has not been made yet: eOk or its failure.
   ErrorStatus EnsureFirmwareInfo();
