@@ -52,7 +52,7 @@ uint32_t OptionLength(const _ADAPTER_INFO* adapter, uint32_t option, uint32_t* s
 
 uint32_t GetList(const _ADAPTER_INFO* adapter, uint32_t count, Vt_NVM_CFG_OPTION* options,
                  const char* who) {
-  if (adapter == nullptr || options == nullptr || count == 0) return VTMAPI_INVALID_PARAMETER;
+  if (adapter == nullptr || options == nullptr) return VTMAPI_INVALID_PARAMETER;
   for (uint32_t i = 0; i < count; ++i) {
     Vt_NVM_CFG_OPTION& o = options[i];
     if (o.size > sizeof o.value) return VTMAPI_INVALID_PARAMETER;
@@ -77,7 +77,8 @@ uint32_t GetList(const _ADAPTER_INFO* adapter, uint32_t count, Vt_NVM_CFG_OPTION
 // none.
 uint32_t SetList(const _ADAPTER_INFO* adapter, uint32_t count, const Vt_NVM_CFG_OPTION* options,
                  const char* who) {
-  if (adapter == nullptr || options == nullptr || count == 0) return VTMAPI_INVALID_PARAMETER;
+  if (adapter == nullptr || options == nullptr) return VTMAPI_INVALID_PARAMETER;
+  if (count == 0) return 0;  // nothing to write
   std::string cmd = "nvm_cfg_set";
   for (uint32_t i = 0; i < count; ++i) {
     const Vt_NVM_CFG_OPTION& o = options[i];
@@ -97,7 +98,7 @@ uint32_t SetList(const _ADAPTER_INFO* adapter, uint32_t count, const Vt_NVM_CFG_
 
 uint32_t LengthList(const _ADAPTER_INFO* adapter, uint32_t count, Vt_NVM_CFG_OPTION_LEN* lengths,
                     const char* who) {
-  if (adapter == nullptr || lengths == nullptr || count == 0) return VTMAPI_INVALID_PARAMETER;
+  if (adapter == nullptr || lengths == nullptr) return VTMAPI_INVALID_PARAMETER;
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t s = OptionLength(adapter, lengths[i].option_id, &lengths[i].size);
     if (s != 0) {

@@ -13,8 +13,9 @@
 // The legacy form (JW devices, KL devices with drivers older than 8.60) and
 // the driver-interface form reach the options through the same node here.
 //
-// Statuses: 0; 5 for a missing record or array, a count of 0 with an array
-// expected, or a value length above 8 bytes (128 for the record itself);
+// A count of 0 with an array is nothing to do and answers 0.
+// Statuses: 0; 5 for a missing record or array, or a value length above 8
+// bytes (128 for the record itself);
 // 28 when the driver refuses or the node cannot be reached (an unknown
 // option, a value wider than the option).
 #ifndef VTDM_CHIPS_ZR4_NVM_CFG_H

@@ -70,7 +70,11 @@ TEST_F(Zr4NvmCfgOnDemo, LengthsOfAList) {
     EXPECT_EQ(1u, lens[2].size);
     lens[1].option_id = 30;  // not an option of the adapter
     EXPECT_EQ(28u, f.len(&eth5_, 3, lens)) << f.name;
-    EXPECT_EQ(5u, f.len(&eth5_, 0, lens));
+    EXPECT_EQ(0u, f.len(&eth5_, 0, lens)) << "nothing to do";
+    Vt_NVM_CFG_OPTION none = Option(29, 0, 1, 9);
+    EXPECT_EQ(0u, f.set(&eth5_, 0, &none));
+    EXPECT_EQ(0u, f.get(&eth5_, 0, &none));
+    EXPECT_EQ("", Stored("eth5"));
     EXPECT_EQ(5u, f.len(nullptr, 1, lens));
   }
 }

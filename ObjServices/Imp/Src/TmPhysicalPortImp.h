@@ -1,0 +1,128 @@
+// One physical port of an adapter: the device-access handles and records of
+// the PCI functions on it (sorted by PCI location), the function objects it
+// builds from them, the port information record with its media class and
+// BriskAN rules, the transceiver pages, and the link-settings parameters that
+// a Zr4 port keeps in NVRAM configuration options (TmPhysicalPortLinkSettings.cpp,
+// the Gannet edition's set in TmPhysicalPortGannet.cpp).
+#ifndef VTDM_OBJIMP_TMPHYSICALPORTIMP_H
+#define VTDM_OBJIMP_TMPHYSICALPORTIMP_H
+
+#include "TmAdvParams.h"
+#include "TmObjPtrs.h"
+#include "TmPhysicalPortTypes.h"
+#include "TmTslyObjImp.h"
+
+#include "TslyString.h"
+#include "VtmapiApi.h"  // Vt_ADAPTER_INFO_EX, Vt_TSLY_ADAPTER_INFO_EX
+
+#include <vector>
+
+class TmPhysicalAdapterImp;
+
+class TmPhysicalPortImp : public TmTslyObjImp {
+  friend class TmPhysicalPort;
+  friend class TmPhysicalAdapterImp;
+  friend struct TmPhysicalPortImpTestAccess;  // tests reach the records and steps
+
+ public:
+  // Bit 0, or 0xFFFFFFFF, rebuilds the functions and the port information;
+  // any value re-derives the boot-device flag.
+  ErrorStatus refresh(U32 uFlags) override;
+  void PrintMemory(const char* szPrefix) override;
+
+  // eFailed on a port without functions.
+  ErrorStatus GetPhyPortInfo(PHYSICAL_PORT_R_INFO& info);
+  // eFailed (info untouched) while the port's record is not valid.
+  ErrorStatus GetPhyPortTransceiverInfo(PHYSICAL_PORT_TRANSCEIVER_INFO& info);
+  ErrorStatus GetPhyPortDMIData(PHYSICAL_PORT_DMI_DATA& data);
+  ErrorStatus GetFunction(const char* sId, TmFunctionPtr& pFunc);
+  ErrorStatus GetFunction(U16 nIndex, TmFunctionPtr& pFunction);
+  U32 GetFunctionCount();
+  // 0 undetermined, 1 copper, 2 fibre or backplane.
+  U32 GetMediaType();
+  bool is10GBaseTKestrelAdapter();
+  // Some function of the port is a boot device.
+  bool IsBootDev();
+
+  // ---- Link settings (TmPhysicalPortLinkSettings.cpp, TmPhysicalPortGannet.cpp) ----
+  ErrorStatus GetLinkSettingsAdvancedParams(std::vector<ADVANCED_PARAM_INFO>& vParams,
+                                            std::vector<Vt_ENUM_ADVANCED_PARAM_INFO>& vVtEnumParams,
+                                            bool bGetNvram);
+  ErrorStatus SetLinkSettingsAdvancedParams(std::vector<ADVANCED_PARAM_INFO>& params,
+                                            bool bDeferReset, bool bIgnoreNonMatchingParams);
+  // Appends the seven parameters (four to VtEnumParams); does not empty the lists.
+  ErrorStatus GetLinkSettingsParams(std::vector<ADVANCED_PARAM_INFO>& params,
+                                    std::vector<Vt_ENUM_ADVANCED_PARAM_INFO>& VtEnumParams,
+                                    bool bGetNvram);
+  ErrorStatus GetLinkSettingsParamsForArdentGannet(
+      std::vector<ADVANCED_PARAM_INFO>& params,
+      std::vector<Vt_ENUM_ADVANCED_PARAM_INFO>& VtEnumParams, bool bGetNvram);
+  ErrorStatus SetLinkSettingsParamsForArdentGannet(std::vector<ADVANCED_PARAM_INFO>& params,
+                                                   bool bDeferReset,
+                                                   bool bIgnoreNonMatchingParams);
+  // Always true: options go through the device-access NVRAM entry points.
+  bool UseVTMAPIInterfaceForNVMCfgParams();
+
+ protected:
+  explicit TmPhysicalPortImp(TmPhysicalPort* pApiObj);
+  ~TmPhysicalPortImp() override;
+
+  // Called once by the adapter right after it created the port: the id, the
+  // functions' handles and records and the port number, then a full refresh.
+  ErrorStatus SetIdAndHandles(const char* sId, const std::vector<U32>& uHdls, U32 uPortNumber,
+                              const std::vector<Vt_ADAPTER_INFO_EX>& adaptInfos,
+                              const std::vector<Vt_TSLY_ADAPTER_INFO_EX>& tslyAdaptInfos);
+  ErrorStatus initPhyPortInfo(const Vt_ADAPTER_INFO_EX& adapterInfoEx,
+                              const Vt_TSLY_ADAPTER_INFO_EX* pTslyAdaptInfoEx);
+  void initLinkSettingsParams();
+  void initLinkSettingsParamsForArdentGannet();
+
+ private:
+  void DeleteFunctions();
+  // Hands out a function through a counted pointer.
+  static void HandOut(TmFunction* pFound, TmFunctionPtr& pFunc);
+  // The first records copied into the firmware front end's selected device;
+  // false on a port without an adapter or maker record.
+  bool SelectFirstRecords();
+  // The FEC force-mode choices for the current NVM speed S.
+  void RebuildFecForceModeList(U32 uNvmSpeed);
+  // Adapter kind from the first record's flags (0 on a port without records).
+  U32 AdapterKind() const;
+  bool IsArdentGannet() const;
+
+  std::vector<U32> muHdls;
+  std::vector<Vt_ADAPTER_INFO_EX> mAdapterInfos;
+  std::vector<Vt_TSLY_ADAPTER_INFO_EX> mTslyAdapterInfos;
+  std::vector<TmFunction*> mFunctions;  // owned
+  PHYSICAL_PORT_R_INFO m_info;
+  PHYSICAL_PORT_TRANSCEIVER_INFO m_TransceiverInfo;
+  U32 m_uNicType;
+  U32 m_nDiagTimerDuration;     // diagnostics idle budget in seconds
+  U32 m_nDiagProcessingStatus;  // diagnostics processing status
+  bool m_bIsBootDev;
+  std::vector<U32> mNVMSpeedEnumPossibleValues;
+  std::vector<TslyString> mNVMSpeedEnumValueDescriptions;
+  std::vector<U32> mFECForceModeEnumPossibleValues;
+  std::vector<TslyString> mFECForceModeEnumValueDescriptions;
+  std::vector<U32> mFECAnModeEnumPossibleValues;
+  std::vector<TslyString> mFECAnModeEnumValueDescriptions;
+  std::vector<U32> mDCBXModeEnumPossibleValues;
+  std::vector<TslyString> mDCBXModeEnumValueDescriptions;
+  U32 m_nSpeedCapMask;
+};
+
+// Sorts the three lists in step, ascending by bus, device and function of the
+// adapter records; equal keys keep their order.
+void SortHandlesAndInfos(std::vector<U32>& uHdls, std::vector<Vt_ADAPTER_INFO_EX>& adaptInfos,
+                         std::vector<Vt_TSLY_ADAPTER_INFO_EX>& tslyAdaptInfos);
+
+// The Gannet edition of the Zr4 adapter made for Ardent (vendor 0x1E6C,
+// device 0x1656, 0x165C, 0x165E or 0x1664, subsystem 0x1E6E/0x245).
+bool IsArdentGannetRecord(const Vt_ADAPTER_INFO_EX& adapterInfoEx);
+
+// Writes one link setting by name through the firmware front end on its
+// selected NIC, without a reset ("NVM", "FECForceMode", "FECAnMode", "RoCE",
+// "BriskAn"); false for any other name or a failed write.
+bool SetNvmByOptionNumber(char* pParam, char* pNewVal, Vt_ADAPTER_INFO_EX& AdapterInfos);
+
+#endif
