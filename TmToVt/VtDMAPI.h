@@ -37,6 +37,9 @@
 // Records of every family.
 #include "VtDMApiTypes.h"
 #include "VtDMLinkStatus.h"
+#include "VtDMAdapterRecords.h"
+#include "VtDMParamRecords.h"
+#include "VtDMPortRecords.h"
 
 // Declarations of the table's entry points.
 #define VTDM_ENTRY(api, impl, params, args) VTDM_EXTERN_C VtDM_Status api params;
@@ -61,6 +64,12 @@ VTDM_EXTERN_C VtDM_UINT32 Vt_getVtThreadID(void);
 // the device-access library's. 86 before start-up; VtDM_eNullPointer (394)
 // without a record.
 VTDM_EXTERN_C VtDM_Status VtDM_GetLibraryVersion(VtDM_VersionInfo* pVersion);
+
+// The host record from the host getters (no Version check); 0 without a
+// record. The Debug form records its progress in "/tmp/nat.log" (opened
+// before the guard; VtDM_eFailed when it cannot be).
+VTDM_EXTERN_C VtDM_Status VtDM_GetHostInfo(VtDM_HostInfo* pHostInfo);
+VTDM_EXTERN_C VtDM_Status VtDM_GetHostInfoDebug(VtDM_HostInfo* pHostInfo);
 
 // Events posted for this process since its last call (not guarded).
 VTDM_EXTERN_C VtDM_Status VtDM_GetEvents(VtDM_UINT32 uHandle, VtDM_EVENT_DATA** EventBuf,

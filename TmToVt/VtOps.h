@@ -33,6 +33,18 @@ VtDM_Status Vt_CleanupDiagPort();
 // Not supported on this platform: always VtDM_eFeatureNotSupported.
 VtDM_Status Vt_isNdisBoundTo(VtDM_UINT32 nObjHash, VtDM_UINT8* protocolName, VtDM_Boolean* bYes);
 
+// The host getters behind VtDM_GetHostInfo (each VtDM_eHostNotFound without
+// a host) and the device-access library's version behind
+// VtDM_GetLibraryVersion; defined with the host operations (Vt_Host.cpp).
+// Text buffers hold 256 bytes.
+VtDM_Status Vt_getHostHandle(VtDM_UINT32* pHandle);
+VtDM_Status Vt_getHostName(char* strHostName_256);
+VtDM_Status Vt_getOSVersion(char* strOSVersion_256);
+VtDM_Status Vt_getSystemGUID(char* strGUID_256);
+VtDM_Status Vt_getPlatformType(eVtDM_Platform* pPlatform);
+VtDM_Status Vt_getOSType(eVtDM_OSType* pOSType);
+void Vt_getVtmapiVersion(VtDM_VersionInfo* pVersion);
+
 // The pieces of the handle-map dump (Vt_PrintHashInformations).
 VtDM_Status PrintHash();
 void PrintHashInformationsToHashLog();
