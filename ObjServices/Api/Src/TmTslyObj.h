@@ -51,6 +51,8 @@ class TmTslyObj {
   explicit TmTslyObj(TmTslyObjImp* pObjImp);
 
   TmTslyObjImp* mpObjImp;
+
+  friend struct TmObjTestPeer;
 };
 
 #endif
