@@ -1,0 +1,140 @@
+// Physical-port records of the management C API: the port information
+// record, its DCBX/PFC frame counters, the transceiver identity texts, the
+// raw transceiver pages and the (unsupported) QoS/DCBX parameter block.
+// Plain C.
+#ifndef VTDM_PORT_RECORDS_H
+#define VTDM_PORT_RECORDS_H
+
+#include "VtDMApiTypes.h"
+
+typedef enum {
+  VtDM_kLinkDown = 0,
+  VtDM_kLinkUp = 1,
+} eVtDM_LinkStatus;
+
+typedef enum {
+  kVtDM_PhyMediaTypeUnknown = 0,
+  kVtDM_PhyMediaTypeCopper = 1,
+  kVtDM_PhyMediaTypeFiber = 2,
+} eVtDM_HWCfgPhyMediaType;
+
+typedef enum {
+  VtDM_kMediaTypeUnknown = 0,
+  VtDM_kMediaTypeUTP = 1,
+  VtDM_kMediaTypeBNC = 2,
+  VtDM_kMediaTypeAUI = 3,
+  VtDM_kMediaTypeFIBER = 4,
+  VtDM_kMediaTypeSERDES = 5,
+  VtDM_kMediaTypeSERDES_SGMII = 6,
+  VtDM_kMediaTypeXGXS = 7,
+  VtDM_kMediaTypeXGXS_SGMII = 8,
+  VtDM_kMediaTypeDA = 9,
+  VtDM_kMediaTypeKR = 10,
+} eVtDM_MediaType;
+
+VTDM_PACK_BEGIN
+
+// Version 1 or 2; port_speed_caps is filled from version 2 on.
+typedef struct VtDM_PORTINFO {
+  VtDM_UINT64 Version;
+  char Description[256];
+  char Title[256];
+  VtDM_UINT32 Handle;
+  VtDM_UINT32 BusNumber;
+  VtDM_UINT32 DeviceNumber;
+  VtDM_UINT32 NoOfFunctions;
+  VtDM_UINT32 DuplexSetting;
+  VtDM_UINT32 Reserved[32];
+  VtDM_UINT32 LinkSpeed;
+  VtDM_UINT32 FunctionsPerPort;
+  VtDM_UINT32 ext_phy_config;
+  VtDM_UINT32 ext_phy_config2;
+  eVtDM_LinkStatus LinkState;
+  eVtDM_HWCfgPhyMediaType HWCfgPhyMediaType;
+  eVtDM_MediaType PhysicalMediaType;
+  VtDM_UINT16 PortNumber;
+  VtDM_UINT32 Revision;
+  VtDM_UINT32 UINumber;
+  VtDM_UINT32 IRQ;
+  VtDM_UINT32 LineSpeed;
+  VtDM_UINT8 sys_lockdown_capability;
+  VtDM_UINT8 sys_lockdown_state;
+  VtDM_UINT8 port_shut_down_mode;
+  VtDM_UINT8 Padding[3];
+  // FEC word: an mode, an mode type, force mode, force mode type (high to low byte).
+  VtDM_UINT32 iReserved0;
+  // Speed word: 1G-only flag, FEC mode, management-firmware speed, driver speed.
+  VtDM_UINT32 iReserved1;
+  // Auto-negotiation word: 0, 0, BriskAN capability, BriskAN state.
+  VtDM_UINT32 iReserved2;
+  VtDM_UINT64 port_speed_caps;
+  VtDM_UINT32 iReserved3[30];
+} VtDM_PORTINFO;
+
+typedef struct VtDM_PHYSICAL_PORT_STATS_R_INFO {
+  VtDM_UINT64 Version;  // must be 1
+  VtDM_UINT64 DCBXFramesSent;
+  VtDM_UINT64 DCBXFramesReceived;
+  VtDM_UINT64 PFCFramesSent;
+  VtDM_UINT64 PFCFramesReceived;
+  VtDM_UINT32 Valid;
+  VtDM_UINT32 Reserved[32];
+  VtDM_UINT8 Padding[4];
+} VtDM_PHYSICAL_PORT_STATS_R_INFO;
+
+typedef struct VtDM_PHYSICAL_PORT_TRANSCEIVER_INFO {
+  VtDM_UINT64 Version;  // must be 1
+  char TransceiverVendor[64];
+  char TransceiverModelNum[64];
+  char TransceiverSerialNum[64];
+  char TransceiverRevision[64];
+  char TransceiverMfgDate[64];
+  VtDM_UINT32 Reserved[32];
+} VtDM_PHYSICAL_PORT_TRANSCEIVER_INFO;
+
+// The transceiver's identification page (A0h) and diagnostics page (A2h).
+typedef struct VtDM_DMIDATA {
+  VtDM_UINT32 version;  // must be 1
+  VtDM_UINT8 dataA0[256];
+  VtDM_UINT8 dataA2[256];
+  VtDM_UINT32 reserved[7];
+} VtDM_DMIDATA;
+
+typedef struct VtDM_QOS_CAPABILITY {
+  VtDM_INT32 CeeDcbxSupported;
+  VtDM_INT32 IeeeDcbxSupported;
+  VtDM_INT32 MacSecBypassSupported;
+  VtDM_UINT32 NumberOfEtsCapableTrafficClasses;
+  VtDM_UINT32 NumberOfPfcEnabledTrafficClasses;
+  VtDM_UINT32 NumberOfTrafficClasses;
+} VtDM_QOS_CAPABILITY;
+
+typedef struct VtDM_QOS_PARAMETERS {
+  VtDM_INT32 TransmissionSelectionEnabled;
+  VtDM_INT32 ClassificationEnabled;
+  VtDM_INT32 FlowControlEnabled;
+  VtDM_UINT8 PriorityAssignmentTable[8];
+  VtDM_INT32 PriorityFlowControlEnableArray[8];
+  VtDM_UINT8 BandwidthAssignmentTable[8];
+  VtDM_UINT8 TsaAssignmentTable[8];
+} VtDM_QOS_PARAMETERS;
+
+typedef struct VtDM_QOS_DCBX_PARAMS {
+  VtDM_UINT32 Version;
+  VtDM_UINT32 Valid_Fields;
+  VtDM_Boolean QosEnabled;
+  VtDM_QOS_CAPABILITY CurrQosCap;
+  VtDM_QOS_CAPABILITY HwQosCap;
+  VtDM_QOS_PARAMETERS OperationalQosParams;
+  VtDM_QOS_PARAMETERS RemoteQosParams;
+  VtDM_UINT32 reserved[32];
+} VtDM_QOS_DCBX_PARAMS;
+
+VTDM_PACK_END
+
+VTDM_RECORD_SIZE(VtDM_PORTINFO, 860);
+VTDM_RECORD_SIZE(VtDM_PHYSICAL_PORT_STATS_R_INFO, 176);
+VTDM_RECORD_SIZE(VtDM_PHYSICAL_PORT_TRANSCEIVER_INFO, 456);
+VTDM_RECORD_SIZE(VtDM_DMIDATA, 544);
+
+#endif

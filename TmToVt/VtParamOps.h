@@ -1,0 +1,66 @@
+// Advanced-parameter operations of ports and adapters, the adapter read by
+// index, the QoS stubs of the port, and the conversions between the
+// object model's parameter lists and the caller's VtDM_ records that the
+// port, adapter and function operations share.
+#ifndef VTDM_VT_PARAM_OPS_H
+#define VTDM_VT_PARAM_OPS_H
+
+#include "VtDMAPI.h"
+
+#include "TmAdvParams.h"
+
+#include <vector>
+
+// Port link settings (physical-port handle; nParamType is not used).
+VtDM_Status Vt_getAdvancedParams_V2(VtDM_UINT32 nHash, VtDM_UINT32* pParamCount,
+                                    VtDM_ADVANCED_PARAM_INFO** pParams, VtDM_UINT32 nParamType);
+VtDM_Status Vt_getParamValuesDesc(VtDM_UINT32 nHash, VtDM_UINT32* pEnumValuesCount,
+                                  VtDM_ENUM_VALUE_DESC_PAIR_V2** pEnumValuesDescPairs,
+                                  VtDM_UINT32 nParamType);
+VtDM_Status Vt_setAdvancedParams_V2(VtDM_UINT32 nHash, VtDM_UINT32 nParamCount,
+                                    VtDM_ADVANCED_PARAM_INFO** pParams, VtDM_Boolean bDeferReset,
+                                    VtDM_Boolean bIgnoreNonMatchingParams, VtDM_UINT32 nParamType);
+
+// The adapter's port-mode parameter (physical-adapter handle).
+VtDM_Status Vt_getAdvancedParams_adapter(VtDM_UINT32 nHash, VtDM_UINT32* pParamCount,
+                                         VtDM_ADVANCED_PARAM_INFO** pParams,
+                                         VtDM_UINT32 nParamType);
+VtDM_Status Vt_getParamValuesDesc_adapter(VtDM_UINT32 nHash, VtDM_UINT32* pEnumValuesCount,
+                                          VtDM_ENUM_VALUE_DESC_PAIR_V2** pEnumValuesDescPairs,
+                                          VtDM_UINT32 nParamType);
+VtDM_Status Vt_setAdvancedParams_adapter(VtDM_UINT32 nHash, VtDM_UINT32 nParamCount,
+                                         VtDM_ADVANCED_PARAM_INFO** pParams,
+                                         VtDM_Boolean bDeferReset,
+                                         VtDM_Boolean bIgnoreNonMatchingParams,
+                                         VtDM_UINT32 nParamType);
+
+// The adapter at a position of the host's list (no facade entry).
+VtDM_Status Vt_getPhysicalAdapterInfo(VtDM_UINT32 adapterID, VtDM_AdapterEntry* pAdapterEntries);
+
+// Not supported on this platform: always VtDM_eFeatureNotSupported.
+VtDM_Status Vt_getQoSDCBXParams(VtDM_UINT32 uPhyPortHandle, VtDM_QOS_DCBX_PARAMS* pQosDcbxParams);
+VtDM_Status Vt_getQoSDCBXParamsBuffer(VtDM_UINT32 uPhyPortHandle, VtDM_UINT8* pQosDcbxParamsBuffer,
+                                      VtDM_UINT32* nBufferLen);
+
+namespace vtdm_params {
+
+// Fills the caller's records, one per parameter of the list, in order:
+// 0, VtDM_eBadThirdParams (null entry) or VtDM_eVersionNotSupported; records
+// filled before a failure stay filled. count bounds the walk as well: a
+// caller's array never holds more pointers than it said.
+VtDM_Status FillParams(const std::vector<ADVANCED_PARAM_INFO>& params, VtDM_UINT32 count,
+                       VtDM_ADVANCED_PARAM_INFO** out);
+// The number of value-description pairs of all enumerated parameters.
+VtDM_UINT32 CountValues(const std::vector<Vt_ENUM_ADVANCED_PARAM_INFO>& enums);
+// Fills the value-description pairs with one running index below count.
+void FillValues(const std::vector<Vt_ENUM_ADVANCED_PARAM_INFO>& enums, VtDM_UINT32 count,
+                VtDM_ENUM_VALUE_DESC_PAIR_V2** out);
+// Converts the caller's records into the list a setter hands to the object
+// model: 0, VtDM_eBadThirdParams (null entry), VtDM_eVersionNotSupported, or
+// VtDM_eInvalidParameter for an entry without a name.
+VtDM_Status ReadParams(VtDM_UINT32 count, VtDM_ADVANCED_PARAM_INFO** in,
+                       std::vector<ADVANCED_PARAM_INFO>& params);
+
+}  // namespace vtdm_params
+
+#endif

@@ -1,0 +1,106 @@
+// Conversions between the object model's advanced-parameter lists and the
+// caller's VtDM_ records, shared by the port, adapter and function operations.
+#include "VtParamOps.h"
+
+#include "VtCallFrame.h"
+
+namespace vtdm_params {
+
+namespace {
+// A fixed field of at most cap bytes (not always terminated) into another:
+// zero-filled behind the text, no terminator when it fills the field.
+template <size_t N>
+void CopyField(char (&dst)[N], const char* src, size_t cap) {
+  const size_t n = strnlen(src, cap);
+  memset(dst, 0, N);
+  memcpy(dst, src, n < N ? n : N);
+}
+}  // namespace
+
+VtDM_Status FillParams(const std::vector<ADVANCED_PARAM_INFO>& params, VtDM_UINT32 count,
+                       VtDM_ADVANCED_PARAM_INFO** out) {
+  for (size_t i = 0; i < params.size() && i < count; ++i) {
+    VtDM_ADVANCED_PARAM_INFO* rec = out[i];
+    if (rec == nullptr) return VtDM_eBadThirdParams;
+    if (!VtVersionOk(*rec)) return VtDM_eVersionNotSupported;
+    const ADVANCED_PARAM_INFO& p = params[i];
+    VtCopyText(rec->Name, p.Name);
+    VtCopyText(rec->Description, p.Description);
+    rec->IntBase = p.IntBase;
+    rec->IntMin = p.IntMin;
+    rec->IntMax = p.IntMax;
+    rec->IntStep = p.IntStep;
+    rec->IntCurrentValue = p.IntCurrentValue;
+    rec->IntDefaultValue = p.IntDefaultValue;
+    rec->EnumCurrentValue = p.EnumCurrentValue;
+    rec->EnumDefaultValue = p.EnumDefaultValue;
+    rec->Reserved[0] = static_cast<VtDM_UINT32>(p.EnumPossibleValues.size());
+    rec->StrMaxLength = p.StrMaxLength;
+    rec->Type = static_cast<eVtDM_ParamType>(p.Type);
+  }
+  return VtDM_eOk;
+}
+
+VtDM_UINT32 CountValues(const std::vector<Vt_ENUM_ADVANCED_PARAM_INFO>& enums) {
+  VtDM_UINT32 total = 0;
+  for (const auto& e : enums) total += static_cast<VtDM_UINT32>(e.EnumPossibleValues.size());
+  return total;
+}
+
+void FillValues(const std::vector<Vt_ENUM_ADVANCED_PARAM_INFO>& enums, VtDM_UINT32 count,
+                VtDM_ENUM_VALUE_DESC_PAIR_V2** out) {
+  VtDM_UINT32 j = 0;
+  for (const auto& e : enums) {
+    const VtDM_UINT32 n = static_cast<VtDM_UINT32>(e.EnumPossibleValues.size());
+    for (VtDM_UINT32 k = 0; k < n; ++k, ++j) {
+      if (j >= count || out[j] == nullptr) continue;
+      VtDM_ENUM_VALUE_DESC_PAIR_V2* rec = out[j];
+      rec->TotalPossibleParamValues = n;
+      rec->Value = e.EnumPossibleValues[k];
+      // The description list runs in step with the values; a shorter one
+      // leaves the text empty rather than reading past it.
+      const char* desc =
+          k < e.EnumValueDescriptions.size() ? e.EnumValueDescriptions[k].String : "";
+      CopyField(rec->ValueDescription, desc, sizeof(e.EnumValueDescriptions[0].String));
+      CopyField(rec->ParamName, e.Name, sizeof(e.Name));
+    }
+  }
+}
+
+namespace {
+// A fixed text field as a string: up to its first zero byte, at most its width.
+template <size_t N>
+TslyString FieldText(const char (&field)[N]) {
+  char text[N + 1] = {};
+  memcpy(text, field, N);
+  return TslyString(text);
+}
+}  // namespace
+
+VtDM_Status ReadParams(VtDM_UINT32 count, VtDM_ADVANCED_PARAM_INFO** in,
+                       std::vector<ADVANCED_PARAM_INFO>& params) {
+  ADVANCED_PARAM_INFO conv;
+  for (VtDM_UINT32 i = 0; i < count; ++i) {
+    const VtDM_ADVANCED_PARAM_INFO* rec = in[i];
+    if (rec == nullptr) return VtDM_eBadThirdParams;
+    if (!VtVersionOk(*rec)) return VtDM_eVersionNotSupported;
+    // An entry without a name would silently set the parameter named by the
+    // entry before it: refuse it instead.
+    if (rec->Name[0] == '\0') return VtDM_eInvalidParameter;
+    conv.Name = FieldText(rec->Name);
+    if (rec->Description[0] != '\0') conv.Description = FieldText(rec->Description);
+    conv.Type = static_cast<eParamType>(rec->Type);
+    conv.IntBase = rec->IntBase;
+    conv.IntMin = rec->IntMin;
+    conv.IntMax = rec->IntMax;
+    conv.IntStep = rec->IntStep;
+    conv.IntCurrentValue = rec->IntCurrentValue;
+    conv.IntDefaultValue = rec->IntDefaultValue;
+    conv.EnumCurrentValue = rec->EnumCurrentValue;
+    conv.EnumDefaultValue = rec->EnumDefaultValue;
+    params.push_back(conv);
+  }
+  return VtDM_eOk;
+}
+
+}  // namespace vtdm_params

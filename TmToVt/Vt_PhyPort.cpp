@@ -1,0 +1,250 @@
+// Physical-port operations: the port information record (one port or a
+// list), the transceiver identity and pages, and the port's link-settings
+// parameters (read, value descriptions, write).
+#include "VtCallFrame.h"
+#include "VtParamOps.h"
+
+#include "Clock.h"
+#include "TmFunction.h"
+#include "TmPhysicalPort.h"
+#include "TmUtility.h"
+#include "VtSharedMem.h"
+
+namespace {
+
+// Copies the port record; the single-port form also gives the duplex,
+// medium and external PHY words.
+void FillPortInfo(const PHYSICAL_PORT_R_INFO& in, VtDM_PORTINFO& out, bool single) {
+  VtCopyText(out.Description, in.Description);
+  VtCopyText(out.Title, in.Title);
+  out.BusNumber = in.BusNumber;
+  out.DeviceNumber = in.DeviceNumber;
+  out.LinkSpeed = in.LinkSpeed;
+  out.FunctionsPerPort = in.FunctionsPerPort;
+  out.LinkState = static_cast<eVtDM_LinkStatus>(in.LinkState);
+  out.PhysicalMediaType = static_cast<eVtDM_MediaType>(in.PhysicalMediaType);
+  out.PortNumber = in.PortNumber;
+  out.Revision = in.Revision;
+  out.UINumber = in.UINumber;
+  out.IRQ = in.IRQ;
+  out.LineSpeed = in.LineSpeed;
+  out.sys_lockdown_capability = static_cast<VtDM_UINT8>(in.sys_lockdown_capability);
+  out.sys_lockdown_state = static_cast<VtDM_UINT8>(in.sys_lockdown_state);
+  out.port_shut_down_mode = static_cast<VtDM_UINT8>(in.port_shut_down_mode);
+  out.iReserved0 = (VtDM_UINT32{in.fec_an_mode} << 24) | (VtDM_UINT32{in.fec_an_mode_type} << 16) |
+                   (VtDM_UINT32{in.fec_force_mode} << 8) | in.fec_force_mode_type;
+  out.iReserved1 = (VtDM_UINT32{in.Is1GOnly ? 1u : 0u} << 24) | (VtDM_UINT32{in.fec_mode} << 16) |
+                   (VtDM_UINT32{in.mfw_speed} << 8) | in.drvr_speed;
+  out.iReserved2 = (VtDM_UINT32{in.brisk_an_capability} << 8) | in.brisk_an_state;
+  if (out.Version == 2) out.port_speed_caps = in.port_speed_caps;
+  if (single) {
+    out.DuplexSetting = in.DuplexSetting;
+    out.HWCfgPhyMediaType = static_cast<eVtDM_HWCfgPhyMediaType>(in.HW_Cfg_PhyMediaType);
+    out.ext_phy_config = in.ext_phy_config;
+    out.ext_phy_config2 = in.ext_phy_config2;
+  }
+}
+
+bool PortVersionOk(const VtDM_PORTINFO& rec) { return rec.Version == 1 || rec.Version == 2; }
+
+// Steps shared by the single-port readers: host, record, port lookup, the
+// port's own read, then the record's version.
+template <class Rec, class Read, class VersionOk, class Fill>
+VtDM_Status ReadOnePort(const char* op, VtDM_UINT32 handle, Rec* rec, Read read, VersionOk versionOk,
+                        Fill fill) {
+  VtTraceIn(op);
+  TmHostPtr host = GetTmHost();
+  if (!host) return VtDM_eHostNotFound;
+  if (rec == nullptr) return VtDM_eBadSecondParams;
+  TmPhysicalPortPtr port = VtLookup<TmPhysicalPort>(kVtDM_PhysicalPort, handle);
+  if (!port) {
+    VtTraceLookupFailed(op, handle);
+    return VtDM_ePhyPortHashNotFound;
+  }
+  ErrorStatus rc = eOk;
+  auto info = read(*port, rc);
+  if (rc != eOk) return getStatusCode(rc);
+  if (!versionOk(*rec)) return VtDM_eVersionNotSupported;
+  fill(info, *rec);
+  VtTraceOut(op);
+  return VtDM_eOk;
+}
+
+// Common start of the three link-settings operations: the port and its
+// function 0, which must be of the Zr4 generation.
+VtDM_Status PortOfZr4(const char* op, VtDM_UINT32 nHash, TmPhysicalPortPtr& port) {
+  port = VtLookup<TmPhysicalPort>(kVtDM_PhysicalPort, nHash);
+  if (!port) {
+    LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: lookupHandle FAILED HASH_NOT_FOUND %u .\n", op, nHash);
+    return VtDM_ePhyPortNotFound;
+  }
+  TmFunctionPtr func;
+  ErrorStatus rc = port->GetFunction(static_cast<U16>(0), func);
+  if (rc != eOk) return getStatusCode(rc);
+  if (!func) return VtDM_eInvalidTmFunction;
+  if (!func->IsZr4()) return VtDM_eFeatureNotSupported;
+  return VtDM_eOk;
+}
+
+const VtChange kSetAdvancedParams = {SET_ADVANCED_PARAMS, VtDM_SET_ADVANCED_PARAMS_MASK_1, 0};
+
+}  // namespace
+
+VtDM_Status Vt_getPhyPortInfosByHandle(VtDM_UINT32 uPhyPortHandle, VtDM_PORTINFO* pPhyPortInfos) {
+  return ReadOnePort(
+      "Vt_getPhyPortInfosByHandle", uPhyPortHandle, pPhyPortInfos,
+      [](TmPhysicalPort& port, ErrorStatus& rc) {
+        PHYSICAL_PORT_R_INFO info;
+        rc = port.GetPhyPortInfo(info);
+        return info;
+      },
+      PortVersionOk,
+      [](const PHYSICAL_PORT_R_INFO& info, VtDM_PORTINFO& rec) { FillPortInfo(info, rec, true); });
+}
+
+VtDM_Status Vt_getPhyPortInfos(VtDM_UINT32 uPhyPortHandleCount, VtDM_UINT32* pPhyPortHandles,
+                               VtDM_PORTINFO** pPhyPortInfos) {
+  return VtReadFrame<TmPhysicalPort>(
+      "Vt_getPhyPortInfos", kVtDM_PhysicalPort, VtDM_ePhyPortHashNotFound, uPhyPortHandleCount,
+      pPhyPortHandles, pPhyPortInfos, [](TmPhysicalPort& port, VtDM_PORTINFO& rec) {
+        PHYSICAL_PORT_R_INFO info;
+        ErrorStatus rc = port.GetPhyPortInfo(info);
+        if (rc != eOk) return getStatusCode(rc);
+        if (!PortVersionOk(rec)) return VtDM_eVersionNotSupported;
+        FillPortInfo(info, rec, false);
+        return VtDM_eOk;
+      });
+}
+
+VtDM_Status Vt_getPhyPortTransceiverInfo(VtDM_UINT32 uPhyPortHandle,
+                                         VtDM_PHYSICAL_PORT_TRANSCEIVER_INFO* pInfo) {
+  return ReadOnePort(
+      "Vt_getPhyPortTransceiverInfo", uPhyPortHandle, pInfo,
+      [](TmPhysicalPort& port, ErrorStatus& rc) {
+        PHYSICAL_PORT_TRANSCEIVER_INFO info;
+        rc = port.GetPhyPortTransceiverInfo(info);
+        return info;
+      },
+      [](const VtDM_PHYSICAL_PORT_TRANSCEIVER_INFO& rec) { return rec.Version == 1; },
+      [](const PHYSICAL_PORT_TRANSCEIVER_INFO& info, VtDM_PHYSICAL_PORT_TRANSCEIVER_INFO& rec) {
+        VtCopyText(rec.TransceiverVendor, info.TransceiverVendor);
+        VtCopyText(rec.TransceiverModelNum, info.TransceiverModelNum);
+        VtCopyText(rec.TransceiverSerialNum, info.TransceiverSerialNum);
+        VtCopyText(rec.TransceiverRevision, info.TransceiverRevision);
+        VtCopyText(rec.TransceiverMfgDate, info.TransceiverMfgDate);
+      });
+}
+
+VtDM_Status Vt_getDMIData(VtDM_UINT32 uPhyPortHandle, VtDM_DMIDATA* pDMIData) {
+  return ReadOnePort(
+      "Vt_getDMIData", uPhyPortHandle, pDMIData,
+      [](TmPhysicalPort& port, ErrorStatus& rc) {
+        PHYSICAL_PORT_DMI_DATA data = {};
+        rc = port.GetPhyPortDMIData(data);
+        return data;
+      },
+      [](const VtDM_DMIDATA& rec) { return rec.version == 1; },
+      [](const PHYSICAL_PORT_DMI_DATA& data, VtDM_DMIDATA& rec) {
+        static_assert(sizeof(data) == sizeof(rec), "the two page records share one layout");
+        memcpy(rec.dataA0, data.dataA0, sizeof(rec.dataA0));
+        memcpy(rec.dataA2, data.dataA2, sizeof(rec.dataA2));
+      });
+}
+
+VtDM_Status Vt_getQoSDCBXParams(VtDM_UINT32, VtDM_QOS_DCBX_PARAMS*) {
+  return VtDM_eFeatureNotSupported;
+}
+
+VtDM_Status Vt_getQoSDCBXParamsBuffer(VtDM_UINT32, VtDM_UINT8*, VtDM_UINT32*) {
+  return VtDM_eFeatureNotSupported;
+}
+
+// ---- Link-settings parameters ------------------------------------------------
+
+VtDM_Status Vt_getAdvancedParams_V2(VtDM_UINT32 nHash, VtDM_UINT32* pParamCount,
+                                    VtDM_ADVANCED_PARAM_INFO** pParams, VtDM_UINT32) {
+  static const char kOp[] = "Vt_getAdvancedParams_V2";
+  VtTraceIn(kOp);
+  TmHostPtr host = GetTmHost();
+  if (!host) return VtDM_eHostNotFound;
+  TmPhysicalPortPtr port;
+  VtDM_Status status = PortOfZr4(kOp, nHash, port);
+  if (status != VtDM_eOk) return status;
+  std::vector<ADVANCED_PARAM_INFO> params;
+  std::vector<Vt_ENUM_ADVANCED_PARAM_INFO> enums;
+  ErrorStatus rc = port->GetLinkSettingsAdvancedParams(params, enums, true);
+  if (rc != eOk) {
+    LINENO_LOG.Print(TSLY_DBG_DEBUG,
+                     "Vt_getAdvancedParams_V2: GetLinkSettingsAdvancedParams FAILED err %u .\n",
+                     static_cast<unsigned>(rc));
+    return getStatusCode(rc);
+  }
+  if (pParams == nullptr) {
+    *pParamCount = static_cast<VtDM_UINT32>(params.size());
+    return VtDM_eOk;
+  }
+  if (*pParamCount == 0) return VtDM_eBadSecondParams;
+  status = vtdm_params::FillParams(params, *pParamCount, pParams);
+  if (status != VtDM_eOk) return status;
+  VtTraceOut(kOp);
+  return VtDM_eOk;
+}
+
+VtDM_Status Vt_getParamValuesDesc(VtDM_UINT32 nHash, VtDM_UINT32* pEnumValuesCount,
+                                  VtDM_ENUM_VALUE_DESC_PAIR_V2** pEnumValuesDescPairs,
+                                  VtDM_UINT32) {
+  static const char kOp[] = "Vt_getParamValuesDesc";
+  VtTraceIn(kOp);
+  TmHostPtr host = GetTmHost();
+  if (!host) return VtDM_eHostNotFound;
+  TmPhysicalPortPtr port;
+  VtDM_Status status = PortOfZr4(kOp, nHash, port);
+  if (status != VtDM_eOk) return status;
+  std::vector<ADVANCED_PARAM_INFO> params;
+  std::vector<Vt_ENUM_ADVANCED_PARAM_INFO> enums;
+  ErrorStatus rc = port->GetLinkSettingsAdvancedParams(params, enums, false);
+  if (rc != eOk) return getStatusCode(rc);
+  if (pEnumValuesDescPairs == nullptr) {
+    *pEnumValuesCount = vtdm_params::CountValues(enums);
+    return VtDM_eOk;
+  }
+  if (*pEnumValuesCount == 0) return VtDM_eBadThirdParams;
+  vtdm_params::FillValues(enums, *pEnumValuesCount, pEnumValuesDescPairs);
+  VtTraceOut(kOp);
+  return VtDM_eOk;
+}
+
+VtDM_Status Vt_setAdvancedParams_V2(VtDM_UINT32 nHash, VtDM_UINT32 nParamCount,
+                                    VtDM_ADVANCED_PARAM_INFO** pParams, VtDM_Boolean bDeferReset,
+                                    VtDM_Boolean bIgnoreNonMatchingParams, VtDM_UINT32) {
+  static const char kOp[] = "Vt_setAdvancedParams_V2";
+  VtSMBlockingHelper guard;
+  VtTraceIn(kOp);
+  TmHostPtr host = GetTmHost();
+  if (!host) return VtDM_eHostNotFound;
+  if (pParams == nullptr) return VtDM_eBadThirdParams;
+  if (nParamCount == 0) return VtDM_eBadSecondParams;
+  TmPhysicalPortPtr port;
+  VtDM_Status status = PortOfZr4(kOp, nHash, port);
+  if (status != VtDM_eOk) return status;
+  guard.VtSetBlocking(nHash, kSetAdvancedParams.kind);
+  if (!guard.VtIsBlocked()) return VtDM_eSMInBusyState;
+  VtDM_UINT32 seq = 0;
+  status = VtCheckSequence(*port, nHash, kSetAdvancedParams, &seq);
+  if (status != VtDM_eOk) return status;
+  std::vector<ADVANCED_PARAM_INFO> params;
+  status = vtdm_params::ReadParams(nParamCount, pParams, params);
+  if (status != VtDM_eOk) return status;
+  ErrorStatus rc = port->SetLinkSettingsAdvancedParams(params, bDeferReset == 1,
+                                                       bIgnoreNonMatchingParams == 1);
+  if (rc != eOk && rc != eRebootNeeded) {
+    LINENO_LOG.Print(TSLY_DBG_DEBUG,
+                     "Vt_setAdvancedParams_V2: SetLinkSettingsAdvancedParams err  = %d \n ",
+                     static_cast<int>(rc));
+    return getStatusCode(rc);
+  }
+  status = VtCommitChange(*port, kSetAdvancedParams, seq);
+  if (status != VtDM_eOk) return status;
+  VtTraceOut(kOp);
+  return VtDM_eOk;
+}
