@@ -21,7 +21,8 @@
 
 class TmFunctionImp : public TmTslyObjImp {
   friend class TmFunction;
-  friend struct TmFunctionImpTestAccess;  // tests reach the records
+  friend struct TmFunctionImpTestAccess;   // diagnostics tests reach the records
+  friend struct TmFunctionModelTestAccess;  // model tests reach the records
 
  public:
   ErrorStatus refresh(U32 uFlags) override;
