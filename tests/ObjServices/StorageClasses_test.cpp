@@ -111,6 +111,7 @@ std::vector<Case> Cases(Objects& o) {
   static std::map<TslyString, U32> codes;
   static PORTAL_R_INFO portalInfo;
   static LUN_R_INFO lunInfo;
+  static ISCSI_SESSION_R_INFO sessionInfo;
   U16 zero = 0;
   char address[] = "10.0.0.1";
   return {
@@ -160,7 +161,7 @@ std::vector<Case> Cases(Objects& o) {
       {"TmISCSITarget", "GetISCSILunCount", [=] { return U64{t->GetISCSILunCount()}; }, 0, true},
       {"TmISCSITarget", "GetLun", [=] { return S(t->GetLun(zero, lp)); }, kNT, true},
       {"TmISCSITarget", "GetLun", [=] { return S(t->GetLun("x", lp)); }, kNT, true},
-      {"TmISCSISession", "GetISCSISessionInfo", [=] { return S(s->GetISCSISessionInfo(Unused<ISCSI_SESSION_R_INFO>())); }, kNT, true},
+      {"TmISCSISession", "GetISCSISessionInfo", [=] { return S(s->GetISCSISessionInfo(sessionInfo)); }, kNT, true},
       {"TmISCSISession", "GetISCSISessionStats", [=] { return S(s->GetISCSISessionStats(Unused<ISCSI_SESSION_STATS_INFO>())); }, kNT, true},
       {"TmISCSISession", "GetConnectionCount", [=] { return static_cast<U64>(s->GetConnectionCount()); }, 0, true},
       {"TmISCSISession", "GetConnection", [=] { return S(s->GetConnection(0, cp)); }, kNT, true},

@@ -3,8 +3,8 @@
 // storage interface classes and the host pass them.
 //
 // The records the hardware objects read field by field are complete here
-// (portal, LUN and its session list, the target's origin and the login's
-// authentication kind); the others are declared only, and are completed
+// (portal, session, LUN and its session list, the target's origin and the
+// login's authentication kind); the others are declared only, and are completed
 // together with the storage implementation classes that fill them.
 #ifndef VTDM_TM_STORAGE_TYPES_H
 #define VTDM_TM_STORAGE_TYPES_H
@@ -63,6 +63,29 @@ struct LUN_R_INFO {
   std::vector<LUN_SESSION> Sessions;
 };
 
+// An iSCSI session's record.
+struct ISCSI_SESSION_R_INFO {
+  U64 SessionID = 0;
+  U64 SessionID2 = 0;
+  bool Connected = false;
+  PORTAL_R_INFO InitiatorPortal = {};
+  PORTAL_R_INFO TargetPortal = {};
+  U32 TSIH = 0;
+  U32 SCSIBusNumber = 0;
+  U32 SCSITargetNumber = 0;
+  TslyString TargetName;
+  bool InitialR2T = false;
+  bool ImmediateData = false;
+  U32 MaxOutstandingR2T = 0;
+  U32 MaxUnsolicitedFirstDataBurstLength = 0;
+  U32 MaxDataBurstLength = 0;
+  bool DataSequenceInOrder = false;
+  bool DataPDUInOrder = false;
+  U8 ErrorRecoveryLevel = 0;
+  U32 DefaultTimeToWait = 0xFFFFFFFF;
+  U32 DefaultTimeToRetain = 0xFFFFFFFF;
+};
+
 // Completed with the storage implementation classes.
 struct ISCSI_R_INFO;
 struct ISCSI_GENERAL_CFG_EX_INFO;
@@ -71,7 +94,6 @@ struct ISCSI_STATS_R_INFO;
 struct ISCSI_NEGOTIATION_R_INFO;
 struct ISCSI_TARGET_R_INFO;
 struct ISCSI_PERSISTENT_LOGIN_INFO;
-struct ISCSI_SESSION_R_INFO;
 struct ISCSI_SESSION_STATS_INFO;
 struct ISCSI_CONNECTION_R_INFO;
 struct IFACE_FILE_INFO_EX;
