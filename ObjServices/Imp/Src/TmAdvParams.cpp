@@ -197,6 +197,42 @@ bool BuildEnumParam(ParamInfo& pi, U8* enumText, ADVANCED_PARAM_INFO& param,
 
 }  // namespace
 
+TmAdvParam::eParamBuild TmAdvParam::BuildAdvancedParam(const char* key, const char* value, U8* info,
+                                                      U8* enums, ADVANCED_PARAM_INFO& param,
+                                                      Vt_ENUM_ADVANCED_PARAM_INFO& enumInfo) {
+  ParamInfo pi;
+  pi.Name = key;
+  if (value != nullptr && value[0] != '\0') pi.Value = value;
+  if (info == nullptr || !parseParamInfo(info, pi)) return kParamNoDescription;
+  param = ADVANCED_PARAM_INFO();
+  param.Name = pi.Name;
+  param.Description = pi.ParamDesc;
+  param.IntBase = 0;
+  const char* type = pi.Type.GetString();
+  if (SameNoCase(type, "enum"))
+    return BuildEnumParam(pi, enums, param, enumInfo) ? kParamEnumBuilt : kParamNoChoices;
+  if (SameNoCase(type, "edit")) {
+    param.Type = kStringParam;
+    param.StrCurrentValue = pi.Value.IsEmpty() ? pi.Default : pi.Value;
+    param.StrDefaultValue = pi.Default;
+    param.StrMaxLength = pi.LimitText;
+  } else {
+    BuildIntParam(pi, param);
+  }
+  return kParamBuilt;
+}
+
+TslyString AdvancedParamValueText(const ADVANCED_PARAM_INFO& p, U64 base) {
+  TslyString text;
+  if (p.Type == kIntParam)
+    text.Format(base == 16 ? "0x%x" : "%u", p.IntCurrentValue);
+  else if (p.Type == kEnumParam)
+    text.Format("%u", p.EnumCurrentValue);
+  else
+    text = p.StrCurrentValue;
+  return text;
+}
+
 ErrorStatus GetAdvancedParams(U32 uHdl, std::vector<ADVANCED_PARAM_INFO>& params,
                               std::vector<Vt_ENUM_ADVANCED_PARAM_INFO>& VtEnumParams) {
   U32 size = 0;
@@ -228,8 +264,6 @@ ErrorStatus GetAdvancedParams(U32 uHdl, std::vector<ADVANCED_PARAM_INFO>& params
   for (const char* key = list; *key != '\0'; key = NextText(key)) {
     ParamTexts texts;
     if (!FetchParamTexts(uHdl, key, texts)) return eFailed;
-    ParamInfo pi;
-    pi.Name = key;
 
     Vt_ADAPTER_INFO_EX adaptEx;
     memset(&adaptEx, 0, sizeof adaptEx);
@@ -244,29 +278,23 @@ ErrorStatus GetAdvancedParams(U32 uHdl, std::vector<ADVANCED_PARAM_INFO>& params
     // A 25G/100G Zr4 adapter whose driver offers no speed choice shows none.
     if (Is25or100GAdapter(adaptEx) && SameNoCase(key, "SpeedDuplex") && texts.enums[0] == '\0')
       continue;
-    if (texts.value[0] != '\0') pi.Value = texts.value;
-    if (texts.infoLen == 0 || !TmAdvParam::parseParamInfo(reinterpret_cast<U8*>(texts.info), pi))
-      return eFailed;
 
     ADVANCED_PARAM_INFO param;
-    param.Name = pi.Name;
-    param.Description = pi.ParamDesc;
-    param.IntBase = 0;
-    const char* type = pi.Type.GetString();
-    if (SameNoCase(type, "enum")) {
-      Vt_ENUM_ADVANCED_PARAM_INFO enumInfo;
-      if (!BuildEnumParam(pi, reinterpret_cast<U8*>(texts.enums), param, enumInfo)) {
+    Vt_ENUM_ADVANCED_PARAM_INFO enumInfo;
+    U8* info = texts.infoLen == 0 ? nullptr : reinterpret_cast<U8*>(texts.info);
+    switch (TmAdvParam::BuildAdvancedParam(key, texts.value, info,
+                                           reinterpret_cast<U8*>(texts.enums), param, enumInfo)) {
+      case TmAdvParam::kParamNoDescription:
+        return eFailed;
+      case TmAdvParam::kParamNoChoices:
+        // The last parameter processed decides the result.
         result = eFailed;
         continue;
-      }
-      VtEnumParams.push_back(enumInfo);
-    } else if (SameNoCase(type, "edit")) {
-      param.Type = kStringParam;
-      param.StrCurrentValue = pi.Value.IsEmpty() ? pi.Default : pi.Value;
-      param.StrDefaultValue = pi.Default;
-      param.StrMaxLength = pi.LimitText;
-    } else {
-      BuildIntParam(pi, param);
+      case TmAdvParam::kParamEnumBuilt:
+        VtEnumParams.push_back(enumInfo);
+        break;
+      case TmAdvParam::kParamBuilt:
+        break;
     }
     result = eOk;
     params.push_back(param);

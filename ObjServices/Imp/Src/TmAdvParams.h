@@ -100,7 +100,25 @@ bool parseEnumParamInfo(U8* pEnumBuf, _PARAM_INFO& paramInfo);
 // its low 32 bits.
 U32 ReadParamNumber(const TslyString& text, U32 base);
 
+// What BuildAdvancedParam made of one parameter's texts.
+enum eParamBuild {
+  kParamBuilt,          // an integer or string parameter: param only
+  kParamEnumBuilt,      // an enumerated parameter: param and enumInfo
+  kParamNoChoices,      // enumerated, but the choice list does not parse: left out
+  kParamNoDescription,  // the description names no type
+};
+
+// The records of one parameter from its key, current-value text, description
+// text and choice text (the last two as parseParamInfo and
+// parseEnumParamInfo read them).
+eParamBuild BuildAdvancedParam(const char* key, const char* value, U8* info, U8* enums,
+                               ADVANCED_PARAM_INFO& param, Vt_ENUM_ADVANCED_PARAM_INFO& enumInfo);
+
 }  // namespace TmAdvParam
+
+// The text a parameter's value is written as: an integer "0x%x" in base 16,
+// else "%u"; an enumerated value "%u"; a string as it is.
+TslyString AdvancedParamValueText(const ADVANCED_PARAM_INFO& param, U64 base);
 
 // Appends one record per parameter of the NIC to params and one per
 // enumerated parameter to VtEnumParams: eOk, the mapped device-access status

@@ -13,18 +13,6 @@ constexpr uint32_t kLogProgress = 1;
 constexpr uint32_t kLogFailure = 4;
 constexpr U32 kSupportedDeferredReset = 0x8;
 
-// The text a value is written as.
-TslyString ValueText(const ADVANCED_PARAM_INFO& p, U64 base) {
-  TslyString text;
-  if (p.Type == kIntParam)
-    text.Format(base == 16 ? "0x%x" : "%u", p.IntCurrentValue);
-  else if (p.Type == kEnumParam)
-    text.Format("%u", p.EnumCurrentValue);
-  else
-    text = p.StrCurrentValue;
-  return text;
-}
-
 }  // namespace
 
 ErrorStatus TmNdisDeviceImp::GetTslyNicParams(std::vector<ADVANCED_PARAM_INFO>& params,
@@ -74,8 +62,8 @@ ErrorStatus TmNdisDeviceImp::SetTslyNicParams(std::vector<ADVANCED_PARAM_INFO>& 
   for (const ADVANCED_PARAM_INFO& np : params) {
     for (const ADVANCED_PARAM_INFO& cp : current) {
       if (cp.Name != np.Name) continue;
-      TslyString newText = ValueText(np, np.IntBase);
-      TslyString curText = ValueText(cp, np.IntBase);
+      TslyString newText = AdvancedParamValueText(np, np.IntBase);
+      TslyString curText = AdvancedParamValueText(cp, np.IntBase);
       if (newText == curText) continue;
       LINENO_LOG.Print(kLogProgress,
                        "TmNdisDeviceImp::SetTslyNicParams(): calling VtmapiSetTslyNicParam2 for "
