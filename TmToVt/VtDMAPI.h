@@ -38,6 +38,7 @@
 #include "VtDMApiTypes.h"
 #include "VtDMLinkStatus.h"
 #include "VtDMAdapterRecords.h"
+#include "VtDMFunctionRecords.h"
 #include "VtDMParamRecords.h"
 #include "VtDMPortRecords.h"
 

@@ -2,10 +2,10 @@
 // of handles), its VPD keywords and firmware versions, and the adapter-wide
 // port-mode parameter (read, value descriptions, write).
 #include "VtCallFrame.h"
+#include "VtMacText.h"
 #include "VtParamOps.h"
 
 #include "Clock.h"
-#include "HexText.h"
 #include "TmFunction.h"
 #include "TmPhysicalAdapter.h"
 #include "TmPhysicalPort.h"
@@ -16,18 +16,6 @@
 
 namespace {
 
-// The backup MAC text as bytes: ':' removed, one byte per pair of hex
-// digits; an empty text writes nothing, and never more than the six bytes
-// the field holds.
-void FillBackupMac(const char* text, VtDM_MAC& mac) {
-  if (text == nullptr || text[0] == '\0') return;
-  char digits[2 * sizeof(mac.MAC_Address) + 1] = {};
-  size_t n = 0;
-  for (const char* p = text; *p != '\0' && n + 1 < sizeof(digits); ++p)
-    if (*p != ':') digits[n++] = *p;
-  ConvertHexStringToCharArray(digits, mac.MAC_Address);
-}
-
 // Fills the entry from the adapter's record and its three getters. The list
 // form reports flags, maximum speed, link setting and OEM mode in
 // Reserved[0..3] instead of their named fields.
@@ -37,7 +25,7 @@ void FillAdapterEntry(TmPhysicalAdapter& adapter, const PHYSICAL_ADAPTER_R_INFO&
   VtCopyText(out.Title, in.Title);
   VtCopyText(out.Manufacturer, in.Manufacturer);
   VtCopyText(out.ASICVersion, in.ASICVersion);
-  FillBackupMac(adapter.GetBackupMACAddress(), out.BackupMACAddress);
+  VtMacFromText(adapter.GetBackupMACAddress(), out.BackupMACAddress);
   out.VendorID = in.VendorID;
   out.DeviceID = in.DeviceID;
   out.SubsystemVendorID = in.SubsystemVendorID;

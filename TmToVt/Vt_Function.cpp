@@ -1,0 +1,129 @@
+// Function operations: the PCI function's information record (for a list of
+// handles or one) and its maker-specific NIC statistics.
+#include "VtCallFrame.h"
+#include "VtMacText.h"
+
+#include "TmFunction.h"
+
+namespace {
+
+void FillFunctionInfo(TmFunction& func, const FUNCTION_R_INFO& in, VtDM_FUNCTION_R_INFO& out) {
+  VtCopyText(out.InstanceId, in.InstanceId);
+  VtCopyText(out.Description, in.Description);
+  VtCopyText(out.Title, in.Title);
+  VtCopyText(out.DriverVersion, in.DriverVersion);
+  VtCopyText(out.DriverDate, in.DriverDate);
+  VtCopyText(out.DriverName, in.DriverName);
+  VtCopyText(out.MemoryAddress, in.MemoryAddress);
+  VtMacFromText(in.PermanentMacAddress.GetString(), out.PermanentMacAddress);
+  U32 bus = 0, device = 0;
+  func.GetMoreFunctionInfo(&bus, &device);
+  out.BusNo = bus;
+  out.DeviceNo = device;
+  out.FunctionNo = in.FunctionNumber;
+  out.InterruptRequest = in.InterruptRequest;
+  out.MsiVersion = in.MsiVersion;
+  out.MFMode = in.mf_mode;
+  U16 ven = 0, dev = 0, subVen = 0, subDev = 0;
+  func.GetDeviceIds(&ven, &dev, &subVen, &subDev);
+  out.VendorID = ven;
+  out.DeviceID = dev;
+  out.SubVendorID = subVen;
+  out.SubDeviceID = subDev;
+  out.LinkState = static_cast<eVtDM_LinkStatus>(in.LinkState);
+  out.DriverLoaded = VtBool(in.DriverLoaded);
+  out.SupportedFlags = in.SupportedFlags;
+  out.FlowCtrl = in.FlowCtrl;
+  VtMacFromText(in.iSCSIMACAddr.GetString(), out.iSCSIMACAddr);
+  VtMacFromText(in.FCoEMACAddr.GetString(), out.FCoEMACAddr);
+  memcpy(out.FCoENodeWWN.WWN, in.FCoENodeWWN, sizeof(out.FCoENodeWWN.WWN));
+  memcpy(out.FCoEPortWWN.WWN, in.FCoEPortWWN, sizeof(out.FCoEPortWWN.WWN));
+  out.ext_phy_config = in.ext_phy_config;
+  out.ext_phy_config2 = in.ext_phy_config2;
+  out.phy_link_speed_mbps = in.phy_link_speed_mbps;
+  out.MaxPhyPorts = in.MaxPhyPorts;
+  out.port_default_cfg = in.port_default_cfg;
+  out.virtualization_caps = in.virtualization_caps;
+  out.virtualization_props = in.virtualization_props;
+  out.DriverInterfaceVersionMajor = in.DriverInterfaceVersionMajor;
+  out.DriverInterfaceVersionMinor = in.DriverInterfaceVersionMinor;
+  out.SupportedTestFlags = in.SupportedTestFlags;
+  out.SupportedTestCount = in.SupportedTestCount;
+}
+
+void FillVltnStats(const NDIS_TSLY_STATS_INFO& in, VtDM_NIC_VLTN_STATS_INFO& out, bool linkDiag) {
+#define VTDM_COPY(name) out.name = in.name;
+  if (linkDiag) {
+    VTDM_VLTN_LINK_DIAG(VTDM_COPY)
+  }
+  VTDM_VLTN_COPIED_U64(VTDM_COPY)
+  VTDM_VLTN_COPIED_U32(VTDM_COPY)
+#undef VTDM_COPY
+}
+
+}  // namespace
+
+VtDM_Status Vt_getFunctionInfos(VtDM_UINT32 uFuncHandlesCount, VtDM_UINT32* pFuncHandles,
+                                VtDM_FUNCTION_R_INFO** pFuncInfos) {
+  static const char kOp[] = "Vt_getFunctionInfos";
+  VtTraceIn(kOp);
+  TmHostPtr host = GetTmHost();
+  if (!host) return VtDM_eHostNotFound;
+  if (pFuncInfos == nullptr) return VtDM_eBadThirdParams;
+  if (pFuncHandles == nullptr) return VtDM_eBadSecondParams;
+  if (uFuncHandlesCount == 0) return VtDM_eBadFirstParams;
+  if (pFuncInfos[0] == nullptr) return VtDM_eBadThirdParams;
+  TmFunctionPtr func;
+  for (VtDM_UINT32 i = 0;; ++i) {
+    func = VtLookup<TmFunction>(kVtDM_Function, pFuncHandles[i]);
+    if (!func) {
+      VtTraceLookupFailed(kOp, pFuncHandles[i]);
+      return VtDM_eFunctionHashNotFound;
+    }
+    // A fresh record per handle: what one function leaves unset is 0 or
+    // empty, never the previous function's value.
+    FUNCTION_R_INFO info;
+    if (func->GetFunctionInfo(info) == eOk) {
+      if (!VtVersionOk(*pFuncInfos[i])) return VtDM_eVersionNotSupported;
+      FillFunctionInfo(*func, info, *pFuncInfos[i]);
+    }
+    if (i + 1 == uFuncHandlesCount) break;
+    if (pFuncInfos[i + 1] == nullptr) return VtDM_eBadThirdParams;
+  }
+  VtTraceOut(kOp);
+  return VtDM_eOk;
+}
+
+VtDM_Status Vt_getFunctionInfosByHandle(VtDM_UINT32 hFuncHandle, VtDM_FUNCTION_R_INFO* pFuncInfos) {
+  VtDM_FUNCTION_R_INFO* records[1] = {pFuncInfos};
+  return Vt_getFunctionInfos(1, &hFuncHandle, records);
+}
+
+VtDM_Status Vt_getFuncVltnStatsInfo(VtDM_UINT32 uFuncHdlCnt, VtDM_UINT32* pFuncHandles,
+                                    VtDM_NIC_VLTN_STATS_INFO** pInfos) {
+  static const char kOp[] = "Vt_getFuncVltnStatsInfo";
+  VtTraceIn(kOp);
+  TmHostPtr host = GetTmHost();
+  if (!host) return VtDM_eHostNotFound;
+  if (uFuncHdlCnt == 0) return VtDM_eBadFirstParams;
+  if (pFuncHandles == nullptr) return VtDM_eBadSecondParams;
+  if (pInfos == nullptr || pInfos[0] == nullptr) return VtDM_eBadThirdParams;
+  TmFunctionPtr func;
+  for (VtDM_UINT32 i = 0;; ++i) {
+    func = VtLookup<TmFunction>(kVtDM_Function, pFuncHandles[i]);
+    if (!func) {
+      VtTraceLookupFailed(kOp, pFuncHandles[i]);
+      return VtDM_eFunctionHashNotFound;
+    }
+    NDIS_TSLY_STATS_INFO stats;
+    ErrorStatus rc = func->GetNICVltnStatsInfo(stats);
+    if (rc != eOk) return getStatusCode(rc);
+    VtDM_NIC_VLTN_STATS_INFO& rec = *pInfos[i];
+    if (rec.Version != 1 && rec.Version != 2) return VtDM_eVersionNotSupported;
+    FillVltnStats(stats, rec, rec.Version == 2 && func->IsZr4());
+    if (i + 1 == uFuncHdlCnt) break;
+    if (pInfos[i + 1] == nullptr) return VtDM_eBadThirdParams;
+  }
+  VtTraceOut(kOp);
+  return VtDM_eOk;
+}
