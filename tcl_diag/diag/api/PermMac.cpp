@@ -8,6 +8,7 @@
 #include "AdapterInfo.h"
 #include "ChipAccess.h"
 #include "DriverInfo.h"
+#include "OsUtil.h"
 #include "VtmapiLog.h"
 #include "VtmapiStatus.h"
 
@@ -22,6 +23,7 @@ uint32_t GetKzx2PermMacAddr(_ADAPTER_INFO* adapter) {
 }  // namespace
 
 uint32_t GetPermMacAddr(_ADAPTER_INFO* adapter) {
+  if (!IsNicSupported(adapter)) return VTMAPI_NOT_SUPPORTED_NIC;
   switch (adapter->adapter.nic_type) {
     case VT_NIC_K377: return GetWx3PermMacAddr(adapter);
     case VT_NIC_K373: return GetKzx2PermMacAddr(adapter);

@@ -6,6 +6,8 @@
 // driver's link settings.
 #include "ChipSupport.h"
 
+#include "ChipApiServices.h"
+
 #include "AdapterInfo.h"
 #include "Ethtool.h"
 #include "SysRoot.h"
@@ -81,6 +83,7 @@ int UpdateK8YxxAdapterInfo(_ADAPTER_INFO* adapter) {
   adapter->uMaxPhyPorts = ports;
   adapter->port_id = fn % ports;
   adapter->is_incompatible = 0;
+  GetK8YxxMfwMediaCode(adapter);  // a node that does not answer keeps the last code
   RefreshSpeeds(adapter);
   return 0;
 }

@@ -1,0 +1,93 @@
+// Chip-family routines the device-access API dispatches to: port identity,
+// PCIe link data and management-firmware data of the NIC records, DCBX and
+// LLDP state and configuration, DCB and SR-IOV settings in NVRAM, SR-IOV
+// switch and VF data, resource configuration, transceiver pages, the
+// configuration method and the OEM inventory document.
+//
+// Each answers a device-access status (0 success) unless noted; records are
+// those of ChipApiRecords.h, filled or read as the caller passed them.
+#ifndef VTDM_CHIPS_CHIP_API_SERVICES_H
+#define VTDM_CHIPS_CHIP_API_SERVICES_H
+
+#include "ChipApiRecords.h"
+#include "VtmapiTslyTypes.h"
+
+#include <cstdint>
+#include <cstdio>
+
+struct _ADAPTER_INFO;
+
+// --- First and second generation ------------------------------------------------
+
+// The NVRAM write protection of a first-generation adapter; 0.
+uint32_t ChkWriteProtect(_ADAPTER_INFO* adapter);
+// The port number of a first-generation function (multi-port chips: its
+// PCI function); 36 for another NIC type, else 0.
+uint32_t IdentifyK377Port(_ADAPTER_INFO* adapter);
+// PCIe link speed and width of a second-generation function into the record.
+uint32_t ReadK373VbdDrvInfo(_ADAPTER_INFO* adapter);
+uint32_t Wj73GetTSLYNicInfo(Vt_TSLY_ADAPTER_INFO_EX* info, _ADAPTER_INFO* adapter, int flags);
+
+// --- Morvik ---------------------------------------------------------------------
+
+// Port, path and physical-port count of a Morvik function into the record.
+uint32_t IdentifyK8V47Port(_ADAPTER_INFO* adapter);
+uint32_t ReadWj47VbdDrvInfo(Vt_TSLY_ADAPTER_INFO_EX* info, _ADAPTER_INFO* adapter, int flags);
+uint32_t ReadWj477VbdDrvInfo(Vt_TSLY_ADAPTER_INFO_EX* info, _ADAPTER_INFO* adapter, int flags);
+
+// DCBX: the operational state (netlink DCB) with the recorded configuration;
+// the recorded configuration (2 when none can be read); record the
+// configuration in the NIC's DCBX file (31 when it cannot be written); push
+// the recorded configuration to the driver (2 without one, 28 when the driver
+// refuses it).
+uint32_t GetDcbxParams(_ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* params);
+uint32_t GetDcbxCfgParams(_ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* params);
+uint32_t SetDcbxCfgParams(_ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* params);
+uint32_t CommitDcbxCfgParams(_ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* params);
+uint32_t GetLldpParams(_ADAPTER_INFO* adapter, Vt_LLDP_PARAMS* params);
+
+uint32_t GetDcbNvramCfg(_ADAPTER_INFO* adapter, Vt_DCB_NVRAM_CFG* cfg);
+uint32_t SetDcbNvramCfg(_ADAPTER_INFO* adapter, Vt_DCB_NVRAM_CFG* cfg);
+uint32_t GetSRIOVSwitchStats(_ADAPTER_INFO* adapter, Vt_SRIOV_SWITCH_STATS* stats);
+uint32_t GetSRIOVSwitchInfo(_ADAPTER_INFO* adapter, Vt_SRIOV_SWITCH_INFO* info);
+uint32_t GetSRIOVVFStats(_ADAPTER_INFO* adapter, Vt_SRIOV_SWITCH_STATS* switchStats,
+                         uint32_t numEntries, Vt_SRIOV_VF_STATS* vfStats);
+uint32_t GetSRIOVVFInfo(_ADAPTER_INFO* adapter, uint32_t* count, Vt_SRIOV_VF_INFO* vfInfo);
+uint32_t GetSRIOVforSF(_ADAPTER_INFO* adapter, uint32_t* sriov, uint32_t* numOfVF);
+uint32_t SetSRIOVforSF(_ADAPTER_INFO* adapter, uint32_t sriov, uint32_t numOfVF);
+uint32_t GetK8V47ResCfg(_ADAPTER_INFO* adapter, Vt_RES_CFG* cfg, void* scratch);
+uint32_t SetK8V47ResCfg(_ADAPTER_INFO* adapter, Vt_RES_CFG* cfg);
+uint32_t get_curr_config_method(_ADAPTER_INFO* adapter, uint32_t* method);
+uint32_t get_num_vf_vc(_ADAPTER_INFO* adapter, uint32_t* count);
+
+// --- Zr4 ----------------------------------------------------------------------------
+
+// The management firmware's media code of the port into the record
+// (transceiver_type); 0 or 28.
+uint32_t GetK8YxxMfwMediaCode(_ADAPTER_INFO* adapter);
+// Wake-on-LAN capability of a Zr4 function.
+uint32_t get_K8Yxx_wol_capability(_ADAPTER_INFO* adapter);
+
+uint32_t GetK8YXXDcbNvramCfg(_ADAPTER_INFO* adapter, Vt_DCB_NVRAM_CFG* cfg);
+uint32_t SetK8YXXDcbNvramCfg(_ADAPTER_INFO* adapter, Vt_DCB_NVRAM_CFG* cfg);
+uint32_t GetKLPDcbNvramCfg(_ADAPTER_INFO* adapter, Vt_DCB_NVRAM_CFG* cfg);
+uint32_t SetKLPDcbNvramCfg(_ADAPTER_INFO* adapter, Vt_DCB_NVRAM_CFG* cfg);
+uint32_t GetK8YXXSRIOVSwitchStats(_ADAPTER_INFO* adapter, Vt_SRIOV_SWITCH_STATS* stats);
+uint32_t GetK8YXXSRIOVSwitchInfo(_ADAPTER_INFO* adapter, Vt_SRIOV_SWITCH_INFO* info);
+uint32_t GetK8YXXSRIOVVFStats(_ADAPTER_INFO* adapter, Vt_SRIOV_SWITCH_STATS* switchStats,
+                              uint32_t numEntries, Vt_SRIOV_VF_STATS* vfStats);
+uint32_t GetK8YXXSRIOVVFInfo(_ADAPTER_INFO* adapter, uint32_t* count, Vt_SRIOV_VF_INFO* vfInfo);
+uint32_t GetSRIOVforSFK8YXX(_ADAPTER_INFO* adapter, uint32_t* sriov, uint32_t* numOfVF);
+uint32_t GetSRIOVforSFKLP(_ADAPTER_INFO* adapter, uint32_t* sriov, uint32_t* numOfVF);
+uint32_t SetK8YXXSRIOVforSF(_ADAPTER_INFO* adapter, uint32_t sriov, uint32_t numOfVF);
+uint32_t SetKLPSRIOVforSF(_ADAPTER_INFO* adapter, uint32_t sriov, uint32_t numOfVF);
+// The transceiver's A0h and A2h pages through the core driver's phy node.
+uint32_t Zr4_SFP_Decode_Cmd(_ADAPTER_INFO* adapter, Vt_DECODED_SFP_DATA* data);
+
+// --- Device access core -----------------------------------------------------------
+
+// Writes the OEM inventory document (JSON-RPC) of the Zr4 functions into the
+// open file; 0, or 106 when it cannot be written.
+uint32_t create_json_response(FILE* file, uint32_t k8yxxFunctions, const char* ifname);
+
+#endif
