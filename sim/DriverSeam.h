@@ -50,6 +50,9 @@
 //                                           or a value wider than the option's
 //                                           length fails the whole write (EINVAL)
 //     "nvm_cfg_restore"                  -> "0"; every option back to its default
+//     "get_mfw_media"                    -> the management firmware's media code of
+//                                           the port in decimal (state "mfw_media";
+//                                           1 with a module, 0 without)
 //   /sys/kernel/debug/ozd/<bb:dd.f>/phy
 //     "read_sfp 0x<i2c address>"         -> the 256 bytes of the page as 512
 //                                           hexadecimal digits and a newline

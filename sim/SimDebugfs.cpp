@@ -98,6 +98,11 @@ int SimDebugfsCommand(SimPort& p, const std::string& node, const std::string& co
   if (node == "ozd.tests" && (w[0] == "get_fec" || w[0] == "set_fec"))
     return FecCommand(p, w, answer);
   if (node == "ozd.phy" && w[0] == "read_sfp") return SfpCommand(p, w, answer);
+  if (node == "ozd.tests" && w[0] == "get_mfw_media") {
+    // The management firmware's media code: 1 optical module, 0 none, unless set.
+    *answer = std::to_string(p.U("mfw_media", p.desc().module == SimModule::kNone ? 0 : 1)) + "\n";
+    return 0;
+  }
   if (node == "ozd.tests" && w[0].compare(0, 8, "nvm_cfg_") == 0)
     return SimNvmCfgCommand(p, w, answer);
   return EINVAL;
