@@ -104,20 +104,29 @@ ErrorStatus TmPhysicalPortImp::SetIdAndHandles(
 
 void SortHandlesAndInfos(std::vector<U32>& uHdls, std::vector<Vt_ADAPTER_INFO_EX>& adaptInfos,
                          std::vector<Vt_TSLY_ADAPTER_INFO_EX>& tslyAdaptInfos) {
-  auto greater = [](const Vt_ADAPTER_INFO_EX& a, const Vt_ADAPTER_INFO_EX& b) {
-    if (a.bus_no != b.bus_no) return a.bus_no > b.bus_no;
-    if (a.device_no != b.device_no) return a.device_no > b.device_no;
-    return a.function_no > b.function_no;
-  };
+  // Ascending by PCI location; a stable sort keeps functions of equal keys in
+  // the order they were handed over.
   size_t n = adaptInfos.size();
-  for (size_t i = 0; i < n; ++i) {
-    for (size_t j = i + 1; j < n; ++j) {
-      if (!greater(adaptInfos[i], adaptInfos[j])) continue;
-      std::swap(adaptInfos[i], adaptInfos[j]);
-      if (j < uHdls.size()) std::swap(uHdls[i], uHdls[j]);
-      if (j < tslyAdaptInfos.size()) std::swap(tslyAdaptInfos[i], tslyAdaptInfos[j]);
-    }
+  std::vector<size_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+    const Vt_ADAPTER_INFO_EX& a = adaptInfos[x];
+    const Vt_ADAPTER_INFO_EX& b = adaptInfos[y];
+    if (a.bus_no != b.bus_no) return a.bus_no < b.bus_no;
+    if (a.device_no != b.device_no) return a.device_no < b.device_no;
+    return a.function_no < b.function_no;
+  });
+  std::vector<Vt_ADAPTER_INFO_EX> a2;
+  std::vector<U32> h2;
+  std::vector<Vt_TSLY_ADAPTER_INFO_EX> t2;
+  for (size_t i : order) {
+    a2.push_back(adaptInfos[i]);
+    if (i < uHdls.size()) h2.push_back(uHdls[i]);
+    if (i < tslyAdaptInfos.size()) t2.push_back(tslyAdaptInfos[i]);
   }
+  adaptInfos.swap(a2);
+  if (h2.size() == uHdls.size()) uHdls.swap(h2);
+  if (t2.size() == tslyAdaptInfos.size()) tslyAdaptInfos.swap(t2);
 }
 
 ErrorStatus TmPhysicalPortImp::refresh(U32 uFlags) {
