@@ -36,6 +36,15 @@ typedef struct VtDM_ADVANCED_PARAM_INFO {
   VtDM_UINT8 Padding[4];
 } VtDM_ADVANCED_PARAM_INFO;
 
+// One possible value of one named enumerated parameter (older form).
+typedef struct VtDM_ENUM_VALUE_DESC_PAIR {
+  VtDM_UINT64 Version;
+  char ValueDescription[256];
+  VtDM_UINT32 Reserved[32];
+  VtDM_UINT32 Value;
+  VtDM_UINT8 Padding[4];
+} VtDM_ENUM_VALUE_DESC_PAIR;
+
 typedef struct VtDM_ENUM_VALUE_DESC_PAIR_V2 {
   VtDM_UINT64 Version;
   char ParamName[256];
@@ -50,6 +59,7 @@ typedef struct VtDM_ENUM_VALUE_DESC_PAIR_V2 {
 VTDM_PACK_END
 
 VTDM_RECORD_SIZE(VtDM_ADVANCED_PARAM_INFO, 1208);
+VTDM_RECORD_SIZE(VtDM_ENUM_VALUE_DESC_PAIR, 400);
 VTDM_RECORD_SIZE(VtDM_ENUM_VALUE_DESC_PAIR_V2, 916);
 
 #endif

@@ -42,14 +42,28 @@ VtDM_Status Vt_getQoSDCBXParams(VtDM_UINT32 uPhyPortHandle, VtDM_QOS_DCBX_PARAMS
 VtDM_Status Vt_getQoSDCBXParamsBuffer(VtDM_UINT32 uPhyPortHandle, VtDM_UINT8* pQosDcbxParamsBuffer,
                                       VtDM_UINT32* nBufferLen);
 
+// Pieces of the driver-parameter write: whether "SpeedDuplex" of an object
+// differs from a value (1) or not (0); the re-read after a write (always 0);
+// the carrying of a new speed to the other functions (or their NIC devices)
+// of one port or of every port of the adapter.
+VtDM_UINT32 IsSpeedChanged(VtDM_UINT32 uHash, VtDM_UINT32 uNewSpeed);
+VtDM_Status GetAfterSetAdvancedParams(VtDM_UINT32 uHash);
+VtDM_Status updateSpeedDuplexOnOnePort(VtDM_UINT32 uHash, VtDM_UINT32 uPortHash,
+                                       VtDM_UINT32 isFunc, VtDM_UINT32 uNewSpeed);
+VtDM_Status updateSpeedDuplexOnAllPorts(VtDM_UINT32 uFuncOrNdisHandle, VtDM_UINT32 uNewSpeed);
+
 namespace vtdm_params {
+
+// Which members of a parameter cross: the link settings and the port mode
+// carry no text values; the driver's parameters carry all of them.
+enum class Members { kNoTextValues, kAll };
 
 // Fills the caller's records, one per parameter of the list, in order:
 // 0, VtDM_eBadThirdParams (null entry) or VtDM_eVersionNotSupported; records
 // filled before a failure stay filled. count bounds the walk as well: a
 // caller's array never holds more pointers than it said.
 VtDM_Status FillParams(const std::vector<ADVANCED_PARAM_INFO>& params, VtDM_UINT32 count,
-                       VtDM_ADVANCED_PARAM_INFO** out);
+                       VtDM_ADVANCED_PARAM_INFO** out, Members members = Members::kNoTextValues);
 // The number of value-description pairs of all enumerated parameters.
 VtDM_UINT32 CountValues(const std::vector<Vt_ENUM_ADVANCED_PARAM_INFO>& enums);
 // Fills the value-description pairs with one running index below count.
@@ -58,8 +72,11 @@ void FillValues(const std::vector<Vt_ENUM_ADVANCED_PARAM_INFO>& enums, VtDM_UINT
 // Converts the caller's records into the list a setter hands to the object
 // model: 0, VtDM_eBadThirdParams (null entry), VtDM_eVersionNotSupported, or
 // VtDM_eInvalidParameter for an entry without a name.
+// An empty Description (and, with all members, an empty text value) keeps
+// the previous entry's text.
 VtDM_Status ReadParams(VtDM_UINT32 count, VtDM_ADVANCED_PARAM_INFO** in,
-                       std::vector<ADVANCED_PARAM_INFO>& params);
+                       std::vector<ADVANCED_PARAM_INFO>& params,
+                       Members members = Members::kNoTextValues);
 
 }  // namespace vtdm_params
 

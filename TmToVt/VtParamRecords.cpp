@@ -18,7 +18,7 @@ void CopyField(char (&dst)[N], const char* src, size_t cap) {
 }  // namespace
 
 VtDM_Status FillParams(const std::vector<ADVANCED_PARAM_INFO>& params, VtDM_UINT32 count,
-                       VtDM_ADVANCED_PARAM_INFO** out) {
+                       VtDM_ADVANCED_PARAM_INFO** out, Members members) {
   for (size_t i = 0; i < params.size() && i < count; ++i) {
     VtDM_ADVANCED_PARAM_INFO* rec = out[i];
     if (rec == nullptr) return VtDM_eBadThirdParams;
@@ -26,6 +26,10 @@ VtDM_Status FillParams(const std::vector<ADVANCED_PARAM_INFO>& params, VtDM_UINT
     const ADVANCED_PARAM_INFO& p = params[i];
     VtCopyText(rec->Name, p.Name);
     VtCopyText(rec->Description, p.Description);
+    if (members == Members::kAll) {
+      VtCopyText(rec->StrCurrentValue, p.StrCurrentValue);
+      VtCopyText(rec->StrDefaultValue, p.StrDefaultValue);
+    }
     rec->IntBase = p.IntBase;
     rec->IntMin = p.IntMin;
     rec->IntMax = p.IntMax;
@@ -78,7 +82,7 @@ TslyString FieldText(const char (&field)[N]) {
 }  // namespace
 
 VtDM_Status ReadParams(VtDM_UINT32 count, VtDM_ADVANCED_PARAM_INFO** in,
-                       std::vector<ADVANCED_PARAM_INFO>& params) {
+                       std::vector<ADVANCED_PARAM_INFO>& params, Members members) {
   ADVANCED_PARAM_INFO conv;
   for (VtDM_UINT32 i = 0; i < count; ++i) {
     const VtDM_ADVANCED_PARAM_INFO* rec = in[i];
@@ -89,6 +93,11 @@ VtDM_Status ReadParams(VtDM_UINT32 count, VtDM_ADVANCED_PARAM_INFO** in,
     if (rec->Name[0] == '\0') return VtDM_eInvalidParameter;
     conv.Name = FieldText(rec->Name);
     if (rec->Description[0] != '\0') conv.Description = FieldText(rec->Description);
+    if (members == Members::kAll) {
+      if (rec->StrCurrentValue[0] != '\0') conv.StrCurrentValue = FieldText(rec->StrCurrentValue);
+      if (rec->StrDefaultValue[0] != '\0') conv.StrDefaultValue = FieldText(rec->StrDefaultValue);
+      conv.StrMaxLength = rec->StrMaxLength;
+    }
     conv.Type = static_cast<eParamType>(rec->Type);
     conv.IntBase = rec->IntBase;
     conv.IntMin = rec->IntMin;

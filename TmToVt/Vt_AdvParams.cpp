@@ -1,0 +1,432 @@
+// Advanced driver parameters of a function or NIC device (list, value
+// descriptions, write), the dispatch of adapter and port handles to their
+// own parameter operations, and the carrying of a changed "SpeedDuplex" to
+// the sibling functions of a Zr4 adapter's port (KL) or adapter (JW).
+#include "VtCallFrame.h"
+#include "VtParamOps.h"
+
+#include "TmFunction.h"
+#include "TmNdisDevice.h"
+#include "TmPhysicalAdapter.h"
+#include "TmPhysicalPort.h"
+#include "VtSharedMem.h"
+
+#include <strings.h>
+
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const char kSpeedDuplex[] = "SpeedDuplex";
+const VtChange kSetAdvancedParams = {SET_ADVANCED_PARAMS, VtDM_SET_ADVANCED_PARAMS_MASK_1, 0};
+constexpr U32 kKlDevice = 0x10;  // VTMK8YXX_KLDEVICE
+constexpr U32 kJwDevice = 0x20;  // VTMK8YXX_JWDEVICE
+
+bool IsSpeedDuplex(const TslyString& name) {
+  return strcasecmp(name.GetString(), kSpeedDuplex) == 0;
+}
+
+// Whether an object class serves driver parameters. The NIC device does;
+// the function's own list arrives with the function's configuration
+// operations, and until then a function handle is answered as unsupported.
+template <class T, class = void>
+struct HasDriverParams : std::false_type {};
+template <class T>
+struct HasDriverParams<
+    T, std::void_t<decltype(std::declval<T&>().GetTslyNicParams(
+           std::declval<std::vector<ADVANCED_PARAM_INFO>&>(),
+           std::declval<std::vector<Vt_ENUM_ADVANCED_PARAM_INFO>&>(), true))>>
+    : std::true_type {};
+
+template <class T>
+ErrorStatus GetDriverParams(T& obj, std::vector<ADVANCED_PARAM_INFO>& params,
+                            std::vector<Vt_ENUM_ADVANCED_PARAM_INFO>& enums, bool cached) {
+  if constexpr (HasDriverParams<T>::value)
+    return obj.GetTslyNicParams(params, enums, cached);
+  else
+    return eNotSupported;
+}
+
+template <class T>
+ErrorStatus SetDriverParams(T& obj, std::vector<ADVANCED_PARAM_INFO>& params, bool deferReset,
+                            bool ignoreNonMatching) {
+  if constexpr (HasDriverParams<T>::value)
+    return obj.SetTslyNicParams(params, deferReset, ignoreNonMatching);
+  else
+    return eNotSupported;
+}
+
+// Reads the lists of a function or NIC device handle.
+struct ParamLists {
+  std::vector<ADVANCED_PARAM_INFO> params;
+  std::vector<Vt_ENUM_ADVANCED_PARAM_INFO> enums;
+};
+
+VtDM_Status ReadLists(TmTslyObj* obj, eVtDM_ObjectType kind, bool cached, ParamLists& lists) {
+  ErrorStatus rc = eNotSupported;
+  if (kind == kVtDM_Function) {
+    if (!HasDriverParams<TmFunction>::value) return VtDM_eFeatureNotSupported;
+    rc = GetDriverParams(*static_cast<TmFunction*>(obj), lists.params, lists.enums, cached);
+  } else if (kind == kVtDM_NDIS) {
+    rc = GetDriverParams(*static_cast<TmNdisDevice*>(obj), lists.params, lists.enums, cached);
+  } else {
+    return VtDM_eFeatureNotSupported;
+  }
+  return rc == eOk ? VtDM_eOk : getStatusCode(rc);
+}
+
+// Function 0 of port 0 of an adapter, or of a port; its generation decides
+// whether the adapter- or port-level operations serve the handle.
+VtDM_Status FirstFunctionIsZr4(TmTslyObj* obj, eVtDM_ObjectType kind) {
+  TmPhysicalPortPtr port;
+  if (kind == kVtDM_PhysicalDevice) {
+    auto* adapter = static_cast<TmPhysicalAdapter*>(obj);
+    if (adapter->GetPhyPort(static_cast<U16>(0), port) != eOk || !port)
+      return VtDM_ePhyPortNotFound;
+  } else {
+    port = static_cast<TmPhysicalPort*>(obj);
+  }
+  TmFunctionPtr func;
+  ErrorStatus rc = port->GetFunction(static_cast<U16>(0), func);
+  if (rc != eOk) return getStatusCode(rc);
+  if (!func) return VtDM_eInvalidTmFunction;
+  return func->IsZr4() ? VtDM_eOk : VtDM_eFeatureNotSupported;
+}
+
+TmTslyObj* Resolve(VtDM_UINT32 nHash, eVtDM_ObjectType* kind) {
+  return VtLookupAny(nHash, kind, nullptr);
+}
+
+// The function of a function or NIC device handle's object.
+TmFunction* FunctionOf(TmTslyObj* obj, eVtDM_ObjectType kind) {
+  if (kind == kVtDM_Function) return static_cast<TmFunction*>(obj);
+  TmTslyObj* parent = obj->GetParent();
+  if (parent == nullptr || parent->GetObjType() != kFunction) return nullptr;
+  return static_cast<TmFunction*>(parent);
+}
+
+}  // namespace
+
+// ---- Reads -------------------------------------------------------------------
+
+VtDM_Status Vt_getAdvancedParams(VtDM_UINT32 nHash, VtDM_UINT32* pParamCount,
+                                 VtDM_ADVANCED_PARAM_INFO** pParams) {
+  static const char kOp[] = "Vt_getAdvancedParams";
+  VtTraceIn(kOp);
+  TmHostPtr host = GetTmHost();
+  if (!host) return VtDM_eHostNotFound;
+  eVtDM_ObjectType kind = kVtDM_TypeUnknown;
+  TmTslyObj* obj = Resolve(nHash, &kind);
+  if (obj == nullptr) {
+    VtTraceLookupFailed(kOp, nHash);
+    return VtDM_eHashNotFound;
+  }
+  if (kind == kVtDM_PhysicalDevice || kind == kVtDM_PhysicalPort) {
+    VtDM_Status status = FirstFunctionIsZr4(obj, kind);
+    if (status != VtDM_eOk) return status;
+    return kind == kVtDM_PhysicalDevice
+               ? Vt_getAdvancedParams_adapter(nHash, pParamCount, pParams, 1)
+               : Vt_getAdvancedParams_V2(nHash, pParamCount, pParams, 1);
+  }
+  KzxAutoRefCountObjPtr<TmTslyObj> hold(obj);
+  ParamLists lists;
+  // The counting call re-reads a stale cache; the filling call serves it.
+  VtDM_Status status = ReadLists(obj, kind, pParams != nullptr, lists);
+  if (status != VtDM_eOk) return status;
+  if (pParams == nullptr) {
+    *pParamCount = static_cast<VtDM_UINT32>(lists.params.size());
+    return VtDM_eOk;
+  }
+  if (*pParamCount == 0) return VtDM_eBadSecondParams;
+  for (const auto& p : lists.params)
+    if (IsSpeedDuplex(p.Name))
+      LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "%s: %s current value %u\n", kOp, p.Name.GetString(),
+                       p.EnumCurrentValue);
+  status = vtdm_params::FillParams(lists.params, *pParamCount, pParams,
+                                   vtdm_params::Members::kAll);
+  if (status != VtDM_eOk) return status;
+  VtTraceOut(kOp);
+  return VtDM_eOk;
+}
+
+VtDM_Status Vt_getEnumParamValuesDesc(VtDM_UINT32 uFuncOrNdisHandle, VtDM_UINT8* pEnumParamName,
+                                      VtDM_UINT32* pEnumValuesCount,
+                                      VtDM_ENUM_VALUE_DESC_PAIR** pEnumValuesDescPairs) {
+  static const char kOp[] = "Vt_getEnumParamValuesDesc";
+  VtTraceIn(kOp);
+  TmHostPtr host = GetTmHost();
+  if (!host) return VtDM_eHostNotFound;
+  if (pEnumParamName == nullptr) return VtDM_eBadSecondParams;
+  eVtDM_ObjectType kind = kVtDM_TypeUnknown;
+  TmTslyObj* obj = Resolve(uFuncOrNdisHandle, &kind);
+  if (obj == nullptr) return VtDM_eHashNotFound;
+  if (kind != kVtDM_Function && kind != kVtDM_NDIS) return VtDM_eFeatureNotSupported;
+  KzxAutoRefCountObjPtr<TmTslyObj> hold(obj);
+  ParamLists lists;
+  VtDM_Status status = ReadLists(obj, kind, true, lists);
+  if (status != VtDM_eOk) return status;
+  const char* wanted = reinterpret_cast<const char*>(pEnumParamName);
+  auto matches = [&](const ADVANCED_PARAM_INFO& p) {
+    return p.Type == kEnumParam && strcasecmp(p.Name.GetString(), wanted) == 0;
+  };
+  if (pEnumValuesDescPairs == nullptr) {
+    VtDM_UINT32 total = 0;
+    for (const auto& p : lists.params)
+      if (matches(p)) total += static_cast<VtDM_UINT32>(p.EnumPossibleValues.size());
+    *pEnumValuesCount = total;
+    return VtDM_eOk;
+  }
+  if (*pEnumValuesCount == 0) return VtDM_eBadThirdParams;
+  VtDM_UINT32 j = 0;
+  for (const auto& p : lists.params) {
+    if (!matches(p)) continue;
+    for (size_t k = 0; k < p.EnumPossibleValues.size(); ++k, ++j) {
+      if (j >= *pEnumValuesCount || pEnumValuesDescPairs[j] == nullptr) continue;
+      pEnumValuesDescPairs[j]->Value = p.EnumPossibleValues[k];
+      VtCopyText(pEnumValuesDescPairs[j]->ValueDescription,
+                 k < p.EnumValueDescriptions.size() ? p.EnumValueDescriptions[k].GetString() : "");
+    }
+  }
+  VtTraceOut(kOp);
+  return VtDM_eOk;
+}
+
+VtDM_Status Vt_getEnumParamValuesDesc_V2(VtDM_UINT32 nHash, VtDM_UINT32* pEnumValuesCount,
+                                         VtDM_ENUM_VALUE_DESC_PAIR_V2** pEnumValuesDescPairs) {
+  static const char kOp[] = "Vt_getEnumParamValuesDesc_V2";
+  VtTraceIn(kOp);
+  TmHostPtr host = GetTmHost();
+  if (!host) return VtDM_eHostNotFound;
+  eVtDM_ObjectType kind = kVtDM_TypeUnknown;
+  TmTslyObj* obj = Resolve(nHash, &kind);
+  if (obj == nullptr) return VtDM_eHashNotFound;
+  if (kind == kVtDM_PhysicalDevice || kind == kVtDM_PhysicalPort) {
+    VtDM_Status status = FirstFunctionIsZr4(obj, kind);
+    if (status != VtDM_eOk) return status;
+    return kind == kVtDM_PhysicalDevice
+               ? Vt_getParamValuesDesc_adapter(nHash, pEnumValuesCount, pEnumValuesDescPairs, 1)
+               : Vt_getParamValuesDesc(nHash, pEnumValuesCount, pEnumValuesDescPairs, 1);
+  }
+  KzxAutoRefCountObjPtr<TmTslyObj> hold(obj);
+  ParamLists lists;
+  VtDM_Status status = ReadLists(obj, kind, true, lists);
+  if (status != VtDM_eOk) return status;
+  if (pEnumValuesDescPairs == nullptr) {
+    *pEnumValuesCount = vtdm_params::CountValues(lists.enums);
+    return VtDM_eOk;
+  }
+  if (*pEnumValuesCount == 0) return VtDM_eBadThirdParams;
+  vtdm_params::FillValues(lists.enums, *pEnumValuesCount, pEnumValuesDescPairs);
+  VtTraceOut(kOp);
+  return VtDM_eOk;
+}
+
+// ---- Speed propagation ---------------------------------------------------------
+
+VtDM_UINT32 IsSpeedChanged(VtDM_UINT32 uHash, VtDM_UINT32 uNewSpeed) {
+  VtDM_UINT32 count = 0;
+  if (Vt_getAdvancedParams(uHash, &count, nullptr) != VtDM_eOk || count == 0) return 0;
+  std::vector<VtDM_ADVANCED_PARAM_INFO> records(count);
+  std::vector<VtDM_ADVANCED_PARAM_INFO*> pointers;
+  for (auto& r : records) {
+    memset(&r, 0, sizeof(r));
+    r.Version = 1;
+    pointers.push_back(&r);
+  }
+  if (Vt_getAdvancedParams(uHash, &count, pointers.data()) != VtDM_eOk) return 0;
+  for (const auto& r : records)
+    if (strncasecmp(r.Name, kSpeedDuplex, sizeof(r.Name)) == 0 && r.EnumCurrentValue != uNewSpeed)
+      return 1;
+  return 0;
+}
+
+VtDM_Status GetAfterSetAdvancedParams(VtDM_UINT32 uHash) {
+  VtDM_UINT32 count = 0;
+  if (Vt_getAdvancedParams(uHash, &count, nullptr) != VtDM_eOk || count == 0) return VtDM_eOk;
+  std::vector<VtDM_ADVANCED_PARAM_INFO> records(count);
+  std::vector<VtDM_ADVANCED_PARAM_INFO*> pointers;
+  for (auto& r : records) {
+    memset(&r, 0, sizeof(r));
+    r.Version = 1;
+    pointers.push_back(&r);
+  }
+  if (Vt_getAdvancedParams(uHash, &count, pointers.data()) != VtDM_eOk) return VtDM_eOk;
+  for (const auto& r : records)
+    if (strncmp(r.Name, kSpeedDuplex, sizeof(r.Name)) == 0)
+      LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "GetAfterSetAdvancedParams: SpeedDuplex = %u\n",
+                       r.EnumCurrentValue);
+  return VtDM_eOk;
+}
+
+namespace {
+
+// Sets "SpeedDuplex" of one object's cached list and writes the list back.
+template <class T>
+VtDM_Status WriteSpeed(T& obj, VtDM_UINT32 uNewSpeed) {
+  std::vector<ADVANCED_PARAM_INFO> params;
+  std::vector<Vt_ENUM_ADVANCED_PARAM_INFO> enums;
+  ErrorStatus rc = GetDriverParams(obj, params, enums, true);
+  if (rc != eOk) return getStatusCode(rc);
+  for (auto& p : params)
+    if (IsSpeedDuplex(p.Name)) p.EnumCurrentValue = uNewSpeed;
+  rc = SetDriverParams(obj, params, true, true);
+  if (rc != eOk && rc != eRebootNeeded) return getStatusCode(rc);
+  return VtDM_eOk;
+}
+
+// The children of a handle through a facade list, with the two-call protocol.
+template <class List>
+bool ListChildren(List list, VtDM_UINT32 parent, std::vector<VtDM_UINT32>& out) {
+  VtDM_UINT32 count = 0;
+  if (list(parent, &count, nullptr) != VtDM_eOk || count == 0) return false;
+  out.assign(count, 0);
+  return list(parent, &count, out.data()) == VtDM_eOk;
+}
+
+}  // namespace
+
+VtDM_Status updateSpeedDuplexOnOnePort(VtDM_UINT32 uHash, VtDM_UINT32 uPortHash,
+                                       VtDM_UINT32 isFunc, VtDM_UINT32 uNewSpeed) {
+  std::vector<VtDM_UINT32> functions;
+  if (!ListChildren(VtDM_GetFunctionHandles, uPortHash, functions)) {
+    LINENO_LOG.Print(TSLY_DBG_DEBUG, "updateSpeedDuplexOnOnePort: No Function in system\n");
+    return VtDM_eFailed;
+  }
+  for (VtDM_UINT32 handle : functions) {
+    if (handle == uHash) continue;
+    TmFunctionPtr func = VtLookup<TmFunction>(kVtDM_Function, handle);
+    if (!func) return VtDM_eHashNotFound;
+    VtDM_Status status = VtDM_eOk;
+    if (isFunc == 1) {
+      status = WriteSpeed(*func, uNewSpeed);
+    } else {
+      TmNdisDevicePtr ndis;
+      if (func->GetNdisDevice(ndis) != eOk || !ndis) {
+        LINENO_LOG.Print(TSLY_DBG_DEBUG, "updateSpeedDuplexOnOnePort: Can't get NDIS device\n");
+        continue;
+      }
+      if (ndis->GetObjHandle() == uHash) continue;
+      status = WriteSpeed(*ndis, uNewSpeed);
+    }
+    if (status != VtDM_eOk) return status;
+  }
+  return VtDM_eOk;
+}
+
+VtDM_Status updateSpeedDuplexOnAllPorts(VtDM_UINT32 uFuncOrNdisHandle, VtDM_UINT32 uNewSpeed) {
+  eVtDM_ObjectType kind = kVtDM_TypeUnknown;
+  TmTslyObj* obj = Resolve(uFuncOrNdisHandle, &kind);
+  if (obj == nullptr) return VtDM_eHashNotFound;
+  if (kind != kVtDM_Function && kind != kVtDM_NDIS) return VtDM_eFeatureNotSupported;
+  const VtDM_UINT32 isFunc = kind == kVtDM_Function ? 1 : 0;
+  TmTslyObj* adapter = obj->GetParent(kPhysicalDevice);
+  std::vector<VtDM_UINT32> ports;
+  if (adapter == nullptr || !ListChildren(VtDM_GetPhyPortHandles, adapter->GetObjHandle(), ports)) {
+    LINENO_LOG.Print(TSLY_DBG_DEBUG, "updateSpeedDuplexOnAllPorts: No PhyPort in system\n");
+    return VtDM_eFailed;
+  }
+  for (VtDM_UINT32 port : ports) {
+    VtDM_Status status = updateSpeedDuplexOnOnePort(uFuncOrNdisHandle, port, isFunc, uNewSpeed);
+    if (status != VtDM_eOk)
+      LINENO_LOG.Print(TSLY_DBG_DEBUG, "updateSpeedDuplexOnAllPorts: port %u status %d\n", port,
+                       static_cast<int>(status));
+  }
+  return VtDM_eOk;
+}
+
+// ---- Write -------------------------------------------------------------------
+
+VtDM_Status Vt_setAdvancedParams(VtDM_UINT32 nHash, VtDM_UINT32 count,
+                                 VtDM_ADVANCED_PARAM_INFO** pParams, VtDM_Boolean bDeferReset,
+                                 VtDM_Boolean bIgnoreNonMatchingParams) {
+  static const char kOp[] = "Vt_setAdvancedParams";
+  VtSMBlockingHelper guard;
+  VtTraceIn(kOp);
+  TmHostPtr host = GetTmHost();
+  if (!host) return VtDM_eHostNotFound;
+  if (pParams == nullptr) return VtDM_eBadThirdParams;
+  if (count == 0) return VtDM_eBadSecondParams;
+  eVtDM_ObjectType kind = kVtDM_TypeUnknown;
+  TmTslyObj* obj = Resolve(nHash, &kind);
+  if (obj == nullptr) {
+    VtTraceLookupFailed(kOp, nHash);
+    return VtDM_eHashNotFound;
+  }
+  if (kind == kVtDM_PhysicalDevice || kind == kVtDM_PhysicalPort) {
+    VtDM_Status status = FirstFunctionIsZr4(obj, kind);
+    if (status != VtDM_eOk) return status;
+    return kind == kVtDM_PhysicalDevice
+               ? Vt_setAdvancedParams_adapter(nHash, count, pParams, bDeferReset,
+                                              bIgnoreNonMatchingParams, 1)
+               : Vt_setAdvancedParams_V2(nHash, count, pParams, bDeferReset,
+                                         bIgnoreNonMatchingParams, 1);
+  }
+  if (kind != kVtDM_Function && kind != kVtDM_NDIS) return VtDM_eFeatureNotSupported;
+  KzxAutoRefCountObjPtr<TmTslyObj> hold(obj);
+  TmFunction* func = FunctionOf(obj, kind);
+  if (func == nullptr) return VtDM_eInvalidTmNdisDevice;
+  if (kind == kVtDM_Function && !HasDriverParams<TmFunction>::value)
+    return VtDM_eFeatureNotSupported;
+
+  guard.VtSetBlocking(nHash, kSetAdvancedParams.kind);
+  if (!guard.VtIsBlocked()) return VtDM_eSMInBusyState;
+  VtDM_UINT32 seq = 0;
+  VtDM_Status status = VtCheckSequence(*obj, nHash, kSetAdvancedParams, &seq);
+  if (status != VtDM_eOk) return status;
+
+  const bool zr4 = kind == kVtDM_Function ? func->IsZr4() : static_cast<TmNdisDevice*>(obj)->IsZr4();
+  TmTslyObj* port = func->GetParent();
+  const VtDM_UINT32 portHandle = port != nullptr ? port->GetObjHandle() : 0;
+  Vt_ADAPTER_INFO_EX adapterInfo;
+  memset(&adapterInfo, 0, sizeof(adapterInfo));
+  func->GetVtAdapterInfo(adapterInfo);
+  const bool kl = (adapterInfo.flags & kKlDevice) != 0;
+  const bool jw = (adapterInfo.flags & kJwDevice) != 0;
+
+  if (pParams[0] == nullptr) return VtDM_eBadThirdParams;
+  std::vector<ADVANCED_PARAM_INFO> params;
+  status = vtdm_params::ReadParams(count, pParams, params, vtdm_params::Members::kAll);
+  if (status != VtDM_eOk) return status;
+  bool speedMatch = false;
+  VtDM_UINT32 newSpeed = 0;
+  if (zr4)
+    for (const auto& p : params)
+      if (IsSpeedDuplex(p.Name)) {
+        newSpeed = p.EnumCurrentValue;
+        speedMatch = IsSpeedChanged(nHash, newSpeed) != 0;
+      }
+
+  ErrorStatus rc = kind == kVtDM_Function
+                       ? SetDriverParams(*func, params, bDeferReset == 1, bIgnoreNonMatchingParams == 1)
+                       : SetDriverParams(*static_cast<TmNdisDevice*>(obj), params, bDeferReset == 1,
+                                         bIgnoreNonMatchingParams == 1);
+  if (rc != eOk && rc != eRebootNeeded) return getStatusCode(rc);
+
+  obj->SetSequenceNumber(kSetAdvancedParams.mask1, 1, seq + 1);
+  status = Vt_IncrementSequenceNumber(nHash, kSetAdvancedParams.mask1, 0);
+  if (status != VtDM_eOk) return status;
+  VtDM_UINT32 eventHandle = nHash;
+  if (kl) {
+    eventHandle = portHandle;
+  } else if (jw) {
+    TmTslyObj* adapter = func->GetParent(kPhysicalDevice);
+    eventHandle = adapter != nullptr ? adapter->GetObjHandle() : nHash;
+  }
+  status = Vt_addEvent(eventHandle, kSetAdvancedParams.kind);
+  if (status != VtDM_eOk) return status;
+  GetAfterSetAdvancedParams(nHash);
+  if (speedMatch) {
+    if (jw)
+      status = updateSpeedDuplexOnAllPorts(nHash, newSpeed);
+    else if (kl)
+      status = updateSpeedDuplexOnOnePort(nHash, portHandle, kind == kVtDM_Function ? 1 : 0,
+                                          newSpeed);
+    if (status != VtDM_eOk) return status;
+    GetAfterSetAdvancedParams(nHash);
+  }
+  VtTraceOut(kOp);
+  return rc == eRebootNeeded ? VtDM_eREBOOT_REQUIRED : VtDM_eOk;
+}
