@@ -1,12 +1,15 @@
 // The entry frame of the device-access API.
 #include "ApiFrame.h"
 
-#include "IfiInfo.h"
+#include "DriverSeam.h"
 #include "SysfsReaders.h"
 #include "Vtmapi.h"
 #include "VtmapiLock.h"
 #include "VtmapiLog.h"
 #include "VtmapiTslyTypes.h"
+
+#include <net/if.h>
+#include <sys/socket.h>
 
 namespace vtdm {
 namespace api {
@@ -62,9 +65,18 @@ bool IsStorageFunction(const ADAPTER_INFO* adapter) {
          (adapter->flags & (VTMAPI_FCOE_FUNC | VTMAPI_ISCSI_FUNC)) != 0;
 }
 
+bool InterfaceIsUp(const char* ifname) {
+  vtdm::Driver& drv = vtdm::GetDriver();
+  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  if (sock < 0) return false;
+  uint16_t flags = 0;
+  bool up = GetIfFlags(sock, ifname, &flags) == 0 && (flags & IFF_UP) != 0;
+  drv.Close(sock);
+  return up;
+}
+
 bool DeviceIsUp(ADAPTER_INFO* adapter) {
-  uint32_t up = 0;
-  GetIfconfigInfo(adapter->service_name, &up);
+  uint32_t up = InterfaceIsUp(adapter->service_name) ? 1 : 0;
   adapter->adapter.driver_loaded = up;
   return up != 0 || IsDeviceInD0State(adapter) != 0;
 }

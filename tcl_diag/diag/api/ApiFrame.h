@@ -43,6 +43,12 @@ ADAPTER_INFO* LookUpFrame(const FrameText& text, uint32_t handle,
 // A Zr4 storage function: NIC type 6 with VTMAPI_FCOE_FUNC or VTMAPI_ISCSI_FUNC.
 bool IsStorageFunction(const ADAPTER_INFO* adapter);
 
+// Whether the interface's IFF_UP flag is set. The core's GetIfconfigInfo
+// answers whether the driver can be asked at all (1 also for an interface
+// that is administratively down), so the entry points that must tell a down
+// interface apart ask the flag themselves.
+bool InterfaceIsUp(const char* ifname);
+
 // The device-up test: stores whether the interface is up in the live
 // record's driver_loaded; false only when it is down and the device is not
 // in power state D0.

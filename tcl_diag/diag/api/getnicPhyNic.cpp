@@ -12,7 +12,6 @@
 #include "Ethtool.h"
 #include "EthtoolOnSocket.h"
 #include "FecPrivFlags.h"
-#include "IfiInfo.h"
 #include "OsUtil.h"
 #include "PciDev.h"
 #include "RegAccess.h"
@@ -199,8 +198,7 @@ void FillLink(ADAPTER_INFO* a, Vt_ADAPTER_INFO_EX* info) {
     return;
   }
   if (!IsNetworkFamily(a->adapter.nic_type)) return;
-  uint32_t up = 0;
-  GetIfconfigInfo(a->service_name, &up);
+  uint32_t up = vtdm::api::InterfaceIsUp(a->service_name) ? 1 : 0;
   a->adapter.driver_loaded = up;
   LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetPhyNic(): driver_loaded = %d\n", static_cast<int>(up));
   if (!up) {
