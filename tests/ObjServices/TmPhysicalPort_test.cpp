@@ -5,6 +5,7 @@
 #include "PortTestHost.h"
 #include "TmFunction.h"
 #include "TmNdisDevice.h"
+#include "TraceCapture.h"
 
 #include "SysRoot.h"
 
@@ -105,8 +106,12 @@ TEST(PhysicalPortModel, OneGigabitOnlyFlagFollowsTheSpeedMask) {
   struct Step {
     U32 mask;
     bool want;
-  } const steps[] = {{0x1, true}, {0x5, true}, {0x3, false}, {0x5, false}, {0x41, false},
-                     {0x1, true}, {0x0, true}};
+  } const steps[] = {
+      {0x1, true},   {0x3, false},  // 1G, then 1G and 10G
+      {0x4, false},  // neither 1G nor a faster speed of the list: kept
+      {0x5, true},   // 1G (20G does not count against it)
+      {0x4, true},   {0x0, true},   // kept
+      {0x41, false}, {0x21, false}, {0x9, false}, {0x11, false}};
   for (const Step& s : steps) {
     PortAccess::Adapt(port.get())[0].reserved = s.mask;
     Rebuild(port.get());
@@ -145,6 +150,26 @@ TEST(PhysicalPortModel, BriskAnCapabilityRules) {
     EXPECT_EQ(kLinkDown, info.LinkState) << "no device layer: link down, still eOk";
     EXPECT_EQ(0u, info.LinkSpeed);
   }
+}
+
+TEST(PhysicalPortModel, TraceOfAFailedLinkReadAndOfTheBriskAnRules) {
+  Vt_ADAPTER_INFO_EX a = Rec(1, 3, 0, 0);
+  a.reserved = 0x2;
+  a.media_type = kMediaTypeUTP;
+  a.brisk_an_capability = 1;
+  LonePort port({a}, {Tsly()});
+  PHYSICAL_PORT_R_INFO info;
+  std::string failures = CaptureTrace(4, [&] { port->GetPhyPortInfo(info); });
+  EXPECT_EQ(1, CountOf(failures,
+                       "VtmapiRetrieveLinkStatusEx() call in TmPhysicalPortImp::GetPhyPortInfo()failed "
+                       "return code = 39\r\n"))
+      << failures;
+  EXPECT_EQ(0, CountOf(failures, "10G-basedT")) << "details are level 8";
+  std::string details = CaptureTrace(8, [&] { port->GetPhyPortInfo(info); });
+  EXPECT_EQ(1, CountOf(details,
+                       "TmPhysicalPortImp::GetPhyPortInfo() 10G-basedT device has brisk_an_capability "
+                       "disabled.\n"));
+  EXPECT_EQ(1, CountOf(details, "TmPhysicalPortImp::GetPhyPortInfo() muHdls.size() = 1.\n"));
 }
 
 TEST(PhysicalPortModel, BootFlagAndRefreshWithoutRebuild) {

@@ -214,7 +214,7 @@ TEST_F(LinkSettings, FecAutoNegotiationOfAJwAdapterIsABitOfOption34) {
 }
 
 TEST_F(LinkSettings, WritesSendOnlyTheChangedOptions) {
-  Options("eth0", "26:0:0x2,20:0:0x5");
+  Options("eth0", "20:0:0x5,26:0:0x2");
   LonePort port({"eth0"}, 0);
   Params same = Read(port);
   EXPECT_EQ(eOk, port->SetLinkSettingsAdvancedParams(same, false, false));
