@@ -6,6 +6,7 @@
 #define VTDM_TEST_TM_OBJ_TEST_PEER_H
 
 #include "TmTslyObj.h"
+#include "TmTslyObjImp.h"
 
 #include <utility>
 
