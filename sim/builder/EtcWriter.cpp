@@ -178,11 +178,35 @@ void WriteIscsi(const HostLayout& h, TreeWriter& w) {
   }
   // One session per boot target, logged in through the boot port; the
   // iscsiadm stand-in lists them and prints their statistics from these files.
+  // Each boot target also has its boot firmware record (what "iscsiadm -m fw"
+  // prints) and a node record on the boot port's iface.
+  std::string nodes = dir.substr(0, dir.rfind('/')) + "/nodes";
+  std::string fw;
   for (size_t i = 0; i < d.boot.size(); ++i) {
-    std::string transport = "tcp";
+    std::string transport = "tcp", iface = "default", hw, ip;
     for (const ChildLayout& c : h.children)
-      if (c.kind == FunctionKind::kIscsi && h.functions[static_cast<size_t>(c.function)].ifname == d.boot[i].ifname)
+      if (c.kind == FunctionKind::kIscsi && h.functions[static_cast<size_t>(c.function)].ifname == d.boot[i].ifname) {
         transport = "kzx2i";
+        iface = "kzx2i." + MacText(c.mac);
+      }
+    for (const FunctionLayout& f : h.functions)
+      if (f.ifname == d.boot[i].ifname) {
+        hw = MacText(f.mac);
+        ip = PortOf(h, f).ipv4;
+      }
+    std::string target = BootTargetName(d, i), address = BootTargetAddress(h, i);
+    fw += "# BEGIN RECORD 2.0-874\niface.initiatorname = iqn.2001-04.com.veltrin:" + d.hostname +
+          "\niface.hwaddress = " + hw + "\niface.bootproto = STATIC\niface.transport_name = " + transport +
+          "\niface.ipaddress = " + ip + "\nnode.name = " + target + "\nnode.conn[0].address = " + address +
+          "\nnode.conn[0].port = 3260\nnode.boot_lun = " + std::to_string(d.boot[i].lun) + "\n# END RECORD\n";
+    w.File(nodes + "/" + target + "/" + address + ",3260,1/" + iface,
+           "# BEGIN RECORD 2.0-874\nnode.name = " + target + "\nnode.tpgt = 1\nnode.startup = automatic\n"
+           "iface.hwaddress = " + (iface == "default" ? std::string("<empty>") : hw) +
+               "\niface.iscsi_ifacename = " + iface + "\niface.transport_name = " + transport +
+               "\nnode.discovery_address = <empty>\nnode.discovery_port = 0\nnode.discovery_type = fw\n"
+               "node.conn[0].address = " + address + "\nnode.conn[0].port = 3260\nnode.conn[0].startup = automatic\n"
+               "# END RECORD\n",
+           0600);
     uint64_t k = i + 1;
     std::string stats = "iSCSI SNMP:\n";
     const struct {
@@ -206,6 +230,8 @@ void WriteIscsi(const HostLayout& h, TreeWriter& w) {
     w.File(dir + "/transport", transport + "\n");
     w.File(dir + "/stats", stats);
   }
+  w.Dir(nodes);
+  if (!fw.empty()) w.File("sim/iscsi/fw", fw);
 }
 
 // The pci.ids text of some vendors: vendor, device and subsystem lines.

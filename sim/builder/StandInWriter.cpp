@@ -57,10 +57,15 @@ NR > 1 && NF >= 8 { printf "%-15s %-15s %-15s %-5s %5d %-6d %5d %s\n", ip($2), i
 const char kIscsiadm[] = R"SH(#!/bin/sh
 # iscsiadm of a simulated host: iface records in the host's iface folder;
 # sessions (listing and statistics) from the host's sim/iscsi/session<sid>
-# folders (files target, address, port, transport and stats).
+# folders (files target, address, port, transport and stats); node records
+# in the node database beside the iface folder (nodes/<target>/<address>,
+# <port>,<tpgt>/<iface>); the boot firmware's records from sim/iscsi/fw;
+# iSNS discovery records (isns/<address>,<port>) with the targets a server
+# offers taken from sim/iscsi/isns-server/<address> ("portal target" lines).
 root=$(cd "${0%/*}/../.." && pwd)
 if [ -d "$root/var/lib/iscsi/ifaces" ]; then dir="$root/var/lib/iscsi/ifaces"; else dir="$root/etc/iscsi/ifaces"; fi
-mode= iface= op= name= value= hasvalue=0 sid= stats=0
+db=${dir%/ifaces}
+mode= iface= op= name= value= hasvalue=0 sid= stats=0 target= portal= dtype= discover=0
 while [ $# -gt 0 ]; do
   case "$1" in
     -m|--mode) mode=$2; shift ;;
@@ -69,12 +74,119 @@ while [ $# -gt 0 ]; do
     -n|--name) name=$2; shift ;;
     -v|--value) value=$2; hasvalue=1; shift ;;
     -r|--sid) sid=$2; shift ;;
+    -T|--targetname) target=$2; shift ;;
+    -p|--portal) portal=$2; shift ;;
+    -t|--type) dtype=$2; shift ;;
+    --discover) discover=1 ;;
     -P|--print) shift ;;
     -s|--stats) stats=1 ;;
     *) echo "iscsiadm: unrecognized option '$1'" >&2; exit 7 ;;
   esac
   shift
 done
+bad_name() { case "$1" in ""|*/*|.*) return 0 ;; esac; return 1; }
+# "address[:port][,tpgt]" or "[v6address][:port][,tpgt]" into paddr, pport, ptpgt.
+split_portal() {
+  p=$1 ptpgt=1
+  case "$p" in *,*) ptpgt=${p#*,}; p=${p%%,*} ;; esac
+  case "$p" in
+    \[*) paddr=${p%%]*}; paddr=${paddr#[}; pport=${p#*]}; pport=${pport#:} ;;
+    *:*) paddr=${p%:*}; pport=${p##*:} ;;
+    *) paddr=$p; pport= ;;
+  esac
+  [ -n "$pport" ] || pport=$2
+}
+# A node record: target, address, port, tpgt, iface, discovery type, address and port.
+write_node() {
+  if [ "$5" = default ]; then tr=tcp hw="<empty>" net="<empty>"
+  else
+    f="$dir/$5"
+    tr=$(sed -n 's/^iface.transport_name = //p' "$f" | head -n 1)
+    hw=$(sed -n 's/^iface.hwaddress = //p' "$f" | head -n 1)
+    net=$(sed -n 's/^iface.net_ifacename = //p' "$f" | head -n 1)
+  fi
+  mkdir -p "$db/nodes/$1/$2,$3,$4" || return 1
+  printf '# BEGIN RECORD 2.0-874\nnode.name = %s\nnode.tpgt = %s\nnode.startup = manual\niface.hwaddress = %s\niface.iscsi_ifacename = %s\niface.net_ifacename = %s\niface.transport_name = %s\nnode.discovery_address = %s\nnode.discovery_port = %s\nnode.discovery_type = %s\nnode.conn[0].address = %s\nnode.conn[0].port = %s\nnode.conn[0].startup = manual\n# END RECORD\n' \
+    "$1" "$4" "${hw:-<empty>}" "$5" "${net:-<empty>}" "${tr:-tcp}" "${7:-<empty>}" "${8:-0}" "$6" "$2" "$3" \
+    > "$db/nodes/$1/$2,$3,$4/$5"
+}
+node_mode() {
+  if [ "$op" = new ]; then
+    bad_name "$target" && { echo "iscsiadm: target name required"; exit 7; }
+    [ -n "$iface" ] || iface=default
+    bad_name "$iface" && { echo "iscsiadm: Invalid iface name $iface"; exit 7; }
+    [ "$iface" = default ] || [ -f "$dir/$iface" ] || { echo "iscsiadm: Could not read iface info for $iface."; exit 3; }
+    [ -n "$portal" ] || { echo "iscsiadm: portal required"; exit 7; }
+    split_portal "$portal" 3260
+    case "$paddr" in ""|*/*|.*) echo "iscsiadm: cannot parse portal $portal"; exit 7 ;; esac
+    write_node "$target" "$paddr" "$pport" "$ptpgt" "$iface" static || exit 6
+    echo "New iSCSI node [$tr:[hw=${hw:-},ip=,net_if=${net:-},iscsi_if=$iface] $paddr,$pport,$ptpgt $target] added"
+    exit 0
+  fi
+  if [ -n "$target" ]; then
+    bad_name "$target" && { echo "iscsiadm: No records found"; exit 21; }
+    [ -d "$db/nodes/$target" ] || { echo "iscsiadm: No records found"; exit 21; }
+  fi
+  case "$op" in
+    delete)
+      [ -n "$target" ] || { echo "iscsiadm: target name required"; exit 7; }
+      rm -rf "$db/nodes/$target"; exit 0 ;;
+    ""|show) ;;
+    *) echo "iscsiadm: operation '$op' is not simulated"; exit 7 ;;
+  esac
+  found=0
+  for t in "$db/nodes"/*; do
+    [ -d "$t" ] || continue
+    [ -z "$target" ] || [ "${t##*/}" = "$target" ] || continue
+    for p in "$t"/*; do
+      for r in "$p"/*; do
+        [ -f "$r" ] || continue
+        found=1
+        if [ -n "$target" ]; then cat "$r"
+        else pp=${p##*/}; echo "${pp%%,*}:$(echo "$pp" | cut -d, -f2),${pp##*,} ${t##*/}"; fi
+      done
+    done
+  done
+  [ $found -eq 1 ] || { echo "iscsiadm: No records found"; exit 21; }
+  exit 0
+}
+discoverydb_mode() {
+  if [ -z "$dtype" ]; then
+    found=0
+    for kind in send_targets isns; do
+      for r in "$db/$kind"/*; do
+        [ -e "$r" ] || continue
+        found=1
+        rr=${r##*/}
+        [ $kind = isns ] && via=isns || via=sendtargets
+        echo "${rr%,*}:${rr##*,} via $via"
+      done
+    done
+    [ $found -eq 1 ] || { echo "iscsiadm: No discovery records found"; exit 21; }
+    exit 0
+  fi
+  [ "$dtype" = isns ] || { echo "iscsiadm: discovery type '$dtype' is not simulated"; exit 7; }
+  split_portal "$portal" 3205
+  case "$paddr" in ""|*/*|.*) echo "iscsiadm: cannot parse portal $portal"; exit 7 ;; esac
+  rec="$db/isns/$paddr,$pport"
+  if [ "$op" = delete ]; then
+    [ -d "$rec" ] || { echo "iscsiadm: Discovery record [$paddr,$pport] not found."; exit 21; }
+    rm -rf "$rec"; exit 0
+  fi
+  [ $discover -eq 1 ] || { echo "iscsiadm: only --discover and -o delete are simulated"; exit 7; }
+  offer="$root/sim/iscsi/isns-server/$paddr"
+  [ -f "$offer" ] || { echo "iscsiadm: cannot make connection to $paddr: Connection refused"; exit 4; }
+  mkdir -p "$rec"
+  saddr=$paddr sport=$pport
+  while read -r tp tn; do
+    [ -n "$tn" ] || continue
+    bad_name "$tn" && continue
+    split_portal "$tp" 3260
+    write_node "$tn" "$paddr" "$pport" "$ptpgt" default isns "$saddr" "$sport" || exit 6
+    echo "$tp $tn"
+  done < "$offer"
+  exit 0
+}
 sessions="$root/sim/iscsi"
 field() { v=$(head -n 1 "$1/$2" 2>/dev/null); [ -n "$v" ] || v=$3; printf '%s' "$v"; }
 session_line() {
@@ -107,6 +219,11 @@ case "$mode" in
     [ $found -eq 1 ] || { echo "iscsiadm: No active sessions."; exit 21; }
     exit 0 ;;
   iface) ;;
+  node) node_mode ;;
+  discoverydb|discovery) discoverydb_mode ;;
+  fw)
+    [ -f "$root/sim/iscsi/fw" ] || { echo "iscsiadm: Could not get list of targets from firmware. (err 21)"; exit 21; }
+    cat "$root/sim/iscsi/fw"; exit 0 ;;
   *) echo "iscsiadm: mode '$mode' is not simulated"; exit 7 ;;
 esac
 case "$iface" in
@@ -243,6 +360,19 @@ echo "ethtool: \"$*\" is not simulated on this host" >&2
 exit 1
 )SH";
 
+const char kMount[] = R"SH(#!/bin/sh
+# mount of a simulated host: only "mount -t debugfs none <dir>", which
+# succeeds when the folder exists in the root and changes nothing.
+root=$(cd "${0%/*}/../.." && pwd)
+if [ $# -eq 4 ] && [ "$1" = -t ] && [ "$2" = debugfs ] && [ "$3" = none ]; then
+  case "$4" in /*) ;; *) echo "mount: $4: mount point does not exist." >&2; exit 32 ;; esac
+  [ -d "$root$4" ] || { echo "mount: $4: mount point does not exist." >&2; exit 32; }
+  exit 0
+fi
+echo "mount: only the debugfs mount is simulated" >&2
+exit 1
+)SH";
+
 }  // namespace
 
 void WriteStandIns(const HostLayout&, TreeWriter& w) {
@@ -254,6 +384,8 @@ void WriteStandIns(const HostLayout&, TreeWriter& w) {
   w.File("usr/bin/nmcli", kNmcli, 0755);
   w.File("usr/sbin/ip", kIp, 0755);
   w.File("usr/sbin/ethtool", kEthtool, 0755);
+  w.File("usr/bin/mount", kMount, 0755);
+  w.Dir("sys/kernel/debug");
   w.Dir("sbin");
 }
 
