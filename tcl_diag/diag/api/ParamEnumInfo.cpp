@@ -27,7 +27,7 @@ uint32_t GetNicParamEnumInfo(const PARAM_ENUM_MAP* table, char* list, uint32_t* 
     LogMsg(VTMAPI_LOG_INFO, "enum_val = %d, enum_str = %s\n", static_cast<int>(row->value),
            row->name);
     char value[16];
-    snprintf(value, sizeof value, "%u", row->value);
+    snprintf(value, sizeof value, "%d", static_cast<int32_t>(row->value));  // values are signed
     Append(list, limit, &used, value);
     Append(list, limit, &used, row->name);
   }
