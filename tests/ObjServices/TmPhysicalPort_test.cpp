@@ -120,6 +120,31 @@ TEST(PhysicalPortModel, OneGigabitOnlyFlagFollowsTheSpeedMask) {
   }
 }
 
+TEST(PhysicalPortModel, LineSpeedCodeOfALinkStatus) {
+  struct Case {
+    U32 code, kbps, mbps, want;
+  } const cases[] = {
+      {5, 25000000, 1, 5},        // the record's code wins
+      {0, 25000000, 1, 7},        {0, 10000, 1, 1},          {0, 100000, 1, 2},
+      {0, 1000000, 1, 3},         {0, 2500000, 1, 4},        {0, 10000000, 1, 5},
+      {0, 20000000, 1, 6},        {0, 40000000, 1, 8},       {0, 50000000, 1, 9},
+      {0, 100000000, 1, 10},      {0, 12500000, 1, 11},      {0, 13000000, 1, 12},
+      {0, 15000000, 1, 13},       {0, 16000000, 1, 14},
+      {0, 5000000, 5000, 5000},   // no code for 5 Gbit/s: the PHY speed itself
+      {0, 0, 0, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.want, PortLinkSpeedCode(c.code, c.kbps, c.mbps)) << c.code << " " << c.kbps;
+}
+
+TEST(PhysicalPortModel, MemoryDumpNamesEveryFunction) {
+  LonePort port({Rec(1, 3, 0, 0), Rec(2, 3, 0, 1)}, {Tsly(), Tsly()});
+  std::string dump = CaptureTrace(0xFF, [&] { port->PrintMemory("Host"); });
+  EXPECT_EQ(1, CountOf(dump, "Host::TmTslyObj::TmPhysicalPortImp at address[")) << dump;
+  EXPECT_EQ(1, CountOf(dump, "Host::TmTslyObj::TmPhysicalPortImp.mFunctions at address["));
+  EXPECT_LE(1, CountOf(dump, "Host::TmTslyObj::TmPhysicalPortImp.mFunctions[1]"));
+}
+
 TEST(PhysicalPortModel, BriskAnCapabilityRules) {
   struct Case {
     const char* what;

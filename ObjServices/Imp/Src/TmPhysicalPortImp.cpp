@@ -29,19 +29,6 @@ constexpr U64 kTimerThresholdMs = 300;
 // A maker record exists for the three chip families of the maker.
 bool HasMakerRecord(U32 nicType) { return nicType == 4 || nicType == 5 || nicType == 6; }
 
-// Line-speed code of a rate in Kbit/s; 0 when it is none of them.
-U32 LineSpeedOfKbps(U32 kbps) {
-  static const struct {
-    U32 kbps;
-    U32 code;
-  } kRates[] = {{10000, 1},     {100000, 2},    {1000000, 3},   {2500000, 4},  {10000000, 5},
-                {20000000, 6},  {25000000, 7},  {40000000, 8},  {50000000, 9}, {100000000, 10},
-                {12500000, 11}, {13000000, 12}, {15000000, 13}, {16000000, 14}};
-  for (const auto& r : kRates)
-    if (r.kbps == kbps) return r.code;
-  return 0;
-}
-
 // The Zr4 boards on which BriskAN stays off whatever the records say.
 bool IsBriskAnExcludedBoard(const Vt_ADAPTER_INFO_EX& a) {
   static const std::pair<U32, U32> kBoards[] = {{0x1654, 0x32}, {0x1654, 0x34}, {0x1656, 0x33},
@@ -54,6 +41,19 @@ bool IsBriskAnExcludedBoard(const Vt_ADAPTER_INFO_EX& a) {
 }
 
 }  // namespace
+
+U32 PortLinkSpeedCode(U32 linkSpeedCode, U32 lineSpeedKbps, U32 phyLinkSpeedMbps) {
+  if (linkSpeedCode != 0) return linkSpeedCode;
+  static const struct {
+    U32 kbps;
+    U32 code;
+  } kRates[] = {{10000, 1},     {100000, 2},    {1000000, 3},   {2500000, 4},  {10000000, 5},
+                {20000000, 6},  {25000000, 7},  {40000000, 8},  {50000000, 9}, {100000000, 10},
+                {12500000, 11}, {13000000, 12}, {15000000, 13}, {16000000, 14}};
+  for (const auto& r : kRates)
+    if (r.kbps == lineSpeedKbps) return r.code;
+  return phyLinkSpeedMbps;
+}
 
 bool IsArdentGannetRecord(const Vt_ADAPTER_INFO_EX& a) {
   return a.vendor_id == 0x1E6C &&
@@ -280,11 +280,8 @@ ErrorStatus TmPhysicalPortImp::GetPhyPortInfo(PHYSICAL_PORT_R_INFO& info) {
   } else {
     m_info.LinkState = ls.link_status.link_status == 1 ? kLinkUp : kLinkDown;
     m_info.DuplexSetting = ls.link_status.duplex_mode;
-    m_info.LinkSpeed = ls.link_status.link_speed;
-    if (m_info.LinkSpeed == 0) {
-      U32 c = LineSpeedOfKbps(ls.line_speed_Kbps);
-      m_info.LinkSpeed = c != 0 ? c : ls.phy_link_speed_mbps;
-    }
+    m_info.LinkSpeed = PortLinkSpeedCode(ls.link_status.link_speed, ls.line_speed_Kbps,
+                                         ls.phy_link_speed_mbps);
     PORT_LOG.Print(kLogDetail,
                    "TmPhysicalPortImp::GetPhyPortInfo() TmapiRetrieveLinkStatusEx: port hash = %u, "
                    "linkStatusEx.link_status.link_speed = %d.\n",

@@ -116,6 +116,10 @@ class TmPhysicalPortImp : public TmTslyObjImp {
 void SortHandlesAndInfos(std::vector<U32>& uHdls, std::vector<Vt_ADAPTER_INFO_EX>& adaptInfos,
                          std::vector<Vt_TSLY_ADAPTER_INFO_EX>& tslyAdaptInfos);
 
+// The port's line-speed code from a link status: its code, else the code of
+// its rate in Kbit/s, else (a rate without a code) the PHY speed in Mbit/s.
+U32 PortLinkSpeedCode(U32 linkSpeedCode, U32 lineSpeedKbps, U32 phyLinkSpeedMbps);
+
 // The Gannet edition of the Zr4 adapter made for Ardent (vendor 0x1E6C,
 // device 0x1656, 0x165C, 0x165E or 0x1664, subsystem 0x1E6E/0x245).
 bool IsArdentGannetRecord(const Vt_ADAPTER_INFO_EX& adapterInfoEx);
