@@ -4,6 +4,7 @@
 #include "SimPort.h"
 #include "SysRoot.h"
 
+#include <cstdio>
 #include <cstring>
 #include <linux/ethtool.h>
 #include <net/if.h>
@@ -188,6 +189,59 @@ void WriteChipRegs(SimPort& p) {
   }
 }
 
+
+// CRC-32 (IEEE 802.3, reflected, as zlib computes it).
+uint32_t Crc32(const uint8_t* p, size_t n) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < n; i++) {
+    c ^= p[i];
+    for (int k = 0; k < 8; k++) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+  }
+  return ~c;
+}
+
+void PutBe32(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v >> 24), p[1] = static_cast<uint8_t>(v >> 16);
+  p[2] = static_cast<uint8_t>(v >> 8), p[3] = static_cast<uint8_t>(v);
+}
+void PutBe16(uint8_t* p, uint16_t v) { p[0] = static_cast<uint8_t>(v >> 8), p[1] = static_cast<uint8_t>(v); }
+void PutLe32(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v), p[1] = static_cast<uint8_t>(v >> 8);
+  p[2] = static_cast<uint8_t>(v >> 16), p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+// The NVRAM header of a first-generation adapter with legacy boot code:
+// the bootstrap record (magic, CRC-32 of bytes 0-15 stored least significant
+// byte first) and the manufacturing region at 116 (MAC, part number, boot
+// code revision from the firmware version "bc <major>.<minor>", PCI ids, the
+// CRC-32 of its first 136 bytes). Other families keep only the magic.
+std::vector<uint8_t> NvramHeader(const SimAdapterDesc& d) {
+  std::vector<uint8_t> h(d.family == SimFamily::kWexa ? 512 : 4, 0);
+  PutBe32(&h[0], 0x669955AA);
+  if (d.family != SimFamily::kWexa) return h;
+  PutBe32(&h[4], 0x08000000);   // boot code SRAM address
+  PutBe32(&h[8], 0x00001000);   // boot code length in words
+  PutBe32(&h[12], 0x00000200);  // boot code NVRAM offset
+  PutLe32(&h[16], Crc32(&h[0], 16));
+  uint8_t* m = &h[116];
+  m[0] = 1;                     // format revision
+  PutBe16(&m[2], 140);
+  uint8_t mac[6] = {};
+  ParseMac(d.permMac, mac);
+  memcpy(&m[10], mac, 6);       // 8-byte field, address in the last six
+  memcpy(&m[16], "VTW-SIM-0001", 12);
+  unsigned major = 1, minor = 0;
+  size_t bc = d.firmwareVersion.find("bc ");
+  if (bc != std::string::npos) sscanf(d.firmwareVersion.c_str() + bc + 3, "%u.%u", &major, &minor);
+  m[34] = static_cast<uint8_t>(major), m[35] = static_cast<uint8_t>(minor);
+  PutBe16(&m[44], d.deviceId);
+  PutBe16(&m[46], d.vendorId);
+  PutBe16(&m[48], d.subsysId);
+  PutBe16(&m[50], d.subsysVendorId);
+  PutLe32(&m[136], Crc32(m, 136));
+  return h;
+}
+
 }  // namespace
 
 KeyValues InitialState(const SimAdapterDesc& d) {
@@ -295,12 +349,12 @@ bool CreateSimAdapter(const std::string& root, const SimAdapterDesc& in, std::st
     if (!UpdateIndex(root, e, &ifindex)) return Fail(err, "cannot update the adapter index");
     KeyValues desc = DescToKeyValues(d);
     desc["ifindex"] = std::to_string(ifindex);
-    const uint8_t sig[4] = {0x66, 0x99, 0x55, 0xAA};
+    const std::vector<uint8_t> header = NvramHeader(d);
     if (!WriteKeyValuesFile(dir + "/state", InitialState(d)) ||
         !CreateSparse(dir + "/regs.bin", kSimBar0Size) ||
         !CreateSparse(dir + "/bar1.bin", kSimBar1Size) ||
         !CreateSparse(dir + "/nvram.bin", d.nvramSize) ||
-        (d.nvramSize >= 4 && !WriteRegion(dir + "/nvram.bin", 0, sig, 4)) ||
+        (d.nvramSize >= header.size() && !WriteRegion(dir + "/nvram.bin", 0, header.data(), header.size())) ||
         !ReplaceFile(dir + "/module.bin", DefaultModuleImage(d)) ||
         !WriteKeyValuesFile(dir + "/desc", desc))
       return Fail(err, "cannot write the state of " + d.ifname);
