@@ -1,94 +1,151 @@
-// Diagnostics mode of a NIC named by its handle. A Morvik port in
-// multi-function mode shares its hardware with its sibling functions, so they
-// enter and leave diagnostics mode together.
-#include "ChipSupport.h"
+// Diagnostics mode of a NIC and of its port group. The functions of one
+// physical port of a partitioned adapter share its hardware, so they enter
+// and leave diagnostics mode together: a second process that asks for any of
+// them finds one locked and gets 63, and this process gives back every
+// function it locked on the way.
+#include "VtmapiService.h"
 
 #include "AdapterInfo.h"
 #include "OsUtil.h"
 #include "Vtmapi.h"
 #include "VtmapiLock.h"
 #include "VtmapiLog.h"
-#include "VtmapiStatus.h"
-
-#include <vector>
 
 namespace {
 
-// The other functions of the same Morvik port in multi-function mode.
-std::vector<ADAPTER_INFO*> Siblings(const ADAPTER_INFO* a) {
-  std::vector<ADAPTER_INFO*> out;
-  if (a->adapter.nic_type != VT_NIC_K8V47 || a->mf_mode == 0) return out;
-  for (ADAPTER_INFO* s = tmapi.phy_list; s != nullptr; s = s->next) {
-    if (s != a && s->adapter.nic_type == VT_NIC_K8V47 && s->domain_no == a->domain_no &&
-        s->bus_no == a->bus_no && s->device_no == a->device_no &&
-        (s->function_no & 1) == (a->function_no & 1))
-      out.push_back(s);
-  }
-  return out;
+// A member of the NIC's port group: another function of the same port.
+bool InPortGroup(const ADAPTER_INFO* nic, const ADAPTER_INFO* other) {
+  if (other == nic) return false;
+  if (other->bus_no != nic->bus_no || other->device_no != nic->device_no || other->port_id != nic->port_id)
+    return false;
+  return other->function_no != nic->function_no;
 }
 
-// The live record of the handle with the library lock held; sets *status
-// when there is none.
-ADAPTER_INFO* Find(uint32_t handle, VTMAPI_STATUS* status) {
-  if (VtmapiIsInitialized() != VTMAPI_OK) {
-    *status = VTMAPI_VTMAPI_NOT_INITIALIZED;
-    return nullptr;
-  }
-  ADAPTER_INFO copy;
-  ADAPTER_INFO* a = FindAdapter(handle, tmapi.phy_list, &copy);
-  if (a == nullptr) *status = VTMAPI_INVALID_HANDLE;
-  return a;
-}
-
-VTMAPI_STATUS InitDiagLocked(uint32_t handle) {
-  VTMAPI_STATUS status = VTMAPI_OK;
-  ADAPTER_INFO* a = Find(handle, &status);
-  if (a == nullptr) return status;
-  if (!IsNicSupported(a) || !CanDoEthtool(a)) return VTMAPI_NOT_SUPPORTED_DRV;
-  if (a->flags & VTMAPI_NO_MINIPORT) return VTMAPI_DRIVER_NOT_INSTALLED;
-  status = InitDiag(a);
-  if (status != VTMAPI_OK) return status;
-  std::vector<ADAPTER_INFO*> taken;
-  for (ADAPTER_INFO* s : Siblings(a)) {
-    if (s->diag_sem != -1) continue;
-    status = InitDiag(s);
-    if (status != VTMAPI_OK) {
-      for (ADAPTER_INFO* t : taken) UnInitDiag(t);
-      UnInitDiag(a);
-      return status;
+// Locks the port group after the NIC itself (library lock held). The record
+// at which the walk stopped after a failure, or null when every member is in
+// the mode (or takes no part).
+ADAPTER_INFO* LockPortGroup(ADAPTER_INFO* nic, bool* failed) {
+  *failed = false;
+  for (ADAPTER_INFO* m = tmapi.phy_list; m != nullptr; m = m->next) {
+    if (!InPortGroup(nic, m)) continue;
+    if (m->diag_sem != -1) {
+      LogMsg(VTMAPI_LOG_DEBUG, "VtmapiInitDiag() other function on the port is already in diag (%s)\r\n",
+             m->adapter.title);
+      *failed = true;
+      return m;
     }
-    taken.push_back(s);
+    LogMsg(VTMAPI_LOG_INFO, "VtmapiInitDiag(): call InitDiag() to lock adapter(%s)\r\n", m->adapter.title);
+    VTMAPI_STATUS s = InitDiag(m);
+    if (s == VTMAPI_OK) continue;
+    LogMsg(VTMAPI_LOG_DEBUG, "VtmapiInitDiag() InitDiag() failed (%u)(%s)\r\n", s, m->adapter.title);
+    if (s == VTMAPI_NOT_SUPPORTED_NIC) continue;  // this kind of function takes no part
+    *failed = true;
+    return m;
   }
-  return VTMAPI_OK;
+  return nullptr;
 }
 
-VTMAPI_STATUS UnInitDiagLocked(uint32_t handle) {
-  VTMAPI_STATUS status = VTMAPI_OK;
-  ADAPTER_INFO* a = Find(handle, &status);
-  if (a == nullptr) return status;
-  if (a->flags & VTMAPI_NO_MINIPORT) return VTMAPI_DRIVER_NOT_INSTALLED;
-  status = UnInitDiag(a);
-  for (ADAPTER_INFO* s : Siblings(a)) {
-    VTMAPI_STATUS r = UnInitDiag(s);
-    if (status == VTMAPI_OK) status = r;
+// Gives back the NIC and the members locked before the one the walk stopped at.
+void RollBack(ADAPTER_INFO* nic, ADAPTER_INFO* stop) {
+  VTMAPI_STATUS s = UnInitDiag(nic);
+  if (s != VTMAPI_OK)
+    LogMsg(VTMAPI_LOG_DEBUG, "VtmapiInitDiag() UnInitDiag() failed (%u)(%s)\r\n", s, nic->adapter.title);
+  for (ADAPTER_INFO* m = tmapi.phy_list; m != nullptr && m != stop; m = m->next) {
+    if (!InPortGroup(nic, m)) continue;
+    s = UnInitDiag(m);
+    if (s != VTMAPI_OK)
+      LogMsg(VTMAPI_LOG_DEBUG, "VtmapiInitDiag() UnInitDiag() failed (%u)(%s)\r\n", s, m->adapter.title);
   }
-  return status;
 }
 
 }  // namespace
 
-uint32_t VtmapiInitDiag(uint32_t handle) {
-  LogMsg(VTMAPI_LOG_INFO, "Enter VtmapiInitDiag()\r\n");
+VTMAPI_STATUS VtmapiInitDiag(uint32_t handle) {
+  LogMsg(VTMAPI_LOG_INFO, "Enter VtmapiInitDiag()");
   LockEnter(tmapi.lock_id);
-  VTMAPI_STATUS status = InitDiagLocked(handle);
+  if (VtmapiIsInitialized() != VTMAPI_OK) {
+    LockLeave(tmapi.lock_id);
+    LogMsg(VTMAPI_LOG_INFO, "VtmapiInitDiag() return VTMAPI_VTMAPI_NOT_INITIALIZED");
+    return VTMAPI_VTMAPI_NOT_INITIALIZED;
+  }
+  ADAPTER_INFO copy;
+  ADAPTER_INFO* nic = FindAdapter(handle, tmapi.phy_list, &copy);
+  if (nic == nullptr) {
+    LockLeave(tmapi.lock_id);
+    LogMsg(VTMAPI_LOG_DEBUG, "VtmapiInitDiag(): invalid adapter handle");
+    return VTMAPI_INVALID_HANDLE;
+  }
+  if (!IsNicSupported(nic)) {
+    LockLeave(tmapi.lock_id);
+    LogMsg(VTMAPI_LOG_DEBUG, "VtmapiInitDiag() return VTMAPI_NOT_SUPPORTED_DRV");
+    return VTMAPI_NOT_SUPPORTED_DRV;
+  }
+  if (nic->flags & VTMAPI_NO_MINIPORT) {
+    LockLeave(tmapi.lock_id);
+    LogMsg(VTMAPI_LOG_DEBUG, "VtmapiInitDiag(): miniport driver is not installed\r\n");
+    return VTMAPI_DRIVER_NOT_INSTALLED;
+  }
+  VTMAPI_STATUS status = InitDiag(nic);
   LockLeave(tmapi.lock_id);
-  return status;
+  if (status != VTMAPI_OK) {
+    LogMsg(VTMAPI_LOG_INFO, "VtmapiInitDiag() InitDiag() return %u\r\n", status);
+    return status;
+  }
+  if (copy.mf_mode == 0) {
+    LogMsg(VTMAPI_LOG_INFO, "VtmapiInitDiag() return VTMAPI_OK");
+    return VTMAPI_OK;
+  }
+
+  // The list may have been rebuilt while the lock was free: look again.
+  LockEnter(tmapi.lock_id);
+  bool failed = false;
+  nic = FindAdapter(handle, tmapi.phy_list, &copy);
+  if (nic != nullptr) {
+    ADAPTER_INFO* stop = LockPortGroup(nic, &failed);
+    if (failed) RollBack(nic, stop);
+  }
+  LockLeave(tmapi.lock_id);
+  if (failed) {
+    LogMsg(VTMAPI_LOG_DEBUG, "VtmapiInitDiag() return VTMAPI_LOCK_NIC_FAILED\r\n");
+    return VTMAPI_LOCK_NIC_FAILED;
+  }
+  LogMsg(VTMAPI_LOG_INFO, "VtmapiInitDiag() return VTMAPI_OK");
+  return VTMAPI_OK;
 }
 
-uint32_t VtmapiUnInitDiag(uint32_t handle) {
-  LogMsg(VTMAPI_LOG_INFO, "Enter VtmapiUnInitDiag()\r\n");
+VTMAPI_STATUS VtmapiUnInitDiag(uint32_t handle) {
+  LogMsg(VTMAPI_LOG_INFO, "Enter VtmapiUnInitDiag()");
   LockEnter(tmapi.lock_id);
-  VTMAPI_STATUS status = UnInitDiagLocked(handle);
+  if (VtmapiIsInitialized() != VTMAPI_OK) {
+    LockLeave(tmapi.lock_id);
+    LogMsg(VTMAPI_LOG_INFO, "VtmapiUnInitDiag() return VTMAPI_VTMAPI_NOT_INITIALIZED");
+    return VTMAPI_VTMAPI_NOT_INITIALIZED;
+  }
+  ADAPTER_INFO copy;
+  ADAPTER_INFO* nic = FindAdapter(handle, tmapi.phy_list, &copy);
+  if (nic == nullptr) {
+    LockLeave(tmapi.lock_id);
+    LogMsg(VTMAPI_LOG_DEBUG, "VtmapiUnInitDiag(): invalid adapter handle");
+    return VTMAPI_INVALID_HANDLE;
+  }
+  if (nic->flags & VTMAPI_NO_MINIPORT) {
+    LockLeave(tmapi.lock_id);
+    LogMsg(VTMAPI_LOG_DEBUG, "VtmapiUnInitDiag(): miniport driver is not installed\r\n");
+    return VTMAPI_DRIVER_NOT_INSTALLED;
+  }
+  VTMAPI_STATUS status = UnInitDiag(nic);
+  if (copy.mf_mode != 0) {
+    for (ADAPTER_INFO* m = tmapi.phy_list; m != nullptr; m = m->next)
+      if (InPortGroup(nic, m)) {
+        VTMAPI_STATUS s = UnInitDiag(m);
+        if (s != VTMAPI_OK) status = s;
+      }
+  }
   LockLeave(tmapi.lock_id);
-  return status;
+  if (status != VTMAPI_OK) {
+    LogMsg(VTMAPI_LOG_DEBUG, "VtmapiUnInitDiag() return %u\r\n", status);
+    return status;
+  }
+  LogMsg(VTMAPI_LOG_INFO, "VtmapiUnInitDiag() return VTMAPI_OK");
+  return VTMAPI_OK;
 }

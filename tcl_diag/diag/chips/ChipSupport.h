@@ -112,14 +112,11 @@ uint32_t GetNicParamEnumInfo(const PARAM_ENUM_MAP* table, char* list, uint32_t* 
 // 0, 36 for a NIC without a reader, or the family routine's status.
 uint32_t GetPermMacAddr(_ADAPTER_INFO* adapter);
 
-// Diagnostics mode by NIC handle (under the library lock), for a Morvik port
-// in multi-function mode together with its sibling functions.
+// Diagnostics mode by NIC handle and copies of BIOS memory belong to the
+// device-access API (api/VtmapiService.h); declared here too for the core's
+// callers.
 uint32_t VtmapiInitDiag(uint32_t handle);
 uint32_t VtmapiUnInitDiag(uint32_t handle);
-
-// Copies length bytes of physical memory at address (the BIOS areas) into
-// buffer through "/dev/mem"; 0, 106 when it cannot be opened, 107 when it
-// cannot be mapped.
-uint32_t VtmapiGetBIOS(uint64_t address, void* buffer, uint32_t length);
+uint32_t VtmapiGetBIOS(uint64_t address, uint8_t* buffer, uint32_t length);
 
 #endif

@@ -1,0 +1,53 @@
+// NVRAM services of the chip support that the device-access API's raw-access
+// and firmware-information entry points use: first-generation NVRAM reads
+// and writes, the kind of boot code the NVRAM holds, its version texts, and
+// the Zr4 secure NVRAM and indirect register access.
+//
+// All of them go through the driver: the first generation through the ethtool
+// EEPROM requests (the interface's NVRAM), the Zr4 family through the same
+// requests, which its driver answers only when it gives NVRAM access.
+#ifndef VTDM_CHIPS_CHIP_NVRAM_H
+#define VTDM_CHIPS_CHIP_NVRAM_H
+
+#include <cstdint>
+
+struct _ADAPTER_INFO;
+struct Vt_FW_INFO;
+
+// NVRAM bytes of a first-generation (and second-generation / Morvik) adapter:
+// 0, 36 when its driver allows no ethtool access, or the transfer's status.
+uint32_t Wt3ReadEeprom(_ADAPTER_INFO* adapter, uint32_t offset, void* buffer, uint32_t count);
+uint32_t Wt3WriteEeprom(_ADAPTER_INFO* adapter, uint32_t offset, const void* data, uint32_t count);
+
+// 1 when the NVRAM holds a hardware self-boot image, a self-boot image, or the
+// chip's one-time-programmable memory a self-boot II image; else 0 (also when
+// it cannot be read).
+int HW_SB_NvramIsSelfboot(_ADAPTER_INFO* adapter);
+int SB_NvramIsSelfboot(_ADAPTER_INFO* adapter);
+int SB2_OTPIsSelfbootII(_ADAPTER_INFO* adapter);
+
+// NVRAM directory image types the version texts come from.
+constexpr uint32_t kNvmDirTypePxe = 0x00;        // boot agent
+constexpr uint32_t kNvmDirTypeAsfCpuA = 0x02;    // management firmware
+constexpr uint32_t kNvmDirTypeIscsi = 0x05;      // iSCSI boot code
+// A version text lies in the first 16 bytes of its image.
+constexpr uint32_t kNvmVersionTextLen = 16;
+
+// The boot code version text into info->firmware_ver_desc ("hwsb %2d.%02d",
+// "sb %01d.%02d" with an optional revision letter, "v%u.%u" for legacy boot
+// code from the manufacturing region's boot code revision): 0 or the NVRAM
+// read's status.
+uint32_t GetFWVerDesc(_ADAPTER_INFO* adapter, Vt_FW_INFO* info);
+// Walks the NVRAM directory (taken from info->eeprom_info) and fills the boot
+// agent, iSCSI and management firmware version texts: 0 or the read's status.
+uint32_t GetPXEVerDesc(_ADAPTER_INFO* adapter, Vt_FW_INFO* info);
+
+// Zr4 secure NVRAM by interface name: 0, 257 when the driver gives no NVRAM
+// access, or 28.
+uint32_t secure_nvm_read(const char* ifname, uint32_t offset, uint32_t count, void* buffer, uint32_t flag);
+uint32_t secure_nvm_write_data_internal(const char* ifname, uint32_t offset, const void* data, uint32_t count);
+// Zr4 indirect register read: the 32-bit register holding the offset,
+// shifted so that the addressed byte comes first. 0 or the read's status.
+uint32_t reg_iread(const _ADAPTER_INFO* adapter, uint32_t offset, uint32_t* value);
+
+#endif

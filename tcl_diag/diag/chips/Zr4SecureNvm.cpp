@@ -1,0 +1,80 @@
+// Zr4 secure NVRAM and indirect register access. The NVRAM is reached through
+// the interface's ethtool EEPROM requests, which the Zr4 driver answers only
+// when it gives NVRAM access.
+#include "ChipNvram.h"
+
+#include "ChipSupport.h"
+#include "DriverSeam.h"
+#include "VtmapiStatus.h"
+
+#include <cerrno>
+#include <cstring>
+#include <linux/ethtool.h>
+#include <linux/sockios.h>
+#include <net/if.h>
+#include <sys/socket.h>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kChunk = 4096;
+constexpr uint32_t kZr4NvmMagic = 0x669955AA;
+
+// One EEPROM transfer of at most kChunk bytes; the errno, or 0.
+int Transfer(int sock, const char* ifname, uint32_t cmd, uint32_t offset, uint8_t* data, uint32_t len) {
+  std::vector<uint8_t> buf(sizeof(ethtool_eeprom) + len);
+  ethtool_eeprom e{};
+  e.cmd = cmd;
+  e.magic = kZr4NvmMagic;
+  e.offset = offset;
+  e.len = len;
+  memcpy(buf.data(), &e, sizeof e);
+  if (cmd == ETHTOOL_SEEPROM) memcpy(buf.data() + sizeof e, data, len);
+  ifreq ifr{};
+  strncpy(ifr.ifr_name, ifname, IFNAMSIZ - 1);
+  ifr.ifr_data = reinterpret_cast<char*>(buf.data());
+  if (vtdm::GetDriver().Ioctl(sock, SIOCETHTOOL, &ifr) < 0) return errno != 0 ? errno : EIO;
+  if (cmd == ETHTOOL_GEEPROM) memcpy(data, buf.data() + sizeof e, len);
+  return 0;
+}
+
+uint32_t Run(const char* ifname, uint32_t cmd, uint32_t offset, uint8_t* data, uint32_t count) {
+  if (ifname == nullptr || strlen(ifname) >= IFNAMSIZ) return VTMAPI_INVALID_PARAMETER;
+  vtdm::Driver& drv = vtdm::GetDriver();
+  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  if (sock < 0) return VTMAPI_DRIVER_COMMUNICATE_ERROR;
+  uint32_t status = VTMAPI_OK;
+  for (uint32_t done = 0; done < count;) {
+    uint32_t n = count - done < kChunk ? count - done : kChunk;
+    int err = Transfer(sock, ifname, cmd, offset + done, data + done, n);
+    if (err != 0) {
+      status = err == EOPNOTSUPP ? VTMAPI_NO_DRVR_NVRAM_ACCESS : VTMAPI_DRIVER_COMMUNICATE_ERROR;
+      break;
+    }
+    done += n;
+  }
+  drv.Close(sock);
+  return status;
+}
+
+}  // namespace
+
+uint32_t secure_nvm_read(const char* ifname, uint32_t offset, uint32_t count, void* buffer, uint32_t /*flag*/) {
+  if (count == 0) return VTMAPI_OK;
+  return Run(ifname, ETHTOOL_GEEPROM, offset, static_cast<uint8_t*>(buffer), count);
+}
+
+uint32_t secure_nvm_write_data_internal(const char* ifname, uint32_t offset, const void* data, uint32_t count) {
+  if (count == 0) return VTMAPI_OK;
+  std::vector<uint8_t> copy(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + count);
+  return Run(ifname, ETHTOOL_SEEPROM, offset, copy.data(), count);
+}
+
+uint32_t reg_iread(const _ADAPTER_INFO* adapter, uint32_t offset, uint32_t* value) {
+  if (value == nullptr) return VTMAPI_INVALID_PARAMETER;
+  uint32_t word = 0;
+  uint32_t s = reg_read(adapter, offset & ~3u, &word);
+  if (s != 0) return s;
+  *value = word >> ((offset & 3u) * 8);
+  return VTMAPI_OK;
+}

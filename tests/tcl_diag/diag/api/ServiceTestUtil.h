@@ -1,0 +1,62 @@
+// Fixtures of the service entry points' tests: a simulated host built from a
+// description and made the process's root, with the library started on it.
+#ifndef VTDM_TESTS_API_SERVICE_TEST_UTIL_H
+#define VTDM_TESTS_API_SERVICE_TEST_UTIL_H
+
+#include "AdapterInfo.h"
+#include "HostBuilder.h"
+#include "SysRoot.h"
+#include "TestRoot.h"
+#include "Vtmapi.h"
+#include "VtmapiLock.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace vtdm_test {
+
+// A host from a description (or a bundled one: "demo"), the library started.
+class ServiceHost {
+ public:
+  explicit ServiceHost(const std::string& textOrName, bool start = true) : saved_(vtdm::SysRoot()) {
+    root_ = MakeTempDir("svc") + "/root";
+    std::string text = textOrName, source = "test", err;
+    if (textOrName.find('\n') == std::string::npos)
+      EXPECT_TRUE(vtdm::simhost::LoadHostText(textOrName, &text, &source, &err)) << err;
+    vtdm::simhost::BuildStats stats;
+    EXPECT_TRUE(vtdm::simhost::BuildHostFromText(text, source, root_, &stats, &err)) << err;
+    setenv("VTDM_SYSROOT", root_.c_str(), 1);
+    vtdm::ReloadSysRoot();
+    if (start) EXPECT_EQ(0u, VtmapiInitializeEx(1));
+  }
+  ~ServiceHost() {
+    while (tmapi.refcnt > 0) VtmapiUninitialize();
+    setenv("VTDM_SYSROOT", saved_.c_str(), 1);
+    vtdm::ReloadSysRoot();
+  }
+  const std::string& root() const { return root_; }
+
+ private:
+  std::string saved_, root_;
+};
+
+// A copy of the library's record of an interface.
+inline ADAPTER_INFO Nic(const char* ifname) {
+  ADAPTER_INFO out{};
+  LockEnter(tmapi.lock_id);
+  bool found = FindAdapterByService(ifname, tmapi.phy_list, &out) != nullptr;
+  LockLeave(tmapi.lock_id);
+  EXPECT_TRUE(found) << ifname;
+  return out;
+}
+
+inline uint32_t HandleOf(const char* ifname) { return Nic(ifname).handle; }
+
+// Whether this process holds the interface in diagnostics mode.
+inline bool InDiag(const char* ifname) { return Nic(ifname).diag_sem != -1; }
+
+}  // namespace vtdm_test
+
+#endif
