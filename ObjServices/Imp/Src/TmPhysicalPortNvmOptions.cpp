@@ -4,6 +4,7 @@
 #include "TslyDebug.h"
 #include "VtmapiService.h"  // VtmapiInitDiag, the NVRAM configuration entry points
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
