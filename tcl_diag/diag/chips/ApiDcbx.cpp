@@ -1,0 +1,292 @@
+// DCBX of a port: the administrator's configuration recorded in the NIC's
+// DCBX file (link layer, PersistFiles.h), and the operational state and the
+// application of that configuration through netlink DCB (RTM_GETDCB and
+// RTM_SETDCB requests, answered by the driver).
+#include "ChipApiServices.h"
+
+#include "AdapterInfo.h"
+#include "DriverSeam.h"
+#include "PersistFiles.h"
+#include "VtmapiLog.h"
+#include "VtmapiStatus.h"
+
+#include <cerrno>
+#include <cstring>
+#include <linux/dcbnl.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <string>
+#include <sys/socket.h>
+#include <vector>
+
+namespace {
+
+constexpr size_t Align(size_t n) { return (n + 3) & ~static_cast<size_t>(3); }
+
+struct Attr {
+  uint16_t type = 0;
+  const uint8_t* data = nullptr;
+  size_t len = 0;
+  uint8_t U8() const { return len >= 1 ? data[0] : 0; }
+};
+
+std::vector<Attr> Parse(const uint8_t* p, size_t len) {
+  std::vector<Attr> out;
+  size_t pos = 0;
+  while (pos + sizeof(nlattr) <= len) {
+    nlattr a;
+    memcpy(&a, p + pos, sizeof a);
+    if (a.nla_len < sizeof(nlattr) || pos + a.nla_len > len) break;
+    Attr x;
+    x.type = a.nla_type & NLA_TYPE_MASK;
+    x.data = p + pos + sizeof(nlattr);
+    x.len = a.nla_len - sizeof(nlattr);
+    out.push_back(x);
+    pos += Align(a.nla_len);
+  }
+  return out;
+}
+
+const Attr* Find(const std::vector<Attr>& attrs, uint16_t type) {
+  for (const Attr& a : attrs)
+    if (a.type == type) return &a;
+  return nullptr;
+}
+
+// One DCB request: header, dcbmsg, the interface name and the caller's
+// attributes (nested ones through Begin/End).
+class Request {
+ public:
+  Request(uint16_t type, uint8_t cmd, const char* ifname) {
+    buf_.resize(Align(sizeof(nlmsghdr) + sizeof(dcbmsg)), 0);
+    nlmsghdr h{};
+    h.nlmsg_type = type;
+    h.nlmsg_flags = NLM_F_REQUEST;
+    h.nlmsg_seq = 1;
+    memcpy(buf_.data(), &h, sizeof h);
+    dcbmsg d{};
+    d.dcb_family = AF_UNSPEC;
+    d.cmd = cmd;
+    memcpy(buf_.data() + sizeof h, &d, sizeof d);
+    Put(DCB_ATTR_IFNAME, ifname, strlen(ifname) + 1);
+  }
+  void Put(uint16_t type, const void* data, size_t len) {
+    nlattr a{};
+    a.nla_type = type;
+    a.nla_len = static_cast<uint16_t>(sizeof a + len);
+    size_t at = buf_.size();
+    buf_.resize(at + Align(a.nla_len), 0);
+    memcpy(buf_.data() + at, &a, sizeof a);
+    if (len > 0) memcpy(buf_.data() + at + sizeof a, data, len);
+  }
+  void PutU8(uint16_t type, uint8_t v) { Put(type, &v, 1); }
+  size_t Begin(uint16_t type) {
+    size_t at = buf_.size();
+    Put(static_cast<uint16_t>(type | NLA_F_NESTED), nullptr, 0);
+    return at;
+  }
+  void End(size_t at) {
+    nlattr a;
+    memcpy(&a, buf_.data() + at, sizeof a);
+    a.nla_len = static_cast<uint16_t>(buf_.size() - at);
+    memcpy(buf_.data() + at, &a, sizeof a);
+  }
+  // Sends the request and keeps the reply's attributes; false on a failed
+  // exchange or an error answer.
+  bool Exchange(std::vector<uint8_t>* reply, std::vector<Attr>* attrs) {
+    nlmsghdr h;
+    memcpy(&h, buf_.data(), sizeof h);
+    h.nlmsg_len = static_cast<uint32_t>(buf_.size());
+    memcpy(buf_.data(), &h, sizeof h);
+    vtdm::Driver& drv = vtdm::GetDriver();
+    int sock = drv.Socket(AF_NETLINK, SOCK_RAW, NETLINK_ROUTE);
+    if (sock < 0) return false;
+    bool ok = drv.NetlinkSend(sock, buf_.data(), buf_.size()) == static_cast<ssize_t>(buf_.size());
+    if (ok) {
+      reply->assign(8192, 0);
+      ssize_t n = drv.NetlinkRecv(sock, reply->data(), reply->size(), 0);
+      ok = n >= static_cast<ssize_t>(sizeof(nlmsghdr) + sizeof(dcbmsg));
+      if (ok) {
+        nlmsghdr r;
+        memcpy(&r, reply->data(), sizeof r);
+        ok = r.nlmsg_type != NLMSG_ERROR && r.nlmsg_len <= static_cast<size_t>(n);
+        if (ok) {
+          size_t off = Align(sizeof r + sizeof(dcbmsg));
+          *attrs = Parse(reply->data() + off, r.nlmsg_len > off ? r.nlmsg_len - off : 0);
+        }
+      }
+    }
+    drv.Close(sock);
+    return ok;
+  }
+
+ private:
+  std::vector<uint8_t> buf_;
+};
+
+// A set request answered with status byte 0.
+bool Set(Request& req, uint16_t answerAttr) {
+  std::vector<uint8_t> reply;
+  std::vector<Attr> attrs;
+  if (!req.Exchange(&reply, &attrs)) return false;
+  const Attr* a = Find(attrs, answerAttr);
+  return a != nullptr && a->U8() == 0;
+}
+
+void CopyApps(const std::vector<Attr>& table, DCBX_APP_ENTRY* out, size_t max) {
+  size_t n = 0;
+  for (const Attr& app : table) {
+    if (app.type != DCB_ATTR_APP || n >= max) continue;
+    std::vector<Attr> f = Parse(app.data, app.len);
+    const Attr* idtype = Find(f, DCB_APP_ATTR_IDTYPE);
+    const Attr* id = Find(f, DCB_APP_ATTR_ID);
+    const Attr* prio = Find(f, DCB_APP_ATTR_PRIORITY);
+    out[n].valid = 1;
+    out[n].traffic_type = idtype ? idtype->U8() : 0;
+    uint16_t v = 0;
+    if (id != nullptr && id->len >= 2) memcpy(&v, id->data, 2);
+    out[n].app_id = v;
+    out[n].priority = prio ? prio->U8() : 0;
+    ++n;
+  }
+}
+
+// The traffic-class groups and bandwidth shares of a priority-group attribute.
+void CopyPg(const Attr& pg, uint32_t* ets, uint32_t* bw) {
+  for (const Attr& x : Parse(pg.data, pg.len)) {
+    if (x.type >= DCB_PG_ATTR_TC_0 && x.type <= DCB_PG_ATTR_TC_7) {
+      std::vector<Attr> params = Parse(x.data, x.len);
+      const Attr* id = Find(params, DCB_TC_ATTR_PARAM_PGID);
+      if (id != nullptr) ets[x.type - DCB_PG_ATTR_TC_0] = id->U8();
+    } else if (x.type >= DCB_PG_ATTR_BW_ID_0 && x.type <= DCB_PG_ATTR_BW_ID_7) {
+      bw[x.type - DCB_PG_ATTR_BW_ID_0] = x.U8();
+    }
+  }
+}
+
+void ReadCee(const std::vector<Attr>& cee, Vt_DCBX_PARAMS* p) {
+  if (const Attr* pg = Find(cee, DCB_ATTR_CEE_TX_PG))
+    CopyPg(*pg, p->local_configuration_ets_pg, p->local_configuration_bw_percentage);
+  if (const Attr* pfc = Find(cee, DCB_ATTR_CEE_PFC)) {
+    p->local_pfc_bitmap = 0;
+    for (const Attr& up : Parse(pfc->data, pfc->len))
+      if (up.type >= DCB_PFC_UP_ATTR_0 && up.type <= DCB_PFC_UP_ATTR_7 && up.U8())
+        p->local_pfc_bitmap |= 1u << (up.type - DCB_PFC_UP_ATTR_0);
+  }
+  if (const Attr* apps = Find(cee, DCB_ATTR_CEE_APP_TABLE))
+    CopyApps(Parse(apps->data, apps->len), p->local_priority_app, 16);
+  if (const Attr* feat = Find(cee, DCB_ATTR_CEE_FEAT)) {
+    std::vector<Attr> f = Parse(feat->data, feat->len);
+    const Attr* pg = Find(f, DCB_FEATCFG_ATTR_PG);
+    const Attr* pfc = Find(f, DCB_FEATCFG_ATTR_PFC);
+    p->local_ets_enable = pg != nullptr && (pg->U8() & DCB_FEATCFG_ENABLE) ? 1 : 0;
+    p->local_pfc_enable = pfc != nullptr && (pfc->U8() & DCB_FEATCFG_ENABLE) ? 1 : 0;
+  }
+  if (const Attr* a = Find(cee, DCB_ATTR_CEE_PEER_PG); a != nullptr && a->len >= sizeof(cee_pg)) {
+    cee_pg pg;
+    memcpy(&pg, a->data, sizeof pg);
+    p->remote_ets_willing = pg.willing;
+    p->remote_tc_supported = pg.tcs_supported;
+    for (int i = 0; i < 8; ++i) {
+      p->remote_configuration_bw_percentage[i] = pg.pg_bw[i];
+      p->remote_configuration_ets_pg[i] = pg.prio_pg[i];
+    }
+  }
+  if (const Attr* a = Find(cee, DCB_ATTR_CEE_PEER_PFC); a != nullptr && a->len >= sizeof(cee_pfc)) {
+    cee_pfc pfc;
+    memcpy(&pfc, a->data, sizeof pfc);
+    p->remote_pfc_willing = pfc.willing;
+    p->remote_pfc_bitmap = pfc.pfc_en;
+    p->remote_pfc_cap = pfc.tcs_supported;
+  }
+  if (const Attr* peer = Find(cee, DCB_ATTR_CEE_PEER_APP_TABLE)) {
+    std::vector<Attr> items = Parse(peer->data, peer->len);
+    size_t n = 0;
+    for (const Attr& x : items) {
+      if (x.type == DCB_ATTR_CEE_PEER_APP_INFO && x.len >= sizeof(dcb_peer_app_info)) {
+        dcb_peer_app_info info;
+        memcpy(&info, x.data, sizeof info);
+        p->remote_app_priority_willing = info.willing;
+      } else if (x.type == DCB_ATTR_CEE_PEER_APP && x.len >= sizeof(dcb_app) && n < 16) {
+        dcb_app app;
+        memcpy(&app, x.data, sizeof app);
+        p->remote_priority_app[n].valid = 1;
+        p->remote_priority_app[n].traffic_type = app.selector;
+        p->remote_priority_app[n].app_id = app.protocol;
+        p->remote_priority_app[n].priority = app.priority;
+        ++n;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+uint32_t GetDcbxCfgParams(_ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* params) {
+  DCBX_ADMIN_CFG cfg;
+  memset(&cfg, 0, sizeof cfg);
+  if (GetDcbxCfgInfoFromPersistentFile(adapter, &cfg) != 0) return VTMAPI_READCONFIG;
+  params->cfg = cfg;
+  return VTMAPI_OK;
+}
+
+uint32_t SetDcbxCfgParams(_ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* params) {
+  return SetDcbxCfgInfoToPersistentFile(adapter, &params->cfg) == 0 ? VTMAPI_OK : VTMAPI_UPDATE_CONFIG_FAILED;
+}
+
+uint32_t GetDcbxParams(_ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* params) {
+  GetDcbxCfgParams(adapter, params);  // no recorded configuration leaves cfg as the caller set it
+  std::vector<uint8_t> reply;
+  std::vector<Attr> attrs;
+  Request state(RTM_GETDCB, DCB_CMD_GSTATE, adapter->service_name);
+  if (!state.Exchange(&reply, &attrs)) return VTMAPI_DRIVER_COMMUNICATE_ERROR;
+  const Attr* s = Find(attrs, DCB_ATTR_STATE);
+  params->dcb_current_oper_state_bitmap = s != nullptr && s->U8() ? 1 : 0;
+  Request tcs(RTM_GETDCB, DCB_CMD_GNUMTCS, adapter->service_name);
+  size_t nest = tcs.Begin(DCB_ATTR_NUMTCS);
+  tcs.PutU8(DCB_NUMTCS_ATTR_ALL, 0);
+  tcs.End(nest);
+  if (tcs.Exchange(&reply, &attrs)) {
+    if (const Attr* n = Find(attrs, DCB_ATTR_NUMTCS)) {
+      std::vector<Attr> v = Parse(n->data, n->len);
+      if (const Attr* pg = Find(v, DCB_NUMTCS_ATTR_PG)) params->local_tc_supported = pg->U8();
+      if (const Attr* pfc = Find(v, DCB_NUMTCS_ATTR_PFC)) params->local_pfc_caps = pfc->U8();
+    }
+  }
+  Request cee(RTM_GETDCB, DCB_CMD_CEE_GET, adapter->service_name);
+  if (!cee.Exchange(&reply, &attrs)) return VTMAPI_DRIVER_COMMUNICATE_ERROR;
+  if (const Attr* c = Find(attrs, DCB_ATTR_CEE)) ReadCee(Parse(c->data, c->len), params);
+  return VTMAPI_OK;
+}
+
+uint32_t CommitDcbxCfgParams(_ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* params) {
+  uint32_t r = GetDcbxCfgParams(adapter, params);
+  if (r != VTMAPI_OK) return r;
+  const DCBX_ADMIN_CFG& cfg = params->cfg;
+  const char* ifname = adapter->service_name;
+  Request state(RTM_SETDCB, DCB_CMD_SSTATE, ifname);
+  state.PutU8(DCB_ATTR_STATE, cfg.dcb_enable ? 1 : 0);
+  if (!Set(state, DCB_ATTR_STATE)) return VTMAPI_DRIVER_COMMUNICATE_ERROR;
+  if (!cfg.dcb_enable) return VTMAPI_OK;
+  Request pfc(RTM_SETDCB, DCB_CMD_PFC_SCFG, ifname);
+  size_t nest = pfc.Begin(DCB_ATTR_PFC_CFG);
+  for (int i = 0; i < 8; ++i)
+    pfc.PutU8(static_cast<uint16_t>(DCB_PFC_UP_ATTR_0 + i), (cfg.admin_pfc_bitmap >> i) & 1);
+  pfc.End(nest);
+  if (!Set(pfc, DCB_ATTR_PFC_CFG)) return VTMAPI_DRIVER_COMMUNICATE_ERROR;
+  Request pg(RTM_SETDCB, DCB_CMD_PGTX_SCFG, ifname);
+  nest = pg.Begin(DCB_ATTR_PG_CFG);
+  for (int i = 0; i < 8; ++i) {
+    size_t tc = pg.Begin(static_cast<uint16_t>(DCB_PG_ATTR_TC_0 + i));
+    pg.PutU8(DCB_TC_ATTR_PARAM_PGID, static_cast<uint8_t>(cfg.admin_configuration_ets_pg[i]));
+    pg.End(tc);
+  }
+  for (int i = 0; i < 8; ++i)
+    pg.PutU8(static_cast<uint16_t>(DCB_PG_ATTR_BW_ID_0 + i),
+             static_cast<uint8_t>(cfg.admin_configuration_bw_percentage[i]));
+  pg.End(nest);
+  if (!Set(pg, DCB_ATTR_PG_CFG)) return VTMAPI_DRIVER_COMMUNICATE_ERROR;
+  Request all(RTM_SETDCB, DCB_CMD_SET_ALL, ifname);
+  all.PutU8(DCB_ATTR_SET_ALL, 1);
+  return Set(all, DCB_ATTR_SET_ALL) ? VTMAPI_OK : VTMAPI_DRIVER_COMMUNICATE_ERROR;
+}

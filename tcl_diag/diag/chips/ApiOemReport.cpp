@@ -1,0 +1,182 @@
+// The OEM inventory document: a JSON-RPC 1.0 result describing the host and
+// one Zr4 network port (addresses, media, versions, link, speeds, the plugged
+// transceiver's identity and diagnostics), written line by line with fixed
+// indentation.
+//
+// The transceiver's identity comes from its A0h page (SFF-8472 fields). The
+// diagnostic texts and the VPD and firmware versions of the port come from
+// readers this build does not have yet; their members are written empty.
+#include "ChipApiServices.h"
+
+#include "AdapterInfo.h"
+#include "HostFacts.h"
+#include "Vtmapi.h"
+#include "VtmapiLock.h"
+#include "VtmapiLog.h"
+#include "VtmapiStatus.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const kIndent12 = "            ";
+const char* const kIndent16 = "                ";
+const char* const kIndent20 = "                    ";
+
+// One member line: indent, key, value; text values quoted; a comma unless last.
+void Member(FILE* f, const char* indent, const char* key, const std::string& value, bool last = false) {
+  char line[256];
+  snprintf(line, sizeof line, last ? "%s\"%s\": \"%s\"" : "%s\"%s\": \"%s\",", indent, key, value.c_str());
+  fprintf(f, "%s\n", line);
+}
+void Number(FILE* f, const char* indent, const char* key, uint32_t value, bool last = false) {
+  char line[256];
+  snprintf(line, sizeof line, last ? "%s\"%s\": %u" : "%s\"%s\": %u,", indent, key, value);
+  fprintf(f, "%s\n", line);
+}
+
+const char* MediaText(uint32_t media) {
+  static const char* const kTexts[] = {"Auto", "UTP", "BNC", "AUI", "Fiber", "DAC",
+                                       "SGMII", "XGXS", "XGXS_SGMII", "DAC", "KR"};
+  return media < sizeof kTexts / sizeof kTexts[0] ? kTexts[media] : "Unknown";
+}
+
+// Supported speeds from the low byte of the capability mask, the current one
+// from the line-speed code.
+void SpeedMasks(uint32_t caps, uint32_t code, uint32_t* supported, uint32_t* current) {
+  static const struct {
+    uint32_t capBit, code, bit;
+  } kSpeeds[] = {{0x01, 3, 0x80000000u}, {0x02, 5, 0x40000000u}, {0x08, 7, 0x08000000u},
+                 {0x10, 8, 0x20000000u}, {0x20, 9, 0x04000000u}, {0x40, 10, 0x10000000u}};
+  *supported = *current = 0;
+  for (const auto& s : kSpeeds) {
+    if (caps & s.capBit) *supported |= s.bit;
+    if (code == s.code) *current = s.bit;
+  }
+}
+
+// A blank-padded SFF-8472 text field.
+std::string Field(const uint8_t* page, size_t at, size_t len) {
+  std::string s;
+  for (size_t i = 0; i < len; ++i) {
+    char c = static_cast<char>(page[at + i]);
+    s += (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') ? c : ' ';
+  }
+  size_t end = s.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : s.substr(0, end + 1);
+}
+
+const char* const kDiagnostics[] = {
+    "temperature", "temperaturealarmhigh", "temperaturealarmlow", "temperaturewarninghigh",
+    "temperaturewarninglow", "voltage", "voltagealarmhigh", "voltagealarmlow", "voltagewarninghigh",
+    "voltagewarninglow", "current", "currentalarmhigh", "currentalarmlow", "currentwarninghigh",
+    "currentwarninglow", "txpower", "txpoweralarmhigh", "txpoweralarmlow", "txpowerwarninghigh",
+    "txpowerwarninglow", "rxpower", "rxpoweralarmhigh", "rxpoweralarmlow", "rxpowerwarninghigh",
+    "rxpowerwarninglow"};
+const char* const kLanes[] = {"Lane0RxPower", "Lane1RxPower", "Lane2RxPower", "Lane3RxPower",
+                              "Lane0TxBiasTxPower", "Lane1TxBiasTxPower", "Lane2TxBiasTxPower",
+                              "Lane3TxBiasTxPower"};
+
+void PortEntry(FILE* f, _ADAPTER_INFO* a) {
+  Vt_DECODED_SFP_DATA sfp;
+  memset(&sfp, 0, sizeof sfp);
+  sfp.version = 1;
+  uint32_t kind = 2, connector = 0;  // unknown until the module is read
+  uint32_t r = Zr4_SFP_Decode_Cmd(a, &sfp);
+  if (r != VTMAPI_OK) {
+    LogMsg(VTMAPI_LOG_DEBUG, "get_sfp_fw_info_per_func() Zr4_SFP_Decode_Cmd() Failed %d\r\n", static_cast<int>(r));
+  } else {
+    uint8_t id = sfp.dataA0[0];
+    bool qsfp = id == 0x0C || id == 0x0D || id == 0x11 || id == 0x12;
+    kind = qsfp ? 1 : 0;
+    // The connector byte: SFF-8636 byte 130 for a QSFP, SFF-8472 byte 2 else.
+    connector = qsfp ? sfp.dataA0[130] : sfp.dataA0[2];
+    LogMsg(VTMAPI_LOG_INFO, qsfp ? "This is QSFP\n" : "Normal SFP Installed\n");
+  }
+  char ipv6[kIpv6TextSize] = {};
+  uint32_t v6 = get_ipv6_address(a, ipv6);
+  if (v6 != 0) LogMsg(VTMAPI_LOG_DEBUG, "create_json_response() get_ipv6_address() Failed %d", static_cast<int>(v6));
+  uint32_t supported = 0, current = 0;
+  SpeedMasks(a->speed_cap_mask & 0xFF, a->line_speed, &supported, &current);
+  std::string ipv4 = strcmp(a->adapter.ip_addr, "0.0.0.0") == 0 ? std::string() : a->adapter.ip_addr;
+
+  fprintf(f, "%s\"adapterport\": {\n", kIndent12);
+  Member(f, kIndent16, "interfacename", a->service_name);
+  Member(f, kIndent16, "ipv4", ipv4);
+  Member(f, kIndent16, "ipv6", ipv6);
+  Member(f, kIndent16, "vendor", "Ondrel");
+  Member(f, kIndent16, "manufacturer", "Ondrel");
+  Member(f, kIndent16, "model", "");
+  Member(f, kIndent16, "serialnumber", "");
+  Member(f, kIndent16, "transporttype", MediaText(a->media_type));
+  Member(f, kIndent16, "driverversion", a->adapter.driver_version);
+  Member(f, kIndent16, "firmwareversion", "");
+  Member(f, kIndent16, "bootbiosversion", "");
+  Number(f, kIndent16, "status", a->link_status == 4 ? 1 : 0);
+  Number(f, kIndent16, "supportedspeed", supported);
+  Number(f, kIndent16, "currentspeed", current);
+  uint32_t type = (kind == 0 ? 0x100u : kind == 1 ? 0x200u : 0u) | connector;
+  LogMsg(VTMAPI_LOG_INFO, "add_adapter_port_entry_json ()sfp_type 0x%X\n", type);
+  fprintf(f, "%s\"sfpdata\": {\n", kIndent16);
+  Number(f, kIndent20, "transceivertype", type);
+  const bool read = r == VTMAPI_OK;
+  Member(f, kIndent20, "vendor", read ? Field(sfp.dataA0, 20, 16) : "");
+  Member(f, kIndent20, "partnumber", read ? Field(sfp.dataA0, 40, 16) : "");
+  Member(f, kIndent20, "serialnumber", read ? Field(sfp.dataA0, 68, 16) : "");
+  Member(f, kIndent20, "revisionnumber", read ? Field(sfp.dataA0, 56, 4) : "");
+  Member(f, kIndent20, "manufacturedate", read ? Field(sfp.dataA0, 84, 8) : "", true);
+  fprintf(f, "%s},\n", kIndent16);
+  fprintf(f, "%s\"sfpdiagnostics\": {\n", kIndent16);
+  if (kind == 1) {
+    for (size_t i = 0; i < 8; ++i) Member(f, kIndent20, kLanes[i], "0x0", i == 7);
+  } else {
+    const size_t n = sizeof kDiagnostics / sizeof kDiagnostics[0];
+    for (size_t i = 0; i < n; ++i) Member(f, kIndent20, kDiagnostics[i], "", i + 1 == n);
+  }
+  fprintf(f, "%s}\n", kIndent16);
+  fprintf(f, "%s}\n", kIndent12);
+}
+
+}  // namespace
+
+uint32_t create_json_response(FILE* file, uint32_t k8yxxFunctions, const char* ifname) {
+  if (file == nullptr || k8yxxFunctions == 0 || ifname == nullptr) return VTMAPI_INVALID_PARAMETER;
+  struct utsname uts;
+  memset(&uts, 0, sizeof uts);
+  if (uname(&uts) != 0) LogMsg(VTMAPI_LOG_DEBUG, "create_json_response() uname() Failed %d", errno);
+  char host[256] = {};
+  if (gethostname(host, sizeof host - 1) != 0)
+    LogMsg(VTMAPI_LOG_DEBUG, "create_json_response() gethostname() Failed %d", errno);
+  char distro[256] = {};
+  uint32_t kind = GetDistroTypeInternal(distro);
+  char version[128] = {};
+  uint32_t vr = GetOSDistroVersion(kind, version, sizeof version);
+  if (vr != 0) LogMsg(VTMAPI_LOG_DEBUG, "create_json_response() GetDistroTypeInternal() Failed %d", static_cast<int>(vr));
+  char nqn[kHostNqnMax + 1] = {};
+  uint32_t nr = get_host_nqn(nqn);
+  if (nr != 0) LogMsg(VTMAPI_LOG_DEBUG, "create_json_response() get_host_nqn Failed %d", static_cast<int>(nr));
+
+  fprintf(file, "{\n   \"jsonrpc\": \"1.0\",\n   \"result\": {\n        \"host\": {\n");
+  Member(file, kIndent12, "name", host);
+  Member(file, kIndent12, "os", uts.sysname);
+  Member(file, kIndent12, "osversion", std::string(distro) + (vr == 0 ? version : ""));
+  Member(file, kIndent12, "nqn", nqn);
+
+  LockEnter(tmapi.lock_id);
+  if (VtmapiIsInitialized() != VTMAPI_OK) {
+    LockLeave(tmapi.lock_id);
+    LogMsg(VTMAPI_LOG_INFO, "VtmapiGetOEMRequestedInfo() return VTMAPI_VTMAPI_NOT_INITIALIZED");
+    return VTMAPI_VTMAPI_NOT_INITIALIZED;
+  }
+  for (ADAPTER_INFO* a = tmapi.phy_list; a != nullptr; a = a->next) {
+    LogMsg(VTMAPI_LOG_INFO, "Enter VtmapiGetOEMRequestedInfo()\r\n");
+    if (a->adapter.nic_type == VT_NIC_K8YXX && strcmp(a->service_name, ifname) == 0) PortEntry(file, a);
+  }
+  LockLeave(tmapi.lock_id);
+  fprintf(file, "        }\n    }\n}\n");
+  return VTMAPI_OK;
+}
