@@ -9,6 +9,7 @@
 #include "TestRoot.h"
 #include "Vtmapi.h"
 #include "VtmapiLock.h"
+#include "VtmapiService.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -60,3 +61,40 @@ inline bool InDiag(const char* ifname) { return Nic(ifname).diag_sem != -1; }
 }  // namespace vtdm_test
 
 #endif
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vtdm_test {
+
+// Bytes of a simulated adapter's NVRAM image, read or patched in place.
+inline std::string NvramBytes(const std::string& root, const char* ifname, off_t at, size_t n) {
+  std::string out(n, '\0');
+  int fd = open((root + "/sim/" + ifname + "/nvram.bin").c_str(), O_RDONLY);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(static_cast<ssize_t>(n), pread(fd, &out[0], n, at));
+  close(fd);
+  return out;
+}
+
+inline void PatchNvram(const std::string& root, const char* ifname, off_t at, const std::string& bytes) {
+  int fd = open((root + "/sim/" + ifname + "/nvram.bin").c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(static_cast<ssize_t>(bytes.size()), pwrite(fd, bytes.data(), bytes.size(), at));
+  close(fd);
+}
+
+// Diagnostics mode on an interface for the scope.
+class DiagScope {
+ public:
+  explicit DiagScope(const char* ifname) : handle_(HandleOf(ifname)) { status = VtmapiInitDiag(handle_); }
+  ~DiagScope() {
+    if (status == 0) VtmapiUnInitDiag(handle_);
+  }
+  uint32_t status;
+
+ private:
+  uint32_t handle_;
+};
+
+}  // namespace vtdm_test
