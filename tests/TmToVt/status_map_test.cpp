@@ -35,3 +35,44 @@ TEST(StatusMap, DeviceAccessCodeAtEveryBorder) {
 }
 
 }  // namespace
+
+#include "ErrorStatus.h"
+
+#include <map>
+#include <string>
+
+namespace {
+
+// The object model's statuses, walked from its own list: each goes to the
+// management status of the same name, except the two reboot statuses, the
+// uninitialised device-access library and the unsupported diagnostic.
+TEST(StatusMap, EveryObjectModelStatusGoesToItsNamesake) {
+  std::map<std::string, VtDM_UINT32> api;
+#define VTDM_STATUS(code, name, body) api[#name] = code;
+#define VTDM_STATUS_NOTEXT(code, name) api[#name] = code;
+#include "VtDMStatusList.h"
+#undef VTDM_STATUS
+#undef VTDM_STATUS_NOTEXT
+  const std::map<std::string, VtDM_UINT32> exceptions = {
+      {"eRebootRequired", 307}, {"eRebootNeeded", 307}, {"eVTMAPI_NOT_INITIALIZED", 213},
+      {"eDiagNotSupported", 1}};
+  int checked = 0;
+#define CHECK_ONE(value, name)                                                         \
+  {                                                                                    \
+    auto ex = exceptions.find(#name);                                                  \
+    VtDM_UINT32 got = getStatusCode(value);                                            \
+    if (ex != exceptions.end()) {                                                      \
+      EXPECT_EQ(ex->second, got) << #name;                                             \
+    } else {                                                                           \
+      auto it = api.find("VtDM_" #name);                                               \
+      ASSERT_NE(api.end(), it) << #name << " has no namesake";                         \
+      EXPECT_EQ(it->second, got) << #name;                                             \
+    }                                                                                  \
+    ++checked;                                                                         \
+  }
+  TM_ERROR_STATUS_LIST(CHECK_ONE)
+#undef CHECK_ONE
+  EXPECT_GT(checked, 300);
+}
+
+}  // namespace

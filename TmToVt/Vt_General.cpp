@@ -1,0 +1,246 @@
+// The operations on the state of functions and of the object tree:
+// diagnostic mode, driver suspend and resume, refresh, and the
+// port-diagnostic sweep.
+#include "VtCallFrame.h"
+
+#include "Clock.h"
+#include "TmFunction.h"
+#include "TmISCSIDevice.h"
+#include "TmPhysicalAdapter.h"
+#include "TmPhysicalPort.h"
+#include "VtSharedMem.h"
+
+#include <type_traits>
+
+// ---- Diagnostic mode ---------------------------------------------------------
+
+namespace {
+
+// Vt_initDiag and Vt_unInitDiag: a function's diagnostic mode, on or off.
+template <class Call>
+VtDM_Status DiagMode(const char* op, const char* call, VtDM_UINT32 nHandle, bool traceTranslated,
+                     Call callFunction) {
+  VtTraceIn(op);
+  TmHostPtr host = GetTmHost();
+  if (!host) return VtDM_eHostNotFound;
+  eVtDM_ObjectType kind = kVtDM_TypeUnknown;
+  HandleMgmtStatus rc = OK;
+  TmTslyObj* obj = VtLookupAny(nHandle, &kind, &rc);
+  LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: getHandleAndType status  = %d \n", op,
+                   static_cast<int>(rc));
+  VtDM_Status status;
+  if (obj == nullptr) {
+    status = VtDM_eBadFirstParams;
+  } else if (kind != kVtDM_Function) {
+    status = VtDM_eFeatureNotSupported;
+  } else {
+    TmFunctionPtr function = static_cast<TmFunction*>(obj);
+    // The function answers in the object model's own statuses (it has
+    // already translated the device-access code), so its answer is
+    // translated by the object-model table.
+    VtDM_UINT32 code = static_cast<VtDM_UINT32>(callFunction(*function));
+    status = code == 0 ? VtDM_eOk : getStatusCode(code);
+    LINENO_LOG.Print("%s: %s ret code  = %d \n", op, call,
+                     traceTranslated ? static_cast<int>(status) : static_cast<int>(code));
+  }
+  VtTraceOut(op);
+  return status;
+}
+
+// Vt_suspendDriver and Vt_resumeDriver: the driver call runs only while this
+// call holds the function's block.
+template <class Call>
+VtDM_Status DriverControl(const char* op, const char* call, VtDM_UINT32 nHandle,
+                          eVtDM_CONFIG_TYPES kind, Call callFunction) {
+  VtSMBlockingHelper guard;
+  VtTraceIn(op);
+  TmHostPtr host = GetTmHost();
+  if (!host) return VtDM_eHostNotFound;
+  eVtDM_ObjectType found = kVtDM_TypeUnknown;
+  HandleMgmtStatus rc = OK;
+  TmTslyObj* obj = VtLookupAny(nHandle, &found, &rc);
+  LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: getHandleAndType status  = %d \n", op,
+                   static_cast<int>(rc));
+  // An unknown handle, another kind, or a handle another writer holds: the
+  // driver was not touched, so no client is told of a change.
+  if (obj == nullptr) return VtDM_eBadFirstParams;
+  if (found != kVtDM_Function) return VtDM_eFeatureNotSupported;
+  guard.VtSetBlocking(nHandle, kind);
+  if (!guard.VtIsBlocked()) return VtDM_eSMInBusyState;
+  TmFunctionPtr function = static_cast<TmFunction*>(obj);
+  VtDM_UINT32 code = static_cast<VtDM_UINT32>(callFunction(*function));
+  LINENO_LOG.Print("%s: %s ret code  = %d \n", op, call, static_cast<int>(code));
+  VtDM_Status event = Vt_addEvent(host->GetObjHandle(), kind);
+  if (event == VtDM_eOk) VtTraceOut(op);
+  if (code != 0) return getVtDMStatusCode(code);
+  return event;
+}
+
+}  // namespace
+
+VtDM_Status Vt_initDiag(VtDM_UINT32 nHandle) {
+  return DiagMode("Vt_initDiag", "InitDiag", nHandle, true,
+                  [](TmFunction& f) { return f.InitDiag(); });
+}
+
+VtDM_Status Vt_unInitDiag(VtDM_UINT32 nHandle) {
+  return DiagMode("Vt_unInitDiag", "UnInitDiag", nHandle, false,
+                  [](TmFunction& f) { return f.UnInitDiag(); });
+}
+
+VtDM_Status Vt_suspendDriver(VtDM_UINT32 nHandle) {
+  return DriverControl("Vt_suspendDriver", "SuspendDriver", nHandle, SUSPEND_DRIVER,
+                       [](TmFunction& f) { return f.SuspendDriver(false); });
+}
+
+VtDM_Status Vt_resumeDriver(VtDM_UINT32 nHandle) {
+  return DriverControl("Vt_resumeDriver", "ResumeDriver", nHandle, RESUME_DRIVER,
+                       [](TmFunction& f) { return f.ResumeDriver(false); });
+}
+
+// ---- Port diagnostics --------------------------------------------------------
+
+namespace {
+// Calls visit(port) for every port of every adapter until it returns true;
+// adapters and ports that cannot be had are passed over.
+template <class Visit>
+bool ForEachPort(TmHost& host, Visit visit) {
+  for (U32 a = 0; a < host.GetPhyAdaptersCount(); ++a) {
+    TmPhysicalAdapterPtr adapter;
+    if (host.GetPhyAdapter(static_cast<U16>(a), adapter) != eOk || !adapter) continue;
+    for (U32 p = 0; p < adapter->GetPhyPortsCount(); ++p) {
+      TmPhysicalPortPtr port;
+      if (adapter->GetPhyPort(static_cast<U16>(p), port) != eOk || !port) continue;
+      if (visit(*port)) return true;
+    }
+  }
+  return false;
+}
+
+// A port reports a running diagnostic through its diagnostics thread's
+// record (GetDiagPortInfo answers 0 while one runs) and stops it with
+// StopDiagThread. A port class without that thread runs no diagnostic, so
+// there is nothing to report or to stop.
+template <class P, class = void>
+struct HasDiagThread : std::false_type {};
+template <class P>
+struct HasDiagThread<P, std::void_t<decltype(&P::GetDiagPortInfo), decltype(&P::StopDiagThread)>>
+    : std::true_type {};
+
+template <class M>
+struct DiagRecordOf;
+template <class C, class R, class A>
+struct DiagRecordOf<R (C::*)(A)> {
+  using type = std::remove_reference_t<A>;
+};
+
+template <class P>
+bool DiagRunningOn(P& port) {
+  if constexpr (HasDiagThread<P>::value) {
+    typename DiagRecordOf<decltype(&P::GetDiagPortInfo)>::type info;
+    return port.GetDiagPortInfo(info) == 0;
+  } else {
+    (void)port;
+    return false;
+  }
+}
+
+template <class P>
+void StopDiagOn(P& port) {
+  if constexpr (HasDiagThread<P>::value) port.StopDiagThread();
+}
+}  // namespace
+
+VtDM_Boolean Vt_DiagIsRunning() {
+  TmHostPtr host = GetTmHost();
+  if (!host) return 0;
+  bool running = ForEachPort(*host, [](TmPhysicalPort& port) {
+    LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_DiagIsRunning: Port hash = %u \n",
+                     port.GetObjHandle());
+    if (!DiagRunningOn(port)) return false;
+    LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_DiagIsRunning: Diag is Running port = %u \n",
+                     port.GetObjHandle());
+    return true;
+  });
+  return VtBool(running);
+}
+
+VtDM_Status Vt_CleanupDiagPort() {
+  TmHostPtr host = GetTmHost();
+  if (!host) return VtDM_eOk;
+  ForEachPort(*host, [](TmPhysicalPort& port) {
+    if (DiagRunningOn(port)) {
+      StopDiagOn(port);
+      vtdm::SleepMs(1000);
+    }
+    return false;
+  });
+  return VtDM_eOk;
+}
+
+VtDM_Status Vt_isNdisBoundTo(VtDM_UINT32 /*nObjHash*/, VtDM_UINT8* /*protocolName*/,
+                             VtDM_Boolean* /*bYes*/) {
+  return VtDM_eFeatureNotSupported;
+}
+
+// ---- Refresh -------------------------------------------------------------------
+
+namespace {
+VtDM_Status RefreshObject(TmHost& host, TmTslyObj& obj, eVtDM_ObjectType kind,
+                          VtDM_UINT32 uRefreshFlags) {
+  ErrorStatus es;
+  switch (kind) {
+    case kVtDM_Host:
+      es = host.refresh(uRefreshFlags);
+      break;
+    case kVtDM_PhysicalDevice:
+    case kVtDM_PhysicalPort:
+    case kVtDM_FCOE:
+    case kVtDM_iSCSITarget:
+    case kVtDM_Function:
+    case kVtDM_NDIS: {
+      KzxAutoRefCountObjPtr<TmTslyObj> held = &obj;
+      es = held->refresh(0xFFFFFFFFu);
+      break;
+    }
+    case kVtDM_iSCSI: {
+      TmISCSIDevicePtr device = static_cast<TmISCSIDevice*>(&obj);
+      es = device->refresh();
+      break;
+    }
+    case kVtDM_Portal:
+      // The send-targets refresh of a portal comes with the iSCSI discovery
+      // operations; until then a portal is not refreshed here.
+      return VtDM_eNotImplemented;
+    default:
+      return VtDM_eInvalidRefresh;
+  }
+  return es == eOk ? VtDM_eOk : getStatusCode(es);
+}
+}  // namespace
+
+VtDM_Status Vt_refresh(VtDM_UINT32 nHandle, VtDM_UINT32 uRefreshFlags) {
+  ComInitHelper com;
+  VtTraceIn("Vt_refresh");
+  TmHostPtr host = GetTmHost();
+  if (!host) return VtDM_eHostNotFound;
+  if (Vt_DiagIsRunning()) {
+    LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_refresh: Vt_DiagIsRunning nHandle= %u \n", nHandle);
+    return VtDM_eDeviceBusy;
+  }
+  eVtDM_ObjectType kind = kVtDM_TypeUnknown;
+  HandleMgmtStatus rc = OK;
+  TmTslyObj* obj = VtLookupAny(nHandle, &kind, &rc);
+  LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT,
+                   "Vt_refresh: getHandleAndType status  = %d objType = %d \n",
+                   static_cast<int>(rc), static_cast<int>(kind));
+  VtDM_Status status;
+  if (obj == nullptr) {
+    LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_refresh:  Hash Not Found %u\n", nHandle);
+    status = VtDM_eBadFirstParams;
+  } else {
+    status = RefreshObject(*host, *obj, kind, uRefreshFlags);
+  }
+  VtTraceOut("Vt_refresh");
+  return status;
+}

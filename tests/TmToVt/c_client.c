@@ -1,0 +1,163 @@
+/* A small client of the management C API, written in C: before start-up
+ * every entry it calls answers VtDM_eNotYetInit and leaves its arguments
+ * alone; after VtDM_Initialize it walks every handle list of the hardware
+ * tree with the two-call count protocol and reads the information records
+ * of the host, adapters, ports, functions and NIC devices.
+ *
+ * Runs on the root named by VTDM_SYSROOT. Exit status 0 on success, else the
+ * number of the failed check; one summary line on standard output. */
+#include "VtDMAPI.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#define MAX_HANDLES 256
+
+typedef VtDM_Status (*ListCall)(VtDM_UINT32, VtDM_UINT32*, VtDM_UINT32*);
+
+static int g_failed = 0;
+
+#define CHECK(cond, code)                                               \
+  do {                                                                  \
+    if (!(cond)) {                                                      \
+      fprintf(stderr, "check %d failed at line %d: %s\n", code, __LINE__, #cond); \
+      if (g_failed == 0) g_failed = code;                               \
+    }                                                                   \
+  } while (0)
+
+/* The children of one handle: count query, then fill call. */
+static VtDM_UINT32 List(ListCall call, VtDM_UINT32 parent, VtDM_UINT32* out) {
+  VtDM_UINT32 count = 0xDEAD;
+  VtDM_UINT32 n;
+  CHECK(call(parent, &count, NULL) == VtDM_eOk, 20);
+  if (count == 0xDEAD || count == 0) return 0;
+  CHECK(count <= MAX_HANDLES, 21);
+  if (count > MAX_HANDLES) return 0;
+  n = count;
+  CHECK(call(parent, &n, out) == VtDM_eOk, 22);
+  CHECK(n == count, 23);
+  return count;
+}
+
+static VtDM_Status Sessions(VtDM_UINT32 parent, VtDM_UINT32* count, VtDM_UINT32* out) {
+  return VtDM_GetISCSISessionHandles(parent, count, out, 0);
+}
+
+static void BeforeStartUp(void) {
+  VtDM_UINT32 count = 77, handles[4] = {5, 5, 5, 5};
+  VtDM_LINK_STATUS_EX_INFO ls;
+  VtDM_HostInfo host;
+  VtDM_VersionInfo ver;
+  VtDM_AdapterEntry entry;
+  VtDM_AdapterEntry* entries[1];
+  VtDM_UINT32 type = 9, parentType = 9;
+  VtDM_UINT8 path[VTDM_OBJ_PATH_LEN], parentPath[VTDM_OBJ_PATH_LEN];
+
+  memset(&ls, 0x5A, sizeof ls);
+  memset(&host, 0x5A, sizeof host);
+  memset(&ver, 0x5A, sizeof ver);
+  memset(&entry, 0x5A, sizeof entry);
+  memset(path, 0x5A, sizeof path);
+  entries[0] = &entry;
+  CHECK(IsInitialized() == 0, 1);
+  CHECK(VtDM_GetAdapterHandles(0, &count, NULL) == VtDM_eNotYetInit, 2);
+  CHECK(VtDM_GetPhyPortHandles(1, &count, handles) == VtDM_eNotYetInit, 3);
+  CHECK(VtDM_GetISCSISessionHandles(1, &count, handles, 1) == VtDM_eNotYetInit, 4);
+  CHECK(count == 77 && handles[0] == 5, 5);
+  CHECK(VtDM_GetLinkStatusExInfo(1, &ls) == VtDM_eNotYetInit, 6);
+  CHECK(ls.version == 0x5A5A5A5A5A5A5A5AULL, 7);
+  CHECK(VtDM_GetObjPathAndType(1, &type, &parentType, path, parentPath) == VtDM_eNotYetInit, 8);
+  CHECK(type == 9 && path[0] == 0x5A, 9);
+  CHECK(VtDM_GetHostInfo(&host) == VtDM_eNotYetInit, 10);
+  CHECK(host.Handle == 0x5A5A5A5A, 11);
+  CHECK(VtDM_GetLibraryVersion(&ver) == VtDM_eNotYetInit, 12);
+  CHECK(VtDM_GetAdapterInfo(1, handles, entries) == VtDM_eNotYetInit, 13);
+  CHECK(VtDM_Refresh(1, 0) == VtDM_eNotYetInit, 14);
+  CHECK(VtDM_SuspendDriver(1) == VtDM_eNotYetInit, 15);
+  CHECK(VtDM_UnInitialize() == VtDM_eNotYetInit, 16);
+}
+
+int main(void) {
+  VtDM_UINT32 adapters[MAX_HANDLES], ports[MAX_HANDLES], functions[MAX_HANDLES];
+  VtDM_UINT32 children[MAX_HANDLES], grand[MAX_HANDLES];
+  VtDM_UINT32 nAdapters, nPorts = 0, nFunctions = 0, nNdis = 0, nIscsi = 0, nFcoe = 0;
+  VtDM_UINT32 nTargets, a, p, f, i, k;
+  VtDM_HostInfo host;
+  VtDM_VersionInfo ver;
+
+  BeforeStartUp();
+  CHECK(VtDM_Initialize(1, 1) == VtDM_eOk, 30);
+  if (g_failed == 30) return g_failed;
+
+  memset(&host, 0, sizeof host);
+  host.Version = 1;
+  CHECK(VtDM_GetHostInfo(&host) == VtDM_eOk, 31);
+  CHECK(host.HostName[0] != '\0' && host.Handle != 0, 32);
+  memset(&ver, 0, sizeof ver);
+  CHECK(VtDM_GetLibraryVersion(&ver) == VtDM_eOk, 33);
+  CHECK(ver.Major == 2 && ver.Minor == 0 && ver.Build == 150, 34);
+
+  nAdapters = List(VtDM_GetAdapterHandles, host.Handle, adapters);
+  CHECK(nAdapters >= 4, 35);
+  for (a = 0; a < nAdapters; ++a) {
+    VtDM_AdapterEntry entry;
+    VtDM_AdapterEntry* entries[1];
+    VtDM_UINT32 np;
+    memset(&entry, 0, sizeof entry);
+    entry.Version = 1;
+    entries[0] = &entry;
+    CHECK(VtDM_GetAdapterInfo(1, &adapters[a], entries) == VtDM_eOk, 40);
+    np = List(VtDM_GetPhyPortHandles, adapters[a], ports + nPorts);
+    for (p = nPorts; p < nPorts + np; ++p) {
+      VtDM_PORTINFO port;
+      VtDM_PORTINFO* portRecs[1];
+      VtDM_UINT32 nf;
+      memset(&port, 0, sizeof port);
+      port.Version = 1;
+      portRecs[0] = &port;
+      CHECK(VtDM_GetPhyPortInfos(1, &ports[p], portRecs) == VtDM_eOk, 41);
+      nf = List(VtDM_GetFunctionHandles, ports[p], functions + nFunctions);
+      for (f = nFunctions; f < nFunctions + nf; ++f) {
+        VtDM_LINK_STATUS_EX_INFO ls;
+        VtDM_UINT32 nd, ni, nc;
+        memset(&ls, 0, sizeof ls);
+        ls.version = 1;
+        CHECK(VtDM_GetLinkStatusExInfo(functions[f], &ls) == VtDM_eOk, 42);
+        nd = List(VtDM_GetNdisHandles, functions[f], children);
+        for (i = 0; i < nd; ++i) {
+          memset(&ls, 0, sizeof ls);
+          ls.version = 1;
+          CHECK(VtDM_GetLinkStatusExInfo(children[i], &ls) == VtDM_eOk, 43);
+        }
+        nNdis += nd;
+        ni = List(VtDM_GetISCSIHandles, functions[f], children);
+        for (i = 0; i < ni; ++i) {
+          VtDM_UINT32 ns = List(Sessions, children[i], grand);
+          for (k = 0; k < ns; ++k) List(VtDM_GetISCSIConnectionHandles, grand[k], grand + ns);
+          List(VtDM_GetISCSIPortalHandles, children[i], grand);
+          List(VtDM_GetISCSIDiscoveryPortalHandles, children[i], grand);
+        }
+        nIscsi += ni;
+        nc = List(VtDM_GetFCoEHandles, functions[f], children);
+        for (i = 0; i < nc; ++i) {
+          VtDM_UINT32 nv = List(VtDM_GetVNPortHandles, children[i], grand);
+          for (k = 0; k < nv; ++k) List(VtDM_GetFCoETargetHandles, grand[k], grand + nv);
+        }
+        nFcoe += nc;
+      }
+      nFunctions += nf;
+    }
+    nPorts += np;
+  }
+  nTargets = List(VtDM_GetHostiSCSITargetHandles, host.Handle, children);
+  for (i = 0; i < nTargets; ++i) {
+    List(VtDM_GetISCSITargetPortalHandles, children[i], grand);
+    List(VtDM_GetiSCSILunHandles, children[i], grand);
+  }
+  CHECK(nPorts >= nAdapters && nFunctions >= nPorts && nNdis > 0, 50);
+  CHECK(VtDM_UnInitialize() == VtDM_eOk, 51);
+  printf("host=%s adapters=%u ports=%u functions=%u nics=%u iscsi=%u fcoe=%u targets=%u\n",
+         host.HostName, nAdapters, nPorts, nFunctions, nNdis, nIscsi, nFcoe, nTargets);
+  return g_failed;
+}
