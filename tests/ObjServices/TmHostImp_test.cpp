@@ -1,0 +1,394 @@
+// The host on simulated hosts: start-up with the library's locked answers,
+// adapters grouped by PCI location with handles from their paths, refresh
+// with and without rebuilding, lookups, counts and the MAC list.
+#include "TmHostImp.h"
+
+#include "TmHost.h"
+#include "TmPhysicalAdapter.h"
+#include "TmPhysicalPort.h"
+
+#include "HandleMgmt.h"
+#include "HostBuilder.h"
+#include "SysRoot.h"
+#include "TestRoot.h"
+#include "Vtmapi.h"
+#include "VtmapiApi.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+// The library's start-up answers as a test scripts them: the next scripted
+// status is returned instead of starting the library; with the script used
+// up the real library starts. The test program links with
+// --wrap=_Z18VtmapiInitializeExi, so every other test reaches the real one.
+namespace {
+std::vector<U32> gInitScript;
+size_t gInitCalls = 0;
+}  // namespace
+
+extern "C" U32 __real__Z18VtmapiInitializeExi(int unused);
+extern "C" U32 __wrap__Z18VtmapiInitializeExi(int unused) {
+  ++gInitCalls;
+  if (!gInitScript.empty()) {
+    U32 status = gInitScript.front();
+    gInitScript.erase(gInitScript.begin());
+    return status;
+  }
+  return __real__Z18VtmapiInitializeExi(unused);
+}
+
+struct TmHostImpTestAccess {
+  static size_t MacCount(TmHostImp* host) { return host->m_MACAddrList.size(); }
+  static TslyString Key(TmHostImp* host, U32 handle, const Vt_ADAPTER_INFO_EX& info) {
+    return host->AdapterKey(handle, info);
+  }
+};
+
+namespace {
+
+using Access = TmHostImpTestAccess;
+
+U32 PathHandle(const std::string& path) {
+  return static_cast<U32>(crc32(0xFFFFFFFFL, reinterpret_cast<const Bytef*>(path.data()), path.size()));
+}
+
+// A simulated host built from a bundled description and made the root; the
+// host singleton is destroyed and the root restored at the end.
+class HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(initMutex());  // the handle map, as the library's start-up makes it
+    saved_ = vtdm::SysRoot();
+    gInitScript.clear();
+    gInitCalls = 0;
+  }
+  void TearDown() override {
+    host_ = nullptr;
+    DestroyTmHost();
+    gInitScript.clear();
+    setenv("VTDM_SYSROOT", saved_.c_str(), 1);
+    vtdm::ReloadSysRoot();
+  }
+  void UseHost(const std::string& name) {
+    root_ = vtdm_test::MakeTempDir("host") + "/root";
+    std::string text, source, err;
+    ASSERT_TRUE(vtdm::simhost::LoadHostText(name, &text, &source, &err)) << err;
+    vtdm::simhost::BuildStats stats;
+    ASSERT_TRUE(vtdm::simhost::BuildHostFromText(text, source, root_, &stats, &err)) << err;
+    UseRoot(root_);
+  }
+  void UseRoot(const std::string& root) {
+    setenv("VTDM_SYSROOT", root.c_str(), 1);
+    vtdm::ReloadSysRoot();
+  }
+  TmHost* Start() {
+    host_ = GetTmHost();
+    return host_;
+  }
+  TmHostImp* Imp() { return static_cast<TmHostImp*>(host_->impObj()); }
+
+  // Every adapter's and port's handle, in list order.
+  std::vector<U32> TreeHandles() {
+    std::vector<U32> out;
+    for (U16 i = 0; i < host_->GetPhyAdaptersCount(); ++i) {
+      TmPhysicalAdapterPtr adapter;
+      EXPECT_EQ(eOk, host_->GetPhyAdapter(i, adapter));
+      out.push_back(adapter->GetObjHandle());
+      for (U16 p = 0; p < adapter->GetPhyPortsCount(); ++p) {
+        TmPhysicalPortPtr port;
+        EXPECT_EQ(eOk, adapter->GetPhyPort(p, port));
+        out.push_back(port->GetObjHandle());
+      }
+    }
+    return out;
+  }
+
+  std::string saved_, root_;
+  TmHostPtr host_;
+};
+
+TEST_F(HostTest, LockedLibraryIsRetriedTwelveTimesUnderTheClock) {
+  vtdm_test::ScopedFakeClock clock;
+  gInitScript.assign(13, VTMAPI_SCM_LOCKED);
+  Start();
+  ASSERT_NE(nullptr, host_.p);
+  EXPECT_EQ(eVtmapiFailedSCMLocked, host_->GetInitStatus());
+  EXPECT_EQ(13u, gInitCalls);
+  EXPECT_EQ(120000u, clock->slept());
+  // The host stays without handle and adapters; later calls do not retry.
+  EXPECT_EQ(0u, host_->GetObjHandle());
+  EXPECT_EQ(0u, host_->GetPhyAdaptersCount());
+  EXPECT_EQ(eVtmapiVersionTooOld, host_->refresh(2));
+  TmHostPtr again = GetTmHost();
+  EXPECT_EQ(host_.p, again.p);
+  EXPECT_EQ(13u, gInitCalls);
+}
+
+TEST_F(HostTest, StartFailuresEndInitWithAFailure) {
+  const struct {
+    std::vector<U32> script;
+    ErrorStatus status;
+    size_t calls;
+    uint64_t sleptMs;
+  } cases[] = {
+      {{VTMAPI_CREATELOCK_FAILED}, eVtmapiInitFailed, 1, 0},
+      // A retry after the locked answer that fails otherwise: not a started host.
+      {{VTMAPI_SCM_LOCKED, VTMAPI_CREATELOCK_FAILED}, eVtmapiInitFailed, 2, 10000},
+      {{VTMAPI_SCM_LOCKED, VTMAPI_SCM_LOCKED, VTMAPI_MEMALLOC}, eVtmapiInitFailed, 3, 20000},
+  };
+  for (const auto& c : cases) {
+    vtdm_test::ScopedFakeClock clock;
+    gInitScript = c.script;
+    gInitCalls = 0;
+    Start();
+    EXPECT_EQ(c.status, host_->GetInitStatus());
+    EXPECT_EQ(c.calls, gInitCalls);
+    EXPECT_EQ(c.sleptMs, clock->slept());
+    EXPECT_EQ(0u, host_->GetPhyAdaptersCount());
+    host_ = nullptr;
+    DestroyTmHost();
+  }
+}
+
+TEST_F(HostTest, LockedThenStartedBuildsTheTree) {
+  UseHost("demo");
+  vtdm_test::ScopedFakeClock clock;
+  gInitScript = {VTMAPI_SCM_LOCKED, VTMAPI_SCM_LOCKED};
+  Start();
+  EXPECT_EQ(eOk, host_->GetInitStatus());
+  EXPECT_EQ(3u, gInitCalls);
+  EXPECT_EQ(20000u, clock->slept());
+  EXPECT_GT(host_->GetPhyAdaptersCount(), 0u);
+  EXPECT_EQ(PathHandle(host_->GetId()), host_->GetObjHandle());
+}
+
+TEST_F(HostTest, DemoAdaptersByLocationWithHandlesOfTheirPaths) {
+  UseHost("demo");
+  Start();
+  ASSERT_EQ(eOk, host_->GetInitStatus());
+  std::string hostId = host_->GetId();
+  ASSERT_FALSE(hostId.empty());
+
+  // The library's functions by PCI bus.
+  U32 count = 0;
+  ASSERT_EQ(0u, VtmapiGetNumPhyNicEx(&count));
+  std::vector<U32> handles(count);
+  ASSERT_EQ(0u, VtmapiGetAllPhyNicHandles(handles.data(), count));
+  std::map<U32, U32> functionsOnBus;
+  for (U32 h : handles) {
+    Vt_ADAPTER_INFO_EX info;
+    memset(&info, 0, sizeof info);
+    info.version = 16;
+    ASSERT_EQ(0u, VtmapiGetPhyNic(h, &info));
+    ++functionsOnBus[info.bus_no];
+  }
+
+  std::set<std::string> ids;
+  for (U16 i = 0; i < host_->GetPhyAdaptersCount(); ++i) {
+    TmPhysicalAdapterPtr adapter;
+    ASSERT_EQ(eOk, host_->GetPhyAdapter(i, adapter));
+    std::string id = adapter->GetId();
+    ids.insert(id);
+    EXPECT_EQ(PathHandle(hostId + "/" + id), adapter->GetObjHandle()) << id;
+    for (U16 p = 0; p < adapter->GetPhyPortsCount(); ++p) {
+      TmPhysicalPortPtr port;
+      ASSERT_EQ(eOk, adapter->GetPhyPort(p, port));
+      std::string portId = port->GetId();
+      EXPECT_EQ(0u, portId.rfind(id + "#", 0)) << portId;
+      EXPECT_EQ(PathHandle(hostId + "/" + id + "/" + portId), port->GetObjHandle()) << portId;
+    }
+  }
+  // One adapter per domain, bus and device; the Zr4 family per domain and bus.
+  for (const char* id : {"0#2#0", "0#3#0", "0#4#0", "0#5"}) EXPECT_EQ(1u, ids.count(id)) << id;
+  for (const std::string& id : ids) EXPECT_NE(0u, id.rfind("0#5#", 0)) << id;  // no Zr4 device key
+
+  TmPhysicalAdapterPtr zr4;
+  ASSERT_EQ(eOk, host_->GetPhyAdapter("0#5", zr4));
+  EXPECT_EQ(kNIC_TSLYK8YXX, zr4->NicType());
+  U32 zr4Functions = 0;
+  for (U16 p = 0; p < zr4->GetPhyPortsCount(); ++p) {
+    TmPhysicalPortPtr port;
+    ASSERT_EQ(eOk, zr4->GetPhyPort(p, port));
+    zr4Functions += port->GetFunctionCount();
+  }
+  EXPECT_EQ(functionsOnBus[5], zr4Functions);
+  EXPECT_GE(functionsOnBus[5], 4u);  // two network functions and the storage functions
+  EXPECT_EQ(2u, zr4->GetPhyPortsCount());
+
+  PHYSICAL_ADAPTER_R_INFO info;
+  ASSERT_EQ(eOk, zr4->GetPhyAdapterInfo(info));
+  EXPECT_EQ(0x1E6Cu, info.VendorID);
+  EXPECT_EQ(0x1656u, info.DeviceID);
+  EXPECT_STRNE("N/A", info.ASICVersion.GetString());
+  EXPECT_STRNE("Unknown", info.ASICVersion.GetString());
+}
+
+TEST_F(HostTest, RefreshKeepsOrRebuildsWithEqualHandles) {
+  UseHost("demo");
+  Start();
+  ASSERT_EQ(eOk, host_->GetInitStatus());
+  std::vector<U32> before = TreeHandles();
+  ASSERT_FALSE(before.empty());
+  TmPhysicalAdapterPtr first;
+  ASSERT_EQ(eOk, host_->GetPhyAdapter(static_cast<U16>(0), first));
+  TmPhysicalAdapter* kept = first;
+  U32 refs = first->GetRefCount();
+
+  for (U32 flags : {0u, 1u}) {
+    EXPECT_EQ(eOk, host_->refresh(flags));
+    EXPECT_EQ(refs, first->GetRefCount()) << flags;
+    TmPhysicalAdapterPtr now;
+    ASSERT_EQ(eOk, host_->GetPhyAdapter(static_cast<U16>(0), now));
+    EXPECT_EQ(kept, now.p) << flags;
+    EXPECT_EQ(before, TreeHandles()) << flags;
+  }
+  first = nullptr;  // the old objects do not survive a rebuild
+
+  for (U32 flags : {2u, 0xFFFFFFFFu}) {
+    EXPECT_EQ(eOk, host_->refresh(flags));
+    EXPECT_EQ(before, TreeHandles()) << flags;
+    // Each handle resolves to the new object of the list.
+    TmPhysicalAdapterPtr now;
+    ASSERT_EQ(eOk, host_->GetPhyAdapter(static_cast<U16>(0), now));
+    void* found = nullptr;
+    ASSERT_EQ(OK, lookupHandle(kVtDM_PhysicalDevice, now->GetObjHandle(), &found));
+    EXPECT_EQ(static_cast<TmTslyObj*>(now.p), static_cast<TmTslyObj*>(found));
+  }
+}
+
+TEST_F(HostTest, TwoProcessesComputeTheSameHandles) {
+  UseHost("demo");
+  int fds[2];
+  ASSERT_EQ(0, pipe(fds));
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    TmHostPtr host = GetTmHost();
+    std::vector<U32> handles;
+    handles.push_back(host->GetObjHandle());
+    for (U16 i = 0; i < host->GetPhyAdaptersCount(); ++i) {
+      TmPhysicalAdapterPtr adapter;
+      host->GetPhyAdapter(i, adapter);
+      handles.push_back(adapter->GetObjHandle());
+    }
+    ssize_t n = write(fds[1], handles.data(), handles.size() * sizeof(U32));
+    close(fds[1]);
+    _exit(n == static_cast<ssize_t>(handles.size() * sizeof(U32)) ? 0 : 1);
+  }
+  close(fds[1]);
+  std::vector<U32> theirs;
+  U32 value;
+  while (read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) theirs.push_back(value);
+  close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  Start();
+  std::vector<U32> ours = {host_->GetObjHandle()};
+  for (U16 i = 0; i < host_->GetPhyAdaptersCount(); ++i) {
+    TmPhysicalAdapterPtr adapter;
+    host_->GetPhyAdapter(i, adapter);
+    ours.push_back(adapter->GetObjHandle());
+  }
+  EXPECT_GT(ours.size(), 1u);
+  EXPECT_NE(0u, ours[0]);
+  EXPECT_EQ(theirs, ours);
+}
+
+TEST_F(HostTest, LookupsCountsAndMacList) {
+  UseHost("demo");
+  Start();
+  ASSERT_EQ(eOk, host_->GetInitStatus());
+  U32 adapters = host_->GetPhyAdaptersCount();
+  TmPhysicalAdapterPtr adapter;
+  EXPECT_EQ(eFailed, host_->GetPhyAdapter(static_cast<U16>(adapters), adapter));
+  EXPECT_EQ(nullptr, adapter.p);
+  EXPECT_EQ(eFailed, host_->GetPhyAdapter("no-such-id", adapter));
+  EXPECT_EQ(eOk, host_->GetPhyAdapter("0#5#1", adapter));  // a port id names its adapter
+  EXPECT_STREQ("0#5", adapter->GetId());
+  TmPhysicalAdapterPtr byMac;
+  EXPECT_EQ(eOk, host_->GetPhyAdapterFromMACAddress("0#4#0", byMac));
+  EXPECT_STREQ("0#4#0", byMac->GetId());
+  EXPECT_EQ(eFailed, host_->GetPhyAdapterFromMACAddress("000000000000", byMac));
+  adapter = nullptr;  // references to adapters do not survive a rebuild
+  byMac = nullptr;
+
+  EXPECT_EQ(eFailed, host_->DecrementSuspendedDriverCount());
+  EXPECT_EQ(0u, host_->GetSuspendedDriverCount());
+  EXPECT_EQ(eOk, host_->IncrementSuspendedDriverCount());
+  EXPECT_EQ(eOk, host_->IncrementSuspendedDriverCount());
+  EXPECT_EQ(eOk, host_->DecrementSuspendedDriverCount());
+  EXPECT_EQ(1u, host_->GetSuspendedDriverCount());
+
+  TslyString switchName("unchanged");
+  EXPECT_EQ(eFailed, host_->GetSwitchName("0010180A0B0C", switchName));
+  EXPECT_STREQ("unchanged", switchName.GetString());
+
+  host_->SetRefreshRequired(true);
+  EXPECT_TRUE(host_->RefreshIsRequired());
+
+  // The MAC list: found ignoring case, one entry per address, and refreshes
+  // that rebuild the devices do not add to it.
+  size_t registered = Access::MacCount(Imp());
+  EXPECT_EQ(eOk, host_->AddMACAddrToMap("0010180A0B0C"));
+  EXPECT_EQ(eOk, host_->AddMACAddrToMap("0010180a0b0c"));
+  EXPECT_EQ(eOk, host_->CheckMACAddrInMap("0010180a0B0c"));
+  EXPECT_EQ(eFailed, host_->CheckMACAddrInMap("0010180A0B0D"));
+  EXPECT_EQ(registered + 1, Access::MacCount(Imp()));
+  EXPECT_EQ(eOk, host_->refresh(2));
+  EXPECT_EQ(eOk, host_->refresh(0xFFFFFFFF));
+  EXPECT_EQ(registered + 1, Access::MacCount(Imp()));
+
+  U32 major = 0, minor = 0, build = 0;
+  host_->GetVtmapiVersion(&major, &minor, &build);
+  EXPECT_EQ(6u, major);
+  EXPECT_EQ(40u, minor);
+  TslyString osType, osVersion;
+  EXPECT_EQ(eOk, host_->GetLinuxOSVersion(osVersion));
+  EXPECT_EQ(eOk, host_->GetLinuxOSType(osType));
+}
+
+TEST_F(HostTest, FunctionsWithoutLocationGetKeysOfTheirOwn) {
+  UseHost("demo");
+  Start();
+  ASSERT_EQ(eOk, host_->GetInitStatus());
+  Vt_ADAPTER_INFO_EX info;
+  memset(&info, 0, sizeof info);
+  info.bus_no = 0xFFFFFFFF;
+  info.adap_info.nic_type = kNIC_TSLYK8V47;
+  // Handles the library does not know: their unique ids cannot be read.
+  TslyString a = Access::Key(Imp(), 0x7FFF0001, info);
+  TslyString b = Access::Key(Imp(), 0x7FFF0002, info);
+  EXPECT_FALSE(a.IsEmpty());
+  EXPECT_NE(a, b);
+  info.bus_no = 4;
+  info.device_no = 0xFFFFFFFF;
+  EXPECT_EQ(a, Access::Key(Imp(), 0x7FFF0001, info));
+
+  // A known function reads its unique id; a located one its location.
+  U32 count = 0;
+  ASSERT_EQ(0u, VtmapiGetNumPhyNicEx(&count));
+  std::vector<U32> handles(count);
+  ASSERT_EQ(0u, VtmapiGetAllPhyNicHandles(handles.data(), count));
+  TslyString known = Access::Key(Imp(), handles[0], info);
+  EXPECT_FALSE(known.IsEmpty());
+  EXPECT_NE(a, known);
+  info.domain_no = 1;
+  info.bus_no = 7;
+  info.device_no = 3;
+  EXPECT_STREQ("1#7#3", Access::Key(Imp(), handles[0], info).GetString());
+  info.adap_info.nic_type = kNIC_TSLYK8YXX;
+  EXPECT_STREQ("1#7", Access::Key(Imp(), handles[0], info).GetString());
+}
+
+}  // namespace
