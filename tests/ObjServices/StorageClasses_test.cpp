@@ -112,6 +112,8 @@ std::vector<Case> Cases(Objects& o) {
   static PORTAL_R_INFO portalInfo;
   static LUN_R_INFO lunInfo;
   static ISCSI_SESSION_R_INFO sessionInfo;
+  static ISCSI_TARGET_R_INFO targetInfo;
+  static ISCSI_PERSISTENT_LOGIN_INFO loginInfo;
   U16 zero = 0;
   char address[] = "10.0.0.1";
   return {
@@ -142,7 +144,7 @@ std::vector<Case> Cases(Objects& o) {
       {"TmISCSIDevice", "GetSessionCount", [=] { return U64{d->GetSessionCount(true)}; }, 0, true},
       {"TmISCSIDevice", "GetSession", [=] { return S(d->GetSession(zero, sp, true)); }, kNT, true},
       {"TmISCSIDevice", "GetSession", [=] { return S(d->GetSession("x", sp, true)); }, kNT, true},
-      {"TmISCSITarget", "GetISCSITargetInfo", [=] { return S(t->GetISCSITargetInfo(Unused<ISCSI_TARGET_R_INFO>())); }, kNT, true},
+      {"TmISCSITarget", "GetISCSITargetInfo", [=] { return S(t->GetISCSITargetInfo(targetInfo)); }, kNT, true},
       {"TmISCSITarget", "SetTargetAlias", [=] { return S(t->SetTargetAlias("a")); }, kNT, true},
       {"TmISCSITarget", "AddPortal", [=] { return S(t->AddPortal("10.0.0.1", 3260)); }, kNT, true},
       {"TmISCSITarget", "GetPortalsCount", [=] { return U64{t->GetPortalsCount()}; }, 0, true},
@@ -155,7 +157,7 @@ std::vector<Case> Cases(Objects& o) {
       {"TmISCSITarget", "RemoveSession", [=] { return S(t->RemoveSession(1, 2)); }, kNT, true},
       {"TmISCSITarget", "GetISCSISessionsCount", [=] { return U64{t->GetISCSISessionsCount()}; }, 0, true},
       {"TmISCSITarget", "AddPersistency", [=] { return S(t->AddPersistency("default", "10.0.0.1", 3260)); }, kNT, true},
-      {"TmISCSITarget", "GetPersistentLogin", [=] { return S(t->GetPersistentLogin(0, Unused<ISCSI_PERSISTENT_LOGIN_INFO>())); }, kNT, true},
+      {"TmISCSITarget", "GetPersistentLogin", [=] { return S(t->GetPersistentLogin(0, loginInfo)); }, kNT, true},
       {"TmISCSITarget", "GetPersistentLoginCount", [=] { return U64{t->GetPersistentLoginCount()}; }, 0, true},
       {"TmISCSITarget", "RemovePersistentLogins", [=] { return S(t->RemovePersistentLogins()); }, kNT, true},
       {"TmISCSITarget", "GetISCSILunCount", [=] { return U64{t->GetISCSILunCount()}; }, 0, true},

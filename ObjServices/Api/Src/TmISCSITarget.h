@@ -19,6 +19,13 @@ class TmISCSITarget : public TmTslyObj {
 #define TM_OPS_TABLE "TmISCSITargetOps.def"
 #include "TmOpsDeclare.inc"
 
+  // A session to the target, identified by its two session numbers.
+  struct TargetSessionInfo {
+    U64 SessionID;
+    U64 SessionID2;
+    bool Connected;
+  };
+
  protected:
   TmISCSITarget(char const* TargetName, eTargetType TargetType);
   ~TmISCSITarget() override;

@@ -3,8 +3,8 @@
 // storage interface classes and the host pass them.
 //
 // The records the hardware objects read field by field are complete here
-// (portal, session, LUN and its session list, the target's origin and the
-// login's authentication kind); the others are declared only, and are completed
+// (portal, target, persistent login, session, LUN and its session list, the
+// target's origin and the login's authentication kind); the others are declared only, and are completed
 // together with the storage implementation classes that fill them.
 #ifndef VTDM_TM_STORAGE_TYPES_H
 #define VTDM_TM_STORAGE_TYPES_H
@@ -86,14 +86,30 @@ struct ISCSI_SESSION_R_INFO {
   U32 DefaultTimeToRetain = 0xFFFFFFFF;
 };
 
+// An iSCSI target's record.
+struct ISCSI_TARGET_R_INFO {
+  eTargetType TargetType = kStaticTarget;
+  TslyString TargetIQNName;
+  TslyString TargetAlias;
+  U32 SCSIBusNumber = 0;
+  U32 SCSITargetNumber = 0;
+  bool PersistencyFlag = false;
+  U32 valid = 0;  // 1 once an alias was set
+};
+
+// A persistent login of a target: the portal's address and port, and the
+// open-iscsi iface it logs in through.
+struct ISCSI_PERSISTENT_LOGIN_INFO {
+  PORTAL_R_INFO Portal = {};
+  TslyString HBAInstanceName;
+};
+
 // Completed with the storage implementation classes.
 struct ISCSI_R_INFO;
 struct ISCSI_GENERAL_CFG_EX_INFO;
 struct ISCSI_BOOT_CFG_INFO;
 struct ISCSI_STATS_R_INFO;
 struct ISCSI_NEGOTIATION_R_INFO;
-struct ISCSI_TARGET_R_INFO;
-struct ISCSI_PERSISTENT_LOGIN_INFO;
 struct ISCSI_SESSION_STATS_INFO;
 struct ISCSI_CONNECTION_R_INFO;
 struct IFACE_FILE_INFO_EX;
