@@ -1,0 +1,289 @@
+// The host's iSCSI targets, iSNS servers and initiator name on simulated
+// hosts, through the host's interface; and the unique ids of the functions.
+#include "TmHost.h"
+#include "TmHostImp.h"
+#include "TmISCSITarget.h"
+#include "TmUtility.h"
+
+#include "HandleMgmt.h"
+#include "HostBuilder.h"
+#include "SysRoot.h"
+#include "TestRoot.h"
+#include "VtmapiApi.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <sys/stat.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+using vtdm_test::ReadText;
+using vtdm_test::WriteText;
+
+// Targets get their portals only through the storage model's target
+// implementation; without it AddPortal answers eObjectNotThere, which ends an
+// enumeration at the first portal.
+#if __has_include("TmISCSITargetImp.h")
+constexpr bool kTargetsHavePortals = true;
+#else
+constexpr bool kTargetsHavePortals = false;
+#endif
+
+const char kOffloadHost[] =
+    "host iscsi-host\n"
+    "os redhat 7.6\n"
+    "adapter morvik device=0x168E bus=0x04 slot=1\n"
+    "port eth0 ipv4=10.1.1.1/24\n"
+    "iscsi\n";
+
+class HostIscsiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(initMutex());
+    saved_ = vtdm::SysRoot();
+  }
+  void TearDown() override {
+    host_ = nullptr;
+    DestroyTmHost();
+    setenv("VTDM_SYSROOT", saved_.c_str(), 1);
+    vtdm::ReloadSysRoot();
+  }
+  // Builds a host (a bundled name or a description), makes it the root and starts the host.
+  void Start(const std::string& nameOrText) {
+    root_ = vtdm_test::MakeTempDir("host") + "/root";
+    const char* bundled = vtdm::simhost::BundledHostText(nameOrText);
+    std::string err;
+    vtdm::simhost::BuildStats stats;
+    ASSERT_TRUE(vtdm::simhost::BuildHostFromText(bundled ? bundled : nameOrText, "test", root_, &stats, &err)) << err;
+    setenv("VTDM_SYSROOT", root_.c_str(), 1);
+    vtdm::ReloadSysRoot();
+    host_ = GetTmHost();
+    ASSERT_NE(nullptr, host_.p);
+    ASSERT_EQ(eOk, host_->GetInitStatus());
+  }
+  std::string Nodes() { return root_ + "/var/lib/iscsi/nodes"; }
+  std::string Ifaces() { return root_ + "/var/lib/iscsi/ifaces"; }
+  // The first iface file of the offload transport.
+  std::string OffloadIface() {
+    std::list<TslyString> files;
+    TmUtility::EnumerateDirectories("/var/lib/iscsi/ifaces", "kzx2i", 0x8000, files);
+    return files.empty() ? std::string() : files.front().GetString();
+  }
+  // One node record: target, portal folder, iface file, its transport, discovery type and start-up.
+  void Node(const std::string& target, const std::string& portal, const std::string& iface, const std::string& transport,
+            const std::string& discovery, const std::string& startup = "manual") {
+    WriteText(Nodes() + "/" + target + "/" + portal + "/" + iface,
+              "# BEGIN RECORD 2.0-874\nnode.name = " + target + "\nnode.startup = " + startup +
+                  "\niface.hwaddress = 02:6b:00:00:00:01\niface.iscsi_ifacename = " + iface +
+                  "\niface.transport_name = " + transport + "\nnode.discovery_address = 10.9.9.9\n"
+                  "node.discovery_type = " + discovery + "\n# END RECORD\n");
+  }
+  bool Exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+  }
+
+  std::string saved_, root_;
+  TmHostPtr host_;
+};
+
+TEST_F(HostIscsiTest, OnlyOffloadAndIserTransportsAreListed) {
+  Start(kOffloadHost);
+  EXPECT_TRUE(host_->impObj() != nullptr);
+  EXPECT_EQ(0u, host_->GetISCSITargetsCount(false));  // an empty node database
+  const struct {
+    const char* transport;
+    U32 listed;
+  } cases[] = {{"tcp", 0}, {"kzx2i", 1}, {"ozdi", 1}, {"iser", 1}, {"cxgb4i", 0}};
+  for (const auto& c : cases) {
+    vtdm_test::RemoveTree(Nodes() + "/iqn.test:t");
+    Node("iqn.test:t", "10.0.0.9,3260,1", "if0", c.transport, "send_targets");
+    ErrorStatus rc = host_->EnumISCSITargets(false);
+    EXPECT_EQ(c.listed, host_->GetISCSITargetsCount(false)) << c.transport;
+    EXPECT_EQ(c.listed == 0 || kTargetsHavePortals ? eOk : eFailed, rc) << c.transport;
+    EXPECT_EQ(c.listed, host_->refreshISCSITargets(false)) << c.transport;
+  }
+  // A node without an iface hardware address line is not listed.
+  vtdm_test::RemoveTree(Nodes() + "/iqn.test:t");
+  WriteText(Nodes() + "/iqn.test:t/10.0.0.9,3260,1/if0", "node.name = iqn.test:t\niface.transport_name = kzx2i\n");
+  EXPECT_EQ(eOk, host_->EnumISCSITargets(false));
+  EXPECT_EQ(0u, host_->GetISCSITargetsCount(false));
+  // A node database that cannot be listed fails the enumeration.
+  vtdm_test::RemoveTree(Nodes());
+  EXPECT_EQ(eFailed, host_->EnumISCSITargets(false));
+  EXPECT_EQ(eOk, host_->ClearISCSITargetList());
+}
+
+TEST_F(HostIscsiTest, TargetsByPositionAndId) {
+  Start(kOffloadHost);
+  Node("iqn.test:a", "10.0.0.9,3260,1", "if0", "kzx2i", "static");
+  host_->EnumISCSITargets(false);
+  ASSERT_EQ(1u, host_->GetISCSITargetsCount(false));
+  TmISCSITargetPtr target;
+  EXPECT_EQ(eOk, host_->GetISCSITarget(U16{0}, target, false));
+  EXPECT_NE(nullptr, target.p);
+  TmISCSITargetPtr none;
+  EXPECT_EQ(eFailed, host_->GetISCSITarget(U16{1}, none, false));
+  EXPECT_EQ(nullptr, none.p);
+  EXPECT_EQ(eFailed, host_->GetISCSITarget("iqn.test:none", none, true));
+  if (kTargetsHavePortals) {
+    EXPECT_EQ(eOk, host_->GetISCSITarget("iqn.test:a", none, false));
+    EXPECT_EQ(target.p, none.p);
+  }
+  // Every enumeration builds new objects.
+  target = nullptr;
+  EXPECT_EQ(1u, host_->refreshISCSITargets(false));
+  EXPECT_EQ(eOk, host_->ClearISCSITargetList());
+  EXPECT_EQ(0u, host_->GetISCSITargetsCount(true));  // already enumerated once: no new enumeration
+}
+
+TEST_F(HostIscsiTest, BootFirmwareTargets) {
+  Start("demo");
+  // The boot target comes from the boot firmware's table (kzx2i) and is
+  // also in the node database.
+  U32 count = host_->GetISCSITargetsCount(false);
+  if (kTargetsHavePortals)
+    EXPECT_EQ(1u, count);
+  else
+    EXPECT_GE(count, 1u);
+  // A boot record on the software transport is not listed.
+  WriteText(root_ + "/sim/iscsi/fw",
+            "# BEGIN RECORD 2.0-874\niface.transport_name = tcp\nnode.name = iqn.fw:tcp\n"
+            "node.conn[0].address = 10.0.0.1\nnode.conn[0].port = 3260\n# END RECORD\n");
+  host_->ClearISCSITargetList();
+  EXPECT_EQ(eOk, static_cast<TmHostImp*>(host_->impObj())->AddBFSNodesforSLES());
+  EXPECT_EQ(0u, host_->GetISCSITargetsCount(false));
+  // Two offload records: the second takes the values it lacks from the first.
+  WriteText(root_ + "/sim/iscsi/fw",
+            "# BEGIN RECORD\niface.transport_name = kzx2i\nnode.name = iqn.fw:one\nnode.conn[0].address = 10.0.0.1\n"
+            "node.conn[0].port = 3260\n# END RECORD\n# BEGIN RECORD\niface.transport_name = ozdi\n"
+            "node.name = iqn.fw:two\n# END RECORD\n");
+  EXPECT_EQ(eOk, static_cast<TmHostImp*>(host_->impObj())->AddBFSNodesforSLES());
+  EXPECT_EQ(2u, host_->GetISCSITargetsCount(false));
+  unlink((root_ + "/sim/iscsi/fw").c_str());
+  EXPECT_EQ(eFailed, static_cast<TmHostImp*>(host_->impObj())->AddBFSNodesforSLES());
+}
+
+TEST_F(HostIscsiTest, StaticTargetNeedsAnOffloadIface) {
+  Start(kOffloadHost);
+  PORTAL_R_INFO portal{};
+  portal.IpV4Address = htonl(0x0A000009);  // 10.0.0.9
+  portal.PortNumber = 3260;
+  TmISCSITarget* made = reinterpret_cast<TmISCSITarget*>(1);
+  EXPECT_EQ(eFailed, host_->AddISCSIStaticTarget("iqn.test:s", "", &portal, 0, made, ""));
+  EXPECT_EQ(nullptr, made);
+  EXPECT_EQ(eFailed, host_->AddISCSIStaticTarget(nullptr, "", &portal, 1, made, ""));
+
+  if (kTargetsHavePortals) {
+    ASSERT_EQ(eOk, host_->AddISCSIStaticTarget("iqn.test:s", "", &portal, 1, made, ""));
+    EXPECT_NE(nullptr, made);
+    EXPECT_TRUE(Exists(Nodes() + "/iqn.test:s/10.0.0.9,3260,1/" + OffloadIface()));
+    EXPECT_EQ(1u, host_->GetISCSITargetsCount(false));
+  }
+  // Without an iface file of the offload transport nothing is added.
+  vtdm_test::RemoveTree(Ifaces());
+  vtdm::MakeDirs(Ifaces());
+  U32 before = host_->GetISCSITargetsCount(false);
+  EXPECT_EQ(eFailed, host_->AddISCSIStaticTarget("iqn.test:s2", "", &portal, 1, made, ""));
+  EXPECT_EQ(nullptr, made);
+  EXPECT_EQ(before, host_->GetISCSITargetsCount(false));
+  EXPECT_FALSE(Exists(Nodes() + "/iqn.test:s2"));
+}
+
+TEST_F(HostIscsiTest, IsnsServersThroughDiscoveryRecords) {
+  Start(kOffloadHost);
+  EXPECT_EQ(0, host_->GetISNSServerCount());
+  TslyString server;
+  EXPECT_EQ(eFailed, host_->GetISNSServer(0, server));
+
+  // The server offers two targets; each gets a node record on the offload iface.
+  WriteText(root_ + "/sim/iscsi/isns-server/10.0.0.5", "10.0.0.7:3260,1 iqn.isns:a\n10.0.0.8:3260,1 iqn.isns:b\n");
+  ASSERT_EQ(eOk, host_->ISNSServerAdd("10.0.0.5"));
+  EXPECT_EQ(1, host_->GetISNSServerCount());
+  EXPECT_EQ(eOk, host_->GetISNSServer(0, server));
+  EXPECT_STREQ("10.0.0.5", server.GetString());
+  EXPECT_EQ(eFailed, host_->GetISNSServer(-1, server));
+  EXPECT_EQ(eFailed, host_->GetISNSServer(1, server));
+  std::string iface = OffloadIface();
+  ASSERT_FALSE(iface.empty());
+  EXPECT_TRUE(Exists(Nodes() + "/iqn.isns:a/10.0.0.7,3260,1/" + iface));
+  EXPECT_TRUE(Exists(Nodes() + "/iqn.isns:b/10.0.0.8,3260,1/" + iface));
+
+  // A listed server is not asked again (its offer is gone: asking would fail).
+  unlink((root_ + "/sim/iscsi/isns-server/10.0.0.5").c_str());
+  EXPECT_EQ(eOk, host_->ISNSServerAdd("10.0.0.5"));
+  EXPECT_EQ(1, host_->GetISNSServerCount());
+  EXPECT_EQ(eFailed, host_->ISNSServerAdd("10.0.0.6"));  // nobody answers there
+
+  // The servers are read back from the discovery records.
+  EXPECT_EQ(eOk, static_cast<TmHostImp*>(host_->impObj())->EnumISNSServers());
+  EXPECT_EQ(1, host_->GetISNSServerCount());
+
+  // Removing the server deletes the node records of the targets found through it.
+  EXPECT_EQ(eOk, host_->ISNSServerRemove("10.0.0.5"));
+  EXPECT_EQ(0, host_->GetISNSServerCount());
+  EXPECT_FALSE(Exists(Nodes() + "/iqn.isns:a"));
+  EXPECT_FALSE(Exists(Nodes() + "/iqn.isns:b"));
+  EXPECT_EQ(eFailed, host_->ISNSServerRemove("10.0.0.5"));  // no discovery record left
+
+  EXPECT_EQ(eNotSupported, host_->ISNSServerRefresh("10.0.0.5"));
+  EXPECT_EQ(eNotSupported, host_->SetISCSICHAPSharedSecret("secret", 6));
+  EXPECT_EQ(eOk, host_->refreshISCSIDevice());
+}
+
+TEST_F(HostIscsiTest, IsnsIsNotOfferedOnSles10) {
+  Start("host old\nos suse 10.4\nadapter morvik device=0x168E bus=0x04 slot=1\nport eth0 ipv4=10.1.1.1/24\niscsi\n");
+  WriteText(root_ + "/sim/iscsi/isns-server/10.0.0.5", "10.0.0.7:3260,1 iqn.isns:a\n");
+  EXPECT_EQ(eNotSupported, host_->ISNSServerAdd("10.0.0.5"));
+  EXPECT_EQ(0, host_->GetISNSServerCount());
+}
+
+TEST_F(HostIscsiTest, InitiatorName) {
+  Start(kOffloadHost);
+  TslyString name;
+  ASSERT_EQ(eOk, host_->GetISCSIInitiatorName(name));
+  EXPECT_STREQ("iqn.2001-04.com.veltrin:iscsi-host", name.GetString());
+
+  std::string file = root_ + "/etc/iscsi/initiatorname.iscsi";
+  WriteText(file, "## the initiator\n#InitiatorName=iqn.example:old\nInitiatorName=iqn.example:live\n");
+  EXPECT_EQ(eOk, host_->SetISCSIInitiatorName("iqn.2001-04.com.veltrin:renamed"));
+  EXPECT_EQ("## the initiator\n#InitiatorName=iqn.example:old\nInitiatorName=iqn.2001-04.com.veltrin:renamed\n",
+            ReadText(file));
+  ASSERT_EQ(eOk, host_->GetISCSIInitiatorName(name));
+  EXPECT_STREQ("iqn.2001-04.com.veltrin:renamed", name.GetString());
+
+  // A name with a line break would add a line of its own: refused, file unchanged.
+  EXPECT_EQ(eInvalidParameter, host_->SetISCSIInitiatorName("iqn.x\nDiscovery=evil"));
+  ASSERT_EQ(eOk, host_->GetISCSIInitiatorName(name));
+  EXPECT_STREQ("iqn.2001-04.com.veltrin:renamed", name.GetString());
+
+  unlink(file.c_str());
+  EXPECT_EQ(eFailed, host_->GetISCSIInitiatorName(name));
+  EXPECT_EQ(eFailed, host_->SetISCSIInitiatorName("iqn.x"));  // the file must exist
+}
+
+TEST_F(HostIscsiTest, UniqueIdsOfTheFunctions) {
+  Start("demo");
+  U32 count = 0;
+  ASSERT_EQ(0u, VtmapiGetNumPhyNicEx(&count));
+  std::vector<U32> handles(count);
+  ASSERT_EQ(0u, VtmapiGetAllPhyNicHandles(handles.data(), count));
+  std::set<std::string> ids;
+  for (U32 h : handles) {
+    TslyString id;
+    ASSERT_EQ(eOk, TmUtility::GetUniqueID(h, id)) << h;
+    ids.insert(id.GetString());
+  }
+  // eth1 and eth2: bus 3, device 0, functions 0 and 1 (the domain is not part of the id).
+  EXPECT_EQ(1u, ids.count("3:0:0:eth1"));
+  EXPECT_EQ(1u, ids.count("3:0:1:eth2"));
+  TslyString kept("kept");
+  EXPECT_NE(eOk, TmUtility::GetUniqueID(0xFFFFu, kept));
+  EXPECT_STREQ("kept", kept.GetString());
+}
+
+}  // namespace
