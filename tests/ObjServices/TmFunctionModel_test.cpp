@@ -416,3 +416,16 @@ TEST(NdisParams, FamiliesWithoutParametersAndTheStaleMark) {
   EXPECT_TRUE(NA::Stale(k373.get()));
   EXPECT_TRUE(k373->IsZr4() == false);
 }
+
+TEST(MemoryDump, FunctionAndNicDeviceNameTheirMembers) {
+  LoneFunction f(4);
+  std::string trace = CaptureTrace(1, [&] { f->PrintMemory("Dump"); });
+  EXPECT_NE(std::string::npos, trace.find("Dump::TmTslyObj::TmFunctionImp at address["));
+  EXPECT_NE(std::string::npos, trace.find("Dump::TmTslyObj::TmFunctionImp::TmTslyObjImp at address["));
+  EXPECT_NE(std::string::npos, trace.find("Dump::TmTslyObj::TmFunctionImp.m_CS at address["));
+  LoneNic nic(4);
+  trace = CaptureTrace(1, [&] { nic->PrintMemory("Dump"); });
+  EXPECT_NE(std::string::npos, trace.find("Dump::TmTslyObj::TmNdisDeviceImp at address["));
+  EXPECT_NE(std::string::npos, trace.find("Dump::TmTslyObj::TmNdisDeviceImp.mpTslyAdapt((nil)) at address["));
+  EXPECT_NE(std::string::npos, trace.find("Dump::TmTslyObj::TmNdisDeviceImp.mpTslyAdapt referencing address["));
+}
