@@ -13,6 +13,10 @@
 
 struct _ADAPTER_INFO;
 struct Vt_FW_INFO;
+struct Vt_FW_INFO_K373;
+struct Vt_FW_INFO_K8V47;
+struct Vt_FW_INFO_K8YXX;
+struct Vt_FW_INFO_K8YXX_EX;
 
 // NVRAM bytes of a first-generation (and second-generation / Morvik) adapter:
 // 0, 36 when its driver allows no ethtool access, or the transfer's status.
@@ -49,5 +53,17 @@ uint32_t secure_nvm_write_data_internal(const char* ifname, uint32_t offset, con
 // Zr4 indirect register read: the 32-bit register holding the offset,
 // shifted so that the addressed byte comes first. 0 or the read's status.
 uint32_t reg_iread(const _ADAPTER_INFO* adapter, uint32_t offset, uint32_t* value);
+
+// Firmware version records of the later families, from the versions the
+// driver reports for the running firmware (the adapter record's firmware
+// text, "bc 7.13.75 phy 4.3.4", "mfw 8.59.18.0 storm 8.59.1.0"): boot code
+// into bc1_ver, the external PHY into ext_phy_fw_ver, NC-SI into ncsi_common,
+// the management firmware into mfw_ver. The second-generation and Morvik
+// readers first check the NVRAM's magic value (58 when it is wrong). A record
+// version of 0 is not served (54). 0, 54, 58 or the NVRAM read's status.
+uint32_t GetK373FwInfo(_ADAPTER_INFO* adapter, Vt_FW_INFO_K373* info);
+uint32_t GetK8V47FwInfo(_ADAPTER_INFO* adapter, Vt_FW_INFO_K8V47* info);
+uint32_t GetK8YXXFwInfo(_ADAPTER_INFO* adapter, Vt_FW_INFO_K8YXX* info);
+uint32_t GetK8YXXFwInfoEx(_ADAPTER_INFO* adapter, Vt_FW_INFO_K8YXX_EX* info);
 
 #endif

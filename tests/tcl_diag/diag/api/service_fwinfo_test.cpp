@@ -154,3 +154,50 @@ TEST(ServiceFwInfo, NotInitialised) {
   EXPECT_EQ(39u, VtmapiGetServiceName(1, name, sizeof name));
   EXPECT_EQ(39u, VtmapiDoNicIOCTL(1, SIOCGIFFLAGS, nullptr, 0, nullptr, nullptr, &err));
 }
+
+TEST(ServiceFwFamilies, VersionsOfTheRunningFirmware) {
+  ServiceHost host("demo");
+  Vt_FW_INFO_K373 k373{};
+  k373.version = 9;
+  ASSERT_EQ(0u, VtmapiGetK373FwInfo(HandleOf("eth1"), &k373));
+  EXPECT_STREQ("5.2.3", k373.bc1_ver);
+  EXPECT_STREQ("2.0.12", k373.ncsi_common);
+  Vt_FW_INFO_K8V47 morvik{};
+  morvik.version = 11;
+  ASSERT_EQ(0u, VtmapiGetK8V47FwInfo(HandleOf("eth3"), &morvik));
+  EXPECT_STREQ("7.13.75", morvik.bc1_ver);
+  EXPECT_STREQ("4.3.4", morvik.ext_phy_fw_ver);
+  Vt_FW_INFO_K8YXX_EX zr4{};
+  zr4.version = 6;
+  ASSERT_EQ(0u, VtmapiGetK8YXXFwInfoEx(HandleOf("eth5"), &zr4));
+  EXPECT_STREQ("8.59.18.0", zr4.mfw_ver);
+  Vt_FW_INFO_K8YXX zr4Old{};
+  zr4Old.version = 1;
+  ASSERT_EQ(0u, VtmapiGetK8YXXFwInfo(HandleOf("eth5"), &zr4Old));
+  EXPECT_STREQ("8.59.18.0", zr4Old.mfw_ver);
+  for (const char* ifname : {"eth1", "eth3", "eth5"}) EXPECT_FALSE(InDiag(ifname)) << ifname;
+}
+
+TEST(ServiceFwFamilies, RefusalsAndTheCallersMode) {
+  ServiceHost host("demo");
+  // The wrong family is refused before the record pointer is looked at.
+  EXPECT_EQ(36u, VtmapiGetK8V47FwInfo(HandleOf("eth1"), nullptr));
+  EXPECT_EQ(36u, VtmapiGetK373FwInfo(HandleOf("eth3"), nullptr));
+  EXPECT_EQ(36u, VtmapiGetK8YXXFwInfoEx(HandleOf("eth0"), nullptr));
+  EXPECT_EQ(5u, VtmapiGetK8V47FwInfo(HandleOf("eth3"), nullptr));
+  EXPECT_EQ(4u, VtmapiGetK8YXXFwInfo(0xFFFF, nullptr));
+  Vt_FW_INFO_K373 k373{};
+  k373.version = 9;
+  Fault("", "socket", EMFILE);  // the interface cannot be asked: the device is not up
+  EXPECT_EQ(255u, VtmapiGetK373FwInfo(HandleOf("eth1"), &k373));
+  Fault("", "socket", 0);
+  Vt_FW_INFO_K8V47 morvik{};
+  EXPECT_EQ(54u, VtmapiGetK8V47FwInfo(HandleOf("eth3"), &morvik));
+  EXPECT_FALSE(InDiag("eth3")) << "left after the routine refused";
+  PatchNvram(host.root(), "eth3", 0, std::string("\x00\x00\x00\x00", 4));
+  morvik.version = 11;
+  DiagScope diag("eth3");
+  ASSERT_EQ(0u, diag.status);
+  EXPECT_EQ(58u, VtmapiGetK8V47FwInfo(HandleOf("eth3"), &morvik));
+  EXPECT_TRUE(InDiag("eth3")) << "the caller's mode is kept";
+}

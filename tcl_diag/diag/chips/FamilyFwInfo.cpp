@@ -1,0 +1,78 @@
+// Firmware version records of the second-generation, Morvik and Zr4
+// families from the versions their drivers report for the running firmware.
+#include "ChipNvram.h"
+
+#include "AdapterInfo.h"
+#include "FwInfoRecords.h"
+#include "VtmapiStatus.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <strings.h>
+
+namespace {
+
+// The value after a key word of the driver's firmware text ("bc 7.13.75
+// phy 4.3.4"); the key is compared ignoring case. Empty when absent.
+std::string FwField(const char* text, const char* key) {
+  std::istringstream in(text);
+  std::string word, value;
+  while (in >> word) {
+    if (strcasecmp(word.c_str(), key) == 0) {
+      in >> value;
+      return value;
+    }
+  }
+  return "";
+}
+
+template <size_t N>
+void Put(char (&dst)[N], const std::string& value) {
+  snprintf(dst, N, "%s", value.c_str());
+}
+
+// NVRAM starts with the maker's magic value.
+uint32_t CheckMagic(_ADAPTER_INFO* adapter) {
+  uint8_t head[4] = {};
+  uint32_t s = Wt3ReadEeprom(adapter, 0, head, sizeof head);
+  if (s != VTMAPI_OK) return s;
+  uint32_t magic = static_cast<uint32_t>(head[0]) << 24 | static_cast<uint32_t>(head[1]) << 16 |
+                   static_cast<uint32_t>(head[2]) << 8 | head[3];
+  return magic == VT_FW_BOOTSTRAP_MAGIC ? VTMAPI_OK : VTMAPI_EEPROM_CORRUPTED;
+}
+
+}  // namespace
+
+uint32_t GetK373FwInfo(_ADAPTER_INFO* adapter, Vt_FW_INFO_K373* info) {
+  if (info->version == 0) return VTMAPI_UNSUPPORTED_VERSION;
+  uint32_t s = CheckMagic(adapter);
+  if (s != VTMAPI_OK) return s;
+  Put(info->bc1_ver, FwField(adapter->firmware_ver_desc, "bc"));
+  Put(info->ncsi_common, FwField(adapter->firmware_ver_desc, "ncsi"));
+  return VTMAPI_OK;
+}
+
+uint32_t GetK8V47FwInfo(_ADAPTER_INFO* adapter, Vt_FW_INFO_K8V47* info) {
+  if (info->version == 0) return VTMAPI_UNSUPPORTED_VERSION;
+  uint32_t s = CheckMagic(adapter);
+  if (s != VTMAPI_OK) return s;
+  Put(info->bc1_ver, FwField(adapter->firmware_ver_desc, "bc"));
+  Put(info->ext_phy_fw_ver, FwField(adapter->firmware_ver_desc, "phy"));
+  Put(info->ncsi_common, FwField(adapter->firmware_ver_desc, "ncsi"));
+  return VTMAPI_OK;
+}
+
+uint32_t GetK8YXXFwInfo(_ADAPTER_INFO* adapter, Vt_FW_INFO_K8YXX* info) {
+  if (info->version == 0) return VTMAPI_UNSUPPORTED_VERSION;
+  Put(info->mfw_ver, FwField(adapter->firmware_ver_desc, "mfw"));
+  return VTMAPI_OK;
+}
+
+uint32_t GetK8YXXFwInfoEx(_ADAPTER_INFO* adapter, Vt_FW_INFO_K8YXX_EX* info) {
+  if (info->version == 0) return VTMAPI_UNSUPPORTED_VERSION;
+  Put(info->mfw_ver, FwField(adapter->firmware_ver_desc, "mfw"));
+  Put(info->ext_phy_fw_ver, FwField(adapter->firmware_ver_desc, "phy"));
+  return VTMAPI_OK;
+}
