@@ -194,6 +194,32 @@ TEST_F(HostIscsiTest, StaticTargetNeedsAnOffloadIface) {
   EXPECT_FALSE(Exists(Nodes() + "/iqn.test:s2"));
 }
 
+TEST_F(HostIscsiTest, RemovingTargets) {
+  Start(kOffloadHost);
+  EXPECT_EQ(eFailed, host_->RemoveTarget("iqn.test:none"));
+  EXPECT_EQ(eFailed, host_->RemoveISCSIStaticTarget("iqn.test:none"));
+  Node("iqn.test:st", "10.0.0.9,3260,1", "if0", "kzx2i", "static");
+  host_->EnumISCSITargets(false);
+  ASSERT_EQ(1u, host_->GetISCSITargetsCount(false));
+  if (!kTargetsHavePortals) {
+    // Without the target's implementation its record cannot be read.
+    EXPECT_EQ(eFailed, host_->RemoveISCSIStaticTarget("iqn.test:st"));
+    EXPECT_EQ(1u, host_->GetISCSITargetsCount(false));
+    EXPECT_TRUE(Exists(Nodes() + "/iqn.test:st"));
+    return;
+  }
+  // A static target without sessions leaves with its node record.
+  EXPECT_EQ(eOk, host_->RemoveTarget("iqn.test:st"));
+  EXPECT_EQ(0u, host_->GetISCSITargetsCount(false));
+  EXPECT_FALSE(Exists(Nodes() + "/iqn.test:st"));
+  // Any other target leaves the list only.
+  Node("iqn.test:sd", "10.0.0.9,3260,1", "if0", "kzx2i", "send_targets");
+  host_->EnumISCSITargets(false);
+  EXPECT_EQ(eOk, host_->RemoveTarget("iqn.test:sd"));
+  EXPECT_EQ(0u, host_->GetISCSITargetsCount(false));
+  EXPECT_TRUE(Exists(Nodes() + "/iqn.test:sd"));
+}
+
 TEST_F(HostIscsiTest, IsnsServersThroughDiscoveryRecords) {
   Start(kOffloadHost);
   EXPECT_EQ(0, host_->GetISNSServerCount());
