@@ -7,8 +7,11 @@
 #include "TmPhysicalAdapter.h"
 #include "TmPhysicalPort.h"
 
+#include "TmAdvParams.h"
+
 #include "HandleMgmt.h"
 #include "HostBuilder.h"
+#include "SimAdapter.h"
 #include "SysRoot.h"
 #include "TestRoot.h"
 #include "Vtmapi.h"
@@ -79,8 +82,9 @@ class HostTest : public ::testing::Test {
   }
   void UseHost(const std::string& name) {
     root_ = vtdm_test::MakeTempDir("host") + "/root";
-    std::string text, source, err;
-    ASSERT_TRUE(vtdm::simhost::LoadHostText(name, &text, &source, &err)) << err;
+    std::string text = name, source = "test", err;
+    if (name.find('\n') == std::string::npos)
+      ASSERT_TRUE(vtdm::simhost::LoadHostText(name, &text, &source, &err)) << err;
     vtdm::simhost::BuildStats stats;
     ASSERT_TRUE(vtdm::simhost::BuildHostFromText(text, source, root_, &stats, &err)) << err;
     UseRoot(root_);
@@ -229,6 +233,12 @@ TEST_F(HostTest, DemoAdaptersByLocationWithHandlesOfTheirPaths) {
   EXPECT_EQ(0x1656u, info.DeviceID);
   EXPECT_STRNE("N/A", info.ASICVersion.GetString());
   EXPECT_STRNE("Unknown", info.ASICVersion.GetString());
+
+  // The demo's Zr4 edition does not split its ports.
+  std::vector<ADVANCED_PARAM_INFO> params;
+  std::vector<Vt_ENUM_ADVANCED_PARAM_INFO> enums;
+  EXPECT_EQ(eFailed, zr4->GetPortModeAdvancedParams(params, enums, false));
+  EXPECT_TRUE(params.empty());
 }
 
 TEST_F(HostTest, RefreshKeepsOrRebuildsWithEqualHandles) {
@@ -389,6 +399,51 @@ TEST_F(HostTest, FunctionsWithoutLocationGetKeysOfTheirOwn) {
   EXPECT_STREQ("1#7#3", Access::Key(Imp(), handles[0], info).GetString());
   info.adap_info.nic_type = kNIC_TSLYK8YXX;
   EXPECT_STREQ("1#7", Access::Key(Imp(), handles[0], info).GetString());
+}
+
+TEST_F(HostTest, Zr4PortModeReadAndWrittenInNvram) {
+  UseHost("host split\nadapter zr4 device=0x1656 subdevice=0xE4F8 bus=0x05 slot=1\nport eth0\nport eth1\n");
+  Start();
+  ASSERT_EQ(eOk, host_->GetInitStatus());
+  TmPhysicalAdapterPtr zr4;
+  ASSERT_EQ(eOk, host_->GetPhyAdapter("0#5", zr4));
+  ASSERT_TRUE(zr4->IsTessaly());
+
+  std::vector<ADVANCED_PARAM_INFO> params;
+  std::vector<Vt_ENUM_ADVANCED_PARAM_INFO> enums;
+  ASSERT_EQ(eOk, zr4->GetPortModeAdvancedParams(params, enums, true));
+  ASSERT_EQ(1u, params.size());
+  ASSERT_EQ(1u, enums.size());
+  EXPECT_STREQ("PortMode", params[0].Name.GetString());
+  EXPECT_STREQ("Port Mode", params[0].Description.GetString());
+  EXPECT_EQ(kEnumParam, params[0].Type);
+  EXPECT_EQ((std::vector<U32>{2, 3, 14}), params[0].EnumPossibleValues);
+  EXPECT_EQ(2u, params[0].EnumDefaultValue);
+  EXPECT_EQ(0u, params[0].EnumCurrentValue);  // the simulated NVRAM's default
+  EXPECT_STREQ("PortMode", enums[0].Name);
+  EXPECT_EQ(3u, enums[0].TotalPossibleParamValues);
+  ASSERT_EQ(3u, enums[0].EnumValueDescriptions.size());
+  EXPECT_STREQ("1x100", enums[0].EnumValueDescriptions[0].String);
+
+  // A changed value is written once, without reset, and read back.
+  std::vector<ADVANCED_PARAM_INFO> request = params;
+  request[0].EnumCurrentValue = 3;
+  EXPECT_EQ(eOk, zr4->SetPortModeAdvancedParams(request, false, false));
+  EXPECT_NE(std::string::npos, vtdm::GetSimState(root_, "eth0", "nvm_cfg").find("38:0:0x3"));
+  params.clear();
+  enums.clear();
+  ASSERT_EQ(eOk, zr4->GetPortModeAdvancedParams(params, enums, false));
+  EXPECT_EQ(3u, params[0].EnumCurrentValue);
+
+  // The current value again writes nothing (a write would store the value
+  // in its own form); a parameter of the wrong kind is refused.
+  std::string err;
+  ASSERT_TRUE(vtdm::SetSimState(root_, "eth0", "nvm_cfg", "38:0:3", &err)) << err;
+  EXPECT_EQ(eOk, zr4->SetPortModeAdvancedParams(request, false, false));
+  request[0].Type = kIntParam;
+  request[0].IntCurrentValue = 14;
+  EXPECT_EQ(eInvalidParameter, zr4->SetPortModeAdvancedParams(request, false, false));
+  EXPECT_EQ("38:0:3", vtdm::GetSimState(root_, "eth0", "nvm_cfg"));
 }
 
 }  // namespace
