@@ -8,6 +8,8 @@
 #include "TmPhysicalPort.h"
 
 #include "TmAdvParams.h"
+#include "TmFunction.h"
+#include "TmFunctionTypes.h"
 
 #include "HandleMgmt.h"
 #include "HostBuilder.h"
@@ -444,6 +446,56 @@ TEST_F(HostTest, Zr4PortModeReadAndWrittenInNvram) {
   request[0].IntCurrentValue = 14;
   EXPECT_EQ(eInvalidParameter, zr4->SetPortModeAdvancedParams(request, false, false));
   EXPECT_EQ("38:0:3", vtdm::GetSimState(root_, "eth0", "nvm_cfg"));
+}
+
+TEST_F(HostTest, DemoFirmwareVersionsVpdAndBackupAddresses) {
+  UseHost("demo");
+  Start();
+  ASSERT_EQ(eOk, host_->GetInitStatus());
+  using FwMap = std::map<eFirmwareType, TslyString>;
+  const struct {
+    const char* id;
+    FwMap versions;
+    U32 vpdCount;
+  } cases[] = {
+      {"0#3#0", {{kBootCode, "5.2.3"}, {kBootCode2, ""}, {kNCSI, "2.0.12"}}, 0},
+      {"0#4#0", {{kBootCode, "7.13.75"}, {kExtPhyFwVer, "4.3.4"}}, 0},
+      {"0#5", {{kBootCode, "8.59.18.0"}, {kMfgKit, "00.00.00.00.00"}, {kMfgTime, "00:00:00"}}, 1},
+  };
+  for (const auto& c : cases) {
+    TmPhysicalAdapterPtr adapter;
+    ASSERT_EQ(eOk, host_->GetPhyAdapter(c.id, adapter)) << c.id;
+    FwMap versions;
+    EXPECT_EQ(eOk, adapter->GetFwVersion(versions)) << c.id;
+    EXPECT_EQ(c.versions, versions) << c.id;
+    std::map<TslyString, TslyString> vpd;
+    U32 count = 99;
+    EXPECT_EQ(eOk, adapter->Vt_GetVPD(vpd, &count)) << c.id;
+    EXPECT_EQ(c.vpdCount, count) << c.id;
+    EXPECT_FALSE(adapter->IsHalden()) << c.id;
+    if (adapter->NicType() == kNIC_TSLYK8YXX) {
+      EXPECT_STREQ("NONE", vpd["ProductName"].GetString());
+      EXPECT_TRUE(adapter->IsBriskANSupported());  // management firmware 8.59
+      continue;
+    }
+    // No backup address in the simulated firmware: the first function's own.
+    TmPhysicalPortPtr port;
+    TmFunctionPtr function;
+    FUNCTION_R_INFO info;
+    ASSERT_EQ(eOk, adapter->GetPhyPort(U16{0}, port));
+    ASSERT_EQ(eOk, port->GetFunction(U16{0}, function));
+    ASSERT_EQ(eOk, function->GetFunctionInfo(info));
+    EXPECT_EQ(12, TslyString(adapter->GetBackupMACAddress()).GetLength()) << c.id;
+    EXPECT_STREQ(info.PermanentMacAddress.GetString(), adapter->GetBackupMACAddress()) << c.id;
+  }
+  // The first generation keeps no firmware record in the adapter.
+  TmPhysicalAdapterPtr wexa;
+  ASSERT_EQ(eOk, host_->GetPhyAdapter("0#2#0", wexa));
+  FwMap versions;
+  EXPECT_EQ(eFailed, wexa->GetFwVersion(versions));
+  PHYSICAL_ADAPTER_R_INFO info;
+  ASSERT_EQ(eOk, wexa->GetPhyAdapterInfo(info));
+  EXPECT_STREQ("N/A", info.ASICVersion.GetString());
 }
 
 }  // namespace
