@@ -4,6 +4,7 @@
 #define VTDM_TESTS_API_SERVICE_TEST_UTIL_H
 
 #include "AdapterInfo.h"
+#include "DriverInfo.h"
 #include "HostBuilder.h"
 #include "SysRoot.h"
 #include "TestRoot.h"
@@ -82,6 +83,17 @@ inline void PatchNvram(const std::string& root, const char* ifname, off_t at, co
   ASSERT_GE(fd, 0);
   ASSERT_EQ(static_cast<ssize_t>(bytes.size()), pwrite(fd, bytes.data(), bytes.size(), at));
   close(fd);
+}
+
+// Lets the library read an interface's driver data (versions, boot flags,
+// permanent MAC), as it does when a client first asks for the NIC's record.
+inline void ReadDriverData(const char* ifname) {
+  LockEnter(tmapi.lock_id);
+  ADAPTER_INFO copy;
+  ADAPTER_INFO* live = FindAdapterByService(ifname, tmapi.phy_list, &copy);
+  if (live != nullptr) ReadDriverGenInfo(live);
+  LockLeave(tmapi.lock_id);
+  EXPECT_NE(nullptr, live) << ifname;
 }
 
 // Diagnostics mode on an interface for the scope.
