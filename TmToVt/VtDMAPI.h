@@ -82,7 +82,7 @@ VTDM_EXTERN_C VtDM_Status VtDM_GetErrorString(VtDM_Status code, char* strErr_128
 VTDM_EXTERN_C void VtDM_setDebugMode(VtDM_Boolean mode);
 
 // The library state (exported).
-VTDM_EXTERN_C VtDM_Boolean g_bIsInitialized;
-VTDM_EXTERN_C VtDM_UINT32 g_nVtThreadId;
+VTDM_EXTERN_DATA VtDM_Boolean g_bIsInitialized;
+VTDM_EXTERN_DATA VtDM_UINT32 g_nVtThreadId;
 
 #endif

@@ -15,12 +15,15 @@
 #include "VtDMStatus.h"
 #include "VtDMTypes.h"
 
+// Functions and data of the C API: C linkage; data declared, never defined.
 #ifdef __cplusplus
 #define VTDM_EXTERN_C extern "C"
+#define VTDM_EXTERN_DATA extern "C"
 #define VTDM_RECORD_SIZE(type, bytes) \
   static_assert(sizeof(type) == (bytes), #type " is " #bytes " bytes")
 #else
 #define VTDM_EXTERN_C
+#define VTDM_EXTERN_DATA extern
 #define VTDM_RECORD_SIZE(type, bytes) \
   _Static_assert(sizeof(type) == (bytes), #type " is " #bytes " bytes")
 #endif

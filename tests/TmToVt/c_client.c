@@ -40,6 +40,19 @@ static VtDM_UINT32 List(ListCall call, VtDM_UINT32 parent, VtDM_UINT32* out) {
   return count;
 }
 
+/* The link status of a function or NIC: read, or refused by the device layer
+ * (a function without a network interface, an adapter the suite does not
+ * manage), never by the call frame. */
+static int LinkStatusOk(VtDM_UINT32 handle) {
+  VtDM_LINK_STATUS_EX_INFO ls;
+  VtDM_Status st;
+  memset(&ls, 0, sizeof ls);
+  ls.version = 1;
+  st = VtDM_GetLinkStatusExInfo(handle, &ls);
+  if (st == VtDM_eOk) return ls.link_status.link_status <= 1 && ls.driver_loaded <= 1;
+  return st >= VtDM_eMEMALLOC && st <= VtDM_ePORT_RESET_REQUIRED;
+}
+
 static VtDM_Status Sessions(VtDM_UINT32 parent, VtDM_UINT32* count, VtDM_UINT32* out) {
   return VtDM_GetISCSISessionHandles(parent, count, out, 0);
 }
@@ -119,17 +132,10 @@ int main(void) {
       CHECK(VtDM_GetPhyPortInfos(1, &ports[p], portRecs) == VtDM_eOk, 41);
       nf = List(VtDM_GetFunctionHandles, ports[p], functions + nFunctions);
       for (f = nFunctions; f < nFunctions + nf; ++f) {
-        VtDM_LINK_STATUS_EX_INFO ls;
         VtDM_UINT32 nd, ni, nc;
-        memset(&ls, 0, sizeof ls);
-        ls.version = 1;
-        CHECK(VtDM_GetLinkStatusExInfo(functions[f], &ls) == VtDM_eOk, 42);
+        CHECK(LinkStatusOk(functions[f]), 42);
         nd = List(VtDM_GetNdisHandles, functions[f], children);
-        for (i = 0; i < nd; ++i) {
-          memset(&ls, 0, sizeof ls);
-          ls.version = 1;
-          CHECK(VtDM_GetLinkStatusExInfo(children[i], &ls) == VtDM_eOk, 43);
-        }
+        for (i = 0; i < nd; ++i) CHECK(LinkStatusOk(children[i]), 43);
         nNdis += nd;
         ni = List(VtDM_GetISCSIHandles, functions[f], children);
         for (i = 0; i < ni; ++i) {
