@@ -16,6 +16,7 @@
 #include "SimAdapter.h"
 #include "SysRoot.h"
 #include "TestRoot.h"
+#include "TraceCapture.h"
 #include "Vtmapi.h"
 #include "VtmapiApi.h"
 
@@ -496,6 +497,24 @@ TEST_F(HostTest, DemoFirmwareVersionsVpdAndBackupAddresses) {
   PHYSICAL_ADAPTER_R_INFO info;
   ASSERT_EQ(eOk, wexa->GetPhyAdapterInfo(info));
   EXPECT_STREQ("N/A", info.ASICVersion.GetString());
+}
+
+TEST_F(HostTest, TraceOfRetriesRebuildAndMemoryDump) {
+  UseHost("demo");
+  vtdm_test::ScopedFakeClock clock;
+  gInitScript = {VTMAPI_SCM_LOCKED};
+  std::string started = vtdm_test::CaptureTrace(0xFFFFFFFF, [&] { Start(); });
+  EXPECT_EQ(1, vtdm_test::CountOf(started, "VtmapiInitialize() failed 53\r\n"));
+  EXPECT_EQ(1, vtdm_test::CountOf(started, "VtmapiInitialize() Retry #1 ret = 0\r\n"));
+  EXPECT_EQ(1, vtdm_test::CountOf(started, "TmHostImp:: after sort mPhyAdapters[i]->GetId() = 0#5 !!!\r\n"));
+  EXPECT_EQ(1, vtdm_test::CountOf(started, "VtmapiInitialize() COMPLETED \r\n"));
+
+  std::string dump = vtdm_test::CaptureTrace(0xFFFFFFFF, [&] { host_->PrintMemory("dump"); });
+  U32 adapters = host_->GetPhyAdaptersCount();
+  EXPECT_EQ(1, vtdm_test::CountOf(dump, "dump::TmTslyObj::TmHostImp at address["));
+  EXPECT_EQ(static_cast<int>(adapters), vtdm_test::CountOf(dump, "::TmPhysicalAdapterImp at address["));
+  EXPECT_EQ(1, vtdm_test::CountOf(dump, "dump::TmTslyObj::TmHostImp.mPhyAdapters[0]::TmTslyObj at address["));
+  EXPECT_EQ(static_cast<int>(adapters), vtdm_test::CountOf(dump, "TmPhysicalAdapterImp.mPhysicalPorts at address["));
 }
 
 }  // namespace
