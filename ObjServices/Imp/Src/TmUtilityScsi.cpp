@@ -270,7 +270,7 @@ U32 TmUtility::GetLuns(const TslyString& device, std::list<U64>& lunList) {
   counting.CountLines();
   ExecShellCmd(counting, countBuf, kToolBufLen, true);  // the count is read whatever the status
   unsigned long n = strtoul(countBuf, nullptr, 10);
-  if (n == 0 || n > 0xFFFFFF) return 1;
+  if (n == 0 || n > 65536) return 1;  // a LUN list holds at most 65,536 entries here
 
   U32 bufLen = static_cast<U32>(18 * n);
   std::vector<char> buf(bufLen);
