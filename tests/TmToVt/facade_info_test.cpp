@@ -1,0 +1,81 @@
+// The facade's own entries: the library version, the host record and its
+// traced form.
+#include "ApiTestUtil.h"
+#include "SysRoot.h"
+#include "Vtmapi.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+TEST(FacadeInfo, LibraryVersionBySelector) {
+  vtdm_test::ApiOnHost api;
+  ASSERT_EQ(VtDM_eOk, api.status);
+  for (VtDM_UINT32 selector : {0u, 1u, 7u}) {
+    VtDM_VersionInfo v = {9, 9, 9, selector};
+    ASSERT_EQ(VtDM_eOk, VtDM_GetLibraryVersion(&v)) << selector;
+    EXPECT_EQ(2u, v.Major);
+    EXPECT_EQ(0u, v.Minor);
+    EXPECT_EQ(150u, v.Build);
+    EXPECT_EQ(0u, v.Reserved);
+  }
+  VtDM_VersionInfo v = {9, 9, 9, 2};
+  ASSERT_EQ(VtDM_eOk, VtDM_GetLibraryVersion(&v));
+  uint32_t major = 0, minor = 0, build = 0;
+  VtmapiGetVersion(&major, &minor, &build);
+  EXPECT_EQ(major, v.Major);
+  EXPECT_EQ(minor, v.Minor);
+  EXPECT_EQ(build, v.Build);
+  EXPECT_EQ(0u, v.Reserved);
+  EXPECT_EQ(VtDM_eNullPointer, VtDM_GetLibraryVersion(nullptr));
+}
+
+TEST(FacadeInfo, HostRecord) {
+  vtdm_test::ApiOnHost api;
+  ASSERT_EQ(VtDM_eOk, api.status);
+  EXPECT_EQ(VtDM_eOk, VtDM_GetHostInfo(nullptr));
+  VtDM_HostInfo info;
+  memset(&info, 0x5A, sizeof info);
+  info.Version = 7;  // not looked at
+  ASSERT_EQ(VtDM_eOk, VtDM_GetHostInfo(&info));
+  EXPECT_NE(0u, info.Handle);
+  EXPECT_NE('\0', info.HostName[0]);
+  EXPECT_EQ(VtDM_kLinux, info.Type);
+  EXPECT_EQ(0x5A5A5A5Au, info.Reserved[0]) << "Reserved stays untouched";
+  // The handle is the host's, under which the adapters hang.
+  VtDM_UINT32 count = 0;
+  EXPECT_EQ(VtDM_eOk, VtDM_GetAdapterHandles(info.Handle, &count, nullptr));
+}
+
+TEST(FacadeInfo, TracedHostRecordWritesItsProgress) {
+  vtdm_test::ApiOnHost api;
+  ASSERT_EQ(VtDM_eOk, api.status);
+  VtDM_HostInfo info;
+  memset(&info, 0, sizeof info);
+  ASSERT_EQ(VtDM_eOk, VtDM_GetHostInfoDebug(&info));
+  std::string log = vtdm_test::ReadText(vtdm::RootPath("/tmp/nat.log"));
+  EXPECT_EQ(0u, log.find("VtDM_GetHostInfo: Entered.\n"));
+  EXPECT_NE(std::string::npos, log.find("VtDM_GetHostInfo: Before calling Vt_getHostHandle.\n"));
+  EXPECT_EQ(std::string::npos, log.find("Returning failure"));
+}
+
+TEST(FacadeInfo, TracedHostRecordNeverWritesThroughALink) {
+  // Before start-up as well: the trace file is opened first.
+  ASSERT_EQ(0, IsInitialized());
+  std::string log = vtdm::RootPath("/tmp/nat.log");
+  std::string victim = vtdm_test::MakeTempDir("victim") + "/file";
+  vtdm_test::WriteText(victim, "keep\n");
+  unlink(log.c_str());
+  ASSERT_EQ(0, symlink(victim.c_str(), log.c_str()));
+  VtDM_HostInfo info;
+  EXPECT_EQ(VtDM_eFailed, VtDM_GetHostInfoDebug(&info));
+  EXPECT_EQ("keep\n", vtdm_test::ReadText(victim));
+  unlink(log.c_str());
+  EXPECT_EQ(VtDM_eNotYetInit, VtDM_GetHostInfoDebug(&info));
+  EXPECT_EQ("VtDM_GetHostInfo: Entered.\n", vtdm_test::ReadText(log));
+}
+
+}  // namespace
