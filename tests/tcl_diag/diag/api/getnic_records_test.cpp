@@ -316,3 +316,31 @@ TEST_F(NicRecords, MakersRecordAtVersion13ForEveryFamily) {
   host_.Live("eth3")->flags |= VTMAPI_NO_MINIPORT;
   EXPECT_EQ(15u, VtmapiGetTSLYNicInfoEx(host_.Handle("eth3"), &t));
 }
+
+TEST(OlderWexaDriver, LinkComesFromTheDriversPage) {
+  ApiHost host(
+      "host h\nos redhat 7.6\n"
+      "adapter wexa device=0x1687 bus=0x02 driver=tqmk377\nport eth0 ipv4=10.0.0.2/24\n"
+      "adapter wexa device=0x1687 bus=0x03 driver=tqmk377\nport eth1 state=down\n");
+  ASSERT_EQ(0u, host.status);
+  Vt_ADAPTER_INFO_EX r = Filled<Vt_ADAPTER_INFO_EX>(2);
+  ASSERT_EQ(0u, VtmapiGetPhyNic(host.Handle("eth0"), &r));
+  EXPECT_EQ(VT_LINK_UP, r.link_status);
+  EXPECT_EQ(VT_SPEED_1G, r.line_speed);
+  EXPECT_EQ(VT_DUPLEX_FULL, r.duplex_mode);
+  EXPECT_EQ(1u, r.adap_info.driver_loaded);
+  r = Filled<Vt_ADAPTER_INFO_EX>(2);
+  ASSERT_EQ(0u, VtmapiGetPhyNic(host.Handle("eth1"), &r));
+  EXPECT_EQ(VT_LINK_DOWN, r.link_status);
+  EXPECT_EQ(0u, r.adap_info.driver_loaded) << "the page's State line says down";
+  // The page gone: the values stay those of the record.
+  ADAPTER_INFO* eth0 = host.Live("eth0");
+  eth0->line_speed = VT_SPEED_100M;
+  ASSERT_EQ(0, unlink((host.root() + "/proc/net/nicinfo/eth0.info").c_str()));
+  r = Filled<Vt_ADAPTER_INFO_EX>(2);
+  ASSERT_EQ(0u, VtmapiGetPhyNic(host.Handle("eth0"), &r));
+  EXPECT_EQ(VT_SPEED_100M, r.line_speed);
+  // The maker's record is refused: the library does not manage this driver.
+  Vt_TSLY_ADAPTER_INFO_EX t = Filled<Vt_TSLY_ADAPTER_INFO_EX>(13);
+  EXPECT_EQ(131u, VtmapiGetTSLYNicInfoEx(host.Handle("eth0"), &t));
+}
