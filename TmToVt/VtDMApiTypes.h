@@ -100,8 +100,41 @@ typedef struct VtDM_HostInfo {
   VtDM_UINT8 Padding[4];
 } VtDM_HostInfo;
 
+typedef struct VtDM_WINDOWS_OSVERSIONINFO {
+  VtDM_UINT32 MajorVersion;
+  VtDM_UINT32 MinorVersion;
+  VtDM_UINT32 BuildNumber;
+  VtDM_UINT32 PlatformId;
+  VtDM_UINT16 ServicePackMajor;
+  VtDM_UINT16 ServicePackMinor;
+  VtDM_UINT16 SuiteMask;
+  VtDM_UINT8 ProductType;
+  VtDM_UINT32 OperatingSystemSKU;
+  VtDM_UINT32 iReserved[32];
+} VtDM_WINDOWS_OSVERSIONINFO;
+
+// ProductType: the distribution code (1 SUSE, 2 Red Hat, 3 VMware, 4 Ubuntu,
+// 5 PowerKVM, 6 Oracle, 7 Debian, 8 SunOS, 9 CentOS, 10 XenServer, 11 Citrix,
+// 0 another).
+typedef struct VtDM_LINUX_OSVERSIONINFO {
+  VtDM_UINT32 ProductType;
+  VtDM_UINT32 MajorVersion;
+  VtDM_UINT32 MinorVersion;
+} VtDM_LINUX_OSVERSIONINFO;
+
+typedef struct VtDM_SystemInfo {
+  VtDM_Boolean IsAdmin;
+  VtDM_UINT16 OperatingSystem;  // an eVtDM_OSType value
+  VtDM_UINT16 Architecture;     // an eVtDM_Platform value
+  union {
+    VtDM_WINDOWS_OSVERSIONINFO Win;
+    VtDM_LINUX_OSVERSIONINFO Linux;
+  };
+} VtDM_SystemInfo;
+
 VTDM_PACK_END
 
+VTDM_RECORD_SIZE(VtDM_SystemInfo, 160);
 VTDM_RECORD_SIZE(VtDM_IP_ADDRESS, 28);
 VTDM_RECORD_SIZE(VtDM_IPADDR, 24);
 VTDM_RECORD_SIZE(VtDM_MAC, 10);
