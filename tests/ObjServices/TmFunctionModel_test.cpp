@@ -8,6 +8,7 @@
 #include "TmFunctionImp.h"
 #include "TmNdisDevice.h"
 #include "TmNdisDeviceImp.h"
+#include "TmNicStats.h"
 #include "TmObjTestPeer.h"
 #include "TraceCapture.h"
 
@@ -428,4 +429,46 @@ TEST(MemoryDump, FunctionAndNicDeviceNameTheirMembers) {
   EXPECT_NE(std::string::npos, trace.find("Dump::TmTslyObj::TmNdisDeviceImp at address["));
   EXPECT_NE(std::string::npos, trace.find("Dump::TmTslyObj::TmNdisDeviceImp.mpTslyAdapt((nil)) at address["));
   EXPECT_NE(std::string::npos, trace.find("Dump::TmTslyObj::TmNdisDeviceImp.mpTslyAdapt referencing address["));
+}
+
+TEST(MakerStatistics, MembersFilledPerFamily) {
+  Vt_TSLY_STATISTICS_EX ex;
+  memset(&ex, 0, sizeof ex);
+  Vt_TSLY_STATISTICS& s = ex.tsly_statistics;
+  s.dot3StatsFCSErrors = 0x100000005ull;  // 32-bit member: the low word
+  s.ifInOctets = 11;
+  s.TotalPacketsReceived = 12;
+  s.ifOutDiscards = 13;
+  s.etherStatsPkts64Octets = 14;
+  s.dot3Collided2Times = 15;
+  s.ifInDiscards = 16;
+  s.nicRingStatusUpdate = 17;
+  ex.TxLargeSendFrames = 18;
+  ex.FecMode = 19;
+  ex.ChipMode = 20;
+  struct Case {
+    U32 nicType;
+    bool outputCounters, histograms;
+  } cases[] = {{4, false, false}, {5, true, false}, {6, true, true}, {101, true, true}};
+  for (const Case& c : cases) {
+    NDIS_TSLY_STATS_INFO info;
+    info.ifOutDiscards = info.etherStatsPkts64Octets = info.dot3Collided2Times = info.ifInDiscards = 99;
+    FillTslyStatsInfo(ex, c.nicType, info);
+    EXPECT_EQ(5u, info.FCSErrors);
+    EXPECT_EQ(11u, info.OctetsReceived);
+    EXPECT_EQ(12u, info.PacketsReceived);
+    EXPECT_EQ(17u, info.nicRingStatusUpdate);
+    EXPECT_EQ(18u, info.TxLargeSendFrames);
+    EXPECT_EQ(c.outputCounters ? 13u : 99u, info.ifOutDiscards) << c.nicType;
+    EXPECT_EQ(c.histograms ? 14u : 99u, info.etherStatsPkts64Octets) << c.nicType;
+    EXPECT_EQ(c.histograms ? 15u : 99u, info.dot3Collided2Times) << c.nicType;
+    EXPECT_EQ(c.histograms ? 16u : 99u, info.ifInDiscards) << c.nicType;
+    // FEC and link-diagnostic counters are the callers' to copy.
+    EXPECT_EQ(0u, info.FecMode);
+    EXPECT_EQ(0u, info.ChipMode);
+    CopyFecCounters(ex, info);
+    CopyLinkDiagCounters(ex, info);
+    EXPECT_EQ(19u, info.FecMode);
+    EXPECT_EQ(20u, info.ChipMode);
+  }
 }

@@ -287,6 +287,27 @@ TEST_F(FunctionTreeOnDemo, NamedStatisticsInOrderWithCountsPerFamily) {
   }
 }
 
+TEST_F(FunctionTreeOnDemo, MakerStatisticsOfNicAndFunction) {
+  DemoFunction d = ByInterface("eth3");
+  ASSERT_NE(nullptr, d.nic);
+  // The NIC device's offload-stack read is not provided: mapped failure, not valid.
+  NDIS_TSLY_STATS_INFO nic;
+  EXPECT_EQ(eFEATURE_NOT_AVAILABLE, d.nic->GetNdisTslyStatsInfo(nic));
+  EXPECT_EQ(0u, nic.valid);
+  NDIS_TSLY_STATS_INFO func;
+  ASSERT_EQ(eOk, d.func->GetNICVltnStatsInfo(func));
+  EXPECT_EQ(1u, func.valid);
+  EXPECT_EQ(func.PacketsReceived, nic.PacketsReceived);
+  NDIS_STATS_INFO basic;
+  ASSERT_EQ(eOk, d.nic->GetNdisStatsInfo(basic));
+  EXPECT_EQ(1u, basic.valid);
+  EXPECT_EQ(0u, basic.TotalTransmitError);
+  EXPECT_EQ(0u, basic.ExcessiveCollisions);
+  DemoFunction wexa = ByInterface("eth0");
+  ASSERT_NE(nullptr, wexa.nic);
+  EXPECT_EQ(eFailed, wexa.nic->GetNdisTslyStatsInfo(nic));
+}
+
 TEST_F(FunctionTreeOnDemo, AdvancedParametersWithDescriptions) {
   int checked = 0;
   for (const DemoFunction& d : Functions()) {
