@@ -35,6 +35,7 @@ struct DemoFunction {
 class FunctionTreeOnDemo : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    DestroyTmHost();  // a host another suite left behind belongs to another root
     saved_ = new std::string(vtdm::SysRoot());
     std::string root = MakeTempDir("fndemo") + "/root";
     std::string text, source, err;
