@@ -226,15 +226,6 @@ _ADAPTER_INFO* FindPartnerAdapter(_ADAPTER_INFO* adapter, _ADAPTER_INFO* head, _
   return nullptr;
 }
 
-uint32_t Wt3ComputeCrc32(const uint8_t* buffer, uint32_t count, uint32_t crc) {
-  for (uint32_t i = 0; buffer != nullptr && i < count; ++i) {
-    uint8_t byte = buffer[i];
-    for (int bit = 0; bit < 8; ++bit, byte >>= 1)
-      crc = (crc >> 1) ^ (((byte ^ crc) & 1) ? 0xEDB88320u : 0u);
-  }
-  return crc;
-}
-
 uint32_t SwapByteU32(uint32_t v) {
   return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
 }

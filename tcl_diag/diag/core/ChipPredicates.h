@@ -12,6 +12,8 @@
 #ifndef VTDM_CORE_CHIP_PREDICATES_H
 #define VTDM_CORE_CHIP_PREDICATES_H
 
+#include "TslyUtils.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -80,9 +82,7 @@ void HandleChipBondId(_ADAPTER_INFO* adapter);
 // is null.
 _ADAPTER_INFO* FindPartnerAdapter(_ADAPTER_INFO* adapter, _ADAPTER_INFO* head, _ADAPTER_INFO* out);
 
-// Reflected CRC-32 (polynomial 0xEDB88320) over count bytes from a running
-// value, without pre- or post-inversion (the caller applies them).
-uint32_t Wt3ComputeCrc32(const uint8_t* buffer, uint32_t count, uint32_t crc);
+// Wt3ComputeCrc32: the reflected CRC-32 of the base library (TslyUtils.h).
 uint32_t SwapByteU32(uint32_t value);
 // Byte-reverses each of count words in place.
 void Swap_Buffer(uint32_t* words, uint32_t count);
