@@ -86,8 +86,9 @@ class HostTest : public ::testing::Test {
   void UseHost(const std::string& name) {
     root_ = vtdm_test::MakeTempDir("host") + "/root";
     std::string text = name, source = "test", err;
-    if (name.find('\n') == std::string::npos)
+    if (name.find('\n') == std::string::npos) {
       ASSERT_TRUE(vtdm::simhost::LoadHostText(name, &text, &source, &err)) << err;
+    }
     vtdm::simhost::BuildStats stats;
     ASSERT_TRUE(vtdm::simhost::BuildHostFromText(text, source, root_, &stats, &err)) << err;
     UseRoot(root_);
