@@ -5,6 +5,7 @@
 #include "ApiTestUtil.h"
 
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -241,4 +242,49 @@ TEST_F(DcbEntryPoints, OemDocumentReplacesTheFileAndNeverFollowsALink) {
   EXPECT_EQ("keep\n", text);
   // A folder that does not exist.
   EXPECT_EQ(106u, VtmapiGetOEMRequestedInfo(H("eth5"), (dir + "/no/such/file").c_str()));
+}
+
+TEST_F(DcbEntryPoints, EveryEntryPointAnswers39BeforeStartAndLeavesTheLockFree) {
+  WhichFindsLspci(host_.root(), true);
+  const uint32_t h = H("eth5");
+  uint32_t len = 64, v = 0;
+  char buf[64];
+  Vt_DCBX_PARAMS dcbx = Dcbx();
+  Vt_LLDP_PARAMS lldp{};
+  Vt_DCB_NVRAM_CFG nv{};
+  Vt_SRIOV_SWITCH_STATS ss{};
+  Vt_SRIOV_SWITCH_INFO si{};
+  Vt_SRIOV_VF_STATS vs[1];
+  Vt_SRIOV_VF_INFO vi[1];
+  Vt_SRIOV_VF_VC vc{};
+  Vt_RES_CFG res{};
+  res.version = VT_RES_CFG_VERSION;
+  Vt_DECODED_SFP_DATA sfp{};
+  const std::vector<std::pair<const char*, std::function<VTMAPI_STATUS()>>> calls = {
+      {"ParamList", [&] { return VtmapiGetTslyNicParamList(h, buf, &len); }},
+      {"ParamInfo", [&] { return VtmapiGetTslyNicParamInfo(h, "JumboPacket", buf, &len, nullptr, nullptr, nullptr, nullptr); }},
+      {"SetParam", [&] { return VtmapiSetTslyNicParam2(h, "JumboPacket", "1500"); }},
+      {"GetDcbx", [&] { return VtmapiGetDcbxParams(h, &dcbx); }},
+      {"GetDcbxCfg", [&] { return VtmapiGetDcbxCfgParams(h, &dcbx); }},
+      {"SetDcbxCfg", [&] { return VtmapiSetDcbxCfgParams(h, &dcbx); }},
+      {"CommitDcbx", [&] { return VtmapiCommitDcbxCfgParams(h, &dcbx); }},
+      {"Lldp", [&] { return VtmapiGetLldpParams(h, &lldp); }},
+      {"GetDcbNvram", [&] { return VtmapiGetDcbNvramCfg(h, &nv); }},
+      {"SetDcbNvram", [&] { return VtmapiSetDcbNvramCfg(h, &nv); }},
+      {"SwitchStats", [&] { return VtmapiGetSRIOVSwitchStats(h, &ss); }},
+      {"SwitchInfo", [&] { return VtmapiGetSRIOVSwitchInfo(h, &si); }},
+      {"VfStats", [&] { return VtmapiGetSRIOVVFStats(h, &ss, 1, vs); }},
+      {"VfInfo", [&] { return VtmapiGetSRIOVVFInfo(h, &v, vi); }},
+      {"SetSriov", [&] { return VtmapiSetSRIOVforSF(h, 1, 4); }},
+      {"GetSriov", [&] { return VtmapiGetSRIOVforSF(h, &v, &v); }},
+      {"VfVc", [&] { return VtmapiGetSRIOVVFVC(h, &vc, &v); }},
+      {"SetRes", [&] { return VtmapiSetResourceConfig(h, &res); }},
+      {"GetRes", [&] { return VtmapiGetResourceConfig(h, &res); }},
+      {"Sfp", [&] { return VtmapiGetDecodedSFPData(h, &sfp); }},
+      {"ConfigMethod", [&] { return VtmapiGetConfigMethod(h, &v); }},
+  };
+  for (const auto& c : calls) {
+    EXPECT_EQ(39u, WhileNotStarted(c.second)) << c.first;
+    EXPECT_EQ(1, LibraryLockValue()) << c.first;
+  }
 }
