@@ -354,6 +354,7 @@ TEST_F(HostTest, LookupsCountsAndMacList) {
   // The MAC list: found ignoring case, one entry per address, and refreshes
   // that rebuild the devices do not add to it.
   size_t registered = Access::MacCount(Imp());
+  EXPECT_GT(registered, 0u);  // the NIC devices registered their addresses
   EXPECT_EQ(eOk, host_->AddMACAddrToMap("0010180A0B0C"));
   EXPECT_EQ(eOk, host_->AddMACAddrToMap("0010180a0b0c"));
   EXPECT_EQ(eOk, host_->CheckMACAddrInMap("0010180a0B0c"));
