@@ -4,7 +4,8 @@
 //
 // Adapters: a Zr4 KL adapter with two ports (eth0, eth1), a Zr4 JW adapter
 // (eth2), the Gannet edition of the JW adapter (eth3) and a Morvik adapter
-// (eth4). Zr4 ports support 10G and 25G: speed mask 0x0A.
+// (eth4) and a JW board on which BriskAN stays off (eth5). Zr4 ports support
+// 10G and 25G: speed mask 0x0A.
 #ifndef VTDM_TESTS_OBJSERVICES_PORT_TEST_HOST_H
 #define VTDM_TESTS_OBJSERVICES_PORT_TEST_HOST_H
 
@@ -81,7 +82,9 @@ class PortTestHost {
         "adapter zr4 device=0x1656 subvendor=0x1E6E subdevice=0x245 bus=0x23 slot=3\n"
         "port eth3\n"
         "adapter morvik bus=0x24 slot=4\n"
-        "port eth4\n";
+        "port eth4\n"
+        "adapter zr4 device=0x1656 subdevice=0x33 bus=0x25 slot=5\n"
+        "port eth5\n";
     vtdm::simhost::BuildStats stats;
     std::string err;
     EXPECT_TRUE(vtdm::simhost::BuildHostFromText(text, "porttest", root_, &stats, &err)) << err;

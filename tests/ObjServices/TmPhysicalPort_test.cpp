@@ -4,6 +4,8 @@
 // operations.
 #include "PortTestHost.h"
 #include "TmFunction.h"
+#include "TmHost.h"
+#include "TmPhysicalAdapter.h"
 #include "TmNdisDevice.h"
 #include "TraceCapture.h"
 
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -335,4 +338,37 @@ TEST_F(PortOnHost, TransceiverPagesFromTheModule) {
   EXPECT_EQ(0, memcmp(module.data() + 256, dmi.dataA2, 256));
   EXPECT_EQ(9u, dmi.version) << "the caller's words stay";
   EXPECT_EQ(5u, dmi.reserved[0]);
+}
+
+TEST_F(PortOnHost, BriskAnFromTheAdapterWhenTheDriverDoesNotReportIt) {
+  std::string err;
+  for (const char* ifname : {"eth2", "eth5"})  // the driver reports no BriskAN capability
+    ASSERT_TRUE(vtdm::SetSimState(host_.root(), ifname, "priv_flags", "0", &err)) << err;
+  TmHostPtr host(GetTmHost());
+  std::map<std::string, U8> brisk;
+  std::map<std::string, bool> supported;
+  for (U32 a = 0; a < host->GetPhyAdaptersCount(); ++a) {
+    TmPhysicalAdapterPtr adapter;
+    ASSERT_EQ(eOk, host->GetPhyAdapter(static_cast<U16>(a), adapter));
+    for (U32 p = 0; p < adapter->GetPhyPortsCount(); ++p) {
+      TmPhysicalPortPtr port;
+      ASSERT_EQ(eOk, adapter->GetPhyPort(static_cast<U16>(p), port));
+      TmFunctionPtr f;
+      ASSERT_EQ(eOk, port->GetFunction(U16{0}, f));
+      std::string id = f->GetId();
+      std::string ifname = id.substr(id.rfind(':') + 1);
+      PHYSICAL_PORT_R_INFO info;
+      ASSERT_EQ(eOk, port->GetPhyPortInfo(info));
+      brisk[ifname] = info.brisk_an_capability;
+      supported[ifname] = adapter->IsBriskANSupported();
+    }
+  }
+  host = nullptr;
+  DestroyTmHost();
+  ASSERT_TRUE(supported["eth2"]) << "the adapter's management firmware has BriskAN";
+  EXPECT_EQ(1u, brisk["eth2"]) << "25G in the speed mask";
+  EXPECT_EQ(0u, brisk["eth5"]) << "a board without BriskAN";
+  EXPECT_EQ(1u, brisk["eth0"]) << "the driver reports it";
+  EXPECT_EQ(1u, brisk["eth3"]) << "the Gannet edition";
+  EXPECT_EQ(0u, brisk["eth4"]) << "Morvik";
 }
