@@ -24,6 +24,7 @@ namespace {
 class PortsOnDemo : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    DestroyTmHost();  // a host an earlier suite left on another root
     saved_ = new std::string(vtdm::SysRoot());
     root_ = new std::string(MakeTempDir("portdemo") + "/root");
     std::string text, source, err;
