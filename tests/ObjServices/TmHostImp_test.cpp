@@ -229,7 +229,22 @@ TEST_F(HostTest, DemoAdaptersByLocationWithHandlesOfTheirPaths) {
   }
   EXPECT_EQ(functionsOnBus[5], zr4Functions);
   EXPECT_GE(functionsOnBus[5], 4u);  // two network functions and the storage functions
-  EXPECT_EQ(2u, zr4->GetPhyPortsCount());
+  ASSERT_EQ(2u, zr4->GetPhyPortsCount());
+  // The functions alternate over the two ports, each port's in ascending order.
+  for (U16 p = 0; p < 2; ++p) {
+    TmPhysicalPortPtr port;
+    ASSERT_EQ(eOk, zr4->GetPhyPort(p, port));
+    U32 previous = 0;
+    for (U16 f = 0; f < port->GetFunctionCount(); ++f) {
+      TmFunctionPtr function;
+      ASSERT_EQ(eOk, port->GetFunction(f, function));
+      Vt_ADAPTER_INFO_EX record;
+      ASSERT_EQ(eOk, function->GetVtAdapterInfo(record));
+      EXPECT_EQ(p, record.function_no % 2) << record.function_no;
+      if (f > 0) EXPECT_LT(previous, record.function_no);
+      previous = record.function_no;
+    }
+  }
 
   PHYSICAL_ADAPTER_R_INFO info;
   ASSERT_EQ(eOk, zr4->GetPhyAdapterInfo(info));

@@ -5,6 +5,10 @@
 #include "TmPhysicalAdapterImp.h"
 
 #include "TmAdvParams.h"
+#include "TmObjPtrs.h"
+#include "TmObjTestPeer.h"
+#include "TmPhysicalAdapter.h"
+#include "TmPhysicalPort.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +46,10 @@ struct TmPhysicalAdapterImpTestAccess {
   static std::vector<U32>& PortModeValues(TmPhysicalAdapterImp* p) { return p->mPortModePossibleValues; }
   static std::vector<TslyString>& PortModeTexts(TmPhysicalAdapterImp* p) { return p->mPortModeValueDescriptions; }
   static U32 MaxPorts(TmPhysicalAdapterImp* p) { return p->GetZr4MaxPortNum(); }
+  static ErrorStatus SetFunctions(TmPhysicalAdapterImp* p, const char* id, const std::vector<U32>& handles,
+                                  const std::vector<Vt_ADAPTER_INFO_EX>& infos) {
+    return p->SetIdAndHandles(id, handles, infos);
+  }
 };
 
 namespace {
@@ -524,6 +532,52 @@ TEST_F(AdapterTest, Zr4PortCountsByEdition) {
   for (const auto& c : cases) {
     SetIds(c.vendor, c.device, c.subVendor, c.subDevice);
     EXPECT_EQ(c.ports, Access::MaxPorts(imp_)) << std::hex << c.device << " " << c.subDevice;
+  }
+}
+
+// Ports built from functions the library does not know (it is not started):
+// no chip records, so the port numbers come from positions or function numbers.
+TEST(TmPhysicalAdapterPorts, PortsByPositionOrFunctionNumber) {
+  const struct {
+    U32 type;
+    U32 functions;
+    std::vector<const char*> portIds;
+    const char* asic;
+  } cases[] = {
+      {kNIC_TSLYK377, 3, {"A#0", "A#1", "A#2"}, "N/A"},
+      {kNIC_TSLYK373, 2, {"A#0", "A#1"}, "K373CS A0"},
+  };
+  for (const auto& c : cases) {
+    TmPhysicalAdapter* adapter = TmObjTestPeer::Make<TmPhysicalAdapter>();
+    auto* imp = static_cast<TmPhysicalAdapterImp*>(adapter->impObj());
+    std::vector<U32> handles;
+    std::vector<Vt_ADAPTER_INFO_EX> infos;
+    for (U32 f = c.functions; f-- > 0;) {  // given in reverse: sorted first
+      Vt_ADAPTER_INFO_EX r = Record(c.type, 0x1E6B, c.type == kNIC_TSLYK373 ? 0x1639 : 0x1687, 0x1E6B,
+                                    c.type == kNIC_TSLYK373 ? 0x1639 : 0x1687);
+      r.bus_no = 2;
+      r.function_no = f;
+      r.adap_info.driver_loaded = 1;
+      handles.push_back(0x7F000000 + f);
+      infos.push_back(r);
+    }
+    EXPECT_EQ(eOk, Access::SetFunctions(imp, "A", handles, infos));
+    ASSERT_EQ(c.portIds.size(), adapter->GetPhyPortsCount());
+    for (U16 i = 0; i < c.portIds.size(); ++i) {
+      TmPhysicalPortPtr port;
+      ASSERT_EQ(eOk, adapter->GetPhyPort(i, port));
+      EXPECT_STREQ(c.portIds[i], port->GetId());
+    }
+    EXPECT_EQ(0x7F000000u, Access::Handles(imp)[0]);
+    PHYSICAL_ADAPTER_R_INFO info;
+    adapter->GetPhyAdapterInfo(info);
+    EXPECT_STREQ(c.asic, info.ASICVersion.GetString());
+    EXPECT_EQ(0u, info.PCIESpeed);  // no chip record
+    TmPhysicalPortPtr none;
+    EXPECT_EQ(eFailed, adapter->GetPhyPort(static_cast<U16>(c.functions), none));
+    EXPECT_EQ(eFailed, adapter->GetPhyPort("A#9", none));
+    EXPECT_EQ(nullptr, none.p);
+    TmObjTestPeer::Destroy(adapter);
   }
 }
 
