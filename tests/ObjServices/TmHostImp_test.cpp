@@ -72,6 +72,7 @@ class HostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(initMutex());  // the handle map, as the library's start-up makes it
+    DestroyTmHost();           // a host left by an earlier test of this process
     saved_ = vtdm::SysRoot();
     gInitScript.clear();
     gInitCalls = 0;
