@@ -242,3 +242,83 @@ VTMAPI_STATUS VtmapiWriteNicMem(uint32_t handle, uint32_t type, uint32_t offset,
   s = WriteKind(&copy, type, offset, value);
   return s != VTMAPI_OK ? s : Ok(name);
 }
+
+VTMAPI_STATUS VtmapiWritePhyFirmware(uint32_t handle, const uint8_t* data, uint32_t length, const char* token) {
+  const char* name = "VtmapiWritePhyFirmware";
+  ADAPTER_INFO copy;
+  VTMAPI_STATUS s = RawAccessFrame(name, handle, &copy, false);
+  if (s != VTMAPI_OK) return s;
+  const uint32_t nic = copy.adapter.nic_type;
+  if (nic != VT_NIC_K8V47 && nic != VT_NIC_K8YXX) {
+    LogMsg(VTMAPI_LOG_DEBUG, "VtmapiWritePhyFirmware(): the NIC is not supported.");
+    return VTMAPI_NOT_SUPPORTED_NIC;
+  }
+  if (length != 0 && data == nullptr) {
+    LogMsg(VTMAPI_LOG_DEBUG, "VtmapiWritePhyFirmware(): data buffer is NULL");
+    return VTMAPI_INVALID_PARAMETER;
+  }
+  if (CheckToken(token) != TokenKind::kAccess) {
+    LogMsg(VTMAPI_LOG_DEBUG, "VtmapiWritePhyFirmware(): No write priviledge to external PHY");
+    return VTMAPI_NO_WRITE_EEPROM_PRIV;
+  }
+  if (nic == VT_NIC_K8YXX) {
+    s = secure_nvm_write_data_internal_phy(0, data, length, &copy);
+    if (s != VTMAPI_OK)
+      LogMsg(VTMAPI_LOG_DEBUG, "VtmapiWritePhyFirmware(): secure_nvm_write_data_internal_phy() failed %u", s);
+  } else {
+    s = WriteK8V47PhyFirmware(&copy, data, length);
+    if (s != VTMAPI_OK) LogMsg(VTMAPI_LOG_DEBUG, "VtmapiWritePhyFirmware(): write external PHY failed %u", s);
+  }
+  return s != VTMAPI_OK ? s : Ok(name);
+}
+
+namespace {
+
+// The frame of the secure NVRAM entry points up to the NIC-type check: 0 when
+// the operation may run on the copy.
+VTMAPI_STATUS SecureFrame(const char* name, uint32_t handle, const char* token, ADAPTER_INFO* copy) {
+  VTMAPI_STATUS s = RawAccessFrame(name, handle, copy, true);
+  if (s != VTMAPI_OK) return s;
+  if (CheckToken(token) != TokenKind::kAccess) {
+    LogMsg(VTMAPI_LOG_DEBUG, "%s(): No write priviledge to EEPROM", name);
+    return VTMAPI_NO_WRITE_EEPROM_PRIV;
+  }
+  if (copy->adapter.nic_type != VT_NIC_K8YXX) return VTMAPI_NOT_SUPPORTED_NIC;
+  return VTMAPI_OK;
+}
+
+VTMAPI_STATUS SecureResult(const char* name, const char* routine, VTMAPI_STATUS s) {
+  if (s != VTMAPI_OK) {
+    LogMsg(VTMAPI_LOG_DEBUG, "%s():%s()failed %u", name, routine, s);
+    return s;
+  }
+  return Ok(name);
+}
+
+}  // namespace
+
+VTMAPI_STATUS VtmapiSecureNvmDeleteFile(uint32_t handle, uint32_t fileId, const char* token) {
+  const char* name = "VtmapiSecureNvmDeleteFile";
+  ADAPTER_INFO copy;
+  VTMAPI_STATUS s = SecureFrame(name, handle, token, &copy);
+  if (s != VTMAPI_OK) return s;
+  return SecureResult(name, "secure_nvm_delete_file", secure_nvm_delete_file(copy.service_name, fileId));
+}
+
+VTMAPI_STATUS VtmapiSecureNvmUpgradeStart(uint32_t handle, uint32_t imageKind, const char* token) {
+  const char* name = "VtmapiSecureNvmUpgradeStart";
+  ADAPTER_INFO copy;
+  VTMAPI_STATUS s = SecureFrame(name, handle, token, &copy);
+  if (s != VTMAPI_OK) return s;
+  return SecureResult(name, "secure_nvm_upgrade_begin", secure_nvm_upgrade_begin(copy.service_name, imageKind));
+}
+
+VTMAPI_STATUS VtmapiSecureNvmUpgradeStartEx(uint32_t handle, const char* token,
+                                            Vt_SECURE_NVM_UPGRADE_OPTIONS options) {
+  const char* name = "VtmapiSecureNvmUpgradeStartEx";
+  ADAPTER_INFO copy;
+  VTMAPI_STATUS s = SecureFrame(name, handle, token, &copy);
+  if (s != VTMAPI_OK) return s;
+  return SecureResult(name, "secure_nvm_upgrade_begin_ex",
+                      secure_nvm_upgrade_begin_ex(copy.service_name, &options, sizeof options));
+}

@@ -50,6 +50,30 @@ uint32_t GetPXEVerDesc(_ADAPTER_INFO* adapter, Vt_FW_INFO* info);
 // access, or 28.
 uint32_t secure_nvm_read(const char* ifname, uint32_t offset, uint32_t count, void* buffer, uint32_t flag);
 uint32_t secure_nvm_write_data_internal(const char* ifname, uint32_t offset, const void* data, uint32_t count);
+// The other secure NVRAM operations are ethtool EEPROM writes that carry
+// the operation in the request's magic word (the data-write magic for data):
+// a file deletion (offset = file id), the start of an upgrade (offset = image
+// kind; the extended form sends the options record as data) and a write of
+// external PHY firmware (the image as data). 0, 257 when the driver gives no
+// NVRAM access, 5 or 28.
+constexpr uint32_t kZr4NvmMagicData = 0x669955AA;
+constexpr uint32_t kZr4NvmMagicDeleteFile = 0x669955D1;
+constexpr uint32_t kZr4NvmMagicUpgradeBegin = 0x669955B1;
+constexpr uint32_t kZr4NvmMagicUpgradeBeginEx = 0x669955B2;
+constexpr uint32_t kZr4NvmMagicPhyWrite = 0x669955C1;
+uint32_t secure_nvm_delete_file(const char* ifname, uint32_t fileId);
+uint32_t secure_nvm_upgrade_begin(const char* ifname, uint32_t imageKind);
+uint32_t secure_nvm_upgrade_begin_ex(const char* ifname, const void* options, uint32_t size);
+uint32_t secure_nvm_write_data_internal_phy(uint32_t flags, const uint8_t* data, uint32_t length,
+                                            const _ADAPTER_INFO* adapter);
+
+// Morvik external PHY firmware: the image is stored in the NVRAM region the
+// boot code loads the PHY from (kMorvikNvramPhyImage, at most
+// kMorvikNvramPhyImageMax bytes; a longer image gives 5). 0 or the write's status.
+constexpr uint32_t kMorvikNvramPhyImage = 0x80000;
+constexpr uint32_t kMorvikNvramPhyImageMax = 0x40000;
+uint32_t WriteK8V47PhyFirmware(_ADAPTER_INFO* adapter, const uint8_t* data, uint32_t length);
+
 // Zr4 indirect register read: the 32-bit register holding the offset,
 // shifted so that the addressed byte comes first. 0 or the read's status.
 uint32_t reg_iread(const _ADAPTER_INFO* adapter, uint32_t offset, uint32_t* value);

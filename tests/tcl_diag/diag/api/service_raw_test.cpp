@@ -148,3 +148,44 @@ TEST(ServiceRaw, NicMemoryKindsAndAlignment) {
   Fault("eth0", "ioctl.siocgmiireg", EIO);
   EXPECT_EQ(101u, VtmapiReadNicMem(eth0, 2, 0x11, &v, Access()));
 }
+
+TEST(ServiceRaw, PhyFirmwareAndSecureNvram) {
+  ServiceHost host("demo");
+  const uint32_t eth0 = HandleOf("eth0"), eth3 = HandleOf("eth3"), eth5 = HandleOf("eth5");
+  const uint8_t image[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  Vt_SECURE_NVM_UPGRADE_OPTIONS opts{};
+  EXPECT_EQ(79u, VtmapiWritePhyFirmware(eth3, image, 8, Access()));
+  EXPECT_EQ(79u, VtmapiSecureNvmDeleteFile(eth5, 1, Access()));
+  DiagScope d0("eth0"), d3("eth3"), d5("eth5");
+  ASSERT_EQ(0u, d0.status);
+  ASSERT_EQ(0u, d3.status);
+  ASSERT_EQ(0u, d5.status);
+  // External PHY firmware: Morvik and Zr4 only, checked before the token.
+  EXPECT_EQ(36u, VtmapiWritePhyFirmware(eth0, image, 8, nullptr));
+  EXPECT_EQ(5u, VtmapiWritePhyFirmware(eth3, nullptr, 8, Access()));
+  EXPECT_EQ(91u, VtmapiWritePhyFirmware(eth3, image, 8, kVtmapiDefaultRefusedToken));
+  ASSERT_EQ(0u, VtmapiWritePhyFirmware(eth3, image, 8, Access()));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(image), 8), NvramBytes(host.root(), "eth3", 0x80000, 8))
+      << "the Morvik image lands in the NVRAM's PHY region";
+  EXPECT_EQ(257u, VtmapiWritePhyFirmware(eth5, image, 8, Access())) << "the Zr4 driver gives no NVRAM access here";
+  // Secure NVRAM: the token first, then Zr4 only.
+  const struct {
+    const char* name;
+    uint32_t (*call)(uint32_t, const char*, const Vt_SECURE_NVM_UPGRADE_OPTIONS&);
+  } secure[] = {
+      {"DeleteFile", [](uint32_t h, const char* t, const Vt_SECURE_NVM_UPGRADE_OPTIONS&) {
+         return VtmapiSecureNvmDeleteFile(h, 7, t);
+       }},
+      {"UpgradeStart", [](uint32_t h, const char* t, const Vt_SECURE_NVM_UPGRADE_OPTIONS&) {
+         return VtmapiSecureNvmUpgradeStart(h, 2, t);
+       }},
+      {"UpgradeStartEx", [](uint32_t h, const char* t, const Vt_SECURE_NVM_UPGRADE_OPTIONS& o) {
+         return VtmapiSecureNvmUpgradeStartEx(h, t, o);
+       }},
+  };
+  for (const auto& c : secure) {
+    EXPECT_EQ(91u, c.call(eth3, "{00000000-0000-0000-0000-000000000000}", opts)) << c.name;
+    EXPECT_EQ(36u, c.call(eth3, Access(), opts)) << c.name;
+    EXPECT_EQ(257u, c.call(eth5, Access(), opts)) << c.name;
+  }
+}
