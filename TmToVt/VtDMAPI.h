@@ -39,6 +39,7 @@
 #include "VtDMLinkStatus.h"
 #include "VtDMAdapterRecords.h"
 #include "VtDMFunctionRecords.h"
+#include "VtDMNdisRecords.h"
 #include "VtDMParamRecords.h"
 #include "VtDMPortRecords.h"
 

@@ -53,6 +53,64 @@ static int LinkStatusOk(VtDM_UINT32 handle) {
   return st >= VtDM_eMEMALLOC && st <= VtDM_ePORT_RESET_REQUIRED;
 }
 
+/* The function's record and the records of its NIC devices. */
+static void FunctionRecords(VtDM_UINT32 function, const VtDM_UINT32* nics, VtDM_UINT32 nNics) {
+  VtDM_FUNCTION_R_INFO fi;
+  VtDM_FUNCTION_R_INFO* fis[1];
+  VtDM_UINT32 i;
+  memset(&fi, 0, sizeof fi);
+  fi.Version = 1;
+  fis[0] = &fi;
+  CHECK(VtDM_GetFunctionInfos(1, &function, fis) == VtDM_eOk, 46);
+  for (i = 0; i < nNics; ++i) {
+    VtDM_NDIS_R_INFO ni;
+    VtDM_NDIS_R_INFO* nis[1];
+    VtDM_UINT32 h = nics[i];
+    memset(&ni, 0, sizeof ni);
+    ni.Version = 1;
+    nis[0] = &ni;
+    CHECK(VtDM_GetNdisInfo(1, &h, nis) == VtDM_eOk, 47);
+    CHECK(ni.Description[0] != '\0', 48);
+  }
+}
+
+/* One integer driver parameter of a NIC device set to another value of its
+ * range and read back; 1 when a parameter could be changed, 0 when the
+ * device has none to change. */
+static int ChangeOneParameter(VtDM_UINT32 function) {
+  static VtDM_ADVANCED_PARAM_INFO params[64];
+  VtDM_ADVANCED_PARAM_INFO* ptrs[64];
+  VtDM_UINT32 count = 0, n, i, k, want;
+  if (VtDM_GetAdvancedParams(function, &count, NULL) != VtDM_eOk || count == 0) return 0;
+  if (count > 64) count = 64;
+  for (i = 0; i < count; ++i) {
+    memset(&params[i], 0, sizeof params[i]);
+    params[i].Version = 1;
+    ptrs[i] = &params[i];
+  }
+  n = count;
+  CHECK(VtDM_GetAdvancedParams(function, &n, ptrs) == VtDM_eOk, 60);
+  for (i = 0; i < count; ++i) {
+    VtDM_ADVANCED_PARAM_INFO* p = &params[i];
+    VtDM_UINT32 step = p->IntStep > 1 ? p->IntStep : 1;
+    if (p->Type != VtDM_kIntParam || p->IntMax < p->IntMin + step) continue;
+    want = p->IntCurrentValue == p->IntMin ? p->IntMin + step : p->IntMin;
+    p->IntCurrentValue = want;
+    ptrs[0] = p;
+    if (VtDM_SetAdvancedParams(function, 1, ptrs, 1, 0) != VtDM_eOk) continue;
+    for (k = 0; k < count; ++k) {
+      memset(&params[k], 0, sizeof params[k]);
+      params[k].Version = 1;
+      ptrs[k] = &params[k];
+    }
+    n = count;
+    CHECK(VtDM_GetAdvancedParams(function, &n, ptrs) == VtDM_eOk, 61);
+    CHECK(params[i].IntCurrentValue == want, 62);
+    return 1;
+  }
+  return 0;
+}
+
 static VtDM_Status Sessions(VtDM_UINT32 parent, VtDM_UINT32* count, VtDM_UINT32* out) {
   return VtDM_GetISCSISessionHandles(parent, count, out, 0);
 }
@@ -93,7 +151,7 @@ static void BeforeStartUp(void) {
 
 int main(void) {
   VtDM_UINT32 adapters[MAX_HANDLES], ports[MAX_HANDLES], functions[MAX_HANDLES];
-  VtDM_UINT32 children[MAX_HANDLES], grand[MAX_HANDLES];
+  VtDM_UINT32 children[MAX_HANDLES], grand[MAX_HANDLES], allNics[MAX_HANDLES];
   VtDM_UINT32 nAdapters, nPorts = 0, nFunctions = 0, nNdis = 0, nIscsi = 0, nFcoe = 0;
   VtDM_UINT32 nTargets, a, p, f, i, k;
   VtDM_HostInfo host;
@@ -136,6 +194,8 @@ int main(void) {
         CHECK(LinkStatusOk(functions[f]), 42);
         nd = List(VtDM_GetNdisHandles, functions[f], children);
         for (i = 0; i < nd; ++i) CHECK(LinkStatusOk(children[i]), 43);
+        FunctionRecords(functions[f], children, nd);
+        for (i = 0; i < nd && nNdis + i < MAX_HANDLES; ++i) allNics[nNdis + i] = children[i];
         nNdis += nd;
         ni = List(VtDM_GetISCSIHandles, functions[f], children);
         for (i = 0; i < ni; ++i) {
@@ -158,10 +218,23 @@ int main(void) {
   }
   nTargets = List(VtDM_GetHostiSCSITargetHandles, host.Handle, children);
   for (i = 0; i < nTargets; ++i) {
+    /* Only a target the object model has registered can be named by its
+     * handle; the storage objects are registered once they are managed. */
+    VtDM_UINT32 type = 0, parentType = 0;
+    VtDM_UINT8 path[VTDM_OBJ_PATH_LEN], parentPath[VTDM_OBJ_PATH_LEN];
+    if (VtDM_GetObjPathAndType(children[i], &type, &parentType, path, parentPath) != VtDM_eOk)
+      continue;
+    CHECK(type == kVtDM_iSCSITarget && parentType == kVtDM_Host, 45);
     List(VtDM_GetISCSITargetPortalHandles, children[i], grand);
     List(VtDM_GetiSCSILunHandles, children[i], grand);
   }
   CHECK(nPorts >= nAdapters && nFunctions >= nPorts && nNdis > 0, 50);
+  {
+    int changed = 0;
+    for (i = 0; i < nNdis && i < MAX_HANDLES && !changed; ++i)
+      changed = ChangeOneParameter(allNics[i]);
+    CHECK(changed, 63);
+  }
   CHECK(VtDM_UnInitialize() == VtDM_eOk, 51);
   printf("host=%s adapters=%u ports=%u functions=%u nics=%u iscsi=%u fcoe=%u targets=%u\n",
          host.HostName, nAdapters, nPorts, nFunctions, nNdis, nIscsi, nFcoe, nTargets);

@@ -1,0 +1,210 @@
+// Reads of the NIC (NDIS) device of a PCI function: its interface record,
+// its counters in three forms and its addresses. All reads: no block, no
+// counter, no event. A device the object model cannot read is skipped in
+// the handle-list reads, its record left as the caller gave it.
+#include "VtCallFrame.h"
+
+#include "HexText.h"
+#include "TmNdisDevice.h"
+#include "TslyUtils.h"
+#include "VtDMNdisRecords.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// "02:1A:2C:3D:4E:5F" -> six bytes; an empty text leaves the field alone.
+// Only the first twelve digits count, so a longer text never writes past
+// the address.
+void CopyMac(VtDM_MAC& out, const TslyString& text) {
+  if (text.IsEmpty()) return;
+  std::string digits(text.GetString());
+  removeSemiColon(&digits[0]);
+  digits.resize(strlen(digits.c_str()));
+  if (digits.size() > 2 * sizeof out.MAC_Address) digits.resize(2 * sizeof out.MAC_Address);
+  VtDM_UINT8 bytes[sizeof out.MAC_Address] = {};
+  ConvertHexStringToCharArray(digits.c_str(), bytes);
+  memcpy(out.MAC_Address, bytes, digits.size() / 2);
+}
+
+void FillNdisInfo(VtDM_NDIS_R_INFO& out, const NDIS_R_INFO& in) {
+  VtCopyText(out.InstanceId, in.InstanceId);
+  VtCopyText(out.Description, in.Description);
+  VtCopyText(out.Title, in.Title);
+  VtCopyText(out.DriverVersion, in.DriverVersion);
+  VtCopyText(out.DriverDate, in.DriverDate);
+  VtCopyText(out.DriverName, in.DriverName);
+  CopyMac(out.MacAddress, in.MACAddress);
+  VtCopyText(out.TerVaneIP.addr, in.TerVaneIP);
+  out.MaxSpeed = in.MaxSpeed;
+  out.OffloadCapabilities = in.OffloadCapabilities;
+  out.MTU = in.MTU;
+  out.LinkState = in.LinkState == kLinkUp ? VtDM_kLinkUp : VtDM_kLinkDown;
+  out.DriverLoaded = VtBool(in.DriverLoaded);
+  out.IsTOESupported = 0;
+  VtCopyText(out.ProductName, in.ProductName);
+  VtCopyText(out.SubnetMask, in.SubnetMask);
+  VtCopyText(out.DefaultGateway, in.DefaultGateway);
+  out.dhcp_enabled = in.dhcp_enabled;
+  CopyMac(out.PermanentMacAddr, in.PermanentMacAddr);
+  out.RSSCaps = in.RSSCaps;
+}
+
+void FillStats(VtDM_NDIS_STATS_INFO& out, const NDIS_STATS_INFO& in) {
+#define VTDM_COPY(name) out.name = in.name;
+  VTDM_NDIS_STATS_COUNTERS64(VTDM_COPY)
+  VTDM_NDIS_STATS_COUNTERS32(VTDM_COPY)
+}
+
+void FillGeneral(VtDM_NDIS_GENERAL_STATISTICS_EX& out, const NDIS_GENERAL_STATISTICS_EX& in) {
+  VTDM_NDIS_GENERAL_COUNTERS(VTDM_COPY)
+#undef VTDM_COPY
+}
+
+// One pass of the handle-list reads: ask, skip an unreadable device, check
+// the Version, copy, trace.
+template <class ObjRec, class Rec, class Ask, class Fill, class Trace>
+VtDM_Status ReadOrSkip(TmNdisDevice& dev, Rec& rec, Ask ask, Fill fill, Trace trace) {
+  ObjRec info;
+  if (ask(dev, info) != eOk) return VtDM_eOk;
+  if (!VtVersionOk(rec)) return VtDM_eVersionNotSupported;
+  fill(rec, info);
+  trace(rec);
+  return VtDM_eOk;
+}
+
+}  // namespace
+
+VtDM_Status Vt_getNdisInfo(VtDM_UINT32 uNdisHandleCount, VtDM_UINT32* pNdisHandles,
+                           VtDM_NDIS_R_INFO** pNdisInfos) {
+  return VtReadFrame<TmNdisDevice, VtDM_NDIS_R_INFO>(
+      "Vt_getNdisInfo", kVtDM_NDIS, VtDM_eFailed, uNdisHandleCount, pNdisHandles, pNdisInfos,
+      [](TmNdisDevice& dev, VtDM_NDIS_R_INFO& rec) {
+        return ReadOrSkip<NDIS_R_INFO>(
+            dev, rec, [](TmNdisDevice& d, NDIS_R_INFO& i) { return d.GetNdisInfo(i); },
+            FillNdisInfo, [](const VtDM_NDIS_R_INFO& r) {
+              if (r.InstanceId[0] != '\0')
+                LINENO_LOG.Print(TSLY_DBG_DEBUG, "Vt_getNdisInfo: InstanceId %.256s\n",
+                                 r.InstanceId);
+              if (r.Description[0] != '\0')
+                LINENO_LOG.Print(TSLY_DBG_DEBUG, "Vt_getNdisInfo: Description %.256s\n",
+                                 r.Description);
+              if (r.Title[0] != '\0')
+                LINENO_LOG.Print(TSLY_DBG_DEBUG, "Vt_getNdisInfo: Title %.256s\n", r.Title);
+              PrintMACAdress(r.MacAddress.MAC_Address);
+              LINENO_LOG.Print(TSLY_DBG_DEBUG, "Vt_getNdisInfo: MTU %u\n", r.MTU);
+            });
+      });
+}
+
+VtDM_Status Vt_getNdisStatsInfo(VtDM_UINT32 uNdisHdlCnt, VtDM_UINT32* pNdisHandles,
+                                VtDM_NDIS_STATS_INFO** pInfos) {
+  return VtReadFrame<TmNdisDevice, VtDM_NDIS_STATS_INFO>(
+      "Vt_getNdisStatsInfo", kVtDM_NDIS, VtDM_eNdisHashNotFound, uNdisHdlCnt, pNdisHandles, pInfos,
+      [](TmNdisDevice& dev, VtDM_NDIS_STATS_INFO& rec) {
+        return ReadOrSkip<NDIS_STATS_INFO>(
+            dev, rec, [](TmNdisDevice& d, NDIS_STATS_INFO& i) { return d.GetNdisStatsInfo(i); },
+            FillStats, [](const VtDM_NDIS_STATS_INFO& r) {
+              LINENO_LOG.Print(TSLY_DBG_DEBUG, "Vt_getNdisStatsInfo: PacketsTransmitted %llu\n",
+                               static_cast<unsigned long long>(r.PacketsTransmitted));
+            });
+      });
+}
+
+VtDM_Status Vt_getNdisGeneralStatisticsEx(VtDM_UINT32 uNdisHdlCnt, VtDM_UINT32* pNdisHandles,
+                                          VtDM_NDIS_GENERAL_STATISTICS_EX** pStats) {
+  return VtReadFrame<TmNdisDevice, VtDM_NDIS_GENERAL_STATISTICS_EX>(
+      "Vt_getNdisGeneralStatisticsEx", kVtDM_NDIS, VtDM_eNdisHashNotFound, uNdisHdlCnt,
+      pNdisHandles, pStats, [](TmNdisDevice& dev, VtDM_NDIS_GENERAL_STATISTICS_EX& rec) {
+        return ReadOrSkip<NDIS_GENERAL_STATISTICS_EX>(
+            dev, rec,
+            [](TmNdisDevice& d, NDIS_GENERAL_STATISTICS_EX& i) { return d.GetNdisGeneralStatsEx(i); },
+            FillGeneral, [](const VtDM_NDIS_GENERAL_STATISTICS_EX& r) {
+              LINENO_LOG.Print(TSLY_DBG_DEBUG,
+                               "Vt_getNdisGeneralStatisticsEx: transimit_queue_length %llu\n",
+                               static_cast<unsigned long long>(r.transimit_queue_length));
+            });
+      });
+}
+
+VtDM_Status Vt_getNdisStatsInfo_V2(VtDM_UINT32 uNdisHandle, VtDM_UINT32* pTotalCount,
+                                   VtDM_NDIS_STATS_INFO_V2** pStatisticsList) {
+  const char* op = "Vt_getNdisStatsInfo_V2";
+  VtTraceIn(op);
+  TmHostPtr host = GetTmHost();
+  if (!host) return VtDM_eHostNotFound;
+  TmNdisDevicePtr dev = VtLookup<TmNdisDevice>(kVtDM_NDIS, uNdisHandle);
+  if (!dev) {
+    LINENO_LOG.Print(TSLY_DBG_DEBUG, "Vt_getNdisStatsInfo_V2: lookupHandle FAILED HASH_NOT_FOUND .\n");
+    return VtDM_eHashNotFound;
+  }
+  if (pTotalCount == nullptr) return VtDM_eBadSecondParams;
+  std::vector<NAME_VALUE_PAIR> pairs;
+  ErrorStatus es = dev->GetStatsInfo_V2(pairs);
+  if (es != eOk) return getStatusCode(es);
+  if (pStatisticsList == nullptr) {
+    *pTotalCount = static_cast<VtDM_UINT32>(pairs.size());
+    return VtDM_eOk;
+  }
+  if (*pTotalCount == 0) return VtDM_eBadThirdParams;
+  // The caller supplied as many records as its count: a list that grew
+  // since the count query is cut there.
+  size_t n = pairs.size() < *pTotalCount ? pairs.size() : *pTotalCount;
+  for (size_t i = 0; i < n; ++i) {
+    VtDM_NDIS_STATS_INFO_V2* rec = pStatisticsList[i];
+    if (rec == nullptr) return VtDM_eBadThirdParams;
+    rec->Value = pairs[i].Value;
+    memset(rec->Name, 0, sizeof rec->Name);
+    strncpy(rec->Name, pairs[i].Name.GetString(), 63);
+  }
+  VtTraceOut(op);
+  return VtDM_eOk;
+}
+
+VtDM_Status Vt_getNdisIPAddresses(VtDM_UINT32 uNdisHandle, VtDM_UINT32* pAddressCount,
+                                  VtDM_IPADDR** pAddresses) {
+  const char* op = "Vt_getNdisIPAddresses";
+  VtTraceIn(op);
+  TmHostPtr host = GetTmHost();
+  if (!host) return VtDM_eHostNotFound;
+  TmNdisDevicePtr dev = VtLookup<TmNdisDevice>(kVtDM_NDIS, uNdisHandle);
+  if (!dev) {
+    VtTraceLookupFailed(op, uNdisHandle);
+    return VtDM_eFailed;
+  }
+  if (pAddressCount == nullptr) return VtDM_eBadSecondParams;
+  NDIS_R_INFO info;
+  ErrorStatus es = dev->GetNdisInfo(info);
+  if (es != eOk) return getStatusCode(es);
+  VtDM_UINT32 count = static_cast<VtDM_UINT32>(info.IPV4Addrs.size() + info.IPV6Addrs.size());
+  if (pAddresses == nullptr) {
+    *pAddressCount = count;
+    return VtDM_eOk;
+  }
+  if (*pAddressCount == 0 || *pAddressCount != count || count == 0) return VtDM_eBadSecondParams;
+  VtDM_UINT32 i = 0;
+  for (const TslyString& text : info.IPV4Addrs) {
+    VtDM_IPADDR* rec = pAddresses[i++];
+    if (rec == nullptr) return VtDM_eBadThirdParams;
+    rec->sin_family = 2;
+    VtDM_UINT32 addr = 0;
+    if (IPv4StrToNum(text.GetString(), addr))
+      rec->addr_ipv4 = addr;
+    else
+      LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: IPv4 text %s does not parse\n", op, text.GetString());
+  }
+  for (const TslyString& text : info.IPV6Addrs) {
+    VtDM_IPADDR* rec = pAddresses[i++];
+    if (rec == nullptr) return VtDM_eBadThirdParams;
+    rec->sin_family = 10;
+    VtDM_UINT8 addr[16];
+    if (IPv6StrToNum(text.GetString(), addr))
+      memcpy(rec->addr_ipv6, addr, sizeof addr);
+    else
+      LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: IPv6 text %s does not parse\n", op, text.GetString());
+  }
+  VtTraceOut(op);
+  return VtDM_eOk;
+}
