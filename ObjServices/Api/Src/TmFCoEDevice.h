@@ -1,6 +1,8 @@
 // The FCoE device of a function and its virtual N_Ports.
 // Interface class over TmFCoEDeviceImp: its operations come from TmFCoEDeviceOps.def
 // through the forwarding frame (TmOpsFrame.h).
+// While TmFCoEDeviceImp is not in the tree, an object is built without an
+// implementation and every operation answers its fixed result.
 #ifndef VTDM_TMFCOEDEVICE_H
 #define VTDM_TMFCOEDEVICE_H
 

@@ -1,6 +1,8 @@
 // A LUN of an FCoE target.
 // Interface class over TmFCoELunImp: its operations come from TmFCoELunOps.def
 // through the forwarding frame (TmOpsFrame.h).
+// While TmFCoELunImp is not in the tree, an object is built without an
+// implementation and every operation answers its fixed result.
 #ifndef VTDM_TMFCOELUN_H
 #define VTDM_TMFCOELUN_H
 

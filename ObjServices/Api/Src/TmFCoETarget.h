@@ -1,6 +1,8 @@
 // An FCoE target seen through a virtual N_Port.
 // Interface class over TmFCoETargetImp: its operations come from TmFCoETargetOps.def
 // through the forwarding frame (TmOpsFrame.h).
+// While TmFCoETargetImp is not in the tree, an object is built without an
+// implementation and every operation answers its fixed result.
 #ifndef VTDM_TMFCOETARGET_H
 #define VTDM_TMFCOETARGET_H
 

@@ -1,6 +1,8 @@
 // The connection of a connected iSCSI session.
 // Interface class over TmISCSIConnectionImp: its operations come from TmISCSIConnectionOps.def
 // through the forwarding frame (TmOpsFrame.h).
+// While TmISCSIConnectionImp is not in the tree, an object is built without an
+// implementation and every operation answers its fixed result.
 #ifndef VTDM_TMISCSICONNECTION_H
 #define VTDM_TMISCSICONNECTION_H
 

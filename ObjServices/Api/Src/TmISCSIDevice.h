@@ -1,6 +1,8 @@
 // The iSCSI device of a function: its portals, sessions and iface files.
 // Interface class over TmISCSIDeviceImp: its operations come from TmISCSIDeviceOps.def
 // through the forwarding frame (TmOpsFrame.h).
+// While TmISCSIDeviceImp is not in the tree, an object is built without an
+// implementation and every operation answers its fixed result.
 #ifndef VTDM_TMISCSIDEVICE_H
 #define VTDM_TMISCSIDEVICE_H
 

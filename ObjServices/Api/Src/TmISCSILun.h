@@ -1,6 +1,8 @@
 // A LUN of an iSCSI target.
 // Interface class over TmISCSILunImp: its operations come from TmISCSILunOps.def
 // through the forwarding frame (TmOpsFrame.h).
+// While TmISCSILunImp is not in the tree, an object is built without an
+// implementation and every operation answers its fixed result.
 #ifndef VTDM_TMISCSILUN_H
 #define VTDM_TMISCSILUN_H
 

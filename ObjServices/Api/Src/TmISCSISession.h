@@ -1,6 +1,8 @@
 // An iSCSI session of a device.
 // Interface class over TmISCSISessionImp: its operations come from TmISCSISessionOps.def
 // through the forwarding frame (TmOpsFrame.h).
+// While TmISCSISessionImp is not in the tree, an object is built without an
+// implementation and every operation answers its fixed result.
 #ifndef VTDM_TMISCSISESSION_H
 #define VTDM_TMISCSISESSION_H
 

@@ -1,6 +1,8 @@
 // An iSCSI target known to the host.
 // Interface class over TmISCSITargetImp: its operations come from TmISCSITargetOps.def
 // through the forwarding frame (TmOpsFrame.h).
+// While TmISCSITargetImp is not in the tree, an object is built without an
+// implementation and every operation answers its fixed result.
 #ifndef VTDM_TMISCSITARGET_H
 #define VTDM_TMISCSITARGET_H
 

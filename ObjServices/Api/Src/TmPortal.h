@@ -1,6 +1,8 @@
 // An iSCSI portal: an address and TCP port, optionally bound to an iface.
 // Interface class over TmPortalImp: its operations come from TmPortalOps.def
 // through the forwarding frame (TmOpsFrame.h).
+// While TmPortalImp is not in the tree, an object is built without an
+// implementation and every operation answers its fixed result.
 #ifndef VTDM_TMPORTAL_H
 #define VTDM_TMPORTAL_H
 

@@ -1,6 +1,8 @@
 // A virtual N_Port of an FCoE device.
 // Interface class over TmVNPortImp: its operations come from TmVNPortOps.def
 // through the forwarding frame (TmOpsFrame.h).
+// While TmVNPortImp is not in the tree, an object is built without an
+// implementation and every operation answers its fixed result.
 #ifndef VTDM_TMVNPORT_H
 #define VTDM_TMVNPORT_H
 
