@@ -122,8 +122,9 @@ TEST(TmHostPlatform, ScanSMBiosOverSyntheticTables) {
     std::string trace = vtdm_test::CaptureTrace(4, [&]() { found = ScanSMBios(uuid, copy.data(), 0x100, 0xF0000); });
     EXPECT_EQ(c.found, found) << c.name;
     EXPECT_EQ(c.corrupted, vtdm_test::CountOf(trace, "Corrupted SMBIOS information.")) << c.name;
-    if (c.found)
+    if (c.found) {
       for (U8 i = 0; i < 16; i++) EXPECT_EQ(static_cast<U8>(c.uuidSeed + 8 + i), uuid[i]) << c.name << " byte " << int(i);
+    }
   }
 }
 

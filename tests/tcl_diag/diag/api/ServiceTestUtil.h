@@ -25,13 +25,16 @@ class ServiceHost {
   explicit ServiceHost(const std::string& textOrName, bool start = true) : saved_(vtdm::SysRoot()) {
     root_ = MakeTempDir("svc") + "/root";
     std::string text = textOrName, source = "test", err;
-    if (textOrName.find('\n') == std::string::npos)
+    if (textOrName.find('\n') == std::string::npos) {
       EXPECT_TRUE(vtdm::simhost::LoadHostText(textOrName, &text, &source, &err)) << err;
+    }
     vtdm::simhost::BuildStats stats;
     EXPECT_TRUE(vtdm::simhost::BuildHostFromText(text, source, root_, &stats, &err)) << err;
     setenv("VTDM_SYSROOT", root_.c_str(), 1);
     vtdm::ReloadSysRoot();
-    if (start) EXPECT_EQ(0u, VtmapiInitializeEx(1));
+    if (start) {
+      EXPECT_EQ(0u, VtmapiInitializeEx(1));
+    }
   }
   ~ServiceHost() {
     while (tmapi.refcnt > 0) VtmapiUninitialize();

@@ -115,11 +115,10 @@ TEST(ServiceDevice, BootDevicesKeepTheirState) {
   ASSERT_NE(0u, Nic("eth1").supported_flags & 0x8) << "eth1 boots from iSCSI on the demo host";
   EXPECT_EQ(251u, VtmapiEnableDevice(HandleOf("eth1"), 0));
   EXPECT_TRUE(IsUp("eth1"));
+  // Storage children run the storage drivers, which the driver check refuses
+  // before the boot guard is reached.
   ASSERT_NE(nullptr, tmapi.iscsi_list);
-  for (ADAPTER_INFO* c = tmapi.iscsi_list; c != nullptr; c = c->next) {
-    uint32_t s = VtmapiEnableDevice(c->handle, 0);
-    EXPECT_TRUE(s == 254u || s == 200u || s == 131u) << c->service_name << " " << s;
-    if (c->l2_adapter != nullptr && strcmp(c->l2_adapter->service_name, "eth1") == 0 && s != 131u)
-      EXPECT_EQ(254u, s) << "the boot port's iSCSI function";
-  }
+  for (ADAPTER_INFO* list : {tmapi.iscsi_list, tmapi.fcoe_list})
+    for (ADAPTER_INFO* c = list; c != nullptr; c = c->next)
+      EXPECT_EQ(131u, VtmapiEnableDevice(c->handle, 0)) << c->service_name;
 }
