@@ -7,6 +7,7 @@
 #include "VtCallFrame.h"
 #include "VtSharedMem.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -140,6 +141,137 @@ TEST(TwoProcesses, BlockingStaleViewsAndEventsAcrossProcesses) {
   EXPECT_TRUE(HasEvent(events, f, SET_ADVANCED_PARAMS));
   // A's view of the parameters kind is now stale in its turn.
   EXPECT_EQ(VtDM_eInvalidSequenceNumber, Write(f, kParams, &ran));
+  EXPECT_EQ(VtDM_eOk, VtDM_UnInitialize());
+  close(toOther[1]);
+  close(toMe[0]);
+}
+
+// ---- The same through a real write of the C API: a NIC driver parameter ----
+
+struct IntParam {
+  VtDM_UINT32 nic = 0;
+  VtDM_ADVANCED_PARAM_INFO rec = {};
+  VtDM_UINT32 a = 0, b = 0;  // two values of its range, other than the current one
+};
+
+std::vector<VtDM_ADVANCED_PARAM_INFO> ReadParams(VtDM_UINT32 nic) {
+  VtDM_UINT32 count = 0;
+  if (VtDM_GetAdvancedParams(nic, &count, nullptr) != VtDM_eOk || count == 0) return {};
+  std::vector<VtDM_ADVANCED_PARAM_INFO> recs(count);
+  std::vector<VtDM_ADVANCED_PARAM_INFO*> ptrs;
+  for (auto& r : recs) {
+    memset(&r, 0, sizeof r);
+    r.Version = 1;
+    ptrs.push_back(&r);
+  }
+  if (VtDM_GetAdvancedParams(nic, &count, ptrs.data()) != VtDM_eOk) return {};
+  return recs;
+}
+
+// The first NIC with an integer parameter that has three values in range:
+// both processes find the same one on the same host.
+IntParam FindIntParam() {
+  for (VtDM_UINT32 a : Children(VtDM_GetAdapterHandles, 0))
+    for (VtDM_UINT32 p : Children(VtDM_GetPhyPortHandles, a))
+      for (VtDM_UINT32 f : Children(VtDM_GetFunctionHandles, p))
+        for (VtDM_UINT32 n : Children(VtDM_GetNdisHandles, f))
+          for (const auto& r : ReadParams(n)) {
+            VtDM_UINT32 step = r.IntStep > 1 ? r.IntStep : 1;
+            if (r.Type != VtDM_kIntParam || r.IntMax < r.IntMin + 2 * step) continue;
+            IntParam out;
+            out.nic = n;
+            out.rec = r;
+            VtDM_UINT32 v[3] = {r.IntMin, r.IntMin + step, r.IntMin + 2 * step};
+            int k = 0;
+            for (VtDM_UINT32 x : v)
+              if (x != r.IntCurrentValue && k < 2) (k == 0 ? out.a : out.b) = x, ++k;
+            return out;
+          }
+  return IntParam();
+}
+
+VtDM_Status SetInt(const IntParam& p, VtDM_UINT32 value) {
+  VtDM_ADVANCED_PARAM_INFO rec = p.rec;
+  rec.IntCurrentValue = value;
+  VtDM_ADVANCED_PARAM_INFO* ptr = &rec;
+  return VtDM_SetAdvancedParams(p.nic, 1, &ptr, 1, 0);
+}
+
+VtDM_UINT32 CurrentInt(const IntParam& p) {
+  for (const auto& r : ReadParams(p.nic))
+    if (strncmp(r.Name, p.rec.Name, sizeof r.Name) == 0) return r.IntCurrentValue;
+  return 0xFFFFFFFF;
+}
+
+int RunOtherWriter(const Channel& ch) {
+  if (VtDM_Initialize(1, 1) != VtDM_eOk) return 10;
+  IntParam p = FindIntParam();
+  if (p.nic == 0) return 11;
+  ch.Send('R');
+  if (ch.Receive() != 'H') return 12;
+  {
+    VtSMBlockingHelper block;
+    block.VtSetBlocking(p.nic, SET_ADVANCED_PARAMS);
+    if (!block.VtIsBlocked()) return 13;
+    ch.Send('h');
+    if (ch.Receive() != 'r') return 14;
+  }
+  ch.Send('d');
+  if (ch.Receive() != 'W') return 15;
+  if (SetInt(p, p.b) != VtDM_eInvalidSequenceNumber) return 16;
+  if (!HasEvent(DrainEvents(), p.nic, SET_ADVANCED_PARAMS)) return 17;
+  VtDM_HostInfo host;
+  memset(&host, 0, sizeof host);
+  if (VtDM_GetHostInfo(&host) != VtDM_eOk) return 18;
+  if (VtDM_Refresh(host.Handle, 0xFFFFFFFF) != VtDM_eOk) return 19;
+  if (SetInt(p, p.b) != VtDM_eOk) return 20;
+  if (VtDM_UnInitialize() != VtDM_eOk) return 21;
+  return 0;
+}
+
+TEST(TwoProcesses, DriverParameterWritesAcrossProcesses) {
+  std::string root = vtdm_test::BuildApiHost("demo");
+  vtdm_test::ApiScopedRoot scoped(root);
+  int toOther[2], toMe[2];
+  ASSERT_EQ(0, pipe(toOther));
+  ASSERT_EQ(0, pipe(toMe));
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    Channel ch = {toOther[0], toMe[1]};
+    _exit(RunOtherWriter(ch));
+  }
+  Channel ch = {toMe[0], toOther[1]};
+  ASSERT_EQ(VtDM_eOk, VtDM_Initialize(1, 1));
+  IntParam p = FindIntParam();
+  ASSERT_NE(0u, p.nic) << "the demo host has a NIC with an integer driver parameter";
+  EXPECT_EQ('R', ch.Receive());
+  DrainEvents();
+  VtDM_UINT32 before = CurrentInt(p);
+
+  ch.Send('H');
+  EXPECT_EQ('h', ch.Receive());
+  EXPECT_EQ(VtDM_eSMInBusyState, SetInt(p, p.a));
+  EXPECT_EQ(before, CurrentInt(p)) << "a refused write changes nothing";
+  EXPECT_TRUE(DrainEvents().empty());
+  ch.Send('r');
+  EXPECT_EQ('d', ch.Receive());
+
+  EXPECT_EQ(VtDM_eOk, SetInt(p, p.a));
+  EXPECT_EQ(p.a, CurrentInt(p));
+  ch.Send('W');
+
+  int status = 0;
+  ASSERT_EQ(pid, waitpid(pid, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status)) << "step of the other process that failed";
+  EXPECT_TRUE(HasEvent(DrainEvents(), p.nic, SET_ADVANCED_PARAMS)) << "the other's write is seen";
+  // Told of the change, this process refreshes and reads the other's value.
+  VtDM_HostInfo host;
+  memset(&host, 0, sizeof host);
+  ASSERT_EQ(VtDM_eOk, VtDM_GetHostInfo(&host));
+  ASSERT_EQ(VtDM_eOk, VtDM_Refresh(host.Handle, 0xFFFFFFFF));
+  EXPECT_EQ(p.b, CurrentInt(p));
   EXPECT_EQ(VtDM_eOk, VtDM_UnInitialize());
   close(toOther[1]);
   close(toMe[0]);
