@@ -201,3 +201,49 @@ TEST(ServiceFwFamilies, RefusalsAndTheCallersMode) {
   EXPECT_EQ(58u, VtmapiGetK8V47FwInfo(HandleOf("eth3"), &morvik));
   EXPECT_TRUE(InDiag("eth3")) << "the caller's mode is kept";
 }
+
+TEST(ServiceFwInfo, VersionTextsFromTheDirectoryAndSelfBootImages) {
+  ServiceHost host("demo");
+  const uint32_t eth0 = HandleOf("eth0");
+  // A boot agent image (directory type 0) at 0x3000 whose first bytes are its version text.
+  std::string entry(12, '\0');
+  entry[4] = 0x00, entry[7] = 0x10;                        // type 0, 16 words
+  entry[9] = 0x00, entry[10] = 0x30, entry[11] = 0x00;     // at 0x3000
+  PatchNvram(host.root(), "eth0", 20, entry);
+  PatchNvram(host.root(), "eth0", 0x3000, std::string("PXE 2.1.7\0\0\0\0\0\0\0", 16));
+  Vt_FW_INFO info;
+  memset(&info, 0, sizeof info);
+  info.version = 2;
+  ASSERT_EQ(0u, VtmapiGetFirmwareInfo(eth0, &info));
+  EXPECT_STREQ("PXE 2.1.7", info.pxe_ver_desc);
+  info.version = 1;
+  memset(info.pxe_ver_desc, 0, sizeof info.pxe_ver_desc);
+  ASSERT_EQ(0u, VtmapiGetFirmwareInfo(eth0, &info));
+  EXPECT_STREQ("", info.pxe_ver_desc) << "version 1 does not walk the directory";
+
+  // A self-boot image (0xA5 in byte 3, format revision 32 or more in byte 2).
+  std::string head(32, '\0');
+  head[2] = 0x22, head[3] = static_cast<char>(0xA5);
+  head[16] = 0x01, head[17] = 0x10;  // version bytes
+  PatchNvram(host.root(), "eth0", 0, head);
+  memset(&info, 0xFF, sizeof info);
+  info.version = 10;
+  ASSERT_EQ(0u, VtmapiGetFirmwareInfo(eth0, &info));
+  EXPECT_EQ(1u, info.is_selfboot);
+  EXPECT_EQ(0u, info.is_hw_selfboot);
+  EXPECT_EQ(0xFFFFFFFFu, info.is_otp_selfboot) << "not written for self-boot NVRAM";
+  EXPECT_EQ(0u, info.has_extended_vpd);
+  EXPECT_EQ(0u, info.iscsi_boot_flags);
+  EXPECT_EQ(0, strncmp(info.firmware_ver_desc, "sb ", 3)) << info.firmware_ver_desc;
+  EXPECT_EQ(36u, VtmapiWriteFirmwareInfo(eth0, &info, 1)) << "self-boot NVRAM has no manufacturing region to write";
+  // A hardware self-boot image: its first 16-bit word is 0xABCD.
+  head.assign(32, '\0');
+  head[0] = static_cast<char>(0xCD), head[1] = static_cast<char>(0xAB);
+  PatchNvram(host.root(), "eth0", 0, head);
+  memset(&info, 0, sizeof info);
+  info.version = 5;
+  ASSERT_EQ(0u, VtmapiGetFirmwareInfo(eth0, &info));
+  EXPECT_EQ(1u, info.is_hw_selfboot);
+  EXPECT_EQ(0, strncmp(info.firmware_ver_desc, "hwsb", 4)) << info.firmware_ver_desc;
+  EXPECT_EQ(36u, VtmapiWriteFirmwareInfo(eth0, &info, 1));
+}
