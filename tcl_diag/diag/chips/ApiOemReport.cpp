@@ -3,12 +3,15 @@
 // transceiver's identity and diagnostics), written line by line with fixed
 // indentation.
 //
-// The transceiver's identity comes from its A0h page (SFF-8472 fields). The
-// diagnostic texts and the VPD and firmware versions of the port come from
-// readers this build does not have yet; their members are written empty.
+// The transceiver's identity comes from its A0h page (SFF-8472 fields), the
+// model, serial number and versions from the Zr4 firmware information. The
+// transceiver's diagnostic texts come from a report this build does not have
+// yet; their members are written empty.
 #include "ChipApiServices.h"
 
 #include "AdapterInfo.h"
+#include "ChipNvram.h"
+#include "FwInfoRecords.h"
 #include "HostFacts.h"
 #include "Vtmapi.h"
 #include "VtmapiLock.h"
@@ -18,6 +21,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <strings.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -27,10 +31,17 @@ const char* const kIndent12 = "            ";
 const char* const kIndent16 = "                ";
 const char* const kIndent20 = "                    ";
 
+// A text member's value without the characters that would end or escape it.
+std::string Plain(const std::string& s) {
+  std::string out;
+  for (char c : s) out += (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) ? ' ' : c;
+  return out;
+}
+
 // One member line: indent, key, value; text values quoted; a comma unless last.
 void Member(FILE* f, const char* indent, const char* key, const std::string& value, bool last = false) {
   char line[256];
-  snprintf(line, sizeof line, last ? "%s\"%s\": \"%s\"" : "%s\"%s\": \"%s\",", indent, key, value.c_str());
+  snprintf(line, sizeof line, last ? "%s\"%s\": \"%s\"" : "%s\"%s\": \"%s\",", indent, key, Plain(value).c_str());
   fprintf(f, "%s\n", line);
 }
 void Number(FILE* f, const char* indent, const char* key, uint32_t value, bool last = false) {
@@ -81,7 +92,36 @@ const char* const kLanes[] = {"Lane0RxPower", "Lane1RxPower", "Lane2RxPower", "L
                               "Lane0TxBiasTxPower", "Lane1TxBiasTxPower", "Lane2TxBiasTxPower",
                               "Lane3TxBiasTxPower"};
 
+// Model and serial number from the VPD's "PN" and "SN" entries, and the
+// package and boot agent versions.
+struct PortFirmware {
+  std::string model, serial, package, bootAgent;
+};
+
+PortFirmware ReadPortFirmware(_ADAPTER_INFO* a) {
+  PortFirmware out;
+  Vt_FW_INFO_K8YXX_EX fw;
+  memset(&fw, 0, sizeof fw);
+  fw.version = 6;
+  uint32_t r = GetK8YXXFwInfoEx(a, &fw);
+  if (r != VTMAPI_OK && r != VTMAPI_NO_DRVR_NVRAM_ACCESS) return out;
+  if (fw.vpd.no_tags == 0) LogMsg(VTMAPI_LOG_DEBUG, "get_sfp_fw_info_per_func() VPD Tags Zero\n");
+  uint32_t tags = fw.vpd.no_tags < VT_K8YXX_VPD_MAX_TAGS ? fw.vpd.no_tags : VT_K8YXX_VPD_MAX_TAGS;
+  for (uint32_t i = 0; i < tags; ++i) {
+    const Vt_K8YXX_VPD_TAG_INFO_T& t = fw.vpd.vpd_tags[i];
+    std::string name(reinterpret_cast<const char*>(t.tag_name), strnlen(reinterpret_cast<const char*>(t.tag_name), 3));
+    size_t len = t.tag_len < sizeof t.tag_data ? t.tag_len : sizeof t.tag_data;
+    std::string data(reinterpret_cast<const char*>(t.tag_data), strnlen(reinterpret_cast<const char*>(t.tag_data), len));
+    if (strcasecmp(name.c_str(), "PN") == 0) out.model = data;
+    if (strcasecmp(name.c_str(), "SN") == 0) out.serial = data;
+  }
+  out.package.assign(fw.mbi_ver, strnlen(fw.mbi_ver, sizeof fw.mbi_ver));
+  out.bootAgent.assign(fw.rbx_ver, strnlen(fw.rbx_ver, sizeof fw.rbx_ver));
+  return out;
+}
+
 void PortEntry(FILE* f, _ADAPTER_INFO* a) {
+  const PortFirmware fwText = ReadPortFirmware(a);
   Vt_DECODED_SFP_DATA sfp;
   memset(&sfp, 0, sizeof sfp);
   sfp.version = 1;
@@ -110,12 +150,12 @@ void PortEntry(FILE* f, _ADAPTER_INFO* a) {
   Member(f, kIndent16, "ipv6", ipv6);
   Member(f, kIndent16, "vendor", "Ondrel");
   Member(f, kIndent16, "manufacturer", "Ondrel");
-  Member(f, kIndent16, "model", "");
-  Member(f, kIndent16, "serialnumber", "");
+  Member(f, kIndent16, "model", fwText.model);
+  Member(f, kIndent16, "serialnumber", fwText.serial);
   Member(f, kIndent16, "transporttype", MediaText(a->media_type));
   Member(f, kIndent16, "driverversion", a->adapter.driver_version);
-  Member(f, kIndent16, "firmwareversion", "");
-  Member(f, kIndent16, "bootbiosversion", "");
+  Member(f, kIndent16, "firmwareversion", fwText.package);
+  Member(f, kIndent16, "bootbiosversion", fwText.bootAgent);
   Number(f, kIndent16, "status", a->link_status == 4 ? 1 : 0);
   Number(f, kIndent16, "supportedspeed", supported);
   Number(f, kIndent16, "currentspeed", current);

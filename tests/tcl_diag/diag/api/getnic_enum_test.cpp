@@ -84,8 +84,12 @@ TEST(Enumeration, ServiceNamesIgnoreLetterCase) {
   for (const Case& c : cases) {
     uint32_t h = 0xFFFF;
     EXPECT_EQ(c.status, VtmapiGetHandleByServiceName(c.name, &h)) << c.name;
-    if (c.expect != nullptr) EXPECT_EQ(c.expect->handle, h) << c.name;
-    if (c.status == 51) EXPECT_EQ(0u, h) << c.name;
+    if (c.expect != nullptr) {
+      EXPECT_EQ(c.expect->handle, h) << c.name;
+    }
+    if (c.status == 51) {
+      EXPECT_EQ(0u, h) << c.name;
+    }
   }
   uint32_t h = 0;
   EXPECT_EQ(5u, VtmapiGetHandleByServiceName(nullptr, &h));

@@ -131,7 +131,9 @@ TEST_F(NicParams, KeyListLengthRule) {
     std::string written = buf.substr(0, buf.find('#'));
     EXPECT_LE(written.size(), limit);
     EXPECT_EQ(want.substr(0, written.size()), written);
-    if (limit == want.size() - 1) EXPECT_EQ(want.size() - 1, written.size());
+    if (limit == want.size() - 1) {
+      EXPECT_EQ(want.size() - 1, written.size());
+    }
   }
 }
 

@@ -92,7 +92,9 @@ TEST_F(NicRecords, EachVersionFillsItsFieldsForEveryFamily) {
         EXPECT_EQ(a->fcoe_child != nullptr ? a->fcoe_child->handle : 0u, r.fcoe_handle);
         EXPECT_EQ(a->max_xmit_link_speed, r.max_xmit_link_speed);
       }
-      if (type == VT_NIC_K377) EXPECT_EQ(kFillWord, r.iscsi_handle) << "not for the first generation";
+      if (type == VT_NIC_K377) {
+        EXPECT_EQ(kFillWord, r.iscsi_handle) << "not for the first generation";
+      }
       EXPECT_EQ(kFillWord, r.team_id) << "never filled";
       EXPECT_EQ(kFillWord, r.ndis_handle) << "never filled";
       if (v == 9) {
@@ -113,10 +115,11 @@ TEST_F(NicRecords, EachVersionFillsItsFieldsForEveryFamily) {
         EXPECT_EQ(kFillWord, r.sys_lockdown_capability);
         EXPECT_EQ(0xEEEEEEEEEEEEEEEEull, r.port_speed_caps);
       }
-      if (type == VT_NIC_K8V47 || type == VT_NIC_K8YXX)
+      if (type == VT_NIC_K8V47 || type == VT_NIC_K8YXX) {
         EXPECT_EQ(a->oem_mode, r.oem_mode);
-      else
+      } else {
         EXPECT_EQ(kFillWord, r.oem_mode);
+      }
     }
   }
 }
@@ -281,8 +284,9 @@ TEST_F(NicRecords, MakersRecordAtVersion13ForEveryFamily) {
     EXPECT_EQ(a->ext_phy_config, t.ext_phy_config);
     EXPECT_EQ(0, memcmp(a->iscsi_mac_addr, t.iscsi_mac_addr, 6));
     EXPECT_EQ(a->flow_ctrl, t.flow_ctrl);
-    if (a->adapter.nic_type != VT_NIC_K377)  // the family readers fill the PCIe link data
+    if (a->adapter.nic_type != VT_NIC_K377) {  // the family readers fill the PCIe link data
       EXPECT_NE(0u, t.pcie_width);
+    }
     EXPECT_EQ(a->pcie_width, t.pcie_width);
     EXPECT_EQ(a->pcie_speed, t.pcie_speed);
     EXPECT_EQ(t.pcie_width, t.tsly_info.bus_size);
@@ -296,10 +300,11 @@ TEST_F(NicRecords, MakersRecordAtVersion13ForEveryFamily) {
     EXPECT_EQ(a->drv_build_ver_num, t.drv_build_ver);
     EXPECT_EQ(VT_BUS_MODE_PCIE, t.tsly_info.mode);
     EXPECT_NE(0u, t.SupportedFlags & 0x80000000u) << "interrupt data valid";
-    if (a->adapter.nic_type == VT_NIC_K377)
+    if (a->adapter.nic_type == VT_NIC_K377) {
       EXPECT_EQ(a->dual_mac_ctrl_reg, t.DualMACCtrlReg);
-    else
+    } else {
       EXPECT_EQ(kFillWord, t.DualMACCtrlReg);
+    }
   }
   // Ports of a two-port device are told apart (the port is identified when
   // the extended NIC record is read).
