@@ -535,4 +535,22 @@ TEST_F(HostTest, TraceOfRetriesRebuildAndMemoryDump) {
   EXPECT_EQ(static_cast<int>(adapters), vtdm_test::CountOf(dump, "TmPhysicalAdapterImp.mPhysicalPorts at address["));
 }
 
+TEST_F(HostTest, HaldenAdapterFoundByItsBackupAddressOnly) {
+  UseHost("host halden\nadapter morvik device=0x1662 subdevice=0x1202 bus=0x04 slot=1\nport eth0\nport eth1\n");
+  Start();
+  ASSERT_EQ(eOk, host_->GetInitStatus());
+  TmPhysicalAdapterPtr adapter;
+  ASSERT_EQ(eOk, host_->GetPhyAdapter("0#4#0", adapter));
+  ASSERT_TRUE(adapter->IsHalden());
+  std::string backup = adapter->GetBackupMACAddress();
+  ASSERT_EQ(12u, backup.size());
+  TmPhysicalAdapterPtr found;
+  EXPECT_EQ(eOk, host_->GetPhyAdapterFromMACAddress(backup.c_str(), found));
+  EXPECT_EQ(adapter.p, found.p);
+  // Its id and its ports' ids do not name it here (they do for other adapters).
+  TmPhysicalAdapterPtr byId;
+  EXPECT_EQ(eFailed, host_->GetPhyAdapterFromMACAddress("0#4#0", byId));
+  EXPECT_EQ(nullptr, byId.p);
+}
+
 }  // namespace
