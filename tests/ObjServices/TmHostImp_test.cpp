@@ -242,7 +242,9 @@ TEST_F(HostTest, DemoAdaptersByLocationWithHandlesOfTheirPaths) {
       Vt_ADAPTER_INFO_EX record;
       ASSERT_EQ(eOk, function->GetVtAdapterInfo(record));
       EXPECT_EQ(p, record.function_no % 2) << record.function_no;
-      if (f > 0) EXPECT_LT(previous, record.function_no);
+      if (f > 0) {
+        EXPECT_LT(previous, record.function_no);
+      }
       previous = record.function_no;
     }
   }
