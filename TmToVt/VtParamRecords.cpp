@@ -98,7 +98,10 @@ VtDM_Status ReadParams(VtDM_UINT32 count, VtDM_ADVANCED_PARAM_INFO** in,
       if (rec->StrDefaultValue[0] != '\0') conv.StrDefaultValue = FieldText(rec->StrDefaultValue);
       conv.StrMaxLength = rec->StrMaxLength;
     }
-    conv.Type = static_cast<eParamType>(rec->Type);
+    // The caller's Type may hold any number: read it as one, not as the enum.
+    U32 type = 0;
+    memcpy(&type, &rec->Type, sizeof(type));
+    conv.Type = static_cast<eParamType>(type);
     conv.IntBase = rec->IntBase;
     conv.IntMin = rec->IntMin;
     conv.IntMax = rec->IntMax;

@@ -16,6 +16,13 @@ namespace {
 
 using vtdm_test::Children;
 
+// Packed record fields are compared through a copy: the checks bind their
+// arguments to references, which a packed field cannot give.
+template <class T>
+T V(T value) {
+  return value;
+}
+
 template <class Rec>
 std::vector<Rec> Records(size_t n, VtDM_UINT64 version = 1) {
   std::vector<Rec> v(n);
@@ -68,14 +75,14 @@ TEST_F(HwRecords, AdapterEntryByHandleAndInAListDifferOnlyInTheFourMovedWords) {
     auto listed = Records<VtDM_AdapterEntry>(1);
     auto ptrs = Pointers(listed);
     ASSERT_EQ(VtDM_eOk, VtDM_GetAdapterInfo(1, &a, ptrs.data()));
-    EXPECT_NE('\0', single[0].Description[0]);
-    EXPECT_NE(0u, single[0].VendorID);
-    EXPECT_EQ(single[0].Flags, listed[0].Reserved[0]);
-    EXPECT_EQ(single[0].MaxSpeed, listed[0].Reserved[1]);
-    EXPECT_EQ(single[0].LinkSetting, listed[0].Reserved[2]);
-    EXPECT_EQ(single[0].OEMMode, listed[0].Reserved[3]);
-    EXPECT_EQ(0xA5A5A5A5u, listed[0].Flags) << "the list form leaves the named words";
-    EXPECT_EQ(0xA5A5A5A5u, single[0].Handle) << "Handle is never written";
+    EXPECT_NE('\0', V(single[0].Description[0]));
+    EXPECT_NE(0u, V(single[0].VendorID));
+    EXPECT_EQ(V(single[0].Flags), V(listed[0].Reserved[0]));
+    EXPECT_EQ(V(single[0].MaxSpeed), V(listed[0].Reserved[1]));
+    EXPECT_EQ(V(single[0].LinkSetting), V(listed[0].Reserved[2]));
+    EXPECT_EQ(V(single[0].OEMMode), V(listed[0].Reserved[3]));
+    EXPECT_EQ(0xA5A5A5A5u, V(listed[0].Flags)) << "the list form leaves the named words";
+    EXPECT_EQ(0xA5A5A5A5u, V(single[0].Handle)) << "Handle is never written";
     // Apart from those eight words the two records are equal.
     VtDM_AdapterEntry a1 = single[0], a2 = listed[0];
     a1.Flags = a1.MaxSpeed = a1.LinkSetting = a1.OEMMode = 0;
@@ -128,7 +135,7 @@ TEST_F(HwRecords, VpdAndFirmwareListsInKeyOrder) {
     auto ptrs = Pointers(recs);
     ASSERT_EQ(VtDM_eOk, VtDM_GetFirmwareInfo(a, &count, ptrs.data()));
     for (size_t i = 1; i < recs.size(); ++i)
-      EXPECT_LT(recs[i - 1].FirmwareType, recs[i].FirmwareType);
+      EXPECT_LT(V(recs[i - 1].FirmwareType), V(recs[i].FirmwareType));
     EXPECT_NE(nullptr, memchr(recs[0].FirmwareVersion, 0, sizeof(recs[0].FirmwareVersion)));
   }
   EXPECT_TRUE(sawVpd) << "the demo adapters carry VPD";
@@ -142,12 +149,12 @@ TEST_F(HwRecords, PortInformationSingleAndListForms) {
   auto v1 = Records<VtDM_PORTINFO>(1, 1);
   ASSERT_EQ(VtDM_eOk, VtDM_GetPhyPortInfosByHandle(ports[0], &v2[0]));
   ASSERT_EQ(VtDM_eOk, VtDM_GetPhyPortInfosByHandle(ports[0], &v1[0]));
-  EXPECT_NE(0xA5A5A5A5A5A5A5A5ull, v2[0].port_speed_caps);
-  EXPECT_EQ(0xA5A5A5A5A5A5A5A5ull, v1[0].port_speed_caps) << "version 1 has no speed caps";
-  EXPECT_EQ(0xA5A5A5A5u, v1[0].Handle);
-  EXPECT_EQ(0xA5A5A5A5u, v1[0].NoOfFunctions);
-  EXPECT_NE(0xA5A5A5A5u, v1[0].DuplexSetting);
-  EXPECT_EQ(0u, v1[0].iReserved2 >> 16) << "the auto-negotiation word's upper half is 0";
+  EXPECT_NE(0xA5A5A5A5A5A5A5A5ull, V(v2[0].port_speed_caps));
+  EXPECT_EQ(0xA5A5A5A5A5A5A5A5ull, V(v1[0].port_speed_caps)) << "version 1 has no speed caps";
+  EXPECT_EQ(0xA5A5A5A5u, V(v1[0].Handle));
+  EXPECT_EQ(0xA5A5A5A5u, V(v1[0].NoOfFunctions));
+  EXPECT_NE(0xA5A5A5A5u, V(v1[0].DuplexSetting));
+  EXPECT_EQ(0u, V(v1[0].iReserved2) >> 16) << "the auto-negotiation word's upper half is 0";
 
   // The list form stops at the unknown second handle and never writes the
   // duplex word.
@@ -156,9 +163,9 @@ TEST_F(HwRecords, PortInformationSingleAndListForms) {
   VtDM_UINT32 handles[3] = {ports[0], 0x1234567, ports[0]};
   EXPECT_EQ(VtDM_ePhyPortHashNotFound, VtDM_GetPhyPortInfos(3, handles, ptrs.data()));
   EXPECT_EQ(0, memcmp(v1[0].Description, list[0].Description, 256));
-  EXPECT_EQ(0xA5A5A5A5u, list[0].DuplexSetting);
-  EXPECT_EQ(0xA5A5A5A5u, list[1].BusNumber);
-  EXPECT_EQ(0xA5A5A5A5u, list[2].BusNumber);
+  EXPECT_EQ(0xA5A5A5A5u, V(list[0].DuplexSetting));
+  EXPECT_EQ(0xA5A5A5A5u, V(list[1].BusNumber));
+  EXPECT_EQ(0xA5A5A5A5u, V(list[2].BusNumber));
 
   auto bad = Records<VtDM_PORTINFO>(1, 3);
   EXPECT_EQ(VtDM_eVersionNotSupported, VtDM_GetPhyPortInfosByHandle(ports[0], &bad[0]));
@@ -185,11 +192,11 @@ TEST_F(HwRecords, FunctionInformationForEveryFunction) {
   ASSERT_EQ(VtDM_eOk, VtDM_GetFunctionInfos(static_cast<VtDM_UINT32>(functions.size()),
                                             functions.data(), ptrs.data()));
   for (const auto& r : recs) {
-    EXPECT_NE('\0', r.InstanceId[0]);
-    EXPECT_NE(0u, r.VendorID);
-    EXPECT_EQ(0xA5A5A5A5u, r.Handle);
-    EXPECT_EQ(0xA5, r.IsResourceReadOnly);
-    EXPECT_LE(r.DriverLoaded, 1);
+    EXPECT_NE('\0', V(r.InstanceId[0]));
+    EXPECT_NE(0u, V(r.VendorID));
+    EXPECT_EQ(0xA5A5A5A5u, V(r.Handle));
+    EXPECT_EQ(0xA5, V(r.IsResourceReadOnly));
+    EXPECT_LE(V(r.DriverLoaded), 1);
   }
   auto one = Records<VtDM_FUNCTION_R_INFO>(1);
   ASSERT_EQ(VtDM_eOk, VtDM_GetFunctionInfosByHandle(functions[0], &one[0]));
@@ -211,9 +218,9 @@ TEST_F(HwRecords, LinkSettingsOfAZr4PortAndRefusalOnAnOlderOne) {
   ASSERT_EQ(VtDM_eOk, VtDM_GetAdvancedParams(zr4, &count, ptrs.data()));
   VtDM_UINT32 values = 0;
   for (const auto& r : recs) {
-    EXPECT_NE('\0', r.Name[0]);
+    EXPECT_NE('\0', V(r.Name[0]));
     if (r.Type == VtDM_kEnumParam) values += r.Reserved[0];
-    else EXPECT_EQ(0u, r.Reserved[0]);
+    else EXPECT_EQ(0u, V(r.Reserved[0]));
   }
   VtDM_UINT32 pairs = 0;
   ASSERT_EQ(VtDM_eOk, VtDM_GetEnumParamValuesDesc_V2(zr4, &pairs, nullptr));
@@ -224,8 +231,8 @@ TEST_F(HwRecords, LinkSettingsOfAZr4PortAndRefusalOnAnOlderOne) {
     auto dptrs = Pointers(desc);
     VtDM_UINT32 fewer = pairs - 1;
     ASSERT_EQ(VtDM_eOk, VtDM_GetEnumParamValuesDesc_V2(zr4, &fewer, dptrs.data()));
-    EXPECT_NE(0xA5A5A5A5u, desc[pairs - 2].TotalPossibleParamValues);
-    EXPECT_EQ(0xA5A5A5A5u, desc[pairs - 1].TotalPossibleParamValues);
+    EXPECT_NE(0xA5A5A5A5u, V(desc[pairs - 2].TotalPossibleParamValues));
+    EXPECT_EQ(0xA5A5A5A5u, V(desc[pairs - 1].TotalPossibleParamValues));
   }
   VtDM_UINT32 zero = 0;
   EXPECT_EQ(VtDM_eBadSecondParams, VtDM_GetAdvancedParams(zr4, &zero, ptrs.data()));
@@ -275,7 +282,7 @@ TEST_F(HwRecords, LinkSettingWrittenReadsBackAndPostsAnEvent) {
   for (const auto& r : after)
     if (strncmp(r.Name, change.Name, 256) == 0) {
       found = true;
-      EXPECT_EQ(newValue, r.EnumCurrentValue) << r.Name;
+      EXPECT_EQ(newValue, V(r.EnumCurrentValue)) << r.Name;
     }
   EXPECT_TRUE(found);
   bool event = false;
@@ -322,7 +329,7 @@ TEST_F(HwRecords, NicDeviceDriverParametersSetAndReadBack) {
   ASSERT_EQ(VtDM_eOk, VtDM_GetAdvancedParams(device, &count, ptrs.data()));
   for (const auto& r : recs) {
     if (strncmp(r.Name, change.Name, 256) == 0) {
-      EXPECT_EQ(change.IntMin, r.IntCurrentValue);
+      EXPECT_EQ(V(change.IntMin), V(r.IntCurrentValue));
     }
   }
 
@@ -358,13 +365,13 @@ TEST(HwRecordConversions, MacTextsBecomeAtMostSixBytes) {
     memset(&mac, 0xEE, sizeof(mac));
     VtMacFromText(c.text, mac);
     if (c.written) EXPECT_EQ(0, memcmp(c.bytes, mac.MAC_Address, 6)) << c.text;
-    else EXPECT_EQ(0xEE, mac.MAC_Address[0]) << "an empty text writes nothing";
+    else EXPECT_EQ(0xEE, V(mac.MAC_Address[0])) << "an empty text writes nothing";
     for (unsigned char b : mac.Padding) EXPECT_EQ(0xEE, b) << c.text << ": Padding untouched";
   }
   VtDM_MAC untouched;
   memset(&untouched, 0xEE, sizeof(untouched));
   VtMacFromText(nullptr, untouched);
-  EXPECT_EQ(0xEE, untouched.MAC_Address[0]);
+  EXPECT_EQ(0xEE, V(untouched.MAC_Address[0]));
 }
 
 TEST(HwRecordConversions, ValuePairsRunOneIndexAcrossParameters) {
@@ -387,12 +394,12 @@ TEST(HwRecordConversions, ValuePairsRunOneIndexAcrossParameters) {
   auto recs = Records<VtDM_ENUM_VALUE_DESC_PAIR_V2>(5);
   auto ptrs = Pointers(recs);
   vtdm_params::FillValues(enums, 4, ptrs.data());
-  EXPECT_EQ(3u, recs[0].TotalPossibleParamValues);
+  EXPECT_EQ(3u, V(recs[0].TotalPossibleParamValues));
   EXPECT_STREQ("one-3", recs[2].ValueDescription);
   EXPECT_STREQ("Second", recs[3].ParamName);
-  EXPECT_EQ(7u, recs[3].Value);
-  EXPECT_EQ(2u, recs[3].TotalPossibleParamValues);
-  EXPECT_EQ(0xA5A5A5A5u, recs[4].Value) << "a pair at the count is skipped";
+  EXPECT_EQ(7u, V(recs[3].Value));
+  EXPECT_EQ(2u, V(recs[3].TotalPossibleParamValues));
+  EXPECT_EQ(0xA5A5A5A5u, V(recs[4].Value)) << "a pair at the count is skipped";
 }
 
 TEST(HwRecordConversions, SetterEntriesKeepThePreviousDescriptionButNeedAName) {
