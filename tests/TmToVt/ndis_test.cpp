@@ -161,6 +161,29 @@ TEST_F(Ndis, AddressesIPv4FirstThenIPv6) {
   EXPECT_TRUE(sawNone) << "the demo has an interface without addresses";
 }
 
+// A device whose counters cannot be read is passed over: its record keeps
+// what the caller put there (its Version is not even looked at) and the
+// devices around it are read.
+TEST_F(Ndis, AnUnreadableDeviceIsSkippedInTheList) {
+  VtDM_UINT32 unreadable = 0;
+  for (VtDM_UINT32 n : nics) {
+    VtDM_NDIS_STATS_INFO probe;
+    memset(&probe, 0, sizeof probe);  // Version 0: 118 from every readable device
+    VtDM_NDIS_STATS_INFO* pp = &probe;
+    if (VtDM_GetNdisStatsInfo(1, &n, &pp) == VtDM_eOk) unreadable = n;
+  }
+  ASSERT_NE(0u, unreadable) << "the demo's unmanaged NIC has no counters to read";
+  VtDM_UINT32 readable = nics[0] != unreadable ? nics[0] : nics[1];
+  VtDM_UINT32 list[3] = {readable, unreadable, readable};
+  auto recs = Records<VtDM_NDIS_STATS_INFO>(3);
+  auto ptrs = Pointers(recs);
+  recs[1].Version = 0;
+  EXPECT_EQ(VtDM_eOk, VtDM_GetNdisStatsInfo(3, list, ptrs.data()));
+  EXPECT_NE(0x5A5A5A5A5A5A5A5Aull, +recs[0].PacketsTransmitted);
+  EXPECT_EQ(0x5A5A5A5A5A5A5A5Aull, +recs[1].PacketsTransmitted) << "left untouched";
+  EXPECT_NE(0x5A5A5A5A5A5A5A5Aull, +recs[2].PacketsTransmitted);
+}
+
 TEST(NdisText, AFieldFilledByItsTextHasNoTerminator) {
   char field[8];
   memset(field, 'x', sizeof field);
