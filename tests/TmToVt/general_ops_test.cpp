@@ -170,21 +170,38 @@ TEST_F(GeneralOps, ExtendedLinkStatusOfAFunction) {
   }
 }
 
-TEST_F(GeneralOps, HandleMapDumpGoesOnPastAHostWithoutTargets) {
+// A host without iSCSI targets: the dump still walks its adapters.
+TEST(HashDump, GoesOnPastAHostWithoutTargets) {
+  vtdm_test::ApiOnHost api(
+      "host plain-host\nos redhat 7.6\nkernel 3.10.0-957.el7.x86_64\n"
+      "adapter morvik device=0x168E bus=0x04 slot=3\n"
+      "port eth3 ipv4=192.168.30.11/24\nport eth4 ipv4=192.168.31.11/24\n");
+  ASSERT_EQ(VtDM_eOk, api.status);
+  VtDM_UINT32 targets = 99;
+  ASSERT_EQ(VtDM_eOk, VtDM_GetHostiSCSITargetHandles(0, &targets, nullptr));
+  ASSERT_EQ(0u, targets);
   std::string log = vtdm::RootPath("/tmp/HashLog.txt");
   unlink(log.c_str());
-  VtDM_UINT32 targets = 0;
-  ASSERT_EQ(VtDM_eOk, VtDM_GetHostiSCSITargetHandles(0, &targets, nullptr));
-  VtDM_Status status = VtDM_PrintHashInformations();
+  EXPECT_EQ(VtDM_eOk, VtDM_PrintHashInformations());
   std::string text = vtdm_test::ReadText(log);
   EXPECT_NE(std::string::npos, text.find("*****Begin dump of HandlesMap*****"));
   EXPECT_NE(std::string::npos, text.find("START Print Hash In Hierarchical Order."));
-  // Every adapter and port is described, with or without host targets.
-  for (VtDM_UINT32 p : ports)
+  std::vector<VtDM_UINT32> adapters = Children(VtDM_GetAdapterHandles, 0);
+  ASSERT_FALSE(adapters.empty());
+  for (VtDM_UINT32 p : Children(VtDM_GetPhyPortHandles, adapters[0]))
     EXPECT_NE(std::string::npos, text.find("Obj Hash = " + std::to_string(p) + ".")) << p;
   EXPECT_NE(std::string::npos, text.find("Obj Type 3 is  kVtDM_PhysicalPort"));
   EXPECT_NE(std::string::npos, text.find("Obj Type 4 is kVtDM_Function"));
-  EXPECT_EQ(VtDM_eOk, status);
+  EXPECT_NE(std::string::npos, text.find("END Print Hash In Hierarchical Order."));
+}
+
+TEST_F(GeneralOps, HandleMapDumpOfTheDemoHost) {
+  std::string log = vtdm::RootPath("/tmp/HashLog.txt");
+  unlink(log.c_str());
+  EXPECT_EQ(VtDM_eOk, VtDM_PrintHashInformations());
+  std::string text = vtdm_test::ReadText(log);
+  for (VtDM_UINT32 p : ports)
+    EXPECT_NE(std::string::npos, text.find("Obj Hash = " + std::to_string(p) + ".")) << p;
   EXPECT_NE(std::string::npos, text.find("END Print Hash In Hierarchical Order."));
 }
 
