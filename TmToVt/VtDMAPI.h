@@ -82,6 +82,19 @@ VTDM_EXTERN_C VtDM_Status VtDM_GetErrorString(VtDM_Status code, char* strErr_128
 // Non-zero stops the library's console messages (not guarded).
 VTDM_EXTERN_C void VtDM_setDebugMode(VtDM_Boolean mode);
 
+// Fixed answers (not guarded): this platform has no custom diagnostic data
+// and no QoS/DCBX parameter block (VtDM_eFeatureNotSupported), and no NDIS
+// protocol binding (VtDM_eNotImplemented). Nothing is written.
+VTDM_EXTERN_C VtDM_Status VtDM_GetCustomDiagnosticData(VtDM_UINT32 uFuncHandle,
+                                                       VtDM_UINT8* pBuffer, VtDM_UINT32 nLen);
+VTDM_EXTERN_C VtDM_Status VtDM_GetQoSDCBXParams(VtDM_UINT32 uPhyPortHandle,
+                                                VtDM_QOS_DCBX_PARAMS* pQosDcbxParams);
+VTDM_EXTERN_C VtDM_Status VtDM_GetQoSDCBXParamsBuffer(VtDM_UINT32 uPhyPortHandle,
+                                                      VtDM_UINT8* pQosDcbxParamsBuffer,
+                                                      VtDM_UINT32* nBufferLen);
+VTDM_EXTERN_C VtDM_Status VtDM_IsNdisBoundTo(VtDM_UINT32 nObjHash, VtDM_UINT8* protocolName,
+                                             VtDM_Boolean* bYes);
+
 // The library state (exported).
 VTDM_EXTERN_DATA VtDM_Boolean g_bIsInitialized;
 VTDM_EXTERN_DATA VtDM_UINT32 g_nVtThreadId;

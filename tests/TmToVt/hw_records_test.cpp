@@ -430,3 +430,32 @@ TEST(HwRecordConversions, SetterEntriesKeepThePreviousDescriptionButNeedAName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fixed answers hold before start-up, while started and after shut-down,
+// and write nothing.
+TEST(FixedAnswers, SameStatusInEveryStateAndNothingWritten) {
+  auto check = [](const char* when) {
+    unsigned char area[1024];
+    memset(area, 0x5A, sizeof area);
+    VtDM_UINT32 len = 0x5A5A5A5A;
+    EXPECT_EQ(VtDM_eFeatureNotSupported, VtDM_GetCustomDiagnosticData(1, area, sizeof area)) << when;
+    EXPECT_EQ(VtDM_eFeatureNotSupported,
+              VtDM_GetQoSDCBXParams(1, reinterpret_cast<VtDM_QOS_DCBX_PARAMS*>(area)))
+        << when;
+    EXPECT_EQ(VtDM_eFeatureNotSupported, VtDM_GetQoSDCBXParamsBuffer(1, area, &len)) << when;
+    EXPECT_EQ(VtDM_eNotImplemented, VtDM_IsNdisBoundTo(1, area, area + 512)) << when;
+    EXPECT_EQ(0x5A5A5A5Au, len);
+    for (unsigned char c : area) ASSERT_EQ(0x5A, c) << when;
+  };
+  check("before start-up");
+  {
+    vtdm_test::ApiOnHost api;
+    ASSERT_EQ(VtDM_eOk, api.status);
+    check("started");
+  }
+  check("after shut-down");
+}
+
+}  // namespace
