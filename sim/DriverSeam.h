@@ -37,6 +37,16 @@
 //     "reg_read 0x<offset>"              -> the register value as signed decimal
 //                                           text (so that atoi gives its 32 bits)
 //     "reg_write 0x<offset> 0x<value>"   -> "0"
+//   /sys/kernel/debug/kzx2x/<dddd:bb:dd.f>/tests only:
+//     "lldp_get"                         -> the port's LLDP agent, one line each:
+//                                           "admin_status <n>", "cfg <overwrite>
+//                                           <tx_hold> <fast_tx> <credit_max>
+//                                           <tx_interval> <tx_fast>",
+//                                           "remote_chassis_id <hex>",
+//                                           "remote_port_id <hex>" (the neighbour's
+//                                           whole TLVs, "-" when there is none),
+//                                           "local_chassis_id <hex>",
+//                                           "local_port_id <hex>" (up to 8 bytes)
 //   /sys/kernel/debug/ozd/<bb:dd.f>/tests only:
 //     "get_fec"                          -> the FEC type code in decimal (1 off,
 //                                           2 Fire-code, 4 Reed-Solomon, 8 automatic)

@@ -69,6 +69,7 @@
 //   cfg_window.<bus info>                 the same for a storage function of the chip
 //   p_alias                               1: also answers to "p" + the name
 //   dcb.*                                 DCB state (SimDcb.h)
+//   lldp.*                                LLDP agent of a Morvik port (SimLldp.cpp)
 //   fail.<request>                        errno the request answers (SetSimFault)
 //
 // Every change of the state also rewrites the interface's sysfs attribute

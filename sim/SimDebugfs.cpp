@@ -105,6 +105,7 @@ int SimDebugfsCommand(SimPort& p, const std::string& node, const std::string& co
   }
   if (node == "ozd.tests" && w[0].compare(0, 8, "nvm_cfg_") == 0)
     return SimNvmCfgCommand(p, w, answer);
+  if (node == "kzx2x.tests" && w[0] == "lldp_get") return SimLldpCommand(p, w, answer);
   return EINVAL;
 }
 

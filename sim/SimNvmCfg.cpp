@@ -30,6 +30,8 @@ struct NvmOption {
 
 // Options of the simulated NVRAM configuration.
 constexpr NvmOption kOptions[] = {
+    {14, 1, 0},   // SR-IOV on (entity: the PCI function)
+    {15, 2, 0},   // number of SR-IOV VFs (entity: the PCI function)
     {20, 1, 0},   // RoCE priority
     {26, 1, 0},   // DCBX mode
     {27, 1, 0},   // auto-negotiated speed set, first copy

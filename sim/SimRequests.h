@@ -27,6 +27,9 @@ int SimDebugfsCommand(SimPort& port, const std::string& node, const std::string&
 // command's words, w[0] the command).
 int SimNvmCfgCommand(SimPort& port, const std::vector<std::string>& w, std::string* answer);
 
+// "lldp_get" of the Morvik driver's "tests" file (SimLldp.cpp).
+int SimLldpCommand(SimPort& port, const std::vector<std::string>& w, std::string* answer);
+
 // The request name faults are keyed by for an ethtool command.
 const char* EthtoolRequestName(uint32_t cmd);
 
