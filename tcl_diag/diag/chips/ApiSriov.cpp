@@ -1,11 +1,8 @@
 // SR-IOV data of a Morvik or Zr4 network function from the PCI function's
 // SR-IOV attributes in sysfs (sriov_totalvfs, sriov_numvfs and the virtfn<n>
 // links of its enabled virtual functions), the transceiver pages of a Zr4
-// port, the configuration method and the VF channel count.
-//
-// The NVRAM-held settings (SR-IOV for the next boot, DCB defaults, offload
-// resources) and the LLDP agent's data have no source on the hosts this
-// build serves: those routines answer 200.
+// port, the configuration method and the VF channel count. The SR-IOV
+// setting for the next boot is in NvramFeatureCfg.cpp.
 #include "ChipApiServices.h"
 
 #include "AdapterInfo.h"
@@ -159,21 +156,3 @@ uint32_t Zr4_SFP_Decode_Cmd(_ADAPTER_INFO* adapter, Vt_DECODED_SFP_DATA* data) {
   uint32_t r = ReadSfpPage(node, "read_sfp 0xa0", data->dataA0);
   return r != VTMAPI_OK ? r : ReadSfpPage(node, "read_sfp 0xa2", data->dataA2);
 }
-
-// --- Without a source on this platform ---------------------------------------------
-
-uint32_t GetLldpParams(_ADAPTER_INFO*, Vt_LLDP_PARAMS*) { return VTMAPI_FEATURE_NOT_AVAILABLE; }
-uint32_t GetDcbNvramCfg(_ADAPTER_INFO*, Vt_DCB_NVRAM_CFG*) { return VTMAPI_FEATURE_NOT_AVAILABLE; }
-uint32_t SetDcbNvramCfg(_ADAPTER_INFO*, Vt_DCB_NVRAM_CFG*) { return VTMAPI_FEATURE_NOT_AVAILABLE; }
-uint32_t GetK8YXXDcbNvramCfg(_ADAPTER_INFO*, Vt_DCB_NVRAM_CFG*) { return VTMAPI_FEATURE_NOT_AVAILABLE; }
-uint32_t SetK8YXXDcbNvramCfg(_ADAPTER_INFO*, Vt_DCB_NVRAM_CFG*) { return VTMAPI_FEATURE_NOT_AVAILABLE; }
-uint32_t GetKLPDcbNvramCfg(_ADAPTER_INFO*, Vt_DCB_NVRAM_CFG*) { return VTMAPI_FEATURE_NOT_AVAILABLE; }
-uint32_t SetKLPDcbNvramCfg(_ADAPTER_INFO*, Vt_DCB_NVRAM_CFG*) { return VTMAPI_FEATURE_NOT_AVAILABLE; }
-uint32_t GetSRIOVforSF(_ADAPTER_INFO*, uint32_t*, uint32_t*) { return VTMAPI_FEATURE_NOT_AVAILABLE; }
-uint32_t SetSRIOVforSF(_ADAPTER_INFO*, uint32_t, uint32_t) { return VTMAPI_FEATURE_NOT_AVAILABLE; }
-uint32_t GetSRIOVforSFK8YXX(_ADAPTER_INFO*, uint32_t*, uint32_t*) { return VTMAPI_FEATURE_NOT_AVAILABLE; }
-uint32_t GetSRIOVforSFKLP(_ADAPTER_INFO*, uint32_t*, uint32_t*) { return VTMAPI_FEATURE_NOT_AVAILABLE; }
-uint32_t SetK8YXXSRIOVforSF(_ADAPTER_INFO*, uint32_t, uint32_t) { return VTMAPI_FEATURE_NOT_AVAILABLE; }
-uint32_t SetKLPSRIOVforSF(_ADAPTER_INFO*, uint32_t, uint32_t) { return VTMAPI_FEATURE_NOT_AVAILABLE; }
-uint32_t GetK8V47ResCfg(_ADAPTER_INFO*, Vt_RES_CFG*, void*) { return VTMAPI_FEATURE_NOT_AVAILABLE; }
-uint32_t SetK8V47ResCfg(_ADAPTER_INFO*, Vt_RES_CFG*) { return VTMAPI_FEATURE_NOT_AVAILABLE; }

@@ -79,7 +79,7 @@ constexpr uint32_t VT_DCB_NVRAM_CFG_VERSION = 1;
 typedef struct Vt_DCB_NVRAM_CFG {
   uint32_t version;           // 1
   uint32_t dcb_enable;        // DCB on at boot
-  uint32_t dcbx_mode;         // 0 disabled, 1 CEE, 2 IEEE, 3 dynamic
+  uint32_t dcbx_mode;         // 0 disabled, 1 IEEE, 2 CEE, 3 dynamic
   uint32_t reserved[13];
 } Vt_DCB_NVRAM_CFG;
 static_assert(sizeof(Vt_DCB_NVRAM_CFG) == 64, "Vt_DCB_NVRAM_CFG is 16 words");

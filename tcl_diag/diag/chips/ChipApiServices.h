@@ -44,8 +44,14 @@ uint32_t GetDcbxParams(_ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* params);
 uint32_t GetDcbxCfgParams(_ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* params);
 uint32_t SetDcbxCfgParams(_ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* params);
 uint32_t CommitDcbxCfgParams(_ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* params);
+// The LLDP agent's data from the driver (54 for a record version other than
+// 2, 7 for an answer that does not read; the record is left as it was).
 uint32_t GetLldpParams(_ADAPTER_INFO* adapter, Vt_LLDP_PARAMS* params);
 
+// Settings for the next boot (NvramFeatureCfg.cpp): a set answers 201 when
+// it changed the NVRAM and 0 when the NVRAM held it already; 54 for a record
+// version not served, 5 for a value out of range (SR-IOV: more VFs than the
+// function carries), 36 for a function without SR-IOV capability.
 uint32_t GetDcbNvramCfg(_ADAPTER_INFO* adapter, Vt_DCB_NVRAM_CFG* cfg);
 uint32_t SetDcbNvramCfg(_ADAPTER_INFO* adapter, Vt_DCB_NVRAM_CFG* cfg);
 uint32_t GetSRIOVSwitchStats(_ADAPTER_INFO* adapter, Vt_SRIOV_SWITCH_STATS* stats);

@@ -173,10 +173,10 @@ TEST_F(DcbEntryPoints, SriovCallsNeedTheLspciTool) {
   EXPECT_EQ(0u, n);
   stats.version = 2;
   EXPECT_EQ(54u, VtmapiGetSRIOVSwitchStats(H("eth5"), &stats));
-  // The NVRAM setting has no source here.
+  // The setting for the next boot (getnic_nvcfg_test.cpp).
   uint32_t on = 7, vfs = 7;
-  EXPECT_EQ(200u, VtmapiGetSRIOVforSF(H("eth5"), &on, &vfs));
-  EXPECT_EQ(7u, on);
+  EXPECT_EQ(0u, VtmapiGetSRIOVforSF(H("eth5"), &on, &vfs));
+  EXPECT_EQ(0u, on);
   EXPECT_EQ(36u, VtmapiGetSRIOVforSF(H("eth1"), &on, &vfs));
   EXPECT_EQ(36u, VtmapiSetSRIOVforSF(H("eth0"), 1, 4));
 }
