@@ -5,6 +5,7 @@
 
 #include "ChipRegs.h"
 #include "SimDcb.h"
+#include "SimFileCache.h"
 #include "SimPort.h"
 #include "SimRequests.h"
 #include "SysRoot.h"
@@ -55,10 +56,10 @@ int SetErrno(int e) {
 }
 
 int HostFault(const std::string& root, const std::string& request) {
-  KeyValues host;
-  ReadKeyValuesFile(SimDir(root) + "/host", &host);
-  auto it = host.find("fail." + request);
-  return it == host.end() ? 0 : static_cast<int>(ParseU64(it->second));
+  std::shared_ptr<const KeyValues> host = LoadKeyValues(SimDir(root) + "/host");
+  if (host == nullptr) return 0;
+  auto it = host->find("fail." + request);
+  return it == host->end() ? 0 : static_cast<int>(ParseU64(it->second));
 }
 
 // A PCI function the simulated adapters answer for: an adapter's network
@@ -110,9 +111,9 @@ std::string ResolveUnderRoot(const std::string& root, const std::string& path) {
   std::string rooted = RootPath(path);
   char real[PATH_MAX];
   if (realpath(rooted.c_str(), real) == nullptr) return std::string();
-  char realRoot[PATH_MAX];
-  if (realpath(root.c_str(), realRoot) == nullptr) return std::string();
-  std::string r(real), rr(realRoot);
+  std::string rr;
+  if (!RealRoot(root, &rr)) return std::string();
+  std::string r(real);
   if (r.compare(0, rr.size(), rr) != 0 || (r.size() > rr.size() && r[rr.size()] != '/')) {
     errno = EACCES;
     return std::string();

@@ -1,15 +1,21 @@
 #include "SimPort.h"
 
 #include "ChipRegs.h"
+#include "SimFileCache.h"
 #include "SysRoot.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <linux/ethtool.h>
+#include <mutex>
 #include <net/if.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
 
 namespace vtdm {
 namespace sim {
@@ -32,11 +38,11 @@ const char* DuplexText(uint8_t duplex) {
 // The real path of a file or folder when it lies under the root (links
 // resolved), else empty: nothing outside the root is written.
 std::string UnderRoot(const std::string& root, const std::string& path) {
-  char real[PATH_MAX], realRoot[PATH_MAX];
-  if (root.empty() || realpath(path.c_str(), real) == nullptr ||
-      realpath(root.c_str(), realRoot) == nullptr)
+  char real[PATH_MAX];
+  std::string top;
+  if (root.empty() || realpath(path.c_str(), real) == nullptr || !RealRoot(root, &top))
     return std::string();
-  std::string r(real), top(realRoot);
+  std::string r(real);
   if (r.compare(0, top.size(), top) != 0 || r.size() <= top.size() || r[top.size()] != '/')
     return std::string();
   return r;
@@ -51,6 +57,87 @@ bool ReplaceIfDifferent(const std::string& path, const std::string& want) {
   if (ReadFile(path, have) && have == want) return true;
   return ReplaceFile(path, want);
 }
+
+struct ParsedDesc : SimAdapterDesc {
+  unsigned ifindex = 0;
+};
+
+void ParseDesc(const std::string& text, ParsedDesc* out) {
+  KeyValues kv;
+  ParseKeyValues(text, &kv);
+  static_cast<SimAdapterDesc&>(*out) = DescFromKeyValues(kv);
+  out->ifindex = static_cast<unsigned>(ParseU64(kv["ifindex"], 0));
+}
+
+std::shared_ptr<const ParsedDesc> LoadDesc(const std::string& path, const FileStamp& stamp) {
+  // Lives for the process: requests may still come during exit.
+  static ParsedFiles<ParsedDesc>* files = new ParsedFiles<ParsedDesc>(ParseDesc);
+  return files->Get(path, &stamp);
+}
+
+// An adapter's lock file, kept open between requests of this process.
+struct LockFile {
+  LockFile(pid_t p, int f, const FileStamp& d) : pid(p), fd(f), desc(d) {}
+  ~LockFile() { close(fd); }
+  const pid_t pid;      // the process that opened it
+  const int fd;
+  const FileStamp desc;  // the adapter's desc file when it was opened
+  std::mutex turn;       // the threads of the process take turns on the flock
+};
+
+// The open lock file of an adapter folder; a new one when the adapter was
+// made anew (its desc file changed) or the process is a forked child, which
+// must not share its parent's open file and with it the parent's flock.
+std::shared_ptr<LockFile> OpenLockFile(const std::string& dir, const FileStamp& desc) {
+  static std::mutex* lock = new std::mutex;
+  static auto* files = new std::unordered_map<std::string, std::shared_ptr<LockFile>>;
+  pid_t pid = getpid();
+  {
+    std::lock_guard<std::mutex> g(*lock);
+    auto it = files->find(dir);
+    if (it != files->end() && it->second->pid == pid && it->second->desc == desc) return it->second;
+  }
+  int fd = OpenNoFollow(dir + "/lock", O_RDWR | O_CREAT, 0644);
+  if (fd < 0) return nullptr;
+  auto f = std::make_shared<LockFile>(pid, fd, desc);
+  std::lock_guard<std::mutex> g(*lock);
+  if (files->size() >= 1024) files->clear();  // a holder keeps its own
+  (*files)[dir] = f;
+  return f;
+}
+
+}  // namespace
+
+// The adapter's lock (an exclusive flock on its "lock" file, shared by every
+// process on the root), held for the life of the port. The file stays open
+// between requests: opening it for each one walked its whole path again.
+class PortLock {
+ public:
+  PortLock(const std::string& dir, const FileStamp& desc) : file_(OpenLockFile(dir, desc)) {
+    if (file_ == nullptr) return;
+    file_->turn.lock();
+    while (flock(file_->fd, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        file_->turn.unlock();
+        file_.reset();
+        return;
+      }
+    }
+  }
+  ~PortLock() {
+    if (file_ == nullptr) return;
+    flock(file_->fd, LOCK_UN);
+    file_->turn.unlock();
+  }
+  PortLock(const PortLock&) = delete;
+  PortLock& operator=(const PortLock&) = delete;
+  bool ok() const { return file_ != nullptr; }
+
+ private:
+  std::shared_ptr<LockFile> file_;
+};
+
+namespace {
 
 bool InRange(uint32_t off, uint32_t base, int count) {
   return off >= base && off < base + 4u * static_cast<uint32_t>(count) && (off - base) % 4 == 0;
@@ -69,13 +156,18 @@ std::unique_ptr<SimPort> SimPort::Open(const std::string& root, const std::strin
     return nullptr;
   }
   std::string base = SimDir(root) + "/";
-  struct stat st;
   std::string ifname = name;
   bool alias = false;
-  if (stat((base + name + "/desc").c_str(), &st) != 0) {
+  FileStamp descStamp;
+  if (!StampOf(base + name + "/desc", &descStamp)) {
+    struct stat st;
+    // Something else named desc: the adapter exists but cannot be read.
+    if (errno != ENOENT && stat((base + name + "/desc").c_str(), &st) == 0) {
+      errno = ENODEV;
+      return nullptr;
+    }
     // "p" + name reaches the adapter only when it answers to that name too.
-    if (name.size() < 2 || name[0] != 'p' ||
-        stat((base + name.substr(1) + "/desc").c_str(), &st) != 0) {
+    if (name.size() < 2 || name[0] != 'p' || !StampOf(base + name.substr(1) + "/desc", &descStamp)) {
       errno = ENODEV;
       return nullptr;
     }
@@ -87,16 +179,17 @@ std::unique_ptr<SimPort> SimPort::Open(const std::string& root, const std::strin
   p->ifname_ = ifname;
   p->alias_ = alias;
   p->dir_ = base + ifname;
-  p->lock_.reset(new FileLock(p->dir_ + "/lock"));
-  KeyValues desc;
-  if (!p->lock_->ok() || !ReadKeyValuesFile(p->dir_ + "/desc", &desc)) {
+  p->lock_.reset(new PortLock(p->dir_, descStamp));
+  std::shared_ptr<const ParsedDesc> desc;
+  if (!p->lock_->ok() || (desc = LoadDesc(p->dir_ + "/desc", descStamp)) == nullptr) {
     errno = ENODEV;
     return nullptr;
   }
-  p->desc_ = DescFromKeyValues(desc);
-  p->ifindex_ = static_cast<unsigned>(ParseU64(desc["ifindex"], 0));
-  p->family_ = &GetFamilyInfo(p->desc_.family);
-  ReadKeyValuesFile(p->dir_ + "/state", &p->state_);
+  p->ifindex_ = desc->ifindex;
+  p->desc_ = desc;
+  p->family_ = &GetFamilyInfo(p->desc_->family);
+  p->state_ = LoadKeyValues(p->dir_ + "/state");
+  if (p->state_ == nullptr) p->state_ = std::make_shared<const KeyValues>();
   if (alias && p->U("p_alias") == 0) {
     errno = ENODEV;
     return nullptr;
@@ -113,21 +206,29 @@ int SimPort::Fault(const std::string& request) const {
 }
 
 std::string SimPort::Get(const std::string& key, const std::string& dflt) const {
-  auto it = state_.find(key);
-  return it == state_.end() ? dflt : it->second;
+  auto it = state_->find(key);
+  return it == state_->end() ? dflt : it->second;
 }
 
 uint64_t SimPort::U(const std::string& key, uint64_t dflt) const {
-  auto it = state_.find(key);
-  return it == state_.end() ? dflt : ParseU64(it->second, dflt);
+  auto it = state_->find(key);
+  return it == state_->end() ? dflt : ParseU64(it->second, dflt);
+}
+
+KeyValues& SimPort::MutableState() {
+  if (ownState_ == nullptr) {
+    ownState_ = std::make_shared<KeyValues>(*state_);
+    state_ = ownState_;
+  }
+  return *ownState_;
 }
 
 std::vector<uint64_t> SimPort::L(const std::string& key) const { return ParseList(Get(key)); }
 
 void SimPort::Set(const std::string& key, const std::string& value) {
-  auto it = state_.find(key);
-  if (it != state_.end() && it->second == value) return;
-  state_[key] = value;
+  auto it = state_->find(key);
+  if (it != state_->end() && it->second == value) return;
+  MutableState()[key] = value;
   dirty_ = true;
 }
 
@@ -181,8 +282,8 @@ uint32_t SimPort::ActiveFec() const {
 }
 
 bool SimPort::LiveReg(uint32_t offset, uint32_t* value) const {
-  if (desc_.family != SimFamily::kZr4) return false;
-  uint32_t link = kZr4RegLinkDataBase + desc_.portNumber * kZr4RegLinkDataPortStride;
+  if (desc_->family != SimFamily::kZr4) return false;
+  uint32_t link = kZr4RegLinkDataBase + desc_->portNumber * kZr4RegLinkDataPortStride;
   if (offset >= link && offset < link + 4 * kZr4LinkDataWords) {
     uint32_t speed;
     uint8_t duplex;
@@ -200,7 +301,7 @@ bool SimPort::LiveReg(uint32_t offset, uint32_t* value) const {
         return false;
     }
   }
-  if (offset == kZr4RegFecBase + desc_.portNumber * kZr4RegFecPortStride) {
+  if (offset == kZr4RegFecBase + desc_->portNumber * kZr4RegFecPortStride) {
     uint32_t fec = ActiveFec();
     *value = fec & ETHTOOL_FEC_RS ? 4 : fec & ETHTOOL_FEC_BASER ? 2 : fec & ETHTOOL_FEC_OFF ? 1 : 16;
     return true;
@@ -280,9 +381,10 @@ bool SimPort::Commit() {
   uint32_t speed;
   uint8_t duplex;
   LinkSpeed(&speed, &duplex);
-  state_["link_speed"] = SpeedText(speed);
-  state_["link_duplex"] = DuplexText(duplex);
-  bool ok = WriteKeyValuesFile(dir_ + "/state", state_);
+  KeyValues& state = MutableState();
+  state["link_speed"] = SpeedText(speed);
+  state["link_duplex"] = DuplexText(duplex);
+  bool ok = WriteKeyValuesFile(dir_ + "/state", state);
   return SyncSysfs() && ok;
 }
 

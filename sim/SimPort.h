@@ -28,6 +28,8 @@ std::string DefaultModuleImage(const SimAdapterDesc& d);
 // shorter than IFNAMSIZ).
 bool ValidIfName(const std::string& name);
 
+class PortLock;
+
 class SimPort {
  public:
   // Opens the adapter the interface name designates on the root: the adapter
@@ -38,7 +40,7 @@ class SimPort {
 
   const std::string& ifname() const { return ifname_; }
   const std::string& dir() const { return dir_; }
-  const SimAdapterDesc& desc() const { return desc_; }
+  const SimAdapterDesc& desc() const { return *desc_; }
   const FamilyInfo& family() const { return *family_; }
   unsigned ifindex() const { return ifindex_; }
 
@@ -94,15 +96,19 @@ class SimPort {
   // A register word the firmware keeps in step with the port; false for a
   // stored one.
   bool LiveReg(uint32_t offset, uint32_t* value) const;
+  // The state, copied first when it is still the cached one.
+  KeyValues& MutableState();
   std::string root_;
   std::string ifname_;
   std::string dir_;
   bool alias_ = false;
   unsigned ifindex_ = 0;
-  std::unique_ptr<FileLock> lock_;
-  SimAdapterDesc desc_;
+  std::unique_ptr<PortLock> lock_;
+  // Shared with the file cache until this port changes a key.
+  std::shared_ptr<const SimAdapterDesc> desc_;
   const FamilyInfo* family_ = nullptr;
-  KeyValues state_;
+  std::shared_ptr<const KeyValues> state_;
+  std::shared_ptr<KeyValues> ownState_;
   bool dirty_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "SimStore.h"
 
+#include "SimFileCache.h"
 #include "SysRoot.h"
 
 #include <algorithm>
@@ -52,6 +53,12 @@ bool ReadKeyValuesFile(const std::string& path, KeyValues* out) {
   return true;
 }
 
+std::shared_ptr<const KeyValues> LoadKeyValues(const std::string& path) {
+  // Lives for the process: requests may still come during exit.
+  static ParsedFiles<KeyValues>* files = new ParsedFiles<KeyValues>(ParseKeyValues);
+  return files->Get(path);
+}
+
 bool WriteKeyValuesFile(const std::string& path, const KeyValues& kv) {
   return ReplaceFile(path, FormatKeyValues(kv));
 }
@@ -96,10 +103,9 @@ FileLock::~FileLock() {
   if (fd_ >= 0) close(fd_);  // closing releases the flock
 }
 
-bool ReadIndex(const std::string& root, std::vector<IndexEntry>* out) {
-  out->clear();
-  std::string text;
-  if (!ReadFile(SimDir(root) + "/index", text)) return false;
+namespace {
+
+void ParseIndex(const std::string& text, std::vector<IndexEntry>* out) {
   std::istringstream in(text);
   std::string line;
   unsigned n = 0;
@@ -113,6 +119,33 @@ bool ReadIndex(const std::string& root, std::vector<IndexEntry>* out) {
     e.ifindex = 2 + n++;
     out->push_back(e);
   }
+}
+
+void ParseFunctions(const std::string& text, std::vector<FunctionEntry>* out) {
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream ls(line);
+    FunctionEntry e;
+    std::string b0, b1;
+    if (!(ls >> e.busInfo >> e.ifname >> b0 >> b1)) continue;
+    e.bar0 = ParseU64(b0);
+    e.bar1 = ParseU64(b1);
+    out->push_back(e);
+  }
+}
+
+}  // namespace
+
+bool ReadIndex(const std::string& root, std::vector<IndexEntry>* out) {
+  static ParsedFiles<std::vector<IndexEntry>>* files =
+      new ParsedFiles<std::vector<IndexEntry>>(ParseIndex);
+  std::shared_ptr<const std::vector<IndexEntry>> entries = files->Get(SimDir(root) + "/index");
+  if (entries == nullptr) {
+    out->clear();
+    return false;
+  }
+  *out = *entries;
   return true;
 }
 
@@ -140,20 +173,15 @@ bool UpdateIndex(const std::string& root, const IndexEntry& e, unsigned* ifindex
 }
 
 bool ReadFunctions(const std::string& root, std::vector<FunctionEntry>* out) {
-  out->clear();
-  std::string text;
-  if (!ReadFile(SimDir(root) + "/functions", text)) return false;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream ls(line);
-    FunctionEntry e;
-    std::string b0, b1;
-    if (!(ls >> e.busInfo >> e.ifname >> b0 >> b1)) continue;
-    e.bar0 = ParseU64(b0);
-    e.bar1 = ParseU64(b1);
-    out->push_back(e);
+  static ParsedFiles<std::vector<FunctionEntry>>* files =
+      new ParsedFiles<std::vector<FunctionEntry>>(ParseFunctions);
+  std::shared_ptr<const std::vector<FunctionEntry>> entries =
+      files->Get(SimDir(root) + "/functions");
+  if (entries == nullptr) {
+    out->clear();
+    return false;
   }
+  *out = *entries;
   return true;
 }
 

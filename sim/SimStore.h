@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ void ParseKeyValues(const std::string& text, KeyValues* out);
 std::string FormatKeyValues(const KeyValues& kv);
 bool ReadKeyValuesFile(const std::string& path, KeyValues* out);
 bool WriteKeyValuesFile(const std::string& path, const KeyValues& kv);
+// The parsed file as it is now, kept between requests while the file stays
+// the same (SimFileCache.h); null when it cannot be read.
+std::shared_ptr<const KeyValues> LoadKeyValues(const std::string& path);
 
 // Replaces a file (mode 0644): writes a temporary file beside it and renames
 // it into place, so that a reader sees the old or the new bytes, never a

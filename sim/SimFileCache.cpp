@@ -1,0 +1,116 @@
+#include "SimFileCache.h"
+
+#include "SysRoot.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <unordered_set>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace vtdm {
+namespace sim {
+namespace {
+
+void Fill(const struct stat& st, FileStamp* stamp) {
+  stamp->dev = st.st_dev;
+  stamp->ino = st.st_ino;
+  stamp->size = st.st_size;
+  stamp->mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+int64_t RealNowNs() {
+  // The kernel's own clock, not the replaceable one: it is compared with the
+  // times the kernel stamps on files.
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// How old a file's modification time must be before its stamp is sure to
+// change with the next write: file times come from the coarse clock (finer
+// ones never run ahead of the write), so two of its ticks and some room.
+int64_t GranularityNs() {
+  static const int64_t g = [] {
+    timespec res{};
+    int64_t tick = 10000000;  // 10 ms when the tick cannot be learnt
+    if (clock_getres(CLOCK_REALTIME_COARSE, &res) == 0)
+      tick = static_cast<int64_t>(res.tv_sec) * 1000000000 + res.tv_nsec;
+    int64_t margin = 2 * tick;
+    return margin < 20000000 ? int64_t{20000000} : margin;
+  }();
+  return g;
+}
+
+}  // namespace
+
+bool StampOf(const std::string& path, FileStamp* stamp) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return false;
+  if (!S_ISREG(st.st_mode)) {
+    errno = EINVAL;
+    return false;
+  }
+  Fill(st, stamp);
+  return true;
+}
+
+bool ReadStamped(const std::string& path, std::string* text, FileStamp* stamp, bool* keep) {
+  *keep = false;
+  int64_t before = RealNowNs();
+  int fd = OpenNoFollow(path, O_RDONLY);
+  if (fd < 0) return false;
+  struct stat st;
+  bool stamped = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (stamped) Fill(st, stamp);
+  text->clear();
+  char buf[8192];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    text->append(buf, static_cast<size_t>(n));
+  }
+  // Kept only when the bytes read are all the file held, and any write that
+  // could have come after the stamp was taken moves its time past it.
+  if (stamped && fstat(fd, &st) == 0) {
+    FileStamp after;
+    Fill(st, &after);
+    *keep = after == *stamp && static_cast<off_t>(text->size()) == stamp->size &&
+            before - stamp->mtimeNs >= GranularityNs();
+  }
+  close(fd);
+  return true;
+}
+
+bool RealRoot(const std::string& root, std::string* real) {
+  static std::mutex* lock = new std::mutex;
+  static auto* plain = new std::unordered_set<std::string>;
+  {
+    std::lock_guard<std::mutex> g(*lock);
+    if (plain->count(root) != 0) {
+      *real = root;
+      return true;
+    }
+  }
+  char buf[PATH_MAX];
+  if (root.empty() || realpath(root.c_str(), buf) == nullptr) return false;
+  *real = buf;
+  if (*real == root) {
+    std::lock_guard<std::mutex> g(*lock);
+    if (plain->size() >= 1024) plain->clear();
+    plain->insert(root);
+  }
+  return true;
+}
+
+}  // namespace sim
+}  // namespace vtdm

@@ -1,0 +1,116 @@
+// Parsed files of the simulated host, kept for the life of the process.
+// Internal to the simulated adapters.
+//
+// Every driver request opens its adapter anew, and a start of the library
+// makes thousands of requests; reading and parsing the same few small files
+// again each time was most of the simulated driver's cost. An entry serves
+// only while its file keeps the identity it had when read (device, inode,
+// size and modification time in nanoseconds), checked with one lstat per use,
+// so a change another process makes on the same root is seen at once. Bytes
+// read while the file's modification time was still within the file system's
+// timestamp granularity are never kept: a second write within the same tick
+// would leave the stamp as it was.
+#ifndef VTDM_SIM_FILE_CACHE_H
+#define VTDM_SIM_FILE_CACHE_H
+
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <sys/types.h>
+#include <unordered_map>
+
+namespace vtdm {
+namespace sim {
+
+struct FileStamp {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  int64_t mtimeNs = 0;
+  bool operator==(const FileStamp& o) const {
+    return dev == o.dev && ino == o.ino && size == o.size && mtimeNs == o.mtimeNs;
+  }
+};
+
+// The stamp of the regular file at path (a symbolic link is not followed and
+// has none); false when there is none, with errno ENOENT when nothing is
+// there and EINVAL when something else is.
+bool StampOf(const std::string& path, FileStamp* stamp);
+
+// Reads a file as ReadFile does (a symbolic link at path is not followed).
+// *stamp receives the identity of the bytes read and *keep whether that
+// identity will change with any later write.
+bool ReadStamped(const std::string& path, std::string* text, FileStamp* stamp, bool* keep);
+
+// realpath() of a simulated host's root. A root whose path holds no symbolic
+// link is kept for the process (what is under it is still resolved on each
+// request); one that does is resolved each time.
+bool RealRoot(const std::string& root, std::string* real);
+
+// Files parsed into T, one entry per path.
+template <class T>
+class ParsedFiles {
+ public:
+  using Parse = void (*)(const std::string& text, T* out);
+  explicit ParsedFiles(Parse parse) : parse_(parse) {}
+  ParsedFiles(const ParsedFiles&) = delete;
+  ParsedFiles& operator=(const ParsedFiles&) = delete;
+
+  // What parse makes of the file's bytes now; null when it cannot be read.
+  std::shared_ptr<const T> Get(const std::string& path) {
+    FileStamp now;
+    if (StampOf(path, &now)) return Get(path, &now);
+    if (errno == ENOENT) {
+      // Nothing to open (a file of faults to inject is mostly absent).
+      std::lock_guard<std::mutex> g(lock_);
+      entries_.erase(path);
+      return nullptr;
+    }
+    return Get(path, nullptr);
+  }
+
+  // The same, for a caller that has just taken the file's stamp (null: none).
+  std::shared_ptr<const T> Get(const std::string& path, const FileStamp* now) {
+    if (now != nullptr) {
+      std::lock_guard<std::mutex> g(lock_);
+      auto it = entries_.find(path);
+      if (it != entries_.end() && it->second.stamp == *now) return it->second.value;
+    }
+    std::string text;
+    FileStamp stamp;
+    bool keep = false;
+    if (!ReadStamped(path, &text, &stamp, &keep)) {
+      std::lock_guard<std::mutex> g(lock_);
+      entries_.erase(path);
+      return nullptr;
+    }
+    std::shared_ptr<T> value = std::make_shared<T>();
+    parse_(text, value.get());
+    std::lock_guard<std::mutex> g(lock_);
+    if (keep) {
+      // Tests build many roots in one process: bound what stays behind.
+      if (entries_.size() >= kMaxEntries) entries_.clear();
+      entries_[path] = Entry{stamp, value};
+    } else {
+      entries_.erase(path);
+    }
+    return value;
+  }
+
+ private:
+  static constexpr size_t kMaxEntries = 4096;
+  struct Entry {
+    FileStamp stamp;
+    std::shared_ptr<const T> value;
+  };
+  Parse parse_;
+  std::mutex lock_;
+  std::unordered_map<std::string, Entry> entries_;
+};
+
+}  // namespace sim
+}  // namespace vtdm
+
+#endif
