@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
+#include <list>
 #include <fcntl.h>
 #include <linux/netlink.h>
 #include <linux/sockios.h>
@@ -47,7 +47,7 @@ struct Handle {
   std::string windowKey;     // state key of the configuration window address
   int fd = -1;               // the file under the root (configuration, plain files)
   std::string answer;        // debugfs answer of the last command
-  std::deque<std::string> queue;  // netlink datagrams
+  std::list<std::string> queue;  // netlink datagrams (a list allocates nothing while empty)
 };
 
 int SetErrno(int e) {
