@@ -9,7 +9,10 @@
 
 #include "TmAdvParams.h"
 
+#include <functional>
 #include <vector>
+
+class TmTslyObj;
 
 // Port link settings (physical-port handle; nParamType is not used).
 VtDM_Status Vt_getAdvancedParams_V2(VtDM_UINT32 nHash, VtDM_UINT32* pParamCount,
@@ -77,6 +80,24 @@ void FillValues(const std::vector<Vt_ENUM_ADVANCED_PARAM_INFO>& enums, VtDM_UINT
 VtDM_Status ReadParams(VtDM_UINT32 count, VtDM_ADVANCED_PARAM_INFO** in,
                        std::vector<ADVANCED_PARAM_INFO>& params,
                        Members members = Members::kNoTextValues);
+
+// The steps that follow the common start of the port's link-settings and the
+// adapter's port-mode operations; `op` names the operation in the trace,
+// `what` the object-model call.
+using ListReader = std::function<ErrorStatus(std::vector<ADVANCED_PARAM_INFO>&,
+                                             std::vector<Vt_ENUM_ADVANCED_PARAM_INFO>&)>;
+using ListWriter = std::function<ErrorStatus(std::vector<ADVANCED_PARAM_INFO>&)>;
+// Count query or fill call of the parameter records.
+VtDM_Status ServeParams(const char* op, const char* what, const ListReader& read,
+                        VtDM_UINT32* pParamCount, VtDM_ADVANCED_PARAM_INFO** pParams);
+// Count query or fill call of the value-description pairs.
+VtDM_Status ServeValues(const ListReader& read, VtDM_UINT32* pEnumValuesCount,
+                        VtDM_ENUM_VALUE_DESC_PAIR_V2** pEnumValuesDescPairs);
+// The write, with the handle already blocked: the sequence check against
+// obj's counter, the conversion, the object-model write (reboot-needed counts
+// as done), then obj's counter, the segment's counter and the event.
+VtDM_Status WriteParams(const char* what, TmTslyObj& obj, VtDM_UINT32 nHash, VtDM_UINT32 count,
+                        VtDM_ADVANCED_PARAM_INFO** pParams, const ListWriter& write);
 
 }  // namespace vtdm_params
 

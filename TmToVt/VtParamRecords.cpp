@@ -115,4 +115,57 @@ VtDM_Status ReadParams(VtDM_UINT32 count, VtDM_ADVANCED_PARAM_INFO** in,
   return VtDM_eOk;
 }
 
+namespace {
+const VtChange kSetAdvancedParams = {SET_ADVANCED_PARAMS, VtDM_SET_ADVANCED_PARAMS_MASK_1, 0};
+}  // namespace
+
+VtDM_Status ServeParams(const char* op, const char* what, const ListReader& read,
+                        VtDM_UINT32* pParamCount, VtDM_ADVANCED_PARAM_INFO** pParams) {
+  std::vector<ADVANCED_PARAM_INFO> params;
+  std::vector<Vt_ENUM_ADVANCED_PARAM_INFO> enums;
+  ErrorStatus rc = read(params, enums);
+  if (rc != eOk) {
+    LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: %s FAILED err %u .\n", op, what,
+                     static_cast<unsigned>(rc));
+    return getStatusCode(rc);
+  }
+  if (pParams == nullptr) {
+    *pParamCount = static_cast<VtDM_UINT32>(params.size());
+    return VtDM_eOk;
+  }
+  if (*pParamCount == 0) return VtDM_eBadSecondParams;
+  return FillParams(params, *pParamCount, pParams);
+}
+
+VtDM_Status ServeValues(const ListReader& read, VtDM_UINT32* pEnumValuesCount,
+                        VtDM_ENUM_VALUE_DESC_PAIR_V2** pEnumValuesDescPairs) {
+  std::vector<ADVANCED_PARAM_INFO> params;
+  std::vector<Vt_ENUM_ADVANCED_PARAM_INFO> enums;
+  ErrorStatus rc = read(params, enums);
+  if (rc != eOk) return getStatusCode(rc);
+  if (pEnumValuesDescPairs == nullptr) {
+    *pEnumValuesCount = CountValues(enums);
+    return VtDM_eOk;
+  }
+  if (*pEnumValuesCount == 0) return VtDM_eBadThirdParams;
+  FillValues(enums, *pEnumValuesCount, pEnumValuesDescPairs);
+  return VtDM_eOk;
+}
+
+VtDM_Status WriteParams(const char* what, TmTslyObj& obj, VtDM_UINT32 nHash, VtDM_UINT32 count,
+                        VtDM_ADVANCED_PARAM_INFO** pParams, const ListWriter& write) {
+  VtDM_UINT32 seq = 0;
+  VtDM_Status status = VtCheckSequence(obj, nHash, kSetAdvancedParams, &seq);
+  if (status != VtDM_eOk) return status;
+  std::vector<ADVANCED_PARAM_INFO> params;
+  status = ReadParams(count, pParams, params);
+  if (status != VtDM_eOk) return status;
+  ErrorStatus rc = write(params);
+  if (rc != eOk && rc != eRebootNeeded) {
+    LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s err  = %d \n ", what, static_cast<int>(rc));
+    return getStatusCode(rc);
+  }
+  return VtCommitChange(obj, kSetAdvancedParams, seq);
+}
+
 }  // namespace vtdm_params

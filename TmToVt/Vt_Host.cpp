@@ -96,7 +96,12 @@ VtDM_Status AdapterOfZr4(const char* op, VtDM_UINT32 nHash, TmPhysicalAdapterPtr
   return VtDM_eOk;
 }
 
-const VtChange kSetAdvancedParams = {SET_ADVANCED_PARAMS, VtDM_SET_ADVANCED_PARAMS_MASK_1, 0};
+// The elapsed milliseconds of an operation, then its "Out." line.
+void TraceElapsedOut(const char* op, uint64_t start) {
+  LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "%s: elapsed %llu ms\n", op,
+                   static_cast<unsigned long long>(vtdm::MonotonicMs() - start));
+  VtTraceOut(op);
+}
 
 }  // namespace
 
@@ -240,26 +245,12 @@ VtDM_Status Vt_getAdvancedParams_adapter(VtDM_UINT32 nHash, VtDM_UINT32* pParamC
   TmPhysicalPortPtr port;
   VtDM_Status status = AdapterOfZr4(kOp, nHash, adapter, port);
   if (status != VtDM_eOk) return status;
-  std::vector<ADVANCED_PARAM_INFO> params;
-  std::vector<Vt_ENUM_ADVANCED_PARAM_INFO> enums;
-  ErrorStatus rc = adapter->GetPortModeAdvancedParams(params, enums, true);
-  if (rc != eOk) {
-    LINENO_LOG.Print(TSLY_DBG_DEBUG,
-                     "Vt_getAdvancedParams_adapter: GetPortModeAdvancedParams FAILED err %u .\n",
-                     static_cast<unsigned>(rc));
-    return getStatusCode(rc);
-  }
-  if (pParams == nullptr) {
-    *pParamCount = static_cast<VtDM_UINT32>(params.size());
-    return VtDM_eOk;
-  }
-  if (*pParamCount == 0) return VtDM_eBadSecondParams;
-  status = vtdm_params::FillParams(params, *pParamCount, pParams);
-  if (status != VtDM_eOk) return status;
-  LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "%s: elapsed %llu ms\n", kOp,
-                   static_cast<unsigned long long>(vtdm::MonotonicMs() - start));
-  VtTraceOut(kOp);
-  return VtDM_eOk;
+  status = vtdm_params::ServeParams(
+      kOp, "GetPortModeAdvancedParams",
+      [&](auto& params, auto& enums) { return adapter->GetPortModeAdvancedParams(params, enums, true); },
+      pParamCount, pParams);
+  if (status == VtDM_eOk && pParams != nullptr) TraceElapsedOut(kOp, start);
+  return status;
 }
 
 VtDM_Status Vt_getParamValuesDesc_adapter(VtDM_UINT32 nHash, VtDM_UINT32* pEnumValuesCount,
@@ -273,18 +264,11 @@ VtDM_Status Vt_getParamValuesDesc_adapter(VtDM_UINT32 nHash, VtDM_UINT32* pEnumV
   TmPhysicalPortPtr port;
   VtDM_Status status = AdapterOfZr4(kOp, nHash, adapter, port);
   if (status != VtDM_eOk) return status;
-  std::vector<ADVANCED_PARAM_INFO> params;
-  std::vector<Vt_ENUM_ADVANCED_PARAM_INFO> enums;
-  ErrorStatus rc = adapter->GetPortModeAdvancedParams(params, enums, false);
-  if (rc != eOk) return getStatusCode(rc);
-  if (pEnumValuesDescPairs == nullptr) {
-    *pEnumValuesCount = vtdm_params::CountValues(enums);
-    return VtDM_eOk;
-  }
-  if (*pEnumValuesCount == 0) return VtDM_eBadThirdParams;
-  vtdm_params::FillValues(enums, *pEnumValuesCount, pEnumValuesDescPairs);
-  VtTraceOut(kOp);
-  return VtDM_eOk;
+  status = vtdm_params::ServeValues(
+      [&](auto& params, auto& enums) { return adapter->GetPortModeAdvancedParams(params, enums, false); },
+      pEnumValuesCount, pEnumValuesDescPairs);
+  if (status == VtDM_eOk && pEnumValuesDescPairs != nullptr) VtTraceOut(kOp);
+  return status;
 }
 
 VtDM_Status Vt_setAdvancedParams_adapter(VtDM_UINT32 nHash, VtDM_UINT32 nParamCount,
@@ -303,28 +287,16 @@ VtDM_Status Vt_setAdvancedParams_adapter(VtDM_UINT32 nHash, VtDM_UINT32 nParamCo
   TmPhysicalPortPtr port;
   VtDM_Status status = AdapterOfZr4(kOp, nHash, adapter, port);
   if (status != VtDM_eOk) return status;
-  guard.VtSetBlocking(nHash, kSetAdvancedParams.kind);
+  guard.VtSetBlocking(nHash, SET_ADVANCED_PARAMS);
   if (!guard.VtIsBlocked()) return VtDM_eSMInBusyState;
   // The adapter's own counter is compared and advanced: the shared segment's
   // number is the adapter handle's, so the object must be the adapter too.
-  VtDM_UINT32 seq = 0;
-  status = VtCheckSequence(*adapter, nHash, kSetAdvancedParams, &seq);
-  if (status != VtDM_eOk) return status;
-  std::vector<ADVANCED_PARAM_INFO> params;
-  status = vtdm_params::ReadParams(nParamCount, pParams, params);
-  if (status != VtDM_eOk) return status;
-  ErrorStatus rc = adapter->SetPortModeAdvancedParams(params, bDeferReset == 1,
-                                                      bIgnoreNonMatchingParams == 1);
-  if (rc != eOk && rc != eRebootNeeded) {
-    LINENO_LOG.Print(TSLY_DBG_DEBUG,
-                     "Vt_setAdvancedParams_adapter: SetPortModeAdvancedParams err  = %d \n ",
-                     static_cast<int>(rc));
-    return getStatusCode(rc);
-  }
-  status = VtCommitChange(*adapter, kSetAdvancedParams, seq);
-  if (status != VtDM_eOk) return status;
-  LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "%s: elapsed %llu ms\n", kOp,
-                   static_cast<unsigned long long>(vtdm::MonotonicMs() - start));
-  VtTraceOut(kOp);
-  return VtDM_eOk;
+  status = vtdm_params::WriteParams(
+      "Vt_setAdvancedParams_adapter: SetPortModeAdvancedParams", *adapter, nHash, nParamCount,
+      pParams, [&](auto& params) {
+        return adapter->SetPortModeAdvancedParams(params, bDeferReset == 1,
+                                                  bIgnoreNonMatchingParams == 1);
+      });
+  if (status == VtDM_eOk) TraceElapsedOut(kOp, start);
+  return status;
 }

@@ -86,8 +86,6 @@ VtDM_Status PortOfZr4(const char* op, VtDM_UINT32 nHash, TmPhysicalPortPtr& port
   return VtDM_eOk;
 }
 
-const VtChange kSetAdvancedParams = {SET_ADVANCED_PARAMS, VtDM_SET_ADVANCED_PARAMS_MASK_1, 0};
-
 }  // namespace
 
 VtDM_Status Vt_getPhyPortInfosByHandle(VtDM_UINT32 uPhyPortHandle, VtDM_PORTINFO* pPhyPortInfos) {
@@ -170,24 +168,12 @@ VtDM_Status Vt_getAdvancedParams_V2(VtDM_UINT32 nHash, VtDM_UINT32* pParamCount,
   TmPhysicalPortPtr port;
   VtDM_Status status = PortOfZr4(kOp, nHash, port);
   if (status != VtDM_eOk) return status;
-  std::vector<ADVANCED_PARAM_INFO> params;
-  std::vector<Vt_ENUM_ADVANCED_PARAM_INFO> enums;
-  ErrorStatus rc = port->GetLinkSettingsAdvancedParams(params, enums, true);
-  if (rc != eOk) {
-    LINENO_LOG.Print(TSLY_DBG_DEBUG,
-                     "Vt_getAdvancedParams_V2: GetLinkSettingsAdvancedParams FAILED err %u .\n",
-                     static_cast<unsigned>(rc));
-    return getStatusCode(rc);
-  }
-  if (pParams == nullptr) {
-    *pParamCount = static_cast<VtDM_UINT32>(params.size());
-    return VtDM_eOk;
-  }
-  if (*pParamCount == 0) return VtDM_eBadSecondParams;
-  status = vtdm_params::FillParams(params, *pParamCount, pParams);
-  if (status != VtDM_eOk) return status;
-  VtTraceOut(kOp);
-  return VtDM_eOk;
+  status = vtdm_params::ServeParams(
+      kOp, "GetLinkSettingsAdvancedParams",
+      [&](auto& params, auto& enums) { return port->GetLinkSettingsAdvancedParams(params, enums, true); },
+      pParamCount, pParams);
+  if (status == VtDM_eOk && pParams != nullptr) VtTraceOut(kOp);
+  return status;
 }
 
 VtDM_Status Vt_getParamValuesDesc(VtDM_UINT32 nHash, VtDM_UINT32* pEnumValuesCount,
@@ -200,18 +186,11 @@ VtDM_Status Vt_getParamValuesDesc(VtDM_UINT32 nHash, VtDM_UINT32* pEnumValuesCou
   TmPhysicalPortPtr port;
   VtDM_Status status = PortOfZr4(kOp, nHash, port);
   if (status != VtDM_eOk) return status;
-  std::vector<ADVANCED_PARAM_INFO> params;
-  std::vector<Vt_ENUM_ADVANCED_PARAM_INFO> enums;
-  ErrorStatus rc = port->GetLinkSettingsAdvancedParams(params, enums, false);
-  if (rc != eOk) return getStatusCode(rc);
-  if (pEnumValuesDescPairs == nullptr) {
-    *pEnumValuesCount = vtdm_params::CountValues(enums);
-    return VtDM_eOk;
-  }
-  if (*pEnumValuesCount == 0) return VtDM_eBadThirdParams;
-  vtdm_params::FillValues(enums, *pEnumValuesCount, pEnumValuesDescPairs);
-  VtTraceOut(kOp);
-  return VtDM_eOk;
+  status = vtdm_params::ServeValues(
+      [&](auto& params, auto& enums) { return port->GetLinkSettingsAdvancedParams(params, enums, false); },
+      pEnumValuesCount, pEnumValuesDescPairs);
+  if (status == VtDM_eOk && pEnumValuesDescPairs != nullptr) VtTraceOut(kOp);
+  return status;
 }
 
 VtDM_Status Vt_setAdvancedParams_V2(VtDM_UINT32 nHash, VtDM_UINT32 nParamCount,
@@ -227,24 +206,14 @@ VtDM_Status Vt_setAdvancedParams_V2(VtDM_UINT32 nHash, VtDM_UINT32 nParamCount,
   TmPhysicalPortPtr port;
   VtDM_Status status = PortOfZr4(kOp, nHash, port);
   if (status != VtDM_eOk) return status;
-  guard.VtSetBlocking(nHash, kSetAdvancedParams.kind);
+  guard.VtSetBlocking(nHash, SET_ADVANCED_PARAMS);
   if (!guard.VtIsBlocked()) return VtDM_eSMInBusyState;
-  VtDM_UINT32 seq = 0;
-  status = VtCheckSequence(*port, nHash, kSetAdvancedParams, &seq);
-  if (status != VtDM_eOk) return status;
-  std::vector<ADVANCED_PARAM_INFO> params;
-  status = vtdm_params::ReadParams(nParamCount, pParams, params);
-  if (status != VtDM_eOk) return status;
-  ErrorStatus rc = port->SetLinkSettingsAdvancedParams(params, bDeferReset == 1,
-                                                       bIgnoreNonMatchingParams == 1);
-  if (rc != eOk && rc != eRebootNeeded) {
-    LINENO_LOG.Print(TSLY_DBG_DEBUG,
-                     "Vt_setAdvancedParams_V2: SetLinkSettingsAdvancedParams err  = %d \n ",
-                     static_cast<int>(rc));
-    return getStatusCode(rc);
-  }
-  status = VtCommitChange(*port, kSetAdvancedParams, seq);
-  if (status != VtDM_eOk) return status;
-  VtTraceOut(kOp);
-  return VtDM_eOk;
+  status = vtdm_params::WriteParams(
+      "Vt_setAdvancedParams_V2: SetLinkSettingsAdvancedParams", *port, nHash, nParamCount, pParams,
+      [&](auto& params) {
+        return port->SetLinkSettingsAdvancedParams(params, bDeferReset == 1,
+                                                   bIgnoreNonMatchingParams == 1);
+      });
+  if (status == VtDM_eOk) VtTraceOut(kOp);
+  return status;
 }
