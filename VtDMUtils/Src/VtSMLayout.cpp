@@ -40,8 +40,10 @@ size_t SectionExtent(const Vt_SM_ENTRY* entry, size_t room) {
 }  // namespace
 
 void VtSMLayoutSegment(void* segment) {
+  // The segment is a newly created shared-memory object, and such an object
+  // reads as zeros once sized: only the section headers are written (clearing
+  // 27 MB again would cost every starting process its page faults).
   unsigned char* at = static_cast<unsigned char*>(segment);
-  memset(at, 0, kVtSMSegmentSize);
   Vt_SM_ENTRY* header = reinterpret_cast<Vt_SM_ENTRY*>(at);
   at = LayOutSection(at, VtDM_HEADER_ENTRY, sizeof(Vt_HEADER_DATA), 1);
   Vt_HEADER_DATA* data = VtSMRecords<Vt_HEADER_DATA>(header);

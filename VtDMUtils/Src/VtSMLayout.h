@@ -118,7 +118,8 @@ constexpr size_t kVtSMSegmentSize =
     VtSMSectionSize(sizeof(Vt_EVENT_DATA), kVtSMEventEntries);
 static_assert(kVtSMSegmentSize == 27428456, "segment size");
 
-// Writes a fresh layout into a zero-filled or reused segment of kVtSMSegmentSize bytes.
+// Writes the section headers of a fresh layout into a newly created segment
+// of kVtSMSegmentSize bytes, which must read as zeros.
 void VtSMLayoutSegment(void* segment);
 
 #endif
