@@ -185,6 +185,60 @@ class Driver {
 // The implementation for the current root (see above).
 Driver& GetDriver();
 
+// Owns one handle of the driver (a socket or a node) and closes it through
+// the driver that opened it when it goes out of scope, so that no early
+// return can leak it. Negative handles are held but never closed.
+class DriverHandle {
+ public:
+  DriverHandle() = default;
+  DriverHandle(Driver& driver, int handle) : driver_(&driver), handle_(handle) {}
+  DriverHandle(const DriverHandle&) = delete;
+  DriverHandle& operator=(const DriverHandle&) = delete;
+  DriverHandle(DriverHandle&& other) noexcept : driver_(other.driver_), handle_(other.Release()) {}
+  DriverHandle& operator=(DriverHandle&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      driver_ = other.driver_;
+      handle_ = other.Release();
+    }
+    return *this;
+  }
+  ~DriverHandle() { Reset(); }
+
+  int Get() const { return handle_; }
+  bool Valid() const { return handle_ >= 0; }
+  explicit operator bool() const { return Valid(); }
+  // Gives the handle up without closing it.
+  int Release() {
+    int h = handle_;
+    handle_ = -1;
+    return h;
+  }
+  // Closes the handle now; the close's own answer (0, or -1 with errno).
+  int Reset() {
+    int rc = 0;
+    if (handle_ >= 0 && driver_ != nullptr) rc = driver_->Close(handle_);
+    handle_ = -1;
+    return rc;
+  }
+
+ private:
+  Driver* driver_ = nullptr;
+  int handle_ = -1;
+};
+
+// Opens a node through the current driver; the guard is invalid on failure
+// (errno as the open left it).
+inline DriverHandle OpenNode(const std::string& path, int flags) {
+  Driver& d = GetDriver();
+  return DriverHandle(d, d.Open(path, flags));
+}
+// A socket of the current driver, as Driver::Socket.
+inline DriverHandle OpenSocket(int domain, int type, int protocol) {
+  Driver& d = GetDriver();
+  return DriverHandle(d, d.Socket(domain, type, protocol));
+}
+
 }  // namespace vtdm
 
 #endif
