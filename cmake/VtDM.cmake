@@ -1,14 +1,5 @@
 # Helpers shared by every folder of the tree.
 
-# Adds the folders that exist; later issues add folders without touching this list.
-macro(vtdm_subdirs)
-  foreach(_d ${ARGN})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_d}/CMakeLists.txt)
-      add_subdirectory(${_d})
-    endif()
-  endforeach()
-endmacro()
-
 # One static library per folder, built from every source file in it.
 #   vtdm_library(<name> [LIBS <link libraries>] [EXCLUDE <file names>])
 function(vtdm_library name)
@@ -30,7 +21,7 @@ function(vtdm_tests name)
   cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(NOT _srcs)
-    return()
+    message(FATAL_ERROR "vtdm_tests(${name}): no *_test.cpp in ${CMAKE_CURRENT_SOURCE_DIR}")
   endif()
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${A_LIBS} vtdm_testsupport)
