@@ -31,9 +31,9 @@ ADAPTER_INFO* Head(AdapterList list) {
 ADAPTER_INFO* LookUpFrame(const FrameText& text, uint32_t handle,
                           std::initializer_list<AdapterList> lists, ADAPTER_INFO* copy,
                           VTMAPI_STATUS* status) {
-  LockEnter(tmapi.lock_id);
+  LibraryLock lock(tmapi.lock_id);
   if (VtmapiIsInitialized() != VTMAPI_OK) {
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     LogMsg(text.failLevel, "%s() return VTMAPI_VTMAPI_NOT_INITIALIZED%s", text.name, text.eol);
     *status = VTMAPI_VTMAPI_NOT_INITIALIZED;
     return nullptr;
@@ -43,7 +43,7 @@ ADAPTER_INFO* LookUpFrame(const FrameText& text, uint32_t handle,
     live = FindAdapter(handle, Head(list), copy);
     if (live != nullptr) break;
   }
-  LockLeave(tmapi.lock_id);
+  lock.Leave();
   if (live == nullptr) {
     LogMsg(text.failLevel, "%s%s%s", text.name, text.notFound, text.eol);
     *status = VTMAPI_INVALID_HANDLE;
@@ -66,12 +66,11 @@ bool IsStorageFunction(const ADAPTER_INFO* adapter) {
 }
 
 bool InterfaceIsUp(const char* ifname) {
-  vtdm::Driver& drv = vtdm::GetDriver();
-  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  const int sock = sockGuard.Get();
   if (sock < 0) return false;
   uint16_t flags = 0;
   bool up = GetIfFlags(sock, ifname, &flags) == 0 && (flags & IFF_UP) != 0;
-  drv.Close(sock);
   return up;
 }
 

@@ -13,23 +13,23 @@ namespace {
 
 bool HasDriver(const ADAPTER_INFO* a) { return (a->flags & VTMAPI_NO_MINIPORT) == 0; }
 
-// Takes the lock and checks the library; false (lock left, line logged) when
+// Checks the library under the held lock; false (lock left, line logged) when
 // it is not started.
-bool EnterStarted(const char* name) {
-  LockEnter(tmapi.lock_id);
+bool Started(LibraryLock& lock, const char* name) {
   if (VtmapiIsInitialized() == VTMAPI_OK) return true;
-  LockLeave(tmapi.lock_id);
+  lock.Leave();
   LogMsg(VTMAPI_LOG_INFO, "%s() return VTMAPI_VTMAPI_NOT_INITIALIZED\r\n", name);
   return false;
 }
 
 VTMAPI_STATUS CountPhyNics(const char* name, bool withDriverOnly, uint32_t* count) {
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
-  if (!EnterStarted(name)) return VTMAPI_VTMAPI_NOT_INITIALIZED;
+  LibraryLock lock(tmapi.lock_id);
+  if (!Started(lock, name)) return VTMAPI_VTMAPI_NOT_INITIALIZED;
   uint32_t n = 0;
   for (const ADAPTER_INFO* a = tmapi.phy_list; a != nullptr; a = a->next)
     if (!withDriverOnly || HasDriver(a)) ++n;
-  LockLeave(tmapi.lock_id);
+  lock.Leave();
   *count = n;
   LogMsg(VTMAPI_LOG_INFO, "%s() return VTMAPI_OK\r\n", name);
   return VTMAPI_OK;
@@ -48,17 +48,18 @@ VTMAPI_STATUS VtmapiGetNumPhyNicEx(uint32_t* count) {
 VTMAPI_STATUS VtmapiGetAllPhyNicHandles(uint32_t* handles, uint32_t count) {
   const char* name = "VtmapiGetAllPhyNicHandles";
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
-  if (!EnterStarted(name)) return VTMAPI_VTMAPI_NOT_INITIALIZED;
+  LibraryLock lock(tmapi.lock_id);
+  if (!Started(lock, name)) return VTMAPI_VTMAPI_NOT_INITIALIZED;
   uint32_t n = 0;
   for (const ADAPTER_INFO* a = tmapi.phy_list; a != nullptr; a = a->next) ++n;
   if (count < n) {
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetAllPhyNicHandles(): physical NIC array too short\r\n");
     return VTMAPI_BUFSHORT;
   }
   uint32_t i = 0;
   for (const ADAPTER_INFO* a = tmapi.phy_list; a != nullptr; a = a->next) handles[i++] = a->handle;
-  LockLeave(tmapi.lock_id);
+  lock.Leave();
   LogMsg(VTMAPI_LOG_INFO, "%s() return VTMAPI_OK\r\n", name);
   return VTMAPI_OK;
 }
@@ -66,33 +67,35 @@ VTMAPI_STATUS VtmapiGetAllPhyNicHandles(uint32_t* handles, uint32_t count) {
 VTMAPI_STATUS VtmapiGetAllPhyNic(Vt_ADAPTER_INFO* records, uint32_t count) {
   const char* name = "VtmapiGetAllPhyNic";
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
-  if (!EnterStarted(name)) return VTMAPI_VTMAPI_NOT_INITIALIZED;
+  LibraryLock lock(tmapi.lock_id);
+  if (!Started(lock, name)) return VTMAPI_VTMAPI_NOT_INITIALIZED;
   uint32_t n = 0;
   for (const ADAPTER_INFO* a = tmapi.phy_list; a != nullptr; a = a->next)
     if (HasDriver(a)) ++n;
   if (count < n) {
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetAllPhyNic(): physical NIC array too short\r\n");
     return VTMAPI_BUFSHORT;
   }
   uint32_t i = 0;
   for (const ADAPTER_INFO* a = tmapi.phy_list; a != nullptr; a = a->next)
     if (HasDriver(a)) records[i++] = a->adapter;
-  LockLeave(tmapi.lock_id);
+  lock.Leave();
   LogMsg(VTMAPI_LOG_INFO, "%s() return VTMAPI_OK\r\n", name);
   return VTMAPI_OK;
 }
 
 VTMAPI_STATUS VtmapiGetHandleByServiceName(const char* name, uint32_t* handle) {
   LogMsg(VTMAPI_LOG_INFO, "Enter VtmapiGetHandleByServiceName()\r\n");
-  if (!EnterStarted("VtmapiGetHandleByServiceName")) return VTMAPI_VTMAPI_NOT_INITIALIZED;
+  LibraryLock lock(tmapi.lock_id);
+  if (!Started(lock, "VtmapiGetHandleByServiceName")) return VTMAPI_VTMAPI_NOT_INITIALIZED;
   if (name == nullptr || name[0] == '\0') {
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetHandleByServiceName(): service name buffer is NULL\r\n");
     return VTMAPI_INVALID_PARAMETER;
   }
   if (handle == nullptr) {
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetHandleByServiceName(): handle buffer is NULL\r\n");
     return VTMAPI_INVALID_PARAMETER;
   }
@@ -104,7 +107,7 @@ VTMAPI_STATUS VtmapiGetHandleByServiceName(const char* name, uint32_t* handle) {
     if (match != nullptr) break;
   }
   if (match != nullptr) *handle = match->handle;
-  LockLeave(tmapi.lock_id);
+  lock.Leave();
   if (*handle == 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetHandleByServiceName() return VTMAPI_NIC_NOT_FOUND\r\n");
     return VTMAPI_NIC_NOT_FOUND;

@@ -283,9 +283,9 @@ VTMAPI_STATUS VtmapiGetSRIOVforSF(uint32_t handle, uint32_t* sriov, uint32_t* nu
 
 VTMAPI_STATUS VtmapiGetSRIOVVFVC(uint32_t handle, Vt_SRIOV_VF_VC* record, uint32_t* numVfVc) {
   LogMsg(VTMAPI_LOG_INFO, "Enter VtmapiGetSRIOVVFVC()");
-  LockEnter(tmapi.lock_id);
+  LibraryLock lock(tmapi.lock_id);
   if (VtmapiIsInitialized() != VTMAPI_OK) {
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     LogMsg(VTMAPI_LOG_INFO, "VtmapiGetSRIOVVFVC() return VTMAPI_VTMAPI_NOT_INITIALIZED");
     return VTMAPI_VTMAPI_NOT_INITIALIZED;
   }
@@ -296,13 +296,13 @@ VTMAPI_STATUS VtmapiGetSRIOVVFVC(uint32_t handle, Vt_SRIOV_VF_VC* record, uint32
     if (a == nullptr) a = FindAdapter(handle, tmapi.fcoe_list, &copy);
   }
   if (a == nullptr) {
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetSRIOVVFVC() invald adapter handle");
     return VTMAPI_INVALID_HANDLE;
   }
   uint32_t count = 0;
   get_num_vf_vc(a, &count);
-  LockLeave(tmapi.lock_id);
+  lock.Leave();
   if (numVfVc != nullptr) *numVfVc = count;
   LogMsg(VTMAPI_LOG_INFO, "VtmapiGetSRIOVVFVC() return VTMAPI_OK");
   return VTMAPI_OK;
@@ -367,22 +367,22 @@ VTMAPI_STATUS VtmapiGetDecodedSFPData(uint32_t handle, Vt_DECODED_SFP_DATA* data
 
 VTMAPI_STATUS VtmapiGetConfigMethod(uint32_t handle, uint32_t* method) {
   LogMsg(VTMAPI_LOG_INFO, "Enter VtmapiGetConfigMethod()");
-  LockEnter(tmapi.lock_id);
+  LibraryLock lock(tmapi.lock_id);
   if (VtmapiIsInitialized() != VTMAPI_OK) {
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     LogMsg(VTMAPI_LOG_INFO, "VtmapiGetConfigMethod return VTMAPI_VTMAPI_NOT_INITIALIZED");
     return VTMAPI_VTMAPI_NOT_INITIALIZED;
   }
   ADAPTER_INFO copy;
   ADAPTER_INFO* a = FindAdapter(handle, tmapi.phy_list, &copy);
   if (a == nullptr) {
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetConfigMethod invald adapter handle");
     return VTMAPI_INVALID_HANDLE;
   }
   uint32_t value = 0;
   uint32_t r = get_curr_config_method(a, &value);
-  LockLeave(tmapi.lock_id);
+  lock.Leave();
   if (r == VTMAPI_OK && method != nullptr) *method = value;
   LogMsg(VTMAPI_LOG_INFO, "VtmapiGetConfigMethod() get_curr_config_method() returns %u", r);
   return VTMAPI_OK;
@@ -396,9 +396,9 @@ VTMAPI_STATUS VtmapiGetOEMRequestedInfo(uint32_t handle, const char* path) {
     LogMsg(VTMAPI_LOG_DEBUG, "%s() return VTMAPI_INVALID_PARAMETER\r\n", name);
     return VTMAPI_INVALID_PARAMETER;
   }
-  LockEnter(tmapi.lock_id);
+  LibraryLock lock(tmapi.lock_id);
   if (VtmapiIsInitialized() != VTMAPI_OK) {
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     LogMsg(VTMAPI_LOG_INFO, "%s() return VTMAPI_VTMAPI_NOT_INITIALIZED\r\n", name);
     return VTMAPI_VTMAPI_NOT_INITIALIZED;
   }
@@ -409,7 +409,7 @@ VTMAPI_STATUS VtmapiGetOEMRequestedInfo(uint32_t handle, const char* path) {
   }
   ADAPTER_INFO copy;
   ADAPTER_INFO* a = FindAdapter(handle, tmapi.phy_list, &copy);
-  LockLeave(tmapi.lock_id);
+  lock.Leave();
   if (a == nullptr) {
     LogMsg(VTMAPI_LOG_DEBUG, "%s() invald adapter handle\r\n", name);
     return VTMAPI_INVALID_HANDLE;

@@ -117,8 +117,8 @@ uint32_t DuplexCode(uint32_t kernelDuplex) {
 
 // Level 2 through ethtool: speed, duplex and link of an interface that is up.
 void EthtoolLink(ADAPTER_INFO* a, Vt_ADAPTER_INFO_EX* info) {
-  vtdm::Driver& drv = vtdm::GetDriver();
-  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  const int sock = sockGuard.Get();
   if (sock < 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetPhyNic() socket() failed! %s", strerror(errno));
     return;
@@ -149,7 +149,6 @@ void EthtoolLink(ADAPTER_INFO* a, Vt_ADAPTER_INFO_EX* info) {
       LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetPhyNic() ioctl() %s ETHTOOL_GLINK failed! %s ",
              a->service_name, strerror(errno));
   }
-  drv.Close(sock);
 }
 
 // Level 2 for the older first-generation driver: its information file.

@@ -16,7 +16,8 @@
 VTMAPI_STATUS VtmapiGetBIOS(uint64_t address, uint8_t* buffer, uint32_t length) {
   LogMsg(VTMAPI_LOG_INFO, "Enter VtmapiGetBIOS()");
   vtdm::Driver& drv = vtdm::GetDriver();
-  int h = drv.Open("/dev/mem", O_RDONLY);
+  vtdm::DriverHandle hGuard = vtdm::OpenNode("/dev/mem", O_RDONLY);
+  const int h = hGuard.Get();
   if (h < 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetBIOS() open() /dev/mem failed! %s", strerror(errno));
     return VTMAPI_FILE_OPEN_FAILED;
@@ -28,11 +29,9 @@ VTMAPI_STATUS VtmapiGetBIOS(uint64_t address, uint8_t* buffer, uint32_t length) 
       drv.Map(h, address - pageOffset, static_cast<size_t>(length + pageOffset), PROT_READ, MAP_PRIVATE);
   if (w == nullptr || !w->Read(static_cast<size_t>(pageOffset), buffer, length)) {
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetBIOS() mmap() failed! %s", strerror(errno));
-    drv.Close(h);
     return VTMAPI_MEM_MAP_FAILED;
   }
   w.reset();
-  drv.Close(h);
   LogMsg(VTMAPI_LOG_INFO, "VtmapiGetBIOS() return VTMAPI_OK");
   return VTMAPI_OK;
 }

@@ -27,9 +27,9 @@ namespace {
 // holds it, or null with *status set (39 or 4, logged with the entry's name).
 ADAPTER_INFO* Lookup(const char* name, uint32_t handle, std::initializer_list<ADAPTER_INFO*> lists,
                      ADAPTER_INFO* copy, VTMAPI_STATUS* status, const char* invalidLine) {
-  LockEnter(tmapi.lock_id);
+  LibraryLock lock(tmapi.lock_id);
   if (VtmapiIsInitialized() != VTMAPI_OK) {
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     LogMsg(VTMAPI_LOG_INFO, "%s() return VTMAPI_VTMAPI_NOT_INITIALIZED", name);
     *status = VTMAPI_VTMAPI_NOT_INITIALIZED;
     return nullptr;
@@ -39,7 +39,7 @@ ADAPTER_INFO* Lookup(const char* name, uint32_t handle, std::initializer_list<AD
     live = FindAdapter(handle, list, copy);
     if (live != nullptr) break;
   }
-  LockLeave(tmapi.lock_id);
+  lock.Leave();
   if (live == nullptr) {
     LogMsg(VTMAPI_LOG_DEBUG, "%s", invalidLine);
     *status = VTMAPI_INVALID_HANDLE;
@@ -284,8 +284,8 @@ VTMAPI_STATUS VtmapiEnableDevice(uint32_t handle, uint32_t mode) {
   }
   s = BootGuard(handle, copy);
   if (s != VTMAPI_OK) return s;
-  vtdm::Driver& drv = vtdm::GetDriver();
-  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  const int sock = sockGuard.Get();
   if (sock < 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiEnableDevice() socket() failed! %s", strerror(errno));
     return VTMAPI_DRIVER_COMMUNICATE_ERROR;
@@ -293,7 +293,6 @@ VTMAPI_STATUS VtmapiEnableDevice(uint32_t handle, uint32_t mode) {
   uint16_t flags = 0;
   if (GetIfFlags(sock, live->service_name, &flags) != 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiEnableDevice() %s: ioctl failed: %s", live->service_name, strerror(errno));
-    drv.Close(sock);
     return VTMAPI_DRIVER_COMMUNICATE_ERROR;
   }
   switch (mode) {
@@ -314,7 +313,7 @@ VTMAPI_STATUS VtmapiEnableDevice(uint32_t handle, uint32_t mode) {
       LogMsg(VTMAPI_LOG_DEBUG, "VtmapiEnableDevice() invalid parameter");
       s = VTMAPI_INVALID_PARAMETER;
   }
-  drv.Close(sock);
+  sockGuard.Reset();
   if (s == VTMAPI_OK) LogMsg(VTMAPI_LOG_INFO, "VtmapiEnableDevice() return VTMAPI_OK");
   return s;
 }

@@ -62,31 +62,31 @@ void RollBack(ADAPTER_INFO* nic, ADAPTER_INFO* stop) {
 
 VTMAPI_STATUS VtmapiInitDiag(uint32_t handle) {
   LogMsg(VTMAPI_LOG_INFO, "Enter VtmapiInitDiag()");
-  LockEnter(tmapi.lock_id);
+  LibraryLock lock(tmapi.lock_id);
   if (VtmapiIsInitialized() != VTMAPI_OK) {
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     LogMsg(VTMAPI_LOG_INFO, "VtmapiInitDiag() return VTMAPI_VTMAPI_NOT_INITIALIZED");
     return VTMAPI_VTMAPI_NOT_INITIALIZED;
   }
   ADAPTER_INFO copy;
   ADAPTER_INFO* nic = FindAdapter(handle, tmapi.phy_list, &copy);
   if (nic == nullptr) {
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiInitDiag(): invalid adapter handle");
     return VTMAPI_INVALID_HANDLE;
   }
   if (!IsNicSupported(nic)) {
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiInitDiag() return VTMAPI_NOT_SUPPORTED_DRV");
     return VTMAPI_NOT_SUPPORTED_DRV;
   }
   if (nic->flags & VTMAPI_NO_MINIPORT) {
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiInitDiag(): miniport driver is not installed\r\n");
     return VTMAPI_DRIVER_NOT_INSTALLED;
   }
   VTMAPI_STATUS status = InitDiag(nic);
-  LockLeave(tmapi.lock_id);
+  lock.Leave();
   if (status != VTMAPI_OK) {
     LogMsg(VTMAPI_LOG_INFO, "VtmapiInitDiag() InitDiag() return %u\r\n", status);
     return status;
@@ -97,14 +97,14 @@ VTMAPI_STATUS VtmapiInitDiag(uint32_t handle) {
   }
 
   // The list may have been rebuilt while the lock was free: look again.
-  LockEnter(tmapi.lock_id);
+  lock.Enter();
   bool failed = false;
   nic = FindAdapter(handle, tmapi.phy_list, &copy);
   if (nic != nullptr) {
     ADAPTER_INFO* stop = LockPortGroup(nic, &failed);
     if (failed) RollBack(nic, stop);
   }
-  LockLeave(tmapi.lock_id);
+  lock.Leave();
   if (failed) {
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiInitDiag() return VTMAPI_LOCK_NIC_FAILED\r\n");
     return VTMAPI_LOCK_NIC_FAILED;
@@ -115,21 +115,21 @@ VTMAPI_STATUS VtmapiInitDiag(uint32_t handle) {
 
 VTMAPI_STATUS VtmapiUnInitDiag(uint32_t handle) {
   LogMsg(VTMAPI_LOG_INFO, "Enter VtmapiUnInitDiag()");
-  LockEnter(tmapi.lock_id);
+  LibraryLock lock(tmapi.lock_id);
   if (VtmapiIsInitialized() != VTMAPI_OK) {
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     LogMsg(VTMAPI_LOG_INFO, "VtmapiUnInitDiag() return VTMAPI_VTMAPI_NOT_INITIALIZED");
     return VTMAPI_VTMAPI_NOT_INITIALIZED;
   }
   ADAPTER_INFO copy;
   ADAPTER_INFO* nic = FindAdapter(handle, tmapi.phy_list, &copy);
   if (nic == nullptr) {
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiUnInitDiag(): invalid adapter handle");
     return VTMAPI_INVALID_HANDLE;
   }
   if (nic->flags & VTMAPI_NO_MINIPORT) {
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiUnInitDiag(): miniport driver is not installed\r\n");
     return VTMAPI_DRIVER_NOT_INSTALLED;
   }
@@ -141,7 +141,7 @@ VTMAPI_STATUS VtmapiUnInitDiag(uint32_t handle) {
         if (s != VTMAPI_OK) status = s;
       }
   }
-  LockLeave(tmapi.lock_id);
+  lock.Leave();
   if (status != VTMAPI_OK) {
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiUnInitDiag() return %u\r\n", status);
     return status;

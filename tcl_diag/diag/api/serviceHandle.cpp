@@ -13,9 +13,9 @@
 
 VTMAPI_STATUS VtmapiGetServiceName(uint32_t handle, char* buffer, uint32_t length) {
   LogMsg(VTMAPI_LOG_INFO, "Enter VtmapiGetServiceName()");
-  LockEnter(tmapi.lock_id);
+  LibraryLock lock(tmapi.lock_id);
   if (VtmapiIsInitialized() != VTMAPI_OK) {
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     LogMsg(VTMAPI_LOG_INFO, "VtmapiGetServiceName() return VTMAPI_VTMAPI_NOT_INITIALIZED");
     return VTMAPI_VTMAPI_NOT_INITIALIZED;
   }
@@ -26,7 +26,7 @@ VTMAPI_STATUS VtmapiGetServiceName(uint32_t handle, char* buffer, uint32_t lengt
     live = FindAdapter(handle, list, &copy);
     if (live != nullptr) break;
   }
-  LockLeave(tmapi.lock_id);
+  lock.Leave();
   if (live == nullptr) {
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetServiceName(): invalid adapter handle");
     return VTMAPI_INVALID_HANDLE;
@@ -38,15 +38,15 @@ VTMAPI_STATUS VtmapiDoNicIOCTL(uint32_t handle, uint32_t request, void* buffer, 
                                void* /*unused2*/, void* /*unused3*/, uint32_t* error) {
   LogMsg(VTMAPI_LOG_INFO, "Enter VtmapiDoNicIOCTL()");
   if (error != nullptr) *error = 0;
-  LockEnter(tmapi.lock_id);
+  LibraryLock lock(tmapi.lock_id);
   if (VtmapiIsInitialized() != VTMAPI_OK) {
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     LogMsg(VTMAPI_LOG_INFO, "VtmapiDoNicIOCTL() return VTMAPI_VTMAPI_NOT_INITIALIZED");
     return VTMAPI_VTMAPI_NOT_INITIALIZED;
   }
   ADAPTER_INFO copy;
   ADAPTER_INFO* live = FindAdapter(handle, tmapi.phy_list, &copy);
-  LockLeave(tmapi.lock_id);
+  lock.Leave();
   if (live == nullptr) {
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiDoNicIOCTL(): invalid adapter handle");
     return VTMAPI_INVALID_HANDLE;

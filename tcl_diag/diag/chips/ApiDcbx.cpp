@@ -99,7 +99,8 @@ class Request {
     h.nlmsg_len = static_cast<uint32_t>(buf_.size());
     memcpy(buf_.data(), &h, sizeof h);
     vtdm::Driver& drv = vtdm::GetDriver();
-    int sock = drv.Socket(AF_NETLINK, SOCK_RAW, NETLINK_ROUTE);
+    vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_NETLINK, SOCK_RAW, NETLINK_ROUTE);
+    const int sock = sockGuard.Get();
     if (sock < 0) return false;
     bool ok = drv.NetlinkSend(sock, buf_.data(), buf_.size()) == static_cast<ssize_t>(buf_.size());
     if (ok) {
@@ -116,7 +117,6 @@ class Request {
         }
       }
     }
-    drv.Close(sock);
     return ok;
   }
 

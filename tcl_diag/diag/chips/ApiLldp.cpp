@@ -26,13 +26,14 @@ constexpr size_t kAnswerMax = 4096;
 
 uint32_t Exchange(const std::string& node, const char* command, std::string* answer) {
   vtdm::Driver& drv = vtdm::GetDriver();
-  int h = drv.Open(node, O_RDWR);
+  vtdm::DriverHandle hGuard = vtdm::OpenNode(node, O_RDWR);
+  const int h = hGuard.Get();
   if (h < 0) return VTMAPI_DRIVER_COMMUNICATE_ERROR;
   std::vector<char> text(kAnswerMax + 1, '\0');
   size_t len = strlen(command);
   ssize_t n = -1;
   if (drv.Pwrite(h, command, len, 0) == static_cast<ssize_t>(len)) n = drv.Pread(h, text.data(), kAnswerMax, 0);
-  drv.Close(h);
+  hGuard.Reset();
   if (n < 0) return VTMAPI_DRIVER_COMMUNICATE_ERROR;
   answer->assign(text.data(), static_cast<size_t>(n));
   return VTMAPI_OK;

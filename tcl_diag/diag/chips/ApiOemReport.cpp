@@ -206,9 +206,9 @@ uint32_t create_json_response(FILE* file, uint32_t k8yxxFunctions, const char* i
   Member(file, kIndent12, "osversion", std::string(distro) + (vr == 0 ? version : ""));
   Member(file, kIndent12, "nqn", nqn);
 
-  LockEnter(tmapi.lock_id);
+  LibraryLock lock(tmapi.lock_id);
   if (VtmapiIsInitialized() != VTMAPI_OK) {
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     LogMsg(VTMAPI_LOG_INFO, "VtmapiGetOEMRequestedInfo() return VTMAPI_VTMAPI_NOT_INITIALIZED");
     return VTMAPI_VTMAPI_NOT_INITIALIZED;
   }
@@ -216,7 +216,7 @@ uint32_t create_json_response(FILE* file, uint32_t k8yxxFunctions, const char* i
     LogMsg(VTMAPI_LOG_INFO, "Enter VtmapiGetOEMRequestedInfo()\r\n");
     if (a->adapter.nic_type == VT_NIC_K8YXX && strcmp(a->service_name, ifname) == 0) PortEntry(file, a);
   }
-  LockLeave(tmapi.lock_id);
+  lock.Leave();
   fprintf(file, "        }\n    }\n}\n");
   return VTMAPI_OK;
 }

@@ -27,7 +27,9 @@ constexpr unsigned long kNetworkClass = 0x02;
 // The PCIe link status word of the function; false when it has no PCI
 // Express capability or its configuration space cannot be read.
 bool PcieLinkStatus(const _ADAPTER_INFO* a, uint32_t* status) {
-  int h = open_device(a->domain_no, a->bus_no, a->device_no, a->function_no, O_RDONLY);
+  vtdm::DriverHandle device(vtdm::GetDriver(),
+                            open_device(a->domain_no, a->bus_no, a->device_no, a->function_no, O_RDONLY));
+  const int h = device.Get();
   if (h < 0) return false;
   bool found = false;
   uint32_t word = 0;
@@ -42,7 +44,6 @@ bool PcieLinkStatus(const _ADAPTER_INFO* a, uint32_t* status) {
     }
     at = (word >> 8) & 0xFC;
   }
-  vtdm::GetDriver().Close(h);
   return found;
 }
 

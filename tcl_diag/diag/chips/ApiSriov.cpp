@@ -129,13 +129,14 @@ namespace {
 // One page through the phy node: 256 bytes as 512 hexadecimal digits.
 uint32_t ReadSfpPage(const std::string& node, const char* command, uint8_t* page) {
   vtdm::Driver& drv = vtdm::GetDriver();
-  int h = drv.Open(node, O_RDWR);
+  vtdm::DriverHandle hGuard = vtdm::OpenNode(node, O_RDWR);
+  const int h = hGuard.Get();
   if (h < 0) return VTMAPI_DRIVER_COMMUNICATE_ERROR;
   char text[600] = {};
   size_t len = strlen(command);
   ssize_t n = -1;
   if (drv.Pwrite(h, command, len, 0) == static_cast<ssize_t>(len)) n = drv.Pread(h, text, sizeof text - 1, 0);
-  drv.Close(h);
+  hGuard.Reset();
   if (n < 0) return VTMAPI_DRIVER_COMMUNICATE_ERROR;
   if (n < 512) return VTMAPI_INVALID_DATA_FROM_DRIVER;
   for (size_t i = 0; i < 256; ++i) {

@@ -35,20 +35,21 @@ bool ReadRegisterMapped(const _ADAPTER_INFO* adapter, uint32_t offset, uint32_t*
   uint64_t base = RegisterWindowBase(adapter);
   if (base == 0) return false;
   Driver& drv = GetDriver();
-  int h = drv.Open("/dev/mem", O_RDONLY | O_SYNC);
+  vtdm::DriverHandle hGuard = vtdm::OpenNode("/dev/mem", O_RDONLY | O_SYNC);
+  const int h = hGuard.Get();
   if (h < 0) return false;
   uint64_t addr = base + offset;
   uint64_t page = addr & ~(kPageSize - 1);
   std::unique_ptr<MemWindow> w = drv.Map(h, page, kPageSize, PROT_READ, MAP_SHARED);
   bool ok = w != nullptr;
   if (ok) *value = w->Read32(static_cast<size_t>(addr - page));
-  drv.Close(h);
   return ok;
 }
 
 uint32_t DebugfsCommand(const std::string& node, const std::string& command, std::string* answer) {
   Driver& drv = GetDriver();
-  int h = drv.Open(node, O_RDWR);
+  vtdm::DriverHandle hGuard = vtdm::OpenNode(node, O_RDWR);
+  const int h = hGuard.Get();
   if (h < 0) return VTMAPI_DRIVER_COMMUNICATE_ERROR;
   uint32_t status = 0;
   if (drv.Pwrite(h, command.data(), command.size(), 0) != static_cast<ssize_t>(command.size())) {
@@ -61,7 +62,6 @@ uint32_t DebugfsCommand(const std::string& node, const std::string& command, std
     else
       answer->assign(buf, static_cast<size_t>(n));
   }
-  drv.Close(h);
   return status;
 }
 

@@ -16,7 +16,7 @@ namespace {
 // The supported_flags of the record's network function (the record itself, or
 // a child's network function), looked up under the library lock; 0 when none.
 uint32_t BootBits(uint32_t handle, ADAPTER_INFO* list, bool child) {
-  LockEnter(tmapi.lock_id);
+  LibraryLock lock(tmapi.lock_id);
   ADAPTER_INFO copy;
   ADAPTER_INFO* a = FindAdapter(handle, list, &copy);
   uint32_t bits = 0;
@@ -24,7 +24,6 @@ uint32_t BootBits(uint32_t handle, ADAPTER_INFO* list, bool child) {
     const ADAPTER_INFO* nic = child ? a->l2_adapter : a;
     if (nic != nullptr) bits = nic->supported_flags;
   }
-  LockLeave(tmapi.lock_id);
   return bits;
 }
 

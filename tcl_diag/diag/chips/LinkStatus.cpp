@@ -48,17 +48,16 @@ bool IsStorageChild(const ADAPTER_INFO& a) {
 
 VTMAPI_STATUS RetrieveLinkStatusEx(uint32_t handle, Vt_LINK_STATUS_EX* s, uint32_t withIp) {
   ADAPTER_INFO a;
-  LockEnter(tmapi.lock_id);
+  LibraryLock lock(tmapi.lock_id);
   if (VtmapiIsInitialized() != VTMAPI_OK) {
-    LockLeave(tmapi.lock_id);
     return VTMAPI_VTMAPI_NOT_INITIALIZED;
   }
   if (!FindAnyList(handle, &a)) {
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     LogMsg(VTMAPI_LOG_DEBUG, "RetrieveLinkStatusEx() invald adapter handle\r\n");
     return VTMAPI_INVALID_HANDLE;
   }
-  LockLeave(tmapi.lock_id);
+  lock.Leave();
   if (s->version < 1 || s->version > 4) return VTMAPI_UNSUPPORTED_VERSION;
 
   if (IsStorageChild(a)) {
@@ -99,19 +98,19 @@ VTMAPI_STATUS RetrieveLinkStatusEx(uint32_t handle, Vt_LINK_STATUS_EX* s, uint32
 }
 
 VTMAPI_STATUS GetAllIPInfo(Vt_LINK_STATUS_EX** status, uint32_t count) {
-  LockEnter(tmapi.lock_id);
+  LibraryLock lock(tmapi.lock_id);
   for (ADAPTER_INFO* a = tmapi.phy_list; a != nullptr; a = a->next)
     if (!IsStorageChild(*a)) ReadTcpipInfoNET(a);
-  LockLeave(tmapi.lock_id);
+  lock.Leave();
   for (uint32_t i = 0; i < count; ++i) {
     Vt_LINK_STATUS_EX* s = status[i];
     if (s == nullptr) continue;
     ADAPTER_INFO a;
-    LockEnter(tmapi.lock_id);
+    lock.Enter();
     bool found = FindAdapter(s->handle, tmapi.phy_list, &a) != nullptr ||
                  FindAdapter(s->handle, tmapi.iscsi_list, &a) != nullptr ||
                  FindAdapter(s->handle, tmapi.fcoe_list, &a) != nullptr;
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     if (!found) {
       s->return_code = VTMAPI_INVALID_HANDLE;
       LogMsg(VTMAPI_LOG_DEBUG, "RetrieveLinkStatusEx() invald adapter handle (%lu)\r\n",

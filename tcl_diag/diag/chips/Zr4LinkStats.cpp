@@ -76,7 +76,8 @@ uint32_t FindRdmaDevice(const _ADAPTER_INFO* adapter, std::string* device) {
 // be opened or read.
 bool ReadStatsFile(const std::string& path, std::string* text) {
   vtdm::Driver& drv = vtdm::GetDriver();
-  int h = drv.Open(path, O_RDONLY);
+  vtdm::DriverHandle hGuard = vtdm::OpenNode(path, O_RDONLY);
+  const int h = hGuard.Get();
   if (h < 0) return false;
   char buf[4096];
   bool ok = true;
@@ -87,7 +88,6 @@ bool ReadStatsFile(const std::string& path, std::string* text) {
     text->append(buf, static_cast<size_t>(got));
     off += got;
   }
-  drv.Close(h);
   return ok;
 }
 

@@ -112,9 +112,9 @@ uint32_t LengthList(const _ADAPTER_INFO* adapter, uint32_t count, Vt_NVM_CFG_OPT
 // The live record of a Zr4 NIC, copied, under the library lock.
 uint32_t FindZr4(uint32_t handle, ADAPTER_INFO* copy) {
   if (VtmapiIsInitialized() != VTMAPI_OK) return VTMAPI_VTMAPI_NOT_INITIALIZED;
-  LockEnter(tmapi.lock_id);
+  LibraryLock lock(tmapi.lock_id);
   ADAPTER_INFO* a = FindAdapter(handle, tmapi.phy_list, copy);
-  LockLeave(tmapi.lock_id);
+  lock.Leave();
   if (a == nullptr) return VTMAPI_INVALID_HANDLE;
   if (copy->adapter.nic_type != VT_NIC_K8YXX) return VTMAPI_NOT_SUPPORTED_NIC;
   // The port of the function, as the chip reports it (the record keeps its

@@ -71,7 +71,8 @@ std::string DeviceAttribute(const std::string& device, const char* attr) {
 // The interface MTU through the driver; 0 when it cannot be read.
 int InterfaceMtu(const _ADAPTER_INFO* adapter) {
   vtdm::Driver& drv = vtdm::GetDriver();
-  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  const int sock = sockGuard.Get();
   if (sock < 0) return 0;
   ifreq req{};
   size_t n = strnlen(adapter->service_name, IFNAMSIZ);
@@ -80,7 +81,6 @@ int InterfaceMtu(const _ADAPTER_INFO* adapter) {
     memcpy(req.ifr_name, adapter->service_name, n);
     if (drv.Ioctl(sock, SIOCGIFMTU, &req) == 0) mtu = req.ifr_mtu;
   }
-  drv.Close(sock);
   return mtu;
 }
 

@@ -42,8 +42,8 @@ int Transfer(int sock, const char* ifname, uint32_t cmd, uint32_t magic, uint32_
 
 uint32_t Run(const char* ifname, uint32_t cmd, uint32_t magic, uint32_t offset, uint8_t* data, uint32_t count) {
   if (ifname == nullptr || strlen(ifname) >= IFNAMSIZ) return VTMAPI_INVALID_PARAMETER;
-  vtdm::Driver& drv = vtdm::GetDriver();
-  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  const int sock = sockGuard.Get();
   if (sock < 0) return VTMAPI_DRIVER_COMMUNICATE_ERROR;
   uint32_t status = VTMAPI_OK;
   for (uint32_t done = 0; done < count;) {
@@ -55,7 +55,6 @@ uint32_t Run(const char* ifname, uint32_t cmd, uint32_t magic, uint32_t offset, 
     }
     done += n;
   }
-  drv.Close(sock);
   return status;
 }
 

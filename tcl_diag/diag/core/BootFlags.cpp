@@ -69,16 +69,15 @@ bool NicMatches(const ADAPTER_INFO* a, const uint8_t* table, uint32_t len, size_
 
 void SetIscsiBootFlagsForDevice(_ADAPTER_INFO* adapter) {
   if (adapter == nullptr) return;
-  vtdm::Driver& drv = vtdm::GetDriver();
-  int h = drv.Open("/dev/mem", O_RDONLY);
-  if (h < 0 && tmapi.ibft_loc == nullptr) {
+  vtdm::DriverHandle mem = vtdm::OpenNode("/dev/mem", O_RDONLY);
+  if (!mem && tmapi.ibft_loc == nullptr) {
     LogMsg(VTMAPI_LOG_INFO, "SetIscsiBootFlagsForDevice: /dev/mem access not allowed\n");
     adapter->supported_flags &= kBootFlagsMask;
     BootFlagsFromAgent(adapter);
     LogMsg(VTMAPI_LOG_INFO, "SetIscsiBootFlagsForDevice: /dev/mem access not allowed RETURN\n");
     return;
   }
-  if (h >= 0) drv.Close(h);
+  mem.Reset();
   LogMsg(VTMAPI_LOG_INFO, "SetIscsiBootFlagsForDevice: /dev/mem access allowed\n");
   const uint8_t* mac = adapter->iscsi_mac_addr;
   LogMsg(VTMAPI_LOG_INFO,

@@ -100,8 +100,8 @@ int ReadTcpipInfoNET(_ADAPTER_INFO* adapter) {
     a.dhcp_enabled = 0;
     LogMsg(VTMAPI_LOG_INFO, "ReadTcpipInfoNET: IsUsingDHCP return 0\r\n");
   }
-  vtdm::Driver& drv = vtdm::GetDriver();
-  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  const int sock = sockGuard.Get();
   if (sock < 0) {
     LogMsg(VTMAPI_LOG_INFO, "ReadDriverGenInfo: socket() failed - sockfd = %d\n", sock);
     return 0;
@@ -141,6 +141,5 @@ int ReadTcpipInfoNET(_ADAPTER_INFO* adapter) {
     LogMsg(VTMAPI_LOG_INFO, "ReadTcpipInfoNET: GetGatewayAddr6(%s) iRet = %d\n", adapter->service_name, rc);
     result = 0;
   }
-  drv.Close(sock);
   return result;
 }

@@ -52,20 +52,20 @@ int CountSameMac(const ADAPTER_INFO* adapter) {
 VTMAPI_STATUS CanDoDiag(uint32_t handle, uint32_t* in_diag, ADAPTER_INFO* dest) {
   LogMsg(VTMAPI_LOG_INFO, "Enter CanDoDiag()");
   if (in_diag != nullptr) *in_diag = 0;
-  LockEnter(tmapi.lock_id);
+  LibraryLock lock(tmapi.lock_id);
   if (VtmapiIsInitialized() != VTMAPI_OK) {
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     LogMsg(VTMAPI_LOG_DEBUG, "CanDoDiag() return VTMAPI_VTMAPI_NOT_INITIALIZED");
     return VTMAPI_VTMAPI_NOT_INITIALIZED;
   }
   ADAPTER_INFO* live = FindAdapter(handle, tmapi.phy_list, dest);
   if (live == nullptr) {
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     LogMsg(VTMAPI_LOG_DEBUG, "CanDoDiag(): invalid adapter handle");
     return VTMAPI_INVALID_HANDLE;
   }
   if (in_diag != nullptr && live->diag_sem != -1) *in_diag = 1;
-  LockLeave(tmapi.lock_id);
+  lock.Leave();
   LogMsg(VTMAPI_LOG_INFO, "CanDoDiag() return VTMAPI_OK");
   return VTMAPI_OK;
 }
@@ -150,8 +150,8 @@ VTMAPI_STATUS InitDiag(ADAPTER_INFO* adapter) {
     }
   }
 
-  vtdm::Driver& drv = vtdm::GetDriver();
-  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  const int sock = sockGuard.Get();
   if (sock < 0) {
     SemSignal(sem);
     SemClose(sem);
@@ -163,13 +163,13 @@ VTMAPI_STATUS InitDiag(ADAPTER_INFO* adapter) {
     unsigned char block[kDrvInfoBlockSize];
     if (!GetDrvInfo(adapter, block, sizeof block)) {
       LogMsg(VTMAPI_LOG_DIAG_ERROR, "InitDiag() GetDrvInfo() failed");
-      drv.Close(sock);
+      sockGuard.Reset();
       SemSignal(sem);
       SemClose(sem);
       return VTMAPI_DRIVER_COMMUNICATE_ERROR;
     }
   }
-  adapter->diag_fd = sock;
+  adapter->diag_fd = sockGuard.Release();
   adapter->diag_sem = sem;
   LogMsg(VTMAPI_LOG_INFO, "InitDiag() return VTMAPI_OK (%s)\r\n", adapter->adapter.title);
   return VTMAPI_OK;

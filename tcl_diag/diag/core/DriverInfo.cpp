@@ -6,6 +6,7 @@
 #include "ChipSupport.h"
 #include "Discovery.h"
 #include "DriverSeam.h"
+#include "EthtoolOnSocket.h"
 #include "IfiInfo.h"
 #include "InventoryFiles.h"
 #include "OsUtil.h"
@@ -24,21 +25,6 @@
 #include <vector>
 
 namespace {
-
-// An ethtool request on a seam socket; a request refused with EOPNOTSUPP is
-// made once more under "p" + the name when that name fits the request. The
-// result is the last request's (0 or -1 with errno); *used names the
-// interface of the last request.
-int EthtoolRequest(int sock, const char* ifname, void* cmd, size_t len, std::string* used) {
-  vtdm::Driver& drv = vtdm::GetDriver();
-  *used = ifname;
-  int r = drv.Ethtool(sock, ifname, cmd, len);
-  if (r < 0 && errno == EOPNOTSUPP && strnlen(ifname, IFNAMSIZ) + 1 < IFNAMSIZ) {
-    *used = std::string("p") + ifname;
-    r = drv.Ethtool(sock, used->c_str(), cmd, len);
-  }
-  return r;
-}
 
 bool Retried(const std::string& used, const char* ifname) { return used != ifname; }
 
@@ -80,8 +66,8 @@ bool ReadMiiRegister(ADAPTER_INFO* a, uint16_t reg, uint32_t* value) {
     LogMsg(VTMAPI_LOG_INFO, "EthtoolPhyRd(): device is DOWN, can NOT access register through BAR.\n");
     return false;
   }
-  vtdm::Driver& drv = vtdm::GetDriver();
-  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  const int sock = sockGuard.Get();
   if (sock < 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "EthtoolPhyRd() %s socket() failed! %s", a->service_name, strerror(errno));
     return false;
@@ -95,7 +81,6 @@ bool ReadMiiRegister(ADAPTER_INFO* a, uint16_t reg, uint32_t* value) {
            strerror(firstErr), rc);
   if (rc < 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "EthtoolPhyRd() %s ioctl() SIOCGMIIPHY failed! %s", used.c_str(), strerror(errno));
-    drv.Close(sock);
     return false;
   }
   a->phy_addr = out.phy_id;
@@ -109,11 +94,9 @@ bool ReadMiiRegister(ADAPTER_INFO* a, uint16_t reg, uint32_t* value) {
            strerror(firstErr), rc);
   if (rc < 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "EthtoolPhyRd() %s ioctl() SIOCGMIIREG failed! %s", used.c_str(), strerror(errno));
-    drv.Close(sock);
     return false;
   }
   *value = out.val_out;
-  drv.Close(sock);
   return true;
 }
 
@@ -203,8 +186,8 @@ int isVnic(const char* ifname) {
 }
 
 int EthtoolGetDrvInfo(_ADAPTER_INFO* adapter) {
-  vtdm::Driver& drv = vtdm::GetDriver();
-  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  const int sock = sockGuard.Get();
   if (sock < 0) {
     LogMsg(VTMAPI_LOG_INFO, "EthtoolGetDrvInfo: socket() failed! %s", strerror(errno));
     return -1;
@@ -213,9 +196,9 @@ int EthtoolGetDrvInfo(_ADAPTER_INFO* adapter) {
   memset(&info, 0, sizeof info);
   info.cmd = ETHTOOL_GDRVINFO;
   std::string used;
-  int rc = EthtoolRequest(sock, adapter->service_name, &info, sizeof info, &used);
+  int rc = EthtoolOnSocket(sock, adapter->service_name, &info, sizeof info, &used);
   int err = errno;
-  drv.Close(sock);
+  sockGuard.Reset();
   if (rc < 0) {
     if (Retried(used, adapter->service_name))
       LogMsg(VTMAPI_LOG_DEBUG, "EthtoolGetDrvInfo: ioctl() %s ETHTOOL_GDRVINFO failed! %d ", used.c_str(), err);
@@ -291,8 +274,8 @@ int EthtoolGetDrvInfo(_ADAPTER_INFO* adapter) {
 }
 
 int GetInfoFromEthtool(_ADAPTER_INFO* adapter) {
-  vtdm::Driver& drv = vtdm::GetDriver();
-  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  const int sock = sockGuard.Get();
   if (sock < 0) {
     LogMsg(VTMAPI_LOG_INFO, "GetInfoFromEthtool() socket() failed! %s", strerror(errno));
     return 0;
@@ -305,7 +288,7 @@ int GetInfoFromEthtool(_ADAPTER_INFO* adapter) {
   ethtool_cmd ecmd;
   memset(&ecmd, 0, sizeof ecmd);
   ecmd.cmd = ETHTOOL_GSET;
-  if (EthtoolRequest(sock, name, &ecmd, sizeof ecmd, &used) < 0) {
+  if (EthtoolOnSocket(sock, name, &ecmd, sizeof ecmd, &used) < 0) {
     int e = errno;
     if (Retried(used, name))
       LogMsg(VTMAPI_LOG_DEBUG, "GetInfoFromEthtool() ioctl() %s ETHTOOL_GSET failed! %d ", used.c_str(), e);
@@ -344,7 +327,7 @@ int GetInfoFromEthtool(_ADAPTER_INFO* adapter) {
     ethtool_value link;
     memset(&link, 0, sizeof link);
     link.cmd = ETHTOOL_GLINK;
-    if (EthtoolRequest(sock, name, &link, sizeof link, &used) < 0) {
+    if (EthtoolOnSocket(sock, name, &link, sizeof link, &used) < 0) {
       int e = errno;
       if (Retried(used, name))
         LogMsg(VTMAPI_LOG_DEBUG, "GetInfoFromEthtool() ioctl() %s ETHTOOL_GLINK failed! %s ", used.c_str(),
@@ -363,7 +346,7 @@ int GetInfoFromEthtool(_ADAPTER_INFO* adapter) {
   ethtool_pauseparam pause;
   memset(&pause, 0, sizeof pause);
   pause.cmd = ETHTOOL_GPAUSEPARAM;
-  if (EthtoolRequest(sock, name, &pause, sizeof pause, &used) < 0) {
+  if (EthtoolOnSocket(sock, name, &pause, sizeof pause, &used) < 0) {
     int e = errno;
     if (Retried(used, name))
       LogMsg(VTMAPI_LOG_DEBUG, "GetInfoFromEthtool() ioctl() %s ETHTOOL_GPAUSEPARAM failed! %s ", used.c_str(),
@@ -380,7 +363,7 @@ int GetInfoFromEthtool(_ADAPTER_INFO* adapter) {
     LogMsg(VTMAPI_LOG_INFO, "GetInfoFromEthtool: autoneg = 0x%x, rx_pause = 0x%x, tx_pause = 0x%x\n", pause.autoneg,
            pause.rx_pause, pause.tx_pause);
   }
-  drv.Close(sock);
+  sockGuard.Reset();
 
   adapter->max_xmit_link_speed = ~0ULL;
   adapter->max_rcv_link_speed = ~0ULL;
@@ -435,8 +418,8 @@ uint32_t ReadDriverGenInfo(_ADAPTER_INFO* adapter) {
   LogMsg(VTMAPI_LOG_INFO, "ReadDriverGenInfo: enter\n");
   if (GetInfoFromEthtool(adapter) == 0) return 7;
   LogMsg(VTMAPI_LOG_INFO, "ReadDriverGenInfo: call GetInfoFromEthtool, returned sucessfully\n");
-  vtdm::Driver& drv = vtdm::GetDriver();
-  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  const int sock = sockGuard.Get();
   if (sock < 0) {
     LogMsg(VTMAPI_LOG_INFO, "ReadDriverGenInfo: socket() failed - sockfd = %d\n", sock);
     return 1;
@@ -464,7 +447,6 @@ uint32_t ReadDriverGenInfo(_ADAPTER_INFO* adapter) {
     LogMsg(VTMAPI_LOG_DIAG_ERROR, "ReadDriverGenInfo: supported_flag = 0x%x after SetIscsiBootFlagsForDevice()\n",
            adapter->supported_flags);
   }
-  drv.Close(sock);
   LogMsg(VTMAPI_LOG_INFO, "ReadDriverGenInfo: exit\n");
   return st;
 }
@@ -475,8 +457,8 @@ bool GetPhyAddr(_ADAPTER_INFO* adapter) {
     LogMsg(VTMAPI_LOG_INFO, "GetPhyAddr(): device is DOWN, can NOT access register through BAR.\n");
     return false;
   }
-  vtdm::Driver& drv = vtdm::GetDriver();
-  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  const int sock = sockGuard.Get();
   if (sock < 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "GetPhyAddr() %s socket() failed! %s", adapter->service_name, strerror(errno));
     return false;
@@ -489,7 +471,7 @@ bool GetPhyAddr(_ADAPTER_INFO* adapter) {
     LogMsg(VTMAPI_LOG_DEBUG, "GetPhyAddr() %s with SIOCGMIIPHY IOCTL!! - %s, err = %d", used.c_str(),
            strerror(firstErr), rc);
   int err = errno;
-  drv.Close(sock);
+  sockGuard.Reset();
   if (rc < 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "GetPhyAddr() %s ioctl() SIOCGMIIPHY failed! %s", used.c_str(), strerror(err));
     return false;
@@ -515,7 +497,8 @@ uint32_t ReadDriverGenInfoLinux(_ADAPTER_INFO* adapter) {
   if (CanDoEthtool(adapter)) return GetPhyAddr(adapter) ? GetPhyId(adapter) : 28;
   if (adapter->adapter.nic_type != VT_NIC_K377 || adapter->media_type != 1) return 0;
   vtdm::Driver& drv = vtdm::GetDriver();
-  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  const int sock = sockGuard.Get();
   if (sock < 0) {
     LogMsg(VTMAPI_LOG_INFO, "ReadDriverGenInfoLinux() socket() failed! %s", strerror(errno));
     return 28;
@@ -525,7 +508,7 @@ uint32_t ReadDriverGenInfoLinux(_ADAPTER_INFO* adapter) {
   vtinv::CopyText(r.ifr_name, IFNAMSIZ, adapter->service_name);
   int rc = drv.Ioctl(sock, SIOCGMIIPHY, &r);
   int err = errno;
-  drv.Close(sock);
+  sockGuard.Reset();
   if (rc < 0) {
     LogMsg(VTMAPI_LOG_INFO, "ReadDriverGenInfoLinux() ioctl() SIOCGMIIPHY failed! %s", strerror(err));
     return 28;
@@ -539,7 +522,8 @@ uint32_t ReadDriverGenInfoLinux(_ADAPTER_INFO* adapter) {
 
 uint32_t EthtoolGetPermAddr(_ADAPTER_INFO* adapter) {
   vtdm::Driver& drv = vtdm::GetDriver();
-  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  const int sock = sockGuard.Get();
   if (sock < 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "%s", strerror(errno));
     return 28;
@@ -567,7 +551,7 @@ uint32_t EthtoolGetPermAddr(_ADAPTER_INFO* adapter) {
     }
   }
   int err = errno;
-  drv.Close(sock);
+  sockGuard.Reset();
   if (rc < 0) {
     LogMsg(VTMAPI_LOG_INFO, "EthtoolGetPermAddr() ioctl() %s ETHTOOL_GPERMADDR failed! %d ", used.c_str(), err);
     return 28;

@@ -3,6 +3,7 @@
 
 #include "AdapterInfo.h"
 #include "DriverSeam.h"
+#include "EthtoolOnSocket.h"
 #include "VtmapiLog.h"
 
 #include <cerrno>
@@ -31,26 +32,13 @@ struct StatBuffers {
   }
 };
 
-// One request: under the interface name, and once more under "p" + the name
-// when the driver answers EOPNOTSUPP (only when that name fits the request).
-int Request(vtdm::Driver& drv, int sock, const char* ifname, void* buf, size_t len,
-            std::string* usedName) {
-  *usedName = ifname;
-  int err = drv.Ethtool(sock, ifname, buf, len);
-  if (err < 0 && errno == EOPNOTSUPP && strlen(ifname) + 1 < IFNAMSIZ) {
-    *usedName = std::string("p") + ifname;
-    err = drv.Ethtool(sock, usedName->c_str(), buf, len);
-  }
-  return err;
-}
-
 // The dialogue; feeds every (name, value) pair to sink. between runs after
 // the names are read and before the pairs are fed. True on success.
 template <typename Between, typename Sink>
 bool StatsDialogue(const _ADAPTER_INFO* adapter, const char* who, Between between, Sink sink) {
-  vtdm::Driver& drv = vtdm::GetDriver();
   const char* ifname = adapter->service_name;
-  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  const int sock = sockGuard.Get();
   if (sock < 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "%s() socket() failed! %s", who, strerror(errno));
     return false;
@@ -65,7 +53,7 @@ bool StatsDialogue(const _ADAPTER_INFO* adapter, const char* who, Between betwee
       break;
     }
     b.info->cmd = ETHTOOL_GDRVINFO;
-    if (Request(drv, sock, ifname, b.info, sizeof *b.info, &used) < 0) {
+    if (EthtoolOnSocket(sock, ifname, b.info, sizeof *b.info, &used) < 0) {
       LogMsg(VTMAPI_LOG_DEBUG, "%s() ioctl() %s ETHTOOL_GDRVINFO failed! %d ", who, used.c_str(), errno);
       break;
     }
@@ -82,7 +70,7 @@ bool StatsDialogue(const _ADAPTER_INFO* adapter, const char* who, Between betwee
     }
     b.values->cmd = ETHTOOL_GSTATS;
     b.values->n_stats = n;
-    int err = Request(drv, sock, ifname, b.values, valuesLen, &used);
+    int err = EthtoolOnSocket(sock, ifname, b.values, valuesLen, &used);
     if (err < 0) {
       LogMsg(VTMAPI_LOG_DEBUG, "%s() ioctl() %s ETHTOOL_GSTATS failed! %s (%d) ", who, used.c_str(),
              strerror(errno), err);
@@ -98,7 +86,7 @@ bool StatsDialogue(const _ADAPTER_INFO* adapter, const char* who, Between betwee
     b.names->cmd = ETHTOOL_GSTRINGS;
     b.names->string_set = ETH_SS_STATS;
     b.names->len = n;
-    err = Request(drv, sock, ifname, b.names, namesLen, &used);
+    err = EthtoolOnSocket(sock, ifname, b.names, namesLen, &used);
     if (err < 0) {
       LogMsg(VTMAPI_LOG_DEBUG, "%s() ioctl() %s ETHTOOL_GSTRINGS failed! %s (%d) ", who,
              used.c_str(), strerror(errno), err);
@@ -113,7 +101,6 @@ bool StatsDialogue(const _ADAPTER_INFO* adapter, const char* who, Between betwee
     }
     ok = true;
   } while (false);
-  drv.Close(sock);
   return ok;
 }
 

@@ -20,7 +20,8 @@ bool ReadExtra(const _ADAPTER_INFO* adapter, const vtdm::stats::Table<vtdm::stat
                Vt_TSLY_STATISTICS_EX* stats) {
   vtdm::Driver& drv = vtdm::GetDriver();
   const char* ifname = adapter->service_name;
-  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  const int sock = sockGuard.Get();
   if (sock < 0) return false;
   ethtool_drvinfo info;
   memset(&info, 0, sizeof info);
@@ -46,7 +47,7 @@ bool ReadExtra(const _ADAPTER_INFO* adapter, const vtdm::stats::Table<vtdm::stat
            drv.Ethtool(sock, ifname, values, valuesLen) >= 0;
     }
   }
-  drv.Close(sock);
+  sockGuard.Reset();
   for (uint32_t i = 0; ok && i < n; ++i) {
     char name[ETH_GSTRING_LEN + 1];
     memcpy(name, names->data + static_cast<size_t>(i) * ETH_GSTRING_LEN, ETH_GSTRING_LEN);

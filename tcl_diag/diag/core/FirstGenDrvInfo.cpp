@@ -171,8 +171,8 @@ uint32_t MediaOfPort(uint32_t port, bool directAttach) {
 // The media type from ETHTOOL_GSET and then the link settings; 1, or 0 when
 // the socket or the request failed.
 int RefreshMedia(ADAPTER_INFO* a) {
-  vtdm::Driver& drv = vtdm::GetDriver();
-  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  const int sock = sockGuard.Get();
   if (sock < 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "GetDrvInfo() socket() failed! %s", strerror(errno));
     return 0;
@@ -183,11 +183,10 @@ int RefreshMedia(ADAPTER_INFO* a) {
   std::string used;
   if (EthtoolOnSocket(sock, a->service_name, &cmd, sizeof cmd, &used) != 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "GetDrvInfo() ioctl() %s ETHTOOL_GSET failed! %s ", used.c_str(), strerror(errno));
-    drv.Close(sock);
     return 0;
   }
   a->media_type = MediaOfPort(cmd.port, false);
-  drv.Close(sock);
+  sockGuard.Reset();
   EthtoolLinkInfo link;
   memset(&link, 0, sizeof link);
   if (GetEthtoolLinkInfo(a, &link) == 0) a->media_type = MediaOfPort(link.media, true);
@@ -311,8 +310,8 @@ int GetK377PciBusInfo(_ADAPTER_INFO* adapter, Vt_TSLY_ADAPTER_INFO* info) {
 
 void GetInfoExFromEthtool(_ADAPTER_INFO* adapter, Vt_TSLY_ADAPTER_INFO_EX* info) {
   if (adapter == nullptr || info == nullptr) return;
-  vtdm::Driver& drv = vtdm::GetDriver();
-  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  const int sock = sockGuard.Get();
   if (sock < 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "GetInfoExFromEthtool() socket() failed! %s", strerror(errno));
     return;
@@ -324,10 +323,10 @@ void GetInfoExFromEthtool(_ADAPTER_INFO* adapter, Vt_TSLY_ADAPTER_INFO_EX* info)
   if (EthtoolOnSocket(sock, adapter->service_name, &wol, sizeof wol, &used) != 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "GetInfoExFromEthtool() ioctl() %s ETHTOOL_GWOLfailed! %s ", used.c_str(),
            strerror(errno));
-    drv.Close(sock);
+    sockGuard.Reset();
     return;
   }
-  drv.Close(sock);
+  sockGuard.Reset();
   info->wol_cfg = wol.supported != 0 && (wol.wolopts & 0x7F) != 0 ? 1 : 0;
 }
 

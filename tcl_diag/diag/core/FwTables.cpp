@@ -86,7 +86,8 @@ uint32_t CheckIscsiBoot() {
   free(tmapi.ibft_loc);
   tmapi.ibft_loc = nullptr;
   vtdm::Driver& drv = vtdm::GetDriver();
-  int h = drv.Open("/dev/mem", O_RDONLY);
+  vtdm::DriverHandle hGuard = vtdm::OpenNode("/dev/mem", O_RDONLY);
+  const int h = hGuard.Get();
   if (h < 0) {
     int e = errno;
     LogMsg(VTMAPI_LOG_INFO, "CheckIscsiBoot: Unable to open /dev/mem\n");
@@ -102,7 +103,6 @@ uint32_t CheckIscsiBoot() {
     LogMsg(VTMAPI_LOG_INFO, "CheckIscsiBoot: Unable to do mmap()\n");
   }
   w.reset();
-  drv.Close(h);
   LogMsg(VTMAPI_LOG_INFO, "CheckIscsiBoot: exit, tmapi.ibft_loc = %p, uRet = 0x%x\n",
          static_cast<void*>(tmapi.ibft_loc), ret);
   return ret;
@@ -110,7 +110,8 @@ uint32_t CheckIscsiBoot() {
 
 int GetSlotNumber() {
   vtdm::Driver& drv = vtdm::GetDriver();
-  int h = drv.Open("/dev/mem", O_RDONLY);
+  vtdm::DriverHandle mem = vtdm::OpenNode("/dev/mem", O_RDONLY);
+  const int h = mem.Get();
   if (h < 0) {
     int e = errno;
     LogMsg(VTMAPI_LOG_DEBUG, "GetSlotNumber() fopen() failed %d %s\n", e, strerror(e));
@@ -155,7 +156,7 @@ int GetSlotNumber() {
   } else if (!stopped) {
     LogMsg(VTMAPI_LOG_DEBUG, "GetSlotNumber() Can't find the IRQ table in /proc/kcore\n");
   }
-  if (drv.Close(h) != 0) {
+  if (mem.Reset() != 0) {
     int e = errno;
     LogMsg(VTMAPI_LOG_INFO, "GetSlotNumber() fclose() failed %d %s", e, strerror(e));
     result = 0;

@@ -206,8 +206,8 @@ ifi_info* InitIfiInfo(int sock, const ifreq* entry, uint16_t flags, uint16_t ali
 
 ifi_info* GetIfiInfo(int family, int doaliases) {
   LogMsg(VTMAPI_LOG_INFO, "GetIfiInfo: enter, family = 0x%x, doaliases = 0x%x\n", family, doaliases);
-  vtdm::Driver& drv = vtdm::GetDriver();
-  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  const int sock = sockGuard.Get();
   if (sock < 0) {
     LogMsg(VTMAPI_LOG_INFO, "GetIfiInfo: socket() failed - sockfd=%d\n", sock);
     return nullptr;
@@ -215,7 +215,6 @@ ifi_info* GetIfiInfo(int family, int doaliases) {
   ifconf* table = GetIfConf(sock);
   if (table == nullptr) {
     LogMsg(VTMAPI_LOG_INFO, "GetIfiInfo: GetIfConf() returned NULL\n");
-    drv.Close(sock);
     return nullptr;
   }
   std::vector<std::string> names;
@@ -248,7 +247,7 @@ ifi_info* GetIfiInfo(int family, int doaliases) {
     *tail = ifi;
     tail = &ifi->ifi_next;
   }
-  drv.Close(sock);
+  sockGuard.Reset();
   FreeIfConf(table);
   return head;
 }
@@ -272,8 +271,8 @@ int GetIfconfigInfo(const char* ifname, uint32_t* up) {
   LogMsg(VTMAPI_LOG_INFO, "GetIfconfigInfo: enter\n");
   if (up == nullptr || ifname == nullptr) return 0;
   *up = 0;
-  vtdm::Driver& drv = vtdm::GetDriver();
-  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  const int sock = sockGuard.Get();
   if (sock < 0) {
     LogMsg(VTMAPI_LOG_INFO, "GetIfconfigInfo: socket() failed - sockfd = %d\n", sock);
     return 0;
@@ -287,14 +286,13 @@ int GetIfconfigInfo(const char* ifname, uint32_t* up) {
   // The driver-loaded indication: the interface could be asked, whatever its
   // up flag says.
   *up = 1;
-  drv.Close(sock);
   LogMsg(VTMAPI_LOG_INFO, "GetIfconfigInfo: exit\n");
   return 0;
 }
 
 int GetIpMask(const char* ifname, char* ipAddr, char* subnetMask) {
-  vtdm::Driver& drv = vtdm::GetDriver();
-  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  const int sock = sockGuard.Get();
   if (sock < 0) {
     LogMsg(VTMAPI_LOG_INFO, "GetIpMask: socket() failed - sockfd = %d\n", sock);
     return 21;
@@ -311,7 +309,6 @@ int GetIpMask(const char* ifname, char* ipAddr, char* subnetMask) {
     vtinv::CopyText(subnetMask, kIfiAddrTextLen, AddrText(&r.ifr_netmask));
     LogMsg(VTMAPI_LOG_INFO, "GetIpMask:: subnet_mask = %s\r\n", subnetMask);
   }
-  drv.Close(sock);
   return 0;
 }
 

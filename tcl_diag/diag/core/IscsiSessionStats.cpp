@@ -89,13 +89,13 @@ VTMAPI_STATUS GetISCSISessionStatistics(Vt_ISCSI_SESSION_STATS** stats, uint32_t
 
 VTMAPI_STATUS VtmapiGetISCSISessionStatistics(Vt_ISCSI_SESSION_STATS** stats, uint32_t count) {
   LogMsg(VTMAPI_LOG_INFO, "Enter VtmapiGetISCSISessionStatistics()\r\n");
-  LockEnter(tmapi.lock_id);
+  LibraryLock lock(tmapi.lock_id);
   if (VtmapiIsInitialized() != VTMAPI_OK) {
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     LogMsg(VTMAPI_LOG_INFO, "VtmapiGetISCSISessionStatistics() return VTMAPI_VTMAPI_NOT_INITIALIZED\r\n");
     return VTMAPI_VTMAPI_NOT_INITIALIZED;
   }
-  LockLeave(tmapi.lock_id);
+  lock.Leave();
   if (stats == nullptr) {
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetISCSISessionStatistics() ppStats == NULL\r\n");
     return VTMAPI_INVALID_PARAMETER;

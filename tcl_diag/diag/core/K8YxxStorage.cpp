@@ -36,10 +36,11 @@ uint32_t Dword(const uint8_t* cfg, size_t offset) {
 void ReadConfigSpace(ADAPTER_INFO* a, const std::string& dir) {
   uint8_t cfg[kConfigReadSize] = {};
   vtdm::Driver& drv = vtdm::GetDriver();
-  int h = drv.Open(dir + "/config", O_RDONLY);
+  vtdm::DriverHandle hGuard = vtdm::OpenNode(dir + "/config", O_RDONLY);
+  const int h = hGuard.Get();
   if (h < 0) return;
   ssize_t n = drv.Pread(h, cfg, sizeof cfg, 0);
-  drv.Close(h);
+  hGuard.Reset();
   if (n <= 0) return;
   a->revision = cfg[0x08];
   a->irq = cfg[0x3C];

@@ -23,13 +23,13 @@ VTMAPI_STATUS VtmapiRetrieveLinkStatusEx(uint32_t handle, Vt_LINK_STATUS_EX* sta
 
 VTMAPI_STATUS VtmapiRetrieveMultiLinkStatus(Vt_LINK_STATUS_EX** status, uint32_t count) {
   LogMsg(VTMAPI_LOG_INFO, "Enter VtmapiRetrieveLinkStatusEx()\r\n");
-  LockEnter(tmapi.lock_id);
+  LibraryLock lock(tmapi.lock_id);
   if (VtmapiIsInitialized() != VTMAPI_OK) {
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     LogMsg(VTMAPI_LOG_INFO, "VtmapiRetrieveLinkStatusEx() return VTMAPI_VTMAPI_NOT_INITIALIZED\r\n");
     return VTMAPI_VTMAPI_NOT_INITIALIZED;
   }
-  LockLeave(tmapi.lock_id);
+  lock.Leave();
   if (status == nullptr && count != 0) return VTMAPI_INVALID_PARAMETER;
   for (uint32_t i = 0; i < count; ++i) {
     Vt_LINK_STATUS_EX* s = status[i];

@@ -208,8 +208,8 @@ uint32_t GetEepromMaxAccessSize(_ADAPTER_INFO* adapter, uint32_t length) {
 
 uint32_t EthtoolGetEeprom(_ADAPTER_INFO* adapter, uint32_t start, uint8_t* buffer, uint32_t length) {
   if (adapter == nullptr || (buffer == nullptr && length != 0)) return VTMAPI_INVALID_PARAMETER;
-  vtdm::Driver& drv = vtdm::GetDriver();
-  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  const int sock = sockGuard.Get();
   if (sock < 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "EthtoolGetEeprom() socket() failed! %s", strerror(errno));
     return VTMAPI_DRIVER_COMMUNICATE_ERROR;
@@ -217,7 +217,6 @@ uint32_t EthtoolGetEeprom(_ADAPTER_INFO* adapter, uint32_t start, uint8_t* buffe
   const uint32_t chunk = GetEepromMaxAccessSize(adapter, length);
   if (chunk == 0 && length != 0) {
     // A family without EEPROM requests: nothing to chunk by.
-    drv.Close(sock);
     return VTMAPI_NOT_SUPPORTED_NIC;
   }
   std::vector<uint8_t> buf(kEepromHeader + chunk);
@@ -229,14 +228,12 @@ uint32_t EthtoolGetEeprom(_ADAPTER_INFO* adapter, uint32_t start, uint8_t* buffe
       int err = errno;
       LogMsg(VTMAPI_LOG_DEBUG, "EthtoolGetEeprom() ioctl() %s failed to readat StartAddr=%x offset=%x! %s (%d) ",
              used.c_str(), start, start + done, strerror(err), -1);
-      drv.Close(sock);
       return VTMAPI_DRIVER_COMMUNICATE_ERROR;
     }
     memcpy(buffer + done, buf.data() + kEepromHeader, n);
     done += n;
     vtdm::SleepMs(1);
   }
-  drv.Close(sock);
   return VTMAPI_OK;
 }
 
@@ -248,8 +245,8 @@ uint32_t EthtoolSetEeprom(_ADAPTER_INFO* adapter, uint32_t start, const uint8_t*
            "EthtoolSetEeprom: The device is not up and running, can't access NVRAM through Ethtool.\r\n");
     return kNvramStatusDeviceDown;
   }
-  vtdm::Driver& drv = vtdm::GetDriver();
-  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  const int sock = sockGuard.Get();
   if (sock < 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "EthtoolSetEeprom() socket() failed! %s", strerror(errno));
     return VTMAPI_DRIVER_COMMUNICATE_ERROR;
@@ -258,7 +255,6 @@ uint32_t EthtoolSetEeprom(_ADAPTER_INFO* adapter, uint32_t start, const uint8_t*
   LogMsg(VTMAPI_LOG_DEBUG, "EthtoolSetEeprom() ioctl() %s,  uStartAddr=%x, len=%u\n", adapter->service_name, start,
          length);
   if (chunk == 0 && length != 0) {
-    drv.Close(sock);
     return VTMAPI_NOT_SUPPORTED_NIC;
   }
   const bool shared = adapter->nvram_state == kNvramStateShared;
@@ -266,14 +262,12 @@ uint32_t EthtoolSetEeprom(_ADAPTER_INFO* adapter, uint32_t start, const uint8_t*
     // A shared EEPROM whose partner is unknown cannot be held off: writing
     // now could collide with the partner's own accesses.
     LogMsg(VTMAPI_LOG_DEBUG, "EthtoolSetEeprom() read GRC_MISC_LOCAL_CTRL failed.");
-    drv.Close(sock);
     return kNvramStatusLocalCtrl;
   }
   PartnerHold hold(adapter->partner);
   if (shared) {
     uint32_t s = hold.Take();
     if (s != 0) {
-      drv.Close(sock);
       return s;
     }
   }
@@ -302,7 +296,6 @@ uint32_t EthtoolSetEeprom(_ADAPTER_INFO* adapter, uint32_t start, const uint8_t*
     uint32_t s = hold.Release();
     if (status == VTMAPI_OK) status = s;
   }
-  drv.Close(sock);
   return status;
 }
 

@@ -88,7 +88,8 @@ bool DomainMatches(const pci_dev* d, unsigned dom) {
 // seam; false when it cannot be opened.
 bool ReadConfigFile(const std::string& path, pci_dev* d) {
   vtdm::Driver& drv = vtdm::GetDriver();
-  int h = drv.Open(path, O_RDONLY);
+  vtdm::DriverHandle hGuard = vtdm::OpenNode(path, O_RDONLY);
+  const int h = hGuard.Get();
   if (h < 0) {
     LogMsg(VTMAPI_LOG_INFO, "GetPciCfgData: %s failed.\n", path.c_str());
     return false;
@@ -101,7 +102,7 @@ bool ReadConfigFile(const std::string& path, pci_dev* d) {
     if (n <= 0) break;
     got += static_cast<size_t>(n);
   }
-  drv.Close(h);
+  hGuard.Reset();
   if (got < want)
     LogMsg(VTMAPI_LOG_INFO, "GetPciCfgData: fread() read %d ouf of %d bytes.\n", static_cast<int>(got),
            static_cast<int>(want));

@@ -37,15 +37,15 @@ bool NameRequest(ifreq* r, const char* name) {
 mii_ioctl_data* Mii(ifreq* r) { return reinterpret_cast<mii_ioctl_data*>(&r->ifr_ifru); }
 
 // The socket of the ethtool road, after the gate every PHY access passes;
-// -1 when the road is closed.
-int OpenPhySocket(_ADAPTER_INFO* a, const char* caller) {
-  if (!CanDoEthtool(a)) return -1;
+// invalid when the road is closed.
+vtdm::DriverHandle OpenPhySocket(_ADAPTER_INFO* a, const char* caller) {
+  if (!CanDoEthtool(a)) return {};
   if (DeviceIsDown(a)) {
     LogMsg(VTMAPI_LOG_INFO, "%s(): device is DOWN, can NOT access register through BAR.\n", caller);
-    return -1;
+    return {};
   }
-  int sock = vtdm::GetDriver().Socket(AF_INET, SOCK_DGRAM, 0);
-  if (sock < 0) LogMsg(VTMAPI_LOG_DEBUG, "%s() %s socket() failed! %s", caller, a->service_name, strerror(errno));
+  vtdm::DriverHandle sock = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  if (!sock) LogMsg(VTMAPI_LOG_DEBUG, "%s() %s socket() failed! %s", caller, a->service_name, strerror(errno));
   return sock;
 }
 
@@ -77,12 +77,11 @@ int MiiWithRetry(int sock, unsigned long request, const char* requestName, const
 
 int EthtoolPhyRd(_ADAPTER_INFO* a, uint32_t reg, uint32_t* value) {
   if (a == nullptr || value == nullptr) return 0;
-  int sock = OpenPhySocket(a, "EthtoolPhyRd");
+  vtdm::DriverHandle phy = OpenPhySocket(a, "EthtoolPhyRd");
+  const int sock = phy.Get();
   if (sock < 0) return 0;
-  vtdm::Driver& drv = vtdm::GetDriver();
   ifreq r;
   if (!NameRequest(&r, a->service_name) || MiiWithRetry(sock, SIOCGMIIPHY, "SIOCGMIIPHY", a->service_name, &r) < 0) {
-    drv.Close(sock);
     return 0;
   }
   a->phy_addr = Mii(&r)->phy_id;
@@ -93,33 +92,29 @@ int EthtoolPhyRd(_ADAPTER_INFO* a, uint32_t reg, uint32_t* value) {
   LogMsg(VTMAPI_LOG_DEBUG, "- Issue SIOCGMIIREG IOCTL: phy_id = 0x%x, reg_num = 0x%x\n", Mii(&r)->phy_id,
          Mii(&r)->reg_num);
   if (MiiWithRetry(sock, SIOCGMIIREG, "SIOCGMIIREG", a->service_name, &r) < 0) {
-    drv.Close(sock);
     return 0;
   }
   *value = Mii(&r)->val_out;
-  drv.Close(sock);
   return 1;
 }
 
 int EthtoolPhyWr(_ADAPTER_INFO* a, uint32_t reg, uint32_t value) {
   if (a == nullptr) return 0;
-  int sock = OpenPhySocket(a, "EthtoolPhyWr");
+  vtdm::DriverHandle phy = OpenPhySocket(a, "EthtoolPhyWr");
+  const int sock = phy.Get();
   if (sock < 0) return 0;
   vtdm::Driver& drv = vtdm::GetDriver();
   ifreq r;
   if (!NameRequest(&r, a->service_name) || drv.Ioctl(sock, SIOCGMIIPHY, &r) < 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "EthtoolPhyWr() %s ioctl() SIOCGMIIPHY failed! %s", a->service_name, strerror(errno));
-    drv.Close(sock);
     return 0;
   }
   Mii(&r)->reg_num = static_cast<uint16_t>(reg);
   Mii(&r)->val_in = static_cast<uint16_t>(value & 0xFFFF);
   if (drv.Ioctl(sock, SIOCSMIIREG, &r) < 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "EthtoolPhyWr() %s ioctl() SIOCSMIIREG failed! %s", a->service_name, strerror(errno));
-    drv.Close(sock);
     return 0;
   }
-  drv.Close(sock);
   return 1;
 }
 

@@ -6,6 +6,7 @@
 #include "ChipPredicates.h"
 #include "ChipSupport.h"
 #include "DriverSeam.h"
+#include "EthtoolOnSocket.h"
 #include "IfiInfo.h"
 #include "OsUtil.h"
 #include "SysfsReaders.h"
@@ -105,6 +106,46 @@ std::unique_ptr<vtdm::MemWindow> MapPage(int mem, uint64_t base, uint32_t offset
   return vtdm::GetDriver().Map(mem, base + pageBase, static_cast<size_t>(page), prot, MAP_SHARED);
 }
 
+// One page of a BAR reached through /dev/mem: the open handle and the mapped
+// page. The window is declared after the handle, so it always goes first.
+class BarPage {
+ public:
+  // Opens /dev/mem with flags; false when it cannot be opened.
+  bool Open(int flags) {
+    mem_ = vtdm::OpenNode("/dev/mem", flags);
+    return mem_.Valid();
+  }
+  // Maps the page of the region at base that holds offset (MapPage); false,
+  // with /dev/mem closed again, when it is not mapped.
+  bool Map(uint64_t base, uint32_t offset, uint64_t region, int prot) {
+    window_ = MapPage(mem_.Get(), base, offset, region, prot, &inPage_);
+    if (!window_) mem_.Reset();
+    return window_ != nullptr;
+  }
+  // The offset of the register inside the mapped page.
+  uint32_t InPage() const { return inPage_; }
+  vtdm::MemWindow& Window() { return *window_; }
+
+ private:
+  vtdm::DriverHandle mem_;
+  std::unique_ptr<vtdm::MemWindow> window_;
+  uint32_t inPage_ = 0;
+};
+
+// The BAR is closed while the device is down; logged with the caller's name.
+bool BarClosed(_ADAPTER_INFO* a, const char* caller) {
+  if (!DeviceIsDown(a)) return false;
+  LogMsg(VTMAPI_LOG_INFO, "%s(): device is DOWN, can NOT access register through BAR.\n", caller);
+  return true;
+}
+
+// The mapping of a BAR1 access, as both directions log it.
+void LogBar1Page(uint64_t base, uint32_t offset, uint32_t inPage, const void* buffer) {
+  LogMsg(VTMAPI_LOG_DEBUG, "mmap_base = %p, base_shift = 0x%x, reg_id = 0x%x, p = %p\n",
+         reinterpret_cast<void*>(static_cast<uintptr_t>(base + (offset - inPage))), offset - inPage, inPage,
+         buffer);
+}
+
 // The fallbacks of a register read once the window is closed; after a
 // failed mapping (mapFailed) the texts and the last step differ.
 int ReadByDriver(_ADAPTER_INFO* a, uint32_t offset, uint32_t* value, bool mapFailed) {
@@ -183,14 +224,14 @@ uint32_t DebugfsReady(_ADAPTER_INFO* a) {
 uint32_t DebugfsCommand(const char* caller, const std::string& node, const std::string& cmd, std::string* answer) {
   vtdm::Driver& drv = vtdm::GetDriver();
   LogMsg(VTMAPI_LOG_DEBUG, "[%s] Command is [%s]\n", node.c_str(), cmd.c_str());
-  int h = drv.Open(node, O_RDWR);
+  vtdm::DriverHandle nodeGuard = vtdm::OpenNode(node, O_RDWR);
+  const int h = nodeGuard.Get();
   if (h < 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "%s()open() debugFS tests node failed\n[%s]\n", caller, node.c_str());
     return VTMAPI_DRIVER_COMMUNICATE_ERROR;
   }
   if (drv.Pwrite(h, cmd.data(), cmd.size(), 0) != static_cast<ssize_t>(cmd.size())) {
     LogMsg(VTMAPI_LOG_DEBUG, "%s() pwrite() debugFS tests node[%s]\n", caller, node.c_str());
-    drv.Close(h);
     return VTMAPI_DRIVER_COMMUNICATE_ERROR;
   }
   if (answer != nullptr) {
@@ -199,12 +240,10 @@ uint32_t DebugfsCommand(const char* caller, const std::string& node, const std::
     ssize_t n = drv.Pread(h, buf, kDebugfsAnswerMax, 0);
     if (n < 0) {
       LogMsg(VTMAPI_LOG_DEBUG, "%s() pread() debugFS tests node failed[%s]\n", caller, node.c_str());
-      drv.Close(h);
       return VTMAPI_DRIVER_COMMUNICATE_ERROR;
     }
     answer->assign(buf, static_cast<size_t>(n));
   }
-  drv.Close(h);
   return 0;
 }
 
@@ -225,17 +264,6 @@ int PrivateAccess(_ADAPTER_INFO* a, uint32_t sub, uint32_t offset, uint32_t* val
   return 1;
 }
 
-// The ethtool request with the "p" + name retry on EOPNOTSUPP.
-int EthtoolWithRetry(int sock, const char* ifname, void* cmd, size_t len) {
-  vtdm::Driver& drv = vtdm::GetDriver();
-  int r = drv.Ethtool(sock, ifname, cmd, len);
-  if (r < 0 && errno == EOPNOTSUPP && strnlen(ifname, IFNAMSIZ) + 1 < IFNAMSIZ) {
-    std::string p = std::string("p") + ifname;
-    r = drv.Ethtool(sock, p.c_str(), cmd, len);
-  }
-  return r;
-}
-
 }  // namespace
 
 int ReadTqmReg(_ADAPTER_INFO* a, uint32_t offset, uint32_t* value) {
@@ -245,24 +273,13 @@ int ReadTqmReg(_ADAPTER_INFO* a, uint32_t offset, uint32_t* value) {
     LogMsg(VTMAPI_LOG_DEBUG, "ReadTqmReg() %s reg_id=0x%x outside the register window\n", a->service_name, offset);
     return 0;
   }
-  if (DeviceIsDown(a)) {
-    LogMsg(VTMAPI_LOG_INFO, "ReadTqmReg(): device is DOWN, can NOT access register through BAR.\n");
-    return 0;
-  }
-  vtdm::Driver& drv = vtdm::GetDriver();
-  int mem = drv.Open("/dev/mem", O_RDWR | O_SYNC);
-  if (mem < 0) return ReadByDriver(a, offset, value, false);
-  uint32_t inPage = 0;
-  std::unique_ptr<vtdm::MemWindow> w =
-      MapPage(mem, Bar0Base(a, "ReadTqmReg"), offset, region, PROT_READ | PROT_WRITE, &inPage);
-  if (!w) {
-    drv.Close(mem);
+  if (BarClosed(a, "ReadTqmReg")) return 0;
+  BarPage bar;
+  if (!bar.Open(O_RDWR | O_SYNC)) return ReadByDriver(a, offset, value, false);
+  if (!bar.Map(Bar0Base(a, "ReadTqmReg"), offset, region, PROT_READ | PROT_WRITE))
     return ReadByDriver(a, offset, value, true);
-  }
-  uint32_t v = w->Read32(inPage);
-  LogMsg(VTMAPI_LOG_DEBUG, "ReadTqmReg() %s reg_id=0x%x, uData=%x\n", a->service_name, inPage, v);
-  w.reset();
-  drv.Close(mem);
+  uint32_t v = bar.Window().Read32(bar.InPage());
+  LogMsg(VTMAPI_LOG_DEBUG, "ReadTqmReg() %s reg_id=0x%x, uData=%x\n", a->service_name, bar.InPage(), v);
   *value = v;
   return 1;
 }
@@ -276,25 +293,15 @@ int WriteTqmReg(_ADAPTER_INFO* a, uint32_t offset, uint32_t value) {
     LogMsg(VTMAPI_LOG_DEBUG, "WriteTqmReg() %s reg_id=0x%x outside the register window\n", a->service_name, offset);
     return 0;
   }
-  if (DeviceIsDown(a)) {
-    LogMsg(VTMAPI_LOG_INFO, "WriteTqmReg(): device is DOWN, can NOT access register through BAR.\n");
-    return 0;
-  }
-  vtdm::Driver& drv = vtdm::GetDriver();
-  int mem = drv.Open("/dev/mem", O_RDWR | O_SYNC);
-  if (mem < 0) return WriteByDriver(a, offset, value, false);
-  uint32_t inPage = 0;
+  if (BarClosed(a, "WriteTqmReg")) return 0;
+  BarPage bar;
+  if (!bar.Open(O_RDWR | O_SYNC)) return WriteByDriver(a, offset, value, false);
   const uint64_t base = Bar0Base(a, "WriteTqmReg");
-  std::unique_ptr<vtdm::MemWindow> w = MapPage(mem, base, offset, region, PROT_READ | PROT_WRITE, &inPage);
-  if (!w) {
-    drv.Close(mem);
-    return WriteByDriver(a, offset, value, true);
-  }
+  if (!bar.Map(base, offset, region, PROT_READ | PROT_WRITE)) return WriteByDriver(a, offset, value, true);
+  const uint32_t inPage = bar.InPage();
   LogMsg(VTMAPI_LOG_DEBUG, "mmap_base = 0x%x, base_shift = 0x%x, reg_id = 0x%x\n",
          static_cast<unsigned>(base + (offset - inPage)), offset - inPage, inPage);
-  w->Write32(inPage, value);
-  w.reset();
-  drv.Close(mem);
+  bar.Window().Write32(inPage, value);
   return 1;
 }
 
@@ -307,30 +314,22 @@ int ReadTqmBAR1(_ADAPTER_INFO* a, uint32_t offset, void* buffer, uint32_t length
            static_cast<unsigned long>(length));
     return 0;
   }
-  if (DeviceIsDown(a)) {
-    LogMsg(VTMAPI_LOG_INFO, "ReadTqmBAR1(): device is DOWN, can NOT access register through BAR.\n");
-    return 0;
-  }
-  vtdm::Driver& drv = vtdm::GetDriver();
-  int mem = drv.Open("/dev/mem", O_RDONLY | O_SYNC);
-  if (mem < 0) return 0;
+  if (BarClosed(a, "ReadTqmBAR1")) return 0;
+  BarPage bar;
+  if (!bar.Open(O_RDONLY | O_SYNC)) return 0;
   LogMsg(VTMAPI_LOG_DEBUG, "ReadTqmBAR1(): open /dev/mem device, reg_id = 0x%x, base_addr = 0x%x\n", offset,
          a->mem_base_low2);
-  uint32_t inPage = 0;
   const uint64_t base = Bar1Base(a, "ReadTqmBAR1");
-  std::unique_ptr<vtdm::MemWindow> w = MapPage(mem, base, offset, region, PROT_READ, &inPage);
-  if (!w) {
+  if (!bar.Map(base, offset, region, PROT_READ)) {
     // Nothing was read: the caller must not take its buffer for the register.
     LogMsg(VTMAPI_LOG_DEBUG, "mmap() return MAP_FAILED\n");
-    drv.Close(mem);
     return 0;
   }
-  LogMsg(VTMAPI_LOG_DEBUG, "mmap_base = %p, base_shift = 0x%x, reg_id = 0x%x, p = %p\n",
-         reinterpret_cast<void*>(static_cast<uintptr_t>(base + (offset - inPage))), offset - inPage, inPage,
-         buffer);
+  const uint32_t inPage = bar.InPage();
+  LogBar1Page(base, offset, inPage, buffer);
   uint32_t* out = static_cast<uint32_t*>(buffer);
   for (uint32_t i = 0; i < length / 4; ++i) {
-    uint32_t v = w->Read32(inPage + 4 * i);
+    uint32_t v = bar.Window().Read32(inPage + 4 * i);
     memcpy(out + i, &v, 4);
   }
   if (length >= 4) {
@@ -338,8 +337,6 @@ int ReadTqmBAR1(_ADAPTER_INFO* a, uint32_t offset, void* buffer, uint32_t length
     memcpy(&first, buffer, 4);
     LogMsg(VTMAPI_LOG_DEBUG, "ReadTqmBAR1() %s reg_id=0x%x, uData=%x\n", a->service_name, offset, first);
   }
-  w.reset();
-  drv.Close(mem);
   return 1;
 }
 
@@ -357,49 +354,37 @@ int WriteTqmBAR1(_ADAPTER_INFO* a, uint32_t offset, const void* buffer, uint32_t
            static_cast<unsigned long>(length));
     return 0;
   }
-  if (DeviceIsDown(a)) {
-    LogMsg(VTMAPI_LOG_INFO, "WriteTqmBAR1(): device is DOWN, can NOT access register through BAR.\n");
-    return 0;
-  }
-  vtdm::Driver& drv = vtdm::GetDriver();
-  int mem = drv.Open("/dev/mem", O_RDWR | O_SYNC);
-  if (mem < 0) return 0;
-  uint32_t inPage = 0;
+  if (BarClosed(a, "WriteTqmBAR1")) return 0;
+  BarPage bar;
+  if (!bar.Open(O_RDWR | O_SYNC)) return 0;
   const uint64_t base = Bar1Base(a, "WriteTqmBAR1");
-  std::unique_ptr<vtdm::MemWindow> w = MapPage(mem, base, offset, region, PROT_WRITE, &inPage);
-  if (!w) {
+  if (!bar.Map(base, offset, region, PROT_WRITE)) {
     // Nothing was written: say so, or the caller takes the write for done.
     LogMsg(VTMAPI_LOG_DEBUG, "mmap() return MAP_FAILED\n");
-    drv.Close(mem);
     return 0;
   }
-  LogMsg(VTMAPI_LOG_DEBUG, "mmap_base = %p, base_shift = 0x%x, reg_id = 0x%x, p = %p\n",
-         reinterpret_cast<void*>(static_cast<uintptr_t>(base + (offset - inPage))), offset - inPage, inPage,
-         buffer);
+  const uint32_t inPage = bar.InPage();
+  LogBar1Page(base, offset, inPage, buffer);
   const uint32_t* in = static_cast<const uint32_t*>(buffer);
   for (uint32_t i = 0; i < length / 4; ++i) {
     uint32_t v;
     memcpy(&v, in + i, 4);
-    w->Write32(inPage + 4 * i, v);
+    bar.Window().Write32(inPage + 4 * i, v);
   }
-  w.reset();
-  drv.Close(mem);
   return 1;
 }
 
 uint32_t kzx2x_reg_dbgfs_support(_ADAPTER_INFO* a) {
   if (a == nullptr || !IsKzx2x(a)) return 0;
   std::string node = Kzx2xTestsNode(a);
-  vtdm::Driver& drv = vtdm::GetDriver();
-  int h = drv.Open(node, O_RDWR);
-  if (h < 0) {
+  vtdm::DriverHandle h = vtdm::OpenNode(node, O_RDWR);
+  if (!h) {
     LogMsg(VTMAPI_LOG_DEBUG, "kzx2x_reg_dbgfs_support: open() tests node failed [%s]\n", node.c_str());
     zr3_debugfs_flag = kProbeNo;
     return VTMAPI_DRIVER_COMMUNICATE_ERROR;
   }
   zr3_debugfs_flag = kProbeYes;
   LogMsg(VTMAPI_LOG_DEBUG, "zr3_debugfs_flag is %d\n", static_cast<int>(zr3_debugfs_flag));
-  drv.Close(h);
   return 0;
 }
 
@@ -434,7 +419,9 @@ uint32_t zr3_reg_write_dbgfs(_ADAPTER_INFO* a, uint32_t offset, uint32_t value) 
 
 uint32_t reg_zr3iread(_ADAPTER_INFO* a, uint32_t offset, uint32_t* value) {
   if (a == nullptr || value == nullptr) return VTMAPI_INVALID_PARAMETER;
-  int h = open_device(a->domain_no, a->bus_no, a->device_no, a->function_no, O_RDWR);
+  vtdm::DriverHandle device(vtdm::GetDriver(),
+                            open_device(a->domain_no, a->bus_no, a->device_no, a->function_no, O_RDWR));
+  const int h = device.Get();
   if (h < 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "reg_zr3iread() open_device() failed");
     return VTMAPI_FILE_OPEN_FAILED;
@@ -450,16 +437,14 @@ uint32_t reg_zr3iread(_ADAPTER_INFO* a, uint32_t offset, uint32_t* value) {
     else
       *value = v;
   }
-  vtdm::GetDriver().Close(h);
   return s;
 }
 
 uint32_t os_if_send_reg_ethtool_cmd(const char* ifname, uint32_t magic, uint32_t offset, uint8_t* data,
                                     uint8_t read) {
   if (ifname == nullptr || data == nullptr) return VTMAPI_INVALID_PARAMETER;
-  vtdm::Driver& drv = vtdm::GetDriver();
-  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
-  if (sock < 0) {
+  vtdm::DriverHandle sock = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  if (!sock) {
     LogMsg(VTMAPI_LOG_DEBUG, "os_if_send_reg_ethtool_cmd()::Cannot get ethtool control socket\n");
     return VTMAPI_DRIVER_COMMUNICATE_ERROR;
   }
@@ -467,7 +452,7 @@ uint32_t os_if_send_reg_ethtool_cmd(const char* ifname, uint32_t magic, uint32_t
   static_assert(kRequestSize == 20, "ethtool register request is 20 bytes");
   uint8_t* req = static_cast<uint8_t*>(calloc(1, kRequestSize));
   if (req == nullptr) {
-    drv.Close(sock);
+    sock.Reset();
     LogMsg(VTMAPI_LOG_DEBUG, "os_if_send_reg_ethtool_cmd()::malloc failed\n");
     return VTMAPI_MEMALLOC;
   }
@@ -478,15 +463,13 @@ uint32_t os_if_send_reg_ethtool_cmd(const char* ifname, uint32_t magic, uint32_t
   e.len = 4;
   memcpy(req, &e, sizeof e);
   if (!read) memcpy(req + sizeof e, data, 4);
-  if (EthtoolWithRetry(sock, ifname, req, kRequestSize) < 0) {
+  if (EthtoolOnSocket(sock.Get(), ifname, req, kRequestSize, nullptr) < 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "os_if_send_reg_ethtool_cmd():: ethtool ioctl failed\n");
     free(req);
-    drv.Close(sock);
     return VTMAPI_DRIVER_COMMUNICATE_ERROR;
   }
   if (read) memcpy(data, req + sizeof e, 4);
   free(req);
-  drv.Close(sock);
   return 0;
 }
 
@@ -516,11 +499,9 @@ uint32_t vt_read_pci_config_space(_ADAPTER_INFO* a, uint8_t* buffer) {
   if (a == nullptr || buffer == nullptr) return 1;
   char path[IFNAMSIZ + 64];
   snprintf(path, sizeof path, "/sys/class/net/%.*s/device/config", IFNAMSIZ, a->service_name);
-  vtdm::Driver& drv = vtdm::GetDriver();
-  int h = drv.Open(path, O_RDONLY);
-  if (h < 0) return 1;
-  ssize_t n = drv.Pread(h, buffer, kConfigSpaceMax, 0);
-  drv.Close(h);
+  vtdm::DriverHandle h = vtdm::OpenNode(path, O_RDONLY);
+  if (!h) return 1;
+  ssize_t n = vtdm::GetDriver().Pread(h.Get(), buffer, kConfigSpaceMax, 0);
   return n < 0 ? 1 : 0;
 }
 

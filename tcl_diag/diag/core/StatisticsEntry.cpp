@@ -19,14 +19,13 @@ constexpr uint64_t kAllOnes = ~0ull;
 // Under the library lock: the initialisation test and the search along
 // phy_list (then aux_list when withAux). 0 with the copy, 39 or 4.
 VTMAPI_STATUS FindNic(uint32_t handle, bool withAux, ADAPTER_INFO* copy) {
-  LockEnter(tmapi.lock_id);
+  LibraryLock lock(tmapi.lock_id);
   VTMAPI_STATUS st = VTMAPI_OK;
   if (VtmapiIsInitialized() != VTMAPI_OK)
     st = VTMAPI_VTMAPI_NOT_INITIALIZED;
   else if (FindAdapter(handle, tmapi.phy_list, copy) == nullptr &&
            (!withAux || FindAdapter(handle, tmapi.aux_list, copy) == nullptr))
     st = VTMAPI_INVALID_HANDLE;
-  LockLeave(tmapi.lock_id);
   return st;
 }
 

@@ -79,10 +79,10 @@ ssize_t ReadConfig(const ADAPTER_INFO* a, uint8_t* buf, size_t len) {
   snprintf(path, sizeof path, "/sys/bus/pci/devices/%04x:%02x:%02x.%d/config", a->domain_no, a->bus_no,
            a->device_no, static_cast<int>(a->function_no));
   vtdm::Driver& drv = vtdm::GetDriver();
-  int h = drv.Open(path, O_RDONLY);
+  vtdm::DriverHandle hGuard = vtdm::OpenNode(path, O_RDONLY);
+  const int h = hGuard.Get();
   if (h < 0) return -1;
   ssize_t n = drv.Pread(h, buf, len, 0);
-  drv.Close(h);
   return n;
 }
 

@@ -53,7 +53,7 @@ VTMAPI_STATUS VtmapiInitializeEx(int /*unused*/) {
       return VTMAPI_CREATELOCK_FAILED;
     }
   }
-  LockEnter(tmapi.lock_id);
+  LibraryLock lock(tmapi.lock_id);
   LogMsg(VTMAPI_LOG_INFO, "VtmapiInitializeEx(): refcnt(%lu)", static_cast<unsigned long>(tmapi.refcnt));
   const char* closing;
   if (tmapi.refcnt > 0) {
@@ -64,7 +64,7 @@ VTMAPI_STATUS VtmapiInitializeEx(int /*unused*/) {
     InitializeLogFile();
     VTMAPI_STATUS status = InitInternalData();
     if (status != VTMAPI_OK) {
-      LockLeave(tmapi.lock_id);
+      lock.Leave();
       LogMsg(VTMAPI_LOG_INFO, "VtmapiInitializeEx(): initialize failed(%lu)", static_cast<unsigned long>(status));
       return status;
     }
@@ -72,7 +72,7 @@ VTMAPI_STATUS VtmapiInitializeEx(int /*unused*/) {
     RestoreAdvNicParameters();
     closing = "VtmapiInitializeEx() return VTMAPI_OK";
   }
-  LockLeave(tmapi.lock_id);
+  lock.Leave();
   LogMsg(VTMAPI_LOG_INFO, "%s", closing);
   return VTMAPI_OK;
 }
@@ -85,21 +85,21 @@ VTMAPI_STATUS VtmapiUninitialize(void) {
     LogMsg(VTMAPI_LOG_INFO, "VtmapiUninitialize(): VTMAPI.had already uninitialized");
     return VTMAPI_OK;
   }
-  LockEnter(tmapi.lock_id);
+  LibraryLock lock(tmapi.lock_id);
   LogMsg(VTMAPI_LOG_INFO, "VtmapiUninitialize(): refcnt(%lu)", static_cast<unsigned long>(tmapi.refcnt));
   if (tmapi.refcnt == 0) {
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     LogMsg(VTMAPI_LOG_INFO, "VtmapiUninitialize(): VTMAPI.had already uninitialized");
     return VTMAPI_OK;
   }
   if (tmapi.refcnt-- > 1) {
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     LogMsg(VTMAPI_LOG_INFO, "VtmapiUninitialize(): reference count is not 0");
     return VTMAPI_OK;
   }
   FreeInternalData();
   tmapi.refcnt = 0;
-  LockLeave(tmapi.lock_id);
+  lock.Leave();
   LogMsg(VTMAPI_LOG_INFO, "VtmapiUninitialize() return VTMAPI_OK");
   UnInitializeParams();
   UnInitializeLogFile();
@@ -114,9 +114,9 @@ VTMAPI_STATUS VtmapiRefreshData(void) {
     LogMsg(VTMAPI_LOG_INFO, "VtmapiRefreshData() return VTMAPI_VTMAPI_NOT_INITIALIZED");
     return VTMAPI_VTMAPI_NOT_INITIALIZED;
   }
-  LockEnter(tmapi.lock_id);
+  LibraryLock lock(tmapi.lock_id);
   if (VtmapiIsInitialized() != VTMAPI_OK) {
-    LockLeave(tmapi.lock_id);
+    lock.Leave();
     LogMsg(VTMAPI_LOG_INFO, "VtmapiRefreshData() return VTMAPI_VTMAPI_NOT_INITIALIZED");
     return VTMAPI_VTMAPI_NOT_INITIALIZED;
   }
@@ -144,7 +144,7 @@ VTMAPI_STATUS VtmapiRefreshData(void) {
   FreeAdapterList(old_aux);
   FreeAdapterList(old_iscsi);
   FreeAdapterList(old_fcoe);
-  LockLeave(tmapi.lock_id);
+  lock.Leave();
 
   if (status != VTMAPI_OK) {
     LogMsg(VTMAPI_LOG_INFO, "VtmapiRefreshData(): initialize failed(%lu)", static_cast<unsigned long>(status));

@@ -36,6 +36,34 @@ int LockCreate(key_t key, int flags);
 // Operation -1 (waits) / +1 on semaphore 0 with SEM_UNDO; 1 on success, 0 on failure.
 int LockEnter(int id);
 int LockLeave(int id);
+// Holds the library lock (LockEnter on construction) until it goes out of
+// scope or Leave() gives it back early, e.g. before a slow step or before the
+// closing log line, so that no return path keeps it. It is not recursive: a
+// thread that already holds the lock must not make a second guard.
+class LibraryLock {
+ public:
+  explicit LibraryLock(int id) : id_(id) { LockEnter(id_); }
+  LibraryLock(const LibraryLock&) = delete;
+  LibraryLock& operator=(const LibraryLock&) = delete;
+  ~LibraryLock() { Leave(); }
+  // Gives the lock back now; does nothing when it is not held.
+  void Leave() {
+    if (!held_) return;
+    held_ = false;
+    LockLeave(id_);
+  }
+  // Takes it again after Leave(); does nothing when it is held.
+  void Enter() {
+    if (held_) return;
+    LockEnter(id_);
+    held_ = true;
+  }
+
+ private:
+  int id_;
+  bool held_ = true;
+};
+
 // 1 when the set was removed, else 0.
 int LockRemove(int id);
 int SemRemove(int id);

@@ -47,7 +47,8 @@ bool FillEnvelope(_ADAPTER_INFO* adapter, ifreq* envelope, void* command) {
 int send_ethtool_ioctl(_ADAPTER_INFO* adapter, struct ifreq* envelope) {
   LogMsg(VTMAPI_LOG_INFO, "send_ethtool_ioctl: enter\n");
   vtdm::Driver& drv = vtdm::GetDriver();
-  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  const int sock = sockGuard.Get();
   if (sock < 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "send_ethtool_ioctl: socket() failed! %s", strerror(errno));
     return -1;
@@ -78,7 +79,7 @@ int send_ethtool_ioctl(_ADAPTER_INFO* adapter, struct ifreq* envelope) {
            adapter->service_name, EnvelopeCommand(envelope));
   }
   int saved = errno;
-  drv.Close(sock);
+  sockGuard.Reset();
   errno = saved;
   LogMsg(VTMAPI_LOG_INFO, "send_ethtool_ioctl: exit, err = 0x%x\n", err);
   return err;

@@ -36,10 +36,10 @@ constexpr FecRow kExtractOrder[] = {
 // One FEC request on its own socket, straight to the interface.
 int FecRequest(const char* ifname, ethtool_fecparam* fec) {
   vtdm::Driver& drv = vtdm::GetDriver();
-  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  const int sock = sockGuard.Get();
   if (sock < 0) return 28;
   int err = drv.Ethtool(sock, ifname, fec, sizeof *fec);
-  drv.Close(sock);
   return err < 0 ? 28 : 0;
 }
 

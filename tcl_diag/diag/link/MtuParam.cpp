@@ -46,15 +46,14 @@ int IfcfgGetMtuCurVal(_ADAPTER_INFO* adapter, char* value, uint32_t* length) {
   if (value != nullptr && *length > 0) value[0] = '\0';
   char recorded[64] = {};
   GetAdvKeyInPersistentFile(adapter, kKey, recorded);
-  vtdm::Driver& drv = vtdm::GetDriver();
-  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  const int sock = sockGuard.Get();
   if (sock < 0) {
     LogMsg(VTMAPI_LOG_INFO, "IfcfgGetMtuCurVal: socket() failed - sockfd = %d\n", sock);
     return 1;
   }
   ifreq req;
   if (!FillRequest(adapter, &req) || Ioctl(sock, SIOCGIFMTU, &req, "InitIfiInfo") < 0) {
-    drv.Close(sock);
     return kParamFailed;
   }
   LogMsg(VTMAPI_LOG_INFO, "IfcfgGetMtuCurVal: service_name = %s, MTU = %d\n", adapter->service_name,
@@ -62,7 +61,6 @@ int IfcfgGetMtuCurVal(_ADAPTER_INFO* adapter, char* value, uint32_t* length) {
   char text[16];
   snprintf(text, sizeof text, "%d", req.ifr_mtu);
   int err = AdvParamAnswer(adapter, "IfcfgGetMtuCurVal", kKey, text, value, length);
-  drv.Close(sock);
   return err;
 }
 
@@ -80,8 +78,8 @@ int IfcfgSetMtuCurVal(_ADAPTER_INFO* adapter, const char* value) {
   if (EthtoolGetLinkStatus(adapter, &linkUp) >= 0)
     LogMsg(VTMAPI_LOG_INFO, "IfcfgSetMtuCurVal: PrevLink %d\n", linkUp);
 
-  vtdm::Driver& drv = vtdm::GetDriver();
-  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  const int sock = sockGuard.Get();
   if (sock < 0) {
     LogMsg(VTMAPI_LOG_INFO, "IfcfgSetMtuCurVal: socket() failed - sockfd = %d\n", sock);
     return result;
@@ -93,7 +91,7 @@ int IfcfgSetMtuCurVal(_ADAPTER_INFO* adapter, const char* value) {
            adapter->service_name, req.ifr_mtu);
     if (Ioctl(sock, SIOCSIFMTU, &req, "InitIfiInfo") >= 0) result = kParamOk;
   }
-  drv.Close(sock);
+  sockGuard.Reset();
 
   if (linkUp) {
     LogMsg(VTMAPI_LOG_INFO, "Setting MTU [%d], Polling for Link UP\n", static_cast<int>(mtu));

@@ -22,18 +22,15 @@ constexpr uint32_t kMaxPrivFlags = 1024;
 // A socket for one query; its failure is logged with socketLog.
 class QuerySocket {
  public:
-  QuerySocket() : drv_(vtdm::GetDriver()), sock_(drv_.Socket(AF_INET, SOCK_DGRAM, 0)) {}
-  ~QuerySocket() {
-    if (sock_ >= 0) drv_.Close(sock_);
-  }
-  bool ok() const { return sock_ >= 0; }
+  QuerySocket() : drv_(vtdm::GetDriver()), sock_(drv_, drv_.Socket(AF_INET, SOCK_DGRAM, 0)) {}
+  bool ok() const { return sock_.Valid(); }
   bool Send(const char* ifname, void* cmd, size_t len) {
-    return drv_.Ethtool(sock_, ifname, cmd, len) >= 0;
+    return drv_.Ethtool(sock_.Get(), ifname, cmd, len) >= 0;
   }
 
  private:
   vtdm::Driver& drv_;
-  int sock_;
+  vtdm::DriverHandle sock_;
 };
 
 struct ReaderTexts {

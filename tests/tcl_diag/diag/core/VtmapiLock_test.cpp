@@ -59,6 +59,43 @@ TEST(LibraryLock, CreateEnterLeaveRemove) {
   EXPECT_EQ(LockEnter(id), 0);
 }
 
+// The guard gives the lock back exactly once on every way out of its scope:
+// the end of the scope, an early return, an early Leave (a later Leave and the
+// destructor do nothing), and Enter again after Leave.
+TEST(LibraryLock, GuardGivesTheLockBackOnEveryPath) {
+  int id = LockCreate(IPC_PRIVATE, IPC_EXCL);
+  ASSERT_NE(id, -1);
+  {
+    LibraryLock lock(id);
+    EXPECT_EQ(Val(id, 0), 0);
+  }
+  EXPECT_EQ(Val(id, 0), 1);
+
+  auto earlyReturn = [id](bool early) {
+    LibraryLock lock(id);
+    if (early) return Val(id, 0);
+    return -5;
+  };
+  EXPECT_EQ(earlyReturn(true), 0);
+  EXPECT_EQ(Val(id, 0), 1);
+  EXPECT_EQ(earlyReturn(false), -5);
+  EXPECT_EQ(Val(id, 0), 1);
+
+  {
+    LibraryLock lock(id);
+    lock.Leave();
+    EXPECT_EQ(Val(id, 0), 1);
+    lock.Leave();
+    EXPECT_EQ(Val(id, 0), 1);
+    lock.Enter();
+    EXPECT_EQ(Val(id, 0), 0);
+    lock.Enter();  // held already: no second take (it would block)
+    EXPECT_EQ(Val(id, 0), 0);
+  }
+  EXPECT_EQ(Val(id, 0), 1);
+  EXPECT_EQ(LockRemove(id), 1);
+}
+
 TEST(DiagSemaphore, LastCloseRemovesTheSet) {
   EXPECT_EQ(SemCreate(0, 1), -1);
   EXPECT_EQ(SemCreate(static_cast<key_t>(-1), 1), -1);
