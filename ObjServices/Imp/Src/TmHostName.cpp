@@ -4,6 +4,7 @@
 #include "TmHostName.h"
 
 #include "SysRoot.h"
+#include "TextFiles.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,12 +13,11 @@
 namespace {
 
 bool ReadNodeName(char* buf, U32 size) {
-  FILE* f = fopen(vtdm::RootPath("/proc/sys/kernel/hostname").c_str(), "r");
-  if (f == nullptr) return false;
+  std::string first;
   char line[256] = {};
-  bool ok = fgets(line, sizeof line, f) != nullptr;
-  fclose(f);
-  if (!ok) return false;
+  if (vtdm::ReadFirstLine("/proc/sys/kernel/hostname", sizeof line - 1, &first) != vtdm::FirstLine::kRead)
+    return false;
+  memcpy(line, first.data(), first.size());
   line[strcspn(line, "\r\n")] = 0;
   snprintf(buf, size, "%s", line);
   return true;

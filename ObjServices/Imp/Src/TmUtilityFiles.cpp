@@ -5,6 +5,7 @@
 #include "TmUtilityLog.h"
 
 #include "SysRoot.h"
+#include "TextFiles.h"
 
 #include <cerrno>
 #include <cinttypes>
@@ -23,13 +24,7 @@ using tmutil::kLogProgress;
 
 namespace {
 
-// "%s/%s" of a directory and a name, cut at 4,095 characters like the
-// 4,096-byte path buffers of the platform code.
-std::string JoinPath(const char* dir, const char* name) {
-  char buf[4096];
-  snprintf(buf, sizeof buf, "%s/%s", dir, name);
-  return buf;
-}
+using vtdm::JoinPath;
 
 bool StatPath(const std::string& path, struct stat& st) { return stat(vtdm::RootPath(path).c_str(), &st) == 0; }
 
@@ -216,12 +211,13 @@ int TmUtility::read_key_value(char const* szFile, char const* key, char* returne
 
 bool TmUtility::readLine(char const* pDir, char const* pFile, char* pBuf, size_t len) {
   if (pDir == nullptr || pFile == nullptr || pBuf == nullptr || len == 0) return false;
-  FILE* f = fopen(vtdm::RootPath(JoinPath(pDir, pFile)).c_str(), "re");
-  if (f == nullptr) return false;
-  int n = len > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(len);
-  bool got = fgets(pBuf, n, f) != nullptr;
-  fclose(f);
-  if (!got) return false;
+  std::string line;
+  const size_t max = (len > 0x7FFFFFFF ? 0x7FFFFFFF : len) - 1;
+  vtdm::FirstLine got = vtdm::ReadFirstLine(JoinPath(pDir, pFile), max, &line);
+  // Like fgets(3), a one-byte buffer takes an empty line from any file that opens.
+  if (got == vtdm::FirstLine::kNoFile || (got == vtdm::FirstLine::kEmpty && max > 0)) return false;
+  memcpy(pBuf, line.data(), line.size());
+  pBuf[line.size()] = '\0';
   size_t l = strlen(pBuf);
   while (l > 0 && IsBlankOrTab(pBuf[l - 1])) pBuf[--l] = '\0';
   return true;

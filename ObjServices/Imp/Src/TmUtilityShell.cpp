@@ -10,6 +10,7 @@
 
 #include "ProgramRunner.h"
 #include "SysRoot.h"
+#include "TextFiles.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -32,25 +33,9 @@ bool ContainsNoCase(const std::string& line, const std::string& text) {
   return false;
 }
 
-// The lines of a text; a last line without a line feed counts as a line.
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t nl = text.find('\n', start);
-    if (nl == std::string::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, nl - start));
-    start = nl + 1;
-  }
-  return lines;
-}
-
 // Runs one filter over the text; answers the stage's exit status.
 int ApplyFilter(const SHELL_FILTER& f, std::string& text) {
-  std::vector<std::string> lines = SplitLines(text);
+  std::vector<std::string> lines = vtdm::SplitLines(text);
   std::string out;
   switch (f.kind) {
     case SHELL_FILTER::kGrep:

@@ -5,6 +5,7 @@
 #include "TmUtilityLog.h"
 
 #include "SysRoot.h"
+#include "TextFiles.h"
 #include "VtmapiTypes.h"
 
 #include <arpa/inet.h>
@@ -67,22 +68,6 @@ bool ReadWholeFile(const std::string& path, std::string& data, const char* openF
 // Rewrites a file whole; a failed write keeps the old contents.
 bool RewriteFile(const std::string& path, const std::string& data, mode_t mode) {
   return vtdm::WriteFileAtomic(vtdm::RootPath(path), data, mode & 07777);
-}
-
-// Lines of a text split at line feeds; a last line without one counts.
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t nl = text.find('\n', start);
-    if (nl == std::string::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, nl - start));
-    start = nl + 1;
-  }
-  return lines;
 }
 
 }  // namespace
@@ -176,7 +161,7 @@ bool ReadKeyValue(TslyString szFile, TslyString key, TslyString& returnedBuf, Ts
   if (!ReadFileToBuf(data, szFile.GetString())) return false;
   std::string d = delims.GetString();
   std::string wanted = key.GetString();
-  for (const std::string& raw : Lines(data.GetString())) {
+  for (const std::string& raw : vtdm::SplitLines(data.GetString())) {
     std::string line = TrimBlanks(raw);
     if (line.empty()) continue;
     size_t start = d.empty() ? 0 : line.find_first_not_of(d);
@@ -206,7 +191,7 @@ U32 TmUtility::write_key_value(const TslyString& szFile, KEY_PAIR_INFO& keyPair,
 
   std::string key = keyPair.Key.GetString();
   std::string newLine = key + (isSpace ? " = " : "=") + keyPair.Value.GetString() + "\n";
-  std::vector<std::string> lines = Lines(data);
+  std::vector<std::string> lines = vtdm::SplitLines(data);
   // Where each line starts in the original text, to search the rest of the file.
   std::vector<size_t> offsets;
   for (size_t i = 0, off = 0; i < lines.size(); ++i) {
@@ -257,7 +242,7 @@ U32 TmUtility::insert_key_value(const char* szFile, const char* szSection, KEY_P
   if (!ReadWholeFile(szFile, data, "insert_key_value: Error Opening File.\n")) return eFailed;
   if (data.find('\n') == std::string::npos) return eFailed;
 
-  std::vector<std::string> lines = Lines(data);
+  std::vector<std::string> lines = vtdm::SplitLines(data);
   std::string out;
   bool inSection = false;
   bool inserted = false;

@@ -17,6 +17,7 @@
 #include "RegAccess.h"
 #include "SysRoot.h"
 #include "SysfsReaders.h"
+#include "TextFiles.h"
 #include "VtmapiLog.h"
 #include "VtmapiService.h"
 
@@ -159,11 +160,7 @@ void NicInfoLink(ADAPTER_INFO* a, Vt_ADAPTER_INFO_EX* info) {
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetPhyNic() fopen() %s failed! %s", path.c_str(), strerror(errno));
     return;
   }
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t eol = text.find('\n', pos);
-    std::string line = text.substr(pos, eol == std::string::npos ? std::string::npos : eol - pos);
-    pos = eol == std::string::npos ? text.size() : eol + 1;
+  for (const std::string& line : vtdm::SplitLines(text)) {
     size_t t1 = line.find('\t');
     if (t1 == std::string::npos) continue;
     size_t t2 = line.find('\t', t1 + 1);

@@ -7,6 +7,7 @@
 #include "AdapterInfo.h"
 #include "ChipAccess.h"
 #include "DriverSeam.h"
+#include "TextFiles.h"
 #include "VtmapiLog.h"
 #include "VtmapiStatus.h"
 
@@ -73,8 +74,7 @@ bool Numbers(std::istringstream& in, uint32_t* out, size_t count) {
 
 // Fills the record from the answer; false when a line does not read.
 bool Parse(const std::string& answer, Vt_LLDP_PARAMS* p) {
-  std::istringstream lines(answer);
-  for (std::string line; std::getline(lines, line);) {
+  for (const std::string& line : vtdm::SplitLines(answer)) {
     std::istringstream in(line);
     std::string key, hex;
     if (!(in >> key)) continue;

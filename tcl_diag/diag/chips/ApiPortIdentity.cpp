@@ -7,6 +7,7 @@
 #include "ChipPredicates.h"
 #include "ChipSupport.h"
 #include "DriverSeam.h"
+#include "PciDev.h"
 #include "PortParams.h"
 #include "SysRoot.h"
 #include "VtmapiLog.h"
@@ -52,21 +53,7 @@ bool PcieLinkStatus(const _ADAPTER_INFO* a, uint32_t* status) {
 uint32_t ReadPcieLink(_ADAPTER_INFO* a) {
   uint32_t status = 0;
   if (!PcieLinkStatus(a, &status)) return VTMAPI_READ_PCI_CONFIG_FAILED;
-  switch (status & 0xF) {
-    case 1: a->pcie_speed = 25; break;
-    case 2: a->pcie_speed = 50; break;
-    case 3: a->pcie_speed = 80; break;
-    default: a->pcie_speed = 0; break;
-  }
-  switch ((status >> 4) & 0x3F) {
-    case 1: a->pcie_width = 3; break;
-    case 2: a->pcie_width = 4; break;
-    case 4: a->pcie_width = 5; break;
-    case 8: a->pcie_width = 6; break;
-    case 16: a->pcie_width = 8; break;
-    case 32: a->pcie_width = 9; break;
-    default: break;
-  }
+  SetPcieLinkCodes(a, status);
   return VTMAPI_OK;
 }
 

@@ -5,6 +5,7 @@
 #include "ChipSupport.h"
 #include "DriverSeam.h"
 #include "SysRoot.h"
+#include "TextFiles.h"
 #include "VtmapiStatus.h"
 
 #include <cerrno>
@@ -127,12 +128,7 @@ uint32_t get_K8Yxx_roce_stats(const _ADAPTER_INFO* adapter, uint64_t* slots) {
     return VTMAPI_MEMALLOC;
   }
   // One "name: value" line per counter; names the driver adds are ignored.
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(pos, end - pos);
-    pos = end + 1;
+  for (const std::string& line : vtdm::SplitLines(text)) {
     size_t colon = line.find(':');
     if (colon == std::string::npos) continue;
     std::string name = line.substr(0, colon);

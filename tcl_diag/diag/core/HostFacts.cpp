@@ -20,12 +20,6 @@ constexpr size_t kLineMax = 1024;
 // The longest version run taken from a release line.
 constexpr size_t kVersionRunMax = 15;
 
-std::string JoinPath(const char* dir, const char* file) {
-  char path[kPathMax];
-  snprintf(path, sizeof path, "%s/%s", dir, file);
-  return path;
-}
-
 void Put(char* text, size_t size, const char* value) {
   if (text != nullptr && size > 0) snprintf(text, size, "%s", value);
 }
@@ -77,23 +71,11 @@ uint32_t SuseVersion(char* text, size_t size) {
 
 int ReadLineInternal(const char* dir, const char* file, char* buf, size_t size) {
   if (dir == nullptr || file == nullptr || buf == nullptr || size < 2) return 0;
-  FILE* f = fopen(vtdm::RootPath(JoinPath(dir, file)).c_str(), "re");
-  if (f == nullptr) return 0;
-  bool got = fgets(buf, static_cast<int>(size > kPathMax ? kPathMax : size), f) != nullptr;
-  fclose(f);
-  if (!got) {
-    buf[0] = '\0';
-    return 0;
-  }
-  size_t n = strlen(buf);
-  while (n > 0 && isspace(static_cast<unsigned char>(buf[n - 1]))) buf[--n] = '\0';
-  return 1;
+  return readLine(dir, file, buf, size > kPathMax ? kPathMax : size);
 }
 
 int DoesPathFileExists(const char* dir, const char* file) {
-  if (dir == nullptr || file == nullptr) return 0;
-  struct stat st;
-  return stat(vtdm::RootPath(JoinPath(dir, file)).c_str(), &st) == 0 ? 1 : 0;
+  return IsPathFileExists(dir, file);
 }
 
 uint32_t GetDistroTypeInternal(char* text) {
@@ -104,13 +86,15 @@ uint32_t GetDistroTypeInternal(char* text) {
     Put(text, kText, "OracleLinux");
     return kDistroOracle;
   }
-  if (DoesPathFileExists("/etc", "redhat-release")) {
-    Put(text, kText, "RedHat");
-    return kDistroRedHat;
-  }
-  if (DoesPathFileExists("/etc", "SuSE-release")) {
-    Put(text, kText, "SuSE");
-    return kDistroSuSE;
+  switch (getDistroType()) {
+    case RedHat_Distro:
+      Put(text, kText, "RedHat");
+      return kDistroRedHat;
+    case SuSE_Distro:
+      Put(text, kText, "SuSE");
+      return kDistroSuSE;
+    default:
+      break;
   }
   char buf[kLineMax];
   if (!ReadLineInternal("/etc", "os-release", buf, sizeof buf)) {

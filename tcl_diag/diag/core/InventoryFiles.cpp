@@ -1,6 +1,7 @@
 #include "InventoryFiles.h"
 
 #include "SysRoot.h"
+#include "TextFiles.h"
 
 #include <cctype>
 #include <cstdarg>
@@ -17,29 +18,14 @@ bool ReadPlatformLines(const std::string& path, std::vector<std::string>* lines)
   lines->clear();
   std::string text;
   if (!ReadPlatformFile(path, &text)) return false;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines->push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
+  *lines = vtdm::SplitLines(text);
   return true;
 }
 
 bool ReadPlatformFirstLine(const std::string& path, std::string* line) {
-  FILE* f = fopen(vtdm::RootPath(path).c_str(), "re");
-  if (f == nullptr) return false;
-  line->clear();
-  int c;
-  bool any = false;
-  while ((c = fgetc(f)) != EOF) {
-    any = true;
-    if (c == '\n') break;
-    line->push_back(static_cast<char>(c));
-  }
-  fclose(f);
-  return any;
+  if (vtdm::ReadFirstLine(path, std::string::npos, line) != vtdm::FirstLine::kRead) return false;
+  if (line->back() == '\n') line->pop_back();
+  return true;
 }
 
 std::string GlobEscape(const std::string& text) {

@@ -3,6 +3,7 @@
 
 #include "AdapterInfo.h"
 #include "ProgramRunner.h"
+#include "TextFiles.h"
 #include "Vtmapi.h"
 #include "VtmapiLock.h"
 #include "VtmapiLog.h"
@@ -19,13 +20,8 @@ constexpr uint64_t kAllOnes = ~0ull;
 // The value of the output line "<counter>: <value>" (open-iscsi's form, the
 // name compared without regard to case); 0 when there is no such line.
 uint64_t CounterValue(const std::string& output, const char* counter) {
-  size_t pos = 0;
   size_t len = strlen(counter);
-  while (pos < output.size()) {
-    size_t end = output.find('\n', pos);
-    if (end == std::string::npos) end = output.size();
-    std::string line = output.substr(pos, end - pos);
-    pos = end + 1;
+  for (const std::string& line : vtdm::SplitLines(output)) {
     size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos) continue;
     size_t colon = line.find(':', start);

@@ -6,6 +6,7 @@
 #include "CoreText.h"
 #include "Discovery.h"
 #include "DriverSeam.h"
+#include "PciDev.h"
 #include "StorageFiles.h"
 #include "SysRoot.h"
 #include "SysfsReaders.h"
@@ -48,22 +49,7 @@ void ReadConfigSpace(ADAPTER_INFO* a, const std::string& dir) {
   a->mem_base_high = Dword(cfg, 0x14) & ~0xFu;
   a->mem_base_low2 = Dword(cfg, 0x18) & ~0xFu;
   a->mem_base_high2 = Dword(cfg, 0x1C) & ~0xFu;
-  const uint32_t link = Dword(cfg, kPcieLinkDword);
-  switch ((link >> 16) & 0xF) {
-    case 1: a->pcie_speed = 25; break;
-    case 2: a->pcie_speed = 50; break;
-    case 3: a->pcie_speed = 80; break;
-    default: a->pcie_speed = 0; break;
-  }
-  switch ((link >> 20) & 0x3F) {
-    case 1: a->pcie_width = 3; break;
-    case 2: a->pcie_width = 4; break;
-    case 4: a->pcie_width = 5; break;
-    case 8: a->pcie_width = 6; break;
-    case 16: a->pcie_width = 8; break;
-    case 32: a->pcie_width = 9; break;
-    default: break;  // other widths leave it as it was
-  }
+  SetPcieLinkCodes(a, Dword(cfg, kPcieLinkDword) >> 16);
 }
 
 void ModuleVersion(ADAPTER_INFO* a, const char* module) {

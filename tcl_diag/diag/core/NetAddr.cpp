@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "InventoryFiles.h"
 #include "SysRoot.h"
+#include "TextFiles.h"
 #include "VtmapiLog.h"
 
 #include <arpa/inet.h>
@@ -118,13 +119,7 @@ bool ReadRealLines(const std::string& path, std::vector<std::string>* lines) {
   lines->clear();
   std::string text;
   if (!vtdm::ReadFile(path, text)) return false;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines->push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
+  *lines = vtdm::SplitLines(text);
   return true;
 }
 

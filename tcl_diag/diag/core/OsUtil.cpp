@@ -5,6 +5,7 @@
 #include "Discovery.h"
 #include "InventoryFiles.h"
 #include "SysRoot.h"
+#include "TextFiles.h"
 
 #include <arpa/inet.h>
 #include <cctype>
@@ -32,12 +33,6 @@ int CompareVersion(const ADAPTER_INFO* a, uint32_t major, uint32_t minor, uint32
 // The four drivers of the maker's current families.
 bool IsManagedFamilyDriver(const ADAPTER_INFO* a) {
   return DriverIs(a, "kzx2") || DriverIs(a, "kzx2x") || DriverIs(a, "ozde") || DriverIs(a, "rivulet");
-}
-
-std::string JoinPath(const char* dir, const char* file) {
-  char path[4096];
-  snprintf(path, sizeof path, "%s/%s", dir, file);
-  return path;
 }
 
 }  // namespace
@@ -108,15 +103,13 @@ int IsAllDigitsStr(const char* text) {
 
 int readLine(const char* dir, const char* file, char* buf, size_t size) {
   if (dir == nullptr || file == nullptr || buf == nullptr || size == 0) return 0;
-  FILE* f = fopen(vtdm::RootPath(JoinPath(dir, file)).c_str(), "re");
-  if (f == nullptr) return 0;
-  buf[0] = '\0';
-  bool got = size > 1 && fgets(buf, static_cast<int>(size > 0x7FFFFFFF ? 0x7FFFFFFF : size), f) != nullptr;
-  fclose(f);
-  if (!got) {
-    buf[0] = '\0';
-    return 0;
-  }
+  std::string line;
+  const size_t max = (size > 0x7FFFFFFF ? 0x7FFFFFFF : size) - 1;
+  vtdm::FirstLine got = vtdm::ReadFirstLine(vtdm::JoinPath(dir, file), max, &line);
+  if (got == vtdm::FirstLine::kNoFile) return 0;
+  memcpy(buf, line.data(), line.size());
+  buf[line.size()] = '\0';
+  if (got == vtdm::FirstLine::kEmpty) return 0;
   size_t n = strlen(buf);
   while (n > 0 && isspace(static_cast<unsigned char>(buf[n - 1]))) buf[--n] = '\0';
   return 1;
@@ -125,7 +118,7 @@ int readLine(const char* dir, const char* file, char* buf, size_t size) {
 int IsPathFileExists(const char* dir, const char* file) {
   if (dir == nullptr || file == nullptr) return 0;
   struct stat st;
-  return stat(vtdm::RootPath(JoinPath(dir, file)).c_str(), &st) == 0 ? 1 : 0;
+  return stat(vtdm::RootPath(vtdm::JoinPath(dir, file)).c_str(), &st) == 0 ? 1 : 0;
 }
 
 DistroType getDistroType() {
@@ -155,7 +148,7 @@ void getOSVersion(DistroType distro, uint32_t* major, uint32_t* minor) {
     const char* dot = strchr(version, '.');
     if (dot != nullptr) *minor = static_cast<uint32_t>(strtoul(dot + 1, nullptr, 10));
   } else if (distro == SuSE_Distro) {
-    std::string path = JoinPath("/etc", "SuSE-release");
+    std::string path = vtdm::JoinPath("/etc", "SuSE-release");
     char value[1024] = {0};
     if (read_key_value(path.c_str(), "VERSION", value, sizeof value - 1, '=') == 1)
       *major = static_cast<uint32_t>(strtoul(value, nullptr, 10));

@@ -260,3 +260,21 @@ uint32_t MapChipRev(_ADAPTER_INFO* adapter) {
       return c;
   }
 }
+
+void SetPcieLinkCodes(_ADAPTER_INFO* adapter, uint32_t linkStatus) {
+  switch (linkStatus & 0xF) {
+    case 1: adapter->pcie_speed = 25; break;
+    case 2: adapter->pcie_speed = 50; break;
+    case 3: adapter->pcie_speed = 80; break;
+    default: adapter->pcie_speed = 0; break;
+  }
+  switch ((linkStatus >> 4) & 0x3F) {
+    case 1: adapter->pcie_width = 3; break;
+    case 2: adapter->pcie_width = 4; break;
+    case 4: adapter->pcie_width = 5; break;
+    case 8: adapter->pcie_width = 6; break;
+    case 16: adapter->pcie_width = 8; break;
+    case 32: adapter->pcie_width = 9; break;
+    default: break;
+  }
+}

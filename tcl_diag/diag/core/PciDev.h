@@ -72,5 +72,10 @@ int CheckSubvendorId(const char* idsFile, int deviceLine, uint16_t subVendor, ui
 void GetPciBaseAddr(_ADAPTER_INFO* adapter);
 // The chip revision value to report.
 uint32_t MapChipRev(_ADAPTER_INFO* adapter);
+// The record's PCIe link codes from the PCI Express link status register:
+// pcie_speed 25, 50 or 80 (hundreds of Mb/s per lane of generations 1 to 3;
+// 0 for any other speed) and pcie_width 3, 4, 5, 6, 8 or 9 for x1, x2, x4,
+// x8, x16 or x32 (any other width leaves it as it was).
+void SetPcieLinkCodes(_ADAPTER_INFO* adapter, uint32_t linkStatus);
 
 #endif

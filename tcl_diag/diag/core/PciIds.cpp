@@ -6,6 +6,7 @@
 
 #include "InventoryFiles.h"
 #include "SysRoot.h"
+#include "TextFiles.h"
 #include "VtmapiLog.h"
 
 #include <cerrno>
@@ -49,13 +50,7 @@ std::shared_ptr<const PciIdsText> LoadPciIds(const std::string& path) {
   std::string text;
   if (!vtdm::ReadFile(path, text)) return nullptr;
   auto ids = std::make_shared<PciIdsText>();
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    ids->lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
+  ids->lines = vtdm::SplitLines(text);
   g_ids[path] = CachedIds{st.st_mtim, st.st_size, ids};
   return ids;
 }

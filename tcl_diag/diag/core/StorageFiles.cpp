@@ -3,6 +3,7 @@
 
 #include "StorageChildren.h"
 #include "SysRoot.h"
+#include "TextFiles.h"
 #include "VtmapiLog.h"
 
 #include <cerrno>
@@ -63,10 +64,10 @@ void ReadFileContent(const char* dir, const char* file, char* buf, size_t size) 
   if (dir == nullptr || file == nullptr || buf == nullptr || size == 0) return;
   std::string path = std::string(dir) + "/" + file;
   LogMsg(VTMAPI_LOG_DEBUG, "ReadFileContent: file_name = %s\n", path.c_str());
-  FILE* f = fopen(vtdm::RootPath(path).c_str(), "r");
-  if (f == nullptr) return;
+  std::string first;
   char line[256] = {};
-  if (fgets(line, sizeof line, f) != nullptr) {
+  if (vtdm::ReadFirstLine(path, sizeof line - 1, &first) == vtdm::FirstLine::kRead) {
+    memcpy(line, first.data(), first.size());
     line[strcspn(line, "\n")] = '\0';
     snprintf(buf, size, "%s", line);
     LogMsg(VTMAPI_LOG_DEBUG, "ReadFileContent: loop_cnt = %d, str_len = %d, in_buf = %s\n", 1,
@@ -74,7 +75,6 @@ void ReadFileContent(const char* dir, const char* file, char* buf, size_t size) 
     LogMsg(VTMAPI_LOG_DEBUG, "ReadFileContent: inbuf: 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x\n", line[0],
            line[1], line[2], line[3], line[4], line[5], line[6], line[7]);
   }
-  fclose(f);
 }
 
 int FileFoundInDir(const char* dir, const char* name) {
