@@ -83,6 +83,8 @@
 #ifndef VTDM_SIM_ADAPTER_H
 #define VTDM_SIM_ADAPTER_H
 
+#include "DriverSeam.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -194,8 +196,7 @@ bool AddSimStorageFunction(const std::string& root, const std::string& busInfo,
 // The adapter's state folder: <root>/sim/<ifname>.
 std::string SimAdapterDir(const std::string& root, const std::string& ifname);
 
-// True when <root>/sim exists (the root holds a simulated host).
-bool IsSimulatedHost(const std::string& root);
+// Whether a root holds a simulated host: IsSimulatedHost (DriverSeam.h).
 
 // Makes a request of the adapter fail with the given errno from now on
 // (errnoValue 0 clears it). An empty ifname sets a host-wide fault. Request

@@ -309,12 +309,6 @@ std::string SimAdapterDir(const std::string& root, const std::string& ifname) {
   return sim::SimDir(root) + "/" + ifname;
 }
 
-bool IsSimulatedHost(const std::string& root) {
-  struct stat st;
-  std::string dir = sim::SimDir(root.empty() ? std::string() : root);
-  return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool CreateSimAdapter(const std::string& root, const SimAdapterDesc& in, std::string* err) {
   using namespace sim;
   SimAdapterDesc d = in;

@@ -1,7 +1,7 @@
 // The simulated implementation of the driver seam: answers every request from
 // the simulated adapters of the root and never reaches the kernel's
 // interfaces or a path outside the root.
-#include "SimDriver.h"
+#include "DriverSeam.h"
 
 #include "ChipRegs.h"
 #include "SimDcb.h"
@@ -603,11 +603,20 @@ class SimDriver : public Driver {
   int next_ = kFirstHandle;
 };
 
+// The simulated implementation registers itself while the program starts.
+// vtsim's link line names the anchor below as undefined, so this object is
+// always linked into a program that links vtsim, even when nothing calls it.
+struct SimDriverRegistrar {
+  SimDriverRegistrar() {
+    RegisterSimulatedDriver(new SimDriver());  // lives for the process, also during exit
+  }
+};
+const SimDriverRegistrar g_registrar;
+
 }  // namespace
-
-Driver& SimDriverInstance() {
-  static SimDriver* d = new SimDriver();  // lives for the process, also during exit
-  return *d;
-}
-
 }  // namespace vtdm
+
+extern "C" {
+extern const int vtdm_sim_driver_anchor;
+const int vtdm_sim_driver_anchor = 0;
+}

@@ -16,11 +16,22 @@
 //   - netlink DCB: RTM_GETDCB/RTM_SETDCB messages on a NETLINK_ROUTE socket;
 //   - if_nametoindex.
 //
-// GetDriver() answers the simulated implementation when the root
+// Where things live: this interface, GetDriver(), the kernel implementation
+// (KernelDriver.cpp) and the driver that refuses every request sit in the
+// platform folder (Utils/Platform, library VtPlatform) beside the root
+// (SysRoot.h), the program runner and the clock; the product's libraries link
+// it. The simulated implementation lives in the simulator (sim/, library
+// vtsim) and registers itself here (RegisterSimulatedDriver) when the program
+// starts, so only programs and tests that link vtsim have simulated adapters.
+//
+// GetDriver() answers the registered simulated implementation when the root
 // (vtdm::SysRoot()) holds a simulated host (<root>/sim exists) and the kernel
-// implementation otherwise. The simulated one answers every request from the
-// simulated adapters' state (SimAdapter.h) and never makes a system call on a
-// real interface or a path outside the root.
+// implementation otherwise. A simulated root in a program without a simulated
+// implementation gets the refusing driver: every request fails with ENODEV, so
+// no real request is ever made on the interface names of a simulated host.
+// The simulated one answers every request from the simulated adapters' state
+// (sim/SimAdapter.h) and never makes a system call on a real interface or a
+// path outside the root.
 //
 // Conventions (those of the system calls they stand for): functions answer 0
 // (or a count, or a handle >= 0) on success and -1 with errno set on failure.
@@ -184,6 +195,15 @@ class Driver {
 
 // The implementation for the current root (see above).
 Driver& GetDriver();
+
+// True when root holds a simulated host: <root>/sim is a folder.
+bool IsSimulatedHost(const std::string& root);
+
+// Registers the simulated implementation that GetDriver() answers on a
+// simulated root (not owned; it must live until the program ends); null
+// removes it. Answers the one registered before. The simulator calls it while
+// the program starts.
+Driver* RegisterSimulatedDriver(Driver* driver);
 
 // Owns one handle of the driver (a socket or a node) and closes it through
 // the driver that opened it when it goes out of scope, so that no early

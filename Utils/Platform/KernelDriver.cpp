@@ -1,6 +1,6 @@
 // The kernel implementation of the driver seam: the real system calls, with
 // every path resolved under the root.
-#include "SimDriver.h"
+#include "DriverInstances.h"
 #include "SysRoot.h"
 
 #include <cerrno>

@@ -1,7 +1,6 @@
 #include "DriverSeam.h"
 
-#include "SimAdapter.h"
-#include "SimDriver.h"
+#include "DriverInstances.h"
 #include "SysRoot.h"
 
 #include <atomic>
@@ -9,11 +8,15 @@
 #include <cstring>
 #include <linux/sockios.h>
 #include <net/if.h>
+#include <sys/stat.h>
 
 namespace vtdm {
 namespace {
 
 std::atomic<DriverObserver*> g_observer{nullptr};
+// Constant-initialised, so a registration made while the program starts
+// always finds it ready.
+std::atomic<Driver*> g_simulated{nullptr};
 
 }  // namespace
 
@@ -36,11 +39,20 @@ int Driver::Ethtool(int sock, const char* ifname, void* cmd, size_t len) {
   return DoIoctl(sock, SIOCETHTOOL, &ifr, len);
 }
 
+bool IsSimulatedHost(const std::string& root) {
+  struct stat st;
+  std::string dir = root + "/sim";
+  return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+Driver* RegisterSimulatedDriver(Driver* driver) { return g_simulated.exchange(driver); }
+
 Driver& GetDriver() {
   // The real root is never simulated; another root is when it holds "sim".
   const std::string& root = SysRoot();
-  if (!root.empty() && IsSimulatedHost(root)) return SimDriverInstance();
-  return KernelDriverInstance();
+  if (root.empty() || !IsSimulatedHost(root)) return KernelDriverInstance();
+  Driver* simulated = g_simulated.load();
+  return simulated != nullptr ? *simulated : RefusingDriverInstance();
 }
 
 }  // namespace vtdm
