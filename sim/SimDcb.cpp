@@ -1,5 +1,6 @@
 #include "SimDcb.h"
 
+#include "NetlinkAttrs.h"
 #include "SimPort.h"
 
 #include <cerrno>
@@ -13,40 +14,11 @@ namespace vtdm {
 namespace sim {
 namespace {
 
-constexpr size_t Align(size_t n) { return (n + 3) & ~static_cast<size_t>(3); }
+using nl::Align;
+using nl::Attr;
+using nl::ParseAttrs;
 
-// One attribute of a received message.
-struct Attr {
-  uint16_t type = 0;
-  const uint8_t* data = nullptr;
-  size_t len = 0;
-  bool present() const { return data != nullptr; }
-  uint8_t U8() const { return len >= 1 ? data[0] : 0; }
-  uint16_t U16() const {
-    uint16_t v = 0;
-    if (len >= 2) memcpy(&v, data, 2);
-    return v;
-  }
-};
-
-// The attributes in [p, p + len), by type (the last one of a type wins).
-std::vector<Attr> ParseAttrs(const uint8_t* p, size_t len) {
-  std::vector<Attr> out;
-  size_t pos = 0;
-  while (pos + sizeof(nlattr) <= len) {
-    nlattr a;
-    memcpy(&a, p + pos, sizeof a);
-    if (a.nla_len < sizeof(nlattr) || pos + a.nla_len > len) break;
-    Attr x;
-    x.type = a.nla_type & NLA_TYPE_MASK;
-    x.data = p + pos + sizeof(nlattr);
-    x.len = a.nla_len - sizeof(nlattr);
-    out.push_back(x);
-    pos += Align(a.nla_len);
-  }
-  return out;
-}
-
+// The attribute of a type (the last one of a type wins; absent: not present()).
 Attr Find(const std::vector<Attr>& attrs, uint16_t type) {
   Attr found;
   for (const Attr& a : attrs)

@@ -6,6 +6,7 @@
 
 #include "AdapterInfo.h"
 #include "DriverSeam.h"
+#include "NetlinkAttrs.h"
 #include "PersistFiles.h"
 #include "VtmapiLog.h"
 #include "VtmapiStatus.h"
@@ -21,31 +22,9 @@
 
 namespace {
 
-constexpr size_t Align(size_t n) { return (n + 3) & ~static_cast<size_t>(3); }
-
-struct Attr {
-  uint16_t type = 0;
-  const uint8_t* data = nullptr;
-  size_t len = 0;
-  uint8_t U8() const { return len >= 1 ? data[0] : 0; }
-};
-
-std::vector<Attr> Parse(const uint8_t* p, size_t len) {
-  std::vector<Attr> out;
-  size_t pos = 0;
-  while (pos + sizeof(nlattr) <= len) {
-    nlattr a;
-    memcpy(&a, p + pos, sizeof a);
-    if (a.nla_len < sizeof(nlattr) || pos + a.nla_len > len) break;
-    Attr x;
-    x.type = a.nla_type & NLA_TYPE_MASK;
-    x.data = p + pos + sizeof(nlattr);
-    x.len = a.nla_len - sizeof(nlattr);
-    out.push_back(x);
-    pos += Align(a.nla_len);
-  }
-  return out;
-}
+using vtdm::nl::Align;
+using vtdm::nl::Attr;
+constexpr auto Parse = &vtdm::nl::ParseAttrs;
 
 const Attr* Find(const std::vector<Attr>& attrs, uint16_t type) {
   for (const Attr& a : attrs)
