@@ -2,11 +2,10 @@
 
 #include "OndlTimer.h"
 #include "SysRoot.h"
+#include "TslyDebug.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <cwchar>
 #include <unistd.h>
 
 int32_t OndlDebug::mDbgLevel = 0;
@@ -20,7 +19,6 @@ const char kDefaultLogFile[] = "Odfwliblin.log";
 const char kEnvVariable[] = "ONDL_FWUPG_DEBUG_LEVEL";
 constexpr int kMaxLogFileName = 259;
 constexpr int32_t kStdoutLevel = 255;
-constexpr size_t kLocationWidth = 25;
 
 // The first of the bits 0x1, 0x2, 0x4, 0x10 the level holds, or null.
 const char* TagOf(uint32_t level) {
@@ -93,11 +91,10 @@ void OndlDebug::VaPrint(uint32_t level, const char* location, const char* format
   TraceLock lock;
   OndlString stamp;
   GetTimeStamp(stamp);
-  vsnprintf(DebugBuffer, kDebugBufferSize, format, args);
-  DebugBuffer[kDebugBufferSize - 1] = '\0';
+  const char* msg = trace::FormatText(DebugBuffer, kDebugBufferSize, format, args);
   OndlString line;
   line.Format("%s %s %s %lu %s: %s", mModuleName.GetString(), stamp.GetString(), tag, Pid(),
-              location != nullptr ? location : "", DebugBuffer);
+              location != nullptr ? location : "", msg);
   WriteOutput(line);
 }
 
@@ -107,13 +104,9 @@ void OndlDebug::VaPrint(uint32_t level, const char* location, const wchar_t* for
   const char* tag = TagOf(level);
   if (tag == nullptr) return;
   TraceLock lock;
-  wchar_t* buf = reinterpret_cast<wchar_t*>(DebugBuffer);
-  const size_t limit = kDebugBufferSize / sizeof(wchar_t);
-  buf[0] = L'\0';
-  vswprintf(buf, limit, format, args);
-  buf[limit - 1] = L'\0';
+  const wchar_t* msg = trace::FormatText(DebugBuffer, kDebugBufferSize, format, args);
   OndlString line;
-  line.Format("CIM Provider %s %lu%s: %ls", tag, Pid(), location != nullptr ? location : "", buf);
+  line.Format("CIM Provider %s %lu%s: %ls", tag, Pid(), location != nullptr ? location : "", msg);
   OndlOutputDebugStringA(line.GetString());
   WriteOutput(line);
 }
@@ -121,25 +114,16 @@ void OndlDebug::VaPrint(uint32_t level, const char* location, const wchar_t* for
 void OndlOutputDebugStringA(const char* line) {
   OndlString stamp;
   GetTimeStamp(stamp);
-  FILE* f = vtdm::FOpenNoFollow(vtdm::RootPath("/tmp/test.log"), "a+");
-  if (f == nullptr) return;
-  fprintf(f, "%s %s", stamp.GetString(), line != nullptr ? line : "");
-  fclose(f);
+  trace::AppendDebugString(stamp.GetString(), line != nullptr ? line : "", false);
 }
 
-LogLineno::LogLineno(const char* fileName, int lineNo) : mFileName(""), mLineNo(lineNo) {
-  if (fileName != nullptr) {
-    const char* slash = strrchr(fileName, '/');
-    mFileName = slash != nullptr ? slash + 1 : fileName;
-  }
-}
+LogLineno::LogLineno(const char* fileName, int lineNo)
+    : mFileName(trace::FileName(fileName)), mLineNo(lineNo) {}
 
 std::string LogLineno::GetFilenameLinenoStr(const char* fileName, int lineNo) const {
   char buf[512];
   snprintf(buf, sizeof buf, "%s(%d)", fileName != nullptr ? fileName : "", lineNo);
-  std::string text(buf);
-  if (text.size() < kLocationWidth) text.append(kLocationWidth - text.size(), ' ');
-  return text;
+  return trace::PadLocation(buf);
 }
 
 void LogLineno::Print(uint32_t level, const char* format, ...) {

@@ -5,6 +5,9 @@
 // lines go to standard output), its file "Odfwliblin.log" in "/var/log/"
 // (under the system root, never through a link). A line reads: module, time
 // stamp, tag, process id, location, ": " and the message.
+// It is built from the library trace's pieces (trace:: in TslyDebug.h): the
+// file name of a location, the location column, the message buffer and the
+// stamped debug file are the library's.
 //
 //   OndlDebug::Initialize(nullptr, "DUZAZUVE");
 //   LOG_LINENO.Print(ONDL_DBG_ERROR, "nvm read failed: %d", rc);

@@ -35,18 +35,11 @@ unsigned long Pid() { return static_cast<unsigned long>(getpid()); }
 
 // Formats the message into the shared buffer; the caller holds cs.
 const char* FormatNarrow(const char* pcszFormat, va_list args) {
-  vsnprintf(TslyDebug::DbgBuffer, TslyDebug::kDbgBufferSize, pcszFormat, args);
-  TslyDebug::DbgBuffer[TslyDebug::kDbgBufferSize - 1] = '\0';
-  return TslyDebug::DbgBuffer;
+  return trace::FormatText(TslyDebug::DbgBuffer, TslyDebug::kDbgBufferSize, pcszFormat, args);
 }
 
 const wchar_t* FormatWide(const wchar_t* pcwszFormat, va_list args) {
-  wchar_t* buf = reinterpret_cast<wchar_t*>(TslyDebug::DbgBuffer);
-  const size_t limit = TslyDebug::kDbgBufferSize / sizeof(wchar_t);
-  buf[0] = L'\0';
-  vswprintf(buf, limit, pcwszFormat, args);
-  buf[limit - 1] = L'\0';
-  return buf;
+  return trace::FormatText(TslyDebug::DbgBuffer, TslyDebug::kDbgBufferSize, pcwszFormat, args);
 }
 
 }  // namespace
@@ -152,18 +145,7 @@ void OutputDebugStringA(const char* line) {
   if (line == nullptr) return;
   TslyString stamp;
   GetTimeStamp(stamp);
-  // The log lies in a shared folder: opened without following a planted link.
-  const std::string path = vtdm::RootPath(kLogFile);
-  FILE* f = vtdm::FOpenNoFollow(path, "a+");
-  if (f == nullptr && errno == ENOENT && !vtdm::SysRootIsHost()) {
-    // A fresh simulated root may not have its tmp folder yet.
-    vtdm::MakeDirs(path.substr(0, path.rfind('/')));
-    f = vtdm::FOpenNoFollow(path, "a+");
-  }
-  if (f != nullptr) {
-    fprintf(f, "%s %s", stamp.GetString(), line);
-    fclose(f);
-  }
+  trace::AppendDebugString(stamp.GetString(), line, true);
   if (TslyDebug::dwDbgLevel > 1) {
     fprintf(stdout, "%s %s", stamp.GetString(), line);
     fflush(stdout);
@@ -173,19 +155,56 @@ void OutputDebugStringA(const char* line) {
 std::string GetFilenameLinenoStr(const char* fileName, int lineNo) {
   TslyString loc;
   loc.Format(" %s (%d)", fileName != nullptr ? fileName : "", lineNo);
-  std::string s(loc.GetString());
-  if (s.size() < kLocationWidth) s.append(kLocationWidth - s.size(), ' ');
-  return s;
+  return trace::PadLocation(loc.GetString());
 }
+
+namespace trace {
+
+const char* FileName(const char* path) {
+  if (path == nullptr) return "";
+  const char* slash = strrchr(path, '/');
+  return slash != nullptr ? slash + 1 : path;
+}
+
+std::string PadLocation(std::string text) {
+  if (text.size() < kLocationWidth) text.append(kLocationWidth - text.size(), ' ');
+  return text;
+}
+
+const char* FormatText(char* buf, size_t size, const char* format, va_list args) {
+  vsnprintf(buf, size, format, args);
+  buf[size - 1] = '\0';
+  return buf;
+}
+
+const wchar_t* FormatText(char* buf, size_t size, const wchar_t* format, va_list args) {
+  wchar_t* wbuf = reinterpret_cast<wchar_t*>(buf);
+  const size_t limit = size / sizeof(wchar_t);
+  wbuf[0] = L'\0';
+  vswprintf(wbuf, limit, format, args);
+  wbuf[limit - 1] = L'\0';
+  return wbuf;
+}
+
+void AppendDebugString(const char* stamp, const char* line, bool createFolder) {
+  // The file lies in a shared folder: opened without following a planted link.
+  const std::string path = vtdm::RootPath(kLogFile);
+  FILE* f = vtdm::FOpenNoFollow(path, "a+");
+  if (f == nullptr && createFolder && errno == ENOENT && !vtdm::SysRootIsHost()) {
+    vtdm::MakeDirs(path.substr(0, path.rfind('/')));
+    f = vtdm::FOpenNoFollow(path, "a+");
+  }
+  if (f == nullptr) return;
+  fprintf(f, "%s %s", stamp, line);
+  fclose(f);
+}
+
+}  // namespace trace
 
 // --- LinenoLog -------------------------------------------------------------
 
-LinenoLog::LinenoLog(const char* fileName, int lineNo) : mFileName(""), mLineNo(lineNo) {
-  if (fileName != nullptr) {
-    const char* slash = strrchr(fileName, '/');
-    mFileName = slash != nullptr ? slash + 1 : fileName;
-  }
-}
+LinenoLog::LinenoLog(const char* fileName, int lineNo)
+    : mFileName(trace::FileName(fileName)), mLineNo(lineNo) {}
 
 // With tracing off nothing is built at all: a trace then costs one test.
 void LinenoLog::Print(const char* pcszFormat, ...) {

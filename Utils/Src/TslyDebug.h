@@ -83,6 +83,24 @@ class TslyDebug {
 // when the level is above 1).
 void OutputDebugStringA(const char* line);
 
+// The pieces every trace family is built from: this one and the firmware
+// tools' (OndlDebug.h), which differ only in their switch, tags, line shape
+// and file.
+namespace trace {
+// The part of a source path after its last '/' (not copied); null gives "".
+const char* FileName(const char* path);
+// The location column: text padded with blanks to 25 characters when shorter.
+std::string PadLocation(std::string text);
+// Formats a message into buf (size bytes, always terminated) and answers it;
+// the caller holds its family's lock over buf.
+const char* FormatText(char* buf, size_t size, const char* format, va_list args);
+const wchar_t* FormatText(char* buf, size_t size, const wchar_t* format, va_list args);
+// Appends "<stamp> <line>" to the debug file "/tmp/test.log" under the root,
+// never through a link; with createFolder a fresh simulated root gets its tmp
+// folder first. A line that cannot be written is lost: tracing never fails.
+void AppendDebugString(const char* stamp, const char* line, bool createFolder);
+}  // namespace trace
+
 // " %s (%d)" padded with blanks to 25 characters when shorter.
 std::string GetFilenameLinenoStr(const char* fileName, int lineNo);
 
