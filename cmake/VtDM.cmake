@@ -16,15 +16,21 @@ endfunction()
 
 # One GoogleTest program per tested folder, from every *_test.cpp in it; every test
 # is registered with CTest on its own, and each test process runs on a private root.
-#   vtdm_tests(<name> LIBS <libraries under test>)
+# LIGHT: a program below the simulated platform links the test support
+# without the simulated hosts.
+#   vtdm_tests(<name> [LIGHT] LIBS <libraries under test>)
 function(vtdm_tests name)
-  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "LIGHT" "" "LIBS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(NOT _srcs)
     message(FATAL_ERROR "vtdm_tests(${name}): no *_test.cpp in ${CMAKE_CURRENT_SOURCE_DIR}")
   endif()
   add_executable(${name} ${_srcs})
-  target_link_libraries(${name} PRIVATE ${A_LIBS} vtdm_testsupport)
+  if(A_LIGHT)
+    target_link_libraries(${name} PRIVATE ${A_LIBS} vtdm_testsupport_light)
+  else()
+    target_link_libraries(${name} PRIVATE ${A_LIBS} vtdm_testsupport)
+  endif()
   # Test code is compiled without optimisation: table-driven test bodies cost
   # minutes at -O2 and run just as well at -O0.
   target_compile_options(${name} PRIVATE -O0 -g1)

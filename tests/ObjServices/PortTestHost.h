@@ -9,10 +9,8 @@
 #ifndef VTDM_TESTS_OBJSERVICES_PORT_TEST_HOST_H
 #define VTDM_TESTS_OBJSERVICES_PORT_TEST_HOST_H
 
-#include "HostBuilder.h"
 #include "SimAdapter.h"
-#include "SysRoot.h"
-#include "TestRoot.h"
+#include "SimHost.h"
 #include "TmObjTestPeer.h"
 #include "TmPhysicalPort.h"
 #include "TmPhysicalPortImp.h"
@@ -21,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -70,34 +67,23 @@ using PortAccess = TmPhysicalPortImpTestAccess;
 // The host, built in a temporary folder and made the root for the scope.
 class PortTestHost {
  public:
-  PortTestHost() : saved_(vtdm::SysRoot()) {
-    root_ = MakeTempDir("porthost") + "/root";
-    const char* text =
-        "host porttest\n"
-        "adapter zr4 device=0x8070 bus=0x21 slot=1\n"
-        "port eth0\n"
-        "port eth1\n"
-        "adapter zr4 device=0x1656 bus=0x22 slot=2\n"
-        "port eth2\n"
-        "adapter zr4 device=0x1656 subvendor=0x1E6E subdevice=0x245 bus=0x23 slot=3\n"
-        "port eth3\n"
-        "adapter morvik bus=0x24 slot=4\n"
-        "port eth4\n"
-        "adapter zr4 device=0x1656 subdevice=0x33 bus=0x25 slot=5\n"
-        "port eth5\n";
-    vtdm::simhost::BuildStats stats;
-    std::string err;
-    EXPECT_TRUE(vtdm::simhost::BuildHostFromText(text, "porttest", root_, &stats, &err)) << err;
-    setenv("VTDM_SYSROOT", root_.c_str(), 1);
-    vtdm::ReloadSysRoot();
+  PortTestHost()
+      : sim_("host porttest\n"
+             "adapter zr4 device=0x8070 bus=0x21 slot=1\n"
+             "port eth0\n"
+             "port eth1\n"
+             "adapter zr4 device=0x1656 bus=0x22 slot=2\n"
+             "port eth2\n"
+             "adapter zr4 device=0x1656 subvendor=0x1E6E subdevice=0x245 bus=0x23 slot=3\n"
+             "port eth3\n"
+             "adapter morvik bus=0x24 slot=4\n"
+             "port eth4\n"
+             "adapter zr4 device=0x1656 subdevice=0x33 bus=0x25 slot=5\n"
+             "port eth5\n") {
     EXPECT_EQ(0u, VtmapiInitializeEx(1));
   }
-  ~PortTestHost() {
-    VtmapiUninitialize();
-    setenv("VTDM_SYSROOT", saved_.c_str(), 1);
-    vtdm::ReloadSysRoot();
-  }
-  const std::string& root() const { return root_; }
+  ~PortTestHost() { VtmapiUninitialize(); }
+  const std::string& root() const { return sim_.root(); }
 
   // The library's two records of an interface; false when it has none.
   static bool Records(const char* ifname, U32* handle, Vt_ADAPTER_INFO_EX* a,
@@ -111,7 +97,7 @@ class PortTestHost {
   }
 
  private:
-  std::string saved_, root_;
+  ScopedHost sim_;
 };
 
 // A port object outside any tree, built from the records of the interfaces

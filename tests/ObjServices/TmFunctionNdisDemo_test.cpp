@@ -2,7 +2,7 @@
 // tree (host, adapters, ports): information records, link status, address
 // lists, the named statistics and the advanced parameters, which are written
 // through to the simulated adapters.
-#include "HostBuilder.h"
+#include "ModelOnHost.h"
 #include "SimAdapter.h"
 #include "SysRoot.h"
 #include "TestRoot.h"
@@ -35,30 +35,18 @@ struct DemoFunction {
 class FunctionTreeOnDemo : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    DestroyTmHost();  // a host another suite left behind belongs to another root
-    saved_ = new std::string(vtdm::SysRoot());
-    std::string root = MakeTempDir("fndemo") + "/root";
-    std::string text, source, err;
-    ASSERT_TRUE(vtdm::simhost::LoadHostText("demo", &text, &source, &err)) << err;
-    vtdm::simhost::BuildStats stats;
-    ASSERT_TRUE(vtdm::simhost::BuildHostFromText(text, source, root, &stats, &err)) << err;
-    setenv("VTDM_SYSROOT", root.c_str(), 1);
-    vtdm::ReloadSysRoot();
-    host_ = new TmHostPtr(GetTmHost());
+    demo_ = new ModelOnHost("demo");
+    demo_->Start();
   }
   static void TearDownTestSuite() {
-    delete host_;
-    host_ = nullptr;
-    DestroyTmHost();
-    setenv("VTDM_SYSROOT", saved_->c_str(), 1);
-    vtdm::ReloadSysRoot();
-    delete saved_;
+    delete demo_;
+    demo_ = nullptr;
   }
 
   // Every function of every port of every adapter, with its NIC device.
   static std::vector<DemoFunction> Functions() {
     std::vector<DemoFunction> out;
-    TmHost* host = *host_;
+    TmHost* host = demo_->host();
     for (U32 a = 0; a < host->GetPhyAdaptersCount(); ++a) {
       TmPhysicalAdapterPtr adapter;
       if (host->GetPhyAdapter(static_cast<U16>(a), adapter) != eOk) continue;
@@ -94,12 +82,10 @@ class FunctionTreeOnDemo : public ::testing::Test {
     return DemoFunction{nullptr, nullptr, ""};
   }
 
-  static std::string* saved_;
-  static TmHostPtr* host_;
+  static ModelOnHost* demo_;
 };
 
-std::string* FunctionTreeOnDemo::saved_ = nullptr;
-TmHostPtr* FunctionTreeOnDemo::host_ = nullptr;
+ModelOnHost* FunctionTreeOnDemo::demo_ = nullptr;
 
 bool IsUpperHex12(const TslyString& s) {
   if (s.GetLength() != 12) return false;
@@ -119,7 +105,7 @@ int Bits(U16 v) {
 }  // namespace
 
 TEST_F(FunctionTreeOnDemo, EveryFunctionHasItsInformationRecord) {
-  ASSERT_EQ(eOk, (*host_)->GetInitStatus());
+  ASSERT_EQ(eOk, demo_->host()->GetInitStatus());
   std::vector<DemoFunction> funcs = Functions();
   ASSERT_GE(funcs.size(), 9u);
   int withNic = 0;

@@ -12,7 +12,7 @@
 #include "TmFunctionTypes.h"
 
 #include "HandleMgmt.h"
-#include "HostBuilder.h"
+#include "ModelOnHost.h"
 #include "SimAdapter.h"
 #include "SysRoot.h"
 #include "TestRoot.h"
@@ -27,6 +27,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -73,30 +74,18 @@ class HostTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(initMutex());  // the handle map, as the library's start-up makes it
     DestroyTmHost();           // a host left by an earlier test of this process
-    saved_ = vtdm::SysRoot();
     gInitScript.clear();
     gInitCalls = 0;
   }
   void TearDown() override {
     host_ = nullptr;
+    model_.reset();
     DestroyTmHost();
     gInitScript.clear();
-    setenv("VTDM_SYSROOT", saved_.c_str(), 1);
-    vtdm::ReloadSysRoot();
   }
   void UseHost(const std::string& name) {
-    root_ = vtdm_test::MakeTempDir("host") + "/root";
-    std::string text = name, source = "test", err;
-    if (name.find('\n') == std::string::npos) {
-      ASSERT_TRUE(vtdm::simhost::LoadHostText(name, &text, &source, &err)) << err;
-    }
-    vtdm::simhost::BuildStats stats;
-    ASSERT_TRUE(vtdm::simhost::BuildHostFromText(text, source, root_, &stats, &err)) << err;
-    UseRoot(root_);
-  }
-  void UseRoot(const std::string& root) {
-    setenv("VTDM_SYSROOT", root.c_str(), 1);
-    vtdm::ReloadSysRoot();
+    model_.reset(new vtdm_test::ModelOnHost(name));
+    root_ = model_->root();
   }
   TmHost* Start() {
     host_ = GetTmHost();
@@ -120,7 +109,8 @@ class HostTest : public ::testing::Test {
     return out;
   }
 
-  std::string saved_, root_;
+  std::unique_ptr<vtdm_test::ModelOnHost> model_;
+  std::string root_;
   TmHostPtr host_;
 };
 

@@ -6,7 +6,7 @@
 #include "TmUtility.h"
 
 #include "HandleMgmt.h"
-#include "HostBuilder.h"
+#include "ModelOnHost.h"
 #include "SysRoot.h"
 #include "TestRoot.h"
 #include "VtmapiApi.h"
@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <sys/stat.h>
 
+#include <memory>
 #include <set>
 #include <string>
 
@@ -42,26 +43,16 @@ const char kOffloadHost[] =
 
 class HostIscsiTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(initMutex());
-    saved_ = vtdm::SysRoot();
-  }
+  void SetUp() override { ASSERT_TRUE(initMutex()); }
   void TearDown() override {
     host_ = nullptr;
-    DestroyTmHost();
-    setenv("VTDM_SYSROOT", saved_.c_str(), 1);
-    vtdm::ReloadSysRoot();
+    model_.reset();
   }
   // Builds a host (a bundled name or a description), makes it the root and starts the host.
   void Start(const std::string& nameOrText) {
-    root_ = vtdm_test::MakeTempDir("host") + "/root";
-    const char* bundled = vtdm::simhost::BundledHostText(nameOrText);
-    std::string err;
-    vtdm::simhost::BuildStats stats;
-    ASSERT_TRUE(vtdm::simhost::BuildHostFromText(bundled ? bundled : nameOrText, "test", root_, &stats, &err)) << err;
-    setenv("VTDM_SYSROOT", root_.c_str(), 1);
-    vtdm::ReloadSysRoot();
-    host_ = GetTmHost();
+    model_.reset(new vtdm_test::ModelOnHost(nameOrText));
+    root_ = model_->root();
+    host_ = model_->Start();
     ASSERT_NE(nullptr, host_.p);
     ASSERT_EQ(eOk, host_->GetInitStatus());
   }
@@ -87,7 +78,8 @@ class HostIscsiTest : public ::testing::Test {
     return stat(path.c_str(), &st) == 0;
   }
 
-  std::string saved_, root_;
+  std::unique_ptr<vtdm_test::ModelOnHost> model_;
+  std::string root_;
   TmHostPtr host_;
 };
 

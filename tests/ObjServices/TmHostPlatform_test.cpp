@@ -7,7 +7,7 @@
 
 #include "FirmwareTables.h"
 #include "HandleMgmt.h"
-#include "HostBuilder.h"
+#include "ModelOnHost.h"
 #include "SysRoot.h"
 #include "TestRoot.h"
 #include "TraceCapture.h"
@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,26 +59,19 @@ Bytes Join(std::initializer_list<Bytes> parts) {
 // root: the driver seam answers /dev/mem from its file).
 class SmbiosRoot {
  public:
-  SmbiosRoot() : saved_(vtdm::SysRoot()) {
-    root_ = vtdm_test::MakeTempDir("smbios");
-    vtdm::MakeDirs(root_ + "/sim");
-    vtdm::MakeDirs(root_ + "/dev");
-    setenv("VTDM_SYSROOT", root_.c_str(), 1);
-    vtdm::ReloadSysRoot();
-  }
-  ~SmbiosRoot() {
-    setenv("VTDM_SYSROOT", saved_.c_str(), 1);
-    vtdm::ReloadSysRoot();
+  SmbiosRoot() {
+    vtdm::MakeDirs(root_.dir() + "/sim");
+    vtdm::MakeDirs(root_.dir() + "/dev");
   }
   void Put(U64 addr, const Bytes& b) {
-    int fd = open((root_ + "/dev/mem").c_str(), O_WRONLY | O_CREAT, 0600);
+    int fd = open((root_.dir() + "/dev/mem").c_str(), O_WRONLY | O_CREAT, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(static_cast<ssize_t>(b.size()), pwrite(fd, b.data(), b.size(), static_cast<off_t>(addr)));
     close(fd);
   }
 
  private:
-  std::string saved_, root_;
+  vtdm_test::ScopedFreshRoot root_;
 };
 
 constexpr U32 kTable = 0x7000;
@@ -133,23 +127,14 @@ namespace {
 // The host singleton on a built host; destroyed at the end.
 class PlatformHost : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(initMutex());
-    saved_ = vtdm::SysRoot();
-  }
+  void SetUp() override { ASSERT_TRUE(initMutex()); }
   void TearDown() override {
     host_ = nullptr;
-    DestroyTmHost();
-    setenv("VTDM_SYSROOT", saved_.c_str(), 1);
-    vtdm::ReloadSysRoot();
+    model_.reset();
   }
   void Build(const std::string& text) {
-    root_ = vtdm_test::MakeTempDir("plat") + "/root";
-    std::string err;
-    vtdm::simhost::BuildStats stats;
-    ASSERT_TRUE(vtdm::simhost::BuildHostFromText(text, "test", root_, &stats, &err)) << err;
-    setenv("VTDM_SYSROOT", root_.c_str(), 1);
-    vtdm::ReloadSysRoot();
+    model_.reset(new vtdm_test::ModelOnHost(text));
+    root_ = model_->root();
   }
   void PutMem(U64 addr, const Bytes& b) {
     int fd = open((root_ + "/dev/mem").c_str(), O_WRONLY);
@@ -164,7 +149,8 @@ class PlatformHost : public ::testing::Test {
     return static_cast<TmHost*>(host_) ? host_->GetId() : "";
   }
 
-  std::string saved_, root_;
+  std::unique_ptr<vtdm_test::ModelOnHost> model_;
+  std::string root_;
   TmHostPtr host_;
 };
 

@@ -1,6 +1,6 @@
 // The named statistics of a NIC device on a Zr4 adapter of the KL kind,
 // whose functions also give the forward-error-correction counters.
-#include "HostBuilder.h"
+#include "ModelOnHost.h"
 #include "SysRoot.h"
 #include "TestRoot.h"
 #include "TmFunction.h"
@@ -35,14 +35,7 @@ std::vector<std::string> Names(const std::vector<NAME_VALUE_PAIR>& list) {
 }  // namespace
 
 TEST(NdisStatsOnKlAdapter, FecCountersFollowTheGeneralGroup) {
-  DestroyTmHost();
-  const std::string saved = vtdm::SysRoot();
-  const std::string root = MakeTempDir("klhost") + "/root";
-  std::string err;
-  vtdm::simhost::BuildStats stats;
-  ASSERT_TRUE(vtdm::simhost::BuildHostFromText(kKlHost, "kl-host", root, &stats, &err)) << err;
-  setenv("VTDM_SYSROOT", root.c_str(), 1);
-  vtdm::ReloadSysRoot();
+  ModelOnHost kl(kKlHost);
   {
     TmHostPtr host = GetTmHost();
     ASSERT_EQ(1u, host->GetPhyAdaptersCount());
@@ -76,7 +69,4 @@ TEST(NdisStatsOnKlAdapter, FecCountersFollowTheGeneralGroup) {
     EXPECT_EQ(list[73].Value, vltn.FecMode);
     EXPECT_EQ(list[74].Value, vltn.FecCoreErrCnt);
   }
-  DestroyTmHost();
-  setenv("VTDM_SYSROOT", saved.c_str(), 1);
-  vtdm::ReloadSysRoot();
 }

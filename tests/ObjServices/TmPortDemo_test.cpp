@@ -2,7 +2,7 @@
 // its information record with media class and BriskAN capability, its
 // functions, and on the Zr4 adapter the link settings, which are written
 // through to the simulated adapter's NVRAM configuration options.
-#include "HostBuilder.h"
+#include "ModelOnHost.h"
 #include "SimAdapter.h"
 #include "SysRoot.h"
 #include "TestRoot.h"
@@ -24,31 +24,18 @@ namespace {
 class PortsOnDemo : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    DestroyTmHost();  // a host an earlier suite left on another root
-    saved_ = new std::string(vtdm::SysRoot());
-    root_ = new std::string(MakeTempDir("portdemo") + "/root");
-    std::string text, source, err;
-    ASSERT_TRUE(vtdm::simhost::LoadHostText("demo", &text, &source, &err)) << err;
-    vtdm::simhost::BuildStats stats;
-    ASSERT_TRUE(vtdm::simhost::BuildHostFromText(text, source, *root_, &stats, &err)) << err;
-    setenv("VTDM_SYSROOT", root_->c_str(), 1);
-    vtdm::ReloadSysRoot();
-    host_ = new TmHostPtr(GetTmHost());
+    demo_ = new ModelOnHost("demo");
+    demo_->Start();
   }
   static void TearDownTestSuite() {
-    delete host_;
-    host_ = nullptr;
-    DestroyTmHost();
-    setenv("VTDM_SYSROOT", saved_->c_str(), 1);
-    vtdm::ReloadSysRoot();
-    delete saved_;
-    delete root_;
+    delete demo_;
+    demo_ = nullptr;
   }
 
   // Every port of every adapter, with its adapter's NIC type.
   static std::vector<std::pair<TmPhysicalPort*, eNicType>> Ports() {
     std::vector<std::pair<TmPhysicalPort*, eNicType>> out;
-    TmHost* host = *host_;
+    TmHost* host = demo_->host();
     for (U32 a = 0; a < host->GetPhyAdaptersCount(); ++a) {
       TmPhysicalAdapterPtr adapter;
       if (host->GetPhyAdapter(static_cast<U16>(a), adapter) != eOk) continue;
@@ -73,14 +60,10 @@ class PortsOnDemo : public ::testing::Test {
     return nullptr;
   }
 
-  static std::string* saved_;
-  static std::string* root_;
-  static TmHostPtr* host_;
+  static ModelOnHost* demo_;
 };
 
-std::string* PortsOnDemo::saved_ = nullptr;
-std::string* PortsOnDemo::root_ = nullptr;
-TmHostPtr* PortsOnDemo::host_ = nullptr;
+ModelOnHost* PortsOnDemo::demo_ = nullptr;
 
 }  // namespace
 
@@ -132,7 +115,7 @@ TEST_F(PortsOnDemo, Zr4LinkSettingsReachTheAdapter) {
   ASSERT_EQ(eOk, eth6->SetLinkSettingsAdvancedParams(set, false, false));
   std::string expect = "29:" + std::to_string(info.PortNumber) + ":0x4,31:" +
                        std::to_string(info.PortNumber) + ":0x4";
-  EXPECT_EQ(expect, vtdm::GetSimState(*root_, "eth6", "nvm_cfg"));
+  EXPECT_EQ(expect, vtdm::GetSimState(demo_->root(), "eth6", "nvm_cfg"));
   ASSERT_EQ(eOk, eth6->GetLinkSettingsAdvancedParams(params, enums, false));
   EXPECT_EQ(4u, params[0].EnumCurrentValue);
 

@@ -51,22 +51,6 @@ inline bool Exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
-// Runs with VTDM_SYSROOT naming another root for the scope.
-class ScopedRoot {
- public:
-  explicit ScopedRoot(const std::string& root) : saved_(getenv("VTDM_SYSROOT") ? getenv("VTDM_SYSROOT") : "") {
-    setenv("VTDM_SYSROOT", root.c_str(), 1);
-    vtdm::ReloadSysRoot();
-  }
-  ~ScopedRoot() {
-    setenv("VTDM_SYSROOT", saved_.c_str(), 1);
-    vtdm::ReloadSysRoot();
-  }
-
- private:
-  std::string saved_;
-};
-
 }  // namespace vtdm_test
 
 #endif

@@ -18,23 +18,6 @@
 
 namespace vtdm_test {
 
-// Moves the process to a fresh, empty root for the scope, so that counts seen
-// by a test do not depend on adapters other tests of the process created.
-class ScopedFreshRoot {
- public:
-  ScopedFreshRoot() : saved_(vtdm::SysRoot()) {
-    setenv("VTDM_SYSROOT", MakeTempDir("root").c_str(), 1);
-    vtdm::ReloadSysRoot();
-  }
-  ~ScopedFreshRoot() {
-    setenv("VTDM_SYSROOT", saved_.c_str(), 1);
-    vtdm::ReloadSysRoot();
-  }
-
- private:
-  std::string saved_;
-};
-
 // A description of one adapter of a family at a bus address.
 inline vtdm::SimAdapterDesc SimDesc(vtdm::SimFamily family, const std::string& ifname,
                                     const std::string& bus) {

@@ -45,6 +45,23 @@ void WriteText(const std::string& path, const std::string& text) {
   f << text;
 }
 
+ScopedTempDir::ScopedTempDir(const std::string& tag) : path_(MakeTempDir(tag)) {}
+
+ScopedTempDir::~ScopedTempDir() {
+  // A child forked by a test leaves the folder to its parent.
+  if (!g_keep && getpid() == g_pid) RemoveTree(path_);
+}
+
+ScopedRoot::ScopedRoot(const std::string& root) : saved_(vtdm::SysRoot()) {
+  setenv("VTDM_SYSROOT", root.c_str(), 1);
+  vtdm::ReloadSysRoot();
+}
+
+ScopedRoot::~ScopedRoot() {
+  setenv("VTDM_SYSROOT", saved_.c_str(), 1);
+  vtdm::ReloadSysRoot();
+}
+
 std::string ReadText(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   std::stringstream ss;

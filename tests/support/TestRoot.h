@@ -25,6 +25,47 @@ void RemoveTree(const std::string& path);
 void WriteText(const std::string& path, const std::string& text);
 std::string ReadText(const std::string& path);
 
+// A fresh folder under the process's root, removed with its contents at the
+// end of the scope (kept when VTDM_KEEP_TEST_ROOT is set).
+class ScopedTempDir {
+ public:
+  explicit ScopedTempDir(const std::string& tag = "t");
+  ~ScopedTempDir();
+  ScopedTempDir(const ScopedTempDir&) = delete;
+  ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// VTDM_SYSROOT names another root for the scope; the root the library
+// resolves paths under is reloaded on entry and when the previous root comes
+// back at the end.
+class ScopedRoot {
+ public:
+  explicit ScopedRoot(const std::string& root);
+  ~ScopedRoot();
+  ScopedRoot(const ScopedRoot&) = delete;
+  ScopedRoot& operator=(const ScopedRoot&) = delete;
+
+ private:
+  std::string saved_;
+};
+
+// A fresh empty root (no simulated host) for the scope, removed at the end.
+class ScopedFreshRoot {
+ public:
+  ScopedFreshRoot() : dir_("root"), root_(dir_.path()) {}
+  const std::string& dir() const { return dir_.path(); }
+  // Writes a file under the root (path is a platform path).
+  void Write(const std::string& path, const std::string& text) const { WriteText(dir() + path, text); }
+
+ private:
+  ScopedTempDir dir_;
+  ScopedRoot root_;
+};
+
 // A clock whose sleeps advance its time at once; install with vtdm::SetClock.
 class FakeClock : public vtdm::Clock {
  public:

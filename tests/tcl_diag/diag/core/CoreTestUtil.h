@@ -27,22 +27,6 @@ inline std::string BuildHost(const std::string& nameOrText) {
   return root;
 }
 
-// VTDM_SYSROOT names another root for the scope.
-class ScopedRoot {
- public:
-  explicit ScopedRoot(const std::string& root) : saved_(vtdm::SysRoot()) {
-    setenv("VTDM_SYSROOT", root.c_str(), 1);
-    vtdm::ReloadSysRoot();
-  }
-  ~ScopedRoot() {
-    setenv("VTDM_SYSROOT", saved_.c_str(), 1);
-    vtdm::ReloadSysRoot();
-  }
-
- private:
-  std::string saved_;
-};
-
 // An environment variable for the scope (unset when value is null).
 class ScopedEnv {
  public:
@@ -112,19 +96,6 @@ class ScopedLists {
 
  private:
   TMAPI saved_;
-};
-
-// A fresh empty root (no simulated host) for the scope.
-class ScopedFreshRoot {
- public:
-  ScopedFreshRoot() : dir_(MakeTempDir("root")), root_(dir_) {}
-  const std::string& dir() const { return dir_; }
-  // Writes a file under the root (path is a platform path).
-  void Write(const std::string& path, const std::string& text) const { WriteText(dir_ + path, text); }
-
- private:
-  std::string dir_;
-  ScopedRoot root_;
 };
 
 }  // namespace vtdm_test

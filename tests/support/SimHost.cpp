@@ -1,0 +1,47 @@
+#include "SimHost.h"
+
+#include "HostBuilder.h"
+#include "SimAdapter.h"
+
+#include <gtest/gtest.h>
+
+namespace vtdm_test {
+namespace {
+
+// Builds into root (a path that does not exist yet); answers root.
+std::string BuildAt(const std::string& nameOrText, const std::string& root, vtdm::simhost::BuildStats* stats) {
+  const char* bundled = vtdm::simhost::BundledHostText(nameOrText);
+  std::string err;
+  vtdm::simhost::BuildStats s;
+  EXPECT_TRUE(vtdm::simhost::BuildHostFromText(bundled != nullptr ? bundled : nameOrText,
+                                               bundled != nullptr ? nameOrText : "test", root, &s, &err))
+      << err;
+  if (stats != nullptr) *stats = s;
+  return root;
+}
+
+}  // namespace
+
+std::string BuildHost(const std::string& nameOrText, vtdm::simhost::BuildStats* stats) {
+  return BuildAt(nameOrText, MakeTempDir("host") + "/root", stats);
+}
+
+ScopedHost::ScopedHost(const std::string& nameOrText)
+    : dir_("host"), root_(BuildAt(nameOrText, dir_.path() + "/root", nullptr)), scope_(root_) {}
+
+void ScopedHost::Fault(const std::string& ifname, const std::string& request, int err) const {
+  std::string why;
+  ASSERT_TRUE(vtdm::SetSimFault(root_, ifname, request, err, &why)) << why;
+}
+
+void ScopedHost::Set(const std::string& ifname, const std::string& key, const std::string& value) const {
+  std::string why;
+  ASSERT_TRUE(vtdm::SetSimState(root_, ifname, key, value, &why)) << why;
+}
+
+void ScopedHost::Poke(const std::string& ifname, int bar, uint32_t offset, uint32_t value) const {
+  std::string why;
+  ASSERT_TRUE(vtdm::PokeSimRegister(root_, ifname, bar, offset, value, &why)) << why;
+}
+
+}  // namespace vtdm_test
