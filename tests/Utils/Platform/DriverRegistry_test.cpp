@@ -3,6 +3,7 @@
 // refuses every request when the program holds no simulated implementation
 // (this test program links none).
 #include "DriverSeam.h"
+#include "SeamRecorder.h"
 #include "SysRoot.h"
 #include "TestRoot.h"
 
@@ -21,33 +22,17 @@
 
 namespace {
 
-// Counts every request that reached an implementation which reports events.
-class Recorder : public vtdm::DriverObserver {
- public:
-  Recorder() { vtdm::SetDriverObserver(this); }
-  ~Recorder() override { vtdm::SetDriverObserver(nullptr); }
-  void OnDriverEvent(const vtdm::DriverEvent& e) override { events.push_back(e); }
-  std::vector<vtdm::DriverEvent> events;
-};
+using vtdm_test::SeamRecorder;
 
-// Runs the test on a root of its own; with a simulated host when asked.
+// Runs the test on a fresh root of its own; with a simulated host when asked.
 class ScopedRoot {
  public:
   explicit ScopedRoot(bool simulated) {
-    const char* saved = getenv("VTDM_SYSROOT");
-    saved_ = saved != nullptr ? saved : "";
-    std::string root = vtdm_test::MakeTempDir("root");
-    if (simulated) mkdir((root + "/sim").c_str(), 0755);
-    setenv("VTDM_SYSROOT", root.c_str(), 1);
-    vtdm::ReloadSysRoot();
-  }
-  ~ScopedRoot() {
-    setenv("VTDM_SYSROOT", saved_.c_str(), 1);
-    vtdm::ReloadSysRoot();
+    if (simulated) mkdir((root_.dir() + "/sim").c_str(), 0755);
   }
 
  private:
-  std::string saved_;
+  vtdm_test::ScopedFreshRoot root_;
 };
 
 // A stand-in simulated implementation: answers 7 to every socket request.
@@ -75,7 +60,7 @@ TEST(DriverRegistry, SimulatedRootWithoutASimulatedDriverRefusesEverything) {
   ASSERT_EQ(nullptr, vtdm::RegisterSimulatedDriver(nullptr)) << "nothing is linked in";
   vtdm::Driver& drv = vtdm::GetDriver();
   EXPECT_TRUE(drv.Simulated());
-  Recorder rec;
+  SeamRecorder rec;
   char buf[64] = {};
   ifreq ifr{};
   memcpy(ifr.ifr_name, "lo", 3);
@@ -104,7 +89,7 @@ TEST(DriverRegistry, SimulatedRootWithoutASimulatedDriverRefusesEverything) {
   errno = 0;
   EXPECT_EQ(nullptr, drv.Map(3, 0, 4096, PROT_READ, MAP_SHARED));
   EXPECT_EQ(ENODEV, errno);
-  EXPECT_TRUE(rec.events.empty()) << "a request reached an implementation";
+  EXPECT_TRUE(rec.Events().empty()) << "a request reached an implementation";
 }
 
 TEST(DriverRegistry, RegisteredDriverServesSimulatedRootsOnly) {
