@@ -27,7 +27,8 @@ int CoreLogMessage(int type, const char* format, ...) {
   va_start(args, format);
   vsnprintf(message, sizeof message, format, args);
   va_end(args);
-  char line[4096];
+  // Room for the type's name and the line end beside the longest message.
+  char line[sizeof message + 32];
   snprintf(line, sizeof line, "%s: %s\r\n", TranslateMessageTypeToString(type), message);
   if (g_bOperateInQuietMode == 0) {
     fputs(line, stdout);

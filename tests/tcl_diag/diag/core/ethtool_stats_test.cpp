@@ -51,7 +51,9 @@ TEST(EthtoolStatsDialogue, FailedReadMarksEveryEmptyCounter) {
   EXPECT_EQ(12u, gen.rcv_ok);
   const uint64_t* g = &gen.xmit_ok;
   for (size_t i = 0; i < sizeof gen / 8; ++i) {
-    if (i != 1) EXPECT_EQ(kStatNotSupported, g[i]) << i;
+    if (i != 1) {
+      EXPECT_EQ(kStatNotSupported, g[i]) << i;
+    }
   }
   const uint64_t* e = &eth.rcv_error_alignment;
   for (size_t i = 0; i < sizeof eth / 8; ++i) EXPECT_EQ(kStatNotSupported, e[i]) << i;
