@@ -73,6 +73,67 @@ void VtTraceLookupFailed(const char* op, VtDM_UINT32 handle) {
                    handle);
 }
 
+void VtTraceLookup(VtLookupTrace form, const char* op, VtDM_UINT32 handle) {
+  switch (form) {
+    case VtLookupTrace::kHandle:
+      VtTraceLookupFailed(op, handle);
+      break;
+    case VtLookupTrace::kHandleAfter:
+      LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: lookupHandle FAILED HASH_NOT_FOUND %u .\n", op, handle);
+      break;
+    case VtLookupTrace::kStatus:
+      LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: lookupHandle FAILED status  = %d \n", op,
+                       static_cast<int>(HASH_NOT_FOUND));
+      break;
+    case VtLookupTrace::kBare:
+      LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: lookupHandle FAILED HASH_NOT_FOUND .\n", op);
+      break;
+    case VtLookupTrace::kNotFound:
+      LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "%s:  Hash Not Found %u\n", op, handle);
+      break;
+    case VtLookupTrace::kNone:
+      break;
+  }
+}
+
+// ---- Operation steps ---------------------------------------------------------
+
+VtOp::VtOp(const char* name, Start start) : m_name(name) {
+  if (start == kHostThenTraceIn) {
+    if (Host()) VtTraceIn(name);
+  } else if (start == kTraceIn) {
+    VtTraceIn(name);
+  }
+}
+
+bool VtOp::Host() {
+  if (!m_hostAsked) {
+    m_hostAsked = true;
+    m_host = GetTmHost();
+  }
+  return m_host || Fail(VtDM_eHostNotFound);
+}
+
+bool VtOp::LookupAny(const VtLookupRule& rule, VtDM_UINT32 handle,
+                     KzxAutoRefCountObjPtr<TmTslyObj>& out, eVtDM_ObjectType* kind,
+                     HandleMgmtStatus* rc) {
+  out = VtLookupAny(handle, kind, rc);
+  return Found(out, rule, handle);
+}
+
+bool VtOp::Found(bool found, const VtLookupRule& rule, VtDM_UINT32 handle) {
+  if (found) return true;
+  VtTraceLookup(rule.trace, m_name, handle);
+  return Fail(rule.notFound);
+}
+
+bool VtOp::Block(VtDM_UINT32 handle, eVtDM_CONFIG_TYPES change) {
+  m_guard.VtSetBlocking(handle, change);
+  return m_guard.VtIsBlocked() || Fail(VtDM_eSMInBusyState);
+}
+
+bool VtOp::Model(ErrorStatus rc) { return rc == eOk || Fail(getStatusCode(rc)); }
+
 // ---- Library hooks -----------------------------------------------------------
 
 VtDM_Status Vt_Initialized(VtDM_Boolean /*bEnableAEN*/, VtDM_Boolean /*bLock*/) {

@@ -97,10 +97,109 @@ VtDM_Status VtCheckSequence(TmTslyObj& obj, VtDM_UINT32 handle, const VtChange& 
 VtDM_Status VtCommitChange(TmTslyObj& obj, const VtChange& change, VtDM_UINT32 seq);
 
 // Trace lines of the frames ("<op>: In.\n" and "<op>: Out.\n" at level 8;
-// "<op>: lookupHandle FAILED HASH_NOT_FOUND .\n" at level 4).
+// "<op>: lookupHandle FAILED HASH_NOT_FOUND . handle = <h>\n" at level 4).
 void VtTraceIn(const char* op);
 void VtTraceOut(const char* op);
 void VtTraceLookupFailed(const char* op, VtDM_UINT32 handle);
+
+// How an operation writes a handle that is not found to the debug log
+// (level 4). Each operation keeps its own form.
+enum class VtLookupTrace {
+  kHandle,       // "<op>: lookupHandle FAILED HASH_NOT_FOUND . handle = <h>\n"
+  kHandleAfter,  // "<op>: lookupHandle FAILED HASH_NOT_FOUND <h> .\n"
+  kStatus,       // "<op>: lookupHandle FAILED status  = <HASH_NOT_FOUND> \n"
+  kBare,         // "<op>: lookupHandle FAILED HASH_NOT_FOUND .\n"
+  kNotFound,     // "<op>:  Hash Not Found <h>\n" (level 8)
+  kNone,         // nothing
+};
+void VtTraceLookup(VtLookupTrace form, const char* op, VtDM_UINT32 handle);
+
+// A handle look-up of one operation: the kind filed under the handle, the
+// status of a handle not found and the form of its trace.
+struct VtLookupRule {
+  eVtDM_ObjectType kind;
+  VtDM_Status notFound;
+  VtLookupTrace trace;
+};
+
+// One Vt_ operation: the steps every operation is made of, each written once
+// here. An operation runs its steps in its own order and returns Failed()
+// as soon as one fails (each step answers false and keeps its status):
+//
+//   VtOp op("Vt_getDMIData");
+//   TmPhysicalPortPtr port;
+//   if (!op.Host() || !op.Check(pDMIData != nullptr, VtDM_eBadSecondParams) ||
+//       !op.Lookup(kPortRule, uPhyPortHandle, port))
+//     return op.Failed();
+//   ...
+//   return op.Done();
+//
+// The operation's block of a handle (Block) is released when the operation
+// ends, whatever path it leaves by, after everything else it holds.
+class VtOp {
+ public:
+  enum Start {
+    kTraceIn,          // "<op>: In." first
+    kHostThenTraceIn,  // the host first, "<op>: In." once it is had
+    kQuiet,            // no "In." line (the operation writes its own)
+  };
+  explicit VtOp(const char* name, Start start = kTraceIn);
+  VtOp(const VtOp&) = delete;
+  VtOp& operator=(const VtOp&) = delete;
+
+  const char* Name() const { return m_name; }
+
+  // The host, held for the call: VtDM_eHostNotFound without it.
+  bool Host();
+  TmHost& host() const { return *m_host; }
+  // An argument check: bad when !good.
+  bool Check(bool good, VtDM_Status bad) { return good || Fail(bad); }
+  // A record's Version: VtDM_eVersionNotSupported when !good.
+  bool Version(bool good) { return Check(good, VtDM_eVersionNotSupported); }
+  // The object of rule.kind under handle, held in out; rule.notFound when
+  // there is none (after the rule's trace).
+  template <class T>
+  bool Lookup(const VtLookupRule& rule, VtDM_UINT32 handle, KzxAutoRefCountObjPtr<T>& out) {
+    out = VtLookup<T>(rule.kind, handle);
+    return Found(out, rule, handle);
+  }
+  // The object under handle whatever its kind (written to *kind; rule.kind
+  // is not read), held in out; rule.notFound when there is none (after the
+  // rule's trace). *rc gets the handle map's status.
+  bool LookupAny(const VtLookupRule& rule, VtDM_UINT32 handle,
+                 KzxAutoRefCountObjPtr<TmTslyObj>& out, eVtDM_ObjectType* kind,
+                 HandleMgmtStatus* rc = nullptr);
+  // The end of a look-up done by the operation itself: rule.notFound (after
+  // the rule's trace) when nothing was found under handle.
+  bool Found(bool found, const VtLookupRule& rule, VtDM_UINT32 handle);
+  // Blocks the handle under the change kind for the rest of the call:
+  // VtDM_eSMInBusyState when another writer holds it.
+  bool Block(VtDM_UINT32 handle, eVtDM_CONFIG_TYPES change);
+  // An object-model status: translated (getStatusCode) unless eOk.
+  bool Model(ErrorStatus rc);
+  // A translated status: fails unless 0.
+  bool Ok(VtDM_Status status) { return status == VtDM_eOk || Fail(status); }
+  // Ends the step chain with status.
+  bool Fail(VtDM_Status status) {
+    m_status = status;
+    return false;
+  }
+
+  // The status of the step that failed.
+  VtDM_Status Failed() const { return m_status; }
+  // "<op>: Out." and 0.
+  VtDM_Status Done() const {
+    VtTraceOut(m_name);
+    return VtDM_eOk;
+  }
+
+ private:
+  VtSMBlockingHelper m_guard;  // declared first: released after the rest
+  const char* m_name;
+  TmHostPtr m_host;
+  bool m_hostAsked = false;
+  VtDM_Status m_status = VtDM_eOk;
+};
 
 // A record's Version must be 1.
 template <class Rec>
@@ -123,34 +222,48 @@ void VtCopyText(C (&dst)[N], const TslyString& src) {
 // Getters write 0 or 1.
 inline VtDM_Boolean VtBool(bool b) { return b ? 1 : 0; }
 
-// The read frame over n objects of one kind. step(Obj&, Rec&) asks the
+// The records loop of the read frame, after its checks: for record i, the
+// object under handles[i] (rule), then step(Obj&, Rec&), which asks the
 // object for its record, checks the record's Version and copies; a non-zero
-// result ends the call with it (earlier records stay filled).
+// result ends the call with it (earlier records stay filled). A null record
+// after the first is VtDM_eBadThirdParams. "Out." and 0 at the end.
 template <class Obj, class Rec, class Step>
-VtDM_Status VtReadFrame(const char* op, eVtDM_ObjectType kind, VtDM_Status lookupStatus,
-                        VtDM_UINT32 count, const VtDM_UINT32* handles, Rec** records, Step step) {
-  VtTraceIn(op);
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
-  if (count == 0) return VtDM_eBadFirstParams;
-  if (handles == nullptr) return VtDM_eBadSecondParams;
-  if (records == nullptr || records[0] == nullptr) return VtDM_eBadThirdParams;
+VtDM_Status VtReadEach(VtOp& op, const VtLookupRule& rule, VtDM_UINT32 count,
+                       const VtDM_UINT32* handles, Rec** records, Step step) {
   // An object met again in the next element keeps its one reference.
   KzxAutoRefCountObjPtr<Obj> obj;
   for (VtDM_UINT32 i = 0;; ++i) {
-    Obj* found = VtLookup<Obj>(kind, handles[i]);
-    if (found == nullptr) {
-      VtTraceLookupFailed(op, handles[i]);
-      return lookupStatus;
-    }
-    obj = found;
-    VtDM_Status status = step(*obj, *records[i]);
-    if (status != VtDM_eOk) return status;
+    if (!op.Lookup(rule, handles[i], obj) || !op.Ok(step(*obj, *records[i]))) return op.Failed();
     if (i + 1 == count) break;
     if (records[i + 1] == nullptr) return VtDM_eBadThirdParams;
   }
-  VtTraceOut(op);
-  return VtDM_eOk;
+  return op.Done();
+}
+
+// The read frame over n objects of one kind: host, checkArgs() (the argument
+// status, 0 when all are good), then the records loop (VtReadEach).
+template <class Obj, class Rec, class Check, class Step>
+VtDM_Status VtReadFrame(const char* name, const VtLookupRule& rule, VtDM_UINT32 count,
+                        const VtDM_UINT32* handles, Rec** records, Check checkArgs, Step step) {
+  VtOp op(name);
+  if (!op.Host() || !op.Ok(checkArgs())) return op.Failed();
+  return VtReadEach<Obj>(op, rule, count, handles, records, step);
+}
+
+// The read frame with the arguments checked in parameter order: count (88),
+// handles (89), records and the first record (90).
+template <class Obj, class Rec, class Step>
+VtDM_Status VtReadFrame(const char* op, eVtDM_ObjectType kind, VtDM_Status lookupStatus,
+                        VtDM_UINT32 count, const VtDM_UINT32* handles, Rec** records, Step step) {
+  return VtReadFrame<Obj>(
+      op, VtLookupRule{kind, lookupStatus, VtLookupTrace::kHandle}, count, handles, records,
+      [&] {
+        if (count == 0) return VtDM_eBadFirstParams;
+        if (handles == nullptr) return VtDM_eBadSecondParams;
+        if (records == nullptr || records[0] == nullptr) return VtDM_eBadThirdParams;
+        return VtDM_eOk;
+      },
+      step);
 }
 
 // The write frame over one object. checkArgs() gives the argument status (0
@@ -159,33 +272,17 @@ VtDM_Status VtReadFrame(const char* op, eVtDM_ObjectType kind, VtDM_Status looku
 // A writer of the host object itself takes no host reference: its handle is
 // looked up as kVtDM_Host.
 template <class Obj, class Check, class Work>
-VtDM_Status VtWriteFrame(const char* op, eVtDM_ObjectType kind, VtDM_Status lookupStatus,
+VtDM_Status VtWriteFrame(const char* name, eVtDM_ObjectType kind, VtDM_Status lookupStatus,
                          VtDM_UINT32 handle, const VtChange& change, Check checkArgs, Work work) {
-  VtSMBlockingHelper guard;
-  VtTraceIn(op);
-  TmHostPtr host;
-  if (kind != kVtDM_Host) {
-    host = GetTmHost();
-    if (!host) return VtDM_eHostNotFound;
-  }
-  VtDM_Status status = checkArgs();
-  if (status != VtDM_eOk) return status;
-  KzxAutoRefCountObjPtr<Obj> obj = VtLookup<Obj>(kind, handle);
-  if (!obj) {
-    VtTraceLookupFailed(op, handle);
-    return lookupStatus;
-  }
-  guard.VtSetBlocking(handle, change.kind);
-  if (!guard.VtIsBlocked()) return VtDM_eSMInBusyState;
+  VtOp op(name);
+  KzxAutoRefCountObjPtr<Obj> obj;
   VtDM_UINT32 seq = 0;
-  status = VtCheckSequence(*obj, handle, change, &seq);
-  if (status != VtDM_eOk) return status;
-  status = work(*obj);
-  if (status != VtDM_eOk) return status;
-  status = VtCommitChange(*obj, change, seq);
-  if (status != VtDM_eOk) return status;
-  VtTraceOut(op);
-  return VtDM_eOk;
+  if ((kind != kVtDM_Host && !op.Host()) || !op.Ok(checkArgs()) ||
+      !op.Lookup(VtLookupRule{kind, lookupStatus, VtLookupTrace::kHandle}, handle, obj) ||
+      !op.Block(handle, change.kind) || !op.Ok(VtCheckSequence(*obj, handle, change, &seq)) ||
+      !op.Ok(work(*obj)) || !op.Ok(VtCommitChange(*obj, change, seq)))
+    return op.Failed();
+  return op.Done();
 }
 
 #endif

@@ -7,11 +7,14 @@
 
 #include "VtDMAPI.h"
 
+#include "KzxAutoRefCountObjPtr.h"
 #include "TmAdvParams.h"
 
 #include <functional>
 #include <vector>
 
+class TmPhysicalAdapter;
+class TmPhysicalPort;
 class TmTslyObj;
 
 // Port link settings (physical-port handle; nParamType is not used).
@@ -80,6 +83,13 @@ void FillValues(const std::vector<Vt_ENUM_ADVANCED_PARAM_INFO>& enums, VtDM_UINT
 VtDM_Status ReadParams(VtDM_UINT32 count, VtDM_ADVANCED_PARAM_INFO** in,
                        std::vector<ADVANCED_PARAM_INFO>& params,
                        Members members = Members::kNoTextValues);
+
+// The link-settings and port-mode parameters belong to the Zr4 generation:
+// function 0 of the port must be of it. 0, the object model's status of the
+// function, VtDM_eInvalidTmFunction without one, or VtDM_eFeatureNotSupported.
+VtDM_Status FirstFunctionIsZr4(TmPhysicalPort& port);
+// Port 0 of an adapter into port; false when there is none.
+bool FirstPort(TmPhysicalAdapter& adapter, KzxAutoRefCountObjPtr<TmPhysicalPort>& port);
 
 // The steps that follow the common start of the port's link-settings and the
 // adapter's port-mode operations; `op` names the operation in the trace,

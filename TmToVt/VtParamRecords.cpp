@@ -4,6 +4,10 @@
 
 #include "VtCallFrame.h"
 
+#include "TmFunction.h"
+#include "TmPhysicalAdapter.h"
+#include "TmPhysicalPort.h"
+
 namespace vtdm_params {
 
 namespace {
@@ -16,6 +20,18 @@ void CopyField(char (&dst)[N], const char* src, size_t cap) {
   memcpy(dst, src, n < N ? n : N);
 }
 }  // namespace
+
+VtDM_Status FirstFunctionIsZr4(TmPhysicalPort& port) {
+  TmFunctionPtr func;
+  ErrorStatus rc = port.GetFunction(static_cast<U16>(0), func);
+  if (rc != eOk) return getStatusCode(rc);
+  if (!func) return VtDM_eInvalidTmFunction;
+  return func->IsZr4() ? VtDM_eOk : VtDM_eFeatureNotSupported;
+}
+
+bool FirstPort(TmPhysicalAdapter& adapter, KzxAutoRefCountObjPtr<TmPhysicalPort>& port) {
+  return adapter.GetPhyPort(static_cast<U16>(0), port) == eOk && port;
+}
 
 VtDM_Status FillParams(const std::vector<ADVANCED_PARAM_INFO>& params, VtDM_UINT32 count,
                        VtDM_ADVANCED_PARAM_INFO** out, Members members) {

@@ -29,9 +29,9 @@ bool IsSpeedDuplex(const TslyString& name) {
   return strcasecmp(name.GetString(), kSpeedDuplex) == 0;
 }
 
-// Whether an object class serves driver parameters. The NIC device does;
-// the function's own list arrives with the function's configuration
-// operations, and until then a function handle is answered as unsupported.
+// Whether an object class serves driver parameters. The NIC device does; a
+// function class without its own list of driver parameters answers a
+// function handle as unsupported.
 template <class T, class = void>
 struct HasDriverParams : std::false_type {};
 template <class T>
@@ -82,23 +82,28 @@ VtDM_Status ReadLists(TmTslyObj* obj, eVtDM_ObjectType kind, bool cached, ParamL
 // whether the adapter- or port-level operations serve the handle.
 VtDM_Status FirstFunctionIsZr4(TmTslyObj* obj, eVtDM_ObjectType kind) {
   TmPhysicalPortPtr port;
-  if (kind == kVtDM_PhysicalDevice) {
-    auto* adapter = static_cast<TmPhysicalAdapter*>(obj);
-    if (adapter->GetPhyPort(static_cast<U16>(0), port) != eOk || !port)
-      return VtDM_ePhyPortNotFound;
-  } else {
+  if (kind != kVtDM_PhysicalDevice)
     port = static_cast<TmPhysicalPort*>(obj);
-  }
-  TmFunctionPtr func;
-  ErrorStatus rc = port->GetFunction(static_cast<U16>(0), func);
-  if (rc != eOk) return getStatusCode(rc);
-  if (!func) return VtDM_eInvalidTmFunction;
-  return func->IsZr4() ? VtDM_eOk : VtDM_eFeatureNotSupported;
+  else if (!vtdm_params::FirstPort(*static_cast<TmPhysicalAdapter*>(obj), port))
+    return VtDM_ePhyPortNotFound;
+  return vtdm_params::FirstFunctionIsZr4(*port);
 }
 
-TmTslyObj* Resolve(VtDM_UINT32 nHash, eVtDM_ObjectType* kind) {
-  return VtLookupAny(nHash, kind, nullptr);
+// An adapter or port handle is served by the adapter's or port's own
+// operation (adapter() or port()) once its function 0 is of the Zr4
+// generation; *status gets the answer. False for the other kinds.
+template <class Adapter, class Port>
+bool ServedByHardware(TmTslyObj* obj, eVtDM_ObjectType kind, VtDM_Status* status, Adapter adapter,
+                      Port port) {
+  if (kind != kVtDM_PhysicalDevice && kind != kVtDM_PhysicalPort) return false;
+  *status = FirstFunctionIsZr4(obj, kind);
+  if (*status == VtDM_eOk) *status = kind == kVtDM_PhysicalDevice ? adapter() : port();
+  return true;
 }
+
+// The object of a parameter operation's handle, of any kind.
+const VtLookupRule kAnyRule = {kVtDM_TypeUnknown, VtDM_eHashNotFound, VtLookupTrace::kHandle};
+const VtLookupRule kAnyQuietRule = {kVtDM_TypeUnknown, VtDM_eHashNotFound, VtLookupTrace::kNone};
 
 // The function of a function or NIC device handle's object.
 TmFunction* FunctionOf(TmTslyObj* obj, eVtDM_ObjectType kind) {
@@ -114,24 +119,16 @@ TmFunction* FunctionOf(TmTslyObj* obj, eVtDM_ObjectType kind) {
 
 VtDM_Status Vt_getAdvancedParams(VtDM_UINT32 nHash, VtDM_UINT32* pParamCount,
                                  VtDM_ADVANCED_PARAM_INFO** pParams) {
-  static const char kOp[] = "Vt_getAdvancedParams";
-  VtTraceIn(kOp);
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
+  VtOp op("Vt_getAdvancedParams");
   eVtDM_ObjectType kind = kVtDM_TypeUnknown;
-  TmTslyObj* obj = Resolve(nHash, &kind);
-  if (obj == nullptr) {
-    VtTraceLookupFailed(kOp, nHash);
-    return VtDM_eHashNotFound;
-  }
-  if (kind == kVtDM_PhysicalDevice || kind == kVtDM_PhysicalPort) {
-    VtDM_Status status = FirstFunctionIsZr4(obj, kind);
-    if (status != VtDM_eOk) return status;
-    return kind == kVtDM_PhysicalDevice
-               ? Vt_getAdvancedParams_adapter(nHash, pParamCount, pParams, 1)
-               : Vt_getAdvancedParams_V2(nHash, pParamCount, pParams, 1);
-  }
-  KzxAutoRefCountObjPtr<TmTslyObj> hold(obj);
+  KzxAutoRefCountObjPtr<TmTslyObj> obj;
+  if (!op.Host() || !op.LookupAny(kAnyRule, nHash, obj, &kind)) return op.Failed();
+  VtDM_Status served = VtDM_eOk;
+  if (ServedByHardware(
+          obj, kind, &served,
+          [&] { return Vt_getAdvancedParams_adapter(nHash, pParamCount, pParams, 1); },
+          [&] { return Vt_getAdvancedParams_V2(nHash, pParamCount, pParams, 1); }))
+    return served;
   ParamLists lists;
   // The counting call re-reads a stale cache; the filling call serves it.
   VtDM_Status status = ReadLists(obj, kind, pParams != nullptr, lists);
@@ -143,28 +140,24 @@ VtDM_Status Vt_getAdvancedParams(VtDM_UINT32 nHash, VtDM_UINT32* pParamCount,
   if (*pParamCount == 0) return VtDM_eBadSecondParams;
   for (const auto& p : lists.params)
     if (IsSpeedDuplex(p.Name))
-      LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "%s: %s current value %u\n", kOp, p.Name.GetString(),
-                       p.EnumCurrentValue);
+      LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "%s: %s current value %u\n", op.Name(),
+                       p.Name.GetString(), p.EnumCurrentValue);
   status = vtdm_params::FillParams(lists.params, *pParamCount, pParams,
                                    vtdm_params::Members::kAll);
   if (status != VtDM_eOk) return status;
-  VtTraceOut(kOp);
-  return VtDM_eOk;
+  return op.Done();
 }
 
 VtDM_Status Vt_getEnumParamValuesDesc(VtDM_UINT32 uFuncOrNdisHandle, VtDM_UINT8* pEnumParamName,
                                       VtDM_UINT32* pEnumValuesCount,
                                       VtDM_ENUM_VALUE_DESC_PAIR** pEnumValuesDescPairs) {
-  static const char kOp[] = "Vt_getEnumParamValuesDesc";
-  VtTraceIn(kOp);
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
-  if (pEnumParamName == nullptr) return VtDM_eBadSecondParams;
+  VtOp op("Vt_getEnumParamValuesDesc");
   eVtDM_ObjectType kind = kVtDM_TypeUnknown;
-  TmTslyObj* obj = Resolve(uFuncOrNdisHandle, &kind);
-  if (obj == nullptr) return VtDM_eHashNotFound;
-  if (kind != kVtDM_Function && kind != kVtDM_NDIS) return VtDM_eFeatureNotSupported;
-  KzxAutoRefCountObjPtr<TmTslyObj> hold(obj);
+  KzxAutoRefCountObjPtr<TmTslyObj> obj;
+  if (!op.Host() || !op.Check(pEnumParamName != nullptr, VtDM_eBadSecondParams) ||
+      !op.LookupAny(kAnyQuietRule, uFuncOrNdisHandle, obj, &kind) ||
+      !op.Check(kind == kVtDM_Function || kind == kVtDM_NDIS, VtDM_eFeatureNotSupported))
+    return op.Failed();
   ParamLists lists;
   VtDM_Status status = ReadLists(obj, kind, true, lists);
   if (status != VtDM_eOk) return status;
@@ -190,27 +183,23 @@ VtDM_Status Vt_getEnumParamValuesDesc(VtDM_UINT32 uFuncOrNdisHandle, VtDM_UINT8*
                  k < p.EnumValueDescriptions.size() ? p.EnumValueDescriptions[k].GetString() : "");
     }
   }
-  VtTraceOut(kOp);
-  return VtDM_eOk;
+  return op.Done();
 }
 
 VtDM_Status Vt_getEnumParamValuesDesc_V2(VtDM_UINT32 nHash, VtDM_UINT32* pEnumValuesCount,
                                          VtDM_ENUM_VALUE_DESC_PAIR_V2** pEnumValuesDescPairs) {
-  static const char kOp[] = "Vt_getEnumParamValuesDesc_V2";
-  VtTraceIn(kOp);
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
+  VtOp op("Vt_getEnumParamValuesDesc_V2");
   eVtDM_ObjectType kind = kVtDM_TypeUnknown;
-  TmTslyObj* obj = Resolve(nHash, &kind);
-  if (obj == nullptr) return VtDM_eHashNotFound;
-  if (kind == kVtDM_PhysicalDevice || kind == kVtDM_PhysicalPort) {
-    VtDM_Status status = FirstFunctionIsZr4(obj, kind);
-    if (status != VtDM_eOk) return status;
-    return kind == kVtDM_PhysicalDevice
-               ? Vt_getParamValuesDesc_adapter(nHash, pEnumValuesCount, pEnumValuesDescPairs, 1)
-               : Vt_getParamValuesDesc(nHash, pEnumValuesCount, pEnumValuesDescPairs, 1);
-  }
-  KzxAutoRefCountObjPtr<TmTslyObj> hold(obj);
+  KzxAutoRefCountObjPtr<TmTslyObj> obj;
+  if (!op.Host() || !op.LookupAny(kAnyQuietRule, nHash, obj, &kind)) return op.Failed();
+  VtDM_Status served = VtDM_eOk;
+  if (ServedByHardware(
+          obj, kind, &served,
+          [&] {
+            return Vt_getParamValuesDesc_adapter(nHash, pEnumValuesCount, pEnumValuesDescPairs, 1);
+          },
+          [&] { return Vt_getParamValuesDesc(nHash, pEnumValuesCount, pEnumValuesDescPairs, 1); }))
+    return served;
   ParamLists lists;
   VtDM_Status status = ReadLists(obj, kind, true, lists);
   if (status != VtDM_eOk) return status;
@@ -220,8 +209,7 @@ VtDM_Status Vt_getEnumParamValuesDesc_V2(VtDM_UINT32 nHash, VtDM_UINT32* pEnumVa
   }
   if (*pEnumValuesCount == 0) return VtDM_eBadThirdParams;
   vtdm_params::FillValues(lists.enums, *pEnumValuesCount, pEnumValuesDescPairs);
-  VtTraceOut(kOp);
-  return VtDM_eOk;
+  return op.Done();
 }
 
 // ---- Speed propagation ---------------------------------------------------------
@@ -318,7 +306,7 @@ VtDM_Status updateSpeedDuplexOnOnePort(VtDM_UINT32 uHash, VtDM_UINT32 uPortHash,
 
 VtDM_Status updateSpeedDuplexOnAllPorts(VtDM_UINT32 uFuncOrNdisHandle, VtDM_UINT32 uNewSpeed) {
   eVtDM_ObjectType kind = kVtDM_TypeUnknown;
-  TmTslyObj* obj = Resolve(uFuncOrNdisHandle, &kind);
+  TmTslyObj* obj = VtLookupAny(uFuncOrNdisHandle, &kind, nullptr);
   if (obj == nullptr) return VtDM_eHashNotFound;
   if (kind != kVtDM_Function && kind != kVtDM_NDIS) return VtDM_eFeatureNotSupported;
   const VtDM_UINT32 isFunc = kind == kVtDM_Function ? 1 : 0;
@@ -342,42 +330,36 @@ VtDM_Status updateSpeedDuplexOnAllPorts(VtDM_UINT32 uFuncOrNdisHandle, VtDM_UINT
 VtDM_Status Vt_setAdvancedParams(VtDM_UINT32 nHash, VtDM_UINT32 count,
                                  VtDM_ADVANCED_PARAM_INFO** pParams, VtDM_Boolean bDeferReset,
                                  VtDM_Boolean bIgnoreNonMatchingParams) {
-  static const char kOp[] = "Vt_setAdvancedParams";
-  VtSMBlockingHelper guard;
-  VtTraceIn(kOp);
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
-  if (pParams == nullptr) return VtDM_eBadThirdParams;
-  if (count == 0) return VtDM_eBadSecondParams;
+  VtOp op("Vt_setAdvancedParams");
   eVtDM_ObjectType kind = kVtDM_TypeUnknown;
-  TmTslyObj* obj = Resolve(nHash, &kind);
-  if (obj == nullptr) {
-    VtTraceLookupFailed(kOp, nHash);
-    return VtDM_eHashNotFound;
-  }
-  if (kind == kVtDM_PhysicalDevice || kind == kVtDM_PhysicalPort) {
-    VtDM_Status status = FirstFunctionIsZr4(obj, kind);
-    if (status != VtDM_eOk) return status;
-    return kind == kVtDM_PhysicalDevice
-               ? Vt_setAdvancedParams_adapter(nHash, count, pParams, bDeferReset,
-                                              bIgnoreNonMatchingParams, 1)
-               : Vt_setAdvancedParams_V2(nHash, count, pParams, bDeferReset,
-                                         bIgnoreNonMatchingParams, 1);
-  }
-  if (kind != kVtDM_Function && kind != kVtDM_NDIS) return VtDM_eFeatureNotSupported;
-  KzxAutoRefCountObjPtr<TmTslyObj> hold(obj);
-  TmFunction* func = FunctionOf(obj, kind);
-  if (func == nullptr) return VtDM_eInvalidTmNdisDevice;
-  if (kind == kVtDM_Function && !HasDriverParams<TmFunction>::value)
-    return VtDM_eFeatureNotSupported;
-
-  guard.VtSetBlocking(nHash, kSetAdvancedParams.kind);
-  if (!guard.VtIsBlocked()) return VtDM_eSMInBusyState;
+  KzxAutoRefCountObjPtr<TmTslyObj> obj;
+  if (!op.Host() || !op.Check(pParams != nullptr, VtDM_eBadThirdParams) ||
+      !op.Check(count != 0, VtDM_eBadSecondParams) || !op.LookupAny(kAnyRule, nHash, obj, &kind))
+    return op.Failed();
+  VtDM_Status served = VtDM_eOk;
+  if (ServedByHardware(
+          obj, kind, &served,
+          [&] {
+            return Vt_setAdvancedParams_adapter(nHash, count, pParams, bDeferReset,
+                                                bIgnoreNonMatchingParams, 1);
+          },
+          [&] {
+            return Vt_setAdvancedParams_V2(nHash, count, pParams, bDeferReset,
+                                           bIgnoreNonMatchingParams, 1);
+          }))
+    return served;
+  TmFunction* func = nullptr;
   VtDM_UINT32 seq = 0;
-  VtDM_Status status = VtCheckSequence(*obj, nHash, kSetAdvancedParams, &seq);
-  if (status != VtDM_eOk) return status;
+  if (!op.Check(kind == kVtDM_Function || kind == kVtDM_NDIS, VtDM_eFeatureNotSupported) ||
+      !op.Check((func = FunctionOf(obj, kind)) != nullptr, VtDM_eInvalidTmNdisDevice) ||
+      !op.Check(kind != kVtDM_Function || HasDriverParams<TmFunction>::value,
+                VtDM_eFeatureNotSupported) ||
+      !op.Block(nHash, kSetAdvancedParams.kind) ||
+      !op.Ok(VtCheckSequence(*obj, nHash, kSetAdvancedParams, &seq)))
+    return op.Failed();
 
-  const bool zr4 = kind == kVtDM_Function ? func->IsZr4() : static_cast<TmNdisDevice*>(obj)->IsZr4();
+  TmNdisDevice* ndis = kind == kVtDM_NDIS ? static_cast<TmNdisDevice*>(obj.p) : nullptr;
+  const bool zr4 = ndis == nullptr ? func->IsZr4() : ndis->IsZr4();
   TmTslyObj* port = func->GetParent();
   const VtDM_UINT32 portHandle = port != nullptr ? port->GetObjHandle() : 0;
   Vt_ADAPTER_INFO_EX adapterInfo;
@@ -388,7 +370,7 @@ VtDM_Status Vt_setAdvancedParams(VtDM_UINT32 nHash, VtDM_UINT32 count,
 
   if (pParams[0] == nullptr) return VtDM_eBadThirdParams;
   std::vector<ADVANCED_PARAM_INFO> params;
-  status = vtdm_params::ReadParams(count, pParams, params, vtdm_params::Members::kAll);
+  VtDM_Status status = vtdm_params::ReadParams(count, pParams, params, vtdm_params::Members::kAll);
   if (status != VtDM_eOk) return status;
   bool speedMatch = false;
   VtDM_UINT32 newSpeed = 0;
@@ -401,7 +383,7 @@ VtDM_Status Vt_setAdvancedParams(VtDM_UINT32 nHash, VtDM_UINT32 count,
 
   ErrorStatus rc = kind == kVtDM_Function
                        ? SetDriverParams(*func, params, bDeferReset == 1, bIgnoreNonMatchingParams == 1)
-                       : SetDriverParams(*static_cast<TmNdisDevice*>(obj), params, bDeferReset == 1,
+                       : SetDriverParams(*ndis, params, bDeferReset == 1,
                                          bIgnoreNonMatchingParams == 1);
   if (rc != eOk && rc != eRebootNeeded) return getStatusCode(rc);
 
@@ -427,6 +409,6 @@ VtDM_Status Vt_setAdvancedParams(VtDM_UINT32 nHash, VtDM_UINT32 count,
     if (status != VtDM_eOk) return status;
     GetAfterSetAdvancedParams(nHash);
   }
-  VtTraceOut(kOp);
+  op.Done();
   return rc == eRebootNeeded ? VtDM_eREBOOT_REQUIRED : VtDM_eOk;
 }

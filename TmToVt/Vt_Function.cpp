@@ -63,35 +63,30 @@ void FillVltnStats(const NDIS_TSLY_STATS_INFO& in, VtDM_NIC_VLTN_STATS_INFO& out
 
 }  // namespace
 
+const VtLookupRule kFunctionRule = {kVtDM_Function, VtDM_eFunctionHashNotFound,
+                                   VtLookupTrace::kHandle};
+
 VtDM_Status Vt_getFunctionInfos(VtDM_UINT32 uFuncHandlesCount, VtDM_UINT32* pFuncHandles,
                                 VtDM_FUNCTION_R_INFO** pFuncInfos) {
-  static const char kOp[] = "Vt_getFunctionInfos";
-  VtTraceIn(kOp);
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
-  if (pFuncInfos == nullptr) return VtDM_eBadThirdParams;
-  if (pFuncHandles == nullptr) return VtDM_eBadSecondParams;
-  if (uFuncHandlesCount == 0) return VtDM_eBadFirstParams;
-  if (pFuncInfos[0] == nullptr) return VtDM_eBadThirdParams;
-  TmFunctionPtr func;
-  for (VtDM_UINT32 i = 0;; ++i) {
-    func = VtLookup<TmFunction>(kVtDM_Function, pFuncHandles[i]);
-    if (!func) {
-      VtTraceLookupFailed(kOp, pFuncHandles[i]);
-      return VtDM_eFunctionHashNotFound;
-    }
-    // A fresh record per handle: what one function leaves unset is 0 or
-    // empty, never the previous function's value.
-    FUNCTION_R_INFO info;
-    if (func->GetFunctionInfo(info) == eOk) {
-      if (!VtVersionOk(*pFuncInfos[i])) return VtDM_eVersionNotSupported;
-      FillFunctionInfo(*func, info, *pFuncInfos[i]);
-    }
-    if (i + 1 == uFuncHandlesCount) break;
-    if (pFuncInfos[i + 1] == nullptr) return VtDM_eBadThirdParams;
-  }
-  VtTraceOut(kOp);
-  return VtDM_eOk;
+  return VtReadFrame<TmFunction>(
+      "Vt_getFunctionInfos", kFunctionRule, uFuncHandlesCount, pFuncHandles, pFuncInfos,
+      [&] {
+        if (pFuncInfos == nullptr) return VtDM_eBadThirdParams;
+        if (pFuncHandles == nullptr) return VtDM_eBadSecondParams;
+        if (uFuncHandlesCount == 0) return VtDM_eBadFirstParams;
+        if (pFuncInfos[0] == nullptr) return VtDM_eBadThirdParams;
+        return VtDM_eOk;
+      },
+      [](TmFunction& func, VtDM_FUNCTION_R_INFO& rec) {
+        // A fresh record per handle: what one function leaves unset is 0 or
+        // empty, never the previous function's value. A function that
+        // cannot be read leaves its record as the caller gave it.
+        FUNCTION_R_INFO info;
+        if (func.GetFunctionInfo(info) != eOk) return VtDM_eOk;
+        if (!VtVersionOk(rec)) return VtDM_eVersionNotSupported;
+        FillFunctionInfo(func, info, rec);
+        return VtDM_eOk;
+      });
 }
 
 VtDM_Status Vt_getFunctionInfosByHandle(VtDM_UINT32 hFuncHandle, VtDM_FUNCTION_R_INFO* pFuncInfos) {
@@ -101,29 +96,14 @@ VtDM_Status Vt_getFunctionInfosByHandle(VtDM_UINT32 hFuncHandle, VtDM_FUNCTION_R
 
 VtDM_Status Vt_getFuncVltnStatsInfo(VtDM_UINT32 uFuncHdlCnt, VtDM_UINT32* pFuncHandles,
                                     VtDM_NIC_VLTN_STATS_INFO** pInfos) {
-  static const char kOp[] = "Vt_getFuncVltnStatsInfo";
-  VtTraceIn(kOp);
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
-  if (uFuncHdlCnt == 0) return VtDM_eBadFirstParams;
-  if (pFuncHandles == nullptr) return VtDM_eBadSecondParams;
-  if (pInfos == nullptr || pInfos[0] == nullptr) return VtDM_eBadThirdParams;
-  TmFunctionPtr func;
-  for (VtDM_UINT32 i = 0;; ++i) {
-    func = VtLookup<TmFunction>(kVtDM_Function, pFuncHandles[i]);
-    if (!func) {
-      VtTraceLookupFailed(kOp, pFuncHandles[i]);
-      return VtDM_eFunctionHashNotFound;
-    }
-    NDIS_TSLY_STATS_INFO stats;
-    ErrorStatus rc = func->GetNICVltnStatsInfo(stats);
-    if (rc != eOk) return getStatusCode(rc);
-    VtDM_NIC_VLTN_STATS_INFO& rec = *pInfos[i];
-    if (rec.Version != 1 && rec.Version != 2) return VtDM_eVersionNotSupported;
-    FillVltnStats(stats, rec, rec.Version == 2 && func->IsZr4());
-    if (i + 1 == uFuncHdlCnt) break;
-    if (pInfos[i + 1] == nullptr) return VtDM_eBadThirdParams;
-  }
-  VtTraceOut(kOp);
-  return VtDM_eOk;
+  return VtReadFrame<TmFunction>(
+      "Vt_getFuncVltnStatsInfo", kVtDM_Function, VtDM_eFunctionHashNotFound, uFuncHdlCnt,
+      pFuncHandles, pInfos, [](TmFunction& func, VtDM_NIC_VLTN_STATS_INFO& rec) {
+        NDIS_TSLY_STATS_INFO stats;
+        ErrorStatus rc = func.GetNICVltnStatsInfo(stats);
+        if (rc != eOk) return getStatusCode(rc);
+        if (rec.Version != 1 && rec.Version != 2) return VtDM_eVersionNotSupported;
+        FillVltnStats(stats, rec, rec.Version == 2 && func.IsZr4());
+        return VtDM_eOk;
+      });
 }

@@ -16,62 +16,61 @@
 
 namespace {
 
-// Vt_initDiag and Vt_unInitDiag: a function's diagnostic mode, on or off.
-template <class Call>
-VtDM_Status DiagMode(const char* op, const char* call, VtDM_UINT32 nHandle, bool traceTranslated,
-                     Call callFunction) {
-  VtTraceIn(op);
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
+// The function of the diagnostic-mode and driver-control operations:
+// VtDM_eBadFirstParams for an unknown handle, VtDM_eFeatureNotSupported for
+// another kind. The handle map's status is written to the debug log.
+bool FunctionOf(VtOp& op, VtDM_UINT32 nHandle, TmFunctionPtr& function) {
+  static const VtLookupRule kRule = {kVtDM_Function, VtDM_eBadFirstParams, VtLookupTrace::kNone};
   eVtDM_ObjectType kind = kVtDM_TypeUnknown;
   HandleMgmtStatus rc = OK;
   TmTslyObj* obj = VtLookupAny(nHandle, &kind, &rc);
-  LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: getHandleAndType status  = %d \n", op,
+  LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: getHandleAndType status  = %d \n", op.Name(),
                    static_cast<int>(rc));
+  if (!op.Found(obj != nullptr, kRule, nHandle) ||
+      !op.Check(kind == kVtDM_Function, VtDM_eFeatureNotSupported))
+    return false;
+  function = static_cast<TmFunction*>(obj);
+  return true;
+}
+
+// Vt_initDiag and Vt_unInitDiag: a function's diagnostic mode, on or off.
+template <class Call>
+VtDM_Status DiagMode(const char* name, const char* call, VtDM_UINT32 nHandle,
+                     bool traceTranslated, Call callFunction) {
+  VtOp op(name);
+  if (!op.Host()) return op.Failed();
+  TmFunctionPtr function;
   VtDM_Status status;
-  if (obj == nullptr) {
-    status = VtDM_eBadFirstParams;
-  } else if (kind != kVtDM_Function) {
-    status = VtDM_eFeatureNotSupported;
+  if (!FunctionOf(op, nHandle, function)) {
+    status = op.Failed();
   } else {
-    TmFunctionPtr function = static_cast<TmFunction*>(obj);
     // The function answers in the object model's own statuses (it has
     // already translated the device-access code), so its answer is
     // translated by the object-model table.
     VtDM_UINT32 code = static_cast<VtDM_UINT32>(callFunction(*function));
     status = code == 0 ? VtDM_eOk : getStatusCode(code);
-    LINENO_LOG.Print("%s: %s ret code  = %d \n", op, call,
+    LINENO_LOG.Print("%s: %s ret code  = %d \n", name, call,
                      traceTranslated ? static_cast<int>(status) : static_cast<int>(code));
   }
-  VtTraceOut(op);
+  op.Done();
   return status;
 }
 
 // Vt_suspendDriver and Vt_resumeDriver: the driver call runs only while this
 // call holds the function's block.
 template <class Call>
-VtDM_Status DriverControl(const char* op, const char* call, VtDM_UINT32 nHandle,
+VtDM_Status DriverControl(const char* name, const char* call, VtDM_UINT32 nHandle,
                           eVtDM_CONFIG_TYPES kind, Call callFunction) {
-  VtSMBlockingHelper guard;
-  VtTraceIn(op);
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
-  eVtDM_ObjectType found = kVtDM_TypeUnknown;
-  HandleMgmtStatus rc = OK;
-  TmTslyObj* obj = VtLookupAny(nHandle, &found, &rc);
-  LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: getHandleAndType status  = %d \n", op,
-                   static_cast<int>(rc));
+  VtOp op(name);
+  TmFunctionPtr function;
   // An unknown handle, another kind, or a handle another writer holds: the
   // driver was not touched, so no client is told of a change.
-  if (obj == nullptr) return VtDM_eBadFirstParams;
-  if (found != kVtDM_Function) return VtDM_eFeatureNotSupported;
-  guard.VtSetBlocking(nHandle, kind);
-  if (!guard.VtIsBlocked()) return VtDM_eSMInBusyState;
-  TmFunctionPtr function = static_cast<TmFunction*>(obj);
+  if (!op.Host() || !FunctionOf(op, nHandle, function) || !op.Block(nHandle, kind))
+    return op.Failed();
   VtDM_UINT32 code = static_cast<VtDM_UINT32>(callFunction(*function));
-  LINENO_LOG.Print("%s: %s ret code  = %d \n", op, call, static_cast<int>(code));
-  VtDM_Status event = Vt_addEvent(host->GetObjHandle(), kind);
-  if (event == VtDM_eOk) VtTraceOut(op);
+  LINENO_LOG.Print("%s: %s ret code  = %d \n", name, call, static_cast<int>(code));
+  VtDM_Status event = Vt_addEvent(op.host().GetObjHandle(), kind);
+  if (event == VtDM_eOk) op.Done();
   if (code != 0) return getVtDMStatusCode(code);
   return event;
 }
@@ -209,8 +208,7 @@ VtDM_Status RefreshObject(TmHost& host, TmTslyObj& obj, eVtDM_ObjectType kind,
       break;
     }
     case kVtDM_Portal:
-      // The send-targets refresh of a portal comes with the iSCSI discovery
-      // operations; until then a portal is not refreshed here.
+      // A portal's send-targets refresh is not served by this operation.
       return VtDM_eNotImplemented;
     default:
       return VtDM_eInvalidRefresh;
@@ -220,10 +218,11 @@ VtDM_Status RefreshObject(TmHost& host, TmTslyObj& obj, eVtDM_ObjectType kind,
 }  // namespace
 
 VtDM_Status Vt_refresh(VtDM_UINT32 nHandle, VtDM_UINT32 uRefreshFlags) {
+  static const VtLookupRule kRule = {kVtDM_TypeUnknown, VtDM_eBadFirstParams,
+                                     VtLookupTrace::kNotFound};
   ComInitHelper com;
-  VtTraceIn("Vt_refresh");
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
+  VtOp op("Vt_refresh");
+  if (!op.Host()) return op.Failed();
   if (Vt_DiagIsRunning()) {
     LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_refresh: Vt_DiagIsRunning nHandle= %u \n", nHandle);
     return VtDM_eDeviceBusy;
@@ -234,13 +233,9 @@ VtDM_Status Vt_refresh(VtDM_UINT32 nHandle, VtDM_UINT32 uRefreshFlags) {
   LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT,
                    "Vt_refresh: getHandleAndType status  = %d objType = %d \n",
                    static_cast<int>(rc), static_cast<int>(kind));
-  VtDM_Status status;
-  if (obj == nullptr) {
-    LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_refresh:  Hash Not Found %u\n", nHandle);
-    status = VtDM_eBadFirstParams;
-  } else {
-    status = RefreshObject(*host, *obj, kind, uRefreshFlags);
-  }
-  VtTraceOut("Vt_refresh");
+  VtDM_Status status = op.Found(obj != nullptr, kRule, nHandle)
+                           ? RefreshObject(op.host(), *obj, kind, uRefreshFlags)
+                           : op.Failed();
+  op.Done();
   return status;
 }

@@ -142,33 +142,36 @@ VtDM_Status PrintHashInfo(VtDM_UINT32 nAdapterID, eVtDM_ObjectType type, VtDM_UI
   return VtDM_eOk;
 }
 
-VtDM_Status PrintHostISCSITargetPortalHashInfo(VtDM_UINT32 hHostiSCSITargetHash) {
-  Level l = QueryLevel("PrintHostISCSITargetPortalHashInfo", "VtDM_GetISCSITargetPortalHandles",
-                       "There are uISCSIPortalHashCount", VtDM_GetISCSITargetPortalHandles,
-                       hHostiSCSITargetHash,
-                       "PrintHostISCSITargetPortalHashInfo: No iSCSITargetPortal in system");
+namespace {
+// A level whose handles have no level below: each handle's object, as kind.
+VtDM_Status PrintLeaves(const char* member, const char* call, const char* countText, ListCall list,
+                        VtDM_UINT32 parent, const char* emptyLine, VtDM_UINT32 adapterId,
+                        eVtDM_ObjectType kind) {
+  Level l = QueryLevel(member, call, countText, list, parent, emptyLine);
   if (l.status != VtDM_eOk || l.count == 0) return l.status;
-  for (VtDM_UINT32 i = 0; i < l.count; ++i)
-    PrintHashInfo(kHostTargetAdapterId, kVtDM_Portal, l.handles[i]);
+  for (VtDM_UINT32 i = 0; i < l.count; ++i) PrintHashInfo(adapterId, kind, l.handles[i]);
   return l.status;
+}
+}  // namespace
+
+VtDM_Status PrintHostISCSITargetPortalHashInfo(VtDM_UINT32 hHostiSCSITargetHash) {
+  return PrintLeaves("PrintHostISCSITargetPortalHashInfo", "VtDM_GetISCSITargetPortalHandles",
+                     "There are uISCSIPortalHashCount", VtDM_GetISCSITargetPortalHandles,
+                     hHostiSCSITargetHash,
+                     "PrintHostISCSITargetPortalHashInfo: No iSCSITargetPortal in system",
+                     kHostTargetAdapterId, kVtDM_Portal);
 }
 
 VtDM_Status PrintNdisHashInfo(VtDM_UINT32 adapterId, VtDM_UINT32 hFuncHash) {
-  Level l = QueryLevel("PrintNdisHashInfo", "VtDM_GetNdisHandles", "uNdisHashCount",
-                       VtDM_GetNdisHandles, hFuncHash,
-                       "PrintNdisHashInfo: No Ndis device on this function");
-  if (l.status != VtDM_eOk || l.count == 0) return l.status;
-  for (VtDM_UINT32 i = 0; i < l.count; ++i) PrintHashInfo(adapterId, kVtDM_NDIS, l.handles[i]);
-  return l.status;
+  return PrintLeaves("PrintNdisHashInfo", "VtDM_GetNdisHandles",
+                     "uNdisHashCount", VtDM_GetNdisHandles, hFuncHash,
+                     "PrintNdisHashInfo: No Ndis device on this function", adapterId, kVtDM_NDIS);
 }
 
 VtDM_Status PrintISCSILunHashInfo(VtDM_UINT32 adapterId, VtDM_UINT32 hISCSITargetHash) {
-  Level l = QueryLevel("PrintISCSILunHashInfo", "VtDM_GetiSCSILunHandles", "piSCSILunHashCnt",
-                       VtDM_GetiSCSILunHandles, hISCSITargetHash,
-                       "PrintISCSILunHashInfo: No iSCSILun in system");
-  if (l.status != VtDM_eOk || l.count == 0) return l.status;
-  for (VtDM_UINT32 i = 0; i < l.count; ++i) PrintHashInfo(adapterId, kVtDM_iSCSILun, l.handles[i]);
-  return l.status;
+  return PrintLeaves("PrintISCSILunHashInfo", "VtDM_GetiSCSILunHandles",
+                     "piSCSILunHashCnt", VtDM_GetiSCSILunHandles, hISCSITargetHash,
+                     "PrintISCSILunHashInfo: No iSCSILun in system", adapterId, kVtDM_iSCSILun);
 }
 
 VtDM_Status PrintISCSITargetHashInfo(VtDM_UINT32 adapterId, VtDM_UINT32 hInitiatorPortalHash) {
@@ -196,12 +199,10 @@ VtDM_Status PrintISCSIPortalHashInfo(VtDM_UINT32 adapterId, VtDM_UINT32 hISCSIHa
 }
 
 VtDM_Status PrintISCSIDiscoveryPortalHashInfo(VtDM_UINT32 adapterId, VtDM_UINT32 hISCSIHash) {
-  Level l = QueryLevel("PrintISCSIDiscoveryPortalHashInfo", "VtDM_GetISCSIDiscoveryPortalHandles",
-                       "uISCSIDiscoveryPortalHashCount", VtDM_GetISCSIDiscoveryPortalHandles,
-                       hISCSIHash, "PrintISCSIDiscoveryPortalHashInfo: No iSCSIPortal in system");
-  if (l.status != VtDM_eOk || l.count == 0) return l.status;
-  for (VtDM_UINT32 i = 0; i < l.count; ++i) PrintHashInfo(adapterId, kVtDM_Portal, l.handles[i]);
-  return l.status;
+  return PrintLeaves("PrintISCSIDiscoveryPortalHashInfo", "VtDM_GetISCSIDiscoveryPortalHandles",
+                     "uISCSIDiscoveryPortalHashCount", VtDM_GetISCSIDiscoveryPortalHandles,
+                     hISCSIHash, "PrintISCSIDiscoveryPortalHashInfo: No iSCSIPortal in system",
+                     adapterId, kVtDM_Portal);
 }
 
 VtDM_Status PrintISCSISessionHashInfo(VtDM_UINT32 adapterId, VtDM_UINT32 hISCSIHash) {

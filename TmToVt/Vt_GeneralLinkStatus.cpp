@@ -129,26 +129,26 @@ void Fill(VtDM_LINK_STATUS_EX_INFO& out, const LINK_STATUS_EX& in) {
 }  // namespace
 
 VtDM_Status Vt_getLinkStatusExInfo(VtDM_UINT32 nObjHash, VtDM_LINK_STATUS_EX_INFO* pInfo) {
-  if (pInfo == nullptr) return VtDM_eBadSecondParams;
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
+  static const VtLookupRule kRule = {kVtDM_TypeUnknown, VtDM_eInvalidHashForGetLinkStatus,
+                                     VtLookupTrace::kNone};
+  VtOp op(kOp, VtOp::kQuiet);
+  if (!op.Check(pInfo != nullptr, VtDM_eBadSecondParams) || !op.Host()) return op.Failed();
   eVtDM_ObjectType kind = kVtDM_TypeUnknown;
   HandleMgmtStatus rc = OK;
   KzxAutoRefCountObjPtr<TmTslyObj> obj = VtLookupAny(nObjHash, &kind, &rc);
   LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: getHandleAndType status  = %d hash = %u\n", kOp,
                    static_cast<int>(rc), nObjHash);
-  if (!obj || (kind != kVtDM_Function && kind != kVtDM_NDIS))
-    return VtDM_eInvalidHashForGetLinkStatus;
+  if (!op.Found(obj && (kind == kVtDM_Function || kind == kVtDM_NDIS), kRule, nObjHash))
+    return op.Failed();
   LINK_STATUS_EX status;
   VtDM_UINT32 code = kind == kVtDM_Function
                          ? static_cast<TmFunction*>(obj.p)->GetLinkStatusExInfo(status)
                          : static_cast<TmNdisDevice*>(obj.p)->GetLinkStatusExInfo(status);
   if (code != 0) return getVtDMStatusCode(code);
-  if (pInfo->version != 1) return VtDM_eVersionNotSupported;
+  if (!op.Version(pInfo->version == 1)) return op.Failed();
   Fill(*pInfo, status);
   LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT,
                    "%s: linkStatusEx.link_status.link_status %d. hash %u \n ", kOp,
                    static_cast<int>(status.link_status.link_status), nObjHash);
-  LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "%s: Out.\n", kOp);
-  return VtDM_eOk;
+  return op.Done();
 }

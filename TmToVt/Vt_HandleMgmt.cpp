@@ -73,21 +73,18 @@ constexpr bool kHostKeepsTargets = HostKeepsTargets<TmHost>::value;
 template <class Parent, class Child, class Count, class Get, class Valid>
 VtDM_Status ListChildren(const ListSpec& s, VtDM_UINT32 parentHandle, VtDM_UINT32* pCount,
                          VtDM_UINT32* pHandles, Count count, Get get, Valid valid) {
-  VtTraceIn(s.op);
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
+  VtOp op(s.op);
+  if (!op.Host()) return op.Failed();
   KzxAutoRefCountObjPtr<Parent> parent;
   if constexpr (std::is_same<Parent, TmHost>::value) {
-    parent = host;
+    parent = &op.host();
   } else {
+    const VtLookupRule rule = {s.parentKind, s.lookupStatus, VtLookupTrace::kHandle};
     parent = VtLookup<Parent>(s.parentKind, parentHandle);
-    if (!parent || !valid(*parent)) {
-      VtTraceLookupFailed(s.op, parentHandle);
-      return s.lookupStatus;
-    }
+    if (!op.Found(parent && valid(*parent), rule, parentHandle)) return op.Failed();
   }
   // The count is the second argument of every list.
-  if (pCount == nullptr) return VtDM_eBadSecondParams;
+  if (!op.Check(pCount != nullptr, VtDM_eBadSecondParams)) return op.Failed();
   if (pHandles == nullptr) {
     *pCount = static_cast<VtDM_UINT32>(count(*parent));
     LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: count = %u \n", s.op, *pCount);
@@ -103,8 +100,7 @@ VtDM_Status ListChildren(const ListSpec& s, VtDM_UINT32 parentHandle, VtDM_UINT3
     LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: %s[%d]  = %u \n", s.op, s.arrayName,
                      static_cast<int>(i), pHandles[i]);
   }
-  VtTraceOut(s.op);
-  return VtDM_eOk;
+  return op.Done();
 }
 
 template <class Parent, class Child, class Count, class Get>
@@ -117,18 +113,15 @@ VtDM_Status ListChildren(const ListSpec& s, VtDM_UINT32 parentHandle, VtDM_UINT3
 // The device of one kind under a function: at most one, and none is an
 // empty list, not a failure.
 template <class Device, class Get>
-VtDM_Status FunctionChild(const char* op, VtDM_Status lookupStatus, VtDM_Status nullChild,
+VtDM_Status FunctionChild(const char* name, VtDM_Status lookupStatus, VtDM_Status nullChild,
                           VtDM_UINT32 FunctionHandle, VtDM_UINT32* pCount, VtDM_UINT32* pHandles,
                           Get get) {
-  VtTraceIn(op);
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
-  TmFunctionPtr function = VtLookup<TmFunction>(kVtDM_Function, FunctionHandle);
-  if (!function) {
-    VtTraceLookupFailed(op, FunctionHandle);
-    return lookupStatus;
-  }
-  if (pCount == nullptr) return VtDM_eBadSecondParams;
+  VtOp op(name);
+  const VtLookupRule rule = {kVtDM_Function, lookupStatus, VtLookupTrace::kHandle};
+  TmFunctionPtr function;
+  if (!op.Host() || !op.Lookup(rule, FunctionHandle, function) ||
+      !op.Check(pCount != nullptr, VtDM_eBadSecondParams))
+    return op.Failed();
   KzxAutoRefCountObjPtr<Device> device;
   ErrorStatus es = get(*function, device);
   if (es == eObjectNotThere) {
@@ -136,7 +129,7 @@ VtDM_Status FunctionChild(const char* op, VtDM_Status lookupStatus, VtDM_Status 
     return VtDM_eOk;
   }
   if (es != eOk) {
-    LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: device status = %d \n", op, static_cast<int>(es));
+    LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: device status = %d \n", name, static_cast<int>(es));
     return getStatusCode(es);
   }
   if (!device) return nullChild;
@@ -146,9 +139,8 @@ VtDM_Status FunctionChild(const char* op, VtDM_Status lookupStatus, VtDM_Status 
   }
   if (*pCount == 0) return VtDM_eBadSecondParams;
   pHandles[0] = device->GetObjHandle();
-  LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: handle[0]  = %u \n", op, pHandles[0]);
-  VtTraceOut(op);
-  return VtDM_eOk;
+  LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: handle[0]  = %u \n", name, pHandles[0]);
+  return op.Done();
 }
 
 }  // namespace
@@ -354,20 +346,17 @@ bool TargetHasSessionThrough(TmISCSIDevice& device, TmISCSITarget& target,
 
 VtDM_Status Vt_getiSCSITargetHandles(VtDM_UINT32 initiatorPortalHandle, VtDM_UINT32* pCount,
                                      VtDM_UINT32* piSCSITargetHandles) {
-  const char* op = "Vt_getiSCSITargetHandles";
-  VtTraceIn(op);
-  LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "%s: portal handle = %u count = %u\n", op,
+  static const VtLookupRule kRule = {kVtDM_Portal, VtDM_eInvalidTmISCSIPortalHash,
+                                     VtLookupTrace::kHandle};
+  VtOp op("Vt_getiSCSITargetHandles");
+  LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "%s: portal handle = %u count = %u\n", op.Name(),
                    initiatorPortalHandle, pCount != nullptr ? *pCount : 0u);
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
-  TmPortalPtr portal = VtLookup<TmPortal>(kVtDM_Portal, initiatorPortalHandle);
-  if (!portal) {
-    VtTraceLookupFailed(op, initiatorPortalHandle);
-    return VtDM_eInvalidTmISCSIPortalHash;
-  }
+  TmPortalPtr portal;
   PORTAL_R_INFO portalInfo;
-  ErrorStatus es = portal->GetPortalInfo(portalInfo);
-  if (es != eOk) return getStatusCode(es);
+  if (!op.Host() || !op.Lookup(kRule, initiatorPortalHandle, portal) ||
+      !op.Model(portal->GetPortalInfo(portalInfo)))
+    return op.Failed();
+  TmHost& host = op.host();
   TmTslyObj* parent = portal->GetParent();
   if (parent == nullptr || parent->GetObjType() != kiSCSI) return VtDM_eInvalidTmISCSIDevice;
   TmISCSIDevicePtr device = static_cast<TmISCSIDevice*>(parent);
@@ -376,14 +365,15 @@ VtDM_Status Vt_getiSCSITargetHandles(VtDM_UINT32 initiatorPortalHandle, VtDM_UIN
   VtDM_UINT32 matches = 0;
   VtDM_UINT32 written = 0;
   if (!kHostKeepsTargets) return VtDM_eNotImplemented;
-  U32 targets = HostTargetCount(*host);
+  U32 targets = HostTargetCount(host);
   for (U32 m = 0; m < targets; ++m) {
     TmISCSITargetPtr target;
-    es = HostTarget(*host, static_cast<U16>(m), target);
+    ErrorStatus es = HostTarget(host, static_cast<U16>(m), target);
     if (es != eOk) return getStatusCode(es);
     if (!target) return VtDM_eInvalidTmISCSITarget;
     if (!TargetHasSessionThrough(*device, *target, portalInfo)) continue;
-    LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "%s: target %u matches\n", op, target->GetObjHandle());
+    LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "%s: target %u matches\n", op.Name(),
+                     target->GetObjHandle());
     ++matches;
     if (piSCSITargetHandles != nullptr && written < *pCount)
       piSCSITargetHandles[written++] = target->GetObjHandle();
@@ -397,6 +387,5 @@ VtDM_Status Vt_getiSCSITargetHandles(VtDM_UINT32 initiatorPortalHandle, VtDM_UIN
     return VtDM_eOk;
   }
   if (*pCount == 0) return VtDM_eBadSecondParams;
-  VtTraceOut(op);
-  return VtDM_eOk;
+  return op.Done();
 }

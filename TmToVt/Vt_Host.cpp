@@ -67,40 +67,30 @@ void FillAdapterEntry(TmPhysicalAdapter& adapter, const PHYSICAL_ADAPTER_R_INFO&
       in.InterruptInfo.Charactristic.Msi.NumOfCapableMsgs;
 }
 
-TmPhysicalAdapter* LookupAdapter(const char* op, VtDM_UINT32 handle) {
-  TmPhysicalAdapter* adapter = VtLookup<TmPhysicalAdapter>(kVtDM_PhysicalDevice, handle);
-  if (adapter == nullptr)
-    LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: lookupHandle FAILED status  = %d \n", op,
-                     static_cast<int>(HASH_NOT_FOUND));
-  return adapter;
-}
+// The adapter of the entry, VPD and firmware operations, and of the
+// port-mode operations.
+const VtLookupRule kAdapterRule = {kVtDM_PhysicalDevice, VtDM_eAdapterHashNotFound,
+                                   VtLookupTrace::kStatus};
+const VtLookupRule kZr4AdapterRule = {kVtDM_PhysicalDevice, VtDM_eAdapterHashNotFound,
+                                      VtLookupTrace::kHandleAfter};
 
 // Common start of the adapter's parameter operations: the adapter, its port
 // 0 and that port's function 0, which must be of the Zr4 generation.
-VtDM_Status AdapterOfZr4(const char* op, VtDM_UINT32 nHash, TmPhysicalAdapterPtr& adapter,
-                         TmPhysicalPortPtr& port) {
-  adapter = VtLookup<TmPhysicalAdapter>(kVtDM_PhysicalDevice, nHash);
-  if (!adapter) {
-    LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: lookupHandle FAILED HASH_NOT_FOUND %u .\n", op, nHash);
-    return VtDM_eAdapterHashNotFound;
+bool AdapterOfZr4(VtOp& op, VtDM_UINT32 nHash, TmPhysicalAdapterPtr& adapter) {
+  if (!op.Lookup(kZr4AdapterRule, nHash, adapter)) return false;
+  TmPhysicalPortPtr port;
+  if (!vtdm_params::FirstPort(*adapter, port)) {
+    VtTraceLookup(VtLookupTrace::kHandleAfter, op.Name(), nHash);
+    return op.Fail(VtDM_ePhyPortNotFound);
   }
-  if (adapter->GetPhyPort(static_cast<U16>(0), port) != eOk || !port) {
-    LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: lookupHandle FAILED HASH_NOT_FOUND %u .\n", op, nHash);
-    return VtDM_ePhyPortNotFound;
-  }
-  TmFunctionPtr func;
-  ErrorStatus rc = port->GetFunction(static_cast<U16>(0), func);
-  if (rc != eOk) return getStatusCode(rc);
-  if (!func) return VtDM_eInvalidTmFunction;
-  if (!func->IsZr4()) return VtDM_eFeatureNotSupported;
-  return VtDM_eOk;
+  return op.Ok(vtdm_params::FirstFunctionIsZr4(*port));
 }
 
 // The elapsed milliseconds of an operation, then its "Out." line.
-void TraceElapsedOut(const char* op, uint64_t start) {
-  LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "%s: elapsed %llu ms\n", op,
+void TraceElapsedOut(const VtOp& op, uint64_t start) {
+  LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "%s: elapsed %llu ms\n", op.Name(),
                    static_cast<unsigned long long>(vtdm::MonotonicMs() - start));
-  VtTraceOut(op);
+  op.Done();
 }
 
 }  // namespace
@@ -109,17 +99,15 @@ void TraceElapsedOut(const char* op, uint64_t start) {
 
 VtDM_Status Vt_getVPDInfo(VtDM_UINT32 uAdapterHandle, VtDM_UINT32* pVPDCount,
                           VtDM_VPD_INFO** pVPDInfos) {
-  static const char kOp[] = "Vt_getVPDInfo";
-  VtTraceIn(kOp);
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
-  if (pVPDInfos != nullptr && *pVPDCount == 0) return VtDM_eBadSecondParams;
-  const VtDM_UINT32 room = pVPDInfos != nullptr ? *pVPDCount : 0;
-  TmPhysicalAdapterPtr adapter = LookupAdapter(kOp, uAdapterHandle);
-  if (!adapter) return VtDM_eAdapterHashNotFound;
+  VtOp op("Vt_getVPDInfo");
+  TmPhysicalAdapterPtr adapter;
   std::map<TslyString, TslyString> vpd;
-  ErrorStatus rc = adapter->Vt_GetVPD(vpd, pVPDCount);
-  if (rc != eOk) return getStatusCode(rc);
+  if (!op.Host() || !op.Check(pVPDInfos == nullptr || *pVPDCount != 0, VtDM_eBadSecondParams))
+    return op.Failed();
+  const VtDM_UINT32 room = pVPDInfos != nullptr ? *pVPDCount : 0;
+  if (!op.Lookup(kAdapterRule, uAdapterHandle, adapter) ||
+      !op.Model(adapter->Vt_GetVPD(vpd, pVPDCount)))
+    return op.Failed();
   if (pVPDInfos == nullptr) return VtDM_eOk;
   // Keywords in byte order of their text (the map's order). The walk is
   // bounded by the adapter's count and by the array the caller passed.
@@ -129,24 +117,21 @@ VtDM_Status Vt_getVPDInfo(VtDM_UINT32 uAdapterHandle, VtDM_UINT32* pVPDCount,
     VtCopyText(pVPDInfos[i]->VPDTag, it->first);
     VtCopyText(pVPDInfos[i]->VPDValue, it->second);
   }
-  VtTraceOut(kOp);
-  return VtDM_eOk;
+  return op.Done();
 }
 
 VtDM_Status Vt_getFirmwareInfo(VtDM_UINT32 adapterHandleID, VtDM_UINT32* pFirmwareCount,
                                VtDM_FIRMWARE_INFO** pFirmwareInfo) {
-  static const char kOp[] = "Vt_getFirmwareInfo";
   LINENO_LOG.Print(TSLY_DBG_DEBUG,
                    "Vt_getFirmwareInfo:lookupHandle  adapterHandleID  = %u \n ", adapterHandleID);
-  VtTraceIn(kOp);
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
+  VtOp op("Vt_getFirmwareInfo");
+  TmPhysicalAdapterPtr adapter;
+  if (!op.Host()) return op.Failed();
   if (pFirmwareInfo != nullptr) {
     LINENO_LOG.Print(TSLY_DBG_DEBUG, "Vt_getFirmwareInfo: pFirmwareInfo NOT NULL.\n ");
-    if (*pFirmwareCount == 0) return VtDM_eBadSecondParams;
+    if (!op.Check(*pFirmwareCount != 0, VtDM_eBadSecondParams)) return op.Failed();
   }
-  TmPhysicalAdapterPtr adapter = LookupAdapter(kOp, adapterHandleID);
-  if (!adapter) return VtDM_eAdapterHashNotFound;
+  if (!op.Lookup(kAdapterRule, adapterHandleID, adapter)) return op.Failed();
   // An adapter whose versions cannot be read reports what the list holds.
   std::map<eFirmwareType, TslyString> versions;
   adapter->GetFwVersion(versions);
@@ -162,112 +147,85 @@ VtDM_Status Vt_getFirmwareInfo(VtDM_UINT32 adapterHandleID, VtDM_UINT32* pFirmwa
       VtCopyText(rec->FirmwareVersion, it->second);
     rec->FirmwareType = static_cast<eVtDM_FirmwareType>(it->first);
   }
-  VtTraceOut(kOp);
-  return VtDM_eOk;
+  return op.Done();
 }
 
 // ---- Adapter entries ---------------------------------------------------------
 
 VtDM_Status Vt_getPhysicalAdapterInfo(VtDM_UINT32 adapterID, VtDM_AdapterEntry* pAdapterEntries) {
-  static const char kOp[] = "Vt_getPhysicalAdapterInfo";
-  VtTraceIn(kOp);
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
-  if (pAdapterEntries == nullptr) return VtDM_eBadSecondParams;
-  if (adapterID > host->GetPhyAdaptersCount()) return VtDM_eBadFirstParams;
+  VtOp op("Vt_getPhysicalAdapterInfo");
   TmPhysicalAdapterPtr adapter;
-  if (host->GetPhyAdapter(static_cast<U16>(adapterID), adapter) != eOk || !adapter)
-    return VtDM_eInvalidTmPhyAdapter;
   PHYSICAL_ADAPTER_R_INFO info;
-  ErrorStatus rc = adapter->GetPhyAdapterInfo(info);
   // A record that cannot be read is a failure, not an untouched success.
-  if (rc != eOk) return getStatusCode(rc);
+  if (!op.Host() || !op.Check(pAdapterEntries != nullptr, VtDM_eBadSecondParams) ||
+      !op.Check(adapterID <= op.host().GetPhyAdaptersCount(), VtDM_eBadFirstParams) ||
+      !op.Check(op.host().GetPhyAdapter(static_cast<U16>(adapterID), adapter) == eOk && adapter,
+                VtDM_eInvalidTmPhyAdapter) ||
+      !op.Model(adapter->GetPhyAdapterInfo(info)))
+    return op.Failed();
   FillAdapterEntry(*adapter, info, *pAdapterEntries, false);
-  VtTraceOut(kOp);
-  return VtDM_eOk;
+  return op.Done();
 }
 
 VtDM_Status Vt_getPhyAdapterInfoByHandle(VtDM_UINT32 handleID,
                                          VtDM_AdapterEntry* pAdapterEntries) {
-  static const char kOp[] = "Vt_getPhyAdapterInfoByHandle";
-  VtTraceIn(kOp);
-  if (pAdapterEntries == nullptr) return VtDM_eBadSecondParams;
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
-  TmPhysicalAdapterPtr adapter = LookupAdapter(kOp, handleID);
-  if (!adapter) return VtDM_eAdapterHashNotFound;
+  VtOp op("Vt_getPhyAdapterInfoByHandle");
+  TmPhysicalAdapterPtr adapter;
   PHYSICAL_ADAPTER_R_INFO info;
-  ErrorStatus rc = adapter->GetPhyAdapterInfo(info);
-  if (rc != eOk) return getStatusCode(rc);
+  if (!op.Check(pAdapterEntries != nullptr, VtDM_eBadSecondParams) || !op.Host() ||
+      !op.Lookup(kAdapterRule, handleID, adapter) || !op.Model(adapter->GetPhyAdapterInfo(info)))
+    return op.Failed();
   FillAdapterEntry(*adapter, info, *pAdapterEntries, false);
-  VtTraceOut(kOp);
-  return VtDM_eOk;
+  return op.Done();
 }
 
 VtDM_Status Vt_GetAdapterInfo(VtDM_UINT32 uAdapterHandleCount, VtDM_UINT32* pAdapterHandles,
                               VtDM_AdapterEntry** pAdapterEntries) {
-  static const char kOp[] = "Vt_GetAdapterInfo";
-  VtTraceIn(kOp);
-  if (pAdapterEntries == nullptr) return VtDM_eBadSecondParams;
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
-  if (host->GetPhyAdaptersCount() < uAdapterHandleCount) return VtDM_eBadFirstParams;
-  if (uAdapterHandleCount == 0) {
-    VtTraceOut(kOp);
-    return VtDM_eOk;
-  }
-  if (pAdapterHandles == nullptr) return VtDM_eBadSecondParams;
-  if (pAdapterEntries[0] == nullptr) return VtDM_eBadThirdParams;
-  TmPhysicalAdapterPtr adapter;
-  for (VtDM_UINT32 i = 0;; ++i) {
-    adapter = LookupAdapter(kOp, pAdapterHandles[i]);
-    if (!adapter) return VtDM_eAdapterHashNotFound;
-    PHYSICAL_ADAPTER_R_INFO info;
-    if (adapter->GetPhyAdapterInfo(info) != eOk) return VtDM_eBadSecondParams;
-    FillAdapterEntry(*adapter, info, *pAdapterEntries[i], true);
-    if (i + 1 == uAdapterHandleCount) break;
-    if (pAdapterEntries[i + 1] == nullptr) return VtDM_eBadThirdParams;
-  }
-  VtTraceOut(kOp);
-  return VtDM_eOk;
+  VtOp op("Vt_GetAdapterInfo");
+  if (!op.Check(pAdapterEntries != nullptr, VtDM_eBadSecondParams) || !op.Host() ||
+      !op.Check(op.host().GetPhyAdaptersCount() >= uAdapterHandleCount, VtDM_eBadFirstParams))
+    return op.Failed();
+  if (uAdapterHandleCount == 0) return op.Done();
+  if (!op.Check(pAdapterHandles != nullptr, VtDM_eBadSecondParams) ||
+      !op.Check(pAdapterEntries[0] != nullptr, VtDM_eBadThirdParams))
+    return op.Failed();
+  return VtReadEach<TmPhysicalAdapter>(
+      op, kAdapterRule, uAdapterHandleCount, pAdapterHandles, pAdapterEntries,
+      [](TmPhysicalAdapter& adapter, VtDM_AdapterEntry& rec) {
+        PHYSICAL_ADAPTER_R_INFO info;
+        if (adapter.GetPhyAdapterInfo(info) != eOk) return VtDM_eBadSecondParams;
+        FillAdapterEntry(adapter, info, rec, true);
+        return VtDM_eOk;
+      });
 }
 
 // ---- Port-mode parameter -----------------------------------------------------
 
 VtDM_Status Vt_getAdvancedParams_adapter(VtDM_UINT32 nHash, VtDM_UINT32* pParamCount,
                                          VtDM_ADVANCED_PARAM_INFO** pParams, VtDM_UINT32) {
-  static const char kOp[] = "Vt_getAdvancedParams_adapter";
-  VtTraceIn(kOp);
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
+  VtOp op("Vt_getAdvancedParams_adapter");
+  if (!op.Host()) return op.Failed();
   const uint64_t start = vtdm::MonotonicMs();
   TmPhysicalAdapterPtr adapter;
-  TmPhysicalPortPtr port;
-  VtDM_Status status = AdapterOfZr4(kOp, nHash, adapter, port);
-  if (status != VtDM_eOk) return status;
-  status = vtdm_params::ServeParams(
-      kOp, "GetPortModeAdvancedParams",
+  if (!AdapterOfZr4(op, nHash, adapter)) return op.Failed();
+  VtDM_Status status = vtdm_params::ServeParams(
+      op.Name(), "GetPortModeAdvancedParams",
       [&](auto& params, auto& enums) { return adapter->GetPortModeAdvancedParams(params, enums, true); },
       pParamCount, pParams);
-  if (status == VtDM_eOk && pParams != nullptr) TraceElapsedOut(kOp, start);
+  if (status == VtDM_eOk && pParams != nullptr) TraceElapsedOut(op, start);
   return status;
 }
 
 VtDM_Status Vt_getParamValuesDesc_adapter(VtDM_UINT32 nHash, VtDM_UINT32* pEnumValuesCount,
                                           VtDM_ENUM_VALUE_DESC_PAIR_V2** pEnumValuesDescPairs,
                                           VtDM_UINT32) {
-  static const char kOp[] = "Vt_getParamValuesDesc_adapter";
-  VtTraceIn(kOp);
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
+  VtOp op("Vt_getParamValuesDesc_adapter");
   TmPhysicalAdapterPtr adapter;
-  TmPhysicalPortPtr port;
-  VtDM_Status status = AdapterOfZr4(kOp, nHash, adapter, port);
-  if (status != VtDM_eOk) return status;
-  status = vtdm_params::ServeValues(
+  if (!op.Host() || !AdapterOfZr4(op, nHash, adapter)) return op.Failed();
+  VtDM_Status status = vtdm_params::ServeValues(
       [&](auto& params, auto& enums) { return adapter->GetPortModeAdvancedParams(params, enums, false); },
       pEnumValuesCount, pEnumValuesDescPairs);
-  if (status == VtDM_eOk && pEnumValuesDescPairs != nullptr) VtTraceOut(kOp);
+  if (status == VtDM_eOk && pEnumValuesDescPairs != nullptr) op.Done();
   return status;
 }
 
@@ -275,28 +233,22 @@ VtDM_Status Vt_setAdvancedParams_adapter(VtDM_UINT32 nHash, VtDM_UINT32 nParamCo
                                          VtDM_ADVANCED_PARAM_INFO** pParams,
                                          VtDM_Boolean bDeferReset,
                                          VtDM_Boolean bIgnoreNonMatchingParams, VtDM_UINT32) {
-  static const char kOp[] = "Vt_setAdvancedParams_adapter";
-  VtSMBlockingHelper guard;
-  VtTraceIn(kOp);
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
-  if (pParams == nullptr) return VtDM_eBadThirdParams;
-  if (nParamCount == 0) return VtDM_eBadSecondParams;
+  VtOp op("Vt_setAdvancedParams_adapter");
+  if (!op.Host() || !op.Check(pParams != nullptr, VtDM_eBadThirdParams) ||
+      !op.Check(nParamCount != 0, VtDM_eBadSecondParams))
+    return op.Failed();
   const uint64_t start = vtdm::MonotonicMs();
   TmPhysicalAdapterPtr adapter;
-  TmPhysicalPortPtr port;
-  VtDM_Status status = AdapterOfZr4(kOp, nHash, adapter, port);
-  if (status != VtDM_eOk) return status;
-  guard.VtSetBlocking(nHash, SET_ADVANCED_PARAMS);
-  if (!guard.VtIsBlocked()) return VtDM_eSMInBusyState;
+  if (!AdapterOfZr4(op, nHash, adapter) || !op.Block(nHash, SET_ADVANCED_PARAMS))
+    return op.Failed();
   // The adapter's own counter is compared and advanced: the shared segment's
   // number is the adapter handle's, so the object must be the adapter too.
-  status = vtdm_params::WriteParams(
+  VtDM_Status status = vtdm_params::WriteParams(
       "Vt_setAdvancedParams_adapter: SetPortModeAdvancedParams", *adapter, nHash, nParamCount,
       pParams, [&](auto& params) {
         return adapter->SetPortModeAdvancedParams(params, bDeferReset == 1,
                                                   bIgnoreNonMatchingParams == 1);
       });
-  if (status == VtDM_eOk) TraceElapsedOut(kOp, start);
+  if (status == VtDM_eOk) TraceElapsedOut(op, start);
   return status;
 }

@@ -48,30 +48,25 @@ VtDM_UINT32 DistributionCode(const TslyString& osType) {
 }  // namespace
 
 VtDM_Status Vt_getHostHandle(VtDM_UINT32* pHandle) {
-  VtTraceIn("Vt_getHostHandle");
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
-  *pHandle = host->GetObjHandle();
-  VtTraceOut("Vt_getHostHandle");
-  return VtDM_eOk;
+  VtOp op("Vt_getHostHandle");
+  if (!op.Host()) return op.Failed();
+  *pHandle = op.host().GetObjHandle();
+  return op.Done();
 }
 
 VtDM_Status Vt_getHostName(char* strHostName_256) {
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
-  VtTraceIn("Vt_getHostName");
+  VtOp op("Vt_getHostName", VtOp::kHostThenTraceIn);
+  if (!op.Host()) return op.Failed();
   if (OSSGetHostName(strHostName_256, kTextLen) == 0) return VtDM_eFailed;
   LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_getHostName: %.256s\n", strHostName_256);
-  VtTraceOut("Vt_getHostName");
-  return VtDM_eOk;
+  return op.Done();
 }
 
 VtDM_Status Vt_getPlatformType(eVtDM_Platform* pPlatform) {
-  VtTraceIn("Vt_getPlatformType");
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
+  VtOp op("Vt_getPlatformType");
+  if (!op.Host()) return op.Failed();
   ePlatform type = kX86;
-  ErrorStatus rc = host->getPlatformType(type);
+  ErrorStatus rc = op.host().getPlatformType(type);
   if (rc == eOk) {
     *pPlatform = static_cast<eVtDM_Platform>(type);
     CoreLogMessage(kCoreMsgDebug, "VtDMAPI: VtDM_getPlatformType type = 0x%x \n",
@@ -80,16 +75,15 @@ VtDM_Status Vt_getPlatformType(eVtDM_Platform* pPlatform) {
     CoreLogMessage(kCoreMsgDebug, "VtDMAPI: VtDM_getPlatformType stat = 0x%x \n",
                    static_cast<unsigned>(rc));
   }
-  VtTraceOut("Vt_getPlatformType");
+  op.Done();
   return getStatusCode(rc);
 }
 
 VtDM_Status Vt_getOSType(eVtDM_OSType* pOSType) {
-  VtTraceIn("Vt_getOSType");
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
+  VtOp op("Vt_getOSType");
+  if (!op.Host()) return op.Failed();
   eOSType type = kLinux;
-  ErrorStatus rc = host->getOSType(type);
+  ErrorStatus rc = op.host().getOSType(type);
   if (rc == eOk) {
     *pOSType = static_cast<eVtDM_OSType>(type);
     CoreLogMessage(kCoreMsgDebug, "VtDMAPI: VtDM_getOSType type = 0x%x \n",
@@ -98,27 +92,25 @@ VtDM_Status Vt_getOSType(eVtDM_OSType* pOSType) {
     CoreLogMessage(kCoreMsgDebug, "VtDMAPI: VtDM_getOSType stat = 0x%x \n",
                    static_cast<unsigned>(rc));
   }
-  VtTraceOut("Vt_getOSType");
+  op.Done();
   return getStatusCode(rc);
 }
 
 VtDM_Status Vt_getOSVersion(char* strOSVersion_256) {
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
-  VtTraceIn("Vt_getOSVersion");
+  VtOp op("Vt_getOSVersion", VtOp::kHostThenTraceIn);
+  if (!op.Host()) return op.Failed();
   TslyString version;
-  ErrorStatus rc = host->getOSVersion(version);
+  ErrorStatus rc = op.host().getOSVersion(version);
   if (rc == eOk) CopyText256(strOSVersion_256, version.GetString());
-  VtTraceOut("Vt_getOSVersion");
+  op.Done();
   return getStatusCode(rc);
 }
 
 VtDM_Status Vt_getSystemGUID(char* strGUID_256) {
-  VtTraceIn("Vt_getSystemGUID");
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
+  VtOp op("Vt_getSystemGUID");
+  if (!op.Host()) return op.Failed();
   TslyString guid;
-  ErrorStatus rc = host->getSystemGUID(guid);
+  ErrorStatus rc = op.host().getSystemGUID(guid);
   if (rc == eOk) {
     CopyText256(strGUID_256, guid.GetString());
     CoreLogMessage(kCoreMsgDebug, "VtDMAPI: VtDM_getSystemGUID sGUID = %s \n", guid.GetString());
@@ -126,28 +118,24 @@ VtDM_Status Vt_getSystemGUID(char* strGUID_256) {
     CoreLogMessage(kCoreMsgDebug, "VtDMAPI: VtDM_getSystemGUID stat = 0x%x \n",
                    static_cast<unsigned>(rc));
   }
-  VtTraceOut("Vt_getSystemGUID");
+  op.Done();
   return getStatusCode(rc);
 }
 
 VtDM_Status Vt_getISNSSvrCnt(VtDM_UINT32 /*hostHandle*/, VtDM_INT32* ISNSServerCnt) {
-  VtTraceIn("Vt_getISNSSvrCnt");
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
-  if (ISNSServerCnt == nullptr) return VtDM_eBadSecondParams;
-  *ISNSServerCnt = host->GetISNSServerCount();
+  VtOp op("Vt_getISNSSvrCnt");
+  if (!op.Host()) return op.Failed();
+  if (!op.Check(ISNSServerCnt != nullptr, VtDM_eBadSecondParams)) return op.Failed();
+  *ISNSServerCnt = op.host().GetISNSServerCount();
   CoreLogMessage(kCoreMsgDebug, "VtDMAPI: VtDM_GetISNSServerCount %d \n", *ISNSServerCnt);
-  VtTraceOut("Vt_getISNSSvrCnt");
-  return VtDM_eOk;
+  return op.Done();
 }
 
 VtDM_Status Vt_getPhyAdaptersCount(VtDM_UINT32* adapterCnt) {
-  VtTraceIn("Vt_getPhyAdaptersCount");
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
-  *adapterCnt = host->GetPhyAdaptersCount();
-  VtTraceOut("Vt_getPhyAdaptersCount");
-  return VtDM_eOk;
+  VtOp op("Vt_getPhyAdaptersCount");
+  if (!op.Host()) return op.Failed();
+  *adapterCnt = op.host().GetPhyAdaptersCount();
+  return op.Done();
 }
 
 void Vt_getVtmapiVersion(VtDM_VersionInfo* pVersion) {
@@ -163,9 +151,8 @@ void Vt_getVtmapiVersion(VtDM_VersionInfo* pVersion) {
 VtDM_Status Vt_setUpdateDiscoveryFlag(VtDM_UINT32 /*HostHandle*/) { return VtDM_eOk; }
 
 VtDM_Status Vt_getSystemInfo(VtDM_SystemInfo* pInfo) {
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
-  if (pInfo == nullptr) return VtDM_eBadFirstParams;
+  VtOp op("Vt_getSystemInfo", VtOp::kQuiet);
+  if (!op.Host() || !op.Check(pInfo != nullptr, VtDM_eBadFirstParams)) return op.Failed();
   pInfo->OperatingSystem = VtDM_kLinux;
   pInfo->IsAdmin = isSuperUserOrRoot();
   OS_INFO os;
@@ -177,8 +164,7 @@ VtDM_Status Vt_getSystemInfo(VtDM_SystemInfo* pInfo) {
   pInfo->Linux.ProductType = DistributionCode(os.OSType);
   pInfo->Linux.MajorVersion = os.MajorVersion;
   pInfo->Linux.MinorVersion = os.MinorVersion;
-  VtTraceOut("Vt_getSystemInfo");
-  return VtDM_eOk;
+  return op.Done();
 }
 
 // ---- Administrator check -------------------------------------------------------

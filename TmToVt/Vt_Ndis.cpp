@@ -131,19 +131,14 @@ VtDM_Status Vt_getNdisGeneralStatisticsEx(VtDM_UINT32 uNdisHdlCnt, VtDM_UINT32* 
 
 VtDM_Status Vt_getNdisStatsInfo_V2(VtDM_UINT32 uNdisHandle, VtDM_UINT32* pTotalCount,
                                    VtDM_NDIS_STATS_INFO_V2** pStatisticsList) {
-  const char* op = "Vt_getNdisStatsInfo_V2";
-  VtTraceIn(op);
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
-  TmNdisDevicePtr dev = VtLookup<TmNdisDevice>(kVtDM_NDIS, uNdisHandle);
-  if (!dev) {
-    LINENO_LOG.Print(TSLY_DBG_DEBUG, "Vt_getNdisStatsInfo_V2: lookupHandle FAILED HASH_NOT_FOUND .\n");
-    return VtDM_eHashNotFound;
-  }
-  if (pTotalCount == nullptr) return VtDM_eBadSecondParams;
+  static const VtLookupRule kRule = {kVtDM_NDIS, VtDM_eHashNotFound, VtLookupTrace::kBare};
+  VtOp op("Vt_getNdisStatsInfo_V2");
+  TmNdisDevicePtr dev;
   std::vector<NAME_VALUE_PAIR> pairs;
-  ErrorStatus es = dev->GetStatsInfo_V2(pairs);
-  if (es != eOk) return getStatusCode(es);
+  if (!op.Host() || !op.Lookup(kRule, uNdisHandle, dev) ||
+      !op.Check(pTotalCount != nullptr, VtDM_eBadSecondParams) ||
+      !op.Model(dev->GetStatsInfo_V2(pairs)))
+    return op.Failed();
   if (pStatisticsList == nullptr) {
     *pTotalCount = static_cast<VtDM_UINT32>(pairs.size());
     return VtDM_eOk;
@@ -159,25 +154,19 @@ VtDM_Status Vt_getNdisStatsInfo_V2(VtDM_UINT32 uNdisHandle, VtDM_UINT32* pTotalC
     memset(rec->Name, 0, sizeof rec->Name);
     strncpy(rec->Name, pairs[i].Name.GetString(), 63);
   }
-  VtTraceOut(op);
-  return VtDM_eOk;
+  return op.Done();
 }
 
 VtDM_Status Vt_getNdisIPAddresses(VtDM_UINT32 uNdisHandle, VtDM_UINT32* pAddressCount,
                                   VtDM_IPADDR** pAddresses) {
-  const char* op = "Vt_getNdisIPAddresses";
-  VtTraceIn(op);
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
-  TmNdisDevicePtr dev = VtLookup<TmNdisDevice>(kVtDM_NDIS, uNdisHandle);
-  if (!dev) {
-    VtTraceLookupFailed(op, uNdisHandle);
-    return VtDM_eFailed;
-  }
-  if (pAddressCount == nullptr) return VtDM_eBadSecondParams;
+  static const VtLookupRule kRule = {kVtDM_NDIS, VtDM_eFailed, VtLookupTrace::kHandle};
+  VtOp op("Vt_getNdisIPAddresses");
+  TmNdisDevicePtr dev;
   NDIS_R_INFO info;
-  ErrorStatus es = dev->GetNdisInfo(info);
-  if (es != eOk) return getStatusCode(es);
+  if (!op.Host() || !op.Lookup(kRule, uNdisHandle, dev) ||
+      !op.Check(pAddressCount != nullptr, VtDM_eBadSecondParams) ||
+      !op.Model(dev->GetNdisInfo(info)))
+    return op.Failed();
   VtDM_UINT32 count = static_cast<VtDM_UINT32>(info.IPV4Addrs.size() + info.IPV6Addrs.size());
   if (pAddresses == nullptr) {
     *pAddressCount = count;
@@ -193,7 +182,8 @@ VtDM_Status Vt_getNdisIPAddresses(VtDM_UINT32 uNdisHandle, VtDM_UINT32* pAddress
     if (IPv4StrToNum(text.GetString(), addr))
       rec->addr_ipv4 = addr;
     else
-      LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: IPv4 text %s does not parse\n", op, text.GetString());
+      LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: IPv4 text %s does not parse\n", op.Name(),
+                       text.GetString());
   }
   for (const TslyString& text : info.IPV6Addrs) {
     VtDM_IPADDR* rec = pAddresses[i++];
@@ -203,8 +193,8 @@ VtDM_Status Vt_getNdisIPAddresses(VtDM_UINT32 uNdisHandle, VtDM_UINT32* pAddress
     if (IPv6StrToNum(text.GetString(), addr))
       memcpy(rec->addr_ipv6, addr, sizeof addr);
     else
-      LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: IPv6 text %s does not parse\n", op, text.GetString());
+      LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: IPv6 text %s does not parse\n", op.Name(),
+                       text.GetString());
   }
-  VtTraceOut(op);
-  return VtDM_eOk;
+  return op.Done();
 }

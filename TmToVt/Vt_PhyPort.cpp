@@ -47,43 +47,33 @@ void FillPortInfo(const PHYSICAL_PORT_R_INFO& in, VtDM_PORTINFO& out, bool singl
 
 bool PortVersionOk(const VtDM_PORTINFO& rec) { return rec.Version == 1 || rec.Version == 2; }
 
+// The port of the port readers, and of the link-settings operations.
+const VtLookupRule kPortRule = {kVtDM_PhysicalPort, VtDM_ePhyPortHashNotFound,
+                                VtLookupTrace::kHandle};
+const VtLookupRule kZr4PortRule = {kVtDM_PhysicalPort, VtDM_ePhyPortNotFound,
+                                   VtLookupTrace::kHandleAfter};
+
 // Steps shared by the single-port readers: host, record, port lookup, the
 // port's own read, then the record's version.
 template <class Rec, class Read, class VersionOk, class Fill>
-VtDM_Status ReadOnePort(const char* op, VtDM_UINT32 handle, Rec* rec, Read read, VersionOk versionOk,
-                        Fill fill) {
-  VtTraceIn(op);
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
-  if (rec == nullptr) return VtDM_eBadSecondParams;
-  TmPhysicalPortPtr port = VtLookup<TmPhysicalPort>(kVtDM_PhysicalPort, handle);
-  if (!port) {
-    VtTraceLookupFailed(op, handle);
-    return VtDM_ePhyPortHashNotFound;
-  }
+VtDM_Status ReadOnePort(const char* name, VtDM_UINT32 handle, Rec* rec, Read read,
+                        VersionOk versionOk, Fill fill) {
+  VtOp op(name);
+  TmPhysicalPortPtr port;
   ErrorStatus rc = eOk;
+  if (!op.Host() || !op.Check(rec != nullptr, VtDM_eBadSecondParams) ||
+      !op.Lookup(kPortRule, handle, port))
+    return op.Failed();
   auto info = read(*port, rc);
-  if (rc != eOk) return getStatusCode(rc);
-  if (!versionOk(*rec)) return VtDM_eVersionNotSupported;
+  if (!op.Model(rc) || !op.Version(versionOk(*rec))) return op.Failed();
   fill(info, *rec);
-  VtTraceOut(op);
-  return VtDM_eOk;
+  return op.Done();
 }
 
 // Common start of the three link-settings operations: the port and its
 // function 0, which must be of the Zr4 generation.
-VtDM_Status PortOfZr4(const char* op, VtDM_UINT32 nHash, TmPhysicalPortPtr& port) {
-  port = VtLookup<TmPhysicalPort>(kVtDM_PhysicalPort, nHash);
-  if (!port) {
-    LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: lookupHandle FAILED HASH_NOT_FOUND %u .\n", op, nHash);
-    return VtDM_ePhyPortNotFound;
-  }
-  TmFunctionPtr func;
-  ErrorStatus rc = port->GetFunction(static_cast<U16>(0), func);
-  if (rc != eOk) return getStatusCode(rc);
-  if (!func) return VtDM_eInvalidTmFunction;
-  if (!func->IsZr4()) return VtDM_eFeatureNotSupported;
-  return VtDM_eOk;
+bool PortOfZr4(VtOp& op, VtDM_UINT32 nHash, TmPhysicalPortPtr& port) {
+  return op.Lookup(kZr4PortRule, nHash, port) && op.Ok(vtdm_params::FirstFunctionIsZr4(*port));
 }
 
 }  // namespace
@@ -161,59 +151,45 @@ VtDM_Status Vt_getQoSDCBXParamsBuffer(VtDM_UINT32, VtDM_UINT8*, VtDM_UINT32*) {
 
 VtDM_Status Vt_getAdvancedParams_V2(VtDM_UINT32 nHash, VtDM_UINT32* pParamCount,
                                     VtDM_ADVANCED_PARAM_INFO** pParams, VtDM_UINT32) {
-  static const char kOp[] = "Vt_getAdvancedParams_V2";
-  VtTraceIn(kOp);
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
+  VtOp op("Vt_getAdvancedParams_V2");
   TmPhysicalPortPtr port;
-  VtDM_Status status = PortOfZr4(kOp, nHash, port);
-  if (status != VtDM_eOk) return status;
-  status = vtdm_params::ServeParams(
-      kOp, "GetLinkSettingsAdvancedParams",
+  if (!op.Host() || !PortOfZr4(op, nHash, port)) return op.Failed();
+  VtDM_Status status = vtdm_params::ServeParams(
+      op.Name(), "GetLinkSettingsAdvancedParams",
       [&](auto& params, auto& enums) { return port->GetLinkSettingsAdvancedParams(params, enums, true); },
       pParamCount, pParams);
-  if (status == VtDM_eOk && pParams != nullptr) VtTraceOut(kOp);
+  if (status == VtDM_eOk && pParams != nullptr) op.Done();
   return status;
 }
 
 VtDM_Status Vt_getParamValuesDesc(VtDM_UINT32 nHash, VtDM_UINT32* pEnumValuesCount,
                                   VtDM_ENUM_VALUE_DESC_PAIR_V2** pEnumValuesDescPairs,
                                   VtDM_UINT32) {
-  static const char kOp[] = "Vt_getParamValuesDesc";
-  VtTraceIn(kOp);
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
+  VtOp op("Vt_getParamValuesDesc");
   TmPhysicalPortPtr port;
-  VtDM_Status status = PortOfZr4(kOp, nHash, port);
-  if (status != VtDM_eOk) return status;
-  status = vtdm_params::ServeValues(
+  if (!op.Host() || !PortOfZr4(op, nHash, port)) return op.Failed();
+  VtDM_Status status = vtdm_params::ServeValues(
       [&](auto& params, auto& enums) { return port->GetLinkSettingsAdvancedParams(params, enums, false); },
       pEnumValuesCount, pEnumValuesDescPairs);
-  if (status == VtDM_eOk && pEnumValuesDescPairs != nullptr) VtTraceOut(kOp);
+  if (status == VtDM_eOk && pEnumValuesDescPairs != nullptr) op.Done();
   return status;
 }
 
 VtDM_Status Vt_setAdvancedParams_V2(VtDM_UINT32 nHash, VtDM_UINT32 nParamCount,
                                     VtDM_ADVANCED_PARAM_INFO** pParams, VtDM_Boolean bDeferReset,
                                     VtDM_Boolean bIgnoreNonMatchingParams, VtDM_UINT32) {
-  static const char kOp[] = "Vt_setAdvancedParams_V2";
-  VtSMBlockingHelper guard;
-  VtTraceIn(kOp);
-  TmHostPtr host = GetTmHost();
-  if (!host) return VtDM_eHostNotFound;
-  if (pParams == nullptr) return VtDM_eBadThirdParams;
-  if (nParamCount == 0) return VtDM_eBadSecondParams;
+  VtOp op("Vt_setAdvancedParams_V2");
   TmPhysicalPortPtr port;
-  VtDM_Status status = PortOfZr4(kOp, nHash, port);
-  if (status != VtDM_eOk) return status;
-  guard.VtSetBlocking(nHash, SET_ADVANCED_PARAMS);
-  if (!guard.VtIsBlocked()) return VtDM_eSMInBusyState;
-  status = vtdm_params::WriteParams(
+  if (!op.Host() || !op.Check(pParams != nullptr, VtDM_eBadThirdParams) ||
+      !op.Check(nParamCount != 0, VtDM_eBadSecondParams) || !PortOfZr4(op, nHash, port) ||
+      !op.Block(nHash, SET_ADVANCED_PARAMS))
+    return op.Failed();
+  VtDM_Status status = vtdm_params::WriteParams(
       "Vt_setAdvancedParams_V2: SetLinkSettingsAdvancedParams", *port, nHash, nParamCount, pParams,
       [&](auto& params) {
         return port->SetLinkSettingsAdvancedParams(params, bDeferReset == 1,
                                                    bIgnoreNonMatchingParams == 1);
       });
-  if (status == VtDM_eOk) VtTraceOut(kOp);
+  if (status == VtDM_eOk) op.Done();
   return status;
 }
