@@ -1,6 +1,8 @@
 // Kinds of change to a managed object, and the two sets of one-bit masks that
 // name the sequence counter of each kind in the shared-memory segment. Every
-// layer takes them from here.
+// layer takes them from here. The kinds are plain C: C clients of the
+// management C API name the uType of an event record with them. The mask
+// sets are the library's own and are declared for C++ only.
 //
 // A mask of the first set names counter index = its bit number (0 to 31); a
 // mask of the second set names counter index = 32 + its bit number (32 to 63).
@@ -56,6 +58,7 @@ typedef enum {
   SET_VLAN_TABLE_CFG = 0xFFD2,
 } eVtDM_CONFIG_TYPES;
 
+#ifdef __cplusplus
 typedef enum : unsigned int {
   VtDM_NO_OP_1 = 0,
   VtDM_SET_PHY_PORT_LLDP_CONFIG_MASK_1 = 1u << 0,
@@ -111,5 +114,6 @@ typedef enum : unsigned int {
   VTDM_SEQ_MASK_2_SPARE(62), VTDM_SEQ_MASK_2_SPARE(63), VTDM_SEQ_MASK_2_SPARE(64),
 } eVtDM_SEQ_MASK_2;
 #undef VTDM_SEQ_MASK_2_SPARE
+#endif
 
 #endif

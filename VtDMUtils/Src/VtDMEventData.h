@@ -3,6 +3,7 @@
 #ifndef VTDM_EVENT_DATA_H
 #define VTDM_EVENT_DATA_H
 
+#include "VtDMConfigTypes.h"
 #include "VtDMTypes.h"
 
 typedef struct VtDM_EVENT_DATA {

@@ -141,6 +141,9 @@ static_assert(offsetof(Vt_ADAPTER_INFO_EX, max_speed) % 8 == 0 &&
                   offsetof(Vt_ADAPTER_INFO_EX, port_speed_caps) % 8 == 0,
               "Vt_ADAPTER_INFO_EX 64-bit fields are naturally aligned");
 
+// The entry points are C functions.
+extern "C" {
+
 // --- Enumeration and handles --------------------------------------------------
 
 // Records of phy_list without VTMAPI_NO_MINIPORT.
@@ -156,9 +159,13 @@ VTMAPI_STATUS VtmapiGetAllPhyNic(Vt_ADAPTER_INFO* records, uint32_t count);
 // (phy_list, the virtual list, iscsi_list, fcoe_list); 5, 39 or 51.
 VTMAPI_STATUS VtmapiGetHandleByServiceName(const char* name, uint32_t* handle);
 
+}  // extern "C"
+
 // Refreshes the record's permanent MAC text by chip family; 36 for a driver
 // or NIC type without a reader (also declared in ChipSupport.h for the core).
 uint32_t GetPermMacAddr(_ADAPTER_INFO* adapter);
+
+extern "C" {
 
 // Not available on this platform: 200 whatever the arguments.
 VTMAPI_STATUS VtmapiGetISCSIConfig2(uint32_t handle, void* config, uint32_t* length);
@@ -199,6 +206,8 @@ VTMAPI_STATUS VtmapiGetTslyNicParamInfo(uint32_t handle, const char* key, char* 
 // Sets one parameter; no value: 0 without change.
 VTMAPI_STATUS VtmapiSetTslyNicParam2(uint32_t handle, const char* key, const char* value);
 
+}  // extern "C"
+
 // The description text and the choice list of one descriptor.
 uint32_t GetNicParamInfo(_ADAPTER_INFO* adapter, const PARAM_INFO* param, char* info,
                          uint32_t* infoLength, char* enumList, uint32_t* enumLength);
@@ -207,6 +216,8 @@ uint32_t GetNicParamEnumInfo(const PARAM_ENUM_MAP* table, char* list, uint32_t* 
 // A choice list from the driver, by key; other keys: 0, nothing touched.
 uint32_t GetNicParamEnumInfoFromEthtool(_ADAPTER_INFO* adapter, const PARAM_INFO* param,
                                         char* list, uint32_t* length);
+
+extern "C" {
 
 // --- DCBX, LLDP, DCB NVRAM, SR-IOV, resources, transceiver, OEM ----------------
 
@@ -238,5 +249,7 @@ VTMAPI_STATUS VtmapiGetConfigMethod(uint32_t handle, uint32_t* method);
 // Writes the OEM inventory document of a Zr4 NIC to path (replacing any file
 // there, never following a link); 5, 36, 106.
 VTMAPI_STATUS VtmapiGetOEMRequestedInfo(uint32_t handle, const char* path);
+
+}  // extern "C"
 
 #endif

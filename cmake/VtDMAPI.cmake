@@ -1,0 +1,76 @@
+# The management library VtDMAPI: the objects of every layer of the product in
+# one shared library, which a C program links alone:
+#   cc prog.c -I<prefix>/include/vtdm -L<prefix>/lib -lVtDMAPI
+# It names its own dependencies (the C++ runtime, Tcl, zlib, ...) as needed
+# libraries, and no symbol of it is left to the program to supply. The
+# simulator is not in it: a program that wants simulated adapters links vtsim
+# beside it, after it.
+#
+# In a sanitizer build the library is built with the sanitizers like the rest
+# and needs their run-time: a program built with the same -fsanitize options
+# links it as any other.
+
+include(GNUInstallDirs)
+
+# The product's layers, bottom up. Each layer's objects are all in VtDMAPI.
+set(VTDM_LAYERS
+  VtPlatform
+  Utils
+  VtDMUtils
+  VtCore
+  VtLink
+  VtChips
+  VtApi
+  VtFwUpg
+  ObjApi
+  ObjImp
+  TmToVt
+)
+
+# The public C headers: the C API, its records and the codes they name.
+set(VTDM_PUBLIC_HEADERS
+  TmToVt/VtDMAPI.h
+  TmToVt/VtDMAPI_AllRows.def
+  TmToVt/VtDMAPI_Function.def
+  TmToVt/VtDMAPI_General.def
+  TmToVt/VtDMAPI_HandleMgmt.def
+  TmToVt/VtDMAPI_Host.def
+  TmToVt/VtDMAPI_Ndis.def
+  TmToVt/VtDMAPI_Params.def
+  TmToVt/VtDMAPI_PhyPort.def
+  TmToVt/VtDMAdapterRecords.h
+  TmToVt/VtDMApiTypes.h
+  TmToVt/VtDMFunctionRecords.h
+  TmToVt/VtDMLinkStatus.h
+  TmToVt/VtDMNdisRecords.h
+  TmToVt/VtDMParamRecords.h
+  TmToVt/VtDMPortRecords.h
+  VtDMUtils/Src/VtDMConfigTypes.h
+  VtDMUtils/Src/VtDMEventData.h
+  VtDMUtils/Src/VtDMObjectTypes.h
+  Utils/Src/VtDMStatus.h
+  Utils/Src/VtDMStatusList.h
+  Utils/Src/VtDMTypes.h
+)
+
+# The public include folder of the build tree holds copies of exactly those
+# headers, so a program built against it can include nothing else.
+set(VTDM_PUBLIC_INCLUDE_DIR ${CMAKE_BINARY_DIR}/include/vtdm)
+foreach(_h ${VTDM_PUBLIC_HEADERS})
+  get_filename_component(_name ${_h} NAME)
+  configure_file(${CMAKE_SOURCE_DIR}/${_h} ${VTDM_PUBLIC_INCLUDE_DIR}/${_name} COPYONLY)
+endforeach()
+
+set(_objects)
+foreach(_layer ${VTDM_LAYERS})
+  list(APPEND _objects $<TARGET_OBJECTS:${_layer}>)
+endforeach()
+add_library(VtDMAPI SHARED ${_objects})
+# The layers' own dependencies (system libraries); the layers' archives add
+# nothing, as their objects are already in.
+target_link_libraries(VtDMAPI PRIVATE ${VTDM_LAYERS})
+target_link_options(VtDMAPI PRIVATE -Wl,--no-undefined)
+target_include_directories(VtDMAPI INTERFACE
+  $<BUILD_INTERFACE:${VTDM_PUBLIC_INCLUDE_DIR}>
+  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/vtdm>)
+set_target_properties(VtDMAPI PROPERTIES LINKER_LANGUAGE CXX)
