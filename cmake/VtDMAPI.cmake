@@ -74,3 +74,17 @@ target_include_directories(VtDMAPI INTERFACE
   $<BUILD_INTERFACE:${VTDM_PUBLIC_INCLUDE_DIR}>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/vtdm>)
 set_target_properties(VtDMAPI PROPERTIES LINKER_LANGUAGE CXX)
+
+# ---- Installation ------------------------------------------------------------
+
+install(TARGETS VtDMAPI LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+list(TRANSFORM VTDM_PUBLIC_HEADERS PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE _headers)
+install(FILES ${_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vtdm)
+
+# A product program (PelorCli, vtlxremote) installs itself by calling this from
+# its own folder once its target is defined (this file is read before the
+# folders, so that they find it):
+#   vtdm_install_program(PelorCli)
+function(vtdm_install_program target)
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()
