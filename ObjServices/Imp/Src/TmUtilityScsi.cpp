@@ -5,6 +5,7 @@
 #include "TmUtilityLog.h"
 
 #include "SysRoot.h"
+#include "TextFiles.h"
 
 #include <cerrno>
 #include <cinttypes>
@@ -46,8 +47,7 @@ bool FindDirectory(const char* dir, DIR_INFO& info, Pred accept) {
   std::vector<std::string> names;
   if (dir == nullptr || !ListEntries(dir, names)) return false;
   for (const std::string& n : names) {
-    char path[4096];
-    snprintf(path, sizeof path, "%s/%s", dir, n.c_str());
+    const std::string path = vtdm::JoinPath(dir, n.c_str());
     struct stat st;
     if (stat(vtdm::RootPath(path).c_str(), &st) != 0) return false;
     if (S_ISDIR(st.st_mode) && accept(n.c_str())) {

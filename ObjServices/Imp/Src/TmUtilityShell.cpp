@@ -399,8 +399,7 @@ int EnumerateEntries(const char* pPath, const char* pPattern, U16 dirType, std::
       break;
     }
     if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
-    char path[4096];
-    snprintf(path, sizeof path, "%s/%s", pPath, e->d_name);
+    const std::string path = vtdm::JoinPath(pPath, e->d_name);
     struct stat st;
     if (stat(vtdm::RootPath(path).c_str(), &st) != 0) {
       if (pPattern == nullptr) dirList.clear();

@@ -260,8 +260,7 @@ U32 TmUtility::insert_key_value(const char* szFile, const char* szSection, KEY_P
 
 bool TmUtility::change_directory_if_dir(const char* dirPath, const char* subdirectory) {
   if (dirPath == nullptr || subdirectory == nullptr || *dirPath == '\0' || *subdirectory == '\0') return false;
-  char path[4096];
-  snprintf(path, sizeof path, "%s/%s", dirPath, subdirectory);
-  if (!is_path_dir(path)) return false;
+  const std::string path = vtdm::JoinPath(dirPath, subdirectory);
+  if (!is_path_dir(path.c_str())) return false;
   return chdir(vtdm::RootPath(path).c_str()) == 0;
 }

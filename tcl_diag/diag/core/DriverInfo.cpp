@@ -39,10 +39,8 @@ int MiiRequest(int sock, unsigned long request, const char* ifname, const mii_io
   *used = r.ifr_name;
   int rc = drv.Ioctl(sock, request, &r);
   *firstErr = rc < 0 ? errno : 0;
-  if (rc < 0 && errno == EOPNOTSUPP && strnlen(ifname, IFNAMSIZ) + 1 < IFNAMSIZ) {
-    *used = std::string("p") + ifname;
-    memset(r.ifr_name, 0, IFNAMSIZ);
-    vtinv::CopyText(r.ifr_name, IFNAMSIZ, used->c_str());
+  if (rc < 0 && errno == EOPNOTSUPP && PutRetryName(&r, ifname)) {
+    *used = r.ifr_name;
     memcpy(&r.ifr_ifru, &in, sizeof in);
     rc = drv.Ioctl(sock, request, &r);
   }

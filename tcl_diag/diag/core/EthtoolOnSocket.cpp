@@ -16,8 +16,22 @@ int EthtoolOnSocket(int sock, const char* ifname, void* cmd, size_t len, std::st
   if (used != nullptr) *used = ifname;
   int rc = drv.Ethtool(sock, ifname, cmd, len);
   if (rc >= 0) return 0;
-  if (errno != EOPNOTSUPP || strlen(ifname) + 1 >= IFNAMSIZ) return -1;
-  std::string p = std::string("p") + ifname;
+  if (errno != EOPNOTSUPP) return -1;
+  std::string p = RetryName(ifname);
+  if (p.empty()) return -1;
   if (used != nullptr) *used = p;
   return drv.Ethtool(sock, p.c_str(), cmd, len) >= 0 ? 0 : -1;
+}
+
+std::string RetryName(const char* ifname) {
+  if (strnlen(ifname, IFNAMSIZ) + 1 >= IFNAMSIZ) return std::string();
+  return std::string("p") + ifname;
+}
+
+bool PutRetryName(ifreq* request, const char* ifname) {
+  std::string p = RetryName(ifname);
+  if (p.empty()) return false;
+  memset(request->ifr_name, 0, IFNAMSIZ);
+  memcpy(request->ifr_name, p.data(), p.size());
+  return true;
 }

@@ -3,6 +3,7 @@
 
 #include "AdapterInfo.h"
 #include "DriverSeam.h"
+#include "EthtoolOnSocket.h"
 #include "IfiInfo.h"
 #include "OsUtil.h"
 #include "RegAccess.h"
@@ -55,17 +56,13 @@ int MiiWithRetry(int sock, unsigned long request, const char* requestName, const
   vtdm::Driver& drv = vtdm::GetDriver();
   const ifreq sent = *r;
   int rc = drv.Ioctl(sock, request, r);
-  if (rc < 0 && errno == EOPNOTSUPP) {
-    std::string p = std::string("p") + ifname;
-    if (p.size() < IFNAMSIZ) {
-      *r = sent;
-      memset(r->ifr_name, 0, IFNAMSIZ);
-      memcpy(r->ifr_name, p.data(), p.size());
-      const char* firstErr = strerror(EOPNOTSUPP);
-      rc = drv.Ioctl(sock, request, r);
-      LogMsg(VTMAPI_LOG_DEBUG, "EthtoolPhyRd() %s with %s IOCTL!! - %s, err = %d", p.c_str(), requestName, firstErr,
-             rc);
-    }
+  ifreq retry = sent;
+  if (rc < 0 && errno == EOPNOTSUPP && PutRetryName(&retry, ifname)) {
+    *r = retry;
+    const char* firstErr = strerror(EOPNOTSUPP);
+    rc = drv.Ioctl(sock, request, r);
+    LogMsg(VTMAPI_LOG_DEBUG, "EthtoolPhyRd() %.*s with %s IOCTL!! - %s, err = %d", IFNAMSIZ, retry.ifr_name,
+           requestName, firstErr, rc);
   }
   if (rc < 0)
     LogMsg(VTMAPI_LOG_DEBUG, "EthtoolPhyRd() %.*s ioctl() %s failed! %s", IFNAMSIZ, r->ifr_name, requestName,

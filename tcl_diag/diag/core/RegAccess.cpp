@@ -560,15 +560,9 @@ uint32_t DoNicIOCTL(_ADAPTER_INFO* a, unsigned long request, struct ifreq* ifr, 
     a->diag_fd = s;
   }
   int r = drv.Ioctl(a->diag_fd, request, ifr);
-  if (r < 0 && errno == EOPNOTSUPP) {
-    size_t n = strnlen(ifr->ifr_name, IFNAMSIZ);
-    if (n + 1 < IFNAMSIZ) {
-      memmove(ifr->ifr_name + 1, ifr->ifr_name, n);
-      ifr->ifr_name[0] = 'p';
-      ifr->ifr_name[n + 1] = '\0';
-      r = drv.Ioctl(a->diag_fd, request, ifr);
-    }
-  }
+  if (r < 0 && errno == EOPNOTSUPP &&
+      PutRetryName(ifr, std::string(ifr->ifr_name, strnlen(ifr->ifr_name, IFNAMSIZ)).c_str()))
+    r = drv.Ioctl(a->diag_fd, request, ifr);
   if (r < 0) {
     int e = errno;
     if (error != nullptr) *error = e;

@@ -4,6 +4,7 @@
 
 #include "AdapterInfo.h"
 #include "DriverSeam.h"
+#include "EthtoolOnSocket.h"
 #include "VtmapiLog.h"
 
 #include <cerrno>
@@ -58,7 +59,7 @@ int send_ethtool_ioctl(_ADAPTER_INFO* adapter, struct ifreq* envelope) {
     int e = errno;
     // Some drivers serve their ports under "p" + the interface name; the retry
     // is made only when that name fits the name field.
-    if (e == EOPNOTSUPP && PutIfName(envelope, "p", adapter->service_name)) {
+    if (e == EOPNOTSUPP && PutRetryName(envelope, adapter->service_name)) {
       err = drv.Ioctl(sock, SIOCETHTOOL, envelope);
       if (err < 0)
         LogMsg(VTMAPI_LOG_DEBUG, "send_ethtool_ioctl: ioctl() %s ETHTOOL_GPAUSEPARAM failed! %d ",
