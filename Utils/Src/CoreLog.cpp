@@ -27,9 +27,9 @@ int CoreLogMessage(int type, const char* format, ...) {
   va_start(args, format);
   vsnprintf(message, sizeof message, format, args);
   va_end(args);
-  // Room for the type's name and the line end beside the longest message.
-  char line[sizeof message + 32];
-  snprintf(line, sizeof line, "%s: %s\r\n", TranslateMessageTypeToString(type), message);
+  // A line is at most 4,095 characters: a longer one is cut, its line end with it.
+  char line[4096];
+  if (snprintf(line, sizeof line, "%s: %s\r\n", TranslateMessageTypeToString(type), message) < 0) line[0] = '\0';
   if (g_bOperateInQuietMode == 0) {
     fputs(line, stdout);
     fflush(stdout);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -58,6 +59,16 @@ struct Channel {
   }
 };
 
+// Each process keeps its own two ends and closes the other two, so that when
+// one process ends early the other reads the end of its channel (and a write
+// fails with EPIPE) instead of waiting for ever.
+Channel OwnEnds(int in, int out, int otherIn, int otherOut) {
+  close(otherIn);
+  close(otherOut);
+  signal(SIGPIPE, SIG_IGN);
+  return Channel{in, out};
+}
+
 // Process B: every step it checks is a numbered failure reported to A.
 int RunOther(const Channel& ch) {
   if (VtDM_Initialize(1, 1) != VtDM_eOk) return 10;
@@ -101,10 +112,10 @@ TEST(TwoProcesses, BlockingStaleViewsAndEventsAcrossProcesses) {
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    Channel ch = {toOther[0], toMe[1]};
+    Channel ch = OwnEnds(toOther[0], toMe[1], toMe[0], toOther[1]);
     _exit(RunOther(ch));
   }
-  Channel ch = {toMe[0], toOther[1]};
+  Channel ch = OwnEnds(toMe[0], toOther[1], toOther[0], toMe[1]);
   ASSERT_EQ(VtDM_eOk, VtDM_Initialize(1, 1));
   VtDM_UINT32 f = FirstFunction();
   ASSERT_NE(0u, f);
@@ -238,10 +249,10 @@ TEST(TwoProcesses, DriverParameterWritesAcrossProcesses) {
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    Channel ch = {toOther[0], toMe[1]};
+    Channel ch = OwnEnds(toOther[0], toMe[1], toMe[0], toOther[1]);
     _exit(RunOtherWriter(ch));
   }
-  Channel ch = {toMe[0], toOther[1]};
+  Channel ch = OwnEnds(toMe[0], toOther[1], toOther[0], toMe[1]);
   ASSERT_EQ(VtDM_eOk, VtDM_Initialize(1, 1));
   IntParam p = FindIntParam();
   ASSERT_NE(0u, p.nic) << "the demo host has a NIC with an integer driver parameter";
