@@ -5,15 +5,18 @@
 #ifndef VTDM_TEST_TM_OBJ_TEST_PEER_H
 #define VTDM_TEST_TM_OBJ_TEST_PEER_H
 
+#include "TmObjImpRegistry.h"
 #include "TmTslyObj.h"
 #include "TmTslyObjImp.h"
 
 #include <utility>
 
 struct TmObjTestPeer {
-  // A new interface object, as its parent's implementation would make it.
+  // A new interface object, as its parent's implementation would make it
+  // (with its implementation object, as under a host).
   template <class T, class... A>
   static T* Make(A&&... args) {
+    RegisterTmObjImplementations();
     return new T(std::forward<A>(args)...);
   }
   // Deletes an interface object as its owner does.

@@ -16,6 +16,11 @@
 class TmWidget;
 typedef KzxAutoRefCountObjPtr<TmWidget> TmWidgetPtr;
 
+class TmWidgetOps : public TmTslyObjImp {
+#define TM_OPS_TABLE "TmWidgetOps.def"
+#include "TmOpsInterface.inc"
+};
+
 class TmWidget : public TmTslyObj {
 #define TM_OPS_TABLE "TmWidgetOps.def"
 #include "TmOpsDeclare.inc"
@@ -30,9 +35,12 @@ class TmWidget : public TmTslyObj {
 };
 
 // Records what reached it.
-class TmWidgetImp : public TmTslyObjImp {
+class TmWidgetImp : public TmWidgetOps {
  public:
-  TmWidgetImp(TmWidget* api, bool bFail) : TmTslyObjImp(api, kTypeUnknown) {
+#define TM_OPS_TABLE "TmWidgetOps.def"
+#include "TmOpsImplement.inc"
+
+  TmWidgetImp(TmWidget* api, bool bFail) : TmWidgetOps(api, kTypeUnknown) {
     if (bFail) throw std::runtime_error("no resources");
   }
   U32 GetCount() { return 42; }
@@ -75,13 +83,16 @@ class TmWidgetImp : public TmTslyObjImp {
   bool m_poked = false;
 };
 
-#define TM_OPS_HAS_IMP 1
 #define TM_OPS_CLASS TmWidget
-#define TM_OPS_IMP TmWidgetImp
 #define TM_OPS_TABLE "TmWidgetOps.def"
 #include "TmOpsDefine.inc"
 
-TmWidget::TmWidget(bool bFailImp) : TmTslyObj(TM_OPS_NEW_IMP((this, bFailImp))) {}
+// The widget's implementation, registered as the implementation library
+// registers its classes.
+TmTslyObjImp* NewWidgetImp(TmWidget* api, bool bFail) { return new TmWidgetImp(api, bFail); }
+const bool kWidgetRegistered = (TmImpFactory<TmWidget, bool>::make = &NewWidgetImp, true);
+
+TmWidget::TmWidget(bool bFailImp) : TmTslyObj(TmOpsNewImp(this, bFailImp)) {}
 TmWidget::~TmWidget() = default;
 
 namespace {

@@ -1,13 +1,13 @@
 // A LUN of an FCoE target.
-// Interface class over TmFCoELunImp: its operations come from TmFCoELunOps.def
-// through the forwarding frame (TmOpsFrame.h).
-// While TmFCoELunImp is not in the tree, an object is built without an
-// implementation and every operation answers its fixed result.
+// Interface class: its operations come from TmFCoELunOps.def through the
+// forwarding frame (TmOpsFrame.h), which also makes TmFCoELunOps, the abstract
+// class that the implementation class implements.
 #ifndef VTDM_TMFCOELUN_H
 #define VTDM_TMFCOELUN_H
 
 #include "ErrorStatus.h"
 #include "TmObjPtrs.h"
+#include "TmOpsFrame.h"
 #include "TmTslyObj.h"
 #include "TmTypes.h"
 #include "TslyString.h"
@@ -16,6 +16,12 @@
 
 #include <map>
 #include <vector>
+
+// The operations of TmFCoELunOps.def, implemented by the implementation class.
+class TmFCoELunOps : public TmTslyObjImp {
+#define TM_OPS_TABLE "TmFCoELunOps.def"
+#include "TmOpsInterface.inc"
+};
 
 class TmFCoELun : public TmTslyObj {
 #define TM_OPS_TABLE "TmFCoELunOps.def"

@@ -1,13 +1,13 @@
 // An FCoE target seen through a virtual N_Port.
-// Interface class over TmFCoETargetImp: its operations come from TmFCoETargetOps.def
-// through the forwarding frame (TmOpsFrame.h).
-// While TmFCoETargetImp is not in the tree, an object is built without an
-// implementation and every operation answers its fixed result.
+// Interface class: its operations come from TmFCoETargetOps.def through the
+// forwarding frame (TmOpsFrame.h), which also makes TmFCoETargetOps, the abstract
+// class that the implementation class implements.
 #ifndef VTDM_TMFCOETARGET_H
 #define VTDM_TMFCOETARGET_H
 
 #include "ErrorStatus.h"
 #include "TmObjPtrs.h"
+#include "TmOpsFrame.h"
 #include "TmTslyObj.h"
 #include "TmTypes.h"
 #include "TslyString.h"
@@ -16,6 +16,12 @@
 
 #include <map>
 #include <vector>
+
+// The operations of TmFCoETargetOps.def, implemented by the implementation class.
+class TmFCoETargetOps : public TmTslyObjImp {
+#define TM_OPS_TABLE "TmFCoETargetOps.def"
+#include "TmOpsInterface.inc"
+};
 
 class TmFCoETarget : public TmTslyObj {
 #define TM_OPS_TABLE "TmFCoETargetOps.def"

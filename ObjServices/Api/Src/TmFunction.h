@@ -1,11 +1,13 @@
 // A PCI network function with its NIC, iSCSI and FCoE devices.
-// Interface class over TmFunctionImp: its operations come from TmFunctionOps.def
-// through the forwarding frame (TmOpsFrame.h).
+// Interface class: its operations come from TmFunctionOps.def through the
+// forwarding frame (TmOpsFrame.h), which also makes TmFunctionOps, the abstract
+// class that the implementation class implements.
 #ifndef VTDM_TMFUNCTION_H
 #define VTDM_TMFUNCTION_H
 
 #include "ErrorStatus.h"
 #include "TmObjPtrs.h"
+#include "TmOpsFrame.h"
 #include "TmTslyObj.h"
 #include "TmTypes.h"
 #include "TslyString.h"
@@ -13,6 +15,12 @@
 
 #include <map>
 #include <vector>
+
+// The operations of TmFunctionOps.def, implemented by the implementation class.
+class TmFunctionOps : public TmTslyObjImp {
+#define TM_OPS_TABLE "TmFunctionOps.def"
+#include "TmOpsInterface.inc"
+};
 
 class TmFunction : public TmTslyObj {
 #define TM_OPS_TABLE "TmFunctionOps.def"

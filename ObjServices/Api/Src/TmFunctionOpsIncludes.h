@@ -2,7 +2,7 @@
 #ifndef VTDM_TMFUNCTION_OPS_INCLUDES_H
 #define VTDM_TMFUNCTION_OPS_INCLUDES_H
 
-#include "TmAdvParams.h"
+#include "TmAdvParamTypes.h"
 #include "TmFunctionTypes.h"
 #include "TmNdisDeviceTypes.h"
 #include "TmPhysicalAdapterTypes.h"  // eNicType

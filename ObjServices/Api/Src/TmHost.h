@@ -1,11 +1,13 @@
 // The host: the root of the object tree, once per process (GetTmHost).
-// Interface class over TmHostImp: its operations come from TmHostOps.def
-// through the forwarding frame (TmOpsFrame.h).
+// Interface class: its operations come from TmHostOps.def through the
+// forwarding frame (TmOpsFrame.h), which also makes TmHostOps, the abstract
+// class that the implementation class implements.
 #ifndef VTDM_TMHOST_H
 #define VTDM_TMHOST_H
 
 #include "ErrorStatus.h"
 #include "TmObjPtrs.h"
+#include "TmOpsFrame.h"
 #include "TmTslyObj.h"
 #include "TmTypes.h"
 #include "TslyString.h"
@@ -13,6 +15,12 @@
 
 #include <map>
 #include <vector>
+
+// The operations of TmHostOps.def, implemented by the implementation class.
+class TmHostOps : public TmTslyObjImp {
+#define TM_OPS_TABLE "TmHostOps.def"
+#include "TmOpsInterface.inc"
+};
 
 class TmHost : public TmTslyObj {
 #define TM_OPS_TABLE "TmHostOps.def"

@@ -1,13 +1,13 @@
 // A LUN of an iSCSI target.
-// Interface class over TmISCSILunImp: its operations come from TmISCSILunOps.def
-// through the forwarding frame (TmOpsFrame.h).
-// While TmISCSILunImp is not in the tree, an object is built without an
-// implementation and every operation answers its fixed result.
+// Interface class: its operations come from TmISCSILunOps.def through the
+// forwarding frame (TmOpsFrame.h), which also makes TmISCSILunOps, the abstract
+// class that the implementation class implements.
 #ifndef VTDM_TMISCSILUN_H
 #define VTDM_TMISCSILUN_H
 
 #include "ErrorStatus.h"
 #include "TmObjPtrs.h"
+#include "TmOpsFrame.h"
 #include "TmTslyObj.h"
 #include "TmTypes.h"
 #include "TslyString.h"
@@ -16,6 +16,12 @@
 
 #include <map>
 #include <vector>
+
+// The operations of TmISCSILunOps.def, implemented by the implementation class.
+class TmISCSILunOps : public TmTslyObjImp {
+#define TM_OPS_TABLE "TmISCSILunOps.def"
+#include "TmOpsInterface.inc"
+};
 
 class TmISCSILun : public TmTslyObj {
 #define TM_OPS_TABLE "TmISCSILunOps.def"

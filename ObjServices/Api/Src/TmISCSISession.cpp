@@ -1,19 +1,10 @@
 #include "TmISCSISession.h"
 
-// Until TmISCSISessionImp is in the tree, the object is built without an
-// implementation and every operation answers its fixed result.
-#if __has_include("TmISCSISessionImp.h")
-#include "TmISCSISessionImp.h"
-#define TM_OPS_HAS_IMP 1
-#else
-#define TM_OPS_HAS_IMP 0
-#endif
 #define TM_OPS_CLASS TmISCSISession
-#define TM_OPS_IMP TmISCSISessionImp
 #define TM_OPS_TABLE "TmISCSISessionOps.def"
 #include "TmOpsDefine.inc"
 
-TmISCSISession::TmISCSISession(bool Connected, char const* Target, bool UsingIpV4, U8* InitiatorIP6, U32 InitiatorIP4, U8* TargetIP6, U32 TargetIP4, U64 UniqueSessionId, U64 UniqueSessionId2, U32 OSBusNumber, U32 OSTargetNumber, U64 UniqueConnId, U16 InitiatorPort, U16 TargetPort, char const* HBAName) : TmTslyObj(TM_OPS_NEW_IMP((this, Connected, Target, UsingIpV4, InitiatorIP6, InitiatorIP4, TargetIP6, TargetIP4, UniqueSessionId, UniqueSessionId2, OSBusNumber, OSTargetNumber, UniqueConnId, InitiatorPort, TargetPort, HBAName))) {}
+TmISCSISession::TmISCSISession(bool Connected, char const* Target, bool UsingIpV4, U8* InitiatorIP6, U32 InitiatorIP4, U8* TargetIP6, U32 TargetIP4, U64 UniqueSessionId, U64 UniqueSessionId2, U32 OSBusNumber, U32 OSTargetNumber, U64 UniqueConnId, U16 InitiatorPort, U16 TargetPort, char const* HBAName) : TmTslyObj(TmOpsNewImp(this, Connected, Target, UsingIpV4, InitiatorIP6, InitiatorIP4, TargetIP6, TargetIP4, UniqueSessionId, UniqueSessionId2, OSBusNumber, OSTargetNumber, UniqueConnId, InitiatorPort, TargetPort, HBAName)) {}
 
 // The TmTslyObj destructor deletes the implementation object.
 TmISCSISession::~TmISCSISession() = default;

@@ -1,13 +1,13 @@
 // An iSCSI session of a device.
-// Interface class over TmISCSISessionImp: its operations come from TmISCSISessionOps.def
-// through the forwarding frame (TmOpsFrame.h).
-// While TmISCSISessionImp is not in the tree, an object is built without an
-// implementation and every operation answers its fixed result.
+// Interface class: its operations come from TmISCSISessionOps.def through the
+// forwarding frame (TmOpsFrame.h), which also makes TmISCSISessionOps, the abstract
+// class that the implementation class implements.
 #ifndef VTDM_TMISCSISESSION_H
 #define VTDM_TMISCSISESSION_H
 
 #include "ErrorStatus.h"
 #include "TmObjPtrs.h"
+#include "TmOpsFrame.h"
 #include "TmTslyObj.h"
 #include "TmTypes.h"
 #include "TslyString.h"
@@ -16,6 +16,12 @@
 
 #include <map>
 #include <vector>
+
+// The operations of TmISCSISessionOps.def, implemented by the implementation class.
+class TmISCSISessionOps : public TmTslyObjImp {
+#define TM_OPS_TABLE "TmISCSISessionOps.def"
+#include "TmOpsInterface.inc"
+};
 
 class TmISCSISession : public TmTslyObj {
 #define TM_OPS_TABLE "TmISCSISessionOps.def"

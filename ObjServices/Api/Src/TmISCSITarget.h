@@ -1,13 +1,13 @@
 // An iSCSI target known to the host.
-// Interface class over TmISCSITargetImp: its operations come from TmISCSITargetOps.def
-// through the forwarding frame (TmOpsFrame.h).
-// While TmISCSITargetImp is not in the tree, an object is built without an
-// implementation and every operation answers its fixed result.
+// Interface class: its operations come from TmISCSITargetOps.def through the
+// forwarding frame (TmOpsFrame.h), which also makes TmISCSITargetOps, the abstract
+// class that the implementation class implements.
 #ifndef VTDM_TMISCSITARGET_H
 #define VTDM_TMISCSITARGET_H
 
 #include "ErrorStatus.h"
 #include "TmObjPtrs.h"
+#include "TmOpsFrame.h"
 #include "TmTslyObj.h"
 #include "TmTypes.h"
 #include "TslyString.h"
@@ -16,6 +16,12 @@
 
 #include <map>
 #include <vector>
+
+// The operations of TmISCSITargetOps.def, implemented by the implementation class.
+class TmISCSITargetOps : public TmTslyObjImp {
+#define TM_OPS_TABLE "TmISCSITargetOps.def"
+#include "TmOpsInterface.inc"
+};
 
 class TmISCSITarget : public TmTslyObj {
 #define TM_OPS_TABLE "TmISCSITargetOps.def"

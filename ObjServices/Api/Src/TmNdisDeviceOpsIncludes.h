@@ -2,7 +2,7 @@
 #ifndef VTDM_TMNDISDEVICE_OPS_INCLUDES_H
 #define VTDM_TMNDISDEVICE_OPS_INCLUDES_H
 
-#include "TmAdvParams.h"
+#include "TmAdvParamTypes.h"
 #include "TmFunctionTypes.h"
 #include "TmNdisDeviceTypes.h"
 #include "TmStorageTypes.h"

@@ -1,11 +1,13 @@
 // A physical adapter: the PCI functions of one device (bus) grouped.
-// Interface class over TmPhysicalAdapterImp: its operations come from TmPhysicalAdapterOps.def
-// through the forwarding frame (TmOpsFrame.h).
+// Interface class: its operations come from TmPhysicalAdapterOps.def through the
+// forwarding frame (TmOpsFrame.h), which also makes TmPhysicalAdapterOps, the abstract
+// class that the implementation class implements.
 #ifndef VTDM_TMPHYSICALADAPTER_H
 #define VTDM_TMPHYSICALADAPTER_H
 
 #include "ErrorStatus.h"
 #include "TmObjPtrs.h"
+#include "TmOpsFrame.h"
 #include "TmTslyObj.h"
 #include "TmTypes.h"
 #include "TslyString.h"
@@ -13,6 +15,12 @@
 
 #include <map>
 #include <vector>
+
+// The operations of TmPhysicalAdapterOps.def, implemented by the implementation class.
+class TmPhysicalAdapterOps : public TmTslyObjImp {
+#define TM_OPS_TABLE "TmPhysicalAdapterOps.def"
+#include "TmOpsInterface.inc"
+};
 
 class TmPhysicalAdapter : public TmTslyObj {
 #define TM_OPS_TABLE "TmPhysicalAdapterOps.def"

@@ -1,13 +1,13 @@
 // An iSCSI portal: an address and TCP port, optionally bound to an iface.
-// Interface class over TmPortalImp: its operations come from TmPortalOps.def
-// through the forwarding frame (TmOpsFrame.h).
-// While TmPortalImp is not in the tree, an object is built without an
-// implementation and every operation answers its fixed result.
+// Interface class: its operations come from TmPortalOps.def through the
+// forwarding frame (TmOpsFrame.h), which also makes TmPortalOps, the abstract
+// class that the implementation class implements.
 #ifndef VTDM_TMPORTAL_H
 #define VTDM_TMPORTAL_H
 
 #include "ErrorStatus.h"
 #include "TmObjPtrs.h"
+#include "TmOpsFrame.h"
 #include "TmTslyObj.h"
 #include "TmTypes.h"
 #include "TslyString.h"
@@ -16,6 +16,12 @@
 
 #include <map>
 #include <vector>
+
+// The operations of TmPortalOps.def, implemented by the implementation class.
+class TmPortalOps : public TmTslyObjImp {
+#define TM_OPS_TABLE "TmPortalOps.def"
+#include "TmOpsInterface.inc"
+};
 
 class TmPortal : public TmTslyObj {
 #define TM_OPS_TABLE "TmPortalOps.def"

@@ -1,13 +1,13 @@
 // A virtual N_Port of an FCoE device.
-// Interface class over TmVNPortImp: its operations come from TmVNPortOps.def
-// through the forwarding frame (TmOpsFrame.h).
-// While TmVNPortImp is not in the tree, an object is built without an
-// implementation and every operation answers its fixed result.
+// Interface class: its operations come from TmVNPortOps.def through the
+// forwarding frame (TmOpsFrame.h), which also makes TmVNPortOps, the abstract
+// class that the implementation class implements.
 #ifndef VTDM_TMVNPORT_H
 #define VTDM_TMVNPORT_H
 
 #include "ErrorStatus.h"
 #include "TmObjPtrs.h"
+#include "TmOpsFrame.h"
 #include "TmTslyObj.h"
 #include "TmTypes.h"
 #include "TslyString.h"
@@ -16,6 +16,12 @@
 
 #include <map>
 #include <vector>
+
+// The operations of TmVNPortOps.def, implemented by the implementation class.
+class TmVNPortOps : public TmTslyObjImp {
+#define TM_OPS_TABLE "TmVNPortOps.def"
+#include "TmOpsInterface.inc"
+};
 
 class TmVNPort : public TmTslyObj {
 #define TM_OPS_TABLE "TmVNPortOps.def"

@@ -1,6 +1,5 @@
-// Advanced driver parameters in the object model: the parameter record that
-// callers read and write, the fixed-size record of an enumerated parameter's
-// choices, the reading of a NIC's parameters from the device-access texts
+// Advanced driver parameters in the object model (records in
+// TmAdvParamTypes.h): the reading of a NIC's parameters from the device-access texts
 // (GetAdvancedParams) and the check of new values against the current list
 // (CheckParams). Shared by functions, NIC devices, the adapter's port mode and
 // the port's link settings.
@@ -8,57 +7,12 @@
 #define VTDM_OBJIMP_TMADVPARAMS_H
 
 #include "ErrorStatus.h"
+#include "TmAdvParamTypes.h"  // ADVANCED_PARAM_INFO, Vt_ENUM_ADVANCED_PARAM_INFO
 #include "TmTypes.h"
 #include "TslyString.h"
 
 #include <cstdint>
 #include <vector>
-
-// Kind of a parameter (32-bit).
-enum eParamType : uint32_t {
-  kIntParam = 0,
-  kEnumParam = 1,
-  kStringParam = 2,
-};
-
-// One parameter. Members are copied and destroyed one by one.
-struct ADVANCED_PARAM_INFO {
-  TslyString Name;         // the key, e.g. JumboPacket
-  TslyString Description;  // the display name
-  eParamType Type = kIntParam;
-  U32 IntMin = 0;
-  U32 IntMax = 0;
-  U32 IntStep = 0;
-  U64 IntBase = 10;  // 10 or 16: the base of the integer's texts
-  U32 IntCurrentValue = 0;
-  U32 IntDefaultValue = 0;
-  std::vector<U32> EnumPossibleValues;           // pairwise with EnumValueDescriptions
-  std::vector<TslyString> EnumValueDescriptions;
-  U32 EnumCurrentValue = 0;
-  U32 EnumDefaultValue = 0;
-  U32 StrMaxLength = 0;
-  TslyString StrCurrentValue;
-  TslyString StrDefaultValue;
-};
-
-// A 256-byte NUL-terminated text.
-struct Vt_String_256 {
-  char String[256];
-};
-
-// The choices of one enumerated parameter in fixed-size form.
-struct Vt_ENUM_ADVANCED_PARAM_INFO {
-  char Name[256];         // NUL-terminated, at most 255 characters
-  char Description[256];  // NUL-terminated, at most 255 characters
-  eParamType Type = kEnumParam;
-  std::vector<U32> EnumPossibleValues;
-  std::vector<Vt_String_256> EnumValueDescriptions;
-  U32 EnumCurrentValue = 0;
-  U32 EnumDefaultValue = 0;
-  U32 TotalPossibleParamValues = 0;
-
-  Vt_ENUM_ADVANCED_PARAM_INFO() : Name(), Description() {}
-};
 
 // The parse records of the device-access parameter texts. They live in their
 // own namespace: the device-access catalogue has a descriptor of the same

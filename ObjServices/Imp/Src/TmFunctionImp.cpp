@@ -72,7 +72,7 @@ bool IsK274(const Vt_ADAPTER_INFO_EX& adapterInfoEx) {
 }
 
 TmFunctionImp::TmFunctionImp(TmFunction* pApiObj)
-    : TmTslyObjImp(pApiObj, kFunction),
+    : TmFunctionOps(pApiObj, kFunction),
       m_uHdl(0),
       m_nicHdl(0),
       m_AdaptEx(),

@@ -11,7 +11,7 @@
 #include "TmNdisDeviceTypes.h"
 #include "TmObjPtrs.h"
 #include "TmPhysicalAdapterTypes.h"  // eNicType
-#include "TmTslyObjImp.h"
+#include "TmFunction.h"  // TmFunctionOps
 
 #include "SyncObjects.h"  // CCriticalSection
 #include "TslyString.h"
@@ -19,12 +19,16 @@
 
 #include <vector>
 
-class TmFunctionImp : public TmTslyObjImp {
-  friend class TmFunction;
+class TmFunctionImp : public TmFunctionOps {
+  friend struct TmObjImpMaker;  // builds it for its interface object (TmObjImpRegistry.cpp)
   friend struct TmFunctionImpTestAccess;   // diagnostics tests reach the records
   friend struct TmFunctionModelTestAccess;  // model tests reach the records
 
  public:
+  // The direct rows of TmFunctionOps.def.
+#define TM_OPS_TABLE "TmFunctionOps.def"
+#include "TmOpsImplement.inc"
+
   ErrorStatus refresh(U32 uFlags) override;
   void PrintMemory(const char* szPrefix) override;
 

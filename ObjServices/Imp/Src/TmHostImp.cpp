@@ -4,6 +4,7 @@
 
 #include "TmHost.h"
 #include "TmISCSITarget.h"
+#include "TmObjImpRegistry.h"
 #include "TmPhysicalAdapter.h"
 #include "TmPhysicalPort.h"
 #include "TmUtility.h"
@@ -44,6 +45,7 @@ unsigned EndAddress(const void* start, size_t size) {
 TmHostPtr GetTmHost() {
   if (!gCS.Lock(INFINITE)) return TmHostPtr();
   if (gpHost == nullptr) {
+    RegisterTmObjImplementations();  // every object of the tree gets its implementation
     // Set before init and refresh run: the target enumeration inside them asks
     // for the host again and must get this one (the lock is recursive).
     gpHost = new TmHost();
@@ -67,7 +69,7 @@ void DestroyTmHost() {
 }
 
 TmHostImp::TmHostImp(TmHost* pApiObj)
-    : TmTslyObjImp(pApiObj, kHost),
+    : TmHostOps(pApiObj, kHost),
       m_nSuspendedDriverCount(0),
       m_bRefreshRequired(false),
       m_VtmapiVersionOk(false),

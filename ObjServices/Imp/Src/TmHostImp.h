@@ -10,7 +10,7 @@
 #define VTDM_OBJIMP_TMHOSTIMP_H
 
 #include "TmHostTypes.h"
-#include "TmTslyObjImp.h"
+#include "TmHost.h"  // TmHostOps
 #include "TmObjPtrs.h"
 #include "TmUtilityTypes.h"  // ISCSI_PLATFORM_INFO, ePlatform
 
@@ -23,11 +23,15 @@
 struct PORTAL_R_INFO;
 struct Vt_ADAPTER_INFO_EX;
 
-class TmHostImp : public TmTslyObjImp {
-  friend class TmHost;  // the interface reads and writes a few members itself
+class TmHostImp : public TmHostOps {
+  friend struct TmObjImpMaker;  // builds it for its interface object (TmObjImpRegistry.cpp)
   friend struct TmHostImpTestAccess;
 
  public:
+  // The direct rows of TmHostOps.def.
+#define TM_OPS_TABLE "TmHostOps.def"
+#include "TmOpsImplement.inc"
+
   explicit TmHostImp(TmHost* pApiObj);
   ~TmHostImp() override;
 

@@ -49,7 +49,7 @@ bool Is25or100GAdapter(const Vt_ADAPTER_INFO_EX& adapterInfoEx) {
 }
 
 TmNdisDeviceImp::TmNdisDeviceImp(TmNdisDevice* pApiObj)
-    : TmTslyObjImp(pApiObj, kNDIS),
+    : TmNdisDeviceOps(pApiObj, kNDIS),
       muHdl(0),
       m_AdaptEx(),
       mpTslyAdapt(nullptr),

@@ -8,7 +8,7 @@
 #include "TmAdvParams.h"
 #include "TmFunctionTypes.h"
 #include "TmNdisDeviceTypes.h"
-#include "TmTslyObjImp.h"
+#include "TmNdisDevice.h"  // TmNdisDeviceOps
 
 #include "TslyString.h"
 #include "VtmapiApi.h"
@@ -17,11 +17,15 @@
 
 class TmNdisDevice;
 
-class TmNdisDeviceImp : public TmTslyObjImp {
-  friend class TmNdisDevice;
+class TmNdisDeviceImp : public TmNdisDeviceOps {
+  friend struct TmObjImpMaker;  // builds it for its interface object (TmObjImpRegistry.cpp)
   friend struct TmNdisDeviceImpTestAccess;  // tests reach the records
 
  public:
+  // The direct rows of TmNdisDeviceOps.def.
+#define TM_OPS_TABLE "TmNdisDeviceOps.def"
+#include "TmOpsImplement.inc"
+
   // The flags are not examined.
   ErrorStatus refresh(U32 uFlags) override;
   void PrintMemory(const char* szPrefix) override;

@@ -61,7 +61,7 @@ ePCIESpeed PcieSpeedCode(U32 pcieSpeed) {
 }  // namespace
 
 TmPhysicalAdapterImp::TmPhysicalAdapterImp(TmPhysicalAdapter* pApiObj)
-    : TmTslyObjImp(pApiObj, kPhysicalDevice),
+    : TmPhysicalAdapterOps(pApiObj, kPhysicalDevice),
       muNicType(kNIC_NON_TESSALY_NIC),
       m_bFwInitialized(false),
       m_pExtVpdData(nullptr),

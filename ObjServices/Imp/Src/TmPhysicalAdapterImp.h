@@ -8,7 +8,7 @@
 
 #include "TmPhysicalAdapterTypes.h"
 #include "TmObjPtrs.h"
-#include "TmTslyObjImp.h"
+#include "TmPhysicalAdapter.h"  // TmPhysicalAdapterOps
 
 #include "VtmapiService.h"      // Vt_FW_INFO* records
 #include "VtmapiTslyTypes.h"    // Vt_TSLY_ADAPTER_INFO_EX
@@ -22,12 +22,16 @@ class TmHostImp;
 struct ADVANCED_PARAM_INFO;
 struct Vt_ENUM_ADVANCED_PARAM_INFO;
 
-class TmPhysicalAdapterImp : public TmTslyObjImp {
-  friend class TmPhysicalAdapter;
+class TmPhysicalAdapterImp : public TmPhysicalAdapterOps {
+  friend struct TmObjImpMaker;  // builds it for its interface object (TmObjImpRegistry.cpp)
   friend class TmHostImp;
   friend struct TmPhysicalAdapterImpTestAccess;  // tests reach the protected steps
 
  public:
+  // The direct rows of TmPhysicalAdapterOps.def.
+#define TM_OPS_TABLE "TmPhysicalAdapterOps.def"
+#include "TmOpsImplement.inc"
+
   ErrorStatus refresh(U32 uFlags) override;
   void PrintMemory(char const* szPrefix) override;
 

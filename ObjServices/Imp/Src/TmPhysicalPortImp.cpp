@@ -63,7 +63,7 @@ bool IsArdentGannetRecord(const Vt_ADAPTER_INFO_EX& a) {
 }
 
 TmPhysicalPortImp::TmPhysicalPortImp(TmPhysicalPort* pApiObj)
-    : TmTslyObjImp(pApiObj, kPhysicalPort),
+    : TmPhysicalPortOps(pApiObj, kPhysicalPort),
       m_uNicType(3),
       m_nDiagTimerDuration(0),
       m_nDiagProcessingStatus(0),

@@ -10,7 +10,7 @@
 #include "TmAdvParams.h"
 #include "TmObjPtrs.h"
 #include "TmPhysicalPortTypes.h"
-#include "TmTslyObjImp.h"
+#include "TmPhysicalPort.h"  // TmPhysicalPortOps
 
 #include "TslyString.h"
 #include "VtmapiApi.h"  // Vt_ADAPTER_INFO_EX, Vt_TSLY_ADAPTER_INFO_EX
@@ -19,12 +19,16 @@
 
 class TmPhysicalAdapterImp;
 
-class TmPhysicalPortImp : public TmTslyObjImp {
-  friend class TmPhysicalPort;
+class TmPhysicalPortImp : public TmPhysicalPortOps {
+  friend struct TmObjImpMaker;  // builds it for its interface object (TmObjImpRegistry.cpp)
   friend class TmPhysicalAdapterImp;
   friend struct TmPhysicalPortImpTestAccess;  // tests reach the records and steps
 
  public:
+  // The direct rows of TmPhysicalPortOps.def.
+#define TM_OPS_TABLE "TmPhysicalPortOps.def"
+#include "TmOpsImplement.inc"
+
   // Bit 0, or 0xFFFFFFFF, rebuilds the functions and the port information;
   // any value re-derives the boot-device flag.
   ErrorStatus refresh(U32 uFlags) override;
