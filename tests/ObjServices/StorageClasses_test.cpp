@@ -1,6 +1,6 @@
-// The storage interface classes: until their implementation classes arrive,
-// every object is built without one, and every operation answers its fixed
-// result with the trace line (or, for the three quiet operations, nothing).
+// The storage interface classes, built without an implementation object:
+// every operation answers its fixed result with the trace line (or, for the
+// three quiet operations, nothing).
 #include "TmFCoEDevice.h"
 #include "TmFCoELun.h"
 #include "TmFCoETarget.h"

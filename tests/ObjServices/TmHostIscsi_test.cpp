@@ -3,6 +3,7 @@
 #include "TmHost.h"
 #include "TmHostImp.h"
 #include "TmISCSITarget.h"
+#include "TmObjImpRegistry.h"
 #include "TmUtility.h"
 
 #include "HandleMgmt.h"
@@ -25,14 +26,14 @@ namespace {
 using vtdm_test::ReadText;
 using vtdm_test::WriteText;
 
-// Targets get their portals only through the storage model's target
-// implementation; without it AddPortal answers eObjectNotThere, which ends an
-// enumeration at the first portal.
-#if __has_include("TmISCSITargetImp.h")
-constexpr bool kTargetsHavePortals = true;
-#else
-constexpr bool kTargetsHavePortals = false;
-#endif
+// Targets get their portals only through an implementation of the target
+// class; a target built without one (TmObjImps.def) answers AddPortal with
+// eObjectNotThere, which ends an enumeration at the first portal.
+bool TargetsHavePortals() {
+  RegisterTmObjImplementations();
+  return TmImpFactory<TmISCSITarget, char const*, eTargetType>::make != nullptr;
+}
+const bool kTargetsHavePortals = TargetsHavePortals();
 
 const char kOffloadHost[] =
     "host iscsi-host\n"

@@ -164,8 +164,8 @@ ErrorStatus TmFunctionImp::refresh(U32 uFlags) {
     }
   }
 
-  // The iSCSI and FCoE devices come with the storage model; until then a
-  // function keeps none.
+  // The storage classes are built without an implementation (TmObjImps.def),
+  // so a function keeps no iSCSI or FCoE device: a refresh deletes them.
   if (all || (uFlags & kRefreshISCSI) != 0) DeleteISCSIDevice();
   if (all || (uFlags & kRefreshFCoE) != 0) DeleteFCoEDevice();
 
