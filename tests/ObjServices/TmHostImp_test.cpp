@@ -34,23 +34,22 @@
 
 // The library's start-up answers as a test scripts them: the next scripted
 // status is returned instead of starting the library; with the script used
-// up the real library starts. The test program links with
-// --wrap=_Z18VtmapiInitializeExi, so every other test reaches the real one.
+// up the real library starts. The host tests put this start-up in place of
+// the host's (SetTmHostVtmapiStart) and the previous one back when they end.
 namespace {
 std::vector<U32> gInitScript;
 size_t gInitCalls = 0;
-}  // namespace
 
-extern "C" U32 __real__Z18VtmapiInitializeExi(int unused);
-extern "C" U32 __wrap__Z18VtmapiInitializeExi(int unused) {
+U32 ScriptedStart(int unused) {
   ++gInitCalls;
   if (!gInitScript.empty()) {
     U32 status = gInitScript.front();
     gInitScript.erase(gInitScript.begin());
     return status;
   }
-  return __real__Z18VtmapiInitializeExi(unused);
+  return VtmapiInitializeEx(unused);
 }
+}  // namespace
 
 struct TmHostImpTestAccess {
   static size_t MacCount(TmHostImp* host) { return host->m_MACAddrList.size(); }
@@ -76,12 +75,14 @@ class HostTest : public ::testing::Test {
     DestroyTmHost();           // a host left by an earlier test of this process
     gInitScript.clear();
     gInitCalls = 0;
+    previousStart_ = SetTmHostVtmapiStart(&ScriptedStart);
   }
   void TearDown() override {
     host_ = nullptr;
     model_.reset();
     DestroyTmHost();
     gInitScript.clear();
+    SetTmHostVtmapiStart(previousStart_);
   }
   void UseHost(const std::string& name) {
     model_.reset(new vtdm_test::ModelOnHost(name));
@@ -112,6 +113,7 @@ class HostTest : public ::testing::Test {
   std::unique_ptr<vtdm_test::ModelOnHost> model_;
   std::string root_;
   TmHostPtr host_;
+  TmVtmapiStartFn previousStart_ = nullptr;
 };
 
 TEST_F(HostTest, LockedLibraryIsRetriedTwelveTimesUnderTheClock) {

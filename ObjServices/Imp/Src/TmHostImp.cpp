@@ -28,6 +28,9 @@ namespace {
 TmHost* gpHost = nullptr;
 CCriticalSection gCS;
 
+// The start-up init() calls: the library's own unless a test replaced it.
+TmVtmapiStartFn gVtmapiStart = &VtmapiInitializeEx;
+
 // While the library reports itself locked, init waits this often this long.
 constexpr int kInitLockedRetries = 12;
 constexpr uint32_t kInitLockedWaitMs = 10000;
@@ -41,6 +44,12 @@ unsigned EndAddress(const void* start, size_t size) {
 }
 
 }  // namespace
+
+TmVtmapiStartFn SetTmHostVtmapiStart(TmVtmapiStartFn start) {
+  TmVtmapiStartFn previous = gVtmapiStart;
+  gVtmapiStart = start;
+  return previous;
+}
 
 TmHostPtr GetTmHost() {
   if (!gCS.Lock(INFINITE)) return TmHostPtr();
@@ -91,13 +100,13 @@ TmHostImp::~TmHostImp() {
 }
 
 ErrorStatus TmHostImp::init() {
-  U32 rc = VtmapiInitializeEx(0);
+  U32 rc = gVtmapiStart(0);
   if (rc != VTMAPI_OK) {
     LINENO_LOG.Print("VtmapiInitialize() failed %lu\r\n", static_cast<unsigned long>(rc));
     if (rc != VTMAPI_SCM_LOCKED) return eVtmapiInitFailed;
     for (int retry = 1; retry <= kInitLockedRetries && rc == VTMAPI_SCM_LOCKED; ++retry) {
       vtdm::SleepMs(kInitLockedWaitMs);
-      rc = VtmapiInitializeEx(0);
+      rc = gVtmapiStart(0);
       LINENO_LOG.Print("VtmapiInitialize() Retry #%d ret = %lu\r\n", retry, static_cast<unsigned long>(rc));
     }
     if (rc == VTMAPI_SCM_LOCKED) {

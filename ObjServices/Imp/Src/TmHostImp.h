@@ -122,6 +122,14 @@ class TmHostImp : public TmHostOps {
 // structure was found in the copy of BIOS memory; uuid then holds its UUID.
 bool ScanSMBios(U8 uuid[16], U8 const* pBios, U32 uLength, U64 uPhysAddr);
 
+// The device-access library's start-up as the host calls it in init()
+// (VtmapiInitializeEx).
+typedef U32 (*TmVtmapiStartFn)(int unused);
+// Replaces the start-up that init() calls and answers the one it replaced:
+// tests script the library's first answers with it and put the previous one
+// back when they end.
+TmVtmapiStartFn SetTmHostVtmapiStart(TmVtmapiStartFn start);
+
 // The host singleton (created on first use under gCS) and its destruction.
 TmHostPtr GetTmHost();
 void DestroyTmHost();
