@@ -159,14 +159,6 @@ VTMAPI_STATUS VtmapiGetAllPhyNic(Vt_ADAPTER_INFO* records, uint32_t count);
 // (phy_list, the virtual list, iscsi_list, fcoe_list); 5, 39 or 51.
 VTMAPI_STATUS VtmapiGetHandleByServiceName(const char* name, uint32_t* handle);
 
-}  // extern "C"
-
-// Refreshes the record's permanent MAC text by chip family; 36 for a driver
-// or NIC type without a reader (also declared in ChipSupport.h for the core).
-uint32_t GetPermMacAddr(_ADAPTER_INFO* adapter);
-
-extern "C" {
-
 // Not available on this platform: 200 whatever the arguments.
 VTMAPI_STATUS VtmapiGetISCSIConfig2(uint32_t handle, void* config, uint32_t* length);
 VTMAPI_STATUS VtmapiSetISCSIConfig2(uint32_t handle, const void* config, uint32_t length);
@@ -211,8 +203,6 @@ VTMAPI_STATUS VtmapiSetTslyNicParam2(uint32_t handle, const char* key, const cha
 // The description text and the choice list of one descriptor.
 uint32_t GetNicParamInfo(_ADAPTER_INFO* adapter, const PARAM_INFO* param, char* info,
                          uint32_t* infoLength, char* enumList, uint32_t* enumLength);
-// A choice list from a table (rows before the one named "Invalid").
-uint32_t GetNicParamEnumInfo(const PARAM_ENUM_MAP* table, char* list, uint32_t* length);
 // A choice list from the driver, by key; other keys: 0, nothing touched.
 uint32_t GetNicParamEnumInfoFromEthtool(_ADAPTER_INFO* adapter, const PARAM_INFO* param,
                                         char* list, uint32_t* length);

@@ -24,6 +24,7 @@
 #ifndef VTDM_API_VTMAPI_SERVICE_H
 #define VTDM_API_VTMAPI_SERVICE_H
 
+#include "BiosMemory.h"  // VtmapiGetBIOS
 #include "FwInfoRecords.h"
 #include "VtmapiStatus.h"
 
@@ -169,6 +170,13 @@ VTMAPI_STATUS VtmapiGetMgmtProcessors(uint32_t handle, uint32_t* processors);
 // Disable, enable or restart the interface (VTMAPI_DEVICE_*).
 VTMAPI_STATUS VtmapiEnableDevice(uint32_t handle, uint32_t mode);
 
+// --- Start -------------------------------------------------------------------------
+
+// Registers the hooks of the layers above the core (chip support in the
+// family descriptors, the link layer's and this API's services of the core);
+// VtmapiInitializeEx does it first. Safe to call more than once.
+void RegisterDeviceLayers();
+
 // --- Diagnostics mode and tests -----------------------------------------------------
 
 // Enters diagnostics mode for the NIC (and its port group): 0, 39, 4, 131,
@@ -208,12 +216,5 @@ VTMAPI_STATUS VtmapiGetServiceName(uint32_t handle, char* buffer, uint32_t lengt
 // receives the system error number. The three middle arguments are unused.
 VTMAPI_STATUS VtmapiDoNicIOCTL(uint32_t handle, uint32_t request, void* buffer, uint32_t unused1,
                                void* unused2, void* unused3, uint32_t* error);
-
-// --- BIOS memory ----------------------------------------------------------------------
-
-// Copies length bytes of physical memory at address into buffer through
-// "/dev/mem": 0, 106 (cannot open), 107 (cannot map). No lock, no
-// initialisation test.
-VTMAPI_STATUS VtmapiGetBIOS(uint64_t address, uint8_t* buffer, uint32_t length);
 
 #endif

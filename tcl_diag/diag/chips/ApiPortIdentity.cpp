@@ -9,6 +9,7 @@
 #include "DriverSeam.h"
 #include "PciDev.h"
 #include "PortParams.h"
+#include "RegAccess.h"
 #include "SysRoot.h"
 #include "VtmapiLog.h"
 #include "VtmapiStatus.h"

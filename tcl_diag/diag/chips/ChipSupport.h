@@ -1,9 +1,7 @@
-// Chip support of the four families: the services the device access core
-// and the link layer call (ASF and family predicates, storage-child data,
-// boot agent parameters, permanent MAC and multi-function mode, Zr4 register,
-// configuration-space, port, FEC and RDMA access, the RDMA advanced
-// parameters), and the device-access services they rely on (enumeration
-// lists, permanent MAC by family, diagnostics mode by handle, BIOS memory).
+// Chip support of the four families: boot agent parameters, permanent MAC
+// and multi-function mode, Zr4 register, port, FEC and RDMA access, the RDMA
+// advanced parameters. The core and the link layer reach them through the
+// family descriptors (ChipFamily.h), whose hooks RegisterChipFamilies fills.
 //
 // Everything reaches the adapters through the driver seam (DriverSeam.h);
 // register offsets and the layouts of the configuration blocks are in
@@ -17,7 +15,10 @@
 #include <cstdint>
 
 struct _ADAPTER_INFO;
-struct PARAM_ENUM_MAP;
+
+// Fills the hooks of every family's descriptor (called when the library
+// starts).
+void RegisterChipFamilies();
 
 // Boot protocols of Vt_RBX_PARAMS::boot_prot (VtmapiTypes.h).
 constexpr uint32_t kRbxBootProtIscsi = 4;
@@ -25,23 +26,11 @@ constexpr uint32_t kRbxBootProtFcoe = 5;
 
 // --- First and second generation --------------------------------------------
 
-// 1 when ASF management is possible for the adapter (first generation of
-// the maker's vendor id, supported driver, an ASF-capable part), else 0.
-int IsASFPossible(const _ADAPTER_INFO* adapter);
-
-// Fills an iSCSI (nic_type 103) or FCoE (105) child from its network record
-// (l2_adapter) and the storage driver's version; non-zero (always succeeds).
-int GetDevInfoFromEnum(_ADAPTER_INFO* child);
-
 // Boot agent parameters of a second-generation port from NVRAM; 0, 54 for a
 // block version other than 1 to 3, or the NVRAM read's status.
 uint32_t GetK373RbxCfg(const _ADAPTER_INFO* adapter, Vt_RBX_PARAMS* params);
 
 // --- Morvik -----------------------------------------------------------------
-
-// 1 for a Morvik record (nic_type 5) of vendor 0x1E6C with subsystem id 0xEC
-// or 0x22ED, else 0.
-int IsVeltrinZV2(const _ADAPTER_INFO* adapter);
 
 // Boot agent parameters of a Morvik port from NVRAM; 0, 54, or the NVRAM
 // read's status.
@@ -64,15 +53,6 @@ uint32_t reg_read(const _ADAPTER_INFO* adapter, uint32_t offset, uint32_t* value
 // (the record then keeps its previous values).
 int UpdateK8YxxAdapterInfo(_ADAPTER_INFO* adapter);
 
-// Opens the function's configuration space ("/sys/bus/pci/devices/.../config",
-// else "/proc/bus/pci/..") through the driver seam; a handle >= 0 (close it
-// with vtdm::GetDriver().Close) or a negative value.
-int open_device(uint32_t domain, uint32_t bus, uint32_t device, uint32_t function, int flags);
-// 4 bytes at offset: 0, or 105 on a failed read.
-uint32_t vt_read_pci_config(int handle, uint32_t offset, void* value4);
-// 4 bytes at offset: 0, or 99 on a failed write.
-uint32_t vt_write_pci_config(int handle, uint32_t offset, uint32_t value);
-
 // Boot agent parameters of a Zr4 port (a storage function is mapped to its
 // NIC function first); 0, 1 when the physical-port count is 0, 5 when a
 // storage function has no NIC function, 54 for an unsupported block version,
@@ -90,33 +70,9 @@ uint32_t vt_set_fec_mode_dbgfs(const _ADAPTER_INFO* adapter, uint32_t fec);
 int get_current_roce_status(const _ADAPTER_INFO* adapter, uint32_t* status);
 int get_current_roce_mtu(const _ADAPTER_INFO* adapter, uint32_t* mtu);
 
-// The "RDMAMode" and "RDMACurrMTU" advanced parameters (getter and setter
-// conventions of the parameter code); 36 for a NIC type other than 6. The
-// setters change nothing and answer 0.
+// The "RDMAMode" and "RDMACurrMTU" advanced parameters (getter conventions
+// of the parameter code); 36 for a NIC type other than 6.
 int GetRoCECurVal(_ADAPTER_INFO* adapter, char* value, uint32_t* length);
-int SetRoCECurVal(_ADAPTER_INFO* adapter, const char* value);
 int GetRoCECurMtuVal(_ADAPTER_INFO* adapter, char* value, uint32_t* length);
-int SetRoCECurMtuVal(_ADAPTER_INFO* adapter, const char* value);
-
-// --- Device-access services -------------------------------------------------
-// GetNicParamEnumInfo and GetPermMacAddr belong to the device-access API
-// (api/VtmapiApi.h); they are declared here too for the core and link callers.
-
-// Formats an enumeration table (rows before the one named "Invalid") into an
-// enumeration list: value text and name text, each terminated, then one more
-// terminator. *length always becomes the needed size; 3 when a list buffer
-// was given and *length was smaller, else 0.
-uint32_t GetNicParamEnumInfo(const PARAM_ENUM_MAP* table, char* list, uint32_t* length);
-
-// The NIC's permanent MAC text into adapter.permanent_mac_addr by family;
-// 0, 36 for a NIC without a reader, or the family routine's status.
-uint32_t GetPermMacAddr(_ADAPTER_INFO* adapter);
-
-// Diagnostics mode by NIC handle and copies of BIOS memory belong to the
-// device-access API (api/VtmapiService.h); declared here too for the core's
-// callers.
-uint32_t VtmapiInitDiag(uint32_t handle);
-uint32_t VtmapiUnInitDiag(uint32_t handle);
-uint32_t VtmapiGetBIOS(uint64_t address, uint8_t* buffer, uint32_t length);
 
 #endif

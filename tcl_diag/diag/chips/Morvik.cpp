@@ -6,7 +6,6 @@
 #include "ChipAccess.h"
 #include "ChipLayout.h"
 #include "DriverInfo.h"
-#include "VendorIds.h"
 #include "VtmapiLog.h"
 #include "VtmapiStatus.h"
 
@@ -23,13 +22,6 @@ uint32_t ReadMorvikReg(const _ADAPTER_INFO* adapter, uint32_t offset, uint32_t* 
 }
 
 }  // namespace
-
-int IsVeltrinZV2(const _ADAPTER_INFO* adapter) {
-  return adapter->adapter.nic_type == VT_NIC_K8V47 && adapter->vendor_id == vtdm::kVendorPartnerA &&
-                 (adapter->subsystem_id == 0xEC || adapter->subsystem_id == 0x22ED)
-             ? 1
-             : 0;
-}
 
 uint32_t GetK8V47PermMacAddr(_ADAPTER_INFO* adapter) {
   if (adapter->adapter.nic_type != VT_NIC_K8V47) return VTMAPI_NOT_SUPPORTED_NIC;

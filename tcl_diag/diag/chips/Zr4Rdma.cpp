@@ -130,8 +130,6 @@ int GetRoCECurVal(_ADAPTER_INFO* adapter, char* value, uint32_t* length) {
   return AdvParamAnswer(adapter, "GetRoCECurVal", "RDMAMode", text, value, length);
 }
 
-int SetRoCECurVal(_ADAPTER_INFO*, const char*) { return 0; }
-
 int GetRoCECurMtuVal(_ADAPTER_INFO* adapter, char* value, uint32_t* length) {
   if (adapter->adapter.nic_type != VT_NIC_K8YXX) return VTMAPI_NOT_SUPPORTED_NIC;
   if (value != nullptr && *length > 0) value[0] = '\0';
@@ -152,4 +150,3 @@ int GetRoCECurMtuVal(_ADAPTER_INFO* adapter, char* value, uint32_t* length) {
   return AdvParamAnswer(adapter, "GetRoCECurMtuVal", "RDMACurrMTU", text, value, length);
 }
 
-int SetRoCECurMtuVal(_ADAPTER_INFO*, const char*) { return 0; }

@@ -11,6 +11,7 @@
 #ifndef VTDM_CHIPS_ZR4_STATS_H
 #define VTDM_CHIPS_ZR4_STATS_H
 
+#include "ChipFamily.h"
 #include "ChipRegs.h"
 
 #include <cstdint>
@@ -21,6 +22,8 @@ namespace vtdm {
 namespace zr4 {
 constexpr uint32_t kLinkDataSlots = chipregs::kZr4LinkDataWords;
 constexpr uint32_t kRoceStatSlots = 24;
+static_assert(kLinkDataSlots == kFamilyLinkDataSlots && kRoceStatSlots == kFamilyRoceStatSlots,
+              "the family's statistics hooks fill the descriptor's slot counts");
 // The RoCE counter names in slot order.
 extern const char* const kRoceStatNames[kRoceStatSlots];
 }  // namespace zr4

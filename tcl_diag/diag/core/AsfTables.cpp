@@ -1,7 +1,7 @@
 // The SMBIOS, ACPI and ASF! scans that fill the system ASF record, and its log.
 #include "FwTables.h"
 
-#include "ChipSupport.h"
+#include "BiosMemory.h"
 #include "VtmapiLog.h"
 
 #include <cstring>

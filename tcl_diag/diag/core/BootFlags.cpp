@@ -4,7 +4,7 @@
 #include "DriverInfo.h"
 
 #include "AdapterInfo.h"
-#include "ChipSupport.h"
+#include "ChipFamily.h"
 #include "DriverSeam.h"
 #include "VtmapiLog.h"
 
@@ -30,19 +30,12 @@ void BootFlagsFromAgent(ADAPTER_INFO* a) {
   Vt_RBX_PARAMS rbx;
   memset(&rbx, 0, sizeof rbx);
   rbx.version = 3;
-  uint32_t st = 0;
-  switch (a->adapter.nic_type) {
-    case VT_NIC_K8YXX:
-      if ((st = GetK8YXXRbxCfg(a, &rbx)) != 0) LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetRBXParams() GetK8YXXRbxCfg() failed (%lu)\r\n", static_cast<unsigned long>(st));
-      break;
-    case VT_NIC_K8V47:
-      if ((st = GetK8V47RbxCfg(a, &rbx)) != 0) LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetRBXParams() GetK8V47RbxCfg() failed (%lu)\r\n", static_cast<unsigned long>(st));
-      break;
-    case VT_NIC_K373:
-      if ((st = GetK373RbxCfg(a, &rbx)) != 0) LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetRBXParams() GetK373RbxCfg() failed (%lu)\r\n", static_cast<unsigned long>(st));
-      break;
-    default:
-      break;
+  const ChipFamily* family = FamilyOf(a);
+  if (family->hooks.rbx_config != nullptr) {
+    uint32_t st = family->hooks.rbx_config(a, &rbx);
+    if (st != 0)
+      LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetRBXParams() %s boot agent configuration failed (%lu)\r\n", family->name,
+             static_cast<unsigned long>(st));
   }
   if (rbx.boot_prot == 4) a->supported_flags |= kBootFlagBootPort | kBootFlagIscsi;
   else if (rbx.boot_prot == 5) a->supported_flags |= kBootFlagBootPort | kBootFlagFcoe;

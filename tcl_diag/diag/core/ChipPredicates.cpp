@@ -7,6 +7,7 @@
 #include "OsUtil.h"
 #include "PciDev.h"
 #include "RegAccess.h"
+#include "VendorIds.h"
 #include "VtmapiLog.h"
 
 #include <cstring>
@@ -242,4 +243,11 @@ const char* FindString(const char* list, uint32_t index) {
     p += strlen(p) + 1;
   }
   return nullptr;
+}
+
+int IsVeltrinZV2(const _ADAPTER_INFO* adapter) {
+  return adapter->adapter.nic_type == VT_NIC_K8V47 && adapter->vendor_id == vtdm::kVendorPartnerA &&
+                 (adapter->subsystem_id == 0xEC || adapter->subsystem_id == 0x22ED)
+             ? 1
+             : 0;
 }

@@ -22,6 +22,12 @@ struct _ADAPTER_INFO;
 // The ASIC revision of a chip revision word (the word shifted right 12 bits).
 inline uint32_t AsicRev(uint32_t chip_rev_id) { return chip_rev_id >> 12; }
 
+// 1 when ASF management is possible for the adapter (first generation of
+// the maker's vendor id, supported driver, an ASF-capable part), else 0.
+int IsASFPossible(const _ADAPTER_INFO* adapter);
+// 1 for a Morvik record (nic_type 5) of vendor 0x1E6C with subsystem id 0xEC
+// or 0x22ED, else 0.
+int IsVeltrinZV2(const _ADAPTER_INFO* adapter);
 int IsK274(const _ADAPTER_INFO* adapter);
 int IsNICfe(const _ADAPTER_INFO* adapter);
 int IsK376(const _ADAPTER_INFO* adapter);

@@ -2,7 +2,8 @@
 // phy_list record, and the device ids the library does not keep.
 #include "Discovery.h"
 
-#include "ChipSupport.h"
+#include "ChipFamily.h"
+#include "ChipPredicates.h"
 #include "CoreText.h"
 #include "DriverInfo.h"
 #include "IfiInfo.h"
@@ -12,6 +13,7 @@
 #include "RegAccess.h"
 #include "VendorIds.h"
 #include "VtmapiLog.h"
+#include "VtmapiStatus.h"
 
 #include <cstdio>
 #include <cstring>
@@ -198,7 +200,8 @@ void IdentifyK8V47(ADAPTER_INFO* a, const pci_dev* dev) {
 
 uint32_t ReadZr4Register(ADAPTER_INFO* a, uint32_t reg, const char* name) {
   uint32_t v = 0;
-  uint32_t ret = reg_read(a, reg, &v);
+  auto regRead = FamilyOf(a)->hooks.reg_read;
+  uint32_t ret = regRead != nullptr ? regRead(a, reg, &v) : VTMAPI_READ_REGISTER_FAILED;
   if (ret != 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "GetSpecialDevInfo: reg_read failed 0x%X %s %d\n", reg, name, static_cast<int>(ret));
     return 0;

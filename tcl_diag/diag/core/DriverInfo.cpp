@@ -3,7 +3,6 @@
 #include "DriverInfo.h"
 
 #include "AdapterInfo.h"
-#include "ChipSupport.h"
 #include "Discovery.h"
 #include "DriverSeam.h"
 #include "EthtoolOnSocket.h"

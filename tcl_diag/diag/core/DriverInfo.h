@@ -42,6 +42,9 @@ bool GetPhyAddr(_ADAPTER_INFO* adapter);
 uint32_t GetPhyId(_ADAPTER_INFO* adapter);
 // ETHTOOL_GPERMADDR into adapter.permanent_mac_addr: 0 or 28.
 uint32_t EthtoolGetPermAddr(_ADAPTER_INFO* adapter);
+// The NIC's permanent MAC text into adapter.permanent_mac_addr by its
+// family's reader; 0, 36 for a NIC without a reader, or the reader's status.
+uint32_t GetPermMacAddr(_ADAPTER_INFO* adapter);
 // The boot bits of supported_flags from the iSCSI boot table (tmapi.ibft_loc)
 // or, without /dev/mem, from the boot agent parameters.
 void SetIscsiBootFlagsForDevice(_ADAPTER_INFO* adapter);

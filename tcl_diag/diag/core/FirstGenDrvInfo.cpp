@@ -3,10 +3,10 @@
 
 #include "AdapterInfo.h"
 #include "DriverSeam.h"
-#include "Ethtool.h"
 #include "EthtoolOnSocket.h"
 #include "PciDev.h"
 #include "SysRoot.h"
+#include "UpperServices.h"
 #include "VtmapiLog.h"
 
 #include <cerrno>
@@ -187,9 +187,9 @@ int RefreshMedia(ADAPTER_INFO* a) {
   }
   a->media_type = MediaOfPort(cmd.port, false);
   sockGuard.Reset();
-  EthtoolLinkInfo link;
-  memset(&link, 0, sizeof link);
-  if (GetEthtoolLinkInfo(a, &link) == 0) a->media_type = MediaOfPort(link.media, true);
+  uint32_t port = 0;
+  auto linkPort = Upper().link_port_type;
+  if (linkPort != nullptr && linkPort(a, &port) == 0) a->media_type = MediaOfPort(port, true);
   return 1;
 }
 

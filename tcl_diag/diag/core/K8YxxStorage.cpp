@@ -2,7 +2,7 @@
 // without a network interface of their own, one record per SCSI host.
 #include "StorageChildren.h"
 
-#include "ChipSupport.h"
+#include "ChipFamily.h"
 #include "CoreText.h"
 #include "Discovery.h"
 #include "DriverSeam.h"
@@ -135,7 +135,7 @@ void FillK8YxxStorageAdapterData(const char* pci, const char* host, int is_iscsi
   }
 
   a->adapter.driver_loaded = 1;
-  UpdateK8YxxAdapterInfo(a);
+  if (auto update = FamilyOf(a)->hooks.update_adapter_info) update(a);
   GetSpecialDevInfo(a, nullptr);
   UpdateK8YXXStorageLinkStateAndSpeed(a);
 

@@ -4,13 +4,13 @@
 
 #include "AdapterInfo.h"
 #include "ChipPredicates.h"
-#include "ChipSupport.h"
 #include "Clock.h"
 #include "DriverSeam.h"
 #include "EthtoolOnSocket.h"
 #include "IfiInfo.h"
 #include "NvramStrapTables.h"
 #include "RegAccess.h"
+#include "UpperServices.h"
 #include "SelfBoot.h"
 #include "SysfsReaders.h"
 #include "VtmapiLog.h"
@@ -57,6 +57,17 @@ int SendEeprom(int sock, ADAPTER_INFO* a, uint32_t cmd, uint32_t magic, uint32_t
   return EthtoolOnSocket(sock, a->service_name, buf->data(), kEepromHeader + n, used);
 }
 
+// Diagnostics mode of the partner through the device-access API; a library
+// without it cannot hold the partner (131, driver not supported).
+uint32_t EnterDiag(uint32_t handle) {
+  auto enter = Upper().init_diag;
+  return enter != nullptr ? enter(handle) : VTMAPI_NOT_SUPPORTED_DRV;
+}
+uint32_t LeaveDiag(uint32_t handle) {
+  auto leave = Upper().uninit_diag;
+  return leave != nullptr ? leave(handle) : VTMAPI_NOT_SUPPORTED_DRV;
+}
+
 // Holds the partner port of a shared EEPROM in diagnostics mode, with its
 // EEPROM access held off, for the life of the object.
 class PartnerHold {
@@ -64,14 +75,14 @@ class PartnerHold {
   explicit PartnerHold(ADAPTER_INFO* partner) : partner_(partner) {}
   // 0, or the status that ends the write.
   uint32_t Take() {
-    uint32_t s = VtmapiInitDiag(partner_->handle);
+    uint32_t s = EnterDiag(partner_->handle);
     if (s != 0) {
       LogMsg(VTMAPI_LOG_DEBUG, "EthtoolSetEeprom(): VtmapiInitDiag() failed %lu.", static_cast<unsigned long>(s));
       return s;
     }
     if (!Wt3RegRd(partner_, kRegGrcLocalCtrl, &saved_)) {
       LogMsg(VTMAPI_LOG_DEBUG, "EthtoolSetEeprom() read GRC_MISC_LOCAL_CTRL failed.");
-      VtmapiUnInitDiag(partner_->handle);
+      LeaveDiag(partner_->handle);
       return kNvramStatusLocalCtrl;
     }
     held_ = true;
@@ -83,7 +94,7 @@ class PartnerHold {
     if (!held_) return 0;
     held_ = false;
     util_write_LocalCtrl(partner_, saved_);
-    uint32_t s = VtmapiUnInitDiag(partner_->handle);
+    uint32_t s = LeaveDiag(partner_->handle);
     if (s != 0)
       LogMsg(VTMAPI_LOG_DEBUG, "EthtoolSetEeprom(): VtmapiUnInitDiag() failed %lu.", static_cast<unsigned long>(s));
     return s;

@@ -4,7 +4,6 @@
 
 #include "AdapterInfo.h"
 #include "ChipPredicates.h"
-#include "ChipSupport.h"
 #include "DriverSeam.h"
 #include "EthtoolOnSocket.h"
 #include "IfiInfo.h"

@@ -29,6 +29,15 @@
 struct _ADAPTER_INFO;
 struct ifreq;
 
+// Opens the function's configuration space ("/sys/bus/pci/devices/.../config",
+// else "/proc/bus/pci/..") through the driver seam; a handle >= 0 (close it
+// with vtdm::GetDriver().Close) or a negative value.
+int open_device(uint32_t domain, uint32_t bus, uint32_t device, uint32_t function, int flags);
+// 4 bytes at offset: 0, or 105 on a failed read.
+uint32_t vt_read_pci_config(int handle, uint32_t offset, void* value4);
+// 4 bytes at offset: 0, or 99 on a failed write.
+uint32_t vt_write_pci_config(int handle, uint32_t offset, uint32_t value);
+
 // The first-generation private ioctl and its sub-commands (union offset 0;
 // the offset at union offset 8, the value at union offset 12).
 constexpr unsigned long kWt3PrivateIoctl = 0x89F7;  // SIOCDEVPRIVATE + 7

@@ -2,7 +2,7 @@
 #include "SelfTest.h"
 
 #include "AdapterInfo.h"
-#include "ChipSupport.h"
+#include "ChipFamily.h"
 #include "DriverSeam.h"
 #include "EthtoolOnSocket.h"
 #include "RegAccess.h"
@@ -120,7 +120,10 @@ uint8_t* Union(ifreq* ifr) { return reinterpret_cast<uint8_t*>(&ifr->ifr_ifru); 
 int PerformEthtoolTest(_ADAPTER_INFO* adapter, uint32_t type, uint32_t ledSeconds, uint64_t* result) {
   if (adapter == nullptr || result == nullptr) return 0;
   *result = 1;
-  if (adapter->adapter.nic_type == VT_NIC_K8V47 && GetK8V47PermMacAddr(adapter) != 0) {
+  // A Morvik port's test needs its multi-function mode, read with its
+  // permanent MAC address.
+  auto readMac = FamilyOf(adapter)->hooks.perm_mac;
+  if (adapter->adapter.nic_type == VT_NIC_K8V47 && (readMac == nullptr || readMac(adapter) != 0)) {
     LogMsg(VTMAPI_LOG_INFO, "PerformEthtoolTest: Failed to get mf_mode\n");
     return 0;
   }

@@ -8,7 +8,7 @@
 #include "Vtmapi.h"
 #include "VtmapiLock.h"
 #include "VtmapiLog.h"
-#include "Zr4Stats.h"
+#include "ChipFamily.h"
 
 #include <cstring>
 
@@ -45,10 +45,11 @@ VTMAPI_STATUS ReadFcoe(const ADAPTER_INFO& nic, Vt_TSLY_STATISTICS_EX* s) {
 }
 
 void ReadZr4Groups(ADAPTER_INFO* nic, Vt_TSLY_STATISTICS_EX* s) {
+  const ChipFamilyHooks& chip = FamilyOf(nic)->hooks;
   uint64_t version = s->version;
   if (version >= 4) {
     uint32_t mode = 0, corrected = 0, uncorrected = 0;
-    if (get_fec_data(nic, &mode, &corrected, &uncorrected) == 0) {
+    if (chip.fec_data != nullptr && chip.fec_data(nic, &mode, &corrected, &uncorrected) == 0) {
       s->FecMode = mode;
       s->FecCoreErrCnt = corrected;
       s->FecUnCoreErrCnt = uncorrected;
@@ -62,8 +63,8 @@ void ReadZr4Groups(ADAPTER_INFO* nic, Vt_TSLY_STATISTICS_EX* s) {
     uint64_t* link = &s->ChipMode;
     for (uint32_t i = 0; i < 19; ++i) link[i] = kAllOnes;
     if (pre2) s->TxPre2Fir = kAllOnes;
-    uint64_t slots[vtdm::zr4::kLinkDataSlots] = {};
-    if (get_link_data(nic, slots) == 0) {
+    uint64_t slots[kFamilyLinkDataSlots] = {};
+    if (chip.link_data != nullptr && chip.link_data(nic, slots) == 0) {
       for (uint32_t i = 0; i <= 7; ++i) link[i] = slots[i];        // ChipMode .. FlowControl
       for (uint32_t i = 9; i <= 19; ++i) link[i - 1] = slots[i];   // Autoneg .. MfwRawLinkState
       if (pre2) s->TxPre2Fir = slots[22];
@@ -73,8 +74,8 @@ void ReadZr4Groups(ADAPTER_INFO* nic, Vt_TSLY_STATISTICS_EX* s) {
     }
   }
   if (version >= 5) {
-    uint64_t slots[vtdm::zr4::kRoceStatSlots] = {};
-    if (get_K8Yxx_roce_stats(nic, slots) == 0)
+    uint64_t slots[kFamilyRoceStatSlots] = {};
+    if (chip.roce_stats != nullptr && chip.roce_stats(nic, slots) == 0)
       memcpy(&s->rdma_sent_bytes, slots, sizeof slots);
     else
       LogMsg(VTMAPI_LOG_DEBUG, "get_K8Yxx_roce_stats() Failed\n");

@@ -1,7 +1,6 @@
 // iSCSI, FCoE and iSER children of the network interfaces.
 #include "StorageChildren.h"
 
-#include "ChipSupport.h"
 #include "CoreText.h"
 #include "StorageFiles.h"
 #include "SysRoot.h"

@@ -18,6 +18,9 @@
 uint32_t FindIscsi(void);
 // Attaches at most one iSCSI and one FCoE child to a type 4/5 record; 0.
 int GetChildInfo(ADAPTER_INFO* adapter);
+// Fills an iSCSI (nic_type 103) or FCoE (105) child from its network record
+// (l2_adapter) and the storage driver's version; non-zero (always succeeds).
+int GetDevInfoFromEnum(_ADAPTER_INFO* child);
 // Attaches at most one iSER child to a type 6 record; 0.
 int GetIserChildInfo(ADAPTER_INFO* adapter);
 // 1 when the child was created and listed, 0 otherwise.

@@ -33,9 +33,13 @@ VTMAPI_STATUS VtmapiIsInitialized(void);
 // Fills 6, 40 and the build number; 0.
 VTMAPI_STATUS VtmapiGetVersion(uint32_t* major, uint32_t* minor, uint32_t* build);
 // The argument is ignored. 0, 104 when the lock cannot be made, or the status
-// of the iSCSI boot table check.
+// of the iSCSI boot table check. The device-access API defines both: it
+// registers the upper layers' hooks (ChipFamily.h, UpperServices.h), then
+// starts the core with StartCore.
 VTMAPI_STATUS VtmapiInitializeEx(int unused);
 VTMAPI_STATUS VtmapiInitialize(void);
+// The start of the core under VtmapiInitializeEx (same answers).
+VTMAPI_STATUS StartCore(void);
 // Drops one reference; the last frees everything and removes the lock. 0.
 VTMAPI_STATUS VtmapiUninitialize(void);
 // Rebuilds the lists keeping handles; 39 when not initialised.

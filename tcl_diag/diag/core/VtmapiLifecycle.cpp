@@ -2,9 +2,9 @@
 #include "Vtmapi.h"
 
 #include "AdapterInfo.h"
-#include "AdvParams.h"
 #include "IfiInfo.h"
 #include "PciDev.h"
+#include "UpperServices.h"
 #include "VtmapiLock.h"
 #include "VtmapiLog.h"
 
@@ -44,7 +44,7 @@ VTMAPI_STATUS VtmapiGetVersion(uint32_t* major, uint32_t* minor, uint32_t* build
   return VTMAPI_OK;
 }
 
-VTMAPI_STATUS VtmapiInitializeEx(int /*unused*/) {
+VTMAPI_STATUS StartCore() {
   LogMsg(VTMAPI_LOG_INFO, "Enter VtmapiInitializeEx()");
   if (tmapi.lock_id == -1) {
     tmapi.lock_id = LockCreate(IPC_PRIVATE, IPC_EXCL);
@@ -69,15 +69,13 @@ VTMAPI_STATUS VtmapiInitializeEx(int /*unused*/) {
       return status;
     }
     tmapi.refcnt = 1;
-    RestoreAdvNicParameters();
+    if (auto restore = Upper().restore_adv_params) restore();
     closing = "VtmapiInitializeEx() return VTMAPI_OK";
   }
   lock.Leave();
   LogMsg(VTMAPI_LOG_INFO, "%s", closing);
   return VTMAPI_OK;
 }
-
-VTMAPI_STATUS VtmapiInitialize(void) { return VtmapiInitializeEx(1); }
 
 VTMAPI_STATUS VtmapiUninitialize(void) {
   LogMsg(VTMAPI_LOG_INFO, "Enter VtmapiUninitialize()");

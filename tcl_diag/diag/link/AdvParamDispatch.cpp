@@ -2,13 +2,29 @@
 #include "AdvParams.h"
 
 #include "AdapterInfo.h"
-#include "ChipSupport.h"
+#include "ChipFamily.h"
 #include "FecPrivFlags.h"
 #include "PortParams.h"
 #include "SpeedDuplex.h"
 #include "VtmapiLog.h"
 
 #include <cstring>
+
+namespace {
+
+// The RDMA parameters are read by the family's chip support; another family
+// does not have them (36). Setting them changes nothing, whatever the NIC.
+int GetRdmaMode(_ADAPTER_INFO* a, char* value, uint32_t* length) {
+  auto get = FamilyOf(a)->hooks.rdma_mode_get;
+  return get != nullptr ? get(a, value, length) : kParamNotForNic;
+}
+int GetRdmaMtu(_ADAPTER_INFO* a, char* value, uint32_t* length) {
+  auto get = FamilyOf(a)->hooks.rdma_mtu_get;
+  return get != nullptr ? get(a, value, length) : kParamNotForNic;
+}
+int SetRdmaUnchanged(_ADAPTER_INFO*, const char*) { return 0; }
+
+}  // namespace
 
 // Keys compare in full and case-sensitively.
 const AdvParamHandler kAdvParamHandlers[] = {
@@ -21,8 +37,8 @@ const AdvParamHandler kAdvParamHandlers[] = {
     {"InterruptModeration", EthtoolGetIntModerationCurVal, EthtoolSetIntModerationCurVal},
     {"ChecksumOffload", EthtoolGetChecksumOffloadCurVal, EthtoolSetChecksumOffloadCurVal},
     {"TcpSegOffload", EthtoolGetTcpSegOffloadCurVal, EthtoolSetTcpSegOffloadCurVal},
-    {"RDMAMode", GetRoCECurVal, SetRoCECurVal},
-    {"RDMACurrMTU", GetRoCECurMtuVal, SetRoCECurMtuVal},
+    {"RDMAMode", GetRdmaMode, SetRdmaUnchanged},
+    {"RDMACurrMTU", GetRdmaMtu, SetRdmaUnchanged},
     {"RxVLanOffload", GetRxVlanOffloadCurVal, SetRxVlanOffloadCurVal},
     {"TxVLanOffload", GetTxVlanOffloadCurVal, SetTxVlanOffloadCurVal},
     {"FECMode", GetFECModeCurVal, SetFECModeCurVal},

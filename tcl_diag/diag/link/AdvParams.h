@@ -119,6 +119,15 @@ int GetCurrentVal(_ADAPTER_INFO* adapter, const char* key, char* value, uint32_t
 // The setter's result; -1 for an unknown key.
 int SetCurrentVal(_ADAPTER_INFO* adapter, const char* key, const char* value);
 
+// Formats an enumeration table (rows before the one named "Invalid") into an
+// enumeration list: value text and name text, each terminated, then one more
+// terminator. *length always becomes the needed size; 3 when a list buffer
+// was given and *length was smaller, else 0.
+uint32_t GetNicParamEnumInfo(const PARAM_ENUM_MAP* table, char* list, uint32_t* length);
+
+// Registers the link layer's services of the core (UpperServices.h).
+void RegisterLinkServices();
+
 // "JumboPacket": the interface MTU.
 int IfcfgGetMtuCurVal(_ADAPTER_INFO* adapter, char* value, uint32_t* length);
 int IfcfgSetMtuCurVal(_ADAPTER_INFO* adapter, const char* value);

@@ -3,10 +3,11 @@
 #include "FecPrivFlags.h"
 
 #include "AdapterInfo.h"
-#include "ChipSupport.h"
+#include "ChipFamily.h"
 #include "DriverSeam.h"
 #include "PortParamUtil.h"
 #include "VtmapiLog.h"
+#include "VtmapiStatus.h"
 
 #include <cstdio>
 #include <cstring>
@@ -80,7 +81,8 @@ int GetFECModeCurValInternal(_ADAPTER_INFO* adapter, uint32_t* code) {
   int err = vt_get_fec_type_ethtool(adapter->service_name, code);
   if (err != 0) {
     LogMsg(VTMAPI_LOG_INFO, "vt_get_fec_type_ethtool failed %d Now trying with debugfs\n", err);
-    err = static_cast<int>(vt_get_fec_mode_dbgfs(adapter, code));
+    auto get = FamilyOf(adapter)->hooks.fec_mode_get;
+    err = get != nullptr ? static_cast<int>(get(adapter, code)) : VTMAPI_DRIVER_COMMUNICATE_ERROR;
     if (err != 0) LogMsg(VTMAPI_LOG_INFO, "vt_get_fec_mode_dbgfs failed %d\n", err);
   }
   LogMsg(VTMAPI_LOG_INFO, "GetFECModeCurValInternal FECType is %d\n", *code);
@@ -91,7 +93,8 @@ int SetFECModeCurValInternal(_ADAPTER_INFO* adapter, uint32_t code) {
   int err = vt_set_fec_type_ethtool(adapter->service_name, code);
   if (err != 0) {
     LogMsg(VTMAPI_LOG_INFO, "vt_set_fec_type_ethtool failed %d Now trying with debugfs\n", err);
-    err = static_cast<int>(vt_set_fec_mode_dbgfs(adapter, code));
+    auto set = FamilyOf(adapter)->hooks.fec_mode_set;
+    err = set != nullptr ? static_cast<int>(set(adapter, code)) : VTMAPI_DRIVER_COMMUNICATE_ERROR;
     if (err != 0) LogMsg(VTMAPI_LOG_INFO, "vt_set_fec_mode_dbgfs failed %d\n", err);
   }
   return err;

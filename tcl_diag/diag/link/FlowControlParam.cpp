@@ -4,7 +4,6 @@
 
 #include "AdapterInfo.h"
 #include "AdvParams.h"
-#include "ChipSupport.h"
 #include "Ethtool.h"
 #include "PortParamUtil.h"
 #include "VtmapiLog.h"

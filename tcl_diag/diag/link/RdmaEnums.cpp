@@ -2,14 +2,16 @@
 #include "FecPrivFlags.h"
 
 #include "AdapterInfo.h"
-#include "ChipSupport.h"
+#include "ChipFamily.h"
 #include "PortParamUtil.h"
 #include "VtmapiLog.h"
 
 int GetRoCEStatusEnumFromSysfs(_ADAPTER_INFO* adapter, char* list, uint32_t* length) {
   LogMsg(VTMAPI_LOG_INFO, "GetRoCeStatusEnumFromSysfs: enter\n");
+  // A family without RDMA has no RDMA interface: disabled.
   uint32_t status = 0;
-  if (get_current_roce_status(adapter, &status) != 0) return 8;
+  auto read = FamilyOf(adapter)->hooks.roce_status;
+  if (read != nullptr && read(adapter, &status) != 0) return 8;
   vtdm::link::EnumListWriter out(list, *length);
   if (status == 1)
     out.Add("1", "RoCE");
@@ -26,7 +28,8 @@ int GetRoCEStatusEnumFromSysfs(_ADAPTER_INFO* adapter, char* list, uint32_t* len
 int GetRoCEMtuEnumFromSysfs(_ADAPTER_INFO* adapter, char* list, uint32_t* length) {
   LogMsg(VTMAPI_LOG_INFO, "GetRoCEMtuEnumFromSysfs: enter\n");
   uint32_t mtu = 0;
-  if (get_current_roce_mtu(adapter, &mtu) != 0) return 8;
+  auto read = FamilyOf(adapter)->hooks.roce_mtu;
+  if (read != nullptr && read(adapter, &mtu) != 0) return 8;
   static const struct {
     uint32_t mtu;
     const char* value;

@@ -2,7 +2,7 @@
 #include "SpeedDuplex.h"
 
 #include "AdapterInfo.h"
-#include "ChipSupport.h"
+#include "ChipFamily.h"
 #include "Ethtool.h"
 #include "FecPrivFlags.h"
 #include "PortParamUtil.h"
@@ -12,6 +12,12 @@
 #include <cstring>
 
 namespace {
+
+// The port data (speed capabilities) of a Zr4 device, through its family's
+// adapter-info update.
+void UpdateZr4Port(_ADAPTER_INFO* adapter) {
+  if (auto update = FamilyOf(VT_NIC_K8YXX)->hooks.update_adapter_info) update(adapter);
+}
 
 using vtdm::link::EnumListWriter;
 
@@ -112,7 +118,7 @@ void ListFromLinkSettings(_ADAPTER_INFO* adapter, const ethtool_linksettings_rec
   const uint32_t kZr4Devices =
       VTMAPI_VTMK8YXX_KLDEVICE | VTMAPI_VTMK8YXX_JWDEVICE | VTMAPI_VTMK8YXX_KLPDEVICE;
   if ((adapter->flags & kZr4Devices) == 0) return;
-  UpdateK8YxxAdapterInfo(adapter);
+  UpdateZr4Port(adapter);
   uint32_t caps = adapter->speed_cap_mask & 0xFFFF;
   for (const CapEntry& c : kCapEntries) {
     if (!(caps & c.cap)) continue;
@@ -138,7 +144,7 @@ int ListFromLegacy(_ADAPTER_INFO* adapter, EnumListWriter* out) {
     for (const DeviceBits& d : kDeviceBits)
       if (adapter->device_id == d.device) supported |= d.bits;
     if (adapter->device_id == 0x8070) {
-      UpdateK8YxxAdapterInfo(adapter);
+      UpdateZr4Port(adapter);
       LogMsg(VTMAPI_LOG_INFO, "KRN64xxx speed_cap_mask 0x%X\n", adapter->speed_cap_mask);
       if (adapter->speed_cap_mask & 0x8) supported |= B(27) | B(6);
       if (adapter->speed_cap_mask & 0x20) supported |= B(28) | B(6);

@@ -3,7 +3,8 @@
 #include "SpeedDuplex.h"
 
 #include "AdapterInfo.h"
-#include "ChipSupport.h"
+#include "ChipFamily.h"
+#include "DriverInfo.h"
 #include "Ethtool.h"
 #include "VtmapiLog.h"
 
@@ -179,7 +180,7 @@ int EthtoolGetSpeedDuplexCurVal(_ADAPTER_INFO* adapter, char* value, uint32_t* l
   if (mac != 0)
     LogMsg(VTMAPI_LOG_DEBUG, "EthtoolGetSpeedDuplexCurVal: failed in GetPermMacAddr, uRet = 0x%x\n",
            mac);
-  if (IsZr4(adapter)) UpdateK8YxxAdapterInfo(adapter);
+  if (auto update = FamilyOf(adapter)->hooks.update_adapter_info) update(adapter);
 
   std::string text;
   int result = 0;

@@ -1,5 +1,5 @@
 // The family predicates: ASF capability and the partner-branded Morvik parts.
-#include "ChipSupport.h"
+#include "ChipPredicates.h"
 #include "LinkTestUtil.h"
 
 namespace {

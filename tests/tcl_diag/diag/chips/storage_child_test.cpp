@@ -1,5 +1,5 @@
 // The product, driver and service data of iSCSI and FCoE children.
-#include "ChipSupport.h"
+#include "StorageChildren.h"
 #include "LinkTestUtil.h"
 
 using namespace vtdm_test;

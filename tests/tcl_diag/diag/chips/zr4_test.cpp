@@ -5,6 +5,7 @@
 #include "ChipLayout.h"
 #include "ChipRegs.h"
 #include "ChipSupport.h"
+#include "RegAccess.h"
 #include "DemoRoot.h"
 #include "LinkTestUtil.h"
 

@@ -3,6 +3,7 @@
 #ifndef VTDM_TESTS_CORE_CORE_TEST_UTIL_H
 #define VTDM_TESTS_CORE_CORE_TEST_UTIL_H
 
+#include "../DeviceLayers.h"
 #include "AdapterInfo.h"
 #include "HostBuilder.h"
 #include "SysRoot.h"

@@ -2,7 +2,7 @@
 // chunk sizes per family and NVRAM kind, odd lengths read back byte for
 // byte, failures, and the shared EEPROM whose partner port is held in
 // diagnostics mode, with its EEPROM access held off, during a write.
-#include "ChipSupport.h"
+#include "VtmapiService.h"
 #include "DriverSeam.h"
 #include "LibraryOnHost.h"
 #include "NvramAccess.h"

@@ -2,7 +2,7 @@
 // offline flags, the loopback result bits, multi-function Morvik refusals,
 // short result arrays, the MII and LED tests and the first-generation
 // private-ioctl tests.
-#include "ChipSupport.h"
+#include "VtmapiService.h"
 #include "DriverSeam.h"
 #include "LibraryOnHost.h"
 #include "SelfTest.h"

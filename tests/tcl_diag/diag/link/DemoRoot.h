@@ -3,6 +3,7 @@
 #ifndef VTDM_TESTS_LINK_DEMO_ROOT_H
 #define VTDM_TESTS_LINK_DEMO_ROOT_H
 
+#include "../DeviceLayers.h"
 #include "AdapterInfo.h"
 #include "HostBuilder.h"
 #include "SysRoot.h"

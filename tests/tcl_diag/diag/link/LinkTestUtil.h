@@ -4,6 +4,7 @@
 #ifndef VTDM_TESTS_LINK_TEST_UTIL_H
 #define VTDM_TESTS_LINK_TEST_UTIL_H
 
+#include "../DeviceLayers.h"
 #include "AdapterInfo.h"
 #include "DriverSeam.h"
 #include "SimAdapter.h"

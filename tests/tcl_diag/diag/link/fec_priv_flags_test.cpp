@@ -172,6 +172,7 @@ TEST(RdmaEnumerations, DemoHost) {
   DemoRoot demo;
   ADAPTER_INFO a;
   memset(&a, 0, sizeof a);
+  a.adapter.nic_type = VT_NIC_K8YXX;  // both ports are the demo's Zr4 adapter
   strcpy(a.service_name, "eth5");  // iSER port: RoCE on ozdr0, MTU 1500
   EXPECT_EQ((EnumList{{"1", "RoCE"}}), BuildList(GetRoCEStatusEnumFromSysfs, &a));
   EXPECT_EQ((EnumList{{"3", "1024"}}), BuildList(GetRoCEMtuEnumFromSysfs, &a));

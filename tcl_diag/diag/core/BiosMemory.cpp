@@ -1,7 +1,7 @@
 // Copies of the platform's BIOS memory (BIOS area, SMBIOS and ACPI tables)
 // through "/dev/mem", read-only and mapped private. It touches no NIC and
 // needs neither the library lock nor a started library.
-#include "VtmapiService.h"
+#include "BiosMemory.h"
 
 #include "DriverSeam.h"
 #include "VtmapiLog.h"

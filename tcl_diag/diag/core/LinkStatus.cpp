@@ -3,7 +3,7 @@
 
 #include "AdapterInfo.h"
 #include "ChipSummary.h"
-#include "ChipSupport.h"
+#include "ChipFamily.h"
 #include "DriverInfo.h"
 #include "SysfsReaders.h"
 #include "Vtmapi.h"
@@ -70,7 +70,7 @@ VTMAPI_STATUS RetrieveLinkStatusEx(uint32_t handle, Vt_LINK_STATUS_EX* s, uint32
   // The driver's view of the port: link, speed, duplex, pause, MAC, MTU.
   if (VTMAPI_STATUS st = ReadDriverGenInfo(&a)) return st;
   if (withIp == 1) ReadTcpipInfoNET(&a);
-  if (a.adapter.nic_type == VT_NIC_K8YXX) UpdateK8YxxAdapterInfo(&a);
+  if (auto update = FamilyOf(&a)->hooks.update_adapter_info) update(&a);
 
   bool up = a.link_status == kLinkUp;
   s->link_status.link_status = up ? 1 : 0;

@@ -1,11 +1,12 @@
 // The extended link status of a NIC as the device-access API hands it out,
-// and the chip-support readers that fill it for the statistics entry points
-// (VtmapiRetrieveLinkStatusEx, VtmapiRetrieveMultiLinkStatus).
+// and the readers that fill it for the statistics entry points
+// (VtmapiRetrieveLinkStatusEx, VtmapiRetrieveMultiLinkStatus). The family's
+// adapter-info update (ChipFamily.h) refreshes a port before it is read.
 //
 // Vt_LINK_STATUS_EX is a record of the device-access API (664 bytes); it is
-// kept here, with its only filler, until the API's records gather it.
-#ifndef VTDM_CHIPS_LINK_STATUS_H
-#define VTDM_CHIPS_LINK_STATUS_H
+// kept here, with its only filler.
+#ifndef VTDM_CORE_LINK_STATUS_H
+#define VTDM_CORE_LINK_STATUS_H
 
 #include "VtmapiStatus.h"
 #include "VtmapiTypes.h"

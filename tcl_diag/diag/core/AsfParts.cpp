@@ -1,5 +1,5 @@
 // Whether ASF management is possible for a first-generation adapter.
-#include "ChipSupport.h"
+#include "ChipPredicates.h"
 
 #include "AdapterInfo.h"
 #include "OsUtil.h"

@@ -1,8 +1,7 @@
 // Formats an enumeration table into the enumeration list of the
 // advanced-parameter interface.
-#include "ChipSupport.h"
-
 #include "AdvParams.h"
+
 #include "VtmapiLog.h"
 #include "VtmapiStatus.h"
 

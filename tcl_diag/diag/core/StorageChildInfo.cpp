@@ -1,8 +1,8 @@
 // The product, driver and service data of an iSCSI or FCoE child function.
-#include "ChipSupport.h"
+#include "StorageChildren.h"
 
 #include "AdapterInfo.h"
-#include "ChipAccess.h"
+#include "InventoryFiles.h"
 #include "SysRoot.h"
 #include "VtmapiLog.h"
 
@@ -24,7 +24,7 @@ std::string StorageDriverVersion(const char* driver) {
 }  // namespace
 
 int GetDevInfoFromEnum(_ADAPTER_INFO* child) {
-  using vtdm::chips::CopyField;
+  auto CopyField = [](char* dst, size_t size, const char* src) { vtinv::CopyText(dst, size, src); };
   const _ADAPTER_INFO* net = child->l2_adapter;
   bool iscsi = child->adapter.nic_type == VT_NIC_ISCSI;
   const char* driver = iscsi ? "kzx2i" : "kzx2fc";

@@ -1,0 +1,68 @@
+// One descriptor per chip family: what the family has (facts, filled in the
+// core) and how its chip support serves it (hooks). The layers above the core
+// fill the hooks when the library starts (VtmapiInitializeEx registers them
+// before the core builds its lists), so the core and the link layer reach
+// chip support only through the descriptor of an adapter's family.
+//
+// A hook left null means the family does not serve that operation: the
+// caller answers the operation's own "not served" status.
+#ifndef VTDM_CORE_CHIP_FAMILY_H
+#define VTDM_CORE_CHIP_FAMILY_H
+
+#include "VtmapiTypes.h"
+
+#include <cstdint>
+
+struct _ADAPTER_INFO;
+
+// Slots of the family's port link data and RoCE counters (the statistics
+// records' order).
+constexpr uint32_t kFamilyLinkDataSlots = 23;
+constexpr uint32_t kFamilyRoceStatSlots = 24;
+
+struct ChipFamilyHooks {
+  // Refreshes adapter.permanent_mac_addr (and what the family reads with it);
+  // 0 or a failure status. Not served: 36.
+  uint32_t (*perm_mac)(_ADAPTER_INFO* adapter);
+  // Boot agent (RBX) parameters from NVRAM; 0 or a failure status.
+  uint32_t (*rbx_config)(const _ADAPTER_INFO* adapter, Vt_RBX_PARAMS* params);
+  // Refreshes the port identity, speed capabilities and physical link speed;
+  // 0, or non-zero when the port cannot be identified.
+  int (*update_adapter_info)(_ADAPTER_INFO* adapter);
+  // One 32-bit chip register; 0 with the value, else non-zero.
+  uint32_t (*reg_read)(const _ADAPTER_INFO* adapter, uint32_t offset, uint32_t* value);
+  // FEC mode and error counts, port link data (kFamilyLinkDataSlots) and RoCE
+  // counters (kFamilyRoceStatSlots) for the statistics; 0, else non-zero.
+  uint32_t (*fec_data)(_ADAPTER_INFO* adapter, uint32_t* mode, uint32_t* corrected, uint32_t* uncorrected);
+  uint32_t (*link_data)(_ADAPTER_INFO* adapter, uint64_t* slots);
+  uint32_t (*roce_stats)(const _ADAPTER_INFO* adapter, uint64_t* slots);
+  // FEC type code through the driver's debugfs node; 0, 5, or 28 on a node
+  // failure.
+  uint32_t (*fec_mode_get)(const _ADAPTER_INFO* adapter, uint32_t* fec);
+  uint32_t (*fec_mode_set)(const _ADAPTER_INFO* adapter, uint32_t fec);
+  // RDMA status (0 disabled, 1 RoCE, 2 iWARP) and active RDMA MTU; 0, else
+  // non-zero.
+  int (*roce_status)(const _ADAPTER_INFO* adapter, uint32_t* status);
+  int (*roce_mtu)(const _ADAPTER_INFO* adapter, uint32_t* mtu);
+  // The "RDMAMode" and "RDMACurrMTU" advanced parameters (getter conventions
+  // of the parameter code). Not served: 36.
+  int (*rdma_mode_get)(_ADAPTER_INFO* adapter, char* value, uint32_t* length);
+  int (*rdma_mtu_get)(_ADAPTER_INFO* adapter, char* value, uint32_t* length);
+};
+
+struct ChipFamily {
+  const char* name;   // "" for a NIC type of no family
+  uint32_t nic_type;  // VT_NIC_*
+  ChipFamilyHooks hooks;
+};
+
+// The family of a NIC type; a descriptor without facts or hooks for a type of
+// no family (storage children, unsupported and unknown types). Never null.
+const ChipFamily* FamilyOf(uint32_t nic_type);
+const ChipFamily* FamilyOf(const _ADAPTER_INFO* adapter);
+
+// The hooks of a family, for the layers that fill them at start-up; null for
+// a NIC type of no family.
+ChipFamilyHooks* FamilyHooksOf(uint32_t nic_type);
+
+#endif

@@ -1,0 +1,6 @@
+#include "UpperServices.h"
+
+UpperServices& Upper() {
+  static UpperServices services{};
+  return services;
+}
