@@ -3,12 +3,11 @@
 #ifndef VTDM_TESTS_TMTOVT_API_TEST_UTIL_H
 #define VTDM_TESTS_TMTOVT_API_TEST_UTIL_H
 
-#include "HostBuilder.h"
+#include "SimHost.h"
 #include "SysRoot.h"
 #include "TestRoot.h"
 #include "VtDMAPI.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -16,51 +15,18 @@
 
 namespace vtdm_test {
 
-// Builds a bundled host ("demo") or a description text into a fresh folder.
-inline std::string BuildApiHost(const std::string& nameOrText) {
-  std::string root = MakeTempDir("host") + "/root";
-  const char* bundled = vtdm::simhost::BundledHostText(nameOrText);
-  std::string text = bundled != nullptr ? bundled : nameOrText;
-  std::string err;
-  vtdm::simhost::BuildStats stats;
-  EXPECT_TRUE(vtdm::simhost::BuildHostFromText(text, bundled ? nameOrText : "test", root, &stats,
-                                               &err))
-      << err;
-  return root;
-}
-
-// VTDM_SYSROOT names another root for the scope.
-class ApiScopedRoot {
- public:
-  explicit ApiScopedRoot(const std::string& root) : saved_(vtdm::SysRoot()) {
-    setenv("VTDM_SYSROOT", root.c_str(), 1);
-    vtdm::ReloadSysRoot();
-  }
-  ~ApiScopedRoot() {
-    setenv("VTDM_SYSROOT", saved_.c_str(), 1);
-    vtdm::ReloadSysRoot();
-  }
-
- private:
-  std::string saved_;
-};
-
 // The library started through VtDM_Initialize on a simulated host for the scope.
 class ApiOnHost {
  public:
-  explicit ApiOnHost(const std::string& host = "demo")
-      : root_(BuildApiHost(host)), scoped_(root_) {
-    status = VtDM_Initialize(1, 1);
-  }
+  explicit ApiOnHost(const std::string& host = "demo") : host_(host) { status = VtDM_Initialize(1, 1); }
   ~ApiOnHost() {
     if (status == VtDM_eOk) VtDM_UnInitialize();
   }
-  const std::string& root() const { return root_; }
+  const std::string& root() const { return host_.root(); }
   VtDM_Status status;
 
  private:
-  std::string root_;
-  ApiScopedRoot scoped_;
+  ScopedHost host_;
 };
 
 // The children of one handle through a facade list, with the two-call protocol.

@@ -35,8 +35,7 @@ std::string RunClient(const char* path, int* status) {
 }
 
 TEST(CClient, WalksTheDemoHostThroughTheCApi) {
-  std::string root = vtdm_test::BuildApiHost("demo");
-  vtdm_test::ApiScopedRoot scoped(root);
+  vtdm_test::ScopedHost demo("demo");
   int status = -1;
   std::string text = RunClient(TMTOVT_C_CLIENT, &status);
   ASSERT_TRUE(WIFEXITED(status));

@@ -104,8 +104,7 @@ int RunOther(const Channel& ch) {
 }
 
 TEST(TwoProcesses, BlockingStaleViewsAndEventsAcrossProcesses) {
-  std::string root = vtdm_test::BuildApiHost("demo");
-  vtdm_test::ApiScopedRoot scoped(root);
+  vtdm_test::ScopedHost demo("demo");
   int toOther[2], toMe[2];
   ASSERT_EQ(0, pipe(toOther));
   ASSERT_EQ(0, pipe(toMe));
@@ -241,8 +240,7 @@ int RunOtherWriter(const Channel& ch) {
 }
 
 TEST(TwoProcesses, DriverParameterWritesAcrossProcesses) {
-  std::string root = vtdm_test::BuildApiHost("demo");
-  vtdm_test::ApiScopedRoot scoped(root);
+  vtdm_test::ScopedHost demo("demo");
   int toOther[2], toMe[2];
   ASSERT_EQ(0, pipe(toOther));
   ASSERT_EQ(0, pipe(toMe));

@@ -3,7 +3,7 @@
 #ifndef VTDM_TESTS_API_API_TEST_UTIL_H
 #define VTDM_TESTS_API_API_TEST_UTIL_H
 
-#include "CoreTestUtil.h"
+#include "LibraryOnHost.h"
 #include "SimAdapter.h"
 #include "Vtmapi.h"
 #include "VtmapiApi.h"
@@ -14,39 +14,8 @@
 
 namespace vtdm_test {
 
-class ApiHost {
- public:
-  explicit ApiHost(const std::string& host = "demo") : root_(BuildHost(host)), scoped_(root_) {
-    status = VtmapiInitializeEx(1);
-  }
-  ~ApiHost() {
-    if (status == VTMAPI_OK) VtmapiUninitialize();
-  }
-  // The live record of a phy_list interface or storage function.
-  ADAPTER_INFO* Live(const std::string& name) const {
-    const ADAPTER_INFO* a = ByName(tmapi.phy_list, name);
-    EXPECT_NE(nullptr, a) << name;
-    return const_cast<ADAPTER_INFO*>(a);
-  }
-  uint32_t Handle(const std::string& name) const {
-    ADAPTER_INFO* a = Live(name);
-    return a ? a->handle : 0;
-  }
-  void Fault(const std::string& ifname, const std::string& request, int e) {
-    std::string err;
-    ASSERT_TRUE(vtdm::SetSimFault(root_, ifname, request, e, &err)) << err;
-  }
-  void Set(const std::string& ifname, const std::string& key, const std::string& value) {
-    std::string err;
-    ASSERT_TRUE(vtdm::SetSimState(root_, ifname, key, value, &err)) << err;
-  }
-  const std::string& root() const { return root_; }
-  VTMAPI_STATUS status;
-
- private:
-  std::string root_;
-  ScopedRoot scoped_;
-};
+// The demo host (or a described one) with the library started on it.
+using ApiHost = LibraryOnHost;
 
 // The first phy_list record of a NIC type (and, for type 6, with or without
 // the storage flags).

@@ -5,7 +5,7 @@
 
 #include "AdapterInfo.h"
 #include "DriverInfo.h"
-#include "HostBuilder.h"
+#include "SimHost.h"
 #include "SysRoot.h"
 #include "TestRoot.h"
 #include "Vtmapi.h"
@@ -22,29 +22,18 @@ namespace vtdm_test {
 // A host from a description (or a bundled one: "demo"), the library started.
 class ServiceHost {
  public:
-  explicit ServiceHost(const std::string& textOrName, bool start = true) : saved_(vtdm::SysRoot()) {
-    root_ = MakeTempDir("svc") + "/root";
-    std::string text = textOrName, source = "test", err;
-    if (textOrName.find('\n') == std::string::npos) {
-      EXPECT_TRUE(vtdm::simhost::LoadHostText(textOrName, &text, &source, &err)) << err;
-    }
-    vtdm::simhost::BuildStats stats;
-    EXPECT_TRUE(vtdm::simhost::BuildHostFromText(text, source, root_, &stats, &err)) << err;
-    setenv("VTDM_SYSROOT", root_.c_str(), 1);
-    vtdm::ReloadSysRoot();
+  explicit ServiceHost(const std::string& textOrName, bool start = true) : host_(textOrName) {
     if (start) {
       EXPECT_EQ(0u, VtmapiInitializeEx(1));
     }
   }
   ~ServiceHost() {
     while (tmapi.refcnt > 0) VtmapiUninitialize();
-    setenv("VTDM_SYSROOT", saved_.c_str(), 1);
-    vtdm::ReloadSysRoot();
   }
-  const std::string& root() const { return root_; }
+  const std::string& root() const { return host_.root(); }
 
  private:
-  std::string saved_, root_;
+  ScopedHost host_;
 };
 
 // A copy of the library's record of an interface.

@@ -107,7 +107,7 @@ TEST(Enumeration, ServiceNamesIgnoreLetterCase) {
 TEST(Enumeration, BeforeStartEveryCallAnswers39AndLeavesTheLockFree) {
   {
     // No library at all.
-    ScopedRoot scoped(BuildHost("demo"));
+    ScopedHost scoped("demo");
     uint32_t n = 77, h = 77;
     EXPECT_EQ(39u, VtmapiGetNumPhyNic(&n));
     EXPECT_EQ(39u, VtmapiGetNumPhyNicEx(&n));

@@ -24,31 +24,10 @@ class Zr4OnDemo : public ::testing::Test {
     ASSERT_EQ(VT_NIC_K8YXX, eth5_.adapter.nic_type);
   }
   void TearDown() override { VtmapiUninitialize(); }
-  void Poke(const char* ifname, uint32_t offset, uint32_t value) {
-    std::string err;
-    ASSERT_TRUE(vtdm::PokeSimRegister(demo_.root(), ifname, 0, offset, value, &err)) << err;
-  }
+  void Poke(const char* ifname, uint32_t offset, uint32_t value) { demo_.Poke(ifname, 0, offset, value); }
 
   DemoRoot demo_;
   ADAPTER_INFO eth5_, eth6_;
-};
-
-// Paths opened through the seam while a recorder was installed.
-class OpenRecorder : public vtdm::DriverObserver {
- public:
-  OpenRecorder() { vtdm::SetDriverObserver(this); }
-  ~OpenRecorder() override { vtdm::SetDriverObserver(nullptr); }
-  void OnDriverEvent(const vtdm::DriverEvent& e) override {
-    if (e.kind == vtdm::DriverEvent::kOpen) opens.push_back(e.target);
-    if (e.kind == vtdm::DriverEvent::kMap) ++maps;
-  }
-  bool Opened(const char* part) const {
-    for (const std::string& o : opens)
-      if (o.find(part) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> opens;
-  int maps = 0;
 };
 
 }  // namespace
@@ -57,15 +36,15 @@ TEST_F(Zr4OnDemo, RegisterReadThroughTheWindowElseDebugfs) {
   Poke("eth5", 0x9810, 0xCAFE0001);
   uint32_t v = 0;
   {
-    OpenRecorder rec;
+    SeamRecorder rec;
     ASSERT_EQ(0u, reg_read(&eth5_, 0x9810, &v));
     EXPECT_EQ(0xCAFE0001u, v);
-    EXPECT_EQ(1, rec.maps);
+    EXPECT_EQ(1, rec.Count(vtdm::DriverEvent::kMap));
     EXPECT_FALSE(rec.Opened("/debug/"));
   }
   Fault("", "open.devmem", EACCES);
   {
-    OpenRecorder rec;
+    SeamRecorder rec;
     v = 0;
     ASSERT_EQ(0u, reg_read(&eth5_, 0x9810, &v));
     EXPECT_EQ(0xCAFE0001u, v);

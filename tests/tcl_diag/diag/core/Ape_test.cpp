@@ -68,7 +68,7 @@ TEST_F(Ape, MutexBlockByChip) {
   SeamRecorder rec;
   EXPECT_EQ(0, OBTAIN_APE_MUTEX(a_, 8));  // no such mutex
   RELEASE_APE_MUTEX(a_, 8);
-  EXPECT_TRUE(rec.events.empty());
+  EXPECT_TRUE(rec.Events().empty());
 }
 
 TEST_F(Ape, ReadsRetryOnZeroOnlyBelowTheFirmwareArea) {
@@ -224,7 +224,7 @@ TEST_F(Ape, ShutdownPrefersTheFirmwaresEvent) {
     SeamRecorder rec;
     EXPECT_EQ(0u, ShutdownAPE(a_));
     EXPECT_EQ(0u, ResetAPE(a_));
-    EXPECT_TRUE(rec.events.empty());
+    EXPECT_TRUE(rec.Events().empty());
   }
   a_->port_id = 0;
   ASSERT_EQ(0u, ShutdownAPE(a_));

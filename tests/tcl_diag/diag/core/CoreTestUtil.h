@@ -5,7 +5,7 @@
 
 #include "../DeviceLayers.h"
 #include "AdapterInfo.h"
-#include "HostBuilder.h"
+#include "SimHost.h"
 #include "SysRoot.h"
 #include "TestRoot.h"
 
@@ -16,17 +16,6 @@
 #include <vector>
 
 namespace vtdm_test {
-
-// Builds a bundled host ("demo", "large") or a description text into a fresh folder.
-inline std::string BuildHost(const std::string& nameOrText) {
-  std::string root = MakeTempDir("host") + "/root";
-  const char* bundled = vtdm::simhost::BundledHostText(nameOrText);
-  std::string text = bundled != nullptr ? bundled : nameOrText;
-  std::string err;
-  vtdm::simhost::BuildStats stats;
-  EXPECT_TRUE(vtdm::simhost::BuildHostFromText(text, bundled ? nameOrText : "test", root, &stats, &err)) << err;
-  return root;
-}
 
 // An environment variable for the scope (unset when value is null).
 class ScopedEnv {

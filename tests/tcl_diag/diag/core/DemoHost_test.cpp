@@ -2,6 +2,8 @@
 // handles in discovery order, storage children, slots, boot table), a host
 // without supported adapters, and handles kept across a refresh.
 #include "CoreTestUtil.h"
+#include "HostBuilder.h"
+#include "LibraryOnHost.h"
 #include "DriverInfo.h"
 #include "Vtmapi.h"
 
@@ -14,6 +16,8 @@ using namespace vtdm_test;
 namespace {
 
 // Starts the library on a root for the scope of a test.
+// The library started on a root that is not built here (a bare folder, a
+// host built earlier).
 class LibraryOn {
  public:
   explicit LibraryOn(const std::string& root) : root_(root) { status = VtmapiInitializeEx(1); }
@@ -57,7 +61,7 @@ std::string MacText(const uint8_t* mac) {
 }
 
 TEST(DemoHost, NetworkFunctionsAndStorageFunctions) {
-  LibraryOn lib(BuildHost("demo"));
+  LibraryOnHost lib("demo");
   ASSERT_EQ(lib.status, VTMAPI_OK);
   // Interfaces in discovery order, then the Zr4 storage functions (FCoE
   // first), whose handles follow the children's. The VLAN eth3.100 is not a
@@ -124,7 +128,7 @@ TEST(DemoHost, NetworkFunctionsAndStorageFunctions) {
 }
 
 TEST(DemoHost, ChildrenHangBelowTheirInterfaces) {
-  LibraryOn lib(BuildHost("demo"));
+  LibraryOnHost lib("demo");
   ASSERT_EQ(lib.status, VTMAPI_OK);
   struct Child {
     const char* name;
@@ -174,7 +178,7 @@ TEST(DemoHost, BootTableMarksTheBootInterface) {
   const size_t at = text.find("boot eth1 ");
   ASSERT_NE(at, std::string::npos);
   text.replace(at, 10, "boot eth3 ");
-  LibraryOn lib(BuildHost(text));
+  LibraryOnHost lib(text);
   ASSERT_EQ(lib.status, VTMAPI_OK);
   // The table found at start-up is kept for the per-device boot flags, which
   // the driver-data refresh sets.
@@ -204,7 +208,7 @@ TEST(DemoHost, NoSupportedAdapter) {
     EXPECT_EQ(tmapi.phy_list, nullptr);
   }
   {
-    LibraryOn lib(BuildHost("host other-only\nadapter other\nport eth0 ipv4=10.0.0.5/8\n"));
+    LibraryOnHost lib("host other-only\nadapter other\nport eth0 ipv4=10.0.0.5/8\n");
     ASSERT_EQ(lib.status, VTMAPI_OK);
     for (const ADAPTER_INFO* a : ListOf(tmapi.phy_list)) {
       EXPECT_EQ(a->adapter.nic_type, VT_NIC_NOT_SUPPORTED) << a->service_name;

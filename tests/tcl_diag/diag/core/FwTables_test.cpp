@@ -246,7 +246,7 @@ TEST(SlotNumbers, RoutingTableRules) {
 }
 
 TEST(SlotNumbers, DemoHost) {
-  ScopedRoot r(BuildHost("demo"));
+  ScopedHost r("demo");
   ScopedLists lists;
   ADAPTER_INFO* a = lists.AddNetwork("eth3", VT_NIC_K8V47, "kzx2x");
   a->bus_no = 4;

@@ -19,7 +19,7 @@ class Phy : public ::testing::Test {
 };
 
 int MiiIoctls(const SeamRecorder& rec) {
-  return rec.Ioctls(SIOCGMIIPHY) + rec.Ioctls(SIOCGMIIREG) + rec.Ioctls(SIOCSMIIREG);
+  return rec.IoctlCount(SIOCGMIIPHY) + rec.IoctlCount(SIOCGMIIREG) + rec.IoctlCount(SIOCSMIIREG);
 }
 
 }  // namespace
@@ -124,5 +124,5 @@ TEST_F(Phy, AdapterNeitherRoadServesIsAFailure) {
   EXPECT_EQ(0, VtmapiPhyRd(a, MII_BMSR, &v));
   EXPECT_EQ(0, VtmapiPhyWr(a, MII_BMCR, 0));
   EXPECT_EQ(0x55u, v);
-  EXPECT_TRUE(rec.events.empty());
+  EXPECT_TRUE(rec.Events().empty());
 }

@@ -137,7 +137,7 @@ TEST_F(RegAccess, ReadFallsBackRoadByRoadOnTheMorvikDriver) {
     EXPECT_EQ(0x89ABCDEFu, v);
     EXPECT_TRUE(rec.Opened("/sys/bus/pci/devices/0000:04:00.0/config"));
     EXPECT_EQ(2u, zr3_debugfs_flag);
-    EXPECT_EQ(0, rec.Ioctls(SIOCETHTOOL));
+    EXPECT_EQ(0, rec.IoctlCount(SIOCETHTOOL));
   }
   // The node is known absent now: not opened again.
   {
@@ -152,7 +152,7 @@ TEST_F(RegAccess, ReadFallsBackRoadByRoadOnTheMorvikDriver) {
     v = 0;
     ASSERT_EQ(1, ReadTqmReg(a, 0x1f0, &v));
     EXPECT_EQ(0x89ABCDEFu, v);
-    EXPECT_EQ(2, rec.Ioctls(SIOCETHTOOL));  // the probe at offset 0, then the read
+    EXPECT_EQ(2, rec.IoctlCount(SIOCETHTOOL));  // the probe at offset 0, then the read
     EXPECT_EQ(1u, zr3_new_driver);
   }
   // Every road closed: the value is left as it was.
@@ -175,7 +175,7 @@ TEST_F(RegAccess, ReadOfAnotherDriverGoesStraightToTheConfigurationWindow) {
   EXPECT_FALSE(rec.Opened("/debug/"));
   host_.Fault("eth1", "open.config", EACCES);
   EXPECT_EQ(0, ReadTqmReg(a, 0x2468, &v));
-  EXPECT_EQ(0, rec.Ioctls(SIOCETHTOOL));
+  EXPECT_EQ(0, rec.IoctlCount(SIOCETHTOOL));
   EXPECT_EQ(0u, zr3_new_driver);  // only a kzx2x driver is probed
 }
 
@@ -203,21 +203,21 @@ TEST_F(RegAccess, WriteFallsBackToDebugfsThenTheEepromRequest) {
     SeamRecorder rec;
     EXPECT_EQ(0, WriteTqmReg(b, 0x408, 0xA4));
     EXPECT_FALSE(rec.Opened("/config"));
-    EXPECT_EQ(0, rec.Ioctls(SIOCETHTOOL));
+    EXPECT_EQ(0, rec.IoctlCount(SIOCETHTOOL));
   }
   {
     SeamRecorder rec;
     ASSERT_EQ(1, WriteTqmReg(a, 0x400, 0xA1));
     EXPECT_EQ(0xA1u, host_.Held("eth3", 0, 0x400));
     EXPECT_TRUE(rec.Opened("/kzx2x/"));
-    EXPECT_EQ(0, rec.Ioctls(SIOCETHTOOL));
+    EXPECT_EQ(0, rec.IoctlCount(SIOCETHTOOL));
   }
   host_.Fault("eth3", "debugfs.reg_write", EIO);
   {
     SeamRecorder rec;
     ASSERT_EQ(1, WriteTqmReg(a, 0x404, 0xA2));
     EXPECT_EQ(0xA2u, host_.Held("eth3", 0, 0x404));
-    EXPECT_GE(rec.Ioctls(SIOCETHTOOL), 1);
+    EXPECT_GE(rec.IoctlCount(SIOCETHTOOL), 1);
     // A write has no configuration-space road.
     EXPECT_FALSE(rec.Opened("/config"));
   }
@@ -239,7 +239,7 @@ TEST_F(RegAccess, OlderMorvikDriverIsRememberedAsOld) {
     SeamRecorder rec;
     EXPECT_EQ(0, check_new_ethtool_interface(a));
     EXPECT_EQ(2u, zr3_new_driver);
-    EXPECT_EQ(1, rec.Ioctls(SIOCETHTOOL));
+    EXPECT_EQ(1, rec.IoctlCount(SIOCETHTOOL));
   }
   host_.Fault("", "open.devmem", EACCES);
   host_.Fault("eth3", "open.debugfs", ENOENT);
@@ -248,7 +248,7 @@ TEST_F(RegAccess, OlderMorvikDriverIsRememberedAsOld) {
   uint32_t v = 0;
   EXPECT_EQ(0, ReadTqmReg(a, 0x10, &v));
   EXPECT_EQ(0, WriteTqmReg(a, 0x10, 1));
-  EXPECT_EQ(0, rec.Ioctls(SIOCETHTOOL));  // the ethtool road is skipped
+  EXPECT_EQ(0, rec.IoctlCount(SIOCETHTOOL));  // the ethtool road is skipped
 }
 
 TEST_F(RegAccess, EepromRegisterRequest) {
@@ -267,7 +267,7 @@ TEST_F(RegAccess, EepromRegisterRequest) {
     SeamRecorder rec;
     ASSERT_TRUE(EthtoolRead(a, 0x2000, &v));
     EXPECT_EQ(0xFEEDu, v);
-    EXPECT_EQ(2, rec.Ioctls(SIOCETHTOOL));
+    EXPECT_EQ(2, rec.IoctlCount(SIOCETHTOOL));
   }
   host_.Fault("eth3", "geeprom", EIO);
   uint8_t d[4] = {1, 2, 3, 4};
@@ -298,7 +298,7 @@ TEST_F(RegAccess, ProbeAndDebugfsRules) {
   {
     SeamRecorder rec;
     EXPECT_EQ(1, check_new_ethtool_interface(morvik));  // decided once
-    EXPECT_EQ(0, rec.Ioctls(SIOCETHTOOL));
+    EXPECT_EQ(0, rec.IoctlCount(SIOCETHTOOL));
   }
 
   // A node that does not open: 28 once, then 29 without trying again.
@@ -331,7 +331,7 @@ TEST_F(RegAccess, PageArithmeticAndWindowBounds) {
     EXPECT_EQ(0, ReadTqmReg(a, off, &v)) << std::hex << off;
     EXPECT_EQ(0, WriteTqmReg(a, off, 1)) << std::hex << off;
     EXPECT_EQ(0x99u, v);
-    EXPECT_TRUE(rec.events.empty()) << std::hex << off;  // refused before any access
+    EXPECT_TRUE(rec.Events().empty()) << std::hex << off;  // refused before any access
   }
   // A region of unknown size is never mapped; the driver roads still serve.
   ADAPTER_INFO* m = host_.Nic("eth3");
@@ -380,7 +380,7 @@ TEST_F(RegAccess, SecondWindow) {
   {
     SeamRecorder rec;
     EXPECT_EQ(0, WriteTqmBAR1(a, 0x1200, in, 6));
-    EXPECT_TRUE(rec.events.empty());
+    EXPECT_TRUE(rec.Events().empty());
   }
   // Outside the window, past a page, or a window of unknown size: refused.
   const uint32_t page = static_cast<uint32_t>(sysconf(_SC_PAGESIZE));
@@ -391,7 +391,7 @@ TEST_F(RegAccess, SecondWindow) {
     SeamRecorder rec;
     EXPECT_EQ(0, ReadTqmBAR1(a, o.off, out, o.len)) << std::hex << o.off;
     EXPECT_EQ(0, WriteTqmBAR1(a, o.off, in, o.len)) << std::hex << o.off;
-    EXPECT_TRUE(rec.events.empty());
+    EXPECT_TRUE(rec.Events().empty());
   }
   EXPECT_EQ(1, ReadTqmBAR1(a, 0xFFFC, out, 4));
   ADAPTER_INFO* unknown = host_.Nic("eth0");
@@ -425,7 +425,7 @@ TEST_F(RegAccess, PrivateIoctlAndItsCachedSocket) {
     EXPECT_EQ(0x1234u, m);
     EXPECT_EQ(0x4321u, r);
     EXPECT_EQ(1, rec.Count(vtdm::DriverEvent::kSocket));  // one socket, kept
-    EXPECT_EQ(4, rec.Ioctls(kWt3PrivateIoctl));
+    EXPECT_EQ(4, rec.IoctlCount(kWt3PrivateIoctl));
     EXPECT_EQ(0, rec.Count(vtdm::DriverEvent::kMap));
     EXPECT_NE(-1, a->diag_fd);
   }
@@ -458,7 +458,7 @@ TEST_F(RegAccess, PrivateIoctlAndItsCachedSocket) {
   SeamRecorder rec;
   EXPECT_EQ(15u, DoNicIOCTL(a, kWt3PrivateIoctl, &r, &err));
   EXPECT_EQ(0, err);
-  EXPECT_TRUE(rec.events.empty());
+  EXPECT_TRUE(rec.Events().empty());
 
   // No socket to be had.
   ADAPTER_INFO* b = host_.Nic("eth0");
@@ -484,7 +484,7 @@ TEST_F(RegAccess, EthtoolFormsNeedEthtoolAccess) {
   EXPECT_EQ(0, EthtoolRegWr(a, 0x500, 9));
   EXPECT_EQ(0, EthtoolMemRd(a, 0x500, &v));
   EXPECT_EQ(0, EthtoolMemWr(a, 0x500, 9));
-  EXPECT_TRUE(rec.events.empty());
+  EXPECT_TRUE(rec.Events().empty());
 }
 
 TEST_F(RegAccess, LocalControlWrite) {

@@ -1,7 +1,7 @@
 // Helpers of the register, APE and PHY tests: a small simulated host with
 // the library started on it, adapter records copied from its lists, faults
-// and registers of the simulated adapters, and a recorder of what passed
-// the driver seam.
+// and registers of the simulated adapters (what passed the driver seam is
+// recorded by the test support's SeamRecorder).
 #ifndef VTDM_TESTS_CORE_REG_TEST_UTIL_H
 #define VTDM_TESTS_CORE_REG_TEST_UTIL_H
 
@@ -10,6 +10,7 @@
 #include "CoreTestUtil.h"
 #include "DriverSeam.h"
 #include "RegAccess.h"
+#include "SeamRecorder.h"
 #include "SimAdapter.h"
 #include "Vtmapi.h"
 #include "VtmapiLock.h"
@@ -46,7 +47,7 @@ constexpr const char* kRegHost =
 // records of its interfaces; the probe globals start unknown.
 class SimHost {
  public:
-  explicit SimHost(const std::string& text = kRegHost) : root_(BuildHost(text)), scope_(root_) {
+  explicit SimHost(const std::string& text = kRegHost) : host_(text) {
     zr3_new_driver = 0;
     zr3_debugfs_flag = 0;
     status_ = VtmapiInitializeEx(1);
@@ -58,7 +59,7 @@ class SimHost {
     zr3_debugfs_flag = 0;
   }
   VTMAPI_STATUS status() const { return status_; }
-  const std::string& root() const { return root_; }
+  const std::string& root() const { return host_.root(); }
 
   // A copy of the record of an interface, owned by the host (its cached
   // socket is closed with it).
@@ -86,22 +87,17 @@ class SimHost {
     return a;
   }
 
-  void Fault(const std::string& ifname, const std::string& request, int err) {
-    std::string e;
-    ASSERT_TRUE(vtdm::SetSimFault(root_, ifname, request, err, &e)) << e;
-  }
+  void Fault(const std::string& ifname, const std::string& request, int err) { host_.Fault(ifname, request, err); }
   void State(const std::string& ifname, const std::string& key, const std::string& value) {
-    std::string e;
-    ASSERT_TRUE(vtdm::SetSimState(root_, ifname, key, value, &e)) << e;
+    host_.Set(ifname, key, value);
   }
   void Poke(const std::string& ifname, int bar, uint32_t offset, uint32_t value) {
-    std::string e;
-    ASSERT_TRUE(vtdm::PokeSimRegister(root_, ifname, bar, offset, value, &e)) << e;
+    host_.Poke(ifname, bar, offset, value);
   }
   // Changes one key of an adapter's description: what its driver is built
   // to do (the description is otherwise written once, by the builder).
   void Desc(const std::string& ifname, const std::string& key, const std::string& value) {
-    std::string path = vtdm::SimAdapterDir(root_, ifname) + "/desc";
+    std::string path = vtdm::SimAdapterDir(root(), ifname) + "/desc";
     std::string text = ReadText(path), out;
     size_t pos = 0;
     bool found = false;
@@ -122,7 +118,7 @@ class SimHost {
   // A register as the simulated adapter holds it (read from its window file,
   // past every road of the library).
   uint32_t Held(const std::string& ifname, int bar, uint32_t offset) const {
-    std::string path = vtdm::SimAdapterDir(root_, ifname) + (bar == 1 ? "/bar1.bin" : "/regs.bin");
+    std::string path = vtdm::SimAdapterDir(root(), ifname) + (bar == 1 ? "/bar1.bin" : "/regs.bin");
     uint32_t v = 0xDEADBEEF;
     FILE* f = fopen(path.c_str(), "rb");
     if (f == nullptr) return v;
@@ -132,41 +128,9 @@ class SimHost {
   }
 
  private:
-  std::string root_;
-  ScopedRoot scope_;
+  ScopedHost host_;
   VTMAPI_STATUS status_;
   std::vector<ADAPTER_INFO*> copies_;
-};
-
-// What passed the seam while it was installed.
-class SeamRecorder : public vtdm::DriverObserver {
- public:
-  SeamRecorder() { vtdm::SetDriverObserver(this); }
-  ~SeamRecorder() override { vtdm::SetDriverObserver(nullptr); }
-  void OnDriverEvent(const vtdm::DriverEvent& e) override { events.push_back(e); }
-
-  int Count(vtdm::DriverEvent::Kind kind) const {
-    int n = 0;
-    for (const vtdm::DriverEvent& e : events) n += e.kind == kind;
-    return n;
-  }
-  int Ioctls(unsigned long request) const {
-    int n = 0;
-    for (const vtdm::DriverEvent& e : events) n += e.kind == vtdm::DriverEvent::kIoctl && e.code == request;
-    return n;
-  }
-  bool Opened(const std::string& part) const {
-    for (const vtdm::DriverEvent& e : events)
-      if (e.kind == vtdm::DriverEvent::kOpen && e.target.find(part) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<uint64_t> Maps() const {
-    std::vector<uint64_t> out;
-    for (const vtdm::DriverEvent& e : events)
-      if (e.kind == vtdm::DriverEvent::kMap) out.push_back(e.code);
-    return out;
-  }
-  std::vector<vtdm::DriverEvent> events;
 };
 
 }  // namespace vtdm_test

@@ -31,7 +31,7 @@ TEST(VtmapiLifecycle, NotInitialised) {
 }
 
 TEST(VtmapiLifecycle, ReferenceCounting) {
-  ScopedRoot root(BuildHost(kSmallHost));
+  ScopedHost root(kSmallHost);
   ASSERT_EQ(VtmapiInitialize(), VTMAPI_OK);
   const int lock = tmapi.lock_id;
   ASSERT_NE(lock, -1);
@@ -67,7 +67,7 @@ TEST(VtmapiLifecycle, ReferenceCounting) {
 }
 
 TEST(VtmapiLifecycle, RestartBuildsFreshHandles) {
-  ScopedRoot root(BuildHost(kSmallHost));
+  ScopedHost root(kSmallHost);
   for (int round = 0; round < 2; round++) {
     ASSERT_EQ(VtmapiInitialize(), VTMAPI_OK);
     std::vector<uint32_t> handles;
@@ -79,7 +79,7 @@ TEST(VtmapiLifecycle, RestartBuildsFreshHandles) {
 }
 
 TEST(VtmapiLifecycle, RefreshKeepsParametersAndMask) {
-  ScopedRoot root(BuildHost(kSmallHost));
+  ScopedHost root(kSmallHost);
   WriteText(vtdm::SysRoot() + "/etc/tmapi.conf", "key=value\n");
   ScopedEnv home("HOME", nullptr);
   ScopedEnv level("DebugLevel", "0x2");

@@ -5,37 +5,18 @@
 
 #include "../DeviceLayers.h"
 #include "AdapterInfo.h"
-#include "HostBuilder.h"
-#include "SysRoot.h"
-#include "TestRoot.h"
+#include "SimHost.h"
 #include "Vtmapi.h"
 #include "VtmapiLock.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 
 namespace vtdm_test {
 
-class DemoRoot {
+class DemoRoot : public ScopedHost {
  public:
-  DemoRoot() : saved_(vtdm::SysRoot()) {
-    root_ = MakeTempDir("demo") + "/root";
-    std::string text, source, err;
-    EXPECT_TRUE(vtdm::simhost::LoadHostText("demo", &text, &source, &err)) << err;
-    vtdm::simhost::BuildStats stats;
-    EXPECT_TRUE(vtdm::simhost::BuildHostFromText(text, source, root_, &stats, &err)) << err;
-    setenv("VTDM_SYSROOT", root_.c_str(), 1);
-    vtdm::ReloadSysRoot();
-  }
-  ~DemoRoot() {
-    setenv("VTDM_SYSROOT", saved_.c_str(), 1);
-    vtdm::ReloadSysRoot();
-  }
-  const std::string& root() const { return root_; }
-
- private:
-  std::string saved_, root_;
+  DemoRoot() : ScopedHost("demo") {}
 };
 
 // A copy of the library's record of an interface (the library is started).

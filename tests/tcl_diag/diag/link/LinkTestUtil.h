@@ -1,12 +1,13 @@
 // Fixtures of the link and chip-support tests: simulated adapters in the test
-// process's root, adapter records that name them, and a recorder of what
-// passes the driver seam.
+// process's root and adapter records that name them (what passes the driver
+// seam is recorded by the test support's SeamRecorder).
 #ifndef VTDM_TESTS_LINK_TEST_UTIL_H
 #define VTDM_TESTS_LINK_TEST_UTIL_H
 
 #include "../DeviceLayers.h"
 #include "AdapterInfo.h"
 #include "DriverSeam.h"
+#include "SeamRecorder.h"
 #include "SimAdapter.h"
 #include "SysRoot.h"
 #include "TestRoot.h"
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -91,38 +91,6 @@ inline void Fault(const std::string& ifname, const std::string& request, int err
   std::string e;
   ASSERT_TRUE(vtdm::SetSimFault(vtdm::SysRoot(), ifname, request, err, &e)) << e;
 }
-
-// Records the requests that pass the seam while installed; an optional hook
-// runs on every event before the simulated adapter answers it.
-class SeamRecorder : public vtdm::DriverObserver {
- public:
-  SeamRecorder() { vtdm::SetDriverObserver(this); }
-  ~SeamRecorder() override { vtdm::SetDriverObserver(nullptr); }
-  void OnDriverEvent(const vtdm::DriverEvent& e) override {
-    std::lock_guard<std::mutex> g(m_);
-    events_.push_back(e);
-    if (hook_) hook_(e);
-  }
-  // Ioctls of one request number (0: any), with their interface names.
-  std::vector<std::string> Ioctls(unsigned long request = 0) {
-    std::lock_guard<std::mutex> g(m_);
-    std::vector<std::string> out;
-    for (const vtdm::DriverEvent& e : events_)
-      if (e.kind == vtdm::DriverEvent::kIoctl && (request == 0 || e.code == request))
-        out.push_back(e.target);
-    return out;
-  }
-  void Clear() {
-    std::lock_guard<std::mutex> g(m_);
-    events_.clear();
-  }
-  void SetHook(void (*hook)(const vtdm::DriverEvent&)) { hook_ = hook; }
-
- private:
-  std::mutex m_;
-  std::vector<vtdm::DriverEvent> events_;
-  void (*hook_)(const vtdm::DriverEvent&) = nullptr;
-};
 
 // The advanced-parameter file of a MAC text under the test root.
 inline std::string AdvParamPath(const std::string& macText) {
