@@ -11,9 +11,12 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <linux/ethtool.h>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace vtdm_test {
@@ -54,6 +57,28 @@ inline int IoctlErr(unsigned long request, void* arg) {
   int e = rc == 0 ? 0 : errno;
   drv.Close(s);
   return e;
+}
+
+// Forces speed and duplex (autonegotiation off) on an interface from a child
+// process: the child's exit status, 0 when both requests passed, -1 when the
+// child could not be run or did not exit.
+inline int ForceSpeedFromChild(const std::string& ifname, uint32_t mbps, uint8_t duplex) {
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    ethtool_cmd ec{};
+    ec.cmd = ETHTOOL_GSET;
+    int rc = EthtoolErr(ifname, &ec, sizeof ec);
+    ec.cmd = ETHTOOL_SSET;
+    ec.autoneg = AUTONEG_DISABLE;
+    ethtool_cmd_speed_set(&ec, mbps);
+    ec.duplex = duplex;
+    if (rc == 0) rc = EthtoolErr(ifname, &ec, sizeof ec);
+    _exit(rc);
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
 }
 
 // A zeroed buffer with the command word set.

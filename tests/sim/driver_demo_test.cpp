@@ -1,7 +1,7 @@
 // The acceptance checks of the seam on the bundled demo host: the register
 // path agrees on every road, settings cross processes, counts match and a
 // fault answers its errno.
-#include "BuilderTestUtil.h"
+#include "SimHost.h"
 #include "ChipRegs.h"
 #include "SimTestUtil.h"
 
@@ -32,7 +32,7 @@ uint64_t Bar0Of(const std::string& root, const std::string& bus) {
 }
 
 TEST(DriverDemo, ChipRevisionAgreesOnDebugfsConfigWindowMagicAndMemory) {
-  std::string root = BuildInTemp("demo");
+  std::string root = BuildHost("demo");
   ScopedRoot scoped(root);
   std::string bus = MorvikBus();
   uint64_t bar0 = Bar0Of(root, bus);
@@ -70,24 +70,9 @@ TEST(DriverDemo, ChipRevisionAgreesOnDebugfsConfigWindowMagicAndMemory) {
 }
 
 TEST(DriverDemo, SettingsCrossProcessesCountsMatchFaultsAnswer) {
-  std::string root = BuildInTemp("demo");
+  std::string root = BuildHost("demo");
   ScopedRoot scoped(root);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ethtool_cmd ec{};
-    ec.cmd = ETHTOOL_GSET;
-    int rc = EthtoolErr("eth0", &ec, sizeof ec);
-    ec.cmd = ETHTOOL_SSET;
-    ec.autoneg = AUTONEG_DISABLE;
-    ethtool_cmd_speed_set(&ec, 100);
-    ec.duplex = DUPLEX_FULL;
-    if (rc == 0) rc = EthtoolErr("eth0", &ec, sizeof ec);
-    _exit(rc);
-  }
-  int status = 0;
-  ASSERT_EQ(pid, waitpid(pid, &status, 0));
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(0, ForceSpeedFromChild("eth0", 100, DUPLEX_FULL));
   ethtool_cmd ec{};
   ec.cmd = ETHTOOL_GSET;
   ASSERT_EQ(0, EthtoolErr("eth0", &ec, sizeof ec));

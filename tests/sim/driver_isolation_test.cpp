@@ -1,6 +1,7 @@
 // Under a simulated root nothing outside the root is opened and no request
 // reaches a real interface: every request passing the seam is recorded and
 // checked.
+#include "SeamRecorder.h"
 #include "SimTestUtil.h"
 #include "TestRoot.h"
 
@@ -17,14 +18,6 @@ namespace vtdm_test {
 namespace {
 
 using vtdm::SimFamily;
-
-class Recorder : public vtdm::DriverObserver {
- public:
-  Recorder() { vtdm::SetDriverObserver(this); }
-  ~Recorder() override { vtdm::SetDriverObserver(nullptr); }
-  void OnDriverEvent(const vtdm::DriverEvent& e) override { events.push_back(e); }
-  std::vector<vtdm::DriverEvent> events;
-};
 
 // One request of every kind the library makes.
 void ExerciseEveryPath() {
@@ -74,11 +67,11 @@ TEST(DriverIsolation, NothingLeavesTheSimulatedRoot) {
   const std::string root = vtdm::SysRoot();
   WriteText(root + "/sys/bus/pci/devices/0000:81:00.0/config", std::string(256, '\0'));
   ASSERT_TRUE(vtdm::GetDriver().Simulated());
-  Recorder rec;
+  SeamRecorder rec;
   ExerciseEveryPath();
   std::set<int> kinds;
   const std::set<std::string> names = {"eth0", "eth2", "eth3", "lo", "peth2", "nosuch", ""};
-  for (const vtdm::DriverEvent& e : rec.events) {
+  for (const vtdm::DriverEvent& e : rec.Events()) {
     kinds.insert(e.kind);
     EXPECT_TRUE(e.simulated) << "kind " << e.kind << " " << e.target;
     if (e.kind == vtdm::DriverEvent::kOpen) {
@@ -108,14 +101,11 @@ TEST(DriverIsolation, LinksOutOfTheRootAreNotFollowed) {
 TEST(DriverIsolation, RootWithoutASimulatedHostGetsTheKernel) {
   AddSimAdapter(SimDesc(SimFamily::kWexa, "eth0", "0000:02:00.0"));
   ASSERT_TRUE(vtdm::GetDriver().Simulated());
-  const std::string saved = vtdm::SysRoot();
-  std::string plain = MakeTempDir("plain");
-  setenv("VTDM_SYSROOT", plain.c_str(), 1);
-  vtdm::ReloadSysRoot();
-  EXPECT_FALSE(vtdm::GetDriver().Simulated());
-  EXPECT_FALSE(vtdm::IsSimulatedHost(plain));
-  setenv("VTDM_SYSROOT", saved.c_str(), 1);
-  vtdm::ReloadSysRoot();
+  {
+    ScopedFreshRoot plain;
+    EXPECT_FALSE(vtdm::GetDriver().Simulated());
+    EXPECT_FALSE(vtdm::IsSimulatedHost(plain.dir()));
+  }
   EXPECT_TRUE(vtdm::GetDriver().Simulated());
 }
 

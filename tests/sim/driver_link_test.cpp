@@ -88,23 +88,7 @@ TEST(DriverLink, LegacyFormCarriesSpeedAboveSixteenBits) {
 TEST(DriverLink, ForcedSpeedFromOneProcessIsSeenByAnother) {
   AddSimAdapter(SimDesc(SimFamily::kWexa, "eth0", "0000:02:00.0"));
   ASSERT_EQ(1000u, Speed(GetSet("eth0")));
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ethtool_cmd ec{};
-    ec.cmd = ETHTOOL_GSET;
-    int rc = EthtoolErr("eth0", &ec, sizeof ec);
-    ec.cmd = ETHTOOL_SSET;
-    ec.autoneg = AUTONEG_DISABLE;
-    ethtool_cmd_speed_set(&ec, 100);
-    ec.duplex = DUPLEX_HALF;
-    if (rc == 0) rc = EthtoolErr("eth0", &ec, sizeof ec);
-    _exit(rc);
-  }
-  int status = 0;
-  ASSERT_EQ(pid, waitpid(pid, &status, 0));
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(0, WEXITSTATUS(status));
+  ASSERT_EQ(0, ForceSpeedFromChild("eth0", 100, DUPLEX_HALF));
   ethtool_cmd ec = GetSet("eth0");
   EXPECT_EQ(100u, ethtool_cmd_speed(&ec));
   EXPECT_EQ(DUPLEX_HALF, ec.duplex);

@@ -1,7 +1,7 @@
 // The iSCSI and FCoE addresses of a port: the description's fields, the
 // shared-memory words the adapter answers them in, and the builder's storage
 // classes and boot table, which must all name the same addresses.
-#include "BuilderTestUtil.h"
+#include "SimHost.h"
 #include "ChipRegs.h"
 #include "SimTestUtil.h"
 
@@ -109,7 +109,7 @@ std::string Wwn(const char* prefix, const std::string& mac) {
 }
 
 TEST(DriverOffload, TheDemoHostNamesEachPortsAddressesTheSameEverywhere) {
-  std::string root = BuildInTemp("demo");
+  std::string root = BuildHost("demo");
   ScopedRoot scoped(root);
   // The builder's rule on every port of an offload family.
   const struct {
@@ -167,7 +167,7 @@ TEST(DriverOffload, TheDemoHostNamesEachPortsAddressesTheSameEverywhere) {
 }
 
 TEST(DriverOffload, TwoStorageFunctionsOfAKindOnOnePortGetDistinctAddresses) {
-  std::string root = BuildInTemp(
+  std::string root = BuildHost(
       "adapter zr4 bus=0x07\n"
       "port eth0\n"
       "port eth1\n"

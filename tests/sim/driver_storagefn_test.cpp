@@ -1,6 +1,6 @@
 // Zr4 storage functions: register reads at their bus address and on their
 // windows answer the registers of their chip.
-#include "BuilderTestUtil.h"
+#include "SimHost.h"
 #include "ChipRegs.h"
 #include "SimTestUtil.h"
 
@@ -49,7 +49,7 @@ uint32_t ViaMemory(const std::string& root, const std::string& bus, uint32_t reg
 }
 
 TEST(DriverStorageFunction, EveryRoadAtAStorageFunctionReadsItsChip) {
-  std::string root = BuildInTemp("demo");
+  std::string root = BuildHost("demo");
   ScopedRoot scoped(root);
   const uint32_t regs[] = {kZr4RegChipNum, kZr4RegChipRev, kZr4RegChipMetal};
   for (const char* fn : {kIscsiFn, kFcoeFn}) {
@@ -68,7 +68,7 @@ TEST(DriverStorageFunction, EveryRoadAtAStorageFunctionReadsItsChip) {
 }
 
 TEST(DriverStorageFunction, OneRegisterSpaceButEachFunctionLatchesItsOwnWindow) {
-  std::string root = BuildInTemp("demo");
+  std::string root = BuildHost("demo");
   ScopedRoot scoped(root);
   // A register written at the storage function is the chip's register.
   EXPECT_EQ("0\n", DebugfsCommand("/sys/kernel/debug/ozd/05:00.3/tests", "reg_write 0x3000 0x12345678\n"));
@@ -102,7 +102,7 @@ TEST(DriverStorageFunction, OneRegisterSpaceButEachFunctionLatchesItsOwnWindow) 
 }
 
 TEST(DriverStorageFunction, NodesAStorageFunctionDoesNotHave) {
-  std::string root = BuildInTemp("demo");
+  std::string root = BuildHost("demo");
   ScopedRoot scoped(root);
   vtdm::Driver& drv = vtdm::GetDriver();
   struct Case {

@@ -1,5 +1,5 @@
 // The files of a simulated host: replaced whole, never synced to the disk.
-#include "BuilderTestUtil.h"
+#include "SimHost.h"
 #include "SimStore.h"
 #include "SimTestUtil.h"
 #include "TestRoot.h"
@@ -57,7 +57,7 @@ TEST(SimStore, BuildingTheLargeHostSyncsNothing) {
   ASSERT_TRUE(vtdm::WriteFileAtomic(MakeTempDir("sync") + "/f", "x"));
   ASSERT_GT(g_syncs.load(), before) << "syncs are counted";
   before = g_syncs;
-  BuildInTemp("large");
+  BuildHost("large");
   EXPECT_EQ(before, g_syncs.load());
 }
 

@@ -1,7 +1,7 @@
 // The interfaces' sysfs attribute files follow every change made through the
 // seam and by the ifup/ifdown stand-ins: a reader of sysfs sees what the
 // ioctls answer.
-#include "BuilderTestUtil.h"
+#include "SimHost.h"
 #include "ProgramRunner.h"
 #include "SimTestUtil.h"
 
@@ -73,7 +73,7 @@ int RunStandIn(const std::string& program, const std::string& ifname) {
 }
 
 TEST(DriverSysfs, AttributesFollowEveryChange) {
-  std::string root = BuildInTemp("demo");
+  std::string root = BuildHost("demo");
   ScopedRoot scoped(root);
   for (const char* ifname : kDemoPorts) ExpectSysfsAgrees(root, ifname);
 
@@ -177,7 +177,7 @@ void ExpectProcNetDevValid(const std::string& root) {
 }
 
 TEST(DriverSysfs, ProcNetDevStaysValidThroughChanges) {
-  std::string root = BuildInTemp("demo");
+  std::string root = BuildHost("demo");
   ScopedRoot scoped(root);
   ExpectProcNetDevValid(root);
   ASSERT_EQ(0, SetFlags("eth3", false));
@@ -189,7 +189,7 @@ TEST(DriverSysfs, ProcNetDevStaysValidThroughChanges) {
 }
 
 TEST(DriverSysfs, NothingOutsideTheRootIsWritten) {
-  std::string root = BuildInTemp("demo");
+  std::string root = BuildHost("demo");
   ScopedRoot scoped(root);
   // eth2's entry leads to a folder outside the root.
   std::string outside = MakeTempDir("outside");

@@ -8,6 +8,7 @@
 #include <ftw.h>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vtdm_test {
@@ -67,6 +68,24 @@ std::string ReadText(const std::string& path) {
   std::stringstream ss;
   ss << f.rdbuf();
   return ss.str();
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::string s = ReadText(path);
+  return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+std::string FirstLine(const std::string& path) {
+  std::string s = ReadText(path);
+  size_t nl = s.find('\n');
+  return nl == std::string::npos ? s : s.substr(0, nl);
+}
+
+unsigned long HexValue(const std::string& path) { return strtoul(FirstLine(path).c_str(), nullptr, 0); }
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
 }
 
 }  // namespace vtdm_test

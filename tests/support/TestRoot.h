@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vtdm_test {
 
@@ -24,6 +25,16 @@ void RemoveTree(const std::string& path);
 // Writes a file, creating its parent folders.
 void WriteText(const std::string& path, const std::string& text);
 std::string ReadText(const std::string& path);
+std::vector<uint8_t> ReadBytes(const std::string& path);
+// The first line of a file without its newline.
+std::string FirstLine(const std::string& path);
+// The number a file's first line holds (decimal, or hexadecimal after 0x).
+unsigned long HexValue(const std::string& path);
+bool Exists(const std::string& path);
+
+// Little-endian words of a byte image.
+inline uint32_t Le16(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
+inline uint32_t Le32(const std::vector<uint8_t>& b, size_t at) { return Le16(b, at) | Le16(b, at + 2) << 16; }
 
 // A fresh folder under the process's root, removed with its contents at the
 // end of the scope (kept when VTDM_KEEP_TEST_ROOT is set).

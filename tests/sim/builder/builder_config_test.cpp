@@ -1,6 +1,11 @@
 // Configuration spaces of the built functions, walked the way the library
 // walks them (capability lists from 0x34, extended capabilities from 0x100).
-#include "BuilderTestUtil.h"
+#include "HostBuilder.h"
+#include "SimHost.h"
+#include "SysRoot.h"
+#include "TestRoot.h"
+
+#include <gtest/gtest.h>
 #include "DeviceTable.h"
 
 #include <dirent.h>
@@ -35,7 +40,7 @@ std::map<unsigned, size_t> ExtendedCapabilities(const std::vector<uint8_t>& c) {
 }
 
 TEST(BuilderConfig, EveryFunctionOfTheDemoHost) {
-  std::string root = BuildInTemp("demo");
+  std::string root = BuildHost("demo");
   DIR* d = opendir((root + "/sys/bus/pci/devices").c_str());
   ASSERT_NE(nullptr, d);
   int endpoints = 0;

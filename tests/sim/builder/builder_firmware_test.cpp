@@ -1,6 +1,11 @@
 // The firmware tables in the demo host's dev/mem, found and checked the way
 // the library scans physical memory.
-#include "BuilderTestUtil.h"
+#include "HostBuilder.h"
+#include "SimHost.h"
+#include "SysRoot.h"
+#include "TestRoot.h"
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 
@@ -20,7 +25,7 @@ bool SignatureAt(const std::vector<uint8_t>& b, size_t at, const char* sig) {
 class BuilderMemory : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = BuildInTemp("demo");
+    root_ = BuildHost("demo");
     mem_ = ReadBytes(root_ + "/dev/mem");
     ASSERT_EQ(0x100000u, mem_.size());
   }
@@ -144,7 +149,7 @@ TEST_F(BuilderMemory, SmbiosEntryPointAndSystemStructure) {
 }
 
 TEST(BuilderFirmware, NoBootNicsMeansNoBootTable) {
-  std::string root = BuildInTemp("adapter wexa\nport eth0\n");
+  std::string root = BuildHost("adapter wexa\nport eth0\n");
   std::vector<uint8_t> mem = ReadBytes(root + "/dev/mem");
   ASSERT_EQ(0x100000u, mem.size());
   for (size_t p = 0x80000; p < 0xA0000; p += 4) ASSERT_FALSE(SignatureAt(mem, p, "iBFT")) << std::hex << p;

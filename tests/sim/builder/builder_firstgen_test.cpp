@@ -1,6 +1,11 @@
 // Wexa adapters of the older driver (tqmk377, a PCI-X function with its own
 // procfs page) and NVRAM straps given in the host description.
-#include "BuilderTestUtil.h"
+#include "HostBuilder.h"
+#include "SimHost.h"
+#include "SysRoot.h"
+#include "TestRoot.h"
+
+#include <gtest/gtest.h>
 #include "ChipRegs.h"
 #include "ProgramRunner.h"
 #include "SimTestUtil.h"
@@ -49,7 +54,7 @@ uint32_t PrivateRegRead(const std::string& ifname, uint32_t reg) {
 }
 
 TEST(BuilderFirstGen, TheOlderDriversPortsAndTheirProcfsPage) {
-  std::string root = BuildInTemp(kHost);
+  std::string root = BuildHost(kHost);
   ScopedRoot scoped(root);
   for (const char* ifname : {"eth0", "eth1", "eth2"}) {
     ethtool_drvinfo di{};
@@ -117,7 +122,7 @@ TEST(BuilderFirstGen, TheOlderDriversPortsAndTheirProcfsPage) {
 }
 
 TEST(BuilderFirstGen, APciXFunctionHasAConventionalConfigurationSpace) {
-  std::string root = BuildInTemp(kHost);
+  std::string root = BuildHost(kHost);
   std::vector<uint8_t> pcix = ReadBytes(root + "/sys/bus/pci/devices/0000:02:00.0/config");
   std::vector<uint8_t> pcie = ReadBytes(root + "/sys/bus/pci/devices/0000:04:00.0/config");
   ASSERT_EQ(256u, pcix.size());
@@ -139,7 +144,7 @@ TEST(BuilderFirstGen, APciXFunctionHasAConventionalConfigurationSpace) {
 }
 
 TEST(BuilderFirstGen, NvramStrapsFromTheDescription) {
-  std::string root = BuildInTemp(kHost);
+  std::string root = BuildHost(kHost);
   ScopedRoot scoped(root);
   struct Case {
     const char* ifname;

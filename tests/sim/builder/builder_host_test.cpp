@@ -1,6 +1,11 @@
 // Building hosts: the vtsim command, speed, replacing and refusing roots, the
 // stand-in programs and the simulated adapters behind the driver seam.
-#include "BuilderTestUtil.h"
+#include "HostBuilder.h"
+#include "SimHost.h"
+#include "SysRoot.h"
+#include "TestRoot.h"
+
+#include <gtest/gtest.h>
 #include "DeviceTable.h"
 #include "DriverSeam.h"
 #include "ProgramRunner.h"
@@ -78,7 +83,7 @@ TEST(BuilderHost, BuildsTheBundledHostsInSeconds) {
 
 TEST(BuilderHost, LargeHostHasManyAdaptersInInterfaceOrder) {
   BuildStats stats;
-  std::string root = BuildInTemp("large", &stats);
+  std::string root = BuildHost("large", &stats);
   EXPECT_GE(stats.adapters, 32u);
   EXPECT_GE(stats.networkFunctions, 128u);
   // One simulated adapter per network function, in interface-index order.
@@ -139,7 +144,7 @@ TEST(BuilderHost, AWrongDescriptionWritesNothing) {
 }
 
 TEST(BuilderHost, StandInProgramsAnswerFromTheRoot) {
-  std::string root = BuildInTemp("demo");
+  std::string root = BuildHost("demo");
   ScopedRoot scoped(root);
   vtdm::RunResult r;
   ASSERT_TRUE(vtdm::RunProgram({"uname", "-r"}, r)) << r.err;
@@ -171,7 +176,7 @@ TEST(BuilderHost, StandInProgramsAnswerFromTheRoot) {
 }
 
 TEST(BuilderHost, DriversBehindTheSeamMatchTheTree) {
-  std::string root = BuildInTemp("demo");
+  std::string root = BuildHost("demo");
   ScopedRoot scoped(root);
   vtdm::Driver& drv = vtdm::GetDriver();
   ASSERT_TRUE(drv.Simulated());
@@ -221,7 +226,7 @@ namespace vtdm_test {
 namespace {
 
 TEST(BuilderHost, AdapterInAnotherPciDomain) {
-  std::string root = BuildInTemp("adapter wexa\nport eth0\nadapter morvik domain=1 bus=0x05\nport eth1\n");
+  std::string root = BuildHost("adapter wexa\nport eth0\nadapter morvik domain=1 bus=0x05\nport eth1\n");
   std::string fn = root + "/sys/bus/pci/devices/0001:05:00.0";
   ASSERT_TRUE(Exists(fn + "/config"));
   char real[PATH_MAX];
@@ -257,7 +262,7 @@ const OsCase kOsCases[] = {
 TEST(BuilderHost, ReleaseFilesAndLeasesFollowTheDistribution) {
   for (const OsCase& c : kOsCases) {
     SCOPED_TRACE(c.os);
-    std::string root = BuildInTemp(std::string("os ") + c.os + "\nadapter wexa\nport eth0 ipv4=10.0.0.2/24 dhcp\n");
+    std::string root = BuildHost(std::string("os ") + c.os + "\nadapter wexa\nport eth0 ipv4=10.0.0.2/24 dhcp\n");
     for (const char* f : c.present) EXPECT_TRUE(Exists(root + "/" + f)) << f;
     EXPECT_FALSE(Exists(root + "/" + c.absent));
     EXPECT_EQ(c.firstOsRelease, FirstLine(root + "/etc/os-release"));
@@ -265,9 +270,9 @@ TEST(BuilderHost, ReleaseFilesAndLeasesFollowTheDistribution) {
     EXPECT_NE(std::string::npos, lease.find("10.0.0.2")) << lease;
     EXPECT_NE(std::string::npos, lease.find("eth0")) << lease;
   }
-  std::string sles = BuildInTemp("os sles 15.1\nadapter wexa\nport eth0\n");
+  std::string sles = BuildHost("os sles 15.1\nadapter wexa\nport eth0\n");
   EXPECT_NE(std::string::npos, ReadText(sles + "/etc/os-release").find("VERSION=\"15-SP1\"\n"));
-  std::string suse = BuildInTemp("os suse 11.3\nadapter wexa\nport eth0\n");
+  std::string suse = BuildHost("os suse 11.3\nadapter wexa\nport eth0\n");
   EXPECT_NE(std::string::npos, ReadText(suse + "/etc/SuSE-release").find("\nVERSION = 11\nPATCHLEVEL = 3\n"));
 }
 
@@ -290,7 +295,7 @@ int SeamFlags(const char* ifname) {
 }
 
 TEST(BuilderHost, StandInsForNetworkControlStayInTheRoot) {
-  std::string root = BuildInTemp("demo");
+  std::string root = BuildHost("demo");
   ScopedRoot scoped(root);
   vtdm::RunResult r;
   // NetworkManager is installed, speaks the newer syntax, and is not running.

@@ -1,6 +1,11 @@
 // The node database, boot firmware records and iSNS discovery of a simulated
 // host, through the iscsiadm stand-in; and the debugfs-only mount stand-in.
-#include "BuilderTestUtil.h"
+#include "HostBuilder.h"
+#include "SimHost.h"
+#include "SysRoot.h"
+#include "TestRoot.h"
+
+#include <gtest/gtest.h>
 #include "ProgramRunner.h"
 
 #include <sys/stat.h>
@@ -25,7 +30,7 @@ vtdm::RunResult Iscsiadm(const std::vector<std::string>& args) {
 const char kBootTarget[] = "iqn.2001-04.com.veltrin:storage.lun0";
 
 TEST(BuilderIscsiNodes, BootTargetInFirmwareAndNodeDatabase) {
-  std::string root = BuildInTemp("demo");
+  std::string root = BuildHost("demo");
   ScopedRoot scoped(root);
   vtdm::RunResult fw = Iscsiadm({"-m", "fw"});
   ASSERT_EQ(0, fw.exitStatus) << fw.out;
@@ -46,7 +51,7 @@ TEST(BuilderIscsiNodes, BootTargetInFirmwareAndNodeDatabase) {
 }
 
 TEST(BuilderIscsiNodes, HostsWithoutBootTargetsHaveAnEmptyDatabase) {
-  std::string root = BuildInTemp("host plain\nos ubuntu 22.04\nadapter morvik device=0x168E bus=4 slot=1\nport eth0 ipv4=10.1.1.1/24\niscsi\n");
+  std::string root = BuildHost("host plain\nos ubuntu 22.04\nadapter morvik device=0x168E bus=4 slot=1\nport eth0 ipv4=10.1.1.1/24\niscsi\n");
   ScopedRoot scoped(root);
   struct stat st;
   ASSERT_EQ(0, stat((root + "/etc/iscsi/nodes").c_str(), &st));
@@ -63,7 +68,7 @@ TEST(BuilderIscsiNodes, HostsWithoutBootTargetsHaveAnEmptyDatabase) {
 }
 
 TEST(BuilderIscsiNodes, NewAndDeletedNodeRecords) {
-  std::string root = BuildInTemp("demo");
+  std::string root = BuildHost("demo");
   ScopedRoot scoped(root);
   vtdm::RunResult ifaces = Iscsiadm({"-m", "iface"});
   std::string iface = ifaces.out.substr(0, ifaces.out.find(' '));
@@ -91,7 +96,7 @@ TEST(BuilderIscsiNodes, NewAndDeletedNodeRecords) {
 }
 
 TEST(BuilderIscsiNodes, IsnsDiscoveryRecords) {
-  std::string root = BuildInTemp("demo");
+  std::string root = BuildHost("demo");
   ScopedRoot scoped(root);
   vtdm::RunResult r = Iscsiadm({"-m", "discoverydb", "-t", "isns", "-p", "10.0.0.5", "--discover"});
   EXPECT_EQ(4, r.exitStatus);  // no server answers there
@@ -113,7 +118,7 @@ TEST(BuilderIscsiNodes, IsnsDiscoveryRecords) {
 }
 
 TEST(BuilderIscsiNodes, MountStandInOnlyMountsDebugfs) {
-  std::string root = BuildInTemp("demo");
+  std::string root = BuildHost("demo");
   ScopedRoot scoped(root);
   vtdm::RunResult r = RunMerged({"mount", "-t", "debugfs", "none", "/sys/kernel/debug/"});
   EXPECT_EQ(0, r.exitStatus) << r.out;

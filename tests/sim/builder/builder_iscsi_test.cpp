@@ -1,6 +1,11 @@
 // iSCSI sessions of a simulated host: one per boot line, listed and counted
 // by the iscsiadm stand-in in open-iscsi's forms.
-#include "BuilderTestUtil.h"
+#include "HostBuilder.h"
+#include "SimHost.h"
+#include "SysRoot.h"
+#include "TestRoot.h"
+
+#include <gtest/gtest.h>
 #include "ProgramRunner.h"
 
 #include <map>
@@ -21,7 +26,7 @@ vtdm::RunResult Iscsiadm(const std::vector<std::string>& args) {
 }
 
 TEST(BuilderIscsi, TheBootSessionsStatisticsInOpenIscsisForm) {
-  std::string root = BuildInTemp("demo");
+  std::string root = BuildHost("demo");
   ScopedRoot scoped(root);
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"-m", "session", "-r", "1", "-s"}, {"-m", "session", "-s", "-r", "1"},
@@ -56,7 +61,7 @@ TEST(BuilderIscsi, TheBootSessionsStatisticsInOpenIscsisForm) {
 }
 
 TEST(BuilderIscsi, UnknownAndMalformedSessionsAndHostsWithout) {
-  std::string root = BuildInTemp("demo");
+  std::string root = BuildHost("demo");
   ScopedRoot scoped(root);
   struct Case {
     std::vector<std::string> args;
@@ -92,7 +97,7 @@ TEST(BuilderIscsi, UnknownAndMalformedSessionsAndHostsWithout) {
             r.out);
 
   // A host without boot lines has no session.
-  std::string plain = BuildInTemp("adapter wexa\nport eth0 ipv4=10.0.0.2/24\n");
+  std::string plain = BuildHost("adapter wexa\nport eth0 ipv4=10.0.0.2/24\n");
   ScopedRoot scoped2(plain);
   r = Iscsiadm({"-m", "session"});
   EXPECT_EQ(21, r.exitStatus);
@@ -100,7 +105,7 @@ TEST(BuilderIscsi, UnknownAndMalformedSessionsAndHostsWithout) {
 }
 
 TEST(BuilderIscsi, ASoftwareBootPortsSessionUsesTheTcpTransport) {
-  std::string root = BuildInTemp(
+  std::string root = BuildHost(
       "adapter wexa\n"
       "port eth0 ipv4=10.0.0.2/24 gateway=10.0.0.1\n"
       "boot eth0\n");

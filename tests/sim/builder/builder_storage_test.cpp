@@ -1,6 +1,11 @@
 // Counters of the storage functions a simulated host carries: the FC hosts'
 // statistics files and the RDMA driver's debugfs statistics.
-#include "BuilderTestUtil.h"
+#include "HostBuilder.h"
+#include "SimHost.h"
+#include "SysRoot.h"
+#include "TestRoot.h"
+
+#include <gtest/gtest.h>
 #include "DriverSeam.h"
 
 #include <cstring>
@@ -12,7 +17,7 @@ namespace vtdm_test {
 namespace {
 
 TEST(BuilderStorage, FcHostsCarryTheProtocolLibrarysCounters) {
-  std::string root = BuildInTemp("demo");
+  std::string root = BuildHost("demo");
   int hosts = 0;
   for (std::string host : {"host2", "host3", "host4", "host5", "host6", "host7", "host8"}) {
     std::string stats = root + "/sys/class/fc_host/" + host + "/statistics/";
@@ -29,7 +34,7 @@ TEST(BuilderStorage, FcHostsCarryTheProtocolLibrarysCounters) {
 }
 
 TEST(BuilderStorage, RdmaCountersThroughTheSeam) {
-  std::string root = BuildInTemp("demo");
+  std::string root = BuildHost("demo");
   ScopedRoot scoped(root);
   vtdm::Driver& drv = vtdm::GetDriver();
   int h = drv.Open("/sys/kernel/debug/ozdr/ozdr0/stats", O_RDONLY);

@@ -1,6 +1,11 @@
 // The sysfs and procfs trees of the bundled demo host: what the inventory,
 // the PCI list and the storage discovery read agrees with itself.
-#include "BuilderTestUtil.h"
+#include "HostBuilder.h"
+#include "SimHost.h"
+#include "SysRoot.h"
+#include "TestRoot.h"
+
+#include <gtest/gtest.h>
 #include "DeviceTable.h"
 
 #include <climits>
@@ -35,7 +40,7 @@ std::string Base(const std::string& p) { return p.substr(p.rfind('/') + 1); }
 
 class BuilderTree : public ::testing::Test {
  protected:
-  void SetUp() override { root_ = BuildInTemp("demo", &stats_); }
+  void SetUp() override { root_ = BuildHost("demo", &stats_); }
   std::string P(const std::string& rel) const { return root_ + "/" + rel; }
   std::string root_;
   BuildStats stats_;
