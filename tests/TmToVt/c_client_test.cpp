@@ -47,8 +47,7 @@ TEST(CClient, WalksTheDemoHostThroughTheCApi) {
 // A C program that links only the management library starts it on a
 // simulated root, takes its events and stops it.
 TEST(CClient, LinksTheLibraryAloneAndStartsAndStopsIt) {
-  std::string root = vtdm_test::BuildApiHost("demo");
-  vtdm_test::ApiScopedRoot scoped(root);
+  vtdm_test::ScopedHost demo("demo");
   int status = -1;
   std::string text = RunClient(TMTOVT_C_START, &status);
   ASSERT_TRUE(WIFEXITED(status));
