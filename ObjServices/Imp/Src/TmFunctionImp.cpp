@@ -258,19 +258,8 @@ ErrorStatus TmFunctionImp::GetFunctionInfo(FUNCTION_R_INFO& info) {
 }
 
 U32 TmFunctionImp::GetLinkStatusExInfo(LINK_STATUS_EX& info) {
-  Vt_LINK_STATUS_EX linkStatus;
-  memset(&linkStatus, 0, sizeof linkStatus);
-  linkStatus.version = kLinkStatusVersion;
-  U32 uRet = VtmapiRetrieveLinkStatusEx(m_uHdl, &linkStatus);
-  if (uRet != 0) {
-    LINENO_LOG.Print(kLogFailure,
-                     "VtmapiRetrieveLinkStatusEx() call in TmFunctionImp::GetLinkStatusExInfo()failed "
-                     "return code = %lu\r\n",
-                     static_cast<unsigned long>(uRet));
-    return uRet;
-  }
-  m_LinkStatusEx = linkStatus;
-  ConvertLinkStatusEx(linkStatus, info);
+  U32 uRet = ReadLinkStatusEx(LINENO_LOG, "TmFunctionImp", m_uHdl, m_LinkStatusEx, info);
+  if (uRet != 0) return uRet;
   // With the link down and no rate, the maker record's maximum line-speed
   // value stands in (unconverted).
   if (info.line_speed_Kbps == 0 && info.link_status.link_status == 0)

@@ -2,6 +2,8 @@
 // device, converted from the device-access records.
 #include "TmNdisDeviceImp.h"
 
+#include "VtmapiStatistics.h"  // VtmapiRetrieveLinkStatusEx
+
 #include <cstring>
 #include <string>
 
@@ -94,4 +96,20 @@ void ConvertLinkStatusEx(const Vt_LINK_STATUS_EX& in, LINK_STATUS_EX& out) {
     out.ol_802_3_tcpip_chksum.V6Transmit_flags = ck.V6Transmit_flags & kV6ChecksumBits;
     out.ol_802_3_tcpip_chksum.V6Receive_flags = ck.V6Receive_flags & kV6ChecksumBits;
   }
+}
+
+U32 ReadLinkStatusEx(LinenoLog log, const char* impClass, U32 uHdl, Vt_LINK_STATUS_EX& raw,
+                     LINK_STATUS_EX& info) {
+  Vt_LINK_STATUS_EX linkStatus;
+  memset(&linkStatus, 0, sizeof linkStatus);
+  linkStatus.version = 4;
+  U32 uRet = VtmapiRetrieveLinkStatusEx(uHdl, &linkStatus);
+  if (uRet != 0) {
+    log.Print(4, "VtmapiRetrieveLinkStatusEx() call in %s::GetLinkStatusExInfo()failed return code = %lu\r\n",
+              impClass, static_cast<unsigned long>(uRet));
+    return uRet;
+  }
+  raw = linkStatus;
+  ConvertLinkStatusEx(linkStatus, info);
+  return 0;
 }

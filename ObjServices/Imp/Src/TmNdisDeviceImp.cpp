@@ -199,20 +199,7 @@ ErrorStatus TmNdisDeviceImp::GetNdisInfo(NDIS_R_INFO& info) {
 }
 
 U32 TmNdisDeviceImp::GetLinkStatusExInfo(LINK_STATUS_EX& info) {
-  Vt_LINK_STATUS_EX linkStatus;
-  memset(&linkStatus, 0, sizeof linkStatus);
-  linkStatus.version = kLinkStatusVersion;
-  U32 uRet = VtmapiRetrieveLinkStatusEx(muHdl, &linkStatus);
-  if (uRet != 0) {
-    LINENO_LOG.Print(kLogFailure,
-                     "VtmapiRetrieveLinkStatusEx() call in TmNdisDeviceImp::GetLinkStatusExInfo()failed "
-                     "return code = %lu\r\n",
-                     static_cast<unsigned long>(uRet));
-    return uRet;
-  }
-  m_LinkStatusEx = linkStatus;
-  ConvertLinkStatusEx(linkStatus, info);
-  return 0;
+  return ReadLinkStatusEx(LINENO_LOG, "TmNdisDeviceImp", muHdl, m_LinkStatusEx, info);
 }
 
 bool TmNdisDeviceImp::GetAddresses(U32 kind, std::vector<TslyString>& strIPAddrs) {

@@ -10,6 +10,7 @@
 #include "TmNdisDeviceTypes.h"
 #include "TmNdisDevice.h"  // TmNdisDeviceOps
 
+#include "TslyDebug.h"  // LinenoLog
 #include "TslyString.h"
 #include "VtmapiApi.h"
 
@@ -88,5 +89,11 @@ TslyString MacText(const char* mac12);
 // link and driver flags normalised to 0/1, sub-records copied only when their
 // valid word is set, the temperature into return_code.
 void ConvertLinkStatusEx(const Vt_LINK_STATUS_EX& in, LINK_STATUS_EX& out);
+
+// Reads the extended link status of a NIC handle (record version 4) into raw
+// and converts it into info: 0, or the device-access status, traced at the
+// caller's location (log) with the caller's class name.
+U32 ReadLinkStatusEx(LinenoLog log, const char* impClass, U32 uHdl, Vt_LINK_STATUS_EX& raw,
+                     LINK_STATUS_EX& info);
 
 #endif
