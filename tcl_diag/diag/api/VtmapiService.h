@@ -27,6 +27,7 @@
 #include "BiosMemory.h"  // VtmapiGetBIOS
 #include "FwInfoRecords.h"
 #include "VtmapiStatus.h"
+#include "Zr4NvmCfg.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,31 +50,7 @@ VTMAPI_STATUS VtmapiSetRefusedToken(const char* token);
 
 // The NVRAM configuration option records (Vt_NVM_CFG_OPTION, 208 bytes, and
 // Vt_NVM_CFG_OPTION_LEN, 72 bytes) are defined once, with the Zr4 chip
-// support that fills them.
-#if __has_include("Zr4NvmCfg.h")
-#include "Zr4NvmCfg.h"
-#else
-// One NVRAM configuration option (element of the option arrays).
-typedef struct Vt_NVM_CFG_OPTION {
-  uint32_t version;
-  uint32_t option_id;
-  uint32_t size;
-  uint32_t entity_id;
-  uint8_t value[128];
-  uint8_t default_cfg;  // 1 in the only element: restore the default configuration
-  uint8_t reserved1[3];
-  uint32_t reserved[15];
-} Vt_NVM_CFG_OPTION;
-
-// The value length of one option (VtmapiGetNvmCFGOptionsLength): the caller
-// sets version and option_id and zeroes the rest; size is filled in.
-typedef struct Vt_NVM_CFG_OPTION_LEN {
-  uint32_t version;
-  uint32_t option_id;
-  uint32_t size;
-  uint32_t reserved[15];
-} Vt_NVM_CFG_OPTION_LEN;
-#endif
+// support that fills them (Zr4NvmCfg.h).
 
 // Options of an extended secure NVRAM upgrade start, handed unchanged to the
 // Zr4 chip support.
