@@ -4,7 +4,7 @@
 
 #include "AdapterInfo.h"
 #include "ChipPredicates.h"
-#include "ChipRegs.h"
+#include "CoreRegs.h"
 #include "Clock.h"
 #include "RegAccess.h"
 #include "VtmapiLog.h"

@@ -3,7 +3,7 @@
 #include "ChipPredicates.h"
 
 #include "AdapterInfo.h"
-#include "ChipRegs.h"
+#include "CoreRegs.h"
 #include "OsUtil.h"
 #include "PciDev.h"
 #include "RegAccess.h"

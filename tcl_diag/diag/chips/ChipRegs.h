@@ -1,7 +1,12 @@
 // Register map shared by the chip-support layers and the simulated adapters:
-// the register offsets the library reads and writes, in one place.
+// the register offsets the library reads and writes, in one place. The
+// registers the device access core reads itself (the APE window, the bond id
+// and the management firmware word) are in the core's CoreRegs.h, which this
+// header includes, so that the map read here is whole.
 #ifndef VTDM_CHIP_REGS_H
 #define VTDM_CHIP_REGS_H
+
+#include "CoreRegs.h"
 
 #include <cstdint>
 
@@ -15,18 +20,11 @@ constexpr uint32_t kCfgRegWindowData = 0x80;
 
 // First generation (Wexa), register window (BAR 0).
 constexpr uint32_t kWexaRegChipRevId = 0x0068;    // the chip revision word, whole
-constexpr uint32_t kRegMiscConfig = 0x6804;       // bond id bits
 constexpr uint32_t kRegMiscLocalCtrl = 0x6808;
-constexpr uint32_t kRegBondIdAlt = 0x6888;        // bond id of the later chips
-constexpr uint32_t kRegDrumlinBond0 = 0x3638;
-constexpr uint32_t kRegDrumlinBond1 = 0x363C;
 constexpr uint32_t kRegNvmConfig1 = 0x7014;       // NVRAM strap
 constexpr uint32_t kRegNvmWriteLock = 0x7020;
 constexpr uint32_t kRegNvmConfig3 = 0x7038;
 constexpr uint32_t kNvmConfig3PartFitted = 0x20;  // an NVRAM part is fitted
-// Device memory word whose bit 7 says management firmware is enabled.
-constexpr uint32_t kMemMgmtFwConfig = 0x0B58;
-constexpr uint32_t kMgmtFwEnabled = 0x80;
 
 // Second generation: the chip id register (number in bits 16-31).
 constexpr uint32_t kSecondGenRegChipId = 0x0808;
@@ -86,29 +84,6 @@ constexpr uint32_t kZr4LinkDataWords = 23;
 constexpr uint32_t kZr4RegFecBase = 0x9C00;
 constexpr uint32_t kZr4RegFecPortStride = 0x10;
 
-
-// APE, second window (BAR 1).
-constexpr uint32_t kApeRegMode = 0x0000;
-constexpr uint32_t kApeModeRun = 0x1;
-constexpr uint32_t kApeModeHalt = 0x2;
-constexpr uint32_t kApeRegDoorbell = 0x000C;
-constexpr uint32_t kApeRegMutexReqOld = 0x002C;   // + 4 * n, n = 0..7
-constexpr uint32_t kApeRegMutexGrantOld = 0x004C;
-constexpr uint32_t kApeRegMutexReq = 0x8400;
-constexpr uint32_t kApeRegMutexGrant = 0x8420;
-constexpr uint32_t kApeMutexBit = 0x2000;
-constexpr uint32_t kApeRegSignature = 0x4000;
-constexpr uint32_t kApeSignature = 0x41504521;    // "APE!"
-constexpr uint32_t kApeRegFwStatus = 0x400C;
-constexpr uint32_t kApeFwReady = 0x100;
-constexpr uint32_t kApeFwHalted = 0x10000000;
-constexpr uint32_t kApeRegEventDataOff = 0x401C;
-constexpr uint32_t kApeRegEventDataLen = 0x4020;
-constexpr uint32_t kApeRegEventStatus = 0x4300;
-constexpr uint32_t kApeEventPending = 0x80000000;
-constexpr uint32_t kApeRegEventLen = 0x4304;
-constexpr uint32_t kApeEventShutdown = 1;
-constexpr uint32_t kApeEventReset = 2;
 
 // NVRAM signature word (bytes 66 99 55 aa at offset 0) and the ethtool
 // EEPROM magic that newer kzx2x drivers take as a register access.
