@@ -7,6 +7,7 @@
 #include "AdapterInfo.h"
 #include "ApiFrame.h"
 #include "ChipApiServices.h"
+#include "ChipFamily.h"
 #include "OsUtil.h"
 #include "SysRoot.h"
 #include "Vtmapi.h"
@@ -25,8 +26,6 @@ using vtdm::api::FrameText;
 namespace {
 
 FrameText Text(const char* name) { return FrameText{name, "\r\n", "() invald adapter handle", VTMAPI_LOG_DEBUG}; }
-
-bool IsZr4Klp(const ADAPTER_INFO* a) { return (a->flags & VTMAPI_VTMK8YXX_KLPDEVICE) != 0; }
 
 // The NULL check some entry points make before the lock.
 bool Missing(const void* p, const char* name, const char* arg) {
@@ -141,13 +140,11 @@ VTMAPI_STATUS VtmapiGetDcbNvramCfg(uint32_t handle, Vt_DCB_NVRAM_CFG* cfg) {
   VTMAPI_STATUS st = VTMAPI_OK;
   ADAPTER_INFO* a = vtdm::api::LookUpFrame(Text(name), handle, {AdapterList::kPhy}, &copy, &st);
   if (a == nullptr) return st;
-  switch (a->adapter.nic_type) {
-    case VT_NIC_K8V47: return Result(name, "GetDcbNvramCfg", GetDcbNvramCfg(a, cfg));
-    case VT_NIC_K8YXX:
-      return IsZr4Klp(a) ? Result(name, "GetKLPDcbNvramCfg", GetKLPDcbNvramCfg(a, cfg))
-                         : Result(name, "GetK8YXXDcbNvramCfg", GetK8YXXDcbNvramCfg(a, cfg));
-    default: return NotServed(name);
-  }
+  const ChipFamilyHooks& hooks = FamilyOf(a)->hooks;
+  if (hooks.dcb_nvram_get == nullptr) return NotServed(name);
+  const char* routine = nullptr;
+  uint32_t r = hooks.dcb_nvram_get(a, cfg, &routine);
+  return Result(name, routine, r);
 }
 
 VTMAPI_STATUS VtmapiSetDcbNvramCfg(uint32_t handle, Vt_DCB_NVRAM_CFG* cfg) {
@@ -158,21 +155,10 @@ VTMAPI_STATUS VtmapiSetDcbNvramCfg(uint32_t handle, Vt_DCB_NVRAM_CFG* cfg) {
   VTMAPI_STATUS st = VTMAPI_OK;
   ADAPTER_INFO* a = vtdm::api::LookUpFrame(Text(name), handle, {AdapterList::kPhy}, &copy, &st);
   if (a == nullptr) return st;
-  uint32_t r = 0;
+  const ChipFamilyHooks& hooks = FamilyOf(a)->hooks;
+  if (hooks.dcb_nvram_set == nullptr) return NotServed(name);
   const char* routine = nullptr;
-  switch (a->adapter.nic_type) {
-    case VT_NIC_K8V47: routine = "SetDcbNvramCfg"; r = SetDcbNvramCfg(a, cfg); break;
-    case VT_NIC_K8YXX:
-      if (IsZr4Klp(a)) {
-        routine = "SetKLPDcbNvramCfg";
-        r = SetKLPDcbNvramCfg(a, cfg);
-      } else {
-        routine = "SetK8YXXDcbNvramCfg";
-        r = SetK8YXXDcbNvramCfg(a, cfg);
-      }
-      break;
-    default: return NotServed(name);
-  }
+  uint32_t r = hooks.dcb_nvram_set(a, cfg, &routine);
   // The NVRAM change takes effect at the next boot: 201 is a result, not a failure.
   if (r == VTMAPI_OK || r == VTMAPI_REBOOT_REQUIRED)
     LogMsg(VTMAPI_LOG_INFO, "%s() return %lu\r\n", name, static_cast<unsigned long>(r));
@@ -255,13 +241,11 @@ VTMAPI_STATUS VtmapiSetSRIOVforSF(uint32_t handle, uint32_t sriov, uint32_t numO
   VTMAPI_STATUS st = VTMAPI_OK;
   ADAPTER_INFO* a = vtdm::api::EnterFrame(Text(name), handle, {AdapterList::kPhy}, &copy, &st);
   if (a == nullptr) return st;
-  switch (a->adapter.nic_type) {
-    case VT_NIC_K8V47: return Result(name, "SetSRIOVforSF", SetSRIOVforSF(a, sriov, numOfVF), true);
-    case VT_NIC_K8YXX:
-      return IsZr4Klp(a) ? Result(name, "SetKLPSRIOVforSF", SetKLPSRIOVforSF(a, sriov, numOfVF), true)
-                         : Result(name, "SetK8YXXSRIOVforSF", SetK8YXXSRIOVforSF(a, sriov, numOfVF), true);
-    default: return NotServed(name);
-  }
+  const ChipFamilyHooks& hooks = FamilyOf(a)->hooks;
+  if (hooks.sriov_sf_set == nullptr) return NotServed(name);
+  const char* routine = nullptr;
+  uint32_t r = hooks.sriov_sf_set(a, sriov, numOfVF, &routine);
+  return Result(name, routine, r, true);
 }
 
 VTMAPI_STATUS VtmapiGetSRIOVforSF(uint32_t handle, uint32_t* sriov, uint32_t* numOfVF) {
@@ -272,13 +256,11 @@ VTMAPI_STATUS VtmapiGetSRIOVforSF(uint32_t handle, uint32_t* sriov, uint32_t* nu
   VTMAPI_STATUS st = VTMAPI_OK;
   ADAPTER_INFO* a = vtdm::api::LookUpFrame(Text(name), handle, {AdapterList::kPhy}, &copy, &st);
   if (a == nullptr) return st;
-  switch (a->adapter.nic_type) {
-    case VT_NIC_K8V47: return Result(name, "GetSRIOVforSF", GetSRIOVforSF(a, sriov, numOfVF), true);
-    case VT_NIC_K8YXX:
-      return IsZr4Klp(a) ? Result(name, "GetSRIOVforSFKLP", GetSRIOVforSFKLP(a, sriov, numOfVF), true)
-                         : Result(name, "GetSRIOVforSFK8YXX", GetSRIOVforSFK8YXX(a, sriov, numOfVF), true);
-    default: return NotServed(name);
-  }
+  const ChipFamilyHooks& hooks = FamilyOf(a)->hooks;
+  if (hooks.sriov_sf_get == nullptr) return NotServed(name);
+  const char* routine = nullptr;
+  uint32_t r = hooks.sriov_sf_get(a, sriov, numOfVF, &routine);
+  return Result(name, routine, r, true);
 }
 
 VTMAPI_STATUS VtmapiGetSRIOVVFVC(uint32_t handle, Vt_SRIOV_VF_VC* record, uint32_t* numVfVc) {
@@ -327,16 +309,12 @@ VTMAPI_STATUS ResourceCall(const char* name, uint32_t handle, Vt_RES_CFG* cfg, b
            cfg->version);
     return VTMAPI_UNSUPPORTED_VERSION;
   }
-  switch (a->adapter.nic_type) {
-    case VT_NIC_K373: return VTMAPI_FEATURE_NOT_AVAILABLE;
-    case VT_NIC_K8V47: {
-      Vt_RES_CFG scratch;
-      memset(&scratch, 0, sizeof scratch);
-      return set ? Result(name, "SetK8V47ResCfg", SetK8V47ResCfg(a, cfg))
-                 : Result(name, "GetK8V47ResCfg", GetK8V47ResCfg(a, cfg, &scratch));
-    }
-    default: return NotServed(name);
-  }
+  const ChipFamilyHooks& hooks = FamilyOf(a)->hooks;
+  auto hook = set ? hooks.res_cfg_set : hooks.res_cfg_get;
+  if (hook == nullptr) return NotServed(name);
+  const char* routine = nullptr;
+  uint32_t r = hook(a, cfg, &routine);
+  return routine != nullptr ? Result(name, routine, r) : r;
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 // The chip support's hooks in the family descriptors (ChipFamily.h).
 #include "ChipSupport.h"
 
+#include "AdapterInfo.h"
 #include "ChipAccess.h"
+#include "ChipApiServices.h"
 #include "ChipFamily.h"
 #include "DriverInfo.h"
+#include "VtmapiStatus.h"
 #include "Zr4Stats.h"
+
+#include <cstring>
 
 namespace {
 
@@ -13,6 +18,59 @@ namespace {
 uint32_t GetKzx2PermMacAddr(_ADAPTER_INFO* adapter) {
   vtdm::chips::ReadStorageMacs(adapter);
   return EthtoolGetPermAddr(adapter);
+}
+
+// The api's DCB NVRAM, SR-IOV and resource routines of each family, named
+// for the caller's log. Zr4 serves a KLP device with its own variants.
+bool IsZr4Klp(const _ADAPTER_INFO* a) { return (a->flags & VTMAPI_VTMK8YXX_KLPDEVICE) != 0; }
+
+uint32_t Named(const char* name, uint32_t status, const char** routine) {
+  *routine = name;
+  return status;
+}
+
+uint32_t MorvikDcbNvramGet(_ADAPTER_INFO* a, Vt_DCB_NVRAM_CFG* cfg, const char** routine) {
+  return Named("GetDcbNvramCfg", GetDcbNvramCfg(a, cfg), routine);
+}
+uint32_t MorvikDcbNvramSet(_ADAPTER_INFO* a, Vt_DCB_NVRAM_CFG* cfg, const char** routine) {
+  return Named("SetDcbNvramCfg", SetDcbNvramCfg(a, cfg), routine);
+}
+uint32_t MorvikSriovSfGet(_ADAPTER_INFO* a, uint32_t* sriov, uint32_t* vfs, const char** routine) {
+  return Named("GetSRIOVforSF", GetSRIOVforSF(a, sriov, vfs), routine);
+}
+uint32_t MorvikSriovSfSet(_ADAPTER_INFO* a, uint32_t sriov, uint32_t vfs, const char** routine) {
+  return Named("SetSRIOVforSF", SetSRIOVforSF(a, sriov, vfs), routine);
+}
+uint32_t MorvikResCfgGet(_ADAPTER_INFO* a, Vt_RES_CFG* cfg, const char** routine) {
+  Vt_RES_CFG scratch;
+  memset(&scratch, 0, sizeof scratch);
+  return Named("GetK8V47ResCfg", GetK8V47ResCfg(a, cfg, &scratch), routine);
+}
+uint32_t MorvikResCfgSet(_ADAPTER_INFO* a, Vt_RES_CFG* cfg, const char** routine) {
+  return Named("SetK8V47ResCfg", SetK8V47ResCfg(a, cfg), routine);
+}
+
+// The second generation has no resource configuration to read or write.
+uint32_t SecondResCfg(_ADAPTER_INFO*, Vt_RES_CFG*, const char** routine) {
+  *routine = nullptr;
+  return VTMAPI_FEATURE_NOT_AVAILABLE;
+}
+
+uint32_t Zr4DcbNvramGet(_ADAPTER_INFO* a, Vt_DCB_NVRAM_CFG* cfg, const char** routine) {
+  return IsZr4Klp(a) ? Named("GetKLPDcbNvramCfg", GetKLPDcbNvramCfg(a, cfg), routine)
+                     : Named("GetK8YXXDcbNvramCfg", GetK8YXXDcbNvramCfg(a, cfg), routine);
+}
+uint32_t Zr4DcbNvramSet(_ADAPTER_INFO* a, Vt_DCB_NVRAM_CFG* cfg, const char** routine) {
+  return IsZr4Klp(a) ? Named("SetKLPDcbNvramCfg", SetKLPDcbNvramCfg(a, cfg), routine)
+                     : Named("SetK8YXXDcbNvramCfg", SetK8YXXDcbNvramCfg(a, cfg), routine);
+}
+uint32_t Zr4SriovSfGet(_ADAPTER_INFO* a, uint32_t* sriov, uint32_t* vfs, const char** routine) {
+  return IsZr4Klp(a) ? Named("GetSRIOVforSFKLP", GetSRIOVforSFKLP(a, sriov, vfs), routine)
+                     : Named("GetSRIOVforSFK8YXX", GetSRIOVforSFK8YXX(a, sriov, vfs), routine);
+}
+uint32_t Zr4SriovSfSet(_ADAPTER_INFO* a, uint32_t sriov, uint32_t vfs, const char** routine) {
+  return IsZr4Klp(a) ? Named("SetKLPSRIOVforSF", SetKLPSRIOVforSF(a, sriov, vfs), routine)
+                     : Named("SetK8YXXSRIOVforSF", SetK8YXXSRIOVforSF(a, sriov, vfs), routine);
 }
 
 void RegisterZr4(ChipFamilyHooks* h) {
@@ -29,6 +87,10 @@ void RegisterZr4(ChipFamilyHooks* h) {
   h->roce_mtu = get_current_roce_mtu;
   h->rdma_mode_get = GetRoCECurVal;
   h->rdma_mtu_get = GetRoCECurMtuVal;
+  h->dcb_nvram_get = Zr4DcbNvramGet;
+  h->dcb_nvram_set = Zr4DcbNvramSet;
+  h->sriov_sf_get = Zr4SriovSfGet;
+  h->sriov_sf_set = Zr4SriovSfSet;
 }
 
 }  // namespace
@@ -38,9 +100,17 @@ void RegisterChipFamilies() {
   ChipFamilyHooks* second = FamilyHooksOf(VT_NIC_K373);
   second->perm_mac = GetKzx2PermMacAddr;
   second->rbx_config = GetK373RbxCfg;
+  second->res_cfg_get = SecondResCfg;
+  second->res_cfg_set = SecondResCfg;
   ChipFamilyHooks* morvik = FamilyHooksOf(VT_NIC_K8V47);
   morvik->perm_mac = GetK8V47PermMacAddr;
   morvik->rbx_config = GetK8V47RbxCfg;
+  morvik->dcb_nvram_get = MorvikDcbNvramGet;
+  morvik->dcb_nvram_set = MorvikDcbNvramSet;
+  morvik->sriov_sf_get = MorvikSriovSfGet;
+  morvik->sriov_sf_set = MorvikSriovSfSet;
+  morvik->res_cfg_get = MorvikResCfgGet;
+  morvik->res_cfg_set = MorvikResCfgSet;
   RegisterZr4(FamilyHooksOf(VT_NIC_K8YXX));
   FamilyHooksOf(VT_NIC_RIVULET)->perm_mac = EthtoolGetPermAddr;
 }

@@ -14,6 +14,8 @@
 #include <cstdint>
 
 struct _ADAPTER_INFO;
+struct Vt_DCB_NVRAM_CFG;
+struct Vt_RES_CFG;
 
 // Slots of the family's port link data and RoCE counters (the statistics
 // records' order).
@@ -48,6 +50,17 @@ struct ChipFamilyHooks {
   // of the parameter code). Not served: 36.
   int (*rdma_mode_get)(_ADAPTER_INFO* adapter, char* value, uint32_t* length);
   int (*rdma_mtu_get)(_ADAPTER_INFO* adapter, char* value, uint32_t* length);
+  // DCB NVRAM configuration, SR-IOV of the storage function and resource
+  // configuration for the api's entry points: each gives back the status of
+  // the routine that served the adapter and, in *routine, that routine's name
+  // for the caller's log (null when no routine ran: the status is the answer
+  // as it is). Not served: 36.
+  uint32_t (*dcb_nvram_get)(_ADAPTER_INFO* adapter, Vt_DCB_NVRAM_CFG* cfg, const char** routine);
+  uint32_t (*dcb_nvram_set)(_ADAPTER_INFO* adapter, Vt_DCB_NVRAM_CFG* cfg, const char** routine);
+  uint32_t (*sriov_sf_get)(_ADAPTER_INFO* adapter, uint32_t* sriov, uint32_t* vfs, const char** routine);
+  uint32_t (*sriov_sf_set)(_ADAPTER_INFO* adapter, uint32_t sriov, uint32_t vfs, const char** routine);
+  uint32_t (*res_cfg_get)(_ADAPTER_INFO* adapter, Vt_RES_CFG* cfg, const char** routine);
+  uint32_t (*res_cfg_set)(_ADAPTER_INFO* adapter, Vt_RES_CFG* cfg, const char** routine);
 };
 
 struct ChipFamily {
