@@ -7,6 +7,7 @@
 
 #include "AdapterInfo.h"
 #include "ApiFrame.h"
+#include "ChipFamily.h"
 #include "ChipSupport.h"
 #include "FecPrivFlags.h"
 #include "PortParams.h"
@@ -23,9 +24,6 @@
 using vtdm::api::AdapterList;
 
 namespace {
-
-constexpr uint32_t kZr4ParamChip = 0x16E4;
-constexpr uint32_t kRivuletParamChip = 0x9702;
 
 // Texts of NUL-terminated pieces in one caller buffer: a piece is written
 // while the running length, the piece included, fits the caller's length;
@@ -59,14 +57,10 @@ class PieceWriter {
 // The chip id that selects the NIC's parameter list; false for NIC types
 // without one.
 bool NicParamChipId(const ADAPTER_INFO* a, uint32_t* id) {
-  switch (a->adapter.nic_type) {
-    case VT_NIC_K377: *id = a->chip_rev_id >> 12; return true;
-    case VT_NIC_K373:
-    case VT_NIC_K8V47: *id = a->chip_rev_id >> 16; return true;
-    case VT_NIC_K8YXX: *id = kZr4ParamChip; return true;
-    case VT_NIC_RIVULET: *id = kRivuletParamChip; return true;
-    default: return false;
-  }
+  const ChipFamily* family = FamilyOf(a);
+  if (family->param_chip_id == nullptr) return false;
+  *id = family->param_chip_id(a);
+  return true;
 }
 
 const PARAM_INFO* const* ChipList(uint32_t chipId) {

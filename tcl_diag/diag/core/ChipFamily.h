@@ -66,6 +66,13 @@ struct ChipFamilyHooks {
 struct ChipFamily {
   const char* name;   // "" for a NIC type of no family
   uint32_t nic_type;  // VT_NIC_*
+  // Facts of the family the core decodes itself. The chip id that selects
+  // the family's parameter list (null: the family has none); the largest
+  // EEPROM access for a request of length bytes (null: 0); the chip revision
+  // decoded from chip_rev_id (null: chip_rev_id as it is).
+  uint32_t (*param_chip_id)(const _ADAPTER_INFO* adapter);
+  uint32_t (*eeprom_max_access)(_ADAPTER_INFO* adapter, uint32_t length);
+  uint32_t (*chip_rev)(_ADAPTER_INFO* adapter);
   ChipFamilyHooks hooks;
 };
 

@@ -3,6 +3,7 @@
 #include "NvramAccess.h"
 
 #include "AdapterInfo.h"
+#include "ChipFamily.h"
 #include "ChipPredicates.h"
 #include "Clock.h"
 #include "DriverSeam.h"
@@ -201,20 +202,8 @@ uint32_t FlashPhysicalToLogicalAddress(_ADAPTER_INFO* adapter, uint32_t address)
 
 uint32_t GetEepromMaxAccessSize(_ADAPTER_INFO* adapter, uint32_t length) {
   if (adapter == nullptr) return 0;
-  switch (adapter->adapter.nic_type) {
-    case VT_NIC_K377: {
-      int flash = IsFlashNVRM(adapter);
-      uint32_t size = flash ? 1024 : 16;
-      LogMsg(VTMAPI_LOG_DEBUG, "GetEepromMaxAccessSize: bFlashDetected = 0x%x, eeprom_type = 0x%x\n",
-             static_cast<unsigned>(flash), adapter->nvram_flags);
-      return size;
-    }
-    case VT_NIC_K373:
-    case VT_NIC_K8V47:
-      return length < 17 ? 16 : 1024;
-    default:
-      return 0;
-  }
+  const ChipFamily* family = FamilyOf(adapter);
+  return family->eeprom_max_access != nullptr ? family->eeprom_max_access(adapter, length) : 0;
 }
 
 uint32_t EthtoolGetEeprom(_ADAPTER_INFO* adapter, uint32_t start, uint8_t* buffer, uint32_t length) {

@@ -4,6 +4,7 @@
 #include "PciDev.h"
 
 #include "AdapterInfo.h"
+#include "ChipFamily.h"
 #include "Discovery.h"
 #include "DriverSeam.h"
 #include "InventoryFiles.h"
@@ -234,31 +235,12 @@ void GetPciBaseAddr(_ADAPTER_INFO* adapter) {
 
 uint32_t MapChipRev(_ADAPTER_INFO* adapter) {
   if (adapter == nullptr) return 0;
-  uint32_t c = adapter->chip_rev_id;
-  uint32_t v = c;
-  switch (adapter->adapter.nic_type) {
-    case VT_NIC_K373:
-    case VT_NIC_K8V47:
-    case VT_NIC_ISCSI:
-    case VT_NIC_FCOE:
-      return c >> 4;
-    case VT_NIC_K377: {
-      const bool maker = adapter->vendor_id == 0x1E6B;
-      const uint32_t rev = (c >> 8) & 0xF, low = c & 0xFF;
-      if (maker && adapter->device_id == 0x1645 && rev == 1) v &= 0xF0FF;
-      if (maker && adapter->device_id == 0x1644 && rev == 1 && low == 4) v = (v & 0xFF00) | 3;
-      if (maker && adapter->device_id == 0x1645 && rev == 1 && low == 5) v = (v & 0xFF00) | 3;
-      if ((c >> 12) == 9 && low == 1 && adapter->revision == 0xA2) {
-        adapter->chip_rev_id = 0x9002;
-        v = 0x9002;
-      }
-      c = adapter->chip_rev_id;
-      if (maker && adapter->device_id == 0x165A && (c >> 12) == 0xA && ((c >> 8) & 0xF) == 2) v &= 0xF0FF;
-      return v;
-    }
-    default:
-      return c;
-  }
+  // The storage functions of the second generation and Morvik carry their
+  // port's revision register.
+  const uint32_t type = adapter->adapter.nic_type;
+  if (type == VT_NIC_ISCSI || type == VT_NIC_FCOE) return adapter->chip_rev_id >> 4;
+  const ChipFamily* family = FamilyOf(adapter);
+  return family->chip_rev != nullptr ? family->chip_rev(adapter) : adapter->chip_rev_id;
 }
 
 void SetPcieLinkCodes(_ADAPTER_INFO* adapter, uint32_t linkStatus) {
