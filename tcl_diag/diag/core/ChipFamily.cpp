@@ -3,6 +3,7 @@
 #include "ChipFamily.h"
 
 #include "AdapterInfo.h"
+#include "Discovery.h"
 #include "NvramAccess.h"
 #include "VtmapiLog.h"
 
@@ -47,14 +48,14 @@ uint32_t WexaChipRev(_ADAPTER_INFO* adapter) {
 uint32_t ShiftedChipRev(_ADAPTER_INFO* adapter) { return adapter->chip_rev_id >> 4; }
 
 ChipFamily families[] = {
-    {"Wexa", VT_NIC_K377, WexaParamChip, WexaEepromMaxAccess, WexaChipRev, {}},
-    {"second generation", VT_NIC_K373, ChipIdParamChip, RequestEepromMaxAccess, ShiftedChipRev, {}},
-    {"Morvik", VT_NIC_K8V47, ChipIdParamChip, RequestEepromMaxAccess, ShiftedChipRev, {}},
-    {"Zr4", VT_NIC_K8YXX, Zr4ParamChip, nullptr, nullptr, {}},
-    {"Rvu", VT_NIC_RIVULET, RvuParamChip, nullptr, nullptr, {}},
+    {"Wexa", VT_NIC_K377, WexaParamChip, WexaEepromMaxAccess, WexaChipRev, nullptr, {}},
+    {"second generation", VT_NIC_K373, ChipIdParamChip, RequestEepromMaxAccess, ShiftedChipRev, IdentifyK373, {}},
+    {"Morvik", VT_NIC_K8V47, ChipIdParamChip, RequestEepromMaxAccess, ShiftedChipRev, IdentifyK8V47, {}},
+    {"Zr4", VT_NIC_K8YXX, Zr4ParamChip, nullptr, nullptr, IdentifyK8YXX, {}},
+    {"Rvu", VT_NIC_RIVULET, RvuParamChip, nullptr, nullptr, nullptr, {}},
 };
 
-const ChipFamily kNoFamily = {"", VT_NIC_NOT_SUPPORTED, nullptr, nullptr, nullptr, {}};
+const ChipFamily kNoFamily = {"", VT_NIC_NOT_SUPPORTED, nullptr, nullptr, nullptr, nullptr, {}};
 
 ChipFamily* Find(uint32_t nic_type) {
   for (ChipFamily& f : families)

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 struct _ADAPTER_INFO;
+struct pci_dev;
 struct Vt_DCB_NVRAM_CFG;
 struct Vt_RES_CFG;
 
@@ -69,10 +70,12 @@ struct ChipFamily {
   // Facts of the family the core decodes itself. The chip id that selects
   // the family's parameter list (null: the family has none); the largest
   // EEPROM access for a request of length bytes (null: 0); the chip revision
-  // decoded from chip_rev_id (null: chip_rev_id as it is).
+  // decoded from chip_rev_id (null: chip_rev_id as it is); the family's
+  // chip identification at discovery (null: nothing to read).
   uint32_t (*param_chip_id)(const _ADAPTER_INFO* adapter);
   uint32_t (*eeprom_max_access)(_ADAPTER_INFO* adapter, uint32_t length);
   uint32_t (*chip_rev)(_ADAPTER_INFO* adapter);
+  void (*identify)(_ADAPTER_INFO* adapter, const pci_dev* dev);
   ChipFamilyHooks hooks;
 };
 

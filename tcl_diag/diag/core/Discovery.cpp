@@ -153,6 +153,20 @@ void ReadDriverLoaded(ADAPTER_INFO* a) {
   LogMsg(VTMAPI_LOG_DEBUG, "GetSpecialDevInfo: driver_loaded = %d\n", static_cast<int>(loaded));
 }
 
+uint32_t ReadZr4Register(ADAPTER_INFO* a, uint32_t reg, const char* name) {
+  uint32_t v = 0;
+  auto regRead = FamilyOf(a)->hooks.reg_read;
+  uint32_t ret = regRead != nullptr ? regRead(a, reg, &v) : VTMAPI_READ_REGISTER_FAILED;
+  if (ret != 0) {
+    LogMsg(VTMAPI_LOG_DEBUG, "GetSpecialDevInfo: reg_read failed 0x%X %s %d\n", reg, name, static_cast<int>(ret));
+    return 0;
+  }
+  LogMsg(VTMAPI_LOG_DEBUG, "%s 0x%X\n", name, v);
+  return v;
+}
+
+}  // namespace
+
 void IdentifyK373(ADAPTER_INFO* a, const pci_dev* dev) {
   a->arch_type = 2;
   a->bus_type = 2;
@@ -198,19 +212,7 @@ void IdentifyK8V47(ADAPTER_INFO* a, const pci_dev* dev) {
   a->port_id = a->function_no & 1;
 }
 
-uint32_t ReadZr4Register(ADAPTER_INFO* a, uint32_t reg, const char* name) {
-  uint32_t v = 0;
-  auto regRead = FamilyOf(a)->hooks.reg_read;
-  uint32_t ret = regRead != nullptr ? regRead(a, reg, &v) : VTMAPI_READ_REGISTER_FAILED;
-  if (ret != 0) {
-    LogMsg(VTMAPI_LOG_DEBUG, "GetSpecialDevInfo: reg_read failed 0x%X %s %d\n", reg, name, static_cast<int>(ret));
-    return 0;
-  }
-  LogMsg(VTMAPI_LOG_DEBUG, "%s 0x%X\n", name, v);
-  return v;
-}
-
-void IdentifyK8YXX(ADAPTER_INFO* a) {
+void IdentifyK8YXX(ADAPTER_INFO* a, const pci_dev*) {
   switch ((a->device_id >> 8) & 0xFF) {
     case 0x80:
       a->flags |= VTMAPI_VTMK8YXX_KLDEVICE;
@@ -233,8 +235,6 @@ void IdentifyK8YXX(ADAPTER_INFO* a) {
   a->bus_type = 2;
 }
 
-}  // namespace
-
 void GetSpecialDevInfo(ADAPTER_INFO* adapter, pci_dev* dev) {
   const uint32_t vendor = adapter->vendor_id;
   if (vendor != vtdm::kVendorVeltrin && vendor != vtdm::kVendorPartnerA && vendor != kVendorAlliedFamily &&
@@ -243,19 +243,8 @@ void GetSpecialDevInfo(ADAPTER_INFO* adapter, pci_dev* dev) {
     adapter->bus_type = 1;
     return;
   }
-  switch (adapter->adapter.nic_type) {
-    case VT_NIC_K373:
-      IdentifyK373(adapter, dev);
-      break;
-    case VT_NIC_K8V47:
-      IdentifyK8V47(adapter, dev);
-      break;
-    case VT_NIC_K8YXX:
-      IdentifyK8YXX(adapter);
-      break;
-    default:
-      break;
-  }
+  const ChipFamily* family = FamilyOf(adapter);
+  if (family->identify != nullptr) family->identify(adapter, dev);
   ReadDriverGenInfoLinux(adapter);
   LogMsg(VTMAPI_LOG_DEBUG, "%s: chip_rev_id = 0x%x, bond_id = 0x%x, drv_loaded = %d\n", adapter->service_name,
          adapter->chip_rev_id, adapter->bond_id, static_cast<int>(adapter->adapter.driver_loaded));

@@ -17,6 +17,11 @@ void UpdateAdapterInfo(void);
 // other makers; family registers, bus and arch type for the maker's families.
 // dev is null for Zr4 storage functions.
 void GetSpecialDevInfo(ADAPTER_INFO* adapter, struct pci_dev* dev);
+// The identification of one family (its descriptor's identify routine):
+// driver state, chip revision and bond id, port, bus and arch type.
+void IdentifyK373(ADAPTER_INFO* a, const struct pci_dev* dev);
+void IdentifyK8V47(ADAPTER_INFO* a, const struct pci_dev* dev);
+void IdentifyK8YXX(ADAPTER_INFO* a, const struct pci_dev* dev);
 // The running kernel: major * 10000 + minor * 1000 + patch, or -1. Read once
 // per root and kept.
 int GetKernelVersion(void);
