@@ -5,6 +5,7 @@
 #include "VtmapiService.h"
 
 #include "AdvParams.h"
+#include "ApiFrame.h"
 #include "ChipSupport.h"
 #include "UpperServices.h"
 #include "Vtmapi.h"
@@ -13,6 +14,7 @@ void RegisterDeviceLayers() {
   static const bool registered = [] {
     RegisterLinkServices();
     RegisterChipFamilies();
+    vtdm::api::RegisterApiFamilyRoutines();
     UpperServices& up = Upper();
     up.init_diag = VtmapiInitDiag;
     up.uninit_diag = VtmapiUnInitDiag;

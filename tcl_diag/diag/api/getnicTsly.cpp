@@ -6,6 +6,7 @@
 #include "AdapterInfo.h"
 #include "ApiFrame.h"
 #include "ChipApiServices.h"
+#include "ChipFamily.h"
 #include "ChipSummary.h"
 #include "ChipSupport.h"
 #include "DriverInfo.h"
@@ -24,38 +25,45 @@ constexpr uint32_t kMsiValid = 0x80000000u;
 
 bool IsOldWexaDriver(const ADAPTER_INFO* a) { return strcmp(a->driver_name, "tqmk377") == 0; }
 
-// Step 8: the family's refresh; false (36) for a NIC type without one.
+// Step 8: each family's refresh of the live record (the descriptor's
+// tsly_refresh hook, registered below).
+void RefreshWexa(ADAPTER_INFO* a, Vt_TSLY_ADAPTER_INFO_EX* info) {
+  if (!IsPCIE(a)) GetK377PciBusInfo(a, &info->tsly_info);
+}
+
+void RefreshSecondGeneration(ADAPTER_INFO* a, Vt_TSLY_ADAPTER_INFO_EX* info) {
+  uint32_t r = ReadK373VbdDrvInfo(a);
+  if (r != VTMAPI_OK) LogMsg(VTMAPI_LOG_INFO, "ReadK373VbdDrvInfo() returns %u\r\n", r);
+  r = Wj73GetTSLYNicInfo(info, a, 0);
+  if (r != VTMAPI_OK) LogMsg(VTMAPI_LOG_INFO, "Wj73GetTSLYNicInfo() returns %u\r\n", r);
+}
+
+void RefreshMorvik(ADAPTER_INFO* a, Vt_TSLY_ADAPTER_INFO_EX* info) {
+  uint32_t r = ReadWj47VbdDrvInfo(info, a, 0);
+  if (r != VTMAPI_OK) LogMsg(VTMAPI_LOG_INFO, "ReadWj47VbdDrvInfo() returns %u\r\n", r);
+}
+
+void RefreshZr4(ADAPTER_INFO* a, Vt_TSLY_ADAPTER_INFO_EX* info) {
+  if (ReadWj477VbdDrvInfo(info, a, 0) != VTMAPI_OK)
+    LogMsg(VTMAPI_LOG_INFO, "ReadWj477VbdDrvInfo: does not return pci information \r\n");
+  UpdateK8YxxAdapterInfo(a);
+  a->media_type = vtdm::api::K8YxxMediaType(a->transceiver_type);
+  LogMsg(VTMAPI_LOG_INFO, "K8YXX media_type: 0x%X\r\n", a->media_type);
+  get_K8Yxx_wol_capability(a);
+}
+
+// Rvu has nothing to refresh.
+void RefreshRvu(ADAPTER_INFO*, Vt_TSLY_ADAPTER_INFO_EX*) {}
+
+// The family's refresh; false (36) for a NIC type without one.
 bool RefreshFamily(ADAPTER_INFO* a, Vt_TSLY_ADAPTER_INFO_EX* info) {
-  switch (a->adapter.nic_type) {
-    case VT_NIC_K377:
-      if (!IsPCIE(a)) GetK377PciBusInfo(a, &info->tsly_info);
-      return true;
-    case VT_NIC_K373: {
-      uint32_t r = ReadK373VbdDrvInfo(a);
-      if (r != VTMAPI_OK) LogMsg(VTMAPI_LOG_INFO, "ReadK373VbdDrvInfo() returns %u\r\n", r);
-      r = Wj73GetTSLYNicInfo(info, a, 0);
-      if (r != VTMAPI_OK) LogMsg(VTMAPI_LOG_INFO, "Wj73GetTSLYNicInfo() returns %u\r\n", r);
-      return true;
-    }
-    case VT_NIC_K8V47: {
-      uint32_t r = ReadWj47VbdDrvInfo(info, a, 0);
-      if (r != VTMAPI_OK) LogMsg(VTMAPI_LOG_INFO, "ReadWj47VbdDrvInfo() returns %u\r\n", r);
-      return true;
-    }
-    case VT_NIC_K8YXX:
-      if (ReadWj477VbdDrvInfo(info, a, 0) != VTMAPI_OK)
-        LogMsg(VTMAPI_LOG_INFO, "ReadWj477VbdDrvInfo: does not return pci information \r\n");
-      UpdateK8YxxAdapterInfo(a);
-      a->media_type = vtdm::api::K8YxxMediaType(a->transceiver_type);
-      LogMsg(VTMAPI_LOG_INFO, "K8YXX media_type: 0x%X\r\n", a->media_type);
-      get_K8Yxx_wol_capability(a);
-      return true;
-    case VT_NIC_RIVULET:
-      return true;
-    default:
-      LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetTSLYNicInfoEx() not supported NIC card\r\n");
-      return false;
+  auto refresh = FamilyOf(a)->hooks.tsly_refresh;
+  if (refresh == nullptr) {
+    LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetTSLYNicInfoEx() not supported NIC card\r\n");
+    return false;
   }
+  refresh(a, info);
+  return true;
 }
 
 void FillMsi(ADAPTER_INFO* a, Vt_TSLY_ADAPTER_INFO_EX* info) {
@@ -245,4 +253,12 @@ VTMAPI_STATUS VtmapiGetVtAdapterInfoEx(uint32_t handle, Vt_TSLY_ADAPTER_INFO_EX*
   t.bus_size = a->pcie_width;
   t.link_status = a->link_status;
   return VTMAPI_OK;
+}
+
+void vtdm::api::RegisterApiFamilyRoutines() {
+  FamilyHooksOf(VT_NIC_K377)->tsly_refresh = RefreshWexa;
+  FamilyHooksOf(VT_NIC_K373)->tsly_refresh = RefreshSecondGeneration;
+  FamilyHooksOf(VT_NIC_K8V47)->tsly_refresh = RefreshMorvik;
+  FamilyHooksOf(VT_NIC_K8YXX)->tsly_refresh = RefreshZr4;
+  FamilyHooksOf(VT_NIC_RIVULET)->tsly_refresh = RefreshRvu;
 }

@@ -17,6 +17,7 @@ struct _ADAPTER_INFO;
 struct pci_dev;
 struct Vt_DCB_NVRAM_CFG;
 struct Vt_RES_CFG;
+struct Vt_TSLY_ADAPTER_INFO_EX;
 
 // Slots of the family's port link data and RoCE counters (the statistics
 // records' order).
@@ -62,6 +63,9 @@ struct ChipFamilyHooks {
   uint32_t (*sriov_sf_set)(_ADAPTER_INFO* adapter, uint32_t sriov, uint32_t vfs, const char** routine);
   uint32_t (*res_cfg_get)(_ADAPTER_INFO* adapter, Vt_RES_CFG* cfg, const char** routine);
   uint32_t (*res_cfg_set)(_ADAPTER_INFO* adapter, Vt_RES_CFG* cfg, const char** routine);
+  // Refreshes the live record and the extended NIC record before the api
+  // fills the latter (the api's own routine). Not served: 36.
+  void (*tsly_refresh)(_ADAPTER_INFO* adapter, Vt_TSLY_ADAPTER_INFO_EX* info);
 };
 
 struct ChipFamily {
