@@ -3,6 +3,8 @@
 #include "AdvParams.h"
 #include "ChipFamily.h"
 #include "LinkTestUtil.h"
+#include "NvramAccess.h"
+#include "PciDev.h"
 
 #include <cstring>
 #include <string>
@@ -51,6 +53,24 @@ TEST(ChipFamily, MissingHooksAnswerNotServed) {
   EXPECT_EQ(36, GetCurrentVal(&a, "RDMACurrMTU", value, &len));
   EXPECT_EQ(0, SetCurrentVal(&a, "RDMAMode", "1"));
   *zr4 = saved;
+}
+
+// The core's facts of a family that has none: the largest EEPROM access is
+// 0 and the chip revision is chip_rev_id as it is; the storage children keep
+// their port's revision decode.
+TEST(ChipFamily, MissingFactsAnswerTheDefault) {
+  const struct {
+    uint32_t nicType;
+    uint32_t rev;
+  } cases[] = {{6, 0x12345}, {7, 0x12345}, {0, 0x12345}, {103, 0x1234}, {105, 0x1234}};
+  for (const auto& c : cases) {
+    ADAPTER_INFO a;
+    memset(&a, 0, sizeof a);
+    a.adapter.nic_type = c.nicType;
+    a.chip_rev_id = 0x12345;
+    EXPECT_EQ(0u, GetEepromMaxAccessSize(&a, 100)) << c.nicType;
+    EXPECT_EQ(c.rev, MapChipRev(&a)) << c.nicType;
+  }
 }
 
 }  // namespace
