@@ -3,6 +3,7 @@
 // statistics, the chip predicates and the child lookups.
 #include "TmFunctionImp.h"
 
+#include "TmRecordFields.h"
 #include "TmFCoEDevice.h"
 #include "TmFunction.h"
 #include "TmISCSIDevice.h"
@@ -41,16 +42,6 @@ constexpr uint32_t kDeviceTableEnd = 0xFFFFFFFF;
 // for the server maker Ardent (0x10).
 constexpr uint32_t kEditionZr4Mask = 0x6;
 constexpr uint32_t kEditionArdent = 0x10;
-
-unsigned EndAddress(const void* start, size_t size) {
-  return static_cast<unsigned>(reinterpret_cast<uintptr_t>(start) + size);
-}
-
-// A text field of a device-access record, which need not be terminated.
-TslyString FieldText(const void* field, size_t size) {
-  const char* text = static_cast<const char*>(field);
-  return TslyString(std::string(text, strnlen(text, size)));
-}
 
 TslyString MacBytesText(const uint8_t* mac) {
   TslyString text;

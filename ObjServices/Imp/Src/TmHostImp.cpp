@@ -2,6 +2,7 @@
 // adapter discovery by PCI location, and the host's own small lists.
 #include "TmHostImp.h"
 
+#include "TmRecordFields.h"
 #include "TmHost.h"
 #include "TmISCSITarget.h"
 #include "TmObjImpRegistry.h"
@@ -38,10 +39,6 @@ constexpr uint32_t kInitLockedWaitMs = 10000;
 constexpr U32 kAllFlags = 0xFFFFFFFF;
 constexpr U32 kRebuildAdapters = 0x2;
 constexpr U32 kNoLocation = 0xFFFFFFFF;
-
-unsigned EndAddress(const void* start, size_t size) {
-  return static_cast<unsigned>(reinterpret_cast<uintptr_t>(start) + size);
-}
 
 }  // namespace
 

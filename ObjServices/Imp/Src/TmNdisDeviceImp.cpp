@@ -2,6 +2,7 @@
 // the extended link status and the address lists.
 #include "TmNdisDeviceImp.h"
 
+#include "TmRecordFields.h"
 #include "TmHost.h"
 #include "TmHostImp.h"  // GetTmHost
 #include "TmNdisDevice.h"
@@ -31,15 +32,6 @@ constexpr U32 kLinkStatusVersion = 4;
 constexpr U32 kIpInfoAddresses = 0;
 constexpr U32 kIpInfoGateways = 2;
 constexpr U32 kAddressBufferStep = 260;
-
-unsigned EndAddress(const void* start, size_t size) {
-  return static_cast<unsigned>(reinterpret_cast<uintptr_t>(start) + size);
-}
-
-TslyString FieldText(const void* field, size_t size) {
-  const char* text = static_cast<const char*>(field);
-  return TslyString(std::string(text, strnlen(text, size)));
-}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // adapter information record, the ASIC version text and the identity tests.
 #include "TmPhysicalAdapterImp.h"
 
+#include "TmRecordFields.h"
 #include "TmFunction.h"
 #include "TmFunctionTypes.h"  // FUNCTION_R_INFO
 #include "TmPhysicalAdapter.h"
@@ -39,15 +40,6 @@ const HaldenIds halden_device_list[] = {
 };
 
 // A fixed-size text field of a device-access record (terminated or not).
-TslyString FieldText(const void* field, size_t size) {
-  const char* p = static_cast<const char*>(field);
-  return TslyString(std::string(p, strnlen(p, size)).c_str());
-}
-
-unsigned EndAddress(const void* start, size_t size) {
-  return static_cast<unsigned>(reinterpret_cast<uintptr_t>(start) + size);
-}
-
 ePCIESpeed PcieSpeedCode(U32 pcieSpeed) {
   switch (pcieSpeed) {
     case 25: return kPCIESpeed25;
