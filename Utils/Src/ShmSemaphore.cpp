@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,33 +41,32 @@ bool InitRecord(semaphore_t* semap, int fd) {
 
 semaphore_t* semaphore_create(const char* semaphore_name) {
   if (semaphore_name == nullptr) return nullptr;
-  // The file lives in a shared folder: a planted link is never followed.
-  bool created = true;
-  int fd = vtdm::OpenNoFollow(semaphore_name, O_RDWR | O_CREAT | O_EXCL, 0666);
-  if (fd < 0 && errno == EEXIST) {
-    created = false;
-    fd = vtdm::OpenNoFollow(semaphore_name, O_RDWR | O_CREAT, 0666);
+  // A new record is made and initialised under a name of this process's own,
+  // then linked into place in one step: another process that opens the name
+  // never sees a record whose lock and count are not yet set. The files live
+  // in a shared folder: a planted link is never followed.
+  const std::string name = semaphore_name;
+  const std::string fresh = name + ".new." + std::to_string(getpid());
+  unlink(fresh.c_str());
+  int fd = vtdm::OpenNoFollow(fresh, O_RDWR | O_CREAT | O_EXCL, 0666);
+  if (fd >= 0) {
+    semaphore_t* semap = nullptr;
+    if (ftruncate(fd, sizeof(semaphore_t)) == 0) semap = MapRecord(fd);
+    close(fd);
+    if (semap != nullptr && !InitRecord(semap, fd)) {
+      munmap(semap, sizeof(semaphore_t));
+      semap = nullptr;
+    }
+    const bool placed = semap != nullptr && link(fresh.c_str(), name.c_str()) == 0;
+    unlink(fresh.c_str());
+    if (placed) return semap;
+    if (semap != nullptr) munmap(semap, sizeof(semaphore_t));
   }
-  if (fd < 0) {
+  // Another process made it first (or this one could not): use that record.
+  semaphore_t* semap = semaphore_open(semaphore_name);
+  if (semap == nullptr) {
     int err = errno;
     printf("semaphore_create: Unable to open semaphore: %s, %d\n", strerror(err), err);
-    return nullptr;
-  }
-  if (ftruncate(fd, sizeof(semaphore_t)) != 0) {
-    close(fd);
-    if (created) unlink(semaphore_name);
-    return nullptr;
-  }
-  semaphore_t* semap = MapRecord(fd);
-  close(fd);
-  if (semap == nullptr) {
-    if (created) unlink(semaphore_name);
-    return nullptr;
-  }
-  if (created && !InitRecord(semap, fd)) {
-    munmap(semap, sizeof(semaphore_t));
-    unlink(semaphore_name);
-    return nullptr;
   }
   return semap;
 }
