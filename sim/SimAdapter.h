@@ -110,6 +110,11 @@ const char* SimFamilyDriver(SimFamily f);
 // Transceiver fitted to the port (what the module EEPROM requests answer).
 enum class SimModule { kNone, kSfp, kQsfp };
 
+// The named transceiver images (SimModuleImages.cpp): true for a known name,
+// with the kind of module it is; the 512-byte image (empty for an unknown name).
+bool KnownModuleFixture(const std::string& name, SimModule* kind);
+std::string ModuleFixtureImage(const std::string& name);
+
 // Sizes of the simulated windows.
 constexpr uint32_t kSimBar0Size = 0x800000;   // register window (8 MiB)
 constexpr uint32_t kSimBar1Size = 0x10000;    // second window (64 KiB)
@@ -151,6 +156,7 @@ struct SimAdapterDesc {
   uint64_t bar1 = 0;
   uint32_t nvramSize = 0;             // eedump_len; default per family
   SimModule module = SimModule::kNone;
+  std::string moduleFixture;          // a named module image (SimModuleImages.cpp); empty: generated
   uint32_t phyAddr = 1;               // MII PHY address (SIOCGMIIPHY)
   bool multiFunction = false;         // Morvik: port in multi-function mode (fewer self tests)
   bool ape = false;                   // APE firmware present and running (Wexa)

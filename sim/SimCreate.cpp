@@ -296,6 +296,7 @@ KeyValues InitialState(const SimAdapterDesc& d) {
 }
 
 std::string DefaultModuleImage(const SimAdapterDesc& d) {
+  if (!d.moduleFixture.empty()) return ModuleFixtureImage(d.moduleFixture);
   switch (d.module) {
     case SimModule::kSfp: return SfpImage(d);
     case SimModule::kQsfp: return QsfpImage(d);

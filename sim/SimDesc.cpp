@@ -74,6 +74,7 @@ KeyValues DescToKeyValues(const SimAdapterDesc& d) {
   kv["bar1"] = Hex(d.bar1);
   kv["nvram_size"] = Hex(d.nvramSize);
   kv["module"] = ModuleWord(d.module);
+  if (!d.moduleFixture.empty()) kv["module_fixture"] = d.moduleFixture;
   kv["phy_addr"] = std::to_string(d.phyAddr);
   kv["multi_function"] = d.multiFunction ? "1" : "0";
   kv["ape"] = d.ape ? "1" : "0";
@@ -121,6 +122,7 @@ SimAdapterDesc DescFromKeyValues(const KeyValues& kv) {
   d.bar1 = u("bar1");
   d.nvramSize = static_cast<uint32_t>(u("nvram_size"));
   d.module = ParseModule(get("module"));
+  d.moduleFixture = get("module_fixture");
   d.phyAddr = static_cast<uint32_t>(u("phy_addr"));
   d.multiFunction = u("multi_function") != 0;
   d.ape = u("ape") != 0;

@@ -114,6 +114,7 @@ SimAdapterDesc AdapterDescOf(const HostLayout& h, const FunctionLayout& f) {
   d.bar0 = f.bar0;
   d.bar1 = f.bar2;
   d.module = p.moduleSet ? p.module : row->module;
+  d.moduleFixture = p.moduleFixture;
   // The Wexa chips of the table carry the APE management processor.
   if (d.family == SimFamily::kSecondGen || d.family == SimFamily::kMorvik || d.family == SimFamily::kZr4) {
     d.iscsiMac = MacText(f.iscsiMac);

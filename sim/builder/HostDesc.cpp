@@ -370,7 +370,7 @@ class Parser {
   void Port(const std::vector<Word>& w) {
     AdapterDesc* a = CurrentAdapter("port");
     if (a == nullptr || !Positional(w, 1, "port <ifname> [options]") ||
-        !Options(w, 2, {"mac", "ipv4", "gateway", "ipv6", "gateway6", "mtu", "speed", "state", "link", "module"},
+        !Options(w, 2, {"mac", "ipv4", "gateway", "ipv6", "gateway6", "mtu", "speed", "state", "link", "module", "eeprom"},
                  {"dhcp", "dhcp6"}))
       return;
     if (!a->storage.empty()) return Fail("ports of an adapter come before its storage functions");
@@ -413,6 +413,10 @@ class Parser {
         else if (o.value == "sfp") p.module = SimModule::kSfp;
         else if (o.value == "qsfp") p.module = SimModule::kQsfp;
         else return Fail("module must be none, sfp or qsfp");
+        p.moduleSet = true;
+      } else if (o.key == "eeprom") {
+        if (!KnownModuleFixture(o.value, &p.module)) return Fail("eeprom must be sfp-plus-calibrated or qsfp28");
+        p.moduleFixture = o.value;
         p.moduleSet = true;
       }
     }

@@ -16,6 +16,7 @@
 //   port <ifname> [mac=] [ipv4=a.b.c.d/len] [gateway=] [ipv6=addr/len]
 //           [gateway6=] [mtu=] [speed=] [state=up|down] [link=up|down]
 //           [dhcp] [dhcp6] [module=none|sfp|qsfp]
+//           [eeprom=sfp-plus-calibrated|qsfp28]
 //   iscsi [host=hostN]            offload iSCSI child of the port above
 //   fcoe [host=hostN]             offload FCoE child of the port above
 //   iser                          RDMA device (iSER) of the Zr4 port above
@@ -62,6 +63,7 @@ struct PortDesc {
   bool dhcp6 = false;
   bool moduleSet = false;
   SimModule module = SimModule::kNone;
+  std::string moduleFixture;  // eeprom=<name>: a named module image
   ChildDesc iscsi;
   ChildDesc fcoe;
   bool iser = false;

@@ -3,16 +3,16 @@
 // transceiver's identity and diagnostics), written line by line with fixed
 // indentation.
 //
-// The transceiver's identity comes from its A0h page (SFF-8472 fields), the
-// model, serial number and versions from the Zr4 firmware information. The
-// transceiver's diagnostic texts come from a report this build does not have
-// yet; their members are written empty.
+// The transceiver's identity and diagnostic texts come from the transceiver
+// report's media summary and diagnostic grid (lane words for a QSFP module),
+// the model, serial number and versions from the Zr4 firmware information.
 #include "ChipApiServices.h"
 
 #include "AdapterInfo.h"
 #include "ChipNvram.h"
 #include "FwInfoRecords.h"
 #include "HostFacts.h"
+#include "Transceiver.h"
 #include "Vtmapi.h"
 #include "VtmapiLock.h"
 #include "VtmapiLog.h"
@@ -70,17 +70,6 @@ void SpeedMasks(uint32_t caps, uint32_t code, uint32_t* supported, uint32_t* cur
   }
 }
 
-// A blank-padded SFF-8472 text field.
-std::string Field(const uint8_t* page, size_t at, size_t len) {
-  std::string s;
-  for (size_t i = 0; i < len; ++i) {
-    char c = static_cast<char>(page[at + i]);
-    s += (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') ? c : ' ';
-  }
-  size_t end = s.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : s.substr(0, end + 1);
-}
-
 const char* const kDiagnostics[] = {
     "temperature", "temperaturealarmhigh", "temperaturealarmlow", "temperaturewarninghigh",
     "temperaturewarninglow", "voltage", "voltagealarmhigh", "voltagealarmlow", "voltagewarninghigh",
@@ -125,13 +114,20 @@ void PortEntry(FILE* f, _ADAPTER_INFO* a) {
   Vt_DECODED_SFP_DATA sfp;
   memset(&sfp, 0, sizeof sfp);
   sfp.version = 1;
+  // Media summary, diagnostic texts and lane words; empty until read.
+  SfpMediaSummary summary;
+  SfpDiagGrid grid;
+  uint32_t lanes[8] = {};
+  memset(&summary, 0, sizeof summary);
+  memset(&grid, 0, sizeof grid);
   uint32_t kind = 2, connector = 0;  // unknown until the module is read
   uint32_t r = Zr4_SFP_Decode_Cmd(a, &sfp);
   if (r != VTMAPI_OK) {
     LogMsg(VTMAPI_LOG_DEBUG, "get_sfp_fw_info_per_func() Zr4_SFP_Decode_Cmd() Failed %d\r\n", static_cast<int>(r));
   } else {
-    uint8_t id = sfp.dataA0[0];
-    bool qsfp = id == 0x0C || id == 0x0D || id == 0x11 || id == 0x12;
+    LogMsg(VTMAPI_LOG_INFO, "SFP Type 0x%X 0x%X\n", sfp.dataA0[0], sfp.dataA0[0]);
+    GetSFPDataJSON(&summary, &grid, lanes, sfp.dataA0, sfp.dataA2);
+    const bool qsfp = IsQsfpModule(sfp.dataA0, sizeof sfp.dataA0);
     kind = qsfp ? 1 : 0;
     // The connector byte: SFF-8636 byte 130 for a QSFP, SFF-8472 byte 2 else.
     connector = qsfp ? sfp.dataA0[130] : sfp.dataA0[2];
@@ -163,19 +159,26 @@ void PortEntry(FILE* f, _ADAPTER_INFO* a) {
   LogMsg(VTMAPI_LOG_INFO, "add_adapter_port_entry_json ()sfp_type 0x%X\n", type);
   fprintf(f, "%s\"sfpdata\": {\n", kIndent16);
   Number(f, kIndent20, "transceivertype", type);
-  const bool read = r == VTMAPI_OK;
-  Member(f, kIndent20, "vendor", read ? Field(sfp.dataA0, 20, 16) : "");
-  Member(f, kIndent20, "partnumber", read ? Field(sfp.dataA0, 40, 16) : "");
-  Member(f, kIndent20, "serialnumber", read ? Field(sfp.dataA0, 68, 16) : "");
-  Member(f, kIndent20, "revisionnumber", read ? Field(sfp.dataA0, 56, 4) : "");
-  Member(f, kIndent20, "manufacturedate", read ? Field(sfp.dataA0, 84, 8) : "", true);
+  // Items 2 to 6 of the media summary: vendor, part number, serial number,
+  // revision, date code.
+  Member(f, kIndent20, "vendor", summary.text[1]);
+  Member(f, kIndent20, "partnumber", summary.text[2]);
+  Member(f, kIndent20, "serialnumber", summary.text[3]);
+  Member(f, kIndent20, "revisionnumber", summary.text[4]);
+  Member(f, kIndent20, "manufacturedate", summary.text[5], true);
   fprintf(f, "%s},\n", kIndent16);
   fprintf(f, "%s\"sfpdiagnostics\": {\n", kIndent16);
   if (kind == 1) {
-    for (size_t i = 0; i < 8; ++i) Member(f, kIndent20, kLanes[i], "0x0", i == 7);
+    char word[16];
+    for (size_t i = 0; i < 8; ++i) {
+      snprintf(word, sizeof word, "0x%X", lanes[i]);
+      Member(f, kIndent20, kLanes[i], word, i == 7);
+    }
   } else {
-    const size_t n = sizeof kDiagnostics / sizeof kDiagnostics[0];
-    for (size_t i = 0; i < n; ++i) Member(f, kIndent20, kDiagnostics[i], "", i + 1 == n);
+    // Per quantity: measured value, high alarm, low alarm, high warning, low
+    // warning (grid texts 0, 2, 4, 3, 5).
+    static const int kGridText[5] = {0, 2, 4, 3, 5};
+    for (size_t i = 0; i < 25; ++i) Member(f, kIndent20, kDiagnostics[i], grid.text[i / 5][kGridText[i % 5]], i == 24);
   }
   fprintf(f, "%s}\n", kIndent16);
   fprintf(f, "%s}\n", kIndent12);

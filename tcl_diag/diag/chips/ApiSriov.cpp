@@ -155,5 +155,8 @@ uint32_t Zr4_SFP_Decode_Cmd(_ADAPTER_INFO* adapter, Vt_DECODED_SFP_DATA* data) {
   if (data == nullptr) return VTMAPI_INVALID_PARAMETER;
   const std::string node = vtdm::chips::OzdDebugfsNode(adapter, "phy");
   uint32_t r = ReadSfpPage(node, "read_sfp 0xa0", data->dataA0);
-  return r != VTMAPI_OK ? r : ReadSfpPage(node, "read_sfp 0xa2", data->dataA2);
+  if (r != VTMAPI_OK) return r;
+  // The diagnostic page exists only where the module implements digital
+  // diagnostics (byte 92, bit 0x40); otherwise it stays as the caller left it.
+  return (data->dataA0[92] & 0x40) != 0 ? ReadSfpPage(node, "read_sfp 0xa2", data->dataA2) : VTMAPI_OK;
 }

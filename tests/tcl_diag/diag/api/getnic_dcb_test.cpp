@@ -228,16 +228,18 @@ TEST_F(DcbEntryPoints, OemDocumentReplacesTheFileAndNeverFollowsALink) {
   EXPECT_NE(std::string::npos, text.find("\"ipv4\": \"192.168.50.11\","));
   EXPECT_NE(std::string::npos, text.find("\"status\": 1,"));
   EXPECT_EQ(std::string::npos, text.find("old contents"));
-  // The transceiver's identity as its A0h page gives it (SFF-8472 fields).
+  // The transceiver's identity as its A0h page gives it (SFF-8472 fields,
+  // blank-padded as the module stores them).
   Vt_DECODED_SFP_DATA sfp{};
   ASSERT_EQ(0u, VtmapiGetDecodedSFPData(H("eth5"), &sfp));
   std::string part(reinterpret_cast<const char*>(sfp.dataA0) + 40, 16);
-  part.erase(part.find_last_not_of(' ') + 1);
-  ASSERT_FALSE(part.empty());
+  ASSERT_NE(std::string::npos, part.find_first_not_of(' '));
   EXPECT_NE(std::string::npos, text.find("                    \"partnumber\": \"" + part + "\",\n"));
   EXPECT_NE(std::string::npos,
             text.find("\"transceivertype\": " + std::to_string(0x100 | sfp.dataA0[2]) + ",\n"));
-  EXPECT_NE(std::string::npos, text.find("                    \"rxpowerwarninglow\": \"\"\n                }\n"));
+  // The demo's module: receive power low warning 100 raw (0.01 mW) through
+  // the module's calibration r + 100, times 0.0001 mW.
+  EXPECT_NE(std::string::npos, text.find("                    \"rxpowerwarninglow\": \"0.020000 mW\"\n                }\n"));
   EXPECT_EQ("        }\n    }\n}\n", text.substr(text.size() - 18));
   // A link planted at the path is replaced; its target is not written.
   const std::string target = dir + "/elsewhere";

@@ -1,0 +1,239 @@
+// Transceiver decoding on hand-built images: field lookups and code texts,
+// the diagnostic conversions and calibration, the alarm and warning status of
+// a module whose readings cross its thresholds, and the QSFP lane words.
+#include "Transceiver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct Image {
+  uint8_t b[kSfpImageSize] = {};
+  void Word(size_t at, uint16_t v) {
+    b[at] = static_cast<uint8_t>(v >> 8);
+    b[at + 1] = static_cast<uint8_t>(v & 0xFF);
+  }
+  void Long(size_t at, uint32_t v) {
+    Word(at, static_cast<uint16_t>(v >> 16));
+    Word(at + 2, static_cast<uint16_t>(v & 0xFFFF));
+  }
+};
+
+// An SFP with internal calibration whose readings sit on or across its
+// thresholds (A2h offsets): temperature on its high alarm, voltage between
+// high warning and high alarm, bias on its low warning, transmit power below
+// its low alarm, receive power in range.
+Image CrossingThresholds() {
+  Image m;
+  m.b[0] = 0x03;
+  m.b[92] = 0x68;  // diagnostics, internally calibrated, power measurement
+  const uint16_t th[20] = {0x4600, 0x0000, 0x4100, 0x0500,   // 70, 0, 65, 5 C
+                           0x8CA0, 0x7530, 0x88B8, 0x79E0,   // 3.6, 3.0, 3.5, 3.12 V
+                           0x9C40, 0x03E8, 0x7530, 0x07D0,   // 80, 2, 60, 4 mA
+                           0x7530, 0x01F4, 0x61A8, 0x03E8,   // 3, 0.05, 2.5, 0.1 mW
+                           0x7530, 0x0064, 0x61A8, 0x00C8};  // 3, 0.01, 2.5, 0.02 mW
+  for (int i = 0; i < 20; ++i) m.Word(256 + 2 * i, th[i]);
+  m.Word(352, 0x4600);  // 70 C: on the high alarm
+  m.Word(354, 35500);   // 3.55 V: between high warning and high alarm
+  m.Word(356, 2000);    // 4 mA: on the low warning
+  m.Word(358, 400);     // 0.04 mW: below the low alarm
+  m.Word(360, 5000);    // 0.5 mW
+  return m;
+}
+
+TEST(TransceiverDmi, StatusOfEachQuantityAgainstItsThresholds) {
+  Image m = CrossingThresholds();
+  CalculateDMIData(m.b, sizeof m.b);
+  EXPECT_FLOAT_EQ(70.0f, getValueAt(0, 1));
+  EXPECT_NEAR(3.55, getValueAt(0, 2), 1e-5);
+  EXPECT_NEAR(4.0, getValueAt(0, 3), 1e-5);
+  EXPECT_NEAR(0.04, getValueAt(0, 4), 1e-6);
+  EXPECT_NEAR(0.5, getValueAt(0, 5), 1e-6);
+  EXPECT_STREQ("Fault", getDMIStatusAt(1, 1, "")) << "equal to the high alarm";
+  EXPECT_STREQ("Warning", getDMIStatusAt(1, 2, "")) << "between high warning and high alarm";
+  EXPECT_STREQ("Warning", getDMIStatusAt(1, 3, "")) << "equal to the low warning";
+  EXPECT_STREQ("Fault", getDMIStatusAt(1, 4, "")) << "below the low alarm";
+  EXPECT_STREQ("Normal", getDMIStatusAt(1, 5, ""));
+  EXPECT_STREQ("Normal", getDMIStatusAt(0, 1, "")) << "another mode";
+  EXPECT_STREQ("as is", getDMIStatusAt(1, 0, "as is"));
+  EXPECT_STREQ("Fault", getDMIStatusAt(1, 6, ""));
+  // Threshold slots: 2 high alarm, 3 high warning, 4 low warning, 5 low alarm.
+  EXPECT_FLOAT_EQ(70.0f, getValueAt(2, 1));
+  EXPECT_FLOAT_EQ(65.0f, getValueAt(3, 1));
+  EXPECT_FLOAT_EQ(5.0f, getValueAt(4, 1));
+  EXPECT_FLOAT_EQ(0.0f, getValueAt(5, 1));
+  EXPECT_NEAR(0.05, getValueAt(5, 4), 1e-6);
+  EXPECT_EQ(0.0f, getValueAt(0, 6));
+}
+
+TEST(TransceiverDmi, ConversionsOfTheEdgeReadings) {
+  Image m = CrossingThresholds();
+  m.Word(352, 0xFF80);  // -0.5 C
+  m.Word(256, 0xFF80);
+  m.Word(354, 0x80E8);  // 33000: 3.3 V
+  m.Word(356, 0x1F40);  // 8000: 16 mA
+  m.Word(358, 0x1388);  // 5000: 0.5 mW
+  CalculateDMIData(m.b, sizeof m.b);
+  EXPECT_FLOAT_EQ(-0.5f, getValueAt(0, 1));
+  EXPECT_FLOAT_EQ(-0.5f, getValueAt(2, 1)) << "thresholds are signed too";
+  EXPECT_NEAR(3.3, getValueAt(0, 2), 1e-5);
+  EXPECT_NEAR(16.0, getValueAt(0, 3), 1e-5);
+  EXPECT_NEAR(0.5, getValueAt(0, 4), 1e-6);
+  EXPECT_FLOAT_EQ(1.5f, buildSlope(0x0180));
+  EXPECT_NEAR(3.3, VoltageCalc("80e8"), 1e-5);
+  EXPECT_NEAR(16.0, TxBiasCalc("1F40"), 1e-5);
+  EXPECT_NEAR(0.5, TxRxPowerCalc("1388"), 1e-6);
+  EXPECT_FLOAT_EQ(1.0f, int_bits_to_float(0x3F800000));
+  EXPECT_FLOAT_EQ(-2.5f, int_bits_to_float(0xC0200000));
+  EXPECT_FLOAT_EQ(3.4028235e38f, int_bits_to_float(0x7F800000)) << "no infinity";
+  EXPECT_FLOAT_EQ(-3.4028235e38f, int_bits_to_float(0xFFC00000)) << "no NaN";
+  EXPECT_GT(int_bits_to_float(0x00000001), 0.0f) << "the smallest subnormal";
+}
+
+TEST(TransceiverDmi, ExternalCalibrationSlopeOffsetAndRxPolynomial) {
+  Image m = CrossingThresholds();
+  m.b[92] = 0x58;
+  m.Word(340, 0x0100);  // temperature slope 1
+  m.Word(342, 0xFFFF);  // offset -1 raw unit: -1/256 C
+  m.Word(332, 0x0180);  // bias slope 1.5
+  m.Long(328, 0x42C80000);  // Rx_PWR(0) = 100
+  m.Long(324, 0x40000000);  // Rx_PWR(1) = 2
+  CalculateDMIData(m.b, sizeof m.b);
+  EXPECT_FLOAT_EQ(70.0f - 1.0f / 256, getValueAt(0, 1));
+  EXPECT_NEAR(6.0, getValueAt(0, 3), 1e-5) << "4 mA read, slope 1.5";
+  EXPECT_NEAR(3.0, getValueAt(2, 3) / 40.0, 1e-5) << "the threshold is calibrated too (80 mA x 1.5)";
+  EXPECT_NEAR((2 * 5000 + 100) * 0.0001, getValueAt(0, 5), 1e-5);
+  EXPECT_NEAR(3.55, getValueAt(0, 2), 1e-5) << "slope 0: the reading itself";
+}
+
+TEST(TransceiverDmi, QsfpImageLeavesTheLastValuesAndGivesLaneBytes) {
+  Image sfp = CrossingThresholds();
+  CalculateDMIData(sfp.b, sizeof sfp.b);
+  Image q;
+  q.b[0] = 0x11;
+  q.b[220] = 0x0C;  // transmitter and received power measurement
+  for (int i = 0; i < 24; ++i) q.b[34 + i] = static_cast<uint8_t>(0x10 + i);
+  CalculateDMIData(q.b, sizeof q.b);
+  EXPECT_FLOAT_EQ(70.0f, getValueAt(0, 1));
+  uint16_t rx[8] = {}, tx[16] = {};
+  GetQSFPDiagMonitoringData(q.b, sizeof q.b, rx, tx);
+  EXPECT_EQ(0x10, rx[0]);
+  EXPECT_EQ(0x17, rx[7]);
+  EXPECT_EQ(0x18, tx[0]);
+  EXPECT_EQ(0x27, tx[15]);
+  q.b[220] = 0x08;  // receive power only
+  uint16_t rx2[8] = {}, tx2[16] = {7};
+  GetQSFPDiagMonitoringData(q.b, sizeof q.b, rx2, tx2);
+  EXPECT_EQ(0x10, rx2[0]);
+  EXPECT_EQ(7, tx2[0]) << "words not filled keep the caller's values";
+}
+
+TEST(TransceiverFields, LookupsAndCodeTexts) {
+  Image m;
+  m.b[0] = 0x0C;
+  EXPECT_EQ(FieldIndxTableQSFP, ModuleFieldTable(m.b, sizeof m.b));
+  m.b[0] = 0x12;
+  EXPECT_EQ(FieldIndxTableQSFP, ModuleFieldTable(m.b, sizeof m.b));
+  m.b[0] = 0x0C + 0x10;
+  EXPECT_EQ(FieldIndxTable, ModuleFieldTable(m.b, sizeof m.b));
+  m.b[0] = 0x03;
+  char buf[kSfpTextSize];
+  const SfpField* vendor = GetFieldEntry(m.b, sizeof m.b, "VENDOR NAME");
+  ASSERT_NE(nullptr, vendor);
+  EXPECT_EQ(20, vendor->offset);
+  memset(m.b + 20, ' ', 16);
+  EXPECT_STREQ("0", GetAsciiData(vendor, m.b, buf)) << "a field of blanks";
+  memcpy(m.b + 20, "AB", 2);
+  EXPECT_STREQ("AB              ", GetAsciiData(vendor, m.b, buf)) << "trailing blanks stay";
+  EXPECT_EQ(nullptr, GetFieldEntry(m.b, sizeof m.b, "No such label"));
+  EXPECT_EQ(0u, getDataValue(m.b, sizeof m.b, "No such label"));
+  EXPECT_EQ(nullptr, GetFieldEntry(m.b, 300, "Checksum")) << "beyond the length";
+  m.b[60] = 0x03, m.b[61] = 0x52;
+  EXPECT_EQ(850u, getDataValue(m.b, sizeof m.b, "Wave Length"));
+  // A byte without a code: the end text for the report, empty for the lookup.
+  m.b[0] = 0x0C + 0x10;
+  const SfpField* id = GetFieldEntry(m.b, sizeof m.b, "Identifier");
+  m.b[0] = 0x0C;
+  EXPECT_STREQ("Reserved or Vendor specific", GetByteTableDataCode(id, m.b, IdentifierTbl, buf));
+  EXPECT_STREQ("", GetByteDataCodeTable(id, m.b, IdentifierTbl, buf, 1));
+  // Bit lists: joined, commas dropped, a trailing blank; unjoined, the last.
+  m.b[0] = 0x03;
+  const SfpField* fc = GetFieldEntry(m.b, sizeof m.b, "FC Link Length");
+  m.b[7] = 0x50;
+  EXPECT_STREQ("Long Distance (L) Short Distance (S) ", GetBitDataCodeTable(fc, m.b, FCLinkLengthTbl, buf, 1));
+  EXPECT_STREQ("Short Distance (S) ", GetBitDataCodeTable(fc, m.b, FCLinkLengthTbl, buf, 0));
+  m.b[7] = 0;
+  EXPECT_STREQ("", GetBitDataCodeTable(fc, m.b, FCLinkLengthTbl, buf, 1));
+  m.b[92] = 0x40;
+  EXPECT_TRUE(GetSFPTableBitValue(m.b, sizeof m.b, "Diag Monitoring Type:", 0x40));
+  EXPECT_FALSE(GetSFPTableBitValue(m.b, sizeof m.b, "Diag Monitoring Type:", 0x20));
+  EXPECT_FALSE(GetSFPTableBitValue(nullptr, sizeof m.b, "Diag Monitoring Type:", 0x40));
+}
+
+TEST(TransceiverFields, ExtendedIdentifierTableOfQsfpModules) {
+  struct Case {
+    uint16_t value;
+    const char* text;
+  } cases[] = {{0x00, "Power Class 1"},
+               {0x03, "Power Class 7"},
+               {0x1C, "CLEI code, CDR in Rx, CDR in Tx, Power Class 1"},
+               {0x60, "Power Class 2"},
+               {0xFC, "CLEI code, CDR in Rx, CDR in Tx, Power Class 4"},
+               {0x21, " "},   // bit 5 with bits 7-6 clear: no entry
+               {0x41, " "}};  // power class bits with a class-2 module: no entry
+  size_t n = 0;
+  while (ExtIdentifierQsfpTbl[n].value != kSfpCodeEnd) ++n;
+  EXPECT_EQ(80u, n);
+  for (const Case& c : cases) {
+    const SfpCode* e = ExtIdentifierQsfpTbl;
+    while (e->value != kSfpCodeEnd && e->value != c.value) ++e;
+    EXPECT_STREQ(c.text, e->text) << std::hex << c.value;
+  }
+}
+
+TEST(TransceiverFields, TextAndNumberHelpers) {
+  EXPECT_EQ(0x1e6bu, hexToDec("1e 6b "));
+  EXPECT_EQ(0u, hexToDec("1g"));
+  EXPECT_EQ(0u, hexToDec(nullptr));
+  EXPECT_EQ(0, striscmp("Vendor PN", "vendor pn"));
+  EXPECT_NE(0, striscmp("", ""));
+  EXPECT_NE(0, striscmp("a", "ab"));
+  char t[] = "a,b, c,,";
+  TrimBuf(t, ',');
+  EXPECT_STREQ("ab c", t);
+  EXPECT_EQ(-2, swapshort(0xFEFF));
+  EXPECT_EQ(0xFFFEu, swapData(0xFEFF));
+  EXPECT_EQ(0x78563412u, swapint(0x12345678));
+  EXPECT_EQ(0, GetMSB(1));
+  EXPECT_EQ(31, GetMSB(0x80000000u));
+  EXPECT_EQ(-1, findbit(0xFFFF, 8, 0));
+  EXPECT_EQ(1, findbit(0xFFFF, 15, 1));
+  EXPECT_FLOAT_EQ(0.125f, power(-3, 2.0f));
+}
+
+TEST(TransceiverReportText, SpeedFromTheBitRateWhenNoCodeApplies) {
+  Image m;
+  m.b[0] = 0x03;
+  m.b[12] = 0x67;  // 103 x 100 MBd
+  std::string out;
+  SetSfpOutputSink([](int, const char* text, void* c) { static_cast<std::string*>(c)->append(text); }, &out);
+  PrintMediaInformationInternal(m.b, sizeof m.b, 0, nullptr);
+  SetSfpOutputSink(nullptr, nullptr);
+  EXPECT_NE(std::string::npos, out.find("               Speed: 10 Gbits/Sec\n\n")) << out;
+  EXPECT_EQ(std::string::npos, out.find("Installed")) << "no vendor check asked";
+}
+
+TEST(TransceiverReportText, AllZeroRecordFillsNothing) {
+  uint8_t page[256] = {};
+  SfpMediaSummary summary;
+  memset(&summary, 'x', sizeof summary);
+  uint32_t lanes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(1, GetSFPDataJSON(&summary, nullptr, lanes, page, page));
+  EXPECT_EQ('x', summary.text[0][0]);
+  EXPECT_EQ(8u, lanes[7]);
+}
+
+}  // namespace
