@@ -8,6 +8,7 @@
 #error "vtlxremote.h maps xdr_pointer and xdr_array: it must not be included here"
 #endif
 
+#include <cstdint>
 #include <type_traits>
 
 namespace vtdm {
@@ -17,6 +18,8 @@ namespace {
 // Nesting of optional records on this thread's current decode, and its limit.
 thread_local unsigned t_depth = 0;
 thread_local unsigned t_maxDepth = kMaxChainDepth;
+// Stream position at which this thread's current message ends.
+thread_local size_t t_messageEnd = SIZE_MAX;
 
 // A decode stream that passes every read on to the transport's stream while
 // the request's byte allowance lasts.
@@ -93,7 +96,13 @@ class DepthScope {
 
 bool DecodeBounded(XDR* xdrs, xdrproc_t codec, void* record, const DecodeLimits& limits) {
   if (xdrs->x_op != XDR_DECODE) return codec(xdrs, record) != FALSE;
-  Allowance allowance{xdrs, limits.maxBytes};
+  size_t allowed = limits.maxBytes;
+  if (t_messageEnd != SIZE_MAX) {
+    const size_t pos = XDR_GETPOS(xdrs);
+    const size_t left = t_messageEnd > pos ? t_messageEnd - pos : 0;
+    if (left < allowed) allowed = left;
+  }
+  Allowance allowance{xdrs, allowed};
   XDR bounded{};
   bounded.x_op = XDR_DECODE;
   bounded.x_ops = &kAllowanceOps;
@@ -101,6 +110,9 @@ bool DecodeBounded(XDR* xdrs, xdrproc_t codec, void* record, const DecodeLimits&
   DepthScope depth(limits.maxChainDepth);
   return codec(&bounded, record) != FALSE;
 }
+
+ScopedMessageEnd::ScopedMessageEnd(size_t end) : previous_(t_messageEnd) { t_messageEnd = end; }
+ScopedMessageEnd::~ScopedMessageEnd() { t_messageEnd = previous_; }
 
 }  // namespace wire
 }  // namespace vtdm

@@ -15,6 +15,7 @@
 #define VTDM_WIRE_LIMITS_H
 
 #include <cstddef>
+#include <cstdint>
 #include <rpc/rpc.h>
 
 namespace vtdm {
@@ -58,6 +59,23 @@ constexpr DecodeLimits kRequestLimits = {kMaxRequestBytes, kMaxRequestChainDepth
 // hits either limit fails like a truncated one (the caller frees what was
 // decoded). The encode and free directions run the codec unchanged.
 bool DecodeBounded(XDR* xdrs, xdrproc_t codec, void* record, const DecodeLimits& limits);
+
+// Ends the messages that this thread decodes at a stream position for a scope:
+// a decode through DecodeBounded that starts at position pos of the
+// transport's stream reads at most end - pos bytes. A datagram transport whose
+// stream spans its whole receive buffer sets the datagram's length here, so a
+// request cut short fails to decode instead of reading what an earlier
+// datagram left behind. SIZE_MAX: no end beyond the limits.
+class ScopedMessageEnd {
+ public:
+  explicit ScopedMessageEnd(size_t end);
+  ~ScopedMessageEnd();
+  ScopedMessageEnd(const ScopedMessageEnd&) = delete;
+  ScopedMessageEnd& operator=(const ScopedMessageEnd&) = delete;
+
+ private:
+  size_t previous_;
+};
 
 }  // namespace wire
 }  // namespace vtdm

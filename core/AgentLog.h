@@ -1,0 +1,30 @@
+// The agent's log: every diagnostic line of vtlxremote goes through Log, which
+// stamps it with the time of day and its type's tag, prints it when the type
+// is switched on and copies it to "vtlxremote.log" (relative to the working
+// directory) when file logging is on. The switches are read from the
+// properties file once, at start-up (setLoggingLevel). defaultLog writes the
+// few lines that appear whatever the switches say.
+//
+// No password, presented or stored, is ever passed to these routines.
+#ifndef VTLX_AGENT_LOG_H
+#define VTLX_AGENT_LOG_H
+
+// Message types (the first argument of Log).
+constexpr int VTLX_INFO = 0;
+constexpr int VTLX_ERROR = 1;    // framed by lines of 49 asterisks
+constexpr int VTLX_DEBUG = 2;
+constexpr int VTLX_DETAIL = 3;
+constexpr int VTLX_AGENT_UPDATE = 4;       // console only, feature bit 4
+constexpr int VTLX_GET_AGENT_VERSION = 5;  // console only, feature bits 1 and 4
+
+void Log(int type, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void defaultLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Reads host.vtlxagent.log.level, host.vtlxagent.save.logs.file and
+// host.vtlxagent.feature.log.key from the properties file.
+void setLoggingLevel();
+
+// The file that Log copies its lines to: "vtlxremote.log".
+const char* AgentLogFileName();
+
+#endif

@@ -1,0 +1,205 @@
+#include "AgentPasswords.h"
+
+#include <crypt.h>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AgentProperties.h"
+#include "Blowfish.h"
+#include "RequestFrame.h"
+#include "SysRoot.h"
+
+namespace {
+
+const char kPasswordKey[] = "host.security.password";
+
+// Fields of the colon-separated lines of an account database.
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  for (;;) {
+    size_t colon = line.find(':', at);
+    out.push_back(line.substr(at, colon == std::string::npos ? std::string::npos : colon - at));
+    if (colon == std::string::npos) return out;
+    at = colon + 1;
+  }
+}
+
+// The fields of the first line of the database whose name is name; false when
+// the database cannot be read or has no such entry.
+bool LookUp(const char* database, const char* name, std::vector<std::string>* fields) {
+  std::string text;
+  if (!vtdm::ReadFile(vtdm::RootPath(database), text)) return false;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? text.size() : end + 1;
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> f = Fields(line);
+    if (f[0] == name) {
+      *fields = f;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The hash of clear under setting (a stored hash or a salt); empty when crypt
+// refuses the setting.
+std::string Hash(const char* clear, const char* setting) {
+  auto data = std::make_unique<crypt_data>();
+  memset(data.get(), 0, sizeof(crypt_data));
+  const char* out = crypt_r(clear, setting, data.get());
+  std::string hash = out != nullptr && out[0] != '*' ? out : "";
+  explicit_bzero(data.get(), sizeof(crypt_data));
+  return hash;
+}
+
+// A stored value that crypt takes as a hash setting ("$id$salt$...").
+bool IsHash(const std::string& stored) {
+  if (stored.empty() || stored[0] != '$') return false;
+  return !Hash("", stored.c_str()).empty();
+}
+
+// Step 2 of the system-account check: the clear password hashed with the
+// stored hash as its salt ("xx" for a hash shorter than two characters).
+bool PasswordMatches(const std::string& storedHash, const char* clear) {
+  const char* salt = storedHash.size() < 2 ? "xx" : storedHash.c_str();
+  std::string hash = Hash(clear, salt);
+  return !hash.empty() && hash == storedHash;
+}
+
+bool IsGroupMember(const char* group, const char* account) {
+  std::vector<std::string> fields;
+  if (!LookUp("/etc/group", group, &fields)) {
+    printf("ERROR - %s group  does not exist", group);
+    return false;
+  }
+  if (fields.size() >= 4) {
+    const std::string& members = fields[3];
+    size_t at = 0;
+    while (at <= members.size()) {
+      size_t comma = members.find(',', at);
+      if (members.substr(at, comma == std::string::npos ? std::string::npos : comma - at) == account) return true;
+      if (comma == std::string::npos) break;
+      at = comma + 1;
+    }
+  }
+  printf("ERROR - User is not of the %s group", group);
+  return false;
+}
+
+// Step 3: root, or a listed member of adm, or of root.
+bool ValidateSystemUserGroup(const char* account) {
+  if (strcmp(account, "root") == 0) return true;
+  if (IsGroupMember("adm", account)) return true;
+  if (IsGroupMember("root", account)) return true;
+  printf("Invalid User not in adm or root groups");
+  return false;
+}
+
+int ValidateAccount(const char* database, const char* account, const char* clearPassword) {
+  std::vector<std::string> fields;
+  if (!LookUp(database, account, &fields)) {
+    printf("Invalid User Login");
+    return -1;
+  }
+  if (fields.size() < 2 || !PasswordMatches(fields[1], clearPassword)) {
+    printf("Invalid User Password");
+    return -1;
+  }
+  return ValidateSystemUserGroup(account) ? 0 : -1;
+}
+
+}  // namespace
+
+int OSSValidateSystemUser(const char* account, const char* clearPassword) {
+  return ValidateAccount("/etc/shadow", account, clearPassword);
+}
+
+int OSSValidateSystemUserV2(const char* account, const char* clearPassword) {
+  return ValidateAccount("/etc/passwd", account, clearPassword);
+}
+
+int CoreValidateConfigurationPassword(const char* presented) {
+  Log(VTLX_DEBUG, "Password received from gui length =%d", static_cast<int>(strlen(presented)));
+  std::string text, stored;
+  if (!PrefReadPreferenceFile(&text)) {
+    Log(VTLX_ERROR, " %s : %d : PrefOpenPreferenceFile failed", __FILE__, __LINE__);
+    return -1;
+  }
+  if (!PrefGetProperty(text, kPasswordKey, &stored)) {
+    Log(VTLX_ERROR, " %s : %d : No password property", __FILE__, __LINE__);
+    return -1;
+  }
+  // A stored hash is compared through crypt; a clear value (one set by hand)
+  // is compared as it is, letter case counting.
+  const bool match = IsHash(stored) ? Hash(presented, stored.c_str()) == stored : stored == presented;
+  explicit_bzero(&stored[0], stored.size());
+  if (!match) {
+    Log(VTLX_DEBUG, "Password mismatch");
+    return -1;
+  }
+  return 0;
+}
+
+int CoreUpdateConfigurationPassword(const char* newPassword) {
+  std::string text;
+  if (!PrefReadPreferenceFile(&text)) return -1;
+  std::string value;
+  if (newPassword[0] != '\0') {
+    char salt[CRYPT_GENSALT_OUTPUT_SIZE];
+    if (crypt_gensalt_rn(nullptr, 0, nullptr, 0, salt, sizeof salt) == nullptr) return -1;
+    value = Hash(newPassword, salt);
+    if (value.empty()) return -1;
+  }
+  return PrefRewritePreferenceFile(PrefSetProperty(text, kPasswordKey, value.c_str())) ? 0 : -1;
+}
+
+namespace {
+RetainedResponse<Status> g_PtrRpcSetPasswordResponse(SETPASSWORD, "g_PtrRpcSetPasswordResponse");
+
+template <size_t N>
+std::string Bounded(const char (&field)[N]) {
+  return std::string(field, strnlen(field, N));
+}
+}  // namespace
+
+PStatus* setpassword_1_svc(SecurityUpdate* request, struct svc_req*) {
+  Log(VTLX_INFO, "SETPASSWORD_1_IMPL");
+  {
+    CriticalSection section;
+    Status* response = NewResponse(g_PtrRpcSetPasswordResponse);
+    char clear[128] = {};
+    const std::string hex = Bounded(request->acSysPassword);
+    const std::string account = Bounded(request->acSysLogin);
+    if (CoreDecryptHexBuffer(reinterpret_cast<unsigned char*>(clear), sizeof clear,
+                             reinterpret_cast<const unsigned char*>(hex.c_str()),
+                             static_cast<short>(hex.size())) != 0) {
+      response->iStatus = 1;
+      CopyField(response->acStatus, "SetPassword: Unable to decrypt password - CoreDecryptHexBuffer() failed!");
+    } else if (OSSValidateSystemUser(account.c_str(), clear) != 0 &&
+               OSSValidateSystemUserV2(account.c_str(), clear) != 0) {
+      Log(VTLX_INFO, "SetPassword: Unable to validate system user '%s' password!", account.c_str());
+      response->iStatus = -4;
+      CopyField(response->acStatus, "SetPassword: Unable to validate system user password!");
+    } else if (CoreValidateConfigurationPassword(Bounded(request->acOldPassword).c_str()) != 0) {
+      Log(VTLX_INFO, "SetPassword: Unable to validate configuration password!");
+      response->iStatus = -3;
+      CopyField(response->acStatus, "SetPassword: Unable to validate configuration password!");
+    } else if (CoreUpdateConfigurationPassword(Bounded(request->acNewPassword).c_str()) != 0) {
+      Log(VTLX_INFO, "SetPassword: Unable to update configuration password!");
+      response->iStatus = -1;
+      CopyField(response->acStatus, "SetPassword: Unable to update configuration password!");
+    } else {
+      Log(VTLX_INFO, "SetPassword: Configuration-password update complete");
+    }
+    explicit_bzero(clear, sizeof clear);
+  }
+  Log(VTLX_INFO, "SETPASSWORD_1_IMPL End");
+  return g_PtrRpcSetPasswordResponse.address();
+}

@@ -1,0 +1,220 @@
+#include "AgentProperties.h"
+
+#include <cctype>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+#include "AgentLog.h"
+#include "AgentText.h"
+#include "SysRoot.h"
+
+namespace {
+
+const char kPropertiesName[] = "vtlxagent.properties";
+
+// The file read the way a line reader with a buffer of max + 1 bytes reads
+// it: each piece ends after a newline or after max characters.
+std::vector<std::string> Pieces(const std::string& text, size_t max) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    size_t len = end == std::string::npos ? text.size() - at : end - at + 1;
+    if (len > max) len = max;
+    out.push_back(text.substr(at, len));
+    at += len;
+  }
+  return out;
+}
+
+// Tokens of s between runs of the separator characters (no empty tokens).
+std::vector<std::string> Tokens(const std::string& s, const char* separators) {
+  std::vector<std::string> out;
+  size_t at = s.find_first_not_of(separators);
+  while (at != std::string::npos) {
+    size_t end = s.find_first_of(separators, at);
+    out.push_back(s.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end == std::string::npos ? end : s.find_first_not_of(separators, end);
+  }
+  return out;
+}
+
+// A setting line split as procedures 158 and 159 split it: the first token
+// at "=" is the key; the value is what follows that "=", without leading line
+// ends, up to the first carriage return or newline.
+struct Setting {
+  std::string key;
+  std::string value;
+  bool hasEquals = false;
+};
+
+Setting SplitSetting(const std::string& line) {
+  Setting s;
+  size_t start = line.find_first_not_of('=');
+  if (start == std::string::npos) return s;
+  size_t eq = line.find('=', start);
+  s.key = line.substr(start, eq == std::string::npos ? std::string::npos : eq - start);
+  if (eq == std::string::npos) return s;
+  s.hasEquals = true;
+  size_t v = line.find_first_not_of("\r\n", eq + 1);
+  if (v == std::string::npos) return s;
+  size_t vend = line.find_first_of("\r\n", v);
+  s.value = line.substr(v, vend == std::string::npos ? std::string::npos : vend - v);
+  return s;
+}
+
+// Matches key against a pattern in which "#" stands for a decimal number.
+bool MatchesPattern(const char* key, const char* pattern) {
+  while (*pattern != '\0') {
+    if (*pattern == '#') {
+      if (*key == '-') ++key;
+      if (!isdigit(static_cast<unsigned char>(*key))) return false;
+      while (isdigit(static_cast<unsigned char>(*key))) ++key;
+      ++pattern;
+    } else if (*key++ != *pattern++) {
+      return false;
+    }
+  }
+  return *key == '\0';
+}
+
+}  // namespace
+
+void getAgentConfigFilePath() {
+  Log(VTLX_INFO, " Agent properties File location %s", CoreGetConfigFileName().c_str());
+}
+
+std::string CoreGetConfigFileName() { return vtdm::RootPath(std::string("/etc/") + kPropertiesName); }
+std::string CoreGetInstallScriptName() { return vtdm::RootPath("/usr/local/bin/vtlxremote-install-linux.sh"); }
+std::string CoreGetVersionScriptName() { return vtdm::RootPath("/usr/local/bin/get-agent-version.sh"); }
+
+bool PrefGetProperty(const std::string& text, const char* key, std::string* value) {
+  for (const std::string& piece : Pieces(text, 1023)) {
+    std::vector<std::string> tokens = Tokens(piece, "=\n");
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      if (strcasecmp(tokens[i].c_str(), key) != 0) continue;
+      if (i + 1 >= tokens.size()) return false;
+      *value = tokens[i + 1];
+      return true;
+    }
+  }
+  return false;
+}
+
+// The key is replaced whatever its letter case, as it is read: a setting
+// stored as "HOST.SECURITY.PASSWORD" is not left in force beside a new line.
+std::string PrefSetProperty(const std::string& text, const char* key, const char* value) {
+  std::string out;
+  bool matched = false;
+  for (const std::string& piece : Pieces(text, 1023)) {
+    bool equal = false;
+    for (const std::string& token : Tokens(piece, "=")) {
+      if (strcasecmp(token.c_str(), key) == 0) equal = true;
+    }
+    if (equal) {
+      out += std::string(key) + "=" + value + "\n";
+      matched = true;
+    } else {
+      out += piece;
+    }
+  }
+  if (!matched) {
+    if (!out.empty() && out.back() != '\n') out += '\n';
+    out += std::string(key) + "=" + value + "\n";
+  }
+  return out;
+}
+
+bool PrefReadPreferenceFile(std::string* text) {
+  if (!vtdm::ReadFile(CoreGetConfigFileName(), *text)) {
+    Log(VTLX_ERROR, " %s : %d : PrefOpenPreferenceFile: Failed to open preference file (%s).", __FILE__,
+        __LINE__, CoreGetConfigFileName().c_str());
+    return false;
+  }
+  return true;
+}
+
+bool PrefRewritePreferenceFile(const std::string& text) {
+  if (!vtdm::WriteFileAtomic(CoreGetConfigFileName(), text, 0600)) {
+    Log(VTLX_DEBUG, "Failed to write to preference file!");
+    return false;
+  }
+  return true;
+}
+
+int CoreGetNetAgentPropertyV2(const char* key, char* buffer, size_t size) {
+  std::string text, value;
+  if (!vtdm::ReadFile(CoreGetConfigFileName(), text)) return -1;
+  if (!PrefGetProperty(text, key, &value)) return -1;
+  CopyField(buffer, size, value.c_str());
+  return 0;
+}
+
+int CoreGetStringValueFromPropertiesFile(const char* key, char* result, size_t size) {
+  std::string text;
+  if (!vtdm::ReadFile(CoreGetConfigFileName(), text)) {
+    Log(VTLX_ERROR, "CoreGetStringValueFromPropertiesFile:Unable to open agent.properties file, returning...");
+    return -1;
+  }
+  for (const std::string& piece : Pieces(text, 255)) {
+    Setting s = SplitSetting(piece);
+    if (s.key != key) continue;
+    if (!s.value.empty()) CopyField(result, size, s.value.c_str());
+    break;
+  }
+  return 0;
+}
+
+int CoreSetStringIntoPropertiesFile(const char* request) {
+  const Setting wanted = SplitSetting(request);
+  // A request without a key must not cost the file its settings.
+  if (wanted.key.empty()) return -1;
+  std::string text;
+  if (!vtdm::ReadFile(CoreGetConfigFileName(), text)) {
+    Log(VTLX_ERROR, "CoreGetStringValueFromPropertiesFile:Unable to open agent.properties file, returning...");
+    return -1;
+  }
+  std::string out;
+  bool replaced = false;
+  for (const std::string& piece : Pieces(text, 255)) {
+    if (piece[0] == '#') {
+      Log(VTLX_DEBUG, "Skipping line: %s", piece.c_str());
+      continue;
+    }
+    Setting s = SplitSetting(piece);
+    if (!s.hasEquals || s.key.empty() || s.value.empty()) continue;
+    if (!replaced && s.key == wanted.key) {
+      replaced = true;
+      if (wanted.value.empty()) continue;  // the setting is removed
+      out += wanted.key + "=" + wanted.value + "\n";
+      Log(VTLX_DEBUG, "String being written: %s=%s", wanted.key.c_str(), wanted.value.c_str());
+      continue;
+    }
+    out += s.key + "=" + s.value + "\n";
+  }
+  if (!replaced && !wanted.value.empty()) out += wanted.key + "=" + wanted.value + "\n";
+  if (!PrefRewritePreferenceFile(out)) {
+    Log(VTLX_ERROR,
+        "CoreGetStringValueFromPropertiesFile:Unable to open agent.properties file for writing, returning...");
+    return -1;
+  }
+  return 0;
+}
+
+bool IsRemotePropertyKey(const char* key) {
+  static const char* const kKeys[] = {
+      "host.vtlxagent.polling.interval",
+      "host.vtlxagent.log.level",
+      "host.vtlxagent.save.logs.file",
+      "host.vtlxagent.feature.log.key",
+      "node.agent.quiet.mode.enable",
+      "host.cna.ethernet.hba.#.port.#.port.alias",
+      "host.cna.ethernet.hba.#.serial",
+      "host.cna.ethernet.hba.#.Name",
+  };
+  for (const char* pattern : kKeys) {
+    if (MatchesPattern(key, pattern)) return true;
+  }
+  return false;
+}

@@ -1,0 +1,57 @@
+// The agent's properties file, /etc/vtlxagent.properties under the platform
+// root: key=value lines holding the configuration password, the polling
+// interval and the log settings. Keys are read when they are needed; the
+// agent never creates the file, and every rewrite replaces it atomically with
+// mode 0600 (it holds the configuration password's hash).
+#ifndef VTLX_AGENT_PROPERTIES_H
+#define VTLX_AGENT_PROPERTIES_H
+
+#include <cstddef>
+#include <string>
+
+// Builds the paths of the properties file and of the agent's update scripts
+// ("vtlxremote-install-linux.sh", "get-agent-version.sh" in /usr/local/bin).
+void getAgentConfigFilePath();
+// The properties file's path (under the root).
+std::string CoreGetConfigFileName();
+// The update scripts' paths (under the root).
+std::string CoreGetInstallScriptName();
+std::string CoreGetVersionScriptName();
+
+// The value of key in the file's text: lines of at most 1,023 characters are
+// split into tokens at "=" and line ends; the first token that equals key
+// (letter case ignored) gives the next token of its line. A key with nothing
+// after its "=" counts as missing.
+bool PrefGetProperty(const std::string& text, const char* key, std::string* value);
+
+// The text with every line whose "="-separated token equals key (letter case
+// ignored) replaced by key=value; without one, the line is appended.
+std::string PrefSetProperty(const std::string& text, const char* key, const char* value);
+
+// The file's whole text; false when it cannot be read.
+bool PrefReadPreferenceFile(std::string* text);
+// Replaces the file's text atomically (mode 0600); false on failure, the file
+// then keeps its old contents.
+bool PrefRewritePreferenceFile(const std::string& text);
+
+// The value of key, cut to fit a buffer of size bytes (always terminated);
+// 0 when found, -1 when the file cannot be read or the key is missing (the
+// buffer is then untouched).
+int CoreGetNetAgentPropertyV2(const char* key, char* buffer, size_t size);
+
+// Procedure 158's lookup: the rest of the first line whose first "=" token is
+// key (letter case counting), up to its line end, cut to fit result. 0, also
+// when the key is missing (result empty); -1 when the file cannot be read.
+int CoreGetStringValueFromPropertiesFile(const char* key, char* result, size_t size);
+
+// Procedure 159's rewrite: request is "key=value" (or "key" to remove the
+// setting). The file keeps only its settings, one key=value per line in their
+// old order, with the request applied. -1 when the file cannot be read or
+// rewritten, or when the request names no key (the file is left alone).
+int CoreSetStringIntoPropertiesFile(const char* request);
+
+// Whether a remote client may read or set key through procedures 158 and 159:
+// the documented keys other than the configuration password.
+bool IsRemotePropertyKey(const char* key);
+
+#endif

@@ -1,0 +1,175 @@
+#include "AgentStart.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <poll.h>
+#include <pthread.h>
+#include <rpc/pmap_clnt.h>
+#include <rpc/rpc.h>
+#include <sys/socket.h>
+#include <vector>
+
+#include "AgentHandlers.h"
+#include "AgentInfo.h"
+#include "AgentLog.h"
+#include "AgentProperties.h"
+#include "EventPolling.h"
+#include "RequestFrame.h"
+#include "vtlxremote.h"
+
+namespace {
+
+const int kTerminatingSignals[] = {SIGINT, SIGHUP, SIGTERM, SIGUSR1};
+
+// The signal handler only records the signal; the RPC loop runs the clean-up.
+volatile sig_atomic_t g_caughtSignal = 0;
+volatile sig_atomic_t g_signalHandlerInProgress = 0;
+
+pthread_t g_coreLoopThreadHandle;
+SVCXPRT* g_udpTransport = nullptr;
+
+// The mask of the process before the terminating signals were blocked: the
+// RPC loop waits with it, so a signal arrives only while the loop waits.
+sigset_t g_waitMask;
+
+void termination_handler(int signo) {
+  if (g_signalHandlerInProgress) {
+    // A second signal during the clean-up ends the process by it at once.
+    signal(signo, SIG_DFL);
+    raise(signo);
+    return;
+  }
+  if (g_caughtSignal == 0) g_caughtSignal = signo;
+}
+
+// Installs the action for the terminating signals; a signal that the parent
+// told the daemon to ignore stays ignored.
+void InstallSignalActions() {
+  for (int signo : kTerminatingSignals) {
+    struct sigaction action = {};
+    action.sa_handler = termination_handler;
+    sigemptyset(&action.sa_mask);
+    struct sigaction previous;
+    sigaction(signo, &action, &previous);
+    if (previous.sa_handler == SIG_IGN) sigaction(signo, &previous, nullptr);
+  }
+  signal(SIGPIPE, SIG_IGN);
+  // Blocked everywhere but in the RPC loop's wait; threads started from here
+  // on inherit the mask.
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (int signo : kTerminatingSignals) sigaddset(&blocked, signo);
+  pthread_sigmask(SIG_BLOCK, &blocked, &g_waitMask);
+}
+
+[[noreturn]] void RunTerminatingSignal(int signo) {
+  g_signalHandlerInProgress = 1;
+  pthread_sigmask(SIG_SETMASK, &g_waitMask, nullptr);
+  Log(VTLX_INFO, "Signal (%d) caught...", signo);
+  cleanup();
+  for (int s : {SIGINT, SIGHUP, SIGTERM, SIGPIPE, SIGUSR1}) signal(s, SIG_DFL);
+  raise(signo);
+  _exit(128 + signo);
+}
+
+// The warm-up: the library discovers the host before the first client comes;
+// the responses go to nobody.
+void WarmUp() {
+  PGetHostInfoResponse* host = gethostinfo_1_svc(nullptr, nullptr);
+  CriticalSection section;
+  ReleaseRetainedResponse(host);
+}
+
+// The RPC library's loop over its transports, waiting with the terminating
+// signals unblocked. Before a UDP request is read, the length of its datagram
+// is taken, so that its decoding stops at the datagram's end.
+void RunRpcLoop() {
+  std::vector<struct pollfd> fds;
+  for (;;) {
+    if (g_caughtSignal != 0) RunTerminatingSignal(g_caughtSignal);
+    if (svc_max_pollfd == 0 && svc_pollfd == nullptr) return;
+    fds.assign(svc_pollfd, svc_pollfd + svc_max_pollfd);
+    for (struct pollfd& p : fds) p.revents = 0;
+    const int ready = ppoll(fds.data(), fds.size(), nullptr, &g_waitMask);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (ready == 0) continue;
+    for (const struct pollfd& p : fds) {
+      if (g_udpTransport != nullptr && p.fd == g_udpTransport->xp_fd && (p.revents & POLLIN) != 0) {
+        const ssize_t length = recv(p.fd, nullptr, 0, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
+        SetPendingDatagram(g_udpTransport, length > 0 ? static_cast<size_t>(length) : 0);
+      }
+    }
+    svc_getreq_poll(fds.data(), ready);
+    ClearPendingDatagram();
+  }
+}
+
+}  // namespace
+
+void init(int, char**) {
+  getAgentConfigFilePath();
+  setLoggingLevel();
+  InstallSignalActions();
+  OSSInitCriticalSection();
+  if (AgentLoadLibrary(1) != 0) {
+    Log(VTLX_INFO, "Failed to init the VtDMAPI, exiting");
+    cleanup();
+    exit(1);
+  }
+  g_nVtDMAPIInitCompleted = 1;
+  // Without the thread the agent serves requests without alarms.
+  pthread_create(&g_coreLoopThreadHandle, nullptr, CorePollingLoop, nullptr);
+  WarmUp();
+}
+
+void ServeRequests() {
+  pmap_unset(vtlxremote, VTLXREMOTEVERS);
+
+  g_udpTransport = svcudp_create(RPC_ANYSOCK);
+  if (g_udpTransport == nullptr) {
+    fprintf(stderr, "%s", "cannot create udp service.");
+    exit(1);
+  }
+  if (!svc_register(g_udpTransport, vtlxremote, VTLXREMOTEVERS, vtlxremote_1, IPPROTO_UDP)) {
+    fprintf(stderr, "%s", "unable to register (vtlxremote, VTLXREMOTEVERS, udp).");
+    exit(1);
+  }
+  SVCXPRT* tcp = svctcp_create(RPC_ANYSOCK, 0, 0);
+  if (tcp == nullptr) {
+    fprintf(stderr, "%s", "cannot create tcp service.");
+    exit(1);
+  }
+  if (!svc_register(tcp, vtlxremote, VTLXREMOTEVERS, vtlxremote_1, IPPROTO_TCP)) {
+    fprintf(stderr, "%s", "unable to register (vtlxremote, VTLXREMOTEVERS, tcp).");
+    exit(1);
+  }
+
+  RunRpcLoop();
+  fprintf(stderr, "%s", "svc_run returned");
+  Log(VTLX_INFO, "svc_run returned");
+  cleanup();
+  exit(1);
+}
+
+void cleanup() {
+  Log(VTLX_INFO, "Shutting Down");
+  Log(VTLX_INFO, "Deallocating RPC resources");
+  // The library stops under the section, and the polling thread sees the stop
+  // before its next poll: no poll reaches a library that is gone.
+  CriticalSection section;
+  VTLXFreeResources();
+  // The registration is withdrawn, so that no client is sent to a port that
+  // nobody serves any more.
+  if (g_udpTransport != nullptr) pmap_unset(vtlxremote, VTLXREMOTEVERS);
+  AgentLoadLibrary(0);
+  g_nVtDMAPIInitCompleted = 0;
+  Log(VTLX_INFO, "Stopping Event Loop");
+  OSSStopCorePollingLoop();
+  Log(VTLX_INFO, "Done.");
+}

@@ -1,0 +1,132 @@
+// Procedures 1, 90 and 5: the host as a whole (with the agent's version and
+// the next alarm sequence number), the operating system's kind and version
+// numbers, and a refresh of one object of the library.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "AgentInfo.h"
+#include "AlarmRing.h"
+#include "OsInfo.h"
+#include "RequestFrame.h"
+#include "VtDMAPI.h"
+
+namespace {
+
+RetainedResponse<GetHostInfoResponse> g_ptrRpcGetHostInfoResult(GETHOSTINFO, "g_ptrRpcGetHostInfoResult");
+RetainedResponse<GetSystemInfoResponse> g_ptrRpcGetSystemInfoResult(GETSYSTEMINFO, "g_ptrRpcGetSystemInfoResult");
+RetainedResponse<Status> g_ptrRpcRefreshResponse(REFRESH, "g_ptrRpcRefreshResponse");
+
+const char kDashLine[] = "------------------------------------";
+
+void FillFromLibrary(HostInfo& host) {
+  VtDM_HostInfo info;
+  memset(&info, 0, sizeof info);
+  const VtDM_Status status = VtDM_GetHostInfo(&info);
+  if (status != 0) {
+    printf("Test_GetHostInfo: calling VtDM_GetHostInfo failed. %d \n", static_cast<int>(status));
+    return;
+  }
+  host.iUniqueId = static_cast<int>(info.Handle);
+  CopyField(host.acAgentVer, kAgentVersion);
+  CopyField(host.acSystemGUID, info.SystemGUID);
+  host.iPlatform = info.Platform;
+  host.iType = info.Type;
+  if (info.Platform == VtDM_kAARCH64) {
+    const std::string type = std::string(g_hostSystemType) + " " + g_hostSystemName + " " + info.HostVersion +
+                             " " + g_hostSystemMachine;
+    CopyField(host.acType, type.c_str());
+  }
+  Log(VTLX_DETAIL, "%s", kDashLine);
+  Log(VTLX_DETAIL, "---           OS INFO           ----");
+  Log(VTLX_DETAIL, "%s", kDashLine);
+  Log(VTLX_DETAIL, "HostVersion %s", host.acVersion);
+  Log(VTLX_DETAIL, "Platform value %d", host.iPlatform);
+  Log(VTLX_DETAIL, "OS type %d", host.iType);
+  Log(VTLX_DETAIL, "acName %s", host.acName);
+  Log(VTLX_DETAIL, "acType %s", host.acType);
+  Log(VTLX_DETAIL, "Agent Version %s", host.acAgentVer);
+  Log(VTLX_DETAIL, "Handle %u", static_cast<unsigned>(host.iUniqueId));
+  Log(VTLX_DETAIL, "%s", kDashLine);
+}
+
+}  // namespace
+
+PGetHostInfoResponse* gethostinfo_1_svc(void*, struct svc_req*) {
+  Log(VTLX_INFO, "GETHOSTINFO_1_IMPL Begin");
+  {
+    CriticalSection section;
+    // A leftover response is released first, so this procedure never waits.
+    ReleaseRetainedResponse(g_ptrRpcGetHostInfoResult.address());
+    auto* response = static_cast<GetHostInfoResponse*>(calloc(1, sizeof(GetHostInfoResponse)));
+    if (response == nullptr) {
+      Log(VTLX_ERROR, "%s : %d : Memory issue.", __FILE__, __LINE__);
+      exit(5);
+    }
+    *g_ptrRpcGetHostInfoResult.address() = response;
+    HostInfo& host = response->hostInfo;
+    if (GetLinuxOSInfo(host.acName, sizeof host.acName, host.acType, sizeof host.acType, host.acVersion,
+                       sizeof host.acVersion) != 0) {
+      printf("GetLinuxOSInfo Failed");
+    }
+    FillFromLibrary(host);
+    CoreSetAlarmHostName(host.acName);
+    host.iReserved = static_cast<int>(CoreAlarmSequenceNumber());
+    response->status.iStatus = 0;
+  }
+  Log(VTLX_INFO, "GETHOSTINFO_1_IMPL End");
+  return g_ptrRpcGetHostInfoResult.address();
+}
+
+PGetSystemInfoResponse* getsysteminfo_1_svc(void*, struct svc_req*) {
+  Log(VTLX_DEBUG, "GETSYSTEMINFO_1_IMPL begin");
+  {
+    CriticalSection section;
+    GetSystemInfoResponse* response = NewResponse(g_ptrRpcGetSystemInfoResult);
+    VtDM_SystemInfo info;
+    memset(&info, 0, sizeof info);
+    info.IsAdmin = 1;
+    const VtDM_Status status = AgentGetSystemInfo(&info);
+    if (status != 0) {
+      response->status.iStatus = static_cast<int>(status);
+    } else {
+      response->IsAdmin = info.IsAdmin;
+      response->OperatingSystem = info.OperatingSystem;
+      response->Architecture = info.Architecture;
+      if (info.OperatingSystem == VtDM_kWindows) {
+        Vt_WINDOWS_OSVERSIONINFO& w = response->Win;
+        w.MajorVersion = static_cast<int>(info.Win.MajorVersion);
+        w.MinorVersion = static_cast<int>(info.Win.MinorVersion);
+        w.BuildNumber = static_cast<int>(info.Win.BuildNumber);
+        w.PlatformId = static_cast<int>(info.Win.PlatformId);
+        w.ServicePackMajor = info.Win.ServicePackMajor;
+        w.ServicePackMinor = info.Win.ServicePackMinor;
+        w.SuiteMask = info.Win.SuiteMask;
+        w.ProductType = info.Win.ProductType;
+        w.iReserved = static_cast<int>(info.Win.OperatingSystemSKU);
+      } else {
+        response->Linux.ProductType = static_cast<int>(info.Linux.ProductType);
+        response->Linux.MajorVersion = static_cast<int>(info.Linux.MajorVersion);
+        response->Linux.MinorVersion = static_cast<int>(info.Linux.MinorVersion);
+      }
+    }
+  }
+  Log(VTLX_DEBUG, "GETSYSTEMINFO_1_IMPL End \n ");
+  return g_ptrRpcGetSystemInfoResult.address();
+}
+
+PStatus* refresh_1_svc(RefreshRequest* request, struct svc_req*) {
+  CriticalSection section;
+  Status* response = NewResponse(g_ptrRpcRefreshResponse);
+  Log(VTLX_INFO, "REFRESH_1_IMPL: Refreshing handle %u with flag %d", static_cast<unsigned>(request->iUniqueId),
+      request->iRefreshType);
+  const VtDM_Status status =
+      VtDM_Refresh(static_cast<VtDM_UINT32>(request->iUniqueId), static_cast<VtDM_UINT32>(request->iRefreshType));
+  if (status != 0) {
+    Log(VTLX_INFO, "Test_RefreshHost: calling VtDM_Refresh failed status = %d.  ", static_cast<int>(status));
+    response->iStatus = -1;
+  } else {
+    Log(VTLX_INFO, "Test_RefreshHost: VtDM_Refresh is done ");
+  }
+  return g_ptrRpcRefreshResponse.address();
+}

@@ -1,0 +1,113 @@
+#include "RequestFrame.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <pthread.h>
+#include <string>
+#include <vector>
+
+#include "Clock.h"
+#include "WireProcedures.h"
+
+namespace {
+
+pthread_mutex_t* g_ossCriticalSection = nullptr;
+
+struct Retained {
+  void* pointerAddress;
+  xdrproc_t codec;
+};
+
+std::vector<Retained>& Registry() {
+  static std::vector<Retained> registry;
+  return registry;
+}
+
+xdrproc_t CodecOf(void* pointerAddress) {
+  for (const Retained& r : Registry()) {
+    if (r.pointerAddress == pointerAddress) return r.codec;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int OSSInitCriticalSection() {
+  auto* mutex = static_cast<pthread_mutex_t*>(calloc(1, sizeof(pthread_mutex_t)));
+  if (mutex == nullptr) {
+    printf("OSSInitCriticalSection: Unable to allocate memory for mutex");
+    return -1;
+  }
+  pthread_mutex_init(mutex, nullptr);
+  g_ossCriticalSection = mutex;
+  return 0;
+}
+
+int OSSEnterCriticalSection() {
+  int rc = g_ossCriticalSection == nullptr ? EINVAL : pthread_mutex_lock(g_ossCriticalSection);
+  if (rc == 0) return 0;
+  if (rc == EDEADLK) {
+    printf("OSSEnterCriticalSection: The mutex is already locked by the caller!");
+  } else {
+    printf("OSSEnterCriticalSection: The mutex has not been properly initialized!");
+  }
+  return -1;
+}
+
+int OSSLeaveCriticalSection() {
+  int rc = g_ossCriticalSection == nullptr ? EINVAL : pthread_mutex_unlock(g_ossCriticalSection);
+  if (rc == 0) return 0;
+  if (rc == EPERM) {
+    printf("OSSLeaveCriticalSection: The caller does not own the mutex!");
+  } else {
+    printf("OSSLeaveCriticalSection: The mutex has not been properly initialized!");
+  }
+  return -1;
+}
+
+void RegisterRetainedResponse(unsigned long procedure, void* pointerAddress) {
+  const vtdm::wire::Procedure* p = vtdm::wire::FindProcedure(procedure);
+  Registry().push_back(Retained{pointerAddress, p != nullptr ? p->resultCodec : nullptr});
+}
+
+int VTLXFreeResources() {
+  for (const Retained& r : Registry()) {
+    if (*static_cast<void**>(r.pointerAddress) != nullptr && r.codec != nullptr) {
+      xdr_free(r.codec, static_cast<char*>(r.pointerAddress));
+    }
+  }
+  return 0;
+}
+
+void SyncClientWait(void* const* retainedPointerAddress) {
+  for (int i = 0; i < 2 && *retainedPointerAddress != nullptr; ++i) {
+    Log(VTLX_DEBUG, "sleeping due to client sync.  Checking pointer 0x%lx",
+        static_cast<unsigned long>(reinterpret_cast<uintptr_t>(*retainedPointerAddress)));
+    vtdm::SleepMs(1000);
+  }
+}
+
+void ReleaseRetainedResponse(void* pointerAddress) {
+  if (*static_cast<void**>(pointerAddress) == nullptr) return;
+  xdrproc_t codec = CodecOf(pointerAddress);
+  if (codec != nullptr) xdr_free(codec, static_cast<char*>(pointerAddress));
+}
+
+void* AllocateResponse(void** pointerAddress, size_t size, const char* name, int logType) {
+  void* response = calloc(1, size);
+  if (response == nullptr) {
+    Log(logType, "Could not allocate memory %s. Exiting.", name);
+    exit(5);
+  }
+  *pointerAddress = response;
+  return response;
+}
+
+bool CheckConfigurationPassword(const Security& security, Status& status) {
+  // The field need not be terminated on the wire.
+  std::string presented(security.acPassword, strnlen(security.acPassword, sizeof security.acPassword));
+  if (CoreValidateConfigurationPassword(presented.c_str()) == 0) return true;
+  status.iStatus = -3;
+  return false;
+}

@@ -1,0 +1,113 @@
+// The agent log: which message types reach the console and the log file for
+// each level and feature setting of the properties file.
+#include <string>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "AgentLog.h"
+#include "ChildOutput.h"
+#include "TestRoot.h"
+
+namespace {
+
+using vtlx_test::ChildOutput;
+using vtlx_test::Count;
+
+// A root with the given properties file and a working folder for the log file.
+struct LogHost {
+  vtdm_test::ScopedFreshRoot root;
+  std::string work = vtdm_test::MakeTempDir("work");
+
+  explicit LogHost(const std::string& properties) {
+    if (!properties.empty()) root.Write("/etc/vtlxagent.properties", properties);
+  }
+  // Runs setLoggingLevel and one message of every type in a child working in
+  // the working folder; its console output.
+  std::string Run() {
+    return ChildOutput([this] {
+      if (chdir(work.c_str()) != 0) _exit(3);
+      setLoggingLevel();
+      Log(VTLX_INFO, "message-info");
+      Log(VTLX_ERROR, "message-error");
+      Log(VTLX_DEBUG, "message-debug");
+      Log(VTLX_DETAIL, "message-detail");
+      Log(VTLX_AGENT_UPDATE, "message-update");
+      Log(VTLX_GET_AGENT_VERSION, "message-version");
+      Log(6, "message-unknown");
+    });
+  }
+  std::string File() const {
+    const std::string path = work + "/vtlxremote.log";
+    return vtdm_test::Exists(path) ? vtdm_test::ReadText(path) : std::string();
+  }
+};
+
+const char kAsterisks[] = "*************************************************\n";
+
+TEST(AgentLog, Level300ShowsInfoErrorDebugAndTheFileGetsAllFour) {
+  LogHost host("host.vtlxagent.log.level=300\nhost.vtlxagent.save.logs.file=1\n");
+  const std::string console = host.Run();
+  EXPECT_NE(console.find(" ] Log level set to INFO, DEBUG & ERROR only\n"), std::string::npos);
+  EXPECT_NE(console.find(" ] File Logging enabled for Agent. log File vtlxremote.log\n"), std::string::npos);
+  EXPECT_NE(console.find(" INFO   ] message-info\n"), std::string::npos);
+  EXPECT_NE(console.find(" DEBUG  ] message-debug\n"), std::string::npos);
+  EXPECT_EQ(console.find("message-detail"), std::string::npos);
+  // The ERROR line is framed by asterisk lines.
+  const size_t error = console.find(" ERROR  ] message-error\n");
+  ASSERT_NE(error, std::string::npos);
+  const size_t lineStart = console.rfind('\n', error) + 1;
+  EXPECT_EQ(console.compare(lineStart - 50, 50, kAsterisks), 0);
+  EXPECT_EQ(console.compare(console.find('\n', error) + 1, 50, kAsterisks), 0);
+
+  const std::string file = host.File();
+  for (const char* text : {" INFO   ] message-info\n", " ERROR  ] message-error\n", " DEBUG  ] message-debug\n",
+                           " DETAIL ] message-detail\n"}) {
+    EXPECT_EQ(Count(file, text), 1) << text;
+  }
+  EXPECT_EQ(Count(file, kAsterisks), 2);
+  EXPECT_EQ(file.find("message-update"), std::string::npos);
+  EXPECT_EQ(file.find("message-unknown"), std::string::npos);
+  // Every line opens with the time stamp.
+  EXPECT_EQ(file[0], '[');
+}
+
+TEST(AgentLog, Level999KeepsTheConsoleQuietButTheFileStillGetsEveryLine) {
+  LogHost host("host.vtlxagent.log.level=999\nhost.vtlxagent.save.logs.file=1\n");
+  const std::string console = host.Run();
+  EXPECT_NE(console.find(" ] \t\tLogging disabled for Agent\n"), std::string::npos);
+  EXPECT_EQ(console.find("message-"), std::string::npos);
+  const std::string file = host.File();
+  EXPECT_EQ(Count(file, "message-"), 4);
+}
+
+TEST(AgentLog, AnInvalidSaveOptionLeavesFileLoggingOffAndSaysSo) {
+  LogHost host("host.vtlxagent.log.level=200\nhost.vtlxagent.save.logs.file=2\n");
+  const std::string console = host.Run();
+  EXPECT_EQ(Count(console, " ERROR  ] Invalid option for host.vtlxagent.save.logs.file\n"), 1);
+  EXPECT_EQ(host.File(), "");
+}
+
+TEST(AgentLog, FeatureBitsSelectTheUpdateAndVersionLines) {
+  struct Case {
+    const char* value;
+    bool update, version;
+  } cases[] = {{"4", true, false}, {"5", true, true}, {"1", false, false}, {"0", false, false}};
+  for (const Case& c : cases) {
+    LogHost host(std::string("host.vtlxagent.feature.log.key=") + c.value + "\n");
+    const std::string console = host.Run();
+    EXPECT_EQ(console.find(" AGENT UPDATE ] message-update\n") != std::string::npos, c.update) << c.value;
+    EXPECT_EQ(console.find(" GET AGENT VERSION ] message-version\n") != std::string::npos, c.version) << c.value;
+    EXPECT_EQ(console.find("message-info"), std::string::npos);
+  }
+}
+
+TEST(AgentLog, WithoutAPropertiesFileOnlyTheDashLineAppears) {
+  LogHost host("");
+  const std::string console = host.Run();
+  EXPECT_EQ(console.substr(console.find(" ] ")), " ] ----------------------------------------\n");
+  EXPECT_EQ(Count(console, "\n"), 1);
+  EXPECT_EQ(host.File(), "");
+}
+
+}  // namespace
