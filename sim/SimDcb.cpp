@@ -316,6 +316,25 @@ int RunCommand(uint8_t cmd, const std::vector<Attr>& attrs, SimPort& p, Builder&
   }
 }
 
+// The adapter's log of the DCB commands it received, oldest first: their
+// names separated by blanks, the last kRequestLogMax kept.
+constexpr size_t kRequestLogMax = 64;
+void AppendRequestLog(SimPort& p, const char* name) {
+  std::vector<std::string> names;
+  const std::string log = p.Get("dcb.log");
+  for (size_t pos = 0; pos < log.size();) {
+    size_t end = log.find(' ', pos);
+    if (end == std::string::npos) end = log.size();
+    if (end > pos) names.push_back(log.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  names.push_back(name);
+  if (names.size() > kRequestLogMax) names.erase(names.begin(), names.end() - kRequestLogMax);
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : " ") + n;
+  p.Set("dcb.log", out);
+}
+
 }  // namespace
 
 void AddDefaultDcbState(KeyValues* s) {
@@ -379,7 +398,9 @@ void HandleDcbRequest(const std::string& root, const void* msg, size_t len,
     out->push_back(ErrorMessage(h, -EPERM));
     return;
   }
+  AppendRequestLog(*port, row->name);
   if (int e = port->Fault(std::string("dcb.") + row->name)) {
+    port->Commit();
     out->push_back(ErrorMessage(h, -e));
     return;
   }

@@ -8,7 +8,10 @@
 // (PG,PFC,APP DCB_FEATCFG_* bytes), dcb.app ("idtype:id:priority;..."),
 // dcb.peer_pg (willing,error,pg_en,tcs_supported,pg_bw[8],prio_pg[8]),
 // dcb.peer_pfc (willing,error,pfc_en,tcs_supported), dcb.peer_app_info
-// (willing,error), dcb.peer_app ("selector:protocol:priority;...").
+// (willing,error), dcb.peer_app ("selector:protocol:priority;..."), dcb.log
+// (the names of the commands received, oldest first, separated by blanks:
+// gstate, sstate, gdcbx, sdcbx, gnumtcs, gcap, cee_get, pfc_scfg, pgtx_scfg,
+// sfeatcfg, sapp, set_all).
 #ifndef VTDM_SIM_DCB_H
 #define VTDM_SIM_DCB_H
 

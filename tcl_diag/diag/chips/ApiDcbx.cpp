@@ -1,10 +1,14 @@
 // DCBX of a port: the administrator's configuration recorded in the NIC's
 // DCBX file (link layer, PersistFiles.h), and the operational state and the
 // application of that configuration through netlink DCB (RTM_GETDCB and
-// RTM_SETDCB requests, answered by the driver).
+// RTM_SETDCB requests, answered by the driver) with the netlink library
+// loaded for the operation (DcbNetlink.h). Where the library is absent, or
+// the driver does not answer the DCB state, the operational state is read
+// with the same requests built here.
 #include "ChipApiServices.h"
 
 #include "AdapterInfo.h"
+#include "DcbNetlink.h"
 #include "DriverSeam.h"
 #include "NetlinkAttrs.h"
 #include "PersistFiles.h"
@@ -102,15 +106,6 @@ class Request {
  private:
   std::vector<uint8_t> buf_;
 };
-
-// A set request answered with status byte 0.
-bool Set(Request& req, uint16_t answerAttr) {
-  std::vector<uint8_t> reply;
-  std::vector<Attr> attrs;
-  if (!req.Exchange(&reply, &attrs)) return false;
-  const Attr* a = Find(attrs, answerAttr);
-  return a != nullptr && a->U8() == 0;
-}
 
 void CopyApps(const std::vector<Attr>& table, DCBX_APP_ENTRY* out, size_t max) {
   size_t n = 0;
@@ -213,8 +208,11 @@ uint32_t SetDcbxCfgParams(_ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* params) {
   return SetDcbxCfgInfoToPersistentFile(adapter, &params->cfg) == 0 ? VTMAPI_OK : VTMAPI_UPDATE_CONFIG_FAILED;
 }
 
-uint32_t GetDcbxParams(_ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* params) {
-  GetDcbxCfgParams(adapter, params);  // no recorded configuration leaves cfg as the caller set it
+namespace {
+
+// The operational state read without the netlink library: the same DCB
+// requests, built here and sent through the driver seam.
+uint32_t GetDcbxParamsDirect(_ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* params) {
   std::vector<uint8_t> reply;
   std::vector<Attr> attrs;
   Request state(RTM_GETDCB, DCB_CMD_GSTATE, adapter->service_name);
@@ -238,34 +236,38 @@ uint32_t GetDcbxParams(_ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* params) {
   return VTMAPI_OK;
 }
 
+constexpr uint32_t kRetrievedByNetlink = 1;
+constexpr uint32_t kRetrievedOtherwise = 2;
+
+}  // namespace
+
+uint32_t GetDcbxParams(_ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* params) {
+  GetDcbxCfgParams(adapter, params);  // no recorded configuration leaves cfg as the caller set it
+  NLApi api;
+  void* lib = OpenNetlinkLibrary("GetDcbxParams", &api);
+  if (lib != nullptr) {
+    LogMsg(VTMAPI_LOG_INFO, "Use DCBNL to retrieve information from driver\n");
+    int rc = GetDCBXFromDCBNL(adapter, params, &api);
+    FreeLibrary(lib);
+    if (rc == 0) {
+      if (params->version > 3) params->dcb_retrieve_method = kRetrievedByNetlink;
+      return VTMAPI_OK;
+    }
+    if (rc != -95) return VTMAPI_DRIVER_COMMUNICATE_ERROR;
+  }
+  uint32_t r = GetDcbxParamsDirect(adapter, params);
+  if (r == VTMAPI_OK && params->version > 3) params->dcb_retrieve_method = kRetrievedOtherwise;
+  return r;
+}
+
 uint32_t CommitDcbxCfgParams(_ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* params) {
   uint32_t r = GetDcbxCfgParams(adapter, params);
   if (r != VTMAPI_OK) return r;
-  const DCBX_ADMIN_CFG& cfg = params->cfg;
-  const char* ifname = adapter->service_name;
-  Request state(RTM_SETDCB, DCB_CMD_SSTATE, ifname);
-  state.PutU8(DCB_ATTR_STATE, cfg.dcb_enable ? 1 : 0);
-  if (!Set(state, DCB_ATTR_STATE)) return VTMAPI_DRIVER_COMMUNICATE_ERROR;
-  if (!cfg.dcb_enable) return VTMAPI_OK;
-  Request pfc(RTM_SETDCB, DCB_CMD_PFC_SCFG, ifname);
-  size_t nest = pfc.Begin(DCB_ATTR_PFC_CFG);
-  for (int i = 0; i < 8; ++i)
-    pfc.PutU8(static_cast<uint16_t>(DCB_PFC_UP_ATTR_0 + i), (cfg.admin_pfc_bitmap >> i) & 1);
-  pfc.End(nest);
-  if (!Set(pfc, DCB_ATTR_PFC_CFG)) return VTMAPI_DRIVER_COMMUNICATE_ERROR;
-  Request pg(RTM_SETDCB, DCB_CMD_PGTX_SCFG, ifname);
-  nest = pg.Begin(DCB_ATTR_PG_CFG);
-  for (int i = 0; i < 8; ++i) {
-    size_t tc = pg.Begin(static_cast<uint16_t>(DCB_PG_ATTR_TC_0 + i));
-    pg.PutU8(DCB_TC_ATTR_PARAM_PGID, static_cast<uint8_t>(cfg.admin_configuration_ets_pg[i]));
-    pg.End(tc);
-  }
-  for (int i = 0; i < 8; ++i)
-    pg.PutU8(static_cast<uint16_t>(DCB_PG_ATTR_BW_ID_0 + i),
-             static_cast<uint8_t>(cfg.admin_configuration_bw_percentage[i]));
-  pg.End(nest);
-  if (!Set(pg, DCB_ATTR_PG_CFG)) return VTMAPI_DRIVER_COMMUNICATE_ERROR;
-  Request all(RTM_SETDCB, DCB_CMD_SET_ALL, ifname);
-  all.PutU8(DCB_ATTR_SET_ALL, 1);
-  return Set(all, DCB_ATTR_SET_ALL) ? VTMAPI_OK : VTMAPI_DRIVER_COMMUNICATE_ERROR;
+  NLApi api;
+  void* lib = OpenNetlinkLibrary("CommitDcbxCfgParams", &api);
+  if (lib == nullptr) return VTMAPI_DRIVER_COMMUNICATE_ERROR;
+  int rc = SetDCBNLCfgParams(adapter, params, &api);
+  FreeLibrary(lib);
+  if (rc == 201) return 201;
+  return rc == 0 ? VTMAPI_OK : VTMAPI_DRIVER_COMMUNICATE_ERROR;
 }

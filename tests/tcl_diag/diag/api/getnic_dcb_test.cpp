@@ -86,6 +86,8 @@ TEST_F(DcbEntryPoints, NullRecordsAreRefusedBeforeTheLock) {
 TEST_F(DcbEntryPoints, ConfigurationIsRecordedThenPushedToTheDriver) {
   Vt_DCBX_PARAMS p = Dcbx();
   p.cfg.dcb_enable = 1;
+  p.cfg.overwrite_settings = 1;
+  p.cfg.admin_ets_enable = 1;
   p.cfg.admin_pfc_bitmap = 0x28;
   const uint32_t bw[8] = {40, 60, 0, 0, 0, 0, 0, 0};
   const uint32_t pg[8] = {0, 1, 1, 0, 0, 0, 0, 1};
@@ -107,15 +109,17 @@ TEST_F(DcbEntryPoints, ConfigurationIsRecordedThenPushedToTheDriver) {
   EXPECT_EQ(0x28u, state.local_pfc_bitmap);
   EXPECT_EQ(40u, state.local_configuration_bw_percentage[0]);
   EXPECT_EQ(1u, state.local_configuration_ets_pg[7]);
-  EXPECT_EQ(1u, state.dcb_current_oper_state_bitmap);
+  // The commit advertised and enabled PG and APP (0x0A) and advertised PFC
+  // without enabling it (0x08).
+  EXPECT_EQ(1u | 4u | 8u, state.dcb_current_oper_state_bitmap);
   EXPECT_EQ(8u, state.local_tc_supported);
-  EXPECT_EQ(1u, state.local_ets_enable);
+  EXPECT_EQ(2u, state.local_ets_enable) << "the enable bit of the PG feature byte";
   EXPECT_EQ(1u, state.remote_pfc_willing);
   EXPECT_EQ(8u, state.remote_pfc_bitmap);
   EXPECT_EQ(50u, state.remote_configuration_bw_percentage[1]);
   EXPECT_EQ(1u, state.local_priority_app[0].valid);
   EXPECT_EQ(35078u, state.local_priority_app[0].app_id);
-  EXPECT_EQ(3u, state.remote_priority_app[0].priority);
+  EXPECT_EQ(1u << 3, state.remote_priority_app[0].priority) << "priority 3 as a one-bit mask";
   EXPECT_EQ(0u, state.remote_priority_app[1].valid);
   EXPECT_EQ(0x28u, state.cfg.admin_pfc_bitmap) << "with the recorded configuration";
   // A driver that refuses the change.
