@@ -1,5 +1,6 @@
 // Records of a physical port: its information record, the transceiver
-// identity and the transceiver's diagnostic pages.
+// identity and the transceiver's diagnostic pages, and its DCBX and LLDP
+// settings and state.
 #ifndef VTDM_OBJIMP_TMPHYSICALPORTTYPES_H
 #define VTDM_OBJIMP_TMPHYSICALPORTTYPES_H
 
@@ -75,6 +76,92 @@ struct PHYSICAL_PORT_DMI_DATA {
   U8 dataA0[256];
   U8 dataA2[256];
   U32 reserved[7];
+};
+
+// One application-priority entry of DCBX.
+struct DCBX_ADMIN_PRIORITY_APP_TABLE {
+  U32 valid;
+  U32 priority;
+  U32 traffic_type;
+  U32 app_id;
+};
+
+// The port's DCBX settings (configured or operational).
+struct PHYSICAL_PORT_DCBX_CFG_PARAMS {
+  bool overwrite_settings;
+  bool dcb_enable;
+  bool admin_dcbx_enable;
+  U32 admin_dcbx_version;
+  bool admin_ets_enable;
+  bool admin_ets_configuration_tx_enable;
+  bool admin_ets_recommendation_tx_enable;
+  bool admin_ets_willing;
+  bool admin_ets_reco_valid;
+  bool admin_pfc_enable;
+  bool admin_pfc_tx_enable;
+  bool admin_pfc_willing;
+  U32 admin_pfc_bitmap;
+  bool admin_tc_supported_tx_enable;
+  bool admin_application_priority_tx_enable;
+  bool admin_app_priority_willing;
+  U8 admin_configuration_bw_percentage[8];
+  U8 admin_configuration_ets_pg[8];
+  U8 admin_recommendation_bw_percentage[8];
+  U8 admin_recommendation_ets_pg[8];
+  U32 admin_default_priority;
+  U32 dcb_current_oper_state_bitmap;
+  DCBX_ADMIN_PRIORITY_APP_TABLE admin_priority_app[4];
+  U32 dcb_retrieve_method;
+  U32 valid;
+};
+
+// The local and remote DCBX state of the port.
+struct PHYSICAL_PORT_DCBX_INFO {
+  U32 LocalTcSupported;
+  U32 LocalPfcCaps;
+  U32 RemoteTcSupported;
+  U32 RemotePfcCap;
+  bool RemoteEtsWilling;
+  bool RemoteEtsRecoValid;
+  bool RemotePfcWilling;
+  bool RemoteAppPriorityWilling;
+  U8 RemoteConfigBwPercentage[8];
+  U8 RemoteConfigEtsPg[8];
+  U8 RemoteRecommendationBwPercentage[8];
+  U8 RemoteRecommendationEtsPg[8];
+  U32 RemotePfcBitmap;
+  DCBX_ADMIN_PRIORITY_APP_TABLE RemotePriorityAppTable[16];
+  bool LocalEtsEnable;
+  bool LocalPfcEnable;
+  U8 LocalConfigBwPercentage[8];
+  U8 LocalConfigEtsPg[8];
+  U32 LocalPfcBitmap;
+  DCBX_ADMIN_PRIORITY_APP_TABLE LocalPriorityAppTable[16];
+  bool PfcMismatch;
+  bool PriorityAppMismatch;
+  U32 dcb_retrieve_method;
+  U32 valid;
+};
+
+// The port's LLDP transmit settings.
+struct PHYSICAL_PORT_LLDP_CFG_PARAMS {
+  bool overwrite_settings;
+  U32 msg_tx_interval;
+  U32 msg_tx_hold;
+  U32 msg_fast_tx;
+  U32 tx_credit_max;
+  U32 tx_fast;
+  U32 valid;
+};
+
+// The LLDP identities of the port and of its neighbour.
+struct PHYSICAL_PORT_LLDP_INFO {
+  U32 AdminStatus = 0;
+  TslyString RemoteChassisID;
+  TslyString RemotePortID;
+  U32 LocalChassisID[2] = {};
+  U32 LocalPortID[2] = {};
+  U32 valid = 0;
 };
 
 #endif

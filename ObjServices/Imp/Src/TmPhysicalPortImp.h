@@ -19,6 +19,12 @@
 
 class TmPhysicalAdapterImp;
 
+// The neighbour's Chassis ID and Port ID as text, from the 65 words of their
+// LLDP TLVs (four TLV bytes a word, the first in the most significant byte);
+// empty for a TLV of another type or an unknown subtype.
+TslyString GetRemoteChassisID(U32* chassis_id);
+TslyString GetRemotePortID(U32* port_id);
+
 class TmPhysicalPortImp : public TmPhysicalPortOps {
   friend struct TmObjImpMaker;  // builds it for its interface object (TmObjImpRegistry.cpp)
   friend class TmPhysicalAdapterImp;
@@ -39,6 +45,16 @@ class TmPhysicalPortImp : public TmPhysicalPortOps {
   // eFailed (info untouched) while the port's record is not valid.
   ErrorStatus GetPhyPortTransceiverInfo(PHYSICAL_PORT_TRANSCEIVER_INFO& info);
   ErrorStatus GetPhyPortDMIData(PHYSICAL_PORT_DMI_DATA& data);
+
+  // ---- DCBX and LLDP (TmPhysicalPortDcbx.cpp) ----
+  ErrorStatus GetPhyPortDCBXConfig(PHYSICAL_PORT_DCBX_CFG_PARAMS& info);
+  ErrorStatus GetPhyPortCurrentDCBXConfig(PHYSICAL_PORT_DCBX_CFG_PARAMS& info);
+  ErrorStatus SetPhyPortDCBXConfig(const PHYSICAL_PORT_DCBX_CFG_PARAMS& info, bool bDeferReset);
+  ErrorStatus GetPhyPortDCBXInfo(PHYSICAL_PORT_DCBX_INFO& info);
+  ErrorStatus GetPhyPortLLDPConfig(PHYSICAL_PORT_LLDP_CFG_PARAMS& info);
+  ErrorStatus GetPhyPortCurrentLLDPConfig(PHYSICAL_PORT_LLDP_CFG_PARAMS& info);
+  ErrorStatus SetPhyPortLLDPConfig(const PHYSICAL_PORT_LLDP_CFG_PARAMS& info, bool bDeferReset);
+  ErrorStatus GetPhyPortLLDPInfo(PHYSICAL_PORT_LLDP_INFO& info);
   ErrorStatus GetFunction(const char* sId, TmFunctionPtr& pFunc);
   ErrorStatus GetFunction(U16 nIndex, TmFunctionPtr& pFunction);
   U32 GetFunctionCount();
