@@ -105,10 +105,9 @@ TEST_F(ShmSemaphore, PostOnAFreeSemaphoreCountsUp) {
   ASSERT_NE(nullptr, s);
   EXPECT_EQ(0, semaphore_post(s));
   EXPECT_EQ(2u, s->count);
-  auto t0 = Clock::now();
+  // Both units are there: neither wait can block (nobody else posts).
   EXPECT_EQ(0, semaphore_wait(s));
   EXPECT_EQ(0, semaphore_wait(s));
-  EXPECT_LT(ElapsedMs(t0), 50);
   EXPECT_EQ(0u, s->count);
   EXPECT_EQ(0, semaphore_close(s, path_.c_str()));
 }

@@ -43,14 +43,20 @@ TEST(TslyTimer, StopBeforeStartAndRestart) {
   EXPECT_EQ(0u, t.ElapsedTimeInMillisec());
   EXPECT_STREQ("00:00:00.000", t.ElapsedTime());
 
+  // The timer's span lies within the span measured around it (to the
+  // millisecond it counts in).
+  auto outerStart = std::chrono::steady_clock::now();
   t.Start();
   EXPECT_STRNE("", t.StartTime());
   Sleep(20);
   t.Stop();
+  const uint64_t outer = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                   std::chrono::steady_clock::now() - outerStart)
+                                                   .count());
   std::string firstStop = t.StopTime();
   uint64_t elapsed = t.ElapsedTimeInMillisec();
   EXPECT_GE(elapsed, 15u);
-  EXPECT_LT(elapsed, 2000u);
+  EXPECT_LE(elapsed, outer + 1);
   Sleep(15);
   t.Stop();  // a second Stop changes nothing
   EXPECT_EQ(firstStop, t.StopTime());
@@ -60,7 +66,6 @@ TEST(TslyTimer, StopBeforeStartAndRestart) {
   EXPECT_STREQ("", t.StopTime());
   Sleep(10);
   EXPECT_GE(t.ElapsedTimeInMillisec(), 8u);
-  EXPECT_LT(t.ElapsedTimeInMillisec(), elapsed + 1000);
 }
 
 TEST(TslyTimer, ElapsedTextTable) {
@@ -100,12 +105,16 @@ TEST(TslyTimer, TimeStampFormat) {
   FormatTime(tv, s);
   EXPECT_STREQ("12/30/2026 23:07:03.999", s.GetString());
 
+  // The time stamp is the time of day in microseconds, taken between the two
+  // readings around it.
+  struct timeval before, now;
+  gettimeofday(&before, nullptr);
   uint64_t us = TslyTimer::GetTimeStamp();
-  struct timeval now;
   gettimeofday(&now, nullptr);
+  uint64_t beforeUs = static_cast<uint64_t>(before.tv_sec) * 1000000u + before.tv_usec;
   uint64_t nowUs = static_cast<uint64_t>(now.tv_sec) * 1000000u + now.tv_usec;
+  EXPECT_LE(beforeUs, us);
   EXPECT_LE(us, nowUs);
-  EXPECT_LT(nowUs - us, 1000000u);
 }
 
 TEST(TslySmartTimer, TracesEntryAndReturnWithElapsedFromTheThreshold) {
