@@ -3,6 +3,8 @@
 #ifndef VTDM_TESTS_TMTOVT_API_TEST_UTIL_H
 #define VTDM_TESTS_TMTOVT_API_TEST_UTIL_H
 
+#include "HostBuilder.h"
+#include "HostDesc.h"
 #include "SimHost.h"
 #include "SysRoot.h"
 #include "TestRoot.h"
@@ -40,6 +42,74 @@ std::vector<VtDM_UINT32> Children(List list, VtDM_UINT32 parent) {
   EXPECT_EQ(VtDM_eOk, list(parent, &n, handles.data())) << parent;
   EXPECT_EQ(count, n) << "a fill call never writes the count";
   return handles;
+}
+
+// The demo host's description, parsed: the independent source of the values
+// the records of its devices must hold.
+inline const vtdm::simhost::HostDesc& DemoDesc() {
+  static const vtdm::simhost::HostDesc desc = [] {
+    vtdm::simhost::HostDesc d;
+    std::string err;
+    EXPECT_TRUE(vtdm::simhost::ParseHostDesc(vtdm::simhost::BundledHostText("demo"), "demo", &d, &err))
+        << err;
+    return d;
+  }();
+  return desc;
+}
+
+// A port of the demo description by interface name; null when there is none.
+inline const vtdm::simhost::PortDesc* DemoPort(const std::string& ifname) {
+  for (const auto& a : DemoDesc().adapters)
+    for (const auto& p : a.ports)
+      if (p.ifname == ifname) return &p;
+  return nullptr;
+}
+
+// What a PCI function of the demo host must report, from its description:
+// a port is the adapter's function of its position, storage functions follow
+// the ports. An adapter the suite does not manage reports neither link nor
+// driver; a port that is down has no driver up and no link.
+struct DemoFunction {
+  std::string key;          // "<bus>:0:<function>", how records name it first
+  std::string ifname;       // empty for a storage function
+  vtdm::simhost::HostFamily family;
+  int device;               // -1 when the description leaves it to the builder
+  bool storage;
+  bool managed;
+  bool link, driver;        // link up, driver loaded
+  uint32_t mtu;
+};
+
+inline std::vector<DemoFunction> DemoFunctions() {
+  using vtdm::simhost::FunctionKind;
+  using vtdm::simhost::HostFamily;
+  std::vector<DemoFunction> out;
+  for (const auto& a : DemoDesc().adapters) {
+    int fn = 0;
+    const bool managed = a.family != HostFamily::kOther;
+    for (const auto& p : a.ports) {
+      DemoFunction f{std::to_string(a.bus) + ":0:" + std::to_string(fn++), p.ifname, a.family, a.device,
+                     false, managed, managed && p.up && p.linkUp, managed && p.up, p.mtu};
+      out.push_back(f);
+    }
+    for (const auto& st : a.storage) {
+      // The Zr4 offload functions' device ids: iSCSI 0x165E, FCoE 0x165C.
+      const int device = st.kind == FunctionKind::kIscsi ? 0x165E : 0x165C;
+      out.push_back(DemoFunction{std::to_string(a.bus) + ":0:" + std::to_string(fn++), "", a.family,
+                                 device, true, managed, false, false, 0});
+    }
+  }
+  return out;
+}
+
+// The demo function a record's instance id ("<bus>:<device>:<function>:<name>")
+// names; null when there is none.
+inline const DemoFunction* DemoFunctionOf(const std::vector<DemoFunction>& all, const std::string& instanceId) {
+  size_t third = instanceId.find(':', instanceId.find(':', instanceId.find(':') + 1) + 1);
+  std::string key = instanceId.substr(0, third);
+  for (const DemoFunction& f : all)
+    if (f.key == key) return &f;
+  return nullptr;
 }
 
 // The events posted for this process since the last drain: (handle, kind).

@@ -5,7 +5,9 @@
  * of the host, adapters, ports, functions and NIC devices.
  *
  * Runs on the root named by VTDM_SYSROOT. Exit status 0 on success, else the
- * number of the failed check; one summary line on standard output. */
+ * number of the failed check. Standard output: one line per function and per
+ * NIC device with what its record and its extended link status say, then one
+ * summary line; the test compares them with the host's description. */
 #include "VtDMAPI.h"
 
 #include <stdio.h>
@@ -40,20 +42,22 @@ static VtDM_UINT32 List(ListCall call, VtDM_UINT32 parent, VtDM_UINT32* out) {
   return count;
 }
 
-/* The link status of a function or NIC: read, or refused by the device layer
- * (a function without a network interface, an adapter the suite does not
- * manage), never by the call frame. */
-static int LinkStatusOk(VtDM_UINT32 handle) {
+/* The extended link status of a function or NIC device as text: the status,
+ * and the link and driver flags when it was read. */
+static void PrintLinkStatus(VtDM_UINT32 handle) {
   VtDM_LINK_STATUS_EX_INFO ls;
   VtDM_Status st;
   memset(&ls, 0, sizeof ls);
   ls.version = 1;
   st = VtDM_GetLinkStatusExInfo(handle, &ls);
-  if (st == VtDM_eOk) return ls.link_status.link_status <= 1 && ls.driver_loaded <= 1;
-  return st >= VtDM_eMEMALLOC && st <= VtDM_ePORT_RESET_REQUIRED;
+  if (st == VtDM_eOk)
+    printf(" linkex=0 exlink=%u exdriver=%u\n", (unsigned)ls.link_status.link_status,
+           (unsigned)ls.driver_loaded);
+  else
+    printf(" linkex=%u\n", (unsigned)st);
 }
 
-/* The function's record and the records of its NIC devices. */
+/* The function's record and the records of its NIC devices, one line each. */
 static void FunctionRecords(VtDM_UINT32 function, const VtDM_UINT32* nics, VtDM_UINT32 nNics) {
   VtDM_FUNCTION_R_INFO fi;
   VtDM_FUNCTION_R_INFO* fis[1];
@@ -62,6 +66,10 @@ static void FunctionRecords(VtDM_UINT32 function, const VtDM_UINT32* nics, VtDM_
   fi.Version = 1;
   fis[0] = &fi;
   CHECK(VtDM_GetFunctionInfos(1, &function, fis) == VtDM_eOk, 46);
+  fi.InstanceId[sizeof fi.InstanceId - 1] = '\0';
+  printf("function %s device=%04x link=%u driver=%u", fi.InstanceId, (unsigned)fi.DeviceID,
+         (unsigned)fi.LinkState, (unsigned)fi.DriverLoaded);
+  PrintLinkStatus(function);
   for (i = 0; i < nNics; ++i) {
     VtDM_NDIS_R_INFO ni;
     VtDM_NDIS_R_INFO* nis[1];
@@ -70,7 +78,11 @@ static void FunctionRecords(VtDM_UINT32 function, const VtDM_UINT32* nics, VtDM_
     ni.Version = 1;
     nis[0] = &ni;
     CHECK(VtDM_GetNdisInfo(1, &h, nis) == VtDM_eOk, 47);
-    CHECK(ni.Description[0] != '\0', 48);
+    ni.InstanceId[sizeof ni.InstanceId - 1] = '\0';
+    ni.DriverName[sizeof ni.DriverName - 1] = '\0';
+    printf("nic %s name=%s mtu=%u link=%u driver=%u", ni.InstanceId, ni.DriverName,
+           (unsigned)ni.MTU, (unsigned)ni.LinkState, (unsigned)ni.DriverLoaded);
+    PrintLinkStatus(h);
   }
 }
 
@@ -191,9 +203,7 @@ int main(void) {
       nf = List(VtDM_GetFunctionHandles, ports[p], functions + nFunctions);
       for (f = nFunctions; f < nFunctions + nf; ++f) {
         VtDM_UINT32 nd, ni, nc;
-        CHECK(LinkStatusOk(functions[f]), 42);
         nd = List(VtDM_GetNdisHandles, functions[f], children);
-        for (i = 0; i < nd; ++i) CHECK(LinkStatusOk(children[i]), 43);
         FunctionRecords(functions[f], children, nd);
         for (i = 0; i < nd && nNdis + i < MAX_HANDLES; ++i) allNics[nNdis + i] = children[i];
         nNdis += nd;

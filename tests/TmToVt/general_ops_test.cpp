@@ -46,24 +46,59 @@ TEST_F(GeneralOps, DiagnosticModeOnlyForFunctions) {
   EXPECT_TRUE(DrainEvents().empty()) << "diagnostic mode posts no event";
 }
 
-// The function answers in object-model statuses: a refusal reaches the caller
-// as the object-model table translates it (eFailed stays VtDM_eFailed), never
-// as a device-access code of the same number.
-TEST_F(GeneralOps, DiagnosticModeStatusesComeFromTheObjectModelTable) {
-  int entered = 0, refused = 0;
-  for (VtDM_UINT32 a : adapters)
+// Every function of the demo host by what its record calls it, with the
+// demo description's entry for it.
+std::vector<std::pair<VtDM_UINT32, vtdm_test::DemoFunction>> DemoFunctionHandles() {
+  const std::vector<vtdm_test::DemoFunction> all = vtdm_test::DemoFunctions();
+  std::vector<std::pair<VtDM_UINT32, vtdm_test::DemoFunction>> out;
+  for (VtDM_UINT32 a : Children(VtDM_GetAdapterHandles, 0))
     for (VtDM_UINT32 p : Children(VtDM_GetPhyPortHandles, a))
       for (VtDM_UINT32 f : Children(VtDM_GetFunctionHandles, p)) {
-        VtDM_Status st = VtDM_InitDiag(f);
-        if (st == VtDM_eOk) {
-          ++entered;
-          EXPECT_EQ(VtDM_eOk, VtDM_UnInitDiag(f));
-        } else {
-          ++refused;
-          EXPECT_NE(VtDM_eMEMALLOC, st) << "eFailed read as a device-access code";
-        }
+        VtDM_FUNCTION_R_INFO rec;
+        memset(&rec, 0, sizeof rec);
+        rec.Version = 1;
+        VtDM_FUNCTION_R_INFO* ptr = &rec;
+        EXPECT_EQ(VtDM_eOk, VtDM_GetFunctionInfos(1, &f, &ptr));
+        const vtdm_test::DemoFunction* d = vtdm_test::DemoFunctionOf(all, rec.InstanceId);
+        EXPECT_NE(nullptr, d) << rec.InstanceId;
+        if (d != nullptr) out.emplace_back(f, *d);
       }
-  EXPECT_GT(entered + refused, 0);
+  EXPECT_EQ(all.size(), out.size());
+  return out;
+}
+
+// Diagnostic mode is for the network functions of NIC types 4, 5 and 6 (the
+// second generation, Morvik and Zr4 families): each enters it, can then have
+// its driver suspended and resumed, and leaves it, after which suspending is
+// refused again by the device layer (not in diagnostics mode). A Wexa
+// function and an adapter the suite does not manage are refused by the
+// object model (eFailed, which stays VtDM_eFailed and is never read as a
+// device-access code); a storage function by the device layer (its driver
+// is not one the device layer supports).
+TEST_F(GeneralOps, DiagnosticModeOfEveryFunctionOfTheDemoHost) {
+  using vtdm::simhost::HostFamily;
+  int entered = 0;
+  for (const auto& hf : DemoFunctionHandles()) {
+    const VtDM_UINT32 f = hf.first;
+    const vtdm_test::DemoFunction& d = hf.second;
+    const bool diagFamily = d.family == HostFamily::kSecondGen || d.family == HostFamily::kMorvik ||
+                            d.family == HostFamily::kZr4;
+    if (diagFamily && !d.storage) {
+      ASSERT_EQ(VtDM_eOk, VtDM_InitDiag(f)) << d.key;
+      EXPECT_EQ(VtDM_eOk, VtDM_SuspendDriver(f)) << d.key;
+      EXPECT_EQ(VtDM_eOk, VtDM_ResumeDriver(f)) << d.key;
+      EXPECT_EQ(VtDM_eOk, VtDM_UnInitDiag(f)) << d.key;
+      ++entered;
+    } else if (d.storage) {
+      EXPECT_EQ(VtDM_eNOT_SUPPORTED_DRV, VtDM_InitDiag(f)) << d.key;
+    } else {
+      EXPECT_EQ(VtDM_eFailed, VtDM_InitDiag(f)) << d.key;
+      EXPECT_EQ(VtDM_eFailed, VtDM_UnInitDiag(f)) << d.key;
+    }
+    EXPECT_EQ(VtDM_eNO_DIAG_ACCESS_RIGHT, VtDM_SuspendDriver(f)) << d.key;
+    EXPECT_EQ(VtDM_eNO_DIAG_ACCESS_RIGHT, VtDM_ResumeDriver(f)) << d.key;
+  }
+  EXPECT_EQ(6, entered) << "eth1 to eth6";
 }
 
 TEST_F(GeneralOps, DriverControlPostsItsEventOnTheHostOnlyWhenTheDriverWasAsked) {
@@ -79,11 +114,12 @@ TEST_F(GeneralOps, DriverControlPostsItsEventOnTheHostOnlyWhenTheDriverWasAsked)
   }
   EXPECT_TRUE(DrainEvents().empty());
 
-  // A function: the driver is asked, and every client hears of it on the host.
-  VtDM_Status suspended = VtDM_SuspendDriver(functions[0]);
-  VtDM_Status resumed = VtDM_ResumeDriver(functions[0]);
+  // A function: the driver is asked (and refuses: the function is not in
+  // diagnostics mode), and every client hears of it on the host.
+  EXPECT_EQ(VtDM_eNO_DIAG_ACCESS_RIGHT, VtDM_SuspendDriver(functions[0]));
+  EXPECT_EQ(VtDM_eNO_DIAG_ACCESS_RIGHT, VtDM_ResumeDriver(functions[0]));
   auto events = DrainEvents();
-  ASSERT_EQ(2u, events.size()) << suspended << " " << resumed;
+  ASSERT_EQ(2u, events.size());
   EXPECT_EQ(std::make_pair(hostHandle, static_cast<VtDM_UINT32>(SUSPEND_DRIVER)), events[0]);
   EXPECT_EQ(std::make_pair(hostHandle, static_cast<VtDM_UINT32>(RESUME_DRIVER)), events[1]);
   // The block is given back whatever the driver answered.
@@ -107,9 +143,8 @@ TEST_F(GeneralOps, RefreshByKind) {
   EXPECT_EQ(VtDM_eOk, VtDM_Refresh(ports[0], 0));
   EXPECT_EQ(VtDM_eOk, VtDM_Refresh(adapters[0], 0));
   EXPECT_EQ(VtDM_eOk, VtDM_Refresh(functions[0], 0));
-  if (!ndis.empty()) {
-    EXPECT_EQ(VtDM_eOk, VtDM_Refresh(ndis[0], 0));
-  }
+  ASSERT_EQ(1u, ndis.size()) << "the first function's interface";
+  EXPECT_EQ(VtDM_eOk, VtDM_Refresh(ndis[0], 0));
   EXPECT_TRUE(DrainEvents().empty()) << "a refresh posts no event";
 }
 
@@ -150,8 +185,9 @@ TEST_F(GeneralOps, ExtendedLinkStatusOfAFunction) {
   memset(&info, 0, sizeof info);
   info.version = 1;
   ASSERT_EQ(VtDM_eOk, VtDM_GetLinkStatusExInfo(functions[0], &info));
-  EXPECT_LE(info.link_status.link_status, 1u);
-  EXPECT_LE(info.driver_loaded, 1u);
+  // The demo's first port (eth0) is up with its link up.
+  EXPECT_EQ(1u, info.link_status.link_status);
+  EXPECT_EQ(1u, info.driver_loaded);
   // The demo's first port has an IPv4 address: it travels as text.
   EXPECT_EQ(2, info.IPAddress.sin_family);
   VtDM_UINT32 parsed = 0;
@@ -162,12 +198,12 @@ TEST_F(GeneralOps, ExtendedLinkStatusOfAFunction) {
   VtDM_UINT8 zero[6] = {};
   EXPECT_NE(0, memcmp(zero, info.PermanentMacAddr.MAC_Address, 6));
   EXPECT_EQ(0, info.ol_802_3_tcpip_chksum.V6Transmit_flags & ~VTDM_CSUM_V6_BITS);
-  if (!ndis.empty()) {
-    VtDM_LINK_STATUS_EX_INFO nic;
-    memset(&nic, 0, sizeof nic);
-    nic.version = 1;
-    EXPECT_EQ(VtDM_eOk, VtDM_GetLinkStatusExInfo(ndis[0], &nic));
-  }
+  ASSERT_EQ(1u, ndis.size());
+  VtDM_LINK_STATUS_EX_INFO nic;
+  memset(&nic, 0, sizeof nic);
+  nic.version = 1;
+  EXPECT_EQ(VtDM_eOk, VtDM_GetLinkStatusExInfo(ndis[0], &nic));
+  EXPECT_EQ(1u, nic.link_status.link_status);
 }
 
 // A host without iSCSI targets: the dump still walks its adapters.

@@ -43,9 +43,14 @@ class HandleLists : public ::testing::Test {
 };
 
 TEST_F(HandleLists, EveryLevelOfTheHardwareTreeWithItsKindAndParent) {
-  EXPECT_GE(tree.ports.size(), tree.adapters.size());
-  EXPECT_GE(tree.functions.size(), tree.ports.size());
-  EXPECT_FALSE(tree.ndis.empty());
+  // As many as the demo description has: adapters, ports (one NIC device
+  // each), and functions (the ports and the storage functions).
+  size_t ports = 0;
+  for (const auto& a : vtdm_test::DemoDesc().adapters) ports += a.ports.size();
+  EXPECT_EQ(vtdm_test::DemoDesc().adapters.size(), tree.adapters.size());
+  EXPECT_EQ(ports, tree.ports.size());
+  EXPECT_EQ(vtdm_test::DemoFunctions().size(), tree.functions.size());
+  EXPECT_EQ(ports, tree.ndis.size());
   // Storage devices are listed when the object model builds them; their
   // handles then take part in the checks below like every other level.
   std::set<VtDM_UINT32> all;
@@ -155,6 +160,11 @@ TEST_F(HandleLists, AFunctionWithoutADeviceHasAnEmptyList) {
 }
 
 TEST_F(HandleLists, StorageLevelsBelowTheDevices) {
+  // The object model lists no iSCSI or FCoE device on the demo host (the
+  // offload children and storage functions of its description included),
+  // so the levels below them are not reached here.
+  ASSERT_EQ(0u, tree.iscsi.size());
+  ASSERT_EQ(0u, tree.fcoe.size());
   for (VtDM_UINT32 dev : tree.iscsi) {
     VtDM_UINT32 count = 0;
     EXPECT_EQ(VtDM_eOk, VtDM_GetISCSIPortalHandles(dev, &count, nullptr));

@@ -191,12 +191,21 @@ TEST_F(HwRecords, FunctionInformationForEveryFunction) {
   auto ptrs = Pointers(recs);
   ASSERT_EQ(VtDM_eOk, VtDM_GetFunctionInfos(static_cast<VtDM_UINT32>(functions.size()),
                                             functions.data(), ptrs.data()));
+  const std::vector<vtdm_test::DemoFunction> demo = vtdm_test::DemoFunctions();
+  EXPECT_EQ(demo.size(), recs.size());
   for (const auto& r : recs) {
-    EXPECT_NE('\0', V(r.InstanceId[0]));
+    const vtdm_test::DemoFunction* d = vtdm_test::DemoFunctionOf(demo, r.InstanceId);
+    ASSERT_NE(nullptr, d) << r.InstanceId;
     EXPECT_NE(0u, V(r.VendorID));
+    if (d->device >= 0) {
+      EXPECT_EQ(d->device, V(r.DeviceID)) << d->key;
+    }
     EXPECT_EQ(0xA5A5A5A5u, V(r.Handle));
     EXPECT_EQ(0xA5, V(r.IsResourceReadOnly));
-    EXPECT_LE(V(r.DriverLoaded), 1);
+    // Link and driver as the description has the port; a storage function
+    // and an adapter the suite does not manage report neither.
+    EXPECT_EQ(d->driver ? 1 : 0, V(r.DriverLoaded)) << d->key;
+    EXPECT_EQ(d->link ? VtDM_kLinkUp : VtDM_kLinkDown, V(r.LinkState)) << d->key;
   }
   auto one = Records<VtDM_FUNCTION_R_INFO>(1);
   ASSERT_EQ(VtDM_eOk, VtDM_GetFunctionInfosByHandle(functions[0], &one[0]));

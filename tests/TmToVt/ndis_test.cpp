@@ -47,12 +47,21 @@ TEST_F(Ndis, InterfaceRecordsOfEveryNic) {
   auto recs = Records<VtDM_NDIS_R_INFO>(nics.size());
   auto ptrs = Pointers(recs);
   ASSERT_EQ(VtDM_eOk, VtDM_GetNdisInfo(static_cast<VtDM_UINT32>(nics.size()), nics.data(), ptrs.data()));
+  const std::vector<vtdm_test::DemoFunction> demo = vtdm_test::DemoFunctions();
+  size_t ports = 0;
+  for (const auto& a : vtdm_test::DemoDesc().adapters) ports += a.ports.size();
+  EXPECT_EQ(ports, nics.size()) << "one NIC device per port";
   for (size_t i = 0; i < nics.size(); ++i) {
     const VtDM_NDIS_R_INFO& r = recs[i];
+    const vtdm_test::DemoFunction* d = vtdm_test::DemoFunctionOf(demo, r.InstanceId);
+    ASSERT_NE(nullptr, d) << r.InstanceId;
+    EXPECT_EQ(d->key + ":" + d->ifname, std::string(r.InstanceId));
     EXPECT_NE('\0', r.Description[0]) << i;
     EXPECT_EQ(0, +r.IsTOESupported);
-    EXPECT_LE(+r.DriverLoaded, 1);
-    EXPECT_LE(static_cast<unsigned>(r.LinkState), 1u);
+    // Link and driver as the description has the port.
+    EXPECT_EQ(d->driver ? 1 : 0, +r.DriverLoaded) << d->ifname;
+    EXPECT_EQ(d->link ? VtDM_kLinkUp : VtDM_kLinkDown, r.LinkState) << d->ifname;
+    EXPECT_EQ(d->mtu, +r.MTU) << d->ifname;
     const VtDM_UINT8 zero[16] = {};
     EXPECT_EQ(0, memcmp(zero, r.TerVaneIP.addr, 16));
     EXPECT_EQ(0x5A5Au, +r.TerVaneIP.sin_family) << "not written";
@@ -62,9 +71,13 @@ TEST_F(Ndis, InterfaceRecordsOfEveryNic) {
     VtDM_LINK_STATUS_EX_INFO ls;
     memset(&ls, 0, sizeof ls);
     ls.version = 1;
-    if (VtDM_GetLinkStatusExInfo(nics[i], &ls) == VtDM_eOk) {
-      EXPECT_EQ(0, memcmp(ls.PermanentMacAddr.MAC_Address, r.PermanentMacAddr.MAC_Address, 6)) << i;
+    if (!d->managed) {
+      // An adapter the suite does not manage has no link status to read.
+      EXPECT_EQ(VtDM_eNOT_SUPPORTED_NIC, VtDM_GetLinkStatusExInfo(nics[i], &ls)) << d->ifname;
+      continue;
     }
+    ASSERT_EQ(VtDM_eOk, VtDM_GetLinkStatusExInfo(nics[i], &ls)) << d->ifname;
+    EXPECT_EQ(0, memcmp(ls.PermanentMacAddr.MAC_Address, r.PermanentMacAddr.MAC_Address, 6)) << i;
   }
 }
 

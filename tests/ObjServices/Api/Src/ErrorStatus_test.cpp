@@ -28,23 +28,34 @@ std::map<U32, std::string> DeviceAccessNames() {
   return names;
 }
 
-// The map as runs of codes with the distance to their statuses.
-struct Shift {
-  U32 first, last;
-  int delta;
+// The map's rows as the table of the object model's statuses gives them:
+// the first and last device-access code of each run with the statuses they
+// map to (the n-th code of a run maps to the n-th status).
+struct CodeRun {
+  U32 firstCode, lastCode;
+  U32 firstStatus, lastStatus;
 };
-const Shift kShifts[] = {
-    {0, 0, 0},     {1, 1, 54},      {2, 20, 97},     {22, 131, 96},  {200, 200, 28},
-    {201, 201, -185}, {202, 205, 27}, {211, 211, 27}, {213, 213, 27},  {215, 224, 27},
-    {228, 228, 48}, {231, 244, 27},   {246, 248, 27}, {250, 253, 27}, {254, 254, 2},
-    {255, 256, 26},
+const CodeRun kRuns[] = {
+    {0, 0, 0, 0},         {1, 1, 55, 55},       {2, 20, 99, 117},     {22, 131, 118, 227},
+    {200, 200, 228, 228}, {201, 201, 16, 16},   {202, 205, 229, 232}, {211, 211, 238, 238},
+    {213, 213, 240, 240}, {215, 224, 242, 251}, {228, 228, 276, 276}, {231, 244, 258, 271},
+    {246, 248, 273, 275}, {250, 253, 277, 280}, {254, 254, 256, 256}, {255, 255, 281, 281},
+    {256, 256, 282, 282},
 };
 
 U32 Expected(U32 code) {
-  for (const Shift& s : kShifts) {
-    if (code >= s.first && code <= s.last) return static_cast<U32>(static_cast<int>(code) + s.delta);
+  for (const CodeRun& r : kRuns) {
+    if (code >= r.firstCode && code <= r.lastCode) return r.firstStatus + (code - r.firstCode);
   }
   return eFailed;
+}
+
+TEST(GetErrorStatusCode, RunsEndWhereTheTableSays) {
+  for (const CodeRun& r : kRuns) {
+    EXPECT_EQ(r.lastStatus - r.firstStatus, r.lastCode - r.firstCode) << r.firstCode;
+    EXPECT_EQ(r.firstStatus, static_cast<U32>(TmUtility::GetErrorStatusCode(r.firstCode))) << r.firstCode;
+    EXPECT_EQ(r.lastStatus, static_cast<U32>(TmUtility::GetErrorStatusCode(r.lastCode))) << r.lastCode;
+  }
 }
 
 TEST(ErrorStatusList, NumbersAndGapsAreFixed) {
