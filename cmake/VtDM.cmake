@@ -1,5 +1,7 @@
 # Helpers shared by every folder of the tree.
 
+set(_VTDM_TEST_GROUPS ${CMAKE_CURRENT_LIST_DIR}/VtDMTestGroups.cmake)
+
 # One static library per folder, built from every source file in it.
 #   vtdm_library(<name> [LIBS <link libraries>] [EXCLUDE <file names>])
 function(vtdm_library name)
@@ -14,13 +16,29 @@ function(vtdm_library name)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()
 
-# One GoogleTest program per tested folder, from every *_test.cpp in it; every test
-# is registered with CTest on its own, and each test process runs on a private root.
+# One GoogleTest program per tested folder, from every *_test.cpp in it; each
+# test process runs on a private root (tests/support).
+#   vtdm_tests(<name> [LIGHT] LIBS <libraries under test> [DIRS <sub-folders>]
+#              [ISOLATE <suites>] [RESOURCE_LOCK <lock>])
 # LIGHT: a program below the simulated platform links the test support
 # without the simulated hosts.
-#   vtdm_tests(<name> [LIGHT] LIBS <libraries under test> [DIRS <sub-folders>])
+#
+# How the tests reach CTest (cmake/VtDMTestGroups.cmake, run by CTest before
+# the tests): one CTest entry per GoogleTest suite, named "<Suite>.*", whose
+# cases run in one process one after the other; starting a process per case
+# cost more than the cases themselves. A failing entry shows, with
+# --output-on-failure, GoogleTest's "[  FAILED  ] <Suite>.<Case>" lines; run
+# one case alone with `<program> --gtest_filter=<Suite>.<Case>`.
+# ISOLATE <suites>: the cases of these suites get a process (and a CTest
+# entry "<Suite>.<Case>") each, for cases that leave state behind in their
+# process or must start from a fresh one; "*" isolates every suite of the
+# program.
+# RESOURCE_LOCK <lock>: every entry of the program holds the CTest resource
+# lock, so no two tests that use the same outside resource run at once. Tests
+# that register with the machine's rpcbind live in programs of their own with
+# RESOURCE_LOCK rpcbind (every program that talks to rpcbind uses that name).
 function(vtdm_tests name)
-  cmake_parse_arguments(A "LIGHT" "" "LIBS;DIRS" ${ARGN})
+  cmake_parse_arguments(A "LIGHT" "RESOURCE_LOCK" "LIBS;DIRS;ISOLATE" ${ARGN})
   if(NOT A_DIRS)
     set(A_DIRS .)
   endif()
@@ -41,8 +59,13 @@ function(vtdm_tests name)
   # Test code is compiled without optimisation: table-driven test bodies cost
   # minutes at -O2 and run just as well at -O0.
   target_compile_options(${name} PRIVATE -O0 -g1)
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 120
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES TIMEOUT 300)
+  set(_include "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+  file(GENERATE OUTPUT "${_include}" CONTENT
+"include([==[${_VTDM_TEST_GROUPS}]==])
+vtdm_test_groups(EXE [==[$<TARGET_FILE:${name}>]==]
+  OUT [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake]==]
+  ISOLATE [==[${A_ISOLATE}]==] RESOURCE_LOCK [==[${A_RESOURCE_LOCK}]==] TIMEOUT 600)
+include([==[${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include}")
 endfunction()

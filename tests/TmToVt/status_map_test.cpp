@@ -43,36 +43,46 @@ TEST(StatusMap, DeviceAccessCodeAtEveryBorder) {
 
 namespace {
 
+struct Named {
+  VtDM_UINT32 value;
+  const char* name;
+};
+
+// The object model's statuses and the management statuses as plain tables
+// (data only: a check block per status made this file slow to compile).
+#define TM_STATUS_ROW(value, name) {value, #name},
+const Named kObjectModelStatuses[] = {TM_ERROR_STATUS_LIST(TM_STATUS_ROW)};
+#undef TM_STATUS_ROW
+
+#define VTDM_STATUS(code, name, body) {code, #name},
+#define VTDM_STATUS_NOTEXT(code, name) {code, #name},
+const Named kManagementStatuses[] = {
+#include "VtDMStatusList.h"
+};
+#undef VTDM_STATUS
+#undef VTDM_STATUS_NOTEXT
+
 // The object model's statuses, walked from its own list: each goes to the
 // management status of the same name, except the two reboot statuses, the
 // uninitialised device-access library and the unsupported diagnostic.
 TEST(StatusMap, EveryObjectModelStatusGoesToItsNamesake) {
   std::map<std::string, VtDM_UINT32> api;
-#define VTDM_STATUS(code, name, body) api[#name] = code;
-#define VTDM_STATUS_NOTEXT(code, name) api[#name] = code;
-#include "VtDMStatusList.h"
-#undef VTDM_STATUS
-#undef VTDM_STATUS_NOTEXT
+  for (const Named& n : kManagementStatuses) api[n.name] = n.value;
   const std::map<std::string, VtDM_UINT32> exceptions = {
       {"eRebootRequired", 307}, {"eRebootNeeded", 307}, {"eVTMAPI_NOT_INITIALIZED", 213},
       {"eDiagNotSupported", 1}};
-  int checked = 0;
-#define CHECK_ONE(value, name)                                                         \
-  {                                                                                    \
-    auto ex = exceptions.find(#name);                                                  \
-    VtDM_UINT32 got = getStatusCode(value);                                            \
-    if (ex != exceptions.end()) {                                                      \
-      EXPECT_EQ(ex->second, got) << #name;                                             \
-    } else {                                                                           \
-      auto it = api.find("VtDM_" #name);                                               \
-      ASSERT_NE(api.end(), it) << #name << " has no namesake";                         \
-      EXPECT_EQ(it->second, got) << #name;                                             \
-    }                                                                                  \
-    ++checked;                                                                         \
+  for (const Named& n : kObjectModelStatuses) {
+    VtDM_UINT32 got = getStatusCode(n.value);
+    auto ex = exceptions.find(n.name);
+    if (ex != exceptions.end()) {
+      EXPECT_EQ(ex->second, got) << n.name;
+      continue;
+    }
+    auto it = api.find(std::string("VtDM_") + n.name);
+    ASSERT_NE(api.end(), it) << n.name << " has no namesake";
+    EXPECT_EQ(it->second, got) << n.name;
   }
-  TM_ERROR_STATUS_LIST(CHECK_ONE)
-#undef CHECK_ONE
-  EXPECT_GT(checked, 300);
+  EXPECT_EQ(309u, sizeof kObjectModelStatuses / sizeof kObjectModelStatuses[0]);
 }
 
 }  // namespace
