@@ -1,0 +1,114 @@
+// The debug-dump splitter on a hand-written dump: the requested features'
+// records land in files of a private folder, the names of the single
+// configuration files are recorded, and everything goes again on removal;
+// the NVRAM-access probe and its cache; the 16-bit word sum.
+#include "DebugDump.h"
+#include "DemoRoot.h"
+#include "SeamRecorder.h"
+#include "SysRoot.h"
+#include "TestRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <linux/sockios.h>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+// A dump as "ethtool -d" prints it: a title line, a column header, then
+// address, colon, two tabs and the bytes.
+std::string Dump(const std::vector<std::string>& lines) {
+  std::string text = "Offset: dump of the adapter\nOffset\t\tValues\n";
+  unsigned at = 0;
+  for (const std::string& l : lines) {
+    char addr[32];
+    snprintf(addr, sizeof addr, "0x%04x:\t\t", at);
+    text += addr + l + "\n";
+    at += 16;
+  }
+  return text;
+}
+
+std::string Bytes(const std::string& path) {
+  std::string s;
+  return vtdm::ReadFile(path, s) ? s : std::string("<none>");
+}
+
+class DebugDump : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vtdm::MakeDirs(vtdm::RootPath("/tmp"));
+    dump_ = vtdm_test::MakeTempDir("dump") + "/vfwupg.bin";
+    memset(&names_, 0, sizeof names_);
+  }
+  void TearDown() override { remove_dumps(&names_); }
+  void Write(const std::string& text) { vtdm_test::WriteText(dump_, text); }
+  vtdm_test::ScopedFreshRoot root_;
+  std::string dump_;
+  parsed_file_names names_;
+};
+
+TEST_F(DebugDump, RequestedFeaturesGoToAPrivateFolder) {
+  // NVM configuration (3 bytes), a register dump (not requested), default
+  // configuration (1 byte) and NVM metadata (2 bytes), records spanning lines.
+  Write(Dump({"03 00 00 49 11 22 33 02 00", "00 02 aa bb 01 00 00 4a 44", "02 00 00 4b 55 66"}));
+  ASSERT_EQ(0u, parse_dump(dump_.c_str(), &names_, 0x700));
+  const std::string cfg = names_.name[0];
+  ASSERT_FALSE(cfg.empty());
+  const std::string dir = cfg.substr(0, cfg.rfind('/'));
+  EXPECT_EQ(dir + "/NvmCfg10.bin", cfg);
+  EXPECT_EQ(dir + "/DefaultCfg0.bin", std::string(names_.name[1]));
+  EXPECT_EQ(dir + "/NvmMeta0.bin", std::string(names_.name[2]));
+  EXPECT_STREQ("", names_.name[3]) << "no management dump in this one";
+  EXPECT_EQ(std::string("\x11\x22\x33", 3), Bytes(cfg));
+  EXPECT_EQ("\x44", Bytes(names_.name[1]));
+  EXPECT_EQ("\x55\x66", Bytes(names_.name[2]));
+  struct stat st;
+  ASSERT_EQ(0, stat(dir.c_str(), &st));
+  EXPECT_EQ(0700u, st.st_mode & 0777) << "a private folder";
+  EXPECT_EQ(0u, dir.find(vtdm::RootPath("/tmp") + "/")) << "under the root's /tmp";
+  EXPECT_NE(0, access((dir + "/GrcDump0-engine0.bin").c_str(), F_OK)) << "not requested";
+  EXPECT_NE(0, access((dir + "/temp").c_str(), F_OK)) << "the filtered copy is gone";
+  remove_dumps(&names_);
+  EXPECT_NE(0, access(cfg.c_str(), F_OK));
+  EXPECT_NE(0, access(dir.c_str(), F_OK));
+  EXPECT_STREQ("", names_.name[0]);
+}
+
+TEST_F(DebugDump, TwoRecordsOfOneFeatureAreNotRecorded) {
+  Write(Dump({"01 00 00 49 01 01 00 00 49 02"}));
+  ASSERT_EQ(0u, parse_dump(dump_.c_str(), &names_, 0x100));
+  EXPECT_STREQ("", names_.name[0]) << "only exactly one file is recorded";
+}
+
+TEST_F(DebugDump, MissingDumpAndNullArguments) {
+  EXPECT_EQ(2u, parse_dump(nullptr, &names_, 0x100));
+  EXPECT_EQ(159u, parse_dump((dump_ + ".missing").c_str(), &names_, 0x100));
+  EXPECT_EQ(2u, get_ethtool_dump(nullptr, "x"));
+}
+
+TEST(DebugDumpProbe, NvramAccessIsAskedOnceAndCached) {
+  vtdm_test::DemoRoot demo;
+  int supported = -1;
+  EXPECT_EQ(2u, check_nvram_access_support("averyveryverylongname0", &supported));
+  ASSERT_EQ(0u, check_nvram_access_support("eth3", &supported));
+  EXPECT_EQ(1, supported) << "the Morvik driver dumps its EEPROM";
+  vtdm_test::SeamRecorder rec;
+  supported = -1;
+  ASSERT_EQ(0u, check_nvram_access_support("eth5", &supported));
+  EXPECT_EQ(1, supported);
+  EXPECT_EQ(0, rec.IoctlCount(SIOCETHTOOL)) << "the driver is not asked again";
+}
+
+TEST(DebugDumpSum, WordSumWraps) {
+  const uint16_t zero[] = {0x1234, 0xEDCC};
+  const uint16_t one[] = {0x0001};
+  EXPECT_TRUE(HLPR_Validate_Sum16(zero, 2));
+  EXPECT_TRUE(HLPR_Validate_Sum16(nullptr, 0));
+  EXPECT_FALSE(HLPR_Validate_Sum16(one, 1));
+  EXPECT_EQ(0x1235, HLPR_Sum16(zero, 1) + 1);
+}
+
+}  // namespace
