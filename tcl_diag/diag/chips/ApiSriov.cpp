@@ -9,12 +9,14 @@
 #include "ChipAccess.h"
 #include "DriverSeam.h"
 #include "FecPrivFlags.h"
+#include "NetworkManager.h"
 #include "SysRoot.h"
 #include "SysfsReaders.h"
 #include "VtmapiLog.h"
 #include "VtmapiStatus.h"
 
 #include <cstdio>
+#include <dirent.h>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -67,13 +69,36 @@ uint32_t SwitchStats(_ADAPTER_INFO* a, Vt_SRIOV_SWITCH_STATS* stats) {
   return VTMAPI_OK;
 }
 
-// The enabled VFs' headers and PCI positions; their traffic counters are not
-// published by the drivers, so the statistics stay as the caller zeroed them.
+// The network interface of an enabled VF in this host (the name under its
+// function's net folder), or empty.
+std::string VfInterface(const _ADAPTER_INFO* a, uint32_t vf) {
+  const std::string dir = vtdm::RootPath(FunctionDir(a) + "/virtfn" + std::to_string(vf) + "/net");
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return std::string();
+  std::string name;
+  while (const dirent* e = readdir(d))
+    if (e->d_name[0] != '.') {
+      name = e->d_name;
+      break;
+    }
+  closedir(d);
+  return name;
+}
+
+// The enabled VFs' headers and, for each VF with a network interface in this
+// host, its traffic counters as "ip -s link" shows them; the others stay as
+// the caller zeroed them.
 uint32_t VfStats(_ADAPTER_INFO* a, Vt_SRIOV_SWITCH_STATS* sw, uint32_t n, Vt_SRIOV_VF_STATS* vf) {
   uint32_t r = SwitchStats(a, sw);
   if (r != VTMAPI_OK) return r;
   uint32_t count = sw->num_of_active_vfs < n ? sw->num_of_active_vfs : n;
-  for (uint32_t i = 0; i < count; ++i) vf[i].vf_header.relative_vf_id = static_cast<uint8_t>(i);
+  for (uint32_t i = 0; i < count; ++i) {
+    vf[i].vf_header.relative_vf_id = static_cast<uint8_t>(i);
+    const std::string ifname = VfInterface(a, i);
+    if (!ifname.empty())
+      ReadVfStats(ifname.c_str(), &vf[i].total_sent_bytes, &vf[i].total_sent_pkts, &vf[i].total_recv_bytes,
+                  &vf[i].total_recv_pkts);
+  }
   return VTMAPI_OK;
 }
 

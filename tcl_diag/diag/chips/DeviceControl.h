@@ -7,6 +7,8 @@
 #ifndef VTDM_CHIPS_DEVICE_CONTROL_H
 #define VTDM_CHIPS_DEVICE_CONTROL_H
 
+#include "NetworkManager.h"
+
 #include <cstdint>
 
 struct _ADAPTER_INFO;
@@ -17,13 +19,7 @@ int IsISCSIBootDevNDIS(uint32_t handle);  // a network function that boots from 
 int IsISCSIBootDevHBA(uint32_t handle);   // an iSCSI child whose function boots from iSCSI
 int IsFcoeBootDevHBA(uint32_t handle);    // an FCoE child whose function boots from FCoE
 
-// Takes the interface down: "nmcli device disconnect" when NetworkManager
-// answers (conn_down_state 2), else "ifdown" (conn_down_state 1). 0, or 1
-// when neither worked. The socket is not used.
-int BringDownConnection(_ADAPTER_INFO* adapter, int sock);
-// Brings it up the way it was taken down ("nmcli device connect" for 2, else
-// "ifup"); 0 or 1.
-int BringUpConnection(_ADAPTER_INFO* adapter, int sock);
+// BringDownConnection and BringUpConnection: NetworkManager.h.
 
 // 1 when the first-generation NVRAM holds legacy boot code (neither a
 // self-boot nor a hardware self-boot image), else 0.
