@@ -2,6 +2,7 @@
 #include "WireValidate.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "WireProcedures.h"
 #include "vtlxremote.h"
@@ -124,6 +125,18 @@ const Rule<GetTeamInfoResponse> kGetTeamInfoResponse[] = {
      }},
 };
 
+// A counted text whose declared length, terminator included, is iLength.
+bool TextAgrees(const TeamConfig& c) {
+  const u_int sent = c.acConfig.acConfig_len;
+  if (sent == 0) return c.iLength == 0 || c.iLength == 1;
+  return c.iLength > 0 && static_cast<u_int>(c.iLength) == sent + 1 &&
+         memchr(c.acConfig.acConfig_val, '\0', sent) == nullptr;
+}
+
+const Rule<TeamConfigRequest> kTeamConfigRequest[] = {
+    {"config.iLength", Malformed::kDisagrees, [](const TeamConfigRequest& r) { return TextAgrees(r.config); }},
+};
+
 }  // namespace
 
 Verdict Validate(const GetLinkStateRequest& request) { return Check(request, kLinkStateRequest); }
@@ -145,6 +158,7 @@ Verdict Validate(const GetNDISIPAddressesResponse& response) {
   return Check(response, kGetNdisIpAddressesResponse);
 }
 Verdict Validate(const GetTeamInfoResponse& response) { return Check(response, kGetTeamInfoResponse); }
+Verdict Validate(const TeamConfigRequest& request) { return Check(request, kTeamConfigRequest); }
 
 Verdict ValidateRequest(unsigned long procedure, const void* argument) {
   const Procedure* p = FindProcedure(procedure);

@@ -18,6 +18,9 @@
 //    GetNDISIPAddressesResponse.iCount.
 //  - Every TeamInfo.iPhyNICHandleCount of a GetTeamInfoResponse: 0 to 64 (the
 //    width of phyNICHandles).
+//  - TeamConfigRequest.config: the declared length agrees with the text sent,
+//    that is iLength is the number of characters plus one and none of them is
+//    a terminator (iLength 0 with no characters: no text).
 // A SetNicPartConfigRequest or SetNIVConfigRequest without its configuration is
 // not refused here: its handler answers it with a failure status.
 #ifndef VTDM_WIRE_VALIDATE_H
@@ -34,6 +37,7 @@ struct SetIscsiIFaceFileInfoRequest;
 struct GetISNSServerResponse;
 struct GetNDISIPAddressesResponse;
 struct GetTeamInfoResponse;
+struct TeamConfigRequest;
 
 namespace vtdm {
 namespace wire {
@@ -43,6 +47,7 @@ enum class Malformed {
   kOutOfRange,    // a count or length outside its stated range
   kCountTooLarge,  // a count larger than the list beside it (or negative)
   kMissing,       // a list that the message cannot do without is absent
+  kDisagrees,     // a declared length that the data sent beside it contradicts
 };
 
 // The outcome of a check: the first rule broken, with the field it concerns.
@@ -63,6 +68,7 @@ Verdict Validate(const SetIscsiIFaceFileInfoRequest& request);
 Verdict Validate(const GetISNSServerResponse& response);
 Verdict Validate(const GetNDISIPAddressesResponse& response);
 Verdict Validate(const GetTeamInfoResponse& response);
+Verdict Validate(const TeamConfigRequest& request);
 
 // The check of the argument record of procedure `procedure` (WireProcedures.h);
 // a request type without count or length fields always passes.

@@ -120,6 +120,14 @@ Verdict TeamHandles(std::vector<int> counts) {
   return Validate(r);
 }
 
+Verdict TeamText(unsigned long procedure, int declared, std::string text) {
+  TeamConfigRequest r{};
+  r.config.iLength = declared;
+  r.config.acConfig.acConfig_len = static_cast<u_int>(text.size());
+  r.config.acConfig.acConfig_val = text.empty() ? nullptr : &text[0];
+  return Request(procedure, r);
+}
+
 struct Case {
   const char* name;
   std::function<Verdict()> check;
@@ -130,6 +138,7 @@ struct Case {
 const Malformed kOk = Malformed::kNone;
 const Malformed kRange = Malformed::kOutOfRange;
 const Malformed kCount = Malformed::kCountTooLarge;
+const Malformed kDisagrees = Malformed::kDisagrees;
 
 TEST(Validate, EveryRuleAtAndBeyondItsEdges) {
   const Case cases[] = {
@@ -179,6 +188,18 @@ TEST(Validate, EveryRuleAtAndBeyondItsEdges) {
       {"NDIS addresses: count of the list", [] { return NdisAddresses(2, 2); }, kOk, nullptr},
       {"NDIS addresses: count above the list", [] { return NdisAddresses(1, 0); }, kCount, "iCount"},
 
+      {"team text: length plus one", [] { return TeamText(VALIDATECONFIGTEAM, 13, "TeamName:t0\n"); }, kOk,
+       nullptr},
+      {"team text: none", [] { return TeamText(GETTEAMCONFIG, 0, ""); }, kOk, nullptr},
+      {"team text: declared longer", [] { return TeamText(COMMITTEAMCONFIG, 1 << 30, "TeamName:t0\n"); },
+       kDisagrees, "config.iLength"},
+      {"team text: declared shorter", [] { return TeamText(VALIDATECONFIGTEAM, 5, "TeamName:t0\n"); },
+       kDisagrees, "config.iLength"},
+      {"team text: declared without its terminator", [] { return TeamText(COMMITTEAMCONFIG, 12, "TeamName:t0\n"); },
+       kDisagrees, "config.iLength"},
+      {"team text: a terminator inside", [] { return TeamText(VALIDATECONFIGTEAM, 6, std::string("ab\0cd", 5)); },
+       kDisagrees, "config.iLength"},
+      {"team text: negative length", [] { return TeamText(GETTEAMCONFIG, -1, ""); }, kDisagrees, "config.iLength"},
       {"team members: 64", [] { return TeamHandles({64, 0}); }, kOk, nullptr},
       {"team members: 65", [] { return TeamHandles({65}); }, kRange, "info.iPhyNICHandleCount"},
       {"team members: negative in the second team", [] { return TeamHandles({1, -1}); }, kRange,
@@ -201,9 +222,6 @@ TEST(Validate, RequestsWithoutCountFieldsAlwaysPass) {
   generic.iValue = -1;
   generic.hash = -1;
   EXPECT_TRUE(ValidateRequest(GETNICSTATISTICS, &generic).ok());
-  TeamConfigRequest team{};
-  team.config.iLength = 1 << 30;  // the agent reads the counted text, not iLength
-  EXPECT_TRUE(ValidateRequest(VALIDATECONFIGTEAM, &team).ok());
   EXPECT_TRUE(ValidateRequest(GETHOSTINFO, nullptr).ok());
   EXPECT_TRUE(ValidateRequest(189, &generic).ok());
 }
