@@ -1,0 +1,150 @@
+// GETADAPTERS: the whole inventory of the host in one response. The handler
+// only walks and links: every handle list comes from a logged wrapper and
+// every wire record from a converter. An adapter, port or function whose own
+// record cannot be made is left out with its subtree; a list that cannot be
+// fetched is simply absent from its parent.
+#include <cstdlib>
+#include <cstring>
+
+#include "AgentLog.h"
+#include "AgentWrappers.h"
+#include "RequestFrame.h"
+#include "RpcConverters.h"
+#include "RpcFieldRules.h"
+
+namespace {
+
+RetainedResponse<GetAdaptersResponse> g_ptrRpcGetAdaptersResponse(GETADAPTERS,
+                                                                  "g_ptrRpcGetAdaptersResponse");
+
+// The kinds of device the request asks for below the functions.
+struct Kinds {
+  bool nic = true;
+  bool fcoe = true;
+  bool iscsi = true;
+};
+
+// A handle list of the walk, released when its level is done.
+struct Handles {
+  VtDM_UINT32 count = 0;
+  VtDM_UINT32* list = nullptr;
+  bool fetched = false;
+  template <class Wrapper>
+  Handles(Wrapper wrapper, VtDM_UINT32 parent) {
+    fetched = wrapper(parent, &count, &list) == VtDM_eOk && list != nullptr;
+  }
+  ~Handles() { free(list); }
+  Handles(const Handles&) = delete;
+  Handles& operator=(const Handles&) = delete;
+};
+
+// A record that is not linked: the record with everything below it.
+template <class T>
+void Release(xdrproc_t codec, T* record) {
+  xdr_free(codec, reinterpret_cast<char*>(record));
+  free(record);
+}
+
+Function* WalkFunction(VtDM_UINT32 handle, const Kinds& kinds) {
+  Function* function = nullptr;
+  if (VTLX_RPC_GetFunctionInfosByHandle(handle, &function) != VtDM_eOk) return nullptr;
+  VTLX_RPC_GetAdvancedParams(handle, function);
+  // The storage devices below the function are listed; their records come
+  // with the storage converters.
+  if (kinds.fcoe) {
+    Handles fcoe(VTLX_VtDM_GetFCoEHandles, handle);
+  }
+  if (kinds.iscsi) {
+    Handles iscsi(VTLX_VtDM_GetISCSIHandles, handle);
+  }
+  if (kinds.nic) {
+    Handles ndis(VTLX_VtDM_GetNdisHandles, handle);
+    if (ndis.fetched && VTLX_RPC_GetNdisInfo(ndis.list, ndis.count, function) == VtDM_eOk) {
+      VTLX_RPC_GetNdisStatsInfos(ndis.list, ndis.count, function->nicFunctions);
+      // Only the first device carries the advanced parameters.
+      if (function->nicFunctions != nullptr)
+        VTLX_RPC_GetNdisAdvancedParams(ndis.list[0], function->nicFunctions);
+    }
+  }
+  return function;
+}
+
+PortInfo* WalkPort(VtDM_UINT32 handle, const Kinds& kinds) {
+  PortInfo* port = nullptr;
+  if (VTLX_RPC_GetPortInfo(handle, &port) != VtDM_eOk) return nullptr;
+  VTLX_RPC_GetPhyPortTransceiverInfo(handle, port);
+  Handles functions(VTLX_VtDM_GetFunctionHandles, handle);
+  if (functions.fetched) {
+    vtlx::ChainEnd<Function> end(&port->functions);
+    for (VtDM_UINT32 i = 0; i < functions.count; ++i) {
+      Function* function = WalkFunction(functions.list[i], kinds);
+      if (function != nullptr) end.Append(function);
+    }
+  }
+  return port;
+}
+
+// The adapter's entry, or nullptr when it is not sent: its record cannot be
+// made, or its first port has no function.
+AdapterEntry* WalkAdapter(VtDM_UINT32 handle, const Kinds& kinds) {
+  AdapterEntry* entry = nullptr;
+  if (VTLX_RPC_GetAdapterInfo(handle, &entry) != VtDM_eOk) return nullptr;
+  VTLX_RPC_GetVPDInfo(handle, entry);
+  VTLX_RPC_GetFirmwareInfo(handle, entry);
+  Handles ports(VTLX_VtDM_GetPhyPortHandles, handle);
+  if (ports.fetched) {
+    vtlx::ChainEnd<PortInfo> end(&entry->portInfo);
+    for (VtDM_UINT32 i = 0; i < ports.count; ++i) {
+      PortInfo* port = WalkPort(ports.list[i], kinds);
+      if (port != nullptr) end.Append(port);
+    }
+  }
+  Log(VTLX_DEBUG, "GETADAPTERS: link adapter entries");
+  if (entry->portInfo != nullptr && entry->portInfo->functions != nullptr) return entry;
+  Release(reinterpret_cast<xdrproc_t>(xdr_AdapterEntry), entry);
+  return nullptr;
+}
+
+// The low 8 bits of a flag from the wire.
+bool Asked(bool_t flag) { return (flag & 0xFF) != 0; }
+
+}  // namespace
+
+PGetAdaptersResponse* getadapters_1_svc(GetAdaptersRequest* request, struct svc_req*) {
+  Log(VTLX_INFO, "%s", "");
+  Log(VTLX_DEBUG, "GETADAPTERS_1_IMPL Begin");
+  CriticalSection section;
+  Kinds kinds;
+  if (request != nullptr) {
+    Log(VTLX_INFO, "Request for NIC [%d]", request->bNIC);
+    Log(VTLX_DEBUG, "Request for FCoE [%d]", request->bFCoE);
+    Log(VTLX_DEBUG, "Request for iSCSI [%d]", request->bISCSI);
+    kinds.nic = Asked(request->bNIC);
+    kinds.fcoe = Asked(request->bFCoE);
+    kinds.iscsi = Asked(request->bISCSI);
+  }
+  GetAdaptersResponse* response = NewResponse(g_ptrRpcGetAdaptersResponse, VTLX_DEBUG);
+  VtDM_HostInfo host;
+  memset(&host, 0, sizeof host);
+  if (VTLX_VtDM_GetHostInfo(&host) != VtDM_eOk) {
+    response->status.iStatus = -1;
+    return g_ptrRpcGetAdaptersResponse.address();
+  }
+  Handles adapters(VTLX_VtDM_GetAdapters, host.Handle);
+  if (!adapters.fetched) {
+    Log(VTLX_DEBUG, "GETADAPTERS_1_IMPL End");
+    return g_ptrRpcGetAdaptersResponse.address();
+  }
+  vtlx::ChainEnd<AdapterEntry> end(&response->adapters);
+  int linked = 0;
+  for (VtDM_UINT32 i = 0; i < adapters.count; ++i) {
+    AdapterEntry* entry = WalkAdapter(adapters.list[i], kinds);
+    if (entry == nullptr) continue;
+    end.Append(entry);
+    ++linked;
+  }
+  Log(VTLX_INFO, "Total Adapters Discovered: %d", linked);
+  if (linked == 0) response->status.iStatus = 1;
+  Log(VTLX_DEBUG, "GETADAPTERS_1_IMPL End");
+  return g_ptrRpcGetAdaptersResponse.address();
+}

@@ -1,0 +1,74 @@
+// The agent's logged wrappers over the management C API (prefix VTLX_VtDM_).
+// A wrapper logs the call and its outcome, owns the C API's memory protocol
+// and passes the C API's status on unchanged; the only status it makes itself
+// is VtDM_eFailed (1), for an empty list or exhausted memory. Everything a
+// wrapper hands out is allocated with malloc and belongs to the caller, who
+// frees it (a record list: every record, then the array; FreeRecordList).
+//
+// The members come from AgentWrappers.def, one row each, in four shapes:
+//  H  handle list:  status = W(parent, &count, &handles). Two calls (count, then
+//     fill). A parent without children gives 1 and leaves both outputs
+//     untouched; the array is handed out before the second call, so a failed
+//     second call still leaves it with the caller (the count output is then
+//     not written).
+//  L  records of given handles: list = W(handles, count, &status). One
+//     zero-filled record per handle (Version 1 where the row says so), handed
+//     back also when the call failed; no list only when memory ran out.
+//  C  records of one object: list = W(handle, &count, &status). Two calls; no
+//     list when the first fails or finds none (status 1). The count output
+//     holds the number of records of the list handed out: those filled on
+//     success, all of them when the second call failed.
+//  P  one record: status = W(handle, &record); the caller zero-fills the record
+//     and sets its version.
+#ifndef VTLX_AGENT_WRAPPERS_H
+#define VTLX_AGENT_WRAPPERS_H
+
+#include <cstdlib>
+
+#include "VtDMAPI.h"
+
+// Starts (load 1) or stops (any other value) the management library: 0, or
+// the status of VtDM_Initialize / VtDM_UnInitialize.
+VtDM_Status loadVtdmapiLibrary(int load);
+
+#define VTLX_HANDLES(wrapper, api, parent, none) \
+  VtDM_Status wrapper(VtDM_UINT32 parent_handle, VtDM_UINT32* count, VtDM_UINT32** handles);
+#define VTLX_RECORDS(wrapper, api, record, stamp, flags) \
+  record** wrapper(VtDM_UINT32* handles, VtDM_UINT32 count, VtDM_Status* status);
+#define VTLX_COUNTED(wrapper, api, record, stamp, none) \
+  record** wrapper(VtDM_UINT32 handle, VtDM_UINT32* count, VtDM_Status* status);
+#define VTLX_FILL(wrapper, api, record) VtDM_Status wrapper(VtDM_UINT32 handle, record* out);
+#include "AgentWrappers.def"
+
+// The host and system records (shape P) with a DETAIL banner on success.
+VtDM_Status VTLX_VtDM_GetHostInfo(VtDM_HostInfo* info);
+VtDM_Status VTLX_VtDM_GetSystemInfo(VtDM_SystemInfo* info);
+
+// The values of one enumerated parameter (shape C with the parameter's name).
+VtDM_ENUM_VALUE_DESC_PAIR** VTLX_VtDM_GetEnumParamValuesDesc(VtDM_UINT32 handle, const char* name,
+                                                             VtDM_UINT32* count, VtDM_Status* status);
+// The values of every enumerated parameter of the object in one table (shape C).
+VtDM_ENUM_VALUE_DESC_PAIR_V2** VTLX_VtDM_GetEnumParamValuesDesc_V2(VtDM_UINT32 handle,
+                                                                   VtDM_UINT32* count,
+                                                                   VtDM_Status* status);
+// Applies count parameters of the list to the function or NIC device.
+VtDM_Status VTLX_VtDM_SetFunctionAdvancedParams(VtDM_UINT32 handle, VtDM_UINT32 count,
+                                                VtDM_ADVANCED_PARAM_INFO** params,
+                                                VtDM_Boolean deferReset,
+                                                VtDM_Boolean ignoreNonMatching);
+
+// This process's pending library events: *count slots wanted on input; on
+// output the number of pending events that did not fit. The list has the
+// slots wanted (a slot whose uType is 0 carries no event); nullptr only when
+// memory ran out (status 1).
+VtDM_EVENT_DATA** VTLX_VtDM_GetEvents(VtDM_UINT32* count, VtDM_Status* status);
+
+// Releases a record list of count records that a wrapper handed out.
+template <class Record>
+void FreeRecordList(Record** list, VtDM_UINT32 count) {
+  if (list == nullptr) return;
+  for (VtDM_UINT32 i = 0; i < count; ++i) free(list[i]);
+  free(list);
+}
+
+#endif

@@ -1,0 +1,256 @@
+// Converters of the hardware part of the host tree: adapters with their VPD
+// and firmware lists, physical ports with their transceiver identity, PCI
+// functions, and the transceiver diagnostic pages.
+#include <cstring>
+
+#include "AgentLog.h"
+#include "AgentWrappers.h"
+#include "RpcConverters.h"
+#include "RpcFieldRules.h"
+#include "RpcShapes.h"
+
+using vtlx::CopyMac;
+using vtlx::CopyText;
+using vtlx::CopyWwn;
+
+namespace {
+
+const char kAdapterDashes[] = "---------------------------------------";
+const char kFunctionDashes[] = "---------------------------------------------";
+
+void FillAdapter(AdapterEntry& out, const VtDM_AdapterEntry& in) {
+  CopyText(out.acDescription, in.Description);
+  CopyText(out.acTitle, in.Title);
+  CopyText(out.acManufacturer, in.Manufacturer);
+  CopyText(out.acASICVersion, in.ASICVersion);
+  out.iVendorID = in.VendorID;
+  out.iDeviceID = in.DeviceID;
+  out.iSubsystemVendorID = in.SubsystemVendorID;
+  out.iSubsystemID = in.SubsystemID;
+  out.iSlotNumber = in.SlotNumber;
+  out.iBusType = in.BusType;
+  out.iBusMode = in.BusMode;
+  out.iPCIESpeed = in.PCIESpeed;
+  out.iBusSpeed = in.BusSpeed;
+  out.iBusWidth = in.BusWidth;
+  out.iChipRevID = in.ChipRevID;
+  out.iMemBaseLow2 = in.MemBaseLow2;
+  out.iMemBaseHigh2 = in.MemBaseHigh2;
+  out.iRBXVendorFlags = in.RBXVendorFlags;
+  out.iISCSIBootFlags = in.iSCSIBootFlags;
+  out.iNVRAMSize = in.NVRAMSize;
+  out.iInternalRAMSize = in.InternalRamSize;
+  out.iBARSize = in.BarSize;
+  out.iType = in.AdapterType;
+  out.iReserved[0] = in.Flags;
+  out.iReserved[1] = in.MaxSpeed;
+  out.iReserved[2] = in.LinkSetting;
+  out.iReserved[3] = in.OEMMode;
+  const VtDM_INTERRUPT_INFO& irq = in.InterruptInfo;
+  out.interruptInfo.iIntType = irq.IntType;
+  // The first byte of the characteristics is the pin in the line-based view
+  // and the MSI version in the other; the wire carries it in both members.
+  out.interruptInfo.iIntPin = irq.Charactristic.LineBased.IntPin;
+  out.interruptInfo.iMsiVersion = irq.Charactristic.Msi.MsiVersion;
+  out.interruptInfo.iIntLine = irq.Charactristic.LineBased.IntLine;
+  out.interruptInfo.iNumOfEnabledMsgs = irq.Charactristic.Msi.NumOfEnabledMsgs;
+  out.interruptInfo.iNumOfCapableMsgs = irq.Charactristic.Msi.NumOfCapableMsgs;
+}
+
+void LogAdapter(const AdapterEntry& a) {
+  Log(VTLX_DETAIL, "%s", kAdapterDashes);
+  Log(VTLX_DETAIL, "---        Adapter Details          ---");
+  Log(VTLX_DETAIL, "%s", kAdapterDashes);
+  Log(VTLX_DETAIL, "Adapter acDescription: %.256s", a.acDescription);
+  Log(VTLX_DETAIL, "Adapter acTitle: %.256s", a.acTitle);
+  Log(VTLX_DETAIL, "Adapter acManufacturer: %.256s", a.acManufacturer);
+  Log(VTLX_DETAIL, "Adapter acASICVersion: %.16s", a.acASICVersion);
+  Log(VTLX_DETAIL, "Adapter iDeviceID: %d", a.iDeviceID);
+  Log(VTLX_DETAIL, "Adapter iVendorID: %d", a.iVendorID);
+  Log(VTLX_DETAIL, "Adapter iSubsystemVendorID: %d", a.iSubsystemVendorID);
+  Log(VTLX_DETAIL, "Adapter iSubsystemID: %d", a.iSubsystemID);
+  Log(VTLX_DETAIL, "Adapter iSlotNumber: %d", a.iSlotNumber);
+  Log(VTLX_DETAIL, "Adapter iBusType: %d", a.iBusType);
+  Log(VTLX_DETAIL, "Adapter iBusWidth: %d", a.iBusWidth);
+  Log(VTLX_DETAIL, "Adapter iBusMode: %d", a.iBusMode);
+  Log(VTLX_DETAIL, "Adapter iPCIESpeed: %d", a.iPCIESpeed);
+  Log(VTLX_DETAIL, "%s", kAdapterDashes);
+}
+
+void FillPort(PortInfo& out, const VtDM_PORTINFO& in) {
+  CopyText(out.acDescription, in.Description);
+  CopyText(out.acTitle, in.Title);
+  out.iBusNumber = in.BusNumber;
+  out.iDeviceNumber = in.DeviceNumber;
+  out.iDuplexSetting = in.DuplexSetting;
+  out.iLinkSpeed = in.LinkSpeed;
+  out.iLinkState = in.LinkState;
+  out.iPhysicalMediaType = in.PhysicalMediaType;
+  out.iPortNumber = in.PortNumber;
+  out.iHWCfgPhyMediaType = in.HWCfgPhyMediaType;
+  out.iRevision = in.Revision;
+  out.iLineSpeed = in.LineSpeed;
+  out.iUINumber = in.UINumber;
+  out.iIRQ = in.IRQ;
+  out.iNoOfFunctions = in.FunctionsPerPort;
+  out.iReserved[0] = in.iReserved0;
+  out.iReserved[1] = in.iReserved1;
+  out.iReserved[2] = in.iReserved2;
+  const unsigned char lockdown[4] = {in.sys_lockdown_capability, in.sys_lockdown_state,
+                                     in.port_shut_down_mode, 0};
+  memcpy(&out.iReserved[3], lockdown, sizeof lockdown);
+  out.iReserved[4] = static_cast<int>(static_cast<uint32_t>(in.port_speed_caps));
+  out.iReserved[5] = 0;
+}
+
+void LogPort(const PortInfo& p) {
+  Log(VTLX_DETAIL, "*********** Port Information Start************ ");
+  Log(VTLX_DETAIL, " Port Description: %.256s ", p.acDescription);
+  Log(VTLX_DETAIL, " Port Title: %.256s ", p.acTitle);
+  Log(VTLX_DETAIL, " Port Handle: %u ", static_cast<unsigned>(p.iUniqueId));
+  Log(VTLX_DETAIL, " Port BusNumber: %d DeviceNumber: %d ", p.iBusNumber, p.iDeviceNumber);
+  Log(VTLX_DETAIL, " Port LinkSpeed: %d LinkState: %d ", p.iLinkSpeed, p.iLinkState);
+  Log(VTLX_DETAIL, " Port PortNumber: %d NoOfFunctions: %d ", p.iPortNumber, p.iNoOfFunctions);
+  Log(VTLX_DETAIL, " Port sys_lockdown_capability: 0x%8x ", p.iReserved[3]);
+  Log(VTLX_DETAIL, " Port iReserved4 (port_speed_caps - 1): 0x%8x ", p.iReserved[4]);
+  Log(VTLX_DETAIL, " Port iReserved5 (port_speed_caps - 2): 0x%8x ", p.iReserved[5]);
+  Log(VTLX_DETAIL, "*********** Port Information End************ ");
+}
+
+void FillFunction(Function& out, const VtDM_FUNCTION_R_INFO& in) {
+  CopyText(out.acInstanceId, in.InstanceId);
+  CopyText(out.acDescription, in.Description);
+  CopyText(out.acTitle, in.Title);
+  CopyText(out.acDriverVersion, in.DriverVersion);
+  CopyText(out.acDriverDate, in.DriverDate);
+  CopyText(out.acDriverName, in.DriverName);
+  CopyText(out.acMemoryAddress, in.MemoryAddress);
+  out.iBusNo = in.BusNo;
+  out.iDeviceNo = in.DeviceNo;
+  out.iFunctionNo = in.FunctionNo;
+  out.iInterruptRequest = in.InterruptRequest;
+  out.iMFMode = in.MFMode;
+  out.iMsiVersion = in.MsiVersion;
+  out.iLinkState = in.LinkState;
+  out.iDriverInterfaceVersionMajor = in.DriverInterfaceVersionMajor;
+  out.iDriverInterfaceVersionMinor = in.DriverInterfaceVersionMinor;
+  out.iDrvBuildVerNum = in.DrvBuildVerNum;
+  out.iSupportedFlags = in.SupportedFlags;
+  out.iFlowCtrl = in.FlowCtrl;
+  out.iMaxPhyPorts = in.MaxPhyPorts;
+  out.iSupportedTestFlags = in.SupportedTestFlags;
+  out.iSupportedTestCount = in.SupportedTestCount;
+  out.bDriverLoaded = in.DriverLoaded;
+  out.iExtPhyConfig = in.ext_phy_config;
+  out.iExtPhyConfig2 = in.ext_phy_config2;
+  out.iPhyLinkSpeedMBPS = in.phy_link_speed_mbps;
+  out.iPortDefaultConfig = in.port_default_cfg;
+  out.iVirtualizationCaps = in.virtualization_caps;
+  out.iVirtualizationProps = in.virtualization_props;
+  CopyMac(out.iSCSIMACAddr, in.iSCSIMACAddr);
+  CopyMac(out.FCoEMACAddr, in.FCoEMACAddr);
+  CopyWwn(out.FCoENodeWWN, in.FCoENodeWWN);
+  CopyWwn(out.FCoEPortWWN, in.FCoEPortWWN);
+}
+
+void LogFunction(const Function& f) {
+  Log(VTLX_DETAIL, "%s", kFunctionDashes);
+  Log(VTLX_DETAIL, "----------- Function Detail -------------");
+  Log(VTLX_DETAIL, "Bus %d Device %d function %d ", f.iBusNo, f.iDeviceNo, f.iFunctionNo);
+  Log(VTLX_DETAIL, "%s", kFunctionDashes);
+  Log(VTLX_DETAIL, "Instance ID : %.256s", f.acInstanceId);
+  Log(VTLX_DETAIL, "Description    : %.256s", f.acDescription);
+  Log(VTLX_DETAIL, "Title          : %.256s", f.acTitle);
+  Log(VTLX_DETAIL, "Driver version : %.64s", f.acDriverVersion);
+  Log(VTLX_DETAIL, "Driver Date    : %.64s", f.acDriverDate);
+  Log(VTLX_DETAIL, "Driver Name    : %.64s", f.acDriverName);
+  Log(VTLX_DETAIL, "Unique ID      : %d", f.iUniqueId);
+  Log(VTLX_DETAIL, "MemoryAddress  : %.64s", f.acMemoryAddress);
+  Log(VTLX_DETAIL, "Driver Loaded  : [%d]", f.bDriverLoaded);
+  Log(VTLX_DETAIL, "SupportedTestFlags  : [0x%08lX]", static_cast<unsigned long>(f.iSupportedTestFlags));
+  Log(VTLX_DETAIL, "%s", kFunctionDashes);
+}
+
+}  // namespace
+
+VtDM_Status VTLX_RPC_GetAdapterInfo(VtDM_UINT32 adapter, AdapterEntry** out) {
+  VtDM_AdapterEntry record;
+  memset(&record, 0, sizeof record);  // its version is not read
+  return vtlx::Make(adapter, out, record, VTLX_VtDM_GetAdapterInfo, FillAdapter, LogAdapter);
+}
+
+VtDM_Status VTLX_RPC_GetVPDInfo(VtDM_UINT32 adapter, AdapterEntry* entry) {
+  VtDM_UINT32 count = 0;
+  VtDM_Status status = VtDM_eOk;
+  VtDM_VPD_INFO** list = VTLX_VtDM_GetVPDInfo(adapter, &count, &status);
+  return vtlx::BuildList(list, count, status, &entry->vpdInfo, [](VPDInfo& out, const VtDM_VPD_INFO& in) {
+    CopyText(out.tag, in.VPDTag);
+    CopyText(out.value, in.VPDValue);
+    Log(VTLX_DETAIL, "Tag[%.64s] Value[%.64s]", out.tag, out.value);
+  });
+}
+
+VtDM_Status VTLX_RPC_GetFirmwareInfo(VtDM_UINT32 adapter, AdapterEntry* entry) {
+  VtDM_UINT32 count = 0;
+  VtDM_Status status = VtDM_eOk;
+  VtDM_FIRMWARE_INFO** list = VTLX_VtDM_GetFirmwareInfo(adapter, &count, &status);
+  return vtlx::BuildList(list, count, status, &entry->firmwareInfo,
+                   [](FirmwareInfo& out, const VtDM_FIRMWARE_INFO& in) {
+                     CopyText(out.acFirmwareVersion, in.FirmwareVersion);
+                     out.iFirmwareType = in.FirmwareType;
+                     Log(VTLX_INFO, "Firmware Version %.64s and Firmware Type %d",
+                         out.acFirmwareVersion, out.iFirmwareType);
+                   });
+}
+
+VtDM_Status VTLX_RPC_GetPortInfo(VtDM_UINT32 port, PortInfo** out) {
+  VtDM_PORTINFO record;
+  memset(&record, 0, sizeof record);
+  record.Version = 2;  // also asks for the port's speed capabilities
+  return vtlx::Make(port, out, record, VTLX_VtDM_GetPhyPortInfo, FillPort, LogPort);
+}
+
+VtDM_Status VTLX_RPC_GetPhyPortTransceiverInfo(VtDM_UINT32 port, PortInfo* info) {
+  VtDM_PHYSICAL_PORT_TRANSCEIVER_INFO record;
+  memset(&record, 0, sizeof record);
+  record.Version = 1;
+  TransceiverInfo& out = info->transceiverInfo;
+  VtDM_Status status = VTLX_VtDM_GetPhyPortTransceiverInfo(port, &record);
+  if (status != VtDM_eOk) {
+    out.iStatus = status;
+    return status;
+  }
+  CopyText(out.vendor, record.TransceiverVendor);
+  CopyText(out.model, record.TransceiverModelNum);
+  CopyText(out.serialNumber, record.TransceiverSerialNum);
+  CopyText(out.revision, record.TransceiverRevision);
+  CopyText(out.mfgDate, record.TransceiverMfgDate);
+  Log(VTLX_DETAIL, "mfgDate %.64s", out.mfgDate);
+  Log(VTLX_DETAIL, "model %.64s", out.model);
+  Log(VTLX_DETAIL, "revision %.64s", out.revision);
+  Log(VTLX_DETAIL, "serialNumber %.64s", out.serialNumber);
+  Log(VTLX_DETAIL, "vendor %.64s", out.vendor);
+  return VtDM_eOk;
+}
+
+VtDM_Status VTLX_RPC_GetFunctionInfosByHandle(VtDM_UINT32 function, Function** out) {
+  VtDM_FUNCTION_R_INFO record;
+  memset(&record, 0, sizeof record);
+  record.Version = 1;
+  return vtlx::Make(function, out, record, VTLX_VtDM_GetFunctionInfosByHandle, FillFunction, LogFunction);
+}
+
+VtDM_Status VTLX_RPC_GetDMIData(VtDM_UINT32 port, DMIData* data) {
+  auto* record = static_cast<VtDM_DMIDATA*>(calloc(1, sizeof(VtDM_DMIDATA)));
+  if (record == nullptr) return VtDM_eMemAllocFailed;
+  record->version = 1;
+  VtDM_Status status = VTLX_VtDM_GetDMIData(port, record);
+  if (status == VtDM_eOk) {
+    memcpy(data->dataA0, record->dataA0, sizeof data->dataA0);
+    memcpy(data->dataA2, record->dataA2, sizeof data->dataA2);
+    data->iSize = 512;
+    data->next = nullptr;
+  }
+  free(record);
+  return status;
+}

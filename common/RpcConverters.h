@@ -1,0 +1,67 @@
+// The agent's record converters (prefix VTLX_RPC_): each reads objects of the
+// management library through a logged wrapper (AgentWrappers.h) and turns
+// their records into wire records of program 252525, or turns a wire record
+// of a request into the management record that a wrapper hands on.
+//
+// Shapes:
+//  maker         (handle, &out): one new wire record, handed out only on
+//                success; the wrapper's status otherwise.
+//  filler        (handle, record): fills the caller's zero-filled record.
+//  list builder  appends one wire record per management record to a chain,
+//                in the order of the list (and so of the handles); the i-th
+//                record made from given handles carries the i-th handle.
+//  chain filler  (handles, count, head): fills one member of every record of
+//                a chain built from the same handles, stopping after count
+//                records or at the chain's end.
+// Every wire record is allocated with calloc and belongs to the response from
+// the moment it is linked or handed out. A converter returns the wrapper's
+// status unchanged, or VtDM_eFailed (1) when it cannot allocate.
+#ifndef VTLX_RPC_CONVERTERS_H
+#define VTLX_RPC_CONVERTERS_H
+
+#include "VtDMAPI.h"
+#include "vtlxremote.h"
+
+// Adapters, ports and functions.
+VtDM_Status VTLX_RPC_GetAdapterInfo(VtDM_UINT32 adapter, AdapterEntry** out);
+VtDM_Status VTLX_RPC_GetVPDInfo(VtDM_UINT32 adapter, AdapterEntry* entry);
+VtDM_Status VTLX_RPC_GetFirmwareInfo(VtDM_UINT32 adapter, AdapterEntry* entry);
+VtDM_Status VTLX_RPC_GetPortInfo(VtDM_UINT32 port, PortInfo** out);
+VtDM_Status VTLX_RPC_GetPhyPortTransceiverInfo(VtDM_UINT32 port, PortInfo* info);
+VtDM_Status VTLX_RPC_GetFunctionInfosByHandle(VtDM_UINT32 function, Function** out);
+VtDM_Status VTLX_RPC_GetDMIData(VtDM_UINT32 port, DMIData* data);
+
+// NIC (NDIS) devices and their statistics.
+VtDM_Status VTLX_RPC_GetNdisInfo(VtDM_UINT32* handles, VtDM_UINT32 count, Function* function);
+VtDM_Status VTLX_RPC_GetNdisStatsInfos(VtDM_UINT32* handles, VtDM_UINT32 count, NicFunction* head);
+VtDM_Status VTLX_RPC_GetNdisStatsInfo(VtDM_UINT32* handles, VtDM_UINT32 count, NICStats* stats);
+void copy_vtdm_to_rpc_nic_stats(NICStats* out, const VtDM_NDIS_STATS_INFO* in, VtDM_Status status);
+VtDM_Status VTLX_RPC_GetNdisVltnStatsInfos(VtDM_UINT32* handles, VtDM_UINT32 count,
+                                           NicFunction* head);
+VtDM_Status VTLX_RPC_GetNdisVltnStatsInfo(VtDM_UINT32* handles, VtDM_UINT32 count,
+                                          NICVLTNStats* stats);
+void copy_vtdm_to_rpc_nic_vltn_stats(NICVLTNStats* out, const VtDM_NIC_VLTN_STATS_INFO* in,
+                                     VtDM_Status status);
+VtDM_Status VTLX_RPC_GetNdisStatsV2(VtDM_UINT32 ndis, NameValuePair** chain);
+VtDM_Status VTLX_RPC_GetNDISIPAddresses(VtDM_UINT32 ndis, NDISIPAddresses** chain, int* count);
+VtDM_Status VTLX_RPC_GetNdisGeneralStatisticsEx(VtDM_UINT32 ndis, NDISGeneralStatisticsEx* stats);
+
+// Link status.
+VtDM_Status VTLX_RPC_GetLinkStatusExInfo(VtDM_UINT32 handle, LinkStatusInfo* info);
+VtDM_Status VTLX_RPC_GetLinkStates(const GetLinkStateRequest* request,
+                                   GetLinkStateResponse* response);
+VtDM_Status VTLX_RPC_GetAdapterEnvInfo(VtDM_UINT32 handle, int* temperature);
+
+// Advanced parameters.
+VtDM_Status VTLX_RPC_GetAdvancedParams(VtDM_UINT32 function, Function* record);
+VtDM_Status VTLX_RPC_GetNdisAdvancedParams(VtDM_UINT32 ndis, NicFunction* record);
+VtDM_Status VTLX_RPC_GetAdvancedParameters(VtDM_UINT32 handle, FunctionParameter** chain);
+// Applies the first count parameters of the chain (fewer when the chain is
+// shorter) to the function or NIC device, at once, skipping parameters that
+// the object does not have: the request's defer-reset and ignore flags are
+// not passed on.
+VtDM_Status VTLX_RPC_SetFunctionAdvancedParams(VtDM_UINT32 handle, int count,
+                                               const FunctionParameter* chain, bool_t deferReset,
+                                               bool_t ignoreNonMatching);
+
+#endif

@@ -1,0 +1,234 @@
+// Converters of NIC (NDIS) devices: the device record of the host tree, its
+// L2 and maker-specific statistics, named counters, general statistics and
+// IP addresses.
+#include <cstring>
+
+#include "AgentLog.h"
+#include "AgentWrappers.h"
+#include "RpcConverters.h"
+#include "RpcFieldRules.h"
+#include "RpcShapes.h"
+
+using vtlx::CopyMac;
+using vtlx::CopyText;
+using vtlx::Counter32;
+using vtlx::Counter64;
+
+namespace {
+
+void FillNdis(NicFunction& out, const VtDM_NDIS_R_INFO& in, vtlx::AddressScratch& scratch) {
+  CopyText(out.acInstanceId, in.InstanceId);
+  CopyText(out.acDescription, in.Description);
+  CopyText(out.acTitle, in.Title);
+  CopyText(out.acDriverVersion, in.DriverVersion);
+  CopyText(out.acDriverDate, in.DriverDate);
+  CopyText(out.acDriverName, in.DriverName);
+  CopyText(out.acTeamName, in.TeamName);
+  CopyText(out.acVlanName, in.VlanName);
+  CopyText(out.acSubnetMask, in.SubnetMask);
+  CopyText(out.acDefaultGateway, in.DefaultGateway);
+  Counter64(out.iMaxSpeed, in.MaxSpeed);
+  out.iVLANID = in.VlanId;
+  out.iLinkState = in.LinkState;
+  out.iTeamMemberState = in.TeamMemberState;
+  out.iTeamMemberType = in.TeamMemberType;
+  out.iMTU = in.MTU;
+  out.iOffloadCapabilities = in.OffloadCapabilities;
+  out.iDuplexMode = in.DuplexMode;
+  out.iRSSCaps = in.RSSCaps;
+  out.iLineSpeedKbps = in.LineSpeedKbps;
+  out.bDriverLoaded = in.DriverLoaded;
+  out.bIsTOESupported = in.IsTOESupported;
+  CopyMac(out.MacAddress, in.MacAddress);
+  CopyMac(out.PermanentMacAddr, in.PermanentMacAddr);
+  // The link-check address: its IPv4 text when the number is set, and the
+  // IPv6 text of the same sixteen bytes, whatever the family.
+  vtlx::IPv4Text(out.TerVaneIPv4.acIPAddress, in.TerVaneIP.addr_ipv4, scratch);
+  vtlx::IPv6Text(out.TerVaneIPv6.acIPv6Str, in.TerVaneIP.addr_ipv6, scratch);
+}
+
+void LogNdis(const NicFunction& n, int index) {
+  Log(VTLX_DETAIL, "***************      NIC Function %d     ***************** ", index);
+  Log(VTLX_DETAIL, "*************** NIC Function Information ***************** ");
+  Log(VTLX_DETAIL, "Description    : [%.256s]", n.acDescription);
+  Log(VTLX_DETAIL, "Title          : [%.256s]", n.acTitle);
+  Log(VTLX_DETAIL, "Driver Name    : [%.64s]", n.acDriverName);
+  Log(VTLX_DETAIL, "Link State     : [%d]", n.iLinkState);
+  Log(VTLX_DETAIL, "MTU            : [%d]", n.iMTU);
+  Log(VTLX_DETAIL, "Handle          : [%u]", static_cast<unsigned>(n.iUniqueId));
+  Log(VTLX_DETAIL, "TerVane IPv4   : [%.16s]", n.TerVaneIPv4.acIPAddress);
+  Log(VTLX_DETAIL, "TerVane IPv6   : [%.64s]", n.TerVaneIPv6.acIPv6Str);
+  Log(VTLX_DETAIL, "********************************************************** ");
+}
+
+// The chain-filler shape: the statistics of every handle into a working
+// array, then record i into member of the i-th record of the chain.
+template <class Stats, class Filler>
+VtDM_Status FillChain(VtDM_UINT32* handles, VtDM_UINT32 count, NicFunction* head,
+                      Stats NicFunction::*member, Filler filler) {
+  auto* work = static_cast<Stats*>(calloc(count == 0 ? 1 : count, sizeof(Stats)));
+  if (work == nullptr) return VtDM_eFailed;
+  VtDM_Status status = filler(handles, count, work);
+  if (status == VtDM_eOk) {
+    NicFunction* record = head;
+    for (VtDM_UINT32 i = 0; i < count && record != nullptr; ++i, record = record->next)
+      record->*member = work[i];
+  }
+  free(work);
+  return status;
+}
+
+// The statistics-filler shape: one management record per handle, copied into
+// the caller's wire record i.
+template <class Wire, class Mgmt, class Wrapper, class Copy>
+VtDM_Status FillStats(VtDM_UINT32* handles, VtDM_UINT32 count, Wire* out, Wrapper wrapper, Copy copy) {
+  VtDM_Status status = VtDM_eOk;
+  Mgmt** list = wrapper(handles, count, &status);
+  if (status != VtDM_eOk || list == nullptr) {
+    FreeRecordList(list, list == nullptr ? 0 : count);
+    return status;
+  }
+  for (VtDM_UINT32 i = 0; i < count; ++i) copy(&out[i], list[i], VtDM_eOk);
+  FreeRecordList(list, count);
+  return status;
+}
+
+}  // namespace
+
+VtDM_Status VTLX_RPC_GetNdisInfo(VtDM_UINT32* handles, VtDM_UINT32 count, Function* function) {
+  VtDM_Status status = VtDM_eOk;
+  VtDM_NDIS_R_INFO** list = VTLX_VtDM_GetNdisInfo(handles, count, &status);
+  vtlx::AddressScratch scratch;
+  VtDM_UINT32 i = 0;
+  return vtlx::BuildList(list, list == nullptr ? 0 : count, status, &function->nicFunctions,
+                         [&](NicFunction& out, const VtDM_NDIS_R_INFO& in) {
+                           FillNdis(out, in, scratch);
+                           out.iUniqueId = static_cast<int>(handles[i]);
+                           LogNdis(out, static_cast<int>(i));
+                           ++i;
+                         });
+}
+
+VtDM_Status VTLX_RPC_GetNdisStatsInfos(VtDM_UINT32* handles, VtDM_UINT32 count, NicFunction* head) {
+  return FillChain(handles, count, head, &NicFunction::stats, VTLX_RPC_GetNdisStatsInfo);
+}
+
+VtDM_Status VTLX_RPC_GetNdisStatsInfo(VtDM_UINT32* handles, VtDM_UINT32 count, NICStats* stats) {
+  return FillStats<NICStats, VtDM_NDIS_STATS_INFO>(handles, count, stats, VTLX_VtDM_GetNdisStatsInfo,
+                                                   copy_vtdm_to_rpc_nic_stats);
+}
+
+void copy_vtdm_to_rpc_nic_stats(NICStats* out, const VtDM_NDIS_STATS_INFO* in, VtDM_Status status) {
+  out->iStatus = status;
+#define VTLX_COPY64(name) Counter64(out->i##name, in->name);
+#define VTLX_COPY32(name) Counter32(out->i##name, in->name);
+  VTDM_NDIS_STATS_COUNTERS64(VTLX_COPY64)
+  VTLX_COPY32(SingleCollisionFrames)
+  VTLX_COPY32(MultipleCollisionFrames)
+  VTLX_COPY32(DeferredTransmissions)
+  VTLX_COPY32(LateCollisions)
+  VTLX_COPY32(ExcessiveCollisions)
+#define VTLX_LOG64(name) Log(VTLX_DETAIL, " %-28s[%llu]", #name, static_cast<unsigned long long>(in->name));
+  VTDM_NDIS_STATS_COUNTERS64(VTLX_LOG64)
+  VTLX_LOG64(SingleCollisionFrames)
+  VTLX_LOG64(MultipleCollisionFrames)
+  VTLX_LOG64(DeferredTransmissions)
+  VTLX_LOG64(LateCollisions)
+  VTLX_LOG64(ExcessiveCollisions)
+  Log(VTLX_DETAIL, "-----------------------------------------------------------");
+}
+
+VtDM_Status VTLX_RPC_GetNdisVltnStatsInfos(VtDM_UINT32* handles, VtDM_UINT32 count,
+                                           NicFunction* head) {
+  return FillChain(handles, count, head, &NicFunction::vltnStats, VTLX_RPC_GetNdisVltnStatsInfo);
+}
+
+VtDM_Status VTLX_RPC_GetNdisVltnStatsInfo(VtDM_UINT32* handles, VtDM_UINT32 count,
+                                          NICVLTNStats* stats) {
+  return FillStats<NICVLTNStats, VtDM_NIC_VLTN_STATS_INFO>(
+      handles, count, stats, VTLX_VtDM_GetNdisVltnStatsInfo, copy_vtdm_to_rpc_nic_vltn_stats);
+}
+
+// The maker-specific counters that the wire carries, by width; the FEC values
+// travel in the reserved counters.
+#define VTLX_VLTN_WIRE64(X)                                                                     \
+  X(EtherStatsFragments) X(XonPauseFramesReceived) X(XoffPauseFramesReceived)                   \
+  X(MacControlFramesReceived) X(OutXonSent) X(OutXoffSent) X(NicNoMoreRxBDs)                    \
+  X(NicRecvThresholdHit) X(NicInterrupts) X(NicAvoidedInterrupts) X(NicSendThresholdHit)        \
+  X(OctetsReceived) X(OctetsTransmitted) X(PacketsTransmitted) X(PacketsReceived)               \
+  X(TxLargeSendFrames)
+#define VTLX_VLTN_WIRE32(X)                                                                     \
+  X(AlignmentErrors) X(FCSErrors) X(FrameTooLongs) X(InternalMACTransmitErrors)                 \
+  X(InternalMACReceiveErrors) X(SingleCollisionFrames) X(MultipleCollisionFrames)               \
+  X(DeferredTransmissions) X(LateCollisions) X(ExcessiveCollisions) X(CarrierSenseErrors)       \
+  X(OffloadTCPConnections)
+
+void copy_vtdm_to_rpc_nic_vltn_stats(NICVLTNStats* out, const VtDM_NIC_VLTN_STATS_INFO* in,
+                                     VtDM_Status status) {
+  out->iStatus = status;
+  VTLX_VLTN_WIRE64(VTLX_COPY64)
+  VTLX_VLTN_WIRE32(VTLX_COPY32)
+  Counter64(out->iFInNoBrbBuffer, in->ifInNoBrbBuffer);
+  Counter64(out->iFInMBUFDiscards, in->ifInMBUFDiscards);
+  Counter64(out->iReserved, in->FecMode);
+  Counter64(out->iReserved1, in->FecCoreErrCnt);
+  Counter64(out->iReserved2, in->FecUnCoreErrCnt);
+  Counter64(out->iReserved3, in->FecRsvd);
+  VTLX_VLTN_WIRE64(VTLX_LOG64)
+  VTLX_VLTN_WIRE32(VTLX_LOG64)
+  Log(VTLX_DETAIL, "-----------------------------------------------------------");
+}
+#undef VTLX_COPY64
+#undef VTLX_COPY32
+#undef VTLX_LOG64
+
+VtDM_Status VTLX_RPC_GetNdisStatsV2(VtDM_UINT32 ndis, NameValuePair** chain) {
+  VtDM_UINT32 count = 0;
+  VtDM_Status status = VtDM_eOk;
+  VtDM_NDIS_STATS_INFO_V2** list = VTLX_VtDM_GetNdisStatsV2(ndis, &count, &status);
+  int index = 0;
+  return vtlx::BuildList(list, count, status, chain,
+                         [&index](NameValuePair& out, const VtDM_NDIS_STATS_INFO_V2& in) {
+                           CopyText(out.acName, in.Name);
+                           Counter64(out.iValue, in.Value);
+                           Log(VTLX_DETAIL, "------------NdisStatsV2 [%d] ----------------", index++);
+                           Log(VTLX_DETAIL, "Name             = [%.128s]", out.acName);
+                           Log(VTLX_DETAIL, "iValue          = [%llu]",
+                               static_cast<unsigned long long>(in.Value));
+                         });
+}
+
+VtDM_Status VTLX_RPC_GetNDISIPAddresses(VtDM_UINT32 ndis, NDISIPAddresses** chain, int* count) {
+  VtDM_UINT32 n = 0;
+  VtDM_Status status = VtDM_eOk;
+  VtDM_IPADDR** list = VTLX_VtDM_GetNDISIPAddresses(ndis, &n, &status);
+  if (status == VtDM_eOk) *count = static_cast<int>(n);
+  vtlx::AddressScratch scratch;
+  return vtlx::BuildList(list, n, status, chain, [&scratch](NDISIPAddresses& out, const VtDM_IPADDR& in) {
+    if (in.addr_ipv4 != 0) {
+      vtlx::IPv4Text(out.acAddr, in.addr_ipv4, scratch);
+      Log(VTLX_DETAIL, "IpV4Address = %.16s", out.acAddr);
+    }
+    vtlx::IPv6Text(out.acAddrIpv6, in.addr_ipv6, scratch);
+    Log(VTLX_DETAIL, "IpV6Address = %.128s", out.acAddrIpv6);
+    out.wSinFamily = static_cast<short>(in.sin_family);
+    for (size_t i = 0; i < sizeof in.Padding && in.Padding[i] != 0; ++i)
+      out.acPadding[i] = static_cast<char>(in.Padding[i]);
+  });
+}
+
+VtDM_Status VTLX_RPC_GetNdisGeneralStatisticsEx(VtDM_UINT32 ndis, NDISGeneralStatisticsEx* stats) {
+  VtDM_Status status = VtDM_eOk;
+  VtDM_NDIS_GENERAL_STATISTICS_EX** list = VTLX_VtDM_GetNdisGeneralStatisticsEx(&ndis, 1, &status);
+  if (status != VtDM_eOk || list == nullptr) {
+    FreeRecordList(list, list == nullptr ? 0 : 1);
+    return status;
+  }
+  const VtDM_NDIS_GENERAL_STATISTICS_EX& in = *list[0];
+  Counter64(stats->SupportedStatistics, in.SupportedStatistics);
+#define VTLX_COPY_GENERAL(name) Counter64(stats->name, in.name);
+  VTDM_NDIS_GENERAL_COUNTERS(VTLX_COPY_GENERAL)
+#undef VTLX_COPY_GENERAL
+  FreeRecordList(list, 1);
+  return VtDM_eOk;
+}

@@ -1,0 +1,96 @@
+// GETADAPTERS in process on simulated hosts: every record of the tree as the
+// conversion rules make it from the library's own records, the device kinds
+// the request asks for, and the statuses of hosts with nothing to send.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "ApiTestUtil.h"
+#include "TreeExpect.h"
+
+#include "RequestFrame.h"
+
+namespace {
+
+using vtlx_test::Chain;
+
+// The handler's response, released with its codec at the end of the scope as
+// the dispatcher would after the reply.
+class Snapshot {
+ public:
+  explicit Snapshot(GetAdaptersRequest* request) : slot_(getadapters_1_svc(request, nullptr)) {}
+  ~Snapshot() {
+    if (slot_ != nullptr) xdr_free(reinterpret_cast<xdrproc_t>(xdr_PGetAdaptersResponse), slot_);
+  }
+  const GetAdaptersResponse* get() const { return slot_ == nullptr ? nullptr : *slot_; }
+
+ private:
+  PGetAdaptersResponse* slot_;
+};
+
+class AdapterTree : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { OSSInitCriticalSection(); }
+};
+
+TEST_F(AdapterTree, EveryRecordOfTheDemoHostMatchesTheLibrary) {
+  vtdm_test::ApiOnHost api;
+  ASSERT_EQ(VtDM_eOk, api.status);
+  // Without a request (the start-up's call) every kind is asked for.
+  Snapshot warm(nullptr);
+  ASSERT_NE(nullptr, warm.get());
+  vtlx_test::ExpectAdapterTree(*warm.get(), true);
+
+  GetAdaptersRequest request{1, 1, 1};
+  Snapshot snap(&request);
+  ASSERT_NE(nullptr, snap.get());
+  vtlx_test::ExpectAdapterTree(*snap.get(), true);
+}
+
+TEST_F(AdapterTree, DemoHostSendsItsFourManagedAdaptersWithTheirPortsAndDevices) {
+  vtdm_test::ApiOnHost api;
+  ASSERT_EQ(VtDM_eOk, api.status);
+  GetAdaptersRequest request{1, 0, 1};
+  Snapshot snap(&request);
+  ASSERT_NE(nullptr, snap.get());
+  // One adapter of each managed family and the other maker's adapter, in the
+  // description's order.
+  auto adapters = Chain(snap.get()->adapters);
+  ASSERT_EQ(5u, adapters.size());
+  const size_t ports[] = {1, 2, 2, 2, 1};
+  size_t nics = 0;
+  for (size_t i = 0; i < adapters.size(); ++i) {
+    EXPECT_EQ(ports[i], Chain(adapters[i]->portInfo).size()) << i;
+    for (const PortInfo* p : Chain(adapters[i]->portInfo))
+      for (const Function* f : Chain(p->functions)) {
+        EXPECT_EQ(nullptr, f->fcoeFunctions);
+        for (const NicFunction* n : Chain(f->nicFunctions)) {
+          // The interfaces in the description's order, each named in its title.
+          const std::string title = vtlx_test::Text(n->acTitle);
+          const std::string name = "(eth" + std::to_string(nics++) + ")";
+          EXPECT_EQ(name, title.substr(title.size() - std::min(title.size(), name.size()))) << title;
+        }
+      }
+  }
+  EXPECT_EQ(8u, nics);
+}
+
+TEST_F(AdapterTree, AFlagOf256CountsAsNotSet) {
+  vtdm_test::ApiOnHost api;
+  ASSERT_EQ(VtDM_eOk, api.status);
+  GetAdaptersRequest request{256, 1, 1};
+  Snapshot snap(&request);
+  ASSERT_NE(nullptr, snap.get());
+  vtlx_test::ExpectAdapterTree(*snap.get(), false);
+}
+
+TEST_F(AdapterTree, AnUnstartedLibraryAnswersMinusOne) {
+  vtdm_test::ScopedHost host("demo");
+  Snapshot snap(nullptr);
+  ASSERT_NE(nullptr, snap.get());
+  EXPECT_EQ(-1, snap.get()->status.iStatus);
+  EXPECT_EQ(nullptr, snap.get()->adapters);
+}
+
+}  // namespace
