@@ -79,8 +79,10 @@ void InstallSignalActions() {
 // the responses go to nobody.
 void WarmUp() {
   PGetHostInfoResponse* host = gethostinfo_1_svc(nullptr, nullptr);
+  PGetAdaptersResponse* adapters = getadapters_1_svc(nullptr, nullptr);
   CriticalSection section;
   ReleaseRetainedResponse(host);
+  ReleaseRetainedResponse(adapters);
 }
 
 // The RPC library's loop over its transports, waiting with the terminating
