@@ -31,7 +31,7 @@ class Snapshot {
 
 class AdapterTree : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { OSSInitCriticalSection(); }
+  static void SetUpTestSuite() { vtlx_test::StartRequestFrame(); }
 };
 
 TEST_F(AdapterTree, EveryRecordOfTheDemoHostMatchesTheLibrary) {

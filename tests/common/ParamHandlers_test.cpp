@@ -24,7 +24,7 @@ const char kJumbo[] = "JumboPacket";
 
 class ParamHandlers : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { OSSInitCriticalSection(); }
+  static void SetUpTestSuite() { vtlx_test::StartRequestFrame(); }
   void SetUp() override {
     ASSERT_EQ(VtDM_eOk, api.status);
     getAgentConfigFilePath();

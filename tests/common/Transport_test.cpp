@@ -81,7 +81,7 @@ class TcpAgent {
 
 class Transport : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { OSSInitCriticalSection(); }
+  static void SetUpTestSuite() { vtlx_test::StartRequestFrame(); }
   void SetUp() override {
     ASSERT_EQ(VtDM_eOk, api.status);
     client = agent.Connect();

@@ -15,7 +15,16 @@
 #include "VtDMAPI.h"
 #include "vtlxremote.h"
 
+#include "RequestFrame.h"
+
 namespace vtlx_test {
+
+// The agent's global critical section, created once per test process as the
+// agent's start-up does.
+inline void StartRequestFrame() {
+  static const int created = OSSInitCriticalSection();
+  (void)created;
+}
 
 // A fixed text field as a string: up to its terminator or its width.
 template <class C, size_t N>
