@@ -106,11 +106,19 @@ size_t DirectWalk() {
       memset(&port, 0, sizeof port);
       port.Version = 2;
       if (VtDM_GetPhyPortInfosByHandle(p, &port) != VtDM_eOk) continue;
+      VtDM_PHYSICAL_PORT_DCBX_INFO d;
+      memset(&d, 0, sizeof d);
+      d.Version = 1;
+      VtDM_GetPhyPortDCBXInfo(p, &d);
       VtDM_PHYSICAL_PORT_TRANSCEIVER_INFO t;
       memset(&t, 0, sizeof t);
       t.Version = 1;
       VtDM_GetPhyPortTransceiverInfo(p, &t);
-      records += 2;
+      VtDM_PHYSICAL_PORT_LLDP_INFO l;
+      memset(&l, 0, sizeof l);
+      l.Version = 1;
+      VtDM_GetPhyPortLLDPInfo(p, &l);
+      records += 4;
       for (VtDM_UINT32 f : Kids(VtDM_GetFunctionHandles, p)) {
         VtDM_FUNCTION_R_INFO fn;
         memset(&fn, 0, sizeof fn);

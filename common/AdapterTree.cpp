@@ -72,7 +72,9 @@ Function* WalkFunction(VtDM_UINT32 handle, const Kinds& kinds) {
 PortInfo* WalkPort(VtDM_UINT32 handle, const Kinds& kinds) {
   PortInfo* port = nullptr;
   if (VTLX_RPC_GetPortInfo(handle, &port) != VtDM_eOk) return nullptr;
+  VTLX_RPC_GetPhyPortDCBXInfo(handle, port);
   VTLX_RPC_GetPhyPortTransceiverInfo(handle, port);
+  VTLX_RPC_GetPhyPortLLDPInfo(handle, port);
   Handles functions(VTLX_VtDM_GetFunctionHandles, handle);
   if (functions.fetched) {
     vtlx::ChainEnd<Function> end(&port->functions);

@@ -210,27 +210,103 @@ VtDM_Status VTLX_RPC_GetPortInfo(VtDM_UINT32 port, PortInfo** out) {
   return vtlx::Make(port, out, record, VTLX_VtDM_GetPhyPortInfo, FillPort, LogPort);
 }
 
-VtDM_Status VTLX_RPC_GetPhyPortTransceiverInfo(VtDM_UINT32 port, PortInfo* info) {
-  VtDM_PHYSICAL_PORT_TRANSCEIVER_INFO record;
+namespace {
+
+// The filler shape of a port's sub-record: the record stamped with Version 1,
+// the wrapper's call, and on failure its status in the sub-record's iStatus.
+template <class Mgmt, class Sub, class Fill>
+VtDM_Status FillPortPart(VtDM_UINT32 port, VtDM_Status (*wrapper)(VtDM_UINT32, Mgmt*), Sub& sub,
+                         Fill fill) {
+  Mgmt record;
   memset(&record, 0, sizeof record);
   record.Version = 1;
-  TransceiverInfo& out = info->transceiverInfo;
-  VtDM_Status status = VTLX_VtDM_GetPhyPortTransceiverInfo(port, &record);
+  VtDM_Status status = wrapper(port, &record);
   if (status != VtDM_eOk) {
-    out.iStatus = status;
+    sub.iStatus = status;
     return status;
   }
-  CopyText(out.vendor, record.TransceiverVendor);
-  CopyText(out.model, record.TransceiverModelNum);
-  CopyText(out.serialNumber, record.TransceiverSerialNum);
-  CopyText(out.revision, record.TransceiverRevision);
-  CopyText(out.mfgDate, record.TransceiverMfgDate);
+  fill(sub, record);
+  return VtDM_eOk;
+}
+
+void LogEight(const char* title, const VtDM_UINT8 (&v)[8]) {
+  Log(VTLX_DETAIL, "%s", title);
+  Log(VTLX_DETAIL, "%u %u %u %u %u %u %u %u", v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+}
+
+template <size_t N>
+void CopyBytes(char (&dst)[N], const VtDM_UINT8 (&src)[N]) {
+  memcpy(dst, src, N);
+}
+
+void FillDcbx(PhysicalPortDCBXInfo& out, const VtDM_PHYSICAL_PORT_DCBX_INFO& in) {
+  LogEight("LocalConfigBwPercentage", in.LocalConfigBwPercentage);
+  LogEight("LocalConfigEtsPg", in.LocalConfigEtsPg);
+  LogEight("RemoteConfigBwPercentage", in.RemoteConfigBwPercentage);
+  LogEight("RemoteConfigEtsPg", in.RemoteConfigEtsPg);
+  for (int i = 0; i < 16; ++i) {
+    out.LocalPriorityAppTable[i].iValid = in.LocalPriorityAppTable[i].Valid;
+    out.LocalPriorityAppTable[i].iPriority = in.LocalPriorityAppTable[i].Priority;
+    out.LocalPriorityAppTable[i].iTrafficType = in.LocalPriorityAppTable[i].TrafficType;
+    out.LocalPriorityAppTable[i].iAppId = in.LocalPriorityAppTable[i].AppId;
+  }
+  CopyBytes(out.acRemoteConfigBwPercentage, in.RemoteConfigBwPercentage);
+  CopyBytes(out.acRemoteConfigEtsPg, in.RemoteConfigEtsPg);
+  CopyBytes(out.acRemoteRecommendationBwPercentage, in.RemoteRecommendationBwPercentage);
+  CopyBytes(out.acRemoteRecommendationEtsPg, in.RemoteRecommendationEtsPg);
+  CopyBytes(out.acLocalConfigBwPercentage, in.LocalConfigBwPercentage);
+  CopyBytes(out.acLocalConfigEtsPg, in.LocalConfigEtsPg);
+  out.iLocalTcSupported = in.LocalTcSupported;
+  out.iLocalPfcCaps = in.LocalPfcCaps;
+  out.iRemoteTcSupported = in.RemoteTcSupported;
+  out.iRemotePfcCap = in.RemotePfcCap;
+  out.iRemotePfcBitmap = in.RemotePfcBitmap;
+  out.iLocalPfcBitmap = in.LocalPfcBitmap;
+  out.bLocalEtsEnable = in.LocalEtsEnable;
+  out.bLocalPfcEnable = in.LocalPfcEnable;
+  out.bRemoteEtsWilling = in.RemoteEtsWilling;
+  out.bRemoteEtsRecoValid = in.RemoteEtsRecoValid;
+  out.bRemotePfcWilling = in.RemotePfcWilling;
+  out.bRemoteAppPriorityWilling = in.RemoteAppPriorityWilling;
+  out.bPfcMismatch = in.PfcMismatch;
+  out.bPriorityAppMismatch = in.PriorityAppMismatch;
+}
+
+void FillTransceiver(TransceiverInfo& out, const VtDM_PHYSICAL_PORT_TRANSCEIVER_INFO& in) {
+  CopyText(out.vendor, in.TransceiverVendor);
+  CopyText(out.model, in.TransceiverModelNum);
+  CopyText(out.serialNumber, in.TransceiverSerialNum);
+  CopyText(out.revision, in.TransceiverRevision);
+  CopyText(out.mfgDate, in.TransceiverMfgDate);
   Log(VTLX_DETAIL, "mfgDate %.64s", out.mfgDate);
   Log(VTLX_DETAIL, "model %.64s", out.model);
   Log(VTLX_DETAIL, "revision %.64s", out.revision);
   Log(VTLX_DETAIL, "serialNumber %.64s", out.serialNumber);
   Log(VTLX_DETAIL, "vendor %.64s", out.vendor);
-  return VtDM_eOk;
+}
+
+void FillLldp(PortLLDPInfo& out, const VtDM_PHYSICAL_PORT_LLDP_INFO& in) {
+  CopyText(out.acRemoteChassisID, in.RemoteChassisID);
+  CopyText(out.acRemotePortID, in.RemotePortID);
+  out.iAdminStatus = in.AdminStatus;
+  for (int i = 0; i < 2; ++i) {
+    out.LocalChassisID[i] = in.LocalChassisID[i];
+    out.LocalPortID[i] = in.LocalPortID[i];
+  }
+}
+
+}  // namespace
+
+VtDM_Status VTLX_RPC_GetPhyPortDCBXInfo(VtDM_UINT32 port, PortInfo* info) {
+  return FillPortPart(port, VTLX_VtDM_GetPhyPortDCBXInfo, info->dcbxInfo, FillDcbx);
+}
+
+VtDM_Status VTLX_RPC_GetPhyPortTransceiverInfo(VtDM_UINT32 port, PortInfo* info) {
+  return FillPortPart(port, VTLX_VtDM_GetPhyPortTransceiverInfo, info->transceiverInfo, FillTransceiver);
+}
+
+VtDM_Status VTLX_RPC_GetPhyPortLLDPInfo(VtDM_UINT32 port, PortInfo* info) {
+  return FillPortPart(port, VTLX_VtDM_GetPhyPortLLDPInfo, info->lldpInfo, FillLldp);
 }
 
 VtDM_Status VTLX_RPC_GetFunctionInfosByHandle(VtDM_UINT32 function, Function** out) {

@@ -27,7 +27,11 @@ VtDM_Status VTLX_RPC_GetAdapterInfo(VtDM_UINT32 adapter, AdapterEntry** out);
 VtDM_Status VTLX_RPC_GetVPDInfo(VtDM_UINT32 adapter, AdapterEntry* entry);
 VtDM_Status VTLX_RPC_GetFirmwareInfo(VtDM_UINT32 adapter, AdapterEntry* entry);
 VtDM_Status VTLX_RPC_GetPortInfo(VtDM_UINT32 port, PortInfo** out);
+// The port's fillers write a failure's status into the iStatus of the
+// sub-record they fill.
+VtDM_Status VTLX_RPC_GetPhyPortDCBXInfo(VtDM_UINT32 port, PortInfo* info);
 VtDM_Status VTLX_RPC_GetPhyPortTransceiverInfo(VtDM_UINT32 port, PortInfo* info);
+VtDM_Status VTLX_RPC_GetPhyPortLLDPInfo(VtDM_UINT32 port, PortInfo* info);
 VtDM_Status VTLX_RPC_GetFunctionInfosByHandle(VtDM_UINT32 function, Function** out);
 VtDM_Status VTLX_RPC_GetDMIData(VtDM_UINT32 port, DMIData* data);
 

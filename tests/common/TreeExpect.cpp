@@ -46,6 +46,68 @@ void ExpectValues(const ParameterValueDescription* head, VtDM_UINT32 handle, con
   }
 }
 
+template <size_t N>
+void ExpectBytes(const char (&wire)[N], const VtDM_UINT8 (&m)[N], const std::string& at) {
+  for (size_t i = 0; i < N; ++i) EXPECT_EQ(m[i], static_cast<uint8_t>(wire[i])) << at << " byte " << i;
+}
+
+void ExpectDcbx(const PhysicalPortDCBXInfo& w, VtDM_UINT32 handle, const std::string& where) {
+  const std::string at = where + " DCBX";
+  VtDM_PHYSICAL_PORT_DCBX_INFO m;
+  memset(&m, 0, sizeof m);
+  m.Version = 1;
+  const VtDM_Status status = VtDM_GetPhyPortDCBXInfo(handle, &m);
+  EXPECT_EQ(static_cast<int>(status), w.iStatus) << at;
+  if (status != VtDM_eOk) return;
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(static_cast<int>(m.LocalPriorityAppTable[i].Valid), w.LocalPriorityAppTable[i].iValid) << at;
+    EXPECT_EQ(static_cast<int>(m.LocalPriorityAppTable[i].Priority), w.LocalPriorityAppTable[i].iPriority) << at;
+    EXPECT_EQ(static_cast<int>(m.LocalPriorityAppTable[i].TrafficType), w.LocalPriorityAppTable[i].iTrafficType)
+        << at;
+    EXPECT_EQ(static_cast<int>(m.LocalPriorityAppTable[i].AppId), w.LocalPriorityAppTable[i].iAppId) << at;
+    EXPECT_EQ(0, w.RemotePriorityAppTable[i].iValid + w.RemotePriorityAppTable[i].iPriority +
+                     w.RemotePriorityAppTable[i].iTrafficType + w.RemotePriorityAppTable[i].iAppId)
+        << at << ": the peer's table is not carried";
+  }
+  ExpectBytes(w.acRemoteConfigBwPercentage, m.RemoteConfigBwPercentage, at);
+  ExpectBytes(w.acRemoteConfigEtsPg, m.RemoteConfigEtsPg, at);
+  ExpectBytes(w.acRemoteRecommendationBwPercentage, m.RemoteRecommendationBwPercentage, at);
+  ExpectBytes(w.acRemoteRecommendationEtsPg, m.RemoteRecommendationEtsPg, at);
+  ExpectBytes(w.acLocalConfigBwPercentage, m.LocalConfigBwPercentage, at);
+  ExpectBytes(w.acLocalConfigEtsPg, m.LocalConfigEtsPg, at);
+  EXPECT_EQ(static_cast<int>(m.LocalTcSupported), w.iLocalTcSupported) << at;
+  EXPECT_EQ(static_cast<int>(m.LocalPfcCaps), w.iLocalPfcCaps) << at;
+  EXPECT_EQ(static_cast<int>(m.RemoteTcSupported), w.iRemoteTcSupported) << at;
+  EXPECT_EQ(static_cast<int>(m.RemotePfcCap), w.iRemotePfcCap) << at;
+  EXPECT_EQ(static_cast<int>(m.RemotePfcBitmap), w.iRemotePfcBitmap) << at;
+  EXPECT_EQ(static_cast<int>(m.LocalPfcBitmap), w.iLocalPfcBitmap) << at;
+  EXPECT_EQ(m.LocalEtsEnable, w.bLocalEtsEnable) << at;
+  EXPECT_EQ(m.LocalPfcEnable, w.bLocalPfcEnable) << at;
+  EXPECT_EQ(m.RemoteEtsWilling, w.bRemoteEtsWilling) << at;
+  EXPECT_EQ(m.RemoteEtsRecoValid, w.bRemoteEtsRecoValid) << at;
+  EXPECT_EQ(m.RemotePfcWilling, w.bRemotePfcWilling) << at;
+  EXPECT_EQ(m.RemoteAppPriorityWilling, w.bRemoteAppPriorityWilling) << at;
+  EXPECT_EQ(m.PfcMismatch, w.bPfcMismatch) << at;
+  EXPECT_EQ(m.PriorityAppMismatch, w.bPriorityAppMismatch) << at;
+}
+
+void ExpectLldp(const PortLLDPInfo& w, VtDM_UINT32 handle, const std::string& where) {
+  const std::string at = where + " LLDP";
+  VtDM_PHYSICAL_PORT_LLDP_INFO m;
+  memset(&m, 0, sizeof m);
+  m.Version = 1;
+  const VtDM_Status status = VtDM_GetPhyPortLLDPInfo(handle, &m);
+  EXPECT_EQ(static_cast<int>(status), w.iStatus) << at;
+  if (status != VtDM_eOk) return;
+  EXPECT_EQ(Cut<256>(m.RemoteChassisID), Text(w.acRemoteChassisID)) << at;
+  EXPECT_EQ(Cut<256>(m.RemotePortID), Text(w.acRemotePortID)) << at;
+  EXPECT_EQ(static_cast<int>(m.AdminStatus), w.iAdminStatus) << at;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(static_cast<int>(m.LocalChassisID[i]), w.LocalChassisID[i]) << at;
+    EXPECT_EQ(static_cast<int>(m.LocalPortID[i]), w.LocalPortID[i]) << at;
+  }
+}
+
 }  // namespace
 
 void ExpectParams(const FunctionParameter* head, VtDM_UINT32 handle, const std::string& where) {
@@ -268,6 +330,8 @@ void ExpectPort(const PortInfo& w, VtDM_UINT32 handle, bool nic) {
     EXPECT_EQ(Cut<64>(t.TransceiverRevision), Text(w.transceiverInfo.revision)) << at;
     EXPECT_EQ(Cut<64>(t.TransceiverMfgDate), Text(w.transceiverInfo.mfgDate)) << at;
   }
+  ExpectDcbx(w.dcbxInfo, handle, at);
+  ExpectLldp(w.lldpInfo, handle, at);
   auto functions = Kids(VtDM_GetFunctionHandles, handle);
   auto chain = Chain(w.functions);
   ASSERT_EQ(functions.size(), chain.size()) << at;
