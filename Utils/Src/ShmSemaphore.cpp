@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <string>
 #include <sys/mman.h>
@@ -24,6 +25,7 @@ bool InitRecord(semaphore_t* semap, int fd) {
   pthread_condattr_t ca;
   if (pthread_mutexattr_init(&ma) != 0) return false;
   pthread_mutexattr_setpshared(&ma, PTHREAD_PROCESS_SHARED);
+  pthread_mutexattr_setrobust(&ma, PTHREAD_MUTEX_ROBUST);
   int rc = pthread_mutex_init(&semap->lock, &ma);
   pthread_mutexattr_destroy(&ma);
   if (rc != 0) return false;
@@ -37,6 +39,28 @@ bool InitRecord(semaphore_t* semap, int fd) {
   return true;
 }
 
+// A holder that died left the count as it was; the record stays usable.
+int Recovered(semaphore_t* semap, int rc) {
+  if (rc == EOWNERDEAD) return pthread_mutex_consistent(&semap->lock);
+  return rc;
+}
+
+int LockRecord(semaphore_t* semap) { return Recovered(semap, pthread_mutex_lock(&semap->lock)); }
+
+// Only a private regular file of this user, of the record's exact size, is
+// used: a file planted by another user, or one others may write, could hold
+// any bytes and block every process that waits on it.
+bool PrivateRecordFile(int fd, const char* name) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  if (S_ISREG(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
+      st.st_size == static_cast<off_t>(sizeof(semaphore_t)))
+    return true;
+  printf("semaphore_open: %s is not a private semaphore file of this user: not used\n", name);
+  errno = EPERM;
+  return false;
+}
+
 }  // namespace
 
 semaphore_t* semaphore_create(const char* semaphore_name) {
@@ -48,7 +72,7 @@ semaphore_t* semaphore_create(const char* semaphore_name) {
   const std::string name = semaphore_name;
   const std::string fresh = name + ".new." + std::to_string(getpid());
   unlink(fresh.c_str());
-  int fd = vtdm::OpenNoFollow(fresh, O_RDWR | O_CREAT | O_EXCL, 0666);
+  int fd = vtdm::OpenNoFollow(fresh, O_RDWR | O_CREAT | O_EXCL, 0600);
   if (fd >= 0) {
     semaphore_t* semap = nullptr;
     if (ftruncate(fd, sizeof(semaphore_t)) == 0) semap = MapRecord(fd);
@@ -73,11 +97,9 @@ semaphore_t* semaphore_create(const char* semaphore_name) {
 
 semaphore_t* semaphore_open(const char* semaphore_name) {
   if (semaphore_name == nullptr) return nullptr;
-  int fd = vtdm::OpenNoFollow(semaphore_name, O_RDWR);
+  int fd = vtdm::OpenNoFollow(semaphore_name, O_RDWR | O_NONBLOCK);
   if (fd < 0) return nullptr;
-  // A file shorter than the record would fault on first use.
-  struct stat st;
-  if (fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(sizeof(semaphore_t))) {
+  if (!PrivateRecordFile(fd, semaphore_name)) {
     close(fd);
     return nullptr;
   }
@@ -88,10 +110,10 @@ semaphore_t* semaphore_open(const char* semaphore_name) {
 
 int semaphore_wait(semaphore_t* semap) {
   if (semap == nullptr) return EINVAL;
-  int rc = pthread_mutex_lock(&semap->lock);
+  int rc = LockRecord(semap);
   if (rc != 0) return rc;
   while (semap->count == 0) {
-    rc = pthread_cond_wait(&semap->nonzero, &semap->lock);
+    rc = Recovered(semap, pthread_cond_wait(&semap->nonzero, &semap->lock));
     if (rc != 0) {
       pthread_mutex_unlock(&semap->lock);
       return rc;
@@ -103,7 +125,7 @@ int semaphore_wait(semaphore_t* semap) {
 
 int semaphore_post(semaphore_t* semap) {
   if (semap == nullptr) return EINVAL;
-  int rc = pthread_mutex_lock(&semap->lock);
+  int rc = LockRecord(semap);
   if (rc != 0) return rc;
   if (semap->count == 0) {
     rc = pthread_cond_signal(&semap->nonzero);
@@ -113,6 +135,24 @@ int semaphore_post(semaphore_t* semap) {
     }
   }
   semap->count++;
+  return pthread_mutex_unlock(&semap->lock);
+}
+
+int semaphore_lock(semaphore_t* semap, uint32_t timeoutMs) {
+  if (semap == nullptr) return EINVAL;
+  struct timespec until;
+  clock_gettime(CLOCK_REALTIME, &until);
+  until.tv_sec += timeoutMs / 1000;
+  until.tv_nsec += static_cast<long>(timeoutMs % 1000) * 1000000L;
+  if (until.tv_nsec >= 1000000000L) {
+    until.tv_sec++;
+    until.tv_nsec -= 1000000000L;
+  }
+  return Recovered(semap, pthread_mutex_timedlock(&semap->lock, &until));
+}
+
+int semaphore_unlock(semaphore_t* semap) {
+  if (semap == nullptr) return EINVAL;
   return pthread_mutex_unlock(&semap->lock);
 }
 

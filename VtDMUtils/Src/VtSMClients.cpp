@@ -2,10 +2,20 @@
 #include "TslyDebug.h"
 #include "VtSMInternal.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <unistd.h>
 
 namespace {
 VtDM_UINT64 ThisProcess() { return static_cast<VtDM_UINT64>(getpid()); }
+
+// True when no process of that id exists any more (it was killed or ended
+// without unregistering): its record and ring may be reclaimed.
+bool ProcessGone(VtDM_UINT64 clientId) {
+  if (clientId == 0 || clientId > static_cast<VtDM_UINT64>(INT32_MAX)) return true;
+  return kill(static_cast<pid_t>(clientId), 0) != 0 && errno == ESRCH;
+}
 
 // The client section and its records; traces the operation's not-mapped text.
 VtDM_Status Clients(Vt_CLIENT_DATA** records, VtDM_UINT64* count, const char* notMapped) {
@@ -87,6 +97,13 @@ VtDM_Status Vt_addClient(VtDM_UINT32 /*hostHandle*/) {
   Vt_CLIENT_DATA* freeRecord = nullptr;
   for (VtDM_UINT64 i = 0; i < count; ++i) {
     Vt_CLIENT_DATA* c = &clients[i];
+    if (c->isValid != 0 && c->clientId != pid && ProcessGone(c->clientId)) {
+      // A client that died registered: its record and ring are free again.
+      LINENO_LOG.Print(TSLY_DBG_INFORMATION, "Vt_addClient: reclaiming the record of process %llu\n",
+                       static_cast<unsigned long long>(c->clientId));
+      c->isValid = 0;
+      Vt_invalidateEvents(i);
+    }
     if (c->isValid != 0) {
       if (c->clientId == pid) return VtDM_eClientAlreadyExists;
     } else if (freeRecord == nullptr) {

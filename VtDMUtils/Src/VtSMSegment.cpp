@@ -44,24 +44,19 @@ std::string VtSMSemaphorePath() { return vtdm::RootPath(kSemaphoreFile); }
 
 std::string VtSMSegmentName() { return vtdm::IpcName(kSegmentBaseName); }
 
-VtMutexHelper::VtMutexHelper() {
-  if (gSemap != nullptr && semaphore_wait(gSemap) == 0)
-    m_bIsBlocked = 1;
-  else
-    LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "VtMutexHelper: semaphore_wait gSemap FAILED .\n");
-}
+VtMutexHelper::VtMutexHelper() : VtMutexHelper(kVtSMLockTimeoutMs) {}
 
-VtMutexHelper::VtMutexHelper(VtDM_UINT32 /*timeoutMs*/) {
+VtMutexHelper::VtMutexHelper(VtDM_UINT32 timeoutMs) {
   LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "VtMutexHelper: semaphore_wait(), fd: %d\n",
                    gSemap != nullptr ? gSemap->fd : -1);
-  if (gSemap != nullptr && semaphore_wait(gSemap) == 0)
+  if (gSemap != nullptr && semaphore_lock(gSemap, timeoutMs) == 0)
     m_bIsBlocked = 1;
   else
     LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "VtMutexHelper: semaphore_wait gSemap FAILED .\n");
 }
 
 VtMutexHelper::~VtMutexHelper() {
-  if (m_bIsBlocked && semaphore_post(gSemap) != 0)
+  if (m_bIsBlocked && semaphore_unlock(gSemap) != 0)
     LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "VtMutexHelper: semaphore_post gSemap FAILED .\n");
 }
 
@@ -71,36 +66,70 @@ int initSharedMemMutex() {
   gSemap = semaphore_create(path.c_str());
   if (gSemap == nullptr) {
     LINENO_LOG.Print(TSLY_DBG_DEBUG, "initSharedMemMutex(): CreateMutex gSemap failed\n");
+    CoreLogMessage(CORE_MSG_ERROR, "VtDMAPI_SM: semaphore file %s cannot be used: %s\n",
+                   path.c_str(), strerror(errno));
     return 1;
   }
   g_semaphorePath = path;
   return 0;
 }
 
+namespace {
+// An existing segment is used only when this user owns it, no one else may
+// write it and it has the segment's size (or is still empty: its creator died
+// before laying it out, and this process lays it out under the lock). Anything
+// else could be zeroed or forged by its owner.
+bool UsableSegment(int fd, const std::string& name, bool* empty) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  *empty = st.st_size == 0;
+  if (st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
+      (*empty || st.st_size == static_cast<off_t>(kVtSMSegmentSize)))
+    return true;
+  CoreLogMessage(CORE_MSG_ERROR,
+                 "VtDMAPI_SM: shared memory object %s is not a private segment of this user: "
+                 "not used\n",
+                 name.c_str());
+  LINENO_LOG.Print(TSLY_DBG_DEBUG, "dllInitSharedMemory: %s refused (owner %u, mode %o)\n",
+                   name.c_str(), static_cast<unsigned>(st.st_uid),
+                   static_cast<unsigned>(st.st_mode & 07777));
+  return false;
+}
+}  // namespace
+
 VtDM_Status dllInitSharedMemory() {
   LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "dllInitSharedMemory: In.\n");
-  // The creator lays the segment out under the semaphore, so a process that
+  // The creator lays the segment out under the lock, so a process that
   // opens it at the same moment never reads half-written section headers.
   VtMutexHelper lock;
+  if (!lock.VtIsBlocked()) return MapFailed();
   ReleaseMapping();
   std::string name = VtSMSegmentName();
   bool created = true;
-  int fd = shm_open(name.c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
-  if (fd < 0) {
+  int fd = shm_open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW, 0600);
+  if (fd < 0 && errno == EEXIST) {
     created = false;
-    fd = shm_open(name.c_str(), O_CREAT | O_RDWR, 0600);
-    if (fd < 0) {
-      CoreLogMessage(CORE_MSG_DEBUG, "VtDMAPI_SM: Vt_getClientIndex Could not create shm object: %s\n",
-                     strerror(errno));
+    fd = shm_open(name.c_str(), O_RDWR | O_NOFOLLOW, 0600);
+  }
+  if (fd < 0) {
+    CoreLogMessage(CORE_MSG_DEBUG, "VtDMAPI_SM: Vt_getClientIndex Could not create shm object: %s\n",
+                   strerror(errno));
+    return MapFailed();
+  }
+  if (!created) {
+    bool empty = false;
+    if (!UsableSegment(fd, name, &empty)) {
+      close(fd);
       return MapFailed();
     }
-    // Removed and made anew between the two opens: this process lays it out.
-    struct stat st;
-    if (fstat(fd, &st) == 0 && st.st_size == 0) created = true;
+    created = empty;
   }
-  // The size is set for an existing object too; its result is not insisted on.
-  int sized = ftruncate(fd, kVtSMSegmentSize);
-  (void)sized;
+  if (created && ftruncate(fd, kVtSMSegmentSize) != 0) {
+    CoreLogMessage(CORE_MSG_DEBUG, "VtDMAPI_SM: Vt_getClientIndex mmap error: %s\n", strerror(errno));
+    close(fd);
+    shm_unlink(name.c_str());
+    return MapFailed();
+  }
   void* p = mmap(nullptr, kVtSMSegmentSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   if (p == MAP_FAILED) {
     CoreLogMessage(CORE_MSG_DEBUG, "VtDMAPI_SM: Vt_getClientIndex mmap error: %s\n",

@@ -33,11 +33,15 @@ extern VtDM_UINT64 gMaxEventsPerClient;
 constexpr VtDM_UINT16 kVtSMBlockSeconds = 300;
 constexpr VtDM_UINT16 kVtSMFirmwareBlockSeconds = 1200;
 
-// Scoped holder of the segment's semaphore.
+// How long a locked operation waits for the segment's lock before it answers
+// VtDM_eLockTimedOut.
+constexpr VtDM_UINT32 kVtSMLockTimeoutMs = 10000;
+
+// Scoped holder of the segment's lock: the robust mutex of the semaphore
+// record, so a process killed while holding it does not block the others.
 class VtMutexHelper {
  public:
-  VtMutexHelper();
-  // The time-out is not used.
+  VtMutexHelper();  // waits at most kVtSMLockTimeoutMs
   explicit VtMutexHelper(VtDM_UINT32 timeoutMs);
   virtual ~VtMutexHelper();
   VtMutexHelper(const VtMutexHelper&) = delete;

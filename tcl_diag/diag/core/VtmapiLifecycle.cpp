@@ -10,8 +10,17 @@
 
 #include <cstdlib>
 #include <sys/ipc.h>
+#include <unistd.h>
 
 namespace {
+
+pid_t g_lockOwner = 0;
+
+// A process that ends without VtmapiUninitialize removes its lock set; a
+// child that inherited the id leaves its parent's set alone.
+void RemoveLockAtExit() {
+  if (tmapi.lock_id != -1 && g_lockOwner == getpid()) LockRemove(tmapi.lock_id);
+}
 
 void EmptyAdapterLists() {
   tmapi.phy_list = tmapi.phy_list_tail = nullptr;
@@ -47,11 +56,15 @@ VTMAPI_STATUS VtmapiGetVersion(uint32_t* major, uint32_t* minor, uint32_t* build
 VTMAPI_STATUS StartCore() {
   LogMsg(VTMAPI_LOG_INFO, "Enter VtmapiInitializeEx()");
   if (tmapi.lock_id == -1) {
+    RemoveDeadLockSets();
     tmapi.lock_id = LockCreate(IPC_PRIVATE, IPC_EXCL);
     if (tmapi.lock_id == -1) {
       LogMsg(VTMAPI_LOG_DEBUG, "VtmapiInitializeEx() LockCreate() failed!");
       return VTMAPI_CREATELOCK_FAILED;
     }
+    static bool atExitSet = atexit(RemoveLockAtExit) == 0;
+    (void)atExitSet;
+    g_lockOwner = getpid();
   }
   LibraryLock lock(tmapi.lock_id);
   LogMsg(VTMAPI_LOG_INFO, "VtmapiInitializeEx(): refcnt(%lu)", static_cast<unsigned long>(tmapi.refcnt));

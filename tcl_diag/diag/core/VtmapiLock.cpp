@@ -5,9 +5,12 @@
 #include "VtmapiLog.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <sys/ipc.h>
 #include <sys/sem.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,13 +21,35 @@ union SemArg {
   unsigned short* array;
 };
 
-// semop that survives signals.
-int SemOp(int id, struct sembuf* ops, size_t count) {
+// How long an operation on a shared diagnostics set waits for another
+// process's creation or closing step; a wait that ends there fails (EAGAIN).
+constexpr time_t kSharedSetWaitSeconds = 10;
+
+// Library lock sets carry a mark and their creator's process id, so that the
+// next start-up can remove the set of a process that was killed:
+//   0 the lock, 1 kLockMark, 2 and 3 the creator's id in 15-bit halves.
+constexpr int kLockSems = 4;
+constexpr unsigned short kLockMark = 0x5654;
+
+// semop that survives signals; with a time-out (seconds) it gives up then.
+int SemOp(int id, struct sembuf* ops, size_t count, time_t timeoutSeconds = 0) {
   int ret;
+  struct timespec limit = {timeoutSeconds, 0};
   do {
-    ret = semop(id, ops, count);
+    ret = timeoutSeconds > 0 ? semtimedop(id, ops, count, &limit) : semop(id, ops, count);
   } while (ret == -1 && errno == EINTR);
   return ret;
+}
+
+// A set of this user that no one else may alter; another user's set, or one
+// others may change, could be held or reset by them.
+bool PrivateSet(int id) {
+  struct semid_ds ds;
+  SemArg arg;
+  arg.buf = &ds;
+  if (semctl(id, 0, IPC_STAT, arg) == -1) return false;
+  return ds.sem_perm.uid == geteuid() && ds.sem_perm.cuid == geteuid() &&
+         (ds.sem_perm.mode & 0022) == 0;
 }
 
 int SetVal(int id, int sem, int value) {
@@ -42,17 +67,48 @@ int ReleaseCreationLock(int id) {
 }  // namespace
 
 int LockCreate(key_t key, int flags) {
-  int id = semget(key, 1, flags | IPC_CREAT | 0666);
+  int id = semget(key, kLockSems, flags | IPC_CREAT | 0600);
   if (id == -1) {
     LogMsg(VTMAPI_LOG_DEBUG, "LockCreate() semget() failed! %s", strerror(errno));
     return -1;
   }
-  if (SetVal(id, 0, 1) == -1) {
+  if (!PrivateSet(id)) {
+    LogMsg(VTMAPI_LOG_DEBUG, "LockCreate() set %d is not a private set of this user: not used", id);
+    return -1;
+  }
+  const unsigned pid = static_cast<unsigned>(getpid());
+  unsigned short values[kLockSems] = {1, kLockMark, static_cast<unsigned short>(pid & 0x7FFF),
+                                      static_cast<unsigned short>(pid >> 15)};
+  SemArg arg;
+  arg.array = values;
+  if (semctl(id, 0, SETALL, arg) == -1) {
     LogMsg(VTMAPI_LOG_DEBUG, "LockCreate() semctl() SETVAL failed! %s", strerror(errno));
     semctl(id, 0, IPC_RMID);
     return -1;
   }
   return id;
+}
+
+void RemoveDeadLockSets() {
+  struct seminfo info;
+  SemArg arg;
+  arg.buf = reinterpret_cast<struct semid_ds*>(&info);
+  int maxIndex = semctl(0, 0, SEM_INFO, arg);
+  for (int index = 0; index <= maxIndex; ++index) {
+    struct semid_ds ds;
+    arg.buf = &ds;
+    int id = semctl(index, 0, SEM_STAT, arg);
+    if (id == -1 || ds.sem_perm.__key != IPC_PRIVATE || ds.sem_perm.cuid != geteuid() ||
+        ds.sem_nsems != kLockSems || semctl(id, 1, GETVAL) != kLockMark)
+      continue;
+    int low = semctl(id, 2, GETVAL), high = semctl(id, 3, GETVAL);
+    if (low < 0 || high < 0) continue;
+    pid_t creator = static_cast<pid_t>(high << 15 | low);
+    if (creator == getpid() || kill(creator, 0) == 0 || errno != ESRCH) continue;
+    if (semctl(id, 0, IPC_RMID) == 0)
+      LogMsg(VTMAPI_LOG_INFO, "removed the library lock set %d of ended process %d", id,
+             static_cast<int>(creator));
+  }
 }
 
 int LockEnter(int id) { return SemOperation(id, -1, 0); }
@@ -104,14 +160,19 @@ int SemCreate(key_t key, int initial_value) {
   if (key == 0 || key == static_cast<key_t>(-1)) return -1;
   int id;
   for (;;) {
-    id = semget(key, 3, IPC_CREAT | 0666);
+    id = semget(key, 3, IPC_CREAT | 0600);
     if (id == -1) {
       LogMsg(VTMAPI_LOG_DEBUG, "SemCreate() semget() failed! %s", strerror(errno));
       return -1;
     }
+    if (!PrivateSet(id)) {
+      LogMsg(VTMAPI_LOG_DEBUG, "SemCreate() set %d of key 0x%x is not a private set of this user: not used",
+             id, static_cast<unsigned>(key));
+      return -1;
+    }
     // Wait until no other process is creating or closing, then lock.
     struct sembuf lock[2] = {{2, 0, SEM_UNDO}, {2, 1, SEM_UNDO}};
-    if (SemOp(id, lock, 2) == 0) break;
+    if (SemOp(id, lock, 2, kSharedSetWaitSeconds) == 0) break;
     if (errno == EINVAL || errno == EIDRM) continue;  // removed meanwhile: look it up again
     LogMsg(VTMAPI_LOG_DEBUG, "SemCreate() semop() lock failed! %d", errno);
     return -1;
@@ -159,7 +220,7 @@ int SemOpen(key_t key) {
 
 int SemClose(int id) {
   struct sembuf close[3] = {{2, 0, SEM_UNDO}, {2, 1, SEM_UNDO}, {1, 1, SEM_UNDO}};
-  if (SemOp(id, close, 3) == -1) {
+  if (SemOp(id, close, 3, kSharedSetWaitSeconds) == -1) {
     LogMsg(VTMAPI_LOG_DEBUG, "SemClose() semop() can't close! %s", strerror(errno));
     return 0;
   }

@@ -2,7 +2,9 @@
 // diagnostics operation, and two small OS helpers.
 //
 // Library lock: one System V semaphore (private key, value 1 when free) per
-// process, around every look-up or change of the adapter lists. It serialises
+// process, around every look-up or change of the adapter lists. Its set
+// (mode 0600) also holds a mark and the creator's process id, so that a
+// start-up removes the sets that killed processes left behind. It serialises
 // the threads of one process; it is not recursive, so no entry point takes it
 // twice (the code that runs under VtmapiInitializeEx/VtmapiRefreshData, such
 // as RestoreAdvNicParameters, must not take it).
@@ -15,6 +17,8 @@
 //   2  the creation lock, 0 when free.
 // Every operation is made with SEM_UNDO, so the kernel gives back what a
 // process held when it ends; the last process to close a set removes it.
+// Sets are made with mode 0600; an existing set is used only when this user
+// made it and no one else may alter it.
 #ifndef VTDM_CORE_VTMAPI_LOCK_H
 #define VTDM_CORE_VTMAPI_LOCK_H
 
@@ -30,9 +34,11 @@
 // Process counter start value of a diagnostics set.
 constexpr int VTMAPI_SEM_PROCESS_COUNT = 32000;
 
-// Id of a new one-semaphore set with value 1 (key and extra semget flags, e.g.
-// IPC_PRIVATE and IPC_EXCL), or -1.
+// Id of a new library lock set whose lock has value 1 (key and extra semget
+// flags, e.g. IPC_PRIVATE and IPC_EXCL), or -1.
 int LockCreate(key_t key, int flags);
+// Removes the private library lock sets of this user whose creator has ended.
+void RemoveDeadLockSets();
 // Operation -1 (waits) / +1 on semaphore 0 with SEM_UNDO; 1 on success, 0 on failure.
 int LockEnter(int id);
 int LockLeave(int id);

@@ -1,10 +1,14 @@
 // The process-shared semaphore file: creation, sharing between processes,
 // counting, and removal.
 #include "ShmSemaphore.h"
+#include "OtherUser.h"
 #include "SysRoot.h"
 #include "TestRoot.h"
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <string>
@@ -168,4 +172,129 @@ TEST_F(ShmSemaphore, PlantedLinkIsNotFollowed) {
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(nullptr, semaphore_open(path_.c_str()));
   EXPECT_EQ("data", vtdm_test::ReadText(target));
+}
+
+// ---- Files in shared folders, and holders that die -------------------------
+
+namespace {
+
+// Writes a file of 96 zero bytes with the given mode (not reduced by the mask).
+bool WriteZeroRecord(const std::string& path, mode_t mode, size_t size = 96) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
+  if (fd < 0) return false;
+  std::string zeros(size, '\0');
+  bool ok = write(fd, zeros.data(), zeros.size()) == static_cast<ssize_t>(zeros.size()) &&
+            fchmod(fd, mode) == 0;
+  close(fd);
+  return ok;
+}
+
+}  // namespace
+
+// A 96-byte file of zeros planted by another user in a folder everyone may
+// write is not adopted: every wait on it would hang.
+TEST_F(ShmSemaphore, FilePlantedByAnotherUserIsRefused) {
+  VTDM_NEEDS_ROOT();
+  const std::string dir = path_.substr(0, path_.rfind('/'));
+  vtdm_test::ShareLikeTmp(dir);
+  ASSERT_EQ(0, vtdm_test::RunAsOtherUser([&] { return WriteZeroRecord(path_, 0666) ? 0 : 1; }));
+  EXPECT_EQ(nullptr, semaphore_create(path_.c_str()));
+  EXPECT_EQ(nullptr, semaphore_open(path_.c_str()));
+  struct stat st;
+  ASSERT_EQ(0, stat(path_.c_str(), &st));
+  EXPECT_EQ(vtdm_test::kOtherUser, st.st_uid);  // left as it was
+}
+
+// Files of this user are refused too when they are not a private record.
+TEST_F(ShmSemaphore, OwnFileThatIsNotAPrivateRecordIsRefused) {
+  struct Case {
+    const char* what;
+    mode_t mode;
+    size_t size;
+  };
+  const Case cases[] = {{"writable by others", 0666, 96},
+                        {"writable by the group", 0620, 96},
+                        {"shorter than the record", 0600, 95},
+                        {"longer than the record", 0600, 4096}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    unlink(path_.c_str());
+    ASSERT_TRUE(WriteZeroRecord(path_, c.mode, c.size));
+    EXPECT_EQ(nullptr, semaphore_create(path_.c_str()));
+  }
+  // A FIFO in its place is refused at once, not waited on.
+  unlink(path_.c_str());
+  ASSERT_EQ(0, mkfifo(path_.c_str(), 0600));
+  EXPECT_EQ(nullptr, semaphore_create(path_.c_str()));
+}
+
+// The file is made 0600 whatever the creation mask: no other user may zero it.
+TEST_F(ShmSemaphore, CreatedFileIsPrivateToItsUser) {
+  mode_t old = umask(0);
+  semaphore_t* s = semaphore_create(path_.c_str());
+  umask(old);
+  ASSERT_NE(nullptr, s);
+  struct stat st;
+  ASSERT_EQ(0, stat(path_.c_str(), &st));
+  EXPECT_EQ(0600u, st.st_mode & 07777);
+  // This user opens its own file again.
+  semaphore_t* again = semaphore_open(path_.c_str());
+  ASSERT_NE(nullptr, again);
+  EXPECT_EQ(0, semaphore_close(again, nullptr));
+  if (geteuid() == 0) {
+    vtdm_test::ShareLikeTmp(path_.substr(0, path_.rfind('/')));
+    EXPECT_EQ(0, vtdm_test::RunAsOtherUser([&] {
+      int fd = open(path_.c_str(), O_RDWR);
+      return fd < 0 && errno == EACCES ? 0 : 1;
+    }));
+  }
+  EXPECT_EQ(0, semaphore_close(s, path_.c_str()));
+}
+
+// A process killed while holding the record's lock does not block the others.
+TEST_F(ShmSemaphore, LockOfAKilledHolderIsTakenOver) {
+  semaphore_t* s = semaphore_create(path_.c_str());
+  ASSERT_NE(nullptr, s);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (semaphore_lock(s, 10000) != 0) _exit(1);
+    kill(getpid(), SIGKILL);
+    _exit(2);
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(0, semaphore_lock(s, 10000));
+  EXPECT_EQ(0, semaphore_unlock(s));
+  EXPECT_EQ(0, semaphore_lock(s, 10000));  // consistent again: an ordinary lock
+  EXPECT_EQ(0, semaphore_unlock(s));
+  EXPECT_EQ(0, semaphore_close(s, path_.c_str()));
+}
+
+// A wait for a lock that a live process keeps ends at its time-out.
+TEST_F(ShmSemaphore, LockWaitEndsAtItsTimeOut) {
+  semaphore_t* s = semaphore_create(path_.c_str());
+  ASSERT_NE(nullptr, s);
+  int held[2], release[2];
+  ASSERT_EQ(0, pipe(held));
+  ASSERT_EQ(0, pipe(release));
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    char c = 0;
+    if (semaphore_lock(s, 10000) != 0) _exit(1);
+    if (write(held[1], "h", 1) != 1 || read(release[0], &c, 1) != 1) _exit(2);
+    _exit(semaphore_unlock(s) == 0 ? 0 : 3);
+  }
+  char c = 0;
+  ASSERT_EQ(1, read(held[0], &c, 1));
+  EXPECT_EQ(ETIMEDOUT, semaphore_lock(s, 100));
+  ASSERT_EQ(1, write(release[1], "r", 1));
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(0, semaphore_lock(s, 10000));
+  EXPECT_EQ(0, semaphore_unlock(s));
+  EXPECT_EQ(0, semaphore_close(s, path_.c_str()));
 }

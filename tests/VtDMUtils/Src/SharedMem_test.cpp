@@ -159,12 +159,13 @@ TEST_F(Segment, ClientsRegisterOnce) {
   EXPECT_EQ(VtDM_eInvalidClientIndex, incrementEventSequenceIndex(16));
   EXPECT_EQ(VtDM_eCouldNotIncrementEventSequenceIndex, incrementEventSequenceIndex(1));
 
-  // Sixteen processes at most: the seventeenth is refused.
+  // Sixteen processes at most: the seventeenth is refused (the records name
+  // a process that exists, process 1, so none of them is reclaimed).
   EXPECT_EQ(VtDM_eOk, Vt_removeClient());
   EXPECT_EQ(VtDM_eClientNotFound, Vt_hasClient());
   for (size_t i = 0; i < 16; ++i) {
     ClientRecord(i)->isValid = 1;
-    ClientRecord(i)->clientId = 1000000 + i;
+    ClientRecord(i)->clientId = 1;
   }
   EXPECT_EQ(VtDM_eMaxClientEntries, Vt_addClient(0));
   ClientRecord(5)->isValid = 0;

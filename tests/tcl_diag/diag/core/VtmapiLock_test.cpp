@@ -1,12 +1,14 @@
 // The library lock, the diagnostics semaphores shared between processes, the
 // diagnostics checks, the gateway-route test and the program runner.
 #include "CoreTestUtil.h"
+#include "OtherUser.h"
 #include "SysRoot.h"
 #include "TslyList.h"
 #include "Vtmapi.h"
 #include "VtmapiLock.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <sys/ipc.h>
 #include <sys/sem.h>
@@ -122,6 +124,97 @@ TEST(DiagSemaphore, LastCloseRemovesTheSet) {
   EXPECT_EQ(Val(id, 0), 1);
   EXPECT_EQ(SemClose(id), 1);
   EXPECT_FALSE(SetExists(key));
+}
+
+// Another user may neither reset nor take the library lock or a diagnostics
+// set: both are made 0600.
+TEST(SharedSets, OtherUsersCannotAlterTheLibraryLockOrADiagnosticsSet) {
+  VTDM_NEEDS_ROOT();
+  const int lock = LockCreate(IPC_PRIVATE, IPC_EXCL);
+  ASSERT_NE(lock, -1);
+  const key_t key = TestKey(2);
+  const int diag = SemCreate(key, 1);
+  ASSERT_NE(diag, -1);
+  EXPECT_EQ(0, RunAsOtherUser([&] {
+              int allowed = 0;
+              if (!(semctl(lock, 0, SETVAL, 0) == -1 && errno == EACCES)) allowed |= 1;
+              if (!(semget(key, 3, 0600) == -1 && errno == EACCES)) allowed |= 2;
+              if (!(semctl(diag, 0, SETVAL, 0) == -1 && errno == EACCES)) allowed |= 4;
+              struct sembuf take = {0, -1, IPC_NOWAIT};
+              if (!(semop(diag, &take, 1) == -1 && errno == EACCES)) allowed |= 8;
+              return allowed;
+            }));
+  EXPECT_EQ(Val(lock, 0), 1);
+  EXPECT_EQ(LockEnter(lock), 1);  // the root process still gets its lock
+  EXPECT_EQ(LockLeave(lock), 1);
+  EXPECT_EQ(Val(diag, 0), 1);
+  EXPECT_EQ(SemClose(diag), 1);
+  EXPECT_EQ(LockRemove(lock), 1);
+}
+
+// A set that another user made first under a diagnostics key is not used:
+// its owner could hold the adapter's diagnostics mode forever.
+TEST(SharedSets, SetMadeFirstByAnotherUserIsRefused) {
+  VTDM_NEEDS_ROOT();
+  const key_t key = TestKey(3);
+  ASSERT_EQ(0, RunAsOtherUser([&] {
+              int id = semget(key, 3, IPC_CREAT | IPC_EXCL | 0666);
+              return id != -1 && semctl(id, 1, SETVAL, VTMAPI_SEM_PROCESS_COUNT - 1) == 0 ? 0 : 1;
+            }));
+  const int foreign = semget(key, 3, 0);
+  ASSERT_NE(foreign, -1);
+  EXPECT_EQ(SemCreate(key, 1), -1);
+  EXPECT_EQ(Val(foreign, 0), 0);  // left untouched
+  EXPECT_EQ(Val(foreign, 1), VTMAPI_SEM_PROCESS_COUNT - 1);
+  semctl(foreign, 0, IPC_RMID);
+  // A set of this user that others may alter is refused as well.
+  const int loose = semget(key, 3, IPC_CREAT | IPC_EXCL | 0660);
+  ASSERT_NE(loose, -1);
+  EXPECT_EQ(SemCreate(key, 1), -1);
+  semctl(loose, 0, IPC_RMID);
+  const int mine = SemCreate(key, 1);
+  ASSERT_NE(mine, -1);
+  EXPECT_EQ(SemClose(mine), 1);
+}
+
+// A process killed after making its library lock leaves the set behind; the
+// next start-up removes it, and leaves the sets of live processes alone.
+TEST(SharedSets, LockSetOfAKilledProcessIsRemovedAtTheNextStart) {
+  int liveId[2], killedId[2], hold[2];
+  ASSERT_EQ(0, pipe(liveId));
+  ASSERT_EQ(0, pipe(killedId));
+  ASSERT_EQ(0, pipe(hold));
+  pid_t live = fork();
+  ASSERT_GE(live, 0);
+  if (live == 0) {  // keeps its set until the parent closes the pipe
+    close(hold[1]);
+    int id = LockCreate(IPC_PRIVATE, IPC_EXCL);
+    char c;
+    if (write(liveId[1], &id, sizeof id) != sizeof id || read(hold[0], &c, 1) < 0) _exit(1);
+    _exit(LockRemove(id) == 1 ? 0 : 3);
+  }
+  close(hold[0]);
+  pid_t killed = fork();
+  ASSERT_GE(killed, 0);
+  if (killed == 0) {
+    int id = LockCreate(IPC_PRIVATE, IPC_EXCL);
+    if (write(killedId[1], &id, sizeof id) != sizeof id) _exit(1);
+    kill(getpid(), SIGKILL);
+  }
+  int liveSet = -1, killedSet = -1;
+  ASSERT_EQ(static_cast<ssize_t>(sizeof liveSet), read(liveId[0], &liveSet, sizeof liveSet));
+  ASSERT_EQ(static_cast<ssize_t>(sizeof killedSet), read(killedId[0], &killedSet, sizeof killedSet));
+  int status = 0;
+  ASSERT_EQ(killed, waitpid(killed, &status, 0));
+  ASSERT_NE(liveSet, -1);
+  ASSERT_NE(killedSet, -1);
+  EXPECT_FALSE(SetGone(killedSet));  // the kernel keeps it after its creator's end
+  RemoveDeadLockSets();
+  EXPECT_TRUE(SetGone(killedSet));
+  EXPECT_FALSE(SetGone(liveSet));
+  close(hold[1]);
+  ASSERT_EQ(live, waitpid(live, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);  // it removed its own set
 }
 
 class DiagLock : public ::testing::Test {
