@@ -4,6 +4,7 @@
 #include "AdapterInfo.h"
 #include "ChipFamily.h"
 #include "FecPrivFlags.h"
+#include "PersistFiles.h"
 #include "PortParams.h"
 #include "SpeedDuplex.h"
 #include "VtmapiLog.h"
@@ -56,7 +57,7 @@ const AdvParamHandler* FindHandler(const char* key) {
 
 }  // namespace
 
-int GetCurrentVal(_ADAPTER_INFO* adapter, const char* key, char* value, uint32_t* length) {
+int GetCurrentValLocked(_ADAPTER_INFO* adapter, const char* key, char* value, uint32_t* length) {
   LogMsg(VTMAPI_LOG_INFO, "GetCurrentVal: enter, pParamKey = %s\n", key ? key : "(null)");
   const AdvParamHandler* h = FindHandler(key);
   int err = kParamFailed;
@@ -70,7 +71,7 @@ int GetCurrentVal(_ADAPTER_INFO* adapter, const char* key, char* value, uint32_t
   return err;
 }
 
-int SetCurrentVal(_ADAPTER_INFO* adapter, const char* key, const char* value) {
+int SetCurrentValLocked(_ADAPTER_INFO* adapter, const char* key, const char* value) {
   LogMsg(VTMAPI_LOG_INFO, "SetCurrentVal: enter, pParamKey = %s, pNewVal = %s\n",
          key ? key : "(null)", value ? value : "(null)");
   const AdvParamHandler* h = FindHandler(key);
@@ -83,4 +84,17 @@ int SetCurrentVal(_ADAPTER_INFO* adapter, const char* key, const char* value) {
   }
   LogMsg(VTMAPI_LOG_INFO, "SetCurrentVal: exit, err = 0x%x\n", err);
   return err;
+}
+
+int GetCurrentVal(_ADAPTER_INFO* adapter, const char* key, char* value, uint32_t* length) {
+  if (adapter == nullptr || FindHandler(key) == nullptr)
+    return GetCurrentValLocked(adapter, key, value, length);
+  AdvParamLock lock(adapter);
+  return GetCurrentValLocked(adapter, key, value, length);
+}
+
+int SetCurrentVal(_ADAPTER_INFO* adapter, const char* key, const char* value) {
+  if (adapter == nullptr || FindHandler(key) == nullptr) return SetCurrentValLocked(adapter, key, value);
+  AdvParamLock lock(adapter);
+  return SetCurrentValLocked(adapter, key, value);
 }

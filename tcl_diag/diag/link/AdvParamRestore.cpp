@@ -18,7 +18,10 @@ constexpr size_t kValueSize = 64;
 // The number a value text stands for; an empty text counts as 0.
 long ValueNumber(const char* text) { return strtol(text, nullptr, 10); }
 
+// The whole step (read the record, read the device, set it) runs under the
+// adapter's lock, so a write of another process lands wholly before or after it.
 void RestoreKey(ADAPTER_INFO* adapter, const char* key) {
+  AdvParamLock lock(adapter);
   char recorded[kValueSize] = {};
   int r = ReadAdvKeyInPersistentFile(adapter, key, recorded, sizeof recorded);
   if (r == 1) {
@@ -32,7 +35,7 @@ void RestoreKey(ADAPTER_INFO* adapter, const char* key) {
   long toSet = ValueNumber(recorded);
   char current[kValueSize] = {};
   uint32_t len = kValueSize;
-  long cur = GetCurrentVal(adapter, key, current, &len) == 0 ? ValueNumber(current) : 0;
+  long cur = GetCurrentValLocked(adapter, key, current, &len) == 0 ? ValueNumber(current) : 0;
   LogMsg(VTMAPI_LOG_INFO, "[%s][%s] len %d CurrentValue %d ValuetoBeSet %d\n",
          adapter->service_name, key, static_cast<int>(len), static_cast<int>(cur),
          static_cast<int>(toSet));
@@ -41,7 +44,7 @@ void RestoreKey(ADAPTER_INFO* adapter, const char* key) {
   uint32_t linkUp = 0;
   int err = EthtoolGetLinkStatus(adapter, &linkUp);
   LogMsg(VTMAPI_LOG_INFO, "Link status[%d] err %d\n", linkUp, err);
-  SetCurrentVal(adapter, key, recorded);
+  SetCurrentValLocked(adapter, key, recorded);
   if (linkUp) {
     LogMsg(VTMAPI_LOG_INFO, "Wait for link to come UP Setting [%s]\n", key);
     PollLinkUp(adapter);

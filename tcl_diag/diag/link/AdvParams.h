@@ -115,9 +115,13 @@ extern const AdvParamHandler kAdvParamHandlers[];
 extern const size_t kAdvParamHandlerCount;
 
 // The getter's result; -1 for an unknown key (compared in full, case-sensitively).
+// Both dispatchers run under the adapter's AdvParamLock (PersistFiles.h).
 int GetCurrentVal(_ADAPTER_INFO* adapter, const char* key, char* value, uint32_t* length);
 // The setter's result; -1 for an unknown key.
 int SetCurrentVal(_ADAPTER_INFO* adapter, const char* key, const char* value);
+// The same for a caller that holds the adapter's AdvParamLock already.
+int GetCurrentValLocked(_ADAPTER_INFO* adapter, const char* key, char* value, uint32_t* length);
+int SetCurrentValLocked(_ADAPTER_INFO* adapter, const char* key, const char* value);
 
 // Formats an enumeration table (rows before the one named "Invalid") into an
 // enumeration list: value text and name text, each terminated, then one more

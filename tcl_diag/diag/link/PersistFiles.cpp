@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,6 +132,28 @@ int PrepareFileToOpen(const _ADAPTER_INFO* adapter, const char* file, char* path
     return -1;
   LogMsg(VTMAPI_LOG_INFO, "PrepareFileToOpen: exit, FileToOpen = %s\n", path);
   return 0;
+}
+
+AdvParamLock::AdvParamLock(const _ADAPTER_INFO* adapter) {
+  char path[kPersistPathSize];
+  if (PrepareFileToOpen(adapter, AdvParamPersistFile, path) != 0) return;
+  std::string dir = vtdm::RootPath(path);
+  dir.erase(dir.rfind('/'));
+  fd_ = vtdm::OpenNoFollow(dir, O_RDONLY | O_DIRECTORY);
+  if (fd_ < 0) return;
+  int rc;
+  do {
+    rc = flock(fd_, LOCK_EX);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    LogMsg(VTMAPI_LOG_DEBUG, "AdvParamLock: cannot lock %s, errno = %d\n", dir.c_str(), errno);
+    close(fd_);
+    fd_ = -1;
+  }
+}
+
+AdvParamLock::~AdvParamLock() {
+  if (fd_ >= 0) close(fd_);  // closing the only descriptor gives the lock back
 }
 
 int SetAdvKeyInPersistentFile(const _ADAPTER_INFO* adapter, const char* key, const char* value) {

@@ -47,6 +47,26 @@ int FindDir(const char* dir);
 // 0, or -1 when a folder cannot be created.
 int PrepareFileToOpen(const _ADAPTER_INFO* adapter, const char* file, char* path);
 
+// Holds, for its scope, the lock of one adapter's advanced parameters that
+// every process of the host takes: each read or write of a parameter together
+// with its record in "advParam", and the restore at library start, run under
+// it, so a restore never reads the file before a write that has already
+// changed the device has recorded it. The lock is the adapter folder's flock
+// (made 0700 by this user): the kernel gives it back when its holder ends. It
+// is not recursive: code under it calls the unlocked dispatchers.
+class AdvParamLock {
+ public:
+  explicit AdvParamLock(const _ADAPTER_INFO* adapter);
+  ~AdvParamLock();
+  AdvParamLock(const AdvParamLock&) = delete;
+  AdvParamLock& operator=(const AdvParamLock&) = delete;
+  // False when the folder could not be made or locked (the work goes on unlocked).
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
 // Records a value: 0 recorded, -1 failed.
 int SetAdvKeyInPersistentFile(const _ADAPTER_INFO* adapter, const char* key, const char* value);
 
