@@ -316,10 +316,12 @@ int readProcInterruptsFile(char** out) {
       return 0;
     }
     if (used < size) break;  // end of the file
-    char* grown = static_cast<char*>(realloc(buf, size + 512));
+    // The buffer doubles, so a long file costs a few reads and copies, not
+    // one per 512 bytes.
+    char* grown = static_cast<char*>(realloc(buf, size * 2));
     if (grown == nullptr) free(buf);
     buf = grown;
-    size += 512;
+    size *= 2;
   }
   fclose(f);
   LogMsg(VTMAPI_LOG_INFO, "ExecCmdString: bufSize = %d from fread()\n", static_cast<int>(used));

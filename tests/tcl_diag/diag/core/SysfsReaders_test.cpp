@@ -4,6 +4,7 @@
 #include "PciDev.h"
 #include "SimAdapter.h"
 #include "SysfsReaders.h"
+#include "Vtmapi.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -203,6 +204,36 @@ TEST(SysfsReaders, InterruptsFile) {
   ASSERT_EQ(readProcInterruptsFile(&text), 1);
   EXPECT_EQ(strlen(text), 1024u);
   free(text);
+}
+
+// A long file costs a few reads (one log line each), not one per 512 bytes.
+TEST(SysfsReaders, LongInterruptsFileIsReadInDoublingChunks) {
+  ScopedFreshRoot root;
+  WriteText(root.dir() + "/var/tmp/.keep", "");
+  std::string line(63, 'x');
+  line += '\n';
+  std::string big;
+  big.reserve(4u << 20);
+  while (big.size() < (4u << 20)) big += line;  // 4 MiB
+  root.Write("/proc/interrupts", big);
+  char* text = nullptr;
+  {
+    ScopedEnv env("DebugLevel", "1");
+    InitializeLogFile();
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(readProcInterruptsFile(&text), 1);
+    testing::internal::GetCapturedStderr();
+    UnInitializeLogFile();
+  }
+  EXPECT_EQ(std::string(text), big);
+  free(text);
+  const std::string log = ReadText(root.dir() + "/var/tmp/vtmapilnx.log");
+  size_t reads = 0;
+  for (size_t at = log.find("readCnt = "); at != std::string::npos; at = log.find("readCnt = ", at + 1)) ++reads;
+  // 1 KiB doubled twelve times holds 4 MiB: thirteen reads, and one more
+  // that meets the end when the file fills the last buffer exactly.
+  EXPECT_GE(reads, 13u);
+  EXPECT_LE(reads, 14u);
 }
 
 TEST(SysfsReaders, MsiXVectorsOfExactlyThatInterface) {
