@@ -42,14 +42,15 @@ std::string FindProgram(const std::string& name) {
       if (IsExecutable(p)) return p;
     }
   }
-  const char* path = getenv("PATH");
+  const char* path = secure_getenv("PATH");
   std::string dirs = path != nullptr && *path ? path : "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin";
   size_t start = 0;
   while (start <= dirs.size()) {
     size_t end = dirs.find(':', start);
     if (end == std::string::npos) end = dirs.size();
     std::string dir = dirs.substr(start, end - start);
-    if (!dir.empty()) {
+    // A relative entry would make the program depend on the working folder.
+    if (!dir.empty() && dir[0] == '/') {
       std::string p = dir + "/" + name;
       if (IsExecutable(p)) return p;
     }

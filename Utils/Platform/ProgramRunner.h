@@ -1,7 +1,9 @@
 // Runs external programs from an argument vector, never through a shell.
 //
 // Under a simulated root the program is looked up in the root's sbin, usr/sbin
-// and usr/bin first (the simulated host ships stand-ins there), then in PATH.
+// and usr/bin first (the simulated host ships stand-ins there), then in the
+// absolute folders of PATH (a relative entry is ignored; PATH is not taken
+// from the environment of a privileged program started by another user).
 #ifndef VTDM_PROGRAM_RUNNER_H
 #define VTDM_PROGRAM_RUNNER_H
 

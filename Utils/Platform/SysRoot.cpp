@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,7 +44,7 @@ uint32_t RootDigest(const std::string& root) {
 const std::string& SysRoot() {
   std::lock_guard<std::mutex> g(g_rootLock);
   if (!g_loaded) {
-    g_root = Normalise(getenv("VTDM_SYSROOT"));
+    g_root = Normalise(secure_getenv("VTDM_SYSROOT"));
     g_loaded = true;
   }
   return g_root;
@@ -53,7 +54,7 @@ bool SysRootIsHost() { return SysRoot().empty(); }
 
 void ReloadSysRoot() {
   std::lock_guard<std::mutex> g(g_rootLock);
-  g_root = Normalise(getenv("VTDM_SYSROOT"));
+  g_root = Normalise(secure_getenv("VTDM_SYSROOT"));
   g_loaded = true;
 }
 
@@ -87,21 +88,64 @@ int OpenNoFollow(const std::string& path, int flags, mode_t mode) {
   return open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
+namespace {
+
+// One warning per file on standard error: a log line that goes nowhere
+// should not fill the terminal.
+void WarnNotOwned(const std::string& path) {
+  static std::mutex lock;
+  static std::set<std::string> warned;
+  std::lock_guard<std::mutex> g(lock);
+  if (!warned.insert(path).second) return;
+  fprintf(stderr, "%s belongs to another user or is not a plain file: not written\n", path.c_str());
+}
+
+}  // namespace
+
 FILE* FOpenNoFollow(const std::string& path, const char* mode) {
   if (mode == nullptr || *mode == '\0') return nullptr;
   bool plus = strchr(mode, '+') != nullptr;
   int flags = 0;
   switch (mode[0]) {
     case 'r': flags = plus ? O_RDWR : O_RDONLY; break;
-    case 'w': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
-    case 'a': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
+    case 'w': flags = plus ? O_RDWR : O_WRONLY; break;
+    case 'a': flags = (plus ? O_RDWR : O_WRONLY) | O_APPEND; break;
     default: errno = EINVAL; return nullptr;
   }
-  int fd = OpenNoFollow(path, flags, 0644);
+  const bool writes = mode[0] != 'r' || plus;
+  int fd = -1;
+  if (mode[0] != 'r') fd = OpenNoFollow(path, flags | O_CREAT | O_EXCL, 0600);
+  if (fd < 0 && (mode[0] == 'r' || errno == EEXIST)) {
+    // An existing file: never a FIFO or device, and written only when it is
+    // this user's own (a file planted by another user is left alone).
+    fd = OpenNoFollow(path, flags | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (writes && st.st_uid != geteuid())) {
+      close(fd);
+      if (writes) WarnNotOwned(path);
+      errno = EPERM;
+      return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (mode[0] == 'w' && ftruncate(fd, 0) != 0) {
+      close(fd);
+      return nullptr;
+    }
+  }
   if (fd < 0) return nullptr;
   FILE* f = fdopen(fd, mode);
   if (f == nullptr) close(fd);
   return f;
+}
+
+bool ReadRegularFile(const std::string& path, std::string& out) {
+  int fd = OpenNoFollow(path, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  close(fd);
+  return ok && ReadFile(path, out);
 }
 
 bool WriteFileAtomic(const std::string& path, const std::string& data, mode_t mode) {

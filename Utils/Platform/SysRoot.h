@@ -36,9 +36,17 @@ void ReloadSysRoot();
 // open(2) that never follows a symbolic link in the last component; adds O_CLOEXEC.
 int OpenNoFollow(const std::string& path, int flags, mode_t mode = 0644);
 
-// fopen(3) on top of OpenNoFollow; mode is "r", "w", "a" (with optional "+").
-// "w" truncates an existing regular file; a link is refused.
+// fopen(3) on top of OpenNoFollow, for files in shared folders (logs and
+// traces); mode is "r", "w", "a" (with optional "+"). A missing file is
+// created exclusively with mode 0600. An existing one is used only when it is
+// a regular file (never a FIFO or device) and, to be written, owned by this
+// user; otherwise null (errno EPERM), and one warning per file goes to
+// standard error. "w" truncates; a link is refused.
 FILE* FOpenNoFollow(const std::string& path, const char* mode);
+
+// ReadFile of a regular file only: a FIFO or device is refused at once,
+// without waiting for a writer.
+bool ReadRegularFile(const std::string& path, std::string& out);
 
 // Replaces a file atomically: writes a temporary file beside it, then renames.
 bool WriteFileAtomic(const std::string& path, const std::string& data, mode_t mode = 0644);

@@ -47,7 +47,7 @@ void OndlDebug::Initialize(const char* logFileName, const char* moduleName) {
 void OndlDebug::SetDebugLevel() { CheckEnvVariable(kEnvVariable); }
 
 bool OndlDebug::CheckEnvVariable(const char* name) {
-  const char* value = name != nullptr ? getenv(name) : nullptr;
+  const char* value = name != nullptr ? secure_getenv(name) : nullptr;
   if (value == nullptr) return false;
   mDbgLevel = static_cast<int32_t>(atol(value));
   return true;

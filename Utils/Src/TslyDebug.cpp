@@ -45,7 +45,7 @@ const wchar_t* FormatWide(const wchar_t* pcwszFormat, va_list args) {
 }  // namespace
 
 void TslyDebug::Initialize() {
-  const char* env = getenv("DEBUG_LEVEL");
+  const char* env = secure_getenv("DEBUG_LEVEL");
   if (env != nullptr) dwDbgLevel = static_cast<uint32_t>(strtol(env, nullptr, 10));
 }
 

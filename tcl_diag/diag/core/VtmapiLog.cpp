@@ -80,5 +80,5 @@ int Ioctl(int fd, unsigned long request, void* arg, const char* caller) {
 
 const char* GetVtmapiParameter(const char* name) {
   if (name == nullptr) return nullptr;
-  return getenv(name);
+  return secure_getenv(name);
 }

@@ -1,10 +1,12 @@
 // The device-access log: mask, level texts, destinations, the log file under
 // the root opened without following links, and the logged ioctl.
 #include "CoreTestUtil.h"
+#include "OtherUser.h"
 #include "Vtmapi.h"
 #include "VtmapiLog.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,6 +105,27 @@ TEST(VtmapiLog, LogFileLinkIsNotFollowed) {
   LogMsg(VTMAPI_LOG_INFO, "must not land in the target");
   EXPECT_NE(testing::internal::GetCapturedStderr().find("must not land"), std::string::npos);
   EXPECT_EQ(ReadText(target), "keep\n");
+}
+
+// The library log that another user created first in the shared folder is
+// not appended to; the message still reaches standard error.
+TEST(VtmapiLog, LogFileOfAnotherUserIsNotWritten) {
+  VTDM_NEEDS_ROOT();
+  ScopedFreshRoot root;
+  MakeVarTmp(root);
+  ShareLikeTmp(root.dir() + "/var/tmp");
+  const std::string path = root.dir() + "/var/tmp/vtmapilnx.log";
+  ASSERT_EQ(0, RunAsOtherUser([&] {
+              int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+              return fd >= 0 && close(fd) == 0 ? 0 : 1;
+            }));
+  ScopedMask mask("1");
+  testing::internal::CaptureStderr();
+  LogMsg(VTMAPI_LOG_INFO, "must not land in their file");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("must not land"), std::string::npos);
+  EXPECT_NE(err.find(path), std::string::npos);  // the warning names the file
+  EXPECT_EQ(ReadText(path), "");
 }
 
 TEST(VtmapiLog, LongMessagesAreCut) {
