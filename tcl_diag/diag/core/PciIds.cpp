@@ -14,9 +14,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 char gpInstallationPath[kPciIdsPathLen];
 char gpModuleNamePath[kPciIdsPathLen];
@@ -48,7 +50,7 @@ std::shared_ptr<const PciIdsText> LoadPciIds(const std::string& path) {
       it->second.mtime.tv_nsec == st.st_mtim.tv_nsec)
     return it->second.text;
   std::string text;
-  if (!vtdm::ReadFile(path, text)) return nullptr;
+  if (!S_ISREG(st.st_mode) || !vtdm::ReadRegularFile(path, text)) return nullptr;
   auto ids = std::make_shared<PciIdsText>();
   ids->lines = vtdm::SplitLines(text);
   g_ids[path] = CachedIds{st.st_mtim, st.st_size, ids};
@@ -101,15 +103,27 @@ bool FindSubsystem(const PciIdsText& ids, int deviceLine, uint16_t subVendor, ui
 
 namespace {
 
-// Opens a candidate file for reading; true when it opens and its path fits.
+// True when a candidate is a regular file that opens for reading and its path
+// fits. It is opened without waiting, so a FIFO or device in its place is
+// refused instead of blocking the start-up.
 bool TryIdsPath(const std::string& candidate, char* path) {
   if (candidate.size() >= kPciIdsPathLen) return false;
-  FILE* f = fopen(candidate.c_str(), "re");
-  if (f == nullptr) return false;
-  fclose(f);
+  int fd = open(candidate.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  close(fd);
+  if (!regular) {
+    errno = EINVAL;
+    return false;
+  }
   vtinv::CopyText(path, kPciIdsPathLen, candidate);
   return true;
 }
+
+// A privileged process takes the ids file only from the installed places:
+// a folder named by a setting could hand it any adapter names.
+bool Privileged() { return geteuid() == 0 || geteuid() != getuid() || getegid() != getgid(); }
 
 // A directory named by a setting, when it is set and short enough.
 const char* UsableDir(const char* dir) {
@@ -177,10 +191,11 @@ int FindTslyPciIdsFile(char* path) {
   path[0] = '\0';
   // Settings and the program's own places name real folders; the platform's
   // folders are resolved under the system root.
-  if (const char* dir = UsableDir(GetVtmapiParameter("VTMAPI_PCI_LOCATION")))
-    if (TryIdsPath(vtinv::Format("%s/vltn_pci.ids", dir), path)) return 1;
-  if (const char* dir = UsableDir(getenv("PWD")))
-    if (TryIdsPath(vtinv::Format("%s/vltn_pci.ids", dir), path)) return 1;
+  // The working folder is never searched: whoever can write there would name
+  // every adapter.
+  if (!Privileged())
+    if (const char* dir = UsableDir(GetVtmapiParameter("VTMAPI_PCI_LOCATION")))
+      if (TryIdsPath(vtinv::Format("%s/vltn_pci.ids", dir), path)) return 1;
   if (TryIdsPath(vtdm::RootPath("/opt/Veltrin_Corporation/vtmapilnx/vltn_pci.ids"), path)) return 1;
   if (gpInstallationPath[0] != '\0') {
     LogMsg(VTMAPI_LOG_INFO, "gpInstallationPath [%s] gpModuleNamePath [%s]\n", gpInstallationPath,

@@ -2,6 +2,7 @@
 // kernel version gate), the adapter's PCI record and resources, the chip
 // revision reported, and the ids file lookups.
 #include "CoreTestUtil.h"
+#include "OtherUser.h"
 #include "PciDev.h"
 #include "SysfsReaders.h"
 
@@ -289,15 +290,53 @@ TEST(PciIds, MakersFileFirstForItsVendors) {
   EXPECT_EQ(GetProdInfo(&low, sys, maker, vendor, sizeof vendor, product, sizeof product, 0), 0);
   EXPECT_STREQ(product, "Low Device");
 
-  // A folder named by VTMAPI_PCI_LOCATION comes first, then the working folder.
+  // The working folder is never searched, and a privileged process does not
+  // take the folder that VTMAPI_PCI_LOCATION names: a file planted there
+  // would name every adapter. An unprivileged process may name its own.
   WriteText(elsewhere + "/vltn_pci.ids", "1e6b  PWD\n");
+  const std::string installed = root.dir() + "/opt/Veltrin_Corporation/vtmapilnx/vltn_pci.ids";
   ASSERT_EQ(FindTslyPciIdsFile(maker), 1);
-  EXPECT_EQ(std::string(maker), elsewhere + "/vltn_pci.ids");
+  EXPECT_EQ(std::string(maker), installed);
   std::string located = MakeTempDir("loc");
   WriteText(located + "/vltn_pci.ids", "1e6b  Located\n");
   ScopedEnv loc("VTMAPI_PCI_LOCATION", located.c_str());
+  const std::string wanted = located + "/vltn_pci.ids";
+  if (geteuid() == 0) {
+    ASSERT_EQ(FindTslyPciIdsFile(maker), 1);
+    EXPECT_EQ(std::string(maker), installed);
+    ShareLikeTmp(located);
+    chmod(wanted.c_str(), 0644);
+    EXPECT_EQ(0, RunAsOtherUser([&] {
+                char mine[kPciIdsPathLen];
+                return FindTslyPciIdsFile(mine) == 1 && wanted == mine ? 0 : 1;
+              }));
+  } else {
+    ASSERT_EQ(FindTslyPciIdsFile(maker), 1);
+    EXPECT_EQ(std::string(maker), wanted);
+  }
+}
+
+// A FIFO or a device in the place of an ids file is passed over at once: a
+// blocking open would hang every start-up.
+TEST(PciIds, FifoInPlaceOfAnIdsFileIsPassedOver) {
+  ScopedFreshRoot root;
+  root.Write("/usr/share/vltn_pci.ids", "1e6b  Shared\n");
+  root.Write("/usr/share/hwdata/.keep", "");
+  ASSERT_TRUE(vtdm::MakeDirs(root.dir() + "/opt/Veltrin_Corporation/vtmapilnx"));
+  ASSERT_EQ(0, mkfifo((root.dir() + "/opt/Veltrin_Corporation/vtmapilnx/vltn_pci.ids").c_str(), 0644));
+  ASSERT_EQ(0, mkfifo((root.dir() + "/usr/share/hwdata/pci.ids").c_str(), 0644));
+  root.Write("/usr/share/pci.ids", kIds);
+  char maker[kPciIdsPathLen], sys[kPciIdsPathLen];
   ASSERT_EQ(FindTslyPciIdsFile(maker), 1);
-  EXPECT_EQ(std::string(maker), located + "/vltn_pci.ids");
+  EXPECT_EQ(std::string(maker), root.dir() + "/usr/share/vltn_pci.ids");
+  ASSERT_EQ(FindPciIdsFile(sys), 1);
+  EXPECT_EQ(std::string(sys), root.dir() + "/usr/share/pci.ids");
+  // Named directly, the FIFO gives no names and no wait.
+  pci_dev d = Dev(0x1E6B, 0x1687, 0, 0);
+  char vendor[80] = "untouched", product[512] = "untouched";
+  const std::string fifo = root.dir() + "/usr/share/hwdata/pci.ids";
+  EXPECT_EQ(GetProdInfo(&d, fifo.c_str(), "", vendor, sizeof vendor, product, sizeof product, 0), 0);
+  EXPECT_STREQ(vendor, "untouched");
 }
 
 }  // namespace
