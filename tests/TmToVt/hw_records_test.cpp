@@ -174,16 +174,22 @@ TEST_F(HwRecords, PortInformationSingleAndListForms) {
 }
 
 TEST_F(HwRecords, TransceiverPagesCheckTheirVersionAfterTheRead) {
+  int read = 0;
   for (VtDM_UINT32 p : ports) {
     VtDM_DMIDATA dmi;
     memset(&dmi, 0, sizeof(dmi));
     dmi.version = 1;
     if (VtDM_GetDMIData(p, &dmi) != VtDM_eOk) continue;
+    ++read;
     dmi.version = 2;
     EXPECT_EQ(VtDM_eVersionNotSupported, VtDM_GetDMIData(p, &dmi));
-    return;
   }
-  GTEST_SKIP() << "no port of the demo host has transceiver pages";
+  // Pages are read from the ports the description fits a module image to.
+  int fitted = 0;
+  for (const auto& a : vtdm_test::DemoDesc().adapters)
+    for (const auto& p : a.ports) fitted += p.moduleFixture.empty() ? 0 : 1;
+  EXPECT_EQ(fitted, read);
+  EXPECT_GT(read, 0);
 }
 
 TEST_F(HwRecords, FunctionInformationForEveryFunction) {
@@ -334,13 +340,16 @@ TEST_F(HwRecords, NicDeviceDriverParametersSetAndReadBack) {
   change.IntCurrentValue = intParam->IntMin;
   VtDM_ADVANCED_PARAM_INFO* one[1] = {&change};
   VtDM_Status st = VtDM_SetAdvancedParams(device, 1, one, 0, 0);
-  ASSERT_TRUE(st == VtDM_eOk || st == VtDM_eREBOOT_REQUIRED) << st;
+  ASSERT_EQ(VtDM_eOk, st);
   ASSERT_EQ(VtDM_eOk, VtDM_GetAdvancedParams(device, &count, ptrs.data()));
+  int found = 0;
   for (const auto& r : recs) {
     if (strncmp(r.Name, change.Name, 256) == 0) {
+      ++found;
       EXPECT_EQ(V(change.IntMin), V(r.IntCurrentValue));
     }
   }
+  EXPECT_EQ(1, found) << change.Name;
 
   // Out of range: the device's refusal, nothing written.
   change.IntCurrentValue = intParam->IntMax + 1;
