@@ -60,7 +60,8 @@ TEST_F(Ndis, InterfaceRecordsOfEveryNic) {
     EXPECT_EQ(0, +r.IsTOESupported);
     // Link and driver as the description has the port.
     EXPECT_EQ(d->driver ? 1 : 0, +r.DriverLoaded) << d->ifname;
-    EXPECT_EQ(d->link ? VtDM_kLinkUp : VtDM_kLinkDown, r.LinkState) << d->ifname;
+    EXPECT_EQ(static_cast<int>(d->link ? VtDM_kLinkUp : VtDM_kLinkDown), static_cast<int>(r.LinkState))
+        << d->ifname;
     EXPECT_EQ(d->mtu, +r.MTU) << d->ifname;
     const VtDM_UINT8 zero[16] = {};
     EXPECT_EQ(0, memcmp(zero, r.TerVaneIP.addr, 16));
