@@ -161,7 +161,7 @@ TEST_F(Converters, LinkStatusCarriesTheRecordsAddressesAndChecksumWords) {
     EXPECT_EQ((rx & 0x4) ? 1 : 0, wrx.IPv4Receive.iTcpChecksum);
     EXPECT_EQ((rx & 0x8) ? 1 : 0, wrx.IPv4Receive.iUdpChecksum);
     EXPECT_EQ((rx & 0x10) ? 1 : 0, wrx.IPv4Receive.iIpChecksum);
-    EXPECT_EQ(m.ol_802_3_lso.TcpOptions != 0 ? 1 : 0, w.ol_802_3_lso.bTcpOptions);
+    EXPECT_EQ(+m.ol_802_3_lso.TcpOptions != 0 ? 1 : 0, w.ol_802_3_lso.bTcpOptions);
   }
   EXPECT_GE(read_ok, 3);
   LinkStatusInfo untouched;
@@ -243,8 +243,8 @@ TEST_F(Converters, EveryNicDeviceGetsItsOwnCountersInItsOwnRecord) {
     VtDM_NDIS_STATS_INFO* list[1] = {&s};
     ASSERT_EQ(VtDM_eOk, VtDM_GetNdisStatsInfo(1, &nics[i], list));
     EXPECT_EQ(static_cast<int>(nics[i]), chain[i]->iUniqueId);
-    EXPECT_EQ(s.PacketsReceived, vtlx_test::Counter(chain[i]->stats.iPacketsReceived)) << i;
-    EXPECT_EQ(s.SingleCollisionFrames, vtlx_test::Counter(chain[i]->stats.iSingleCollisionFrames)) << i;
+    EXPECT_EQ(+s.PacketsReceived, vtlx_test::Counter(chain[i]->stats.iPacketsReceived)) << i;
+    EXPECT_EQ(+s.SingleCollisionFrames, vtlx_test::Counter(chain[i]->stats.iSingleCollisionFrames)) << i;
   }
   xdr_free(reinterpret_cast<xdrproc_t>(xdr_Function), reinterpret_cast<char*>(&holder));
 }

@@ -81,14 +81,14 @@ void ExpectDcbx(const PhysicalPortDCBXInfo& w, VtDM_UINT32 handle, const std::st
   EXPECT_EQ(static_cast<int>(m.RemotePfcCap), w.iRemotePfcCap) << at;
   EXPECT_EQ(static_cast<int>(m.RemotePfcBitmap), w.iRemotePfcBitmap) << at;
   EXPECT_EQ(static_cast<int>(m.LocalPfcBitmap), w.iLocalPfcBitmap) << at;
-  EXPECT_EQ(m.LocalEtsEnable, w.bLocalEtsEnable) << at;
-  EXPECT_EQ(m.LocalPfcEnable, w.bLocalPfcEnable) << at;
-  EXPECT_EQ(m.RemoteEtsWilling, w.bRemoteEtsWilling) << at;
-  EXPECT_EQ(m.RemoteEtsRecoValid, w.bRemoteEtsRecoValid) << at;
-  EXPECT_EQ(m.RemotePfcWilling, w.bRemotePfcWilling) << at;
-  EXPECT_EQ(m.RemoteAppPriorityWilling, w.bRemoteAppPriorityWilling) << at;
-  EXPECT_EQ(m.PfcMismatch, w.bPfcMismatch) << at;
-  EXPECT_EQ(m.PriorityAppMismatch, w.bPriorityAppMismatch) << at;
+  EXPECT_EQ(+m.LocalEtsEnable, w.bLocalEtsEnable) << at;
+  EXPECT_EQ(+m.LocalPfcEnable, w.bLocalPfcEnable) << at;
+  EXPECT_EQ(+m.RemoteEtsWilling, w.bRemoteEtsWilling) << at;
+  EXPECT_EQ(+m.RemoteEtsRecoValid, w.bRemoteEtsRecoValid) << at;
+  EXPECT_EQ(+m.RemotePfcWilling, w.bRemotePfcWilling) << at;
+  EXPECT_EQ(+m.RemoteAppPriorityWilling, w.bRemoteAppPriorityWilling) << at;
+  EXPECT_EQ(+m.PfcMismatch, w.bPfcMismatch) << at;
+  EXPECT_EQ(+m.PriorityAppMismatch, w.bPriorityAppMismatch) << at;
 }
 
 void ExpectLldp(const PortLLDPInfo& w, VtDM_UINT32 handle, const std::string& where) {
@@ -124,7 +124,7 @@ void ExpectParams(const FunctionParameter* head, VtDM_UINT32 handle, const std::
     EXPECT_EQ(Cut<256>(m.Description), Text(w.acDescription)) << at;
     EXPECT_EQ(Cut<256>(m.StrCurrentValue), Text(w.acStrCurrentValue)) << at;
     EXPECT_EQ(Cut<256>(m.StrDefaultValue), Text(w.acStrDefaultValue)) << at;
-    EXPECT_EQ(m.IntBase, Counter(w.iBase)) << at;
+    EXPECT_EQ(+m.IntBase, Counter(w.iBase)) << at;
     EXPECT_EQ(static_cast<int>(m.IntMin), w.iMin) << at;
     EXPECT_EQ(static_cast<int>(m.IntMax), w.iMax) << at;
     EXPECT_EQ(static_cast<int>(m.IntStep), w.iStep) << at;
@@ -177,7 +177,7 @@ void ExpectNics(const NicFunction* head, VtDM_UINT32 function, const std::string
     EXPECT_EQ(Text(m.VlanName), Text(w.acVlanName)) << at;
     EXPECT_EQ(Text(m.SubnetMask), Text(w.acSubnetMask)) << at;
     EXPECT_EQ(Text(m.DefaultGateway), Text(w.acDefaultGateway)) << at;
-    EXPECT_EQ(m.MaxSpeed, Counter(w.iMaxSpeed)) << at;
+    EXPECT_EQ(+m.MaxSpeed, Counter(w.iMaxSpeed)) << at;
     EXPECT_EQ(static_cast<int>(m.VlanId), w.iVLANID) << at;
     EXPECT_EQ(static_cast<int>(m.LinkState), w.iLinkState) << at;
     EXPECT_EQ(static_cast<int>(m.MTU), w.iMTU) << at;
@@ -187,8 +187,8 @@ void ExpectNics(const NicFunction* head, VtDM_UINT32 function, const std::string
     EXPECT_EQ(static_cast<int>(m.DuplexMode), w.iDuplexMode) << at;
     EXPECT_EQ(static_cast<int>(m.RSSCaps), w.iRSSCaps) << at;
     EXPECT_EQ(static_cast<int>(m.LineSpeedKbps), w.iLineSpeedKbps) << at;
-    EXPECT_EQ(m.DriverLoaded, w.bDriverLoaded) << at;
-    EXPECT_EQ(m.IsTOESupported, w.bIsTOESupported) << at;
+    EXPECT_EQ(+m.DriverLoaded, w.bDriverLoaded) << at;
+    EXPECT_EQ(+m.IsTOESupported, w.bIsTOESupported) << at;
     ExpectMac(w.MacAddress, m.MacAddress.MAC_Address, at + " MacAddress");
     ExpectMac(w.PermanentMacAddr, m.PermanentMacAddr.MAC_Address, at + " PermanentMacAddr");
     // The link-check address: dotted text only for a set number; the IPv6
@@ -207,21 +207,21 @@ void ExpectNics(const NicFunction* head, VtDM_UINT32 function, const std::string
     if (haveStats) {
       const VtDM_NDIS_STATS_INFO& s = stats[i];
       EXPECT_EQ(0, w.stats.iStatus) << at;
-      EXPECT_EQ(s.PacketsTransmitted, Counter(w.stats.iPacketsTransmitted)) << at;
-      EXPECT_EQ(s.PacketsReceived, Counter(w.stats.iPacketsReceived)) << at;
-      EXPECT_EQ(s.TotalTransmitError, Counter(w.stats.iTotalTransmitError)) << at;
-      EXPECT_EQ(s.TotalReceiveError, Counter(w.stats.iTotalReceiveError)) << at;
-      EXPECT_EQ(s.DirectedFramesTransmitted, Counter(w.stats.iDirectedFramesTransmitted)) << at;
-      EXPECT_EQ(s.MulticastFramesTransmitted, Counter(w.stats.iMulticastFramesTransmitted)) << at;
-      EXPECT_EQ(s.BroadcastFramesTransmitted, Counter(w.stats.iBroadcastFramesTransmitted)) << at;
-      EXPECT_EQ(s.DirectedFramesReceived, Counter(w.stats.iDirectedFramesReceived)) << at;
-      EXPECT_EQ(s.MulticastFramesReceived, Counter(w.stats.iMulticastFramesReceived)) << at;
-      EXPECT_EQ(s.BroadcastFramesReceived, Counter(w.stats.iBroadcastFramesReceived)) << at;
-      EXPECT_EQ(s.SingleCollisionFrames, Counter(w.stats.iSingleCollisionFrames)) << at;
-      EXPECT_EQ(s.MultipleCollisionFrames, Counter(w.stats.iMultipleCollisionFrames)) << at;
-      EXPECT_EQ(s.DeferredTransmissions, Counter(w.stats.iDeferredTransmissions)) << at;
-      EXPECT_EQ(s.LateCollisions, Counter(w.stats.iLateCollisions)) << at;
-      EXPECT_EQ(s.ExcessiveCollisions, Counter(w.stats.iExcessiveCollisions)) << at;
+      EXPECT_EQ(+s.PacketsTransmitted, Counter(w.stats.iPacketsTransmitted)) << at;
+      EXPECT_EQ(+s.PacketsReceived, Counter(w.stats.iPacketsReceived)) << at;
+      EXPECT_EQ(+s.TotalTransmitError, Counter(w.stats.iTotalTransmitError)) << at;
+      EXPECT_EQ(+s.TotalReceiveError, Counter(w.stats.iTotalReceiveError)) << at;
+      EXPECT_EQ(+s.DirectedFramesTransmitted, Counter(w.stats.iDirectedFramesTransmitted)) << at;
+      EXPECT_EQ(+s.MulticastFramesTransmitted, Counter(w.stats.iMulticastFramesTransmitted)) << at;
+      EXPECT_EQ(+s.BroadcastFramesTransmitted, Counter(w.stats.iBroadcastFramesTransmitted)) << at;
+      EXPECT_EQ(+s.DirectedFramesReceived, Counter(w.stats.iDirectedFramesReceived)) << at;
+      EXPECT_EQ(+s.MulticastFramesReceived, Counter(w.stats.iMulticastFramesReceived)) << at;
+      EXPECT_EQ(+s.BroadcastFramesReceived, Counter(w.stats.iBroadcastFramesReceived)) << at;
+      EXPECT_EQ(+s.SingleCollisionFrames, Counter(w.stats.iSingleCollisionFrames)) << at;
+      EXPECT_EQ(+s.MultipleCollisionFrames, Counter(w.stats.iMultipleCollisionFrames)) << at;
+      EXPECT_EQ(+s.DeferredTransmissions, Counter(w.stats.iDeferredTransmissions)) << at;
+      EXPECT_EQ(+s.LateCollisions, Counter(w.stats.iLateCollisions)) << at;
+      EXPECT_EQ(+s.ExcessiveCollisions, Counter(w.stats.iExcessiveCollisions)) << at;
       EXPECT_EQ(0u, Counter(w.stats.iCarrierSenseErrors)) << at << ": not carried";
       EXPECT_EQ(0u, Counter(w.stats.iOffloadTCPConnections)) << at << ": not carried";
     }
@@ -261,9 +261,9 @@ void ExpectFunction(const Function& w, VtDM_UINT32 handle, bool nic) {
   EXPECT_EQ(static_cast<int>(m.SupportedFlags), w.iSupportedFlags) << at;
   EXPECT_EQ(static_cast<int>(m.FlowCtrl), w.iFlowCtrl) << at;
   EXPECT_EQ(static_cast<int>(m.MaxPhyPorts), w.iMaxPhyPorts) << at;
-  EXPECT_EQ(m.SupportedTestFlags, w.iSupportedTestFlags) << at;
-  EXPECT_EQ(m.SupportedTestCount, w.iSupportedTestCount) << at;
-  EXPECT_EQ(m.DriverLoaded, w.bDriverLoaded) << at;
+  EXPECT_EQ(+m.SupportedTestFlags, w.iSupportedTestFlags) << at;
+  EXPECT_EQ(+m.SupportedTestCount, w.iSupportedTestCount) << at;
+  EXPECT_EQ(+m.DriverLoaded, w.bDriverLoaded) << at;
   EXPECT_EQ(0, w.bIsResourceReadOnly) << at << ": not carried";
   EXPECT_EQ(static_cast<int>(m.ext_phy_config), w.iExtPhyConfig) << at;
   EXPECT_EQ(static_cast<int>(m.ext_phy_config2), w.iExtPhyConfig2) << at;
