@@ -382,8 +382,11 @@ TEST(HwRecordConversions, MacTextsBecomeAtMostSixBytes) {
     VtDM_MAC mac;
     memset(&mac, 0xEE, sizeof(mac));
     VtMacFromText(c.text, mac);
-    if (c.written) EXPECT_EQ(0, memcmp(c.bytes, mac.MAC_Address, 6)) << c.text;
-    else EXPECT_EQ(0xEE, V(mac.MAC_Address[0])) << "an empty text writes nothing";
+    if (c.written) {
+      EXPECT_EQ(0, memcmp(c.bytes, mac.MAC_Address, 6)) << c.text;
+    } else {
+      EXPECT_EQ(0xEE, V(mac.MAC_Address[0])) << "an empty text writes nothing";
+    }
     for (unsigned char b : mac.Padding) EXPECT_EQ(0xEE, b) << c.text << ": Padding untouched";
   }
   VtDM_MAC untouched;

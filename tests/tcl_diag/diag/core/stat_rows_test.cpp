@@ -75,7 +75,9 @@ TEST(MorvikStatNames, EachNameFillsItsOwnMakerField) {
       const bool applies = version == 2 || !r.v2Only;
       const std::vector<size_t> want = applies ? std::vector<size_t>{r.offset} : std::vector<size_t>{};
       EXPECT_EQ(want, Filled(s, 8)) << r.name << " version " << version;
-      if (applies) EXPECT_EQ(4242u, At(&s, r.offset)) << r.name;
+      if (applies) {
+        EXPECT_EQ(4242u, At(&s, r.offset)) << r.name;
+      }
     }
   }
   // Names are compared without regard to case; the other families' names are not Morvik's.
