@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <strings.h>
 #include <sys/utsname.h>
@@ -22,7 +23,9 @@ struct KernelNames {
   std::string sysname, nodename, release, machine;
 };
 
-// The kernel's names; under a simulated root the root's own uname answers.
+// The kernel's names. Under a simulated root the root's own uname answers;
+// its answer is the host description's and does not change, so it is asked
+// once per process.
 bool GetKernelNames(KernelNames* k) {
   if (vtdm::SysRootIsHost()) {
     struct utsname u;
@@ -30,11 +33,19 @@ bool GetKernelNames(KernelNames* k) {
     *k = {u.sysname, u.nodename, u.release, u.machine};
     return true;
   }
-  vtdm::RunResult words;
-  if (!vtdm::RunProgram({"uname", "-s", "-n", "-r", "-m"}, words)) return false;
-  char s[256] = "", n[256] = "", r[256] = "", m[256] = "";
-  if (sscanf(words.out.c_str(), "%255s %255s %255s %255s", s, n, r, m) != 4) return false;
-  *k = {s, n, r, m};
+  static std::mutex lock;
+  static std::string root;
+  static KernelNames simulated;
+  std::lock_guard<std::mutex> hold(lock);
+  if (root != vtdm::SysRoot()) {
+    vtdm::RunResult words;
+    if (!vtdm::RunProgram({"uname", "-s", "-n", "-r", "-m"}, words)) return false;
+    char s[256] = "", n[256] = "", r[256] = "", m[256] = "";
+    if (sscanf(words.out.c_str(), "%255s %255s %255s %255s", s, n, r, m) != 4) return false;
+    simulated = {s, n, r, m};
+    root = vtdm::SysRoot();
+  }
+  *k = simulated;
   return true;
 }
 

@@ -1,0 +1,95 @@
+// The agent's own cost per request: the round trip of GETHOSTINFO against
+// the round trip of the null procedure, both over loopback TCP to the built
+// vtlxremote running on the demo host.
+//   agent_hostinfo_bench [round trips]        (default 2000)
+// The agent registers with the portmapper, which must run.
+#include <chrono>
+#include <functional>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <netinet/in.h>
+#include <rpc/pmap_clnt.h>
+#include <rpc/rpc.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "HostBuilder.h"
+#include "ProgramRunner.h"
+#include "vtlxremote.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+#define XDR_PROC(codec) reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(codec))
+
+double MicrosecondsPerCall(int calls, const std::function<bool()>& call) {
+  const auto start = Clock::now();
+  for (int i = 0; i < calls; ++i) {
+    if (!call()) {
+      fprintf(stderr, "a call failed\n");
+      exit(1);
+    }
+  }
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / calls;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int calls = argc > 1 ? atoi(argv[1]) : 2000;
+  char folder[] = "/tmp/agent-bench-XXXXXX";
+  if (mkdtemp(folder) == nullptr) return 1;
+  const std::string root = std::string(folder) + "/root";
+  std::string err;
+  vtdm::simhost::BuildStats stats;
+  if (!vtdm::simhost::BuildHostFromText(vtdm::simhost::BundledHostText("demo"), "demo", root, &stats, &err)) {
+    fprintf(stderr, "cannot build the demo host: %s\n", err.c_str());
+    return 1;
+  }
+  pmap_unset(252525, 1);
+  const pid_t agent = fork();
+  if (agent == 0) {
+    setenv("VTDM_SYSROOT", root.c_str(), 1);
+    if (chdir(folder) != 0) _exit(127);
+    execl(VTLXREMOTE, VTLXREMOTE, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  CLIENT* client = nullptr;
+  for (int i = 0; i < 600 && client == nullptr; ++i) {
+    usleep(100 * 1000);
+    client = clnt_create("localhost", 252525, 1, "tcp");
+  }
+  if (client == nullptr) {
+    fprintf(stderr, "the agent did not register\n");
+    kill(agent, SIGKILL);
+    return 1;
+  }
+
+  const struct timeval timeout = {60, 0};
+  auto null = [&] {
+    return clnt_call(client, NULLPROC, XDR_PROC(xdr_void), nullptr, XDR_PROC(xdr_void), nullptr, timeout) ==
+           RPC_SUCCESS;
+  };
+  auto host = [&] {
+    PGetHostInfoResponse* r = gethostinfo_1(nullptr, client);
+    if (r == nullptr) return false;
+    clnt_freeres(client, XDR_PROC(xdr_PGetHostInfoResponse), reinterpret_cast<char*>(r));
+    return true;
+  };
+  MicrosecondsPerCall(calls / 10 + 1, host);  // warm both sides
+  const double nullUs = MicrosecondsPerCall(calls, null);
+  const double hostUs = MicrosecondsPerCall(calls, host);
+  printf("null procedure round trip: %8.1f us\n", nullUs);
+  printf("GETHOSTINFO round trip:    %8.1f us\n", hostUs);
+  printf("ratio GETHOSTINFO / null:  %8.2f (aim: within 3)\n", hostUs / nullUs);
+
+  clnt_destroy(client);
+  kill(agent, SIGTERM);
+  waitpid(agent, nullptr, 0);
+  vtdm::RunResult removed;
+  vtdm::RunProgram({"rm", "-rf", folder}, removed);
+  return 0;
+}
