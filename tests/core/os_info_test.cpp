@@ -1,0 +1,59 @@
+// The OS type text from the distribution's release files.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "OsInfo.h"
+#include "TestRoot.h"
+
+namespace {
+
+std::string TypeFor(const char* file, const std::string& text) {
+  vtdm_test::ScopedFreshRoot root;
+  if (file != nullptr) root.Write(file, text);
+  char type[256] = "Linux";
+  GetLinuxDistributionType(type, sizeof type);
+  return type;
+}
+
+TEST(OsInfo, DistributionNamesFromTheReleaseFiles) {
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* type;
+  } cases[] = {
+      {"/etc/redhat-release", "Red Hat Enterprise Linux Server release 7.6 (Maipo)\n",
+       "Linux - Red Hat Enterprise Linux Server release 7.6 "},
+      {"/etc/SuSE-release", "SUSE Linux Enterprise Server 12 (x86_64)\nVERSION = 12\n",
+       "Linux - SUSE Linux Enterprise Server 12 "},
+      {"/etc/os-release", "NAME=\"Ubuntu\"\nPRETTY_NAME=\"Ubuntu 18.04.4 LTS\"\nID=ubuntu\n",
+       "Linux - Ubuntu 18.04.4 LTS"},
+      {"/etc/os-release", "NAME=x\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n",
+       "Linux - Debian GNU/Linux 12"},
+      {"/etc/os-release", "# a comment first\nPRETTY_NAME=\"Other\"\n", "Linux - # a comment first"},
+      {"/etc/os-release", "NAME=x\nPRETTY_NAME=\"\"\n", "Linux"},
+      {"/etc/os-release", "NAME=x\nID=y\n", "Linux"},
+      {"/etc/redhat-release", "", "Linux"},
+      {nullptr, "", "Linux"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TypeFor(c.file, c.text), c.type) << (c.file ? c.file : "none") << c.text;
+}
+
+TEST(OsInfo, TheFirstReleaseFileFoundWins) {
+  vtdm_test::ScopedFreshRoot root;
+  root.Write("/etc/redhat-release", "Red Hat Enterprise Linux release 8.2 (Ootpa)\n");
+  root.Write("/etc/os-release", "PRETTY_NAME=\"Not this\"\n");
+  char type[256] = "Linux";
+  GetLinuxDistributionType(type, sizeof type);
+  EXPECT_STREQ(type, "Linux - Red Hat Enterprise Linux release 8.2 ");
+}
+
+TEST(OsInfo, TextsAreCutToTheirBuffers) {
+  vtdm_test::ScopedFreshRoot root;
+  root.Write("/etc/redhat-release", std::string(300, 'R') + "\n");
+  char type[16] = "Linux";
+  GetLinuxDistributionType(type, sizeof type);
+  EXPECT_STREQ(type, "Linux - RRRRRRR");
+}
+
+}  // namespace
