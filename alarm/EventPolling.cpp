@@ -5,7 +5,7 @@
 
 #include "AgentLog.h"
 #include "AgentProperties.h"
-#include "AlarmEvents.h"
+#include "AgentWrappers.h"
 #include "AlarmRing.h"
 #include "Clock.h"
 #include "RequestFrame.h"
@@ -50,22 +50,26 @@ void OSSStopCorePollingLoop() { g_bContinuePolling.store(0); }
 void OSSInitCorePollingLoop() { g_bContinuePolling.store(1); }
 
 int CoreHandleAEN() {
-  uint32_t remaining = 1;
-  VtDM_Status status = static_cast<VtDM_Status>(0);
-  EventList first = GetAgentEvents(&remaining, &status);
-  if (!first.ok()) return -1;
-  if (status != 0) return 0;
-  const VtDM_EVENT_DATA& event = first.at(0);
-  Log(VTLX_DEBUG, "CoreHandleAEN type= %d handle= %u", static_cast<int>(event.uType), event.handle);
-  HandleEvent(event);
+  VtDM_UINT32 remaining = 1;
+  VtDM_Status status = VtDM_eOk;
+  VtDM_EVENT_DATA** first = VTLX_VtDM_GetEvents(&remaining, &status);
+  if (first == nullptr) return -1;
+  if (status != VtDM_eOk) {
+    FreeRecordList(first, 1);
+    return 0;
+  }
+  Log(VTLX_DEBUG, "CoreHandleAEN type= %d handle= %u", static_cast<int>(first[0]->uType), first[0]->handle);
+  HandleEvent(*first[0]);
+  FreeRecordList(first, 1);
   if (remaining != 0) {
     Log(VTLX_DETAIL, "CoreHandleAEN Getting remaining %d events", static_cast<int>(remaining));
-    const uint32_t wanted = remaining;
-    EventList rest = GetAgentEvents(&remaining, &status);
-    if (!rest.ok()) return -1;
-    if (status == 0) {
-      for (uint32_t i = 0; i < wanted; ++i) HandleEvent(rest.at(i));
+    const VtDM_UINT32 wanted = remaining;
+    VtDM_EVENT_DATA** rest = VTLX_VtDM_GetEvents(&remaining, &status);
+    if (rest == nullptr) return -1;
+    if (status == VtDM_eOk) {
+      for (VtDM_UINT32 i = 0; i < wanted; ++i) HandleEvent(*rest[i]);
     }
+    FreeRecordList(rest, wanted);
   }
   return 0;
 }

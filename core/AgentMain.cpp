@@ -5,8 +5,11 @@
 #include <cstring>
 
 #include "AgentInfo.h"
+#include "AgentWrappers.h"
 #include "AgentStart.h"
 #include "OsInfo.h"
+
+int g_nVtDMAPIInitCompleted = 0;
 
 namespace {
 
@@ -26,7 +29,7 @@ bool LibraryVersion(VtDM_UINT32 which, char (&text)[64]) {
 
 void PrintAgentInfo() {
   if (g_nVtDMAPIInitCompleted == 0) {
-    AgentLoadLibrary(1);
+    loadVtdmapiLibrary(1);
     g_nVtDMAPIInitCompleted = 1;
   }
   puts("\nVeltrin Management Suite");

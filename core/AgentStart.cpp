@@ -14,6 +14,7 @@
 
 #include "AgentHandlers.h"
 #include "AgentInfo.h"
+#include "AgentWrappers.h"
 #include "AgentLog.h"
 #include "AgentProperties.h"
 #include "EventPolling.h"
@@ -119,7 +120,7 @@ void init(int, char**) {
   setLoggingLevel();
   InstallSignalActions();
   OSSInitCriticalSection();
-  if (AgentLoadLibrary(1) != 0) {
+  if (loadVtdmapiLibrary(1) != 0) {
     Log(VTLX_INFO, "Failed to init the VtDMAPI, exiting");
     cleanup();
     exit(1);
@@ -169,7 +170,7 @@ void cleanup() {
   // The registration is withdrawn, so that no client is sent to a port that
   // nobody serves any more.
   if (g_udpTransport != nullptr) pmap_unset(vtlxremote, VTLXREMOTEVERS);
-  AgentLoadLibrary(0);
+  loadVtdmapiLibrary(0);
   g_nVtDMAPIInitCompleted = 0;
   Log(VTLX_INFO, "Stopping Event Loop");
   OSSStopCorePollingLoop();

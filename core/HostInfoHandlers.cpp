@@ -6,6 +6,7 @@
 #include <string>
 
 #include "AgentInfo.h"
+#include "AgentWrappers.h"
 #include "AlarmRing.h"
 #include "OsInfo.h"
 #include "RequestFrame.h"
@@ -86,7 +87,7 @@ PGetSystemInfoResponse* getsysteminfo_1_svc(void*, struct svc_req*) {
     VtDM_SystemInfo info;
     memset(&info, 0, sizeof info);
     info.IsAdmin = 1;
-    const VtDM_Status status = AgentGetSystemInfo(&info);
+    const VtDM_Status status = VTLX_VtDM_GetSystemInfo(&info);
     if (status != 0) {
       response->status.iStatus = static_cast<int>(status);
     } else {

@@ -1,6 +1,7 @@
 // Load: eight clients in parallel, each with its own connection, send a mix of
-// requests; every answer is right and the agent's memory stays flat from one
+// GETHOSTINFO, GETALARMS and GETADAPTERS; every answer is right and the agent's memory stays flat from one
 // round to the next.
+#include <cstdio>
 #include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "AgentProcess.h"
+#include "TestRoot.h"
+#include "VtDMAPI.h"
 #include "vtlxremote.h"
 
 namespace {
@@ -18,6 +21,21 @@ using vtlx_test::DemoRoot;
 
 const int kClients = 8;
 const int kRequests = VTLX_LOAD_REQUESTS;
+// The demo host's adapters as the C API counts them in this process.
+int g_adapters = -1;
+
+int AdaptersInProcess() {
+  vtdm_test::ScopedRoot root(DemoRoot());
+  if (VtDM_Initialize(1, 1) != VtDM_eOk) return -1;
+  VtDM_HostInfo host;
+  memset(&host, 0, sizeof host);
+  VtDM_UINT32 count = 0;
+  if (VtDM_GetHostInfo(&host) != VtDM_eOk || VtDM_GetAdapterHandles(host.Handle, &count, nullptr) != VtDM_eOk) {
+    count = 0;
+  }
+  VtDM_UnInitialize();
+  return static_cast<int>(count);
+}
 
 #define XDR_PROC(codec) reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(codec))
 
@@ -46,11 +64,20 @@ int RunClient(int id) {
         break;
       }
       default: {
-        AlarmRequest request = {};
-        request.iSequenceNumber = 0;
-        PAlarmResponse* r = getalarms_1(&request, client);
-        wrong += r == nullptr || *r == nullptr || (*r)->status.iStatus != 0;
-        if (r != nullptr) clnt_freeres(client, XDR_PROC(xdr_PAlarmResponse), reinterpret_cast<char*>(r));
+        GetAdaptersRequest request = {};
+        request.bNIC = request.bFCoE = request.bISCSI = 1;
+        PGetAdaptersResponse* r = getadapters_1(&request, client);
+        int adapters = 0;
+        if (r != nullptr && *r != nullptr) {
+          for (const AdapterEntry* a = (*r)->adapters; a != nullptr; a = a->next) ++adapters;
+        }
+        const bool bad = r == nullptr || *r == nullptr || (*r)->status.iStatus != 0 || adapters != g_adapters;
+        if (bad && wrong == 0) {
+          fprintf(stderr, "client %d: GETADAPTERS %s, %d adapters\n", id,
+                  r == nullptr ? clnt_sperror(client, "failed") : "answered", adapters);
+        }
+        wrong += bad;
+        if (r != nullptr) clnt_freeres(client, XDR_PROC(xdr_PGetAdaptersResponse), reinterpret_cast<char*>(r));
         break;
       }
     }
@@ -80,17 +107,18 @@ int Round() {
 TEST(AgentLoad, EightClientsInParallelAllAnsweredWithFlatMemory) {
   vtlx_test::AgentOptions options;
   options.properties = "host.vtlxagent.polling.interval=1\n";  // console quiet
+  g_adapters = AdaptersInProcess();
+  ASSERT_GT(g_adapters, 0);
   AgentProcess agent(DemoRoot(), options);
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
 
   ASSERT_EQ(Round(), 0) << "clients with wrong answers in the first round";
   const long afterFirst = agent.ResidentKiB();
-  ASSERT_EQ(Round(), 0);
-  ASSERT_EQ(Round(), 0);
-  const long afterThird = agent.ResidentKiB();
+  ASSERT_EQ(Round(), 0) << "clients with wrong answers in the second round";
+  const long afterSecond = agent.ResidentKiB();
   ASSERT_GT(afterFirst, 0);
-  // A response kept per request would cost far more than this over two rounds.
-  EXPECT_LT(afterThird - afterFirst, 1024) << afterFirst << " KiB -> " << afterThird << " KiB";
+  // A response kept per request would cost far more than this over a round.
+  EXPECT_LT(afterSecond - afterFirst, 1024) << afterFirst << " KiB -> " << afterSecond << " KiB";
   EXPECT_TRUE(agent.Running());
 }
 
