@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <poll.h>
 #include <pthread.h>
 #include <rpc/pmap_clnt.h>
@@ -66,6 +67,13 @@ void InstallSignalActions() {
   pthread_sigmask(SIG_BLOCK, &blocked, &g_waitMask);
 }
 
+// Ends the process at once: the polling thread may still run, so the
+// process's static objects are not destroyed under it.
+[[noreturn]] void ExitNow(int code) {
+  fflush(nullptr);
+  _exit(code);
+}
+
 [[noreturn]] void RunTerminatingSignal(int signo) {
   g_signalHandlerInProgress = 1;
   pthread_sigmask(SIG_SETMASK, &g_waitMask, nullptr);
@@ -123,7 +131,7 @@ void init(int, char**) {
   if (loadVtdmapiLibrary(1) != 0) {
     Log(VTLX_INFO, "Failed to init the VtDMAPI, exiting");
     cleanup();
-    exit(1);
+    ExitNow(1);
   }
   g_nVtDMAPIInitCompleted = 1;
   // Without the thread the agent serves requests without alarms.
@@ -137,27 +145,27 @@ void ServeRequests() {
   g_udpTransport = svcudp_create(RPC_ANYSOCK);
   if (g_udpTransport == nullptr) {
     fprintf(stderr, "%s", "cannot create udp service.");
-    exit(1);
+    ExitNow(1);
   }
   if (!svc_register(g_udpTransport, vtlxremote, VTLXREMOTEVERS, vtlxremote_1, IPPROTO_UDP)) {
     fprintf(stderr, "%s", "unable to register (vtlxremote, VTLXREMOTEVERS, udp).");
-    exit(1);
+    ExitNow(1);
   }
   SVCXPRT* tcp = svctcp_create(RPC_ANYSOCK, 0, 0);
   if (tcp == nullptr) {
     fprintf(stderr, "%s", "cannot create tcp service.");
-    exit(1);
+    ExitNow(1);
   }
   if (!svc_register(tcp, vtlxremote, VTLXREMOTEVERS, vtlxremote_1, IPPROTO_TCP)) {
     fprintf(stderr, "%s", "unable to register (vtlxremote, VTLXREMOTEVERS, tcp).");
-    exit(1);
+    ExitNow(1);
   }
 
   RunRpcLoop();
   fprintf(stderr, "%s", "svc_run returned");
   Log(VTLX_INFO, "svc_run returned");
   cleanup();
-  exit(1);
+  ExitNow(1);
 }
 
 void cleanup() {

@@ -3,6 +3,7 @@
 // numbers, and a refresh of one object of the library.
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <string>
 
 #include "AgentInfo.h"
@@ -62,7 +63,8 @@ PGetHostInfoResponse* gethostinfo_1_svc(void*, struct svc_req*) {
     auto* response = static_cast<GetHostInfoResponse*>(calloc(1, sizeof(GetHostInfoResponse)));
     if (response == nullptr) {
       Log(VTLX_ERROR, "%s : %d : Memory issue.", __FILE__, __LINE__);
-      exit(5);
+      fflush(nullptr);
+      _exit(5);
     }
     *g_ptrRpcGetHostInfoResult.address() = response;
     HostInfo& host = response->hostInfo;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <pthread.h>
 #include <string>
 #include <vector>
@@ -98,7 +99,9 @@ void* AllocateResponse(void** pointerAddress, size_t size, const char* name, int
   void* response = calloc(1, size);
   if (response == nullptr) {
     Log(logType, "Could not allocate memory %s. Exiting.", name);
-    exit(5);
+    // At once: the polling thread still runs.
+    fflush(nullptr);
+    _exit(5);
   }
   *pointerAddress = response;
   return response;

@@ -70,14 +70,14 @@ TEST(ConfigurationPassword, AStoredHashOrClearValueChecksExactly) {
   AccountRoot accounts;
   struct Case {
     std::string stored;
-    const char* presented;
+    std::string presented;
     int result;
   } cases[] = {
       {"host.security.password=" + CryptHash("Secret 1") + "\n", "Secret 1", 0},
       {"host.security.password=" + CryptHash("Secret 1") + "\n", "secret 1", -1},
       {"host.security.password=" + CryptHash("Secret 1") + "\n", "Secret 1 ", -1},
       // The hash itself is no password.
-      {"host.security.password=" + CryptHash("Secret 1") + "\n", CryptHash("Secret 1").c_str(), -1},
+      {"host.security.password=" + CryptHash("Secret 1") + "\n", CryptHash("Secret 1"), -1},
       {"HOST.SECURITY.PASSWORD=clear-one\n", "clear-one", 0},
       {"host.security.password=clear-one\n", "Clear-one", -1},
       {"host.security.password=$not-a-hash\n", "$not-a-hash", 0},
@@ -86,7 +86,7 @@ TEST(ConfigurationPassword, AStoredHashOrClearValueChecksExactly) {
   };
   for (const Case& c : cases) {
     accounts.Properties(c.stored);
-    EXPECT_EQ(CoreValidateConfigurationPassword(c.presented), c.result) << c.stored << " / " << c.presented;
+    EXPECT_EQ(CoreValidateConfigurationPassword(c.presented.c_str()), c.result) << c.stored << " / " << c.presented;
   }
 }
 
