@@ -228,6 +228,8 @@ void WriteIscsi(const HostLayout& h, TreeWriter& w) {
     w.File(dir + "/address", BootTargetAddress(h, i) + "\n");
     w.File(dir + "/port", "3260\n");
     w.File(dir + "/transport", transport + "\n");
+    w.File(dir + "/iface", iface + "\n");
+    w.File(dir + "/initiator", ip + "\n");
     w.File(dir + "/stats", stats);
   }
   w.Dir(nodes);

@@ -136,6 +136,7 @@ bool WriteHost(const HostLayout& h, const std::string& descText, const std::stri
   WritePciTree(h, w);
   WriteNetTree(h, w);
   WriteStorageTree(h, w);
+  WriteIscsiSessions(h, w);
   WriteProcFiles(h, w);
   WriteEtcFiles(h, w);
   WriteStandIns(h, w);

@@ -1,5 +1,7 @@
 #include "HostDesc.h"
 
+#include "FirmwareTables.h"
+
 #include "VendorIds.h"
 
 #include <arpa/inet.h>
@@ -159,6 +161,7 @@ class Parser {
         {"system", &Parser::System},   {"adapter", &Parser::Adapter}, {"port", &Parser::Port},
         {"iscsi", &Parser::Iscsi},     {"fcoe", &Parser::Fcoe},   {"iser", &Parser::Iser},
         {"storage", &Parser::Storage}, {"vlan", &Parser::Vlan},   {"boot", &Parser::Boot},
+        {"lun", &Parser::Lun},
     };
     std::vector<std::string> raw;
     std::string err;
@@ -513,6 +516,43 @@ class Parser {
     d_->boot.push_back(b);
   }
 
+  void Lun(const std::vector<Word>& w) {
+    if (!Positional(w, 3, "lun <target> <number> <disk|tape> [vendor=] [product=] [revision=] [size=] [mount=]") ||
+        !Options(w, 4, {"vendor", "product", "revision", "size", "mount"}))
+      return;
+    LunDesc l;
+    l.line = line_;
+    l.target = w[1].key;
+    long long v;
+    if (!ParseNumber(w[2].key, 0, 0xFFFF, &v)) return Fail("bad lun number \"" + w[2].key + "\" (0 to 65535)");
+    l.lun = static_cast<uint64_t>(v);
+    if (w[3].key != "disk" && w[3].key != "tape") return Fail("a lun is a disk or a tape");
+    l.tape = w[3].key == "tape";
+    l.product = l.tape ? "VtStore Tape" : "VtStore Disk";
+    for (size_t i = 4; i < w.size(); ++i) {
+      const std::string& val = w[i].value;
+      bool printable = !val.empty() && val.size() <= 16;
+      for (char c : val) printable = printable && c >= ' ' && c <= '~' && c != ':';
+      if (w[i].key == "size") {
+        if (!Number(w[i], 1, 1LL << 40, &v)) return;
+        l.sizeMiB = static_cast<uint64_t>(v);
+      } else if (w[i].key == "mount") {
+        if (val.empty() || val[0] != '/' || val.find_first_of(" \t\n") != std::string::npos)
+          return Fail("bad mount point \"" + val + "\"");
+        l.mount = val;
+      } else if (!printable) {
+        return Fail("bad " + w[i].key + " \"" + val + "\" (1 to 16 printable characters, no colon)");
+      } else if (w[i].key == "vendor") {
+        l.vendor = val;
+      } else if (w[i].key == "product") {
+        l.product = val;
+      } else {
+        l.revision = val;
+      }
+    }
+    d_->luns.push_back(l);
+  }
+
   // Checks across lines: unique names and addresses, counts, references.
   void CheckHost() {
     if (d_->adapters.empty()) return Fail("no adapter in the description", 0);
@@ -566,6 +606,17 @@ class Parser {
       if (it == ports.end()) return Fail("boot interface " + b.ifname + " is not a port", b.line);
       if (it->second->ipv4.empty()) return Fail("boot interface " + b.ifname + " has no ipv4 address", b.line);
       if (!bootNames.insert(b.ifname).second) return Fail("boot interface " + b.ifname + " given twice", b.line);
+    }
+    std::set<std::pair<std::string, uint64_t>> luns;
+    for (const LunDesc& l : d_->luns) {
+      const BootDesc* boot = nullptr;
+      for (size_t i = 0; i < d_->boot.size(); ++i)
+        if (BootTargetName(*d_, i) == l.target) boot = &d_->boot[i];
+      if (boot == nullptr) return Fail("lun target " + l.target + " is no boot line's target", l.line);
+      if (!ports[boot->ifname]->iscsi.present)
+        return Fail("lun target " + l.target + " is booted through " + boot->ifname + ", which has no iscsi child",
+                    l.line);
+      if (!luns.insert({l.target, l.lun}).second) return Fail("lun " + std::to_string(l.lun) + " given twice", l.line);
     }
   }
 

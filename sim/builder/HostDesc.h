@@ -25,6 +25,12 @@
 //   vlan <parent-ifname> <id>     VLAN interface <parent>.<id>
 //   boot <ifname> [target=<iqn>] [target-ip=] [lun=]
 //                                 iSCSI boot NIC in the firmware boot table
+//                                 (and its logged-in session)
+//   lun <target> <number> <disk|tape> [vendor=] [product=] [revision=]
+//           [size=<MiB>] [mount=<path>]
+//                                 a LUN of a boot line's target, seen through
+//                                 that boot line's session (its port has an
+//                                 iscsi child)
 //
 // Numbers take 0x for hex. A port is one network PCI function of its adapter,
 // in the order given; storage functions follow the ports.
@@ -103,6 +109,18 @@ struct BootDesc {
   uint64_t lun = 0;
 };
 
+struct LunDesc {
+  int line = 0;
+  std::string target;      // the IQN of a boot line's target
+  uint64_t lun = 0;
+  bool tape = false;
+  std::string vendor = "VELTRIN";
+  std::string product;     // empty: "VtStore Disk" or "VtStore Tape"
+  std::string revision = "1.00";
+  uint64_t sizeMiB = 10240;
+  std::string mount;       // mount point of the disk's first partition; empty: none
+};
+
 struct SystemDesc {
   std::string manufacturer = "Ostrel Systems";
   std::string product = "OS-2400 Server";
@@ -120,6 +138,7 @@ struct HostDesc {
   std::vector<AdapterDesc> adapters;
   std::vector<VlanDesc> vlans;
   std::vector<BootDesc> boot;
+  std::vector<LunDesc> luns;
 };
 
 // Parses and checks a description. On failure returns false with *err of the

@@ -20,6 +20,10 @@ void WriteNetTree(const HostLayout& h, TreeWriter& w);
 // Storage children and functions: iscsi_host, fc_host, scsi_host,
 // iscsi_transport, uio and infiniband classes.
 void WriteStorageTree(const HostLayout& h, TreeWriter& w);
+// The logged-in iSCSI sessions in sysfs (iscsi_session, iscsi_connection,
+// their SCSI devices), the offload driver's iSCSI counters in debugfs, the
+// device numbers of the LUNs' /dev nodes and the SCSI tools' answers.
+void WriteIscsiSessions(const HostLayout& h, TreeWriter& w);
 // proc/net (dev, if_inet6, route, ipv6_route, vlan), proc/interrupts and the
 // kernel's identity under proc/sys/kernel.
 void WriteProcFiles(const HostLayout& h, TreeWriter& w);

@@ -62,10 +62,12 @@ const char kIscsiadm[] = R"SH(#!/bin/sh
 # <port>,<tpgt>/<iface>); the boot firmware's records from sim/iscsi/fw;
 # iSNS discovery records (isns/<address>,<port>) with the targets a server
 # offers taken from sim/iscsi/isns-server/<address> ("portal target" lines).
+# Every argument vector is appended to sim/log/iscsiadm.log, one line each.
 root=$(cd "${0%/*}/../.." && pwd)
+mkdir -p "$root/sim/log" && printf '%s\n' "$*" >> "$root/sim/log/iscsiadm.log"
 if [ -d "$root/var/lib/iscsi/ifaces" ]; then dir="$root/var/lib/iscsi/ifaces"; else dir="$root/etc/iscsi/ifaces"; fi
 db=${dir%/ifaces}
-mode= iface= op= name= value= hasvalue=0 sid= stats=0 target= portal= dtype= discover=0
+mode= iface= op= name= value= hasvalue=0 sid= stats=0 target= portal= dtype= discover=0 print= rescan=0 hostsel=
 while [ $# -gt 0 ]; do
   case "$1" in
     -m|--mode) mode=$2; shift ;;
@@ -78,8 +80,11 @@ while [ $# -gt 0 ]; do
     -p|--portal) portal=$2; shift ;;
     -t|--type) dtype=$2; shift ;;
     --discover) discover=1 ;;
-    -P|--print) shift ;;
+    -P|--print) print=$2; shift ;;
+    -P1|-P3) print=${1#-P} ;;
     -s|--stats) stats=1 ;;
+    -R|--rescan) rescan=1 ;;
+    -H|--host) hostsel=$2; shift ;;
     *) echo "iscsiadm: unrecognized option '$1'" >&2; exit 7 ;;
   esac
   shift
@@ -187,14 +192,58 @@ discoverydb_mode() {
   done < "$offer"
   exit 0
 }
+value_of() { sed -n "s/^$1 = //p" "$2" | head -n 1; }
 sessions="$root/sim/iscsi"
 field() { v=$(head -n 1 "$1/$2" 2>/dev/null); [ -n "$v" ] || v=$3; printf '%s' "$v"; }
 session_line() {
   printf '%s: [%s] %s:%s,1 %s (non-flash)\n' "$(field "$1" transport tcp)" "${1##*/session}" \
     "$(field "$1" address "")" "$(field "$1" port 3260)" "$(field "$1" target "")"
 }
+# The iface a session runs over (file iface of the session; "default" when
+# none), with its values: ifile, ihw, inet, itr.
+session_iface() {
+  iname=$(field "$1" iface default) ifile="$dir/$iname"
+  case "$iname" in */*|.*) ifile=/nonexistent ;; esac
+  ihw=$( [ -f "$ifile" ] && value_of iface.hwaddress "$ifile"); ihw=${ihw:-<empty>}
+  inet=$( [ -f "$ifile" ] && value_of iface.net_ifacename "$ifile"); inet=${inet:-<empty>}
+  itr=$(field "$1" transport tcp)
+}
+# The session's node record (what "-m session -r SID" prints).
+session_record() {
+  session_iface "$1"
+  printf '# BEGIN RECORD 2.0-874\nnode.name = %s\nnode.tpgt = 1\nnode.startup = automatic\niface.iscsi_ifacename = %s\niface.net_ifacename = %s\niface.ipaddress = %s\niface.hwaddress = %s\niface.transport_name = %s\nnode.conn[0].address = %s\nnode.conn[0].port = %s\n# END RECORD\n' \
+    "$(field "$1" target "")" "$iname" "$inet" "$(field "$1" initiator "<empty>")" "$ihw" "$itr" \
+    "$(field "$1" address "")" "$(field "$1" port 3260)"
+}
+# The session at print level 1 or 3.
+session_print() {
+  session_iface "$1"
+  s=${1##*/session}
+  printf 'Target: %s (non-flash)\n\tCurrent Portal: %s:%s,1\n\tPersistent Portal: %s:%s,1\n' "$(field "$1" target "")" \
+    "$(field "$1" address "")" "$(field "$1" port 3260)" "$(field "$1" address "")" "$(field "$1" port 3260)"
+  printf '\t\t**********\n\t\tInterface:\n\t\t**********\n\t\tIface Name: %s\n\t\tIface Transport: %s\n' "$iname" "$itr"
+  printf '\t\tIface Initiatorname: %s\n\t\tIface IPaddress: %s\n\t\tIface HWaddress: %s\n\t\tIface Netdev: %s\n' \
+    "$(sed -n 's/^InitiatorName=//p' "$root/etc/iscsi/initiatorname.iscsi" | head -n 1)" "$(field "$1" initiator "<empty>")" \
+    "$ihw" "$inet"
+  printf '\t\tSID: %s\n\t\tiSCSI Connection State: LOGGED IN\n\t\tiSCSI Session State: LOGGED_IN\n' "$s"
+  [ "$2" = 3 ] || return 0
+  printf '\t\t************************\n\t\tAttached SCSI devices:\n\t\t************************\n'
+  for t in "$root/sys/class/iscsi_session/session$s/device"/target*/*:*; do
+    [ -d "$t" ] || continue
+    printf '\t\tscsi%s Channel 00 Id 0 Lun: %s\n' "${t##*/}" "${t##*:}"
+  done
+}
 case "$mode" in
   session)
+    if [ $rescan -eq 1 ]; then
+      for d in "$sessions"/session*; do
+        [ -d "$d" ] || continue
+        [ -z "$sid" ] || [ "${d##*/session}" = "$sid" ] || continue
+        printf 'Rescanning session [sid: %s, target: %s, portal: %s,%s]\n' "${d##*/session}" "$(field "$d" target "")" \
+          "$(field "$d" address "")" "$(field "$d" port 3260)"
+      done
+      exit 0
+    fi
     if [ -n "$sid" ]; then
       case "$sid" in *[!0-9]*) echo "iscsiadm: invalid sid '$sid'"; exit 7 ;; esac
       d="$sessions/session$sid"
@@ -202,7 +251,10 @@ case "$mode" in
         [ $stats -eq 1 ] && echo "iscsiadm: Could not get session stats: No session found." || echo "iscsiadm: No session found."
         exit 21
       fi
-      [ $stats -eq 1 ] || { session_line "$d"; exit 0; }
+      if [ $stats -eq 0 ]; then
+        if [ -n "$print" ]; then session_print "$d" "$print"; else session_record "$d"; fi
+        exit 0
+      fi
       printf 'Stats for session [sid: %s, target: %s, portal: %s,%s]\n' "$sid" "$(field "$d" target "")" \
         "$(field "$d" address "")" "$(field "$d" port 3260)"
       while IFS= read -r line || [ -n "$line" ]; do
@@ -213,10 +265,33 @@ case "$mode" in
     found=0
     for d in "$sessions"/session*; do
       [ -d "$d" ] || continue
-      session_line "$d"
+      if [ -n "$print" ]; then session_print "$d" "$print"; else session_line "$d"; fi
       found=1
     done
     [ $found -eq 1 ] || { echo "iscsiadm: No active sessions."; exit 21; }
+    exit 0 ;;
+  host)
+    found=0
+    for hd in "$root/sys/class/iscsi_host"/host*; do
+      [ -d "$hd" ] || continue
+      hn=${hd##*/host} hw=$(cat "$hd/hwaddress" 2>/dev/null)
+      if [ -n "$hostsel" ]; then
+        [ "$hostsel" = "$hn" ] || [ "$(echo "$hostsel" | tr A-F a-f)" = "$(echo "$hw" | tr A-F a-f)" ] || continue
+      fi
+      found=1
+      tr=$(cat "$hd/device/scsi_host/host$hn/proc_name" 2>/dev/null)
+      if [ -n "$print" ]; then
+        printf 'Host Number: %s\n\tState: running\n\tTransport: %s\n\tInitiatorname: %s\n\tIPaddress: %s\n\tHWaddress: %s\n\tNetdev: %s\n' \
+          "$hn" "$tr" "$(cat "$hd/initiatorname" 2>/dev/null)" "$(cat "$hd/ipaddress" 2>/dev/null)" "$hw" "$(cat "$hd/netdev" 2>/dev/null)"
+      else
+        printf '%s: [%s] %s,[%s],%s %s\n' "$tr" "$hn" "$(cat "$hd/ipaddress" 2>/dev/null)" "$hw" \
+          "$(cat "$hd/netdev" 2>/dev/null)" "$(cat "$hd/initiatorname" 2>/dev/null)"
+      fi
+    done
+    if [ $found -eq 0 ]; then
+      [ -n "$hostsel" ] && echo "iscsiadm: Could not match host $hostsel." || echo "iscsiadm: No iSCSI hosts."
+      exit 21
+    fi
     exit 0 ;;
   iface) ;;
   node) node_mode ;;
@@ -230,7 +305,6 @@ case "$iface" in
   */*|.*) echo "iscsiadm: Invalid iface name $iface"; exit 7 ;;
 esac
 file="$dir/$iface"
-value_of() { sed -n "s/^$1 = //p" "$2" | head -n 1; }
 shown() { v=$(value_of "$1" "$2"); [ -n "$v" ] || v="<empty>"; printf '%s' "$v"; }
 if [ -z "$iface" ]; then
   for f in "$dir"/*; do
@@ -373,6 +447,62 @@ echo "mount: only the debugfs mount is simulated" >&2
 exit 1
 )SH";
 
+// The SCSI tools: a device node is found in sim/dev-numbers, the LUN's
+// answers in sim/scsi/<h:c:t:l>/. Each appends its argument vector to
+// sim/log/<program>.log.
+const char kScsiToolPrologue[] = R"SH(#!/bin/sh
+root=$(cd "${0%/*}/../.." && pwd)
+me=${0##*/}
+mkdir -p "$root/sim/log" && printf '%s\n' "$*" >> "$root/sim/log/$me.log"
+# The LUN folder of a /dev node, or nothing.
+lun_of() {
+  [ -f "$root/sim/dev-numbers" ] || return 1
+  h=$(awk -v d="$1" '$3 == d { print $4; exit }' "$root/sim/dev-numbers")
+  [ -n "$h" ] && [ -d "$root/sim/scsi/$h" ] && echo "$root/sim/scsi/$h"
+}
+)SH";
+
+const char kSgInq[] = R"SH(
+dev=
+for a in "$@"; do case "$a" in -*) ;; *) dev=$a ;; esac; done
+l=$(lun_of "$dev") || { echo "sg_inq: error opening file: $dev: No such file or directory" >&2; exit 15; }
+type=$(cat "$l/type")
+[ "$type" = 1 ] && pdt=tape rmb=1 || pdt=disk rmb=0
+printf 'standard INQUIRY:\n  PQual=0  Device_type=%s  RMB=%s  version=0x05  [SPC-3]\n' "$type" "$rmb"
+printf '  [AERC=0]  [TrmTsk=0]  NormACA=0  HiSUP=1  Resp_data_format=2\n  SCCS=0  ACC=0  TPGS=1  3PC=0  Protect=0  BQue=0\n'
+printf '  EncServ=0  MultiP=1 (VS=0)  [MChngr=0]  [ACKREQQ=0]  Addr16=0\n  [RelAdr=0]  WBus16=0  Sync=0  Linked=0  [TranDis=0]  CmdQue=1\n'
+printf '    length=66 (0x42)   Peripheral device type: %s\n' "$pdt"
+printf ' Vendor identification: %s\n Product identification: %s\n Product revision level: %s\n' \
+  "$(cat "$l/vendor")" "$(cat "$l/product")" "$(cat "$l/revision")"
+)SH";
+
+const char kSgReadcap[] = R"SH(
+dev=
+for a in "$@"; do case "$a" in -*) ;; *) dev=$a ;; esac; done
+l=$(lun_of "$dev") || { echo "sg_readcap: error opening file: $dev: No such file or directory" >&2; exit 15; }
+[ "$(cat "$l/type")" = 0 ] || { echo "READ CAPACITY (10) not supported" >&2; exit 9; }
+mib=$(cat "$l/size")
+awk -v m="$mib" 'BEGIN {
+  blocks = m * 2048
+  printf "Read Capacity results:\n   Last logical block address=%.0f (0x%x), Number of blocks=%.0f\n", blocks - 1, blocks - 1, blocks
+  printf "   Logical block length=512 bytes\nHence:\n   Device size: %.0f bytes, %.1f MiB, %.2f GB\n", blocks * 512, m, blocks * 512 / 1e9
+}'
+)SH";
+
+const char kLsblk[] = R"SH(
+dev=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --output|-o) shift ;;
+    -*) ;;
+    *) dev=$1 ;;
+  esac
+  shift
+done
+l=$(lun_of "$dev") && [ -f "$l/lsblk" ] || { echo "lsblk: $dev: not a block device" >&2; exit 32; }
+cat "$l/lsblk"
+)SH";
+
 }  // namespace
 
 void WriteStandIns(const HostLayout&, TreeWriter& w) {
@@ -385,6 +515,9 @@ void WriteStandIns(const HostLayout&, TreeWriter& w) {
   w.File("usr/sbin/ip", kIp, 0755);
   w.File("usr/sbin/ethtool", kEthtool, 0755);
   w.File("usr/bin/mount", kMount, 0755);
+  w.File("usr/bin/sg_inq", std::string(kScsiToolPrologue) + kSgInq, 0755);
+  w.File("usr/bin/sg_readcap", std::string(kScsiToolPrologue) + kSgReadcap, 0755);
+  w.File("usr/bin/lsblk", std::string(kScsiToolPrologue) + kLsblk, 0755);
   w.Dir("sys/kernel/debug");
   w.Dir("sbin");
 }

@@ -4,6 +4,7 @@
 #include "TmUtility.h"
 #include "TmUtilityLog.h"
 
+#include "DeviceNodes.h"
 #include "SysRoot.h"
 #include "TextFiles.h"
 
@@ -129,22 +130,15 @@ bool TmUtility::Process_hctl_Entry(const TslyString& dir, int& major, int& minor
 }
 
 int TmUtility::Enumerate_Device_Nodes(std::list<DEV_DIR_INFO>& devDirList) {
-  DIR* d = opendir(vtdm::RootPath("/dev").c_str());
-  if (d == nullptr) return errno;
-  for (;;) {
-    struct dirent* e = readdir(d);
-    if (e == nullptr) break;
-    std::string path = std::string("/dev/") + e->d_name;
-    struct stat st;
-    if (lstat(vtdm::RootPath(path).c_str(), &st) != 0) continue;
-    if (!S_ISBLK(st.st_mode) && !S_ISCHR(st.st_mode)) continue;
+  std::vector<vtdm::DeviceNode> nodes;
+  if (!vtdm::ListDeviceNodes(nodes)) return errno != 0 ? errno : ENOENT;
+  for (const vtdm::DeviceNode& n : nodes) {
     DEV_DIR_INFO info;
-    info.major = static_cast<int>(major(st.st_rdev));
-    info.minor = static_cast<int>(minor(st.st_rdev));
-    info.name = path.c_str();
+    info.major = static_cast<int>(n.major);
+    info.minor = static_cast<int>(n.minor);
+    info.name = n.path.c_str();
     devDirList.push_back(info);
   }
-  closedir(d);
   return 0;
 }
 

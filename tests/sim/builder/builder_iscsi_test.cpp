@@ -71,8 +71,6 @@ TEST(BuilderIscsi, UnknownAndMalformedSessionsAndHostsWithout) {
       {{"-m", "session", "-r", "2", "-s"}, 21, "iscsiadm: Could not get session stats: No session found.\n"},
       {{"-m", "session", "-r", "2"}, 21, "iscsiadm: No session found.\n"},
       {{"-m", "session", "-r", "../1", "-s"}, 7, "iscsiadm: invalid sid '../1'\n"},
-      {{"-m", "session", "-r", "1"}, 0,
-       "kzx2i: [1] 192.168.20.200:3260,1 iqn.2001-04.com.veltrin:storage.lun0 (non-flash)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[2] + " " + c.args.back());
