@@ -62,9 +62,11 @@ const char kIscsiadm[] = R"SH(#!/bin/sh
 # <port>,<tpgt>/<iface>); the boot firmware's records from sim/iscsi/fw;
 # iSNS discovery records (isns/<address>,<port>) with the targets a server
 # offers taken from sim/iscsi/isns-server/<address> ("portal target" lines).
+# The session and host modes write their complaints to standard error.
 # Every argument vector is appended to sim/log/iscsiadm.log, one line each.
 root=$(cd "${0%/*}/../.." && pwd)
-mkdir -p "$root/sim/log" && printf '%s\n' "$*" >> "$root/sim/log/iscsiadm.log"
+[ -d "$root/sim/log" ] || mkdir -p "$root/sim/log"
+printf '%s\n' "$*" >> "$root/sim/log/iscsiadm.log"
 if [ -d "$root/var/lib/iscsi/ifaces" ]; then dir="$root/var/lib/iscsi/ifaces"; else dir="$root/etc/iscsi/ifaces"; fi
 db=${dir%/ifaces}
 mode= iface= op= name= value= hasvalue=0 sid= stats=0 target= portal= dtype= discover=0 print= rescan=0 hostsel=
@@ -83,6 +85,7 @@ while [ $# -gt 0 ]; do
     -P|--print) print=$2; shift ;;
     -P1|-P3) print=${1#-P} ;;
     -s|--stats) stats=1 ;;
+    -h|--help) mode=help ;;
     -R|--rescan) rescan=1 ;;
     -H|--host) hostsel=$2; shift ;;
     *) echo "iscsiadm: unrecognized option '$1'" >&2; exit 7 ;;
@@ -155,8 +158,55 @@ node_mode() {
   [ $found -eq 1 ] || { echo "iscsiadm: No records found"; exit 21; }
   exit 0
 }
+# SendTargets discovery records: send_targets/<address>,<port>/ with the
+# record's settings (st_config) and one relative link per discovered node
+# portal ("<target>,<address>,<port>,<tpgt>,<iface>"). The targets a portal offers
+# are taken from sim/iscsi/st-server/<address> ("portal target" lines).
+sendtargets_mode() {
+  case "$portal" in
+    *,*) if [ -z "$dtype" ]; then paddr=${portal%,*} pport=${portal##*,}; paddr=${paddr#[}; paddr=${paddr%]}
+         else split_portal "$portal" 3260; fi ;;
+    *) split_portal "$portal" 3260 ;;
+  esac
+  case "$paddr" in ""|*/*|.*) echo "iscsiadm: cannot parse portal $portal" >&2; exit 7 ;; esac
+  rec="$db/send_targets/$paddr,$pport"
+  case "$op" in
+    new)
+      mkdir -p "$rec" && touch "$rec/st_config"
+      echo "New discovery record for [$paddr,$pport] added."; exit 0 ;;
+    update)
+      [ -d "$rec" ] || { echo "iscsiadm: Discovery record [$paddr,$pport] not found." >&2; exit 21; }
+      [ -n "$name" ] && [ $hasvalue -eq 1 ] || { echo "iscsiadm: update requires name and value" >&2; exit 7; }
+      { grep -v "^$name = " "$rec/st_config"; printf '%s = %s\n' "$name" "$value"; } > "$rec/st_config.new" &&
+        mv "$rec/st_config.new" "$rec/st_config"
+      exit 0 ;;
+    delete)
+      [ -d "$rec" ] || { echo "iscsiadm: Discovery record [$paddr,$pport] not found." >&2; exit 21; }
+      for l in "$rec"/*; do
+        [ -L "$l" ] || continue
+        n="$rec/$(readlink "$l")"; rm -rf "$n"; rmdir "${n%/*}" 2>/dev/null
+      done
+      rm -rf "$rec"; exit 0 ;;
+  esac
+  [ -n "$iface" ] || iface=default
+  bad_name "$iface" && { echo "iscsiadm: Invalid iface name $iface" >&2; exit 7; }
+  [ "$iface" = default ] || [ -f "$dir/$iface" ] || { echo "iscsiadm: Could not read iface info for $iface." >&2; exit 3; }
+  offer="$root/sim/iscsi/st-server/$paddr"
+  [ -f "$offer" ] || { echo "iscsiadm: cannot make connection to $paddr: Connection refused" >&2; exit 4; }
+  mkdir -p "$rec"
+  saddr=$paddr sport=$pport
+  while read -r tp tn; do
+    [ -n "$tn" ] || continue
+    bad_name "$tn" && continue
+    split_portal "$tp" 3260
+    write_node "$tn" "$paddr" "$pport" "$ptpgt" "$iface" send_targets "$saddr" "$sport" || exit 6
+    ln -sfn "../../nodes/$tn/$paddr,$pport,$ptpgt" "$rec/$tn,$paddr,$pport,$ptpgt,$iface"
+    echo "$tp $tn"
+  done < "$offer"
+  exit 0
+}
 discoverydb_mode() {
-  if [ -z "$dtype" ]; then
+  if [ -z "$dtype" ] && [ "$op" != delete ]; then
     found=0
     for kind in send_targets isns; do
       for r in "$db/$kind"/*; do
@@ -170,7 +220,12 @@ discoverydb_mode() {
     [ $found -eq 1 ] || { echo "iscsiadm: No discovery records found"; exit 21; }
     exit 0
   fi
-  [ "$dtype" = isns ] || { echo "iscsiadm: discovery type '$dtype' is not simulated"; exit 7; }
+  case "$dtype" in
+    st|sendtargets) sendtargets_mode ;;
+    isns) ;;
+    "") [ "$op" = delete ] && sendtargets_mode ;;
+    *) echo "iscsiadm: discovery type '$dtype' is not simulated"; exit 7 ;;
+  esac
   split_portal "$portal" 3205
   case "$paddr" in ""|*/*|.*) echo "iscsiadm: cannot parse portal $portal"; exit 7 ;; esac
   rec="$db/isns/$paddr,$pport"
@@ -193,38 +248,58 @@ discoverydb_mode() {
   exit 0
 }
 value_of() { sed -n "s/^$1 = //p" "$2" | head -n 1; }
+# The value of "KEY = value" in a record file into v, with the shell's own
+# reading (a session query runs often and must start nothing).
+getval() {
+  v=
+  [ -f "$2" ] || return 0
+  while IFS= read -r l || [ -n "$l" ]; do
+    case "$l" in "$1 = "*) v=${l#"$1 = "}; return 0 ;; esac
+  done < "$2"
+}
 sessions="$root/sim/iscsi"
-field() { v=$(head -n 1 "$1/$2" 2>/dev/null); [ -n "$v" ] || v=$3; printf '%s' "$v"; }
+# The first line of a session file into v, or the default.
+field() { v=; [ -f "$1/$2" ] && { IFS= read -r v < "$1/$2" || :; }; [ -n "$v" ] || v=$3; }
+# A session's files into s_target, s_address, s_port, s_transport, s_initiator.
+session_load() {
+  field "$1" target ""; s_target=$v
+  field "$1" address ""; s_address=$v
+  field "$1" port 3260; s_port=$v
+  field "$1" transport tcp; s_transport=$v
+  field "$1" initiator "<empty>"; s_initiator=$v
+}
 session_line() {
-  printf '%s: [%s] %s:%s,1 %s (non-flash)\n' "$(field "$1" transport tcp)" "${1##*/session}" \
-    "$(field "$1" address "")" "$(field "$1" port 3260)" "$(field "$1" target "")"
+  session_load "$1"
+  printf '%s: [%s] %s:%s,1 %s (non-flash)\n' "$s_transport" "${1##*/session}" "$s_address" "$s_port" "$s_target"
 }
 # The iface a session runs over (file iface of the session; "default" when
-# none), with its values: ifile, ihw, inet, itr.
+# none), with its values: ifile, ihw, inet.
 session_iface() {
-  iname=$(field "$1" iface default) ifile="$dir/$iname"
+  session_load "$1"
+  field "$1" iface default; iname=$v ifile="$dir/$iname"
   case "$iname" in */*|.*) ifile=/nonexistent ;; esac
-  ihw=$( [ -f "$ifile" ] && value_of iface.hwaddress "$ifile"); ihw=${ihw:-<empty>}
-  inet=$( [ -f "$ifile" ] && value_of iface.net_ifacename "$ifile"); inet=${inet:-<empty>}
-  itr=$(field "$1" transport tcp)
+  getval iface.hwaddress "$ifile"; ihw=${v:-<empty>}
+  getval iface.net_ifacename "$ifile"; inet=${v:-<empty>}
 }
 # The session's node record (what "-m session -r SID" prints).
 session_record() {
   session_iface "$1"
   printf '# BEGIN RECORD 2.0-874\nnode.name = %s\nnode.tpgt = 1\nnode.startup = automatic\niface.iscsi_ifacename = %s\niface.net_ifacename = %s\niface.ipaddress = %s\niface.hwaddress = %s\niface.transport_name = %s\nnode.conn[0].address = %s\nnode.conn[0].port = %s\n# END RECORD\n' \
-    "$(field "$1" target "")" "$iname" "$inet" "$(field "$1" initiator "<empty>")" "$ihw" "$itr" \
-    "$(field "$1" address "")" "$(field "$1" port 3260)"
+    "$s_target" "$iname" "$inet" "$s_initiator" "$ihw" "$s_transport" "$s_address" "$s_port"
 }
 # The session at print level 1 or 3.
 session_print() {
   session_iface "$1"
   s=${1##*/session}
-  printf 'Target: %s (non-flash)\n\tCurrent Portal: %s:%s,1\n\tPersistent Portal: %s:%s,1\n' "$(field "$1" target "")" \
-    "$(field "$1" address "")" "$(field "$1" port 3260)" "$(field "$1" address "")" "$(field "$1" port 3260)"
-  printf '\t\t**********\n\t\tInterface:\n\t\t**********\n\t\tIface Name: %s\n\t\tIface Transport: %s\n' "$iname" "$itr"
+  iqn=
+  while IFS= read -r l || [ -n "$l" ]; do
+    case "$l" in InitiatorName=*) iqn=${l#InitiatorName=}; break ;; esac
+  done < "$root/etc/iscsi/initiatorname.iscsi"
+  printf 'Target: %s (non-flash)\n\tCurrent Portal: %s:%s,1\n\tPersistent Portal: %s:%s,1\n' "$s_target" \
+    "$s_address" "$s_port" "$s_address" "$s_port"
+  printf '\t\t**********\n\t\tInterface:\n\t\t**********\n\t\tIface Name: %s\n\t\tIface Transport: %s\n' "$iname" "$s_transport"
   printf '\t\tIface Initiatorname: %s\n\t\tIface IPaddress: %s\n\t\tIface HWaddress: %s\n\t\tIface Netdev: %s\n' \
-    "$(sed -n 's/^InitiatorName=//p' "$root/etc/iscsi/initiatorname.iscsi" | head -n 1)" "$(field "$1" initiator "<empty>")" \
-    "$ihw" "$inet"
+    "$iqn" "$s_initiator" "$ihw" "$inet"
   printf '\t\tSID: %s\n\t\tiSCSI Connection State: LOGGED IN\n\t\tiSCSI Session State: LOGGED_IN\n' "$s"
   [ "$2" = 3 ] || return 0
   printf '\t\t************************\n\t\tAttached SCSI devices:\n\t\t************************\n'
@@ -234,13 +309,20 @@ session_print() {
   done
 }
 case "$mode" in
+  help)
+    echo "iscsiadm -m discoverydb [-hV] [-d debug_level] [-P printlevel] [-t type -p ip:port -I ifaceN ... [-Dl]]"
+    echo "iscsiadm -m discovery [-hV] [-d debug_level] [-P printlevel] [-t type -p ip:port -I ifaceN ... [-l]]"
+    echo "iscsiadm -m node [-hV] [-d debug_level] [-P printlevel] [-L all,manual,automatic] [-U all,manual,automatic]"
+    echo "iscsiadm -m session [-hV] [-d debug_level] [-P printlevel] [-r sessionid | sysfsdir [-R | -u | -s]]"
+    exit 0 ;;
   session)
     if [ $rescan -eq 1 ]; then
       for d in "$sessions"/session*; do
         [ -d "$d" ] || continue
         [ -z "$sid" ] || [ "${d##*/session}" = "$sid" ] || continue
-        printf 'Rescanning session [sid: %s, target: %s, portal: %s,%s]\n' "${d##*/session}" "$(field "$d" target "")" \
-          "$(field "$d" address "")" "$(field "$d" port 3260)"
+        session_load "$d"
+        printf 'Rescanning session [sid: %s, target: %s, portal: %s,%s]\n' "${d##*/session}" "$s_target" "$s_address" \
+          "$s_port"
       done
       exit 0
     fi
@@ -248,15 +330,16 @@ case "$mode" in
       case "$sid" in *[!0-9]*) echo "iscsiadm: invalid sid '$sid'"; exit 7 ;; esac
       d="$sessions/session$sid"
       if [ ! -d "$d" ]; then
-        [ $stats -eq 1 ] && echo "iscsiadm: Could not get session stats: No session found." || echo "iscsiadm: No session found."
+        [ $stats -eq 1 ] && echo "iscsiadm: Could not get session stats: No session found." >&2 ||
+          echo "iscsiadm: No session found." >&2
         exit 21
       fi
       if [ $stats -eq 0 ]; then
         if [ -n "$print" ]; then session_print "$d" "$print"; else session_record "$d"; fi
         exit 0
       fi
-      printf 'Stats for session [sid: %s, target: %s, portal: %s,%s]\n' "$sid" "$(field "$d" target "")" \
-        "$(field "$d" address "")" "$(field "$d" port 3260)"
+      session_load "$d"
+      printf 'Stats for session [sid: %s, target: %s, portal: %s,%s]\n' "$sid" "$s_target" "$s_address" "$s_port"
       while IFS= read -r line || [ -n "$line" ]; do
         case "$line" in *": "*) printf '\t%s\n' "$line" ;; *) printf '%s\n' "$line" ;; esac
       done < "$d/stats"
@@ -268,7 +351,7 @@ case "$mode" in
       if [ -n "$print" ]; then session_print "$d" "$print"; else session_line "$d"; fi
       found=1
     done
-    [ $found -eq 1 ] || { echo "iscsiadm: No active sessions."; exit 21; }
+    [ $found -eq 1 ] || { echo "iscsiadm: No active sessions." >&2; exit 21; }
     exit 0 ;;
   host)
     found=0
@@ -289,7 +372,7 @@ case "$mode" in
       fi
     done
     if [ $found -eq 0 ]; then
-      [ -n "$hostsel" ] && echo "iscsiadm: Could not match host $hostsel." || echo "iscsiadm: No iSCSI hosts."
+      [ -n "$hostsel" ] && echo "iscsiadm: Could not match host $hostsel." >&2 || echo "iscsiadm: No iSCSI hosts." >&2
       exit 21
     fi
     exit 0 ;;
@@ -453,40 +536,48 @@ exit 1
 const char kScsiToolPrologue[] = R"SH(#!/bin/sh
 root=$(cd "${0%/*}/../.." && pwd)
 me=${0##*/}
-mkdir -p "$root/sim/log" && printf '%s\n' "$*" >> "$root/sim/log/$me.log"
-# The LUN folder of a /dev node, or nothing.
+[ -d "$root/sim/log" ] || mkdir -p "$root/sim/log"
+printf '%s\n' "$*" >> "$root/sim/log/$me.log"
+# The LUN folder of a /dev node into l; false when the node is not a LUN's.
 lun_of() {
+  l=
   [ -f "$root/sim/dev-numbers" ] || return 1
-  h=$(awk -v d="$1" '$3 == d { print $4; exit }' "$root/sim/dev-numbers")
-  [ -n "$h" ] && [ -d "$root/sim/scsi/$h" ] && echo "$root/sim/scsi/$h"
+  while read -r k n p h; do
+    [ "$p" = "$1" ] && { l="$root/sim/scsi/$h"; break; }
+  done < "$root/sim/dev-numbers"
+  [ -n "$l" ] && [ -d "$l" ]
 }
+# The first line of a LUN file into v.
+val() { v=; IFS= read -r v < "$l/$1" || :; }
 )SH";
 
 const char kSgInq[] = R"SH(
 dev=
 for a in "$@"; do case "$a" in -*) ;; *) dev=$a ;; esac; done
-l=$(lun_of "$dev") || { echo "sg_inq: error opening file: $dev: No such file or directory" >&2; exit 15; }
-type=$(cat "$l/type")
+lun_of "$dev" || { echo "sg_inq: error opening file: $dev: No such file or directory" >&2; exit 15; }
+val type; type=$v
 [ "$type" = 1 ] && pdt=tape rmb=1 || pdt=disk rmb=0
 printf 'standard INQUIRY:\n  PQual=0  Device_type=%s  RMB=%s  version=0x05  [SPC-3]\n' "$type" "$rmb"
 printf '  [AERC=0]  [TrmTsk=0]  NormACA=0  HiSUP=1  Resp_data_format=2\n  SCCS=0  ACC=0  TPGS=1  3PC=0  Protect=0  BQue=0\n'
 printf '  EncServ=0  MultiP=1 (VS=0)  [MChngr=0]  [ACKREQQ=0]  Addr16=0\n  [RelAdr=0]  WBus16=0  Sync=0  Linked=0  [TranDis=0]  CmdQue=1\n'
 printf '    length=66 (0x42)   Peripheral device type: %s\n' "$pdt"
-printf ' Vendor identification: %s\n Product identification: %s\n Product revision level: %s\n' \
-  "$(cat "$l/vendor")" "$(cat "$l/product")" "$(cat "$l/revision")"
+val vendor; vendor=$v; val product; product=$v; val revision
+printf ' Vendor identification: %s\n Product identification: %s\n Product revision level: %s\n' "$vendor" "$product" "$v"
 )SH";
 
 const char kSgReadcap[] = R"SH(
 dev=
 for a in "$@"; do case "$a" in -*) ;; *) dev=$a ;; esac; done
-l=$(lun_of "$dev") || { echo "sg_readcap: error opening file: $dev: No such file or directory" >&2; exit 15; }
-[ "$(cat "$l/type")" = 0 ] || { echo "READ CAPACITY (10) not supported" >&2; exit 9; }
-mib=$(cat "$l/size")
-awk -v m="$mib" 'BEGIN {
-  blocks = m * 2048
-  printf "Read Capacity results:\n   Last logical block address=%.0f (0x%x), Number of blocks=%.0f\n", blocks - 1, blocks - 1, blocks
-  printf "   Logical block length=512 bytes\nHence:\n   Device size: %.0f bytes, %.1f MiB, %.2f GB\n", blocks * 512, m, blocks * 512 / 1e9
-}'
+lun_of "$dev" || { echo "sg_readcap: error opening file: $dev: No such file or directory" >&2; exit 15; }
+val type
+[ "$v" = 0 ] || { echo "READ CAPACITY (10) not supported" >&2; exit 9; }
+val size; mib=$v
+blocks=$((mib * 2048))
+bytes=$((blocks * 512))
+cgb=$(( (bytes + 5000000) / 10000000 ))
+frac=$((cgb % 100)); [ $frac -lt 10 ] && frac=0$frac
+printf 'Read Capacity results:\n   Last logical block address=%d (0x%x), Number of blocks=%d\n' $((blocks - 1)) $((blocks - 1)) $blocks
+printf '   Logical block length=512 bytes\nHence:\n   Device size: %d bytes, %d.0 MiB, %d.%s GB\n' $bytes $mib $((cgb / 100)) $frac
 )SH";
 
 const char kLsblk[] = R"SH(
@@ -499,8 +590,8 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-l=$(lun_of "$dev") && [ -f "$l/lsblk" ] || { echo "lsblk: $dev: not a block device" >&2; exit 32; }
-cat "$l/lsblk"
+lun_of "$dev" && [ -f "$l/lsblk" ] || { echo "lsblk: $dev: not a block device" >&2; exit 32; }
+while IFS= read -r line || [ -n "$line" ]; do printf '%s\n' "$line"; done < "$l/lsblk"
 )SH";
 
 }  // namespace

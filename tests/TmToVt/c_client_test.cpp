@@ -127,13 +127,18 @@ TEST(CClient, WalksTheDemoHostThroughTheCApi) {
   functions = all.size();
   EXPECT_EQ(functions, functionsSeen.size()) << text;
   EXPECT_EQ(ports, nicsSeen.size()) << text;
-  // The object model lists no iSCSI or FCoE device on the demo host, and its
-  // boot target twice: from the boot firmware's table and from the node
-  // database, as a target gives no record to match the names on.
+  // The iSCSI devices: one per port with an iSCSI offload child or an iSER
+  // device, and one per iSCSI storage function; the object model lists no
+  // FCoE device. The boot target is listed once.
+  size_t iscsi = 0;
+  for (const auto& a : vtdm_test::DemoDesc().adapters) {
+    for (const auto& p : a.ports) iscsi += p.iscsi.present || p.iser ? 1 : 0;
+    for (const auto& st : a.storage) iscsi += st.kind == vtdm::simhost::FunctionKind::kIscsi ? 1 : 0;
+  }
   EXPECT_EQ("host=" + vtdm_test::DemoDesc().hostname + " adapters=" + std::to_string(adapters) +
                 " ports=" + std::to_string(ports) + " functions=" + std::to_string(functions) +
-                " nics=" + std::to_string(ports) + " iscsi=0 fcoe=0 targets=" +
-                std::to_string(2 * vtdm_test::DemoDesc().boot.size()),
+                " nics=" + std::to_string(ports) + " iscsi=" + std::to_string(iscsi) + " fcoe=0 targets=" +
+                std::to_string(vtdm_test::DemoDesc().boot.size()),
             summary);
 }
 

@@ -160,10 +160,10 @@ TEST_F(HandleLists, AFunctionWithoutADeviceHasAnEmptyList) {
 }
 
 TEST_F(HandleLists, StorageLevelsBelowTheDevices) {
-  // The object model lists no iSCSI or FCoE device on the demo host (the
-  // offload children and storage functions of its description included),
-  // so the levels below them are not reached here.
-  ASSERT_EQ(0u, tree.iscsi.size());
+  // The demo host's iSCSI devices: the offload children of eth1 and eth3, the
+  // iSER device of eth5 and the Zr4 adapter's iSCSI function. The object
+  // model lists no FCoE device.
+  ASSERT_EQ(4u, tree.iscsi.size());
   ASSERT_EQ(0u, tree.fcoe.size());
   for (VtDM_UINT32 dev : tree.iscsi) {
     VtDM_UINT32 count = 0;

@@ -2,10 +2,10 @@
 // targets, sessions, connections, LUNs, portals, virtual N_Ports) as the
 // storage interface classes and the host pass them.
 //
-// The records the hardware objects read field by field are complete here
-// (portal, target, persistent login, session, LUN and its session list, the
-// target's origin and the login's authentication kind); the others are declared only, and are completed
-// together with the storage implementation classes that fill them.
+// The records of the iSCSI device, its sessions, connections, targets, LUNs
+// and portals are complete here; the configuration records and the FCoE
+// records are declared only, and are completed together with the
+// implementation classes that fill them.
 #ifndef VTDM_TM_STORAGE_TYPES_H
 #define VTDM_TM_STORAGE_TYPES_H
 
@@ -104,14 +104,98 @@ struct ISCSI_PERSISTENT_LOGIN_INFO {
   TslyString HBAInstanceName;
 };
 
+// An initiator IPv4 address of an iSCSI device's sessions.
+struct Vt_ISCSI_IPV4_RT {
+  U32 version = 0;
+  U32 handle = 0;
+  U32 flags = 0;
+  U32 IpV4Address = 0;  // network byte order in memory
+  U32 EnableDHCP = 0;
+  U32 DefaultGateway = 0;
+  U32 SubnetMask = 0;
+  U32 return_code = 0;
+};
+
+// An initiator IPv6 address of an iSCSI device's sessions.
+struct Vt_ISCSI_IPV6_RT {
+  U32 version = 0;
+  U32 handle = 0;
+  U32 UseLinkLocalAddress = 0;
+  U32 flags = 0;
+  U32 EnableDHCP = 0;
+  U8 IpV6Address[16] = {};
+  U32 FlowInfo = 0;
+  U32 ScopeId = 0;
+  U8 DefaultGateway[16] = {};
+  U8 SubnetMask[16] = {};
+  U32 return_code = 0;
+};
+
+// An iSCSI device's information record.
+struct ISCSI_R_INFO {
+  TslyString InstanceId;
+  TslyString Description;
+  TslyString Title;
+  TslyString DriverVersion;
+  TslyString InitiatorName;
+  TslyString DriverDate;
+  TslyString DriverName;
+  bool DriverLoaded = false;
+  std::vector<Vt_ISCSI_IPV4_RT> IPV4Addrs;
+  std::vector<Vt_ISCSI_IPV6_RT> IPV6Addrs;
+  TslyString MACAddress;
+  U32 valid = 0;  // 1 once the record is complete
+};
+
+// An iSCSI device's counters; 0xFFFFFFFF where a counter is not available.
+struct ISCSI_STATS_R_INFO {
+  U64 UniqueAdapterId = 0;
+  U32 LoginAcceptRsps = 0;
+  U32 LoginOtherFailRsps = 0;
+  U32 LoginRedirectRsps = 0;
+  U32 LoginAuthFailRsps = 0;
+  U32 LoginAuthenticateFails = 0;
+  U32 LoginNegotiateFails = 0;
+  U32 LogoutNormals = 0;
+  U32 LogoutOtherCodes = 0;
+  U32 LoginFailures = 0;
+  U32 SessionDigestErrorCount = 0;
+  U32 SessionConnectionTimeoutErrorCount = 0;
+  U32 SessionFormatErrorCount = 0;
+  U32 SessionFailureCount = 0;
+  U32 OffloadTCPConnections = 0;
+  U32 valid = 0;
+};
+
+// A session's connection.
+struct ISCSI_CONNECTION_R_INFO {
+  U64 ConnectionID = 0;
+  U32 AuthType = IscsiNoAuthType;
+  U8 HeaderDigest = 0;
+  U8 DataDigest = 0;
+  bool ActiveiSCSIVersion = false;
+  U32 MaxReceiveDataSegmentLength = 0;
+  U32 MaxTransmitDataSegmentLength = 0;
+};
+
+// A session's counters.
+struct ISCSI_SESSION_STATS_INFO {
+  TslyString SessionName;  // "<target portal address>,<target name>"
+  U64 SessionId = 0;
+  U64 BytesSent = 0;
+  U64 BytesReceived = 0;
+  U64 PDUCommandsSent = 0;
+  U64 PDUResponsesReceived = 0;
+  U64 DigestErrors = 0;
+  U64 ConnectionTimeoutErrors = 0;
+  U64 FormatErrors = 0;
+  U32 valid = 0;
+};
+
 // Completed with the storage implementation classes.
-struct ISCSI_R_INFO;
 struct ISCSI_GENERAL_CFG_EX_INFO;
 struct ISCSI_BOOT_CFG_INFO;
-struct ISCSI_STATS_R_INFO;
 struct ISCSI_NEGOTIATION_R_INFO;
-struct ISCSI_SESSION_STATS_INFO;
-struct ISCSI_CONNECTION_R_INFO;
 struct IFACE_FILE_INFO_EX;
 struct _Vt_ISCSI_IFACE_INFO;
 struct FCOE_R_INFO;

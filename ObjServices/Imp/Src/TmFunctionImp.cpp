@@ -155,9 +155,20 @@ ErrorStatus TmFunctionImp::refresh(U32 uFlags) {
     }
   }
 
-  // The storage classes are built without an implementation (TmObjImps.def),
-  // so a function keeps no iSCSI or FCoE device: a refresh deletes them.
-  if (all || (uFlags & kRefreshISCSI) != 0) DeleteISCSIDevice();
+  // The iSCSI device of the function's offload child (or of a Zr4 iSCSI
+  // function); a function whose child has no id simply has none.
+  if (all || (uFlags & kRefreshISCSI) != 0) {
+    DeleteISCSIDevice();
+    TslyString id;
+    if (IsTessalyType() && m_AdaptEx.iscsi_handle != 0 && TmUtility::GetUniqueID(m_AdaptEx.iscsi_handle, id) == eOk) {
+      m_pISCSIDevice = new TmISCSIDevice();
+      m_pISCSIDevice->SetParent(mpApiObj);
+      m_pISCSIDevice->SetNicHandle(m_nicHdl);
+      m_pISCSIDevice->SetIdAndHandle(id, m_AdaptEx.iscsi_handle, m_uHdl, &mTslyAdapt);
+    }
+  }
+  // The FCoE classes are built without an implementation (TmObjImps.def), so
+  // a function keeps no FCoE device: a refresh deletes it.
   if (all || (uFlags & kRefreshFCoE) != 0) DeleteFCoEDevice();
 
   mbRefreshCache = true;

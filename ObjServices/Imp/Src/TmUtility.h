@@ -143,6 +143,10 @@ class TmUtility {
   static U32 GetProductRevision(const TslyString& device, TslyString& productRevision);
   static U32 GetProductID(const TslyString& device, TslyString& productID);
   static U32 GetVendorID(const TslyString& device, TslyString& vendorID);
+  // The four answers above from one sg_inq run, each read by its own rule;
+  // 0, or 1 at the first that cannot be read (the text, when any, in that field).
+  static U32 GetInquiryData(const TslyString& device, TslyString& vendorID, TslyString& productID,
+                            TslyString& productRevision, SCSI_DEVICE_TYPE& DeviceType);
   static U32 PrepareVolumeList(const char* dev_name, LUN_R_INFO* lun_info);
   static U32 GetLuns(const TslyString& device, std::list<U64>& lunList);
   static bool ReadPortInfo(std::list<TslyString> portDirList, TslyString parent, std::list<HBA_wwn>& wwpnList);
@@ -152,6 +156,8 @@ class TmUtility {
   static bool ReverseFindStr(TslyString& str, const char* delimiter);
   static bool ReverseFindStr(TslyString& str, char delimiter);
   static bool FindStr(TslyString& str, char delimiter);
+  // The first line of text that contains key, ignoring case (what "grep -i" keeps first).
+  static bool FindLineNoCase(const char* text, const char* key, TslyString& line);
   // "address,port[,group]".
   static bool GetPortalIPAndPort(TslyString& portalStr, TslyString& portalIPAddr, U16& TCPPPort);
   // Link speed in Mbit/s from a sysfs-like "10 Gbit/s" line.

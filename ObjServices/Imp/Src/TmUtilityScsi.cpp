@@ -257,6 +257,49 @@ U32 TmUtility::GetVendorID(const TslyString& device, TslyString& vendorID) {
   return InquiryText(device, "Vendor identification", "Vendor identification", vendorID);
 }
 
+U32 TmUtility::GetInquiryData(const TslyString& device, TslyString& vendorID, TslyString& productID,
+                              TslyString& productRevision, SCSI_DEVICE_TYPE& DeviceType) {
+  char buf[4096];
+  if (!ExecShellCmd(Tool("sg_inq", device), buf, sizeof buf, true) || buf[0] == '\0') return 1;
+  // Each answer from the first line that holds its title, as "grep -i" keeps it.
+  auto text = [&buf](const char* grepText, const char* title, TslyString& answer) -> U32 {
+    TslyString line;
+    if (!TmUtility::FindLineNoCase(buf, grepText, line)) return 1;
+    answer = line;
+    answer.Trim();
+    if (!StartsNoCase(answer.GetString(), title)) return 1;
+    return TmUtility::ReverseFindStr(answer, ':') ? 0 : 1;
+  };
+  if (text("Vendor identification", "Vendor identification", vendorID) != 0 ||
+      text("Product Identification", "Product identification", productID) != 0 ||
+      text("Product revision level", "Product revision level", productRevision) != 0)
+    return 1;
+  // The type: the fifth blank-separated field of the "Device_type" line.
+  TslyString line;
+  if (!TmUtility::FindLineNoCase(buf, "Device_type", line)) return 1;
+  std::string field;
+  {
+    std::string l = line.GetString();
+    size_t start = 0;
+    for (int i = 1; i <= 5; ++i) {
+      size_t blank = l.find(' ', start);
+      if (i == 5) field = l.substr(start, blank == std::string::npos ? std::string::npos : blank - start);
+      if (blank == std::string::npos) break;
+      start = blank + 1;
+    }
+  }
+  if (!StartsNoCase(field.c_str(), "Device_type")) return 1;
+  size_t eq = field.rfind('=');
+  if (eq == std::string::npos) return 1;
+  char* end = nullptr;
+  unsigned long v = strtoul(field.c_str() + eq + 1, &end, 10);
+  if (end == field.c_str() + eq + 1) return 1;
+  unsigned type = static_cast<unsigned>(v % 256);
+  if (type > 17 || type == 10 || type == 11) return 1;
+  DeviceType = static_cast<SCSI_DEVICE_TYPE>(type);
+  return 0;
+}
+
 U32 TmUtility::GetLuns(const TslyString& device, std::list<U64>& lunList) {
   char countBuf[kToolBufLen];
   SHELL_COMMAND counting;
@@ -300,4 +343,21 @@ bool TmUtility::ReadPortInfo(std::list<TslyString> portDirList, TslyString paren
     wwpnList.push_back(wwpn);
   }
   return true;
+}
+
+bool TmUtility::FindLineNoCase(const char* text, const char* key, TslyString& line) {
+  size_t keyLen = strlen(key);
+  for (const char* p = text; *p != '\0';) {
+    const char* end = strchr(p, '\n');
+    size_t len = end != nullptr ? static_cast<size_t>(end - p) : strlen(p);
+    for (size_t i = 0; i + keyLen <= len; ++i) {
+      if (strncasecmp(p + i, key, keyLen) == 0) {
+        line = std::string(p, len).c_str();
+        return true;
+      }
+    }
+    if (end == nullptr) break;
+    p = end + 1;
+  }
+  return false;
 }

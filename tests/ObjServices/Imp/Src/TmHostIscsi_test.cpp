@@ -26,12 +26,8 @@ namespace {
 using vtdm_test::ReadText;
 using vtdm_test::WriteText;
 
-// Targets get their portals and their record only through an implementation
-// of the target class. The model registers none (TmObjImps.def): a target
-// answers AddPortal with eObjectNotThere, which ends an enumeration at the
-// first portal with eFailed, and GetISCSITargetInfo with a failure, so a
-// target cannot be found by name or told static. The tests below state the
-// outcomes of that model; they change with it.
+// Targets are built with their implementation (TmObjImps.def): they take
+// their portals, answer their record and are found by name.
 bool TargetsHavePortals() {
   RegisterTmObjImplementations();
   return TmImpFactory<TmISCSITarget, char const*, eTargetType>::make != nullptr;
@@ -88,7 +84,7 @@ class HostIscsiTest : public ::testing::Test {
 
 TEST_F(HostIscsiTest, OnlyOffloadAndIserTransportsAreListed) {
   Start(kOffloadHost);
-  ASSERT_FALSE(TargetsHavePortals());
+  ASSERT_TRUE(TargetsHavePortals());
   EXPECT_TRUE(host_->impObj() != nullptr);
   EXPECT_EQ(0u, host_->GetISCSITargetsCount(false));  // an empty node database
   const struct {
@@ -100,7 +96,7 @@ TEST_F(HostIscsiTest, OnlyOffloadAndIserTransportsAreListed) {
     Node("iqn.test:t", "10.0.0.9,3260,1", "if0", c.transport, "send_targets");
     ErrorStatus rc = host_->EnumISCSITargets(false);
     EXPECT_EQ(c.listed, host_->GetISCSITargetsCount(false)) << c.transport;
-    EXPECT_EQ(c.listed == 0 ? eOk : eFailed, rc) << c.transport;
+    EXPECT_EQ(eOk, rc) << c.transport;
     EXPECT_EQ(c.listed, host_->refreshISCSITargets(false)) << c.transport;
   }
   // A node without an iface hardware address line is not listed.
@@ -126,9 +122,10 @@ TEST_F(HostIscsiTest, TargetsByPositionAndId) {
   EXPECT_EQ(eFailed, host_->GetISCSITarget(U16{1}, none, false));
   EXPECT_EQ(nullptr, none.p);
   EXPECT_EQ(eFailed, host_->GetISCSITarget("iqn.test:none", none, true));
-  // By name: the target's record names it, and a target gives none.
-  EXPECT_EQ(eFailed, host_->GetISCSITarget("iqn.test:a", none, false));
-  EXPECT_EQ(nullptr, none.p);
+  // By name: the target's id.
+  EXPECT_EQ(eOk, host_->GetISCSITarget("iqn.test:a", none, false));
+  EXPECT_EQ(target.p, none.p);
+  none = nullptr;  // the rebuild below deletes the target
   // Every enumeration builds new objects.
   target = nullptr;
   EXPECT_EQ(1u, host_->refreshISCSITargets(false));
@@ -139,9 +136,8 @@ TEST_F(HostIscsiTest, TargetsByPositionAndId) {
 TEST_F(HostIscsiTest, BootFirmwareTargets) {
   Start("demo");
   // The boot target comes from the boot firmware's table (kzx2i) and is
-  // also in the node database: without the targets' records to match the
-  // names on, it is listed from both.
-  EXPECT_EQ(2u, host_->GetISCSITargetsCount(false));
+  // also in the node database: it is listed once.
+  EXPECT_EQ(1u, host_->GetISCSITargetsCount(false));
   // A boot record on the software transport is not listed.
   WriteText(root_ + "/sim/iscsi/fw",
             "# BEGIN RECORD 2.0-874\niface.transport_name = tcp\nnode.name = iqn.fw:tcp\n"
@@ -170,12 +166,12 @@ TEST_F(HostIscsiTest, StaticTargetNeedsAnOffloadIface) {
   EXPECT_EQ(nullptr, made);
   EXPECT_EQ(eFailed, host_->AddISCSIStaticTarget(nullptr, "", &portal, 1, made, ""));
 
-  // With the offload iface the target's portal is refused (eObjectNotThere)
-  // before any node record is written: nothing is added.
-  EXPECT_EQ(eFailed, host_->AddISCSIStaticTarget("iqn.test:s", "", &portal, 1, made, ""));
-  EXPECT_EQ(nullptr, made);
-  EXPECT_FALSE(Exists(Nodes() + "/iqn.test:s"));
-  EXPECT_EQ(0u, host_->GetISCSITargetsCount(false));
+  // With the offload iface the target gets its portal and its node record.
+  ASSERT_EQ(eOk, host_->AddISCSIStaticTarget("iqn.test:s", "", &portal, 1, made, ""));
+  ASSERT_NE(nullptr, made);
+  EXPECT_EQ(1u, made->GetPortalsCount());
+  EXPECT_TRUE(Exists(Nodes() + "/iqn.test:s/10.0.0.9,3260,1/" + OffloadIface()));
+  EXPECT_EQ(1u, host_->GetISCSITargetsCount(false));
   // Without an iface file of the offload transport nothing is added.
   vtdm_test::RemoveTree(Ifaces());
   vtdm::MakeDirs(Ifaces());
@@ -193,16 +189,21 @@ TEST_F(HostIscsiTest, RemovingTargets) {
   Node("iqn.test:st", "10.0.0.9,3260,1", "if0", "kzx2i", "static");
   host_->EnumISCSITargets(false);
   ASSERT_EQ(1u, host_->GetISCSITargetsCount(false));
-  // A static target leaves with its node record only when its record names
-  // it and shows it static, and the general removal finds a target by its
-  // id; a target gives neither, so both removals refuse it and the target
-  // and its node record stay.
-  EXPECT_EQ(eFailed, host_->RemoveISCSIStaticTarget("iqn.test:st"));
-  EXPECT_EQ(1u, host_->GetISCSITargetsCount(false));
-  EXPECT_TRUE(Exists(Nodes() + "/iqn.test:st"));
-  EXPECT_EQ(eFailed, host_->RemoveTarget("iqn.test:st"));
-  EXPECT_EQ(1u, host_->GetISCSITargetsCount(false));
-  EXPECT_TRUE(Exists(Nodes() + "/iqn.test:st"));
+  // A static target without sessions leaves with its node record.
+  EXPECT_EQ(eOk, host_->RemoveTarget("iqn.test:st"));
+  EXPECT_EQ(0u, host_->GetISCSITargetsCount(false));
+  EXPECT_FALSE(Exists(Nodes() + "/iqn.test:st"));
+  Node("iqn.test:st2", "10.0.0.9,3260,1", "if0", "kzx2i", "static");
+  host_->EnumISCSITargets(false);
+  EXPECT_EQ(eOk, host_->RemoveISCSIStaticTarget("iqn.test:st2"));
+  EXPECT_EQ(0u, host_->GetISCSITargetsCount(false));
+  EXPECT_FALSE(Exists(Nodes() + "/iqn.test:st2"));
+  // Any other target leaves the list only.
+  Node("iqn.test:sd", "10.0.0.9,3260,1", "if0", "kzx2i", "send_targets");
+  host_->EnumISCSITargets(false);
+  EXPECT_EQ(eOk, host_->RemoveTarget("iqn.test:sd"));
+  EXPECT_EQ(0u, host_->GetISCSITargetsCount(false));
+  EXPECT_TRUE(Exists(Nodes() + "/iqn.test:sd"));
 }
 
 TEST_F(HostIscsiTest, IsnsServersThroughDiscoveryRecords) {

@@ -1,0 +1,79 @@
+#include "TmISCSILunImp.h"
+
+#include "TmRecordFields.h"
+
+#include "TslyDebug.h"
+#include "TslyTimer.h"
+
+using namespace tmstorage;
+
+TmISCSILunImp::TmISCSILunImp(TmISCSILun* pApiObj, TslyString targetID, HCTL_INFO hctl,
+                             std::vector<LUN_SESSION> sessions)
+    : TmISCSILunOps(pApiObj, kiSCSILun), m_ScsiLun(hctl.l), m_hctl(hctl) {
+  TslySmartTimer timer("TmISCSILunImp::TmISCSILunImp()", 300);
+  m_Info.Sessions = sessions;
+  m_Info.SCSIUnitNumber = static_cast<U32>(hctl.l);
+  if (!TmUtility::GetDeviceName(m_hctl, m_DeviceName, true)) {
+    m_DeviceName.Empty();
+    LINENO_LOG.Print(kLogFailure, "TmISCSILunImp: no SCSI generic node for %u:%u:%u:%llu\n", hctl.h, hctl.c, hctl.t,
+                     static_cast<unsigned long long>(hctl.l));
+  }
+  U32 session = sessions.empty() ? 0 : static_cast<U32>(sessions.front().SessionID);
+  TslyString id;
+  id.Format("%s_%u_%u_%u", targetID.GetString(), m_Info.SCSIUnitNumber, session, hctl.t);
+  SetId(id);
+}
+
+TmISCSILunImp::~TmISCSILunImp() { TslySmartTimer timer("TmISCSILunImp::~TmISCSILunImp()", 300); }
+
+ErrorStatus TmISCSILunImp::refresh(U32 /*uFlags*/) {
+  TslySmartTimer timer("TmISCSILunImp::refresh()", 300);
+  return PopulateInfo();
+}
+
+void TmISCSILunImp::PrintMemory(const char* szPrefix) {
+  TslyString prefix;
+  prefix.Format("%s::%s", szPrefix != nullptr ? szPrefix : "", "TmISCSILunImp");
+  LINENO_LOG.Print("%s at address[%p - 0x%x]\r\n", prefix.GetString(), static_cast<void*>(this),
+                   EndAddress(this, sizeof *this));
+  TmTslyObjImp::PrintMemory(prefix.GetString());
+}
+
+ErrorStatus TmISCSILunImp::GetISCSILunInfo(LUN_R_INFO& info) {
+  info = m_Info;
+  return eOk;
+}
+
+ErrorStatus TmISCSILunImp::PopulateInfo() {
+  m_Info.valid = 0;
+  m_Info.Capacity = 0xFFFFFFFFFFFFFFFFull;
+  if (m_DeviceName.IsEmpty()) {
+    LINENO_LOG.Print(kLogFailure, "TmISCSILunImp::PopulateInfo() the LUN has no SCSI generic node\n");
+    return eFailed;
+  }
+  // One inquiry gives the identification texts and the type.
+  TslyString vendor, product, revision;
+  if (TmUtility::GetInquiryData(m_DeviceName, vendor, product, revision, m_Info.DeviceType) != 0) {
+    LINENO_LOG.Print(kLogFailure, "TmISCSILunImp::PopulateInfo() the inquiry of %s failed\n", m_DeviceName.GetString());
+    return eFailed;
+  }
+  m_Info.VendorID = vendor;
+  m_Info.ProductID = product;
+  m_Info.ProductRevision = revision;
+  // Only a disk has a capacity: a tape is never asked.
+  m_Info.Capacity = 0;
+  if (m_Info.DeviceType == DIRECT_ACCESS_BLOCK_DEVICE) {
+    U64 capacity = 0;
+    m_Info.Capacity = TmUtility::GetReadCapacity(m_DeviceName, capacity) == 0 ? capacity : 0xFFFFFFFFFFFFFFFFull;
+  }
+  TslyString block;
+  if (!TmUtility::GetDeviceName(m_hctl, block, false)) {
+    LINENO_LOG.Print(kLogProgress, "TmISCSILunImp::PopulateInfo() no block device for %s\n",
+                     m_DeviceName.GetString());
+    block.Empty();
+  }
+  m_Info.DeviceName = block;
+  m_Info.valid = 1;
+  TmUtility::PrepareVolumeList(m_Info.DeviceName.GetString(), &m_Info);
+  return eOk;
+}

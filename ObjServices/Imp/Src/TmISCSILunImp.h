@@ -1,0 +1,38 @@
+// One logical unit seen through a connected iSCSI session: its identity,
+// type and capacity as the SCSI device answers them through its generic
+// node, its block device and the volumes on it.
+#ifndef VTDM_OBJIMP_TMISCSILUNIMP_H
+#define VTDM_OBJIMP_TMISCSILUNIMP_H
+
+#include "TmISCSILun.h"  // TmISCSILunOps
+#include "TmStorageImp.h"
+
+#include <vector>
+
+class TmISCSILunImp : public TmISCSILunOps {
+  friend struct TmObjImpMaker;
+
+ public:
+#define TM_OPS_TABLE "TmISCSILunOps.def"
+#include "TmOpsImplement.inc"
+
+  // Reads the device's answers again; eFailed when a query fails.
+  ErrorStatus refresh(U32 uFlags) override;
+  void PrintMemory(const char* szPrefix) override;
+  ErrorStatus GetISCSILunInfo(LUN_R_INFO& info) override;
+
+ protected:
+  // The id "<target>_<lun>_<session>_<scsi target>" is registered at once.
+  TmISCSILunImp(TmISCSILun* pApiObj, TslyString targetID, HCTL_INFO hctl, std::vector<LUN_SESSION> sessions);
+  ~TmISCSILunImp() override;
+
+ private:
+  ErrorStatus PopulateInfo();
+
+  LUN_R_INFO m_Info;
+  U64 m_ScsiLun;
+  TslyString m_DeviceName;  // the SCSI generic node; empty when not found
+  HCTL_INFO m_hctl;
+};
+
+#endif

@@ -1,0 +1,74 @@
+// What the iSCSI implementation classes share: registering an object's handle
+// when its parent is set, address parsing, and running iscsiadm and reading
+// its answers.
+#ifndef VTDM_OBJIMP_TMSTORAGEIMP_H
+#define VTDM_OBJIMP_TMSTORAGEIMP_H
+
+#include "TmStorageTypes.h"
+#include "TmTslyObj.h"
+#include "TmTslyObjImp.h"
+#include "TmUtility.h"
+
+#include "TslyString.h"
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace tmstorage {
+
+constexpr uint32_t kLogProgress = 1;
+constexpr uint32_t kLogFailure = 4;
+constexpr uint32_t kLogDetail = 8;
+constexpr U32 kRefreshAll = 0xFFFFFFFF;
+constexpr U16 kDirectory = 0x4000;
+constexpr U16 kRegularFile = 0x8000;
+
+// Registers an object path under the kind; true with the handle on success.
+bool RegisterObjPath(eObjectType type, const TslyString& path, TmTslyObj* api, U32& handle);
+
+enum class AddressFamily { kNone, kIPv4, kIPv6 };
+// An address text, tried as IPv6 first, then as IPv4.
+AddressFamily ParseAddress(const char* text, U32& v4, U8 (&v6)[16]);
+// The address of a portal record as text (IPv4 when IpV4Address is not 0).
+TslyString PortalAddressText(const PORTAL_R_INFO& info);
+// "[a]" -> "a"; any other text unchanged.
+void StripBrackets(TslyString& text);
+
+// "iscsiadm" with the arguments, one word each.
+SHELL_COMMAND Iscsiadm(std::initializer_list<std::string> args);
+// The output of one command.
+struct CmdOutput {
+  explicit CmdOutput(U32 size) : buf(size + 1, '\0') {}
+  bool ok = false;        // the command ran with exit status 0
+  std::vector<char> buf;  // its output, terminated
+  const char* text() const { return buf.data(); }
+  bool Empty() const { return buf[0] == '\0'; }
+  // Output that begins with "iscsiadm:" (ignoring case): the tool's error text.
+  bool ToolError() const;
+};
+// Runs the command into a buffer of size bytes.
+void Run(const SHELL_COMMAND& cmd, CmdOutput& out);
+// A command that fails here: a failing run or no output.
+bool RunsWithOutput(const SHELL_COMMAND& cmd, CmdOutput& out);
+
+}  // namespace tmstorage
+
+// The base of the storage implementation classes whose handle is registered
+// when their parent is set (portals, sessions, connections): their SetId
+// stores the id only, their SetParent registers the path.
+template <class Ops>
+class TmStorageImp : public Ops {
+ public:
+  using Ops::Ops;
+
+  void SetId(TslyString sId) override { this->msId = sId; }
+  void SetParent(TmTslyObj* pParent) override {
+    TmTslyObjImp::SetParent(pParent);
+    U32 handle = 0;
+    if (tmstorage::RegisterObjPath(this->GetObjType(), this->GetObjPath(), this->mpApiObj, handle))
+      this->SetObjHandle(handle);
+  }
+};
+
+#endif
