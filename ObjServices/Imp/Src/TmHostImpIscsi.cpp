@@ -358,6 +358,13 @@ ErrorStatus TmHostImp::AddISCSIStaticTarget(char const* TargetName, char const* 
                                             char const* IfaceName) {
   NewTarget = nullptr;
   if (TargetName == nullptr || PortalArray == nullptr || PortalCount == 0) return eFailed;
+  // The name and the iface reach iscsiadm as values of its options: only
+  // well-formed ones are passed on.
+  if (!TmUtility::IsIscsiNodeName(TargetName) ||
+      (IfaceName != nullptr && IfaceName[0] != '\0' && !TmUtility::IsIfaceName(IfaceName))) {
+    LINENO_LOG.Print(kLogFailure, "TmHostImp::AddISCSIStaticTarget(): not a valid target or iface name\n");
+    return eFailed;
+  }
   TmISCSITarget* target = new (std::nothrow) TmISCSITarget(TargetName, kStaticTarget);
   if (target == nullptr) return eFailed;
   target->SetParent(mpApiObj);

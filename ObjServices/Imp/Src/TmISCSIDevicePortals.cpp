@@ -48,14 +48,6 @@ std::string Join(const TslyString& a, const TslyString& b) { return std::string(
 // An iscsiadm command's success here: status 0, and no error text of the tool.
 bool IscsiadmOk(const CmdOutput& out) { return out.ok && !out.ToolError(); }
 
-// An open-iscsi iface name: letters, digits and . _ : - only (no path, no option).
-bool ValidIfaceName(const char* name) {
-  if (name == nullptr || name[0] == '\0' || name[0] == '-' || name[0] == '.' || strlen(name) > 64) return false;
-  for (const char* p = name; *p != '\0'; ++p)
-    if (!isalnum(static_cast<unsigned char>(*p)) && strchr("._:-", *p) == nullptr) return false;
-  return true;
-}
-
 // Runs an iscsiadm command that carries a secret: nothing of it is traced.
 bool RunQuiet(const std::vector<std::string>& argv, std::string& out) {
   vtdm::RunResult r;
@@ -444,7 +436,7 @@ std::string PortalArg(const char* address, U16 port, bool ipv4) {
 ErrorStatus AddDiscoveryPortalEx(const ISCSI_PLATFORM_INFO& platform, const char* iface, const char* address,
                                         U16 port, U8 authType, const char* id, const char* pw, const char* idIn,
                                         const char* pwIn, bool ipv4, bool iser) {
-  if (!ValidIfaceName(iface)) {
+  if (!TmUtility::IsIfaceName(iface)) {
     LINENO_LOG.Print(kLogFailure, "AddDiscoveryPortalEx: the iface name is not valid\n");
     return eFailed;
   }

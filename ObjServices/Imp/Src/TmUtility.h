@@ -152,6 +152,13 @@ class TmUtility {
   static bool ReadPortInfo(std::list<TslyString> portDirList, TslyString parent, std::list<HBA_wwn>& wwpnList);
 
   // ---- Text parsers --------------------------------------------------------
+  // An iSCSI node name as a command may take it: "iqn." with its year-month
+  // date and naming authority, "eui." with 16 hexadecimal digits, or "naa."
+  // with 16 or 32; at most 223 characters of letters, digits and . - :
+  static bool IsIscsiNodeName(const char* name);
+  // An open-iscsi iface name: letters, digits and . _ : - only, not starting
+  // with - or . (no path, no option), at most 64 characters.
+  static bool IsIfaceName(const char* name);
   // On success str is replaced by the text after the last (first) delimiter.
   static bool ReverseFindStr(TslyString& str, const char* delimiter);
   static bool ReverseFindStr(TslyString& str, char delimiter);

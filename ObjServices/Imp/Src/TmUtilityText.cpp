@@ -9,6 +9,7 @@
 #include "VtmapiTypes.h"
 
 #include <arpa/inet.h>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -263,4 +264,40 @@ bool TmUtility::change_directory_if_dir(const char* dirPath, const char* subdire
   const std::string path = vtdm::JoinPath(dirPath, subdirectory);
   if (!is_path_dir(path.c_str())) return false;
   return chdir(vtdm::RootPath(path).c_str()) == 0;
+}
+
+// ---- iSCSI names --------------------------------------------------------------
+
+namespace {
+
+bool AllHex(const char* p, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (!isxdigit(static_cast<unsigned char>(p[i]))) return false;
+  return p[n] == '\0';
+}
+
+}  // namespace
+
+bool TmUtility::IsIscsiNodeName(const char* name) {
+  if (name == nullptr) return false;
+  const size_t len = strlen(name);
+  if (len > 223) return false;
+  if (strncasecmp(name, "eui.", 4) == 0) return len == 20 && AllHex(name + 4, 16);
+  if (strncasecmp(name, "naa.", 4) == 0) return (len == 20 || len == 36) && AllHex(name + 4, len - 4);
+  if (strncasecmp(name, "iqn.", 4) != 0) return false;
+  // iqn.yyyy-mm.<reversed domain>[:<anything of the same characters>]
+  const char* p = name + 4;
+  for (int i = 0; i < 7; ++i)
+    if (i == 4 ? p[i] != '-' : !isdigit(static_cast<unsigned char>(p[i]))) return false;
+  if (p[7] != '.' || !isalnum(static_cast<unsigned char>(p[8]))) return false;
+  for (p += 8; *p != '\0'; ++p)
+    if (!isalnum(static_cast<unsigned char>(*p)) && strchr(".-:", *p) == nullptr) return false;
+  return true;
+}
+
+bool TmUtility::IsIfaceName(const char* name) {
+  if (name == nullptr || name[0] == '\0' || name[0] == '-' || name[0] == '.' || strlen(name) > 64) return false;
+  for (const char* p = name; *p != '\0'; ++p)
+    if (!isalnum(static_cast<unsigned char>(*p)) && strchr("._:-", *p) == nullptr) return false;
+  return true;
 }

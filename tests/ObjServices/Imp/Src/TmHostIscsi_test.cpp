@@ -162,24 +162,46 @@ TEST_F(HostIscsiTest, StaticTargetNeedsAnOffloadIface) {
   portal.IpV4Address = htonl(0x0A000009);  // 10.0.0.9
   portal.PortNumber = 3260;
   TmISCSITarget* made = reinterpret_cast<TmISCSITarget*>(1);
-  EXPECT_EQ(eFailed, host_->AddISCSIStaticTarget("iqn.test:s", "", &portal, 0, made, ""));
+  EXPECT_EQ(eFailed, host_->AddISCSIStaticTarget("iqn.2024-01.com.example:s", "", &portal, 0, made, ""));
   EXPECT_EQ(nullptr, made);
   EXPECT_EQ(eFailed, host_->AddISCSIStaticTarget(nullptr, "", &portal, 1, made, ""));
+  // Names that are not iSCSI names, and iface names that could be a path or
+  // an option, are refused before iscsiadm is run.
+  const std::string log = root_ + "/sim/log/iscsiadm.log";
+  const std::string ranBefore = ReadText(log);
+  const struct {
+    const char* target;
+    const char* iface;
+  } refused[] = {
+      {"iqn.test:s", ""},                        // no date
+      {"--op=delete", ""},                       // an option
+      {"iqn.2024-01.com.example:s x", ""},       // a blank
+      {"iqn.2024-01.com.example:../../x", ""},   // a path
+      {"eui.02004567A425678", ""},               // 15 digits
+      {"iqn.2024-01.com.example:s", "../if0"},   // iface as a path
+      {"iqn.2024-01.com.example:s", "-o"},       // iface as an option
+  };
+  for (const auto& c : refused) {
+    EXPECT_EQ(eFailed, host_->AddISCSIStaticTarget(c.target, "", &portal, 1, made, c.iface)) << c.target << " " << c.iface;
+    EXPECT_EQ(nullptr, made);
+  }
+  EXPECT_EQ(ranBefore, ReadText(log));
+  EXPECT_EQ(0u, host_->GetISCSITargetsCount(false));
 
   // With the offload iface the target gets its portal and its node record.
-  ASSERT_EQ(eOk, host_->AddISCSIStaticTarget("iqn.test:s", "", &portal, 1, made, ""));
+  ASSERT_EQ(eOk, host_->AddISCSIStaticTarget("iqn.2024-01.com.example:s", "", &portal, 1, made, ""));
   ASSERT_NE(nullptr, made);
   EXPECT_EQ(1u, made->GetPortalsCount());
-  EXPECT_TRUE(Exists(Nodes() + "/iqn.test:s/10.0.0.9,3260,1/" + OffloadIface()));
+  EXPECT_TRUE(Exists(Nodes() + "/iqn.2024-01.com.example:s/10.0.0.9,3260,1/" + OffloadIface()));
   EXPECT_EQ(1u, host_->GetISCSITargetsCount(false));
   // Without an iface file of the offload transport nothing is added.
   vtdm_test::RemoveTree(Ifaces());
   vtdm::MakeDirs(Ifaces());
   U32 before = host_->GetISCSITargetsCount(false);
-  EXPECT_EQ(eFailed, host_->AddISCSIStaticTarget("iqn.test:s2", "", &portal, 1, made, ""));
+  EXPECT_EQ(eFailed, host_->AddISCSIStaticTarget("iqn.2024-01.com.example:s2", "", &portal, 1, made, ""));
   EXPECT_EQ(nullptr, made);
   EXPECT_EQ(before, host_->GetISCSITargetsCount(false));
-  EXPECT_FALSE(Exists(Nodes() + "/iqn.test:s2"));
+  EXPECT_FALSE(Exists(Nodes() + "/iqn.2024-01.com.example:s2"));
 }
 
 TEST_F(HostIscsiTest, RemovingTargets) {

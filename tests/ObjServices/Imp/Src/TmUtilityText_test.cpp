@@ -19,6 +19,42 @@ using vtdm_test::MakeTempDir;
 using vtdm_test::ReadText;
 using vtdm_test::WriteText;
 
+TEST(TmUtilityParsers, IscsiAndIfaceNames) {
+  const struct {
+    const char* name;
+    bool node;
+    bool iface;
+  } cases[] = {
+      {"iqn.2001-04.com.example:storage.disk2.sys1.xyz", true, true},
+      {"iqn.2024-01.com.example", true, true},
+      {"eui.02004567A425678D", true, true},
+      {"naa.52004567BA64678D", true, true},
+      {"naa.62004567BA64678D0123456789ABCDEF", true, true},
+      {"iqn.01-04.com.example:x", false, true},  // two-digit year
+      {"iqn.2001-04.:x", false, true},           // no naming authority
+      {"iqn.2001-04.com.example:a/b", false, false},
+      {"iqn.2001-04.com.example:a b", false, false},
+      {"eui.02004567A425678", false, true},   // 15 digits
+      {"naa.52004567BA64678DAB", false, true},  // 18 digits
+      {"eui.02004567A425678G", false, true},
+      {"target0", false, true},
+      {"-T", false, false},
+      {".hidden", false, false},
+      {"", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.node, TmUtility::IsIscsiNodeName(c.name)) << c.name;
+    EXPECT_EQ(c.iface, TmUtility::IsIfaceName(c.name)) << c.name;
+  }
+  EXPECT_FALSE(TmUtility::IsIscsiNodeName(nullptr));
+  EXPECT_FALSE(TmUtility::IsIfaceName(nullptr));
+  const std::string longest = "iqn.2001-04.com.example:" + std::string(223 - 24, 'a');
+  EXPECT_TRUE(TmUtility::IsIscsiNodeName(longest.c_str()));
+  EXPECT_FALSE(TmUtility::IsIscsiNodeName((longest + "a").c_str()));
+  EXPECT_TRUE(TmUtility::IsIfaceName(std::string(64, 'i').c_str()));
+  EXPECT_FALSE(TmUtility::IsIfaceName(std::string(65, 'i').c_str()));
+}
+
 TEST(TmUtilityParsers, FindOperations) {
   const struct {
     const char* in;
