@@ -27,6 +27,10 @@ namespace {
 
 // The singleton and the lock around its creation and destruction.
 TmHost* gpHost = nullptr;
+// True while the host is being destroyed: objects torn down with it (an iSCSI
+// session leaving its target) get no host, rather than one that is half gone
+// or a new one.
+bool gHostGoingAway = false;
 CCriticalSection gCS;
 
 // The start-up init() calls: the library's own unless a test replaced it.
@@ -50,6 +54,10 @@ TmVtmapiStartFn SetTmHostVtmapiStart(TmVtmapiStartFn start) {
 
 TmHostPtr GetTmHost() {
   if (!gCS.Lock(INFINITE)) return TmHostPtr();
+  if (gHostGoingAway) {
+    gCS.Unlock();
+    return TmHostPtr();
+  }
   if (gpHost == nullptr) {
     RegisterTmObjImplementations();  // every object of the tree gets its implementation
     // Set before init and refresh run: the target enumeration inside them asks
@@ -68,8 +76,10 @@ void DestroyTmHost() {
   TslySmartTimer timer("DestroyTmHost()", 300);
   gCS.Lock(INFINITE);
   if (gpHost != nullptr) {
+    gHostGoingAway = true;
     delete gpHost;
     gpHost = nullptr;
+    gHostGoingAway = false;
   }
   gCS.Unlock();
 }
