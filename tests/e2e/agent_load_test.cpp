@@ -2,9 +2,11 @@
 // GETHOSTINFO and GETALARMS; every answer is right and the agent's memory stays flat from one
 // round to the next.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -94,6 +96,12 @@ int Round() {
 TEST(AgentLoad, EightClientsInParallelAllAnsweredWithFlatMemory) {
   vtlx_test::AgentOptions options;
   options.properties = "host.vtlxagent.polling.interval=1\n";  // console quiet
+#if defined(__SANITIZE_ADDRESS__)
+  // Freed blocks held back by the address checker would count as resident
+  // memory; without that hold-back what stays resident is what is still live.
+  std::string checker = getenv("ASAN_OPTIONS") != nullptr ? getenv("ASAN_OPTIONS") : "";
+  setenv("ASAN_OPTIONS", (checker + (checker.empty() ? "" : ":") + "quarantine_size_mb=0").c_str(), 1);
+#endif
   AgentProcess agent(DemoRoot(), options);
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
 
