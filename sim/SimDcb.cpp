@@ -239,7 +239,10 @@ int RunCommand(uint8_t cmd, const std::vector<Attr>& attrs, SimPort& p, Builder&
       if (!Find(attrs, DCB_ATTR_CAP).present()) return -EINVAL;
       std::vector<uint64_t> caps = p.L("dcb.cap");
       size_t nest = b.NestStart(DCB_ATTR_CAP);
-      for (int i = 0; i < 8; ++i) b.PutU8(static_cast<uint16_t>(DCB_CAP_ATTR_PG + i), At(caps, i));
+      // The capabilities listed, PG first: a shorter list leaves the later
+      // ones out of the answer.
+      for (size_t i = 0; i < caps.size() && i < 8; ++i)
+        b.PutU8(static_cast<uint16_t>(DCB_CAP_ATTR_PG + i), At(caps, i));
       b.NestEnd(nest);
       return 0;
     }

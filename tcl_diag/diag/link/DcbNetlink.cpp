@@ -331,22 +331,51 @@ static int GetDcbVersion(DcbSocket* s, const char* ifname, uint8_t* flags, const
   return rc;
 }
 
-static int GetNumTCS(DcbSocket* s, const char* ifname, uint8_t* count, const NLApi* api) {
-  Reply r;
-  int rc = tdcb_get(s, ifname, DCB_CMD_GNUMTCS, &r, api, [&](nl_msg* req) {
-    nlattr* nest = api->nest_start(req, DCB_ATTR_NUMTCS);
+// A get request holding the empty flag all_attr in a nest of nest_attr; the
+// answer's nest of the same type parsed into tb (maxtype entries past 0).
+// The answer stays in r, which tb points into.
+static int GetAllNested(DcbSocket* s, const char* ifname, uint8_t cmd, int nest_attr, int all_attr, nlattr** tb,
+                        int maxtype, Reply* r, const NLApi* api) {
+  int rc = tdcb_get(s, ifname, cmd, r, api, [&](nl_msg* req) {
+    nlattr* nest = api->nest_start(req, nest_attr);
     if (nest == nullptr) return -12;
-    int put = api->put(req, DCB_NUMTCS_ATTR_ALL, 0, nullptr);
+    int put = api->put(req, all_attr, 0, nullptr);
     api->nest_end(req, nest);
     return put;
   });
   if (rc != 0) return rc;
-  nlattr* numtcs = api->find_attr(r.hdr(), kDcbMsgLen, DCB_ATTR_NUMTCS);
-  if (numtcs == nullptr) return -5;
+  nlattr* nest = api->find_attr(r->hdr(), kDcbMsgLen, nest_attr);
+  if (nest == nullptr || api->parse_nested(tb, maxtype, nest, nullptr) != 0) return -5;
+  return 0;
+}
+
+static int GetNumTCS(DcbSocket* s, const char* ifname, uint8_t* count, const NLApi* api) {
+  Reply r;
   nlattr* tb[DCB_NUMTCS_ATTR_MAX + 1] = {};
-  if (api->parse_nested(tb, DCB_NUMTCS_ATTR_MAX, numtcs, nullptr) != 0) return -5;
+  int rc = GetAllNested(s, ifname, DCB_CMD_GNUMTCS, DCB_ATTR_NUMTCS, DCB_NUMTCS_ATTR_ALL, tb, DCB_NUMTCS_ATTR_MAX,
+                        &r, api);
+  if (rc != 0) return rc;
   int pg = Byte(api, tb[DCB_NUMTCS_ATTR_PG]);
   if (pg >= 0) *count = static_cast<uint8_t>(pg);
+  return 0;
+}
+
+// caps[0..7] = PG, PFC, UP2TC, PG_TCS, PFC_TCS, GSP, BCN, DCBX; a capability
+// the answer does not carry is logged and its entry left as it was.
+static int GetDcbxCapabilites(DcbSocket* s, const char* ifname, uint8_t* caps, const NLApi* api) {
+  Reply r;
+  nlattr* tb[DCB_CAP_ATTR_MAX + 1] = {};
+  int rc = GetAllNested(s, ifname, DCB_CMD_GCAP, DCB_ATTR_CAP, DCB_CAP_ATTR_ALL, tb, DCB_CAP_ATTR_MAX, &r, api);
+  if (rc != 0) return rc;
+  for (int i = 0; i < 8; ++i) {
+    const int attr = DCB_CAP_ATTR_PG + i;
+    const int b = Byte(api, tb[attr]);
+    if (b < 0) {
+      LogMsg(kLogErr, "%s: capability attribute %d not found\r\n", "GetDcbxCapabilites", attr);
+      continue;
+    }
+    caps[i] = static_cast<uint8_t>(b);
+  }
   return 0;
 }
 
@@ -612,6 +641,21 @@ int GetDCBXFromDCBNL(const _ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* p, const NLAp
     p->local_tc_supported = p->local_pfc_caps = count;
   }
   return 0;
+}
+
+int GetDcbxCapabilites(const _ADAPTER_INFO* adapter, uint8_t* caps, const NLApi* api) {
+  const char* fn = "GetDcbxCapabilites";
+  if (api == nullptr) {
+    LogMsg(kLogErr, "%s: pNLApi is NULL\r\n", fn);
+    return 5;
+  }
+  if (caps == nullptr) return 5;
+  char ifname[IFNAMSIZ];
+  DcbSocket s;
+  if (Open(adapter, ifname, &s, fn, " ") != 0) return -1;
+  int rc = GetDcbxCapabilites(&s, ifname, caps, api);
+  if (rc != 0) LogMsg(kLogErr, "%s: failed with error %d\r\n", fn, rc);
+  return rc;
 }
 
 int SetDCBNLCfgParams(const _ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* p, const NLApi* api) {

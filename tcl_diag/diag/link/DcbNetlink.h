@@ -8,6 +8,8 @@
 #include "DcbxTypes.h"
 #include "NetlinkLibrary.h"
 
+#include <cstdint>
+
 struct _ADAPTER_INFO;
 
 // Reads the DCB state, DCBX mode, CEE operational and peer parameters and the
@@ -16,6 +18,13 @@ struct _ADAPTER_INFO;
 // caller takes its other path), -5 (protocol failure), -12 (no message) or a
 // library or kernel code.
 int GetDCBXFromDCBNL(const _ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* params, const NLApi* api);
+
+// The interface's DCB capabilities (the kernel's DCB_CMD_GCAP): caps[0..7]
+// receive the PG, PFC, UP2TC, PG_TCS, PFC_TCS, GSP, BCN and DCBX capability
+// bytes; one the answer does not carry is logged and its entry left as it
+// was. 0, 5 (no table or no caps), -1, -5 or a library or kernel code as
+// above.
+int GetDcbxCapabilites(const _ADAPTER_INFO* adapter, uint8_t* caps, const NLApi* api);
 
 // Applies params->cfg (state, DCBX mode, PFC, transmit priority groups,
 // feature flags, application priorities, commit) and reads the result back

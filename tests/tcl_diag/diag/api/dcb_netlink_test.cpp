@@ -8,6 +8,7 @@
 #include "TestRoot.h"
 #include "VtmapiLock.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -56,6 +57,15 @@ class DcbNetlink : public ::testing::Test {
   std::string Log() { return vtdm::GetSimState(host_.root(), "eth3", "dcb.log"); }
   std::string State(const char* key) { return vtdm::GetSimState(host_.root(), "eth3", key); }
   uint32_t H() { return host_.Handle("eth3"); }
+  // The port's record in the library's adapter list.
+  ADAPTER_INFO Adapter() {
+    ADAPTER_INFO a;
+    memset(&a, 0, sizeof a);
+    LockEnter(tmapi.lock_id);
+    EXPECT_NE(nullptr, FindAdapterByService("eth3", tmapi.phy_list, &a));
+    LockLeave(tmapi.lock_id);
+    return a;
+  }
   ApiHost host_;
   ScopedFakeClock clock_;
 };
@@ -135,10 +145,7 @@ TEST_F(DcbNetlink, DriverWithoutDcbStateSendsTheReaderToItsOtherPath) {
   NLApi api;
   void* lib = OpenNetlinkLibrary("test", &api);
   ASSERT_NE(nullptr, lib);
-  ADAPTER_INFO a;
-  LockEnter(tmapi.lock_id);
-  ASSERT_NE(nullptr, FindAdapterByService("eth3", tmapi.phy_list, &a));
-  LockLeave(tmapi.lock_id);
+  ADAPTER_INFO a = Adapter();
   Vt_DCBX_PARAMS p = Dcbx();
   EXPECT_EQ(-95, GetDCBXFromDCBNL(&a, &p, &api));
   EXPECT_EQ(5, GetDCBXFromDCBNL(&a, &p, nullptr));
@@ -151,6 +158,32 @@ TEST_F(DcbNetlink, DriverWithoutDcbStateSendsTheReaderToItsOtherPath) {
   Vt_DCBX_PARAMS cfg = Configured();
   ASSERT_EQ(0u, VtmapiSetDcbxCfgParams(H(), &cfg));
   EXPECT_EQ(28u, VtmapiCommitDcbxCfgParams(H(), &p));
+}
+
+TEST_F(DcbNetlink, CapabilitiesComeInTheirOrderAndAMissingOneIsKept) {
+  NLApi api;
+  void* lib = OpenNetlinkLibrary("test", &api);
+  ASSERT_NE(nullptr, lib);
+  ADAPTER_INFO a = Adapter();
+  // PG, PFC, UP2TC, PG_TCS, PFC_TCS, GSP, BCN, DCBX as the adapter lists them.
+  host_.Set("eth3", "dcb.cap", "1,0,1,8,4,1,0,14");
+  uint8_t caps[8];
+  memset(caps, 0xEE, sizeof caps);
+  EXPECT_EQ(0, GetDcbxCapabilites(&a, caps, &api));
+  const uint8_t all[8] = {1, 0, 1, 8, 4, 1, 0, 14};
+  EXPECT_EQ(0, memcmp(all, caps, sizeof caps));
+  EXPECT_EQ("gcap", Log());
+  // An answer with only the first three: the other entries keep their value.
+  host_.Set("eth3", "dcb.cap", "0,1,1");
+  memset(caps, 0xEE, sizeof caps);
+  EXPECT_EQ(0, GetDcbxCapabilites(&a, caps, &api));
+  const uint8_t three[8] = {0, 1, 1, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
+  EXPECT_EQ(0, memcmp(three, caps, sizeof caps));
+  // A driver without DCB answers the kernel's "not supported".
+  host_.Fault("eth3", "dcb.gcap", EOPNOTSUPP);
+  EXPECT_EQ(-EOPNOTSUPP, GetDcbxCapabilites(&a, caps, &api));
+  EXPECT_EQ(5, GetDcbxCapabilites(&a, caps, nullptr));
+  FreeLibrary(lib);
 }
 
 TEST_F(DcbNetlink, WithoutTheLibraryTheReaderUsesItsOtherPathAndTheCommitFails) {
