@@ -7,6 +7,7 @@
 // report's media summary and diagnostic grid (lane words for a QSFP module),
 // the model, serial number and versions from the Zr4 firmware information.
 #include "ChipApiServices.h"
+#include "ChipSupport.h"
 
 #include "AdapterInfo.h"
 #include "ChipNvram.h"
@@ -136,6 +137,9 @@ void PortEntry(FILE* f, _ADAPTER_INFO* a) {
   char ipv6[kIpv6TextSize] = {};
   uint32_t v6 = get_ipv6_address(a, ipv6);
   if (v6 != 0) LogMsg(VTMAPI_LOG_DEBUG, "create_json_response() get_ipv6_address() Failed %d", static_cast<int>(v6));
+  // The list record's speed capabilities are refreshed from the driver here:
+  // discovery leaves them unset.
+  UpdateK8YxxAdapterInfo(a);
   uint32_t supported = 0, current = 0;
   SpeedMasks(a->speed_cap_mask & 0xFF, a->line_speed, &supported, &current);
   std::string ipv4 = strcmp(a->adapter.ip_addr, "0.0.0.0") == 0 ? std::string() : a->adapter.ip_addr;

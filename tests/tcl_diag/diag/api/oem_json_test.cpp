@@ -61,7 +61,8 @@ TEST_F(OemJson, HostAndPortMembersOfTheSfpPort) {
                           "bootbiosversion"})
     EXPECT_NE("<missing>", Text(port, key)) << key;
   EXPECT_EQ(1, Number(port, "status"));
-  EXPECT_LE(0, Number(port, "supportedspeed"));
+  // The simulated Zr4 port supports 10G and 25G.
+  EXPECT_EQ(0x40000000 | 0x08000000, Number(port, "supportedspeed"));
   EXPECT_EQ(0x08000000, Number(port, "currentspeed")) << "running at 25G";
   json_object* sfp = At(port, "sfpdata");
   EXPECT_EQ(0x100 | 0x07, Number(sfp, "transceivertype")) << "an SFP with an LC connector";
