@@ -511,10 +511,54 @@ fi
 )SH";
 
 const char kEthtool[] = R"SH(#!/bin/sh
-# ethtool of a simulated host: the suite's requests reach the simulated
-# adapters through the driver seam; this program reaches nothing.
-echo "ethtool: \"$*\" is not simulated on this host" >&2
-exit 1
+# ethtool of a simulated host. The suite's own requests reach the simulated
+# adapters through the driver seam; this program answers the two commands
+# the suite runs as a program, for ports of the Zr4 network driver (ozde):
+#   -d IF        the driver's debug dump, as address, colon, two tabs and the
+#                bytes, 16 a line. Its records (length in three bytes, least
+#                significant first, a feature byte, the payload) are: idle
+#                check (feature 1, engine 0) with four zero bytes; the NVM
+#                configuration (feature 9) with the port's MAC address; the
+#                default configuration (feature 10) with six zero bytes; the
+#                NVM metadata (feature 11) with 01 00 06 00.
+#   -f IF FILE   the driver's flash interface: it loads FILE from the root's
+#                lib/firmware, so a missing file fails with "No such file or
+#                directory"; other drivers do not implement flashing.
+root=$(cd "${0%/*}/../.." && pwd)
+fail() { echo "$1" >&2; exit "${2:-1}"; }
+# The interface's sysfs folder and driver name; an unknown name fails.
+port() {
+  case "$1" in ""|*/*|.*) fail "Cannot get device settings: No such device" 71 ;; esac
+  d="$root/sys/class/net/$1"
+  [ -d "$d" ] || fail "Cannot get device settings: No such device" 71
+  drv=$(readlink "$d/device/driver" 2>/dev/null)
+  drv=${drv##*/}
+}
+case "$1" in
+  -d)
+    [ $# -eq 2 ] || fail "ethtool: bad command line for -d"
+    port "$2"
+    [ "$drv" = ozde ] || fail "Cannot get register dump: Operation not supported" 74
+    mac=$(tr ':' ' ' < "$d/address")
+    printf 'Offset\t\tValues\n------\t\t------\n'
+    echo "04 00 00 01 00 00 00 00 06 00 00 49 $mac 06 00 00 4a 00 00 00 00 00 00 04 00 00 4b 01 00 06 00" |
+      awk '{ for (i = 1; i <= NF; i++) {
+               if ((i - 1) % 16 == 0) { if (i > 1) printf "\n"; printf "0x%04x:\t\t", i - 1 } else printf " "
+               printf "%s", tolower($i) }
+             printf "\n" }'
+    ;;
+  -f)
+    [ $# -eq 3 ] || fail "ethtool: bad command line for -f"
+    port "$2"
+    [ "$drv" = ozde ] || fail "Flashing failed: Operation not supported"
+    case "$3" in ""|*/*|.*) fail "Flashing failed: Invalid argument" ;; esac
+    [ -f "$root/lib/firmware/$3" ] || fail "Flashing failed: No such file or directory"
+    fail "ethtool: flashing \"$3\" is not simulated on this host"
+    ;;
+  *)
+    fail "ethtool: \"$*\" is not simulated on this host"
+    ;;
+esac
 )SH";
 
 const char kMount[] = R"SH(#!/bin/sh

@@ -322,7 +322,10 @@ TEST(BuilderHost, StandInsForNetworkControlStayInTheRoot) {
       << r.out;
   EXPECT_FALSE(vtdm::RunProgram({"ip", "-s", "link", "show", "eth0v3"}, r));
 
+  // ethtool answers the Zr4 driver's dump and flash probe only.
   EXPECT_FALSE(vtdm::RunProgram({"ethtool", "-d", "eth0"}, r));
+  EXPECT_NE(std::string::npos, r.err.find("Operation not supported"));
+  EXPECT_FALSE(vtdm::RunProgram({"ethtool", "-S", "eth0"}, r));
   EXPECT_NE(std::string::npos, r.err.find("not simulated"));
 }
 

@@ -102,6 +102,42 @@ TEST(DebugDumpProbe, NvramAccessIsAskedOnceAndCached) {
   EXPECT_EQ(0, rec.IoctlCount(SIOCETHTOOL)) << "the driver is not asked again";
 }
 
+// The bytes of a MAC address text ("00:10:18:05:00:00").
+std::string MacBytes(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i + 1 < text.size(); i += 3) out += static_cast<char>(strtoul(text.substr(i, 2).c_str(), nullptr, 16));
+  return out;
+}
+
+TEST(DebugDumpOnDemo, ZrFourDumpSplitsIntoItsConfigurationImages) {
+  vtdm_test::DemoRoot demo;
+  const std::string dump = vtdm_test::MakeTempDir("dump") + "/vfwupg.bin";
+  ASSERT_EQ(0u, get_ethtool_dump("eth5", dump.c_str()));
+  parsed_file_names names;
+  memset(&names, 0, sizeof names);
+  ASSERT_EQ(0u, parse_dump(dump.c_str(), &names, 0x700));
+  // The simulated driver's dump: the NVM configuration holds the port's MAC
+  // address, the default configuration six zero bytes, the metadata 01 00 06
+  // 00; its idle-check record is not asked for.
+  std::string mac;
+  ASSERT_TRUE(vtdm::ReadFile(demo.root() + "/sys/class/net/eth5/address", mac));
+  EXPECT_EQ(MacBytes(mac), Bytes(names.name[0]));
+  EXPECT_EQ(6u, Bytes(names.name[0]).size());
+  EXPECT_EQ(std::string(6, '\0'), Bytes(names.name[1]));
+  EXPECT_EQ(std::string("\x01\x00\x06\x00", 4), Bytes(names.name[2]));
+  EXPECT_STREQ("", names.name[3]);
+  const std::string name0 = names.name[0];
+  EXPECT_NE(0, access((name0.substr(0, name0.rfind('/')) + "/IdleChk0-engine0.txt").c_str(), F_OK));
+  remove_dumps(&names);
+}
+
+TEST(DebugDumpOnDemo, FlashProbeFindsTheZrFourDriver) {
+  vtdm_test::DemoRoot demo;
+  EXPECT_EQ(1, ethtool_f_supported("eth5")) << "the Zr4 driver tried to load the missing file";
+  EXPECT_EQ(0, ethtool_f_supported("eth3")) << "the Morvik driver does not flash";
+  EXPECT_EQ(0, ethtool_f_supported("eth99"));
+}
+
 TEST(DebugDumpSum, WordSumWraps) {
   const uint16_t zero[] = {0x1234, 0xEDCC};
   const uint16_t one[] = {0x0001};
