@@ -49,6 +49,11 @@ struct SfpField {
   const SfpCode* codes;  // null: no code table
   uint16_t length;
   uint16_t kind;
+  // The XML form: the row's element name (null: the label's letters, digits
+  // and underscores) and, for a bit list, the short codes written instead of
+  // the code texts (null: the code texts).
+  const char* xml = nullptr;
+  const SfpCode* xmlCodes = nullptr;
 };
 
 // The field tables and the code tables the report writers name.
@@ -135,6 +140,9 @@ float buildFloat(uint32_t bits);
 // own line breaks. Without a sink (the default) the text is discarded.
 typedef void (*SfpOutputSink)(int level, const char* text, void* context);
 void SetSfpOutputSink(SfpOutputSink sink, void* context);
+// The report writers' XML form instead of their text form: false for the life
+// of the process unless a caller sets it.
+extern bool bXmlOutPut;
 void Output(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Media summary: type, vendor name, part number, serial number, revision,

@@ -6,10 +6,14 @@
 
 #include "VtmapiLog.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
+
+bool bXmlOutPut = false;
 
 namespace {
 
@@ -65,6 +69,92 @@ void PrintRow(const SfpField* row, const uint8_t* image) {
   }
 }
 
+// --- XML form ---------------------------------------------------------------------------
+
+// The row's element name: its own, else its label's letters, digits and
+// underscores.
+void XmlName(const SfpField* row, char* out) {
+  if (row->xml != nullptr) {
+    snprintf(out, kSfpTextSize, "%s", row->xml);
+    return;
+  }
+  size_t n = 0;
+  for (const char* c = row->label; *c != '\0' && n + 1 < kSfpTextSize; ++c)
+    if (isalnum(static_cast<unsigned char>(*c)) || *c == '_') out[n++] = *c;
+  out[n] = '\0';
+}
+
+// The text with the characters XML reserves written as their entities.
+std::string Escaped(const char* text) {
+  std::string out;
+  for (const char* c = text; *c != '\0'; ++c) {
+    switch (*c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += *c;
+    }
+  }
+  return out;
+}
+
+// One element: opening text, value, closing text, each a piece of its own so
+// that no piece is cut.
+void XmlElement(const char* indent, const char* name, const std::string& value) {
+  Output(0, "%s<%s>", indent, name);
+  Output(0, "%s", Escaped(value.c_str()).c_str());
+  Output(0, "</%s>\n", name);
+}
+
+void PrintRowXml(const SfpField* row, const uint8_t* image) {
+  char name[kSfpTextSize], buf[kSfpTextSize];
+  XmlName(row, name);
+  const uint8_t b = image[row->offset];
+  std::string value;
+  switch (row->kind) {
+    case kSfpReserved:
+      return;
+    case kSfpBitList: {
+      const SfpCode* codes = row->xmlCodes != nullptr ? row->xmlCodes : row->codes;
+      for (const SfpCode* c = codes; c != nullptr && c->value != kSfpCodeEnd; ++c)
+        if ((b & c->value) != 0) value += (value.empty() ? "" : " ") + std::string(c->text);
+      break;
+    }
+    case kSfpBitTable:
+      // Every entry of the code table with the state of its bit.
+      Output(0, "\t<%s>\n", name);
+      for (const SfpCode* c = row->codes; c != nullptr && c->value != kSfpCodeEnd; ++c)
+        Output(0, "\t\t<Flag name=\"%s\">%d</Flag>\n", Escaped(c->text).c_str(), (b & c->value) != 0 ? 1 : 0);
+      Output(0, "\t</%s>\n", name);
+      return;
+    case kSfpByteCode:
+      if (row->codes != nullptr) value = GetByteTableDataCode(row, image, row->codes, buf);
+      break;
+    case kSfpHex4:
+    case kSfpHex2:
+      value = "0x";
+      for (size_t i = 0; i < row->length; ++i) {
+        snprintf(buf, sizeof buf, "%02x", image[row->offset + i]);
+        value += buf;
+      }
+      break;
+    case kSfpRawBytes:
+      for (size_t i = 0; i < row->length; ++i) {
+        snprintf(buf, sizeof buf, "%s0x%02x", i == 0 ? "" : " ", image[row->offset + i]);
+        value += buf;
+      }
+      break;
+    case kSfpAscii:
+      value = GetAsciiData(row, image, buf);
+      break;
+    default:
+      Output(0, "Incorrect Data Type\n");
+      return;
+  }
+  XmlElement("\t", name, value);
+}
+
 // The ASCII field at an offset of the module's table ("" when absent).
 void Ascii(const uint8_t* image, size_t len, uint16_t offset, char* out) {
   out[0] = '\0';
@@ -73,7 +163,11 @@ void Ascii(const uint8_t* image, size_t len, uint16_t offset, char* out) {
 
 bool StartsWith(const char* text, const char* word) { return strncasecmp(text, word, strlen(word)) == 0; }
 
-void Copy(char* dst, const char* src) { snprintf(dst, kSfpTextSize, "%s", src); }
+void Copy(char* dst, const char* src) {
+  const size_t n = strnlen(src, kSfpTextSize - 1);
+  memcpy(dst, src, n);
+  dst[n] = '\0';
+}
 // The text without its final line break.
 void CopyLine(char* dst, const char* src) {
   Copy(dst, src);
@@ -142,7 +236,10 @@ void PrintSFPInternal(const uint8_t* image, size_t len) {
   if (len > kSfpImageSize) len = kSfpImageSize;
   for (const SfpField* row = ModuleFieldTable(image, len); row->offset != kSfpOffsetEnd; ++row) {
     if (row->offset == kSfpOffsetSection || row->offset >= len || row->offset + row->length > len) continue;
-    PrintRow(row, image);
+    if (bXmlOutPut)
+      PrintRowXml(row, image);
+    else
+      PrintRow(row, image);
   }
 }
 
@@ -150,37 +247,58 @@ void PrintMediaInformationInternal(const uint8_t* image, size_t len, int vendor_
   if (image == nullptr || len < kSfpImageSize) return;
   const uint16_t o = IsQsfpModule(image, len) ? 128 : 0;
   char vendor[kSfpTextSize], type[kSfpTextSize], speed[kSfpTextSize], text[kSfpTextSize], pn[kSfpTextSize];
-  Output(0, "%s", kDashLine);
-  Output(0, "Media Information");
-  Output(0, "%s", kDashLine);
+  // Revision, serial number and date code, with their summary entries.
+  const struct {
+    const char* label;
+    const char* xml;
+    uint16_t offset;
+    int entry;
+  } kItems[] = {{"Revision: ", "Revision", 56, 4}, {"Serial Number: ", "SerialNumber", 68, 3},
+                {"Date code: ", nullptr, 84, 5}};
+  char items[3][kSfpTextSize];
   Ascii(image, len, o + 20, vendor);
   SpeedAndType(image, len, speed, type);
   Ascii(image, len, o + 40, text);
   WithBreak(pn, text);
-  Output(0, "%22s%s\n", "Vendor: ", vendor);
-  Output(0, "%22s%s\n", "Type: ", type);
-  Output(0, "%22s%s\n", "Part Number: ", pn);
-  Output(0, "%22s%s\n", "Speed: ", speed);
-  const struct {
-    const char* label;
-    uint16_t offset;
-    int entry;
-  } kItems[] = {{"Revision: ", 56, 4}, {"Serial Number: ", 68, 3}, {"Date code: ", 84, 5}};
-  for (const auto& item : kItems) {
-    Ascii(image, len, o + item.offset, text);
-    Output(0, "%22s%s\n", item.label, text);
-    if (summary != nullptr) Copy(summary->text[item.entry], text);
-  }
+  for (int i = 0; i < 3; ++i) Ascii(image, len, o + kItems[i].offset, items[i]);
   static const char kMaker[] = "Veltrin";
-  if (vendor_check && memcmp(image + o + 96, kMaker, sizeof kMaker - 1) == 0)
-    Output(0, "%22s%s\n", "Veltrin SFP Installed: ", "Yes");
+  const bool ours = vendor_check && memcmp(image + o + 96, kMaker, sizeof kMaker - 1) == 0;
+  if (bXmlOutPut) {
+    char line[kSfpTextSize];
+    Output(0, "\t<MediaInformation>\n");
+    XmlElement("\t\t", "Vendor", vendor);
+    CopyLine(line, pn);
+    XmlElement("\t\t", "PartNumber", line);
+    CopyLine(line, type);
+    XmlElement("\t\t", "Type", line);
+    CopyLine(line, speed);
+    XmlElement("\t\t", "Speed", line);
+    for (int i = 0; i < 3; ++i)
+      if (kItems[i].xml != nullptr) XmlElement("\t\t", kItems[i].xml, items[i]);
+    if (ours) XmlElement("\t\t", "VeltrinSFPInstalled", "Yes");
+    Output(0, "\t</MediaInformation>\n");
+  } else {
+    Output(0, "%s", kDashLine);
+    Output(0, "Media Information");
+    Output(0, "%s", kDashLine);
+    Output(0, "%22s%s\n", "Vendor: ", vendor);
+    Output(0, "%22s%s\n", "Type: ", type);
+    Output(0, "%22s%s\n", "Part Number: ", pn);
+    Output(0, "%22s%s\n", "Speed: ", speed);
+    for (int i = 0; i < 3; ++i) Output(0, "%22s%s\n", kItems[i].label, items[i]);
+    if (ours) Output(0, "%22s%s\n", "Veltrin SFP Installed: ", "Yes");
+  }
   if (summary != nullptr) {
+    for (int i = 0; i < 3; ++i) Copy(summary->text[kItems[i].entry], items[i]);
     Copy(summary->text[1], vendor);
     CopyLine(summary->text[0], type);
     CopyLine(summary->text[2], pn);
   }
-  Output(0, "%s", kDashLine);
+  if (!bXmlOutPut) Output(0, "%s", kDashLine);
 }
+
+static void PrintDiagnosticsText();
+static void PrintDiagnosticsXml();
 
 void GetSFPDMIInternal(const uint8_t* image, size_t len, int vendor_check, SfpMediaSummary* summary,
                        SfpDiagGrid* grid) {
@@ -188,6 +306,22 @@ void GetSFPDMIInternal(const uint8_t* image, size_t len, int vendor_check, SfpMe
   if (image == nullptr || len < kSfpImageSize || IsQsfpModule(image, len) ||
       !GetSFPTableBitValue(image, len, "Diag Monitoring Type:", 0x40))
     return;
+  if (bXmlOutPut)
+    PrintDiagnosticsXml();
+  else
+    PrintDiagnosticsText();
+  if (grid == nullptr) return;
+  static const char* const kUnits[5] = {"%f C", "%f V", "%f mA", "%f mW", "%f mW"};
+  // Grid texts: measured value, (unused), high alarm, high warning, low
+  // alarm, low warning; value slots: 0, 2 high alarm, 3 high warning, 4 low
+  // warning, 5 low alarm.
+  static const int kSlots[6] = {0, -1, 2, 3, 5, 4};
+  for (int q = 0; q < 5; ++q)
+    for (int t = 0; t < 6; ++t)
+      if (kSlots[t] >= 0) snprintf(grid->text[q][t], kSfpTextSize, kUnits[q], getValueAt(kSlots[t], q + 1));
+}
+
+static void PrintDiagnosticsText() {
   Output(0, "\n%28s%10s%12s%12s%12s\n", "Temperature", "Voltage", "Tx Bias", "Tx Power", "Rx Power");
   Output(0, "\n%24s%12s%12s%12s%12s\n", "(C)", "(V)", "(mA)", "(mW)", "(mW)");
   Output(0, "\n%28s%10s%12s%12s%12s\n", "--------------", "-------", "-------", "--------", "--------");
@@ -203,23 +337,44 @@ void GetSFPDMIInternal(const uint8_t* image, size_t len, int vendor_check, SfpMe
   values("High Warning ", 3);
   values("Low Warning ", 4);
   values("Low Alarm ", 5);
-  if (grid == nullptr) return;
-  static const char* const kUnits[5] = {"%f C", "%f V", "%f mA", "%f mW", "%f mW"};
-  // Grid texts: measured value, (unused), high alarm, high warning, low
-  // alarm, low warning; value slots: 0, 2 high alarm, 3 high warning, 4 low
-  // warning, 5 low alarm.
-  static const int kSlots[6] = {0, -1, 2, 3, 5, 4};
-  for (int q = 0; q < 5; ++q)
-    for (int t = 0; t < 6; ++t)
-      if (kSlots[t] >= 0) snprintf(grid->text[q][t], kSfpTextSize, kUnits[q], getValueAt(kSlots[t], q + 1));
+}
+
+static void PrintDiagnosticsXml() {
+  static const struct {
+    const char* name;
+    const char* unit;
+    const char* format;
+  } kQuantities[5] = {{"Temperature", "C", "%.2f"}, {"Voltage", "V", "%.2f"}, {"TxBias", "mA", "%.2f"},
+                      {"TxPower", "mW", "%.4f"}, {"RxPower", "mW", "%.4f"}};
+  // Value slots: 0 measured, 2 high alarm, 3 high warning, 4 low warning, 5
+  // low alarm.
+  static const struct {
+    const char* name;
+    int slot;
+  } kValues[5] = {{"Value", 0}, {"HighAlarm", 2}, {"HighWarning", 3}, {"LowWarning", 4}, {"LowAlarm", 5}};
+  Output(0, "\t<Diagnostics>\n");
+  for (int q = 0; q < 5; ++q) {
+    char text[kSfpTextSize];
+    Output(0, "\t<%s>\n", kQuantities[q].name);
+    XmlElement("\t", "Unit", kQuantities[q].unit);
+    for (int v = 0; v < 5; ++v) {
+      snprintf(text, sizeof text, kQuantities[q].format, getValueAt(kValues[v].slot, q + 1));
+      XmlElement("\t", kValues[v].name, text);
+      if (v == 0) XmlElement("\t", "Status", getDMIStatusAt(1, q + 1, ""));
+    }
+    Output(0, "\t</%s>\n", kQuantities[q].name);
+  }
+  Output(0, "\t</Diagnostics>\n");
 }
 
 void PrintTransceiverReport(const uint8_t* image, size_t len) {
   SfpMediaSummary summary;
   SfpDiagGrid grid;
+  if (bXmlOutPut) Output(0, "<Transceiver>\n");
   PrintSFPInternal(image, len);
   CalculateDMIData(image, len);
   GetSFPDMIInternal(image, len, 1, &summary, &grid);
+  if (bXmlOutPut) Output(0, "</Transceiver>\n");
 }
 
 int GetSFPDataJSON(SfpMediaSummary* summary, SfpDiagGrid* grid, uint32_t* lane_words, const uint8_t* pageA0,
@@ -230,7 +385,7 @@ int GetSFPDataJSON(SfpMediaSummary* summary, SfpDiagGrid* grid, uint32_t* lane_w
   bool empty = true;
   for (uint8_t b : image) empty = empty && b == 0;
   if (empty) return 1;
-  Output(0, "------------------------\r\n");
+  if (!bXmlOutPut) Output(0, "------------------------\r\n");
   CalculateDMIData(image, sizeof image);
   GetSFPDMIInternal(image, sizeof image, 1, summary, grid);
   uint16_t rx[8] = {}, tx[16] = {};

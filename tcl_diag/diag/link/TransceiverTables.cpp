@@ -291,6 +291,24 @@ const SfpCode ExtIdentifierQsfpTbl[] = {
     {0xFC, "CLEI code, CDR in Rx, CDR in Tx, Power Class 4"},
     END(" ")};
 
+// Short codes of the FC bit lists, written by the XML form of the report in
+// place of the code texts.
+static const SfpCode FCLinkLengthCodeTbl[] = {
+    {0x01, "EL"}, {0x02, "LS"}, {0x10, "L"}, {0x20, "I"}, {0x40, "S"}, {0x80, "V"},
+    END("")};
+
+static const SfpCode FCTransTechCodeTbl[] = {
+    {0x02, "LR"}, {0x04, "IR"}, {0x08, "SR"}, {0x10, "LL"}, {0x20, "SL"}, {0x40, "SN"}, {0x80, "EL"},
+    END("")};
+
+static const SfpCode FCTransMediaCodeTbl[] = {
+    {0x01, "SM"}, {0x04, "M5"}, {0x08, "M6"}, {0x10, "TV"}, {0x20, "MI"}, {0x40, "TP"}, {0x80, "TW"},
+    END("")};
+
+static const SfpCode FCSpeedCodeTbl[] = {
+    {0x01, "100"}, {0x04, "200"}, {0x08, "3200"}, {0x10, "400"}, {0x20, "1600"}, {0x40, "800"}, {0x80, "1200"},
+    END("")};
+
 #define SECTION(label) {kSfpOffsetSection, label, nullptr, 0, kSfpSection}
 #define RESERVED(offset, length) {offset, "", nullptr, length, kSfpReserved}
 #define TABLE_END {kSfpOffsetEnd, "", nullptr, 0, 0}
@@ -303,10 +321,10 @@ const SfpField FieldIndxTable[] = {
     {2, "Connector", ConnectorTbl, 1, kSfpByteCode},
     {3, "Ethernet Speed", EthernetSpeedTbl, 1, kSfpByteCode},
     {4, "Compliance", nullptr, 3, kSfpRawBytes},
-    {7, "FC Link Length", FCLinkLengthTbl, 1, kSfpBitList},
-    {8, "FC Transmitter Tech", FCTransTechTbl, 2, kSfpBitList},
-    {9, "FC Transmission Media", FCTransMediaTbl, 1, kSfpBitList},
-    {10, "FC Speed", FCSpeedTbl, 1, kSfpBitList},
+    {7, "FC Link Length", FCLinkLengthTbl, 1, kSfpBitList, nullptr, FCLinkLengthCodeTbl},
+    {8, "FC Transmitter Tech", FCTransTechTbl, 2, kSfpBitList, nullptr, FCTransTechCodeTbl},
+    {9, "FC Transmission Media", FCTransMediaTbl, 1, kSfpBitList, nullptr, FCTransMediaCodeTbl},
+    {10, "FC Speed", FCSpeedTbl, 1, kSfpBitList, nullptr, FCSpeedCodeTbl},
     {11, "Encoding", EncodingTbl, 1, kSfpByteCode},
     {12, "BR, Nominal", nullptr, 1, kSfpRawBytes},
     RESERVED(13, 1),
@@ -386,14 +404,14 @@ const SfpField FieldIndxTable[] = {
     {363, "Reserved LSB", nullptr, 1, kSfpRawBytes},
     {364, "Reserved MSB", nullptr, 1, kSfpRawBytes},
     {365, "Reserved LSB", nullptr, 1, kSfpRawBytes},
-    {366, "Status/Control Bits:", StatusCtrl110Tbl, 1, kSfpBitTable},
-    {367, "", StatusCtrl111Tbl, 1, kSfpBitTable},
-    {368, "", StatusCtrl112Tbl, 1, kSfpBitTable},
-    {369, "", StatusCtrl113Tbl, 1, kSfpBitTable},
+    {366, "Status/Control Bits:", StatusCtrl110Tbl, 1, kSfpBitTable, "StatusControl110"},
+    {367, "", StatusCtrl111Tbl, 1, kSfpBitTable, "StatusControl111"},
+    {368, "", StatusCtrl112Tbl, 1, kSfpBitTable, "StatusControl112"},
+    {369, "", StatusCtrl113Tbl, 1, kSfpBitTable, "StatusControl113"},
     RESERVED(370, 1),
     RESERVED(371, 1),
-    {372, "", StatusCtrl116Tbl, 1, kSfpBitTable},
-    {373, "", StatusCtrl117Tbl, 1, kSfpBitTable},
+    {372, "", StatusCtrl116Tbl, 1, kSfpBitTable, "StatusControl116"},
+    {373, "", StatusCtrl117Tbl, 1, kSfpBitTable, "StatusControl117"},
     RESERVED(374, 1),
     RESERVED(375, 1),
     {376, "Vendor Specific", nullptr, 8, kSfpRawBytes},
@@ -407,10 +425,10 @@ const SfpField FieldIndxTableQSFP[] = {
     {130, "Connector", ConnectorTbl, 1, kSfpByteCode},
     {131, "Ethernet Speed", nullptr, 1, kSfpByteCode},
     {132, "Compliance", nullptr, 3, kSfpRawBytes},
-    {135, "FC Link Length", FCLinkLengthTbl, 1, kSfpBitList},
-    {136, "FC Transmitter Tech", FCTransTechTbl, 1, kSfpBitList},
-    {137, "FC Transmission Media", FCTransMediaTbl, 1, kSfpBitList},
-    {138, "FC Speed", FCSpeedTbl, 1, kSfpBitList},
+    {135, "FC Link Length", FCLinkLengthTbl, 1, kSfpBitList, nullptr, FCLinkLengthCodeTbl},
+    {136, "FC Transmitter Tech", FCTransTechTbl, 1, kSfpBitList, nullptr, FCTransTechCodeTbl},
+    {137, "FC Transmission Media", FCTransMediaTbl, 1, kSfpBitList, nullptr, FCTransMediaCodeTbl},
+    {138, "FC Speed", FCSpeedTbl, 1, kSfpBitList, nullptr, FCSpeedCodeTbl},
     {139, "Encoding", EncodingQsfpTbl, 1, kSfpByteCode},
     {140, "BR, Nominal", nullptr, 1, kSfpRawBytes},
     RESERVED(141, 1),

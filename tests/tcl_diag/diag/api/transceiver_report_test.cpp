@@ -1,6 +1,6 @@
 // The transceiver report of the demo host's two modules, read through the
 // device-access API and printed by the report writers, byte for byte against
-// the hand-written reports in golden/.
+// the hand-written reports in golden/, in the text form and the XML form.
 #include "ApiTestUtil.h"
 #include "ChipApiRecords.h"
 #include "TestRoot.h"
@@ -21,7 +21,10 @@ void Collect(int level, const char* text, void* context) {
 class TransceiverReport : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(0u, host_.status); }
-  void TearDown() override { SetSfpOutputSink(nullptr, nullptr); }
+  void TearDown() override {
+    SetSfpOutputSink(nullptr, nullptr);
+    bXmlOutPut = false;
+  }
 
   // The module's 512-byte image as the decode request returns it.
   std::string Image(const char* ifname) {
@@ -53,6 +56,16 @@ TEST_F(TransceiverReport, CalibratedSfpPlusReportsEveryFieldAndItsDiagnostics) {
 
 TEST_F(TransceiverReport, Qsfp28ReportsItsUpperPageAndNoDiagnosticTable) {
   EXPECT_EQ(Golden("qsfp28.txt"), Report(Image("eth6")));
+}
+
+TEST_F(TransceiverReport, XmlFormOfTheCalibratedSfpPlus) {
+  bXmlOutPut = true;
+  EXPECT_EQ(Golden("sfp-plus-calibrated.xml"), Report(Image("eth5")));
+}
+
+TEST_F(TransceiverReport, XmlFormOfTheQsfp28) {
+  bXmlOutPut = true;
+  EXPECT_EQ(Golden("qsfp28.xml"), Report(Image("eth6")));
 }
 
 TEST_F(TransceiverReport, WithoutASinkNothingIsWrittenAnywhere) {

@@ -226,6 +226,37 @@ TEST(TransceiverReportText, SpeedFromTheBitRateWhenNoCodeApplies) {
   EXPECT_EQ(std::string::npos, out.find("Installed")) << "no vendor check asked";
 }
 
+// The report's XML form of the image's field rows, one piece per call.
+std::string XmlFields(const Image& m) {
+  std::string out;
+  SetSfpOutputSink([](int, const char* text, void* c) { static_cast<std::string*>(c)->append(text); }, &out);
+  bXmlOutPut = true;
+  PrintSFPInternal(m.b, sizeof m.b);
+  bXmlOutPut = false;
+  SetSfpOutputSink(nullptr, nullptr);
+  return out;
+}
+
+TEST(TransceiverReportXml, FibreChannelBitListsAreWrittenAsShortCodes) {
+  Image m;
+  m.b[0] = 0x03;
+  m.b[7] = 0x53;   // 0x01 EL, 0x02 LS, 0x10 L, 0x40 S
+  m.b[8] = 0x81;   // 0x01 has no short code; 0x80 EL
+  m.b[9] = 0x0D;   // SM, M5, M6
+  m.b[10] = 0xA1;  // 100, 1600, 1200
+  m.b[20] = 'A';   // a vendor name XML must escape
+  m.b[21] = '<';
+  m.b[22] = '&';
+  const std::string out = XmlFields(m);
+  EXPECT_NE(std::string::npos, out.find("\t<FCLinkLength>EL LS L S</FCLinkLength>\n")) << out;
+  EXPECT_NE(std::string::npos, out.find("\t<FCTransmitterTech>EL</FCTransmitterTech>\n")) << out;
+  EXPECT_NE(std::string::npos, out.find("\t<FCTransmissionMedia>SM M5 M6</FCTransmissionMedia>\n")) << out;
+  EXPECT_NE(std::string::npos, out.find("\t<FCSpeed>100 1600 1200</FCSpeed>\n")) << out;
+  EXPECT_NE(std::string::npos, out.find("\t<Vendorname>A&lt;&amp;</Vendorname>\n")) << out;
+  EXPECT_EQ(std::string::npos, out.find("Address A0")) << "headings are not written";
+  EXPECT_EQ(std::string::npos, out.find("Long Distance")) << "no code texts for the bit lists";
+}
+
 TEST(TransceiverReportText, AllZeroRecordFillsNothing) {
   uint8_t page[256] = {};
   SfpMediaSummary summary;
