@@ -1,0 +1,521 @@
+#include "HandleMaps.h"
+
+#include "GamFormat.h"
+#include "GamStatus.h"
+#include "GamTrace.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#define GAM_HANDLE_MAP(map, kind, heading) HandleMap map;
+#include "HandleMaps.def"
+#undef GAM_HANDLE_MAP
+
+namespace {
+
+struct MapRow {
+  HandleMap* map;
+  uint32_t kind;
+  const char* heading;
+};
+const MapRow kMaps[] = {
+#define GAM_HANDLE_MAP(map, kind, heading) {&map, kind, heading},
+#include "HandleMaps.def"
+#undef GAM_HANDLE_MAP
+};
+
+// Copies at most capacity handles of the work list to the caller's array and
+// reports the true number.
+void CopyOut(const std::vector<uint32_t>& found, uint32_t capacity, uint32_t* handles, uint32_t* count) {
+  if (handles != nullptr)
+    std::copy_n(found.begin(), std::min<size_t>(found.size(), capacity), handles);
+  *count = static_cast<uint32_t>(found.size());
+}
+
+std::vector<uint32_t> ByHost(const HandleMap& map, uint32_t hostId) {
+  std::vector<uint32_t> work(GAM_MAX_HANDLES);
+  uint32_t n = 0;
+  map.gu_CollectHandlesByHost(GAM_MAX_HANDLES, hostId, work.data(), &n);
+  work.resize(std::min<uint32_t>(n, GAM_MAX_HANDLES));
+  return work;
+}
+
+std::vector<uint32_t> ByParent(const HandleMap& map, uint32_t parentId) {
+  std::vector<uint32_t> work(GAM_MAX_HANDLES);
+  uint32_t n = 0;
+  map.gu_CollectHandlesByParent(GAM_MAX_HANDLES, parentId, work.data(), &n);
+  work.resize(std::min<uint32_t>(n, GAM_MAX_HANDLES));
+  return work;
+}
+
+bool IsListedHost(uint32_t handle) {
+  GAM_HOST_RECORD* record = nullptr;
+  return g_HostListIface != nullptr && g_HostListIface->FindHost(handle, &record) == 0;
+}
+
+}  // namespace
+
+int HandleMap::gu_FindHandleEntry(uint32_t handle, HANDLE_MAP_ENTRY** entry) {
+  auto it = entries_.find(handle);
+  if (it == entries_.end()) return 1;
+  if (entry != nullptr) *entry = &it->second;
+  return 0;
+}
+
+int HandleMap::gu_RegisterHandle(uint32_t handle, const HANDLE_MAP_ENTRY* entry) {
+  if (entry == nullptr) return 1;
+  entries_[handle] = *entry;
+  return 0;
+}
+
+int HandleMap::gu_RegisterHandles(uint32_t hostId, uint32_t parentId, const uint32_t* handles,
+                                  uint32_t count) {
+  if (handles == nullptr) return 0;
+  const HANDLE_MAP_ENTRY entry{hostId, parentId};
+  for (uint32_t i = 0; i < count; ++i) gu_RegisterHandle(handles[i], &entry);
+  return 0;
+}
+
+int HandleMap::gu_CollectHandlesByHost(uint32_t capacity, uint32_t hostId, uint32_t* handles,
+                                       uint32_t* count) const {
+  uint32_t matches = 0, stored = 0;
+  if (handles != nullptr) memset(handles, 0, capacity * sizeof *handles);
+  for (const auto& e : entries_) {
+    if (e.second.HostID != hostId) continue;
+    ++matches;
+    if (handles != nullptr && stored < capacity) handles[stored++] = e.first;
+  }
+  if (count != nullptr) *count = matches;
+  return 0;
+}
+
+int HandleMap::gu_CollectHandlesByParent(uint32_t capacity, uint32_t parentId, uint32_t* handles,
+                                         uint32_t* count) const {
+  uint32_t stored = 0;
+  if (handles != nullptr) {
+    memset(handles, 0, capacity * sizeof *handles);
+    for (const auto& e : entries_)
+      if (e.second.ParentID == parentId && stored < capacity) handles[stored++] = e.first;
+  }
+  if (count != nullptr) *count = stored;
+  return 0;
+}
+
+int HandleMap::gu_ClearHostHandlesInMap(uint32_t hostId) {
+  for (auto it = entries_.begin(); it != entries_.end();)
+    it = it->second.HostID == hostId ? entries_.erase(it) : std::next(it);
+  return 0;
+}
+
+int HandleMap::gu_FindParentID(uint32_t handle, uint32_t* parentId) const {
+  auto it = entries_.find(handle);
+  if (parentId != nullptr) *parentId = it == entries_.end() ? 0 : it->second.ParentID;
+  return it == entries_.end() ? 1 : 0;
+}
+
+int HandleMap::gu_FindHostIDOfHandle(uint32_t handle, uint32_t* hostId) const {
+  auto it = entries_.find(handle);
+  if (hostId != nullptr) *hostId = it == entries_.end() ? 0 : it->second.HostID;
+  return it == entries_.end() ? 1 : 0;
+}
+
+void HandleMap::gu_PrintHandleMap(int toTrace, int toConsole) const {
+  int position = 1;
+  for (const auto& e : entries_) {
+    if (toConsole)
+      printf(" %4d) Hash ID: 0x%8x  Parent HashID: 0x%8x  Host HashID: 0x%8x\n", position, e.first,
+             e.second.ParentID, e.second.HostID);
+    if (toTrace)
+      OSSLogMessage(GAM_LOG_TRACE, " %4d) HashID: 0x%8x  Parent HashID: 0x%8x  Host HashID: 0x%8x",
+                    position, e.first, e.second.ParentID, e.second.HostID);
+    ++position;
+  }
+  if (toConsole) printf("\n");
+  if (toTrace) OSSLogMessage(GAM_LOG_TRACE, "%s", "");
+}
+
+int gu_clearHostHandles(uint32_t hostId) {
+  for (const MapRow& row : kMaps) row.map->gu_ClearHostHandlesInMap(hostId);
+  OSSLogMessage(GAM_LOG_TRACE, "gu_clearHostHandles - Exit rc=0x%x", 0);
+  return 0;
+}
+
+void gu_PrintHandleMaps(int toTrace, int toConsole) {
+  for (const MapRow& row : kMaps) {
+    if (row.kind == 0) continue;
+    if (toConsole) printf("%s\n", row.heading);
+    if (toTrace) OSSLogMessage(GAM_LOG_TRACE, "%s\n", row.heading);
+    row.map->gu_PrintHandleMap(toTrace, toConsole);
+  }
+}
+
+GAM_HOST_RECORD* gu_HostOfHandle(uint32_t handle, std::initializer_list<HandleMap*> maps,
+                                 uint32_t* hostId) {
+  if (hostId != nullptr) *hostId = 0;
+  for (HandleMap* map : maps) {
+    HANDLE_MAP_ENTRY* entry = nullptr;
+    if (map->gu_FindHandleEntry(handle, &entry) != 0) continue;
+    if (hostId != nullptr) *hostId = entry->HostID;
+    GAM_HOST_RECORD* record = nullptr;
+    if (g_HostListIface != nullptr && g_HostListIface->FindHost(entry->HostID, &record) == 0)
+      return record;
+    return nullptr;
+  }
+  return nullptr;
+}
+
+// ---- Loading from the local library ----------------------------------------
+
+namespace {
+
+using ListCall = VtDM_Status (*)(VtDM_UINT32, VtDM_UINT32*, VtDM_UINT32*);
+
+VtDM_Status SessionHandles(VtDM_UINT32 parent, VtDM_UINT32* count, VtDM_UINT32* handles) {
+  return VtDM_GetISCSISessionHandles(parent, count, handles, 0);
+}
+
+// One step of the load: the parents (the host itself, or every handle of the
+// host in a map filled before), the library's list call and the map filled.
+struct LoadStep {
+  HandleMap* parents;  // null: the host itself
+  ListCall call;
+  HandleMap* target;
+};
+const LoadStep kLoadSteps[] = {
+    {nullptr, VtDM_GetAdapterHandles, &g_AdapterHandleMapList},
+    {&g_AdapterHandleMapList, VtDM_GetPhyPortHandles, &g_PhyPortHandleMapList},
+    {&g_PhyPortHandleMapList, VtDM_GetFunctionHandles, &g_FunctionHandleMapList},
+    {&g_FunctionHandleMapList, VtDM_GetNdisHandles, &g_NdisHandleMapList},
+    {&g_FunctionHandleMapList, VtDM_GetFCoEHandles, &g_FCoEHandleMapList},
+    {&g_FunctionHandleMapList, VtDM_GetISCSIHandles, &g_iSCSIHandleMapList},
+    {&g_FCoEHandleMapList, VtDM_GetVNPortHandles, &g_VNPortHandleMapList},
+    {&g_VNPortHandleMapList, VtDM_GetFCoETargetHandles, &g_FCoETargetHandleMapList},
+    {&g_FCoETargetHandleMapList, VtDM_GetFCoELunHandles, &g_FCoELunHandleMapList},
+    {&g_iSCSIHandleMapList, SessionHandles, &g_iSCSISessionHandleMapList},
+    {&g_iSCSISessionHandleMapList, VtDM_GetISCSIConnectionHandles, &g_iSCSIConnectionHandleMapList},
+    {&g_iSCSIHandleMapList, VtDM_GetISCSIDiscoveryPortalHandles, &g_iSCSIDiscoveryPortalHandleMapList},
+    {&g_iSCSIHandleMapList, VtDM_GetISCSIPortalHandles, &g_iSCSIPortalHandleMapList},
+    {&g_iSCSIPortalHandleMapList, VtDM_GetiSCSITargetHandles, &g_iSCSITargetHandleMapList},
+    {nullptr, VtDM_GetHostiSCSITargetHandles, &g_HostISCSITargetHandleMapList},
+    {&g_HostISCSITargetHandleMapList, VtDM_GetISCSITargetPortalHandles, &g_iSCSITargetPortalHandleMapList},
+    {&g_iSCSITargetHandleMapList, VtDM_GetiSCSILunHandles, &g_iSCSILunHandleMapList},
+};
+
+// The library's two-call list of one parent's children, registered; the
+// library's status. A count above the array's size is clamped to it.
+VtDM_Status LoadChildren(const LoadStep& step, uint32_t hostId, uint32_t parent) {
+  VtDM_UINT32 count = 0;
+  VtDM_Status status = step.call(parent, &count, nullptr);
+  if (status != VtDM_eOk || count == 0) return status;
+  std::vector<VtDM_UINT32> handles(GAM_MAX_HANDLES, 0);
+  count = std::min<VtDM_UINT32>(count, GAM_MAX_HANDLES);
+  status = step.call(parent, &count, handles.data());
+  if (status == VtDM_eOk)
+    step.target->gu_RegisterHandles(hostId, parent, handles.data(),
+                                    std::min<VtDM_UINT32>(count, GAM_MAX_HANDLES));
+  return status;
+}
+
+}  // namespace
+
+GAM_STATUS gu_LoadLocalHandles(uint32_t hostId, GAM_HOST_RECORD* record) {
+  if (!g_VtDMAPI_ENABLE_API) return 0;
+  OSSLogMessage(GAM_LOG_TRACE, "gu_LoadLocalHandles - Entered");
+  if (record == nullptr && (g_HostListIface == nullptr || g_HostListIface->FindHost(hostId, &record) != 0))
+    return 0;
+  VtDM_Status status = VtDM_eOk;
+  char text[VTDM_ERROR_STRING_SIZE];
+  for (const LoadStep& step : kLoadSteps) {
+    const std::vector<uint32_t> parents =
+        step.parents == nullptr ? std::vector<uint32_t>{hostId} : ByHost(*step.parents, hostId);
+    for (uint32_t parent : parents) {
+      status = LoadChildren(step, hostId, parent);
+      if (status == VtDM_eOk) continue;
+      VtDM_GetErrorString(status, text);
+      if (step.target == &g_AdapterHandleMapList) {
+        OSSLogMessage(GAM_LOG_TRACE, "gu_LoadLocalHandles - Error Loading Adapter Handles: %s", text);
+      } else if (step.target == &g_iSCSITargetHandleMapList ||
+                 step.target == &g_HostISCSITargetHandleMapList) {
+        OSSLogMessage(GAM_LOG_WARNING, "gu_LoadLocalHandles-Error retrieving Function Info: %s ", text);
+        const GAM_STATUS translated = GAM_TranslateErrorCode_VtDM_TO_GAMAPI(status);
+        OSSLogMessage(GAM_LOG_TRACE, "gu_LoadLocalHandles - Exit rc=0x%x(%s)", translated,
+                      gu_ErrorString(translated));
+      }
+    }
+  }
+  VtDM_GetErrorString(status, text);
+  OSSLogMessage(GAM_LOG_TRACE, "gu_LoadLocalHandles - Exit rc=0x%x(%s)", status, text);
+  return status;
+}
+
+// ---- Child handle lists ------------------------------------------------------
+
+GAM_STATUS GAM_GetAllFunctionHandlesByHost(uint32_t hostId, uint32_t* count, uint32_t* handles) {
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_GetAllFunctionHandlesByHost - Entered (GAM_PARAM_SIZE=%d, VtDM_PARAM_SIZE=%d",
+                56, 56);
+  GAM_STATUS status = 0;
+  if (count == nullptr) {
+    status = GAM_STATUS_INVALID_PARAMETER;
+    OSSLogMessage(GAM_LOG_TRACE, "GAM_GetAllFunctionHandlesByHost - Exit, Null parameter 0x%x(%s)", status,
+                  gu_ErrorString(status));
+    return status;
+  }
+  if (!IsListedHost(hostId)) {
+    status = GAM_STATUS_HOST_NOT_FOUND;
+    OSSLogMessage(GAM_LOG_TRACE,
+                  "GAM_GetAllFunctionHandlesByHost - Exit, Host not found 0x%x(%s), hostID=0x%x InputID=0x%x",
+                  status, gu_ErrorString(status), hostId, hostId);
+    return status;
+  }
+  CopyOut(ByHost(g_FunctionHandleMapList, hostId), *count, handles, count);
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_GetAllFunctionHandlesByHost - Exit rc=0x%x(%s)", status,
+                gu_ErrorString(status));
+  return status;
+}
+
+GAM_STATUS GAM_GetAdapterHandles(uint32_t hostId, uint32_t* count, uint32_t* handles) {
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_GetAdapterHandles - Entered hostHandle  = %u", hostId);
+  GAM_STATUS status = 0;
+  if (count == nullptr) {
+    status = GAM_STATUS_INVALID_PARAMETER;
+    OSSLogMessage(GAM_LOG_TRACE, "GAM_GetAdapterHandles - Exit, Null hostID parameter 0x%x(%s)", status,
+                  gu_ErrorString(status));
+    return status;
+  }
+  const uint32_t capacity = *count;
+  CopyOut(ByHost(g_AdapterHandleMapList, hostId), capacity, handles, count);
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_GetAdapterHandles - pAdapterHandleCount = %u", *count);
+  if (*count == 0) status = IsListedHost(hostId) ? GAM_STATUS_NO_PORTS : GAM_STATUS_HOST_NOT_FOUND;
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_GetAdapterHandles - Exit rc=0x%x(%s)", status, gu_ErrorString(status));
+  return status;
+}
+
+namespace {
+
+// The children of a parent in one map. None: the status for "none", or the
+// other one when the parent is itself a key of the children's map.
+GAM_STATUS ChildList(const char* name, HandleMap& children, uint32_t parent, uint32_t* count,
+                     uint32_t* handles, GAM_STATUS none, GAM_STATUS noneWhenSelf) {
+  OSSLogMessage(GAM_LOG_TRACE, "%s - Entered", name);
+  GAM_STATUS status = 0;
+  char text[VTDM_ERROR_STRING_SIZE];
+  if (count == nullptr) {
+    status = GAM_STATUS_BAD_SECOND_PARAM;
+    VtDM_GetErrorString(static_cast<VtDM_Status>(status), text);
+    OSSLogMessage(GAM_LOG_TRACE, "%s - Exit rc=0x%x(%s)", name, status, text);
+    return status;
+  }
+  const uint32_t capacity = *count;
+  CopyOut(ByParent(children, parent), capacity, handles, count);
+  if (*count == 0) status = children.Holds(parent) ? noneWhenSelf : none;
+  GAM_GetErrorString(status, text);
+  OSSLogMessage(GAM_LOG_TRACE, "%s - Exit rc=0x%x(%s)", name, status, text);
+  return status;
+}
+
+}  // namespace
+
+GAM_STATUS GAM_GetPhyPortHandles(uint32_t adapterHandle, uint32_t* count, uint32_t* handles) {
+  return ChildList("GAM_GetPhyPortHandles", g_PhyPortHandleMapList, adapterHandle, count, handles,
+                   GAM_STATUS_NO_PORTS, GAM_STATUS_NO_PORT_CHILDREN);
+}
+
+GAM_STATUS GAM_GetFunctionHandles(uint32_t portHandle, uint32_t* count, uint32_t* handles) {
+  return ChildList("GAM_GetFunctionHandles", g_FunctionHandleMapList, portHandle, count, handles,
+                   GAM_STATUS_NO_PORT_CHILDREN, GAM_STATUS_NO_FUNCTIONS);
+}
+
+GAM_STATUS GAM_GetISCSIHandles(uint32_t functionHandle, uint32_t* count, uint32_t* handles) {
+  return ChildList("GAM_GetISCSIHandles", g_iSCSIHandleMapList, functionHandle, count, handles,
+                   GAM_STATUS_NO_FUNCTIONS, GAM_STATUS_NO_ISCSI);
+}
+
+GAM_STATUS GAM_GetFCoEHandles(uint32_t functionHandle, uint32_t* count, uint32_t* handles) {
+  return ChildList("GAM_GetFCoEHandles", g_FCoEHandleMapList, functionHandle, count, handles,
+                   GAM_STATUS_NO_FUNCTIONS, GAM_STATUS_NO_FCOE);
+}
+
+GAM_STATUS GAM_GetNdisHandles(uint32_t functionHandle, uint32_t* count, uint32_t* handles) {
+  return ChildList("GAM_GetNdisHandles", g_NdisHandleMapList, functionHandle, count, handles,
+                   GAM_STATUS_NO_FUNCTIONS, GAM_STATUS_NO_FUNCTIONS);
+}
+
+// ---- Lookups ---------------------------------------------------------------
+
+GAM_STATUS GAM_GetHandlesPerTypeAndHost(uint32_t hostId, uint32_t type, uint8_t discoveryPortals,
+                                        uint8_t teamMembers, uint32_t* count, uint32_t* handles) {
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_GetHandlesPerTypeAndHost - Entered");
+  GAM_STATUS status = 0;
+  if (hostId != 0 && !IsListedHost(hostId)) {
+    OSSLogMessage(GAM_LOG_TRACE, "GAM_GetHandlesPerTypeAndHost - Exit, Host does not exist");
+    return GAM_STATUS_HOST_NOT_FOUND;
+  }
+  if (count == nullptr) {
+    status = GAM_STATUS_INVALID_PARAMETER;
+    OSSLogMessage(GAM_LOG_TRACE, "GAM_GetHandlesPerTypeAndHost - Exit, invalid NULL parameter 0x%x(%s)",
+                  status, gu_ErrorString(status));
+    return status;
+  }
+  const uint32_t capacity = *count;
+  if (handles != nullptr) memset(handles, 0, capacity * sizeof *handles);
+  HandleMap* map = nullptr;
+  switch (type) {
+    case 1:
+      if (hostId != 0) {
+        *count = 1;
+      } else if (handles != nullptr) {
+        g_HostListIface->GetHostIDs(capacity, handles, count);
+      } else {
+        *count = g_HostListIface != nullptr ? g_HostListIface->GetHostCount() : 0;
+      }
+      break;
+    case 2: map = &g_AdapterHandleMapList; break;
+    case 3: map = &g_PhyPortHandleMapList; break;
+    case 4: map = &g_FunctionHandleMapList; break;
+    case 5: map = teamMembers ? &g_TeamPhyNicHandleMapList : &g_NdisHandleMapList; break;
+    case 6: map = &g_iSCSIHandleMapList; break;
+    case 7: map = &g_FCoEHandleMapList; break;
+    case 8: map = discoveryPortals ? &g_iSCSIDiscoveryPortalHandleMapList : &g_iSCSITargetPortalHandleMapList; break;
+    case 9: map = &g_VNPortHandleMapList; break;
+    case 10: map = &g_TeamHandleMapList; break;
+    case 11: map = &g_iSCSISessionHandleMapList; break;
+    case 12: map = &g_iSCSIConnectionHandleMapList; break;
+    case 13: map = &g_iSCSITargetHandleMapList; break;
+    case 14: map = &g_iSCSILunHandleMapList; break;
+    case 15: map = &g_FCoETargetHandleMapList; break;
+    case 16: map = &g_FCoELunHandleMapList; break;
+    case 17: map = &g_TeamVirNicHandleMapList; break;
+    case 18: map = &g_iSCSIPortalHandleMapList; break;
+    default: *count = 0; break;
+  }
+  if (map != nullptr) map->gu_CollectHandlesByHost(capacity, hostId, handles, count);
+  if (handles != nullptr) {
+    const uint32_t n = std::min(*count, capacity);
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < n; ++i)
+      if (handles[i] != 0) handles[kept++] = handles[i];
+    for (uint32_t i = kept; i < n; ++i) handles[i] = 0;
+    *count = kept;
+  }
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_GetHandlesPerTypeAndHost - Exit rc=0x%x(%s)", status, gu_ErrorString(status));
+  return status;
+}
+
+GAM_STATUS GAM_FindObjectType(uint32_t handle, uint32_t* type) {
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_FindObjectType - Entered");
+  GAM_STATUS status = 0;
+  if (type == nullptr) {
+    status = GAM_STATUS_INVALID_PARAMETER;
+    OSSLogMessage(GAM_LOG_TRACE, "GAM_FindObjectType - Exit, Null parameter 0x%x(%s)", status,
+                  gu_ErrorString(status));
+    return status;
+  }
+  if (IsListedHost(handle)) {
+    *type = GAM_kHost;
+  } else {
+    for (const MapRow& row : kMaps)
+      if (row.kind != 0 && row.map->Holds(handle)) {
+        *type = row.kind;
+        break;
+      }
+  }
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_FindObjectType - Exit rc=0x%x(%s)", status, gu_ErrorString(status));
+  return status;
+}
+
+GAM_STATUS GAM_FindHostIDFromHandle(uint32_t handle, uint32_t* hostIds, uint32_t* count) {
+  GAM_STATUS status = 0;
+  if (hostIds == nullptr || count == nullptr) {
+    status = GAM_STATUS_INVALID_PARAMETER;
+    OSSLogMessage(GAM_LOG_TRACE, "GAM_FindHostIDFromHandle - Exit, Null parameter 0x%x(%s)", status,
+                  gu_ErrorString(status));
+    return status;
+  }
+  std::vector<uint32_t> found;
+  if (IsListedHost(handle)) found.push_back(handle);
+  for (const MapRow& row : kMaps) {
+    uint32_t hostId = 0;
+    if (row.kind != 0 && row.map->gu_FindHostIDOfHandle(handle, &hostId) == 0) found.push_back(hostId);
+  }
+  CopyOut(found, *count, hostIds, count);
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_FindHostIDFromHandle - Exit rc=0x%x(%s)", status, gu_ErrorString(status));
+  return status;
+}
+
+namespace {
+
+// The parents of a handle: itself when it is a listed host, then the parent
+// of every map that holds it.
+std::vector<uint32_t> ParentsOf(uint32_t handle) {
+  std::vector<uint32_t> parents;
+  if (IsListedHost(handle)) parents.push_back(handle);
+  for (const MapRow& row : kMaps) {
+    uint32_t parent = 0;
+    if (row.kind != 0 && row.map->gu_FindParentID(handle, &parent) == 0) parents.push_back(parent);
+  }
+  return parents;
+}
+
+uint32_t TypeOf(uint32_t handle) {
+  uint32_t type = 0;
+  GAM_FindObjectType(handle, &type);
+  return type;
+}
+
+}  // namespace
+
+GAM_STATUS GAM_FindParentIDTreeFromHandle(uint32_t handle, uint32_t* handles, uint32_t* types,
+                                          uint32_t* count) {
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_FindParentIDTreeFromHandle - Entered");
+  if (handles == nullptr || types == nullptr || count == nullptr) {
+    const GAM_STATUS status = GAM_STATUS_INVALID_PARAMETER;
+    OSSLogMessage(GAM_LOG_TRACE, "GAM_FindParentIDTreeFromHandle - Exit, Null parameter 0x%x(%s)", status,
+                  gu_ErrorString(status));
+    return status;
+  }
+  const uint32_t capacity = *count;
+  std::vector<std::pair<uint32_t, uint32_t>> chain{{handle, TypeOf(handle)}};
+  std::set<uint32_t> seen{handle};
+  uint32_t current = handle;
+  while (chain.size() < GAM_MAX_PARENT_CHAIN) {
+    const std::vector<uint32_t> parents = ParentsOf(current);
+    if (parents.empty()) break;
+    if (parents.size() > 1)
+      OSSLogMessage(GAM_LOG_TRACE, "GAM_FindParentIDTreeFromHandle - More than one Parent Detected: %d",
+                    static_cast<int>(parents.size()));
+    for (uint32_t parent : parents) {
+      if (chain.size() >= GAM_MAX_PARENT_CHAIN) break;
+      chain.push_back({parent, TypeOf(parent)});
+      OSSLogMessage(GAM_LOG_TRACE, " Handle: 0x%x   Type: %s", parent, gu_ObjectTypeName(chain.back().second));
+    }
+    if (chain.back().second == GAM_kHost) break;
+    // A parent met before would walk a cycle for ever: the walk ends there.
+    if (!seen.insert(parents.front()).second) break;
+    current = parents.front();
+  }
+  for (uint32_t i = 0; i < chain.size() && i < capacity; ++i) {
+    handles[i] = chain[i].first;
+    types[i] = chain[i].second;
+  }
+  *count = static_cast<uint32_t>(chain.size());
+  const GAM_STATUS status = chain.size() > 1 ? 0 : GAM_STATUS_NO_PARENT;
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_FindParentIDTreeFromHandle - Exit rc=0x%x(%s)", status,
+                gu_ErrorString(status));
+  return status;
+}
+
+GAM_STATUS gu_FindAdapterFromHandle(uint32_t handle, uint32_t* adapterHandle) {
+  if (adapterHandle == nullptr) return GAM_STATUS_ADAPTER_NOT_FOUND;
+  uint32_t handles[GAM_MAX_PARENT_CHAIN] = {}, types[GAM_MAX_PARENT_CHAIN] = {};
+  uint32_t count = GAM_MAX_PARENT_CHAIN;
+  const GAM_STATUS status = GAM_FindParentIDTreeFromHandle(handle, handles, types, &count);
+  for (uint32_t i = 0; i < count && i < GAM_MAX_PARENT_CHAIN; ++i)
+    if (types[i] == GAM_kPhysicalDevice) {
+      *adapterHandle = handles[i];
+      return 0;
+    }
+  return status;
+}

@@ -1,0 +1,78 @@
+// The handle maps: for every handle the host API has seen, the host the
+// object belongs to and the handle of its parent; one ordered map per object
+// kind, filled when a host is connected or refreshed and emptied when it is
+// disconnected or refreshed.
+#ifndef VTDM_CLI_HANDLE_MAPS_H
+#define VTDM_CLI_HANDLE_MAPS_H
+
+#include "HostList.h"
+
+#include <cstddef>
+#include <initializer_list>
+#include <map>
+
+#define GAM_MAX_HANDLES 1024
+// The deepest chain (a LUN up to its host) has 8 entries; a walk stops here.
+#define GAM_MAX_PARENT_CHAIN 16
+
+struct HANDLE_MAP_ENTRY {
+  uint32_t HostID;
+  uint32_t ParentID;
+};
+
+class HandleMap {
+ public:
+  int gu_FindHandleEntry(uint32_t handle, HANDLE_MAP_ENTRY** entry);
+  int gu_RegisterHandle(uint32_t handle, const HANDLE_MAP_ENTRY* entry);
+  int gu_RegisterHandles(uint32_t hostId, uint32_t parentId, const uint32_t* handles, uint32_t count);
+  // Both collectors store at most capacity handles and report every match.
+  int gu_CollectHandlesByHost(uint32_t capacity, uint32_t hostId, uint32_t* handles, uint32_t* count) const;
+  int gu_CollectHandlesByParent(uint32_t capacity, uint32_t parentId, uint32_t* handles,
+                                uint32_t* count) const;
+  int gu_ClearHostHandlesInMap(uint32_t hostId);
+  int gu_FindParentID(uint32_t handle, uint32_t* parentId) const;
+  int gu_FindHostIDOfHandle(uint32_t handle, uint32_t* hostId) const;
+  void gu_PrintHandleMap(int toTrace, int toConsole) const;
+  bool Holds(uint32_t handle) const { return entries_.count(handle) != 0; }
+  size_t Size() const { return entries_.size(); }
+  void Clear() { entries_.clear(); }
+
+ private:
+  std::map<uint32_t, HANDLE_MAP_ENTRY> entries_;
+};
+
+#define GAM_HANDLE_MAP(map, kind, heading) extern HandleMap map;
+#include "HandleMaps.def"
+#undef GAM_HANDLE_MAP
+
+int gu_clearHostHandles(uint32_t hostId);
+GAM_STATUS gu_LoadLocalHandles(uint32_t hostId, GAM_HOST_RECORD* record);
+// Dumps the nineteen maps (all but the host iSCSI targets) with their headings.
+void gu_PrintHandleMaps(int toTrace, int toConsole);
+
+// The host record of an object: the first of the maps that holds the handle
+// gives the host ID; null when no map holds it or the host is not listed.
+GAM_HOST_RECORD* gu_HostOfHandle(uint32_t handle, std::initializer_list<HandleMap*> maps,
+                                 uint32_t* hostId = nullptr);
+
+GAM_STATUS GAM_GetAllFunctionHandlesByHost(uint32_t hostId, uint32_t* count, uint32_t* handles);
+GAM_STATUS GAM_GetAdapterHandles(uint32_t hostId, uint32_t* count, uint32_t* handles);
+GAM_STATUS GAM_GetPhyPortHandles(uint32_t adapterHandle, uint32_t* count, uint32_t* handles);
+GAM_STATUS GAM_GetFunctionHandles(uint32_t portHandle, uint32_t* count, uint32_t* handles);
+GAM_STATUS GAM_GetISCSIHandles(uint32_t functionHandle, uint32_t* count, uint32_t* handles);
+GAM_STATUS GAM_GetFCoEHandles(uint32_t functionHandle, uint32_t* count, uint32_t* handles);
+GAM_STATUS GAM_GetNdisHandles(uint32_t functionHandle, uint32_t* count, uint32_t* handles);
+GAM_STATUS GAM_GetHandlesPerTypeAndHost(uint32_t hostId, uint32_t type, uint8_t discoveryPortals,
+                                        uint8_t teamMembers, uint32_t* count, uint32_t* handles);
+GAM_STATUS GAM_FindObjectType(uint32_t handle, uint32_t* type);
+// Host IDs that know the handle: at most the count given is written, the
+// true number is reported.
+GAM_STATUS GAM_FindHostIDFromHandle(uint32_t handle, uint32_t* hostIds, uint32_t* count);
+// The chain from the handle up to its host: at most the count given is
+// written, the chain's length is reported; the walk stops at a handle met
+// before and after GAM_MAX_PARENT_CHAIN entries.
+GAM_STATUS GAM_FindParentIDTreeFromHandle(uint32_t handle, uint32_t* handles, uint32_t* types,
+                                          uint32_t* count);
+GAM_STATUS gu_FindAdapterFromHandle(uint32_t handle, uint32_t* adapterHandle);
+
+#endif

@@ -1,0 +1,58 @@
+// The host API: the GAM_ functions through which the command line utility's
+// model reaches a host, locally through the management library linked into
+// it. Every call names a host by its ID or an object by its handle and
+// returns a GAM_STATUS (GamStatus.h).
+#ifndef VTDM_CLI_HOST_API_H
+#define VTDM_CLI_HOST_API_H
+
+#include "GamFormat.h"
+#include "GamRecords.h"
+#include "GamStatus.h"
+#include "GamTrace.h"
+#include "HandleMaps.h"
+#include "HostList.h"
+
+// ---- Frame -------------------------------------------------------------------
+GAM_STATUS GAM_Initialize(uint8_t enableEvents, uint8_t lockLibrary);
+GAM_STATUS GAM_UnInitialize();
+GAM_STATUS GAM_SetAPIFeatures(const uint64_t* features);
+GAM_STATUS GAM_GetAPIFeatures(uint64_t* features);
+GAM_STATUS GAM_SetRemoteAuth(uint32_t hostId, const GAM_AUTH_RECORD* auth);
+GAM_STATUS GAM_ConnectHost(const GAM_CONNECT_RECORD* connect, uint32_t* hostId);
+GAM_STATUS GAM_DisconnectHost(const uint32_t* hostId);
+GAM_STATUS GAM_Refresh(uint32_t handle, uint32_t flags);
+GAM_STATUS GAM_GetLibraryVersions(GAM_LIBRARY_VERSIONS* versions);
+GAM_STATUS GAM_IPv4StrToNum(const char* text, uint32_t* value);
+GAM_STATUS GAM_IPv6StrToNum(const char* text, uint8_t* value16);
+GAM_STATUS GAM_IPv4NumToStr(uint32_t value, char* text128);
+GAM_STATUS GAM_IPv6NumToStr(const uint8_t* value16, char* text128);
+GAM_STATUS GAM_ResumeDriver(uint32_t handle);
+GAM_STATUS GAM_SuspendDriver(uint32_t handle);
+GAM_STATUS GAM_PrintHashInformations();
+
+GAM_STATUS gu_LocalInitVtDMAPI();
+uint32_t gu_GetHostID(const GAM_HOST_RECORD* record);
+int gu_IsSameWWN(uint64_t a, uint64_t b);
+const char* gu_GamGetModuleBaseName();
+const char* gu_GamGetInstallationPath();
+
+// ---- Host, adapter and function getters --------------------------------------
+GAM_STATUS GAM_GetHostInfo(uint32_t hostId, GAM_HostInfo* info);
+GAM_STATUS GAM_GetSystemInfo(uint32_t hostId, GAM_SystemInfo* info);
+GAM_STATUS GAM_GetHostHandleIDList(uint32_t capacity, uint32_t* count, uint32_t* hostIds);
+GAM_STATUS GAM_GetObjPathAndType(uint32_t handle, uint32_t* type, uint32_t* parentType,
+                                 char* path1024, char* parentPath1024);
+GAM_STATUS GAM_GetAdapterInfos(uint32_t hostId, uint32_t count, uint32_t* handles,
+                               GAM_AdapterEntry** entries);
+GAM_STATUS GAM_GetFunctionInfos(uint32_t hostId, uint32_t count, uint32_t* handles,
+                                GAM_FunctionInfo** infos);
+GAM_STATUS GAM_GetVPDInfo(uint32_t adapterHandle, uint32_t* count, GAM_VPD_INFO** infos);
+GAM_STATUS GAM_GetFirmwareInfo(uint32_t adapterHandle, uint32_t* count, GAM_FIRMWARE_INFO** infos);
+
+// Getters of one record of one object, one per row of HostApiGetters.def.
+#define GAM_GETTER(api, call, record, maps, entry, word, version) \
+  GAM_STATUS api(uint32_t handle, record* out);
+#include "HostApiGetters.def"
+#undef GAM_GETTER
+
+#endif

@@ -1,0 +1,356 @@
+// The frame every GAM_ function shares: start and stop, connecting and
+// disconnecting hosts, refresh, features, versions, address conversions and
+// the handle dump.
+#include "HostApi.h"
+
+#include <arpa/inet.h>
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace {
+
+void TraceExit(const char* name, GAM_STATUS status) {
+  OSSLogMessage(GAM_LOG_TRACE, "%s - Exit rc=0x%x(%s)", name, status, gu_ErrorString(status));
+}
+
+GAM_HOST_RECORD* Find(uint32_t hostId) {
+  GAM_HOST_RECORD* record = nullptr;
+  if (g_HostListIface == nullptr || g_HostListIface->FindHost(hostId, &record) != 0) return nullptr;
+  return record;
+}
+
+// The local connection of GAM_ConnectHost: the library's host and system
+// information; *record may be replaced by the host's existing record.
+GAM_STATUS ConnectLocal(GAM_HOST_RECORD** record, const GAM_CONNECT_RECORD* connect,
+                        uint32_t* hostId, int* connections) {
+  GAM_STATUS status = 0;
+  if (!g_RC_VtDAPI_Init && gu_LocalInitVtDMAPI() == 0) {
+    g_RC_VtDAPI_Init = 1;
+    g_VtDMAPI_ENABLE_API = 1;
+  }
+  if (g_VtDMAPI_ENABLE_API) {
+    OSSLogMessage(GAM_LOG_TRACE, "Getting HostInfo from VtDAPI ... \n");
+    VtDM_HostInfo info;
+    memset(&info, 0, sizeof info);
+    info.Version = 1;
+    const VtDM_Status rc = VtDM_GetHostInfo(&info);
+    if (rc != VtDM_eOk) {
+      OSSLogMessage(GAM_LOG_TRACE,
+                    "GAM_ConnectHost - Exit, Unable to connect to local Host via VtDMAPI, rc = %u", rc);
+      status = GAM_STATUS_HOST_NOT_FOUND;
+    } else {
+      if (GAM_HOST_RECORD* existing = Find(info.Handle)) {
+        if (existing != *record) {
+          gu_FreeHostRecord(*record);
+          *record = existing;
+        }
+        memcpy(&existing->Connect, connect, sizeof *connect);
+      }
+      GAM_HOST_RECORD* r = *record;
+      memset(&r->HostInfo, 0, sizeof r->HostInfo);
+      memcpy(&r->HostInfo, &info, sizeof info);
+      r->LocalActive = 1;
+      r->IsLocalHost = 1;
+      r->HostID = info.Handle;
+      r->HostInfoValid = 1;
+      *hostId = info.Handle;
+      snprintf(r->SystemGUID, sizeof r->SystemGUID, "%.*s", static_cast<int>(sizeof info.SystemGUID),
+               info.SystemGUID);
+      status = gu_LoadLocalHandles(info.Handle, r);
+      ++*connections;
+    }
+  }
+  OSSLogMessage(GAM_LOG_TRACE, "Getting SystemInfo from VtDMAPI ... \n");
+  VtDM_SystemInfo system;
+  memset(&system, 0, sizeof system);
+  if (VtDM_GetSystemInfo(&system) != VtDM_eOk) {
+    status = GAM_STATUS_HOST_NOT_FOUND;
+    OSSLogMessage(GAM_LOG_TRACE, "GAM_ConnectHost - Exit, Unable to connect to local Host via VtDMAPI");
+  } else {
+    (*record)->SystemInfo = system;
+    (*record)->SystemInfoValid = 1;
+  }
+  return status;
+}
+
+}  // namespace
+
+GAM_STATUS gu_LocalInitVtDMAPI() {
+  OSSLogMessage(GAM_LOG_TRACE, "gu_LocalInitVtDMAPI - Entered");
+  const VtDM_Status status = VtDM_Initialize(g_bEnableVtDMAPI_AENs, g_bLock_VtDMAPI);
+  g_RC_VtDAPI_Init = status == VtDM_eOk ? 1 : 0;
+  OSSLogMessage(GAM_LOG_TRACE, "gu_LocalInitVtDMAPI - Exit rc=0x%x", status);
+  return status;
+}
+
+GAM_STATUS GAM_Initialize(uint8_t enableEvents, uint8_t lockLibrary) {
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_Initialize - Entered");
+  g_bEnableVtDMAPI_AENs = enableEvents;
+  g_bLock_VtDMAPI = lockLibrary;
+  delete g_HostListIface;
+  g_HostListIface = new HostListIface();
+  GAM_STATUS status = 0;
+  if (g_AutoConnectLocalHost) {
+    GAM_CONNECT_RECORD connect;
+    memset(&connect, 0, sizeof connect);
+    connect.UseLocal = 1;
+    connect.IsLocalHost = 1;
+    uint32_t hostId = 0;
+    status = GAM_ConnectHost(&connect, &hostId);
+  }
+  g_NumRPCAgentsInitConnect = 0;
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_Initialize - Exit rc=0x%x", status);
+  return status;
+}
+
+GAM_STATUS GAM_UnInitialize() {
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_UnInitialize - Entered");
+  GAM_STATUS status = 0;
+  if (g_VtDMAPI_ENABLE_API) {
+    status = VtDM_UnInitialize();
+    g_RC_VtDAPI_Init = 0;
+  }
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_UnInitialize - Exit rc=0x%x", status);
+  return status;
+}
+
+GAM_STATUS GAM_SetAPIFeatures(const uint64_t* features) {
+  const uint64_t word = features != nullptr ? *features : 0;
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_SetAPIFeatures - Entered Features 1: 0x%x;  2: 0x%x",
+                static_cast<uint32_t>(word), static_cast<uint32_t>(word >> 32));
+  g_GAMApiFeatures = word;
+  g_VtDMAPI_ENABLE_API = (word & 1) ? 0 : 1;
+  g_VTLXREMOTE_ENABLE_API = (word & 2) ? 0 : 1;
+  g_VtOMIREMOTE_ENABLE_API = (word & 4) ? 0 : 1;
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_SetAPIFeatures - Exit rc=0x%x", 0);
+  return 0;
+}
+
+GAM_STATUS GAM_GetAPIFeatures(uint64_t* features) {
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_GetAPIFeatures - Entered");
+  if (features != nullptr) *features = g_GAMApiFeatures;
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_GetAPIFeatures - Exit rc=0x%x", 0);
+  return 0;
+}
+
+GAM_STATUS GAM_SetRemoteAuth(uint32_t hostId, const GAM_AUTH_RECORD* auth) {
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_SetRemoteAuth - Entered (GAM_AUTH_RECORD=%d",
+                static_cast<int>(sizeof(GAM_AUTH_RECORD)));
+  GAM_STATUS status = 0;
+  if (auth == nullptr) {
+    status = GAM_STATUS_INVALID_PARAMETER;
+    OSSLogMessage(GAM_LOG_TRACE, "GAM_SetRemoteAuth - Exit, Null parameter 0x%x(%s)", status,
+                  gu_ErrorString(status));
+    return status;
+  }
+  GAM_HOST_RECORD* record = Find(hostId);
+  if (record == nullptr) {
+    status = GAM_STATUS_HOST_NOT_FOUND;
+    OSSLogMessage(GAM_LOG_TRACE, "GAM_SetRemoteAuth - Exit, Host not found 0x%x(%s), hostID=0x%x InputID=0x%x",
+                  status, gu_ErrorString(status), hostId, hostId);
+    return status;
+  }
+  memcpy(&record->RemoteAuth, auth, sizeof *auth);
+  TraceExit("GAM_SetRemoteAuth", status);
+  return status;
+}
+
+GAM_STATUS GAM_ConnectHost(const GAM_CONNECT_RECORD* connect, uint32_t* hostId) {
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_ConnectHost - Entered");
+  GAM_STATUS status = 0;
+  if (hostId == nullptr || connect == nullptr) {
+    status = GAM_STATUS_INVALID_PARAMETER;
+    OSSLogMessage(GAM_LOG_TRACE, "GAM_ConnectHost - Exit, Null hostID parameter 0x%x(%s)", status,
+                  gu_ErrorString(status));
+    return status;
+  }
+  *hostId = 0;
+  if (g_HostListIface == nullptr) g_HostListIface = new HostListIface();
+  GAM_HOST_RECORD* record = gu_NewHostRecord();
+  if (record == nullptr) {
+    status = GAM_STATUS_NO_MEMORY;
+    OSSLogMessage(GAM_LOG_TRACE, "GAM_ConnectHost - Exit, Cannot Allocate Host Mem 0x%x(%s)", status,
+                  gu_ErrorString(status));
+    return status;
+  }
+  memcpy(&record->Connect, connect, sizeof *connect);
+  int connections = 0;
+  if (connect->UseLocal && connect->IsLocalHost)
+    status = ConnectLocal(&record, connect, hostId, &connections);
+  if (connections > 0) {
+    g_HostListIface->AddHost(record->HostID, record);
+  } else {
+    if (Find(record->HostID) != record) gu_FreeHostRecord(record);
+    if (status == 0) status = GAM_STATUS_HOST_NOT_FOUND;
+    OSSLogMessage(GAM_LOG_TRACE, "GAM_ConnectHost - No Connection, Free up Mem for Host Object");
+  }
+  TraceExit("GAM_ConnectHost", status);
+  return status;
+}
+
+GAM_STATUS GAM_DisconnectHost(const uint32_t* hostId) {
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_DisconnectHost - Entered");
+  GAM_STATUS status = 0;
+  if (hostId != nullptr) {
+    if (Find(*hostId) != nullptr) g_HostListIface->RemoveHost(*hostId);
+    gu_clearHostHandles(*hostId);
+  }
+  TraceExit("GAM_DisconnectHost", status);
+  return status;
+}
+
+GAM_STATUS GAM_Refresh(uint32_t handle, uint32_t flags) {
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_Refresh - Entered");
+  uint32_t hostIds[GAM_MAX_PARENT_CHAIN] = {};
+  uint32_t count = GAM_MAX_PARENT_CHAIN;
+  GAM_FindHostIDFromHandle(handle, hostIds, &count);
+  const uint32_t hostId = count > 0 ? hostIds[0] : 0;
+  GAM_HOST_RECORD* record = Find(hostId);
+  GAM_STATUS status = 0;
+  if (record == nullptr) {
+    status = GAM_STATUS_HOST_NOT_FOUND;
+    OSSLogMessage(GAM_LOG_TRACE, "GAM_Refresh - Exit, Host not found 0x%x(%s), hostID=0x%x InputID=0x%x",
+                  status, gu_ErrorString(status), hostId, handle);
+    return status;
+  }
+  if (g_VtDMAPI_ENABLE_API && record->LocalActive) {
+    gu_clearHostHandles(hostId);
+    VtDM_Refresh(handle, flags);
+    status = gu_LoadLocalHandles(hostId, record);
+  }
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_Refresh - Exit rc=0x%x", status);
+  return status;
+}
+
+GAM_STATUS GAM_GetLibraryVersions(GAM_LIBRARY_VERSIONS* versions) {
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_GetLibraryVersions - Entered");
+  GAM_STATUS status = 0;
+  if (versions == nullptr) {
+    status = GAM_STATUS_INVALID_PARAMETER;
+  } else {
+    versions->GamVersion = GAM_VersionInfo{1, 0, 27, 0};
+    memset(versions->GamIdText, 0, sizeof versions->GamIdText);
+    snprintf(versions->GamIdText, sizeof versions->GamIdText, "%s", "$Id: GAMAPI, v 1.00.00.27 2015/07/30$");
+    if (g_VtDMAPI_ENABLE_API) status = VtDM_GetLibraryVersion(&versions->LibraryVersion);
+  }
+  TraceExit("GAM_GetLibraryVersions", status);
+  return status;
+}
+
+GAM_STATUS GAM_IPv4StrToNum(const char* text, uint32_t* value) {
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_IPv4StrToNum - Entered");
+  in_addr probe;
+  if (text == nullptr || value == nullptr || inet_pton(AF_INET, text, &probe) != 1) {
+    OSSLogMessage(GAM_LOG_TRACE, "GAM_IPv4StrToNum - Invalid IPV4 address");
+    return -1;
+  }
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_IPv4StrToNum - Valid IPV4 address");
+  const GAM_STATUS status = VtDM_IPv4StrToNum(reinterpret_cast<VtDM_UINT8*>(const_cast<char*>(text)), value);
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_IPv4StrToNum - Exit rc=0x%x", status);
+  return status;
+}
+
+GAM_STATUS GAM_IPv6StrToNum(const char* text, uint8_t* value16) {
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_IPv6StrToNum - Entered");
+  in6_addr probe;
+  if (text == nullptr || value16 == nullptr || inet_pton(AF_INET6, text, &probe) != 1) {
+    OSSLogMessage(GAM_LOG_TRACE, "GAM_IPv6StrToNum - Invalid IPV6 address");
+    return -1;
+  }
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_IPv6StrToNum - Valid IPV6 address");
+  const GAM_STATUS status = VtDM_IPv6StrToNum(reinterpret_cast<VtDM_UINT8*>(const_cast<char*>(text)), value16);
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_IPv6StrToNum - Exit rc=0x%x", status);
+  return status;
+}
+
+GAM_STATUS GAM_IPv4NumToStr(uint32_t value, char* text128) {
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_IPv4NumToStr - Entered");
+  if (text128 == nullptr) return GAM_STATUS_BAD_SECOND_PARAM;
+  gu_IPv4NumToStr(value, text128, VTDM_ADDR_STR_LEN);
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_IPv4NumToStr: return IP str = %s.\n", text128);
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_IPv4NumToStr - Exit rc=0x%x", 0);
+  return 0;
+}
+
+GAM_STATUS GAM_IPv6NumToStr(const uint8_t* value16, char* text128) {
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_IPv6NumToStr - Entered");
+  if (text128 == nullptr) return GAM_STATUS_BAD_SECOND_PARAM;
+  memset(text128, 0, VTDM_ADDR_STR_LEN);
+  if (value16 == nullptr) return GAM_STATUS_BAD_FIRST_PARAM;
+  gu_IPv6NumToStr(value16, text128, VTDM_ADDR_STR_LEN);
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_IPv6NumToStr: return IP str = %s.\n", text128);
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_IPv6NumToStr - Exit rc=0x%x", 0);
+  return 0;
+}
+
+static GAM_STATUS DriverCall(const char* name, VtDM_Status (*call)(VtDM_UINT32), uint32_t handle) {
+  OSSLogMessage(GAM_LOG_TRACE, "%s - Entered", name);
+  GAM_STATUS status = g_VtDMAPI_ENABLE_API ? call(handle) : 0;
+  if (g_VTLXREMOTE_ENABLE_API) status = GAM_STATUS_NOT_IMPLEMENTED;
+  OSSLogMessage(GAM_LOG_TRACE, "%s - Exit rc=0x%x", name, status);
+  return status;
+}
+
+GAM_STATUS GAM_ResumeDriver(uint32_t handle) { return DriverCall("GAM_ResumeDriver", VtDM_ResumeDriver, handle); }
+GAM_STATUS GAM_SuspendDriver(uint32_t handle) { return DriverCall("GAM_SuspendDriver", VtDM_SuspendDriver, handle); }
+
+GAM_STATUS GAM_PrintHashInformations() {
+  printf("\n\nGlobal Dump of Handles/Hash IDs (GAM_PrintHashInformations()):\n");
+  OSSLogMessage(GAM_LOG_TRACE, "\nGlobal Dump of Handles/Hash IDs (GAM_PrintHashInformations()):\n");
+  printf("Host Handle/HashID List:\n");
+  OSSLogMessage(GAM_LOG_TRACE, "Host Handle/HashID List:");
+  uint32_t ids[GAM_MAX_HANDLES];
+  uint32_t count = 0;
+  if (g_HostListIface != nullptr) g_HostListIface->GetHostIDs(GAM_MAX_HANDLES, ids, &count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const GAM_HOST_RECORD* r = Find(ids[i]);
+    if (r == nullptr) continue;
+    const char* format =
+        " %4d) Host HandleID: 0x%8x  HostIP: %.44s HostName: %.44s LocalActive: %d RPCActive: %d "
+        "OMIActive: %d IsLocalHost: %d";
+    printf(format, i + 1, r->HostID, r->Connect.HostAddress, r->HostInfo.HostName, r->LocalActive,
+           r->RPCActive, r->OMIActive, r->IsLocalHost);
+    printf(" \n");
+    OSSLogMessage(GAM_LOG_TRACE, format, i + 1, r->HostID, r->Connect.HostAddress, r->HostInfo.HostName,
+                  r->LocalActive, r->RPCActive, r->OMIActive, r->IsLocalHost);
+  }
+  printf("\n");
+  OSSLogMessage(GAM_LOG_TRACE, "%s", "");
+  gu_PrintHandleMaps(1, 1);
+  OSSLogMessage(GAM_LOG_TRACE, "\nGAM_PrintHashInformations - Exit rc=0x%x", 0);
+  fflush(stdout);
+  return 0;
+}
+
+uint32_t gu_GetHostID(const GAM_HOST_RECORD* record) { return record != nullptr ? record->HostID : 0; }
+
+int gu_IsSameWWN(uint64_t a, uint64_t b) { return a == b ? 1 : 0; }
+
+const char* gu_GamGetModuleBaseName() {
+  static char name[1024];
+  Dl_info info;
+  if (dladdr(reinterpret_cast<void*>(&gu_GamGetModuleBaseName), &info) == 0 || info.dli_fname == nullptr)
+    return nullptr;
+  const char* slash = strrchr(info.dli_fname, '/');
+  if (slash == nullptr) return nullptr;
+  snprintf(name, sizeof name, "%s", slash);
+  return name;
+}
+
+const char* gu_GamGetInstallationPath() {
+  static char path[1024];
+  Dl_info info;
+  const char* slash = nullptr;
+  if (dladdr(reinterpret_cast<void*>(&gu_GamGetInstallationPath), &info) != 0 && info.dli_fname != nullptr)
+    slash = strrchr(info.dli_fname, '/');
+  if (slash != nullptr) {
+    snprintf(path, sizeof path, "%.*s/", static_cast<int>(slash - info.dli_fname), info.dli_fname);
+  } else {
+    char cwd[1000] = {};
+    if (getcwd(cwd, sizeof cwd) == nullptr) cwd[0] = '\0';
+    snprintf(path, sizeof path, "%s/", cwd);
+  }
+  return path;
+}

@@ -1,0 +1,159 @@
+// The host API on the local road: the demo host connected through the
+// management library, its handle maps and its getters, checked against the
+// demo host's description.
+#include "ApiTestUtil.h"
+#include "HostApi.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<uint32_t> Children(GAM_STATUS (*list)(uint32_t, uint32_t*, uint32_t*), uint32_t parent) {
+  std::vector<uint32_t> handles(GAM_MAX_HANDLES, 0);
+  uint32_t count = GAM_MAX_HANDLES;
+  list(parent, &count, handles.data());
+  handles.resize(std::min<uint32_t>(count, GAM_MAX_HANDLES));
+  return handles;
+}
+
+class LocalRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(0, GAM_Initialize(0, 0));
+    GAM_CONNECT_RECORD connect = {};
+    connect.UseLocal = 1;
+    connect.IsLocalHost = 1;
+    strcpy(connect.HostAddress, "localhost");
+    ASSERT_EQ(0, GAM_ConnectHost(&connect, &hostId));
+    ASSERT_NE(0u, hostId);
+  }
+  void TearDown() override {
+    GAM_DisconnectHost(&hostId);
+    GAM_UnInitialize();
+  }
+  vtdm_test::ScopedHost host{"demo"};
+  uint32_t hostId = 0;
+};
+
+TEST_F(LocalRoad, TheHandleMapsHoldTheDemoHostsTree) {
+  const auto& desc = vtdm_test::DemoDesc();
+  const std::vector<uint32_t> adapters = Children(GAM_GetAdapterHandles, hostId);
+  ASSERT_EQ(desc.adapters.size(), adapters.size());
+  std::vector<uint32_t> ports, functions;
+  for (uint32_t a : adapters)
+    for (uint32_t p : Children(GAM_GetPhyPortHandles, a)) {
+      ports.push_back(p);
+      for (uint32_t f : Children(GAM_GetFunctionHandles, p)) functions.push_back(f);
+    }
+  size_t describedPorts = 0;
+  for (const auto& a : desc.adapters) describedPorts += a.ports.size();
+  EXPECT_EQ(describedPorts, ports.size());
+  EXPECT_EQ(vtdm_test::DemoFunctions().size(), functions.size());
+
+  // A port's chain: the port, its adapter, the host.
+  uint32_t chain[GAM_MAX_PARENT_CHAIN], types[GAM_MAX_PARENT_CHAIN], n = GAM_MAX_PARENT_CHAIN;
+  ASSERT_EQ(0, GAM_FindParentIDTreeFromHandle(ports[0], chain, types, &n));
+  ASSERT_EQ(3u, n);
+  EXPECT_EQ(ports[0], chain[0]);
+  EXPECT_TRUE(std::count(adapters.begin(), adapters.end(), chain[1]));
+  EXPECT_EQ(hostId, chain[2]);
+  EXPECT_EQ(3u, types[0]);
+  EXPECT_EQ(2u, types[1]);
+  EXPECT_EQ(1u, types[2]);
+  // A host's chain is the host twice.
+  n = GAM_MAX_PARENT_CHAIN;
+  ASSERT_EQ(0, GAM_FindParentIDTreeFromHandle(hostId, chain, types, &n));
+  EXPECT_EQ(2u, n);
+  EXPECT_EQ(hostId, chain[1]);
+  // A handle in no map has no chain.
+  n = GAM_MAX_PARENT_CHAIN;
+  EXPECT_EQ(0x70000006, GAM_FindParentIDTreeFromHandle(0x12345, chain, types, &n));
+  EXPECT_EQ(1u, n);
+
+  // Lists copy at most the capacity given and report the true count.
+  std::vector<uint32_t> two(4, 0xEEEEEEEE);
+  uint32_t count = 2;
+  ASSERT_EQ(0, GAM_GetAllFunctionHandlesByHost(hostId, &count, two.data()));
+  EXPECT_EQ(functions.size(), count);
+  EXPECT_NE(0xEEEEEEEE, two[1]);
+  EXPECT_EQ(0xEEEEEEEE, two[2]);
+}
+
+TEST_F(LocalRoad, AdapterRecordsCarryTheDescribedDevices) {
+  std::set<uint32_t> described;
+  for (const auto& a : vtdm_test::DemoDesc().adapters)
+    if (a.device >= 0) described.insert(static_cast<uint32_t>(a.device));
+  std::set<uint32_t> seen;
+  for (uint32_t a : Children(GAM_GetAdapterHandles, hostId)) {
+    GAM_AdapterEntry entry;
+    memset(&entry, 0, sizeof entry);  // Version 0: the host API sets 1, which the library requires
+    ASSERT_EQ(0, GAM_GetPhyAdapterInfoByHandle(a, &entry));
+    const uint32_t device = entry.DeviceID;
+    seen.insert(device);
+  }
+  for (uint32_t device : described) EXPECT_TRUE(seen.count(device)) << std::hex << device;
+}
+
+TEST_F(LocalRoad, AHandleInNoMapLeavesTheRecordAlone) {
+  GAM_PortInfo info;
+  memset(&info, 0x5A, sizeof info);
+  EXPECT_EQ(0, GAM_GetPhyPortInfosByHandle(0x12345, &info));
+  EXPECT_EQ(0x5A, reinterpret_cast<uint8_t*>(&info)[100]);
+  uint32_t type = 77;
+  EXPECT_EQ(0, GAM_FindObjectType(0x12345, &type));
+  EXPECT_EQ(77u, type);
+}
+
+TEST_F(LocalRoad, TheDumpListsTheHostAndNineteenMaps) {
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(0, GAM_PrintHashInformations());
+  const std::string out = testing::internal::GetCapturedStdout();
+  size_t headings = 0;
+  for (size_t at = out.find("Handle/HashID List:"); at != std::string::npos;
+       at = out.find("Handle/HashID List:", at + 1))
+    ++headings;
+  EXPECT_EQ(20u, headings);  // the host list and the nineteen maps
+  EXPECT_NE(std::string::npos, out.find("HostIP: localhost"));
+  EXPECT_NE(std::string::npos, out.find("Team Virtual Handle/HashID List:"));
+  EXPECT_EQ(std::string::npos, out.find("Host iSCSI Target"));
+}
+
+TEST_F(LocalRoad, ConnectingTwiceKeepsOneRecordAndDisconnectForgetsTheHandles) {
+  GAM_CONNECT_RECORD connect = {};
+  connect.UseLocal = 1;
+  connect.IsLocalHost = 1;
+  uint32_t again = 0;
+  ASSERT_EQ(0, GAM_ConnectHost(&connect, &again));
+  EXPECT_EQ(hostId, again);
+  uint32_t ids[4] = {}, count = 0;
+  ASSERT_EQ(0, GAM_GetHostHandleIDList(4, &count, ids));
+  EXPECT_EQ(1u, count);
+
+  const uint32_t adapter = Children(GAM_GetAdapterHandles, hostId).at(0);
+  ASSERT_EQ(0, GAM_DisconnectHost(&hostId));
+  uint32_t hosts[4], n = 4;
+  ASSERT_EQ(0, GAM_FindHostIDFromHandle(adapter, hosts, &n));
+  EXPECT_EQ(0u, n);
+  EXPECT_EQ(0x70000058, GAM_GetAdapterHandles(hostId, &(n = 4), hosts));
+}
+
+TEST(HostApiFrame, NullAndMissingArguments) {
+  EXPECT_EQ(0x70000015, GAM_ConnectHost(nullptr, nullptr));
+  uint32_t count = 0;
+  EXPECT_EQ(0x70000015, GAM_GetAdapterHandles(1, nullptr, nullptr));
+  EXPECT_EQ(0x7000005A, GAM_GetPhyPortHandles(1, nullptr, nullptr));
+  EXPECT_EQ(0x70000061, GAM_GetPhyPortHandles(1, &count, nullptr));
+  uint64_t features = 3;
+  GAM_SetAPIFeatures(&features);
+  EXPECT_EQ(0u, g_VtDMAPI_ENABLE_API);
+  EXPECT_EQ(0u, g_VTLXREMOTE_ENABLE_API);
+  features = 0;
+  GAM_SetAPIFeatures(&features);
+  EXPECT_EQ(0x70000002, GAM_ResumeDriver(1));
+}
+
+}  // namespace
