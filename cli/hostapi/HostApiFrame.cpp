@@ -239,30 +239,33 @@ GAM_STATUS GAM_GetLibraryVersions(GAM_LIBRARY_VERSIONS* versions) {
   return status;
 }
 
-GAM_STATUS GAM_IPv4StrToNum(const char* text, uint32_t* value) {
-  OSSLogMessage(GAM_LOG_TRACE, "GAM_IPv4StrToNum - Entered");
-  in_addr probe;
-  if (text == nullptr || value == nullptr || inet_pton(AF_INET, text, &probe) != 1) {
-    OSSLogMessage(GAM_LOG_TRACE, "GAM_IPv4StrToNum - Invalid IPV4 address");
+// An address text is checked by the system's conversion for its family
+// before the library converts it; -1 for a text it refuses.
+template <class Address, class Value>
+static GAM_STATUS StrToNum(const char* name, const char* family, int af, const char* text, Value* value,
+                           VtDM_Status (*convert)(VtDM_UINT8*, Value*)) {
+  OSSLogMessage(GAM_LOG_TRACE, "%s - Entered", name);
+  Address probe;
+  if (text == nullptr || value == nullptr || inet_pton(af, text, &probe) != 1) {
+    OSSLogMessage(GAM_LOG_TRACE, "%s - Invalid %s address", name, family);
     return -1;
   }
-  OSSLogMessage(GAM_LOG_TRACE, "GAM_IPv4StrToNum - Valid IPV4 address");
-  const GAM_STATUS status = VtDM_IPv4StrToNum(reinterpret_cast<VtDM_UINT8*>(const_cast<char*>(text)), value);
-  OSSLogMessage(GAM_LOG_TRACE, "GAM_IPv4StrToNum - Exit rc=0x%x", status);
+  OSSLogMessage(GAM_LOG_TRACE, "%s - Valid %s address", name, family);
+  // The library reads a 128-byte text buffer: the caller's text is copied
+  // into one, so a shorter text is never read past its end.
+  char buffer[VTDM_ADDR_STR_LEN] = {};
+  snprintf(buffer, sizeof buffer, "%s", text);
+  const GAM_STATUS status = convert(reinterpret_cast<VtDM_UINT8*>(buffer), value);
+  OSSLogMessage(GAM_LOG_TRACE, "%s - Exit rc=0x%x", name, status);
   return status;
 }
 
+GAM_STATUS GAM_IPv4StrToNum(const char* text, uint32_t* value) {
+  return StrToNum<in_addr>("GAM_IPv4StrToNum", "IPV4", AF_INET, text, value, VtDM_IPv4StrToNum);
+}
+
 GAM_STATUS GAM_IPv6StrToNum(const char* text, uint8_t* value16) {
-  OSSLogMessage(GAM_LOG_TRACE, "GAM_IPv6StrToNum - Entered");
-  in6_addr probe;
-  if (text == nullptr || value16 == nullptr || inet_pton(AF_INET6, text, &probe) != 1) {
-    OSSLogMessage(GAM_LOG_TRACE, "GAM_IPv6StrToNum - Invalid IPV6 address");
-    return -1;
-  }
-  OSSLogMessage(GAM_LOG_TRACE, "GAM_IPv6StrToNum - Valid IPV6 address");
-  const GAM_STATUS status = VtDM_IPv6StrToNum(reinterpret_cast<VtDM_UINT8*>(const_cast<char*>(text)), value16);
-  OSSLogMessage(GAM_LOG_TRACE, "GAM_IPv6StrToNum - Exit rc=0x%x", status);
-  return status;
+  return StrToNum<in6_addr>("GAM_IPv6StrToNum", "IPV6", AF_INET6, text, value16, VtDM_IPv6StrToNum);
 }
 
 GAM_STATUS GAM_IPv4NumToStr(uint32_t value, char* text128) {

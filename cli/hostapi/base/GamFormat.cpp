@@ -92,19 +92,19 @@ GAM_NAME_FUNCTION(gu_BusTypeName, kBusTypes, nullptr)
 GAM_NAME_FUNCTION(gu_BusSpeedName, kBusSpeeds, nullptr)
 GAM_NAME_FUNCTION(gu_BusModeName, kBusModes, nullptr)
 
-void gu_ArchitectureNameTo(int32_t value, char* buffer, size_t length) {
+template <size_t N>
+void NameTo(const Name (&table)[N], int32_t value, char* buffer, size_t length) {
   if (buffer == nullptr || length == 0) return;
   memset(buffer, 0, length);
   char name[kNameBuffer];
-  snprintf(buffer, length, "%s", Lookup(kArchitectures, value, nullptr, name));
+  snprintf(buffer, length, "%s", Lookup(table, value, nullptr, name));
 }
 
-void gu_OSTypeNameTo(int32_t value, char* buffer, size_t length) {
-  if (buffer == nullptr || length == 0) return;
-  memset(buffer, 0, length);
-  char name[kNameBuffer];
-  snprintf(buffer, length, "%s", Lookup(kOSTypes, value, nullptr, name));
+void gu_ArchitectureNameTo(int32_t value, char* buffer, size_t length) {
+  NameTo(kArchitectures, value, buffer, length);
 }
+
+void gu_OSTypeNameTo(int32_t value, char* buffer, size_t length) { NameTo(kOSTypes, value, buffer, length); }
 
 static const char* HexBytes(uint64_t value, int count, char* buffer, size_t size) {
   size_t used = 0;
