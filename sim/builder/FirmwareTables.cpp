@@ -277,6 +277,10 @@ bool WriteDevMem(const std::string& path, const HostLayout& h, std::string* err)
       {kSmbiosTableAddress, table},
       {kSmbiosEntryAddress,
        BuildSmbiosEntry(static_cast<uint16_t>(table.size()), kSmbiosTableAddress, count, maxSize)},
+      {kRsdpAddress, BuildRsdp(kRsdtAddress)},
+      {kRsdtAddress, BuildRsdt(kAsfTableAddress)},
+      {kAsfTableAddress, BuildAsfTable()},
+      {kEbdaPointerAddress, {kEbdaSegment & 0xFF, kEbdaSegment >> 8}},
   };
   bool ok = ftruncate(fd, static_cast<off_t>(kDevMemSize)) == 0;
   for (const Placement& p : placements) {
