@@ -26,6 +26,7 @@
 
 #include "BiosMemory.h"  // VtmapiGetBIOS
 #include "FwInfoRecords.h"
+#include "FwTables.h"  // Vt_SYSTEM_ASF_TABLE
 #include "VtmapiStatus.h"
 #include "Zr4NvmCfg.h"
 
@@ -193,5 +194,23 @@ VTMAPI_STATUS VtmapiGetServiceName(uint32_t handle, char* buffer, uint32_t lengt
 // receives the system error number. The three middle arguments are unused.
 VTMAPI_STATUS VtmapiDoNicIOCTL(uint32_t handle, uint32_t request, void* buffer, uint32_t unused1,
                                void* unused2, void* unused3, uint32_t* error);
+
+// --- ASF tables ------------------------------------------------------------------------
+
+// The ASF table record: byte 0 its version (4 to 8), set by the caller, which
+// fixes its size (452, 488, 568, 1600 or 1604 bytes); bytes 0 to 231, the
+// head, have one layout in every version.
+typedef struct _Vt_ASF_TABLE {
+  Vt_SYSTEM_ASF_TABLE head;
+  uint8_t rest[1604 - sizeof(Vt_SYSTEM_ASF_TABLE)];
+} Vt_ASF_TABLE;
+
+// Fills the head from the platform's SMBIOS system UUID and its ACPI ASF!
+// table, read from physical memory (0xE0000 to 0xFFFFF, else the first
+// kilobyte of the extended BIOS data area); the other bytes are not touched.
+// 0, 39, 5 (no record), 54 (version not 4 to 8), 1, 94 (no SMBIOS system
+// information), 95 (no ACPI root pointer, or no ASF! table that decodes), or
+// the status of a failed memory read.
+VTMAPI_STATUS VtmapiGetSystemASFTables(Vt_ASF_TABLE* table);
 
 #endif
