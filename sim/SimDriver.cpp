@@ -3,6 +3,8 @@
 // interfaces or a path outside the root.
 #include "DriverSeam.h"
 
+#include "DriverBatch.h"
+
 #include "ChipRegs.h"
 #include "SimDcb.h"
 #include "SimFileCache.h"
@@ -72,35 +74,23 @@ struct BusTarget {
   std::string WindowKey() const { return storage ? "cfg_window." + busInfo : "cfg_window"; }
 };
 
-bool SameFunction(const std::string& busInfo, int domain, unsigned bus, unsigned dev,
-                  unsigned fn) {
-  unsigned d, b, v, f;
-  return ParseBusInfo(busInfo, &d, &b, &v, &f) &&
-         (domain < 0 || static_cast<unsigned>(domain) == d) && b == bus && v == dev && f == fn;
-}
-
 // The function at a PCI address; domain < 0 matches any domain.
 bool FindByBus(const std::string& root, int domain, unsigned bus, unsigned dev, unsigned fn,
                BusTarget* out) {
-  std::vector<IndexEntry> entries;
-  ReadIndex(root, &entries);
-  for (const IndexEntry& e : entries) {
-    if (SameFunction(e.busInfo, domain, bus, dev, fn)) {
-      out->ifname = e.ifname;
-      out->busInfo = e.busInfo;
-      out->storage = false;
-      return true;
-    }
+  size_t i = 0;
+  std::shared_ptr<const IndexTable> index = LoadIndex(root);
+  if (index != nullptr && index->bus.Find(domain, bus, dev, fn, &i)) {
+    out->ifname = index->entries[i].ifname;
+    out->busInfo = index->entries[i].busInfo;
+    out->storage = false;
+    return true;
   }
-  std::vector<FunctionEntry> functions;
-  ReadFunctions(root, &functions);
-  for (const FunctionEntry& f : functions) {
-    if (SameFunction(f.busInfo, domain, bus, dev, fn)) {
-      out->ifname = f.ifname;
-      out->busInfo = f.busInfo;
-      out->storage = true;
-      return true;
-    }
+  std::shared_ptr<const FunctionTable> functions = LoadFunctions(root);
+  if (functions != nullptr && functions->bus.Find(domain, bus, dev, fn, &i)) {
+    out->ifname = functions->entries[i].ifname;
+    out->busInfo = functions->entries[i].busInfo;
+    out->storage = true;
+    return true;
   }
   return false;
 }
@@ -495,18 +485,18 @@ class SimDriver : public Driver {
   // windows of a chip's storage functions reach the same registers.
   std::unique_ptr<MemWindow> MapPhys(const std::string& root, uint64_t phys, size_t len,
                                      bool writable) {
-    std::vector<IndexEntry> entries;
-    ReadIndex(root, &entries);
-    std::vector<FunctionEntry> functions;
-    ReadFunctions(root, &functions);
-    for (const FunctionEntry& f : functions) {
-      IndexEntry e;
-      e.ifname = f.ifname;
-      e.bar0 = f.bar0;
-      e.bar1 = f.bar1;
-      entries.push_back(e);
-    }
-    for (const IndexEntry& e : entries) {
+    struct Bars {
+      const std::string* ifname;
+      uint64_t bar0, bar1;
+    };
+    std::vector<Bars> entries;
+    std::shared_ptr<const IndexTable> index = LoadIndex(root);
+    std::shared_ptr<const FunctionTable> functions = LoadFunctions(root);
+    if (index != nullptr)
+      for (const IndexEntry& e : index->entries) entries.push_back(Bars{&e.ifname, e.bar0, e.bar1});
+    if (functions != nullptr)
+      for (const FunctionEntry& f : functions->entries) entries.push_back(Bars{&f.ifname, f.bar0, f.bar1});
+    for (const Bars& e : entries) {
       for (int bar = 0; bar < 2; ++bar) {
         uint64_t base = bar ? e.bar1 : e.bar0;
         uint64_t size = bar ? kSimBar1Size : kSimBar0Size;
@@ -515,7 +505,7 @@ class SimDriver : public Driver {
           errno = EINVAL;
           return nullptr;
         }
-        std::unique_ptr<SimPort> p = SimPort::Open(root, e.ifname);
+        std::unique_ptr<SimPort> p = SimPort::Open(root, *e.ifname);
         if (p == nullptr) {
           errno = ENODEV;
           return nullptr;
@@ -525,7 +515,7 @@ class SimDriver : public Driver {
           return nullptr;
         }
         return std::unique_ptr<MemWindow>(new RegisterWindow(
-            root, e.ifname, bar, static_cast<uint32_t>(phys - base), len, writable));
+            root, *e.ifname, bar, static_cast<uint32_t>(phys - base), len, writable));
       }
     }
     std::string bytes(len, '\0');
@@ -609,6 +599,7 @@ class SimDriver : public Driver {
 struct SimDriverRegistrar {
   SimDriverRegistrar() {
     RegisterSimulatedDriver(new SimDriver());  // lives for the process, also during exit
+    RegisterDriverBatchHooks(DriverBatchHooks{BeginPortBatch, EndPortBatch, ReleasePortBatch});
   }
 };
 const SimDriverRegistrar g_registrar;

@@ -2,6 +2,7 @@
 
 #include "SysRoot.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -47,6 +48,28 @@ int64_t GranularityNs() {
 }
 
 }  // namespace
+
+namespace {
+
+std::atomic<uint64_t> g_lastBatch{0};
+thread_local uint64_t t_batch = 0;
+thread_local int t_batchDepth = 0;
+
+}  // namespace
+
+uint64_t CurrentFileBatch() { return t_batch; }
+
+void BeginFileBatch() {
+  if (t_batchDepth++ == 0) t_batch = ++g_lastBatch;
+}
+
+void EndFileBatch() {
+  if (t_batchDepth > 0 && --t_batchDepth == 0) t_batch = 0;
+}
+
+void RecheckFileBatch() {
+  if (t_batchDepth > 0) t_batch = ++g_lastBatch;
+}
 
 bool StampOf(const std::string& path, FileStamp* stamp) {
   struct stat st;

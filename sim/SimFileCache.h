@@ -49,6 +49,15 @@ bool ReadStamped(const std::string& path, std::string* text, FileStamp* stamp, b
 // request); one that does is resolved each time.
 bool RealRoot(const std::string& root, std::string* real);
 
+// The batch of requests of this thread (SimDriver's BeginBatch): a file
+// checked during a batch is not checked again in it. Its identity (0: no
+// batch) changes when the batch lets go of its adapters, so everything is
+// checked again after another process had its turn. Batches nest.
+uint64_t CurrentFileBatch();
+void BeginFileBatch();
+void EndFileBatch();
+void RecheckFileBatch();
+
 // Files parsed into T, one entry per path.
 template <class T>
 class ParsedFiles {
@@ -60,6 +69,7 @@ class ParsedFiles {
 
   // What parse makes of the file's bytes now; null when it cannot be read.
   std::shared_ptr<const T> Get(const std::string& path) {
+    if (std::shared_ptr<const T> v = CheckedInBatch(path)) return v;
     FileStamp now;
     if (StampOf(path, &now)) return Get(path, &now);
     if (errno == ENOENT) {
@@ -73,10 +83,14 @@ class ParsedFiles {
 
   // The same, for a caller that has just taken the file's stamp (null: none).
   std::shared_ptr<const T> Get(const std::string& path, const FileStamp* now) {
+    const uint64_t batch = CurrentFileBatch();
     if (now != nullptr) {
       std::lock_guard<std::mutex> g(lock_);
       auto it = entries_.find(path);
-      if (it != entries_.end() && it->second.stamp == *now) return it->second.value;
+      if (it != entries_.end() && !it->second.batchOnly && it->second.stamp == *now) {
+        it->second.checked = batch;
+        return it->second.value;
+      }
     }
     std::string text;
     FileStamp stamp;
@@ -89,14 +103,23 @@ class ParsedFiles {
     std::shared_ptr<T> value = std::make_shared<T>();
     parse_(text, value.get());
     std::lock_guard<std::mutex> g(lock_);
-    if (keep) {
+    if (keep || batch != 0) {
       // Tests build many roots in one process: bound what stays behind.
       if (entries_.size() >= kMaxEntries) entries_.clear();
-      entries_[path] = Entry{stamp, value};
+      // Bytes whose stamp may not move with the next write serve only the
+      // batch that read them: its adapter stays locked, and its own writes
+      // drop the entry (Forget).
+      entries_[path] = Entry{stamp, value, batch, !keep};
     } else {
       entries_.erase(path);
     }
     return value;
+  }
+
+  // Drops what is kept of a file this process has just written.
+  void Forget(const std::string& path) {
+    std::lock_guard<std::mutex> g(lock_);
+    entries_.erase(path);
   }
 
  private:
@@ -104,7 +127,18 @@ class ParsedFiles {
   struct Entry {
     FileStamp stamp;
     std::shared_ptr<const T> value;
+    uint64_t checked = 0;    // the batch that last checked it
+    bool batchOnly = false;  // serves that batch only
   };
+  // The entry when the current batch has checked it already.
+  std::shared_ptr<const T> CheckedInBatch(const std::string& path) {
+    const uint64_t batch = CurrentFileBatch();
+    if (batch == 0) return nullptr;
+    std::lock_guard<std::mutex> g(lock_);
+    auto it = entries_.find(path);
+    if (it == entries_.end() || it->second.checked != batch) return nullptr;
+    return it->second.value;
+  }
   Parse parse_;
   std::mutex lock_;
   std::unordered_map<std::string, Entry> entries_;

@@ -113,11 +113,21 @@ std::shared_ptr<LockFile> OpenLockFile(const std::string& dir, const FileStamp& 
 // between requests: opening it for each one walked its whole path again.
 class PortLock {
  public:
-  PortLock(const std::string& dir, const FileStamp& desc) : file_(OpenLockFile(dir, desc)) {
+  // wait false: gives up at once (busy() then) when another holds the lock.
+  PortLock(const std::string& dir, const FileStamp& desc, bool wait = true) : file_(OpenLockFile(dir, desc)) {
     if (file_ == nullptr) return;
-    file_->turn.lock();
-    while (flock(file_->fd, LOCK_EX) != 0) {
+    if (!wait) {
+      if (!file_->turn.try_lock()) {
+        busy_ = true;
+        file_.reset();
+        return;
+      }
+    } else {
+      file_->turn.lock();
+    }
+    while (flock(file_->fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
       if (errno != EINTR) {
+        busy_ = errno == EWOULDBLOCK;
         file_->turn.unlock();
         file_.reset();
         return;
@@ -132,10 +142,57 @@ class PortLock {
   PortLock(const PortLock&) = delete;
   PortLock& operator=(const PortLock&) = delete;
   bool ok() const { return file_ != nullptr; }
+  bool busy() const { return busy_; }
 
  private:
   std::shared_ptr<LockFile> file_;
+  bool busy_ = false;
 };
+
+namespace {
+
+// What a batch holds of an adapter: its lock and its description.
+struct HeldPort {
+  std::shared_ptr<PortLock> lock;
+  std::shared_ptr<const ParsedDesc> desc;
+};
+
+struct PortBatch {
+  int depth = 0;
+  std::unordered_map<std::string, HeldPort> held;  // by adapter folder
+};
+
+thread_local PortBatch t_portBatch;
+
+// The adapter's lock: in a batch that holds other adapters, taken only when
+// free at once; otherwise the batch lets go of what it holds before waiting,
+// so two batches never wait for each other.
+std::shared_ptr<PortLock> TakePortLock(const std::string& dir, const FileStamp& desc) {
+  if (t_portBatch.depth > 0 && !t_portBatch.held.empty()) {
+    auto lock = std::make_shared<PortLock>(dir, desc, false);
+    if (!lock->busy()) return lock;
+    ReleasePortBatch();
+  }
+  return std::make_shared<PortLock>(dir, desc);
+}
+
+}  // namespace
+
+void BeginPortBatch() {
+  if (t_portBatch.depth++ == 0) BeginFileBatch();
+}
+
+void EndPortBatch() {
+  if (t_portBatch.depth == 0 || --t_portBatch.depth > 0) return;
+  t_portBatch.held.clear();
+  EndFileBatch();
+}
+
+void ReleasePortBatch() {
+  if (t_portBatch.depth == 0) return;
+  t_portBatch.held.clear();
+  RecheckFileBatch();
+}
 
 namespace {
 
@@ -159,7 +216,15 @@ std::unique_ptr<SimPort> SimPort::Open(const std::string& root, const std::strin
   std::string ifname = name;
   bool alias = false;
   FileStamp descStamp;
-  if (!StampOf(base + name + "/desc", &descStamp)) {
+  const bool inBatch = t_portBatch.depth > 0;
+  HeldPort* held = nullptr;
+  if (inBatch) {
+    auto it = t_portBatch.held.find(base + name);
+    if (it != t_portBatch.held.end()) held = &it->second;
+  }
+  if (held != nullptr) {
+    // Held by this thread's batch: checked and locked when the batch took it.
+  } else if (!StampOf(base + name + "/desc", &descStamp)) {
     struct stat st;
     // Something else named desc: the adapter exists but cannot be read.
     if (errno != ENOENT && stat((base + name + "/desc").c_str(), &st) == 0) {
@@ -179,11 +244,21 @@ std::unique_ptr<SimPort> SimPort::Open(const std::string& root, const std::strin
   p->ifname_ = ifname;
   p->alias_ = alias;
   p->dir_ = base + ifname;
-  p->lock_.reset(new PortLock(p->dir_, descStamp));
+  if (held == nullptr && alias && inBatch) {
+    auto it = t_portBatch.held.find(p->dir_);
+    if (it != t_portBatch.held.end()) held = &it->second;
+  }
   std::shared_ptr<const ParsedDesc> desc;
-  if (!p->lock_->ok() || (desc = LoadDesc(p->dir_ + "/desc", descStamp)) == nullptr) {
-    errno = ENODEV;
-    return nullptr;
+  if (held != nullptr) {
+    p->lock_ = held->lock;
+    desc = held->desc;
+  } else {
+    p->lock_ = TakePortLock(p->dir_, descStamp);
+    if (!p->lock_->ok() || (desc = LoadDesc(p->dir_ + "/desc", descStamp)) == nullptr) {
+      errno = ENODEV;
+      return nullptr;
+    }
+    if (inBatch) t_portBatch.held[p->dir_] = HeldPort{p->lock_, desc};
   }
   p->ifindex_ = desc->ifindex;
   p->desc_ = desc;

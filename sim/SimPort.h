@@ -30,6 +30,14 @@ bool ValidIfName(const std::string& name);
 
 class PortLock;
 
+// A batch of requests on this thread (the simulated driver's BeginBatch):
+// the adapters it opens stay locked, and their files are not checked again,
+// until the outermost batch ends or lets go of them (ReleasePortBatch, after
+// which it locks and checks again what it opens next). Batches nest.
+void BeginPortBatch();
+void EndPortBatch();
+void ReleasePortBatch();
+
 class SimPort {
  public:
   // Opens the adapter the interface name designates on the root: the adapter
@@ -103,7 +111,7 @@ class SimPort {
   std::string dir_;
   bool alias_ = false;
   unsigned ifindex_ = 0;
-  std::unique_ptr<PortLock> lock_;
+  std::shared_ptr<PortLock> lock_;  // shared with the batch that holds the adapter
   // Shared with the file cache until this port changes a key.
   std::shared_ptr<const SimAdapterDesc> desc_;
   const FamilyInfo* family_ = nullptr;

@@ -53,14 +53,22 @@ bool ReadKeyValuesFile(const std::string& path, KeyValues* out) {
   return true;
 }
 
-std::shared_ptr<const KeyValues> LoadKeyValues(const std::string& path) {
+namespace {
+
+ParsedFiles<KeyValues>& KeyValueFiles() {
   // Lives for the process: requests may still come during exit.
   static ParsedFiles<KeyValues>* files = new ParsedFiles<KeyValues>(ParseKeyValues);
-  return files->Get(path);
+  return *files;
 }
 
+}  // namespace
+
+std::shared_ptr<const KeyValues> LoadKeyValues(const std::string& path) { return KeyValueFiles().Get(path); }
+
 bool WriteKeyValuesFile(const std::string& path, const KeyValues& kv) {
-  return ReplaceFile(path, FormatKeyValues(kv));
+  bool ok = ReplaceFile(path, FormatKeyValues(kv));
+  KeyValueFiles().Forget(path);
+  return ok;
 }
 
 bool ReplaceFile(const std::string& path, const std::string& data) {
@@ -135,17 +143,66 @@ void ParseFunctions(const std::string& text, std::vector<FunctionEntry>* out) {
   }
 }
 
+void ParseIndexTable(const std::string& text, IndexTable* out) {
+  ParseIndex(text, &out->entries);
+  for (size_t i = 0; i < out->entries.size(); ++i) out->bus.Add(out->entries[i].busInfo, i);
+}
+
+void ParseFunctionTable(const std::string& text, FunctionTable* out) {
+  ParseFunctions(text, &out->entries);
+  for (size_t i = 0; i < out->entries.size(); ++i) out->bus.Add(out->entries[i].busInfo, i);
+}
+
+ParsedFiles<IndexTable>& IndexFiles() {
+  static ParsedFiles<IndexTable>* files = new ParsedFiles<IndexTable>(ParseIndexTable);
+  return *files;
+}
+
+ParsedFiles<FunctionTable>& FunctionFiles() {
+  static ParsedFiles<FunctionTable>* files = new ParsedFiles<FunctionTable>(ParseFunctionTable);
+  return *files;
+}
+
 }  // namespace
 
+uint64_t BusKey(unsigned domain, unsigned bus, unsigned dev, unsigned fn) {
+  return (uint64_t{domain} << 16) | (bus << 8) | (dev << 3) | fn;
+}
+
+void BusIndex::Add(const std::string& busInfo, size_t i) {
+  unsigned d, b, v, f;
+  if (!ParseBusInfo(busInfo, &d, &b, &v, &f)) return;
+  byBus.emplace(BusKey(d, b, v, f), i);
+  anyDomain.emplace(BusKey(0, b, v, f), i);
+}
+
+bool BusIndex::Find(int domain, unsigned bus, unsigned dev, unsigned fn, size_t* i) const {
+  if (bus > 0xFF || dev > 0x1F || fn > 7 || domain > 0xFFFF) return false;
+  const auto& map = domain < 0 ? anyDomain : byBus;
+  auto range = map.equal_range(BusKey(domain < 0 ? 0 : static_cast<unsigned>(domain), bus, dev, fn));
+  bool found = false;
+  for (auto it = range.first; it != range.second; ++it) {
+    if (!found || it->second < *i) *i = it->second;  // the first in the file
+    found = true;
+  }
+  return found;
+}
+
+std::shared_ptr<const IndexTable> LoadIndex(const std::string& root) {
+  return IndexFiles().Get(SimDir(root) + "/index");
+}
+
+std::shared_ptr<const FunctionTable> LoadFunctions(const std::string& root) {
+  return FunctionFiles().Get(SimDir(root) + "/functions");
+}
+
 bool ReadIndex(const std::string& root, std::vector<IndexEntry>* out) {
-  static ParsedFiles<std::vector<IndexEntry>>* files =
-      new ParsedFiles<std::vector<IndexEntry>>(ParseIndex);
-  std::shared_ptr<const std::vector<IndexEntry>> entries = files->Get(SimDir(root) + "/index");
-  if (entries == nullptr) {
+  std::shared_ptr<const IndexTable> table = LoadIndex(root);
+  if (table == nullptr) {
     out->clear();
     return false;
   }
-  *out = *entries;
+  *out = table->entries;
   return true;
 }
 
@@ -169,19 +226,18 @@ bool UpdateIndex(const std::string& root, const IndexEntry& e, unsigned* ifindex
     ++n;
     text += x.ifname + " " + x.busInfo + " " + Hex(x.bar0) + " " + Hex(x.bar1) + "\n";
   }
-  return ReplaceFile(SimDir(root) + "/index", text);
+  bool ok = ReplaceFile(SimDir(root) + "/index", text);
+  IndexFiles().Forget(SimDir(root) + "/index");
+  return ok;
 }
 
 bool ReadFunctions(const std::string& root, std::vector<FunctionEntry>* out) {
-  static ParsedFiles<std::vector<FunctionEntry>>* files =
-      new ParsedFiles<std::vector<FunctionEntry>>(ParseFunctions);
-  std::shared_ptr<const std::vector<FunctionEntry>> entries =
-      files->Get(SimDir(root) + "/functions");
-  if (entries == nullptr) {
+  std::shared_ptr<const FunctionTable> table = LoadFunctions(root);
+  if (table == nullptr) {
     out->clear();
     return false;
   }
-  *out = *entries;
+  *out = table->entries;
   return true;
 }
 
@@ -195,7 +251,9 @@ bool AddFunction(const std::string& root, const FunctionEntry& e) {
     if (x.busInfo != e.busInfo)
       text += x.busInfo + " " + x.ifname + " " + Hex(x.bar0) + " " + Hex(x.bar1) + "\n";
   text += e.busInfo + " " + e.ifname + " " + Hex(e.bar0) + " " + Hex(e.bar1) + "\n";
-  return ReplaceFile(SimDir(root) + "/functions", text);
+  bool ok = ReplaceFile(SimDir(root) + "/functions", text);
+  FunctionFiles().Forget(SimDir(root) + "/functions");
+  return ok;
 }
 
 bool ReadRegion(const std::string& path, uint64_t offset, void* buf, size_t len) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vtdm {
@@ -66,6 +67,27 @@ struct FunctionEntry {
 bool ReadFunctions(const std::string& root, std::vector<FunctionEntry>* out);
 // Adds or replaces the entry of e.busInfo (under the host lock).
 bool AddFunction(const std::string& root, const FunctionEntry& e);
+
+// The index and the functions file with their entries by PCI address
+// (BusKey); null when the file cannot be read.
+uint64_t BusKey(unsigned domain, unsigned bus, unsigned dev, unsigned fn);
+// byBus: by the whole address; anyDomain: by bus, device and function.
+struct BusIndex {
+  std::unordered_multimap<uint64_t, size_t> byBus, anyDomain;
+  void Add(const std::string& busInfo, size_t i);
+  // The first entry at the address (domain < 0: in any domain); false when none.
+  bool Find(int domain, unsigned bus, unsigned dev, unsigned fn, size_t* i) const;
+};
+struct IndexTable {
+  std::vector<IndexEntry> entries;
+  BusIndex bus;
+};
+struct FunctionTable {
+  std::vector<FunctionEntry> entries;
+  BusIndex bus;
+};
+std::shared_ptr<const IndexTable> LoadIndex(const std::string& root);
+std::shared_ptr<const FunctionTable> LoadFunctions(const std::string& root);
 
 bool ReadIndex(const std::string& root, std::vector<IndexEntry>* out);
 // Adds or replaces the entry of e.ifname (under the host lock); *ifindex

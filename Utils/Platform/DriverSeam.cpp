@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <unordered_set>
 #include <linux/sockios.h>
 #include <net/if.h>
 #include <sys/stat.h>
@@ -47,12 +49,36 @@ bool IsSimulatedHost(const std::string& root) {
 
 Driver* RegisterSimulatedDriver(Driver* driver) { return g_simulated.exchange(driver); }
 
+namespace {
+
+// Whether a root is simulated is decided once per root: the roots found to
+// hold a simulated host. A root without one is asked again each time (a test
+// may build its host into a root already in use); a simulated root whose
+// host is removed keeps the simulated driver, which then finds no adapter
+// and never reaches a real interface.
+bool KnownSimulated(const std::string& root) {
+  static std::mutex* lock = new std::mutex;  // lives for the process, also during exit
+  static auto* known = new std::unordered_set<std::string>;
+  {
+    std::lock_guard<std::mutex> g(*lock);
+    if (known->count(root) != 0) return true;
+  }
+  if (!IsSimulatedHost(root)) return false;
+  std::lock_guard<std::mutex> g(*lock);
+  if (known->size() >= 4096) known->clear();  // tests build many roots in one process
+  known->insert(root);
+  return true;
+}
+
+}  // namespace
+
 Driver& GetDriver() {
   // The real root is never simulated; another root is when it holds "sim".
   const std::string& root = SysRoot();
-  if (root.empty() || !IsSimulatedHost(root)) return KernelDriverInstance();
+  if (root.empty() || !KnownSimulated(root)) return KernelDriverInstance();
   Driver* simulated = g_simulated.load();
   return simulated != nullptr ? *simulated : RefusingDriverInstance();
 }
+
 
 }  // namespace vtdm

@@ -1,6 +1,7 @@
 #include "ProgramRunner.h"
 
 #include "Clock.h"
+#include "DriverBatch.h"
 #include "SysRoot.h"
 
 #include <algorithm>
@@ -64,6 +65,9 @@ bool RunProgram(const std::vector<std::string>& argv, RunResult& result, const R
   if (argv.empty()) return false;
   std::string exe = FindProgram(argv[0]);
   if (exe.empty()) return false;
+  // A stand-in program of a simulated host locks the adapters it changes:
+  // a batch of this thread must not hold them while it waits for the program.
+  ReleaseDriverBatch();
 
   int inPipe[2] = {-1, -1}, outPipe[2] = {-1, -1}, errPipe[2] = {-1, -1};
   if (pipe2(inPipe, O_CLOEXEC) != 0) return false;

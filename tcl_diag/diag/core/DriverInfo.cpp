@@ -4,6 +4,7 @@
 
 #include "AdapterInfo.h"
 #include "Discovery.h"
+#include "DiscoveryCache.h"
 #include "DriverSeam.h"
 #include "EthtoolOnSocket.h"
 #include "IfiInfo.h"
@@ -165,12 +166,14 @@ uint64_t MaxSpeed(uint32_t supported) {
 int isVnic(const char* ifname) {
   if (ifname == nullptr) return 0;
   LogMsg(VTMAPI_LOG_INFO, "isVnic: ifName = %s\n", ifname);
-  std::vector<std::string> lines;
-  if (!vtinv::ReadPlatformLines("/proc/net/vlan/config", &lines)) {
+  std::shared_ptr<const vtdisc::HostTable> vlans =
+      vtdisc::ReadHostTable("/proc/net/vlan/config", vtdisc::TableKey::kFirstField);
+  if (!vlans->ok) {
     LogMsg(VTMAPI_LOG_INFO, "isVnic: fopen() failed\n");
     return 0;
   }
-  for (const std::string& line : lines) {
+  for (size_t i : vlans->LinesOf(ifname)) {
+    const std::string& line = vlans->lines[i];
     if (line.find("VLAN Dev name") != std::string::npos || line.find("Name-Type:") != std::string::npos) continue;
     LogMsg(VTMAPI_LOG_INFO, "%s\n", line.c_str());
     std::string first = line.substr(0, line.find('|'));

@@ -1,6 +1,7 @@
 // The network interface inventory and the IPv4 address operations.
 #include "IfiInfo.h"
 
+#include "DiscoveryCache.h"
 #include "DriverSeam.h"
 #include "InventoryFiles.h"
 #include "NetAddr.h"
@@ -125,9 +126,9 @@ void FreeIfConf(ifconf* table) {
 }
 
 int IsVMwareESX() {
-  std::vector<std::string> lines;
-  if (!vtinv::ReadPlatformLines("/etc/vmware-release", &lines)) return 0;
-  for (const std::string& l : lines) {
+  std::shared_ptr<const vtdisc::HostTable> release =
+      vtdisc::ReadHostTable("/etc/vmware-release", vtdisc::TableKey::kFirstWord);
+  for (const std::string& l : release->lines) {
     if (l.find("VMware ESX") != std::string::npos) return 1;
   }
   return 0;
@@ -314,14 +315,16 @@ int GetIpMask(const char* ifname, char* ipAddr, char* subnetMask) {
 
 int GetGatewayAddr(const char* ifname, char* gateway) {
   if (ifname == nullptr || gateway == nullptr) return -1;
-  std::vector<std::string> lines;
   // The IPv4 routing table read directly; routes of exactly this interface.
-  if (!vtinv::ReadPlatformLines("/proc/net/route", &lines)) {
+  std::shared_ptr<const vtdisc::HostTable> routes =
+      vtdisc::ReadHostTable("/proc/net/route", vtdisc::TableKey::kFirstWord);
+  if (!routes->ok) {
     LogMsg(VTMAPI_LOG_INFO, "GetGatewayAddr: pclose() failed.\n");
     return -1;
   }
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const std::string& l = lines[i];
+  for (size_t i : routes->LinesOf(ifname)) {
+    if (i == 0) continue;  // the heading
+    const std::string& l = routes->lines[i];
     size_t n = strlen(ifname);
     if (l.compare(0, n, ifname) != 0 || n >= l.size() || (l[n] != ' ' && l[n] != '\t')) continue;
     char iface[64], dst[64], gw[64];

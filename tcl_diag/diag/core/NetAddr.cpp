@@ -2,6 +2,7 @@
 #include "NetAddr.h"
 
 #include "Clock.h"
+#include "DiscoveryCache.h"
 #include "InventoryFiles.h"
 #include "SysRoot.h"
 #include "TextFiles.h"
@@ -114,20 +115,13 @@ std::string CutLine(const std::string& line) {
   return line.substr(0, n);
 }
 
-// The lines of a file found by a glob (a real path).
-bool ReadRealLines(const std::string& path, std::vector<std::string>* lines) {
-  lines->clear();
-  std::string text;
-  if (!vtdm::ReadFile(path, text)) return false;
-  *lines = vtdm::SplitLines(text);
-  return true;
-}
 
 // One dhclient lease file: the expiry of every lease of the address on the
 // interface raises *best.
 void ScanDhclient(const std::string& path, const char* ifname, const char* ip, time_t* best) {
-  std::vector<std::string> lines;
-  if (!ReadRealLines(path, &lines)) return;
+  std::shared_ptr<const std::vector<std::string>> found = vtdisc::ReadFoundFileLines(path);
+  if (found == nullptr) return;
+  const std::vector<std::string>& lines = *found;
   const std::string quotedName = std::string("\"") + ifname + "\"";
   bool inLease = false, markIf = false, markAddr = false;
   time_t expiry = 0;
@@ -177,8 +171,9 @@ bool PlainNumber(const std::string& v, unsigned long* out) {
 
 // One dhcpcd information file.
 void ScanDhcpcd(const std::string& path, const char* ifname, const char* ip, time_t* best) {
-  std::vector<std::string> lines;
-  if (!ReadRealLines(path, &lines)) return;
+  std::shared_ptr<const std::vector<std::string>> found = vtdisc::ReadFoundFileLines(path);
+  if (found == nullptr) return;
+  const std::vector<std::string>& lines = *found;
   bool markIf = false, markAddr = false, seenTime = false, seenFrom = false;
   unsigned long long expiry = 0;
   for (const std::string& line : lines) {
@@ -235,11 +230,13 @@ int GetBestIPv6Addr(const char* ifname, Vt_IP_UNICAST_ADDRESS* unicast) {
   if (unicast == nullptr) return -1;
   memset(unicast, 0, sizeof *unicast);
   if (ifname == nullptr) return -1;
-  std::vector<std::string> lines;
-  if (!vtinv::ReadPlatformLines("/proc/net/if_inet6", &lines)) return -1;
+  std::shared_ptr<const vtdisc::HostTable> addrs =
+      vtdisc::ReadHostTable("/proc/net/if_inet6", vtdisc::TableKey::kLastWord);
+  if (!addrs->ok) return -1;
   int best = 0x10;
   bool taken = false;
-  for (const std::string& line : lines) {
+  for (size_t i : addrs->LinesOf(ifname)) {
+    const std::string& line = addrs->lines[i];
     if (!LastWordIs(line, ifname)) continue;
     char hex[33], name[64];
     unsigned index, prefix, scope, flags;
@@ -262,15 +259,16 @@ int GetBestIPv6Addr(const char* ifname, Vt_IP_UNICAST_ADDRESS* unicast) {
 int GetDHCPv6Info(Vt_IP_UNICAST_ADDRESS* unicast) {
   if (unicast == nullptr) return -1;
   std::vector<std::string> files;
-  int rc = vtinv::GlobPlatform("/var/lib/dhcpv6/client6[._]leases*", &files);
+  int rc = vtdisc::GlobHost("/var/lib/dhcpv6/client6[._]leases*", &files);
   if (rc == GLOB_NOMATCH) return 0;
   if (rc != 0) return -1;
   const uint8_t* want = Ipv6Bytes(&unicast->Address);
   unsigned long bestStart = 0;
   bool anyTaken = false;
   for (const std::string& file : files) {
-    std::vector<std::string> lines;
-    if (!ReadRealLines(file, &lines)) continue;
+    std::shared_ptr<const std::vector<std::string>> found = vtdisc::ReadFoundFileLines(file);
+    if (found == nullptr) continue;
+    const std::vector<std::string>& lines = *found;
     bool inBlock = false;
     unsigned long rebind = 0, valid = 0, preferred = 0, start = 0;
     for (const std::string& line : lines) {
@@ -315,13 +313,15 @@ int GetGatewayAddr6(const char* ifname, Vt_IP_ADAPTER_GATEWAY_ADDRESS* gateway,
   if (gateway == nullptr) return -1;
   memset(gateway, 0, sizeof *gateway);
   if (ifname == nullptr || unicast == nullptr) return -1;
-  std::vector<std::string> lines;
-  if (!vtinv::ReadPlatformLines("/proc/net/ipv6_route", &lines)) return -1;
+  std::shared_ptr<const vtdisc::HostTable> routes =
+      vtdisc::ReadHostTable("/proc/net/ipv6_route", vtdisc::TableKey::kLastWord);
+  if (!routes->ok) return -1;
   uint8_t network[16];
   mask_addr(Ipv6Bytes(&unicast->Address), unicast->PrefixLength, network);
   unsigned bestLen = 129;
   bool taken = false;
-  for (const std::string& line : lines) {
+  for (size_t i : routes->LinesOf(ifname)) {
+    const std::string& line = routes->lines[i];
     if (!LastWordIs(line, ifname)) continue;
     // Destination, its prefix length, source, its prefix length, next hop,
     // metric, reference count, use count, flags, device: every field parses.
@@ -373,7 +373,7 @@ int IsUsingDHCP(const char* ifname, const char* ipAddr) {
     size_t at = pattern.find("%s");
     if (at != std::string::npos) pattern.replace(at, 2, name);
     std::vector<std::string> files;
-    int rc = vtinv::GlobPlatform(pattern, &files);
+    int rc = vtdisc::GlobHost(pattern, &files);
     if (rc == GLOB_NOMATCH) continue;
     if (rc != 0) {
       LogMsg(VTMAPI_LOG_INFO, "IsUsingDHCP: return 0 at location 1.\n");

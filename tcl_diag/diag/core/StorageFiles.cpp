@@ -1,6 +1,7 @@
 // Directory and file helpers of the storage-child discovery.
 #include "StorageFiles.h"
 
+#include "DiscoveryCache.h"
 #include "StorageChildren.h"
 #include "SysRoot.h"
 #include "TextFiles.h"
@@ -11,29 +12,46 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <memory>
+#include <utility>
 
 namespace storage {
 
 bool SortedEntries(const std::string& dir, std::vector<std::string>* names, const char* who) {
   names->clear();
-  struct dirent** list = nullptr;
-  int n = scandir(vtdm::RootPath(dir).c_str(), &list, nullptr, alphasort);
-  if (n < 0) {
-    if (who != nullptr) LogMsg(VTMAPI_LOG_DEBUG, "%s: scandir() failed, %s, errno = %d\n", who, strerror(errno), errno);
+  // A storage-class folder is listed once per discovery.
+  std::shared_ptr<const vtdisc::DirListing> kept = vtdisc::KeptListing(dir);
+  if (kept == nullptr) {
+    vtdisc::DirListing listing;
+    struct dirent** list = nullptr;
+    int n = scandir(vtdm::RootPath(dir).c_str(), &list, nullptr, alphasort);
+    listing.ok = n >= 0;
+    listing.error = n < 0 ? errno : 0;
+    // Walked from the last entry to the first.
+    for (int i = n - 1; i >= 0; i--) {
+      if (strcmp(list[i]->d_name, ".") != 0 && strcmp(list[i]->d_name, "..") != 0)
+        listing.names.push_back(list[i]->d_name);
+      free(list[i]);
+    }
+    free(list);
+    vtdisc::KeepListing(dir, listing);
+    kept = std::make_shared<const vtdisc::DirListing>(std::move(listing));
+  }
+  if (!kept->ok) {
+    if (who != nullptr)
+      LogMsg(VTMAPI_LOG_DEBUG, "%s: scandir() failed, %s, errno = %d\n", who, strerror(kept->error), kept->error);
     return false;
   }
-  // Walked from the last entry to the first.
-  for (int i = n - 1; i >= 0; i--) {
-    if (strcmp(list[i]->d_name, ".") != 0 && strcmp(list[i]->d_name, "..") != 0) names->push_back(list[i]->d_name);
-    free(list[i]);
-  }
-  free(list);
+  *names = kept->names;
   return true;
 }
 
 std::string FirstLine(const std::string& dir, const std::string& file) {
+  const std::string path = dir + "/" + file;
+  if (const std::string* kept = vtdisc::KeptFirstLine(path)) return *kept;
   char buf[256] = {};
   ReadFileContent(dir.c_str(), file.c_str(), buf, sizeof buf);
+  vtdisc::KeepFirstLine(path, buf);
   return buf;
 }
 

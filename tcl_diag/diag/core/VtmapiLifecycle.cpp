@@ -2,6 +2,8 @@
 #include "Vtmapi.h"
 
 #include "AdapterInfo.h"
+#include "DiscoveryCache.h"
+#include "DriverBatch.h"
 #include "IfiInfo.h"
 #include "PciDev.h"
 #include "UpperServices.h"
@@ -171,7 +173,14 @@ VTMAPI_STATUS InitInternalData(void) {
          static_cast<int>(VTMAPI_MINOR_VERSION), static_cast<int>(vtmapi_build_version));
   tmapi.handle_count = 1;
   EmptyAdapterLists();
-  VTMAPI_STATUS status = ReadConfigLinux();
+  // Host-wide tables are read once for the whole discovery, and the
+  // driver's requests of the discovery make one batch.
+  VTMAPI_STATUS status;
+  {
+    vtdisc::DiscoveryScope scope;
+    vtdm::DriverBatch batch;
+    status = ReadConfigLinux();
+  }
   if (status != VTMAPI_OK) {
     FreeAdapterLists();
     LogMsg(VTMAPI_LOG_DEBUG, "InitInternalData(): read configuration failed(%lu)", static_cast<unsigned long>(status));

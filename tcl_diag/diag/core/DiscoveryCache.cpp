@@ -1,0 +1,147 @@
+// See DiscoveryCache.h.
+#include "DiscoveryCache.h"
+
+#include "InventoryFiles.h"
+#include "SysRoot.h"
+#include "TextFiles.h"
+
+#include <cctype>
+#include <map>
+#include <utility>
+
+namespace vtdisc {
+
+class DiscoveryCache {
+ public:
+  std::map<std::pair<std::string, int>, std::shared_ptr<const HostTable>> tables;
+  std::unordered_map<std::string, std::pair<int, std::vector<std::string>>> globs;
+  std::unordered_map<std::string, std::shared_ptr<const std::vector<std::string>>> found;
+  std::unordered_map<std::string, std::shared_ptr<const DirListing>> listings;
+  std::unordered_map<std::string, std::string> firstLines;
+};
+
+namespace {
+
+thread_local DiscoveryCache* t_cache = nullptr;
+
+bool Blank(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
+
+// The interface name a line is about, empty when it names none.
+std::string KeyOf(const std::string& line, TableKey key) {
+  switch (key) {
+    case TableKey::kFirstWord: {
+      size_t b = 0;
+      while (b < line.size() && Blank(line[b])) ++b;
+      size_t e = b;
+      while (e < line.size() && !Blank(line[e])) ++e;
+      return line.substr(b, e - b);
+    }
+    case TableKey::kLastWord: {
+      size_t end = line.find_last_not_of(" \t\r");
+      if (end == std::string::npos) return std::string();
+      size_t start = line.find_last_of(" \t", end);
+      start = start == std::string::npos ? 0 : start + 1;
+      return line.substr(start, end + 1 - start);
+    }
+    case TableKey::kFirstField: {
+      std::string first = line.substr(0, line.find('|'));
+      size_t b = first.find_first_not_of(" \t");
+      if (b == std::string::npos) return std::string();
+      size_t e = first.find_first_of(" \t", b);
+      return first.substr(b, e == std::string::npos ? std::string::npos : e - b);
+    }
+  }
+  return std::string();
+}
+
+std::shared_ptr<const HostTable> LoadTable(const std::string& path, TableKey key) {
+  auto t = std::make_shared<HostTable>();
+  t->ok = vtinv::ReadPlatformLines(path, &t->lines);
+  for (size_t i = 0; i < t->lines.size(); ++i) {
+    std::string name = KeyOf(t->lines[i], key);
+    if (!name.empty()) t->byName[name].push_back(i);
+  }
+  return t;
+}
+
+// The storage classes' folders: nothing the library does changes them.
+bool UnderSysClass(const std::string& path) {
+  return path.compare(0, 11, "/sys/class/") == 0 && path.compare(0, 15, "/sys/class/net/") != 0;
+}
+
+}  // namespace
+
+DiscoveryScope::DiscoveryScope() {
+  if (t_cache != nullptr) return;
+  owned_ = new DiscoveryCache;
+  t_cache = owned_;
+}
+
+DiscoveryScope::~DiscoveryScope() {
+  if (owned_ == nullptr) return;
+  t_cache = nullptr;
+  delete owned_;
+}
+
+bool InDiscovery() { return t_cache != nullptr; }
+
+const std::vector<size_t>& HostTable::LinesOf(const std::string& name) const {
+  static const std::vector<size_t> kNone;
+  auto it = byName.find(name);
+  return it == byName.end() ? kNone : it->second;
+}
+
+std::shared_ptr<const HostTable> ReadHostTable(const std::string& path, TableKey key) {
+  if (t_cache == nullptr) return LoadTable(path, key);
+  auto& slot = t_cache->tables[std::make_pair(path, static_cast<int>(key))];
+  if (slot == nullptr) slot = LoadTable(path, key);
+  return slot;
+}
+
+int GlobHost(const std::string& pattern, std::vector<std::string>* paths) {
+  if (t_cache == nullptr) return vtinv::GlobPlatform(pattern, paths);
+  auto it = t_cache->globs.find(pattern);
+  if (it == t_cache->globs.end()) {
+    std::pair<int, std::vector<std::string>> r;
+    r.first = vtinv::GlobPlatform(pattern, &r.second);
+    it = t_cache->globs.emplace(pattern, std::move(r)).first;
+  }
+  *paths = it->second.second;
+  return it->second.first;
+}
+
+std::shared_ptr<const std::vector<std::string>> ReadFoundFileLines(const std::string& path) {
+  if (t_cache != nullptr) {
+    auto it = t_cache->found.find(path);
+    if (it != t_cache->found.end()) return it->second;
+  }
+  std::shared_ptr<std::vector<std::string>> lines;
+  std::string text;
+  if (vtdm::ReadFile(path, text)) lines = std::make_shared<std::vector<std::string>>(vtdm::SplitLines(text));
+  if (t_cache != nullptr) t_cache->found[path] = lines;
+  return lines;
+}
+
+std::shared_ptr<const DirListing> KeptListing(const std::string& dir) {
+  if (t_cache == nullptr || !UnderSysClass(dir)) return nullptr;
+  auto it = t_cache->listings.find(dir);
+  return it == t_cache->listings.end() ? nullptr : it->second;
+}
+
+void KeepListing(const std::string& dir, const DirListing& listing) {
+  if (t_cache == nullptr || !UnderSysClass(dir)) return;
+  t_cache->listings[dir] = std::make_shared<const DirListing>(listing);
+}
+
+const std::string* KeptFirstLine(const std::string& path) {
+  if (t_cache == nullptr || !UnderSysClass(path)) return nullptr;
+  auto it = t_cache->firstLines.find(path);
+  return it == t_cache->firstLines.end() ? nullptr : &it->second;
+}
+
+void KeepFirstLine(const std::string& path, const std::string& line) {
+  if (t_cache == nullptr || !UnderSysClass(path)) return;
+  t_cache->firstLines[path] = line;
+}
+
+}  // namespace vtdisc

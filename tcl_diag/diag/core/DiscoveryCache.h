@@ -1,0 +1,87 @@
+// What one discovery reads of the host as a whole, read once per discovery.
+//
+// Discovery asks the same host-wide tables (the IPv4 and IPv6 routing
+// tables, the IPv6 address table, the VLAN table, the release files, the
+// DHCP lease files, the storage classes' folders) once for every interface:
+// on a host with many adapters its cost grew with the square of their
+// number. A DiscoveryScope, opened for one discovery (start-up or refresh)
+// and closed at its end, keeps what was read for the rest of that discovery,
+// each table indexed by the interface its lines name; the next discovery
+// reads everything again, so it sees what changed in between.
+//
+// The cache belongs to the thread that opened the scope. Other threads, and
+// every call made outside a scope, read the files each time.
+#ifndef VTDM_CORE_DISCOVERY_CACHE_H
+#define VTDM_CORE_DISCOVERY_CACHE_H
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace vtdisc {
+
+class DiscoveryCache;
+
+// Opens the cache of a discovery for the scope's life; a scope opened while
+// one is open shares it.
+class DiscoveryScope {
+ public:
+  DiscoveryScope();
+  ~DiscoveryScope();
+  DiscoveryScope(const DiscoveryScope&) = delete;
+  DiscoveryScope& operator=(const DiscoveryScope&) = delete;
+
+ private:
+  DiscoveryCache* owned_ = nullptr;
+};
+
+// True while this thread has a scope open.
+bool InDiscovery();
+
+// Which word of a line names the interface the line is about.
+enum class TableKey {
+  kFirstWord,   // the first word (the IPv4 routing table)
+  kLastWord,    // the last word (the IPv6 address and routing tables)
+  kFirstField,  // the first word before '|' (the VLAN table)
+};
+
+// The lines of a platform file with, for each interface name, the numbers of
+// the lines that name it (in file order).
+struct HostTable {
+  bool ok = false;  // false when the file could not be read (no lines then)
+  std::vector<std::string> lines;
+  std::unordered_map<std::string, std::vector<size_t>> byName;
+  // The numbers of the lines naming the interface (empty when none do).
+  const std::vector<size_t>& LinesOf(const std::string& name) const;
+};
+
+// The table at a platform path ("/proc/net/route"), indexed by key.
+std::shared_ptr<const HostTable> ReadHostTable(const std::string& path, TableKey key);
+
+// Files matching a platform pattern, as vtinv::GlobPlatform answers.
+int GlobHost(const std::string& pattern, std::vector<std::string>* paths);
+
+// The lines of a file found by GlobHost (a path already under the root);
+// null when it cannot be read.
+std::shared_ptr<const std::vector<std::string>> ReadFoundFileLines(const std::string& path);
+
+// The listing of a storage-class folder and the first lines of its files,
+// as storage::SortedEntries and storage::FirstLine answer them. Kept only for
+// the folders of /sys/class but its network interfaces (what the library
+// never writes); null when
+// nothing is kept (no scope, or another folder): the caller reads itself.
+struct DirListing {
+  bool ok = false;
+  int error = 0;  // errno of a listing that failed
+  std::vector<std::string> names;
+};
+std::shared_ptr<const DirListing> KeptListing(const std::string& dir);
+void KeepListing(const std::string& dir, const DirListing& listing);
+// Null when nothing is kept for the file.
+const std::string* KeptFirstLine(const std::string& path);
+void KeepFirstLine(const std::string& path, const std::string& line);
+
+}  // namespace vtdisc
+
+#endif

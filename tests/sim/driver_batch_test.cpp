@@ -1,0 +1,96 @@
+// Batches of driver requests: the adapters a batch asks stay locked until it
+// ends, another process's change is seen by the next batch, and two batches
+// that ask the same adapters in opposite orders never wait for each other.
+#include "DriverBatch.h"
+#include "SimPort.h"
+#include "SimTestUtil.h"
+#include "TestRoot.h"
+
+#include <atomic>
+#include <fcntl.h>
+#include <net/if.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <thread>
+
+namespace vtdm_test {
+namespace {
+
+using vtdm::SimFamily;
+
+// The MTU the driver answers for the interface, -1 when the request fails.
+int Mtu(const char* ifname) {
+  ifreq ifr{};
+  snprintf(ifr.ifr_name, IFNAMSIZ, "%s", ifname);
+  return IoctlErr(SIOCGIFMTU, &ifr) == 0 ? ifr.ifr_mtu : -1;
+}
+
+// In a forked child: whether the adapter's lock could be taken at once, and,
+// when mtu is given, the MTU the child then sets under it.
+bool ChildTakesLock(const std::string& ifname, const char* mtu) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::string lock = vtdm::SimAdapterDir(vtdm::SysRoot(), ifname) + "/lock";
+    int fd = open(lock.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) _exit(1);
+    close(fd);  // the lock is free: the change goes through the adapter as usual
+    if (mtu != nullptr) {
+      std::unique_ptr<vtdm::sim::SimPort> p = vtdm::sim::SimPort::Open(vtdm::SysRoot(), ifname);
+      if (p == nullptr) _exit(2);
+      p->Set("mtu", mtu);
+      if (!p->Commit()) _exit(3);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(DriverBatch, AnAdapterStaysLockedForTheBatchAndChangesShowInTheNext) {
+  AddSimAdapter(SimDesc(SimFamily::kWexa, "eth0", "0000:02:00.0"));
+  AddSimAdapter(SimDesc(SimFamily::kZr4, "eth1", "0000:03:00.0"));
+  ASSERT_TRUE(ChildTakesLock("eth0", "1500"));
+  {
+    vtdm::DriverBatch batch;
+    EXPECT_EQ(1500, Mtu("eth0"));
+    EXPECT_FALSE(ChildTakesLock("eth0", nullptr)) << "the batch holds the adapter it asked";
+    EXPECT_TRUE(ChildTakesLock("eth1", nullptr)) << "an adapter the batch never asked stays free";
+    EXPECT_EQ(1500, Mtu("eth0"));
+  }
+  ASSERT_TRUE(ChildTakesLock("eth0", "9000")) << "the lock is free once the batch ends";
+  {
+    vtdm::DriverBatch batch;
+    EXPECT_EQ(9000, Mtu("eth0")) << "the next batch sees the other process's change";
+    vtdm::ReleaseDriverBatch();
+    EXPECT_TRUE(ChildTakesLock("eth0", "4000")) << "a released batch holds nothing";
+    EXPECT_EQ(4000, Mtu("eth0")) << "after letting go the batch checks the adapter again";
+  }
+  EXPECT_EQ(4000, Mtu("eth0"));
+}
+
+TEST(DriverBatch, BatchesAskingInOppositeOrdersBothFinish) {
+  AddSimAdapter(SimDesc(SimFamily::kWexa, "eth0", "0000:02:00.0"));
+  AddSimAdapter(SimDesc(SimFamily::kWexa, "eth1", "0000:02:00.1"));
+  std::atomic<int> holding{0};
+  int results[2][2] = {};
+  auto run = [&](int me, const char* first, const char* second) {
+    vtdm::DriverBatch batch;
+    results[me][0] = Mtu(first);
+    holding++;
+    while (holding.load() < 2) std::this_thread::yield();
+    // Each batch now holds one adapter and asks for the other's.
+    results[me][1] = Mtu(second);
+  };
+  std::thread a(run, 0, "eth0", "eth1");
+  std::thread b(run, 1, "eth1", "eth0");
+  a.join();
+  b.join();
+  for (auto& r : results) {
+    EXPECT_EQ(1500, r[0]);
+    EXPECT_EQ(1500, r[1]);
+  }
+}
+
+}  // namespace
+}  // namespace vtdm_test
