@@ -3,106 +3,93 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <string>
+#include <glob.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
-class Walker {
- public:
-  explicit Walker(const std::string& root) : root_(root) {}
-
-  // Reads a whole file (or len bytes at off); missing files are skipped.
-  void Read(const std::string& path, off_t off = 0, size_t len = static_cast<size_t>(-1)) {
-    int fd = open((root_ + path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    stats_.files++;
-    char buf[65536];
-    size_t left = len;
-    while (left > 0) {
-      ssize_t n = pread(fd, buf, left < sizeof buf ? left : sizeof buf, off);
-      if (n <= 0) break;
-      stats_.bytes += static_cast<size_t>(n);
-      off += n;
-      left -= static_cast<size_t>(n);
-    }
-    close(fd);
+void ReadWhole(const std::string& path, WalkStats* stats) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    stats->missing++;
+    return;
   }
+  stats->files++;
+  char buf[65536];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) stats->bytes += static_cast<size_t>(n);
+  close(fd);
+}
 
-  // The entries of a folder (without "." and "..").
-  std::vector<std::string> List(const std::string& path) {
-    std::vector<std::string> names;
-    DIR* d = opendir((root_ + path).c_str());
-    if (d == nullptr) return names;
-    stats_.dirs++;
-    while (struct dirent* e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
-    }
-    closedir(d);
-    return names;
+void List(const std::string& path, WalkStats* stats) {
+  DIR* d = opendir(path.c_str());
+  if (d == nullptr) {
+    stats->missing++;
+    return;
   }
-
-  // Every regular file directly in a folder.
-  void ReadFilesIn(const std::string& path) {
-    for (const std::string& n : List(path)) {
-      struct stat st;
-      if (stat((root_ + path + "/" + n).c_str(), &st) == 0 && S_ISREG(st.st_mode)) Read(path + "/" + n);
-    }
+  stats->dirs++;
+  while (readdir(d) != nullptr) {
   }
+  closedir(d);
+}
 
-  WalkStats stats() const { return stats_; }
-
- private:
-  std::string root_;
-  WalkStats stats_;
-};
+void Visit(const std::string& path, WalkStats* stats) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    stats->missing++;
+    return;
+  }
+  if (S_ISDIR(st.st_mode))
+    List(path, stats);
+  else if (S_ISREG(st.st_mode))
+    ReadWhole(path, stats);
+}
 
 }  // namespace
 
-WalkStats PlainWalk(const std::string& root) {
-  Walker w(root);
-  // Tables of /proc and the few host files.
-  for (const char* f : {"/proc/net/dev", "/proc/net/route", "/proc/net/if_inet6", "/proc/net/ipv6_route",
-                        "/proc/net/vlan/config", "/proc/bus/pci/devices", "/proc/sys/kernel/osrelease",
-                        "/etc/tmapi.conf", "/etc/vmware-release", "/usr/share/hwdata/pci.ids",
-                        "/opt/Veltrin_Corporation/vtmapilnx/vltn_pci.ids", "/usr/share/vltn_pci.ids"})
-    w.Read(f);
-  // The firmware windows: the iSCSI boot table area and the BIOS area.
-  w.Read("/dev/mem", 0x80000, 0x20000);
-  w.Read("/dev/mem", 0xF0000, 0x10000);
-  // Interfaces and PCI functions.
-  for (const std::string& n : w.List("/sys/class/net")) {
-    w.List("/sys/class/net/" + n);
-    w.Read("/sys/class/net/" + n + "/device/modalias");
-  }
-  for (const std::string& b : w.List("/sys/bus/pci/devices"))
-    for (const char* f : {"vendor", "device", "irq", "resource", "class", "config"})
-      w.Read("/sys/bus/pci/devices/" + b + "/" + f);
-  // Storage classes, drivers and modules.
-  for (const char* cls : {"/sys/class/iscsi_transport", "/sys/class/iscsi_host", "/sys/class/fc_host",
-                          "/sys/class/scsi_host", "/sys/class/uio"})
-    for (const std::string& n : w.List(cls)) w.ReadFilesIn(std::string(cls) + "/" + n);
-  for (const std::string& dev : w.List("/sys/class/infiniband")) {
-    const std::string net = "/sys/class/infiniband/" + dev + "/device/net";
-    for (const std::string& n : w.List(net)) w.Read(net + "/" + n + "/address");
-  }
-  for (const char* drv : {"/sys/bus/pci/drivers/ozdi", "/sys/bus/pci/drivers/ozdf"})
-    for (const std::string& fn : w.List(drv)) {
-      if (fn.find(':') == std::string::npos) continue;
-      w.List(std::string(drv) + "/" + fn);
-      for (const char* f : {"vendor", "device", "subsystem_vendor", "subsystem_device", "config"})
-        w.Read(std::string(drv) + "/" + fn + "/" + f);
+PathRecorder::PathRecorder(const std::string& root) : root_(root) {
+  vtdm::SetPathObserver(this);
+  vtdm::SetDriverObserver(this);
+}
+
+PathRecorder::~PathRecorder() {
+  vtdm::SetPathObserver(nullptr);
+  vtdm::SetDriverObserver(nullptr);
+}
+
+void PathRecorder::Add(const std::string& path) {
+  if (path.compare(0, root_.size() + 1, root_ + "/") != 0) return;
+  if (path.compare(0, root_.size() + 5, root_ + "/sim/") == 0 || path == root_ + "/sim") return;
+  if (path == root_ + "/dev/mem") return;
+  std::lock_guard<std::mutex> g(lock_);
+  paths_.insert(path);
+}
+
+void PathRecorder::OnRootPath(const std::string& resolved) { Add(resolved); }
+
+void PathRecorder::OnDriverEvent(const vtdm::DriverEvent& e) {
+  if (e.kind == vtdm::DriverEvent::kOpen) Add(e.target);
+}
+
+std::set<std::string> PathRecorder::Paths() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return paths_;
+}
+
+WalkStats PlainWalk(const std::set<std::string>& paths) {
+  WalkStats stats;
+  for (const std::string& p : paths) {
+    if (p.find_first_of("*?[") == std::string::npos) {
+      Visit(p, &stats);
+      continue;
     }
-  for (const std::string& m : w.List("/sys/module")) w.Read("/sys/module/" + m + "/version");
-  for (const char* leases : {"/var/lib/dhcp", "/var/lib/dhclient", "/var/lib/dhcpcd", "/var/lib/dhcpv6"})
-    w.ReadFilesIn(leases);
-  // What the drivers answer from: each simulated adapter's state, once.
-  w.Read("/sim/host");
-  w.Read("/sim/index");
-  for (const std::string& n : w.List("/sim"))
-    for (const char* f : {"desc", "state"}) w.Read("/sim/" + n + "/" + f);
-  return w.stats();
+    glob_t g{};
+    if (glob(p.c_str(), 0, nullptr, &g) == 0)
+      for (size_t i = 0; i < g.gl_pathc; ++i) Visit(g.gl_pathv[i], &stats);
+    else
+      stats.missing++;
+    globfree(&g);
+  }
+  return stats;
 }

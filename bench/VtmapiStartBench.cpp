@@ -1,29 +1,33 @@
-// Start-up plus one refresh of the device-access library on the "large"
-// simulated host, against a plain walk of the files the library reads.
+// Start-up alone and refresh alone of the device-access library, each
+// against a plain walk of exactly the platform files the library touched in
+// that phase, with the simulated driver's share of each phase; and a
+// scaling run over generated hosts that prints the cost per adapter.
 //
-//   vtmapi_start_bench [-v] [root] [rounds]
+//   vtmapi_start_bench [root|-] [rounds]
+//   vtmapi_start_bench --scaling [rounds]
 //
-// Without a root the bundled "large" host is built into a temporary folder
-// (and removed afterwards). Prints the best time of each side over the rounds
-// (3 by default) and their ratio; -v also counts the driver requests of one
-// start and refresh.
+// Without a root (or with "-") the bundled "large" host is built into a
+// temporary folder (and removed afterwards). Each figure is the median over
+// the rounds (5 by default). The scaling run builds hosts of 1, 4, 16, 64 and
+// 128 adapters, taken in turn from the adapters of "large", each with its
+// own interface names and addresses.
 #include "AdapterInfo.h"
-#include "DriverSeam.h"
 #include "HostBuilder.h"
 #include "PlainWalk.h"
 #include "ProgramRunner.h"
+#include "SimTimer.h"
 #include "SysRoot.h"
 #include "Vtmapi.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <map>
-#include <mutex>
-#include <vector>
 #include <cstdlib>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -32,127 +36,241 @@ double NowMs() {
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 size_t Count(const ADAPTER_INFO* a) {
   size_t n = 0;
   for (; a != nullptr; a = a->next) n++;
   return n;
 }
 
-// Counts what passes the driver seam during one start (printed with -v).
-class RequestCounter : public vtdm::DriverObserver {
- public:
-  void OnDriverEvent(const vtdm::DriverEvent& e) override {
-    std::lock_guard<std::mutex> g(lock_);
-    if (e.kind == vtdm::DriverEvent::kIoctl)
-      ioctls_[e.code]++;
-    else
-      others_[e.kind]++;
-  }
-  void Print() const {
-    std::vector<std::pair<size_t, uint64_t>> byCount;
-    size_t total = 0;
-    for (const auto& i : ioctls_) {
-      byCount.emplace_back(i.second, i.first);
-      total += i.second;
-    }
-    std::sort(byCount.rbegin(), byCount.rend());
-    printf("driver requests of one start and refresh: %zu ioctls", total);
-    for (size_t i = 0; i < byCount.size() && i < 6; i++)
-      printf("%s0x%llx x%zu", i == 0 ? " (" : ", ", static_cast<unsigned long long>(byCount[i].second),
-             byCount[i].first);
-    printf("%s; %zu opens, %zu sockets\n", byCount.empty() ? "" : ")", Get(vtdm::DriverEvent::kOpen),
-           Get(vtdm::DriverEvent::kSocket));
-  }
-
- private:
-  size_t Get(int kind) const {
-    auto it = others_.find(kind);
-    return it == others_.end() ? 0 : it->second;
-  }
-  mutable std::mutex lock_;
-  std::map<uint64_t, size_t> ioctls_;
-  std::map<int, size_t> others_;
-};
-
 bool RemoveTree(const std::string& path) {
   vtdm::RunResult r;
   return vtdm::RunProgram({"rm", "-rf", "--", path}, r);
 }
 
+// A host of n adapters: the adapters of "large" in turn (the maker's
+// families only), their ports renamed eth0, eth1, ... with addresses of
+// their own; the header lines of "large" kept.
+std::string GeneratedHost(size_t n) {
+  std::istringstream in(vtdm::simhost::BundledHostText("large"));
+  std::string line, header;
+  std::vector<std::vector<std::string>> blocks;
+  bool inAdapters = false;
+  while (std::getline(in, line)) {
+    if (line.compare(0, 8, "adapter ") == 0) {
+      inAdapters = true;
+      if (line != "adapter other") blocks.push_back({line});
+      else blocks.push_back({});
+      continue;
+    }
+    if (!inAdapters) {
+      if (line.compare(0, 5, "host ") == 0) line = "host scaled-host";
+      header += line + "\n";
+      continue;
+    }
+    if (line.empty() || line[0] == '#' || line.compare(0, 5, "vlan ") == 0) continue;
+    if (!blocks.back().empty()) blocks.back().push_back(line);
+  }
+  blocks.erase(std::remove_if(blocks.begin(), blocks.end(), [](const std::vector<std::string>& b) { return b.empty(); }),
+               blocks.end());
+  std::string text = header;
+  size_t port = 0;
+  for (size_t i = 0; i < n && !blocks.empty(); ++i) {
+    for (const std::string& l : blocks[i % blocks.size()]) {
+      if (l.compare(0, 5, "port ") != 0) {
+        text += l + "\n";
+        continue;
+      }
+      char buf[96];
+      snprintf(buf, sizeof buf, "port eth%zu ipv4=10.%zu.%zu.11/24", port, 1 + port / 250, port % 250);
+      port++;
+      text += buf;
+      text += "\n";
+    }
+  }
+  return text;
+}
+
+bool Build(const std::string& text, const std::string& name, const std::string& root,
+           vtdm::simhost::BuildStats* stats) {
+  std::string err;
+  if (!vtdm::simhost::BuildHostFromText(text, name, root, stats, &err)) {
+    fprintf(stderr, "building the %s host failed: %s\n", name.c_str(), err.c_str());
+    return false;
+  }
+  return true;
+}
+
+void UseRoot(const std::string& root) {
+  setenv("VTDM_SYSROOT", root.c_str(), 1);
+  vtdm::ReloadSysRoot();
+}
+
+struct PhaseFigures {
+  double ms = 0, walkMs = 0, simMs = 0;
+  WalkStats walked;
+  uint64_t simRequests = 0;
+};
+
+struct Figures {
+  PhaseFigures start, refresh;
+  size_t phy = 0, iscsi = 0, fcoe = 0;
+  bool ok = false;
+};
+
+// Start-up and refresh of the library on the current root: the files of
+// each phase recorded once, then rounds of library and walk, medians kept.
+Figures Measure(const std::string& root, int rounds, SimTimer* timer) {
+  Figures f;
+  std::set<std::string> startFiles, refreshFiles;
+  {
+    PathRecorder rec(root);
+    if (VtmapiInitializeEx(1) != VTMAPI_OK) return f;
+    startFiles = rec.Paths();
+  }
+  {
+    PathRecorder rec(root);
+    VTMAPI_STATUS s = VtmapiRefreshData();
+    refreshFiles = rec.Paths();
+    f.phy = Count(tmapi.phy_list);
+    f.iscsi = Count(tmapi.iscsi_list);
+    f.fcoe = Count(tmapi.fcoe_list);
+    VtmapiUninitialize();
+    if (s != VTMAPI_OK) return f;
+  }
+  std::vector<double> start, refresh, startSim, refreshSim, startWalk, refreshWalk;
+  for (int i = 0; i < rounds; i++) {
+    timer->Reset();
+    double t0 = NowMs();
+    if (VtmapiInitializeEx(1) != VTMAPI_OK) return f;
+    double t1 = NowMs();
+    startSim.push_back(timer->Ms());
+    f.start.simRequests = timer->Requests();
+    timer->Reset();
+    double t2 = NowMs();
+    VTMAPI_STATUS s = VtmapiRefreshData();
+    double t3 = NowMs();
+    refreshSim.push_back(timer->Ms());
+    f.refresh.simRequests = timer->Requests();
+    VtmapiUninitialize();
+    if (s != VTMAPI_OK) return f;
+    start.push_back(t1 - t0);
+    refresh.push_back(t3 - t2);
+    double w0 = NowMs();
+    f.start.walked = PlainWalk(startFiles);
+    double w1 = NowMs();
+    f.refresh.walked = PlainWalk(refreshFiles);
+    double w2 = NowMs();
+    startWalk.push_back(w1 - w0);
+    refreshWalk.push_back(w2 - w1);
+  }
+  f.start.ms = Median(start);
+  f.start.simMs = Median(startSim);
+  f.start.walkMs = Median(startWalk);
+  f.refresh.ms = Median(refresh);
+  f.refresh.simMs = Median(refreshSim);
+  f.refresh.walkMs = Median(refreshWalk);
+  f.ok = true;
+  return f;
+}
+
+void PrintPhase(const char* name, const PhaseFigures& p) {
+  double lib = p.ms - p.simMs;
+  printf("%-9s library %7.1f ms (simulated driver %6.1f ms, %2.0f%%, %llu requests; library alone %6.1f ms)\n", name,
+         p.ms, p.simMs, p.ms > 0 ? 100 * p.simMs / p.ms : 0.0, static_cast<unsigned long long>(p.simRequests), lib);
+  printf("%-9s walk    %7.1f ms (%zu files, %zu bytes, %zu folders, %zu missing names)\n", name, p.walkMs,
+         p.walked.files, p.walked.bytes, p.walked.dirs, p.walked.missing);
+  printf("%-9s ratio   %7.2f (library alone: %.2f; aim: 2 or less)\n", name, p.walkMs > 0 ? p.ms / p.walkMs : 0.0,
+         p.walkMs > 0 ? lib / p.walkMs : 0.0);
+}
+
+std::string TempRoot(std::string* temp) {
+  char tmpl[] = "/tmp/vtmapi-bench-XXXXXX";
+  if (mkdtemp(tmpl) == nullptr) {
+    perror("mkdtemp");
+    return std::string();
+  }
+  *temp = tmpl;
+  return *temp + "/root";
+}
+
+int Scaling(int rounds, SimTimer* timer) {
+  const size_t sizes[] = {1, 4, 16, 64, 128};
+  double perAdapterAt16 = 0, perAdapterAt128 = 0;
+  printf("%9s %9s %11s %11s %11s %11s %13s\n", "adapters", "functions", "start ms", "refresh ms", "walk ms",
+         "sim ms", "per adapter");
+  for (size_t n : sizes) {
+    std::string temp;
+    std::string root = TempRoot(&temp);
+    if (root.empty()) return 1;
+    vtdm::simhost::BuildStats stats;
+    if (!Build(GeneratedHost(n), "generated", root, &stats)) {
+      RemoveTree(temp);
+      return 1;
+    }
+    UseRoot(root);
+    Figures f = Measure(root, rounds, timer);
+    RemoveTree(temp);
+    if (!f.ok) {
+      fprintf(stderr, "the library failed to start on %zu adapters\n", n);
+      return 1;
+    }
+    double perAdapter = (f.start.ms + f.refresh.ms) / static_cast<double>(n);
+    if (n == 16) perAdapterAt16 = perAdapter;
+    if (n == 128) perAdapterAt128 = perAdapter;
+    printf("%9zu %9zu %11.1f %11.1f %11.1f %11.1f %10.2f ms\n", stats.adapters, f.phy, f.start.ms, f.refresh.ms,
+           f.start.walkMs + f.refresh.walkMs, f.start.simMs + f.refresh.simMs, perAdapter);
+  }
+  printf("cost per adapter at 128 against 16: %.2f (aim: 1.5 or less)\n",
+         perAdapterAt16 > 0 ? perAdapterAt128 / perAdapterAt16 : 0.0);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool verbose = false;
+  bool scaling = false;
   std::vector<std::string> args;
   for (int i = 1; i < argc; i++) {
-    if (std::string(argv[i]) == "-v")
-      verbose = true;
+    std::string a = argv[i];
+    if (a == "--scaling")
+      scaling = true;
     else
-      args.push_back(argv[i]);
+      args.push_back(a);
   }
-  std::string root = args.size() > 0 ? args[0] : "";
-  const int rounds = args.size() > 1 ? atoi(args[1].c_str()) : 3;
+  SimTimer timer;
+  if (scaling) return Scaling(args.size() > 0 ? atoi(args[0].c_str()) : 3, &timer);
+  std::string root = args.size() > 0 && args[0] != "-" ? args[0] : "";
+  const int rounds = std::max(1, args.size() > 1 ? atoi(args[1].c_str()) : 5);
   std::string temp;
   if (root.empty()) {
-    char tmpl[] = "/tmp/vtmapi-bench-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) {
-      perror("mkdtemp");
-      return 1;
-    }
-    temp = tmpl;
-    root = temp + "/root";
-    std::string err;
+    root = TempRoot(&temp);
+    if (root.empty()) return 1;
     vtdm::simhost::BuildStats stats;
     double t = NowMs();
-    if (!vtdm::simhost::BuildHostFromText(vtdm::simhost::BundledHostText("large"), "large", root, &stats, &err)) {
-      fprintf(stderr, "building the large host failed: %s\n", err.c_str());
+    if (!Build(vtdm::simhost::BundledHostText("large"), "large", root, &stats)) {
       RemoveTree(temp);
       return 1;
     }
     printf("built the large host: %zu adapters, %zu network and %zu storage functions (%.0f ms)\n", stats.adapters,
            stats.networkFunctions, stats.storageFunctions, NowMs() - t);
   }
-  setenv("VTDM_SYSROOT", root.c_str(), 1);
-  vtdm::ReloadSysRoot();
-
-  PlainWalk(root);  // both sides start from a warm cache
-  double best_library = 1e300, best_walk = 1e300;
-  size_t phy = 0, iscsi = 0, fcoe = 0;
-  WalkStats walked;
-  for (int i = 0; i < (rounds > 0 ? rounds : 1); i++) {
-    double t0 = NowMs();
-    VTMAPI_STATUS s = VtmapiInitializeEx(1);
-    if (s == VTMAPI_OK) s = VtmapiRefreshData();
-    double t1 = NowMs();
-    if (s != VTMAPI_OK) {
-      fprintf(stderr, "the library failed to start: %u\n", s);
-      return 1;
-    }
-    phy = Count(tmapi.phy_list);
-    iscsi = Count(tmapi.iscsi_list);
-    fcoe = Count(tmapi.fcoe_list);
-    VtmapiUninitialize();
-    double t2 = NowMs();
-    walked = PlainWalk(root);
-    double t3 = NowMs();
-    if (t1 - t0 < best_library) best_library = t1 - t0;
-    if (t3 - t2 < best_walk) best_walk = t3 - t2;
-  }
-  printf("library: start-up and one refresh: %.1f ms (%zu network/storage functions, %zu iSCSI, %zu FCoE children)\n",
-         best_library, phy, iscsi, fcoe);
-  printf("plain walk of the files read:       %.1f ms (%zu files, %zu bytes, %zu folders)\n", best_walk, walked.files,
-         walked.bytes, walked.dirs);
-  printf("ratio: %.2f (aim: 3 or less)\n", best_walk > 0 ? best_library / best_walk : 0.0);
-  if (verbose) {
-    RequestCounter counter;
-    vtdm::SetDriverObserver(&counter);
-    if (VtmapiInitializeEx(1) == VTMAPI_OK) {
-      VtmapiRefreshData();
-      VtmapiUninitialize();
-    }
-    vtdm::SetDriverObserver(nullptr);
-    counter.Print();
-  }
+  UseRoot(root);
+  Figures f = Measure(root, rounds, &timer);
   if (!temp.empty()) RemoveTree(temp);
+  if (!f.ok) {
+    fprintf(stderr, "the library failed to start\n");
+    return 1;
+  }
+  printf("%zu network/storage functions, %zu iSCSI, %zu FCoE children; medians of %d rounds\n", f.phy, f.iscsi,
+         f.fcoe, rounds);
+  PrintPhase("start-up", f.start);
+  PrintPhase("refresh", f.refresh);
   return 0;
 }

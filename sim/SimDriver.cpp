@@ -99,11 +99,10 @@ bool FindByBus(const std::string& root, int domain, unsigned bus, unsigned dev, 
 // when it leaves the root (or does not exist, with errno set).
 std::string ResolveUnderRoot(const std::string& root, const std::string& path) {
   std::string rooted = RootPath(path);
-  char real[PATH_MAX];
-  if (realpath(rooted.c_str(), real) == nullptr) return std::string();
+  std::string r;
+  if (!BatchRealPath(rooted, &r)) return std::string();
   std::string rr;
   if (!RealRoot(root, &rr)) return std::string();
-  std::string r(real);
   if (r.compare(0, rr.size(), rr) != 0 || (r.size() > rr.size() && r[rr.size()] != '/')) {
     errno = EACCES;
     return std::string();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 #include <sys/stat.h>
 #include <time.h>
@@ -55,6 +56,19 @@ std::atomic<uint64_t> g_lastBatch{0};
 thread_local uint64_t t_batch = 0;
 thread_local int t_batchDepth = 0;
 
+// What a batch keeps open and resolved; dropped whenever the batch changes.
+struct BatchKept {
+  std::unordered_map<std::string, int> fds;
+  std::unordered_map<std::string, std::string> real;
+  ~BatchKept() { Drop(); }
+  void Drop() {
+    for (const auto& f : fds) close(f.second);
+    fds.clear();
+    real.clear();
+  }
+};
+thread_local BatchKept t_kept;
+
 }  // namespace
 
 uint64_t CurrentFileBatch() { return t_batch; }
@@ -64,11 +78,45 @@ void BeginFileBatch() {
 }
 
 void EndFileBatch() {
-  if (t_batchDepth > 0 && --t_batchDepth == 0) t_batch = 0;
+  if (t_batchDepth > 0 && --t_batchDepth == 0) {
+    t_batch = 0;
+    t_kept.Drop();
+  }
 }
 
 void RecheckFileBatch() {
-  if (t_batchDepth > 0) t_batch = ++g_lastBatch;
+  if (t_batchDepth == 0) return;
+  t_batch = ++g_lastBatch;
+  t_kept.Drop();
+}
+
+int BatchFd(const std::string& path) {
+  if (t_batch == 0) return -1;
+  auto it = t_kept.fds.find(path);
+  if (it != t_kept.fds.end()) return it->second;
+  int fd = OpenNoFollow(path, O_RDWR);
+  if (fd < 0) return -1;
+  if (t_kept.fds.size() >= 256) {  // a batch over many adapters: bound what stays open
+    for (const auto& f : t_kept.fds) close(f.second);
+    t_kept.fds.clear();
+  }
+  t_kept.fds.emplace(path, fd);
+  return fd;
+}
+
+bool BatchRealPath(const std::string& path, std::string* real) {
+  if (t_batch != 0) {
+    auto it = t_kept.real.find(path);
+    if (it != t_kept.real.end()) {
+      *real = it->second;
+      return true;
+    }
+  }
+  char buf[PATH_MAX];
+  if (realpath(path.c_str(), buf) == nullptr) return false;
+  *real = buf;
+  if (t_batch != 0) t_kept.real.emplace(path, *real);
+  return true;
 }
 
 bool StampOf(const std::string& path, FileStamp* stamp) {

@@ -58,6 +58,15 @@ void BeginFileBatch();
 void EndFileBatch();
 void RecheckFileBatch();
 
+// In a batch: an open descriptor (read and write) of an adapter's image file,
+// kept until the batch ends or lets go; -1 outside a batch or when it cannot
+// be opened (the caller then opens the file itself).
+int BatchFd(const std::string& path);
+// realpath() of a path under a simulated root, kept for the batch (the links
+// of a simulated host do not change while its adapters are locked); outside a
+// batch resolved each time. False with errno set when it cannot be resolved.
+bool BatchRealPath(const std::string& path, std::string* real);
+
 // Files parsed into T, one entry per path.
 template <class T>
 class ParsedFiles {

@@ -38,11 +38,8 @@ const char* DuplexText(uint8_t duplex) {
 // The real path of a file or folder when it lies under the root (links
 // resolved), else empty: nothing outside the root is written.
 std::string UnderRoot(const std::string& root, const std::string& path) {
-  char real[PATH_MAX];
-  std::string top;
-  if (root.empty() || realpath(path.c_str(), real) == nullptr || !RealRoot(root, &top))
-    return std::string();
-  std::string r(real);
+  std::string r, top;
+  if (root.empty() || !BatchRealPath(path, &r) || !RealRoot(root, &top)) return std::string();
   if (r.compare(0, top.size(), top) != 0 || r.size() <= top.size() || r[top.size()] != '/')
     return std::string();
   return r;

@@ -257,7 +257,9 @@ bool AddFunction(const std::string& root, const FunctionEntry& e) {
 }
 
 bool ReadRegion(const std::string& path, uint64_t offset, void* buf, size_t len) {
-  int fd = OpenNoFollow(path, O_RDONLY);
+  // A batch keeps the image open: a register is read a word at a time.
+  const int kept = BatchFd(path);
+  int fd = kept >= 0 ? kept : OpenNoFollow(path, O_RDONLY);
   if (fd < 0) return false;
   uint8_t* p = static_cast<uint8_t*>(buf);
   size_t done = 0;
@@ -275,12 +277,13 @@ bool ReadRegion(const std::string& path, uint64_t offset, void* buf, size_t len)
     }
     done += static_cast<size_t>(n);
   }
-  close(fd);
+  if (kept < 0) close(fd);
   return ok;
 }
 
 bool WriteRegion(const std::string& path, uint64_t offset, const void* buf, size_t len) {
-  int fd = OpenNoFollow(path, O_WRONLY);
+  const int kept = BatchFd(path);
+  int fd = kept >= 0 ? kept : OpenNoFollow(path, O_WRONLY);
   if (fd < 0) return false;
   const uint8_t* p = static_cast<const uint8_t*>(buf);
   size_t done = 0;
@@ -294,7 +297,7 @@ bool WriteRegion(const std::string& path, uint64_t offset, const void* buf, size
     }
     done += static_cast<size_t>(n);
   }
-  if (close(fd) != 0) ok = false;
+  if (kept < 0 && close(fd) != 0) ok = false;
   return ok;
 }
 

@@ -1,5 +1,8 @@
 #include "SysRoot.h"
 
+#include "PathObserver.h"
+
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -58,7 +61,11 @@ void ReloadSysRoot() {
   g_loaded = true;
 }
 
-std::string RootPath(const std::string& absPath) {
+namespace {
+
+std::atomic<PathObserver*> g_pathObserver{nullptr};
+
+std::string Rooted(const std::string& absPath) {
   const std::string& root = SysRoot();
   if (root.empty() || absPath.empty() || absPath[0] != '/') return absPath;
   // A path already under the root is not rooted twice.
@@ -66,6 +73,17 @@ std::string RootPath(const std::string& absPath) {
       (absPath.size() == root.size() || absPath[root.size()] == '/'))
     return absPath;
   return root + absPath;
+}
+
+}  // namespace
+
+void SetPathObserver(PathObserver* observer) { g_pathObserver.store(observer); }
+
+std::string RootPath(const std::string& absPath) {
+  std::string rooted = Rooted(absPath);
+  PathObserver* o = g_pathObserver.load(std::memory_order_relaxed);
+  if (o != nullptr && !rooted.empty() && rooted[0] == '/') o->OnRootPath(rooted);
+  return rooted;
 }
 
 std::string IpcName(const std::string& base) {

@@ -48,6 +48,7 @@ bool ChildTakesLock(const std::string& ifname, const char* mtu) {
 }
 
 TEST(DriverBatch, AnAdapterStaysLockedForTheBatchAndChangesShowInTheNext) {
+  ScopedFreshRoot fresh;
   AddSimAdapter(SimDesc(SimFamily::kWexa, "eth0", "0000:02:00.0"));
   AddSimAdapter(SimDesc(SimFamily::kZr4, "eth1", "0000:03:00.0"));
   ASSERT_TRUE(ChildTakesLock("eth0", "1500"));
@@ -70,6 +71,7 @@ TEST(DriverBatch, AnAdapterStaysLockedForTheBatchAndChangesShowInTheNext) {
 }
 
 TEST(DriverBatch, BatchesAskingInOppositeOrdersBothFinish) {
+  ScopedFreshRoot fresh;
   AddSimAdapter(SimDesc(SimFamily::kWexa, "eth0", "0000:02:00.0"));
   AddSimAdapter(SimDesc(SimFamily::kWexa, "eth1", "0000:02:00.1"));
   std::atomic<int> holding{0};

@@ -1,0 +1,51 @@
+// The simulated driver's share of a measured phase: a driver that forwards
+// every request to the simulated implementation and adds up the time spent
+// in it (the simulation's cost, which a real driver does not have).
+#ifndef VTDM_BENCH_SIM_TIMER_H
+#define VTDM_BENCH_SIM_TIMER_H
+
+#include "DriverSeam.h"
+
+#include <atomic>
+#include <cstdint>
+
+class SimTimer : public vtdm::Driver {
+ public:
+  // Stands in front of the registered simulated driver until destroyed.
+  SimTimer();
+  ~SimTimer() override;
+
+  // Time spent in the simulated driver since the last Reset, in ms.
+  double Ms() const { return static_cast<double>(ns_.load()) / 1e6; }
+  uint64_t Requests() const { return requests_.load(); }
+  void Reset() {
+    ns_ = 0;
+    requests_ = 0;
+  }
+
+  bool Simulated() const override { return true; }
+  int Socket(int domain, int type, int protocol) override;
+  int Close(int handle) override;
+  unsigned IfNameToIndex(const char* ifname) override;
+  ssize_t NetlinkSend(int sock, const void* msg, size_t len) override;
+  ssize_t NetlinkRecv(int sock, void* buf, size_t len, int flags) override;
+  int Open(const std::string& path, int flags) override;
+  ssize_t Pread(int handle, void* buf, size_t len, off_t offset) override;
+  ssize_t Pwrite(int handle, const void* buf, size_t len, off_t offset) override;
+  std::unique_ptr<vtdm::MemWindow> Map(int handle, uint64_t offset, size_t len, int prot,
+                                       int flags) override;
+
+  // Adds the time since start (steady clock, ns) to the share.
+  void Add(uint64_t startNs);
+  static uint64_t NowNs();
+
+ protected:
+  int DoIoctl(int sock, unsigned long request, void* arg, size_t dataLen) override;
+
+ private:
+  vtdm::Driver* inner_;
+  std::atomic<uint64_t> ns_{0};
+  std::atomic<uint64_t> requests_{0};
+};
+
+#endif
