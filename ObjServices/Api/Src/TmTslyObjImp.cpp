@@ -109,6 +109,10 @@ void TmTslyObjImp::SetId(TslyString sId) {
 U32 TmTslyObjImp::GetObjHandle() { return m_nObjHandle; }
 
 void TmTslyObjImp::GetSequenceNumberFromSM() {
+  // A process that never opened the shared segment has no sequence numbers to
+  // read: asking for each of the 64 masks would only try, and trace, a lock
+  // that does not exist 64 times for every object it builds.
+  if (shMem == nullptr || gSemap == nullptr) return;
   for (U32 bit = 0; bit < 32; ++bit) {
     const U32 mask = 1u << bit;
     VtDM_UINT32 value = 0;

@@ -223,6 +223,25 @@ TEST_F(Skeleton, SequenceNumberCacheWithoutSharedMemory) {
   EXPECT_EQ(3u, n.GetSequenceNumber(16, 1));
 }
 
+TEST_F(Skeleton, WithoutASegmentNoLockIsTriedForTheCounters) {
+  // A process that never opened the shared segment builds its objects
+  // without trying the segment's lock for each of their 64 counters.
+  void* mapped = shMem;
+  semaphore_t* sem = gSemap;
+  shMem = nullptr;
+  gSemap = nullptr;
+  std::string trace = vtdm_test::CaptureTrace(TSLY_DBG_ENTRY_EXIT, [&] {
+    Node host(kHost, "H", nullptr);
+    Node fn(kFunction, "F", &host);
+    EXPECT_TRUE(fn.imp()->Cache(1).empty());
+    LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "objects built\n");
+  });
+  shMem = mapped;
+  gSemap = sem;
+  EXPECT_EQ(1, vtdm_test::CountOf(trace, "objects built")) << "the trace was captured";
+  EXPECT_EQ(0, vtdm_test::CountOf(trace, "semaphore_wait"));
+}
+
 TEST_F(Skeleton, RegistrationReadsTheSharedCounters) {
   ASSERT_EQ(0, initSharedMemMutex());
   ASSERT_EQ(VtDM_eOk, dllInitSharedMemory());
