@@ -159,6 +159,12 @@ VTMAPI_STATUS VtmapiGetAllPhyNic(Vt_ADAPTER_INFO* records, uint32_t count);
 // (phy_list, the virtual list, iscsi_list, fcoe_list); 5, 39 or 51.
 VTMAPI_STATUS VtmapiGetHandleByServiceName(const char* name, uint32_t* handle);
 
+// The port's iSCSI boot configuration block as NVRAM stores it. Get with a
+// null buffer stores the block's length only; a shorter buffer gives 3 with
+// the length stored. Set takes exactly the block's length (5 otherwise).
+VTMAPI_STATUS VtmapiGetIscsiCfg(uint32_t handle, uint32_t* buffer, uint32_t* length);
+VTMAPI_STATUS VtmapiSetIscsiCfg(uint32_t handle, const uint32_t* block, uint32_t length);
+
 // Not available on this platform: 200 whatever the arguments.
 VTMAPI_STATUS VtmapiGetISCSIConfig2(uint32_t handle, void* config, uint32_t* length);
 VTMAPI_STATUS VtmapiSetISCSIConfig2(uint32_t handle, const void* config, uint32_t length);

@@ -1,0 +1,15 @@
+// Where a port's iSCSI boot configuration block lies in the NVRAM of the
+// families that keep one, and its two sizes (the older block of the first
+// and second generations, the longer Morvik block).
+#ifndef VTDM_API_ISCSI_CFG_BLOCK_H
+#define VTDM_API_ISCSI_CFG_BLOCK_H
+
+#include <cstdint>
+
+constexpr uint32_t kNvramIscsiCfgBase = 0x2000;
+constexpr uint32_t kNvramIscsiCfgPortStride = 0x800;
+constexpr uint32_t kNvramIscsiCfgPorts = 4;
+constexpr uint32_t kIscsiCfgBlockSizeV1 = 1024;
+constexpr uint32_t kIscsiCfgBlockSizeV2 = 2048;
+
+#endif

@@ -1,0 +1,108 @@
+// The iSCSI boot configuration block of a port's NVRAM, read and written as
+// stored (32-bit big-endian words), by the handle of the network function or
+// of its iSCSI child. The second generation and the first
+// generation keep the older 1,024-byte block per PCI function, Morvik the
+// 2,048-byte block per port; the Zr4 family keeps its boot configuration in
+// another image and has no such block here. Diagnostics mode is taken for
+// the length of a call when the caller does not hold it.
+#include "ServiceInternal.h"
+
+#include "ApiFrame.h"
+#include "ChipNvram.h"
+#include "IscsiCfgBlock.h"
+#include "VtmapiApi.h"
+#include "VtmapiLock.h"
+#include "VtmapiLog.h"
+
+namespace {
+
+// Where the block lies and how long it is, for the family; false when the
+// family has none.
+bool BlockOf(const ADAPTER_INFO& a, uint32_t* offset, uint32_t* size) {
+  uint32_t port = 0;
+  switch (a.adapter.nic_type) {
+    case VT_NIC_K377:
+    case VT_NIC_K373:
+      port = a.function_no;
+      *size = kIscsiCfgBlockSizeV1;
+      break;
+    case VT_NIC_K8V47:
+      port = a.function_no & 1;
+      *size = kIscsiCfgBlockSizeV2;
+      break;
+    default:
+      return false;
+  }
+  if (port >= kNvramIscsiCfgPorts) return false;
+  *offset = kNvramIscsiCfgBase + port * kNvramIscsiCfgPortStride;
+  return true;
+}
+
+// The network function of an iSCSI child's handle: the child's block is its
+// network function's. Any other handle is returned as it is.
+uint32_t NetworkHandle(uint32_t handle) {
+  LibraryLock lock(tmapi.lock_id);
+  ADAPTER_INFO copy;
+  ADAPTER_INFO* child = FindAdapter(handle, tmapi.iscsi_list, &copy);
+  return child != nullptr && child->l2_adapter != nullptr ? child->l2_adapter->handle : handle;
+}
+
+// The frame of both entry points: the adapter record, the device-up test and
+// diagnostics mode; then the routine with the block's place.
+template <typename Routine>
+VTMAPI_STATUS Framed(const char* name, uint32_t handle, Routine routine) {
+  LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
+  handle = NetworkHandle(handle);
+  ADAPTER_INFO copy;
+  uint32_t inDiag = 0;
+  VTMAPI_STATUS s = CanDoDiag(handle, &inDiag, &copy);
+  if (s != VTMAPI_OK) return s;
+  if (!vtdm::api::DeviceIsUp(&copy)) {
+    LogMsg(VTMAPI_LOG_DEBUG, "%s() The device is not up and running\r\n", name);
+    return VTMAPI_DEVICE_IS_NOT_UP;
+  }
+  TempDiag diag(name, handle);
+  s = diag.Enter(inDiag != 0);
+  if (s != VTMAPI_OK) return s;
+  uint32_t offset = 0, size = 0;
+  if (!BlockOf(copy, &offset, &size)) {
+    LogMsg(VTMAPI_LOG_DEBUG, "%s() not supported NIC card\r\n", name);
+    return VTMAPI_NOT_SUPPORTED_NIC;
+  }
+  s = routine(&copy, offset, size);
+  LogMsg(VTMAPI_LOG_INFO, "%s() return %u\r\n", name, s);
+  return s;
+}
+
+}  // namespace
+
+VTMAPI_STATUS VtmapiGetIscsiCfg(uint32_t handle, uint32_t* buffer, uint32_t* length) {
+  if (length == nullptr) {
+    LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetIscsiCfg() pLen == NULL\r\n");
+    return VTMAPI_INVALID_PARAMETER;
+  }
+  return Framed("VtmapiGetIscsiCfg", handle, [&](ADAPTER_INFO* a, uint32_t offset, uint32_t size) -> uint32_t {
+    if (buffer == nullptr) {
+      *length = size;
+      return VTMAPI_OK;
+    }
+    if (*length < size) {
+      *length = size;
+      return VTMAPI_BUFSHORT;
+    }
+    uint32_t s = Wt3ReadEeprom(a, offset, buffer, size);
+    if (s == VTMAPI_OK) *length = size;
+    return s;
+  });
+}
+
+VTMAPI_STATUS VtmapiSetIscsiCfg(uint32_t handle, const uint32_t* block, uint32_t length) {
+  if (block == nullptr) {
+    LogMsg(VTMAPI_LOG_DEBUG, "VtmapiSetIscsiCfg() pBuf == NULL\r\n");
+    return VTMAPI_INVALID_PARAMETER;
+  }
+  return Framed("VtmapiSetIscsiCfg", handle, [&](ADAPTER_INFO* a, uint32_t offset, uint32_t size) -> uint32_t {
+    if (length != size) return VTMAPI_INVALID_PARAMETER;
+    return Wt3WriteEeprom(a, offset, block, size);
+  });
+}
