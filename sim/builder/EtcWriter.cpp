@@ -164,6 +164,11 @@ void WriteLeases(const HostLayout& h, TreeWriter& w) {
 void WriteIscsi(const HostLayout& h, TreeWriter& w) {
   const HostDesc& d = *h.desc;
   w.File("etc/iscsi/initiatorname.iscsi", "InitiatorName=iqn.2001-04.com.veltrin:" + d.hostname + "\n");
+  // The session parameters open-iscsi offers by default.
+  w.File("etc/iscsi/iscsid.conf",
+         "# session parameters\nnode.startup = automatic\nnode.session.iscsi.InitialR2T = No\n"
+         "node.session.iscsi.ImmediateData = Yes\nnode.session.iscsi.FirstBurstLength = 262144\n"
+         "node.session.iscsi.MaxBurstLength = 16776192\n");
   std::string dir = IsRedHatLike(d.osKind) ? "var/lib/iscsi/ifaces" : "etc/iscsi/ifaces";
   w.Dir(dir);
   for (const ChildLayout& c : h.children) {

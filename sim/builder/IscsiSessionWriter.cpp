@@ -122,6 +122,7 @@ void WriteIscsiSessions(const HostLayout& h, TreeWriter& w) {
         {"max_outstanding_r2t", "1", 0444}, {"first_burst_len", "65536", 0444},
         {"max_burst_len", "262144", 0444}, {"data_seq_in_order", "1", 0444},
         {"data_pdu_in_order", "1", 0444},  {"recovery_tmo", "120", 0444},
+        {"erl", "0", 0444},
         {"username", "iqn.2001-04.com.veltrin:initiator", 0600},
         {"password", "chap-secret-01", 0600},
         {"username_in", "(null)", 0600},   {"password_in", "(null)", 0600},

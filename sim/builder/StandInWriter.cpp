@@ -62,6 +62,10 @@ const char kIscsiadm[] = R"SH(#!/bin/sh
 # <port>,<tpgt>/<iface>); the boot firmware's records from sim/iscsi/fw;
 # iSNS discovery records (isns/<address>,<port>) with the targets a server
 # offers taken from sim/iscsi/isns-server/<address> ("portal target" lines).
+# A login to a node record makes a session when a server offers its target
+# at its portal; a logout removes the session; an iface pings the addresses
+# the servers offer or that a session reaches. An iface a session runs over
+# is neither updated nor deleted.
 # The session and host modes write their complaints to standard error.
 # Every argument vector is appended to sim/log/iscsiadm.log, one line each.
 root=$(cd "${0%/*}/../.." && pwd)
@@ -70,6 +74,7 @@ printf '%s\n' "$*" >> "$root/sim/log/iscsiadm.log"
 if [ -d "$root/var/lib/iscsi/ifaces" ]; then dir="$root/var/lib/iscsi/ifaces"; else dir="$root/etc/iscsi/ifaces"; fi
 db=${dir%/ifaces}
 mode= iface= op= name= value= hasvalue=0 sid= stats=0 target= portal= dtype= discover=0 print= rescan=0 hostsel=
+login=0 logout=0 submode= pingaddr= psize= pcount= pinterval=
 while [ $# -gt 0 ]; do
   case "$1" in
     -m|--mode) mode=$2; shift ;;
@@ -88,6 +93,13 @@ while [ $# -gt 0 ]; do
     -h|--help) mode=help ;;
     -R|--rescan) rescan=1 ;;
     -H|--host) hostsel=$2; shift ;;
+    -l|--login) login=1 ;;
+    -u|--logout) logout=1 ;;
+    -C|--submode) submode=$2; shift ;;
+    -a|--ip) pingaddr=$2; shift ;;
+    -b|--packetsize) psize=$2; shift ;;
+    -c|--count) pcount=$2; shift ;;
+    -i|--interval) pinterval=$2; shift ;;
     *) echo "iscsiadm: unrecognized option '$1'" >&2; exit 7 ;;
   esac
   shift
@@ -114,11 +126,88 @@ write_node() {
     net=$(sed -n 's/^iface.net_ifacename = //p' "$f" | head -n 1)
   fi
   mkdir -p "$db/nodes/$1/$2,$3,$4" || return 1
-  printf '# BEGIN RECORD 2.0-874\nnode.name = %s\nnode.tpgt = %s\nnode.startup = manual\niface.hwaddress = %s\niface.iscsi_ifacename = %s\niface.net_ifacename = %s\niface.transport_name = %s\nnode.discovery_address = %s\nnode.discovery_port = %s\nnode.discovery_type = %s\nnode.conn[0].address = %s\nnode.conn[0].port = %s\nnode.conn[0].startup = manual\n# END RECORD\n' \
+  printf '# BEGIN RECORD 2.0-874\nnode.name = %s\nnode.tpgt = %s\nnode.startup = manual\niface.hwaddress = %s\niface.iscsi_ifacename = %s\niface.net_ifacename = %s\niface.transport_name = %s\nnode.discovery_address = %s\nnode.discovery_port = %s\nnode.discovery_type = %s\nnode.conn[0].address = %s\nnode.conn[0].port = %s\nnode.conn[0].startup = manual\nnode.conn[0].iscsi.HeaderDigest = None\nnode.conn[0].iscsi.DataDigest = None\n# END RECORD\n' \
     "$1" "$4" "${hw:-<empty>}" "$5" "${net:-<empty>}" "${tr:-tcp}" "${7:-<empty>}" "${8:-0}" "$6" "$2" "$3" \
     > "$db/nodes/$1/$2,$3,$4/$5"
 }
+# KEY = VALUE into a record file (replaced, or added before its end).
+set_key() {
+  awk -v k="$2" -v v="$3" '
+    BEGIN { done = 0 }
+    $1 == k && $2 == "=" { print k " = " v; done = 1; next }
+    /^# END RECORD/ && !done { print k " = " v; done = 1 }
+    { print }' "$1" > "$1.new" && mv "$1.new" "$1"
+}
+# Whether a server offers target $1 at address $2, port $3.
+offered() {
+  for o in "$root/sim/iscsi/st-server"/* "$root/sim/iscsi/isns-server"/*; do
+    [ -f "$o" ] || continue
+    while read -r tp tn; do
+      [ "$tn" = "$1" ] || continue
+      split_portal "$tp" 3260
+      [ "$paddr" = "$2" ] && [ "$pport" = "$3" ] && return 0
+    done < "$o"
+  done
+  return 1
+}
+# The node records of one target's portal ($paddr, $pport) through the
+# iface (all ifaces when none is named), one path a line.
+node_records() {
+  for r in "$db/nodes/$target/$paddr,$pport",*/*; do
+    [ -f "$r" ] || continue
+    [ -z "$iface" ] || [ "${r##*/}" = "$iface" ] || continue
+    echo "$r"
+  done
+}
+node_login() {
+  r=$(node_records | head -n 1)
+  [ -n "$r" ] || { echo "iscsiadm: No records found"; exit 21; }
+  i=${r##*/}
+  desc="[iface: $i, target: $target, portal: $paddr,$pport]"
+  for d in "$sessions"/session*; do
+    [ -d "$d" ] || continue
+    session_load "$d"; field "$d" iface default
+    if [ "$s_target" = "$target" ] && [ "$s_address" = "$paddr" ] && [ "$s_port" = "$pport" ] && [ "$v" = "$i" ]; then
+      echo "iscsiadm: default: 1 session requested, but 1 already present."; exit 15
+    fi
+  done
+  echo "Logging in to $desc"
+  if ! offered "$target" "$paddr" "$pport"; then
+    echo "iscsiadm: Could not login to $desc."
+    echo "iscsiadm: initiator reported error (8 - connection timed out)"
+    exit 8
+  fi
+  n=1
+  while [ -e "$sessions/session$n" ]; do n=$((n + 1)); done
+  d="$sessions/session$n"
+  mkdir -p "$d"
+  printf '%s\n' "$target" > "$d/target"; printf '%s\n' "$paddr" > "$d/address"; printf '%s\n' "$pport" > "$d/port"
+  tr=$(sed -n 's/^iface.transport_name = //p' "$r" | head -n 1)
+  printf '%s\n' "${tr:-tcp}" > "$d/transport"; printf '%s\n' "$i" > "$d/iface"
+  ip=$(sed -n 's/^iface.ipaddress = //p' "$dir/$i" 2>/dev/null | head -n 1)
+  printf '%s\n' "${ip:-<empty>}" > "$d/initiator"
+  printf 'iSCSI SNMP:\ntxdata_octets: 0\nrxdata_octets: 0\n' > "$d/stats"
+  echo "Login to $desc successful."
+  exit 0
+}
 node_mode() {
+  if [ -n "$target" ] && [ -n "$portal" ] && [ "$op" != new ]; then
+    bad_name "$target" && { echo "iscsiadm: No records found"; exit 21; }
+    case "$iface" in */*|.*) echo "iscsiadm: Invalid iface name $iface"; exit 7 ;; esac
+    split_portal "$portal" 3260
+    case "$paddr" in ""|*/*|.*) echo "iscsiadm: cannot parse portal $portal"; exit 7 ;; esac
+    [ $login -eq 1 ] && node_login
+    recs=$(node_records)
+    [ -n "$recs" ] || { echo "iscsiadm: No records found"; exit 21; }
+    case "$op" in
+      update)
+        [ -n "$name" ] && [ $hasvalue -eq 1 ] || { echo "iscsiadm: update requires name and value"; exit 7; }
+        for r in $recs; do set_key "$r" "$name" "$value"; done
+        exit 0 ;;
+      ""|show) for r in $recs; do cat "$r"; done; exit 0 ;;
+      *) echo "iscsiadm: operation '$op' is not simulated"; exit 7 ;;
+    esac
+  fi
   if [ "$op" = new ]; then
     bad_name "$target" && { echo "iscsiadm: target name required"; exit 7; }
     [ -n "$iface" ] || iface=default
@@ -334,6 +423,14 @@ case "$mode" in
           echo "iscsiadm: No session found." >&2
         exit 21
       fi
+      if [ $logout -eq 1 ]; then
+        session_load "$d"
+        desc="[sid: $sid, target: $s_target, portal: $s_address,$s_port]"
+        echo "Logging out of session $desc"
+        rm -rf "$d"
+        echo "Logout of $desc successful."
+        exit 0
+      fi
       if [ $stats -eq 0 ]; then
         if [ -n "$print" ]; then session_print "$d" "$print"; else session_record "$d"; fi
         exit 0
@@ -388,6 +485,31 @@ case "$iface" in
   */*|.*) echo "iscsiadm: Invalid iface name $iface"; exit 7 ;;
 esac
 file="$dir/$iface"
+# Whether a session runs over the iface.
+in_use() {
+  for d in "$sessions"/session*; do
+    [ -f "$d/iface" ] || continue
+    [ "$(cat "$d/iface")" = "$1" ] && return 0
+  done
+  return 1
+}
+if [ "$submode" = ping ]; then
+  [ -f "$file" ] || { echo "iscsiadm: Could not read iface $iface (3)"; exit 3; }
+  [ -n "$pingaddr" ] || { echo "iscsiadm: ping requires an address"; exit 7; }
+  reach=0
+  for o in "$root/sim/iscsi/st-server"/* "$root/sim/iscsi/isns-server"/*; do
+    [ -f "$o" ] || continue
+    [ "${o##*/}" = "$pingaddr" ] && reach=1
+    while read -r tp tn; do split_portal "$tp" 3260; [ "$paddr" = "$pingaddr" ] && reach=1; done < "$o"
+  done
+  for d in "$sessions"/session*; do
+    [ -f "$d/address" ] && [ "$(cat "$d/address")" = "$pingaddr" ] && reach=1
+  done
+  [ $reach -eq 1 ] || { echo "iscsiadm: Ping to $pingaddr through $iface failed: no reply (${pcount:-1} sent)"; exit 22; }
+  echo "Ping to $pingaddr through $iface: ${pcount:-1} sent, ${pcount:-1} received, ${psize:-0} bytes, interval ${pinterval:-0}"
+  exit 0
+fi
+[ -n "$submode" ] && { echo "iscsiadm: submode '$submode' is not simulated"; exit 7; }
 shown() { v=$(value_of "$1" "$2"); [ -n "$v" ] || v="<empty>"; printf '%s' "$v"; }
 if [ -z "$iface" ]; then
   for f in "$dir"/*; do
@@ -408,14 +530,22 @@ case "$op" in
   update)
     [ -f "$file" ] || { echo "iscsiadm: Could not read iface $iface (3)"; exit 3; }
     [ -n "$name" ] && [ $hasvalue -eq 1 ] || { echo "iscsiadm: update requires name and value"; exit 7; }
-    awk -v k="$name" -v v="$value" '
-      BEGIN { done = 0 }
-      $1 == k && $2 == "=" { print k " = " v; done = 1; next }
-      /^# END RECORD/ && !done { print k " = " v; done = 1 }
-      { print }' "$file" > "$file.new" && mv "$file.new" "$file"
+    if in_use "$iface"; then
+      if [ "$name" = iface.ipaddress ]; then
+        echo "iscsiadm: Updating iface while iscsi sessions are using it. You must logout the running sessions then log back in for the new settings to take affect."
+      else
+        echo "iscsiadm: Could not update iface $iface. A session is using it. Logout session then rerun command."
+      fi
+      exit 22
+    fi
+    set_key "$file" "$name" "$value"
     echo "$iface updated." ;;
   delete)
     [ -f "$file" ] || { echo "iscsiadm: Could not read iface $iface (3)"; exit 3; }
+    if in_use "$iface"; then
+      echo "iscsiadm: Could not delete iface $iface. $iface is in use, but a session is using it. Logout session then rerun command to remove iface."
+      exit 22
+    fi
     rm -f "$file"
     echo "$iface unbound and deleted." ;;
   *) echo "iscsiadm: operation '$op' is not simulated"; exit 7 ;;
@@ -468,6 +598,23 @@ case "$info" in "$(cd "$root" && pwd -P)"/*) ;; *) exit 0 ;; esac
 awk -v s="$speed" -v d="$duplex" -v l=$link -v st=$state 'BEGIN { FS = OFS = "\t" }
 $1 == "Speed" { $2 = s } $1 == "Duplex" { $2 = d } $1 == "Link" { $2 = l } $1 == "State" { $2 = st } { print }' \
   "$info" > "$info.$me.$$" && mv -f "$info.$me.$$" "$info"
+)SH";
+
+const char kIfconfig[] = R"SH(#!/bin/sh
+# ifconfig of a simulated host: only "ifconfig <interface> mtu <n>", which
+# sets the interface's sysfs mtu under the root; every argument vector is
+# appended to sim/log/ifconfig.log.
+root=$(cd "${0%/*}/../.." && pwd)
+[ -d "$root/sim/log" ] || mkdir -p "$root/sim/log"
+printf '%s\n' "$*" >> "$root/sim/log/ifconfig.log"
+name=$1
+case "$name" in ""|*/*|.*) echo "ifconfig: interface name required" >&2; exit 1 ;; esac
+[ "$2" = mtu ] && [ $# -eq 3 ] || { echo "ifconfig: only \"ifconfig <interface> mtu <n>\" is simulated" >&2; exit 1; }
+case "$3" in ""|*[!0-9]*) echo "ifconfig: mtu: bad value" >&2; exit 1 ;; esac
+d=$(readlink -f "$root/sys/class/net/$name")
+case "$d" in "$(cd "$root" && pwd -P)"/*) ;; *) d=/nonexistent ;; esac
+[ -f "$d/mtu" ] || { echo "$name: ERROR while getting interface flags: No such device" >&2; exit 1; }
+printf '%s\n' "$3" > "$d/mtu"
 )SH";
 
 const char kNmcli[] = R"SH(#!/bin/sh
@@ -646,6 +793,7 @@ void WriteStandIns(const HostLayout&, TreeWriter& w) {
   w.File("usr/sbin/iscsiadm", kIscsiadm, 0755);
   w.File("usr/sbin/ifup", kIfUpDown, 0755);
   w.File("usr/sbin/ifdown", kIfUpDown, 0755);
+  w.File("usr/sbin/ifconfig", kIfconfig, 0755);
   w.File("usr/bin/nmcli", kNmcli, 0755);
   w.File("usr/sbin/ip", kIp, 0755);
   w.File("usr/sbin/ethtool", kEthtool, 0755);
