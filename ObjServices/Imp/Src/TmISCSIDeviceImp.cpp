@@ -131,10 +131,12 @@ ErrorStatus TmISCSIDeviceImp::refresh(U32 /*uFlags*/) {
     return TmUtility::GetErrorStatusCode(rc);
   }
   EnumInitiatorPortals();
+  GetDefaultNegotiationValues();
   ErrorStatus status = ClearDiscoveryPortalList();
   if (status != eOk) return status;
   status = ClearSessionList();
   if (status != eOk) return status;
+  GetBootCfg();
   EnumDiscoveryPortals(true);
   EnumiSERSessions();
   return EnumSessions();
@@ -381,24 +383,3 @@ bool TmISCSIDeviceImp::IsSupportedLinuxDistro() {
     default: return false;
   }
 }
-
-// ---- Operations this class does not serve -----------------------------------------
-
-ErrorStatus TmISCSIDeviceImp::GetGeneralCfgInfo(ISCSI_GENERAL_CFG_EX_INFO&) { return eObjectNotThere; }
-ErrorStatus TmISCSIDeviceImp::SetGeneralCfgInfo(ISCSI_GENERAL_CFG_EX_INFO const&, std::map<TslyString, U32>&) {
-  return eObjectNotThere;
-}
-ErrorStatus TmISCSIDeviceImp::GetiFaceFileInfo(std::vector<_Vt_ISCSI_IFACE_INFO>&) { return eObjectNotThere; }
-ErrorStatus TmISCSIDeviceImp::GetiFaceFileInfoEx(std::vector<IFACE_FILE_INFO_EX>&) { return eObjectNotThere; }
-ErrorStatus TmISCSIDeviceImp::SetBootCfgInfo(ISCSI_BOOT_CFG_INFO const&) { return eObjectNotThere; }
-ErrorStatus TmISCSIDeviceImp::GetBootCfgInfo(ISCSI_BOOT_CFG_INFO&) { return eObjectNotThere; }
-ErrorStatus TmISCSIDeviceImp::GetNegotiationInfo(ISCSI_NEGOTIATION_R_INFO&) { return eObjectNotThere; }
-ErrorStatus TmISCSIDeviceImp::ISCSIPing(TslyString const&, U32, U32, U32, U32&, TslyString const&) {
-  return eObjectNotThere;
-}
-ErrorStatus TmISCSIDeviceImp::LoginToISCSITarget(TmPortal*, IscsiAuthTypes, TslyString const&, TslyString const&,
-                                                 TslyString const&, TslyString const&, TslyString const&, bool, bool,
-                                                 bool, bool, bool) {
-  return eObjectNotThere;
-}
-ErrorStatus TmISCSIDeviceImp::Logout(char const*) { return eObjectNotThere; }

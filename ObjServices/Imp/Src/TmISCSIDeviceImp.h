@@ -1,12 +1,16 @@
 // The iSCSI function of one PCI function (the offload device, or iSER over
 // the adapter's RDMA device): its device-access records, its information and
-// counters (TmISCSIDeviceImp.cpp), its sessions (TmISCSIDeviceSessions.cpp)
-// and its initiator and discovery portals (TmISCSIDevicePortals.cpp). The
+// counters (TmISCSIDeviceImp.cpp), its sessions (TmISCSIDeviceSessions.cpp),
+// its initiator and discovery portals (TmISCSIDevicePortals.cpp), login,
+// logout and ping (TmISCSIDeviceLogin.cpp), its iface files
+// (TmISCSIDeviceIfaces.cpp) and its general, negotiation and boot
+// configuration (TmISCSIDeviceConfig.cpp). The
 // device owns its portals and sessions; the targets are the host's.
 #ifndef VTDM_OBJIMP_TMISCSIDEVICEIMP_H
 #define VTDM_OBJIMP_TMISCSIDEVICEIMP_H
 
 #include "TmISCSIDevice.h"  // TmISCSIDeviceOps
+#include "TmIscsiCfgTypes.h"
 #include "TmStorageImp.h"
 #include "TmUtilityTypes.h"
 
@@ -53,9 +57,6 @@ class TmISCSIDeviceImp : public TmISCSIDeviceOps {
   ErrorStatus GetVtAdapterInfo(Vt_ADAPTER_INFO_EX* pAdapt) override;
   ErrorStatus GetISCSIStatsInfo(ISCSI_STATS_R_INFO& info) override;
 
-  // The general and boot configuration, the iface files, login, logout and
-  // ping are not served by this class: each answers eObjectNotThere, as a
-  // device without them does.
   ErrorStatus GetGeneralCfgInfo(ISCSI_GENERAL_CFG_EX_INFO& info) override;
   ErrorStatus SetGeneralCfgInfo(ISCSI_GENERAL_CFG_EX_INFO const& info,
                                 std::map<TslyString, U32>& iFaceRetCodes) override;
@@ -71,6 +72,35 @@ class TmISCSIDeviceImp : public TmISCSIDeviceOps {
                                  TslyString const& InitiatorSecret, TslyString const& ifaceFileName, bool Iser,
                                  bool UseHeaderDigest, bool UseDataDigest, bool Persist, bool EnableMPIO) override;
   ErrorStatus Logout(char const* sSessionID) override;
+
+  // ---- Login, logout and ping (TmISCSIDeviceLogin.cpp) --------------------------
+  // nodeCmd: "iscsiadm -m node -I <iface> -T <target> -p <portal>", checked words.
+  ErrorStatus LoginToISCSITargetEx(const std::vector<std::string>& nodeCmd, IscsiAuthTypes AuthType,
+                                   const TslyString& ChapUsername, const TslyString& ChapPassword,
+                                   const TslyString& InitiatorUsername, const TslyString& InitiatorSecret,
+                                   bool UseHeaderDigest, bool UseDataDigest, bool Persist, bool Iser,
+                                   const TslyString& TargetName);
+  // 1, 61 or 62 for iscsiadm's answer; 62 becomes 61 when asked.
+  static ErrorStatus GetErrFromIscsiadmMsg(const char* buf, bool convertReloginToLogout);
+
+  // ---- Iface files (TmISCSIDeviceIfaces.cpp) ------------------------------------
+  ErrorStatus GetMTU(const TslyString& ifaceFileName, IFACE_FILE_INFO& info);
+  ErrorStatus GetIfaceVLANInfo(const TslyString& ifaceFileName, IFACE_FILE_INFO& info);
+  ErrorStatus GetInitiatorName(const TslyString& ifaceFileName, IFACE_FILE_INFO& info);
+  ErrorStatus GetIFaceGateWay(const TslyString& ifaceFileName, IFACE_FILE_INFO& info);
+  // The prefix length of the iface's address, 0 when unknown, -1 without one.
+  int GetPrefixLenFromIface(const TslyString& ifaceFileName);
+  ErrorStatus GetDHCPGatewaySubnet(IFACE_FILE_INFO& info);
+  ErrorStatus IScsiAdmUpdateIpAddr(const TslyString& ifaceFileName, const TslyString& ip, int prefixLen);
+  ErrorStatus CreateIFaceFile(const TslyString& iFaceFile, const IFACE_FILE_INFO& info);
+  ErrorStatus UpdateIFaceFile(const TslyString& iFaceFile, const IFACE_FILE_INFO& info);
+  ErrorStatus DeleteIFaceFile(const TslyString& iFaceFile);
+
+  // ---- Configuration (TmISCSIDeviceConfig.cpp) ----------------------------------
+  ErrorStatus GetDefaultNegotiationValues();
+  ErrorStatus GetBootCfg();
+  ErrorStatus GetZr3BootCfgInfo(ISCSI_BOOT_CFG_INFO& info);
+  ErrorStatus SetZr3BootCfgInfo(ISCSI_BOOT_CFG_INFO const& info);
 
   // ---- Portals (TmISCSIDevicePortals.cpp) ---------------------------------------
   ErrorStatus AddDiscoveryPortal(char* Address, U16 u16Port, U8 uAuthType, char const* sID, char const* sPW,
@@ -126,6 +156,22 @@ class TmISCSIDeviceImp : public TmISCSIDeviceOps {
   bool ReadSessionList(std::list<ISCSI_LNX_SESSION_LIST>& sessions);
   // Whether the device's nearest adapter is of the Zr4 family.
   bool OnZr4Adapter();
+  // The NIC type of the device's adapter; false without one.
+  bool AdapterNicType(U32& type);
+  // A key of the iface file; false when the name is not an iface name or
+  // the key is missing (value empty).
+  bool ReadIfaceKey(const TslyString& iface, const char* key, TslyString& value);
+  // Whether the iface file belongs to the device (offload transport, and its
+  // hardware address or interface name).
+  bool IsDeviceIface(const TslyString& iface, const TslyString& suffix);
+  // The device's iface files that have an address.
+  ErrorStatus ListDeviceIfaces(std::list<TslyString>& ifaces);
+  // An iface address into the record's category, family and address fields.
+  void ClassifyIfaceAddress(const TslyString& iface, const TslyString& value, bool cidr, IFACE_FILE_INFO& info);
+  // The address of a record as UpdateIFaceFile and CreateIFaceFile write it.
+  ErrorStatus WriteIfaceAddress(const TslyString& iface, const IFACE_FILE_INFO& info, bool cidr);
+  // The MTU into the iface file and the network interface the device's id names.
+  ErrorStatus ApplyMtu(const TslyString& iFaceFile, U32 mtu);
 
   std::vector<TmPortal*> m_PortalList;           // initiator portals, owned
   std::vector<TmPortal*> m_DiscoveryPortalList;  // owned
@@ -141,6 +187,8 @@ class TmISCSIDeviceImp : public TmISCSIDeviceOps {
   ISCSI_PLATFORM_INFO m_PlatformInfo;
   std::map<TslyString, TslyString> m_AddrIfaceMap;  // initiator address -> iface file
   std::map<TslyString, TslyString> m_IFaceAddrMap;  // iface file -> address
+  ISCSI_NEGOTIATION_R_INFO m_NegotiationInfo;
+  std::vector<U8> mpBootCfgBuffer;  // the boot block last read, host order; empty: none held
 };
 
 #endif

@@ -197,11 +197,12 @@ ErrorStatus TmISCSIDeviceImp::EnumInitiatorPortals() {
 
 ErrorStatus TmISCSIDeviceImp::ClearDiscoveryPortalList() {
   TmHostPtr host = GetTmHost();
-  if (!host) return eFailed;
   std::vector<TslyString> forgotten;
   while (!m_DiscoveryPortalList.empty()) {
     TmPortal* portal = m_DiscoveryPortalList.back();
-    U32 names = portal->GetTargetsCount();
+    // Without a host (the host is being destroyed with its targets) the
+    // portals go all the same.
+    U32 names = host ? portal->GetTargetsCount() : 0;
     for (U32 i = 0; i < names; ++i) {
       TslyString name;
       if (portal->GetTarget(static_cast<U16>(i), name) != eOk) continue;
@@ -214,6 +215,7 @@ ErrorStatus TmISCSIDeviceImp::ClearDiscoveryPortalList() {
     delete portal;
     m_DiscoveryPortalList.pop_back();
   }
+  if (!host) return eFailed;
   for (const TslyString& id : forgotten) host->RemoveTarget(id.GetString());
   return eOk;
 }

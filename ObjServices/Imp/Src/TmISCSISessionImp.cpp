@@ -122,7 +122,8 @@ void TmISCSISessionImp::ReadKernelParameters() {
   m_Info.DataSequenceInOrder = v != 0;
   if (!number("data_pdu_in_order", v)) return;
   m_Info.DataPDUInOrder = v != 0;
-  if (!number("recovery_tmo", v)) return;
+  // The error recovery level the session negotiated (not its recovery time-out).
+  if (!number("erl", v)) return;
   m_Info.ErrorRecoveryLevel = static_cast<U8>(v & 0xFF);
 
   int set = 0;

@@ -1,6 +1,7 @@
 #include "TmStorageImp.h"
 
 #include "HandleMgmt.h"
+#include "ProgramRunner.h"
 #include "TslyDebug.h"
 #include "TslyUtils.h"
 
@@ -65,6 +66,30 @@ void Run(const SHELL_COMMAND& cmd, CmdOutput& out) {
 bool RunsWithOutput(const SHELL_COMMAND& cmd, CmdOutput& out) {
   Run(cmd, out);
   return out.ok && !out.Empty();
+}
+
+bool AnswerBegins(const std::string& out, const char* text) {
+  return strncasecmp(out.c_str(), text, strlen(text)) == 0;
+}
+
+bool RunIscsiadm(const std::vector<std::string>& argv, std::string& out, U32 size, int hideWord,
+                 unsigned timeoutMs) {
+  std::string text;
+  for (size_t i = 0; i < argv.size(); ++i) {
+    if (i != 0) text += ' ';
+    text += static_cast<int>(i) == hideWord ? std::string("****") : argv[i];
+  }
+  vtdm::RunResult r;
+  vtdm::RunOptions o;
+  o.mergeStderr = true;
+  o.timeoutMs = timeoutMs;
+  bool ran = vtdm::RunProgram(argv, r, o);
+  out = r.out;
+  if (size > 0 && out.size() > size - 1) out.resize(size - 1);
+  bool ok = ran && !AnswerBegins(out, "iscsiadm:");
+  LINENO_LOG.Print(ok ? kLogProgress : kLogFailure, "%s: %s%s\n", ok ? "ran" : "failed", text.c_str(),
+                   ok ? "" : (" -> " + out).c_str());
+  return ok;
 }
 
 }  // namespace tmstorage

@@ -52,6 +52,16 @@ void Run(const SHELL_COMMAND& cmd, CmdOutput& out);
 // A command that fails here: a failing run or no output.
 bool RunsWithOutput(const SHELL_COMMAND& cmd, CmdOutput& out);
 
+// Runs an iscsiadm argument vector with its standard error joined to the
+// output, kept to size - 1 bytes. True when it ran with exit status 0 and
+// its output does not begin with "iscsiadm:" (ignoring case). The command
+// is traced with the value of a secret-bearing word (hideWord: its index)
+// shown as "****"; timeoutMs bounds the run (0: no bound).
+bool RunIscsiadm(const std::vector<std::string>& argv, std::string& out, U32 size = 1024, int hideWord = -1,
+                 unsigned timeoutMs = 0);
+// Whether an iscsiadm answer begins with the text, ignoring case.
+bool AnswerBegins(const std::string& out, const char* text);
+
 }  // namespace tmstorage
 
 // The base of the storage implementation classes whose handle is registered

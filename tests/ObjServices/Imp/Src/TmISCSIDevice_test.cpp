@@ -302,7 +302,7 @@ TEST_F(IscsiModelTest, TheBootTargetItsSessionConnectionAndLuns) {
   EXPECT_EQ(262144u, si.MaxDataBurstLength);
   EXPECT_TRUE(si.DataSequenceInOrder);
   EXPECT_TRUE(si.DataPDUInOrder);
-  EXPECT_EQ(120u, si.ErrorRecoveryLevel);
+  EXPECT_EQ(0u, si.ErrorRecoveryLevel);  // the session's erl, not its recovery time-out
   EXPECT_EQ(0xFFFFFFFFu, si.DefaultTimeToWait);
   TslyString hba;
   session->GetHBAInstanceName(hba);

@@ -1,0 +1,215 @@
+// Logging the iSCSI device in to a target through one of the target's
+// portals, logging a session out, and pinging through an iface; and the
+// statuses iscsiadm's complaints about a busy iface map to. Every command is
+// an argument vector; names and addresses are checked before they reach one,
+// and a CHAP secret reaches iscsiadm only as the value of a node update,
+// never the trace.
+#include "TmISCSIDeviceImp.h"
+
+#include "TmHost.h"
+#include "TmISCSISession.h"
+#include "TmISCSITarget.h"
+#include "TmPortal.h"
+
+#include "TslyDebug.h"
+#include "TslyTimer.h"
+#include "TslyUtils.h"
+
+#include <cstring>
+
+using namespace tmstorage;
+
+namespace {
+
+constexpr U32 kCmdBufLen = 1024;
+
+std::vector<std::string> With(std::vector<std::string> base, std::initializer_list<std::string> more) {
+  base.insert(base.end(), more.begin(), more.end());
+  return base;
+}
+
+// "-p" argument of a portal: "a.b.c.d:port" or "[v6]:port".
+std::string PortalArg(const TslyString& address, U16 port, bool ipv4) {
+  std::string a = ipv4 ? std::string(address.GetString()) : "[" + std::string(address.GetString()) + "]";
+  return a + ":" + std::to_string(port);
+}
+
+bool IsAnyAddress(const TslyString& a, bool ipv4) {
+  return ipv4 ? a == "0.0.0.0" : (a == "::" || a == "0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0");
+}
+
+}  // namespace
+
+ErrorStatus TmISCSIDeviceImp::GetErrFromIscsiadmMsg(const char* buf, bool convertReloginToLogout) {
+  if (buf == nullptr) return eFailed;
+  auto has = [buf](const char* t) { return strstr(buf, t) != nullptr; };
+  if (has("iscsiadm: Could not update") && has("A session is using")) return eIscsiNeedLogout;
+  if (has("iscsiadm: Could not delete iface") && has("but a session is using it. Logout session"))
+    return eIscsiNeedLogout;
+  if (has("iscsiadm: Updating iface while iscsi sessions are using it.") && has("You must logout"))
+    return convertReloginToLogout ? eIscsiNeedLogout : eIscsiNeedRelogin;
+  return eFailed;
+}
+
+// ---- Login -----------------------------------------------------------------------------
+
+ErrorStatus TmISCSIDeviceImp::LoginToISCSITargetEx(const std::vector<std::string>& nodeCmd, IscsiAuthTypes AuthType,
+                                                   const TslyString& ChapUsername, const TslyString& ChapPassword,
+                                                   const TslyString& InitiatorUsername,
+                                                   const TslyString& InitiatorSecret, bool UseHeaderDigest,
+                                                   bool UseDataDigest, bool Persist, bool Iser,
+                                                   const TslyString& TargetName) {
+  std::string out;
+  // A node record that does not exist yet is created first. iscsiadm says so
+  // with a failing status, which is read as the answer it is.
+  RunIscsiadm(nodeCmd, out, kCmdBufLen);
+  if (AnswerBegins(out, "iscsiadm: no records found") && !RunIscsiadm(With(nodeCmd, {"-o", "new"}), out, kCmdBufLen))
+    return eLoginToISCSITargetFailed;
+
+  const bool chap = AuthType != IscsiNoAuthType, mutual = AuthType == IscsiMutualChapAuthType;
+  // One node setting; a secret's value is not traced.
+  auto set = [&](const char* key, const std::string& value, bool secret) {
+    std::vector<std::string> argv = With(nodeCmd, {"-o", "update", "-n", key, "-v", value});
+    return RunIscsiadm(argv, out, kCmdBufLen, secret ? static_cast<int>(argv.size()) - 1 : -1);
+  };
+  if (!set("node.startup", Persist ? "automatic" : "manual", false)) return eLoginSetPersistencyFailed;
+  if (!set("node.session.auth.authmethod", chap ? "CHAP" : "None", false)) return eLoginSetAuthTypeFailed;
+  if (!set("node.session.auth.username", chap ? ChapUsername.GetString() : "", false)) return eLoginSetUserNameFailed;
+  if (!set("node.session.auth.password", chap ? ChapPassword.GetString() : "", true)) return eFailed;
+  if (!set("node.session.auth.username_in", mutual ? InitiatorUsername.GetString() : "", false))
+    return eLoginSetInitiatorUsernameFailed;
+  if (!set("node.session.auth.password_in", mutual ? InitiatorSecret.GetString() : "", true))
+    return eLoginSetInitiatorSecretFailed;
+  // Red Hat 8.0 and 8.1 take no digest setting; elsewhere the data digest is
+  // written when the node record has the key.
+  TslyString os = m_PlatformInfo.os_info.OSType;
+  os.MakeUpper();
+  const bool noDigests = os.Find("RED HAT") != -1 && m_PlatformInfo.os_info.MajorVersion == 8 &&
+                         m_PlatformInfo.os_info.MinorVersion <= 1;
+  if (!noDigests) {
+    SHELL_COMMAND show = Iscsiadm({"-m", "node", "-T", TargetName.GetString()});
+    show.Grep("node.conn[0].iscsi.DataDigest", true);
+    CmdOutput shown(kCmdBufLen);
+    if (RunsWithOutput(show, shown) &&
+        !set("node.conn[0].iscsi.DataDigest", UseDataDigest ? "CRC32C" : "None", false))
+      return eLoginSetDataDigestFailed;
+    if (!set("node.conn[0].iscsi.HeaderDigest", UseHeaderDigest ? "CRC32C" : "None", false))
+      return eLoginSetHeaderDigestFailed;
+  }
+  if (Iser && !set("iface.transport_name", "iser", false)) return eLoginSetTransportNameFailed;
+  if (!RunIscsiadm(With(nodeCmd, {"--login"}), out, kCmdBufLen)) return eLoginISCSITargetFailed;
+  return eOk;
+}
+
+ErrorStatus TmISCSIDeviceImp::LoginToISCSITarget(TmPortal* TargetPortal, IscsiAuthTypes AuthType,
+                                                 TslyString const& ChapUsername, TslyString const& ChapPassword,
+                                                 TslyString const& InitiatorUsername,
+                                                 TslyString const& InitiatorSecret, TslyString const& ifaceFileName,
+                                                 bool Iser, bool UseHeaderDigest, bool UseDataDigest, bool Persist,
+                                                 bool /*EnableMPIO*/) {
+  TslySmartTimer timer("TmISCSIDeviceImp::LoginToISCSITarget()", 300);
+  TmHostPtr host = GetTmHost();
+  if (!host || TargetPortal == nullptr) return eFailed;
+  TmTslyObj* parent = TargetPortal->GetParent();
+  if (parent == nullptr || parent->GetObjType() != kiSCSITarget) return eLoginFailedOnGetTargetInfo;
+  TmISCSITarget* target = static_cast<TmISCSITarget*>(parent);
+  ISCSI_TARGET_R_INFO ti;
+  if (target->GetISCSITargetInfo(ti) != eOk) return eLoginFailedOnGetTargetInfo;
+  PORTAL_R_INFO pi;
+  if (TargetPortal->GetPortalInfo(pi) != eOk) return eLoginFailedOnGetPortalInfo;
+  if (!TmUtility::IsIscsiNodeName(ti.TargetIQNName.GetString()) || !TmUtility::IsIfaceName(ifaceFileName.GetString())) {
+    LINENO_LOG.Print(kLogFailure, "TmISCSIDeviceImp::LoginToISCSITarget() the target or iface name is not valid\n");
+    return eFailed;
+  }
+  const bool ipv4 = pi.IpV4Address != 0;
+  const TslyString address = PortalAddressText(pi);
+  auto nodeCmd = [&](const TslyString& iface) {
+    return std::vector<std::string>{"iscsiadm", "-m", "node", "-I", iface.GetString(), "-T",
+                                    ti.TargetIQNName.GetString(), "-p", PortalArg(address, pi.PortNumber, ipv4)};
+  };
+  auto login = [&](const TslyString& iface) {
+    return LoginToISCSITargetEx(nodeCmd(iface), AuthType, ChapUsername, ChapPassword, InitiatorUsername,
+                                InitiatorSecret, UseHeaderDigest, UseDataDigest, Persist, Iser, ti.TargetIQNName);
+  };
+  auto rebuild = [this]() {
+    EnumInitiatorPortals();
+    EnumSessions();
+    EnumiSERSessions();
+  };
+
+  if (login(ifaceFileName) == eOk) {
+    // Every portal of the node starts as asked.
+    std::string nodeDir = std::string(m_PlatformInfo.TargetDir.GetString()) + "/" + ti.TargetIQNName.GetString();
+    std::list<TslyString> entries;
+    TmUtility::EnumerateDirectories(nodeDir.c_str(), kDirectory, entries);
+    if (entries.empty()) TmUtility::EnumerateDirectories(nodeDir.c_str(), kRegularFile, entries);
+    for (TslyString entry : entries) {
+      TslyString ip;
+      U16 port = 0;
+      if (!TmUtility::GetPortalIPAndPort(entry, ip, port)) continue;
+      U32 v4 = 0;
+      std::string out;
+      RunIscsiadm({"iscsiadm", "-m", "node", "-T", ti.TargetIQNName.GetString(), "-p",
+                   PortalArg(ip, port, IPv4StrToNum(ip.GetString(), v4)), "-o", "update", "-n", "node.startup",
+                   "-v", Persist ? "automatic" : "manual"},
+                  out, kCmdBufLen);
+    }
+    if (Persist) target->AddPersistency(ifaceFileName.GetString(), address.GetString(), pi.PortNumber);
+    rebuild();
+    return eOk;
+  }
+
+  // Once more through the device's unaddressed iface of the family.
+  const TslyString* any = nullptr;
+  for (const auto& e : m_AddrIfaceMap)
+    if (IsAnyAddress(e.first, ipv4)) {
+      any = &e.second;
+      break;
+    }
+  if (any == nullptr) return eLoginToISCSIPreparationFailed;
+  if (*any == ifaceFileName) return eFailed;
+  const TslyString retryIface = *any;
+  ErrorStatus rc = login(retryIface);
+  if (rc != eOk) return rc;
+  if (Persist) target->AddPersistency(retryIface.GetString(), address.GetString(), pi.PortNumber);
+  rebuild();
+  return eOk;
+}
+
+// ---- Logout and ping ---------------------------------------------------------------------
+
+ErrorStatus TmISCSIDeviceImp::Logout(char const* sSessionID) {
+  if (sSessionID == nullptr) return eFailed;
+  TmISCSISession* session = nullptr;
+  for (TmISCSISession* s : m_SessionList)
+    if (strcmp(s->GetId(), sSessionID) == 0) session = s;
+  ISCSI_SESSION_R_INFO info;
+  if (session == nullptr || session->GetISCSISessionInfo(info) != eOk) return eFailed;
+  std::string out;
+  if (!RunIscsiadm({"iscsiadm", "-m", "session", "-r", std::to_string(info.SessionID), "-u"}, out, kCmdBufLen))
+    return eFailed;
+  EnumInitiatorPortals();
+  session->DetachFromTarget();
+  return eOk;
+}
+
+ErrorStatus TmISCSIDeviceImp::ISCSIPing(TslyString const& DestinationAddress, U32 NumPings, U32 PingSize,
+                                        U32 TimeoutMS, U32& Replies, TslyString const& iFaceFileName) {
+  Replies = 1;
+  U32 v4 = 0;
+  U8 v6[16];
+  if (!TmUtility::IsIfaceName(iFaceFileName.GetString()) ||
+      ParseAddress(DestinationAddress.GetString(), v4, v6) == AddressFamily::kNone) {
+    LINENO_LOG.Print(kLogFailure, "TmISCSIDeviceImp::ISCSIPing() the iface name or the address is not valid\n");
+    return eFailed;
+  }
+  // The whole exchange is bounded to 30 seconds.
+  std::string out;
+  if (!RunIscsiadm({"iscsiadm", "-m", "iface", "-I", iFaceFileName.GetString(), "-C", "ping", "-a",
+                    DestinationAddress.GetString(), "-b", std::to_string(static_cast<int>(PingSize)), "-c",
+                    std::to_string(static_cast<int>(NumPings)), "-i", std::to_string(static_cast<int>(TimeoutMS))},
+                   out, kCmdBufLen, -1, 30000))
+    return eFailed;
+  Replies = 0;
+  return eOk;
+}
