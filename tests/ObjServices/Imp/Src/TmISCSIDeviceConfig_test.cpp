@@ -11,6 +11,7 @@
 #include "TmPhysicalPort.h"
 
 #include "HandleMgmt.h"
+#include "IscsiOnHost.h"
 #include "ModelOnHost.h"
 #include "SimAdapter.h"
 #include "SysRoot.h"
@@ -106,22 +107,7 @@ class IscsiBootCfgTest : public ::testing::Test {
     host_ = model_->Start();
     ASSERT_NE(nullptr, host_.p);
   }
-  TmISCSIDevice* Device(const std::string& id) {
-    for (U32 a = 0; a < host_->GetPhyAdaptersCount(); ++a) {
-      TmPhysicalAdapterPtr adapter;
-      TmPhysicalPortPtr port;
-      if (host_->GetPhyAdapter(static_cast<U16>(a), adapter) != eOk || adapter->GetPhyPort(U16{0}, port) != eOk)
-        continue;
-      for (U32 f = 0; f < port->GetFunctionCount(); ++f) {
-        TmFunctionPtr function;
-        TmISCSIDevicePtr device;
-        if (port->GetFunction(static_cast<U16>(f), function) == eOk && function->GetISCSIDevice(device) == eOk &&
-            id == device->GetId())
-          return device.p;
-      }
-    }
-    return nullptr;
-  }
+  TmISCSIDevice* Device(const std::string& id) { return vtdm_test::FindISCSIDevice(host_, id); }
   std::string Nvram(const std::string& ifname) {
     std::string img;
     EXPECT_TRUE(vtdm::ReadFile(vtdm::SimAdapterDir(root_, ifname) + "/nvram.bin", img));

@@ -10,6 +10,7 @@
 #include "TmPhysicalPort.h"
 
 #include "HandleMgmt.h"
+#include "IscsiOnHost.h"
 #include "ModelOnHost.h"
 #include "TestRoot.h"
 
@@ -48,24 +49,7 @@ class IscsiIfaceTest : public ::testing::Test {
     host_ = model_->Start();
     ASSERT_NE(nullptr, host_.p);
   }
-  TmISCSIDevice* Device(const std::string& id) {
-    for (U32 a = 0; a < host_->GetPhyAdaptersCount(); ++a) {
-      TmPhysicalAdapterPtr adapter;
-      if (host_->GetPhyAdapter(static_cast<U16>(a), adapter) != eOk) continue;
-      for (U32 p = 0; p < adapter->GetPhyPortsCount(); ++p) {
-        TmPhysicalPortPtr port;
-        if (adapter->GetPhyPort(static_cast<U16>(p), port) != eOk) continue;
-        for (U32 f = 0; f < port->GetFunctionCount(); ++f) {
-          TmFunctionPtr function;
-          TmISCSIDevicePtr device;
-          if (port->GetFunction(static_cast<U16>(f), function) == eOk && function->GetISCSIDevice(device) == eOk &&
-              (id.empty() || id == device->GetId()))
-            return device.p;
-        }
-      }
-    }
-    return nullptr;
-  }
+  TmISCSIDevice* Device(const std::string& id) { return vtdm_test::FindISCSIDevice(host_, id); }
   TmISCSIDeviceImp* Imp() { return static_cast<TmISCSIDeviceImp*>(device_->impObj()); }
   std::string Ifaces() { return root_ + "/var/lib/iscsi/ifaces/"; }
   // The device's own iface file, as the builder wrote it.

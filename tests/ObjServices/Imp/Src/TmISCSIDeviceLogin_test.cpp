@@ -12,6 +12,7 @@
 #include "TmPortal.h"
 
 #include "HandleMgmt.h"
+#include "IscsiOnHost.h"
 #include "ModelOnHost.h"
 #include "TestRoot.h"
 #include "TraceCapture.h"
@@ -61,24 +62,13 @@ class IscsiLoginTest : public ::testing::Test {
     root_ = model_->root();
     host_ = model_->Start();
     ASSERT_NE(nullptr, host_.p);
-    device_ = FirstDevice();
+    device_ = vtdm_test::FindISCSIDevice(host_);
     ASSERT_NE(nullptr, device_);
     iface_ = FirstEntry(root_ + "/var/lib/iscsi/ifaces", "kzx2i.");
     ASSERT_FALSE(iface_.empty());
     WriteText(root_ + "/sim/iscsi/st-server/10.0.0.9", std::string("10.0.0.7:3260,1 ") + kTarget + "\n");
     char address[] = "10.0.0.9";
     ASSERT_EQ(eOk, device_->AddDiscoveryPortal(address, 3260, 0, "", "", "", "", iface_.c_str(), false));
-  }
-  TmISCSIDevice* FirstDevice() {
-    TmPhysicalAdapterPtr adapter;
-    TmPhysicalPortPtr port;
-    TmFunctionPtr function;
-    TmISCSIDevicePtr device;
-    if (host_->GetPhyAdapter(U16{0}, adapter) != eOk || adapter->GetPhyPort(U16{0}, port) != eOk) return nullptr;
-    for (U32 f = 0; f < port->GetFunctionCount(); ++f)
-      if (port->GetFunction(static_cast<U16>(f), function) == eOk && function->GetISCSIDevice(device) == eOk)
-        return device.p;
-    return nullptr;
   }
   TmPortal* TargetPortal() {
     TmISCSITargetPtr target;
@@ -251,22 +241,8 @@ TEST_F(IscsiLogoutTest, OnlyTheDevicesOwnSessionIsLoggedOut) {
   root_ = model_->root();
   host_ = model_->Start();
   ASSERT_NE(nullptr, host_.p);
-  TmISCSIDevice* eth1 = nullptr;
-  TmISCSIDevice* eth3 = nullptr;
-  for (U32 a = 0; a < host_->GetPhyAdaptersCount(); ++a) {
-    TmPhysicalAdapterPtr adapter;
-    TmPhysicalPortPtr port;
-    if (host_->GetPhyAdapter(static_cast<U16>(a), adapter) != eOk || adapter->GetPhyPort(U16{0}, port) != eOk)
-      continue;
-    for (U32 f = 0; f < port->GetFunctionCount(); ++f) {
-      TmFunctionPtr function;
-      TmISCSIDevicePtr device;
-      if (port->GetFunction(static_cast<U16>(f), function) != eOk || function->GetISCSIDevice(device) != eOk)
-        continue;
-      if (std::string(device->GetId()) == "3:0:0:iscsi_eth1") eth1 = device.p;
-      if (std::string(device->GetId()) == "4:0:0:iscsi_eth3") eth3 = device.p;
-    }
-  }
+  TmISCSIDevice* eth1 = vtdm_test::FindISCSIDevice(host_, "3:0:0:iscsi_eth1");
+  TmISCSIDevice* eth3 = vtdm_test::FindISCSIDevice(host_, "4:0:0:iscsi_eth3");
   ASSERT_NE(nullptr, eth1);
   ASSERT_NE(nullptr, eth3);
   // Session 1 runs over eth1's device: eth3's device does not know it.
