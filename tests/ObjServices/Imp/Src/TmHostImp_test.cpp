@@ -159,14 +159,34 @@ TEST_F(HostTest, StartFailuresEndInitWithAFailure) {
   }
 }
 
+// A fake clock that also counts the sleeps of a second or more: waits, not
+// the millisecond pacing of NVRAM transfers.
+class WaitCountingClock : public vtdm_test::FakeClock {
+ public:
+  void SleepMs(uint32_t ms) override {
+    FakeClock::SleepMs(ms);
+    if (ms >= 1000) sleptLong_ += ms;
+  }
+  uint64_t sleptLong() const { return sleptLong_; }
+
+ private:
+  uint64_t sleptLong_ = 0;
+};
+
 TEST_F(HostTest, LockedThenStartedBuildsTheTree) {
   UseHost("demo");
-  vtdm_test::ScopedFakeClock clock;
+  WaitCountingClock waits;
+  vtdm::SetClock(&waits);
+  struct Restore {
+    ~Restore() { vtdm::SetClock(nullptr); }
+  } restore;
+  WaitCountingClock* clock = &waits;
   gInitScript = {VTMAPI_SCM_LOCKED, VTMAPI_SCM_LOCKED};
   Start();
   EXPECT_EQ(eOk, host_->GetInitStatus());
   EXPECT_EQ(3u, gInitCalls);
-  EXPECT_EQ(20000u, clock->slept());
+  // Two retry waits; building the tree paces its NVRAM reads by a millisecond a transfer.
+  EXPECT_EQ(20000u, clock->sleptLong());
   EXPECT_GT(host_->GetPhyAdaptersCount(), 0u);
   EXPECT_EQ(PathHandle(host_->GetId()), host_->GetObjHandle());
 }
