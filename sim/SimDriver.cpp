@@ -39,13 +39,13 @@ using namespace sim;
 constexpr int kFirstHandle = 0x40000000;
 constexpr unsigned kLoopbackIndex = 1;
 
-enum class Kind { kInetSocket, kNetlinkSocket, kDebugfs, kConfig, kDevMem, kFile };
+enum class Kind { kInetSocket, kNetlinkSocket, kDebugfs, kConfig, kDevMem, kFile, kFcHostAttr };
 
 struct Handle {
   Kind kind;
   std::string root;
   std::string ifname;        // adapter of a debugfs or configuration node
-  std::string node;          // debugfs node kind
+  std::string node;          // debugfs node kind; FC host attribute name
   std::string windowKey;     // state key of the configuration window address
   int fd = -1;               // the file under the root (configuration, plain files)
   std::string answer;        // debugfs answer of the last command
@@ -280,6 +280,16 @@ class SimDriver : public Driver {
     if (sscanf(path.c_str(), "/sys/kernel/debug/ozd/%x:%x.%x/%15[a-z]%c", &bus, &dev, &fn, node,
                &tail) == 4)
       return OpenDebugfs(std::move(h), -1, bus, dev, fn, "ozd", node);
+    char attr[32];
+    if (sscanf(path.c_str(), "/sys/class/fc_host/%15[^/]/%31[a-z_]%c", name, attr, &tail) == 2) {
+      // The FC transport acts on writes to an FC host's attributes.
+      std::string real = ResolveUnderRoot(root, path);
+      if (real.empty()) return -1;
+      h.kind = Kind::kFcHostAttr;
+      h.ifname = real.substr(0, real.rfind('/'));
+      h.node = attr;
+      return Add(std::move(h));
+    }
     BusTarget target;
     bool config = false;
     if (sscanf(path.c_str(), "/sys/bus/pci/devices/%x:%x:%x.%x/confi%c%c", &dom, &bus, &dev, &fn,
@@ -383,6 +393,13 @@ class SimDriver : public Driver {
           return 4;
         }
         return pwrite(h->fd, buf, len, offset);
+      case Kind::kFcHostAttr: {
+        std::string node = h->node;
+        g.unlock();
+        if (int e = SimFcHostWrite(root, ifname, node, std::string(static_cast<const char*>(buf), len)))
+          return SetErrno(e);
+        return static_cast<ssize_t>(len);
+      }
       case Kind::kDevMem: {
         g.unlock();
         std::unique_ptr<MemWindow> w = MapPhys(root, static_cast<uint64_t>(offset), len, true);

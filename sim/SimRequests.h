@@ -30,6 +30,13 @@ int SimNvmCfgCommand(SimPort& port, const std::vector<std::string>& w, std::stri
 // "lldp_get" of the Morvik driver's "tests" file (SimLldp.cpp).
 int SimLldpCommand(SimPort& port, const std::vector<std::string>& w, std::string* answer);
 
+// A write of text into the attribute file of the FC host whose folder (its
+// real path) is fcDir, on the simulated root: "vport_create" and
+// "vport_delete" make and remove NPIV ports, "dev_loss_tmo" stores its
+// number; EACCES for another attribute (SimFcHost.cpp).
+int SimFcHostWrite(const std::string& root, const std::string& fcDir, const std::string& attribute,
+                   const std::string& text);
+
 // The request name faults are keyed by for an ethtool command.
 const char* EthtoolRequestName(uint32_t cmd);
 

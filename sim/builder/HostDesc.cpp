@@ -5,6 +5,7 @@
 #include "VendorIds.h"
 
 #include <arpa/inet.h>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <map>
@@ -13,6 +14,13 @@
 namespace vtdm {
 namespace simhost {
 namespace {
+
+// The port a Zr4 storage function belongs to: its port= or, without one, the
+// port at its position (as the layout assigns it).
+std::string FcoeStoragePort(const AdapterDesc& a, size_t i) {
+  if (!a.storage[i].port.empty() || a.ports.empty()) return a.storage[i].port;
+  return a.ports[i % a.ports.size()].ifname;
+}
 
 // One word of a line: "key=value" or a bare word (key only).
 struct Word {
@@ -161,7 +169,7 @@ class Parser {
         {"system", &Parser::System},   {"adapter", &Parser::Adapter}, {"port", &Parser::Port},
         {"iscsi", &Parser::Iscsi},     {"fcoe", &Parser::Fcoe},   {"iser", &Parser::Iser},
         {"storage", &Parser::Storage}, {"vlan", &Parser::Vlan},   {"boot", &Parser::Boot},
-        {"lun", &Parser::Lun},
+        {"lun", &Parser::Lun},         {"rport", &Parser::Rport},
     };
     std::vector<std::string> raw;
     std::string err;
@@ -553,6 +561,46 @@ class Parser {
     d_->luns.push_back(l);
   }
 
+  // A WWN as "0x" and 16 hexadecimal digits, kept in lower case.
+  bool Wwn(const std::string& text, std::string* out) {
+    if (text.size() != 18 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return false;
+    std::string w = "0x";
+    for (size_t i = 2; i < text.size(); ++i) {
+      if (!isxdigit(static_cast<unsigned char>(text[i]))) return false;
+      w += static_cast<char>(tolower(static_cast<unsigned char>(text[i])));
+    }
+    *out = w;
+    return true;
+  }
+
+  void Rport(const std::vector<Word>& w) {
+    if (!Positional(w, 2, "rport <ifname> <wwpn> [wwnn=] [id=] [state=online|offline]") ||
+        !Options(w, 3, {"wwnn", "id", "state"}))
+      return;
+    RportDesc r;
+    r.line = line_;
+    r.ifname = w[1].key;
+    if (!Wwn(w[2].key, &r.wwpn)) return Fail("bad wwpn \"" + w[2].key + "\" (0x and 16 hexadecimal digits)");
+    for (size_t i = 3; i < w.size(); ++i) {
+      long long v;
+      if (w[i].key == "wwnn" && !Wwn(w[i].value, &r.wwnn))
+        return Fail("bad wwnn \"" + w[i].value + "\" (0x and 16 hexadecimal digits)");
+      if (w[i].key == "id") {
+        if (!Number(w[i], 1, 0xFFFFFE, &v)) return;
+        r.portId = static_cast<uint32_t>(v);
+      }
+      if (w[i].key == "state") {
+        if (w[i].value != "online" && w[i].value != "offline") return Fail("an rport's state is online or offline");
+        r.online = w[i].value == "online";
+      }
+    }
+    if (r.wwnn.empty()) {
+      r.wwnn = r.wwpn;
+      if (r.wwnn[2] == '2') r.wwnn[2] = '1';
+    }
+    d_->rports.push_back(r);
+  }
+
   // Checks across lines: unique names and addresses, counts, references.
   void CheckHost() {
     if (d_->adapters.empty()) return Fail("no adapter in the description", 0);
@@ -607,12 +655,28 @@ class Parser {
       if (it->second->ipv4.empty()) return Fail("boot interface " + b.ifname + " has no ipv4 address", b.line);
       if (!bootNames.insert(b.ifname).second) return Fail("boot interface " + b.ifname + " given twice", b.line);
     }
+    std::set<std::string> wwpns;
+    for (const RportDesc& r : d_->rports) {
+      bool fcoe = ports.count(r.ifname) != 0 && ports[r.ifname]->fcoe.present;
+      for (const AdapterDesc& a : d_->adapters)
+        for (size_t i = 0; i < a.storage.size(); ++i)
+          fcoe = fcoe || (a.storage[i].kind == FunctionKind::kFcoe && FcoeStoragePort(a, i) == r.ifname);
+      if (!fcoe) return Fail("rport interface " + r.ifname + " has no FCoE function", r.line);
+      if (!wwpns.insert(r.wwpn).second) return Fail("rport " + r.wwpn + " given twice", r.line);
+    }
     std::set<std::pair<std::string, uint64_t>> luns;
     for (const LunDesc& l : d_->luns) {
       const BootDesc* boot = nullptr;
       for (size_t i = 0; i < d_->boot.size(); ++i)
         if (BootTargetName(*d_, i) == l.target) boot = &d_->boot[i];
-      if (boot == nullptr) return Fail("lun target " + l.target + " is no boot line's target", l.line);
+      bool remote = false;
+      for (const RportDesc& r : d_->rports) remote = remote || r.wwpn == l.target;
+      if (remote) {
+        if (!luns.insert({l.target, l.lun}).second)
+          return Fail("lun " + std::to_string(l.lun) + " given twice", l.line);
+        continue;
+      }
+      if (boot == nullptr) return Fail("lun target " + l.target + " is no boot line's or rport line's target", l.line);
       if (!ports[boot->ifname]->iscsi.present)
         return Fail("lun target " + l.target + " is booted through " + boot->ifname + ", which has no iscsi child",
                     l.line);

@@ -30,7 +30,14 @@
 //           [size=<MiB>] [mount=<path>]
 //                                 a LUN of a boot line's target, seen through
 //                                 that boot line's session (its port has an
-//                                 iscsi child)
+//                                 iscsi child), or of an rport line's target
+//                                 (named by its WWPN)
+//   rport <ifname> <wwpn> [wwnn=] [id=] [state=online|offline]
+//                                 an FC remote port (a target) of the fabric
+//                                 the FCoE child of the port <ifname> (or the
+//                                 Zr4 FCoE function of that port) logs into;
+//                                 WWNs as 0x and 16 hexadecimal digits. Every
+//                                 online FC host also sees its fabric's FCF.
 //
 // Numbers take 0x for hex. A port is one network PCI function of its adapter,
 // in the order given; storage functions follow the ports.
@@ -121,6 +128,15 @@ struct LunDesc {
   std::string mount;       // mount point of the disk's first partition; empty: none
 };
 
+struct RportDesc {
+  int line = 0;
+  std::string ifname;      // the port whose FC host sees it
+  std::string wwpn;        // "0x" and 16 lower-case hexadecimal digits
+  std::string wwnn;        // empty: the WWPN with its first digit 2 made 1
+  uint32_t portId = 0;     // 0: assigned
+  bool online = true;
+};
+
 struct SystemDesc {
   std::string manufacturer = "Ostrel Systems";
   std::string product = "OS-2400 Server";
@@ -139,6 +155,7 @@ struct HostDesc {
   std::vector<VlanDesc> vlans;
   std::vector<BootDesc> boot;
   std::vector<LunDesc> luns;
+  std::vector<RportDesc> rports;
 };
 
 // Parses and checks a description. On failure returns false with *err of the

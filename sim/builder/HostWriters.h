@@ -23,7 +23,24 @@ void WriteStorageTree(const HostLayout& h, TreeWriter& w);
 // The logged-in iSCSI sessions in sysfs (iscsi_session, iscsi_connection,
 // their SCSI devices), the offload driver's iSCSI counters in debugfs, the
 // device numbers of the LUNs' /dev nodes and the SCSI tools' answers.
+// (and, through WriteFcRemotePorts, those of the FC remote ports).
 void WriteIscsiSessions(const HostLayout& h, TreeWriter& w);
+// The numbers of the LUNs' device nodes, shared by all SCSI transports; map
+// collects the lines of "sim/dev-numbers".
+struct ScsiNumbering {
+  unsigned sg = 1;      // sg0 and sda are the system disk's
+  unsigned disk = 1;
+  unsigned tape = 0;
+  std::string map;
+};
+// One LUN's SCSI device "<targetDir>/<hctl>" with its state, identity, device
+// nodes and what the SCSI tool stand-ins answer for it.
+void WriteScsiLun(TreeWriter& w, const LunDesc& l, const std::string& targetDir, const std::string& hctl,
+                  ScsiNumbering& n);
+// The FC side of the FCoE functions: each FC host's remote ports (its FCF
+// and its rport lines, with their LUNs), vport_create and vport_delete, the
+// driver's per-host counters and the FCoE controllers with their FCF entries.
+void WriteFcRemotePorts(const HostLayout& h, TreeWriter& w, ScsiNumbering& n);
 // proc/net (dev, if_inet6, route, ipv6_route, vlan), proc/interrupts and the
 // kernel's identity under proc/sys/kernel.
 void WriteProcFiles(const HostLayout& h, TreeWriter& w);

@@ -35,22 +35,17 @@ void IscsiStats(TreeWriter& w, const std::string& host, unsigned seed) {
   }
 }
 
-struct Numbering {
-  unsigned sg = 1;      // sg0 and sda are the system disk's
-  unsigned disk = 1;
-  unsigned tape = 0;
-  std::string map;
-};
-
 std::string DiskName(unsigned index) {
   std::string name = "sd";
   if (index >= 26) name += static_cast<char>('a' + index / 26 - 1);
   return name + static_cast<char>('a' + index % 26);
 }
 
-void WriteLun(TreeWriter& w, const LunDesc& l, const std::string& sess, unsigned host, Numbering& n) {
-  std::string hctl = std::to_string(host) + ":0:0:" + std::to_string(l.lun);
-  std::string dev = sess + "/target" + std::to_string(host) + ":0:0/" + hctl;
+}  // namespace
+
+void WriteScsiLun(TreeWriter& w, const LunDesc& l, const std::string& targetDir, const std::string& hctl,
+                  ScsiNumbering& n) {
+  std::string dev = targetDir + "/" + hctl;
   w.File(dev + "/state", "running\n");
   w.File(dev + "/type", l.tape ? "1\n" : "0\n");
   w.File(dev + "/vendor", l.vendor + "\n");
@@ -90,15 +85,13 @@ void WriteLun(TreeWriter& w, const LunDesc& l, const std::string& sess, unsigned
   w.File(data + "/size", Num(l.sizeMiB));
 }
 
-}  // namespace
-
 void WriteIscsiSessions(const HostLayout& h, TreeWriter& w) {
   const HostDesc& d = *h.desc;
   unsigned seed = 0;
   for (const ChildLayout& c : h.children)
     if (c.kind == FunctionKind::kIscsi) IscsiStats(w, c.host, ++seed);
 
-  Numbering n;
+  ScsiNumbering n;
   for (size_t i = 0; i < d.boot.size(); ++i) {
     const ChildLayout* child = nullptr;
     for (const ChildLayout& c : h.children)
@@ -142,8 +135,11 @@ void WriteIscsiSessions(const HostLayout& h, TreeWriter& w) {
     w.Link("sys/class/iscsi_connection/connection" + k + ":0", conn);
 
     for (const LunDesc& l : d.luns)
-      if (l.target == BootTargetName(d, i)) WriteLun(w, l, sess, host, n);
+      if (l.target == BootTargetName(d, i))
+        WriteScsiLun(w, l, sess + "/target" + std::to_string(host) + ":0:0",
+                     std::to_string(host) + ":0:0:" + std::to_string(l.lun), n);
   }
+  WriteFcRemotePorts(h, w, n);
   if (!n.map.empty()) w.File("sim/dev-numbers", n.map);
 }
 

@@ -167,9 +167,19 @@ ErrorStatus TmFunctionImp::refresh(U32 uFlags) {
       m_pISCSIDevice->SetIdAndHandle(id, m_AdaptEx.iscsi_handle, m_uHdl, &mTslyAdapt);
     }
   }
-  // The FCoE classes are built without an implementation (TmObjImps.def), so
-  // a function keeps no FCoE device: a refresh deletes it.
-  if (all || (uFlags & kRefreshFCoE) != 0) DeleteFCoEDevice();
+  // The FCoE device of the function's offload child (or of a Zr4 FCoE
+  // function); a child without an id fails the refresh.
+  if (all || (uFlags & kRefreshFCoE) != 0) {
+    DeleteFCoEDevice();
+    TslyString id;
+    if (IsTessalyType() && m_AdaptEx.fcoe_handle != 0) {
+      if (TmUtility::GetUniqueID(m_AdaptEx.fcoe_handle, id) != eOk) return eFailed;
+      m_pFCoEDevice = new TmFCoEDevice();
+      m_pFCoEDevice->SetParent(mpApiObj);
+      m_pFCoEDevice->SetNicHandle(m_nicHdl);
+      m_pFCoEDevice->SetIdAndHandle(id, m_AdaptEx.fcoe_handle, m_uHdl, &mTslyAdapt);
+    }
+  }
 
   mbRefreshCache = true;
   return eOk;

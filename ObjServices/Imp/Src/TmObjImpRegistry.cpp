@@ -2,9 +2,8 @@
 // classes from the one table TmObjImps.def.
 #include "TmObjImpRegistry.h"
 
-#include "TmFCoEDevice.h"
-#include "TmFCoELun.h"
-#include "TmFCoETarget.h"
+#include "TmFCoEDeviceImp.h"
+#include "TmFCoETargetImp.h"
 #include "TmFunctionImp.h"
 #include "TmHostImp.h"
 #include "TmISCSIDeviceImp.h"
@@ -15,7 +14,7 @@
 #include "TmPhysicalAdapterImp.h"
 #include "TmPhysicalPortImp.h"
 #include "TmPortalImp.h"
-#include "TmVNPort.h"
+#include "TmVNPortImp.h"
 
 #include <type_traits>
 
