@@ -676,7 +676,8 @@ class Parser {
           return Fail("lun " + std::to_string(l.lun) + " given twice", l.line);
         continue;
       }
-      if (boot == nullptr) return Fail("lun target " + l.target + " is no boot line's or rport line's target", l.line);
+      if (boot == nullptr)
+        return Fail("lun target " + l.target + " is no boot line's target (nor an rport line's)", l.line);
       if (!ports[boot->ifname]->iscsi.present)
         return Fail("lun target " + l.target + " is booted through " + boot->ifname + ", which has no iscsi child",
                     l.line);

@@ -128,16 +128,21 @@ TEST(CClient, WalksTheDemoHostThroughTheCApi) {
   EXPECT_EQ(functions, functionsSeen.size()) << text;
   EXPECT_EQ(ports, nicsSeen.size()) << text;
   // The iSCSI devices: one per port with an iSCSI offload child or an iSER
-  // device, and one per iSCSI storage function; the object model lists no
-  // FCoE device. The boot target is listed once.
-  size_t iscsi = 0;
+  // device, and one per iSCSI storage function. The FCoE devices: one per
+  // Morvik port with an FCoE offload child (the second-generation driver's FCoE
+  // host is no FCoE child) and one per FCoE storage function. The boot target
+  // is listed once.
+  size_t iscsi = 0, fcoe = 0;
   for (const auto& a : vtdm_test::DemoDesc().adapters) {
     for (const auto& p : a.ports) iscsi += p.iscsi.present || p.iser ? 1 : 0;
+    for (const auto& p : a.ports) fcoe += p.fcoe.present && a.family == HostFamily::kMorvik ? 1 : 0;
     for (const auto& st : a.storage) iscsi += st.kind == vtdm::simhost::FunctionKind::kIscsi ? 1 : 0;
+    for (const auto& st : a.storage) fcoe += st.kind == vtdm::simhost::FunctionKind::kFcoe ? 1 : 0;
   }
   EXPECT_EQ("host=" + vtdm_test::DemoDesc().hostname + " adapters=" + std::to_string(adapters) +
                 " ports=" + std::to_string(ports) + " functions=" + std::to_string(functions) +
-                " nics=" + std::to_string(ports) + " iscsi=" + std::to_string(iscsi) + " fcoe=0 targets=" +
+                " nics=" + std::to_string(ports) + " iscsi=" + std::to_string(iscsi) +
+                " fcoe=" + std::to_string(fcoe) + " targets=" +
                 std::to_string(vtdm_test::DemoDesc().boot.size()),
             summary);
 }

@@ -161,10 +161,11 @@ TEST_F(HandleLists, AFunctionWithoutADeviceHasAnEmptyList) {
 
 TEST_F(HandleLists, StorageLevelsBelowTheDevices) {
   // The demo host's iSCSI devices: the offload children of eth1 and eth3, the
-  // iSER device of eth5 and the Zr4 adapter's iSCSI function. The object
-  // model lists no FCoE device.
+  // iSER device of eth5 and the Zr4 adapter's iSCSI function. Its FCoE
+  // devices: the offload child of the Morvik port eth3 (the second-generation
+  // driver's FCoE host is no FCoE child) and the Zr4 adapter's FCoE function.
   ASSERT_EQ(4u, tree.iscsi.size());
-  ASSERT_EQ(0u, tree.fcoe.size());
+  ASSERT_EQ(2u, tree.fcoe.size());
   for (VtDM_UINT32 dev : tree.iscsi) {
     VtDM_UINT32 count = 0;
     EXPECT_EQ(VtDM_eOk, VtDM_GetISCSIPortalHandles(dev, &count, nullptr));
@@ -177,6 +178,7 @@ TEST_F(HandleLists, StorageLevelsBelowTheDevices) {
   for (VtDM_UINT32 dev : tree.fcoe) {
     VtDM_UINT32 count = 0;
     EXPECT_EQ(VtDM_eOk, VtDM_GetVNPortHandles(dev, &count, nullptr));
+    EXPECT_EQ(1u, count) << "the physical port's VN port";
   }
 }
 

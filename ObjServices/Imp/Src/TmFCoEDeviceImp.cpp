@@ -137,7 +137,13 @@ ErrorStatus TmFCoEDeviceImp::refresh(U32 /*uFlags*/) {
       LINENO_LOG.Print(kLogFailure, "TmFCoEDeviceImp::refresh() no ':' in %s\n", fcoeName.GetString());
       return eFailed;
     }
-    m_msHBAInstanceName = fcoeName.Mid(static_cast<size_t>(colon) + 1, std::string::npos);
+    TslyString name = fcoeName.Mid(static_cast<size_t>(colon) + 1, std::string::npos);
+    // The name becomes part of the paths the device reads and writes.
+    if (name.IsEmpty() || name.Find('/') >= 0 || name == "." || name == "..") {
+      LINENO_LOG.Print(kLogFailure, "TmFCoEDeviceImp::refresh() \"%s\" names no FC host\n", name.GetString());
+      return eFailed;
+    }
+    m_msHBAInstanceName = name;
     m_HbaPhysicalPortNumber = HostNumber(m_msHBAInstanceName);
     m_FCOEPortList.push_back(m_msHBAInstanceName);
   } else if (LookupFCPhysicalPort(hosts, fcoeName) != eOk) {

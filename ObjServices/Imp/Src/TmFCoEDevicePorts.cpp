@@ -47,12 +47,6 @@ bool IsWwn(const U8* w) {
   return false;
 }
 
-template <class T, class P>
-ErrorStatus HandOut(T* child, P& p) {
-  p = child;  // the counted pointer takes the new reference and drops the old
-  return eOk;
-}
-
 }  // namespace
 
 // ---- Building the VN ports -----------------------------------------------------------
@@ -170,15 +164,18 @@ ErrorStatus TmFCoEDeviceImp::GetVNPort(U16 nIndex, TmVNPortPtr& pVNPort) {
                      static_cast<unsigned>(m_PortList.size()));
     return eFailed;
   }
-  return HandOut(m_PortList[nIndex], pVNPort);
+  pVNPort = m_PortList[nIndex];  // the counted pointer takes the new reference and drops the old
+  return eOk;
 }
 
 ErrorStatus TmFCoEDeviceImp::GetVNPort(char const* sId, TmVNPortPtr& pVNPort) {
   if (sId == nullptr) return eFailed;
   for (TmVNPort* port : m_PortList) {
     TmFCoETargetPtr target;
-    if (strcmp(port->GetId(), sId) == 0 || port->GetFCoETarget(sId, target, false) == eOk)
-      return HandOut(port, pVNPort);
+    if (strcmp(port->GetId(), sId) == 0 || port->GetFCoETarget(sId, target, false) == eOk) {
+      pVNPort = port;
+      return eOk;
+    }
   }
   return eFailed;
 }

@@ -63,7 +63,8 @@ TEST(BuilderFcoe, RportLinesAreParsedAndChecked) {
       {"adapter morvik\nport eth0\nfcoe\nrport eth0 0x5001000000000001 state=gone\n", "t:4: an rport's state"},
       {"adapter morvik\nport eth0\nfcoe\nrport eth0 0x5001000000000001\nrport eth0 0x5001000000000001\n",
        "t:5: rport 0x5001000000000001 given twice"},
-      {"adapter morvik\nport eth0\nfcoe\nlun 0x5001000000000001 0 disk\n", "is no boot line's or rport line's"},
+      {"adapter morvik\nport eth0\nfcoe\nlun 0x5001000000000001 0 disk\n",
+       "is no boot line's target (nor an rport line's)"},
   };
   for (const auto& c : kBad) {
     SCOPED_TRACE(c.text);
@@ -71,8 +72,8 @@ TEST(BuilderFcoe, RportLinesAreParsedAndChecked) {
     EXPECT_NE(std::string::npos, err.find(c.message)) << err;
   }
   // A Zr4 FCoE function of the port takes rport lines too.
-  EXPECT_TRUE(ParseHostDesc("adapter zr4\nport eth0\nport eth1\nstorage fcoe port=eth1\nrport eth1 0x5001000000000001\n",
-                            "t", &d, &err))
+  EXPECT_TRUE(ParseHostDesc(
+      "adapter zr4\nport eth0\nport eth1\nstorage fcoe port=eth1\nrport eth1 0x5001000000000001\n", "t", &d, &err))
       << err;
 }
 
