@@ -3,6 +3,7 @@
 #include "GamFormat.h"
 #include "GamStatus.h"
 #include "GamTrace.h"
+#include "RemoteDispatch.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -248,6 +249,74 @@ GAM_STATUS gu_LoadLocalHandles(uint32_t hostId, GAM_HOST_RECORD* record) {
   }
   VtDM_GetErrorString(status, text);
   OSSLogMessage(GAM_LOG_TRACE, "gu_LoadLocalHandles - Exit rc=0x%x(%s)", status, text);
+  return status;
+}
+
+// ---- Loading from the agent ---------------------------------------------------
+
+namespace {
+
+using IdList = int32_t (*)(int32_t*, int32_t, uint32_t*, uint32_t*, int32_t*);
+
+// Each kind's ID list of the client object's cached tree and the map it fills.
+struct RemoteStep {
+  IdList list;
+  HandleMap* target;
+};
+const RemoteStep kRemoteSteps[] = {
+    {gu_RpcGetPortIdList, &g_PhyPortHandleMapList},
+    {gu_RpcGetFunctionIdList, &g_FunctionHandleMapList},
+    {gu_RpcGetNicFunctionIdList, &g_NdisHandleMapList},
+    {gu_RpcGetFCoEFunctionIdList, &g_FCoEHandleMapList},
+    {gu_RpcGetIscsiFunctionIdList, &g_iSCSIHandleMapList},
+    {gu_RpcGetVNPortIdList, &g_VNPortHandleMapList},
+    {gu_RpcGetFCoETargetIdList, &g_FCoETargetHandleMapList},
+    {gu_RpcGetFCoELunIdList, &g_FCoELunHandleMapList},
+    {gu_RpcGetTeamIdList, &g_TeamHandleMapList},
+    {gu_RpcGetTeamMemberIdList, &g_TeamPhyNicHandleMapList},
+    {gu_RpcGetVirtualNicIdList, &g_TeamVirNicHandleMapList},
+    {gu_RpcGetHostIscsiTargetIDs, &g_HostISCSITargetHandleMapList},
+    {gu_RpcGetIscsiSessionIdList, &g_iSCSISessionHandleMapList},
+    {gu_RpcGetIscsiConnectionIdList, &g_iSCSIConnectionHandleMapList},
+    {gu_RpcGetIscsiPortalIdList, &g_iSCSIPortalHandleMapList},
+    {gu_RpcGetDiscoveryPortalIdList, &g_iSCSIDiscoveryPortalHandleMapList},
+    {gu_RpcGetIscsiTargetIdList, &g_iSCSITargetHandleMapList},
+    {gu_RpcGetTargetPortalIdList, &g_iSCSITargetPortalHandleMapList},
+    {gu_RpcGetIscsiLunIdList, &g_iSCSILunHandleMapList},
+};
+
+}  // namespace
+
+GAM_STATUS gu_LoadRPCHandles(uint32_t hostId) {
+  if (!g_VTLXREMOTE_ENABLE_API) return 0;
+  OSSLogMessage(GAM_LOG_TRACE, "gu_LoadRPCHandles - Entered");
+  GAM_HOST_RECORD* record = nullptr;
+  if (g_HostListIface == nullptr || g_HostListIface->FindHost(hostId, &record) != 0) return 0;
+  std::vector<uint32_t> ids(GAM_MAX_HANDLES), parents(GAM_MAX_HANDLES);
+  // Adapters: the cached adapter list, each under the host.
+  std::vector<int32_t> adapters(GAM_MAX_HANDLES, 0);
+  const int32_t adapterCount = std::min<int32_t>(gu_RpcGetAdapterCount(record->AgentSlot), GAM_MAX_HANDLES);
+  gu_RpcGetAdapterIds(record->AgentSlot, GAM_MAX_HANDLES, adapters.data(), nullptr);
+  for (int32_t i = 0; i < adapterCount; ++i) {
+    const HANDLE_MAP_ENTRY entry{hostId, hostId};
+    g_AdapterHandleMapList.gu_RegisterHandle(static_cast<uint32_t>(adapters[i]), &entry);
+  }
+  GAM_STATUS status = 0;
+  for (const RemoteStep& step : kRemoteSteps) {
+    std::fill(ids.begin(), ids.end(), 0);
+    std::fill(parents.begin(), parents.end(), 0);
+    int32_t count = 0;
+    status = step.list(record->AgentSlot, GAM_MAX_HANDLES, ids.data(), parents.data(), &count);
+    // The list holds at most its capacity, whatever count the object reports.
+    const int32_t n = std::max(0, std::min<int32_t>(count, GAM_MAX_HANDLES));
+    for (int32_t i = 0; i < n; ++i) {
+      const HANDLE_MAP_ENTRY entry{hostId, parents[i]};
+      step.target->gu_RegisterHandle(ids[i], &entry);
+    }
+  }
+  char text[VTDM_ERROR_STRING_SIZE];
+  VtDM_GetErrorString(static_cast<VtDM_Status>(status), text);
+  OSSLogMessage(GAM_LOG_TRACE, "gu_LoadRPCHandles - Exit rc=0x%x(%s)", status, text);
   return status;
 }
 

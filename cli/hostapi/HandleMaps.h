@@ -47,6 +47,8 @@ class HandleMap {
 
 int gu_clearHostHandles(uint32_t hostId);
 GAM_STATUS gu_LoadLocalHandles(uint32_t hostId, GAM_HOST_RECORD* record);
+// Registers the host's objects from its client object's cached tree.
+GAM_STATUS gu_LoadRPCHandles(uint32_t hostId);
 // Dumps the nineteen maps (all but the host iSCSI targets) with their headings.
 void gu_PrintHandleMaps(int toTrace, int toConsole);
 

@@ -31,6 +31,9 @@ GAM_STATUS GAM_SuspendDriver(uint32_t handle);
 GAM_STATUS GAM_PrintHashInformations();
 
 GAM_STATUS gu_LocalInitVtDMAPI();
+// Connects the host of a slot cell to its agent: 0, 0x70000058 when no agent
+// answers at the address, or the agent client's status.
+GAM_STATUS gu_RpcHostConnect(int32_t* slot, const GAM_CONNECT_RECORD* connect);
 uint32_t gu_GetHostID(const GAM_HOST_RECORD* record);
 int gu_IsSameWWN(uint64_t a, uint64_t b);
 const char* gu_GamGetModuleBaseName();

@@ -3,6 +3,10 @@
 // the handle dump.
 #include "HostApi.h"
 
+#include "RecordTransforms.h"
+#include "RemoteDispatch.h"
+#include "RemoteSettings.h"
+
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
@@ -75,7 +79,73 @@ GAM_STATUS ConnectLocal(GAM_HOST_RECORD** record, const GAM_CONNECT_RECORD* conn
   return status;
 }
 
+// The agent connection of GAM_ConnectHost: *record may be replaced by the
+// record of a host already listed under the same address.
+GAM_STATUS ConnectRemote(GAM_HOST_RECORD** record, const GAM_CONNECT_RECORD* connect, uint32_t* hostId,
+                         int* connections) {
+  GAM_HOST_RECORD* r = *record;
+  if (!connect->IsLocalHost || r->LocalActive) {
+    char address[GAM_HOST_ADDRESS_LEN];
+    gu_IPAddrToDotted(sizeof address, address, connect->IPAddress);
+    uint32_t found = 0;
+    if (address[0] != '\0' && g_HostListIface->FindHostByAddress(address, &found) == 0) {
+      GAM_HOST_RECORD* existing = Find(found);
+      if (existing != nullptr && existing != r) {
+        if (Find(r->HostID) != r) {
+          gu_RpcHostRelease(r->AgentSlot);
+          gu_FreeHostRecord(r);
+        }
+        *record = r = existing;
+        memcpy(&r->Connect, connect, sizeof *connect);
+      }
+    }
+  }
+  GAM_STATUS status = gu_RpcHostConnect(r->AgentSlot, &r->Connect);
+  r->RPCActive = status == 0 ? 1 : 0;
+  if (r->RPCActive) {
+    gu_RpcGetHostId(r->AgentSlot, &r->HostID);
+    GetAdaptersRequest all{1, 1, 1};
+    gu_RpcLoadHost(r->AgentSlot, &all);
+    if (*connections == 0) {
+      gu_RpcHostInfoToGamHostInfo(r->AgentSlot, &r->HostInfo);
+      gu_RpcSystemInfoToGamSystemInfo(r->AgentSlot, &r->SystemInfo);
+      r->HostInfoValid = 1;
+      r->SystemInfoValid = 1;
+      snprintf(r->SystemGUID, sizeof r->SystemGUID, "%s", r->HostInfo.SystemGUID);
+    }
+    *hostId = r->HostID;
+    ++*connections;
+  }
+  return status;
+}
+
 }  // namespace
+
+GAM_STATUS gu_RpcHostConnect(int32_t* slot, const GAM_CONNECT_RECORD* connect) {
+  OSSLogMessage(GAM_LOG_TRACE, "gu_RpcHostConnect - Enter ");
+  if (slot == nullptr || connect == nullptr) return GAM_STATUS_INVALID_PARAMETER;
+  if (g_NumRPCAgentsInitConnect == 0) gu_RpcHostInit(slot);
+  char address[GAM_HOST_ADDRESS_LEN + 1] = {};
+  if (connect->HostAddress[0] != '\0')
+    memcpy(address, connect->HostAddress, GAM_HOST_ADDRESS_LEN);
+  else
+    gu_IPAddrToDotted(sizeof address, address, connect->IPAddress);
+  int32_t proposed = static_cast<int32_t>(++g_NumRPCAgentsInitConnect);
+  // The old connection goes first, with its agent entry and client.
+  gu_RpcHostDisconnect(slot, *slot);
+  GAM_STATUS status = gu_RpcHostAttach(slot, address, &proposed);
+  if (status == -22) {
+    status = GAM_STATUS_HOST_NOT_FOUND;
+  } else {
+    YX_HostSecurity security;
+    gu_xform_GAM_Auth_And_YX_HostSecurity(const_cast<GAM_AUTH_RECORD*>(&connect->RemoteAuth), &security, 0);
+    const int32_t refused = gu_RpcHostSetSecurity(slot, &security);
+    memset(&security, 0, sizeof security);
+    if (refused == YX_PASSWORD_TOO_LONG && status == 0) status = YX_PASSWORD_TOO_LONG;
+  }
+  OSSLogMessage(GAM_LOG_TRACE, "gu_RpcHostConnect - Exit rc=0x%x(%s)", status, gu_ErrorString(status));
+  return status;
+}
 
 GAM_STATUS gu_LocalInitVtDMAPI() {
   OSSLogMessage(GAM_LOG_TRACE, "gu_LocalInitVtDMAPI - Entered");
@@ -111,6 +181,18 @@ GAM_STATUS GAM_UnInitialize() {
   if (g_VtDMAPI_ENABLE_API) {
     status = VtDM_UnInitialize();
     g_RC_VtDAPI_Init = 0;
+  }
+  if (g_VTLXREMOTE_ENABLE_API && g_HostListIface != nullptr) {
+    uint32_t ids[GAM_MAX_HANDLES];
+    uint32_t count = 0;
+    g_HostListIface->GetHostIDs(GAM_MAX_HANDLES, ids, &count);
+    for (uint32_t i = 0; i < count; ++i) {
+      GAM_HOST_RECORD* record = Find(ids[i]);
+      if (record == nullptr || !record->RPCActive) continue;
+      gu_RpcHostDisconnect(record->AgentSlot, gu_RpcGetHostSlot(record->AgentSlot));
+      gu_RpcUnInitialize(record->AgentSlot);
+      gu_RpcHostRelease(record->AgentSlot);
+    }
   }
   OSSLogMessage(GAM_LOG_TRACE, "GAM_UnInitialize - Exit rc=0x%x", status);
   return status;
@@ -179,13 +261,20 @@ GAM_STATUS GAM_ConnectHost(const GAM_CONNECT_RECORD* connect, uint32_t* hostId) 
   int connections = 0;
   if (connect->UseLocal && connect->IsLocalHost)
     status = ConnectLocal(&record, connect, hostId, &connections);
+  if (g_VTLXREMOTE_ENABLE_API && connect->UseRPC) {
+    gu_RpcHostCreate(record->AgentSlot);
+    status = ConnectRemote(&record, connect, hostId, &connections);
+  }
   if (connections > 0) {
     g_HostListIface->AddHost(record->HostID, record);
   } else {
     if (Find(record->HostID) != record) gu_FreeHostRecord(record);
     if (status == 0) status = GAM_STATUS_HOST_NOT_FOUND;
     OSSLogMessage(GAM_LOG_TRACE, "GAM_ConnectHost - No Connection, Free up Mem for Host Object");
+    record = nullptr;
   }
+  if (record != nullptr && g_VTLXREMOTE_ENABLE_API && connect->UseRPC && record->RPCActive)
+    status = gu_LoadRPCHandles(record->HostID);
   TraceExit("GAM_ConnectHost", status);
   return status;
 }
@@ -194,7 +283,10 @@ GAM_STATUS GAM_DisconnectHost(const uint32_t* hostId) {
   OSSLogMessage(GAM_LOG_TRACE, "GAM_DisconnectHost - Entered");
   GAM_STATUS status = 0;
   if (hostId != nullptr) {
-    if (Find(*hostId) != nullptr) g_HostListIface->RemoveHost(*hostId);
+    if (GAM_HOST_RECORD* record = Find(*hostId)) {
+      if (record->RPCActive) gu_RpcHostRelease(record->AgentSlot);
+      g_HostListIface->RemoveHost(*hostId);
+    }
     gu_clearHostHandles(*hostId);
   }
   TraceExit("GAM_DisconnectHost", status);
@@ -219,6 +311,15 @@ GAM_STATUS GAM_Refresh(uint32_t handle, uint32_t flags) {
     gu_clearHostHandles(hostId);
     VtDM_Refresh(handle, flags);
     status = gu_LoadLocalHandles(hostId, record);
+  }
+  if (g_VTLXREMOTE_ENABLE_API && record->RPCActive && record->AgentSlot != nullptr) {
+    gu_clearHostHandles(hostId);
+    gu_RpcClearIdMaps(record->AgentSlot);
+    gu_RpcRefresh(record->AgentSlot, RefreshRequest{static_cast<int>(handle), static_cast<int>(flags)});
+    gu_SleepMilliseconds(gu_RemoteSettings().refreshPauseMs);
+    GetAdaptersRequest all{1, 1, 1};
+    status = gu_RpcLoadHost(record->AgentSlot, &all);
+    gu_LoadRPCHandles(hostId);
   }
   OSSLogMessage(GAM_LOG_TRACE, "GAM_Refresh - Exit rc=0x%x", status);
   return status;

@@ -2,6 +2,9 @@
 // caller's own records go to the library's function of the same name.
 #include "HostApi.h"
 
+#include "RecordTransforms.h"
+#include "RemoteDispatch.h"
+
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -35,6 +38,28 @@ constexpr int LibrarySize<GAM_TransInfo>() { return sizeof(VtDM_PHYSICAL_PORT_TR
 
 bool LocalRoad(const GAM_HOST_RECORD* record) {
   return g_VtDMAPI_ENABLE_API && record != nullptr && record->LocalActive;
+}
+
+// The agent road; a live road also needs the client object connected.
+bool RemoteRoad(const GAM_HOST_RECORD* record, bool live) {
+  return g_VTLXREMOTE_ENABLE_API && record != nullptr && record->RPCActive && record->AgentSlot != nullptr &&
+         (!live || gu_RpcIsHostConnected(record->AgentSlot));
+}
+
+GAM_STATUS RemoteFailure(const char* name, const char* word, GAM_STATUS status) {
+  if (status != 0)
+    OSSLogMessage(GAM_LOG_WARNING, "%s-Error retrieving %s Info: 0x%x (%s) ", name, word, status,
+                  gu_ErrorString(status));
+  return status;
+}
+
+// One adapter of the host's cached tree into the caller's record.
+GAM_STATUS RemoteAdapter(GAM_HOST_RECORD* host, uint32_t handle, GAM_AdapterEntry* out) {
+  AdapterEntry wire;
+  memset(&wire, 0, sizeof wire);
+  const GAM_STATUS status = gu_RpcGetAdapter(host->AgentSlot, handle, &wire);
+  gu_XformRpcAdapterInfoToGamAdapterInfo(out, &wire, 1);
+  return status;
 }
 
 // A failed library call: its own text at level 100, then its GAM status.
@@ -99,8 +124,12 @@ void Rewrite(GAM_AdapterEntry* entry) {
   }
 #define GAM_UNPAREN(...) __VA_ARGS__
 // Steps some getters add after the call.
-#define GAM_AFTER_GAM_GetPhyAdapterInfoByHandle \
-  if (status == 0 && LocalRoad(host) && RewriteAdapterKind()) Rewrite(out);
+#define GAM_AFTER_GAM_GetPhyAdapterInfoByHandle                                       \
+  if (status == 0 && LocalRoad(host) && RewriteAdapterKind()) Rewrite(out);           \
+  if (out != nullptr && RemoteRoad(host, true)) {                                     \
+    status = RemoteFailure("GAM_GetPhyAdapterInfoByHandle", "Port", RemoteAdapter(host, handle, out)); \
+    if (status == 0 && RewriteAdapterKind()) Rewrite(out);                            \
+  }
 #define GAM_AFTER_GAM_GetFunctionInfosByHandle
 #define GAM_AFTER_GAM_GetLinkStatusExInfo
 #define GAM_AFTER_GAM_GetPhyPortInfosByHandle
@@ -125,7 +154,12 @@ GAM_STATUS GAM_GetHostInfo(uint32_t hostId, GAM_HostInfo* info) {
   if (host == nullptr) {
     status = GAM_STATUS_HOST_NOT_FOUND;
   } else if (info != nullptr) {
-    if (host->HostInfoValid == 1) memcpy(info, &host->HostInfo, sizeof *info);
+    if (host->HostInfoValid == 1) {
+      memcpy(info, &host->HostInfo, sizeof *info);
+    } else if (host->RPCActive) {
+      if (!gu_RpcIsHostConnected(host->AgentSlot)) gu_RpcHostConnect(host->AgentSlot, &host->Connect);
+      status = gu_RpcHostInfoToGamHostInfo(host->AgentSlot, info);
+    }
     if (info->HostName[0] == '\0')
       snprintf(info->HostName, sizeof info->HostName, "%.*s", GAM_HOST_ADDRESS_LEN, host->Connect.HostAddress);
   }
@@ -137,7 +171,11 @@ GAM_STATUS GAM_GetHostInfo(uint32_t hostId, GAM_HostInfo* info) {
 GAM_STATUS GAM_GetSystemInfo(uint32_t hostId, GAM_SystemInfo* info) {
   OSSLogMessage(GAM_LOG_TRACE, "GAM_GetSystemInfo - Entered");
   GAM_HOST_RECORD* host = FindHost(hostId);
-  if (host != nullptr && info != nullptr && host->SystemInfoValid == 1) {
+  GAM_STATUS status = 0;
+  if (host != nullptr && info != nullptr && host->SystemInfoValid != 1 && host->RPCActive) {
+    if (!gu_RpcIsHostConnected(host->AgentSlot)) gu_RpcHostConnect(host->AgentSlot, &host->Connect);
+    status = gu_RpcSystemInfoToGamSystemInfo(host->AgentSlot, info);
+  } else if (host != nullptr && info != nullptr && host->SystemInfoValid == 1) {
     const GAM_SystemInfo& s = host->SystemInfo;
     info->IsAdmin = s.IsAdmin;
     info->OperatingSystem = s.OperatingSystem;
@@ -148,9 +186,9 @@ GAM_STATUS GAM_GetSystemInfo(uint32_t hostId, GAM_SystemInfo* info) {
       info->Linux = s.Linux;
   }
   char text[VTDM_ERROR_STRING_SIZE];
-  VtDM_GetErrorString(VtDM_eOk, text);
-  OSSLogMessage(GAM_LOG_TRACE, "GAM_GetSystemInfo - Exit rc=0x%x(%s)", 0, text);
-  return 0;
+  VtDM_GetErrorString(static_cast<VtDM_Status>(status), text);
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_GetSystemInfo - Exit rc=0x%x(%s)", status, text);
+  return status;
 }
 
 GAM_STATUS GAM_GetHostHandleIDList(uint32_t capacity, uint32_t* count, uint32_t* hostIds) {
@@ -185,7 +223,8 @@ namespace {
 // among the first count present, the host listed, the Version words set.
 template <class R, class Call>
 GAM_STATUS RecordList(const char* name, const char* elements, const char* word, uint32_t hostId,
-                      uint32_t count, uint32_t* handles, R** records, Call call, bool rewrite) {
+                      uint32_t count, uint32_t* handles, R** records, Call call, bool rewrite,
+                      GAM_STATUS (*remote)(GAM_HOST_RECORD*, uint32_t, R*)) {
   if (handles == nullptr || records == nullptr) return NullParameter(name);
   for (uint32_t i = 0; i < count; ++i)
     if (records[i] == nullptr) return NullParameter(name, elements);
@@ -203,6 +242,11 @@ GAM_STATUS RecordList(const char* name, const char* elements, const char* word, 
     else if (rewrite)
       for (uint32_t i = 0; i < count; ++i) Rewrite(reinterpret_cast<GAM_AdapterEntry*>(records[i]));
   }
+  if (remote != nullptr && RemoteRoad(host, false))
+    for (uint32_t i = 0; i < count; ++i) {
+      status = RemoteFailure(name, word, remote(host, handles[i], records[i]));
+      if (rewrite) Rewrite(reinterpret_cast<GAM_AdapterEntry*>(records[i]));
+    }
   OSSLogMessage(GAM_LOG_TRACE, "%s - Exit rc=0x%x", name, status);
   return status;
 }
@@ -240,14 +284,15 @@ GAM_STATUS GAM_GetAdapterInfos(uint32_t hostId, uint32_t count, uint32_t* handle
   const bool rewrite = RewriteAdapterKind();
   if (rewrite) OSSLogMessage(GAM_LOG_TRACE, "GAM_GetAdapterInfos - bModifyAdapterTypeForZr4 is set to true");
   return RecordList("GAM_GetAdapterInfos", "parameter pAdapterInfo elements", "Adapter", hostId, count, handles,
-                    entries, VtDM_GetAdapterInfo, rewrite);
+                    entries, VtDM_GetAdapterInfo, rewrite, RemoteAdapter);
 }
 
 GAM_STATUS GAM_GetFunctionInfos(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_FunctionInfo** infos) {
   OSSLogMessage(GAM_LOG_TRACE, "GAM_GetFunctionInfos - Entered (GAM_FunctionInfo=%d, VtDM_FunctionInfo=%d)",
                 static_cast<int>(sizeof(GAM_FunctionInfo)), static_cast<int>(sizeof(VtDM_FUNCTION_R_INFO)));
   return RecordList("GAM_GetFunctionInfos", "parameter pFunctionInfo elements", "Function", hostId, count,
-                    handles, infos, VtDM_GetFunctionInfos, false);
+                    handles, infos, VtDM_GetFunctionInfos, false,
+                    static_cast<GAM_STATUS (*)(GAM_HOST_RECORD*, uint32_t, GAM_FunctionInfo*)>(nullptr));
 }
 
 GAM_STATUS GAM_GetVPDInfo(uint32_t adapterHandle, uint32_t* count, GAM_VPD_INFO** infos) {

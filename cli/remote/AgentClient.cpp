@@ -1,0 +1,216 @@
+#include "AgentClient.h"
+
+#include "RemoteSettings.h"
+
+#include <arpa/inet.h>
+#include <cstdlib>
+#include <cstring>
+#include <netinet/in.h>
+
+RpcAgent* g_pAgentList = nullptr;
+RpcAgent* g_pAgentListTail = nullptr;
+
+namespace {
+
+// The lowest ID from the requested one (or 1) up that no entry holds; 0 when
+// every ID is taken.
+int32_t FreeId(int32_t requested) {
+  int32_t first = requested > 0 && requested <= RPC_AGENT_MAX_ID ? requested : 1;
+  for (int32_t pass = 0; pass < 2; ++pass, first = 1)
+    for (int32_t id = first; id <= RPC_AGENT_MAX_ID; ++id)
+      if (RpcAgent_Find(id) == nullptr) return id;
+  return 0;
+}
+
+void Unlink(RpcAgent* entry) {
+  (entry->pPrev != nullptr ? entry->pPrev->pNext : g_pAgentList) = entry->pNext;
+  (entry->pNext != nullptr ? entry->pNext->pPrev : g_pAgentListTail) = entry->pPrev;
+  entry->pNext = entry->pPrev = nullptr;
+}
+
+// A reply that carries no record counts as no reply.
+template <class P>
+bool Answered(P* result) {
+  return result != nullptr && *result != nullptr;
+}
+
+}  // namespace
+
+void RpcAgent_SetTimeout(CLIENT* client, uint32_t seconds) {
+  if (client == nullptr) return;
+  timeval tv{static_cast<time_t>(seconds), 0};
+  clnt_control(client, CLSET_TIMEOUT, reinterpret_cast<char*>(&tv));
+}
+
+RpcAgent* RpcAgent_Find(int32_t agentId) {
+  for (RpcAgent* e = g_pAgentList; e != nullptr; e = e->pNext)
+    if (e->iAgentId == agentId) return e;
+  return nullptr;
+}
+
+int32_t RpcAgent_Count() {
+  int32_t n = 0;
+  for (RpcAgent* e = g_pAgentList; e != nullptr; e = e->pNext) ++n;
+  return n;
+}
+
+int32_t RpcAgent_Connect(const char* address, int32_t* agentId) {
+  const int32_t id = FreeId(agentId != nullptr ? *agentId : 0);
+  if (id == 0) return 1;
+  auto* entry = static_cast<RpcAgent*>(calloc(1, sizeof(RpcAgent)));
+  if (entry == nullptr) return 1;
+  entry->iAgentId = id;
+  sockaddr_in sin;
+  memset(&sin, 0, sizeof sin);
+  sin.sin_family = AF_INET;
+  sin.sin_port = 0;  // the portmapper names the agent's port
+  sin.sin_addr.s_addr = address != nullptr ? inet_addr(address) : INADDR_NONE;
+  int socket = RPC_ANYSOCK;
+  if (sin.sin_addr.s_addr != INADDR_NONE)
+    entry->pClient = clnttcp_create(&sin, vtlxremote, VTLXREMOTEVERS, &socket, 0, 0);
+  if (entry->pClient == nullptr) {
+    // A failed attempt keeps nothing: no entry, no descriptor.
+    free(entry);
+    if (agentId != nullptr) *agentId = -1;
+    return -22;
+  }
+  RpcAgent_SetTimeout(entry->pClient, gu_RemoteSettings().replyTimeoutSec);
+  entry->pPrev = g_pAgentListTail;
+  (g_pAgentListTail != nullptr ? g_pAgentListTail->pNext : g_pAgentList) = entry;
+  g_pAgentListTail = entry;
+  if (agentId != nullptr) *agentId = id;
+  return 0;
+}
+
+void RpcAgent_ReleaseCaches(int32_t agentId) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return;
+#define RPC_AGENT_RELEASE(slot, type, codec)                                         \
+  if (entry->slot != nullptr) {                                                      \
+    xdr_free(reinterpret_cast<xdrproc_t>(codec), reinterpret_cast<char*>(entry->slot)); \
+    free(entry->slot);                                                               \
+    entry->slot = nullptr;                                                           \
+  }
+  RPC_AGENT_SLOTS(RPC_AGENT_RELEASE)
+#undef RPC_AGENT_RELEASE
+}
+
+void RpcAgent_Remove(int32_t agentId) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return;
+  RpcAgent_ReleaseCaches(agentId);
+  if (entry->pClient != nullptr) clnt_destroy(entry->pClient);
+  Unlink(entry);
+  free(entry);
+}
+
+int32_t RpcAgent_GetHostInfo(int32_t agentId, RpcStatusBlock* block, HostInfo* info) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -23;
+  if (block == nullptr || info == nullptr) return -25;
+  PGetHostInfoResponse* reply = gethostinfo_1(nullptr, entry->pClient);
+  if (!Answered(reply)) return -26;
+  const GetHostInfoResponse& r = **reply;
+  block->bNIC = r.bNIC;
+  block->bFCoE = r.bFCoE;
+  block->bISCSI = r.bISCSI;
+  block->status = r.status;
+  *info = r.hostInfo;
+  const int32_t status = r.status.iStatus;
+  xdr_free(reinterpret_cast<xdrproc_t>(xdr_PGetHostInfoResponse), reinterpret_cast<char*>(reply));
+  return status;
+}
+
+int32_t RpcAgent_GetSystemInfo(int32_t agentId, RpcStatusBlock* block, GetSystemInfoResponse* info) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -23;
+  if (block == nullptr || info == nullptr) return -25;
+  PGetSystemInfoResponse* reply = getsysteminfo_1(nullptr, entry->pClient);
+  if (!Answered(reply)) return -26;
+  *info = **reply;
+  block->status = (*reply)->status;
+  const int32_t status = (*reply)->status.iStatus;
+  xdr_free(reinterpret_cast<xdrproc_t>(xdr_PGetSystemInfoResponse), reinterpret_cast<char*>(reply));
+  return status;
+}
+
+int32_t RpcAgent_GetAdapterList(int32_t agentId, int32_t* count, GetAdaptersRequest request) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -23;
+  if (count == nullptr) return -25;
+  if (entry->pAdapters != nullptr) {
+    xdr_free(reinterpret_cast<xdrproc_t>(xdr_GetAdaptersResponse), reinterpret_cast<char*>(entry->pAdapters));
+    free(entry->pAdapters);
+    entry->pAdapters = nullptr;
+  }
+  *count = 0;
+  PGetAdaptersResponse* reply = getadapters_1(&request, entry->pClient);
+  if (!Answered(reply)) return -21;
+  GetAdaptersResponse* kept = *reply;
+  *reply = nullptr;  // the entry owns the decoded tree from here on
+  const int32_t status = kept->status.iStatus;
+  for (AdapterEntry* a = kept->adapters; a != nullptr; a = a->next) ++*count;
+  if (status == 0 && *count > 0) {
+    entry->pAdapters = kept;
+    return 0;
+  }
+  xdr_free(reinterpret_cast<xdrproc_t>(xdr_GetAdaptersResponse), reinterpret_cast<char*>(kept));
+  free(kept);
+  return status != 0 ? status : -24;
+}
+
+int32_t RpcAgent_Refresh(int32_t agentId, RefreshRequest request) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -22;
+  PStatus* reply = refresh_1(&request, entry->pClient);
+  if (!Answered(reply)) return -26;
+  const int32_t status = (*reply)->iStatus;
+  xdr_free(reinterpret_cast<xdrproc_t>(xdr_PStatus), reinterpret_cast<char*>(reply));
+  return status;
+}
+
+int32_t RpcAgent_GetAlarms(int32_t agentId, AlarmResponse* response, AlarmRequest request) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -22;
+  if (entry->pAlarms != nullptr) {
+    xdr_free(reinterpret_cast<xdrproc_t>(xdr_AlarmResponse), reinterpret_cast<char*>(entry->pAlarms));
+    free(entry->pAlarms);
+    entry->pAlarms = nullptr;
+  }
+  PAlarmResponse* reply = getalarms_1(&request, entry->pClient);
+  if (!Answered(reply)) return -26;
+  entry->pAlarms = *reply;
+  *reply = nullptr;
+  if (response != nullptr) *response = *entry->pAlarms;
+  return entry->pAlarms->status.iStatus;
+}
+
+int32_t RpcAgent_GetAdapterIds(int32_t agentId, int32_t* count, int32_t capacity, int32_t* ids,
+                               AdapterEntry** records, int byReference) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -23;
+  if (count == nullptr || (capacity > 0 && ids == nullptr)) return -25;
+  *count = 0;
+  if (entry->pAdapters == nullptr) return -24;
+  int32_t n = 0;
+  for (AdapterEntry* a = entry->pAdapters->adapters; a != nullptr && n < capacity; a = a->next, ++n) {
+    ids[n] = a->iUniqueId;
+    if (records != nullptr && records[n] != nullptr && !byReference) *records[n] = *a;
+    if (records != nullptr && byReference) records[n] = a;
+  }
+  *count = n;
+  return 0;
+}
+
+int32_t RpcAgent_GetCachedAdapter(int32_t agentId, int32_t uniqueId, AdapterEntry* record) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -23;
+  if (record == nullptr) return -25;
+  if (entry->pAdapters == nullptr) return -24;
+  for (AdapterEntry* a = entry->pAdapters->adapters; a != nullptr; a = a->next)
+    if (a->iUniqueId == uniqueId) {
+      *record = *a;
+      return 0;
+    }
+  return -24;
+}

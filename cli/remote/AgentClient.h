@@ -1,0 +1,71 @@
+// The agent client: one entry per connection to an agent in a process-wide
+// list, the TCP client of program 252525 version 1 of each, and one call
+// wrapper per remote operation. A wrapper copies the decoded reply into the
+// caller's record and releases it, or keeps it in a cache slot of the entry
+// so that the caller may walk the lists that hang from it.
+//
+// Statuses: the reply's iStatus, or the client's own negative codes (-21 no
+// adapter tree, -22 no connection or no entry, -23 no entry for the host
+// calls, -24 no adapter, -25 missing output, -26 no reply).
+#ifndef VTDM_CLI_AGENT_CLIENT_H
+#define VTDM_CLI_AGENT_CLIENT_H
+
+#include "vtlxremote.h"
+
+#include <cstdint>
+
+// The reply slots an entry keeps, one per procedure whose lists are walked.
+#define RPC_AGENT_SLOTS(X)                                  \
+  X(pAdapters, GetAdaptersResponse, xdr_GetAdaptersResponse) \
+  X(pAlarms, AlarmResponse, xdr_AlarmResponse)
+
+struct RpcAgent {
+  int32_t iAgentId;
+  CLIENT* pClient;
+#define RPC_AGENT_SLOT_FIELD(slot, type, codec) type* slot;
+  RPC_AGENT_SLOTS(RPC_AGENT_SLOT_FIELD)
+#undef RPC_AGENT_SLOT_FIELD
+  RpcAgent* pNext;
+  RpcAgent* pPrev;
+};
+
+// The presence flags and status of procedure 1, the status of procedure 90.
+struct RpcStatusBlock {
+  int32_t bNIC, bFCoE, bISCSI;
+  Status status;
+};
+
+// Agent IDs run from 1 to this bound; a new entry takes the lowest free one,
+// so the IDs of closed connections are used again.
+#define RPC_AGENT_MAX_ID 29
+
+extern RpcAgent* g_pAgentList;
+extern RpcAgent* g_pAgentListTail;
+
+// Connects to a dotted IPv4 address: 0 and the new entry's ID, 1 out of
+// memory or of IDs, -22 (ID -1) when no client could be made; a failed
+// attempt leaves no entry behind.
+int32_t RpcAgent_Connect(const char* address, int32_t* agentId);
+void RpcAgent_Remove(int32_t agentId);
+void RpcAgent_ReleaseCaches(int32_t agentId);
+RpcAgent* RpcAgent_Find(int32_t agentId);
+// Number of entries in the list.
+int32_t RpcAgent_Count();
+
+int32_t RpcAgent_GetHostInfo(int32_t agentId, RpcStatusBlock* block, HostInfo* info);
+int32_t RpcAgent_GetSystemInfo(int32_t agentId, RpcStatusBlock* block, GetSystemInfoResponse* info);
+// Procedure 2: keeps the adapter tree in the entry and counts its adapters.
+int32_t RpcAgent_GetAdapterList(int32_t agentId, int32_t* count, GetAdaptersRequest request);
+int32_t RpcAgent_Refresh(int32_t agentId, RefreshRequest request);
+int32_t RpcAgent_GetAlarms(int32_t agentId, AlarmResponse* response, AlarmRequest request);
+
+// The adapters of the kept tree: at most capacity IDs (and record pointers
+// or copies when an array is given), the count of the list in *count.
+int32_t RpcAgent_GetAdapterIds(int32_t agentId, int32_t* count, int32_t capacity, int32_t* ids,
+                               AdapterEntry** records, int byReference);
+int32_t RpcAgent_GetCachedAdapter(int32_t agentId, int32_t uniqueId, AdapterEntry* record);
+
+// Sets the reply time-out of every client (seconds).
+void RpcAgent_SetTimeout(CLIENT* client, uint32_t seconds);
+
+#endif

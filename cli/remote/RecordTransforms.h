@@ -1,0 +1,29 @@
+// Record transforms between the host API's GAM_ records and the agent's wire
+// records. The GAM_ record comes first; a non-zero direction converts wire to
+// host API, 0 host API to wire. Every copy into a fixed field is bounded by
+// both fields and terminated.
+#ifndef VTDM_CLI_RECORD_TRANSFORMS_H
+#define VTDM_CLI_RECORD_TRANSFORMS_H
+
+#include "GamRecords.h"
+#include "RemoteDispatch.h"
+
+void gu_xform_GAM_Auth_And_YX_HostSecurity(GAM_AUTH_RECORD* auth, YX_HostSecurity* security, int toHostApi);
+void gu_xform_GamMAC_And_RpcMac(VtDM_MAC* mac, MACAddress* wire, int toHostApi);
+void gu_xform_GamInterrupt_And_RpcInterrupt(VtDM_INTERRUPT_INFO* info, InterruptInfo* wire, int toHostApi);
+GAM_STATUS gu_XformRpcAdapterInfoToGamAdapterInfo(GAM_AdapterEntry* entry, AdapterEntry* wire, int toHostApi);
+// Fetch and convert: the record is filled (from cleared work records when
+// the call failed) and the dispatch status returned.
+GAM_STATUS gu_RpcHostInfoToGamHostInfo(int32_t* cell, GAM_HostInfo* info);
+GAM_STATUS gu_RpcSystemInfoToGamSystemInfo(int32_t* cell, GAM_SystemInfo* info);
+
+// A text field into another: at most both sizes less one, terminated.
+template <size_t D, size_t S>
+void gu_CopyText(char (&dest)[D], const char (&src)[S]) {
+  constexpr size_t n = (D < S ? D : S) - 1;
+  size_t i = 0;
+  for (; i < n && src[i] != '\0'; ++i) dest[i] = src[i];
+  dest[i] = '\0';
+}
+
+#endif

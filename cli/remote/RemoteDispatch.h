@@ -1,0 +1,43 @@
+// The remote dispatch layer: flat functions that take a host's slot cell,
+// pick the host's client object from the slot table and call one of its
+// operations. Slot 0 names the object being connected; 1 to 29 a table
+// entry; any other number names no object (status -3).
+#ifndef VTDM_CLI_REMOTE_DISPATCH_H
+#define VTDM_CLI_REMOTE_DISPATCH_H
+
+#include "GamRecords.h"
+#include "YxHost.h"
+
+#define GU_RPC_SLOTS 30
+
+void gu_RpcHostCreate(int32_t* cell);
+int32_t gu_RpcHostInit(int32_t* cell);
+int32_t gu_RpcHostAttach(int32_t* cell, const char* address, int32_t* agentIndex);
+int32_t gu_RpcHostSetSecurity(int32_t* cell, const YX_HostSecurity* security);
+int32_t gu_RpcHostDisconnect(int32_t* cell, int32_t slot);
+void gu_RpcHostRelease(int32_t* cell);
+int32_t gu_RpcUnInitialize(int32_t* cell);
+int32_t gu_RpcIsHostConnected(const int32_t* cell);
+int32_t gu_RpcGetHostSlot(const int32_t* cell);
+int32_t gu_RpcGetAdapterCount(const int32_t* cell);
+int32_t gu_RpcGetAdapterIds(int32_t* cell, int32_t capacity, int32_t* ids, AdapterEntry** records);
+// One adapter of the cached tree, copied into the caller's wire record.
+int32_t gu_RpcGetAdapter(int32_t* cell, uint32_t adapterId, AdapterEntry* record);
+
+#define GU_RPC_DISPATCH(function, operation, params, args) \
+  int32_t function(int32_t* cell GU_RPC_PARAMS params);
+#define GU_RPC_PARAMS(...) __VA_OPT__(, ) __VA_ARGS__
+#include "RemoteDispatch.def"
+#undef GU_RPC_DISPATCH
+
+// IDs of one kind with their parents: at most capacity of each, the number
+// of all in *count.
+#define GU_RPC_ID_LIST(function, map) \
+  int32_t function(int32_t* cell, int32_t capacity, uint32_t* ids, uint32_t* parents, int32_t* count);
+#include "RemoteIdLists.def"
+#undef GU_RPC_ID_LIST
+
+// The client object of a slot cell (tests and the transforms).
+YxHost* gu_RpcHostObject(const int32_t* cell);
+
+#endif
