@@ -34,6 +34,15 @@ bool Answered(P* result) {
   return result != nullptr && *result != nullptr;
 }
 
+// Releases a kept reply (its lists and the record) and empties the slot.
+template <class R>
+void ReleaseSlot(R*& slot, bool_t (*codec)(XDR*, R*)) {
+  if (slot == nullptr) return;
+  xdr_free(reinterpret_cast<xdrproc_t>(codec), reinterpret_cast<char*>(slot));
+  free(slot);
+  slot = nullptr;
+}
+
 }  // namespace
 
 void RpcAgent_SetTimeout(CLIENT* client, uint32_t seconds) {
@@ -85,12 +94,7 @@ int32_t RpcAgent_Connect(const char* address, int32_t* agentId) {
 void RpcAgent_ReleaseCaches(int32_t agentId) {
   RpcAgent* entry = RpcAgent_Find(agentId);
   if (entry == nullptr) return;
-#define RPC_AGENT_RELEASE(slot, type, codec)                                         \
-  if (entry->slot != nullptr) {                                                      \
-    xdr_free(reinterpret_cast<xdrproc_t>(codec), reinterpret_cast<char*>(entry->slot)); \
-    free(entry->slot);                                                               \
-    entry->slot = nullptr;                                                           \
-  }
+#define RPC_AGENT_RELEASE(slot, type, codec) ReleaseSlot(entry->slot, codec);
   RPC_AGENT_SLOTS(RPC_AGENT_RELEASE)
 #undef RPC_AGENT_RELEASE
 }
@@ -138,11 +142,7 @@ int32_t RpcAgent_GetAdapterList(int32_t agentId, int32_t* count, GetAdaptersRequ
   RpcAgent* entry = RpcAgent_Find(agentId);
   if (entry == nullptr) return -23;
   if (count == nullptr) return -25;
-  if (entry->pAdapters != nullptr) {
-    xdr_free(reinterpret_cast<xdrproc_t>(xdr_GetAdaptersResponse), reinterpret_cast<char*>(entry->pAdapters));
-    free(entry->pAdapters);
-    entry->pAdapters = nullptr;
-  }
+  ReleaseSlot(entry->pAdapters, xdr_GetAdaptersResponse);
   *count = 0;
   PGetAdaptersResponse* reply = getadapters_1(&request, entry->pClient);
   if (!Answered(reply)) return -21;
@@ -154,8 +154,7 @@ int32_t RpcAgent_GetAdapterList(int32_t agentId, int32_t* count, GetAdaptersRequ
     entry->pAdapters = kept;
     return 0;
   }
-  xdr_free(reinterpret_cast<xdrproc_t>(xdr_GetAdaptersResponse), reinterpret_cast<char*>(kept));
-  free(kept);
+  ReleaseSlot(kept, xdr_GetAdaptersResponse);
   return status != 0 ? status : -24;
 }
 
@@ -172,11 +171,7 @@ int32_t RpcAgent_Refresh(int32_t agentId, RefreshRequest request) {
 int32_t RpcAgent_GetAlarms(int32_t agentId, AlarmResponse* response, AlarmRequest request) {
   RpcAgent* entry = RpcAgent_Find(agentId);
   if (entry == nullptr) return -22;
-  if (entry->pAlarms != nullptr) {
-    xdr_free(reinterpret_cast<xdrproc_t>(xdr_AlarmResponse), reinterpret_cast<char*>(entry->pAlarms));
-    free(entry->pAlarms);
-    entry->pAlarms = nullptr;
-  }
+  ReleaseSlot(entry->pAlarms, xdr_AlarmResponse);
   PAlarmResponse* reply = getalarms_1(&request, entry->pClient);
   if (!Answered(reply)) return -26;
   entry->pAlarms = *reply;
