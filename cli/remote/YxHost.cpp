@@ -23,7 +23,7 @@ int32_t YxHost::Connect(const char* address, int32_t* agentIndex) {
     return status;
   }
   m_bConnected = 1;
-  snprintf(m_HostAddress, sizeof m_HostAddress, "%s", address);
+  if (address != m_HostAddress) snprintf(m_HostAddress, sizeof m_HostAddress, "%s", address);
   uint32_t hostId = 0;
   GetHostId(&hostId);
   m_HostId = hostId;
@@ -47,7 +47,8 @@ int32_t YxHost::Reconnect() {
   if (m_bConnected) return 0;
   if (m_HostAddress[0] == '\0') return YX_NOT_CONNECTED;
   ClearIdMaps();
-  Connect(m_HostAddress, &m_AgentIndex);
+  const std::string address = m_HostAddress;  // Connect writes the field it reads
+  Connect(address.c_str(), &m_AgentIndex);
   return m_bConnected ? 0 : YX_NOT_CONNECTED;
 }
 
