@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "HostBuilder.h"
+#include "PortmapperLock.h"
 #include "ProgramRunner.h"
 #include "vtlxremote.h"
 
@@ -47,6 +48,11 @@ int main(int argc, char** argv) {
   vtdm::simhost::BuildStats stats;
   if (!vtdm::simhost::BuildHostFromText(vtdm::simhost::BundledHostText("demo"), "demo", root, &stats, &err)) {
     fprintf(stderr, "cannot build the demo host: %s\n", err.c_str());
+    return 1;
+  }
+  // Tests of any build folder that register the agent wait while this runs.
+  if (!vtlx_test::HoldPortmapperLock()) {
+    fprintf(stderr, "cannot take the portmapper lock\n");
     return 1;
   }
   pmap_unset(252525, 1);

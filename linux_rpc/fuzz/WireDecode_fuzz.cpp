@@ -8,6 +8,7 @@
 
 #include "WireFuzzInput.h"
 #include "WireLimits.h"
+#include "WirePieces.h"
 #include "WireValidate.h"
 
 namespace {
@@ -50,6 +51,22 @@ void CheckFixedPoint(xdrproc_t codec, void* record, size_t recordSize, size_t ca
   free(again);
 }
 
+// The receiver's join of an image or package that a request carries.
+void JoinPieces(unsigned long number, const void* argument) {
+  std::vector<unsigned char> joined;
+  switch (number) {
+    case FWUPG:
+      (void)JoinFlashData(static_cast<const FWUpgRequest*>(argument)->FlashData, joined);
+      break;
+    case GETAGENTVERSION:
+    case UPDATEAGENT:
+      (void)JoinAgentData(static_cast<const AgentUpdateRequest*>(argument)->agentData, joined);
+      break;
+    default:
+      break;
+  }
+}
+
 void FuzzRequest(const Procedure& p, std::vector<char>& bytes) {
   void* argument = calloc(1, p.argSize);
   XDR x;
@@ -58,6 +75,7 @@ void FuzzRequest(const Procedure& p, std::vector<char>& bytes) {
   xdr_destroy(&x);
   if (decoded) {
     (void)ValidateRequest(p.number, argument);
+    JoinPieces(p.number, argument);
     CheckFixedPoint(p.argCodec, argument, p.argSize, bytes.size() + 16);
   }
   xdr_free(p.argCodec, argument);

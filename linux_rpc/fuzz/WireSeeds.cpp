@@ -94,6 +94,28 @@ int main(int argc, char** argv) {
   setPart.nicPartCfg = &part;
   ok &= Write(folder, "tree-nicpart", indexOf(SETNICPARTCONFIG), requests[indexOf(SETNICPARTCONFIG)]->argCodec, &setPart);
 
+  // Requests carrying one 64 KiB piece of an image or package: a full one,
+  // and one whose count of bytes is short.
+  for (int size : {65536, 1000}) {
+    FlashData* flash = static_cast<FlashData*>(calloc(1, sizeof(FlashData)));
+    AgentData* agent = static_cast<AgentData*>(calloc(1, sizeof(AgentData)));
+    if (flash == nullptr || agent == nullptr) return 1;
+    flash->iSize = agent->iSize = size;
+    for (size_t i = 0; i < sizeof flash->data; ++i) flash->data[i] = agent->data[i] = static_cast<char>(i * 7);
+    FWUpgRequest upgrade{};
+    upgrade.FlashData = flash;
+    ok &= Write(folder, "piece-fwupg-" + std::to_string(size), indexOf(FWUPG), requests[indexOf(FWUPG)]->argCodec,
+                &upgrade);
+    AgentUpdateRequest update{};
+    update.agentData = agent;
+    for (unsigned long number : {GETAGENTVERSION, UPDATEAGENT}) {
+      ok &= Write(folder, "piece-agent-" + std::to_string(number) + "-" + std::to_string(size), indexOf(number),
+                  requests[indexOf(number)]->argCodec, &update);
+    }
+    free(flash);
+    free(agent);
+  }
+
   if (!ok) {
     fprintf(stderr, "rpc_fuzz_seeds: cannot write the corpus into %s\n", folder.c_str());
     return 1;

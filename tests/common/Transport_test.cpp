@@ -59,7 +59,10 @@ class TcpAgent {
   ~TcpAgent() {
     stop_ = true;
     thread_.join();
-    svc_unregister(vtlxremote, VTLXREMOTEVERS);
+    // No svc_unregister: the RPC library's svc_unregister also removes the
+    // program from the machine's portmapper, where a running agent (another
+    // test's) has it registered. The callout stays; the next fixture
+    // registers the same service routine again, which the library accepts.
     svc_destroy(xprt_);
   }
   CLIENT* Connect() {

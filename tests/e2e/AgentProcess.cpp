@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PortmapperLock.h"
 #include "SimHost.h"
 #include "TestRoot.h"
 
@@ -55,6 +56,7 @@ CLIENT* Connect(const char* transport) {
 AgentProcess::AgentProcess(const std::string& root, const AgentOptions& options) {
   work_ = vtdm_test::MakeTempDir("agent");
   vtdm_test::WriteText(root + "/etc/vtlxagent.properties", options.properties);
+  EXPECT_TRUE(HoldPortmapperLock()) << "the machine's portmapper lock cannot be taken";
   // Whatever an earlier agent left registered is not this one's.
   pmap_unset(kProgram, kVersion);
 

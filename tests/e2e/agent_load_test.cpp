@@ -1,5 +1,5 @@
 // Load: eight clients in parallel, each with its own connection, send a mix of
-// GETHOSTINFO and GETALARMS; every answer is right and the agent's memory stays flat from one
+// GETHOSTINFO, GETALARMS and GETADAPTERS; every answer is right and the agent's memory stays flat from one
 // round to the next.
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "AgentProcess.h"
+#include "TestRoot.h"
+#include "VtDMAPI.h"
 #include "vtlxremote.h"
 
 namespace {
@@ -21,13 +23,35 @@ using vtlx_test::DemoRoot;
 
 const int kClients = 8;
 const int kRequests = VTLX_LOAD_REQUESTS;
+// The demo host's adapter handles as the C API gives them in this process.
+std::vector<unsigned> g_adapters;
+
+std::vector<unsigned> AdaptersInProcess() {
+  vtdm_test::ScopedRoot root(DemoRoot());
+  std::vector<unsigned> handles;
+  if (VtDM_Initialize(1, 1) != VtDM_eOk) return handles;
+  VtDM_HostInfo host;
+  memset(&host, 0, sizeof host);
+  VtDM_UINT32 count = 0;
+  if (VtDM_GetHostInfo(&host) == VtDM_eOk && VtDM_GetAdapterHandles(host.Handle, &count, nullptr) == VtDM_eOk) {
+    std::vector<VtDM_UINT32> list(count);
+    if (count > 0 && VtDM_GetAdapterHandles(host.Handle, &count, list.data()) == VtDM_eOk) {
+      handles.assign(list.begin(), list.begin() + count);
+    }
+  }
+  VtDM_UnInitialize();
+  return handles;
+}
 
 #define XDR_PROC(codec) reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(codec))
 
 // One client's requests; the number of wrong or missing answers.
 int RunClient(int id) {
   CLIENT* client = clnt_create("localhost", 252525, 1, "tcp");
-  if (client == nullptr) return kRequests;
+  if (client == nullptr) {
+    fprintf(stderr, "client %d: %s\n", id, clnt_spcreateerror("no connection"));
+    return kRequests;
+  }
   struct timeval timeout = {120, 0};
   clnt_control(client, CLSET_TIMEOUT, reinterpret_cast<char*>(&timeout));
   int wrong = 0;
@@ -58,15 +82,20 @@ int RunClient(int id) {
         break;
       }
       default: {
-        AlarmRequest request = {};
-        request.iSequenceNumber = 0;
-        PAlarmResponse* r = getalarms_1(&request, client);
-        const bool bad = r == nullptr || *r == nullptr || (*r)->status.iStatus != 0;
+        GetAdaptersRequest request = {};
+        request.bNIC = request.bFCoE = request.bISCSI = 1;
+        PGetAdaptersResponse* r = getadapters_1(&request, client);
+        std::vector<unsigned> adapters;
+        if (r != nullptr && *r != nullptr) {
+          for (const AdapterEntry* a = (*r)->adapters; a != nullptr; a = a->next) adapters.push_back(a->iUniqueId);
+        }
+        const bool bad = r == nullptr || *r == nullptr || (*r)->status.iStatus != 0 || adapters != g_adapters;
         if (bad && wrong == 0) {
-          fprintf(stderr, "client %d: GETALARMS %s\n", id, r == nullptr ? clnt_sperror(client, "failed") : "answered");
+          fprintf(stderr, "client %d: GETADAPTERS %s, %zu adapters\n", id,
+                  r == nullptr ? clnt_sperror(client, "failed") : "answered", adapters.size());
         }
         wrong += bad;
-        if (r != nullptr) clnt_freeres(client, XDR_PROC(xdr_PAlarmResponse), reinterpret_cast<char*>(r));
+        if (r != nullptr) clnt_freeres(client, XDR_PROC(xdr_PGetAdaptersResponse), reinterpret_cast<char*>(r));
         break;
       }
     }
@@ -102,6 +131,8 @@ TEST(AgentLoad, EightClientsInParallelAllAnsweredWithFlatMemory) {
   std::string checker = getenv("ASAN_OPTIONS") != nullptr ? getenv("ASAN_OPTIONS") : "";
   setenv("ASAN_OPTIONS", (checker + (checker.empty() ? "" : ":") + "quarantine_size_mb=0").c_str(), 1);
 #endif
+  g_adapters = AdaptersInProcess();
+  ASSERT_FALSE(g_adapters.empty());
   AgentProcess agent(DemoRoot(), options);
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
 

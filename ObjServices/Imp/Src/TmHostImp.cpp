@@ -157,6 +157,11 @@ ErrorStatus TmHostImp::refresh(U32 uFlags) {
 
   m_SwitchNamesMap = GetSwitchNames();
   VtmapiRefreshData();
+  {
+    // The firmware tables are read again on the next request.
+    CAutoMutex lock(m_CS);
+    m_bGUIDRead = false;
+  }
 
   {
     TslySmartTimer targetsTimer("TmHostImp::refresh() EnumISCSITargets", 300);

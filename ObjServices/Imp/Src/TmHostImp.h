@@ -56,6 +56,8 @@ class TmHostImp : public TmHostOps {
   void GetVtmapiVersion(U32* pMajorVersion, U32* pMinorVersion, U32* pBuildVersion);
 
   // ---- Platform identity (TmHostImpPlatform.cpp) -------------------------
+  // The system UUID of the firmware tables, read once after start-up and
+  // after each refresh (the read copies 128 KiB of BIOS memory) and kept.
   ErrorStatus getSystemGUID(TslyString& sGUID);
   ErrorStatus getOSType(eOSType& type);
   ErrorStatus getPlatformType(ePlatform& type);
@@ -99,6 +101,8 @@ class TmHostImp : public TmHostOps {
   void DeleteAdapters();
   // Deletes the adapters and builds them again from the library's functions.
   ErrorStatus RebuildAdapters();
+  // The firmware tables' system UUID, read from BIOS memory.
+  ErrorStatus ReadSystemGUID(TslyString& sGUID);
 
   std::vector<TmPhysicalAdapter*> mPhyAdapters;  // owned
   std::vector<TmISCSITarget*> m_TargetList;      // owned
@@ -116,6 +120,10 @@ class TmHostImp : public TmHostOps {
   ISCSI_PLATFORM_INFO m_PlatformInfo;
   TslyString m_strOSType;
   TslyString m_strOSVersion;
+  // The last read of the system UUID: valid while m_bGUIDRead.
+  bool m_bGUIDRead = false;
+  ErrorStatus m_GUIDStatus = eOk;
+  TslyString m_sGUID;
 };
 
 // The SMBIOS scan of the platform identity: true when a System Information

@@ -132,6 +132,16 @@ bool ScanSMBios(U8 uuid[16], U8 const* pBios, U32 uLength, U64 /*uPhysAddr*/) {
 }
 
 ErrorStatus TmHostImp::getSystemGUID(TslyString& sGUID) {
+  CAutoMutex lock(m_CS);
+  if (!m_bGUIDRead) {
+    m_GUIDStatus = ReadSystemGUID(m_sGUID);
+    m_bGUIDRead = true;
+  }
+  if (m_GUIDStatus == eOk) sGUID = m_sGUID;
+  return m_GUIDStatus;
+}
+
+ErrorStatus TmHostImp::ReadSystemGUID(TslyString& sGUID) {
   std::vector<U8> bios(kBiosLength, 0);
   U32 rc = VtmapiGetBIOS(kBiosBase, bios.data(), kBiosLength);
   if (rc != 0) {

@@ -193,3 +193,20 @@ TEST_F(PlatformHost, EmptyHostNameStartsWithLh) {
   WriteFile("/proc/sys/kernel/hostname", "\n");
   EXPECT_EQ(std::string("lh_") + kUuidText + "_001018ABCDEF", HostId());
 }
+
+TEST_F(PlatformHost, SystemUuidIsReadAgainOnlyAfterARefresh) {
+  Build(kPlatformHostText);
+  HostId();
+  TmHostImp* imp = static_cast<TmHostImp*>(host_->impObj());
+  TslyString first;
+  ASSERT_EQ(eOk, imp->getSystemGUID(first));
+  // The entry point's anchor is wiped after that read: what it read is kept...
+  PutMem(vtdm::simhost::kSmbiosEntryAddress, Bytes{'X', 'X', 'X', 'X'});
+  TslyString guid;
+  ASSERT_EQ(eOk, imp->getSystemGUID(guid));
+  EXPECT_STREQ(kUuidText, guid);
+  // ...until the host is refreshed, when the tables are read again.
+  EXPECT_EQ(eOk, host_->refresh(0));
+  TslyString after;
+  EXPECT_EQ(eFailed, imp->getSystemGUID(after));
+}
