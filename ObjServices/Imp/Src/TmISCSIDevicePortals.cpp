@@ -7,6 +7,7 @@
 #include "TmHost.h"
 #include "TmISCSITarget.h"
 #include "TmPortal.h"
+#include "TmPortalImp.h"
 
 #include "ProgramRunner.h"
 #include "SysRoot.h"
@@ -82,14 +83,7 @@ ErrorStatus TmISCSIDeviceImp::GetPortal(U16 nIndex, TmPortalPtr& pPortal) {
 }
 
 ErrorStatus TmISCSIDeviceImp::GetPortal(char const* sId, TmPortalPtr& pPortal) {
-  if (sId == nullptr) return eFailed;
-  for (TmPortal* p : m_PortalList) {
-    if (strcmp(p->GetId(), sId) == 0) {
-      pPortal = p;
-      return eOk;
-    }
-  }
-  return eFailed;
+  return FindPortalById(m_PortalList, sId, pPortal);
 }
 
 U32 TmISCSIDeviceImp::GetDiscoveryPortalCount(bool bEnumDiscoverPortalsNeeded) {
@@ -113,14 +107,7 @@ ErrorStatus TmISCSIDeviceImp::GetDiscoveryPortal(char const* sId, TmPortalPtr& p
     ErrorStatus rc = EnumDiscoveryPortals(true);
     if (rc != eOk) return rc;
   }
-  if (sId == nullptr) return eFailed;
-  for (TmPortal* p : m_DiscoveryPortalList) {
-    if (strcmp(p->GetId(), sId) == 0) {
-      pPortal = p;
-      return eOk;
-    }
-  }
-  return eFailed;
+  return FindPortalById(m_DiscoveryPortalList, sId, pPortal);
 }
 
 // ---- Initiator portals ---------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "TmISCSILun.h"
 #include "TmPortal.h"
+#include "TmPortalImp.h"
 #include "TmRecordFields.h"
 
 #include "TslyDebug.h"
@@ -102,14 +103,7 @@ ErrorStatus TmISCSITargetImp::GetPortal(U16 nIndex, TmPortalPtr& pPortal) {
 }
 
 ErrorStatus TmISCSITargetImp::GetPortal(char const* sId, TmPortalPtr& pPortal) {
-  if (sId == nullptr) return eFailed;
-  for (TmPortal* p : m_PortalList) {
-    if (strcmp(p->GetId(), sId) == 0) {
-      pPortal = p;
-      return eOk;
-    }
-  }
-  return eFailed;
+  return FindPortalById(m_PortalList, sId, pPortal);
 }
 
 ErrorStatus TmISCSITargetImp::AddDiscoveryPortal(char const* portal_id) {

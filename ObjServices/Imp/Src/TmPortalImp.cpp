@@ -128,3 +128,14 @@ ErrorStatus TmPortalImp::GetTarget(U16 nIndex, TslyString& strTarget) {
   strTarget = m_TargetList[nIndex];
   return eOk;
 }
+
+ErrorStatus FindPortalById(const std::vector<TmPortal*>& list, char const* sId, TmPortalPtr& pPortal) {
+  if (sId == nullptr) return eFailed;
+  for (TmPortal* p : list) {
+    if (strcmp(p->GetId(), sId) == 0) {
+      pPortal = p;
+      return eOk;
+    }
+  }
+  return eFailed;
+}

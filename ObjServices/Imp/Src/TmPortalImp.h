@@ -50,4 +50,7 @@ class TmPortalImp : public TmStorageImp<TmPortalOps> {
   TslyString m_HBAInstanceName;
 };
 
+// Hands out the portal of a list whose id is sId; eFailed for none or a null id.
+ErrorStatus FindPortalById(const std::vector<TmPortal*>& list, char const* sId, TmPortalPtr& pPortal);
+
 #endif
