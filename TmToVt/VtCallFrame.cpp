@@ -64,6 +64,14 @@ VtDM_Status VtCommitChange(TmTslyObj& obj, const VtChange& change, VtDM_UINT32 s
   return Vt_addEvent(handle, change.kind);
 }
 
+VtDM_Status VtCommitChange(TmTslyObj& obj, VtDM_UINT32 handle, const VtChange& change,
+                           VtDM_UINT32 seq, VtDM_UINT32 eventHandle) {
+  obj.SetSequenceNumber(Mask(change), MaskSet(change), seq + 1);
+  VtDM_Status status = Vt_IncrementSequenceNumber(handle, change.mask1, change.mask2);
+  if (status != VtDM_eOk) return status;
+  return Vt_addEvent(eventHandle, change.kind);
+}
+
 void VtTraceIn(const char* op) { LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "%s: In.\n", op); }
 
 void VtTraceOut(const char* op) { LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "%s: Out.\n", op); }

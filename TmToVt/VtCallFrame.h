@@ -95,6 +95,10 @@ VtDM_Status VtCheckSequence(TmTslyObj& obj, VtDM_UINT32 handle, const VtChange& 
 // Step 10: the object's counter becomes seq + 1, the segment's counter
 // advances, and every client gets the event. 0 or the segment's status.
 VtDM_Status VtCommitChange(TmTslyObj& obj, const VtChange& change, VtDM_UINT32 seq);
+// The same for a change whose counter is kept under handle and whose event
+// names eventHandle (the host, for changes every client re-reads from the top).
+VtDM_Status VtCommitChange(TmTslyObj& obj, VtDM_UINT32 handle, const VtChange& change,
+                           VtDM_UINT32 seq, VtDM_UINT32 eventHandle);
 
 // Trace lines of the frames ("<op>: In.\n" and "<op>: Out.\n" at level 8;
 // "<op>: lookupHandle FAILED HASH_NOT_FOUND . handle = <h>\n" at level 4).
@@ -226,16 +230,18 @@ inline VtDM_Boolean VtBool(bool b) { return b ? 1 : 0; }
 // object under handles[i] (rule), then step(Obj&, Rec&), which asks the
 // object for its record, checks the record's Version and copies; a non-zero
 // result ends the call with it (earlier records stay filled). A null record
-// after the first is VtDM_eBadThirdParams. "Out." and 0 at the end.
+// after the first is nullRecord (VtDM_eBadThirdParams unless the operation
+// says otherwise). "Out." and 0 at the end.
 template <class Obj, class Rec, class Step>
 VtDM_Status VtReadEach(VtOp& op, const VtLookupRule& rule, VtDM_UINT32 count,
-                       const VtDM_UINT32* handles, Rec** records, Step step) {
+                       const VtDM_UINT32* handles, Rec** records, Step step,
+                       VtDM_Status nullRecord = VtDM_eBadThirdParams) {
   // An object met again in the next element keeps its one reference.
   KzxAutoRefCountObjPtr<Obj> obj;
   for (VtDM_UINT32 i = 0;; ++i) {
     if (!op.Lookup(rule, handles[i], obj) || !op.Ok(step(*obj, *records[i]))) return op.Failed();
     if (i + 1 == count) break;
-    if (records[i + 1] == nullptr) return VtDM_eBadThirdParams;
+    if (records[i + 1] == nullptr) return nullRecord;
   }
   return op.Done();
 }

@@ -42,6 +42,9 @@
 #include "VtDMNdisRecords.h"
 #include "VtDMParamRecords.h"
 #include "VtDMPortRecords.h"
+// iSCSI records.
+#include "VtDMDiagRecords.h"
+#include "VtDMiSCSIRecords.h"
 
 // Declarations of the table's entry points.
 #define VTDM_ENTRY(api, impl, params, args) VTDM_EXTERN_C VtDM_Status api params;

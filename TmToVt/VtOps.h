@@ -33,6 +33,10 @@ VtDM_Status Vt_CleanupDiagPort();
 // Not supported on this platform: always VtDM_eFeatureNotSupported.
 VtDM_Status Vt_isNdisBoundTo(VtDM_UINT32 nObjHash, VtDM_UINT8* protocolName, VtDM_Boolean* bYes);
 
+// SendTargets discovery again through one portal; Vt_refresh serves portal
+// handles with it.
+VtDM_Status Vt_refreshSendTargets(VtDM_UINT32 uISCSIPortalHandle);
+
 // The host getters behind VtDM_GetHostInfo (each VtDM_eHostNotFound without
 // a host) and the device-access library's version behind
 // VtDM_GetLibraryVersion; defined with the host operations (Vt_Host.cpp).

@@ -208,8 +208,7 @@ VtDM_Status RefreshObject(TmHost& host, TmTslyObj& obj, eVtDM_ObjectType kind,
       break;
     }
     case kVtDM_Portal:
-      // A portal's send-targets refresh is not served by this operation.
-      return VtDM_eNotImplemented;
+      return Vt_refreshSendTargets(obj.GetObjHandle());
     default:
       return VtDM_eInvalidRefresh;
   }

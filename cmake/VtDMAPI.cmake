@@ -46,6 +46,10 @@ set(VTDM_PUBLIC_HEADERS
   TmToVt/VtDMParamRecords.h
   TmToVt/VtDMPortRecords.h
   VtDMUtils/Src/VtDMConfigTypes.h
+  # iSCSI device, its objects, discovery, login and logout.
+  TmToVt/VtDMAPI_iSCSIDevice.def
+  TmToVt/VtDMDiagRecords.h
+  TmToVt/VtDMiSCSIRecords.h
   VtDMUtils/Src/VtDMEventData.h
   VtDMUtils/Src/VtDMObjectTypes.h
   Utils/Src/VtDMStatus.h
