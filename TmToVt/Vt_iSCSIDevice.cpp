@@ -128,15 +128,14 @@ VtDM_Status AddressesOf(const char* name, VtDM_UINT32 handle, VtDM_UINT32* pCoun
 
 VtDM_Status Vt_getISCSIInfos(VtDM_UINT32 uISCSIHandlesCount, VtDM_UINT32* pISCSIHandles,
                              VtDM_ISCSI_R_INFO** pISCSIInfos) {
-  return VtReadFrame<TmISCSIDevice>(
-      "Vt_getISCSIInfos", kInfoRule, uISCSIHandlesCount, pISCSIHandles, pISCSIInfos,
-      [&] {
-        if (uISCSIHandlesCount == 0) return VtDM_eBadFirstParams;
-        if (pISCSIInfos == nullptr) return VtDM_eBadSecondParams;
-        if (pISCSIHandles == nullptr) return VtDM_eBadThirdParams;
-        if (pISCSIInfos[0] == nullptr) return VtDM_eBadSecondParams;
-        return VtDM_eOk;
-      },
+  VtOp op("Vt_getISCSIInfos");
+  if (!op.Host() || !op.Check(uISCSIHandlesCount != 0, VtDM_eBadFirstParams) ||
+      !op.Check(pISCSIInfos != nullptr, VtDM_eBadSecondParams) ||
+      !op.Check(pISCSIHandles != nullptr, VtDM_eBadThirdParams) ||
+      !op.Check(pISCSIInfos[0] != nullptr, VtDM_eBadSecondParams))
+    return op.Failed();
+  return VtReadEach<TmISCSIDevice>(
+      op, kInfoRule, uISCSIHandlesCount, pISCSIHandles, pISCSIInfos,
       [](TmISCSIDevice& device, VtDM_ISCSI_R_INFO& rec) {
         // A record of its own for each device, so that nothing of one
         // device's record shows in the next one's.
@@ -148,7 +147,8 @@ VtDM_Status Vt_getISCSIInfos(VtDM_UINT32 uISCSIHandlesCount, VtDM_UINT32* pISCSI
         LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_getISCSIInfos: Description = %s\n",
                          info.Description.GetString());
         return VtDM_eOk;
-      });
+      },
+      VtDM_eBadSecondParams);
 }
 
 VtDM_Status Vt_getISCSIStatsInfo(VtDM_UINT32 iSCSIDeviceHandleCnt,
