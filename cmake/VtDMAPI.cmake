@@ -48,6 +48,7 @@ set(VTDM_PUBLIC_HEADERS
   VtDMUtils/Src/VtDMConfigTypes.h
   # iSCSI device, its objects, discovery, login and logout.
   TmToVt/VtDMAPI_iSCSIDevice.def
+  TmToVt/VtDMAPI_HostiSCSI.def
   TmToVt/VtDMDiagRecords.h
   TmToVt/VtDMiSCSIRecords.h
   VtDMUtils/Src/VtDMEventData.h

@@ -20,6 +20,9 @@
 #include "TslyDebug.h"
 #include "TslyTimer.h"
 #include "TslyUtils.h"
+#include "SysRoot.h"
+#include <sys/stat.h>
+#include <string>
 
 #include <cstdlib>
 #include <cstring>
@@ -651,8 +654,9 @@ ErrorStatus TmHostImp::GetISNSServer(int nIndex, TslyString& ISNSServer) {
 // ---- Initiator name ---------------------------------------------------------
 
 ErrorStatus TmHostImp::SetISCSIInitiatorName(TslyString const& ISCSIInitiatorName) {
-  // A line break would add lines of its own to the file.
-  if (ISCSIInitiatorName.FindOneOf("\r\n") != -1) return eInvalidParameter;
+  // Only an iSCSI node name (iqn., eui. or naa.) is written: anything else
+  // (a line break, a blank, an option) would not name the initiator.
+  if (!TmUtility::IsIscsiNodeName(ISCSIInitiatorName.GetString())) return eInvalidParameter;
   TslyString file;
   file.Format("%s/%s", "/etc/iscsi", "initiatorname.iscsi");
   KEY_PAIR_INFO keyPair;
@@ -682,7 +686,30 @@ ErrorStatus TmHostImp::GetISCSIInitiatorName(TslyString& ISCSIInitiatorName) {
   return eOk;
 }
 
-ErrorStatus TmHostImp::SetISCSICHAPSharedSecret(char const* /*Secret*/, U32 /*SecretSize*/) { return eNotSupported; }
+// The initiator's CHAP secret, with which a target proves itself to the
+// initiator (mutual CHAP), becomes the sessions' default in the iSCSI
+// configuration file. It is never traced, and the file is left readable by
+// its owner alone.
+ErrorStatus TmHostImp::SetISCSICHAPSharedSecret(char const* Secret, U32 SecretSize) {
+  if (Secret == nullptr || SecretSize == 0) return eInvalidParameter;
+  // One printable word: a blank, a line break or another control byte would
+  // change the line the secret is written to.
+  for (U32 i = 0; i < SecretSize; ++i) {
+    unsigned char c = static_cast<unsigned char>(Secret[i]);
+    if (c < 0x21 || c > 0x7E) return eInvalidParameter;
+  }
+  TslyString file;
+  file.Format("%s/%s", m_PlatformInfo.ISCSIConfDir.GetString(), m_PlatformInfo.ISCSIConfFile.GetString());
+  KEY_PAIR_INFO keyPair;
+  keyPair.Key = "node.session.auth.password_in";
+  keyPair.Value = std::string(Secret, SecretSize).c_str();
+  if (TmUtility::write_key_value(file, keyPair, '=', true, true) != eOk) {
+    LINENO_LOG.Print(kLogFailure, "TmHostImp::SetISCSICHAPSharedSecret() could not write %s\n", file.GetString());
+    return eFailed;
+  }
+  chmod(vtdm::RootPath(file.GetString()).c_str(), 0600);
+  return eOk;
+}
 
 // ---- iSCSI devices ----------------------------------------------------------
 

@@ -265,7 +265,19 @@ TEST_F(HostIscsiTest, IsnsServersThroughDiscoveryRecords) {
   EXPECT_EQ(eFailed, host_->ISNSServerRemove("10.0.0.5"));  // no discovery record left
 
   EXPECT_EQ(eNotSupported, host_->ISNSServerRefresh("10.0.0.5"));
-  EXPECT_EQ(eNotSupported, host_->SetISCSICHAPSharedSecret("secret", 6));
+  // The CHAP secret becomes the sessions' inbound secret in the iSCSI
+  // configuration file, readable by its owner alone; a secret that is not
+  // one printable word is refused and leaves the file as it was.
+  const std::string conf = root_ + "/etc/iscsi/iscsid.conf";
+  EXPECT_EQ(eOk, host_->SetISCSICHAPSharedSecret("secret-12345xyz", 12));
+  EXPECT_NE(std::string::npos, ReadText(conf).find("\nnode.session.auth.password_in = secret-12345\n"));
+  struct stat st;
+  ASSERT_EQ(0, stat(conf.c_str(), &st));
+  EXPECT_EQ(0600u, st.st_mode & 0777u);
+  const std::string kept = ReadText(conf);
+  EXPECT_EQ(eInvalidParameter, host_->SetISCSICHAPSharedSecret("secret 12345", 12));
+  EXPECT_EQ(eInvalidParameter, host_->SetISCSICHAPSharedSecret("secret\n12345", 12));
+  EXPECT_EQ(kept, ReadText(conf));
   EXPECT_EQ(eOk, host_->refreshISCSIDevice());
 }
 
@@ -297,7 +309,7 @@ TEST_F(HostIscsiTest, InitiatorName) {
 
   unlink(file.c_str());
   EXPECT_EQ(eFailed, host_->GetISCSIInitiatorName(name));
-  EXPECT_EQ(eFailed, host_->SetISCSIInitiatorName("iqn.x"));  // the file must exist
+  EXPECT_EQ(eFailed, host_->SetISCSIInitiatorName("iqn.2001-04.com.veltrin:x"));  // the file must exist
 }
 
 TEST_F(HostIscsiTest, UniqueIdsOfTheFunctions) {
