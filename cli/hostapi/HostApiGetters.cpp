@@ -2,12 +2,16 @@
 // caller's own records go to the library's function of the same name.
 #include "HostApi.h"
 
+#include "LinkStatusTransforms.h"
+#include "PortTransforms.h"
 #include "RecordTransforms.h"
 #include "RemoteDispatch.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 namespace {
 
@@ -103,6 +107,50 @@ void Rewrite(GAM_AdapterEntry* entry) {
   if (entry != nullptr && entry->AdapterType == 6) entry->AdapterType = static_cast<eVtDM_AdapterType>(0);
 }
 
+// One function of the host's cached tree into the caller's record.
+GAM_STATUS RemoteFunction(GAM_HOST_RECORD* host, uint32_t handle, GAM_FunctionInfo* out) {
+  Function wire;
+  memset(&wire, 0, sizeof wire);
+  const GAM_STATUS status = gu_RpcGetCachedFunction(host->AgentSlot, static_cast<int32_t>(handle), &wire);
+  if (status == 0) gu_xform_GamFunctionInfo_And_RpcFunctionInfo(out, &wire, 1);
+  return status;
+}
+
+// The extended link status asked of the agent: the reply's status in the
+// host API's space, or the client's own failure when no reply came.
+GAM_STATUS RemoteLinkStatus(GAM_HOST_RECORD* host, uint32_t handle, GAM_LINK_STATUS_EX_INFO* out) {
+  GenericRequest request;
+  memset(&request, 0, sizeof request);
+  request.hash = static_cast<int>(handle);
+  GetLinkStatusInfoResponse response;
+  memset(&response, 0, sizeof response);
+  GAM_STATUS status = gu_RpcGetLinkStatusInfo(host->AgentSlot, &response, request);
+  if (status > 0) status = GAM_TranslateErrorCode_VtDM_TO_GAMAPI(static_cast<VtDM_Status>(status));
+  if (status != 0)
+    OSSLogMessage(GAM_LOG_WARNING, "GAM_GetLinkStatusExInfo-Error: 0x%x (%s) ", status, gu_ErrorString(status));
+  gu_xform_GamLinkStatEx_And_RpcLinkStatInfo(out, &response.linkStatusInfo, 1);
+  return status;
+}
+
+// The port's adapter: the parent the port map records for it.
+uint32_t PortAdapter(uint32_t port) {
+  uint32_t adapter = 0;
+  g_PhyPortHandleMapList.gu_FindParentID(port, &adapter);
+  return adapter;
+}
+
+// A remote step of a single-object getter: only on a live agent road, its
+// failure written as the getter's remote failure line. The agent's own
+// statuses are the library's, given in the host API's space as on the local
+// road; the client's are negative and stay as they are.
+template <class R, class Step>
+GAM_STATUS Remote(GAM_HOST_RECORD* host, const char* name, const char* word, R* out, GAM_STATUS status, Step step) {
+  if (out == nullptr || !RemoteRoad(host, true)) return status;
+  GAM_STATUS rc = step();
+  if (rc > 0) rc = GAM_TranslateErrorCode_VtDM_TO_GAMAPI(static_cast<VtDM_Status>(rc));
+  return RemoteFailure(name, word, rc);
+}
+
 }  // namespace
 
 // ---- One record of one object ---------------------------------------------
@@ -130,19 +178,39 @@ void Rewrite(GAM_AdapterEntry* entry) {
     status = RemoteFailure("GAM_GetPhyAdapterInfoByHandle", "Port", RemoteAdapter(host, handle, out)); \
     if (status == 0 && RewriteAdapterKind()) Rewrite(out);                            \
   }
-#define GAM_AFTER_GAM_GetFunctionInfosByHandle
-#define GAM_AFTER_GAM_GetLinkStatusExInfo
-#define GAM_AFTER_GAM_GetPhyPortInfosByHandle
-#define GAM_AFTER_GAM_GetPhyPortDCBXConfig
-#define GAM_AFTER_GAM_GetPhyPortCurrentDCBXConfig
-#define GAM_AFTER_GAM_GetPhyPortLLDPConfig
-#define GAM_AFTER_GAM_GetPhyPortCurrentLLDPConfig
-#define GAM_AFTER_GAM_GetPhyPortDCBXInfo
-#define GAM_AFTER_GAM_GetPhyPortLLDPInfo
-#define GAM_AFTER_GAM_GetDMIData
-#define GAM_AFTER_GAM_GetPhyPortTransceiverInfo
+// The agent road of the other getters: the record from the cached tree or
+// asked of the agent, through its transform.
+#define GAM_REMOTE(api, word, step) status = Remote(host, #api, word, out, status, [&] { return step; });
+#define GAM_AFTER_GAM_GetFunctionInfosByHandle \
+  GAM_REMOTE(GAM_GetFunctionInfosByHandle, "Function", RemoteFunction(host, handle, out))
+// Its remote failure line is written by the step itself.
+#define GAM_AFTER_GAM_GetLinkStatusExInfo \
+  if (out != nullptr && RemoteRoad(host, true)) status = RemoteLinkStatus(host, handle, out);
+#define GAM_AFTER_GAM_GetPhyPortInfosByHandle                                    \
+  GAM_REMOTE(GAM_GetPhyPortInfosByHandle, "Port",                                \
+             gu_RpcAdapterInfoToPortInfo(PortAdapter(handle), handle, host->AgentSlot, out))
+#define GAM_AFTER_GAM_GetPhyPortDCBXConfig \
+  GAM_REMOTE(GAM_GetPhyPortDCBXConfig, "Port", gu_RpcDCBXConfigToGamDCBXConfig(handle, host->AgentSlot, out))
+#define GAM_AFTER_GAM_GetPhyPortCurrentDCBXConfig                 \
+  GAM_REMOTE(GAM_GetPhyPortCurrentDCBXConfig, "Port",             \
+             gu_GetRpcDCBXConfigToGamCurrentDCBXConfig(handle, host->AgentSlot, out))
+#define GAM_AFTER_GAM_GetPhyPortLLDPConfig \
+  GAM_REMOTE(GAM_GetPhyPortLLDPConfig, "Port", gu_RpcLLDPConfigToGamLLDPConfig(handle, host->AgentSlot, out))
+#define GAM_AFTER_GAM_GetPhyPortCurrentLLDPConfig     \
+  GAM_REMOTE(GAM_GetPhyPortCurrentLLDPConfig, "Port", \
+             gu_RpcCurrentLLDPConfigToGamLLDPConfig(handle, host->AgentSlot, out))
+#define GAM_AFTER_GAM_GetPhyPortDCBXInfo \
+  GAM_REMOTE(GAM_GetPhyPortDCBXInfo, "Port", gu_RpcDCBXInfoToPhyPortDCBXInfo(handle, host->AgentSlot, out))
+#define GAM_AFTER_GAM_GetPhyPortLLDPInfo \
+  GAM_REMOTE(GAM_GetPhyPortLLDPInfo, "Port", gu_RpcPortToGAMPhyPortLLDPInfo(handle, host->AgentSlot, out))
+#define GAM_AFTER_GAM_GetDMIData \
+  GAM_REMOTE(GAM_GetDMIData, "Port", gu_RpcPortTransToDMIData(handle, host->AgentSlot, out))
+#define GAM_AFTER_GAM_GetPhyPortTransceiverInfo     \
+  GAM_REMOTE(GAM_GetPhyPortTransceiverInfo, "Port", \
+             gu_RpcPortTransToTranscieverInfo(handle, host->AgentSlot, out))
 #include "HostApiGetters.def"
 #undef GAM_GETTER
+#undef GAM_REMOTE
 
 // ---- Host records ------------------------------------------------------------
 
@@ -251,11 +319,45 @@ GAM_STATUS RecordList(const char* name, const char* elements, const char* word, 
   return status;
 }
 
+// The VPD of a cached adapter: a first pass counts, the second copies the
+// entries into work records, of which the caller's array (count in is its
+// capacity) receives at most what it holds; count out is the number of entries.
+GAM_STATUS RemoteVpd(GAM_HOST_RECORD* host, uint32_t adapter, uint32_t* count, GAM_VPD_INFO** out) {
+  const uint32_t capacity = out != nullptr ? *count : 0;
+  int32_t total = 0;
+  GAM_STATUS status = gu_RpcGetVpdInfos(host->AgentSlot, static_cast<int32_t>(adapter), &total, nullptr);
+  *count = 0;
+  if (status != 0 || total <= 0) return status;
+  std::vector<VPDInfo> work(static_cast<size_t>(total));
+  std::vector<VPDInfo*> pointers;
+  for (VPDInfo& w : work) pointers.push_back(&w);
+  int32_t filled = total;
+  status = gu_RpcGetVpdInfos(host->AgentSlot, static_cast<int32_t>(adapter), &filled, pointers.data());
+  const int32_t copied = std::min(filled, total);
+  for (int32_t i = 0; i < copied && static_cast<uint32_t>(i) < capacity; ++i)
+    if (out[i] != nullptr) gu_xform_GamVPDInfo_And_RpcVPDInfo(out[i], &work[static_cast<size_t>(i)], 1);
+  *count = static_cast<uint32_t>(filled);
+  return status;
+}
+
+// The firmware list of a cached adapter, with the same count protocol.
+GAM_STATUS RemoteFirmware(GAM_HOST_RECORD* host, uint32_t adapter, uint32_t* count, GAM_FIRMWARE_INFO** out) {
+  const uint32_t capacity = out != nullptr ? *count : 0;
+  AdapterEntry wire;
+  memset(&wire, 0, sizeof wire);
+  const GAM_STATUS status = gu_RpcGetAdapter(host->AgentSlot, static_cast<int32_t>(adapter), &wire);
+  uint32_t n = 0;
+  for (FirmwareInfo* f = wire.firmwareInfo; f != nullptr; f = f->next, ++n)
+    if (n < capacity && out[n] != nullptr) gu_xform_GamFWInfo_And_RpcFWInfo(out[n], f, 1);
+  *count = n;
+  return status;
+}
+
 // The per-adapter lists with the count protocol: count in is the capacity
 // of the caller's array, count out the number of entries.
-template <class R, class Call>
+template <class R, class Call, class RemoteCall>
 GAM_STATUS AdapterList(const char* name, const char* word, uint32_t adapterHandle, uint32_t* count, R** records,
-                       Call call) {
+                       Call call, RemoteCall remote) {
   if (count == nullptr) return NullParameter(name);
   uint32_t hostId = 0;
   GAM_HOST_RECORD* host = gu_HostOfHandle(adapterHandle, {&g_AdapterHandleMapList}, &hostId);
@@ -272,6 +374,7 @@ GAM_STATUS AdapterList(const char* name, const char* word, uint32_t adapterHandl
     const VtDM_Status rc = call(adapterHandle, count, records);
     if (rc != VtDM_eOk) status = LocalFailure(name, word, rc);
   }
+  if (RemoteRoad(host, false)) status = RemoteFailure(name, word, remote(host, count, records));
   TraceExit(name, status);
   return status;
 }
@@ -291,18 +394,23 @@ GAM_STATUS GAM_GetFunctionInfos(uint32_t hostId, uint32_t count, uint32_t* handl
   OSSLogMessage(GAM_LOG_TRACE, "GAM_GetFunctionInfos - Entered (GAM_FunctionInfo=%d, VtDM_FunctionInfo=%d)",
                 static_cast<int>(sizeof(GAM_FunctionInfo)), static_cast<int>(sizeof(VtDM_FUNCTION_R_INFO)));
   return RecordList("GAM_GetFunctionInfos", "parameter pFunctionInfo elements", "Function", hostId, count,
-                    handles, infos, VtDM_GetFunctionInfos, false,
-                    static_cast<GAM_STATUS (*)(GAM_HOST_RECORD*, uint32_t, GAM_FunctionInfo*)>(nullptr));
+                    handles, infos, VtDM_GetFunctionInfos, false, RemoteFunction);
 }
 
 GAM_STATUS GAM_GetVPDInfo(uint32_t adapterHandle, uint32_t* count, GAM_VPD_INFO** infos) {
   OSSLogMessage(GAM_LOG_TRACE, "GAM_GetVPDInfo - Entered (GAM_VPD_INFO=%d, VtDM_VPD_INFO=%d)",
                 static_cast<int>(sizeof(GAM_VPD_INFO)), static_cast<int>(sizeof(VtDM_VPD_INFO)));
-  return AdapterList("GAM_GetVPDInfo", "Function", adapterHandle, count, infos, VtDM_GetVPDInfo);
+  return AdapterList("GAM_GetVPDInfo", "Function", adapterHandle, count, infos, VtDM_GetVPDInfo,
+                     [adapterHandle](GAM_HOST_RECORD* host, uint32_t* n, GAM_VPD_INFO** out) {
+                       return RemoteVpd(host, adapterHandle, n, out);
+                     });
 }
 
 GAM_STATUS GAM_GetFirmwareInfo(uint32_t adapterHandle, uint32_t* count, GAM_FIRMWARE_INFO** infos) {
   OSSLogMessage(GAM_LOG_TRACE, "GAM_GetFirmwareInfo - Entered (GAM_GetFirmwareInfo=%d, VtDM_GetFirmwareInfo=%d)",
                 static_cast<int>(sizeof(GAM_FIRMWARE_INFO)), static_cast<int>(sizeof(VtDM_FIRMWARE_INFO)));
-  return AdapterList("GAM_GetFirmwareInfo", "FW", adapterHandle, count, infos, VtDM_GetFirmwareInfo);
+  return AdapterList("GAM_GetFirmwareInfo", "FW", adapterHandle, count, infos, VtDM_GetFirmwareInfo,
+                     [adapterHandle](GAM_HOST_RECORD* host, uint32_t* n, GAM_FIRMWARE_INFO** out) {
+                       return RemoteFirmware(host, adapterHandle, n, out);
+                     });
 }

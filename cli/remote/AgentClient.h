@@ -17,7 +17,24 @@
 // The reply slots an entry keeps, one per procedure whose lists are walked.
 #define RPC_AGENT_SLOTS(X)                                  \
   X(pAdapters, GetAdaptersResponse, xdr_GetAdaptersResponse) \
-  X(pAlarms, AlarmResponse, xdr_AlarmResponse)
+  X(pAlarms, AlarmResponse, xdr_AlarmResponse)               \
+  RPC_AGENT_TREE_SLOTS(X)
+
+// The lists of the object tree beyond the adapter tree, kept while the
+// client object's maps point into them.
+#define RPC_AGENT_TREE_SLOTS(X)                                                    \
+  X(pTeamInfo, GetTeamInfoResponse, xdr_GetTeamInfoResponse)                       \
+  X(pHostIscsiTargets, GetHostISCSITargetsResponse, xdr_GetHostISCSITargetsResponse) \
+  X(pTargetPortals, GetISCSIPortalsResponse, xdr_GetISCSIPortalsResponse)          \
+  X(pDiscoveryPortals, GetISCSIPortalsResponse, xdr_GetISCSIPortalsResponse)       \
+  X(pVirtualNICs, GetVirtualNICInfoResponse, xdr_GetVirtualNICInfoResponse)        \
+  X(pPhysicalDisks, GetPhysicalDisksResponse, xdr_GetPhysicalDisksResponse)
+
+// An earlier discovery-portal reply, kept until the maps are built again.
+struct RpcKeptPortals {
+  GetISCSIPortalsResponse* pReply;
+  RpcKeptPortals* pNext;
+};
 
 struct RpcAgent {
   int32_t iAgentId;
@@ -25,6 +42,7 @@ struct RpcAgent {
 #define RPC_AGENT_SLOT_FIELD(slot, type, codec) type* slot;
   RPC_AGENT_SLOTS(RPC_AGENT_SLOT_FIELD)
 #undef RPC_AGENT_SLOT_FIELD
+  RpcKeptPortals* pEarlierDiscoveryPortals;
   RpcAgent* pNext;
   RpcAgent* pPrev;
 };
@@ -64,6 +82,37 @@ int32_t RpcAgent_GetAlarms(int32_t agentId, AlarmResponse* response, AlarmReques
 int32_t RpcAgent_GetAdapterIds(int32_t agentId, int32_t* count, int32_t capacity, int32_t* ids,
                                AdapterEntry** records, int byReference);
 int32_t RpcAgent_GetCachedAdapter(int32_t agentId, int32_t uniqueId, AdapterEntry* record);
+
+// Procedures whose whole reply is copied into the caller's record and
+// released (get form): no entry -22, no output record -25, no reply -26,
+// else the reply's iStatus.
+#define RPC_GET_CALL(operation, stub, request, reply) \
+  int32_t RpcAgent_##operation(int32_t agentId, reply* out, request in);
+#include "AgentGetCalls.def"
+#undef RPC_GET_CALL
+
+// The two transceiver pages of procedure 183.
+struct RpcDmiPages {
+  int32_t version;
+  uint8_t dataA0[256];
+  uint8_t dataA2[256];
+};
+int32_t RpcAgent_GetDMIData(int32_t agentId, int32_t portHandle, RpcDmiPages* pages);
+
+// Kept replies whose lists the client object files in its maps (keep form:
+// the slot's earlier reply is released first; no entry -22, no reply -26
+// with the slot empty). The discovery portals keep every earlier reply as
+// well, until RpcAgent_ReleaseDiscoveryPortals.
+int32_t RpcAgent_GetIscsiDiscoveryPortals(int32_t agentId, GetISCSIPortalsResponse* out, GenericRequest request);
+void RpcAgent_ReleaseDiscoveryPortals(int32_t agentId);
+int32_t RpcAgent_GetIscsiTargetPortals(int32_t agentId, GetISCSIPortalsResponse* out);
+int32_t RpcAgent_GetVirtualNICInfo(int32_t agentId, GetVirtualNICInfoResponse* out, GenericRequest request);
+int32_t RpcAgent_GetPhysicalDisks(int32_t agentId, GetPhysicalDisksResponse* out, GenericRequest request);
+// Counting form: the number of list elements in *count; an empty list gives
+// -37 (teams) or -24 (host targets) and keeps nothing.
+int32_t RpcAgent_GetTeamInfoList(int32_t agentId, int32_t* count, GetTeamInfoResponse* out, GenericRequest request);
+int32_t RpcAgent_GetHostIscsiTargets(int32_t agentId, int32_t* count, GetHostISCSITargetsResponse* out,
+                                     GenericRequest request);
 
 // Sets the reply time-out of every client (seconds).
 void RpcAgent_SetTimeout(CLIENT* client, uint32_t seconds);

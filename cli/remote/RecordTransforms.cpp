@@ -4,6 +4,7 @@
 #include "GamStatus.h"
 #include "GamTrace.h"
 
+#include <cstdlib>
 #include <cstring>
 
 void gu_xform_GAM_Auth_And_YX_HostSecurity(GAM_AUTH_RECORD* auth, YX_HostSecurity* security, int toHostApi) {
@@ -154,4 +155,177 @@ GAM_STATUS gu_RpcSystemInfoToGamSystemInfo(int32_t* cell, GAM_SystemInfo* info) 
   }
   OSSLogMessage(GAM_LOG_TRACE, "gu_RpcSystemInfoToGamSystemInfo - Exit rc=0x%x(%s)", status, gu_ErrorString(status));
   return status;
+}
+
+void gu_xform_GamVPDInfo_And_RpcVPDInfo(GAM_VPD_INFO* info, VPDInfo* wire, int toHostApi) {
+  if (info == nullptr || wire == nullptr) {
+    OSSLogMessage(GAM_LOG_WARNING, "gu_xform_GamVPDInfo_And_RpcVPDInfo-Error Null Input structure");
+    return;
+  }
+  if (toHostApi) {
+    memset(info, 0, sizeof *info);
+    gu_CopyText(info->VPDTag, wire->tag);
+    gu_CopyText(info->VPDValue, wire->value);
+    info->Version = 1;
+  } else {
+    memset(wire, 0, sizeof *wire);
+    gu_CopyText(wire->tag, info->VPDTag);
+    gu_CopyText(wire->value, info->VPDValue);
+  }
+}
+
+void gu_xform_GamFWInfo_And_RpcFWInfo(GAM_FIRMWARE_INFO* info, FirmwareInfo* wire, int toHostApi) {
+  if (info == nullptr || wire == nullptr) {
+    OSSLogMessage(GAM_LOG_WARNING, "gu_xform_GamFWInfo_And_RpcFWInfo-Error Null Input structure");
+    return;
+  }
+  if (!toHostApi) {
+    memset(wire, 0, sizeof *wire);
+    return;
+  }
+  memset(info, 0, sizeof *info);
+  gu_CopyText(info->FirmwareVersion, wire->acFirmwareVersion);
+  info->FirmwareType = static_cast<eVtDM_FirmwareType>(wire->iFirmwareType);
+  info->Version = 1;
+}
+
+void gu_xform_gamWWN_And_RpcMac(VtDM_WWN* wwn, WWN* wire, int toHostApi) {
+  if (wwn == nullptr || wire == nullptr) return;
+  static_assert(sizeof wwn->WWN == sizeof wire->acWWN, "eight-byte names");
+  if (toHostApi)
+    memcpy(wwn->WWN, wire->acWWN, sizeof wwn->WWN);
+  else
+    memcpy(wire->acWWN, wwn->WWN, sizeof wire->acWWN);
+}
+
+int gu_ClearFillBytes(size_t length, void* buffer) {
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  for (size_t i = 0; bytes != nullptr && i < length; ++i)
+    if (bytes[i] == 0xCC) bytes[i] = 0;
+  return 0;
+}
+
+void gu_SafeFree(void** variable) {
+  if (variable == nullptr || *variable == nullptr) return;
+  const uint32_t low = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(*variable));
+  if (low == 0xCCCCCCCCu || low == 0xFFFFFFFFu) return;
+  free(*variable);
+  *variable = nullptr;
+}
+
+namespace {
+
+// A MAC address field of a packed record through an aligned copy.
+void Mac(VtDM_MAC& field, MACAddress& wire, int toHostApi) {
+  VtDM_MAC mac = field;
+  gu_xform_GamMAC_And_RpcMac(&mac, &wire, toHostApi);
+  field = mac;
+}
+
+void Wwn(VtDM_WWN& field, WWN& wire, int toHostApi) {
+  VtDM_WWN wwn = field;
+  gu_xform_gamWWN_And_RpcMac(&wwn, &wire, toHostApi);
+  field = wwn;
+}
+
+}  // namespace
+
+void gu_xform_GamFunctionInfo_And_RpcFunctionInfo(GAM_FunctionInfo* f, Function* w, int toHostApi) {
+  if (f == nullptr || w == nullptr) {
+    OSSLogMessage(GAM_LOG_WARNING, "gu_xform_GamFunctionInfo_And_RpcFunctionInfo-Error Null Input structure");
+    return;
+  }
+  if (!toHostApi) {
+    memset(w, 0, sizeof *w);
+    gu_CopyText(w->acInstanceId, f->InstanceId);
+    gu_CopyText(w->acDescription, f->Description);
+    gu_CopyText(w->acTitle, f->Title);
+    gu_CopyText(w->acDriverVersion, f->DriverVersion);
+    gu_CopyText(w->acDriverDate, f->DriverDate);
+    gu_CopyText(w->acDriverName, f->DriverName);
+    gu_CopyText(w->acMemoryAddress, f->MemoryAddress);
+    w->iUniqueId = f->Handle;
+    w->iBusNo = f->BusNo;
+    w->iDeviceNo = f->DeviceNo;
+    w->iFunctionNo = f->FunctionNo;
+    w->iInterruptRequest = f->InterruptRequest;
+    w->iMsiVersion = f->MsiVersion;
+    w->iMFMode = f->MFMode;
+    w->iLinkState = f->LinkState;
+    w->iSupportedFlags = f->SupportedFlags;
+    w->iFlowCtrl = f->FlowCtrl;
+    w->bDriverLoaded = f->DriverLoaded;
+    w->bIsResourceReadOnly = f->IsResourceReadOnly;
+    w->iExtPhyConfig = f->ext_phy_config;
+    w->iExtPhyConfig2 = f->ext_phy_config2;
+    w->iPhyLinkSpeedMBPS = f->phy_link_speed_mbps;
+    w->iMaxPhyPorts = f->MaxPhyPorts;
+    w->iPortDefaultConfig = f->port_default_cfg;
+    w->iVirtualizationCaps = f->virtualization_caps;
+    w->iVirtualizationProps = f->virtualization_props;
+    w->iDriverInterfaceVersionMajor = f->DriverInterfaceVersionMajor;
+    w->iDriverInterfaceVersionMinor = f->DriverInterfaceVersionMinor;
+    w->iDrvBuildVerNum = f->DrvBuildVerNum;
+    Mac(f->PermanentMacAddress, w->permanentMAC, 0);
+    Mac(f->iSCSIMACAddr, w->iSCSIMACAddr, 0);
+    Mac(f->FCoEMACAddr, w->FCoEMACAddr, 0);
+    return;
+  }
+  memset(f, 0, sizeof *f);
+  gu_CopyText(f->InstanceId, w->acInstanceId);
+  gu_CopyText(f->Description, w->acDescription);
+  gu_CopyText(f->Title, w->acTitle);
+  gu_CopyText(f->DriverVersion, w->acDriverVersion);
+  gu_CopyText(f->DriverDate, w->acDriverDate);
+  gu_CopyText(f->DriverName, w->acDriverName);
+  char memory[sizeof w->acMemoryAddress];
+  memcpy(memory, w->acMemoryAddress, sizeof memory);
+  gu_ClearFillBytes(sizeof memory, memory);
+  gu_CopyText(f->MemoryAddress, memory);
+  f->Handle = w->iUniqueId;
+  f->BusNo = w->iBusNo;
+  f->DeviceNo = w->iDeviceNo;
+  f->FunctionNo = w->iFunctionNo;
+  f->InterruptRequest = w->iInterruptRequest;
+  f->MsiVersion = w->iMsiVersion;
+  f->MFMode = w->iMFMode;
+  f->LinkState = static_cast<eVtDM_LinkStatus>(w->iLinkState);
+  f->SupportedFlags = w->iSupportedFlags;
+  f->FlowCtrl = w->iFlowCtrl;
+  f->DriverLoaded = static_cast<VtDM_Boolean>(w->bDriverLoaded);
+  f->IsResourceReadOnly = static_cast<VtDM_Boolean>(w->bIsResourceReadOnly);
+  f->ext_phy_config = w->iExtPhyConfig;
+  f->ext_phy_config2 = w->iExtPhyConfig2;
+  f->phy_link_speed_mbps = w->iPhyLinkSpeedMBPS;
+  f->MaxPhyPorts = w->iMaxPhyPorts;
+  f->port_default_cfg = w->iPortDefaultConfig;
+  f->virtualization_caps = w->iVirtualizationCaps;
+  f->virtualization_props = w->iVirtualizationProps;
+  f->DriverInterfaceVersionMajor = w->iDriverInterfaceVersionMajor;
+  f->DriverInterfaceVersionMinor = w->iDriverInterfaceVersionMinor;
+  f->DrvBuildVerNum = w->iDrvBuildVerNum;
+  f->SupportedTestFlags = static_cast<VtDM_UINT16>(w->iSupportedTestFlags);
+  f->SupportedTestCount = static_cast<VtDM_UINT16>(w->iSupportedTestCount);
+  f->Version = 1;
+  // The addresses of the function's first child of each kind come first.
+  Mac(f->PermanentMacAddress, w->nicFunctions != nullptr ? w->nicFunctions->MacAddress : w->permanentMAC, 1);
+  Mac(f->iSCSIMACAddr, w->iscsiFunctions != nullptr ? w->iscsiFunctions->mac : w->iSCSIMACAddr, 1);
+  Mac(f->FCoEMACAddr, w->fcoeFunctions != nullptr ? w->fcoeFunctions->macAddress : w->FCoEMACAddr, 1);
+  Wwn(f->FCoENodeWWN, w->fcoeFunctions != nullptr ? w->fcoeFunctions->wwnn : w->FCoENodeWWN, 1);
+  Wwn(f->FCoEPortWWN, w->fcoeFunctions != nullptr ? w->fcoeFunctions->wwpn : w->FCoEPortWWN, 1);
+}
+
+void gu_GamPhyDisks_And_YxPhyDisks(GAM_PHYSICAL_DISK_INFO* disk, PhysicalDiskInfo* wire, int toHostApi) {
+  if (disk == nullptr || wire == nullptr) {
+    OSSLogMessage(GAM_LOG_WARNING, "gu_GamPhyDisks_And_YxPhyDisks-Error Null Input structure");
+    return;
+  }
+  if (!toHostApi) {
+    memset(wire, 0, sizeof *wire);
+    return;
+  }
+  memset(disk, 0, sizeof *disk);
+  gu_CopyText(disk->Name, wire->acVpd83Id);
+  disk->Value1 = static_cast<VtDM_UINT64>(wire->iVpd83IdSize);
+  disk->Value2 = static_cast<VtDM_UINT64>(wire->iDriveNumber);
 }

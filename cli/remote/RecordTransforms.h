@@ -12,6 +12,16 @@ void gu_xform_GAM_Auth_And_YX_HostSecurity(GAM_AUTH_RECORD* auth, YX_HostSecurit
 void gu_xform_GamMAC_And_RpcMac(VtDM_MAC* mac, MACAddress* wire, int toHostApi);
 void gu_xform_GamInterrupt_And_RpcInterrupt(VtDM_INTERRUPT_INFO* info, InterruptInfo* wire, int toHostApi);
 GAM_STATUS gu_XformRpcAdapterInfoToGamAdapterInfo(GAM_AdapterEntry* entry, AdapterEntry* wire, int toHostApi);
+void gu_xform_GamVPDInfo_And_RpcVPDInfo(GAM_VPD_INFO* info, VPDInfo* wire, int toHostApi);
+void gu_xform_GamFWInfo_And_RpcFWInfo(GAM_FIRMWARE_INFO* info, FirmwareInfo* wire, int toHostApi);
+void gu_xform_GamFunctionInfo_And_RpcFunctionInfo(GAM_FunctionInfo* info, Function* wire, int toHostApi);
+void gu_xform_gamWWN_And_RpcMac(VtDM_WWN* wwn, WWN* wire, int toHostApi);
+void gu_GamPhyDisks_And_YxPhyDisks(GAM_PHYSICAL_DISK_INFO* disk, PhysicalDiskInfo* wire, int toHostApi);
+// Replaces every 0xCC byte of a buffer by 0; 0.
+int gu_ClearFillBytes(size_t length, void* buffer);
+// Frees the block a pointer variable holds and clears the variable, unless
+// it holds none or a fill pattern.
+void gu_SafeFree(void** variable);
 // Fetch and convert: the record is filled (from cleared work records when
 // the call failed) and the dispatch status returned.
 GAM_STATUS gu_RpcHostInfoToGamHostInfo(int32_t* cell, GAM_HostInfo* info);

@@ -103,15 +103,6 @@ int32_t gu_RpcGetAdapterIds(int32_t* cell, int32_t capacity, int32_t* ids, Adapt
   return RpcAgent_GetAdapterIds(object->AgentIndex(), &count, capacity, ids, records, 0);
 }
 
-int32_t gu_RpcGetAdapter(int32_t* cell, uint32_t adapterId, AdapterEntry* record) {
-  YxHost* object = gu_RpcHostObject(cell);
-  if (object == nullptr || !object->IsConnected()) return YX_NOT_CONNECTED;
-  if (record == nullptr) return 1;
-  const auto* cached = static_cast<const AdapterEntry*>(object->Cached(kAdapters, static_cast<int32_t>(adapterId)));
-  if (cached == nullptr) return 1;
-  *record = *cached;
-  return 0;
-}
 
 #define GU_RPC_DISPATCH(function, operation, params, args) \
   int32_t function(int32_t* cell GU_RPC_PARAMS params) {   \

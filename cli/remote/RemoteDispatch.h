@@ -21,8 +21,6 @@ int32_t gu_RpcIsHostConnected(const int32_t* cell);
 int32_t gu_RpcGetHostSlot(const int32_t* cell);
 int32_t gu_RpcGetAdapterCount(const int32_t* cell);
 int32_t gu_RpcGetAdapterIds(int32_t* cell, int32_t capacity, int32_t* ids, AdapterEntry** records);
-// One adapter of the cached tree, copied into the caller's wire record.
-int32_t gu_RpcGetAdapter(int32_t* cell, uint32_t adapterId, AdapterEntry* record);
 
 #define GU_RPC_DISPATCH(function, operation, params, args) \
   int32_t function(int32_t* cell GU_RPC_PARAMS params);

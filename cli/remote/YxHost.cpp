@@ -15,7 +15,7 @@ YxHost::~YxHost() { Disconnect(); }
 int32_t YxHost::Connect(const char* address, int32_t* agentIndex) {
   if (m_bConnected) return 0;
   int32_t index = agentIndex != nullptr ? *agentIndex : m_AgentIndex;
-  const int32_t status = RpcAgent_Connect(address, &index);
+  const int32_t status = YxRpc_Connect(address, &index);
   m_AgentIndex = index;
   if (agentIndex != nullptr) *agentIndex = index;
   if (status != 0) {
@@ -31,10 +31,14 @@ int32_t YxHost::Connect(const char* address, int32_t* agentIndex) {
 }
 
 int32_t YxHost::Disconnect() {
-  if (m_bConnected) RpcAgent_Remove(m_AgentIndex);  // its kept replies go with it
+  if (m_bConnected) {
+    YxRpc_ReleaseCaches(m_AgentIndex);
+    YxRpc_Remove(m_AgentIndex);
+  }
   ClearIdMaps();
   m_AgentIndex = 0;
   m_AdapterCount = 0;
+  m_TeamCount = 0;
   m_HostId = 0;
   m_bConnected = 0;
   return 0;
@@ -83,22 +87,22 @@ int32_t YxHost::GetHostId(uint32_t* hostId) {
 
 int32_t YxHost::GetHostInfo(RpcStatusBlock* block, HostInfo* info) {
   if (Reconnect() != 0) return YX_NOT_CONNECTED;
-  return RpcAgent_GetHostInfo(m_AgentIndex, block, info);
+  return YxRpc_GetHostInfo(m_AgentIndex, block, info);
 }
 
 int32_t YxHost::GetSystemInfo(RpcStatusBlock* block, GetSystemInfoResponse* info) {
   if (Reconnect() != 0) return YX_NOT_CONNECTED;
-  return RpcAgent_GetSystemInfo(m_AgentIndex, block, info);
+  return YxRpc_GetSystemInfo(m_AgentIndex, block, info);
 }
 
 int32_t YxHost::Refresh(RefreshRequest request) {
   if (Reconnect() != 0) return YX_NOT_CONNECTED;
-  return RpcAgent_Refresh(m_AgentIndex, request);
+  return YxRpc_Refresh(m_AgentIndex, request);
 }
 
 int32_t YxHost::GetAlarms(AlarmResponse* response, AlarmRequest request) {
   if (Reconnect() != 0) return YX_NOT_CONNECTED;
-  return RpcAgent_GetAlarms(m_AgentIndex, response, request);
+  return YxRpc_GetAlarms(m_AgentIndex, response, request);
 }
 
 int32_t YxHost::LoadHost(GetAdaptersRequest* request) {
@@ -112,11 +116,11 @@ int32_t YxHost::LoadHost(GetAdaptersRequest* request) {
   int32_t status = 0;
   const uint32_t tries = gu_RemoteSettings().loadTries;
   for (uint32_t attempt = 0; attempt < tries; ++attempt) {
-    status = RpcAgent_GetAdapterList(m_AgentIndex, &m_AdapterCount, request != nullptr ? *request : all);
+    status = YxRpc_GetAdapterList(m_AgentIndex, &m_AdapterCount, request != nullptr ? *request : all);
     if (status != -21) break;
     // No answer: the connection is dropped (with its agent entry) and made again.
     const std::string address = m_HostAddress;
-    RpcAgent_Remove(m_AgentIndex);
+    YxRpc_Remove(m_AgentIndex);
     m_bConnected = 0;
     status = Connect(address.c_str(), &m_AgentIndex);
     if (status != 0) break;
@@ -145,7 +149,17 @@ void Walk(R* head, Key key, Each each) {
 
 void YxHost::BuildIdMaps() {
   RpcAgent* entry = RpcAgent_Find(m_AgentIndex);
-  if (entry == nullptr || entry->pAdapters == nullptr) return;
+  if (entry != nullptr && entry->pAdapters != nullptr) FileAdapterTree(entry->pAdapters->adapters);
+  FileDiscoveryPortals();
+  GetISCSIPortalsResponse portals;
+  memset(&portals, 0, sizeof portals);
+  GetTargetPortals(&portals);
+  FileTeams();
+  FileHostTargets();
+}
+
+void YxHost::FileAdapterTree(AdapterEntry* adapters) {
+  ClearIdMaps();
   auto file = [this](YxMapKind kind, int32_t id, int32_t parent, const void* record) {
     m_IdMaps[kind][id] = YxIdNode{parent, record};
   };
@@ -160,7 +174,7 @@ void YxHost::BuildIdMaps() {
       fileLuns(kIscsiLuns, t);
     });
   };
-  for (AdapterEntry* a = entry->pAdapters->adapters; a != nullptr; a = a->next) {
+  for (AdapterEntry* a = adapters; a != nullptr; a = a->next) {
     file(kAdapters, a->iUniqueId, static_cast<int32_t>(m_HostId), a);
     Walk(a->portInfo, uid, [&](PortInfo* p) {
       file(kPorts, p->iUniqueId, a->iUniqueId, p);
@@ -197,6 +211,79 @@ void YxHost::BuildIdMaps() {
   }
 }
 
+// The maps below point into replies that the next fetch of the same
+// procedure releases: each is emptied before its fetch.
+void YxHost::FileDiscoveryPortals() {
+  m_IdMaps[kDiscoveryPortals].clear();
+  YxRpc_ReleaseDiscoveryPortals(m_AgentIndex);
+  for (const auto& function : m_IdMaps[kIscsiFunctions]) {
+    GenericRequest request;
+    memset(&request, 0, sizeof request);
+    request.hash = function.first;
+    GetISCSIPortalsResponse answer;
+    memset(&answer, 0, sizeof answer);
+    if (Reconnect() != 0 || YxRpc_GetIscsiDiscoveryPortals(m_AgentIndex, &answer, request) != 0) continue;
+    for (IscsiPortalInfo* q = answer.portals; q != nullptr; q = q->next)
+      if (q->iUniqueId != 0) m_IdMaps[kDiscoveryPortals][q->iUniqueId] = YxIdNode{function.first, q};
+  }
+}
+
+int32_t YxHost::GetTargetPortals(GetISCSIPortalsResponse* out) {
+  if (Reconnect() != 0) return YX_NOT_CONNECTED;
+  m_IdMaps[kTargetPortals].clear();
+  const int32_t status = YxRpc_GetIscsiTargetPortals(m_AgentIndex, out);
+  if (out != nullptr)
+    Walk(out->portals, [](IscsiPortalInfo* q) { return q->iUniqueId; }, [this](IscsiPortalInfo* q) {
+      const int32_t parent = q->devices != nullptr ? q->devices->iUniqueId : 0;
+      m_IdMaps[kTargetPortals][q->iUniqueId] = YxIdNode{parent, q};
+    });
+  return status;
+}
+
+void YxHost::FileTeams() {
+  for (YxMapKind kind : {kTeams, kTeamMembers, kVirtualNics}) m_IdMaps[kind].clear();
+  m_TeamCount = 0;
+  if (Reconnect() != 0) return;
+  GenericRequest request;
+  memset(&request, 0, sizeof request);
+  request.hash = static_cast<int32_t>(m_HostId);
+  GetTeamInfoResponse teams;
+  memset(&teams, 0, sizeof teams);
+  if (YxRpc_GetTeamInfoList(m_AgentIndex, &m_TeamCount, &teams, request) != 0) return;
+  for (TeamInfo* t = teams.info; t != nullptr; t = t->next) {
+    m_IdMaps[kTeams][t->iUniqueId] = YxIdNode{static_cast<int32_t>(m_HostId), t};
+    // The member count comes from the wire: only the handles the record holds count.
+    const int32_t members = std::min<int32_t>(std::max(t->iPhyNICHandleCount, 0),
+                                              static_cast<int32_t>(sizeof t->phyNICHandles / sizeof t->phyNICHandles[0]));
+    for (int32_t i = 0; i < members; ++i) {
+      const int32_t handle = t->phyNICHandles[i];
+      m_IdMaps[kTeamMembers][handle] = YxIdNode{t->iUniqueId, Cached(kNicFunctions, handle)};
+    }
+    GenericRequest one = request;
+    one.hash = t->iUniqueId;
+    GetVirtualNICInfoResponse nics;
+    memset(&nics, 0, sizeof nics);
+    YxRpc_GetVirtualNICInfo(m_AgentIndex, &nics, one);
+    // The next team's fetch releases this reply: only IDs and parents are filed.
+    for (VirtualNIC* v = nics.vNICs; v != nullptr; v = v->next)
+      m_IdMaps[kVirtualNics][v->iUniqueId] = YxIdNode{t->iUniqueId, nullptr};
+  }
+}
+
+void YxHost::FileHostTargets() {
+  m_IdMaps[kHostIscsiTargets].clear();
+  if (Reconnect() != 0) return;
+  GenericRequest request;
+  memset(&request, 0, sizeof request);
+  request.hash = static_cast<int32_t>(m_HostId);
+  GetHostISCSITargetsResponse targets;
+  memset(&targets, 0, sizeof targets);
+  int32_t count = 0;
+  if (YxRpc_GetHostIscsiTargets(m_AgentIndex, &count, &targets, request) != 0) return;
+  for (VtTarget* t = targets.targets; t != nullptr; t = t->next)
+    m_IdMaps[kHostIscsiTargets][t->iUniqueId] = YxIdNode{static_cast<int32_t>(m_HostId), t};
+}
+
 int32_t YxHost::GetIdList(YxMapKind kind, int32_t capacity, int32_t* ids, int32_t* parents, int32_t* count) const {
   if (kind < 0 || kind >= kYxMapCount || count == nullptr) return -25;
   int32_t n = 0;
@@ -215,4 +302,128 @@ const void* YxHost::Cached(YxMapKind kind, int32_t id) const {
   if (kind < 0 || kind >= kYxMapCount) return nullptr;
   auto it = m_IdMaps[kind].find(id);
   return it == m_IdMaps[kind].end() ? nullptr : it->second.record;
+}
+
+// ---- Operations that ask the agent ----------------------------------------------
+
+#define RPC_GET_CALL(operation, stub, request, reply)       \
+  int32_t YxHost::operation(reply* out, request in) {       \
+    if (Reconnect() != 0) return YX_NOT_CONNECTED;          \
+    return YxRpc_##operation(m_AgentIndex, out, in);        \
+  }
+#include "AgentGetCalls.def"
+#undef RPC_GET_CALL
+
+int32_t YxHost::GetDMIData(int32_t portHandle, RpcDmiPages* pages) {
+  if (Reconnect() != 0) return YX_NOT_CONNECTED;
+  return YxRpc_GetDMIData(m_AgentIndex, portHandle, pages);
+}
+
+int32_t YxHost::GetPhysicalDisks(int32_t* count, PhysicalDiskInfo** records, GenericRequest request) {
+  if (count == nullptr) return 1;
+  const int32_t capacity = records != nullptr ? *count : 0;
+  *count = 0;
+  if (Reconnect() != 0) return YX_NOT_CONNECTED;
+  GetPhysicalDisksResponse answer;
+  memset(&answer, 0, sizeof answer);
+  const int32_t status = YxRpc_GetPhysicalDisks(m_AgentIndex, &answer, request);
+  for (PhysicalDiskInfo* d = answer.physicalDiskInfo; d != nullptr; d = d->next, ++*count)
+    if (records != nullptr && *count < capacity && records[*count] != nullptr) *records[*count] = *d;
+  return status;
+}
+
+// ---- Answers from the cached tree ------------------------------------------------
+
+template <class R>
+int32_t YxHost::CopyCached(YxMapKind kind, int32_t id, R* out, bool reconnect) {
+  if (out == nullptr) return 1;
+  memset(out, 0, sizeof *out);
+  // A reconnect empties the maps, so the lookup after it misses like any other.
+  if (reconnect && Reconnect() != 0) return YX_NOT_CONNECTED;
+  const auto* record = static_cast<const R*>(Cached(kind, id));
+  if (record == nullptr) return 1;
+  *out = *record;
+  return 0;
+}
+
+#define YX_CACHED(method, map, record, reconnect) \
+  int32_t YxHost::method(int32_t id, record* out) { return CopyCached(map, id, out, reconnect != 0); }
+#include "YxCachedLookups.def"
+#undef YX_CACHED
+
+int32_t YxHost::GetCachedIscsiTarget(int32_t id, VtTarget* out) {
+  const int32_t status = CopyCached(kIscsiTargets, id, out, true);
+  return status == 1 ? CopyCached(kHostIscsiTargets, id, out, false) : status;
+}
+
+int32_t YxHost::GetCachedIscsiSessionStats(int32_t id, IscsiSessionInfo* out) {
+  IscsiSessionInfo session;
+  const int32_t status = CopyCached(kIscsiSessions, id, &session, true);
+  if (out == nullptr) return 1;
+  memset(out, 0, sizeof *out);
+  static_assert(sizeof session.sessionStats <= sizeof *out, "the statistics fit a session record");
+  if (status == 0) memcpy(out, &session.sessionStats, sizeof session.sessionStats);
+  return status;
+}
+
+namespace {
+
+// Copies at most capacity records of a list into the caller's entries; the
+// count becomes the list's length.
+template <class R>
+void CopyList(const R* head, int32_t capacity, int32_t* count, R** records, bool zeroFirst) {
+  for (const R* r = head; r != nullptr; r = r->next, ++*count) {
+    if (records == nullptr || *count >= capacity || records[*count] == nullptr) continue;
+    if (zeroFirst) memset(records[*count], 0, sizeof(R));
+    *records[*count] = *r;
+  }
+}
+
+}  // namespace
+
+#define YX_RECORD_LIST(method, owner, kind, member, record, zeroFirst, perRecord)         \
+  int32_t YxHost::method(int32_t id, int32_t* count, record** records) {                   \
+    if (count == nullptr) return 1;                                                        \
+    const int32_t capacity = *count;                                                       \
+    *count = 0;                                                                            \
+    if (Reconnect() != 0) return YX_NOT_CONNECTED;                                         \
+    const auto* object = static_cast<const owner*>(Cached(kind, id));                     \
+    if (object == nullptr) return 1;                                                       \
+    CopyList<record>(object->member, capacity, count, records, zeroFirst);                 \
+    return perRecord && *count == 0 ? 1 : 0;                                               \
+  }
+YX_RECORD_LIST(GetCachedIscsiLunVolumes, VtLUN, kIscsiLuns, volumeInfo, VolumeInfo, true, false)
+YX_RECORD_LIST(GetCachedIscsiLunSessions, VtLUN, kIscsiLuns, sessions, LUNSession, true, false)
+YX_RECORD_LIST(GetCachedFCoELunVolumes, VtLUN, kFCoELuns, volumeInfo, VolumeInfo, true, true)
+#undef YX_RECORD_LIST
+
+int32_t YxHost::GetCachedFunctionParams(int32_t id, int32_t* count, FunctionParameter** records) {
+  if (count == nullptr) return 1;
+  const int32_t capacity = *count;
+  *count = 0;
+  if (Reconnect() != 0) return YX_NOT_CONNECTED;
+  // The PCI function's list answers whenever the ID is one, even when empty.
+  const FunctionParameter* head = nullptr;
+  if (const auto* f = static_cast<const Function*>(Cached(kFunctions, id)))
+    head = f->params;
+  else if (const auto* n = static_cast<const NicFunction*>(Cached(kNicFunctions, id)))
+    head = n->params;
+  CopyList(head, capacity, count, records, true);
+  return *count > 0 ? 0 : 1;
+}
+
+int32_t YxHost::GetAdapter(int32_t id, AdapterEntry* out) {
+  if (Reconnect() != 0) return YX_NOT_CONNECTED;
+  return YxRpc_GetCachedAdapter(m_AgentIndex, id, out);
+}
+
+int32_t YxHost::GetVpdInfos(int32_t id, int32_t* count, VPDInfo** records) {
+  if (count == nullptr) return 1;
+  const int32_t capacity = *count;
+  *count = 0;
+  AdapterEntry adapter;
+  const int32_t status = GetAdapter(id, &adapter);
+  if (status != 0) return status;
+  CopyList<VPDInfo>(adapter.vpdInfo, capacity, count, records, false);
+  return 0;
 }

@@ -5,7 +5,7 @@
 #ifndef VTDM_CLI_YX_HOST_H
 #define VTDM_CLI_YX_HOST_H
 
-#include "AgentClient.h"
+#include "YxForwarders.h"
 
 #include <map>
 
@@ -66,6 +66,37 @@ class YxHost {
   int32_t Refresh(RefreshRequest request);
   int32_t GetAlarms(AlarmResponse* response, AlarmRequest request);
 
+  // Operations that ask the agent each time (connection rule first).
+#define RPC_GET_CALL(operation, stub, request, reply) int32_t operation(reply* out, request in);
+#include "AgentGetCalls.def"
+#undef RPC_GET_CALL
+  int32_t GetDMIData(int32_t portHandle, RpcDmiPages* pages);
+  // The disks of the host: count in is the capacity of the array (when one
+  // is given), count out the number of disks the agent listed.
+  int32_t GetPhysicalDisks(int32_t* count, PhysicalDiskInfo** records, GenericRequest request);
+  // Files the portals of procedure 18 in the target-portal map.
+  int32_t GetTargetPortals(GetISCSIPortalsResponse* out);
+
+  // Single records of the cached tree: 0 and a copy of the record, 1 and a
+  // zeroed record when the map lacks the ID (also right after a reconnect,
+  // which empties the maps), -3 when the object cannot reconnect.
+#define YX_CACHED(method, map, record, reconnect) int32_t method(int32_t id, record* out);
+#include "YxCachedLookups.def"
+#undef YX_CACHED
+  // A target of the portals' map, else of the host's target map.
+  int32_t GetCachedIscsiTarget(int32_t id, VtTarget* out);
+  // The statistics of a cached session at the start of a zeroed session record.
+  int32_t GetCachedIscsiSessionStats(int32_t id, IscsiSessionInfo* out);
+  // Lists of a cached object: count in is the capacity, count out the
+  // length of the list; at most capacity records are copied.
+  int32_t GetCachedIscsiLunVolumes(int32_t id, int32_t* count, VolumeInfo** records);
+  int32_t GetCachedIscsiLunSessions(int32_t id, int32_t* count, LUNSession** records);
+  int32_t GetCachedFCoELunVolumes(int32_t id, int32_t* count, VolumeInfo** records);
+  int32_t GetCachedFunctionParams(int32_t id, int32_t* count, FunctionParameter** records);
+  int32_t GetVpdInfos(int32_t id, int32_t* count, VPDInfo** records);
+  // One adapter of the agent client's kept tree (-24 when it lacks it).
+  int32_t GetAdapter(int32_t id, AdapterEntry* out);
+
   // The IDs of one map with their parents: at most capacity of each, the
   // map's size in *count.
   int32_t GetIdList(YxMapKind kind, int32_t capacity, int32_t* ids, int32_t* parents, int32_t* count) const;
@@ -75,10 +106,17 @@ class YxHost {
  private:
   int32_t Reconnect();
   void BuildIdMaps();
+  void FileAdapterTree(AdapterEntry* adapters);
+  void FileDiscoveryPortals();
+  void FileTeams();
+  void FileHostTargets();
+  template <class R>
+  int32_t CopyCached(YxMapKind kind, int32_t id, R* out, bool reconnect);
 
   uint32_t m_HostId = 0;
   int32_t m_AgentIndex = 0;
   int32_t m_AdapterCount = 0;
+  int32_t m_TeamCount = 0;
   int32_t m_bConnected = 0;
   char m_HostAddress[32] = {};
   YX_HostSecurity m_Security = {};

@@ -26,6 +26,26 @@ T V(T value) {
   return value;
 }
 
+// The records of one port through every port getter.
+struct PortView {
+  GAM_STATUS configStatus[4];
+  GAM_STATUS status[4];  // DCBX, LLDP, DMI, transceiver
+  GAM_PortInfo info;
+  GAM_DCBX_CFG_PARAMS dcbxConfig, currentDcbxConfig;
+  GAM_LLDP_CFG_PARAMS lldpConfig, currentLldpConfig;
+  GAM_DCBXInfo dcbx;
+  GAM_LLDPInfo lldp;
+  GAM_DMIDATA dmi;
+  GAM_TransInfo transceiver;
+};
+
+// The records of one function.
+struct FunctionView {
+  GAM_STATUS linkStatus;
+  GAM_FunctionInfo info, listed;
+  GAM_LINK_STATUS_EX_INFO link;
+};
+
 // What a connected host shows through the getters.
 struct View {
   GAM_HostInfo host;
@@ -33,8 +53,57 @@ struct View {
   std::map<uint32_t, std::vector<uint32_t>> ports;      // adapter -> ports
   std::map<uint32_t, std::vector<uint32_t>> functions;  // port -> functions
   std::map<uint32_t, GAM_AdapterEntry> adapters;
+  std::map<uint32_t, std::vector<GAM_VPD_INFO>> vpd;
+  std::map<uint32_t, uint32_t> vpdCount;                // with a null array
+  std::map<uint32_t, std::vector<GAM_FIRMWARE_INFO>> firmware;
+  std::map<uint32_t, PortView> portRecords;
+  std::map<uint32_t, FunctionView> functionRecords;
   std::vector<uint32_t> chain;                          // of the first port
+  std::vector<uint32_t> chainTypes;
 };
+
+template <class R>
+R Zeroed() {
+  R r;
+  memset(&r, 0, sizeof r);
+  return r;
+}
+
+// A per-adapter list with the count protocol: the count first, then the
+// records.
+template <class R>
+std::vector<R> AdapterRecords(GAM_STATUS (*get)(uint32_t, uint32_t*, R**), uint32_t adapter, uint32_t* counted) {
+  uint32_t count = 0;
+  // An adapter without the list makes the library fail and counts none.
+  if (get(adapter, &count, nullptr) != 0) count = 0;
+  *counted = count;
+  std::vector<R> records(count, Zeroed<R>());
+  std::vector<R*> pointers;
+  for (R& r : records) pointers.push_back(&r);
+  uint32_t filled = count;
+  if (count > 0) {
+    EXPECT_EQ(0, get(adapter, &filled, pointers.data())) << adapter;
+  }
+  EXPECT_EQ(count, filled) << adapter;
+  return records;
+}
+
+PortView LookPort(uint32_t port) {
+  PortView v;
+  memset(&v, 0, sizeof v);
+  EXPECT_EQ(0, GAM_GetPhyPortInfosByHandle(port, &v.info)) << port;
+  v.configStatus[0] = GAM_GetPhyPortDCBXConfig(port, &v.dcbxConfig);
+  v.configStatus[1] = GAM_GetPhyPortCurrentDCBXConfig(port, &v.currentDcbxConfig);
+  v.configStatus[2] = GAM_GetPhyPortLLDPConfig(port, &v.lldpConfig);
+  v.configStatus[3] = GAM_GetPhyPortCurrentLLDPConfig(port, &v.currentLldpConfig);
+  // A port without DCB or a transceiver makes the library fail; the agent
+  // road then holds the record as the agent filled it.
+  v.status[0] = GAM_GetPhyPortDCBXInfo(port, &v.dcbx);
+  v.status[1] = GAM_GetPhyPortLLDPInfo(port, &v.lldp);
+  v.status[2] = GAM_GetDMIData(port, &v.dmi);
+  v.status[3] = GAM_GetPhyPortTransceiverInfo(port, &v.transceiver);
+  return v;
+}
 
 std::vector<uint32_t> List(GAM_STATUS (*list)(uint32_t, uint32_t*, uint32_t*), uint32_t parent) {
   std::vector<uint32_t> handles(GAM_MAX_HANDLES, 0);
@@ -55,16 +124,54 @@ View Look(uint32_t hostId) {
     memset(&entry, 0, sizeof entry);
     EXPECT_EQ(0, GAM_GetPhyAdapterInfoByHandle(a, &entry)) << a;
     v.adapters[a] = entry;
+    v.vpd[a] = AdapterRecords(GAM_GetVPDInfo, a, &v.vpdCount[a]);
+    uint32_t firmware = 0;
+    v.firmware[a] = AdapterRecords(GAM_GetFirmwareInfo, a, &firmware);
     v.ports[a] = List(GAM_GetPhyPortHandles, a);
-    for (uint32_t p : v.ports[a]) v.functions[p] = List(GAM_GetFunctionHandles, p);
+    for (uint32_t p : v.ports[a]) {
+      v.portRecords[p] = LookPort(p);
+      v.functions[p] = List(GAM_GetFunctionHandles, p);
+      for (uint32_t f : v.functions[p]) {
+        FunctionView& fv = v.functionRecords[f];
+        memset(&fv, 0, sizeof fv);
+        EXPECT_EQ(0, GAM_GetFunctionInfosByHandle(f, &fv.info)) << f;
+        uint32_t one[1] = {f};
+        GAM_FunctionInfo* listed[1] = {&fv.listed};
+        EXPECT_EQ(0, GAM_GetFunctionInfos(hostId, 1, one, listed)) << f;
+        fv.linkStatus = GAM_GetLinkStatusExInfo(f, &fv.link);
+      }
+    }
   }
   if (!v.ports.empty() && !v.ports.begin()->second.empty()) {
     uint32_t chain[GAM_MAX_PARENT_CHAIN], types[GAM_MAX_PARENT_CHAIN], n = GAM_MAX_PARENT_CHAIN;
     GAM_FindParentIDTreeFromHandle(v.ports.begin()->second[0], chain, types, &n);
     v.chain.assign(chain, chain + std::min<uint32_t>(n, GAM_MAX_PARENT_CHAIN));
+    v.chainTypes.assign(types, types + std::min<uint32_t>(n, GAM_MAX_PARENT_CHAIN));
   }
   return v;
 }
+
+// The byte ranges where two records differ, as "offset+length" texts: a
+// field-by-field comparison of records whose every field is significant.
+template <class R>
+std::string Differences(const R& a, const R& b) {
+  const auto* x = reinterpret_cast<const unsigned char*>(&a);
+  const auto* y = reinterpret_cast<const unsigned char*>(&b);
+  std::string out;
+  for (size_t i = 0; i < sizeof(R);) {
+    if (x[i] == y[i]) {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < sizeof(R) && x[j] != y[j]) ++j;
+    out += " " + std::to_string(i) + "+" + std::to_string(j - i);
+    i = j;
+  }
+  return out;
+}
+
+#define EXPECT_SAME(local, remote, what) EXPECT_EQ("", Differences(local, remote)) << what
 
 int OpenDescriptors() {
   int n = 0;
@@ -182,6 +289,95 @@ TEST_F(BothRoads, EveryGetterGivesTheSameRecordsOnBothRoads) {
     EXPECT_EQ(V(le.NVRAMSize), V(re.NVRAMSize));
     // The agent's adapter records carry no backup MAC address: not compared.
   }
+
+  // The port's chain runs port, adapter, host on both roads.
+  EXPECT_EQ((std::vector<uint32_t>{GAM_kPhysicalPort, GAM_kPhysicalDevice, GAM_kHost}), r.chainTypes);
+  EXPECT_EQ(l.chainTypes, r.chainTypes);
+
+  ASSERT_EQ(l.vpd.size(), r.vpd.size());
+  for (const auto& [adapter, records] : l.vpd) {
+    EXPECT_EQ(l.vpdCount.at(adapter), r.vpdCount.at(adapter)) << adapter;
+    ASSERT_EQ(records.size(), r.vpd.at(adapter).size()) << adapter;
+    for (size_t i = 0; i < records.size(); ++i) EXPECT_SAME(records[i], r.vpd.at(adapter)[i], "VPD " << i);
+  }
+  for (const auto& [adapter, records] : l.firmware) {
+    ASSERT_EQ(records.size(), r.firmware.at(adapter).size()) << adapter;
+    for (size_t i = 0; i < records.size(); ++i)
+      EXPECT_SAME(records[i], r.firmware.at(adapter)[i], "firmware " << i);
+  }
+  ASSERT_EQ(l.portRecords.size(), r.portRecords.size());
+  for (const auto& [port, lp] : l.portRecords) {
+    PortView rp = r.portRecords.at(port);
+    PortView lc = lp;
+    // The library never writes a port's handle and function count; the wire
+    // carries the handle and, as the function count, the library's functions
+    // per port. The wire's port record has no speed capabilities or lock-down
+    // bytes, and the agent leaves the remote application table empty.
+    EXPECT_EQ(port, V(rp.info.Handle));
+    EXPECT_EQ(V(lc.info.FunctionsPerPort), V(rp.info.NoOfFunctions)) << port;
+    lc.info.Handle = rp.info.Handle = 0;
+    lc.info.NoOfFunctions = rp.info.NoOfFunctions = 0;
+    // The agent road counts the functions of the port in its tree.
+    EXPECT_EQ(l.functions.at(port).size(), V(rp.info.FunctionsPerPort)) << port;
+    lc.info.FunctionsPerPort = rp.info.FunctionsPerPort = 0;
+    lc.info.port_speed_caps = rp.info.port_speed_caps = 0;
+    lc.info.sys_lockdown_capability = lc.info.sys_lockdown_state = lc.info.port_shut_down_mode = 0;
+    rp.info.sys_lockdown_capability = rp.info.sys_lockdown_state = rp.info.port_shut_down_mode = 0;
+    memset(lc.dcbx.RemotePriorityAppTable, 0, sizeof lc.dcbx.RemotePriorityAppTable);
+    lc.dcbx.DCBRetrieveMethod = rp.dcbx.DCBRetrieveMethod = 0;
+    EXPECT_SAME(lc.info, rp.info, "port " << port);
+    // The agent reads the port's parts when it builds the tree and keeps a
+    // part the library refused empty; the pages it reads when asked.
+    if (lp.status[0] == 0) {
+      EXPECT_SAME(lc.dcbx, rp.dcbx, "DCBX " << port);
+    }
+    if (lp.status[1] == 0) {
+      EXPECT_SAME(lc.lldp, rp.lldp, "LLDP " << port);
+    }
+    EXPECT_EQ(lp.status[2], rp.status[2]) << port;
+    if (lp.status[2] == 0) {
+      EXPECT_SAME(lc.dmi, rp.dmi, "DMI " << port);
+    }
+    if (lp.status[3] == 0) {
+      EXPECT_SAME(lc.transceiver, rp.transceiver, "transceiver " << port);
+    }
+    for (int i : {0, 1, 3}) EXPECT_EQ(0, rp.status[i]) << port << " " << i;
+    // The agent does not serve the port configuration procedures (8 to 12)
+    // yet: the agent road reaches it and reports the call without a reply.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(-26, rp.configStatus[i]) << port << " " << i;
+  }
+  ASSERT_EQ(l.functionRecords.size(), r.functionRecords.size());
+  for (const auto& [function, lf] : l.functionRecords) {
+    FunctionView rf = r.functionRecords.at(function);
+    FunctionView lc = lf;
+    // The library never writes a function's handle; the wire carries it, and
+    // none of the four PCI IDs.
+    EXPECT_EQ(function, V(rf.info.Handle));
+    // The agent sends a function's permanent address only through its NIC
+    // child: a function without one shows no address on the agent road.
+    const VtDM_MAC none = {};
+    const bool address = memcmp(&rf.info.PermanentMacAddress, &none, sizeof none) != 0;
+    for (GAM_FunctionInfo* f : {&lc.info, &lc.listed, &rf.info, &rf.listed}) {
+      f->Handle = 0;
+      f->VendorID = f->DeviceID = f->SubVendorID = f->SubDeviceID = 0;
+      if (!address) memset(&f->PermanentMacAddress, 0, sizeof f->PermanentMacAddress);
+    }
+    EXPECT_SAME(lc.info, rf.info, "function " << function);
+    EXPECT_SAME(lc.listed, rf.listed, "listed function " << function);
+    EXPECT_SAME(lc.info, lc.listed, "function by handle and in a list " << function);
+    // The addresses of the extended link status: the library holds IPv4
+    // addresses as text and IPv6 ones with its own family number, the wire
+    // and the agent road as numbers.
+    for (GAM_LINK_STATUS_EX_INFO* k : {&lc.link, &rf.link}) {
+      memset(&k->IPAddress, 0, sizeof k->IPAddress);
+      memset(&k->IPSubnetMask, 0, sizeof k->IPSubnetMask);
+      memset(&k->IPDefaultGateway, 0, sizeof k->IPDefaultGateway);
+      k->ipv6.Address.sa_family = 0;
+      memset(&k->gateway_v6, 0, sizeof k->gateway_v6);
+    }
+    EXPECT_EQ(lf.linkStatus, rf.linkStatus) << function;
+    EXPECT_SAME(lc.link, rf.link, "link status " << function);
+  }
 }
 
 TEST_F(BothRoads, ThirtyConnectsAndDisconnectsLeaveNoDescriptor) {
@@ -214,7 +410,7 @@ TEST_F(BothRoads, ALookupAfterAReconnectReportsTheMiss) {
   // The connection is dropped and made again: the cached tree went with it.
   ASSERT_EQ(0, gu_RpcHostConnect(record->AgentSlot, &record->Connect));
   AdapterEntry wire;
-  EXPECT_EQ(1, gu_RpcGetAdapter(record->AgentSlot, adapter, &wire));
+  EXPECT_EQ(-24, gu_RpcGetAdapter(record->AgentSlot, adapter, &wire));
   EXPECT_EQ(1, RpcAgent_Count());
   // A refresh loads the tree again.
   EXPECT_EQ(0, GAM_Refresh(hostId, 0));

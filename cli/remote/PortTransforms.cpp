@@ -1,0 +1,350 @@
+#include "PortTransforms.h"
+
+#include "GamFormat.h"
+#include "GamStatus.h"
+#include "GamTrace.h"
+#include "RecordTransforms.h"
+
+#include <cstring>
+
+namespace {
+
+void NullInput(const char* name) { OSSLogMessage(GAM_LOG_WARNING, "%s-Error Null Input structure", name); }
+
+void Entered(const char* name) { OSSLogMessage(GAM_LOG_TRACE, "%s - Entered", name); }
+
+GAM_STATUS Exit(const char* name, GAM_STATUS status) {
+  OSSLogMessage(GAM_LOG_TRACE, "%s - Exit rc=0x%x(%s)", name, status, gu_ErrorString(status));
+  return status;
+}
+
+// An 8-byte table in one direction or the other.
+template <class A, class B>
+void Table(A (&gam)[8], B (&wire)[8], int toHostApi) {
+  static_assert(sizeof gam == 8 && sizeof wire == 8, "eight-byte tables");
+  if (toHostApi)
+    memcpy(gam, wire, 8);
+  else
+    memcpy(wire, gam, 8);
+}
+
+// A flag byte of the host API and a 32-bit flag of the wire.
+void Flag(VtDM_Boolean& gam, bool_t& wire, int toHostApi) {
+  if (toHostApi)
+    gam = static_cast<VtDM_Boolean>(wire);
+  else
+    wire = gam;
+}
+
+template <class G, class W>
+void Value(G& gam, W& wire, int toHostApi) {
+  if (toHostApi)
+    gam = static_cast<G>(wire);
+  else
+    wire = static_cast<W>(gam);
+}
+
+// Fetches a port of the cached tree and converts one of its parts; the part
+// is converted from a cleared port when the fetch failed.
+template <class R, class Convert>
+GAM_STATUS CachedPortPart(const char* name, uint32_t portId, int32_t* cell, R* record, Convert convert) {
+  Entered(name);
+  GAM_STATUS status = 0;
+  if (record != nullptr) {
+    memset(record, 0, sizeof *record);
+    PortInfo port;
+    memset(&port, 0, sizeof port);
+    status = gu_RpcGetCachedPort(cell, static_cast<int32_t>(portId), &port);
+    convert(record, port);
+  }
+  return Exit(name, status);
+}
+
+}  // namespace
+
+GAM_STATUS gu_xform_GamPortInfo_And_RpcPortInfo(GAM_PortInfo* p, PortInfo* w, int toHostApi) {
+  const char* name = "gu_xform_GamPortInfo_And_RpcPortInfo";
+  Entered(name);
+  if (p == nullptr || w == nullptr) {
+    NullInput(name);
+    return 1;
+  }
+  if (toHostApi) {
+    memset(p, 0, sizeof *p);
+    p->Version = 2;
+    gu_CopyText(p->Description, w->acDescription);
+    gu_CopyText(p->Title, w->acTitle);
+    p->Handle = w->iUniqueId;
+    p->BusNumber = w->iBusNumber;
+    p->DeviceNumber = w->iDeviceNumber;
+    p->NoOfFunctions = w->iNoOfFunctions;
+    p->DuplexSetting = w->iDuplexSetting;
+    p->LinkSpeed = w->iLinkSpeed;
+    p->LinkState = static_cast<eVtDM_LinkStatus>(w->iLinkState);
+    p->HWCfgPhyMediaType = static_cast<eVtDM_HWCfgPhyMediaType>(w->iHWCfgPhyMediaType);
+    p->PhysicalMediaType = static_cast<eVtDM_MediaType>(w->iPhysicalMediaType);
+    p->PortNumber = static_cast<VtDM_UINT16>(w->iPortNumber);
+    p->Revision = w->iRevision;
+    p->UINumber = w->iUINumber;
+    p->IRQ = w->iIRQ;
+    p->LineSpeed = w->iLineSpeed;
+    p->iReserved0 = w->iReserved[0];
+    p->iReserved1 = w->iReserved[1];
+    p->iReserved2 = w->iReserved[2];
+    if (w->functions != nullptr) {
+      p->ext_phy_config = w->functions->iExtPhyConfig;
+      p->ext_phy_config2 = w->functions->iExtPhyConfig2;
+    }
+    VtDM_UINT32 functions = 0;
+    for (const Function* f = w->functions; f != nullptr; f = f->next) ++functions;
+    p->FunctionsPerPort = functions;
+    OSSLogMessage(GAM_LOG_TRACE, "gu_RpcAdapterInfoToPortInfo - PortInfo:");
+    OSSLogMessage(GAM_LOG_TRACE, "  Port[%d]: 0x%x; Description:%s", p->PortNumber, p->Handle, p->Description);
+    OSSLogMessage(GAM_LOG_TRACE, "    Port Title: %s\n", p->Title);
+    OSSLogMessage(GAM_LOG_TRACE, "    Port: Bus#:%d Dev#:%d LinkSpeed:%d; LinkState:%s DuplexSetting:%d\n",
+                  p->BusNumber, p->DeviceNumber, p->LinkSpeed, gu_LinkStateName(p->LinkState), p->DuplexSetting);
+    OSSLogMessage(GAM_LOG_TRACE, "    Port: PhyMedia: %s  FunctionsPerPort: %d (same)NoOfFunctions:%d\n",
+                  gu_MediaTypeName(p->PhysicalMediaType), p->FunctionsPerPort, p->NoOfFunctions);
+  }
+  return Exit(name, 0);
+}
+
+void gu_xform_GamDCBXPriApp_And_RpcDCBXPriApp(VtDM_DCBX_ADMIN_PRIORITY_APP_TABLE* e, DCBXPriorityAppTable* w,
+                                              int toHostApi) {
+  if (e == nullptr || w == nullptr) return NullInput("gu_xform_GamDCBXPriApp_And_RpcDCBXPriApp");
+  static_assert(sizeof *e == sizeof *w, "a 16-byte priority entry on both sides");
+  if (toHostApi)
+    memcpy(e, w, sizeof *e);
+  else
+    memcpy(w, e, sizeof *w);
+}
+
+void gu_xform_GamDCBXInfo_And_RpcDCBXInfo(GAM_DCBXInfo* d, PhysicalPortDCBXInfo* w, int toHostApi) {
+  if (d == nullptr || w == nullptr) return NullInput("gu_xform_GamDCBXInfo_And_RpcDCBXInfo");
+  if (!toHostApi) return;
+  memset(d, 0, sizeof *d);
+  for (int i = 0; i < 16; ++i) {
+    gu_xform_GamDCBXPriApp_And_RpcDCBXPriApp(&d->RemotePriorityAppTable[i], &w->RemotePriorityAppTable[i], 1);
+    gu_xform_GamDCBXPriApp_And_RpcDCBXPriApp(&d->LocalPriorityAppTable[i], &w->LocalPriorityAppTable[i], 1);
+  }
+  Table(d->RemoteConfigBwPercentage, w->acRemoteConfigBwPercentage, 1);
+  Table(d->RemoteConfigEtsPg, w->acRemoteConfigEtsPg, 1);
+  Table(d->RemoteRecommendationBwPercentage, w->acRemoteRecommendationBwPercentage, 1);
+  Table(d->RemoteRecommendationEtsPg, w->acRemoteRecommendationEtsPg, 1);
+  Table(d->LocalConfigBwPercentage, w->acLocalConfigBwPercentage, 1);
+  Table(d->LocalConfigEtsPg, w->acLocalConfigEtsPg, 1);
+  d->LocalTcSupported = w->iLocalTcSupported;
+  d->LocalPfcCaps = w->iLocalPfcCaps;
+  d->RemoteTcSupported = w->iRemoteTcSupported;
+  d->RemotePfcCap = w->iRemotePfcCap;
+  d->RemotePfcBitmap = w->iRemotePfcBitmap;
+  d->LocalPfcBitmap = w->iLocalPfcBitmap;
+  Flag(d->LocalEtsEnable, w->bLocalEtsEnable, 1);
+  Flag(d->LocalPfcEnable, w->bLocalPfcEnable, 1);
+  Flag(d->RemoteEtsWilling, w->bRemoteEtsWilling, 1);
+  Flag(d->RemoteEtsRecoValid, w->bRemoteEtsRecoValid, 1);
+  Flag(d->RemotePfcWilling, w->bRemotePfcWilling, 1);
+  Flag(d->RemoteAppPriorityWilling, w->bRemoteAppPriorityWilling, 1);
+  Flag(d->PfcMismatch, w->bPfcMismatch, 1);
+  Flag(d->PriorityAppMismatch, w->bPriorityAppMismatch, 1);
+  d->Version = 1;
+}
+
+void gu_xform_GamDCBXCfg_And_RpcDCBXCfg(GAM_DCBX_CFG_PARAMS* c, PhysicalPortDCBXCfg* w, int t) {
+  if (c == nullptr || w == nullptr) return NullInput("gu_xform_GamDCBXPriApp_And_RpcDCBXPriApp");
+  if (t)
+    memset(c, 0, sizeof *c);
+  else
+    memset(w, 0, sizeof *w);
+  for (int i = 0; i < 4; ++i) gu_xform_GamDCBXPriApp_And_RpcDCBXPriApp(&c->AdminPriorityApp[i], &w->AdminPriorityApp[i], t);
+  Table(c->AdminConfigurationBwPercentage, w->acAdminConfigurationBwPercentage, t);
+  Table(c->AdminConfigurationEtsPg, w->acAdminConfigurationEtsPg, t);
+  Table(c->AdminRecommendationBwPercentage, w->acAdminRecommendationBwPercentage, t);
+  Table(c->AdminRecommendationEtsPg, w->acAdminRecommendationEtsPg, t);
+  Value(c->AdminDcbxVersion, w->iAdminDcbxVersion, t);
+  Value(c->AdminPfcBitmap, w->iAdminPfcBitmap, t);
+  Value(c->AdminDefaultPriority, w->iAdminDefaultPriority, t);
+  Value(c->Valid, w->iValid, t);
+  Value(c->DCBCurrentOperStateBitmap, w->iDCBCurrentOperStateBitmap, t);
+  Flag(c->OverwriteSettings, w->bOverwriteSettings, t);
+  Flag(c->DcbEnable, w->bDcbEnable, t);
+  Flag(c->AdminDcbxEnable, w->bAdminDcbxEnable, t);
+  Flag(c->AdminEtsEnable, w->bAdminEtsEnable, t);
+  Flag(c->AdminEtsConfigurationTxEnable, w->bAdminEtsConfigurationTxEnable, t);
+  Flag(c->AdminEtsRecommendationTxEnable, w->bAdminEtsRecommendationTxEnable, t);
+  Flag(c->AdminEtsWilling, w->bAdminEtsWilling, t);
+  Flag(c->AdminEtsRecoValid, w->bAdminEtsRecoValid, t);
+  Flag(c->AdminPfcEnable, w->bAdminPfcEnable, t);
+  Flag(c->AdminPfcTxEnable, w->bAdminPfcTxEnable, t);
+  Flag(c->AdminPfcWilling, w->bAdminPfcWilling, t);
+  Flag(c->AdminTcSupportedTxEnable, w->bAdminTcSupportedTxEnable, t);
+  Flag(c->AdminApplicationPriorityTxEnable, w->bAdminApplicationPriorityTxEnable, t);
+  Flag(c->AdminAppPriorityWilling, w->bAdminAppPriorityWilling, t);
+  c->Version = 1;
+}
+
+void gu_xform_GamPortLLDPInfo_And_RpcPortLLDPInfo(GAM_LLDPInfo* l, PortLLDPInfo* w, int toHostApi) {
+  if (l == nullptr || w == nullptr) return NullInput("gu_xform_GamPortLLDPInfo_And_RpcPortLLDPInfo");
+  if (toHostApi) {
+    memset(l, 0, sizeof *l);
+    gu_CopyText(l->RemoteChassisID, w->acRemoteChassisID);
+    gu_CopyText(l->RemotePortID, w->acRemotePortID);
+    l->Version = 1;
+  } else {
+    memset(w, 0, sizeof *w);
+    gu_CopyText(w->acRemoteChassisID, l->RemoteChassisID);
+    gu_CopyText(w->acRemotePortID, l->RemotePortID);
+  }
+  for (int i = 0; i < 2; ++i) {
+    Value(l->LocalChassisID[i], w->LocalChassisID[i], toHostApi);
+    Value(l->LocalPortID[i], w->LocalPortID[i], toHostApi);
+  }
+  Value(l->AdminStatus, w->iAdminStatus, toHostApi);
+  if (toHostApi) {
+    OSSLogMessage(GAM_LOG_TRACE, "gu_RpcPortLLDpGamParam - TransInfo:");
+    OSSLogMessage(GAM_LOG_TRACE, "  PortID: %s; ChassisID: %s; AdminStatus=0x%x \n", l->RemotePortID,
+                  l->RemoteChassisID, l->AdminStatus);
+  }
+}
+
+GAM_STATUS gu_RpcAdapterInfoToPortInfo(uint32_t adapterId, uint32_t portId, int32_t* cell, GAM_PortInfo* info) {
+  const char* name = "gu_RpcAdapterInfoToPortInfo";
+  Entered(name);
+  AdapterEntry adapter;
+  memset(&adapter, 0, sizeof adapter);
+  const GAM_STATUS status = gu_RpcGetAdapter(cell, static_cast<int32_t>(adapterId), &adapter);
+  for (PortInfo* p = adapter.portInfo; p != nullptr; p = p->next)
+    if (static_cast<uint32_t>(p->iUniqueId) == portId) {
+      gu_xform_GamPortInfo_And_RpcPortInfo(info, p, 1);
+      break;
+    }
+  return Exit(name, status);
+}
+
+GAM_STATUS gu_RpcDCBXToPhyPortDCBX(uint32_t portId, int32_t* cell, GAM_StatsInfo* stats) {
+  return CachedPortPart("gu_RpcDCBXToPhyPortDCBX", portId, cell, stats, [](GAM_StatsInfo* s, PortInfo& port) {
+    static_assert(sizeof s->DCBXFramesSent == sizeof port.stats.iDCBXFramesSent, "8-byte counters");
+    memcpy(&s->DCBXFramesSent, port.stats.iDCBXFramesSent, 8);
+    memcpy(&s->DCBXFramesReceived, port.stats.iDCBXFramesReceived, 8);
+    memcpy(&s->PFCFramesSent, port.stats.iPFCFramesSent, 8);
+    memcpy(&s->PFCFramesReceived, port.stats.iPFCFramesReceived, 8);
+    s->Valid = port.stats.iStatus;
+    s->Version = 1;
+    OSSLogMessage(GAM_LOG_TRACE, "gu_RpcDCBXToPhyPortDCBX - Port Stats Info:");
+    OSSLogMessage(GAM_LOG_TRACE, "  DCBX Frames Rx: %llu    DCBX Frames Tx: %llu",
+                  static_cast<unsigned long long>(s->DCBXFramesReceived),
+                  static_cast<unsigned long long>(s->DCBXFramesSent));
+    OSSLogMessage(GAM_LOG_TRACE, "  PFC Frames Rx: %llu    PFC Frames Tx: %llu",
+                  static_cast<unsigned long long>(s->PFCFramesReceived),
+                  static_cast<unsigned long long>(s->PFCFramesSent));
+  });
+}
+
+GAM_STATUS gu_RpcDCBXInfoToPhyPortDCBXInfo(uint32_t portId, int32_t* cell, GAM_DCBXInfo* info) {
+  return CachedPortPart("gu_RpcDCBXToPhyPortDCBX", portId, cell, info, [](GAM_DCBXInfo* d, PortInfo& port) {
+    gu_xform_GamDCBXInfo_And_RpcDCBXInfo(d, &port.dcbxInfo, 1);
+  });
+}
+
+GAM_STATUS gu_RpcPortToGAMPhyPortLLDPInfo(uint32_t portId, int32_t* cell, GAM_LLDPInfo* info) {
+  return CachedPortPart("gu_RpcPortToGAMPhyPortLLDPInfo", portId, cell, info, [](GAM_LLDPInfo* l, PortInfo& port) {
+    gu_xform_GamPortLLDPInfo_And_RpcPortLLDPInfo(l, &port.lldpInfo, 1);
+  });
+}
+
+GAM_STATUS gu_RpcPortTransToTranscieverInfo(uint32_t portId, int32_t* cell, GAM_TransInfo* info) {
+  return CachedPortPart("gu_RpcPortTransToTranscieverInfo", portId, cell, info, [](GAM_TransInfo* t, PortInfo& port) {
+    const TransceiverInfo& w = port.transceiverInfo;
+    gu_CopyText(t->Trans.TransceiverVendor, w.vendor);
+    gu_CopyText(t->Trans.TransceiverModelNum, w.model);
+    gu_CopyText(t->Trans.TransceiverSerialNum, w.serialNumber);
+    gu_CopyText(t->Trans.TransceiverRevision, w.revision);
+    gu_CopyText(t->Trans.TransceiverMfgDate, w.mfgDate);
+    t->Trans.Version = 1;
+    OSSLogMessage(GAM_LOG_TRACE, "gu_RpcPortTransToTranscieverInfo - TransInfo:");
+    OSSLogMessage(GAM_LOG_TRACE, "  Model: %s; Vendor: %s; SerialNum: %s; Rev: %s; MfgDate: %s\n",
+                  t->Trans.TransceiverModelNum, t->Trans.TransceiverVendor, t->Trans.TransceiverSerialNum,
+                  t->Trans.TransceiverRevision, t->Trans.TransceiverMfgDate);
+  });
+}
+
+GAM_STATUS gu_RpcPortTransToDMIData(uint32_t portId, int32_t* cell, GAM_DMIDATA* data) {
+  const char* name = "gu_RpcPortTransToDMIData";
+  Entered(name);
+  GAM_STATUS status = 0;
+  if (data != nullptr) {
+    memset(data, 0, sizeof *data);
+    RpcDmiPages pages;
+    memset(&pages, 0, sizeof pages);
+    status = gu_RpcGetDMIData(cell, static_cast<int32_t>(portId), &pages);
+    static_assert(sizeof data->dataA0 == sizeof pages.dataA0 && sizeof data->dataA2 == sizeof pages.dataA2,
+                  "256-byte pages");
+    memcpy(data->dataA0, pages.dataA0, sizeof data->dataA0);
+    memcpy(data->dataA2, pages.dataA2, sizeof data->dataA2);
+    data->version = static_cast<VtDM_UINT32>(pages.version);
+  }
+  return Exit(name, status);
+}
+
+namespace {
+
+using DcbxCall = int32_t (*)(int32_t*, GetPhyPortDCBXConfigResponse*, GetPhyPortConfigRequest);
+using LldpCall = int32_t (*)(int32_t*, GetPhyPortLLDPConfigResponse*, GetPhyPortConfigRequest);
+
+GAM_STATUS DcbxConfig(const char* name, const char* exitName, DcbxCall call, uint32_t portId, int32_t* cell,
+                      GAM_DCBX_CFG_PARAMS* config) {
+  Entered(name);
+  GAM_STATUS status = 0;
+  if (config != nullptr) {
+    memset(config, 0, sizeof *config);
+    GetPhyPortDCBXConfigResponse response;
+    memset(&response, 0, sizeof response);
+    GetPhyPortConfigRequest request{static_cast<int>(portId), 0};
+    status = call(cell, &response, request);
+    gu_xform_GamDCBXCfg_And_RpcDCBXCfg(config, &response.config, 1);
+  }
+  return Exit(exitName, status);
+}
+
+GAM_STATUS LldpConfig(const char* name, LldpCall call, uint32_t portId, int32_t* cell, GAM_LLDP_CFG_PARAMS* config) {
+  Entered(name);
+  GAM_STATUS status = 0;
+  if (config != nullptr) {
+    memset(config, 0, sizeof *config);
+    GetPhyPortLLDPConfigResponse response;
+    memset(&response, 0, sizeof response);
+    GetPhyPortConfigRequest request{static_cast<int>(portId), 0};
+    status = call(cell, &response, request);
+    const PhyPortLLDPConfig& w = response.config;
+    config->MsgTxInterval = w.iMsgTxInterval;
+    config->MsgTxHold = w.iMsgTxHold;
+    config->MsgFastTx = w.iMsgFastTx;
+    config->TxCreditMax = w.iTxCreditMax;
+    config->TxFast = w.iTxFast;
+    config->Valid = w.iValid;
+    config->OverwriteSettings = static_cast<VtDM_Boolean>(w.bOverwriteSettings);
+    config->Version = 1;
+  }
+  return Exit(name, status);
+}
+
+}  // namespace
+
+GAM_STATUS gu_RpcDCBXConfigToGamDCBXConfig(uint32_t portId, int32_t* cell, GAM_DCBX_CFG_PARAMS* config) {
+  return DcbxConfig("gu_RpcDCBXConfigToGamDCBXConfig", "gu_RpcDCBXConfigToGamLLDPConfig", gu_RpcGetPhyPortDCBXConfig,
+                    portId, cell, config);
+}
+
+GAM_STATUS gu_GetRpcDCBXConfigToGamCurrentDCBXConfig(uint32_t portId, int32_t* cell, GAM_DCBX_CFG_PARAMS* config) {
+  return DcbxConfig("gu_GetRpcDCBXConfigToGamCurrentDCBXConfig", "gu_GetRpcDCBXConfigToGamCurrentDCBXConfig",
+                    gu_RpcGetPhyPortCurrentDCBXConfig, portId, cell, config);
+}
+
+GAM_STATUS gu_RpcLLDPConfigToGamLLDPConfig(uint32_t portId, int32_t* cell, GAM_LLDP_CFG_PARAMS* config) {
+  return LldpConfig("gu_RpcLLDPConfigToGamLLDPConfig", gu_RpcGetPhyPortLLDPConfig, portId, cell, config);
+}
+
+GAM_STATUS gu_RpcCurrentLLDPConfigToGamLLDPConfig(uint32_t portId, int32_t* cell, GAM_LLDP_CFG_PARAMS* config) {
+  return LldpConfig("gu_RpcCurrentLLDPConfigToGamLLDPConfig", gu_RpcGetPhyPortCurrentLLDPConfig, portId, cell,
+                    config);
+}
