@@ -45,6 +45,10 @@
 // iSCSI records.
 #include "VtDMDiagRecords.h"
 #include "VtDMiSCSIRecords.h"
+// Storage, FCoE and iSCSI configuration records.
+#include "VtDMStorageRecords.h"
+#include "VtDMFCoERecords.h"
+#include "VtDMiSCSICfgRecords.h"
 
 // Declarations of the table's entry points.
 #define VTDM_ENTRY(api, impl, params, args) VTDM_EXTERN_C VtDM_Status api params;

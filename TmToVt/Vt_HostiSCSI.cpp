@@ -3,6 +3,7 @@
 // host's targets. The changes block the host's handle and post their event
 // for it.
 #include "VtCallFrame.h"
+#include "VtStorageFill.h"
 
 #include "TmISCSILun.h"
 #include "TmISCSITarget.h"
@@ -52,24 +53,6 @@ VtDM_Status CopyOut(const TslyString& text, VtDM_UINT32* pSize, VtDM_UINT8* buff
   memset(buffer, 0, *pSize);
   memcpy(buffer, text.GetString(), len);
   return VtDM_eOk;
-}
-
-void FillTarget(TmISCSITarget& target, const ISCSI_TARGET_R_INFO& in, VtDM_TARGET_R_INFO& out) {
-  VtCopyText(out.TargetIQNName, in.TargetIQNName);
-  VtCopyText(out.TargetAlias, in.TargetAlias);
-  VtCopyText(out.Id, target.GetId());
-  out.Type = static_cast<eVtDM_TargetType>(in.TargetType);
-  out.SCSITargetNumber = in.SCSITargetNumber;
-  out.NumberLUNs = target.GetISCSILunCount();
-  out.PersistencyFlag = VtBool(in.PersistencyFlag);
-  TmISCSILunPtr lun;
-  LUN_R_INFO li;
-  if (out.NumberLUNs == 0 || target.GetLun(U16{0}, lun) != eOk || !lun ||
-      lun->GetISCSILunInfo(li) != eOk)
-    return;
-  VtCopyText(out.ProductId, li.ProductID);
-  VtCopyText(out.VendorId, li.VendorID);
-  VtCopyText(out.ProductRevision, li.ProductRevision);
 }
 
 }  // namespace
@@ -225,7 +208,7 @@ VtDM_Status Vt_getHostiSCSITargetInfos(VtDM_UINT32 HostHandle,
         ErrorStatus es = target.GetISCSITargetInfo(info);
         if (es != eOk) return getStatusCode(es);
         if (!VtVersionOk(rec)) return VtDM_eVersionNotSupported;
-        FillTarget(target, info, rec);
+        VtFillISCSITarget(target, info, rec);
         LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_getHostiSCSITargetInfos: Id = %.256s\n",
                          reinterpret_cast<const char*>(rec.Id));
         return VtDM_eOk;

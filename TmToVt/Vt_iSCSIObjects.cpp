@@ -2,6 +2,7 @@
 // portals, sessions with their counters and connections, and LUNs; and the
 // detach of a session from its target.
 #include "VtCallFrame.h"
+#include "VtStorageFill.h"
 
 #include "TmISCSIConnection.h"
 #include "TmISCSILun.h"
@@ -223,13 +224,7 @@ VtDM_Status Vt_getiSCSILunInfos(VtDM_UINT32 uiSCSILunHandlesCount, VtDM_UINT32* 
         ErrorStatus es = lun.GetISCSILunInfo(in);
         if (es != eOk) return getStatusCode(es);
         if (!VtVersionOk(rec)) return VtDM_eVersionNotSupported;
-        VtCopyText(rec.DeviceName, in.DeviceName);
-        VtCopyText(rec.ProductId, in.ProductID);
-        VtCopyText(rec.VendorId, in.VendorID);
-        VtCopyText(rec.ProductRevision, in.ProductRevision);
-        rec.Capacity = in.Capacity;
-        rec.SCSIUnitNumber = in.SCSIUnitNumber;
-        rec.DeviceType = static_cast<eVtDM_SCSI_DEVICE_TYPE>(in.DeviceType);
+        VtFillLunInfo(in, rec);
         LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_getiSCSILunInfos: DeviceName = %s\n",
                          in.DeviceName.GetString());
         return VtDM_eOk;

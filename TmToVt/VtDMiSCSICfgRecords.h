@@ -1,0 +1,167 @@
+// Records of the iSCSI configuration operations of the management C API:
+// the boot configuration of a PCI function, the general configuration of
+// an iSCSI device and its iface files. Plain C.
+#ifndef VTDM_ISCSI_CFG_RECORDS_H
+#define VTDM_ISCSI_CFG_RECORDS_H
+
+#include "VtDMApiTypes.h"
+
+typedef enum {
+  VtDM_kIPV4Type = 0,
+  VtDM_kIPV6Type = 1,
+  VtDM_kIfaceType = 2,
+} eVtDM_GENERAL_CFG_ENTRY;
+
+// What a set does with an iface file.
+typedef enum {
+  VtDM_kNotUpdated = 0,
+  VtDM_kUpdated = 1,
+  VtDM_kCreated = 2,
+  VtDM_kDeleted = 3,
+} eVtDM_ISCSI_IFACE_FILE_STATE;
+
+typedef enum {
+  VtDM_kUNSPECIFIED = 0,
+  VtDM_kDHCP = 1,
+  VtDM_kSTATIC = 2,
+} eVtDM_ISCSI_IP_CATEGORY;
+
+VTDM_PACK_BEGIN
+
+// One boot target.
+typedef struct VtDM_ISCSI_BOOT_SOURCE_INFO {
+  char Name[256];
+  char ChapID[256];
+  char ChapSecret[256];
+  char Address[256];
+  VtDM_UINT16 TCPPort;
+  VtDM_UINT16 LUN;
+  VtDM_Boolean Enabled;
+  VtDM_UINT8 Padding[3];
+} VtDM_ISCSI_BOOT_SOURCE_INFO;
+
+typedef struct VtDM_ISCSI_BOOT_MPIO_INFO {
+  VtDM_MAC MACAddress;
+  VtDM_Boolean UseIndependentTargetPortal;
+  VtDM_Boolean UseIndependentTargetName;
+  VtDM_UINT8 Padding[6];
+} VtDM_ISCSI_BOOT_MPIO_INFO;
+
+typedef struct VtDM_ISCSI_BOOT_CFG_INFO {
+  VtDM_UINT64 Version;  // must be 1
+  VtDM_ISCSI_BOOT_SOURCE_INFO BootSourceInfo[2];
+  VtDM_ISCSI_BOOT_MPIO_INFO MPIOInfo;
+  char IPDNS1[256];
+  char IPDNS2[256];
+  char InitiatorName[256];
+  char ChapID[256];
+  char ChapSecret[256];
+  char DHCPVendorID[256];
+  VtDM_IPADDR IPAddress;     // sin_family 2 (IPv4) or 23 (IPv6)
+  VtDM_IPADDR IPSubnetMask;
+  VtDM_IPADDR IPGateway;
+  VtDM_UINT32 Reserved[1];   // Zr4: the boot protocol of the port's boot agent
+  VtDM_UINT16 DHCPRequestTimeout;
+  VtDM_UINT16 TargetLoginTimeout;
+  VtDM_UINT16 VLANID;
+  VtDM_UINT16 Reserved0;
+  VtDM_UINT32 Reserved1[29];
+  VtDM_UINT16 IPMode;  // 1 IPv4, 2 IPv6
+  VtDM_Boolean ChapAuthentication;
+  VtDM_Boolean UseDHCPForInitiator;
+  VtDM_Boolean UseDHCPForTargetInfo;
+  VtDM_Boolean UseTCPTimestamp;
+  VtDM_Boolean TargetAsFirstHDD;
+  VtDM_Boolean HBAMode;
+  VtDM_UINT8 BootToIscsiTarget;
+  VtDM_UINT8 LinkUpDelay;
+  VtDM_UINT8 LUNBusyRetryCount;
+  VtDM_UINT8 Padding[5];
+} VtDM_ISCSI_BOOT_CFG_INFO;
+
+typedef struct VtDM_GENERAL_CFG_IPV4 {
+  char IPv4Address[16];
+  char IPv4DefaultGateways[16];
+  char IPv4SubnetMasks[16];
+  VtDM_UINT8 Padding[4];
+} VtDM_GENERAL_CFG_IPV4;
+
+// Padding carries the prefix length (a u32 in host byte order on a set; a
+// get writes its low byte into Padding[0]).
+typedef struct VtDM_GENERAL_CFG_IPV6 {
+  char IPv6Address[64];
+  char IPv6Gateways[64];
+  VtDM_UINT8 Padding[4];
+} VtDM_GENERAL_CFG_IPV6;
+
+typedef struct VtDM_ISCIS_IPV6_ADDR {
+  char Address[64];
+  VtDM_UINT32 PrefixLen;
+  VtDM_UINT8 Padding[4];
+} VtDM_ISCIS_IPV6_ADDR;
+
+// One iface file.
+typedef struct VtDM_IFACE_FILE_INFO {
+  char Key[256];  // the file's name
+  char InitiatorName[256];
+  VtDM_ISCIS_IPV6_ADDR IPv6Address;
+  char IPv4Address[64];
+  char IPv4SubnetMask[64];
+  char IPv4DefaultGateway[64];
+  VtDM_UINT32 Reserved[16];
+  VtDM_UINT32 VLAN_ID;
+  VtDM_UINT32 IFACE_NUM;
+  VtDM_UINT32 MTU;
+  VtDM_UINT32 ReturnCode;
+  eVtDM_ISCSI_IFACE_FILE_STATE ModifiedState;
+  eVtDM_ISCSI_IP_CATEGORY IPCategory;
+  VtDM_Boolean IsIPv4;
+  VtDM_UINT8 Padding[3];
+} VtDM_IFACE_FILE_INFO;
+
+typedef struct VtDM_GENERAL_CFG_ENTRY {
+  union {
+    VtDM_GENERAL_CFG_IPV4 IPv4Cfg;
+    VtDM_GENERAL_CFG_IPV6 IPv6Cfg;
+    VtDM_IFACE_FILE_INFO IfaceCfg;
+  };
+  eVtDM_GENERAL_CFG_ENTRY EntryType;
+} VtDM_GENERAL_CFG_ENTRY;
+
+// A variable-length record: CfgEntryCount entries follow, the first in
+// CfgEntry. k >= 1 entries take (k - 1) * 872 + 1152 bytes.
+typedef struct VtDM_ISCSI_GENERAL_CFG_EX_INFO {
+  VtDM_UINT64 Version;  // must be 1 on a set
+  VtDM_UINT32 MTU;
+  VtDM_UINT32 VLANID;
+  VtDM_UINT32 Reserved[64];
+  VtDM_Boolean ProcessRouterAdvertisements;
+  VtDM_Boolean IPv4EnableDHCP;
+  VtDM_Boolean IPv6EnableDHCP;
+  VtDM_UINT8 Padding[3];
+  VtDM_UINT16 CfgEntryCount;
+  VtDM_GENERAL_CFG_ENTRY CfgEntry[1];
+} VtDM_ISCSI_GENERAL_CFG_EX_INFO;
+
+typedef struct VtDM_ISCSI_IFACE_INFO {
+  char ifaceFileName[65];
+  char vlanId[9];
+} VtDM_ISCSI_IFACE_INFO;
+
+typedef struct VtDM_ISCSI_IFACE_INFO_EX {
+  char IFaceFileName[65];
+  VtDM_IFACE_FILE_INFO IFaceFileInfo;  // its Key is not used
+} VtDM_ISCSI_IFACE_INFO_EX;
+
+VTDM_PACK_END
+
+VTDM_RECORD_SIZE(VtDM_ISCSI_BOOT_SOURCE_INFO, 1032);
+VTDM_RECORD_SIZE(VtDM_ISCSI_BOOT_MPIO_INFO, 18);
+VTDM_RECORD_SIZE(VtDM_ISCSI_BOOT_CFG_INFO, 3842);
+VTDM_RECORD_SIZE(VtDM_IFACE_FILE_INFO, 868);
+VTDM_RECORD_SIZE(VtDM_GENERAL_CFG_ENTRY, 872);
+VTDM_RECORD_SIZE(VtDM_ISCSI_GENERAL_CFG_EX_INFO, 1152);
+VTDM_RECORD_SIZE(VtDM_ISCSI_IFACE_INFO, 74);
+VTDM_RECORD_SIZE(VtDM_ISCSI_IFACE_INFO_EX, 933);
+
+#endif

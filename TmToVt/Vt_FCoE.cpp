@@ -1,0 +1,346 @@
+// FCoE operations: the device's information, counters and general and boot
+// configuration, its virtual N_Ports with their creation and removal, and
+// the targets and LUNs seen through a virtual port with a LUN's volumes.
+// Writes block the device (or, for a Zr4 function's boot configuration, its
+// port), check and advance the change counter of their kind and post its
+// event.
+#include "VtCallFrame.h"
+#include "VtDMFCoERecords.h"
+#include "VtMacText.h"
+#include "VtStorageFill.h"
+
+#include "HexText.h"
+#include "TmFCoEDevice.h"
+#include "TmFCoELun.h"
+#include "TmFCoETarget.h"
+#include "TmFunction.h"
+#include "TmVNPort.h"
+
+#include <cstring>
+
+namespace {
+
+const VtLookupRule kDeviceRule = {kVtDM_FCOE, VtDM_eInvalidTmFCoEDeviceHash, VtLookupTrace::kHandle};
+const VtLookupRule kTargetRule = {kVtDM_FCoETarget, VtDM_eInvalidTmFCoETargetHash,
+                                  VtLookupTrace::kHandle};
+const VtLookupRule kLunRule = {kVtDM_FCoELun, VtDM_eInvalidTmFCoELunHash, VtLookupTrace::kHandle};
+const VtLookupRule kVNPortRule = {kVtDM_VNPort, VtDM_eInvalidTmVNPortHash, VtLookupTrace::kHandle};
+
+const VtChange kCreatePort = {CREATE_VIRTUAL_PORT, VtDM_CREATE_VIRTUAL_PORT_MASK_1, VtDM_NO_OP_2};
+const VtChange kRemovePort = {REMOVE_VIRTUAL_PORT, VtDM_REMOVE_VIRTUAL_PORT_MASK_1, VtDM_NO_OP_2};
+const VtChange kGeneralCfg = {SET_GENERAL_FCOE_CFG_INFO, VtDM_SET_GENERAL_FCOE_CFG_INFO_MASK_1,
+                              VtDM_NO_OP_2};
+const VtChange kBootCfg = {SET_BOOT_FCOE_CFG_INFO, VtDM_SET_BOOT_FCOE_CFG_INFO_MASK_1,
+                           VtDM_NO_OP_2};
+
+void CopyWwn(VtDM_WWN& out, const U8* in) { memcpy(out.WWN, in, sizeof out.WWN); }
+
+// The records loop of the FCoE readers after their own argument checks:
+// record i from handles[i]; a null record after the first ends the call with
+// nextNull (earlier records stay filled).
+template <class Obj, class Rec, class Step>
+VtDM_Status EachRecord(VtOp& op, const VtLookupRule& rule, VtDM_UINT32 count,
+                       const VtDM_UINT32* handles, Rec** records, VtDM_Status nextNull, Step step) {
+  KzxAutoRefCountObjPtr<Obj> obj;
+  for (VtDM_UINT32 i = 0;; ++i) {
+    if (!op.Lookup(rule, handles[i], obj) || !op.Ok(step(*obj, *records[i]))) return op.Failed();
+    if (i + 1 == count) break;
+    if (records[i + 1] == nullptr) return nextNull;
+  }
+  return op.Done();
+}
+
+// The object-model read, then the Version, then the copy.
+template <class Rec, class Read, class Fill>
+VtDM_Status ReadCheckFill(Rec& rec, Read read, Fill fill) {
+  ErrorStatus rc = read();
+  if (rc != eOk) return getStatusCode(rc);
+  if (!VtVersionOk(rec)) return VtDM_eVersionNotSupported;
+  fill();
+  return VtDM_eOk;
+}
+
+VtDM_Status FCoEInfo(TmFCoEDevice& dev, VtDM_FCOE_R_INFO& rec) {
+  FCOE_R_INFO info;
+  return ReadCheckFill(rec, [&] { return dev.GetFCoEInfo(info); }, [&] {
+    VtCopyText(rec.InstanceId, info.InstanceId);
+    VtCopyText(rec.Description, info.Description);
+    VtCopyText(rec.Title, info.Title);
+    VtCopyText(rec.FriendlyName, info.NodeFriendlyName);
+    VtCopyText(rec.DriverVersion, info.DriverVersion);
+    VtCopyText(rec.DriverDate, info.DriverDate);
+    VtCopyText(rec.DriverName, info.DriverName);
+    VtMacFromText(info.MACAddress.GetString(), rec.MACAddress);
+    CopyWwn(rec.WWNN, info.Wwnn);
+    CopyWwn(rec.WWPN, info.Wwpn);
+    rec.Handle = dev.GetObjHandle();
+    rec.VLANID = info.VLANId;
+    rec.MTU = info.MTU;
+    rec.FCFSelectionMethod = static_cast<eVtDM_FCFSelMethod>(info.FCFSelectionMethod);
+    rec.DriverLoaded = VtBool(info.DriverLoaded);
+    rec.UseFIP = VtBool(info.UseFIP);
+  });
+}
+
+VtDM_Status HbaStatistics(TmFCoEDevice& dev, VtDM_FCOE_HBA_STATISTICS& rec) {
+  FCOE_HBA_STATISTICS stats;
+  memset(&stats, 0, sizeof stats);
+  return ReadCheckFill(rec, [&] { return dev.GetHBAStatistics(stats); }, [&] {
+#define VTDM_COPY(name) rec.name = stats.name;
+    VTDM_FCOE_HBA_COUNTERS(VTDM_COPY)
+#undef VTDM_COPY
+  });
+}
+
+VtDM_Status LunInfo(TmFCoELun& lun, VtDM_LUN_R_INFO& rec) {
+  LUN_R_INFO info;
+  return ReadCheckFill(rec, [&] { return lun.GetFCoELunInfo(info); },
+                       [&] { VtFillLunInfo(info, rec); });
+}
+
+// A count-and-list reader's checks, the first failing one wins.
+struct ListChecks {
+  bool recordsFirst;       // the record array is checked before the count
+  VtDM_Status firstNull;   // status of a null first record
+};
+
+template <class Rec>
+VtDM_Status CheckList(const ListChecks& c, VtDM_UINT32 count, const VtDM_UINT32* handles,
+                      Rec** records) {
+  if (c.recordsFirst && records == nullptr) return VtDM_eBadThirdParams;
+  if (count == 0) return VtDM_eBadFirstParams;
+  if (records == nullptr) return VtDM_eBadThirdParams;
+  if (handles == nullptr) return VtDM_eBadSecondParams;
+  if (records[0] == nullptr) return c.firstNull;
+  return VtDM_eOk;
+}
+
+// The reader of count objects: host, checks, records loop.
+template <class Obj, class Rec, class Step>
+VtDM_Status ListReader(const char* name, const ListChecks& checks, const VtLookupRule& rule,
+                       VtDM_UINT32 count, const VtDM_UINT32* handles, Rec** records, Step step) {
+  VtOp op(name);
+  if (!op.Host() || !op.Ok(CheckList(checks, count, handles, records))) return op.Failed();
+  return EachRecord<Obj>(op, rule, count, handles, records, checks.firstNull, step);
+}
+
+// The reader of one object: host, record (90), lookup, step.
+template <class Obj, class Rec, class Step>
+VtDM_Status OneReader(const char* name, const VtLookupRule& rule, VtDM_UINT32 handle, Rec* rec,
+                      Step step) {
+  VtOp op(name);
+  KzxAutoRefCountObjPtr<Obj> obj;
+  if (!op.Host() || !op.Check(rec != nullptr, VtDM_eBadSecondParams) ||
+      !op.Lookup(rule, handle, obj) || !op.Ok(step(*obj, *rec)))
+    return op.Failed();
+  return op.Done();
+}
+
+const ListChecks kCountFirst91 = {false, VtDM_eBadThirdParams};
+const ListChecks kCountFirst120 = {false, VtDM_eInvalidParams};
+const ListChecks kRecordsFirst91 = {true, VtDM_eBadThirdParams};
+const ListChecks kRecordsFirst120 = {true, VtDM_eInvalidParams};
+
+}  // namespace
+
+// ---- FCoE device --------------------------------------------------------------
+
+VtDM_Status Vt_getFCoEInfos(VtDM_UINT32 uFCoEHandleCount, VtDM_UINT32* pFCoEHandles,
+                            VtDM_FCOE_R_INFO** pFCoEInfos) {
+  return ListReader<TmFCoEDevice>("Vt_getFCoEInfos", kCountFirst91, kDeviceRule,
+                                  uFCoEHandleCount, pFCoEHandles, pFCoEInfos, FCoEInfo);
+}
+
+VtDM_Status Vt_getFCoEInfosByHandle(VtDM_UINT32 uFCoEHandle, VtDM_FCOE_R_INFO* pFCoEInfo) {
+  return OneReader<TmFCoEDevice>("Vt_getFCoEInfosByHandle", kDeviceRule, uFCoEHandle, pFCoEInfo,
+                                 FCoEInfo);
+}
+
+VtDM_Status Vt_getFCoEHbaStatistics(VtDM_UINT32 uFCoEHandleCount, VtDM_UINT32* pFCoEHandles,
+                                    VtDM_FCOE_HBA_STATISTICS** pStats) {
+  return ListReader<TmFCoEDevice>("Vt_getFCoEHbaStatistics", kRecordsFirst120, kDeviceRule,
+                                  uFCoEHandleCount, pFCoEHandles, pStats, HbaStatistics);
+}
+
+VtDM_Status Vt_getFCoEHbaStatisticsByHandle(VtDM_UINT32 uFCoEHandle,
+                                            VtDM_FCOE_HBA_STATISTICS* pStats) {
+  return OneReader<TmFCoEDevice>("Vt_getFCoEHbaStatisticsByHandle", kDeviceRule, uFCoEHandle,
+                                 pStats, HbaStatistics);
+}
+
+VtDM_Status Vt_getGeneralFCoECfgInfo(VtDM_UINT32 uFCoEHandleCount, VtDM_UINT32* pFCoEHandles,
+                                     VtDM_FCOE_GENERAL_CFG_INFO** pInfos) {
+  return ListReader<TmFCoEDevice>(
+      "Vt_getGeneralFCoECfgInfo", kCountFirst120, kDeviceRule, uFCoEHandleCount, pFCoEHandles,
+      pInfos, [](TmFCoEDevice& dev, VtDM_FCOE_GENERAL_CFG_INFO& rec) {
+        FCOE_GENERAL_CFG_INFO info;
+        return ReadCheckFill(rec, [&] { return dev.GetGeneralCfgInfo(info); }, [&] {
+          rec.LinkDownTimeout = info.LinkDownTimeout;
+          rec.PortDownTimeout = info.PortDownTimeout;
+        });
+      });
+}
+
+VtDM_Status Vt_setGeneralFCoECfgInfo(VtDM_UINT32 uFCoEHandle, VtDM_FCOE_GENERAL_CFG_INFO* pInfo,
+                                     VtDM_Boolean bDeferReset) {
+  return VtWriteFrame<TmFCoEDevice>(
+      "VtDM_SetGeneralFCoECfgInfo", kVtDM_FCOE, VtDM_eInvalidTmFCoEDeviceHash, uFCoEHandle,
+      kGeneralCfg, [&] { return pInfo != nullptr ? VtDM_eOk : VtDM_eBadSecondParams; },
+      [&](TmFCoEDevice& dev) {
+        if (!VtVersionOk(*pInfo)) return VtDM_eVersionNotSupported;
+        FCOE_GENERAL_CFG_INFO info;
+        info.LinkDownTimeout = pInfo->LinkDownTimeout;
+        info.PortDownTimeout = pInfo->PortDownTimeout;
+        ErrorStatus rc = dev.SetGeneralCfgInfo(info, bDeferReset == 1);
+        return rc == eOk ? VtDM_eOk : getStatusCode(rc);
+      });
+}
+
+// ---- Virtual N_Ports ------------------------------------------------------------
+
+VtDM_Status Vt_getVNPortInfos(VtDM_UINT32 uVNPortHandleCount, VtDM_UINT32* pVNPortHandles,
+                              VtDM_VNPORT_R_INFO** pVNPortInfos) {
+  return ListReader<TmVNPort>(
+      "Vt_getVNPortInfos", kRecordsFirst91, kVNPortRule, uVNPortHandleCount, pVNPortHandles,
+      pVNPortInfos, [](TmVNPort& port, VtDM_VNPORT_R_INFO& rec) {
+        VNPORT_R_INFO info;
+        U64 supported = 0;
+        return ReadCheckFill(
+            rec,
+            [&] {
+              ErrorStatus rc = port.GetVNPortInfo(info);
+              return rc != eOk ? rc : port.GetPortSupportedSpeed(supported);
+            },
+            [&] {
+              memcpy(rec.FPMAMacAddress.MAC_Address, info.FPMAMacAddress, 6);
+              CopyWwn(rec.FabricName, info.FabricName);
+              memcpy(rec.FCFMacAddress.MAC_Address, info.FCFMacAddress, 6);
+              memcpy(rec.Id, info.Id, sizeof rec.Id);
+              memcpy(rec.NPIVTag, info.NPIVTag, sizeof rec.NPIVTag);
+              rec.SupportedSpeed = supported;
+              CopyWwn(rec.FCFNodeWWN, info.FCFNodeWWN);
+              CopyWwn(rec.FCFPortWWN, info.FCFPortWWN);
+              CopyWwn(rec.WWPN, info.Wwpn);
+              CopyWwn(rec.WWNN, info.Wwnn);
+              CopyWwn(rec.ParentWWPN, info.ParentWwpn);
+              rec.Speed = info.Speed;
+              rec.Handle = port.GetObjHandle();
+              rec.PortFCID = info.PortFCID;
+              rec.FCMap = info.FCMap;
+              rec.LinkKeepaliveInterval = info.LinkKeepaliveInterval;
+              rec.FabricVLAN = info.FabricVLAN;
+              rec.FabricPriority = info.FabricPriority;
+              rec.PortType = info.PortType;
+            });
+      });
+}
+
+VtDM_Status Vt_getVNPortStates(VtDM_UINT32 uVNPortHandleCount, VtDM_UINT32* pVNPortHandles,
+                               VtDM_UINT32* pVNPortStates) {
+  VtOp op("Vt_getVNPortStates");
+  if (!op.Host() || !op.Check(pVNPortStates != nullptr, VtDM_eBadThirdParams) ||
+      !op.Check(uVNPortHandleCount != 0, VtDM_eBadFirstParams) ||
+      !op.Check(pVNPortHandles != nullptr, VtDM_eBadSecondParams))
+    return op.Failed();
+  TmVNPortPtr port;
+  for (VtDM_UINT32 i = 0; i < uVNPortHandleCount; ++i) {
+    U32 state = 0;
+    if (!op.Lookup(kVNPortRule, pVNPortHandles[i], port) || !op.Model(port->GetPortState(state)))
+      return op.Failed();
+    pVNPortStates[i] = state;
+  }
+  return op.Done();
+}
+
+VtDM_Status Vt_CreateVirtualPort(VtDM_UINT32 uFCoEHandle, VtDM_WWN WWNN, VtDM_WWN WWPN,
+                                 char* VirtualName, char* Tag) {
+  return VtWriteFrame<TmFCoEDevice>(
+      "Vt_CreateVirtualPort", kVtDM_FCOE, VtDM_eInvalidTmFCoEDeviceHash, uFCoEHandle, kCreatePort,
+      [] { return VtDM_eOk; },
+      [&](TmFCoEDevice& dev) {
+        ErrorStatus rc = dev.CreateVirtualPort(WWNN.WWN, WWPN.WWN,
+                                               reinterpret_cast<U8*>(VirtualName),
+                                               reinterpret_cast<U8*>(Tag));
+        return rc == eOk ? VtDM_eOk : getStatusCode(rc);
+      });
+}
+
+VtDM_Status Vt_RemoveVirtualPort(VtDM_UINT32 uFCoEHandle, VtDM_WWN WWPN) {
+  return VtWriteFrame<TmFCoEDevice>(
+      "Vt_RemoveVirtualPort", kVtDM_FCOE, VtDM_eInvalidTmFCoEDeviceHash, uFCoEHandle, kRemovePort,
+      [] { return VtDM_eOk; },
+      [&](TmFCoEDevice& dev) {
+        ErrorStatus rc = dev.RemoveVirtualPort(WWPN.WWN);
+        return rc == eOk ? VtDM_eOk : getStatusCode(rc);
+      });
+}
+
+VtDM_Status Vt_isVirtualPortExist(VtDM_UINT32 uFCoEHandle, VtDM_WWN WWPN, VtDM_Boolean* pExist) {
+  VtOp op("Vt_isVirtualPortExist");
+  TmFCoEDevicePtr dev;
+  bool exist = false;
+  if (!op.Host() || !op.Check(pExist != nullptr, VtDM_eBadThirdParams) ||
+      !op.Lookup(kDeviceRule, uFCoEHandle, dev) || !op.Model(dev->IsVirtualPortExist(WWPN.WWN, exist)))
+    return op.Failed();
+  *pExist = VtBool(exist);
+  return op.Done();
+}
+
+// ---- Targets, LUNs, volumes ---------------------------------------------------------
+
+VtDM_Status Vt_getFCoETargetInfos(VtDM_UINT32 uFCoETargetHandleCount,
+                                  VtDM_UINT32* pFCoETargetHandles,
+                                  VtDM_TARGET_R_INFO** pTargetInfos) {
+  return ListReader<TmFCoETarget>(
+      "Vt_getFCoETargetInfos", kCountFirst91, kTargetRule, uFCoETargetHandleCount,
+      pFCoETargetHandles, pTargetInfos, [](TmFCoETarget& target, VtDM_TARGET_R_INFO& rec) {
+        FCOE_TARGET_R_INFO info;
+        return ReadCheckFill(rec, [&] { return target.GetFCoETargetInfo(info); }, [&] {
+          VtCopyText(rec.Id, target.GetId());
+          CopyWwn(rec.NodeName, info.WWNN);
+          CopyWwn(rec.PortName, info.WWPN);
+          rec.FCID = info.FCID;
+          rec.SCSIBusNumber = info.SCSIBusNumber;
+          rec.SCSITargetNumber = info.SCSITargetNumber;
+          rec.NumberLUNs = target.GetFCoELunCount();
+          // The first LUN names the target's product; a LUN that cannot be
+          // read leaves those texts as the caller had them.
+          TmFCoELunPtr lun;
+          LUN_R_INFO first;
+          if (rec.NumberLUNs != 0 && target.GetFCoELun(static_cast<U16>(0), lun) == eOk && lun &&
+              lun->GetFCoELunInfo(first) == eOk)
+            VtFillTargetLunTexts(first, rec);
+        });
+      });
+}
+
+VtDM_Status Vt_getFCoELunInfos(VtDM_UINT32 uFCoELunHandleCount, VtDM_UINT32* pFCoELunHandles,
+                               VtDM_LUN_R_INFO** pLunInfos) {
+  return ListReader<TmFCoELun>("Vt_getFCoELunInfos", kCountFirst120, kLunRule,
+                               uFCoELunHandleCount, pFCoELunHandles, pLunInfos, LunInfo);
+}
+
+VtDM_Status Vt_getFCoELunInfosByHandle(VtDM_UINT32 uFCoELunHandle, VtDM_LUN_R_INFO* pLunInfo) {
+  return OneReader<TmFCoELun>("Vt_getFCoELunInfosByHandle", kLunRule, uFCoELunHandle, pLunInfo,
+                              LunInfo);
+}
+
+VtDM_Status Vt_getFCoELunVolumeInfos(VtDM_UINT32 uFCoELunHandle, VtDM_UINT32* pVolumeCnt,
+                                     VtDM_VOLUME_R_INFO** pLunVolumeInfos) {
+  VtOp op("Vt_getFCoELunVolumeInfos");
+  TmFCoELunPtr lun;
+  LUN_R_INFO info;
+  if (!op.Host() || !op.Check(pVolumeCnt != nullptr, VtDM_eBadSecondParams) ||
+      !op.Lookup(kLunRule, uFCoELunHandle, lun) || !op.Model(lun->GetFCoELunInfo(info)))
+    return op.Failed();
+  if (pLunVolumeInfos == nullptr) {
+    *pVolumeCnt = static_cast<VtDM_UINT32>(info.Volumes.size());
+    return op.Done();
+  }
+  if (!op.Ok(VtFillLunList(op.Name(), info.Volumes.size(), *pVolumeCnt, pLunVolumeInfos,
+                           [&](size_t i, VtDM_VOLUME_R_INFO& rec) {
+                             VtFillVolume(info.Volumes[i], rec);
+                           })))
+    return op.Failed();
+  return op.Done();
+}
