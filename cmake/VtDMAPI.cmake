@@ -57,6 +57,14 @@ set(VTDM_PUBLIC_HEADERS
   Utils/Src/VtDMStatusList.h
   Utils/Src/VtDMTypes.h
 )
+# The storage, FCoE and iSCSI configuration records and their rows.
+list(APPEND VTDM_PUBLIC_HEADERS
+  TmToVt/VtDMAPI_FCoE.def
+  TmToVt/VtDMAPI_iSCSICfg.def
+  TmToVt/VtDMFCoERecords.h
+  TmToVt/VtDMStorageRecords.h
+  TmToVt/VtDMiSCSICfgRecords.h
+)
 
 # The public include folder of the build tree holds copies of exactly those
 # headers, so a program built against it can include nothing else.

@@ -33,6 +33,11 @@ T MakeArg(Poison& poison, size_t& next) {
     void* p = poison.area + next;
     next = (next + 256) % Poison::kSize;
     return reinterpret_cast<T>(p);
+  } else if constexpr (std::is_class<T>::value) {
+    // Records passed by value (world wide names): odd bytes too.
+    T value;
+    memset(&value, 0x5A, sizeof value);
+    return value;
   } else {
     return static_cast<T>(0x5A5A5A5Au);
   }
