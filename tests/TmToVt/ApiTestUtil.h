@@ -10,6 +10,8 @@
 #include "TestRoot.h"
 #include "VtDMAPI.h"
 
+#include <cstring>
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -128,6 +130,49 @@ inline std::vector<std::pair<VtDM_UINT32, VtDM_UINT32>> DrainEvents() {
   for (const auto& r : records)
     if (r.uType != 0) out.emplace_back(r.handle, r.uType);
   return out;
+}
+
+// Caller records filled with a marker byte (so that what a call does not
+// write shows), with Version 1 in the records that carry one.
+template <class Rec>
+void SetVersionOne(Rec&, ...) {}
+template <class Rec>
+auto SetVersionOne(Rec& r, int) -> decltype(r.Version = 1, void()) {
+  r.Version = 1;
+}
+template <class Rec>
+std::vector<Rec> MarkedRecords(size_t n, unsigned char marker = 0x5A) {
+  std::vector<Rec> recs(n);
+  for (Rec& r : recs) {
+    memset(&r, marker, sizeof r);
+    SetVersionOne(r, 0);
+  }
+  return recs;
+}
+template <class Rec>
+std::vector<Rec*> PointersTo(std::vector<Rec>& recs) {
+  std::vector<Rec*> p;
+  for (Rec& r : recs) p.push_back(&r);
+  return p;
+}
+
+// A fixed text field up to its first zero or its end.
+inline std::string FieldText(const void* field, size_t n) {
+  const char* c = static_cast<const char*>(field);
+  return std::string(c, strnlen(c, n));
+}
+
+// The names in a folder that begin with prefix (not "." and "..").
+inline std::vector<std::string> DirEntries(const std::string& dir, const std::string& prefix = "") {
+  std::vector<std::string> names;
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return names;
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name != "." && name != ".." && name.compare(0, prefix.size(), prefix) == 0) names.push_back(name);
+  }
+  closedir(d);
+  return names;
 }
 
 }  // namespace vtdm_test

@@ -123,6 +123,156 @@ static int ChangeOneParameter(VtDM_UINT32 function) {
   return 0;
 }
 
+/* ---- storage views ---------------------------------------------------------- */
+
+/* A text field for one output word: blanks become '_'; "-" when empty. */
+static const char* Word(const void* field, size_t n, char* out, size_t outSize) {
+  size_t i;
+  const char* c = (const char*)field;
+  for (i = 0; i < n && i + 1 < outSize && c[i] != '\0'; ++i) out[i] = c[i] == ' ' ? '_' : c[i];
+  out[i] = '\0';
+  if (i == 0) strcpy(out, "-");
+  return out;
+}
+
+static void Hex8(const VtDM_UINT8* b, char* out) {
+  int i;
+  for (i = 0; i < 8; ++i) sprintf(out + 2 * i, "%02x", b[i]);
+}
+
+/* A LUN's volumes: their count and the mount path of the last. */
+typedef VtDM_Status (*VolumeCall)(VtDM_UINT32, VtDM_UINT32*, VtDM_VOLUME_R_INFO**);
+static void PrintVolumes(VolumeCall call, VtDM_UINT32 lun) {
+  static VtDM_VOLUME_R_INFO vols[8];
+  VtDM_VOLUME_R_INFO* ptrs[8];
+  VtDM_UINT32 count = 0, i;
+  char w[600];
+  CHECK(call(lun, &count, NULL) == VtDM_eOk, 80);
+  if (count > 8) count = 8;
+  for (i = 0; i < count; ++i) {
+    memset(&vols[i], 0, sizeof vols[i]);
+    vols[i].Version = 1;
+    ptrs[i] = &vols[i];
+  }
+  if (count > 0) {
+    CHECK(call(lun, &count, ptrs) == VtDM_eOk, 81);
+    CHECK(vols[0].VolumeMountPoint[0] == ' ' && vols[0].VolumeName[0] != '\0', 82);
+  } else {
+    /* A fill call with a count of 0 is refused. */
+    CHECK(call(lun, &count, ptrs) == VtDM_eBadSecondParams, 83);
+  }
+  /* A volume without a mount point has a blank for its path. */
+  printf(" volumes=%u mount=%s\n", (unsigned)count,
+         count > 0 && vols[count - 1].MountPaths[0] == '/' ? Word(vols[count - 1].MountPaths, 512, w, sizeof w)
+                                                            : "-");
+}
+
+/* One FCoE device, its VN ports, their targets and the targets' LUNs, one
+ * line each, every record read; NULL and zero counts refused as listed. */
+static void FCoERecords(VtDM_UINT32 device) {
+  VtDM_FCOE_R_INFO info;
+  VtDM_FCOE_R_INFO* infos[1];
+  VtDM_UINT32 vnports[16], targets[16], luns[16];
+  VtDM_UINT32 nv, nt, nl, v, t, l;
+  char w[300], hex[17], hex2[17];
+  memset(&info, 0, sizeof info);
+  info.Version = 1;
+  infos[0] = &info;
+  CHECK(VtDM_GetFCoEInfos(0, &device, infos) == VtDM_eBadFirstParams, 70);
+  CHECK(VtDM_GetFCoEInfos(1, &device, NULL) == VtDM_eBadThirdParams, 71);
+  CHECK(VtDM_GetFCoEInfos(1, NULL, infos) == VtDM_eBadSecondParams, 72);
+  CHECK(VtDM_GetFCoEInfos(1, &device, infos) == VtDM_eOk, 73);
+  CHECK(info.Handle == device && info.InstanceId[0] != '\0', 74);
+  nv = List(VtDM_GetVNPortHandles, device, vnports);
+  printf("fcoe %s driver=%s loaded=%u fip=%u vnports=%u\n", Word(info.InstanceId, 256, w, sizeof w),
+         Word(info.DriverName, 64, hex, sizeof hex), (unsigned)info.DriverLoaded, (unsigned)info.UseFIP,
+         (unsigned)nv);
+  for (v = 0; v < nv && v < 16; ++v) {
+    VtDM_VNPORT_R_INFO vn;
+    VtDM_VNPORT_R_INFO* vns[1];
+    memset(&vn, 0, sizeof vn);
+    vn.Version = 1;
+    vns[0] = &vn;
+    CHECK(VtDM_GetVNPortInfos(1, &vnports[v], vns) == VtDM_eOk, 75);
+    CHECK(vn.Handle == vnports[v] && memcmp(vn.WWPN.WWN, info.WWPN.WWN, 8) == 0, 76);
+    nt = List(VtDM_GetFCoETargetHandles, vnports[v], targets);
+    for (t = 0; t < nt && t < 16; ++t) {
+      VtDM_TARGET_R_INFO tg;
+      VtDM_TARGET_R_INFO* tgs[1];
+      memset(&tg, 0, sizeof tg);
+      tg.Version = 1;
+      tgs[0] = &tg;
+      CHECK(VtDM_GetFCoETargetInfos(1, &targets[t], tgs) == VtDM_eOk, 77);
+      Hex8(tg.PortName.WWN, hex);
+      Hex8(tg.NodeName.WWN, hex2);
+      printf("fctarget %s wwnn=%s fcid=%06x luns=%u vendor=%s", hex, hex2, (unsigned)tg.FCID,
+             (unsigned)tg.NumberLUNs, Word(tg.VendorId, 64, w, sizeof w));
+      printf(" product=%s\n", Word(tg.ProductId, 64, w, sizeof w));
+      nl = List(VtDM_GetFCoELunHandles, targets[t], luns);
+      for (l = 0; l < nl && l < 16; ++l) {
+        VtDM_LUN_R_INFO lun;
+        VtDM_LUN_R_INFO* lunRecs[1];
+        memset(&lun, 0, sizeof lun);
+        lun.Version = 1;
+        lunRecs[0] = &lun;
+        CHECK(VtDM_GetFCoELunInfos(1, &luns[l], lunRecs) == VtDM_eOk, 78);
+        printf("fclun %s:%u mib=%llu type=%u vendor=%s", hex, (unsigned)lun.SCSIUnitNumber,
+               (unsigned long long)lun.Capacity, (unsigned)lun.DeviceType, Word(lun.VendorId, 64, w, sizeof w));
+        printf(" product=%s", Word(lun.ProductId, 64, w, sizeof w));
+        PrintVolumes(VtDM_GetFCoELunVolumeInfos, luns[l]);
+      }
+    }
+  }
+}
+
+/* One iSCSI target of the host and its LUNs with their sessions and
+ * volumes, one line each. */
+static void IscsiTargetRecords(VtDM_UINT32 target) {
+  VtDM_TARGET_R_INFO tg;
+  VtDM_TARGET_R_INFO* tgs[1];
+  VtDM_UINT32 luns[16], nl, l;
+  char w[300], iqn[300];
+  memset(&tg, 0, sizeof tg);
+  tg.Version = 1;
+  tgs[0] = &tg;
+  CHECK(VtDM_GetiSCSITargetInfos(0, &target, tgs) == VtDM_eBadFirstParams, 90);
+  CHECK(VtDM_GetiSCSITargetInfos(1, &target, NULL) == VtDM_eBadThirdParams, 91);
+  CHECK(VtDM_GetiSCSITargetInfos(1, NULL, tgs) == VtDM_eBadSecondParams, 92);
+  CHECK(VtDM_GetiSCSITargetInfos(1, &target, tgs) == VtDM_eOk, 93);
+  Word(tg.TargetIQNName, 256, iqn, sizeof iqn);
+  printf("iscsitarget %s luns=%u vendor=%s", iqn, (unsigned)tg.NumberLUNs, Word(tg.VendorId, 64, w, sizeof w));
+  printf(" product=%s\n", Word(tg.ProductId, 64, w, sizeof w));
+  nl = List(VtDM_GetiSCSILunHandles, target, luns);
+  for (l = 0; l < nl && l < 16; ++l) {
+    VtDM_LUN_SESSION_R_INFO sessions[4];
+    VtDM_LUN_SESSION_R_INFO* ptrs[4];
+    VtDM_UINT32 count = 0, i;
+    CHECK(VtDM_GetiSCSILunSessionInfos(luns[l], &count, NULL) == VtDM_eOk, 94);
+    if (count > 4) count = 4;
+    for (i = 0; i < count; ++i) {
+      memset(&sessions[i], 0, sizeof sessions[i]);
+      sessions[i].Version = 1;
+      ptrs[i] = &sessions[i];
+    }
+    if (count > 0) {
+      CHECK(VtDM_GetiSCSILunSessionInfos(luns[l], &count, ptrs) == VtDM_eOk, 95);
+      CHECK(sessions[0].SessionID != 0 || sessions[0].SessionID2 != 0, 96);
+    }
+    {
+      VtDM_LUN_R_INFO lun;
+      VtDM_LUN_R_INFO* lunRecs[1];
+      memset(&lun, 0, sizeof lun);
+      lun.Version = 1;
+      lunRecs[0] = &lun;
+      CHECK(VtDM_GetiSCSILunInfos(1, &luns[l], lunRecs) == VtDM_eOk, 97);
+      printf("iscsilun %s:%u type=%u vendor=%s", iqn, (unsigned)lun.SCSIUnitNumber, (unsigned)lun.DeviceType,
+             Word(lun.VendorId, 64, w, sizeof w));
+      printf(" product=%s sessions=%u", Word(lun.ProductId, 64, w, sizeof w), (unsigned)count);
+    }
+    PrintVolumes(VtDM_GetiSCSILunVolumeInfos, luns[l]);
+  }
+}
+
 static VtDM_Status Sessions(VtDM_UINT32 parent, VtDM_UINT32* count, VtDM_UINT32* out) {
   return VtDM_GetISCSISessionHandles(parent, count, out, 0);
 }
@@ -219,6 +369,7 @@ int main(void) {
         for (i = 0; i < nc; ++i) {
           VtDM_UINT32 nv = List(VtDM_GetVNPortHandles, children[i], grand);
           for (k = 0; k < nv; ++k) List(VtDM_GetFCoETargetHandles, grand[k], grand + nv);
+          FCoERecords(children[i]);
         }
         nFcoe += nc;
       }
@@ -237,6 +388,7 @@ int main(void) {
     CHECK(type == kVtDM_iSCSITarget && parentType == kVtDM_Host, 45);
     List(VtDM_GetISCSITargetPortalHandles, children[i], grand);
     List(VtDM_GetiSCSILunHandles, children[i], grand);
+    IscsiTargetRecords(children[i]);
   }
   CHECK(nPorts >= nAdapters && nFunctions >= nPorts && nNdis > 0, 50);
   {

@@ -55,6 +55,93 @@ std::string Hex4(int v) {
   return buf;
 }
 
+// The kinds of the client's storage lines.
+const std::set<std::string>& storageKinds() {
+  static const std::set<std::string> kinds = {"fcoe", "fctarget", "fclun", "iscsitarget", "iscsilun"};
+  return kinds;
+}
+
+// A text as the client prints it: blanks as '_'.
+std::string Word(std::string t) {
+  for (char& c : t)
+    if (c == ' ') c = '_';
+  return t.empty() ? "-" : t;
+}
+
+// What the client must print of the storage objects, from the description:
+// an FCoE device per Morvik port with an FCoE child (its driver's name,
+// loaded when the port is up, one VN port) and per Zr4 FCoE function; a
+// target per online remote port of such a port, with its LUNs; the boot
+// target with its LUNs, each reached through the boot session. The volume
+// count is the builder's business and not compared; the mount point is.
+void ExpectStorageLines(const std::vector<std::string>& got, const std::string& text) {
+  using vtdm::simhost::FunctionKind;
+  using vtdm::simhost::HostFamily;
+  const auto& desc = vtdm_test::DemoDesc();
+  std::set<std::string> want, fcoeIfnames;
+  std::set<std::string> zr4Keys;
+  for (const auto& f : vtdm_test::DemoFunctions()) {
+    const vtdm::simhost::PortDesc* p = f.ifname.empty() ? nullptr : vtdm_test::DemoPort(f.ifname);
+    if (p != nullptr && p->fcoe.present && f.family == HostFamily::kMorvik) {
+      want.insert("fcoe " + f.key + ":fcoe_" + f.ifname + " driver=kzx2fc loaded=" + (p->up ? "1" : "0") +
+                  " fip=1 vnports=1");
+      fcoeIfnames.insert(f.ifname);
+    }
+  }
+  int zr4Fcoe = 0;
+  for (const auto& a : desc.adapters)
+    for (const auto& st : a.storage) zr4Fcoe += st.kind == FunctionKind::kFcoe ? 1 : 0;
+  auto lunsOf = [&](const std::string& target) {
+    std::vector<const vtdm::simhost::LunDesc*> out;
+    for (const auto& l : desc.luns)
+      if (l.target == target) out.push_back(&l);
+    return out;
+  };
+  auto product = [](const vtdm::simhost::LunDesc& l) {
+    return Word(!l.product.empty() ? l.product : l.tape ? "VtStore Tape" : "VtStore Disk");
+  };
+  for (const auto& r : desc.rports) {
+    if (!r.online || !fcoeIfnames.count(r.ifname)) continue;
+    const std::string wwpn = r.wwpn.substr(2);
+    std::string wwnn = r.wwnn.empty() ? r.wwpn : r.wwnn;
+    if (r.wwnn.empty() && wwnn[2] == '2') wwnn[2] = '1';
+    char fcid[16];
+    snprintf(fcid, sizeof fcid, "%06x", r.portId);
+    auto luns = lunsOf(r.wwpn);
+    want.insert("fctarget " + wwpn + " wwnn=" + wwnn.substr(2) + " fcid=" + fcid + " luns=" +
+                std::to_string(luns.size()) + " vendor=" + (luns.empty() ? "-" : Word(luns[0]->vendor)) +
+                " product=" + (luns.empty() ? "-" : product(*luns[0])));
+    for (const auto* l : luns)
+      want.insert("fclun " + wwpn + ":" + std::to_string(l->lun) + " mib=" + std::to_string(l->sizeMiB) +
+                  " type=" + (l->tape ? "1" : "0") + " vendor=" + Word(l->vendor) + " product=" + product(*l) +
+                  " mount=" + Word(l->mount));
+  }
+  for (const auto& b : desc.boot) {
+    auto luns = lunsOf(b.target);
+    want.insert("iscsitarget " + b.target + " luns=" + std::to_string(luns.size()) + " vendor=" +
+                (luns.empty() ? "-" : Word(luns[0]->vendor)) + " product=" + (luns.empty() ? "-" : product(*luns[0])));
+    for (const auto* l : luns)
+      want.insert("iscsilun " + b.target + ":" + std::to_string(l->lun) + " type=" + (l->tape ? "1" : "0") +
+                  " vendor=" + Word(l->vendor) + " product=" + product(*l) + " sessions=1 mount=" + Word(l->mount));
+  }
+  // The lines as printed, less the volume counts and, for a Zr4 FCoE
+  // function, everything after its id.
+  std::set<std::string> seen;
+  int zr4Seen = 0;
+  for (std::string line : got) {
+    size_t v = line.find(" volumes=");
+    if (v != std::string::npos) line.erase(v, line.find(' ', v + 1) - v);
+    if (line.compare(0, 5, "fcoe ") == 0 && line.find(":fcoe_") == std::string::npos) {
+      ++zr4Seen;
+      continue;
+    }
+    EXPECT_TRUE(seen.insert(line).second) << "printed twice: " << line;
+  }
+  EXPECT_EQ(want, seen) << text;
+  EXPECT_EQ(zr4Fcoe, zr4Seen) << text;
+  EXPECT_FALSE(want.empty());
+}
+
 // The client's lines about every function and NIC device against the demo
 // host's description, and its summary line.
 TEST(CClient, WalksTheDemoHostThroughTheCApi) {
@@ -67,6 +154,7 @@ TEST(CClient, WalksTheDemoHostThroughTheCApi) {
 
   const std::vector<vtdm_test::DemoFunction> all = vtdm_test::DemoFunctions();
   std::set<std::string> functionsSeen, nicsSeen;
+  std::vector<std::string> storageLines;
   std::string summary;
   std::istringstream lines(text);
   std::string line;
@@ -74,6 +162,10 @@ TEST(CClient, WalksTheDemoHostThroughTheCApi) {
     std::istringstream words(line);
     std::string kind, id;
     words >> kind >> id;
+    if (storageKinds().count(kind)) {
+      storageLines.push_back(line);
+      continue;
+    }
     if (kind != "function" && kind != "nic") {
       EXPECT_TRUE(summary.empty()) << "one summary line: " << line;
       summary = line;
@@ -145,6 +237,7 @@ TEST(CClient, WalksTheDemoHostThroughTheCApi) {
                 " fcoe=" + std::to_string(fcoe) + " targets=" +
                 std::to_string(vtdm_test::DemoDesc().boot.size()),
             summary);
+  ExpectStorageLines(storageLines, text);
 }
 
 // A C program that links only the management library starts it on a

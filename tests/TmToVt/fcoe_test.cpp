@@ -27,35 +27,16 @@ const VtDM_UINT8 kTargetWwpn[8] = {0x50, 0x01, 0x43, 0x80, 0x0a, 0x0b, 0x0c, 0x0
 const VtDM_UINT8 kTargetWwnn[8] = {0x50, 0x01, 0x43, 0x80, 0x0a, 0x0b, 0x0c, 0x00};
 constexpr VtDM_UINT32 kTargetFcid = 0x0a0c01;
 
+using vtdm_test::DirEntries;
+using vtdm_test::FieldText;
+
 template <class Rec>
-std::vector<Rec> Records(size_t n, unsigned char fill = 0x5A) {
-  std::vector<Rec> recs(n);
-  for (Rec& r : recs) {
-    memset(&r, fill, sizeof r);
-    r.Version = 1;
-  }
-  return recs;
+std::vector<Rec> Records(size_t n) {
+  return vtdm_test::MarkedRecords<Rec>(n);
 }
 template <class Rec>
 std::vector<Rec*> Pointers(std::vector<Rec>& recs) {
-  std::vector<Rec*> p;
-  for (Rec& r : recs) p.push_back(&r);
-  return p;
-}
-
-std::string Text(const void* field, size_t n) {
-  const char* c = static_cast<const char*>(field);
-  return std::string(c, strnlen(c, n));
-}
-
-std::vector<std::string> Entries(const std::string& dir, const std::string& prefix) {
-  std::vector<std::string> names;
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return names;
-  while (dirent* e = readdir(d))
-    if (std::string(e->d_name).compare(0, prefix.size(), prefix) == 0) names.push_back(e->d_name);
-  closedir(d);
-  return names;
+  return vtdm_test::PointersTo(recs);
 }
 
 // The FCoE device whose instance id ends in "fcoe_<ifname>" and what hangs
@@ -76,7 +57,7 @@ FcoeTree FindDevice(const std::string& ifname) {
           memset(&info, 0, sizeof info);
           info.Version = 1;
           if (VtDM_GetFCoEInfosByHandle(d, &info) != VtDM_eOk) continue;
-          std::string id = Text(info.InstanceId, sizeof info.InstanceId);
+          std::string id = FieldText(info.InstanceId, sizeof info.InstanceId);
           if (id.size() < suffix.size() || id.compare(id.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
           t.function = f;
@@ -114,10 +95,10 @@ TEST_F(FCoE, DeviceVnPortTargetAndLunsAsTheDescriptionHasThem) {
   auto devPtrs = Pointers(dev);
   ASSERT_EQ(VtDM_eOk, VtDM_GetFCoEInfos(1, &tree.device, devPtrs.data()));
   EXPECT_EQ(tree.device, dev[0].Handle);
-  EXPECT_EQ("kzx2fc", Text(dev[0].DriverName, sizeof dev[0].DriverName));
+  EXPECT_EQ("kzx2fc", FieldText(dev[0].DriverName, sizeof dev[0].DriverName));
   EXPECT_EQ(1, +dev[0].DriverLoaded);
   EXPECT_EQ(1, +dev[0].UseFIP);
-  EXPECT_NE("", Text(dev[0].FriendlyName, sizeof dev[0].FriendlyName));
+  EXPECT_NE("", FieldText(dev[0].FriendlyName, sizeof dev[0].FriendlyName));
   EXPECT_EQ(0x5A5A5A5Au, dev[0].Reserved[0]) << "not written";
   EXPECT_EQ(0x5A, dev[0].PortId[0]) << "not written";
   EXPECT_EQ(0x5A, dev[0].Padding[0]) << "not written";
@@ -140,9 +121,9 @@ TEST_F(FCoE, DeviceVnPortTargetAndLunsAsTheDescriptionHasThem) {
   EXPECT_EQ(0, memcmp(kTargetWwnn, tg[0].NodeName.WWN, 8));
   EXPECT_EQ(kTargetFcid, tg[0].FCID);
   EXPECT_EQ(2u, tg[0].NumberLUNs);
-  EXPECT_EQ("VELTRIN", Text(tg[0].VendorId, 64)) << "the builder's vendor of an rport LUN";
-  EXPECT_EQ("VtStore FC Disk", Text(tg[0].ProductId, 64));
-  EXPECT_NE("", Text(tg[0].Id, 256));
+  EXPECT_EQ("VELTRIN", FieldText(tg[0].VendorId, 64)) << "the builder's vendor of an rport LUN";
+  EXPECT_EQ("VtStore FC Disk", FieldText(tg[0].ProductId, 64));
+  EXPECT_NE("", FieldText(tg[0].Id, 256));
   EXPECT_EQ(0x5A5A5A5Au, tg[0].Handle) << "not written";
   EXPECT_EQ(0x5A, tg[0].TargetIQNName[0]) << "not written for FCoE";
   EXPECT_EQ(0x5A, +tg[0].PersistencyFlag) << "not written for FCoE";
@@ -156,10 +137,10 @@ TEST_F(FCoE, DeviceVnPortTargetAndLunsAsTheDescriptionHasThem) {
     EXPECT_EQ(static_cast<VtDM_UINT32>(i), lun[i].SCSIUnitNumber);
     EXPECT_EQ(kDIRECT_ACCESS_BLOCK_DEVICE, lun[i].DeviceType);
     EXPECT_EQ(kMiB[i], lun[i].Capacity);
-    EXPECT_EQ("VtStore FC Disk", Text(lun[i].ProductId, 64));
-    EXPECT_EQ("VELTRIN", Text(lun[i].VendorId, 64));
-    EXPECT_EQ("1.00", Text(lun[i].ProductRevision, 64));
-    EXPECT_EQ(0, Text(lun[i].DeviceName, 256).compare(0, 7, "/dev/sd"));
+    EXPECT_EQ("VtStore FC Disk", FieldText(lun[i].ProductId, 64));
+    EXPECT_EQ("VELTRIN", FieldText(lun[i].VendorId, 64));
+    EXPECT_EQ("1.00", FieldText(lun[i].ProductRevision, 64));
+    EXPECT_EQ(0, FieldText(lun[i].DeviceName, 256).compare(0, 7, "/dev/sd"));
     EXPECT_EQ(0x5A5A5A5Au, lun[i].Handle) << "not written";
     EXPECT_EQ(0x5A5A5A5Au, lun[i].Lun) << "not written";
     EXPECT_EQ(0x5A, lun[i].WWULN.WWN[0]) << "not written";
@@ -175,11 +156,11 @@ TEST_F(FCoE, DeviceVnPortTargetAndLunsAsTheDescriptionHasThem) {
   auto vol = Records<VtDM_VOLUME_R_INFO>(2);
   auto volPtrs = Pointers(vol);
   ASSERT_EQ(VtDM_eOk, VtDM_GetFCoELunVolumeInfos(tree.luns[1], &count, volPtrs.data()));
-  EXPECT_EQ("/fcdata", Text(vol[1].MountPaths, 512));
+  EXPECT_EQ("/fcdata", FieldText(vol[1].MountPaths, 512));
   // The disk under its block device's name, then its partition.
-  const std::string disk = Text(lun[1].DeviceName, 256).substr(5);
-  EXPECT_EQ(disk, Text(vol[0].VolumeName, 256));
-  EXPECT_EQ(disk + "1", Text(vol[1].VolumeName, 256));
+  const std::string disk = FieldText(lun[1].DeviceName, 256).substr(5);
+  EXPECT_EQ(disk, FieldText(vol[0].VolumeName, 256));
+  EXPECT_EQ(disk + "1", FieldText(vol[1].VolumeName, 256));
   for (const auto& v : vol) {
     EXPECT_EQ(' ', v.VolumeMountPoint[0]);
     EXPECT_EQ(0x5A, v.VolumeMountPoint[1]) << "only the first byte is written";
@@ -195,7 +176,7 @@ TEST_F(FCoE, VolumeFillStopsAtTheVolumesTheLunHas) {
   VtDM_UINT32 count = 5;
   ASSERT_EQ(VtDM_eOk, VtDM_GetFCoELunVolumeInfos(tree.luns[1], &count, ptrs.data()));
   EXPECT_EQ(5u, count) << "a fill call leaves the count";
-  EXPECT_EQ("/fcdata", Text(vol[1].MountPaths, 512));
+  EXPECT_EQ("/fcdata", FieldText(vol[1].MountPaths, 512));
   for (size_t i = 2; i < 5; ++i) {
     EXPECT_EQ(0x5A, vol[i].VolumeMountPoint[0]) << i;
     EXPECT_EQ(0x5A, vol[i].MountPaths[0]) << i;
@@ -374,7 +355,7 @@ TEST_F(FCoE, BootConfigurationIsWrittenAndReadBack) {
   EXPECT_EQ(2, b.BootToFCoETarget);
   EXPECT_EQ(5, b.LinkUpDelay);
   EXPECT_EQ(30, b.FabricDiscoveryTimeout);
-  EXPECT_EQ("chap-user", Text(b.ChapID, 64));
+  EXPECT_EQ("chap-user", FieldText(b.ChapID, 64));
   EXPECT_EQ(1, b.BootSourceInfo[0].Enabled);
   EXPECT_EQ(0, memcmp(kTargetWwpn, b.BootSourceInfo[0].WWPN.WWN, 8));
   EXPECT_EQ(7, b.BootSourceInfo[0].LUN);
@@ -464,9 +445,9 @@ TEST(FCoEProcesses, VirtualPortIsCreatedSeenByAnotherProcessAndRemoved) {
   // The FC host of the root got the new port: a vport directory whose port
   // and node names are the ones given.
   std::string found;
-  for (const std::string& h : Entries(demo.root() + "/sys/class/fc_host", "host")) {
+  for (const std::string& h : DirEntries(demo.root() + "/sys/class/fc_host", "host")) {
     const std::string dev = demo.root() + "/sys/class/fc_host/" + h + "/device";
-    for (const std::string& vp : Entries(dev, "vport-"))
+    for (const std::string& vp : DirEntries(dev, "vport-"))
       found = vtdm_test::ReadText(dev + "/" + vp + "/fc_vports/" + vp + "/port_name");
   }
   EXPECT_EQ("0x200100109b000007", found.substr(0, found.find('\n')));

@@ -24,39 +24,16 @@ using vtdm_test::DrainEvents;
 
 const char kBootTarget[] = "iqn.2001-04.com.veltrin:storage.lun0";
 
+using vtdm_test::DirEntries;
+using vtdm_test::FieldText;
+
 template <class Rec>
-void SetVersion(Rec& r, ...) {}
-template <class Rec>
-auto SetVersion(Rec& r, int) -> decltype(r.Version = 1, void()) {
-  r.Version = 1;
-}
-template <class Rec>
-std::vector<Rec> Records(size_t n, unsigned char fill = 0x5A) {
-  std::vector<Rec> recs(n);
-  for (Rec& r : recs) {
-    memset(&r, fill, sizeof r);
-    SetVersion(r, 0);  // the records that carry a Version get 1
-  }
-  return recs;
+std::vector<Rec> Records(size_t n) {
+  return vtdm_test::MarkedRecords<Rec>(n);
 }
 template <class Rec>
 std::vector<Rec*> Pointers(std::vector<Rec>& recs) {
-  std::vector<Rec*> p;
-  for (Rec& r : recs) p.push_back(&r);
-  return p;
-}
-std::string Text(const void* field, size_t n) {
-  const char* c = static_cast<const char*>(field);
-  return std::string(c, strnlen(c, n));
-}
-std::vector<std::string> Entries(const std::string& dir) {
-  std::vector<std::string> names;
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return names;
-  while (dirent* e = readdir(d))
-    if (e->d_name[0] != '.') names.push_back(e->d_name);
-  closedir(d);
-  return names;
+  return vtdm_test::PointersTo(recs);
 }
 
 VtDM_ISCSI_IFACE_INFO_EX NewIface(const char* name, eVtDM_ISCSI_IFACE_FILE_STATE state) {
@@ -79,7 +56,7 @@ class IscsiCfg : public ::testing::Test {
     ifaceDir = api.root() + "/var/lib/iscsi/ifaces";
     // The root's iface file of eth1 gives its iSCSI function's address.
     std::string mac;
-    for (const std::string& f : Entries(ifaceDir)) {
+    for (const std::string& f : DirEntries(ifaceDir)) {
       const std::string text = vtdm_test::ReadText(ifaceDir + "/" + f);
       const std::string key = "iface.hwaddress = ";
       if (text.find("iface.net_ifacename = eth1\n") != std::string::npos && text.find(key) != std::string::npos)
@@ -144,15 +121,15 @@ TEST_F(IscsiCfg, IfaceFileIsCreatedInTheRootListedCountedAndAnnouncedOnTheHost) 
   auto ptrs = Pointers(recs);
   count = 2;  // more than there are: the second is left alone
   ASSERT_EQ(VtDM_eOk, VtDM_GetiSCSIIFaceFileInfo(eth1, &count, ptrs.data()));
-  EXPECT_EQ("vt.test0", Text(recs[0].ifaceFileName, 65));
+  EXPECT_EQ("vt.test0", FieldText(recs[0].ifaceFileName, 65));
   EXPECT_EQ(0x5A, recs[1].ifaceFileName[0]);
 
   auto ex = Records<VtDM_ISCSI_IFACE_INFO_EX>(1);
   auto exPtrs = Pointers(ex);
   count = 1;
   ASSERT_EQ(VtDM_eOk, VtDM_GetiSCSIIFaceFileInfoEx(eth1, &count, exPtrs.data()));
-  EXPECT_EQ("vt.test0", Text(ex[0].IFaceFileName, 65));
-  EXPECT_EQ("192.168.20.50", Text(ex[0].IFaceFileInfo.IPv4Address, 64));
+  EXPECT_EQ("vt.test0", FieldText(ex[0].IFaceFileName, 65));
+  EXPECT_EQ("192.168.20.50", FieldText(ex[0].IFaceFileInfo.IPv4Address, 64));
   EXPECT_EQ(1, ex[0].IFaceFileInfo.IsIPv4);
   EXPECT_EQ(0x5A, ex[0].IFaceFileInfo.Key[0]) << "the inner key is not written";
   EXPECT_EQ(0x5A5A5A5Au, ex[0].IFaceFileInfo.ReturnCode) << "not written";
@@ -168,7 +145,7 @@ TEST_F(IscsiCfg, IfaceFileIsCreatedInTheRootListedCountedAndAnnouncedOnTheHost) 
   VtDM_ISCSI_IFACE_INFO_EX del = NewIface("vt.test0", VtDM_kDeleted);
   VtDM_ISCSI_IFACE_INFO_EX* one[1] = {&del};
   ASSERT_EQ(VtDM_eOk, VtDM_SetiSCSIIFaceFileInfo(eth1, 1, one));
-  for (const std::string& f : Entries(ifaceDir)) EXPECT_NE("vt.test0", f);
+  for (const std::string& f : DirEntries(ifaceDir)) EXPECT_NE("vt.test0", f);
 }
 
 TEST_F(IscsiCfg, GeneralConfigurationSizeQueryAndFill) {
@@ -195,15 +172,15 @@ TEST_F(IscsiCfg, GeneralConfigurationSizeQueryAndFill) {
   ASSERT_EQ(VtDM_eOk, VtDM_GetISCSIGeneralCfgInfo(eth1, info, &size));
   ASSERT_EQ(1u, info->CfgEntryCount);
   EXPECT_EQ(VtDM_kIfaceType, info->CfgEntry[0].EntryType);
-  EXPECT_EQ("vt.test1", Text(info->CfgEntry[0].IfaceCfg.Key, 256));
-  EXPECT_EQ("192.168.20.51", Text(info->CfgEntry[0].IfaceCfg.IPv4Address, 64));
+  EXPECT_EQ("vt.test1", FieldText(info->CfgEntry[0].IfaceCfg.Key, 256));
+  EXPECT_EQ("192.168.20.51", FieldText(info->CfgEntry[0].IfaceCfg.IPv4Address, 64));
   EXPECT_EQ(VtDM_eBadThirdParams, VtDM_GetISCSIGeneralCfgInfo(eth1, info, nullptr));
   EXPECT_EQ(VtDM_eFailed, VtDM_GetISCSIGeneralCfgInfo(eth1Function, info, &size));
 }
 
 TEST_F(IscsiCfg, IfaceNamesThatLeaveTheIfaceFolderAreRefused) {
   DrainEvents();
-  const std::vector<std::string> before = Entries(ifaceDir);
+  const std::vector<std::string> before = DirEntries(ifaceDir);
   for (const char* bad : {"../evil", "a/b", "a..b", "", "/etc/passwd", ".."}) {
     VtDM_ISCSI_IFACE_INFO_EX rec = NewIface(bad, VtDM_kCreated);
     VtDM_ISCSI_IFACE_INFO_EX* one[1] = {&rec};
@@ -218,7 +195,7 @@ TEST_F(IscsiCfg, IfaceNamesThatLeaveTheIfaceFolderAreRefused) {
     strncpy(g->CfgEntry[0].IfaceCfg.Key, bad, 255);
     EXPECT_EQ(VtDM_eInvalidParams, VtDM_SetISCSIGeneralCfgInfo(eth1, g)) << bad;
   }
-  EXPECT_EQ(before, Entries(ifaceDir));
+  EXPECT_EQ(before, DirEntries(ifaceDir));
   EXPECT_TRUE(DrainEvents().empty()) << "a refused write posts nothing";
 }
 
@@ -249,7 +226,7 @@ TEST_F(IscsiCfg, GeneralConfigurationWriteIsCountedAndAnnouncedOnTheDevice) {
   strcpy(g->CfgEntry[0].IfaceCfg.IPv4Address, "192.168.20.52");
   strncpy(g->CfgEntry[0].IfaceCfg.Key, "vt.test2", 255);
   EXPECT_EQ(VtDM_eVersionNotSupported, VtDM_SetISCSIGeneralCfgInfo(eth1, g));
-  for (const std::string& f : Entries(ifaceDir)) EXPECT_NE("vt.test2", f);
+  for (const std::string& f : DirEntries(ifaceDir)) EXPECT_NE("vt.test2", f);
   g->Version = 1;
   ASSERT_EQ(VtDM_eOk, VtDM_SetISCSIGeneralCfgInfo(eth1, g));
   EXPECT_NE(std::string::npos, vtdm_test::ReadText(ifaceDir + "/vt.test2").find("vt.test2"));
@@ -316,9 +293,9 @@ TEST_F(IscsiCfg, BootConfigurationIsReadChangedAndReadBack) {
   ASSERT_EQ(VtDM_eOk, VtDM_GetISCSIBootCfgInfo(1, &eth1, ptrs.data()));
   const VtDM_ISCSI_BOOT_CFG_INFO& b = back[0];
   EXPECT_EQ(0u, b.Version) << "a returned record reads Version 0";
-  EXPECT_EQ("iqn.2001-04.com.veltrin:boot", Text(b.InitiatorName, 256));
-  EXPECT_EQ(kBootTarget, Text(b.BootSourceInfo[0].Name, 256));
-  EXPECT_EQ("192.168.20.200", Text(b.BootSourceInfo[0].Address, 256));
+  EXPECT_EQ("iqn.2001-04.com.veltrin:boot", FieldText(b.InitiatorName, 256));
+  EXPECT_EQ(kBootTarget, FieldText(b.BootSourceInfo[0].Name, 256));
+  EXPECT_EQ("192.168.20.200", FieldText(b.BootSourceInfo[0].Address, 256));
   EXPECT_EQ(3260, b.BootSourceInfo[0].TCPPort);
   EXPECT_EQ(4, b.BootSourceInfo[0].LUN);
   EXPECT_EQ(1, b.BootSourceInfo[0].Enabled);
@@ -330,7 +307,7 @@ TEST_F(IscsiCfg, BootConfigurationIsReadChangedAndReadBack) {
   EXPECT_EQ(0, memcmp(addr, &b.IPAddress.addr_ipv4, 4));
   EXPECT_EQ(0, memcmp(mask, &b.IPSubnetMask.addr_ipv4, 4));
   EXPECT_EQ(0, memcmp(gw, &b.IPGateway.addr_ipv4, 4));
-  EXPECT_EQ("192.168.20.2", Text(b.IPDNS1, 256));
+  EXPECT_EQ("192.168.20.2", FieldText(b.IPDNS1, 256));
 
   // The returned record's Version is 0: handed back as it is, refused.
   EXPECT_EQ(VtDM_eVersionNotSupported, VtDM_GetISCSIBootCfgInfo(1, &eth1, ptrs.data()));
@@ -381,13 +358,13 @@ TEST_F(IscsiCfg, BootTargetItsLunsSessionsAndVolumes) {
   ASSERT_EQ(VtDM_eOk, VtDM_GetiSCSITargetInfos(static_cast<VtDM_UINT32>(targets.size()), targets.data(), ptrs.data()));
   size_t boot = targets.size();
   for (size_t i = 0; i < targets.size(); ++i)
-    if (Text(recs[i].TargetIQNName, 256) == kBootTarget) boot = i;
+    if (FieldText(recs[i].TargetIQNName, 256) == kBootTarget) boot = i;
   ASSERT_LT(boot, targets.size());
   const VtDM_TARGET_R_INFO& t = recs[boot];
   EXPECT_EQ(2u, t.NumberLUNs);
-  EXPECT_EQ("VELTRIN", Text(t.VendorId, 64));
-  EXPECT_EQ("VtStore Disk", Text(t.ProductId, 64));
-  EXPECT_NE("", Text(t.Id, 256));
+  EXPECT_EQ("VELTRIN", FieldText(t.VendorId, 64));
+  EXPECT_EQ("VtStore Disk", FieldText(t.ProductId, 64));
+  EXPECT_NE("", FieldText(t.Id, 256));
   EXPECT_EQ(0x5A5A5A5Au, t.Handle) << "not written";
   EXPECT_EQ(0x5A5A5A5Au, t.SCSIBusNumber) << "not written";
   EXPECT_EQ(0x5A5A5A5Au, t.FCID) << "not written";
@@ -411,10 +388,10 @@ TEST_F(IscsiCfg, BootTargetItsLunsSessionsAndVolumes) {
   auto volumes = Records<VtDM_VOLUME_R_INFO>(2);
   auto volumePtrs = Pointers(volumes);
   ASSERT_EQ(VtDM_eOk, VtDM_GetiSCSILunVolumeInfos(luns[0], &count, volumePtrs.data()));
-  EXPECT_EQ("/data", Text(volumes[1].MountPaths, 512));
+  EXPECT_EQ("/data", FieldText(volumes[1].MountPaths, 512));
   EXPECT_EQ(' ', volumes[0].VolumeMountPoint[0]);
   EXPECT_EQ(0x5A, volumes[0].VolumeMountPoint[1]);
-  EXPECT_EQ(Text(volumes[0].VolumeName, 256) + "1", Text(volumes[1].VolumeName, 256));
+  EXPECT_EQ(FieldText(volumes[0].VolumeName, 256) + "1", FieldText(volumes[1].VolumeName, 256));
 
   // Argument and handle statuses.
   VtDM_TARGET_R_INFO* tnone[1] = {nullptr};
