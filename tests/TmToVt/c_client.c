@@ -277,6 +277,165 @@ static VtDM_Status Sessions(VtDM_UINT32 parent, VtDM_UINT32* count, VtDM_UINT32*
   return VtDM_GetISCSISessionHandles(parent, count, out, 0);
 }
 
+/* ---- iSCSI objects --------------------------------------------------------
+ * One line per iSCSI device, session, connection, host target, target
+ * portal and LUN with what its record says (blanks in texts become '_'), and
+ * the statuses of NULL and zero-count arguments. */
+
+/* A record's text field as one word, in the buffer named beside it. */
+#define WORD(f, buf) Word((f), sizeof(f), (buf), sizeof(buf))
+
+static void PrintIPv4(VtDM_UINT32 netOrder) {
+  const VtDM_UINT8* b = (const VtDM_UINT8*)&netOrder;
+  printf("%u.%u.%u.%u", b[0], b[1], b[2], b[3]);
+}
+
+static void IscsiArgumentStatuses(VtDM_UINT32 device) {
+  VtDM_ISCSI_R_INFO info;
+  VtDM_ISCSI_R_INFO* infos[1];
+  VtDM_ISCSI_NEGOTIATION_R_INFO neg;
+  VtDM_ISCSI_NEGOTIATION_R_INFO* negs[1];
+  VtDM_ISCSI_IPV4_RT v4;
+  VtDM_ISCSI_IPV4_RT* v4s[1];
+  VtDM_ISCSI_SESSION_R_INFO sess;
+  VtDM_ISCSI_SESSION_R_INFO* sesss[1];
+  VtDM_LUN_R_INFO lun;
+  VtDM_LUN_R_INFO* luns[1];
+  VtDM_UINT32 zero = 0;
+  memset(&info, 0, sizeof info);
+  info.Version = 1;
+  infos[0] = &info;
+  memset(&neg, 0, sizeof neg);
+  neg.Version = 1;
+  negs[0] = &neg;
+  memset(&v4, 0, sizeof v4);
+  v4.Version = 1;
+  v4s[0] = &v4;
+  memset(&sess, 0, sizeof sess);
+  sess.Version = 1;
+  sesss[0] = &sess;
+  memset(&lun, 0, sizeof lun);
+  lun.Version = 1;
+  luns[0] = &lun;
+  CHECK(VtDM_GetISCSIInfos(0, &device, infos) == VtDM_eBadFirstParams, 170);
+  CHECK(VtDM_GetISCSIInfos(1, &device, NULL) == VtDM_eBadSecondParams, 171);
+  CHECK(VtDM_GetISCSIInfos(1, NULL, infos) == VtDM_eBadThirdParams, 172);
+  CHECK(VtDM_GetISCSINegotiationInfo(1, &device, NULL) == VtDM_eBadThirdParams, 173);
+  CHECK(VtDM_GetISCSINegotiationInfo(1, NULL, negs) == VtDM_eBadSecondParams, 174);
+  CHECK(VtDM_GetISCSIIPv4Addresses(device, &zero, v4s) == VtDM_eBadSecondParams, 175);
+  CHECK(VtDM_GetISCSISessionInfos(0, &device, sesss) == VtDM_eBadFirstParams, 176);
+  CHECK(VtDM_GetISCSISessionInfos(1, NULL, sesss) == VtDM_eBadSecondParams, 177);
+  CHECK(VtDM_GetISCSISessionInfos(1, &device, NULL) == VtDM_eBadThirdParams, 178);
+  CHECK(VtDM_GetiSCSILunInfos(1, &device, luns) == VtDM_eFailed, 179);
+  CHECK(VtDM_GetISCSISessionInfos(1, &device, sesss) == VtDM_eInvalidTmISCSISessionHash, 180);
+}
+
+/* The device's record and counters, and its sessions with their connections. */
+static void IscsiDevice(VtDM_UINT32 device) {
+  VtDM_ISCSI_R_INFO info;
+  VtDM_ISCSI_R_INFO* infos[1];
+  VtDM_ISCSI_STATS_R_INFO stats;
+  VtDM_ISCSI_STATS_R_INFO* statss[1];
+  VtDM_ISCSI_NEGOTIATION_R_INFO neg;
+  VtDM_ISCSI_NEGOTIATION_R_INFO* negs[1];
+  VtDM_UINT32 sessions[MAX_HANDLES], portals[MAX_HANDLES], conns[MAX_HANDLES];
+  VtDM_UINT32 ns, np, nd, s, c, nc;
+  VtDM_Status statsStatus;
+  char w1[260], w2[260];
+  memset(&info, 0, sizeof info);
+  info.Version = 1;
+  infos[0] = &info;
+  CHECK(VtDM_GetISCSIInfos(1, &device, infos) == VtDM_eOk, 181);
+  memset(&stats, 0, sizeof stats);
+  stats.Version = 1;
+  statss[0] = &stats;
+  statsStatus = VtDM_GetISCSIStatsInfo(1, &device, statss);
+  memset(&neg, 0, sizeof neg);
+  neg.Version = 1;
+  negs[0] = &neg;
+  CHECK(VtDM_GetISCSINegotiationInfo(1, &device, negs) == VtDM_eOk, 183);
+  ns = List(Sessions, device, sessions);
+  np = List(VtDM_GetISCSIPortalHandles, device, portals);
+  nd = List(VtDM_GetISCSIDiscoveryPortalHandles, device, portals);
+  printf("iscsi %s initiator=%s mac=%02x:%02x:%02x:%02x:%02x:%02x driver=%u sessions=%u portals=%u "
+         "discovery=%u burst=%u stats=%u\n",
+         WORD(info.InstanceId, w1), WORD(info.InitiatorName, w2), info.MACAddress.MAC_Address[0],
+         info.MACAddress.MAC_Address[1], info.MACAddress.MAC_Address[2], info.MACAddress.MAC_Address[3],
+         info.MACAddress.MAC_Address[4], info.MACAddress.MAC_Address[5], (unsigned)info.DriverLoaded,
+         (unsigned)ns, (unsigned)np, (unsigned)nd, (unsigned)neg.MaxBurstLength, (unsigned)statsStatus);
+  for (s = 0; s < ns; ++s) {
+    VtDM_ISCSI_SESSION_R_INFO si;
+    VtDM_ISCSI_SESSION_R_INFO* sis[1];
+    VtDM_ISCSI_SESSION_STATS_INFO ss;
+    VtDM_ISCSI_SESSION_STATS_INFO* sss[1];
+    memset(&si, 0, sizeof si);
+    si.Version = 1;
+    sis[0] = &si;
+    CHECK(VtDM_GetISCSISessionInfos(1, &sessions[s], sis) == VtDM_eOk, 184);
+    CHECK(si.Handle == sessions[s], 185);
+    memset(&ss, 0, sizeof ss);
+    ss.Version = 1;
+    sss[0] = &ss;
+    CHECK(VtDM_GetISCSISessionStats(1, &sessions[s], sss) == VtDM_eOk, 186);
+    printf("session %s portal=", WORD(si.TargetName, w1));
+    PrintIPv4(si.TargetPortal.IpV4Address);
+    printf(":%d connected=%u sent=%llu received=%llu\n", (int)si.TargetPortal.PortNumber,
+           (unsigned)si.Connected, (unsigned long long)ss.BytesSent, (unsigned long long)ss.BytesReceived);
+    nc = List(VtDM_GetISCSIConnectionHandles, sessions[s], conns);
+    for (c = 0; c < nc; ++c) {
+      VtDM_ISCSI_CONNECTION_R_INFO ci;
+      VtDM_ISCSI_CONNECTION_R_INFO* cis[1];
+      memset(&ci, 0, sizeof ci);
+      ci.Version = 1;
+      cis[0] = &ci;
+      CHECK(VtDM_GetISCSIConnectionInfos(1, &conns[c], cis) == VtDM_eOk, 187);
+      printf("connection %llu auth=%u header=%u data=%u\n", (unsigned long long)ci.ConnectionID,
+             (unsigned)ci.AuthType, (unsigned)ci.HeaderDigest, (unsigned)ci.DataDigest);
+    }
+  }
+}
+
+/* A host target's record, its portals and its LUNs. */
+static void IscsiTarget(VtDM_UINT32 hostHandle, VtDM_UINT32 target) {
+  VtDM_TARGET_R_INFO ti;
+  VtDM_TARGET_R_INFO* tis[1];
+  VtDM_UINT32 portals[MAX_HANDLES], luns[MAX_HANDLES];
+  VtDM_UINT32 np, nl, i;
+  char w1[260], w2[70], w3[70];
+  memset(&ti, 0, sizeof ti);
+  ti.Version = 1;
+  tis[0] = &ti;
+  CHECK(VtDM_GetHostiSCSITargetInfos(hostHandle, 0, &target, tis) == VtDM_eBadSecondParams, 188);
+  CHECK(VtDM_GetHostiSCSITargetInfos(hostHandle, 1, &target, NULL) == VtDM_eBadFourthParams, 189);
+  CHECK(VtDM_GetHostiSCSITargetInfos(hostHandle, 1, &target, tis) == VtDM_eOk, 190);
+  np = List(VtDM_GetISCSITargetPortalHandles, target, portals);
+  nl = List(VtDM_GetiSCSILunHandles, target, luns);
+  printf("target %s luns=%u vendor=%s product=%s portals=%u\n", WORD(ti.TargetIQNName, w1),
+         (unsigned)ti.NumberLUNs, WORD(ti.VendorId, w2), WORD(ti.ProductId, w3), (unsigned)np);
+  for (i = 0; i < np; ++i) {
+    VtDM_PORTAL_R_INFO pi;
+    VtDM_PORTAL_R_INFO* pis[1];
+    memset(&pi, 0, sizeof pi);
+    pi.Version = 1;
+    pis[0] = &pi;
+    CHECK(VtDM_GetISCSIPortalInfos(1, &portals[i], pis) == VtDM_eOk, 191);
+    printf("portal ");
+    PrintIPv4(pi.IpV4Address);
+    printf(":%d v4=%u\n", (int)pi.PortNumber, (unsigned)pi.IsIPv4);
+  }
+  for (i = 0; i < nl; ++i) {
+    VtDM_LUN_R_INFO li;
+    VtDM_LUN_R_INFO* lis[1];
+    memset(&li, 0, sizeof li);
+    li.Version = 1;
+    lis[0] = &li;
+    CHECK(VtDM_GetiSCSILunInfos(1, &luns[i], lis) == VtDM_eOk, 192);
+    printf("lun %u type=%u vendor=%s product=%s revision=%s capacity=%llu\n", (unsigned)li.SCSIUnitNumber,
+           (unsigned)li.DeviceType, WORD(li.VendorId, w1), WORD(li.ProductId, w2), WORD(li.ProductRevision, w3),
+           (unsigned long long)li.Capacity);
+  }
+}
+
 static void BeforeStartUp(void) {
   VtDM_UINT32 count = 77, handles[4] = {5, 5, 5, 5};
   VtDM_LINK_STATUS_EX_INFO ls;
@@ -309,6 +468,7 @@ static void BeforeStartUp(void) {
   CHECK(VtDM_Refresh(1, 0) == VtDM_eNotYetInit, 14);
   CHECK(VtDM_SuspendDriver(1) == VtDM_eNotYetInit, 15);
   CHECK(VtDM_UnInitialize() == VtDM_eNotYetInit, 16);
+  CHECK(VtDM_GetISCSIInfos(1, handles, NULL) == VtDM_eNotYetInit, 17);
 }
 
 int main(void) {
@@ -358,12 +518,8 @@ int main(void) {
         for (i = 0; i < nd && nNdis + i < MAX_HANDLES; ++i) allNics[nNdis + i] = children[i];
         nNdis += nd;
         ni = List(VtDM_GetISCSIHandles, functions[f], children);
-        for (i = 0; i < ni; ++i) {
-          VtDM_UINT32 ns = List(Sessions, children[i], grand);
-          for (k = 0; k < ns; ++k) List(VtDM_GetISCSIConnectionHandles, grand[k], grand + ns);
-          List(VtDM_GetISCSIPortalHandles, children[i], grand);
-          List(VtDM_GetISCSIDiscoveryPortalHandles, children[i], grand);
-        }
+        for (i = 0; i < ni; ++i) IscsiDevice(children[i]);
+        if (ni > 0 && nIscsi == 0) IscsiArgumentStatuses(children[0]);
         nIscsi += ni;
         nc = List(VtDM_GetFCoEHandles, functions[f], children);
         for (i = 0; i < nc; ++i) {
@@ -386,9 +542,8 @@ int main(void) {
     if (VtDM_GetObjPathAndType(children[i], &type, &parentType, path, parentPath) != VtDM_eOk)
       continue;
     CHECK(type == kVtDM_iSCSITarget && parentType == kVtDM_Host, 45);
-    List(VtDM_GetISCSITargetPortalHandles, children[i], grand);
-    List(VtDM_GetiSCSILunHandles, children[i], grand);
     IscsiTargetRecords(children[i]);
+    IscsiTarget(host.Handle, children[i]);
   }
   CHECK(nPorts >= nAdapters && nFunctions >= nPorts && nNdis > 0, 50);
   {

@@ -11,6 +11,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -47,6 +48,13 @@ std::map<std::string, std::string> Fields(std::istringstream& words) {
     out[w.substr(0, eq)] = eq == std::string::npos ? "" : w.substr(eq + 1);
   }
   return out;
+}
+
+// The client's lines about iSCSI objects.
+bool IsStorageLine(const std::string& kind) {
+  for (const char* k : {"iscsi", "session", "connection", "target", "portal", "lun"})
+    if (kind == k) return true;
+  return false;
 }
 
 std::string Hex4(int v) {
@@ -166,6 +174,7 @@ TEST(CClient, WalksTheDemoHostThroughTheCApi) {
       storageLines.push_back(line);
       continue;
     }
+    if (IsStorageLine(kind)) continue;  // checked by ListsTheDemoHostsIscsiObjects
     if (kind != "function" && kind != "nic") {
       EXPECT_TRUE(summary.empty()) << "one summary line: " << line;
       summary = line;
@@ -238,6 +247,106 @@ TEST(CClient, WalksTheDemoHostThroughTheCApi) {
                 std::to_string(vtdm_test::DemoDesc().boot.size()),
             summary);
   ExpectStorageLines(storageLines, text);
+}
+
+// The client's lines about the iSCSI devices, the boot session, its
+// connection, the boot target with its portal and LUNs, against the demo
+// host's description and the files the builder wrote for the session.
+TEST(CClient, ListsTheDemoHostsIscsiObjects) {
+  const auto& desc = vtdm_test::DemoDesc();
+  ASSERT_EQ(1u, desc.boot.size());
+  const std::string boot = desc.boot[0].target;
+  vtdm_test::ScopedHost demo("demo");
+  int status = -1;
+  std::string text = RunClient(TMTOVT_C_CLIENT, &status);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status)) << "number of the failed check; output: " << text;
+
+  std::map<std::string, std::vector<std::pair<std::string, std::map<std::string, std::string>>>> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string kind, id;
+    words >> kind >> id;
+    if (IsStorageLine(kind)) lines[kind].emplace_back(id, Fields(words));
+  }
+  // Every device answers with the host's initiator name; the boot port's
+  // device holds the one session.
+  // A storage function's driver is not loaded; a port's iSCSI offload child
+  // runs on the port's loaded driver, whose counters are read.
+  const std::vector<vtdm_test::DemoFunction> all = vtdm_test::DemoFunctions();
+  size_t withSession = 0;
+  for (const auto& d : lines["iscsi"]) {
+    const vtdm_test::DemoFunction* f = vtdm_test::DemoFunctionOf(all, d.first);
+    ASSERT_NE(nullptr, f) << d.first;
+    EXPECT_EQ("iqn.2001-04.com.veltrin:" + desc.hostname, d.second.at("initiator")) << d.first;
+    EXPECT_EQ(f->storage ? "0" : "1", d.second.at("driver")) << d.first;
+    EXPECT_EQ("0", d.second.at("discovery")) << d.first;
+    const vtdm::simhost::PortDesc* port = vtdm_test::DemoPort(f->ifname);
+    if (port != nullptr && port->iscsi.present) {
+      EXPECT_EQ("0", d.second.at("stats")) << d.first;
+    }
+    if (d.second.at("sessions") != "0") {
+      ++withSession;
+      EXPECT_NE(std::string::npos, d.first.find("iscsi_" + desc.boot[0].ifname)) << d.first;
+    }
+  }
+  EXPECT_LE(3u, lines["iscsi"].size());
+  EXPECT_EQ(1u, withSession);
+
+  const std::string stats = vtdm_test::ReadText(demo.root() + "/sim/iscsi/session1/stats");
+  auto counter = [&](const std::string& name) {
+    size_t at = stats.find(name + ": ");
+    return at == std::string::npos ? std::string("?") : stats.substr(at + name.size() + 2,
+                                                                     stats.find('\n', at) - at - name.size() - 2);
+  };
+  ASSERT_EQ(1u, lines["session"].size());
+  EXPECT_EQ(boot, lines["session"][0].first);
+  EXPECT_EQ((std::map<std::string, std::string>{{"portal", desc.boot[0].targetIp + ":3260"},
+                                                {"connected", "1"},
+                                                {"sent", counter("txdata_octets")},
+                                                {"received", counter("rxdata_octets")}}),
+            lines["session"][0].second);
+  // One connection, logged in with one-way CHAP (the session's files give a
+  // user name and no inbound one) and the digests its files say.
+  const std::string conn = demo.root() + "/sys/class/iscsi_connection/connection1:0/";
+  ASSERT_EQ(1u, lines["connection"].size());
+  EXPECT_EQ("1", lines["connection"][0].second.at("auth"));
+  EXPECT_EQ(std::to_string(std::stoul(vtdm_test::ReadText(conn + "header_digest"))),
+            lines["connection"][0].second.at("header"));
+  EXPECT_EQ(std::to_string(std::stoul(vtdm_test::ReadText(conn + "data_digest"))),
+            lines["connection"][0].second.at("data"));
+
+  // The boot target, found by the boot firmware: its LUNs are the
+  // description's lun lines of that target, the first one named in the
+  // target's record.
+  std::vector<const vtdm::simhost::LunDesc*> luns;
+  for (const auto& l : desc.luns)
+    if (l.target == boot) luns.push_back(&l);
+  ASSERT_FALSE(luns.empty());
+  ASSERT_EQ(1u, lines["target"].size());
+  EXPECT_EQ(boot, lines["target"][0].first);
+  EXPECT_EQ((std::map<std::string, std::string>{{"luns", std::to_string(luns.size())},
+                                                {"vendor", luns[0]->vendor},
+                                                {"product", Word(luns[0]->product)},
+                                                {"portals", "1"}}),
+            lines["target"][0].second);
+  ASSERT_EQ(1u, lines["portal"].size());
+  EXPECT_EQ(desc.boot[0].targetIp + ":3260", lines["portal"][0].first);
+  EXPECT_EQ("1", lines["portal"][0].second.at("v4"));
+  ASSERT_EQ(luns.size(), lines["lun"].size());
+  for (size_t i = 0; i < luns.size(); ++i) {
+    const auto& got = lines["lun"][i];
+    EXPECT_EQ(std::to_string(luns[i]->lun), got.first);
+    EXPECT_EQ((std::map<std::string, std::string>{{"type", luns[i]->tape ? "1" : "0"},
+                                                  {"vendor", luns[i]->vendor},
+                                                  {"product", Word(luns[i]->product)},
+                                                  {"revision", luns[i]->revision},
+                                                  {"capacity", luns[i]->tape ? "0" : std::to_string(luns[i]->sizeMiB)}}),
+              got.second)
+        << "lun " << got.first;
+  }
 }
 
 // A C program that links only the management library starts it on a

@@ -286,4 +286,103 @@ TEST(TwoProcesses, DriverParameterWritesAcrossProcesses) {
   close(toMe[0]);
 }
 
+// ---- iSCSI changes of one process, seen by the other ------------------------
+
+const char kIscsiHost[] =
+    "host plain\nos redhat 7.6\nadapter morvik device=0x168E bus=0x04 slot=1\nport eth0 ipv4=10.1.1.1/24\niscsi\n";
+
+VtDM_UINT8* U8(const char* s) { return reinterpret_cast<VtDM_UINT8*>(const_cast<char*>(s)); }
+
+VtDM_UINT32 HostHandle() {
+  VtDM_HostInfo host;
+  memset(&host, 0, sizeof host);
+  return VtDM_GetHostInfo(&host) == VtDM_eOk ? host.Handle : 0;
+}
+
+// The other process: started before the changes, it learns of each one as
+// an event for the host's handle; its own view of the device is then stale
+// for a discovery portal until it refreshes.
+int RunIscsiWatcher(const Channel& ch) {
+  if (VtDM_Initialize(1, 1) != VtDM_eOk) return 10;
+  VtDM_UINT32 host = HostHandle();
+  if (host == 0) return 11;
+  DrainEvents();
+  ch.Send('R');
+  if (ch.Receive() != 'W') return 12;
+  auto events = DrainEvents();
+  const eVtDM_CONFIG_TYPES kinds[] = {SET_ISCSI_INIATOR_NAME_FLAG, SET_ISCSI_CHAP_SHARED_SECRET_MASK_FLAG,
+                                      ISCSI_ADD_DISCOVERY_PORTAL,  ISCSI_LOGIN_TO_TARGET,
+                                      ISCSI_LOGOUT,                ISCSI_REMOVE_DISCOVERY_PORTAL};
+  for (size_t i = 0; i < sizeof kinds / sizeof kinds[0]; ++i)
+    if (!HasEvent(events, host, kinds[i])) return 20 + static_cast<int>(i);
+  if (VtDM_UnInitialize() != VtDM_eOk) return 13;
+  return 0;
+}
+
+TEST(TwoProcesses, IscsiChangesAreSeenByTheOtherProcess) {
+  vtdm_test::ScopedHost plain(kIscsiHost);
+  int toOther[2], toMe[2];
+  ASSERT_EQ(0, pipe(toOther));
+  ASSERT_EQ(0, pipe(toMe));
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    Channel ch = OwnEnds(toOther[0], toMe[1], toMe[0], toOther[1]);
+    _exit(RunIscsiWatcher(ch));
+  }
+  Channel ch = OwnEnds(toMe[0], toOther[1], toOther[0], toMe[1]);
+  ASSERT_EQ(VtDM_eOk, VtDM_Initialize(1, 1));
+  EXPECT_EQ('R', ch.Receive());
+  const std::string root = plain.root();
+  VtDM_UINT32 host = HostHandle(), device = 0;
+  for (VtDM_UINT32 f : Children(VtDM_GetFunctionHandles,
+                                Children(VtDM_GetPhyPortHandles, Children(VtDM_GetAdapterHandles, host)[0])[0]))
+    for (VtDM_UINT32 d : Children(VtDM_GetISCSIHandles, f)) device = d;
+  ASSERT_NE(0u, device);
+  std::string iface;
+  {
+    // The device's offload iface, named after its address.
+    VtDM_ISCSI_R_INFO info;
+    memset(&info, 0, sizeof info);
+    info.Version = 1;
+    VtDM_ISCSI_R_INFO* infos[1] = {&info};
+    ASSERT_EQ(VtDM_eOk, VtDM_GetISCSIInfos(1, &device, infos));
+    char mac[32];
+    snprintf(mac, sizeof mac, "kzx2i.%02x:%02x:%02x:%02x:%02x:%02x", info.MACAddress.MAC_Address[0],
+             info.MACAddress.MAC_Address[1], info.MACAddress.MAC_Address[2], info.MACAddress.MAC_Address[3],
+             info.MACAddress.MAC_Address[4], info.MACAddress.MAC_Address[5]);
+    iface = mac;
+  }
+  vtdm_test::WriteText(root + "/sim/iscsi/st-server/10.0.0.9", "10.0.0.7:3260,1 iqn.2024-01.com.example:disk1\n");
+
+  ASSERT_EQ(VtDM_eOk, VtDM_SetISCSIInitiatorName(host, U8("iqn.2024-01.com.example:watched")));
+  VtDM_UINT8 secret[] = "twelve-bytes";
+  ASSERT_EQ(VtDM_eOk, VtDM_SetISCSICHAPSharedSecret(host, 12, secret));
+  ASSERT_EQ(VtDM_eOk, VtDM_ISCSIAddDiscoveryPortal(device, U8("10.0.0.9"), 3260, 0, U8(""), U8(""), U8(""),
+                                                   U8(""), U8(iface.c_str()), 0));
+  auto targets = Children(VtDM_GetHostiSCSITargetHandles, host);
+  ASSERT_EQ(1u, targets.size());
+  auto portals = Children(VtDM_GetISCSITargetPortalHandles, targets[0]);
+  ASSERT_EQ(1u, portals.size());
+  ASSERT_EQ(VtDM_eOk, VtDM_ISCSILoginToTarget(device, portals[0], 0, U8(""), U8(""), U8(""), U8(""),
+                                              U8(iface.c_str()), 0, 0, 0, 0, 0));
+  auto sessions = Children(
+      [](VtDM_UINT32 d, VtDM_UINT32* c, VtDM_UINT32* o) { return VtDM_GetISCSISessionHandles(d, c, o, 1); },
+      device);
+  ASSERT_EQ(1u, sessions.size());
+  ASSERT_EQ(VtDM_eOk, VtDM_ISCSILogout(device, sessions[0]));
+  auto discovery = Children(VtDM_GetISCSIDiscoveryPortalHandles, device);
+  ASSERT_EQ(1u, discovery.size());
+  ASSERT_EQ(VtDM_eOk, VtDM_ISCSIRemoveDiscoveryPortal(discovery[0]));
+  ch.Send('W');
+
+  int status = 0;
+  ASSERT_EQ(pid, waitpid(pid, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status)) << "step of the other process that failed (20 + the missing event)";
+  EXPECT_EQ(VtDM_eOk, VtDM_UnInitialize());
+  close(toOther[1]);
+  close(toMe[0]);
+}
+
 }  // namespace
