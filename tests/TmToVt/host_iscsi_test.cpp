@@ -166,10 +166,10 @@ TEST_F(HostIscsiApi, StaticTargetAddedReadAndRemoved) {
   VtDM_TARGET_R_INFO* recp = &rec;
   ASSERT_EQ(VtDM_eOk, VtDM_GetHostiSCSITargetInfos(host_, 1, &made, &recp));
   EXPECT_STREQ(target, reinterpret_cast<char*>(rec.TargetIQNName));
-  EXPECT_EQ(VtDM_kStaticTarget, rec.Type);
-  EXPECT_EQ(0u, rec.NumberLUNs);
-  EXPECT_EQ(0x5A, rec.VendorId[0]) << "a target without LUNs leaves the LUN fields alone";
-  EXPECT_EQ(0x5A5A5A5Au, rec.Handle) << "not written";
+  EXPECT_EQ(VtDM_kStaticTarget, static_cast<eVtDM_TargetType>(+rec.Type));
+  EXPECT_EQ(0u, +rec.NumberLUNs);
+  EXPECT_EQ(0x5A, +rec.VendorId[0]) << "a target without LUNs leaves the LUN fields alone";
+  EXPECT_EQ(0x5A5A5A5Au, +rec.Handle) << "not written";
   rec.Version = 2;
   EXPECT_EQ(VtDM_eVersionNotSupported, VtDM_GetHostiSCSITargetInfos(host_, 1, &made, &recp));
   EXPECT_EQ(VtDM_eBadSecondParams, VtDM_GetHostiSCSITargetInfos(host_, 0, &made, &recp));

@@ -118,8 +118,15 @@ TEST_F(IscsiChanges, DiscoveryLoginLogoutAndRemovalReachTheHost) {
   char text[INET_ADDRSTRLEN] = {};
   inet_ntop(AF_INET, &pr.IpV4Address, text, sizeof text);
   EXPECT_STREQ("10.0.0.9", text);
-  EXPECT_EQ(3260, pr.PortNumber);
+  EXPECT_EQ(3260, +pr.PortNumber);
   EXPECT_EQ(iface_, std::string(reinterpret_cast<char*>(pr.HBAInstanceName)));
+  // A refresh of the portal runs its SendTargets discovery again and tells
+  // the clients about the portal.
+  mark = Log().size();
+  ASSERT_EQ(VtDM_eOk, VtDM_Refresh(discovery[0], 0));
+  asked = Log().substr(mark);
+  EXPECT_NE(std::string::npos, asked.find("-p 10.0.0.9:3260")) << asked;
+  EXPECT_TRUE(Posted(DrainEvents(), discovery[0], REFRESH_SEND_TARGETS));
   // The same portal again is refused and posts nothing.
   EXPECT_NE(VtDM_eOk, AddPortal("10.0.0.9"));
   EXPECT_FALSE(AnyOfKind(DrainEvents(), ISCSI_ADD_DISCOVERY_PORTAL));

@@ -3,6 +3,7 @@
 // record against the host's description and the files the builder wrote;
 // and the statuses of missing and wrong arguments.
 #include "ApiTestUtil.h"
+#include "VtSharedMem.h"
 
 #include <arpa/inet.h>
 #include <cstring>
@@ -124,7 +125,7 @@ TEST_F(IscsiRecords, DevicesReportTheDescribedInitiatorAndIfaceAddresses) {
     EXPECT_FALSE(STR(r.Description).empty());
     EXPECT_FALSE(STR(r.Title).empty());
     EXPECT_FALSE(STR(r.DriverName).empty());
-    EXPECT_EQ(0x5A5A5A5Au, r.Handle) << "not written";
+    EXPECT_EQ(0x5A5A5A5Au, +r.Handle) << "not written";
     ids.insert(STR(r.InstanceId));
     macs.insert(MacText(r.MACAddress));
   }
@@ -134,9 +135,9 @@ TEST_F(IscsiRecords, DevicesReportTheDescribedInitiatorAndIfaceAddresses) {
     for (const auto& p : a.ports)
       if (p.iscsi.present) {
         bool found = false;
-        for (const auto& id : ids) found = found || id.size() > p.ifname.size() + 6 &&
-                                                        id.compare(id.size() - p.ifname.size() - 6, std::string::npos,
-                                                                   "iscsi_" + p.ifname) == 0;
+        for (const auto& id : ids)
+          found = found || (id.size() > p.ifname.size() + 6 &&
+                            id.compare(id.size() - p.ifname.size() - 6, std::string::npos, "iscsi_" + p.ifname) == 0);
         EXPECT_TRUE(found) << p.ifname;
       }
   for (const auto& f : vtdm_test::DemoFunctions())
@@ -158,10 +159,10 @@ TEST_F(IscsiRecords, DevicesReportTheDescribedInitiatorAndIfaceAddresses) {
   ASSERT_EQ(VtDM_eOk, VtDM_GetISCSINegotiationInfo(static_cast<VtDM_UINT32>(devices.size()), devices.data(),
                                                    negp.data()));
   for (const auto& r : neg) {
-    EXPECT_EQ(262144u, r.FirstBurstLength);
-    EXPECT_EQ(16776192u, r.MaxBurstLength);
-    EXPECT_EQ(0, r.InitialR2T);
-    EXPECT_EQ(1, r.ImmediateData);
+    EXPECT_EQ(262144u, +r.FirstBurstLength);
+    EXPECT_EQ(16776192u, +r.MaxBurstLength);
+    EXPECT_EQ(0, +r.InitialR2T);
+    EXPECT_EQ(1, +r.ImmediateData);
   }
 }
 
@@ -172,13 +173,13 @@ TEST_F(IscsiRecords, BootSessionItsConnectionCountersTargetAndLuns) {
   VtDM_ISCSI_SESSION_R_INFO* sip = &si;
   ASSERT_EQ(VtDM_eOk, VtDM_GetISCSISessionInfos(1, &session, &sip));
   EXPECT_EQ(kBootTarget, STR(si.TargetName));
-  EXPECT_EQ(session, si.Handle);
-  EXPECT_EQ(1, si.Connected);
+  EXPECT_EQ(session, +si.Handle);
+  EXPECT_EQ(1, +si.Connected);
   char addr[INET_ADDRSTRLEN] = {};
   inet_ntop(AF_INET, &si.TargetPortal.IpV4Address, addr, sizeof addr);
   EXPECT_STREQ(vtdm_test::DemoDesc().boot[0].targetIp.c_str(), addr);
-  EXPECT_EQ(3260, si.TargetPortal.PortNumber);
-  EXPECT_EQ(1, si.TargetPortal.IsIPv4);
+  EXPECT_EQ(3260, +si.TargetPortal.PortNumber);
+  EXPECT_EQ(1, +si.TargetPortal.IsIPv4);
   inet_ntop(AF_INET, &si.InitiatorPortal.IpV4Address, addr, sizeof addr);
   EXPECT_EQ(vtdm_test::DemoPort("eth1")->ipv4, addr);
 
@@ -188,10 +189,10 @@ TEST_F(IscsiRecords, BootSessionItsConnectionCountersTargetAndLuns) {
   VtDM_ISCSI_SESSION_STATS_INFO* ssp = &ss;
   ASSERT_EQ(VtDM_eOk, VtDM_GetISCSISessionStats(1, &session, &ssp));
   EXPECT_EQ(std::string(vtdm_test::DemoDesc().boot[0].targetIp) + "," + kBootTarget, STR(ss.SessionName));
-  EXPECT_EQ(std::stoull(stats["txdata_octets"]), ss.BytesSent);
-  EXPECT_EQ(std::stoull(stats["rxdata_octets"]), ss.BytesReceived);
-  EXPECT_EQ(std::stoull(stats["digest_err"]), ss.DigestErrors);
-  EXPECT_EQ(std::stoull(stats["timeout_err"]), ss.ConnectionTimeoutErrors);
+  EXPECT_EQ(std::stoull(stats["txdata_octets"]), +ss.BytesSent);
+  EXPECT_EQ(std::stoull(stats["rxdata_octets"]), +ss.BytesReceived);
+  EXPECT_EQ(std::stoull(stats["digest_err"]), +ss.DigestErrors);
+  EXPECT_EQ(std::stoull(stats["timeout_err"]), +ss.ConnectionTimeoutErrors);
 
   auto conns = Children(VtDM_GetISCSIConnectionHandles, session);
   ASSERT_EQ(1u, conns.size());
@@ -199,13 +200,13 @@ TEST_F(IscsiRecords, BootSessionItsConnectionCountersTargetAndLuns) {
   ci.Handle = 77;
   VtDM_ISCSI_CONNECTION_R_INFO* cip = &ci;
   ASSERT_EQ(VtDM_eOk, VtDM_GetISCSIConnectionInfos(1, conns.data(), &cip));
-  EXPECT_EQ(77u, ci.Handle) << "not written";
+  EXPECT_EQ(77u, +ci.Handle) << "not written";
   // The builder's boot session logs in with one-way CHAP (a user name, no
   // inbound one) and the digests its connection files say.
   const std::string conn = api_.root() + "/sys/class/iscsi_connection/connection1:0/";
-  EXPECT_EQ(1u, ci.AuthType);
-  EXPECT_EQ(std::stoul(vtdm_test::ReadText(conn + "header_digest")), ci.HeaderDigest);
-  EXPECT_EQ(std::stoul(vtdm_test::ReadText(conn + "data_digest")), ci.DataDigest);
+  EXPECT_EQ(1u, +ci.AuthType);
+  EXPECT_EQ(std::stoul(vtdm_test::ReadText(conn + "header_digest")), +ci.HeaderDigest);
+  EXPECT_EQ(std::stoul(vtdm_test::ReadText(conn + "data_digest")), +ci.DataDigest);
   EXPECT_EQ(std::stoul(vtdm_test::ReadText(api_.root() + "/sys/class/iscsi_session/session1/max_burst_len")),
             si.MaxDataBurstLength);
 
@@ -220,10 +221,10 @@ TEST_F(IscsiRecords, BootSessionItsConnectionCountersTargetAndLuns) {
   auto targetPortals = Children(VtDM_GetISCSITargetPortalHandles, targets[0]);
   ASSERT_EQ(1u, targetPortals.size());
   ASSERT_EQ(VtDM_eOk, VtDM_GetISCSIPortalInfos(1, targetPortals.data(), &pip));
-  EXPECT_EQ(3260, pi.PortNumber);
+  EXPECT_EQ(3260, +pi.PortNumber);
   inet_ntop(AF_INET, &pi.IpV4Address, addr, sizeof addr);
   EXPECT_STREQ(vtdm_test::DemoDesc().boot[0].targetIp.c_str(), addr);
-  EXPECT_EQ(1, pi.IsIPv4);
+  EXPECT_EQ(1, +pi.IsIPv4);
   auto luns = Children(VtDM_GetiSCSILunHandles, targets[0]);
   const auto& described = vtdm_test::DemoDesc().luns;
   std::vector<const vtdm::simhost::LunDesc*> iscsiLuns;
@@ -242,11 +243,11 @@ TEST_F(IscsiRecords, BootSessionItsConnectionCountersTargetAndLuns) {
     EXPECT_EQ(d->vendor, STR(li.VendorId));
     EXPECT_EQ(d->product, STR(li.ProductId));
     EXPECT_EQ(d->revision, STR(li.ProductRevision));
-    EXPECT_EQ(d->tape ? 1u : 0u, static_cast<unsigned>(li.DeviceType));
+    EXPECT_EQ(d->tape ? 1u : 0u, static_cast<unsigned>(+li.DeviceType));
     // A disk's capacity in MiB; a tape has none.
-    EXPECT_EQ(d->tape ? 0u : d->sizeMiB, li.Capacity);
+    EXPECT_EQ(d->tape ? 0u : d->sizeMiB, +li.Capacity);
     EXPECT_EQ(d->tape, STR(li.DeviceName).empty());
-    EXPECT_EQ(99u, li.Handle) << "not written";
+    EXPECT_EQ(99u, +li.Handle) << "not written";
   }
 }
 
@@ -296,7 +297,7 @@ TEST_F(IscsiRecords, ArgumentStatusesOfTheRecordGetters) {
   neg = Fresh<VtDM_ISCSI_NEGOTIATION_R_INFO>();
   neg.Version = 2;
   EXPECT_EQ(VtDM_eVersionNotSupported, VtDM_GetISCSINegotiationInfo(1, &dev, np));
-  EXPECT_EQ(0u, neg.MaxBurstLength);
+  EXPECT_EQ(0u, +neg.MaxBurstLength);
 
   // The object getters: count 0, missing arrays, unknown handles.
   auto pr = Fresh<VtDM_PORTAL_R_INFO>();
@@ -340,6 +341,73 @@ TEST_F(IscsiRecords, AddressListsCountThenFill) {
   VtDM_UINT32 one = 1;
   EXPECT_EQ(VtDM_eOk, VtDM_GetISCSIIPv6Addresses(device, &one, none));
   EXPECT_EQ(VtDM_eISCSIHashNotFound, VtDM_GetISCSIIPv4Addresses(session, &count, nullptr));
+}
+
+// The ping of a device through its iface: the stand-in is asked for four
+// pings of 32 bytes; the outcome lands in word 3 of Reserved; only a ping
+// that ran tells the other clients.
+TEST_F(IscsiRecords, PingThroughTheDevicesIface) {
+  VtDM_UINT32 device, session;
+  BootSession(&device, &session);
+  auto info = Fresh<VtDM_ISCSI_R_INFO>();
+  VtDM_ISCSI_R_INFO* ip = &info;
+  ASSERT_EQ(VtDM_eOk, VtDM_GetISCSIInfos(1, &device, &ip));
+  const std::string iface = "kzx2i." + MacText(info.MACAddress);
+  VtDM_DiagParams diag;
+  memset(&diag, 0, sizeof diag);
+  diag.Version = 2;
+  diag.Reserved[3] = 7;
+  diag.IPAddress.sin_family = 2;
+  inet_pton(AF_INET, vtdm_test::DemoDesc().boot[0].targetIp.c_str(), &diag.IPAddress.addr_ipv4);
+  strncpy(reinterpret_cast<char*>(diag.iFaceFileName), iface.c_str(), sizeof diag.iFaceFileName);
+  VtDM_DiagParams* dp = &diag;
+  VtDM_UINT64 n = 1;
+  EXPECT_EQ(VtDM_eBadSecondParams, VtDM_RuniSCSIDiagnostic(device, nullptr, &dp));
+  EXPECT_EQ(VtDM_eBadThirdParams, VtDM_RuniSCSIDiagnostic(device, &n, nullptr));
+  diag.Version = 1;
+  EXPECT_EQ(VtDM_eNotSupported, VtDM_RuniSCSIDiagnostic(device, &n, &dp));
+  EXPECT_EQ(7u, +diag.Reserved[3]);
+  diag.Version = 2;
+  vtdm_test::DrainEvents();
+  const std::string log = api_.root() + "/sim/log/iscsiadm.log";
+  size_t mark = vtdm_test::ReadText(log).size();
+  ASSERT_EQ(VtDM_eOk, VtDM_RuniSCSIDiagnostic(device, &n, &dp));
+  EXPECT_EQ(0u, +diag.Reserved[3]);
+  EXPECT_NE(std::string::npos, vtdm_test::ReadText(log).substr(mark).find(
+                                   "-m iface -I " + iface + " -C ping -a " + vtdm_test::DemoDesc().boot[0].targetIp +
+                                   " -b 32 -c 4 -i 1\n"))
+      << vtdm_test::ReadText(log).substr(mark);
+  bool posted = false;
+  for (const auto& e : vtdm_test::DrainEvents()) posted = posted || (e.first == device && e.second == ISCSI_DIAGNOSTIC);
+  EXPECT_TRUE(posted);
+  // Through an iface that is no iface name the ping fails: 1 in word 3, no event.
+  strncpy(reinterpret_cast<char*>(diag.iFaceFileName), "../x", sizeof diag.iFaceFileName);
+  EXPECT_EQ(VtDM_eFailed, VtDM_RuniSCSIDiagnostic(device, &n, &dp));
+  EXPECT_EQ(1u, +diag.Reserved[3]);
+  EXPECT_TRUE(vtdm_test::DrainEvents().empty());
+  EXPECT_EQ(VtDM_eInvalidTmISCSIDeviceHash, VtDM_RuniSCSIDiagnostic(session, &n, &dp));
+}
+
+// Detaching the session from its target twice: both succeed, each advances
+// the session's counter and tells the clients; the target lists it no more.
+TEST_F(IscsiRecords, SessionDetachedFromItsTarget) {
+  VtDM_UINT32 device, session;
+  BootSession(&device, &session);
+  vtdm_test::DrainEvents();
+  for (int round = 0; round < 2; ++round) {
+    VtDM_UINT32 before = 0, after = 0;
+    // A handle never blocked has no counters in the segment yet: 0.
+    VtDM_Status read = Vt_getSequenceNumber(session, &before, VtDM_ISCSI_SESSION_DETACH_FROM_TARGET_MASK_1, 0);
+    ASSERT_TRUE(read == VtDM_eOk || (round == 0 && read == VtDM_eGlobalNotFound)) << read;
+    ASSERT_EQ(VtDM_eOk, VtDM_ISCSISessionDetachFromTarget(session)) << round;
+    ASSERT_EQ(VtDM_eOk, Vt_getSequenceNumber(session, &after, VtDM_ISCSI_SESSION_DETACH_FROM_TARGET_MASK_1, 0));
+    EXPECT_EQ(before + 1, after) << round;
+    bool posted = false;
+    for (const auto& e : vtdm_test::DrainEvents())
+      posted = posted || (e.first == session && e.second == ISCSI_SESSION_DETACH_FROM_TARGET);
+    EXPECT_TRUE(posted) << round;
+  }
+  EXPECT_EQ(VtDM_eInvalidTmISCSISessionHash, VtDM_ISCSISessionDetachFromTarget(device));
 }
 
 }  // namespace
