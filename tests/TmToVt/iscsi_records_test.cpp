@@ -410,4 +410,52 @@ TEST_F(IscsiRecords, SessionDetachedFromItsTarget) {
   EXPECT_EQ(VtDM_eInvalidTmISCSISessionHash, VtDM_ISCSISessionDetachFromTarget(device));
 }
 
+// A session is logged out only through its own device: through another one
+// the logout fails after the block and nothing is asked of iscsiadm.
+TEST_F(IscsiRecords, LogoutThroughAnotherDeviceFails) {
+  VtDM_UINT32 device, session;
+  BootSession(&device, &session);
+  VtDM_UINT32 other = 0;
+  for (VtDM_UINT32 d : AllIscsiDevices())
+    if (d != device) other = d;
+  ASSERT_NE(0u, other);
+  const std::string log = api_.root() + "/sim/log/iscsiadm.log";
+  const std::string before = vtdm_test::ReadText(log);
+  EXPECT_EQ(VtDM_eFailed, VtDM_ISCSILogout(other, session));
+  EXPECT_EQ(std::string::npos, vtdm_test::ReadText(log).substr(before.size()).find(" -u")) << "no logout asked";
+  EXPECT_EQ(1u, Children(Sessions, device).size());
+}
+
+// The boot target's node record starts automatically: one persistent login,
+// through the boot port's iface to the target's portal.
+TEST_F(IscsiRecords, PersistentLoginOfTheBootTarget) {
+  auto targets = Children(VtDM_GetHostiSCSITargetHandles, 0);
+  ASSERT_EQ(1u, targets.size());
+  VtDM_UINT32 count = 0xDEAD;
+  ASSERT_EQ(VtDM_eOk, VtDM_GetiSCSITargetPersistentLoginInfos(targets[0], &count, nullptr));
+  ASSERT_EQ(1u, count);
+  std::vector<VtDM_ISCSI_PERSISTENT_LOGIN_INFO> recs(5);
+  std::vector<VtDM_ISCSI_PERSISTENT_LOGIN_INFO*> ptrs;
+  for (auto& r : recs) {
+    r = Fresh<VtDM_ISCSI_PERSISTENT_LOGIN_INFO>();
+    ptrs.push_back(&r);
+  }
+  VtDM_UINT32 room = 5;
+  ASSERT_EQ(VtDM_eOk, VtDM_GetiSCSITargetPersistentLoginInfos(targets[0], &room, ptrs.data()));
+  EXPECT_EQ(5u, room) << "a fill call never writes the count";
+  const std::set<std::string> ifaces = IfaceAddresses(api_.root());
+  const std::string iface = STR(recs[0].HBAInstanceName);
+  ASSERT_EQ(0u, iface.rfind("kzx2i.", 0)) << iface;
+  EXPECT_EQ(1u, ifaces.count(iface.substr(6))) << iface;
+  EXPECT_EQ(iface, STR(recs[0].Portal.HBAInstanceName));
+  char addr[INET_ADDRSTRLEN] = {};
+  VtDM_UINT32 v4 = recs[0].Portal.IpV4Address;
+  inet_ntop(AF_INET, &v4, addr, sizeof addr);
+  EXPECT_STREQ(vtdm_test::DemoDesc().boot[0].targetIp.c_str(), addr);
+  EXPECT_EQ(3260, +recs[0].Portal.PortNumber);
+  EXPECT_EQ(0, recs[1].HBAInstanceName[0]) << "one record filled";
+  recs[0].Version = 2;
+  EXPECT_EQ(VtDM_eVersionNotSupported, VtDM_GetiSCSITargetPersistentLoginInfos(targets[0], &room, ptrs.data()));
+}
+
 }  // namespace
