@@ -51,6 +51,9 @@ GAM_STATUS GAM_GetFunctionInfos(uint32_t hostId, uint32_t count, uint32_t* handl
                                 GAM_FunctionInfo** infos);
 GAM_STATUS GAM_GetVPDInfo(uint32_t adapterHandle, uint32_t* count, GAM_VPD_INFO** infos);
 GAM_STATUS GAM_GetFirmwareInfo(uint32_t adapterHandle, uint32_t* count, GAM_FIRMWARE_INFO** infos);
+// The physical disks an agent reports (a local host has none to report): count
+// in is the capacity of the array, count out the number of disks.
+GAM_STATUS GAM_GetPhysicalDisks(uint32_t hostId, uint32_t* count, GAM_PHYSICAL_DISK_INFO** disks);
 
 // Getters of one record of one object, one per row of HostApiGetters.def.
 #define GAM_GETTER(api, call, record, maps, entry, word, version) \

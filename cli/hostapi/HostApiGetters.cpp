@@ -414,3 +414,42 @@ GAM_STATUS GAM_GetFirmwareInfo(uint32_t adapterHandle, uint32_t* count, GAM_FIRM
                        return RemoteFirmware(host, adapterHandle, n, out);
                      });
 }
+
+GAM_STATUS GAM_GetPhysicalDisks(uint32_t hostId, uint32_t* count, GAM_PHYSICAL_DISK_INFO** disks) {
+  const char* name = "GAM_GetPhysicalDisks";
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_GetPhysicalDisks - Entered (GAM_PHYSICAL_DISK_INFO=%d, VtDM_PHYSICAL_DISK_INFO=%d)",
+                static_cast<int>(sizeof(GAM_PHYSICAL_DISK_INFO)), 404);
+  if (count == nullptr || disks == nullptr) return NullParameter(name);
+  GAM_HOST_RECORD* host = FindHost(hostId);
+  if (host == nullptr) {
+    const GAM_STATUS status = GAM_STATUS_HOST_NOT_FOUND;
+    OSSLogMessage(GAM_LOG_TRACE, "%s - Exit, Host not found 0x%x(%s), hostID=0x%x InputID=0x%x", name, status,
+                  gu_ErrorString(status), hostId, hostId);
+    return status;
+  }
+  GAM_STATUS status = 0;
+  if (RemoteRoad(host, false)) {
+    const uint32_t capacity = *count;
+    GenericRequest request;
+    memset(&request, 0, sizeof request);
+    request.hash = static_cast<int>(hostId);
+    int32_t total = 0;
+    status = gu_RpcGetPhysicalDisks(host->AgentSlot, &total, nullptr, request);
+    *count = 0;
+    if (total > 0) {
+      std::vector<PhysicalDiskInfo> work(static_cast<size_t>(total));
+      std::vector<PhysicalDiskInfo*> pointers;
+      for (PhysicalDiskInfo& w : work) pointers.push_back(&w);
+      int32_t listed = total;
+      status = gu_RpcGetPhysicalDisks(host->AgentSlot, &listed, pointers.data(), request);
+      // The second answer may list more than the first counted: only the
+      // records read are converted, at most as many as the caller holds.
+      const uint32_t read = static_cast<uint32_t>(std::min(listed, total));
+      for (uint32_t i = 0; i < read && i < capacity; ++i)
+        if (disks[i] != nullptr) gu_GamPhyDisks_And_YxPhyDisks(disks[i], &work[i], 1);
+      *count = read;
+    }
+  }
+  TraceExit(name, status);
+  return status;
+}

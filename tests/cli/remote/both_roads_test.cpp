@@ -244,6 +244,12 @@ TEST_F(BothRoads, EveryGetterGivesTheSameRecordsOnBothRoads) {
   for (size_t at = out.find("Handle/HashID List:"); at != std::string::npos; at = out.find("Handle/HashID List:", at + 1))
     ++headings;
   EXPECT_EQ(20u, headings);
+  // The agent serves no disk list: the call ends without a reply, none counted.
+  GAM_PHYSICAL_DISK_INFO disk;
+  GAM_PHYSICAL_DISK_INFO* disks[1] = {&disk};
+  uint32_t diskCount = 1;
+  EXPECT_EQ(-26, GAM_GetPhysicalDisks(remoteId, &diskCount, disks));
+  EXPECT_EQ(0u, diskCount);
   GAM_DisconnectHost(&remoteId);
 
   GAM_CONNECT_RECORD local = {};
@@ -252,6 +258,10 @@ TEST_F(BothRoads, EveryGetterGivesTheSameRecordsOnBothRoads) {
   uint32_t localId = 0;
   ASSERT_EQ(0, GAM_ConnectHost(&local, &localId));
   const View l = Look(localId);
+  diskCount = 7;
+  EXPECT_EQ(0, GAM_GetPhysicalDisks(localId, &diskCount, disks));
+  EXPECT_EQ(7u, diskCount) << "a local host reports no disks and leaves the count";
+  EXPECT_EQ(0x70000058, GAM_GetPhysicalDisks(localId + 1, &diskCount, disks));
   GAM_DisconnectHost(&localId);
 
   EXPECT_EQ(localId, remoteId);
@@ -415,6 +425,83 @@ TEST_F(BothRoads, ALookupAfterAReconnectReportsTheMiss) {
   // A refresh loads the tree again.
   EXPECT_EQ(0, GAM_Refresh(hostId, 0));
   EXPECT_EQ(0, gu_RpcGetAdapter(record->AgentSlot, adapter, &wire));
+  GAM_DisconnectHost(&hostId);
+}
+
+}  // namespace
+
+namespace {
+
+// One cached lookup of the dispatch layer: the map it reads and the call.
+struct CachedLookup {
+  const char* name;
+  YxMapKind map;
+  int32_t (*lookup)(int32_t* cell, int32_t id);
+};
+
+template <class R, int32_t (*Get)(int32_t*, int32_t, R*)>
+int32_t Lookup(int32_t* cell, int32_t id) {
+  R record;
+  memset(&record, 0x5A, sizeof record);
+  const int32_t status = Get(cell, id, &record);
+  // A miss leaves a zeroed record.
+  if (status != 0) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+    for (size_t i = 0; i < sizeof record; ++i)
+      if (bytes[i] != 0) return -1000;
+  }
+  return status;
+}
+
+const CachedLookup kCachedLookups[] = {
+    {"port", kPorts, Lookup<PortInfo, gu_RpcGetCachedPort>},
+    {"function", kFunctions, Lookup<Function, gu_RpcGetCachedFunction>},
+    {"FCoE function", kFCoEFunctions, Lookup<FCoEFunction, gu_RpcGetCachedFCoEFunction>},
+    {"iSCSI function", kIscsiFunctions, Lookup<IscsiFunction, gu_RpcGetCachedIscsiFunction>},
+    {"NIC function", kNicFunctions, Lookup<NicFunction, gu_RpcGetCachedNicFunction>},
+    {"VN port", kVNPorts, Lookup<VNPort, gu_RpcGetCachedVNPort>},
+    {"FCoE target", kFCoETargets, Lookup<VtTarget, gu_RpcGetCachedFCoETarget>},
+    {"FCoE LUN", kFCoELuns, Lookup<VtLUN, gu_RpcGetCachedFCoELun>},
+    {"iSCSI session", kIscsiSessions, Lookup<IscsiSessionInfo, gu_RpcGetCachedIscsiSession>},
+    {"iSCSI session statistics", kIscsiSessions, Lookup<IscsiSessionInfo, gu_RpcGetCachedIscsiSessionStats>},
+    {"iSCSI connection", kIscsiConnections, Lookup<IscsiConnection, gu_RpcGetCachedIscsiConnection>},
+    {"discovery portal", kDiscoveryPortals, Lookup<IscsiPortalInfo, gu_RpcGetCachedDiscoveryPortal>},
+    {"iSCSI target", kIscsiTargets, Lookup<VtTarget, gu_RpcGetCachedIscsiTarget>},
+    {"iSCSI LUN", kIscsiLuns, Lookup<VtLUN, gu_RpcGetCachedIscsiLun>},
+};
+
+TEST_F(BothRoads, EveryCachedLookupAfterAReconnectReportsTheMiss) {
+  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
+  GAM_CONNECT_RECORD c = Remote();
+  uint32_t hostId = 0;
+  ASSERT_EQ(0, GAM_ConnectHost(&c, &hostId));
+  GAM_HOST_RECORD* record = nullptr;
+  ASSERT_EQ(0, g_HostListIface->FindHost(hostId, &record));
+  int32_t* cell = record->AgentSlot;
+  // The demo host's adapter tree fills these maps.
+  for (YxMapKind map : {kPorts, kFunctions, kNicFunctions}) {
+    int32_t count = 0;
+    gu_RpcHostObject(cell)->GetIdList(map, 0, nullptr, nullptr, &count);
+    EXPECT_LT(0, count) << map;
+  }
+  for (const CachedLookup& row : kCachedLookups) {
+    ASSERT_EQ(0, gu_RpcHostConnect(cell, &record->Connect)) << row.name;
+    ASSERT_EQ(0, GAM_Refresh(hostId, 0)) << row.name;
+    YxHost* object = gu_RpcHostObject(cell);
+    ASSERT_NE(nullptr, object);
+    int32_t ids[GAM_MAX_HANDLES] = {}, count = 0;
+    object->GetIdList(row.map, GAM_MAX_HANDLES, ids, nullptr, &count);
+    const int32_t id = count > 0 ? ids[0] : 12345;
+    if (count > 0) {
+      EXPECT_EQ(0, row.lookup(cell, id)) << row.name;
+    }
+    // The connection drops; the next lookup connects again, and the tree
+    // its maps held went with the old connection.
+    object->Disconnect();
+    EXPECT_EQ(1, row.lookup(cell, id)) << row.name;
+    EXPECT_EQ(1, gu_RpcIsHostConnected(cell)) << row.name;
+  }
   GAM_DisconnectHost(&hostId);
 }
 

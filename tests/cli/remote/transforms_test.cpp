@@ -1,0 +1,193 @@
+// The record transforms of ports, functions and the extended link status,
+// against hand-made wire records.
+#include "HostApi.h"
+#include "LinkStatusTransforms.h"
+#include "PortTransforms.h"
+#include "RecordTransforms.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+template <class T>
+T V(T value) {
+  return value;
+}
+
+template <class R>
+R Zeroed() {
+  R r;
+  memset(&r, 0, sizeof r);
+  return r;
+}
+
+void SetMac(MACAddress& mac, int last) {
+  const short bytes[6] = {0x02, 0x11, 0x22, 0xA0, 0xB0, static_cast<short>(last)};
+  memcpy(mac.acbytes, bytes, sizeof bytes);
+}
+
+TEST(PortTransform, CountsTheFunctionsAndTakesThePhyConfigurationOfTheFirst) {
+  Function functions[3];
+  memset(functions, 0, sizeof functions);
+  functions[0].iExtPhyConfig = 0x11;
+  functions[0].iExtPhyConfig2 = 0x22;
+  functions[1].iExtPhyConfig = 0x33;
+  functions[0].next = &functions[1];
+  functions[1].next = &functions[2];
+  PortInfo wire = Zeroed<PortInfo>();
+  strcpy(wire.acDescription, "port one");
+  wire.iUniqueId = 77;
+  wire.iPortNumber = 0x10002;  // the host API keeps 16 bits
+  wire.iReserved[0] = 5;
+  wire.iReserved[2] = 7;
+  wire.iReserved[3] = 9;
+  wire.functions = functions;
+  GAM_PortInfo info;
+  memset(&info, 0xEE, sizeof info);
+  EXPECT_EQ(0, gu_xform_GamPortInfo_And_RpcPortInfo(&info, &wire, 1));
+  EXPECT_EQ(2u, V(info.Version));
+  EXPECT_STREQ("port one", info.Description);
+  EXPECT_EQ(77u, V(info.Handle));
+  EXPECT_EQ(2, V(info.PortNumber));
+  EXPECT_EQ(3u, V(info.FunctionsPerPort));
+  EXPECT_EQ(0x11u, V(info.ext_phy_config));
+  EXPECT_EQ(0x22u, V(info.ext_phy_config2));
+  EXPECT_EQ(5u, V(info.iReserved0));
+  EXPECT_EQ(7u, V(info.iReserved2));
+  EXPECT_EQ(0u, V(info.port_speed_caps));
+
+  wire.functions = nullptr;
+  gu_xform_GamPortInfo_And_RpcPortInfo(&info, &wire, 1);
+  EXPECT_EQ(0u, V(info.FunctionsPerPort));
+  EXPECT_EQ(0u, V(info.ext_phy_config));
+  // The other direction changes neither record.
+  const GAM_PortInfo before = info;
+  const PortInfo wireBefore = wire;
+  gu_xform_GamPortInfo_And_RpcPortInfo(&info, &wire, 0);
+  EXPECT_EQ(0, memcmp(&before, &info, sizeof info));
+  EXPECT_EQ(0, memcmp(&wireBefore, &wire, sizeof wire));
+  EXPECT_EQ(1, gu_xform_GamPortInfo_And_RpcPortInfo(nullptr, &wire, 1));
+}
+
+TEST(PortTransform, ADcbxConfigurationReadAndWrittenBackKeepsItsAdminValues) {
+  PhysicalPortDCBXCfg wire = Zeroed<PhysicalPortDCBXCfg>();
+  wire.AdminPriorityApp[2] = DCBXPriorityAppTable{1, 3, 2, 0x8906};
+  memcpy(wire.acAdminConfigurationBwPercentage, "\x0a\x14\x1e\x28\x00\x00\x00\x00", 8);
+  wire.iAdminDcbxVersion = 2;
+  wire.iAdminPfcBitmap = 0x08;
+  wire.iAdminDefaultPriority = 3;
+  wire.iValid = 0x7F;
+  wire.iDCBCurrentOperStateBitmap = 0x0F;
+  wire.bDcbEnable = 1;
+  wire.bAdminPfcWilling = 1;
+  wire.bAdminAppPriorityWilling = 1;
+  GAM_DCBX_CFG_PARAMS config;
+  memset(&config, 0xEE, sizeof config);
+  gu_xform_GamDCBXCfg_And_RpcDCBXCfg(&config, &wire, 1);
+  EXPECT_EQ(1u, V(config.Version));
+  EXPECT_EQ(0x8906u, V(config.AdminPriorityApp[2].AppId));
+  EXPECT_EQ(0x28, config.AdminConfigurationBwPercentage[3]);
+  EXPECT_EQ(0x08u, V(config.AdminPfcBitmap));
+  EXPECT_EQ(1, config.DcbEnable);
+  EXPECT_EQ(1, config.AdminAppPriorityWilling);
+  EXPECT_EQ(0, config.AdminEtsWilling);
+  EXPECT_EQ(0u, V(config.DCBRetrieveMethod));
+
+  config.DCBRetrieveMethod = 5;
+  PhysicalPortDCBXCfg back;
+  memset(&back, 0xEE, sizeof back);
+  gu_xform_GamDCBXCfg_And_RpcDCBXCfg(&config, &back, 0);
+  EXPECT_EQ(0, memcmp(&wire, &back, sizeof wire));
+}
+
+TEST(FunctionTransform, TakesTheAddressesOfTheFirstChildOfEachKind) {
+  Function wire = Zeroed<Function>();
+  wire.iUniqueId = 9;
+  SetMac(wire.permanentMAC, 1);
+  SetMac(wire.iSCSIMACAddr, 2);
+  SetMac(wire.FCoEMACAddr, 3);
+  memcpy(wire.FCoENodeWWN.acWWN, "\x20\x00\x00\x11\x22\x33\x44\x55", 8);
+  memset(wire.acMemoryAddress, 0xCC, sizeof wire.acMemoryAddress);
+  memcpy(wire.acMemoryAddress, "0xfe00", 6);
+  GAM_FunctionInfo info;
+  gu_xform_GamFunctionInfo_And_RpcFunctionInfo(&info, &wire, 1);
+  EXPECT_EQ(1, info.PermanentMacAddress.MAC_Address[5]);
+  EXPECT_EQ(2, info.iSCSIMACAddr.MAC_Address[5]);
+  EXPECT_EQ(3, info.FCoEMACAddr.MAC_Address[5]);
+  EXPECT_EQ(0x55, info.FCoENodeWWN.WWN[7]);
+  EXPECT_STREQ("0xfe00", info.MemoryAddress);
+  EXPECT_EQ(9u, V(info.Handle));
+
+  NicFunction nic = Zeroed<NicFunction>();
+  SetMac(nic.MacAddress, 0x41);
+  IscsiFunction iscsi = Zeroed<IscsiFunction>();
+  SetMac(iscsi.mac, 0x42);
+  FCoEFunction fcoe = Zeroed<FCoEFunction>();
+  SetMac(fcoe.macAddress, 0x43);
+  memcpy(fcoe.wwpn.acWWN, "\x21\x00\x00\x11\x22\x33\x44\x66", 8);
+  wire.nicFunctions = &nic;
+  wire.iscsiFunctions = &iscsi;
+  wire.fcoeFunctions = &fcoe;
+  gu_xform_GamFunctionInfo_And_RpcFunctionInfo(&info, &wire, 1);
+  EXPECT_EQ(0x41, info.PermanentMacAddress.MAC_Address[5]);
+  EXPECT_EQ(0x42, info.iSCSIMACAddr.MAC_Address[5]);
+  EXPECT_EQ(0x43, info.FCoEMACAddr.MAC_Address[5]);
+  EXPECT_EQ(0x66, info.FCoEPortWWN.WWN[7]);
+  EXPECT_EQ(0, info.FCoENodeWWN.WWN[0]) << "the child's node name, which is empty";
+}
+
+TEST(LinkStatusTransform, CarriesTheOffloadFlagWordsAndAddresses) {
+  LinkStatusInfo wire = Zeroed<LinkStatusInfo>();
+  wire.iLineSpeedKBPS = 10000000;
+  wire.iMTU = 9000;
+  wire.iFlowControl = 3;
+  wire.linkStatus.iLinkStatus = 1;
+  wire.linkStatus.iLinkSpeed = 10000;
+  strcpy(wire.ipAddress.acIPAddress, "10.0.0.1");
+  strcpy(wire.ipv6.address.acIPv6Str, "fe80::1");
+  wire.ipv6.address.wType = 1;
+  wire.ipv6.iPrefixLength = 64;
+  SetMac(wire.CurrentMacAddr, 0x51);
+  // Flag words that disagree with the individual support values win.
+  wire.ol_802_3_tcpip_chksum.iV4Transmit_flags = 0x1F;
+  wire.ol_802_3_tcpip_chksum.IPv4Transmit.iTcpChecksum = 0;
+  wire.ol_802_3_lso.iMaxOffLoadSize = 65536;
+  wire.ol_802_3_lso.bTcpOptions = 1;
+  wire.ol_task.iFlags = 6;
+  wire.ol_task.LsoV2.ipv6.iTcpOptionsSupported = 1;
+  wire.ol_task.IPsecV1.IPv4ESP.iTripleDes = 1;
+  wire.ol_conn.iEncapsulation = 2;
+  wire.ol_conn.bSupportsAck = 1;
+  GAM_LINK_STATUS_EX_INFO info;
+  memset(&info, 0xEE, sizeof info);
+  gu_xform_GamLinkStatEx_And_RpcLinkStatInfo(&info, &wire, 1);
+  EXPECT_EQ(1u, V(info.version));
+  EXPECT_EQ(10000000u, V(info.line_speed_Kbps));
+  EXPECT_EQ(9000u, V(info.mtu));
+  EXPECT_EQ(3u, V(info.flow_ctrl));
+  EXPECT_EQ(1u, V(info.link_status.link_status));
+  EXPECT_EQ(10000u, V(info.link_status.link_speed));
+  EXPECT_EQ(10, info.IPAddress.addr[0]);
+  EXPECT_EQ(1, info.IPAddress.addr[3]);
+  EXPECT_EQ(2, V(info.IPAddress.sin_family));
+  EXPECT_EQ(0x51, info.CurrentMacAddr.MAC_Address[5]);
+  EXPECT_EQ(64, info.ipv6.PrefixLength);
+  EXPECT_EQ(23, V(info.ipv6.Address.sa_family));
+  EXPECT_EQ(0xFE, info.ipv6.Address.sa_data[6]) << "the IPv6 place of a socket address";
+  EXPECT_EQ(0x01, info.ipv6.Address.sa_data[21]);
+  EXPECT_EQ(0x1Fu, V(info.ol_802_3_tcpip_chksum.V4Transmit_flags));
+  EXPECT_EQ(65536u, V(info.ol_802_3_lso.MaxOffLoadSize));
+  EXPECT_EQ(1u, V(info.ol_802_3_lso.TcpOptions));
+  EXPECT_EQ(6u, V(info.ol_task.Flags));
+  EXPECT_EQ(1u, V(info.ol_task.LsoV2.IPv6.TcpOptionsSupported));
+  EXPECT_EQ(1u, V(info.ol_task.IPsecV1.IPv4ESP.TripleDes));
+  EXPECT_EQ(2u, V(info.ol_conn.Encapsulation));
+  EXPECT_EQ(1u, V(info.ol_conn.SupportSack));
+  // An empty gateway text leaves the gateway all zero.
+  const VtDM_IP_ADAPTER_GATEWAY_ADDRESS none = {};
+  EXPECT_EQ(0, memcmp(&none, &info.gateway_v6, sizeof none));
+}
+
+}  // namespace
