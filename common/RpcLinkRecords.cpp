@@ -1,6 +1,7 @@
 // Converters of the extended link status of a function or NIC device: the
 // whole record, the link state of many objects at once, and the adapter's
 // environment reading. They call the management C API directly.
+#include <arpa/inet.h>
 #include <cstring>
 
 #include "AgentLog.h"
@@ -84,12 +85,22 @@ void FillTaskOffload(TaskOffload& out, const VtDM_TASK_OFFLOAD& in) {
 }
 
 // The IPv4 text of an address when its number is set, else the IPv6 text of
-// its sixteen bytes.
+// its sixteen bytes. The library hands an IPv4 address (family 2) over as its
+// dotted text in the address bytes: its number is that of the text, not of
+// the text's first four characters.
 void AddressText(IPAddress& out, const VtDM_IPADDR& in, vtlx::AddressScratch& scratch) {
-  if (in.addr_ipv4 != 0) {
-    vtlx::IPv4Text(out.acIPAddress, in.addr_ipv4, scratch);
+  VtDM_UINT32 number = in.addr_ipv4;
+  if (in.sin_family == 2) {
+    char text[sizeof in.addr + 1] = {};
+    memcpy(text, in.addr, sizeof in.addr);
+    in_addr parsed;
+    number = inet_pton(AF_INET, text, &parsed) == 1 ? parsed.s_addr : 0;
+  }
+  if (number != 0) {
+    vtlx::IPv4Text(out.acIPAddress, number, scratch);
   } else {
-    vtlx::IPv6Text(out.acIPv6Str, in.addr_ipv6, scratch);
+    const VtDM_UINT8 none[16] = {};
+    vtlx::IPv6Text(out.acIPv6Str, in.sin_family == 2 ? none : in.addr_ipv6, scratch);
   }
 }
 

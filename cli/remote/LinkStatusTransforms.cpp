@@ -164,6 +164,17 @@ void TaskOff(VtDM_TASK_OFFLOAD* g, TaskOffload* w, int t) {
   TcpLsoV2(&g->LsoV2, &w->LsoV2, t);
 }
 
+// The extended link status holds an IPv4 address (family 2) as its dotted
+// text in the address bytes, as the library gives it and its readers take it.
+void AsDottedText(GAM_IPADDR& address) {
+  if (address.sin_family != 2) return;
+  uint32_t number = 0;
+  for (int i = 0; i < 4; ++i) number |= static_cast<uint32_t>(address.addr[i]) << (8 * i);
+  char text[sizeof address.addr] = {};
+  gu_IPv4NumToStr(number, text, sizeof text);
+  memcpy(address.addr, text, sizeof address.addr);
+}
+
 }  // namespace
 
 void gu_xform_GamIPAddr_And_RpcIPAddr(GAM_IPADDR* a, IPAddress* w, int toHostApi) {
@@ -305,6 +316,7 @@ void gu_xform_GamLinkStatEx_And_RpcLinkStatInfo(GAM_LINK_STATUS_EX_INFO* g, Link
   TaskOff(&task, &w->ol_task, t);
   TcpConnOff(&offload, &w->ol_conn, t);
   if (!t) return;
+  for (GAM_IPADDR& a : addresses) AsDottedText(a);
   g->link_status = link;
   g->IPAddress = addresses[0];
   g->IPSubnetMask = addresses[1];

@@ -146,7 +146,12 @@ TEST_F(Converters, LinkStatusCarriesTheRecordsAddressesAndChecksumWords) {
     EXPECT_EQ(0, memcmp(m.IPAddress.addr, w.ipAddress.acIPAddress, 16)) << "raw bytes";
     vtlx_test::ExpectMac(w.CurrentMacAddr, m.CurrentMacAddr.MAC_Address, "current");
     VtDM_UINT8 text[VTDM_ADDR_STR_LEN] = {};
-    if (m.IPSubnetMask.addr_ipv4 != 0) {
+    if (m.IPSubnetMask.sin_family == 2) {
+      // The library's mask is its dotted text; the wire carries that text.
+      char mask[17] = {};
+      memcpy(mask, m.IPSubnetMask.addr, 16);
+      EXPECT_EQ(strcmp(mask, "0.0.0.0") == 0 ? std::string() : std::string(mask), Text(w.IPSubnetMask.acIPAddress));
+    } else if (m.IPSubnetMask.addr_ipv4 != 0) {
       ASSERT_EQ(VtDM_eOk, VtDM_IPv4NumToStr(m.IPSubnetMask.addr_ipv4, text));
       EXPECT_EQ(Text(text), Text(w.IPSubnetMask.acIPAddress));
     } else {

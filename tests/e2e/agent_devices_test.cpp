@@ -353,7 +353,15 @@ void ExpectChecksums(const TCP_IP_ChecksumOffload& w, const VtDM_OFFLOAD_TCP_IP_
 // An address record: the IPv4 text when the number is not 0, else the IPv6 text.
 void ExpectAddress(const IPAddress& w, const VtDM_IPADDR& m, const std::string& at) {
   char text[INET6_ADDRSTRLEN] = "";
-  if (m.addr_ipv4 != 0) {
+  if (m.sin_family == 2) {
+    // The library's IPv4 address is its dotted text, which the wire carries;
+    // no address (0.0.0.0) travels as the empty IPv6 address.
+    char dotted[17] = {};
+    memcpy(dotted, m.addr, 16);
+    const bool none = strcmp(dotted, "0.0.0.0") == 0;
+    EXPECT_EQ(none ? std::string() : std::string(dotted), Text(w.acIPAddress)) << at;
+    EXPECT_EQ(none ? std::string("::") : std::string(), Text(w.acIPv6Str)) << at;
+  } else if (m.addr_ipv4 != 0) {
     inet_ntop(AF_INET, &m.addr_ipv4, text, sizeof text);
     EXPECT_EQ(std::string(text), Text(w.acIPAddress)) << at;
     EXPECT_EQ("", Text(w.acIPv6Str)) << at;

@@ -356,6 +356,18 @@ TEST_F(BothRoads, EveryGetterGivesTheSameRecordsOnBothRoads) {
     // yet: the agent road reaches it and reports the call without a reply.
     for (int i = 0; i < 4; ++i) EXPECT_EQ(-26, rp.configStatus[i]) << port << " " << i;
   }
+  // The first port of the demo host's description: 192.168.10.11/24 with
+  // gateway 192.168.10.1, on the agent road as on the library's.
+  int described = 0;
+  for (const auto& [function, rf] : r.functionRecords) {
+    const char* address = reinterpret_cast<const char*>(rf.link.IPAddress.addr);
+    if (strcmp(address, "192.168.10.11") != 0) continue;
+    ++described;
+    EXPECT_STREQ("255.255.255.0", reinterpret_cast<const char*>(rf.link.IPSubnetMask.addr));
+    EXPECT_STREQ("192.168.10.1", reinterpret_cast<const char*>(rf.link.IPDefaultGateway.addr));
+    EXPECT_EQ(2, V(rf.link.IPSubnetMask.sin_family));
+  }
+  EXPECT_EQ(1, described);
   ASSERT_EQ(l.functionRecords.size(), r.functionRecords.size());
   for (const auto& [function, lf] : l.functionRecords) {
     FunctionView rf = r.functionRecords.at(function);
@@ -375,13 +387,24 @@ TEST_F(BothRoads, EveryGetterGivesTheSameRecordsOnBothRoads) {
     EXPECT_SAME(lc.info, rf.info, "function " << function);
     EXPECT_SAME(lc.listed, rf.listed, "listed function " << function);
     EXPECT_SAME(lc.info, lc.listed, "function by handle and in a list " << function);
-    // The addresses of the extended link status: the library holds IPv4
-    // addresses as text and IPv6 ones with its own family number, the wire
-    // and the agent road as numbers.
+    // The addresses of the extended link status: both roads hold an IPv4
+    // address as its dotted text. A missing address is "0.0.0.0" or nothing
+    // on the library's road, and "0.0.0.0" or an empty IPv6 address on the
+    // agent's. The library gives an IPv6 address its own family number and
+    // the IPv6 gateway as text.
+    const VtDM_IPADDR zero = {};
+    auto missing = [&zero](const VtDM_IPADDR& a) {
+      return memcmp(a.addr, zero.addr, sizeof zero.addr) == 0 ||
+             strcmp(reinterpret_cast<const char*>(a.addr), "0.0.0.0") == 0;
+    };
+    for (VtDM_IPADDR GAM_LINK_STATUS_EX_INFO::*a : {&GAM_LINK_STATUS_EX_INFO::IPAddress,
+                                                     &GAM_LINK_STATUS_EX_INFO::IPSubnetMask,
+                                                     &GAM_LINK_STATUS_EX_INFO::IPDefaultGateway}) {
+      if (!missing(lc.link.*a)) continue;
+      EXPECT_TRUE(missing(rf.link.*a)) << function;
+      lc.link.*a = rf.link.*a = zero;
+    }
     for (GAM_LINK_STATUS_EX_INFO* k : {&lc.link, &rf.link}) {
-      memset(&k->IPAddress, 0, sizeof k->IPAddress);
-      memset(&k->IPSubnetMask, 0, sizeof k->IPSubnetMask);
-      memset(&k->IPDefaultGateway, 0, sizeof k->IPDefaultGateway);
       k->ipv6.Address.sa_family = 0;
       memset(&k->gateway_v6, 0, sizeof k->gateway_v6);
     }

@@ -169,8 +169,8 @@ TEST(LinkStatusTransform, CarriesTheOffloadFlagWordsAndAddresses) {
   EXPECT_EQ(3u, V(info.flow_ctrl));
   EXPECT_EQ(1u, V(info.link_status.link_status));
   EXPECT_EQ(10000u, V(info.link_status.link_speed));
-  EXPECT_EQ(10, info.IPAddress.addr[0]);
-  EXPECT_EQ(1, info.IPAddress.addr[3]);
+  // An IPv4 address is its dotted text, as the library gives it.
+  EXPECT_STREQ("10.0.0.1", reinterpret_cast<const char*>(info.IPAddress.addr));
   EXPECT_EQ(2, V(info.IPAddress.sin_family));
   EXPECT_EQ(0x51, info.CurrentMacAddr.MAC_Address[5]);
   EXPECT_EQ(64, info.ipv6.PrefixLength);
