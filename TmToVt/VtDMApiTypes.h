@@ -10,6 +10,8 @@
 #ifndef VTDM_API_TYPES_H
 #define VTDM_API_TYPES_H
 
+#include "VtDMAddrRecord.h"
+#include "VtDMDiagParams.h"
 #include "VtDMEventData.h"
 #include "VtDMObjectTypes.h"
 #include "VtDMStatus.h"
@@ -45,18 +47,6 @@ typedef struct VtDM_IP_ADDRESS {
   VtDM_UINT16 sa_family;
   VtDM_UINT8 sa_data[26];
 } VtDM_IP_ADDRESS;
-
-// An IPv4 or IPv6 address; readers of the extended link status take the
-// union as text when sin_family is 2.
-typedef struct VtDM_IPADDR {
-  union {
-    VtDM_UINT32 addr_ipv4;
-    VtDM_UINT8 addr_ipv6[16];
-    VtDM_UINT8 addr[16];
-  };
-  VtDM_UINT16 sin_family;
-  VtDM_UINT8 Padding[6];
-} VtDM_IPADDR;
 
 typedef struct VtDM_MAC {
   VtDM_UINT8 MAC_Address[6];
@@ -136,7 +126,6 @@ VTDM_PACK_END
 
 VTDM_RECORD_SIZE(VtDM_SystemInfo, 160);
 VTDM_RECORD_SIZE(VtDM_IP_ADDRESS, 28);
-VTDM_RECORD_SIZE(VtDM_IPADDR, 24);
 VTDM_RECORD_SIZE(VtDM_MAC, 10);
 VTDM_RECORD_SIZE(VtDM_VersionInfo, 16);
 VTDM_RECORD_SIZE(VtDM_HostInfo, 920);

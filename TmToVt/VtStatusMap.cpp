@@ -4,6 +4,8 @@
 // row give VtDM_eFailed.
 #include "VtOps.h"
 
+#include "TmPortDiagTypes.h"
+
 #include <cstddef>
 
 namespace {
@@ -46,3 +48,12 @@ VtDM_Status getStatusCode(VtDM_UINT32 ObjSvcCode) { return Translate(kObjectMode
 VtDM_Status getVtDMStatusCode(VtDM_UINT32 tmapiCode) {
   return Translate(kDeviceAccessRuns, tmapiCode);
 }
+
+// A port's diagnostics thread (object model) records its outcomes as
+// management statuses through these two maps; they are handed down when the
+// library is loaded, as the object model may not call up into this layer.
+namespace {
+U32 DiagFromObjectModel(U32 code) { return static_cast<U32>(getStatusCode(code)); }
+U32 DiagFromDeviceAccess(U32 code) { return static_cast<U32>(getVtDMStatusCode(code)); }
+const bool kDiagMapsRegistered = (SetDiagStatusMaps({DiagFromObjectModel, DiagFromDeviceAccess}), true);
+}  // namespace

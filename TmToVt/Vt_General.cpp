@@ -10,7 +10,6 @@
 #include "TmPhysicalPort.h"
 #include "VtSharedMem.h"
 
-#include <type_traits>
 
 // ---- Diagnostic mode ---------------------------------------------------------
 
@@ -116,37 +115,10 @@ bool ForEachPort(TmHost& host, Visit visit) {
   return false;
 }
 
-// A port reports a running diagnostic through its diagnostics thread's
-// record (GetDiagPortInfo answers 0 while one runs) and stops it with
-// StopDiagThread. A port class without that thread runs no diagnostic, so
-// there is nothing to report or to stop.
-template <class P, class = void>
-struct HasDiagThread : std::false_type {};
-template <class P>
-struct HasDiagThread<P, std::void_t<decltype(&P::GetDiagPortInfo), decltype(&P::StopDiagThread)>>
-    : std::true_type {};
-
-template <class M>
-struct DiagRecordOf;
-template <class C, class R, class A>
-struct DiagRecordOf<R (C::*)(A)> {
-  using type = std::remove_reference_t<A>;
-};
-
-template <class P>
-bool DiagRunningOn(P& port) {
-  if constexpr (HasDiagThread<P>::value) {
-    typename DiagRecordOf<decltype(&P::GetDiagPortInfo)>::type info;
-    return port.GetDiagPortInfo(info) == 0;
-  } else {
-    (void)port;
-    return false;
-  }
-}
-
-template <class P>
-void StopDiagOn(P& port) {
-  if constexpr (HasDiagThread<P>::value) port.StopDiagThread();
+// A port runs a diagnostic while its diagnostics record holds a request.
+bool DiagRunningOn(TmPhysicalPort& port) {
+  DIAG_PORT_INFO info;
+  return port.GetDiagPortInfo(info) == eOk;
 }
 }  // namespace
 
@@ -169,7 +141,7 @@ VtDM_Status Vt_CleanupDiagPort() {
   if (!host) return VtDM_eOk;
   ForEachPort(*host, [](TmPhysicalPort& port) {
     if (DiagRunningOn(port)) {
-      StopDiagOn(port);
+      port.StopDiagThread();
       vtdm::SleepMs(1000);
     }
     return false;

@@ -45,12 +45,14 @@ set(VTDM_PUBLIC_HEADERS
   TmToVt/VtDMNdisRecords.h
   TmToVt/VtDMParamRecords.h
   TmToVt/VtDMPortRecords.h
+  VtDMUtils/Src/VtDMAddrRecord.h
   VtDMUtils/Src/VtDMConfigTypes.h
   # iSCSI device, its objects, discovery, login and logout.
   TmToVt/VtDMAPI_iSCSIDevice.def
   TmToVt/VtDMAPI_HostiSCSI.def
   TmToVt/VtDMDiagRecords.h
   TmToVt/VtDMiSCSIRecords.h
+  VtDMUtils/Src/VtDMDiagParams.h
   VtDMUtils/Src/VtDMEventData.h
   VtDMUtils/Src/VtDMObjectTypes.h
   Utils/Src/VtDMStatus.h

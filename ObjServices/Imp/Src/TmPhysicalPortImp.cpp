@@ -67,6 +67,8 @@ TmPhysicalPortImp::TmPhysicalPortImp(TmPhysicalPort* pApiObj)
       m_uNicType(3),
       m_nDiagTimerDuration(0),
       m_nDiagProcessingStatus(0),
+      m_DiagInfo(),
+      m_bDiagThreadRunning(false),
       m_bIsBootDev(false),
       m_nSpeedCapMask(0) {
   TslySmartTimer timer("TmPhysicalPortImp::TmPhysicalPortImp()", kTimerThresholdMs);
@@ -78,6 +80,8 @@ TmPhysicalPortImp::~TmPhysicalPortImp() {
 }
 
 void TmPhysicalPortImp::DeleteFunctions() {
+  // The diagnostics thread walks the functions: it ends before they go.
+  if (m_hThread.joinable() || !m_hEndedThreads.empty()) StopDiagThread();
   for (TmFunction* f : mFunctions) delete f;
   mFunctions.clear();
 }

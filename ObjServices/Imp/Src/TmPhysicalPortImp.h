@@ -15,6 +15,9 @@
 #include "TslyString.h"
 #include "VtmapiApi.h"  // Vt_ADAPTER_INFO_EX, Vt_TSLY_ADAPTER_INFO_EX
 
+#include <atomic>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 class TmPhysicalAdapterImp;
@@ -83,6 +86,18 @@ class TmPhysicalPortImp : public TmPhysicalPortOps {
   // Always true: options go through the device-access NVRAM entry points.
   bool UseVTMAPIInterfaceForNVMCfgParams();
 
+  // ---- Diagnostics thread (TmPhysicalPortDiag.cpp) ----
+  // The record shared with the client; copies are taken under m_DiagLock.
+  ErrorStatus ClearDiagPortInfo();
+  ErrorStatus SetDiagPortInfo(DIAG_PORT_INFO& diagPortInfo);
+  // eFailed while the record holds no request.
+  ErrorStatus GetDiagPortInfo(DIAG_PORT_INFO& DiagPortInfo);
+  // The thread's id (low 32 bits of its handle), 0 when it cannot be made.
+  U32 StartDiagThread();
+  // Tells the thread to stop, waits for it and clears the record; 0.
+  U32 StopDiagThread();
+  static void* DiagThreadProc(void* lpParam);
+
  protected:
   explicit TmPhysicalPortImp(TmPhysicalPort* pApiObj);
   ~TmPhysicalPortImp() override;
@@ -99,6 +114,10 @@ class TmPhysicalPortImp : public TmPhysicalPortOps {
 
  private:
   void DeleteFunctions();
+  // The function of this port with the handle, or none.
+  bool FindFunction(U32 uObjHandle, TmFunctionPtr& pFunc);
+  // Joins every thread this port started.
+  void JoinDiagThreads();
   // Hands out a function through a counted pointer.
   static void HandOut(TmFunction* pFound, TmFunctionPtr& pFunc);
   // The first records copied into the firmware front end's selected device;
@@ -117,8 +136,15 @@ class TmPhysicalPortImp : public TmPhysicalPortOps {
   PHYSICAL_PORT_R_INFO m_info;
   PHYSICAL_PORT_TRANSCEIVER_INFO m_TransceiverInfo;
   U32 m_uNicType;
-  U32 m_nDiagTimerDuration;     // diagnostics idle budget in seconds
-  U32 m_nDiagProcessingStatus;  // diagnostics processing status
+  std::atomic<U32> m_nDiagTimerDuration;     // diagnostics idle budget in seconds
+  std::atomic<U32> m_nDiagProcessingStatus;  // diagnostics processing status
+  std::mutex m_DiagLock;                     // guards m_DiagInfo
+  DIAG_PORT_INFO m_DiagInfo;
+  std::thread m_hThread;
+  std::atomic<bool> m_bDiagThreadRunning;
+  // Threads that ended by themselves before a new one started; joined when
+  // the port stops its diagnostics.
+  std::vector<std::thread> m_hEndedThreads;
   bool m_bIsBootDev;
   std::vector<U32> mNVMSpeedEnumPossibleValues;
   std::vector<TslyString> mNVMSpeedEnumValueDescriptions;
