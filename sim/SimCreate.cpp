@@ -210,6 +210,16 @@ void PutLe32(uint8_t* p, uint32_t v) {
   p[2] = static_cast<uint8_t>(v >> 16), p[3] = static_cast<uint8_t>(v >> 24);
 }
 
+// Wexa parts with ASF management firmware carry its images in NVRAM.
+constexpr uint32_t kAsfCpuImageOffset = 0x8000;
+constexpr uint32_t kAsfCpuImageLen = 0x400;
+constexpr uint32_t kAsfCfgImageOffset = 0x9000;
+constexpr uint32_t kAsfCfgImageLen = 468;
+bool HasAsfImages(const SimAdapterDesc& d) {
+  return d.family == SimFamily::kWexa && (d.deviceId == 0x1643 || d.deviceId == 0x1657) &&
+         d.nvramSize >= kAsfCfgImageOffset + kAsfCfgImageLen;
+}
+
 // The NVRAM header of a first-generation adapter with legacy boot code:
 // the bootstrap record (magic, CRC-32 of bytes 0-15 stored least significant
 // byte first) and the manufacturing region at 116 (MAC, part number, boot
@@ -238,8 +248,45 @@ std::vector<uint8_t> NvramHeader(const SimAdapterDesc& d) {
   PutBe16(&m[46], d.vendorId);
   PutBe16(&m[48], d.subsysId);
   PutBe16(&m[50], d.subsysVendorId);
+  if (HasAsfImages(d)) {
+    // Directory entries 1 and 2: the ASF firmware (ASFCPUA, type 2) and its
+    // configuration image (ASFCFG, type 4).
+    PutBe32(&h[32], 0x00000000);
+    PutBe32(&h[36], 0x02000000 | (kAsfCpuImageLen / 4));
+    PutBe32(&h[40], kAsfCpuImageOffset);
+    PutBe32(&h[44], 0x00000000);
+    PutBe32(&h[48], 0x04000000 | (kAsfCfgImageLen / 4));
+    PutBe32(&h[52], kAsfCfgImageOffset);
+  }
   PutLe32(&m[136], Crc32(m, 136));
   return h;
+}
+
+// The ASF firmware's image opens with its version text; its configuration
+// image is a format-5 copy of a platform ASF! table: one alert (a temperature
+// sensor on the SMBus), one remote-control entry, the SEEPROM address, the
+// extension block and the firmware's own fields, with its CRC-32 at 464.
+std::vector<uint8_t> AsfCpuImage() {
+  std::vector<uint8_t> img(kAsfCpuImageLen, 0);
+  memcpy(img.data(), "ASF 6.10", 8);
+  return img;
+}
+
+std::vector<uint8_t> AsfCfgImage() {
+  std::vector<uint8_t> img(kAsfCfgImageLen, 0);
+  img[0] = 5;
+  img[4] = 0x0A, img[5] = 0x05;         // watchdog minimum, poll wait
+  img[8] = 0x6B, img[9] = 0x1E;         // IANA manufacturer id
+  img[18] = 1, img[19] = 12;            // one alert entry of 12 bytes
+  const uint8_t alert[12] = {0x88, 0x01, 0xFF, 0x01, 0x01, 0x6F, 0x00, 0x68, 0x10, 0x01, 0x03, 0x00};
+  memcpy(&img[20], alert, sizeof alert);
+  img[116] = 1, img[117] = 4;           // one remote-control entry of 4 bytes
+  img[121] = 0x88, img[122] = 0x02;
+  img[172] = 0xA0;                      // SEEPROM address
+  memcpy(&img[232], "asfcfg", 6);       // extension block
+  for (size_t i = 264; i < 464; ++i) img[i] = static_cast<uint8_t>(i * 7);
+  PutLe32(&img[464], Crc32(img.data(), 464));
+  return img;
 }
 
 }  // namespace
@@ -350,6 +397,8 @@ bool CreateSimAdapter(const std::string& root, const SimAdapterDesc& in, std::st
         !CreateSparse(dir + "/bar1.bin", kSimBar1Size) ||
         !CreateSparse(dir + "/nvram.bin", d.nvramSize) ||
         (d.nvramSize >= header.size() && !WriteRegion(dir + "/nvram.bin", 0, header.data(), header.size())) ||
+        (HasAsfImages(d) && (!WriteRegion(dir + "/nvram.bin", kAsfCpuImageOffset, AsfCpuImage().data(), kAsfCpuImageLen) ||
+                             !WriteRegion(dir + "/nvram.bin", kAsfCfgImageOffset, AsfCfgImage().data(), kAsfCfgImageLen))) ||
         !ReplaceFile(dir + "/module.bin", DefaultModuleImage(d)) ||
         !WriteKeyValuesFile(dir + "/desc", desc))
       return Fail(err, "cannot write the state of " + d.ifname);

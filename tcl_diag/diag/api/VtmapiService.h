@@ -213,4 +213,16 @@ typedef struct _Vt_ASF_TABLE {
 // the status of a failed memory read.
 VTMAPI_STATUS VtmapiGetSystemASFTables(Vt_ASF_TABLE* table);
 
+// The NIC's ASF configuration image (ASFCFG, format 4, 5 or 6) as the record
+// of the caller's version (4 to 8), and the record written back in the
+// image's format with the port's management enable state (bit 0 of byte
+// 188). 0, 39, 4, 5 (no record), 56 (not an ASF-capable first-generation
+// NIC), 15, 36 (self-boot NVRAM), 255 (device down), 54 (version), 57, 58,
+// 60 (bad CRC, or an image truncated or longer than its buffer), 96 (format
+// not served; a version-8 write on a UMP configuration image) or a read's or
+// write's status. The write also sets bytes 19 and 117 (and, for version 8,
+// the flags) of the caller's record.
+VTMAPI_STATUS VtmapiGetASFTable(uint32_t handle, Vt_ASF_TABLE* table);
+VTMAPI_STATUS VtmapiSetASFTable(uint32_t handle, Vt_ASF_TABLE* table);
+
 #endif

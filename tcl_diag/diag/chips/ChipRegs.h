@@ -19,7 +19,6 @@ constexpr uint32_t kCfgRegWindowAddr = 0x78;
 constexpr uint32_t kCfgRegWindowData = 0x80;
 
 // First generation (Wexa), register window (BAR 0).
-constexpr uint32_t kWexaRegChipRevId = 0x0068;    // the chip revision word, whole
 constexpr uint32_t kRegMiscLocalCtrl = 0x6808;
 constexpr uint32_t kRegNvmConfig1 = 0x7014;       // NVRAM strap
 constexpr uint32_t kRegNvmWriteLock = 0x7020;

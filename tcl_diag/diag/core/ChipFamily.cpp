@@ -48,7 +48,7 @@ uint32_t WexaChipRev(_ADAPTER_INFO* adapter) {
 uint32_t ShiftedChipRev(_ADAPTER_INFO* adapter) { return adapter->chip_rev_id >> 4; }
 
 ChipFamily families[] = {
-    {"Wexa", VT_NIC_K377, WexaParamChip, WexaEepromMaxAccess, WexaChipRev, nullptr, {}},
+    {"Wexa", VT_NIC_K377, WexaParamChip, WexaEepromMaxAccess, WexaChipRev, IdentifyK377, {}},
     {"second generation", VT_NIC_K373, ChipIdParamChip, RequestEepromMaxAccess, ShiftedChipRev, IdentifyK373, {}},
     {"Morvik", VT_NIC_K8V47, ChipIdParamChip, RequestEepromMaxAccess, ShiftedChipRev, IdentifyK8V47, {}},
     {"Zr4", VT_NIC_K8YXX, Zr4ParamChip, nullptr, nullptr, IdentifyK8YXX, {}},

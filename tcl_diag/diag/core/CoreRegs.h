@@ -10,7 +10,9 @@
 namespace vtdm {
 namespace chipregs {
 
-// First generation, register window (BAR 0): the bond id registers.
+// First generation, register window (BAR 0): the chip revision word, read
+// whole at discovery, and the bond id registers.
+constexpr uint32_t kWexaRegChipRevId = 0x0068;
 constexpr uint32_t kRegMiscConfig = 0x6804;       // bond id bits
 constexpr uint32_t kRegDrumlinBond0 = 0x3638;
 constexpr uint32_t kRegDrumlinBond1 = 0x363C;

@@ -4,6 +4,7 @@
 
 #include "ChipFamily.h"
 #include "ChipPredicates.h"
+#include "CoreRegs.h"
 #include "CoreText.h"
 #include "DriverInfo.h"
 #include "IfiInfo.h"
@@ -166,6 +167,15 @@ uint32_t ReadZr4Register(ADAPTER_INFO* a, uint32_t reg, const char* name) {
 }
 
 }  // namespace
+
+// A Wexa chip's revision word (its ASIC revision from bit 12), which tells
+// the parts with management firmware apart.
+void IdentifyK377(ADAPTER_INFO* a, const pci_dev* dev) {
+  if (!MemorySpaceOn(dev)) return;
+  ReadDriverLoaded(a);
+  uint32_t v = 0;
+  if (ReadTqmReg(a, vtdm::chipregs::kWexaRegChipRevId, &v)) a->chip_rev_id = v;
+}
 
 void IdentifyK373(ADAPTER_INFO* a, const pci_dev* dev) {
   a->arch_type = 2;

@@ -19,6 +19,7 @@ void UpdateAdapterInfo(void);
 void GetSpecialDevInfo(ADAPTER_INFO* adapter, struct pci_dev* dev);
 // The identification of one family (its descriptor's identify routine):
 // driver state, chip revision and bond id, port, bus and arch type.
+void IdentifyK377(ADAPTER_INFO* a, const struct pci_dev* dev);
 void IdentifyK373(ADAPTER_INFO* a, const struct pci_dev* dev);
 void IdentifyK8V47(ADAPTER_INFO* a, const struct pci_dev* dev);
 void IdentifyK8YXX(ADAPTER_INFO* a, const struct pci_dev* dev);
