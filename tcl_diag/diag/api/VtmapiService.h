@@ -225,4 +225,39 @@ VTMAPI_STATUS VtmapiGetSystemASFTables(Vt_ASF_TABLE* table);
 VTMAPI_STATUS VtmapiGetASFTable(uint32_t handle, Vt_ASF_TABLE* table);
 VTMAPI_STATUS VtmapiSetASFTable(uint32_t handle, Vt_ASF_TABLE* table);
 
+// --- Management firmware data (first-generation NICs) -----------------------------
+
+// Byte access to the APE web data and APE data images at a 4-byte aligned
+// offset: 5 for no buffer or an unaligned offset, 36 for a NIC without
+// SeraManage firmware, 255 (web data) when the device is down; a write to a
+// missing image 235, past its end 3; a read of a missing image 0 with the
+// buffer untouched, past its end 234.
+VTMAPI_STATUS VtmapiSetMgmtWebData(uint32_t handle, uint32_t offset, uint8_t* buf, uint32_t len);
+VTMAPI_STATUS VtmapiGetMgmtWebData(uint32_t handle, uint32_t offset, uint8_t* buf, uint32_t len);
+VTMAPI_STATUS VtmapiSetMgmtData(uint32_t handle, uint32_t offset, uint8_t* buf, uint32_t len);
+VTMAPI_STATUS VtmapiGetMgmtData(uint32_t handle, uint32_t offset, uint8_t* buf, uint32_t len);
+// Creates (or replaces) the image zero-filled; a length of 0 or not a
+// multiple of 4: 5.
+VTMAPI_STATUS VtmapiCreateMgmtWebData(uint32_t handle, uint32_t length);
+VTMAPI_STATUS VtmapiCreateMgmtData(uint32_t handle, uint32_t length);
+VTMAPI_STATUS VtmapiGetMgmtWebDataLength(uint32_t handle, uint32_t* pLength);
+VTMAPI_STATUS VtmapiGetMgmtDataLength(uint32_t handle, uint32_t* pLength);
+// The management configuration image, whole (ASF-capable or APE chips):
+// 3 for a buffer shorter than the image; a write keeps the port's enable
+// state.
+VTMAPI_STATUS VtmapiGetMgmtConfigLength(uint32_t handle, uint32_t* pLength);
+VTMAPI_STATUS VtmapiGetMgmtConfig(uint32_t handle, uint8_t* buf, uint32_t len);
+VTMAPI_STATUS VtmapiSetMgmtConfig(uint32_t handle, uint8_t* buf, uint32_t len);
+// The APE's 4 KiB shared-memory window: aligned offset and length inside it
+// (5 otherwise); 21 when it cannot be read.
+VTMAPI_STATUS VtmapiGetMgmtSharedMem(uint32_t handle, uint32_t offset, uint8_t* buf, uint32_t len);
+// An event for the running management firmware: 236 when it does not run,
+// 97 for a message length not a multiple of 4.
+VTMAPI_STATUS VtmapiAssertMgmtEvent(uint32_t handle, uint8_t event1, uint8_t event2, uint8_t event3, uint8_t* pMsg,
+                                    uint32_t uMsgLen);
+// The port's management enable state (0 or 1) in the manufacturing region
+// of legacy NVRAM (36 otherwise).
+VTMAPI_STATUS VtmapiSetMgmtEnableState(uint32_t handle, uint32_t state);
+VTMAPI_STATUS VtmapiGetMgmtEnableState(uint32_t handle, uint32_t* pEnable);
+
 #endif

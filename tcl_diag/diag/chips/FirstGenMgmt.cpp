@@ -130,3 +130,98 @@ uint32_t CommitMgmtEnableState(_ADAPTER_INFO* adapter, uint32_t state, uint8_t* 
   if (HasAPE(adapter) && (IsAPERunning(adapter) != 0) != (state != 0)) return ResetAPE(adapter);
   return VTMAPI_OK;
 }
+
+// ---- Management firmware images -------------------------------------------------
+
+namespace {
+
+void PutBe32(uint8_t* b, uint32_t v) {
+  b[0] = static_cast<uint8_t>(v >> 24), b[1] = static_cast<uint8_t>(v >> 16);
+  b[2] = static_cast<uint8_t>(v >> 8), b[3] = static_cast<uint8_t>(v);
+}
+
+// Whether an image lies inside the NVRAM, computed without overflow.
+bool InsideNvram(const _ADAPTER_INFO* adapter, uint32_t offset, uint32_t length) {
+  const uint64_t end = static_cast<uint64_t>(offset) + length;
+  return adapter->nvram_size == 0 || end <= adapter->nvram_size;
+}
+
+}  // namespace
+
+uint32_t GetMgmtImageLen(_ADAPTER_INFO* adapter, uint32_t type, uint8_t* header, NvmDirEntry* entry) {
+  uint32_t s = GetNvramAsfReady(adapter, header);
+  if (s != VTMAPI_OK) return s;
+  *entry = FindNvmDirEntry(header, type);
+  if (entry->found && !InsideNvram(adapter, entry->offset, entry->length)) {
+    LogMsg(VTMAPI_LOG_DEBUG, "GetMgmtImageLen() image type %u at 0x%08X of %u bytes passes the NVRAM end", type,
+           entry->offset, entry->length);
+    return VTMAPI_EEPROM_CORRUPTED;
+  }
+  if (!entry->found) entry->length = 0;
+  return VTMAPI_OK;
+}
+
+uint32_t GetMgmtWebDataLen(_ADAPTER_INFO* adapter, uint8_t* header, NvmDirEntry* entry) {
+  return GetMgmtImageLen(adapter, kNvmDirTypeApeWebData, header, entry);
+}
+
+uint32_t GetMgmtDataLen(_ADAPTER_INFO* adapter, uint8_t* header, NvmDirEntry* entry) {
+  return GetMgmtImageLen(adapter, kNvmDirTypeApeData, header, entry);
+}
+
+uint32_t GetMgmtCfgLen(_ADAPTER_INFO* adapter, uint8_t* header, NvmDirEntry* entry) {
+  uint32_t s = GetMgmtImageLen(adapter, HasAPE(adapter) ? kNvmDirTypeApeCfg : kNvmDirTypeAsfCfg, header, entry);
+  if (s != VTMAPI_OK) return s;
+  return entry->found ? VTMAPI_OK : VTMAPI_DATA_NOT_FOUND;
+}
+
+uint32_t GetMgmtCfg(_ADAPTER_INFO* adapter, uint8_t* buffer, uint32_t bufferLen) {
+  uint8_t header[kNvramHeaderLen];
+  NvmDirEntry e;
+  uint32_t s = GetMgmtCfgLen(adapter, header, &e);
+  if (s != VTMAPI_OK) return s;
+  if (bufferLen < e.length) return VTMAPI_BUFSHORT;
+  return Wt3ReadEeprom(adapter, e.offset, buffer, e.length);
+}
+
+uint32_t SetMgmtCfg(_ADAPTER_INFO* adapter, const uint8_t* data, uint32_t length) {
+  uint8_t header[kNvramHeaderLen];
+  NvmDirEntry e;
+  uint32_t s = GetMgmtCfgLen(adapter, header, &e);
+  if (s != VTMAPI_OK) return s;
+  if (length < e.length) return VTMAPI_BUFSHORT;
+  return Wt3WriteEeprom(adapter, e.offset, data, e.length);
+}
+
+uint32_t DirWrite(_ADAPTER_INFO* adapter, uint32_t type, const uint8_t* data, uint32_t length) {
+  uint8_t header[kNvramHeaderLen];
+  uint32_t s = GetNvramAsfReady(adapter, header);
+  if (s != VTMAPI_OK) return s;
+  const NvmDirEntry old = FindNvmDirEntry(header, type);
+  if (old.found && old.length == length && InsideNvram(adapter, old.offset, length))
+    return Wt3WriteEeprom(adapter, old.offset, data, length);
+  // A new place: after the end of every image the directory and the
+  // bootstrap name, in a free entry (or the image's own).
+  uint64_t end = static_cast<uint64_t>(Be32(header + 12)) + static_cast<uint64_t>(Be32(header + 8)) * 4;
+  int32_t slot = old.found ? static_cast<int32_t>(old.index) : -1;
+  for (uint32_t i = 0; i < kNvmDirEntries; ++i) {
+    const uint8_t* w = header + kNvmDirOffset + i * kNvmDirEntrySize;
+    const uint32_t offset = Be32(w + 8);
+    if (offset == 0) {
+      if (slot < 0) slot = static_cast<int32_t>(i);
+      continue;
+    }
+    const uint64_t e = static_cast<uint64_t>(offset) + (Be32(w + 4) & 0x3FFFFF) * 4ull;
+    if (e > end) end = e;
+  }
+  if (slot < 0) return VTMAPI_DIR_FULL;
+  end = (end + 3) & ~3ull;
+  if (adapter->nvram_size == 0 || end + length > adapter->nvram_size) return VTMAPI_NVRAM_FULL;
+  s = Wt3WriteEeprom(adapter, static_cast<uint32_t>(end), data, length);
+  if (s != VTMAPI_OK) return s;
+  uint8_t entry[kNvmDirEntrySize];
+  PutBe32(entry, 0);
+  PutBe32(entry + 4, type << 24 | ((length / 4) & 0x3FFFFF));
+  PutBe32(entry + 8, static_cast<uint32_t>(end));
+  return Wt3WriteEeprom(adapter, kNvmDirOffset + static_cast<uint32_t>(slot) * kNvmDirEntrySize, entry, sizeof entry);
+}

@@ -61,4 +61,29 @@ uint32_t GetMgmtEnableState(const _ADAPTER_INFO* adapter, const uint8_t* header,
 // or the failing step's status.
 uint32_t CommitMgmtEnableState(_ADAPTER_INFO* adapter, uint32_t state, uint8_t* header);
 
+// ---- Management firmware images (APE data, web data, configuration) ----
+
+// The APE's own configuration image: a type of the maker's directory that
+// is not given to us, kept here with what the simulated parts carry.
+constexpr uint32_t kNvmDirTypeApeCfg = 0x16;
+
+// GetNvramAsfReady, then the image of the type: its length in bytes (0 when
+// the directory has none), its entry and the header read. 58 when the
+// entry's image does not lie inside the NVRAM.
+uint32_t GetMgmtImageLen(_ADAPTER_INFO* adapter, uint32_t type, uint8_t* header, NvmDirEntry* entry);
+uint32_t GetMgmtWebDataLen(_ADAPTER_INFO* adapter, uint8_t* header, NvmDirEntry* entry);
+uint32_t GetMgmtDataLen(_ADAPTER_INFO* adapter, uint8_t* header, NvmDirEntry* entry);
+// The management configuration image: the APE configuration on chips with
+// an APE, else the ASF configuration; 235 when the directory has none.
+uint32_t GetMgmtCfgLen(_ADAPTER_INFO* adapter, uint8_t* header, NvmDirEntry* entry);
+// The whole configuration image into buffer / from data: 3 when the buffer
+// or the data is shorter than the image; 0 or an NVRAM status.
+uint32_t GetMgmtCfg(_ADAPTER_INFO* adapter, uint8_t* buffer, uint32_t bufferLen);
+uint32_t SetMgmtCfg(_ADAPTER_INFO* adapter, const uint8_t* data, uint32_t length);
+// Creates or replaces the directory image of the type with the data: an
+// image of the same length is rewritten in place; otherwise the data goes
+// after the last image of the NVRAM and the entry points there (241 when
+// the NVRAM has no room, 239 when the directory has no free entry).
+uint32_t DirWrite(_ADAPTER_INFO* adapter, uint32_t type, const uint8_t* data, uint32_t length);
+
 #endif
