@@ -8,8 +8,8 @@
 #include "VtCallFrame.h"
 
 #include "Clock.h"
+#include "TurnClock.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -18,21 +18,7 @@
 namespace {
 
 using vtdm_test::Children;
-
-// Sleeps advance a virtual time at once and give up the processor for a
-// moment, so the caller and the port's thread take turns quickly.
-class TurnClock : public vtdm::Clock {
- public:
-  uint64_t MonotonicMs() override { return ms_.load(); }
-  time_t WallSeconds() override { return static_cast<time_t>(1700000000 + ms_.load() / 1000); }
-  void SleepMs(uint32_t ms) override {
-    ms_ += ms;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-
- private:
-  std::atomic<uint64_t> ms_{1000000};
-};
+using vtdm_test::TurnClock;
 
 const char kHost[] =
     "host cdiag\n"

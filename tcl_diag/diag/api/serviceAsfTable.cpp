@@ -17,7 +17,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <zlib.h>
 
 namespace {
 
@@ -61,16 +60,7 @@ constexpr uint32_t kFlagUmpConfig = 0x4;
 constexpr uint32_t kSmbusAddr1 = VT_FW_MANUFACT_OFFSET + 40;
 constexpr uint32_t kSmbusAddr0 = VT_FW_MANUFACT_OFFSET + 41;
 
-uint32_t Le32(const uint8_t* b) {
-  return static_cast<uint32_t>(b[3]) << 24 | static_cast<uint32_t>(b[2]) << 16 |
-         static_cast<uint32_t>(b[1]) << 8 | b[0];
-}
-void PutLe32(uint8_t* b, uint32_t v) {
-  b[0] = static_cast<uint8_t>(v), b[1] = static_cast<uint8_t>(v >> 8);
-  b[2] = static_cast<uint8_t>(v >> 16), b[3] = static_cast<uint8_t>(v >> 24);
-}
 void PutU32(uint8_t* b, uint32_t v) { memcpy(b, &v, 4); }
-uint32_t Crc(const uint8_t* p, uint32_t n) { return static_cast<uint32_t>(crc32(0L, p, n)); }
 
 // One ASFCFG image as read: its bytes, the directory's length and, for
 // format 6, its own length field.
@@ -120,7 +110,7 @@ VTMAPI_STATUS ImageLength(AsfImage* img) {
 
 VTMAPI_STATUS CheckCrc(const AsfImage& img) {
   const uint32_t n = img.len - 4;
-  return Le32(img.bytes + n) == Crc(img.bytes, n) ? VTMAPI_OK : VTMAPI_ASF_TABLE_CORRUPTED;
+  return NvmLe32(img.bytes + n) == NvmCrc32(img.bytes, n) ? VTMAPI_OK : VTMAPI_ASF_TABLE_CORRUPTED;
 }
 
 // Image to record (the image part and the CRC word).
@@ -183,7 +173,7 @@ uint32_t RecordToImage(const uint8_t* r, uint8_t version, AsfImage* img) {
       break;
     }
   }
-  PutLe32(b + img->len - 4, Crc(b, img->len - 4));
+  NvmPutLe32(b + img->len - 4, NvmCrc32(b, img->len - 4));
   return img->len;
 }
 
@@ -214,6 +204,20 @@ VTMAPI_STATUS CheckNic(const char* name, ADAPTER_INFO* copy) {
   return VTMAPI_OK;
 }
 
+// The opening of both entry points: entry line, CanDoDiag (its refusal
+// logged), the record and the NIC checks. 0 when the call may go on.
+VTMAPI_STATUS OpenCall(const char* name, uint32_t handle, const Vt_ASF_TABLE* table, ADAPTER_INFO* copy,
+                       uint32_t* inDiag) {
+  LogMsg(VTMAPI_LOG_INFO, "Enter %s()", name);
+  VTMAPI_STATUS s = CanDoDiag(handle, inDiag, copy);
+  if (s != VTMAPI_OK) {
+    LogMsg(VTMAPI_LOG_DEBUG, "%s() return %u", name, s);
+    return s;
+  }
+  if (table == nullptr) return VTMAPI_INVALID_PARAMETER;
+  return CheckNic(name, copy);
+}
+
 // The version text as a bounded, zero-terminated string.
 struct VersionText {
   char text[kAsfVersionTextLen + 1] = {};
@@ -236,16 +240,10 @@ void PortFields(const ADAPTER_INFO& copy, const uint8_t* header, uint32_t flags,
 
 VTMAPI_STATUS VtmapiGetASFTable(uint32_t handle, Vt_ASF_TABLE* table) {
   const char* name = "VtmapiGetASFTable";
-  LogMsg(VTMAPI_LOG_INFO, "Enter VtmapiGetASFTable()");
   ADAPTER_INFO copy;
   uint32_t inDiag = 0;
-  VTMAPI_STATUS s = CanDoDiag(handle, &inDiag, &copy);
-  if (s != VTMAPI_OK) {
-    LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetASFTable() return %u", s);
-    return s;
-  }
-  if (table == nullptr) return VTMAPI_INVALID_PARAMETER;
-  if ((s = CheckNic(name, &copy)) != VTMAPI_OK) return s;
+  VTMAPI_STATUS s = OpenCall(name, handle, table, &copy, &inDiag);
+  if (s != VTMAPI_OK) return s;
 
   uint8_t header[2 * kNvramHeaderLen];
   AsfImage img;
@@ -312,16 +310,10 @@ VTMAPI_STATUS VtmapiGetASFTable(uint32_t handle, Vt_ASF_TABLE* table) {
 
 VTMAPI_STATUS VtmapiSetASFTable(uint32_t handle, Vt_ASF_TABLE* table) {
   const char* name = "VtmapiSetASFTable";
-  LogMsg(VTMAPI_LOG_INFO, "Enter VtmapiSetASFTable()");
   ADAPTER_INFO copy;
   uint32_t inDiag = 0;
-  VTMAPI_STATUS s = CanDoDiag(handle, &inDiag, &copy);
-  if (s != VTMAPI_OK) {
-    LogMsg(VTMAPI_LOG_DEBUG, "VtmapiSetASFTable() return %u", s);
-    return s;
-  }
-  if (table == nullptr) return VTMAPI_INVALID_PARAMETER;
-  if ((s = CheckNic(name, &copy)) != VTMAPI_OK) return s;
+  VTMAPI_STATUS s = OpenCall(name, handle, table, &copy, &inDiag);
+  if (s != VTMAPI_OK) return s;
   uint8_t* r = reinterpret_cast<uint8_t*>(table);
   const uint8_t version = r[0];
   const RecordLayout* lay = LayoutOf(version);

@@ -28,16 +28,6 @@ uint32_t Be32(const uint8_t* b) {
   return static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
          static_cast<uint32_t>(b[2]) << 8 | b[3];
 }
-uint32_t Le32(const uint8_t* b) {
-  return static_cast<uint32_t>(b[3]) << 24 | static_cast<uint32_t>(b[2]) << 16 |
-         static_cast<uint32_t>(b[1]) << 8 | b[0];
-}
-void PutLe32(uint8_t* b, uint32_t v) {
-  b[0] = static_cast<uint8_t>(v), b[1] = static_cast<uint8_t>(v >> 8);
-  b[2] = static_cast<uint8_t>(v >> 16), b[3] = static_cast<uint8_t>(v >> 24);
-}
-uint32_t Crc(const uint8_t* p, uint32_t n) { return static_cast<uint32_t>(crc32(0L, p, n)); }
-
 // The byte holding the port's enable bit, or 0 for a port without a word
 // in the first manufacturing region.
 uint32_t EnableByte(const _ADAPTER_INFO* adapter) {
@@ -47,6 +37,16 @@ uint32_t EnableByte(const _ADAPTER_INFO* adapter) {
 }
 
 }  // namespace
+
+uint32_t NvmLe32(const uint8_t* b) {
+  return static_cast<uint32_t>(b[3]) << 24 | static_cast<uint32_t>(b[2]) << 16 |
+         static_cast<uint32_t>(b[1]) << 8 | b[0];
+}
+void NvmPutLe32(uint8_t* b, uint32_t v) {
+  b[0] = static_cast<uint8_t>(v), b[1] = static_cast<uint8_t>(v >> 8);
+  b[2] = static_cast<uint8_t>(v >> 16), b[3] = static_cast<uint8_t>(v >> 24);
+}
+uint32_t NvmCrc32(const uint8_t* p, uint32_t n) { return static_cast<uint32_t>(crc32(0L, p, n)); }
 
 NvmDirEntry FindNvmDirEntry(const uint8_t* header, uint32_t type) {
   NvmDirEntry e;
@@ -66,9 +66,9 @@ NvmDirEntry FindNvmDirEntry(const uint8_t* header, uint32_t type) {
 uint32_t GetNvramAsfReady(_ADAPTER_INFO* adapter, uint8_t* header) {
   uint32_t s = Wt3ReadEeprom(adapter, 0, header, kNvramHeaderLen);
   if (s != VTMAPI_OK) return s;
-  if (Be32(header) != VT_FW_BOOTSTRAP_MAGIC || Le32(header + VT_FW_BOOTSTRAP_CRC_LEN) != Crc(header, VT_FW_BOOTSTRAP_CRC_LEN) ||
-      Le32(header + VT_FW_MANUFACT_OFFSET + VT_FW_MANUFACT_CRC_LEN) !=
-          Crc(header + VT_FW_MANUFACT_OFFSET, VT_FW_MANUFACT_CRC_LEN)) {
+  if (Be32(header) != VT_FW_BOOTSTRAP_MAGIC || NvmLe32(header + VT_FW_BOOTSTRAP_CRC_LEN) != NvmCrc32(header, VT_FW_BOOTSTRAP_CRC_LEN) ||
+      NvmLe32(header + VT_FW_MANUFACT_OFFSET + VT_FW_MANUFACT_CRC_LEN) !=
+          NvmCrc32(header + VT_FW_MANUFACT_OFFSET, VT_FW_MANUFACT_CRC_LEN)) {
     LogMsg(VTMAPI_LOG_DEBUG, "GetNvramAsfReady() NVRAM header corrupted");
     return VTMAPI_EEPROM_CORRUPTED;
   }
@@ -123,7 +123,7 @@ uint32_t CommitMgmtEnableState(_ADAPTER_INFO* adapter, uint32_t state, uint8_t* 
   else
     header[at] &= static_cast<uint8_t>(~kAsfEnableBit);
   uint8_t* m = header + VT_FW_MANUFACT_OFFSET;
-  PutLe32(m + VT_FW_MANUFACT_CRC_LEN, Crc(m, VT_FW_MANUFACT_CRC_LEN));
+  NvmPutLe32(m + VT_FW_MANUFACT_CRC_LEN, NvmCrc32(m, VT_FW_MANUFACT_CRC_LEN));
   uint32_t s = Wt3WriteEeprom(adapter, VT_FW_MANUFACT_OFFSET, m, kManufactWriteLen);
   if (s != VTMAPI_OK) return s;
   // The management processor rereads the setting when it starts.

@@ -14,6 +14,11 @@
 
 struct _ADAPTER_INFO;
 
+// Little-endian words and the CRC-32 (zlib's) of NVRAM images.
+uint32_t NvmLe32(const uint8_t* b);
+void NvmPutLe32(uint8_t* b, uint32_t v);
+uint32_t NvmCrc32(const uint8_t* p, uint32_t n);
+
 // NVRAM header bytes the routines read (bootstrap, directory, manufacturing
 // region).
 constexpr uint32_t kNvramHeaderLen = 256;

@@ -12,6 +12,7 @@
 #include "TmPortDiagTypes.h"
 
 #include "Clock.h"
+#include "TurnClock.h"
 
 #include <gtest/gtest.h>
 
@@ -24,22 +25,6 @@
 using namespace vtdm_test;
 
 namespace {
-
-// The thread's sleeps advance a virtual time at once and give up the
-// processor for a moment, so its seconds pass quickly while the client,
-// which polls without the clock, still sees each outcome.
-class TurnClock : public vtdm::Clock {
- public:
-  uint64_t MonotonicMs() override { return ms_.load(); }
-  time_t WallSeconds() override { return static_cast<time_t>(1700000000 + ms_.load() / 1000); }
-  void SleepMs(uint32_t ms) override {
-    ms_ += ms;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-
- private:
-  std::atomic<uint64_t> ms_{1000000};
-};
 
 // Management statuses the tests can tell apart from the codes they map.
 U32 TestFromObjectModel(U32 code) { return code == 0 ? 0 : 10000 + code; }
