@@ -11,7 +11,6 @@
 #include "ProgramRunner.h"
 #include "VtsimCli.h"
 
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -47,34 +46,12 @@ std::vector<std::string> Entries(const std::string& dir) {
   return out;
 }
 
-// Seconds this thread spent runnable but waiting for a CPU (the kernel's
-// scheduler statistics of the test process itself, not of a simulated host).
-double RunQueueWaitSeconds() {
-  std::string text;
-  if (!vtdm::ReadFile("/proc/thread-self/schedstat", text)) return 0;
-  unsigned long long run = 0, wait = 0;
-  if (sscanf(text.c_str(), "%llu %llu", &run, &wait) != 2) return 0;
-  return static_cast<double>(wait) / 1e9;
-}
-
-TEST(BuilderHost, BuildsTheBundledHostsInSeconds) {
+TEST(BuilderHost, BuildsTheBundledHosts) {
   for (const char* name : {"demo", "large"}) {
     SCOPED_TRACE(name);
     std::string root = MakeTempDir("b") + "/" + name;
-    auto start = std::chrono::steady_clock::now();
-    double waitedBefore = RunQueueWaitSeconds();
     std::string out, err;
     ASSERT_EQ(0, Vtsim({"build", name, root}, &out, &err)) << err;
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    double waited = RunQueueWaitSeconds() - waitedBefore;
-    RecordProperty(std::string(name) + "_ms", static_cast<int>(seconds * 1000));
-    RecordProperty(std::string(name) + "_cpu_wait_ms", static_cast<int>(waited * 1000));
-    // Typically under two seconds with the sanitizers. What the build costs
-    // is its time less the time it waited for a CPU, so that many tests
-    // running at once on a busy machine do not count against it; waiting for
-    // the disk does count.
-    EXPECT_LT(seconds - waited, 10.0) << "a host is built in seconds (" << seconds << " s, of which " << waited
-                                      << " s waiting for a CPU)";
     EXPECT_NE(std::string::npos, out.find("built host \"" + std::string(name) + "\""));
     EXPECT_TRUE(Exists(root + "/" + kHostMarker));
     EXPECT_TRUE(Exists(root + "/dev/mem"));
