@@ -29,10 +29,11 @@ constexpr unsigned kMaxRequestChainDepth = kMaxImagePieces;
 
 // Deepest nesting of optional records accepted on any other decode (the
 // responses that the command line utility reads). The longest lists of a real
-// host (512 link states, the alarm ring of 512, LUNs of a target) stay far
-// below it; it keeps a hostile reply from running the reader out of stack
-// (about 3 MiB at this depth with AddressSanitizer, much less without).
-constexpr unsigned kMaxChainDepth = 8192;
+// host (512 link states, the alarm ring of 512, LUNs of a target) stay below
+// it; it keeps a hostile reply from running the reader out of stack: decoding
+// and releasing a reply this deep fits the smallest stack a client thread has
+// (1 MiB), with AddressSanitizer too.
+constexpr unsigned kMaxChainDepth = 1024;
 
 // Bytes that one request may occupy on the wire. The largest fixed request is
 // under 18 KiB; lists of advanced parameters, volumes, portals or iface entries

@@ -137,7 +137,50 @@ const Rule<TeamConfigRequest> kTeamConfigRequest[] = {
     {"config.iLength", Malformed::kDisagrees, [](const TeamConfigRequest& r) { return TextAgrees(r.config); }},
 };
 
+bool NameFits(const SRIOVName& n) { return InRange(n.iLength, 0, Width(n.acName)); }
+
+const Rule<GetSRIOVResponse> kGetSriovResponse[] = {
+    {"switchInfo.switchFriendlyName.iLength", Malformed::kOutOfRange,
+     [](const GetSRIOVResponse& r) { return NameFits(r.switchInfo.switchFriendlyName); }},
+    {"vfInfo.SRIOVName.iLength", Malformed::kOutOfRange,
+     [](const GetSRIOVResponse& r) {
+       return Every(r.vfInfo, [](const SriovVFInfo& v) {
+         return NameFits(v.vmName) && NameFits(v.vmFriendlyName) && NameFits(v.vportName) &&
+                NameFits(v.vfVportNicName);
+       });
+     }},
+};
+
+const Rule<GetPhysicalDisksResponse> kGetPhysicalDisksResponse[] = {
+    {"physicalDiskInfo.iVpd83IdSize", Malformed::kOutOfRange,
+     [](const GetPhysicalDisksResponse& r) {
+       return Every(r.physicalDiskInfo,
+                    [](const PhysicalDiskInfo& d) { return InRange(d.iVpd83IdSize, 0, Width(d.acVpd83Id)); });
+     }},
+};
+
+const Rule<RawDMIReply> kRawDmiReply[] = {
+    {"dmiData.iSize", Malformed::kOutOfRange,
+     [](const RawDMIReply& r) {
+       return Every(&r.dmiData, [](const DMIData& d) {
+         return InRange(d.iSize, 0, Width(d.dataA0) + Width(d.dataA2));
+       });
+     }},
+};
+
+const Rule<GetIscsiGeneralConfigResponse> kGetIscsiGeneralConfigResponse[] = {
+    {"cfg.iCfgEntryCount", Malformed::kCountTooLarge,
+     [](const GetIscsiGeneralConfigResponse& r) { return CountFits(r.cfg.iCfgEntryCount, r.cfg.CfgEntry); }},
+};
+
 }  // namespace
+
+Verdict Validate(const GetSRIOVResponse& response) { return Check(response, kGetSriovResponse); }
+Verdict Validate(const GetPhysicalDisksResponse& response) { return Check(response, kGetPhysicalDisksResponse); }
+Verdict Validate(const RawDMIReply& response) { return Check(response, kRawDmiReply); }
+Verdict Validate(const GetIscsiGeneralConfigResponse& response) {
+  return Check(response, kGetIscsiGeneralConfigResponse);
+}
 
 Verdict Validate(const GetLinkStateRequest& request) { return Check(request, kLinkStateRequest); }
 Verdict Validate(const ISNSServerRequest& request) { return Check(request, kIsnsServerRequest); }

@@ -21,6 +21,14 @@
 //  - TeamConfigRequest.config: the declared length agrees with the text sent,
 //    that is iLength is the number of characters plus one and none of them is
 //    a terminator (iLength 0 with no characters: no text).
+// Replies the command line utility indexes with, checked by its agent client
+// (a reply that breaks a rule counts as no reply):
+//  - every SRIOVName.iLength of a GetSRIOVResponse (the switch's friendly name
+//    and the four names of every VF): 0 to 256 (the width of acName).
+//  - every PhysicalDiskInfo.iVpd83IdSize of a GetPhysicalDisksResponse: 0 to
+//    256 (the width of acVpd83Id).
+//  - every DMIData.iSize of a RawDMIReply: 0 to 512 (the two pages together).
+//  - GetIscsiGeneralConfigResponse.cfg.iCfgEntryCount: a count beside its list.
 // A SetNicPartConfigRequest or SetNIVConfigRequest without its configuration is
 // not refused here: its handler answers it with a failure status.
 #ifndef VTDM_WIRE_VALIDATE_H
@@ -38,6 +46,10 @@ struct GetISNSServerResponse;
 struct GetNDISIPAddressesResponse;
 struct GetTeamInfoResponse;
 struct TeamConfigRequest;
+struct GetSRIOVResponse;
+struct GetPhysicalDisksResponse;
+struct RawDMIReply;
+struct GetIscsiGeneralConfigResponse;
 
 namespace vtdm {
 namespace wire {
@@ -69,6 +81,10 @@ Verdict Validate(const GetISNSServerResponse& response);
 Verdict Validate(const GetNDISIPAddressesResponse& response);
 Verdict Validate(const GetTeamInfoResponse& response);
 Verdict Validate(const TeamConfigRequest& request);
+Verdict Validate(const GetSRIOVResponse& response);
+Verdict Validate(const GetPhysicalDisksResponse& response);
+Verdict Validate(const RawDMIReply& response);
+Verdict Validate(const GetIscsiGeneralConfigResponse& response);
 
 // The check of the argument record of procedure `procedure` (WireProcedures.h);
 // a request type without count or length fields always passes.

@@ -55,6 +55,36 @@ GAM_STATUS GAM_GetFirmwareInfo(uint32_t adapterHandle, uint32_t* count, GAM_FIRM
 // in is the capacity of the array, count out the number of disks.
 GAM_STATUS GAM_GetPhysicalDisks(uint32_t hostId, uint32_t* count, GAM_PHYSICAL_DISK_INFO** disks);
 
+// ---- Advanced parameters and events ------------------------------------------
+// The parameter getters follow the count protocol: *count holds the capacity
+// of the caller's array on entry and the number of entries on return.
+GAM_STATUS GAM_GetAdvancedParams(uint32_t handle, uint32_t* count, GAM_ADVANCED_PARAM_INFO** params);
+GAM_STATUS GAM_GetAdapterAdvancedParams(uint32_t handle, uint32_t* count, GAM_ADVANCED_PARAM_INFO** params);
+GAM_STATUS GAM_GetPortAdvancedParams(uint32_t handle, uint32_t* count, GAM_ADVANCED_PARAM_INFO** params);
+GAM_STATUS GAM_GetEnumParamValuesDesc(uint32_t handle, const char* paramName, uint32_t* count,
+                                      GAM_ENUM_VALUE_DESC_PAIR** pairs);
+GAM_STATUS GAM_GetEnumParamValuesDesc_V2(uint32_t handle, const char* paramName, uint32_t* count,
+                                         GAM_ENUM_VALUE_DESC_PAIR_V2** pairs);
+GAM_STATUS GAM_SetAdvancedParams(uint32_t handle, uint32_t count, GAM_ADVANCED_PARAM_INFO** params,
+                                 uint8_t deferReset, uint8_t ignoreNonMatching);
+GAM_STATUS GAM_GetEvents(uint32_t hostId, uint32_t sequence, GAM_EVENT_DATA** events, uint32_t capacity,
+                         uint32_t* remaining);
+
+// ---- NIC (NDIS) devices ------------------------------------------------------
+GAM_STATUS GAM_GetNdisInfoByHandle(uint32_t handle, GAM_NDIS_R_INFO* info);
+GAM_STATUS GAM_GetNdisInfo(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_NDIS_R_INFO** infos);
+GAM_STATUS GAM_GetNdisIPAddresses(uint32_t handle, uint32_t* count, GAM_IPADDR** addresses);
+GAM_STATUS GAM_IsNdisBoundTo(uint32_t handle, const char* protocol, uint8_t* bound);
+// The statistics family checks no pointer, reports no unknown host and
+// returns the library's own status.
+GAM_STATUS GAM_GetNdisStatsInfo(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_NDIS_STATS_INFO** stats);
+GAM_STATUS GAM_GetFuncVltnStatsInfo(uint32_t hostId, uint32_t count, uint32_t* handles,
+                                    GAM_NIC_VLTN_STATS_INFO** stats);
+GAM_STATUS GAM_GetNdisGeneralStatisticsEx(uint32_t hostId, uint32_t count, uint32_t* handles,
+                                          GAM_NDIS_GENERAL_STATISTICS_EX** stats);
+GAM_STATUS GAM_GetNdisStatsInfo_V2(uint32_t hostId, uint32_t handle, uint32_t* count, GAM_NDIS_STATS_INFO_V2** stats);
+GAM_STATUS GAM_SetChimneyOffloadState(uint32_t hostId, uint32_t state);
+
 // Getters of one record of one object, one per row of HostApiGetters.def.
 #define GAM_GETTER(api, call, record, maps, entry, word, version) \
   GAM_STATUS api(uint32_t handle, record* out);

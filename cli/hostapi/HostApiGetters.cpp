@@ -1,6 +1,7 @@
 // The host, adapter, function and port getters on the local road: the
 // caller's own records go to the library's function of the same name.
 #include "HostApi.h"
+#include "HostApiRoads.h"
 
 #include "LinkStatusTransforms.h"
 #include "PortTransforms.h"
@@ -15,12 +16,7 @@
 
 namespace {
 
-// The Version word a record must carry for the library: set when the caller
-// left it 0, kept otherwise.
-template <class R>
-void SetVersion(R* record, uint64_t version) {
-  if (record != nullptr && record->Version == 0) record->Version = version;
-}
+using ::SetVersion;
 void SetVersion(GAM_DMIDATA* record, uint64_t version) {
   if (record != nullptr && record->version == 0) record->version = static_cast<VtDM_UINT32>(version);
 }
@@ -40,23 +36,6 @@ constexpr int LibrarySize() { return sizeof(R); }
 template <>
 constexpr int LibrarySize<GAM_TransInfo>() { return sizeof(VtDM_PHYSICAL_PORT_TRANSCEIVER_INFO); }
 
-bool LocalRoad(const GAM_HOST_RECORD* record) {
-  return g_VtDMAPI_ENABLE_API && record != nullptr && record->LocalActive;
-}
-
-// The agent road; a live road also needs the client object connected.
-bool RemoteRoad(const GAM_HOST_RECORD* record, bool live) {
-  return g_VTLXREMOTE_ENABLE_API && record != nullptr && record->RPCActive && record->AgentSlot != nullptr &&
-         (!live || gu_RpcIsHostConnected(record->AgentSlot));
-}
-
-GAM_STATUS RemoteFailure(const char* name, const char* word, GAM_STATUS status) {
-  if (status != 0)
-    OSSLogMessage(GAM_LOG_WARNING, "%s-Error retrieving %s Info: 0x%x (%s) ", name, word, status,
-                  gu_ErrorString(status));
-  return status;
-}
-
 // One adapter of the host's cached tree into the caller's record.
 GAM_STATUS RemoteAdapter(GAM_HOST_RECORD* host, uint32_t handle, GAM_AdapterEntry* out) {
   AdapterEntry wire;
@@ -64,32 +43,6 @@ GAM_STATUS RemoteAdapter(GAM_HOST_RECORD* host, uint32_t handle, GAM_AdapterEntr
   const GAM_STATUS status = gu_RpcGetAdapter(host->AgentSlot, handle, &wire);
   gu_XformRpcAdapterInfoToGamAdapterInfo(out, &wire, 1);
   return status;
-}
-
-// A failed library call: its own text at level 100, then its GAM status.
-GAM_STATUS LocalFailure(const char* name, const char* word, VtDM_Status status) {
-  char text[VTDM_ERROR_STRING_SIZE];
-  VtDM_GetErrorString(status, text);
-  OSSLogMessage(GAM_LOG_WARNING, "%s-Error retrieving %s Info: %s ", name, word, text);
-  return GAM_TranslateErrorCode_VtDM_TO_GAMAPI(status);
-}
-
-void TraceExit(const char* name, GAM_STATUS status) {
-  char text[GAM_ERROR_STRING_SIZE + 2] = {};
-  GAM_GetErrorString(status, text);
-  OSSLogMessage(GAM_LOG_TRACE, "%s - Exit rc=0x%x(%s)", name, status, text);
-}
-
-GAM_STATUS NullParameter(const char* name, const char* what = "parameter") {
-  const GAM_STATUS status = GAM_STATUS_INVALID_PARAMETER;
-  OSSLogMessage(GAM_LOG_TRACE, "%s - Exit, Null %s 0x%x(%s)", name, what, status, gu_ErrorString(status));
-  return status;
-}
-
-GAM_HOST_RECORD* FindHost(uint32_t hostId) {
-  GAM_HOST_RECORD* record = nullptr;
-  if (g_HostListIface == nullptr || g_HostListIface->FindHost(hostId, &record) != 0) return nullptr;
-  return record;
 }
 
 // The adapter kind the Zr4 NICs report is hidden from a program named as the

@@ -1,11 +1,17 @@
 #include "AgentClient.h"
 
 #include "RemoteSettings.h"
+#include "WireProcedures.h"
 
 #include <arpa/inet.h>
+#include <cctype>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <netinet/in.h>
+#include <pthread.h>
+#include <type_traits>
+#include <utility>
 
 RpcAgent* g_pAgentList = nullptr;
 RpcAgent* g_pAgentListTail = nullptr;
@@ -28,11 +34,39 @@ void Unlink(RpcAgent* entry) {
   entry->pNext = entry->pPrev = nullptr;
 }
 
-// A reply that carries no record counts as no reply.
-template <class P>
-bool Answered(P* result) {
-  return result != nullptr && *result != nullptr;
-}
+// Holds SIGPIPE back on this thread for one call: a write to an agent that
+// went away then fails with EPIPE instead of ending the program, and the
+// signal it raised is taken back before the mask is restored.
+class SigpipeHold {
+ public:
+  SigpipeHold() {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, &saved_);
+    sigset_t pending;
+    sigpending(&pending);
+    pendingBefore_ = sigismember(&pending, SIGPIPE) == 1;
+  }
+  ~SigpipeHold() {
+    sigset_t pending;
+    sigpending(&pending);
+    if (!pendingBefore_ && sigismember(&pending, SIGPIPE) == 1) {
+      sigset_t pipe;
+      sigemptyset(&pipe);
+      sigaddset(&pipe, SIGPIPE);
+      const timespec now = {0, 0};
+      sigtimedwait(&pipe, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+  }
+  SigpipeHold(const SigpipeHold&) = delete;
+  SigpipeHold& operator=(const SigpipeHold&) = delete;
+
+ private:
+  sigset_t saved_;
+  bool pendingBefore_ = false;
+};
 
 // Releases a kept reply (its lists and the record) and empties the slot.
 template <class R>
@@ -42,6 +76,74 @@ void ReleaseSlot(R*& slot, bool_t (*codec)(XDR*, R*)) {
   free(slot);
   slot = nullptr;
 }
+
+// One call of a procedure on the entry's client, through the procedure
+// table's codecs (not the generated stubs, whose reply lives in a static and
+// whose wait is fixed): the decoded reply, which the caller releases, or
+// nullptr when none came, it did not decode (what was decoded is released) or
+// it breaks the wire rules. A time-out other than 0 governs this call only.
+template <class R>
+R* Call(const RpcAgent* entry, unsigned long procedure, const void* argument, uint32_t timeoutSec = 0) {
+  const vtdm::wire::Procedure* p = vtdm::wire::FindProcedure(procedure);
+  if (entry == nullptr || entry->pClient == nullptr || p == nullptr) return nullptr;
+  R* reply = nullptr;  // the result codec decodes an optional record
+  const uint32_t usual = gu_RemoteSettings().replyTimeoutSec;
+  const timeval wait{static_cast<time_t>(timeoutSec != 0 ? timeoutSec : usual), 0};
+  if (timeoutSec != 0) RpcAgent_SetTimeout(entry->pClient, timeoutSec);
+  clnt_stat status;
+  {
+    SigpipeHold hold;
+    status = clnt_call(entry->pClient, procedure, p->argCodec, const_cast<char*>(static_cast<const char*>(argument)),
+                       p->resultCodec, reinterpret_cast<char*>(&reply), wait);
+  }
+  if (timeoutSec != 0) RpcAgent_SetTimeout(entry->pClient, usual);
+  if (status != RPC_SUCCESS || reply == nullptr || !RpcAgent_ReplyPasses(*reply)) {
+    xdr_free(p->resultCodec, reinterpret_cast<char*>(&reply));
+    return nullptr;
+  }
+  return reply;
+}
+
+// The procedure whose client stub has this name ("getlinkstatusinfo_1").
+unsigned long ProcedureOfStub(const char* stub) {
+  size_t count = 0;
+  const vtdm::wire::Procedure* all = vtdm::wire::AllProcedures(&count);
+  const size_t length = strlen(stub) - 2;  // without "_1"
+  for (size_t i = 0; i < count; ++i)
+    if (strlen(all[i].name) == length && strncasecmp(all[i].name, stub, length) == 0) return all[i].number;
+  return 0;
+}
+
+// Releases a reply that is not kept.
+template <class R>
+void Drop(unsigned long procedure, R*& reply) {
+  const vtdm::wire::Procedure* p = vtdm::wire::FindProcedure(procedure);
+  if (p != nullptr && reply != nullptr) xdr_free(p->resultCodec, reinterpret_cast<char*>(&reply));
+  reply = nullptr;
+}
+
+// The set and get forms: the reply's Status (set form) or the whole reply
+// (get form) into the caller's record, the reply released; -22 without an
+// entry, -26 without a reply.
+template <class R, class A, class Out>
+int32_t Ask(int32_t agentId, unsigned long procedure, const A& request, Out* out, uint32_t timeoutSec = 0) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -22;
+  A copy = request;
+  R* reply = Call<R>(entry, procedure, &copy, timeoutSec);
+  if (reply == nullptr) return -26;
+  int32_t status;
+  if constexpr (std::is_same_v<R, Status>) {
+    status = reply->iStatus;
+    if (out != nullptr) *out = *reply;
+  } else {
+    status = reply->status.iStatus;
+    if (out != nullptr) *out = *reply;
+  }
+  Drop(procedure, reply);
+  return status;
+}
+
 
 }  // namespace
 
@@ -113,16 +215,16 @@ int32_t RpcAgent_GetHostInfo(int32_t agentId, RpcStatusBlock* block, HostInfo* i
   RpcAgent* entry = RpcAgent_Find(agentId);
   if (entry == nullptr) return -23;
   if (block == nullptr || info == nullptr) return -25;
-  PGetHostInfoResponse* reply = gethostinfo_1(nullptr, entry->pClient);
-  if (!Answered(reply)) return -26;
-  const GetHostInfoResponse& r = **reply;
+  GetHostInfoResponse* reply = Call<GetHostInfoResponse>(entry, GETHOSTINFO, nullptr);
+  if (reply == nullptr) return -26;
+  const GetHostInfoResponse& r = *reply;
   block->bNIC = r.bNIC;
   block->bFCoE = r.bFCoE;
   block->bISCSI = r.bISCSI;
   block->status = r.status;
   *info = r.hostInfo;
   const int32_t status = r.status.iStatus;
-  xdr_free(reinterpret_cast<xdrproc_t>(xdr_PGetHostInfoResponse), reinterpret_cast<char*>(reply));
+  Drop(GETHOSTINFO, reply);
   return status;
 }
 
@@ -130,12 +232,12 @@ int32_t RpcAgent_GetSystemInfo(int32_t agentId, RpcStatusBlock* block, GetSystem
   RpcAgent* entry = RpcAgent_Find(agentId);
   if (entry == nullptr) return -23;
   if (block == nullptr || info == nullptr) return -25;
-  PGetSystemInfoResponse* reply = getsysteminfo_1(nullptr, entry->pClient);
-  if (!Answered(reply)) return -26;
-  *info = **reply;
-  block->status = (*reply)->status;
-  const int32_t status = (*reply)->status.iStatus;
-  xdr_free(reinterpret_cast<xdrproc_t>(xdr_PGetSystemInfoResponse), reinterpret_cast<char*>(reply));
+  GetSystemInfoResponse* reply = Call<GetSystemInfoResponse>(entry, GETSYSTEMINFO, nullptr);
+  if (reply == nullptr) return -26;
+  *info = *reply;
+  block->status = reply->status;
+  const int32_t status = reply->status.iStatus;
+  Drop(GETSYSTEMINFO, reply);
   return status;
 }
 
@@ -145,10 +247,8 @@ int32_t RpcAgent_GetAdapterList(int32_t agentId, int32_t* count, GetAdaptersRequ
   if (count == nullptr) return -25;
   ReleaseSlot(entry->pAdapters, xdr_GetAdaptersResponse);
   *count = 0;
-  PGetAdaptersResponse* reply = getadapters_1(&request, entry->pClient);
-  if (!Answered(reply)) return -21;
-  GetAdaptersResponse* kept = *reply;
-  *reply = nullptr;  // the entry owns the decoded tree from here on
+  GetAdaptersResponse* kept = Call<GetAdaptersResponse>(entry, GETADAPTERS, &request);
+  if (kept == nullptr) return -21;
   const int32_t status = kept->status.iStatus;
   for (AdapterEntry* a = kept->adapters; a != nullptr; a = a->next) ++*count;
   if (status == 0 && *count > 0) {
@@ -160,23 +260,15 @@ int32_t RpcAgent_GetAdapterList(int32_t agentId, int32_t* count, GetAdaptersRequ
 }
 
 int32_t RpcAgent_Refresh(int32_t agentId, RefreshRequest request) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -22;
-  PStatus* reply = refresh_1(&request, entry->pClient);
-  if (!Answered(reply)) return -26;
-  const int32_t status = (*reply)->iStatus;
-  xdr_free(reinterpret_cast<xdrproc_t>(xdr_PStatus), reinterpret_cast<char*>(reply));
-  return status;
+  return Ask<Status>(agentId, REFRESH, request, static_cast<Status*>(nullptr));
 }
 
 int32_t RpcAgent_GetAlarms(int32_t agentId, AlarmResponse* response, AlarmRequest request) {
   RpcAgent* entry = RpcAgent_Find(agentId);
   if (entry == nullptr) return -22;
   ReleaseSlot(entry->pAlarms, xdr_AlarmResponse);
-  PAlarmResponse* reply = getalarms_1(&request, entry->pClient);
-  if (!Answered(reply)) return -26;
-  entry->pAlarms = *reply;
-  *reply = nullptr;
+  entry->pAlarms = Call<AlarmResponse>(entry, GETALARMS, &request);
+  if (entry->pAlarms == nullptr) return -26;
   if (response != nullptr) *response = *entry->pAlarms;
   return entry->pAlarms->status.iStatus;
 }
@@ -216,31 +308,19 @@ int32_t RpcAgent_GetCachedAdapter(int32_t agentId, int32_t uniqueId, AdapterEntr
 
 namespace {
 
-// Copies the caller's request, calls, copies the whole reply into the
-// caller's record and releases it.
+// The get form of a table row: no output record -25, else Ask.
 template <class Request, class Reply>
-int32_t GetForm(int32_t agentId, Reply* out, Request request, Reply** (*stub)(Request*, CLIENT*),
-                bool_t (*codec)(XDR*, Reply**)) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -22;
+int32_t GetForm(int32_t agentId, Reply* out, Request request, const char* stub) {
+  if (RpcAgent_Find(agentId) == nullptr) return -22;
   if (out == nullptr) return -25;
-  Request copy;
-  memset(&copy, 0, sizeof copy);
-  copy = request;
-  Reply** reply = stub(&copy, entry->pClient);
-  if (!Answered(reply)) return -26;
-  *out = **reply;
-  const int32_t status = (*reply)->status.iStatus;
-  xdr_free(reinterpret_cast<xdrproc_t>(codec), reinterpret_cast<char*>(reply));
-  return status;
+  return Ask<Reply>(agentId, ProcedureOfStub(stub), request, out);
 }
 
 // Keep form: the slot's earlier reply goes first, the new one stays.
 template <class Reply>
-int32_t Keep(Reply*& slot, Reply** reply, Reply* out) {
-  if (!Answered(reply)) return -26;
-  slot = *reply;
-  *reply = nullptr;
+int32_t Keep(Reply*& slot, Reply* reply, Reply* out) {
+  if (reply == nullptr) return -26;
+  slot = reply;
   if (out != nullptr) *out = *slot;
   return slot->status.iStatus;
 }
@@ -256,7 +336,7 @@ int32_t Length(const Node* head) {
 
 #define RPC_GET_CALL(operation, stub, request, reply)                                  \
   int32_t RpcAgent_##operation(int32_t agentId, reply* out, request in) {              \
-    return GetForm<request, reply>(agentId, out, in, stub, xdr_P##reply);              \
+    return GetForm<request, reply>(agentId, out, in, #stub);                           \
   }
 #include "AgentGetCalls.def"
 #undef RPC_GET_CALL
@@ -266,16 +346,16 @@ int32_t RpcAgent_GetDMIData(int32_t agentId, int32_t portHandle, RpcDmiPages* pa
   if (entry == nullptr) return -22;
   if (pages == nullptr) return -25;
   int argument = portHandle;
-  PRawDMIReply* reply = getdmidata_1(&argument, entry->pClient);
-  if (!Answered(reply)) return -26;
-  const RawDMIReply& r = **reply;
+  RawDMIReply* reply = Call<RawDMIReply>(entry, GETDMIDATA, &argument);
+  if (reply == nullptr) return -26;
+  const RawDMIReply& r = *reply;
   pages->version = 1;
   static_assert(sizeof pages->dataA0 == sizeof r.dmiData.dataA0, "page A0");
   static_assert(sizeof pages->dataA2 == sizeof r.dmiData.dataA2, "page A2");
   memcpy(pages->dataA0, r.dmiData.dataA0, sizeof pages->dataA0);
   memcpy(pages->dataA2, r.dmiData.dataA2, sizeof pages->dataA2);
   const int32_t status = r.status.iStatus;
-  xdr_free(reinterpret_cast<xdrproc_t>(xdr_PRawDMIReply), reinterpret_cast<char*>(reply));
+  Drop(GETDMIDATA, reply);
   return status;
 }
 
@@ -293,7 +373,7 @@ int32_t RpcAgent_GetIscsiDiscoveryPortals(int32_t agentId, GetISCSIPortalsRespon
     entry->pEarlierDiscoveryPortals = kept;
     entry->pDiscoveryPortals = nullptr;
   }
-  return Keep(entry->pDiscoveryPortals, getiscsidiscoveryportals_1(&request, entry->pClient), out);
+  return Keep(entry->pDiscoveryPortals, Call<GetISCSIPortalsResponse>(entry, GETISCSIDISCOVERYPORTALS, &request), out);
 }
 
 void RpcAgent_ReleaseDiscoveryPortals(int32_t agentId) {
@@ -311,29 +391,30 @@ namespace {
 
 // Keep form over one slot: the slot's earlier reply is released, the call
 // made with the entry's client, the new reply kept.
-template <class Reply, class Call>
-int32_t KeepCall(int32_t agentId, Reply* RpcAgent::*slot, bool_t (*codec)(XDR*, Reply*), Reply* out, Call call) {
+template <class Reply>
+int32_t KeepCall(int32_t agentId, Reply* RpcAgent::*slot, bool_t (*codec)(XDR*, Reply*), Reply* out,
+                 unsigned long procedure, const void* request) {
   RpcAgent* entry = RpcAgent_Find(agentId);
   if (entry == nullptr) return -22;
   ReleaseSlot(entry->*slot, codec);
-  return Keep(entry->*slot, call(entry->pClient), out);
+  return Keep(entry->*slot, Call<Reply>(entry, procedure, request), out);
 }
 
 }  // namespace
 
 int32_t RpcAgent_GetIscsiTargetPortals(int32_t agentId, GetISCSIPortalsResponse* out) {
-  return KeepCall(agentId, &RpcAgent::pTargetPortals, xdr_GetISCSIPortalsResponse, out,
-                  [](CLIENT* client) { return getiscsitargetportals_1(nullptr, client); });
+  return KeepCall(agentId, &RpcAgent::pTargetPortals, xdr_GetISCSIPortalsResponse, out, GETISCSITARGETPORTALS,
+                  nullptr);
 }
 
 int32_t RpcAgent_GetVirtualNICInfo(int32_t agentId, GetVirtualNICInfoResponse* out, GenericRequest request) {
-  return KeepCall(agentId, &RpcAgent::pVirtualNICs, xdr_GetVirtualNICInfoResponse, out,
-                  [&request](CLIENT* client) { return getvirtualnicinfo_1(&request, client); });
+  return KeepCall(agentId, &RpcAgent::pVirtualNICs, xdr_GetVirtualNICInfoResponse, out, GETVIRTUALNICINFO,
+                  &request);
 }
 
 int32_t RpcAgent_GetPhysicalDisks(int32_t agentId, GetPhysicalDisksResponse* out, GenericRequest request) {
-  return KeepCall(agentId, &RpcAgent::pPhysicalDisks, xdr_GetPhysicalDisksResponse, out,
-                  [&request](CLIENT* client) { return getphysicaldisks_1(&request, client); });
+  return KeepCall(agentId, &RpcAgent::pPhysicalDisks, xdr_GetPhysicalDisksResponse, out, GETPHYSICALDISKS,
+                  &request);
 }
 
 namespace {
@@ -341,11 +422,10 @@ namespace {
 // Counting form: keeps a reply whose list has elements and whose status is
 // 0; the count is the list's length.
 template <class Reply, class Node>
-int32_t Counted(Reply*& slot, bool_t (*codec)(XDR*, Reply*), Reply** reply, Node* Reply::*list, int32_t* count,
+int32_t Counted(Reply*& slot, bool_t (*codec)(XDR*, Reply*), Reply* reply, Node* Reply::*list, int32_t* count,
                 Reply* out, int32_t emptyStatus) {
-  if (!Answered(reply)) return -26;
-  Reply* kept = *reply;
-  *reply = nullptr;
+  if (reply == nullptr) return -26;
+  Reply* kept = reply;
   if (out != nullptr) *out = *kept;
   const int32_t status = kept->status.iStatus;
   if (kept->*list == nullptr || status != 0) {
@@ -366,7 +446,7 @@ int32_t RpcAgent_GetTeamInfoList(int32_t agentId, int32_t* count, GetTeamInfoRes
   if (count == nullptr) return -25;
   *count = 0;
   ReleaseSlot(entry->pTeamInfo, xdr_GetTeamInfoResponse);
-  return Counted(entry->pTeamInfo, xdr_GetTeamInfoResponse, getteaminfo_1(&request, entry->pClient),
+  return Counted(entry->pTeamInfo, xdr_GetTeamInfoResponse, Call<GetTeamInfoResponse>(entry, GETTEAMINFO, &request),
                  &GetTeamInfoResponse::info, count, out, -37);
 }
 
@@ -379,6 +459,94 @@ int32_t RpcAgent_GetHostIscsiTargets(int32_t agentId, int32_t* count, GetHostISC
   if (out != nullptr) memset(out, 0, sizeof *out);
   ReleaseSlot(entry->pHostIscsiTargets, xdr_GetHostISCSITargetsResponse);
   return Counted(entry->pHostIscsiTargets, xdr_GetHostISCSITargetsResponse,
-                 gethostiscsitargets_1(&request, entry->pClient), &GetHostISCSITargetsResponse::targets, count, out,
+                 Call<GetHostISCSITargetsResponse>(entry, GETHOSTISCSITARGETS, &request), &GetHostISCSITargetsResponse::targets, count, out,
                  -24);
+}
+
+// ---- Advanced parameters, NIC devices and their statistics ----------------
+
+int32_t RpcAgent_GetAdvancedParameters(int32_t agentId, int32_t* count, GetAdvancedParametersResponse* response,
+                                       GenericRequest request) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -22;
+  if (count == nullptr || response == nullptr) return -25;
+  ReleaseSlot(entry->pAdvancedParams, xdr_GetAdvancedParametersResponse);
+  *count = 0;
+  GetAdvancedParametersResponse* reply =
+      Call<GetAdvancedParametersResponse>(entry, GETADVANCEDPARAMETERS, &request, gu_RemoteSettings().firmwareTimeoutSec);
+  if (reply == nullptr) return -26;
+  *response = *reply;
+  if (reply->params == nullptr) {
+    Drop(GETADVANCEDPARAMETERS, reply);
+    response->params = nullptr;
+    return -801;
+  }
+  entry->pAdvancedParams = reply;
+  *count = Length(reply->params);
+  return reply->status.iStatus;
+}
+
+int32_t RpcAgent_SetFunctionAdvancedParams(int32_t agentId, Status* response, SetParametersRequest request) {
+  return Ask<Status>(agentId, SETFUNCTIONADVANCEDPARAMS, request, response);
+}
+
+int32_t RpcAgent_GetNicStatistics(int32_t agentId, GetStatsResponse* response, GenericRequest request) {
+  return Ask<GetStatsResponse>(agentId, GETNICSTATISTICS, request, response);
+}
+
+int32_t RpcAgent_GetNicVltnStatistics(int32_t agentId, GetStatsResponse* response, GenericRequest request) {
+  return Ask<GetStatsResponse>(agentId, GETNICVLTNSTATISTICS, request, response);
+}
+
+int32_t RpcAgent_IsNdisBoundTo(int32_t agentId, GetNDISBoundToResponse* response, GenericRequest request) {
+  return Ask<GetNDISBoundToResponse>(agentId, ISNDISBOUNDTO, request, response);
+}
+
+int32_t RpcAgent_GetNDISGeneralStatistics(int32_t agentId, GetNDISGeneralStatisticsExResponse* response,
+                                          GenericRequest request) {
+  return Ask<GetNDISGeneralStatisticsExResponse>(agentId, GETNDISGENERALSTATISTICS, request, response);
+}
+
+int32_t RpcAgent_GetNDISIPAddresses(int32_t agentId, GetNDISIPAddressesResponse* response, GenericRequest request) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -22;
+  ReleaseSlot(entry->pNdisIpAddresses, xdr_GetNDISIPAddressesResponse);
+  entry->pNdisIpAddresses = Call<GetNDISIPAddressesResponse>(entry, GETNDISIPADDRESSES, &request);
+  if (entry->pNdisIpAddresses == nullptr) return -26;
+  if (response != nullptr) *response = *entry->pNdisIpAddresses;
+  return entry->pNdisIpAddresses->status.iStatus;
+}
+
+int32_t RpcAgent_GetNDISStatsV2(int32_t agentId, GetNDISStatsV2Response* response, GenericRequest request) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -22;
+  if (response == nullptr || response->Stats == nullptr) return -17;
+  NameValuePair* first = response->Stats;
+  GetNDISStatsV2Response* reply = Call<GetNDISStatsV2Response>(entry, GETNDISSTATSV2, &request);
+  if (reply == nullptr) return -26;
+  int32_t status = reply->status.iStatus;
+  memset(first, 0, sizeof *first);
+  NameValuePair* current = first;
+  for (const NameValuePair* r = reply->Stats; r != nullptr; r = r->next) {
+    *current = *r;
+    current->next = nullptr;
+    if (r->next == nullptr) break;
+    auto* more = static_cast<NameValuePair*>(calloc(1, sizeof(NameValuePair)));
+    if (more == nullptr) {
+      status = -17;
+      break;
+    }
+    current->next = more;
+    current = more;
+  }
+  Drop(GETNDISSTATSV2, reply);
+  return status;
+}
+
+int32_t RpcAgent_RunDiagnostics(int32_t agentId, Status* response, DiagnosticsRequest request) {
+  return Ask<Status>(agentId, RUNDIAGNOSTICS, request, response, gu_RemoteSettings().diagnosticsTimeoutSec);
+}
+
+int32_t RpcAgent_FwUpg(int32_t agentId, Status* response, FWUpgRequest request) {
+  return Ask<Status>(agentId, FWUPG, request, response, gu_RemoteSettings().firmwareTimeoutSec);
 }

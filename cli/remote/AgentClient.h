@@ -4,21 +4,36 @@
 // caller's record and releases it, or keeps it in a cache slot of the entry
 // so that the caller may walk the lists that hang from it.
 //
-// Statuses: the reply's iStatus, or the client's own negative codes (-21 no
-// adapter tree, -22 no connection or no entry, -23 no entry for the host
-// calls, -24 no adapter, -25 missing output, -26 no reply).
+// Statuses: the reply's iStatus, or the client's own negative codes (-17 no
+// memory, -21 no adapter tree, -22 no connection or no entry, -23 no entry for
+// the host calls, -24 no adapter, -25 missing output, -26 no reply, -801 an
+// empty list).
+//
+// Every call runs with SIGPIPE held back on the calling thread, so an agent
+// that went away ends the call with -26 and not the program; a reply whose
+// count or length fields break the wire rules (WireValidate.h) counts as no
+// reply. The reply time-outs are the settings of RemoteSettings.h.
 #ifndef VTDM_CLI_AGENT_CLIENT_H
 #define VTDM_CLI_AGENT_CLIENT_H
 
+#include "WireValidate.h"
 #include "vtlxremote.h"
 
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 // The reply slots an entry keeps, one per procedure whose lists are walked.
 #define RPC_AGENT_SLOTS(X)                                  \
   X(pAdapters, GetAdaptersResponse, xdr_GetAdaptersResponse) \
   X(pAlarms, AlarmResponse, xdr_AlarmResponse)               \
-  RPC_AGENT_TREE_SLOTS(X)
+  RPC_AGENT_TREE_SLOTS(X)                                    \
+  RPC_AGENT_NIC_SLOTS(X)
+
+// The advanced parameters of an object and the addresses of a NIC device.
+#define RPC_AGENT_NIC_SLOTS(X)                                                     \
+  X(pNdisIpAddresses, GetNDISIPAddressesResponse, xdr_GetNDISIPAddressesResponse)  \
+  X(pAdvancedParams, GetAdvancedParametersResponse, xdr_GetAdvancedParametersResponse)
 
 // The lists of the object tree beyond the adapter tree, kept while the
 // client object's maps point into them.
@@ -113,6 +128,42 @@ int32_t RpcAgent_GetPhysicalDisks(int32_t agentId, GetPhysicalDisksResponse* out
 int32_t RpcAgent_GetTeamInfoList(int32_t agentId, int32_t* count, GetTeamInfoResponse* out, GenericRequest request);
 int32_t RpcAgent_GetHostIscsiTargets(int32_t agentId, int32_t* count, GetHostISCSITargetsResponse* out,
                                      GenericRequest request);
+
+// ---- Advanced parameters, NIC devices and their statistics ----------------
+// Procedure 76 under the long time-out: keeps the reply, the number of
+// parameters in *count (-801 for none).
+int32_t RpcAgent_GetAdvancedParameters(int32_t agentId, int32_t* count, GetAdvancedParametersResponse* response,
+                                       GenericRequest request);
+int32_t RpcAgent_SetFunctionAdvancedParams(int32_t agentId, Status* response, SetParametersRequest request);
+int32_t RpcAgent_GetNicStatistics(int32_t agentId, GetStatsResponse* response, GenericRequest request);
+int32_t RpcAgent_GetNicVltnStatistics(int32_t agentId, GetStatsResponse* response, GenericRequest request);
+// Procedure 37: keeps the reply, whose address list the caller walks.
+int32_t RpcAgent_GetNDISIPAddresses(int32_t agentId, GetNDISIPAddressesResponse* response, GenericRequest request);
+int32_t RpcAgent_IsNdisBoundTo(int32_t agentId, GetNDISBoundToResponse* response, GenericRequest request);
+int32_t RpcAgent_GetNDISGeneralStatistics(int32_t agentId, GetNDISGeneralStatisticsExResponse* response,
+                                          GenericRequest request);
+// Procedure 180: response->Stats is the caller's first element; the reply's
+// list is copied into it and into elements allocated here (the caller frees
+// them with free), -17 without a first element.
+int32_t RpcAgent_GetNDISStatsV2(int32_t agentId, GetNDISStatsV2Response* response, GenericRequest request);
+// The long procedures: diagnostics and firmware upgrade.
+int32_t RpcAgent_RunDiagnostics(int32_t agentId, Status* response, DiagnosticsRequest request);
+int32_t RpcAgent_FwUpg(int32_t agentId, Status* response, FWUpgRequest request);
+
+// Whether a decoded reply keeps the wire rules (WireValidate.h); a reply
+// type without count or length fields always does.
+template <class R, class = void>
+struct RpcAgentReplyRules : std::false_type {};
+template <class R>
+struct RpcAgentReplyRules<R, std::void_t<decltype(vtdm::wire::Validate(std::declval<const R&>()))>>
+    : std::true_type {};
+template <class R>
+bool RpcAgent_ReplyPasses(const R& reply) {
+  if constexpr (RpcAgentReplyRules<R>::value)
+    return vtdm::wire::Validate(reply).ok();
+  else
+    return true;
+}
 
 // Sets the reply time-out of every client (seconds).
 void RpcAgent_SetTimeout(CLIENT* client, uint32_t seconds);

@@ -7,6 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
+bool gu_XformInputsPresent(const void* record, const void* wire, const char* name) {
+  if (record != nullptr && wire != nullptr) return true;
+  OSSLogMessage(GAM_LOG_WARNING, "%s-Error Null Input structure", name);
+  return false;
+}
+
 void gu_xform_GAM_Auth_And_YX_HostSecurity(GAM_AUTH_RECORD* auth, YX_HostSecurity* security, int toHostApi) {
   if (auth == nullptr || security == nullptr) {
     OSSLogMessage(GAM_LOG_WARNING, "gu_xform_GAM_Auth_And_YX_HostSecurity-Error Null Input structure");

@@ -36,4 +36,8 @@ void gu_CopyText(char (&dest)[D], const char (&src)[S]) {
   dest[i] = '\0';
 }
 
+// The first step of every transform: both records present, else the
+// transform's null-input line at level 100 and false.
+bool gu_XformInputsPresent(const void* record, const void* wire, const char* name);
+
 #endif

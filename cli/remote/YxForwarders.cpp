@@ -11,3 +11,12 @@
   }
 #include "AgentGetCalls.def"
 #undef RPC_GET_CALL
+
+#define YX_UNPAREN(...) __VA_ARGS__
+#define YX_OPERATION(method, params, args, before)                        \
+  int32_t YxRpc_##method(int32_t agentId, YX_UNPAREN params) {            \
+    return RpcAgent_##method(agentId, YX_UNPAREN args);                   \
+  }
+#include "YxOperations.def"
+#undef YX_OPERATION
+#undef YX_UNPAREN

@@ -427,3 +427,15 @@ int32_t YxHost::GetVpdInfos(int32_t id, int32_t* count, VPDInfo** records) {
   CopyList<VPDInfo>(adapter.vpdInfo, capacity, count, records, false);
   return 0;
 }
+
+// ---- Advanced parameters and NIC devices ------------------------------------
+
+#define YX_UNPAREN(...) __VA_ARGS__
+#define YX_OPERATION(method, params, args, before)        \
+  int32_t YxHost::method params {                        \
+    if (Reconnect() != 0) return YX_NOT_CONNECTED;       \
+    before return YxRpc_##method(m_AgentIndex, YX_UNPAREN args); \
+  }
+#include "YxOperations.def"
+#undef YX_OPERATION
+#undef YX_UNPAREN

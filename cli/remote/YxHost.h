@@ -96,6 +96,10 @@ class YxHost {
   int32_t GetVpdInfos(int32_t id, int32_t* count, VPDInfo** records);
   // One adapter of the agent client's kept tree (-24 when it lacks it).
   int32_t GetAdapter(int32_t id, AdapterEntry* out);
+  // Advanced parameters and NIC devices, asked of the agent each time.
+#define YX_OPERATION(method, params, args, before) int32_t method params;
+#include "YxOperations.def"
+#undef YX_OPERATION
 
   // The IDs of one map with their parents: at most capacity of each, the
   // map's size in *count.

@@ -145,18 +145,19 @@ TEST(DecodeLimits, FirmwareImagesMayExceedTheGeneralAllowance) {
 }
 
 TEST(DecodeLimits, LimitsApplyOnlyToTheDecodeTheyWereGivenFor) {
-  // After a bounded decode the thread's default nesting limit is back.
-  Chain<IscsiIFaceFileInfo> names(kMaxRequestChainDepth + 1);
+  // After a bounded decode under a tighter nesting limit the thread's
+  // default limit is back.
+  Chain<IscsiIFaceFileInfo> names(kMaxChainDepth);
   GetIscsiIFaceFileInfoResponse response{};
   response.fileInfos = names.head();
   Bytes wire;
-  ASSERT_TRUE(wiretest::Encode(Proc(&xdr_GetIscsiIFaceFileInfoResponse), &response, wire, 1 << 20));
+  ASSERT_TRUE(wiretest::Encode(Proc(&xdr_GetIscsiIFaceFileInfoResponse), &response, wire, 1 << 22));
 
   GenericRequest generic{};
   Bytes request;
   ASSERT_TRUE(wiretest::Encode(Proc(&xdr_GenericRequest), &generic, request));
   GenericRequest decoded{};
-  ASSERT_TRUE(DecodeAs(GETNICSTATISTICS, request, &decoded));
+  ASSERT_TRUE(DecodeWith(request, Proc(&xdr_GenericRequest), &decoded, DecodeLimits{kMaxRequestBytes, 1}));
 
   GetIscsiIFaceFileInfoResponse back{};
   EXPECT_TRUE(wiretest::Decode(Proc(&xdr_GetIscsiIFaceFileInfoResponse), wire, &back));

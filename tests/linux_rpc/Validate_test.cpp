@@ -128,6 +128,38 @@ Verdict TeamText(unsigned long procedure, int declared, std::string text) {
   return Request(procedure, r);
 }
 
+// Replies the command line utility indexes with.
+Verdict SriovNames(int switchName, std::vector<int> vmNames) {
+  List<SriovVFInfo> vfs(vmNames.size());
+  for (size_t i = 0; i < vmNames.size(); ++i) vfs.records[i].vfVportNicName.iLength = vmNames[i];
+  GetSRIOVResponse r{};
+  r.switchInfo.switchFriendlyName.iLength = switchName;
+  r.vfInfo = vfs.head();
+  return Validate(r);
+}
+
+Verdict DiskIds(std::vector<int> sizes) {
+  List<PhysicalDiskInfo> disks(sizes.size());
+  for (size_t i = 0; i < sizes.size(); ++i) disks.records[i].iVpd83IdSize = sizes[i];
+  GetPhysicalDisksResponse r{};
+  r.physicalDiskInfo = disks.head();
+  return Validate(r);
+}
+
+Verdict DmiSize(int size) {
+  RawDMIReply r{};
+  r.dmiData.iSize = size;
+  return Validate(r);
+}
+
+Verdict GeneralConfigReply(int count, size_t listed) {
+  List<GeneralConfigEntry> entries(listed);
+  GetIscsiGeneralConfigResponse r{};
+  r.cfg.iCfgEntryCount = count;
+  r.cfg.CfgEntry = entries.head();
+  return Validate(r);
+}
+
 struct Case {
   const char* name;
   std::function<Verdict()> check;
@@ -200,6 +232,22 @@ TEST(Validate, EveryRuleAtAndBeyondItsEdges) {
       {"team text: a terminator inside", [] { return TeamText(VALIDATECONFIGTEAM, 6, std::string("ab\0cd", 5)); },
        kDisagrees, "config.iLength"},
       {"team text: negative length", [] { return TeamText(GETTEAMCONFIG, -1, ""); }, kDisagrees, "config.iLength"},
+      {"SR-IOV names: 0 and 256", [] { return SriovNames(256, {0, 256}); }, kOk, nullptr},
+      {"SR-IOV switch name of 257", [] { return SriovNames(257, {}); }, kRange,
+       "switchInfo.switchFriendlyName.iLength"},
+      {"SR-IOV VF name of 257", [] { return SriovNames(0, {1, 257}); }, kRange, "vfInfo.SRIOVName.iLength"},
+      {"SR-IOV negative VF name", [] { return SriovNames(0, {-1}); }, kRange, "vfInfo.SRIOVName.iLength"},
+      {"disk ids: 0 and 256", [] { return DiskIds({0, 256}); }, kOk, nullptr},
+      {"disk id of 257", [] { return DiskIds({16, 257}); }, kRange, "physicalDiskInfo.iVpd83IdSize"},
+      {"negative disk id", [] { return DiskIds({-1}); }, kRange, "physicalDiskInfo.iVpd83IdSize"},
+      {"DMI pages: 512", [] { return DmiSize(512); }, kOk, nullptr},
+      {"DMI pages: 513", [] { return DmiSize(513); }, kRange, "dmiData.iSize"},
+      {"DMI pages: negative", [] { return DmiSize(-1); }, kRange, "dmiData.iSize"},
+      {"general config reply: count of the list", [] { return GeneralConfigReply(2, 2); }, kOk, nullptr},
+      {"general config reply: count above the list", [] { return GeneralConfigReply(3, 2); }, kCount,
+       "cfg.iCfgEntryCount"},
+      {"general config reply: negative count", [] { return GeneralConfigReply(-1, 0); }, kCount,
+       "cfg.iCfgEntryCount"},
       {"team members: 64", [] { return TeamHandles({64, 0}); }, kOk, nullptr},
       {"team members: 65", [] { return TeamHandles({65}); }, kRange, "info.iPhyNICHandleCount"},
       {"team members: negative in the second team", [] { return TeamHandles({1, -1}); }, kRange,

@@ -126,3 +126,25 @@ TEST(GamFormat, FirmwareAndAdapterSummaries) {
 }
 
 }  // namespace
+
+TEST(GamFormat, DottedAndMixedTextsToNumbers) {
+  struct Case {
+    const char* text;
+    int result;
+    uint32_t value;  // lowest byte the first octet; untouched (0xEEEEEEEE) on failure
+  } cases[] = {
+      {"1.2.3", 1, 0xEEEEEEEE},
+      {"1.2.3.4.5", 0, 0x04030201},
+      {"300.1.1.1", 0, 0x0101012C},
+      {"192.168.1.1", 0, 0x0101A8C0},
+  };
+  for (const Case& c : cases) {
+    uint32_t v = 0xEEEEEEEE;
+    EXPECT_EQ(c.result, gu_IPv4StrToNum(&v, c.text)) << c.text;
+    EXPECT_EQ(c.value, v) << c.text;
+  }
+  uint8_t mapped[16];
+  EXPECT_EQ(0, gu_IPv6StrToNum(mapped, "::ffff:192.168.1.1"));
+  const uint8_t expected[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 0xc0, 0xa8, 1, 1};
+  EXPECT_EQ(0, memcmp(expected, mapped, 16));
+}

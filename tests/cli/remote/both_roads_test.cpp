@@ -11,6 +11,7 @@
 #include "RemoteSettings.h"
 #include "SysRoot.h"
 #include "TestRoot.h"
+#include "RemoteTestUtil.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -20,11 +21,11 @@
 
 namespace {
 
-// A packed field by value.
-template <class T>
-T V(T value) {
-  return value;
-}
+using remote_test::List;
+using remote_test::OpenDescriptors;
+using remote_test::Remote;
+using remote_test::V;
+
 
 // The records of one port through every port getter.
 struct PortView {
@@ -105,14 +106,6 @@ PortView LookPort(uint32_t port) {
   return v;
 }
 
-std::vector<uint32_t> List(GAM_STATUS (*list)(uint32_t, uint32_t*, uint32_t*), uint32_t parent) {
-  std::vector<uint32_t> handles(GAM_MAX_HANDLES, 0);
-  uint32_t count = GAM_MAX_HANDLES;
-  list(parent, &count, handles.data());
-  handles.resize(std::min<uint32_t>(count, GAM_MAX_HANDLES));
-  return handles;
-}
-
 View Look(uint32_t hostId) {
   View v;
   memset(&v.host, 0, sizeof v.host);
@@ -173,15 +166,6 @@ std::string Differences(const R& a, const R& b) {
 
 #define EXPECT_SAME(local, remote, what) EXPECT_EQ("", Differences(local, remote)) << what
 
-int OpenDescriptors() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/fd")) {
-    while (readdir(d) != nullptr) ++n;
-    closedir(d);
-  }
-  return n;
-}
-
 // The portmapper's entries of the agent's program, for failure messages.
 std::string Registrations() {
   std::string listing;
@@ -189,25 +173,22 @@ std::string Registrations() {
   return listing.find("252525") != std::string::npos ? " (registered)" : " (not registered)";
 }
 
-GAM_CONNECT_RECORD Remote() {
-  GAM_CONNECT_RECORD c = {};
-  c.UseRPC = 1;
-  strcpy(c.HostAddress, "127.0.0.1");
-  strcpy(c.RemoteAuth.UserName, "root");
-  strcpy(c.RemoteAuth.Password, "secret");
-  return c;
+// What the handle-map dump writes to standard output.
+std::string Dump() {
+  testing::internal::CaptureStdout();
+  GAM_PrintHashInformations();
+  return testing::internal::GetCapturedStdout();
 }
 
-class BothRoads : public ::testing::Test {
- protected:
-  void SetUp() override {
-    gu_RemoteSettings().loadRetryPauseMs = 10;
-    gu_RemoteSettings().refreshPauseMs = 10;
-    ASSERT_EQ(0, GAM_Initialize(0, 0));
-  }
-  void TearDown() override { GAM_UnInitialize(); }
-  vtdm_test::ScopedRoot root{vtlx_test::DemoRoot()};
-};
+// The host's heading and one per map.
+size_t Headings(const std::string& out) {
+  size_t headings = 0;
+  for (size_t at = out.find("Handle/HashID List:"); at != std::string::npos; at = out.find("Handle/HashID List:", at + 1))
+    ++headings;
+  return headings;
+}
+
+class BothRoads : public remote_test::RoadsTest {};
 
 TEST_F(BothRoads, NoAgentAtTheAddressLeavesNothingBehind) {
   // An address that names no agent (other test programs may run an agent on
@@ -235,15 +216,10 @@ TEST_F(BothRoads, EveryGetterGivesTheSameRecordsOnBothRoads) {
   ASSERT_EQ(0, GAM_ConnectHost(&remote, &remoteId));
   const View r = Look(remoteId);
   // The dump lists the host and the nineteen maps.
-  testing::internal::CaptureStdout();
-  GAM_PrintHashInformations();
-  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string out = Dump();
   EXPECT_NE(std::string::npos, out.find("HostIP: 127.0.0.1"));
   EXPECT_NE(std::string::npos, out.find("RPCActive: 1"));
-  size_t headings = 0;
-  for (size_t at = out.find("Handle/HashID List:"); at != std::string::npos; at = out.find("Handle/HashID List:", at + 1))
-    ++headings;
-  EXPECT_EQ(20u, headings);
+  EXPECT_EQ(20u, Headings(out));
   // The agent serves no disk list: the call ends without a reply, none counted.
   GAM_PHYSICAL_DISK_INFO disk;
   GAM_PHYSICAL_DISK_INFO* disks[1] = {&disk};
@@ -262,6 +238,9 @@ TEST_F(BothRoads, EveryGetterGivesTheSameRecordsOnBothRoads) {
   EXPECT_EQ(0, GAM_GetPhysicalDisks(localId, &diskCount, disks));
   EXPECT_EQ(7u, diskCount) << "a local host reports no disks and leaves the count";
   EXPECT_EQ(0x70000058, GAM_GetPhysicalDisks(localId + 1, &diskCount, disks));
+  const std::string localDump = Dump();
+  EXPECT_NE(std::string::npos, localDump.find("LocalActive: 1"));
+  EXPECT_EQ(20u, Headings(localDump)) << "a local host's dump lists the nineteen maps too";
   GAM_DisconnectHost(&localId);
 
   EXPECT_EQ(localId, remoteId);

@@ -1,0 +1,204 @@
+#include "NdisTransforms.h"
+
+#include "GamFormat.h"
+#include "GamTrace.h"
+#include "LinkStatusTransforms.h"
+#include "RecordTransforms.h"
+
+#include <cstring>
+
+namespace {
+
+// An 8-byte agent counter as the host API's 64-bit value.
+uint64_t Counter64(const char (&wire)[8]) {
+  uint64_t value = 0;
+  gu_CopyStatCounter(&value, wire, sizeof value);
+  return value;
+}
+
+// A 32-bit host API counter: the first four bytes of the counter (filtered
+// or not, as the record's transform says).
+uint32_t Low32(const void* bytes) {
+  uint32_t value = 0;
+  memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+uint32_t Filtered32(const char (&wire)[8]) {
+  const uint64_t value = Counter64(wire);
+  return Low32(&value);
+}
+
+// The IPv6 flag of the host API's address record: the byte after the family.
+void SetKind(GAM_IPADDR* address, uint8_t kind) { address->Padding[0] = kind; }
+
+template <size_t N>
+bool Empty(const char (&text)[N]) {
+  return text[0] == '\0';
+}
+
+}  // namespace
+
+void gu_CopyStatCounter(void* dest, const void* src, size_t length) {
+  if (dest == nullptr || src == nullptr) return;
+  const auto* bytes = static_cast<const uint8_t*>(src);
+  size_t ff = 0, cc = 0;
+  for (size_t i = 0; i < length; ++i) {
+    ff += bytes[i] == 0xFF;
+    cc += bytes[i] == 0xCC;
+  }
+  if (ff == length || cc == length)
+    memset(dest, 0, length);
+  else
+    memcpy(dest, src, length);
+}
+
+int gu_IsEmptyAddressEntry(const IPAddress* wire) {
+  if (wire == nullptr) return 1;
+  for (char c : wire->acIPAddress)
+    if (c != '\0') return 0;
+  for (short v : wire->wIPAddress)
+    if (v != 0) return 0;
+  return 1;
+}
+
+int gu_IsRpcNdisAddrIPv4(const NDISIPAddresses* wire) {
+  if (wire == nullptr) return 0;
+  if (wire->iAddrIpv4 != 0) return 1;
+  const size_t length = strnlen(wire->acAddrIpv6, 127);
+  return length > 2 && wire->acAddrIpv6[length - 1] == ':' && wire->acAddrIpv6[length - 2] == ':' ? 1 : 0;
+}
+
+void gu_xform_GamIPAddr_And_RpcNDISIPAddress(GAM_IPADDR* address, NDISIPAddresses* wire, int toHostApi) {
+  if (!gu_XformInputsPresent(address, wire, "gu_xform_GamIPAddr_And_RpcNDISIPAddress")) return;
+  if (toHostApi) {
+    if (wire->iAddrIpv4 != 0) {
+      address->addr_ipv4 = static_cast<VtDM_UINT32>(wire->iAddrIpv4);
+      SetKind(address, 0);
+    } else if (!Empty(wire->acAddrIpv6)) {
+      if (gu_IsRpcNdisAddrIPv4(wire)) {
+        char dotted[sizeof wire->acAddr + 1];
+        gu_CopyText(dotted, wire->acAddr);
+        uint32_t v4 = 0;
+        if (gu_IPv4StrToNum(&v4, dotted) == 0) address->addr_ipv4 = v4;
+        SetKind(address, 0);
+      } else {
+        char text[sizeof wire->acAddrIpv6 + 1];
+        gu_CopyText(text, wire->acAddrIpv6);
+        gu_IPv6StrToNum(address->addr, text);
+        SetKind(address, 1);
+      }
+    } else if (!Empty(wire->acAddr)) {
+      char dotted[sizeof wire->acAddr + 1];
+      gu_CopyText(dotted, wire->acAddr);
+      uint32_t v4 = 0;
+      if (gu_IPv4StrToNum(&v4, dotted) == 0) address->addr_ipv4 = v4;
+      SetKind(address, 0);
+    }
+    address->sin_family = static_cast<VtDM_UINT16>(wire->wSinFamily);
+    return;
+  }
+  memset(wire, 0, sizeof *wire);
+  wire->wSinFamily = static_cast<short>(address->sin_family);
+  char text[128] = {};
+  if (address->Padding[0] == 1) {
+    gu_IPv6NumToStr(address->addr, text, sizeof text);
+    gu_CopyText(wire->acAddrIpv6, text);
+  } else {
+    gu_IPv4NumToStr(address->addr_ipv4, text, sizeof text);
+    gu_CopyText(wire->acAddr, text);
+  }
+}
+
+void gu_xform_GamNicFunInfo_And_RpcNicFunInfo(GAM_NDIS_R_INFO* info, NicFunction* wire, int toHostApi) {
+  if (!gu_XformInputsPresent(info, wire, "gu_xform_GamNicFunInfo_And_RpcNicFunInfo") || !toHostApi) return;
+  memset(info, 0, sizeof *info);
+  info->Version = 1;
+  gu_CopyText(info->InstanceId, wire->acInstanceId);
+  gu_CopyText(info->Description, wire->acDescription);
+  gu_CopyText(info->Title, wire->acTitle);
+  gu_CopyText(info->DriverVersion, wire->acDriverVersion);
+  gu_CopyText(info->DriverDate, wire->acDriverDate);
+  gu_CopyText(info->DriverName, wire->acDriverName);
+  VtDM_MAC mac = info->MacAddress;
+  gu_xform_GamMAC_And_RpcMac(&mac, &wire->MacAddress, 1);
+  info->MacAddress = mac;
+  mac = info->PermanentMacAddr;
+  gu_xform_GamMAC_And_RpcMac(&mac, &wire->PermanentMacAddr, 1);
+  info->PermanentMacAddr = mac;
+  GAM_IPADDR ip = info->TerVaneIP;
+  gu_xform_GamIPAddr_And_RpcIPAddr(&ip, gu_IsEmptyAddressEntry(&wire->TerVaneIPv4) ? &wire->TerVaneIPv6 : &wire->TerVaneIPv4,
+                                   1);
+  info->TerVaneIP = ip;
+  uint64_t speed = 0;
+  memcpy(&speed, wire->iMaxSpeed, sizeof speed);
+  info->MaxSpeed = speed;
+  info->Handle = static_cast<VtDM_UINT32>(wire->iUniqueId);
+  info->OffloadCapabilities = static_cast<VtDM_UINT32>(wire->iOffloadCapabilities);
+  info->MTU = static_cast<VtDM_UINT32>(wire->iMTU);
+  info->LinkState = static_cast<eVtDM_LinkStatus>(wire->iLinkState);
+  info->TeamMemberType = static_cast<eVtDM_TeamMemberType>(wire->iTeamMemberType);
+  info->TeamMemberState = static_cast<VtDM_UINT32>(wire->iTeamMemberState);
+  info->VlanId = static_cast<VtDM_UINT32>(wire->iVLANID);
+  info->DuplexMode = static_cast<VtDM_UINT32>(wire->iDuplexMode);
+  info->RSSCaps = static_cast<VtDM_UINT32>(wire->iRSSCaps);
+  info->LineSpeedKbps = static_cast<VtDM_UINT32>(wire->iLineSpeedKbps);
+  info->DriverLoaded = static_cast<VtDM_Boolean>(wire->bDriverLoaded);
+  info->IsTOESupported = static_cast<VtDM_Boolean>(wire->bIsTOESupported);
+  gu_CopyText(info->TeamName, wire->acTeamName);
+  gu_CopyText(info->VlanName, wire->acVlanName);
+  gu_CopyText(info->SubnetMask, wire->acSubnetMask);
+  gu_CopyText(info->DefaultGateway, wire->acDefaultGateway);
+}
+
+void gu_GamNdisStats_And_YxNicStats(GAM_NDIS_STATS_INFO* stats, NICStats* wire, int toHostApi) {
+  if (!gu_XformInputsPresent(stats, wire, "gu_GamNdisStats_And_YxNicStats") || !toHostApi) return;
+  memset(stats, 0, sizeof *stats);
+  stats->Ndis.Version = 1;
+#define NDIS_COUNTER64(name) stats->Ndis.name = Counter64(wire->i##name);
+#define NDIS_COUNTER32(name) stats->Ndis.name = Low32(wire->i##name);
+  VTDM_NDIS_STATS_COUNTERS64(NDIS_COUNTER64)
+  VTDM_NDIS_STATS_COUNTERS32(NDIS_COUNTER32)
+#undef NDIS_COUNTER64
+#undef NDIS_COUNTER32
+}
+
+void gu_GamNdisTeamPhyStats_And_YxNicStats(GAM_NDIS_STATS_INFO* stats, const uint8_t* block, int toHostApi) {
+  if (!gu_XformInputsPresent(stats, block, "gu_GamNdisTeamPhyStats_And_YxNicStats") || !toHostApi) return;
+  for (size_t i = 0; i < 12; ++i) {
+    uint64_t value = 0;
+    gu_CopyStatCounter(&value, block + 8 * (i + 1), sizeof value);
+    stats->TeamPhyCounters[i] = value;
+  }
+}
+
+void gu_GamNDisGenStatsEx_And_YxNDisGenStatsEx(GAM_NDIS_GENERAL_STATISTICS_EX* stats, NDISGeneralStatisticsEx* wire,
+                                               int toHostApi) {
+  if (!gu_XformInputsPresent(stats, wire, "gu_GamNDisGenStatsEx_And_YxNDisGenStatsEx") || !toHostApi) return;
+  memset(stats, 0, sizeof *stats);
+  stats->SupportedStatistics = Counter64(wire->SupportedStatistics);
+#define NDIS_GENERAL(name) stats->name = Counter64(wire->name);
+  VTDM_NDIS_GENERAL_COUNTERS(NDIS_GENERAL)
+#undef NDIS_GENERAL
+}
+
+void gu_GamNdisVltnStats_And_YxNicVltnStats(GAM_NIC_VLTN_STATS_INFO* stats, NICVLTNStats* wire, int toHostApi) {
+  if (!gu_XformInputsPresent(stats, wire, "gu_GamNdisVltnStats_And_YxNicVltnStats") || !toHostApi) return;
+  memset(stats, 0, sizeof *stats);
+  stats->Version = 2;
+#define VLTN64(name) stats->name = Counter64(wire->i##name);
+  VLTN64(EtherStatsFragments) VLTN64(XonPauseFramesReceived) VLTN64(XoffPauseFramesReceived)
+  VLTN64(MacControlFramesReceived) VLTN64(OutXonSent) VLTN64(OutXoffSent) VLTN64(NicNoMoreRxBDs)
+  VLTN64(NicRecvThresholdHit) VLTN64(NicInterrupts) VLTN64(NicAvoidedInterrupts) VLTN64(NicSendThresholdHit)
+  VLTN64(OctetsReceived) VLTN64(OctetsTransmitted) VLTN64(TxLargeSendFrames) VLTN64(PacketsTransmitted)
+  VLTN64(PacketsReceived)
+#undef VLTN64
+  stats->ifInNoBrbBuffer = Counter64(wire->iFInNoBrbBuffer);
+  stats->ifInMBUFDiscards = Counter64(wire->iFInMBUFDiscards);
+#define VLTN32(name) stats->name = Filtered32(wire->i##name);
+  VLTN32(OffloadTCPConnections) VLTN32(AlignmentErrors) VLTN32(FCSErrors) VLTN32(FrameTooLongs)
+  VLTN32(InternalMACTransmitErrors) VLTN32(InternalMACReceiveErrors) VLTN32(SingleCollisionFrames)
+  VLTN32(MultipleCollisionFrames) VLTN32(DeferredTransmissions) VLTN32(LateCollisions) VLTN32(ExcessiveCollisions)
+  VLTN32(CarrierSenseErrors)
+#undef VLTN32
+}

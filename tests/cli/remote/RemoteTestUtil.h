@@ -1,0 +1,121 @@
+// What the tests of both roads share: the connect record of the agent on
+// this machine, handle lists and the count of open descriptors.
+#ifndef VTDM_TESTS_REMOTE_TEST_UTIL_H
+#define VTDM_TESTS_REMOTE_TEST_UTIL_H
+
+#include "HostApi.h"
+#include "AgentProcess.h"
+#include "RemoteSettings.h"
+#include "TestRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <utility>
+#include <vector>
+
+namespace remote_test {
+
+// A packed field by value.
+template <class T>
+T V(T value) {
+  return value;
+}
+
+inline GAM_CONNECT_RECORD Remote() {
+  GAM_CONNECT_RECORD c = {};
+  c.UseRPC = 1;
+  strcpy(c.HostAddress, "127.0.0.1");
+  strcpy(c.RemoteAuth.UserName, "root");
+  strcpy(c.RemoteAuth.Password, "secret");
+  return c;
+}
+
+inline GAM_CONNECT_RECORD Local() {
+  GAM_CONNECT_RECORD c = {};
+  c.UseLocal = 1;
+  c.IsLocalHost = 1;
+  return c;
+}
+
+inline std::vector<uint32_t> List(GAM_STATUS (*list)(uint32_t, uint32_t*, uint32_t*), uint32_t parent) {
+  std::vector<uint32_t> handles(GAM_MAX_HANDLES, 0);
+  uint32_t count = GAM_MAX_HANDLES;
+  list(parent, &count, handles.data());
+  handles.resize(std::min<uint32_t>(count, GAM_MAX_HANDLES));
+  return handles;
+}
+
+inline int OpenDescriptors() {
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/fd")) {
+    while (readdir(d) != nullptr) ++n;
+    closedir(d);
+  }
+  return n;
+}
+
+// A port whose link settings the agent answers (the Zr4 adapter's); 0 when
+// the host has none.
+inline uint32_t PortWithParams(uint32_t hostId) {
+  for (uint32_t a : List(GAM_GetAdapterHandles, hostId))
+    for (uint32_t p : List(GAM_GetPhyPortHandles, a)) {
+      uint32_t n = 0;
+      if (GAM_GetPortAdvancedParams(p, &n, nullptr) == 0 && n > 0) return p;
+    }
+  return 0;
+}
+
+// Records and the pointer array the count protocol takes.
+template <class R>
+struct Records {
+  std::vector<R> records;
+  std::vector<R*> pointers;
+  explicit Records(size_t n) : records(n), pointers(n) {
+    if (n != 0) memset(records.data(), 0, n * sizeof(R));
+    for (size_t i = 0; i < n; ++i) pointers[i] = &records[i];
+  }
+  R** data() { return pointers.empty() ? nullptr : pointers.data(); }
+};
+
+// The host API on the demo root with short pauses between load tries; the
+// agent is started by each test (with the options it needs).
+class RoadsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gu_RemoteSettings().loadRetryPauseMs = 10;
+    gu_RemoteSettings().refreshPauseMs = 10;
+    ASSERT_EQ(0, GAM_Initialize(0, 0));
+  }
+  void TearDown() override {
+    GAM_UnInitialize();
+    gu_RemoteSettings() = RemoteSettings();
+  }
+  // Connects a host; 0 when that failed (the test fails too).
+  static uint32_t Connect(GAM_CONNECT_RECORD record) {
+    uint32_t hostId = 0;
+    EXPECT_EQ(0, GAM_ConnectHost(&record, &hostId));
+    return hostId;
+  }
+  // What look(hostId) sees of the demo host through an agent serving it and
+  // through the library, in that order.
+  template <class F>
+  static auto Roads(F look) -> std::pair<decltype(look(0u)), decltype(look(0u))> {
+    vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+    EXPECT_TRUE(agent.WaitRegistered()) << agent.Err();
+    uint32_t hostId = Connect(Remote());
+    auto remote = look(hostId);
+    GAM_DisconnectHost(&hostId);
+    hostId = Connect(Local());
+    auto local = look(hostId);
+    GAM_DisconnectHost(&hostId);
+    return {remote, local};
+  }
+  vtdm_test::ScopedRoot root{vtlx_test::DemoRoot()};
+};
+
+}  // namespace remote_test
+
+#endif
