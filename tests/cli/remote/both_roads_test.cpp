@@ -220,6 +220,35 @@ TEST_F(BothRoads, EveryGetterGivesTheSameRecordsOnBothRoads) {
   EXPECT_NE(std::string::npos, out.find("HostIP: 127.0.0.1"));
   EXPECT_NE(std::string::npos, out.find("RPCActive: 1"));
   EXPECT_EQ(20u, Headings(out));
+  // A handle in no map has no parent chain.
+  uint32_t chain[GAM_MAX_PARENT_CHAIN], types[GAM_MAX_PARENT_CHAIN], links = GAM_MAX_PARENT_CHAIN;
+  EXPECT_EQ(0x70000006, GAM_FindParentIDTreeFromHandle(0x12345, chain, types, &links));
+  // An array smaller than an adapter's list gets what it holds, the count all
+  // (the firmware list: the demo host's adapters carry several entries).
+  bool shortArray = false;
+  for (const auto& [adapter, records] : r.firmware) {
+    if (records.size() < 2) continue;
+    GAM_FIRMWARE_INFO first[2];
+    memset(first, 0x5A, sizeof first);
+    GAM_FIRMWARE_INFO* one[2] = {&first[0], &first[1]};
+    uint32_t capacity = 1;
+    EXPECT_EQ(0, GAM_GetFirmwareInfo(adapter, &capacity, one)) << adapter;
+    EXPECT_EQ(records.size(), capacity) << adapter;
+    EXPECT_SAME(records[0], first[0], "first firmware entry " << adapter);
+    EXPECT_EQ(0x5A, reinterpret_cast<const unsigned char*>(&first[1])[0]) << adapter;
+    shortArray = true;
+    break;
+  }
+  EXPECT_TRUE(shortArray) << "an adapter with several firmware entries";
+  for (const auto& [adapter, records] : r.vpd) {
+    GAM_VPD_INFO untouched;
+    memset(&untouched, 0x5A, sizeof untouched);
+    GAM_VPD_INFO* none[1] = {&untouched};
+    uint32_t capacity = 0;
+    EXPECT_EQ(0, GAM_GetVPDInfo(adapter, &capacity, none)) << adapter;
+    EXPECT_EQ(records.size(), capacity) << adapter;
+    EXPECT_EQ(0x5A, reinterpret_cast<const unsigned char*>(&untouched)[0]) << adapter;
+  }
   // The agent serves no disk list: the call ends without a reply, none counted.
   GAM_PHYSICAL_DISK_INFO disk;
   GAM_PHYSICAL_DISK_INFO* disks[1] = {&disk};
