@@ -44,6 +44,20 @@ constexpr NvmOption kOptions[] = {
     {212, 1, 0},  // FEC auto-negotiation mode
     {239, 1, 0},  // BriskAN auto-negotiation
     {272, 1, 0},  // FEC override
+    // NIC partitioning (entity 0 for the adapter, else the port or the
+    // partition's function index)
+    {400, 1, 0},  // multi-function mode: 0 default, 1 partitioned
+    {401, 4, 0},  // SR-IOV of the partitions
+    {402, 4, 0},  // default-mode device capabilities
+    {403, 1, 0},  // port flow control
+    {404, 4, 0},  // port default-mode protocol
+    {405, 8, 0},  // port LLDP MAC address
+    {406, 4, 0},  // partition flags | min_bw << 8 | max_bw << 16
+    {407, 8, 0},  // partition MAC address
+    {408, 8, 0},  // partition FCoE node WWN
+    {409, 8, 0},  // partition FCoE port WWN
+    {410, 4, 0},  // partition PF allocation
+    {411, 4, 0},  // partition capabilities
 };
 
 const NvmOption* FindOption(uint64_t id) {

@@ -2,15 +2,19 @@
 // generation and Morvik, from the management firmware's mirror of the NVRAM
 // configuration for Zr4 (ChipLayout.h).
 #include "ChipSupport.h"
+#include "PartitionCfg.h"
 
 #include "AdapterInfo.h"
 #include "ChipAccess.h"
 #include "ChipLayout.h"
+#include "ChipNvram.h"
 #include "VtmapiLog.h"
 #include "VtmapiStatus.h"
 
 #include <arpa/inet.h>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -48,7 +52,60 @@ const ADAPTER_INFO* NicFunctionOf(const _ADAPTER_INFO* storage) {
   return nullptr;
 }
 
+// Writes words 2 to 14 of the record into the port's NVRAM block; the
+// version is checked before anything is written.
+uint32_t ToNvram(_ADAPTER_INFO* adapter, uint32_t port, const Vt_RBX_PARAMS* params) {
+  if (!VersionServed(params)) return VTMAPI_UNSUPPORTED_VERSION;
+  if (port >= kNvramBootCfgPorts) return VTMAPI_INVALID_PARAMETER;
+  uint32_t words[kBootCfgWords];
+  memcpy(words, reinterpret_cast<const uint32_t*>(params) + 1, sizeof words);
+  for (uint32_t& w : words) w = htonl(w);
+  return Wt3WriteEeprom(adapter, kNvramBootCfgBase + port * kNvramBootCfgPortStride, words, sizeof words);
+}
+
+// The Zr4 management firmware mirrors the block in its register window and
+// takes writes to it through the core driver's register command.
+uint32_t ToZr4Registers(const _ADAPTER_INFO* adapter, const Vt_RBX_PARAMS* params) {
+  if (!VersionServed(params)) return VTMAPI_UNSUPPORTED_VERSION;
+  ADAPTER_INFO nic = *adapter;
+  if ((adapter->flags & (VTMAPI_FCOE_FUNC | VTMAPI_ISCSI_FUNC)) != 0) {
+    const ADAPTER_INFO* n = NicFunctionOf(adapter);
+    if (n == nullptr) return VTMAPI_INVALID_PARAMETER;
+    nic = *n;
+  }
+  UpdateK8YxxAdapterInfo(&nic);
+  if (nic.uMaxPhyPorts == 0) return 1;
+  const uint32_t* words = reinterpret_cast<const uint32_t*>(params) + 1;
+  const std::string node = vtdm::chips::OzdDebugfsNode(&nic, "tests");
+  for (uint32_t i = 0; i < kBootCfgWords; ++i) {
+    char cmd[64];
+    snprintf(cmd, sizeof cmd, "reg_write 0x%X 0x%X\n",
+             kZr4RegBootCfgBase + nic.port_id * kZr4RegBootCfgPortStride + 4 * i, words[i]);
+    uint32_t s = vtdm::chips::DebugfsCommand(node, cmd, nullptr);
+    if (s != 0) return s;
+  }
+  return 0;
+}
+
 }  // namespace
+
+uint32_t GetK377RbxCfg(_ADAPTER_INFO* adapter, Vt_RBX_PARAMS* params) {
+  if (SB2_OTPIsSelfbootII(adapter)) return VTMAPI_NOT_SUPPORTED_NIC;
+  return FromNvram(adapter, adapter->function_no, params);
+}
+uint32_t SetK377RbxCfg(_ADAPTER_INFO* adapter, Vt_RBX_PARAMS* params) {
+  if (SB2_OTPIsSelfbootII(adapter)) return VTMAPI_NOT_SUPPORTED_NIC;
+  return ToNvram(adapter, adapter->function_no, params);
+}
+uint32_t SetK373RbxCfg(_ADAPTER_INFO* adapter, Vt_RBX_PARAMS* params) {
+  return ToNvram(adapter, adapter->function_no, params);
+}
+uint32_t SetK8V47RbxCfg(_ADAPTER_INFO* adapter, Vt_RBX_PARAMS* params) {
+  return ToNvram(adapter, adapter->function_no & 1, params);
+}
+uint32_t SetK8YXXRbxCfg(_ADAPTER_INFO* adapter, Vt_RBX_PARAMS* params) { return ToZr4Registers(adapter, params); }
+uint32_t SetKLPRbxCfg(_ADAPTER_INFO* adapter, Vt_RBX_PARAMS* params) { return ToZr4Registers(adapter, params); }
+uint32_t GetK8YXXKLPRbxCfg(_ADAPTER_INFO* adapter, Vt_RBX_PARAMS* params) { return GetK8YXXRbxCfg(adapter, params); }
 
 uint32_t GetK373RbxCfg(const _ADAPTER_INFO* adapter, Vt_RBX_PARAMS* params) {
   return FromNvram(adapter, adapter->function_no, params);

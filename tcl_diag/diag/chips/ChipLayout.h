@@ -47,6 +47,51 @@ constexpr uint32_t kZr4OptDcbxMode = 26;
 constexpr uint32_t kZr4OptSriovEnable = 14;
 constexpr uint32_t kZr4OptSriovNumVfs = 15;
 
+// Partitioning, NIV, VLAN table, function-level reset and extended VPD of a
+// Morvik adapter: images at fixed NVRAM places, big-endian words. The
+// partition (508 bytes), NIV (1,124 bytes), NIV profile (10,240 bytes) and
+// VLAN table (4,296 bytes) images keep the layouts of the engine's
+// extended-directory images; an image of zeros was never written.
+constexpr uint32_t kNvramNicPartBase = 0x10000;
+constexpr uint32_t kNvramNicPartSize = 508;
+constexpr uint32_t kNvramNivBase = 0x10200;
+constexpr uint32_t kNvramNivSize = 1124;
+constexpr uint32_t kNvramNivProfilesBase = 0x10800;
+constexpr uint32_t kNvramNivProfilesSize = 10240;
+constexpr uint32_t kNvramVlanTableBase = 0x13000;
+constexpr uint32_t kNvramVlanTableSize = 4296;
+constexpr uint32_t kNvramVlanTableRevision = 1;
+// Function-level reset: signature, value.
+constexpr uint32_t kNvramFlrCfgBase = 0x14400;
+constexpr uint32_t kNvramFlrCfgSignature = 0x464C5231;  // "FLR1"
+// Extended VPD: the image's length in bytes, then the image.
+constexpr uint32_t kNvramExtVpdBase = 0x14800;
+constexpr uint32_t kNvramExtVpdMax = 0x7FC;
+// The manufacturing block's port configuration (port MAC at +16 and +20,
+// iSCSI MAC at +24 and +28) of path 0 and path 1.
+constexpr uint32_t kNvramPortCfgPath0 = 300;
+constexpr uint32_t kNvramPortCfgPath1 = 2068;
+constexpr uint32_t kNvramPortCfgStride = 400;
+
+// NIC partitioning of a Zr4 adapter as NVRAM configuration options: the
+// mode, the partitions' SR-IOV and the default-mode device capabilities
+// (entity 0); per port (entity: the port) flow control, default-mode
+// protocol and LLDP MAC; per partition (entity: the function index 0 to 15)
+// flags | min_bw << 8 | max_bw << 16, MAC, FCoE node and port WWN, PF
+// allocation and capabilities.
+constexpr uint32_t kZr4OptPartMode = 400;
+constexpr uint32_t kZr4OptPartSriov = 401;
+constexpr uint32_t kZr4OptPartDevCaps = 402;
+constexpr uint32_t kZr4OptPartPortFlowControl = 403;
+constexpr uint32_t kZr4OptPartPortProtocol = 404;
+constexpr uint32_t kZr4OptPartPortLldpMac = 405;
+constexpr uint32_t kZr4OptPartFuncBw = 406;
+constexpr uint32_t kZr4OptPartFuncMac = 407;
+constexpr uint32_t kZr4OptPartFuncWwnn = 408;
+constexpr uint32_t kZr4OptPartFuncWwpn = 409;
+constexpr uint32_t kZr4OptPartFuncAlloc = 410;
+constexpr uint32_t kZr4OptPartFuncCap = 411;
+
 }  // namespace chiplayout
 }  // namespace vtdm
 

@@ -1,0 +1,233 @@
+// The configuration entry points of VtmapiPartCfg.h: argument checks, the
+// temporary diagnostics frame and the dispatch by NIC type to the chip
+// routines (PartitionCfg.h, ChipSupport.h).
+#include "VtmapiPartCfg.h"
+
+#include "ApiFrame.h"
+#include "PartitionCfg.h"
+#include "ChipSupport.h"
+#include "ServiceInternal.h"
+#include "VtmapiLock.h"
+#include "VtmapiLog.h"
+
+namespace {
+
+// What a dispatch answers for a NIC type it does not serve.
+constexpr uint32_t kNotServed = 0xFFFFFFFFu;
+
+bool Missing(const void* p, const char* name, const char* text) {
+  if (p != nullptr) return false;
+  LogMsg(VTMAPI_LOG_DEBUG, "%s() %s\r\n", name, text);
+  return true;
+}
+
+bool Klp(const ADAPTER_INFO* a) { return (a->flags & VTMAPI_VTMK8YXX_KLPDEVICE) != 0; }
+
+bool NoCheck(const ADAPTER_INFO*) { return true; }
+
+// The temporary diagnostics frame around one chip routine. before(copy)
+// runs after the device-up test and before the mode is entered; false ends
+// the call with *early. route(copy) answers the routine's status or
+// kNotServed.
+template <typename Route, typename Before>
+VTMAPI_STATUS Frame(const char* name, uint32_t handle, bool deviceUp, Route route, Before before,
+                    VTMAPI_STATUS* early) {
+  ADAPTER_INFO copy;
+  uint32_t inDiag = 0;
+  VTMAPI_STATUS s = CanDoDiag(handle, &inDiag, &copy);
+  if (s != VTMAPI_OK) return s;
+  if (deviceUp && !vtdm::api::DeviceIsUp(&copy)) {
+    LogMsg(VTMAPI_LOG_DEBUG, "%s() the device is not up\r\n", name);
+    return VTMAPI_DEVICE_IS_NOT_UP;
+  }
+  if (!before(&copy)) return *early;
+  TempDiag diag(name, handle);
+  s = diag.Enter(inDiag != 0);
+  if (s != VTMAPI_OK) return s;
+  s = route(&copy);
+  if (s == kNotServed) {
+    LogMsg(VTMAPI_LOG_DEBUG, "%s() not supported NIC card\r\n", name);
+    return VTMAPI_NOT_SUPPORTED_NIC;
+  }
+  LogMsg(VTMAPI_LOG_INFO, "%s() return %u\r\n", name, s);
+  return s;
+}
+
+template <typename Route>
+VTMAPI_STATUS Frame(const char* name, uint32_t handle, bool deviceUp, Route route) {
+  VTMAPI_STATUS unused = VTMAPI_OK;
+  return Frame(name, handle, deviceUp, route, NoCheck, &unused);
+}
+
+// Morvik only.
+template <typename Fn>
+VTMAPI_STATUS Morvik(const char* name, uint32_t handle, bool deviceUp, Fn fn) {
+  return Frame(name, handle, deviceUp, [&](ADAPTER_INFO* a) -> uint32_t {
+    return a->adapter.nic_type == VT_NIC_K8V47 ? fn(a) : kNotServed;
+  });
+}
+
+}  // namespace
+
+VTMAPI_STATUS VtmapiSetVLANTableCfg(uint32_t handle, Vt_NIC_VLAN_TABLE_CFG* pVlanTable) {
+  const char* name = "VtmapiSetVLANTableCfg";
+  LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
+  if (Missing(pVlanTable, name, "pVlanTable=NULL")) return VTMAPI_INVALID_PARAMETER;
+  return Morvik(name, handle, true, [&](ADAPTER_INFO* a) { return SetK8V47NicVLanCfg(a, pVlanTable); });
+}
+
+VTMAPI_STATUS VtmapiGetVLANTableCfg(uint32_t handle, Vt_NIC_VLAN_TABLE_CFG* pVlanTable) {
+  const char* name = "VtmapiGetVLANTableCfg";
+  LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
+  if (Missing(pVlanTable, name, "pVlanTable=NULL")) return VTMAPI_INVALID_PARAMETER;
+  return Morvik(name, handle, true, [&](ADAPTER_INFO* a) { return GetK8V47NicVLanCfg(a, pVlanTable); });
+}
+
+VTMAPI_STATUS VtmapiSetNicPartCfg(uint32_t handle, Vt_NIC_PART_CFG* pNicPart) {
+  const char* name = "VtmapiSetNicPartCfg";
+  LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
+  if (Missing(pNicPart, name, "pNicPart=NULL")) return VTMAPI_INVALID_PARAMETER;
+  return Morvik(name, handle, true, [&](ADAPTER_INFO* a) { return SetK8V47NicPartCfg(a, pNicPart); });
+}
+
+VTMAPI_STATUS VtmapiGetNicPartCfg(uint32_t handle, Vt_NIC_PART_CFG* pNicPart) {
+  const char* name = "VtmapiGetNicPartCfg";
+  LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
+  if (Missing(pNicPart, name, "pNicPart=NULL")) return VTMAPI_INVALID_PARAMETER;
+  return Morvik(name, handle, true, [&](ADAPTER_INFO* a) { return GetK8V47NicPartCfg(a, pNicPart); });
+}
+
+VTMAPI_STATUS VtmapiConfigNicPartMAC(uint32_t handle) {
+  const char* name = "VtmapiConfigNicPartMAC";
+  LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
+  return Morvik(name, handle, true, [&](ADAPTER_INFO* a) { return ConfigNicPartMAC(a); });
+}
+
+VTMAPI_STATUS VtmapiSetK8YXXNicPartCfg(uint32_t handle, Vt_K8YXX_NIC_PART_CFG* pNicPart) {
+  const char* name = "VtmapiSetK8YXXNicPartCfg";
+  LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
+  if (Missing(pNicPart, name, "pNicPart=NULL")) return VTMAPI_INVALID_PARAMETER;
+  return Frame(name, handle, false, [&](ADAPTER_INFO* a) -> uint32_t {
+    if (a->adapter.nic_type != VT_NIC_K8YXX) return kNotServed;
+    return Klp(a) ? SetKLPNicPartCfg(a, pNicPart) : SetK8YXXNicPartCfg(a, pNicPart);
+  });
+}
+
+VTMAPI_STATUS VtmapiGetK8YXXNicPartCfg(uint32_t handle, Vt_K8YXX_NIC_PART_CFG* pNicPart) {
+  const char* name = "VtmapiGetK8YXXNicPartCfg";
+  LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
+  if (Missing(pNicPart, name, "pNicPart=NULL")) return VTMAPI_INVALID_PARAMETER;
+  return Frame(name, handle, false, [&](ADAPTER_INFO* a) -> uint32_t {
+    if (a->adapter.nic_type != VT_NIC_K8YXX) return kNotServed;
+    return Klp(a) ? GetKLPNicPartCfg(a, pNicPart) : GetK8YXXNicPartCfg(a, pNicPart);
+  });
+}
+
+VTMAPI_STATUS VtmapiSetFLRCfg(uint32_t handle, uint32_t flr) {
+  const char* name = "VtmapiSetFLRCfg";
+  LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
+  return Morvik(name, handle, false, [&](ADAPTER_INFO* a) { return SetK8V47FLRCfg(a, flr); });
+}
+
+VTMAPI_STATUS VtmapiGetFLRCfg(uint32_t handle, uint32_t* pFLRCfg) {
+  const char* name = "VtmapiGetFLRCfg";
+  LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
+  if (Missing(pFLRCfg, name, "pFLRCfg=NULL")) return VTMAPI_INVALID_PARAMETER;
+  return Morvik(name, handle, false, [&](ADAPTER_INFO* a) { return GetK8V47FLRCfg(a, pFLRCfg); });
+}
+
+VTMAPI_STATUS VtmapiGetNivPortProfile(uint32_t handle, Vt_NIV_PORT_PROFILE* pNivProfile) {
+  const char* name = "VtmapiGetNivPortProfile";
+  LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
+  if (Missing(pNivProfile, name, "pNivProfile=NULL")) return VTMAPI_INVALID_PARAMETER;
+  return Morvik(name, handle, false, [&](ADAPTER_INFO* a) { return GetNivPortProfile(a, pNivProfile); });
+}
+
+VTMAPI_STATUS VtmapiSetNivCfg(uint32_t handle, Vt_NIV_CFG* pNivCfg) {
+  const char* name = "VtmapiSetNivCfg";
+  LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
+  if (Missing(pNivCfg, name, "pNicPart=NULL")) return VTMAPI_INVALID_PARAMETER;
+  return Morvik(name, handle, false, [&](ADAPTER_INFO* a) { return SetK8V47NivCfg(a, pNivCfg); });
+}
+
+VTMAPI_STATUS VtmapiGetNivCfg(uint32_t handle, Vt_NIV_CFG* pNivCfg) {
+  const char* name = "VtmapiGetNivCfg";
+  LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
+  if (Missing(pNivCfg, name, "pNicPart=NULL")) return VTMAPI_INVALID_PARAMETER;
+  return Morvik(name, handle, false, [&](ADAPTER_INFO* a) { return GetK8V47NivCfg(a, pNivCfg); });
+}
+
+VTMAPI_STATUS VtmapiSetExtVPD(uint32_t handle, uint8_t* pBuf, uint32_t uLen) {
+  const char* name = "VtmapiSetExtVPD";
+  LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
+  if (Missing(pBuf, name, "pBuf == NULL")) return VTMAPI_INVALID_PARAMETER;
+  if (uLen == 0) {
+    LogMsg(VTMAPI_LOG_DEBUG, "%s() uLen == 0\r\n", name);
+    return VTMAPI_INVALID_PARAMETER;
+  }
+  if (uLen % 4 != 0) {
+    LogMsg(VTMAPI_LOG_DEBUG, "%s() invalid 'uLen' %lu\r\n", name, static_cast<unsigned long>(uLen));
+    return VTMAPI_INVALID_PARAMETER;
+  }
+  return Frame(name, handle, false, [&](ADAPTER_INFO* a) -> uint32_t {
+    switch (a->adapter.nic_type) {
+      case VT_NIC_K377: return SetK377ExtVpd(a, pBuf, uLen);
+      case VT_NIC_K8V47: return SetK8V47ExtVpd(a, pBuf, uLen);
+      default: return kNotServed;
+    }
+  });
+}
+
+VTMAPI_STATUS VtmapiGetExtVPD(uint32_t handle, uint8_t* pBuf, uint32_t* pLen) {
+  const char* name = "VtmapiGetExtVPD";
+  LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
+  if (Missing(pLen, name, "pLen == NULL")) return VTMAPI_INVALID_PARAMETER;
+  return Frame(name, handle, false, [&](ADAPTER_INFO* a) -> uint32_t {
+    switch (a->adapter.nic_type) {
+      case VT_NIC_K377: return GetK377ExtVpd(a, pBuf, pLen);
+      case VT_NIC_K8V47: return GetK8V47ExtVpd(a, pBuf, pLen);
+      default: return kNotServed;
+    }
+  });
+}
+
+VTMAPI_STATUS VtmapiSetRBXParams(uint32_t handle, Vt_RBX_PARAMS* pRbxParams) {
+  const char* name = "VtmapiSetRBXParams";
+  LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
+  if (Missing(pRbxParams, name, "pRbxParams=NULL")) return VTMAPI_INVALID_PARAMETER;
+  VTMAPI_STATUS early = VTMAPI_FEATURE_NOT_AVAILABLE;
+  auto fcoeCheck = [&](const ADAPTER_INFO* a) {
+    if (pRbxParams->boot_prot != kRbxBootProtFcoe) return true;
+    const uint32_t type = a->adapter.nic_type;
+    if (type != VT_NIC_K8V47 && type != VT_NIC_K8YXX) return false;
+    LogMsg(VTMAPI_LOG_INFO, "VtmapiSetRBXParams() Set FCoE Protocol for  [%d] NIC Type \r\n", static_cast<int>(type));
+    return true;
+  };
+  return Frame(
+      name, handle, true,
+      [&](ADAPTER_INFO* a) -> uint32_t {
+        switch (a->adapter.nic_type) {
+          case VT_NIC_K377: return SetK377RbxCfg(a, pRbxParams);
+          case VT_NIC_K373: return SetK373RbxCfg(a, pRbxParams);
+          case VT_NIC_K8V47: return SetK8V47RbxCfg(a, pRbxParams);
+          case VT_NIC_K8YXX: return Klp(a) ? SetKLPRbxCfg(a, pRbxParams) : SetK8YXXRbxCfg(a, pRbxParams);
+          default: return kNotServed;
+        }
+      },
+      fcoeCheck, &early);
+}
+
+VTMAPI_STATUS VtmapiGetRBXParams(uint32_t handle, Vt_RBX_PARAMS* pRbxParams) {
+  const char* name = "VtmapiGetRBXParams";
+  LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
+  if (Missing(pRbxParams, name, "pRbxParams=NULL")) return VTMAPI_INVALID_PARAMETER;
+  return Frame(name, handle, true, [&](ADAPTER_INFO* a) -> uint32_t {
+    switch (a->adapter.nic_type) {
+      case VT_NIC_K377: return GetK377RbxCfg(a, pRbxParams);
+      case VT_NIC_K373: return GetK373RbxCfg(a, pRbxParams);
+      case VT_NIC_K8V47: return GetK8V47RbxCfg(a, pRbxParams);
+      case VT_NIC_K8YXX: return Klp(a) ? GetK8YXXKLPRbxCfg(a, pRbxParams) : GetK8YXXRbxCfg(a, pRbxParams);
+      default: return kNotServed;
+    }
+  });
+}
