@@ -49,6 +49,8 @@
 #include "VtDMStorageRecords.h"
 #include "VtDMFCoERecords.h"
 #include "VtDMiSCSICfgRecords.h"
+// Partitioning, NIV, VLAN-table and SR-IOV records.
+#include "VtDMPartitionRecords.h"
 
 // Declarations of the table's entry points.
 #define VTDM_ENTRY(api, impl, params, args) VTDM_EXTERN_C VtDM_Status api params;

@@ -26,6 +26,10 @@ VtDM_Status Vt_DeInitialized();
 VtDM_Status getStatusCode(VtDM_UINT32 ObjSvcCode);
 VtDM_Status getVtDMStatusCode(VtDM_UINT32 tmapiCode);
 
+// A function's NIV configuration (no facade entry; record version 3).
+VtDM_Status Vt_getNivCfg(VtDM_UINT32 nFuncHandle, VtDM_NIV_CFG* pNivCfg);
+VtDM_Status Vt_setNivCfg(VtDM_UINT32 nFuncHandle, VtDM_NIV_CFG* pNivCfg);
+
 // True while a diagnostic runs on any physical port.
 VtDM_Boolean Vt_DiagIsRunning();
 // Stops every running port diagnostic (one second's pause after each); always 0.

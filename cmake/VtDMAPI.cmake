@@ -38,6 +38,7 @@ set(VTDM_PUBLIC_HEADERS
   TmToVt/VtDMAPI_Ndis.def
   TmToVt/VtDMAPI_Params.def
   TmToVt/VtDMAPI_PhyPort.def
+  TmToVt/VtDMAPI_Partition.def
   TmToVt/VtDMAdapterRecords.h
   TmToVt/VtDMApiTypes.h
   TmToVt/VtDMFunctionRecords.h
@@ -46,6 +47,7 @@ set(VTDM_PUBLIC_HEADERS
   TmToVt/VtDMParamRecords.h
   TmToVt/VtDMPortRecords.h
   VtDMUtils/Src/VtDMAddrRecord.h
+  TmToVt/VtDMPartitionRecords.h
   VtDMUtils/Src/VtDMConfigTypes.h
   # iSCSI device, its objects, discovery, login and logout.
   TmToVt/VtDMAPI_iSCSIDevice.def

@@ -4,6 +4,7 @@
 #include "HostLayout.h"
 #include "HostWriters.h"
 #include "SimAdapter.h"
+#include "SimPort.h"
 #include "SysRoot.h"
 
 #include <arpa/inet.h>
@@ -13,7 +14,9 @@
 #include <dirent.h>
 #include <ftw.h>
 #include <sys/stat.h>
+#include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace vtdm {
 namespace simhost {
@@ -131,6 +134,70 @@ SimAdapterDesc AdapterDescOf(const HostLayout& h, const FunctionLayout& f) {
   return d;
 }
 
+// The NIC partitioning an "npar" adapter's NVRAM holds, as its chip support
+// reads it: partitioned mode, and for each network function of the adapter
+// an enabled partition with the whole bandwidth (0 to 100) and the
+// function's addresses. Morvik keeps the partition image (big-endian words:
+// revision, function records of 48 bytes at 52 with the bandwidth word and
+// the MAC block, the mode at 436) in each port's NVRAM; Zr4 keeps NVRAM
+// configuration options (400 the mode, 406 a partition's bandwidth word,
+// 407 its MAC address).
+bool WritePartitioning(const std::string& stage, const HostLayout& h, const FunctionLayout& port, std::string* err) {
+  std::unique_ptr<vtdm::sim::SimPort> p = vtdm::sim::SimPort::Open(stage, port.ifname);
+  if (!p) {
+    *err = "cannot open the simulated adapter";
+    return false;
+  }
+  const AdapterLayout& a = h.adapters[static_cast<size_t>(port.adapter)];
+  auto macValue = [](const Mac& m) {
+    uint64_t v = 0;
+    for (uint8_t b : m) v = v << 8 | b;
+    return v;
+  };
+  const uint32_t bandwidth = 0x01u | 100u << 16;  // enabled, min 0, max 100
+  if (a.desc->family == HostFamily::kZr4) {
+    std::string opts = "400:0:0x1";
+    for (int fi : a.functions) {
+      const FunctionLayout& f = h.functions[static_cast<size_t>(fi)];
+      if (f.kind != FunctionKind::kNetwork) continue;
+      char item[96];
+      snprintf(item, sizeof item, ",406:%d:0x%x,407:%d:0x%llx", f.fn, bandwidth, f.fn,
+               static_cast<unsigned long long>(macValue(f.mac)));
+      opts += item;
+    }
+    p->Set("nvm_cfg", opts);
+    if (!p->Commit()) {
+      *err = "cannot write the configuration options";
+      return false;
+    }
+    return true;
+  }
+  std::vector<uint8_t> image(508, 0);
+  auto put = [&image](size_t off, uint32_t v) {
+    for (int i = 0; i < 4; ++i) image[off + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+  };
+  auto putMac = [&](size_t off, uint64_t mac) {
+    put(off, static_cast<uint32_t>(mac >> 32));
+    put(off + 4, static_cast<uint32_t>(mac));
+  };
+  put(0, 1);
+  put(436, 1);
+  for (int fi : a.functions) {
+    const FunctionLayout& f = h.functions[static_cast<size_t>(fi)];
+    if (f.kind != FunctionKind::kNetwork || f.fn >= 8) continue;
+    const size_t r = 52 + 48 * static_cast<size_t>(f.fn);
+    put(r, bandwidth);
+    putMac(r + 4, macValue(f.mac));
+    putMac(r + 12, macValue(f.iscsiMac));
+    putMac(r + 20, macValue(f.fcoeMac));
+  }
+  if (!p->WriteImage("nvram.bin", 0x10000, image.data(), image.size())) {
+    *err = "cannot write the partition image";
+    return false;
+  }
+  return true;
+}
+
 bool WriteHost(const HostLayout& h, const std::string& descText, const std::string& stage, std::string* err) {
   TreeWriter w(stage);
   WritePciTree(h, w);
@@ -152,6 +219,13 @@ bool WriteHost(const HostLayout& h, const std::string& descText, const std::stri
     std::string e;
     if (!CreateSimAdapter(stage, AdapterDescOf(h, *f), &e)) {
       *err = "simulated adapter " + f->ifname + ": " + e;
+      return false;
+    }
+  }
+  for (const FunctionLayout* f : NetworkFunctions(h)) {
+    std::string e;
+    if (h.adapters[static_cast<size_t>(f->adapter)].desc->npar && !WritePartitioning(stage, h, *f, &e)) {
+      *err = "partitioning of " + f->ifname + ": " + e;
       return false;
     }
   }

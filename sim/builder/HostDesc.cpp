@@ -291,7 +291,8 @@ class Parser {
   void Adapter(const std::vector<Word>& w) {
     if (!Positional(w, 1, "adapter <wexa|secondgen|morvik|zr4|other> [options]") ||
         !Options(w, 2, {"vendor", "device", "subvendor", "subdevice", "rev", "domain", "bus", "slot", "driver",
-                        "nvram"}))
+                        "nvram"},
+                 {"npar"}))
       return;
     AdapterDesc a;
     a.line = line_;
@@ -300,6 +301,12 @@ class Parser {
     for (size_t i = 2; i < w.size(); ++i) {
       long long v = 0;
       const Word& o = w[i];
+      if (o.key == "npar") {
+        if (a.family != HostFamily::kMorvik && a.family != HostFamily::kZr4)
+          return Fail("npar is an option of morvik and zr4 adapters");
+        a.npar = true;
+        continue;
+      }
       if (o.key == "driver" || o.key == "nvram") {
         if (a.family != HostFamily::kWexa) return Fail(o.key + "= is an option of wexa adapters");
         if (o.key == "driver") {

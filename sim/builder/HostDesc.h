@@ -13,6 +13,8 @@
 //           [driver=wx3|tqmk377] [nvram=<strap>]    (the last two: wexa only;
 //           tqmk377 is the older driver of a PCI-X function, nvram= the
 //           NVRAM strap word, 0 for one-time-programmable configuration)
+//           [npar]   (morvik and zr4: the adapter is partitioned, one
+//           partition per port taking the whole port's bandwidth)
 //   port <ifname> [mac=] [ipv4=a.b.c.d/len] [gateway=] [ipv6=addr/len]
 //           [gateway6=] [mtu=] [speed=] [state=up|down] [link=up|down]
 //           [dhcp] [dhcp6] [module=none|sfp|qsfp]
@@ -98,6 +100,7 @@ struct AdapterDesc {
   int slot = -1;           // -1: assigned (1-based)
   std::string driver;      // empty: the family's driver
   long long nvramStrap = -1;  // -1: a flash part (SimAdapterDesc's default)
+  bool npar = false;          // morvik, zr4: NVRAM holds a NIC partitioning configuration
   std::vector<PortDesc> ports;
   std::vector<StorageDesc> storage;
 };

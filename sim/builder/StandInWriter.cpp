@@ -787,7 +787,34 @@ while IFS= read -r line || [ -n "$line" ]; do printf '%s\n' "$line"; done < "$l/
 
 }  // namespace
 
+const char kWhich[] = R"SH(#!/bin/sh
+# which of a simulated host: the programs of the host's own sbin, usr/sbin
+# and usr/bin, named by their place in the host.
+root=$(cd "${0%/*}/../.." && pwd)
+rc=0
+for name in "$@"; do
+  found=
+  for d in sbin usr/sbin usr/bin; do
+    if [ -x "$root/$d/$name" ]; then found="/$d/$name"; break; fi
+  done
+  if [ -n "$found" ]; then echo "$found"; else rc=1; fi
+done
+exit $rc
+)SH";
+
+const char kLspci[] = R"SH(#!/bin/sh
+# lspci of a simulated host: one line per PCI function of the host's
+# sys/bus/pci/devices, its address and class code.
+root=$(cd "${0%/*}/../.." && pwd)
+for f in "$root"/sys/bus/pci/devices/*; do
+  [ -e "$f/class" ] || continue
+  echo "${f##*/} $(cat "$f/class")"
+done
+)SH";
+
 void WriteStandIns(const HostLayout&, TreeWriter& w) {
+  w.File("usr/bin/which", kWhich, 0755);
+  w.File("usr/bin/lspci", kLspci, 0755);
   w.File("usr/bin/uname", kUname, 0755);
   w.File("usr/bin/netstat", kNetstat, 0755);
   w.File("usr/sbin/iscsiadm", kIscsiadm, 0755);

@@ -8,5 +8,8 @@
 #include "TmPhysicalAdapterTypes.h"  // eNicType
 #include "TmStorageTypes.h"
 #include "VtmapiApi.h"
+#include "VtmapiPartCfg.h"  // partitioning, NIV and VLAN-table records
+
+#include <vector>
 
 #endif

@@ -16,6 +16,7 @@
 #include "SyncObjects.h"  // CCriticalSection
 #include "TslyString.h"
 #include "VtmapiApi.h"
+#include "VtmapiPartCfg.h"
 
 #include <vector>
 
@@ -98,6 +99,25 @@ class TmFunctionImp : public TmFunctionOps {
   bool IsEEPROMTestSupported();
   bool IsLEDTestSupported();
   bool IsCableTestSupported();
+
+  // ---- Partitioning, NIV, VLAN table and SR-IOV (TmFunctionConfig.cpp) -------------
+  // U32 results are the device-access code unchanged.
+  U32 SetVLANTableCfg(Vt_NIC_VLAN_TABLE_CFG& table);
+  U32 GetVLANTableCfg(Vt_NIC_VLAN_TABLE_CFG& table);
+  U32 SetNicPartCfg(Vt_NIC_PART_CFG& cfg);
+  U32 GetNicPartCfg(Vt_NIC_PART_CFG& cfg);
+  // eInvalidAdapterType for another NIC type than 6; the write refuses a
+  // function whose maker record gives 0 ports (eInvalidParameter).
+  ErrorStatus SetK8YXXNicPartCfg(Vt_K8YXX_NIC_PART_CFG& cfg);
+  ErrorStatus GetK8YXXNicPartCfg(Vt_K8YXX_NIC_PART_CFG& cfg);
+  ErrorStatus SetNivCfg(Vt_NIV_CFG& cfg);
+  ErrorStatus GetNivCfg(Vt_NIV_CFG& cfg);
+  U32 GetSRIOVSwitchStats(Vt_SRIOV_SWITCH_STATS& stats);
+  U32 GetSRIOVSwitchInfo(Vt_SRIOV_SWITCH_INFO& info);
+  U32 GetSRIOVVFStats(std::vector<Vt_SRIOV_VF_STATS>& VFStats);
+  U32 GetSRIOVVFInfo(std::vector<Vt_SRIOV_VF_INFO>& VFInfo);
+  U32 SetSRIOVforSF(U32 uSriov, U32 uNumOfVF);
+  U32 GetSRIOVforSF(U32& pSriov, U32& pNumOfVF);
 
  protected:
   explicit TmFunctionImp(TmFunction* pApiObj);

@@ -2,16 +2,20 @@
 // family's firmware record, the version list by firmware kind and the VPD
 // keywords, from the record's VPD areas or the Zr4 family's decoded table.
 #include "TmPhysicalAdapterImp.h"
+#include "TmUtility.h"
 
 #include "Clock.h"
 #include "LinkStatus.h"  // Vt_LINK_STATUS_EX
 #include "TslyDebug.h"
 #include "VtmapiApi.h"
+#include "VtmapiPartCfg.h"  // VtmapiGetExtVPD
 #include "VtmapiStatistics.h"  // VtmapiRetrieveLinkStatusEx
 
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -125,10 +129,38 @@ ErrorStatus TmPhysicalAdapterImp::initFirmwareInfo() {
                        Text(m_fw_info_K8YXX.ext_phy_fw_ver, sizeof m_fw_info_K8YXX.ext_phy_fw_ver).GetString());
       LINENO_LOG.Print(TSLY_DBG_INFORMATION, "TmPhysicalAdapterImp::initFWInfo m_fw_info_K8YXX.rbx_ver %s",
                        Text(m_fw_info_K8YXX.rbx_ver, sizeof m_fw_info_K8YXX.rbx_ver).GetString());
+      return eOk;
     }
+    const U32 hasExtVpd =
+        muNicType == kNIC_TSLYK373 ? m_fw_info_K373.has_extended_vpd : m_fw_info_K8V47.has_extended_vpd;
+    if (hasExtVpd != 0) GetExtVPD(handle);
     return eOk;
   }
   return eDriverNotLoaded;
+}
+
+ErrorStatus TmPhysicalAdapterImp::GetExtVPD(U32 handle) {
+  U32 size = 0;
+  U32 rc = VtmapiGetExtVPD(handle, nullptr, &size);
+  if (rc != VTMAPI_OK) {
+    LINENO_LOG.Print(4, "TmPhysicalAdapterImp::GetExtVPD() VtmapiGetExtVPD() returned %u", rc);
+    return TmUtility::GetErrorStatusCode(rc);
+  }
+  // The area opens with a 4-byte header: the image is what follows it.
+  if (size <= 4) return eOk;
+  std::vector<U8> buffer(size, 0);
+  rc = VtmapiGetExtVPD(handle, buffer.data(), &size);
+  if (rc != VTMAPI_OK || size <= 4 || size > buffer.size()) return eOk;
+  delete[] m_pExtVpdData;
+  m_uExtVpdDataLength = size - 4;
+  m_pExtVpdData = new U8[m_uExtVpdDataLength];
+  memcpy(m_pExtVpdData, buffer.data() + 4, m_uExtVpdDataLength);
+  if (muNicType == kNIC_TSLYK373 || muNicType == kNIC_TSLYK8V47 || muNicType == kNIC_TSLYK8YXX)
+    for (U32 i = 0; i + 4 <= m_uExtVpdDataLength; i += 4) {
+      std::swap(m_pExtVpdData[i], m_pExtVpdData[i + 3]);
+      std::swap(m_pExtVpdData[i + 1], m_pExtVpdData[i + 2]);
+    }
+  return eOk;
 }
 
 ErrorStatus TmPhysicalAdapterImp::GetFwVersion(std::map<eFirmwareType, TslyString>& FwVersion) {

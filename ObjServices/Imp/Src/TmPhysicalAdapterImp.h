@@ -83,6 +83,10 @@ class TmPhysicalAdapterImp : public TmPhysicalAdapterOps {
   U32 GetZV2PortNum(U32 uRefFunction, Vt_TSLY_ADAPTER_INFO_EX& tslyAdaptInfoEx);
   // The value of one keyword of a VPD image of uLength bytes.
   ErrorStatus ReadVPDValue(U8* pData, U32 uLength, char const* tag, TslyString& sValue);
+  // Reads the adapter's extended VPD image into m_pExtVpdData (its words
+  // byte-reversed for types 4 to 6); 0, or the mapped failure of the size
+  // query.
+  ErrorStatus GetExtVPD(U32 handle);
   U32 GetZr4MaxPortNum();
   // The firmware read when it has not been made yet: eOk or its failure.
   ErrorStatus EnsureFirmwareInfo();

@@ -388,6 +388,8 @@ uint32_t SetK8V47FLRCfg(_ADAPTER_INFO* adapter, uint32_t value) {
 
 namespace {
 
+// The area as it is handed out: its length word (big-endian), then the
+// image as stored.
 uint32_t GetExtVpd(_ADAPTER_INFO* adapter, uint8_t* buffer, uint32_t* length) {
   Image head(4);
   uint32_t s = head.Read(adapter, kNvramExtVpdBase);
@@ -398,16 +400,17 @@ uint32_t GetExtVpd(_ADAPTER_INFO* adapter, uint8_t* buffer, uint32_t* length) {
     LogMsg(VTMAPI_LOG_DEBUG, "GetExtVpd() stored length %u is beyond the area\r\n", stored);
     return VTMAPI_EEPROM_CORRUPTED;
   }
+  const uint32_t total = stored + 4;
   if (buffer == nullptr) {
-    *length = stored;
+    *length = total;
     return VTMAPI_OK;
   }
-  if (*length < stored) {
-    *length = stored;
+  if (*length < total) {
+    *length = total;
     return VTMAPI_BUFSHORT;
   }
-  *length = stored;
-  return vtdm::chips::ReadNvram(adapter, kNvramExtVpdBase + 4, buffer, stored);
+  *length = total;
+  return vtdm::chips::ReadNvram(adapter, kNvramExtVpdBase, buffer, total);
 }
 
 uint32_t SetExtVpd(_ADAPTER_INFO* adapter, const uint8_t* image, uint32_t length) {

@@ -36,9 +36,11 @@ uint32_t SetK8V47NicVLanCfg(_ADAPTER_INFO* adapter, Vt_NIC_VLAN_TABLE_CFG* table
 uint32_t GetK8V47FLRCfg(_ADAPTER_INFO* adapter, uint32_t* value);
 uint32_t SetK8V47FLRCfg(_ADAPTER_INFO* adapter, uint32_t value);
 
-// Extended VPD image (Morvik; first generation with legacy NVRAM only). Get:
-// a null buffer only stores the length; a shorter buffer gives 3 with the
-// length stored. Set: the image's length must be 1 to the area's room.
+// Extended VPD image (Morvik; first generation with legacy NVRAM only). Get
+// hands out the area: the image's length as a big-endian word, then the
+// image as stored; a null buffer only stores the area's length; a shorter
+// buffer gives 3 with the length stored. Set: the image's length must be 1
+// to the area's room.
 uint32_t GetK8V47ExtVpd(_ADAPTER_INFO* adapter, uint8_t* buffer, uint32_t* length);
 uint32_t SetK8V47ExtVpd(_ADAPTER_INFO* adapter, const uint8_t* image, uint32_t length);
 uint32_t GetK377ExtVpd(_ADAPTER_INFO* adapter, uint8_t* buffer, uint32_t* length);

@@ -472,3 +472,32 @@ TEST(MakerStatistics, MembersFilledPerFamily) {
     EXPECT_EQ(20u, info.ChipMode);
   }
 }
+
+// ---- Partitioning writes ------------------------------------------------------------
+
+TEST(FunctionPartitioning, Zr4WriteRefusesAFunctionWithoutPorts) {
+  Vt_K8YXX_NIC_PART_CFG cfg;
+  memset(&cfg, 0, sizeof cfg);
+  cfg.version = 8;
+  cfg.flags = 1;
+  cfg.func_cfg[3].func_cap = 0x4;
+  LoneFunction none(6);
+  none.tsly().uMaxPhyPorts = 0;
+  EXPECT_EQ(eInvalidParameter, none->SetK8YXXNicPartCfg(cfg)) << "refused before any write, never divided by";
+  // With ports the write goes on to the device access (not started here).
+  LoneFunction two(6);
+  two.tsly().uMaxPhyPorts = 2;
+  ErrorStatus rc = two->SetK8YXXNicPartCfg(cfg);
+  EXPECT_NE(eInvalidParameter, rc);
+  EXPECT_NE(eOk, rc);
+}
+
+TEST(FunctionPartitioning, Zr4FormOnlyOnZr4Functions) {
+  Vt_K8YXX_NIC_PART_CFG cfg;
+  memset(&cfg, 0, sizeof cfg);
+  cfg.version = 8;
+  LoneFunction morvik(5);
+  morvik.tsly().uMaxPhyPorts = 2;
+  EXPECT_EQ(eInvalidAdapterType, morvik->SetK8YXXNicPartCfg(cfg));
+  EXPECT_EQ(eInvalidAdapterType, morvik->GetK8YXXNicPartCfg(cfg));
+}

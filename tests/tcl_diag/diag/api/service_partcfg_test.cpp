@@ -47,7 +47,13 @@ TEST(ServicePartCfg, MorvikPartitioningReachesNvramAndReadsBack) {
   const uint32_t eth3 = HandleOf("eth3");
   Vt_NIC_PART_CFG c = NicPart();
   ASSERT_EQ(0u, VtmapiGetNicPartCfg(eth3, &c));
-  EXPECT_EQ(0u, c.func_cfg[1].max_bw) << "a never-written image reads as zeros";
+  // The demo Morvik adapter is partitioned: one partition per port with the
+  // whole bandwidth, nothing on the other six.
+  EXPECT_EQ(1u, c.flags);
+  EXPECT_EQ(1u, c.func_cfg[0].flags);
+  EXPECT_EQ(100u, c.func_cfg[1].max_bw);
+  EXPECT_EQ(0u, c.func_cfg[1].min_bw);
+  EXPECT_EQ(0u, c.func_cfg[2].max_bw);
 
   c.flags = 1;
   c.port_cfg2[1].flow_control = 3;
@@ -117,6 +123,9 @@ TEST(ServicePartCfg, Zr4PartitioningAsConfigurationOptions) {
   memset(&c, 0, sizeof c);
   c.version = 8;
   ASSERT_EQ(0u, VtmapiGetK8YXXNicPartCfg(eth5, &c));
+  EXPECT_EQ(1u, c.flags) << "the demo Zr4 adapter is partitioned";
+  EXPECT_EQ(100u, c.func_cfg[1].max_bw);
+  EXPECT_EQ(0u, c.func_cfg[2].max_bw);
   c.flags = 1;
   c.default_mode_dev_caps = 0x6;
   c.port_cfg[1].default_mode_protocol = 4;
@@ -245,17 +254,19 @@ TEST(ServicePartCfg, ExtendedVpd) {
   uint32_t len = 0;
   EXPECT_EQ(235u, VtmapiGetExtVPD(eth3, nullptr, &len)) << "no image yet";
   ASSERT_EQ(0u, VtmapiSetExtVPD(eth3, image, 8));
+  // The area: the image's length word, then the image.
   ASSERT_EQ(0u, VtmapiGetExtVPD(eth3, nullptr, &len));
-  EXPECT_EQ(8u, len);
-  uint8_t small[4] = {};
-  len = 4;
+  EXPECT_EQ(12u, len);
+  uint8_t small[8] = {};
+  len = 8;
   EXPECT_EQ(3u, VtmapiGetExtVPD(eth3, small, &len));
-  EXPECT_EQ(8u, len);
+  EXPECT_EQ(12u, len);
   uint8_t read[16] = {};
   len = sizeof read;
   ASSERT_EQ(0u, VtmapiGetExtVPD(eth3, read, &len));
-  EXPECT_EQ(8u, len);
-  EXPECT_EQ(0, memcmp(image, read, 8));
+  EXPECT_EQ(12u, len);
+  EXPECT_EQ(Be({8}), std::string(reinterpret_cast<char*>(read), 4));
+  EXPECT_EQ(0, memcmp(image, read + 4, 8));
   EXPECT_EQ(36u, VtmapiGetExtVPD(HandleOf("eth5"), nullptr, &len));
   EXPECT_FALSE(InDiag("eth5"));
 
