@@ -3,12 +3,14 @@
 // event; what reached the simulated adapters; a second process that is
 // blocked or stale; and the refusals.
 #include "ApiTestUtil.h"
+#include "SimPort.h"
 #include "VtCallFrame.h"
 #include "VtSharedMem.h"
 #include "VtmapiApi.h"
 #include "VtmapiPartCfg.h"
 
 #include <csignal>
+#include <memory>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -387,4 +389,48 @@ TEST(ApiPartition, SecondProcessIsBlockedThenStale) {
   EXPECT_EQ(VtDM_eOk, VtDM_UnInitialize());
   close(toOther[1]);
   close(toMe[0]);
+}
+
+// ---- The adapter's extended VPD image ------------------------------------------------
+
+TEST(ApiPartition, ExtendedVpdKeywordsReachTheAdapter) {
+  ScopedHost demo("demo");
+  // A VPD image with the keyword "YX" in its read-only section, padded to
+  // whole words; the NVRAM area holds its length (big-endian) and the image
+  // with every word's bytes reversed.
+  std::vector<uint8_t> vpd = {0x82, 3, 0, 'E', 'X', 'T', 0x90, 13, 0, 'Y', 'X', 6, 'e', 'x', 't', '-', 'v', 'p',
+                              'R', 'V', 1, 0, 0x78};
+  while (vpd.size() % 4 != 0) vpd.push_back(0);
+  std::string area = Be({static_cast<uint32_t>(vpd.size())});
+  for (size_t i = 0; i < vpd.size(); i += 4)
+    for (int b = 3; b >= 0; --b) area += static_cast<char>(vpd[i + b]);
+  // Written through the simulated adapter, as its driver would store it; the
+  // adapter's one NVRAM is seen through both ports.
+  for (const char* ifname : {"eth3", "eth4"}) {
+    std::unique_ptr<vtdm::sim::SimPort> port = vtdm::sim::SimPort::Open(demo.root(), ifname);
+    ASSERT_TRUE(port != nullptr);
+    ASSERT_TRUE(port->WriteImage("nvram.bin", 0x14800, area.data(), area.size()));
+  }
+
+  ASSERT_EQ(VtDM_eOk, VtDM_Initialize(1, 1));
+  bool found = false;
+  for (VtDM_UINT32 a : Children(VtDM_GetAdapterHandles, 0)) {
+    VtDM_UINT32 n = 0;
+    if (VtDM_GetVPDInfo(a, &n, nullptr) != VtDM_eOk || n == 0) continue;
+    std::vector<VtDM_VPD_INFO> recs(n);
+    std::vector<VtDM_VPD_INFO*> ptrs;
+    for (auto& r : recs) {
+      memset(&r, 0, sizeof r);
+      r.Version = 1;
+      ptrs.push_back(&r);
+    }
+    ASSERT_EQ(VtDM_eOk, VtDM_GetVPDInfo(a, &n, ptrs.data()));
+    for (const auto& r : recs)
+      if (strcmp(r.VPDTag, "YX") == 0) {
+        EXPECT_STREQ("ext-vp", r.VPDValue);
+        found = true;
+      }
+  }
+  EXPECT_TRUE(found) << "the Morvik adapter lists the keyword of its extended VPD";
+  EXPECT_EQ(VtDM_eOk, VtDM_UnInitialize());
 }

@@ -119,6 +119,18 @@ class TmFunctionImp : public TmFunctionOps {
   U32 SetSRIOVforSF(U32 uSriov, U32 uNumOfVF);
   U32 GetSRIOVforSF(U32& pSriov, U32& pNumOfVF);
 
+  // ---- Advanced driver parameters (TmFunctionParams.cpp) ---------------------------
+  // The cached list unless it is stale (and the caller does not ask for
+  // cached values) or empty; eInvalidAdapterType for NIC types other than 4
+  // to 6.
+  ErrorStatus GetTslyNicParams(std::vector<ADVANCED_PARAM_INFO>& params,
+                               std::vector<Vt_ENUM_ADVANCED_PARAM_INFO>& VtEnumParams, bool bGetCachedParams);
+  // Writes each parameter in turn; every attempt marks the cache stale, a
+  // failure stops the list. eRebootNeeded when the reset is not deferred on
+  // a function that applies parameters at its next reset.
+  ErrorStatus SetTslyNicParams(std::vector<ADVANCED_PARAM_INFO>& params, bool bDeferReset,
+                               bool bIgnoreNonMatchingParams);
+
  protected:
   explicit TmFunctionImp(TmFunction* pApiObj);
   ~TmFunctionImp() override;

@@ -11,12 +11,19 @@
 #include "TmNicStats.h"
 #include "TmObjTestPeer.h"
 #include "TraceCapture.h"
+#include "AdapterInfo.h"
+#include "SimHost.h"
+#include "SysRoot.h"
+#include "Vtmapi.h"
+#include "VtmapiApi.h"
+#include "VtmapiLock.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 using namespace vtdm_test;
 
@@ -24,6 +31,8 @@ struct TmFunctionModelTestAccess {
   static TmFunctionImp* Imp(TmFunction* f) { return static_cast<TmFunctionImp*>(f->impObj()); }
   static Vt_ADAPTER_INFO_EX& Adapt(TmFunction* f) { return Imp(f)->m_AdaptEx; }
   static Vt_TSLY_ADAPTER_INFO_EX& Tsly(TmFunction* f) { return Imp(f)->mTslyAdapt; }
+  static U32& Hdl(TmFunction* f) { return Imp(f)->m_uHdl; }
+  static bool& Stale(TmFunction* f) { return Imp(f)->mbRefreshCache; }
 };
 
 struct TmNdisDeviceImpTestAccess {
@@ -500,4 +509,38 @@ TEST(FunctionPartitioning, Zr4FormOnlyOnZr4Functions) {
   morvik.tsly().uMaxPhyPorts = 2;
   EXPECT_EQ(eInvalidAdapterType, morvik->SetK8YXXNicPartCfg(cfg));
   EXPECT_EQ(eInvalidAdapterType, morvik->GetK8YXXNicPartCfg(cfg));
+}
+
+// ---- The function's driver parameters -----------------------------------------------
+
+TEST(FunctionParams, AFailedWriteStillMarksTheCacheStale) {
+  vtdm_test::ScopedHost host("demo");
+  ASSERT_EQ(0u, VtmapiInitializeEx(1));
+  uint32_t eth3 = 0;
+  ASSERT_EQ(0u, VtmapiGetHandleByServiceName("eth3", &eth3));
+  LoneFunction f(5);
+  FA::Hdl(f.get()) = eth3;
+  std::vector<ADVANCED_PARAM_INFO> params;
+  std::vector<Vt_ENUM_ADVANCED_PARAM_INFO> enums;
+  ASSERT_EQ(eOk, f->GetTslyNicParams(params, enums, false));
+  EXPECT_FALSE(FA::Stale(f.get()));
+  std::vector<ADVANCED_PARAM_INFO> one;
+  for (const ADVANCED_PARAM_INFO& p : params)
+    if (strcmp(p.Name.GetString(), "JumboPacket") == 0) one.push_back(p);
+  ASSERT_EQ(1u, one.size()) << "the demo Morvik port has the jumbo packet parameter";
+  one[0].IntCurrentValue = 9000;
+  // The file the library records eth3's parameters in cannot be written (a
+  // folder stands in its place): the write is refused.
+  std::string mac;
+  LockEnter(tmapi.lock_id);
+  for (ADAPTER_INFO* a = tmapi.phy_list; a != nullptr; a = a->next)
+    if (strcmp(a->service_name, "eth3") == 0) mac = a->adapter.permanent_mac_addr;
+  LockLeave(tmapi.lock_id);
+  ASSERT_FALSE(mac.empty());
+  const std::string file = vtdm::RootPath("/opt/Veltrin_Corporation/vtmapilnx/" + mac + "/advParam");
+  unlink(file.c_str());
+  ASSERT_TRUE(vtdm::MakeDirs(file + "/x"));
+  EXPECT_NE(eOk, f->SetTslyNicParams(one, true, true));
+  EXPECT_TRUE(FA::Stale(f.get())) << "the cached list may no longer be the adapter's";
+  while (tmapi.refcnt > 0) VtmapiUninitialize();
 }

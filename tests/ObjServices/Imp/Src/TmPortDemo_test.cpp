@@ -115,7 +115,9 @@ TEST_F(PortsOnDemo, Zr4LinkSettingsReachTheAdapter) {
   ASSERT_EQ(eOk, eth6->SetLinkSettingsAdvancedParams(set, false, false));
   std::string expect = "29:" + std::to_string(info.PortNumber) + ":0x4,31:" +
                        std::to_string(info.PortNumber) + ":0x4";
-  EXPECT_EQ(expect, vtdm::GetSimState(demo_->root(), "eth6", "nvm_cfg"));
+  // The demo adapter's partitioning options (400 and up) follow the port's.
+  const std::string stored = vtdm::GetSimState(demo_->root(), "eth6", "nvm_cfg");
+  EXPECT_EQ(expect, stored.substr(0, stored.find(",400:")));
   ASSERT_EQ(eOk, eth6->GetLinkSettingsAdvancedParams(params, enums, false));
   EXPECT_EQ(4u, params[0].EnumCurrentValue);
 

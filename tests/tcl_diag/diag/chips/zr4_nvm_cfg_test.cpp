@@ -6,6 +6,8 @@
 #include "Zr4NvmCfg.h"
 
 #include <cstring>
+#include <sstream>
+#include <string>
 
 using namespace vtdm_test;
 
@@ -36,7 +38,15 @@ class Zr4NvmCfgOnDemo : public ::testing::Test {
     for (uint32_t b = 0; b < 8; ++b) v |= static_cast<uint64_t>(o.value[b]) << (8 * b);
     return v;
   }
-  std::string Stored(const char* ifname) { return SimState(ifname, "nvm_cfg"); }
+  // The options stored, less the partitioning options (400 and up) that the
+  // demo host's partitioned Zr4 adapter carries from the start.
+  std::string Stored(const char* ifname) {
+    std::string out, item;
+    std::istringstream in(SimState(ifname, "nvm_cfg"));
+    while (std::getline(in, item, ','))
+      if (std::stoul(item.substr(0, item.find(':'))) < 400) out += (out.empty() ? "" : ",") + item;
+    return out;
+  }
 
   DemoRoot demo_;
   ADAPTER_INFO eth5_, eth6_, eth3_;
