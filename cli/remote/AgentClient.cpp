@@ -4,12 +4,12 @@
 #include "WireProcedures.h"
 
 #include <arpa/inet.h>
-#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <netinet/in.h>
 #include <pthread.h>
+#include <strings.h>
 #include <type_traits>
 #include <utility>
 
