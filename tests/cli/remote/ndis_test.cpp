@@ -160,7 +160,7 @@ TEST_F(NdisBothRoads, ChecksAndTheTeamMemberCountersOfEachRoad) {
   // they read 0).
   EXPECT_EQ(0, GAM_GetNdisStatsInfo(remoteId, 1, &nics[0], sp));
   EXPECT_EQ(1u, V(stats.Ndis.Version));
-  for (uint64_t c : stats.TeamPhyCounters) EXPECT_NE(0xA5A5A5A5A5A5A5A5ull, c);
+  for (size_t i = 0; i < 12; ++i) EXPECT_NE(0xA5A5A5A5A5A5A5A5ull, V(stats.TeamPhyCounters[i])) << i;
 
   GAM_NDIS_R_INFO info;
   GAM_NDIS_R_INFO* ip[1] = {&info};
@@ -183,7 +183,8 @@ TEST_F(NdisBothRoads, ChecksAndTheTeamMemberCountersOfEachRoad) {
   memset(&stats, 0xA5, sizeof stats);
   stats.Ndis.Version = 0;
   EXPECT_EQ(0, GAM_GetNdisStatsInfo(localId, 1, &nics[0], sp));
-  for (uint64_t c : stats.TeamPhyCounters) EXPECT_EQ(0xA5A5A5A5A5A5A5A5ull, c) << "the library leaves them";
+  for (size_t i = 0; i < 12; ++i)
+    EXPECT_EQ(0xA5A5A5A5A5A5A5A5ull, V(stats.TeamPhyCounters[i])) << "the library leaves them";
   EXPECT_EQ(0x70000002, GAM_IsNdisBoundTo(nics[0], "tcpip", &bound));
   // A local address is IPv6 unless its family is 2.
   uint32_t count = 0;
