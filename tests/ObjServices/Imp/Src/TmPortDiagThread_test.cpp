@@ -26,9 +26,10 @@ using namespace vtdm_test;
 
 namespace {
 
-// Management statuses the tests can tell apart from the codes they map.
-U32 TestFromObjectModel(U32 code) { return code == 0 ? 0 : 10000 + code; }
-U32 TestFromDeviceAccess(U32 code) { return code == 0 ? 0 : 20000 + code; }
+// Maps whose statuses the tests can tell apart from the codes they map (and
+// that stay within the range of the management status type).
+U32 TestFromObjectModel(U32 code) { return code == 0 ? 0 : 300 + code; }
+U32 TestFromDeviceAccess(U32 code) { return code == 0 ? 0 : 400 + code; }
 U32 PlainMap(U32 code) { return code == 0 ? 0 : 1; }
 
 // Second-generation adapter (its self tests: register, memory, loopback,
@@ -163,8 +164,8 @@ TEST_F(PortDiagThread, SeriesReachesTheAdapterTestsAndEndsByItself) {
   EXPECT_EQ(0u, out.nThreadRunStatus);
   EXPECT_EQ(U32{VtDM_kTestControlRegisters}, out.DiagParams.Reserved[VTDM_DIAG_TEST_RUN]);
   // VTMAPI_REGISTER_TEST_FAILED is 65, handed through the device-access map.
-  EXPECT_EQ(20065u, out.DiagParams.Reserved[VTDM_DIAG_RESULT]);
-  EXPECT_EQ(20065u, static_cast<U32>(out.DiagParams.Status));
+  EXPECT_EQ(465u, out.DiagParams.Reserved[VTDM_DIAG_RESULT]);
+  EXPECT_EQ(465u, static_cast<U32>(out.DiagParams.Status));
   EXPECT_EQ(1u, out.nSuspendStatus);
   EXPECT_EQ(func->GetObjHandle(), out.nFuncDoSuspendHash);
   EXPECT_EQ(1u, model_.host()->GetSuspendedDriverCount()) << "suspended once for the series";
@@ -197,7 +198,7 @@ TEST_F(PortDiagThread, MacLoopbackRunsTheLoopbackTest) {
   DIAG_PORT_INFO out;
   ASSERT_EQ(1u, client.Run(VtDM_kTestLoopBackMAC, true, &out));
   // VTMAPI_LOOPBACK_TEST_FAILED is 78: a failing loopback is never a pass.
-  EXPECT_EQ(20078u, out.DiagParams.Reserved[VTDM_DIAG_RESULT]);
+  EXPECT_EQ(478u, out.DiagParams.Reserved[VTDM_DIAG_RESULT]);
 
   SetResults("eth0", "0,0,0,0,0,0");
   ASSERT_EQ(1u, client.Run(VtDM_kTestLoopBackMAC, true, &out));
@@ -223,7 +224,7 @@ TEST_F(PortDiagThread, FailedDiagnosticsModeStopsTheThread) {
   ASSERT_EQ(2u, client.Run(VtDM_kTestControlRegisters, true, &out));
   EXPECT_EQ(3u, out.nThreadRunStatus);
   EXPECT_EQ(U32{VtDM_eInitDiagFailed}, static_cast<U32>(out.DiagParams.Status));
-  EXPECT_EQ(10001u, out.DiagParams.Reserved[VTDM_DIAG_RESULT]);
+  EXPECT_EQ(301u, out.DiagParams.Reserved[VTDM_DIAG_RESULT]);
   ExpectEnded(port);
   EXPECT_EQ(0u, model_.host()->GetSuspendedDriverCount());
   port->StopDiagThread();
