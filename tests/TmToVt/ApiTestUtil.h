@@ -10,11 +10,13 @@
 #include "TestRoot.h"
 #include "VtDMAPI.h"
 
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
+#include <unistd.h>
 #include <vector>
 
 namespace vtdm_test {
@@ -173,6 +175,47 @@ inline std::vector<std::string> DirEntries(const std::string& dir, const std::st
   }
   closedir(d);
   return names;
+}
+
+// One byte each way between a test and a process it forked.
+struct ProcessChannel {
+  int in = -1, out = -1;
+  void Send(char c) const { ASSERT_EQ(1, write(out, &c, 1)); }
+  // '?' when the other end is gone.
+  char Receive() const {
+    char c = 0;
+    return read(in, &c, 1) == 1 ? c : '?';
+  }
+  void Close() const {
+    close(in);
+    close(out);
+  }
+};
+
+// Forks a second process that runs child(channel) and exits with its
+// result. Each side keeps only its own two ends, so that when one ends early
+// the other reads the end of the channel instead of waiting for ever.
+// Answers the child's pid (-1 when the fork failed) and the test's channel.
+template <class Child>
+pid_t ForkWithChannel(Child child, ProcessChannel* mine) {
+  int toOther[2], toMe[2];
+  if (pipe(toOther) != 0) return -1;
+  if (pipe(toMe) != 0) return -1;
+  signal(SIGPIPE, SIG_IGN);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(toOther[1]);
+    close(toMe[0]);
+    ProcessChannel theirs;
+    theirs.in = toOther[0];
+    theirs.out = toMe[1];
+    _exit(child(theirs));
+  }
+  close(toOther[0]);
+  close(toMe[1]);
+  mine->in = toMe[0];
+  mine->out = toOther[1];
+  return pid;
 }
 
 }  // namespace vtdm_test

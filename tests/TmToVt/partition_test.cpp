@@ -316,18 +316,9 @@ TEST(ApiPartition, NivConfigurationWithoutFacade) {
 
 namespace {
 
-struct Pipe {
-  int in, out;
-  void Send(char c) const { ASSERT_EQ(1, write(out, &c, 1)); }
-  char Receive() const {
-    char c = 0;
-    return read(in, &c, 1) == 1 ? c : '?';
-  }
-};
-
 // The other process: holds the function's partitioning block while the first
 // one writes, then, with its view stale, tries to write itself.
-int Other(const Pipe& ch) {
+int Other(const ProcessChannel& ch) {
   if (VtDM_Initialize(1, 1) != VtDM_eOk) return 10;
   const VtDM_UINT32 f = FunctionOf("eth3");
   if (f == 0) return 11;
@@ -353,21 +344,9 @@ int Other(const Pipe& ch) {
 
 TEST(ApiPartition, SecondProcessIsBlockedThenStale) {
   ScopedHost demo("demo");
-  int toOther[2], toMe[2];
-  ASSERT_EQ(0, pipe(toOther));
-  ASSERT_EQ(0, pipe(toMe));
-  pid_t pid = fork();
+  ProcessChannel ch;
+  const pid_t pid = ForkWithChannel(Other, &ch);
   ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    close(toOther[1]);
-    close(toMe[0]);
-    signal(SIGPIPE, SIG_IGN);
-    _exit(Other(Pipe{toOther[0], toMe[1]}));
-  }
-  close(toOther[0]);
-  close(toMe[1]);
-  signal(SIGPIPE, SIG_IGN);
-  const Pipe ch{toMe[0], toOther[1]};
   ASSERT_EQ(VtDM_eOk, VtDM_Initialize(1, 1));
   const VtDM_UINT32 f = FunctionOf("eth3");
   ASSERT_NE(0u, f);
@@ -387,8 +366,7 @@ TEST(ApiPartition, SecondProcessIsBlockedThenStale) {
   EXPECT_EQ(0, WEXITSTATUS(status)) << "step of the other process that failed";
   EXPECT_EQ(Be({0x0A0000}), Nvram(demo.root(), "eth3", 0x10000 + 52, 4)) << "the other's write after refreshing";
   EXPECT_EQ(VtDM_eOk, VtDM_UnInitialize());
-  close(toOther[1]);
-  close(toMe[0]);
+  ch.Close();
 }
 
 // ---- The adapter's extended VPD image ------------------------------------------------

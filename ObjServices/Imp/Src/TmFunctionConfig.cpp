@@ -45,6 +45,18 @@ void ClearBootProtocol(TmPhysicalPort& port, U32 only) {
                    static_cast<unsigned long>(rc));
 }
 
+// The number of VFs the function's hardware offers, from its SR-IOV switch
+// information: the device-access status.
+U32 HardwareVfs(U32 handle, const char* who, U32* n) {
+  Vt_SRIOV_SWITCH_INFO sw;
+  memset(&sw, 0, sizeof sw);
+  sw.version = 1;
+  U32 rc = VtmapiGetSRIOVSwitchInfo(handle, &sw);
+  LINENO_LOG.Print(kLogDetail, "%s, VtmapiGetSRIOVSwitchInfo rc %lu\n", who, static_cast<unsigned long>(rc));
+  *n = sw.num_of_hw_available_vfs;
+  return rc;
+}
+
 }  // namespace
 
 U32 TmFunctionImp::SetVLANTableCfg(Vt_NIC_VLAN_TABLE_CFG& table) { return VtmapiSetVLANTableCfg(m_uHdl, &table); }
@@ -174,15 +186,10 @@ U32 TmFunctionImp::GetSRIOVSwitchInfo(Vt_SRIOV_SWITCH_INFO& info) {
 }
 
 U32 TmFunctionImp::GetSRIOVVFStats(std::vector<Vt_SRIOV_VF_STATS>& VFStats) {
-  Vt_SRIOV_SWITCH_INFO sw;
-  memset(&sw, 0, sizeof sw);
-  sw.version = 1;
-  U32 rc = VtmapiGetSRIOVSwitchInfo(m_uHdl, &sw);
-  LINENO_LOG.Print(kLogDetail, "TmFunctionImp:GetSRIOVVFStats(), VtmapiGetSRIOVSwitchInfo rc %lu\n",
-                   static_cast<unsigned long>(rc));
+  U32 n = 0;
+  U32 rc = HardwareVfs(m_uHdl, "TmFunctionImp:GetSRIOVVFStats()", &n);
   if (rc != VTMAPI_OK) return rc;
   VFStats.clear();
-  const U32 n = sw.num_of_hw_available_vfs;
   if (n == 0) return VTMAPI_OK;
   std::vector<Vt_SRIOV_VF_STATS> entries(n);
   for (Vt_SRIOV_VF_STATS& e : entries) {
@@ -203,15 +210,10 @@ U32 TmFunctionImp::GetSRIOVVFStats(std::vector<Vt_SRIOV_VF_STATS>& VFStats) {
 }
 
 U32 TmFunctionImp::GetSRIOVVFInfo(std::vector<Vt_SRIOV_VF_INFO>& VFInfo) {
-  Vt_SRIOV_SWITCH_INFO sw;
-  memset(&sw, 0, sizeof sw);
-  sw.version = 1;
-  U32 rc = VtmapiGetSRIOVSwitchInfo(m_uHdl, &sw);
-  LINENO_LOG.Print(kLogDetail, "TmFunctionImp:GetSRIOVVFInfo(), VtmapiGetSRIOVSwitchInfo rc %lu\n",
-                   static_cast<unsigned long>(rc));
+  U32 n = 0;
+  U32 rc = HardwareVfs(m_uHdl, "TmFunctionImp:GetSRIOVVFInfo()", &n);
   if (rc != VTMAPI_OK) return rc;
   VFInfo.clear();
-  const U32 n = sw.num_of_hw_available_vfs;
   if (n == 0) return VTMAPI_OK;
   std::vector<Vt_SRIOV_VF_INFO> entries(n);
   for (Vt_SRIOV_VF_INFO& e : entries) {

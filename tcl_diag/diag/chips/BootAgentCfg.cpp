@@ -52,6 +52,20 @@ const ADAPTER_INFO* NicFunctionOf(const _ADAPTER_INFO* storage) {
   return nullptr;
 }
 
+// The record of the Zr4 network function that holds the port's block (a
+// storage function's NIC function), with its port identified: 0, 5 when a
+// storage function has no NIC function, 1 when the port count is 0.
+uint32_t Zr4PortOf(const _ADAPTER_INFO* adapter, ADAPTER_INFO* nic) {
+  *nic = *adapter;
+  if ((adapter->flags & (VTMAPI_FCOE_FUNC | VTMAPI_ISCSI_FUNC)) != 0) {
+    const ADAPTER_INFO* n = NicFunctionOf(adapter);
+    if (n == nullptr) return VTMAPI_INVALID_PARAMETER;
+    *nic = *n;
+  }
+  UpdateK8YxxAdapterInfo(nic);
+  return nic->uMaxPhyPorts == 0 ? 1 : 0;
+}
+
 // Writes words 2 to 14 of the record into the port's NVRAM block; the
 // version is checked before anything is written.
 uint32_t ToNvram(_ADAPTER_INFO* adapter, uint32_t port, const Vt_RBX_PARAMS* params) {
@@ -67,14 +81,9 @@ uint32_t ToNvram(_ADAPTER_INFO* adapter, uint32_t port, const Vt_RBX_PARAMS* par
 // takes writes to it through the core driver's register command.
 uint32_t ToZr4Registers(const _ADAPTER_INFO* adapter, const Vt_RBX_PARAMS* params) {
   if (!VersionServed(params)) return VTMAPI_UNSUPPORTED_VERSION;
-  ADAPTER_INFO nic = *adapter;
-  if ((adapter->flags & (VTMAPI_FCOE_FUNC | VTMAPI_ISCSI_FUNC)) != 0) {
-    const ADAPTER_INFO* n = NicFunctionOf(adapter);
-    if (n == nullptr) return VTMAPI_INVALID_PARAMETER;
-    nic = *n;
-  }
-  UpdateK8YxxAdapterInfo(&nic);
-  if (nic.uMaxPhyPorts == 0) return 1;
+  ADAPTER_INFO nic;
+  const uint32_t found = Zr4PortOf(adapter, &nic);
+  if (found != 0) return found;
   const uint32_t* words = reinterpret_cast<const uint32_t*>(params) + 1;
   const std::string node = vtdm::chips::OzdDebugfsNode(&nic, "tests");
   for (uint32_t i = 0; i < kBootCfgWords; ++i) {
@@ -117,14 +126,9 @@ uint32_t GetK8V47RbxCfg(const _ADAPTER_INFO* adapter, Vt_RBX_PARAMS* params) {
 
 uint32_t GetK8YXXRbxCfg(const _ADAPTER_INFO* adapter, Vt_RBX_PARAMS* params) {
   if (!VersionServed(params)) return VTMAPI_UNSUPPORTED_VERSION;
-  ADAPTER_INFO nic = *adapter;
-  if ((adapter->flags & (VTMAPI_FCOE_FUNC | VTMAPI_ISCSI_FUNC)) != 0) {
-    const ADAPTER_INFO* n = NicFunctionOf(adapter);
-    if (n == nullptr) return VTMAPI_INVALID_PARAMETER;
-    nic = *n;
-  }
-  UpdateK8YxxAdapterInfo(&nic);
-  if (nic.uMaxPhyPorts == 0) return 1;
+  ADAPTER_INFO nic;
+  const uint32_t found = Zr4PortOf(adapter, &nic);
+  if (found != 0) return found;
   uint32_t words[kBootCfgWords];
   for (uint32_t i = 0; i < kBootCfgWords; ++i) {
     uint32_t s = reg_read(&nic, kZr4RegBootCfgBase + nic.port_id * kZr4RegBootCfgPortStride + 4 * i,
