@@ -76,7 +76,7 @@ FcoeTree FindDevice(const std::string& ifname) {
 class FCoE : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(VtDM_eOk, api.status);
+    ASSERT_EQ(VtDM_eOk, +api.status);
     tree = FindDevice("eth3");
     ASSERT_NE(0u, tree.device) << "the FCoE child of eth3";
   }
@@ -94,22 +94,22 @@ TEST_F(FCoE, DeviceVnPortTargetAndLunsAsTheDescriptionHasThem) {
   auto dev = Records<VtDM_FCOE_R_INFO>(1);
   auto devPtrs = Pointers(dev);
   ASSERT_EQ(VtDM_eOk, VtDM_GetFCoEInfos(1, &tree.device, devPtrs.data()));
-  EXPECT_EQ(tree.device, dev[0].Handle);
+  EXPECT_EQ(tree.device, +dev[0].Handle);
   EXPECT_EQ("kzx2fc", FieldText(dev[0].DriverName, sizeof dev[0].DriverName));
   EXPECT_EQ(1, +dev[0].DriverLoaded);
   EXPECT_EQ(1, +dev[0].UseFIP);
   EXPECT_NE("", FieldText(dev[0].FriendlyName, sizeof dev[0].FriendlyName));
-  EXPECT_EQ(0x5A5A5A5Au, dev[0].Reserved[0]) << "not written";
-  EXPECT_EQ(0x5A, dev[0].PortId[0]) << "not written";
-  EXPECT_EQ(0x5A, dev[0].Padding[0]) << "not written";
+  EXPECT_EQ(0x5A5A5A5Au, +dev[0].Reserved[0]) << "not written";
+  EXPECT_EQ(0x5A, +dev[0].PortId[0]) << "not written";
+  EXPECT_EQ(0x5A, +dev[0].Padding[0]) << "not written";
 
   auto vn = Records<VtDM_VNPORT_R_INFO>(1);
   auto vnPtrs = Pointers(vn);
   ASSERT_EQ(VtDM_eOk, VtDM_GetVNPortInfos(1, tree.vnports.data(), vnPtrs.data()));
-  EXPECT_EQ(tree.vnports[0], vn[0].Handle);
-  EXPECT_EQ(0, vn[0].PortType) << "the physical port";
+  EXPECT_EQ(tree.vnports[0], +vn[0].Handle);
+  EXPECT_EQ(0, +vn[0].PortType) << "the physical port";
   EXPECT_EQ(0, memcmp(dev[0].WWPN.WWN, vn[0].WWPN.WWN, 8)) << "the device's own port";
-  EXPECT_EQ(0x5A5A5A5Au, vn[0].Reserved[0]);
+  EXPECT_EQ(0x5A5A5A5Au, +vn[0].Reserved[0]);
   VtDM_UINT32 state = 7;
   ASSERT_EQ(VtDM_eOk, VtDM_GetVNPortStates(1, tree.vnports.data(), &state));
   EXPECT_EQ(1u, state) << "online";
@@ -119,13 +119,13 @@ TEST_F(FCoE, DeviceVnPortTargetAndLunsAsTheDescriptionHasThem) {
   ASSERT_EQ(VtDM_eOk, VtDM_GetFCoETargetInfos(1, tree.targets.data(), tgPtrs.data()));
   EXPECT_EQ(0, memcmp(kTargetWwpn, tg[0].PortName.WWN, 8));
   EXPECT_EQ(0, memcmp(kTargetWwnn, tg[0].NodeName.WWN, 8));
-  EXPECT_EQ(kTargetFcid, tg[0].FCID);
-  EXPECT_EQ(2u, tg[0].NumberLUNs);
+  EXPECT_EQ(kTargetFcid, +tg[0].FCID);
+  EXPECT_EQ(2u, +tg[0].NumberLUNs);
   EXPECT_EQ("VELTRIN", FieldText(tg[0].VendorId, 64)) << "the builder's vendor of an rport LUN";
   EXPECT_EQ("VtStore FC Disk", FieldText(tg[0].ProductId, 64));
   EXPECT_NE("", FieldText(tg[0].Id, 256));
-  EXPECT_EQ(0x5A5A5A5Au, tg[0].Handle) << "not written";
-  EXPECT_EQ(0x5A, tg[0].TargetIQNName[0]) << "not written for FCoE";
+  EXPECT_EQ(0x5A5A5A5Au, +tg[0].Handle) << "not written";
+  EXPECT_EQ(0x5A, +tg[0].TargetIQNName[0]) << "not written for FCoE";
   EXPECT_EQ(0x5A, +tg[0].PersistencyFlag) << "not written for FCoE";
 
   // The two LUNs: numbers and sizes (MiB) of the description's lun lines.
@@ -134,16 +134,16 @@ TEST_F(FCoE, DeviceVnPortTargetAndLunsAsTheDescriptionHasThem) {
   ASSERT_EQ(VtDM_eOk, VtDM_GetFCoELunInfos(2, tree.luns.data(), lunPtrs.data()));
   const VtDM_UINT64 kMiB[2] = {20480, 4096};
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(static_cast<VtDM_UINT32>(i), lun[i].SCSIUnitNumber);
-    EXPECT_EQ(kDIRECT_ACCESS_BLOCK_DEVICE, lun[i].DeviceType);
-    EXPECT_EQ(kMiB[i], lun[i].Capacity);
+    EXPECT_EQ(static_cast<VtDM_UINT32>(i), +lun[i].SCSIUnitNumber);
+    EXPECT_EQ(kDIRECT_ACCESS_BLOCK_DEVICE, +lun[i].DeviceType);
+    EXPECT_EQ(kMiB[i], +lun[i].Capacity);
     EXPECT_EQ("VtStore FC Disk", FieldText(lun[i].ProductId, 64));
     EXPECT_EQ("VELTRIN", FieldText(lun[i].VendorId, 64));
     EXPECT_EQ("1.00", FieldText(lun[i].ProductRevision, 64));
     EXPECT_EQ(0, FieldText(lun[i].DeviceName, 256).compare(0, 7, "/dev/sd"));
-    EXPECT_EQ(0x5A5A5A5Au, lun[i].Handle) << "not written";
-    EXPECT_EQ(0x5A5A5A5Au, lun[i].Lun) << "not written";
-    EXPECT_EQ(0x5A, lun[i].WWULN.WWN[0]) << "not written";
+    EXPECT_EQ(0x5A5A5A5Au, +lun[i].Handle) << "not written";
+    EXPECT_EQ(0x5A5A5A5Au, +lun[i].Lun) << "not written";
+    EXPECT_EQ(0x5A, +lun[i].WWULN.WWN[0]) << "not written";
   }
   VtDM_LUN_R_INFO one = lun[1];
   ASSERT_EQ(VtDM_eOk, VtDM_GetFCoELunInfosByHandle(tree.luns[1], &one));
@@ -162,9 +162,9 @@ TEST_F(FCoE, DeviceVnPortTargetAndLunsAsTheDescriptionHasThem) {
   EXPECT_EQ(disk, FieldText(vol[0].VolumeName, 256));
   EXPECT_EQ(disk + "1", FieldText(vol[1].VolumeName, 256));
   for (const auto& v : vol) {
-    EXPECT_EQ(' ', v.VolumeMountPoint[0]);
-    EXPECT_EQ(0x5A, v.VolumeMountPoint[1]) << "only the first byte is written";
-    EXPECT_EQ(0x5A5A5A5Au, v.Reserved[0]) << "not written";
+    EXPECT_EQ(' ', +v.VolumeMountPoint[0]);
+    EXPECT_EQ(0x5A, +v.VolumeMountPoint[1]) << "only the first byte is written";
+    EXPECT_EQ(0x5A5A5A5Au, +v.Reserved[0]) << "not written";
   }
 }
 
@@ -178,8 +178,8 @@ TEST_F(FCoE, VolumeFillStopsAtTheVolumesTheLunHas) {
   EXPECT_EQ(5u, count) << "a fill call leaves the count";
   EXPECT_EQ("/fcdata", FieldText(vol[1].MountPaths, 512));
   for (size_t i = 2; i < 5; ++i) {
-    EXPECT_EQ(0x5A, vol[i].VolumeMountPoint[0]) << i;
-    EXPECT_EQ(0x5A, vol[i].MountPaths[0]) << i;
+    EXPECT_EQ(0x5A, +vol[i].VolumeMountPoint[0]) << i;
+    EXPECT_EQ(0x5A, +vol[i].MountPaths[0]) << i;
   }
 }
 
@@ -238,7 +238,7 @@ TEST_F(FCoE, ArgumentStatusesOfTheReaders) {
       {"VNPortInfos of a device", VtDM_GetVNPortInfos(1, &h, vnPtr), VtDM_eInvalidTmVNPortHash},
       {"LunInfosByHandle of a target", VtDM_GetFCoELunInfosByHandle(t, nullptr), VtDM_eBadSecondParams},
   };
-  for (const auto& c : kCases) EXPECT_EQ(c.want, c.got) << c.what;
+  for (const auto& c : kCases) EXPECT_EQ(+c.want, +c.got) << c.what;
 
   VtDM_LUN_R_INFO lunRec;
   memset(&lunRec, 0, sizeof lunRec);
@@ -263,15 +263,15 @@ TEST_F(FCoE, VersionIsCheckedAfterTheReadAndEarlierRecordsStayFilled) {
   auto ptrs = Pointers(recs);
   VtDM_UINT32 handles[2] = {tree.device, tree.device};
   EXPECT_EQ(VtDM_eVersionNotSupported, VtDM_GetFCoEHbaStatistics(2, handles, ptrs.data()));
-  EXPECT_NE(0x5A5A5A5A5A5A5A5Aull, recs[0].RxFCoEBytes) << "first record filled";
-  EXPECT_EQ(0x5A5A5A5A5A5A5A5Aull, recs[1].RxFCoEBytes) << "second left alone";
-  EXPECT_EQ(0x5A5A5A5Au, recs[0].Reserved[0]);
+  EXPECT_NE(0x5A5A5A5A5A5A5A5Aull, +recs[0].RxFCoEBytes) << "first record filled";
+  EXPECT_EQ(0x5A5A5A5A5A5A5A5Aull, +recs[1].RxFCoEBytes) << "second left alone";
+  EXPECT_EQ(0x5A5A5A5Au, +recs[0].Reserved[0]);
   // A null second record pointer: 120 after the first is filled.
   recs[1].Version = 1;
   recs[0].RxFCoEBytes = 0x5A5A5A5A5A5A5A5Aull;
   ptrs[1] = nullptr;
   EXPECT_EQ(VtDM_eInvalidParams, VtDM_GetFCoEHbaStatistics(2, handles, ptrs.data()));
-  EXPECT_NE(0x5A5A5A5A5A5A5A5Aull, recs[0].RxFCoEBytes);
+  EXPECT_NE(0x5A5A5A5A5A5A5A5Aull, +recs[0].RxFCoEBytes);
 }
 
 TEST_F(FCoE, GeneralConfigurationIsWrittenTrackedAndReadBack) {
@@ -298,8 +298,8 @@ TEST_F(FCoE, GeneralConfigurationIsWrittenTrackedAndReadBack) {
   auto back = Records<VtDM_FCOE_GENERAL_CFG_INFO>(1);
   auto ptrs = Pointers(back);
   ASSERT_EQ(VtDM_eOk, VtDM_GetGeneralFCoECfgInfo(1, &tree.device, ptrs.data()));
-  EXPECT_EQ(5u, back[0].PortDownTimeout);
-  EXPECT_EQ(0x5A5A5A5Au, back[0].Reserved[0]);
+  EXPECT_EQ(5u, +back[0].PortDownTimeout);
+  EXPECT_EQ(0x5A5A5A5Au, +back[0].Reserved[0]);
 }
 
 TEST_F(FCoE, BootConfigurationIsWrittenAndReadBack) {
@@ -347,22 +347,22 @@ TEST_F(FCoE, BootConfigurationIsWrittenAndReadBack) {
   const VtDM_FCOE_BOOT_CFG_INFO& b = back[0];
   EXPECT_EQ(0, memcmp(node, b.WWNN.WWN, 8));
   EXPECT_EQ(0, memcmp(port, b.WWPN.WWN, 8)) << "node and port names stay apart";
-  EXPECT_EQ(100, b.FIPVLAN);
-  EXPECT_EQ(5, b.FIPPriority);
-  EXPECT_EQ(1, b.FIPVLANDiscovery);
-  EXPECT_EQ(0, b.TargetAsFirstHDD);
-  EXPECT_EQ(1, b.HBAMode);
-  EXPECT_EQ(2, b.BootToFCoETarget);
-  EXPECT_EQ(5, b.LinkUpDelay);
-  EXPECT_EQ(30, b.FabricDiscoveryTimeout);
+  EXPECT_EQ(100, +b.FIPVLAN);
+  EXPECT_EQ(5, +b.FIPPriority);
+  EXPECT_EQ(1, +b.FIPVLANDiscovery);
+  EXPECT_EQ(0, +b.TargetAsFirstHDD);
+  EXPECT_EQ(1, +b.HBAMode);
+  EXPECT_EQ(2, +b.BootToFCoETarget);
+  EXPECT_EQ(5, +b.LinkUpDelay);
+  EXPECT_EQ(30, +b.FabricDiscoveryTimeout);
   EXPECT_EQ("chap-user", FieldText(b.ChapID, 64));
-  EXPECT_EQ(1, b.BootSourceInfo[0].Enabled);
+  EXPECT_EQ(1, +b.BootSourceInfo[0].Enabled);
   EXPECT_EQ(0, memcmp(kTargetWwpn, b.BootSourceInfo[0].WWPN.WWN, 8));
-  EXPECT_EQ(7, b.BootSourceInfo[0].LUN);
-  EXPECT_EQ(0, b.BootSourceInfo[1].Enabled);
+  EXPECT_EQ(7, +b.BootSourceInfo[0].LUN);
+  EXPECT_EQ(0, +b.BootSourceInfo[1].Enabled);
   const VtDM_UINT8 noMac[6] = {};
   EXPECT_EQ(0, memcmp(noMac, b.MPIOMACAddress.MAC_Address, 6)) << "no MPIO address was handed over";
-  EXPECT_EQ(0x5A5A5A5Au, b.Reserved[0]);
+  EXPECT_EQ(0x5A5A5A5Au, +b.Reserved[0]);
 
   // The set is blocked while another writer holds the device.
   {

@@ -52,7 +52,7 @@ VtDM_ISCSI_IFACE_INFO_EX NewIface(const char* name, eVtDM_ISCSI_IFACE_FILE_STATE
 class IscsiCfg : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(VtDM_eOk, api.status);
+    ASSERT_EQ(VtDM_eOk, +api.status);
     ifaceDir = api.root() + "/var/lib/iscsi/ifaces";
     // The root's iface file of eth1 gives its iSCSI function's address.
     std::string mac;
@@ -122,7 +122,7 @@ TEST_F(IscsiCfg, IfaceFileIsCreatedInTheRootListedCountedAndAnnouncedOnTheHost) 
   count = 2;  // more than there are: the second is left alone
   ASSERT_EQ(VtDM_eOk, VtDM_GetiSCSIIFaceFileInfo(eth1, &count, ptrs.data()));
   EXPECT_EQ("vt.test0", FieldText(recs[0].ifaceFileName, 65));
-  EXPECT_EQ(0x5A, recs[1].ifaceFileName[0]);
+  EXPECT_EQ(0x5A, +recs[1].ifaceFileName[0]);
 
   auto ex = Records<VtDM_ISCSI_IFACE_INFO_EX>(1);
   auto exPtrs = Pointers(ex);
@@ -130,9 +130,9 @@ TEST_F(IscsiCfg, IfaceFileIsCreatedInTheRootListedCountedAndAnnouncedOnTheHost) 
   ASSERT_EQ(VtDM_eOk, VtDM_GetiSCSIIFaceFileInfoEx(eth1, &count, exPtrs.data()));
   EXPECT_EQ("vt.test0", FieldText(ex[0].IFaceFileName, 65));
   EXPECT_EQ("192.168.20.50", FieldText(ex[0].IFaceFileInfo.IPv4Address, 64));
-  EXPECT_EQ(1, ex[0].IFaceFileInfo.IsIPv4);
-  EXPECT_EQ(0x5A, ex[0].IFaceFileInfo.Key[0]) << "the inner key is not written";
-  EXPECT_EQ(0x5A5A5A5Au, ex[0].IFaceFileInfo.ReturnCode) << "not written";
+  EXPECT_EQ(1, +ex[0].IFaceFileInfo.IsIPv4);
+  EXPECT_EQ(0x5A, +ex[0].IFaceFileInfo.Key[0]) << "the inner key is not written";
+  EXPECT_EQ(0x5A5A5A5Au, +ex[0].IFaceFileInfo.ReturnCode) << "not written";
 
   // Count 0 on a fill call; a handle of another kind.
   count = 0;
@@ -292,18 +292,18 @@ TEST_F(IscsiCfg, BootConfigurationIsReadChangedAndReadBack) {
   auto ptrs = Pointers(back);
   ASSERT_EQ(VtDM_eOk, VtDM_GetISCSIBootCfgInfo(1, &eth1, ptrs.data()));
   const VtDM_ISCSI_BOOT_CFG_INFO& b = back[0];
-  EXPECT_EQ(0u, b.Version) << "a returned record reads Version 0";
+  EXPECT_EQ(0u, +b.Version) << "a returned record reads Version 0";
   EXPECT_EQ("iqn.2001-04.com.veltrin:boot", FieldText(b.InitiatorName, 256));
   EXPECT_EQ(kBootTarget, FieldText(b.BootSourceInfo[0].Name, 256));
   EXPECT_EQ("192.168.20.200", FieldText(b.BootSourceInfo[0].Address, 256));
-  EXPECT_EQ(3260, b.BootSourceInfo[0].TCPPort);
-  EXPECT_EQ(4, b.BootSourceInfo[0].LUN);
-  EXPECT_EQ(1, b.BootSourceInfo[0].Enabled);
-  EXPECT_EQ(0, b.BootSourceInfo[1].Enabled);
-  EXPECT_EQ(1, b.ChapAuthentication);
-  EXPECT_EQ(12, b.LinkUpDelay);
-  EXPECT_EQ(1, b.IPMode);
-  EXPECT_EQ(2, b.IPAddress.sin_family);
+  EXPECT_EQ(3260, +b.BootSourceInfo[0].TCPPort);
+  EXPECT_EQ(4, +b.BootSourceInfo[0].LUN);
+  EXPECT_EQ(1, +b.BootSourceInfo[0].Enabled);
+  EXPECT_EQ(0, +b.BootSourceInfo[1].Enabled);
+  EXPECT_EQ(1, +b.ChapAuthentication);
+  EXPECT_EQ(12, +b.LinkUpDelay);
+  EXPECT_EQ(1, +b.IPMode);
+  EXPECT_EQ(2, +b.IPAddress.sin_family);
   EXPECT_EQ(0, memcmp(addr, &b.IPAddress.addr_ipv4, 4));
   EXPECT_EQ(0, memcmp(mask, &b.IPSubnetMask.addr_ipv4, 4));
   EXPECT_EQ(0, memcmp(gw, &b.IPGateway.addr_ipv4, 4));
@@ -317,7 +317,7 @@ TEST_F(IscsiCfg, BootConfigurationIsReadChangedAndReadBack) {
   VtDM_UINT32 two[2] = {eth1, eth1};
   VtDM_ISCSI_BOOT_CFG_INFO* firstOnly[2] = {&back[0], nullptr};
   EXPECT_EQ(VtDM_eFailed, VtDM_GetISCSIBootCfgInfo(2, two, firstOnly));
-  EXPECT_EQ(12, back[0].LinkUpDelay);
+  EXPECT_EQ(12, +back[0].LinkUpDelay);
 }
 
 TEST_F(IscsiCfg, BootConfigurationArgumentsAndHandles) {
@@ -361,14 +361,14 @@ TEST_F(IscsiCfg, BootTargetItsLunsSessionsAndVolumes) {
     if (FieldText(recs[i].TargetIQNName, 256) == kBootTarget) boot = i;
   ASSERT_LT(boot, targets.size());
   const VtDM_TARGET_R_INFO& t = recs[boot];
-  EXPECT_EQ(2u, t.NumberLUNs);
+  EXPECT_EQ(2u, +t.NumberLUNs);
   EXPECT_EQ("VELTRIN", FieldText(t.VendorId, 64));
   EXPECT_EQ("VtStore Disk", FieldText(t.ProductId, 64));
   EXPECT_NE("", FieldText(t.Id, 256));
-  EXPECT_EQ(0x5A5A5A5Au, t.Handle) << "not written";
-  EXPECT_EQ(0x5A5A5A5Au, t.SCSIBusNumber) << "not written";
-  EXPECT_EQ(0x5A5A5A5Au, t.FCID) << "not written";
-  EXPECT_EQ(0x5A, t.NodeName.WWN[0]) << "not written";
+  EXPECT_EQ(0x5A5A5A5Au, +t.Handle) << "not written";
+  EXPECT_EQ(0x5A5A5A5Au, +t.SCSIBusNumber) << "not written";
+  EXPECT_EQ(0x5A5A5A5Au, +t.FCID) << "not written";
+  EXPECT_EQ(0x5A, +t.NodeName.WWN[0]) << "not written";
 
   std::vector<VtDM_UINT32> luns = Children(VtDM_GetiSCSILunHandles, targets[boot]);
   ASSERT_EQ(2u, luns.size());
@@ -381,16 +381,16 @@ TEST_F(IscsiCfg, BootTargetItsLunsSessionsAndVolumes) {
   auto sessionPtrs = Pointers(sessions);
   count = 2;  // more than there are: only the one there is is filled
   ASSERT_EQ(VtDM_eOk, VtDM_GetiSCSILunSessionInfos(luns[0], &count, sessionPtrs.data()));
-  EXPECT_NE(0x5A5A5A5A5A5A5A5Aull, sessions[0].SessionID);
-  EXPECT_EQ(0x5A5A5A5A5A5A5A5Aull, sessions[1].SessionID);
+  EXPECT_NE(0x5A5A5A5A5A5A5A5Aull, +sessions[0].SessionID);
+  EXPECT_EQ(0x5A5A5A5A5A5A5A5Aull, +sessions[1].SessionID);
   ASSERT_EQ(VtDM_eOk, VtDM_GetiSCSILunVolumeInfos(luns[0], &count, nullptr));
   ASSERT_EQ(2u, count);
   auto volumes = Records<VtDM_VOLUME_R_INFO>(2);
   auto volumePtrs = Pointers(volumes);
   ASSERT_EQ(VtDM_eOk, VtDM_GetiSCSILunVolumeInfos(luns[0], &count, volumePtrs.data()));
   EXPECT_EQ("/data", FieldText(volumes[1].MountPaths, 512));
-  EXPECT_EQ(' ', volumes[0].VolumeMountPoint[0]);
-  EXPECT_EQ(0x5A, volumes[0].VolumeMountPoint[1]);
+  EXPECT_EQ(' ', +volumes[0].VolumeMountPoint[0]);
+  EXPECT_EQ(0x5A, +volumes[0].VolumeMountPoint[1]);
   EXPECT_EQ(FieldText(volumes[0].VolumeName, 256) + "1", FieldText(volumes[1].VolumeName, 256));
 
   // Argument and handle statuses.
@@ -407,10 +407,11 @@ TEST_F(IscsiCfg, BootTargetItsLunsSessionsAndVolumes) {
   EXPECT_EQ(VtDM_eBadSecondParams, VtDM_GetiSCSILunVolumeInfos(luns[0], &count, volumePtrs.data()));
   // A session record whose Version is 0 after a filled one: 118.
   sessions = Records<VtDM_LUN_SESSION_R_INFO>(2);
+  sessionPtrs = Pointers(sessions);
   sessions[0].Version = 0;
   count = 1;
   EXPECT_EQ(VtDM_eVersionNotSupported, VtDM_GetiSCSILunSessionInfos(luns[0], &count, sessionPtrs.data()));
-  EXPECT_EQ(0x5A5A5A5A5A5A5A5Aull, sessions[0].SessionID);
+  EXPECT_EQ(0x5A5A5A5A5A5A5A5Aull, +sessions[0].SessionID);
 }
 
 }  // namespace
