@@ -25,6 +25,12 @@ using namespace vtdm_test;
 namespace {
 
 // The function handle of a demo interface, found through the facade.
+// A member of a packed record, by value (a reference to it may be misaligned).
+template <class T>
+T V(T value) {
+  return value;
+}
+
 VtDM_UINT32 FunctionOf(const std::string& ifname) {
   const std::vector<DemoFunction> all = DemoFunctions();
   for (VtDM_UINT32 a : Children(VtDM_GetAdapterHandles, 0))
@@ -88,8 +94,8 @@ TEST(ApiPartition, MorvikPartitioningReadChangedReadBack) {
   EXPECT_EQ(VtDM_eVersionNotSupported, VtDM_GetNicPartCfg(f, &c)) << "version 5 is required";
   c.version = 5;
   ASSERT_EQ(VtDM_eOk, VtDM_GetNicPartCfg(f, &c));
-  EXPECT_EQ(1u, c.flags) << "the demo Morvik adapter is partitioned";
-  EXPECT_EQ(100u, c.func_cfg[0].max_bw);
+  EXPECT_EQ(1u, V(c.flags)) << "the demo Morvik adapter is partitioned";
+  EXPECT_EQ(100u, V(c.func_cfg[0].max_bw));
   DrainEvents();
 
   c.flags = 1;
@@ -108,12 +114,12 @@ TEST(ApiPartition, MorvikPartitioningReadChangedReadBack) {
 
   VtDM_NIC_PART_CFG back = PartRecord();
   ASSERT_EQ(VtDM_eOk, VtDM_GetNicPartCfg(f, &back));
-  EXPECT_EQ(1u, back.flags);
-  EXPECT_EQ(30u, back.func_cfg[2].min_bw);
-  EXPECT_EQ(70u, back.func_cfg[2].max_bw);
-  EXPECT_EQ(0x00101800AA02ull, back.func_cfg[2].net_mac_addr);
-  EXPECT_EQ(2u, back.port_cfg[1].flow_control);
-  EXPECT_EQ(0u, back.func_cfg[2].reserved[0]);
+  EXPECT_EQ(1u, V(back.flags));
+  EXPECT_EQ(30u, V(back.func_cfg[2].min_bw));
+  EXPECT_EQ(70u, V(back.func_cfg[2].max_bw));
+  EXPECT_EQ(0x00101800AA02ull, V(back.func_cfg[2].net_mac_addr));
+  EXPECT_EQ(2u, V(back.port_cfg[1].flow_control));
+  EXPECT_EQ(0u, V(back.func_cfg[2].reserved[0]));
   EXPECT_EQ(VtDM_eOk, VtDM_SetNicPartCfg(f, &back)) << "the same settings again: no reboot needed";
 
   c.func_cfg[0].max_bw = 120;
@@ -136,9 +142,9 @@ TEST(ApiPartition, Zr4PartitioningAndTheBootProtocolOfRemovedPersonalities) {
   EXPECT_EQ(VtDM_eVersionNotSupported, VtDM_GetK8YXXNicPartCfg(f, &c)) << "version 8 is required";
   c.version = 8;
   ASSERT_EQ(VtDM_eOk, VtDM_GetK8YXXNicPartCfg(f, &c));
-  EXPECT_EQ(1u, c.flags) << "the demo Zr4 adapter is partitioned";
-  EXPECT_EQ(100u, c.func_cfg[0].max_bw);
-  EXPECT_EQ(1u, c.func_cfg[0].flags);
+  EXPECT_EQ(1u, V(c.flags)) << "the demo Zr4 adapter is partitioned";
+  EXPECT_EQ(100u, V(c.func_cfg[0].max_bw));
+  EXPECT_EQ(1u, V(c.func_cfg[0].flags));
   DrainEvents();
   c.flags = 1;
   c.default_mode_dev_caps = 0x6;
@@ -153,10 +159,10 @@ TEST(ApiPartition, Zr4PartitioningAndTheBootProtocolOfRemovedPersonalities) {
   memset(&back, 0, sizeof back);
   back.version = 8;
   ASSERT_EQ(VtDM_eOk, VtDM_GetK8YXXNicPartCfg(f, &back));
-  EXPECT_EQ(1u, back.flags);
-  EXPECT_EQ(0x6u, back.default_mode_dev_caps);
-  EXPECT_EQ(50u, back.func_cfg[2].max_bw);
-  EXPECT_EQ(0x4u, back.func_cfg[3].func_cap);
+  EXPECT_EQ(1u, V(back.flags));
+  EXPECT_EQ(0x6u, V(back.default_mode_dev_caps));
+  EXPECT_EQ(50u, V(back.func_cfg[2].max_bw));
+  EXPECT_EQ(0x4u, V(back.func_cfg[3].func_cap));
   EXPECT_NE(VtDM_eOk, VtDM_GetK8YXXNicPartCfg(FunctionOf("eth3"), &back)) << "a Morvik function";
 }
 
@@ -224,15 +230,15 @@ TEST(ApiPartition, SriovSettingAndTables) {
   EXPECT_EQ(VtDM_eVersionNotSupported, VtDM_GetSRIOVSwitchInfo(f, &sw));
   sw.version = 1;
   ASSERT_EQ(VtDM_eOk, VtDM_GetSRIOVSwitchInfo(f, &sw));
-  EXPECT_EQ(64u, sw.num_of_hw_available_vfs);
-  EXPECT_EQ(62u, sw.num_of_available_vfs);
-  EXPECT_EQ(4u, sw.switch_friendly_name.length);
+  EXPECT_EQ(64u, V(sw.num_of_hw_available_vfs));
+  EXPECT_EQ(62u, V(sw.num_of_available_vfs));
+  EXPECT_EQ(4u, V(sw.switch_friendly_name.length));
   EXPECT_EQ(0, memcmp(sw.switch_friendly_name.name, "eth3", 4));
   VtDM_SRIOV_SWITCH_STATS st;
   memset(&st, 0, sizeof st);
   st.version = 1;
   ASSERT_EQ(VtDM_eOk, VtDM_GetSRIOVSwitchStats(f, &st));
-  EXPECT_EQ(2u, st.num_of_active_vfs);
+  EXPECT_EQ(2u, V(st.num_of_active_vfs));
 
   VtDM_UINT32 n = 77;
   EXPECT_EQ(VtDM_eBufferTooSmall, VtDM_GetSRIOVVFInfo(f, &n, nullptr));
@@ -251,11 +257,11 @@ TEST(ApiPartition, SriovSettingAndTables) {
   recs[1].version = 1;
   ASSERT_EQ(VtDM_eOk, VtDM_GetSRIOVVFInfo(f, &n, ptrs.data()));
   EXPECT_EQ(2u, n) << "the count is not changed";
-  EXPECT_EQ(1u, recs[1].vf_header.relative_vf_id);
+  EXPECT_EQ(1u, V(recs[1].vf_header.relative_vf_id));
   VtDM_UINT32 one = 1;
   recs[1].vf_header.relative_vf_id = 0xEE;
   ASSERT_EQ(VtDM_eOk, VtDM_GetSRIOVVFInfo(f, &one, ptrs.data()));
-  EXPECT_EQ(0xEEu, recs[1].vf_header.relative_vf_id) << "no entry beyond the caller's count is touched";
+  EXPECT_EQ(0xEEu, V(recs[1].vf_header.relative_vf_id)) << "no entry beyond the caller's count is touched";
   n = 0;
   EXPECT_EQ(VtDM_eBufferTooSmall, VtDM_GetSRIOVVFStats(f, &n, nullptr));
   EXPECT_EQ(2u, n);
@@ -283,10 +289,10 @@ TEST(ApiPartition, VlanTable) {
   memset(&back, 0, sizeof back);
   back.Version = 1;
   ASSERT_EQ(VtDM_eOk, VtDM_GetVLANTableCfg(f, &back));
-  EXPECT_EQ(1u, back.PortCfg[1].VlanMode);
-  EXPECT_EQ(200u, back.FuncCfg[1].VlanID);
-  EXPECT_EQ(3u, back.FuncCfg[1].VlanPriority);
-  EXPECT_EQ(0x01u, back.FuncCfg[1].VlanIdPool[25]);
+  EXPECT_EQ(1u, V(back.PortCfg[1].VlanMode));
+  EXPECT_EQ(200u, V(back.FuncCfg[1].VlanID));
+  EXPECT_EQ(3u, V(back.FuncCfg[1].VlanPriority));
+  EXPECT_EQ(0x01u, V(back.FuncCfg[1].VlanIdPool[25]));
   t.Version = 2;
   EXPECT_EQ(VtDM_eVersionNotSupported, VtDM_SetVLANTableCfg(f, &t));
 }
@@ -306,7 +312,7 @@ TEST(ApiPartition, NivConfigurationWithoutFacade) {
   memset(&back, 0, sizeof back);
   back.version = 3;
   ASSERT_EQ(VtDM_eOk, Vt_getNivCfg(f, &back));
-  EXPECT_EQ(60u, back.func_cfg[0].bw_weight);
+  EXPECT_EQ(60u, V(back.func_cfg[0].bw_weight));
   EXPECT_STREQ("silver", back.func_cfg[0].profile_name);
   back.version = 1;
   EXPECT_EQ(VtDM_eVersionNotSupported, Vt_getNivCfg(f, &back));
