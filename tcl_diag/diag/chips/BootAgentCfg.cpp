@@ -66,6 +66,46 @@ uint32_t Zr4PortOf(const _ADAPTER_INFO* adapter, ADAPTER_INFO* nic) {
   return nic->uMaxPhyPorts == 0 ? 1 : 0;
 }
 
+// The Zr4 mirror holds four port blocks; a port number beyond them would
+// address the words that follow. 0, or 5.
+uint32_t Zr4PortBlock(const ADAPTER_INFO& nic, uint32_t* offset) {
+  if (nic.port_id >= kNvramBootCfgPorts) return VTMAPI_INVALID_PARAMETER;
+  *offset = kZr4RegBootCfgBase + nic.port_id * kZr4RegBootCfgPortStride;
+  return 0;
+}
+
+// The boot protocol of each Zr4 PCI function, one word per function number,
+// beside the port blocks of the mirror: a record whose prevent_fcoe holds a
+// function's PCI location (domain << 16 | bus << 8 | device << 3 |
+// function) reads or writes that word in place of the port's protocol.
+constexpr uint32_t kZr4RegFuncBootProtBase = 0x9900;
+constexpr uint32_t kZr4FuncBootProtWords = 16;
+
+uint32_t PciLocation(const ADAPTER_INFO& a) {
+  return a.domain_no << 16 | a.bus_no << 8 | a.device_no << 3 | a.function_no;
+}
+
+// The network record to address the function at a PCI location through,
+// and the register of its boot protocol; 0, or 5 when no Zr4 function is
+// there.
+uint32_t Zr4FunctionBootProtocol(uint32_t location, const ADAPTER_INFO** nic, uint32_t* offset) {
+  for (const ADAPTER_INFO* a = tmapi.phy_list; a != nullptr; a = a->next) {
+    if (a->adapter.nic_type != VT_NIC_K8YXX || PciLocation(*a) != location) continue;
+    if (a->function_no >= kZr4FuncBootProtWords) return VTMAPI_INVALID_PARAMETER;
+    *nic = NicFunctionOf(a);
+    if (*nic == nullptr) return VTMAPI_INVALID_PARAMETER;
+    *offset = kZr4RegFuncBootProtBase + 4 * a->function_no;
+    return 0;
+  }
+  return VTMAPI_INVALID_PARAMETER;
+}
+
+uint32_t Zr4RegWrite(const _ADAPTER_INFO* nic, uint32_t offset, uint32_t value) {
+  char cmd[64];
+  snprintf(cmd, sizeof cmd, "reg_write 0x%X 0x%X\n", offset, value);
+  return vtdm::chips::DebugfsCommand(vtdm::chips::OzdDebugfsNode(nic, "tests"), cmd, nullptr);
+}
+
 // Writes words 2 to 14 of the record into the port's NVRAM block; the
 // version is checked before anything is written.
 uint32_t ToNvram(_ADAPTER_INFO* adapter, uint32_t port, const Vt_RBX_PARAMS* params) {
@@ -81,18 +121,20 @@ uint32_t ToNvram(_ADAPTER_INFO* adapter, uint32_t port, const Vt_RBX_PARAMS* par
 // takes writes to it through the core driver's register command.
 uint32_t ToZr4Registers(const _ADAPTER_INFO* adapter, const Vt_RBX_PARAMS* params) {
   if (!VersionServed(params)) return VTMAPI_UNSUPPORTED_VERSION;
+  if (params->prevent_fcoe != 0) {
+    const ADAPTER_INFO* owner = nullptr;
+    uint32_t offset = 0;
+    if (uint32_t s = Zr4FunctionBootProtocol(params->prevent_fcoe, &owner, &offset)) return s;
+    return Zr4RegWrite(owner, offset, params->boot_prot);
+  }
   ADAPTER_INFO nic;
   const uint32_t found = Zr4PortOf(adapter, &nic);
   if (found != 0) return found;
+  uint32_t base = 0;
+  if (uint32_t s = Zr4PortBlock(nic, &base)) return s;
   const uint32_t* words = reinterpret_cast<const uint32_t*>(params) + 1;
-  const std::string node = vtdm::chips::OzdDebugfsNode(&nic, "tests");
-  for (uint32_t i = 0; i < kBootCfgWords; ++i) {
-    char cmd[64];
-    snprintf(cmd, sizeof cmd, "reg_write 0x%X 0x%X\n",
-             kZr4RegBootCfgBase + nic.port_id * kZr4RegBootCfgPortStride + 4 * i, words[i]);
-    uint32_t s = vtdm::chips::DebugfsCommand(node, cmd, nullptr);
-    if (s != 0) return s;
-  }
+  for (uint32_t i = 0; i < kBootCfgWords; ++i)
+    if (uint32_t s = Zr4RegWrite(&nic, base + 4 * i, words[i])) return s;
   return 0;
 }
 
@@ -129,12 +171,18 @@ uint32_t GetK8YXXRbxCfg(const _ADAPTER_INFO* adapter, Vt_RBX_PARAMS* params) {
   ADAPTER_INFO nic;
   const uint32_t found = Zr4PortOf(adapter, &nic);
   if (found != 0) return found;
+  uint32_t base = 0;
+  if (uint32_t s = Zr4PortBlock(nic, &base)) return s;
   uint32_t words[kBootCfgWords];
-  for (uint32_t i = 0; i < kBootCfgWords; ++i) {
-    uint32_t s = reg_read(&nic, kZr4RegBootCfgBase + nic.port_id * kZr4RegBootCfgPortStride + 4 * i,
-                          &words[i]);
-    if (s != 0) return s;
-  }
+  for (uint32_t i = 0; i < kBootCfgWords; ++i)
+    if (uint32_t s = reg_read(&nic, base + 4 * i, &words[i])) return s;
+  const uint32_t selector = params->prevent_fcoe;
   Fill(params, words);
-  return 0;
+  if (selector == 0) return 0;
+  // One function's boot protocol in place of the port's.
+  params->prevent_fcoe = selector;
+  const ADAPTER_INFO* owner = nullptr;
+  uint32_t offset = 0;
+  if (uint32_t s = Zr4FunctionBootProtocol(selector, &owner, &offset)) return s;
+  return reg_read(owner, offset, &params->boot_prot);
 }

@@ -57,6 +57,10 @@ int UpdateK8YxxAdapterInfo(_ADAPTER_INFO* adapter);
 // NIC function first); 0, 1 when the physical-port count is 0, 5 when a
 // storage function has no NIC function, 54 for an unsupported block version,
 // or the register read's status.
+// A non-zero prevent_fcoe (a PCI location, domain << 16 | bus << 8 | device
+// << 3 | function) gives that Zr4 function's own boot protocol in boot_prot
+// (5 when no Zr4 function is there); the Zr4 write takes the same selector.
+// A port number beyond the mirror's four blocks: 5.
 uint32_t GetK8YXXRbxCfg(const _ADAPTER_INFO* adapter, Vt_RBX_PARAMS* params);
 
 // FEC type code through the debugfs node's "tests" file (1 off, 2 Fire-code,
