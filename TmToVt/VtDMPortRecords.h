@@ -222,6 +222,30 @@ typedef struct VtDM_PHYSICAL_PORT_LLDP_INFO {
   VtDM_UINT8 Padding[4];
 } VtDM_PHYSICAL_PORT_LLDP_INFO;
 
+// A port's boot agent (option ROM) settings. Values: BootProtocol 0 none,
+// 1 PXE, 2 RPL, 4 iSCSI, 5 FCoE; BootStrapType 0 auto, 1 BBS, 2 Int 18h,
+// 3 Int 19h; HotKey 0 Ctrl-S, 1 Ctrl-B; LinkSpeed 0 (autonegotiation) to 13
+// (100G); BannerTimeout up to 15; VLANID up to 1023.
+typedef struct VtDM_RBX_BOOT_CFG_INFO {
+  VtDM_UINT64 Version;  // must be 1
+  VtDM_UINT32 BootProtocol;
+  VtDM_UINT32 BootStrapType;
+  VtDM_UINT32 BannerTimeout;
+  VtDM_UINT32 HotKey;
+  VtDM_UINT32 LinkSpeed;
+  VtDM_UINT32 VLANID;
+  VtDM_UINT32 BootRetryCount;
+  VtDM_UINT32 prevent_fcoe;   // reported by the read; the write passes 0
+  VtDM_UINT32 prevent_iscsi;  // reported by the read; the write passes 0
+  VtDM_UINT32 Valid;
+  VtDM_UINT32 Reserved[32];
+  VtDM_Boolean BannerEnabled;
+  VtDM_Boolean OptionROM;
+  VtDM_Boolean PrebootWakeOnLAN;
+  VtDM_Boolean VLANMode;
+  VtDM_UINT8 Padding[4];
+} VtDM_RBX_BOOT_CFG_INFO;
+
 VTDM_PACK_END
 
 VTDM_RECORD_SIZE(VtDM_PORTINFO, 860);
@@ -232,5 +256,6 @@ VTDM_RECORD_SIZE(VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS, 264);
 VTDM_RECORD_SIZE(VtDM_PHYSICAL_PORT_DCBX_INFO, 728);
 VTDM_RECORD_SIZE(VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS, 168);
 VTDM_RECORD_SIZE(VtDM_PHYSICAL_PORT_LLDP_INFO, 672);
+VTDM_RECORD_SIZE(VtDM_RBX_BOOT_CFG_INFO, 184);
 
 #endif

@@ -2,44 +2,15 @@
 // settings, the local and peer DCBX state, the LLDP settings and identities
 // (readers), and the writes of the DCBX and LLDP settings, which the other
 // processes of the host learn of as events.
-#include "VtCallFrame.h"
+#include "VtPortOps.h"
 
-#include "TmPhysicalPort.h"
-#include "VtSharedMem.h"
 
 #include <cstring>
 
 namespace {
 
-const VtLookupRule kPortRule = {kVtDM_PhysicalPort, VtDM_ePhyPortHashNotFound, VtLookupTrace::kHandle};
 const VtChange kDcbxChange = {SET_PHY_PORT_DCBX_CONFIG, VtDM_SET_PHY_PORT_DCBX_CONFIG_MASK_1, VtDM_NO_OP_2};
 const VtChange kLldpChange = {SET_PHY_PORT_LLDP_CONFIG, VtDM_SET_PHY_PORT_LLDP_CONFIG_MASK_1, VtDM_NO_OP_2};
-
-// The read frame: host, record, port, the port's read, then the record's
-// version; fill copies the port's record into the caller's.
-template <class PortRec, class Rec, class Read, class Fill>
-VtDM_Status ReadPort(const char* name, VtDM_UINT32 handle, Rec* rec, Read read, Fill fill) {
-  VtOp op(name);
-  TmPhysicalPortPtr port;
-  if (!op.Host() || !op.Check(rec != nullptr, VtDM_eBadSecondParams) || !op.Lookup(kPortRule, handle, port))
-    return op.Failed();
-  PortRec info{};
-  if (!op.Model(read(*port, info)) || !op.Version(rec->Version == 1)) return op.Failed();
-  fill(info, *rec);
-  return op.Done();
-}
-
-template <class Rec, class Work>
-VtDM_Status WritePort(const char* name, VtDM_UINT32 handle, Rec* rec, const VtChange& change, Work work) {
-  return VtWriteFrame<TmPhysicalPort>(
-      name, kVtDM_PhysicalPort, VtDM_eInvalidTmPhyPortHash, handle, change,
-      [&] { return rec == nullptr ? VtDM_eBadSecondParams : VtDM_eOk; },
-      [&](TmPhysicalPort& port) {
-        if (rec->Version != 1) return VtDM_eVersionNotSupported;
-        ErrorStatus rc = work(port);
-        return rc == eOk ? VtDM_eOk : getStatusCode(rc);
-      });
-}
 
 void ToApp(VtDM_DCBX_ADMIN_PRIORITY_APP_TABLE& out, const DCBX_ADMIN_PRIORITY_APP_TABLE& in) {
   out.Valid = in.valid;
@@ -120,14 +91,14 @@ void FillLldpCfg(const PHYSICAL_PORT_LLDP_CFG_PARAMS& in, VtDM_PHYSICAL_PORT_LLD
 }  // namespace
 
 VtDM_Status Vt_getPhyPortDCBXConfig(VtDM_UINT32 uPhyPortHandle, VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS* pInfo) {
-  return ReadPort<PHYSICAL_PORT_DCBX_CFG_PARAMS>(
+  return VtReadPort<PHYSICAL_PORT_DCBX_CFG_PARAMS>(
       "Vt_getPhyPortDCBXConfig", uPhyPortHandle, pInfo,
       [](TmPhysicalPort& port, PHYSICAL_PORT_DCBX_CFG_PARAMS& info) { return port.GetPhyPortDCBXConfig(info); },
       FillDcbxCfg);
 }
 
 VtDM_Status Vt_getPhyPortCurrentDCBXConfig(VtDM_UINT32 uPhyPortHandle, VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS* pInfo) {
-  return ReadPort<PHYSICAL_PORT_DCBX_CFG_PARAMS>(
+  return VtReadPort<PHYSICAL_PORT_DCBX_CFG_PARAMS>(
       "Vt_getPhyPortCurrentDCBXConfig", uPhyPortHandle, pInfo,
       [](TmPhysicalPort& port, PHYSICAL_PORT_DCBX_CFG_PARAMS& info) { return port.GetPhyPortCurrentDCBXConfig(info); },
       FillDcbxCfg);
@@ -135,12 +106,12 @@ VtDM_Status Vt_getPhyPortCurrentDCBXConfig(VtDM_UINT32 uPhyPortHandle, VtDM_PHYS
 
 VtDM_Status Vt_setPhyPortDCBXConfig(VtDM_UINT32 uPhyPortHandle, VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS* pInfo,
                                     VtDM_Boolean) {
-  return WritePort("Vt_setPhyPortDCBXConfig", uPhyPortHandle, pInfo, kDcbxChange,
+  return VtWritePort("Vt_setPhyPortDCBXConfig", uPhyPortHandle, pInfo, kDcbxChange,
                    [&](TmPhysicalPort& port) { return port.SetPhyPortDCBXConfig(DcbxCfgOf(*pInfo), true); });
 }
 
 VtDM_Status Vt_getPhyPortDCBXInfo(VtDM_UINT32 uPhyPortHandle, VtDM_PHYSICAL_PORT_DCBX_INFO* pInfo) {
-  return ReadPort<PHYSICAL_PORT_DCBX_INFO>(
+  return VtReadPort<PHYSICAL_PORT_DCBX_INFO>(
       "Vt_getPhyPortDCBXInfo", uPhyPortHandle, pInfo,
       [](TmPhysicalPort& port, PHYSICAL_PORT_DCBX_INFO& info) { return port.GetPhyPortDCBXInfo(info); },
       [](const PHYSICAL_PORT_DCBX_INFO& in, VtDM_PHYSICAL_PORT_DCBX_INFO& out) {
@@ -173,14 +144,14 @@ VtDM_Status Vt_getPhyPortDCBXInfo(VtDM_UINT32 uPhyPortHandle, VtDM_PHYSICAL_PORT
 }
 
 VtDM_Status Vt_getPhyPortLLDPConfig(VtDM_UINT32 uPhyPortHandle, VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS* pInfo) {
-  return ReadPort<PHYSICAL_PORT_LLDP_CFG_PARAMS>(
+  return VtReadPort<PHYSICAL_PORT_LLDP_CFG_PARAMS>(
       "Vt_getPhyPortLLDPConfig", uPhyPortHandle, pInfo,
       [](TmPhysicalPort& port, PHYSICAL_PORT_LLDP_CFG_PARAMS& info) { return port.GetPhyPortLLDPConfig(info); },
       FillLldpCfg);
 }
 
 VtDM_Status Vt_getPhyPortCurrentLLDPConfig(VtDM_UINT32 uPhyPortHandle, VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS* pInfo) {
-  return ReadPort<PHYSICAL_PORT_LLDP_CFG_PARAMS>(
+  return VtReadPort<PHYSICAL_PORT_LLDP_CFG_PARAMS>(
       "Vt_getPhyPortCurrentLLDPConfig", uPhyPortHandle, pInfo,
       [](TmPhysicalPort& port, PHYSICAL_PORT_LLDP_CFG_PARAMS& info) { return port.GetPhyPortCurrentLLDPConfig(info); },
       FillLldpCfg);
@@ -188,7 +159,7 @@ VtDM_Status Vt_getPhyPortCurrentLLDPConfig(VtDM_UINT32 uPhyPortHandle, VtDM_PHYS
 
 VtDM_Status Vt_setPhyPortLLDPConfig(VtDM_UINT32 uPhyPortHandle, VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS* pInfo,
                                     VtDM_Boolean) {
-  return WritePort("Vt_setPhyPortLLDPConfig", uPhyPortHandle, pInfo, kLldpChange, [&](TmPhysicalPort& port) {
+  return VtWritePort("Vt_setPhyPortLLDPConfig", uPhyPortHandle, pInfo, kLldpChange, [&](TmPhysicalPort& port) {
     PHYSICAL_PORT_LLDP_CFG_PARAMS rec{};
     rec.msg_tx_interval = pInfo->MsgTxInterval;
     rec.msg_tx_hold = pInfo->MsgTxHold;
@@ -202,7 +173,7 @@ VtDM_Status Vt_setPhyPortLLDPConfig(VtDM_UINT32 uPhyPortHandle, VtDM_PHYSICAL_PO
 }
 
 VtDM_Status Vt_getPhyPortLLDPInfo(VtDM_UINT32 uPhyPortHandle, VtDM_PHYSICAL_PORT_LLDP_INFO* pInfo) {
-  return ReadPort<PHYSICAL_PORT_LLDP_INFO>(
+  return VtReadPort<PHYSICAL_PORT_LLDP_INFO>(
       "Vt_getPhyPortLLDPInfo", uPhyPortHandle, pInfo,
       [](TmPhysicalPort& port, PHYSICAL_PORT_LLDP_INFO& info) { return port.GetPhyPortLLDPInfo(info); },
       [](const PHYSICAL_PORT_LLDP_INFO& in, VtDM_PHYSICAL_PORT_LLDP_INFO& out) {

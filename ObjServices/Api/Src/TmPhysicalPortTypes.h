@@ -164,4 +164,71 @@ struct PHYSICAL_PORT_LLDP_INFO {
   U32 valid = 0;
 };
 
+// ---- Port statistics, boot agent and QoS records ----
+
+// Frame counters of the port's DCBX exchange and priority flow control.
+struct PHYSICAL_PORT_STATS_R_INFO {
+  U64 DCBXFramesSent = 0;
+  U64 DCBXFramesReceived = 0;
+  U64 PFCFramesSent = 0;
+  U64 PFCFramesReceived = 0;
+  U32 valid = 0;
+};
+
+// The port's boot agent (option ROM) settings. prevent_fcoe is 0 or the PCI
+// location (domain << 16 | bus << 8 | device << 3 | function) of the one
+// function whose boot protocol is read or written; prevent_iscsi is 0 or
+// kRbxKeepUefiBootMode.
+struct RBX_BOOT_CFG_INFO {
+  bool OptionROM = false;
+  U32 BootProtocol = 0;
+  U32 BootStrapType = 0;
+  bool BannerEnabled = false;
+  U32 BannerTimeout = 0;
+  U32 HotKey = 0;
+  U32 LinkSpeed = 0;
+  bool PrebootWakeOnLAN = false;
+  bool VLANMode = false;
+  U32 VLANID = 0;
+  U32 BootRetryCount = 0;
+  U32 prevent_fcoe = 0;
+  U32 prevent_iscsi = 0;
+  U32 valid = 0;
+};
+
+// With this marker in prevent_iscsi a Morvik adapter keeps its UEFI boot mode
+// when the boot protocol is iSCSI or FCoE.
+constexpr U32 kRbxKeepUefiBootMode = 0x669955AA;
+
+struct NDIS_QOS_CAPABILITIES {
+  S32 CeeDcbxSupported;
+  S32 IeeeDcbxSupported;
+  S32 MacSecBypassSupported;
+  U32 NumberOfEtsCapableTrafficClasses;
+  U32 NumberOfPfcEnabledTrafficClasses;
+  U32 NumberOfTrafficClasses;
+};
+
+struct NDIS_QOS_PARAMETERS {
+  S32 TransmissionSelectionEnabled;
+  S32 ClassificationEnabled;
+  S32 FlowControlEnabled;
+  U8 PriorityAssignmentTable[8];
+  S32 PriorityFlowControlEnableArray[8];
+  U8 BandwidthAssignmentTable[8];
+  U8 TsaAssignmentTable[8];
+};
+
+// The QoS view of a port's DCBX state; this platform does not fill it.
+struct QOS_DCBX_PARAMS {
+  U32 version;
+  U32 Valid_Fields;
+  S32 QosEnabled;
+  NDIS_QOS_CAPABILITIES CurrQosCap;
+  NDIS_QOS_CAPABILITIES HwQosCap;
+  NDIS_QOS_PARAMETERS OperationalQosParams;
+  NDIS_QOS_PARAMETERS RemoteQosParams;
+  U32 reserved[32];
+};
+
 #endif

@@ -114,12 +114,7 @@ TslyString GetRemotePortID(U32* port_id) {
   return TlvText(port_id, 2, kText, 3, 4);
 }
 
-namespace {
-
-// Asks the port's functions in turn for their operational DCBX record: the
-// first that answers 0 fills r; otherwise the last code (0 for a port
-// without functions), logged with the operation's text.
-U32 AskFunctions(const std::vector<U32>& handles, Vt_DCBX_PARAMS& r, bool* answered, const char* op) {
+U32 AskFunctionsForDcbx(const std::vector<U32>& handles, Vt_DCBX_PARAMS& r, bool* answered, const char* op) {
   U32 code = 0;
   *answered = false;
   for (U32 h : handles) {
@@ -135,8 +130,6 @@ U32 AskFunctions(const std::vector<U32>& handles, Vt_DCBX_PARAMS& r, bool* answe
                    op, static_cast<unsigned long>(code));
   return code;
 }
-
-}  // namespace
 
 ErrorStatus TmPhysicalPortImp::GetPhyPortDCBXConfig(PHYSICAL_PORT_DCBX_CFG_PARAMS& params) {
   if (!ServesDcbx(m_uNicType)) return eNotSupported;
@@ -160,7 +153,7 @@ ErrorStatus TmPhysicalPortImp::GetPhyPortDCBXConfig(PHYSICAL_PORT_DCBX_CFG_PARAM
     return TmUtility::GetErrorStatusCode(code);
   }
   bool answered = false;
-  code = AskFunctions(muHdls, r, &answered, "GetPhyPortDCBXConfig");
+  code = AskFunctionsForDcbx(muHdls, r, &answered, "GetPhyPortDCBXConfig");
   if (code != 0) return TmUtility::GetErrorStatusCode(code);
   if (!answered) return eOk;
   FillFromCfg(r, params);
@@ -179,7 +172,7 @@ ErrorStatus TmPhysicalPortImp::GetPhyPortCurrentDCBXConfig(PHYSICAL_PORT_DCBX_CF
   params.valid = 0;
   Vt_DCBX_PARAMS r = EmptyDcbx();
   bool answered = false;
-  U32 code = AskFunctions(muHdls, r, &answered, "GetPhyPortCurrentDCBXConfig");
+  U32 code = AskFunctionsForDcbx(muHdls, r, &answered, "GetPhyPortCurrentDCBXConfig");
   if (code != 0) return TmUtility::GetErrorStatusCode(code);
   if (!answered) return eOk;
   FillFromCfg(r, params);
@@ -263,7 +256,7 @@ ErrorStatus TmPhysicalPortImp::GetPhyPortDCBXInfo(PHYSICAL_PORT_DCBX_INFO& info)
   info.valid = 0;
   Vt_DCBX_PARAMS r = EmptyDcbx();
   bool answered = false;
-  U32 code = AskFunctions(muHdls, r, &answered, "GetPhyPortDCBXInfo");
+  U32 code = AskFunctionsForDcbx(muHdls, r, &answered, "GetPhyPortDCBXInfo");
   if (code != 0) {
     DCBX_LOG.Print(kLogDetail, "TmPhysicalPortImp::GetPhyPortDCBXInfo: FAILED m_uNicType = %u.\n", m_uNicType);
     return TmUtility::GetErrorStatusCode(code);

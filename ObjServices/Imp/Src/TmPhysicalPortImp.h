@@ -28,6 +28,12 @@ class TmPhysicalAdapterImp;
 TslyString GetRemoteChassisID(U32* chassis_id);
 TslyString GetRemotePortID(U32* port_id);
 
+// Asks a port's functions in turn for their operational DCBX record: the
+// first that answers 0 fills r and sets *answered; otherwise the last code
+// (0 for a port without functions), logged with the operation's name.
+U32 AskFunctionsForDcbx(const std::vector<U32>& handles, struct Vt_DCBX_PARAMS& r, bool* answered,
+                        const char* op);
+
 class TmPhysicalPortImp : public TmPhysicalPortOps {
   friend struct TmObjImpMaker;  // builds it for its interface object (TmObjImpRegistry.cpp)
   friend class TmPhysicalAdapterImp;
@@ -58,6 +64,21 @@ class TmPhysicalPortImp : public TmPhysicalPortOps {
   ErrorStatus GetPhyPortCurrentLLDPConfig(PHYSICAL_PORT_LLDP_CFG_PARAMS& info);
   ErrorStatus SetPhyPortLLDPConfig(const PHYSICAL_PORT_LLDP_CFG_PARAMS& info, bool bDeferReset);
   ErrorStatus GetPhyPortLLDPInfo(PHYSICAL_PORT_LLDP_INFO& info);
+
+  // ---- Statistics, boot agent and QoS (TmPhysicalPortBoot.cpp) ----
+  ErrorStatus GetPhyPortStatsInfo(PHYSICAL_PORT_STATS_R_INFO& info);
+  // Not served on this platform: eNotSupported.
+  ErrorStatus GetQoSDCBXParamsBuffer(U8* pBuffer, U32* nLen);
+  ErrorStatus GetQoSDCBXParams(QOS_DCBX_PARAMS& params);
+  // eFailed without a function or with info.valid 0; eInvalidSettings (nothing
+  // written) for a setting above its bound.
+  ErrorStatus SetBootCfgInfo(const RBX_BOOT_CFG_INFO& info);
+  // A non-zero info.prevent_fcoe selects the function whose settings are read.
+  ErrorStatus GetBootCfgInfo(RBX_BOOT_CFG_INFO& info);
+  // Changes only the boot protocol of the function Adapt describes.
+  ErrorStatus SetZr4BootProtocol(Vt_ADAPTER_INFO_EX& Adapt, U32& BootProtocol);
+  // The port's first function handle (0 without one).
+  U32 GetHandleForRbxParams(RBX_BOOT_CFG_INFO& info);
   ErrorStatus GetFunction(const char* sId, TmFunctionPtr& pFunc);
   ErrorStatus GetFunction(U16 nIndex, TmFunctionPtr& pFunction);
   U32 GetFunctionCount();

@@ -423,3 +423,67 @@ TEST_F(FunctionTreeOnDemo, AnEnumeratedValueThatIsNoChoiceWritesTheDefault) {
     }
   }
 }
+
+// ---- The function's own driver parameters ------------------------------------------
+
+static const ADVANCED_PARAM_INFO* ParamNamed(const std::vector<ADVANCED_PARAM_INFO>& list, const char* name) {
+  for (const ADVANCED_PARAM_INFO& p : list)
+    if (p.Name == name) return &p;
+  return nullptr;
+}
+
+// Listed from the driver, written through to the simulated adapter and read
+// back; the adapter's MTU is put back for the tests that follow.
+TEST_F(FunctionTreeOnDemo, FunctionParametersListedChangedAndReadBack) {
+  DemoFunction d = ByInterface("eth4");  // Morvik, the description's default MTU
+  ASSERT_NE(nullptr, d.func);
+  std::vector<ADVANCED_PARAM_INFO> params;
+  std::vector<Vt_ENUM_ADVANCED_PARAM_INFO> enums;
+  ASSERT_EQ(eOk, d.func->GetTslyNicParams(params, enums, false));
+  const ADVANCED_PARAM_INFO* jumbo = ParamNamed(params, "JumboPacket");
+  ASSERT_NE(nullptr, jumbo);
+  EXPECT_EQ(1500u, jumbo->IntCurrentValue);
+  EXPECT_FALSE(enums.empty());
+  ADVANCED_PARAM_INFO change = *jumbo;
+  change.IntCurrentValue = 4000;
+  std::vector<ADVANCED_PARAM_INFO> set = {change};
+  ASSERT_EQ(eOk, d.func->SetTslyNicParams(set, true, false));
+  EXPECT_EQ("4000", vtdm::GetSimState(vtdm::SysRoot(), "eth4", "mtu"));
+  ASSERT_EQ(eOk, d.func->GetTslyNicParams(params, enums, false));
+  ASSERT_NE(nullptr, ParamNamed(params, "JumboPacket"));
+  EXPECT_EQ(4000u, ParamNamed(params, "JumboPacket")->IntCurrentValue);
+  // Off the range: refused before anything is written.
+  set[0].IntCurrentValue = 9500;
+  EXPECT_EQ(eInvalidParameter, d.func->SetTslyNicParams(set, true, false));
+  EXPECT_EQ("4000", vtdm::GetSimState(vtdm::SysRoot(), "eth4", "mtu"));
+  set[0].IntCurrentValue = 1500;
+  EXPECT_EQ(eOk, d.func->SetTslyNicParams(set, true, false));
+}
+
+// Each read hands back the parameters alone, whatever the caller's vectors
+// held before, and the cache keeps one entry per parameter.
+TEST_F(FunctionTreeOnDemo, FunctionParameterListsReplaceWhatTheCallerHeld) {
+  DemoFunction d = ByInterface("eth4");
+  ASSERT_NE(nullptr, d.func);
+  std::vector<ADVANCED_PARAM_INFO> params;
+  std::vector<Vt_ENUM_ADVANCED_PARAM_INFO> enums;
+  d.func->refresh(0);  // marks the cache stale
+  ASSERT_EQ(eOk, d.func->GetTslyNicParams(params, enums, false));
+  const size_t n = params.size(), e = enums.size();
+  ASSERT_GT(n, 0u);
+  for (bool cached : {false, true}) {
+    d.func->refresh(0);
+    ASSERT_EQ(eOk, d.func->GetTslyNicParams(params, enums, cached));
+    EXPECT_EQ(n, params.size()) << cached;
+    EXPECT_EQ(e, enums.size()) << cached;
+  }
+}
+
+TEST_F(FunctionTreeOnDemo, FunctionParametersOfOtherFamiliesAreRefused) {
+  DemoFunction d = ByInterface("eth0");  // Wexa
+  ASSERT_NE(nullptr, d.func);
+  std::vector<ADVANCED_PARAM_INFO> params;
+  std::vector<Vt_ENUM_ADVANCED_PARAM_INFO> enums;
+  EXPECT_EQ(eInvalidAdapterType, d.func->GetTslyNicParams(params, enums, false));
+  EXPECT_EQ(eFailed, d.func->SetTslyNicParams(params, true, false));
+}
