@@ -235,6 +235,10 @@ TslyString AdvancedParamValueText(const ADVANCED_PARAM_INFO& p, U64 base) {
 
 ErrorStatus GetAdvancedParams(U32 uHdl, std::vector<ADVANCED_PARAM_INFO>& params,
                               std::vector<Vt_ENUM_ADVANCED_PARAM_INFO>& VtEnumParams) {
+  // The caller gets this read alone, never its lists of before with the
+  // parameters added again behind them.
+  params.clear();
+  VtEnumParams.clear();
   U32 size = 0;
   U32 uRet = VtmapiGetTslyNicParamList(uHdl, nullptr, &size);
   if (uRet != 0) {

@@ -31,10 +31,6 @@ ErrorStatus TmFunctionImp::GetTslyNicParams(std::vector<ADVANCED_PARAM_INFO>& pa
   LINENO_LOG.Print(kLogDetail, "TmFunctionImp::GetTslyNicParams() NIC type %u\r\n",
                    static_cast<unsigned>(m_AdaptEx.adap_info.nic_type));
   if ((mbRefreshCache && !bGetCachedParams) || mAdvParams.empty()) {
-    // The reader appends: the caller gets (and the cache keeps) this read
-    // alone, not its lists of before with the parameters added twice.
-    params.clear();
-    VtEnumParams.clear();
     ErrorStatus rc = GetAdvancedParams(m_uHdl, params, VtEnumParams);
     if (rc == eOk) {
       mAdvParams = params;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -462,20 +463,39 @@ TEST_F(FunctionTreeOnDemo, FunctionParametersListedChangedAndReadBack) {
 
 // Each read hands back the parameters alone, whatever the caller's vectors
 // held before, and the cache keeps one entry per parameter.
-TEST_F(FunctionTreeOnDemo, FunctionParameterListsReplaceWhatTheCallerHeld) {
+// A read hands back that read alone, for a function and for its NIC device,
+// fresh or from the cache: lists the caller held before are replaced.
+TEST_F(FunctionTreeOnDemo, ParameterListsReplaceWhatTheCallerHeld) {
   DemoFunction d = ByInterface("eth4");
   ASSERT_NE(nullptr, d.func);
-  std::vector<ADVANCED_PARAM_INFO> params;
-  std::vector<Vt_ENUM_ADVANCED_PARAM_INFO> enums;
-  d.func->refresh(0);  // marks the cache stale
-  ASSERT_EQ(eOk, d.func->GetTslyNicParams(params, enums, false));
-  const size_t n = params.size(), e = enums.size();
-  ASSERT_GT(n, 0u);
-  for (bool cached : {false, true}) {
-    d.func->refresh(0);
-    ASSERT_EQ(eOk, d.func->GetTslyNicParams(params, enums, cached));
-    EXPECT_EQ(n, params.size()) << cached;
-    EXPECT_EQ(e, enums.size()) << cached;
+  ASSERT_NE(nullptr, d.nic);
+  using Reader = std::function<ErrorStatus(std::vector<ADVANCED_PARAM_INFO>&,
+                                           std::vector<Vt_ENUM_ADVANCED_PARAM_INFO>&, bool)>;
+  struct Case {
+    const char* name;
+    Reader read;
+    std::function<void()> refresh;
+  };
+  const Case cases[] = {
+      {"function", [&](auto& p, auto& e, bool c) { return d.func->GetTslyNicParams(p, e, c); },
+       [&] { d.func->refresh(0); }},
+      {"NIC device", [&](auto& p, auto& e, bool c) { return d.nic->GetTslyNicParams(p, e, c); },
+       [&] { d.nic->refresh(0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ADVANCED_PARAM_INFO> params;
+    std::vector<Vt_ENUM_ADVANCED_PARAM_INFO> enums;
+    c.refresh();  // marks the cache stale
+    ASSERT_EQ(eOk, c.read(params, enums, false));
+    const size_t n = params.size(), e = enums.size();
+    ASSERT_GT(n, 0u);
+    for (bool cached : {false, true}) {
+      c.refresh();
+      ASSERT_EQ(eOk, c.read(params, enums, cached));
+      EXPECT_EQ(n, params.size()) << cached;
+      EXPECT_EQ(e, enums.size()) << cached;
+    }
   }
 }
 
