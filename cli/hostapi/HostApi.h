@@ -85,6 +85,10 @@ GAM_STATUS GAM_GetNdisGeneralStatisticsEx(uint32_t hostId, uint32_t count, uint3
 GAM_STATUS GAM_GetNdisStatsInfo_V2(uint32_t hostId, uint32_t handle, uint32_t* count, GAM_NDIS_STATS_INFO_V2** stats);
 GAM_STATUS GAM_SetChimneyOffloadState(uint32_t hostId, uint32_t state);
 
+// The records of a host's ports, by handle; and a port's boot agent settings.
+GAM_STATUS GAM_GetPhyPortInfos(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_PortInfo** infos);
+GAM_STATUS GAM_GetBootCfgInfo(uint32_t portHandle, GAM_RBX_BOOT_CFG_INFO* info);
+
 // Getters of one record of one object, one per row of HostApiGetters.def.
 #define GAM_GETTER(api, call, record, maps, entry, word, version) \
   GAM_STATUS api(uint32_t handle, record* out);

@@ -161,6 +161,8 @@ GAM_STATUS Remote(GAM_HOST_RECORD* host, const char* name, const char* word, R* 
 #define GAM_AFTER_GAM_GetPhyPortTransceiverInfo     \
   GAM_REMOTE(GAM_GetPhyPortTransceiverInfo, "Port", \
              gu_RpcPortTransToTranscieverInfo(handle, host->AgentSlot, out))
+#define GAM_AFTER_GAM_GetPhyPortStatsInfo \
+  GAM_REMOTE(GAM_GetPhyPortStatsInfo, "Port", gu_RpcDCBXToPhyPortDCBX(handle, host->AgentSlot, out))
 #include "HostApiGetters.def"
 #undef GAM_GETTER
 #undef GAM_REMOTE
@@ -348,6 +350,59 @@ GAM_STATUS GAM_GetFunctionInfos(uint32_t hostId, uint32_t count, uint32_t* handl
                 static_cast<int>(sizeof(GAM_FunctionInfo)), static_cast<int>(sizeof(VtDM_FUNCTION_R_INFO)));
   return RecordList("GAM_GetFunctionInfos", "parameter pFunctionInfo elements", "Function", hostId, count,
                     handles, infos, VtDM_GetFunctionInfos, false, RemoteFunction);
+}
+
+namespace {
+
+// One port of the host's cached tree, read through its adapter's record; a
+// port the map does not hold leaves the record cleared.
+GAM_STATUS RemotePort(GAM_HOST_RECORD* host, uint32_t handle, GAM_PortInfo* out) {
+  memset(out, 0, sizeof *out);
+  if (!g_PhyPortHandleMapList.Holds(handle)) return 0;
+  return gu_RpcAdapterInfoToPortInfo(PortAdapter(handle), handle, host->AgentSlot, out);
+}
+
+}  // namespace
+
+GAM_STATUS GAM_GetPhyPortInfos(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_PortInfo** infos) {
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_GetPhyPortInfos - Entered (GAM_PortInfo=%d, VtDM_PortInfo=%d)",
+                static_cast<int>(sizeof(GAM_PortInfo)), static_cast<int>(sizeof(VtDM_PORTINFO)));
+  return RecordList("GAM_GetPhyPortInfos", "parameter pPhyPortInfo elements", "Port", hostId, count, handles, infos,
+                    VtDM_GetPhyPortInfos, false, RemotePort);
+}
+
+GAM_STATUS GAM_GetBootCfgInfo(uint32_t portHandle, GAM_RBX_BOOT_CFG_INFO* info) {
+  const char* name = "GAM_GetBootCfgInfo";
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_GetBootCfgInfo - Entered (GAM_PARAM_SIZE=%d, VtDM_PARAM_SIZE=%d",
+                static_cast<int>(sizeof(GAM_RBX_BOOT_CFG_INFO)), static_cast<int>(sizeof(VtDM_RBX_BOOT_CFG_INFO)));
+  if (info == nullptr) return NullParameter(name);
+  uint32_t hostId = 0;
+  GAM_HOST_RECORD* host = gu_HostOfHandle(portHandle, {&g_PhyPortHandleMapList}, &hostId);
+  GAM_STATUS status = 0;
+  if (host == nullptr) {
+    status = GAM_STATUS_HOST_NOT_FOUND;
+    OSSLogMessage(GAM_LOG_TRACE, "%s - Exit, Host not found 0x%x(%s), hostID=0x%x InputID=0x%x", name, status,
+                  gu_ErrorString(status), hostId, portHandle);
+    return status;
+  }
+  if (LocalRoad(host)) {
+    SetVersion(info, 1);
+    const VtDM_Status rc = VtDM_GetBootCfgInfo(portHandle, info);
+    if (rc != VtDM_eOk) status = LocalFailure(name, "Function", rc);
+  }
+  // The agent road connects on demand: a host whose agent cannot be reached
+  // reports the client's failure.
+  if (RemoteRoad(host, false)) {
+    GetPhyPortConfigRequest request{static_cast<int>(portHandle), 0};
+    GetPhyPortBootConfigResponse response;
+    memset(&response, 0, sizeof response);
+    status = gu_RpcGetPhyPortBootConfig(host->AgentSlot, &response, request);
+    if (status > 0) status = GAM_TranslateErrorCode_VtDM_TO_GAMAPI(static_cast<VtDM_Status>(status));
+    RemoteFailure(name, "Port", status);
+    gu_xform_GamBootCfg_And_RpcBootCfg(info, &response.config, 1);
+  }
+  TraceExit(name, status);
+  return status;
 }
 
 GAM_STATUS GAM_GetVPDInfo(uint32_t adapterHandle, uint32_t* count, GAM_VPD_INFO** infos) {

@@ -207,6 +207,29 @@ void gu_xform_GamPortLLDPInfo_And_RpcPortLLDPInfo(GAM_LLDPInfo* l, PortLLDPInfo*
   }
 }
 
+void gu_xform_GamBootCfg_And_RpcBootCfg(GAM_RBX_BOOT_CFG_INFO* c, PhyPortBootConfig* w, int toHostApi) {
+  if (c == nullptr || w == nullptr) return NullInput("gu_xform_GamVPDInfo_And_RpcVPDInfo");
+  if (toHostApi)
+    memset(c, 0, sizeof *c);
+  else
+    memset(w, 0, sizeof *w);
+  Value(c->BootProtocol, w->iBootProtocol, toHostApi);
+  Value(c->BootStrapType, w->iBootStrapType, toHostApi);
+  Value(c->BannerTimeout, w->iBannerTimeout, toHostApi);
+  Value(c->HotKey, w->iHotKey, toHostApi);
+  Value(c->LinkSpeed, w->iLinkSpeed, toHostApi);
+  Value(c->VLANID, w->iVLANID, toHostApi);
+  Value(c->BootRetryCount, w->iBootRetryCount, toHostApi);
+  Value(c->Valid, w->iValid, toHostApi);
+  Value(c->prevent_fcoe, w->bPreventFCoE, toHostApi);
+  Value(c->prevent_iscsi, w->bPreventISCSI, toHostApi);
+  Flag(c->BannerEnabled, w->bBannerEnabled, toHostApi);
+  Flag(c->OptionROM, w->bOptionROM, toHostApi);
+  Flag(c->PrebootWakeOnLAN, w->bPrebootWakeOnLAN, toHostApi);
+  Flag(c->VLANMode, w->bVLANMode, toHostApi);
+  c->Version = 1;
+}
+
 GAM_STATUS gu_RpcAdapterInfoToPortInfo(uint32_t adapterId, uint32_t portId, int32_t* cell, GAM_PortInfo* info) {
   const char* name = "gu_RpcAdapterInfoToPortInfo";
   Entered(name);

@@ -16,6 +16,9 @@ void gu_xform_GamDCBXPriApp_And_RpcDCBXPriApp(VtDM_DCBX_ADMIN_PRIORITY_APP_TABLE
 void gu_xform_GamDCBXInfo_And_RpcDCBXInfo(GAM_DCBXInfo* info, PhysicalPortDCBXInfo* wire, int toHostApi);
 void gu_xform_GamDCBXCfg_And_RpcDCBXCfg(GAM_DCBX_CFG_PARAMS* config, PhysicalPortDCBXCfg* wire, int toHostApi);
 void gu_xform_GamPortLLDPInfo_And_RpcPortLLDPInfo(GAM_LLDPInfo* info, PortLLDPInfo* wire, int toHostApi);
+// A port's boot agent settings: 1 clears the host API's record and fills it
+// from the wire's, 0 the other way; the record's Version is 1 after both.
+void gu_xform_GamBootCfg_And_RpcBootCfg(GAM_RBX_BOOT_CFG_INFO* config, PhyPortBootConfig* wire, int toHostApi);
 
 GAM_STATUS gu_RpcAdapterInfoToPortInfo(uint32_t adapterId, uint32_t portId, int32_t* cell, GAM_PortInfo* info);
 GAM_STATUS gu_RpcDCBXToPhyPortDCBX(uint32_t portId, int32_t* cell, GAM_StatsInfo* stats);

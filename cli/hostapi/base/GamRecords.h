@@ -38,6 +38,8 @@ typedef VtDM_IP_ADDRESS GAM_IP_ADDRESS;
 typedef VtDM_SystemInfo GAM_SystemInfo;
 typedef VtDM_VersionInfo GAM_VersionInfo;
 typedef VtDM_EVENT_DATA GAM_EVENT_DATA;
+// A port's boot agent settings.
+typedef VtDM_RBX_BOOT_CFG_INFO GAM_RBX_BOOT_CFG_INFO;
 
 VTDM_PACK_BEGIN
 

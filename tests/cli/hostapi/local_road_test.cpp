@@ -108,6 +108,112 @@ TEST_F(LocalRoad, AHandleInNoMapLeavesTheRecordAlone) {
   EXPECT_EQ(77u, type);
 }
 
+// Every port of the connected host.
+std::vector<uint32_t> AllPorts(uint32_t hostId) {
+  std::vector<uint32_t> ports;
+  for (uint32_t a : Children(GAM_GetAdapterHandles, hostId))
+    for (uint32_t p : Children(GAM_GetPhyPortHandles, a)) ports.push_back(p);
+  return ports;
+}
+
+template <class R>
+R Filled(uint8_t byte, uint64_t version) {
+  R r;
+  memset(&r, byte, sizeof r);
+  r.Version = version;
+  return r;
+}
+
+// The records of a port list, its counters and its boot settings are the
+// library's own records for the same port, from records the caller left at
+// Version 0.
+TEST_F(LocalRoad, PortListCountersAndBootSettingsAreTheLibrarysRecords) {
+  const std::vector<uint32_t> ports = AllPorts(hostId);
+  size_t describedPorts = 0;
+  std::set<uint32_t> buses;
+  for (const auto& a : vtdm_test::DemoDesc().adapters) {
+    describedPorts += a.ports.size();
+    buses.insert(static_cast<uint32_t>(a.bus));
+  }
+  ASSERT_EQ(describedPorts, ports.size());
+
+  std::vector<GAM_PortInfo> listed(ports.size(), Filled<GAM_PortInfo>(0, 0));
+  std::vector<GAM_PortInfo*> pointers;
+  for (GAM_PortInfo& r : listed) pointers.push_back(&r);
+  std::vector<uint32_t> handles = ports;
+  ASSERT_EQ(0, GAM_GetPhyPortInfos(hostId, static_cast<uint32_t>(ports.size()), handles.data(), pointers.data()));
+  int statsRead = 0, bootRead = 0;
+  for (size_t i = 0; i < ports.size(); ++i) {
+    const uint32_t port = ports[i];
+    // The list asks for the first version of the port record.
+    GAM_PortInfo own = Filled<GAM_PortInfo>(0, 1);
+    GAM_PortInfo* ownRecord[1] = {&own};
+    uint32_t one[1] = {port};
+    ASSERT_EQ(VtDM_eOk, VtDM_GetPhyPortInfos(1, one, ownRecord)) << port;
+    EXPECT_EQ(1u, listed[i].Version) << port;
+    EXPECT_EQ(0, memcmp(&own, &listed[i], sizeof own)) << port;
+    EXPECT_TRUE(buses.count(listed[i].BusNumber)) << port << " bus " << listed[i].BusNumber;
+
+    GAM_StatsInfo stats = Filled<GAM_StatsInfo>(0, 0);
+    VtDM_PHYSICAL_PORT_STATS_R_INFO ownStats = Filled<VtDM_PHYSICAL_PORT_STATS_R_INFO>(0, 1);
+    const VtDM_Status statsRc = VtDM_GetPhyPortStatsInfo(port, &ownStats);
+    const GAM_STATUS statsStatus = GAM_GetPhyPortStatsInfo(port, &stats);
+    if (statsRc == VtDM_eOk) {
+      ++statsRead;
+      EXPECT_EQ(0, statsStatus) << port;
+      EXPECT_EQ(0, memcmp(&ownStats, &stats, sizeof stats)) << port;
+    } else {
+      EXPECT_NE(0, statsStatus) << port;
+    }
+
+    GAM_RBX_BOOT_CFG_INFO boot = Filled<GAM_RBX_BOOT_CFG_INFO>(0, 0);
+    VtDM_RBX_BOOT_CFG_INFO ownBoot = Filled<VtDM_RBX_BOOT_CFG_INFO>(0, 1);
+    const VtDM_Status bootRc = VtDM_GetBootCfgInfo(port, &ownBoot);
+    const GAM_STATUS bootStatus = GAM_GetBootCfgInfo(port, &boot);
+    if (bootRc == VtDM_eOk) {
+      ++bootRead;
+      EXPECT_EQ(0, bootStatus) << port;
+      EXPECT_EQ(0, memcmp(&ownBoot, &boot, sizeof boot)) << port;
+    } else {
+      EXPECT_NE(0, bootStatus) << port;
+    }
+  }
+  EXPECT_GT(statsRead, 0);
+  EXPECT_GT(bootRead, 0);
+
+  // A record already marked with a version the library does not know is
+  // passed on as it is, and refused.
+  GAM_StatsInfo second = Filled<GAM_StatsInfo>(0, 2);
+  EXPECT_NE(0, GAM_GetPhyPortStatsInfo(ports[0], &second));
+  GAM_RBX_BOOT_CFG_INFO secondBoot = Filled<GAM_RBX_BOOT_CFG_INFO>(0, 2);
+  EXPECT_NE(0, GAM_GetBootCfgInfo(ports[0], &secondBoot));
+}
+
+TEST_F(LocalRoad, PortListAndBootSettingsRefuseMissingArgumentsAndUnknownHandles) {
+  const std::vector<uint32_t> ports = AllPorts(hostId);
+  ASSERT_GE(ports.size(), 2u);
+  uint32_t two[2] = {ports[0], ports[1]};
+  GAM_PortInfo first = Filled<GAM_PortInfo>(0x5A, 0x5A5A5A5A5A5A5A5Aull);
+  GAM_PortInfo* oneMissing[2] = {&first, nullptr};
+  EXPECT_EQ(0x70000015, GAM_GetPhyPortInfos(hostId, 2, two, oneMissing));
+  EXPECT_EQ(0x5A, reinterpret_cast<uint8_t*>(&first)[100]) << "refused before any lookup";
+  EXPECT_EQ(0x70000015, GAM_GetPhyPortInfos(hostId, 1, nullptr, oneMissing));
+  EXPECT_EQ(0x70000015, GAM_GetPhyPortInfos(hostId, 1, two, nullptr));
+  EXPECT_EQ(0x70000058, GAM_GetPhyPortInfos(hostId + 1, 1, two, oneMissing));
+  EXPECT_EQ(0x5A, reinterpret_cast<uint8_t*>(&first)[100]);
+
+  EXPECT_EQ(0x70000015, GAM_GetBootCfgInfo(ports[0], nullptr));
+  GAM_RBX_BOOT_CFG_INFO boot = Filled<GAM_RBX_BOOT_CFG_INFO>(0x5A, 0);
+  EXPECT_EQ(0x70000058, GAM_GetBootCfgInfo(0x12345, &boot));
+  EXPECT_EQ(0x5A, reinterpret_cast<uint8_t*>(&boot)[12]);
+
+  // The counters of a handle in no map: no status, the record left alone.
+  GAM_StatsInfo stats = Filled<GAM_StatsInfo>(0x5A, 0);
+  EXPECT_EQ(0, GAM_GetPhyPortStatsInfo(0x12345, &stats));
+  EXPECT_EQ(0u, stats.Version);
+  EXPECT_EQ(0x5A, reinterpret_cast<uint8_t*>(&stats)[12]);
+}
+
 TEST_F(LocalRoad, TheDumpListsTheHostAndNineteenMaps) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(0, GAM_PrintHashInformations());

@@ -38,6 +38,12 @@ struct PortView {
   GAM_LLDPInfo lldp;
   GAM_DMIDATA dmi;
   GAM_TransInfo transceiver;
+  // The port's record through the host's list, its counters, its boot
+  // settings (the record filled with 0x5A first) and their statuses.
+  GAM_STATUS statsStatus, bootStatus;
+  GAM_PortInfo listed;
+  GAM_StatsInfo stats;
+  GAM_RBX_BOOT_CFG_INFO boot;
 };
 
 // The records of one function.
@@ -89,10 +95,16 @@ std::vector<R> AdapterRecords(GAM_STATUS (*get)(uint32_t, uint32_t*, R**), uint3
   return records;
 }
 
-PortView LookPort(uint32_t port) {
+PortView LookPort(uint32_t hostId, uint32_t port) {
   PortView v;
   memset(&v, 0, sizeof v);
   EXPECT_EQ(0, GAM_GetPhyPortInfosByHandle(port, &v.info)) << port;
+  GAM_PortInfo* listed[1] = {&v.listed};
+  EXPECT_EQ(0, GAM_GetPhyPortInfos(hostId, 1, &port, listed)) << port;
+  v.statsStatus = GAM_GetPhyPortStatsInfo(port, &v.stats);
+  memset(&v.boot, 0x5A, sizeof v.boot);
+  v.boot.Version = 0;
+  v.bootStatus = GAM_GetBootCfgInfo(port, &v.boot);
   v.configStatus[0] = GAM_GetPhyPortDCBXConfig(port, &v.dcbxConfig);
   v.configStatus[1] = GAM_GetPhyPortCurrentDCBXConfig(port, &v.currentDcbxConfig);
   v.configStatus[2] = GAM_GetPhyPortLLDPConfig(port, &v.lldpConfig);
@@ -122,7 +134,7 @@ View Look(uint32_t hostId) {
     v.firmware[a] = AdapterRecords(GAM_GetFirmwareInfo, a, &firmware);
     v.ports[a] = List(GAM_GetPhyPortHandles, a);
     for (uint32_t p : v.ports[a]) {
-      v.portRecords[p] = LookPort(p);
+      v.portRecords[p] = LookPort(hostId, p);
       v.functions[p] = List(GAM_GetFunctionHandles, p);
       for (uint32_t f : v.functions[p]) {
         FunctionView& fv = v.functionRecords[f];
@@ -363,6 +375,25 @@ TEST_F(BothRoads, EveryGetterGivesTheSameRecordsOnBothRoads) {
     // The agent does not serve the port configuration procedures (8 to 12)
     // yet: the agent road reaches it and reports the call without a reply.
     for (int i = 0; i < 4; ++i) EXPECT_EQ(-26, rp.configStatus[i]) << port << " " << i;
+    // Nor the boot settings (procedure 10): the record is then the cleared
+    // reply converted, all zero but its Version.
+    EXPECT_EQ(-26, rp.bootStatus) << port;
+    GAM_RBX_BOOT_CFG_INFO clearedBoot;
+    memset(&clearedBoot, 0, sizeof clearedBoot);
+    clearedBoot.Version = 1;
+    EXPECT_SAME(clearedBoot, rp.boot, "boot settings " << port);
+    // The counters come from the cached port without a request: the agent's
+    // tree carries none, so the record holds zeros and its Version.
+    EXPECT_EQ(0, rp.statsStatus) << port;
+    GAM_StatsInfo clearedStats;
+    memset(&clearedStats, 0, sizeof clearedStats);
+    clearedStats.Version = 1;
+    EXPECT_SAME(clearedStats, rp.stats, "counters " << port);
+    // A port read through the host's list is the port read by its handle on
+    // the agent road; on the library's the list asks for the first version.
+    EXPECT_SAME(r.portRecords.at(port).info, rp.listed, "listed port " << port);
+    EXPECT_EQ(1u, V(lp.listed.Version)) << port;
+    EXPECT_EQ(2u, V(lp.info.Version)) << port;
   }
   // The first port of the demo host's description: 192.168.10.11/24 with
   // gateway 192.168.10.1, on the agent road as on the library's.
