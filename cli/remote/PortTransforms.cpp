@@ -36,6 +36,15 @@ void Flag(VtDM_Boolean& gam, bool_t& wire, int toHostApi) {
     wire = gam;
 }
 
+// The record a conversion fills, cleared first.
+template <class G, class W>
+void ClearTarget(G* gam, W* wire, int toHostApi) {
+  if (toHostApi)
+    memset(gam, 0, sizeof *gam);
+  else
+    memset(wire, 0, sizeof *wire);
+}
+
 template <class G, class W>
 void Value(G& gam, W& wire, int toHostApi) {
   if (toHostApi)
@@ -152,10 +161,7 @@ void gu_xform_GamDCBXInfo_And_RpcDCBXInfo(GAM_DCBXInfo* d, PhysicalPortDCBXInfo*
 
 void gu_xform_GamDCBXCfg_And_RpcDCBXCfg(GAM_DCBX_CFG_PARAMS* c, PhysicalPortDCBXCfg* w, int t) {
   if (c == nullptr || w == nullptr) return NullInput("gu_xform_GamDCBXPriApp_And_RpcDCBXPriApp");
-  if (t)
-    memset(c, 0, sizeof *c);
-  else
-    memset(w, 0, sizeof *w);
+  ClearTarget(c, w, t);
   for (int i = 0; i < 4; ++i) gu_xform_GamDCBXPriApp_And_RpcDCBXPriApp(&c->AdminPriorityApp[i], &w->AdminPriorityApp[i], t);
   Table(c->AdminConfigurationBwPercentage, w->acAdminConfigurationBwPercentage, t);
   Table(c->AdminConfigurationEtsPg, w->acAdminConfigurationEtsPg, t);
@@ -209,10 +215,7 @@ void gu_xform_GamPortLLDPInfo_And_RpcPortLLDPInfo(GAM_LLDPInfo* l, PortLLDPInfo*
 
 void gu_xform_GamBootCfg_And_RpcBootCfg(GAM_RBX_BOOT_CFG_INFO* c, PhyPortBootConfig* w, int toHostApi) {
   if (c == nullptr || w == nullptr) return NullInput("gu_xform_GamVPDInfo_And_RpcVPDInfo");
-  if (toHostApi)
-    memset(c, 0, sizeof *c);
-  else
-    memset(w, 0, sizeof *w);
+  ClearTarget(c, w, toHostApi);
   Value(c->BootProtocol, w->iBootProtocol, toHostApi);
   Value(c->BootStrapType, w->iBootStrapType, toHostApi);
   Value(c->BannerTimeout, w->iBannerTimeout, toHostApi);

@@ -102,6 +102,61 @@ TEST(PortTransform, ADcbxConfigurationReadAndWrittenBackKeepsItsAdminValues) {
   EXPECT_EQ(0, memcmp(&wire, &back, sizeof wire));
 }
 
+TEST(PortTransform, BootSettingsGoByNameBothWays) {
+  PhyPortBootConfig wire = Zeroed<PhyPortBootConfig>();
+  wire.iBootProtocol = 4;
+  wire.iBootStrapType = 2;
+  wire.iBannerTimeout = 15;
+  wire.iHotKey = 1;
+  wire.iLinkSpeed = 13;
+  wire.iVLANID = 1023;
+  wire.iBootRetryCount = 6;
+  wire.iValid = 0x3FF;
+  wire.iReserved = wire.iReserved1 = 77;
+  wire.bBannerEnabled = 1;
+  wire.bOptionROM = 0;
+  wire.bPrebootWakeOnLAN = 1;
+  wire.bVLANMode = 0;
+  wire.bPreventFCoE = 1;
+  wire.bPreventISCSI = 0;
+  GAM_RBX_BOOT_CFG_INFO gam;
+  memset(&gam, 0x5A, sizeof gam);
+  gu_xform_GamBootCfg_And_RpcBootCfg(&gam, &wire, 1);
+  EXPECT_EQ(1u, V(gam.Version));
+  EXPECT_EQ(4u, V(gam.BootProtocol));
+  EXPECT_EQ(2u, V(gam.BootStrapType));
+  EXPECT_EQ(15u, V(gam.BannerTimeout));
+  EXPECT_EQ(1u, V(gam.HotKey));
+  EXPECT_EQ(13u, V(gam.LinkSpeed));
+  EXPECT_EQ(1023u, V(gam.VLANID));
+  EXPECT_EQ(6u, V(gam.BootRetryCount));
+  EXPECT_EQ(0x3FFu, V(gam.Valid));
+  EXPECT_EQ(1u, V(gam.prevent_fcoe));
+  EXPECT_EQ(0u, V(gam.prevent_iscsi));
+  EXPECT_EQ(1, V(gam.BannerEnabled));
+  EXPECT_EQ(0, V(gam.OptionROM));
+  EXPECT_EQ(1, V(gam.PrebootWakeOnLAN));
+  EXPECT_EQ(0, V(gam.VLANMode));
+  // Nothing else is carried: the rest of the record is cleared.
+  for (uint32_t word : gam.Reserved) EXPECT_EQ(0u, word);
+  for (uint8_t byte : gam.Padding) EXPECT_EQ(0, byte);
+
+  // And back: the same values, the wire's spare fields cleared; the record's
+  // Version is 1 afterwards too.
+  PhyPortBootConfig back;
+  memset(&back, 0x5A, sizeof back);
+  gam.Version = 0;
+  gam.prevent_iscsi = 1;
+  gam.OptionROM = 1;
+  gu_xform_GamBootCfg_And_RpcBootCfg(&gam, &back, 0);
+  EXPECT_EQ(1u, V(gam.Version));
+  PhyPortBootConfig expected = wire;
+  expected.iReserved = expected.iReserved1 = 0;
+  expected.bPreventISCSI = 1;
+  expected.bOptionROM = 1;
+  EXPECT_EQ(0, memcmp(&expected, &back, sizeof back));
+}
+
 TEST(FunctionTransform, TakesTheAddressesOfTheFirstChildOfEachKind) {
   Function wire = Zeroed<Function>();
   wire.iUniqueId = 9;
