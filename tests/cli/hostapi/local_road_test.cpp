@@ -150,7 +150,7 @@ TEST_F(LocalRoad, PortListCountersAndBootSettingsAreTheLibrarysRecords) {
     GAM_PortInfo* ownRecord[1] = {&own};
     uint32_t one[1] = {port};
     ASSERT_EQ(VtDM_eOk, VtDM_GetPhyPortInfos(1, one, ownRecord)) << port;
-    EXPECT_EQ(1u, listed[i].Version) << port;
+    EXPECT_EQ(1u, static_cast<uint64_t>(listed[i].Version)) << port;
     EXPECT_EQ(0, memcmp(&own, &listed[i], sizeof own)) << port;
     EXPECT_TRUE(buses.count(listed[i].BusNumber)) << port << " bus " << listed[i].BusNumber;
 
@@ -210,7 +210,7 @@ TEST_F(LocalRoad, PortListAndBootSettingsRefuseMissingArgumentsAndUnknownHandles
   // The counters of a handle in no map: no status, the record left alone.
   GAM_StatsInfo stats = Filled<GAM_StatsInfo>(0x5A, 0);
   EXPECT_EQ(0, GAM_GetPhyPortStatsInfo(0x12345, &stats));
-  EXPECT_EQ(0u, stats.Version);
+  EXPECT_EQ(0u, static_cast<uint64_t>(stats.Version));
   EXPECT_EQ(0x5A, reinterpret_cast<uint8_t*>(&stats)[12]);
 }
 
