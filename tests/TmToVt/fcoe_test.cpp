@@ -42,13 +42,14 @@ std::vector<Rec*> Pointers(std::vector<Rec>& recs) {
 // The FCoE device whose instance id ends in "fcoe_<ifname>" and what hangs
 // below it.
 struct FcoeTree {
-  VtDM_UINT32 function = 0, device = 0;
+  VtDM_UINT32 function = 0, device = 0, port = 0;
   std::vector<VtDM_UINT32> vnports, targets, luns;
 };
 
-FcoeTree FindDevice(const std::string& ifname) {
+// The FCoE device whose instance id passes `match`, and what hangs below it.
+template <class Match>
+FcoeTree FindDeviceBy(Match match) {
   FcoeTree t;
-  const std::string suffix = "fcoe_" + ifname;
   for (VtDM_UINT32 a : Children(VtDM_GetAdapterHandles, 0))
     for (VtDM_UINT32 p : Children(VtDM_GetPhyPortHandles, a))
       for (VtDM_UINT32 f : Children(VtDM_GetFunctionHandles, p))
@@ -57,11 +58,10 @@ FcoeTree FindDevice(const std::string& ifname) {
           memset(&info, 0, sizeof info);
           info.Version = 1;
           if (VtDM_GetFCoEInfosByHandle(d, &info) != VtDM_eOk) continue;
-          std::string id = FieldText(info.InstanceId, sizeof info.InstanceId);
-          if (id.size() < suffix.size() || id.compare(id.size() - suffix.size(), suffix.size(), suffix) != 0)
-            continue;
+          if (!match(FieldText(info.InstanceId, sizeof info.InstanceId))) continue;
           t.function = f;
           t.device = d;
+          t.port = p;
         }
   if (t.device == 0) return t;
   t.vnports = Children(VtDM_GetVNPortHandles, t.device);
@@ -71,6 +71,13 @@ FcoeTree FindDevice(const std::string& ifname) {
       for (VtDM_UINT32 l : Children(VtDM_GetFCoELunHandles, tg)) t.luns.push_back(l);
     }
   return t;
+}
+
+FcoeTree FindDevice(const std::string& ifname) {
+  const std::string suffix = "fcoe_" + ifname;
+  return FindDeviceBy([&](const std::string& id) {
+    return id.size() >= suffix.size() && id.compare(id.size() - suffix.size(), suffix.size(), suffix) == 0;
+  });
 }
 
 class FCoE : public ::testing::Test {
@@ -467,6 +474,47 @@ TEST(FCoEProcesses, VirtualPortIsCreatedSeenByAnotherProcessAndRemoved) {
   ASSERT_EQ(1u, events.size());
   EXPECT_EQ(static_cast<VtDM_UINT32>(REMOVE_VIRTUAL_PORT), events[0].second);
   EXPECT_EQ(VtDM_eOk, VtDM_UnInitialize());
+}
+
+}  // namespace
+
+namespace {
+
+// A Zr4 storage function (the demo's "storage fcoe port=eth6" on bus 5) keeps its
+// boot configuration in the function's own NVRAM image, reached through the
+// Zr4 driver's NVRAM access, which the simulated driver does not give. Its
+// calls now reach that image (not-found, not "feature not supported"), and
+// a refused write changes nothing: no event, the port's change counter as
+// it was.
+TEST(FCoEZr4, BootConfigurationReachesTheFunctionsImage) {
+  vtdm_test::ApiOnHost api;
+  ASSERT_EQ(VtDM_eOk, +api.status);
+  // The Zr4 adapter sits on bus 5.
+  FcoeTree tree = FindDeviceBy([](const std::string& id) { return id.rfind("5:", 0) == 0; });
+  const VtDM_UINT32 port = tree.port;
+  ASSERT_NE(0u, tree.device) << "the FCoE function of the Zr4 adapter";
+
+  VtDM_FCOE_BOOT_CFG_INFO cfg;
+  memset(&cfg, 0, sizeof cfg);
+  cfg.Version = 1;
+  VtDM_FCOE_BOOT_CFG_INFO* one[1] = {&cfg};
+  for (VtDM_UINT32 h : {tree.function, tree.device})
+    EXPECT_EQ(VtDM_eVtmapiFCoEBootCfgNotFound, VtDM_GetBootFCoECfgInfo(1, &h, one)) << h;
+
+  DrainEvents();
+  // The port's counter, there once a write has looked at it, stays.
+  cfg.FIPPriority = 8;  // above 7
+  EXPECT_EQ(VtDM_eSetFCoEBootCfgFailed, VtDM_SetBootFCoECfgInfo(tree.function, &cfg));
+  VtDM_UINT32 before = 0, after = 0;
+  ASSERT_EQ(VtDM_eOk, Vt_getSequenceNumber(port, &before, VtDM_SET_BOOT_FCOE_CFG_INFO_MASK_1, 0));
+  cfg.FIPPriority = 3;
+  cfg.FIPVLAN = 4096;
+  EXPECT_EQ(VtDM_eSetFCoEBootCfgFailed, VtDM_SetBootFCoECfgInfo(tree.device, &cfg));
+  cfg.FIPVLAN = 100;
+  EXPECT_EQ(VtDM_eVtmapiFCoEBootCfgNotFound, VtDM_SetBootFCoECfgInfo(tree.function, &cfg));
+  ASSERT_EQ(VtDM_eOk, Vt_getSequenceNumber(port, &after, VtDM_SET_BOOT_FCOE_CFG_INFO_MASK_1, 0));
+  EXPECT_EQ(before, after);
+  EXPECT_TRUE(DrainEvents().empty());
 }
 
 }  // namespace

@@ -77,7 +77,9 @@ TmFunctionImp::TmFunctionImp(TmFunction* pApiObj)
       m_bInDiag(false),
       mbRefreshCache(true),
       mpFCoEBootCfgBuffer(nullptr),
-      mpiSCSIBootCfgBuffer(nullptr) {
+      mpiSCSIBootCfgBuffer(nullptr),
+      muFCoEBootCfgLength(0),
+      muiSCSIBootCfgLength(0) {
   TslySmartTimer timer("TmFunctionImp::TmFunctionImp()", 300);
 }
 
@@ -179,6 +181,14 @@ ErrorStatus TmFunctionImp::refresh(U32 uFlags) {
       m_pFCoEDevice->SetNicHandle(m_nicHdl);
       m_pFCoEDevice->SetIdAndHandle(id, m_AdaptEx.fcoe_handle, m_uHdl, &mTslyAdapt);
     }
+  }
+
+  // The boot configuration images are read again when next asked for.
+  if (all) {
+    FreeFCoEBootCfg();
+    delete[] mpiSCSIBootCfgBuffer;
+    mpiSCSIBootCfgBuffer = nullptr;
+    muiSCSIBootCfgLength = 0;
   }
 
   mbRefreshCache = true;

@@ -24,6 +24,7 @@ class TmFunctionImp : public TmFunctionOps {
   friend struct TmObjImpMaker;  // builds it for its interface object (TmObjImpRegistry.cpp)
   friend struct TmFunctionImpTestAccess;   // diagnostics tests reach the records
   friend struct TmFunctionModelTestAccess;  // model tests reach the records
+  friend struct TmFunctionBootCfgTestAccess;  // boot configuration tests set the kept images
 
  public:
   // The direct rows of TmFunctionOps.def.
@@ -131,6 +132,20 @@ class TmFunctionImp : public TmFunctionOps {
   ErrorStatus SetTslyNicParams(std::vector<ADVANCED_PARAM_INFO>& params, bool bDeferReset,
                                bool bIgnoreNonMatchingParams);
 
+  // ---- Zr4 boot configuration images (TmFunctionBootCfg.cpp) -----------------------
+  // Re-read the kept images; a failing length query drops the FCoE image but
+  // keeps the last iSCSI image.
+  ErrorStatus GetFCoEBootCfg();
+  ErrorStatus GetiSCSIBootCfg();
+  // The function's port block of the kept image (read first when none is
+  // kept); eNotSupported on adapters other than the Zr4 family. A write is
+  // checked whole before anything is changed: a refused write leaves the
+  // kept image and the adapter as they were.
+  ErrorStatus GetFCoEBootCfgInfo(FCOE_BOOT_CFG_INFO& info);
+  ErrorStatus SetFCoEBootCfgInfo(const FCOE_BOOT_CFG_INFO& info);
+  ErrorStatus GetiSCSIBootCfgInfo(ISCSI_BOOT_CFG_INFO& info);
+  ErrorStatus SetiSCSIBootCfgInfo(const ISCSI_BOOT_CFG_INFO& info);
+
  protected:
   explicit TmFunctionImp(TmFunction* pApiObj);
   ~TmFunctionImp() override;
@@ -147,6 +162,10 @@ class TmFunctionImp : public TmFunctionOps {
   void DeleteFCoEDevice();
   U32 ChipNumber() const;
   bool IsTessalyType() const;  // NIC type 4, 5 or 6
+  bool BootCfgAdapterType(U32& type);  // false without a parent adapter
+  bool BootCfgPortBlock(U32 stride, U32& offset);
+  ErrorStatus BootCfgBlock(U8* image, U32 length, U32 size, U32 stride, ErrorStatus notFound, U8*& block);
+  void FreeFCoEBootCfg();
 
   U32 m_uHdl;    // the function's own device-access NIC handle
   U32 m_nicHdl;  // the port's first handle (boot configuration, storage children)
@@ -165,6 +184,8 @@ class TmFunctionImp : public TmFunctionOps {
   bool mbRefreshCache;
   U8* mpFCoEBootCfgBuffer;   // owned, or null
   U8* mpiSCSIBootCfgBuffer;  // owned, or null
+  U32 muFCoEBootCfgLength;   // bytes of the kept images
+  U32 muiSCSIBootCfgLength;
 };
 
 // NIC type 4, 5 or 6 and PCI device 0x4401 or 0x170C.
