@@ -10,6 +10,20 @@
 #include "TmPhysicalPort.h"
 #include "VtSharedMem.h"
 
+// The iSCSI driver whose (offloaded) functions keep their own boot protocol.
+constexpr char kVtOffloadIscsiDriver[] = "ozdr";
+
+// The port a function hangs below, looked up by its parent's handle; false,
+// with VtDM_ePhyPortHashNotFound recorded in op, when it is not found.
+inline bool VtParentPort(VtOp& op, TmTslyObj& child, TmPhysicalPortPtr& port) {
+  static const VtLookupRule kPortRule = {kVtDM_PhysicalPort, VtDM_ePhyPortHashNotFound, VtLookupTrace::kNone};
+  TmTslyObj* parent = child.GetParent();
+  if (op.Lookup(kPortRule, parent != nullptr ? parent->GetObjHandle() : 0, port)) return true;
+  LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: lookupHandle FAILED HASH_NOT_FOUND %u .\n", op.Name(),
+                   parent != nullptr ? parent->GetObjHandle() : 0);
+  return false;
+}
+
 // fill copies the port's record (PortRec, value-initialised before the read)
 // into the caller's.
 template <class PortRec, class Rec, class Read, class Fill>

@@ -2,6 +2,7 @@
 // the function's FCoE device. A handle names the function or its FCoE
 // device.
 #include "VtCallFrame.h"
+#include "VtPortOps.h"
 #include "VtDMFCoERecords.h"
 #include "VtMacText.h"
 
@@ -19,8 +20,6 @@ namespace {
 const VtChange kBootCfg = {SET_BOOT_FCOE_CFG_INFO, VtDM_SET_BOOT_FCOE_CFG_INFO_MASK_1,
                            VtDM_NO_OP_2};
 constexpr U32 kBootProtocolFcoe = 5;
-// The driver of the offloaded iSCSI functions, whose boot protocol stays.
-constexpr char kOffloadIscsiDriver[] = "ozdr";
 
 // The object that holds a handle's boot configuration: a Zr4 function keeps
 // it in its own NVRAM image and its writes are tracked on its port; a
@@ -41,7 +40,6 @@ VtDM_Status Resolve(VtOp& op, VtDM_UINT32 handle, BootTarget& out) {
   static const VtLookupRule kAny = {kVtDM_TypeUnknown, VtDM_eBadSecondParams, VtLookupTrace::kHandle};
   static const VtLookupRule kParent = {kVtDM_Function, VtDM_eInvalidTmFunctionHash,
                                        VtLookupTrace::kHandle};
-  static const VtLookupRule kPort = {kVtDM_PhysicalPort, VtDM_ePhyPortHashNotFound, VtLookupTrace::kHandle};
   KzxAutoRefCountObjPtr<TmTslyObj> obj;
   eVtDM_ObjectType kind = kVtDM_TypeUnknown;
   if (!op.LookupAny(kAny, handle, obj, &kind)) return op.Failed();
@@ -58,10 +56,7 @@ VtDM_Status Resolve(VtOp& op, VtDM_UINT32 handle, BootTarget& out) {
   }
   out.zr4 = out.function->IsZr4();
   if (!out.zr4) return VtDM_eOk;
-  TmTslyObj* port = out.function->GetParent();
-  VtDM_UINT32 portHandle = port != nullptr ? port->GetObjHandle() : 0;
-  if (!op.Lookup(kPort, portHandle, out.port)) return op.Failed();
-  return VtDM_eOk;
+  return VtParentPort(op, *out.function, out.port) ? VtDM_eOk : op.Failed();
 }
 
 // The PCI location that selects one function's boot agent settings.
@@ -124,7 +119,7 @@ ErrorStatus WriteZr4(BootTarget& t, const FCOE_BOOT_CFG_INFO& info) {
     memset(&rec, 0, sizeof rec);
     U32 none = 0;
     if (iscsi->GetVtAdapterInfo(&rec) == eOk &&
-        memcmp(rec.driver_name, kOffloadIscsiDriver, sizeof kOffloadIscsiDriver) != 0)
+        memcmp(rec.driver_name, kVtOffloadIscsiDriver, sizeof kVtOffloadIscsiDriver) != 0)
       t.port->SetZr4BootProtocol(rec, none);
     break;
   }

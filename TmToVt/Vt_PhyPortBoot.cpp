@@ -17,9 +17,6 @@ const VtChange kBootChange = {SET_BOOT_CFG_INFO, VtDM_SET_BOOT_CFG_INFO_MASK_1, 
 constexpr VtDM_UINT32 kBootPxe = 1;
 constexpr VtDM_UINT32 kBootIscsi = 4;
 
-// The iSCSI driver whose functions keep their own boot protocol.
-constexpr char kOffloadIscsiDriver[] = "ozdr";
-
 // The caller's record as the port takes it: booleans true exactly when their
 // byte is 1; the two selectors stay 0.
 RBX_BOOT_CFG_INFO BootCfgOf(const VtDM_RBX_BOOT_CFG_INFO& in) {
@@ -84,7 +81,7 @@ void TurnStorageBootOff(TmPhysicalPort& port) {
   none = 0;
   if (FirstZr4StorageRecord<TmISCSIDevice>(
           port, [](TmFunction& f, TmISCSIDevicePtr& d) { return f.GetISCSIDevice(d); }, rec) &&
-      memcmp(rec.driver_name, kOffloadIscsiDriver, sizeof kOffloadIscsiDriver) != 0)
+      memcmp(rec.driver_name, kVtOffloadIscsiDriver, sizeof kVtOffloadIscsiDriver) != 0)
     port.SetZr4BootProtocol(rec, none);
 }
 

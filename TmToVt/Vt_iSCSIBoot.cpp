@@ -1,15 +1,19 @@
-// The iSCSI boot configuration of a PCI function, read and written through
-// the function's iSCSI device: the pre-boot initiator's name and addresses,
-// its DNS servers, two boot targets, CHAP, DHCP use, time-outs, VLAN and
-// MPIO. A handle names the iSCSI device (or, on a Zr4 adapter, the
-// function).
+// The iSCSI boot configuration of a PCI function: the pre-boot initiator's
+// name and addresses, its DNS servers, two boot targets, CHAP, DHCP use,
+// time-outs, VLAN and MPIO. A handle names the iSCSI device (or, on a Zr4
+// adapter, the function). A Zr4 function keeps it in its own NVRAM image,
+// with the boot protocol of the port's boot agent alongside; earlier
+// generations keep it in the iSCSI device.
 #include "VtCallFrame.h"
+#include "VtPortOps.h"
 #include "VtDMiSCSICfgRecords.h"
 #include "VtMacText.h"
 
 #include "HexText.h"
+#include "TmFCoEDevice.h"
 #include "TmFunction.h"
 #include "TmISCSIDevice.h"
+#include "TmPhysicalPort.h"
 #include "TmIscsiCfgTypes.h"
 #include "TslyUtils.h"
 
@@ -20,17 +24,27 @@ namespace {
 
 const VtChange kBootCfg = {SET_ISCSI_BOOT_CFG_INFO, VtDM_SET_ISCSI_BOOT_CFG_INFO_MASK_1,
                            VtDM_NO_OP_2};
+constexpr U32 kBootProtocolIscsi = 4;
 // The address family the record names IPv6 with.
 constexpr VtDM_UINT16 kFamilyIPv6 = 23;
 constexpr VtDM_UINT16 kFamilyIPv4 = 2;
 
-// Resolves the handle to the iSCSI device that holds the configuration:
-// VtDM_eFailed when the handle names nothing, VtDM_eVersionNotSupported
-// for another kind or a function of an adapter before the Zr4 generation,
-// VtDM_eInvalidTmFunctionHash when the device's function is not found. A
-// Zr4 function keeps the configuration in its own NVRAM image, which is not
-// served here (VtDM_eFeatureNotSupported).
-VtDM_Status Resolve(VtOp& op, VtDM_UINT32 handle, TmISCSIDevicePtr& device) {
+// The object that holds a handle's configuration: a Zr4 function keeps it in
+// its own NVRAM image and its writes are tracked on its port; a function of
+// an earlier generation keeps it in its iSCSI device.
+struct BootTarget {
+  TmFunctionPtr function;
+  TmISCSIDevicePtr device;  // when the handle named one
+  TmPhysicalPortPtr port;   // a Zr4 function's port
+  bool zr4 = false;
+};
+
+// Resolves the handle: VtDM_eFailed when it names nothing,
+// VtDM_eVersionNotSupported for another kind or a function handle of an
+// adapter before the Zr4 generation, VtDM_eInvalidTmFunctionHash when the
+// device's function is not found, VtDM_ePhyPortHashNotFound when a Zr4
+// function's port is not.
+VtDM_Status Resolve(VtOp& op, VtDM_UINT32 handle, BootTarget& out) {
   static const VtLookupRule kAny = {kVtDM_TypeUnknown, VtDM_eFailed, VtLookupTrace::kNone};
   static const VtLookupRule kParent = {kVtDM_Function, VtDM_eInvalidTmFunctionHash,
                                        VtLookupTrace::kNone};
@@ -38,20 +52,89 @@ VtDM_Status Resolve(VtOp& op, VtDM_UINT32 handle, TmISCSIDevicePtr& device) {
   eVtDM_ObjectType kind = kVtDM_TypeUnknown;
   if (!op.LookupAny(kAny, handle, obj, &kind)) return op.Failed();
   if (kind == kVtDM_Function) {
-    TmFunction* f = static_cast<TmFunction*>(static_cast<TmTslyObj*>(obj));
-    return f->IsZr4() ? VtDM_eFeatureNotSupported : VtDM_eVersionNotSupported;
+    out.function = static_cast<TmFunction*>(static_cast<TmTslyObj*>(obj));
+    if (!out.function->IsZr4()) return VtDM_eVersionNotSupported;
+  } else if (kind == kVtDM_iSCSI) {
+    out.device = static_cast<TmISCSIDevice*>(static_cast<TmTslyObj*>(obj));
+    TmTslyObj* parent = out.device->GetParent();
+    VtDM_UINT32 parentHandle = parent != nullptr ? parent->GetObjHandle() : 0;
+    if (!op.Lookup(kParent, parentHandle, out.function)) {
+      LINENO_LOG.Print(TSLY_DBG_INFORMATION, "%s: lookupHandle FAILED HASH_NOT_FOUND %u\n", op.Name(),
+                       parentHandle);
+      return op.Failed();
+    }
+  } else {
+    return VtDM_eVersionNotSupported;
   }
-  if (kind != kVtDM_iSCSI) return VtDM_eVersionNotSupported;
-  device = static_cast<TmISCSIDevice*>(static_cast<TmTslyObj*>(obj));
-  TmTslyObj* parent = device->GetParent();
-  VtDM_UINT32 parentHandle = parent != nullptr ? parent->GetObjHandle() : 0;
-  TmFunctionPtr function;
-  if (!op.Lookup(kParent, parentHandle, function)) {
-    LINENO_LOG.Print(TSLY_DBG_INFORMATION, "%s: lookupHandle FAILED HASH_NOT_FOUND %u\n", op.Name(),
-                     parentHandle);
-    return op.Failed();
+  out.zr4 = out.function->IsZr4();
+  if (!out.zr4) return VtDM_eOk;
+  return VtParentPort(op, *out.function, out.port) ? VtDM_eOk : op.Failed();
+}
+
+// The adapter record whose PCI location selects the boot agent settings:
+// with the target as first disk, the port's first iSCSI function that is
+// not offloaded; else the configured function.
+ErrorStatus SelectRecord(BootTarget& t, const ISCSI_BOOT_CFG_INFO& info, Vt_ADAPTER_INFO_EX& rec) {
+  memset(&rec, 0, sizeof rec);
+  if (info.TargetAsFirstHDD) {
+    const U32 count = t.port->GetFunctionCount();
+    for (U32 i = 0; i < count; ++i) {
+      TmFunctionPtr func;
+      TmISCSIDevicePtr iscsi;
+      if (t.port->GetFunction(static_cast<U16>(i), func) != eOk || !func || func->GetISCSIDevice(iscsi) != eOk ||
+          !iscsi)
+        continue;
+      if (iscsi->GetVtAdapterInfo(&rec) == eOk &&
+          memcmp(rec.driver_name, kVtOffloadIscsiDriver, sizeof kVtOffloadIscsiDriver) != 0) {
+        memset(&rec, 0, sizeof rec);
+        return iscsi->GetVtAdapterInfo(&rec);
+      }
+      memset(&rec, 0, sizeof rec);
+    }
   }
-  return function->IsZr4() ? VtDM_eFeatureNotSupported : VtDM_eOk;
+  return t.function->GetVtAdapterInfo(rec);
+}
+
+// The boot protocol the port's boot agent holds for the selected function;
+// 0 when it cannot be read.
+ErrorStatus ReadBootProtocol(BootTarget& t, const ISCSI_BOOT_CFG_INFO& info, VtDM_UINT32& protocol) {
+  Vt_ADAPTER_INFO_EX rec;
+  ErrorStatus rc = SelectRecord(t, info, rec);
+  if (rc != eOk) return rc;
+  RBX_BOOT_CFG_INFO boot;
+  boot.prevent_fcoe = rec.domain_no << 16 | rec.bus_no << 8 | rec.device_no << 3 | rec.function_no;
+  if (t.port->GetBootCfgInfo(boot) == eOk) protocol = boot.BootProtocol;
+  return eOk;
+}
+
+// Writes the boot protocol for the selected function; iSCSI boot turns the
+// boot protocol of the port's FCoE function off, and with the target as
+// first disk that of the configured function (those outcomes do not change
+// the status).
+ErrorStatus WriteBootProtocol(BootTarget& t, const ISCSI_BOOT_CFG_INFO& info, U32 protocol) {
+  Vt_ADAPTER_INFO_EX rec;
+  ErrorStatus rc = SelectRecord(t, info, rec);
+  if (rc != eOk) return rc;
+  rc = t.port->SetZr4BootProtocol(rec, protocol);
+  if (rc != eOk || protocol != kBootProtocolIscsi) return rc;
+  const U32 count = t.port->GetFunctionCount();
+  for (U32 i = 0; i < count; ++i) {
+    TmFunctionPtr func;
+    TmFCoEDevicePtr fcoe;
+    if (t.port->GetFunction(static_cast<U16>(i), func) != eOk || !func || func->GetFCoEDevice(fcoe) != eOk ||
+        !fcoe)
+      continue;
+    memset(&rec, 0, sizeof rec);
+    U32 none = 0;
+    if (func->GetVtAdapterInfo(rec) == eOk) t.port->SetZr4BootProtocol(rec, none);
+    break;
+  }
+  if (info.TargetAsFirstHDD && !t.function->IsZr4ArdentAdapter()) {
+    memset(&rec, 0, sizeof rec);
+    U32 none = 0;
+    if (t.function->GetVtAdapterInfo(rec) == eOk) t.port->SetZr4BootProtocol(rec, none);
+  }
+  return eOk;
 }
 
 // A text field of the caller's record, taken when its first byte is not
@@ -212,10 +295,10 @@ VtDM_Status Vt_getISCSIBootCfgInfo(VtDM_UINT32 HandleCnt, VtDM_UINT32* pHandles,
       !op.Check(pInfo[0] != nullptr, VtDM_eFailed))
     return op.Failed();
   for (VtDM_UINT32 n = 0;; ++n) {
-    TmISCSIDevicePtr device;
+    BootTarget target;
     ISCSI_BOOT_CFG_INFO info;
-    if (!op.Ok(Resolve(op, pHandles[n], device))) return op.Failed();
-    ErrorStatus rc = device->GetBootCfgInfo(info);
+    if (!op.Ok(Resolve(op, pHandles[n], target))) return op.Failed();
+    ErrorStatus rc = target.zr4 ? target.function->GetiSCSIBootCfgInfo(info) : target.device->GetBootCfgInfo(info);
     if (rc != eOk) {
       LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_getISCSIBootCfgInfo: GetBootCfgInfo failed %d\n ",
                        static_cast<int>(rc));
@@ -223,6 +306,10 @@ VtDM_Status Vt_getISCSIBootCfgInfo(VtDM_UINT32 HandleCnt, VtDM_UINT32* pHandles,
     }
     if (!op.Version(VtVersionOk(*pInfo[n]))) return op.Failed();
     FillRecord(info, *pInfo[n]);
+    if (target.zr4) {
+      rc = ReadBootProtocol(target, info, pInfo[n]->Reserved[0]);
+      if (rc != eOk) return getStatusCode(rc);
+    }
     if (n + 1 == HandleCnt) break;
     if (pInfo[n + 1] == nullptr) return VtDM_eFailed;
   }
@@ -231,12 +318,14 @@ VtDM_Status Vt_getISCSIBootCfgInfo(VtDM_UINT32 HandleCnt, VtDM_UINT32* pHandles,
 
 VtDM_Status Vt_setISCSIBootCfgInfo(VtDM_UINT32 nHandle, VtDM_ISCSI_BOOT_CFG_INFO* pInfo) {
   VtOp op("Vt_setISCSIBootCfgInfo");
-  TmISCSIDevicePtr device;
+  BootTarget target;
   VtDM_UINT32 seq = 0;
-  if (!op.Host() || !op.Check(pInfo != nullptr, VtDM_eBadSecondParams) ||
-      !op.Ok(Resolve(op, nHandle, device)) ||
-      !op.Block(device->GetObjHandle(), kBootCfg.kind) ||
-      !op.Ok(VtCheckSequence(*device, device->GetObjHandle(), kBootCfg, &seq)) ||
+  if (!op.Host() || !op.Check(pInfo != nullptr, VtDM_eBadSecondParams) || !op.Ok(Resolve(op, nHandle, target)))
+    return op.Failed();
+  // The change is tracked on a Zr4 function's port, else on the iSCSI device.
+  TmTslyObj& tracked = target.zr4 ? static_cast<TmTslyObj&>(*target.port) : *target.device;
+  if (!op.Block(tracked.GetObjHandle(), kBootCfg.kind) ||
+      !op.Ok(VtCheckSequence(tracked, tracked.GetObjHandle(), kBootCfg, &seq)) ||
       !op.Version(VtVersionOk(*pInfo)))
     return op.Failed();
   ISCSI_BOOT_CFG_INFO info;
@@ -244,12 +333,13 @@ VtDM_Status Vt_setISCSIBootCfgInfo(VtDM_UINT32 nHandle, VtDM_ISCSI_BOOT_CFG_INFO
   // The CHAP secrets are not traced.
   LINENO_LOG.Print(TSLY_DBG_INFORMATION, "Vt_setISCSIBootCfgInfo: InitiatorName  = %s \n ",
                    info.InitiatorName.GetString());
-  ErrorStatus rc = device->SetBootCfgInfo(info);
+  ErrorStatus rc = target.zr4 ? target.function->SetiSCSIBootCfgInfo(info) : target.device->SetBootCfgInfo(info);
+  if (rc == eOk && target.zr4) rc = WriteBootProtocol(target, info, pInfo->Reserved[0]);
   if (rc != eOk) {
     LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_setISCSIBootCfgInfo: Out es = %d.\n",
                      static_cast<int>(rc));
     return getStatusCode(rc);
   }
-  if (!op.Ok(VtCommitChange(*device, kBootCfg, seq))) return op.Failed();
+  if (!op.Ok(VtCommitChange(tracked, kBootCfg, seq))) return op.Failed();
   return op.Done();
 }

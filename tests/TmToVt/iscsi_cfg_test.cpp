@@ -415,3 +415,60 @@ TEST_F(IscsiCfg, BootTargetItsLunsSessionsAndVolumes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Zr4 adapter's iSCSI storage function (the demo's "storage iscsi
+// port=eth5" on bus 5) keeps its boot configuration in the function's own
+// NVRAM image, behind the Zr4 driver's NVRAM access, which the simulated
+// driver does not give: its calls reach that image (not found, not "feature
+// not supported"), and a refused write changes nothing: no event, the
+// port's change counter as it was.
+TEST(IscsiBootZr4, CallsReachTheFunctionsImage) {
+  vtdm_test::ApiOnHost api;
+  ASSERT_EQ(VtDM_eOk, +api.status);
+  VtDM_UINT32 device = 0, function = 0, port = 0;
+  for (VtDM_UINT32 a : Children(VtDM_GetAdapterHandles, 0))
+    for (VtDM_UINT32 p : Children(VtDM_GetPhyPortHandles, a))
+      for (VtDM_UINT32 f : Children(VtDM_GetFunctionHandles, p))
+        for (VtDM_UINT32 d : Children(VtDM_GetISCSIHandles, f)) {
+          VtDM_ISCSI_R_INFO info;
+          VtDM_ISCSI_R_INFO* one[1] = {&info};
+          memset(&info, 0, sizeof info);
+          info.Version = 1;
+          if (VtDM_GetISCSIInfos(1, &d, one) != VtDM_eOk) continue;
+          const std::string id(reinterpret_cast<const char*>(info.InstanceId),
+                               strnlen(reinterpret_cast<const char*>(info.InstanceId), sizeof info.InstanceId));
+          if (id.rfind("5:", 0) != 0) continue;  // the Zr4 adapter sits on bus 5
+          device = d;
+          function = f;
+          port = p;
+        }
+  ASSERT_NE(0u, device) << "the iSCSI function of the Zr4 adapter";
+
+  auto recs = Records<VtDM_ISCSI_BOOT_CFG_INFO>(1);
+  auto ptrs = Pointers(recs);
+  for (VtDM_UINT32 h : {function, device})
+    EXPECT_EQ(VtDM_eVtmapiiSCSIBootCfgNotFound, VtDM_GetISCSIBootCfgInfo(1, &h, ptrs.data())) << h;
+
+  DrainEvents();
+  VtDM_ISCSI_BOOT_CFG_INFO cfg;
+  memset(&cfg, 0, sizeof cfg);
+  cfg.Version = 1;
+  cfg.IPMode = 1;
+  cfg.IPAddress.sin_family = 2;
+  strcpy(cfg.IPDNS2, "10.0.0.300");  // not an address
+  EXPECT_EQ(VtDM_eSetBootCfgInitiatorIPv4Failed, VtDM_SetISCSIBootCfgInfo(function, &cfg));
+  VtDM_UINT32 before = 0, after = 0;
+  ASSERT_EQ(VtDM_eOk, Vt_getSequenceNumber(port, &before, VtDM_SET_ISCSI_BOOT_CFG_INFO_MASK_1, 0));
+  strcpy(cfg.IPDNS1, "10.0.0.1");
+  strcpy(cfg.IPDNS2, "10.0.0.2");
+  strcpy(cfg.BootSourceInfo[0].Address, "10.0.0.3");
+  strcpy(cfg.BootSourceInfo[1].Address, "10.0.0.4");
+  EXPECT_EQ(VtDM_eVtmapiiSCSIBootCfgNotFound, VtDM_SetISCSIBootCfgInfo(device, &cfg));
+  ASSERT_EQ(VtDM_eOk, Vt_getSequenceNumber(port, &after, VtDM_SET_ISCSI_BOOT_CFG_INFO_MASK_1, 0));
+  EXPECT_EQ(before, after);
+  EXPECT_TRUE(DrainEvents().empty());
+}
+
+}  // namespace
