@@ -163,6 +163,11 @@ VtDM_Status FillOne(Api api, const char* name, VtDM_UINT32 handle, Record* out) 
   }
 #define VTLX_FILL(wrapper, api, record) \
   VtDM_Status wrapper(VtDM_UINT32 handle, record* out) { return FillOne(api, #api, handle, out); }
+#define VTLX_FILL_CURRENT(wrapper, api, currentApi, record)                      \
+  VtDM_Status wrapper(VtDM_UINT32 handle, record* out, int current) {           \
+    return current != 0 ? FillOne(currentApi, #currentApi, handle, out)         \
+                        : FillOne(api, #api, handle, out);                      \
+  }
 #include "AgentWrappers.def"
 
 VtDM_Status loadVtdmapiLibrary(int load) {

@@ -19,7 +19,8 @@
 //     holds the number of records of the list handed out: those filled on
 //     success, all of them when the second call failed.
 //  P  one record: status = W(handle, &record); the caller zero-fills the record
-//     and sets its version.
+//     and sets its version. The rows with a current flag take it third:
+//     status = W(handle, &record, current).
 #ifndef VTLX_AGENT_WRAPPERS_H
 #define VTLX_AGENT_WRAPPERS_H
 
@@ -38,6 +39,8 @@ VtDM_Status loadVtdmapiLibrary(int load);
 #define VTLX_COUNTED(wrapper, api, record, stamp, none) \
   record** wrapper(VtDM_UINT32 handle, VtDM_UINT32* count, VtDM_Status* status);
 #define VTLX_FILL(wrapper, api, record) VtDM_Status wrapper(VtDM_UINT32 handle, record* out);
+#define VTLX_FILL_CURRENT(wrapper, api, currentApi, record) \
+  VtDM_Status wrapper(VtDM_UINT32 handle, record* out, int current);
 #include "AgentWrappers.def"
 
 // The host and system records (shape P) with a DETAIL banner on success.

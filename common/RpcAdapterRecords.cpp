@@ -12,6 +12,8 @@
 using vtlx::CopyMac;
 using vtlx::CopyText;
 using vtlx::CopyWwn;
+using vtlx::CopyBytes;
+using vtlx::LogEight;
 
 namespace {
 
@@ -227,16 +229,6 @@ VtDM_Status FillPortPart(VtDM_UINT32 port, VtDM_Status (*wrapper)(VtDM_UINT32, M
   }
   fill(sub, record);
   return VtDM_eOk;
-}
-
-void LogEight(const char* title, const VtDM_UINT8 (&v)[8]) {
-  Log(VTLX_DETAIL, "%s", title);
-  Log(VTLX_DETAIL, "%u %u %u %u %u %u %u %u", v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
-}
-
-template <size_t N>
-void CopyBytes(char (&dst)[N], const VtDM_UINT8 (&src)[N]) {
-  memcpy(dst, src, N);
 }
 
 void FillDcbx(PhysicalPortDCBXInfo& out, const VtDM_PHYSICAL_PORT_DCBX_INFO& in) {

@@ -35,6 +35,12 @@ VtDM_Status VTLX_RPC_GetPhyPortLLDPInfo(VtDM_UINT32 port, PortInfo* info);
 VtDM_Status VTLX_RPC_GetFunctionInfosByHandle(VtDM_UINT32 function, Function** out);
 VtDM_Status VTLX_RPC_GetDMIData(VtDM_UINT32 port, DMIData* data);
 
+// A port's configuration records (fillers). current 0 reads the
+// administered values, any other the values in force.
+VtDM_Status VTLX_RPC_GetPhyPortDCBXConfig(VtDM_UINT32 port, PhysicalPortDCBXCfg* config, int current);
+VtDM_Status VTLX_RPC_GetPhyPortLLDPConfig(VtDM_UINT32 port, PhyPortLLDPConfig* config, int current);
+VtDM_Status VTLX_RPC_GetBootCfgInfo(VtDM_UINT32 port, PhyPortBootConfig* config);
+
 // NIC (NDIS) devices and their statistics.
 VtDM_Status VTLX_RPC_GetNdisInfo(VtDM_UINT32* handles, VtDM_UINT32 count, Function* function);
 VtDM_Status VTLX_RPC_GetNdisStatsInfos(VtDM_UINT32* handles, VtDM_UINT32 count, NicFunction* head);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "AgentLog.h"
 #include "VtDMAPI.h"
 #include "vtlxremote.h"
 
@@ -47,6 +48,18 @@ inline void CopyMac(MACAddress& dst, const VtDM_UINT8* bytes) {
   for (int i = 0; i < 6; ++i) dst.acbytes[i] = static_cast<short>(bytes[i]);
 }
 inline void CopyMac(MACAddress& dst, const VtDM_MAC& mac) { CopyMac(dst, mac.MAC_Address); }
+
+// Byte arrays of the same width travel byte for byte.
+template <size_t N>
+void CopyBytes(char (&dst)[N], const VtDM_UINT8 (&src)[N]) {
+  memcpy(dst, src, N);
+}
+
+// Eight per-class or per-priority values at DETAIL: the title, then the values.
+inline void LogEight(const char* title, const VtDM_UINT8 (&v)[8]) {
+  Log(VTLX_DETAIL, "%s", title);
+  Log(VTLX_DETAIL, "%u %u %u %u %u %u %u %u", v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+}
 
 inline void CopyWwn(WWN& dst, const VtDM_WWN& wwn) { memcpy(dst.acWWN, wwn.WWN, sizeof dst.acWWN); }
 

@@ -1,8 +1,9 @@
-// The single procedures of NIC devices, link status, environment and DMI
-// pages through the running agent: every record equals, field by field, what
-// the management C API gives in this process on the same root, converted as
-// the wire rules say (64-bit counters in memory order, 32-bit counters in the
-// low half, MAC bytes one per element, addresses as text).
+// The single procedures of NIC devices, link status, environment, DMI pages
+// and a port's configuration (DCBX, LLDP and boot settings) through the
+// running agent: every record equals, field by field, what the management C
+// API gives in this process on the same root, converted as the wire rules say
+// (64-bit counters in memory order, 32-bit counters in the low half, MAC bytes
+// one per element, addresses as text, booleans as 0 or 1).
 #include <arpa/inet.h>
 #include <cstring>
 #include <string>
@@ -30,8 +31,103 @@ using vtlx_test::Text;
 
 const int kUnknown = 0x7ffffff0;
 
+template <class Rec>
+Rec Fresh() {
+  Rec r;
+  memset(&r, 0, sizeof r);
+  r.Version = 1;
+  return r;
+}
+
+template <class T>
+bool AllZero(const T& record) {
+  T zero;
+  memset(&zero, 0, sizeof zero);
+  return memcmp(&zero, &record, sizeof record) == 0;
+}
+
+// A port's configuration request and a handle that names no port.
+GetPhyPortConfigRequest PortRequest(VtDM_UINT32 port) {
+  GetPhyPortConfigRequest request;
+  memset(&request, 0, sizeof request);
+  request.phyPortHash = static_cast<int>(port);
+  request.iVersion = 1;
+  return request;
+}
+const VtDM_UINT32 kNoPort = static_cast<VtDM_UINT32>(kUnknown);
+
+void ExpectDcbx(const VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS& m, const PhysicalPortDCBXCfg& w, const std::string& at) {
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(m.AdminPriorityApp[i].Valid, static_cast<VtDM_UINT32>(w.AdminPriorityApp[i].iValid)) << at << i;
+    EXPECT_EQ(m.AdminPriorityApp[i].Priority, static_cast<VtDM_UINT32>(w.AdminPriorityApp[i].iPriority)) << at << i;
+    EXPECT_EQ(m.AdminPriorityApp[i].TrafficType, static_cast<VtDM_UINT32>(w.AdminPriorityApp[i].iTrafficType))
+        << at << i;
+    EXPECT_EQ(m.AdminPriorityApp[i].AppId, static_cast<VtDM_UINT32>(w.AdminPriorityApp[i].iAppId)) << at << i;
+  }
+  EXPECT_EQ(0, memcmp(m.AdminConfigurationBwPercentage, w.acAdminConfigurationBwPercentage, 8)) << at;
+  EXPECT_EQ(0, memcmp(m.AdminConfigurationEtsPg, w.acAdminConfigurationEtsPg, 8)) << at;
+  EXPECT_EQ(0, memcmp(m.AdminRecommendationBwPercentage, w.acAdminRecommendationBwPercentage, 8)) << at;
+  EXPECT_EQ(0, memcmp(m.AdminRecommendationEtsPg, w.acAdminRecommendationEtsPg, 8)) << at;
+  EXPECT_EQ(m.AdminDcbxVersion, static_cast<VtDM_UINT32>(w.iAdminDcbxVersion)) << at;
+  EXPECT_EQ(m.AdminPfcBitmap, static_cast<VtDM_UINT32>(w.iAdminPfcBitmap)) << at;
+  EXPECT_EQ(m.AdminDefaultPriority, static_cast<VtDM_UINT32>(w.iAdminDefaultPriority)) << at;
+  EXPECT_EQ(m.Valid, static_cast<VtDM_UINT32>(w.iValid)) << at;
+  EXPECT_EQ(m.DCBCurrentOperStateBitmap, static_cast<VtDM_UINT32>(w.iDCBCurrentOperStateBitmap)) << at;
+  EXPECT_EQ(0, w.iReserved) << at;
+  const std::pair<VtDM_Boolean, bool_t> flags[] = {
+      {m.OverwriteSettings, w.bOverwriteSettings},
+      {m.DcbEnable, w.bDcbEnable},
+      {m.AdminDcbxEnable, w.bAdminDcbxEnable},
+      {m.AdminEtsEnable, w.bAdminEtsEnable},
+      {m.AdminEtsConfigurationTxEnable, w.bAdminEtsConfigurationTxEnable},
+      {m.AdminEtsRecommendationTxEnable, w.bAdminEtsRecommendationTxEnable},
+      {m.AdminEtsWilling, w.bAdminEtsWilling},
+      {m.AdminEtsRecoValid, w.bAdminEtsRecoValid},
+      {m.AdminPfcEnable, w.bAdminPfcEnable},
+      {m.AdminPfcTxEnable, w.bAdminPfcTxEnable},
+      {m.AdminPfcWilling, w.bAdminPfcWilling},
+      {m.AdminTcSupportedTxEnable, w.bAdminTcSupportedTxEnable},
+      {m.AdminApplicationPriorityTxEnable, w.bAdminApplicationPriorityTxEnable},
+      {m.AdminAppPriorityWilling, w.bAdminAppPriorityWilling},
+  };
+  for (size_t i = 0; i < sizeof flags / sizeof flags[0]; ++i)
+    EXPECT_EQ(static_cast<int>(flags[i].first), flags[i].second) << at << " flag " << i;
+}
+
+void ExpectLldp(const VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS& m, const PhyPortLLDPConfig& w, const std::string& at) {
+  EXPECT_EQ(m.MsgTxInterval, static_cast<VtDM_UINT32>(w.iMsgTxInterval)) << at;
+  EXPECT_EQ(m.MsgTxHold, static_cast<VtDM_UINT32>(w.iMsgTxHold)) << at;
+  EXPECT_EQ(m.MsgFastTx, static_cast<VtDM_UINT32>(w.iMsgFastTx)) << at;
+  EXPECT_EQ(m.TxCreditMax, static_cast<VtDM_UINT32>(w.iTxCreditMax)) << at;
+  EXPECT_EQ(m.TxFast, static_cast<VtDM_UINT32>(w.iTxFast)) << at;
+  EXPECT_EQ(m.Valid, static_cast<VtDM_UINT32>(w.iValid)) << at;
+  EXPECT_EQ(static_cast<int>(m.OverwriteSettings), w.bOverwriteSettings) << at;
+  EXPECT_EQ(0, w.iReserved) << at;
+  EXPECT_EQ(0, w.iReserved1) << at;
+}
+
+void ExpectBoot(const VtDM_RBX_BOOT_CFG_INFO& m, const PhyPortBootConfig& w, const std::string& at) {
+  EXPECT_EQ(m.BootProtocol, static_cast<VtDM_UINT32>(w.iBootProtocol)) << at;
+  EXPECT_EQ(m.BootStrapType, static_cast<VtDM_UINT32>(w.iBootStrapType)) << at;
+  EXPECT_EQ(m.BannerTimeout, static_cast<VtDM_UINT32>(w.iBannerTimeout)) << at;
+  EXPECT_EQ(m.HotKey, static_cast<VtDM_UINT32>(w.iHotKey)) << at;
+  EXPECT_EQ(m.LinkSpeed, static_cast<VtDM_UINT32>(w.iLinkSpeed)) << at;
+  EXPECT_EQ(m.VLANID, static_cast<VtDM_UINT32>(w.iVLANID)) << at;
+  EXPECT_EQ(m.BootRetryCount, static_cast<VtDM_UINT32>(w.iBootRetryCount)) << at;
+  EXPECT_EQ(m.Valid, static_cast<VtDM_UINT32>(w.iValid)) << at;
+  EXPECT_EQ(static_cast<int>(m.BannerEnabled), w.bBannerEnabled) << at;
+  EXPECT_EQ(static_cast<int>(m.OptionROM), w.bOptionROM) << at;
+  EXPECT_EQ(static_cast<int>(m.PrebootWakeOnLAN), w.bPrebootWakeOnLAN) << at;
+  EXPECT_EQ(static_cast<int>(m.VLANMode), w.bVLANMode) << at;
+  // The two prevent flags travel as booleans.
+  EXPECT_EQ(static_cast<int>(m.prevent_fcoe), w.bPreventFCoE) << at;
+  EXPECT_EQ(static_cast<int>(m.prevent_iscsi), w.bPreventISCSI) << at;
+  EXPECT_EQ(0, w.bReserved) << at;
+  EXPECT_EQ(0, w.bReserved1) << at;
+}
+
 // One agent, and the library in this process, serve every test of the suite:
-// its requests change nothing.
+// its requests change nothing but one port's boot settings.
 class AgentDevices : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -497,6 +593,144 @@ TEST_F(AgentDevices, EnvironmentOfEveryAdapterAndDmiPagesOfEveryPort) {
     clnt_freeres(tcp_, XDR_PROC(xdr_PRawDMIReply), reinterpret_cast<char*>(r));
   }
   EXPECT_GT(read, 0) << "no port of the demo host has DMI pages";
+}
+
+TEST_F(AgentDevices, DcbxSettingsAdministeredAndInForceOfEveryPort) {
+  std::vector<VtDM_UINT32> ports = ports_;
+  ports.push_back(kNoPort);
+  int read = 0, differing = 0;
+  for (VtDM_UINT32 p : ports) {
+    GetPhyPortConfigRequest request = PortRequest(p);
+    auto admin = Fresh<VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS>();
+    auto current = Fresh<VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS>();
+    const VtDM_Status adminStatus = VtDM_GetPhyPortDCBXConfig(p, &admin);
+    const VtDM_Status currentStatus = VtDM_GetPhyPortCurrentDCBXConfig(p, &current);
+    PGetPhyPortDCBXConfigResponse* a = getphyportdcbxconfig_1(&request, tcp_);
+    ASSERT_NE(a, nullptr) << clnt_sperror(tcp_, "GETPHYPORTDCBXCONFIG");
+    PGetPhyPortDCBXConfigResponse* c = getphyportcurrentdcbxconfig_1(&request, tcp_);
+    ASSERT_NE(c, nullptr) << clnt_sperror(tcp_, "GETPHYPORTCURRENTDCBXCONFIG");
+    const std::string at = "port " + std::to_string(p);
+    EXPECT_EQ(static_cast<int>(adminStatus), (*a)->status.iStatus) << at;
+    EXPECT_EQ(static_cast<int>(currentStatus), (*c)->status.iStatus) << at;
+    EXPECT_EQ(0, (*a)->iReserved) << at;
+    if (adminStatus == VtDM_eOk) {
+      ExpectDcbx(admin, (*a)->config, at + " administered");
+    } else {
+      EXPECT_TRUE(AllZero((*a)->config)) << at;
+    }
+    if (currentStatus == VtDM_eOk) {
+      ExpectDcbx(current, (*c)->config, at + " in force");
+    } else {
+      EXPECT_TRUE(AllZero((*c)->config)) << at;
+    }
+    if (adminStatus == VtDM_eOk && currentStatus == VtDM_eOk) {
+      ++read;
+      // The two procedures are told apart where the port's two sets differ.
+      if (memcmp(&(*a)->config, &(*c)->config, sizeof(PhysicalPortDCBXCfg)) != 0) ++differing;
+    }
+    if (p == kNoPort) {
+      EXPECT_NE(VtDM_eOk, adminStatus);
+    }
+    clnt_freeres(tcp_, XDR_PROC(xdr_PGetPhyPortDCBXConfigResponse), reinterpret_cast<char*>(a));
+    clnt_freeres(tcp_, XDR_PROC(xdr_PGetPhyPortDCBXConfigResponse), reinterpret_cast<char*>(c));
+  }
+  EXPECT_GT(read, 0) << "no demo port has DCBX settings";
+  EXPECT_GT(differing, 0) << "no demo port whose settings in force differ from the administered ones";
+}
+
+TEST_F(AgentDevices, LldpSettingsAdministeredAndInForceOfEveryPort) {
+  std::vector<VtDM_UINT32> ports = ports_;
+  ports.push_back(kNoPort);
+  int currents = 0;
+  for (VtDM_UINT32 p : ports) {
+    GetPhyPortConfigRequest request = PortRequest(p);
+    const std::string at = "port " + std::to_string(p);
+    for (int inForce : {0, 1}) {
+      auto m = Fresh<VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS>();
+      const VtDM_Status status =
+          inForce ? VtDM_GetPhyPortCurrentLLDPConfig(p, &m) : VtDM_GetPhyPortLLDPConfig(p, &m);
+      PGetPhyPortLLDPConfigResponse* r =
+          inForce ? getphyportcurrentlldpconfig_1(&request, tcp_) : getphyportlldpconfig_1(&request, tcp_);
+      ASSERT_NE(r, nullptr) << clnt_sperror(tcp_, inForce ? "GETPHYPORTCURRENTLLDPCONFIG" : "GETPHYPORTLLDPCONFIG");
+      EXPECT_EQ(static_cast<int>(status), (*r)->status.iStatus) << at << " " << inForce;
+      if (status == VtDM_eOk) {
+        currents += inForce;
+        ExpectLldp(m, (*r)->config, at + (inForce ? " in force" : " administered"));
+      } else {
+        EXPECT_TRUE(AllZero((*r)->config)) << at << " " << inForce;
+      }
+      if (p == kNoPort) {
+        EXPECT_NE(VtDM_eOk, status);
+      }
+      clnt_freeres(tcp_, XDR_PROC(xdr_PGetPhyPortLLDPConfigResponse), reinterpret_cast<char*>(r));
+    }
+  }
+  // The demo ports' library refuses the administered read: procedure 11
+  // answers its status (checked above) with an empty record.
+  EXPECT_GT(currents, 0) << "no demo port has LLDP settings in force";
+}
+
+TEST_F(AgentDevices, BootSettingsOfEveryPortAfterAWrite) {
+  // Settings written through the library in this process to the first port
+  // that has them reach the agent's reads.
+  VtDM_UINT32 written = 0;
+  for (VtDM_UINT32 p : ports_) {
+    auto m = Fresh<VtDM_RBX_BOOT_CFG_INFO>();
+    if (VtDM_GetBootCfgInfo(p, &m) != VtDM_eOk) continue;
+    auto set = Fresh<VtDM_RBX_BOOT_CFG_INFO>();
+    set.BootProtocol = 2;  // RPL: no storage function is touched
+    set.BootStrapType = 3;
+    set.BannerTimeout = 12;
+    set.HotKey = 1;
+    set.LinkSpeed = 8;
+    set.VLANID = 1023;
+    set.BootRetryCount = 4;
+    set.BannerEnabled = 1;
+    set.OptionROM = 1;
+    set.PrebootWakeOnLAN = 1;
+    set.VLANMode = 1;
+    ASSERT_EQ(VtDM_eOk, VtDM_SetBootCfgInfo(p, &set)) << p;
+    written = p;
+    break;
+  }
+  ASSERT_NE(0u, written) << "no demo port has boot settings";
+  std::vector<VtDM_UINT32> ports = ports_;
+  ports.push_back(kNoPort);
+  int read = 0;
+  for (VtDM_UINT32 p : ports) {
+    GetPhyPortConfigRequest request = PortRequest(p);
+    const std::string at = "port " + std::to_string(p);
+    auto m = Fresh<VtDM_RBX_BOOT_CFG_INFO>();
+    const VtDM_Status status = VtDM_GetBootCfgInfo(p, &m);
+    PGetPhyPortBootConfigResponse* r = getphyportbootconfig_1(&request, tcp_);
+    ASSERT_NE(r, nullptr) << clnt_sperror(tcp_, "GETPHYPORTBOOTCONFIG");
+    EXPECT_EQ(static_cast<int>(status), (*r)->status.iStatus) << at;
+    const PhyPortBootConfig& w = (*r)->config;
+    if (status == VtDM_eOk) {
+      ++read;
+      ExpectBoot(m, w, at);
+    } else {
+      EXPECT_TRUE(AllZero(w)) << at;
+    }
+    if (p == written) {
+      EXPECT_EQ(2, w.iBootProtocol);
+      EXPECT_EQ(3, w.iBootStrapType);
+      EXPECT_EQ(12, w.iBannerTimeout);
+      EXPECT_EQ(1, w.iHotKey);
+      EXPECT_EQ(8, w.iLinkSpeed);
+      EXPECT_EQ(1023, w.iVLANID);
+      EXPECT_EQ(4, w.iBootRetryCount);
+      EXPECT_EQ(1, w.bBannerEnabled);
+      EXPECT_EQ(1, w.bOptionROM);
+      EXPECT_EQ(1, w.bPrebootWakeOnLAN);
+      EXPECT_EQ(1, w.bVLANMode);
+    }
+    if (p == kNoPort) {
+      EXPECT_NE(VtDM_eOk, status);
+    }
+    clnt_freeres(tcp_, XDR_PROC(xdr_PGetPhyPortBootConfigResponse), reinterpret_cast<char*>(r));
+  }
+  EXPECT_GT(read, 0);
 }
 
 }  // namespace
