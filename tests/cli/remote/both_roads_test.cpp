@@ -336,6 +336,7 @@ TEST_F(BothRoads, EveryGetterGivesTheSameRecordsOnBothRoads) {
       EXPECT_SAME(records[i], r.firmware.at(adapter)[i], "firmware " << i);
   }
   ASSERT_EQ(l.portRecords.size(), r.portRecords.size());
+  int settingsInForce = 0, bootCompared = 0;
   for (const auto& [port, lp] : l.portRecords) {
     PortView rp = r.portRecords.at(port);
     PortView lc = lp;
@@ -372,16 +373,32 @@ TEST_F(BothRoads, EveryGetterGivesTheSameRecordsOnBothRoads) {
       EXPECT_SAME(lc.transceiver, rp.transceiver, "transceiver " << port);
     }
     for (int i : {0, 1, 3}) EXPECT_EQ(0, rp.status[i]) << port << " " << i;
-    // The agent does not serve the port configuration procedures (8 to 12)
-    // yet: the agent road reaches it and reports the call without a reply.
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(-26, rp.configStatus[i]) << port << " " << i;
-    // Nor the boot settings (procedure 10): the record is then the cleared
-    // reply converted, all zero but its Version.
-    EXPECT_EQ(-26, rp.bootStatus) << port;
-    GAM_RBX_BOOT_CFG_INFO clearedBoot;
-    memset(&clearedBoot, 0, sizeof clearedBoot);
-    clearedBoot.Version = 1;
-    EXPECT_SAME(clearedBoot, rp.boot, "boot settings " << port);
+    // The DCBX and LLDP settings, administered and in force: the same status
+    // and the same record. The wire does not carry how the library read the
+    // DCBX settings in force.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(lp.configStatus[i], rp.configStatus[i]) << port << " " << i;
+    lc.currentDcbxConfig.DCBRetrieveMethod = rp.currentDcbxConfig.DCBRetrieveMethod = 0;
+    lc.dcbxConfig.DCBRetrieveMethod = rp.dcbxConfig.DCBRetrieveMethod = 0;
+    if (lp.configStatus[0] == 0) {
+      EXPECT_SAME(lc.dcbxConfig, rp.dcbxConfig, "DCBX settings " << port);
+    }
+    if (lp.configStatus[1] == 0) {
+      ++settingsInForce;
+      EXPECT_SAME(lc.currentDcbxConfig, rp.currentDcbxConfig, "DCBX settings in force " << port);
+    }
+    if (lp.configStatus[2] == 0) {
+      EXPECT_SAME(lc.lldpConfig, rp.lldpConfig, "LLDP settings " << port);
+    }
+    if (lp.configStatus[3] == 0) {
+      ++settingsInForce;
+      EXPECT_SAME(lc.currentLldpConfig, rp.currentLldpConfig, "LLDP settings in force " << port);
+    }
+    // The boot settings: the same status and the same record.
+    EXPECT_EQ(lp.bootStatus, rp.bootStatus) << port;
+    if (lp.bootStatus == 0) {
+      ++bootCompared;
+      EXPECT_SAME(lc.boot, rp.boot, "boot settings " << port);
+    }
     // The counters come from the cached port without a request: the agent's
     // tree carries none, so the record holds zeros and its Version.
     EXPECT_EQ(0, rp.statsStatus) << port;
@@ -395,6 +412,8 @@ TEST_F(BothRoads, EveryGetterGivesTheSameRecordsOnBothRoads) {
     EXPECT_EQ(1u, V(lp.listed.Version)) << port;
     EXPECT_EQ(2u, V(lp.info.Version)) << port;
   }
+  EXPECT_GT(settingsInForce, 1) << "no port's DCBX and LLDP settings in force were compared";
+  EXPECT_GT(bootCompared, 0) << "no port's boot settings were compared";
   // The first port of the demo host's description: 192.168.10.11/24 with
   // gateway 192.168.10.1, on the agent road as on the library's.
   int described = 0;
