@@ -393,8 +393,16 @@ TEST_F(BothRoads, EveryGetterGivesTheSameRecordsOnBothRoads) {
       ++settingsInForce;
       EXPECT_SAME(lc.currentLldpConfig, rp.currentLldpConfig, "LLDP settings in force " << port);
     }
-    // The boot settings: the same status and the same record.
+    // The boot settings: the same status and the same record. The library
+    // writes neither Valid nor the reserved words and padding of the record:
+    // the library's road keeps the caller's fill there, the agent's the
+    // agent's zero-filled record.
     EXPECT_EQ(lp.bootStatus, rp.bootStatus) << port;
+    for (GAM_RBX_BOOT_CFG_INFO* b : {&lc.boot, &rp.boot}) {
+      b->Valid = 0;
+      memset(b->Reserved, 0, sizeof b->Reserved);
+      memset(b->Padding, 0, sizeof b->Padding);
+    }
     if (lp.bootStatus == 0) {
       ++bootCompared;
       EXPECT_SAME(lc.boot, rp.boot, "boot settings " << port);
