@@ -1,6 +1,6 @@
 // Converters on the demo host whose outcome a whole tree does not show: link
-// states of many handles, the extended link status, and parameter changes
-// whose count and chain disagree.
+// states of many handles, the extended link status, parameter changes whose
+// count and chain disagree, and a port's settings read for no port.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -252,6 +252,50 @@ TEST_F(Converters, EveryNicDeviceGetsItsOwnCountersInItsOwnRecord) {
     EXPECT_EQ(+s.SingleCollisionFrames, vtlx_test::Counter(chain[i]->stats.iSingleCollisionFrames)) << i;
   }
   xdr_free(reinterpret_cast<xdrproc_t>(xdr_Function), reinterpret_cast<char*>(&holder));
+}
+
+// A port's configuration getters on a handle that names no port: the
+// library's status, and the caller's record as it was.
+TEST_F(Converters, PortSettingsOfAnUnknownPortLeaveTheRecordAsItWas) {
+  const VtDM_UINT32 none = 0x7ffffff0;
+  auto marked = [](auto& record) { memset(&record, 0x5A, sizeof record); };
+  auto untouched = [](const auto& record) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+    for (size_t i = 0; i < sizeof record; ++i)
+      if (bytes[i] != 0x5A) return false;
+    return true;
+  };
+  for (int current : {0, 1}) {
+    PhysicalPortDCBXCfg dcbx;
+    marked(dcbx);
+    VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS d;
+    memset(&d, 0, sizeof d);
+    d.Version = 1;
+    const VtDM_Status dcbxStatus =
+        current ? VtDM_GetPhyPortCurrentDCBXConfig(none, &d) : VtDM_GetPhyPortDCBXConfig(none, &d);
+    ASSERT_NE(VtDM_eOk, dcbxStatus);
+    EXPECT_EQ(dcbxStatus, VTLX_RPC_GetPhyPortDCBXConfig(none, &dcbx, current)) << current;
+    EXPECT_TRUE(untouched(dcbx)) << current;
+    PhyPortLLDPConfig lldp;
+    marked(lldp);
+    VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS l;
+    memset(&l, 0, sizeof l);
+    l.Version = 1;
+    const VtDM_Status lldpStatus =
+        current ? VtDM_GetPhyPortCurrentLLDPConfig(none, &l) : VtDM_GetPhyPortLLDPConfig(none, &l);
+    ASSERT_NE(VtDM_eOk, lldpStatus);
+    EXPECT_EQ(lldpStatus, VTLX_RPC_GetPhyPortLLDPConfig(none, &lldp, current)) << current;
+    EXPECT_TRUE(untouched(lldp)) << current;
+  }
+  PhyPortBootConfig boot;
+  marked(boot);
+  VtDM_RBX_BOOT_CFG_INFO b;
+  memset(&b, 0, sizeof b);
+  b.Version = 1;
+  const VtDM_Status bootStatus = VtDM_GetBootCfgInfo(none, &b);
+  ASSERT_NE(VtDM_eOk, bootStatus);
+  EXPECT_EQ(bootStatus, VTLX_RPC_GetBootCfgInfo(none, &boot));
+  EXPECT_TRUE(untouched(boot));
 }
 
 }  // namespace
