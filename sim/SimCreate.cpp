@@ -396,6 +396,8 @@ bool CreateSimAdapter(const std::string& root, const SimAdapterDesc& in, std::st
         !CreateSparse(dir + "/regs.bin", kSimBar0Size) ||
         !CreateSparse(dir + "/bar1.bin", kSimBar1Size) ||
         !CreateSparse(dir + "/nvram.bin", d.nvramSize) ||
+        (GetFamilyInfo(d.family).cfgSize != 0 &&
+         !CreateSparse(dir + "/bootcfg.bin", GetFamilyInfo(d.family).cfgSize)) ||
         (d.nvramSize >= header.size() && !WriteRegion(dir + "/nvram.bin", 0, header.data(), header.size())) ||
         (HasAsfImages(d) && (!WriteRegion(dir + "/nvram.bin", kAsfCpuImageOffset, AsfCpuImage().data(), kAsfCpuImageLen) ||
                              !WriteRegion(dir + "/nvram.bin", kAsfCfgImageOffset, AsfCfgImage().data(), kAsfCfgImageLen))) ||

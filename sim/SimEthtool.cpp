@@ -366,11 +366,25 @@ bool IsRegisterForm(SimPort& p, const ethtool_eeprom& e) {
          e.magic == chipregs::kEthtoolRegMagic && e.len == 4;
 }
 
+// The driver's configuration files of a family without raw NVRAM access:
+// only its window answers, anything else is not supported.
+int ConfigFile(SimPort& p, Buf& b, uint32_t cmd, ethtool_eeprom& e) {
+  const FamilyInfo& f = p.family();
+  if (f.cfgSize == 0 || e.magic != f.cfgMagic || e.offset < f.cfgBase) return EOPNOTSUPP;
+  const uint32_t rel = e.offset - f.cfgBase;
+  if (rel >= f.cfgSize || e.len > f.cfgSize - rel) return EOPNOTSUPP;
+  if (e.len == 0) return EINVAL;
+  if (!b.Fits(sizeof e + e.len)) return EFAULT;
+  uint8_t* data = b.p + sizeof e;
+  if (cmd == ETHTOOL_GEEPROM) return p.ReadImage("bootcfg.bin", rel, data, e.len) ? 0 : EIO;
+  return p.WriteImage("bootcfg.bin", rel, data, e.len) ? 0 : EIO;
+}
+
 int Eeprom(SimPort& p, Buf& b, uint32_t cmd) {
   ethtool_eeprom e;
   if (!b.Get(&e)) return EFAULT;
   uint32_t total = p.family().eepromMagic ? p.desc().nvramSize : 0;
-  if (total == 0) return EOPNOTSUPP;
+  if (total == 0) return ConfigFile(p, b, cmd, e);
   if (e.len == 0 || e.offset + e.len <= e.offset || e.offset + e.len > total) return EINVAL;
   if (!b.Fits(sizeof e + e.len)) return EFAULT;
   uint8_t* data = b.p + sizeof e;

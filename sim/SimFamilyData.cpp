@@ -100,6 +100,8 @@ FamilyInfo Make(SimFamily f) {
       i.driverVersion = "8.60.11.0 [storm 8.59.1.0]";
       i.firmwareVersion = "mfw 8.59.18.0 storm 8.59.1.0";
       i.nvramSize = 0;
+      // The FCoE (8,196 bytes) and iSCSI (24,580 bytes) boot images.
+      i.cfgMagic = kEepromMagic, i.cfgBase = 0x100000, i.cfgSize = 0xC000;
       i.regdumpLen = 0x20000;
       i.speeds[0] = 10000, i.speeds[1] = 25000;
       i.fibre = true;

@@ -47,6 +47,12 @@ struct FamilyInfo {
   bool dcb;                    // serves DCB netlink
   bool fec;                    // serves ETHTOOL_G/SFECPARAM
   uint32_t eepromMagic;        // magic of ETHTOOL_G/SEEPROM (0: no EEPROM requests)
+  // A family without raw EEPROM requests may still serve its driver's
+  // configuration files: requests with cfgMagic inside [cfgBase, cfgBase +
+  // cfgSize) of NVRAM reach the adapter's "bootcfg.bin"; cfgSize 0: none.
+  uint32_t cfgMagic;
+  uint32_t cfgBase;
+  uint32_t cfgSize;
 };
 
 const FamilyInfo& GetFamilyInfo(SimFamily family);

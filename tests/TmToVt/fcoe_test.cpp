@@ -6,6 +6,7 @@
 // virtual port created through the facade that reaches the FC host's files
 // and another process.
 #include "ApiTestUtil.h"
+#include "FunctionBootUtil.h"
 #include "TestRoot.h"
 #include "VtCallFrame.h"
 #include "VtSharedMem.h"
@@ -481,11 +482,10 @@ TEST(FCoEProcesses, VirtualPortIsCreatedSeenByAnotherProcessAndRemoved) {
 namespace {
 
 // A Zr4 storage function (the demo's "storage fcoe port=eth6" on bus 5) keeps its
-// boot configuration in the function's own NVRAM image, reached through the
-// Zr4 driver's NVRAM access, which the simulated driver does not give. Its
-// calls now reach that image (not-found, not "feature not supported"), and
-// a refused write changes nothing: no event, the port's change counter as
-// it was.
+// boot configuration in the adapter's FCoE boot image, reached through the
+// Zr4 driver's NVRAM access: a refused write changes nothing (no event, the
+// port's change counter as it was), a sound one reads back through the
+// function and its FCoE device.
 TEST(FCoEZr4, BootConfigurationReachesTheFunctionsImage) {
   vtdm_test::ApiOnHost api;
   ASSERT_EQ(VtDM_eOk, +api.status);
@@ -494,15 +494,19 @@ TEST(FCoEZr4, BootConfigurationReachesTheFunctionsImage) {
   const VtDM_UINT32 port = tree.port;
   ASSERT_NE(0u, tree.device) << "the FCoE function of the Zr4 adapter";
 
+  // The new adapter's image is blank: every value reads back 0.
   VtDM_FCOE_BOOT_CFG_INFO cfg;
   memset(&cfg, 0, sizeof cfg);
   cfg.Version = 1;
   VtDM_FCOE_BOOT_CFG_INFO* one[1] = {&cfg};
-  for (VtDM_UINT32 h : {tree.function, tree.device})
-    EXPECT_EQ(VtDM_eVtmapiFCoEBootCfgNotFound, VtDM_GetBootFCoECfgInfo(1, &h, one)) << h;
+  for (VtDM_UINT32 h : {tree.function, tree.device}) {
+    cfg.FIPVLAN = 77;
+    ASSERT_EQ(VtDM_eOk, VtDM_GetBootFCoECfgInfo(1, &h, one)) << h;
+    EXPECT_EQ(0u, cfg.FIPVLAN) << h;
+  }
 
   DrainEvents();
-  // The port's counter, there once a write has looked at it, stays.
+  // Refused values leave the image and the port's counter as they were.
   cfg.FIPPriority = 8;  // above 7
   EXPECT_EQ(VtDM_eSetFCoEBootCfgFailed, VtDM_SetBootFCoECfgInfo(tree.function, &cfg));
   VtDM_UINT32 before = 0, after = 0;
@@ -510,11 +514,55 @@ TEST(FCoEZr4, BootConfigurationReachesTheFunctionsImage) {
   cfg.FIPPriority = 3;
   cfg.FIPVLAN = 4096;
   EXPECT_EQ(VtDM_eSetFCoEBootCfgFailed, VtDM_SetBootFCoECfgInfo(tree.device, &cfg));
-  cfg.FIPVLAN = 100;
-  EXPECT_EQ(VtDM_eVtmapiFCoEBootCfgNotFound, VtDM_SetBootFCoECfgInfo(tree.function, &cfg));
   ASSERT_EQ(VtDM_eOk, Vt_getSequenceNumber(port, &after, VtDM_SET_BOOT_FCOE_CFG_INFO_MASK_1, 0));
   EXPECT_EQ(before, after);
   EXPECT_TRUE(DrainEvents().empty());
+
+  // A sound set lands in the image and reads back through both handles.
+  cfg.FIPVLAN = 100;
+  cfg.FIPVLANDiscovery = 1;
+  cfg.LinkUpDelay = 5;
+  cfg.FabricDiscoveryTimeout = 7;
+  const VtDM_UINT8 wwnn[8] = {0x20, 0x00, 0x00, 0x0e, 0x1e, 0x05, 0x00, 0x01};
+  const VtDM_UINT8 wwpn[8] = {0x21, 0x00, 0x00, 0x0e, 0x1e, 0x05, 0x00, 0x01};
+  const VtDM_UINT8 target[8] = {0x50, 0x06, 0x01, 0x60, 0x3b, 0x20, 0x19, 0x2c};
+  memcpy(cfg.WWNN.WWN, wwnn, 8);
+  memcpy(cfg.WWPN.WWN, wwpn, 8);
+  cfg.BootSourceInfo[2].Enabled = 1;
+  memcpy(cfg.BootSourceInfo[2].WWPN.WWN, target, 8);
+  cfg.BootSourceInfo[2].LUN = 12;
+  ASSERT_EQ(VtDM_eOk, VtDM_SetBootFCoECfgInfo(tree.function, &cfg));
+  for (VtDM_UINT32 h : {tree.function, tree.device}) {
+    VtDM_FCOE_BOOT_CFG_INFO back;
+    memset(&back, 0, sizeof back);
+    back.Version = 1;
+    VtDM_FCOE_BOOT_CFG_INFO* b1[1] = {&back};
+    ASSERT_EQ(VtDM_eOk, VtDM_GetBootFCoECfgInfo(1, &h, b1)) << h;
+    EXPECT_EQ(3u, back.FIPPriority);
+    EXPECT_EQ(100u, back.FIPVLAN);
+    EXPECT_EQ(1u, back.FIPVLANDiscovery);
+    EXPECT_EQ(5u, back.LinkUpDelay);
+    EXPECT_EQ(7u, back.FabricDiscoveryTimeout);
+    EXPECT_EQ(0, memcmp(wwnn, back.WWNN.WWN, 8));
+    EXPECT_EQ(0, memcmp(wwpn, back.WWPN.WWN, 8));
+    EXPECT_EQ(1u, back.BootSourceInfo[2].Enabled);
+    EXPECT_EQ(0, memcmp(target, back.BootSourceInfo[2].WWPN.WWN, 8));
+    EXPECT_EQ(12u, back.BootSourceInfo[2].LUN);
+    EXPECT_EQ(0u, back.BootSourceInfo[1].Enabled);
+  }
+
+  // FCoE boot lands on the FCoE function (function 3, on eth6) and turns off
+  // the boot of its port's network function (function 1), not the others.
+  for (uint32_t fn : {0u, 1u, 3u}) vtdm_test::SetFunctionBootProtocol("eth6", fn, 4);
+  cfg.BootToFCoETarget = 5;
+  ASSERT_EQ(VtDM_eOk, VtDM_SetBootFCoECfgInfo(tree.device, &cfg));
+  EXPECT_EQ(5u, vtdm_test::FunctionBootProtocol(api.root(), "eth6", 3));
+  EXPECT_EQ(0u, vtdm_test::FunctionBootProtocol(api.root(), "eth6", 1));
+  EXPECT_EQ(4u, vtdm_test::FunctionBootProtocol(api.root(), "eth6", 0));
+  memset(&cfg, 0, sizeof cfg);
+  cfg.Version = 1;
+  ASSERT_EQ(VtDM_eOk, VtDM_GetBootFCoECfgInfo(1, &tree.device, one));
+  EXPECT_EQ(5u, cfg.BootToFCoETarget);
 }
 
 }  // namespace

@@ -419,11 +419,9 @@ TEST_F(IscsiCfg, BootTargetItsLunsSessionsAndVolumes) {
 namespace {
 
 // The Zr4 adapter's iSCSI storage function (the demo's "storage iscsi
-// port=eth5" on bus 5) keeps its boot configuration in the function's own
-// NVRAM image, behind the Zr4 driver's NVRAM access, which the simulated
-// driver does not give: its calls reach that image (not found, not "feature
-// not supported"), and a refused write changes nothing: no event, the
-// port's change counter as it was.
+// port=eth5" on bus 5) keeps its boot configuration in the adapter's iSCSI
+// boot image, behind the Zr4 driver's NVRAM access: a refused write changes
+// nothing, a sound one reads back through the function and its iSCSI device.
 TEST(IscsiBootZr4, CallsReachTheFunctionsImage) {
   vtdm_test::ApiOnHost api;
   ASSERT_EQ(VtDM_eOk, +api.status);
@@ -446,10 +444,16 @@ TEST(IscsiBootZr4, CallsReachTheFunctionsImage) {
         }
   ASSERT_NE(0u, device) << "the iSCSI function of the Zr4 adapter";
 
+  // The new adapter's image is blank.
   auto recs = Records<VtDM_ISCSI_BOOT_CFG_INFO>(1);
   auto ptrs = Pointers(recs);
-  for (VtDM_UINT32 h : {function, device})
-    EXPECT_EQ(VtDM_eVtmapiiSCSIBootCfgNotFound, VtDM_GetISCSIBootCfgInfo(1, &h, ptrs.data())) << h;
+  for (VtDM_UINT32 h : {function, device}) {
+    recs[0].Version = 1;
+    recs[0].VLANID = 9;
+    ASSERT_EQ(VtDM_eOk, VtDM_GetISCSIBootCfgInfo(1, &h, ptrs.data())) << h;
+    EXPECT_EQ(0u, recs[0].VLANID) << h;
+    EXPECT_STREQ("", recs[0].InitiatorName) << h;
+  }
 
   DrainEvents();
   VtDM_ISCSI_BOOT_CFG_INFO cfg;
@@ -459,16 +463,57 @@ TEST(IscsiBootZr4, CallsReachTheFunctionsImage) {
   cfg.IPAddress.sin_family = 2;
   strcpy(cfg.IPDNS2, "10.0.0.300");  // not an address
   EXPECT_EQ(VtDM_eSetBootCfgInitiatorIPv4Failed, VtDM_SetISCSIBootCfgInfo(function, &cfg));
+  recs[0].Version = 1;
+  recs[0].VLANID = 9;
+  ASSERT_EQ(VtDM_eOk, VtDM_GetISCSIBootCfgInfo(1, &function, ptrs.data()));
+  EXPECT_EQ(0u, recs[0].VLANID) << "a refused set writes nothing";
+
+  // A sound set lands and reads back through both handles.
   VtDM_UINT32 before = 0, after = 0;
   ASSERT_EQ(VtDM_eOk, Vt_getSequenceNumber(port, &before, VtDM_SET_ISCSI_BOOT_CFG_INFO_MASK_1, 0));
-  strcpy(cfg.IPDNS1, "10.0.0.1");
-  strcpy(cfg.IPDNS2, "10.0.0.2");
-  strcpy(cfg.BootSourceInfo[0].Address, "10.0.0.3");
-  strcpy(cfg.BootSourceInfo[1].Address, "10.0.0.4");
-  EXPECT_EQ(VtDM_eVtmapiiSCSIBootCfgNotFound, VtDM_SetISCSIBootCfgInfo(device, &cfg));
+  const VtDM_UINT8 ip[4] = {192, 0, 2, 10}, mask[4] = {255, 255, 255, 0}, gw[4] = {192, 0, 2, 1};
+  memcpy(cfg.IPAddress.addr, ip, 4);
+  memcpy(cfg.IPSubnetMask.addr, mask, 4);
+  memcpy(cfg.IPGateway.addr, gw, 4);
+  cfg.IPSubnetMask.sin_family = cfg.IPGateway.sin_family = 2;
+  strcpy(cfg.IPDNS1, "192.0.2.53");
+  strcpy(cfg.IPDNS2, "192.0.2.54");
+  strcpy(cfg.InitiatorName, "iqn.2026-12.example.host:zr4-port");
+  cfg.VLANID = 20;
+  cfg.DHCPRequestTimeout = 30;
+  cfg.TargetLoginTimeout = 15;
+  cfg.BootSourceInfo[0].Enabled = 1;
+  strcpy(cfg.BootSourceInfo[0].Name, "iqn.2026-12.example.store:boot-lun");
+  strcpy(cfg.BootSourceInfo[0].Address, "192.0.2.100");
+  cfg.BootSourceInfo[0].TCPPort = 3260;
+  cfg.BootSourceInfo[0].LUN = 4;
+  strcpy(cfg.BootSourceInfo[1].Address, "192.0.2.101");
+  ASSERT_EQ(VtDM_eOk, VtDM_SetISCSIBootCfgInfo(device, &cfg));
   ASSERT_EQ(VtDM_eOk, Vt_getSequenceNumber(port, &after, VtDM_SET_ISCSI_BOOT_CFG_INFO_MASK_1, 0));
-  EXPECT_EQ(before, after);
-  EXPECT_TRUE(DrainEvents().empty());
+  EXPECT_NE(before, after) << "the port counts the change";
+  for (VtDM_UINT32 h : {function, device}) {
+    memset(&recs[0], 0, sizeof recs[0]);
+    recs[0].Version = 1;
+    ASSERT_EQ(VtDM_eOk, VtDM_GetISCSIBootCfgInfo(1, &h, ptrs.data())) << h;
+    const VtDM_ISCSI_BOOT_CFG_INFO& b = recs[0];
+    EXPECT_EQ(1u, b.IPMode);
+    EXPECT_EQ(0, memcmp(ip, b.IPAddress.addr, 4));
+    EXPECT_EQ(0, memcmp(mask, b.IPSubnetMask.addr, 4));
+    EXPECT_EQ(0, memcmp(gw, b.IPGateway.addr, 4));
+    EXPECT_STREQ("192.0.2.53", b.IPDNS1);
+    EXPECT_STREQ("192.0.2.54", b.IPDNS2);
+    EXPECT_STREQ("iqn.2026-12.example.host:zr4-port", b.InitiatorName);
+    EXPECT_EQ(20u, b.VLANID);
+    EXPECT_EQ(30u, b.DHCPRequestTimeout);
+    EXPECT_EQ(15u, b.TargetLoginTimeout);
+    EXPECT_EQ(1u, b.BootSourceInfo[0].Enabled);
+    EXPECT_STREQ("iqn.2026-12.example.store:boot-lun", b.BootSourceInfo[0].Name);
+    EXPECT_STREQ("192.0.2.100", b.BootSourceInfo[0].Address);
+    EXPECT_EQ(3260u, b.BootSourceInfo[0].TCPPort);
+    EXPECT_EQ(4u, b.BootSourceInfo[0].LUN);
+    EXPECT_EQ(0u, b.BootSourceInfo[1].Enabled);
+    EXPECT_STREQ("192.0.2.101", b.BootSourceInfo[1].Address);
+  }
 }
 
 }  // namespace

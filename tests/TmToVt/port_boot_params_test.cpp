@@ -4,6 +4,7 @@
 // of every port; a function's own driver parameters listed, changed and read
 // back, with the refusals.
 #include "ApiTestUtil.h"
+#include "FunctionBootUtil.h"
 #include "SimAdapter.h"
 #include "VtmapiApi.h"
 #include "VtmapiPartCfg.h"
@@ -22,6 +23,8 @@ using vtdm::simhost::HostFamily;
 using vtdm_test::Children;
 using vtdm_test::DemoDesc;
 using vtdm_test::DrainEvents;
+using vtdm_test::FunctionBootProtocol;
+using vtdm_test::SetFunctionBootProtocol;
 
 template <class Rec>
 Rec Fresh(VtDM_UINT64 version = 1) {
@@ -154,38 +157,6 @@ TEST(PortBoot, Refusals) {
   auto rec = Wanted();
   EXPECT_EQ(VtDM_ePhyPortHashNotFound, VtDM_GetBootCfgInfo(0xFFFFFF, &rec));
   EXPECT_EQ(VtDM_eInvalidTmPhyPortHash, VtDM_SetBootCfgInfo(0xFFFFFF, &rec));
-}
-
-// The boot protocol of the function at a PCI address, read through the
-// device-access API with the function's location as the selector.
-VtDM_UINT32 FunctionBootProtocol(const std::string& root, const char* ifname, uint32_t function) {
-  uint32_t handle = 0;
-  EXPECT_EQ(0u, VtmapiGetHandleByServiceName(ifname, &handle));
-  Vt_ADAPTER_INFO_EX a;
-  memset(&a, 0, sizeof a);
-  a.version = 16;
-  EXPECT_EQ(0u, VtmapiGetPhyNic(handle, &a));
-  Vt_RBX_PARAMS p;
-  memset(&p, 0, sizeof p);
-  p.version = 3;
-  p.prevent_fcoe = a.domain_no << 16 | a.bus_no << 8 | a.device_no << 3 | function;
-  EXPECT_EQ(0u, VtmapiGetRBXParams(handle, &p)) << root;
-  return p.boot_prot;
-}
-
-void SetFunctionBootProtocol(const char* ifname, uint32_t function, uint32_t protocol) {
-  uint32_t handle = 0;
-  ASSERT_EQ(0u, VtmapiGetHandleByServiceName(ifname, &handle));
-  Vt_ADAPTER_INFO_EX a;
-  memset(&a, 0, sizeof a);
-  a.version = 16;
-  ASSERT_EQ(0u, VtmapiGetPhyNic(handle, &a));
-  Vt_RBX_PARAMS p;
-  memset(&p, 0, sizeof p);
-  p.version = 3;
-  p.boot_prot = protocol;
-  p.prevent_fcoe = a.domain_no << 16 | a.bus_no << 8 | a.device_no << 3 | function;
-  ASSERT_EQ(0u, VtmapiSetRBXParams(handle, &p));
 }
 
 // The Zr4 port of a port number.

@@ -1,7 +1,8 @@
-// The FCoE boot configuration block: one 1024-byte NVRAM area per port of a
-// Morvik adapter (through the interface's NVRAM requests) and per PCI
-// function of a Zr4 adapter (through its driver's secure NVRAM access), read
-// and written as stored, with diagnostics mode held for the call.
+// The FCoE boot configuration: one 1024-byte NVRAM block per port of a
+// Morvik adapter (through the interface's NVRAM requests) and the adapter's
+// whole FCoE boot image on a Zr4 adapter (through its driver's secure NVRAM
+// access), read and written as stored, with diagnostics mode held for the
+// call.
 #include "VtmapiFcoeCfg.h"
 
 #include "ApiFrame.h"
@@ -18,30 +19,35 @@ constexpr uint32_t kFcoeCfgBase = 0x1000;
 constexpr uint32_t kFcoeCfgSize = 0x400;
 
 uint32_t BlockOffset(const ADAPTER_INFO& a) {
-  uint32_t slot = a.adapter.nic_type == VT_NIC_K8V47 ? (a.function_no & 1) : (a.function_no & 3);
-  return kFcoeCfgBase + slot * kFcoeCfgSize;
+  if (a.adapter.nic_type == VT_NIC_K8YXX) return kZr4NvmFcoeCfgImage;
+  return kFcoeCfgBase + (a.function_no & 1) * kFcoeCfgSize;
+}
+
+uint32_t BlockSize(const ADAPTER_INFO& a) {
+  return a.adapter.nic_type == VT_NIC_K8YXX ? kZr4NvmFcoeCfgImageLen : kFcoeCfgSize;
 }
 
 uint32_t GetFcoeBlock(ADAPTER_INFO* a, uint8_t* buffer, uint32_t* length) {
+  const uint32_t size = BlockSize(*a);
   if (buffer == nullptr) {
-    *length = kFcoeCfgSize;
+    *length = size;
     return VTMAPI_OK;
   }
-  if (*length < kFcoeCfgSize) {
-    *length = kFcoeCfgSize;
+  if (*length < size) {
+    *length = size;
     return VTMAPI_BUFSHORT;
   }
-  *length = kFcoeCfgSize;
-  if (a->adapter.nic_type == VT_NIC_K8YXX)
-    return secure_nvm_read(a->service_name, BlockOffset(*a), kFcoeCfgSize, buffer, 1);
-  return Wt3ReadEeprom(a, BlockOffset(*a), buffer, kFcoeCfgSize);
+  *length = size;
+  if (a->adapter.nic_type == VT_NIC_K8YXX) return secure_nvm_read(a->service_name, BlockOffset(*a), size, buffer, 1);
+  return Wt3ReadEeprom(a, BlockOffset(*a), buffer, size);
 }
 
 uint32_t SetFcoeBlock(ADAPTER_INFO* a, const uint32_t* block, uint32_t length) {
-  if (length != kFcoeCfgSize) return VTMAPI_INVALID_PARAMETER;
+  const uint32_t size = BlockSize(*a);
+  if (length != size) return VTMAPI_INVALID_PARAMETER;
   if (a->adapter.nic_type == VT_NIC_K8YXX)
-    return secure_nvm_write_data_internal(a->service_name, BlockOffset(*a), block, kFcoeCfgSize);
-  return Wt3WriteEeprom(a, BlockOffset(*a), block, kFcoeCfgSize);
+    return secure_nvm_write_data_internal(a->service_name, BlockOffset(*a), block, size);
+  return Wt3WriteEeprom(a, BlockOffset(*a), block, size);
 }
 
 // The temporary diagnostics frame around one chip routine.

@@ -2,9 +2,9 @@
 // stored (32-bit big-endian words), by the handle of the network function or
 // of its iSCSI child. The second generation and the first
 // generation keep the older 1,024-byte block per PCI function, Morvik the
-// 2,048-byte block per port; the Zr4 family keeps its boot configuration in
-// another image and has no such block here. Diagnostics mode is taken for
-// the length of a call when the caller does not hold it.
+// 2,048-byte block per port; the Zr4 family keeps the adapter's whole iSCSI
+// boot image behind its driver's secure NVRAM access. Diagnostics mode is
+// taken for the length of a call when the caller does not hold it.
 #include "ServiceInternal.h"
 
 #include "ApiFrame.h"
@@ -30,6 +30,10 @@ bool BlockOf(const ADAPTER_INFO& a, uint32_t* offset, uint32_t* size) {
       port = a.function_no & 1;
       *size = kIscsiCfgBlockSizeV2;
       break;
+    case VT_NIC_K8YXX:
+      *offset = kZr4NvmIscsiCfgImage;
+      *size = kZr4NvmIscsiCfgImageLen;
+      return true;
     default:
       return false;
   }
@@ -90,7 +94,8 @@ VTMAPI_STATUS VtmapiGetIscsiCfg(uint32_t handle, uint32_t* buffer, uint32_t* len
       *length = size;
       return VTMAPI_BUFSHORT;
     }
-    uint32_t s = Wt3ReadEeprom(a, offset, buffer, size);
+    uint32_t s = a->adapter.nic_type == VT_NIC_K8YXX ? secure_nvm_read(a->service_name, offset, size, buffer, 1)
+                                                      : Wt3ReadEeprom(a, offset, buffer, size);
     if (s == VTMAPI_OK) *length = size;
     return s;
   });
@@ -103,6 +108,7 @@ VTMAPI_STATUS VtmapiSetIscsiCfg(uint32_t handle, const uint32_t* block, uint32_t
   }
   return Framed("VtmapiSetIscsiCfg", handle, [&](ADAPTER_INFO* a, uint32_t offset, uint32_t size) -> uint32_t {
     if (length != size) return VTMAPI_INVALID_PARAMETER;
+    if (a->adapter.nic_type == VT_NIC_K8YXX) return secure_nvm_write_data_internal(a->service_name, offset, block, size);
     return Wt3WriteEeprom(a, offset, block, size);
   });
 }

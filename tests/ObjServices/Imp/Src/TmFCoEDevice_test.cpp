@@ -530,10 +530,10 @@ TEST_F(FcoeModelTest, Zr4FunctionIsFoundByItsFcHostName) {
   ASSERT_EQ(eOk, d.device->GetGeneralCfgInfo(cfg));
   EXPECT_EQ(8000u, cfg.LinkDownTimeout);  // the SCSI host's keep-alive period
   EXPECT_EQ(1, d.device->GetVNPortCount());
-  // The simulated Zr4 driver gives no NVRAM access: no boot block to read or write.
+  // The Zr4 boot image is the function's business: the device refuses it.
   FCOE_BOOT_CFG_INFO boot;
-  EXPECT_EQ(eVtmapiFCoEBootCfgNotFound, d.device->GetBootCfgInfo(boot));
-  EXPECT_EQ(eVtmapiFCoEBootCfgNotFound, d.device->SetBootCfgInfo(boot));
+  EXPECT_EQ(eNotSupported, d.device->GetBootCfgInfo(boot));
+  EXPECT_EQ(eNotSupported, d.device->SetBootCfgInfo(boot));
 }
 
 TEST(ParseHexBytes, GroupsOfHexadecimalDigits) {

@@ -42,11 +42,20 @@ TEST(ServiceFcoeCfg, Refusals) {
   EXPECT_EQ(5u, VtmapiSetFcoeCfg(HandleOf("eth3"), nullptr, 1024));
   EXPECT_EQ(36u, VtmapiGetFcoeCfg(HandleOf("eth0"), nullptr, &len)) << "a Wexa port has no FCoE block";
   EXPECT_EQ(36u, VtmapiGetFcoeCfg(HandleOf("eth1"), nullptr, &len)) << "nor a second-generation port";
-  // A Zr4 port's block lies behind its driver's NVRAM access, which the
-  // simulated Zr4 driver does not give.
+  // A Zr4 function reads and writes the adapter's whole 8,196-byte image.
   ASSERT_EQ(0u, VtmapiGetFcoeCfg(HandleOf("eth6"), nullptr, &len));
-  EXPECT_EQ(1024u, len);
-  std::vector<uint8_t> block(1024);
-  EXPECT_EQ(257u, VtmapiGetFcoeCfg(HandleOf("eth6"), block.data(), &len));
+  EXPECT_EQ(8196u, len);
+  std::vector<uint8_t> block(8196);
+  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i * 7 + 1);
+  std::vector<uint32_t> words((block.size() + 3) / 4);
+  memcpy(words.data(), block.data(), block.size());
+  EXPECT_EQ(5u, VtmapiSetFcoeCfg(HandleOf("eth6"), words.data(), 1024)) << "not the image's length";
+  ASSERT_EQ(0u, VtmapiSetFcoeCfg(HandleOf("eth6"), words.data(), 8196));
+  std::vector<uint8_t> read(8196);
+  len = 100;
+  EXPECT_EQ(3u, VtmapiGetFcoeCfg(HandleOf("eth6"), read.data(), &len));
+  EXPECT_EQ(8196u, len);
+  ASSERT_EQ(0u, VtmapiGetFcoeCfg(HandleOf("eth6"), read.data(), &len));
+  EXPECT_EQ(block, read);
   EXPECT_EQ(4u, VtmapiGetFcoeCfg(0xFFFF, nullptr, &len));
 }

@@ -28,8 +28,9 @@ TEST(ServiceIscsiCfg, LengthsBlocksAndRefusals) {
   ASSERT_EQ(0u, VtmapiGetIscsiCfg(eth3, nullptr, &len));
   EXPECT_EQ(2048u, len);
   EXPECT_FALSE(InDiag("eth3"));
-  // Zr4 has no such block; Wexa's interface has none either.
-  EXPECT_EQ(36u, VtmapiGetIscsiCfg(eth5, nullptr, &len));
+  // Zr4 keeps the adapter's whole 24,580-byte image.
+  ASSERT_EQ(0u, VtmapiGetIscsiCfg(eth5, nullptr, &len));
+  EXPECT_EQ(24580u, len);
   EXPECT_FALSE(InDiag("eth5"));
 
   // A short buffer: 3 with the length.
@@ -54,6 +55,29 @@ TEST(ServiceIscsiCfg, LengthsBlocksAndRefusals) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.data()), 2048),
             NvramBytes(host.root(), "eth3", kBlockAt, 2048));
   EXPECT_FALSE(InDiag("eth3"));
+}
+
+TEST(ServiceIscsiCfg, Zr4ImageWrittenAndReadBack) {
+  ServiceHost host("demo");
+  const uint32_t eth5 = HandleOf("eth5");
+  std::vector<uint32_t> image(24580 / 4);
+  for (size_t i = 0; i < image.size(); ++i) image[i] = 0x01000000u * (i & 0xFF) + static_cast<uint32_t>(i);
+  EXPECT_EQ(5u, VtmapiSetIscsiCfg(eth5, image.data(), 2048)) << "not the image's length";
+  ASSERT_EQ(0u, VtmapiSetIscsiCfg(eth5, image.data(), 24580));
+  EXPECT_FALSE(InDiag("eth5"));
+  // The simulated adapter keeps its boot images in bootcfg.bin; the iSCSI
+  // image lies 0x4000 into it.
+  std::string stored(24580, '\0');
+  int fd = open((host.root() + "/sim/eth5/bootcfg.bin").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(24580, pread(fd, &stored[0], stored.size(), 0x4000));
+  close(fd);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.data()), 24580), stored);
+  std::vector<uint32_t> read(image.size(), 0);
+  uint32_t len = 24580;
+  ASSERT_EQ(0u, VtmapiGetIscsiCfg(eth5, read.data(), &len));
+  EXPECT_EQ(24580u, len);
+  EXPECT_EQ(image, read);
 }
 
 TEST(ServiceIscsiCfg, AnIscsiChildsHandleReachesItsNetworkFunction) {
