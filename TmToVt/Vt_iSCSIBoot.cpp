@@ -307,8 +307,11 @@ VtDM_Status Vt_getISCSIBootCfgInfo(VtDM_UINT32 HandleCnt, VtDM_UINT32* pHandles,
     if (!op.Version(VtVersionOk(*pInfo[n]))) return op.Failed();
     FillRecord(info, *pInfo[n]);
     if (target.zr4) {
-      rc = ReadBootProtocol(target, info, pInfo[n]->Reserved[0]);
+      // The record is packed: the protocol is read into an aligned word first.
+      VtDM_UINT32 protocol = pInfo[n]->Reserved[0];
+      rc = ReadBootProtocol(target, info, protocol);
       if (rc != eOk) return getStatusCode(rc);
+      pInfo[n]->Reserved[0] = protocol;
     }
     if (n + 1 == HandleCnt) break;
     if (pInfo[n + 1] == nullptr) return VtDM_eFailed;
