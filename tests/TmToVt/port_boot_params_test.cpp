@@ -339,7 +339,7 @@ TEST(FunctionDriverParams, ListedChangedAndReadBack) {
   change.IntCurrentValue = 4000;
   VtDM_ADVANCED_PARAM_INFO* one[1] = {&change};
   VtDM_Status st = VtDM_SetAdvancedParams(func, 1, one, 1, 0);
-  ASSERT_TRUE(st == VtDM_eOk || st == VtDM_eREBOOT_REQUIRED) << st;
+  ASSERT_EQ(VtDM_eOk, st) << "a runtime parameter takes effect at once";
   EXPECT_EQ("4000", vtdm::GetSimState(api.root(), "eth3", "mtu"));
   EXPECT_TRUE(HasEvent(func, SET_ADVANCED_PARAMS)) << "posted on the function itself";
   params = ReadParams(func);
