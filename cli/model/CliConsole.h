@@ -1,0 +1,58 @@
+// The command line utility's console: the process-wide flags word and the
+// one printer through which every text of the utility reaches standard output
+// and, while the `log` command has a file open, that file.
+#ifndef VTDM_CLI_MODEL_CLI_CONSOLE_H
+#define VTDM_CLI_MODEL_CLI_CONSOLE_H
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+// Bits of g_uFlags.
+enum : uint32_t {
+  kCliFlagDebug = 0x1,        // "-debug" on the command line; nothing tests it
+  kCliFlagOneShot = 0x4,      // the command line carries one command to run
+  kCliFlagEngineering = 0x8,  // "-eng": engineering commands list and run
+  kCliFlagBreak = 0x10,       // user break (SIGQUIT), polled by long loops
+};
+
+// The process-wide flags word, 0 at start. Lock-free, so the SIGQUIT handler
+// may set the break bit while other threads read it.
+extern std::atomic<uint32_t> g_uFlags;
+
+// The descriptor of the file opened by the `log` command; -1 when none.
+extern int g_hLogFile;
+
+// The console handle: always -1 on this platform (no console colours).
+extern int64_t g_hStdout;
+
+// Colour codes callers pass to LogPrintf. They change nothing visible here.
+enum : uint16_t {
+  kColourPlain = 0,
+  kColourDefault = 7,
+  kColourHeading = 10,
+  kColourHeading2 = 11,
+  kColourError = 12,
+  kColourWarning = 14,
+  kColourHighlight = 15,
+};
+
+// Prints the formatted text on standard output (not flushed) and appends the
+// same text to the log file. Nothing is added: callers supply their "\r\n".
+void LogPrintf(uint16_t colour, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Appends the text's bytes to the log file when one is open; a failed or
+// short write is ignored. The word after a "-p" option (a password) reaches
+// the file as asterisks.
+void WriteLogFile(const char* text);
+
+// Reports whether a console handle is available (never here); changes
+// nothing.
+bool SetTextColor(uint16_t colour);
+
+// The text as the log file receives it: the word following each "-p" word
+// (any case) becomes "********" (a quoted word with its quotes); everything
+// else is unchanged.
+std::string MaskPasswordsForLog(const std::string& text);
+
+#endif
