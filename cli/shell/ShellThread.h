@@ -1,0 +1,30 @@
+// A thread wrapper whose wait can show progress: one dot per second that the
+// thread is still running.
+#ifndef VTDM_CLI_SHELL_SHELL_THREAD_H
+#define VTDM_CLI_SHELL_SHELL_THREAD_H
+
+#include <pthread.h>
+
+class CliThread {
+ public:
+  typedef void* (*StartRoutine)(void*);
+
+  // Starts a joinable thread running the routine with the argument, or with
+  // this object when the argument is null.
+  CliThread(StartRoutine routine, void* argument);
+  CliThread(const CliThread&) = delete;
+  CliThread& operator=(const CliThread&) = delete;
+  // Waits silently for a running thread.
+  virtual ~CliThread();
+
+  // Waits for the thread; with showProgress prints "." for every second it
+  // is still running and a line end after it ended. Returns the thread's
+  // result, -1 when there is no thread to wait for.
+  virtual int Wait(bool showProgress);
+
+ private:
+  pthread_t mThread{};
+  bool mbRunning = false;
+};
+
+#endif
