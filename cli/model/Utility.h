@@ -1,15 +1,25 @@
 // The command line utility's stateless tests and conversions (one global
-// instance, gUtil). This file holds the network address routines: address
-// texts and records, MAC and world-wide-name texts, byte strings, IPv6 prefix
-// masks, the discovery address range, the local broadcast addresses and the
-// address lists of an adapter's IP configuration.
+// instance, gUtil): the network address routines (address texts and records,
+// MAC and world-wide-name texts, byte strings, IPv6 prefix masks, the
+// discovery address range, the local broadcast addresses and the address
+// lists of an adapter's IP configuration; UtilityAddress.cpp), the adapter
+// kind, edition and feature tests (UtilityKinds.cpp over the tables of
+// UtilityEditionTables.cpp) and the conversions, release tests and message
+// texts (UtilityTexts.cpp, UtilityFwUpgradeTexts.cpp).
 #ifndef VTDM_CLI_MODEL_UTILITY_H
 #define VTDM_CLI_MODEL_UTILITY_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "TslyString.h"
+
+// Host API records the tests read (defined with the management C API's).
+struct VtDM_AdapterEntry;
+struct VtDM_FUNCTION_R_INFO;
+typedef VtDM_AdapterEntry GAM_AdapterEntry;
+typedef VtDM_FUNCTION_R_INFO GAM_FunctionInfo;
 
 // Address families as the host API's records number them.
 enum : uint16_t { kModelFamilyIPv4 = 2, kModelFamilyIPv6 = 23 };
@@ -61,9 +71,32 @@ struct AdapterIpConfiguration {
   std::vector<IPv6Text> IPv6DnsServers;
 };
 
+// A block of bytes owned by the object: zero-filled at construction, empty
+// (null, size 0) for size 0 or when the block cannot be had.
+class ByteBuffer {
+ public:
+  explicit ByteBuffer(uint64_t size);
+  ~ByteBuffer();
+  ByteBuffer(const ByteBuffer&) = delete;
+  ByteBuffer& operator=(const ByteBuffer&) = delete;
+  void Clear();
+  uint8_t* Data() const { return mData; }
+  uint64_t Size() const { return mSize; }
+
+ private:
+  uint8_t* mData = nullptr;
+  uint64_t mSize = 0;
+};
+
 class Utility {
  public:
   typedef TslyStringT<char> Text;
+
+  Utility() = default;
+  virtual ~Utility() = default;
+
+  // Whether DCBX settings may be changed (kept in the settings file).
+  static bool mbEnableDCBXConfig;
 
   // Results of GetDiscoveryIPRange.
   enum { IPRange_Ok = 0, IPRange_BadFirst = 1, IPRange_BadLast = 2, IPRange_NotLastByte = 3 };
@@ -118,6 +151,126 @@ class Utility {
                                 const char* mask) const;
   uint32_t AddGatewayAddress(AdapterIpConfiguration& config, const char* address) const;
   uint32_t AddDnsServerAddress(AdapterIpConfiguration& config, const char* address) const;
+
+  // ---- Adapter kinds, editions and features (UtilityKinds.cpp) ----
+  // One row of the edition table and of its three short lists: four PCI ids,
+  // the adapter's model name and the edition flags.
+  struct DEVICE_INFO {
+    uint32_t uVendorId;
+    uint32_t uDeviceId;
+    uint32_t uSubSystemVendorId;
+    uint32_t uSubSystemDeviceId;
+    const char* ChipNumberStr;
+    uint64_t uFlags;
+  };
+  // One row of the Ardent edition table: vendor, device, subsystem vendor,
+  // subsystem id, the mode-support byte (low byte) and a second device id.
+  struct ARDENT_DEVICE {
+    uint16_t VendorId;
+    uint16_t DeviceId;
+    uint16_t SubVendorId;
+    uint16_t SubDeviceId;
+    uint16_t ModeSupport;
+    uint16_t DeviceId2;
+  };
+  // The tables the edition tests scan: the first four end with a row whose
+  // uDeviceId is 0xFFFFFFFF, the Ardent table has a count.
+  struct EditionTables {
+    const DEVICE_INFO* Editions;
+    const DEVICE_INFO* ArdentEOpen;
+    const DEVICE_INFO* OneGPort;
+    const DEVICE_INFO* Block1G;
+    const ARDENT_DEVICE* Ardent;
+    uint32_t ArdentCount;
+  };
+  static const EditionTables& BuiltInEditionTables();
+  // Tables the edition tests use from now on (null: the built-in ones).
+  static void UseEditionTables(const EditionTables* tables);
+
+  bool IsUnknownAdapter(const GAM_AdapterEntry& entry) const;
+  bool IsMorvikAdapter(const GAM_AdapterEntry& entry) const;
+  bool IsZv2Adapter(const GAM_AdapterEntry& entry) const;
+  bool IsZv2AdapterType(const GAM_AdapterEntry& entry) const;
+  bool GAMAPI_IsZVIII(const GAM_AdapterEntry& entry) const;
+  bool IsK8YXXAdapter(const GAM_AdapterEntry& entry) const;
+  bool IsK373Adapter(const GAM_AdapterEntry& entry) const;
+  bool IsK372Adapter(const GAM_AdapterEntry& entry) const;
+  bool IsK375Adapter(const GAM_AdapterEntry& entry) const;
+  bool IsK8V47Adapter(const GAM_AdapterEntry& entry) const;
+  bool IsK8V44Adapter(const GAM_AdapterEntry& entry) const;
+  bool IsChipNum168A(const GAM_AdapterEntry& entry) const;
+  bool IsChipNum168D(const GAM_AdapterEntry& entry) const;
+  bool IsZr2Adapter(const GAM_AdapterEntry& entry) const;
+  bool IsZr3Adapter(const GAM_AdapterEntry& entry) const;
+  bool IsZr4Adapter(const GAM_AdapterEntry& entry) const;
+  bool IsZr2OrLaterAdapter(const GAM_AdapterEntry& entry) const;
+  bool IsBridgedWexaAdapter(const GAM_AdapterEntry& entry) const;
+  bool IsHaldenAdapter(const GAM_AdapterEntry& entry) const;
+  bool IsMorvikModelE4F7(const GAM_AdapterEntry& entry) const;
+  bool GAMAPI_IsKLAdapter(const GAM_AdapterEntry& entry) const;
+  bool GAMAPI_IsJWAdapter(const GAM_AdapterEntry& entry) const;
+  bool GAMAPI_IsKLPAdapter(const GAM_AdapterEntry& entry) const;
+
+  bool GAMAPI_IsCorrinKLPAdapter(const GAM_AdapterEntry& entry) const;
+  bool GAMAPI_IsZr4CorrinAdapter(const GAM_AdapterEntry& entry) const;
+  bool GAMAPI_IsZr4ArdentAdapter(const GAM_AdapterEntry& entry) const;
+  bool GAMAPI_IsChannelZr4Adapter(const GAM_AdapterEntry& entry) const;
+  bool GAMAPI_IsZr4STAVROAdapter(const GAM_AdapterEntry& entry) const;
+  bool GAMAPI_IsZr3CorrinAdapter(const GAM_AdapterEntry& entry) const;
+  bool GAMAPI_Is_ArdentEOpenAdapter(const GAM_AdapterEntry& entry) const;
+  bool GAMAPI_Is_1GPortAdapter(const GAM_AdapterEntry& entry) const;
+  bool GAMAPI_Is_Block1GSupportAdapter(const GAM_AdapterEntry& entry) const;
+  bool IsArdentAdapter(const GAM_AdapterEntry& entry) const;
+  uint32_t GetArdentModeSupport(const GAM_AdapterEntry& entry) const;
+
+  bool IsMFMode(const GAM_FunctionInfo& info) const;
+  uint32_t GetMFMode(const GAM_FunctionInfo& info) const;
+  bool GAMAPI_IsBootDev(GAM_FunctionInfo info) const;
+  bool GAMAPI_IsFcoeBootDev(GAM_FunctionInfo info) const;
+  bool GAMAPI_IsISCSIBootDevHBA(GAM_FunctionInfo info) const;
+
+
+ private:
+  bool IsZr4Edition(const GAM_AdapterEntry& entry, uint64_t edition) const;
+
+ public:
+  // ---- Conversions, release tests and texts (UtilityTexts.cpp) ----
+  bool IsMinimumDriverVersion(uint32_t osKind, const char* version) const;
+  bool IsDriverVersion8_10OrLater(uint32_t osKind, const char* version) const;
+
+  uint32_t RoundUpToMultiple(uint32_t value, uint32_t step) const;
+  uint32_t DivideRoundUp(uint32_t value, uint32_t divisor) const;
+  uint32_t DivideRounded(uint32_t value, uint32_t divisor) const;
+  uint32_t Percent(uint32_t part, uint32_t whole) const;
+  int32_t HighestBitIndex(uint32_t value) const;
+  uint16_t ByteSwap16(uint16_t value) const;
+  uint32_t ByteSwap32(uint32_t value) const;
+  void IPv4ToBytes(uint32_t address, uint8_t* bytes4) const;
+  int32_t GetLastNonZeroOctetIndex(uint32_t address) const;
+  int32_t ParseDecimalField(const char* chars, uint32_t count) const;
+
+  void MacToHexString(const uint8_t* mac6, char* digits12) const;
+  void Mac48ToText(Text& out, uint64_t value) const;
+  void WWNToString(Text& out, const uint8_t* wwn8) const;
+  void Wwn64ToText(Text& out, uint64_t value) const;
+  void IPv4ToString(Text& out, uint32_t address) const;  // empty for 0
+  int IPv4ToText(uint32_t address, char* buffer, size_t size = 16) const;
+  void HexText(Text& out, uint32_t value, int width) const;
+  const char* BytesToHex(const uint8_t* bytes, uint32_t count) const;
+  const char* BytesToText(const uint8_t* bytes, uint32_t count, bool hex) const;
+  void CimDateTimeToText(Text& out, const char* text, uint32_t* converted) const;
+  void SplitText(std::vector<Text>& out, const char* text, char separator) const;
+  Text ReadRegistryValue(const char* key) const;
+  Text ReadRegistryValue(const char* key, const char* value) const;
+  Text ReadRegistryValue(const char* key, const char* value, uint32_t root) const;
+
+  bool IsValidUnicastMacText(const char* text) const;
+  bool IsIPv6MulticastText(const char* text) const;
+  bool IsAllDigits(const char* text) const;
+
+  const char* GetFwUpgradeErrorText(int32_t code) const;
+  Text& GetTeamCommitErrorText(Text& out, int32_t code) const;
+  uint32_t Unsupported(const void* anything) const;
 };
 
 extern Utility gUtil;

@@ -1,0 +1,290 @@
+// Adapter kind, OEM edition and function tests of the command line utility:
+// pure functions of the host API's adapter entry and function record.
+#include "Utility.h"
+
+#include <initializer_list>
+
+#include "GamRecords.h"
+#include "VendorIds.h"
+
+namespace {
+
+// Adapter kinds of the adapter entry.
+enum : uint32_t {
+  kKindNotOurs = 0,
+  kKindUnknown = 3,
+  kKindSecondGen = 4,
+  kKindMorvik = 5,
+  kKindK8YXX = 6,
+};
+
+// The maker and the companies it builds editions for.
+constexpr uint32_t kMakerVendor = vtdm::kVendorPartnerA;
+constexpr uint32_t kEarlierMakerVendor = vtdm::kVendorVeltrin;
+constexpr uint32_t kArdentVendor = vtdm::kVendorPartnerB;
+constexpr uint32_t kCorrinVendor = vtdm::kVendorPartnerD;
+constexpr uint32_t kHaldenVendor = vtdm::kVendorPartnerE;
+
+// Edition flags of the edition table.
+constexpr uint64_t kZr3Row = 0x1;
+constexpr uint64_t kZr4Rows = 0x2 | 0x4;
+constexpr uint64_t kCorrin = 0x8;
+constexpr uint64_t kArdent = 0x10;
+constexpr uint64_t kChannel = 0x20;
+constexpr uint64_t kStavro = 0x80;
+
+// Flags of the adapter entry.
+constexpr uint32_t kKLFlag = 0x10;
+constexpr uint32_t kJWFlag = 0x20;
+constexpr uint32_t kKLPFlag = 0x40;
+
+// Supported flags of a function.
+constexpr uint32_t kBootDev = 0x8;
+constexpr uint32_t kIscsiHba = 0x400;
+constexpr uint32_t kFcoeBoot = 0x4000;
+constexpr uint32_t kNotReported = 0xFFFFFFFF;
+
+constexpr uint32_t kTableEnd = 0xFFFFFFFF;
+
+const Utility::EditionTables* g_tables = nullptr;
+
+const Utility::EditionTables& Tables() {
+  return g_tables != nullptr ? *g_tables : Utility::BuiltInEditionTables();
+}
+
+bool Empty(const GAM_AdapterEntry& e) { return e.Version == 0; }
+uint32_t ChipNumber(const GAM_AdapterEntry& e) { return e.ChipRevID >> 12; }
+uint32_t Type(const GAM_AdapterEntry& e) { return static_cast<uint32_t>(e.AdapterType); }
+
+bool SameIds(const Utility::DEVICE_INFO& row, const GAM_AdapterEntry& e) {
+  return row.uVendorId == e.VendorID && row.uDeviceId == e.DeviceID &&
+         row.uSubSystemVendorId == e.SubsystemVendorID && row.uSubSystemDeviceId == e.SubsystemID;
+}
+
+// Scans rows up to the end row: true at the first row with the entry's four
+// ids that also meets the condition; a matching row that does not meet it
+// leaves the scan going.
+template <typename Condition>
+bool ScanRows(const Utility::DEVICE_INFO* rows, const GAM_AdapterEntry& e, Condition condition) {
+  if (rows == nullptr) return false;
+  for (const Utility::DEVICE_INFO* row = rows; row->uDeviceId != kTableEnd; ++row) {
+    if (SameIds(*row, e) && condition(*row)) return true;
+  }
+  return false;
+}
+
+bool AnyRow(const Utility::DEVICE_INFO* rows, const GAM_AdapterEntry& e) {
+  return ScanRows(rows, e, [](const Utility::DEVICE_INFO&) { return true; });
+}
+
+bool IsZr4EditionRow(const Utility::DEVICE_INFO& row, uint64_t edition) {
+  return (row.uFlags & kZr4Rows) != 0 && (row.uFlags & edition) != 0;
+}
+
+// The Ardent table's row for the entry's vendor, subsystem vendor and
+// subsystem id (device ids are not compared), or null.
+const Utility::ARDENT_DEVICE* FindArdentRow(const GAM_AdapterEntry& e) {
+  const Utility::EditionTables& t = Tables();
+  for (uint32_t i = 0; t.Ardent != nullptr && i < t.ArdentCount; ++i) {
+    const Utility::ARDENT_DEVICE& row = t.Ardent[i];
+    if (row.VendorId == e.VendorID && row.SubVendorId == e.SubsystemVendorID &&
+        row.SubDeviceId == e.SubsystemID)
+      return &row;
+  }
+  return nullptr;
+}
+
+bool IsOneOf(uint32_t value, std::initializer_list<uint32_t> values) {
+  for (uint32_t v : values)
+    if (v == value) return true;
+  return false;
+}
+
+}  // namespace
+
+bool Utility::mbEnableDCBXConfig = false;
+
+void Utility::UseEditionTables(const EditionTables* tables) { g_tables = tables; }
+
+// ---- adapter kinds ----
+
+bool Utility::IsUnknownAdapter(const GAM_AdapterEntry& e) const {
+  return Empty(e) || Type(e) == kKindNotOurs || Type(e) == kKindUnknown;
+}
+
+bool Utility::IsMorvikAdapter(const GAM_AdapterEntry& e) const {
+  return !IsUnknownAdapter(e) && (Type(e) == kKindMorvik || Type(e) == kKindK8YXX);
+}
+
+bool Utility::IsZv2Adapter(const GAM_AdapterEntry& e) const {
+  return !IsUnknownAdapter(e) && Type(e) == kKindSecondGen;
+}
+
+bool Utility::IsZv2AdapterType(const GAM_AdapterEntry& e) const { return IsZv2Adapter(e); }
+
+bool Utility::GAMAPI_IsZVIII(const GAM_AdapterEntry& e) const {
+  return !IsUnknownAdapter(e) && (Type(e) == kKindSecondGen || Type(e) == kKindMorvik);
+}
+
+bool Utility::IsK8YXXAdapter(const GAM_AdapterEntry& e) const {
+  return !IsUnknownAdapter(e) && Type(e) == kKindK8YXX;
+}
+
+bool Utility::IsK373Adapter(const GAM_AdapterEntry& e) const {
+  return !IsUnknownAdapter(e) && ChipNumber(e) == 0x5706;
+}
+
+bool Utility::IsK372Adapter(const GAM_AdapterEntry& e) const {
+  return !Empty(e) && Type(e) == kKindSecondGen && ChipNumber(e) == 0x5708;
+}
+
+bool Utility::IsK375Adapter(const GAM_AdapterEntry& e) const {
+  return !Empty(e) && Type(e) == kKindSecondGen && ChipNumber(e) == 0x5709;
+}
+
+bool Utility::IsK8V47Adapter(const GAM_AdapterEntry& e) const {
+  return IsMorvikAdapter(e) && ChipNumber(e) == 0x164E;
+}
+
+bool Utility::IsK8V44Adapter(const GAM_AdapterEntry& e) const {
+  return IsMorvikAdapter(e) && IsOneOf(ChipNumber(e), {0x164F, 0x1650});
+}
+
+bool Utility::IsChipNum168A(const GAM_AdapterEntry& e) const {
+  return IsMorvikAdapter(e) && ChipNumber(e) == 0x168A;
+}
+
+bool Utility::IsChipNum168D(const GAM_AdapterEntry& e) const {
+  return IsMorvikAdapter(e) && ChipNumber(e) == 0x168D;
+}
+
+bool Utility::IsZr2Adapter(const GAM_AdapterEntry& e) const {
+  return IsMorvikAdapter(e) && IsOneOf(ChipNumber(e), {0x1651, 0x1652, 0x1662, 0x1663});
+}
+
+bool Utility::IsZr3Adapter(const GAM_AdapterEntry& e) const {
+  return IsMorvikAdapter(e) && IsOneOf(ChipNumber(e), {0x168A, 0x168D, 0x168E});
+}
+
+bool Utility::IsZr4Adapter(const GAM_AdapterEntry& e) const {
+  return IsMorvikAdapter(e) && Type(e) == kKindK8YXX;
+}
+
+bool Utility::IsZr2OrLaterAdapter(const GAM_AdapterEntry& e) const {
+  return IsMorvikAdapter(e) && !IsOneOf(ChipNumber(e), {0x164E, 0x164F, 0x1650});
+}
+
+bool Utility::IsBridgedWexaAdapter(const GAM_AdapterEntry& e) const {
+  return !IsUnknownAdapter(e) && IsOneOf(ChipNumber(e), {8, 9});
+}
+
+bool Utility::IsHaldenAdapter(const GAM_AdapterEntry& e) const {
+  return !Empty(e) && (Type(e) == kKindMorvik || Type(e) == kKindK8YXX) &&
+         e.VendorID == kEarlierMakerVendor && e.SubsystemVendorID == kHaldenVendor &&
+         IsOneOf(e.SubsystemID, {0x049F, 0x04A0, 0x04C6, 0x04D9});
+}
+
+bool Utility::IsMorvikModelE4F7(const GAM_AdapterEntry& e) const {
+  return IsMorvikAdapter(e) && e.VendorID == kMakerVendor && e.DeviceID == 0x1656 &&
+         e.SubsystemVendorID == kMakerVendor && e.SubsystemID == 0xE4F7;
+}
+
+bool Utility::GAMAPI_IsKLAdapter(const GAM_AdapterEntry& e) const {
+  return IsMorvikAdapter(e) && (e.Flags & kKLFlag) != 0;
+}
+
+bool Utility::GAMAPI_IsJWAdapter(const GAM_AdapterEntry& e) const {
+  return IsMorvikAdapter(e) && (e.Flags & kJWFlag) != 0;
+}
+
+bool Utility::GAMAPI_IsKLPAdapter(const GAM_AdapterEntry& e) const {
+  return IsMorvikAdapter(e) && (e.Flags & kKLPFlag) != 0;
+}
+
+// ---- editions ----
+
+// A KL or JW adapter with an edition-table row of the Zr4 generation that
+// carries the edition's flag.
+bool Utility::IsZr4Edition(const GAM_AdapterEntry& e, uint64_t edition) const {
+  if (Empty(e) || !(GAMAPI_IsKLAdapter(e) || GAMAPI_IsJWAdapter(e))) return false;
+  return ScanRows(Tables().Editions, e,
+                  [edition](const DEVICE_INFO& row) { return IsZr4EditionRow(row, edition); });
+}
+
+bool Utility::GAMAPI_IsCorrinKLPAdapter(const GAM_AdapterEntry& e) const {
+  if (!GAMAPI_IsKLPAdapter(e)) return false;
+  return ScanRows(Tables().Editions, e,
+                  [](const DEVICE_INFO& row) { return (row.uFlags & kCorrin) != 0; });
+}
+
+bool Utility::GAMAPI_IsZr4CorrinAdapter(const GAM_AdapterEntry& e) const {
+  return IsZr4Edition(e, kCorrin);
+}
+
+bool Utility::GAMAPI_IsZr4ArdentAdapter(const GAM_AdapterEntry& e) const {
+  return IsZr4Edition(e, kArdent);
+}
+
+bool Utility::GAMAPI_IsChannelZr4Adapter(const GAM_AdapterEntry& e) const {
+  return IsZr4Edition(e, kChannel);
+}
+
+bool Utility::GAMAPI_IsZr4STAVROAdapter(const GAM_AdapterEntry& e) const {
+  return IsZr4Edition(e, kStavro);
+}
+
+bool Utility::GAMAPI_IsZr3CorrinAdapter(const GAM_AdapterEntry& e) const {
+  if (!IsZr3Adapter(e)) return false;
+  return ScanRows(Tables().Editions, e, [](const DEVICE_INFO& row) {
+    return (row.uFlags & kZr3Row) != 0 &&
+           (row.uSubSystemVendorId == kCorrinVendor || (row.uFlags & kCorrin) != 0);
+  });
+}
+
+bool Utility::GAMAPI_Is_ArdentEOpenAdapter(const GAM_AdapterEntry& e) const {
+  return IsMorvikAdapter(e) && AnyRow(Tables().ArdentEOpen, e);
+}
+
+bool Utility::GAMAPI_Is_1GPortAdapter(const GAM_AdapterEntry& e) const {
+  return IsMorvikAdapter(e) && AnyRow(Tables().OneGPort, e);
+}
+
+bool Utility::GAMAPI_Is_Block1GSupportAdapter(const GAM_AdapterEntry& e) const {
+  return IsMorvikAdapter(e) && AnyRow(Tables().Block1G, e);
+}
+
+bool Utility::IsArdentAdapter(const GAM_AdapterEntry& e) const {
+  if (Empty(e) || (Type(e) != kKindMorvik && Type(e) != kKindK8YXX)) return false;
+  if (FindArdentRow(e) != nullptr) return true;
+  return GAMAPI_IsZr4ArdentAdapter(e) || e.SubsystemVendorID == kArdentVendor;
+}
+
+uint32_t Utility::GetArdentModeSupport(const GAM_AdapterEntry& e) const {
+  if (Empty(e) || Type(e) != kKindMorvik) return 0;
+  const ARDENT_DEVICE* row = FindArdentRow(e);
+  return row != nullptr ? (row->ModeSupport & 0xFFu) : 0;
+}
+
+// ---- function records ----
+
+bool Utility::IsMFMode(const GAM_FunctionInfo& info) const {
+  return info.Version != 0 && info.MFMode != 0;
+}
+
+uint32_t Utility::GetMFMode(const GAM_FunctionInfo& info) const {
+  if (info.Version == 0) return 0;
+  return IsOneOf(info.MFMode, {1, 2, 3, 4}) ? info.MFMode : 0;
+}
+
+bool Utility::GAMAPI_IsBootDev(GAM_FunctionInfo info) const {
+  return (info.SupportedFlags & kBootDev) != 0;
+}
+
+bool Utility::GAMAPI_IsFcoeBootDev(GAM_FunctionInfo info) const {
+  return info.SupportedFlags != kNotReported && (info.SupportedFlags & kBootDev) != 0 &&
+         (info.SupportedFlags & kFcoeBoot) != 0;
+}
+
+bool Utility::GAMAPI_IsISCSIBootDevHBA(GAM_FunctionInfo info) const {
+  return (info.SupportedFlags & kIscsiHba) != 0;
+}
