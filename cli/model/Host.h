@@ -1,0 +1,58 @@
+// The handle of a managed host: the root of the host's model tree. Its
+// operations forward to the host's implementation object (HostImp) and
+// answer 132, false or an empty text when it has none.
+#ifndef VTDM_CLI_MODEL_HOST_H
+#define VTDM_CLI_MODEL_HOST_H
+
+#include <cstdint>
+#include <vector>
+
+#include "DataObject.h"
+
+class CmdSettingsObj;
+class HostImp;
+
+class Host : public DataObject {
+ public:
+  // Creates no implementation object.
+  Host() = default;
+  // The implementation copies the profile.
+  Host(CmdSettingsObj* profile, const TslyString& reportedHostName, const TslyString& systemGuid);
+  ~Host() override = default;
+
+  // Hands out itself.
+  uint32_t GetHost(Host*& host) override;
+  uint32_t GetSystemInfo(OSVersionInfo& info) override;
+  uint32_t GetTOEChimneyState(int& state) override;
+  uint32_t SetTOEChimneyState(int state) override;
+  uint32_t GetHostName(TslyString& name) override;
+  bool HasAdminPrivilege() override;
+  uint32_t ReInit(uint32_t flags, bool noRefresh) override;
+  uint32_t GetCmdSettingsObj(CmdSettingsObj*& profile, bool selector) override;
+
+  uint32_t RefreshHostData();
+  uint32_t UpdateLiveData();
+  uint32_t GetRefreshStatus();
+  void SetRefreshStatus(uint32_t status);
+  uint32_t GetSystemGUID(TslyString& guid);
+  uint32_t GetHostOSInfo(HostOSInfo& info);
+  uint32_t GetTOEChimneyStateDirect();
+  bool IsLiveDataSuspended();
+  void SetLiveDataSuspended(bool suspended);
+  bool IsNamed(const TslyString& name);
+  void ClearChildren();
+  TslyString GetAgentVersion();
+
+  // The host's adapter handles (the implementation's own list).
+  std::vector<DataObject*>& GetAdapters();
+  bool IsIPv4AddressUsedByHost(uint32_t address);
+  bool IsIPv6AddressUsedByHost(const uint8_t* address16);
+
+  // Host name, operating-system text and architecture text; always 0.
+  uint32_t GetOSInfo(TslyString& hostName, TslyString& osText, TslyString& archText);
+
+ private:
+  HostImp* Imp() const;
+};
+
+#endif

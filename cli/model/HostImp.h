@@ -1,0 +1,86 @@
+// The implementation object behind a Host handle: what the host API reports
+// about the host (system and host information), the host's own connection
+// profile, and its children (the physical adapters), which ReInit rebuilds.
+// The climbing defaults of every object below the host end here.
+#ifndef VTDM_CLI_MODEL_HOST_IMP_H
+#define VTDM_CLI_MODEL_HOST_IMP_H
+
+#include <cstdint>
+#include <vector>
+
+#include "CmdSettingsObj.h"
+#include "DataObject.h"
+#include "HostApi.h"
+
+// ReInit flag bits the host itself serves; the others reach the adapters.
+enum : uint32_t {
+  kReInitAll = 0xFFFFFFFFu,
+  kReInitInitiator = 0x1,
+  kReInitAdapters = 0x2,
+  kReInitTeams = 0x80,
+  kReInitIscsi = 0x100,
+};
+
+class HostImp : public DataObjectImp {
+ public:
+  // The reported host name argument is not used.
+  HostImp(DataObject* host, const CmdSettingsObj& profile, const TslyString& reportedHostName,
+          const TslyString& systemGuid);
+  ~HostImp() override;
+
+  uint32_t ReInit(uint32_t flags, bool alreadyRefreshed) override;
+  // 30 while the system information was never read.
+  uint32_t GetSystemInfo(OSVersionInfo& info) override;
+  // Answers 4 and leaves the state alone.
+  uint32_t GetTOEChimneyState(int& state) override;
+  uint32_t GetTOEChimneyStateDirect() const { return 4; }
+  uint32_t SetTOEChimneyState(int state) override;
+  // The name the host reported, else the profile's host name.
+  uint32_t GetHostName(TslyString& name) override;
+  uint32_t GetHostNameDirect(TslyString& name) const;
+  bool HasAdminPrivilege() override { return true; }
+  uint32_t GetCmdSettingsObj(CmdSettingsObj*& profile, bool selector) override;
+
+  uint32_t RefreshHostData();
+  uint32_t UpdateLiveData();
+  // Deletes the children the flags name (bit 2 adapters; all for 0xFFFFFFFF).
+  void ClearChildren(uint32_t flags);
+  bool IsNamed(const TslyString& name) const;
+  TslyString GetAgentVersion();
+  uint32_t GetSystemGUID(TslyString& guid) const;
+  uint32_t GetHostOSInfo(HostOSInfo& info);
+  void SetLiveDataSuspended(bool suspended);
+  bool IsLiveDataSuspended();
+  uint32_t GetRefreshStatus() const { return m_refreshStatus; }
+  void SetRefreshStatus(uint32_t status) { m_refreshStatus = status; }
+  uint32_t GetOSKind() const { return m_osKind; }
+
+  std::vector<DataObject*>& GetAdapters() { return m_adapters; }
+
+  // Address-in-use tests of the host itself: nothing is looked at.
+  bool IsIPv4AddressUsedByHost(uint32_t /*address*/) const { return false; }
+  bool IsIPv6AddressUsedByHost(const uint8_t* /*address16*/) const { return false; }
+
+ private:
+  uint32_t HostHandle() const;
+  void CacheHostOSInfo();
+  void BuildAdapters(uint32_t flags);
+
+  uint32_t m_osKind = 0;
+  std::vector<DataObject*> m_adapters;
+  bool m_systemInfoValid = false;
+  TslyString m_reportedHostName;
+  TslyString m_agentVersion;
+  HostOSInfo m_hostOSCache;
+  OSVersionInfo m_osRecord;
+  GAM_SystemInfo m_systemInfo;
+  bool m_liveDataSuspended = false;
+  CmdSettingsObj m_profile;
+  uint32_t m_refreshStatus = 0;
+  TslyString m_systemGuid;
+};
+
+// Fetch a host's adapter handles into an array the caller frees (delete[]).
+uint32_t GAMAPI_GetAdapters(uint32_t hostHandle, uint32_t& count, uint32_t*& handles);
+
+#endif
