@@ -20,6 +20,11 @@ struct VtDM_AdapterEntry;
 struct VtDM_FUNCTION_R_INFO;
 typedef VtDM_AdapterEntry GAM_AdapterEntry;
 typedef VtDM_FUNCTION_R_INFO GAM_FunctionInfo;
+// Model records the tests read (ModelRecords.h).
+struct LinkStatusExInfo;
+struct DcbxAppEntry;
+struct IscsiIPv4Info;
+struct IscsiIPv6Info;
 
 // Address families as the host API's records number them.
 enum : uint16_t { kModelFamilyIPv4 = 2, kModelFamilyIPv6 = 23 };
@@ -229,6 +234,15 @@ class Utility {
   bool GAMAPI_IsFcoeBootDev(GAM_FunctionInfo info) const;
   bool GAMAPI_IsISCSIBootDevHBA(GAM_FunctionInfo info) const;
 
+  // Driver version and offloads of the extended link status. The layout flag
+  // picks the newer offload report (hosts of Windows 6.0 and later).
+  bool IsDriverVersionAbove63(const LinkStatusExInfo& status) const;
+  bool IsDriverMajorAbove6(const GAM_AdapterEntry& entry, const LinkStatusExInfo& status) const;
+  bool IsDriverVersionAtLeast72(const GAM_AdapterEntry& entry, const LinkStatusExInfo& status) const;
+  bool IsL4Unsupported(const LinkStatusExInfo& status) const;
+  bool IsTOESupported(bool newerReport, const LinkStatusExInfo& status) const;
+  bool IsLSOSupported(bool newerReport, const LinkStatusExInfo& status) const;
+  bool IsChecksumOffloadSupported(bool newerReport, const LinkStatusExInfo& status) const;
 
  private:
   bool IsZr4Edition(const GAM_AdapterEntry& entry, uint64_t edition) const;
@@ -267,6 +281,19 @@ class Utility {
   bool IsValidUnicastMacText(const char* text) const;
   bool IsIPv6MulticastText(const char* text) const;
   bool IsAllDigits(const char* text) const;
+  bool IsMarkedIPv4Entry(IscsiIPv4Info entry) const;
+  bool IsMarkedIPv6Entry(IscsiIPv6Info entry) const;
+
+  // Kinds of FindMarkedAddressEntry's answer.
+  enum { kNoMarkedEntry = 0, kMarkedIPv4Entry = 1, kMarkedIPv6Entry = 2 };
+  // The first marked IPv4 entry (kind 1), else the first marked IPv6 entry
+  // (kind 2), else kind 0 with no entry.
+  uint32_t FindMarkedAddressEntry(const std::vector<IscsiIPv4Info>& v4,
+                                  const std::vector<IscsiIPv6Info>& v6,
+                                  const void** entry) const;
+  // The priority of the first valid application entry of the traffic type
+  // (0 FCoE, 1 iSCSI) for the FCoE EtherType or the iSCSI port; -1 for none.
+  int32_t GetAppPriority(const DcbxAppEntry* entries16, uint32_t trafficType) const;
 
   const char* GetFwUpgradeErrorText(int32_t code) const;
   Text& GetTeamCommitErrorText(Text& out, int32_t code) const;
