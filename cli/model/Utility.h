@@ -25,6 +25,7 @@ struct LinkStatusExInfo;
 struct DcbxAppEntry;
 struct IscsiIPv4Info;
 struct IscsiIPv6Info;
+struct OSVersionInfo;  // the host's operating-system record (DataObject.h)
 
 // Address families as the host API's records number them.
 enum : uint16_t { kModelFamilyIPv4 = 2, kModelFamilyIPv6 = 23 };
@@ -243,9 +244,26 @@ class Utility {
   bool IsTOESupported(bool newerReport, const LinkStatusExInfo& status) const;
   bool IsLSOSupported(bool newerReport, const LinkStatusExInfo& status) const;
   bool IsChecksumOffloadSupported(bool newerReport, const LinkStatusExInfo& status) const;
+  // Whether a feature (by its code) is offered for the adapter, function and
+  // host; and whether the host's operating system offers it at all.
+  bool IsFeatureSupported(uint32_t code, const GAM_AdapterEntry& entry,
+                          const GAM_FunctionInfo& function, const OSVersionInfo& system) const;
+  bool IsFeatureSupportedByOS(uint32_t code, const OSVersionInfo& system) const;
+
+  // Operating-system releases (UtilityRelease.cpp).
+  bool IsWin2003(const OSVersionInfo& system) const;
+  bool IsVistaOrLater(const OSVersionInfo& system) const;
+  bool IsWin2008R2Server(const OSVersionInfo& system) const;
+  bool IsWin2008ServerOrLater(const OSVersionInfo& system) const;
+  bool IsWin7OrEarlier(const OSVersionInfo& system) const;
+  bool IsWin8orLater(const OSVersionInfo& system) const;
+  bool IsWin10OrLater(const OSVersionInfo& system) const;
+  bool IsSupportedLinuxRelease(const OSVersionInfo& system) const;
+  bool IsNewerLinuxRelease(const OSVersionInfo& system) const;
 
  private:
-  bool IsZr4Edition(const GAM_AdapterEntry& entry, uint64_t edition) const;
+  bool IsZr4Edition(const GAM_AdapterEntry& entry, uint64_t edition, const char* test,
+                    const char* editionName) const;
 
  public:
   // ---- Conversions, release tests and texts (UtilityTexts.cpp) ----

@@ -4,6 +4,8 @@
 
 #include <initializer_list>
 
+#include "CliDebugLog.h"
+#include "DataObject.h"
 #include "GamRecords.h"
 #include "VendorIds.h"
 
@@ -75,10 +77,6 @@ bool ScanRows(const Utility::DEVICE_INFO* rows, const GAM_AdapterEntry& e, Condi
 
 bool AnyRow(const Utility::DEVICE_INFO* rows, const GAM_AdapterEntry& e) {
   return ScanRows(rows, e, [](const Utility::DEVICE_INFO&) { return true; });
-}
-
-bool IsZr4EditionRow(const Utility::DEVICE_INFO& row, uint64_t edition) {
-  return (row.uFlags & kZr4Rows) != 0 && (row.uFlags & edition) != 0;
 }
 
 // The Ardent table's row for the entry's vendor, subsystem vendor and
@@ -190,47 +188,69 @@ bool Utility::IsMorvikModelE4F7(const GAM_AdapterEntry& e) const {
 }
 
 bool Utility::GAMAPI_IsKLAdapter(const GAM_AdapterEntry& e) const {
+  TslyDebugPelorCli::Print(kCliLogInfo, "Utility::GAMAPI_IsKLAdapter: AdapterEntry.flags = %u\r\n", e.Flags);
   return IsMorvikAdapter(e) && (e.Flags & kKLFlag) != 0;
 }
 
 bool Utility::GAMAPI_IsJWAdapter(const GAM_AdapterEntry& e) const {
+  TslyDebugPelorCli::Print(kCliLogInfo, "Utility::GAMAPI_IsJWAdapter: AdapterEntry.Flags = %u\r\n", e.Flags);
   return IsMorvikAdapter(e) && (e.Flags & kJWFlag) != 0;
 }
 
 bool Utility::GAMAPI_IsKLPAdapter(const GAM_AdapterEntry& e) const {
+  TslyDebugPelorCli::Print(kCliLogInfo, "Utility::GAMAPI_IsKLPAdapter: AdapterEntry.flags = %u\r\n", e.Flags);
   return IsMorvikAdapter(e) && (e.Flags & kKLPFlag) != 0;
 }
 
 // ---- editions ----
 
 // A KL or JW adapter with an edition-table row of the Zr4 generation that
-// carries the edition's flag.
-bool Utility::IsZr4Edition(const GAM_AdapterEntry& e, uint64_t edition) const {
-  if (Empty(e) || !(GAMAPI_IsKLAdapter(e) || GAMAPI_IsJWAdapter(e))) return false;
-  return ScanRows(Tables().Editions, e,
-                  [edition](const DEVICE_INFO& row) { return IsZr4EditionRow(row, edition); });
+// carries the edition's flag; traced line by line.
+bool Utility::IsZr4Edition(const GAM_AdapterEntry& e, uint64_t edition, const char* test,
+                           const char* editionName) const {
+  TslyDebugPelorCli::Print(kCliLogInfo, "Utility::%s: Entered\r\n", test);
+  if (Empty(e)) {
+    TslyDebugPelorCli::Print(kCliLogInfo, "Utility::%s: AdapterEntry.Version is zero\r\n", test);
+    return false;
+  }
+  if (!(GAMAPI_IsKLAdapter(e) || GAMAPI_IsJWAdapter(e))) {
+    TslyDebugPelorCli::Print(kCliLogInfo, "Utility::%s: is not KL or JW adapter", test);
+    return false;
+  }
+  return ScanRows(Tables().Editions, e, [&](const DEVICE_INFO& row) {
+    TslyDebugPelorCli::Print(kCliLogInfo, "Utility::%s: uVendorId = 0x%X\r\n", test, e.VendorID);
+    TslyDebugPelorCli::Print(kCliLogInfo, "Utility::%s: uDeviceId = 0x%X\r\n", test, e.DeviceID);
+    TslyDebugPelorCli::Print(kCliLogInfo, "Utility::%s: uSubSystemVendorId = 0x%X\r\n", test,
+                             e.SubsystemVendorID);
+    if ((row.uFlags & kZr4Rows) == 0) return false;
+    TslyDebugPelorCli::Print(kCliLogInfo, "Utility::%s: Checking if it is %s device\r\n", test,
+                             editionName);
+    if ((row.uFlags & edition) == 0) return false;
+    TslyDebugPelorCli::Print(kCliLogInfo, "Utility::%s: It is a %s Device\r\n", test, editionName);
+    return true;
+  });
+}
+
+bool Utility::GAMAPI_IsZr4CorrinAdapter(const GAM_AdapterEntry& e) const {
+  return IsZr4Edition(e, kCorrin, "GAMAPI_IsZr4CorrinAdapter", "Corrin");
+}
+
+bool Utility::GAMAPI_IsZr4ArdentAdapter(const GAM_AdapterEntry& e) const {
+  return IsZr4Edition(e, kArdent, "GAMAPI_IsZr4ArdentAdapter", "Ardent");
+}
+
+bool Utility::GAMAPI_IsChannelZr4Adapter(const GAM_AdapterEntry& e) const {
+  return IsZr4Edition(e, kChannel, "GAMAPI_IsChannelZr4Adapter", "Channel");
+}
+
+bool Utility::GAMAPI_IsZr4STAVROAdapter(const GAM_AdapterEntry& e) const {
+  return IsZr4Edition(e, kStavro, "GAMAPI_IsZr4STAVROAdapter", "Stavro");
 }
 
 bool Utility::GAMAPI_IsCorrinKLPAdapter(const GAM_AdapterEntry& e) const {
   if (!GAMAPI_IsKLPAdapter(e)) return false;
   return ScanRows(Tables().Editions, e,
                   [](const DEVICE_INFO& row) { return (row.uFlags & kCorrin) != 0; });
-}
-
-bool Utility::GAMAPI_IsZr4CorrinAdapter(const GAM_AdapterEntry& e) const {
-  return IsZr4Edition(e, kCorrin);
-}
-
-bool Utility::GAMAPI_IsZr4ArdentAdapter(const GAM_AdapterEntry& e) const {
-  return IsZr4Edition(e, kArdent);
-}
-
-bool Utility::GAMAPI_IsChannelZr4Adapter(const GAM_AdapterEntry& e) const {
-  return IsZr4Edition(e, kChannel);
-}
-
-bool Utility::GAMAPI_IsZr4STAVROAdapter(const GAM_AdapterEntry& e) const {
-  return IsZr4Edition(e, kStavro);
 }
 
 bool Utility::GAMAPI_IsZr3CorrinAdapter(const GAM_AdapterEntry& e) const {
@@ -242,14 +262,17 @@ bool Utility::GAMAPI_IsZr3CorrinAdapter(const GAM_AdapterEntry& e) const {
 }
 
 bool Utility::GAMAPI_Is_ArdentEOpenAdapter(const GAM_AdapterEntry& e) const {
+  TslyDebugPelorCli::Print(kCliLogInfo, "Utility::GAMAPI_Is_ArdentEOpenAdapter Entered");
   return IsMorvikAdapter(e) && AnyRow(Tables().ArdentEOpen, e);
 }
 
 bool Utility::GAMAPI_Is_1GPortAdapter(const GAM_AdapterEntry& e) const {
+  TslyDebugPelorCli::Print(kCliLogInfo, "Utility::GAMAPI_Is_1GPortAdapter Entered");
   return IsMorvikAdapter(e) && AnyRow(Tables().OneGPort, e);
 }
 
 bool Utility::GAMAPI_Is_Block1GSupportAdapter(const GAM_AdapterEntry& e) const {
+  TslyDebugPelorCli::Print(kCliLogInfo, "Utility::GAMAPI_Is_Block1GSupportAdapter Entered");
   return IsMorvikAdapter(e) && AnyRow(Tables().Block1G, e);
 }
 
@@ -287,4 +310,35 @@ bool Utility::GAMAPI_IsFcoeBootDev(GAM_FunctionInfo info) const {
 
 bool Utility::GAMAPI_IsISCSIBootDevHBA(GAM_FunctionInfo info) const {
   return (info.SupportedFlags & kIscsiHba) != 0;
+}
+
+// ---- features ----
+
+bool Utility::IsFeatureSupported(uint32_t code, const GAM_AdapterEntry& e,
+                                 const GAM_FunctionInfo& f, const OSVersionInfo& system) const {
+  if (Empty(e)) return false;
+  const bool w2003 = IsWin2003(system);
+  const bool functionKnown = f.Version != 0;
+  switch (code) {
+    case 1: case 7: return !w2003;
+    case 3: case 5: case 8: return IsZr2OrLaterAdapter(e) && !w2003;
+    case 4: case 6: case 23: return true;
+    case 9: return functionKnown && IsMorvikAdapter(e) && !IsMFMode(f) && !IsZr4Adapter(e);
+    case 11:
+      if (w2003) return false;
+      return (GAMAPI_IsZVIII(e) || IsK8YXXAdapter(e)) && IsFeatureSupportedByOS(code, system);
+    case 12: case 16: return IsZr2OrLaterAdapter(e);
+    case 14:
+      return IsOneOf(Type(e), {kKindSecondGen, kKindMorvik, kKindK8YXX}) &&
+             IsFeatureSupportedByOS(code, system);
+    case 17: case 30: case 31: return false;
+    case 18: return functionKnown && !IsZv2AdapterType(e);
+    case 32: case 33: return IsZr4Adapter(e);
+    default: return IsFeatureSupportedByOS(code, system);
+  }
+}
+
+bool Utility::IsFeatureSupportedByOS(uint32_t code, const OSVersionInfo& system) const {
+  if (code == 13) return system.OSType == kHostOSWindows;
+  return IsOneOf(code, {11, 14, 22, 24, 26, 27, 28, 29});
 }
