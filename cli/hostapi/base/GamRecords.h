@@ -40,6 +40,8 @@ typedef VtDM_VersionInfo GAM_VersionInfo;
 typedef VtDM_EVENT_DATA GAM_EVENT_DATA;
 // A port's boot agent settings.
 typedef VtDM_RBX_BOOT_CFG_INFO GAM_RBX_BOOT_CFG_INFO;
+// A function's NIV configuration.
+typedef VtDM_NIV_CFG GAM_NIV_CFG;
 
 VTDM_PACK_BEGIN
 
