@@ -1,0 +1,106 @@
+// Banner, global flags and signals of the command line utility.
+#include "CliStartup.h"
+
+#include <semaphore.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <thread>
+
+#include "CliConsole.h"
+#include "CliDebugLog.h"
+
+const char kCliProductName[] = "Pelor Command Line Interface Utility for Linux";
+const char kCliProductVersion[] = "40.0.79.0";
+
+void PrintCliBanner() { LogPrintf(0, "%s v%s\r\n", kCliProductName, kCliProductVersion); }
+
+uint32_t ParseGlobalFlags(int argc, char** argv, uint32_t& firstWordIndex) {
+  uint32_t flags = 0;
+  int i = 1;
+  for (; i < argc && argv[i] != nullptr; ++i) {
+    TslyStringT<char> word(argv[i]);
+    if (word.CompareNoCase("-debug") == 0) {
+      flags |= kCliFlagDebug;
+    } else if (word.CompareNoCase("-eng") == 0) {
+      flags |= kCliFlagEngineering;
+    } else {
+      break;
+    }
+  }
+  firstWordIndex = static_cast<uint32_t>(i < argc ? i : argc);
+  return flags;
+}
+
+CmdArgs BuildCommandArgs(int argc, char** argv, uint32_t firstWordIndex) {
+  CmdArgs args;
+  for (int i = static_cast<int>(firstWordIndex); i < argc && argv[i] != nullptr; ++i) {
+    args.emplace_back(argv[i]);
+  }
+  if (!args.empty()) g_uFlags.fetch_or(kCliFlagOneShot);
+  return args;
+}
+
+namespace {
+
+volatile sig_atomic_t gClosingSignal = 0;  // the closing signal recorded, 0 for none
+volatile sig_atomic_t gBreakRecorded = 0;
+sem_t gSignalWakeup;
+
+void WatchSignals() {
+  for (;;) {
+    while (sem_wait(&gSignalWakeup) != 0 && errno == EINTR) {
+    }
+    ActOnRecordedSignals();
+  }
+}
+
+}  // namespace
+
+void OnSignal(int signal) {
+  switch (signal) {
+    case SIGINT:
+    case SIGABRT:
+    case SIGTERM:
+      gClosingSignal = signal;
+      break;
+    case SIGQUIT:
+      g_uFlags.fetch_or(kCliFlagBreak);
+      gBreakRecorded = 1;
+      break;
+    default:
+      return;
+  }
+  int saved = errno;
+  sem_post(&gSignalWakeup);  // async-signal-safe
+  errno = saved;
+}
+
+void ActOnRecordedSignals() {
+  if (gBreakRecorded) {
+    gBreakRecorded = 0;
+    TslyDebugPelorCli::Print("\r\nBreaking...\r\n");
+  }
+  if (gClosingSignal != 0) {
+    TslyDebugPelorCli::Print("\r\nClosing...\r\n");
+    std::signal(SIGINT, SIG_DFL);
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    pthread_sigmask(SIG_UNBLOCK, &interrupt, nullptr);
+    kill(getpid(), SIGINT);
+  }
+}
+
+void InstallSignalHandlers() {
+  static bool started = false;
+  if (!started) {
+    started = true;
+    sem_init(&gSignalWakeup, 0, 0);
+    // The watcher runs until the process ends.
+    std::thread(WatchSignals).detach();
+  }
+  for (int signal : {SIGINT, SIGABRT, SIGTERM, SIGQUIT}) std::signal(signal, OnSignal);
+}
