@@ -83,23 +83,35 @@ bool Utility::IsDriverVersion8_10OrLater(uint32_t osKind, const char* version) c
 
 // ---- integers ----
 
+// A step or divisor of 0 answers 0 rather than stopping the program.
 uint32_t Utility::RoundUpToMultiple(uint32_t value, uint32_t step) const {
+  if (step == 0) return 0;
   return step * ((value + step - 1) / step);
 }
 
 uint32_t Utility::DivideRoundUp(uint32_t value, uint32_t divisor) const {
+  if (divisor == 0) return 0;
   return (value + divisor - 1) / divisor;
 }
 
+namespace {
+// The integer part of a non-negative single-precision value, held to 32 bits.
+uint32_t WholePart(float value) {
+  if (!(value < 4294967296.0f)) return 0xFFFFFFFFu;
+  return static_cast<uint32_t>(value);
+}
+}  // namespace
+
 uint32_t Utility::DivideRounded(uint32_t value, uint32_t divisor) const {
+  if (divisor == 0) return 0;
   const float quotient = static_cast<float>(value) / static_cast<float>(divisor);
-  return static_cast<uint32_t>(0.5f + quotient);
+  return WholePart(0.5f + quotient);
 }
 
 uint32_t Utility::Percent(uint32_t part, uint32_t whole) const {
   if (whole == 0) return 0;
   const float product = static_cast<float>(part) * 100.0f;
-  return static_cast<uint32_t>(0.5f + product / static_cast<float>(whole));
+  return WholePart(0.5f + product / static_cast<float>(whole));
 }
 
 int32_t Utility::HighestBitIndex(uint32_t value) const {

@@ -60,6 +60,13 @@ TEST(UtilityTexts, IntegerOperations) {
   EXPECT_EQ(0u, gUtil.Percent(5, 0));
   EXPECT_EQ(33u, gUtil.Percent(1, 3));
   EXPECT_EQ(67u, gUtil.Percent(2, 3));
+  // A zero step or divisor answers 0 instead of stopping the program.
+  EXPECT_EQ(0u, gUtil.RoundUpToMultiple(5, 0));
+  EXPECT_EQ(0u, gUtil.DivideRoundUp(5, 0));
+  EXPECT_EQ(0u, gUtil.DivideRounded(5, 0));
+  // A result beyond 32 bits is held at the largest value.
+  EXPECT_EQ(0xFFFFFFFFu, gUtil.Percent(0xFFFFFFFF, 1));
+  EXPECT_EQ(150u, gUtil.Percent(3, 2));
   EXPECT_EQ(-1, gUtil.HighestBitIndex(0));
   EXPECT_EQ(0, gUtil.HighestBitIndex(1));
   EXPECT_EQ(7, gUtil.HighestBitIndex(0x80));
