@@ -1,0 +1,133 @@
+// The container of the managed hosts: a process-wide singleton that
+// initialises the host API when created, connects hosts from connection
+// profiles, scans an address range for hosts, removes and refreshes hosts,
+// runs the round-robin live update and keeps the reboot-required flag.
+#ifndef VTDM_CLI_MODEL_DATA_CONTAINER_H
+#define VTDM_CLI_MODEL_DATA_CONTAINER_H
+
+#include <cstdint>
+#include <vector>
+
+#include "CliSync.h"
+#include "DataObject.h"
+#include "TslyString.h"
+
+class CmdSettingsObj;
+
+// Further statuses of the container.
+enum : uint32_t {
+  kContainerHostUnreachable = 2,   // the host could not be connected
+  kContainerNoHostName = 19,       // the host did not give its name
+  kContainerAlreadyAdded = 121,    // the host is already added
+};
+
+// How far a discovery got.
+struct DiscoveryProgress {
+  TslyString Address;
+  int32_t Percent = 0;
+};
+
+// One way of reaching an address.
+struct DiscoveryProtocol {
+  int32_t ConnType = 0;  // 0 local, 1 remote agent
+  TslyString Scheme;
+  int32_t Port = 0;
+};
+
+class DataContainer;
+
+class DataContainerImp {
+ public:
+  // Initialises the host API.
+  explicit DataContainerImp(DataContainer* owner);
+  // Deletes every host and uninitialises the host API.
+  virtual ~DataContainerImp();
+  DataContainerImp(const DataContainerImp&) = delete;
+  DataContainerImp& operator=(const DataContainerImp&) = delete;
+
+  // cancel may be null; a non-zero byte behind it cancels.
+  uint32_t ConnectHost(CmdSettingsObj* profile, bool unused, bool reuse, const volatile uint8_t* cancel);
+  uint32_t Discovery(CmdSettingsObj* profile, TslyString lastAddress,
+                     const std::vector<DiscoveryProtocol>* extraProtocols,
+                     const volatile uint8_t* cancel);
+  uint32_t DisconnectHost(CmdSettingsObj* profile);
+  uint32_t RemoveHost(CmdSettingsObj* profile);
+  uint32_t AddHost(CmdSettingsObj* profile);
+  uint32_t GetHostByName(TslyString name, DataObject*& host);
+  std::vector<DataObject*> GetHosts() const { return m_hosts; }
+  uint32_t InitHost(DataObject* host);
+  void ClearHosts(bool keep);
+  uint32_t UpdateLiveData();
+  uint32_t Refresh(CmdSettingsObj* profile);
+  uint32_t RefreshAll();
+  void SetDiscoveryProgress(int32_t percent, TslyString address);
+  uint32_t GetDiscoveryProgress(DiscoveryProgress& progress);
+  void ClearDiscoveryProgress();
+  // Deletes the unconnected profiles the container made itself.
+  void ReleaseUnusedProfiles();
+  bool IsInitialised() const { return m_initialised; }
+
+  // The container lock; always taken before the model lock.
+  static CCriticalSectionPelorCli mCS;
+
+ private:
+  DataObject* FindByProfileName(const char* hostName) const;
+
+  std::vector<DataObject*> m_hosts;
+  // Every profile ConnectHost was asked to connect with (not owned).
+  std::vector<CmdSettingsObj*> m_profiles;
+  // The profiles discovery made; deleted with the container.
+  std::vector<CmdSettingsObj*> m_ownedProfiles;
+  DataContainer* m_owner;
+  bool m_eventsEnabled = true;
+  bool m_lockLibrary = true;
+  bool m_initialised = false;
+  CCriticalSectionPelorCli m_instanceLock;
+  DiscoveryProgress m_progress;
+};
+
+class DataContainer {
+ public:
+  static DataContainer* GetInstance();
+  static uint32_t DeleteInstance();
+
+  bool IsRebootRequired() const { return m_rebootRequired; }
+  void SetRebootRequired(bool required) { m_rebootRequired = required; }
+
+  uint32_t ConnectHost(CmdSettingsObj* profile, bool unused, bool reuse, const volatile uint8_t* cancel);
+  uint32_t Discovery(CmdSettingsObj* profile, TslyString lastAddress,
+                     const std::vector<DiscoveryProtocol>* extraProtocols,
+                     const volatile uint8_t* cancel);
+  uint32_t DisconnectHost(CmdSettingsObj* profile);
+  uint32_t RemoveHost(CmdSettingsObj* profile);
+  uint32_t AddHost(CmdSettingsObj* profile);
+  uint32_t GetHostByName(TslyString name, DataObject*& host);
+  std::vector<DataObject*> GetHosts();
+  uint32_t UpdateLiveData();
+  uint32_t Refresh(CmdSettingsObj* profile);
+  uint32_t RefreshAll();
+  uint32_t InitHost(DataObject* host);
+  uint32_t GetDiscoveryProgress(DiscoveryProgress& progress);
+  void ClearDiscoveryProgress();
+  void ReleaseUnusedProfiles();
+
+  DataContainerImp* GetImp() const { return m_imp; }
+
+  virtual ~DataContainer();
+
+  static CCriticalSectionPelorCli mCS;
+
+ private:
+  DataContainer();
+
+  DataContainerImp* m_imp;
+  bool m_rebootRequired = false;
+  static DataContainer* mpData;
+};
+
+// A discovery profile: the profile's host name, credentials, persist flag,
+// authentication method and certificate path with the protocol's connection
+// type, scheme and port.
+CmdSettingsObj* MakeDiscoveryProfile(const CmdSettingsObj& profile, const DiscoveryProtocol& protocol);
+
+#endif
