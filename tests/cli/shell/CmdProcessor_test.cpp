@@ -310,6 +310,31 @@ TEST_F(CmdTree, FrameworkResults) {
   EXPECT_EQ(empty.FindCmd(nullptr, words), nullptr);
 }
 
+TEST_F(CmdTree, LeafThatDoesNotApplyIsNeitherFoundNorListedNorRun) {
+  MultipleCmdsProcessor holder(nullptr, "h", "", "d", false, 0, 0);
+  CmdProcessor off(&holder, "off", "", "Does not apply", false, 1, 0, Pre, Post, NdisNotApplicable,
+                   RunCmd, Usage, nullptr);
+  CmdProcessor on(&holder, "on", "", "Applies", false, 2, 0, RunCmd, Usage);
+  holder.GetCmdList() = {&off, &on};
+  gTrace.ndisApplies = false;
+  CmdArgs words = Words({"off"});
+  EXPECT_EQ(holder.FindCmd(nullptr, words), nullptr);
+  CmdArgs none;
+  testing::internal::CaptureStdout();
+  holder.ListCommands(none);
+  int rc = holder.ExecuteCmd(nullptr, &off, none);  // handed in directly
+  fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "on          : Applies\r\n"
+            "Unknown command or invalid target identifier!\r\n");
+  EXPECT_EQ(rc, 1046);
+  EXPECT_TRUE(gTrace.calls.empty());
+  gTrace.ndisApplies = true;
+  words = Words({"OFF", "x"});
+  EXPECT_EQ(holder.FindCmd(nullptr, words), &off);
+  EXPECT_EQ(Joined(words), "x");
+}
+
 TEST(CmdOptionPair, FindsTheFirstPairIgnoringCase) {
   CmdArgs args = Words({"a", "-T", "x", "-t", "NDIS", "-t", "ndis"});
   EXPECT_EQ(FindOptionPair(args, "-t", "ndis"), 3);
