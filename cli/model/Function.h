@@ -1,0 +1,67 @@
+// The handle of a PCI function: what commands and displays hold. Every
+// operation forwards to the function's FunctionImp; a handle without one
+// answers 132, false, 0 (-1 for the function number) or an empty text.
+#ifndef VTDM_CLI_MODEL_FUNCTION_H
+#define VTDM_CLI_MODEL_FUNCTION_H
+
+#include "DataObject.h"
+#include "FunctionImp.h"
+
+class Function : public DataObject {
+ public:
+  typedef TslyStringT<char> Text;
+
+  Function();
+  ~Function() override;
+
+  // The kind follows the host for a requested kind of 4, 5 or 6: 4 under a
+  // Windows host, 5 under a Linux host, 0 otherwise (and for other requests).
+  // The creating port calls it once the parent is set.
+  void SetType(int requested);
+  // Whether a handle of any class is a PCI function (kind 4 or 5).
+  static bool IsFunctionKind(const DataObject* object);
+
+  uint32_t ReInit(uint32_t flags, bool noRefresh) override;
+  uint32_t UpdateLiveData(bool refreshChildren);
+  uint32_t GetFunctionInfo(FUNCTION_INFO& out);
+  uint32_t GetLinkStatus(BasicLinkStatus& out);
+  uint32_t GetLinkStatusEx(ShortLinkStatus& out);
+  uint32_t GetTitle(Text& out);
+  uint32_t GetBDF(Text& out);
+  uint32_t GetMACAddress(Text& out);
+  uint32_t GetIscsiMACAddress(Text& out);
+  uint32_t GetFCoEMACAddress(Text& out);
+  uint32_t GetBDFValues(uint32_t& bus, uint32_t& device, uint32_t& function);
+  uint32_t GetDevice(uint32_t& device);
+  uint32_t GetPortNumber(uint32_t& port);
+  uint32_t GetDriverInterfaceVersion(DriverInterfaceVersion& out);
+  uint32_t GetNDIS(Ndis*& out);
+  uint32_t GetTSLYStatistics(NicCustomStats& current, NicCustomStats& baseline, uint32_t kind);
+  uint32_t GetOffloadStatistics(OffloadStatistics& out);
+  uint32_t ClearResetCounter(uint32_t kind);
+  uint32_t ResetStatistics(uint32_t kind);
+  uint32_t GetFlowControl();
+
+#define FUNCTION_KIND_TEST(name, test) bool name();
+  FUNCTION_ADAPTER_KIND_TESTS(FUNCTION_KIND_TEST)
+#undef FUNCTION_KIND_TEST
+  bool IsMFMode();
+  bool IsBootDev();
+  bool IsISCSIBootDevHBA();
+  bool IsISCSIBootDevNDIS();
+  bool IsFcoeBootDev();
+  bool IsWolCapHidden();
+  bool HasNoL4Support();
+  bool IsCableDiagSupported();
+  bool Is100GAdapter();
+  bool Is40GAdapter();
+  bool GetNdisByHandle(uint32_t handle, Ndis*& out);
+  bool GetNdisByName(Text name, Ndis*& out);
+
+  int32_t GetFunctionNumber();  // -1 without an implementation
+
+ private:
+  FunctionImp* Imp() const { return static_cast<FunctionImp*>(GetImp()); }
+};
+
+#endif

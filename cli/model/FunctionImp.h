@@ -1,0 +1,161 @@
+// The implementation behind a Function handle: one PCI function of a
+// physical port. It caches the function's host API records (its adapter's
+// entry, its information record, extended link status and maker
+// statistics), derives the model's records from them and builds the NIC
+// device below it.
+#ifndef VTDM_CLI_MODEL_FUNCTION_IMP_H
+#define VTDM_CLI_MODEL_FUNCTION_IMP_H
+
+#include <cstdint>
+#include <vector>
+
+#include "DataObject.h"
+#include "HostApi.h"
+#include "ModelRecords.h"
+#include "TslyString.h"
+
+class Ndis;
+
+// The adapter-kind tests of a function: (its test, the utility's test it
+// applies to the adapter entry).
+#define FUNCTION_ADAPTER_KIND_TESTS(X)                                                        \
+  X(IsUnknownAdapter, IsUnknownAdapter) X(IsMorvikAdapter, IsMorvikAdapter)                 \
+  X(IsZv2Adapter, IsZv2Adapter) X(IsZVIIIAdapter, GAMAPI_IsZVIII)                          \
+  X(IsK8YXXAdapter, IsK8YXXAdapter) X(IsK372Adapter, IsK372Adapter)                        \
+  X(IsK373Adapter, IsK373Adapter) X(IsK375Adapter, IsK375Adapter)                          \
+  X(IsK8V47Adapter, IsK8V47Adapter) X(IsK8V44Adapter, IsK8V44Adapter)                      \
+  X(IsZr2Adapter, IsZr2Adapter) X(IsZr3Adapter, IsZr3Adapter) X(IsZr4Adapter, IsZr4Adapter) \
+  X(IsZr2OrLaterAdapter, IsZr2OrLaterAdapter) X(IsBridgedWexaAdapter, IsBridgedWexaAdapter) \
+  X(IsZr4CorrinAdapter, GAMAPI_IsZr4CorrinAdapter) X(IsMorvikModelE4F7, IsMorvikModelE4F7)
+
+// The function's information as displays read it.
+struct FUNCTION_INFO {
+  uint32_t FunctionNumber = 0;
+  TslyStringT<char> DriverVersion;
+  TslyStringT<char> DriverDate;
+  TslyStringT<char> DriverName;
+  uint32_t DriverLoaded = 0;
+  uint32_t LinkSpeed = 0;  // 0xFFFFFFFF while the link is not known to be up
+  TslyStringT<char> MacAddress;
+  TslyStringT<char> PhysicalMacAddress;
+  TslyStringT<char> IscsiMacAddress;
+  TslyStringT<char> FcoeMacAddress;
+  TslyStringT<char> FcoeNodeWwn;
+  TslyStringT<char> FcoePortWwn;
+  std::vector<TslyStringT<char>> IPv4Addresses;
+  std::vector<TslyStringT<char>> IPv6Addresses;
+  uint32_t SupportedFlags = 0;
+  uint32_t Valid = 0;
+};
+
+// The short link status: valid word, driver loaded, DHCP, MTU.
+struct ShortLinkStatus {
+  uint32_t Version;
+  uint32_t DriverLoaded;
+  uint32_t DhcpEnabled;
+  uint32_t Mtu;
+};
+
+// The seven words of the link status in the host API's order.
+struct BasicLinkStatus {
+  uint32_t LinkState;
+  uint32_t LocalRxState;
+  uint32_t RemoteRxState;
+  uint32_t AutoNegotiationMode;
+  uint32_t RequestedMediaType;
+  uint32_t DuplexMode;
+  uint32_t LinkSpeed;
+};
+
+struct OffloadStatistics {
+  uint32_t Valid;
+  uint32_t OffloadTCPConnections;
+  uint64_t Unfilled[9];
+};
+
+struct DriverInterfaceVersion {
+  uint32_t Major;
+  uint32_t Minor;
+  uint32_t DeviceID;
+};
+
+class FunctionImp : public DataObjectImp {
+ public:
+  typedef TslyStringT<char> Text;
+
+  // Child bits of the ReInit flags.
+  enum : uint32_t { kReInitNdis = 0x40 };
+  // Statistics kinds.
+  enum : uint32_t { kStatsFunction = 0, kStatsPort = 1, kStatsBoth = 2 };
+
+  explicit FunctionImp(DataObject* owner);
+  ~FunctionImp() override;
+
+  uint32_t ReInit(uint32_t flags, bool noRefresh) override;
+  uint32_t UpdateLiveData(bool refreshChildren);
+  void UpdateMACAddresses();
+
+  uint32_t GetFunctionInfo(FUNCTION_INFO& out);
+  uint32_t GetNDIS(Ndis*& out);
+  bool GetNdisByHandle(uint32_t handle, Ndis*& out);
+  bool GetNdisByName(const Text& name, Ndis*& out);
+  uint32_t GetDevice(uint32_t& device);
+  uint32_t GetBDF(Text& out);
+  uint32_t GetBDF(uint32_t& bus, uint32_t& device, uint32_t& function);
+  uint32_t GetFunctionNumber();
+  uint32_t GetPortNumber(uint32_t& port);
+  uint32_t GetTitle(Text& out);
+  uint32_t GetMACAddress(Text& out);
+  uint32_t GetIscsiMACAddress(Text& out);
+  uint32_t GetFCoEMACAddress(Text& out);
+  uint32_t GetLinkStatus(BasicLinkStatus& out);
+  uint32_t GetLinkStatusEx(ShortLinkStatus& out);
+  uint32_t GetFlowControl();
+  uint32_t GetDriverInterfaceVersion(DriverInterfaceVersion& out);
+  uint32_t GetOffloadStatistics(OffloadStatistics& out);
+  uint32_t GetTSLYStatistics(NicCustomStats& current, NicCustomStats& baseline, uint32_t kind);
+  uint32_t ResetStatistics(uint32_t kind);
+  uint32_t ClearResetCounter(uint32_t kind);
+
+#define FUNCTION_KIND_TEST(name, test) bool name();
+  FUNCTION_ADAPTER_KIND_TESTS(FUNCTION_KIND_TEST)
+#undef FUNCTION_KIND_TEST
+  bool IsMFMode();
+  bool IsBootDev();
+  bool IsISCSIBootDevHBA();
+  bool IsISCSIBootDevNDIS();
+  bool IsFcoeBootDev();
+  bool IsWolCapHidden();
+  bool HasNoL4Support();
+  bool Is100GAdapter();
+  bool Is40GAdapter();
+  bool IsCableDiagSupported();
+
+  // The records a NIC device below reads of its function.
+  const GAM_FunctionInfo& FunctionRecord() const { return m_FunctionRecord; }
+
+ private:
+  uint32_t ReadAdapterEntry(GAM_AdapterEntry& entry);
+  void FillBasicInfo();
+  void BuildFunctionInfo();
+  void ApplyToGroups(uint32_t kind, uint64_t* to, const uint64_t* from);
+
+  Ndis* m_Ndis = nullptr;
+  GAM_AdapterEntry m_AdapterEntry;
+  GAM_FunctionInfo m_FunctionRecord;
+  GAM_LINK_STATUS_EX_INFO m_LinkRecord;
+  GAM_NIC_VLTN_STATS_INFO m_VltnStats;
+  FUNCTION_INFO m_Info;
+  LinkStatusExInfo m_LinkStatus;
+  NicCustomStats m_Stats;
+  NicCustomStats m_StatsBaseline;
+  OffloadStatistics m_Offload;
+  int m_ChimneyState = 4;
+};
+
+// The entry of the adapter above an object and the record of the PCI
+// function above it, copied from their caches: 34 when there is none.
+uint32_t ReadParentAdapterEntry(const DataObjectImp& object, GAM_AdapterEntry& entry);
+uint32_t ReadParentFunctionInfo(const DataObjectImp& object, GAM_FunctionInfo& info);
+
+#endif

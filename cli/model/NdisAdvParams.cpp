@@ -1,0 +1,204 @@
+// Advanced driver parameters of a NIC device: read as a list from the host,
+// handed out as model records with the values of enumerated ones, and
+// written back as a whole list. The PCI function reads its own parameters
+// through the same static steps.
+#include "NdisImp.h"
+
+#include <cstring>
+#include <memory>
+
+#include "CliDebugLog.h"
+#include "CliSync.h"
+
+namespace {
+
+// A parameter's texts are at most 256 characters; both forms keep them
+// terminated.
+void CopyText(char* to, const char* from) {
+  strncpy(to, from, 255);
+  to[255] = '\0';
+}
+
+// Host API records, zeroed with Version 1, and the pointer array the count
+// protocol takes.
+template <class R>
+struct RecordArray {
+  std::vector<R> records;
+  std::vector<R*> pointers;
+  explicit RecordArray(uint32_t n) : records(n), pointers(n) {
+    memset(records.data(), 0, n * sizeof(R));
+    for (uint32_t i = 0; i < n; ++i) {
+      records[i].Version = 1;
+      pointers[i] = &records[i];
+    }
+  }
+};
+
+}  // namespace
+
+std::vector<GAM_ADVANCED_PARAM_INFO> NdisImp::GAMAPI_GetAdvancedParams(uint32_t handle, uint32_t& count,
+                                                                       GAM_STATUS& status) {
+  std::vector<GAM_ADVANCED_PARAM_INFO> result;
+  TslyDebugPelorCli::Print(1, "GAM_GetAdvancedParams for function handle %u", handle);
+  uint32_t n = 0;
+  status = GAM_GetAdvancedParams(handle, &n, nullptr);
+  if (status != 0) {
+    TslyDebugPelorCli::Print(4, "GAM_GetAdvancedParams failed(1) with status %d", static_cast<int>(status));
+    return result;
+  }
+  if (n == 0) {
+    status = static_cast<GAM_STATUS>(0x70000001);
+    TslyDebugPelorCli::Print(4, "GAM_GetAdvancedParams no advanced parameters found");
+    return result;
+  }
+  RecordArray<GAM_ADVANCED_PARAM_INFO> array(n);
+  uint32_t filled = n;
+  status = GAM_GetAdvancedParams(handle, &filled, array.pointers.data());
+  if (status != 0) {
+    TslyDebugPelorCli::Print(4, "GAM_GetAdvancedParams failed(2) with status %d", static_cast<int>(status));
+    return result;
+  }
+  TslyDebugPelorCli::Print(1, "GAM_GetAdvancedParams success");
+  // The list may have shrunk between the two calls: only filled records count.
+  if (filled > n) filled = n;
+  count = filled;
+  result.assign(array.records.begin(), array.records.begin() + filled);
+  return result;
+}
+
+uint32_t NdisImp::GetParamEnum(uint32_t handle, const Text& name, std::vector<AdvancedParamEnumValue>& out) {
+  ScopedLock lock(&mCS);
+  uint32_t n = 0;
+  GAM_STATUS st = GAM_GetEnumParamValuesDesc(handle, name.GetString(), &n, nullptr);
+  if (st != 0 || n == 0) {
+    TslyDebugPelorCli::Print(4, "NdisImp::GetParamEnum(): GAM_GetEnumParamValuesDesc() failed with error = %u",
+                             static_cast<unsigned>(st));
+    return 30;
+  }
+  RecordArray<GAM_ENUM_VALUE_DESC_PAIR> array(n);
+  uint32_t filled = n;
+  st = GAM_GetEnumParamValuesDesc(handle, name.GetString(), &filled, array.pointers.data());
+  if (st != 0) {
+    TslyDebugPelorCli::Print(4, "NdisImp::GetParamEnum(): GAM_GetEnumParamValuesDesc() failed with error = %u",
+                             static_cast<unsigned>(st));
+    return 30;
+  }
+  if (filled > n) filled = n;
+  out.clear();
+  for (uint32_t i = 0; i < filled; ++i) {
+    AdvancedParamEnumValue value;
+    const GAM_ENUM_VALUE_DESC_PAIR& r = array.records[i];
+    value.ValueDescription = Text(std::string(r.ValueDescription, strnlen(r.ValueDescription, sizeof r.ValueDescription)));
+    value.Value = r.Value;
+    out.push_back(value);
+  }
+  return 0;
+}
+
+uint32_t NdisImp::CopyAdvParam(uint32_t handle, AdvancedParamInfo& model, GAM_ADVANCED_PARAM_INFO& host,
+                               bool toModel) {
+  if (toModel) {
+    model.Version = host.Version;
+    CopyText(model.Name, host.Name);
+    CopyText(model.Description, host.Description);
+    CopyText(model.StrCurrentValue, host.StrCurrentValue);
+    CopyText(model.StrDefaultValue, host.StrDefaultValue);
+    model.IntBase = host.IntBase;
+    model.IntMin = host.IntMin;
+    model.IntMax = host.IntMax;
+    model.IntStep = host.IntStep;
+    model.IntCurrentValue = host.IntCurrentValue;
+    model.IntDefaultValue = host.IntDefaultValue;
+    model.EnumCurrentValue = host.EnumCurrentValue;
+    model.EnumDefaultValue = host.EnumDefaultValue;
+    model.StrMaxLength = host.StrMaxLength;
+    model.Type = static_cast<uint32_t>(host.Type);
+    // An enumeration whose values cannot be read keeps an empty list.
+    if (model.Type == 1) GetParamEnum(handle, Text(model.Name), model.EnumValues);
+  } else {
+    host.Version = model.Version;
+    CopyText(host.Name, model.Name);
+    CopyText(host.Description, model.Description);
+    CopyText(host.StrCurrentValue, model.StrCurrentValue);
+    CopyText(host.StrDefaultValue, model.StrDefaultValue);
+    host.IntBase = model.IntBase;
+    host.IntMin = model.IntMin;
+    host.IntMax = model.IntMax;
+    host.IntStep = model.IntStep;
+    host.IntCurrentValue = model.IntCurrentValue;
+    host.IntDefaultValue = model.IntDefaultValue;
+    host.EnumCurrentValue = model.EnumCurrentValue;
+    host.EnumDefaultValue = model.EnumDefaultValue;
+    host.StrMaxLength = model.StrMaxLength;
+    host.Type = static_cast<decltype(host.Type)>(model.Type);
+  }
+  return 0;
+}
+
+uint32_t NdisImp::RefreshAdvParams() {
+  ScopedLock lock(&mCS);
+  m_ParamsLoaded = false;
+  m_Params.clear();
+  uint32_t count = 0;
+  GAM_STATUS status = 0;
+  m_Params = GAMAPI_GetAdvancedParams(GetHandle(), count, status);
+  if (status != 0) {
+    TslyDebugPelorCli::Print(
+        4, "GAMAPI_GetAdvancedParams() call in NdisImp::RefreshAdvParams()failed return code = %lu\r\n",
+        static_cast<unsigned long>(static_cast<uint32_t>(status)));
+    m_Params.clear();
+    return 11;
+  }
+  m_ParamsLoaded = true;
+  return 0;
+}
+
+uint32_t NdisImp::GetAdvConfig(std::vector<AdvancedParamInfo>& out) {
+  if (!m_ParamsLoaded) RefreshAdvParams();
+  out.clear();
+  for (GAM_ADVANCED_PARAM_INFO& record : m_Params) {
+    AdvancedParamInfo param;
+    CopyAdvParam(GetHandle(), param, record, true);
+    out.push_back(param);
+  }
+  return 0;
+}
+
+uint32_t NdisImp::SaveAdvConfig(const std::vector<AdvancedParamInfo>& params, uint32_t& count, bool skipRefresh) {
+  ScopedLock lock(&mCS);
+  if (count != params.size()) {
+    TslyDebugPelorCli::Print(4, "NdisImp::SaveAdvConfig(): uParamCount != newParamInfo.size");
+    return 30;
+  }
+  std::vector<GAM_ADVANCED_PARAM_INFO> records(params.size());
+  std::vector<GAM_ADVANCED_PARAM_INFO*> pointers(params.size());
+  if (!records.empty()) memset(records.data(), 0, records.size() * sizeof(GAM_ADVANCED_PARAM_INFO));
+  for (size_t i = 0; i < params.size(); ++i) {
+    AdvancedParamInfo copy = params[i];
+    CopyAdvParam(GetHandle(), copy, records[i], false);
+    pointers[i] = &records[i];
+  }
+  const GAM_STATUS st = GAM_SetAdvancedParams(GetHandle(), count, pointers.empty() ? nullptr : pointers.data(), 0, 1);
+  uint32_t result = 0;
+  if (st == static_cast<GAM_STATUS>(0x70000016) || st == static_cast<GAM_STATUS>(0x70000133)) {
+    TslyDebugPelorCli::Print(1, "NdisImp::SaveAdvConfig(): GAM_SetAdvancedParams() requires reboot");
+    result = 268;
+  } else if (st == 0) {
+    TslyDebugPelorCli::Print(1, "NdisImp::SaveAdvConfig(): GAM_SetAdvancedParams() success");
+  } else {
+    TslyDebugPelorCli::Print(4, "NdisImp::SaveAdvConfig(): GAM_SetAdvancedParams() failed %u", static_cast<unsigned>(st));
+    return 30;
+  }
+  if (!skipRefresh) {
+    DataObject* host = GetParentHost();
+    if (host != nullptr) {
+      const GAM_STATUS refreshed = GAM_Refresh(host->GetHandle(), 0xFFFFFFFF);
+      if (refreshed != 0) {
+        TslyDebugPelorCli::Print(4, "NdisImp::SaveAdvConfig(): GAM_Refresh() failed %u", static_cast<unsigned>(refreshed));
+        return 34;
+      }
+    }
+  }
+  RefreshAdvParams();
+  return result;
+}
