@@ -67,6 +67,7 @@ bool Function::IsBootDev() { FUNCTION_TEST(IsBootDev()); }
 bool Function::IsISCSIBootDevHBA() { FUNCTION_TEST(IsISCSIBootDevHBA()); }
 bool Function::IsISCSIBootDevNDIS() { FUNCTION_TEST(IsISCSIBootDevNDIS()); }
 bool Function::IsFcoeBootDev() { FUNCTION_TEST(IsFcoeBootDev()); }
+bool Function::IsDriverVersionAbove63() { FUNCTION_TEST(IsDriverVersionAbove63()); }
 bool Function::IsWolCapHidden() { FUNCTION_TEST(IsWolCapHidden()); }
 bool Function::HasNoL4Support() { FUNCTION_TEST(HasNoL4Support()); }
 bool Function::IsCableDiagSupported() { FUNCTION_TEST(IsCableDiagSupported()); }

@@ -50,6 +50,7 @@ class Function : public DataObject {
   bool IsISCSIBootDevHBA();
   bool IsISCSIBootDevNDIS();
   bool IsFcoeBootDev();
+  bool IsDriverVersionAbove63();
   bool IsWolCapHidden();
   bool HasNoL4Support();
   bool IsCableDiagSupported();

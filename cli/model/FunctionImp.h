@@ -125,6 +125,7 @@ class FunctionImp : public DataObjectImp {
   bool IsISCSIBootDevHBA();
   bool IsISCSIBootDevNDIS();
   bool IsFcoeBootDev();
+  bool IsDriverVersionAbove63();
   bool IsWolCapHidden();
   bool HasNoL4Support();
   bool Is100GAdapter();

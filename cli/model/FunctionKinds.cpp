@@ -19,3 +19,4 @@ bool FunctionImp::IsISCSIBootDevNDIS() {
   const uint32_t flags = m_FunctionRecord.SupportedFlags;
   return flags != 0xFFFFFFFF && (flags & 0x800) != 0;
 }
+bool FunctionImp::IsDriverVersionAbove63() { return gUtil.IsDriverVersionAbove63(m_LinkStatus); }

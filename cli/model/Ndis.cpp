@@ -62,6 +62,7 @@ uint32_t Ndis::SaveAdvConfig(const std::vector<AdvancedParamInfo>& params, uint3
   NDIS_FORWARD(SaveAdvConfig(params, count, skipRefresh));
 }
 
+bool Ndis::IsThisFeatureSupported(uint32_t code) { NDIS_TEST(IsThisFeatureSupported(code)); }
 bool Ndis::IsBootDevice() { NDIS_TEST(IsBootDevice()); }
 bool Ndis::IsTeamMember() { NDIS_TEST(IsTeamMember()); }
 bool Ndis::IsBoundToVSwitch() { NDIS_TEST(IsBoundToVSwitch()); }

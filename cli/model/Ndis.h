@@ -43,6 +43,7 @@ class Ndis : public DataObject {
   uint32_t GetAdvConfig(std::vector<AdvancedParamInfo>& out);
   uint32_t SaveAdvConfig(const std::vector<AdvancedParamInfo>& params, uint32_t& count, bool skipRefresh);
 
+  bool IsThisFeatureSupported(uint32_t code);
   bool IsBootDevice();
   bool IsTeamMember();
   bool IsBoundToVSwitch();

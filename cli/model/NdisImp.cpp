@@ -128,13 +128,23 @@ uint32_t NdisImp::UpdateInfoData() {
   else
     m_Info.TerVaneIPv6 = gu_GamIP_Address_ToString(m_NdisRecord.TerVaneIP);
 
-  // The offloads the device announces: receive-side scaling from its record.
+  // The offloads: from the link status in the layout the host's release
+  // reports, receive-side scaling from the device's record.
+  OSVersionInfo os;
+  memset(&os, 0, sizeof os);
+  const bool newer = GetSystemInfo(os) == 0 && gUtil.IsVistaOrLater(os);
   m_Info.OffloadCaps.Empty();
   m_NdisRecord.IsTOESupported = 0;
   auto add = [this](const char* cap) {
     if (!m_Info.OffloadCaps.IsEmpty()) m_Info.OffloadCaps += ",";
     m_Info.OffloadCaps += cap;
   };
+  if (gUtil.IsTOESupported(newer, m_LinkStatus)) {
+    add("TOE");
+    m_NdisRecord.IsTOESupported = 1;
+  }
+  if (gUtil.IsLSOSupported(newer, m_LinkStatus)) add("LSO");
+  if (gUtil.IsChecksumOffloadSupported(newer, m_LinkStatus)) add("CO");
   if ((m_NdisRecord.OffloadCapabilities & 0x8) != 0) add("RSS");
   m_Info.Valid = 1;
   return 0;
@@ -381,6 +391,14 @@ bool NdisImp::IsChecksumOffloadSupported() { return (m_NdisRecord.OffloadCapabil
 bool NdisImp::IsRSSSupported() {
   ScopedLock lock(&mCS);
   return (m_NdisRecord.OffloadCapabilities & 0x8) != 0;
+}
+
+bool NdisImp::IsThisFeatureSupported(uint32_t code) {
+  GAM_AdapterEntry entry;
+  if (ReadParentAdapterEntry(*this, entry) != 0) memset(&entry, 0, sizeof entry);
+  OSVersionInfo os;
+  if (GetSystemInfo(os) != 0) memset(&os, 0, sizeof os);
+  return gUtil.IsFeatureSupported(code, entry, m_FunctionRecord, os);
 }
 
 bool NdisImp::IsBootDevice() { return (m_FunctionRecord.SupportedFlags & 0x8) != 0; }

@@ -114,6 +114,7 @@ class NdisImp : public DataObjectImp {
   bool IsTOESupported();
   bool IsChecksumOffloadSupported();
   bool IsRSSSupported();
+  bool IsThisFeatureSupported(uint32_t code);
   bool IsBootDevice();
   bool IsBoundToVSwitch();
   uint32_t GetAdaptInfo(TeamAdapterInfo& out);

@@ -5,12 +5,14 @@
 
 #include "HostApi.h"
 #include "AgentProcess.h"
+#include "PasswordProtection.h"
 #include "RemoteSettings.h"
 #include "TestRoot.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <dirent.h>
 #include <utility>
@@ -66,6 +68,20 @@ inline uint32_t PortWithParams(uint32_t hostId) {
       if (GAM_GetPortAdvancedParams(p, &n, nullptr) == 0 && n > 0) return p;
     }
   return 0;
+}
+
+// The agent compares the password field of a set request with its stored
+// configuration password as text; set requests carry the enciphered form of
+// the password the host was connected with ("secret"), in capitals, so that
+// is what the agent stores here.
+inline vtlx_test::AgentOptions WithPassword() {
+  char hex[128] = {};
+  uint16_t n = 6;
+  EXPECT_EQ(0, EncryptPasswordHex(hex, sizeof hex, "secret", &n));
+  for (char* c = hex; *c != '\0'; ++c) *c = static_cast<char>(toupper(static_cast<unsigned char>(*c)));
+  vtlx_test::AgentOptions options;
+  options.properties = std::string(vtlx_test::kDefaultProperties) + "host.security.password=" + hex + "\n";
+  return options;
 }
 
 // Records and the pointer array the count protocol takes.

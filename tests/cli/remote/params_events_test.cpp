@@ -96,19 +96,7 @@ View LookAll(uint32_t hostId) {
 }
 
 
-// The agent compares the password field of a set request with its stored
-// configuration password as text; set requests carry the enciphered form of
-// the password the host was connected with ("secret"), in capitals, so that
-// is what the agent stores here.
-vtlx_test::AgentOptions WithPassword() {
-  char hex[128] = {};
-  uint16_t n = 6;
-  EXPECT_EQ(0, EncryptPasswordHex(hex, sizeof hex, "secret", &n));
-  for (char* c = hex; *c != '\0'; ++c) *c = static_cast<char>(toupper(static_cast<unsigned char>(*c)));
-  vtlx_test::AgentOptions options;
-  options.properties = std::string(vtlx_test::kDefaultProperties) + "host.security.password=" + hex + "\n";
-  return options;
-}
+using remote_test::WithPassword;
 
 class ParamsBothRoads : public remote_test::RoadsTest {};
 

@@ -7,6 +7,7 @@
 #include "Host.h"
 #include "HostApi.h"
 #include "Ndis.h"
+#include "SimHost.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,15 @@
 namespace tree_test {
 
 // A host handle over a host the host API has connected, its tree not built.
+// (the host copies its profile, which holds the host ID).
 struct ModelHostOnly {
-  explicit ModelHostOnly(uint32_t hostId)
-      : profile("localhost", 0, "", "", "", 1, false, "", ""), host(&profile, "", "") {
-    profile.SetHostHandle(hostId);
+  explicit ModelHostOnly(uint32_t hostId) : profile(Profile(hostId)), host(&profile, "", "") {
     host.SetHandle(hostId);
+  }
+  static CmdSettingsObj Profile(uint32_t hostId) {
+    CmdSettingsObj p("localhost", 0, "", "", "", 1, false, "", "");
+    p.SetHostHandle(hostId);
+    return p;
   }
   CmdSettingsObj profile;
   Host host;
@@ -77,6 +82,26 @@ inline const AdvancedParamInfo* Named(const std::vector<AdvancedParamInfo>& list
     if (name == p.Name) return &p;
   return nullptr;
 }
+
+// The demo host built for the test and connected through the host API's
+// local road.
+class LocalDemoHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(0, GAM_Initialize(0, 0));
+    GAM_CONNECT_RECORD connect = {};
+    connect.UseLocal = 1;
+    connect.IsLocalHost = 1;
+    strcpy(connect.HostAddress, "localhost");
+    ASSERT_EQ(0, GAM_ConnectHost(&connect, &hostId));
+  }
+  void TearDown() override {
+    GAM_DisconnectHost(&hostId);
+    GAM_UnInitialize();
+  }
+  vtdm_test::ScopedHost sim{"demo"};
+  uint32_t hostId = 0;
+};
 
 }  // namespace tree_test
 

@@ -1,42 +1,64 @@
-// The model's tree of a host connected through the host API: the host
-// handle built over a connected host ID, the walk to its PCI functions and
-// a print of what they and their NIC devices show.
+// PCI functions of the model built over a host the host API has connected:
+// each function hangs below its adapter and port as the host API lists them
+// (plain model objects standing for the adapter and the port, below a real
+// host handle), and a print of what the functions and their NIC devices show.
 #ifndef VTDM_TESTS_CLI_MODEL_TREE_WALK_H
 #define VTDM_TESTS_CLI_MODEL_TREE_WALK_H
 
-#include "CmdSettingsObj.h"
 #include "Function.h"
-#include "Host.h"
-#include "PhysicalAdapter.h"
-#include "PhysicalPort.h"
 #include "TreeTestUtil.h"
+
+#include <memory>
 
 namespace tree_test {
 
-// A host of the model over a host the host API has connected.
-struct ModelHost {
-  explicit ModelHost(uint32_t hostId)
-      : profile("localhost", 0, "", "", "", 1, false, "", ""), host(&profile, "", "") {
-    profile.SetHostHandle(hostId);
-    host.SetHandle(hostId);
-    status = host.ReInit(0xFFFFFFFF, false);
+// An adapter or a port: its kind and handle, answered by the model's base.
+struct ParentObject : DataObject {
+  ParentObject(int32_t kind, DataObject* parent, uint32_t handle) {
+    SetImp(new DataObjectImp(this));
+    SetKind(kind);
+    SetParent(parent);
+    SetHandle(handle);
   }
-  // Every PCI function of the tree, in tree order.
-  std::vector<Function*> Functions() {
-    std::vector<Function*> out;
-    for (DataObject* a : host.GetAdapters())
-      for (DataObject* p : static_cast<PhysicalAdapter*>(a)->GetPorts())
-        for (DataObject* f : static_cast<PhysicalPort*>(p)->GetFunctions())
-          out.push_back(static_cast<Function*>(f));
-    return out;
-  }
-  CmdSettingsObj profile;
-  Host host;
-  uint32_t status = 0;
 };
 
-// What the tree shows of its functions and NIC devices, one line each.
-inline std::vector<std::string> Print(ModelHost& model) {
+struct ModelFunctions {
+  explicit ModelFunctions(uint32_t hostId) : host(hostId) {
+    status = host.host.ReInit(0, false);
+    for (uint32_t a : List(GAM_GetAdapterHandles, hostId)) {
+      parents.emplace_back(new ParentObject(2, &host.host, a));
+      DataObject* adapter = parents.back().get();
+      for (uint32_t p : List(GAM_GetPhyPortHandles, a)) {
+        parents.emplace_back(new ParentObject(3, adapter, p));
+        for (uint32_t f : List(GAM_GetFunctionHandles, p)) {
+          functions.emplace_back(new Function());
+          Function* function = functions.back().get();
+          function->SetParent(parents.back().get());
+          function->SetType(5);
+          function->SetHandle(f);
+          reInit.push_back(function->ReInit(0xFFFFFFFF, false));
+        }
+      }
+    }
+  }
+  ~ModelFunctions() {
+    functions.clear();  // children before their parents
+    parents.clear();
+  }
+  std::vector<Function*> Functions() {
+    std::vector<Function*> out;
+    for (auto& f : functions) out.push_back(f.get());
+    return out;
+  }
+  ModelHostOnly host;
+  std::vector<std::unique_ptr<ParentObject>> parents;
+  std::vector<std::unique_ptr<Function>> functions;
+  uint32_t status = 0;          // the host's
+  std::vector<uint32_t> reInit;  // each function's, in order
+};
+
+// What the functions and their NIC devices show, one line each.
+inline std::vector<std::string> Print(ModelFunctions& model) {
   std::vector<std::string> lines;
   for (Function* f : model.Functions()) {
     FUNCTION_INFO info;

@@ -33,24 +33,9 @@ std::vector<GAM_ADVANCED_PARAM_INFO> HostParams(uint32_t handle) {
 using tree_test::Movable;
 using tree_test::Named;
 
-class NdisParams : public ::testing::Test {
+class NdisParams : public tree_test::LocalDemoHost {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(0, GAM_Initialize(0, 0));
-    GAM_CONNECT_RECORD connect = {};
-    connect.UseLocal = 1;
-    connect.IsLocalHost = 1;
-    strcpy(connect.HostAddress, "localhost");
-    ASSERT_EQ(0, GAM_ConnectHost(&connect, &hostId));
-  }
-  void TearDown() override {
-    GAM_DisconnectHost(&hostId);
-    GAM_UnInitialize();
-  }
   uint32_t DeviceOf(const std::string& ifname) { return tree_test::DeviceOf(hostId, ifname); }
-
-  vtdm_test::ScopedHost host{"demo"};
-  uint32_t hostId = 0;
 };
 
 TEST_F(NdisParams, ListedAsTheHostListsThemWithTheValuesOfEnumerations) {

@@ -1,0 +1,252 @@
+// The PCI functions and NIC devices of the model's tree of the demo host,
+// connected locally: what they report agrees with the host API's records of
+// the same objects and with the demo host's description.
+#include "SimHost.h"
+#include "TreeWalk.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using tree_test::Hex;
+using tree_test::IfName;
+
+// What the description says of each port (the demo host runs Linux).
+struct Described {
+  const char* ipv4;  // the link status's address, as listed; null: none listed
+  uint32_t mtu;      // of a loaded driver
+  bool driverUp;
+};
+const std::map<std::string, Described>& Demo() {
+  static const std::map<std::string, Described> ports = {
+      {"eth0", {"192.168.10.11", 1500, true}},  {"eth1", {"192.168.20.11", 1500, true}},
+      {"eth2", {nullptr, 0, false}},            {"eth3", {"192.168.30.11", 9000, true}},
+      {"eth4", {"192.168.31.11", 1500, true}},  {"eth5", {"192.168.50.11", 1500, true}},
+      {"eth6", {"192.168.51.11", 1500, true}},
+  };
+  return ports;
+}
+
+using Tree = tree_test::LocalDemoHost;
+
+TEST_F(Tree, FunctionsCarryTheirHostRecordsAndTheDescribedAddresses) {
+  tree_test::ModelFunctions model(hostId);
+  ASSERT_EQ(0u, model.status);
+  std::vector<Function*> functions = model.Functions();
+  ASSERT_FALSE(functions.empty());
+  size_t nics = 0, index = 0;
+  for (Function* f : functions) {
+    const uint32_t reInit = model.reInit[index++];
+    Ndis* child = nullptr;
+    // A function without a NIC device (a storage function) answers 10.
+    EXPECT_EQ(f->GetNDIS(child) == 0 ? 0u : 10u, reInit);
+    EXPECT_EQ(5, f->GetType()) << "a function of a Linux host";
+    GAM_FunctionInfo host;
+    memset(&host, 0, sizeof host);
+    host.Version = 1;
+    ASSERT_EQ(0, GAM_GetFunctionInfosByHandle(f->GetHandle(), &host));
+    FUNCTION_INFO info;
+    ASSERT_EQ(0u, f->GetFunctionInfo(info));
+    EXPECT_EQ(1u, info.Valid);
+    EXPECT_EQ(host.FunctionNo, info.FunctionNumber);
+    EXPECT_EQ(static_cast<int32_t>(host.FunctionNo), f->GetFunctionNumber());
+    EXPECT_STREQ(host.DriverName, info.DriverName.GetString());
+    EXPECT_STREQ(host.DriverVersion, info.DriverVersion.GetString());
+    EXPECT_STREQ(host.DriverDate, info.DriverDate.GetString());
+    EXPECT_EQ(host.SupportedFlags, info.SupportedFlags);
+    // The MAC texts follow the link status: none while it cannot be read.
+    ShortLinkStatus linkRead;
+    if (f->GetLinkStatusEx(linkRead) == 0) {
+      EXPECT_EQ(Hex(host.PermanentMacAddress.MAC_Address), info.MacAddress.GetString()) << host.InstanceId;
+    } else {
+      EXPECT_TRUE(info.MacAddress.IsEmpty()) << host.InstanceId;
+      TslyString mac;
+      EXPECT_EQ(30u, f->GetMACAddress(mac));
+    }
+    EXPECT_EQ(info.MacAddress, info.PhysicalMacAddress);
+    TslyString text;
+    ASSERT_EQ(0u, f->GetTitle(text));
+    EXPECT_STREQ(host.Title, text.GetString());
+    char bdf[32];
+    snprintf(bdf, sizeof bdf, "%02x:%02x.%02x", static_cast<unsigned>(host.BusNo), static_cast<unsigned>(host.DeviceNo),
+             static_cast<unsigned>(host.FunctionNo));
+    ASSERT_EQ(0u, f->GetBDF(text));
+    EXPECT_STREQ(bdf, text.GetString());
+
+    const std::string ifname = IfName(host.InstanceId);
+    const auto described = Demo().find(ifname);
+    Ndis* nic = nullptr;
+    if (described == Demo().end()) {
+      // A storage function, or the other maker's adapter: no address listed.
+      EXPECT_TRUE(info.IPv4Addresses.empty()) << host.InstanceId;
+      continue;
+    }
+    if (described->second.ipv4 != nullptr) {
+      ASSERT_EQ(1u, info.IPv4Addresses.size()) << ifname;
+      EXPECT_STREQ(described->second.ipv4, info.IPv4Addresses[0].GetString()) << ifname;
+    } else {
+      EXPECT_TRUE(info.IPv4Addresses.empty()) << ifname << ": its driver is down";
+    }
+    ShortLinkStatus link;
+    ASSERT_EQ(0u, f->GetLinkStatusEx(link)) << ifname;
+    EXPECT_EQ(described->second.driverUp ? 1u : 0u, link.DriverLoaded) << ifname;
+
+    // The function's NIC device.
+    ASSERT_EQ(0u, f->GetNDIS(nic)) << ifname;
+    ASSERT_NE(nullptr, nic);
+    ++nics;
+    EXPECT_EQ(20, nic->GetType()) << "a NIC device of a host that is not Windows";
+    EXPECT_EQ(static_cast<DataObject*>(f), nic->GetParent());
+    Ndis* found = nullptr;
+    EXPECT_TRUE(f->GetNdisByHandle(nic->GetHandle(), found));
+    EXPECT_EQ(nic, found);
+    EXPECT_FALSE(f->GetNdisByHandle(nic->GetHandle() + 1, found));
+    GAM_NDIS_R_INFO ndis;
+    memset(&ndis, 0, sizeof ndis);
+    ndis.Version = 1;
+    ASSERT_EQ(0, GAM_GetNdisInfoByHandle(nic->GetHandle(), &ndis));
+    EXPECT_EQ(ifname, IfName(ndis.InstanceId));
+    NdisInfo nicInfo;
+    ASSERT_EQ(0u, nic->GetNdisInfo(nicInfo)) << ifname;
+    ASSERT_EQ(0u, nic->GetNdisInfo(nicInfo)) << "read twice into one record";
+    EXPECT_EQ(1, nicInfo.Valid);
+    EXPECT_STREQ(ndis.DriverName, nicInfo.DriverName.GetString());
+    EXPECT_STREQ(ndis.DriverVersion, nicInfo.DriverVersion.GetString());
+    EXPECT_EQ(described->second.driverUp ? 1 : 0, nicInfo.DriverLoaded) << ifname;
+    ASSERT_EQ(1u, nicInfo.IPv4Addresses.size()) << ifname << ": one address, however often read";
+    // A port without an address shows the link status's empty address.
+    EXPECT_STREQ(described->second.ipv4 != nullptr ? described->second.ipv4 : "0.0.0.0",
+                 nicInfo.IPv4Addresses[0].GetString()) << ifname;
+    EXPECT_EQ(described->second.mtu, nic->GetMTU()) << ifname;
+    ASSERT_EQ(0u, nic->GetTitle(text));
+    EXPECT_STREQ(ndis.Title, text.GetString());
+    ASSERT_EQ(0u, nic->GetBDF(text));
+    EXPECT_STREQ(bdf, text.GetString()) << "the NIC device's function";
+    GAM_LINK_STATUS_EX_INFO ls;
+    memset(&ls, 0, sizeof ls);
+    ls.version = 1;
+    ASSERT_EQ(0, GAM_GetLinkStatusExInfo(nic->GetHandle(), &ls));
+    ASSERT_EQ(0u, nic->GetMACAddress(text));
+    EXPECT_EQ(Hex(ls.PermanentMacAddr.MAC_Address), text.GetString());
+    // Not a Windows host: no team, no offload statistics.
+    EXPECT_FALSE(nic->IsTeamMember());
+    EXPECT_TRUE(nic->GetTeamName().IsEmpty());
+    NdisOffloadStats offload;
+    EXPECT_EQ(32u, nic->GetOffloadStats(offload));
+    OffloadStatistics functionOffload;
+    EXPECT_EQ(32u, f->GetOffloadStatistics(functionOffload));
+  }
+  EXPECT_EQ(Demo().size(), nics) << "one NIC device per described port";
+}
+
+}  // namespace
+
+namespace {
+
+// Slot n of the maker's counters (slot 0 is the version).
+uint64_t Word(const NicCustomStats& s, int n) { return reinterpret_cast<const uint64_t*>(&s)[n]; }
+constexpr uint64_t kUnavailable = 0xFFFFFFFFFFFFFFFFull;
+
+TEST_F(Tree, StatisticsKindsSelectTheFunctionAndPortCountersAndTheirBaselines) {
+  tree_test::ModelFunctions model(hostId);
+  Function* morvik = nullptr;
+  Function* secondGen = nullptr;
+  for (Function* f : model.Functions()) {
+    GAM_FunctionInfo host;
+    memset(&host, 0, sizeof host);
+    host.Version = 1;
+    ASSERT_EQ(0, GAM_GetFunctionInfosByHandle(f->GetHandle(), &host));
+    if (tree_test::IfName(host.InstanceId) == "eth3") morvik = f;
+    if (tree_test::IfName(host.InstanceId) == "eth1") secondGen = f;
+  }
+  ASSERT_NE(nullptr, morvik);
+  ASSERT_NE(nullptr, secondGen);
+  EXPECT_TRUE(morvik->IsMorvikAdapter());
+  EXPECT_FALSE(secondGen->IsMorvikAdapter());
+  EXPECT_TRUE(secondGen->IsZv2Adapter());
+  for (Function* f : {morvik, secondGen}) {
+    // The host's own counters: word 1 received octets (a function counter),
+    // word 2 fragments (a port counter).
+    GAM_NIC_VLTN_STATS_INFO host;
+    memset(&host, 0, sizeof host);
+    host.Version = 2;
+    GAM_NIC_VLTN_STATS_INFO* one[1] = {&host};
+    uint32_t handle = f->GetHandle();
+    ASSERT_EQ(0, GAM_GetFuncVltnStatsInfo(hostId, 1, &handle, one));
+    NicCustomStats current, baseline;
+    ASSERT_EQ(0u, f->GetTSLYStatistics(current, baseline, 1));
+    EXPECT_EQ(2u, current.version);
+    EXPECT_EQ(kUnavailable, Word(current, 1)) << "kind 1: port counters only";
+    EXPECT_EQ(host.EtherStatsFragments, Word(current, 2));
+    ASSERT_EQ(0u, f->GetTSLYStatistics(current, baseline, 0));
+    EXPECT_EQ(host.OctetsReceived, Word(current, 1));
+    EXPECT_EQ(kUnavailable, Word(current, 2)) << "kind 0: function counters only";
+    EXPECT_EQ(0u, Word(baseline, 1)) << "no baseline taken yet";
+    ASSERT_EQ(0u, f->GetTSLYStatistics(current, baseline, 2));
+    EXPECT_EQ(host.OctetsReceived, Word(current, 1));
+    if (f == morvik)
+      EXPECT_EQ(kUnavailable, Word(current, 2)) << "a Morvik-family function's kind 2 is kind 0";
+    else
+      EXPECT_EQ(host.EtherStatsFragments, Word(current, 2));
+  }
+  // A baseline of the function counters, then cleared again.
+  NicCustomStats current, baseline;
+  ASSERT_EQ(0u, secondGen->ResetStatistics(0));
+  ASSERT_EQ(0u, secondGen->GetTSLYStatistics(current, baseline, 2));
+  EXPECT_EQ(Word(current, 1), Word(baseline, 1));
+  EXPECT_EQ(0u, Word(baseline, 2)) << "the port counters' baseline was not taken";
+  ASSERT_EQ(0u, secondGen->ClearResetCounter(2));
+  ASSERT_EQ(0u, secondGen->GetTSLYStatistics(current, baseline, 2));
+  EXPECT_EQ(0u, Word(baseline, 1));
+}
+
+TEST(Handles, WithoutAnImplementationAnswerTheirFixedValues) {
+  Function function;
+  DataObjectImp* imp = function.GetImp();
+  function.SetImp(nullptr);
+  delete imp;
+  uint32_t value = 0;
+  TslyString text("x");
+  EXPECT_EQ(132u, function.GetDevice(value));
+  EXPECT_EQ(132u, function.GetBDF(text));
+  EXPECT_EQ(132u, function.ReInit(0, false));
+  EXPECT_EQ(-1, function.GetFunctionNumber());
+  EXPECT_FALSE(function.IsBootDev());
+  EXPECT_FALSE(function.IsZr4Adapter());
+  Ndis* nic = nullptr;
+  EXPECT_FALSE(function.GetNdisByHandle(0, nic));
+
+  Ndis device;
+  imp = device.GetImp();
+  device.SetImp(nullptr);
+  delete imp;
+  NdisInfo info;
+  EXPECT_EQ(132u, device.GetNdisInfo(info));
+  EXPECT_EQ(132u, device.GetTitle(text));
+  EXPECT_EQ(0u, device.GetMTU());
+  EXPECT_EQ(0u, device.GetFlowControl());
+  EXPECT_TRUE(device.GetTeamName().IsEmpty());
+  EXPECT_FALSE(device.IsTeamMember());
+  std::vector<AdvancedParamInfo> params;
+  EXPECT_EQ(132u, device.GetAdvConfig(params));
+}
+
+TEST(Handles, KindsFollowTheHostsOperatingSystem) {
+  // No host above: the OS kind reads 0 (Windows).
+  Function function;
+  function.SetType(5);
+  EXPECT_EQ(4, function.GetType());
+  EXPECT_TRUE(Function::IsFunctionKind(&function));
+  function.SetType(7);
+  EXPECT_EQ(0, function.GetType()) << "only the function kinds are taken";
+  EXPECT_FALSE(Function::IsFunctionKind(&function));
+  Ndis device;
+  device.SetType();
+  EXPECT_EQ(6, device.GetType());
+  EXPECT_FALSE(Function::IsFunctionKind(&device));
+  EXPECT_FALSE(Function::IsFunctionKind(nullptr));
+}
+
+}  // namespace

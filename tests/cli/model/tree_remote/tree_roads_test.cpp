@@ -1,0 +1,81 @@
+// The model's PCI functions and NIC devices of the demo host through a
+// vtlxremote serving its root: the same as the local host's, and a NIC
+// device's advanced parameters changed, refused and read back through the
+// agent, and read by the library as the agent wrote them.
+#include "AgentProcess.h"
+#include "RemoteTestUtil.h"
+#include "TreeWalk.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tree_test::Movable;
+using tree_test::Named;
+
+class TreeRoads : public remote_test::RoadsTest {};
+
+TEST_F(TreeRoads, FunctionsAndNicDevicesAreTheSameOnBothRoads) {
+  const auto [remote, local] = Roads([](uint32_t hostId) {
+    tree_test::ModelFunctions model(hostId);
+    EXPECT_EQ(0u, model.status);
+    return tree_test::Print(model);
+  });
+  ASSERT_FALSE(local.empty());
+  size_t nics = 0;
+  for (const auto& line : local) nics += line.compare(0, 4, "nic ") == 0 ? 1 : 0;
+  EXPECT_GE(nics, 7u) << "the described ports' NIC devices";
+  EXPECT_EQ(local, remote);
+}
+
+TEST_F(TreeRoads, ANicDevicesParametersChangeThroughTheAgent) {
+  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot(), remote_test::WithPassword());
+  ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
+  uint32_t hostId = Connect(remote_test::Remote());
+  ASSERT_NE(0u, hostId);
+  std::string changed;
+  uint32_t written = 0;
+  {
+    // Below its host, so that a write refreshes the host's view.
+    tree_test::ModelHostOnly host(hostId);
+    Ndis device;
+    device.SetParent(&host.host);
+    device.SetHandle(tree_test::DeviceOf(hostId, "eth3"));
+    ASSERT_NE(0u, device.GetHandle());
+    Ndis* eth3 = &device;
+
+    std::vector<AdvancedParamInfo> list, after;
+    ASSERT_EQ(0u, eth3->GetAdvConfig(list));
+    AdvancedParamInfo* param = Movable(list);
+    ASSERT_NE(nullptr, param);
+    const std::string name = param->Name;
+    const uint32_t before = param->IntCurrentValue, min = param->IntMin;
+    uint32_t count = static_cast<uint32_t>(list.size());
+    param->IntCurrentValue = param->IntMax + 1;
+    EXPECT_EQ(30u, eth3->SaveAdvConfig(list, count, false)) << "off the range";
+    ASSERT_EQ(0u, eth3->GetAdvConfig(after));
+    ASSERT_NE(nullptr, Named(after, name));
+    EXPECT_EQ(before, Named(after, name)->IntCurrentValue);
+    param->IntCurrentValue = min;
+    EXPECT_EQ(0u, eth3->SaveAdvConfig(list, count, false));
+    ASSERT_EQ(0u, eth3->GetAdvConfig(after));
+    EXPECT_EQ(min, Named(after, name)->IntCurrentValue);
+
+    changed = name;
+    written = min;
+  }
+  GAM_DisconnectHost(&hostId);
+
+  // The library reads the value written through the agent.
+  hostId = Connect(remote_test::Local());
+  ASSERT_NE(0u, hostId);
+  Ndis local;
+  local.SetHandle(tree_test::DeviceOf(hostId, "eth3"));
+  std::vector<AdvancedParamInfo> list;
+  ASSERT_EQ(0u, local.GetAdvConfig(list));
+  ASSERT_NE(nullptr, Named(list, changed)) << changed;
+  EXPECT_EQ(written, Named(list, changed)->IntCurrentValue) << changed;
+  GAM_DisconnectHost(&hostId);
+}
+
+}  // namespace
