@@ -63,6 +63,9 @@ uint32_t Ndis::SaveAdvConfig(const std::vector<AdvancedParamInfo>& params, uint3
 }
 
 bool Ndis::IsThisFeatureSupported(uint32_t code) { NDIS_TEST(IsThisFeatureSupported(code)); }
+bool Ndis::IsLSOSupported() { NDIS_TEST(IsLSOSupported()); }
+bool Ndis::IsWolCapHidden() { NDIS_TEST(IsWolCapHidden()); }
+bool Ndis::CanJoinTeam() { NDIS_TEST(CanJoinTeam()); }
 bool Ndis::IsBootDevice() { NDIS_TEST(IsBootDevice()); }
 bool Ndis::IsTeamMember() { NDIS_TEST(IsTeamMember()); }
 bool Ndis::IsBoundToVSwitch() { NDIS_TEST(IsBoundToVSwitch()); }
@@ -70,6 +73,7 @@ bool Ndis::IsTOESupported() { NDIS_TEST(IsTOESupported()); }
 bool Ndis::IsChecksumOffloadSupported() { NDIS_TEST(IsChecksumOffloadSupported()); }
 bool Ndis::IsRSSSupported() { NDIS_TEST(IsRSSSupported()); }
 
+uint32_t Ndis::CheckTeamingSupport() { return Imp() != nullptr ? Imp()->CheckTeamingSupport() : 0; }
 uint32_t Ndis::GetMTU() { return Imp() != nullptr ? Imp()->GetMTU() : 0; }
 uint32_t Ndis::GetFlowControl() { return Imp() != nullptr ? Imp()->GetFlowControl() : 0; }
 Ndis::Text Ndis::GetTeamName() { return Imp() != nullptr ? Imp()->GetTeamName() : Text(); }

@@ -44,6 +44,9 @@ class Ndis : public DataObject {
   uint32_t SaveAdvConfig(const std::vector<AdvancedParamInfo>& params, uint32_t& count, bool skipRefresh);
 
   bool IsThisFeatureSupported(uint32_t code);
+  bool IsLSOSupported();
+  bool IsWolCapHidden();
+  bool CanJoinTeam();
   bool IsBootDevice();
   bool IsTeamMember();
   bool IsBoundToVSwitch();
@@ -51,9 +54,18 @@ class Ndis : public DataObject {
   bool IsChecksumOffloadSupported();
   bool IsRSSSupported();
 
+  uint32_t CheckTeamingSupport();
   uint32_t GetMTU();
   uint32_t GetFlowControl();
   Text GetTeamName();
+
+  // Copies of the offload blocks of the device's link status (an
+  // implementation object is required).
+  decltype(LinkStatusExInfo::chksum) GetChecksumOffloadInfo() { return Imp()->GetChecksumOffloadInfo(); }
+  decltype(LinkStatusExInfo::lso) GetLargeSendOffloadInfo() { return Imp()->GetLargeSendOffloadInfo(); }
+  decltype(LinkStatusExInfo::tcp_conn) GetTcpConnectionOffloadInfo() { return Imp()->GetTcpConnectionOffloadInfo(); }
+  decltype(LinkStatusExInfo::task) GetTaskOffloadInfo() { return Imp()->GetTaskOffloadInfo(); }
+  decltype(LinkStatusExInfo::conn) GetConnectionOffloadInfo() { return Imp()->GetConnectionOffloadInfo(); }
 
  private:
   NdisImp* Imp() const { return static_cast<NdisImp*>(GetImp()); }

@@ -401,6 +401,48 @@ bool NdisImp::IsThisFeatureSupported(uint32_t code) {
   return gUtil.IsFeatureSupported(code, entry, m_FunctionRecord, os);
 }
 
+bool NdisImp::IsLSOSupported() {
+  if (GetCachedHostOSType() != 0 || m_LinkStatus.task.valid == 0) return false;
+  const VtDM_TASK_OFFLOAD& t = m_LinkStatus.task.ol_task;
+  return t.LsoV1.IPv4.MaxOffLoadSize != 0 || t.LsoV1.IPv4.MinSegmentCount != 0 || t.LsoV1.IPv4.TcpOptions != 0 ||
+         t.LsoV1.IPv4.IpOptions != 0 || t.LsoV2.IPv4.MaxOffLoadSize != 0 || t.LsoV2.IPv4.MinSegmentCount != 0 ||
+         t.LsoV2.IPv6.MaxOffLoadSize != 0 || t.LsoV2.IPv6.MinSegmentCount != 0 ||
+         t.LsoV2.IPv6.IpExtensionHeadersSupported != 0 || t.LsoV2.IPv6.TcpOptionsSupported != 0;
+}
+
+bool NdisImp::IsWolCapHidden() {
+  DataObject* parent = GetParent();
+  return parent != nullptr && Function::IsFunctionKind(parent) && static_cast<Function*>(parent)->IsWolCapHidden();
+}
+
+uint32_t NdisImp::CheckTeamingSupport() {
+  CmdSettingsObj* profile = nullptr;
+  if (GetCmdSettingsObj(profile, false) != 0) return 1;
+  const uint32_t flags = m_FunctionRecord.SupportedFlags;
+  if ((flags & 0x8) == 0) return 0;
+  if (flags != 0xFFFFFFFF && (flags & 0x4000) != 0) {
+    if (GetCachedHostOSType() != 0) return 1;
+    OSVersionInfo os;
+    memset(&os, 0, sizeof os);
+    if (GetSystemInfo(os) != 0) return 1;
+    const bool server2008R2 = os.OSType == 0 && os.PlatformId == 2 && os.Version1 == 6 && os.Version2 == 1 &&
+                              os.ProductType != 1;
+    return server2008R2 ? 0 : 2;
+  }
+  return (flags & 0x400) != 0 ? 0 : 2;
+}
+
+bool NdisImp::CanJoinTeam() {
+  if (GetCachedHostOSType() != 0) return false;
+  OSVersionInfo os;
+  memset(&os, 0, sizeof os);
+  if (GetSystemInfo(os) != 0 || CheckTeamingSupport() == 2) return false;
+  if (os.OSType == 0 && os.Version1 > 5 &&
+      (m_LinkStatus.driver_loaded == 0 || m_NdisRecord.major_version_number != 6))
+    return false;
+  return true;
+}
+
 bool NdisImp::IsBootDevice() { return (m_FunctionRecord.SupportedFlags & 0x8) != 0; }
 
 bool NdisImp::IsBoundToVSwitch() {

@@ -115,7 +115,18 @@ class NdisImp : public DataObjectImp {
   bool IsChecksumOffloadSupported();
   bool IsRSSSupported();
   bool IsThisFeatureSupported(uint32_t code);
+  bool IsLSOSupported();
+  bool IsWolCapHidden();
   bool IsBootDevice();
+  // 0 may team, 1 unknown, 2 may not (a boot device whose boot needs it alone).
+  uint32_t CheckTeamingSupport();
+  bool CanJoinTeam();
+  // The offload blocks of the cached link status, whatever its valid word says.
+  decltype(LinkStatusExInfo::chksum) GetChecksumOffloadInfo() { return m_LinkStatus.chksum; }
+  decltype(LinkStatusExInfo::lso) GetLargeSendOffloadInfo() { return m_LinkStatus.lso; }
+  decltype(LinkStatusExInfo::tcp_conn) GetTcpConnectionOffloadInfo() { return m_LinkStatus.tcp_conn; }
+  decltype(LinkStatusExInfo::task) GetTaskOffloadInfo() { return m_LinkStatus.task; }
+  decltype(LinkStatusExInfo::conn) GetConnectionOffloadInfo() { return m_LinkStatus.conn; }
   bool IsBoundToVSwitch();
   uint32_t GetAdaptInfo(TeamAdapterInfo& out);
 

@@ -130,7 +130,13 @@ TEST_F(Tree, FunctionsCarryTheirHostRecordsAndTheDescribedAddresses) {
     ASSERT_EQ(0, GAM_GetLinkStatusExInfo(nic->GetHandle(), &ls));
     ASSERT_EQ(0u, nic->GetMACAddress(text));
     EXPECT_EQ(Hex(ls.PermanentMacAddr.MAC_Address), text.GetString());
+    // The port the description boots from (over iSCSI, not through the
+    // offload adapter) may not join a team; the others may.
+    EXPECT_EQ(ifname == "eth1" ? 2u : 0u, nic->CheckTeamingSupport()) << ifname;
+    EXPECT_EQ(ifname == "eth1", nic->IsBootDevice()) << ifname;
     // Not a Windows host: no team, no offload statistics.
+    EXPECT_FALSE(nic->CanJoinTeam());
+    EXPECT_FALSE(nic->IsLSOSupported());
     EXPECT_FALSE(nic->IsTeamMember());
     EXPECT_TRUE(nic->GetTeamName().IsEmpty());
     NdisOffloadStats offload;
