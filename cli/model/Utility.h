@@ -316,6 +316,19 @@ class Utility {
   const char* GetFwUpgradeErrorText(int32_t code) const;
   Text& GetTeamCommitErrorText(Text& out, int32_t code) const;
   uint32_t Unsupported(const void* anything) const;
+
+  // Files of the settings folder, persisted settings and the suite's
+  // configuration flags (PersistedSettings.cpp).
+  void GetPersistFilePath(Text& path, const char* fileName, bool fallback) const;
+  long long GetFileSize(const char* path) const;  // -1 when it cannot be examined
+  bool FileExists(const char* path) const;
+  uint32_t ReadInputFile(Text& text, const char* path) const;
+  uint32_t SavePersistedSettings() const;
+  uint32_t ReadPersistedSettings() const;
+  uint32_t LoadPersistedSettingsDoc(struct _xmlDoc** doc) const;
+  bool ReadSuiteConfigFlag(const char* key) const;
+  bool IsAsfEnabled() const;
+  bool IsSeraMgmtEnabled() const;
 };
 
 extern Utility gUtil;

@@ -1,0 +1,251 @@
+// AES-256-CBC of the remembered-hosts file, through libcrypto's EVP interface.
+#include "CliCrypto.h"
+
+#include <fcntl.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "CliDebugLog.h"
+#include "SysRoot.h"
+#include "Utility.h"
+
+const char kPersistKeyFileName[] = "PelorPersist.key";
+
+namespace {
+
+const char kPlainPrefix[] = "PelorPersistedHostsFileVersion01";
+static_assert(sizeof(kPlainPrefix) == AES256CBC::kPrefixSize + 1, "prefix of 32 characters");
+
+// The i-th seed byte is the table byte at SeedPosition(i): 64 distinct
+// positions spread over the table (97 is prime to the table's size).
+size_t SeedPosition(size_t i) { return (i * 97 + 41) % AES256CBC::kKeyTableSize; }
+
+// Frees a buffer that may hold secrets, clearing it first.
+void ClearFree(char*& buf, size_t& cap) {
+  if (buf) OPENSSL_clear_free(buf, cap);
+  buf = nullptr;
+  cap = 0;
+}
+
+struct CipherCtx {
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  ~CipherCtx() { EVP_CIPHER_CTX_free(ctx); }
+};
+
+}  // namespace
+
+AES256CBC::AES256CBC() {
+  unsigned char table[kKeyTableSize];
+  Utility::Text path;
+  gUtil.GetPersistFilePath(path, kPersistKeyFileName, false);
+  if (path.IsEmpty() || !LoadKeyTable(path.GetString(), table)) {
+    OPENSSL_cleanse(table, sizeof table);
+    TslyDebugPelorCli::Print(4, "Key table unavailable in AES256CBC::Initialize() ctor\n");
+    throw -1;
+  }
+  Initialize(table);
+  OPENSSL_cleanse(table, sizeof table);
+}
+
+AES256CBC::AES256CBC(const unsigned char* keyTable) { Initialize(keyTable); }
+
+AES256CBC::AES256CBC(const unsigned char* key64, const unsigned char* iv16) {
+  memcpy(m_key, key64, sizeof m_key);
+  memcpy(m_iv, iv16, sizeof m_iv);
+}
+
+AES256CBC::~AES256CBC() {
+  FreeEncrypted();
+  FreeDecrypted();
+  OPENSSL_cleanse(m_key, sizeof m_key);
+  OPENSSL_cleanse(m_iv, sizeof m_iv);
+}
+
+const char* AES256CBC::Prefix() { return kPlainPrefix; }
+
+void AES256CBC::FreeEncrypted() { ClearFree(m_encryptBuf, m_encryptCap); }
+void AES256CBC::FreeDecrypted() { ClearFree(m_decryptBuf, m_decryptCap); }
+
+void AES256CBC::Initialize(const unsigned char* keyTable) {
+  unsigned char seed[kSeedSize];
+  for (size_t i = 0; i < kSeedSize; ++i) seed[i] = keyTable[SeedPosition(i)];
+
+  unsigned char digest256[32] = {};
+  unsigned int len256 = 0;
+  bool have256 = Compute_Digest("sha256", seed, sizeof seed, digest256, &len256) == 0;
+  if (!have256) {
+    memset(digest256, 0, sizeof digest256);
+    TslyDebugPelorCli::Print(4, "Compute_Digest failed for sha256 in AES256CBC::Initialize() ctor\n");
+  }
+  unsigned char digest512[64] = {};
+  unsigned int len512 = 0;
+  int rc = have256 ? Compute_Digest("sha512", digest256, sizeof digest256, digest512, &len512)
+                   : Compute_Digest("sha512", seed, sizeof seed, digest512, &len512);
+  OPENSSL_cleanse(seed, sizeof seed);
+  if (rc != 0) {
+    OPENSSL_cleanse(digest256, sizeof digest256);
+    TslyDebugPelorCli::Print(4, "Compute_Digest failed for sha512 in AES256CBC::Initialize() ctor\n");
+    throw -1;
+  }
+  memcpy(m_key, digest512, sizeof m_key);
+  memcpy(m_iv, digest256 + 1, sizeof m_iv);
+  OPENSSL_cleanse(digest256, sizeof digest256);
+  OPENSSL_cleanse(digest512, sizeof digest512);
+}
+
+int AES256CBC::Compute_Digest(const char* name, const unsigned char* input, size_t inputLength,
+                              unsigned char* output, unsigned int* outputLength) {
+  OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_DIGESTS, nullptr);
+  const EVP_MD* md = EVP_get_digestbyname(name);
+  if (!md) {
+    TslyDebugPelorCli::Print(4, "EVP_get_digestbyname() failed in AES256CBC::Compute_Digest()\n");
+    return 21;
+  }
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  if (!ctx) return 22;
+  EVP_MD_CTX_set_flags(ctx, EVP_MD_CTX_FLAG_ONESHOT);
+  int status = 0;
+  if (EVP_DigestInit_ex(ctx, md, nullptr) != 1) {
+    TslyDebugPelorCli::Print(4, "EVP_DigestInit_ex() failed in AES256CBC::Compute_Digest()\n");
+    status = 22;
+  } else if (EVP_DigestUpdate(ctx, input, inputLength) != 1) {
+    TslyDebugPelorCli::Print(4, "EVP_DigestUpdate() failed in AES256CBC::Compute_Digest()\n");
+    status = 23;
+  } else if (EVP_DigestFinal_ex(ctx, output, outputLength) != 1) {
+    TslyDebugPelorCli::Print(4, "EVP_DigestFinal_ex() failed in AES256CBC::Compute_Digest()\n");
+    status = 24;
+  }
+  EVP_MD_CTX_free(ctx);
+  return status;
+}
+
+char* AES256CBC::Encrypt(const char* plain, unsigned int* length, int* status) {
+  *status = 0;
+  const size_t count = *length;
+  const size_t plainCap = count + kPrefixSize + 1;
+  char* plainBuf = static_cast<char*>(calloc(1, plainCap));
+  if (!plainBuf) {
+    TslyDebugPelorCli::Print(4, "pPlainBuf MEMALLOC failed in AES256CBC::Encrypt\n");
+    *status = 1;
+    return nullptr;
+  }
+  memcpy(plainBuf, kPlainPrefix, kPrefixSize);
+  if (count) memcpy(plainBuf + kPrefixSize, plain, count);
+
+  FreeEncrypted();
+  m_encryptLen = 0;
+  m_encryptCap = count + 64;
+  m_encryptBuf = static_cast<char*>(calloc(1, m_encryptCap));
+  if (!m_encryptBuf) {
+    m_encryptCap = 0;
+    TslyDebugPelorCli::Print(4, "m_encryptBuf MEMALLOC failed in AES256CBC::Encrypt\n");
+    *status = 1;
+  } else {
+    CipherCtx c;
+    unsigned char* out = reinterpret_cast<unsigned char*>(m_encryptBuf);
+    int n = 0, last = 0;
+    if (!c.ctx || EVP_EncryptInit_ex(c.ctx, EVP_aes_256_cbc(), nullptr, m_key, m_iv) != 1) {
+      TslyDebugPelorCli::Print(4, "EVP_EncryptInit_ex() failed in AES256CBC::Encrypt\n");
+      *status = 2;
+    } else if (EVP_EncryptUpdate(c.ctx, out, &n, reinterpret_cast<unsigned char*>(plainBuf),
+                                 static_cast<int>(plainCap)) != 1) {
+      TslyDebugPelorCli::Print(4, "EVP_EncryptUpdate() failed in AES256CBC::Encrypt\n");
+      *status = 3;
+    } else if (EVP_EncryptFinal_ex(c.ctx, out + n, &last) != 1) {
+      TslyDebugPelorCli::Print(4, "EVP_EncryptFinal_ex() failed in AES256CBC::Encrypt\n");
+      *status = 4;
+    } else {
+      m_encryptLen = n + last;
+      m_encryptBuf[m_encryptLen] = 0;
+    }
+  }
+  if (*status != 0) {
+    m_encryptLen = 0;
+    FreeEncrypted();
+  }
+  OPENSSL_clear_free(plainBuf, plainCap);
+  return m_encryptBuf;
+}
+
+char* AES256CBC::Decrypt(const char* cipher, int* length, int* status) {
+  *status = 0;
+  FreeDecrypted();
+  m_decryptLen = 0;
+  const size_t count = *length > 0 ? static_cast<size_t>(*length) : 0;
+  // The cipher may write up to a block more than it is given before the
+  // padding is checked; the prefix and the closing zero need the rest.
+  m_decryptCap = count + kPrefixSize + 1 + 16;
+  m_decryptBuf = static_cast<char*>(calloc(1, m_decryptCap));
+  if (!m_decryptBuf) {
+    m_decryptCap = 0;
+    TslyDebugPelorCli::Print(4, "m_decryptBuf MEMALLOC failed in AES256CBC::Decrypt\n");
+    *status = 1;
+    return nullptr;
+  }
+  CipherCtx c;
+  unsigned char* out = reinterpret_cast<unsigned char*>(m_decryptBuf);
+  int n = 0, last = 0;
+  if (!c.ctx || EVP_DecryptInit_ex(c.ctx, EVP_aes_256_cbc(), nullptr, m_key, m_iv) != 1) {
+    TslyDebugPelorCli::Print(4, "EVP_DecryptInit_ex() failed in AES256CBC::Decrypt\n");
+    *status = 5;
+  } else if (EVP_DecryptUpdate(c.ctx, out, &n, reinterpret_cast<const unsigned char*>(cipher),
+                               static_cast<int>(count)) != 1) {
+    *status = 6;
+  } else if (EVP_DecryptFinal_ex(c.ctx, out + n, &last) != 1) {
+    TslyDebugPelorCli::Print(4, "EVP_DecryptFinal_ex() failed in AES256CBC::Decrypt\n");
+    *status = 7;
+  } else {
+    m_decryptLen = n + last;
+    m_decryptBuf[m_decryptLen] = 0;
+    return m_decryptBuf + kPrefixSize;
+  }
+  m_decryptLen = 0;
+  FreeDecrypted();
+  return nullptr;
+}
+
+int AES256CBC::GetEncryptedLength() { return m_encryptLen; }
+int AES256CBC::GetDecryptedLength() { return m_decryptLen; }
+
+bool AES256CBC::LoadKeyTable(const std::string& path, unsigned char* table) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::string data;
+    if (vtdm::ReadRegularFile(path, data)) {
+      bool ok = data.size() == kKeyTableSize;
+      if (ok) memcpy(table, data.data(), kKeyTableSize);
+      OPENSSL_cleanse(&data[0], data.size());
+      return ok;
+    }
+    if (errno != ENOENT) return false;
+    // First use: write a fresh table beside the final name, then link it into
+    // place, which fails when another run stored its table first.
+    unsigned char fresh[kKeyTableSize];
+    if (RAND_bytes(fresh, sizeof fresh) != 1) return false;
+    std::string tmpl = path + ".XXXXXX";
+    int fd = mkstemp(&tmpl[0]);
+    if (fd < 0) {
+      OPENSSL_cleanse(fresh, sizeof fresh);
+      return false;
+    }
+    bool written = fchmod(fd, 0600) == 0 && write(fd, fresh, sizeof fresh) == sizeof fresh &&
+                   fsync(fd) == 0;
+    written = close(fd) == 0 && written;
+    bool linked = written && link(tmpl.c_str(), path.c_str()) == 0;
+    unlink(tmpl.c_str());
+    if (linked) {
+      memcpy(table, fresh, sizeof fresh);
+      OPENSSL_cleanse(fresh, sizeof fresh);
+      return true;
+    }
+    OPENSSL_cleanse(fresh, sizeof fresh);
+    if (!written || errno != EEXIST) return false;
+  }
+  return false;
+}

@@ -1,0 +1,378 @@
+// The settings folder and its files, the settings file and the suite's
+// configuration flags.
+#include "PersistedSettings.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlwriter.h>
+#include <openssl/crypto.h>
+#include <pwd.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "CliConsole.h"
+#include "CliCrypto.h"
+#include "CliDebugLog.h"
+#include "SysRoot.h"
+#include "Utility.h"
+
+const char kPersistHostsFileName[] = "PelorPersist.dat";
+const char kPersistSettingsFileName[] = "PelorSettings.xml";
+
+const HostSettingsNames kHostSettingsNames = {
+    "HostSettings",
+    {"Host", "Port", "Scheme", "AuthMethod", "CAPath", "UserName", "Password", "ConnType"}};
+const HostSettingsNames kTMSettingsNames = {
+    "TMSettings",
+    {"TMTarget", "TMPort", "TMScheme", "TMAuthMethod", "TMCAPath", "TMUserName", "TMPassword",
+     "TMConnType"}};
+
+namespace {
+
+const int kParseOptions = XML_PARSE_NOBLANKS | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_NOCDATA;
+const char kSuiteConfigPath[] = "/opt/Veltrin_Corporation/Pelor/config.xml";
+const long long kMaxInputFileSize = 2000000;
+
+const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+const char* C(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
+
+// The home folder of the real user id in the user database (the root's
+// etc/passwd under a simulated root); empty when the user has no entry. An
+// entry whose strings need more than 260 bytes ends the walk.
+std::string UserHome() {
+  const uid_t uid = getuid();
+  std::string home;
+  char buf[260];
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  if (vtdm::SysRootIsHost()) {
+    setpwent();
+    while (getpwent_r(&entry, buf, sizeof buf, &found) == 0 && found) {
+      if (found->pw_uid == uid) {
+        home = found->pw_dir ? found->pw_dir : "";
+        break;
+      }
+    }
+    endpwent();
+    return home;
+  }
+  FILE* db = vtdm::FOpenNoFollow(vtdm::RootPath("/etc/passwd"), "r");
+  if (!db) return home;
+  while (fgetpwent_r(db, &entry, buf, sizeof buf, &found) == 0 && found) {
+    if (found->pw_uid == uid) {
+      home = found->pw_dir ? found->pw_dir : "";
+      break;
+    }
+  }
+  fclose(db);
+  return home;
+}
+
+// The settings folder with its closing "/", made (mode 0700) when missing.
+// Empty when the name is taken by something that is not this user's own
+// folder: the files holding passwords are never written where another user
+// could reach them.
+std::string SettingsFolder() {
+  std::string home = UserHome();
+  if (home.empty()) home = "/tmp";
+  // Examined without the closing "/", so that a link in its place is seen.
+  const std::string name = vtdm::RootPath(home + "/Pelor");
+  struct stat st;
+  if (lstat(name.c_str(), &st) != 0) {
+    mkdir(name.c_str(), 0700);
+    if (lstat(name.c_str(), &st) != 0) return name + "/";  // writes there fail and say so
+  }
+  if (!S_ISDIR(st.st_mode) || st.st_uid != getuid()) return std::string();
+  if ((st.st_mode & 077) != 0) chmod(name.c_str(), 0700);
+  return name + "/";
+}
+
+struct DocFree {
+  void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+};
+typedef std::unique_ptr<xmlDoc, DocFree> DocPtr;
+
+// The element's text; empty when it has none.
+std::string TextOf(xmlNode* node) {
+  xmlChar* t = xmlNodeGetContent(node);
+  std::string text = t ? C(t) : "";
+  xmlFree(t);
+  return text;
+}
+
+void CopyLimited(std::string& field, const std::string& text, size_t limit) {
+  field = text.substr(0, limit);
+}
+
+}  // namespace
+
+// ---- Paths and files ----
+
+void Utility::GetPersistFilePath(Text& path, const char* fileName, bool fallback) const {
+  std::string folder = SettingsFolder();
+  if (folder.empty()) {
+    path.Empty();
+    return;
+  }
+  path = (folder + fileName).c_str();
+  if (!fallback || FileExists(path)) return;
+  char exe[261];
+  char link[64];
+  snprintf(link, sizeof link, "/proc/%d/exe", static_cast<int>(getpid()));
+  ssize_t n = readlink(vtdm::RootPath(link).c_str(), exe, 260);
+  if (n <= 0) return;
+  std::string dir(exe, static_cast<size_t>(n));
+  size_t slash = dir.rfind('/');
+  if (slash == std::string::npos) return;
+  path = (dir.substr(0, slash + 1) + fileName).c_str();
+}
+
+long long Utility::GetFileSize(const char* path) const {
+  struct stat st;
+  if (!path || stat(path, &st) != 0) return -1;
+  return static_cast<long long>(st.st_size);
+}
+
+bool Utility::FileExists(const char* path) const {
+  struct stat st;
+  return path && stat(path, &st) == 0;
+}
+
+uint32_t read_from_file(const char* path, char* buffer, size_t size) {
+  FILE* f = vtdm::FOpenNoFollow(path, "r");
+  if (!f) return 140;
+  size_t got = fread(buffer, 1, size, f);
+  (void)got;  // a shorter file is not an error
+  fclose(f);
+  return 0;
+}
+
+uint32_t write_To_File(const char* path, const char* buffer, size_t length) {
+  if (!vtdm::WriteFileAtomic(path, std::string(buffer, length), 0600)) {
+    TslyDebugPelorCli::Print(4, "Failed to write inwrite_To_File.\n");
+    return 140;
+  }
+  return 0;
+}
+
+uint32_t Utility::ReadInputFile(Text& text, const char* path) const {
+  if (!FileExists(path)) {
+    LogPrintf(kColourError, "Input file does not exists.\n");
+    return 1007;
+  }
+  FILE* f = fopen(path, "rb");
+  if (!f) {
+    LogPrintf(kColourError, "Cannot open file (%s).\n", path);
+    return 1011;
+  }
+  uint32_t status = 0;
+  long size = -1;
+  if (fseek(f, 0, SEEK_END) != 0 || (size = ftell(f)) < 0 || fseek(f, 0, SEEK_SET) != 0) {
+    status = 1060;
+  } else if (size > kMaxInputFileSize) {
+    status = 1059;
+  } else {
+    std::string data(static_cast<size_t>(size), '\0');
+    if (fread(&data[0], 1, data.size(), f) != data.size()) {
+      status = 1060;
+    } else {
+      text = data.c_str();  // up to the first zero byte
+    }
+  }
+  fclose(f);
+  return status;
+}
+
+// ---- XML documents of the settings folder ----
+
+bool PersistVersionMatches(xmlNode* root) {
+  xmlAttr* first = root ? root->properties : nullptr;
+  if (!first || xmlStrcmp(first->name, X("Version")) != 0) return false;
+  xmlChar* value = xmlNodeListGetString(root->doc, first->children, 1);
+  bool ok = value && xmlStrcmp(value, X("1.0")) == 0;
+  xmlFree(value);
+  return ok;
+}
+
+uint32_t LoadPersistDocument(const char* path, bool encrypted, xmlDoc** doc) {
+  *doc = nullptr;
+  if (!path || !*path) return 30;
+  long long size = gUtil.GetFileSize(path);
+  if (size < 0) return 140;
+  if (size > kPersistMaxFileSize) return 135;
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[size + 1]());
+  if (!buffer) return 100;
+  if (read_from_file(path, buffer.get(), static_cast<size_t>(size)) != 0) return 140;
+  if (!encrypted) {
+    *doc = xmlReadMemory(buffer.get(), static_cast<int>(size), nullptr, nullptr, kParseOptions);
+    return *doc ? 0 : 30;
+  }
+  std::unique_ptr<AES256CBC> aes;
+  try {
+    aes.reset(new AES256CBC());
+  } catch (...) {
+    return 139;
+  }
+  int length = static_cast<int>(size);
+  int status = 0;
+  char* text = aes->Decrypt(buffer.get(), &length, &status);
+  OPENSSL_cleanse(buffer.get(), static_cast<size_t>(size));
+  if (!text) return 139;
+  *doc = xmlReadMemory(text, static_cast<int>(strlen(text)), nullptr, nullptr, kParseOptions);
+  return *doc ? 0 : 30;
+}
+
+uint32_t WriteHostSettingsFields(const HostSettingsFields& f, const HostSettingsNames& names,
+                                 xmlTextWriter* w) {
+  char port[260], connType[260];
+  snprintf(port, sizeof port, "%d", static_cast<int>(f.Port));
+  snprintf(connType, sizeof connType, "%d", static_cast<int>(f.ConnType));
+  const char* values[8] = {f.Host.c_str(),   port,
+                           f.Scheme.c_str(), f.AuthMethod.c_str(),
+                           f.CAPath.c_str(), f.UserName.c_str(),
+                           f.Password.c_str(), connType};
+  if (xmlTextWriterStartElement(w, X(names.Entry)) < 0) return 125;
+  for (int i = 0; i < 8; ++i) {
+    if (xmlTextWriterWriteElement(w, X(names.Field[i]), X(values[i])) < 0) return 125;
+  }
+  if (xmlTextWriterEndElement(w) < 0) return 125;
+  return 0;
+}
+
+uint32_t ParseHostSettingsFields(xmlNode* element, HostSettingsFields& f) {
+  f = HostSettingsFields();
+  static const struct {
+    const char* name;
+    std::string HostSettingsFields::*field;
+    size_t limit;
+  } kTexts[] = {
+      {"Host", &HostSettingsFields::Host, 49},
+      {"Scheme", &HostSettingsFields::Scheme, 19},
+      {"UserName", &HostSettingsFields::UserName, 127},
+      {"Password", &HostSettingsFields::Password, 127},
+      {"AuthMethod", &HostSettingsFields::AuthMethod, 19},
+      {"CAPath", &HostSettingsFields::CAPath, 4095},
+  };
+  for (xmlNode* n = element ? element->children : nullptr; n; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE) continue;
+    std::string text = TextOf(n);
+    if (text.empty()) continue;
+    const char* name = C(n->name);
+    if (strcmp(name, "Port") == 0) {
+      f.Port = static_cast<uint32_t>(atol(text.c_str()));
+    } else if (strcmp(name, "ConnType") == 0) {
+      f.ConnType = static_cast<uint32_t>(atol(text.c_str()));
+    } else {
+      for (const auto& t : kTexts) {
+        if (strcmp(name, t.name) == 0) CopyLimited(f.*(t.field), text, t.limit);
+      }
+    }
+  }
+  if (f.Host.empty()) return 19;
+  if (f.Scheme.empty()) f.Scheme = "http";
+  if (f.AuthMethod.empty()) f.AuthMethod = "basic";
+  return 0;
+}
+
+// ---- The settings file ----
+
+uint32_t Utility::SavePersistedSettings() const {
+  Text path;
+  GetPersistFilePath(path, kPersistSettingsFileName, false);
+  if (path.IsEmpty()) return 30;
+  xmlBuffer* buf = xmlBufferCreate();
+  xmlTextWriter* w = buf ? xmlNewTextWriterMemory(buf, 0) : nullptr;
+  if (!w || xmlTextWriterSetIndent(w, 1) < 0 ||
+      xmlTextWriterStartDocument(w, nullptr, "UTF-8", nullptr) < 0) {
+    if (w) xmlFreeTextWriter(w);
+    if (buf) xmlBufferFree(buf);
+    return 124;
+  }
+  uint32_t status = 0;
+  if (xmlTextWriterStartElement(w, X("Pelor_Settings")) < 0 ||
+      xmlTextWriterWriteAttribute(w, X("Version"), X("1.0")) < 0 ||
+      xmlTextWriterStartElement(w, X("Pelor_OPTIONS")) < 0 ||
+      xmlTextWriterStartElement(w, X("DCBX_CONFIG")) < 0 ||
+      xmlTextWriterWriteAttribute(w, X("ENABLED"), X(mbEnableDCBXConfig ? "YES" : "NO")) < 0 ||
+      xmlTextWriterEndElement(w) < 0 || xmlTextWriterEndElement(w) < 0 ||
+      xmlTextWriterEndElement(w) < 0 || xmlTextWriterEndDocument(w) < 0) {
+    status = 125;
+  }
+  xmlFreeTextWriter(w);
+  if (status == 0) {
+    std::string text(C(xmlBufferContent(buf)), static_cast<size_t>(xmlBufferLength(buf)));
+    write_To_File(path, text.data(), text.size());
+  }
+  xmlBufferFree(buf);
+  return status;
+}
+
+uint32_t Utility::LoadPersistedSettingsDoc(xmlDoc** doc) const {
+  Text path;
+  GetPersistFilePath(path, kPersistSettingsFileName, true);
+  return LoadPersistDocument(path, false, doc);
+}
+
+uint32_t Utility::ReadPersistedSettings() const {
+  xmlDoc* raw = nullptr;
+  uint32_t status = LoadPersistedSettingsDoc(&raw);
+  if (status != 0) return status;
+  DocPtr doc(raw);
+  xmlNode* root = xmlDocGetRootElement(raw);
+  if (!root) {
+    TslyDebugPelorCli::Print(1, "Utility::ReadPersistedSettings: XML Element is NULL");
+    return 30;
+  }
+  if (xmlStrcmp(root->name, X("Pelor_Settings")) != 0) {
+    TslyDebugPelorCli::Print(
+        1, "Utility::ReadPersistedSettings: The file is not a correct Pelor Settings formatted file");
+    return 30;
+  }
+  if (!PersistVersionMatches(root)) {
+    TslyDebugPelorCli::Print(1, "Utility::ReadPersistedSettings: The file contains different version");
+    return 30;
+  }
+  for (xmlNode* opts = root->children; opts; opts = opts->next) {
+    if (opts->type != XML_ELEMENT_NODE || xmlStrcmp(opts->name, X("Pelor_OPTIONS")) != 0) continue;
+    for (xmlNode* n = opts->children; n; n = n->next) {
+      if (n->type != XML_ELEMENT_NODE || xmlStrcmp(n->name, X("DCBX_CONFIG")) != 0) continue;
+      xmlAttr* first = n->properties;
+      if (!first || xmlStrcmp(first->name, X("ENABLED")) != 0) continue;
+      mbEnableDCBXConfig = false;
+      xmlChar* value = xmlNodeListGetString(raw, first->children, 1);
+      if (value && xmlStrcmp(value, X("YES")) == 0) mbEnableDCBXConfig = true;
+      xmlFree(value);
+    }
+  }
+  return 0;
+}
+
+// ---- The suite's configuration flags ----
+
+bool Utility::ReadSuiteConfigFlag(const char* key) const {
+  std::string path = vtdm::RootPath(kSuiteConfigPath);
+  long long size = GetFileSize(path.c_str());
+  if (size < 0 || !key) return false;
+  std::string data;
+  if (!vtdm::ReadRegularFile(path, data)) return false;
+  DocPtr doc(xmlReadMemory(data.data(), static_cast<int>(data.size()), nullptr, nullptr, kParseOptions));
+  if (!doc) return false;
+  xmlNode* root = xmlDocGetRootElement(doc.get());
+  if (!root || strcasecmp(C(root->name), "TSLY_Config") != 0) return false;
+  for (xmlNode* n = root->children; n; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE || !n->children) continue;
+    if (strcasecmp(C(n->name), key) != 0) continue;
+    return strcasecmp(TextOf(n).c_str(), "1") == 0;
+  }
+  return false;
+}
+
+bool Utility::IsAsfEnabled() const { return ReadSuiteConfigFlag("AsfEnabled"); }
+bool Utility::IsSeraMgmtEnabled() const { return ReadSuiteConfigFlag("SeraMgmt"); }
