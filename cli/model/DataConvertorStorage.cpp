@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "CliDebugLog.h"
 #include "DataConvertorCarry.h"
 #include "DataConvertorUtil.h"
 #include "Utility.h"
@@ -30,10 +31,27 @@ void CopyPortal(const VtDM_PORTAL_R_INFO& host, IscsiPortalAddress& portal, Tsly
   }
 }
 
+enum class VFName { NicName, FriendlyName, VportName };
+
+void LogVFName(VFName which, const char* text) {
+  switch (which) {
+    case VFName::NicName:
+      TslyDebugPelorCli::Print(kCliLogInfo, "DataConvertorUtil::CopyVFInfo gamInfo.vf_vport_nic_name.name = %s\r\n", text);
+      break;
+    case VFName::FriendlyName:
+      TslyDebugPelorCli::Print(kCliLogInfo, "DataConvertorUtil::CopyVFInfo gamInfo.vm_friendly_name.name = %s\r\n", text);
+      break;
+    case VFName::VportName:
+      TslyDebugPelorCli::Print(kCliLogInfo, "DataConvertorUtil::CopyVFInfo gamInfo.vport_name.name = %s\r\n", text);
+      break;
+  }
+}
+
 // Copies a host SR-IOV name into the model: a name of length 0 leaves the
 // model's name as it was. The characters are 16-bit on both sides; a name
-// longer than the field keeps its first kSriovNameMax characters.
-void CopySriovName(const VtDM_SRIOV_NAME& host, SriovName& model, const char* logFormat) {
+// longer than the field keeps its first kSriovNameMax characters. The log
+// shows the name with '?' for a character beyond seven bits.
+void CopySriovName(const VtDM_SRIOV_NAME& host, SriovName& model, VFName which) {
   size_t length = host.length;
   if (length != 0) {
     length = std::min<size_t>(length, kSriovNameMax);
@@ -44,7 +62,8 @@ void CopySriovName(const VtDM_SRIOV_NAME& host, SriovName& model, const char* lo
       model.name[i] = static_cast<char16_t>(unit);
       narrow += unit < 0x80 ? static_cast<char>(unit) : '?';
     }
-    (void)logFormat;  // logged once the debug log is in
+    TslyDebugPelorCli::Print(kCliLogInfo, " len of string = %d\r\n", static_cast<int>(length));
+    LogVFName(which, narrow.c_str());
   }
   model.length = static_cast<uint16_t>(length);
 }
@@ -206,12 +225,9 @@ int DataConvertorUtil::CopyVFInfo(const VtDM_SRIOV_VF_INFO& host, SriovVFInfo& m
   model.num_of_QPs_allocated_to_VF = host.num_of_QPs_allocated_to_VF;
   model.QPs_numbers_validator = host.QPs_numbers_validator;
   // The virtual machine's own name is not carried.
-  CopySriovName(host.vf_vport_nic_name, model.vf_vport_nic_name,
-                "DataConvertorUtil::CopyVFInfo gamInfo.vf_vport_nic_name.name = %s\r\n");
-  CopySriovName(host.vm_friendly_name, model.vm_friendly_name,
-                "DataConvertorUtil::CopyVFInfo gamInfo.vm_friendly_name.name = %s\r\n");
-  CopySriovName(host.vport_name, model.vport_name,
-                "DataConvertorUtil::CopyVFInfo gamInfo.vport_name.name = %s\r\n");
+  CopySriovName(host.vf_vport_nic_name, model.vf_vport_nic_name, VFName::NicName);
+  CopySriovName(host.vm_friendly_name, model.vm_friendly_name, VFName::FriendlyName);
+  CopySriovName(host.vport_name, model.vport_name, VFName::VportName);
   return kOk;
 }
 

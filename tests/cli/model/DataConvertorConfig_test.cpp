@@ -4,11 +4,15 @@
 // the value put in by hand, and back where the conversion goes both ways.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstring>
 #include <string>
 
+#include "CliDebugLog.h"
 #include "DataConvertorUtil.h"
+#include "TestRoot.h"
 
 namespace {
 
@@ -869,6 +873,39 @@ TEST(DataConvertorSriov, VFInfoNames) {
   EXPECT_EQ(257, m.vport_name.length);
   EXPECT_EQ(257u, ModelName(m.vport_name).size());
   EXPECT_EQ(u'a' + (256 % 26), m.vport_name.name[256]);
+}
+
+TEST(DataConvertorSriov, VFInfoLogsEachCarriedName) {
+  const std::string log = vtdm_test::TestRoot() + "/tmp/test.log";
+  const uint32_t savedLevel = TslyDebugPelorCli::dwDbgLevel;
+  unlink(log.c_str());
+  TslyDebugPelorCli::dwDbgLevel = 1;
+  VtDM_SRIOV_VF_INFO h = Zeroed<VtDM_SRIOV_VF_INFO>();
+  SetName(h.vm_name, "guest-vm");
+  SetName(h.vm_friendly_name, "Guest One");
+  SetName(h.vf_vport_nic_name, "nic-vf0");
+  h.vf_vport_nic_name.name[3] = 0x263A;
+  SriovVFInfo m = Zeroed<SriovVFInfo>();
+  EXPECT_EQ(0, DataConvertorUtil::CopyVFInfo(h, m));
+  TslyDebugPelorCli::dwDbgLevel = savedLevel;
+  ASSERT_TRUE(vtdm_test::Exists(log));
+  const std::string text = vtdm_test::ReadText(log);
+  unlink(log.c_str());
+  // The NIC name first, then the friendly name; the empty port name and the
+  // machine's own name are not logged.
+  const size_t nicLength = text.find(" len of string = 7\r\n");
+  const size_t nic = text.find("DataConvertorUtil::CopyVFInfo gamInfo.vf_vport_nic_name.name = nic?vf0\r\n");
+  const size_t friendlyLength = text.find(" len of string = 9\r\n");
+  const size_t friendly = text.find("DataConvertorUtil::CopyVFInfo gamInfo.vm_friendly_name.name = Guest One\r\n");
+  ASSERT_NE(std::string::npos, nicLength);
+  ASSERT_NE(std::string::npos, nic);
+  ASSERT_NE(std::string::npos, friendlyLength);
+  ASSERT_NE(std::string::npos, friendly);
+  EXPECT_LT(nicLength, nic);
+  EXPECT_LT(nic, friendlyLength);
+  EXPECT_LT(friendlyLength, friendly);
+  EXPECT_EQ(std::string::npos, text.find("vport_name.name"));
+  EXPECT_EQ(std::string::npos, text.find("guest-vm"));
 }
 
 // ---- Advanced parameters ---------------------------------------------------------------
