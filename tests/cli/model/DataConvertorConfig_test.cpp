@@ -16,6 +16,12 @@
 
 namespace {
 
+// Reads a field of a packed record by value.
+template <typename T>
+T V(T value) {
+  return value;
+}
+
 template <typename T>
 T Zeroed() {
   T record;
@@ -110,17 +116,17 @@ TEST(DataConvertorDcbx, ConfigBothWays) {
   m.AdminConfigurationEtsPg[7] = 0x207;
   m.AdminDcbxVersion = 0x30000;
   EXPECT_EQ(0, DataConvertorUtil::CopyDCBXConfig(back, m, false));
-  EXPECT_EQ(0u, back.Version);
-  EXPECT_EQ(0x91u, back.Valid);
-  EXPECT_EQ(0x92u, back.DCBCurrentOperStateBitmap);
-  EXPECT_EQ(0x93u, back.DCBRetrieveMethod);
-  EXPECT_EQ(0x01, back.DcbEnable);
-  EXPECT_EQ(0x07, back.AdminConfigurationEtsPg[7]);
-  EXPECT_EQ(0x30000u, back.AdminDcbxVersion);  // a word field stays whole
-  EXPECT_EQ(63, back.AdminDcbxEnable);
-  EXPECT_EQ(74, back.AdminAppPriorityWilling);
-  EXPECT_EQ(0x8909u, back.AdminPriorityApp[3].AppId);
-  EXPECT_EQ(3u, back.AdminDefaultPriority);
+  EXPECT_EQ(0u, V(back.Version));
+  EXPECT_EQ(0x91u, V(back.Valid));
+  EXPECT_EQ(0x92u, V(back.DCBCurrentOperStateBitmap));
+  EXPECT_EQ(0x93u, V(back.DCBRetrieveMethod));
+  EXPECT_EQ(0x01, V(back.DcbEnable));
+  EXPECT_EQ(0x07, V(back.AdminConfigurationEtsPg[7]));
+  EXPECT_EQ(0x30000u, V(back.AdminDcbxVersion));  // a word field stays whole
+  EXPECT_EQ(63, V(back.AdminDcbxEnable));
+  EXPECT_EQ(74, V(back.AdminAppPriorityWilling));
+  EXPECT_EQ(0x8909u, V(back.AdminPriorityApp[3].AppId));
+  EXPECT_EQ(3u, V(back.AdminDefaultPriority));
 }
 
 TEST(DataConvertorDcbx, ConfigWithoutVersionLeavesModelUntouched) {
@@ -321,29 +327,29 @@ TEST(DataConvertorPartition, NicPartBackWritesFirstPortPairOnly) {
   m.sriov_supported = 33;
   m.prevent_iscsi = 34;
   EXPECT_EQ(0, DataConvertorUtil::CopyNicPartCfg(h, m, false));
-  EXPECT_EQ(6u, h.version);
-  EXPECT_EQ(4u, h.flags);
-  EXPECT_EQ(50, h.port_cfg[0].flow_control);
-  EXPECT_EQ(51, h.port_cfg[1].flow_control);
-  EXPECT_EQ(13, h.port_cfg2[0].flow_control);  // read, never written
-  EXPECT_EQ(14, h.port_cfg2[1].flow_control);
-  EXPECT_EQ(0x77u, h.port_cfg[0].reserved[0]);  // what the caller read stays
+  EXPECT_EQ(6u, V(h.version));
+  EXPECT_EQ(4u, V(h.flags));
+  EXPECT_EQ(50, V(h.port_cfg[0].flow_control));
+  EXPECT_EQ(51, V(h.port_cfg[1].flow_control));
+  EXPECT_EQ(13, V(h.port_cfg2[0].flow_control));  // read, never written
+  EXPECT_EQ(14, V(h.port_cfg2[1].flow_control));
+  EXPECT_EQ(0x77u, V(h.port_cfg[0].reserved[0]));  // what the caller read stays
   for (int i = 0; i < 8; ++i) {
-    EXPECT_EQ(0x8, h.func_cfg[i].flags);
-    EXPECT_EQ(60 + i, h.func_cfg[i].min_bw);
-    EXPECT_EQ(2000 + i, h.func_cfg[i].max_bw);
-    EXPECT_EQ(0xA0u + i, h.func_cfg[i].net_mac_addr);
-    EXPECT_EQ(0xB0u + i, h.func_cfg[i].iscsi_mac_addr);
-    EXPECT_EQ(0xC0u + i, h.func_cfg[i].fcoe_mac_addr);
-    EXPECT_EQ(0xD0u + i, h.func_cfg[i].fcoe_node_wwn);
-    EXPECT_EQ(0xE0u + i, h.func_cfg[i].fcoe_port_wwn);
-    EXPECT_EQ(70u + i, h.func_cfg[i].pf_allocation);
-    EXPECT_EQ(0x99u, h.func_cfg[i].reserved[0]);
+    EXPECT_EQ(0x8, V(h.func_cfg[i].flags));
+    EXPECT_EQ(60 + i, V(h.func_cfg[i].min_bw));
+    EXPECT_EQ(2000 + i, V(h.func_cfg[i].max_bw));
+    EXPECT_EQ(0xA0u + i, V(h.func_cfg[i].net_mac_addr));
+    EXPECT_EQ(0xB0u + i, V(h.func_cfg[i].iscsi_mac_addr));
+    EXPECT_EQ(0xC0u + i, V(h.func_cfg[i].fcoe_mac_addr));
+    EXPECT_EQ(0xD0u + i, V(h.func_cfg[i].fcoe_node_wwn));
+    EXPECT_EQ(0xE0u + i, V(h.func_cfg[i].fcoe_port_wwn));
+    EXPECT_EQ(70u + i, V(h.func_cfg[i].pf_allocation));
+    EXPECT_EQ(0x99u, V(h.func_cfg[i].reserved[0]));
   }
-  EXPECT_EQ(31u, h.prevent_fcoe);
-  EXPECT_EQ(32u, h.sriov);
-  EXPECT_EQ(33u, h.sriov_supported);
-  EXPECT_EQ(34u, h.prevent_iscsi);
+  EXPECT_EQ(31u, V(h.prevent_fcoe));
+  EXPECT_EQ(32u, V(h.sriov));
+  EXPECT_EQ(33u, V(h.sriov_supported));
+  EXPECT_EQ(34u, V(h.prevent_iscsi));
 }
 
 TEST(DataConvertorPartition, NicPartBackNeedsTheValidByte) {
@@ -409,21 +415,21 @@ TEST(DataConvertorPartition, Zr4BothWaysAlwaysVersion8) {
   m.port[3].default_mode_protocol = 0x5;
   m.func[15].func_cap = 0x1234;
   EXPECT_EQ(0, DataConvertorUtil::CopyNicPartCfgForZr4(back, m, false));
-  EXPECT_EQ(8u, back.version);
-  EXPECT_EQ(0u, back.flags);
-  EXPECT_EQ(3, back.port_cfg[2].flow_control);
-  EXPECT_EQ(0xCAFEu, back.port_cfg[2].lldp_mac);
-  EXPECT_EQ(0x5u, back.port_cfg[3].default_mode_protocol);
-  EXPECT_EQ(0x1234u, back.func_cfg[15].func_cap);
-  EXPECT_EQ(0x0A0000000000ull + 4, back.func_cfg[4].mac_addr);
-  EXPECT_EQ(3000 + 9, back.func_cfg[9].max_bw);
-  EXPECT_EQ(7u, back.sriov);
-  EXPECT_EQ(0x4u, back.default_mode_dev_caps);
+  EXPECT_EQ(8u, V(back.version));
+  EXPECT_EQ(0u, V(back.flags));
+  EXPECT_EQ(3, V(back.port_cfg[2].flow_control));
+  EXPECT_EQ(0xCAFEu, V(back.port_cfg[2].lldp_mac));
+  EXPECT_EQ(0x5u, V(back.port_cfg[3].default_mode_protocol));
+  EXPECT_EQ(0x1234u, V(back.func_cfg[15].func_cap));
+  EXPECT_EQ(0x0A0000000000ull + 4, V(back.func_cfg[4].mac_addr));
+  EXPECT_EQ(3000 + 9, V(back.func_cfg[9].max_bw));
+  EXPECT_EQ(7u, V(back.sriov));
+  EXPECT_EQ(0x4u, V(back.default_mode_dev_caps));
 
   m.valid = 0;
   VtDM_K8YXX_NIC_PART_CFG untouched = Zeroed<VtDM_K8YXX_NIC_PART_CFG>();
   EXPECT_EQ(30, DataConvertorUtil::CopyNicPartCfgForZr4(untouched, m, false));
-  EXPECT_EQ(0u, untouched.version);
+  EXPECT_EQ(0u, V(untouched.version));
 }
 
 TEST(DataConvertorPartition, NivRecordLayout) {
@@ -485,20 +491,20 @@ TEST(DataConvertorPartition, NivBothWays) {
   m.func[3].min_bw = 200;
   m.func[3].max_bw = 60000;
   EXPECT_EQ(0, DataConvertorUtil::CopyVNTAGCfg(back, m, false));
-  EXPECT_EQ(3u, back.version);
-  EXPECT_EQ(1u, back.flags);
-  EXPECT_EQ(6, back.port_cfg[1].flow_control);
-  EXPECT_EQ(200u, back.func_cfg[3].bw_weight);
-  EXPECT_EQ(60000u, back.func_cfg[3].bw_max);
-  EXPECT_EQ(0x555507u, back.func_cfg[7].fcoe_port_wwn);
-  EXPECT_EQ(1u, back.prevent_fcoe);
-  EXPECT_EQ(2u, back.prevent_iscsi);
+  EXPECT_EQ(3u, V(back.version));
+  EXPECT_EQ(1u, V(back.flags));
+  EXPECT_EQ(6, V(back.port_cfg[1].flow_control));
+  EXPECT_EQ(200u, V(back.func_cfg[3].bw_weight));
+  EXPECT_EQ(60000u, V(back.func_cfg[3].bw_max));
+  EXPECT_EQ(0x555507u, V(back.func_cfg[7].fcoe_port_wwn));
+  EXPECT_EQ(1u, V(back.prevent_fcoe));
+  EXPECT_EQ(2u, V(back.prevent_iscsi));
 
   m.valid = 1;
   m.version = 0;
   GAM_NIV_CFG untouched = Zeroed<GAM_NIV_CFG>();
   EXPECT_EQ(30, DataConvertorUtil::CopyVNTAGCfg(untouched, m, false));
-  EXPECT_EQ(0u, untouched.flags);
+  EXPECT_EQ(0u, V(untouched.flags));
   GAM_NIV_CFG empty = Zeroed<GAM_NIV_CFG>();
   empty.flags = 1;
   MultiFunctionCfg target = Zeroed<MultiFunctionCfg>();
@@ -547,15 +553,15 @@ TEST(DataConvertorBoot, RbxBothWays) {
   m.OptionROM = 0x101;  // the low byte goes back
   m.VLANID = 5;
   EXPECT_EQ(0, DataConvertorUtil::CopyRBXBootCfg(back, m, false));
-  EXPECT_EQ(1u, back.Version);
-  EXPECT_EQ(0x77u, back.Valid);
-  EXPECT_EQ(1, back.OptionROM);
-  EXPECT_EQ(1, back.BannerEnabled);
-  EXPECT_EQ(3, back.PrebootWakeOnLAN);
-  EXPECT_EQ(4, back.VLANMode);
-  EXPECT_EQ(5u, back.VLANID);
-  EXPECT_EQ(4u, back.BootProtocol);
-  EXPECT_EQ(8u, back.prevent_iscsi);
+  EXPECT_EQ(1u, V(back.Version));
+  EXPECT_EQ(0x77u, V(back.Valid));
+  EXPECT_EQ(1, V(back.OptionROM));
+  EXPECT_EQ(1, V(back.BannerEnabled));
+  EXPECT_EQ(3, V(back.PrebootWakeOnLAN));
+  EXPECT_EQ(4, V(back.VLANMode));
+  EXPECT_EQ(5u, V(back.VLANID));
+  EXPECT_EQ(4u, V(back.BootProtocol));
+  EXPECT_EQ(8u, V(back.prevent_iscsi));
 
   GAM_RBX_BOOT_CFG_INFO unread = Zeroed<GAM_RBX_BOOT_CFG_INFO>();
   unread.BootProtocol = 1;
@@ -579,9 +585,9 @@ TEST(DataConvertorStorage, FCoEGeneralBothWays) {
   m.LinkDownTimeout = 60;
   m.PortDownTimeout = 90;
   EXPECT_EQ(0, DataConvertorUtil::CopyFCoEGeneralCfg(h, m, false));
-  EXPECT_EQ(1u, h.Version);
-  EXPECT_EQ(60u, h.LinkDownTimeout);
-  EXPECT_EQ(90u, h.PortDownTimeout);
+  EXPECT_EQ(1u, V(h.Version));
+  EXPECT_EQ(60u, V(h.LinkDownTimeout));
+  EXPECT_EQ(90u, V(h.PortDownTimeout));
 }
 
 TEST(DataConvertorStorage, IscsiIPv4BothWays) {
@@ -607,14 +613,14 @@ TEST(DataConvertorStorage, IscsiIPv4BothWays) {
   VtDM_ISCSI_IPV4_RT back = Zeroed<VtDM_ISCSI_IPV4_RT>();
   m.valid = 9;
   EXPECT_EQ(0, DataConvertorUtil::CopyISCSIIPv4Address(back, m, false));
-  EXPECT_EQ(9u, back.Version);
-  EXPECT_EQ(2u, back.Handle);
-  EXPECT_EQ(3u, back.Flags);
-  EXPECT_EQ(0x0302010Au, back.IpV4Address);
-  EXPECT_EQ(5u, back.EnableDHCP);
-  EXPECT_EQ(0xFE02010Au, back.DefaultGateway);
-  EXPECT_EQ(0x00FFFFFFu, back.SubnetMask);
-  EXPECT_EQ(8u, back.ReturnCode);
+  EXPECT_EQ(9u, V(back.Version));
+  EXPECT_EQ(2u, V(back.Handle));
+  EXPECT_EQ(3u, V(back.Flags));
+  EXPECT_EQ(0x0302010Au, V(back.IpV4Address));
+  EXPECT_EQ(5u, V(back.EnableDHCP));
+  EXPECT_EQ(0xFE02010Au, V(back.DefaultGateway));
+  EXPECT_EQ(0x00FFFFFFu, V(back.SubnetMask));
+  EXPECT_EQ(8u, V(back.ReturnCode));
 }
 
 TEST(DataConvertorStorage, IscsiIPv6BothWays) {
@@ -649,14 +655,14 @@ TEST(DataConvertorStorage, IscsiIPv6BothWays) {
   }
   VtDM_ISCSI_IPV6_RT back = Zeroed<VtDM_ISCSI_IPV6_RT>();
   EXPECT_EQ(0, DataConvertorUtil::CopyISCSIIPv6Address(back, m, false));
-  EXPECT_EQ(1u, back.Version);
-  EXPECT_EQ(2u, back.Handle);
-  EXPECT_EQ(3u, back.UseLinkLocalAddress);
-  EXPECT_EQ(4u, back.Flags);
-  EXPECT_EQ(5u, back.EnableDHCP);
-  EXPECT_EQ(6u, back.FlowInfo);
-  EXPECT_EQ(7u, back.ScopeId);
-  EXPECT_EQ(8u, back.ReturnCode);
+  EXPECT_EQ(1u, V(back.Version));
+  EXPECT_EQ(2u, V(back.Handle));
+  EXPECT_EQ(3u, V(back.UseLinkLocalAddress));
+  EXPECT_EQ(4u, V(back.Flags));
+  EXPECT_EQ(5u, V(back.EnableDHCP));
+  EXPECT_EQ(6u, V(back.FlowInfo));
+  EXPECT_EQ(7u, V(back.ScopeId));
+  EXPECT_EQ(8u, V(back.ReturnCode));
   EXPECT_EQ(0, memcmp(h.IpV6Address, back.IpV6Address, 16));
   EXPECT_EQ(0, memcmp(h.DefaultGateway, back.DefaultGateway, 16));
   EXPECT_EQ(0, memcmp(h.SubnetMask, back.SubnetMask, 16));
@@ -931,22 +937,22 @@ TEST(DataConvertorParams, AdvancedParamCopy) {
   GAM_ADVANCED_PARAM_INFO t;
   memset(&t, 0x41, sizeof t);
   EXPECT_EQ(0, DataConvertorUtil::CopyAdvancedParamInfo(s, t));
-  EXPECT_EQ(1u, t.Version);
+  EXPECT_EQ(1u, V(t.Version));
   EXPECT_STREQ("*JumboPacket", t.Name);
   EXPECT_STREQ("Jumbo Packet", t.Description);
   EXPECT_STREQ("9014", t.StrCurrentValue);
   EXPECT_EQ(std::string(255, 'd'), std::string(t.StrDefaultValue));
-  EXPECT_EQ(10u, t.IntBase);
-  EXPECT_EQ(1514u, t.IntMin);
-  EXPECT_EQ(9614u, t.IntMax);
-  EXPECT_EQ(2u, t.IntStep);
-  EXPECT_EQ(9014u, t.IntCurrentValue);
-  EXPECT_EQ(1514u, t.IntDefaultValue);
-  EXPECT_EQ(3u, t.EnumCurrentValue);
-  EXPECT_EQ(4u, t.EnumDefaultValue);
-  EXPECT_EQ(0x41414141u, t.Reserved[0]);
-  EXPECT_EQ(5u, t.StrMaxLength);
-  EXPECT_EQ(VtDM_kIntParam, t.Type);
+  EXPECT_EQ(10u, V(t.IntBase));
+  EXPECT_EQ(1514u, V(t.IntMin));
+  EXPECT_EQ(9614u, V(t.IntMax));
+  EXPECT_EQ(2u, V(t.IntStep));
+  EXPECT_EQ(9014u, V(t.IntCurrentValue));
+  EXPECT_EQ(1514u, V(t.IntDefaultValue));
+  EXPECT_EQ(3u, V(t.EnumCurrentValue));
+  EXPECT_EQ(4u, V(t.EnumDefaultValue));
+  EXPECT_EQ(0x41414141u, V(t.Reserved[0]));
+  EXPECT_EQ(5u, V(t.StrMaxLength));
+  EXPECT_EQ(VtDM_kIntParam, V(t.Type));
 }
 
 }  // namespace

@@ -11,6 +11,12 @@
 
 namespace {
 
+// Reads a field of a packed record by value.
+template <typename T>
+T V(T value) {
+  return value;
+}
+
 void SetIPv4Text(GAM_IPADDR& address, const char* text) {
   memset(&address, 0, sizeof address);
   memcpy(address.addr, text, strlen(text));
@@ -276,11 +282,11 @@ TEST(DataConvertorStatistics, GeneralCountersBothWays) {
   m.rcv_ok = 77;
   m.xmit_discards = 88;
   EXPECT_EQ(0, DataConvertorUtil::CopyGeneralStatistics(h, m, false));
-  EXPECT_EQ(5u, h.Version);
-  EXPECT_EQ(77u, h.rcv_ok);
-  EXPECT_EQ(88u, h.xmit_discards);
-  EXPECT_EQ(0x1000000001ull, h.xmit_ok);
-  EXPECT_EQ(0x1000000018ull, h.rcv_error_alignment);
+  EXPECT_EQ(5u, V(h.Version));
+  EXPECT_EQ(77u, V(h.rcv_ok));
+  EXPECT_EQ(88u, V(h.xmit_discards));
+  EXPECT_EQ(0x1000000001ull, V(h.xmit_ok));
+  EXPECT_EQ(0x1000000018ull, V(h.rcv_error_alignment));
 }
 
 TEST(DataConvertorStatistics, Ieee8023CountersBothWays) {
@@ -305,10 +311,10 @@ TEST(DataConvertorStatistics, Ieee8023CountersBothWays) {
   m.SupportedStatistics = 0x42;
   m.xmit_late_collisions = 99;
   EXPECT_EQ(0, DataConvertorUtil::CopyIEEE8023Statistics(h, m, false));
-  EXPECT_EQ(3u, h.Version);
-  EXPECT_EQ(0x42u, h.SupportedStatistics);
-  EXPECT_EQ(99u, h.xmit_late_collisions);
-  EXPECT_EQ(0x1000000001ull, h.xmit_ok);  // a general counter stays
+  EXPECT_EQ(3u, V(h.Version));
+  EXPECT_EQ(0x42u, V(h.SupportedStatistics));
+  EXPECT_EQ(99u, V(h.xmit_late_collisions));
+  EXPECT_EQ(0x1000000001ull, V(h.xmit_ok));  // a general counter stays
 }
 
 // ---- Extended function counters ------------------------------------------------------
@@ -394,22 +400,22 @@ TEST(DataConvertorStatistics, NicCustomStatsBackNarrowsAndKeepsVersion) {
   memset(&m, 0, sizeof m);
   for (int slot = 0; slot < 131; ++slot) Slots(m)[slot] = 0x100000000ull * slot + 2000 + slot;
   EXPECT_EQ(0, DataConvertorUtil::CopyNicStatisticsEx(h, m, false));
-  EXPECT_EQ(7u, h.Version);
-  EXPECT_EQ(0x5151u, h.OctetsTransmitted);
+  EXPECT_EQ(7u, V(h.Version));
+  EXPECT_EQ(0x5151u, V(h.OctetsTransmitted));
   // 64-bit fields take the whole slot, 32-bit fields its low word.
-  EXPECT_EQ(0x100000000ull * 1 + 2001, h.OctetsReceived);
-  EXPECT_EQ(2006u, h.FCSErrors);
-  EXPECT_EQ(2007u, h.AlignmentErrors);
-  EXPECT_EQ(2012u, h.FrameTooLongs);
-  EXPECT_EQ(2032u, h.InternalMACTransmitErrors);
-  EXPECT_EQ(2033u, h.SingleCollisionFrames);
-  EXPECT_EQ(2034u, h.MultipleCollisionFrames);
-  EXPECT_EQ(2035u, h.DeferredTransmissions);
-  EXPECT_EQ(2036u, h.ExcessiveCollisions);
-  EXPECT_EQ(2037u, h.LateCollisions);
-  EXPECT_EQ(2055u, h.CarrierSenseErrors);
+  EXPECT_EQ(0x100000000ull * 1 + 2001, V(h.OctetsReceived));
+  EXPECT_EQ(2006u, V(h.FCSErrors));
+  EXPECT_EQ(2007u, V(h.AlignmentErrors));
+  EXPECT_EQ(2012u, V(h.FrameTooLongs));
+  EXPECT_EQ(2032u, V(h.InternalMACTransmitErrors));
+  EXPECT_EQ(2033u, V(h.SingleCollisionFrames));
+  EXPECT_EQ(2034u, V(h.MultipleCollisionFrames));
+  EXPECT_EQ(2035u, V(h.DeferredTransmissions));
+  EXPECT_EQ(2036u, V(h.ExcessiveCollisions));
+  EXPECT_EQ(2037u, V(h.LateCollisions));
+  EXPECT_EQ(2055u, V(h.CarrierSenseErrors));
 #define CHECK_BACK(slot, field) \
-  EXPECT_EQ(static_cast<decltype(h.field)>(0x100000000ull * (slot) + 2000 + (slot)), h.field) << #field;
+  EXPECT_EQ(static_cast<decltype(h.field)>(0x100000000ull * (slot) + 2000 + (slot)), V(h.field)) << #field;
   NIC_SLOTS(CHECK_BACK)
 #undef CHECK_BACK
 }
