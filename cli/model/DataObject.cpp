@@ -2,6 +2,14 @@
 
 #include "CmdSettingsObj.h"
 #include "Host.h"
+#include "Utility.h"
+
+namespace {
+
+// The feature code of the driver date line.
+constexpr uint32_t kFeatureDriverDate = 13;
+
+}  // namespace
 
 CCriticalSectionPelorCli DataObjectImp::mCS;
 
@@ -132,8 +140,7 @@ bool DataObjectImp::HasAdminPrivilege() {
 bool DataObjectImp::IsDriverDateSupported() {
   OSVersionInfo info = {};
   if (GetSystemInfo(info) != kModelOk) return false;
-  // The driver date is a feature of Windows hosts only.
-  return info.OSType == kHostOSWindows;
+  return gUtil.IsFeatureSupportedByOS(kFeatureDriverDate, info);
 }
 
 bool DataObjectImp::IsConnected() {

@@ -42,6 +42,9 @@ uint32_t Host::GetSystemGUID(TslyString& guid) {
 uint32_t Host::GetHostOSInfo(HostOSInfo& info) {
   return Imp() != nullptr ? Imp()->GetHostOSInfo(info) : kModelNoImp;
 }
+uint32_t Host::IsSupportedOSRelease(bool& supported) {
+  return Imp() != nullptr ? Imp()->IsSupportedOSRelease(supported) : kModelNoImp;
+}
 uint32_t Host::GetTOEChimneyStateDirect() {
   return Imp() != nullptr ? Imp()->GetTOEChimneyStateDirect() : kModelNoImp;
 }

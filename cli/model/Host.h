@@ -36,6 +36,7 @@ class Host : public DataObject {
   void SetRefreshStatus(uint32_t status);
   uint32_t GetSystemGUID(TslyString& guid);
   uint32_t GetHostOSInfo(HostOSInfo& info);
+  uint32_t IsSupportedOSRelease(bool& supported);
   uint32_t GetTOEChimneyStateDirect();
   bool IsLiveDataSuspended();
   void SetLiveDataSuspended(bool suspended);

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "CliDebugLog.h"
+#include "Utility.h"
 
 namespace {
 
@@ -231,6 +232,17 @@ uint32_t HostImp::GetHostOSInfo(HostOSInfo& info) {
   info.HostName = m_hostOSCache.HostName;
   info.OSInfo = m_hostOSCache.OSInfo;
   info.Valid = 1;
+  return kModelOk;
+}
+
+uint32_t HostImp::IsSupportedOSRelease(bool& supported) {
+  OSVersionInfo record = {};
+  uint32_t rc = HostImp::GetSystemInfo(record);
+  if (rc != kModelOk) {
+    supported = false;
+    return rc;
+  }
+  supported = gUtil.IsSupportedLinuxRelease(record);
   return kModelOk;
 }
 

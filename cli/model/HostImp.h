@@ -49,6 +49,8 @@ class HostImp : public DataObjectImp {
   TslyString GetAgentVersion();
   uint32_t GetSystemGUID(TslyString& guid) const;
   uint32_t GetHostOSInfo(HostOSInfo& info);
+  // Whether the host's OS release is one the utility supports.
+  uint32_t IsSupportedOSRelease(bool& supported);
   void SetLiveDataSuspended(bool suspended);
   bool IsLiveDataSuspended();
   uint32_t GetRefreshStatus() const { return m_refreshStatus; }

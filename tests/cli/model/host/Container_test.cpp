@@ -14,6 +14,16 @@
 
 namespace {
 
+// A handle of any kind with the base implementation, under a parent.
+class Node : public DataObject {
+ public:
+  Node(int32_t kind, DataObject* parent) {
+    SetImp(new DataObjectImp(this));
+    SetKind(kind);
+    SetParent(parent);
+  }
+};
+
 class ContainerTest : public ::testing::Test {
  protected:
   void SetUp() override { container = DataContainer::GetInstance(); }
@@ -64,12 +74,29 @@ TEST_F(ContainerTest, LocalHostConnectsAndIsNamedByWhatItReported) {
   EXPECT_EQ(0u, host->GetSystemInfo(info));
   EXPECT_EQ(1u, info.OSType);
   EXPECT_FALSE(host->IsDriverDateSupported());
+  bool supported = false;
+  EXPECT_EQ(0u, host->IsSupportedOSRelease(supported));
+  EXPECT_TRUE(supported);  // Red Hat 7 and later are supported
 
   DataObject* found = nullptr;
   EXPECT_EQ(0u, container->GetHostByName("Demo-Host", found));
   EXPECT_EQ(host, found);
   EXPECT_EQ(0u, container->GetHostByName("other", found));
   EXPECT_EQ(nullptr, found);
+}
+
+TEST_F(ContainerTest, LinuxHostMakesKindFiveAFunction) {
+  CmdSettingsObj profile = Local();
+  ASSERT_EQ(0u, container->ConnectHost(&profile, true, false, nullptr));
+  DataObject* host = container->GetHosts()[0];
+  // The host's own implementation has no parent: it asks the host itself.
+  EXPECT_EQ(1u, host->GetImp()->GetHostOSType());
+  Node port(3, host);
+  Node function(5, &port);
+  Node ndis(20, &function);
+  EXPECT_EQ(1u, ndis.GetHostOSType());
+  EXPECT_EQ(&function, ndis.GetImp()->GetParentFunction());
+  EXPECT_EQ(host, ndis.GetImp()->GetParentHost());
 }
 
 TEST_F(ContainerTest, SameAddressTwiceIsAlreadyAdded) {
@@ -110,6 +137,9 @@ TEST_F(ContainerTest, AddedHostIsListedUnconnected) {
   EXPECT_EQ(0u, hosts[0]->GetHostName(name));
   EXPECT_STREQ("10.1.2.3", name.GetString());
   EXPECT_EQ(0u, container->DisconnectHost(&profile));  // no handle: nothing to do
+  bool supported = true;
+  EXPECT_EQ(30u, static_cast<Host*>(hosts[0])->IsSupportedOSRelease(supported));
+  EXPECT_FALSE(supported);
 }
 
 TEST_F(ContainerTest, RefreshRereadsTheHost) {
