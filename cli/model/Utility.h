@@ -26,6 +26,7 @@ struct DcbxAppEntry;
 struct IscsiIPv4Info;
 struct IscsiIPv6Info;
 struct OSVersionInfo;  // the host's operating-system record (DataObject.h)
+struct FUNCTION_INFO;  // a PCI function's information (FunctionImp.h)
 
 // Address families as the host API's records number them.
 enum : uint16_t { kModelFamilyIPv4 = 2, kModelFamilyIPv6 = 23 };
@@ -234,6 +235,11 @@ class Utility {
   bool GAMAPI_IsBootDev(GAM_FunctionInfo info) const;
   bool GAMAPI_IsFcoeBootDev(GAM_FunctionInfo info) const;
   bool GAMAPI_IsISCSIBootDevHBA(GAM_FunctionInfo info) const;
+  // The same boot roles on the model's function information.
+  bool IsBootDev(const FUNCTION_INFO& info) const;
+  bool IsFcoeBootDev(const FUNCTION_INFO& info) const;
+  bool IsISCSIBootDevHBA(const FUNCTION_INFO& info) const;
+  bool IsISCSIBootDevNDIS(const FUNCTION_INFO& info) const;
 
   // Driver version and offloads of the extended link status. The layout flag
   // picks the newer offload report (hosts of Windows 6.0 and later).

@@ -6,6 +6,7 @@
 
 #include "CliDebugLog.h"
 #include "DataObject.h"
+#include "FunctionImp.h"
 #include "GamRecords.h"
 #include "VendorIds.h"
 
@@ -43,6 +44,7 @@ constexpr uint32_t kKLPFlag = 0x40;
 // Supported flags of a function.
 constexpr uint32_t kBootDev = 0x8;
 constexpr uint32_t kIscsiHba = 0x400;
+constexpr uint32_t kIscsiNdis = 0x800;
 constexpr uint32_t kFcoeBoot = 0x4000;
 constexpr uint32_t kNotReported = 0xFFFFFFFF;
 
@@ -310,6 +312,23 @@ bool Utility::GAMAPI_IsFcoeBootDev(GAM_FunctionInfo info) const {
 
 bool Utility::GAMAPI_IsISCSIBootDevHBA(GAM_FunctionInfo info) const {
   return (info.SupportedFlags & kIscsiHba) != 0;
+}
+
+bool Utility::IsBootDev(const FUNCTION_INFO& info) const {
+  return (info.SupportedFlags & kBootDev) != 0;
+}
+
+bool Utility::IsFcoeBootDev(const FUNCTION_INFO& info) const {
+  return info.SupportedFlags != kNotReported && (info.SupportedFlags & kBootDev) != 0 &&
+         (info.SupportedFlags & kFcoeBoot) != 0;
+}
+
+bool Utility::IsISCSIBootDevHBA(const FUNCTION_INFO& info) const {
+  return (info.SupportedFlags & kIscsiHba) != 0;
+}
+
+bool Utility::IsISCSIBootDevNDIS(const FUNCTION_INFO& info) const {
+  return info.SupportedFlags != kNotReported && (info.SupportedFlags & kIscsiNdis) != 0;
 }
 
 // ---- features ----

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FunctionImp.h"
 #include "GamRecords.h"
 #include "Utility.h"
 
@@ -295,5 +296,22 @@ TEST(UtilityKinds, FunctionRecords) {
     EXPECT_EQ(c.boot, gUtil.GAMAPI_IsBootDev(f)) << std::hex << c.flags;
     EXPECT_EQ(c.fcoe, gUtil.GAMAPI_IsFcoeBootDev(f)) << std::hex << c.flags;
     EXPECT_EQ(c.hba, gUtil.GAMAPI_IsISCSIBootDevHBA(f)) << std::hex << c.flags;
+  }
+}
+
+TEST(UtilityKinds, FunctionInformationBootRoles) {
+  struct Flags { uint32_t flags; bool boot, fcoe, hba, ndis; };
+  const Flags cases[] = {
+      {0xFFFFFFFF, true, false, true, false}, {0x8, true, false, false, false},
+      {0x4008, true, true, false, false},     {0x4000, false, false, false, false},
+      {0x400, false, false, true, false},     {0x800, false, false, false, true},
+  };
+  FUNCTION_INFO f;
+  for (const Flags& c : cases) {
+    f.SupportedFlags = c.flags;
+    EXPECT_EQ(c.boot, gUtil.IsBootDev(f)) << std::hex << c.flags;
+    EXPECT_EQ(c.fcoe, gUtil.IsFcoeBootDev(f)) << std::hex << c.flags;
+    EXPECT_EQ(c.hba, gUtil.IsISCSIBootDevHBA(f)) << std::hex << c.flags;
+    EXPECT_EQ(c.ndis, gUtil.IsISCSIBootDevNDIS(f)) << std::hex << c.flags;
   }
 }
