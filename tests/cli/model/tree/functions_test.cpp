@@ -50,12 +50,12 @@ TEST_F(Tree, FunctionsCarryTheirHostRecordsAndTheDescribedAddresses) {
     FUNCTION_INFO info;
     ASSERT_EQ(0u, f->GetFunctionInfo(info));
     EXPECT_EQ(1u, info.Valid);
-    EXPECT_EQ(host.FunctionNo, info.FunctionNumber);
+    EXPECT_EQ(+host.FunctionNo, info.FunctionNumber);
     EXPECT_EQ(static_cast<int32_t>(host.FunctionNo), f->GetFunctionNumber());
     EXPECT_STREQ(host.DriverName, info.DriverName.GetString());
     EXPECT_STREQ(host.DriverVersion, info.DriverVersion.GetString());
     EXPECT_STREQ(host.DriverDate, info.DriverDate.GetString());
-    EXPECT_EQ(host.SupportedFlags, info.SupportedFlags);
+    EXPECT_EQ(+host.SupportedFlags, info.SupportedFlags);
     // The MAC texts follow the link status: none while it cannot be read.
     ShortLinkStatus linkRead;
     if (f->GetLinkStatusEx(linkRead) == 0) {
@@ -185,17 +185,17 @@ TEST_F(Tree, StatisticsKindsSelectTheFunctionAndPortCountersAndTheirBaselines) {
     ASSERT_EQ(0u, f->GetTSLYStatistics(current, baseline, 1));
     EXPECT_EQ(2u, current.version);
     EXPECT_EQ(kUnavailable, Word(current, 1)) << "kind 1: port counters only";
-    EXPECT_EQ(host.EtherStatsFragments, Word(current, 2));
+    EXPECT_EQ(+host.EtherStatsFragments, Word(current, 2));
     ASSERT_EQ(0u, f->GetTSLYStatistics(current, baseline, 0));
-    EXPECT_EQ(host.OctetsReceived, Word(current, 1));
+    EXPECT_EQ(+host.OctetsReceived, Word(current, 1));
     EXPECT_EQ(kUnavailable, Word(current, 2)) << "kind 0: function counters only";
     EXPECT_EQ(0u, Word(baseline, 1)) << "no baseline taken yet";
     ASSERT_EQ(0u, f->GetTSLYStatistics(current, baseline, 2));
-    EXPECT_EQ(host.OctetsReceived, Word(current, 1));
+    EXPECT_EQ(+host.OctetsReceived, Word(current, 1));
     if (f == morvik)
       EXPECT_EQ(kUnavailable, Word(current, 2)) << "a Morvik-family function's kind 2 is kind 0";
     else
-      EXPECT_EQ(host.EtherStatsFragments, Word(current, 2));
+      EXPECT_EQ(+host.EtherStatsFragments, Word(current, 2));
   }
   // A baseline of the function counters, then cleared again.
   NicCustomStats current, baseline;

@@ -54,10 +54,10 @@ TEST_F(NdisParams, ListedAsTheHostListsThemWithTheValuesOfEnumerations) {
     EXPECT_STREQ(host[i].Name, m.Name);
     EXPECT_STREQ(host[i].Description, m.Description);
     EXPECT_STREQ(host[i].StrCurrentValue, m.StrCurrentValue);
-    EXPECT_EQ(host[i].IntMin, m.IntMin) << m.Name;
-    EXPECT_EQ(host[i].IntMax, m.IntMax) << m.Name;
-    EXPECT_EQ(host[i].IntCurrentValue, m.IntCurrentValue) << m.Name;
-    EXPECT_EQ(host[i].EnumCurrentValue, m.EnumCurrentValue) << m.Name;
+    EXPECT_EQ(+host[i].IntMin, m.IntMin) << m.Name;
+    EXPECT_EQ(+host[i].IntMax, m.IntMax) << m.Name;
+    EXPECT_EQ(+host[i].IntCurrentValue, m.IntCurrentValue) << m.Name;
+    EXPECT_EQ(+host[i].EnumCurrentValue, m.EnumCurrentValue) << m.Name;
     EXPECT_EQ(static_cast<uint32_t>(host[i].Type), m.Type) << m.Name;
     if (m.Type != 1) {
       EXPECT_TRUE(m.EnumValues.empty()) << m.Name;
@@ -76,7 +76,7 @@ TEST_F(NdisParams, ListedAsTheHostListsThemWithTheValuesOfEnumerations) {
     ASSERT_EQ(0, GAM_GetEnumParamValuesDesc(device.GetHandle(), m.Name, &n, pointers.data()));
     ASSERT_EQ(n, m.EnumValues.size()) << m.Name;
     for (uint32_t v = 0; v < n; ++v) {
-      EXPECT_EQ(values[v].Value, m.EnumValues[v].Value) << m.Name;
+      EXPECT_EQ(+values[v].Value, m.EnumValues[v].Value) << m.Name;
       EXPECT_STREQ(values[v].ValueDescription, m.EnumValues[v].ValueDescription.GetString()) << m.Name;
     }
   }
@@ -116,7 +116,7 @@ TEST_F(NdisParams, ChangedAndReadBackRefusedOffTheRangeOrForAWrongCount) {
   ASSERT_EQ(0u, device.GetAdvConfig(after));
   EXPECT_EQ(min, Named(after, name)->IntCurrentValue);
   for (const auto& h : HostParams(device.GetHandle()))
-    if (name == h.Name) EXPECT_EQ(min, h.IntCurrentValue) << "the host holds the new value";
+    if (name == h.Name) EXPECT_EQ(min, +h.IntCurrentValue) << "the host holds the new value";
 
 }
 
