@@ -20,21 +20,26 @@ CliThread::~CliThread() {
   if (mbRunning) Wait(false);
 }
 
-int CliThread::Wait(bool showProgress) {
-  if (!mbRunning) return -1;
+int JoinThreadWithDots(pthread_t thread, bool showProgress, void** result) {
   timespec deadline;
   clock_gettime(CLOCK_REALTIME, &deadline);
-  void* result = nullptr;
   int rc;
   for (;;) {
     deadline.tv_sec += 1;
-    rc = pthread_timedjoin_np(mThread, &result, &deadline);
+    rc = pthread_timedjoin_np(thread, result, &deadline);
     if (rc != ETIMEDOUT) break;
     if (showProgress) {
       LogPrintf(0, ".");
       fflush(stdout);
     }
   }
+  return rc;
+}
+
+int CliThread::Wait(bool showProgress) {
+  if (!mbRunning) return -1;
+  void* result = nullptr;
+  int rc = JoinThreadWithDots(mThread, showProgress, &result);
   if (showProgress) LogPrintf(0, "\r\n");
   mbRunning = false;
   if (rc != 0) return -1;

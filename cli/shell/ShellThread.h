@@ -5,6 +5,11 @@
 
 #include <pthread.h>
 
+// Joins the thread, waiting a second at a time; with showProgress prints "."
+// (flushed) after every second it is still running. Prints no line end.
+// Returns the join's result (0 on success) and stores the thread's value.
+int JoinThreadWithDots(pthread_t thread, bool showProgress, void** result);
+
 class CliThread {
  public:
   typedef void* (*StartRoutine)(void*);
