@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "CliSync.h"
+#include "HostApi.h"
 #include "TslyString.h"
 
 class CmdSettingsObj;
@@ -164,6 +165,9 @@ class DataObjectImp {
   DataObject* GetParentTeam() const;
   // The nearest ancestor that is a PCI function: kind 4, or kind 5 on a Linux host.
   DataObject* GetParentFunction() const;
+
+  // The adapter entry of the adapter found by GetParentAdapter; 34 when none.
+  uint32_t GetAdapterEntry(GAM_AdapterEntry& entry) const;
 
   // The OS kind of the first host up the chain that answers (then the object
   // itself when it is a host); 0 when none does.

@@ -1,0 +1,100 @@
+// The handle of one adapter of a connected host: what commands and displays
+// hold. Every operation hands its arguments to the adapter's implementation
+// object (PhysicalAdapterImp) and answers 132, false, 0 or an empty text when
+// the handle has none.
+#ifndef VTDM_CLI_MODEL_PHYSICAL_ADAPTER_H
+#define VTDM_CLI_MODEL_PHYSICAL_ADAPTER_H
+
+#include "AdvancedParam.h"
+#include "DataObject.h"
+#include "HostApi.h"
+#include "ModelRecords.h"
+
+#include <list>
+#include <vector>
+
+class PhysicalAdapterImp;
+
+// The adapter information record the displays print.
+struct PhysicalAdapterInfo {
+  TslyStringT<char> description;
+  TslyStringT<char> title;
+  TslyStringT<char> busType;
+  TslyStringT<char> bridge;
+  TslyStringT<char> pcieWidth;
+  TslyStringT<char> pcieSpeed;
+  TslyStringT<char> busSpeed;
+  TslyStringT<char> busWidth;
+  int32_t slotNumber = -1;
+  TslyStringT<char> asicVersion;
+  TslyStringT<char> bootcodeVersion;
+  TslyStringT<char> firmwareVersion;
+  TslyStringT<char> familyFirmwareVersion;
+  TslyStringT<char> mgmtFirmwareVersion;
+  uint32_t vendorId = 0, deviceId = 0, subVendorId = 0, subDeviceId = 0;
+  TslyStringT<char> iscsiBootVersion;
+  TslyStringT<char> extPhyFwVersion;
+  int32_t valid = 0;
+  TslyStringT<char> fcoeBootVersion;
+  TslyStringT<char> pxeVersion;
+  TslyStringT<char> rqkVersion;
+  TslyStringT<char> efiX64Version, efiX86Version, efiIpfVersion, efiEbcVersion;
+  TslyStringT<char> mbiVersion, hwInitVersion, mfgKitVersion, mfgKitTime, pldmVersion;
+};
+
+class PhysicalAdapter : public DataObject {
+ public:
+  PhysicalAdapter();
+  ~PhysicalAdapter() override;
+
+  // The host builds an adapter through this form, with the adapter's name.
+  uint32_t ReInit(uint32_t flags, const TslyStringT<char>& name, bool unused);
+  using DataObject::ReInit;
+
+  uint32_t UpdateLiveData(bool withPorts);
+  uint32_t GetAdapterInfo(PhysicalAdapterInfo& out);
+  uint32_t GetAdapterEntry(GAM_AdapterEntry& out);
+  uint32_t GetDisplayName(TslyStringT<char>& out);
+  uint32_t GetBusDevice(TslyStringT<char>& out);
+  uint32_t GetVPDList(std::vector<TslyStringT<char>>& out);
+  uint32_t GetLinkStatus(LinkStatusExInfo& out);
+  uint32_t GetAdvConfig(std::vector<AdvancedParamInfo>& out);
+  uint32_t SaveAdvConfig(std::vector<AdvancedParamInfo>& params, uint32_t* count, bool unused);
+
+  bool IsMFMode();
+  bool IsDriverVersionAbove63();
+  bool IsUnknownAdapter();
+  bool IsMorvikAdapter();
+  bool IsZv2Adapter();
+  bool IsZVIIIAdapter();
+  bool IsK8YXXAdapter();
+  bool IsZr2Adapter();
+  bool IsZr3Adapter();
+  bool IsZr4Adapter();
+  bool IsZr2OrLaterAdapter();
+  bool IsK372Adapter();
+  bool IsK373Adapter();
+  bool IsK375Adapter();
+  bool IsChipNum168A();
+  bool IsChipNum168AEx();
+  bool IsChipNum168D();
+  bool IsSameChipFamily(PhysicalAdapter* other);
+  bool FindChildByHandle(uint32_t handle, DataObject** out);
+  bool FindChildByName(const TslyStringT<char>& name, DataObject** out);
+
+  uint32_t GetChipFamily();
+  uint32_t GetMaxPhyPorts();
+  uint32_t GetMFMode();
+  uint32_t GetOEMMode();
+  uint32_t GetIscsiBootFlags();
+
+  std::list<DataObject*>& GetPorts();
+
+  // Appends, in order, the adapters of the list of this adapter's chip family.
+  void GetAdaptersOfSameFamily(const std::list<PhysicalAdapter*>& adapters, std::list<PhysicalAdapter*>& out);
+
+ private:
+  PhysicalAdapterImp* Imp() const;
+};
+
+#endif

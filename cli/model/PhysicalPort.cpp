@@ -1,0 +1,82 @@
+// The physical port handle: forwarding to PhysicalPortImp.
+#include "PhysicalPort.h"
+
+#include "PhysicalPortImp.h"
+
+namespace {
+constexpr int32_t kPortKind = 3;
+}
+
+PhysicalPort::PhysicalPort() {
+  SetImp(new PhysicalPortImp(this));
+  SetKind(kPortKind);
+}
+
+PhysicalPort::~PhysicalPort() {}
+
+PhysicalPortImp* PhysicalPort::Imp() const { return static_cast<PhysicalPortImp*>(GetImp()); }
+
+#define FORWARD(fallback, call) \
+  PhysicalPortImp* imp = Imp(); \
+  return imp == nullptr ? (fallback) : imp->call
+
+uint32_t PhysicalPort::GetRestartStatus() { FORWARD(132u, GetRestartStatus()); }
+uint32_t PhysicalPort::ReInit(uint32_t flags, bool noRefresh) { FORWARD(132u, ReInit(flags, noRefresh)); }
+uint32_t PhysicalPort::UpdateLiveData(bool deep) { FORWARD(132u, UpdateLiveData(deep)); }
+uint32_t PhysicalPort::GetPortInfo(PhysicalPortInfo& out) { FORWARD(132u, GetPortInfo(out)); }
+uint32_t PhysicalPort::GetLinkStatus(LinkStatusExInfo& out) { FORWARD(132u, GetLinkStatus(out)); }
+uint32_t PhysicalPort::GetName(TslyStringT<char>& out) { FORWARD(132u, GetName(out)); }
+uint32_t PhysicalPort::GetBDF(TslyStringT<char>& out) { FORWARD(132u, GetBDF(out)); }
+uint32_t PhysicalPort::GetMACAddress(TslyStringT<char>& out) { FORWARD(132u, GetMACAddress(out)); }
+uint32_t PhysicalPort::GetFullName(TslyStringT<char>& out) { FORWARD(132u, GetFullName(out)); }
+uint32_t PhysicalPort::GetAdvConfig(std::vector<AdvancedParamInfo>& out) { FORWARD(132u, GetAdvConfig(out)); }
+uint32_t PhysicalPort::SaveAdvConfig(std::vector<AdvancedParamInfo>& params, uint32_t* count, bool noRefresh) {
+  FORWARD(132u, SaveAdvConfig(params, count != nullptr ? *count : 0, noRefresh));
+}
+uint32_t PhysicalPort::GetEEEMode(uint32_t* out) { FORWARD(132u, GetEEEMode(out)); }
+uint32_t PhysicalPort::GetEEEInfo(void* out) { FORWARD(132u, GetEEEInfo(out)); }
+uint32_t PhysicalPort::GetFLRConfig(uint32_t* out) { FORWARD(132u, GetFLRConfig(out)); }
+uint32_t PhysicalPort::SetEEEMode(uint32_t value) { FORWARD(132u, SetEEEMode(value)); }
+uint32_t PhysicalPort::SetFLRConfig(uint32_t value) { FORWARD(132u, SetFLRConfig(value)); }
+uint32_t PhysicalPort::GetDCBXText(TslyStringT<char>& out) { FORWARD(132u, GetDCBXText(out)); }
+uint32_t PhysicalPort::GetLLDPInfo(GAM_LLDPInfo& out) { FORWARD(132u, GetLLDPInfo(out)); }
+uint32_t PhysicalPort::GetTrelmoVifProfiles(void* out) { FORWARD(132u, GetTrelmoVifProfiles(out)); }
+
+bool PhysicalPort::Is1GOnly() { FORWARD(false, Is1GOnly()); }
+bool PhysicalPort::IsPhyDiagSupported() { FORWARD(false, IsPhyDiagSupported()); }
+bool PhysicalPort::IsDriverVersionAbove63() { FORWARD(false, IsDriverVersionAbove63()); }
+bool PhysicalPort::IsUnknownAdapter() { FORWARD(false, IsUnknownAdapter()); }
+bool PhysicalPort::IsMorvikAdapter() { FORWARD(false, IsMorvikAdapter()); }
+bool PhysicalPort::IsZv2Adapter() { FORWARD(false, IsZv2Adapter()); }
+bool PhysicalPort::IsZVIIIAdapter() { FORWARD(false, IsZVIIIAdapter()); }
+bool PhysicalPort::IsK8YXXAdapter() { FORWARD(false, IsK8YXXAdapter()); }
+bool PhysicalPort::IsZr2Adapter() { FORWARD(false, IsZr2Adapter()); }
+bool PhysicalPort::IsZr2OrLaterAdapter() { FORWARD(false, IsZr2OrLaterAdapter()); }
+bool PhysicalPort::IsZr3Adapter() { FORWARD(false, IsZr3Adapter()); }
+bool PhysicalPort::IsZr4Adapter() { FORWARD(false, IsZr4Adapter()); }
+bool PhysicalPort::IsK372Adapter() { FORWARD(false, IsK372Adapter()); }
+bool PhysicalPort::IsK373Adapter() { FORWARD(false, IsK373Adapter()); }
+bool PhysicalPort::IsK375Adapter() { FORWARD(false, IsK375Adapter()); }
+bool PhysicalPort::IsChipNum168A() { FORWARD(false, IsChip168AAdapter()); }
+bool PhysicalPort::IsChipNum168AEx() { FORWARD(false, IsChip168AAdapter()); }
+bool PhysicalPort::GetNdisByHandle(uint32_t handle, DataObject** out) { FORWARD(false, GetNdisByHandle(handle, out)); }
+bool PhysicalPort::GetNdisByName(const TslyStringT<char>& name, DataObject** out) {
+  FORWARD(false, GetNdisByName(TslyStringT<char>(name), out));
+}
+
+int32_t PhysicalPort::GetPortNumber() { FORWARD(0, GetPortNumber()); }
+uint16_t PhysicalPort::GetPortInfoNumber() { FORWARD(0, GetPortInfoNumber()); }
+int32_t PhysicalPort::GetPhysicalType() { FORWARD(0, GetPhysicalType()); }
+uint32_t PhysicalPort::GetFunctionCount() { FORWARD(0u, GetFunctionCount()); }
+
+#undef FORWARD
+
+std::list<DataObject*>& PhysicalPort::GetFunctions() { return Imp()->GetFunctions(); }
+
+bool PhysicalPort::ComparePortNumbers(DataObject* a, DataObject* b) {
+  if (b == nullptr || b->GetType() != kPortKind || b->GetImp() == nullptr) return false;
+  int32_t na = 0;
+  if (a != nullptr && a->GetType() == kPortKind && a->GetImp() != nullptr)
+    na = static_cast<PhysicalPort*>(a)->GetPortNumber();
+  return na < static_cast<PhysicalPort*>(b)->GetPortNumber();
+}

@@ -1,0 +1,106 @@
+// The handle of one physical port of an adapter of a connected host: what
+// commands and displays hold. Every operation hands its arguments to the
+// port's implementation object (PhysicalPortImp) and answers 132, false, 0 or
+// an empty text when the handle has none.
+#ifndef VTDM_CLI_MODEL_PHYSICAL_PORT_H
+#define VTDM_CLI_MODEL_PHYSICAL_PORT_H
+
+#include "DataObject.h"
+#include "AdvancedParam.h"
+#include "HostApi.h"
+#include "ModelRecords.h"
+
+#include <list>
+#include <vector>
+
+class PhysicalPortImp;
+
+// The port information record the displays print.
+struct PhysicalPortInfo {
+  int32_t LinkState = 0;  // 0 unknown, 1 up, 2 down
+  int32_t Speed = -1;     // Mb/s
+  int32_t BusNumber = -1;
+  int32_t DeviceNumber = -1;
+  int32_t Irq = -1;
+  bool IrqValid = false;
+  int32_t Msi = -1;
+  bool MsiValid = false;
+  int32_t FunctionsPerPort = -1;
+  TslyStringT<char> MemoryAddress;
+  int32_t Duplex = -1;  // 2 full, 1 half
+  int32_t PhysicalMediaType = -1;
+  TslyStringT<char> TransceiverVendor;
+  TslyStringT<char> TransceiverModel;
+  TslyStringT<char> TransceiverSerial;
+  TslyStringT<char> TransceiverRevision;
+  TslyStringT<char> TransceiverMfgDate;
+  uint8_t DmiA0[256] = {};
+  uint8_t DmiA2[256] = {};
+  uint32_t DmiVersion = 0;
+  uint32_t Reserved0 = 0, Reserved1 = 0, Reserved2 = 0;
+  uint8_t SysLockdownCapability = 0, SysLockdownState = 0, PortShutDownMode = 0;
+  uint64_t PortSpeedCaps = 0;
+  uint32_t Valid = 0;
+};
+
+class PhysicalPort : public DataObject {
+ public:
+  PhysicalPort();
+  ~PhysicalPort() override;
+
+  uint32_t GetRestartStatus() override;
+  uint32_t ReInit(uint32_t flags, bool noRefresh) override;
+
+  uint32_t UpdateLiveData(bool deep);
+  uint32_t GetPortInfo(PhysicalPortInfo& out);
+  uint32_t GetLinkStatus(LinkStatusExInfo& out);
+  uint32_t GetName(TslyStringT<char>& out);
+  uint32_t GetBDF(TslyStringT<char>& out);
+  uint32_t GetMACAddress(TslyStringT<char>& out);
+  uint32_t GetFullName(TslyStringT<char>& out);
+  uint32_t GetAdvConfig(std::vector<AdvancedParamInfo>& out);
+  uint32_t SaveAdvConfig(std::vector<AdvancedParamInfo>& params, uint32_t* count, bool noRefresh);
+  uint32_t GetEEEMode(uint32_t* out);
+  uint32_t GetEEEInfo(void* out);
+  uint32_t GetFLRConfig(uint32_t* out);
+  uint32_t SetEEEMode(uint32_t value);
+  uint32_t SetFLRConfig(uint32_t value);
+  uint32_t GetDCBXText(TslyStringT<char>& out);
+  uint32_t GetLLDPInfo(GAM_LLDPInfo& out);
+  uint32_t GetTrelmoVifProfiles(void* out);
+
+  bool Is1GOnly();
+  bool IsPhyDiagSupported();
+  bool IsDriverVersionAbove63();
+  bool IsUnknownAdapter();
+  bool IsMorvikAdapter();
+  bool IsZv2Adapter();
+  bool IsZVIIIAdapter();
+  bool IsK8YXXAdapter();
+  bool IsZr2Adapter();
+  bool IsZr2OrLaterAdapter();
+  bool IsZr3Adapter();
+  bool IsZr4Adapter();
+  bool IsK372Adapter();
+  bool IsK373Adapter();
+  bool IsK375Adapter();
+  bool IsChipNum168A();
+  bool IsChipNum168AEx();
+  bool GetNdisByHandle(uint32_t handle, DataObject** out);
+  bool GetNdisByName(const TslyStringT<char>& name, DataObject** out);
+
+  int32_t GetPortNumber();
+  uint16_t GetPortInfoNumber();
+  int32_t GetPhysicalType();
+  uint32_t GetFunctionCount();
+
+  std::list<DataObject*>& GetFunctions();
+
+  // The order in which an adapter keeps its ports: by port number.
+  static bool ComparePortNumbers(DataObject* a, DataObject* b);
+
+ private:
+  PhysicalPortImp* Imp() const;
+};
+
+#endif

@@ -1,0 +1,108 @@
+// The implementation object of a physical port: its PCI function children,
+// the host records that describe it (the adapter entry, its first function's
+// record, its own record, its link status), the port information record
+// derived from them, and the port-level advanced driver parameters.
+#ifndef VTDM_CLI_MODEL_PHYSICAL_PORT_IMP_H
+#define VTDM_CLI_MODEL_PHYSICAL_PORT_IMP_H
+
+#include "DataObject.h"
+#include "HostApi.h"
+#include "ModelRecords.h"
+#include "PhysicalPort.h"
+
+#include <list>
+#include <vector>
+
+class PhysicalPortImp : public DataObjectImp {
+ public:
+  explicit PhysicalPortImp(DataObject* owner);
+  ~PhysicalPortImp() override;
+
+  uint32_t ReInit(uint32_t flags, bool noRefresh) override;
+
+  uint32_t UpdateLiveData(bool deep);
+  uint32_t GetPortInfo(PhysicalPortInfo& out);
+  uint32_t GetLinkStatus(LinkStatusExInfo& out);
+  uint32_t GetName(TslyStringT<char>& out);
+  uint32_t GetFullName(TslyStringT<char>& out);
+  uint16_t GetPortInfoNumber();
+  int32_t GetPortNumber() const { return mPortNumber; }
+  int32_t GetPhysicalType();
+  bool Is1GOnly();
+  std::list<DataObject*>& GetFunctions() { return mFunctions; }
+  uint32_t GetFunctionCount() { return static_cast<uint32_t>(mFunctions.size()); }
+  uint32_t GetBDF(TslyStringT<char>& out);
+  uint32_t GetMACAddress(TslyStringT<char>& out);
+  bool GetNdisByHandle(uint32_t handle, DataObject** out);
+  bool GetNdisByName(const TslyStringT<char>& name, DataObject** out);
+  uint32_t GetLLDPInfo(GAM_LLDPInfo& out);
+  uint32_t GetDCBXText(TslyStringT<char>& out);
+  // Not offered on this platform: 32, the caller's record untouched.
+  uint32_t GetEEEInfo(void*) { return 32; }
+  uint32_t GetEEEMode(uint32_t*) { return 32; }
+  uint32_t SetEEEMode(uint32_t) { return 32; }
+  uint32_t GetFLRConfig(uint32_t*) { return 32; }
+  uint32_t SetFLRConfig(uint32_t) { return 32; }
+  uint32_t GetTrelmoVifProfiles(void*) { return 32; }
+  bool IsPhyDiagSupported() { return false; }
+
+  // Tests of the adapter above the port.
+  bool IsUnknownAdapter();
+  bool IsMorvikAdapter();
+  bool IsZv2Adapter();
+  bool IsZVIIIAdapter();
+  bool IsK8YXXAdapter();
+  bool IsZr2Adapter();
+  bool IsZr2OrLaterAdapter();
+  bool IsZr3Adapter();
+  bool IsZr4Adapter();
+  bool IsK372Adapter();
+  bool IsK373Adapter();
+  bool IsK375Adapter();
+  bool IsChip168AAdapter();
+  bool IsDriverVersionAbove63();
+
+  // Advanced parameters shown at port level.
+  std::vector<GAM_ADVANCED_PARAM_INFO> ReadPortAdvancedParams(uint32_t handle, uint32_t* count,
+                                                              GAM_STATUS* status);
+  uint32_t RefreshAdvParams();
+  uint32_t GetAdvConfig(std::vector<AdvancedParamInfo>& out);
+  uint32_t SaveAdvConfig(std::vector<AdvancedParamInfo>& params, uint32_t count, bool noRefresh);
+  uint32_t GetParamEnum(uint32_t handle, const TslyStringT<char>& name, std::vector<AdvancedParamEnumValue>& out);
+  uint32_t ConvertAdvParam(uint32_t handle, AdvancedParamInfo& model, GAM_ADVANCED_PARAM_INFO& host, bool toModel);
+
+  // The host API call that writes a port's parameters; tests put a double of
+  // the host in its place for answers the real road never gives.
+  typedef GAM_STATUS (*SetAdvancedParamsCall)(uint32_t handle, uint32_t count, GAM_ADVANCED_PARAM_INFO** params,
+                                              uint8_t deferReset, uint8_t ignoreNonMatching);
+  static SetAdvancedParamsCall sSetAdvancedParams;
+
+ private:
+  void ClearFunctions();
+  void SortFunctions();
+  uint32_t UpdatePortInfo();
+  void UpdateInterruptInfo();
+  void UpdateMemoryAddress();
+  void UpdateFunctionsPerPort();
+  void UpdateLinkState();
+  void UpdateSpeedDuplex();
+  void UpdateBusDevice();
+  void UpdateTransceiverData();
+  bool LinkStatusValid() const;
+  bool AdapterTest(bool (*test)(const GAM_AdapterEntry&));
+
+  bool mAdvParamsRead = false;
+  std::list<DataObject*> mFunctions;
+  PhysicalPortInfo mPortInfo;
+  TslyStringT<char> mName;
+  LinkStatusExInfo mLinkStatus;
+  uint32_t mReInitDone = 0;
+  int32_t mPortNumber = -1;
+  TslyStringT<char> mDcbxText;
+  std::vector<GAM_ADVANCED_PARAM_INFO> mAdvParams;
+  GAM_AdapterEntry mAdapterEntry;
+  GAM_FunctionInfo mFuncInfo;
+  GAM_PortInfo mPortRecord;
+};
+
+#endif
