@@ -4,6 +4,7 @@
 #include <new>
 
 #include "CliDebugLog.h"
+#include "PhysicalAdapter.h"
 #include "Utility.h"
 
 namespace {
@@ -111,7 +112,7 @@ uint32_t GAMAPI_GetAdapters(uint32_t hostHandle, uint32_t& count, uint32_t*& han
   return static_cast<uint32_t>(rc);
 }
 
-void HostImp::BuildAdapters(uint32_t /*flags*/) {
+void HostImp::BuildAdapters(uint32_t flags) {
   ClearChildren(kReInitAdapters);
   uint32_t count = 0;
   uint32_t* handles = nullptr;
@@ -120,6 +121,16 @@ void HostImp::BuildAdapters(uint32_t /*flags*/) {
     Log::Print(kCliLogDebug,
                "GAMAPI_GetAdapters() call in HostImp::ReInit()failed return code = %lu\r\n",
                static_cast<unsigned long>(rc));
+  } else {
+    for (uint32_t i = 0; i < count; ++i) {
+      PhysicalAdapter* adapter = new PhysicalAdapter();
+      adapter->SetParent(GetOwner());
+      if (handles[i] != 0) adapter->SetHandle(handles[i]);
+      TslyString name;
+      name.Format("Adapter%u", i + 1);
+      adapter->ReInit(flags, name, false);
+      m_adapters.push_back(adapter);
+    }
   }
   delete[] handles;
 }
@@ -134,7 +145,16 @@ void HostImp::ClearChildren(uint32_t flags) {
 uint32_t HostImp::UpdateLiveData() {
   ScopedLock hold(&mCS);
   if (m_liveDataSuspended) return kModelLiveDataSuspended;
-  return kModelOk;
+  uint32_t result = kModelOk;
+  for (DataObject* adapter : m_adapters) {
+    uint32_t rc = static_cast<PhysicalAdapter*>(adapter)->UpdateLiveData(true);
+    if (rc != kModelOk) {
+      Log::Print(kCliLogDebug, "UpdateLiveData call in DataContainer::UpdateLiveData() failed return code = %lu\r\n",
+                 static_cast<unsigned long>(rc));
+      result = rc;
+    }
+  }
+  return result;
 }
 
 uint32_t HostImp::RefreshHostData() {
