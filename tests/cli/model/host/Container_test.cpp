@@ -149,7 +149,9 @@ TEST_F(ContainerTest, RefreshRereadsTheHost) {
   CmdSettingsObj unknown = Local("nobody");
   EXPECT_EQ(0u, container->Refresh(&unknown));
   EXPECT_EQ(0u, container->RefreshAll());
-  EXPECT_EQ(0u, container->UpdateLiveData());
+  // The demo's adapter of another maker has no link status to read: its
+  // adapter answers 17 and the live update passes that on.
+  EXPECT_EQ(17u, container->UpdateLiveData());
   EXPECT_EQ(132u, container->InitHost(nullptr));
 }
 
