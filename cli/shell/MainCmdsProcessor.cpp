@@ -1,0 +1,321 @@
+// The main command processor: the singleton, the one-shot and interactive
+// processing, the main command list with its usage texts, the general main
+// commands and the word splitter of typed lines.
+#include "MainCmdsProcessor.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "CliConsole.h"
+#include "CliDebugLog.h"
+#include "CliStartup.h"
+#include "CliStatus.h"
+
+int32_t mIdx_iSCSItrgt = -1;
+
+MainCmdsProcessor* MainCmdsProcessor::mpMainCmdsProcessor = nullptr;
+CCriticalSectionPelorCli MainCmdsProcessor::m_CS;
+
+namespace {
+
+const char kParameterError[] = "Command parameter Error!\r\n";
+
+bool SameNoCase(const TslyStringT<char>& a, const char* b) { return a.CompareNoCase(b) == 0; }
+
+}  // namespace
+
+MainCmdsProcessor::MainCmdsProcessor()
+    : MultipleCmdsProcessor(nullptr, "main", "", "the main commands processor", false, 0, 0) {}
+
+MainCmdsProcessor::~MainCmdsProcessor() {
+  for (CmdProcessor*& sub : mpSubProcessors) {
+    delete sub;
+    sub = nullptr;
+  }
+  DeleteCmdLineParser();
+  if (g_hLogFile != -1) {
+    close(g_hLogFile);
+    g_hLogFile = -1;
+  }
+}
+
+MainCmdsProcessor* MainCmdsProcessor::GetInstance() {
+  ScopedLock lock(&m_CS);
+  if (mpMainCmdsProcessor == nullptr) mpMainCmdsProcessor = new MainCmdsProcessor();
+  return mpMainCmdsProcessor;
+}
+
+void MainCmdsProcessor::DeleteInstance() {
+  ScopedLock lock(&m_CS);
+  delete mpMainCmdsProcessor;
+  mpMainCmdsProcessor = nullptr;
+}
+
+int MainCmdsProcessor::PreExecute(CmdArgs& args) { return Init(args); }
+
+int MainCmdsProcessor::PostExecute(CmdArgs& args) { return ReleaseModel(args); }
+
+int MainCmdsProcessor::Execute(CmdArgs& args) { return Process(args); }
+
+int MainCmdsProcessor::ShowUsage(CmdArgs&, unsigned int) {
+  LogPrintf(15, "Usage: legacy\r\n    legacy commands are supported in this mode.\r\n");
+  return 0;
+}
+
+std::vector<CmdProcessor*>& MainCmdsProcessor::GetCmdList() {
+  if (!CreateCmdList()) return *mpCmdList;
+  auto plain = [this](const char* name, bool hidden, int id, const char* description,
+                      CmdCallback handler) {
+    AddOwnedCmd(new CmdProcessor(this, name, "", description, hidden, id, 0, handler, &Usage));
+  };
+  const char* const help = "list of available commands";
+  plain("q", false, 1, "quit the program", &CmdQuit);
+  plain("log", false, 2, "log all command input and output to a file", &CmdLog);
+  plain("version", false, 3, "display version of this program", &CmdVersion);
+  if (mpSubProcessors[kListIndex] != nullptr) mpCmdList->push_back(mpSubProcessors[kListIndex]);
+  plain("help", false, 0, help, &CmdHelp);
+  plain("?", true, 0, help, &CmdHelp);
+  plain("/h", true, 0, help, &CmdHelp);
+  plain("/help", true, 0, help, &CmdHelp);
+  plain("/?", true, 0, help, &CmdHelp);
+  plain("dev", true, 6, "select an adapter or List available adapters", &CmdDev);
+  plain("bdf", true, 7, "display Bus/Device/Function number of all available adapters", &CmdBdf);
+  // The host commands (addhost, removehost, removeallhosts, discoverhost)
+  // come here.
+  // The target-kind processors, in their order (the ones that exist).
+  for (int i = 0; i < kSubProcessorCount; ++i) {
+    if (i != kListIndex && mpSubProcessors[i] != nullptr) mpCmdList->push_back(mpSubProcessors[i]);
+  }
+  return *mpCmdList;
+}
+
+int MainCmdsProcessor::Process(CmdArgs& args) {
+  if ((g_uFlags.load() & kCliFlagOneShot) != 0 || !args.empty()) {
+    if (HasQuickExitWord(args)) return 0;
+    return RunOneCommand(args);
+  }
+  return RunInteractive();
+}
+
+int MainCmdsProcessor::RunOneCommand(CmdArgs& args) {
+  CmdProcessor* cmd = FindCmd(this, args);
+  if (cmd != nullptr) return ExecuteCmd(this, cmd, args);
+  LogPrintf(12, "Unknown command or invalid target identifier!\r\n");
+  return kCliUnknownCommandOrTarget;
+}
+
+int MainCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
+  const char* text = nullptr;
+  switch (id) {
+    case 0: {
+      CmdArgs none;
+      CmdHelp(parent, none);
+      return 0;
+    }
+    case 1:
+      text = "Usage: q\r\n    return to the parent prompt.\r\n";
+      break;
+    case 2:
+      text =
+          "Usage: log [<filename>]\r\n    filename    : The file to log all the output to. \r\n"
+          "                    If no filename is supplied, the currently open log \r\n"
+          "                    file will be closed.\r\n";
+      break;
+    case 3:
+      text = "Usage: version\r\n    display version of this program.\r\n";
+      break;
+    case 4:
+      text =
+          "Usage: select [<index>]\r\n    index    : The target item to select. \r\n"
+          "               If no index value is supplied, the current selection is displayed. \r\n";
+      break;
+    case 5:
+      text =
+          "Usage: showsel\r\n    index    : Displays the currently selected target item "
+          "information. \r\n";
+      break;
+    case 6:
+      text =
+          "Usage: dev [<number>]\r\n    number      : Index of the adapter to be selected as "
+          "target device\r\n";
+      break;
+    case 7:
+      text =
+          "Usage: bdf\r\n    display Bus/Device/Function numbers of all available devices.\r\n";
+      break;
+    case 9:
+      text =
+          "Usage: addhost < [ < localhost | <local host name> | <local host IP> ] |\r\n"
+          "               [ -p <password> <host name | IP address> ] >\r\n"
+          "               [-protocol <rpc|local>]\r\n"
+          "               [-capath <certificate authority path>]\r\n"
+          "               [-persist]\r\n"
+          "       add a host to managed host list by its name or IP address.\r\n";
+      break;
+    case 10:
+      text =
+          "Usage: removehost <host name | IP address>\r\n"
+          "       remove a host from managed host list by its name or IP address.\r\n";
+      break;
+    case 11:
+      text =
+          "Usage: discoverhost -s <starting IP address> -e <ending IP address>\r\n"
+          "                    -p <password>\r\n"
+          "                    [-protocol <rpc|local>]\r\n"
+          "                    [-persist]\r\n"
+          "       discover hosts from the specified IP range and add them to managed host "
+          "list.\r\n"
+          "       Note: IP addresses can either be IPv4 or IPv6.\r\n";
+      break;
+    case 12:
+      text =
+          "Usage: removeallhosts\r\n       remove all hosts from managed host list.\r\n";
+      break;
+    default:
+      return kCliStatusUnknownCommand;
+  }
+  LogPrintf(15, "%s", text);
+  return 0;
+}
+
+int MainCmdsProcessor::CmdQuit(MultipleCmdsProcessor*, CmdArgs& args) {
+  if (!args.empty()) {
+    LogPrintf(12, kParameterError);
+    return kCliStatusImproperUsage;
+  }
+  TslyDebugPelorCli::Print("Exiting the program...\r\n");
+  return kCliStatusQuit;
+}
+
+int MainCmdsProcessor::CmdLog(MultipleCmdsProcessor*, CmdArgs& args) {
+  if (g_hLogFile != -1) {
+    close(g_hLogFile);
+    g_hLogFile = -1;
+  }
+  if (args.empty()) return 0;
+  const char* name = args[0].GetString();
+  // Write-only for the owner: the file may receive everything typed.
+  g_hLogFile = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0200);
+  if (g_hLogFile == -1) {
+    int error = errno;
+    TslyDebugPelorCli::Print("open() %s failed %d (%s)\n", name, error, strerror(error));
+    LogPrintf(12, "Failed to create file %s\n", name);
+  }
+  return 0;
+}
+
+int MainCmdsProcessor::CmdVersion(MultipleCmdsProcessor*, CmdArgs& args) {
+  if (!args.empty()) {
+    LogPrintf(12, kParameterError);
+    return kCliStatusImproperUsage;
+  }
+  PrintCliBanner();
+  return 0;
+}
+
+int MainCmdsProcessor::CmdHelp(MultipleCmdsProcessor* parent, CmdArgs& args) {
+  LogPrintf(11,
+            "\r\nFollowing is the list of available commands.\r\nFor detailed information of "
+            "each command, please type 'command ?'\r\n");
+  LogPrintf(10, "All commands are case insensitive.\r\n\r\n");
+  int rc = parent->ListCommands(args);
+  if ((g_uFlags.load() & kCliFlagOneShot) != 0) {
+    LogPrintf(15, "\nFor a complete help. Please refer to PELORCLI_Readme.txt in the same folder.\r\n");
+  }
+  return rc;
+}
+
+int MainCmdsProcessor::CmdDev(MultipleCmdsProcessor*, CmdArgs& args) {
+  if (args.size() > 1) {
+    LogPrintf(12, kParameterError);
+    return kCliStatusImproperUsage;
+  }
+  LogPrintf(14, "Using Legacy command is not recommended!\r\n");
+  return 0;
+}
+
+int MainCmdsProcessor::CmdBdf(MultipleCmdsProcessor* parent, CmdArgs& args) {
+  return CmdDev(parent, args);
+}
+
+bool HasQuickExitWord(const CmdArgs& args) {
+  for (const auto& word : args) {
+    if (SameNoCase(word, "version") || SameNoCase(word, "q")) return true;
+  }
+  return false;
+}
+
+bool IsLocalHostName(const TslyStringT<char>& name) {
+  if (SameNoCase(name, "localhost")) return true;
+  char host[260] = {};
+  if (gethostname(host, sizeof(host) - 1) != 0) return false;
+  return SameNoCase(name, host);
+}
+
+bool IsAllDigits(const TslyStringT<char>& text) {
+  for (const char* p = text.GetString(); *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return false;
+  }
+  return true;
+}
+
+char** SplitCommandLine(const char* text, int* count) {
+  size_t n = strlen(text);
+  size_t slots = (n + 2) / 2 + 1;
+  size_t tableBytes = slots * sizeof(char*);
+  char* block = static_cast<char*>(malloc(tableBytes + n + 2));
+  if (block == nullptr) return nullptr;
+  char** table = reinterpret_cast<char**>(block);
+  char* copy = block + tableBytes;
+  size_t out = 0;
+  int words = 0;
+  bool inQuote = false;
+  bool seenContent = false;
+  bool atWordStart = true;
+  for (size_t i = 0; i < n; ++i) {
+    char c = text[i];
+    if (inQuote) {
+      if (c == '"') {
+        inQuote = false;
+      } else {
+        copy[out++] = c;
+      }
+    } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      if (seenContent) copy[out++] = '\0';
+      seenContent = true;
+      atWordStart = true;
+    } else if (c == '"') {
+      if (atWordStart) table[words++] = copy + out;
+      inQuote = true;
+      seenContent = true;
+      atWordStart = false;
+    } else {
+      if (atWordStart) table[words++] = copy + out;
+      copy[out++] = c;
+      seenContent = true;
+      atWordStart = false;
+    }
+  }
+  copy[out] = '\0';
+  table[words] = nullptr;
+  if (inQuote) {
+    free(block);
+    return nullptr;
+  }
+  if (count != nullptr) *count = words;
+  return table;
+}
+
+bool TokenizeCommand(const char* text, CmdArgs& args) {
+  args.clear();
+  int count = 0;
+  char** words = SplitCommandLine(text, &count);
+  if (words == nullptr) return false;
+  for (int i = 0; i < count; ++i) args.emplace_back(words[i]);
+  free(words);
+  return true;
+}

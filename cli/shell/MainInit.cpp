@@ -1,0 +1,71 @@
+// The main processor's initialisation: libraries, sub-processors, hosts and
+// the one-shot command line; and the release of the model at exit.
+#include <libxml/xmlerror.h>
+
+#include "CliConsole.h"
+#include "CliStatus.h"
+#include "CmdSettingsObj.h"
+#include "DataContainer.h"
+#include "MainCmdsProcessor.h"
+
+namespace {
+
+// Swallows every message of the XML library.
+void _nullGenericXmlErrorFunc(void*, const char*, ...) {}
+
+}  // namespace
+
+int MainCmdsProcessor::Init(CmdArgs& args) {
+  xmlSetGenericErrorFunc(nullptr, _nullGenericXmlErrorFunc);
+  xmlThrDefSetGenericErrorFunc(nullptr, _nullGenericXmlErrorFunc);
+  if (HasQuickExitWord(args)) {
+    mbQuickExit = true;
+    return 0;
+  }
+  mstrRemoteHost = "";
+  CmdArgs copy = args;
+  for (size_t i = 0; i < copy.size(); ++i) {
+    if (copy[i].CompareNoCase("-r") == 0) {
+      if (i + 1 < copy.size()) mstrRemoteHost = copy[i + 1];
+      break;
+    }
+  }
+  InitHosts();
+  if ((g_uFlags.load() & kCliFlagOneShot) != 0 || !args.empty()) {
+    if (args.empty()) return 0;
+    TslyStringT<char> first = args[0];
+    if (first.CompareNoCase("dev") == 0 || first.CompareNoCase("bdf") == 0 ||
+        first.CompareNoCase("-mac") == 0 || first.CompareNoCase("-bdf") == 0) {
+      return 0;
+    }
+    CmdArgs words = args;
+    args.clear();
+    if (words.size() == 1) {
+      TokenizeCommand(words[0].GetString(), args);
+      return 0;
+    }
+    LogPrintf(12, "%s\n", CliStatusText(kCliStatusCmdNotQuoted));
+    return kCliStatusCmdNotQuoted;
+  }
+  LogPrintf(7, "Please add a host that you want to manage.\r\n");
+  return 0;
+}
+
+int MainCmdsProcessor::InitHosts() {
+  int rc = kContainerNoHostName;
+  auto* profile = new CmdSettingsObj("localhost", 5985, "http", "", "", kConnTypeLocal, false,
+                                     "basic", nullptr);
+  if (mstrRemoteHost.IsEmpty() || IsLocalHostName(mstrRemoteHost)) {
+    rc = static_cast<int>(DataContainer::GetInstance()->ConnectHost(profile, true, false, nullptr));
+  }
+  if (rc != 0) delete profile;
+  LogPrintf(0, "\r\n");
+  return rc;
+}
+
+int MainCmdsProcessor::ReleaseModel(CmdArgs&) {
+  DataContainer::DeleteInstance();
+  return 0;
+}
+
+void MainCmdsProcessor::DeleteCmdLineParser() { mpCmdLineParser = nullptr; }

@@ -1,0 +1,42 @@
+// The entry point of the command line utility PelorCli.
+#include <cstdlib>
+#include <ctime>
+
+#include "CliConsole.h"
+#include "CliDebugLog.h"
+#include "CliStartup.h"
+#include "CliStatus.h"
+#include "DataContainer.h"
+#include "MainCmdsProcessor.h"
+
+int main(int argc, char** argv) {
+  TslyDebugPelorCli::Initialize();
+  SetTextColor(7);
+  PrintCliBanner();
+  TslyDebugPelorCli::Print("This is an AMD64 program\r\n");
+  srand(static_cast<unsigned>(time(nullptr)));
+
+  uint32_t firstWordIndex = 1;
+  g_uFlags.fetch_or(ParseGlobalFlags(argc, argv, firstWordIndex));
+  TslyDebugPelorCli::Print("main: uParamPos = 0x%x\n", firstWordIndex);
+  InstallSignalHandlers();
+
+  MainCmdsProcessor* processor = MainCmdsProcessor::GetInstance();
+  CmdArgs args = BuildCommandArgs(argc, argv, firstWordIndex);
+  int status = processor->PreExecute(args);
+  if (status != 0) {
+    status = kCliStatusInitFailure;
+  } else {
+    status = processor->Execute(args);
+  }
+  // A quick-exit run never made the model: nothing to ask it.
+  if (status == 0 && !processor->IsQuickExit() &&
+      DataContainer::GetInstance()->IsRebootRequired()) {
+    status = kCliStatusRebootRequired;
+  }
+  processor->PostExecute(args);
+  MainCmdsProcessor::DeleteInstance();
+  TslyDebugPelorCli::Print("main: Program Exit Code: (%u)\n", static_cast<unsigned>(status));
+  SetTextColor(0);
+  return status;
+}

@@ -1,0 +1,142 @@
+// The main processor's pieces that need no host: the word splitter of typed
+// lines, the digit test, the quick-exit words and the usage texts.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CliConsole.h"
+#include "MainCmdsProcessor.h"
+
+namespace {
+
+std::vector<std::string> Words(const CmdArgs& args) {
+  std::vector<std::string> out;
+  for (const auto& a : args) out.push_back(a.GetString());
+  return out;
+}
+
+// Captures what LogPrintf writes to standard output.
+class StdoutCapture {
+ public:
+  StdoutCapture() {
+    fflush(stdout);
+    file_ = tmpfile();
+    saved_ = dup(1);
+    dup2(fileno(file_), 1);
+  }
+  std::string Take() {
+    fflush(stdout);
+    dup2(saved_, 1);
+    close(saved_);
+    std::string text;
+    rewind(file_);
+    int c;
+    while ((c = fgetc(file_)) != EOF) text += static_cast<char>(c);
+    fclose(file_);
+    return text;
+  }
+
+ private:
+  FILE* file_;
+  int saved_;
+};
+
+}  // namespace
+
+TEST(SplitCommandLine, WordsQuotesAndBlanks) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"select 1", {"select", "1"}},
+      {"  list   hosts  ", {"list", "hosts"}},
+      {"a\tb\rc\nd", {"a", "b", "c", "d"}},
+      {"addhost \"my host\" -persist", {"addhost", "my host", "-persist"}},
+      {"ab\"c d\"ef", {"abc def"}},
+      {"x \"\" y", {"x", "", "y"}},
+      {"say 'a b'", {"say", "'a", "b'"}},
+      {"", {}},
+      {"   ", {}},
+  };
+  for (const Case& c : cases) {
+    CmdArgs args{TslyStringT<char>("stale")};
+    ASSERT_TRUE(TokenizeCommand(c.line, args)) << c.line;
+    EXPECT_EQ(c.words, Words(args)) << c.line;
+  }
+}
+
+TEST(SplitCommandLine, TextEndingInsideQuotesFails) {
+  for (const char* line : {"version \"", "addhost \"my host", "\"", "a \"b\" \"c"}) {
+    CmdArgs args{TslyStringT<char>("stale")};
+    EXPECT_FALSE(TokenizeCommand(line, args)) << line;
+    EXPECT_TRUE(args.empty()) << line;
+    int count = -1;
+    EXPECT_EQ(nullptr, SplitCommandLine(line, &count)) << line;
+  }
+  int count = -1;
+  char** table = SplitCommandLine("one \"two three\"", &count);
+  ASSERT_NE(nullptr, table);
+  EXPECT_EQ(2, count);
+  EXPECT_STREQ("one", table[0]);
+  EXPECT_STREQ("two three", table[1]);
+  EXPECT_EQ(nullptr, table[2]);
+  free(table);
+}
+
+TEST(MainCmds, DigitsAndQuickExitWords) {
+  EXPECT_TRUE(IsAllDigits(""));
+  EXPECT_TRUE(IsAllDigits("0"));
+  EXPECT_TRUE(IsAllDigits("0123456789"));
+  for (const char* word : {"-1", "+1", "2a", " 1", "1.0", "x"}) EXPECT_FALSE(IsAllDigits(word)) << word;
+
+  EXPECT_TRUE(HasQuickExitWord({"list", "VeRsIoN"}));
+  EXPECT_TRUE(HasQuickExitWord({"Q"}));
+  EXPECT_FALSE(HasQuickExitWord({}));
+  EXPECT_FALSE(HasQuickExitWord({"quit", "versions", "-q"}));
+
+  EXPECT_TRUE(IsLocalHostName("LocalHost"));
+  char host[260] = {};
+  ASSERT_EQ(0, gethostname(host, sizeof(host) - 1));
+  EXPECT_TRUE(IsLocalHostName(host));
+  EXPECT_FALSE(IsLocalHostName("192.0.2.1"));
+}
+
+TEST(MainCmds, UsageTextsById) {
+  struct Case {
+    unsigned id;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1, "Usage: q\r\n    return to the parent prompt.\r\n"},
+      {2,
+       "Usage: log [<filename>]\r\n    filename    : The file to log all the output to. \r\n"
+       "                    If no filename is supplied, the currently open log \r\n"
+       "                    file will be closed.\r\n"},
+      {4,
+       "Usage: select [<index>]\r\n    index    : The target item to select. \r\n"
+       "               If no index value is supplied, the current selection is displayed. \r\n"},
+      {5, "Usage: showsel\r\n    index    : Displays the currently selected target item information. \r\n"},
+      {10,
+       "Usage: removehost <host name | IP address>\r\n"
+       "       remove a host from managed host list by its name or IP address.\r\n"},
+      {12, "Usage: removeallhosts\r\n       remove all hosts from managed host list.\r\n"},
+  };
+  CmdArgs none;
+  for (const Case& c : cases) {
+    StdoutCapture capture;
+    int rc = MainCmdsProcessor::Usage(nullptr, none, c.id);
+    EXPECT_EQ(c.text, capture.Take()) << c.id;
+    EXPECT_EQ(0, rc) << c.id;
+  }
+  for (unsigned id : {8u, 13u, 99u}) {
+    StdoutCapture capture;
+    EXPECT_EQ(8, MainCmdsProcessor::Usage(nullptr, none, id));
+    EXPECT_EQ("", capture.Take()) << id;
+  }
+}

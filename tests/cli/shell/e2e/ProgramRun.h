@@ -1,0 +1,92 @@
+// Runs the built PelorCli on a private demo host and home folder: one-shot
+// with its standard output captured byte for byte, or on a pseudo-terminal.
+#ifndef VTDM_TESTS_CLI_SHELL_PROGRAM_RUN_H
+#define VTDM_TESTS_CLI_SHELL_PROGRAM_RUN_H
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PtySession.h"
+#include "SimHost.h"
+#include "TestRoot.h"
+
+namespace pelorcli_test {
+
+struct RunResult {
+  int status = -1;   // exit status, or 128 + signal
+  std::string out;   // standard output
+};
+
+// The demo host's root, built once per test process.
+inline const std::string& DemoRoot() {
+  static const std::string root = vtdm_test::BuildHost("demo");
+  return root;
+}
+
+inline std::vector<std::string> ProgramEnv(const std::string& home) {
+  return {"VTDM_SYSROOT=" + DemoRoot(), "HOME=" + home, "DEBUG_LEVEL=0"};
+}
+
+// Runs a program with the words and the environment of PelorCli's runs;
+// standard input is empty.
+inline RunResult RunProgram(const std::string& program, const std::vector<std::string>& words,
+                            const std::string& home) {
+  std::vector<std::string> store{program};
+  store.insert(store.end(), words.begin(), words.end());
+  std::vector<char*> argv;
+  for (auto& s : store) argv.push_back(&s[0]);
+  argv.push_back(nullptr);
+  std::vector<std::string> envStore = ProgramEnv(home);
+  envStore.push_back("PATH=/usr/bin:/bin");
+  std::vector<char*> envp;
+  for (auto& s : envStore) envp.push_back(&s[0]);
+  envp.push_back(nullptr);
+  int pipeFds[2];
+  RunResult result;
+  if (pipe(pipeFds) != 0) return result;
+  pid_t pid = fork();
+  if (pid == 0) {
+    int devNull = open("/dev/null", O_RDONLY);
+    dup2(devNull, 0);
+    dup2(pipeFds[1], 1);
+    close(pipeFds[0]);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = read(pipeFds[0], buffer, sizeof(buffer));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    result.out.append(buffer, static_cast<size_t>(n));
+  }
+  close(pipeFds[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+inline RunResult RunPelorCli(const std::vector<std::string>& words, const std::string& home) {
+  return RunProgram(PELORCLI, words, home);
+}
+
+// PelorCli on a terminal, interactive unless words are given.
+inline std::unique_ptr<vtdm_test::PtySession> StartShell(const std::string& home,
+                                                         const std::vector<std::string>& words = {}) {
+  return std::unique_ptr<vtdm_test::PtySession>(
+      new vtdm_test::PtySession(PELORCLI, words, ProgramEnv(home)));
+}
+
+}  // namespace pelorcli_test
+
+#endif

@@ -1,0 +1,142 @@
+// The interactive shell of PelorCli on a pseudo-terminal: the greeting, the
+// prompt, typed commands, the history, the log file and the ways out.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "ProgramRun.h"
+
+using pelorcli_test::StartShell;
+
+namespace {
+
+// The terminal turns each line feed the program writes into "\r\n".
+std::string OnTerminal(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+// Started without words: the banner, the greeting, then a prompt; q ends
+// the shell with 0.
+TEST(PelorCliShell, GreetsPromptsAndQuits) {
+  vtdm_test::ScopedTempDir home("home");
+  auto shell = StartShell(home.path());
+  ASSERT_TRUE(shell->Started());
+  ASSERT_TRUE(shell->WaitFor(OnTerminal("Pelor Command Line Interface Utility for Linux v40.0.79.0\r\n")));
+  ASSERT_TRUE(shell->WaitFor(OnTerminal("Please add a host that you want to manage.\r\n")));
+  ASSERT_TRUE(shell->WaitFor(">"));
+  shell->Type("q\r");
+  EXPECT_EQ(0, shell->WaitExit());
+}
+
+// version at the prompt prints the banner; with a word it is a parameter
+// error followed by its usage, and the shell goes on.
+TEST(PelorCliShell, VersionCommand) {
+  vtdm_test::ScopedTempDir home("home");
+  auto shell = StartShell(home.path());
+  ASSERT_TRUE(shell->WaitFor("Please add a host that you want to manage."));
+  ASSERT_TRUE(shell->WaitFor(">"));
+  shell->Type("version\r");
+  ASSERT_TRUE(shell->WaitFor(OnTerminal("Pelor Command Line Interface Utility for Linux v40.0.79.0\r\n")));
+  ASSERT_TRUE(shell->WaitFor(">"));
+  shell->Type("version now\r");
+  ASSERT_TRUE(shell->WaitFor(OnTerminal(
+      "Command parameter Error!\r\nUsage: version\r\n    display version of this program.\r\n")));
+  ASSERT_TRUE(shell->WaitFor(">"));
+  shell->Type("Q\r");
+  EXPECT_EQ(0, shell->WaitExit());
+}
+
+// Arrow-up brings the last line back; Enter runs it again.
+TEST(PelorCliShell, ArrowUpRecallsTheLastLine) {
+  vtdm_test::ScopedTempDir home("home");
+  auto shell = StartShell(home.path());
+  ASSERT_TRUE(shell->WaitFor("Please add a host that you want to manage."));
+  ASSERT_TRUE(shell->WaitFor(">"));
+  shell->Type("dev\r");
+  ASSERT_TRUE(shell->WaitFor("Using Legacy command is not recommended!"));
+  ASSERT_TRUE(shell->WaitFor(">"));
+  shell->Type("\x1b[A\r");
+  ASSERT_TRUE(shell->WaitFor("Using Legacy command is not recommended!"));
+  ASSERT_TRUE(shell->WaitFor(">"));
+  shell->Type("q\r");
+  EXPECT_EQ(0, shell->WaitExit());
+}
+
+// A line with an unbalanced double quote is refused and the prompt returns;
+// a line of blanks does nothing.
+TEST(PelorCliShell, UnbalancedQuoteIsRefused) {
+  vtdm_test::ScopedTempDir home("home");
+  auto shell = StartShell(home.path());
+  ASSERT_TRUE(shell->WaitFor("Please add a host that you want to manage."));
+  ASSERT_TRUE(shell->WaitFor(">"));
+  shell->Type("version \"\r");
+  ASSERT_TRUE(shell->WaitFor(OnTerminal("Error parsing command input string!\n")));
+  ASSERT_TRUE(shell->WaitFor(">"));
+  shell->Type("   \r");
+  ASSERT_TRUE(shell->WaitFor(">"));
+  shell->Type("q\r");
+  EXPECT_EQ(0, shell->WaitExit());
+  EXPECT_EQ(std::string::npos, shell->Output().find("Unknown command"));
+}
+
+// End of input: after the wait the shell reports the input problem and
+// exits with 2.
+TEST(PelorCliShell, EndOfInputExits2) {
+  vtdm_test::ScopedTempDir home("home");
+  auto shell = StartShell(home.path());
+  ASSERT_TRUE(shell->WaitFor("Please add a host that you want to manage."));
+  ASSERT_TRUE(shell->WaitFor(">"));
+  shell->TypeEndOfInput();
+  ASSERT_TRUE(shell->WaitFor(OnTerminal("Unknown input problem!\r\nQuit...\r\n")));
+  EXPECT_EQ(2, shell->WaitExit());
+}
+
+// log FILE: the file is created write-only for its owner (0200) and
+// receives every typed line and every printed text byte for byte; log
+// with another name closes the first; log alone closes the second.
+TEST(PelorCliShell, LogCopiesInputAndOutputToAWriteOnlyFile) {
+  vtdm_test::ScopedTempDir home("home");
+  const std::string first = home.path() + "/first.log";
+  const std::string second = home.path() + "/second.log";
+  auto shell = StartShell(home.path());
+  ASSERT_TRUE(shell->WaitFor("Please add a host that you want to manage."));
+  ASSERT_TRUE(shell->WaitFor(">"));
+  shell->Type("log " + first + "\r");
+  ASSERT_TRUE(shell->WaitFor(">"));
+  shell->Type("version\r");
+  ASSERT_TRUE(shell->WaitFor("v40.0.79.0"));
+  ASSERT_TRUE(shell->WaitFor(">"));
+  shell->Type("log " + second + "\r");
+  ASSERT_TRUE(shell->WaitFor(">"));
+  shell->Type("dev 1 2\r");
+  ASSERT_TRUE(shell->WaitFor("Usage: dev"));
+  ASSERT_TRUE(shell->WaitFor(">"));
+  shell->Type("log\r");
+  ASSERT_TRUE(shell->WaitFor(">"));
+  shell->Type("version\r");
+  ASSERT_TRUE(shell->WaitFor("v40.0.79.0"));
+  ASSERT_TRUE(shell->WaitFor(">"));
+  shell->Type("q\r");
+  EXPECT_EQ(0, shell->WaitExit());
+
+  struct stat st = {};
+  ASSERT_EQ(0, stat(first.c_str(), &st));
+  EXPECT_EQ(0200u, st.st_mode & 07777u);
+  ASSERT_EQ(0, stat(second.c_str(), &st));
+  EXPECT_EQ(0200u, st.st_mode & 07777u);
+  ASSERT_EQ(0, chmod(first.c_str(), 0600));
+  ASSERT_EQ(0, chmod(second.c_str(), 0600));
+  EXPECT_EQ("version\nPelor Command Line Interface Utility for Linux v40.0.79.0\r\nlog " + second + "\n",
+            vtdm_test::ReadText(first));
+  EXPECT_EQ(
+      "dev 1 2\nCommand parameter Error!\r\nUsage: dev [<number>]\r\n    number      : Index of the "
+      "adapter to be selected as target device\r\nlog\n",
+      vtdm_test::ReadText(second));
+}
