@@ -4,6 +4,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -70,6 +71,16 @@ void PtySession::Type(const std::string& keys) {
     if (n <= 0) return;
     done += static_cast<size_t>(n);
   }
+}
+
+void PtySession::TypeKeys(const std::string& keys) {
+  for (;;) {
+    struct termios mode = {};
+    if (tcgetattr(master_, &mode) != 0 || (mode.c_lflag & ICANON) == 0) break;
+    if (Reap()) return;
+    usleep(10000);
+  }
+  Type(keys);
 }
 
 bool PtySession::ReadSome() {

@@ -30,8 +30,12 @@ class PtySession {
 
   // Sends the bytes as typed keys.
   void Type(const std::string& keys);
-  // Sends the terminal's end-of-input character (Ctrl-D).
-  void TypeEndOfInput() { Type("\x04"); }
+  // Sends the keys once the program reads keys one by one (the terminal
+  // left its line mode, as a line editor or a hidden prompt sets it): keys
+  // typed while the terminal switches modes may be lost.
+  void TypeKeys(const std::string& keys);
+  // Sends the end-of-input key (Ctrl-D) to a line editor.
+  void TypeEndOfInput() { TypeKeys("\x04"); }
 
   // Reads until the output gathered after the read mark holds the text;
   // true when found (the mark moves past it), false when the terminal

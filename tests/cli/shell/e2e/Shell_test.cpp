@@ -31,7 +31,7 @@ TEST(PelorCliShell, GreetsPromptsAndQuits) {
   ASSERT_TRUE(shell->WaitFor(OnTerminal("Pelor Command Line Interface Utility for Linux v40.0.79.0\r\n")));
   ASSERT_TRUE(shell->WaitFor(OnTerminal("Please add a host that you want to manage.\r\n")));
   ASSERT_TRUE(shell->WaitFor(">"));
-  shell->Type("q\r");
+  shell->TypeKeys("q\r");
   EXPECT_EQ(0, shell->WaitExit());
 }
 
@@ -42,14 +42,14 @@ TEST(PelorCliShell, VersionCommand) {
   auto shell = StartShell(home.path());
   ASSERT_TRUE(shell->WaitFor("Please add a host that you want to manage."));
   ASSERT_TRUE(shell->WaitFor(">"));
-  shell->Type("version\r");
+  shell->TypeKeys("version\r");
   ASSERT_TRUE(shell->WaitFor(OnTerminal("Pelor Command Line Interface Utility for Linux v40.0.79.0\r\n")));
   ASSERT_TRUE(shell->WaitFor(">"));
-  shell->Type("version now\r");
+  shell->TypeKeys("version now\r");
   ASSERT_TRUE(shell->WaitFor(OnTerminal(
       "Command parameter Error!\r\nUsage: version\r\n    display version of this program.\r\n")));
   ASSERT_TRUE(shell->WaitFor(">"));
-  shell->Type("Q\r");
+  shell->TypeKeys("Q\r");
   EXPECT_EQ(0, shell->WaitExit());
 }
 
@@ -59,13 +59,13 @@ TEST(PelorCliShell, ArrowUpRecallsTheLastLine) {
   auto shell = StartShell(home.path());
   ASSERT_TRUE(shell->WaitFor("Please add a host that you want to manage."));
   ASSERT_TRUE(shell->WaitFor(">"));
-  shell->Type("dev\r");
+  shell->TypeKeys("dev\r");
   ASSERT_TRUE(shell->WaitFor("Using Legacy command is not recommended!"));
   ASSERT_TRUE(shell->WaitFor(">"));
-  shell->Type("\x1b[A\r");
+  shell->TypeKeys("\x1b[A\r");
   ASSERT_TRUE(shell->WaitFor("Using Legacy command is not recommended!"));
   ASSERT_TRUE(shell->WaitFor(">"));
-  shell->Type("q\r");
+  shell->TypeKeys("q\r");
   EXPECT_EQ(0, shell->WaitExit());
 }
 
@@ -76,12 +76,12 @@ TEST(PelorCliShell, UnbalancedQuoteIsRefused) {
   auto shell = StartShell(home.path());
   ASSERT_TRUE(shell->WaitFor("Please add a host that you want to manage."));
   ASSERT_TRUE(shell->WaitFor(">"));
-  shell->Type("version \"\r");
+  shell->TypeKeys("version \"\r");
   ASSERT_TRUE(shell->WaitFor(OnTerminal("Error parsing command input string!\n")));
   ASSERT_TRUE(shell->WaitFor(">"));
-  shell->Type("   \r");
+  shell->TypeKeys("   \r");
   ASSERT_TRUE(shell->WaitFor(">"));
-  shell->Type("q\r");
+  shell->TypeKeys("q\r");
   EXPECT_EQ(0, shell->WaitExit());
   EXPECT_EQ(std::string::npos, shell->Output().find("Unknown command"));
 }
@@ -108,22 +108,22 @@ TEST(PelorCliShell, LogCopiesInputAndOutputToAWriteOnlyFile) {
   auto shell = StartShell(home.path());
   ASSERT_TRUE(shell->WaitFor("Please add a host that you want to manage."));
   ASSERT_TRUE(shell->WaitFor(">"));
-  shell->Type("log " + first + "\r");
+  shell->TypeKeys("log " + first + "\r");
   ASSERT_TRUE(shell->WaitFor(">"));
-  shell->Type("version\r");
+  shell->TypeKeys("version\r");
   ASSERT_TRUE(shell->WaitFor("v40.0.79.0"));
   ASSERT_TRUE(shell->WaitFor(">"));
-  shell->Type("log " + second + "\r");
+  shell->TypeKeys("log " + second + "\r");
   ASSERT_TRUE(shell->WaitFor(">"));
-  shell->Type("dev 1 2\r");
+  shell->TypeKeys("dev 1 2\r");
   ASSERT_TRUE(shell->WaitFor("Usage: dev"));
   ASSERT_TRUE(shell->WaitFor(">"));
-  shell->Type("log\r");
+  shell->TypeKeys("log\r");
   ASSERT_TRUE(shell->WaitFor(">"));
-  shell->Type("version\r");
+  shell->TypeKeys("version\r");
   ASSERT_TRUE(shell->WaitFor("v40.0.79.0"));
   ASSERT_TRUE(shell->WaitFor(">"));
-  shell->Type("q\r");
+  shell->TypeKeys("q\r");
   EXPECT_EQ(0, shell->WaitExit());
 
   struct stat st = {};
