@@ -145,6 +145,22 @@ TEST_F(ParamsBothRoads, ALinkSettingChangedThroughTheAgentReadsBackThroughTheLib
   EXPECT_EQ(0, GAM_SetAdvancedParams(port, 3, list, 0, 0));
   GAM_DisconnectHost(&hostId);
 
+  // The agent refuses a change sent with a configuration password other than
+  // its own; that refusal reaches the caller instead of a plain success, and
+  // the setting keeps the value just written.
+  GAM_CONNECT_RECORD wrong = remote_test::Remote();
+  strcpy(wrong.RemoteAuth.Password, "not-the-secret");
+  hostId = Connect(wrong);
+  ASSERT_NE(0u, hostId);
+  const uint32_t samePort = remote_test::PortWithParams(hostId);
+  ASSERT_NE(0u, samePort);
+  GAM_ADVANCED_PARAM_INFO back = change;  // back to the value read first
+  for (const auto& p : params)
+    if (std::string(p.Name) == change.Name) back.EnumCurrentValue = p.EnumCurrentValue;
+  GAM_ADVANCED_PARAM_INFO* backList[1] = {&back};
+  EXPECT_NE(0, GAM_SetAdvancedParams(samePort, 1, backList, 0, 0));
+  GAM_DisconnectHost(&hostId);
+
   hostId = Connect(remote_test::Local());
   ASSERT_NE(0u, hostId);
   bool found = false;
