@@ -1,0 +1,71 @@
+// The model calls behind the context's walks.
+#include "CliModelWalk.h"
+
+#include "DataContainer.h"
+#include "DataObject.h"
+#include "Function.h"
+#include "Host.h"
+#include "Ndis.h"
+#include "PhysicalAdapter.h"
+#include "PhysicalPort.h"
+
+namespace cliwalk {
+
+namespace {
+
+// A copy of a model child list as handles of one class (null entries and
+// objects of another class left out).
+template <class T, class List>
+std::vector<T*> Copy(const List& list) {
+  std::vector<T*> out;
+  for (auto* object : list)
+    if (T* typed = dynamic_cast<T*>(object)) out.push_back(typed);
+  return out;
+}
+
+}  // namespace
+
+std::vector<Host*> Hosts() { return Copy<Host>(DataContainer::GetInstance()->GetHosts()); }
+
+std::vector<PhysicalAdapter*> Adapters(Host* host) { return Copy<PhysicalAdapter>(host->GetAdapters()); }
+
+std::vector<PhysicalPort*> Ports(PhysicalAdapter* adapter) { return Copy<PhysicalPort>(adapter->GetPorts()); }
+
+std::vector<Function*> Functions(PhysicalPort* port) { return Copy<Function>(port->GetFunctions()); }
+
+bool Readable(PhysicalAdapter* adapter) {
+  PhysicalAdapterInfo info;
+  return adapter->GetAdapterInfo(info) == 0;
+}
+
+bool Readable(PhysicalPort* port) {
+  PhysicalPortInfo info;
+  return port->GetPortInfo(info) == 0;
+}
+
+bool Readable(Function* function) {
+  FUNCTION_INFO info;
+  return function->GetFunctionInfo(info) == 0;
+}
+
+bool Readable(Ndis* ndis) {
+  NdisInfo info;
+  return ndis->GetNdisInfo(info) == 0;
+}
+
+Ndis* NdisOf(Function* function) {
+  Ndis* ndis = nullptr;
+  if (function->GetNDIS(ndis) != 0) return nullptr;
+  return ndis;
+}
+
+bool ReadHostName(Host* host, TslyStringT<char>& name) { return host != nullptr && host->GetHostName(name) == 0; }
+
+bool HostOsKind(Host* host, unsigned& kind) {
+  OSVersionInfo info{};
+  if (host->GetSystemInfo(info) != 0) return false;
+  kind = static_cast<unsigned>(info.OSType);
+  return true;
+}
+
+}  // namespace cliwalk

@@ -1,0 +1,84 @@
+// Target items: construction, equality and the display words of kinds and roles.
+#include "TargetItem.h"
+
+#include "CliMgmt.h"
+#include "DataObject.h"
+#include "Ndis.h"
+
+#include <cstdint>
+
+TargetItem::TargetItem(const TslyStringT<char>& name, const TslyStringT<char>& label)
+    : mName(name), mLabel(label) {}
+
+TargetItem::TargetItem(int role, int kind, unsigned index, int auxIndex, const TslyStringT<char>& name)
+    : mKind(kind),
+      mRole(role),
+      mName(name),
+      mIndex(kind == 1 ? static_cast<int>(index) : -1),
+      mAuxIndex(auxIndex) {}
+
+TargetItem::TargetItem(int role, int kind, unsigned index, const TslyStringT<char>& name)
+    : TargetItem(role, kind, index, 0, name) {}
+
+bool TargetItem::operator==(const TargetItem& other) const {
+  return mKind == other.mKind && mRole == other.mRole && mIndex == other.mIndex && mName == other.mName &&
+         mLabel == other.mLabel && mpDataObject == other.mpDataObject &&
+         (mBuild == 0 || other.mBuild == 0 || mBuild == other.mBuild);
+}
+
+namespace {
+
+// In the team view an NDIS device shows its role in its team.
+const char* TeamRoleWord(DataObject* object) {
+  Ndis* ndis = dynamic_cast<Ndis*>(object);
+  uint8_t role = 255;
+  if (ndis == nullptr || ndis->GetTeamMemberRole(role) != 0) return "Unknown";
+  return role == 0 ? "Primary" : "Standby";
+}
+
+}  // namespace
+
+TslyStringT<char> TargetItem::GetTypeName() const {
+  const int kind = mpDataObject != nullptr ? mpDataObject->GetType() : 0;
+  switch (kind) {
+    case 1: return "host";
+    case 2: return "adapter";
+    case 3: return "port";
+    case 4: return "vbd";
+    case 6:
+      if (CliMgmt::GetInstance()->GetTargetType() == kCliTargetTeamview) return TeamRoleWord(mpDataObject);
+      return "ndis";
+    case 7: return "iscsi";
+    case 8: return "fcoe";
+    case 9:
+    case 10:
+    case 11:
+    case 12: return "";
+    case 13: return "iScsiTarget";
+    case 14: return "FCoETarget";
+    case 15: return "lun";
+    case 17: return "Team";
+    case 18: return "vnic";
+    case 20: return "L2NIC";
+    default: return "N/A";
+  }
+}
+
+TslyStringT<char> TargetItem::GetRoleName() const {
+  switch (mRole) {
+    case 1:
+    case 2:
+    case 4: return "NDIS";
+    case 3: return "VBD";
+    case 5: return "iSCSI";
+    case 6: return "Team";
+    case 7: return "Vnic";
+    case 8:
+    case 9:
+    case 10: return "Primary";
+    case 11:
+    case 12:
+    case 13: return "Standby";
+    default: return "";
+  }
+}
