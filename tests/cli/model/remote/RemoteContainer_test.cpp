@@ -17,6 +17,7 @@
 #include "CmdSettingsObj.h"
 #include "DataContainer.h"
 #include "Host.h"
+#include "RemoteSettings.h"
 #include "TestRoot.h"
 
 namespace {
@@ -71,7 +72,16 @@ HostRecord Record(DataObject* object) {
 
 class RemoteContainer : public ::testing::Test {
  protected:
-  void TearDown() override { DataContainer::DeleteInstance(); }
+  // Short pauses after a remote refresh and between load tries: the agent
+  // answers at once on this machine.
+  void SetUp() override {
+    gu_RemoteSettings().loadRetryPauseMs = 10;
+    gu_RemoteSettings().refreshPauseMs = 10;
+  }
+  void TearDown() override {
+    DataContainer::DeleteInstance();
+    gu_RemoteSettings() = RemoteSettings();
+  }
   vtdm_test::ScopedRoot root{vtlx_test::DemoRoot()};
 };
 
