@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DataContainer.h"
+#include "TargetItem.h"
 #include "TslyString.h"
 
 class CmdSettingsObj;
@@ -46,6 +47,11 @@ int ReadKeyNoEcho();
 // receives at most size - 1 characters and a terminating zero; characters
 // past that are dropped without an echo.
 void ReadHiddenPassword(char* buffer, size_t size);
+
+// Builds the host list (refresh: the hosts' data read again), once more when
+// it came out empty while hosts are connected, and selects its first host
+// unless a listed host is selected already. The new list.
+std::vector<TargetItem> RefreshHostList(bool refresh);
 
 // Checks a discovery range; a fault is printed. 0 for a valid range, 1 for a
 // bad start, 2 for a bad or missing end, 3 when the addresses differ outside

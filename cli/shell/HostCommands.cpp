@@ -1,0 +1,363 @@
+// The host commands of the main processor: addhost, removehost,
+// removeallhosts and discoverhost.
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CliConsole.h"
+#include "CliMgmt.h"
+#include "CmdSettingsObj.h"
+#include "DataContainer.h"
+#include "Host.h"
+#include "HostCommands.h"
+#include "MainCmdsProcessor.h"
+#include "ShellThread.h"
+#include "Utility.h"
+
+namespace {
+
+typedef TslyStringT<char> Text;
+
+bool Is(const Text& word, const char* text) { return word.CompareNoCase(text) == 0; }
+
+// The decimal number at the start of a text (0 when there is none), held to
+// 32 bits.
+uint32_t DecimalValue(const Text& text) {
+  unsigned long long value = strtoull(text.GetString(), nullptr, 10);
+  return value > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(value);
+}
+
+// The password typed at the hidden prompt; the prompt's buffer is wiped.
+Text PromptPassword() {
+  char buffer[kPasswordBufferSize];
+  ReadHiddenPassword(buffer, sizeof buffer);
+  Text password(buffer);
+  explicit_bzero(buffer, sizeof buffer);
+  return password;
+}
+
+Host* AsHost(DataObject* object) { return static_cast<Host*>(object); }
+
+CmdSettingsObj* ProfileOf(DataObject* host) {
+  CmdSettingsObj* profile = nullptr;
+  if (host == nullptr || host->GetCmdSettingsObj(profile, false) != 0) return nullptr;
+  return profile;
+}
+
+int AddHostParamFault() {
+  LogPrintf(12, "addhost command parameters are incorrect\r\n");
+  return 2;
+}
+
+int DiscoverParamFault() {
+  LogPrintf(12, "discoverhost command parameters are incorrect\r\n");
+  return 2;
+}
+
+// The host row shown after a host was added.
+void ShowAddedHost(const Text& hostWord, const CmdSettingsObj& profile) {
+  const std::vector<DataObject*> hosts = DataContainer::GetInstance()->GetHosts();
+  const char* reported = profile.GetReportedHostName();
+  for (size_t m = 0; m < hosts.size(); ++m) {
+    Text name;
+    hosts[m]->GetHostName(name);
+    const bool match = name.CompareNoCase(hostWord) == 0 ||
+                       (reported != nullptr && *reported != '\0' && name.CompareNoCase(reported) == 0);
+    if (!match) continue;
+    Text shownName, osText, platform;
+    AsHost(hosts[m])->GetOSInfo(shownName, osText, platform);
+    LogPrintf(0, "\r%-03s %-12s %-20s %-26s %s\r\n", "C", "Status", "Name", "OS", "Platform");
+    LogPrintf(0, "%-03s %-12s %-20s %-26s %s\r\n", "-", "------------", "--------------------",
+              "--------------------------", "--------------");
+    LogPrintf(0, "%-03u %-12s %-20s %-26s %s\r\n", static_cast<unsigned>(m),
+              hosts[m]->IsConnected() ? "connected" : "disconnected", shownName.GetString(),
+              osText.GetString(), platform.GetString());
+    return;
+  }
+}
+
+}  // namespace
+
+std::vector<TargetItem> RefreshHostList(bool refresh) {
+  CliMgmt* mgmt = CliMgmt::GetInstance();
+  mgmt->BuildTargetList(kCliTargetHost, refresh);
+  std::vector<TargetItem> targets = mgmt->GetTargetList();
+  if (targets.empty() && !DataContainer::GetInstance()->GetHosts().empty()) {
+    mgmt->BuildTargetList(kCliTargetHost, refresh);
+    targets = mgmt->GetTargetList();
+  }
+  if (!targets.empty() && mgmt->FindTargetItem(mgmt->GetSelection(kCliTargetHost)) == -1)
+    mgmt->SetSelection(kCliTargetHost, targets[0]);
+  return targets;
+}
+
+int MainCmdsProcessor::CmdAddHost(MultipleCmdsProcessor*, CmdArgs& args) {
+  const size_t n = args.size();
+  if (n == 0) return AddHostParamFault();
+  bool optionForm = false;
+  for (const Text& word : args) optionForm = optionForm || Is(word, "-u") || Is(word, "-p");
+
+  Text host, user, password, auth("basic"), caPath;
+  uint32_t port = 0;
+  uint32_t connType = kConnTypeRemote;
+  bool persist = false;
+  bool hostSeen = false;
+
+  if (!optionForm) {
+    if (n != 1 && n != 3) return AddHostParamFault();
+    bool protocolSeen = false;
+    for (size_t i = 0; i < n; ++i) {
+      const Text& word = args[i];
+      if (Is(word, "-protocol")) {
+        if (protocolSeen || i + 1 >= n) return AddHostParamFault();
+        protocolSeen = true;
+        const Text& value = args[++i];
+        if (value == "wmi" || value == "cimxml" || value == "WSMan" || value == "rpc")
+          connType = kConnTypeRemote;
+        else if (value == "local")
+          connType = kConnTypeLocal;
+        else
+          return AddHostParamFault();
+        continue;
+      }
+      if (hostSeen) continue;  // later words are ignored
+      hostSeen = true;
+      if (!IsLocalHostName(word)) {
+        LogPrintf(12, "To add %s requires additional paramters since it is not a localhost.\r\n",
+                  word.GetString());
+        return 2;
+      }
+      host = "localhost";
+      connType = kConnTypeLocal;
+    }
+    if (!hostSeen) return AddHostParamFault();
+  } else {
+    if (n < 3 || n > 16 || n == 4) return AddHostParamFault();
+    std::set<std::string> seen;
+    bool passwordGiven = false;
+    bool localName = false;
+    for (size_t i = 0; i < n; ++i) {
+      const Text& word = args[i];
+      Text lower(word);
+      lower.MakeLower();
+      const std::string key = lower.GetString();
+      const bool takesValue = key == "-u" || key == "-p" || key == "-a" || key == "-n" ||
+                              key == "-capath" || key == "-protocol";
+      if (takesValue || key == "-persist") {
+        if (!seen.insert(key).second) return AddHostParamFault();
+        if (!takesValue) {
+          persist = true;
+          continue;
+        }
+        if (i + 1 >= n) return AddHostParamFault();
+        const Text& value = args[++i];
+        if (key == "-u") {
+          user = value;
+        } else if (key == "-p") {
+          password = value;
+          passwordGiven = true;
+        } else if (key == "-a") {
+          auth = value;
+        } else if (key == "-n") {
+          port = DecimalValue(value);
+        } else if (key == "-capath") {
+          caPath = value;
+        } else if (value == "rpc") {
+          connType = kConnTypeRemote;
+        } else if (value == "local") {
+          connType = kConnTypeLocal;
+        } else {
+          LogPrintf(12, "addhost command parameter is incorrect: %s\r\n", value.GetString());
+          return 2;
+        }
+        continue;
+      }
+      if (hostSeen) {
+        LogPrintf(14, "addhost command parameter is incorrect: %s\r\n", word.GetString());
+        return 2;
+      }
+      hostSeen = true;
+      host = word;
+      if (IsLocalHostName(word)) {
+        host = "localhost";
+        localName = true;
+        connType = kConnTypeLocal;
+      }
+      if (word.GetString()[0] != '.' && !Is(host, "localhost")) {
+        Text dotted;
+        if (gUtil.ResolveHostName(host.GetString(), dotted) == 0) host = dotted;
+      }
+    }
+    if (localName) connType = kConnTypeLocal;
+    if (!passwordGiven) password = PromptPassword();
+    if (!hostSeen) return AddHostParamFault();
+  }
+
+  for (DataObject* existing : DataContainer::GetInstance()->GetHosts()) {
+    CmdSettingsObj* own = ProfileOf(existing);
+    if (AsHost(existing)->IsNamed(host) ||
+        (connType == kConnTypeLocal && own != nullptr && own->GetConnType() == kConnTypeLocal)) {
+      LogPrintf(12, "The specified host can't be added as it is already under management.\r\n");
+      return 121;
+    }
+  }
+
+  CmdSettingsObj* profile =
+      new CmdSettingsObj(host.GetString(), port, "", user.GetString(), password.GetString(),
+                         connType, persist, auth.GetString(), caPath.GetString());
+  const int rc = ConnectHostWithProgress(profile);
+  LogPrintf(0, "\r\n");
+  if (rc != 0) {
+    const char* name = profile->GetHostName() != nullptr ? profile->GetHostName() : "";
+    switch (rc) {
+      case 19:
+        LogPrintf(12, "Unable to get hostname from %s.\r\n", name);
+        break;
+      case 121:
+        LogPrintf(12, "The host %s is already added.\r\n", name);
+        break;
+      case 129:
+        LogPrintf(12, "Unable to connect to the specified host,\r\nplease check user name and password are correct.\r\n");
+        break;
+      case 2:
+        LogPrintf(12, "Unable to establish communication to host %s. Please check network communication.\r\n", name);
+        break;
+      default:
+        LogPrintf(12, "addhost command failed.\r\n");
+        break;
+    }
+    delete profile;
+    return rc;
+  }
+  if (!RefreshHostList(true).empty()) ShowAddedHost(host, *profile);
+  // The host keeps its own copy of the profile.
+  delete profile;
+  return 0;
+}
+
+int MainCmdsProcessor::CmdRemoveHost(MultipleCmdsProcessor*, CmdArgs& args) {
+  if (args.size() != 1) {
+    LogPrintf(12, "host name parameter is incorrect\r\n");
+    return 2;
+  }
+  Text name = args[0];
+  if (Is(name, "localhost")) {
+    char own[260] = {};
+    if (gethostname(own, sizeof own - 1) == 0) name = own;
+  }
+  bool removed = false;
+  DataContainer* container = DataContainer::GetInstance();
+  for (DataObject* host : container->GetHosts()) {
+    if (!AsHost(host)->IsNamed(name)) continue;
+    CmdSettingsObj* profile = ProfileOf(host);
+    container->DisconnectHost(profile);
+    if (container->RemoveHost(profile) == 0) {
+      removed = true;
+      CliMgmt* mgmt = CliMgmt::GetInstance();
+      mgmt->BuildTargetList(kCliTargetHost, true);
+      const std::vector<TargetItem> targets = mgmt->GetTargetList();
+      if (targets.empty())
+        mgmt->ClearSelection(kCliTargetHost);
+      else if (mgmt->FindTargetItem(mgmt->GetSelection(kCliTargetHost)) == -1)
+        mgmt->SetSelection(kCliTargetHost, targets[0]);
+    }
+    break;
+  }
+  if (!removed) {
+    LogPrintf(12, "host name was not found.\r\n");
+    return 1070;
+  }
+  return 0;
+}
+
+int MainCmdsProcessor::CmdRemoveAllHosts(MultipleCmdsProcessor*, CmdArgs&) {
+  DataContainer* container = DataContainer::GetInstance();
+  for (DataObject* host : container->GetHosts()) {
+    CmdSettingsObj* profile = ProfileOf(host);
+    container->DisconnectHost(profile);
+    container->RemoveHost(profile);
+  }
+  CliMgmt::GetInstance()->BuildTargetList(kCliTargetHost, true);
+  return 0;
+}
+
+int MainCmdsProcessor::CmdDiscoverHost(MultipleCmdsProcessor*, CmdArgs& args) {
+  const size_t n = args.size();
+  if (n < 6 || n > 19) return DiscoverParamFault();
+  Text start, end, user, password, auth("basic"), caPath;
+  uint32_t port = 5985;
+  uint32_t connType = kConnTypeRemote;
+  bool persist = false;
+  std::set<std::string> seen;
+  for (size_t i = 0; i < n; ++i) {
+    Text lower(args[i]);
+    lower.MakeLower();
+    const std::string key = lower.GetString();
+    const bool takesValue = key == "-s" || key == "-e" || key == "-u" || key == "-p" ||
+                            key == "-a" || key == "-n" || key == "-capath" || key == "-protocol";
+    if (!takesValue && key != "-persist") continue;  // not an option: ignored
+    if (!seen.insert(key).second) return DiscoverParamFault();
+    if (!takesValue) {
+      persist = true;
+      continue;
+    }
+    if (i + 1 >= n) return DiscoverParamFault();
+    const Text& value = args[++i];
+    if (key == "-s") {
+      start = value;
+    } else if (key == "-e") {
+      end = value;
+    } else if (key == "-u") {
+      user = value;
+    } else if (key == "-p") {
+      password = value;
+    } else if (key == "-a") {
+      auth = value;
+    } else if (key == "-n") {
+      port = DecimalValue(value);
+    } else if (key == "-capath") {
+      caPath = value;
+    } else if (value == "rpc") {
+      connType = kConnTypeRemote;
+    } else if (value == "local") {
+      connType = kConnTypeLocal;
+    } else {
+      return DiscoverParamFault();
+    }
+  }
+  if (seen.count("-p") == 0) password = PromptPassword();
+  if (seen.count("-s") == 0 || seen.count("-u") == 0) return DiscoverParamFault();
+  if (CheckDiscoveryRange(start.GetString(), end.GetString()) != 0) return 2;
+
+  CmdSettingsObj* profile =
+      new CmdSettingsObj(start.GetString(), port, "", user.GetString(), password.GetString(),
+                         connType, persist, auth.GetString(), caPath.GetString());
+  DiscoverThreadArg arg;
+  arg.Profile = profile;
+  arg.EndAddress = end;
+  int result;
+  {
+    CliThread worker(DiscoverHostThreadProc, &arg);
+    result = worker.Wait(true);
+  }
+  // A break ended this discovery; it must not also stop the host list below.
+  g_uFlags &= ~static_cast<uint32_t>(kCliFlagBreak);
+  if (result != 0) {
+    if (result == 30)
+      LogPrintf(12, "Invalid IP address.\r\n");
+    else if (result == 133)
+      LogPrintf(12, "discoverhost command cancelled.\r\n");
+    else
+      LogPrintf(12, "discoverhost command failed.\r\n");
+  }
+  // Every host found keeps a profile of its own.
+  delete profile;
+  if (result == 0 || result == 133) RefreshHostList(true);
+  return result;
+}
