@@ -84,8 +84,12 @@ std::vector<CmdProcessor*>& MainCmdsProcessor::GetCmdList() {
   plain("/?", true, 0, help, &CmdHelp);
   plain("dev", true, 6, "select an adapter or List available adapters", &CmdDev);
   plain("bdf", true, 7, "display Bus/Device/Function number of all available adapters", &CmdBdf);
-  // The host commands (addhost, removehost, removeallhosts, discoverhost)
-  // come here.
+  plain("addhost", false, 9, "add a host to managed host list", &CmdAddHost);
+  plain("removehost", false, 10, "remove a host from managed host list", &CmdRemoveHost);
+  plain("removeallhosts", false, 12, "remove all hosts from managed host list",
+        &CmdRemoveAllHosts);
+  plain("discoverhost", false, 11,
+        "discover hosts from a range of IP address and add them to host list", &CmdDiscoverHost);
   // The target-kind processors, in their order (the ones that exist).
   for (int i = 0; i < kSubProcessorCount; ++i) {
     if (i != kListIndex && mpSubProcessors[i] != nullptr) mpCmdList->push_back(mpSubProcessors[i]);

@@ -6,7 +6,9 @@
 #include "CliStatus.h"
 #include "CmdSettingsObj.h"
 #include "DataContainer.h"
+#include "HostCommands.h"
 #include "MainCmdsProcessor.h"
+#include "PersistedHosts.h"
 
 namespace {
 
@@ -52,14 +54,22 @@ int MainCmdsProcessor::Init(CmdArgs& args) {
 }
 
 int MainCmdsProcessor::InitHosts() {
+  // Remembered hosts reconnect with the same progress dots as addhost.
+  SetConnectHostWithProgress(
+      [](CmdSettingsObj* remembered) -> uint32_t { return ConnectHostWithProgress(remembered); });
   int rc = kContainerNoHostName;
   auto* profile = new CmdSettingsObj("localhost", 5985, "http", "", "", kConnTypeLocal, false,
                                      "basic", nullptr);
   if (mstrRemoteHost.IsEmpty() || IsLocalHostName(mstrRemoteHost)) {
-    rc = static_cast<int>(DataContainer::GetInstance()->ConnectHost(profile, true, false, nullptr));
+    rc = ConnectHostWithProgress(profile);
   }
-  if (rc != 0) delete profile;
+  bool connected = rc == 0;
+  // The host keeps its own copy of the profile.
+  delete profile;
+  rc = static_cast<int>(Dunmar::ReadPersitHost(mstrRemoteHost));
+  connected = connected || rc == 0;
   LogPrintf(0, "\r\n");
+  if (connected) RefreshHostList(false);
   return rc;
 }
 

@@ -8,6 +8,8 @@
 #include "CliStatus.h"
 #include "DataContainer.h"
 #include "MainCmdsProcessor.h"
+#include "PersistedHosts.h"
+#include "Utility.h"
 
 int main(int argc, char** argv) {
   TslyDebugPelorCli::Initialize();
@@ -28,6 +30,11 @@ int main(int argc, char** argv) {
     status = kCliStatusInitFailure;
   } else {
     status = processor->Execute(args);
+  }
+  // The remembered hosts and the settings are written before the model goes.
+  if (status != kCliStatusInitFailure && !processor->IsQuickExit()) {
+    SavePersitHost(processor->GetRemoteHost());
+    gUtil.SavePersistedSettings();
   }
   // A quick-exit run never made the model: nothing to ask it.
   if (status == 0 && !processor->IsQuickExit() &&
