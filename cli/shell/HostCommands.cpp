@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,6 +41,60 @@ Text PromptPassword() {
   Text password(buffer);
   explicit_bzero(buffer, sizeof buffer);
   return password;
+}
+
+// The connection options that addhost and discoverhost share, and the words
+// seen so far.
+struct ProfileOptions {
+  Text user, password, auth{"basic"}, caPath;
+  uint32_t port = 0;
+  uint32_t connType = kConnTypeRemote;
+  bool persist = false;
+  std::set<std::string> seen;               // lower-cased option words
+  std::map<std::string, Text*> extra;       // a command's own value options
+  bool Has(const char* key) const { return seen.count(key) != 0; }
+};
+
+enum OptionRead { kNotAnOption, kOptionTaken, kOptionFault, kBadProtocol };
+
+// Reads args[i] as an option (ignoring case) with its value; i moves to the
+// value. A repeated option or one whose value is missing is a fault; a
+// "-protocol" value other than "rpc" or "local" is kBadProtocol (i at it).
+OptionRead ReadProfileOption(const CmdArgs& args, size_t& i, ProfileOptions& o) {
+  Text lower(args[i]);
+  lower.MakeLower();
+  const std::string key = lower.GetString();
+  Text* target = nullptr;
+  if (key == "-u")
+    target = &o.user;
+  else if (key == "-p")
+    target = &o.password;
+  else if (key == "-a")
+    target = &o.auth;
+  else if (key == "-capath")
+    target = &o.caPath;
+  else if (o.extra.count(key) != 0)
+    target = o.extra[key];
+  const bool takesValue = target != nullptr || key == "-n" || key == "-protocol";
+  if (!takesValue && key != "-persist") return kNotAnOption;
+  if (!o.seen.insert(key).second) return kOptionFault;
+  if (!takesValue) {
+    o.persist = true;
+    return kOptionTaken;
+  }
+  if (i + 1 >= args.size()) return kOptionFault;
+  const Text& value = args[++i];
+  if (target != nullptr)
+    *target = value;
+  else if (key == "-n")
+    o.port = DecimalValue(value);
+  else if (value == "rpc")
+    o.connType = kConnTypeRemote;
+  else if (value == "local")
+    o.connType = kConnTypeLocal;
+  else
+    return kBadProtocol;
+  return kOptionTaken;
 }
 
 Host* AsHost(DataObject* object) { return static_cast<Host*>(object); }
@@ -139,45 +194,17 @@ int MainCmdsProcessor::CmdAddHost(MultipleCmdsProcessor*, CmdArgs& args) {
     if (!hostSeen) return AddHostParamFault();
   } else {
     if (n < 3 || n > 16 || n == 4) return AddHostParamFault();
-    std::set<std::string> seen;
-    bool passwordGiven = false;
+    ProfileOptions o;
     bool localName = false;
     for (size_t i = 0; i < n; ++i) {
-      const Text& word = args[i];
-      Text lower(word);
-      lower.MakeLower();
-      const std::string key = lower.GetString();
-      const bool takesValue = key == "-u" || key == "-p" || key == "-a" || key == "-n" ||
-                              key == "-capath" || key == "-protocol";
-      if (takesValue || key == "-persist") {
-        if (!seen.insert(key).second) return AddHostParamFault();
-        if (!takesValue) {
-          persist = true;
-          continue;
-        }
-        if (i + 1 >= n) return AddHostParamFault();
-        const Text& value = args[++i];
-        if (key == "-u") {
-          user = value;
-        } else if (key == "-p") {
-          password = value;
-          passwordGiven = true;
-        } else if (key == "-a") {
-          auth = value;
-        } else if (key == "-n") {
-          port = DecimalValue(value);
-        } else if (key == "-capath") {
-          caPath = value;
-        } else if (value == "rpc") {
-          connType = kConnTypeRemote;
-        } else if (value == "local") {
-          connType = kConnTypeLocal;
-        } else {
-          LogPrintf(12, "addhost command parameter is incorrect: %s\r\n", value.GetString());
-          return 2;
-        }
-        continue;
+      const OptionRead read = ReadProfileOption(args, i, o);
+      if (read == kOptionFault) return AddHostParamFault();
+      if (read == kBadProtocol) {
+        LogPrintf(12, "addhost command parameter is incorrect: %s\r\n", args[i].GetString());
+        return 2;
       }
+      if (read == kOptionTaken) continue;
+      const Text& word = args[i];
       if (hostSeen) {
         LogPrintf(14, "addhost command parameter is incorrect: %s\r\n", word.GetString());
         return 2;
@@ -187,15 +214,20 @@ int MainCmdsProcessor::CmdAddHost(MultipleCmdsProcessor*, CmdArgs& args) {
       if (IsLocalHostName(word)) {
         host = "localhost";
         localName = true;
-        connType = kConnTypeLocal;
       }
       if (word.GetString()[0] != '.' && !Is(host, "localhost")) {
         Text dotted;
         if (gUtil.ResolveHostName(host.GetString(), dotted) == 0) host = dotted;
       }
     }
-    if (localName) connType = kConnTypeLocal;
-    if (!passwordGiven) password = PromptPassword();
+    user = o.user;
+    password = o.password;
+    auth = o.auth;
+    caPath = o.caPath;
+    port = o.port;
+    connType = localName ? static_cast<uint32_t>(kConnTypeLocal) : o.connType;
+    persist = o.persist;
+    if (!o.Has("-p")) password = PromptPassword();
     if (!hostSeen) return AddHostParamFault();
   }
 
@@ -290,54 +322,23 @@ int MainCmdsProcessor::CmdRemoveAllHosts(MultipleCmdsProcessor*, CmdArgs&) {
 int MainCmdsProcessor::CmdDiscoverHost(MultipleCmdsProcessor*, CmdArgs& args) {
   const size_t n = args.size();
   if (n < 6 || n > 19) return DiscoverParamFault();
-  Text start, end, user, password, auth("basic"), caPath;
-  uint32_t port = 5985;
-  uint32_t connType = kConnTypeRemote;
-  bool persist = false;
-  std::set<std::string> seen;
+  Text start, end;
+  ProfileOptions o;
+  o.port = 5985;
+  o.extra["-s"] = &start;
+  o.extra["-e"] = &end;
   for (size_t i = 0; i < n; ++i) {
-    Text lower(args[i]);
-    lower.MakeLower();
-    const std::string key = lower.GetString();
-    const bool takesValue = key == "-s" || key == "-e" || key == "-u" || key == "-p" ||
-                            key == "-a" || key == "-n" || key == "-capath" || key == "-protocol";
-    if (!takesValue && key != "-persist") continue;  // not an option: ignored
-    if (!seen.insert(key).second) return DiscoverParamFault();
-    if (!takesValue) {
-      persist = true;
-      continue;
-    }
-    if (i + 1 >= n) return DiscoverParamFault();
-    const Text& value = args[++i];
-    if (key == "-s") {
-      start = value;
-    } else if (key == "-e") {
-      end = value;
-    } else if (key == "-u") {
-      user = value;
-    } else if (key == "-p") {
-      password = value;
-    } else if (key == "-a") {
-      auth = value;
-    } else if (key == "-n") {
-      port = DecimalValue(value);
-    } else if (key == "-capath") {
-      caPath = value;
-    } else if (value == "rpc") {
-      connType = kConnTypeRemote;
-    } else if (value == "local") {
-      connType = kConnTypeLocal;
-    } else {
-      return DiscoverParamFault();
-    }
+    const OptionRead read = ReadProfileOption(args, i, o);
+    if (read == kOptionFault || read == kBadProtocol) return DiscoverParamFault();
+    // Other words are ignored.
   }
-  if (seen.count("-p") == 0) password = PromptPassword();
-  if (seen.count("-s") == 0 || seen.count("-u") == 0) return DiscoverParamFault();
+  if (!o.Has("-p")) o.password = PromptPassword();
+  if (!o.Has("-s") || !o.Has("-u")) return DiscoverParamFault();
   if (CheckDiscoveryRange(start.GetString(), end.GetString()) != 0) return 2;
 
   CmdSettingsObj* profile =
-      new CmdSettingsObj(start.GetString(), port, "", user.GetString(), password.GetString(),
-                         connType, persist, auth.GetString(), caPath.GetString());
+      new CmdSettingsObj(start.GetString(), o.port, "", o.user.GetString(), o.password.GetString(),
+                         o.connType, o.persist, o.auth.GetString(), o.caPath.GetString());
   DiscoverThreadArg arg;
   arg.Profile = profile;
   arg.EndAddress = end;

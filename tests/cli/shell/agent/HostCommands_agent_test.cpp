@@ -26,15 +26,6 @@ const std::string kRowRule = "-" + std::string(3, ' ') + std::string(12, '-') + 
                              std::string(20, '-') + " " + std::string(26, '-') + " " +
                              std::string(14, '-');
 
-std::string OnTerminal(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 class HostCommands : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(vtlx_test::HoldPortmapperLock()); }
@@ -76,7 +67,7 @@ TEST_F(HostCommands, AddHostAtThePromptHidesThePasswordAndRefusesTheSameHostTwic
   EXPECT_EQ(std::string::npos, shell.Output().find("ecret"));
   ASSERT_TRUE(shell.WaitFor(">"));
   shell.Type("addhost 127.0.0.1 -u root -p secret\r");
-  ASSERT_TRUE(shell.WaitFor(OnTerminal(kAlreadyManaged)));
+  ASSERT_TRUE(shell.WaitFor("The specified host can't be added as it is already under management."));
   ASSERT_TRUE(shell.WaitFor(">"));
   shell.Type("q\r");
   EXPECT_EQ(0, shell.WaitExit());
