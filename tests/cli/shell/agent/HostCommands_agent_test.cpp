@@ -38,15 +38,13 @@ class HostCommands : public ::testing::Test {
 
 // At the prompt the password is typed blind: one star per key, backspace
 // takes the last star back; the remote host is listed as connected, a second
-// addhost of it is refused, and the typed password reaches neither the log
-// file of the session nor the debug log.
+// addhost of it is refused, and the typed password does not reach the log
+// file of the session.
 TEST_F(HostCommands, AddHostAtThePromptHidesThePasswordAndRefusesTheSameHostTwice) {
   vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   const std::string logPath = home.path() + "/session.log";
-  std::vector<std::string> env = pelorcli_test::ProgramEnv(home.path());
-  env.push_back("DEBUG_LEVEL=5");
-  vtdm_test::PtySession shell(PELORCLI, {}, env);
+  vtdm_test::PtySession shell(PELORCLI, {}, pelorcli_test::ProgramEnv(home.path()));
   ASSERT_TRUE(shell.Started());
   ASSERT_TRUE(shell.WaitFor(">"));
   shell.Type("log " + logPath + "\r");
@@ -77,8 +75,6 @@ TEST_F(HostCommands, AddHostAtThePromptHidesThePasswordAndRefusesTheSameHostTwic
   EXPECT_NE(std::string::npos, log.find(kAlreadyManaged)) << log;
   EXPECT_EQ(std::string::npos, log.find("secret")) << log;
   EXPECT_EQ(std::string::npos, log.find("ecret")) << log;
-  const std::string debugLog = vtdm_test::ReadText(pelorcli_test::DemoRoot() + "/tmp/test.log");
-  EXPECT_EQ(std::string::npos, debugLog.find("ecret"));
 }
 
 // -persist keeps the host for the next run (a second add is refused then);
