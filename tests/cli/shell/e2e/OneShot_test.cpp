@@ -32,18 +32,36 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 
 }  // namespace
 
-// A quick-exit word anywhere prints the banner only, exits 0 and leaves the
-// home folder untouched (no remembered hosts, no settings written).
+// A quick-exit word anywhere prints the banner only, exits 0 and writes
+// nothing: neither the remembered hosts nor the settings.
 TEST(PelorCliOneShot, QuickExitWordsPrintOnlyTheBanner) {
+  const std::string root = pelorcli_test::DemoRootWithUser();
   const std::vector<std::vector<std::string>> cases = {
       {"version"}, {"VERSION"}, {"q"}, {"list", "Q"}, {"-eng", "-DEBUG", "version"}, {"-t", "hosts", "Version"}};
   for (const auto& words : cases) {
     vtdm_test::ScopedTempDir home("home");
-    auto run = RunPelorCli(words, home.path());
+    auto run = RunPelorCli(words, home.path(), root);
     EXPECT_EQ(0, run.status) << words[0];
     EXPECT_EQ(kBanner, run.out) << words[0];
     EXPECT_TRUE(Entries(home.path()).empty()) << words[0];
+    EXPECT_EQ(std::vector<std::string>{".profile"}, Entries(root + "/home/admin")) << words[0];
   }
+}
+
+// Any other run writes the settings file and the remembered hosts into the
+// user's settings folder at exit.
+TEST(PelorCliOneShot, SettingsAndRememberedHostsAreWrittenAtExit) {
+  const std::string root = pelorcli_test::DemoRootWithUser();
+  vtdm_test::ScopedTempDir home("home");
+  auto run = RunPelorCli({"help"}, home.path(), root);
+  EXPECT_EQ(0, run.status);
+  const std::string folder = root + "/home/admin/Pelor";
+  ASSERT_TRUE(vtdm_test::Exists(folder + "/PelorSettings.xml"));
+  EXPECT_TRUE(vtdm_test::Exists(folder + "/PelorPersist.dat"));
+  const std::string settings = vtdm_test::ReadText(folder + "/PelorSettings.xml");
+  EXPECT_NE(std::string::npos, settings.find("<Pelor_Settings Version=\"1.0\">")) << settings;
+  EXPECT_NE(std::string::npos, settings.find("<Pelor_OPTIONS>")) << settings;
+  EXPECT_NE(std::string::npos, settings.find("<DCBX_CONFIG ENABLED=\"")) << settings;
 }
 
 // An unknown command exits with 1046, which the platform reports as 22.

@@ -30,20 +30,31 @@ inline const std::string& DemoRoot() {
   return root;
 }
 
-inline std::vector<std::string> ProgramEnv(const std::string& home) {
-  return {"VTDM_SYSROOT=" + DemoRoot(), "HOME=" + home, "DEBUG_LEVEL=0"};
+// A demo host of its own whose user database gives the test's user the
+// home folder /home/admin: the utility keeps its settings folder there.
+inline std::string DemoRootWithUser() {
+  std::string root = vtdm_test::BuildHost("demo");
+  vtdm_test::WriteText(root + "/etc/passwd", "admin:x:" + std::to_string(getuid()) + ":" +
+                                                 std::to_string(getgid()) +
+                                                 ":Admin:/home/admin:/bin/sh\n");
+  vtdm_test::WriteText(root + "/home/admin/.profile", "");
+  return root;
+}
+
+inline std::vector<std::string> ProgramEnv(const std::string& home, const std::string& root = DemoRoot()) {
+  return {"VTDM_SYSROOT=" + root, "HOME=" + home, "DEBUG_LEVEL=0"};
 }
 
 // Runs a program with the words and the environment of PelorCli's runs;
 // standard input is empty.
 inline RunResult RunProgram(const std::string& program, const std::vector<std::string>& words,
-                            const std::string& home) {
+                            const std::string& home, const std::string& root = DemoRoot()) {
   std::vector<std::string> store{program};
   store.insert(store.end(), words.begin(), words.end());
   std::vector<char*> argv;
   for (auto& s : store) argv.push_back(&s[0]);
   argv.push_back(nullptr);
-  std::vector<std::string> envStore = ProgramEnv(home);
+  std::vector<std::string> envStore = ProgramEnv(home, root);
   envStore.push_back("PATH=/usr/bin:/bin");
   std::vector<char*> envp;
   for (auto& s : envStore) envp.push_back(&s[0]);
@@ -76,15 +87,17 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   return result;
 }
 
-inline RunResult RunPelorCli(const std::vector<std::string>& words, const std::string& home) {
-  return RunProgram(PELORCLI, words, home);
+inline RunResult RunPelorCli(const std::vector<std::string>& words, const std::string& home,
+                             const std::string& root = DemoRoot()) {
+  return RunProgram(PELORCLI, words, home, root);
 }
 
 // PelorCli on a terminal, interactive unless words are given.
 inline std::unique_ptr<vtdm_test::PtySession> StartShell(const std::string& home,
-                                                         const std::vector<std::string>& words = {}) {
+                                                         const std::vector<std::string>& words = {},
+                                                         const std::string& root = DemoRoot()) {
   return std::unique_ptr<vtdm_test::PtySession>(
-      new vtdm_test::PtySession(PELORCLI, words, ProgramEnv(home)));
+      new vtdm_test::PtySession(PELORCLI, words, ProgramEnv(home, root)));
 }
 
 }  // namespace pelorcli_test

@@ -1,5 +1,6 @@
 // The interactive shell of PelorCli on a pseudo-terminal: the greeting, the
 // prompt, typed commands, the history, the log file and the ways out.
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -22,17 +23,31 @@ std::string OnTerminal(const std::string& text) {
 
 }  // namespace
 
-// Started without words: the banner, the greeting, then a prompt; q ends
-// the shell with 0.
+// Started without words: the banner, the greeting, then the prompt of the
+// local host (the demo host, first in the host list) selected at start;
+// q ends the shell with 0.
 TEST(PelorCliShell, GreetsPromptsAndQuits) {
   vtdm_test::ScopedTempDir home("home");
   auto shell = StartShell(home.path());
   ASSERT_TRUE(shell->Started());
   ASSERT_TRUE(shell->WaitFor(OnTerminal("Pelor Command Line Interface Utility for Linux v40.0.79.0\r\n")));
   ASSERT_TRUE(shell->WaitFor(OnTerminal("Please add a host that you want to manage.\r\n")));
-  ASSERT_TRUE(shell->WaitFor(">"));
+  ASSERT_TRUE(shell->WaitFor("demo-host\\host\\0>"));
   shell->TypeKeys("q\r");
   EXPECT_EQ(0, shell->WaitExit());
+}
+
+// Ctrl-C ends the program at once through the interrupt, without writing
+// the remembered hosts or the settings.
+TEST(PelorCliShell, InterruptEndsWithoutSaving) {
+  const std::string root = pelorcli_test::DemoRootWithUser();
+  vtdm_test::ScopedTempDir home("home");
+  auto shell = StartShell(home.path(), {}, root);
+  ASSERT_TRUE(shell->WaitFor("demo-host\\host\\0>"));
+  shell->TypeKeys("\x03");
+  EXPECT_EQ(128 + SIGINT, shell->WaitExit());
+  EXPECT_FALSE(vtdm_test::Exists(root + "/home/admin/Pelor/PelorSettings.xml"));
+  EXPECT_FALSE(vtdm_test::Exists(root + "/home/admin/Pelor/PelorPersist.dat"));
 }
 
 // version at the prompt prints the banner; with a word it is a parameter
