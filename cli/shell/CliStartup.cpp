@@ -102,5 +102,12 @@ void InstallSignalHandlers() {
     // The watcher runs until the process ends.
     std::thread(WatchSignals).detach();
   }
-  for (int signal : {SIGINT, SIGABRT, SIGTERM, SIGQUIT}) std::signal(signal, OnSignal);
+  // Without SA_RESTART: a read waiting for the user's input returns on a
+  // break (SIGQUIT), so the shell can offer a fresh prompt.
+  for (int signal : {SIGINT, SIGABRT, SIGTERM, SIGQUIT}) {
+    struct sigaction action = {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+  }
 }
