@@ -1,8 +1,12 @@
 // The interactive shell: the prompt loop on libedit with its history.
 #include <histedit.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 
 #include "Clock.h"
 #include "CliConsole.h"
@@ -13,6 +17,31 @@ namespace {
 
 const int kHistorySize = 1024;
 const int kInputFailureWaitSeconds = 5;
+
+// Reads one character of the typed line for the editor. A read that a
+// user break (Ctrl-\) interrupted ends the line like the end of input, so
+// the loop can offer a fresh prompt; other interrupted reads go on.
+int ReadEditorChar(EditLine*, wchar_t* out) {
+  mbstate_t state = {};
+  for (;;) {
+    char byte = 0;
+    ssize_t n = read(STDIN_FILENO, &byte, 1);
+    if (n < 0 && errno == EINTR) {
+      if ((g_uFlags.load() & kCliFlagBreak) != 0) return 0;
+      continue;
+    }
+    if (n <= 0) return n < 0 ? -1 : 0;
+    wchar_t wide = 0;
+    size_t used = mbrtowc(&wide, &byte, 1, &state);
+    if (used == static_cast<size_t>(-2)) continue;  // more bytes to come
+    if (used == static_cast<size_t>(-1)) {
+      memset(&state, 0, sizeof(state));
+      wide = static_cast<unsigned char>(byte);
+    }
+    *out = wide;
+    return 1;
+  }
+}
 
 }  // namespace
 
@@ -34,6 +63,7 @@ int MainCmdsProcessor::RunInteractive() {
   }
   el_set(editor, EL_PROMPT, &myPrompt);
   el_set(editor, EL_EDITOR, "emacs");
+  el_set(editor, EL_GETCFN, &ReadEditorChar);
   History* hist = history_init();
   HistEvent event;
   history(hist, &event, H_SETSIZE, kHistorySize);

@@ -155,3 +155,4 @@ TEST(PelorCliShell, LogCopiesInputAndOutputToAWriteOnlyFile) {
       "adapter to be selected as target device\r\nlog\n",
       vtdm_test::ReadText(second));
 }
+
