@@ -1,0 +1,17 @@
+// The management library's own start-up on a root: start the library, read
+// the host record and the adapter handles, stop it. Exits 0 on success.
+#include <cstdio>
+
+#include "VtDMAPI.h"
+
+int main() {
+  if (VtDM_Initialize(0, 1) != 0) return 1;
+  VtDM_HostInfo host = {};
+  host.Version = 1;
+  VtDM_GetHostInfo(&host);
+  VtDM_UINT32 handles[64] = {};
+  VtDM_UINT32 count = 64;
+  VtDM_GetAdapterHandles(0, &count, handles);
+  VtDM_UnInitialize();
+  return 0;
+}
