@@ -33,6 +33,12 @@ TEST(PelorCliShell, GreetsPromptsAndQuits) {
   ASSERT_TRUE(shell->WaitFor(OnTerminal("Pelor Command Line Interface Utility for Linux v40.0.79.0\r\n")));
   ASSERT_TRUE(shell->WaitFor(OnTerminal("Please add a host that you want to manage.\r\n")));
   ASSERT_TRUE(shell->WaitFor("demo-host\\host\\0>"));
+  // The interactive help does not point to the read-me file.
+  shell->Mark();
+  shell->TypeKeys("help\r");
+  ASSERT_TRUE(shell->WaitFor("quit the program"));
+  ASSERT_TRUE(shell->WaitFor("demo-host\\host\\0>"));
+  EXPECT_EQ(std::string::npos, shell->Output().find("PELORCLI_Readme.txt"));
   shell->TypeKeys("q\r");
   EXPECT_EQ(0, shell->WaitExit());
 }
@@ -114,8 +120,9 @@ TEST(PelorCliShell, EndOfInputExits2) {
 }
 
 // log FILE: the file is created write-only for its owner (0200) and
-// receives every typed line and every printed text byte for byte; log
-// with another name closes the first; log alone closes the second.
+// receives every typed line and every printed text byte for byte, but a
+// password after -p only as asterisks; log with another name closes the
+// first; log alone closes the second.
 TEST(PelorCliShell, LogCopiesInputAndOutputToAWriteOnlyFile) {
   vtdm_test::ScopedTempDir home("home");
   const std::string first = home.path() + "/first.log";
@@ -131,6 +138,9 @@ TEST(PelorCliShell, LogCopiesInputAndOutputToAWriteOnlyFile) {
   shell->TypeKeys("log " + second + "\r");
   ASSERT_TRUE(shell->WaitFor(">"));
   shell->TypeKeys("dev 1 2\r");
+  ASSERT_TRUE(shell->WaitFor("Usage: dev"));
+  ASSERT_TRUE(shell->WaitFor(">"));
+  shell->TypeKeys("dev -p Secret9\r");
   ASSERT_TRUE(shell->WaitFor("Usage: dev"));
   ASSERT_TRUE(shell->WaitFor(">"));
   shell->TypeKeys("log\r");
@@ -152,7 +162,9 @@ TEST(PelorCliShell, LogCopiesInputAndOutputToAWriteOnlyFile) {
             vtdm_test::ReadText(first));
   EXPECT_EQ(
       "dev 1 2\nCommand parameter Error!\r\nUsage: dev [<number>]\r\n    number      : Index of the "
-      "adapter to be selected as target device\r\nlog\n",
+      "adapter to be selected as target device\r\n"
+      "dev -p ********\nCommand parameter Error!\r\nUsage: dev [<number>]\r\n    number      : Index "
+      "of the adapter to be selected as target device\r\nlog\n",
       vtdm_test::ReadText(second));
 }
 
