@@ -168,3 +168,20 @@ TEST(PelorCliShell, LogCopiesInputAndOutputToAWriteOnlyFile) {
       vtdm_test::ReadText(second));
 }
 
+// Ctrl-\ (the user break) at the prompt drops the half-typed line and
+// gives a fresh prompt; the shell goes on.
+TEST(PelorCliShell, BreakGivesAFreshPrompt) {
+  vtdm_test::ScopedTempDir home("home");
+  auto shell = StartShell(home.path());
+  ASSERT_TRUE(shell->WaitFor("demo-host\\host\\0>"));
+  shell->TypeKeys("ver");
+  ASSERT_TRUE(shell->WaitFor("ver"));
+  shell->TypeKeys("\x1c");
+  ASSERT_TRUE(shell->WaitFor("demo-host\\host\\0>"));
+  shell->TypeKeys("version\r");
+  ASSERT_TRUE(shell->WaitFor(OnTerminal("Pelor Command Line Interface Utility for Linux v40.0.79.0\r\n")));
+  ASSERT_TRUE(shell->WaitFor("demo-host\\host\\0>"));
+  shell->TypeKeys("q\r");
+  EXPECT_EQ(0, shell->WaitExit());
+  EXPECT_EQ(std::string::npos, shell->Output().find("Unknown command"));
+}
