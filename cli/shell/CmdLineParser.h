@@ -8,11 +8,13 @@
 #define VTDM_CLI_SHELL_CMD_LINE_PARSER_H
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "CmdProcessor.h"
 #include "TslyString.h"
 
+class CmdSettingsObj;
 class DataObject;
 
 class CmdLineParser {
@@ -47,9 +49,12 @@ class CmdLineParser {
                         std::vector<int>& indexes) const;
   // Removes count words from index on.
   void Consume(int index, int count);
-  // The word after the first occurrence of option; found tells whether the
-  // option is present, missing whether it stands last (no value).
-  bool TakeOptionValue(const char* option, TslyStringT<char>& value, bool& missing);
+  // The first occurrence of option and the word after it, both consumed;
+  // false when the option is absent. An option in the last place prints
+  // missing (when given), is left in the words and answers false with
+  // failed set.
+  bool TakeOptionValue(const char* option, const char* missing, TslyStringT<char>& value,
+                       bool& failed);
 
   // False when the parse must stop; status then holds 0 for an option error
   // and the connection's status for a failed connection.
@@ -64,6 +69,8 @@ class CmdLineParser {
 
   CmdArgs mArgs;
   int32_t mTargetType = 17;
+  // The profile of a host connected here: the model records it.
+  std::unique_ptr<CmdSettingsObj> mpProfile;
 };
 
 #endif

@@ -1,0 +1,380 @@
+// The one-shot command line's options: the host they name, the target type
+// and one target of that type.
+#include "CmdLineParser.h"
+
+#include "CliConsole.h"
+#include "CliMgmt.h"
+#include "CliModelWalk.h"
+#include "CliStatus.h"
+#include "CmdSettingsObj.h"
+#include "DataContainer.h"
+#include "DataObject.h"
+#include "Function.h"
+#include "Host.h"
+#include "Ndis.h"
+#include "PhysicalAdapter.h"
+#include "PhysicalPort.h"
+
+#include <cstdlib>
+
+namespace {
+
+typedef TslyStringT<char> Text;
+
+bool Same(const Text& a, const char* b) { return a.CompareNoCase(b) == 0; }
+
+// The finders' walk: the connected hosts in order, their adapters, ports,
+// functions and each function's NIC device, every list a copy. The first
+// object of class T whose text (its getter answers 0) equals the value,
+// ignoring case, wins.
+template <class T>
+T* Matching(DataObject* object, const Text& value, uint32_t (T::*get)(Text&)) {
+  T* typed = dynamic_cast<T*>(object);
+  Text text;
+  if (typed == nullptr || (typed->*get)(text) != 0 || !Same(text, value)) return nullptr;
+  return typed;
+}
+
+template <class T>
+DataObject* FindFirst(const Text& value, uint32_t (T::*get)(Text&)) {
+  for (Host* host : cliwalk::Hosts()) {
+    for (PhysicalAdapter* adapter : cliwalk::Adapters(host)) {
+      if (T* hit = Matching<T>(adapter, value, get)) return hit;
+      for (PhysicalPort* port : cliwalk::Ports(adapter)) {
+        if (T* hit = Matching<T>(port, value, get)) return hit;
+        for (Function* function : cliwalk::Functions(port)) {
+          if (T* hit = Matching<T>(function, value, get)) return hit;
+          if (T* hit = Matching<T>(cliwalk::NdisOf(function), value, get)) return hit;
+        }
+      }
+    }
+  }
+  return nullptr;
+}
+
+DataObject* FindAdapterByBdf(const Text& v) { return FindFirst(v, &PhysicalAdapter::GetBusDevice); }
+DataObject* FindPortByBdf(const Text& v) { return FindFirst(v, &PhysicalPort::GetBDF); }
+DataObject* FindFunctionByBdf(const Text& v) { return FindFirst(v, &Function::GetBDF); }
+DataObject* FindNdisByBdf(const Text& v) { return FindFirst(v, &Ndis::GetBDF); }
+DataObject* FindFunctionByMac(const Text& v) { return FindFirst(v, &Function::GetMACAddress); }
+DataObject* FindNdisByMac(const Text& v) { return FindFirst(v, &Ndis::GetMACAddress); }
+
+typedef DataObject* (*Finder)(const Text& value);
+
+// The kinds searched for a target type, in order; the first kind with a
+// match wins. The model has no iSCSI, FCoE or VN port objects yet, so those
+// types search nothing.
+struct TypeFinders {
+  int32_t type;
+  Finder finders[4];
+};
+
+constexpr TypeFinders kMacFinders[] = {
+    {kCliTargetDevcon, {FindNdisByMac, FindFunctionByMac}},
+    {kCliTargetNdis, {FindNdisByMac}},
+    {kCliTargetVbd, {FindFunctionByMac}},
+    {kCliTargetIscsi, {}},
+    {kCliTargetFcoe, {}},
+    {kCliTargetFcPort, {}},
+};
+
+constexpr TypeFinders kBdfFinders[] = {
+    {kCliTargetDevcon, {FindAdapterByBdf, FindPortByBdf, FindFunctionByBdf, FindNdisByBdf}},
+    {kCliTargetNdis, {FindNdisByBdf}},
+    {kCliTargetVbd, {FindFunctionByBdf}},
+    {kCliTargetIscsi, {}},
+    {kCliTargetFcoe, {}},
+    {kCliTargetAdapter, {FindAdapterByBdf}},
+    {kCliTargetPort, {FindPortByBdf}},
+};
+
+template <size_t N>
+const TypeFinders* FindersOf(const TypeFinders (&table)[N], int32_t type) {
+  for (const TypeFinders& row : table)
+    if (row.type == type) return &row;
+  return nullptr;
+}
+
+DataObject* Search(const TypeFinders& row, const Text& value) {
+  for (Finder finder : row.finders) {
+    if (finder == nullptr) break;
+    if (DataObject* found = finder(value)) return found;
+  }
+  return nullptr;
+}
+
+// The -t keywords in the order they are looked for; "system" is looked for
+// on its own afterwards.
+struct TypeKeyword {
+  const char* word;
+  int32_t type;
+};
+
+constexpr TypeKeyword kTypeKeywords[] = {
+    {"devcon", kCliTargetDevcon},       {"ndis", kCliTargetNdis},
+    {"l2nic", kCliTargetNdis},          {"vbd", kCliTargetVbd},
+    {"iscsi", kCliTargetIscsi},         {"iscsiportal", kCliTargetIscsiPortal},
+    {"fcoe", kCliTargetFcoe},           {"fcport", kCliTargetFcPort},
+    {"iscsitargets", kCliTargetIscsiTarget}, {"fcoetargets", kCliTargetFcoeTarget},
+    {"phyadapters", kCliTargetAdapter}, {"phyports", kCliTargetPort},
+    {"hosts", kCliTargetHost},          {"luns", kCliTargetLun},
+    {"team", kCliTargetTeam},           {"vnic", kCliTargetVnic},
+};
+
+// The name SelectByName compares for the listed object of a type; false
+// for a type whose objects have no name to select by.
+bool NameOfListed(int32_t type, DataObject* object, Text& name) {
+  if (type == kCliTargetHost) {
+    Host* host = dynamic_cast<Host*>(object);
+    return host != nullptr && host->GetHostName(name) == 0;
+  }
+  // Teams, virtual NICs and iSCSI targets are selected by name too, once
+  // the model has them; every other type finds nothing.
+  return false;
+}
+
+}  // namespace
+
+CmdLineParser::CmdLineParser(const CmdArgs& args) : mArgs(args) {}
+
+CmdLineParser::~CmdLineParser() = default;
+
+int CmdLineParser::FindOptionPair(const char* option, const char* value) const {
+  if (option != nullptr && option[0] != '\0') return ::FindOptionPair(mArgs, option, value);
+  for (size_t i = 0; i < mArgs.size(); ++i)
+    if (Same(mArgs[i], value)) return static_cast<int>(i);
+  return -1;
+}
+
+bool CmdLineParser::FindOptionValues(const char* option, std::vector<Text>& values,
+                                     std::vector<int>& indexes) const {
+  values.clear();
+  indexes.clear();
+  for (size_t i = 0; i + 1 < mArgs.size(); ++i) {
+    if (!Same(mArgs[i], option)) continue;
+    values.push_back(mArgs[i + 1]);
+    indexes.push_back(static_cast<int>(i));
+  }
+  return !values.empty();
+}
+
+void CmdLineParser::Consume(int index, int count) {
+  if (index < 0 || static_cast<size_t>(index) >= mArgs.size()) return;
+  const size_t end = std::min(mArgs.size(), static_cast<size_t>(index) + static_cast<size_t>(count));
+  mArgs.erase(mArgs.begin() + index, mArgs.begin() + static_cast<long>(end));
+}
+
+bool CmdLineParser::TakeOptionValue(const char* option, const char* missing, Text& value,
+                                    bool& failed) {
+  failed = false;
+  const int at = FindOptionPair("", option);
+  if (at < 0) return false;
+  if (static_cast<size_t>(at) + 1 >= mArgs.size()) {
+    if (missing != nullptr) LogPrintf(kColourError, "%s", missing);
+    failed = true;
+    return false;
+  }
+  value = mArgs[static_cast<size_t>(at) + 1];
+  Consume(at, 2);
+  return true;
+}
+
+int32_t CmdLineParser::Parse() {
+  mTargetType = kCliTargetHost;
+  int32_t status = 0;
+  if (!ParseHostOptions(status)) return status;
+  ParseTargetType();
+  int at = FindOptionPair("-f", "mac");
+  if (at >= 0) return SelectByMac(at);
+  at = FindOptionPair("-f", "bdf");
+  if (at >= 0) return SelectByBdf(at);
+  at = FindOptionPair("-f", "name");
+  if (at >= 0) return SelectByName(at);
+  return 0;
+}
+
+bool CmdLineParser::ParseHostOptions(int32_t& status) {
+  status = 0;
+  Text hostName("localhost"), userName, password, authMethod("basic"), caPath, word;
+  uint32_t port = 5985, connType = kConnTypeLocal;
+  bool persist = false, failed = false, namedHost = false, connected = false;
+
+  if (TakeOptionValue("-r", "IP parameter is missing!\r\n", hostName, failed)) {
+    namedHost = true;
+    for (Host* host : cliwalk::Hosts())
+      if (host->IsNamed(hostName)) connected = true;
+  }
+  if (failed) return false;
+  const bool newHost = namedHost && !connected;
+
+  if (!TakeOptionValue("-u", "User name parameter is missing!\r\n", userName, failed)) {
+    if (failed) return false;
+    if (newHost) {
+      LogPrintf(kColourError, "User name option is missing!\r\n");
+      return false;
+    }
+  }
+  if (!TakeOptionValue("-p", "Password parameter is missing!\r\n", password, failed)) {
+    if (failed) return false;
+    if (newHost) {
+      LogPrintf(kColourError, "Password option is missing!\r\n");
+      return false;
+    }
+  }
+  if (TakeOptionValue("-n", "Port parameter is missing!\r\n", word, failed))
+    port = static_cast<uint32_t>(std::strtoul(word.GetString(), nullptr, 10));
+  if (failed) return false;
+  if (TakeOptionValue("-a", "Authentication parameter is missing!\r\n", authMethod, failed) &&
+      !Same(authMethod, "basic") && !Same(authMethod, "digest")) {
+    LogPrintf(kColourError, "Authentication parameter is invalid!\r\n");
+    return false;
+  }
+  if (failed) return false;
+  // "local" is the local road; "wmi", "cimxml", "WSMan", "rpc" and any
+  // other word name the remote agent.
+  if (TakeOptionValue("-protocol", "Protocol parameter is missing!\r\n", word, failed))
+    connType = Same(word, "local") ? kConnTypeLocal : kConnTypeRemote;
+  if (failed) return false;
+  const int persistAt = FindOptionPair("", "-persist");
+  if (persistAt >= 0) {
+    persist = true;
+    Consume(persistAt, 1);
+  }
+  TakeOptionValue("-capath", "Capath parameter is missing!\r\n", caPath, failed);
+  if (failed) return false;
+
+  if ((Same(hostName, "localhost") && userName.IsEmpty() && password.IsEmpty()) || hostName.IsEmpty() ||
+      connected)
+    return SelectFirstOfType(kCliTargetHost);
+
+  std::unique_ptr<CmdSettingsObj> profile(new CmdSettingsObj(hostName, port, "", userName, password, connType,
+                                                             persist, authMethod, caPath));
+  const uint32_t rc = DataContainer::GetInstance()->ConnectHost(profile.get(), true, false, nullptr);
+  switch (rc) {
+    case 0:
+      mpProfile = std::move(profile);
+      return SelectFirstOfType(kCliTargetHost);
+    case 121:
+      LogPrintf(kColourError, "The host %s is already added.\r\n", profile->GetHostName());
+      return SelectFirstOfType(kCliTargetHost);
+    case 19:
+      LogPrintf(kColourError, "Unable to get hostname from %s.\r\n", profile->GetHostName());
+      break;
+    case 2:
+      LogPrintf(kColourError,
+                "Unable to establish communication to host %s. Please check network communication.\r\n",
+                profile->GetHostName());
+      break;
+    default:
+      LogPrintf(kColourError, "addhost command failed.\r\n");
+      break;
+  }
+  // The command must not run: it would apply to a host other than the one
+  // the options name. The connection's own status ends the run.
+  status = static_cast<int32_t>(rc);
+  return false;
+}
+
+void CmdLineParser::ParseTargetType() {
+  for (const TypeKeyword& keyword : kTypeKeywords) {
+    const int at = FindOptionPair("-t", keyword.word);
+    if (at < 0) continue;
+    Consume(at, 2);
+    mTargetType = keyword.type;
+    break;
+  }
+  const int system = FindOptionPair("-t", "system");
+  if (system >= 0) {
+    Consume(system, 2);
+    mTargetType = kCliTargetSystem;
+  }
+  if (mTargetType == kCliTargetHost) return;
+  SelectFirstOfType(mTargetType);
+}
+
+bool CmdLineParser::SelectFirstOfType(int32_t type) {
+  CliMgmt* ctx = CliMgmt::GetInstance();
+  ctx->BuildTargetList(type, true);
+  const std::vector<TargetItem> list = ctx->GetTargetList();
+  if (list.empty()) return false;
+  if (ctx->FindTargetItem(ctx->GetSelection(type)) >= 0) return false;
+  ctx->SetSelection(type, list.front());
+  return true;
+}
+
+void CmdLineParser::SelectFoundObject(DataObject* object) {
+  Host* host = nullptr;
+  Text hostName;
+  if (object->GetHost(host) == 0 && host != nullptr) host->GetHostName(hostName);
+  TargetItem item(hostName, Text());
+  item.SetDataObject(object);
+  CliMgmt* ctx = CliMgmt::GetInstance();
+  // The listed item itself is stored: it carries its list build, so it never
+  // stands for an object made by a later build.
+  const int32_t at = ctx->FindTargetItem(item);
+  const std::vector<TargetItem> list = ctx->GetTargetList();
+  if (at >= 0 && static_cast<size_t>(at) < list.size()) item = list[static_cast<size_t>(at)];
+  ctx->SetSelection(mTargetType, item);
+}
+
+int32_t CmdLineParser::SelectByMac(int at) {
+  const TypeFinders* row = FindersOf(kMacFinders, mTargetType);
+  if (row == nullptr) {
+    LogPrintf(kColourError, "Specified device cannot be selected by mac address!\r\n");
+    return kCliInvalidContext;
+  }
+  Consume(at, 2);
+  std::vector<Text> values;
+  std::vector<int> indexes;
+  if (!FindOptionValues("-i", values, indexes) || values.size() != 1) return 0;
+  Consume(indexes[0], 2);
+  DataObject* found = Search(*row, values[0]);
+  if (found == nullptr) {
+    LogPrintf(kColourError, "Specified device not found!\r\n");
+    return kCliInvalidContext;
+  }
+  SelectFoundObject(found);
+  return 0;
+}
+
+int32_t CmdLineParser::SelectByBdf(int at) {
+  Consume(at, 2);
+  std::vector<Text> values;
+  std::vector<int> indexes;
+  if (!FindOptionValues("-i", values, indexes) || values.size() != 1) return 0;
+  Consume(indexes[0], 2);
+  const TypeFinders* row = FindersOf(kBdfFinders, mTargetType);
+  if (row == nullptr) {
+    LogPrintf(kColourError, "Specified target cannot be selected by BDF!\r\n");
+    return kCliInvalidContext;
+  }
+  DataObject* found = Search(*row, values[0]);
+  if (found != nullptr) {
+    SelectFoundObject(found);
+    return 0;
+  }
+  LogPrintf(kColourError, "Specified target not found!\r\n");
+  LogPrintf(kColourError, "Invalid target selection!\r\n");
+  return kCliInvalidContext;
+}
+
+int32_t CmdLineParser::SelectByName(int at) {
+  Consume(at, 2);
+  std::vector<Text> values;
+  std::vector<int> indexes;
+  if (!FindOptionValues("-i", values, indexes)) {
+    LogPrintf(kColourError, "Target name is not specified!\r\n");
+    return 0;
+  }
+  Consume(indexes[0], 2);
+  if (values.size() != 1) return 0;
+  CliMgmt* ctx = CliMgmt::GetInstance();
+  for (const TargetItem& item : ctx->GetTargetList()) {
+    Text name;
+    if (!NameOfListed(mTargetType, item.GetDataObject(), name) || !Same(name, values[0])) continue;
+    ctx->SetSelection(ctx->GetTargetType(), item);
+    return 0;
+  }
+  LogPrintf(kColourError, "Specified device not found!\r\n");
+  return kCliDeviceNotFound;
+}
