@@ -15,6 +15,7 @@
 #include "PhysicalAdapter.h"
 #include "PhysicalPort.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {

@@ -11,6 +11,7 @@
 #include "PhysicalAdapter.h"
 #include "PhysicalPort.h"
 #include "ShellTestUtil.h"
+#include "ParserWords.h"
 
 #include <cctype>
 #include <ostream>
@@ -44,19 +45,9 @@ class ParserOnDemo : public ::testing::Test {
 
 vtdm_test::ScopedHost* ParserOnDemo::host_ = nullptr;
 
-typedef std::vector<std::string> Words;
-
-CmdArgs Args(const Words& words) {
-  CmdArgs args;
-  for (const std::string& w : words) args.push_back(TslyStringT<char>(w.c_str()));
-  return args;
-}
-
-Words Left(const CmdLineParser& parser) {
-  Words out;
-  for (const TslyStringT<char>& w : parser.GetArgs()) out.push_back(w.GetString());
-  return out;
-}
+using vtdm_test::Args;
+using vtdm_test::Left;
+using vtdm_test::Words;
 
 // What a selected object is, as "<class> <text>": the host's name, an
 // adapter's bus and device, a port's, function's or NIC device's

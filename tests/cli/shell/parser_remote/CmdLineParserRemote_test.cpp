@@ -11,6 +11,7 @@
 #include "DataContainer.h"
 #include "Host.h"
 #include "PortmapperLock.h"
+#include "ParserWords.h"
 #include "TestRoot.h"
 
 #include <gtest/gtest.h>
@@ -20,19 +21,9 @@
 
 namespace {
 
-typedef std::vector<std::string> Words;
-
-CmdArgs Args(const Words& words) {
-  CmdArgs args;
-  for (const std::string& w : words) args.push_back(TslyStringT<char>(w.c_str()));
-  return args;
-}
-
-Words Left(const CmdLineParser& parser) {
-  Words out;
-  for (const TslyStringT<char>& w : parser.GetArgs()) out.push_back(w.GetString());
-  return out;
-}
+using vtdm_test::Args;
+using vtdm_test::Left;
+using vtdm_test::Words;
 
 // The local demo host connected as start-up connects it, the host list
 // built.
