@@ -4,6 +4,7 @@
 
 #include "CliConsole.h"
 #include "CliStatus.h"
+#include "CmdLineParser.h"
 #include "CmdSettingsObj.h"
 #include "DataContainer.h"
 #include "HostCommands.h"
@@ -40,7 +41,11 @@ int MainCmdsProcessor::Init(CmdArgs& args) {
         first.CompareNoCase("-mac") == 0 || first.CompareNoCase("-bdf") == 0) {
       return 0;
     }
-    CmdArgs words = args;
+    DeleteCmdLineParser();
+    mpCmdLineParser = new CmdLineParser(args);
+    const int rc = mpCmdLineParser->Parse();
+    if (rc != 0) return rc;
+    CmdArgs words = mpCmdLineParser->GetArgs();
     args.clear();
     if (words.size() == 1) {
       TokenizeCommand(words[0].GetString(), args);
@@ -78,4 +83,7 @@ int MainCmdsProcessor::ReleaseModel(CmdArgs&) {
   return 0;
 }
 
-void MainCmdsProcessor::DeleteCmdLineParser() { mpCmdLineParser = nullptr; }
+void MainCmdsProcessor::DeleteCmdLineParser() {
+  delete mpCmdLineParser;
+  mpCmdLineParser = nullptr;
+}
