@@ -1,6 +1,7 @@
 #include "Host.h"
 
 #include "HostImp.h"
+#include "Ndis.h"
 
 Host::Host(CmdSettingsObj* profile, const TslyString& reportedHostName,
            const TslyString& systemGuid) {
@@ -179,4 +180,22 @@ uint32_t Host::GetOSInfo(TslyString& hostName, TslyString& osText, TslyString& a
   }
   if (showArchitecture) archText = ArchitectureText(os.Architecture);
   return kModelOk;
+}
+
+std::list<Ndis*> Host::GetNdisList() {
+  return Imp() != nullptr ? Imp()->GetNdisList() : std::list<Ndis*>();
+}
+
+bool Host::FindNdisByHandle(uint32_t handle, Ndis*& out) {
+  DataObject* found = nullptr;
+  if (Imp() == nullptr || !Imp()->FindNdisByHandle(handle, &found)) return false;
+  out = static_cast<Ndis*>(found);
+  return true;
+}
+
+bool Host::FindNdisByName(const TslyString& name, Ndis*& out) {
+  DataObject* found = nullptr;
+  if (Imp() == nullptr || !Imp()->FindNdisByName(name, &found)) return false;
+  out = static_cast<Ndis*>(found);
+  return true;
 }

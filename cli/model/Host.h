@@ -5,12 +5,14 @@
 #define VTDM_CLI_MODEL_HOST_H
 
 #include <cstdint>
+#include <list>
 #include <vector>
 
 #include "DataObject.h"
 
 class CmdSettingsObj;
 class HostImp;
+class Ndis;
 
 class Host : public DataObject {
  public:
@@ -48,6 +50,12 @@ class Host : public DataObject {
   std::vector<DataObject*>& GetAdapters();
   bool IsIPv4AddressUsedByHost(uint32_t address);
   bool IsIPv6AddressUsedByHost(const uint8_t* address16);
+
+  // The NIC devices of the host's functions (a new list; empty without an
+  // implementation object) and the lookups of one of them, false without one.
+  std::list<Ndis*> GetNdisList();
+  bool FindNdisByHandle(uint32_t handle, Ndis*& out);
+  bool FindNdisByName(const TslyString& name, Ndis*& out);
 
   // Host name, operating-system text and architecture text; always 0.
   uint32_t GetOSInfo(TslyString& hostName, TslyString& osText, TslyString& archText);

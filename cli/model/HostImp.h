@@ -6,6 +6,7 @@
 #define VTDM_CLI_MODEL_HOST_IMP_H
 
 #include <cstdint>
+#include <list>
 #include <vector>
 
 #include "CmdSettingsObj.h"
@@ -20,6 +21,8 @@ enum : uint32_t {
   kReInitTeams = 0x80,
   kReInitIscsi = 0x100,
 };
+
+class Ndis;
 
 class HostImp : public DataObjectImp {
  public:
@@ -62,6 +65,17 @@ class HostImp : public DataObjectImp {
   // Address-in-use tests of the host itself: nothing is looked at.
   bool IsIPv4AddressUsedByHost(uint32_t /*address*/) const { return false; }
   bool IsIPv6AddressUsedByHost(const uint8_t* /*address16*/) const { return false; }
+
+  // Queries over the hardware tree. They walk adapters, then each adapter's
+  // ports, then each port's functions, in list order, change nothing and take
+  // no lock (the caller's thread is the only one that rebuilds the tree).
+  // The NIC devices of every function (functions without one are skipped);
+  // the list is new, the devices stay owned by their functions.
+  std::list<Ndis*> GetNdisList();
+  // The first NIC device whose host API handle, or whose name, is the one
+  // given: true and the device; false and `out` untouched when none is.
+  bool FindNdisByHandle(uint32_t handle, DataObject** out);
+  bool FindNdisByName(const TslyString& name, DataObject** out);
 
  private:
   uint32_t HostHandle() const;

@@ -9,6 +9,7 @@
 #include "HostApi.h"
 #include "PhysicalAdapter.h"
 #include "PhysicalPort.h"
+#include "SimHost.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,26 @@ inline std::vector<uint32_t> Handles(GAM_STATUS (*list)(uint32_t, uint32_t*, uin
   handles.resize(std::min<uint32_t>(count, GAM_MAX_HANDLES));
   return handles;
 }
+
+// The demo host built for the test and connected through the host API's
+// local road.
+class LocalDemoTree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(0, GAM_Initialize(0, 0));
+    GAM_CONNECT_RECORD connect = {};
+    connect.UseLocal = 1;
+    connect.IsLocalHost = 1;
+    strcpy(connect.HostAddress, "localhost");
+    ASSERT_EQ(0, GAM_ConnectHost(&connect, &hostId));
+  }
+  void TearDown() override {
+    GAM_DisconnectHost(&hostId);
+    GAM_UnInitialize();
+  }
+  vtdm_test::ScopedHost host{"demo"};
+  uint32_t hostId = 0;
+};
 
 // The model of one connected host, rebuilt whole as after a connection.
 struct ModelHost {

@@ -19,20 +19,8 @@ namespace {
 
 using tree_test::ModelHost;
 
-class DemoTree : public ::testing::Test {
+class DemoTree : public tree_test::LocalDemoTree {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(0, GAM_Initialize(0, 0));
-    GAM_CONNECT_RECORD connect = {};
-    connect.UseLocal = 1;
-    connect.IsLocalHost = 1;
-    strcpy(connect.HostAddress, "localhost");
-    ASSERT_EQ(0, GAM_ConnectHost(&connect, &hostId));
-  }
-  void TearDown() override {
-    GAM_DisconnectHost(&hostId);
-    GAM_UnInitialize();
-  }
   // The options of the Zr4 adapter's first port ("option:entity:value,...").
   void Options(const std::string& items) { host.Set("eth5", "nvm_cfg", items); }
   std::string Stored() { return vtdm::GetSimState(host.root(), "eth5", "nvm_cfg"); }
@@ -46,9 +34,6 @@ class DemoTree : public ::testing::Test {
   static AdvancedParamInfo* Find(std::vector<AdvancedParamInfo>& ps, const char* name) {
     return tree_test::FindParam(ps, name);
   }
-
-  vtdm_test::ScopedHost host{"demo"};
-  uint32_t hostId = 0;
 };
 
 TEST_F(DemoTree, AdaptersAndPortsHoldTheHostApisRecords) {
