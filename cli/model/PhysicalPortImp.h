@@ -26,6 +26,8 @@ class PhysicalPortImp : public DataObjectImp {
   uint32_t GetName(TslyStringT<char>& out);
   uint32_t GetFullName(TslyStringT<char>& out);
   uint16_t GetPortInfoNumber();
+  // The host API's port record as last read.
+  const GAM_PortInfo& PortRecord() const { return mPortRecord; }
   int32_t GetPortNumber() const { return mPortNumber; }
   int32_t GetPhysicalType();
   bool Is1GOnly();
