@@ -7,17 +7,11 @@
 #include <cstring>
 #include <memory>
 
+#include "AdvancedParamFields.h"
 #include "CliDebugLog.h"
 #include "CliSync.h"
 
 namespace {
-
-// A parameter's texts are at most 256 characters; both forms keep them
-// terminated.
-void CopyText(char* to, const char* from) {
-  strncpy(to, from, 255);
-  to[255] = '\0';
-}
 
 // Host API records, zeroed with Version 1, and the pointer array the count
 // protocol takes.
@@ -98,39 +92,11 @@ uint32_t NdisImp::GetParamEnum(uint32_t handle, const Text& name, std::vector<Ad
 uint32_t NdisImp::CopyAdvParam(uint32_t handle, AdvancedParamInfo& model, GAM_ADVANCED_PARAM_INFO& host,
                                bool toModel) {
   if (toModel) {
-    model.Version = host.Version;
-    CopyText(model.Name, host.Name);
-    CopyText(model.Description, host.Description);
-    CopyText(model.StrCurrentValue, host.StrCurrentValue);
-    CopyText(model.StrDefaultValue, host.StrDefaultValue);
-    model.IntBase = host.IntBase;
-    model.IntMin = host.IntMin;
-    model.IntMax = host.IntMax;
-    model.IntStep = host.IntStep;
-    model.IntCurrentValue = host.IntCurrentValue;
-    model.IntDefaultValue = host.IntDefaultValue;
-    model.EnumCurrentValue = host.EnumCurrentValue;
-    model.EnumDefaultValue = host.EnumDefaultValue;
-    model.StrMaxLength = host.StrMaxLength;
-    model.Type = static_cast<uint32_t>(host.Type);
+    CopyAdvParamFields(host, model);
     // An enumeration whose values cannot be read keeps an empty list.
     if (model.Type == 1) GetParamEnum(handle, Text(model.Name), model.EnumValues);
   } else {
-    host.Version = model.Version;
-    CopyText(host.Name, model.Name);
-    CopyText(host.Description, model.Description);
-    CopyText(host.StrCurrentValue, model.StrCurrentValue);
-    CopyText(host.StrDefaultValue, model.StrDefaultValue);
-    host.IntBase = model.IntBase;
-    host.IntMin = model.IntMin;
-    host.IntMax = model.IntMax;
-    host.IntStep = model.IntStep;
-    host.IntCurrentValue = model.IntCurrentValue;
-    host.IntDefaultValue = model.IntDefaultValue;
-    host.EnumCurrentValue = model.EnumCurrentValue;
-    host.EnumDefaultValue = model.EnumDefaultValue;
-    host.StrMaxLength = model.StrMaxLength;
-    host.Type = static_cast<decltype(host.Type)>(model.Type);
+    CopyAdvParamFields(model, host);
   }
   return 0;
 }
