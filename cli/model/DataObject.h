@@ -168,6 +168,11 @@ class DataObjectImp {
 
   // The adapter entry of the adapter found by GetParentAdapter; 34 when none.
   uint32_t GetAdapterEntry(GAM_AdapterEntry& entry) const;
+  // Copies of the cached records of the PCI function found by
+  // GetParentFunction and of the port found by GetParentPort; 34 when there
+  // is none.
+  uint32_t GetParentFunctionInfo(GAM_FunctionInfo& info) const;
+  uint32_t GetParentPortInfo(GAM_PortInfo& info) const;
 
   // The OS kind of the first host up the chain that answers (then the object
   // itself when it is a host); 0 when none does.

@@ -54,6 +54,7 @@ class Function : public DataObject {
   bool IsWolCapHidden();
   bool HasNoL4Support();
   bool IsCableDiagSupported();
+  uint32_t GetChipFamily();  // 0 without an implementation
   bool Is100GAdapter();
   bool Is40GAdapter();
   bool GetNdisByHandle(uint32_t handle, Ndis*& out);

@@ -9,6 +9,7 @@
 #include "DataConvertorUtil.h"
 #include "Function.h"
 #include "Ndis.h"
+#include "PhysicalAdapter.h"
 #include "Utility.h"
 
 namespace {
@@ -40,19 +41,11 @@ uint64_t* Slots(NicCustomStats& stats) { return reinterpret_cast<uint64_t*>(&sta
 
 }  // namespace
 
-uint32_t ReadParentAdapterEntry(const DataObjectImp& object, GAM_AdapterEntry& entry) {
-  DataObject* adapter = object.GetParentAdapter();
-  if (adapter == nullptr) return kModelHostCallFailed;
-  memset(&entry, 0, sizeof entry);
-  entry.Version = 2;
-  return GAM_GetPhyAdapterInfoByHandle(adapter->GetHandle(), &entry) == 0 ? kModelOk : kModelHostCallFailed;
-}
-
-uint32_t ReadParentFunctionInfo(const DataObjectImp& object, GAM_FunctionInfo& info) {
-  DataObject* function = object.GetParentFunction();
+uint32_t DataObjectImp::GetParentFunctionInfo(GAM_FunctionInfo& info) const {
+  DataObject* function = GetParentFunction();
   if (function == nullptr || function->GetImp() == nullptr) return kModelHostCallFailed;
   info = static_cast<FunctionImp*>(function->GetImp())->FunctionRecord();
-  return 0;
+  return kModelOk;
 }
 
 FunctionImp::FunctionImp(DataObject* owner) : DataObjectImp(owner) {
@@ -72,7 +65,6 @@ FunctionImp::~FunctionImp() {
   m_Ndis = nullptr;
 }
 
-uint32_t FunctionImp::ReadAdapterEntry(GAM_AdapterEntry& entry) { return ReadParentAdapterEntry(*this, entry); }
 
 void FunctionImp::FillBasicInfo() {
   m_Info.FunctionNumber = m_FunctionRecord.FunctionNo;
@@ -95,7 +87,7 @@ uint32_t FunctionImp::ReInit(uint32_t flags, bool) {
     return 31;
   }
   GAM_AdapterEntry entry;
-  if (ReadAdapterEntry(entry) != 0) {
+  if (GetAdapterEntry(entry) != 0) {
     m_AdapterEntry.Version = 0;
     return 31;
   }
@@ -148,7 +140,7 @@ uint32_t FunctionImp::ReInit(uint32_t flags, bool) {
 uint32_t FunctionImp::UpdateLiveData(bool refreshChildren) {
   ScopedLock lock(&mCS);
   GAM_AdapterEntry entry;
-  if (ReadAdapterEntry(entry) != 0) return 18;
+  if (GetAdapterEntry(entry) != 0) return 18;
   m_AdapterEntry = entry;
 
   memset(&m_LinkRecord, 0, sizeof m_LinkRecord);
@@ -429,3 +421,9 @@ bool FunctionImp::HasNoL4Support() { return (m_FunctionRecord.SupportedFlags & 0
 bool FunctionImp::Is100GAdapter() { return m_AdapterEntry.MaxSpeed == 10; }
 bool FunctionImp::Is40GAdapter() { return m_AdapterEntry.MaxSpeed == 8; }
 bool FunctionImp::IsCableDiagSupported() { return false; }
+
+uint32_t FunctionImp::GetChipFamily() {
+  if (GetParentPort() == nullptr) return 0;
+  DataObject* adapter = GetParentAdapter();
+  return adapter != nullptr ? static_cast<PhysicalAdapter*>(adapter)->GetChipFamily() : 0;
+}

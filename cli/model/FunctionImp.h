@@ -131,12 +131,14 @@ class FunctionImp : public DataObjectImp {
   bool Is100GAdapter();
   bool Is40GAdapter();
   bool IsCableDiagSupported();
+  // The chip-family class of the adapter above the function's port; 0
+  // without a port or an adapter.
+  uint32_t GetChipFamily();
 
   // The records a NIC device below reads of its function.
   const GAM_FunctionInfo& FunctionRecord() const { return m_FunctionRecord; }
 
  private:
-  uint32_t ReadAdapterEntry(GAM_AdapterEntry& entry);
   void FillBasicInfo();
   void BuildFunctionInfo();
   void ApplyToGroups(uint32_t kind, uint64_t* to, const uint64_t* from);
@@ -153,10 +155,5 @@ class FunctionImp : public DataObjectImp {
   OffloadStatistics m_Offload;
   int m_ChimneyState = 4;
 };
-
-// The entry of the adapter above an object and the record of the PCI
-// function above it, copied from their caches: 34 when there is none.
-uint32_t ReadParentAdapterEntry(const DataObjectImp& object, GAM_AdapterEntry& entry);
-uint32_t ReadParentFunctionInfo(const DataObjectImp& object, GAM_FunctionInfo& info);
 
 #endif

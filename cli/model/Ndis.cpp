@@ -64,6 +64,7 @@ uint32_t Ndis::SaveAdvConfig(const std::vector<AdvancedParamInfo>& params, uint3
 
 bool Ndis::IsThisFeatureSupported(uint32_t code) { NDIS_TEST(IsThisFeatureSupported(code)); }
 bool Ndis::IsLSOSupported() { NDIS_TEST(IsLSOSupported()); }
+bool Ndis::IsTessalyAdapter() { NDIS_TEST(IsTessalyAdapter()); }
 bool Ndis::IsWolCapHidden() { NDIS_TEST(IsWolCapHidden()); }
 bool Ndis::CanJoinTeam() { NDIS_TEST(CanJoinTeam()); }
 bool Ndis::IsBootDevice() { NDIS_TEST(IsBootDevice()); }

@@ -46,6 +46,7 @@ class Ndis : public DataObject {
   bool IsThisFeatureSupported(uint32_t code);
   bool IsLSOSupported();
   bool IsWolCapHidden();
+  bool IsTessalyAdapter();
   bool CanJoinTeam();
   bool IsBootDevice();
   bool IsTeamMember();

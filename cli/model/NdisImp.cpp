@@ -10,6 +10,7 @@
 #include "Function.h"
 #include "FunctionImp.h"
 #include "Host.h"
+#include "PhysicalAdapter.h"
 #include "Utility.h"
 
 namespace {
@@ -65,7 +66,7 @@ uint32_t NdisImp::ReInit(uint32_t flags, bool) {
   if (status != 0) return status;
   memset(&m_FunctionRecord, 0, sizeof m_FunctionRecord);
   m_FunctionRecord.Version = 1;
-  status = ReadParentFunctionInfo(*this, m_FunctionRecord);
+  status = GetParentFunctionInfo(m_FunctionRecord);
   if (status != 0 || m_FunctionRecord.Version == 0) {
     TslyDebugPelorCli::Print(4, "GAM_GetFunctionInfosByHandle() call in NdisImp::ReInit() failed return code = %lu\r\n",
                              static_cast<unsigned long>(status));
@@ -228,7 +229,7 @@ uint32_t NdisImp::UpdateLiveData() {
     if (!agent.IsEmpty()) nameValueAllowed = gUtil.IsMinimumDriverVersion(GetCachedHostOSType(), agent);
   }
   GAM_AdapterEntry entry;
-  const bool zr4 = ReadParentAdapterEntry(*this, entry) == 0 && gUtil.IsZr4Adapter(entry);
+  const bool zr4 = GetAdapterEntry(entry) == 0 && gUtil.IsZr4Adapter(entry);
   if (zr4 && nameValueAllowed) {
     uint32_t count = 0;
     st = GAM_GetNdisStatsInfo_V2(hostHandle, handle, &count, nullptr);
@@ -395,7 +396,7 @@ bool NdisImp::IsRSSSupported() {
 
 bool NdisImp::IsThisFeatureSupported(uint32_t code) {
   GAM_AdapterEntry entry;
-  if (ReadParentAdapterEntry(*this, entry) != 0) memset(&entry, 0, sizeof entry);
+  if (GetAdapterEntry(entry) != 0) memset(&entry, 0, sizeof entry);
   OSVersionInfo os;
   if (GetSystemInfo(os) != 0) memset(&os, 0, sizeof os);
   return gUtil.IsFeatureSupported(code, entry, m_FunctionRecord, os);
@@ -454,7 +455,7 @@ bool NdisImp::IsBoundToVSwitch() {
 uint32_t NdisImp::GetAdaptInfo(TeamAdapterInfo& out) {
   GAM_AdapterEntry entry;
   memset(&entry, 0, sizeof entry);
-  if (ReadParentAdapterEntry(*this, entry) == 0 && entry.AdapterType <= 6) out.AdapterType = entry.AdapterType;
+  if (GetAdapterEntry(entry) == 0 && entry.AdapterType <= 6) out.AdapterType = entry.AdapterType;
   out.Handle = GetHandle();
   CopyField(out.Title, sizeof out.Title, FieldText(m_NdisRecord.Title));
   CopyField(out.ProductName, sizeof out.ProductName, FieldText(m_NdisRecord.ProductName));
@@ -548,4 +549,9 @@ uint32_t NdisImp::GetDriverInfo(NdisDriverInfo& out) {
   if (m_DriverInfo.Valid == 0) return 30;
   out = m_DriverInfo;
   return 0;
+}
+
+bool NdisImp::IsTessalyAdapter() {
+  DataObject* adapter = GetParentAdapter();
+  return adapter != nullptr && static_cast<PhysicalAdapter*>(adapter)->GetChipFamily() != 0;
 }

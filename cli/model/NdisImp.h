@@ -117,6 +117,8 @@ class NdisImp : public DataObjectImp {
   bool IsThisFeatureSupported(uint32_t code);
   bool IsLSOSupported();
   bool IsWolCapHidden();
+  // Whether the adapter above is of one of the managed chip families.
+  bool IsTessalyAdapter();
   bool IsBootDevice();
   // 0 may team, 1 unknown, 2 may not (a boot device whose boot needs it alone).
   uint32_t CheckTeamingSupport();

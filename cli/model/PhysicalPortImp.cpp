@@ -478,3 +478,10 @@ bool PhysicalPortImp::IsDriverVersionAbove63() {
   DataObject* adapter = GetParentAdapter();
   return adapter != nullptr && static_cast<PhysicalAdapter*>(adapter)->IsDriverVersionAbove63();
 }
+
+uint32_t DataObjectImp::GetParentPortInfo(GAM_PortInfo& info) const {
+  DataObject* port = GetParentPort();
+  if (port == nullptr || port->GetImp() == nullptr) return kModelHostCallFailed;
+  info = static_cast<PhysicalPortImp*>(port->GetImp())->PortRecord();
+  return kModelOk;
+}

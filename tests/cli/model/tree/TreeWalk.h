@@ -1,60 +1,36 @@
 // PCI functions of the model built over a host the host API has connected:
-// each function hangs below its adapter and port as the host API lists them
-// (plain model objects standing for the adapter and the port, below a real
-// host handle), and a print of what the functions and their NIC devices show.
+// the host builds its adapters, ports and functions, and a print of what the
+// functions and their NIC devices show.
 #ifndef VTDM_TESTS_CLI_MODEL_TREE_WALK_H
 #define VTDM_TESTS_CLI_MODEL_TREE_WALK_H
 
 #include "Function.h"
+#include "PhysicalAdapter.h"
+#include "PhysicalPort.h"
 #include "TreeTestUtil.h"
 
 #include <memory>
 
 namespace tree_test {
 
-// An adapter or a port: its kind and handle, answered by the model's base.
-struct ParentObject : DataObject {
-  ParentObject(int32_t kind, DataObject* parent, uint32_t handle) {
-    SetImp(new DataObjectImp(this));
-    SetKind(kind);
-    SetParent(parent);
-    SetHandle(handle);
-  }
-};
-
+// The functions of the host's tree as the host builds it (adapters, their
+// ports, the ports' functions), each re-initialised once more in tree order.
 struct ModelFunctions {
   explicit ModelFunctions(uint32_t hostId) : host(hostId) {
-    status = host.host.ReInit(0, false);
-    for (uint32_t a : List(GAM_GetAdapterHandles, hostId)) {
-      parents.emplace_back(new ParentObject(2, &host.host, a));
-      DataObject* adapter = parents.back().get();
-      for (uint32_t p : List(GAM_GetPhyPortHandles, a)) {
-        parents.emplace_back(new ParentObject(3, adapter, p));
-        for (uint32_t f : List(GAM_GetFunctionHandles, p)) {
-          functions.emplace_back(new Function());
-          Function* function = functions.back().get();
-          function->SetParent(parents.back().get());
-          function->SetType(5);
-          function->SetHandle(f);
+    status = host.host.ReInit(0xFFFFFFFF, false);
+    for (DataObject* a : host.host.GetAdapters())
+      for (DataObject* p : static_cast<PhysicalAdapter*>(a)->GetPorts())
+        for (DataObject* f : static_cast<PhysicalPort*>(p)->GetFunctions()) {
+          Function* function = static_cast<Function*>(f);
+          functions.push_back(function);
           reInit.push_back(function->ReInit(0xFFFFFFFF, false));
         }
-      }
-    }
   }
-  ~ModelFunctions() {
-    functions.clear();  // children before their parents
-    parents.clear();
-  }
-  std::vector<Function*> Functions() {
-    std::vector<Function*> out;
-    for (auto& f : functions) out.push_back(f.get());
-    return out;
-  }
+  std::vector<Function*> Functions() { return functions; }
   ModelHostOnly host;
-  std::vector<std::unique_ptr<ParentObject>> parents;
-  std::vector<std::unique_ptr<Function>> functions;
-  uint32_t status = 0;          // the host's
-  std::vector<uint32_t> reInit;  // each function's, in order
+  std::vector<Function*> functions;  // owned by their ports
+  uint32_t status = 0;               // the host's
+  std::vector<uint32_t> reInit;      // each function's, in order
 };
 
 // What the functions and their NIC devices show, one line each.
