@@ -11,12 +11,12 @@
 #include "Ndis.h"
 #include "PhysicalAdapter.h"
 #include "PhysicalPort.h"
+#include "PhysicalTreeView.h"
 #include "RemoteTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,18 +27,7 @@ using Lines = std::vector<std::string>;
 
 std::string Text(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
-// The model of one connected host, built whole as after a connection.
-struct Model {
-  explicit Model(uint32_t hostId) : profile("localhost", 0, "http", nullptr, nullptr, 0, false, "basic", nullptr) {
-    profile.SetHostHandle(hostId);
-    host.reset(new Host(&profile, TslyString(""), TslyString("")));
-    host->SetHandle(hostId);
-    status = host->ReInit(0xFFFFFFFF, true);
-  }
-  CmdSettingsObj profile;
-  std::unique_ptr<Host> host;
-  uint32_t status = 0xFFFFFFFF;
-};
+using Model = tree_test::ModelHost;
 
 std::string AdapterLine(const PhysicalAdapterInfo& i) {
   std::ostringstream out;
@@ -61,7 +50,7 @@ std::string NicLine(const std::string& title, const std::string& driver, const s
 
 // Every object of the model with its information record, one line each, in
 // the model's tree order.
-Lines Print(Model& m) {
+Lines PrintTree(Model& m) {
   Lines lines;
   TslyString name;
   m.host->GetHostName(name);
@@ -196,7 +185,7 @@ TEST_F(TreeProbe, BothRoadsPrintTheSameTreeAndAgreeWithTheLibrary) {
   const auto [remote, local] = Roads([&library, &calls](uint32_t hostId) {
     Model m(hostId);
     EXPECT_EQ(0u, m.status);
-    Lines print = Print(m);
+    Lines print = PrintTree(m);
     // The local road runs the library in this process: its own records of
     // the same root.
     if (++calls == 2) library = LibraryView();
