@@ -10,6 +10,10 @@
 #include "CmdProcessor.h"
 #include "TslyString.h"
 
+namespace listview {
+struct View;
+}
+
 class ListCmdProcessor : public CmdProcessor {
  public:
   ListCmdProcessor(MultipleCmdsProcessor* parent, const char* name, const char* description,
@@ -66,6 +70,10 @@ class ListCmdProcessor : public CmdProcessor {
   const CmdArgs& GetLastArgs() const { return mLastArgs; }
 
  private:
+  // The procedure every view follows (host filter, own checks, list build,
+  // selection, rows).
+  int RunView(CmdArgs& args, int index, const listview::View& view);
+
   CmdArgs mLastArgs;
   bool mPrintOutput = true;
   // Set while the remembered words run silently after a failed view, so a
