@@ -13,6 +13,7 @@
 #include "PhysicalPort.h"
 
 #include <string>
+#include <vector>
 
 using namespace listview;
 
@@ -366,7 +367,32 @@ int ListCmdProcessor::ListFcPorts(CmdArgs& args, int index) {
 }
 
 int ListCmdProcessor::ListIscsiTargets(CmdArgs& args, int index) {
-  return RunView(args, index, Noticing(Make(kCliTargetIscsiTarget, FunctionHeader, nullptr, NoRow), "No devices to list.\r\n"));
+  const View v = Noticing(Make(kCliTargetIscsiTarget, FunctionHeader, nullptr, NoRow), "No devices to list.\r\n");
+  CliMgmt* ctx = CliMgmt::GetInstance();
+  const CliTargetType previous = ctx->GetTargetType();
+  const int h = FindWord(args, "-h");
+  const bool noHostName = h >= 0 && static_cast<size_t>(h) + 1 == args.size();
+  if (index >= 0 || previous == kCliTargetIscsiTarget || noHostName) return RunView(args, index, v);
+  // Without targets the context goes back to the list it was on, with the
+  // selection at the same position.
+  const std::vector<TargetItem> before = ctx->GetTargetList();
+  size_t position = 0;
+  const TargetItem sel = ctx->GetSelection(previous);
+  for (size_t i = 0; i < before.size(); ++i)
+    if (before[i] == sel) {
+      position = i;
+      break;
+    }
+  if (!ctx->BuildTargetList(kCliTargetIscsiTarget, true)) {
+    LogPrintf(kColourError, "Target List Initialization failed!\r\n");
+    return 6;
+  }
+  if (!ctx->GetTargetList().empty()) return RunView(args, index, v);
+  LogPrintf(kColourWarning, "No devices to list.\r\n");
+  ctx->BuildTargetList(previous, true);
+  const std::vector<TargetItem> after = ctx->GetTargetList();
+  if (position < after.size()) ctx->SetSelection(previous, after[position]);
+  return 0;
 }
 
 int ListCmdProcessor::ListFcoeTargets(CmdArgs& args, int index) {

@@ -151,6 +151,19 @@ TEST_F(ListCmd, AFailedViewPutsTheLastListBack) {
   EXPECT_EQ(Words({"phyadapters"}), list_.GetLastArgs());
 }
 
+// Without iSCSI targets the context is back on the list it was on.
+TEST_F(ListCmd, NoIscsiTargetsLeavesThePreviousList) {
+  Run({"phyports"});
+  const std::vector<TargetItem> ports = ctx()->GetTargetList();
+  ASSERT_GT(ports.size(), 3u);
+  ASSERT_TRUE(ctx()->SetSelection(kCliTargetPort, ports[3]));
+  int status = -1;
+  EXPECT_EQ("No devices to list.\r\n", Run({"iscsitargets"}, &status));
+  EXPECT_EQ(0, status);
+  EXPECT_EQ(kCliTargetPort, ctx()->GetTargetType());
+  EXPECT_EQ(3, ctx()->FindTargetItem(ctx()->GetSelection(kCliTargetPort)));
+}
+
 // Counts the runs of the command, the silent ones included.
 class CountingList : public ListCmdProcessor {
  public:
