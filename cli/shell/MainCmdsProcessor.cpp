@@ -77,6 +77,9 @@ std::vector<CmdProcessor*>& MainCmdsProcessor::GetCmdList() {
   plain("log", false, 2, "log all command input and output to a file", &CmdLog);
   plain("version", false, 3, "display version of this program", &CmdVersion);
   if (mpSubProcessors[kListIndex] != nullptr) mpCmdList->push_back(mpSubProcessors[kListIndex]);
+  plain("select", false, 4, "select a target item from the list of available targets",
+        &CmdSelect);
+  plain("showsel", false, 5, "show the selected target item", &CmdShowSel);
   plain("help", false, 0, help, &CmdHelp);
   plain("?", true, 0, help, &CmdHelp);
   plain("/h", true, 0, help, &CmdHelp);

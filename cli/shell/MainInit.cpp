@@ -8,6 +8,7 @@
 #include "CmdSettingsObj.h"
 #include "DataContainer.h"
 #include "HostCommands.h"
+#include "ListCmdProcessor.h"
 #include "MainCmdsProcessor.h"
 #include "PersistedHosts.h"
 
@@ -24,6 +25,12 @@ int MainCmdsProcessor::Init(CmdArgs& args) {
   if (HasQuickExitWord(args)) {
     mbQuickExit = true;
     return 0;
+  }
+  // The target-kind processors come with their own commands; of the
+  // sub-processors only the list command exists here.
+  if (mpSubProcessors[kListIndex] == nullptr) {
+    mpSubProcessors[kListIndex] =
+        new ListCmdProcessor(this, "list", "list target items in different views", 0, 0);
   }
   mstrRemoteHost = "";
   CmdArgs copy = args;
@@ -55,6 +62,8 @@ int MainCmdsProcessor::Init(CmdArgs& args) {
     return kCliStatusCmdNotQuoted;
   }
   LogPrintf(7, "Please add a host that you want to manage.\r\n");
+  CmdArgs hosts{TslyStringT<char>("hosts")};
+  mpSubProcessors[kListIndex]->Execute(hosts);
   return 0;
 }
 

@@ -134,3 +134,18 @@ TEST(PelorCliOneShot, LinksNoHttpClientLibrary) {
   EXPECT_NE(std::string::npos, run.out.find("libedit"));
   EXPECT_EQ(std::string::npos, run.out.find("libcurl"));
 }
+
+// One-shot list: the host view of the demo host; showsel shows the
+// selected first host; select past the list is refused with 2.
+TEST(PelorCliOneShot, ListSelectAndShowSel) {
+  vtdm_test::ScopedTempDir home("home");
+  auto list = RunPelorCli({"list"}, home.path());
+  EXPECT_EQ(0, list.status);
+  EXPECT_NE(std::string::npos, list.out.find("demo-host")) << list.out;
+  auto showsel = RunPelorCli({"showsel"}, home.path());
+  EXPECT_EQ(0, showsel.status);
+  EXPECT_NE(std::string::npos, showsel.out.find("demo-host")) << showsel.out;
+  auto select = RunPelorCli({"select 5"}, home.path());
+  EXPECT_EQ(2, select.status);
+  EXPECT_NE(std::string::npos, select.out.find("Target index selection is out of range!\r\n")) << select.out;
+}

@@ -185,3 +185,40 @@ TEST(PelorCliShell, BreakGivesAFreshPrompt) {
   EXPECT_EQ(0, shell->WaitExit());
   EXPECT_EQ(std::string::npos, shell->Output().find("Unknown command"));
 }
+
+// showsel right after the start shows the host view with the selected
+// host's row; select checks its word and the list's size, selects, shows
+// the list again and the prompt follows the selection.
+TEST(PelorCliShell, SelectAndShowSel) {
+  vtdm_test::ScopedTempDir home("home");
+  auto shell = StartShell(home.path());
+  ASSERT_TRUE(shell->WaitFor("demo-host\\host\\0>"));
+  shell->TypeKeys("showsel\r");
+  ASSERT_TRUE(shell->WaitFor("demo-host\\host\\0>"));
+  std::string shown = shell->Output().substr(shell->Output().rfind("showsel"));
+  EXPECT_NE(std::string::npos, shown.find("demo-host")) << shown;
+  EXPECT_NE(std::string::npos, shown.find("connected")) << shown;
+
+  const char* const refusals[][2] = {
+      {"select 1\r", "Target index selection is out of range!"},
+      // Past 32 bits: out of range, never wrapped round to a listed row.
+      {"select 4294967296\r", "Target index selection is out of range!"},
+      {"select 2a\r", "Command parameter Error!"},
+      {"select -1\r", "Command parameter Error!"},
+      {"select 0 1\r", "Command parameter Error!"},
+  };
+  for (const auto& refusal : refusals) {
+    shell->Mark();
+    shell->TypeKeys(refusal[0]);
+    ASSERT_TRUE(shell->WaitFor(refusal[1])) << refusal[0];
+    ASSERT_TRUE(shell->WaitFor("Usage: select [<index>]")) << refusal[0];
+    ASSERT_TRUE(shell->WaitFor("demo-host\\host\\0>")) << refusal[0];
+  }
+
+  shell->TypeKeys("list phyports\r");
+  ASSERT_TRUE(shell->WaitFor("demo-host\\port\\0>"));
+  shell->TypeKeys("select 1\r");
+  ASSERT_TRUE(shell->WaitFor("demo-host\\port\\1>"));
+  shell->TypeKeys("q\r");
+  EXPECT_EQ(0, shell->WaitExit());
+}
