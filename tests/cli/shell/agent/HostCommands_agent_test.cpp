@@ -52,11 +52,17 @@ TEST_F(HostCommands, AddHostAtThePromptHidesThePasswordAndRefusesTheSameHostTwic
   shell.Mark();
   shell.Type("addhost 127.0.0.1 -u root\r");
   ASSERT_TRUE(shell.WaitFor("enter password: "));
-  shell.Type("sx");
+  // The hidden prompt turns echo off for each key it reads and back on after
+  // it: every key waits until the prompt is reading, so none is echoed by
+  // the terminal itself however slow the machine is.
+  const auto hidden = [&shell](const std::string& keys) {
+    for (char key : keys) shell.TypeKeys(std::string(1, key));
+  };
+  hidden("sx");
   ASSERT_TRUE(shell.WaitFor("**"));
-  shell.Type("\b");
+  hidden("\b");
   ASSERT_TRUE(shell.WaitFor("\b \b"));
-  shell.Type("ecret\r");
+  hidden("ecret\r");
   ASSERT_TRUE(shell.WaitFor("*****"));
   ASSERT_TRUE(shell.WaitFor(kRowHeading));
   ASSERT_TRUE(shell.WaitFor(kRowRule));
