@@ -90,9 +90,9 @@ TEST_F(DemoTree, BusTextsFollowTheAdapterEntry) {
   for (PhysicalAdapter* a : m.Adapters()) {
     GAM_AdapterEntry e;
     ASSERT_EQ(0u, a->GetAdapterEntry(e));
-    // 17 when a port's link status cannot be read (an adapter of another maker).
-    const uint32_t live = a->UpdateLiveData(false);
-    EXPECT_TRUE(live == 0u || live == 17u) << live;
+    // 17 when a port's link status cannot be read: the adapter of another
+    // maker (adapter type 0); every other demo adapter answers 0.
+    EXPECT_EQ(e.AdapterType == 0 ? 17u : 0u, a->UpdateLiveData(false)) << e.Description;
     PhysicalAdapterInfo info;
     ASSERT_EQ(0u, a->GetAdapterInfo(info));
     EXPECT_EQ(1, info.valid);
