@@ -18,6 +18,11 @@
 int32_t mIdx_iSCSItrgt = -1;
 
 MainCmdsProcessor* MainCmdsProcessor::mpMainCmdsProcessor = nullptr;
+MainCmdsProcessor::SubProcessorFactory MainCmdsProcessor::msSubProcessorFactory = nullptr;
+
+void MainCmdsProcessor::SetSubProcessorFactory(SubProcessorFactory factory) {
+  msSubProcessorFactory = factory;
+}
 CCriticalSectionPelorCli MainCmdsProcessor::m_CS;
 
 namespace {

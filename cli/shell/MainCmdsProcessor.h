@@ -27,6 +27,14 @@ class MainCmdsProcessor : public MultipleCmdsProcessor {
   // Index of the `list` command among the sub-processors.
   static constexpr int kListIndex = 5;
 
+  // Creates the target-kind processors into their slots (the root's order:
+  // Ndis, VBD, iSCSI, Team, VirNic, list, Host, Adapter, Port, FCoE, FCPort,
+  // FcoeTarget, Lun, iScsiPortal, iScsiTarget); slots it leaves null stay
+  // absent. The processors live above the shell, so the program registers
+  // the factory before the root initialises.
+  typedef void (*SubProcessorFactory)(MainCmdsProcessor* root, CmdProcessor** slots, int count);
+  static void SetSubProcessorFactory(SubProcessorFactory factory);
+
   // The one main processor, created on first call.
   static MainCmdsProcessor* GetInstance();
   // Deletes the main processor when there is one.
@@ -93,6 +101,7 @@ class MainCmdsProcessor : public MultipleCmdsProcessor {
   bool mbQuickExit = false;
 
   static MainCmdsProcessor* mpMainCmdsProcessor;
+  static SubProcessorFactory msSubProcessorFactory;
   static CCriticalSectionPelorCli m_CS;
 };
 

@@ -26,8 +26,15 @@ int MainCmdsProcessor::Init(CmdArgs& args) {
     mbQuickExit = true;
     return 0;
   }
-  // The target-kind processors come with their own commands; of the
-  // sub-processors only the list command exists here.
+  // The target-kind processors come from the registered factory, once; the
+  // list command is the shell's own.
+  bool none = true;
+  for (int i = 0; i < kSubProcessorCount; ++i) {
+    if (mpSubProcessors[i] != nullptr) none = false;
+  }
+  if (none && msSubProcessorFactory != nullptr) {
+    msSubProcessorFactory(this, mpSubProcessors, kSubProcessorCount);
+  }
   if (mpSubProcessors[kListIndex] == nullptr) {
     mpSubProcessors[kListIndex] =
         new ListCmdProcessor(this, "list", "list target items in different views", 0, 0);

@@ -9,6 +9,7 @@
 #include "DataContainer.h"
 #include "MainCmdsProcessor.h"
 #include "PersistedHosts.h"
+#include "TargetKindCommon.h"
 #include "Utility.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   TslyDebugPelorCli::Print("main: uParamPos = 0x%x\n", firstWordIndex);
   InstallSignalHandlers();
 
+  RegisterTargetKindProcessors();
   MainCmdsProcessor* processor = MainCmdsProcessor::GetInstance();
   CmdArgs args = BuildCommandArgs(argc, argv, firstWordIndex);
   int status = processor->PreExecute(args);

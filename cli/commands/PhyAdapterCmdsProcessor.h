@@ -1,0 +1,16 @@
+// The commands of the adapter context (target types 15 and 5).
+#ifndef VTDM_CLI_COMMANDS_PHY_ADAPTER_CMDS_PROCESSOR_H
+#define VTDM_CLI_COMMANDS_PHY_ADAPTER_CMDS_PROCESSOR_H
+
+#include "CmdProcessor.h"
+
+class PhyAdapterCmdsProcessor : public MultipleCmdsProcessor {
+ public:
+  PhyAdapterCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<char> name, TslyStringT<char> param,
+        TslyStringT<char> description, int id, int flags);
+  ~PhyAdapterCmdsProcessor() override;
+
+  std::vector<CmdProcessor*>& GetCmdList() override;
+};
+
+#endif

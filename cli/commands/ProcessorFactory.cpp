@@ -1,0 +1,40 @@
+// The target-kind processors that the root creates at start-up, in the
+// root's slot order; kinds whose commands this build does not carry yet
+// (iSCSI, team, virtual NIC, FCoE and the storage targets) stay absent.
+#include "HostCmdsProcessor.h"
+#include "MainCmdsProcessor.h"
+#include "NdisCmdsProcessor.h"
+#include "PhyAdapterCmdsProcessor.h"
+#include "PhyPortCmdsProcessor.h"
+#include "TargetKindCommon.h"
+#include "VbdCmdsProcessor.h"
+
+namespace {
+
+enum Slot {
+  kSlotNdis = 0,
+  kSlotVbd = 1,
+  kSlotHost = 6,
+  kSlotAdapter = 7,
+  kSlotPort = 8,
+};
+
+void CreateTargetKindProcessors(MainCmdsProcessor* root, CmdProcessor** slots, int count) {
+  if (count <= kSlotPort) return;
+  slots[kSlotNdis] = new NdisCmdsProcessor(root, "Ndis", "-t",
+                                           "use this command to query/configure ndis devices", 0, 0);
+  slots[kSlotVbd] = new VbdCmdsProcessor(root, "VBD", "-t",
+                                         "use this command to query/configure vbd devices", 0, 0);
+  slots[kSlotHost] = new HostCmdsProcessor(
+      root, "Host", "-t", "use this command to query/configure host and iSCSI devices", 0, 0);
+  slots[kSlotAdapter] = new PhyAdapterCmdsProcessor(
+      root, "Adapter", "-t", "use this command to query physical adapter devices", 0, 0);
+  slots[kSlotPort] = new PhyPortCmdsProcessor(root, "Port", "-t",
+                                              "use this command to query physical port devices", 0, 0);
+}
+
+}  // namespace
+
+void RegisterTargetKindProcessors() {
+  MainCmdsProcessor::SetSubProcessorFactory(&CreateTargetKindProcessors);
+}
