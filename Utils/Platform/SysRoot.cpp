@@ -86,8 +86,9 @@ std::string RootPath(const std::string& absPath) {
   return rooted;
 }
 
-std::string IpcName(const std::string& base) {
-  const std::string& root = SysRoot();
+std::string IpcName(const std::string& base) { return IpcNameForRoot(SysRoot(), base); }
+
+std::string IpcNameForRoot(const std::string& root, const std::string& base) {
   if (root.empty()) return base;
   char suffix[16];
   snprintf(suffix, sizeof suffix, ".%08x", RootDigest(root));

@@ -26,6 +26,9 @@ std::string RootPath(const std::string& absPath);
 // under "/", a name derived from the root otherwise, so that two roots never
 // share an object.
 std::string IpcName(const std::string& base);
+// The name IpcName gives under the given root (an absolute path without a
+// trailing "/"; empty for "/").
+std::string IpcNameForRoot(const std::string& root, const std::string& base);
 
 // System V key: the standard key under "/", a key derived from the root otherwise.
 key_t IpcKey(key_t base);

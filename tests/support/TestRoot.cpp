@@ -8,6 +8,7 @@
 #include <ftw.h>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +18,13 @@ std::string g_root;
 bool g_keep = false;
 pid_t g_pid = 0;
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
+// The management library's shared segment of a root outlives the processes
+// that used it when one of them ended without its clean-up (a killed agent,
+// a test that stops early); every folder removed here may have been a root.
+const char kSegmentBaseName[] = "/VtDM_SM_MapFile";
+
+int RemoveEntry(const char* path, const struct stat*, int type, struct FTW*) {
+  if (type == FTW_DP) shm_unlink(vtdm::IpcNameForRoot(path, kSegmentBaseName).c_str());
   remove(path);
   return 0;
 }
