@@ -1,16 +1,307 @@
 // The commands of the virtual bus device context (target types 8 and 5).
 #include "VbdCmdsProcessor.h"
 
+#include "CliConsole.h"
+#include "CliDebugLog.h"
+#include "CliStatus.h"
+#include "Function.h"
+#include "FunctionDisplays.h"
 #include "TargetKindCommon.h"
+
+namespace {
+
+// The optional paragraphs of the cfg usage text, chosen by the last cfg
+// keyword and cleared by every usage print.
+uint32_t g_uVbdUsageFlags = 0;
+enum : uint32_t { kUsageResource = 0x1, kUsageAdvanced = 0x4, kUsageStorageMgmt = 0x8 };
+
+enum : uint32_t { kFeatureResources = 11, kFeatureStorageMgmt = 30 };
+enum : int { kNoFunctionSelected = 1041 };
+
+constexpr char kInfoUsage[] =
+    "Usage: info {all | [ vitalsigns | driver | nicpartition | switch | vf]}\r\n"
+    "    - 'vitalsigns'  : display vitalsigns for the selected adapter.\r\n"
+    "    - 'driver'      : display driver information for the selected adapter.\r\n"
+    "    - 'nicpartition': display nic partition information for the selected adapter.\r\n"
+    "    - 'switch'      : display SRIOV switch information for the selected adapter.\r\n"
+    "    - 'vf'          : display SRIOV VF information for the selected adapter.\r\n"
+    "    - 'all'         : display all the information for the selected adapter.\r\n";
+
+constexpr char kCfgUsageHead[] =
+    "Usage: cfg {Advanced [[default]|[parameter]|[parameter=value]] | \r\n"
+    "            Resource [[key]|[key=value]] | \r\n"
+    "            StorageMgmt [[key]|[key=value]]}\r\n"
+    "    get/set configuration parameters of the selected VBD device.\r\n"
+    "    All command/option/parameter/value are case insensitive.\r\n"
+    "    All parameter/key/value have to be specified within the double quotes.\r\n"
+    "    No space is allowed before or after the '=' in the \"parameter=value\"\r\n"
+    "    or the \"key=value\".\r\n"
+    "\n";
+
+constexpr char kCfgUsageResource[] =
+    "    - \"cfg Resource\" : display all Resource Keys and their \r\n"
+    "           current settings.\r\n"
+    "    - \"cfg Resource Configurable\" : display the current setting and\r\n"
+    "           all valid settings of the Configurable keys.\r\n"
+    "    - \"cfg Resource key\" : display the current setting and all\r\n"
+    "           valid settings of the specified key.\r\n"
+    "    - \"cfg Resource key=value\" : set the specified value\r\n"
+    "           to the specified key.\r\n"
+    "    Note:\r\n"
+    "    - The value specified has to be one of the valid settings of the key\r\n"
+    "           that are displayed in \"cfg Resource key\".\r\n"
+    "    - The valid \"key\" are as following:\r\n"
+    "      * CONFIG : set \"Offload Configuration\" parameter to either\r\n"
+    "           'FCFS' (First Come First Served) or 'RSVD' (Reserved Resources).\r\n"
+    "      * NDIS : set \"Pre-Allocated Resources for NDIS\" parameter\r\n"
+    "           to either 'Enable' or 'Disable'.\r\n"
+    "      * TOE : set \"Pre-Allocated Resources for TOE\" parameter\r\n"
+    "           to either 'Enable' or 'Disable'.\r\n"
+    "      * iSCSI : set \"Pre-Allocated Resources for iSCSI\" parameter\r\n"
+    "           to either 'Enable' or 'Disable'.\r\n"
+    "      * FCOE : set \"Pre-Allocated Resources for FCoE\" parameter\r\n"
+    "           to either 'Enable' or 'Disable'.\r\n"
+    "      * TOECONN : set \"TOE Connections\" parameter to the range allowed\r\n"
+    "           displayed in 'cfg resource Configurable'.\r\n"
+    "      * iSCSICONN : set \"iSCSI Connections\" parameter to the range allowed\r\n"
+    "           displayed in 'cfg resource Configurable'.\r\n"
+    "      * iSCSIPT : set \"iSCSI Pending Task per Connection\" parameter\r\n"
+    "           to the range allowed displayed in 'cfg resource Configurable.\r\n"
+    "      * TOEPROTOCOL : set \"TOE Protocol Type\" parameter to either\r\n"
+    "           'ipv4' or 'ipv6'.\r\n"
+    "      * iSCSIPROTOCOL : set \"iSCSI Protocol Type\" parameter to either\r\n"
+    "           'ipv4' or 'ipv6'.\r\n"
+    "      * MEMCONSUMPTION : set \"iSCSI Memory Consumption\" parameter to valid\r\n"
+    "           range displayed in 'cfg Resource Configurable'.\r\n";
+
+constexpr char kCfgUsageStorageMgmt[] =
+    "    - \"cfg StorageMgmt\" : display the current setting of Storage Personality\r\n"
+    "\n";
+
+constexpr char kStatsUsage[] =
+    "Usage: stats [all | custom | switch | vf]\r\n"
+    "    - 'custom'  : display custom statistics for the currently selected adapter.\r\n"
+    "    - 'switch'  : display SRIOV switch statistics for the currently selected adapter.\r\n"
+    "    - 'vf'      : display SRIOV VF statistics for the currently selected adapter.\r\n"
+    "    - 'all'     : display all the statistical information for the \r\n"
+    "                  selected adapter.\r\n"
+    "    Note:\r\n"
+    "    - If the no parameter was specified, the stats command will \r\n"
+    "      display all the statistical information about the selected adapter.\r\n";
+
+constexpr char kResetStatsUsage[] =
+    "Usage: resetstats\r\n"
+    "       Reset the statistics.\r\n";
+
+constexpr char kContextMessage[] = "Not a valid context for executing VBD related commands!\r\n";
+
+bool IsVbdContext(CliTargetType type) { return cmds::IsTypeOneOf(type, {kCliTargetDevcon, kCliTargetVbd}); }
+
+bool Is(const TslyStringT<char>& word, const char* keyword) { return word.CompareNoCase(keyword) == 0; }
+
+bool SecondIsHelp(const CmdArgs& args) { return args.size() > 1 && IsHelpWord(args[1]); }
+
+// The selected PCI function; null when the selection is no function.
+Function* SelectedFunction(const TargetItem& selection) {
+  DataObject* object = selection.GetDataObject();
+  if (!Function::IsFunctionKind(object)) return nullptr;
+  return dynamic_cast<Function*>(object);
+}
+
+// Builds one display on the stack with the selection, shows it, destroys it.
+template <class DisplayClass>
+void Show(TargetItem& selection) {
+  DisplayClass display(&selection);
+  display.Display();
+}
+
+int ProcessResource(CmdArgs& args) {
+  if (args.size() >= 3) return kCliStatusImproperUsage;
+  const CliTargetType type = cmds::CurrentTargetType();
+  TslyDebugPelorCli::Print("processResource: targetType = %d\n", static_cast<int>(type));
+  if (!IsVbdContext(type)) {
+    LogPrintf(kColourError, "Not a valid context for executing iSCSI related commands!\r\n");
+    return kCliInvalidContext;
+  }
+  TargetItem selection = cmds::CurrentSelection();
+  Function* function = SelectedFunction(selection);
+  if (function == nullptr) return kCliStatusImproperUsage;
+  if (!function->IsThisFeatureSupported(kFeatureResources)) {
+    LogPrintf(kColourError, "%s\n", CliStatusText(kCliStatusFeatureNotSupported));
+    return kCliStatusFeatureNotSupported;
+  }
+  const bool gorse = function->IsK373Adapter() || function->IsK372Adapter() || function->IsK375Adapter();
+  const bool morvik = function->IsK8V47Adapter() || function->IsK8V44Adapter() || function->IsZr2Adapter() ||
+                      function->IsZr3Adapter();
+  // Other chips keep no resource reservations: nothing to show or change.
+  if (!gorse && !morvik) return kCliStatusOk;
+  if (args.size() == 2) {
+    const TslyStringT<char>& word = args[1];
+    bool onlyEquals = !word.IsEmpty();
+    for (int i = 0; i < word.GetLength(); ++i)
+      if (word.GetString()[i] != '=') onlyEquals = false;
+    if (onlyEquals) {
+      LogPrintf(kColourError, "Unknown parameter %s\n", word.GetString());
+      return kCliStatusImproperUsage;
+    }
+  }
+  // The resource reservation classes are not part of this build.
+  return cmds::ReportUnavailable();
+}
+
+int ProcessVbdStorageMgmt(CmdArgs& args) {
+  if (args.size() >= 3) return kCliStatusImproperUsage;
+  if (SecondIsHelp(args)) return kCliUsageRequested;
+  TargetItem selection = cmds::CurrentSelection();
+  Function* function = SelectedFunction(selection);
+  if (function == nullptr) return kCliStatusImproperUsage;
+  if (!function->IsThisFeatureSupported(kFeatureStorageMgmt)) {
+    LogPrintf(kColourError, "%s\n", CliStatusText(kCliStatusFeatureNotSupported));
+    return kCliStatusFeatureNotSupported;
+  }
+  // The storage personality class is not part of this build.
+  return cmds::ReportUnavailable();
+}
+
+// "cfg Advanced": the advanced driver parameters of the function are not
+// part of this build yet.
+int ProcessVbdAdvanced(CmdArgs&) { return cmds::ReportUnavailable(); }
+
+}  // namespace
 
 VbdCmdsProcessor::VbdCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<char> name,
         TslyStringT<char> param, TslyStringT<char> description, int id, int flags)
     : MultipleCmdsProcessor(parent, name.GetString(), param.GetString(), description.GetString(),
-                            false, id, flags) {}
+                            false, id, flags) {
+  g_uVbdUsageFlags = 0;
+}
 
 VbdCmdsProcessor::~VbdCmdsProcessor() = default;
 
+int VbdCmdsProcessor::PreExecute(CmdArgs&) {
+  return cmds::PreExecuteCheck({kCliTargetDevcon, kCliTargetVbd}, kContextMessage,
+                               "Failed to set selected the vbd device!\r\n", kCliDeviceNotFound, -1);
+}
+
+int VbdCmdsProcessor::PostExecute(CmdArgs&) { return 0; }
+
+int VbdCmdsProcessor::IsNotApplicable(CmdArgs& args) {
+  if (!IsVbdContext(cmds::CurrentTargetType())) return kCliInvalidContext;
+  TargetItem selection = cmds::CurrentSelection();
+  Function* function = SelectedFunction(selection);
+  if (function == nullptr || !ObjectKindExists(kCliTargetVbd)) return kCliNotApplicable;
+  for (const TslyStringT<char>& word : args)
+    if (Is(word, "cablediag") && !function->IsCableDiagSupported()) return kCliNotApplicable;
+  return 0;
+}
+
 std::vector<CmdProcessor*>& VbdCmdsProcessor::GetCmdList() {
-  CreateCmdList();
+  if (CreateCmdList()) {
+    AddOwnedCmd(cmds::MakeCommand(this, "info", 0, "display information about the VBD device", CmdInfo, Usage));
+    AddOwnedCmd(cmds::MakeCommand(this, "cfg", 1, "configure the VBD device", CmdCfg, Usage));
+    AddOwnedCmd(cmds::MakeCommand(this, "stats", 2, "display statistics of the VBD device", CmdStats, Usage));
+    AddOwnedCmd(cmds::MakeCommand(this, "resetstats", 3, "reset the statistics", CmdResetStats, Usage));
+  }
   return *mpCmdList;
+}
+
+int VbdCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
+  enum Which { kAll, kDriver, kVitalSigns, kNicPartition, kSriov };
+  Which which = kAll;
+  if (!args.empty() && !Is(args[0], "all")) {
+    if (Is(args[0], "driver")) which = kDriver;
+    else if (Is(args[0], "vitalsigns")) which = kVitalSigns;
+    else if (Is(args[0], "nicpartition")) which = kNicPartition;
+    else if (Is(args[0], "switch") || Is(args[0], "vf")) which = kSriov;
+    else if (IsHelpWord(args[0])) return kCliUsageRequested;
+    else {
+      LogPrintf(kColourError, "Unexpected number of arguments.\r\n");
+      return kCliStatusImproperUsage;
+    }
+  }
+  // The SR-IOV switch and VF displays are not part of this build: named
+  // alone they say so, in the whole listing they are left out.
+  if (which == kSriov) return cmds::ReportUnavailable();
+  TargetItem selection = cmds::CurrentSelection();
+  if (which == kAll || which == kDriver) Show<FunctionDriverInfoCxtInfo>(selection);
+  if (which == kAll || which == kVitalSigns) Show<FunctionVitalSignsCxtInfo>(selection);
+  if (which == kAll || which == kNicPartition) Show<FunctionNicPartitionCxtInfo>(selection);
+  return kCliStatusOk;
+}
+
+int VbdCmdsProcessor::CmdStats(MultipleCmdsProcessor*, CmdArgs& args) {
+  TargetItem selection = cmds::CurrentSelection();
+  Function* function = SelectedFunction(selection);
+  if (function == nullptr || function->UpdateLiveData(true) != 0) {
+    LogPrintf(kColourPlain, "Failed to get latest statistics.\r\n");
+    return kCliStatusOk;
+  }
+  if (args.empty() || Is(args[0], "all")) {
+    // The SR-IOV statistics are not part of this build and are left out.
+    Show<FunctionCustomStatCxtInfo>(selection);
+  } else if (Is(args[0], "switch") || Is(args[0], "vf")) {
+    return cmds::ReportUnavailable();
+  }
+  // Any other word (a help word too) shows nothing.
+  return kCliStatusOk;
+}
+
+int VbdCmdsProcessor::CmdResetStats(MultipleCmdsProcessor*, CmdArgs&) {
+  TargetItem selection = cmds::CurrentSelection();
+  DataObject* object = selection.GetDataObject();
+  if (object == nullptr) return kNoFunctionSelected;
+  Function* function = SelectedFunction(selection);
+  if (function == nullptr) {
+    LogPrintf(kColourError, "Command not applicable in the current context.\n");
+    return kCliNotApplicable;
+  }
+  function->ResetStatistics(2);
+  return kCliStatusOk;
+}
+
+int VbdCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
+  TslyDebugPelorCli::Print("args.size = %d\n", static_cast<int>(args.size()));
+  if (args.empty()) return kCliStatusImproperUsage;
+  const TslyStringT<char>& keyword = args[0];
+  if (Is(keyword, "Advanced")) {
+    g_uVbdUsageFlags |= kUsageAdvanced;
+    if (SecondIsHelp(args)) return kCliUsageRequested;
+    return ProcessVbdAdvanced(args);
+  }
+  if (Is(keyword, "iSCSIBoot") || Is(keyword, "Power")) {
+    LogPrintf(kColourError, "Command is valid for NDIS NIC only\n");
+    return kCliInvalidContext;
+  }
+  if (Is(keyword, "Resource")) {
+    g_uVbdUsageFlags |= kUsageResource;
+    if (SecondIsHelp(args)) return kCliUsageRequested;
+    return ProcessResource(args);
+  }
+  if (Is(keyword, "StorageMgmt")) {
+    g_uVbdUsageFlags |= kUsageStorageMgmt;
+    if (SecondIsHelp(args)) return kCliUsageRequested;
+    return ProcessVbdStorageMgmt(args);
+  }
+  if (Is(keyword, "iSCSIMgmt")) {
+    LogPrintf(kColourError, "Command is valid for iSCSI NIC only\n");
+    return kCliInvalidContext;
+  }
+  g_uVbdUsageFlags |= kUsageResource;
+  return kCliStatusImproperUsage;
+}
+
+int VbdCmdsProcessor::Usage(MultipleCmdsProcessor*, CmdArgs&, unsigned int id) {
+  switch (id) {
+    case 0: LogPrintf(kColourHighlight, "%s", kInfoUsage); break;
+    case 1:
+      LogPrintf(kColourHighlight, "%s", kCfgUsageHead);
+      if ((g_uVbdUsageFlags & kUsageResource) != 0) LogPrintf(kColourHighlight, "%s", kCfgUsageResource);
+      if ((g_uVbdUsageFlags & kUsageStorageMgmt) != 0) LogPrintf(kColourHighlight, "%s", kCfgUsageStorageMgmt);
+      break;
+    case 2: LogPrintf(kColourHighlight, "%s", kStatsUsage); break;
+    case 3: LogPrintf(kColourHighlight, "%s", kResetStatsUsage); break;
+    default: return kCliStatusUnknownCommand;
+  }
+  g_uVbdUsageFlags = 0;
+  return kCliStatusOk;
 }

@@ -71,6 +71,8 @@ bool Function::IsDriverVersionAbove63() { FUNCTION_TEST(IsDriverVersionAbove63()
 bool Function::IsWolCapHidden() { FUNCTION_TEST(IsWolCapHidden()); }
 bool Function::HasNoL4Support() { FUNCTION_TEST(HasNoL4Support()); }
 bool Function::IsCableDiagSupported() { FUNCTION_TEST(IsCableDiagSupported()); }
+bool Function::IsThisFeatureSupported(uint32_t code) { FUNCTION_TEST(IsThisFeatureSupported(code)); }
+uint32_t Function::IsNparEnabled(bool& out) { FUNCTION_FORWARD(IsNparEnabled(out)); }
 uint32_t Function::GetChipFamily() { return Imp() != nullptr ? Imp()->GetChipFamily() : 0; }
 bool Function::Is100GAdapter() { FUNCTION_TEST(Is100GAdapter()); }
 bool Function::Is40GAdapter() { FUNCTION_TEST(Is40GAdapter()); }

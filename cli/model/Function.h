@@ -54,6 +54,8 @@ class Function : public DataObject {
   bool IsWolCapHidden();
   bool HasNoL4Support();
   bool IsCableDiagSupported();
+  bool IsThisFeatureSupported(uint32_t code);
+  uint32_t IsNparEnabled(bool& out);
   uint32_t GetChipFamily();  // 0 without an implementation
   bool Is100GAdapter();
   bool Is40GAdapter();

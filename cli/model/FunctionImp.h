@@ -131,6 +131,11 @@ class FunctionImp : public DataObjectImp {
   bool Is100GAdapter();
   bool Is40GAdapter();
   bool IsCableDiagSupported();
+  // The capability test of the function for a feature code (FunctionFeatures.cpp).
+  bool IsThisFeatureSupported(uint32_t code);
+  // Whether the adapter above the port has NIC partitioning active; 30
+  // without a parent port or adapter.
+  uint32_t IsNparEnabled(bool& out);
   // The chip-family class of the adapter above the function's port; 0
   // without a port or an adapter.
   uint32_t GetChipFamily();

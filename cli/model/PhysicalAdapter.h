@@ -90,6 +90,14 @@ class PhysicalAdapter : public DataObject {
 
   std::list<DataObject*>& GetPorts();
 
+  // ---- NIC partitioning configuration reads ----
+  // The adapter's partition configuration (Zr2/Zr3 generation and the other
+  // non-Zr4 adapters) and the Zr4 generation's; 0, 126 without an adapter
+  // entry, 30 when no configuration is known.
+  uint32_t GetNicPartitionCfg(MultiFunctionCfg& out);
+  uint32_t GetK8YXXNicPartCfg(MultiFunctionCfgForZr4& out);
+  // ---- end of NIC partitioning configuration reads ----
+
   // Appends, in order, the adapters of the list of this adapter's chip family.
   void GetAdaptersOfSameFamily(const std::list<PhysicalAdapter*>& adapters, std::list<PhysicalAdapter*>& out);
 
