@@ -7,6 +7,7 @@
 #include "Function.h"
 #include "FunctionDisplays.h"
 #include "TargetKindCommon.h"
+#include "VbdAdvanced.h"
 
 namespace {
 
@@ -163,10 +164,6 @@ int ProcessVbdStorageMgmt(CmdArgs& args) {
   return cmds::ReportUnavailable();
 }
 
-// "cfg Advanced": the advanced driver parameters of the function are not
-// part of this build yet.
-int ProcessVbdAdvanced(CmdArgs&) { return cmds::ReportUnavailable(); }
-
 }  // namespace
 
 VbdCmdsProcessor::VbdCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<char> name,
@@ -266,7 +263,7 @@ int VbdCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
   if (Is(keyword, "Advanced")) {
     g_uVbdUsageFlags |= kUsageAdvanced;
     if (SecondIsHelp(args)) return kCliUsageRequested;
-    return ProcessVbdAdvanced(args);
+    return ProcessAdvanced(args);
   }
   if (Is(keyword, "iSCSIBoot") || Is(keyword, "Power")) {
     LogPrintf(kColourError, "Command is valid for NDIS NIC only\n");
