@@ -10,7 +10,21 @@ class PhyPortCmdsProcessor : public MultipleCmdsProcessor {
         TslyStringT<char> description, int id, int flags);
   ~PhyPortCmdsProcessor() override;
 
+  int PreExecute(CmdArgs& args) override;
+  int PostExecute(CmdArgs& args) override;
+  int IsNotApplicable(CmdArgs& args) override;
   std::vector<CmdProcessor*>& GetCmdList() override;
+
+  static int CmdInfo(MultipleCmdsProcessor* parent, CmdArgs& args);
+  static int CmdCfg(MultipleCmdsProcessor* parent, CmdArgs& args);
+  static int CmdDiag(MultipleCmdsProcessor* parent, CmdArgs& args);
+  static int CmdStats(MultipleCmdsProcessor* parent, CmdArgs& args);
+  static int CmdResetStats(MultipleCmdsProcessor* parent, CmdArgs& args);
+  static int CmdBootCfg(MultipleCmdsProcessor* parent, CmdArgs& args);
+  static int CmdCableDiag(MultipleCmdsProcessor* parent, CmdArgs& args);
+  static int IsDiagCmdApplicable(MultipleCmdsProcessor* parent, CmdArgs& args);
+  static int IsCableDiagCmdApplicable(MultipleCmdsProcessor* parent, CmdArgs& args);
+  static int Usage(MultipleCmdsProcessor* parent, CmdArgs& args, unsigned int id);
 };
 
 #endif

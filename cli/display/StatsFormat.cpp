@@ -6,6 +6,7 @@
 
 #include "DataObject.h"
 #include "Ndis.h"
+#include "PhysicalPort.h"
 
 TslyStringT<char> FormatCounterDelta32(uint32_t baseline, uint32_t current, DataObject* owner) {
   if (current == UINT32_MAX) return TslyStringT<char>("N/A");
@@ -38,6 +39,9 @@ TslyStringT<char> FormatCounterDelta(uint64_t baseline, uint64_t current, DataOb
 void ResetStatsBaseline(DataObject* owner) {
   if (owner == nullptr) return;
   switch (owner->GetType()) {
+    case 3:
+      if (auto* port = dynamic_cast<PhysicalPort*>(owner)) port->ClearResetCounter();
+      break;
     case 6:
     case 20:
       // A NIC device keeps one baseline whatever its host's kind.

@@ -42,6 +42,25 @@ uint32_t PhysicalPort::GetDCBXText(TslyStringT<char>& out) { FORWARD(132u, GetDC
 uint32_t PhysicalPort::GetLLDPInfo(GAM_LLDPInfo& out) { FORWARD(132u, GetLLDPInfo(out)); }
 uint32_t PhysicalPort::GetTrelmoVifProfiles(void* out) { FORWARD(132u, GetTrelmoVifProfiles(out)); }
 
+// ---- DCBX, port statistics and feature tests ----
+uint32_t PhysicalPort::GetDCBXCfg(DcbxCfgRecord& out) { FORWARD(132u, GetDCBXCfg(out)); }
+uint32_t PhysicalPort::GetDCBXInfo(DcbxInfo& out) { FORWARD(132u, GetDCBXInfo(out)); }
+uint32_t PhysicalPort::GetDCBXInfoText(TslyStringT<char>& out) { FORWARD(132u, GetDCBXText(out)); }
+uint32_t PhysicalPort::GetDCBXStatistics(DcbxStatistics& current, DcbxStatistics& baseline) {
+  FORWARD(132u, GetDCBXStatistics(current, baseline));
+}
+uint32_t PhysicalPort::ClearResetCounter() { FORWARD(132u, ClearStatistics()); }
+uint32_t PhysicalPort::ResetStatistics() { FORWARD(132u, ResetStatistics()); }
+uint32_t PhysicalPort::GetCustomStatistics(NicCustomStats& current, NicCustomStats& baseline) {
+  FORWARD(132u, GetTSLYStatistics(current, baseline));
+}
+bool PhysicalPort::IsThisFeatureSupported(uint32_t code) { FORWARD(false, IsThisFeatureSupported(code)); }
+bool PhysicalPort::IsNparSupported() { FORWARD(false, IsNparSupported()); }
+bool PhysicalPort::IsMacLoopbackSupported() { FORWARD(false, IsMacLoopbackSupported()); }
+bool PhysicalPort::IsCableDiagSupported() { FORWARD(false, IsCableDiagSupported()); }
+bool PhysicalPort::IsBriskAnRestricted() { FORWARD(false, IsBriskAnRestricted()); }
+// ---- end of DCBX, port statistics and feature tests ----
+
 bool PhysicalPort::Is1GOnly() { FORWARD(false, Is1GOnly()); }
 bool PhysicalPort::IsPhyDiagSupported() { FORWARD(false, IsPhyDiagSupported()); }
 bool PhysicalPort::IsDriverVersionAbove63() { FORWARD(false, IsDriverVersionAbove63()); }

@@ -43,6 +43,35 @@ struct PhysicalPortInfo {
   uint32_t Valid = 0;
 };
 
+// ---- DCBX and port statistics ----
+// The DCBX and PFC frame counters of a port (a snapshot or its baseline).
+struct DcbxStatistics {
+  uint32_t DcbxFramesSent = 0;
+  uint32_t DcbxFramesReceived = 0;
+  uint64_t PfcFramesSent = 0;
+  uint64_t PfcFramesReceived = 0;
+  uint32_t Valid = 0;
+};
+
+// The configured DCBX parameters of a port: the host record's version (1
+// once read, 0 otherwise), the parameters, and whether they were read.
+struct DcbxCfgRecord {
+  uint32_t Version = 0;
+  DcbxConfig Config = {};
+  uint32_t Valid = 0;
+};
+
+// A port's Energy Efficient Ethernet state (what GetEEEInfo fills).
+struct EeeInfo {
+  uint32_t Enabled = 0;
+  uint32_t Active = 0;
+  uint64_t ModeCount = 0;
+  uint64_t RxLpiCount = 0;
+  uint64_t TxLpiCount = 0;
+  uint32_t ControlPolicy = 0;  // 0 maximum power saving, 1 optimal, 2 maximum performance
+  uint32_t PhyCapable = 0;
+};
+
 class PhysicalPort : public DataObject {
  public:
   PhysicalPort();
@@ -88,6 +117,26 @@ class PhysicalPort : public DataObject {
   bool IsChipNum168AEx();
   bool GetNdisByHandle(uint32_t handle, DataObject** out);
   bool GetNdisByName(const TslyStringT<char>& name, DataObject** out);
+
+  // ---- DCBX, port statistics and feature tests ----
+  uint32_t GetDCBXCfg(DcbxCfgRecord& out);
+  uint32_t GetDCBXInfo(DcbxInfo& out);
+  uint32_t GetDCBXInfoText(TslyStringT<char>& out);
+  uint32_t GetDCBXStatistics(DcbxStatistics& current, DcbxStatistics& baseline);
+  // Zeroes the port's statistics baseline (and that of its custom counters'
+  // function); ResetStatistics takes the current counters as baseline.
+  uint32_t ClearResetCounter();
+  uint32_t ResetStatistics();
+  // The maker-specific counters of the port's first function not in
+  // multi-function mode; 32 when the port has none.
+  uint32_t GetCustomStatistics(NicCustomStats& current, NicCustomStats& baseline);
+  bool IsThisFeatureSupported(uint32_t code);
+  bool IsNparSupported();
+  bool IsMacLoopbackSupported();
+  bool IsCableDiagSupported();
+  // The boards on which branded auto-negotiation is switched off.
+  bool IsBriskAnRestricted();
+  // ---- end of DCBX, port statistics and feature tests ----
 
   int32_t GetPortNumber();
   uint16_t GetPortInfoNumber();

@@ -60,7 +60,10 @@ void PhysicalPortImp::SortFunctions() {
 }
 
 uint32_t PhysicalPortImp::ReInit(uint32_t flags, bool /*noRefresh*/) {
-  if (flags == kAllFlags) mReInitDone = 0;
+  if (flags == kAllFlags) {
+    mReInitDone = 0;
+    ForgetDcbx();
+  }
   ScopedLock lock(&DataObjectImp::mCS);
   SetCachedHostOSType(GetHostOSType());
   uint32_t result = 0;
@@ -175,6 +178,7 @@ uint32_t PhysicalPortImp::ReInit(uint32_t flags, bool /*noRefresh*/) {
   mName.Format("Port%d", static_cast<int>(mPortRecord.PortNumber));
   mPortNumber = mPortRecord.PortNumber;
   UpdatePortInfo();
+  RefreshDCBXInfo();
   return result;
 }
 
@@ -196,6 +200,7 @@ uint32_t PhysicalPortImp::UpdateLiveData(bool deep) {
     }
   }
   UpdatePortInfo();
+  RefreshDCBXInfo();
   if (deep)
     for (DataObject* f : mFunctions) {
       uint32_t s = static_cast<Function*>(f)->UpdateLiveData(deep);

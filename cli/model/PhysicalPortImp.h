@@ -13,6 +13,8 @@
 #include <list>
 #include <vector>
 
+class Function;
+
 class PhysicalPortImp : public DataObjectImp {
  public:
   explicit PhysicalPortImp(DataObject* owner);
@@ -47,6 +49,22 @@ class PhysicalPortImp : public DataObjectImp {
   uint32_t SetFLRConfig(uint32_t) { return 32; }
   uint32_t GetTrelmoVifProfiles(void*) { return 32; }
   bool IsPhyDiagSupported() { return false; }
+
+  // ---- DCBX, port statistics and feature tests (PhysicalPortDcbx.cpp,
+  // PhysicalPortFeatures.cpp) ----
+  uint32_t RefreshDCBXInfo();
+  uint32_t GetDCBXCfg(DcbxCfgRecord& out);
+  uint32_t GetDCBXInfo(DcbxInfo& out);
+  uint32_t GetDCBXStatistics(DcbxStatistics& current, DcbxStatistics& baseline);
+  uint32_t ClearStatistics();
+  uint32_t ResetStatistics();
+  uint32_t GetTSLYStatistics(NicCustomStats& current, NicCustomStats& baseline);
+  bool IsThisFeatureSupported(uint32_t code);
+  bool IsNparSupported() { return IsThisFeatureSupported(12); }
+  bool IsMacLoopbackSupported();
+  bool IsCableDiagSupported();
+  bool IsBriskAnRestricted();
+  // ---- end of DCBX, port statistics and feature tests ----
 
   // Tests of the adapter above the port.
   bool IsUnknownAdapter();
@@ -92,6 +110,19 @@ class PhysicalPortImp : public DataObjectImp {
   void UpdateTransceiverData();
   bool LinkStatusValid() const;
   bool AdapterTest(bool (*test)(const GAM_AdapterEntry&));
+
+  // The first function (in list order) not in multi-function mode; null
+  // when every function is.
+  Function* FirstSingleFunction();
+  // Forgets the DCBX caches (a full re-initialisation).
+  void ForgetDcbx();
+  // Takes the counter snapshot from the DCBX information when it has none.
+  void TakeDcbxSnapshot();
+  DcbxStatistics mDcbxStats;
+  DcbxStatistics mDcbxStatsBase;
+  DcbxCfgRecord mDcbxCfg;
+  uint32_t mDcbxMode = 0;
+  DcbxInfo mDcbxInfo = {};
 
   bool mAdvParamsRead = false;
   std::list<DataObject*> mFunctions;

@@ -35,6 +35,8 @@ bool IsRestricted(const GAM_AdapterEntry& e) {
 
 }  // namespace
 
+bool PhysicalPortImp::IsBriskAnRestricted() { return mAdapterEntry.Version != 0 && IsRestricted(mAdapterEntry); }
+
 PhysicalPortImp::SetAdvancedParamsCall PhysicalPortImp::sSetAdvancedParams = GAM_SetAdvancedParams;
 
 std::vector<GAM_ADVANCED_PARAM_INFO> PhysicalPortImp::ReadPortAdvancedParams(uint32_t handle, uint32_t* count,
