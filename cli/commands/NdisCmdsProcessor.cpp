@@ -1,16 +1,360 @@
-// The commands of the NIC device context (target types 7, 6 and 5).
+// The commands of the NIC device context (target types 7, 6 and 5): info,
+// cfg, stats (NdisStatsCmd.cpp), networkdiag and resetstats.
 #include "NdisCmdsProcessor.h"
 
+#include <cstdint>
+
+#include "AdvancedCxtInfo.h"
+#include "CliConsole.h"
+#include "CliStatus.h"
+#include "DataObject.h"
+#include "Host.h"
+#include "Ndis.h"
+#include "NdisDisplays.h"
 #include "TargetKindCommon.h"
+
+namespace {
+
+typedef TslyStringT<char> Text;
+
+// Bits of the optional paragraphs of the cfg usage text: a cfg keyword sets
+// its bit and the next usage text printed consumes the word.
+enum : uint32_t { kUsageAdvanced = 0x1, kUsageIscsiBoot = 0x8, kUsageStorageMgmt = 0x20 };
+uint32_t g_uNdisUsageFlags = 0;
+
+// Features the commands test.
+enum : uint32_t { kFeatureResetStats = 29, kFeatureStorageMgmt = 30 };
+
+const char kContextMessage[] = "Not a valid context for executing NDIS related commands!\r\n";
+
+bool IsNdisTargetType(CliTargetType type) { return cmds::IsTypeOneOf(type, {5, 6, 7}); }
+
+bool IsNdisKind(const DataObject* object) {
+  return object != nullptr && (object->GetType() == kObjNdisWindows || object->GetType() == kObjNdis);
+}
+
+Ndis* AsNdis(DataObject* object) { return object != nullptr ? dynamic_cast<Ndis*>(object) : nullptr; }
+
+bool SameNoCase(const Text& word, const char* text) { return word.CompareNoCase(text) == 0; }
+
+// A member of a team: the primary (role 0) or any other role.
+bool IsTeamMember(Ndis* ndis) {
+  uint8_t role = 255;
+  if (ndis->IsTeamMember() && ndis->GetTeamMemberRole(role) == 0 && role == 0) return true;
+  role = 255;
+  return ndis->GetTeamMemberRole(role) == 0 && role != 0;
+}
+
+// The test of a diagnostics command word on the selected device.
+int IsNdisCmdApplicableFor(const char* word) {
+  if (!ObjectKindExists(kCliTargetNdis)) return kCliNotApplicable;
+  if (!IsNdisTargetType(cmds::CurrentTargetType())) return kCliInvalidContext;
+  DataObject* object = cmds::SelectedObject();
+  // The network test runs on NIC devices of Windows hosts only.
+  if (object == nullptr || object->GetType() != kObjNdisWindows) return kCliNotApplicable;
+  Ndis* ndis = AsNdis(object);
+  if (ndis == nullptr || !ndis->IsTessalyAdapter()) return 0;
+  const Text command(word);
+  if (SameNoCase(command, "networkdiag") && ndis->IsBoundToVSwitch()) return kCliNotApplicable;
+  if (SameNoCase(command, "diag") || SameNoCase(command, "cablediag")) return kCliNotApplicable;
+  if (IsTeamMember(ndis) &&
+      (SameNoCase(command, "diag") || SameNoCase(command, "cablediag") || SameNoCase(command, "networkdiag")))
+    return kCliNotApplicable;
+  return 0;
+}
+
+const char kInfoUsage[] =
+    "Usage: info {all | [ vitalsigns | driver | nicpartition | switch | vf]}\r\n"
+    "    - 'vitalsigns': display vitalsigns for the selected adapter.\r\n"
+    "    - 'driver'    : display driver information for the selected adapter.\r\n"
+    "    - 'nicpartition': display nic partition information for the selected\r\n"
+    "                      adapter, only apply to L2NIC node under Linux host.\r\n"
+    "    - 'switch'    : display SRIOV switch information for the selected adapter.\r\n"
+    "    - 'vf'        : display SRIOV VF information for the selected adapter.\r\n"
+    "    - 'all'       : display all the information for the selected adapter.\r\n";
+
+const char kCfgUsageHead[] =
+    "Usage: cfg {Advanced [[default]|[parameter]|[parameter=value]]\r\n"
+    "           | iSCSIBoot [[key]|[key=value]]";
+
+const char kCfgUsageGeneral[] =
+    "    Get/set configuration parameters of the selected NDIS device.\r\n"
+    "    All command/option/parameter/value are case insensitive.\r\n"
+    "    All parameter/key/value have to be specified within the double quotes.\r\n"
+    "    No space is allowed before or after the '=' in the \"parameter=value\"\r\n"
+    "    or the \"key=value\".\r\n\n";
+
+const char kCfgUsageAdvanced[] =
+    "    - \"cfg Advanced\" : display all Advanced parameters and their \r\n"
+    "           current settings.\r\n"
+    "    - \"cfg Advanced default\" : set all Advanced parameters to their default values\r\n"
+    "    - \"cfg Advanced parameter\" : display the current setting\r\n"
+    "           and all valid settings of the specified parameter.\r\n"
+    "    - \"cfg Advanced parameter=value\" : set the specified value\r\n"
+    "           to the specified parameter.\r\n"
+    "    Note:\r\n"
+    "    - parameter specified has to be one that are displayed by \"cfg Advanced\".\r\n"
+    "    - value specified has to be one of the valid settings of the parameter\r\n"
+    "      that are displayed in \"cfg Advanced parameter\".\r\n\n";
+
+const char kCfgUsageIscsiBoot[] = "    The \"cfg iSCSIBoot key=value\" will set the value to the key.\r\n\n";
+
+const char kNetworkDiagUsage[] =
+    "Usage: networkdiag [-p <IP Address>]\r\n"
+    "       Run network test on selected target.\r\n"
+    "       -p option to specify the IP address for the test,\r\n"
+    "       if it's missing, DunmarCli will try IP addresses found in Gateway IP list.\r\n";
+
+const char kResetStatsUsage[] = "Usage: resetstats\r\n       Reset the statistics.\r\n";
+
+const char kHelpHeader[] =
+    "\r\nFollowing is the list of available commands in the NDIS command mode.\r\n"
+    "For detailed information of each command, please type 'command ?'\r\n";
+
+int NdisCmdHelp(MultipleCmdsProcessor* parent, CmdArgs& args) {
+  return cmds::ListCommandsOf(parent, args, kHelpHeader);
+}
+
+// "cfg iSCSIBoot": the crash-dump setting of the device. The host API has
+// no road to that setting, so once the words are checked the command says
+// the feature is not available.
+int ProcessNdisIscsiBoot(CmdArgs& args) {
+  if (args.size() >= 2 && IsHelpWord(args[1])) return kCliUsageRequested;
+  if (args.size() >= 3) return kCliStatusImproperUsage;
+  if (AsNdis(cmds::SelectedObject()) == nullptr) return NdisCmdsProcessor::kStatusNoDataObject;
+  if (args.size() == 2) {
+    const Text& word = args[1];
+    const int eq = word.Find('=');
+    if (eq < 0) {
+      if (word.CompareNoCase("CDUMP") != 0) {
+        LogPrintf(kColourError, "Invalid ISCSIboot parameter: %s\n", word.GetString());
+        return NdisCmdsProcessor::kStatusInvalidIscsiParam;
+      }
+    } else {
+      const Text key = word.Left(eq);
+      const Text value = word.Mid(eq + 1, word.GetLength() - eq - 1);
+      if (key.CompareNoCase("CDUMP") != 0) {
+        LogPrintf(kColourError, "Invalid iSCSI parameter: %s\n", key.GetString());
+        return NdisCmdsProcessor::kStatusInvalidIscsiParam;
+      }
+      if (value.CompareNoCase("Enable") != 0 && value.CompareNoCase("Disable") != 0) {
+        LogPrintf(kColourError, "Invalid iSCSI parameter value: %s\n", value.GetString());
+        return NdisCmdsProcessor::kStatusInvalidIscsiValue;
+      }
+    }
+  }
+  return cmds::ReportUnavailable();
+}
+
+// "cfg StorageMgmt": the storage personality of the device's function.
+int ProcessNdisStorageMgmt(CmdArgs& args) {
+  if (args.size() >= 3) return kCliStatusImproperUsage;
+  if (args.size() >= 2 && IsHelpWord(args[1])) return kCliUsageRequested;
+  Ndis* ndis = AsNdis(cmds::SelectedObject());
+  if (ndis == nullptr) return NdisCmdsProcessor::kStatusNoDataObject;
+  if (!ndis->IsThisFeatureSupported(kFeatureStorageMgmt)) {
+    LogPrintf(kColourError, "%s\n", CliStatusText(kCliStatusFeatureNotSupported));
+    return kCliStatusFeatureNotSupported;
+  }
+  // The storage personality's management is not carried by this build.
+  return cmds::ReportUnavailable();
+}
+
+}  // namespace
 
 NdisCmdsProcessor::NdisCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<char> name,
         TslyStringT<char> param, TslyStringT<char> description, int id, int flags)
     : MultipleCmdsProcessor(parent, name.GetString(), param.GetString(), description.GetString(),
-                            false, id, flags) {}
+                            false, id, flags) {
+  g_uNdisUsageFlags = 0;
+}
 
 NdisCmdsProcessor::~NdisCmdsProcessor() = default;
 
+int NdisCmdsProcessor::PreExecute(CmdArgs&) {
+  return cmds::PreExecuteCheck({5, 6, 7}, kContextMessage, "Failed to set selected adapter!\r\n",
+                               kCliStatusAdapterNotFound, -1);
+}
+
+int NdisCmdsProcessor::PostExecute(CmdArgs&) { return 0; }
+
+int NdisCmdsProcessor::IsNotApplicable(CmdArgs& args) {
+  if (!IsNdisTargetType(cmds::CurrentTargetType())) return kCliInvalidContext;
+  DataObject* object = cmds::SelectedObject();
+  if (!IsNdisKind(object) || !ObjectKindExists(kCliTargetNdis)) return kCliNotApplicable;
+  Ndis* ndis = AsNdis(object);
+  if (ndis == nullptr || !ndis->IsTessalyAdapter()) return 0;
+  for (const Text& word : args) {
+    if (SameNoCase(word, "diag") || SameNoCase(word, "cablediag")) return kCliNotApplicable;
+  }
+  if (IsTeamMember(ndis)) {
+    for (const Text& word : args) {
+      if (SameNoCase(word, "diag") || SameNoCase(word, "cablediag") || SameNoCase(word, "networkdiag"))
+        return kCliNotApplicable;
+    }
+  }
+  return 0;
+}
+
 std::vector<CmdProcessor*>& NdisCmdsProcessor::GetCmdList() {
-  CreateCmdList();
+  if (CreateCmdList()) {
+    AddOwnedCmd(cmds::MakeCommand(this, "info", 3, "display information about the selected NDIS device",
+                                  &CmdInfo, &Usage));
+    AddOwnedCmd(cmds::MakeCommand(this, "cfg", 4, "configure the selected NDIS device", &CmdCfg, &Usage));
+    AddOwnedCmd(cmds::MakeCommand(this, "stats", 6, "display network statistics of the selected NDIS device",
+                                  &CmdStats, &Usage));
+    AddOwnedCmd(cmds::MakeCommand(this, "networkdiag", 8,
+                                  "run network diagnostic test on the selected NDIS device",
+                                  &IsNetworkDiagCmdApplicable, &CmdNetworkDiag, &Usage));
+    AddOwnedCmd(cmds::MakeCommand(this, "resetstats", 9, "reset the statistics", &CmdResetStats, &Usage));
+  }
   return *mpCmdList;
+}
+
+int NdisCmdsProcessor::IsNetworkDiagCmdApplicable(MultipleCmdsProcessor*, CmdArgs&) {
+  return IsNdisCmdApplicableFor("networkdiag");
+}
+
+int NdisCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
+  const bool all = args.empty() || SameNoCase(args[0], "all");
+  enum Which { kNone, kVital, kDriver, kTarvos, kPartition, kSwitch, kVf } which = kNone;
+  if (!all) {
+    const Text& word = args[0];
+    if (SameNoCase(word, "vitalsigns")) which = kVital;
+    else if (SameNoCase(word, "driver")) which = kDriver;
+    else if (SameNoCase(word, "tarvos")) which = kTarvos;
+    else if (SameNoCase(word, "nicpartition")) which = kPartition;
+    else if (SameNoCase(word, "switch")) which = kSwitch;
+    else if (SameNoCase(word, "vf")) which = kVf;
+    else if (IsHelpWord(word)) return kCliUsageRequested;
+    else {
+      LogPrintf(kColourError, "Unexpected number of arguments.\n");
+      return kCliStatusImproperUsage;
+    }
+  }
+  TargetItem selection = cmds::CurrentSelection();
+  // The partition block applies to a device of a non-Windows host that has
+  // its PCI function above it.
+  DataObject* object = selection.GetDataObject();
+  const bool partition = object != nullptr && object->GetType() == kObjNdis && object->GetParent() != nullptr;
+  if (all) {
+    // The teaming driver's state, the partition block and the SR-IOV views
+    // are not carried by this build: the full listing leaves them out.
+    { NdisVitalSignsCxtInfo display(&selection); display.Display(); }
+    { NdisDriverInfoCxtInfo display(&selection); display.Display(); }
+    return 0;
+  }
+  switch (which) {
+    case kVital: { NdisVitalSignsCxtInfo display(&selection); display.Display(); break; }
+    case kDriver: { NdisDriverInfoCxtInfo display(&selection); display.Display(); break; }
+    case kPartition:
+      if (partition) return cmds::ReportUnavailable();
+      break;
+    default:
+      return cmds::ReportUnavailable();
+  }
+  return 0;
+}
+
+int NdisCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
+  if (args.empty()) {
+    LogPrintf(kColourError, "Invalid Parameter. Parameter is too few.\n");
+    return kCliInvalidParameters;
+  }
+  DataObject* object = cmds::SelectedObject();
+  if (AsNdis(object) == nullptr) return kStatusNoDataObject;
+  Host* host = nullptr;
+  if (object->GetHost(host) != 0 || host == nullptr) return kStatusNoDataObject;
+  if (args.size() >= 2 && !host->HasAdminPrivilege()) {
+    LogPrintf(kColourError, "The user does not have sufficient privilege for this operation.\n");
+    return kCliStatusNoPrivilege;
+  }
+  const Text& keyword = args[0];
+  if (SameNoCase(keyword, "Advanced")) {
+    g_uNdisUsageFlags |= kUsageAdvanced;
+    return processAdvanced(args);
+  }
+  if (SameNoCase(keyword, "iSCSIBoot")) {
+    g_uNdisUsageFlags |= kUsageIscsiBoot;
+    if (args.size() >= 2 && IsHelpWord(args[1])) return kCliUsageRequested;
+    return ProcessNdisIscsiBoot(args);
+  }
+  if (SameNoCase(keyword, "Resource")) {
+    LogPrintf(kColourError, "Command is valid for VBD NIC only\n");
+    return kCliInvalidContext;
+  }
+  if (SameNoCase(keyword, "StorageMgmt")) {
+    g_uNdisUsageFlags |= kUsageStorageMgmt;
+    if (args.size() >= 2 && IsHelpWord(args[1])) return kCliUsageRequested;
+    return ProcessNdisStorageMgmt(args);
+  }
+  if (SameNoCase(keyword, "iSCSIMgmt")) {
+    LogPrintf(kColourError, "Command is valid for iSCSI NIC only\n");
+    return kCliInvalidContext;
+  }
+  LogPrintf(kColourError, "Unknown parameter %s\n", keyword.GetString());
+  return kCliStatusImproperUsage;
+}
+
+int NdisCmdsProcessor::CmdNetworkDiag(MultipleCmdsProcessor*, CmdArgs& args) {
+  if (!args.empty() && IsHelpWord(args[0])) return kCliUsageRequested;
+  if (args.size() != 0 && args.size() != 2) {
+    LogPrintf(kColourError, "Invaid command parameters.\n");
+    return kCliInvalidParameters;
+  }
+  // The network test is not carried by this build.
+  return cmds::ReportUnavailable();
+}
+
+int NdisCmdsProcessor::CmdResetStats(MultipleCmdsProcessor*, CmdArgs&) {
+  DataObject* object = cmds::SelectedObject();
+  Ndis* ndis = IsNdisKind(object) ? AsNdis(object) : nullptr;
+  if (ndis == nullptr) {
+    LogPrintf(kColourError, "Command not applicable in the current context.\n");
+    return kCliNotApplicable;
+  }
+  if (ndis->IsThisFeatureSupported(kFeatureResetStats)) {
+    ndis->ResetStats();
+    return 0;
+  }
+  LogPrintf(kColourError, "%s\n", CliStatusText(kCliStatusFeatureNotSupported));
+  return kCliStatusFeatureNotSupported;
+}
+
+extern const char kNdisStatsUsage[];
+
+int NdisCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
+  switch (id) {
+    case 0: {
+      CmdArgs none;
+      NdisCmdHelp(parent, none);
+      break;
+    }
+    case 3:
+      LogPrintf(kColourHighlight, "%s", kInfoUsage);
+      break;
+    case 4: {
+      if (AsNdis(cmds::SelectedObject()) == nullptr) return kStatusNoDataObject;
+      Text text(kCfgUsageHead);
+      text += "}\r\n";
+      text += kCfgUsageGeneral;
+      if ((g_uNdisUsageFlags & kUsageAdvanced) != 0) text += kCfgUsageAdvanced;
+      if ((g_uNdisUsageFlags & kUsageIscsiBoot) != 0) text += kCfgUsageIscsiBoot;
+      LogPrintf(kColourHighlight, "%s", text.GetString());
+      break;
+    }
+    case 6:
+      LogPrintf(kColourHighlight, "%s", kNdisStatsUsage);
+      break;
+    case 8:
+      LogPrintf(kColourHighlight, "%s", kNetworkDiagUsage);
+      break;
+    case 9:
+      LogPrintf(kColourHighlight, "%s", kResetStatsUsage);
+      break;
+    default:
+      return kCliStatusUnknownCommand;
+  }
+  g_uNdisUsageFlags = 0;
+  return 0;
 }

@@ -10,7 +10,26 @@ class NdisCmdsProcessor : public MultipleCmdsProcessor {
         TslyStringT<char> description, int id, int flags);
   ~NdisCmdsProcessor() override;
 
+  int PreExecute(CmdArgs& args) override;
+  int PostExecute(CmdArgs& args) override;
+  int IsNotApplicable(CmdArgs& args) override;
   std::vector<CmdProcessor*>& GetCmdList() override;
+
+  static int CmdInfo(MultipleCmdsProcessor* parent, CmdArgs& args);
+  static int CmdCfg(MultipleCmdsProcessor* parent, CmdArgs& args);
+  static int CmdStats(MultipleCmdsProcessor* parent, CmdArgs& args);
+  static int CmdNetworkDiag(MultipleCmdsProcessor* parent, CmdArgs& args);
+  static int CmdResetStats(MultipleCmdsProcessor* parent, CmdArgs& args);
+  static int IsNetworkDiagCmdApplicable(MultipleCmdsProcessor* parent, CmdArgs& args);
+  static int Usage(MultipleCmdsProcessor* parent, CmdArgs& args, unsigned int id);
+
+  // Statuses of the NIC commands beyond the shared ones.
+  enum : int {
+    kStatusInvalidIscsiParam = 23,
+    kStatusInvalidIscsiValue = 24,
+    kStatusNoDataObject = 45,
+    kStatusIscsiBootDumpFailed = 1056,
+  };
 };
 
 #endif

@@ -46,9 +46,10 @@ inline std::vector<std::string> ProgramEnv(const std::string& home, const std::s
 }
 
 // Runs a program with the words and the environment of PelorCli's runs;
-// standard input is empty.
+// standard input is the file named (empty by default).
 inline RunResult RunProgram(const std::string& program, const std::vector<std::string>& words,
-                            const std::string& home, const std::string& root = DemoRoot()) {
+                            const std::string& home, const std::string& root = DemoRoot(),
+                            const std::string& input = "/dev/null") {
   std::vector<std::string> store{program};
   store.insert(store.end(), words.begin(), words.end());
   std::vector<char*> argv;
@@ -64,8 +65,9 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   if (pipe(pipeFds) != 0) return result;
   pid_t pid = fork();
   if (pid == 0) {
-    int devNull = open("/dev/null", O_RDONLY);
-    dup2(devNull, 0);
+    int in = open(input.c_str(), O_RDONLY);
+    if (in < 0) _exit(127);
+    dup2(in, 0);
     dup2(pipeFds[1], 1);
     close(pipeFds[0]);
     execve(argv[0], argv.data(), envp.data());
@@ -88,8 +90,8 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
 }
 
 inline RunResult RunPelorCli(const std::vector<std::string>& words, const std::string& home,
-                             const std::string& root = DemoRoot()) {
-  return RunProgram(PELORCLI, words, home, root);
+                             const std::string& root = DemoRoot(), const std::string& input = "/dev/null") {
+  return RunProgram(PELORCLI, words, home, root, input);
 }
 
 // PelorCli on a terminal, interactive unless words are given.

@@ -1,0 +1,218 @@
+// The NIC device's information and statistics displays.
+#include "NdisDisplays.h"
+
+#include <vector>
+
+#include "CliConsole.h"
+#include "DataObject.h"
+#include "Function.h"
+#include "Ndis.h"
+#include "StatsFormat.h"
+
+namespace {
+
+typedef TslyStringT<char> Text;
+
+// The selected NIC device; null for no selection or another kind.
+Ndis* SelectedNdis(DataObject* object) {
+  if (object == nullptr) return nullptr;
+  if (object->GetType() != kObjNdisWindows && object->GetType() != kObjNdis) return nullptr;
+  return dynamic_cast<Ndis*>(object);
+}
+
+void Title(const char* title) {
+  LogPrintf(kColourPlain, "\r\n%-25s\r\n", title);
+  LogPrintf(kColourPlain, "-----------\r\n");
+}
+
+void Row(const char* label, const Text& value) {
+  LogPrintf(kColourPlain, "%-25s : %-10s\r\n", label, value.GetString());
+}
+
+// One row per address that is neither empty nor "0.0.0.0"; a single "N/A"
+// row when the list is empty or its first entry is one of those.
+void AddressRows(const char* label, const std::vector<Text>& list) {
+  auto blank = [](const Text& a) { return a.IsEmpty() || a == "0.0.0.0"; };
+  if (list.empty() || blank(list.front())) {
+    Row(label, Text("N/A"));
+    return;
+  }
+  for (const Text& address : list) {
+    if (!blank(address)) Row(label, address);
+  }
+}
+
+void RowIfSet(const char* label, const Text& value) {
+  if (!value.IsEmpty()) Row(label, value);
+}
+
+}  // namespace
+
+Text NdisFlowControlText(uint32_t value, uint32_t osKind) {
+  const uint32_t low = value & 0x7FFFFFFFu;
+  if (low > 3 || (value != low && value != (low | 0x80000000u))) return Text();
+  if (osKind == kHostOSWindows) {
+    static const char* const kWindows[] = {"Disabled", "Tx Enabled", "Rx Enabled", "Rx, Tx Enabled"};
+    return Text(kWindows[low]);
+  }
+  Text text((value & 0x80000000u) != 0 ? "Auto On" : "Auto Off");
+  text += ", ";
+  text += (value & 0x2u) != 0 ? "Rx On" : "Rx Off";
+  text += ", ";
+  text += (value & 0x1u) != 0 ? "Tx On" : "Tx Off";
+  return text;
+}
+
+bool NdisDriverInfoCxtInfo::Display() {
+  Ndis* ndis = SelectedNdis(GetSelectedObject());
+  if (ndis == nullptr) return false;
+  NdisInfo info;
+  if (ndis->GetNdisInfo(info) != 0) return false;
+  Title("Driver Information");
+  Row("Driver Version:", info.DriverVersion);
+  if (ndis->IsDriverDateSupported()) Row("Driver Date:", info.DriverDate);
+  Row("Driver Name:", info.DriverName);
+  OSVersionInfo os = {};
+  if (ndis->GetSystemInfo(os) == 0 && os.OSType == kHostOSWindows)
+    Row("Driver Status:", Text(info.DriverLoaded != 0 ? "Loaded" : "Not Loaded"));
+  else
+    Row("Interface:", Text(info.DriverLoaded != 0 ? "Up" : "Down"));
+  return true;
+}
+
+bool NdisVitalSignsCxtInfo::Display() {
+  Ndis* ndis = SelectedNdis(GetSelectedObject());
+  if (ndis == nullptr) return false;
+  uint32_t osKind = kHostOSWindows;
+  NdisInfo info;
+  if (ndis->GetNdisInfo(info) == 0) {
+    Title("Vital Signs");
+    DataObject* parent = ndis->GetParent();
+    if (parent == nullptr) return false;
+    FUNCTION_INFO function;
+    if (Function::IsFunctionKind(parent) && static_cast<Function*>(parent)->GetFunctionInfo(function) == 0) {
+      RowIfSet("NDIS MAC Address", function.MacAddress);
+      RowIfSet("Permanent MAC Address", function.PhysicalMacAddress);
+      OSVersionInfo os = {};
+      if (parent->GetSystemInfo(os) == 0) osKind = os.OSType;
+      if (osKind == kHostOSLinux) {
+        RowIfSet("iSCSI MAC Address", function.IscsiMacAddress);
+        RowIfSet("FCoE MAC Address", function.FcoeMacAddress);
+        RowIfSet("FCoE Node WWN", function.FcoeNodeWwn);
+        RowIfSet("FCoE Port WWN", function.FcoePortWwn);
+      }
+    }
+    AddressRows("IPV4 Address", info.IPv4Addresses);
+    AddressRows("IPV6 Address", info.IPv6Addresses);
+    RowIfSet("Offload Capabilities", info.OffloadCaps);
+  }
+
+  const uint32_t mtu = ndis->GetMTU();
+  if (mtu == 0)
+    LogPrintf(kColourPlain, "%-25s : %s\r\n", "MTU", "N/A");
+  else if (mtu != 0xFFFFFFFFu)
+    LogPrintf(kColourPlain, "%-25s : %d\r\n", "MTU", static_cast<int>(mtu));
+
+  const Text flow = NdisFlowControlText(ndis->GetFlowControl(), osKind);
+  if (!flow.IsEmpty()) LogPrintf(kColourPlain, "%-25s : %s\r\n", "Flow Control", flow.GetString());
+
+  // The teaming driver's addresses of a member come from its team, which
+  // this build's model does not read: a member shows none, as when the team
+  // cannot be found.
+  return true;
+}
+
+bool NdisGeneralStatCxtInfo::Display() {
+  Ndis* ndis = SelectedNdis(GetSelectedObject());
+  if (ndis == nullptr) return false;
+  LogPrintf(kColourPlain, "\r\n\r\n%-25s \r\n", "General Statistics");
+  LogPrintf(kColourPlain, "%-25s \r\n", "------------------");
+  NdisGeneralStats current = {}, baseline = {};
+  const bool read = ndis->GetGeneralStats(current, baseline) == 0;
+  const struct {
+    const char* label;
+    uint64_t NdisGeneralStats::*counter;
+  } rows[] = {
+      {"Frames Tx. OK", &NdisGeneralStats::xmit_ok},
+      {"Frames Rx. OK", &NdisGeneralStats::rcv_ok},
+      {"Directed Frames Tx.", &NdisGeneralStats::directed_frames_xmit},
+      {"Multicast Frames Tx.", &NdisGeneralStats::multicast_frames_xmit},
+      {"Broadcast Frames Tx.", &NdisGeneralStats::broadcast_frames_xmit},
+      {"Directed Frames Rx.", &NdisGeneralStats::directed_frames_rcv},
+      {"Multicast Frames Rx.", &NdisGeneralStats::multicast_frames_rcv},
+      {"Broadcast Frames Rx.", &NdisGeneralStats::broadcast_frames_rcv},
+      {"Frames Rx. with CRC Error", &NdisGeneralStats::rcv_crc_error},
+  };
+  for (const auto& row : rows) {
+    const Text value = read ? FormatCounterDelta(baseline.*row.counter, current.*row.counter, ndis) : Text("N/A");
+    LogPrintf(kColourPlain, "%-25s : %-10s\r\n", row.label, value.GetString());
+  }
+  return true;
+}
+
+bool NdisIEEE8023StatCxtInfo::Display() {
+  Ndis* ndis = SelectedNdis(GetSelectedObject());
+  if (ndis == nullptr) return false;
+  LogPrintf(kColourPlain, "\r\n\r\n%-40s \r\n", "IEEE 802.3 Statistics");
+  LogPrintf(kColourPlain, "%-40s \r\n", "---------------");
+  Ieee8023Stats current = {}, baseline = {};
+  const bool read = ndis->GetIEEE8023Stats(current, baseline) == 0;
+  const struct {
+    const char* label;
+    uint64_t Ieee8023Stats::*counter;
+  } rows[] = {
+      {"Frames Rx. with Alignment Error", &Ieee8023Stats::rcv_error_alignment},
+      {"Frames Tx. with one Collision", &Ieee8023Stats::xmit_one_collision},
+      {"Frames Tx. with more than one Collision", &Ieee8023Stats::xmit_more_collisions},
+      {"Frames Tx. after Deferral", &Ieee8023Stats::xmit_deferred},
+  };
+  for (const auto& row : rows) {
+    const Text value = read ? FormatCounterDelta(baseline.*row.counter, current.*row.counter, ndis) : Text("N/A");
+    LogPrintf(kColourPlain, "%-40s : %-10s\r\n", row.label, value.GetString());
+  }
+  return true;
+}
+
+bool NdisCustomStatCxtInfo::Display() {
+  Ndis* ndis = SelectedNdis(GetSelectedObject());
+  if (ndis == nullptr) return false;
+  NicCustomStats current = {}, baseline = {};
+  if (ndis->GetCustomStats(current, baseline) != 0) return true;
+  LogPrintf(kColourPlain, "\r\n\r\n%-50s \r\n", "Custom Statistics");
+  LogPrintf(kColourPlain, "%-50s \r\n", "-----------------");
+  typedef uint64_t NicCustomStats::*Counter;
+  // A row is one counter or the sum of two; it is left out when any of its
+  // counters is one the device does not keep (all ones).
+  const struct {
+    const char* label;
+    Counter first;
+    Counter second;
+  } rows[] = {
+      {"Number of interrupts generated by this adapter", &NicCustomStats::NicInterrupts, nullptr},
+      {"Number of interrupts avoided by this adapter", &NicCustomStats::NicAvoidedInterrupts, nullptr},
+      {"Tx. Max Coalesce Frames Threshold hit", &NicCustomStats::NicSendThresholdHit, nullptr},
+      {"Rx. Max Coalesce Frames Threshold hit", &NicCustomStats::NicRecvThresholdHit, nullptr},
+      {"Out of Recv. Buffer", &NicCustomStats::NicNoMoreRxBDs, nullptr},
+      {"Frames size less than 64 bytes with bad FCS", &NicCustomStats::EtherStatsFragments, nullptr},
+      {"MAC Rx. Xoff", &NicCustomStats::XoffPauseFramesReceived, nullptr},
+      {"MAC Rx. Xon", &NicCustomStats::XonPauseFramesReceived, nullptr},
+      {"MAC Rx. w/ no Pause Command", &NicCustomStats::MacControlFramesReceived, nullptr},
+      {"MAC Sent Xon", &NicCustomStats::OutXonSent, nullptr},
+      {"MAC Sent Xoff", &NicCustomStats::OutXoffSent, nullptr},
+      {"Pause frames received", &NicCustomStats::XoffPauseFramesReceived, &NicCustomStats::XonPauseFramesReceived},
+      {"Pause frames sent", &NicCustomStats::OutXonSent, &NicCustomStats::OutXoffSent},
+      {"Large Send Offload Transmit Requests", &NicCustomStats::TxLargeSendFrames, nullptr},
+  };
+  for (const auto& row : rows) {
+    uint64_t now = current.*row.first;
+    uint64_t base = baseline.*row.first;
+    if (now == UINT64_MAX) continue;
+    if (row.second != nullptr) {
+      if (current.*row.second == UINT64_MAX) continue;
+      now += current.*row.second;
+      base += baseline.*row.second;
+    }
+    LogPrintf(kColourPlain, "%-50s : %-10s\r\n", row.label, FormatCounterDelta(base, now, ndis).GetString());
+  }
+  return true;
+}

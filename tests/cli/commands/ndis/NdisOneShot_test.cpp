@@ -1,0 +1,208 @@
+// The NIC device commands run one-shot on the demo host's eight NIC devices,
+// through the local road and through an agent, against hand-written texts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CommandRun.h"
+#include "TestRoot.h"
+
+namespace {
+
+using clicmd_test::AfterBanner;
+using clicmd_test::Golden;
+using clicmd_test::RunResult;
+
+// The demo host's NIC devices: interface and PCI address.
+struct Device {
+  const char* ifname;
+  const char* bdf;
+};
+const Device kDevices[] = {{"eth0", "02:00.00"}, {"eth1", "03:00.00"}, {"eth2", "03:00.01"},
+                           {"eth3", "04:00.00"}, {"eth4", "04:00.01"}, {"eth7", "06:00.00"},
+                           {"eth5", "05:00.00"}, {"eth6", "05:00.01"}};
+
+// The words that select a NIC device by its address, then the command.
+std::vector<std::string> On(const char* bdf, const std::string& command) {
+  return {"-t", "ndis", "-f", "bdf", "-i", bdf, command};
+}
+
+// What the command printed: the output after the banner and after the line
+// of the start-up's progress dots.
+std::string Printed(const RunResult& run) {
+  std::string out = AfterBanner(run.out);
+  size_t dots = 0;
+  while (dots < out.size() && out[dots] == '.') ++dots;
+  if (out.compare(dots, 2, "\r\n") == 0) out.erase(0, dots + 2);
+  return out;
+}
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+TEST(NdisOneShot, InfoOfEveryDeviceOnBothRoads) {
+  ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
+  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
+  for (const Device& d : kDevices) {
+    const std::string expected = Golden(std::string("info_") + d.ifname + ".txt");
+    ASSERT_FALSE(expected.empty()) << d.ifname;
+    vtdm_test::ScopedTempDir home("home");
+    const RunResult local = clicmd_test::RunLocal(On(d.bdf, "info"), home.path());
+    EXPECT_EQ(0, local.status) << d.ifname;
+    EXPECT_EQ(expected, Printed(local)) << d.ifname;
+    const RunResult remote = clicmd_test::RunRemote(On(d.bdf, "info"), home.path());
+    EXPECT_EQ(0, remote.status) << d.ifname;
+    EXPECT_EQ(expected, Printed(remote)) << d.ifname;
+    // "all" is the same listing.
+    EXPECT_EQ(expected, Printed(clicmd_test::RunLocal(On(d.bdf, "info ALL"), home.path()))) << d.ifname;
+  }
+}
+
+TEST(NdisOneShot, StatsOfEveryDeviceOnBothRoads) {
+  ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
+  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
+  for (const Device& d : kDevices) {
+    const std::string expected = Golden(std::string("stats_") + d.ifname + ".txt");
+    const std::string remoteExpected = Golden(std::string("stats_remote_") + d.ifname + ".txt");
+    ASSERT_FALSE(expected.empty()) << d.ifname;
+    ASSERT_FALSE(remoteExpected.empty()) << d.ifname;
+    vtdm_test::ScopedTempDir home("home");
+    // Through an agent of a Linux host the link statistics are never
+    // chosen: every device shows the three views.
+    const RunResult remote = clicmd_test::RunRemote(On(d.bdf, "stats"), home.path());
+    EXPECT_EQ(0, remote.status) << d.ifname;
+    EXPECT_EQ(remoteExpected, Printed(remote)) << d.ifname;
+    // Locally a Zr4 device shows its link statistics instead (below).
+    const bool zr4 = std::string(d.bdf).compare(0, 2, "05") == 0;
+    if (!zr4) {
+      const RunResult local = clicmd_test::RunLocal(On(d.bdf, "stats"), home.path());
+      EXPECT_EQ(0, local.status) << d.ifname;
+      EXPECT_EQ(expected, Printed(local)) << d.ifname;
+    }
+    // The views by name print their one block, on a Zr4 device too.
+    const size_t at = expected.find("\r\n\r\nIEEE");
+    const std::string general = Printed(clicmd_test::RunLocal(On(d.bdf, "stats general"), home.path()));
+    EXPECT_EQ(expected.substr(0, at), general) << d.ifname;
+    const std::string ieee = Printed(clicmd_test::RunLocal(On(d.bdf, "stats ieee"), home.path()));
+    EXPECT_EQ(expected.substr(at, expected.find("\r\n\r\nCustom") - at), ieee) << d.ifname;
+  }
+}
+
+TEST(NdisOneShot, LinkStatisticsOfZr4DevicesLocallyEndWithTheInput) {
+  for (const char* name : {"eth5", "eth6"}) {
+    const char* bdf = std::string(name) == "eth5" ? "05:00.00" : "05:00.01";
+    const std::string dump = Golden(std::string("ldump_") + name + ".txt");
+    ASSERT_FALSE(dump.empty());
+    vtdm_test::ScopedTempDir home("home");
+    // End of input: one pass.
+    const RunResult once = clicmd_test::RunLocal(On(bdf, "stats"), home.path());
+    EXPECT_EQ(0, once.status);
+    const std::string out = Printed(once);
+    EXPECT_EQ(0u, out.find("\r\n\r\nStatistics                 \r\n------------------        \r\n")) << out;
+    EXPECT_TRUE(EndsWith(out, dump)) << out;
+    EXPECT_EQ(1u, Count(out, "Again(y/n) ?"));
+    // Counters of the name/value list, from the simulated driver's ucast,
+    // mcast and bcast packet counters of the port.
+    const std::string port = std::string(name) == "eth5" ? "0" : "1";
+    EXPECT_NE(std::string::npos, out.find("Directed Frames Transmitted 1000" + port + "\r\n")) << out;
+    EXPECT_NE(std::string::npos, out.find("Broadcast Frames Received  600" + port + "\r\n")) << out;
+    // None of the link-state names is listed among the counters.
+    const std::string counters = out.substr(0, out.find("LDUMP Info"));
+    for (const char* linkName : {"Chip Mode", "MFW Link State", "Pcs Link", "Module ", "LfaState"})
+      EXPECT_EQ(std::string::npos, counters.find(linkName)) << linkName;
+
+    // "y" then "n": two passes, the line ends consumed.
+    const std::string input = home.path() + "/answers";
+    vtdm_test::WriteText(input, "y\nn\n");
+    const RunResult twice = pelorcli_test::RunPelorCli(On(bdf, "stats all"), home.path(),
+                                                       pelorcli_test::DemoRoot(), input);
+    EXPECT_EQ(0, twice.status);
+    const std::string two = Printed(twice);
+    EXPECT_EQ(2u, Count(two, "Again(y/n) ?"));
+    EXPECT_EQ(2u, Count(two, "LDUMP Info"));
+    EXPECT_TRUE(EndsWith(two, dump)) << two;
+    // The second pass follows the first question at once.
+    EXPECT_NE(std::string::npos, two.find("Again(y/n) ?\r\n\r\nStatistics ")) << two;
+    // "Y" then end of input: two passes as well.
+    vtdm_test::WriteText(input, "Y\n");
+    EXPECT_EQ(2u, Count(Printed(pelorcli_test::RunPelorCli(On(bdf, "stats"), home.path(),
+                                                             pelorcli_test::DemoRoot(), input)),
+                        "Again(y/n) ?"));
+  }
+}
+
+TEST(NdisOneShot, UsageTextsOfEveryCommand) {
+  const struct {
+    const char* command;
+    const char* golden;
+  } cases[] = {
+      {"info ?", "usage_info.txt"},
+      {"cfg ?", "usage_cfg.txt"},
+      {"stats ?", "usage_stats.txt"},
+      {"resetstats ?", "usage_resetstats.txt"},
+      // A help word after iSCSIBoot shows the text with its paragraph.
+      {"cfg iSCSIBoot ?", "usage_cfg_iscsiboot.txt"},
+  };
+  for (const auto& c : cases) {
+    vtdm_test::ScopedTempDir home("home");
+    const RunResult run = clicmd_test::RunLocal(On("03:00.00", c.command), home.path());
+    EXPECT_EQ(Golden(c.golden), Printed(run)) << c.command;
+    EXPECT_FALSE(Golden(c.golden).empty()) << c.golden;
+  }
+}
+
+TEST(NdisOneShot, WrongWordsPrintTheirMessageThenTheUsage) {
+  vtdm_test::ScopedTempDir home("home");
+  const struct {
+    const char* command;
+    std::string expected;
+    int status;
+  } cases[] = {
+      {"info foo", "Unexpected number of arguments.\n" + Golden("usage_info.txt"), 2},
+      {"stats foo", "Unexpected number of arguments.\n" + Golden("usage_stats.txt"), 2},
+      {"cfg", "Invalid Parameter. Parameter is too few.\n" + Golden("usage_cfg.txt"), 1042 % 256},
+      {"cfg foo", "Unknown parameter foo\n" + Golden("usage_cfg.txt"), 2},
+      {"cfg Resource", "Command is valid for VBD NIC only\n", 1004 % 256},
+      {"cfg iSCSIMgmt", "Command is valid for iSCSI NIC only\n", 1004 % 256},
+      {"cfg iSCSIBoot CDUMP=On", "Invalid iSCSI parameter value: On\n", 24},
+      {"cfg iSCSIBoot FOO=Enable", "Invalid iSCSI parameter: FOO\n", 23},
+      {"cfg iSCSIBoot FOO", "Invalid ISCSIboot parameter: FOO\n", 23},
+      {"cfg iSCSIBoot a b", Golden("usage_cfg_iscsiboot.txt"), 2},
+      // The crash-dump setting has no road to the host in this build.
+      {"cfg iSCSIBoot cdump=enable", "Feature not supported for the NIC.\r\n\n", 16},
+      {"cfg StorageMgmt", "Feature not supported for the NIC.\r\n\n", 16},
+      {"info tarvos", "Feature not supported for the NIC.\r\n\n", 16},
+      {"stats vf", "Feature not supported for the NIC.\r\n\n", 16},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = clicmd_test::RunLocal(On("03:00.00", c.command), home.path());
+    EXPECT_EQ(c.expected, Printed(run)) << c.command;
+    EXPECT_EQ(c.status, run.status) << c.command;
+  }
+}
+
+TEST(NdisOneShot, NdisCommandsInAnotherContextAreUnknown) {
+  vtdm_test::ScopedTempDir home("home");
+  const std::vector<std::vector<std::string>> cases = {
+      {"resetstats"}, {"cfg iSCSIBoot"}, {"-t", "vbd", "-f", "bdf", "-i", "03:00.00", "resetstats"}};
+  for (const auto& words : cases) {
+    const RunResult run = clicmd_test::RunLocal(words, home.path());
+    EXPECT_EQ("Unknown command or invalid target identifier!\r\n", Printed(run)) << words.back();
+    EXPECT_EQ(1046 % 256, run.status) << words.back();
+  }
+  // The network test is offered only for NIC devices of Windows hosts.
+  const RunResult diag = clicmd_test::RunLocal(On("03:00.00", "networkdiag"), home.path());
+  EXPECT_EQ("Unknown command or invalid target identifier!\r\n", Printed(diag));
+}
+
+}  // namespace
