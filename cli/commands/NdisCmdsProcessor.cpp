@@ -8,6 +8,7 @@
 #include "CliConsole.h"
 #include "CliStatus.h"
 #include "DataObject.h"
+#include "FunctionDisplays.h"
 #include "Host.h"
 #include "Ndis.h"
 #include "NdisDisplays.h"
@@ -234,24 +235,26 @@ int NdisCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
   }
   TargetItem selection = cmds::CurrentSelection();
   // The partition block applies to a device of a non-Windows host that has
-  // its PCI function above it.
+  // its PCI function above it; it shows the function's partition.
   DataObject* object = selection.GetDataObject();
-  const bool partition = object != nullptr && object->GetType() == kObjNdis && object->GetParent() != nullptr;
+  auto showPartition = [&selection, object] {
+    if (object == nullptr || object->GetType() != kObjNdis || object->GetParent() == nullptr) return;
+    FunctionNicPartitionCxtInfo display(&selection);
+    display.Display();
+  };
   if (all) {
-    // The teaming driver's state, the partition block and the SR-IOV views
-    // are not carried by this build: the full listing leaves them out.
+    // The teaming driver's state and the SR-IOV views are not carried by
+    // this build: the full listing leaves them out.
     { NdisVitalSignsCxtInfo display(&selection); display.Display(); }
     { NdisDriverInfoCxtInfo display(&selection); display.Display(); }
+    showPartition();
     return 0;
   }
   switch (which) {
     case kVital: { NdisVitalSignsCxtInfo display(&selection); display.Display(); break; }
     case kDriver: { NdisDriverInfoCxtInfo display(&selection); display.Display(); break; }
-    case kPartition:
-      if (partition) return cmds::ReportUnavailable();
-      break;
-    default:
-      return cmds::ReportUnavailable();
+    case kPartition: showPartition(); break;
+    default: return cmds::ReportUnavailable();
   }
   return 0;
 }

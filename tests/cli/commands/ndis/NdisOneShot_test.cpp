@@ -193,8 +193,8 @@ TEST(NdisOneShot, WrongWordsPrintTheirMessageThenTheUsage) {
 
 TEST(NdisOneShot, NdisCommandsInAnotherContextAreUnknown) {
   vtdm_test::ScopedTempDir home("home");
-  const std::vector<std::vector<std::string>> cases = {
-      {"resetstats"}, {"cfg iSCSIBoot"}, {"-t", "vbd", "-f", "bdf", "-i", "03:00.00", "resetstats"}};
+  // The host context, where no NIC device command applies.
+  const std::vector<std::vector<std::string>> cases = {{"resetstats"}, {"cfg iSCSIBoot"}, {"networkdiag"}};
   for (const auto& words : cases) {
     const RunResult run = clicmd_test::RunLocal(words, home.path());
     EXPECT_EQ("Unknown command or invalid target identifier!\r\n", Printed(run)) << words.back();
