@@ -122,6 +122,28 @@ bool NdisVitalSignsCxtInfo::Display() {
   return true;
 }
 
+namespace {
+
+// One row of a counter table: its label and its counter in the record.
+template <typename Record>
+struct CounterRow {
+  const char* label;
+  uint64_t Record::*counter;
+};
+
+// A statistics block whose rows are always printed: "N/A" in every row when
+// the counters could not be read. width is the label column's width.
+template <typename Record, size_t N>
+void PrintCounterTable(Ndis* ndis, bool read, const Record& current, const Record& baseline, int width,
+                       const CounterRow<Record> (&rows)[N]) {
+  for (const auto& row : rows) {
+    const Text value = read ? FormatCounterDelta(baseline.*row.counter, current.*row.counter, ndis) : Text("N/A");
+    LogPrintf(kColourPlain, "%-*s : %-10s\r\n", width, row.label, value.GetString());
+  }
+}
+
+}  // namespace
+
 bool NdisGeneralStatCxtInfo::Display() {
   Ndis* ndis = SelectedNdis(GetSelectedObject());
   if (ndis == nullptr) return false;
@@ -129,10 +151,7 @@ bool NdisGeneralStatCxtInfo::Display() {
   LogPrintf(kColourPlain, "%-25s \r\n", "------------------");
   NdisGeneralStats current = {}, baseline = {};
   const bool read = ndis->GetGeneralStats(current, baseline) == 0;
-  const struct {
-    const char* label;
-    uint64_t NdisGeneralStats::*counter;
-  } rows[] = {
+  static const CounterRow<NdisGeneralStats> kRows[] = {
       {"Frames Tx. OK", &NdisGeneralStats::xmit_ok},
       {"Frames Rx. OK", &NdisGeneralStats::rcv_ok},
       {"Directed Frames Tx.", &NdisGeneralStats::directed_frames_xmit},
@@ -143,10 +162,7 @@ bool NdisGeneralStatCxtInfo::Display() {
       {"Broadcast Frames Rx.", &NdisGeneralStats::broadcast_frames_rcv},
       {"Frames Rx. with CRC Error", &NdisGeneralStats::rcv_crc_error},
   };
-  for (const auto& row : rows) {
-    const Text value = read ? FormatCounterDelta(baseline.*row.counter, current.*row.counter, ndis) : Text("N/A");
-    LogPrintf(kColourPlain, "%-25s : %-10s\r\n", row.label, value.GetString());
-  }
+  PrintCounterTable(ndis, read, current, baseline, 25, kRows);
   return true;
 }
 
@@ -157,19 +173,13 @@ bool NdisIEEE8023StatCxtInfo::Display() {
   LogPrintf(kColourPlain, "%-40s \r\n", "---------------");
   Ieee8023Stats current = {}, baseline = {};
   const bool read = ndis->GetIEEE8023Stats(current, baseline) == 0;
-  const struct {
-    const char* label;
-    uint64_t Ieee8023Stats::*counter;
-  } rows[] = {
+  static const CounterRow<Ieee8023Stats> kRows[] = {
       {"Frames Rx. with Alignment Error", &Ieee8023Stats::rcv_error_alignment},
       {"Frames Tx. with one Collision", &Ieee8023Stats::xmit_one_collision},
       {"Frames Tx. with more than one Collision", &Ieee8023Stats::xmit_more_collisions},
       {"Frames Tx. after Deferral", &Ieee8023Stats::xmit_deferred},
   };
-  for (const auto& row : rows) {
-    const Text value = read ? FormatCounterDelta(baseline.*row.counter, current.*row.counter, ndis) : Text("N/A");
-    LogPrintf(kColourPlain, "%-40s : %-10s\r\n", row.label, value.GetString());
-  }
+  PrintCounterTable(ndis, read, current, baseline, 40, kRows);
   return true;
 }
 

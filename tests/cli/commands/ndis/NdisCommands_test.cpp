@@ -1,0 +1,228 @@
+// The NIC device processor in this process on a demo host of the test's
+// own: the help listing, the cfg usage paragraphs chosen by the keyword,
+// the statistics baseline that resetstats takes, and the flow-control text.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CliMgmt.h"
+#include "CmdSettingsObj.h"
+#include "CommandRun.h"
+#include "DataContainer.h"
+#include "Ndis.h"
+#include "NdisCmdsProcessor.h"
+#include "NdisDisplays.h"
+#include "SimAdapter.h"
+#include "SimHost.h"
+#include "TestRoot.h"
+
+namespace {
+
+using clicmd_test::Golden;
+
+std::vector<uint64_t> Numbers(const std::string& list) {
+  std::vector<uint64_t> out;
+  std::stringstream in(list);
+  std::string item;
+  while (std::getline(in, item, ',')) out.push_back(std::stoull(item, nullptr, 0));
+  return out;
+}
+
+std::string List(const std::vector<uint64_t>& values) {
+  std::string out;
+  for (size_t i = 0; i < values.size(); ++i) out += (i ? "," : "") + std::to_string(values[i]);
+  return out;
+}
+
+class NdisCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(0u, DataContainer::GetInstance()->ConnectHost(&local_, true, false, nullptr));
+  }
+  void TearDown() override { DataContainer::DeleteInstance(); }
+
+  // Selects the NIC device at the PCI address in the NIC device list.
+  void Select(const char* bdf) {
+    CliMgmt* ctx = CliMgmt::GetInstance();
+    ASSERT_TRUE(ctx->BuildTargetList(kCliTargetNdis, false));
+    for (const TargetItem& item : ctx->GetTargetList()) {
+      auto* ndis = dynamic_cast<Ndis*>(item.GetDataObject());
+      TslyStringT<char> text;
+      if (ndis != nullptr && ndis->GetBDF(text) == 0 && text == bdf) {
+        ASSERT_TRUE(ctx->SetSelection(kCliTargetNdis, item));
+        return;
+      }
+    }
+    FAIL() << "no NIC device at " << bdf;
+  }
+
+  // Runs a command of the processor as the framework does; the console's
+  // text goes to out.
+  int Run(std::vector<std::string> words, std::string& out) {
+    CmdArgs args;
+    for (const std::string& w : words) args.push_back(TslyStringT<char>(w.c_str()));
+    testing::internal::CaptureStdout();
+    CmdProcessor* cmd = proc_.FindCmd(&proc_, args);
+    const int status = proc_.ExecuteCmd(&proc_, cmd, args);
+    fflush(stdout);
+    out = testing::internal::GetCapturedStdout();
+    return status;
+  }
+
+  int Usage(unsigned id, std::string& out) {
+    CmdArgs none;
+    testing::internal::CaptureStdout();
+    const int status = NdisCmdsProcessor::Usage(&proc_, none, id);
+    fflush(stdout);
+    out = testing::internal::GetCapturedStdout();
+    return status;
+  }
+
+  // Adds the amounts to the simulated driver's counters at the positions.
+  void AddToCounters(const char* ifname, const std::vector<std::pair<size_t, int64_t>>& changes) {
+    std::vector<uint64_t> values = Numbers(vtdm::GetSimState(root_, ifname, "stats"));
+    for (const auto& c : changes) {
+      ASSERT_LT(c.first, values.size());
+      values[c.first] += c.second;
+    }
+    std::string err;
+    ASSERT_TRUE(vtdm::SetSimState(root_, ifname, "stats", List(values), &err)) << err;
+  }
+
+  std::string root_ = vtdm_test::BuildHost("demo");
+  vtdm_test::ScopedRoot scoped_{root_};
+  CmdSettingsObj local_{"localhost", 5985, "", "", "", kConnTypeLocal, false, "basic", ""};
+  NdisCmdsProcessor proc_{nullptr, "Ndis", "-t", "use this command to query/configure ndis devices", 0, 0};
+};
+
+TEST_F(NdisCommands, HelpListsTheCommandsThatApply) {
+  Select("03:00.00");
+  std::string out;
+  EXPECT_EQ(0, Usage(0, out));
+  // No network test on a NIC device of a Linux host.
+  EXPECT_EQ(Golden("help_ndis.txt"), out);
+}
+
+TEST_F(NdisCommands, CfgUsageShowsTheParagraphOfTheLastKeywordOnce) {
+  Select("03:00.00");
+  std::string out;
+  CmdArgs advanced = {"Advanced", "foo"};
+  testing::internal::CaptureStdout();
+  NdisCmdsProcessor::CmdCfg(&proc_, advanced);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(0, Usage(4, out));
+  EXPECT_EQ(Golden("usage_cfg_advanced.txt"), out);
+  // The word was consumed by that text.
+  EXPECT_EQ(0, Usage(4, out));
+  EXPECT_EQ(Golden("usage_cfg.txt"), out);
+
+  // "cfg iSCSIBoot ?" asks for the usage, which ends with its paragraph;
+  // the next one is without it.
+  EXPECT_EQ(1049, Run({"cfg", "iSCSIBoot", "?"}, out));
+  EXPECT_EQ(Golden("usage_cfg_iscsiboot.txt"), out);
+  EXPECT_EQ(0, Run({"cfg", "?"}, out));
+  EXPECT_EQ(Golden("usage_cfg.txt"), out);
+  // StorageMgmt's bit changes no text.
+  EXPECT_EQ(1049, Run({"cfg", "StorageMgmt", "help"}, out));
+  EXPECT_EQ(Golden("usage_cfg.txt"), out);
+
+  // Ids without a command print nothing.
+  for (unsigned id : {1u, 2u, 5u, 7u, 10u, 99u}) {
+    EXPECT_EQ(8, Usage(id, out)) << id;
+    EXPECT_EQ("", out) << id;
+  }
+  EXPECT_EQ(0, Usage(8, out));
+  EXPECT_EQ(Golden("usage_networkdiag.txt"), out);
+}
+
+TEST_F(NdisCommands, CfgUsageWithoutADeviceKeepsTheWord) {
+  Select("03:00.00");
+  CmdArgs advanced = {"Advanced"};
+  testing::internal::CaptureStdout();
+  NdisCmdsProcessor::CmdCfg(&proc_, advanced);
+  testing::internal::GetCapturedStdout();
+  CliMgmt::GetInstance()->ClearSelection(kCliTargetNdis);
+  std::string out;
+  EXPECT_EQ(45, Usage(4, out));
+  EXPECT_EQ("", out);
+  Select("03:00.00");
+  EXPECT_EQ(0, Usage(4, out));
+  EXPECT_EQ(Golden("usage_cfg_advanced.txt"), out);
+}
+
+TEST_F(NdisCommands, StatsCountFromTheBaselineResetstatsTook) {
+  Select("04:00.00");
+  std::string out;
+  // Morvik driver: rx_ucast_packets, rx_mcast_packets, rx_bcast_packets at
+  // positions 2 to 4, tx_ucast_packets, tx_mcast_packets, tx_bcast_packets
+  // at 17 to 19, counters (position + 1) * 1000 on port 0.
+  ASSERT_EQ(0, Run({"stats", "general"}, out));
+  EXPECT_NE(std::string::npos, out.find("Directed Frames Tx.       : 18000     \r\n")) << out;
+  EXPECT_NE(std::string::npos, out.find("Frames Tx. OK             : 57000     \r\n")) << out;
+
+  ASSERT_EQ(0, Run({"resetstats"}, out));
+  EXPECT_EQ("", out);
+  AddToCounters("eth3", {{17, 250}, {18, 7}, {19, 3}, {2, 40}});
+  ASSERT_EQ(0, Run({"stats", "general"}, out));
+  const std::string expected =
+      "\r\n\r\nGeneral Statistics        \r\n------------------        \r\n"
+      "Frames Tx. OK             : 260       \r\n"
+      "Frames Rx. OK             : 40        \r\n"
+      "Directed Frames Tx.       : 250       \r\n"
+      "Multicast Frames Tx.      : 7         \r\n"
+      "Broadcast Frames Tx.      : 3         \r\n"
+      "Directed Frames Rx.       : 40        \r\n"
+      "Multicast Frames Rx.      : 0         \r\n"
+      "Broadcast Frames Rx.      : 0         \r\n"
+      "Frames Rx. with CRC Error : 0         \r\n";
+  EXPECT_EQ(expected, out);
+
+  // A counter that fell below its baseline (a driver reload) prints raw and
+  // the device counts from zero again: every counter raw from then on.
+  AddToCounters("eth3", {{18, -1000}});
+  ASSERT_EQ(0, Run({"stats", "general"}, out));
+  EXPECT_NE(std::string::npos, out.find("Multicast Frames Tx.      : 18007     \r\n")) << out;
+  ASSERT_EQ(0, Run({"stats", "general"}, out));
+  EXPECT_NE(std::string::npos, out.find("Directed Frames Tx.       : 18250     \r\n")) << out;
+}
+
+TEST_F(NdisCommands, LinkStatisticsCountFromTheBaselineToo) {
+  Select("05:00.00");
+  std::string out;
+  ASSERT_EQ(0, Run({"resetstats"}, out));
+  // Zr4 driver: tx_ucast_pkts at position 9, rx_bcast_pkts at 5.
+  AddToCounters("eth5", {{9, 12}, {5, 5}});
+  const std::string input = root_ + "/answers";
+  vtdm_test::WriteText(input, "");
+  ASSERT_NE(nullptr, freopen(input.c_str(), "r", stdin));
+  ASSERT_EQ(0, Run({"stats"}, out));
+  EXPECT_NE(std::string::npos, out.find("Directed Frames Transmitted 12\r\n")) << out;
+  EXPECT_NE(std::string::npos, out.find("Broadcast Frames Received  5\r\n")) << out;
+  EXPECT_NE(std::string::npos, out.find("Multicast Frames Received  0\r\n")) << out;
+  // The link dump is never baseline-relative.
+  EXPECT_NE(std::string::npos, out.find("LinkChangeCount            7\r\n")) << out;
+}
+
+TEST(NdisFlowControl, TextsOfBothHostKinds) {
+  const struct {
+    uint32_t value;
+    uint32_t os;
+    const char* text;
+  } cases[] = {
+      {0x80000003u, 1, "Auto On, Rx On, Tx On"}, {0x80000003u, 0, "Rx, Tx Enabled"},
+      {0x80000002u, 1, "Auto On, Rx On, Tx Off"}, {2, 1, "Auto Off, Rx On, Tx Off"},
+      {1, 1, "Auto Off, Rx Off, Tx On"},          {0, 1, "Auto Off, Rx Off, Tx Off"},
+      {0, 0, "Disabled"},                         {0x80000000u, 0, "Disabled"},
+      {1, 0, "Tx Enabled"},                       {0x80000002u, 0, "Rx Enabled"},
+      {4, 1, ""},                                 {4, 0, ""},
+      {0x80000004u, 1, ""},                       {0x40000001u, 1, ""},
+      {0xFFFFFFFFu, 1, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_STREQ(c.text, NdisFlowControlText(c.value, c.os).GetString()) << std::hex << c.value << " os " << c.os;
+}
+
+}  // namespace
