@@ -1,7 +1,99 @@
-// The commands of the host context (target type 17).
+// The commands of the host context (target type 17): the host's information,
+// the help listing, refreshing one host or all of them, the host's
+// configuration words, the agent password and the iSCSI initiator commands.
+// The initiator's management work (discovery portals, iSNS servers, static
+// and persistent targets, logins, the initiator name and CHAP secret, the
+// agent password) is not carried by this build: those commands check their
+// words, context and privilege and then say the feature is not available.
 #include "HostCmdsProcessor.h"
 
+#include "CliConsole.h"
+#include "CliDebugLog.h"
+#include "CliStatus.h"
+#include "CmdSettingsObj.h"
+#include "DataContainer.h"
+#include "Host.h"
+#include "HostCmdsUsage.h"
+#include "HostDisplays.h"
+#include "HostImp.h"
+#include "PhysicalAdapter.h"
 #include "TargetKindCommon.h"
+
+namespace {
+
+constexpr int kHostType = 17;
+constexpr const char kHostContext[] = "Not a valid context for executing Host related commands!\r\n";
+constexpr const char kNoSupportContext[] = "Command is not supported for current context.\r\n";
+constexpr const char kTooFew[] = "Invalid Parameter. Parameter is too few.\n";
+constexpr const char kCountWrong[] = "Invalid Parameter. Number of Parameters is not correct.\n";
+constexpr const char kNoPrivilege[] = "The user does not have sufficient privilege for this operation.\n";
+constexpr const char kRefreshFailed[] =
+    "Refresh operation failed!\r\nPlease check network connection and/or host status.\r\n"
+    "use 'list hosts [-h host] -r' to reconnect to host if host\r\nrecovers from reboot or linkdown.\r\n";
+constexpr const char kRefreshFailedOn[] =
+    "Refresh operation failed on host %s!\r\nPlease check network connection and/or host status.\r\n"
+    "use 'list hosts [-h host] -r' to reconnect to host if host\r\nrecovers from reboot or linkdown.\r\n";
+constexpr const char kHelpHeader[] =
+    "\r\nFollowing is the list of available commands in the Host command mode.\r\n"
+    "For detailed information of each command, please type 'command ?'\r\n";
+
+bool InHostContext() { return cmds::CurrentTargetType() == kHostType; }
+
+// The selected host; null without one.
+Host* SelectedHost(TargetItem& selection) {
+  DataObject* object = selection.GetDataObject();
+  if (object == nullptr || object->GetType() != kObjHost) return nullptr;
+  return static_cast<Host*>(object);
+}
+
+// What a management command checks before its work.
+struct Steps {
+  int minWords;     // the fewest words accepted; -1 takes any count
+  int maxWords;     // the most words accepted; -1 for no limit
+  int exactAlt;     // a second exact count (with minWords == maxWords); -1 none
+  const char* context;
+  bool privilege;
+  bool iscsiRefresh;
+};
+
+// The common steps 1 to 6 of the host's management commands; 0 when the
+// command may go on, with the selection in `selection`.
+int CommonSteps(CmdArgs& args, const Steps& steps, TargetItem& selection) {
+  if (steps.minWords >= 0) {
+    TslyDebugPelorCli::Print(kCliLogDebug, "args.size = %d\n", static_cast<int>(args.size()));
+    const int n = static_cast<int>(args.size());
+    bool ok = n >= steps.minWords && (steps.maxWords < 0 || n <= steps.maxWords);
+    if (steps.exactAlt >= 0) ok = n == steps.minWords || n == steps.exactAlt;
+    if (!ok) {
+      const bool atLeast = steps.maxWords < 0 && steps.exactAlt < 0;
+      LogPrintf(kColourError, "%s", atLeast ? kTooFew : kCountWrong);
+      return kCliInvalidParameters;
+    }
+  }
+  if (!InHostContext()) {
+    LogPrintf(kColourError, "%s", steps.context);
+    return kCliInvalidContext;
+  }
+  selection = CliMgmt::GetInstance()->GetSelection(static_cast<CliTargetType>(kHostType));
+  Host* host = SelectedHost(selection);
+  if (steps.privilege && (host == nullptr || !host->HasAdminPrivilege())) {
+    LogPrintf(kColourError, "%s", kNoPrivilege);
+    return kCliStatusNoPrivilege;
+  }
+  if (steps.iscsiRefresh && host != nullptr) host->ReInit(kReInitIscsi, false);
+  return 0;
+}
+
+// A management command of the host's iSCSI initiator: its checks, then the
+// answer that this build does not carry the work.
+int InitiatorCommand(CmdArgs& args, const Steps& steps) {
+  TargetItem selection;
+  const int status = CommonSteps(args, steps, selection);
+  if (status != 0) return status;
+  return cmds::ReportUnavailable();
+}
+
+}  // namespace
 
 HostCmdsProcessor::HostCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<char> name,
         TslyStringT<char> param, TslyStringT<char> description, int id, int flags)
@@ -10,7 +102,224 @@ HostCmdsProcessor::HostCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<
 
 HostCmdsProcessor::~HostCmdsProcessor() = default;
 
+int HostCmdsProcessor::PreExecute(CmdArgs&) {
+  return cmds::PreExecuteCheck({kHostType}, kHostContext, nullptr, kCliStatusAdapterNotFound, -1);
+}
+
+int HostCmdsProcessor::PostExecute(CmdArgs&) { return 0; }
+
+int HostCmdsProcessor::IsNotApplicable(CmdArgs&) {
+  return cmds::NotApplicableFormA({kHostType}, kObjHost, static_cast<CliTargetType>(kHostType));
+}
+
 std::vector<CmdProcessor*>& HostCmdsProcessor::GetCmdList() {
-  CreateCmdList();
+  if (!CreateCmdList()) return *mpCmdList;
+  struct Row {
+    const char* name;
+    int id;
+    const char* description;
+    CmdCallback applicable;
+    CmdCallback handler;
+  };
+  const CmdCallback iscsi = &IsIsiciMngrCmdApplicable;
+  const Row rows[] = {
+      {"info", 1, "display host information", nullptr, &CmdInfo},
+      {"help", 0, "display help for host context", nullptr, &CmdHelp},
+      {"refresh", 2, "refresh the specified system for hardware/configuration changes", nullptr, &CmdRefresh},
+      {"refreshall", 3, "refresh all systems for hardware/configuration changes", nullptr, &CmdRefreshAll},
+      {"cfg", 4, "configure the host", nullptr, &CmdCfg},
+      {"updatepassword", 5, "update the agent password (remote host only)", nullptr, &CmdUpdatePassword},
+      {"adddiscoveryportal", 6, "add discovery portal to the host", iscsi, &CmdAddDiscoveryPortal},
+      {"removediscoveryportal", 7, "remove discovery portal from the host", iscsi, &CmdRemoveDiscoveryPortal},
+      {"refreshdiscoveryportal", 8, "refresh discovery portal on the host", iscsi, &CmdRefreshDiscoveryPortal},
+      {"listdiscoveryportals", 9, "list discovery portal on the host", iscsi, &CmdListDiscoveryPortal},
+      {"addisnsserver", 10, "add iSNS server address to the host", iscsi, &CmdAddIsnsServer},
+      {"removeisnsserver", 11, "remove iSNS server address from the host", iscsi, &CmdRemoveIsnsServer},
+      {"refreshisnsserver", 12, "refresh iSNS server address on the host", iscsi, &CmdRefreshIsnsServer},
+      {"listisnsservers", 13, "list iSNS server address on the host", iscsi, &CmdListIsnsServer},
+      {"addtarget", 14, "add static target to the host system", iscsi, &CmdAddTarget},
+      {"removetarget", 15, "remove static target from host system", iscsi, &CmdRemoveTarget},
+      {"removepersistenttarget", 16, "remove persistency for the target", iscsi, &CmdRemovePersistentTarget},
+      {"login", 17, "establishes a login session to the target", iscsi, &CmdLogin},
+      {"logout", 18, "close the indicated login session", iscsi, &CmdLogout},
+  };
+  for (const Row& r : rows)
+    AddOwnedCmd(r.applicable == nullptr ? cmds::MakeCommand(this, r.name, r.id, r.description, r.handler, &Usage)
+                                        : cmds::MakeCommand(this, r.name, r.id, r.description, r.applicable,
+                                                            r.handler, &Usage));
   return *mpCmdList;
+}
+
+int HostCmdsProcessor::CmdHelp(MultipleCmdsProcessor* parent, CmdArgs& args) {
+  return cmds::ListCommandsOf(parent, args, kHelpHeader);
+}
+
+int HostCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
+  if (id == 0) {
+    CmdArgs none;
+    return CmdHelp(parent, none);
+  }
+  const char* text = HostUsageText(id);
+  if (text == nullptr) return kCliStatusUnknownCommand;
+  LogPrintf(kColourHighlight, "%s", text);
+  return 0;
+}
+
+int HostCmdsProcessor::IsIsiciMngrCmdApplicable(MultipleCmdsProcessor*, CmdArgs&) {
+  const int status = cmds::NotApplicableFormA({kHostType}, kObjHost, static_cast<CliTargetType>(kHostType));
+  if (status != 0) return status;
+  TargetItem selection = cmds::CurrentSelection();
+  Host* host = SelectedHost(selection);
+  if (host == nullptr) return kCliNotApplicable;
+  const std::vector<DataObject*> adapters = host->GetAdapters();
+  for (DataObject* a : adapters)
+    if (a != nullptr && static_cast<PhysicalAdapter*>(a)->IsThisFeatureSupported(1)) return 0;
+  return kCliNotApplicable;
+}
+
+int HostCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs&) {
+  if (!InHostContext()) return kCliInvalidContext;
+  TargetItem selection = cmds::CurrentSelection();
+  Host* host = dynamic_cast<Host*>(selection.GetDataObject());
+  if (host == nullptr || host->GetType() != kObjHost) return kCliNotApplicable;
+  if (host->GetAdapters().empty()) host->ReInit(0x1E, false);
+  HostCxtInfo display(&selection);
+  display.Display();
+  return 0;
+}
+
+int HostCmdsProcessor::CmdRefresh(MultipleCmdsProcessor*, CmdArgs&) {
+  if (!InHostContext()) {
+    LogPrintf(kColourError, "%s", kNoSupportContext);
+    return kCliInvalidContext;
+  }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat"
+  LogPrintf(kColourPlain, "\r\n%-025s\r\n", "Refresh host started");
+#pragma GCC diagnostic pop
+  TargetItem selection = cmds::CurrentSelection();
+  Host* host = SelectedHost(selection);
+  if (host == nullptr || host->RefreshHostData() != kModelOk) {
+    LogPrintf(kColourError, "%s", kRefreshFailed);
+    return kCliOperationFailed;
+  }
+  host->ReInit(kReInitAll, true);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat"
+  LogPrintf(kColourPlain, "\r\n%-025s\r\n", "Refresh host finished");
+#pragma GCC diagnostic pop
+  return 0;
+}
+
+int HostCmdsProcessor::CmdRefreshAll(MultipleCmdsProcessor*, CmdArgs&) {
+  if (!InHostContext()) {
+    LogPrintf(kColourError, "%s", kNoSupportContext);
+    return kCliInvalidContext;
+  }
+  const std::vector<DataObject*> hosts = DataContainer::GetInstance()->GetHosts();
+  auto broken = []() {
+    if ((g_uFlags.load() & kCliFlagBreak) == 0) return false;
+    LogPrintf(kColourError, "\nBreaking...\r\n");
+    return true;
+  };
+  for (DataObject* object : hosts) {
+    if (broken()) return kCliStatusBreak;
+    Host* host = static_cast<Host*>(object);
+    TslyString name;
+    host->GetHostName(name);
+    LogPrintf(kColourPlain, "\r\n%s%s%s\r\n", "Refresh host ", name.GetString(), " started");
+    if (host->RefreshHostData() != kModelOk) LogPrintf(kColourError, kRefreshFailedOn, name.GetString());
+  }
+  for (DataObject* object : hosts) {
+    if (broken()) return kCliStatusBreak;
+    Host* host = static_cast<Host*>(object);
+    host->ReInit(kReInitAll, false);
+    TslyString name;
+    host->GetHostName(name);
+    LogPrintf(kColourPlain, "\r\n%s%s%s\r\n", "Refresh host ", name.GetString(), " finished");
+  }
+  return 0;
+}
+
+int HostCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
+  TargetItem selection;
+  const Steps steps = {1, -1, -1, kNoSupportContext, false, false};
+  int status = CommonSteps(args, steps, selection);
+  if (status != 0) return status;
+  Host* host = SelectedHost(selection);
+  if (args.size() >= 2 && (host == nullptr || !host->HasAdminPrivilege())) {
+    LogPrintf(kColourError, "%s", kNoPrivilege);
+    return kCliStatusNoPrivilege;
+  }
+  const TslyStringT<char>& word = args[0];
+  if (word.CompareNoCase("systoe") == 0) {
+    LogPrintf(kColourError, "Command is not supported for Linux.\r\n");
+    return kCliStatusOSNotSupported;
+  }
+  if (word.CompareNoCase("iSCSIInitiator") == 0) return cmds::ReportUnavailable();
+  if (word.CompareNoCase("iSCSISecret") == 0) {
+    if (args.size() != 2) {
+      LogPrintf(kColourError, "Invalid Parameter number\n");
+      return kCliStatusInvalidResourceParam;
+    }
+    return cmds::ReportUnavailable();
+  }
+  LogPrintf(kColourError, "Invalid system Parameter specified, %s\n", word.GetString());
+  return kCliStatusInvalidResourceParam;
+}
+
+int HostCmdsProcessor::CmdUpdatePassword(MultipleCmdsProcessor*, CmdArgs& args) {
+  TargetItem selection;
+  const Steps steps = {1, -1, -1, kHostContext, true, false};
+  const int status = CommonSteps(args, steps, selection);
+  if (status != 0) return status;
+  Host* host = SelectedHost(selection);
+  CmdSettingsObj* profile = nullptr;
+  if (host != nullptr && host->GetCmdSettingsObj(profile, false) == kModelOk && profile != nullptr &&
+      profile->IsLocalHost()) {
+    LogPrintf(kColourError, "Update password is only supported on remote hosts.\n");
+    return kCliStatusNoPrivilege;
+  }
+  return cmds::ReportUnavailable();
+}
+
+int HostCmdsProcessor::CmdAddDiscoveryPortal(MultipleCmdsProcessor*, CmdArgs& args) {
+  return InitiatorCommand(args, {4, 15, -1, kNoSupportContext, true, true});
+}
+int HostCmdsProcessor::CmdRemoveDiscoveryPortal(MultipleCmdsProcessor*, CmdArgs& args) {
+  return InitiatorCommand(args, {4, 4, 6, kHostContext, true, true});
+}
+int HostCmdsProcessor::CmdRefreshDiscoveryPortal(MultipleCmdsProcessor*, CmdArgs& args) {
+  return InitiatorCommand(args, {4, 4, 6, kHostContext, true, false});
+}
+int HostCmdsProcessor::CmdListDiscoveryPortal(MultipleCmdsProcessor*, CmdArgs& args) {
+  return InitiatorCommand(args, {-1, -1, -1, kHostContext, false, true});
+}
+int HostCmdsProcessor::CmdAddIsnsServer(MultipleCmdsProcessor*, CmdArgs& args) {
+  return InitiatorCommand(args, {2, 2, -1, kHostContext, true, true});
+}
+int HostCmdsProcessor::CmdRemoveIsnsServer(MultipleCmdsProcessor*, CmdArgs& args) {
+  return InitiatorCommand(args, {2, 2, -1, kHostContext, true, true});
+}
+int HostCmdsProcessor::CmdRefreshIsnsServer(MultipleCmdsProcessor*, CmdArgs& args) {
+  return InitiatorCommand(args, {2, 2, -1, kHostContext, true, false});
+}
+int HostCmdsProcessor::CmdListIsnsServer(MultipleCmdsProcessor*, CmdArgs& args) {
+  return InitiatorCommand(args, {-1, -1, -1, kHostContext, true, true});
+}
+int HostCmdsProcessor::CmdAddTarget(MultipleCmdsProcessor*, CmdArgs& args) {
+  return InitiatorCommand(args, {2, -1, -1, kHostContext, true, true});
+}
+int HostCmdsProcessor::CmdRemoveTarget(MultipleCmdsProcessor*, CmdArgs& args) {
+  return InitiatorCommand(args, {2, 2, -1, kHostContext, true, true});
+}
+int HostCmdsProcessor::CmdRemovePersistentTarget(MultipleCmdsProcessor*, CmdArgs& args) {
+  return InitiatorCommand(args, {1, -1, -1, kHostContext, true, true});
+}
+int HostCmdsProcessor::CmdLogin(MultipleCmdsProcessor*, CmdArgs& args) {
+  // A login would be followed by a refresh of the host's data; none is made.
+  return InitiatorCommand(args, {1, -1, -1, kHostContext, true, true});
+}
+int HostCmdsProcessor::CmdLogout(MultipleCmdsProcessor*, CmdArgs& args) {
+  return InitiatorCommand(args, {1, -1, -1, kHostContext, true, true});
 }

@@ -1,7 +1,120 @@
-// The commands of the adapter context (target types 15 and 5).
+// The commands of the adapter context (target types 15 and 5): the adapter's
+// information, its configuration ("cfg": NIC partitioning, SR-IOV, VLAN
+// tables and adapter-level advanced parameters) and its firmware upgrade.
+// The configuration files and the firmware upgrade through the model are not
+// carried by this build: those paths check their words and then say the
+// feature is not available.
 #include "PhyAdapterCmdsProcessor.h"
 
+#include "AdapterDisplays.h"
+#include "AdvancedCxtInfo.h"
+#include "CliConsole.h"
+#include "CliStatus.h"
+#include "DataObject.h"
+#include "Function.h"
+#include "FunctionImp.h"
+#include "Host.h"
+#include "PhyAdapterCmdsUsage.h"
+#include "PhysicalAdapter.h"
+#include "PhysicalPort.h"
 #include "TargetKindCommon.h"
+
+namespace {
+
+constexpr int kAdapterType = 15;
+constexpr int kDevconType = 5;
+constexpr const char kContext[] = "Not a valid context for executing PhyAdapter related commands!\r\n";
+constexpr const char kUnexpected[] = "Unexpected number of arguments.\r\n";
+constexpr const char kNoAdapter[] = "Failed to get the adapter object.\r\n";
+constexpr const char kHelpHeader[] =
+    "\r\nFollowing is the list of available commands in the PhyAdapter command mode.\r\n"
+    "For detailed information of each command, please type 'command ?'\r\n";
+
+bool Is(const TslyStringT<char>& word, const char* text) { return word.CompareNoCase(text) == 0; }
+
+int Unexpected() {
+  LogPrintf(kColourError, "%s", kUnexpected);
+  return kCliStatusImproperUsage;
+}
+
+PhysicalAdapter* AdapterOf(TargetItem& selection) {
+  DataObject* object = selection.GetDataObject();
+  if (object == nullptr || object->GetType() != kObjPhysicalAdapter) return nullptr;
+  return static_cast<PhysicalAdapter*>(object);
+}
+
+// The NIC partitioning and VLAN table words: the whole configuration, one
+// key, a file to apply or save, or a key of one port and function.
+int PartitionOrVlanWords(CmdArgs& args, const char* oneKey, const char* otherKey) {
+  switch (args.size()) {
+    case 1:
+      return cmds::ReportUnavailable();
+    case 2:
+      if (Is(args[1], oneKey) || (otherKey != nullptr && Is(args[1], otherKey))) return cmds::ReportUnavailable();
+      return Unexpected();
+    case 3:
+      if (Is(args[1], "-c") || Is(args[1], "-o") || Is(args[1], "-s")) return cmds::ReportUnavailable();
+      return 0;  // another option does nothing
+    case 4:
+    case 6:
+      if (!Is(args[1], "-p")) return Unexpected();
+      return cmds::ReportUnavailable();
+    default:
+      return Unexpected();
+  }
+}
+
+int SriovWords(CmdArgs& args) {
+  switch (args.size()) {
+    case 1:
+      return cmds::ReportUnavailable();
+    case 3:
+      if (Is(args[1], "-c") || Is(args[1], "-s")) return cmds::ReportUnavailable();
+      return 0;
+    default:
+      return Unexpected();
+  }
+}
+
+// The Zr4 adapters whose adapter-level advanced parameters can be changed.
+bool AllowsAdvanced(PhysicalAdapter* adapter) {
+  PhysicalAdapterInfo info;
+  if (adapter->GetAdapterInfo(info) != kModelOk) return false;
+  if (!adapter->IsZr4Adapter()) return false;
+  static const struct {
+    uint32_t device, subsystem;
+  } kIdentities[] = {{0x1634, 0xE4F3}, {0x1634, 0xE4F4}, {0x1666, 0xE4F3}, {0x1666, 0xE4F4},
+                     {0x1666, 0xE4F8}, {0x1644, 0xE4F8}, {0x1656, 0xE4F8}};
+  for (const auto& id : kIdentities)
+    if (info.deviceId == id.device && info.subDeviceId == id.subsystem) return true;
+  return false;
+}
+
+// Linux on an ARM64 processor; a host that cannot be read is not one.
+bool IsArm64Host(DataObject* adapter) {
+  Host* host = nullptr;
+  if (adapter->GetHost(host) != kModelOk || host == nullptr) return false;
+  OSVersionInfo info = OSVersionInfo();
+  if (host->GetSystemInfo(info) != kModelOk) return false;
+  return info.OSType == kHostOSLinux && info.Architecture == 5;
+}
+
+// The PCI function the firmware is upgraded through; null when none fits.
+Function* UpgradeFunction(PhysicalAdapter* adapter) {
+  const std::list<DataObject*> ports = adapter->GetPorts();
+  if (ports.empty() || ports.front() == nullptr) return nullptr;
+  const std::list<DataObject*> functions = static_cast<PhysicalPort*>(ports.front())->GetFunctions();
+  if (!adapter->IsZr4Adapter()) return functions.empty() ? nullptr : static_cast<Function*>(functions.front());
+  for (DataObject* f : functions) {
+    if (f == nullptr) continue;
+    FUNCTION_INFO info;
+    if (static_cast<Function*>(f)->GetFunctionInfo(info) != kModelOk) continue;
+    if (info.DriverName == "ozde" || info.DriverName == "ozvbus.sys") return static_cast<Function*>(f);
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 PhyAdapterCmdsProcessor::PhyAdapterCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<char> name,
         TslyStringT<char> param, TslyStringT<char> description, int id, int flags)
@@ -10,7 +123,108 @@ PhyAdapterCmdsProcessor::PhyAdapterCmdsProcessor(MultipleCmdsProcessor* parent, 
 
 PhyAdapterCmdsProcessor::~PhyAdapterCmdsProcessor() = default;
 
+int PhyAdapterCmdsProcessor::PreExecute(CmdArgs&) {
+  return cmds::PreExecuteCheck({kAdapterType, kDevconType}, kContext, "Failed to select the physical adapter!\r\n",
+                               kCliStatusAdapterNotFound, kObjPhysicalAdapter);
+}
+
+int PhyAdapterCmdsProcessor::PostExecute(CmdArgs&) { return 0; }
+
+int PhyAdapterCmdsProcessor::IsNotApplicable(CmdArgs&) {
+  return cmds::NotApplicableFormB({kDevconType, kAdapterType}, kObjPhysicalAdapter,
+                                  static_cast<CliTargetType>(kAdapterType));
+}
+
 std::vector<CmdProcessor*>& PhyAdapterCmdsProcessor::GetCmdList() {
-  CreateCmdList();
+  if (!CreateCmdList()) return *mpCmdList;
+  AddOwnedCmd(cmds::MakeCommand(this, "info", 1, "display PhyAdapter information", &CmdInfo, &Usage));
+  AddOwnedCmd(cmds::MakeCommand(this, "cfg", 2, "display/configure multi-function config", &CmdCfg, &Usage));
+  AddOwnedCmd(cmds::MakeCommand(this, "upgrade", 3, "upgrade the firmwares on the adapter", &CmdUpgrade, &Usage));
   return *mpCmdList;
+}
+
+int PhyAdapterCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
+  if (id == 0) {
+    CmdArgs none;
+    return cmds::ListCommandsOf(parent, none, kHelpHeader);
+  }
+  const char* text = PhyAdapterUsageText(id);
+  if (text == nullptr) return kCliStatusUnknownCommand;
+  LogPrintf(kColourHighlight, "%s", text);
+  return 0;
+}
+
+int PhyAdapterCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
+  bool resource = true, hardware = true;
+  if (!args.empty() && !Is(args[0], "all")) {
+    if (Is(args[0], "Hardware")) {
+      resource = false;
+    } else if (Is(args[0], "Resource")) {
+      hardware = false;
+    } else {
+      if (IsHelpWord(args[0])) return kCliUsageRequested;
+      return Unexpected();
+    }
+  }
+  TargetItem selection = cmds::CurrentSelection();
+  if (resource) {
+    PhysicalAdapterResCxtInfo display(&selection);
+    display.Display();
+  }
+  if (hardware) {
+    PhysicalAdapterHardwareCxtInfo display(&selection);
+    display.Display();
+  }
+  return 0;
+}
+
+int PhyAdapterCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
+  if (args.empty() || IsHelpWord(args[0])) return kCliUsageRequested;
+  TargetItem selection = cmds::CurrentSelection();
+  PhysicalAdapter* adapter = AdapterOf(selection);
+  if (adapter == nullptr) {
+    LogPrintf(kColourError, "%s", kNoAdapter);
+    return 0;
+  }
+  const TslyStringT<char>& word = args[0];
+  if (Is(word, "Multi-Function")) return PartitionOrVlanWords(args, "Multi-Function mode", "Mode");
+  if (Is(word, "SRIOV")) return SriovWords(args);
+  if (Is(word, "Advanced")) {
+    if (AllowsAdvanced(adapter)) return processAdvanced(args);
+    LogPrintf(kColourError, "This command is not supported for this Adapter\r\n");
+    return 0;
+  }
+  if (Is(word, "VLAN")) {
+    if (adapter->IsZr4Adapter()) {
+      LogPrintf(kColourError, "Not supported for this family of adapters\n");
+      return kCliStatusImproperUsage;
+    }
+    return PartitionOrVlanWords(args, "VLAN Configuration", nullptr);
+  }
+  LogPrintf(kColourError, "Unknown parameter %s\n", word.GetString());
+  return kCliStatusImproperUsage;
+}
+
+int PhyAdapterCmdsProcessor::CmdUpgrade(MultipleCmdsProcessor*, CmdArgs& args) {
+  if (args.empty() || IsHelpWord(args[0]) || args.size() != 2) return kCliUsageRequested;
+  if (!(args[0] == "-mbi")) {
+    LogPrintf(kColourError, " Only MBI type is supported.\r\n");
+    return kCliUsageRequested;
+  }
+  TargetItem selection = cmds::CurrentSelection();
+  PhysicalAdapter* adapter = AdapterOf(selection);
+  if (adapter == nullptr) {
+    LogPrintf(kColourError, "%s", kNoAdapter);
+    return 0;
+  }
+  if (IsArm64Host(adapter)) {
+    LogPrintf(kColourError, "FW Upgrade is not supported for ARM64 Architecture.\r\n");
+    return 0;
+  }
+  if (UpgradeFunction(adapter) == nullptr) {
+    LogPrintf(kColourError, "FW-Upgrade is possible only through the NIC(ETH) interface\r\n");
+    return 0;
+  }
+  // The upgrade through the chosen function has no road in this build.
+  return cmds::ReportUnavailable();
 }

@@ -10,7 +10,16 @@ class PhyAdapterCmdsProcessor : public MultipleCmdsProcessor {
         TslyStringT<char> description, int id, int flags);
   ~PhyAdapterCmdsProcessor() override;
 
+  int PreExecute(CmdArgs& args) override;
+  int PostExecute(CmdArgs& args) override;
+  int IsNotApplicable(CmdArgs& args) override;
   std::vector<CmdProcessor*>& GetCmdList() override;
+
+  // Id 0 lists the context's commands; ids 1 to 3 print a command's usage.
+  static int Usage(MultipleCmdsProcessor* parent, CmdArgs& args, unsigned int id);
+  static int CmdInfo(MultipleCmdsProcessor* parent, CmdArgs& args);
+  static int CmdCfg(MultipleCmdsProcessor* parent, CmdArgs& args);
+  static int CmdUpgrade(MultipleCmdsProcessor* parent, CmdArgs& args);
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "Host.h"
 
+#include "CliDebugLog.h"
 #include "HostImp.h"
 #include "Ndis.h"
 
@@ -199,3 +200,13 @@ bool Host::FindNdisByName(const TslyString& name, Ndis*& out) {
   out = static_cast<Ndis*>(found);
   return true;
 }
+
+TslyString Host::GetTeamDriverVersion() {
+  if (Imp() == nullptr) return TslyString();
+  TslyDebugPelorCli::Print(kCliLogDebug,
+                           "GAM_GetTeamDriverInfo() call in HostImp::GetIscsiInitiatorName()failed return code = %lu\r\n",
+                           static_cast<unsigned long>(kModelNoAnswer));
+  return TslyString("N/A");
+}
+
+std::list<DataObject*> Host::GetIscsiHBAs() { return std::list<DataObject*>(); }

@@ -60,6 +60,13 @@ class Host : public DataObject {
   // Host name, operating-system text and architecture text; always 0.
   uint32_t GetOSInfo(TslyString& hostName, TslyString& osText, TslyString& archText);
 
+  // The teaming driver's version "major.minor.build"; "N/A" when the host
+  // cannot tell (this build's host API has no teaming-driver query).
+  TslyString GetTeamDriverVersion();
+  // The host's iSCSI devices (the iSCSI child of every function). No
+  // function of this build's model carries an iSCSI child: always empty.
+  std::list<DataObject*> GetIscsiHBAs();
+
  private:
   HostImp* Imp() const;
 };

@@ -35,6 +35,7 @@ uint32_t PhysicalAdapter::SaveAdvConfig(std::vector<AdvancedParamInfo>& params, 
   FORWARD(132u, SaveAdvConfig(params, count));
 }
 
+bool PhysicalAdapter::IsThisFeatureSupported(uint32_t code) { FORWARD(false, IsThisFeatureSupported(code)); }
 bool PhysicalAdapter::IsMFMode() { FORWARD(false, IsMFMode()); }
 bool PhysicalAdapter::IsDriverVersionAbove63() { FORWARD(false, IsDriverVersionAbove63()); }
 bool PhysicalAdapter::IsUnknownAdapter() { FORWARD(false, IsUnknownAdapter()); }

@@ -58,6 +58,13 @@ class PhysicalAdapter : public DataObject {
   uint32_t GetBusDevice(TslyStringT<char>& out);
   uint32_t GetVPDList(std::vector<TslyStringT<char>>& out);
   uint32_t GetLinkStatus(LinkStatusExInfo& out);
+  // The extended link status as last read by UpdateLiveData; its
+  // return_code carries the adapter's temperature reading. 30 when not valid.
+  uint32_t GetLinkStatusEx(LinkStatusExInfo& out) { return GetLinkStatus(out); }
+  // Whether the adapter has the feature of the code (1 iSCSI management,
+  // 3 FCoE, 4 iSCSI, 10 boot-agent capability, 12 NIC partitioning, 16 NIV,
+  // 20 SR-IOV, 21 per-port EEE, 25 PHY-dependent capability, ...).
+  bool IsThisFeatureSupported(uint32_t code);
   uint32_t GetAdvConfig(std::vector<AdvancedParamInfo>& out);
   uint32_t SaveAdvConfig(std::vector<AdvancedParamInfo>& params, uint32_t* count, bool unused);
 

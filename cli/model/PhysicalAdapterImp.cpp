@@ -461,3 +461,41 @@ void PhysicalAdapterImp::UpdateAsicVersionText() {
     mAdapterInfo.asicVersion = "N/A";
   }
 }
+
+// ---- Feature tests ---------------------------------------------------------
+
+bool PhysicalAdapterImp::IsThisFeatureSupported(uint32_t code) {
+  if (!HasEntry()) return false;
+  OSVersionInfo system;
+  memset(&system, 0, sizeof system);
+  if (GetSystemInfo(system) != 0) memset(&system, 0, sizeof system);
+  const bool windows = system.OSType == kHostOSWindows;
+  switch (code) {
+    case 10: {  // boot-agent vendor capability
+      if (IsZr4Adapter()) return false;
+      if (!mAdapterInfoLoaded) RefreshAdapterInfo();
+      const uint32_t type = mAdapterEntry.AdapterType;
+      if (type != VtDM_kNIC_TSLYK373 && type != VtDM_kNIC_TSLYK8V47) return false;
+      return (SetOfType(type)->rbxVendorFlags & 0x2000) != 0;
+    }
+    case 25: {  // PHY-dependent capability
+      if (mFuncInfo.Version == 0) return false;
+      const uint32_t phy = mFuncInfo.ext_phy_config & 0xFF00;
+      if (phy == 0x900 || phy == 0xA00) return false;
+      if (phy == 0 && (mFuncInfo.port_default_cfg & 0x2000000) != 0) return false;
+      return true;
+    }
+    case 20:  // SR-IOV
+      // The partitioning and per-function SR-IOV reads that decide the
+      // adapters that pass this first test are not carried by this build's
+      // model: no adapter reports SR-IOV.
+      if (windows ? !(IsZVIIIAdapter() || IsK8YXXAdapter()) : !(IsZr2Adapter() || IsZr3Adapter() || IsZr4Adapter()))
+        return false;
+      TslyDebugPelorCli::Print(kCliLogInfo, "PhysicalAdapterImp::IsThisFeatureSupported(): SR-IOV configuration not read.\r\n");
+      return false;
+    case 21:  // per-port EEE: Windows hosts only; the port EEE read is not carried
+      return false;
+    default:
+      return gUtil.IsFeatureSupported(code, mAdapterEntry, mFuncInfo, system);
+  }
+}

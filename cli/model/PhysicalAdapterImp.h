@@ -62,6 +62,7 @@ class PhysicalAdapterImp : public DataObjectImp {
   uint32_t GetMaxPhyPorts();
   uint32_t GetMFMode();
   bool IsMFMode();
+  bool IsThisFeatureSupported(uint32_t code);
   uint32_t GetOEMMode();
   uint32_t GetIscsiBootFlags();
   bool IsDriverVersionAbove63();

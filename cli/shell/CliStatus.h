@@ -36,6 +36,13 @@ enum : int {
   kCliHostNameNotFound = 1070,       // removehost of an unknown host
 };
 
+// Statuses the host and adapter commands answer.
+enum : int {
+  kCliStatusOSNotSupported = 11,        // "Current OS is not supported."
+  kCliStatusInvalidResourceParam = 25,  // "Invalid Resource Parameter specified."
+  kCliOperationFailed = 1058,           // the operation failed; its own message says how
+};
+
 // One row of the table: the code and its text (every text ends in "\r\n";
 // a text with "%s" takes one text argument).
 struct CliStatusRow {

@@ -1,0 +1,89 @@
+// The usage texts of the adapter context's commands, by command id.
+#include "PhyAdapterCmdsUsage.h"
+
+namespace {
+
+const char kInfoUsage[] =
+    "Usage: info [all | hardware | resource]\r\n"
+    "    - 'hardware'  : display hardware information for the selected adapter.\r\n"
+    "    - 'resource'  : display resource information for the selected adapter.\r\n"
+    "    - 'all'       : display all the information for the selected adapter.\r\n";
+
+const char kCfgUsage[] =
+    "Usage: cfg < Multi-Function [\"Multi-Function mode\" |\r\n"
+    "                            { -[s|c|o] <filename> } |\r\n"
+    "                            { -p port# [-f function#] <key> }]\r\n"
+    "             |                                           \r\n"
+    "             sriov [-s <filename> | -c <filename>] >     \r\n"
+    "       display/save/set multi-function or SRIOV config of a selected\r\n"
+    "       adapter.\r\n"
+    "       - 'cfg multi-function' will display the current configuration\r\n"
+    "       of the selected adapter.\r\n"
+    "       - 'cfg multi-function -s <filename>' will save the current \r\n"
+    "       configuration into a XML file.\r\n"
+    "       - 'cfg multi-function -c <filename>' will configure the selected\r\n"
+    "       adapter settings with the specified XML file.\r\n"
+    "       - 'cfg multi-function -o <filename>' will configure the selected\r\n"
+    "       adapter settings with the specified XML file. This option will \r\n"
+    "       overwrite SRIOV configuration if there is any conflict between \r\n"
+    "       Multi-function configuration and SRIOV configuration.\r\n"
+    "       - 'cfg sriov' will display the current sriov configuration of the\r\n"
+    "       selected adapter.\r\n"
+    "       - 'cfg sriov -s <filename>' will save the current sriov configuration\r\n"
+    "         into a XML file.\r\n"
+    "       - 'cfg sriov -c <filename>' will configure sriov settings of the \r\n"
+    "       selected adapter with the specified XML file.\r\n"
+    "       All keys and command operands are case insensitive.\r\n"
+    "       valid key: \r\n"
+    "         \"Multi-Function mode\", -p and -f options not required.\r\n"
+    "         \"FlowControl\" \r\n"
+    "         \"Ethernet/Ndis\" \r\n"
+    "         \"iSCSI\"\r\n"
+    "         \"FCoE\"\r\n"
+    "         \"MaxBandwidth\"\r\n"
+    "         \"RelativeBandwidth\"\r\n"
+    "         \"TRELMO VIF Profile\"\r\n"
+    "         \"TRELMO VIF Profile List\"\r\n"
+    "Usage: cfg <Advanced [[default]|[parameter]|[parameter=value]]\r\n"
+    "    Get/set configuration parameters of the selected Port.\r\n"
+    "    All command/option/parameter/value are case insensitive.\r\n"
+    "    All parameter/key/value have to be specified within the double quotes.\r\n"
+    "    No space is allowed before or after the '=' in the \"parameter=value\"\r\n"
+    "    or the \"key=value\".\r\n"
+    "\n    Examples:\r\n"
+    "    - \"cfg Advanced\" : display all Advanced parameters and their \r\n"
+    "           current settings.\r\n"
+    "    - \"cfg Advanced default\" : set all Advanced parameters to their default values\r\n"
+    "    - \"cfg Advanced parameter\" : display the current setting\r\n"
+    "           and all valid settings of the specified parameter.\r\n"
+    "    - \"cfg Advanced parameter=value\" : set the specified value\r\n"
+    "           to the specified parameter.\r\n"
+    "    Note:\r\n"
+    "    - parameter specified has to be one that are displayed by \"cfg Advanced\".\r\n"
+    "    - value specified has to be one of the valid settings of the parameter\r\n"
+    "      that are displayed in \"cfg Advanced parameter\".\r\n"
+    "\nUsage: cfg < VLAN >\" |\r\n"
+    "                            { -[s|c|o] <filename> } |\r\n"
+    "       display/save/set VLAN config of a selected\r\n"
+    "       adapter.\r\n"
+    "       - 'cfg VLAN' will display the current configuration\r\n"
+    "       of the selected adapter.\r\n"
+    "       - 'cfg VLAN -s <filename>' will save the current \r\n"
+    "       configuration into a XML file.\r\n"
+    "       - 'cfg VLAN -c <filename>' will configure the selected\r\n"
+    "       -  The 'VLAN_IDPool' is string of bits to be set. e.g  \"2 3 4-8 9\"       adapter settings with the specified XML file.\r\n";
+
+const char kUpgradeUsage[] =
+    "Usage: upgrade < -mbi {<filename>} >\r\n"
+    "NOTE: It will Upgrade/Downgrade the FW Image forcefully.\r\n";
+
+}  // namespace
+
+const char* PhyAdapterUsageText(unsigned int id) {
+  switch (id) {
+    case 1: return kInfoUsage;
+    case 2: return kCfgUsage;
+    case 3: return kUpgradeUsage;
+    default: return nullptr;
+  }
+}
