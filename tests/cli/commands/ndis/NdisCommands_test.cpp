@@ -206,6 +206,44 @@ TEST_F(NdisCommands, LinkStatisticsCountFromTheBaselineToo) {
   EXPECT_NE(std::string::npos, out.find("LinkChangeCount            7\r\n")) << out;
 }
 
+TEST_F(NdisCommands, ContextChecksOfTheProcessor) {
+  CmdArgs none;
+  std::string out;
+  // Another context: the message and 1004; the search skips the processor.
+  ASSERT_TRUE(CliMgmt::GetInstance()->BuildTargetList(kCliTargetHost, false));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(1004, proc_.PreExecute(none));
+  out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ("Not a valid context for executing NDIS related commands!\r\n", out);
+  EXPECT_EQ(1004, proc_.IsNotApplicable(none));
+
+  Select("03:00.00");
+  EXPECT_EQ(0, proc_.IsNotApplicable(none));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(0, proc_.PreExecute(none));
+  EXPECT_EQ("", testing::internal::GetCapturedStdout());
+  // A selection that the rebuilt list no longer holds.
+  ASSERT_TRUE(CliMgmt::GetInstance()->BuildTargetList(kCliTargetNdis, false));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(3, proc_.PreExecute(none));
+  EXPECT_EQ("Failed to set selected adapter!\r\n", testing::internal::GetCapturedStdout());
+  // The diagnostics words take the processor out of the search on a device
+  // of a managed family.
+  Select("03:00.00");
+  CmdArgs diag = {"diag"};
+  EXPECT_EQ(1002, proc_.IsNotApplicable(diag));
+  CmdArgs cable = {"CableDiag"};
+  EXPECT_EQ(1002, proc_.IsNotApplicable(cable));
+  // resetstats without a NIC device.
+  CliMgmt::GetInstance()->ClearSelection(kCliTargetNdis);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(1002, NdisCmdsProcessor::CmdResetStats(&proc_, none));
+  EXPECT_EQ("Command not applicable in the current context.\n", testing::internal::GetCapturedStdout());
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(0, NdisCmdsProcessor::CmdStats(&proc_, none));
+  EXPECT_EQ("Failed to get latest statistics.\r\n", testing::internal::GetCapturedStdout());
+}
+
 TEST(NdisFlowControl, TextsOfBothHostKinds) {
   const struct {
     uint32_t value;
