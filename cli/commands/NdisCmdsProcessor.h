@@ -2,6 +2,8 @@
 #ifndef VTDM_CLI_COMMANDS_NDIS_CMDS_PROCESSOR_H
 #define VTDM_CLI_COMMANDS_NDIS_CMDS_PROCESSOR_H
 
+#include <cstdint>
+
 #include "CmdProcessor.h"
 
 class NdisCmdsProcessor : public MultipleCmdsProcessor {
@@ -31,5 +33,12 @@ class NdisCmdsProcessor : public MultipleCmdsProcessor {
     kStatusIscsiBootDumpFailed = 1056,
   };
 };
+
+// The link statistics' text of a link-state entry of a Zr4 device's
+// name/value counters (the name compared without regard to case): a decoded
+// entry gives its label and the text of its value; one of the entries shown
+// as a number gives its own name and the number. False for a counter.
+bool NdisLinkDumpRow(const TslyStringT<char>& name, uint64_t value, TslyStringT<char>& label,
+                     TslyStringT<char>& text);
 
 #endif

@@ -170,12 +170,9 @@ void PrintLinkDump(Function* function, const std::vector<GAM_NDIS_STATS_INFO_V2>
     LogPrintf(kColourPlain, "%-26s %llu\r\n", "FecRsvd", static_cast<unsigned long long>(now.FecRsvd));
   }
   for (const GAM_NDIS_STATS_INFO_V2& entry : current) {
-    const Text name = EntryName(entry);
-    if (IsRawLinkName(name)) {
-      PrintCounter(name, entry.Value);
-    } else if (const LinkDecoder* d = FindDecoder(name)) {
-      LogPrintf(kColourPlain, "%-26s %s\r\n", d->label, Decode(d->values, d->count, d->other, entry.Value));
-    }
+    Text label, text;
+    if (NdisLinkDumpRow(EntryName(entry), entry.Value, label, text))
+      LogPrintf(kColourPlain, "%-26s %s\r\n", label.GetString(), text.GetString());
   }
 }
 
@@ -217,6 +214,19 @@ void Show(TargetItem& selection) {
 }
 
 }  // namespace
+
+bool NdisLinkDumpRow(const Text& name, uint64_t value, Text& label, Text& text) {
+  if (IsRawLinkName(name)) {
+    label = name;
+    text.Format("%" PRIu64, value);
+    return true;
+  }
+  const LinkDecoder* d = FindDecoder(name);
+  if (d == nullptr) return false;
+  label = d->label;
+  text = Decode(d->values, d->count, d->other, value);
+  return true;
+}
 
 int NdisCmdsProcessor::CmdStats(MultipleCmdsProcessor*, CmdArgs& args) {
   TargetItem selection = cmds::CurrentSelection();

@@ -29,9 +29,13 @@ void Row(const char* label, const Text& value) {
   LogPrintf(kColourPlain, "%-25s : %-10s\r\n", label, value.GetString());
 }
 
-// One row per address that is neither empty nor "0.0.0.0"; a single "N/A"
-// row when the list is empty or its first entry is one of those.
-void AddressRows(const char* label, const std::vector<Text>& list) {
+void RowIfSet(const char* label, const Text& value) {
+  if (!value.IsEmpty()) Row(label, value);
+}
+
+}  // namespace
+
+void PrintNdisAddressRows(const char* label, const std::vector<Text>& list) {
   auto blank = [](const Text& a) { return a.IsEmpty() || a == "0.0.0.0"; };
   if (list.empty() || blank(list.front())) {
     Row(label, Text("N/A"));
@@ -41,12 +45,6 @@ void AddressRows(const char* label, const std::vector<Text>& list) {
     if (!blank(address)) Row(label, address);
   }
 }
-
-void RowIfSet(const char* label, const Text& value) {
-  if (!value.IsEmpty()) Row(label, value);
-}
-
-}  // namespace
 
 Text NdisFlowControlText(uint32_t value, uint32_t osKind) {
   const uint32_t low = value & 0x7FFFFFFFu;
@@ -102,8 +100,8 @@ bool NdisVitalSignsCxtInfo::Display() {
         RowIfSet("FCoE Port WWN", function.FcoePortWwn);
       }
     }
-    AddressRows("IPV4 Address", info.IPv4Addresses);
-    AddressRows("IPV6 Address", info.IPv6Addresses);
+    PrintNdisAddressRows("IPV4 Address", info.IPv4Addresses);
+    PrintNdisAddressRows("IPV6 Address", info.IPv6Addresses);
     RowIfSet("Offload Capabilities", info.OffloadCaps);
   }
 

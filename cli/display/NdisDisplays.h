@@ -6,6 +6,7 @@
 #define VTDM_CLI_DISPLAY_NDIS_DISPLAYS_H
 
 #include <cstdint>
+#include <vector>
 
 #include "BaseCategoryItem.h"
 #include "TslyString.h"
@@ -45,5 +46,10 @@ class NdisCustomStatCxtInfo : public BaseCategoryItem {
 // host the three words "Auto On/Off", "Rx On/Off", "Tx On/Off" joined by
 // ", ". Values other than 0 to 3, with or without bit 31, give an empty text.
 TslyStringT<char> NdisFlowControlText(uint32_t value, uint32_t osKind);
+
+// The address rows of the vital signs: one row per address that is neither
+// empty nor "0.0.0.0", in list order; a single "N/A" row when the list is
+// empty or its first entry is one of those.
+void PrintNdisAddressRows(const char* label, const std::vector<TslyStringT<char>>& list);
 
 #endif

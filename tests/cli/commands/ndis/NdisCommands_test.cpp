@@ -264,3 +264,79 @@ TEST(NdisFlowControl, TextsOfBothHostKinds) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string AddressRows(const std::vector<const char*>& list) {
+  std::vector<TslyStringT<char>> texts;
+  for (const char* a : list) texts.push_back(TslyStringT<char>(a));
+  testing::internal::CaptureStdout();
+  PrintNdisAddressRows("IPV4 Address", texts);
+  fflush(stdout);
+  return testing::internal::GetCapturedStdout();
+}
+
+TEST(NdisAddressRows, EmptyAndUnsetEntriesAreLeftOut) {
+  const std::string na = "IPV4 Address              : N/A       \r\n";
+  EXPECT_EQ(na, AddressRows({}));
+  EXPECT_EQ(na, AddressRows({""}));
+  // A first entry of 0.0.0.0 stands for the whole list.
+  EXPECT_EQ(na, AddressRows({"0.0.0.0", "10.0.0.1"}));
+  EXPECT_EQ("IPV4 Address              : 10.0.0.1  \r\n"
+            "IPV4 Address              : 10.0.0.2  \r\n",
+            AddressRows({"10.0.0.1", "", "10.0.0.2", "0.0.0.0"}));
+}
+
+TEST(NdisLinkDump, RowsOfTheLinkStateEntries) {
+  const struct {
+    const char* name;
+    uint64_t value;
+    const char* label;
+    const char* text;
+  } cases[] = {
+      {"Chip Mode", 0, "ChipMode", "CHIP_MODE_2X40"},
+      {"chip mode", 13, "ChipMode", "CHIP_MODE_1X25G"},
+      {"Chip Mode", 14, "ChipMode", "CHIP_MODE_UNKNOWN"},
+      {"MFW Link State", 1, "MfwLinkState", "LINK_UP"},
+      {"MFW Link State", 2, "MfwLinkState", "LINK_UNKNOWN"},
+      {"Mac Fault", 3, "MacFault", "LOCAL_REMOTE_FAULT"},
+      {"Mac Fault", 4, "MacFault", "FAULT_UNKNOWN"},
+      {"Rx Signal Detect", 0, "RxSignalDetect", "NOT_PRESENT"},
+      {"Rx Signal Detect", 7, "RxSignalDetect", "UNKNOWN"},
+      {"Link Speed", 10, "LinkSpeed", "SPEED_100GBPS"},
+      {"Link Speed", 0, "LinkSpeed", "SPEED_UNKNOWN"},
+      {"Link Speed", 11, "LinkSpeed", "SPEED_UNKNOWN"},
+      {"Module", 34, "Module", "10G_BASET"},
+      {"Module", 35, "Module", "MODULE_UNKNOWN"},
+      {"Module", 40, "Module", "MODULE_UNKNOWN"},
+      {"Module", 48, "Module", "MULTI_RATE_10G_40G_SR"},
+      {"Module", 58, "Module", "MULTI_RATE_1G_10G_LR"},
+      {"Module", 59, "Module", "MODULE_UNKNOWN"},
+      {"Module", 255, "Module", "UNKNOWN"},
+      {"Module", 256, "Module", "MODULE_UNKNOWN"},
+      {"Flow Control", 4, "FlowControl", "PFC"},
+      {"Flow Control", 5, "FlowControl", "UNKNOWN"},
+      {"Autoneg", 3, "Autoneg", "PARALLEL_DETECTION_USED"},
+      {"AnLpAdvSpeeds", 64, "AnLpAdvSpeeds", "LINK_PARTNER_100G_CAPABLE"},
+      {"AnLpAdvSpeeds", 3, "AnLpAdvSpeeds", "UNKNOWN"},
+      {"AnLpAdvFlowControl", 0xC0000, "AnLpAdvFlowControl", "LINK_PARTNER_BOTH_PAUSE"},
+      {"AnLpAdvFlowControl", 0x40001, "AnLpAdvFlowControl", "UNKNOWN"},
+      {"RxDfe", 1, "RxDfe", "RX_DFE_ON"},
+      {"RxDfe", 2, "RxDfe", "UNKNOWN"},
+      // The entries shown as numbers keep their own names.
+      {"Pcs Link", 1, "Pcs Link", "1"},
+      {"lfacount", 5000000000ull, "lfacount", "5000000000"},
+      {"MfwRawLinkState", 3, "MfwRawLinkState", "3"},
+  };
+  for (const auto& c : cases) {
+    TslyStringT<char> label, text;
+    ASSERT_TRUE(NdisLinkDumpRow(TslyStringT<char>(c.name), c.value, label, text)) << c.name;
+    EXPECT_STREQ(c.label, label.GetString()) << c.name << " " << c.value;
+    EXPECT_STREQ(c.text, text.GetString()) << c.name << " " << c.value;
+  }
+  TslyStringT<char> label, text;
+  EXPECT_FALSE(NdisLinkDumpRow(TslyStringT<char>("Directed Frames Transmitted"), 1, label, text));
+  EXPECT_FALSE(NdisLinkDumpRow(TslyStringT<char>("Chip"), 1, label, text));
+}
+
+}  // namespace
