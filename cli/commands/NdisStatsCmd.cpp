@@ -189,9 +189,11 @@ void LinkStatisticsLoop(Ndis* ndis, Function* function, PhysicalAdapter* adapter
         const Text name = EntryName(current[i]);
         if (IsLinkDumpName(name)) continue;
         // A baseline shorter than the list (the driver's counters changed
-        // after the reset) leaves the entries past its end raw.
+        // after the reset) leaves the entries past its end raw; so does a
+        // counter below its baseline (the driver was reloaded), which would
+        // otherwise wrap to a meaningless huge number.
         uint64_t value = current[i].Value;
-        if (!baseline.empty() && i < baseline.size()) value -= baseline[i].Value;
+        if (i < baseline.size() && value >= baseline[i].Value) value -= baseline[i].Value;
         PrintCounter(name, value);
       }
     }

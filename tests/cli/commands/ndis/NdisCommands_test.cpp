@@ -193,8 +193,9 @@ TEST_F(NdisCommands, LinkStatisticsCountFromTheBaselineToo) {
   Select("05:00.00");
   std::string out;
   ASSERT_EQ(0, Run({"resetstats"}, out));
-  // Zr4 driver: tx_ucast_pkts at position 9, rx_bcast_pkts at 5.
-  AddToCounters("eth5", {{9, 12}, {5, 5}});
+  // Zr4 driver: tx_ucast_pkts at position 9, rx_bcast_pkts at 5; the
+  // driver's tx_mcast_pkts (position 10, 11000) fell below its baseline.
+  AddToCounters("eth5", {{9, 12}, {5, 5}, {10, -1000}});
   const std::string input = root_ + "/answers";
   vtdm_test::WriteText(input, "");
   ASSERT_NE(nullptr, freopen(input.c_str(), "r", stdin));
@@ -202,6 +203,8 @@ TEST_F(NdisCommands, LinkStatisticsCountFromTheBaselineToo) {
   EXPECT_NE(std::string::npos, out.find("Directed Frames Transmitted 12\r\n")) << out;
   EXPECT_NE(std::string::npos, out.find("Broadcast Frames Received  5\r\n")) << out;
   EXPECT_NE(std::string::npos, out.find("Multicast Frames Received  0\r\n")) << out;
+  // A counter below its baseline shows its own value, not a wrapped difference.
+  EXPECT_NE(std::string::npos, out.find("Multicast Frames Transmitted 10000\r\n")) << out;
   // The link dump is never baseline-relative.
   EXPECT_NE(std::string::npos, out.find("LinkChangeCount            7\r\n")) << out;
 }

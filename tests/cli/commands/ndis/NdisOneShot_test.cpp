@@ -161,6 +161,16 @@ TEST(NdisOneShot, UsageTextsOfEveryCommand) {
   }
 }
 
+TEST(NdisOneShot, HelpInTheContextListsTheNdisCommands) {
+  vtdm_test::ScopedTempDir home("home");
+  const std::string out = Printed(clicmd_test::RunLocal(On("03:00.00", "help"), home.path()));
+  // The lines of the context's listing, in table order, among the others.
+  const std::string golden = Golden("help_ndis.txt");
+  const std::string entries = golden.substr(golden.find("info        :"));
+  EXPECT_NE(std::string::npos, out.find(entries)) << out;
+  EXPECT_EQ(std::string::npos, out.find("networkdiag")) << out;
+}
+
 TEST(NdisOneShot, WrongWordsPrintTheirMessageThenTheUsage) {
   vtdm_test::ScopedTempDir home("home");
   const struct {
