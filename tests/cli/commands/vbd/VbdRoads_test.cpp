@@ -101,6 +101,22 @@ TEST_F(VbdRoads, InfoWordsChooseOneDisplay) {
   EXPECT_EQ("\r\n", CommandText(RunLocal(OnFunction("04:00.00", "info nicpartition"), home_.path()).out));
 }
 
+// The help listing of the function context holds the four commands in table
+// order, each name in 12 columns; another context lists none of them.
+TEST_F(VbdRoads, HelpListsTheFunctionCommands) {
+  const std::string block =
+      "info        : display information about the VBD device\r\n"
+      "cfg         : configure the VBD device\r\n"
+      "stats       : display statistics of the VBD device\r\n"
+      "resetstats  : reset the statistics\r\n";
+  const auto run = RunLocal(OnFunction("04:00.00", "help"), home_.path());
+  EXPECT_EQ(0, run.status);
+  EXPECT_NE(std::string::npos, CommandText(run.out).find(block)) << run.out;
+  const auto adapter = RunLocal({"-t", "phyadapters", "-f", "bdf", "-i", "04:00", "help"}, home_.path());
+  EXPECT_EQ(std::string::npos, adapter.out.find("display information about the VBD device")) << adapter.out;
+  EXPECT_NE(std::string::npos, adapter.out.find("help        : list of available commands")) << adapter.out;
+}
+
 struct UsageCase {
   const char* command;
   const char* golden;
