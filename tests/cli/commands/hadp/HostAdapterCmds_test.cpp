@@ -155,3 +155,119 @@ TEST_F(HostAdapterCmds, ACommandOfAnotherContextIsUnknown) {
 }
 
 }  // namespace
+
+namespace {
+
+const char kUnavailable[] = "Feature not supported for the NIC.\r\n\n";
+
+struct Refusal {
+  std::vector<std::string> words;  // options, then the command as one word
+  int status;                      // the command's status before the exit truncates it
+  std::string out;
+};
+
+void ExpectRefusals(const std::vector<Refusal>& cases, const std::string& home) {
+  for (const Refusal& c : cases) {
+    RunResult run = RunLocal(c.words, home);
+    EXPECT_EQ(ExitOf(c.status), run.status) << c.words.back();
+    EXPECT_EQ(c.out, Output(run)) << c.words.back();
+  }
+}
+
+}  // namespace
+
+TEST_F(HostAdapterCmds, HostCommandsCheckTheirWordsContextAndHost) {
+  const std::string tooFew = "Invalid Parameter. Parameter is too few.\n";
+  const std::string count = "Invalid Parameter. Number of Parameters is not correct.\n";
+  const std::string sixteen(16, 'x');
+  std::string many = "adddiscoveryportal";
+  for (int i = 0; i < 16; ++i) many += " w";
+  ExpectRefusals(
+      {
+          {{"updatepassword"}, 1042, tooFew + Golden("usage_host_updatepassword.txt")},
+          {{"updatepassword -p old -n new -v new"}, 20, "Update password is only supported on remote hosts.\n"},
+          {{"removediscoveryportal -m 02-00 -i 10.0.0.1 -n"}, 1042,
+           count + Golden("usage_host_removediscoveryportal.txt")},
+          {{"refreshdiscoveryportal -m 02-00 -i"}, 1042, count + Golden("usage_host_refreshdiscoveryportal.txt")},
+          {{many}, 1042, count + Golden("usage_host_adddiscoveryportal.txt")},
+          {{"addisnsserver -i"}, 1042, count + Golden("usage_host_addisnsserver.txt")},
+          {{"addtarget -t"}, 1042, tooFew + Golden("usage_host_addtarget.txt")},
+          {{"logout"}, 1042, tooFew + Golden("usage_host_logout.txt")},
+          {{"removediscoveryportal -m 02-00 -i 10.0.0.1"}, 16, kUnavailable},
+          {{"removediscoveryportal -m 02-00 -i 10.0.0.1 -n 3260"}, 16, kUnavailable},
+          {{"listdiscoveryportals any words at all"}, 16, kUnavailable},
+          {{"listisnsservers"}, 16, kUnavailable},
+          {{"login -m 02-00 -t iqn.x -i 10.0.0.1"}, 16, kUnavailable},
+          {{"cfg"}, 1042, tooFew + Golden("usage_host_cfg.txt")},
+          {{"cfg SysToe"}, 11, "Command is not supported for Linux.\r\n"},
+          {{"cfg iSCSISecret"}, 25, "Invalid Parameter number\n"},
+          {{"cfg iscsisecret a b"}, 25, "Invalid Parameter number\n"},
+          {{"cfg iSCSISecret " + sixteen}, 16, kUnavailable},
+          {{"cfg Teaming"}, 25, "Invalid system Parameter specified, Teaming\n"},
+          {{"cfg iscsiinitiator"}, 16, kUnavailable},
+          {{"cfg iSCSIInitiator iqn.2001-04.com.example:host"}, 16, kUnavailable},
+          // The adapter context has no host commands.
+          {{"-t", "phyadapters", "updatepassword -p old -n new -v new"}, 1046,
+           "Unknown command or invalid target identifier!\r\n"},
+      },
+      home_.path());
+}
+
+TEST_F(HostAdapterCmds, UpdatePasswordOnARemoteHostPassesTheLocalRefusal) {
+  RunResult run = RunRemote({"updatepassword -p old -n new -v new"}, home_.path());
+  EXPECT_EQ(16, run.status);
+  EXPECT_EQ(kUnavailable, Output(run));
+}
+
+TEST_F(HostAdapterCmds, AdapterCommandsCheckTheirWordsAndAdapter) {
+  const std::string cfg = Golden("usage_adapter_cfg.txt");
+  const std::string upgrade = Golden("usage_adapter_upgrade.txt");
+  const std::string unexpected = "Unexpected number of arguments.\r\n";
+  ExpectRefusals(
+      {
+          {Adapter("05:00", {"cfg"}), 1049, cfg},
+          {Adapter("05:00", {"cfg help"}), 1049, cfg},
+          {Adapter("05:00", {"cfg Bogus"}), 2, "Unknown parameter Bogus\n" + cfg},
+          {Adapter("05:00", {"cfg vlan"}), 2, "Not supported for this family of adapters\n" + cfg},
+          // The demo's Zr4 adapter has subsystem id 0x1656: no adapter-level parameters.
+          {Adapter("05:00", {"cfg Advanced"}), 0, "This command is not supported for this Adapter\r\n"},
+          {Adapter("04:00", {"cfg Advanced"}), 0, "This command is not supported for this Adapter\r\n"},
+          {Adapter("04:00", {"cfg VLAN"}), 16, kUnavailable},
+          {Adapter("04:00", {"cfg VLAN Mode"}), 2, unexpected + cfg},
+          {Adapter("04:00", {"cfg VLAN -c vlan.xml"}), 16, kUnavailable},
+          {Adapter("05:00", {"cfg Multi-Function"}), 16, kUnavailable},
+          {Adapter("05:00", {"cfg multi-function mode"}), 16, kUnavailable},
+          {Adapter("05:00", {"cfg Multi-Function Bandwidth"}), 2, unexpected + cfg},
+          {Adapter("05:00", {"cfg Multi-Function -x npar.xml"}), 0, ""},
+          {Adapter("05:00", {"cfg Multi-Function -p 1 FlowControl"}), 16, kUnavailable},
+          {Adapter("05:00", {"cfg Multi-Function -q 1 FlowControl"}), 2, unexpected + cfg},
+          {Adapter("05:00", {"cfg Multi-Function -p 1 -f 3"}), 2, unexpected + cfg},
+          {Adapter("05:00", {"cfg Multi-Function -p 1 -f 3 FlowControl"}), 16, kUnavailable},
+          {Adapter("05:00", {"cfg SRIOV"}), 16, kUnavailable},
+          {Adapter("05:00", {"cfg SRIOV -s"}), 2, unexpected + cfg},
+          {Adapter("05:00", {"cfg SRIOV -z sriov.xml"}), 0, ""},
+          {Adapter("05:00", {"upgrade"}), 1049, upgrade},
+          {Adapter("05:00", {"upgrade -mbi"}), 1049, upgrade},
+          {Adapter("05:00", {"upgrade -MBI image.bin"}), 1049, " Only MBI type is supported.\r\n" + upgrade},
+          // Through the Zr4 adapter's network function, and the first
+          // function of any other adapter.
+          {Adapter("05:00", {"upgrade -mbi image.bin"}), 16, kUnavailable},
+          {Adapter("03:00", {"upgrade -mbi image.bin"}), 16, kUnavailable},
+      },
+      home_.path());
+}
+
+// A Zr4 adapter of a board the port-mode table knows, built for this test.
+TEST(HostAdapterBoards, AKnownZr4BoardShowsItsPortModeAndTakesAdvancedParameters) {
+  const std::string root = vtdm_test::BuildHost(
+      "host board-host\nos redhat 7.6\nkernel 3.10.0-957.el7.x86_64\n"
+      "adapter zr4 device=0x1656 subvendor=0x1E6C subdevice=0xE4F8 bus=0x05 slot=4\n"
+      "port eth0 ipv4=192.168.50.11/24\nport eth1\n");
+  vtdm_test::ScopedTempDir home("home");
+  RunResult hardware = pelorcli_test::RunPelorCli(Adapter("05:00", {"info hardware"}), home.path(), root);
+  EXPECT_EQ(0, hardware.status);
+  const std::string head = "\r\nHardware                 \r\n-----------\r\nPort Mode                        4x25\r\n";
+  EXPECT_EQ(head, Output(hardware).substr(0, head.size()));
+  RunResult advanced = pelorcli_test::RunPelorCli(Adapter("05:00", {"cfg Advanced"}), home.path(), root);
+  EXPECT_EQ(std::string::npos, Output(advanced).find("not supported for this Adapter")) << Output(advanced);
+}
