@@ -44,9 +44,9 @@ void Title(const char* title) {
   LogPrintf(kColourPlain, "-----------\r\n");
 }
 
-// The address rows of one family; the index column is empty when the list
-// holds a single address.
-void AddressRows(const char* label, const std::vector<TslyStringT<char>>& addresses) {
+}  // namespace
+
+void PrintFunctionAddressRows(const char* label, const std::vector<TslyStringT<char>>& addresses) {
   for (size_t i = 0; i < addresses.size(); ++i) {
     TslyStringT<char> index;
     if (addresses.size() != 1) index.Format("%d", static_cast<int>(i));
@@ -56,8 +56,6 @@ void AddressRows(const char* label, const std::vector<TslyStringT<char>>& addres
 #pragma GCC diagnostic pop
   }
 }
-
-}  // namespace
 
 bool FunctionVitalSignsCxtInfo::Display() {
   Function* function = SelectedFunction(GetSelectedObject());
@@ -76,8 +74,8 @@ bool FunctionVitalSignsCxtInfo::Display() {
   RowWhenSet("FCoE Node WWN", info.FcoeNodeWwn);
   RowWhenSet("FCoE Port WWN", info.FcoePortWwn);
   if (onLinux) {
-    AddressRows("IPv4 Address", info.IPv4Addresses);
-    AddressRows("IPv6 Address", info.IPv6Addresses);
+    PrintFunctionAddressRows("IPv4 Address", info.IPv4Addresses);
+    PrintFunctionAddressRows("IPv6 Address", info.IPv6Addresses);
   }
   if (function->IsBootDev()) {
     const bool hba = function->IsISCSIBootDevHBA();

@@ -6,8 +6,10 @@
 #define VTDM_CLI_DISPLAY_FUNCTION_DISPLAYS_H
 
 #include <cstdint>
+#include <vector>
 
 #include "BaseCategoryItem.h"
+#include "TslyString.h"
 
 class FunctionVitalSignsCxtInfo : public BaseCategoryItem {
  public:
@@ -55,5 +57,10 @@ struct NicPartitionEntryView {
 // call for (the FCoE rows only when fcoeShown), the relative weight on
 // Windows hosts (osKind 0) and the maximum bandwidth.
 void PrintNicPartitionEntry(const NicPartitionEntryView& entry, bool fcoeShown, uint32_t osKind);
+
+// The address rows of the vital signs, one per address: the label ("IPv4
+// Address" or "IPv6 Address"), the index column (empty when the list holds a
+// single address) and the address.
+void PrintFunctionAddressRows(const char* label, const std::vector<TslyStringT<char>>& addresses);
 
 #endif

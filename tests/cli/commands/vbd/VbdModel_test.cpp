@@ -222,4 +222,15 @@ TEST(NicPartitionEntry, FcoeRowsNeedTheFeature) {
             ConsoleOf([&] { PrintNicPartitionEntry(entry, false, 1); }));
 }
 
+// One address leaves the index column empty; several are numbered from 0.
+TEST(FunctionVitalSigns, AddressRowsNumberOnlySeveralAddresses) {
+  const std::vector<TslyStringT<char>> one{TslyStringT<char>("192.168.1.5")};
+  EXPECT_EQ("IPv4 Address" + std::string(14, ' ') + ": 192.168.1.5\r\n",
+            ConsoleOf([&] { PrintFunctionAddressRows("IPv4 Address", one); }));
+  const std::vector<TslyStringT<char>> two{TslyStringT<char>("fd00::1"), TslyStringT<char>("fe80::2")};
+  EXPECT_EQ("IPv6 Address            0 : fd00::1   \r\nIPv6 Address            1 : fe80::2   \r\n",
+            ConsoleOf([&] { PrintFunctionAddressRows("IPv6 Address", two); }));
+  EXPECT_EQ("", ConsoleOf([&] { PrintFunctionAddressRows("IPv4 Address", {}); }));
+}
+
 }  // namespace
