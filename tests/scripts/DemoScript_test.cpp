@@ -1,0 +1,160 @@
+// scripts/demo run as an administrator runs it, on a private demo root with
+// the programs of this build: one command with its words, and the shell on
+// a terminal. Each run shows the demo host twice (locally and through the
+// agent at 127.0.0.1) and leaves no agent behind, however it ends.
+#include <dirent.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AgentProcess.h"
+#include "PortmapperLock.h"
+#include "PtySession.h"
+#include "TestRoot.h"
+
+namespace {
+
+const char kBanner[] = "Pelor Command Line Interface Utility for Linux v40.0.79.0\r\n";
+const char kPrompt[] = "demo-host\\host\\0>";
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The terminal turns each line feed the program writes into "\r\n".
+std::string OnTerminal(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// The processes running this build's vtlxremote on the root.
+std::vector<pid_t> AgentsOn(const std::string& root) {
+  std::vector<pid_t> found;
+  const std::string agent = VTLXREMOTE;
+  const std::string rootEntry = "VTDM_SYSROOT=" + root;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return found;
+  while (dirent* e = readdir(proc)) {
+    const pid_t pid = static_cast<pid_t>(atoi(e->d_name));
+    if (pid <= 0) continue;
+    const std::string dir = "/proc/" + std::string(e->d_name);
+    char exe[4096];
+    const ssize_t n = readlink((dir + "/exe").c_str(), exe, sizeof exe - 1);
+    if (n <= 0 || std::string(exe, static_cast<size_t>(n)) != agent) continue;
+    std::string stat = FileText(dir + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z') continue;
+    std::istringstream env(FileText(dir + "/environ"));
+    std::string entry;
+    while (std::getline(env, entry, '\0')) {
+      if (entry == rootEntry) found.push_back(pid);
+    }
+  }
+  closedir(proc);
+  return found;
+}
+
+class DemoScript : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // An agent started by the script takes program 252525 on the machine's
+    // portmapper: no other test run's agent may hold it meanwhile.
+    ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
+    root_ = vtdm_test::MakeTempDir("demo");
+    env_ = {std::string("DEMO_BUILD_DIR=") + DEMO_BUILD_DIR, "DEMO_ROOT=" + root_};
+  }
+
+  // Nothing of the run is left: no agent on the root, nothing registered
+  // for the agent's program.
+  void ExpectNothingLeft() {
+    EXPECT_TRUE(AgentsOn(root_).empty());
+    EXPECT_EQ(0, vtlx_test::RegisteredPort(IPPROTO_TCP));
+    EXPECT_EQ(0, vtlx_test::RegisteredPort(IPPROTO_UDP));
+  }
+
+  std::string root_;
+  std::vector<std::string> env_;
+};
+
+}  // namespace
+
+// With words the script runs them as one PelorCli command (several words
+// become one quoted command) on both hosts: the host view lists the local
+// demo host and the same host through the agent, both connected; the
+// device tree holds the demo host's adapters, ports and NIC devices twice,
+// under one host group line as both hosts have one name. The agent is gone
+// afterwards.
+TEST_F(DemoScript, OneShotRunsTheWordsAsOneCommandOnBothHosts) {
+  const struct {
+    std::vector<std::string> words;
+    std::string golden;
+  } cases[] = {
+      {{"list"}, std::string(GOLDEN_DIR) + "/list_both_roads.txt"},
+      {{"list", "devcon"}, std::string(GOLDEN_DIR) + "/devcon_both_roads.txt"},
+  };
+  setenv("DEMO_BUILD_DIR", DEMO_BUILD_DIR, 1);
+  setenv("DEMO_ROOT", root_.c_str(), 1);
+  for (const auto& c : cases) {
+    std::vector<std::string> argv{"bash", DEMO_SCRIPT};
+    argv.insert(argv.end(), c.words.begin(), c.words.end());
+    std::string out;
+    EXPECT_EQ(0, vtlx_test::RunProgram(argv, &out)) << out;
+    const std::string expected = FileText(c.golden);
+    ASSERT_FALSE(expected.empty()) << c.golden;
+    EXPECT_EQ(0u, out.rfind(kBanner, 0)) << out;
+    EXPECT_TRUE(EndsWith(out, expected)) << out;
+    ExpectNothingLeft();
+  }
+}
+
+// On a terminal: the prompt of the local demo host, the host view with both
+// hosts, q ends the script with 0; the agent runs while the shell does and
+// is stopped with it.
+TEST_F(DemoScript, InteractiveSessionEndsWithQ) {
+  vtdm_test::PtySession shell("/bin/bash", {DEMO_SCRIPT}, env_);
+  ASSERT_TRUE(shell.Started());
+  ASSERT_TRUE(shell.WaitFor(kPrompt));
+  EXPECT_EQ(1u, AgentsOn(root_).size());
+  EXPECT_NE(0, vtlx_test::RegisteredPort(IPPROTO_TCP));
+  const size_t from = shell.Output().size();
+  shell.TypeKeys("list\r");
+  ASSERT_TRUE(shell.WaitFor(kPrompt));
+  const std::string shown = shell.Output().substr(from);
+  const std::string view = OnTerminal(FileText(std::string(GOLDEN_DIR) + "/list_both_roads.txt"));
+  EXPECT_NE(std::string::npos, shown.find(view + kPrompt)) << testing::PrintToString(shown);
+  shell.TypeKeys("q\r");
+  EXPECT_EQ(0, shell.WaitExit());
+  ExpectNothingLeft();
+}
+
+// Ctrl-C at the prompt ends PelorCli and the script by the interrupt; the
+// agent is stopped all the same.
+TEST_F(DemoScript, InterruptStopsTheAgent) {
+  vtdm_test::PtySession shell("/bin/bash", {DEMO_SCRIPT}, env_);
+  ASSERT_TRUE(shell.Started());
+  ASSERT_TRUE(shell.WaitFor(kPrompt));
+  EXPECT_EQ(1u, AgentsOn(root_).size());
+  shell.TypeKeys("\x03");
+  EXPECT_EQ(128 + SIGINT, shell.WaitExit());
+  ExpectNothingLeft();
+}
