@@ -128,9 +128,10 @@ TEST_F(DemoScript, OneShotRunsTheWordsAsOneCommandOnBothHosts) {
 }
 
 // On a terminal: the prompt of the local demo host, the host view with both
-// hosts, q ends the script with 0; the agent runs while the shell does and
-// is stopped with it.
-TEST_F(DemoScript, InteractiveSessionEndsWithQ) {
+// hosts, info of the local host and, once host 1 is selected, of the host
+// through the agent; q ends the script with 0. The agent runs while the
+// shell does and is stopped with it.
+TEST_F(DemoScript, InteractiveSessionShowsBothRoadsAndEndsWithQ) {
   vtdm_test::PtySession shell("/bin/bash", {DEMO_SCRIPT}, env_);
   ASSERT_TRUE(shell.Started());
   ASSERT_TRUE(shell.WaitFor(kPrompt));
@@ -142,6 +143,22 @@ TEST_F(DemoScript, InteractiveSessionEndsWithQ) {
   const std::string shown = shell.Output().substr(from);
   const std::string view = OnTerminal(FileText(std::string(GOLDEN_DIR) + "/list_both_roads.txt"));
   EXPECT_NE(std::string::npos, shown.find(view + kPrompt)) << testing::PrintToString(shown);
+
+  // info of host 0, the local road, then of host 1, the road through the agent.
+  const std::string title =
+      OnTerminal("\r\nHost Information         \r\n-----------\r\nHost Name:           demo-host\r\n");
+  shell.TypeKeys("info\r");
+  ASSERT_TRUE(shell.WaitFor(title));
+  ASSERT_TRUE(shell.WaitFor(OnTerminal("Connection Details: \r\n    Protocol         Local\r\n")));
+  ASSERT_TRUE(shell.WaitFor(kPrompt));
+  shell.TypeKeys("select 1\r");
+  ASSERT_TRUE(shell.WaitFor("demo-host\\host\\1>"));
+  shell.TypeKeys("info\r");
+  ASSERT_TRUE(shell.WaitFor(title));
+  ASSERT_TRUE(shell.WaitFor(OnTerminal(
+      "Connection Details: \r\n    Protocol         RPC\r\n    IP               127.0.0.1\r\n")));
+  ASSERT_TRUE(shell.WaitFor("demo-host\\host\\1>"));
+
   shell.TypeKeys("q\r");
   EXPECT_EQ(0, shell.WaitExit());
   ExpectNothingLeft();
