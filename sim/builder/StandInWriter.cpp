@@ -10,10 +10,18 @@ namespace simhost {
 namespace {
 
 const char kUname[] = R"SH(#!/bin/sh
-# uname of a simulated host: answers from the host's proc/sys/kernel.
+# uname of a simulated host: answers from the host's proc/sys/kernel; the
+# machine is the one the kernel release names (x86_64 unless it ends in
+# another architecture).
 root=$(cd "${0%/*}/../.." && pwd)
 rel=$(cat "$root/proc/sys/kernel/osrelease")
 node=$(cat "$root/proc/sys/kernel/hostname")
+case "$rel" in
+  *.aarch64) mach=aarch64 ;;
+  *.ppc64le) mach=ppc64le ;;
+  *.ppc64) mach=ppc64 ;;
+  *) mach=x86_64 ;;
+esac
 [ $# -eq 0 ] && set -- -s
 out=
 for a in "$@"; do
@@ -22,9 +30,9 @@ for a in "$@"; do
     -n|--nodename) out="$out $node" ;;
     -r|--kernel-release) out="$out $rel" ;;
     -v|--kernel-version) out="$out #1 SMP" ;;
-    -m|--machine|-p|--processor|-i|--hardware-platform) out="$out x86_64" ;;
+    -m|--machine|-p|--processor|-i|--hardware-platform) out="$out $mach" ;;
     -o|--operating-system) out="$out GNU/Linux" ;;
-    -a|--all) out="$out Linux $node $rel #1 SMP x86_64 x86_64 x86_64 GNU/Linux" ;;
+    -a|--all) out="$out Linux $node $rel #1 SMP $mach $mach $mach GNU/Linux" ;;
     *) echo "uname: invalid option -- '$a'" >&2; exit 1 ;;
   esac
 done

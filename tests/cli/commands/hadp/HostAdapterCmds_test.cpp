@@ -271,3 +271,18 @@ TEST(HostAdapterBoards, AKnownZr4BoardShowsItsPortModeAndTakesAdvancedParameters
   RunResult advanced = pelorcli_test::RunPelorCli(Adapter("05:00", {"cfg Advanced"}), home.path(), root);
   EXPECT_EQ(std::string::npos, Output(advanced).find("not supported for this Adapter")) << Output(advanced);
 }
+
+// A host whose kernel runs on an ARM64 processor refuses the firmware
+// upgrade before choosing a function.
+TEST(HostAdapterBoards, AnArm64HostRefusesTheFirmwareUpgrade) {
+  const std::string root = vtdm_test::BuildHost(
+      "host arm-host\nos redhat 7.6\nkernel 4.18.0-80.el8.aarch64\n"
+      "adapter morvik device=0x168E bus=0x04 slot=3\nport eth0 ipv4=192.168.30.11/24\nport eth1\n");
+  vtdm_test::ScopedTempDir home("home");
+  RunResult info = pelorcli_test::RunPelorCli({"info"}, home.path(), root);
+  EXPECT_EQ(0, info.status);
+  EXPECT_NE(std::string::npos, Output(info).find("\r\nPlatform:            64 bit (ARM)\r\n")) << Output(info);
+  RunResult upgrade = pelorcli_test::RunPelorCli(Adapter("04:00", {"upgrade -mbi image.bin"}), home.path(), root);
+  EXPECT_EQ(0, upgrade.status);
+  EXPECT_EQ("FW Upgrade is not supported for ARM64 Architecture.\r\n", Output(upgrade));
+}
