@@ -21,6 +21,7 @@ DataObject::~DataObject() {
 }
 
 uint32_t DataObject::GetRestartStatus() { return kModelNotSupported; }
+uint32_t DataObject::ApplyChanges() { return kModelNotSupported; }
 
 uint32_t DataObject::GetHost(Host*& host) {
   return m_imp != nullptr ? m_imp->GetHost(host) : kModelNoImp;

@@ -104,6 +104,9 @@ class DataObject {
   // Flags 0xFFFFFFFF ask for everything.
   virtual uint32_t ReInit(uint32_t flags, bool noRefresh);
   virtual uint32_t GetCmdSettingsObj(CmdSettingsObj*& profile, bool selector);
+  // Applies the object's pending changes: 268 when they need a restart. No
+  // kind of this model keeps changes pending, so every object answers 33.
+  virtual uint32_t ApplyChanges();
 
   void SetImp(DataObjectImp* imp) { m_imp = imp; }
   DataObjectImp* GetImp() const { return m_imp; }

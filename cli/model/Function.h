@@ -64,6 +64,11 @@ class Function : public DataObject {
 
   int32_t GetFunctionNumber();  // -1 without an implementation
 
+  // Advanced driver parameters of the function (FunctionAdvParams.cpp).
+  uint32_t GetAdvConfig(std::vector<AdvancedParamInfo>& out);
+  uint32_t SaveAdvConfig(const std::vector<AdvancedParamInfo>& params, uint32_t& count, bool noRefresh);
+  bool IsChassisSwSpeedDuplex();
+
  private:
   FunctionImp* Imp() const { return static_cast<FunctionImp*>(GetImp()); }
 };

@@ -77,6 +77,8 @@ void FunctionImp::FillBasicInfo() {
 uint32_t FunctionImp::ReInit(uint32_t flags, bool) {
   ScopedLock lock(&mCS);
   SetCachedHostOSType(GetHostOSType());
+  // A full re-read takes the advanced parameters afresh as well.
+  if (flags == 0xFFFFFFFFu) m_AdvParamsLoaded = false;
   memset(&m_FunctionRecord, 0, sizeof m_FunctionRecord);
   m_FunctionRecord.Version = 1;
   GAM_STATUS st = GAM_GetFunctionInfosByHandle(GetHandle(), &m_FunctionRecord);

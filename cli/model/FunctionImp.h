@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "AdvancedParam.h"
 #include "DataObject.h"
 #include "HostApi.h"
 #include "ModelRecords.h"
@@ -140,6 +141,14 @@ class FunctionImp : public DataObjectImp {
   // without a port or an adapter.
   uint32_t GetChipFamily();
 
+  // Advanced driver parameters (FunctionAdvParams.cpp): read when not
+  // loaded, written back as a whole list; the chassis-switch flag follows
+  // the last read.
+  uint32_t RefreshAdvParams();
+  uint32_t GetAdvConfig(std::vector<AdvancedParamInfo>& out);
+  uint32_t SaveAdvConfig(const std::vector<AdvancedParamInfo>& params, uint32_t& count, bool noRefresh);
+  bool IsChassisSwSpeedDuplex() const { return m_ChassisSwSpeedDuplex; }
+
   // The records a NIC device below reads of its function.
   const GAM_FunctionInfo& FunctionRecord() const { return m_FunctionRecord; }
 
@@ -159,6 +168,10 @@ class FunctionImp : public DataObjectImp {
   NicCustomStats m_StatsBaseline;
   OffloadStatistics m_Offload;
   int m_ChimneyState = 4;
+  // Advanced driver parameters.
+  std::vector<GAM_ADVANCED_PARAM_INFO> m_AdvParams;
+  bool m_AdvParamsLoaded = false;
+  bool m_ChassisSwSpeedDuplex = false;
 };
 
 #endif

@@ -47,6 +47,9 @@ class Ndis : public DataObject {
   bool IsLSOSupported();
   bool IsWolCapHidden();
   bool IsTessalyAdapter();
+  // Whether speed and flow control belong to the chassis switch: only on a
+  // Windows host, as the parent function says.
+  bool IsChassisSwSpeedDuplex();
   bool CanJoinTeam();
   bool IsBootDevice();
   bool IsTeamMember();

@@ -130,21 +130,26 @@ uint32_t NdisImp::GetAdvConfig(std::vector<AdvancedParamInfo>& out) {
   return 0;
 }
 
+GAM_STATUS NdisImp::GAMAPI_SetAdvancedParams(uint32_t handle, const std::vector<AdvancedParamInfo>& params,
+                                             uint32_t count) {
+  std::vector<GAM_ADVANCED_PARAM_INFO> records(params.size());
+  std::vector<GAM_ADVANCED_PARAM_INFO*> pointers(params.size());
+  if (!records.empty()) memset(records.data(), 0, records.size() * sizeof(GAM_ADVANCED_PARAM_INFO));
+  for (size_t i = 0; i < params.size(); ++i) {
+    AdvancedParamInfo copy = params[i];
+    CopyAdvParam(handle, copy, records[i], false);
+    pointers[i] = &records[i];
+  }
+  return GAM_SetAdvancedParams(handle, count, pointers.empty() ? nullptr : pointers.data(), 0, 1);
+}
+
 uint32_t NdisImp::SaveAdvConfig(const std::vector<AdvancedParamInfo>& params, uint32_t& count, bool skipRefresh) {
   ScopedLock lock(&mCS);
   if (count != params.size()) {
     TslyDebugPelorCli::Print(4, "NdisImp::SaveAdvConfig(): uParamCount != newParamInfo.size");
     return 30;
   }
-  std::vector<GAM_ADVANCED_PARAM_INFO> records(params.size());
-  std::vector<GAM_ADVANCED_PARAM_INFO*> pointers(params.size());
-  if (!records.empty()) memset(records.data(), 0, records.size() * sizeof(GAM_ADVANCED_PARAM_INFO));
-  for (size_t i = 0; i < params.size(); ++i) {
-    AdvancedParamInfo copy = params[i];
-    CopyAdvParam(GetHandle(), copy, records[i], false);
-    pointers[i] = &records[i];
-  }
-  const GAM_STATUS st = GAM_SetAdvancedParams(GetHandle(), count, pointers.empty() ? nullptr : pointers.data(), 0, 1);
+  const GAM_STATUS st = GAMAPI_SetAdvancedParams(GetHandle(), params, count);
   uint32_t result = 0;
   if (st == static_cast<GAM_STATUS>(0x70000016) || st == static_cast<GAM_STATUS>(0x70000133)) {
     TslyDebugPelorCli::Print(1, "NdisImp::SaveAdvConfig(): GAM_SetAdvancedParams() requires reboot");

@@ -148,6 +148,10 @@ class NdisImp : public DataObjectImp {
   static std::vector<GAM_ADVANCED_PARAM_INFO> GAMAPI_GetAdvancedParams(uint32_t handle, uint32_t& count,
                                                                      GAM_STATUS& status);
   static uint32_t GetParamEnum(uint32_t handle, const Text& name, std::vector<AdvancedParamEnumValue>& out);
+  // Converts the list to host API records and writes it to the object of
+  // the handle with GAM_SetAdvancedParams; the host API's answer.
+  static GAM_STATUS GAMAPI_SetAdvancedParams(uint32_t handle, const std::vector<AdvancedParamInfo>& params,
+                                             uint32_t count);
   static uint32_t CopyAdvParam(uint32_t handle, AdvancedParamInfo& model, GAM_ADVANCED_PARAM_INFO& host,
                                bool toModel);
   uint32_t RefreshAdvParams();

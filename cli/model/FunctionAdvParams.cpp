@@ -1,0 +1,116 @@
+// Advanced driver parameters of a PCI function: read from the host through
+// the NIC device's static steps, cached until a write or a full re-read,
+// written back as a whole list. The read also tells whether the function's
+// speed and flow control belong to the chassis switch.
+#include <cstring>
+
+#include "CliDebugLog.h"
+#include "CliSync.h"
+#include "Function.h"
+#include "FunctionImp.h"
+#include "Ndis.h"
+#include "NdisImp.h"
+
+namespace {
+
+// The bit of the "control" parameter that hands speed and flow control to
+// the chassis switch, and the function record's bit that allows it.
+constexpr uint32_t kControlChassisSw = 0x2;
+constexpr uint32_t kSupportedChassisSw = 0x10;
+
+bool ReadsAdvParams(uint32_t adapterType) { return adapterType == 4 || adapterType == 5 || adapterType == 6; }
+bool HandsOutAdvParams(uint32_t adapterType) { return adapterType == 0 || adapterType == 5 || adapterType == 6; }
+
+}  // namespace
+
+uint32_t FunctionImp::RefreshAdvParams() {
+  ScopedLock lock(&mCS);
+  if (!ReadsAdvParams(m_AdapterEntry.AdapterType)) return 0;
+  m_AdvParams.clear();
+  uint32_t count = 0;
+  GAM_STATUS status = 0;
+  std::vector<GAM_ADVANCED_PARAM_INFO> read = NdisImp::GAMAPI_GetAdvancedParams(GetHandle(), count, status);
+  if (status != 0) {
+    TslyDebugPelorCli::Print(4, "GAMAPI_GetAdvancedParams() call in FunctionImp::RefreshAdvParams()failed return code = %lu\r\n",
+                             static_cast<unsigned long>(static_cast<uint32_t>(status)));
+    m_AdvParamsLoaded = false;
+    return 11;
+  }
+  m_AdvParams = read;
+  m_ChassisSwSpeedDuplex = false;
+  for (const GAM_ADVANCED_PARAM_INFO& p : m_AdvParams) {
+    if (strncmp(p.Name, "control", sizeof p.Name) == 0 && (p.IntCurrentValue & kControlChassisSw) != 0 &&
+        (m_FunctionRecord.SupportedFlags & kSupportedChassisSw) != 0)
+      m_ChassisSwSpeedDuplex = true;
+  }
+  m_AdvParamsLoaded = true;
+  return 0;
+}
+
+uint32_t FunctionImp::GetAdvConfig(std::vector<AdvancedParamInfo>& out) {
+  if (!m_AdvParamsLoaded) RefreshAdvParams();
+  out.clear();
+  if (!HandsOutAdvParams(m_AdapterEntry.AdapterType)) {
+    TslyDebugPelorCli::Print(4, "Data Not Supported in FunctionImp::GetAdvConfig()");
+    return 32;
+  }
+  for (GAM_ADVANCED_PARAM_INFO& record : m_AdvParams) {
+    AdvancedParamInfo param;
+    NdisImp::CopyAdvParam(GetHandle(), param, record, true);
+    out.push_back(param);
+  }
+  return 0;
+}
+
+uint32_t FunctionImp::SaveAdvConfig(const std::vector<AdvancedParamInfo>& params, uint32_t& count, bool noRefresh) {
+  ScopedLock lock(&mCS);
+  if (count != params.size()) {
+    TslyDebugPelorCli::Print(4, "FunctionImp::SaveAdvConfig(): uParamCount != newParamInfo.size");
+    return 30;
+  }
+  const GAM_STATUS st = NdisImp::GAMAPI_SetAdvancedParams(GetHandle(), params, count);
+  // A write that needs a restart says so, as the other objects' writes do:
+  // the command must not clear the restart flag for it.
+  uint32_t result = 0;
+  if (st == static_cast<GAM_STATUS>(0x70000016) || st == static_cast<GAM_STATUS>(0x70000133)) {
+    TslyDebugPelorCli::Print(1, "FunctionImp::SaveAdvConfig(): GAM_SetAdvancedParams() requires reboot");
+    result = 268;
+  } else if (st != 0) {
+    TslyDebugPelorCli::Print(4, "FunctionImp::SaveAdvConfig(): GAM_SetAdvancedParams() failed %u", static_cast<unsigned>(st));
+    result = 30;
+  }
+  if (!noRefresh) {
+    DataObject* host = GetParentHost();
+    if (host != nullptr) {
+      const GAM_STATUS refreshed = GAM_Refresh(host->GetHandle(), 0xFFFFFFFF);
+      if (refreshed != 0) {
+        TslyDebugPelorCli::Print(4, "FunctionImp::SaveAdvConfig(): GAM_Refresh() failed %u", static_cast<unsigned>(refreshed));
+        return 34;
+      }
+    }
+  }
+  RefreshAdvParams();
+  return result;
+}
+
+#define FUNCTION_ADV_FORWARD(call)                                     \
+  do {                                                                 \
+    FunctionImp* imp = static_cast<FunctionImp*>(GetImp());            \
+    return imp != nullptr ? imp->call : static_cast<uint32_t>(132);    \
+  } while (0)
+
+uint32_t Function::GetAdvConfig(std::vector<AdvancedParamInfo>& out) { FUNCTION_ADV_FORWARD(GetAdvConfig(out)); }
+uint32_t Function::SaveAdvConfig(const std::vector<AdvancedParamInfo>& params, uint32_t& count, bool noRefresh) {
+  FUNCTION_ADV_FORWARD(SaveAdvConfig(params, count, noRefresh));
+}
+bool Function::IsChassisSwSpeedDuplex() {
+  FunctionImp* imp = static_cast<FunctionImp*>(GetImp());
+  return imp != nullptr && imp->IsChassisSwSpeedDuplex();
+}
+
+bool Ndis::IsChassisSwSpeedDuplex() {
+  NdisImp* imp = static_cast<NdisImp*>(GetImp());
+  if (imp == nullptr || GetHostOSType() != kHostOSWindows) return false;
+  DataObject* parent = GetParent();
+  return parent != nullptr && Function::IsFunctionKind(parent) && static_cast<Function*>(parent)->IsChassisSwSpeedDuplex();
+}
