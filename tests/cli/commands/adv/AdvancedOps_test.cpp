@@ -93,7 +93,9 @@ TEST(AdvancedParse, AKnownNameMatchesWholeAndTakesWhatFollowsTheEqualsSign) {
     std::string name = "stale", value = "stale";
     EXPECT_EQ(c.matched, parseAdvancedParam(kParams, c.word, name, value)) << c.word;
     EXPECT_EQ(c.name, name) << c.word;
-    if (c.matched) EXPECT_EQ(c.value, value) << c.word;
+    if (c.matched) {
+      EXPECT_EQ(c.value, value) << c.word;
+    }
   }
 }
 
@@ -117,7 +119,9 @@ TEST(AdvancedValidate, IntegerInRangeAndOnTheStepIsTakenAnythingElseIsRefused) {
   for (const Case& c : cases) {
     char out[128] = "untouched";
     EXPECT_EQ(c.status, validateParam(kParams, "Receive Buffers", c.value, out)) << c.value;
-    if (c.status == 0) EXPECT_STREQ(c.value, out);
+    if (c.status == 0) {
+      EXPECT_STREQ(c.value, out);
+    }
   }
   char out[128];
   EXPECT_EQ(14, validateParam(kParams, "Transmit Buffers", "64", out));
