@@ -203,8 +203,9 @@ TEST(NdisOneShot, WrongWordsPrintTheirMessageThenTheUsage) {
 
 TEST(NdisOneShot, NdisCommandsInAnotherContextAreUnknown) {
   vtdm_test::ScopedTempDir home("home");
-  // The host context, where no NIC device command applies.
-  const std::vector<std::vector<std::string>> cases = {{"resetstats"}, {"cfg iSCSIBoot"}, {"networkdiag"}};
+  // The host context, where no NIC device command applies ("cfg" is the
+  // host's own there).
+  const std::vector<std::vector<std::string>> cases = {{"resetstats"}, {"stats"}, {"networkdiag"}};
   for (const auto& words : cases) {
     const RunResult run = clicmd_test::RunLocal(words, home.path());
     EXPECT_EQ("Unknown command or invalid target identifier!\r\n", Printed(run)) << words.back();
