@@ -3,20 +3,20 @@
 // read from the simulated adapter's state.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "CommandRun.h"
 #include "RemoteTestUtil.h"
 #include "SimHost.h"
+#include "SimState.h"
 #include "TestRoot.h"
 
 namespace {
 
 using clicmd_test::AfterBanner;
 using clicmd_test::Golden;
+using clicmd_test::Printed;
 using clicmd_test::RunResult;
 
 // The Morvik adapter's first port (eth3 of the demo host): mtu 9000, rings
@@ -25,32 +25,8 @@ constexpr char kMorvikBdf[] = "04:00.00";
 
 std::vector<std::string> On(const std::string& command) { return {"-t", "ndis", "-f", "bdf", "-i", kMorvikBdf, command}; }
 
-// What the command printed: the output after the banner and after the line
-// of the start-up's progress dots.
-std::string Printed(const RunResult& run) {
-  std::string out = AfterBanner(run.out);
-  size_t dots = 0;
-  while (dots < out.size() && out[dots] == '.') ++dots;
-  if (out.compare(dots, 2, "\r\n") == 0) out.erase(0, dots + 2);
-  return out;
-}
-
-std::string StateOf(const std::string& root, const std::string& key) {
-  std::ifstream in(root + "/sim/eth3/state");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.compare(0, key.size() + 1, key + "=") == 0) return line.substr(key.size() + 1);
-  return "<none>";
-}
-
-// The receive ring's size: the fifth number of the ring parameters.
-std::string RxRing(const std::string& root) {
-  std::stringstream ring(StateOf(root, "ring"));
-  std::string field;
-  for (int i = 0; i < 5 && std::getline(ring, field, ','); ++i) {
-  }
-  return field;
-}
+std::string StateOf(const std::string& root, const std::string& key) { return adv_test::StateOf(root, "eth3", key); }
+std::string RxRing(const std::string& root) { return adv_test::RxRing(root, "eth3"); }
 
 // One road: PelorCli on the host's root, or through an agent serving it.
 struct Road {

@@ -3,8 +3,6 @@
 // body; what reached the simulated adapter is read from its state file.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "PhysicalPort.h"
 #include "PhysicalPortImp.h"
 #include "ShellTestUtil.h"
+#include "SimState.h"
 #include "TargetItem.h"
 #include "VbdAdvanced.h"
 
@@ -34,24 +33,8 @@ constexpr char kBootHost[] =
     "port eth4 ipv4=192.168.31.11/24\n"
     "boot eth3 target=iqn.2001-04.com.veltrin:storage.lun0 target-ip=192.168.30.200\n";
 
-// One key of a simulated adapter's state.
-std::string StateOf(const std::string& root, const std::string& ifname, const std::string& key) {
-  std::ifstream in(root + "/sim/" + ifname + "/state");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.compare(0, key.size() + 1, key + "=") == 0) return line.substr(key.size() + 1);
-  return "<none>";
-}
-
-// The receive ring's size: the fifth number of the ring parameters (maxima
-// first, then the sizes in use).
-std::string RxRing(const std::string& root, const std::string& ifname) {
-  std::stringstream ring(StateOf(root, ifname, "ring"));
-  std::string field;
-  for (int i = 0; i < 5 && std::getline(ring, field, ','); ++i) {
-  }
-  return field;
-}
+using adv_test::RxRing;
+using adv_test::StateOf;
 
 CmdArgs Words(const std::vector<std::string>& words) {
   CmdArgs args;

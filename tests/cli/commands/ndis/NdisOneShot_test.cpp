@@ -12,6 +12,7 @@ namespace {
 
 using clicmd_test::AfterBanner;
 using clicmd_test::Golden;
+using clicmd_test::Printed;
 using clicmd_test::RunResult;
 
 // The demo host's NIC devices: interface and PCI address.
@@ -26,16 +27,6 @@ const Device kDevices[] = {{"eth0", "02:00.00"}, {"eth1", "03:00.00"}, {"eth2", 
 // The words that select a NIC device by its address, then the command.
 std::vector<std::string> On(const char* bdf, const std::string& command) {
   return {"-t", "ndis", "-f", "bdf", "-i", bdf, command};
-}
-
-// What the command printed: the output after the banner and after the line
-// of the start-up's progress dots.
-std::string Printed(const RunResult& run) {
-  std::string out = AfterBanner(run.out);
-  size_t dots = 0;
-  while (dots < out.size() && out[dots] == '.') ++dots;
-  if (out.compare(dots, 2, "\r\n") == 0) out.erase(0, dots + 2);
-  return out;
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {

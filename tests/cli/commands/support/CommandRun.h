@@ -44,6 +44,16 @@ inline std::string AfterBanner(const std::string& out) {
   return out.compare(0, banner.size(), banner) == 0 ? out.substr(banner.size()) : out;
 }
 
+// What a one-shot command printed: the output after the banner and after
+// the line of the start-up's progress dots.
+inline std::string Printed(const RunResult& run) {
+  std::string out = AfterBanner(run.out);
+  size_t dots = 0;
+  while (dots < out.size() && out[dots] == '.') ++dots;
+  if (out.compare(dots, 2, "\r\n") == 0) out.erase(0, dots + 2);
+  return out;
+}
+
 // A hand-written expected text of GOLDEN_DIR, read byte for byte.
 inline std::string Golden(const std::string& name) {
   std::ifstream in(std::string(GOLDEN_DIR) + "/" + name, std::ios::binary);
