@@ -75,6 +75,7 @@ PortInfo* WalkPort(VtDM_UINT32 handle, const Kinds& kinds) {
   VTLX_RPC_GetPhyPortDCBXInfo(handle, port);
   VTLX_RPC_GetPhyPortTransceiverInfo(handle, port);
   VTLX_RPC_GetPhyPortLLDPInfo(handle, port);
+  VTLX_RPC_GetPhyPortStatsInfo(handle, port);
   Handles functions(VTLX_VtDM_GetFunctionHandles, handle);
   if (functions.fetched) {
     vtlx::ChainEnd<Function> end(&port->functions);

@@ -241,6 +241,11 @@ void FillDcbx(PhysicalPortDCBXInfo& out, const VtDM_PHYSICAL_PORT_DCBX_INFO& in)
     out.LocalPriorityAppTable[i].iPriority = in.LocalPriorityAppTable[i].Priority;
     out.LocalPriorityAppTable[i].iTrafficType = in.LocalPriorityAppTable[i].TrafficType;
     out.LocalPriorityAppTable[i].iAppId = in.LocalPriorityAppTable[i].AppId;
+    // The peer's table travels too: its FCoE and iSCSI priorities are shown.
+    out.RemotePriorityAppTable[i].iValid = in.RemotePriorityAppTable[i].Valid;
+    out.RemotePriorityAppTable[i].iPriority = in.RemotePriorityAppTable[i].Priority;
+    out.RemotePriorityAppTable[i].iTrafficType = in.RemotePriorityAppTable[i].TrafficType;
+    out.RemotePriorityAppTable[i].iAppId = in.RemotePriorityAppTable[i].AppId;
   }
   CopyBytes(out.acRemoteConfigBwPercentage, in.RemoteConfigBwPercentage);
   CopyBytes(out.acRemoteConfigEtsPg, in.RemoteConfigEtsPg);
@@ -287,7 +292,20 @@ void FillLldp(PortLLDPInfo& out, const VtDM_PHYSICAL_PORT_LLDP_INFO& in) {
   }
 }
 
+void FillPortStats(PortStats& out, const VtDM_PHYSICAL_PORT_STATS_R_INFO& in) {
+  static_assert(sizeof out.iDCBXFramesSent == sizeof in.DCBXFramesSent, "8-byte counters");
+  memcpy(out.iDCBXFramesSent, &in.DCBXFramesSent, 8);
+  memcpy(out.iDCBXFramesReceived, &in.DCBXFramesReceived, 8);
+  memcpy(out.iPFCFramesSent, &in.PFCFramesSent, 8);
+  memcpy(out.iPFCFramesReceived, &in.PFCFramesReceived, 8);
+  out.iStatus = static_cast<int>(in.Valid);
+}
+
 }  // namespace
+
+VtDM_Status VTLX_RPC_GetPhyPortStatsInfo(VtDM_UINT32 port, PortInfo* info) {
+  return FillPortPart(port, VTLX_VtDM_GetPhyPortStatsInfo, info->stats, FillPortStats);
+}
 
 VtDM_Status VTLX_RPC_GetPhyPortDCBXInfo(VtDM_UINT32 port, PortInfo* info) {
   return FillPortPart(port, VTLX_VtDM_GetPhyPortDCBXInfo, info->dcbxInfo, FillDcbx);

@@ -100,6 +100,13 @@ GAM_STATUS gu_xform_GamPortInfo_And_RpcPortInfo(GAM_PortInfo* p, PortInfo* w, in
     p->iReserved0 = w->iReserved[0];
     p->iReserved1 = w->iReserved[1];
     p->iReserved2 = w->iReserved[2];
+    // The agent sends the lockdown and shutdown bytes packed in the fourth
+    // reserved word, in the record's order.
+    unsigned char lockdown[4];
+    memcpy(lockdown, &w->iReserved[3], sizeof lockdown);
+    p->sys_lockdown_capability = lockdown[0];
+    p->sys_lockdown_state = lockdown[1];
+    p->port_shut_down_mode = lockdown[2];
     if (w->functions != nullptr) {
       p->ext_phy_config = w->functions->iExtPhyConfig;
       p->ext_phy_config2 = w->functions->iExtPhyConfig2;
@@ -273,9 +280,17 @@ GAM_STATUS gu_RpcDCBXInfoToPhyPortDCBXInfo(uint32_t portId, int32_t* cell, GAM_D
 }
 
 GAM_STATUS gu_RpcPortToGAMPhyPortLLDPInfo(uint32_t portId, int32_t* cell, GAM_LLDPInfo* info) {
-  return CachedPortPart("gu_RpcPortToGAMPhyPortLLDPInfo", portId, cell, info, [](GAM_LLDPInfo* l, PortInfo& port) {
-    gu_xform_GamPortLLDPInfo_And_RpcPortLLDPInfo(l, &port.lldpInfo, 1);
-  });
+  int32_t partStatus = 0;
+  GAM_STATUS status = CachedPortPart("gu_RpcPortToGAMPhyPortLLDPInfo", portId, cell, info,
+                                     [&partStatus](GAM_LLDPInfo* l, PortInfo& port) {
+                                       gu_xform_GamPortLLDPInfo_And_RpcPortLLDPInfo(l, &port.lldpInfo, 1);
+                                       partStatus = port.lldpInfo.iStatus;
+                                     });
+  // A port whose LLDP state the agent could not read answers that failure,
+  // as the local road does, not an empty record.
+  if (status == 0 && partStatus != 0)
+    status = GAM_TranslateErrorCode_VtDM_TO_GAMAPI(static_cast<GAM_STATUS>(partStatus));
+  return status;
 }
 
 GAM_STATUS gu_RpcPortTransToTranscieverInfo(uint32_t portId, int32_t* cell, GAM_TransInfo* info) {
