@@ -4,10 +4,12 @@
 // baseline taken by resetstats.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "CommandRun.h"
+#include "PhyPortCmdsProcessor.h"
 #include "ProgramRun.h"
 #include "PtySession.h"
 #include "TestRoot.h"
@@ -167,7 +169,33 @@ TEST_F(PortCommands, HelpListing) {
   auto run = RunLocal(OnPort("04:00.00", "help"), home_.path());
   const std::string out = Body(run.out);
   const std::string listing = Golden("help_port.txt");
+  ASSERT_FALSE(listing.empty());
   EXPECT_NE(std::string::npos, out.find(listing)) << out;
+  EXPECT_EQ(std::string::npos, out.find("cablediag")) << out;
+}
+
+// The usage callback outside a context: the cable analysis's text (its
+// command is never found on a Linux host), nothing for an unknown id, and
+// the port mode's own listing for id 0.
+TEST(PortUsage, TextsByIdAndTheListing) {
+  PhyPortCmdsProcessor port(nullptr, "Port", "-t", "use this command to query physical port devices", 0, 0);
+  CmdArgs none;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(0, PhyPortCmdsProcessor::Usage(&port, none, 7));
+  fflush(stdout);
+  EXPECT_EQ(Golden("usage_cablediag.txt"), testing::internal::GetCapturedStdout());
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(8, PhyPortCmdsProcessor::Usage(&port, none, 8));
+  fflush(stdout);
+  EXPECT_EQ("", testing::internal::GetCapturedStdout());
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(0, PhyPortCmdsProcessor::Usage(&port, none, 0));
+  fflush(stdout);
+  const std::string listing = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(0u, listing.find("\r\nFollowing is the list of available commands in the PhyPorts command mode.\r\n"
+                             "For detailed information of each command, please type 'command ?'\r\n"
+                             "All commands are case insensitive.\r\n\r\n"))
+      << listing;
 }
 
 // A port command typed in another context is not found.
