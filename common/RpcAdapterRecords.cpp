@@ -241,11 +241,6 @@ void FillDcbx(PhysicalPortDCBXInfo& out, const VtDM_PHYSICAL_PORT_DCBX_INFO& in)
     out.LocalPriorityAppTable[i].iPriority = in.LocalPriorityAppTable[i].Priority;
     out.LocalPriorityAppTable[i].iTrafficType = in.LocalPriorityAppTable[i].TrafficType;
     out.LocalPriorityAppTable[i].iAppId = in.LocalPriorityAppTable[i].AppId;
-    // The peer's table travels too: its FCoE and iSCSI priorities are shown.
-    out.RemotePriorityAppTable[i].iValid = in.RemotePriorityAppTable[i].Valid;
-    out.RemotePriorityAppTable[i].iPriority = in.RemotePriorityAppTable[i].Priority;
-    out.RemotePriorityAppTable[i].iTrafficType = in.RemotePriorityAppTable[i].TrafficType;
-    out.RemotePriorityAppTable[i].iAppId = in.RemotePriorityAppTable[i].AppId;
   }
   CopyBytes(out.acRemoteConfigBwPercentage, in.RemoteConfigBwPercentage);
   CopyBytes(out.acRemoteConfigEtsPg, in.RemoteConfigEtsPg);
@@ -298,7 +293,6 @@ void FillPortStats(PortStats& out, const VtDM_PHYSICAL_PORT_STATS_R_INFO& in) {
   memcpy(out.iDCBXFramesReceived, &in.DCBXFramesReceived, 8);
   memcpy(out.iPFCFramesSent, &in.PFCFramesSent, 8);
   memcpy(out.iPFCFramesReceived, &in.PFCFramesReceived, 8);
-  out.iStatus = static_cast<int>(in.Valid);
 }
 
 }  // namespace

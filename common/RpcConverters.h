@@ -32,8 +32,7 @@ VtDM_Status VTLX_RPC_GetPortInfo(VtDM_UINT32 port, PortInfo** out);
 VtDM_Status VTLX_RPC_GetPhyPortDCBXInfo(VtDM_UINT32 port, PortInfo* info);
 VtDM_Status VTLX_RPC_GetPhyPortTransceiverInfo(VtDM_UINT32 port, PortInfo* info);
 VtDM_Status VTLX_RPC_GetPhyPortLLDPInfo(VtDM_UINT32 port, PortInfo* info);
-// The port's DCBX and PFC frame counters; iStatus carries the record's valid
-// word, or the failure's status.
+// The port's DCBX and PFC frame counters.
 VtDM_Status VTLX_RPC_GetPhyPortStatsInfo(VtDM_UINT32 port, PortInfo* info);
 VtDM_Status VTLX_RPC_GetFunctionInfosByHandle(VtDM_UINT32 function, Function** out);
 VtDM_Status VTLX_RPC_GetDMIData(VtDM_UINT32 port, DMIData* data);

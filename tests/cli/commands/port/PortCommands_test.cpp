@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -141,7 +143,12 @@ TEST_F(PortCommands, InfoWordsSelectTheirDisplay) {
   ExpectBothRoads(OnPort("04:00.00", "info DCBX"), morvik.substr(dcbxAt, hardwareAt - dcbxAt), 0);
   ExpectBothRoads(OnPort("04:00.00", "info hardware"), morvik.substr(hardwareAt), 0);
   ExpectBothRoads(OnPort("04:00.00", "info eee"), "", 0);
-  ExpectBothRoads(OnPort("04:00.00", "info dcbx -a"), Golden("info_morvik_p0_dcbx_full.txt"), 0);
+  // The agent does not carry the peer's application-priority table, so
+  // through it the peer's FCoE priority and group rows are absent.
+  auto full = RunLocal(OnPort("04:00.00", "info dcbx -a"), home_.path());
+  EXPECT_EQ(Golden("info_morvik_p0_dcbx_full.txt"), Body(full.out));
+  auto fullRemote = RunRemote(OnPort("04:00.00", "info dcbx -a"), home_.path());
+  EXPECT_EQ(Golden("info_morvik_p0_dcbx_full_agent.txt"), Body(fullRemote.out));
   // "-a" has no effect on another display and is no display word itself.
   auto vital = RunLocal(OnPort("04:00.00", "info vitalsigns -a"), home_.path());
   EXPECT_EQ(morvik.substr(0, morvik.find("\r\nResource ")), Body(vital.out));
@@ -294,6 +301,43 @@ std::string RunInShell(vtdm_test::PtySession& shell, const std::string& command,
   return text;
 }
 
+// The simulated counters of one interface of the demo root: the state
+// file's "stats" line (the driver's statistics in the order of its names)
+// is replaced for the test and put back at the end.
+class SimCounters {
+ public:
+  explicit SimCounters(const std::string& ifname)
+      : path_(vtlx_test::DemoRoot() + "/sim/" + ifname + "/state"), original_(Read()) {}
+  ~SimCounters() { Write(original_); }
+  // Sets the counter at a position of the "stats" line.
+  void Set(size_t index, unsigned long long value) {
+    std::string text = Read();
+    const size_t line = text.find("\nstats=") + 7;
+    const size_t end = text.find('\n', line);
+    std::vector<std::string> values;
+    std::stringstream list(text.substr(line, end - line));
+    for (std::string v; std::getline(list, v, ',');) values.push_back(v);
+    ASSERT_LT(index, values.size());
+    values[index] = std::to_string(value);
+    std::string joined;
+    for (size_t i = 0; i < values.size(); ++i) joined += (i == 0 ? "" : ",") + values[i];
+    text.replace(line, end - line, joined);
+    Write(text);
+  }
+
+ private:
+  std::string Read() const {
+    std::ifstream in(path_, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  void Write(const std::string& text) const { std::ofstream(path_, std::ios::binary | std::ios::trunc) << text; }
+
+  std::string path_;
+  std::string original_;
+};
+
 // In one shell: the Morvik port's counters, a resetstats, then the same
 // counters from the new baseline; then the other maker's port.
 TEST_F(PortCommands, ResetStatsTakesANewBaseline) {
@@ -309,6 +353,23 @@ TEST_F(PortCommands, ResetStatsTakesANewBaseline) {
   EXPECT_EQ("resetstats\r\n" + port3, RunInShell(*shell, "resetstats", port3));
   const std::string after = RunInShell(*shell, "stats", port3);
   EXPECT_NE(std::string::npos, after.find(Golden("stats_morvik_p0_after_reset.txt"))) << after;
+  {
+    // The driver's fifteenth counter of eth3 (description value 15000) is the
+    // frames without a pause command.
+    const std::string row = "MAC Rx. w/ no Pause Command                        : ";
+    SimCounters counters("eth3");
+    counters.Set(14, 15250);
+    std::string moved = RunInShell(*shell, "stats", port3);
+    EXPECT_NE(std::string::npos, moved.find(row + "250       \r\n")) << moved;
+    // A counter below its baseline (the driver restarted) is shown raw and
+    // the port drops its baseline: a later reading is raw throughout.
+    counters.Set(14, 700);
+    moved = RunInShell(*shell, "stats", port3);
+    EXPECT_NE(std::string::npos, moved.find(row + "700       \r\n")) << moved;
+    counters.Set(14, 15100);
+    moved = RunInShell(*shell, "stats", port3);
+    EXPECT_NE(std::string::npos, moved.find(row + "15100     \r\n")) << moved;
+  }
 
   // The other maker's port: the suite manages nothing of it, so its link
   // state is unknown and only its medium and PCI ids are shown.
