@@ -372,7 +372,9 @@ TEST_F(BothRoads, EveryGetterGivesTheSameRecordsOnBothRoads) {
     if (lp.status[3] == 0) {
       EXPECT_SAME(lc.transceiver, rp.transceiver, "transceiver " << port);
     }
-    for (int i : {0, 1, 3}) EXPECT_EQ(0, rp.status[i]) << port << " " << i;
+    for (int i : {0, 3}) EXPECT_EQ(0, rp.status[i]) << port << " " << i;
+    // A port whose LLDP state the library cannot read fails on both roads.
+    EXPECT_EQ(lp.status[1] == 0, rp.status[1] == 0) << port;
     // The DCBX and LLDP settings, administered and in force: the same status
     // and the same record. The wire does not carry how the library read the
     // DCBX settings in force.
@@ -408,12 +410,14 @@ TEST_F(BothRoads, EveryGetterGivesTheSameRecordsOnBothRoads) {
       EXPECT_SAME(lc.boot, rp.boot, "boot settings " << port);
     }
     // The counters come from the cached port without a request: the agent's
-    // tree carries none, so the record holds zeros and its Version.
+    // tree carries the library's four counters.
     EXPECT_EQ(0, rp.statsStatus) << port;
-    GAM_StatsInfo clearedStats;
-    memset(&clearedStats, 0, sizeof clearedStats);
-    clearedStats.Version = 1;
-    EXPECT_SAME(clearedStats, rp.stats, "counters " << port);
+    if (lp.statsStatus == 0) {
+      EXPECT_EQ(lc.stats.DCBXFramesSent, rp.stats.DCBXFramesSent) << port;
+      EXPECT_EQ(lc.stats.DCBXFramesReceived, rp.stats.DCBXFramesReceived) << port;
+      EXPECT_EQ(lc.stats.PFCFramesSent, rp.stats.PFCFramesSent) << port;
+      EXPECT_EQ(lc.stats.PFCFramesReceived, rp.stats.PFCFramesReceived) << port;
+    }
     // A port read through the host's list is the port read by its handle on
     // the agent road; on the library's the list asks for the first version.
     EXPECT_SAME(r.portRecords.at(port).info, rp.listed, "listed port " << port);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "PhyPortCmdsProcessor.h"
 #include "ProgramRun.h"
 #include "PtySession.h"
+#include "SimAdapter.h"
 #include "TestRoot.h"
 
 using clicmd_test::AfterBanner;
@@ -301,40 +301,33 @@ std::string RunInShell(vtdm_test::PtySession& shell, const std::string& command,
   return text;
 }
 
-// The simulated counters of one interface of the demo root: the state
-// file's "stats" line (the driver's statistics in the order of its names)
-// is replaced for the test and put back at the end.
+// The simulated counters of one interface of the shell's demo root: its
+// "stats" state (the driver's statistics in the order of its names) is
+// changed for the test and put back at the end.
 class SimCounters {
  public:
-  explicit SimCounters(const std::string& ifname)
-      : path_(vtlx_test::DemoRoot() + "/sim/" + ifname + "/state"), original_(Read()) {}
+  explicit SimCounters(const std::string& ifname) : ifname_(ifname), original_(ReadList()) {}
   ~SimCounters() { Write(original_); }
-  // Sets the counter at a position of the "stats" line.
+  // Sets the counter at a position of the list.
   void Set(size_t index, unsigned long long value) {
-    std::string text = Read();
-    const size_t line = text.find("\nstats=") + 7;
-    const size_t end = text.find('\n', line);
     std::vector<std::string> values;
-    std::stringstream list(text.substr(line, end - line));
+    std::stringstream list(original_);
     for (std::string v; std::getline(list, v, ',');) values.push_back(v);
     ASSERT_LT(index, values.size());
     values[index] = std::to_string(value);
     std::string joined;
     for (size_t i = 0; i < values.size(); ++i) joined += (i == 0 ? "" : ",") + values[i];
-    text.replace(line, end - line, joined);
-    Write(text);
+    Write(joined);
   }
 
  private:
-  std::string Read() const {
-    std::ifstream in(path_, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+  std::string ReadList() const { return vtdm::GetSimState(pelorcli_test::DemoRoot(), ifname_, "stats"); }
+  void Write(const std::string& list) const {
+    std::string why;
+    EXPECT_TRUE(vtdm::SetSimState(pelorcli_test::DemoRoot(), ifname_, "stats", list, &why)) << why;
   }
-  void Write(const std::string& text) const { std::ofstream(path_, std::ios::binary | std::ios::trunc) << text; }
 
-  std::string path_;
+  std::string ifname_;
   std::string original_;
 };
 
