@@ -161,7 +161,8 @@ struct AnswerCase {
 };
 
 // The keywords that belong to other contexts, the displays and classes this
-// build does not carry, and the words that show nothing.
+// build does not carry, the words that show nothing, and the function's own
+// advanced-parameter listing.
 TEST_F(VbdRoads, AnswersWithoutAClassOfTheirOwn) {
   const char* const unavailable = "\r\nFeature not supported for the NIC.\r\n\n";
   const AnswerCase cases[] = {
@@ -175,7 +176,20 @@ TEST_F(VbdRoads, AnswersWithoutAClassOfTheirOwn) {
       {"04:00.00", "stats custom", "\r\n", 0},
       {"04:00.00", "stats ?x", "\r\n", 0},
       {"04:00.00", "resetstats", "\r\n", 0},
-      {"04:00.00", "cfg Advanced", unavailable, 16},
+      // The function's own listing: each name, ":", 5 - (length + 1) / 8
+      // tabs and the value (the Morvik port's driver defaults, its mtu 9000).
+      {"04:00.00", "cfg Advanced",
+       "\r\nChecksum Offload:\t\t\tTxRxChecksumEnabled (Default)\n"
+       "Flow Control:\t\t\t\tAutoneg Tx/Rx Enable (Default)\n"
+       "Jumbo Packet:\t\t\t\t9000\n"
+       "Receive Buffers:\t\t\t4078 (Default)\n"
+       "Rx VLAN Offload:\t\t\tEnabled (Default)\n"
+       "Speed & Duplex:\t\t\t\t10000baseSR/Full\n"
+       "Tcp Segmentation Offload:\t\tEnabled (Default)\n"
+       "Transmit Buffers:\t\t\t4078 (Default)\n"
+       "Tx VLAN Offload:\t\t\tEnabled (Default)\n"
+       "Wake Up Capability:\t\t\tMagic Packet (Default)\n",
+       0},
       {"04:00.00", "cfg Resource", unavailable, 16},
       {"04:00.00", "cfg StorageMgmt", unavailable, 16},
   };
