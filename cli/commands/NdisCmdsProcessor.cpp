@@ -1,5 +1,6 @@
 // The commands of the NIC device context (target types 7, 6 and 5): info,
 // cfg, stats (NdisStatsCmd.cpp), networkdiag and resetstats.
+#include "CfgUsageTexts.h"
 #include "NdisCmdsProcessor.h"
 
 #include <cstdint>
@@ -80,23 +81,12 @@ const char kCfgUsageHead[] =
 
 const char kCfgUsageGeneral[] =
     "    Get/set configuration parameters of the selected NDIS device.\r\n"
-    "    All command/option/parameter/value are case insensitive.\r\n"
-    "    All parameter/key/value have to be specified within the double quotes.\r\n"
-    "    No space is allowed before or after the '=' in the \"parameter=value\"\r\n"
-    "    or the \"key=value\".\r\n\n";
+    CFG_USAGE_TYPING_RULES
+    "\n";
 
 const char kCfgUsageAdvanced[] =
-    "    - \"cfg Advanced\" : display all Advanced parameters and their \r\n"
-    "           current settings.\r\n"
-    "    - \"cfg Advanced default\" : set all Advanced parameters to their default values\r\n"
-    "    - \"cfg Advanced parameter\" : display the current setting\r\n"
-    "           and all valid settings of the specified parameter.\r\n"
-    "    - \"cfg Advanced parameter=value\" : set the specified value\r\n"
-    "           to the specified parameter.\r\n"
-    "    Note:\r\n"
-    "    - parameter specified has to be one that are displayed by \"cfg Advanced\".\r\n"
-    "    - value specified has to be one of the valid settings of the parameter\r\n"
-    "      that are displayed in \"cfg Advanced parameter\".\r\n\n";
+    CFG_ADVANCED_USAGE_FORMS
+    "\n";
 
 const char kCfgUsageIscsiBoot[] = "    The \"cfg iSCSIBoot key=value\" will set the value to the key.\r\n\n";
 

@@ -1,4 +1,5 @@
 // The usage texts of the adapter context's commands, by command id.
+#include "CfgUsageTexts.h"
 #include "PhyAdapterCmdsUsage.h"
 
 namespace {
@@ -46,22 +47,9 @@ const char kCfgUsage[] =
     "         \"TRELMO VIF Profile List\"\r\n"
     "Usage: cfg <Advanced [[default]|[parameter]|[parameter=value]]\r\n"
     "    Get/set configuration parameters of the selected Port.\r\n"
-    "    All command/option/parameter/value are case insensitive.\r\n"
-    "    All parameter/key/value have to be specified within the double quotes.\r\n"
-    "    No space is allowed before or after the '=' in the \"parameter=value\"\r\n"
-    "    or the \"key=value\".\r\n"
+    CFG_USAGE_TYPING_RULES
     "\n    Examples:\r\n"
-    "    - \"cfg Advanced\" : display all Advanced parameters and their \r\n"
-    "           current settings.\r\n"
-    "    - \"cfg Advanced default\" : set all Advanced parameters to their default values\r\n"
-    "    - \"cfg Advanced parameter\" : display the current setting\r\n"
-    "           and all valid settings of the specified parameter.\r\n"
-    "    - \"cfg Advanced parameter=value\" : set the specified value\r\n"
-    "           to the specified parameter.\r\n"
-    "    Note:\r\n"
-    "    - parameter specified has to be one that are displayed by \"cfg Advanced\".\r\n"
-    "    - value specified has to be one of the valid settings of the parameter\r\n"
-    "      that are displayed in \"cfg Advanced parameter\".\r\n"
+    CFG_ADVANCED_USAGE_FORMS
     "\nUsage: cfg < VLAN >\" |\r\n"
     "                            { -[s|c|o] <filename> } |\r\n"
     "       display/save/set VLAN config of a selected\r\n"

@@ -1,6 +1,7 @@
 // The commands of the port context (target types 16 and 5): information,
 // port-level advanced parameters, statistics and their reset, and the entries
 // of the self tests, the cable analysis and the boot configuration.
+#include "CfgUsageTexts.h"
 #include "PhyPortCmdsProcessor.h"
 
 #include "AdvancedCxtInfo.h"
@@ -54,22 +55,11 @@ const char kUsageInfo[] =
 const char kUsageCfg[] =
     "Usage: cfg {Advanced [[default]|[parameter]|[parameter=value]]\r\n"
     "    Get/set configuration parameters of the selected Port.\r\n"
-    "    All command/option/parameter/value are case insensitive.\r\n"
-    "    All parameter/key/value have to be specified within the double quotes.\r\n"
-    "    No space is allowed before or after the '=' in the \"parameter=value\"\r\n"
-    "    or the \"key=value\".\r\n\n"
+    CFG_USAGE_TYPING_RULES
+    "\n"
     "    Examples:\r\n"
-    "    - \"cfg Advanced\" : display all Advanced parameters and their \r\n"
-    "           current settings.\r\n"
-    "    - \"cfg Advanced default\" : set all Advanced parameters to their default values\r\n"
-    "    - \"cfg Advanced parameter\" : display the current setting\r\n"
-    "           and all valid settings of the specified parameter.\r\n"
-    "    - \"cfg Advanced parameter=value\" : set the specified value\r\n"
-    "           to the specified parameter.\r\n"
-    "    Note:\r\n"
-    "    - parameter specified has to be one that are displayed by \"cfg Advanced\".\r\n"
-    "    - value specified has to be one of the valid settings of the parameter\r\n"
-    "      that are displayed in \"cfg Advanced parameter\".\r\n\n";
+    CFG_ADVANCED_USAGE_FORMS
+    "\n";
 const char kUsageDiag[] =
     "Usage: diag { [-c REG ] [-c MII ] [-c EEP] [-c MEM] [-c CPU]\r\n"
     "\t\t[-c INT] [-c MACLB ] [-c PHYLB] [-c LED] } | [-c ALL]\r\n"

@@ -1,4 +1,5 @@
 // The commands of the virtual bus device context (target types 8 and 5).
+#include "CfgUsageTexts.h"
 #include "VbdCmdsProcessor.h"
 
 #include "CliConsole.h"
@@ -33,10 +34,7 @@ constexpr char kCfgUsageHead[] =
     "            Resource [[key]|[key=value]] | \r\n"
     "            StorageMgmt [[key]|[key=value]]}\r\n"
     "    get/set configuration parameters of the selected VBD device.\r\n"
-    "    All command/option/parameter/value are case insensitive.\r\n"
-    "    All parameter/key/value have to be specified within the double quotes.\r\n"
-    "    No space is allowed before or after the '=' in the \"parameter=value\"\r\n"
-    "    or the \"key=value\".\r\n"
+    CFG_USAGE_TYPING_RULES
     "\n";
 
 constexpr char kCfgUsageResource[] =
