@@ -1,0 +1,31 @@
+// Fuzz target over the multi-image package reader: the table header, the
+// entries and the matrix of any bytes, read for the adapter named by the
+// first matrix row, and a copy of each selected image.
+#include "MbiPackage.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The adapter: eight bytes from the input when there are enough.
+  uint32_t ids[4] = {1, 1, 1, 1};
+  for (size_t i = 0; i < 4 && 2 * i + 1 < size; ++i) ids[i] = data[2 * i] | data[2 * i + 1] << 8 | 1;
+  vtdm::mbi::FwFileCounter counter;
+  vtdm::mbi::MonolithicImage img(data, size, ids[0], ids[1], ids[2], ids[3], counter);
+  uint32_t version = 0, date = 0;
+  img.getVersionAndDate(version, date);
+  char text[16];
+  img.getFormatedVersion(text, sizeof text);
+  img.getFormatedDate(text, sizeof text);
+  if (img.isValidImage() != 0) return 0;
+  for (const char* name : {"RBX", "MFW", "PHY", "NVM_CFG", "META", "PK"}) {
+    uint8_t* buf = nullptr;
+    uint32_t len = 0;
+    if (img.GetFwBuffer(name, &buf, len) == 0 && len > 0) {
+      volatile uint8_t sink = buf[len - 1];
+      (void)sink;
+    }
+    delete[] buf;
+  }
+  return 0;
+}
