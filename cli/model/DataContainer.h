@@ -66,6 +66,9 @@ class DataContainerImp {
   // Deletes the unconnected profiles the container made itself.
   void ReleaseUnusedProfiles();
   bool IsInitialised() const { return m_initialised; }
+  // The "PlatformGUID" of a WS-Management identify response; empty when the
+  // text holds none (CimQueries.cpp).
+  static TslyString ParsePlatformGuid(const TslyString& xml);
 
   // The container lock; always taken before the model lock.
   static CCriticalSectionPelorCli mCS;
