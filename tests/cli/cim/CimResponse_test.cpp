@@ -1,0 +1,349 @@
+// The CIM-XML response parser and the response model against hand-written
+// responses (golden/), and what malformed or hostile texts give.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "CimGolden.h"
+#include "CimInstance.h"
+#include "CimResponse.h"
+#include "CimXmlResponseParser.h"
+#include "TestRoot.h"
+
+namespace {
+
+// One property as the test expects it.
+struct Prop {
+  const char* name;
+  bool isKey;
+  int32_t type;
+  const char* value;
+  std::vector<TslyString> values = {};
+  bool isArray = false;
+};
+
+void ExpectProperties(const CimInstance& instance, const std::vector<Prop>& expected) {
+  std::vector<CimProperty*> props = instance.GetProperties();
+  ASSERT_EQ(props.size(), expected.size()) << instance.GetClassName().GetString();
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(props[i]->Name, expected[i].name);
+    EXPECT_EQ(props[i]->IsKey, expected[i].isKey);
+    EXPECT_EQ(props[i]->Type, expected[i].type);
+    EXPECT_EQ(props[i]->Value, expected[i].value);
+    EXPECT_EQ(props[i]->IsArray, expected[i].isArray);
+    EXPECT_EQ(props[i]->Values, expected[i].values);
+  }
+}
+
+TEST(CimResponseParser, NamedInstancesOfAnIntrinsicCall) {
+  CimResponse response;
+  CimResponseMessage* message = response.Parse(ReadGolden("response_named_instances.xml"), "root/vltnnxns");
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->GetHeaderText1(), "");
+  EXPECT_EQ(message->GetHeaderText2(), "");
+  EXPECT_EQ(message->GetHeaderText3(), "1001");
+  EXPECT_EQ(message->GetHeaderText4(), "1.0");
+  ASSERT_EQ(message->GetEntryCount(), 2u);
+
+  CimResponseEntry* first = message->GetEntry(0);
+  EXPECT_EQ(first->GetKind(), kCimEntryInstance);
+  EXPECT_EQ(first->GetMethodName(), "EnumerateInstances");
+  ASSERT_NE(first->GetInstance(), nullptr);
+  EXPECT_EQ(first->GetInstance()->GetClassName(), "VLTN_EthernetPort");
+  EXPECT_EQ(first->GetInstance()->GetNamespace(), "root/vltnnxns");
+  ExpectProperties(*first->GetInstance(),
+                   {{"CreationClassName", true, 8, "VLTN_EthernetPort"},
+                    {"DeviceID", true, 19, "8"},
+                    {"ElementName", false, 8, "Port & <one>"},
+                    {"OperationalStatus", false, 18, "", {"2", "32768"}, true},
+                    {"Nothing", false, 8, "", {}, true},
+                    {"Owner", false, 13, ""}});
+
+  CimResponseEntry* second = message->GetEntry(1);
+  EXPECT_EQ(second->GetKind(), kCimEntryInstance);
+  ASSERT_NE(second->GetInstance(), nullptr);
+  EXPECT_NE(second->GetInstance(), first->GetInstance());
+  EXPECT_EQ(second->GetInstance()->GetClassName(), "VLTN_VLANEndpoint");
+  ExpectProperties(*second->GetInstance(), {{"Name", true, 8, "vlan5"}, {"VLANId", false, 18, "5"}});
+  EXPECT_THROW(message->GetEntry(2), std::out_of_range);
+  EXPECT_EQ(message->GetLastEntry(), second);
+}
+
+TEST(CimResponseParser, MethodResponseWithAReturnValueAndAJobReference) {
+  CimResponse response;
+  CimResponseMessage* message = response.Parse(ReadGolden("response_method.xml"), "interop");
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->GetHeaderText3(), "77");
+  ASSERT_EQ(message->GetEntryCount(), 1u);
+  CimResponseEntry* entry = message->GetEntry(0);
+  EXPECT_EQ(entry->GetKind(), kCimEntryInstance);
+  EXPECT_EQ(entry->GetMethodName(), "RunDiagnostic");
+  const CimInstance* out = entry->GetInstance();
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(out->GetClassName(), "");
+  EXPECT_EQ(out->GetNamespace(), "interop");
+  ExpectProperties(*out, {{"returnValue", true, 19, "0"},
+                          {"Job", true, 102, ""},
+                          {"Locales", true, 8, "", {"en_US", "de_DE"}, true}});
+  TslyString value;
+  ASSERT_TRUE(out->GetPropertyValue("ReturnValue", value));
+  EXPECT_EQ(value, "0");
+  const CimInstance* job = out->FindProperty("Job")->Instance;
+  ASSERT_NE(job, nullptr);
+  EXPECT_EQ(job->GetClassName(), "CIM_ConcreteJob");
+  EXPECT_EQ(job->GetNamespace(), "root/vltnnxns");
+  ExpectProperties(*job, {{"InstanceID", true, 8, "TSLY:Job:12"}});
+}
+
+TEST(CimResponseParser, MultipleResponsesCountTheirIndex) {
+  CimResponse response;
+  CimResponseMessage* message = response.Parse(ReadGolden("response_multi.xml"), "ns");
+  ASSERT_NE(message, nullptr);
+  ASSERT_EQ(message->GetEntryCount(), 3u);
+  const char* texts[] = {"first", "CIM_A", "CIM_B"};
+  const char* methods[] = {"GetProperty", "EnumerateClassNames", "EnumerateClassNames"};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(message->GetEntry(i)->GetKind(), kCimEntryValue);
+    EXPECT_EQ(message->GetEntry(i)->GetText(), texts[i]);
+    EXPECT_EQ(message->GetEntry(i)->GetMethodName(), methods[i]);
+  }
+}
+
+TEST(CimResponseParser, ErrorsAreErrorEntries) {
+  CimResponse response;
+  CimResponseMessage* message = response.Parse(ReadGolden("response_error.xml"), "ns");
+  ASSERT_NE(message, nullptr);
+  ASSERT_EQ(message->GetEntryCount(), 1u);
+  CimResponseEntry* entry = message->GetEntry(0);
+  EXPECT_EQ(entry->GetKind(), kCimEntryError);
+  EXPECT_EQ(entry->GetText(), "CIM_ERR_NOT_FOUND: no such job");
+  EXPECT_EQ(entry->GetMethodName(), "");
+  EXPECT_EQ(entry->GetInstance(), nullptr);
+  // The error's instance was read, and no entry holds it.
+  ASSERT_EQ(response.GetInstances().size(), 1u);
+  EXPECT_EQ(response.GetInstances()[0]->GetClassName(), "CIM_Error");
+}
+
+std::string Wrap(const std::string& rsp) {
+  return "<CIM CIMVERSION=\"2.0\" DTDVERSION=\"2.0\"><MESSAGE ID=\"5\" PROTOCOLVERSION=\"1.0\">"
+         "<SIMPLERSP>" + rsp + "</SIMPLERSP></MESSAGE></CIM>";
+}
+
+std::string IReturn(const std::string& content) {
+  return Wrap("<IMETHODRESPONSE NAME=\"Op\"><IRETURNVALUE>" + content + "</IRETURNVALUE></IMETHODRESPONSE>");
+}
+
+const std::string kName =
+    "<INSTANCENAME CLASSNAME=\"C\"><KEYBINDING NAME=\"K\"><KEYVALUE VALUETYPE=\"string\">1</KEYVALUE>"
+    "</KEYBINDING></INSTANCENAME>";
+const std::string kNsPath =
+    "<NAMESPACEPATH><HOST>h</HOST><LOCALNAMESPACEPATH><NAMESPACE NAME=\"a\"/><NAMESPACE NAME=\"b\"/>"
+    "</LOCALNAMESPACEPATH></NAMESPACEPATH>";
+
+// The kinds of intrinsic results, one entry per object.
+TEST(CimResponseParser, IntrinsicResultsOfEveryKind) {
+  struct Case {
+    std::string content;
+    std::vector<std::string> classes;     // per entry: "-" for a value entry
+    std::vector<std::string> namespaces;
+  };
+  const Case cases[] = {
+      {kName + kName, {"C", "C"}, {"dflt", "dflt"}},
+      {"<INSTANCENAME CLASSNAME=\"Keyless\"/>", {"(none)"}, {""}},
+      {"<INSTANCE CLASSNAME=\"I1\"/><INSTANCE CLASSNAME=\"I2\"></INSTANCE>", {"I1", "I2"}, {"dflt", "dflt"}},
+      {"<OBJECTPATH><INSTANCEPATH>" + kNsPath + kName + "</INSTANCEPATH></OBJECTPATH>"
+       "<OBJECTPATH><CLASSPATH>" + kNsPath + "<CLASSNAME NAME=\"K2\"/></CLASSPATH></OBJECTPATH>",
+       {"C", "K2"}, {"a/b", "a/b"}},
+      {"<VALUE.OBJECTWITHPATH><INSTANCEPATH>" + kNsPath + kName + "</INSTANCEPATH>"
+       "<INSTANCE CLASSNAME=\"C\"><PROPERTY NAME=\"P\" TYPE=\"string\"><VALUE>v</VALUE></PROPERTY>"
+       "</INSTANCE></VALUE.OBJECTWITHPATH>",
+       {"C"}, {"a/b"}},
+      {"<VALUE>text</VALUE>", {"-"}, {""}},
+      {"", {"-"}, {""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    CimResponse response;
+    CimResponseMessage* message = response.Parse(IReturn(c.content), "dflt");
+    ASSERT_NE(message, nullptr);
+    ASSERT_EQ(message->GetEntryCount(), c.classes.size());
+    for (size_t i = 0; i < c.classes.size(); ++i) {
+      CimResponseEntry* entry = message->GetEntry(i);
+      if (c.classes[i] == "-") {
+        EXPECT_EQ(entry->GetKind(), kCimEntryValue);
+        EXPECT_EQ(entry->GetText(), c.content.empty() ? "" : "text");
+        continue;
+      }
+      EXPECT_EQ(entry->GetKind(), kCimEntryInstance);
+      if (c.classes[i] == "(none)") {
+        EXPECT_EQ(entry->GetInstance(), nullptr);
+        continue;
+      }
+      ASSERT_NE(entry->GetInstance(), nullptr);
+      EXPECT_EQ(entry->GetInstance()->GetClassName(), c.classes[i]);
+      EXPECT_EQ(entry->GetInstance()->GetNamespace(), c.namespaces[i]);
+    }
+  }
+}
+
+TEST(CimResponseParser, ResultsNotReadAndNamelessResponsesReportNothing) {
+  const std::string texts[] = {
+      IReturn("<CLASS NAME=\"NotRead\"/>"),
+      Wrap("<IMETHODRESPONSE><IRETURNVALUE><VALUE>x</VALUE></IRETURNVALUE></IMETHODRESPONSE>"),
+      Wrap("<METHODRESPONSE NAME=\"\"><RETURNVALUE PARAMTYPE=\"uint32\"><VALUE>1</VALUE></RETURNVALUE></METHODRESPONSE>"),
+      // Content a method response does not carry: its instance is not reported.
+      Wrap("<METHODRESPONSE NAME=\"M\"><RETURNVALUE PARAMTYPE=\"uint32\"><VALUE>1</VALUE></RETURNVALUE>"
+           "<SURPRISE/></METHODRESPONSE>"),
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    CimResponse response;
+    // A parse that reported nothing made no message.
+    EXPECT_EQ(response.Parse(text, "ns"), nullptr);
+    EXPECT_EQ(response.GetMessage(), nullptr);
+  }
+}
+
+TEST(CimResponseParser, ReadersStopAtWhatTheyDoNotExpectAndTheParseMovesOn) {
+  // A PROPERTY without TYPE stops its instance; the next result is still read.
+  const std::string text = IReturn(
+      "<INSTANCE CLASSNAME=\"A\"><PROPERTY NAME=\"P1\" TYPE=\"string\"><VALUE>1</VALUE></PROPERTY>"
+      "<PROPERTY NAME=\"NoType\"><VALUE>2</VALUE></PROPERTY>"
+      "<PROPERTY NAME=\"P3\" TYPE=\"string\"><VALUE>3</VALUE></PROPERTY></INSTANCE>"
+      "<INSTANCE CLASSNAME=\"B\"><PROPERTY NAME=\"Q\" TYPE=\"sint8\"><VALUE>-1</VALUE></PROPERTY></INSTANCE>");
+  CimResponse response;
+  CimResponseMessage* message = response.Parse(text, "ns");
+  ASSERT_NE(message, nullptr);
+  ASSERT_EQ(message->GetEntryCount(), 2u);
+  ExpectProperties(*message->GetEntry(0)->GetInstance(), {{"P1", false, 8, "1"}});
+  ExpectProperties(*message->GetEntry(1)->GetInstance(), {{"Q", false, 16, "-1"}});
+}
+
+TEST(CimResponseParser, MalformedAndHostileTextsFail) {
+  const std::string deep = [] {
+    std::string open, close;
+    for (int i = 0; i < 80; ++i) {
+      open += "<VALUE.REFERENCE><INSTANCENAME CLASSNAME=\"C\"><KEYBINDING NAME=\"K\">";
+      close = "</KEYBINDING></INSTANCENAME></VALUE.REFERENCE>" + close;
+    }
+    return IReturn("<INSTANCENAME CLASSNAME=\"Top\"><KEYBINDING NAME=\"K\">" + open + close +
+                   "</KEYBINDING></INSTANCENAME>");
+  }();
+  const std::string good = IReturn("<VALUE>x</VALUE>");
+  const std::string texts[] = {
+      "",
+      "not xml",
+      "<CIM><SIMPLERSP/></CIM>",                      // the token after the root is no MESSAGE
+      "<CIM><!-- c --><MESSAGE ID=\"1\"/></CIM>",     // nor is a comment
+      good.substr(0, good.size() - 20),              // cut short
+      good + "<CIM/>",                               // a second root
+      "<CIM><MESSAGE><SIMPLERSP></MESSAGE></CIM>",   // tags that do not match
+      deep,                                          // nested deeper than the parser reads
+      std::string(16 * 1024 * 1024 + 1, ' '),        // larger than any response it takes
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 120));
+    CimResponse response;
+    EXPECT_EQ(response.Parse(text, "ns"), nullptr);
+  }
+  // A cut-short response whose first results were reported keeps them in
+  // the message, and Parse still answers none.
+  std::string names;
+  for (int i = 0; i < 200; ++i) names += "<CLASSNAME NAME=\"C\"/>";
+  const std::string cut = IReturn(names).substr(0, 3000);
+  CimResponse response;
+  EXPECT_EQ(response.Parse(cut, "ns"), nullptr);
+  ASSERT_NE(response.GetMessage(), nullptr);
+  EXPECT_EQ(response.GetMessage()->GetEntry(0)->GetText(), "C");
+  // The next parse replaces the message.
+  ASSERT_NE(response.Parse(good, "ns"), nullptr);
+  EXPECT_EQ(response.GetMessage()->GetEntryCount(), 1u);
+}
+
+TEST(CimResponseParser, ExternalEntitiesAndDocumentTypesAreNotLoaded) {
+  vtdm_test::ScopedTempDir dir("cimxml");
+  const std::string secret = dir.path() + "/secret.txt";
+  const std::string dtd = dir.path() + "/cim.dtd";
+  std::ofstream(secret) << "SECRET";
+  std::ofstream(dtd) << "<!ATTLIST PROPERTY TYPE CDATA \"string\">";
+  const std::string text =
+      "<?xml version=\"1.0\"?>\n"
+      "<!DOCTYPE CIM SYSTEM \"file://" + dtd + "\" [\n"
+      "  <!ENTITY ext SYSTEM \"file://" + secret + "\">\n"
+      "  <!ENTITY net SYSTEM \"http://127.0.0.1:9/x\">\n"
+      "]>\n" +
+      IReturn("<INSTANCE CLASSNAME=\"C\"><PROPERTY NAME=\"P\" TYPE=\"string\"><VALUE>&ext;</VALUE></PROPERTY>"
+              "<PROPERTY NAME=\"N\" TYPE=\"string\"><VALUE>&net;</VALUE></PROPERTY>"
+              "<PROPERTY NAME=\"Defaulted\"><VALUE>d</VALUE></PROPERTY></INSTANCE>");
+  CimResponse response;
+  CimResponseMessage* message = response.Parse(text, "ns");
+  ASSERT_NE(message, nullptr);
+  ASSERT_EQ(message->GetEntryCount(), 1u);
+  // No text from the files or the network, and no TYPE from the external
+  // document type: "Defaulted" has none and stops the instance.
+  EXPECT_TRUE(message->GetEntry(0)->GetInstance()->GetProperties().empty());
+}
+
+TEST(CimResponseModel, EntriesFollowTheResponseIndex) {
+  CimResponse response;
+  CimMessageHeader header;
+  header.MethodName = "M";
+  header.MessageId = "12";
+  header.ResponseIndex = 2;
+  response.AddValueEntry(header, "third", false);
+  CimResponseMessage* message = response.GetMessage();
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->GetHeaderText3(), "12");
+  ASSERT_EQ(message->GetEntryCount(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(message->GetEntry(i)->GetKind(), kCimEntryValue);
+    EXPECT_EQ(message->GetEntry(i)->GetMethodName(), "M");
+    EXPECT_EQ(message->GetEntry(i)->GetText(), i == 2 ? "third" : "");
+  }
+  header.ResponseIndex = 0;
+  response.AddValueEntry(header, "a", false);
+  response.AddValueEntry(header, "b", false);
+  ASSERT_EQ(message->GetEntryCount(), 5u);
+  EXPECT_EQ(message->GetEntry(3)->GetText(), "a");
+  EXPECT_EQ(message->GetEntry(4)->GetText(), "b");
+  response.AddValueEntry(header, "oops", true);
+  EXPECT_EQ(message->GetEntry(5)->GetKind(), kCimEntryError);
+  EXPECT_EQ(message->GetEntry(5)->GetMethodName(), "");
+
+  // Instances: each entry takes its own; one never handed to an entry, and
+  // one handed twice, are deleted once by the response (AddressSanitizer
+  // would see a second deletion or a leak).
+  CimInstance* taken = response.AddInstance("Taken");
+  CimInstance* orphan = response.AddInstance("Orphan");
+  response.AddInstanceEntry(header, taken);
+  response.AddInstanceEntry(header, taken);
+  EXPECT_EQ(message->GetEntry(6)->GetInstance(), taken);
+  EXPECT_EQ(message->GetEntry(7)->GetInstance(), nullptr);
+  EXPECT_EQ(response.GetInstances().size(), 2u);
+  EXPECT_EQ(orphan->GetClassName(), "Orphan");
+  response.DeleteInstances();
+  EXPECT_TRUE(response.GetInstances().empty());
+  EXPECT_EQ(message->GetEntry(6)->GetInstance()->GetClassName(), "Taken");
+}
+
+TEST(CimResponseModel, AnEntryKeepsOneInstance) {
+  CimResponseEntry entry(kCimEntryInstance);
+  entry.SetInstance(new CimInstance("First"));
+  entry.SetInstance(new CimInstance("Second"));  // the first is deleted
+  EXPECT_EQ(entry.GetInstance()->GetClassName(), "Second");
+  entry.SetText("t");
+  EXPECT_EQ(entry.GetText(), "t");
+}
+
+TEST(CimResponseParser, TokenCodes) {
+  EXPECT_EQ(CimXmlStartCode("cim"), 2);
+  EXPECT_EQ(CimXmlStartCode("VALUE"), 16);
+  EXPECT_EQ(CimXmlStartCode("SimpleReqAck"), 138);
+  EXPECT_EQ(CimXmlStartCode("responsedestinaton"), 136);
+  EXPECT_EQ(CimXmlStartCode("responsedestination"), 140);
+  EXPECT_EQ(CimXmlStartCode("unknown"), 140);
+}
+
+}  // namespace
