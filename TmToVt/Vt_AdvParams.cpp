@@ -14,8 +14,6 @@
 #include <strings.h>
 
 #include <memory>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -29,36 +27,6 @@ bool IsSpeedDuplex(const TslyString& name) {
   return strcasecmp(name.GetString(), kSpeedDuplex) == 0;
 }
 
-// Whether an object class serves driver parameters. The NIC device does; a
-// function class without its own list of driver parameters answers a
-// function handle as unsupported.
-template <class T, class = void>
-struct HasDriverParams : std::false_type {};
-template <class T>
-struct HasDriverParams<
-    T, std::void_t<decltype(std::declval<T&>().GetTslyNicParams(
-           std::declval<std::vector<ADVANCED_PARAM_INFO>&>(),
-           std::declval<std::vector<Vt_ENUM_ADVANCED_PARAM_INFO>&>(), true))>>
-    : std::true_type {};
-
-template <class T>
-ErrorStatus GetDriverParams(T& obj, std::vector<ADVANCED_PARAM_INFO>& params,
-                            std::vector<Vt_ENUM_ADVANCED_PARAM_INFO>& enums, bool cached) {
-  if constexpr (HasDriverParams<T>::value)
-    return obj.GetTslyNicParams(params, enums, cached);
-  else
-    return eNotSupported;
-}
-
-template <class T>
-ErrorStatus SetDriverParams(T& obj, std::vector<ADVANCED_PARAM_INFO>& params, bool deferReset,
-                            bool ignoreNonMatching) {
-  if constexpr (HasDriverParams<T>::value)
-    return obj.SetTslyNicParams(params, deferReset, ignoreNonMatching);
-  else
-    return eNotSupported;
-}
-
 // Reads the lists of a function or NIC device handle.
 struct ParamLists {
   std::vector<ADVANCED_PARAM_INFO> params;
@@ -68,10 +36,9 @@ struct ParamLists {
 VtDM_Status ReadLists(TmTslyObj* obj, eVtDM_ObjectType kind, bool cached, ParamLists& lists) {
   ErrorStatus rc = eNotSupported;
   if (kind == kVtDM_Function) {
-    if (!HasDriverParams<TmFunction>::value) return VtDM_eFeatureNotSupported;
-    rc = GetDriverParams(*static_cast<TmFunction*>(obj), lists.params, lists.enums, cached);
+    rc = static_cast<TmFunction*>(obj)->GetTslyNicParams(lists.params, lists.enums, cached);
   } else if (kind == kVtDM_NDIS) {
-    rc = GetDriverParams(*static_cast<TmNdisDevice*>(obj), lists.params, lists.enums, cached);
+    rc = static_cast<TmNdisDevice*>(obj)->GetTslyNicParams(lists.params, lists.enums, cached);
   } else {
     return VtDM_eFeatureNotSupported;
   }
@@ -256,11 +223,11 @@ template <class T>
 VtDM_Status WriteSpeed(T& obj, VtDM_UINT32 uNewSpeed) {
   std::vector<ADVANCED_PARAM_INFO> params;
   std::vector<Vt_ENUM_ADVANCED_PARAM_INFO> enums;
-  ErrorStatus rc = GetDriverParams(obj, params, enums, true);
+  ErrorStatus rc = obj.GetTslyNicParams(params, enums, true);
   if (rc != eOk) return getStatusCode(rc);
   for (auto& p : params)
     if (IsSpeedDuplex(p.Name)) p.EnumCurrentValue = uNewSpeed;
-  rc = SetDriverParams(obj, params, true, true);
+  rc = obj.SetTslyNicParams(params, true, true);
   if (rc != eOk && rc != eRebootNeeded) return getStatusCode(rc);
   return VtDM_eOk;
 }
@@ -352,8 +319,6 @@ VtDM_Status Vt_setAdvancedParams(VtDM_UINT32 nHash, VtDM_UINT32 count,
   VtDM_UINT32 seq = 0;
   if (!op.Check(kind == kVtDM_Function || kind == kVtDM_NDIS, VtDM_eFeatureNotSupported) ||
       !op.Check((func = FunctionOf(obj, kind)) != nullptr, VtDM_eInvalidTmNdisDevice) ||
-      !op.Check(kind != kVtDM_Function || HasDriverParams<TmFunction>::value,
-                VtDM_eFeatureNotSupported) ||
       !op.Block(nHash, kSetAdvancedParams.kind) ||
       !op.Ok(VtCheckSequence(*obj, nHash, kSetAdvancedParams, &seq)))
     return op.Failed();
@@ -382,9 +347,8 @@ VtDM_Status Vt_setAdvancedParams(VtDM_UINT32 nHash, VtDM_UINT32 count,
       }
 
   ErrorStatus rc = kind == kVtDM_Function
-                       ? SetDriverParams(*func, params, bDeferReset == 1, bIgnoreNonMatchingParams == 1)
-                       : SetDriverParams(*ndis, params, bDeferReset == 1,
-                                         bIgnoreNonMatchingParams == 1);
+                       ? func->SetTslyNicParams(params, bDeferReset == 1, bIgnoreNonMatchingParams == 1)
+                       : ndis->SetTslyNicParams(params, bDeferReset == 1, bIgnoreNonMatchingParams == 1);
   if (rc != eOk && rc != eRebootNeeded) return getStatusCode(rc);
 
   obj->SetSequenceNumber(kSetAdvancedParams.mask1, 1, seq + 1);
