@@ -11,12 +11,14 @@
 #include "TmUtility.h"
 
 #include "Clock.h"
+#include "FwUpgNvmCfg.h"  // g_TclInitialized
 #include "TslyDebug.h"
 #include "TslyTimer.h"
 #include "Vtmapi.h"
 #include "VtmapiApi.h"
 
 #include <strings.h>
+#include <tcl.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -102,8 +104,11 @@ TmHostImp::~TmHostImp() {
   ClearISCSITargetList();
   U32 rc = VtmapiUninitialize();
   if (rc != VTMAPI_OK) LINENO_LOG.Print("VtmapiUninitialize() failed %lu\r\n", static_cast<unsigned long>(rc));
-  // No firmware-command interpreter exists in this build yet, so there is no
-  // Tcl library to finalize here; the firmware front end brings both.
+  // The firmware front end initialised the Tcl library in this process.
+  if (g_TclInitialized) {
+    Tcl_Finalize();
+    g_TclInitialized = false;
+  }
 }
 
 ErrorStatus TmHostImp::init() {

@@ -15,6 +15,7 @@
 #ifndef VTDM_FWUPG_FWUPG_NVM_CFG_H
 #define VTDM_FWUPG_FWUPG_NVM_CFG_H
 
+#include "NvmInterface.h"  // FWUPG_CFG_DATA_T
 #include "VtmapiApi.h"  // Vt_ADAPTER_INFO_EX, Vt_TSLY_ADAPTER_INFO_EX
 
 #include <cstdint>
@@ -22,19 +23,10 @@
 extern Vt_ADAPTER_INFO_EX g_AdapterInfoEx;
 extern Vt_TSLY_ADAPTER_INFO_EX g_TslyAdapterInfoEx;
 // True once the front end has initialised the Tcl library in this process
-// (the host finalizes Tcl at its destruction when it is set). Nothing sets it
-// until the tool's interpreter exists.
+// (CreateInterp); the host finalizes Tcl at its destruction when it is set
+// and clears it, so that a later interpreter initialises Tcl again.
 extern bool g_TclInitialized;
 
-// One option setting as the tool reads it: option_flag 0x80, the value, the
-// port's MAC address words, param_index = the option number, and a text.
-typedef struct FWUPG_CFG_DATA_T {
-  uint64_t option_flag;
-  uint64_t param_value;
-  uint32_t mac_addr[2];
-  uint32_t param_index;
-  const char* pStr;
-} FWUPG_CFG_DATA_T;
 
 // Reads option `option` of the selected NIC into *value: 0, or 1 for a null
 // value (nothing is run), when diagnostics mode cannot be entered, or when the

@@ -1,0 +1,38 @@
+// Firmware status codes of the firmware front end and the NVRAM engines
+// (0 success, 1 to 168), their catalogue of texts, and the process-wide
+// status of the running operation.
+#ifndef VTDM_FWUPG_FWUPG_STATUS_H
+#define VTDM_FWUPG_FWUPG_STATUS_H
+
+#include <cstdint>
+
+struct FWUPG_ERR_ENTRY {
+  uint64_t code;
+  const char* text;
+};
+// Rows in code order, ended by {0xffffffff, null}. Nothing prints from it:
+// it gives each code its meaning.
+extern const FWUPG_ERR_ENTRY Err_ListZv2[];
+
+// The text of a code; null for a code without a row.
+const char* FwUpgStatusText(uint64_t code);
+
+// Firmware status codes the front end itself names.
+constexpr uint32_t kFwOk = 0;
+constexpr uint32_t kFwUsage = 2;
+constexpr uint32_t kFwNotApplicable = 3;
+constexpr uint32_t kFwNvramRead = 4;
+constexpr uint32_t kFwInitFailure = 14;
+constexpr uint32_t kFwNicNotSupported = 16;
+constexpr uint32_t kFwNvramUpdate = 18;
+constexpr uint32_t kFwNoDirEntry = 30;
+constexpr uint32_t kFwRegisterRead = 4;
+constexpr uint32_t kFwRegisterWrite = 43;
+constexpr uint32_t kFwInterfaceDown = 41;
+constexpr uint32_t kFwNotSupportedHere = 60;
+constexpr uint32_t kFwFileMissing = 63;
+constexpr uint32_t kFwRebootRequired = 95;
+constexpr uint32_t kFwPhyCorrupted = 106;
+constexpr uint32_t kFwLockdown = 166;
+
+#endif

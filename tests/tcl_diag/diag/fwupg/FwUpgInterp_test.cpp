@@ -1,0 +1,241 @@
+// The firmware front end's interpreter on the demo host: the status
+// catalogue, the command table, the option checks of crc and dumpnvram, the
+// end of an operation with and without a device restart, the hidden Tcl
+// commands and file names that reach an engine as one word.
+#include "FwUpgInterp.h"
+#include "FwUpgStatus.h"
+#include "FwUpgTestUtil.h"
+#include "FwUpgZv2.h"
+#include "Kzx2Helper.h"
+#include "SeamRecorder.h"
+
+#include <gtest/gtest.h>
+#include <linux/sockios.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace vtdm_test;
+
+namespace {
+
+std::string Unescape(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 1 < s.size()) {
+      char c = s[++i];
+      out += c == 'r' ? '\r' : c == 'n' ? '\n' : c;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+TEST(FwUpgStatus, CatalogueTextsVerbatim) {
+  std::ifstream golden(std::string(VTDM_FWUPG_GOLDEN_DIR) + "/status-texts.txt");
+  std::string line;
+  uint64_t expected = 0;
+  while (std::getline(golden, line)) {
+    size_t tab = line.find('\t');
+    ASSERT_NE(std::string::npos, tab);
+    uint64_t code = std::stoull(line.substr(0, tab));
+    ASSERT_EQ(expected, code);
+    const char* text = FwUpgStatusText(code);
+    ASSERT_NE(nullptr, text) << code;
+    EXPECT_EQ(Unescape(line.substr(tab + 1)), text) << code;
+    EXPECT_EQ(code, Err_ListZv2[code].code);
+    ++expected;
+  }
+  EXPECT_EQ(169u, expected);
+  EXPECT_EQ(0xffffffffu, Err_ListZv2[169].code);
+  EXPECT_EQ(nullptr, Err_ListZv2[169].text);
+  EXPECT_EQ(nullptr, FwUpgStatusText(169));
+}
+
+TEST(FwUpgInterp, CommandTable) {
+  const char* names[] = {"cfg", "upgrade", "_upgrade", "_prg", "_dump", "_crc", "dir", "q",
+                         "_reset", "phy", "crc", "update_cfg", "_update_cfg", "xml", "dumpnvram"};
+  int i = 0;
+  for (; Cmd_List[i].szCmdName != nullptr; ++i) {
+    ASSERT_LT(i, 15);
+    EXPECT_STREQ(names[i], Cmd_List[i].szCmdName);
+    EXPECT_NE(nullptr, Cmd_List[i].pfnCmdFunc);
+  }
+  EXPECT_EQ(15, i);
+  EXPECT_EQ(nullptr, Cmd_List[15].pfnCmdFunc);
+  Tcl_Interp* interp = CreateInterp();
+  ASSERT_NE(nullptr, interp);
+  EXPECT_TRUE(g_TclInitialized);
+  EXPECT_STREQ("0", Tcl_GetVar(interp, "tcl_interactive", TCL_GLOBAL_ONLY));
+  for (const char* name : names) EXPECT_EQ(TCL_OK, Tcl_Eval(interp, (std::string("info commands ") + name).c_str()));
+  // The commands that reach files and programs are not there.
+  for (const char* line : {"exec true", "open /etc/hostname", "socket localhost 80", "source /etc/hostname",
+                           "cd /", "file delete /tmp/x"}) {
+    EXPECT_EQ(TCL_ERROR, Tcl_Eval(interp, line)) << line;
+    EXPECT_NE(std::string::npos, std::string(Tcl_GetStringResult(interp)).find("invalid command name")) << line;
+  }
+  Tcl_DeleteInterp(interp);
+}
+
+TEST(FwUpgInterp, HexadecimalTexts) {
+  struct Case {
+    const char* text;
+    bool ok;
+  } cases[] = {{"", true}, {"12", true}, {"0x1F", true}, {"0X1f", true}, {"0x1g", false}, {"1x2", false},
+               {"a", false}, {"00x12", true}};
+  for (const Case& c : cases) EXPECT_EQ(c.ok, IsValidHexaDecimalStr(c.text)) << c.text;
+  EXPECT_FALSE(IsValidHexaDecimalStr(std::string(128, '1').c_str()));
+  EXPECT_TRUE(IsValidHexaDecimalStr(std::string(127, '1').c_str()));
+}
+
+// Option checks of crc and dumpnvram on every family's function: the status
+// each line ends with (2 improper usage; an unserved engine answers 1).
+TEST(FwUpgInterp, OptionErrorsOfCrcAndDumpnvram) {
+  ClearFwUpgEngineOps();
+  LibraryOnHost host;
+  ASSERT_EQ(0u, host.status);
+  struct Case {
+    std::vector<std::string> words;
+    uint32_t code;
+  };
+  const Case cases[] = {
+      {{"crc", "-print"}, 2},
+      {{"crc", "-no_print", "x"}, 2},
+      {{"crc", "-NO_PRINT"}, 1},
+      {{"crc"}, 1},
+      {{"dumpnvram"}, 2},
+      {{"dumpnvram", "?"}, 0},
+      {{"dumpnvram", "help"}, 0},
+      {{"dumpnvram", "-A", "/out.bin"}, 2},
+      {{"dumpnvram", "-l", "/out.bin"}, 2},
+      {{"dumpnvram", "-vpd", "-bogus", "/out.bin"}, 2},
+      {{"dumpnvram", "0", "/out.bin"}, 2},
+      {{"dumpnvram", "1", "2", "3", "/out.bin"}, 2},
+  };
+  for (DemoFunction f : {kSecondGen, kMorvik, kZr4}) {
+    Select(host, f.ifname);
+    EXPECT_EQ(f.nicType, g_AdapterInfoEx.adap_info.nic_type);
+    for (const Case& c : cases) {
+      std::string line;
+      for (const std::string& w : c.words) line += w + " ";
+      EXPECT_EQ(c.code, RunLine(c.words)) << f.ifname << ": " << line;
+    }
+  }
+}
+
+// The third and fourth words of a ranged dump must be integers: Tcl's text,
+// no status.
+TEST(FwUpgInterp, DumpRangeWordsAreIntegers) {
+  LibraryOnHost host;
+  Select(host, kMorvik.ifname);
+  Tcl_Interp* interp = CreateInterp();
+  ASSERT_NE(nullptr, interp);
+  g_uUpgRetCode = 0;
+  EXPECT_EQ(TCL_ERROR, Tcl_Eval(interp, "dumpnvram 0x10 abc /out.bin"));
+  EXPECT_NE(std::string::npos, std::string(Tcl_GetStringResult(interp)).find("expected integer"));
+  EXPECT_EQ(0u, g_uUpgRetCode);
+  Tcl_DeleteInterp(interp);
+}
+
+int SetFlagsIoctls(const SeamRecorder& rec, const std::string& ifname) {
+  int n = 0;
+  for (const auto& e : rec.Events())
+    if (e.kind == vtdm::DriverEvent::kIoctl && e.code == SIOCSIFFLAGS && e.target == ifname) ++n;
+  return n;
+}
+
+// "q" restarts the device after "_reset" and leaves it alone otherwise.
+TEST(FwUpgInterp, QuitWithAndWithoutReset) {
+  LibraryOnHost host;
+  for (DemoFunction f : {kSecondGen, kMorvik, kZr4}) {
+    Select(host, f.ifname);
+    {
+      SeamRecorder rec;
+      RunLine({"dir"});
+      EXPECT_EQ(0, SetFlagsIoctls(rec, f.ifname)) << f.ifname;
+    }
+    {
+      SeamRecorder rec;
+      uint32_t code = RunLine({"_reset"});
+      EXPECT_GT(SetFlagsIoctls(rec, f.ifname), 0) << f.ifname;
+      EXPECT_EQ(0u, code) << f.ifname;
+    }
+    // A second word to "q" is improper usage.
+    Tcl_Interp* interp = CreateInterp();
+    g_uUpgRetCode = 0;
+    EXPECT_EQ(TCL_ERROR, Tcl_Eval(interp, "q now"));
+    EXPECT_EQ(2u, g_uUpgRetCode);
+    Tcl_DeleteInterp(interp);
+  }
+}
+
+// A family the front end does not serve: no device context, and the
+// engines' commands fail.
+TEST(FwUpgInterp, OtherFamilyIsRefused) {
+  LibraryOnHost host;
+  Select(host, kWexa.ifname);
+  Tcl_Interp* interp = CreateInterp();
+  EXPECT_EQ(16u, g_Kzx2Helper.SetSelectedNIC(nvm_interface_internal(interp, nullptr)));
+  Tcl_DeleteInterp(interp);
+  EXPECT_EQ(1u, RunLine({"crc"}));
+  EXPECT_EQ(60u, RunLine({"cfg", "1=2"}));
+  EXPECT_EQ(3u, RunLine({"phy", "-upg", "/x.bin"}));
+}
+
+// A file name holding Tcl's special characters reaches the engine as one
+// word and runs nothing.
+std::vector<std::string> gSeen;
+int RecordingDump(ClientData, Tcl_Interp*, int objc, Tcl_Obj* const objv[]) {
+  gSeen.clear();
+  for (int i = 0; i < objc; ++i) gSeen.push_back(Tcl_GetString(objv[i]));
+  return 0;
+}
+
+TEST(FwUpgInterp, FileNameIsOneWord) {
+  LibraryOnHost host;
+  Select(host, kZr4.ifname);
+  FwUpgEngineOps ops = {};
+  ops.tcl_al_nvm_dump_cmd = RecordingDump;
+  RegisterFwUpgEngineOps(ops);
+  const std::string name = "/out/a [set ::pwned 1] $env(HOME) \"b.bin";
+  EXPECT_EQ(0u, RunLine({"dumpnvram", "-vpd", name}));
+  ASSERT_EQ(3u, gSeen.size());
+  EXPECT_EQ("dumpnvram", gSeen[0]);
+  EXPECT_EQ("-vpd", gSeen[1]);
+  EXPECT_EQ(name, gSeen[2]);
+  // DumpNvram builds the same line.
+  uint32_t code = 99;
+  EXPECT_EQ(0u, DumpNvram(1, name.c_str(), code));
+  EXPECT_EQ(0u, code);
+  ASSERT_EQ(3u, gSeen.size());
+  EXPECT_EQ(name, gSeen[2]);
+  EXPECT_EQ(1u, DumpNvram(7, name.c_str(), code));
+  EXPECT_EQ(2u, code);
+  ClearFwUpgEngineOps();
+}
+
+// cfg: option words and their checks, before any engine runs.
+TEST(FwUpgInterp, CfgWords) {
+  LibraryOnHost host;
+  Select(host, kZr4.ifname);
+  ClearFwUpgEngineOps();
+  struct Case {
+    std::vector<std::string> words;
+    uint32_t code;
+  } cases[] = {
+      {{"cfg"}, 2},
+      {{"cfg", "-noreset"}, 2},
+      {{"cfg", "-show"}, 2},
+      {{"cfg", "-show", "#0x1g"}, 2},
+      {{"cfg", "-show", "nosuch"}, 2},
+      {{"cfg", "-vpdv0"}, 2},
+      {{"cfg", "-vpdv0", "1.2"}, 2},
+      {{"cfg", "-vpdyb", "12 zz"}, 2},
+      {{"cfg", "nonumber"}, 2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.code, RunLine(c.words)) << c.words.back();
+}
+
+}  // namespace

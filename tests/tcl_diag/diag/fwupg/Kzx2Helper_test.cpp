@@ -1,0 +1,293 @@
+// The selected-device helper on the demo adapters: the device context, the
+// NVRAM cache, the status map, the chip numbers and revisions, the driver
+// checks; the current-record guard and the facade's unserved operations.
+#include "FwUpgStatus.h"
+#include "FwUpgTestUtil.h"
+#include "FwUpgZv2.h"
+#include "Kzx2Helper.h"
+#include "SeamRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace vtdm_test;
+
+namespace {
+
+// The selected function in diagnostics mode for the scope.
+struct DiagMode {
+  DiagMode() { EXPECT_EQ(0u, VtmapiInitDiag(g_AdapterInfoEx.adap_info.handle)); }
+  ~DiagMode() { VtmapiUnInitDiag(g_AdapterInfoEx.adap_info.handle); }
+};
+
+std::string Toe(Tcl_Interp* interp, const char* name) {
+  const char* v = Tcl_GetVar2(interp, "::toe", name, TCL_GLOBAL_ONLY);
+  return v == nullptr ? "<unset>" : v;
+}
+
+TEST(Kzx2Helper, DeviceContextOfEachDemoAdapter) {
+  LibraryOnHost host;
+  ASSERT_EQ(0u, host.status);
+  struct Case {
+    DemoFunction f;
+    const char* board;     // chip number of the device id (the Part's table)
+    const char* nicType;   // "<unset>" for the second generation
+  } cases[] = {
+      {kSecondGen, "22281" /* K375 = 0x5709 for device 0x1639 */, "<unset>"},
+      {kMorvik, "5774" /* 0x168E has no row */, "5"},
+      {kZr4, "5718" /* 0x1656 has no row */, "6"},
+  };
+  for (const Case& c : cases) {
+    Select(host, c.f.ifname);
+    DiagMode diag;
+    Tcl_Interp* interp = CreateInterp();
+    ASSERT_EQ(0u, g_Kzx2Helper.SetSelectedNIC(nvm_interface_internal(interp, nullptr))) << c.f.ifname;
+    const Vt_ADAPTER_INFO_EX& a = g_AdapterInfoEx;
+    EXPECT_EQ("0", Toe(interp, "DEV"));
+    EXPECT_EQ(std::to_string(a.function_no), Toe(interp, "FUNC_NUM"));
+    EXPECT_EQ(std::to_string(a.device_no), Toe(interp, "PCI_DEV_NUM"));
+    EXPECT_EQ(std::to_string(a.bus_no), Toe(interp, "BUS"));
+    EXPECT_EQ(std::to_string(a.vendor_id), Toe(interp, "VID"));
+    EXPECT_EQ(std::to_string(a.device_id), Toe(interp, "DID"));
+    EXPECT_EQ(std::to_string(a.subsystem_vendor_id), Toe(interp, "SVID"));
+    EXPECT_EQ(std::to_string(a.subsystem_id), Toe(interp, "SSID"));
+    EXPECT_EQ(std::to_string(a.chip_rev_id >> 12), Toe(interp, "CHIP_NUM"));
+    EXPECT_EQ(c.board, Toe(interp, "BOARD")) << c.f.ifname;
+    EXPECT_EQ(c.nicType, Toe(interp, "NIC_TYPE")) << c.f.ifname;
+    EXPECT_STREQ("0", Tcl_GetVar2(interp, "::sys", "DISP_BYTE", TCL_GLOBAL_ONLY));
+    EXPECT_EQ(std::to_string(g_TslyAdapterInfoEx.nvram_size & 0xFFFFF000), Toe(interp, "NVM_SIZE"));
+    char rev[3];
+    g_Kzx2Helper.GetAsicRev(0, rev);
+    EXPECT_EQ(rev, Toe(interp, "CHIP_REV"));
+    EXPECT_EQ("ASIC", Toe(interp, "CHIP_BUILD"));
+    if (c.f.nicType != 4) {
+      EXPECT_EQ(std::to_string(g_TslyAdapterInfoEx.uMaxPhyPorts), Toe(interp, "PORT_CNT"));
+      EXPECT_EQ("SERDES", Toe(interp, "PHY_TYPE"));
+      EXPECT_EQ(std::to_string(a.flags), Toe(interp, "CHIP_TYPE"));
+    }
+    if (c.f.nicType == 6) {
+      EXPECT_EQ(c.f.ifname, Toe(interp, "SERVICE_NAME"));
+      EXPECT_EQ("1", Toe(interp, "IS_VPD_IMAGE"));
+    }
+    if (c.f.nicType == 5) {
+      EXPECT_EQ("0", Toe(interp, "IS_VPD_IMAGE"));  // no engine: no directory entry
+    }
+    if (c.f.nicType == 4) {
+      // The K375 chip: not buffered; the second port is not port 0.
+      EXPECT_EQ("NONBUFFERED", Toe(interp, "NVM_TYPE"));
+      EXPECT_EQ(g_TslyAdapterInfoEx.port_id == 1 ? "0" : "1", Toe(interp, "PORT0"));
+      EXPECT_NE("<unset>", Toe(interp, "PHY_TYPE"));
+    }
+    u32_t dev = 7;
+    EXPECT_EQ(0, g_Kzx2Helper.env_get_int(interp, "DEV", &dev));
+    EXPECT_EQ(0u, dev);
+    EXPECT_EQ(1, g_Kzx2Helper.env_get_int(interp, "NO_SUCH", &dev));
+    EXPECT_STREQ("$::toe(DEV) not defined", Tcl_GetStringResult(interp));
+    Tcl_DeleteInterp(interp);
+  }
+}
+
+// Two reads inside the first 256 words cost one device read; a read at
+// offset 0 always goes to the device; a write empties the cache. The
+// simulated Zr4 driver offers no raw NVRAM access: its status reads as 147.
+TEST(Kzx2Helper, FirstPageCache) {
+  LibraryOnHost host;
+  Select(host, kZr4.ifname);
+  {
+    DiagMode diag;
+    u32_t w = 0;
+    g_uUpgRetCode = 0;
+    EXPECT_EQ(147u, g_Kzx2Helper.td_read_nv_mem32(0, 4, &w, false));
+    EXPECT_EQ(147u, g_uUpgRetCode);
+    EXPECT_STREQ(
+        "Only Firmware upgrade is supported with inbox driver, other NVM operations like dir,crc etc. are not "
+        "supported.\r\nPlease install latest out-of-box driver if complete tool functionality is required.\r\n",
+        FwUpgStatusText(g_uUpgRetCode));
+  }
+  for (DemoFunction f : {kSecondGen, kMorvik}) {
+    Select(host, f.ifname);
+    Kzx2Helper::EmptyCache();
+    uint32_t handle = g_AdapterInfoEx.adap_info.handle;
+    ASSERT_EQ(0u, VtmapiInitDiag(handle));
+    u32_t a = 0, b = 0;
+    size_t first, second, third;
+    {
+      SeamRecorder rec;
+      ASSERT_EQ(0u, g_Kzx2Helper.td_read_nv_mem32(0, 4, &a, false)) << f.ifname;
+      first = rec.Events().size();
+      ASSERT_EQ(0u, g_Kzx2Helper.td_read_nv_mem32(0, 8, &b, false));
+      second = rec.Events().size() - first;
+    }
+    EXPECT_GT(first, 0u) << f.ifname;
+    EXPECT_EQ(0u, second) << f.ifname;
+    // The cached words are the device's.
+    uint32_t direct[3] = {};
+    ASSERT_EQ(0u, VtmapiReadFirmware(handle, 0, direct, 3, VtmapiGetAccessToken()));
+    EXPECT_EQ(direct[1], a);
+    EXPECT_EQ(direct[2], b);
+    u32_t swapped = 0;
+    ASSERT_EQ(0u, g_Kzx2Helper.td_read_nv_mem32(0, 4, &swapped, true));
+    EXPECT_EQ(__builtin_bswap32(a), swapped);
+    {
+      SeamRecorder rec;
+      u32_t z = 0;
+      ASSERT_EQ(0u, g_Kzx2Helper.td_read_nv_mem32(0, 0, &z, false));
+      third = rec.Events().size();
+    }
+    EXPECT_GT(third, 0u);
+    // A write (of the same word) empties the cache.
+    g_bIsEEPROMUpdate = false;
+    ASSERT_EQ(0u, g_Kzx2Helper.td_write_nv_mem32(0, 4, a, false));
+    EXPECT_TRUE(g_bIsEEPROMUpdate);
+    EXPECT_FALSE(Kzx2Helper::mbReadBytesInBuffer);
+    {
+      SeamRecorder rec;
+      ASSERT_EQ(0u, g_Kzx2Helper.td_read_nv_mem32(0, 8, &b, false));
+      EXPECT_GT(rec.Events().size(), 0u);
+    }
+    // A block of 6 bytes reads one word.
+    u32_t blk[2] = {0xAAAAAAAA, 0xBBBBBBBB};
+    ASSERT_EQ(0u, g_Kzx2Helper.td_read_nv_mem_blk(0, 4, 6, blk, false));
+    EXPECT_EQ(a, blk[0]);
+    EXPECT_EQ(0xBBBBBBBBu, blk[1]);
+    VtmapiUnInitDiag(handle);
+  }
+}
+
+TEST(Kzx2Helper, StatusMap) {
+  struct Case {
+    int status, fallback, code;
+  } cases[] = {{200, 4, 60}, {3, 4, 4}, {3, 18, 18}, {3, 0, 0}, {1, 4, 34}, {257, 18, 147}, {59, 4, 150}, {80, 18, 151}};
+  for (const Case& c : cases) {
+    g_uUpgRetCode = 12345;
+    EXPECT_EQ(c.code, Kzx2Helper::vtmapi_to_fwupg_error_code_map(c.status, c.fallback)) << c.status;
+    EXPECT_EQ(c.code == 0 ? 12345u : static_cast<uint32_t>(c.code), g_uUpgRetCode);
+  }
+}
+
+TEST(Kzx2Helper, ChipNumbers) {
+  struct Case {
+    uint32_t id, chip;
+  } cases[] = {{0x1600, K319}, {0x1601, K319}, {0x1639, K375}, {0x163A, K375}, {0x163C, K343}, {0x16A8, K376},
+               {0x16AA, K373}, {0x16AC, K372}, {0x16C6, K379}, {0x166E, K371}, {0x1661, K8V92}, {0x1669, K346},
+               {0x166B, K327}, {0x1673, K311}, {0x1679, K341}, {0x167C, K317}, {0x167E, K314}, {0x16C7, K370},
+               {0x16DD, K324}, {0x16FE, K310}, {0x170E, K574}, {0x1234, 0x1234}, {0x168E, 0x168E}};
+  for (const Case& c : cases) EXPECT_EQ(c.chip, Kzx2Helper::GetChipNumber(c.id)) << std::hex << c.id;
+  EXPECT_EQ(0x5709u, static_cast<uint32_t>(K375));
+}
+
+TEST(Kzx2Helper, AsicRevisionAndDriverChecks) {
+  memset(&g_AdapterInfoEx, 0, sizeof g_AdapterInfoEx);
+  char rev[3];
+  g_AdapterInfoEx.adap_info.nic_type = 4;
+  g_AdapterInfoEx.chip_rev_id = 0x5709F00;
+  g_Kzx2Helper.GetAsicRev(0, rev);
+  EXPECT_STREQ("F0", rev);
+  g_AdapterInfoEx.chip_rev_id = 0x5709E01;
+  g_Kzx2Helper.GetAsicRev(0, rev);
+  EXPECT_STREQ("I1", rev);
+  g_AdapterInfoEx.adap_info.nic_type = 5;
+  g_AdapterInfoEx.chip_rev_id = 0x168EF00;
+  g_Kzx2Helper.GetAsicRev(0, rev);
+  EXPECT_STREQ("P0", rev);
+
+  struct Case {
+    uint32_t type;
+    const char* driver;
+    const char* version;
+    bool ok;
+  } cases[] = {{4, "kzx2", "1.4.40", false}, {4, "kzx2", "1.4.41", true},  {4, "kzx2", "2.0.0", true},
+               {4, "kzx2", "0.9.9", false},  {5, "kzx2x", "0.40.13", false}, {5, "kzx2x", "0.40.14", true},
+               {5, "kzx2x", "1.0.0", true},  {6, "ozde", "0.0.1", true},     {6, "other", "9.9.9", false}};
+  for (const Case& c : cases) {
+    Vt_ADAPTER_INFO_EX a;
+    memset(&a, 0, sizeof a);
+    a.adap_info.nic_type = c.type;
+    a.adap_info.driver_loaded = 1;
+    snprintf(reinterpret_cast<char*>(a.driver_name), sizeof a.driver_name, "%s", c.driver);
+    snprintf(a.adap_info.driver_version, sizeof a.adap_info.driver_version, "%s", c.version);
+    EXPECT_EQ(c.ok, g_Kzx2Helper.CanUpgradeFW(&a)) << c.driver << " " << c.version;
+  }
+  Vt_ADAPTER_INFO_EX down;
+  memset(&down, 0, sizeof down);
+  down.adap_info.nic_type = 6;
+  EXPECT_FALSE(g_Kzx2Helper.CanUpgradeFW(&down));
+  down.sys_lockdown_capability = 1;
+  EXPECT_FALSE(Kzx2Helper::IsDeviceInLockDownMode(&down));
+  down.sys_lockdown_state = 1;
+  EXPECT_TRUE(Kzx2Helper::IsDeviceInLockDownMode(&down));
+}
+
+// ---- the current record and the facade -------------------------------------------
+
+_NVM_INTERFACE_ Rec(uint32_t chip) {
+  _NVM_INTERFACE_ r;
+  memset(&r, 0, sizeof r);
+  r.m_chip_rev_id = chip;
+  return r;
+}
+
+uint32_t gSeenChip = 0;
+uint32_t gAfterInner = 0;
+int InnerFind(_NVM_INTERFACE_, u32_t, u32_t* index) {
+  gSeenChip = gpIZv2Nvm->m_chip_rev_id;
+  *index = 3;
+  return 0;
+}
+int OuterSize(_NVM_INTERFACE_ nvm) {
+  u32_t index = 0;
+  get_FwUpgZv2()->nvm_find_dir_entry_internal(Rec(2), 0x10000000, &index);
+  gAfterInner = gpIZv2Nvm->m_chip_rev_id;
+  return static_cast<int>(nvm.m_chip_rev_id);
+}
+int Throwing(_NVM_INTERFACE_, u32_t, u32_t*) { throw std::runtime_error("engine"); }
+
+u32_t SizeOp(_NVM_INTERFACE_ nvm) { return static_cast<u32_t>(OuterSize(nvm)); }
+
+TEST(FwUpgFacade, CurrentRecordNestsAndComesBack) {
+  ClearFwUpgEngineOps();
+  FwUpgEngineOps ops = {};
+  ops.nvm_find_dir_entry_internal = InnerFind;
+  ops.nvm_size = SizeOp;
+  RegisterFwUpgEngineOps(ops);
+  EXPECT_EQ(nullptr, gpIZv2Nvm);
+  EXPECT_EQ(1u, get_FwUpgZv2()->nvm_size(Rec(1)));
+  EXPECT_EQ(2u, gSeenChip);
+  EXPECT_EQ(1u, gAfterInner);
+  EXPECT_EQ(nullptr, gpIZv2Nvm);
+  // Bit 0 of the type picks the extended directory, which nothing serves.
+  u32_t index = 0;
+  EXPECT_EQ(0, get_FwUpgZv2()->nvm_find_dir_entry_K8V47(Rec(5), 0x20000000, &index));
+  EXPECT_EQ(3u, index);
+  EXPECT_EQ(-1, get_FwUpgZv2()->nvm_find_dir_entry_K8V47(Rec(5), 0x20000001, &index));
+  EXPECT_EQ(0xFFFFFFFFu, index);
+  // An exception leaves the previous record current.
+  ops = {};
+  ops.nvm_find_dir_entry_internal = Throwing;
+  RegisterFwUpgEngineOps(ops);
+  EXPECT_THROW(get_FwUpgZv2()->nvm_find_dir_entry_internal(Rec(9), 1, &index), std::runtime_error);
+  EXPECT_EQ(nullptr, gpIZv2Nvm);
+  // nvm_interface hands out a copy.
+  _NVM_INTERFACE_ outer = Rec(77);
+  {
+    IZv2NvmMgr guard(&outer);
+    _NVM_INTERFACE_ copy = nvm_interface(nullptr);
+    EXPECT_EQ(77u, copy.m_chip_rev_id);
+    copy.m_chip_rev_id = 5;
+    EXPECT_EQ(77u, gpIZv2Nvm->m_chip_rev_id);
+  }
+  ClearFwUpgEngineOps();
+  // Unserved operations answer their failure.
+  Tcl_Interp* interp = Tcl_CreateInterp();
+  _NVM_INTERFACE_ r = Rec(1);
+  r.m_tcl_interp = interp;
+  EXPECT_EQ(TCL_ERROR, get_FwUpgZv2()->tcl_al_nvm_dir_cmd(r, 0, nullptr));
+  EXPECT_NE(std::string::npos, std::string(Tcl_GetStringResult(interp)).find("tcl_al_nvm_dir_cmd"));
+  EXPECT_EQ(0, get_FwUpgZv2()->util_hasPXE_K8V47(r));
+  EXPECT_FALSE(get_FwUpgZv2()->dg_doRBXMatch(r, nullptr));
+  EXPECT_EQ(-1, get_FwUpgZv2()->get_file_size(nullptr, nullptr));
+  Tcl_DeleteInterp(interp);
+}
+
+}  // namespace
