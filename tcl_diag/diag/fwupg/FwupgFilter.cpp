@@ -1,0 +1,397 @@
+// Image files checked against the selected device (see FwupgFilter.h).
+#include "FwupgFilter.h"
+
+#include "FwUpgInterp.h"
+#include "FwUpgNvmCfg.h"
+#include "FwUpgZv2.h"
+#include "Kzx2Helper.h"
+#include "MbiPackage.h"
+#include "PldmHeader.h"
+#include "SysRoot.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace FwupgZv2 {
+
+namespace {
+
+constexpr uint32_t kNicZv2 = 4, kNicMorvik = 5, kNicZr4 = 6;
+constexpr uint32_t kImageMagic = 0x669955AA;
+constexpr size_t kNameMax = 520;
+
+uint32_t SelType() { return g_AdapterInfoEx.adap_info.nic_type; }
+
+const uint16_t kLegacyRomDevices[] = {0x164A, 0x168A, 0x168E, 0x163D, 0x168D, 0x16A1, 0x16A2, 0x16A5, 0x16AE, 0x16A4,
+                                      0x163E, 0x164C, 0x164E, 0x1634, 0x1644, 0x1656, 0x165C, 0x165E, 0x1664, 0x1666};
+
+uint32_t ChipBit(uint32_t chip) {
+  switch (chip) {
+    case 0x5706: return 0x010000;
+    case 0x5708: return 0x020000;
+    case 0x5709: return 0x040000;
+    case 0x164E: return 0x080000;
+    case 0x164F: case 0x1650: return 0x100000;
+    case 0x1662: case 0x1663: return 0x200000;
+    default: return 0;
+  }
+}
+
+uint32_t PhyTypeOfTag(uint32_t tag) {
+  struct Row {
+    uint32_t tag, type;
+  };
+  static const Row kRows[] = {{0x32383438, 0x0B00}, {0x33373038, 0x0300}, {0x33383438, 0x0D00}, {0x34383438, 0x1100},
+                              {0x36323738, 0x0600}, {0x37323738, 0x0900}, {0x68706673, 0x0800}, {0x23, 0x0001}};
+  for (const Row& r : kRows)
+    if (r.tag == tag) return r.type;
+  return 0xFF00;
+}
+
+uint32_t GetExtPhyType(uint32_t index) {
+  uint32_t v = index == 0 ? g_TslyAdapterInfoEx.ext_phy_config : index == 1 ? g_TslyAdapterInfoEx.ext_phy_config2 : 0;
+  if (SelType() == kNicMorvik) {
+    v &= 0xFF00;
+    return v == 0x0A00 ? 0x0900 : v;
+  }
+  if (SelType() == kNicZr4) return v & 1;
+  return v;
+}
+
+}  // namespace
+
+bool atmel_8B_strip(uint8_t* buf, uint32_t length, uint32_t* bytes_written) {
+  std::vector<uint8_t> copy(buf, buf + length);
+  uint32_t in = 0, out = 0;
+  while (in < length) {
+    uint32_t n = length - in < 256 ? length - in : 256;
+    memmove(buf + out, copy.data() + in, n);
+    out += n;
+    in += n;
+    if (n == 256 && in + 8 <= length) {
+      uint32_t a, b;
+      memcpy(&a, copy.data() + in, 4);
+      memcpy(&b, copy.data() + in + 4, 4);
+      if ((a == 0x57105710 && b == 0x57105710) || (a == 0x57095709 && b == 0x57095709)) in += 8;
+    }
+  }
+  *bytes_written = out;
+  return true;
+}
+
+FilterDevices::FilterDevices(Tcl_Interp* interp, const char* file, eFwFileType type, bool)
+    : mpInterp(interp), mNvm(nvm_interface_internal(interp, nullptr)), mFwFileType(type) {
+  if (type == kUnknownFw) {
+    muErrorCode = 78;
+    return;
+  }
+  if (type == kTsly) {
+    mbValid = true;
+    return;
+  }
+  if (file == nullptr || strlen(file) >= kNameMax) {
+    muErrorCode = 63;
+    return;
+  }
+  mszFwFile = file;
+  if (type != kMBI) {
+    std::string bytes;
+    if (!vtdm::ReadRegularFile(vtdm::RootPath(file), bytes)) {
+      muErrorCode = 13;
+      return;
+    }
+    mData.assign(bytes.begin(), bytes.end());
+    mLength = (mData.size() + 3) & ~size_t{3};
+    mData.resize(mLength + 4, 0);
+    if (type == kDump) {
+      uint32_t kept = 0;
+      atmel_8B_strip(mData.data(), static_cast<uint32_t>(mLength), &kept);
+      mLength = kept;
+      // The dump's words are read in the file's (big-endian) order.
+      for (size_t i = 0; i + 4 <= mLength; i += 4) {
+        uint32_t w;
+        memcpy(&w, mData.data() + i, 4);
+        w = __builtin_bswap32(w);
+        memcpy(mData.data() + i, &w, 4);
+      }
+    }
+  }
+  mbValid = Validate();
+}
+
+bool FilterDevices::Refuse(uint32_t code) {
+  muErrorCode = code;
+  return false;
+}
+
+uint32_t FilterDevices::Word(size_t at) const {
+  if (!Inside(at, 4)) return 0;
+  uint32_t w;
+  memcpy(&w, mData.data() + at, 4);
+  return w;
+}
+
+void FilterDevices::SetDeviceFields() {
+  mNvm.m_current_dev_index = gpToolHlp->muCurSel;
+  mNvm.m_chip_rev_id = g_AdapterInfoEx.chip_rev_id;
+  if (mpInterp != nullptr) {
+    char buf[16];
+    snprintf(buf, sizeof buf, "%u", g_AdapterInfoEx.function_no);
+    Tcl_SetVar2(mpInterp, "::toe", "FUNC_NUM", buf, TCL_GLOBAL_ONLY);
+  }
+}
+
+bool FilterDevices::isValidRBXFile() {
+  if (!Inside(0, 2) || (Word(0) & 0xFFFF) != 0xAA55) return Refuse(69);
+  size_t pcir = Word(0x18) & 0xFFFF;
+  if (!Inside(pcir, 0x18)) return Refuse(69);
+  uint32_t codeType = mData[pcir + 0x14];
+  Kzx2Helper::DebugPrint("CodeType = 0x%x\n", codeType);
+  uint32_t vendor = Word(pcir + 4) & 0xFFFF;
+  uint32_t device = Word(pcir + 6) & 0xFFFF;
+  if (vendor != 0x1E6B && vendor != 0x1E6C) return Refuse(69);
+  if (codeType == 0) {
+    for (uint16_t id : kLegacyRomDevices)
+      if (id == device) return true;
+    return Refuse(69);
+  }
+  if (codeType == 1) return device == 0x163A || device == 0x164E ? true : Refuse(69);
+  if (codeType == 3) return true;
+  return Refuse(69);
+}
+
+bool FilterDevices::isNCSIFileFormat2() {
+  if (!Inside(124, 20)) return false;
+  char text[13];
+  for (int i = 0; i < 3; ++i) {
+    uint32_t w = __builtin_bswap32(Word(124 + 4 * i));
+    memcpy(text + 4 * i, &w, 4);
+  }
+  text[12] = '\0';
+  unsigned a = 0, b = 0, c = 0;
+  uint32_t word = (sscanf(text, "NCSI %u.%u.%u", &a, &b, &c) == 3 && a >= 6) ? Word(140) : Word(136);
+  return word > 0x01000605;
+}
+
+bool FilterDevices::isValidNCSIFile(bool forDevice) {
+  bool common = false, libX = false, libE = false;
+  uint32_t chipBit = ChipBit(g_AdapterInfoEx.chip_rev_id >> 12);
+  for (size_t off = 0; off < mLength;) {
+    if (!Inside(off, 20) || Word(off) != kImageMagic) return Refuse(96);
+    uint32_t bits = Word(off + 12) & 0xFF0000;
+    bool mark = forDevice ? (bits & chipBit) != 0 : bits != 0;
+    if (mark) {
+      uint32_t tag = Word(off + 8);
+      common = common || tag == 0x6D63636E;
+      libX = libX || tag == 0x786C636E;
+      libE = libE || tag == 0x656C636E;
+    }
+    uint64_t next = off + 20 + static_cast<uint64_t>(Word(off + 16));
+    if (next <= off) return Refuse(96);
+    off = static_cast<size_t>(next);
+  }
+  if (isNCSIFileFormat2()) return common;
+  if (!forDevice) return common && (libX || libE) ? true : Refuse(96);
+  if (SelType() == kNicZv2) return common && libX ? true : Refuse(96);
+  if (SelType() == kNicMorvik) return common && libE ? true : Refuse(96);
+  return Refuse(96);
+}
+
+bool FilterDevices::isValidDumpFile() {
+  if (Word(0) != kImageMagic) return Refuse(77);
+  uint32_t chip = g_AdapterInfoEx.chip_rev_id >> 12;
+  uint32_t port = g_TslyAdapterInfoEx.port_id;
+  if ((chip == 0x5706 || chip == 0x5708) && Word(260) == 0 && Word(264) == 0) return Refuse(77);
+  if (chip == 0x5709 && port == 0 && Word(340) == 0 && Word(344) == 0) return Refuse(77);
+  if (chip == 0x5709 && port == 1 && Word(424) == 0 && Word(428) == 0) return Refuse(77);
+  u32_t offset = 0;
+  if (get_FwUpgZv2()->get_K8V47_NVM_offset(mNvm, 1, &offset) != 0) return Refuse(77);
+  if (SelType() == kNicMorvik && Word(offset) == 0 && Word(offset + 4) == 0) return Refuse(77);
+  return true;
+}
+
+bool FilterDevices::ToeIds(uint32_t ids[4]) {
+  static const char* const kNames[4] = {"VID", "DID", "SVID", "SSID"};
+  for (int i = 0; i < 4; ++i) {
+    Tcl_Obj* o = mpInterp == nullptr ? nullptr : Tcl_GetVar2Ex(mpInterp, "::toe", kNames[i], TCL_GLOBAL_ONLY);
+    int v = 0;
+    if (o == nullptr || Tcl_GetIntFromObj(nullptr, o, &v) != TCL_OK) return false;
+    ids[i] = static_cast<uint32_t>(v);
+  }
+  return true;
+}
+
+bool FilterDevices::isValidMBIFile() {
+  if (SelType() != kNicMorvik && SelType() != kNicZr4) return Refuse(126);
+  uint32_t ids[4];
+  if (!ToeIds(ids)) return Refuse(126);
+  DUZazUve_External::MonolithicImage img(mszFwFile.c_str(), ids[0], ids[1], ids[2], ids[3]);
+  muErrorCode = img.isValidImage();
+  if (muErrorCode != 0) {
+    PldmHeader pldm(mszFwFile.c_str());
+    if (pldm.IsValidPldmFileForDevice(static_cast<uint16_t>(ids[0]), static_cast<uint16_t>(ids[1]),
+                                      static_cast<uint16_t>(ids[2]), static_cast<uint16_t>(ids[3])))
+      muErrorCode = 0;
+  }
+  return muErrorCode == 0;
+}
+
+bool FilterDevices::isValidImageFormat(uint32_t& uType) {
+  if (SelType() == kNicZr4) {
+    if (mFwFileType == kRBX || mFwFileType == kMBI || mFwFileType == kHWIN) {
+      uType = mFwFileType;
+      return true;
+    }
+    if (Word(0) == kImageMagic && (Word(4) == 1 || Word(4) == 2)) return Refuse(26);
+    uType = 0;
+    return true;
+  }
+  if (SelType() == kNicMorvik && Word(0) == kImageMagic) {
+    Kzx2Helper::DebugPrint("isValidImageFormat: file_image_type = 0x%x\n", Word(8));
+    u32_t t = 0;
+    if (get_FwUpgZv2()->dg_find_image_type(mNvm, nullptr, Word(8), &t) == 0) return Refuse(26);
+    uType = t;
+    return true;
+  }
+  // The second generation's image table and the Morvik option look-up are
+  // the engines' own.
+  return Refuse(26);
+}
+
+bool FilterDevices::Validate() {
+  if (mszFwFile.empty()) return Refuse(63);
+  struct stat st;
+  if (stat(vtdm::RootPath(mszFwFile).c_str(), &st) != 0) return Refuse(63);
+  uint32_t t = 0;
+  switch (mFwFileType) {
+    case kRBX: return isValidRBXFile();
+    case kNCSI: return isValidNCSIFile(false);
+    case kDump: return isValidDumpFile();
+    case kPHY: return Word(0) == kImageMagic ? true : Refuse(98);
+    case kL2T: return Word(0) == kImageMagic && Word(8) == 0x74326C00 ? true : Refuse(104);
+    case kMPN: case kVPD: return true;
+    case kMBI: return isValidMBIFile();
+    case kBootCode: {
+      uint32_t tag = Word(8);
+      if (!isValidImageFormat(t) || (tag != 0x31636200 && tag != 0x32636200 && tag != 0x7872326C)) return Refuse(75);
+      return true;
+    }
+    case kMFW: {
+      if (!isValidImageFormat(t)) return Refuse(75);
+      if (SelType() == kNicMorvik && Word(8) != 0x3177666D && Word(8) != 0x3277666D) return Refuse(75);
+      return true;
+    }
+    case kIPMI: return isValidImageFormat(t) && (t == 0x70000000 || t == 0x80000000 || t == 0x90000000) ? true : Refuse(76);
+    case kISCSI: return isValidImageFormat(t) && (t == 0xB0000000 || t == 0xC0000000 || t == 0xD0000000) ? true : Refuse(67);
+    case kFCOE: return isValidImageFormat(t) && (t == 0x10000001 || t == 0x20000001 || t == 0x40000001) ? true : Refuse(115);
+    case kRQK: {
+      if (!isValidImageFormat(t)) return Refuse(121);
+      if (SelType() == kNicZv2 && t != 0x40000001) return Refuse(121);
+      if (SelType() == kNicMorvik && t != 0x90800003) return Refuse(121);
+      return true;
+    }
+    case kUMP: {
+      u8_t text[128] = {};
+      get_FwUpgZv2()->fw_ver_string(mNvm, mData.data(), 0xFFFFFFFF, reinterpret_cast<const u8_t*>("UMP"), text);
+      return strstr(reinterpret_cast<char*>(text), "UMP") != nullptr ? true : Refuse(68);
+    }
+    case kUnknownFw: return Refuse(26);
+    default: return true;
+  }
+}
+
+bool FilterDevices::isFirmwareUpgradeAllowed(uint32_t) {
+  SetDeviceFields();
+  uint32_t t = 0xFFFFFFFF;
+  if (!isValidImageFormat(t) || t == 0xFFFFFFFF) return Refuse(78);
+  if (SelType() == kNicZr4) return true;
+  u32_t index = 0;
+  int found = SelType() == kNicZv2 ? get_FwUpgZv2()->nvm_find_dir_entry_internal(mNvm, t, &index)
+                                   : get_FwUpgZv2()->nvm_find_dir_entry_K8V47(mNvm, t, &index);
+  if (found == 0) return true;
+  uint32_t did = g_AdapterInfoEx.device_id;
+  if (t == 0x20000000 && SelType() == kNicMorvik &&
+      (did == 0x1651 || did == 0x1652 || did == 0x1662 || did == 0x1663))
+    return true;
+  return Refuse(30);
+}
+
+bool FilterDevices::isRBXValidForDevice(uint32_t dev) { return isValidRBXFile() && isFirmwareUpgradeAllowed(dev); }
+
+bool FilterDevices::isNCSIValidForDevice(uint32_t dev) {
+  return isValidNCSIFile(false) && isValidNCSIFile(true) && isFirmwareUpgradeAllowed(dev);
+}
+
+bool FilterDevices::isPHYValidForDevice(uint32_t) {
+  if (Word(0) != kImageMagic) return Refuse(98);
+  uint32_t type = PhyTypeOfTag(Word(8));
+  return type == GetExtPhyType(0) || type == GetExtPhyType(1) ? true : Refuse(98);
+}
+
+bool FilterDevices::isL2TValidForDevice(uint32_t) {
+  SetDeviceFields();
+  if (Word(0) != kImageMagic || Word(8) != 0x74326C00) return Refuse(67);
+  u32_t index = 0;
+  return get_FwUpgZv2()->nvm_find_dir_entry_K8V47(mNvm, 0x70000000, &index) == 0 ? true : Refuse(30);
+}
+
+bool FilterDevices::isMBIValidForDevice(uint32_t) { return isValidMBIFile(); }
+
+bool FilterDevices::isTslyValidForDevice(uint32_t) {
+  return g_AdapterInfoEx.vendor_id == 0x1E6B ? true : Refuse(16);
+}
+
+bool FilterDevices::isMPNValidForDevice(uint32_t dev) {
+  return SelType() == kNicMorvik ? isFirmwareUpgradeAllowed(dev) : Refuse(60);
+}
+
+bool FilterDevices::isVPDValidForDevice(uint32_t dev) {
+  if (SelType() != kNicMorvik) return Refuse(60);
+  return isFirmwareUpgradeAllowed(dev) || muErrorCode == 30;
+}
+
+bool FilterDevices::isHWInitValidForDevice(uint32_t) {
+  uint32_t t = 0;
+  if (!isValidImageFormat(t)) return Refuse(137);
+  return SelType() == kNicZr4;
+}
+
+bool FilterDevices::getMBIVersionAndDate(uint32_t& version, uint32_t& date) {
+  if (SelType() != kNicMorvik && SelType() != kNicZr4) return Refuse(126);
+  uint32_t ids[4];
+  if (!ToeIds(ids)) return Refuse(126);
+  PldmHeader pldm(mszFwFile.c_str());
+  if (pldm.IsValidPldmFileForDevice(static_cast<uint16_t>(ids[0]), static_cast<uint16_t>(ids[1]),
+                                    static_cast<uint16_t>(ids[2]), static_cast<uint16_t>(ids[3]))) {
+    pldm.GetVersionAndDate(version, date);
+    muErrorCode = 0;
+  } else {
+    DUZazUve_External::MonolithicImage img(mszFwFile.c_str(), ids[0], ids[1], ids[2], ids[3]);
+    muErrorCode = img.isValidImage();
+    img.getVersionAndDate(version, date);
+  }
+  if (SelType() == kNicMorvik) version <<= 8;
+  return muErrorCode == 0;
+}
+
+bool FilterDevices::getDevices(std::vector<uint32_t>& list) {
+  list.clear();
+  bool ok;
+  switch (mFwFileType) {
+    case kRBX: ok = isRBXValidForDevice(); break;
+    case kNCSI: ok = isNCSIValidForDevice(); break;
+    case kL2T: ok = isL2TValidForDevice(); break;
+    case kMPN: ok = isMPNValidForDevice(); break;
+    case kVPD: ok = isVPDValidForDevice(); break;
+    case kTsly: ok = isTslyValidForDevice(); break;
+    case kMBI: ok = isMBIValidForDevice(); break;
+    case kIPMI: case kUMP: case kISCSI: case kFCOE: case kRQK: ok = isFirmwareUpgradeAllowed(); break;
+    case kPHY: return true;
+    default: return false;
+  }
+  if (ok) list.push_back(0);
+  return true;
+}
+
+}  // namespace FwupgZv2

@@ -1,0 +1,80 @@
+// Image files checked against the selected device before an upgrade: the
+// file is read (under the root) and its format checked when the object is
+// made; one device check per image kind says whether it fits the adapter.
+// Every offset and length read from a file is checked against the file: what
+// lies outside it is refused with the check's own code.
+//
+// Served here: the boot agent ROM, PHY, L2, NCSI, NVRAM dump (format),
+// multi-image package (also in a PLDM wrapper) and the kinds that need no
+// engine; format detection of the second-generation and Morvik images asks
+// the engine facade, and refuses (26) while no engine serves it.
+#ifndef VTDM_FWUPG_FWUPG_FILTER_H
+#define VTDM_FWUPG_FWUPG_FILTER_H
+
+#include "NvmInterface.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace FwupgZv2 {
+
+enum eFwFileType : uint32_t {
+  kBootCode = 0, kRBX, kIPMI, kUMP, kNCSI, kISCSI, kDump, kPHY, kL2T, kMPN, kMFW, kFCOE, kVPD, kTsly, kRQK, kMBI,
+  kHWIN, kNVM_CFG, kISCSI_CFG, kFCOE_CFG, kPK, kRecovery, kMeta, kPLDM, kAQPHY, kUnknownFw,
+};
+
+class FilterDevices {
+ public:
+  FilterDevices(Tcl_Interp* interp, const char* file, eFwFileType type, bool bUseMap = false);
+  bool isValid() const { return mbValid; }
+  uint32_t errorCode() const { return muErrorCode; }
+  const uint8_t* getDataBuf() const { return mData.data(); }
+  uint32_t getBufLen() const { return static_cast<uint32_t>(mLength); }
+
+  bool Validate();
+  bool isRBXValidForDevice(uint32_t dev = 0);
+  bool isNCSIValidForDevice(uint32_t dev = 0);
+  bool isPHYValidForDevice(uint32_t dev = 0);
+  bool isL2TValidForDevice(uint32_t dev = 0);
+  bool isMBIValidForDevice(uint32_t dev = 0);
+  bool isTslyValidForDevice(uint32_t dev = 0);
+  bool isMPNValidForDevice(uint32_t dev = 0);
+  bool isVPDValidForDevice(uint32_t dev = 0);
+  bool isHWInitValidForDevice(uint32_t dev = 0);
+  bool isFirmwareUpgradeAllowed(uint32_t dev = 0);
+  bool getMBIVersionAndDate(uint32_t& version, uint32_t& date);
+  // Device index 0 when the kind's device check passes; false for the
+  // wrong kind (with its code) or a kind without a list.
+  bool getDevices(std::vector<uint32_t>& list);
+
+ private:
+  bool Refuse(uint32_t code);
+  uint32_t Word(size_t at) const;  // little-endian; 0 outside the data
+  bool Inside(size_t at, size_t n) const { return at <= mLength && n <= mLength - at; }
+  bool isValidRBXFile();
+  bool isValidNCSIFile(bool forDevice);
+  bool isNCSIFileFormat2();
+  bool isValidDumpFile();
+  bool isValidMBIFile();
+  bool isValidImageFormat(uint32_t& uType);
+  bool ToeIds(uint32_t ids[4]);
+  void SetDeviceFields();
+
+  std::string mszFwFile;
+  bool mbValid = false;
+  std::vector<uint8_t> mData;
+  size_t mLength = 0;
+  Tcl_Interp* mpInterp;
+  _NVM_INTERFACE_ mNvm;
+  eFwFileType mFwFileType;
+  uint32_t muErrorCode = 0;
+};
+
+// The flash-page padding of a dump: each full 256-byte block followed by two
+// words 0x57105710 or 0x57095709 loses those 8 bytes. False without memory.
+bool atmel_8B_strip(uint8_t* buf, uint32_t length, uint32_t* bytes_written);
+
+}  // namespace FwupgZv2
+
+#endif

@@ -1,0 +1,189 @@
+// Image files against the selected demo adapter: the format and device
+// checks that need no engine, with their codes.
+#include "FwUpgTestUtil.h"
+#include "FwupgFilter.h"
+#include "Kzx2Helper.h"
+#include "PackageBuilder.h"
+
+#include <gtest/gtest.h>
+
+using namespace vtdm_test;
+using namespace FwupgZv2;
+
+namespace {
+
+Bytes Le(std::initializer_list<uint32_t> words) {
+  Bytes b;
+  for (uint32_t w : words)
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(w >> (8 * i)));
+  return b;
+}
+
+// A boot agent ROM: 0xAA55, the PCI data structure at 0x1C with the vendor,
+// device and code type.
+Bytes Rom(uint16_t vendor, uint16_t device, uint8_t codeType) {
+  Bytes b(0x40, 0);
+  b[0] = 0x55;
+  b[1] = 0xAA;
+  b[0x18] = 0x1C;
+  PutLe16(b, 0x1C + 4, vendor);
+  PutLe16(b, 0x1C + 6, device);
+  b[0x1C + 0x14] = codeType;
+  return b;
+}
+
+struct Selected {
+  explicit Selected(const LibraryOnHost& host, const char* ifname) {
+    Select(host, ifname);
+    VtmapiInitDiag(g_AdapterInfoEx.adap_info.handle);
+    interp = CreateInterp();
+    g_Kzx2Helper.SetSelectedNIC(nvm_interface_internal(interp, nullptr));
+  }
+  ~Selected() {
+    Tcl_DeleteInterp(interp);
+    VtmapiUnInitDiag(g_AdapterInfoEx.adap_info.handle);
+  }
+  Tcl_Interp* interp;
+};
+
+TEST(FwupgFilter, FormatAndDeviceChecks) {
+  LibraryOnHost host;
+  ASSERT_EQ(0u, host.status);
+  Selected zr4(host, kZr4.ifname);
+  auto put = [&](const std::string& name, const Bytes& b) {
+    WriteText(host.root() + "/img/" + name, std::string(b.begin(), b.end()));
+    return "/img/" + name;
+  };
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    eFwFileType type;
+    bool valid;
+    uint32_t code;
+  };
+  const Case cases[] = {
+      {"rom legacy", Rom(0x1E6B, 0x1656, 0), kRBX, true, 0},
+      {"rom other vendor", Rom(0x8086, 0x1656, 0), kRBX, false, 69},
+      {"rom legacy other device", Rom(0x1E6B, 0x1234, 0), kRBX, false, 69},
+      {"rom open firmware", Rom(0x1E6C, 0x163A, 1), kRBX, true, 0},
+      {"rom efi", Rom(0x1E6B, 0x9999, 3), kRBX, true, 0},
+      {"rom code type 2", Rom(0x1E6B, 0x1656, 2), kRBX, false, 69},
+      {"rom not a rom", Bytes(64, 0), kRBX, false, 69},
+      {"rom structure outside", [] { Bytes b = Rom(0x1E6B, 0x1656, 0); b[0x18] = 0xF0; return b; }(), kRBX, false, 69},
+      {"phy", Le({0x669955AA, 1, 0x23, 0}), kPHY, true, 0},
+      {"phy no header", Le({1, 2, 3}), kPHY, false, 98},
+      {"l2", Le({0x669955AA, 1, 0x74326C00, 0}), kL2T, true, 0},
+      {"l2 tag", Le({0x669955AA, 1, 0x74326C01, 0}), kL2T, false, 104},
+      {"ncsi", Le({0x669955AA, 1, 0x6D63636E, 0x080000, 0, 0x669955AA, 1, 0x656C636E, 0x080000, 4, 7}), kNCSI, true, 0},
+      {"ncsi no library", Le({0x669955AA, 1, 0x6D63636E, 0x080000, 0}), kNCSI, false, 96},
+      {"ncsi length past the end", Le({0x669955AA, 1, 0x6D63636E, 0x080000, 0x7FFFFFF0}), kNCSI, false, 96},
+      {"mpn", Bytes(8, 1), kMPN, true, 0},
+      {"boot code on Zr4", Le({0x669955AA, 2, 0x31636200, 0}), kBootCode, false, 75},
+      {"mfw without header on Zr4", Bytes(16, 7), kMFW, true, 0},
+  };
+  for (const Case& c : cases) {
+    FilterDevices f(zr4.interp, put(c.what, c.bytes).c_str(), c.type);
+    EXPECT_EQ(c.valid, f.isValid()) << c.what;
+    EXPECT_EQ(c.code, f.errorCode()) << c.what;
+  }
+  // A 10-byte file is read as 12 bytes.
+  FilterDevices ten(zr4.interp, put("ten", Bytes(10, 1)).c_str(), kMPN);
+  EXPECT_EQ(12u, ten.getBufLen());
+  FilterDevices unknown(zr4.interp, put("u", Bytes(4, 0)).c_str(), kUnknownFw);
+  EXPECT_FALSE(unknown.isValid());
+  EXPECT_EQ(78u, unknown.errorCode());
+  FilterDevices tsly(zr4.interp, nullptr, kTsly);
+  EXPECT_TRUE(tsly.isValid());
+  const uint32_t vendor = g_AdapterInfoEx.vendor_id;
+  g_AdapterInfoEx.vendor_id = 0x1E6B;
+  EXPECT_TRUE(tsly.isTslyValidForDevice());
+  g_AdapterInfoEx.vendor_id = 0x1E6C;
+  EXPECT_FALSE(tsly.isTslyValidForDevice());
+  EXPECT_EQ(16u, tsly.errorCode());
+  g_AdapterInfoEx.vendor_id = vendor;
+  FilterDevices missing(zr4.interp, "/img/none", kPHY);
+  EXPECT_EQ(13u, missing.errorCode());
+  FilterDevices missingMbi(zr4.interp, "/img/none", kMBI);
+  EXPECT_EQ(63u, missingMbi.errorCode());
+  // The PHY device check: the adapter's external PHY type (Zr4: bit 0).
+  g_TslyAdapterInfoEx.ext_phy_config = 1;
+  FilterDevices phy(zr4.interp, put("phy2", Le({0x669955AA, 1, 0x23, 0})).c_str(), kPHY);
+  EXPECT_TRUE(phy.isPHYValidForDevice());
+  g_TslyAdapterInfoEx.ext_phy_config = 0;
+  g_TslyAdapterInfoEx.ext_phy_config2 = 0;
+  EXPECT_FALSE(phy.isPHYValidForDevice());
+  EXPECT_EQ(98u, phy.errorCode());
+  FilterDevices rom(zr4.interp, put("rom", Rom(0x1E6B, 0x1656, 0)).c_str(), kRBX);
+  std::vector<uint32_t> devs;
+  EXPECT_TRUE(rom.getDevices(devs));
+  EXPECT_EQ(std::vector<uint32_t>{0}, devs);
+}
+
+TEST(FwupgFilter, MultiImagePackages) {
+  LibraryOnHost host;
+  Select(host, kMorvik.ifname);
+  const Vt_ADAPTER_INFO_EX morvik = g_AdapterInfoEx;
+  auto put = [&](const std::string& name, const Bytes& b) {
+    WriteText(host.root() + "/img/" + name, std::string(b.begin(), b.end()));
+    return "/img/" + name;
+  };
+  MbiSpec s;
+  s.images = {{0x3177666D, Bytes(8, 1)}};
+  s.cards = {{static_cast<uint16_t>(morvik.vendor_id), static_cast<uint16_t>(morvik.device_id),
+              static_cast<uint16_t>(morvik.subsystem_vendor_id), static_cast<uint16_t>(morvik.subsystem_id), 1}};
+  MbiSpec sum = s;
+  sum.badChecksum = true;
+  MbiSpec len = s;
+  len.tableLengthDelta = 2;
+  MbiSpec other = s;
+  other.cards[0].sdid ^= 1;
+  PldmSpec p;
+  p.ids = {{s.cards[0].vid, s.cards[0].did, s.cards[0].svid, s.cards[0].sdid}};
+  p.version = "2.3.4";
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    uint32_t code;
+  } cases[] = {{"good", BuildMbi(s), 0},           {"sum", BuildMbi(sum), 164},
+               {"length", BuildMbi(len), 127},     {"other adapter", BuildMbi(other), 16},
+               {"not a package", Bytes(100, 9), 126}, {"pldm for the adapter", BuildPldm(p, BuildMbi(other)), 0}};
+  {
+    Selected sel(host, kMorvik.ifname);
+    for (const Case& c : cases) {
+      FilterDevices f(sel.interp, put(c.what, c.bytes).c_str(), kMBI);
+      EXPECT_EQ(c.code == 0, f.isValid()) << c.what;
+      EXPECT_EQ(c.code, f.errorCode()) << c.what;
+    }
+    FilterDevices f(sel.interp, put("v", BuildMbi(s)).c_str(), kMBI);
+    uint32_t version = 0, date = 0;
+    ASSERT_TRUE(f.getMBIVersionAndDate(version, date));
+    EXPECT_EQ(0x010203u << 8, version);  // shifted on the Morvik family
+    EXPECT_EQ(0x030EE207u, date);
+    FilterDevices w(sel.interp, put("w", BuildPldm(p, BuildMbi(other))).c_str(), kMBI);
+    ASSERT_TRUE(w.getMBIVersionAndDate(version, date));
+    EXPECT_EQ(0x020304u << 8, version);
+    EXPECT_EQ(0x030E07E2u, date);
+  }
+  // Not on the second generation.
+  Selected second(host, kSecondGen.ifname);
+  FilterDevices f(second.interp, put("g2", BuildMbi(s)).c_str(), kMBI);
+  EXPECT_FALSE(f.isValid());
+  EXPECT_EQ(126u, f.errorCode());
+}
+
+TEST(FwupgFilter, FlashPagePadding) {
+  Bytes b(528, 0x11);
+  PutLe32(b, 256, 0x57105710);
+  PutLe32(b, 260, 0x57105710);
+  uint32_t kept = 0;
+  ASSERT_TRUE(atmel_8B_strip(b.data(), 528, &kept));
+  EXPECT_EQ(520u, kept);
+  EXPECT_EQ(Bytes(520, 0x11), Bytes(b.begin(), b.begin() + 520));
+  Bytes c(528, 0x22);
+  PutLe32(c, 256, 0x57105710);
+  PutLe32(c, 260, 0x57095709);  // mixed: kept
+  ASSERT_TRUE(atmel_8B_strip(c.data(), 528, &kept));
+  EXPECT_EQ(528u, kept);
+}
+
+}  // namespace
