@@ -1,6 +1,7 @@
 // The entry point of the command line utility PelorCli.
 #include <cstdlib>
 #include <ctime>
+#include <unistd.h>
 
 #include "CliConsole.h"
 #include "CliDebugLog.h"
@@ -9,6 +10,7 @@
 #include "DataContainer.h"
 #include "MainCmdsProcessor.h"
 #include "PersistedHosts.h"
+#include "ShellThread.h"
 #include "TargetKindCommon.h"
 #include "Utility.h"
 
@@ -23,6 +25,7 @@ int main(int argc, char** argv) {
   g_uFlags.fetch_or(ParseGlobalFlags(argc, argv, firstWordIndex));
   TslyDebugPelorCli::Print("main: uParamPos = 0x%x\n", firstWordIndex);
   InstallSignalHandlers();
+  SetProgressDotsShown(isatty(STDOUT_FILENO) != 0);
 
   RegisterTargetKindProcessors();
   MainCmdsProcessor* processor = MainCmdsProcessor::GetInstance();

@@ -1,6 +1,7 @@
 // The thread wrapper with its progress wait.
 #include "ShellThread.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +21,12 @@ CliThread::~CliThread() {
   if (mbRunning) Wait(false);
 }
 
+namespace {
+std::atomic<bool> gDotsShown{true};
+}  // namespace
+
+void SetProgressDotsShown(bool shown) { gDotsShown = shown; }
+
 int JoinThreadWithDots(pthread_t thread, bool showProgress, void** result) {
   timespec deadline;
   clock_gettime(CLOCK_REALTIME, &deadline);
@@ -28,7 +35,7 @@ int JoinThreadWithDots(pthread_t thread, bool showProgress, void** result) {
     deadline.tv_sec += 1;
     rc = pthread_timedjoin_np(thread, result, &deadline);
     if (rc != ETIMEDOUT) break;
-    if (showProgress) {
+    if (showProgress && gDotsShown) {
       LogPrintf(0, ".");
       fflush(stdout);
     }

@@ -10,6 +10,11 @@
 // Returns the join's result (0 on success) and stores the thread's value.
 int JoinThreadWithDots(pthread_t thread, bool showProgress, void** result);
 
+// Whether waits print their dots at all (on until set). PelorCli shows them
+// only when its standard output is a terminal, so that what it prints on a
+// pipe or into a file is the same however long a wait took.
+void SetProgressDotsShown(bool shown);
+
 class CliThread {
  public:
   typedef void* (*StartRoutine)(void*);

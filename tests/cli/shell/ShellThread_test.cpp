@@ -99,3 +99,23 @@ TEST(CliThread, OneDotPerSecondStillRunning) {
   EXPECT_EQ(console.find_first_not_of('.'), console.size() - 2);  // dots, then the line end
   EXPECT_EQ(vtdm_test::ReadText(gLogPath), console);
 }
+
+namespace {
+// Runs past the wait's first second.
+void* EndAfterTwoSeconds(void*) {
+  usleep(2100 * 1000);
+  return reinterpret_cast<void*>(static_cast<intptr_t>(5));
+}
+}  // namespace
+
+TEST(CliThread, WithoutDotsALongWaitPrintsOnlyTheLineEnd) {
+  SetProgressDotsShown(false);
+  CliThread thread(EndAfterTwoSeconds, nullptr);
+  testing::internal::CaptureStdout();
+  int rc = thread.Wait(true);
+  fflush(stdout);
+  std::string console = testing::internal::GetCapturedStdout();
+  SetProgressDotsShown(true);
+  EXPECT_EQ(rc, 5);
+  EXPECT_EQ(console, "\r\n");
+}

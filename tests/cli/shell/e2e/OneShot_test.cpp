@@ -149,3 +149,23 @@ TEST(PelorCliOneShot, ListSelectAndShowSel) {
   EXPECT_EQ(2, select.status);
   EXPECT_NE(std::string::npos, select.out.find("Target index selection is out of range!\r\n")) << select.out;
 }
+
+// Output on a pipe is the same however long the start-up takes: a host whose
+// uname answers after two seconds (the start-up waits past its first
+// second) prints what the quick demo host prints, without progress dots.
+TEST(PelorCliOneShot, SlowStartPrintsNoDotsOnAPipe) {
+  vtdm_test::ScopedTempDir home("home");
+  auto quick = RunPelorCli({"list"}, home.path());
+  ASSERT_EQ(0, quick.status);
+
+  vtdm_test::ScopedTempDir slowHome("home");
+  const std::string slow = vtdm_test::BuildHost("demo");
+  const std::string uname = slow + "/usr/bin/uname";
+  ASSERT_EQ(0, rename(uname.c_str(), (uname + "-quick").c_str()));
+  vtdm_test::WriteText(uname, "#!/bin/sh\nsleep 2\nexec \"$0-quick\" \"$@\"\n");
+  ASSERT_EQ(0, chmod(uname.c_str(), 0755));
+  auto late = RunPelorCli({"list"}, slowHome.path(), slow);
+  EXPECT_EQ(0, late.status);
+  EXPECT_EQ(quick.out, late.out);
+  vtdm_test::RemoveTree(slow.substr(0, slow.rfind('/')));
+}
