@@ -192,6 +192,12 @@ int SetAdvKeyInPersistentFile(const _ADAPTER_INFO* adapter, const char* key, con
       out += std::string(key) + "=" + value + "\n";
     }
   }
+  // A value already stored as asked leaves the file alone: every getter
+  // records what it read, and a rewrite would cost a flush to the disk.
+  if (r != ReadResult::kNoFile && out == text) {
+    LogMsg(VTMAPI_LOG_INFO, "%s=%s is stored already\n", key, value);
+    return 0;
+  }
   // Replaced atomically, so a failed write never leaves the file short.
   if (!vtdm::WriteFileAtomic(vtdm::RootPath(path), out, 0644)) {
     LogMsg(VTMAPI_LOG_DEBUG, "Failed to open %s with write, errno = %d\n", path, errno);

@@ -107,6 +107,24 @@ TEST_F(PersistFiles, RewriteReplacesTheFileInsteadOfTruncatingIt) {
   EXPECT_EQ(std::vector<std::string>{"advParam"}, names);
 }
 
+TEST_F(PersistFiles, RecordingTheStoredValueLeavesTheFileAlone) {
+  WriteAdv("FlowControl=0\nJumboPacket=1500\n");
+  struct stat before;
+  ASSERT_EQ(0, stat(File().c_str(), &before));
+  ASSERT_EQ(0, SetAdvKeyInPersistentFile(&rec_, "JumboPacket", "1500"));
+  ASSERT_EQ(0, SetAdvKeyInPersistentFile(&rec_, "FlowControl", "0"));
+  struct stat after;
+  ASSERT_EQ(0, stat(File().c_str(), &after));
+  // A rewrite would have renamed a new file over it.
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_EQ("FlowControl=0\nJumboPacket=1500\n", ReadText(File()));
+  // A different value still replaces it.
+  ASSERT_EQ(0, SetAdvKeyInPersistentFile(&rec_, "JumboPacket", "9000"));
+  ASSERT_EQ(0, stat(File().c_str(), &after));
+  EXPECT_NE(before.st_ino, after.st_ino);
+  EXPECT_EQ("FlowControl=0\nJumboPacket=9000\n", ReadText(File()));
+}
+
 TEST_F(PersistFiles, FailedRewriteLeavesTheOldFile) {
   const std::string old = "FlowControl=0\nJumboPacket=1500\n";
   WriteAdv(old);
