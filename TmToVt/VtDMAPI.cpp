@@ -4,6 +4,7 @@
 
 #include "CoreLog.h"
 #include "HandleMgmt.h"
+#include "ProgramRunner.h"
 #include "TslyDebug.h"
 #include "VtOps.h"
 #include "VtSharedMem.h"
@@ -25,6 +26,9 @@ VtDM_Status VtDM_Initialize(VtDM_Boolean bEnableAEN, VtDM_Boolean bLock) {
   if (initSharedMemMutex() != 0) return VtDM_eMmapFailed;
   if (dllInitSharedMemory() != VtDM_eOk) return VtDM_eMmapFailed;
   initHandleMgmt();
+  // The start-up is one operation: its programs are asked once (uname, the
+  // LUNs' inquiries), their answers kept until a refresh.
+  vtdm::BeginKeptAnswers();
   VtDM_Status status;
   try {
     status = Vt_Initialized(bEnableAEN, bLock);
@@ -36,6 +40,7 @@ VtDM_Status VtDM_Initialize(VtDM_Boolean bEnableAEN, VtDM_Boolean bLock) {
     Vt_DeInitialized();
     cleanupHandleMgmt();
     dllUnmapSharedMemory();
+    vtdm::EndKeptAnswers();
     return status;
   }
   g_bIsInitialized = 1;

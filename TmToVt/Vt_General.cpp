@@ -4,6 +4,7 @@
 #include "VtCallFrame.h"
 
 #include "Clock.h"
+#include "ProgramRunner.h"
 #include "TmFunction.h"
 #include "TmISCSIDevice.h"
 #include "TmPhysicalAdapter.h"
@@ -204,6 +205,8 @@ VtDM_Status Vt_refresh(VtDM_UINT32 nHandle, VtDM_UINT32 uRefreshFlags) {
   LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT,
                    "Vt_refresh: getHandleAndType status  = %d objType = %d \n",
                    static_cast<int>(rc), static_cast<int>(kind));
+  // A refresh asks the host's programs again, whatever it refreshes.
+  if (obj != nullptr) vtdm::BeginKeptAnswers();
   VtDM_Status status = op.Found(obj != nullptr, kRule, nHandle)
                            ? RefreshObject(op.host(), *obj, kind, uRefreshFlags)
                            : op.Failed();

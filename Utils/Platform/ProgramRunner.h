@@ -34,6 +34,21 @@ std::string FindProgram(const std::string& name);
 bool RunProgram(const std::vector<std::string>& argv, RunResult& result,
                 const RunOptions& options = RunOptions());
 
+// Programs whose answer cannot change within one operation of the library (a
+// LUN's inquiry, capacity and volumes, the kernel's names) are asked once per
+// operation: RunProgramOnce runs an argument vector the first time within an
+// operation and hands out that answer after. An operation is a discovery or a
+// refresh; each begins with BeginKeptAnswers(), which forgets what the last
+// one kept, so it sees every change. EndKeptAnswers() (the library stops)
+// forgets them and keeps nothing more: outside an operation every call runs
+// the program. KeepAnswers() begins an operation unless one is under way (a
+// start-up of the C API begins one before the discovery inside it).
+bool RunProgramOnce(const std::vector<std::string>& argv, RunResult& result,
+                    const RunOptions& options = RunOptions());
+void BeginKeptAnswers();
+void KeepAnswers();
+void EndKeptAnswers();
+
 }  // namespace vtdm
 
 #endif

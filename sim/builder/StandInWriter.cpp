@@ -820,19 +820,37 @@ for f in "$root"/sys/bus/pci/devices/*; do
 done
 )SH";
 
+namespace {
+
+// The line that makes a stand-in append its argument vector to
+// sim/log/<program>.log like the others, so that a test can count every
+// program the suite ran.
+const char kLogLine[] =
+    R"SH(_log="$(cd "${0%/*}/../.." && pwd)/sim/log"; [ -d "$_log" ] || mkdir -p "$_log"; printf '%s\n' "$*" >> "$_log/${0##*/}.log"
+)SH";
+
+// The script with the log line after its first line.
+std::string Logged(const char* script) {
+  std::string s = script;
+  const size_t eol = s.find('\n') + 1;
+  return s.substr(0, eol) + kLogLine + s.substr(eol);
+}
+
+}  // namespace
+
 void WriteStandIns(const HostLayout&, TreeWriter& w) {
-  w.File("usr/bin/which", kWhich, 0755);
-  w.File("usr/bin/lspci", kLspci, 0755);
-  w.File("usr/bin/uname", kUname, 0755);
-  w.File("usr/bin/netstat", kNetstat, 0755);
+  w.File("usr/bin/which", Logged(kWhich), 0755);
+  w.File("usr/bin/lspci", Logged(kLspci), 0755);
+  w.File("usr/bin/uname", Logged(kUname), 0755);
+  w.File("usr/bin/netstat", Logged(kNetstat), 0755);
   w.File("usr/sbin/iscsiadm", kIscsiadm, 0755);
-  w.File("usr/sbin/ifup", kIfUpDown, 0755);
-  w.File("usr/sbin/ifdown", kIfUpDown, 0755);
+  w.File("usr/sbin/ifup", Logged(kIfUpDown), 0755);
+  w.File("usr/sbin/ifdown", Logged(kIfUpDown), 0755);
   w.File("usr/sbin/ifconfig", kIfconfig, 0755);
-  w.File("usr/bin/nmcli", kNmcli, 0755);
-  w.File("usr/sbin/ip", kIp, 0755);
-  w.File("usr/sbin/ethtool", kEthtool, 0755);
-  w.File("usr/bin/mount", kMount, 0755);
+  w.File("usr/bin/nmcli", Logged(kNmcli), 0755);
+  w.File("usr/sbin/ip", Logged(kIp), 0755);
+  w.File("usr/sbin/ethtool", Logged(kEthtool), 0755);
+  w.File("usr/bin/mount", Logged(kMount), 0755);
   w.File("usr/bin/sg_inq", std::string(kScsiToolPrologue) + kSgInq, 0755);
   w.File("usr/bin/sg_readcap", std::string(kScsiToolPrologue) + kSgReadcap, 0755);
   w.File("usr/bin/lsblk", std::string(kScsiToolPrologue) + kLsblk, 0755);

@@ -51,6 +51,9 @@ struct SHELL_COMMAND {
   std::vector<std::string> argv;
   std::vector<SHELL_FILTER> filters;
   bool mergeStderr = false;
+  // The answer cannot change within one discovery or refresh (a LUN's
+  // inquiry, capacity, volumes): the program is asked once per operation.
+  bool answerKept = false;
 
   SHELL_COMMAND& Grep(const char* text, bool noCase = true);
   SHELL_COMMAND& Cut(char delimiter, std::vector<int> fields);

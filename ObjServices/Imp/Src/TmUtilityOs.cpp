@@ -24,7 +24,7 @@ struct KernelNames {
 };
 
 // The running kernel's names; under a simulated root the root's own uname
-// answers, so that the facts are the simulated host's.
+// answers, so that the facts are the simulated host's (once per discovery).
 bool GetKernelNames(KernelNames& k) {
   if (vtdm::SysRootIsHost()) {
     struct utsname u;
@@ -33,10 +33,10 @@ bool GetKernelNames(KernelNames& k) {
     return true;
   }
   vtdm::RunResult words, version;
-  if (!vtdm::RunProgram({"uname", "-s", "-n", "-r", "-m"}, words)) return false;
+  if (!vtdm::RunProgramOnce({"uname", "-s", "-n", "-r", "-m"}, words)) return false;
   char s[128] = "", n[128] = "", r[128] = "", m[128] = "";
   if (sscanf(words.out.c_str(), "%127s %127s %127s %127s", s, n, r, m) != 4) return false;
-  if (!vtdm::RunProgram({"uname", "-v"}, version)) return false;
+  if (!vtdm::RunProgramOnce({"uname", "-v"}, version)) return false;
   std::string v = version.out;
   while (!v.empty() && (v.back() == '\n' || v.back() == '\r')) v.pop_back();
   k = {s, n, r, v, m};

@@ -77,6 +77,7 @@ bool RunTool(const SHELL_COMMAND& cmd, char (&buf)[kToolBufLen]) {
 SHELL_COMMAND Tool(const char* program, const TslyString& device) {
   SHELL_COMMAND cmd;
   cmd.argv = {program, device.GetString()};
+  cmd.answerKept = true;
   return cmd;
 }
 
@@ -304,6 +305,7 @@ U32 TmUtility::GetLuns(const TslyString& device, std::list<U64>& lunList) {
   char countBuf[kToolBufLen];
   SHELL_COMMAND counting;
   counting.argv = {"sg_luns", "-q", device.GetString()};
+  counting.answerKept = true;
   counting.CountLines();
   ExecShellCmd(counting, countBuf, kToolBufLen, true);  // the count is read whatever the status
   unsigned long n = strtoul(countBuf, nullptr, 10);
@@ -313,6 +315,7 @@ U32 TmUtility::GetLuns(const TslyString& device, std::list<U64>& lunList) {
   std::vector<char> buf(bufLen);
   SHELL_COMMAND listing;
   listing.argv = {"sg_luns", "-q", device.GetString()};
+  listing.answerKept = true;
   if (!ExecShellCmd(listing, buf.data(), bufLen, true) || buf[0] == '\0') return 0;
   TslyString text(buf.data());
   text.Remove('\n');

@@ -312,7 +312,10 @@ bool RunShellCommand(SHELL_COMMAND const& cmd, const char* logText, char* pBuf, 
   vtdm::RunResult run;
   vtdm::RunOptions options;
   options.mergeStderr = cmd.mergeStderr;
-  vtdm::RunProgram(cmd.argv, run, options);
+  if (cmd.answerKept)
+    vtdm::RunProgramOnce(cmd.argv, run, options);
+  else
+    vtdm::RunProgram(cmd.argv, run, options);
   // A pipeline answers its last stage's status; a program that did not start
   // answers like a shell that could not find it.
   int status = run.started ? run.exitStatus : 127;

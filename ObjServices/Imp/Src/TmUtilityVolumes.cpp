@@ -13,6 +13,7 @@ U32 TmUtility::PrepareVolumeList(const char* dev_name, LUN_R_INFO* lun_info) {
   if (dev_name == nullptr || lun_info == nullptr) return eFailed;
   SHELL_COMMAND cmd;
   cmd.argv = {"lsblk", "-l", "-n", dev_name, "--output", "NAME,MAJ:MIN,MOUNTPOINT"};
+  cmd.answerKept = true;
   char buf[512];
   if (!ExecShellCmd(cmd, buf, sizeof buf, true) || buf[0] == '\0') {
     TMUTIL_LOG.Print(kLogFailure, "ExecShellCmd() call in TmUtility::PrepareVolumeList()Failed to execute the shell cmd: %s\n",

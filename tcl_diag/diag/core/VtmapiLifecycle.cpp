@@ -6,6 +6,7 @@
 #include "DriverBatch.h"
 #include "IfiInfo.h"
 #include "PciDev.h"
+#include "ProgramRunner.h"
 #include "UpperServices.h"
 #include "VtmapiLock.h"
 #include "VtmapiLog.h"
@@ -173,6 +174,10 @@ VTMAPI_STATUS InitInternalData(void) {
          static_cast<int>(VTMAPI_MINOR_VERSION), static_cast<int>(vtmapi_build_version));
   tmapi.handle_count = 1;
   EmptyAdapterLists();
+  // What a program answers once in this discovery (a LUN's inquiry, the
+  // kernel's names) stands until the next one; the C API's start-up and
+  // refresh begin their operation themselves (a start-up refreshes inside).
+  vtdm::KeepAnswers();
   // Host-wide tables are read once for the whole discovery, and the
   // driver's requests of the discovery make one batch.
   VTMAPI_STATUS status;
@@ -202,5 +207,6 @@ VTMAPI_STATUS FreeInternalData(void) {
     tmapi.ibft_loc = nullptr;
   }
   tmapi.handle_count = 0;
+  vtdm::EndKeptAnswers();
   return VTMAPI_OK;
 }

@@ -1,0 +1,87 @@
+// The answers of programs kept for one operation of the library.
+#include "ProgramRunner.h"
+
+#include "SysRoot.h"
+
+#include <map>
+#include <mutex>
+
+namespace vtdm {
+namespace {
+
+struct Kept {
+  bool ran = false;
+  RunResult result;
+};
+
+std::mutex g_lock;
+bool g_keeping = false;
+unsigned long g_operation = 0;  // counts the operations begun
+std::map<std::string, Kept> g_answers;
+
+// The root, the words and what else shapes the answer, each ended by a NUL
+// (no word holds one).
+std::string KeyOf(const std::vector<std::string>& argv, const RunOptions& options) {
+  std::string key = SysRoot();
+  key += '\0';
+  key += options.mergeStderr ? '1' : '0';
+  key += options.input;
+  key += '\0';
+  for (const std::string& w : argv) {
+    key += w;
+    key += '\0';
+  }
+  return key;
+}
+
+}  // namespace
+
+bool RunProgramOnce(const std::vector<std::string>& argv, RunResult& result, const RunOptions& options) {
+  const std::string key = KeyOf(argv, options);
+  unsigned long operation;
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    operation = g_operation;
+    auto it = g_keeping ? g_answers.find(key) : g_answers.end();
+    if (it != g_answers.end()) {
+      result = it->second.result;
+      return it->second.ran;
+    }
+  }
+  // The program runs without the lock: another thread may ask the same at
+  // the same time, and both answers are the same.
+  Kept answer;
+  answer.ran = RunProgram(argv, answer.result, options);
+  result = answer.result;
+  // A program killed at its time limit says nothing about its answer; one
+  // that ran while a new operation began may answer for the old one.
+  if (!answer.result.timedOut) {
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (g_keeping && g_operation == operation) g_answers[key] = answer;
+  }
+  return answer.ran;
+}
+
+void BeginKeptAnswers() {
+  std::lock_guard<std::mutex> hold(g_lock);
+  g_answers.clear();
+  g_keeping = true;
+  ++g_operation;
+}
+
+void KeepAnswers() {
+  std::lock_guard<std::mutex> hold(g_lock);
+  if (g_keeping) return;
+  g_answers.clear();
+  g_keeping = true;
+  ++g_operation;
+}
+
+void EndKeptAnswers() {
+  std::lock_guard<std::mutex> hold(g_lock);
+  g_answers.clear();
+  g_keeping = false;
+  ++g_operation;
+}
+
+}  // namespace vtdm

@@ -1,0 +1,170 @@
+// What a start-up of the library costs the host, counted by the simulated
+// host's stand-ins (each appends its argument vector to sim/log/<program>.log):
+// a start-up on a demo host that was started before runs few programs and
+// rewrites none of the persisted parameter files; a LUN's inquiry is asked
+// once per discovery, and a refresh asks again and sees what changed.
+#include "ApiTestUtil.h"
+#include "TestRoot.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vtdm_test::Children;
+using vtdm_test::DirEntries;
+using vtdm_test::FieldText;
+using vtdm_test::ReadText;
+
+// The lines of every stand-in's log, by program.
+std::map<std::string, std::vector<std::string>> ProgramLog(const std::string& root) {
+  std::map<std::string, std::vector<std::string>> runs;
+  const std::string dir = root + "/sim/log";
+  for (const std::string& name : DirEntries(dir, "")) {
+    std::istringstream lines(ReadText(dir + "/" + name));
+    std::string line;
+    while (std::getline(lines, line)) runs[name].push_back(line);
+  }
+  return runs;
+}
+
+size_t Runs(const std::map<std::string, std::vector<std::string>>& log) {
+  size_t n = 0;
+  for (const auto& program : log) n += program.second.size();
+  return n;
+}
+
+// Every file below the folder of the persisted parameters, with its inode.
+std::map<std::string, ino_t> PersistedFiles(const std::string& root) {
+  std::map<std::string, ino_t> files;
+  const std::string base = root + "/opt/Veltrin_Corporation/vtmapilnx";
+  for (const std::string& mac : DirEntries(base, "")) {
+    for (const std::string& name : DirEntries(base + "/" + mac, "")) {
+      struct stat st;
+      if (stat((base + "/" + mac + "/" + name).c_str(), &st) == 0) files[mac + "/" + name] = st.st_ino;
+    }
+  }
+  return files;
+}
+
+// The handles of every FCoE LUN of the host.
+std::vector<VtDM_UINT32> FcoeLuns() {
+  std::vector<VtDM_UINT32> luns;
+  for (VtDM_UINT32 a : Children(VtDM_GetAdapterHandles, 0))
+    for (VtDM_UINT32 p : Children(VtDM_GetPhyPortHandles, a))
+      for (VtDM_UINT32 f : Children(VtDM_GetFunctionHandles, p))
+        for (VtDM_UINT32 d : Children(VtDM_GetFCoEHandles, f))
+          for (VtDM_UINT32 v : Children(VtDM_GetVNPortHandles, d))
+            for (VtDM_UINT32 t : Children(VtDM_GetFCoETargetHandles, v))
+              for (VtDM_UINT32 l : Children(VtDM_GetFCoELunHandles, t)) luns.push_back(l);
+  return luns;
+}
+
+std::string ProductOf(VtDM_UINT32 lun) {
+  VtDM_LUN_R_INFO info;
+  memset(&info, 0, sizeof info);
+  info.Version = 1;
+  if (VtDM_GetFCoELunInfosByHandle(lun, &info) != VtDM_eOk) return "<failed>";
+  return FieldText(info.ProductId, sizeof info.ProductId);
+}
+
+// The product text of every LUN the simulated host serves.
+void SetProducts(const std::string& root, const std::string& product) {
+  for (const std::string& hctl : DirEntries(root + "/sim/scsi", ""))
+    vtdm_test::WriteText(root + "/sim/scsi/" + hctl + "/product", product + "\n");
+}
+
+// Reads the advanced parameters of a function, as a client listing them does.
+void ReadAdvancedParams(VtDM_UINT32 function) {
+  VtDM_UINT32 n = 0;
+  if (VtDM_GetAdvancedParams(function, &n, nullptr) != VtDM_eOk || n == 0) return;
+  std::vector<VtDM_ADVANCED_PARAM_INFO> params(n);
+  std::vector<VtDM_ADVANCED_PARAM_INFO*> pointers;
+  for (VtDM_ADVANCED_PARAM_INFO& p : params) {
+    memset(&p, 0, sizeof p);
+    p.Version = 1;
+    pointers.push_back(&p);
+  }
+  VtDM_GetAdvancedParams(function, &n, pointers.data());
+}
+
+}  // namespace
+
+TEST(StartPrograms, UsedDemoHostStartsWithFewProgramsAndRewritesNothing) {
+  vtdm_test::ScopedHost host("demo");
+  ASSERT_EQ(VtDM_eOk, VtDM_Initialize(1, 1));
+  // Used: every function's advanced parameters were read (and recorded).
+  for (VtDM_UINT32 a : Children(VtDM_GetAdapterHandles, 0))
+    for (VtDM_UINT32 p : Children(VtDM_GetPhyPortHandles, a))
+      for (VtDM_UINT32 f : Children(VtDM_GetFunctionHandles, p)) ReadAdvancedParams(f);
+  ASSERT_EQ(VtDM_eOk, VtDM_UnInitialize());
+  const std::map<std::string, ino_t> before = PersistedFiles(host.root());
+  ASSERT_FALSE(before.empty()) << "the first start-up records the advanced parameters";
+  vtdm_test::RemoveTree(host.root() + "/sim/log");
+
+  ASSERT_EQ(VtDM_eOk, VtDM_Initialize(1, 1));
+  const auto log = ProgramLog(host.root());
+  ASSERT_EQ(VtDM_eOk, VtDM_UnInitialize());
+  // The iSCSI LUNs of the demo host are asked, the kernel's names too.
+  ASSERT_EQ(1u, log.count("sg_inq.log"));
+  ASSERT_EQ(1u, log.count("uname.log"));
+  std::string all;
+  for (const auto& program : log) all += program.first + ": " + std::to_string(program.second.size()) + "\n";
+  EXPECT_LE(Runs(log), 45u) << all;
+  // Nothing the library asks once per discovery was asked twice.
+  for (const char* program : {"sg_inq.log", "sg_readcap.log", "lsblk.log", "uname.log"}) {
+    if (log.count(program) == 0) continue;
+    const std::vector<std::string>& lines = log.at(program);
+    EXPECT_EQ(lines.size(), std::set<std::string>(lines.begin(), lines.end()).size()) << program;
+  }
+  // Every persisted file is the one that was there: none was replaced.
+  EXPECT_EQ(before, PersistedFiles(host.root()));
+}
+
+TEST(StartPrograms, RefreshAsksTheLunsAgain) {
+  vtdm_test::ApiOnHost api;
+  ASSERT_EQ(VtDM_eOk, +api.status);
+  std::vector<VtDM_UINT32> luns = FcoeLuns();
+  ASSERT_FALSE(luns.empty());
+  for (VtDM_UINT32 l : luns) EXPECT_EQ("VtStore FC Disk", ProductOf(l));
+
+  // Within the discovery the inquiry stands: reading again runs nothing.
+  SetProducts(api.root(), "Changed Disk");
+  const size_t asked = ProgramLog(api.root())["sg_inq.log"].size();
+  for (VtDM_UINT32 l : luns) ProductOf(l);
+  EXPECT_EQ(asked, ProgramLog(api.root())["sg_inq.log"].size());
+
+  // A refresh of the host, and one of a single FCoE device, see the change.
+  struct Case {
+    const char* what;
+    const char* product;
+  } cases[] = {{"host", "Changed Disk"}, {"device", "Other Disk"}};
+  for (const Case& c : cases) {
+    SetProducts(api.root(), c.product);
+    VtDM_HostInfo info;
+    memset(&info, 0, sizeof info);
+    info.Version = 1;
+    ASSERT_EQ(VtDM_eOk, VtDM_GetHostInfo(&info));
+    VtDM_UINT32 target = info.Handle;
+    if (std::string(c.what) == "device") {
+      for (VtDM_UINT32 a : Children(VtDM_GetAdapterHandles, 0))
+        for (VtDM_UINT32 p : Children(VtDM_GetPhyPortHandles, a))
+          for (VtDM_UINT32 f : Children(VtDM_GetFunctionHandles, p))
+            for (VtDM_UINT32 d : Children(VtDM_GetFCoEHandles, f)) target = d;
+      ASSERT_NE(0u, target);
+    }
+    ASSERT_EQ(VtDM_eOk, VtDM_Refresh(target, 0xFFFFFFFF)) << c.what;
+    luns = FcoeLuns();
+    ASSERT_FALSE(luns.empty()) << c.what;
+    bool changed = false;
+    for (VtDM_UINT32 l : luns) changed = changed || ProductOf(l) == c.product;
+    EXPECT_TRUE(changed) << c.what;
+  }
+}
