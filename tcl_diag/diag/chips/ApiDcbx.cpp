@@ -244,11 +244,10 @@ constexpr uint32_t kRetrievedOtherwise = 2;
 uint32_t GetDcbxParams(_ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* params) {
   GetDcbxCfgParams(adapter, params);  // no recorded configuration leaves cfg as the caller set it
   NLApi api;
-  void* lib = OpenNetlinkLibrary("GetDcbxParams", &api);
+  void* lib = SharedNetlinkLibrary("GetDcbxParams", &api);
   if (lib != nullptr) {
     LogMsg(VTMAPI_LOG_INFO, "Use DCBNL to retrieve information from driver\n");
     int rc = GetDCBXFromDCBNL(adapter, params, &api);
-    FreeLibrary(lib);
     if (rc == 0) {
       if (params->version > 3) params->dcb_retrieve_method = kRetrievedByNetlink;
       return VTMAPI_OK;
@@ -264,10 +263,9 @@ uint32_t CommitDcbxCfgParams(_ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* params) {
   uint32_t r = GetDcbxCfgParams(adapter, params);
   if (r != VTMAPI_OK) return r;
   NLApi api;
-  void* lib = OpenNetlinkLibrary("CommitDcbxCfgParams", &api);
+  void* lib = SharedNetlinkLibrary("CommitDcbxCfgParams", &api);
   if (lib == nullptr) return VTMAPI_DRIVER_COMMUNICATE_ERROR;
   int rc = SetDCBNLCfgParams(adapter, params, &api);
-  FreeLibrary(lib);
   if (rc == 201) return 201;
   return rc == 0 ? VTMAPI_OK : VTMAPI_DRIVER_COMMUNICATE_ERROR;
 }

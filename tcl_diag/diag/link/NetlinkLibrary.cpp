@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <dlfcn.h>
+#include <mutex>
 
 namespace {
 
@@ -87,4 +88,23 @@ void* OpenNetlinkLibrary(const char* caller, NLApi* api) {
     return nullptr;
   }
   return nullptr;
+}
+
+void* SharedNetlinkLibrary(const char* caller, NLApi* api) {
+  static std::mutex lock;
+  static bool opened = false;
+  static const char* const* openedFrom = nullptr;
+  static void* handle = nullptr;
+  static NLApi entries;
+  std::lock_guard<std::mutex> hold(lock);
+  const char* const* candidates = NetlinkLibraryCandidates();
+  if (!opened || openedFrom != candidates) {
+    // A library opened from other candidates stays loaded: another thread
+    // may still be calling into it.
+    handle = OpenNetlinkLibrary(caller, &entries);
+    openedFrom = candidates;
+    opened = true;
+  }
+  if (handle != nullptr) *api = entries;
+  return handle;
 }

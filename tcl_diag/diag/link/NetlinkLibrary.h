@@ -72,4 +72,9 @@ void SetNetlinkLibraryCandidates(const char* const* paths);
 // resolve is closed and logged with caller's name.
 void* OpenNetlinkLibrary(const char* caller, NLApi* api);
 
+// The library opened once per process (and again only when the candidates
+// change): its handle and entry points, or null when none loads. The handle
+// stays open for the process; callers never free it.
+void* SharedNetlinkLibrary(const char* caller, NLApi* api);
+
 #endif

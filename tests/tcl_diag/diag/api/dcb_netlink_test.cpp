@@ -210,3 +210,34 @@ TEST_F(DcbNetlink, LibraryWithoutTheEntryPointsIsClosedAndNotUsed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The process opens the library once: a later call is answered from the
+// first open even when its path no longer loads, until the candidates are
+// another list.
+TEST(SharedNetlink, OpenedOncePerListOfCandidates) {
+  static const char* paths[] = {nullptr, nullptr};
+  for (const char* const* p = NetlinkLibraryCandidates(); *p != nullptr && paths[0] == nullptr; ++p) {
+    NLApi probe;
+    void* h = nullptr;
+    if (LoadLibrary(*p, &h) && LoadNLFunctions(h, &probe)) paths[0] = *p;
+    FreeLibrary(h);
+  }
+  ASSERT_NE(nullptr, paths[0]) << "the netlink library is installed";
+  SetNetlinkLibraryCandidates(paths);
+  NLApi first, second;
+  void* handle = SharedNetlinkLibrary("test", &first);
+  ASSERT_NE(nullptr, handle);
+  paths[0] = "/nonexistent/libnl-3.so.200";  // the same list, now of nothing that loads
+  EXPECT_EQ(handle, SharedNetlinkLibrary("test", &second));
+  EXPECT_EQ(first.connect, second.connect);
+  NLApi none;
+  EXPECT_EQ(nullptr, OpenNetlinkLibrary("test", &none)) << "a fresh open finds nothing";
+  SetNetlinkLibraryCandidates(kMissing);
+  EXPECT_EQ(nullptr, SharedNetlinkLibrary("test", &none)) << "another list is opened anew";
+  SetNetlinkLibraryCandidates(nullptr);
+  EXPECT_NE(nullptr, SharedNetlinkLibrary("test", &none));
+}
+
+}  // namespace
