@@ -2,7 +2,9 @@
 // the round trip of the null procedure, both over loopback TCP to the built
 // vtlxremote running on the demo host.
 //   agent_hostinfo_bench [round trips]        (default 2000)
-// The agent registers with the portmapper, which must run.
+// The agent registers with the portmapper, which must run. The bench's folder
+// is removed and its agent stopped however it ends (also on SIGINT, SIGTERM,
+// SIGHUP).
 #include <chrono>
 #include <functional>
 #include <csignal>
@@ -26,23 +28,48 @@ using Clock = std::chrono::steady_clock;
 
 #define XDR_PROC(codec) reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(codec))
 
+// Set by SIGINT, SIGTERM and SIGHUP: the bench stops and cleans up.
+volatile sig_atomic_t g_stopped = 0;
+void Stop(int) { g_stopped = 1; }
+
+// The mean time of a call in microseconds; negative when a call failed.
 double MicrosecondsPerCall(int calls, const std::function<bool()>& call) {
   const auto start = Clock::now();
   for (int i = 0; i < calls; ++i) {
-    if (!call()) {
+    if (g_stopped || !call()) {
       fprintf(stderr, "a call failed\n");
-      exit(1);
+      return -1;
     }
   }
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / calls;
 }
 
+// The bench's folder and its agent: the agent stopped and the folder
+// removed however the bench ends.
+struct Leftovers {
+  std::string folder;
+  pid_t agent = -1;
+  ~Leftovers() {
+    if (agent > 0) {
+      kill(agent, SIGTERM);
+      waitpid(agent, nullptr, 0);
+    }
+    vtdm::RunResult removed;
+    if (!folder.empty()) vtdm::RunProgram({"rm", "-rf", "--", folder}, removed);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int calls = argc > 1 ? atoi(argv[1]) : 2000;
+  const int calls = argc > 1 && atoi(argv[1]) > 0 ? atoi(argv[1]) : 2000;
   char folder[] = "/tmp/agent-bench-XXXXXX";
   if (mkdtemp(folder) == nullptr) return 1;
+  Leftovers leftovers;
+  leftovers.folder = folder;
+  struct sigaction stop = {};
+  stop.sa_handler = Stop;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &stop, nullptr);
   const std::string root = std::string(folder) + "/root";
   std::string err;
   vtdm::simhost::BuildStats stats;
@@ -55,8 +82,10 @@ int main(int argc, char** argv) {
     fprintf(stderr, "cannot take the portmapper lock\n");
     return 1;
   }
+  if (g_stopped) return 1;
   pmap_unset(252525, 1);
   const pid_t agent = fork();
+  leftovers.agent = agent;
   if (agent == 0) {
     setenv("VTDM_SYSROOT", root.c_str(), 1);
     if (chdir(folder) != 0) _exit(127);
@@ -64,13 +93,12 @@ int main(int argc, char** argv) {
     _exit(127);
   }
   CLIENT* client = nullptr;
-  for (int i = 0; i < 600 && client == nullptr; ++i) {
+  for (int i = 0; i < 600 && client == nullptr && !g_stopped; ++i) {
     usleep(100 * 1000);
     client = clnt_create("localhost", 252525, 1, "tcp");
   }
   if (client == nullptr) {
     fprintf(stderr, "the agent did not register\n");
-    kill(agent, SIGKILL);
     return 1;
   }
 
@@ -85,17 +113,13 @@ int main(int argc, char** argv) {
     clnt_freeres(client, XDR_PROC(xdr_PGetHostInfoResponse), reinterpret_cast<char*>(r));
     return true;
   };
-  MicrosecondsPerCall(calls / 10 + 1, host);  // warm both sides
-  const double nullUs = MicrosecondsPerCall(calls, null);
-  const double hostUs = MicrosecondsPerCall(calls, host);
+  const bool warm = MicrosecondsPerCall(calls / 10 + 1, host) >= 0;  // warm both sides
+  const double nullUs = warm ? MicrosecondsPerCall(calls, null) : -1;
+  const double hostUs = nullUs >= 0 ? MicrosecondsPerCall(calls, host) : -1;
+  clnt_destroy(client);
+  if (hostUs < 0) return 1;
   printf("null procedure round trip: %8.1f us\n", nullUs);
   printf("GETHOSTINFO round trip:    %8.1f us\n", hostUs);
   printf("ratio GETHOSTINFO / null:  %8.2f (aim: within 3)\n", hostUs / nullUs);
-
-  clnt_destroy(client);
-  kill(agent, SIGTERM);
-  waitpid(agent, nullptr, 0);
-  vtdm::RunResult removed;
-  vtdm::RunProgram({"rm", "-rf", folder}, removed);
   return 0;
 }

@@ -6,7 +6,8 @@
 //   vtmapi_start_bench [root|-] [rounds]
 //   vtmapi_start_bench --scaling [rounds]
 //
-// Without a root (or with "-") the bundled "large" host is built into a
+// A root given must hold a simulated host (its sim folder); any other is
+// refused with status 2. Without a root (or with "-") the bundled "large" host is built into a
 // temporary folder (and removed afterwards). Each figure is the median over
 // the rounds (5 by default). The scaling run builds hosts of 1, 4, 16, 64 and
 // 128 adapters, taken in turn from the adapters of "large", each with its
@@ -26,6 +27,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -261,11 +263,22 @@ int main(int argc, char** argv) {
     printf("built the large host: %zu adapters, %zu network and %zu storage functions (%.0f ms)\n", stats.adapters,
            stats.networkFunctions, stats.storageFunctions, NowMs() - t);
   }
+  // A root given must hold a simulated host: on anything else the library
+  // finds nothing, and a ratio of nothing against nothing says nothing.
+  struct stat sim;
+  if (temp.empty() && (stat((root + "/sim").c_str(), &sim) != 0 || !S_ISDIR(sim.st_mode))) {
+    fprintf(stderr, "%s holds no simulated host (no %s/sim folder)\n", root.c_str(), root.c_str());
+    return 2;
+  }
   UseRoot(root);
   Figures f = Measure(root, rounds, &timer);
   if (!temp.empty()) RemoveTree(temp);
   if (!f.ok) {
     fprintf(stderr, "the library failed to start\n");
+    return 1;
+  }
+  if (f.phy == 0) {
+    fprintf(stderr, "the library found no adapter on %s\n", root.c_str());
     return 1;
   }
   printf("%zu network/storage functions, %zu iSCSI, %zu FCoE children; medians of %d rounds\n", f.phy, f.iscsi,
