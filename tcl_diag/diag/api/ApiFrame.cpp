@@ -1,6 +1,7 @@
 // The entry frame of the device-access API.
 #include "ApiFrame.h"
 
+#include "ChipFamily.h"
 #include "DriverSeam.h"
 #include "SysfsReaders.h"
 #include "Vtmapi.h"
@@ -61,7 +62,7 @@ ADAPTER_INFO* EnterFrame(const FrameText& text, uint32_t handle,
 }
 
 bool IsStorageFunction(const ADAPTER_INFO* adapter) {
-  return adapter->adapter.nic_type == VT_NIC_K8YXX &&
+  return FamilyOf(adapter)->Serves(kFamilyStorageFunctions) &&
          (adapter->flags & (VTMAPI_FCOE_FUNC | VTMAPI_ISCSI_FUNC)) != 0;
 }
 

@@ -59,9 +59,11 @@ uint32_t LineSpeedCode(uint32_t mbps);
 // The management firmware's media code of a K8YXX port as a media type.
 uint32_t K8YxxMediaType(uint32_t code);
 
-// Fills the family descriptors' hooks that this layer serves (the extended
-// NIC record's family refresh); called when the library starts.
+// Fill the family descriptors' hooks that this layer serves (the extended
+// NIC record's family refresh, the iSCSI boot configuration block); called
+// when the library starts.
 void RegisterApiFamilyRoutines();
+void RegisterIscsiCfgBlocks();
 
 }  // namespace api
 }  // namespace vtdm

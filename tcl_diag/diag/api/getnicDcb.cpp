@@ -74,8 +74,7 @@ VTMAPI_STATUS VtmapiGetDcbxParams(uint32_t handle, Vt_DCBX_PARAMS* params) {
   VTMAPI_STATUS st = VTMAPI_OK;
   ADAPTER_INFO* a = vtdm::api::LookUpFrame(Text(name), handle, {AdapterList::kPhy}, &copy, &st);
   if (a == nullptr) return st;
-  uint32_t type = a->adapter.nic_type;
-  if (type != VT_NIC_K8V47 && type != VT_NIC_K8YXX) return NotServed(name);
+  if (!FamilyOf(a)->Serves(kFamilyDcbxSriovFcoe)) return NotServed(name);
   if (vtdm::api::IsStorageFunction(a)) {
     LogMsg(VTMAPI_LOG_DEBUG, "%s() not supported storage protocol\r\n", name);
     return VTMAPI_NOT_SUPPORTED_NIC;
@@ -85,8 +84,9 @@ VTMAPI_STATUS VtmapiGetDcbxParams(uint32_t handle, Vt_DCBX_PARAMS* params) {
 
 namespace {
 
-// The configuration calls share one form: served types, routine.
-VTMAPI_STATUS DcbxCall(const char* name, uint32_t handle, Vt_DCBX_PARAMS* params, bool zr4Too,
+// The configuration calls share one form: the fact of the families served,
+// routine.
+VTMAPI_STATUS DcbxCall(const char* name, uint32_t handle, Vt_DCBX_PARAMS* params, ChipFamilyFact served,
                        const char* routineName, DcbxRoutine routine, bool needsUp) {
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
   if (Missing(params, name, "pDcbxParams")) return VTMAPI_INVALID_PARAMETER;
@@ -94,8 +94,7 @@ VTMAPI_STATUS DcbxCall(const char* name, uint32_t handle, Vt_DCBX_PARAMS* params
   VTMAPI_STATUS st = VTMAPI_OK;
   ADAPTER_INFO* a = vtdm::api::LookUpFrame(Text(name), handle, {AdapterList::kPhy}, &copy, &st);
   if (a == nullptr) return st;
-  uint32_t type = a->adapter.nic_type;
-  if (type != VT_NIC_K8V47 && !(zr4Too && type == VT_NIC_K8YXX)) return NotServed(name);
+  if (!FamilyOf(a)->Serves(served)) return NotServed(name);
   if (needsUp && !vtdm::api::DeviceIsUp(a)) {
     LogMsg(VTMAPI_LOG_DEBUG, "%s: The device is not up and running, can't set DCBX params.\r\n", name);
     return VTMAPI_DEVICE_IS_NOT_UP;
@@ -106,15 +105,17 @@ VTMAPI_STATUS DcbxCall(const char* name, uint32_t handle, Vt_DCBX_PARAMS* params
 }  // namespace
 
 VTMAPI_STATUS VtmapiGetDcbxCfgParams(uint32_t handle, Vt_DCBX_PARAMS* params) {
-  return DcbxCall("VtmapiGetDcbxCfgParams", handle, params, true, "GetDcbxCfgParams", GetDcbxCfgParams, false);
+  return DcbxCall("VtmapiGetDcbxCfgParams", handle, params, kFamilyDcbxSriovFcoe, "GetDcbxCfgParams",
+                  GetDcbxCfgParams, false);
 }
 
 VTMAPI_STATUS VtmapiSetDcbxCfgParams(uint32_t handle, Vt_DCBX_PARAMS* params) {
-  return DcbxCall("VtmapiSetDcbxCfgParams", handle, params, false, "SetDcbxCfgParams", SetDcbxCfgParams, false);
+  return DcbxCall("VtmapiSetDcbxCfgParams", handle, params, kFamilySwitchDependent, "SetDcbxCfgParams",
+                  SetDcbxCfgParams, false);
 }
 
 VTMAPI_STATUS VtmapiCommitDcbxCfgParams(uint32_t handle, Vt_DCBX_PARAMS* params) {
-  return DcbxCall("VtmapiCommitDcbxCfgParams", handle, params, false, "CommitDcbxCfgParams",
+  return DcbxCall("VtmapiCommitDcbxCfgParams", handle, params, kFamilySwitchDependent, "CommitDcbxCfgParams",
                   CommitDcbxCfgParams, true);
 }
 
@@ -126,7 +127,7 @@ VTMAPI_STATUS VtmapiGetLldpParams(uint32_t handle, Vt_LLDP_PARAMS* params) {
   VTMAPI_STATUS st = VTMAPI_OK;
   ADAPTER_INFO* a = vtdm::api::LookUpFrame(Text(name), handle, {AdapterList::kPhy}, &copy, &st);
   if (a == nullptr) return st;
-  if (a->adapter.nic_type != VT_NIC_K8V47) return NotServed(name);
+  if (!FamilyOf(a)->Serves(kFamilySwitchDependent)) return NotServed(name);
   return Result(name, "GetLldpParams", GetLldpParams(a, params));
 }
 
@@ -179,8 +180,7 @@ ADAPTER_INFO* SriovFrame(const char* name, uint32_t handle, ADAPTER_INFO* copy, 
   }
   ADAPTER_INFO* a = vtdm::api::EnterFrame(Text(name), handle, {AdapterList::kPhy}, copy, st);
   if (a == nullptr) return nullptr;
-  uint32_t type = a->adapter.nic_type;
-  if (type != VT_NIC_K8V47 && type != VT_NIC_K8YXX) {
+  if (FamilyOf(a)->hooks.sriov_switch_info == nullptr) {
     *st = NotServed(name);
     return nullptr;
   }
@@ -195,9 +195,9 @@ VTMAPI_STATUS VtmapiGetSRIOVSwitchStats(uint32_t handle, Vt_SRIOV_SWITCH_STATS* 
   VTMAPI_STATUS st = VTMAPI_OK;
   ADAPTER_INFO* a = SriovFrame(name, handle, &copy, &st);
   if (a == nullptr) return st;
-  return a->adapter.nic_type == VT_NIC_K8V47
-             ? Result(name, "GetSRIOVSwitchStats", GetSRIOVSwitchStats(a, stats), true)
-             : Result(name, "GetK8YXXSRIOVSwitchStats", GetK8YXXSRIOVSwitchStats(a, stats), true);
+  const char* routine = nullptr;
+  uint32_t r = FamilyOf(a)->hooks.sriov_switch_stats(a, stats, &routine);
+  return Result(name, routine, r, true);
 }
 
 VTMAPI_STATUS VtmapiGetSRIOVSwitchInfo(uint32_t handle, Vt_SRIOV_SWITCH_INFO* info) {
@@ -206,9 +206,9 @@ VTMAPI_STATUS VtmapiGetSRIOVSwitchInfo(uint32_t handle, Vt_SRIOV_SWITCH_INFO* in
   VTMAPI_STATUS st = VTMAPI_OK;
   ADAPTER_INFO* a = SriovFrame(name, handle, &copy, &st);
   if (a == nullptr) return st;
-  return a->adapter.nic_type == VT_NIC_K8V47
-             ? Result(name, "GetSRIOVSwitchInfo", GetSRIOVSwitchInfo(a, info), true)
-             : Result(name, "GetK8YXXSRIOVSwitchInfo", GetK8YXXSRIOVSwitchInfo(a, info), true);
+  const char* routine = nullptr;
+  uint32_t r = FamilyOf(a)->hooks.sriov_switch_info(a, info, &routine);
+  return Result(name, routine, r, true);
 }
 
 VTMAPI_STATUS VtmapiGetSRIOVVFStats(uint32_t handle, Vt_SRIOV_SWITCH_STATS* switchStats, uint32_t numEntries,
@@ -218,10 +218,9 @@ VTMAPI_STATUS VtmapiGetSRIOVVFStats(uint32_t handle, Vt_SRIOV_SWITCH_STATS* swit
   VTMAPI_STATUS st = VTMAPI_OK;
   ADAPTER_INFO* a = SriovFrame(name, handle, &copy, &st);
   if (a == nullptr) return st;
-  return a->adapter.nic_type == VT_NIC_K8V47
-             ? Result(name, "GetSRIOVVFStats", GetSRIOVVFStats(a, switchStats, numEntries, vfStats), true)
-             : Result(name, "GetK8YXXSRIOVVFStats", GetK8YXXSRIOVVFStats(a, switchStats, numEntries, vfStats),
-                      true);
+  const char* routine = nullptr;
+  uint32_t r = FamilyOf(a)->hooks.sriov_vf_stats(a, switchStats, numEntries, vfStats, &routine);
+  return Result(name, routine, r, true);
 }
 
 VTMAPI_STATUS VtmapiGetSRIOVVFInfo(uint32_t handle, uint32_t* count, Vt_SRIOV_VF_INFO* vfInfo) {
@@ -230,9 +229,9 @@ VTMAPI_STATUS VtmapiGetSRIOVVFInfo(uint32_t handle, uint32_t* count, Vt_SRIOV_VF
   VTMAPI_STATUS st = VTMAPI_OK;
   ADAPTER_INFO* a = SriovFrame(name, handle, &copy, &st);
   if (a == nullptr) return st;
-  return a->adapter.nic_type == VT_NIC_K8V47
-             ? Result(name, "GetSRIOVVFInfo", GetSRIOVVFInfo(a, count, vfInfo), true)
-             : Result(name, "GetK8YXXSRIOVVFInfo", GetK8YXXSRIOVVFInfo(a, count, vfInfo), true);
+  const char* routine = nullptr;
+  uint32_t r = FamilyOf(a)->hooks.sriov_vf_info(a, count, vfInfo, &routine);
+  return Result(name, routine, r, true);
 }
 
 VTMAPI_STATUS VtmapiSetSRIOVforSF(uint32_t handle, uint32_t sriov, uint32_t numOfVF) {
@@ -336,7 +335,7 @@ VTMAPI_STATUS VtmapiGetDecodedSFPData(uint32_t handle, Vt_DECODED_SFP_DATA* data
   // phy_list is the only one that can hold the handle.
   ADAPTER_INFO* a = vtdm::api::EnterFrame(text, handle, {AdapterList::kPhy}, &copy, &st);
   if (a == nullptr) return st;
-  if (a->adapter.nic_type != VT_NIC_K8YXX) {
+  if (!FamilyOf(a)->Serves(kFamilySfpReport)) {
     LogMsg(VTMAPI_LOG_DEBUG, "%s() return VTMAPI_NOT_SUPPORTED_NIC\r\n", name);
     return VTMAPI_NOT_SUPPORTED_NIC;
   }
@@ -383,7 +382,7 @@ VTMAPI_STATUS VtmapiGetOEMRequestedInfo(uint32_t handle, const char* path) {
   uint32_t zr4 = 0;
   for (const ADAPTER_INFO* r = tmapi.phy_list; r != nullptr; r = r->next) {
     LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
-    if (r->adapter.nic_type == VT_NIC_K8YXX) ++zr4;
+    if (FamilyOf(r)->Serves(kFamilySfpReport)) ++zr4;
   }
   ADAPTER_INFO copy;
   ADAPTER_INFO* a = FindAdapter(handle, tmapi.phy_list, &copy);
@@ -393,7 +392,7 @@ VTMAPI_STATUS VtmapiGetOEMRequestedInfo(uint32_t handle, const char* path) {
     return VTMAPI_INVALID_HANDLE;
   }
   LogMsg(VTMAPI_LOG_INFO, "K8Yxx func  count %d %s\n", static_cast<int>(zr4), copy.service_name);
-  if (copy.adapter.nic_type != VT_NIC_K8YXX) {
+  if (!FamilyOf(&copy)->Serves(kFamilySfpReport)) {
     LogMsg(VTMAPI_LOG_DEBUG, "%s(): VTMAPI_NOT_SUPPORTED_NIC ", name);
     return VTMAPI_NOT_SUPPORTED_NIC;
   }

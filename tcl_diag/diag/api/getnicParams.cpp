@@ -262,7 +262,7 @@ VTMAPI_STATUS VtmapiGetTslyNicParamList(uint32_t handle, char* keys, uint32_t* l
       if (NicSupportedWolMagic(a, &magic) >= 0 && magic == 0) continue;
     }
     LogMsg(VTMAPI_LOG_INFO, "nic_type %d mf_mode 0x%X\n", static_cast<int>(a->adapter.nic_type), a->mf_mode);
-    if (a->adapter.nic_type == VT_NIC_K8V47) {
+    if (FamilyOf(a)->Serves(kFamilyMultiFunction)) {
       uint32_t r = GetK8V47PermMacAddr(a);
       if (r != VTMAPI_OK) {
         LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetTslyNicParamList GetK8V47PermMacAddr() failed uRet %d\n",

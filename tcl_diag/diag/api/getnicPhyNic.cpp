@@ -6,6 +6,7 @@
 #include "AdapterInfo.h"
 #include "ApiFrame.h"
 #include "ChipApiServices.h"
+#include "ChipFamily.h"
 #include "ChipSupport.h"
 #include "DriverInfo.h"
 #include "DriverSeam.h"
@@ -351,7 +352,7 @@ VTMAPI_STATUS VtmapiGetVtAdapterVTMK8YxxInfoEx(uint32_t handle, Vt_ADAPTER_INFO_
   VTMAPI_STATUS status = VTMAPI_OK;
   ADAPTER_INFO* a = vtdm::api::EnterFrame(text, handle, {AdapterList::kPhy}, &copy, &status);
   if (a == nullptr) return status;
-  if (a->adapter.nic_type == VT_NIC_K8YXX && !vtdm::api::IsStorageFunction(a)) {
+  if (FamilyOf(a)->Serves(kFamilyStorageFunctions) && !vtdm::api::IsStorageFunction(a)) {
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetVtAdapterVTMK8YxxInfoEx(): return VTMAPI_NOT_SUPPORTED_DRV");
     return VTMAPI_NOT_SUPPORTED_DRV;
   }

@@ -147,7 +147,7 @@ void Fill(ADAPTER_INFO* a, Vt_TSLY_ADAPTER_INFO_EX* info, const Wt3DrvInfoBlock*
     }
   }
   if (v >= 3) info->drv_build_ver = a->drv_build_ver_num;
-  if (v >= 2 && a->adapter.nic_type == VT_NIC_K377)
+  if (v >= 2 && FamilyOf(a)->Serves(kFamilyDualMacPorts))
     info->DualMACCtrlReg = IdentifyK377Port(a) != VTMAPI_OK ? 0 : a->dual_mac_ctrl_reg;
   if (block != nullptr) {
     FillTSLYAdapterInfo(a, &info->tsly_info, block);
@@ -210,7 +210,7 @@ VTMAPI_STATUS VtmapiGetVtAdapterInfoEx(uint32_t handle, Vt_TSLY_ADAPTER_INFO_EX*
   VTMAPI_STATUS status = VTMAPI_OK;
   ADAPTER_INFO* a = vtdm::api::EnterFrame(text, handle, {AdapterList::kPhy}, &copy, &status);
   if (a == nullptr) return status;
-  if (a->adapter.nic_type == VT_NIC_K8YXX && !vtdm::api::IsStorageFunction(a)) {
+  if (FamilyOf(a)->Serves(kFamilyStorageFunctions) && !vtdm::api::IsStorageFunction(a)) {
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetVtAdapterInfoEx(): return VTMAPI_NOT_SUPPORTED_DRV");
     return VTMAPI_NOT_SUPPORTED_DRV;
   }
@@ -261,4 +261,5 @@ void vtdm::api::RegisterApiFamilyRoutines() {
   FamilyHooksOf(VT_NIC_K8V47)->tsly_refresh = RefreshMorvik;
   FamilyHooksOf(VT_NIC_K8YXX)->tsly_refresh = RefreshZr4;
   FamilyHooksOf(VT_NIC_RIVULET)->tsly_refresh = RefreshRvu;
+  RegisterIscsiCfgBlocks();
 }

@@ -6,6 +6,7 @@
 #include "ServiceInternal.h"
 
 #include "ChipApiServices.h"  // IdentifyK377Port
+#include "ChipFamily.h"
 #include "ChipNvram.h"
 #include "FirstGenMgmt.h"
 #include "FwInfoRecords.h"
@@ -179,7 +180,7 @@ uint32_t RecordToImage(const uint8_t* r, uint8_t version, AsfImage* img) {
 
 // The NIC checks of both entry points, on the stack copy: 0 or the refusal.
 VTMAPI_STATUS CheckNic(const char* name, ADAPTER_INFO* copy) {
-  if (copy->adapter.nic_type != VT_NIC_K377 || (copy->flags & VTMAPI_ASF_POSSIBLE) == 0) {
+  if (!FamilyOf(copy)->Serves(kFamilyAsf) || (copy->flags & VTMAPI_ASF_POSSIBLE) == 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "%s() return VTMAPI_ASF_NOT_CAPABLE", name);
     return VTMAPI_ASF_NOT_CAPABLE;
   }

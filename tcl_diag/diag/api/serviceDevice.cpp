@@ -4,6 +4,7 @@
 
 #include "AdapterInfo.h"
 #include "Ape.h"
+#include "ChipFamily.h"
 #include "ChipPredicates.h"
 #include "ChipSupport.h"
 #include "DeviceControl.h"
@@ -133,7 +134,7 @@ VTMAPI_STATUS VtmapiGetMgmtOTPKeys(uint32_t handle, uint32_t* key1, uint32_t* ke
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetMgmtOTPKeys() pointer is NULL\r\n");
     return VTMAPI_INVALID_PARAMETER;
   }
-  if (copy.adapter.nic_type != VT_NIC_K377 || !IsSeraManage(&copy)) {
+  if (!FamilyOf(&copy)->Serves(kFamilyAsf) || !IsSeraManage(&copy)) {
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetMgmtOTPKeys() not supported NIC card\r\n");
     return VTMAPI_NOT_SUPPORTED_NIC;
   }
@@ -159,7 +160,7 @@ VTMAPI_STATUS VtmapiGetMgmtProcessors(uint32_t handle, uint32_t* processors) {
              "VtmapiGetMgmtProcessors() invalid adapter handle\r\n") == nullptr)
     return s;
   *processors = 0;
-  if (copy.adapter.nic_type != VT_NIC_K377) {
+  if (!FamilyOf(&copy)->Serves(kFamilyAsf)) {
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetMgmtProcessors() not supported NIC card\r\n");
     return VTMAPI_NOT_SUPPORTED_NIC;
   }

@@ -6,6 +6,7 @@
 #include "VtmapiFcoeCfg.h"
 
 #include "ApiFrame.h"
+#include "ChipFamily.h"
 #include "ChipNvram.h"
 #include "ServiceInternal.h"
 #include "VtmapiLock.h"
@@ -19,12 +20,12 @@ constexpr uint32_t kFcoeCfgBase = 0x1000;
 constexpr uint32_t kFcoeCfgSize = 0x400;
 
 uint32_t BlockOffset(const ADAPTER_INFO& a) {
-  if (a.adapter.nic_type == VT_NIC_K8YXX) return kZr4NvmFcoeCfgImage;
+  if (FamilyOf(&a)->Serves(kFamilySecureNvm)) return kZr4NvmFcoeCfgImage;
   return kFcoeCfgBase + (a.function_no & 1) * kFcoeCfgSize;
 }
 
 uint32_t BlockSize(const ADAPTER_INFO& a) {
-  return a.adapter.nic_type == VT_NIC_K8YXX ? kZr4NvmFcoeCfgImageLen : kFcoeCfgSize;
+  return FamilyOf(&a)->Serves(kFamilySecureNvm) ? kZr4NvmFcoeCfgImageLen : kFcoeCfgSize;
 }
 
 uint32_t GetFcoeBlock(ADAPTER_INFO* a, uint8_t* buffer, uint32_t* length) {
@@ -38,14 +39,14 @@ uint32_t GetFcoeBlock(ADAPTER_INFO* a, uint8_t* buffer, uint32_t* length) {
     return VTMAPI_BUFSHORT;
   }
   *length = size;
-  if (a->adapter.nic_type == VT_NIC_K8YXX) return secure_nvm_read(a->service_name, BlockOffset(*a), size, buffer, 1);
+  if (FamilyOf(a)->Serves(kFamilySecureNvm)) return secure_nvm_read(a->service_name, BlockOffset(*a), size, buffer, 1);
   return Wt3ReadEeprom(a, BlockOffset(*a), buffer, size);
 }
 
 uint32_t SetFcoeBlock(ADAPTER_INFO* a, const uint32_t* block, uint32_t length) {
   const uint32_t size = BlockSize(*a);
   if (length != size) return VTMAPI_INVALID_PARAMETER;
-  if (a->adapter.nic_type == VT_NIC_K8YXX)
+  if (FamilyOf(a)->Serves(kFamilySecureNvm))
     return secure_nvm_write_data_internal(a->service_name, BlockOffset(*a), block, size);
   return Wt3WriteEeprom(a, BlockOffset(*a), block, size);
 }
@@ -64,7 +65,7 @@ VTMAPI_STATUS Frame(const char* name, uint32_t handle, Routine routine) {
   TempDiag diag(name, handle);
   s = diag.Enter(inDiag != 0);
   if (s != VTMAPI_OK) return s;
-  if (copy.adapter.nic_type != VT_NIC_K8V47 && copy.adapter.nic_type != VT_NIC_K8YXX) {
+  if (!FamilyOf(&copy)->Serves(kFamilyDcbxSriovFcoe)) {
     LogMsg(VTMAPI_LOG_DEBUG, "%s() not supported NIC card\r\n", name);
     return VTMAPI_NOT_SUPPORTED_NIC;
   }

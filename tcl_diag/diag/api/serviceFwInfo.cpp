@@ -4,6 +4,7 @@
 // when the caller does not hold it.
 #include "ServiceInternal.h"
 
+#include "ChipFamily.h"
 #include "ChipNvram.h"
 #include "ChipPredicates.h"
 #include "IfiInfo.h"
@@ -115,7 +116,7 @@ VTMAPI_STATUS VtmapiGetFirmwareInfo(uint32_t handle, Vt_FW_INFO* info) {
   uint32_t inDiag = 0;
   VTMAPI_STATUS s = CanDoDiag(handle, &inDiag, &copy);
   if (s != VTMAPI_OK) return Result(name, s);
-  if (copy.adapter.nic_type != VT_NIC_K377 || !IsWexa3(&copy)) {
+  if (!FamilyOf(&copy)->Serves(kFamilyFirmwareInfo) || !IsWexa3(&copy)) {
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetFirmwareInfo() return VTMAPI_NOT_SUPPORTED_NIC");
     return VTMAPI_NOT_SUPPORTED_NIC;
   }
@@ -145,7 +146,7 @@ VTMAPI_STATUS VtmapiWriteFirmwareInfo(uint32_t handle, Vt_FW_INFO* info, uint32_
   uint32_t inDiag = 0;
   VTMAPI_STATUS s = CanDoDiag(handle, &inDiag, &copy);
   if (s != VTMAPI_OK) return Result(name, s);
-  if (copy.adapter.nic_type != VT_NIC_K377) return Result(name, VTMAPI_NOT_SUPPORTED_NIC);
+  if (!FamilyOf(&copy)->Serves(kFamilyFirmwareInfo)) return Result(name, VTMAPI_NOT_SUPPORTED_NIC);
   if (info->version < kFwInfoMinVersion || info->version > kFwInfoMaxVersion)
     return Result(name, VTMAPI_UNSUPPORTED_VERSION);
   if (!IsWexa3(&copy)) return Result(name, VTMAPI_NOT_SUPPORTED_NIC);

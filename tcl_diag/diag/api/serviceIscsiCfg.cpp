@@ -8,6 +8,7 @@
 #include "ServiceInternal.h"
 
 #include "ApiFrame.h"
+#include "ChipFamily.h"
 #include "ChipNvram.h"
 #include "IscsiCfgBlock.h"
 #include "VtmapiApi.h"
@@ -16,30 +17,32 @@
 
 namespace {
 
+// Where the block of a port lies in the per-port area; false past its ports.
+bool PortBlock(uint32_t port, uint32_t blockSize, uint32_t* offset, uint32_t* size) {
+  if (port >= kNvramIscsiCfgPorts) return false;
+  *offset = kNvramIscsiCfgBase + port * kNvramIscsiCfgPortStride;
+  *size = blockSize;
+  return true;
+}
+
+// The families' blocks (the iscsi_cfg_block hook).
+bool BlockPerFunction(const _ADAPTER_INFO* a, uint32_t* offset, uint32_t* size) {
+  return PortBlock(a->function_no, kIscsiCfgBlockSizeV1, offset, size);
+}
+bool BlockPerPort(const _ADAPTER_INFO* a, uint32_t* offset, uint32_t* size) {
+  return PortBlock(a->function_no & 1, kIscsiCfgBlockSizeV2, offset, size);
+}
+bool BlockInImage(const _ADAPTER_INFO*, uint32_t* offset, uint32_t* size) {
+  *offset = kZr4NvmIscsiCfgImage;
+  *size = kZr4NvmIscsiCfgImageLen;
+  return true;
+}
+
 // Where the block lies and how long it is, for the family; false when the
 // family has none.
 bool BlockOf(const ADAPTER_INFO& a, uint32_t* offset, uint32_t* size) {
-  uint32_t port = 0;
-  switch (a.adapter.nic_type) {
-    case VT_NIC_K377:
-    case VT_NIC_K373:
-      port = a.function_no;
-      *size = kIscsiCfgBlockSizeV1;
-      break;
-    case VT_NIC_K8V47:
-      port = a.function_no & 1;
-      *size = kIscsiCfgBlockSizeV2;
-      break;
-    case VT_NIC_K8YXX:
-      *offset = kZr4NvmIscsiCfgImage;
-      *size = kZr4NvmIscsiCfgImageLen;
-      return true;
-    default:
-      return false;
-  }
-  if (port >= kNvramIscsiCfgPorts) return false;
-  *offset = kNvramIscsiCfgBase + port * kNvramIscsiCfgPortStride;
-  return true;
+  auto block = FamilyOf(&a)->hooks.iscsi_cfg_block;
+  return block != nullptr && block(&a, offset, size);
 }
 
 // The network function of an iSCSI child's handle: the child's block is its
@@ -94,8 +97,8 @@ VTMAPI_STATUS VtmapiGetIscsiCfg(uint32_t handle, uint32_t* buffer, uint32_t* len
       *length = size;
       return VTMAPI_BUFSHORT;
     }
-    uint32_t s = a->adapter.nic_type == VT_NIC_K8YXX ? secure_nvm_read(a->service_name, offset, size, buffer, 1)
-                                                      : Wt3ReadEeprom(a, offset, buffer, size);
+    uint32_t s = FamilyOf(a)->Serves(kFamilySecureNvm) ? secure_nvm_read(a->service_name, offset, size, buffer, 1)
+                                                        : Wt3ReadEeprom(a, offset, buffer, size);
     if (s == VTMAPI_OK) *length = size;
     return s;
   });
@@ -108,7 +111,15 @@ VTMAPI_STATUS VtmapiSetIscsiCfg(uint32_t handle, const uint32_t* block, uint32_t
   }
   return Framed("VtmapiSetIscsiCfg", handle, [&](ADAPTER_INFO* a, uint32_t offset, uint32_t size) -> uint32_t {
     if (length != size) return VTMAPI_INVALID_PARAMETER;
-    if (a->adapter.nic_type == VT_NIC_K8YXX) return secure_nvm_write_data_internal(a->service_name, offset, block, size);
+    if (FamilyOf(a)->Serves(kFamilySecureNvm))
+      return secure_nvm_write_data_internal(a->service_name, offset, block, size);
     return Wt3WriteEeprom(a, offset, block, size);
   });
+}
+
+void vtdm::api::RegisterIscsiCfgBlocks() {
+  FamilyHooksOf(VT_NIC_K377)->iscsi_cfg_block = BlockPerFunction;
+  FamilyHooksOf(VT_NIC_K373)->iscsi_cfg_block = BlockPerFunction;
+  FamilyHooksOf(VT_NIC_K8V47)->iscsi_cfg_block = BlockPerPort;
+  FamilyHooksOf(VT_NIC_K8YXX)->iscsi_cfg_block = BlockInImage;
 }

@@ -7,6 +7,7 @@
 
 #include "Ape.h"
 #include "ChipApiServices.h"  // IdentifyK377Port
+#include "ChipFamily.h"
 #include "ChipNvram.h"
 #include "ChipPredicates.h"
 #include "DeviceControl.h"    // IsLegacyBootCode
@@ -57,7 +58,7 @@ struct MgmtCall {
     return VTMAPI_INVALID_PARAMETER;
   }
   VTMAPI_STATUS Kind(Needs n) {
-    if (copy.adapter.nic_type == VT_NIC_K377 && Has(copy, n)) return VTMAPI_OK;
+    if (FamilyOf(&copy)->Serves(kFamilyAsf) && Has(copy, n)) return VTMAPI_OK;
     LogMsg(VTMAPI_LOG_DEBUG, "%s() not supported NIC card\r\n", name);
     return VTMAPI_NOT_SUPPORTED_NIC;
   }

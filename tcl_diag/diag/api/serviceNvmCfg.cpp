@@ -3,6 +3,7 @@
 // form; every other Zr4 device goes through its driver.
 #include "ServiceInternal.h"
 
+#include "ChipFamily.h"
 #include "FecPrivFlags.h"
 #include "VtmapiLog.h"
 #include "Zr4NvmCfg.h"
@@ -69,7 +70,7 @@ VTMAPI_STATUS VtmapiSetNvmCFGOptions(uint32_t handle, uint32_t count, Vt_NVM_CFG
     LogMsg(VTMAPI_LOG_INFO, "Default NVM CFG RESTORE returns VTMAPI_FEATURE_NOT_AVAILABLE");
     return VTMAPI_FEATURE_NOT_AVAILABLE;
   }
-  if (copy.adapter.nic_type != VT_NIC_K8YXX) return NotZr4(name);
+  if (!FamilyOf(&copy)->Serves(kFamilyNvmCfgOptions)) return NotZr4(name);
   if (UseLegacy(name, &copy))
     return Done(name, "vt_legacy_set_nvm_cfg_list", vt_legacy_set_nvm_cfg_list(&copy, count, options));
   return Done(name, "vt_klp_set_nvm_cfg_list", vt_klp_set_nvm_cfg_list(&copy, count, options));
@@ -80,7 +81,7 @@ VTMAPI_STATUS VtmapiGetNvmCFGOptions(uint32_t handle, uint32_t count, Vt_NVM_CFG
   ADAPTER_INFO copy;
   VTMAPI_STATUS s = Frame(name, handle, &copy);
   if (s != VTMAPI_OK) return s;
-  if (copy.adapter.nic_type != VT_NIC_K8YXX) return NotZr4(name);
+  if (!FamilyOf(&copy)->Serves(kFamilyNvmCfgOptions)) return NotZr4(name);
   if (options == nullptr && count != 0) return VTMAPI_INVALID_PARAMETER;
   if (UseLegacy(name, &copy))
     return Done(name, "vt_legacy_get_nvm_cfg_list", vt_legacy_get_nvm_cfg_list(&copy, count, options));
@@ -92,7 +93,7 @@ VTMAPI_STATUS VtmapiGetNvmCFGOptionsLength(uint32_t handle, uint32_t count, Vt_N
   ADAPTER_INFO copy;
   VTMAPI_STATUS s = Frame(name, handle, &copy);
   if (s != VTMAPI_OK) return s;
-  if (copy.adapter.nic_type != VT_NIC_K8YXX) return NotZr4(name);
+  if (!FamilyOf(&copy)->Serves(kFamilyNvmCfgOptions)) return NotZr4(name);
   if (lengths == nullptr && count != 0) return VTMAPI_INVALID_PARAMETER;
   if (UseLegacy(name, &copy))
     return Done(name, "vt_legacy_get_nvm_cfg_length_list", vt_legacy_get_nvm_cfg_length_list(&copy, count, lengths));

@@ -1,9 +1,10 @@
 // The configuration entry points of VtmapiPartCfg.h: argument checks, the
-// temporary diagnostics frame and the dispatch by NIC type to the chip
-// routines (PartitionCfg.h, ChipSupport.h).
+// temporary diagnostics frame and the chip routines of the adapter's family
+// (its facts and hooks, ChipFamily.h; PartitionCfg.h, ChipSupport.h).
 #include "VtmapiPartCfg.h"
 
 #include "ApiFrame.h"
+#include "ChipFamily.h"
 #include "PartitionCfg.h"
 #include "ChipSupport.h"
 #include "ServiceInternal.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-// What a dispatch answers for a NIC type it does not serve.
+// What a dispatch answers for a family it does not serve.
 constexpr uint32_t kNotServed = 0xFFFFFFFFu;
 
 bool Missing(const void* p, const char* name, const char* text) {
@@ -59,12 +60,18 @@ VTMAPI_STATUS Frame(const char* name, uint32_t handle, bool deviceUp, Route rout
   return Frame(name, handle, deviceUp, route, NoCheck, &unused);
 }
 
-// Morvik only.
+// The families of the switch-dependent mode only.
 template <typename Fn>
 VTMAPI_STATUS Morvik(const char* name, uint32_t handle, bool deviceUp, Fn fn) {
   return Frame(name, handle, deviceUp, [&](ADAPTER_INFO* a) -> uint32_t {
-    return a->adapter.nic_type == VT_NIC_K8V47 ? fn(a) : kNotServed;
+    return FamilyOf(a)->Serves(kFamilySwitchDependent) ? fn(a) : kNotServed;
   });
+}
+
+// A family hook's answer, or kNotServed for a family without the hook.
+template <typename Hook, typename... Args>
+uint32_t ByHook(Hook hook, ADAPTER_INFO* a, Args... args) {
+  return hook != nullptr ? hook(a, args...) : kNotServed;
 }
 
 }  // namespace
@@ -108,7 +115,7 @@ VTMAPI_STATUS VtmapiSetK8YXXNicPartCfg(uint32_t handle, Vt_K8YXX_NIC_PART_CFG* p
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
   if (Missing(pNicPart, name, "pNicPart=NULL")) return VTMAPI_INVALID_PARAMETER;
   return Frame(name, handle, false, [&](ADAPTER_INFO* a) -> uint32_t {
-    if (a->adapter.nic_type != VT_NIC_K8YXX) return kNotServed;
+    if (!FamilyOf(a)->Serves(kFamilyPortPartitions)) return kNotServed;
     return Klp(a) ? SetKLPNicPartCfg(a, pNicPart) : SetK8YXXNicPartCfg(a, pNicPart);
   });
 }
@@ -118,7 +125,7 @@ VTMAPI_STATUS VtmapiGetK8YXXNicPartCfg(uint32_t handle, Vt_K8YXX_NIC_PART_CFG* p
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
   if (Missing(pNicPart, name, "pNicPart=NULL")) return VTMAPI_INVALID_PARAMETER;
   return Frame(name, handle, false, [&](ADAPTER_INFO* a) -> uint32_t {
-    if (a->adapter.nic_type != VT_NIC_K8YXX) return kNotServed;
+    if (!FamilyOf(a)->Serves(kFamilyPortPartitions)) return kNotServed;
     return Klp(a) ? GetKLPNicPartCfg(a, pNicPart) : GetK8YXXNicPartCfg(a, pNicPart);
   });
 }
@@ -170,11 +177,7 @@ VTMAPI_STATUS VtmapiSetExtVPD(uint32_t handle, uint8_t* pBuf, uint32_t uLen) {
     return VTMAPI_INVALID_PARAMETER;
   }
   return Frame(name, handle, false, [&](ADAPTER_INFO* a) -> uint32_t {
-    switch (a->adapter.nic_type) {
-      case VT_NIC_K377: return SetK377ExtVpd(a, pBuf, uLen);
-      case VT_NIC_K8V47: return SetK8V47ExtVpd(a, pBuf, uLen);
-      default: return kNotServed;
-    }
+    return ByHook(FamilyOf(a)->hooks.ext_vpd_set, a, static_cast<const uint8_t*>(pBuf), uLen);
   });
 }
 
@@ -183,11 +186,7 @@ VTMAPI_STATUS VtmapiGetExtVPD(uint32_t handle, uint8_t* pBuf, uint32_t* pLen) {
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
   if (Missing(pLen, name, "pLen == NULL")) return VTMAPI_INVALID_PARAMETER;
   return Frame(name, handle, false, [&](ADAPTER_INFO* a) -> uint32_t {
-    switch (a->adapter.nic_type) {
-      case VT_NIC_K377: return GetK377ExtVpd(a, pBuf, pLen);
-      case VT_NIC_K8V47: return GetK8V47ExtVpd(a, pBuf, pLen);
-      default: return kNotServed;
-    }
+    return ByHook(FamilyOf(a)->hooks.ext_vpd_get, a, pBuf, pLen);
   });
 }
 
@@ -198,22 +197,14 @@ VTMAPI_STATUS VtmapiSetRBXParams(uint32_t handle, Vt_RBX_PARAMS* pRbxParams) {
   VTMAPI_STATUS early = VTMAPI_FEATURE_NOT_AVAILABLE;
   auto fcoeCheck = [&](const ADAPTER_INFO* a) {
     if (pRbxParams->boot_prot != kRbxBootProtFcoe) return true;
-    const uint32_t type = a->adapter.nic_type;
-    if (type != VT_NIC_K8V47 && type != VT_NIC_K8YXX) return false;
-    LogMsg(VTMAPI_LOG_INFO, "VtmapiSetRBXParams() Set FCoE Protocol for  [%d] NIC Type \r\n", static_cast<int>(type));
+    if (!FamilyOf(a)->Serves(kFamilyDcbxSriovFcoe)) return false;
+    LogMsg(VTMAPI_LOG_INFO, "VtmapiSetRBXParams() Set FCoE Protocol for  [%d] NIC Type \r\n",
+           static_cast<int>(a->adapter.nic_type));
     return true;
   };
   return Frame(
       name, handle, true,
-      [&](ADAPTER_INFO* a) -> uint32_t {
-        switch (a->adapter.nic_type) {
-          case VT_NIC_K377: return SetK377RbxCfg(a, pRbxParams);
-          case VT_NIC_K373: return SetK373RbxCfg(a, pRbxParams);
-          case VT_NIC_K8V47: return SetK8V47RbxCfg(a, pRbxParams);
-          case VT_NIC_K8YXX: return Klp(a) ? SetKLPRbxCfg(a, pRbxParams) : SetK8YXXRbxCfg(a, pRbxParams);
-          default: return kNotServed;
-        }
-      },
+      [&](ADAPTER_INFO* a) -> uint32_t { return ByHook(FamilyOf(a)->hooks.rbx_set, a, pRbxParams); },
       fcoeCheck, &early);
 }
 
@@ -222,12 +213,6 @@ VTMAPI_STATUS VtmapiGetRBXParams(uint32_t handle, Vt_RBX_PARAMS* pRbxParams) {
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
   if (Missing(pRbxParams, name, "pRbxParams=NULL")) return VTMAPI_INVALID_PARAMETER;
   return Frame(name, handle, true, [&](ADAPTER_INFO* a) -> uint32_t {
-    switch (a->adapter.nic_type) {
-      case VT_NIC_K377: return GetK377RbxCfg(a, pRbxParams);
-      case VT_NIC_K373: return GetK373RbxCfg(a, pRbxParams);
-      case VT_NIC_K8V47: return GetK8V47RbxCfg(a, pRbxParams);
-      case VT_NIC_K8YXX: return Klp(a) ? GetK8YXXKLPRbxCfg(a, pRbxParams) : GetK8YXXRbxCfg(a, pRbxParams);
-      default: return kNotServed;
-    }
+    return ByHook(FamilyOf(a)->hooks.rbx_get, a, pRbxParams);
   });
 }

@@ -3,6 +3,7 @@
 // mode (79) or the privilege token is not the access token.
 #include "ServiceInternal.h"
 
+#include "ChipFamily.h"
 #include "ChipNvram.h"
 #include "ChipPredicates.h"
 #include "ChipSupport.h"
@@ -64,7 +65,7 @@ VTMAPI_STATUS VtmapiReadFirmware(uint32_t handle, uint32_t offset, uint32_t* buf
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiReadFirmware(): offset or length must be at 32-bit boundary");
     return VTMAPI_INVALID_OFFSET_OR_LEN;
   }
-  if (copy.adapter.nic_type == VT_NIC_K8YXX) {
+  if (FamilyOf(&copy)->Serves(kFamilySecureNvm)) {
     s = secure_nvm_read(copy.service_name, offset, bytes, buffer, 1);
     if (s != VTMAPI_OK) LogMsg(VTMAPI_LOG_DEBUG, "VtmapiReadFirmware(): secure_nvm_read failed %u", s);
   } else {
@@ -93,7 +94,7 @@ VTMAPI_STATUS VtmapiWriteFirmware(uint32_t handle, uint32_t offset, const uint32
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiWriteFirmware(): offset or length must be at 32-bit boundary");
     return VTMAPI_INVALID_OFFSET_OR_LEN;
   }
-  if (copy.adapter.nic_type == VT_NIC_K8YXX) {
+  if (FamilyOf(&copy)->Serves(kFamilySecureNvm)) {
     s = secure_nvm_write_data_internal(copy.service_name, offset, data, bytes);
     if (s != VTMAPI_OK)
       LogMsg(VTMAPI_LOG_DEBUG, "VtmapiWriteFirmware(): secure_nvm_write_data_internal() failed %u", s);
@@ -211,12 +212,12 @@ VTMAPI_STATUS VtmapiReadNicMem(uint32_t handle, uint32_t type, uint32_t offset, 
   copy.adapter.driver_loaded = up;
   LogMsg(VTMAPI_LOG_INFO, "VtmapiReadNicMem(): driver_loaded = %d\n", static_cast<int>(up));
   if (offset % 4 != 0) {
-    if (copy.adapter.nic_type == VT_NIC_K8YXX && type != VTMAPI_NICMEM_INDIRECT_REG &&
+    if (FamilyOf(&copy)->Serves(kFamilySecureNvm) && type != VTMAPI_NICMEM_INDIRECT_REG &&
         type != VTMAPI_NICMEM_PHY_REG) {
       LogMsg(VTMAPI_LOG_DEBUG, "VtmapiReadNicMem():Zr4 offset or len must be at 32-bit boundary\r\n");
       return VTMAPI_INVALID_OFFSET_OR_LEN;
     }
-    if (copy.adapter.nic_type != VT_NIC_K8YXX && type != VTMAPI_NICMEM_PHY_REG) {
+    if (!FamilyOf(&copy)->Serves(kFamilySecureNvm) && type != VTMAPI_NICMEM_PHY_REG) {
       LogMsg(VTMAPI_LOG_DEBUG, "VtmapiReadNicMem(): offset or length must be at 32-bit boundary\r\n");
       return VTMAPI_INVALID_OFFSET_OR_LEN;
     }
@@ -283,7 +284,7 @@ VTMAPI_STATUS SecureFrame(const char* name, uint32_t handle, const char* token, 
     LogMsg(VTMAPI_LOG_DEBUG, "%s(): No write priviledge to EEPROM", name);
     return VTMAPI_NO_WRITE_EEPROM_PRIV;
   }
-  if (copy->adapter.nic_type != VT_NIC_K8YXX) return VTMAPI_NOT_SUPPORTED_NIC;
+  if (!FamilyOf(copy)->Serves(kFamilySecureNvm)) return VTMAPI_NOT_SUPPORTED_NIC;
   return VTMAPI_OK;
 }
 

@@ -7,6 +7,7 @@
 // report's media summary and diagnostic grid (lane words for a QSFP module),
 // the model, serial number and versions from the Zr4 firmware information.
 #include "ChipApiServices.h"
+#include "ChipFamily.h"
 #include "ChipSupport.h"
 
 #include "AdapterInfo.h"
@@ -221,7 +222,7 @@ uint32_t create_json_response(FILE* file, uint32_t k8yxxFunctions, const char* i
   }
   for (ADAPTER_INFO* a = tmapi.phy_list; a != nullptr; a = a->next) {
     LogMsg(VTMAPI_LOG_INFO, "Enter VtmapiGetOEMRequestedInfo()\r\n");
-    if (a->adapter.nic_type == VT_NIC_K8YXX && strcmp(a->service_name, ifname) == 0) PortEntry(file, a);
+    if (FamilyOf(a)->Serves(kFamilySfpReport) && strcmp(a->service_name, ifname) == 0) PortEntry(file, a);
   }
   lock.Leave();
   fprintf(file, "        }\n    }\n}\n");

@@ -4,6 +4,7 @@
 
 #include "AdapterInfo.h"
 #include "ChipAccess.h"
+#include "ChipFamily.h"
 #include "ChipPredicates.h"
 #include "ChipSupport.h"
 #include "DriverSeam.h"
@@ -79,7 +80,7 @@ uint32_t NetworkFunctions(const _ADAPTER_INFO* a) {
 uint32_t ChkWriteProtect(_ADAPTER_INFO*) { return VTMAPI_OK; }
 
 uint32_t IdentifyK377Port(_ADAPTER_INFO* adapter) {
-  if (adapter->adapter.nic_type != VT_NIC_K377) return VTMAPI_NOT_SUPPORTED_NIC;
+  if (!FamilyOf(adapter)->Serves(kFamilyDualMacPorts)) return VTMAPI_NOT_SUPPORTED_NIC;
   adapter->port_id = (IsWt3DualPort(adapter) || IsWt3MultiPort(adapter)) ? adapter->function_no : 0;
   return VTMAPI_OK;
 }

@@ -7,6 +7,7 @@
 
 #include "AdapterInfo.h"
 #include "ChipAccess.h"
+#include "ChipFamily.h"
 #include "DriverSeam.h"
 #include "FecPrivFlags.h"
 #include "NetworkManager.h"
@@ -142,7 +143,7 @@ uint32_t get_num_vf_vc(_ADAPTER_INFO* adapter, uint32_t* count) {
 // The NVRAM configuration method of a Zr4 port: 1 through the driver's
 // NVRAM-configuration options (drivers from 8.60), 0 the legacy one.
 uint32_t get_curr_config_method(_ADAPTER_INFO* adapter, uint32_t* method) {
-  if (adapter->adapter.nic_type != VT_NIC_K8YXX) return VTMAPI_NOT_SUPPORTED_NIC;
+  if (!FamilyOf(adapter)->Serves(kFamilyNvmCfgOptions)) return VTMAPI_NOT_SUPPORTED_NIC;
   uint32_t older = 0;
   if (vt_chk_drvr_for_nvm_cfg(adapter, &older) != 0) return VTMAPI_DRIVER_COMMUNICATE_ERROR;
   *method = older ? 0 : 1;

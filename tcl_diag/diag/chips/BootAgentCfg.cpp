@@ -2,6 +2,7 @@
 // generation and Morvik, from the management firmware's mirror of the NVRAM
 // configuration for Zr4 (ChipLayout.h).
 #include "ChipSupport.h"
+#include "ChipFamily.h"
 #include "PartitionCfg.h"
 
 #include "AdapterInfo.h"
@@ -45,7 +46,7 @@ uint32_t FromNvram(const _ADAPTER_INFO* adapter, uint32_t port, Vt_RBX_PARAMS* p
 const ADAPTER_INFO* NicFunctionOf(const _ADAPTER_INFO* storage) {
   for (const ADAPTER_INFO* a = tmapi.phy_list; a != nullptr; a = a->next) {
     if ((a->flags & (VTMAPI_FCOE_FUNC | VTMAPI_ISCSI_FUNC)) != 0) continue;
-    if (a->adapter.nic_type == VT_NIC_K8YXX && a->domain_no == storage->domain_no &&
+    if (FamilyOf(a)->Serves(kFamilyStorageFunctions) && a->domain_no == storage->domain_no &&
         a->bus_no == storage->bus_no && a->device_no == storage->device_no)
       return a;
   }
@@ -90,7 +91,7 @@ uint32_t PciLocation(const ADAPTER_INFO& a) {
 // there.
 uint32_t Zr4FunctionBootProtocol(uint32_t location, const ADAPTER_INFO** nic, uint32_t* offset) {
   for (const ADAPTER_INFO* a = tmapi.phy_list; a != nullptr; a = a->next) {
-    if (a->adapter.nic_type != VT_NIC_K8YXX || PciLocation(*a) != location) continue;
+    if (!FamilyOf(a)->Serves(kFamilyStorageFunctions) || PciLocation(*a) != location) continue;
     if (a->function_no >= kZr4FuncBootProtWords) return VTMAPI_INVALID_PARAMETER;
     *nic = NicFunctionOf(a);
     if (*nic == nullptr) return VTMAPI_INVALID_PARAMETER;

@@ -6,6 +6,7 @@
 #include "ChipApiServices.h"
 #include "ChipFamily.h"
 #include "DriverInfo.h"
+#include "PartitionCfg.h"
 #include "VtmapiStatus.h"
 #include "Zr4Stats.h"
 
@@ -73,6 +74,44 @@ uint32_t Zr4SriovSfSet(_ADAPTER_INFO* a, uint32_t sriov, uint32_t vfs, const cha
                      : Named("SetK8YXXSRIOVforSF", SetK8YXXSRIOVforSF(a, sriov, vfs), routine);
 }
 
+// Boot agent parameters as the api's entry points read and write them.
+uint32_t SecondRbxGet(_ADAPTER_INFO* a, Vt_RBX_PARAMS* p) { return GetK373RbxCfg(a, p); }
+uint32_t MorvikRbxGet(_ADAPTER_INFO* a, Vt_RBX_PARAMS* p) { return GetK8V47RbxCfg(a, p); }
+uint32_t Zr4RbxGet(_ADAPTER_INFO* a, Vt_RBX_PARAMS* p) {
+  return IsZr4Klp(a) ? GetK8YXXKLPRbxCfg(a, p) : GetK8YXXRbxCfg(a, p);
+}
+uint32_t Zr4RbxSet(_ADAPTER_INFO* a, Vt_RBX_PARAMS* p) {
+  return IsZr4Klp(a) ? SetKLPRbxCfg(a, p) : SetK8YXXRbxCfg(a, p);
+}
+
+// The SR-IOV switch of Morvik and of Zr4.
+uint32_t MorvikSwitchStats(_ADAPTER_INFO* a, Vt_SRIOV_SWITCH_STATS* stats, const char** routine) {
+  return Named("GetSRIOVSwitchStats", GetSRIOVSwitchStats(a, stats), routine);
+}
+uint32_t MorvikSwitchInfo(_ADAPTER_INFO* a, Vt_SRIOV_SWITCH_INFO* info, const char** routine) {
+  return Named("GetSRIOVSwitchInfo", GetSRIOVSwitchInfo(a, info), routine);
+}
+uint32_t MorvikVfStats(_ADAPTER_INFO* a, Vt_SRIOV_SWITCH_STATS* sw, uint32_t n, Vt_SRIOV_VF_STATS* vf,
+                       const char** routine) {
+  return Named("GetSRIOVVFStats", GetSRIOVVFStats(a, sw, n, vf), routine);
+}
+uint32_t MorvikVfInfo(_ADAPTER_INFO* a, uint32_t* count, Vt_SRIOV_VF_INFO* info, const char** routine) {
+  return Named("GetSRIOVVFInfo", GetSRIOVVFInfo(a, count, info), routine);
+}
+uint32_t Zr4SwitchStats(_ADAPTER_INFO* a, Vt_SRIOV_SWITCH_STATS* stats, const char** routine) {
+  return Named("GetK8YXXSRIOVSwitchStats", GetK8YXXSRIOVSwitchStats(a, stats), routine);
+}
+uint32_t Zr4SwitchInfo(_ADAPTER_INFO* a, Vt_SRIOV_SWITCH_INFO* info, const char** routine) {
+  return Named("GetK8YXXSRIOVSwitchInfo", GetK8YXXSRIOVSwitchInfo(a, info), routine);
+}
+uint32_t Zr4VfStats(_ADAPTER_INFO* a, Vt_SRIOV_SWITCH_STATS* sw, uint32_t n, Vt_SRIOV_VF_STATS* vf,
+                    const char** routine) {
+  return Named("GetK8YXXSRIOVVFStats", GetK8YXXSRIOVVFStats(a, sw, n, vf), routine);
+}
+uint32_t Zr4VfInfo(_ADAPTER_INFO* a, uint32_t* count, Vt_SRIOV_VF_INFO* info, const char** routine) {
+  return Named("GetK8YXXSRIOVVFInfo", GetK8YXXSRIOVVFInfo(a, count, info), routine);
+}
+
 void RegisterZr4(ChipFamilyHooks* h) {
   h->perm_mac = EthtoolGetPermAddr;
   h->rbx_config = GetK8YXXRbxCfg;
@@ -91,15 +130,28 @@ void RegisterZr4(ChipFamilyHooks* h) {
   h->dcb_nvram_set = Zr4DcbNvramSet;
   h->sriov_sf_get = Zr4SriovSfGet;
   h->sriov_sf_set = Zr4SriovSfSet;
+  h->rbx_get = Zr4RbxGet;
+  h->rbx_set = Zr4RbxSet;
+  h->sriov_switch_stats = Zr4SwitchStats;
+  h->sriov_switch_info = Zr4SwitchInfo;
+  h->sriov_vf_stats = Zr4VfStats;
+  h->sriov_vf_info = Zr4VfInfo;
 }
 
 }  // namespace
 
 void RegisterChipFamilies() {
-  FamilyHooksOf(VT_NIC_K377)->perm_mac = EthtoolGetPermAddr;
+  ChipFamilyHooks* wexa = FamilyHooksOf(VT_NIC_K377);
+  wexa->perm_mac = EthtoolGetPermAddr;
+  wexa->ext_vpd_get = GetK377ExtVpd;
+  wexa->ext_vpd_set = SetK377ExtVpd;
+  wexa->rbx_get = GetK377RbxCfg;
+  wexa->rbx_set = SetK377RbxCfg;
   ChipFamilyHooks* second = FamilyHooksOf(VT_NIC_K373);
   second->perm_mac = GetKzx2PermMacAddr;
   second->rbx_config = GetK373RbxCfg;
+  second->rbx_get = SecondRbxGet;
+  second->rbx_set = SetK373RbxCfg;
   second->res_cfg_get = SecondResCfg;
   second->res_cfg_set = SecondResCfg;
   ChipFamilyHooks* morvik = FamilyHooksOf(VT_NIC_K8V47);
@@ -111,6 +163,14 @@ void RegisterChipFamilies() {
   morvik->sriov_sf_set = MorvikSriovSfSet;
   morvik->res_cfg_get = MorvikResCfgGet;
   morvik->res_cfg_set = MorvikResCfgSet;
+  morvik->ext_vpd_get = GetK8V47ExtVpd;
+  morvik->ext_vpd_set = SetK8V47ExtVpd;
+  morvik->rbx_get = MorvikRbxGet;
+  morvik->rbx_set = SetK8V47RbxCfg;
+  morvik->sriov_switch_stats = MorvikSwitchStats;
+  morvik->sriov_switch_info = MorvikSwitchInfo;
+  morvik->sriov_vf_stats = MorvikVfStats;
+  morvik->sriov_vf_info = MorvikVfInfo;
   RegisterZr4(FamilyHooksOf(VT_NIC_K8YXX));
   FamilyHooksOf(VT_NIC_RIVULET)->perm_mac = EthtoolGetPermAddr;
 }

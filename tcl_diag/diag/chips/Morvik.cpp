@@ -4,6 +4,7 @@
 
 #include "AdapterInfo.h"
 #include "ChipAccess.h"
+#include "ChipFamily.h"
 #include "ChipLayout.h"
 #include "DriverInfo.h"
 #include "VtmapiLog.h"
@@ -24,7 +25,7 @@ uint32_t ReadMorvikReg(const _ADAPTER_INFO* adapter, uint32_t offset, uint32_t* 
 }  // namespace
 
 uint32_t GetK8V47PermMacAddr(_ADAPTER_INFO* adapter) {
-  if (adapter->adapter.nic_type != VT_NIC_K8V47) return VTMAPI_NOT_SUPPORTED_NIC;
+  if (!FamilyOf(adapter)->Serves(kFamilyMultiFunction)) return VTMAPI_NOT_SUPPORTED_NIC;
   uint32_t mf = 0;
   uint32_t s = ReadMorvikReg(adapter, vtdm::chiplayout::kMorvikRegMfMode, &mf);
   if (s != 0) {

@@ -4,6 +4,7 @@
 
 #include "AdapterInfo.h"
 #include "ChipAccess.h"
+#include "ChipFamily.h"
 #include "ChipSupport.h"
 #include "Vtmapi.h"
 #include "VtmapiLock.h"
@@ -116,7 +117,7 @@ uint32_t FindZr4(uint32_t handle, ADAPTER_INFO* copy) {
   ADAPTER_INFO* a = FindAdapter(handle, tmapi.phy_list, copy);
   lock.Leave();
   if (a == nullptr) return VTMAPI_INVALID_HANDLE;
-  if (copy->adapter.nic_type != VT_NIC_K8YXX) return VTMAPI_NOT_SUPPORTED_NIC;
+  if (!FamilyOf(copy)->Serves(kFamilyNvmCfgOptions)) return VTMAPI_NOT_SUPPORTED_NIC;
   // The port of the function, as the chip reports it (the record keeps its
   // previous port when the chip cannot tell).
   UpdateK8YxxAdapterInfo(copy);

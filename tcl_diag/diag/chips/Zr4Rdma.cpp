@@ -9,6 +9,7 @@
 #include "AdapterInfo.h"
 #include "AdvParams.h"
 #include "ChipAccess.h"
+#include "ChipFamily.h"
 #include "DriverSeam.h"
 #include "PersistFiles.h"
 #include "SysRoot.h"
@@ -119,7 +120,7 @@ int get_current_roce_mtu(const _ADAPTER_INFO* adapter, uint32_t* mtu) {
 }
 
 int GetRoCECurVal(_ADAPTER_INFO* adapter, char* value, uint32_t* length) {
-  if (adapter->adapter.nic_type != VT_NIC_K8YXX) return VTMAPI_NOT_SUPPORTED_NIC;
+  if (!FamilyOf(adapter)->Serves(kFamilyRdma)) return VTMAPI_NOT_SUPPORTED_NIC;
   if (value != nullptr && *length > 0) value[0] = '\0';
   char recorded[64] = {};
   GetAdvKeyInPersistentFile(adapter, "RDMAMode", recorded);
@@ -131,7 +132,7 @@ int GetRoCECurVal(_ADAPTER_INFO* adapter, char* value, uint32_t* length) {
 }
 
 int GetRoCECurMtuVal(_ADAPTER_INFO* adapter, char* value, uint32_t* length) {
-  if (adapter->adapter.nic_type != VT_NIC_K8YXX) return VTMAPI_NOT_SUPPORTED_NIC;
+  if (!FamilyOf(adapter)->Serves(kFamilyRdma)) return VTMAPI_NOT_SUPPORTED_NIC;
   if (value != nullptr && *length > 0) value[0] = '\0';
   char recorded[64] = {};
   GetAdvKeyInPersistentFile(adapter, "RDMACurrMTU", recorded);

@@ -2,6 +2,7 @@
 #include "ChipPredicates.h"
 
 #include "AdapterInfo.h"
+#include "ChipFamily.h"
 #include "OsUtil.h"
 #include "VendorIds.h"
 #include "VtmapiLog.h"
@@ -23,7 +24,7 @@ constexpr AsfPart kAsfParts[] = {
 }  // namespace
 
 int IsASFPossible(const _ADAPTER_INFO* adapter) {
-  if (adapter->adapter.nic_type != VT_NIC_K377 || adapter->vendor_id != vtdm::kVendorVeltrin)
+  if (!FamilyOf(adapter)->Serves(kFamilyAsf) || adapter->vendor_id != vtdm::kVendorVeltrin)
     return 0;
   if (!IsNicSupported(adapter)) {
     LogMsg(VTMAPI_LOG_DEBUG, "IsASFPossible() return VTMAPI_NOT_SUPPORTED_DRV");

@@ -47,15 +47,26 @@ uint32_t WexaChipRev(_ADAPTER_INFO* adapter) {
 }
 uint32_t ShiftedChipRev(_ADAPTER_INFO* adapter) { return adapter->chip_rev_id >> 4; }
 
+constexpr uint32_t kWexaFacts = kFamilyRevisionPredicates | kFamilyAsf | kFamilyChipRegisterAccess |
+                               kFamilyFirmwareInfo | kFamilyDualMacPorts;
+constexpr uint32_t kSecondFacts = kFamilyMakerNamed;
+constexpr uint32_t kMorvikFacts = kFamilyMakerNamed | kFamilyMultiFunction | kFamilySwitchDependent |
+                                 kFamilyDcbxSriovFcoe;
+constexpr uint32_t kZr4Facts = kFamilyDcbxSriovFcoe | kFamilySecureNvm | kFamilyStorageFunctions |
+                              kFamilyNvmCfgOptions | kFamilyRdma | kFamilyMultiSpeedPorts | kFamilySfpReport |
+                              kFamilyPortPartitions;
+
 ChipFamily families[] = {
-    {"Wexa", VT_NIC_K377, WexaParamChip, WexaEepromMaxAccess, WexaChipRev, IdentifyK377, {}},
-    {"second generation", VT_NIC_K373, ChipIdParamChip, RequestEepromMaxAccess, ShiftedChipRev, IdentifyK373, {}},
-    {"Morvik", VT_NIC_K8V47, ChipIdParamChip, RequestEepromMaxAccess, ShiftedChipRev, IdentifyK8V47, {}},
-    {"Zr4", VT_NIC_K8YXX, Zr4ParamChip, nullptr, nullptr, IdentifyK8YXX, {}},
-    {"Rvu", VT_NIC_RIVULET, RvuParamChip, nullptr, nullptr, nullptr, {}},
+    {"Wexa", VT_NIC_K377, kWexaFacts, WexaParamChip, WexaEepromMaxAccess, WexaChipRev, IdentifyK377, {}},
+    {"second generation", VT_NIC_K373, kSecondFacts, ChipIdParamChip, RequestEepromMaxAccess, ShiftedChipRev,
+     IdentifyK373, {}},
+    {"Morvik", VT_NIC_K8V47, kMorvikFacts, ChipIdParamChip, RequestEepromMaxAccess, ShiftedChipRev, IdentifyK8V47,
+     {}},
+    {"Zr4", VT_NIC_K8YXX, kZr4Facts, Zr4ParamChip, nullptr, nullptr, IdentifyK8YXX, {}},
+    {"Rvu", VT_NIC_RIVULET, 0, RvuParamChip, nullptr, nullptr, nullptr, {}},
 };
 
-const ChipFamily kNoFamily = {"", VT_NIC_NOT_SUPPORTED, nullptr, nullptr, nullptr, nullptr, {}};
+const ChipFamily kNoFamily = {"", VT_NIC_NOT_SUPPORTED, 0, nullptr, nullptr, nullptr, nullptr, {}};
 
 ChipFamily* Find(uint32_t nic_type) {
   for (ChipFamily& f : families)

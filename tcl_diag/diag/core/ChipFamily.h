@@ -18,11 +18,64 @@ struct pci_dev;
 struct Vt_DCB_NVRAM_CFG;
 struct Vt_RES_CFG;
 struct Vt_TSLY_ADAPTER_INFO_EX;
+struct Vt_SRIOV_SWITCH_STATS;
+struct Vt_SRIOV_SWITCH_INFO;
+struct Vt_SRIOV_VF_STATS;
+struct Vt_SRIOV_VF_INFO;
 
 // Slots of the family's port link data and RoCE counters (the statistics
 // records' order).
 constexpr uint32_t kFamilyLinkDataSlots = 23;
 constexpr uint32_t kFamilyRoceStatSlots = 24;
+
+// What a family has, as facts its callers test (ChipFamily::Serves) instead
+// of naming NIC types. Which family has which is the descriptor table's
+// (core/ChipFamily.cpp).
+enum ChipFamilyFact : uint32_t {
+  // The chip-revision predicates (ChipPredicates.h), the bond ids and the
+  // internal memory sizes of the ASIC revisions.
+  kFamilyRevisionPredicates = 1u << 0,
+  // ASF and the management processors: the ASF table, the OTP keys, the
+  // management firmware entries.
+  kFamilyAsf = 1u << 1,
+  // Without the driver's ethtool, the PHY is reached through the chip's own
+  // registers and the diagnostics lock is keyed by the driver's info file.
+  kFamilyChipRegisterAccess = 1u << 2,
+  // The firmware information record of VtmapiGetFirmwareInfo.
+  kFamilyFirmwareInfo = 1u << 3,
+  // The port is told by the dual-MAC control register.
+  kFamilyDualMacPorts = 1u << 4,
+  // Discovery names the maker as the manufacturer, whatever the product
+  // table says.
+  kFamilyMakerNamed = 1u << 5,
+  // The multi-function mode is read with the permanent MAC address; the OEM
+  // boards that share one MAC between ports.
+  kFamilyMultiFunction = 1u << 6,
+  // VLAN table, NIC partitions, FLR and NIV of the switch-dependent mode;
+  // LLDP and the DCBX writes.
+  kFamilySwitchDependent = 1u << 7,
+  // DCBX reads, the SR-IOV switch, FCoE boot configuration and the FCoE boot
+  // protocol.
+  kFamilyDcbxSriovFcoe = 1u << 8,
+  // NVRAM blocks and images through the driver's secure NVRAM access by
+  // interface name; raw NVRAM access by handle only.
+  kFamilySecureNvm = 1u << 9,
+  // iSCSI and FCoE served by PCI functions of their own (storage functions),
+  // with their link state in sysfs and iSER children.
+  kFamilyStorageFunctions = 1u << 10,
+  // The NVRAM configuration options and their configuration method.
+  kFamilyNvmCfgOptions = 1u << 11,
+  // The RDMA status, MTU and advanced parameters.
+  kFamilyRdma = 1u << 12,
+  // 25/50/100G ports: board speed tables, the physical link speed of the
+  // record, the speed kept while autonegotiating, the own parameter list
+  // restored at start-up.
+  kFamilyMultiSpeedPorts = 1u << 13,
+  // Decoded SFP data and the OEM inventory report.
+  kFamilySfpReport = 1u << 14,
+  // The adapter's own NIC partition configuration (per port, KLP variants).
+  kFamilyPortPartitions = 1u << 15,
+};
 
 struct ChipFamilyHooks {
   // Refreshes adapter.permanent_mac_addr (and what the family reads with it);
@@ -66,11 +119,30 @@ struct ChipFamilyHooks {
   // Refreshes the live record and the extended NIC record before the api
   // fills the latter (the api's own routine). Not served: 36.
   void (*tsly_refresh)(_ADAPTER_INFO* adapter, Vt_TSLY_ADAPTER_INFO_EX* info);
+  // Extended VPD and boot agent parameters as the api's entry points read
+  // and write them (a Zr4 KLP device through its own routines). Not served:
+  // the caller's "not supported NIC".
+  uint32_t (*ext_vpd_get)(_ADAPTER_INFO* adapter, uint8_t* buffer, uint32_t* length);
+  uint32_t (*ext_vpd_set)(_ADAPTER_INFO* adapter, const uint8_t* image, uint32_t length);
+  uint32_t (*rbx_get)(_ADAPTER_INFO* adapter, Vt_RBX_PARAMS* params);
+  uint32_t (*rbx_set)(_ADAPTER_INFO* adapter, Vt_RBX_PARAMS* params);
+  // The SR-IOV switch and its virtual functions, filled together for a
+  // family that has the switch; *routine as for the DCB NVRAM hooks.
+  uint32_t (*sriov_switch_stats)(_ADAPTER_INFO* adapter, Vt_SRIOV_SWITCH_STATS* stats, const char** routine);
+  uint32_t (*sriov_switch_info)(_ADAPTER_INFO* adapter, Vt_SRIOV_SWITCH_INFO* info, const char** routine);
+  uint32_t (*sriov_vf_stats)(_ADAPTER_INFO* adapter, Vt_SRIOV_SWITCH_STATS* switchStats, uint32_t count,
+                             Vt_SRIOV_VF_STATS* vfStats, const char** routine);
+  uint32_t (*sriov_vf_info)(_ADAPTER_INFO* adapter, uint32_t* count, Vt_SRIOV_VF_INFO* info, const char** routine);
+  // Where the port's iSCSI boot configuration block lies and how long it is
+  // (the api's own routine); false when the port has none. Not served: the
+  // caller's "not supported NIC".
+  bool (*iscsi_cfg_block)(const _ADAPTER_INFO* adapter, uint32_t* offset, uint32_t* size);
 };
 
 struct ChipFamily {
   const char* name;   // "" for a NIC type of no family
   uint32_t nic_type;  // VT_NIC_*
+  uint32_t facts;     // ChipFamilyFact bits
   // Facts of the family the core decodes itself. The chip id that selects
   // the family's parameter list (null: the family has none); the largest
   // EEPROM access for a request of length bytes (null: 0); the chip revision
@@ -81,6 +153,8 @@ struct ChipFamily {
   uint32_t (*chip_rev)(_ADAPTER_INFO* adapter);
   void (*identify)(_ADAPTER_INFO* adapter, const pci_dev* dev);
   ChipFamilyHooks hooks;
+
+  bool Serves(ChipFamilyFact fact) const { return (facts & fact) != 0; }
 };
 
 // The family of a NIC type; a descriptor without facts or hooks for a type of

@@ -3,6 +3,7 @@
 #include "ChipPredicates.h"
 
 #include "AdapterInfo.h"
+#include "ChipFamily.h"
 #include "CoreRegs.h"
 #include "OsUtil.h"
 #include "PciDev.h"
@@ -21,7 +22,7 @@ constexpr uint32_t kVendorWexa = 0x1E6B;
 
 uint32_t Asic(const _ADAPTER_INFO* a) { return AsicRev(a->chip_rev_id); }
 
-bool FirstGen(const _ADAPTER_INFO* a) { return a != nullptr && a->adapter.nic_type == VT_NIC_K377; }
+bool FirstGen(const _ADAPTER_INFO* a) { return a != nullptr && FamilyOf(a)->Serves(kFamilyRevisionPredicates); }
 
 bool In(uint32_t v, std::initializer_list<uint32_t> set) {
   for (uint32_t x : set)
@@ -185,7 +186,7 @@ uint32_t util_get_bond_mask(const _ADAPTER_INFO* a) {
 }
 
 void HandleChipBondId(_ADAPTER_INFO* a) {
-  if (a == nullptr || !IsNicSupported(a) || a->adapter.nic_type != VT_NIC_K377) return;
+  if (a == nullptr || !IsNicSupported(a) || !FirstGen(a)) return;
   uint32_t raw = 0;
   uint32_t asic = Asic(a);
   if (IsDrumlin(a)) {
@@ -246,7 +247,7 @@ const char* FindString(const char* list, uint32_t index) {
 }
 
 int IsVeltrinZV2(const _ADAPTER_INFO* adapter) {
-  return adapter->adapter.nic_type == VT_NIC_K8V47 && adapter->vendor_id == vtdm::kVendorPartnerA &&
+  return FamilyOf(adapter)->Serves(kFamilyMultiFunction) && adapter->vendor_id == vtdm::kVendorPartnerA &&
                  (adapter->subsystem_id == 0xEC || adapter->subsystem_id == 0x22ED)
              ? 1
              : 0;

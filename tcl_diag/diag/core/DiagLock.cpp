@@ -3,6 +3,7 @@
 // across the processes of the host.
 #include "VtmapiLock.h"
 
+#include "ChipFamily.h"
 #include "DriverSeam.h"
 #include "FirstGenDrvInfo.h"
 #include "OsUtil.h"
@@ -91,7 +92,7 @@ VTMAPI_STATUS InitDiag(ADAPTER_INFO* adapter) {
     key = vtdm::IpcKey(static_cast<key_t>(
         md_32(adapter->adapter.permanent_mac_addr, sizeof adapter->adapter.permanent_mac_addr)));
   } else {
-    if (adapter->adapter.nic_type != VT_NIC_K377) {
+    if (!FamilyOf(adapter)->Serves(kFamilyChipRegisterAccess)) {
       LogMsg(VTMAPI_LOG_DEBUG, "InitDiag() return VTMAPI_NOT_SUPPORTED_NIC");
       return VTMAPI_NOT_SUPPORTED_NIC;
     }
@@ -120,7 +121,7 @@ VTMAPI_STATUS InitDiag(ADAPTER_INFO* adapter) {
     LogMsg(VTMAPI_LOG_DEBUG, "OEM ID [0x%X]\n", adapter->subsystem_vendor_id);
     if ((adapter->subsystem_vendor_id != vtdm::kVendorPartnerB &&
          adapter->subsystem_vendor_id != vtdm::kVendorPartnerC) ||
-        adapter->adapter.nic_type != VT_NIC_K8V47)
+        !FamilyOf(adapter)->Serves(kFamilyMultiFunction))
       return VTMAPI_LOCK_NIC_FAILED;
     LogMsg(VTMAPI_LOG_DEBUG, "Entering OEM dupl MAC scenario");
     int count = CountSameMac(adapter);

@@ -77,7 +77,7 @@ void MergePciData(ADAPTER_INFO* a, pci_dev* dev, const char* sys_ids, const char
          a->domain_no, a->bus_no, a->device_no, static_cast<int>(a->function_no));
   char product[512] = {};
   GetProdInfo(dev, sys_ids, maker_ids, a->manufacturer, sizeof a->manufacturer, product, sizeof product, 0);
-  if (a->adapter.nic_type == VT_NIC_K373 || a->adapter.nic_type == VT_NIC_K8V47)
+  if (FamilyOf(a)->Serves(kFamilyMakerNamed))
     CopyText(a->manufacturer, sizeof a->manufacturer, "Veltrin Corporation");
 
   const unsigned rev = dev->config[0x08];

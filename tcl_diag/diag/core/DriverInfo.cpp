@@ -3,6 +3,7 @@
 #include "DriverInfo.h"
 
 #include "AdapterInfo.h"
+#include "ChipFamily.h"
 #include "Discovery.h"
 #include "DiscoveryCache.h"
 #include "DriverSeam.h"
@@ -495,7 +496,7 @@ uint32_t GetPhyId(_ADAPTER_INFO* adapter) {
 
 uint32_t ReadDriverGenInfoLinux(_ADAPTER_INFO* adapter) {
   if (CanDoEthtool(adapter)) return GetPhyAddr(adapter) ? GetPhyId(adapter) : 28;
-  if (adapter->adapter.nic_type != VT_NIC_K377 || adapter->media_type != 1) return 0;
+  if (!FamilyOf(adapter)->Serves(kFamilyChipRegisterAccess) || adapter->media_type != 1) return 0;
   vtdm::Driver& drv = vtdm::GetDriver();
   vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
   const int sock = sockGuard.Get();

@@ -87,7 +87,7 @@ VTMAPI_STATUS RetrieveLinkStatusEx(uint32_t handle, Vt_LINK_STATUS_EX* s, uint32
   s->SupportedFlags = a.supported_flags;
   s->mtu = a.mtu;
   if (s->version >= 2)
-    s->phy_link_speed_mbps = a.adapter.nic_type == VT_NIC_K8YXX ? a.phy_link_speed_mbps
+    s->phy_link_speed_mbps = FamilyOf(&a)->Serves(kFamilyMultiSpeedPorts) ? a.phy_link_speed_mbps
                                                                 : s->line_speed_Kbps / 1000;
   if (s->version >= 3) s->flow_ctrl = a.flow_ctrl;
   if (s->version >= 4) s->temperature_in_half_celsius = a.curr_temperature;

@@ -2,6 +2,7 @@
 #include "PhyAccess.h"
 
 #include "AdapterInfo.h"
+#include "ChipFamily.h"
 #include "DriverSeam.h"
 #include "EthtoolOnSocket.h"
 #include "IfiInfo.h"
@@ -139,7 +140,7 @@ int Wt3PhyWr(_ADAPTER_INFO* a, uint32_t reg, uint32_t value) {
 int VtmapiPhyRd(_ADAPTER_INFO* a, uint32_t reg, uint32_t* value) {
   if (a == nullptr) return 0;
   if (CanDoEthtool(a)) return EthtoolPhyRd(a, reg, value);
-  if (a->adapter.nic_type == VT_NIC_K377) return Wt3PhyRd(a, reg, value);
+  if (FamilyOf(a)->Serves(kFamilyChipRegisterAccess)) return Wt3PhyRd(a, reg, value);
   LogMsg(VTMAPI_LOG_DEBUG, "VtmapiPhyRd() %s PHY access not supported\n", a->service_name);
   return 0;
 }
@@ -147,7 +148,7 @@ int VtmapiPhyRd(_ADAPTER_INFO* a, uint32_t reg, uint32_t* value) {
 int VtmapiPhyWr(_ADAPTER_INFO* a, uint32_t reg, uint32_t value) {
   if (a == nullptr) return 0;
   if (CanDoEthtool(a)) return EthtoolPhyWr(a, reg, value);
-  if (a->adapter.nic_type == VT_NIC_K377) return Wt3PhyWr(a, reg, value);
+  if (FamilyOf(a)->Serves(kFamilyChipRegisterAccess)) return Wt3PhyWr(a, reg, value);
   LogMsg(VTMAPI_LOG_DEBUG, "VtmapiPhyWr() %s PHY access not supported\n", a->service_name);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "RegAccess.h"
 
 #include "AdapterInfo.h"
+#include "ChipFamily.h"
 #include "ChipPredicates.h"
 #include "DriverSeam.h"
 #include "EthtoolOnSocket.h"
@@ -582,7 +583,7 @@ uint32_t util_write_LocalCtrl(_ADAPTER_INFO* a, uint32_t value) {
 }
 
 int GetInternalMemSize(_ADAPTER_INFO* a) {
-  if (a == nullptr || a->vendor_id != 0x1E6B || a->adapter.nic_type != VT_NIC_K377 || IsK274(a)) return 1;
+  if (a == nullptr || a->vendor_id != 0x1E6B || !FamilyOf(a)->Serves(kFamilyRevisionPredicates) || IsK274(a)) return 1;
   uint32_t size;
   switch (AsicRev(a->chip_rev_id)) {
     case 0: case 1: case 2: case 7: size = 0x26F50; break;

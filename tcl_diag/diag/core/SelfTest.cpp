@@ -66,7 +66,7 @@ Slot SlotOf(const SlotRow& r, SlotTable t) {
   }
 }
 
-bool IsMorvikMf(const ADAPTER_INFO* a) { return a->adapter.nic_type == VT_NIC_K8V47 && a->mf_mode != 0; }
+bool IsMorvikMf(const ADAPTER_INFO* a) { return FamilyOf(a)->Serves(kFamilyMultiFunction) && a->mf_mode != 0; }
 
 // The test's result from its slot value: the loopback slot carries a MAC
 // (bit 0) and a PHY (bit 1) failure.
@@ -123,7 +123,7 @@ int PerformEthtoolTest(_ADAPTER_INFO* adapter, uint32_t type, uint32_t ledSecond
   // A Morvik port's test needs its multi-function mode, read with its
   // permanent MAC address.
   auto readMac = FamilyOf(adapter)->hooks.perm_mac;
-  if (adapter->adapter.nic_type == VT_NIC_K8V47 && (readMac == nullptr || readMac(adapter) != 0)) {
+  if (FamilyOf(adapter)->Serves(kFamilyMultiFunction) && (readMac == nullptr || readMac(adapter) != 0)) {
     LogMsg(VTMAPI_LOG_INFO, "PerformEthtoolTest: Failed to get mf_mode\n");
     return 0;
   }

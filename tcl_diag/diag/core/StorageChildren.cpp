@@ -1,6 +1,7 @@
 // iSCSI, FCoE and iSER children of the network interfaces.
 #include "StorageChildren.h"
 
+#include "ChipFamily.h"
 #include "CoreText.h"
 #include "StorageFiles.h"
 #include "SysRoot.h"
@@ -269,7 +270,7 @@ int UpdateFcoeServiceName(ADAPTER_INFO* child) {
 }
 
 int GetIserChildInfo(ADAPTER_INFO* adapter) {
-  if (adapter->adapter.nic_type != VT_NIC_K8YXX) return 0;
+  if (!FamilyOf(adapter)->Serves(kFamilyStorageFunctions)) return 0;
   LogMsg(VTMAPI_LOG_DEBUG, "GetIserChildInfo: search iser child devices for %s\n", adapter->service_name);
   std::vector<std::string> devices;
   if (!storage::SortedEntries(kInfinibandDir, &devices, "GetIserChildInfo")) return 0;

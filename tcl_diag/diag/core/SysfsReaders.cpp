@@ -3,6 +3,7 @@
 #include "SysfsReaders.h"
 
 #include "AdapterInfo.h"
+#include "ChipFamily.h"
 #include "DriverSeam.h"
 #include "IfiInfo.h"
 #include "InventoryFiles.h"
@@ -180,7 +181,7 @@ void ReadFileData(const char* dir, const char* file, char* buf, size_t len) {
 }
 
 void UpdateK8YXXStorageLinkStateAndSpeed(_ADAPTER_INFO* adapter) {
-  if (adapter == nullptr || adapter->adapter.nic_type != VT_NIC_K8YXX) return;
+  if (adapter == nullptr || !FamilyOf(adapter)->Serves(kFamilyStorageFunctions)) return;
   std::string dir;
   if (adapter->flags & VTMAPI_FCOE_FUNC)
     dir = vtinv::Format("/sys/class/fc_host/%s", adapter->service_name);

@@ -3,6 +3,7 @@
 #include "AdvParams.h"
 
 #include "AdapterInfo.h"
+#include "ChipFamily.h"
 #include "Ethtool.h"
 #include "OsUtil.h"
 #include "PersistFiles.h"
@@ -63,7 +64,7 @@ void RestoreAdvNicParameters() {
       continue;
     }
     if (!IsNicSupported(a)) continue;
-    const char* const* keys = a->adapter.nic_type == VT_NIC_K8YXX ? Zr4AdvParamKeyList : Zr3AdvParamKeyList;
+    const char* const* keys = FamilyOf(a)->Serves(kFamilyMultiSpeedPorts) ? Zr4AdvParamKeyList : Zr3AdvParamKeyList;
     LogMsg(VTMAPI_LOG_INFO, "Device [%s] Restoring [%s] Parameter\n", a->service_name, keys[0]);
     for (; *keys != nullptr; ++keys) RestoreKey(a, *keys);
   }

@@ -3,6 +3,7 @@
 #include "SpeedDuplex.h"
 
 #include "AdapterInfo.h"
+#include "ChipFamily.h"
 #include "Ethtool.h"
 #include "PortParamUtil.h"
 #include "VendorIds.h"
@@ -35,7 +36,7 @@ constexpr BoardId autoneg_off_adapter[] = {{kP, 0x8070, kP, 0x0006}};
 // The device id is compared only when withDevice is set.
 template <size_t N>
 bool Matches(const _ADAPTER_INFO* a, const BoardId (&rows)[N], bool withDevice) {
-  if (a->adapter.nic_type != VT_NIC_K8YXX) return false;
+  if (!FamilyOf(a)->Serves(kFamilyMultiSpeedPorts)) return false;
   for (const BoardId& r : rows) {
     if (a->vendor_id == r.vendor && a->subsystem_vendor_id == r.subsysVendor &&
         a->subsystem_id == r.subsys && (!withDevice || a->device_id == r.device))

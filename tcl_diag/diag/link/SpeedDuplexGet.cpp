@@ -49,7 +49,7 @@ void ApplyCandidates(_ADAPTER_INFO* adapter, const FullSpeedRow& row, std::strin
   }
 }
 
-bool IsZr4(const _ADAPTER_INFO* a) { return a->adapter.nic_type == VT_NIC_K8YXX; }
+bool IsZr4(const _ADAPTER_INFO* a) { return FamilyOf(a)->Serves(kFamilyMultiSpeedPorts); }
 
 std::string HalfDuplexValue(uint32_t speed) {
   switch (speed) {

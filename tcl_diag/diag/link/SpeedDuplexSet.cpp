@@ -2,6 +2,7 @@
 #include "SpeedDuplex.h"
 
 #include "AdapterInfo.h"
+#include "ChipFamily.h"
 #include "Ethtool.h"
 #include "PortParamUtil.h"
 #include "VtmapiLog.h"
@@ -90,7 +91,7 @@ int SetWithLinkSettings(_ADAPTER_INFO* adapter, ethtool_linksettings_record* rec
   }
   LogSset(adapter, rec->hdr.autoneg, rec->hdr.speed, rec->hdr.duplex, rec->advertising[0],
           rec->supported[0]);
-  if (adapter->adapter.nic_type == VT_NIC_K8YXX && autonegWasOn && row->speed == kAutoneg) {
+  if (FamilyOf(adapter)->Serves(kFamilyMultiSpeedPorts) && autonegWasOn && row->speed == kAutoneg) {
     LogMsg(VTMAPI_LOG_INFO, "[%s] link->base.autoneg %d [NOT Setting SPEED %d]\n",
            adapter->service_name, rec->hdr.autoneg, static_cast<int>(rec->hdr.speed));
     return 0;
@@ -114,7 +115,7 @@ int SetWithLegacy(_ADAPTER_INFO* adapter, const char* text) {
   memset(&ecmd, 0, sizeof ecmd);
   int err = EthtoolGetSettingsInfo(adapter, &ecmd);
   if (err >= 0) {
-    if (adapter->adapter.nic_type == VT_NIC_K8YXX && ecmd.autoneg == AUTONEG_ENABLE &&
+    if (FamilyOf(adapter)->Serves(kFamilyMultiSpeedPorts) && ecmd.autoneg == AUTONEG_ENABLE &&
         row->speed == kAutoneg) {
       LogMsg(VTMAPI_LOG_INFO, "[%s] ecmd.autoneg %d [NOT Setting SPEED %d]\n",
              adapter->service_name, ecmd.autoneg, static_cast<int>(ethtool_cmd_speed(&ecmd)));
