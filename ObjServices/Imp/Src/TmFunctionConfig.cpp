@@ -90,7 +90,7 @@ U32 TmFunctionImp::GetNicPartCfg(Vt_NIC_PART_CFG& cfg) {
 }
 
 ErrorStatus TmFunctionImp::GetK8YXXNicPartCfg(Vt_K8YXX_NIC_PART_CFG& cfg) {
-  if (m_AdaptEx.adap_info.nic_type != 6) {
+  if (!IsZr4()) {
     LINENO_LOG.Print(kLogFailure, "TmFunctionImp::GetK8YXXNicPartCfg() failed because m_AdaptEx is not Tessaly\r\n");
     return eInvalidAdapterType;
   }
@@ -103,7 +103,7 @@ ErrorStatus TmFunctionImp::GetK8YXXNicPartCfg(Vt_K8YXX_NIC_PART_CFG& cfg) {
 }
 
 ErrorStatus TmFunctionImp::SetK8YXXNicPartCfg(Vt_K8YXX_NIC_PART_CFG& cfg) {
-  if (m_AdaptEx.adap_info.nic_type != 6) {
+  if (!IsZr4()) {
     LINENO_LOG.Print(kLogFailure, "TmFunctionImp::SetK8YXXNicPartCfg() failed because m_AdaptEx is not Tessaly\r\n");
     return eInvalidAdapterType;
   }

@@ -58,7 +58,7 @@ bool IsOneOf(U32 value, std::initializer_list<U32> set) {
 }  // namespace
 
 bool IsK274(const Vt_ADAPTER_INFO_EX& adapterInfoEx) {
-  return IsOneOf(adapterInfoEx.adap_info.nic_type, {4, 5, 6}) &&
+  return IsOneOf(adapterInfoEx.adap_info.nic_type, {kNIC_TSLYK373, kNIC_TSLYK8V47, kNIC_TSLYK8YXX}) &&
          (adapterInfoEx.device_id == 0x4401 || adapterInfoEx.device_id == 0x170C);
 }
 
@@ -132,7 +132,7 @@ ErrorStatus TmFunctionImp::SetIdAndHandle(const char* sId, U32 uHdl,
 }
 
 bool TmFunctionImp::IsTessalyType() const {
-  return IsOneOf(m_AdaptEx.adap_info.nic_type, {4, 5, 6});
+  return IsOneOf(m_AdaptEx.adap_info.nic_type, {kNIC_TSLYK373, kNIC_TSLYK8V47, kNIC_TSLYK8YXX});
 }
 
 ErrorStatus TmFunctionImp::refresh(U32 uFlags) {
@@ -261,7 +261,7 @@ ErrorStatus TmFunctionImp::GetFunctionInfo(FUNCTION_R_INFO& info) {
       info.InterruptRequest = m_AdaptEx.irq;
       info.MsiVersion = 0;
     }
-    if (nicType == 5 || nicType == 6) info.mf_mode = mTslyAdapt.mf_mode;
+    if (nicType == kNIC_TSLYK8V47 || nicType == kNIC_TSLYK8YXX) info.mf_mode = mTslyAdapt.mf_mode;
   }
 
   if (m_AdaptEx.mem_base_low != 0 && m_AdaptEx.bus_type == kBusTypePci) {
@@ -391,7 +391,7 @@ U32 TmFunctionImp::ChipNumber() const { return m_AdaptEx.chip_rev_id >> 12; }
 bool TmFunctionImp::IsK274() { return ::IsK274(m_AdaptEx); }
 
 bool TmFunctionImp::IsK8V47() {
-  return m_AdaptEx.adap_info.nic_type == 5 && m_AdaptEx.arch_type == 1;
+  return NicType() == kNIC_TSLYK8V47 && m_AdaptEx.arch_type == 1;
 }
 
 bool TmFunctionImp::IsK8V44() {
@@ -407,10 +407,10 @@ bool TmFunctionImp::IsK8V49() {
 }
 
 bool TmFunctionImp::IsZr3() {
-  return m_AdaptEx.adap_info.nic_type == 5 && !IsOneOf(ChipNumber(), {0x168A, 0x168D, 0x168E});
+  return NicType() == kNIC_TSLYK8V47 && !IsOneOf(ChipNumber(), {0x168A, 0x168D, 0x168E});
 }
 
-bool TmFunctionImp::IsZr4() { return m_AdaptEx.adap_info.nic_type == 6; }
+bool TmFunctionImp::IsZr4() { return NicType() == kNIC_TSLYK8YXX; }
 
 bool TmFunctionImp::IsPollet() { return ChipNumber() == 0x5785; }
 

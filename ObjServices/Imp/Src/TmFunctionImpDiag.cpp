@@ -32,7 +32,9 @@ constexpr U32 kInitDiagRetryMs = 500;
 // Maker record's flag of an external PHY.
 constexpr U32 kSupportedExternalPhy = 0x1000;
 
-bool IsTessalyNic(U32 nicType) { return nicType == 4 || nicType == 5 || nicType == 6; }
+bool IsTessalyNic(U32 nicType) {
+  return nicType == kNIC_TSLYK373 || nicType == kNIC_TSLYK8V47 || nicType == kNIC_TSLYK8YXX;
+}
 
 }  // namespace
 
@@ -131,36 +133,37 @@ bool TmFunctionImp::IsCPUTestSupported() {
 
 bool TmFunctionImp::IsMIIRegisterTestSupported(bool bExternalPHY) {
   U32 nic = m_AdaptEx.adap_info.nic_type;
-  if (bExternalPHY || IsBootDev() || (IsPollet() && !IsPolletWithTslyPhy()) || nic == 5 || nic == 6)
+  if (bExternalPHY || IsBootDev() || (IsPollet() && !IsPolletWithTslyPhy()) || nic == kNIC_TSLYK8V47 ||
+      nic == kNIC_TSLYK8YXX)
     return false;
   return m_AdaptEx.media_type != kMediaTypeFIBER;
 }
 
 bool TmFunctionImp::IsPHYLoopbackTestSupported(bool bExternalPHY) {
   if (bExternalPHY || IsBootDev() || (IsPollet() && !IsPolletWithTslyPhy())) return false;
-  if (m_AdaptEx.adap_info.nic_type != 4) return true;
+  if (NicType() != kNIC_TSLYK373) return true;
   return m_AdaptEx.media_type != kMediaTypeFIBER;
 }
 
 bool TmFunctionImp::IsMACLoopbackTestSupported() {
-  if (m_AdaptEx.adap_info.nic_type == 6 || IsBootDev()) return false;
+  if (IsZr4() || IsBootDev()) return false;
   U32 chip = ChipNumber();
   return chip <= 7 || (chip >= 9 && chip <= 0xC) || chip == 0x5764 || chip == 0x5784 ||
          chip == 0x5785 || chip == 0x57780;
 }
 
 bool TmFunctionImp::IsEEPROMTestSupported() {
-  return !(m_AdaptEx.adap_info.nic_type == 6 && IsBootDev());
+  return !(IsZr4() && IsBootDev());
 }
 
 bool TmFunctionImp::IsLEDTestSupported() {
-  return !(m_AdaptEx.adap_info.nic_type == 6 && IsBootDev());
+  return !(IsZr4() && IsBootDev());
 }
 
 bool TmFunctionImp::IsCableTestSupported() {
   if (IsBootDev() || m_AdaptEx.media_type == kMediaTypeFIBER) return false;
   if (mTslyAdapt.MaxSpeed != 3 && mTslyAdapt.MaxSpeed != 4) return false;
-  return m_AdaptEx.adap_info.nic_type == 4;
+  return NicType() == kNIC_TSLYK373;
 }
 
 void TmFunctionImp::InitSupportedTests() {
@@ -170,7 +173,7 @@ void TmFunctionImp::InitSupportedTests() {
   if (!IsTessalyNic(nic)) return;
   bool bExternalPHY = false;
   bool npar = false;
-  if (nic == 5) {
+  if (nic == kNIC_TSLYK8V47) {
     if (mTslyAdapt.version != 0) bExternalPHY = (mTslyAdapt.SupportedFlags & kSupportedExternalPhy) != 0;
     npar = mTslyAdapt.mf_mode != 0;
   }

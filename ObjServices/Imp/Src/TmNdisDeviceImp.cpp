@@ -6,6 +6,7 @@
 #include "TmHost.h"
 #include "TmHostImp.h"  // GetTmHost
 #include "TmNdisDevice.h"
+#include "TmPhysicalAdapterTypes.h"  // eNicType
 #include "TmUtility.h"
 
 #include "TslyDebug.h"
@@ -33,10 +34,12 @@ constexpr U32 kIpInfoAddresses = 0;
 constexpr U32 kIpInfoGateways = 2;
 constexpr U32 kAddressBufferStep = 260;
 
+bool IsZr4Record(const Vt_ADAPTER_INFO_EX& a) { return a.adap_info.nic_type == kNIC_TSLYK8YXX; }
+
 }  // namespace
 
 bool Is25or100GAdapter(const Vt_ADAPTER_INFO_EX& adapterInfoEx) {
-  return adapterInfoEx.adap_info.nic_type == 6 &&
+  return IsZr4Record(adapterInfoEx) &&
          (adapterInfoEx.device_id == 0x1656 || adapterInfoEx.device_id == 0x1644);
 }
 
@@ -60,7 +63,7 @@ TmNdisDeviceImp::~TmNdisDeviceImp() {
 
 bool TmNdisDeviceImp::IsTessalyType() const {
   U32 t = m_AdaptEx.adap_info.nic_type;
-  return t == 4 || t == 5 || t == 6 || t == kNicTypeTslyEx;
+  return t == kNIC_TSLYK373 || t == kNIC_TSLYK8V47 || t == kNIC_TSLYK8YXX || t == kNicTypeTslyEx;
 }
 
 ErrorStatus TmNdisDeviceImp::SetIdAndHandle(const char* sId, U32 uHdl,
@@ -236,7 +239,7 @@ ErrorStatus TmNdisDeviceImp::GetVtAdapterInfo(Vt_ADAPTER_INFO_EX& pAdapt) {
   return eOk;
 }
 
-bool TmNdisDeviceImp::IsZr4() { return m_AdaptEx.adap_info.nic_type == 6; }
+bool TmNdisDeviceImp::IsZr4() { return IsZr4Record(m_AdaptEx); }
 
 U32 TmNdisDeviceImp::IsNdisBoundTo(TslyString& /*ProtocolName*/, U32* /*bYes*/) { return 0; }
 

@@ -1,6 +1,8 @@
 // The maker-statistics record of the object model, by the same-name rule.
 #include "TmNicStats.h"
 
+#include "TmPhysicalAdapterTypes.h"  // eNicType
+
 namespace {
 
 U32 Low32(uint64_t v) { return static_cast<U32>(v); }
@@ -9,7 +11,7 @@ U32 Low32(uint64_t v) { return static_cast<U32>(v); }
 
 void FillTslyStatsInfo(const Vt_TSLY_STATISTICS_EX& ex, U32 nicType, NDIS_TSLY_STATS_INFO& info) {
   const Vt_TSLY_STATISTICS& s = ex.tsly_statistics;
-  const bool histograms = nicType != 4 && nicType != 5;
+  const bool histograms = nicType != kNIC_TSLYK373 && nicType != kNIC_TSLYK8V47;
   info.AlignmentErrors = Low32(s.dot3StatsAlignmentErrors);
   info.FCSErrors = Low32(s.dot3StatsFCSErrors);
   info.FrameTooLongs = Low32(s.dot3StatsFrameTooLongs);
@@ -80,7 +82,7 @@ void FillTslyStatsInfo(const Vt_TSLY_STATISTICS_EX& ex, U32 nicType, NDIS_TSLY_S
   info.ifHCOutUcastPkts = s.ifHCOutUcastPkts;
   info.ifHCOutMulticastPkts = s.ifHCOutMulticastPkts;
   info.ifHCOutBroadcastPkts = s.ifHCOutBroadcastPkts;
-  if (nicType != 4) {
+  if (nicType != kNIC_TSLYK373) {
     info.ifOutDiscards = s.ifOutDiscards;
     info.ifOutErrors = s.ifOutErrors;
   }

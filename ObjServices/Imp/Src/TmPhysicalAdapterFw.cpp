@@ -83,12 +83,47 @@ void WalkVpd(const U8* data, size_t size, const std::function<bool(const char*, 
 
 }  // namespace
 
+// The firmware record of each family that has one: the record version asked
+// for and its version field, its reading, whether it says the adapter has
+// extended VPD (null: the record logs its own versions and has no VPD areas),
+// its media VPD areas and the listing of its firmware versions.
+struct TmPhysicalAdapterImp::FwRecord {
+  U32 nicType;
+  U32 version;
+  U32* (*versionField)(TmPhysicalAdapterImp& self);
+  U32 (*read)(TmPhysicalAdapterImp& self, U32 handle);
+  U32 (*hasExtVpd)(TmPhysicalAdapterImp& self);
+  Vt_FW_MEDIA_VPD* (*media)(TmPhysicalAdapterImp& self);
+  ErrorStatus (TmPhysicalAdapterImp::*versions)(std::map<eFirmwareType, TslyString>& fw);
+};
+
+const TmPhysicalAdapterImp::FwRecord* TmPhysicalAdapterImp::FwRecordOf(U32 nicType) {
+  using Self = TmPhysicalAdapterImp;
+  static const FwRecord records[] = {
+      {kNIC_TSLYK373, 9, [](Self& s) { return &s.m_fw_info_K373.version; },
+       [](Self& s, U32 handle) { return VtmapiGetK373FwInfo(handle, &s.m_fw_info_K373); },
+       [](Self& s) { return s.m_fw_info_K373.has_extended_vpd; }, [](Self& s) { return &s.m_fw_info_K373.vpd; },
+       &Self::GetK373FwVersion},
+      {kNIC_TSLYK8V47, 11, [](Self& s) { return &s.m_fw_info_K8V47.version; },
+       [](Self& s, U32 handle) { return VtmapiGetK8V47FwInfo(handle, &s.m_fw_info_K8V47); },
+       [](Self& s) { return s.m_fw_info_K8V47.has_extended_vpd; }, [](Self& s) { return &s.m_fw_info_K8V47.vpd; },
+       &Self::GetK8V47FwVersion},
+      {kNIC_TSLYK8YXX, 6, [](Self& s) { return &s.m_fw_info_K8YXX.version; },
+       [](Self& s, U32 handle) { return VtmapiGetK8YXXFwInfoEx(handle, &s.m_fw_info_K8YXX); }, nullptr, nullptr,
+       &Self::GetK8YXXFwVersion},
+  };
+  for (const FwRecord& r : records)
+    if (r.nicType == nicType) return &r;
+  return nullptr;
+}
+
 ErrorStatus TmPhysicalAdapterImp::initFirmwareInfo() {
   memset(&m_fw_info, 0, sizeof m_fw_info);
   memset(&m_fw_info_K373, 0, sizeof m_fw_info_K373);
   memset(&m_fw_info_K8V47, 0, sizeof m_fw_info_K8V47);
   memset(&m_fw_info_K8YXX, 0, sizeof m_fw_info_K8YXX);
 
+  const FwRecord* record = FwRecordOf(muNicType);
   for (size_t i = 0; i < mAdapterInfos.size() && i < muHdls.size(); ++i) {
     Vt_LINK_STATUS_EX link;
     memset(&link, 0, sizeof link);
@@ -99,23 +134,10 @@ ErrorStatus TmPhysicalAdapterImp::initFirmwareInfo() {
     // The first function with its driver loaded answers for the adapter.
     U32 handle = muHdls[i];
     for (int attempt = 1;; ++attempt) {
-      U32 rc;
-      U32* version;
-      if (muNicType == kNIC_TSLYK373) {
-        version = &m_fw_info_K373.version;
-        *version = 9;
-        rc = VtmapiGetK373FwInfo(handle, &m_fw_info_K373);
-      } else if (muNicType == kNIC_TSLYK8V47) {
-        version = &m_fw_info_K8V47.version;
-        *version = 11;
-        rc = VtmapiGetK8V47FwInfo(handle, &m_fw_info_K8V47);
-      } else if (muNicType == kNIC_TSLYK8YXX) {
-        version = &m_fw_info_K8YXX.version;
-        *version = 6;
-        rc = VtmapiGetK8YXXFwInfoEx(handle, &m_fw_info_K8YXX);
-      } else {
-        return eFailed;
-      }
+      if (record == nullptr) return eFailed;
+      U32* version = record->versionField(*this);
+      *version = record->version;
+      U32 rc = record->read(*this, handle);
       if (rc == VTMAPI_OK) break;
       *version = 0;
       if (!DeviceBusy(rc)) return eFailed;
@@ -124,16 +146,14 @@ ErrorStatus TmPhysicalAdapterImp::initFirmwareInfo() {
     }
 
     m_bFwInitialized = true;
-    if (muNicType == kNIC_TSLYK8YXX) {
+    if (record->hasExtVpd == nullptr) {
       LINENO_LOG.Print(TSLY_DBG_INFORMATION, "TmPhysicalAdapterImp::initFWInfo m_fw_info_K8YXX.ext_phy_fw_ver %s",
                        Text(m_fw_info_K8YXX.ext_phy_fw_ver, sizeof m_fw_info_K8YXX.ext_phy_fw_ver).GetString());
       LINENO_LOG.Print(TSLY_DBG_INFORMATION, "TmPhysicalAdapterImp::initFWInfo m_fw_info_K8YXX.rbx_ver %s",
                        Text(m_fw_info_K8YXX.rbx_ver, sizeof m_fw_info_K8YXX.rbx_ver).GetString());
       return eOk;
     }
-    const U32 hasExtVpd =
-        muNicType == kNIC_TSLYK373 ? m_fw_info_K373.has_extended_vpd : m_fw_info_K8V47.has_extended_vpd;
-    if (hasExtVpd != 0) GetExtVPD(handle);
+    if (record->hasExtVpd(*this) != 0) GetExtVPD(handle);
     return eOk;
   }
   return eDriverNotLoaded;
@@ -155,7 +175,7 @@ ErrorStatus TmPhysicalAdapterImp::GetExtVPD(U32 handle) {
   m_uExtVpdDataLength = size - 4;
   m_pExtVpdData = new U8[m_uExtVpdDataLength];
   memcpy(m_pExtVpdData, buffer.data() + 4, m_uExtVpdDataLength);
-  if (muNicType == kNIC_TSLYK373 || muNicType == kNIC_TSLYK8V47 || muNicType == kNIC_TSLYK8YXX)
+  if (FwRecordOf(muNicType) != nullptr)
     for (U32 i = 0; i + 4 <= m_uExtVpdDataLength; i += 4) {
       std::swap(m_pExtVpdData[i], m_pExtVpdData[i + 3]);
       std::swap(m_pExtVpdData[i + 1], m_pExtVpdData[i + 2]);
@@ -166,12 +186,8 @@ ErrorStatus TmPhysicalAdapterImp::GetExtVPD(U32 handle) {
 ErrorStatus TmPhysicalAdapterImp::GetFwVersion(std::map<eFirmwareType, TslyString>& FwVersion) {
   ErrorStatus status = EnsureFirmwareInfo();
   if (status != eOk) return status;
-  switch (muNicType) {
-    case kNIC_TSLYK373: return GetK373FwVersion(FwVersion);
-    case kNIC_TSLYK8V47: return GetK8V47FwVersion(FwVersion);
-    case kNIC_TSLYK8YXX: return GetK8YXXFwVersion(FwVersion);
-    default: return eFailed;
-  }
+  const FwRecord* record = FwRecordOf(muNicType);
+  return record != nullptr ? (this->*record->versions)(FwVersion) : eFailed;
 }
 
 #define TM_FW_TEXT(rec, member) Text((rec).member, sizeof(rec).member)
@@ -310,8 +326,8 @@ ErrorStatus TmPhysicalAdapterImp::Vt_GetVPD(std::map<TslyString, TslyString>& vp
   std::vector<Source> sources;
   if (m_pExtVpdData != nullptr && m_uExtVpdDataLength != 0) {
     sources.push_back({m_pExtVpdData, m_uExtVpdDataLength});
-  } else if (muNicType == kNIC_TSLYK373 || muNicType == kNIC_TSLYK8V47) {
-    const Vt_FW_MEDIA_VPD& media = muNicType == kNIC_TSLYK373 ? m_fw_info_K373.vpd : m_fw_info_K8V47.vpd;
+  } else if (FwRecordOf(muNicType) != nullptr && FwRecordOf(muNicType)->media != nullptr) {
+    const Vt_FW_MEDIA_VPD& media = *FwRecordOf(muNicType)->media(*this);
     sources.push_back({media.vpd_w.data, sizeof media.vpd_w.data});
     sources.push_back({media.vpd_r.data, sizeof media.vpd_r.data});
   } else {
@@ -389,13 +405,9 @@ ErrorStatus TmPhysicalAdapterImp::GetVPDValue(char const* tag, TslyString& sValu
   if (status != eOk) return status;
   if (m_pExtVpdData != nullptr && m_uExtVpdDataLength != 0)
     return ReadVPDValue(m_pExtVpdData, m_uExtVpdDataLength, tag, sValue);
-  Vt_FW_MEDIA_VPD* media;
-  if (muNicType == kNIC_TSLYK373)
-    media = &m_fw_info_K373.vpd;
-  else if (muNicType == kNIC_TSLYK8V47)
-    media = &m_fw_info_K8V47.vpd;
-  else
-    return eFailed;
+  const FwRecord* record = FwRecordOf(muNicType);
+  if (record == nullptr || record->media == nullptr) return eFailed;
+  Vt_FW_MEDIA_VPD* media = record->media(*this);
   status = ReadVPDValue(media->vpd_r.data, sizeof media->vpd_r.data, tag, sValue);
   if (status != eOk) status = ReadVPDValue(media->vpd_w.data, sizeof media->vpd_w.data, tag, sValue);
   return status;

@@ -84,9 +84,13 @@ class TmPhysicalAdapterImp : public TmPhysicalAdapterOps {
   // The value of one keyword of a VPD image of uLength bytes.
   ErrorStatus ReadVPDValue(U8* pData, U32 uLength, char const* tag, TslyString& sValue);
   // Reads the adapter's extended VPD image into m_pExtVpdData (its words
-  // byte-reversed for types 4 to 6); 0, or the mapped failure of the size
-  // query.
+  // byte-reversed for the families with a firmware record); 0, or the mapped
+  // failure of the size query.
   ErrorStatus GetExtVPD(U32 handle);
+  // The firmware record of a family that has one (TmPhysicalAdapterFw.cpp);
+  // null for any other NIC type.
+  struct FwRecord;
+  static const FwRecord* FwRecordOf(U32 nicType);
   U32 GetZr4MaxPortNum();
   // The firmware read when it has not been made yet: eOk or its failure.
   ErrorStatus EnsureFirmwareInfo();

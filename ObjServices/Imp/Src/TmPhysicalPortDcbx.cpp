@@ -2,6 +2,7 @@
 // settings, the local and remote DCBX state, the LLDP settings in use and the
 // neighbour's identities, read from and written to the device-access layer.
 #include "TmPhysicalPortImp.h"
+#include "TmPhysicalAdapterTypes.h"  // eNicType
 
 #include "TmUtility.h"
 
@@ -20,10 +21,8 @@ namespace {
 constexpr U32 kLogInfo = 1;
 constexpr U32 kLogFailure = 4;
 constexpr U32 kLogDetail = 8;
-constexpr U32 kNicMorvik = 5;
-constexpr U32 kNicZr4 = 6;
 
-bool ServesDcbx(U32 nicType) { return nicType == kNicMorvik || nicType == kNicZr4; }
+bool ServesDcbx(U32 nicType) { return nicType == kNIC_TSLYK8V47 || nicType == kNIC_TSLYK8YXX; }
 
 Vt_DCBX_PARAMS EmptyDcbx() {
   Vt_DCBX_PARAMS p;

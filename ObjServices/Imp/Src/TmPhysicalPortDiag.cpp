@@ -26,7 +26,6 @@ namespace {
 constexpr U32 kLogProgress = 1;
 constexpr U32 kLogDetail = 8;
 constexpr U32 kTickMs = 1000;
-constexpr U32 kNicTypeZr4 = 6;
 
 // Management statuses the thread writes itself.
 constexpr U32 kStatusFailed = VtDM_eFailed;
@@ -48,9 +47,9 @@ bool NeedsSuspend(U32 type, TmFunction& func) {
     case VtDM_kTestCable:
       return true;
     case VtDM_kTestEEPROM:
-      return func.NicType() == kNicTypeZr4;
+      return func.NicType() == kNIC_TSLYK8YXX;
     case VtDM_kTestLEDs:
-      return func.IsK274() || func.NicType() == kNicTypeZr4;
+      return func.IsK274() || func.NicType() == kNIC_TSLYK8YXX;
     default:
       return false;
   }

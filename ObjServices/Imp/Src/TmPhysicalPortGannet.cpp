@@ -2,6 +2,7 @@
 // one of three auto-negotiated speed sets instead of the NVM link speed, no
 // FEC force or auto-negotiation parameters, and its own option set.
 #include "TmPhysicalPortImp.h"
+#include "TmPhysicalAdapterTypes.h"  // eNicType
 #include "TmPhysicalPortNvmOptions.h"
 
 #include "FwUpgNvmCfg.h"
@@ -123,7 +124,7 @@ ErrorStatus TmPhysicalPortImp::GetLinkSettingsParamsForArdentGannet(
 ErrorStatus TmPhysicalPortImp::SetLinkSettingsParamsForArdentGannet(
     std::vector<ADVANCED_PARAM_INFO>& params, bool /*bDeferReset*/, bool bIgnoreNonMatchingParams) {
   if (!SelectFirstRecords()) return eFailed;
-  if (m_uNicType != 6) {
+  if (m_uNicType != kNIC_TSLYK8YXX) {
     GN_LOG.Print(kLogFailure,
                  "TmPhysicalPortImp::SetLinkSettingsParamsForArdentGannet failed because AdaptEx is "
                  "not Ondrel\r\n");

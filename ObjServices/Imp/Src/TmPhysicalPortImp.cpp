@@ -27,7 +27,9 @@ constexpr U32 kLogDetail = 8;
 constexpr U64 kTimerThresholdMs = 300;
 
 // A maker record exists for the three chip families of the maker.
-bool HasMakerRecord(U32 nicType) { return nicType == 4 || nicType == 5 || nicType == 6; }
+bool HasMakerRecord(U32 nicType) {
+  return nicType == kNIC_TSLYK373 || nicType == kNIC_TSLYK8V47 || nicType == kNIC_TSLYK8YXX;
+}
 
 // The Zr4 boards on which BriskAN stays off whatever the records say.
 bool IsBriskAnExcludedBoard(const Vt_ADAPTER_INFO_EX& a) {
@@ -218,9 +220,9 @@ ErrorStatus TmPhysicalPortImp::initPhyPortInfo(const Vt_ADAPTER_INFO_EX& a,
 
   if (pTsly != nullptr) {
     U32 nic = a.adap_info.nic_type;
+    const bool morvikLine = nic == kNIC_TSLYK8V47 || nic == kNIC_TSLYK8YXX;
     m_info.FunctionsPerPort =
-        (pTsly->mf_mode != 0 && (nic == 5 || nic == 6) && a.arch_type == 1) ? pTsly->function_per_port
-                                                                              : 1;
+        (pTsly->mf_mode != 0 && morvikLine && a.arch_type == 1) ? pTsly->function_per_port : 1;
     m_info.DuplexSetting = pTsly->tsly_info.duplex_mode;
     m_info.ext_phy_config = pTsly->ext_phy_config;
     m_info.ext_phy_config2 = pTsly->ext_phy_config2;
@@ -241,7 +243,7 @@ ErrorStatus TmPhysicalPortImp::initPhyPortInfo(const Vt_ADAPTER_INFO_EX& a,
 }
 
 U32 TmPhysicalPortImp::GetMediaType() {
-  if (m_uNicType == 4) return m_info.PhysicalMediaType == kMediaTypeFIBER ? 2 : 1;
+  if (m_uNicType == kNIC_TSLYK373) return m_info.PhysicalMediaType == kMediaTypeFIBER ? 2 : 1;
   if (m_info.PhysicalMediaType == kMediaTypeSERDES ||
       m_info.PhysicalMediaType == kMediaTypeSERDES_SGMII)
     return 2;

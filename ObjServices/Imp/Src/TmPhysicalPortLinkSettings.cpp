@@ -2,6 +2,7 @@
 // modes, BriskAN, DCBX mode, RoCE priority and FEC override, kept by the
 // adapter as NVRAM configuration options and shown as advanced parameters.
 #include "TmPhysicalPortImp.h"
+#include "TmPhysicalAdapterTypes.h"  // eNicType
 #include "TmPhysicalPortNvmOptions.h"
 
 #include "FwUpgNvmCfg.h"
@@ -210,7 +211,7 @@ ErrorStatus TmPhysicalPortImp::GetLinkSettingsAdvancedParams(
     std::vector<ADVANCED_PARAM_INFO>& vParams,
     std::vector<Vt_ENUM_ADVANCED_PARAM_INFO>& vVtEnumParams, bool bGetNvram) {
   if (!SelectFirstRecords()) return eFailed;
-  if (m_uNicType != 6) {
+  if (m_uNicType != kNIC_TSLYK8YXX) {
     LS_LOG.Print(kLogFailure,
                  "TmPhysicalPortImp::GetLinkSettingsAdvancedParams()failed because m_AdaptEx is not "
                  "Zr4. It is type %d\r\n",
@@ -241,7 +242,7 @@ ErrorStatus TmPhysicalPortImp::SetLinkSettingsAdvancedParams(std::vector<ADVANCE
                                                              bool bDeferReset,
                                                              bool bIgnoreNonMatchingParams) {
   if (!SelectFirstRecords()) return eFailed;
-  if (m_uNicType != 6) {
+  if (m_uNicType != kNIC_TSLYK8YXX) {
     LS_LOG.Print(kLogFailure,
                  "TmPhysicalPortImp::SetLinkSettingsAdvancedParams()failed because AdaptEx is not "
                  "Tessaly\r\n");
