@@ -8,6 +8,7 @@
 
 #include "CliConsole.h"
 #include "CliStatus.h"
+#include "FamilyFacts.h"
 #include "Function.h"
 #include "Host.h"
 #include "Ndis.h"
@@ -36,8 +37,6 @@ namespace {
 
 typedef TslyStringT<char> Text;
 
-// The chip family word of a Zr4-generation adapter.
-constexpr uint32_t kChipFamilyZr4 = 96;
 // The maker-specific statistics selector of the link data.
 constexpr uint32_t kLinkStatsSelector = 2;
 
@@ -256,7 +255,7 @@ int NdisCmdsProcessor::CmdStats(MultipleCmdsProcessor*, CmdArgs& args) {
                                    : nullptr;
     const Text agent = host->GetAgentVersion();
     const bool eligible = agent.IsEmpty() || gUtil.IsMinimumDriverVersion(osKind, agent.GetString());
-    if (function != nullptr && function->GetChipFamily() == kChipFamilyZr4 && eligible) {
+    if (function != nullptr && function->GetChipFamily() == cli_family::kChipFamilyZr4 && eligible) {
       LinkStatisticsLoop(ndis, function, adapter);
       return 0;
     }

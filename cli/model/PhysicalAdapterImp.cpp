@@ -5,6 +5,7 @@
 #include "CliDebugLog.h"
 #include "CliSync.h"
 #include "DataConvertorUtil.h"
+#include "FamilyFacts.h"
 #include "Function.h"
 #include "PhysicalPort.h"
 #include "Utility.h"
@@ -300,13 +301,7 @@ uint32_t PhysicalAdapterImp::GetMFMode() {
 bool PhysicalAdapterImp::IsDriverVersionAbove63() { return gUtil.IsDriverVersionAbove63(mLinkStatus); }
 
 uint32_t PhysicalAdapterImp::GetChipFamily() {
-  if (!HasEntry()) return 0;
-  if (IsK372Adapter() || IsK373Adapter()) return 8;
-  if (IsK375Adapter()) return 16;
-  if (IsZr2Adapter() || IsZr3Adapter()) return IsChipNum168A() ? 128 : 64;
-  if (gUtil.IsK8V47Adapter(mAdapterEntry) || gUtil.IsK8V44Adapter(mAdapterEntry)) return 32;
-  if (IsZr4Adapter()) return 96;
-  return 0;
+  return HasEntry() ? cli_family::ChipFamilyOf(mAdapterEntry) : 0;
 }
 
 bool PhysicalAdapterImp::IsSameChipFamily(PhysicalAdapter* other) {

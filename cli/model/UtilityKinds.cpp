@@ -6,20 +6,16 @@
 
 #include "CliDebugLog.h"
 #include "DataObject.h"
+#include "FamilyFacts.h"
 #include "FunctionImp.h"
 #include "GamRecords.h"
 #include "VendorIds.h"
 
 namespace {
 
-// Adapter kinds of the adapter entry.
-enum : uint32_t {
-  kKindNotOurs = 0,
-  kKindUnknown = 3,
-  kKindSecondGen = 4,
-  kKindMorvik = 5,
-  kKindK8YXX = 6,
-};
+using cli_family::ChipNumber;
+using cli_family::Has;
+using cli_family::LineOf;
 
 // The maker and the companies it builds editions for.
 constexpr uint32_t kMakerVendor = vtdm::kVendorPartnerA;
@@ -57,8 +53,6 @@ const Utility::EditionTables& Tables() {
 }
 
 bool Empty(const GAM_AdapterEntry& e) { return e.Version == 0; }
-uint32_t ChipNumber(const GAM_AdapterEntry& e) { return e.ChipRevID >> 12; }
-uint32_t Type(const GAM_AdapterEntry& e) { return static_cast<uint32_t>(e.AdapterType); }
 
 bool SameIds(const Utility::DEVICE_INFO& row, const GAM_AdapterEntry& e) {
   return row.uVendorId == e.VendorID && row.uDeviceId == e.DeviceID &&
@@ -108,47 +102,27 @@ void Utility::UseEditionTables(const EditionTables* tables) { g_tables = tables;
 
 // ---- adapter kinds ----
 
-bool Utility::IsUnknownAdapter(const GAM_AdapterEntry& e) const {
-  return Empty(e) || Type(e) == kKindNotOurs || Type(e) == kKindUnknown;
-}
+bool Utility::IsUnknownAdapter(const GAM_AdapterEntry& e) const { return !Has(e, cli_family::kKnown); }
 
-bool Utility::IsMorvikAdapter(const GAM_AdapterEntry& e) const {
-  return !IsUnknownAdapter(e) && (Type(e) == kKindMorvik || Type(e) == kKindK8YXX);
-}
+bool Utility::IsMorvikAdapter(const GAM_AdapterEntry& e) const { return Has(e, cli_family::kMorvikLine); }
 
-bool Utility::IsZv2Adapter(const GAM_AdapterEntry& e) const {
-  return !IsUnknownAdapter(e) && Type(e) == kKindSecondGen;
-}
+bool Utility::IsZv2Adapter(const GAM_AdapterEntry& e) const { return Has(e, cli_family::kSecondGen); }
 
 bool Utility::IsZv2AdapterType(const GAM_AdapterEntry& e) const { return IsZv2Adapter(e); }
 
-bool Utility::GAMAPI_IsZVIII(const GAM_AdapterEntry& e) const {
-  return !IsUnknownAdapter(e) && (Type(e) == kKindSecondGen || Type(e) == kKindMorvik);
-}
+bool Utility::GAMAPI_IsZVIII(const GAM_AdapterEntry& e) const { return Has(e, cli_family::kZviii); }
 
-bool Utility::IsK8YXXAdapter(const GAM_AdapterEntry& e) const {
-  return !IsUnknownAdapter(e) && Type(e) == kKindK8YXX;
-}
+bool Utility::IsK8YXXAdapter(const GAM_AdapterEntry& e) const { return Has(e, cli_family::kZr4); }
 
-bool Utility::IsK373Adapter(const GAM_AdapterEntry& e) const {
-  return !IsUnknownAdapter(e) && ChipNumber(e) == 0x5706;
-}
+bool Utility::IsK373Adapter(const GAM_AdapterEntry& e) const { return LineOf(e) == cli_family::kLineK373; }
 
-bool Utility::IsK372Adapter(const GAM_AdapterEntry& e) const {
-  return !Empty(e) && Type(e) == kKindSecondGen && ChipNumber(e) == 0x5708;
-}
+bool Utility::IsK372Adapter(const GAM_AdapterEntry& e) const { return LineOf(e) == cli_family::kLineK372; }
 
-bool Utility::IsK375Adapter(const GAM_AdapterEntry& e) const {
-  return !Empty(e) && Type(e) == kKindSecondGen && ChipNumber(e) == 0x5709;
-}
+bool Utility::IsK375Adapter(const GAM_AdapterEntry& e) const { return LineOf(e) == cli_family::kLineK375; }
 
-bool Utility::IsK8V47Adapter(const GAM_AdapterEntry& e) const {
-  return IsMorvikAdapter(e) && ChipNumber(e) == 0x164E;
-}
+bool Utility::IsK8V47Adapter(const GAM_AdapterEntry& e) const { return LineOf(e) == cli_family::kLineK8V47; }
 
-bool Utility::IsK8V44Adapter(const GAM_AdapterEntry& e) const {
-  return IsMorvikAdapter(e) && IsOneOf(ChipNumber(e), {0x164F, 0x1650});
-}
+bool Utility::IsK8V44Adapter(const GAM_AdapterEntry& e) const { return LineOf(e) == cli_family::kLineK8V44; }
 
 bool Utility::IsChipNum168A(const GAM_AdapterEntry& e) const {
   return IsMorvikAdapter(e) && ChipNumber(e) == 0x168A;
@@ -158,20 +132,14 @@ bool Utility::IsChipNum168D(const GAM_AdapterEntry& e) const {
   return IsMorvikAdapter(e) && ChipNumber(e) == 0x168D;
 }
 
-bool Utility::IsZr2Adapter(const GAM_AdapterEntry& e) const {
-  return IsMorvikAdapter(e) && IsOneOf(ChipNumber(e), {0x1651, 0x1652, 0x1662, 0x1663});
-}
+bool Utility::IsZr2Adapter(const GAM_AdapterEntry& e) const { return LineOf(e) == cli_family::kLineZr2; }
 
-bool Utility::IsZr3Adapter(const GAM_AdapterEntry& e) const {
-  return IsMorvikAdapter(e) && IsOneOf(ChipNumber(e), {0x168A, 0x168D, 0x168E});
-}
+bool Utility::IsZr3Adapter(const GAM_AdapterEntry& e) const { return LineOf(e) == cli_family::kLineZr3; }
 
-bool Utility::IsZr4Adapter(const GAM_AdapterEntry& e) const {
-  return IsMorvikAdapter(e) && Type(e) == kKindK8YXX;
-}
+bool Utility::IsZr4Adapter(const GAM_AdapterEntry& e) const { return Has(e, cli_family::kZr4); }
 
 bool Utility::IsZr2OrLaterAdapter(const GAM_AdapterEntry& e) const {
-  return IsMorvikAdapter(e) && !IsOneOf(ChipNumber(e), {0x164E, 0x164F, 0x1650});
+  return IsMorvikAdapter(e) && !IsK8V47Adapter(e) && !IsK8V44Adapter(e);
 }
 
 bool Utility::IsBridgedWexaAdapter(const GAM_AdapterEntry& e) const {
@@ -179,8 +147,7 @@ bool Utility::IsBridgedWexaAdapter(const GAM_AdapterEntry& e) const {
 }
 
 bool Utility::IsHaldenAdapter(const GAM_AdapterEntry& e) const {
-  return !Empty(e) && (Type(e) == kKindMorvik || Type(e) == kKindK8YXX) &&
-         e.VendorID == kEarlierMakerVendor && e.SubsystemVendorID == kHaldenVendor &&
+  return IsMorvikAdapter(e) && e.VendorID == kEarlierMakerVendor && e.SubsystemVendorID == kHaldenVendor &&
          IsOneOf(e.SubsystemID, {0x049F, 0x04A0, 0x04C6, 0x04D9});
 }
 
@@ -279,13 +246,13 @@ bool Utility::GAMAPI_Is_Block1GSupportAdapter(const GAM_AdapterEntry& e) const {
 }
 
 bool Utility::IsArdentAdapter(const GAM_AdapterEntry& e) const {
-  if (Empty(e) || (Type(e) != kKindMorvik && Type(e) != kKindK8YXX)) return false;
+  if (!IsMorvikAdapter(e)) return false;
   if (FindArdentRow(e) != nullptr) return true;
   return GAMAPI_IsZr4ArdentAdapter(e) || e.SubsystemVendorID == kArdentVendor;
 }
 
 uint32_t Utility::GetArdentModeSupport(const GAM_AdapterEntry& e) const {
-  if (Empty(e) || Type(e) != kKindMorvik) return 0;
+  if (!Has(e, cli_family::kArdentModes)) return 0;
   const ARDENT_DEVICE* row = FindArdentRow(e);
   return row != nullptr ? (row->ModeSupport & 0xFFu) : 0;
 }
@@ -348,8 +315,7 @@ bool Utility::IsFeatureSupported(uint32_t code, const GAM_AdapterEntry& e,
       return (GAMAPI_IsZVIII(e) || IsK8YXXAdapter(e)) && IsFeatureSupportedByOS(code, system);
     case 12: case 16: return IsZr2OrLaterAdapter(e);
     case 14:
-      return IsOneOf(Type(e), {kKindSecondGen, kKindMorvik, kKindK8YXX}) &&
-             IsFeatureSupportedByOS(code, system);
+      return Has(e, cli_family::kMaker) && IsFeatureSupportedByOS(code, system);
     case 17: case 30: case 31: return false;
     case 18: return functionKnown && !IsZv2AdapterType(e);
     case 32: case 33: return IsZr4Adapter(e);
