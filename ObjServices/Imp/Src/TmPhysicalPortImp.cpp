@@ -66,7 +66,7 @@ bool IsArdentGannetRecord(const Vt_ADAPTER_INFO_EX& a) {
 
 TmPhysicalPortImp::TmPhysicalPortImp(TmPhysicalPort* pApiObj)
     : TmPhysicalPortOps(pApiObj, kPhysicalPort),
-      m_uNicType(3),
+      m_uNicType(kNIC_UNKNOWN_NIC),
       m_nDiagTimerDuration(0),
       m_nDiagProcessingStatus(0),
       m_DiagInfo(),
