@@ -4,9 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 #include "AgentProperties.h"
 #include "SysRoot.h"
@@ -64,16 +62,14 @@ std::string Format(const char* format, va_list args) {
 }
 
 // Appends the line to the log file; a file that cannot be opened is skipped.
+// The file is opened as the library's other logs are: never through a link,
+// an existing one only when it is this user's own regular file (a FIFO or
+// device planted there is neither waited on nor written), a new one 0600.
 void AppendToFile(const std::string& line) {
-  int fd = vtdm::OpenNoFollow(vtdm::RootPath(logFileName), O_WRONLY | O_APPEND | O_CREAT, 0640);
-  if (fd < 0) return;
-  size_t done = 0;
-  while (done < line.size()) {
-    ssize_t n = write(fd, line.data() + done, line.size() - done);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  close(fd);
+  FILE* file = vtdm::FOpenNoFollow(vtdm::RootPath(logFileName), "a");
+  if (file == nullptr) return;
+  fwrite(line.data(), 1, line.size(), file);
+  fclose(file);
 }
 
 // Leading decimal digits of a text, as atoi reads them (no digits: 0).

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <openssl/crypto.h>
 #include <string>
 #include <vector>
 
 #include "AgentProperties.h"
 #include "Blowfish.h"
+#include "Clock.h"
 #include "RequestFrame.h"
 #include "SysRoot.h"
 
@@ -59,6 +61,15 @@ std::string Hash(const char* clear, const char* setting) {
   return hash;
 }
 
+// Two texts compared without the time telling how much of them matched.
+bool SameText(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) {
+    CRYPTO_memcmp(a.data(), a.data(), a.size());
+    return false;
+  }
+  return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
 // A stored value that crypt takes as a hash setting ("$id$salt$...").
 bool IsHash(const std::string& stored) {
   if (stored.empty() || stored[0] != '$') return false;
@@ -70,7 +81,7 @@ bool IsHash(const std::string& stored) {
 bool PasswordMatches(const std::string& storedHash, const char* clear) {
   const char* salt = storedHash.size() < 2 ? "xx" : storedHash.c_str();
   std::string hash = Hash(clear, salt);
-  return !hash.empty() && hash == storedHash;
+  return !hash.empty() && SameText(hash, storedHash);
 }
 
 bool IsGroupMember(const char* group, const char* account) {
@@ -126,7 +137,6 @@ int OSSValidateSystemUserV2(const char* account, const char* clearPassword) {
 }
 
 int CoreValidateConfigurationPassword(const char* presented) {
-  Log(VTLX_DEBUG, "Password received from gui length =%d", static_cast<int>(strlen(presented)));
   std::string text, stored;
   if (!PrefReadPreferenceFile(&text)) {
     Log(VTLX_ERROR, " %s : %d : PrefOpenPreferenceFile failed", __FILE__, __LINE__);
@@ -138,7 +148,7 @@ int CoreValidateConfigurationPassword(const char* presented) {
   }
   // A stored hash is compared through crypt; a clear value (one set by hand)
   // is compared as it is, letter case counting.
-  const bool match = IsHash(stored) ? Hash(presented, stored.c_str()) == stored : stored == presented;
+  const bool match = IsHash(stored) ? SameText(Hash(presented, stored.c_str()), stored) : SameText(stored, presented);
   explicit_bzero(&stored[0], stored.size());
   if (!match) {
     Log(VTLX_DEBUG, "Password mismatch");
@@ -163,34 +173,51 @@ int CoreUpdateConfigurationPassword(const char* newPassword) {
 namespace {
 RetainedResponse<Status> g_PtrRpcSetPasswordResponse(SETPASSWORD, "g_PtrRpcSetPasswordResponse");
 
+// The one answer to a failed check of any of the request's credentials: a
+// peer learns nothing about which of them was wrong.
+const char kCredentialsRefused[] = "SetPassword: Unable to validate system user or configuration password!";
+
 template <size_t N>
 std::string Bounded(const char (&field)[N]) {
   return std::string(field, strnlen(field, N));
 }
+
+// The request's credentials: the configuration password first, so that the
+// system account is looked at only for a peer that knows it; then the
+// account, against the shadow and then the user database.
+bool CredentialsPass(const SecurityUpdate& request, const char* clearSystemPassword) {
+  if (CoreValidateConfigurationPassword(Bounded(request.acOldPassword).c_str()) != 0) {
+    Log(VTLX_INFO, "SetPassword: Unable to validate configuration password!");
+    return false;
+  }
+  const std::string account = Bounded(request.acSysLogin);
+  if (OSSValidateSystemUser(account.c_str(), clearSystemPassword) != 0 &&
+      OSSValidateSystemUserV2(account.c_str(), clearSystemPassword) != 0) {
+    Log(VTLX_INFO, "SetPassword: Unable to validate system user '%s' password!", account.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 PStatus* setpassword_1_svc(SecurityUpdate* request, struct svc_req*) {
   Log(VTLX_INFO, "SETPASSWORD_1_IMPL");
+  bool refused = false;
   {
     CriticalSection section;
     Status* response = NewResponse(g_PtrRpcSetPasswordResponse);
     char clear[128] = {};
     const std::string hex = Bounded(request->acSysPassword);
-    const std::string account = Bounded(request->acSysLogin);
     if (CoreDecryptHexBuffer(reinterpret_cast<unsigned char*>(clear), sizeof clear,
                              reinterpret_cast<const unsigned char*>(hex.c_str()),
                              static_cast<short>(hex.size())) != 0) {
       response->iStatus = 1;
       CopyField(response->acStatus, "SetPassword: Unable to decrypt password - CoreDecryptHexBuffer() failed!");
-    } else if (OSSValidateSystemUser(account.c_str(), clear) != 0 &&
-               OSSValidateSystemUserV2(account.c_str(), clear) != 0) {
-      Log(VTLX_INFO, "SetPassword: Unable to validate system user '%s' password!", account.c_str());
-      response->iStatus = -4;
-      CopyField(response->acStatus, "SetPassword: Unable to validate system user password!");
-    } else if (CoreValidateConfigurationPassword(Bounded(request->acOldPassword).c_str()) != 0) {
-      Log(VTLX_INFO, "SetPassword: Unable to validate configuration password!");
+    } else if (!CredentialsPass(*request, clear)) {
+      refused = true;
       response->iStatus = -3;
-      CopyField(response->acStatus, "SetPassword: Unable to validate configuration password!");
+      CopyField(response->acStatus, kCredentialsRefused);
     } else if (CoreUpdateConfigurationPassword(Bounded(request->acNewPassword).c_str()) != 0) {
       Log(VTLX_INFO, "SetPassword: Unable to update configuration password!");
       response->iStatus = -1;
@@ -200,6 +227,8 @@ PStatus* setpassword_1_svc(SecurityUpdate* request, struct svc_req*) {
     }
     explicit_bzero(clear, sizeof clear);
   }
+  // A guesser gets one try per pause; the polling thread need not wait for it.
+  if (refused) vtdm::SleepMs(kRefusedCredentialsPauseMs);
   Log(VTLX_INFO, "SETPASSWORD_1_IMPL End");
   return g_PtrRpcSetPasswordResponse.address();
 }

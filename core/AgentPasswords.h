@@ -2,13 +2,20 @@
 // kept as host.security.password in the properties file as a salted hash),
 // which every changing request presents, and the host's system accounts,
 // which SETPASSWORD checks (root, or a listed member of the group adm or root)
-// before it lets the configuration password change. The account databases are
-// the passwd, shadow and group files under the platform root.
+// after the old configuration password, before it lets the configuration
+// password change. The account databases are the passwd, shadow and group
+// files under the platform root. Passwords and hashes are compared in constant
+// time. SETPASSWORD answers every failed check alike (-3) and then pauses
+// kRefusedCredentialsPauseMs before it answers.
 //
 // CoreValidateConfigurationPassword is declared with the request frame
 // (RequestFrame.h).
 #ifndef VTLX_AGENT_PASSWORDS_H
 #define VTLX_AGENT_PASSWORDS_H
+
+#include <cstdint>
+
+constexpr uint32_t kRefusedCredentialsPauseMs = 1000;
 
 // Stores the salted hash of the new text as host.security.password (an empty
 // text stores no password). 0, or -1 when the file cannot be read or rewritten.

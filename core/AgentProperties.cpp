@@ -2,7 +2,7 @@
 
 #include <cctype>
 #include <cstring>
-#include <strings.h>
+#include <utility>
 #include <vector>
 
 #include "AgentLog.h"
@@ -79,6 +79,27 @@ bool MatchesPattern(const char* key, const char* pattern) {
   return *key == '\0';
 }
 
+// The pieces of the file that begin a line, with whether they do: a piece
+// that continues a line longer than the reader's buffer holds no key.
+std::vector<std::pair<std::string, bool>> LinePieces(const std::string& text) {
+  std::vector<std::pair<std::string, bool>> out;
+  bool lineStart = true;
+  for (std::string& piece : Pieces(text, 1023)) {
+    const bool ends = piece.back() == '\n';
+    out.emplace_back(std::move(piece), lineStart);
+    lineStart = ends;
+  }
+  return out;
+}
+
+// The key of a line as readers and writers take it: its first token at "="
+// and line ends, letter case counting.
+bool LineHasKey(const std::string& piece, bool lineStart, const char* key, std::vector<std::string>* tokens) {
+  if (!lineStart) return false;
+  *tokens = Tokens(piece, "=\n");
+  return !tokens->empty() && (*tokens)[0] == key;
+}
+
 }  // namespace
 
 void getAgentConfigFilePath() {
@@ -90,33 +111,26 @@ std::string CoreGetInstallScriptName() { return vtdm::RootPath("/usr/local/bin/v
 std::string CoreGetVersionScriptName() { return vtdm::RootPath("/usr/local/bin/get-agent-version.sh"); }
 
 bool PrefGetProperty(const std::string& text, const char* key, std::string* value) {
-  for (const std::string& piece : Pieces(text, 1023)) {
-    std::vector<std::string> tokens = Tokens(piece, "=\n");
-    for (size_t i = 0; i < tokens.size(); ++i) {
-      if (strcasecmp(tokens[i].c_str(), key) != 0) continue;
-      if (i + 1 >= tokens.size()) return false;
-      *value = tokens[i + 1];
-      return true;
-    }
+  std::vector<std::string> tokens;
+  for (const auto& piece : LinePieces(text)) {
+    if (!LineHasKey(piece.first, piece.second, key, &tokens)) continue;
+    if (tokens.size() < 2) return false;
+    *value = tokens[1];
+    return true;
   }
   return false;
 }
 
-// The key is replaced whatever its letter case, as it is read: a setting
-// stored as "HOST.SECURITY.PASSWORD" is not left in force beside a new line.
 std::string PrefSetProperty(const std::string& text, const char* key, const char* value) {
   std::string out;
   bool matched = false;
-  for (const std::string& piece : Pieces(text, 1023)) {
-    bool equal = false;
-    for (const std::string& token : Tokens(piece, "=")) {
-      if (strcasecmp(token.c_str(), key) == 0) equal = true;
-    }
-    if (equal) {
+  std::vector<std::string> tokens;
+  for (const auto& piece : LinePieces(text)) {
+    if (LineHasKey(piece.first, piece.second, key, &tokens)) {
       out += std::string(key) + "=" + value + "\n";
       matched = true;
     } else {
-      out += piece;
+      out += piece.first;
     }
   }
   if (!matched) {
@@ -166,7 +180,19 @@ int CoreGetStringValueFromPropertiesFile(const char* key, char* result, size_t s
   return 0;
 }
 
+bool IsStorableSetting(const char* request) {
+  const std::string text = request;
+  if (text.find_first_of("\r\n") != std::string::npos) return false;
+  const size_t key = text.find_first_not_of('=');
+  const size_t equals = key == std::string::npos ? key : text.find('=', key);
+  return equals == std::string::npos || text.find('=', equals + 1) == std::string::npos;
+}
+
 int CoreSetStringIntoPropertiesFile(const char* request) {
+  if (!IsStorableSetting(request)) {
+    Log(VTLX_ERROR, "CoreSetStringIntoPropertiesFile: a value holding \"=\" or a line break is not stored");
+    return -1;
+  }
   const Setting wanted = SplitSetting(request);
   // A request without a key must not cost the file its settings.
   if (wanted.key.empty()) return -1;

@@ -18,14 +18,15 @@ std::string CoreGetConfigFileName();
 std::string CoreGetInstallScriptName();
 std::string CoreGetVersionScriptName();
 
-// The value of key in the file's text: lines of at most 1,023 characters are
-// split into tokens at "=" and line ends; the first token that equals key
-// (letter case ignored) gives the next token of its line. A key with nothing
-// after its "=" counts as missing.
+// The value of key in the file's text: lines (read in pieces of at most
+// 1,023 characters) are split into tokens at "=" and line ends; the first
+// line whose first token is key, letter case counting, gives its second
+// token. A key with nothing after its "=" counts as missing. A key elsewhere
+// in a line (in another setting's value) is never read.
 bool PrefGetProperty(const std::string& text, const char* key, std::string* value);
 
-// The text with every line whose "="-separated token equals key (letter case
-// ignored) replaced by key=value; without one, the line is appended.
+// The text with every line whose first token is key (as PrefGetProperty reads
+// it) replaced by key=value; without one, the line is appended.
 std::string PrefSetProperty(const std::string& text, const char* key, const char* value);
 
 // The file's whole text; false when it cannot be read.
@@ -44,10 +45,16 @@ int CoreGetNetAgentPropertyV2(const char* key, char* buffer, size_t size);
 // when the key is missing (result empty); -1 when the file cannot be read.
 int CoreGetStringValueFromPropertiesFile(const char* key, char* result, size_t size);
 
+// Whether procedure 159 may store the request: neither the key nor the value
+// holds a line break, and the value holds no "=" (either would read back as
+// another setting).
+bool IsStorableSetting(const char* request);
+
 // Procedure 159's rewrite: request is "key=value" (or "key" to remove the
 // setting). The file keeps only its settings, one key=value per line in their
 // old order, with the request applied. -1 when the file cannot be read or
-// rewritten, or when the request names no key (the file is left alone).
+// rewritten, when the request names no key or when it is not storable (the
+// file is left alone).
 int CoreSetStringIntoPropertiesFile(const char* request);
 
 // Whether a remote client may read or set key through procedures 158 and 159:

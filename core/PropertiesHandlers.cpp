@@ -14,6 +14,7 @@ RetainedResponse<RPCString> g_ptrRpcGetStringResult(GETSTRINGFROMPROPERTIESFILE,
 RetainedResponse<Status> g_ptrRpcSetStringResult(SETSTRINGINTOPROPERTIESFILE, "g_ptrRpcSetStringResult");
 
 const char kKeyRefused[] = "Property key not accessible remotely";
+const char kValueRefused[] = "Property value holding \"=\" or a line break not stored";
 
 template <size_t N>
 std::string Bounded(const char (&field)[N]) {
@@ -71,6 +72,10 @@ PStatus* setstringintopropertiesfile_1_svc(RPCString* request, struct svc_req*) 
   const std::string key = RequestKey(line);
   if (!IsRemotePropertyKey(key.c_str())) {
     CopyField(response->acStatus, kKeyRefused);
+    return g_ptrRpcSetStringResult.address();
+  }
+  if (!IsStorableSetting(line.c_str())) {
+    CopyField(response->acStatus, kValueRefused);
     return g_ptrRpcSetStringResult.address();
   }
   const std::string password = Bounded(request->acReserved);

@@ -1,6 +1,8 @@
 // The agent log: which message types reach the console and the log file for
 // each level and feature setting of the properties file.
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -100,6 +102,44 @@ TEST(AgentLog, FeatureBitsSelectTheUpdateAndVersionLines) {
     EXPECT_EQ(console.find(" GET AGENT VERSION ] message-version\n") != std::string::npos, c.version) << c.value;
     EXPECT_EQ(console.find("message-info"), std::string::npos);
   }
+}
+
+TEST(AgentLog, ANewLogFileIsThisUsersAloneAndAPlantedOneOfAnotherUserIsLeftAlone) {
+  LogHost host("host.vtlxagent.log.level=999\nhost.vtlxagent.save.logs.file=1\n");
+  host.Run();
+  struct stat st;
+  ASSERT_EQ(lstat((host.work + "/vtlxremote.log").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+  LogHost planted("host.vtlxagent.log.level=999\nhost.vtlxagent.save.logs.file=1\n");
+  const std::string file = planted.work + "/vtlxremote.log";
+  vtdm_test::WriteText(file, "theirs\n");
+  ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+  planted.Run();
+  EXPECT_EQ(vtdm_test::ReadText(file), "theirs\n");
+}
+
+// A FIFO planted as the log neither holds the agent (no reader ever comes)
+// nor gets a line; a link planted there is not written through.
+TEST(AgentLog, AFifoOrALinkPlantedAsTheLogIsNeitherWaitedOnNorWritten) {
+  LogHost fifo("host.vtlxagent.log.level=100\nhost.vtlxagent.save.logs.file=1\n");
+  ASSERT_EQ(mkfifo((fifo.work + "/vtlxremote.log").c_str(), 0600), 0);
+  // The read end stays open, so a line written to the FIFO would wait in it.
+  const int reader = open((fifo.work + "/vtlxremote.log").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const std::string console = fifo.Run();
+  EXPECT_NE(console.find(" INFO   ] message-info\n"), std::string::npos) << console;
+  char byte;
+  EXPECT_LE(read(reader, &byte, 1), 0) << "a line went into the FIFO";
+  close(reader);
+
+  LogHost link("host.vtlxagent.log.level=100\nhost.vtlxagent.save.logs.file=1\n");
+  const std::string target = vtdm_test::MakeTempDir("target") + "/elsewhere";
+  vtdm_test::WriteText(target, "kept\n");
+  ASSERT_EQ(symlink(target.c_str(), (link.work + "/vtlxremote.log").c_str()), 0);
+  EXPECT_NE(link.Run().find(" INFO   ] message-info\n"), std::string::npos);
+  EXPECT_EQ(vtdm_test::ReadText(target), "kept\n");
 }
 
 TEST(AgentLog, WithoutAPropertiesFileOnlyTheDashLineAppears) {

@@ -78,7 +78,10 @@ TEST(ConfigurationPassword, AStoredHashOrClearValueChecksExactly) {
       {"host.security.password=" + CryptHash("Secret 1") + "\n", "Secret 1 ", -1},
       // The hash itself is no password.
       {"host.security.password=" + CryptHash("Secret 1") + "\n", CryptHash("Secret 1"), -1},
-      {"HOST.SECURITY.PASSWORD=clear-one\n", "clear-one", 0},
+      {"host.security.password=clear-one\n", "clear-one", 0},
+      // Only a line that begins with the key as the writer writes it holds it.
+      {"HOST.SECURITY.PASSWORD=clear-one\n", "clear-one", -1},
+      {"host.vtlxagent.log.level=host.security.password=mine\nhost.security.password=clear-one\n", "mine", -1},
       {"host.security.password=clear-one\n", "Clear-one", -1},
       {"host.security.password=$not-a-hash\n", "$not-a-hash", 0},
       {"host.security.password=\n", "", -1},
@@ -90,9 +93,9 @@ TEST(ConfigurationPassword, AStoredHashOrClearValueChecksExactly) {
   }
 }
 
-TEST(ConfigurationPassword, AnUpdateStoresASaltedHashInPlaceOfAKeyOfAnyCase) {
+TEST(ConfigurationPassword, AnUpdateStoresASaltedHashInPlaceOfTheKeysLine) {
   AccountRoot accounts;
-  accounts.Properties("# agent\nHOST.Security.Password=clear-one\nhost.vtlxagent.log.level=100\n");
+  accounts.Properties("# agent\nhost.security.password=clear-one\nhost.vtlxagent.log.level=100\n");
   ASSERT_EQ(CoreUpdateConfigurationPassword("next-one"), 0);
   const std::string text = accounts.Text();
   EXPECT_EQ(text.find("next-one"), std::string::npos);
@@ -154,7 +157,9 @@ class SetPassword : public ::testing::Test {
   }
 };
 
-TEST_F(SetPassword, StatusesOfTheChecksInTurn) {
+const char kRefused[] = "SetPassword: Unable to validate system user or configuration password!";
+
+TEST_F(SetPassword, EveryFailedCheckGetsTheSameAnswerAfterAPause) {
   AccountRoot accounts;
   accounts.Properties("host.security.password=" + CryptHash("old-one") + "\n");
   struct Case {
@@ -164,22 +169,43 @@ TEST_F(SetPassword, StatusesOfTheChecksInTurn) {
     int status;
     const char* text;
   } cases[] = {
-      {"dev", "devpw", "old-one", -4, "SetPassword: Unable to validate system user password!"},
-      {"ops", "wrong", "old-one", -4, "SetPassword: Unable to validate system user password!"},
-      {"ops", "opspw", "Old-one", -3, "SetPassword: Unable to validate configuration password!"},
+      {"dev", "devpw", "old-one", -3, kRefused},     // right password, not in adm or root
+      {"ops", "wrong", "old-one", -3, kRefused},     // wrong system password
+      {"ops", "opspw", "Old-one", -3, kRefused},     // wrong configuration password
+      {"root", "wrong", "Old-one", -3, kRefused},    // both wrong
+      {"nobody", "x", "old-one", -3, kRefused},      // no such account
       {"old", "oldpw", "old-one", 0, ""},
   };
   for (const Case& c : cases) {
+    vtdm_test::ScopedFakeClock clock;
     Status s = Call(c.account, c.system, c.old, "new-one");
     EXPECT_EQ(s.iStatus, c.status) << c.account;
     EXPECT_STREQ(s.acStatus, c.text) << c.account;
+    EXPECT_EQ(clock->slept(), c.status == 0 ? 0u : uint64_t(kRefusedCredentialsPauseMs)) << c.account;
   }
   EXPECT_EQ(CoreValidateConfigurationPassword("new-one"), 0);
+}
+
+// A peer without the configuration password never has the system accounts
+// looked at: the account checks, which print why they fail, print nothing.
+TEST_F(SetPassword, TheConfigurationPasswordIsCheckedBeforeTheSystemAccount) {
+  AccountRoot accounts;
+  accounts.Properties("host.security.password=" + CryptHash("old-one") + "\n");
+  vtdm_test::ScopedFakeClock clock;
+  const std::string console = vtlx_test::ChildOutput([] {
+    printf("status %d\n", Call("nobody", "x", "wrong", "new-one").iStatus);
+    printf("status %d\n", Call("nobody", "x", "old-one", "new-one").iStatus);
+  });
+  EXPECT_EQ(console.find("status -3\n"), 0u) << console;
+  EXPECT_EQ(vtlx_test::Count(console, "Invalid User Login"), 2) << "shadow and user database, second call only\n"
+                                                                 << console;
+  EXPECT_LT(console.find("status -3\n"), console.find("Invalid User Login")) << console;
 }
 
 TEST_F(SetPassword, AFirstPasswordCannotBeSetThisWay) {
   AccountRoot accounts;
   accounts.Properties("host.vtlxagent.log.level=100\n");
+  vtdm_test::ScopedFakeClock clock;
   EXPECT_EQ(Call("root", "rootpw", "", "first").iStatus, -3);
   EXPECT_EQ(accounts.Text(), "host.vtlxagent.log.level=100\n");
 }
@@ -189,6 +215,7 @@ TEST_F(SetPassword, NoPasswordReachesTheLog) {
   accounts.Properties("host.vtlxagent.log.level=400\nhost.vtlxagent.save.logs.file=1\nhost.security.password=" +
                       CryptHash("Old-Secret") + "\n");
   const std::string work = vtdm_test::MakeTempDir("work");
+  vtdm_test::ScopedFakeClock clock;
   const std::string console = vtlx_test::ChildOutput([&] {
     if (chdir(work.c_str()) != 0) _exit(3);
     setLoggingLevel();
@@ -199,7 +226,9 @@ TEST_F(SetPassword, NoPasswordReachesTheLog) {
   const std::string file = vtdm_test::ReadText(work + "/vtlxremote.log");
   EXPECT_NE(console.find("SetPassword: Configuration-password update complete"), std::string::npos) << console;
   for (const std::string& text : {console, file}) {
-    for (const char* secret : {"Secret", "opspw", "$6$"}) EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    for (const char* secret : {"Secret", "opspw", "$6$", "length"}) {
+      EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    }
   }
 }
 

@@ -22,19 +22,24 @@ struct PropertiesRoot {
   }
 };
 
-TEST(AgentProperties, LookupIgnoresLetterCaseAndTakesTheTokenAfterTheKey) {
+TEST(AgentProperties, LookupTakesAKeyOnlyAsTheFirstTokenOfItsLineWithItsCase) {
+  const std::string longLine = std::string(1023, 'x') + "key=hidden\n";
   struct Case {
-    const char* text;
+    std::string text;
     const char* key;
     bool found;
     const char* value;
   } cases[] = {
-      {"HOST.SECURITY.PASSWORD=secret\n", "host.security.password", true, "secret"},
+      {"host.security.password=secret\n", "host.security.password", true, "secret"},
+      {"HOST.SECURITY.PASSWORD=secret\n", "host.security.password", false, ""},
       {"key=a=b\n", "key", true, "a"},
       {"key=\n", "key", false, ""},               // nothing after "=": missing
       {"  key=v\n", "key", false, ""},            // blanks belong to the token
       {"key = v\n", "key", false, ""},
-      {"other=key=v\n", "key", true, "v"},        // any token of the line, not only the first
+      {"other=key=v\n", "key", false, ""},        // inside another setting's value
+      {"other=key=v\nkey=own\n", "key", true, "own"},
+      {longLine, "key", false, ""},               // the rest of a long line is no line
+      {longLine + "key=own\n", "key", true, "own"},
       {"# comment\nkey=first\nkey=second\n", "key", true, "first"},
   };
   for (const Case& c : cases) {
@@ -46,9 +51,13 @@ TEST(AgentProperties, LookupIgnoresLetterCaseAndTakesTheTokenAfterTheKey) {
   }
 }
 
-TEST(AgentProperties, SettingAKeyReplacesEveryLineOfItWhateverItsCase) {
-  EXPECT_EQ(PrefSetProperty("# c\nHost.Security.Password=old\nx=1\n", "host.security.password", "new"),
-            "# c\nhost.security.password=new\nx=1\n");
+TEST(AgentProperties, SettingAKeyReplacesEveryLineItBeginsWithItsCase) {
+  EXPECT_EQ(PrefSetProperty("# c\nhost.security.password=old\nx=1\nhost.security.password=older\n",
+                            "host.security.password", "new"),
+            "# c\nhost.security.password=new\nx=1\nhost.security.password=new\n");
+  // Another case or another setting's value is not the key.
+  EXPECT_EQ(PrefSetProperty("Host.Security.Password=old\nx=host.security.password=y\n", "host.security.password", "new"),
+            "Host.Security.Password=old\nx=host.security.password=y\nhost.security.password=new\n");
   EXPECT_EQ(PrefSetProperty("x=1", "k", "v"), "x=1\nk=v\n");
   EXPECT_EQ(PrefSetProperty("", "k", "v"), "k=v\n");
 }
@@ -82,6 +91,20 @@ TEST(AgentProperties, Procedure159WithoutAKeyLeavesTheFileAlone) {
     EXPECT_EQ(CoreSetStringIntoPropertiesFile(request), -1) << request;
     EXPECT_EQ(file.Text(), "a=1\n# c\n");
   }
+}
+
+TEST(AgentProperties, Procedure159RefusesAValueHoldingEqualsOrALineBreak) {
+  const std::string before = "host.security.password=$6$salt$hash\nhost.vtlxagent.log.level=100\n";
+  for (const char* request : {"host.vtlxagent.log.level=host.security.password=mine",
+                              "host.vtlxagent.log.level=1\nhost.security.password=mine",
+                              "host.vtlxagent.log.level=1\rhost.security.password=mine",
+                              "host.vtlxagent.log.level\nhost.security.password=mine", "k=\n"}) {
+    PropertiesRoot file(before);
+    EXPECT_FALSE(IsStorableSetting(request)) << request;
+    EXPECT_EQ(CoreSetStringIntoPropertiesFile(request), -1) << request;
+    EXPECT_EQ(file.Text(), before) << request;
+  }
+  for (const char* request : {"k=v", "k", "=k=v", "k="}) EXPECT_TRUE(IsStorableSetting(request)) << request;
 }
 
 TEST(AgentProperties, Procedure159NeverCreatesTheFile) {
