@@ -1,14 +1,25 @@
 #include "AgentHandlers.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
+#include "AgentConnections.h"
+#include "AgentLog.h"
 #include "WireLimits.h"
 #include "vtlxremote.h"
 
 namespace {
 
-const SVCXPRT* g_datagramTransport = nullptr;
-size_t g_datagramLength = SIZE_MAX;
+// The datagram transports of this round with the length of their datagram.
+std::vector<std::pair<const SVCXPRT*, size_t>> g_pendingDatagrams;
+
+size_t MessageEnd(const SVCXPRT* transport) {
+  for (const auto& pending : g_pendingDatagrams) {
+    if (pending.first == transport) return pending.second;
+  }
+  return SIZE_MAX;
+}
 
 }  // namespace
 
@@ -23,20 +34,19 @@ const vtdm::wire::HandlerTable& AgentHandlerTable() {
   return table;
 }
 
-void SetPendingDatagram(const SVCXPRT* transport, size_t length) {
-  g_datagramTransport = transport;
-  g_datagramLength = length;
-}
+void SetPendingDatagram(const SVCXPRT* transport, size_t length) { g_pendingDatagrams.emplace_back(transport, length); }
 
-void ClearPendingDatagram() {
-  g_datagramTransport = nullptr;
-  g_datagramLength = SIZE_MAX;
-}
+void ClearPendingDatagram() { g_pendingDatagrams.clear(); }
 
 // The UDP transport decodes from its whole receive buffer; a request cut short
 // would otherwise be completed by what an earlier datagram left there.
+// A request whose client has closed its connection meanwhile is not served:
+// nobody would read the answer.
 void vtlxremote_1(struct svc_req* request, SVCXPRT* transport) {
-  const size_t end = transport == g_datagramTransport ? g_datagramLength : SIZE_MAX;
-  vtdm::wire::ScopedMessageEnd bound(end);
+  if (!AgentConnections().RequestArrived(transport->xp_fd)) {
+    Log(VTLX_INFO, "Request %lu dropped: its client has closed the connection", request->rq_proc);
+    return;
+  }
+  vtdm::wire::ScopedMessageEnd bound(MessageEnd(transport));
   vtdm::wire::DispatchRequest(request, transport, AgentHandlerTable());
 }

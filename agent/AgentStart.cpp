@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <string>
 #include <unistd.h>
 #include <poll.h>
 #include <pthread.h>
@@ -13,11 +15,13 @@
 #include <sys/socket.h>
 #include <vector>
 
+#include "AgentConnections.h"
 #include "AgentHandlers.h"
 #include "AgentInfo.h"
 #include "AgentWrappers.h"
 #include "AgentLog.h"
 #include "AgentProperties.h"
+#include "AgentTransports.h"
 #include "EventPolling.h"
 #include "RequestFrame.h"
 #include "vtlxremote.h"
@@ -31,7 +35,6 @@ volatile sig_atomic_t g_caughtSignal = 0;
 volatile sig_atomic_t g_signalHandlerInProgress = 0;
 
 pthread_t g_coreLoopThreadHandle;
-SVCXPRT* g_udpTransport = nullptr;
 
 // The mask of the process before the terminating signals were blocked: the
 // RPC loop waits with it, so a signal arrives only while the loop waits.
@@ -96,28 +99,36 @@ void WarmUp() {
 
 // The RPC library's loop over its transports, waiting with the terminating
 // signals unblocked. Before a UDP request is read, the length of its datagram
-// is taken, so that its decoding stops at the datagram's end.
+// is taken, so that its decoding stops at the datagram's end. After each
+// round the connection table takes up the new connections and closes the
+// ones over the limit or idle; the wait ends when the next one times out.
 void RunRpcLoop() {
   std::vector<struct pollfd> fds;
+  ConnectionTable& connections = AgentConnections();
   for (;;) {
     if (g_caughtSignal != 0) RunTerminatingSignal(g_caughtSignal);
     if (svc_max_pollfd == 0 && svc_pollfd == nullptr) return;
     fds.assign(svc_pollfd, svc_pollfd + svc_max_pollfd);
     for (struct pollfd& p : fds) p.revents = 0;
-    const int ready = ppoll(fds.data(), fds.size(), nullptr, &g_waitMask);
+    const int64_t timeoutMs = connections.NextTimeoutMs();
+    const struct timespec timeout = {static_cast<time_t>(timeoutMs / 1000), static_cast<long>(timeoutMs % 1000) * 1000000};
+    const int ready = ppoll(fds.data(), fds.size(), timeoutMs < 0 ? nullptr : &timeout, &g_waitMask);
     if (ready < 0) {
       if (errno == EINTR) continue;
       return;
     }
-    if (ready == 0) continue;
-    for (const struct pollfd& p : fds) {
-      if (g_udpTransport != nullptr && p.fd == g_udpTransport->xp_fd && (p.revents & POLLIN) != 0) {
-        const ssize_t length = recv(p.fd, nullptr, 0, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
-        SetPendingDatagram(g_udpTransport, length > 0 ? static_cast<size_t>(length) : 0);
+    if (ready > 0) {
+      for (const struct pollfd& p : fds) {
+        for (const SVCXPRT* udp : DatagramTransports()) {
+          if (p.fd != udp->xp_fd || (p.revents & POLLIN) == 0) continue;
+          const ssize_t length = recv(p.fd, nullptr, 0, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
+          SetPendingDatagram(udp, length > 0 ? static_cast<size_t>(length) : 0);
+        }
       }
+      svc_getreq_poll(fds.data(), ready);
+      ClearPendingDatagram();
     }
-    svc_getreq_poll(fds.data(), ready);
-    ClearPendingDatagram();
+    connections.Update(svc_pollfd, static_cast<size_t>(svc_max_pollfd));
   }
 }
 
@@ -140,26 +151,16 @@ void init(int, char**) {
 }
 
 void ServeRequests() {
-  pmap_unset(vtlxremote, VTLXREMOTEVERS);
+  TransportSettings settings;
+  std::string error;
+  if (!ReadTransportSettings(&settings, &error)) {
+    fprintf(stderr, "%s\n", error.c_str());
+    ExitNow(1);
+  }
+  AgentConnections().Configure(settings.connectionLimit, uint64_t(settings.idleTimeoutSec) * 1000);
 
-  g_udpTransport = svcudp_create(RPC_ANYSOCK);
-  if (g_udpTransport == nullptr) {
-    fprintf(stderr, "%s", "cannot create udp service.");
-    ExitNow(1);
-  }
-  if (!svc_register(g_udpTransport, vtlxremote, VTLXREMOTEVERS, vtlxremote_1, IPPROTO_UDP)) {
-    fprintf(stderr, "%s", "unable to register (vtlxremote, VTLXREMOTEVERS, udp).");
-    ExitNow(1);
-  }
-  SVCXPRT* tcp = svctcp_create(RPC_ANYSOCK, 0, 0);
-  if (tcp == nullptr) {
-    fprintf(stderr, "%s", "cannot create tcp service.");
-    ExitNow(1);
-  }
-  if (!svc_register(tcp, vtlxremote, VTLXREMOTEVERS, vtlxremote_1, IPPROTO_TCP)) {
-    fprintf(stderr, "%s", "unable to register (vtlxremote, VTLXREMOTEVERS, tcp).");
-    ExitNow(1);
-  }
+  pmap_unset(vtlxremote, VTLXREMOTEVERS);
+  if (!CreateTransports(settings, vtlxremote_1)) ExitNow(1);
 
   RunRpcLoop();
   fprintf(stderr, "%s", "svc_run returned");
@@ -177,7 +178,7 @@ void cleanup() {
   VTLXFreeResources();
   // The registration is withdrawn, so that no client is sent to a port that
   // nobody serves any more.
-  if (g_udpTransport != nullptr) pmap_unset(vtlxremote, VTLXREMOTEVERS);
+  if (TransportsRegistered()) pmap_unset(vtlxremote, VTLXREMOTEVERS);
   loadVtdmapiLibrary(0);
   g_nVtDMAPIInitCompleted = 0;
   Log(VTLX_INFO, "Stopping Event Loop");

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <netinet/in.h>
@@ -54,7 +55,7 @@ CLIENT* Connect(const char* transport) {
 }
 
 AgentProcess::AgentProcess(const std::string& root, const AgentOptions& options) {
-  work_ = vtdm_test::MakeTempDir("agent");
+  work_ = options.work.empty() ? vtdm_test::MakeTempDir("agent") : options.work;
   vtdm_test::WriteText(root + "/etc/vtlxagent.properties", options.properties);
   EXPECT_TRUE(HoldPortmapperLock()) << "the machine's portmapper lock cannot be taken";
   // Whatever an earlier agent left registered is not this one's.
@@ -101,10 +102,10 @@ bool AgentProcess::Running() {
   return !reaped_;
 }
 
-bool AgentProcess::WaitRegistered() {
+bool AgentProcess::WaitRegistered(bool udp) {
   for (int i = 0; i < 1200; ++i) {
     if (!Running()) return false;
-    if (RegisteredPort(IPPROTO_TCP) != 0 && RegisteredPort(IPPROTO_UDP) != 0) return true;
+    if (RegisteredPort(IPPROTO_TCP) != 0 && (!udp || RegisteredPort(IPPROTO_UDP) != 0)) return true;
     Pause();
   }
   return false;
@@ -134,6 +135,15 @@ long AgentProcess::ResidentKiB() const {
     }
   }
   return 0;
+}
+
+int AgentProcess::OpenDescriptors() const {
+  DIR* dir = opendir(("/proc/" + std::to_string(pid_) + "/fd").c_str());
+  if (dir == nullptr) return -1;
+  int count = 0;
+  while (const struct dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
+  closedir(dir);
+  return count;
 }
 
 int RunProgram(const std::vector<std::string>& argv, std::string* out, const std::string& root) {

@@ -23,6 +23,7 @@ struct AgentOptions {
   std::vector<std::string> args;                // after the program's name
   bool withoutPortmapper = false;               // private network and /run: no portmapper reachable
   bool ignoreHangup = false;                    // started with SIGHUP ignored
+  std::string work;                             // working folder; empty: a fresh one
 };
 
 class AgentProcess {
@@ -35,9 +36,10 @@ class AgentProcess {
   pid_t pid() const { return pid_; }
   const std::string& work() const { return work_; }
 
-  // Waits until the agent's TCP and UDP ports are registered; false when the
-  // agent ended first or nothing was registered within a minute.
-  bool WaitRegistered();
+  // Waits until the agent's TCP and UDP ports are registered (only TCP with
+  // udp false); false when the agent ended first or nothing was registered
+  // within a minute.
+  bool WaitRegistered(bool udp = true);
   // Waits for the agent to end (at most a minute); its wait status, -1 when it
   // did not end.
   int WaitExit();
@@ -49,6 +51,8 @@ class AgentProcess {
   std::string Err() const;
   // The agent's resident memory in KiB (VmRSS), 0 when unknown.
   long ResidentKiB() const;
+  // The agent's open file descriptors, -1 when unknown.
+  int OpenDescriptors() const;
 
  private:
   pid_t pid_ = -1;

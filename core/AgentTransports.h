@@ -1,0 +1,52 @@
+// The transports on which vtlxremote serves program 252525 version 1, and the
+// settings of the properties file that shape them (read once, at start-up):
+//
+//   host.vtlxagent.connection.limit         open TCP connections at most (128)
+//   host.vtlxagent.connection.idle.timeout  seconds a TCP connection may stay
+//                                           without a complete request (300)
+//   host.vtlxagent.transport.udp            0: TCP only; 1: UDP and TCP (1)
+//   host.vtlxagent.listen.addresses         IPv4 or IPv6 addresses, separated
+//                                           by commas or blanks, on which the
+//                                           agent listens (every address)
+//
+// A number is read from its leading digits; 0, a missing key or no digits
+// give the default.
+//
+// The TCP transports read their requests without blocking: a request is
+// gathered as its bytes come, up to the largest request of the program, and
+// served only once it is whole (AgentConnections.h keeps the connections).
+#ifndef VTLX_AGENT_TRANSPORTS_H
+#define VTLX_AGENT_TRANSPORTS_H
+
+#include <cstddef>
+#include <rpc/rpc.h>
+#include <string>
+#include <vector>
+
+struct TransportSettings {
+  size_t connectionLimit = 128;
+  unsigned idleTimeoutSec = 300;
+  bool udp = true;
+  std::vector<std::string> addresses;  // empty: every address
+};
+
+// The settings from the properties file. False, with the reason, when an
+// entry of the address list is no address.
+bool ReadTransportSettings(TransportSettings* settings, std::string* error);
+
+// The bytes of the largest request the agent accepts on a connection: the
+// largest argument of any procedure with the call's header.
+size_t MaxRequestRecordBytes();
+
+// Creates the transports (UDP first, unless switched off, then TCP; one of
+// each per listening address, all of a protocol on one port) and registers
+// dispatch for the program on each, with the portmapper for the first of each
+// protocol. On failure writes the reason to standard error (no newline) and
+// answers false; the caller then ends the process.
+bool CreateTransports(const TransportSettings& settings, void (*dispatch)(struct svc_req*, SVCXPRT*));
+
+// The datagram transports created, and whether any transport was registered.
+const std::vector<SVCXPRT*>& DatagramTransports();
+bool TransportsRegistered();
+
+#endif
