@@ -110,9 +110,9 @@ void RunRpcLoop() {
     if (svc_max_pollfd == 0 && svc_pollfd == nullptr) return;
     fds.assign(svc_pollfd, svc_pollfd + svc_max_pollfd);
     for (struct pollfd& p : fds) p.revents = 0;
-    const int64_t timeoutMs = connections.NextTimeoutMs();
-    const struct timespec timeout = {static_cast<time_t>(timeoutMs / 1000), static_cast<long>(timeoutMs % 1000) * 1000000};
-    const int ready = ppoll(fds.data(), fds.size(), timeoutMs < 0 ? nullptr : &timeout, &g_waitMask);
+    const int64_t waitMs = connections.NextTimeoutMs();
+    const struct timespec wait = {static_cast<time_t>(waitMs / 1000), static_cast<long>(waitMs % 1000) * 1000000};
+    const int ready = ppoll(fds.data(), fds.size(), waitMs < 0 ? nullptr : &wait, &g_waitMask);
     if (ready < 0) {
       if (errno == EINTR) continue;
       return;

@@ -65,7 +65,8 @@ void SetPort(struct sockaddr_storage* socket, unsigned short port) {
 }
 
 // A socket of the type bound to the address and port (0: one of the system's
-// choosing); -1 with the reason on standard error.
+// choosing), listening when it is a stream socket (the RPC library listens
+// only on sockets it binds itself); -1 with the reason on standard error.
 int BoundSocket(const Address& address, int type, unsigned short port) {
   const int fd = socket(address.socket.ss_family, type | SOCK_CLOEXEC, 0);
   if (fd >= 0 && address.socket.ss_family == AF_INET6) {
@@ -75,7 +76,10 @@ int BoundSocket(const Address& address, int type, unsigned short port) {
   }
   struct sockaddr_storage at = address.socket;
   SetPort(&at, port);
-  if (fd >= 0 && bind(fd, reinterpret_cast<struct sockaddr*>(&at), address.length) == 0) return fd;
+  if (fd >= 0 && bind(fd, reinterpret_cast<struct sockaddr*>(&at), address.length) == 0 &&
+      (type != SOCK_STREAM || listen(fd, SOMAXCONN) == 0)) {
+    return fd;
+  }
   fprintf(stderr, "%s: %s\n", address.text.c_str(), strerror(errno));
   if (fd >= 0) close(fd);
   return -1;

@@ -56,8 +56,9 @@ TEST(AgentProperties, SettingAKeyReplacesEveryLineItBeginsWithItsCase) {
                             "host.security.password", "new"),
             "# c\nhost.security.password=new\nx=1\nhost.security.password=new\n");
   // Another case or another setting's value is not the key.
-  EXPECT_EQ(PrefSetProperty("Host.Security.Password=old\nx=host.security.password=y\n", "host.security.password", "new"),
-            "Host.Security.Password=old\nx=host.security.password=y\nhost.security.password=new\n");
+  EXPECT_EQ(
+      PrefSetProperty("Host.Security.Password=old\nx=host.security.password=y\n", "host.security.password", "new"),
+      "Host.Security.Password=old\nx=host.security.password=y\nhost.security.password=new\n");
   EXPECT_EQ(PrefSetProperty("x=1", "k", "v"), "x=1\nk=v\n");
   EXPECT_EQ(PrefSetProperty("", "k", "v"), "k=v\n");
 }

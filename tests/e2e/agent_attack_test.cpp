@@ -61,6 +61,17 @@ TEST(AgentUnderAttack, SilentAndTricklingConnectionsNeitherHoldTheLoopNorStay) {
   CLIENT* honest = vtlx_test::Connect("tcp");
   ASSERT_NE(honest, nullptr);
   ASSERT_TRUE(HostInfoAnswers(honest));
+  // The start is taken once the agent has served and closed a table's worth
+  // of connections: what its allocator keeps from that is no growth.
+  {
+    vtlx_test::HostilePeers warmUp(port);
+    for (int i = 0; i < 160; ++i) ASSERT_TRUE(warmUp.OpenIdle()) << i;
+    for (int round = 0; round < 600 && warmUp.StillOpen() > 0; ++round) {
+      usleep(200 * 1000);
+      ASSERT_TRUE(HostInfoAnswers(honest));
+    }
+    ASSERT_EQ(warmUp.StillOpen(), 0u);
+  }
   const long startKiB = agent.ResidentKiB();
   const int startDescriptors = agent.OpenDescriptors();
   ASSERT_GT(startKiB, 0);
