@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kHostType = 17;
 constexpr const char kHostContext[] = "Not a valid context for executing Host related commands!\r\n";
 constexpr const char kNoSupportContext[] = "Command is not supported for current context.\r\n";
 constexpr const char kTooFew[] = "Invalid Parameter. Parameter is too few.\n";
@@ -37,7 +36,7 @@ constexpr const char kHelpHeader[] =
     "\r\nFollowing is the list of available commands in the Host command mode.\r\n"
     "For detailed information of each command, please type 'command ?'\r\n";
 
-bool InHostContext() { return cmds::CurrentTargetType() == kHostType; }
+bool InHostContext() { return cmds::CurrentTargetType() == kCliTargetHost; }
 
 // The selected host; null without one.
 Host* SelectedHost(TargetItem& selection) {
@@ -74,7 +73,7 @@ int CommonSteps(CmdArgs& args, const Steps& steps, TargetItem& selection) {
     LogPrintf(kColourError, "%s", steps.context);
     return kCliInvalidContext;
   }
-  selection = CliMgmt::GetInstance()->GetSelection(static_cast<CliTargetType>(kHostType));
+  selection = CliMgmt::GetInstance()->GetSelection(kCliTargetHost);
   Host* host = SelectedHost(selection);
   if (steps.privilege && (host == nullptr || !host->HasAdminPrivilege())) {
     LogPrintf(kColourError, "%s", kNoPrivilege);
@@ -103,13 +102,13 @@ HostCmdsProcessor::HostCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<
 HostCmdsProcessor::~HostCmdsProcessor() = default;
 
 int HostCmdsProcessor::PreExecute(CmdArgs&) {
-  return cmds::PreExecuteCheck({kHostType}, kHostContext, nullptr, kCliStatusAdapterNotFound, -1);
+  return cmds::PreExecuteCheck({kCliTargetHost}, kHostContext, nullptr, kCliStatusAdapterNotFound, -1);
 }
 
 int HostCmdsProcessor::PostExecute(CmdArgs&) { return 0; }
 
 int HostCmdsProcessor::IsNotApplicable(CmdArgs&) {
-  return cmds::NotApplicableFormA({kHostType}, kObjHost, static_cast<CliTargetType>(kHostType));
+  return cmds::NotApplicableFormA({kCliTargetHost}, kObjHost, kCliTargetHost);
 }
 
 std::vector<CmdProcessor*>& HostCmdsProcessor::GetCmdList() {
@@ -166,14 +165,14 @@ int HostCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned i
 }
 
 int HostCmdsProcessor::IsIsiciMngrCmdApplicable(MultipleCmdsProcessor*, CmdArgs&) {
-  const int status = cmds::NotApplicableFormA({kHostType}, kObjHost, static_cast<CliTargetType>(kHostType));
+  const int status = cmds::NotApplicableFormA({kCliTargetHost}, kObjHost, kCliTargetHost);
   if (status != 0) return status;
   TargetItem selection = cmds::CurrentSelection();
   Host* host = SelectedHost(selection);
   if (host == nullptr) return kCliNotApplicable;
   const std::vector<DataObject*> adapters = host->GetAdapters();
   for (DataObject* a : adapters)
-    if (a != nullptr && static_cast<PhysicalAdapter*>(a)->IsThisFeatureSupported(1)) return 0;
+    if (a != nullptr && static_cast<PhysicalAdapter*>(a)->IsThisFeatureSupported(kFeatureIscsiMgmt)) return 0;
   return kCliNotApplicable;
 }
 

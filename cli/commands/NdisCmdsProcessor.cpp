@@ -24,9 +24,6 @@ typedef TslyStringT<char> Text;
 enum : uint32_t { kUsageAdvanced = 0x1, kUsageIscsiBoot = 0x8, kUsageStorageMgmt = 0x20 };
 uint32_t g_uNdisUsageFlags = 0;
 
-// Features the commands test.
-enum : uint32_t { kFeatureResetStats = 29, kFeatureStorageMgmt = 30 };
-
 const char kContextMessage[] = "Not a valid context for executing NDIS related commands!\r\n";
 
 bool IsNdisTargetType(CliTargetType type) { return cmds::IsTypeOneOf(type, {5, 6, 7}); }

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int kAdapterType = 15;
-constexpr int kDevconType = 5;
 constexpr const char kContext[] = "Not a valid context for executing PhyAdapter related commands!\r\n";
 constexpr const char kUnexpected[] = "Unexpected number of arguments.\r\n";
 constexpr const char kNoAdapter[] = "Failed to get the adapter object.\r\n";
@@ -124,15 +122,15 @@ PhyAdapterCmdsProcessor::PhyAdapterCmdsProcessor(MultipleCmdsProcessor* parent, 
 PhyAdapterCmdsProcessor::~PhyAdapterCmdsProcessor() = default;
 
 int PhyAdapterCmdsProcessor::PreExecute(CmdArgs&) {
-  return cmds::PreExecuteCheck({kAdapterType, kDevconType}, kContext, "Failed to select the physical adapter!\r\n",
+  return cmds::PreExecuteCheck({kCliTargetAdapter, kCliTargetDevcon}, kContext, "Failed to select the physical adapter!\r\n",
                                kCliStatusAdapterNotFound, kObjPhysicalAdapter);
 }
 
 int PhyAdapterCmdsProcessor::PostExecute(CmdArgs&) { return 0; }
 
 int PhyAdapterCmdsProcessor::IsNotApplicable(CmdArgs&) {
-  return cmds::NotApplicableFormB({kDevconType, kAdapterType}, kObjPhysicalAdapter,
-                                  static_cast<CliTargetType>(kAdapterType));
+  return cmds::NotApplicableFormB({kCliTargetDevcon, kCliTargetAdapter}, kObjPhysicalAdapter,
+                                  kCliTargetAdapter);
 }
 
 std::vector<CmdProcessor*>& PhyAdapterCmdsProcessor::GetCmdList() {

@@ -20,10 +20,6 @@
 
 namespace {
 
-constexpr int kPortKind = 3;
-constexpr int kTypeDevcon = 5;
-constexpr uint32_t kFeatureDcbx = 5;
-constexpr uint32_t kFeatureCustomStats = 9;
 // The subsystem vendor id of the boards that keep their advanced parameters
 // at adapter level only.
 constexpr uint32_t kMelrinSubsystemVendorId = vtdm::kVendorPartnerD;
@@ -110,9 +106,9 @@ int ListPortCommands(MultipleCmdsProcessor* parent, CmdArgs& args) {
 // used).
 int PortApplicability(MultipleCmdsProcessor* /*parent*/, CmdArgs& /*args*/, const char* /*name*/) {
   if (!ObjectKindExists(kCliTargetPort)) return kCliNotApplicable;
-  if (!cmds::IsTypeOneOf(cmds::CurrentTargetType(), {kTypeDevcon, kCliTargetPort})) return kCliInvalidContext;
+  if (!cmds::IsTypeOneOf(cmds::CurrentTargetType(), {kCliTargetDevcon, kCliTargetPort})) return kCliInvalidContext;
   DataObject* object = cmds::SelectedObject();
-  return object != nullptr && object->GetType() == kPortKind ? 0 : kCliNotApplicable;
+  return object != nullptr && object->GetType() == kObjPhysicalPort ? 0 : kCliNotApplicable;
 }
 
 // The same test under an empty name; no entry of the table uses it.
@@ -121,7 +117,7 @@ int PortApplicability(MultipleCmdsProcessor* /*parent*/, CmdArgs& /*args*/, cons
 }
 
 PhysicalPort* AsPort(DataObject* object) {
-  return object != nullptr && object->GetType() == kPortKind ? dynamic_cast<PhysicalPort*>(object) : nullptr;
+  return object != nullptr && object->GetType() == kObjPhysicalPort ? dynamic_cast<PhysicalPort*>(object) : nullptr;
 }
 
 }  // namespace
@@ -134,7 +130,7 @@ PhyPortCmdsProcessor::PhyPortCmdsProcessor(MultipleCmdsProcessor* parent, TslySt
 PhyPortCmdsProcessor::~PhyPortCmdsProcessor() = default;
 
 int PhyPortCmdsProcessor::PreExecute(CmdArgs& /*args*/) {
-  return cmds::PreExecuteCheck({kTypeDevcon, kCliTargetPort},
+  return cmds::PreExecuteCheck({kCliTargetDevcon, kCliTargetPort},
                                "Not a valid context for executing physical port related commands!\r\n",
                                "Failed to set selected physical port!\r\n", kCliStatusAdapterNotFound, -1);
 }
@@ -142,7 +138,7 @@ int PhyPortCmdsProcessor::PreExecute(CmdArgs& /*args*/) {
 int PhyPortCmdsProcessor::PostExecute(CmdArgs& /*args*/) { return 0; }
 
 int PhyPortCmdsProcessor::IsNotApplicable(CmdArgs& /*args*/) {
-  return cmds::NotApplicableFormA({kTypeDevcon, kCliTargetPort}, kPortKind, kCliTargetPort);
+  return cmds::NotApplicableFormA({kCliTargetDevcon, kCliTargetPort}, kObjPhysicalPort, kCliTargetPort);
 }
 
 std::vector<CmdProcessor*>& PhyPortCmdsProcessor::GetCmdList() {

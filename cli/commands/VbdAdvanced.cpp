@@ -29,7 +29,6 @@ namespace {
 constexpr char kInvalidParam[] = "Invalid Advanced parameter: %s\n";
 constexpr char kPrivilegeText[] = "The user does not have sufficient privilege for this operation.\n";
 constexpr char kSetter[] = "SetAdvancedParamValue";
-constexpr uint32_t kFeatureAdvancedParams = 27;
 constexpr uint32_t kAllFlags = 0xFFFFFFFFu;
 
 enum : int { kAdvInvalidParam = 14, kAdvInvalidValue = 15, kAdvNoObject = 1041 };

@@ -17,7 +17,6 @@ namespace {
 uint32_t g_uVbdUsageFlags = 0;
 enum : uint32_t { kUsageResource = 0x1, kUsageAdvanced = 0x4, kUsageStorageMgmt = 0x8 };
 
-enum : uint32_t { kFeatureResources = 11, kFeatureStorageMgmt = 30 };
 enum : int { kNoFunctionSelected = 1041 };
 
 constexpr char kInfoUsage[] =

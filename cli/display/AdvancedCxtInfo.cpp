@@ -543,7 +543,7 @@ int processAdvanced(CmdArgs& args) {
   Host* host = nullptr;
   if (kind == kObjNdisWindows || kind == kObjNdis) {
     if (object->GetHost(host) != 0 || host == nullptr) return kAdvNoObject;
-    if (!static_cast<Ndis*>(object)->IsThisFeatureSupported(14)) {
+    if (!static_cast<Ndis*>(object)->IsThisFeatureSupported(kFeatureNdisAdvParams)) {
       LogPrintf(kColourError, "%s\n", CliStatusText(kCliStatusFeatureNotSupported));
       return kCliStatusFeatureNotSupported;
     }

@@ -11,7 +11,7 @@
 namespace {
 
 enum : uint64_t { kNetwork = 0x2, kIscsi = 0x4, kFcoe = 0x8 };
-enum : uint32_t { kFeatureFcoe = 3, kPartitions = 8 };
+enum : uint32_t { kPartitions = 8 };
 
 void Row(const char* label, const TslyStringT<char>& value) {
   LogPrintf(kColourPlain, "%-30s : %-10s\r\n", label, value.GetString());

@@ -9,8 +9,6 @@ namespace {
 // Prints one text through a fixed title or row format of this display; the
 // 0 flag some of them carry changes nothing for a text.
 void PrintText(const char* format, const char* text) { LogPrintf(kColourPlain, format, text); }
-constexpr int kPortKind = 3;
-constexpr uint32_t kFeatureEee = 19;
 
 const char* PolicyText(uint32_t policy) {
   switch (policy) {
@@ -24,7 +22,7 @@ const char* PolicyText(uint32_t policy) {
 
 bool NdisEEEInfoCxtInfo::Display() {
   DataObject* object = GetSelectedObject();
-  if (object == nullptr || object->GetType() != kPortKind) return false;
+  if (object == nullptr || object->GetType() != kObjPhysicalPort) return false;
   auto* port = dynamic_cast<PhysicalPort*>(object);
   if (port == nullptr) return false;
   if (!port->IsThisFeatureSupported(kFeatureEee)) return true;

@@ -16,10 +16,9 @@ namespace {
 void PrintText(const char* format, const char* text) { LogPrintf(kColourPlain, format, text); }
 
 constexpr uint32_t kUnknown = 0xFFFFFFFF;
-constexpr int kPortKind = 3;
 
 PhysicalPort* SelectedPort(DataObject* object) {
-  if (object == nullptr || object->GetType() != kPortKind) return nullptr;
+  if (object == nullptr || object->GetType() != kObjPhysicalPort) return nullptr;
   return dynamic_cast<PhysicalPort*>(object);
 }
 

@@ -16,13 +16,10 @@ namespace {
 // 0 flag some of them carry changes nothing for a text.
 void PrintText(const char* format, const char* text) { LogPrintf(kColourPlain, format, text); }
 
-constexpr int kPortKind = 3;
-constexpr uint32_t kFeatureDcbx = 5;
-constexpr uint32_t kFeatureCustomStats = 9;
 constexpr int32_t kNotAvailable = -1;
 
 PhysicalPort* SelectedPort(DataObject* object) {
-  if (object == nullptr || object->GetType() != kPortKind) return nullptr;
+  if (object == nullptr || object->GetType() != kObjPhysicalPort) return nullptr;
   return dynamic_cast<PhysicalPort*>(object);
 }
 

@@ -14,13 +14,6 @@
 
 class CmdSettingsObj;
 
-// Further statuses of the container.
-enum : uint32_t {
-  kContainerHostUnreachable = 2,   // the host could not be connected
-  kContainerNoHostName = 19,       // the host did not give its name
-  kContainerAlreadyAdded = 121,    // the host is already added
-};
-
 // How far a discovery got.
 struct DiscoveryProgress {
   TslyString Address;

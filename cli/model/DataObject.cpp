@@ -4,13 +4,6 @@
 #include "Host.h"
 #include "Utility.h"
 
-namespace {
-
-// The feature code of the driver date line.
-constexpr uint32_t kFeatureDriverDate = 13;
-
-}  // namespace
-
 CCriticalSectionPelorCli DataObjectImp::mCS;
 
 // --- DataObject --------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "CliIds.h"
 #include "CliSync.h"
 #include "HostApi.h"
 #include "TslyString.h"
@@ -15,45 +16,6 @@
 class CmdSettingsObj;
 class DataObjectImp;
 class Host;
-
-// The model's statuses.
-enum : uint32_t {
-  kModelOk = 0,
-  kModelNoAnswer = 30,         // not read, not valid, nothing on the chain answers
-  kModelNotFound = 31,         // not found, or a host read failed
-  kModelNotOnThisOS = 32,      // not supported on this host's OS or this object
-  kModelNotSupported = 33,
-  kModelHostCallFailed = 34,   // a host API call or the refresh after it failed
-  kModelLiveDataSuspended = 128,
-  kModelNoProfile = 131,       // no connection profile on the parent chain
-  kModelNoImp = 132,           // handle without implementation object
-  kModelCancelled = 133,       // cancelled, or connection type not supported
-  kModelRestartNeeded = 268,   // accepted, takes effect after a restart
-};
-
-// Object kinds.
-enum : int32_t {
-  kObjHost = 1,
-  kObjPhysicalAdapter = 2,
-  kObjPhysicalPort = 3,
-  kObjFunctionWindows = 4,
-  kObjFunctionLinux = 5,
-  kObjNdisWindows = 6,
-  kObjIscsi = 7,
-  kObjFCoE = 8,
-  kObjIscsiPortal = 9,
-  kObjIscsiDiscoveryPortal = 10,
-  kObjVNPort = 11,
-  kObjIscsiSession = 12,
-  kObjIscsiTarget = 13,
-  kObjFCoETarget = 14,
-  kObjLun = 15,
-  kObjLun4IScsiTargetView = 16,
-  kObjTeam = 17,
-  kObjVirNic = 18,
-  kObjTeamMgrDataInfo = 19,
-  kObjNdis = 20,
-};
 
 // Host OS kinds.
 enum : uint32_t { kHostOSWindows = 0, kHostOSLinux = 1, kHostOSSolaris = 2, kHostOSUnknown = 3 };

@@ -22,7 +22,7 @@ bool Function::IsFunctionKind(const DataObject* object) {
 #define FUNCTION_FORWARD(call)            \
   do {                                    \
     FunctionImp* imp = Imp();             \
-    if (imp == nullptr) return 132;       \
+    if (imp == nullptr) return kModelNoImp;       \
     return imp->call;                     \
   } while (0)
 #define FUNCTION_TEST(call)               \

@@ -4,6 +4,7 @@
 // speed and flow control belong to the chassis switch.
 #include <cstring>
 
+#include "AdvConfigSave.h"
 #include "CliDebugLog.h"
 #include "CliSync.h"
 #include "Function.h"
@@ -52,7 +53,7 @@ uint32_t FunctionImp::GetAdvConfig(std::vector<AdvancedParamInfo>& out) {
   out.clear();
   if (!HandsOutAdvParams(m_AdapterEntry.AdapterType)) {
     TslyDebugPelorCli::Print(4, "Data Not Supported in FunctionImp::GetAdvConfig()");
-    return 32;
+    return kModelNotOnThisOS;
   }
   for (GAM_ADVANCED_PARAM_INFO& record : m_AdvParams) {
     AdvancedParamInfo param;
@@ -63,40 +64,18 @@ uint32_t FunctionImp::GetAdvConfig(std::vector<AdvancedParamInfo>& out) {
 }
 
 uint32_t FunctionImp::SaveAdvConfig(const std::vector<AdvancedParamInfo>& params, uint32_t& count, bool noRefresh) {
-  ScopedLock lock(&mCS);
-  if (count != params.size()) {
-    TslyDebugPelorCli::Print(4, "FunctionImp::SaveAdvConfig(): uParamCount != newParamInfo.size");
-    return 30;
-  }
-  const GAM_STATUS st = NdisImp::GAMAPI_SetAdvancedParams(GetHandle(), params, count);
   // A write that needs a restart says so, as the other objects' writes do:
   // the command must not clear the restart flag for it.
-  uint32_t result = 0;
-  if (st == static_cast<GAM_STATUS>(0x70000016) || st == static_cast<GAM_STATUS>(0x70000133)) {
-    TslyDebugPelorCli::Print(1, "FunctionImp::SaveAdvConfig(): GAM_SetAdvancedParams() requires reboot");
-    result = 268;
-  } else if (st != 0) {
-    TslyDebugPelorCli::Print(4, "FunctionImp::SaveAdvConfig(): GAM_SetAdvancedParams() failed %u", static_cast<unsigned>(st));
-    result = 30;
-  }
-  if (!noRefresh) {
-    DataObject* host = GetParentHost();
-    if (host != nullptr) {
-      const GAM_STATUS refreshed = GAM_Refresh(host->GetHandle(), 0xFFFFFFFF);
-      if (refreshed != 0) {
-        TslyDebugPelorCli::Print(4, "FunctionImp::SaveAdvConfig(): GAM_Refresh() failed %u", static_cast<unsigned>(refreshed));
-        return 34;
-      }
-    }
-  }
-  RefreshAdvParams();
-  return result;
+  static const AdvSavePolicy kPolicy = {"FunctionImp", false, true, true};
+  return ::SaveAdvConfig(
+      *this, kPolicy, count == params.size(), noRefresh,
+      [&] { return NdisImp::GAMAPI_SetAdvancedParams(GetHandle(), params, count); }, [&] { RefreshAdvParams(); });
 }
 
 #define FUNCTION_ADV_FORWARD(call)                                     \
   do {                                                                 \
     FunctionImp* imp = static_cast<FunctionImp*>(GetImp());            \
-    return imp != nullptr ? imp->call : static_cast<uint32_t>(132);    \
+    return imp != nullptr ? imp->call : static_cast<uint32_t>(kModelNoImp);    \
   } while (0)
 
 uint32_t Function::GetAdvConfig(std::vector<AdvancedParamInfo>& out) { FUNCTION_ADV_FORWARD(GetAdvConfig(out)); }

@@ -8,16 +8,10 @@
 #include "PhysicalAdapter.h"
 #include "Utility.h"
 
-namespace {
-
-enum : uint32_t { kFeatureFcoe = 3, kFeatureSriov = 20 };
-
-}  // namespace
-
 uint32_t FunctionImp::IsNparEnabled(bool& out) {
-  if (GetParentPort() == nullptr) return 30;
+  if (GetParentPort() == nullptr) return kModelNoAnswer;
   auto* adapter = static_cast<PhysicalAdapter*>(GetParentAdapter());
-  if (adapter == nullptr) return 30;
+  if (adapter == nullptr) return kModelNoAnswer;
   out = adapter->IsMFMode();
   return 0;
 }

@@ -86,12 +86,12 @@ uint32_t FunctionImp::ReInit(uint32_t flags, bool) {
     m_FunctionRecord.Version = 0;
     TslyDebugPelorCli::Print(4, "GAM_GetFunctionInfosByHandle() call in FunctionImp::ReInit() failed return code = %lu\r\n",
                              static_cast<unsigned long>(static_cast<uint32_t>(st)));
-    return 31;
+    return kModelNotFound;
   }
   GAM_AdapterEntry entry;
   if (GetAdapterEntry(entry) != 0) {
     m_AdapterEntry.Version = 0;
-    return 31;
+    return kModelNotFound;
   }
   m_AdapterEntry = entry;
 
@@ -222,7 +222,7 @@ uint32_t FunctionImp::GetFunctionInfo(FUNCTION_INFO& out) {
   if (m_Info.Valid == 0) BuildFunctionInfo();
   if (m_Info.Valid == 0) {
     TslyDebugPelorCli::Print(4, "Invalid data in FunctionImp::GetFunctionInfo()");
-    return 30;
+    return kModelNoAnswer;
   }
   out = m_Info;
   return 0;
@@ -233,7 +233,7 @@ uint32_t FunctionImp::GetNDIS(Ndis*& out) {
   out = m_Ndis;
   if (m_Ndis == nullptr) {
     TslyDebugPelorCli::Print(4, "Invalid data in FunctionImp::GetNDIS()");
-    return 30;
+    return kModelNoAnswer;
   }
   return 0;
 }
@@ -255,7 +255,7 @@ bool FunctionImp::GetNdisByName(const Text& name, Ndis*& out) {
 uint32_t FunctionImp::GetDevice(uint32_t& device) {
   if (m_FunctionRecord.DeviceNo == 0xFFFFFFFF) {
     TslyDebugPelorCli::Print(4, "Invalid data in FunctionImp::GetDevice()");
-    return 30;
+    return kModelNoAnswer;
   }
   device = m_FunctionRecord.DeviceNo;
   return 0;
@@ -266,7 +266,7 @@ uint32_t FunctionImp::GetBDF(Text& out) {
   if (b == 0xFFFFFFFF || d == 0xFFFFFFFF || f == 0xFFFFFFFF) {
     out.Empty();
     TslyDebugPelorCli::Print(4, "Invalid data in FunctionImp::GetBDF()");
-    return 30;
+    return kModelNoAnswer;
   }
   out.Format("%02x:%02x.%02x", b, d, f);
   return 0;
@@ -276,7 +276,7 @@ uint32_t FunctionImp::GetBDF(uint32_t& bus, uint32_t& device, uint32_t& function
   const uint32_t b = m_FunctionRecord.BusNo, d = m_FunctionRecord.DeviceNo, f = m_FunctionRecord.FunctionNo;
   if (b == 0xFFFFFFFF || d == 0xFFFFFFFF || f == 0xFFFFFFFF) {
     TslyDebugPelorCli::Print(4, "Invalid data in FunctionImp::GetBDF(2)()");
-    return 30;
+    return kModelNoAnswer;
   }
   bus = b;
   device = d;
@@ -311,7 +311,7 @@ uint32_t FunctionImp::GetMACAddress(Text& out) {
   ScopedLock lock(&mCS);
   if (m_LinkStatus.valid == 0) {
     TslyDebugPelorCli::Print(4, "Invalid version in FunctionImp::GetMACAddress()");
-    return 30;
+    return kModelNoAnswer;
   }
   out = Text(m_LinkStatus.PermanentMacAddr).Left(12);
   return 0;
@@ -331,7 +331,7 @@ uint32_t FunctionImp::GetLinkStatus(BasicLinkStatus& out) {
   ScopedLock lock(&mCS);
   if (m_LinkStatus.valid == 0) {
     TslyDebugPelorCli::Print(4, "Invalid version in FunctionImp::GetLinkStatus()");
-    return 30;
+    return kModelNoAnswer;
   }
   out.LinkState = m_LinkStatus.link_status;
   out.LocalRxState = m_LinkStatus.local_Rx_status;
@@ -347,7 +347,7 @@ uint32_t FunctionImp::GetLinkStatusEx(ShortLinkStatus& out) {
   ScopedLock lock(&mCS);
   if (m_LinkStatus.valid == 0) {
     TslyDebugPelorCli::Print(4, "Invalid version in FunctionImp::GetLinkStatusEx()");
-    return 30;
+    return kModelNoAnswer;
   }
   out.Version = m_LinkStatus.valid;
   out.DriverLoaded = m_LinkStatus.driver_loaded;
@@ -367,11 +367,11 @@ uint32_t FunctionImp::GetDriverInterfaceVersion(DriverInterfaceVersion& out) {
 }
 
 uint32_t FunctionImp::GetOffloadStatistics(OffloadStatistics& out) {
-  if (GetCachedHostOSType() != 0) return 32;
+  if (GetCachedHostOSType() != 0) return kModelNotOnThisOS;
   ScopedLock lock(&mCS);
   if (m_Offload.Valid == 0) {
     TslyDebugPelorCli::Print(4, "Invalid data in FunctionImp::GetOffloadStatistics()");
-    return 30;
+    return kModelNoAnswer;
   }
   out = m_Offload;
   return 0;
@@ -391,7 +391,7 @@ uint32_t FunctionImp::GetTSLYStatistics(NicCustomStats& current, NicCustomStats&
   ScopedLock lock(&mCS);
   if (m_Stats.version == 0) {
     TslyDebugPelorCli::Print(4, "Invalid version in FunctionImp::GetTSLYStatistics()");
-    return 30;
+    return kModelNoAnswer;
   }
   for (NicCustomStats* out : {&current, &baseline}) {
     out->version = 2;

@@ -11,7 +11,7 @@ void Ndis::SetType() { SetKind(GetHostOSType() == 0 ? 6 : 20); }
 #define NDIS_FORWARD(call) \
   do {                     \
     NdisImp* imp = Imp();  \
-    if (imp == nullptr) return 132; \
+    if (imp == nullptr) return kModelNoImp; \
     return imp->call;      \
   } while (0)
 // A test: false without an implementation.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "AdvConfigSave.h"
 #include "AdvancedParamFields.h"
 #include "CliDebugLog.h"
 #include "CliSync.h"
@@ -67,7 +68,7 @@ uint32_t NdisImp::GetParamEnum(uint32_t handle, const Text& name, std::vector<Ad
   if (st != 0 || n == 0) {
     TslyDebugPelorCli::Print(4, "NdisImp::GetParamEnum(): GAM_GetEnumParamValuesDesc() failed with error = %u",
                              static_cast<unsigned>(st));
-    return 30;
+    return kModelNoAnswer;
   }
   RecordArray<GAM_ENUM_VALUE_DESC_PAIR> array(n);
   uint32_t filled = n;
@@ -75,7 +76,7 @@ uint32_t NdisImp::GetParamEnum(uint32_t handle, const Text& name, std::vector<Ad
   if (st != 0) {
     TslyDebugPelorCli::Print(4, "NdisImp::GetParamEnum(): GAM_GetEnumParamValuesDesc() failed with error = %u",
                              static_cast<unsigned>(st));
-    return 30;
+    return kModelNoAnswer;
   }
   if (filled > n) filled = n;
   out.clear();
@@ -144,32 +145,8 @@ GAM_STATUS NdisImp::GAMAPI_SetAdvancedParams(uint32_t handle, const std::vector<
 }
 
 uint32_t NdisImp::SaveAdvConfig(const std::vector<AdvancedParamInfo>& params, uint32_t& count, bool skipRefresh) {
-  ScopedLock lock(&mCS);
-  if (count != params.size()) {
-    TslyDebugPelorCli::Print(4, "NdisImp::SaveAdvConfig(): uParamCount != newParamInfo.size");
-    return 30;
-  }
-  const GAM_STATUS st = GAMAPI_SetAdvancedParams(GetHandle(), params, count);
-  uint32_t result = 0;
-  if (st == static_cast<GAM_STATUS>(0x70000016) || st == static_cast<GAM_STATUS>(0x70000133)) {
-    TslyDebugPelorCli::Print(1, "NdisImp::SaveAdvConfig(): GAM_SetAdvancedParams() requires reboot");
-    result = 268;
-  } else if (st == 0) {
-    TslyDebugPelorCli::Print(1, "NdisImp::SaveAdvConfig(): GAM_SetAdvancedParams() success");
-  } else {
-    TslyDebugPelorCli::Print(4, "NdisImp::SaveAdvConfig(): GAM_SetAdvancedParams() failed %u", static_cast<unsigned>(st));
-    return 30;
-  }
-  if (!skipRefresh) {
-    DataObject* host = GetParentHost();
-    if (host != nullptr) {
-      const GAM_STATUS refreshed = GAM_Refresh(host->GetHandle(), 0xFFFFFFFF);
-      if (refreshed != 0) {
-        TslyDebugPelorCli::Print(4, "NdisImp::SaveAdvConfig(): GAM_Refresh() failed %u", static_cast<unsigned>(refreshed));
-        return 34;
-      }
-    }
-  }
-  RefreshAdvParams();
-  return result;
+  static const AdvSavePolicy kPolicy = {"NdisImp", true, true, false};
+  return ::SaveAdvConfig(
+      *this, kPolicy, count == params.size(), skipRefresh,
+      [&] { return GAMAPI_SetAdvancedParams(GetHandle(), params, count); }, [&] { RefreshAdvParams(); });
 }

@@ -73,7 +73,7 @@ uint32_t NdisImp::ReInit(uint32_t flags, bool) {
     TslyDebugPelorCli::Print(8, "GAM_GetFunctionInfosByHandle NdisImp::ReInit(): FAILED status = %d.\n",
                              static_cast<int>(status));
     m_FunctionRecord.Version = 0;
-    return 31;
+    return kModelNotFound;
   }
   UpdateLiveData();
   return 0;
@@ -88,7 +88,7 @@ uint32_t NdisImp::UpdateInfoData() {
     m_NdisRecord.Version = 0;
     TslyDebugPelorCli::Print(4, "NdisImp::UpdateInfoData(): GAM_GetNdisInfoByHandle() call failed with status = %u.",
                              static_cast<unsigned>(st));
-    return 30;
+    return kModelNoAnswer;
   }
   m_Info.TeamMemberState = static_cast<int32_t>(m_NdisRecord.TeamMemberState);
   m_Info.DriverVersion = FieldText(m_NdisRecord.DriverVersion);
@@ -113,7 +113,7 @@ uint32_t NdisImp::UpdateInfoData() {
     if (st != 0) {
       TslyDebugPelorCli::Print(4, "NdisImp::UpdateInfoData(): GAM_GetNdisIPAddresses() call failed with status = %u.",
                                static_cast<unsigned>(st));
-      return 30;
+      return kModelNoAnswer;
     }
     if (filled > count) filled = count;
     for (uint32_t i = 0; i < filled; ++i) {
@@ -180,7 +180,7 @@ void NdisImp::ReadLinkStatus(const char* where) {
 
 uint32_t NdisImp::UpdateLiveData() {
   Host* host = nullptr;
-  if (GetHost(host) == 0 && host != nullptr && host->IsLiveDataSuspended()) return 128;
+  if (GetHost(host) == 0 && host != nullptr && host->IsLiveDataSuspended()) return kModelLiveDataSuspended;
   ScopedLock lock(&mCS);
   CmdSettingsObj* profile = nullptr;
   uint32_t status = GetCmdSettingsObj(profile, false);
@@ -314,7 +314,7 @@ bool NdisImp::IsTeamMember() {
 }
 
 uint32_t NdisImp::GetTeamMemberRole(uint8_t& role) {
-  if (!IsTeamMember()) return 30;
+  if (!IsTeamMember()) return kModelNoAnswer;
   const uint32_t type = m_NdisRecord.TeamMemberType;
   role = type == 0 ? 0 : type == 1 ? 1 : 255;
   return 0;
@@ -328,7 +328,7 @@ NdisImp::Text NdisImp::GetTeamName() {
 uint32_t NdisImp::GetMACAddress(Text& out) {
   ScopedLock lock(&mCS);
   out.Empty();
-  if (m_LinkStatus.valid == 0 || m_LinkStatus.PermanentMacAddr[0] == '\0') return 30;
+  if (m_LinkStatus.valid == 0 || m_LinkStatus.PermanentMacAddr[0] == '\0') return kModelNoAnswer;
   out = Text(m_LinkStatus.PermanentMacAddr).Left(12);
   return 0;
 }
@@ -338,13 +338,13 @@ uint32_t NdisImp::GetBDF(Text& out) {
   out.Empty();
   const uint32_t bus = m_FunctionRecord.BusNo, device = m_FunctionRecord.DeviceNo,
                  function = m_FunctionRecord.FunctionNo;
-  if (bus == 0xFFFFFFFF || device == 0xFFFFFFFF || function == 0xFFFFFFFF) return 30;
+  if (bus == 0xFFFFFFFF || device == 0xFFFFFFFF || function == 0xFFFFFFFF) return kModelNoAnswer;
   out.Format("%02x:%02x.%02x", bus, device, function);
   return 0;
 }
 
 uint32_t NdisImp::GetBDFValues(uint32_t& bus, uint32_t& device, uint32_t& function) {
-  if (m_FunctionRecord.Version == 0) return 30;
+  if (m_FunctionRecord.Version == 0) return kModelNoAnswer;
   bus = m_FunctionRecord.BusNo;
   device = m_FunctionRecord.DeviceNo;
   function = m_FunctionRecord.FunctionNo;
@@ -352,17 +352,17 @@ uint32_t NdisImp::GetBDFValues(uint32_t& bus, uint32_t& device, uint32_t& functi
 }
 
 uint32_t NdisImp::GetBusDevicePort(uint32_t& bus, uint32_t& device, uint32_t& port) {
-  if (m_FunctionRecord.Version == 0) return 30;
+  if (m_FunctionRecord.Version == 0) return kModelNoAnswer;
   bus = m_FunctionRecord.BusNo;
   device = m_FunctionRecord.DeviceNo;
   DataObject* parent = GetParent();
-  if (parent == nullptr || !Function::IsFunctionKind(parent)) return 30;
+  if (parent == nullptr || !Function::IsFunctionKind(parent)) return kModelNoAnswer;
   return static_cast<Function*>(parent)->GetPortNumber(port) == 0 ? 0 : 30;
 }
 
 uint32_t NdisImp::GetDriverState(NdisDriverState& out) {
   ScopedLock lock(&mCS);
-  if (m_LinkStatus.valid == 0) return 30;
+  if (m_LinkStatus.valid == 0) return kModelNoAnswer;
   out.Version = m_LinkStatus.valid;
   out.DriverLoaded = m_LinkStatus.driver_loaded;
   out.DhcpEnabled = m_LinkStatus.dhcp_enabled;
@@ -380,7 +380,7 @@ uint32_t NdisImp::GetFlowControl() {
 
 uint32_t NdisImp::GetLinkStatusEx(LinkStatusExInfo& out) {
   ScopedLock lock(&mCS);
-  if (m_LinkStatus.valid == 0) return 30;
+  if (m_LinkStatus.valid == 0) return kModelNoAnswer;
   out = m_LinkStatus;
   return 0;
 }
@@ -479,7 +479,7 @@ uint32_t NdisImp::GetAdaptInfo(TeamAdapterInfo& out) {
 
 uint32_t NdisImp::GetGeneralStats(NdisGeneralStats& current, NdisGeneralStats& baseline) {
   ScopedLock lock(&mCS);
-  if (m_GeneralStats.valid == 0) return 30;
+  if (m_GeneralStats.valid == 0) return kModelNoAnswer;
   current = m_GeneralStats;
   baseline = m_GeneralBaseline;
   return 0;
@@ -487,7 +487,7 @@ uint32_t NdisImp::GetGeneralStats(NdisGeneralStats& current, NdisGeneralStats& b
 
 uint32_t NdisImp::GetIEEE8023Stats(Ieee8023Stats& current, Ieee8023Stats& baseline) {
   ScopedLock lock(&mCS);
-  if (m_IeeeStats.valid == 0) return 30;
+  if (m_IeeeStats.valid == 0) return kModelNoAnswer;
   current = m_IeeeStats;
   baseline = m_IeeeBaseline;
   return 0;
@@ -495,24 +495,24 @@ uint32_t NdisImp::GetIEEE8023Stats(Ieee8023Stats& current, Ieee8023Stats& baseli
 
 uint32_t NdisImp::GetCustomStats(NicCustomStats& current, NicCustomStats& baseline) {
   ScopedLock lock(&mCS);
-  if (m_CustomStats.version == 0) return 30;
+  if (m_CustomStats.version == 0) return kModelNoAnswer;
   current = m_CustomStats;
   baseline = m_CustomBaseline;
   return 0;
 }
 
 uint32_t NdisImp::GetOffloadStats(NdisOffloadStats& out) {
-  if (GetCachedHostOSType() != 0) return 32;
+  if (GetCachedHostOSType() != 0) return kModelNotOnThisOS;
   ScopedLock lock(&mCS);
-  if (m_OffloadStats.Valid == 0) return 30;
+  if (m_OffloadStats.Valid == 0) return kModelNoAnswer;
   out = m_OffloadStats;
   return 0;
 }
 
 uint32_t NdisImp::GetTeamMemberStats(TeamMemberStats& current, TeamMemberStats& baseline) {
-  if (GetCachedHostOSType() != 0) return 32;
+  if (GetCachedHostOSType() != 0) return kModelNotOnThisOS;
   ScopedLock lock(&mCS);
-  if (m_NdisRecord.TeamName[0] == '\0') return 32;
+  if (m_NdisRecord.TeamName[0] == '\0') return kModelNotOnThisOS;
   current = m_TeamStats;
   baseline = m_TeamBaseline;
   return 0;
@@ -546,7 +546,7 @@ uint32_t NdisImp::ClearStatsBaseline() {
 
 uint32_t NdisImp::GetDriverInfo(NdisDriverInfo& out) {
   if (m_DriverInfo.Valid == 0) UpdateDriverInfo();
-  if (m_DriverInfo.Valid == 0) return 30;
+  if (m_DriverInfo.Valid == 0) return kModelNoAnswer;
   out = m_DriverInfo;
   return 0;
 }

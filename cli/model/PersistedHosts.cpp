@@ -100,7 +100,7 @@ uint32_t ParseHostSettings(xmlNode* element, CmdSettingsObj*& profile) {
 
 uint32_t LoadPersistedHostsDoc(xmlDoc** doc) {
   *doc = nullptr;
-  if (!DataContainer::GetInstance()) return 30;
+  if (!DataContainer::GetInstance()) return kModelNoAnswer;
   Utility::Text path;
   gUtil.GetPersistFilePath(path, kPersistHostsFileName, true);
   return LoadPersistDocument(path, true, doc);
@@ -131,9 +131,9 @@ uint32_t SavePersitHost(const TslyStringT<char>& filter) {
   Utility::Text path;
   gUtil.GetPersistFilePath(path, kPersistHostsFileName, false);
   DataContainer* container = DataContainer::GetInstance();
-  if (!container) return 30;
+  if (!container) return kModelNoAnswer;
   std::vector<DataObject*> hosts = container->GetHosts();
-  if (path.IsEmpty()) return 30;
+  if (path.IsEmpty()) return kModelNoAnswer;
 
   xmlBuffer* buf = xmlBufferCreate();
   xmlTextWriter* w = buf ? xmlNewTextWriterMemory(buf, 0) : nullptr;
@@ -190,7 +190,7 @@ uint32_t SavePersitHost(const TslyStringT<char>& filter) {
 
 uint32_t ConnectPersistedHost(CmdSettingsObj* profile) {
   DataContainer* container = DataContainer::GetInstance();
-  if (!container) return 30;
+  if (!container) return kModelNoAnswer;
   uint32_t status;
   if (g_uFlags & kUserBreak) {
     status = container->AddHost(profile);

@@ -20,6 +20,7 @@
 #include "CliConsole.h"
 #include "CliCrypto.h"
 #include "CliDebugLog.h"
+#include "CliIds.h"
 #include "SysRoot.h"
 #include "Utility.h"
 
@@ -203,7 +204,7 @@ bool PersistVersionMatches(xmlNode* root) {
 
 uint32_t LoadPersistDocument(const char* path, bool encrypted, xmlDoc** doc) {
   *doc = nullptr;
-  if (!path || !*path) return 30;
+  if (!path || !*path) return kModelNoAnswer;
   long long size = gUtil.GetFileSize(path);
   if (size < 0) return 140;
   if (size > kPersistMaxFileSize) return 135;
@@ -286,7 +287,7 @@ uint32_t ParseHostSettingsFields(xmlNode* element, HostSettingsFields& f) {
 uint32_t Utility::SavePersistedSettings() const {
   Text path;
   GetPersistFilePath(path, kPersistSettingsFileName, false);
-  if (path.IsEmpty()) return 30;
+  if (path.IsEmpty()) return kModelNoAnswer;
   xmlBuffer* buf = xmlBufferCreate();
   xmlTextWriter* w = buf ? xmlNewTextWriterMemory(buf, 0) : nullptr;
   if (!w || xmlTextWriterSetIndent(w, 1) < 0 ||
@@ -328,16 +329,16 @@ uint32_t Utility::ReadPersistedSettings() const {
   xmlNode* root = xmlDocGetRootElement(raw);
   if (!root) {
     TslyDebugPelorCli::Print(1, "Utility::ReadPersistedSettings: XML Element is NULL");
-    return 30;
+    return kModelNoAnswer;
   }
   if (xmlStrcmp(root->name, X("Pelor_Settings")) != 0) {
     TslyDebugPelorCli::Print(
         1, "Utility::ReadPersistedSettings: The file is not a correct Pelor Settings formatted file");
-    return 30;
+    return kModelNoAnswer;
   }
   if (!PersistVersionMatches(root)) {
     TslyDebugPelorCli::Print(1, "Utility::ReadPersistedSettings: The file contains different version");
-    return 30;
+    return kModelNoAnswer;
   }
   for (xmlNode* opts = root->children; opts; opts = opts->next) {
     if (opts->type != XML_ELEMENT_NODE || xmlStrcmp(opts->name, X("Pelor_OPTIONS")) != 0) continue;

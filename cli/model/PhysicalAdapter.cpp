@@ -4,12 +4,11 @@
 #include "PhysicalAdapterImp.h"
 
 namespace {
-constexpr int32_t kAdapterKind = 2;
 }
 
 PhysicalAdapter::PhysicalAdapter() {
   SetImp(new PhysicalAdapterImp(this));
-  SetKind(kAdapterKind);
+  SetKind(kObjPhysicalAdapter);
 }
 
 PhysicalAdapter::~PhysicalAdapter() {}
@@ -21,18 +20,18 @@ PhysicalAdapterImp* PhysicalAdapter::Imp() const { return static_cast<PhysicalAd
   return imp == nullptr ? (fallback) : imp->call
 
 uint32_t PhysicalAdapter::ReInit(uint32_t flags, const TslyStringT<char>& name, bool unused) {
-  FORWARD(132u, ReInit(flags, TslyStringT<char>(name), unused));
+  FORWARD(kModelNoImp, ReInit(flags, TslyStringT<char>(name), unused));
 }
-uint32_t PhysicalAdapter::UpdateLiveData(bool withPorts) { FORWARD(132u, UpdateLiveData(withPorts)); }
-uint32_t PhysicalAdapter::GetAdapterInfo(PhysicalAdapterInfo& out) { FORWARD(132u, GetAdapterInfo(out)); }
-uint32_t PhysicalAdapter::GetAdapterEntry(GAM_AdapterEntry& out) { FORWARD(132u, GetAdapterEntry(out)); }
-uint32_t PhysicalAdapter::GetDisplayName(TslyStringT<char>& out) { FORWARD(132u, GetDisplayName(out)); }
-uint32_t PhysicalAdapter::GetBusDevice(TslyStringT<char>& out) { FORWARD(132u, GetBusDevice(out)); }
-uint32_t PhysicalAdapter::GetVPDList(std::vector<TslyStringT<char>>& out) { FORWARD(132u, GetVPDList(out)); }
-uint32_t PhysicalAdapter::GetLinkStatus(LinkStatusExInfo& out) { FORWARD(132u, GetLinkStatus(out)); }
-uint32_t PhysicalAdapter::GetAdvConfig(std::vector<AdvancedParamInfo>& out) { FORWARD(132u, GetAdvConfig(out)); }
+uint32_t PhysicalAdapter::UpdateLiveData(bool withPorts) { FORWARD(kModelNoImp, UpdateLiveData(withPorts)); }
+uint32_t PhysicalAdapter::GetAdapterInfo(PhysicalAdapterInfo& out) { FORWARD(kModelNoImp, GetAdapterInfo(out)); }
+uint32_t PhysicalAdapter::GetAdapterEntry(GAM_AdapterEntry& out) { FORWARD(kModelNoImp, GetAdapterEntry(out)); }
+uint32_t PhysicalAdapter::GetDisplayName(TslyStringT<char>& out) { FORWARD(kModelNoImp, GetDisplayName(out)); }
+uint32_t PhysicalAdapter::GetBusDevice(TslyStringT<char>& out) { FORWARD(kModelNoImp, GetBusDevice(out)); }
+uint32_t PhysicalAdapter::GetVPDList(std::vector<TslyStringT<char>>& out) { FORWARD(kModelNoImp, GetVPDList(out)); }
+uint32_t PhysicalAdapter::GetLinkStatus(LinkStatusExInfo& out) { FORWARD(kModelNoImp, GetLinkStatus(out)); }
+uint32_t PhysicalAdapter::GetAdvConfig(std::vector<AdvancedParamInfo>& out) { FORWARD(kModelNoImp, GetAdvConfig(out)); }
 uint32_t PhysicalAdapter::SaveAdvConfig(std::vector<AdvancedParamInfo>& params, uint32_t* count, bool /*unused*/) {
-  FORWARD(132u, SaveAdvConfig(params, count));
+  FORWARD(kModelNoImp, SaveAdvConfig(params, count));
 }
 
 bool PhysicalAdapter::IsThisFeatureSupported(uint32_t code) { FORWARD(false, IsThisFeatureSupported(code)); }
@@ -80,6 +79,6 @@ void PhysicalAdapter::GetAdaptersOfSameFamily(const std::list<PhysicalAdapter*>&
 
 uint32_t DataObjectImp::GetAdapterEntry(GAM_AdapterEntry& entry) const {
   DataObject* adapter = GetParentAdapter();
-  if (adapter == nullptr) return 34;
+  if (adapter == nullptr) return kModelHostCallFailed;
   return static_cast<PhysicalAdapter*>(adapter)->GetAdapterEntry(entry);
 }

@@ -86,7 +86,7 @@ AdapterFirmwareSet* PhysicalAdapterImp::SetOfType(uint32_t adapterType) {
 
 uint32_t PhysicalAdapterImp::GAMAPI_getFwInfo() {
   ScopedLock lock(&DataObjectImp::mCS);
-  if (!HasEntry()) return 31;
+  if (!HasEntry()) return kModelNotFound;
   const uint32_t type = mAdapterEntry.AdapterType;
   AdapterFirmwareSet* set = SetOfType(type);
   if (set != nullptr) {
@@ -101,7 +101,7 @@ uint32_t PhysicalAdapterImp::GAMAPI_getFwInfo() {
                              "GAM_GetFirmwareInfo() call in PhysicalAdapterImp::GAMAPI_getFwInfo() failed return code = "
                              "%lu\r\n",
                              static_cast<unsigned long>(static_cast<uint32_t>(gs)));
-    return 31;
+    return kModelNotFound;
   }
   if (count == 0) return 0;
   std::vector<GAM_FIRMWARE_INFO> records(count);
@@ -115,7 +115,7 @@ uint32_t PhysicalAdapterImp::GAMAPI_getFwInfo() {
                              "GAM_GetFirmwareInfo() call in PhysicalAdapterImp::GAMAPI_getFwInfo() failed return code = "
                              "%lu\r\n",
                              static_cast<unsigned long>(static_cast<uint32_t>(gs)));
-    return 31;
+    return kModelNotFound;
   }
   if (got < count) records.resize(got);
   for (GAM_FIRMWARE_INFO& r : records) {
@@ -195,7 +195,7 @@ uint32_t PhysicalAdapterImp::FillAdapterInfo() {
 }
 
 uint32_t PhysicalAdapterImp::RefreshAdapterInfo() {
-  if (!HasEntry()) return 31;
+  if (!HasEntry()) return kModelNotFound;
   uint32_t status = 0;
   AdapterFirmwareSet* set = SetOfType(mAdapterEntry.AdapterType);
   if (set != nullptr && set->version == 0) status = GAMAPI_getFwInfo();

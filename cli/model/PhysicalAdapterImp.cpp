@@ -107,7 +107,7 @@ uint32_t PhysicalAdapterImp::ReInit(uint32_t flags, const TslyStringT<char>& nam
           static_cast<unsigned long>(static_cast<uint32_t>(gs)));
       TslyDebugPelorCli::Print(kCliLogReread, "GAM_GetPhyPortHandles PhysicalAdapterImp::ReInit: FAILED status = %d.\n",
                                gs);
-      return 34;
+      return kModelHostCallFailed;
     }
     if (count == 0) return 0;
     std::vector<uint32_t> handles(count, 0);
@@ -118,7 +118,7 @@ uint32_t PhysicalAdapterImp::ReInit(uint32_t flags, const TslyStringT<char>& nam
                                gs);
       Log(kCliLogDebug, "GAM_GetPhyPortHandles() call in PhysicalAdapterImp::ReInit() failed return code = %lu\r\n",
           static_cast<unsigned long>(static_cast<uint32_t>(gs)));
-      return 34;
+      return kModelHostCallFailed;
     }
     // A list that shrank between the two calls holds only what was written.
     if (got < count) handles.resize(got);
@@ -141,7 +141,7 @@ uint32_t PhysicalAdapterImp::ReInit(uint32_t flags, const TslyStringT<char>& nam
 
 uint32_t PhysicalAdapterImp::GAMAPI_getFuncInfo() {
   ScopedLock lock(&DataObjectImp::mCS);
-  if (mPorts.empty() || mPorts.front() == nullptr) return 31;
+  if (mPorts.empty() || mPorts.front() == nullptr) return kModelNotFound;
   const uint32_t port = mPorts.front()->GetHandle();
   uint32_t count = 0;
   GAM_STATUS gs = GAM_GetFunctionHandles(port, &count, nullptr);
@@ -149,7 +149,7 @@ uint32_t PhysicalAdapterImp::GAMAPI_getFuncInfo() {
     Log(kCliLogDebug,
         "GAM_GetFunctionHandles() call in PhysicalAdapterImp::GAMAPI_getFuncInfo() failed return code = %lu\r\n",
         static_cast<unsigned long>(static_cast<uint32_t>(gs)));
-    return 31;
+    return kModelNotFound;
   }
   if (count == 0) {
     TslyDebugPelorCli::Print(kCliLogReread,
@@ -180,7 +180,7 @@ uint32_t PhysicalAdapterImp::GAMAPI_getFuncInfo() {
                                "GAM_GetFunctionInfosByHandle PhysicalAdapterImp::GAMAPI_getFuncInfo: FAILED status = %d.\n",
                                gs);
       mFuncInfo.Version = 0;
-      return 31;
+      return kModelNotFound;
     }
   }
   return 0;
@@ -236,7 +236,7 @@ bool PhysicalAdapterImp::FindChildByName(const TslyStringT<char>& name, DataObje
 }
 
 uint32_t PhysicalAdapterImp::GetAdapterEntry(GAM_AdapterEntry& out) {
-  if (!HasEntry()) return 30;
+  if (!HasEntry()) return kModelNoAnswer;
   out = mAdapterEntry;
   // Text fields end inside their size.
   out.Description[sizeof out.Description - 1] = '\0';
@@ -249,7 +249,7 @@ uint32_t PhysicalAdapterImp::GetAdapterEntry(GAM_AdapterEntry& out) {
 
 uint32_t PhysicalAdapterImp::GetAdapterInfo(PhysicalAdapterInfo& out) {
   if (!mAdapterInfoLoaded) RefreshAdapterInfo();
-  if (mAdapterInfo.valid == 0) return 30;
+  if (mAdapterInfo.valid == 0) return kModelNoAnswer;
   out = mAdapterInfo;
   out.description = FieldText(mAdapterEntry.Description, sizeof mAdapterEntry.Description);
   out.title = FieldText(mAdapterEntry.Title, sizeof mAdapterEntry.Title);
@@ -270,9 +270,9 @@ uint32_t PhysicalAdapterImp::GetDisplayName(TslyStringT<char>& out) {
 
 uint32_t PhysicalAdapterImp::GetBusDevice(TslyStringT<char>& out) {
   out.Empty();
-  if (mPorts.empty() || mPorts.front() == nullptr) return 30;
+  if (mPorts.empty() || mPorts.front() == nullptr) return kModelNoAnswer;
   std::list<DataObject*>& functions = static_cast<PhysicalPort*>(mPorts.front())->GetFunctions();
-  if (functions.empty() || functions.front() == nullptr) return 30;
+  if (functions.empty() || functions.front() == nullptr) return kModelNoAnswer;
   uint32_t bus = 0, device = 0, function = 0;
   static_cast<Function*>(functions.front())->GetBDFValues(bus, device, function);
   out.Format("%02x:%02x", bus, device);
@@ -280,7 +280,7 @@ uint32_t PhysicalAdapterImp::GetBusDevice(TslyStringT<char>& out) {
 }
 
 uint32_t PhysicalAdapterImp::GetLinkStatus(LinkStatusExInfo& out) {
-  if (!LinkStatusValid()) return 30;
+  if (!LinkStatusValid()) return kModelNoAnswer;
   out = mLinkStatus;
   return 0;
 }
@@ -336,7 +336,7 @@ bool PhysicalAdapterImp::IsChipNum168D() { return IsMorvikAdapter() && (mAdapter
 // ---- Bus texts -------------------------------------------------------------
 
 uint32_t PhysicalAdapterImp::RefreshBusInfo() {
-  if (!HasEntry() && !LinkStatusValid()) return 30;
+  if (!HasEntry() && !LinkStatusValid()) return kModelNoAnswer;
   UpdateBusTypeText();
   UpdateBridgeText();
   UpdatePcieWidthText();
@@ -466,21 +466,21 @@ bool PhysicalAdapterImp::IsThisFeatureSupported(uint32_t code) {
   if (GetSystemInfo(system) != 0) memset(&system, 0, sizeof system);
   const bool windows = system.OSType == kHostOSWindows;
   switch (code) {
-    case 10: {  // boot-agent vendor capability
+    case kFeatureBootAgentVendor: {
       if (IsZr4Adapter()) return false;
       if (!mAdapterInfoLoaded) RefreshAdapterInfo();
       const uint32_t type = mAdapterEntry.AdapterType;
       if (type != VtDM_kNIC_TSLYK373 && type != VtDM_kNIC_TSLYK8V47) return false;
       return (SetOfType(type)->rbxVendorFlags & 0x2000) != 0;
     }
-    case 25: {  // PHY-dependent capability
+    case kFeaturePhyDependent: {
       if (mFuncInfo.Version == 0) return false;
       const uint32_t phy = mFuncInfo.ext_phy_config & 0xFF00;
       if (phy == 0x900 || phy == 0xA00) return false;
       if (phy == 0 && (mFuncInfo.port_default_cfg & 0x2000000) != 0) return false;
       return true;
     }
-    case 20:  // SR-IOV
+    case kFeatureSriov:
       // The partitioning and per-function SR-IOV reads that decide the
       // adapters that pass this first test are not carried by this build's
       // model: no adapter reports SR-IOV.
@@ -488,7 +488,7 @@ bool PhysicalAdapterImp::IsThisFeatureSupported(uint32_t code) {
         return false;
       TslyDebugPelorCli::Print(kCliLogInfo, "PhysicalAdapterImp::IsThisFeatureSupported(): SR-IOV configuration not read.\r\n");
       return false;
-    case 21:  // per-port EEE: Windows hosts only; the port EEE read is not carried
+    case kFeaturePortEee:  // Windows hosts only; the port EEE read is not carried
       return false;
     default:
       return gUtil.IsFeatureSupported(code, mAdapterEntry, mFuncInfo, system);

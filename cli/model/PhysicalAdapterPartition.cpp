@@ -12,17 +12,17 @@ uint32_t PartitionReadStatus(PhysicalAdapter& adapter, const char* operation) {
   GAM_AdapterEntry entry;
   if (adapter.GetAdapterEntry(entry) != 0 || entry.Version == 0) return 126;
   TslyDebugPelorCli::Print(4, "No partition configuration in PhysicalAdapterImp::%s()", operation);
-  return 30;
+  return kModelNoAnswer;
 }
 
 }  // namespace
 
 uint32_t PhysicalAdapter::GetNicPartitionCfg(MultiFunctionCfg&) {
-  if (GetImp() == nullptr) return 132;
+  if (GetImp() == nullptr) return kModelNoImp;
   return PartitionReadStatus(*this, "GetNicPartitionCfg");
 }
 
 uint32_t PhysicalAdapter::GetK8YXXNicPartCfg(MultiFunctionCfgForZr4&) {
-  if (GetImp() == nullptr) return 132;
+  if (GetImp() == nullptr) return kModelNoImp;
   return PartitionReadStatus(*this, "GetK8YXXNicPartCfg");
 }

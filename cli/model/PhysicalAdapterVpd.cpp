@@ -1,6 +1,7 @@
 // An adapter's VPD as label and value texts, and its adapter-level advanced
 // driver parameters.
 #include "AdvancedParamFields.h"
+#include "AdvConfigSave.h"
 #include "CliDebugLog.h"
 #include "CliSync.h"
 #include "PhysicalAdapterImp.h"
@@ -35,7 +36,7 @@ uint32_t PhysicalAdapterImp::GetVPDInfo(std::vector<TslyStringT<char>>& out) {
     TslyDebugPelorCli::Print(kCliLogDebug,
                              "GAM_GetVPDInfo() call in PhysicalAdapterImp::GetVPDInfo()failed return code = %lu\r\n",
                              static_cast<unsigned long>(static_cast<uint32_t>(gs)));
-    return 31;
+    return kModelNotFound;
   }
   if (n == 0) {
     TslyDebugPelorCli::Print(kCliLogReread, "PhysicalAdapterImp::GetVPDInfo: VPD count = %d \n ", 0);
@@ -51,7 +52,7 @@ uint32_t PhysicalAdapterImp::GetVPDInfo(std::vector<TslyStringT<char>>& out) {
     TslyDebugPelorCli::Print(kCliLogDebug,
                              "GAM_GetVPDInfo() call in PhysicalAdapterImp::GetVPDInfo()failed return code = %lu\r\n",
                              static_cast<unsigned long>(static_cast<uint32_t>(gs)));
-    return 31;
+    return kModelNotFound;
   }
   if (got < n) records.resize(got);
   std::vector<std::string> keys, values;
@@ -175,36 +176,23 @@ uint32_t PhysicalAdapterImp::GetParamEnum(uint32_t handle, const TslyStringT<cha
     TslyDebugPelorCli::Print(kCliLogDebug,
                              "PhysicalAdapterImp::GetParamEnum(): GAM_GetEnumParamValuesDesc() failed with error = %u",
                              static_cast<uint32_t>(gs));
-    return 30;
+    return kModelNoAnswer;
   }
   return 0;
 }
 
 uint32_t PhysicalAdapterImp::SaveAdvConfig(std::vector<AdvancedParamInfo>& params, uint32_t* count) {
-  ScopedLock lock(&DataObjectImp::mCS);
-  if (count == nullptr || *count != params.size()) {
-    TslyDebugPelorCli::Print(kCliLogDebug, "PhysicalAdapterImp::SaveAdvConfig(): uParamCount != newParamInfo.size");
-    return 30;
-  }
-  std::vector<GAM_ADVANCED_PARAM_INFO> records(params.size());
-  std::vector<GAM_ADVANCED_PARAM_INFO*> pointers(params.size());
-  memset(records.data(), 0, records.size() * sizeof(GAM_ADVANCED_PARAM_INFO));
-  for (size_t i = 0; i < params.size(); ++i) {
-    CopyAdvParam(GetHandle(), params[i], records[i], false);
-    pointers[i] = &records[i];
-  }
-  const GAM_STATUS gs = GAM_SetAdvancedParams(GetHandle(), *count, pointers.data(), 0, 1);
-  if (gs == 0x70000016 || gs == 0x70000133) {
-    TslyDebugPelorCli::Print(kCliLogInfo, "PhysicalAdapterImp::SaveAdvConfig(): GAM_SetAdvancedParams() requires reboot");
-    RefreshAdvParams();
-    return 268;
-  }
-  if (gs == 0) {
-    TslyDebugPelorCli::Print(kCliLogInfo, "PhysicalAdapterImp::SaveAdvConfig(): GAM_SetAdvancedParams() success");
-    RefreshAdvParams();
-    return 0;
-  }
-  TslyDebugPelorCli::Print(kCliLogDebug, "PhysicalAdapterImp::SaveAdvConfig(): GAM_SetAdvancedParams() failed %u",
-                           static_cast<uint32_t>(gs));
-  return 30;
+  static const AdvSavePolicy kPolicy = {"PhysicalAdapterImp", true, false, false};
+  auto write = [&] {
+    std::vector<GAM_ADVANCED_PARAM_INFO> records(params.size());
+    std::vector<GAM_ADVANCED_PARAM_INFO*> pointers(params.size());
+    memset(records.data(), 0, records.size() * sizeof(GAM_ADVANCED_PARAM_INFO));
+    for (size_t i = 0; i < params.size(); ++i) {
+      CopyAdvParam(GetHandle(), params[i], records[i], false);
+      pointers[i] = &records[i];
+    }
+    return GAM_SetAdvancedParams(GetHandle(), *count, pointers.data(), 0, 1);
+  };
+  return ::SaveAdvConfig(*this, kPolicy, count != nullptr && *count == params.size(), false, write,
+                         [&] { RefreshAdvParams(); });
 }

@@ -4,12 +4,11 @@
 #include "PhysicalPortImp.h"
 
 namespace {
-constexpr int32_t kPortKind = 3;
 }
 
 PhysicalPort::PhysicalPort() {
   SetImp(new PhysicalPortImp(this));
-  SetKind(kPortKind);
+  SetKind(kObjPhysicalPort);
 }
 
 PhysicalPort::~PhysicalPort() {}
@@ -20,39 +19,39 @@ PhysicalPortImp* PhysicalPort::Imp() const { return static_cast<PhysicalPortImp*
   PhysicalPortImp* imp = Imp(); \
   return imp == nullptr ? (fallback) : imp->call
 
-uint32_t PhysicalPort::GetRestartStatus() { FORWARD(132u, GetRestartStatus()); }
-uint32_t PhysicalPort::ReInit(uint32_t flags, bool noRefresh) { FORWARD(132u, ReInit(flags, noRefresh)); }
-uint32_t PhysicalPort::UpdateLiveData(bool deep) { FORWARD(132u, UpdateLiveData(deep)); }
-uint32_t PhysicalPort::GetPortInfo(PhysicalPortInfo& out) { FORWARD(132u, GetPortInfo(out)); }
-uint32_t PhysicalPort::GetLinkStatus(LinkStatusExInfo& out) { FORWARD(132u, GetLinkStatus(out)); }
-uint32_t PhysicalPort::GetName(TslyStringT<char>& out) { FORWARD(132u, GetName(out)); }
-uint32_t PhysicalPort::GetBDF(TslyStringT<char>& out) { FORWARD(132u, GetBDF(out)); }
-uint32_t PhysicalPort::GetMACAddress(TslyStringT<char>& out) { FORWARD(132u, GetMACAddress(out)); }
-uint32_t PhysicalPort::GetFullName(TslyStringT<char>& out) { FORWARD(132u, GetFullName(out)); }
-uint32_t PhysicalPort::GetAdvConfig(std::vector<AdvancedParamInfo>& out) { FORWARD(132u, GetAdvConfig(out)); }
+uint32_t PhysicalPort::GetRestartStatus() { FORWARD(kModelNoImp, GetRestartStatus()); }
+uint32_t PhysicalPort::ReInit(uint32_t flags, bool noRefresh) { FORWARD(kModelNoImp, ReInit(flags, noRefresh)); }
+uint32_t PhysicalPort::UpdateLiveData(bool deep) { FORWARD(kModelNoImp, UpdateLiveData(deep)); }
+uint32_t PhysicalPort::GetPortInfo(PhysicalPortInfo& out) { FORWARD(kModelNoImp, GetPortInfo(out)); }
+uint32_t PhysicalPort::GetLinkStatus(LinkStatusExInfo& out) { FORWARD(kModelNoImp, GetLinkStatus(out)); }
+uint32_t PhysicalPort::GetName(TslyStringT<char>& out) { FORWARD(kModelNoImp, GetName(out)); }
+uint32_t PhysicalPort::GetBDF(TslyStringT<char>& out) { FORWARD(kModelNoImp, GetBDF(out)); }
+uint32_t PhysicalPort::GetMACAddress(TslyStringT<char>& out) { FORWARD(kModelNoImp, GetMACAddress(out)); }
+uint32_t PhysicalPort::GetFullName(TslyStringT<char>& out) { FORWARD(kModelNoImp, GetFullName(out)); }
+uint32_t PhysicalPort::GetAdvConfig(std::vector<AdvancedParamInfo>& out) { FORWARD(kModelNoImp, GetAdvConfig(out)); }
 uint32_t PhysicalPort::SaveAdvConfig(std::vector<AdvancedParamInfo>& params, uint32_t* count, bool noRefresh) {
-  FORWARD(132u, SaveAdvConfig(params, count != nullptr ? *count : 0, noRefresh));
+  FORWARD(kModelNoImp, SaveAdvConfig(params, count != nullptr ? *count : 0, noRefresh));
 }
-uint32_t PhysicalPort::GetEEEMode(uint32_t* out) { FORWARD(132u, GetEEEMode(out)); }
-uint32_t PhysicalPort::GetEEEInfo(void* out) { FORWARD(132u, GetEEEInfo(out)); }
-uint32_t PhysicalPort::GetFLRConfig(uint32_t* out) { FORWARD(132u, GetFLRConfig(out)); }
-uint32_t PhysicalPort::SetEEEMode(uint32_t value) { FORWARD(132u, SetEEEMode(value)); }
-uint32_t PhysicalPort::SetFLRConfig(uint32_t value) { FORWARD(132u, SetFLRConfig(value)); }
-uint32_t PhysicalPort::GetDCBXText(TslyStringT<char>& out) { FORWARD(132u, GetDCBXText(out)); }
-uint32_t PhysicalPort::GetLLDPInfo(GAM_LLDPInfo& out) { FORWARD(132u, GetLLDPInfo(out)); }
-uint32_t PhysicalPort::GetTrelmoVifProfiles(void* out) { FORWARD(132u, GetTrelmoVifProfiles(out)); }
+uint32_t PhysicalPort::GetEEEMode(uint32_t* out) { FORWARD(kModelNoImp, GetEEEMode(out)); }
+uint32_t PhysicalPort::GetEEEInfo(void* out) { FORWARD(kModelNoImp, GetEEEInfo(out)); }
+uint32_t PhysicalPort::GetFLRConfig(uint32_t* out) { FORWARD(kModelNoImp, GetFLRConfig(out)); }
+uint32_t PhysicalPort::SetEEEMode(uint32_t value) { FORWARD(kModelNoImp, SetEEEMode(value)); }
+uint32_t PhysicalPort::SetFLRConfig(uint32_t value) { FORWARD(kModelNoImp, SetFLRConfig(value)); }
+uint32_t PhysicalPort::GetDCBXText(TslyStringT<char>& out) { FORWARD(kModelNoImp, GetDCBXText(out)); }
+uint32_t PhysicalPort::GetLLDPInfo(GAM_LLDPInfo& out) { FORWARD(kModelNoImp, GetLLDPInfo(out)); }
+uint32_t PhysicalPort::GetTrelmoVifProfiles(void* out) { FORWARD(kModelNoImp, GetTrelmoVifProfiles(out)); }
 
 // ---- DCBX, port statistics and feature tests ----
-uint32_t PhysicalPort::GetDCBXCfg(DcbxCfgRecord& out) { FORWARD(132u, GetDCBXCfg(out)); }
-uint32_t PhysicalPort::GetDCBXInfo(DcbxInfo& out) { FORWARD(132u, GetDCBXInfo(out)); }
-uint32_t PhysicalPort::GetDCBXInfoText(TslyStringT<char>& out) { FORWARD(132u, GetDCBXText(out)); }
+uint32_t PhysicalPort::GetDCBXCfg(DcbxCfgRecord& out) { FORWARD(kModelNoImp, GetDCBXCfg(out)); }
+uint32_t PhysicalPort::GetDCBXInfo(DcbxInfo& out) { FORWARD(kModelNoImp, GetDCBXInfo(out)); }
+uint32_t PhysicalPort::GetDCBXInfoText(TslyStringT<char>& out) { FORWARD(kModelNoImp, GetDCBXText(out)); }
 uint32_t PhysicalPort::GetDCBXStatistics(DcbxStatistics& current, DcbxStatistics& baseline) {
-  FORWARD(132u, GetDCBXStatistics(current, baseline));
+  FORWARD(kModelNoImp, GetDCBXStatistics(current, baseline));
 }
-uint32_t PhysicalPort::ClearResetCounter() { FORWARD(132u, ClearStatistics()); }
-uint32_t PhysicalPort::ResetStatistics() { FORWARD(132u, ResetStatistics()); }
+uint32_t PhysicalPort::ClearResetCounter() { FORWARD(kModelNoImp, ClearStatistics()); }
+uint32_t PhysicalPort::ResetStatistics() { FORWARD(kModelNoImp, ResetStatistics()); }
 uint32_t PhysicalPort::GetCustomStatistics(NicCustomStats& current, NicCustomStats& baseline) {
-  FORWARD(132u, GetTSLYStatistics(current, baseline));
+  FORWARD(kModelNoImp, GetTSLYStatistics(current, baseline));
 }
 bool PhysicalPort::IsThisFeatureSupported(uint32_t code) { FORWARD(false, IsThisFeatureSupported(code)); }
 bool PhysicalPort::IsNparSupported() { FORWARD(false, IsNparSupported()); }
@@ -93,9 +92,9 @@ uint32_t PhysicalPort::GetFunctionCount() { FORWARD(0u, GetFunctionCount()); }
 std::list<DataObject*>& PhysicalPort::GetFunctions() { return Imp()->GetFunctions(); }
 
 bool PhysicalPort::ComparePortNumbers(DataObject* a, DataObject* b) {
-  if (b == nullptr || b->GetType() != kPortKind || b->GetImp() == nullptr) return false;
+  if (b == nullptr || b->GetType() != kObjPhysicalPort || b->GetImp() == nullptr) return false;
   int32_t na = 0;
-  if (a != nullptr && a->GetType() == kPortKind && a->GetImp() != nullptr)
+  if (a != nullptr && a->GetType() == kObjPhysicalPort && a->GetImp() != nullptr)
     na = static_cast<PhysicalPort*>(a)->GetPortNumber();
   return na < static_cast<PhysicalPort*>(b)->GetPortNumber();
 }

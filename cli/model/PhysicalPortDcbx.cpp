@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kFeatureDcbx = 5;
-constexpr uint32_t kFeatureCustomStats = 9;
 constexpr uint32_t kStatsOfPort = 1;  // the statistics groups a port shows
 
 void LogFailure(const char* format, GAM_STATUS status) {
@@ -38,7 +36,7 @@ Function* PhysicalPortImp::FirstSingleFunction() {
 
 uint32_t PhysicalPortImp::GetDCBXCfg(DcbxCfgRecord& out) {
   ScopedLock lock(&DataObjectImp::mCS);
-  if (!IsThisFeatureSupported(kFeatureDcbx)) return 32;
+  if (!IsThisFeatureSupported(kFeatureDcbx)) return kModelNotOnThisOS;
   uint32_t result = 0;
   GAM_DCBX_CFG_PARAMS host;
   memset(&host, 0, sizeof host);
@@ -54,7 +52,7 @@ uint32_t PhysicalPortImp::GetDCBXCfg(DcbxCfgRecord& out) {
     mDcbxCfg.Version = static_cast<uint32_t>(host.Version);
     mDcbxCfg.Valid = 1;
   }
-  if (mDcbxCfg.Valid == 0) return 30;
+  if (mDcbxCfg.Valid == 0) return kModelNoAnswer;
   out = mDcbxCfg;
   return result;
 }
@@ -111,7 +109,7 @@ uint32_t PhysicalPortImp::RefreshDCBXInfo() {
 }
 
 uint32_t PhysicalPortImp::GetDCBXInfo(DcbxInfo& out) {
-  if (mDcbxInfo.valid == 0 || mDcbxCfg.Valid == 0) return 30;
+  if (mDcbxInfo.valid == 0 || mDcbxCfg.Valid == 0) return kModelNoAnswer;
   out = mDcbxInfo;
   out.config = mDcbxCfg.Config;
   return 0;
@@ -154,7 +152,7 @@ uint32_t PhysicalPortImp::ResetStatistics() {
 }
 
 uint32_t PhysicalPortImp::GetTSLYStatistics(NicCustomStats& current, NicCustomStats& baseline) {
-  if (!IsThisFeatureSupported(kFeatureCustomStats)) return 32;
+  if (!IsThisFeatureSupported(kFeatureCustomStats)) return kModelNotOnThisOS;
   Function* function = FirstSingleFunction();
   return function != nullptr ? function->GetTSLYStatistics(current, baseline, kStatsOfPort) : 32;
 }

@@ -7,10 +7,6 @@
 
 #include <cstring>
 
-namespace {
-constexpr uint32_t kFeatureEee = 19;
-}
-
 bool PhysicalPortImp::IsThisFeatureSupported(uint32_t code) {
   OSVersionInfo system;
   memset(&system, 0, sizeof system);

@@ -72,7 +72,7 @@ uint32_t PhysicalPortImp::ReInit(uint32_t flags, bool /*noRefresh*/) {
     TslyDebugPelorCli::Print(kCliLogReread, "GetAdapterEntry PhysicalPortImp::ReInit: FAILED status = %d.\n",
                              static_cast<int>(status));
     mAdapterEntry.Version = 0;
-    return 31;
+    return kModelNotFound;
   }
   if (flags & kFunctionsBuilt) {
     if (mReInitDone & kFunctionsBuilt) {
@@ -92,7 +92,7 @@ uint32_t PhysicalPortImp::ReInit(uint32_t flags, bool /*noRefresh*/) {
                                  gs);
         Log(kCliLogDebug, "GAM_GetFunctionHandles() call in PhysicalPortImp::ReInit() failed return code = %lu\r\n",
             static_cast<unsigned long>(gs));
-        return 34;
+        return kModelHostCallFailed;
       }
       if (n != 0) {
         std::vector<uint32_t> handles(n, 0);
@@ -104,7 +104,7 @@ uint32_t PhysicalPortImp::ReInit(uint32_t flags, bool /*noRefresh*/) {
           Log(kCliLogDebug,
               "GAM_GetFunctionHandles() call in PhysicalPortImp::ReInit() failed return code = %lu\r\n",
               static_cast<unsigned long>(gs));
-          return 34;
+          return kModelHostCallFailed;
         }
         // A list that shrank between the two calls holds only what was written.
         if (got < n) handles.resize(got);
@@ -146,7 +146,7 @@ uint32_t PhysicalPortImp::ReInit(uint32_t flags, bool /*noRefresh*/) {
                                    "GAM_GetFunctionInfosByHandle PhysicalPortImp::UpdateLiveData: FAILED status = %d.\n",
                                    gs);
           mFuncInfo.Version = 0;
-          return 31;
+          return kModelNotFound;
         }
         mPortInfo.MemoryAddress.Empty();
         if (mFuncInfo.Version != 0)
@@ -165,7 +165,7 @@ uint32_t PhysicalPortImp::ReInit(uint32_t flags, bool /*noRefresh*/) {
     TslyDebugPelorCli::Print(kCliLogReread, "GAM_GetPhyPortInfosByHandle PhysicalPortImp::ReInit: FAILED status = %d.\n",
                              gs);
     mPortRecord.Version = 0;
-    return 31;
+    return kModelNotFound;
   }
   mPortInfo.PhysicalMediaType = static_cast<int32_t>(mPortRecord.PhysicalMediaType);
   mPortInfo.Reserved0 = mPortRecord.iReserved0;
@@ -185,7 +185,7 @@ uint32_t PhysicalPortImp::ReInit(uint32_t flags, bool /*noRefresh*/) {
 uint32_t PhysicalPortImp::UpdateLiveData(bool deep) {
   ScopedLock lock(&DataObjectImp::mCS);
   Host* host = nullptr;
-  if (GetHost(host) != 0 || host == nullptr || host->IsLiveDataSuspended()) return 128;
+  if (GetHost(host) != 0 || host == nullptr || host->IsLiveDataSuspended()) return kModelLiveDataSuspended;
   if (!mFunctions.empty()) {
     GAM_LINK_STATUS_EX_INFO link;
     memset(&link, 0, sizeof link);
@@ -331,7 +331,7 @@ void PhysicalPortImp::UpdateTransceiverData() {
 }
 
 uint32_t PhysicalPortImp::GetPortInfo(PhysicalPortInfo& out) {
-  if (mPortInfo.Valid == 0) return 30;
+  if (mPortInfo.Valid == 0) return kModelNoAnswer;
   UpdateLiveData(false);
   out = mPortInfo;
   if (LinkStatusValid()) out.LinkState = static_cast<int32_t>(mLinkStatus.link_status);
@@ -340,7 +340,7 @@ uint32_t PhysicalPortImp::GetPortInfo(PhysicalPortInfo& out) {
 
 uint32_t PhysicalPortImp::GetLinkStatus(LinkStatusExInfo& out) {
   ScopedLock lock(&DataObjectImp::mCS);
-  if (!LinkStatusValid()) return 30;
+  if (!LinkStatusValid()) return kModelNoAnswer;
   out = mLinkStatus;
   return 0;
 }
@@ -383,11 +383,11 @@ int32_t PhysicalPortImp::GetPhysicalType() {
 }
 
 uint32_t PhysicalPortImp::GetBDF(TslyStringT<char>& out) {
-  if (mAdapterEntry.Version == 0 || mFuncInfo.Version == 0) return 30;
+  if (mAdapterEntry.Version == 0 || mFuncInfo.Version == 0) return kModelNoAnswer;
   out.Empty();
   if (mFuncInfo.BusNo == 0xFFFFFFFF || mFuncInfo.DeviceNo == 0xFFFFFFFF ||
       mAdapterEntry.BusType != VtDM_kBusTypePCI)
-    return 30;
+    return kModelNoAnswer;
   uint32_t third = mFuncInfo.FunctionNo;
   const uint32_t type = mAdapterEntry.AdapterType;
   if (type == 4 || type == 5 || type == 6)
@@ -410,7 +410,7 @@ uint32_t PhysicalPortImp::GetMACAddress(TslyStringT<char>& out) {
       return 0;
     }
   }
-  return 30;
+  return kModelNoAnswer;
 }
 
 bool PhysicalPortImp::GetNdisByHandle(uint32_t handle, DataObject** out) {
@@ -440,7 +440,7 @@ uint32_t PhysicalPortImp::GetLLDPInfo(GAM_LLDPInfo& out) {
 }
 
 uint32_t PhysicalPortImp::GetDCBXText(TslyStringT<char>& out) {
-  if (mDcbxText.IsEmpty()) return 30;
+  if (mDcbxText.IsEmpty()) return kModelNoAnswer;
   out = mDcbxText;
   return 0;
 }

@@ -42,12 +42,12 @@ class PhysicalPortImp : public DataObjectImp {
   uint32_t GetLLDPInfo(GAM_LLDPInfo& out);
   uint32_t GetDCBXText(TslyStringT<char>& out);
   // Not offered on this platform: 32, the caller's record untouched.
-  uint32_t GetEEEInfo(void*) { return 32; }
-  uint32_t GetEEEMode(uint32_t*) { return 32; }
-  uint32_t SetEEEMode(uint32_t) { return 32; }
-  uint32_t GetFLRConfig(uint32_t*) { return 32; }
-  uint32_t SetFLRConfig(uint32_t) { return 32; }
-  uint32_t GetTrelmoVifProfiles(void*) { return 32; }
+  uint32_t GetEEEInfo(void*) { return kModelNotOnThisOS; }
+  uint32_t GetEEEMode(uint32_t*) { return kModelNotOnThisOS; }
+  uint32_t SetEEEMode(uint32_t) { return kModelNotOnThisOS; }
+  uint32_t GetFLRConfig(uint32_t*) { return kModelNotOnThisOS; }
+  uint32_t SetFLRConfig(uint32_t) { return kModelNotOnThisOS; }
+  uint32_t GetTrelmoVifProfiles(void*) { return kModelNotOnThisOS; }
   bool IsPhyDiagSupported() { return false; }
 
   // ---- DCBX, port statistics and feature tests (PhysicalPortDcbx.cpp,
@@ -60,7 +60,7 @@ class PhysicalPortImp : public DataObjectImp {
   uint32_t ResetStatistics();
   uint32_t GetTSLYStatistics(NicCustomStats& current, NicCustomStats& baseline);
   bool IsThisFeatureSupported(uint32_t code);
-  bool IsNparSupported() { return IsThisFeatureSupported(12); }
+  bool IsNparSupported() { return IsThisFeatureSupported(kFeatureNpar); }
   bool IsMacLoopbackSupported();
   bool IsCableDiagSupported();
   bool IsBriskAnRestricted();

@@ -3,6 +3,7 @@
 // speed, with the rules that hide one behind another.
 #include "PhysicalPortImp.h"
 
+#include "AdvConfigSave.h"
 #include "CliDebugLog.h"
 #include "AdvancedParamFields.h"
 #include "CliSync.h"
@@ -14,8 +15,6 @@
 namespace {
 
 constexpr GAM_STATUS kNoParameters = 0x70000001;
-constexpr GAM_STATUS kRebootNeeded = 0x70000016;
-constexpr GAM_STATUS kRebootRequired = 0x70000133;
 // The maker's vendor id and the subsystem vendor id of the ArdentE editions.
 constexpr uint32_t kMakerVendorId = vtdm::kVendorPartnerA;
 constexpr uint32_t kArdentEVendorId = vtdm::kVendorPartnerC;
@@ -114,47 +113,33 @@ uint32_t PhysicalPortImp::GetAdvConfig(std::vector<AdvancedParamInfo>& out) {
 }
 
 uint32_t PhysicalPortImp::SaveAdvConfig(std::vector<AdvancedParamInfo>& params, uint32_t count, bool /*noRefresh*/) {
-  ScopedLock lock(&DataObjectImp::mCS);
-  if (count != params.size()) {
-    TslyDebugPelorCli::Print(kCliLogDebug, "PhysicalPortImp::SaveAdvConfig(): uParamCount != newParamInfo.size");
-    return 30;
-  }
-  const bool restricted = IsRestricted(mAdapterEntry);
-  uint32_t brisk = 0, nvm = 0;
-  for (AdvancedParamInfo& p : params) {
-    if (Named(p.Name, "BriskAN(TM)")) {
-      SetText(p.Name, "BriskAn");
-      SetText(p.Description, "BriskAN(TM)");
-      brisk = p.IntCurrentValue;
-      if (restricted && brisk != 0) p.IntCurrentValue = 0;
-    } else if (Named(p.Name, "NVM")) {
-      nvm = p.EnumCurrentValue;
+  static const AdvSavePolicy kPolicy = {"PhysicalPortImp", true, false, false};
+  auto write = [&] {
+    const bool restricted = IsRestricted(mAdapterEntry);
+    uint32_t brisk = 0, nvm = 0;
+    for (AdvancedParamInfo& p : params) {
+      if (Named(p.Name, "BriskAN(TM)")) {
+        SetText(p.Name, "BriskAn");
+        SetText(p.Description, "BriskAN(TM)");
+        brisk = p.IntCurrentValue;
+        if (restricted && brisk != 0) p.IntCurrentValue = 0;
+      } else if (Named(p.Name, "NVM")) {
+        nvm = p.EnumCurrentValue;
+      }
     }
-  }
-  std::vector<GAM_ADVANCED_PARAM_INFO> records(params.size());
-  std::vector<GAM_ADVANCED_PARAM_INFO*> pointers(params.size());
-  memset(records.data(), 0, records.size() * sizeof(GAM_ADVANCED_PARAM_INFO));
-  for (size_t i = 0; i < params.size(); ++i) {
-    AdvancedParamInfo& p = params[i];
-    if (brisk != 0 && Named(p.Name, "NVM") && !restricted) p.EnumCurrentValue = 0;
-    if (brisk == 0 && Named(p.Name, "FECForceMode") && (nvm == 2 || GetPhysicalType() == 3)) p.EnumCurrentValue = 0;
-    ConvertAdvParam(GetHandle(), p, records[i], false);
-    pointers[i] = &records[i];
-  }
-  const GAM_STATUS gs = sSetAdvancedParams(GetHandle(), count, pointers.data(), 0, 1);
-  if (gs == kRebootNeeded || gs == kRebootRequired) {
-    TslyDebugPelorCli::Print(kCliLogInfo, "PhysicalPortImp::SaveAdvConfig(): GAM_SetAdvancedParams() requires reboot");
-    RefreshAdvParams();
-    return 268;
-  }
-  if (gs == 0) {
-    TslyDebugPelorCli::Print(kCliLogInfo, "PhysicalPortImp::SaveAdvConfig(): GAM_SetAdvancedParams() success");
-    RefreshAdvParams();
-    return 0;
-  }
-  TslyDebugPelorCli::Print(kCliLogDebug, "PhysicalPortImp::SaveAdvConfig(): GAM_SetAdvancedParams() failed %u",
-                           static_cast<uint32_t>(gs));
-  return 30;
+    std::vector<GAM_ADVANCED_PARAM_INFO> records(params.size());
+    std::vector<GAM_ADVANCED_PARAM_INFO*> pointers(params.size());
+    memset(records.data(), 0, records.size() * sizeof(GAM_ADVANCED_PARAM_INFO));
+    for (size_t i = 0; i < params.size(); ++i) {
+      AdvancedParamInfo& p = params[i];
+      if (brisk != 0 && Named(p.Name, "NVM") && !restricted) p.EnumCurrentValue = 0;
+      if (brisk == 0 && Named(p.Name, "FECForceMode") && (nvm == 2 || GetPhysicalType() == 3)) p.EnumCurrentValue = 0;
+      ConvertAdvParam(GetHandle(), p, records[i], false);
+      pointers[i] = &records[i];
+    }
+    return sSetAdvancedParams(GetHandle(), count, pointers.data(), 0, 1);
+  };
+  return ::SaveAdvConfig(*this, kPolicy, count == params.size(), false, write, [&] { RefreshAdvParams(); });
 }
 
 uint32_t PhysicalPortImp::GetParamEnum(uint32_t handle, const TslyStringT<char>& name,
@@ -165,7 +150,7 @@ uint32_t PhysicalPortImp::GetParamEnum(uint32_t handle, const TslyStringT<char>&
     TslyDebugPelorCli::Print(kCliLogDebug,
                              "PhysicalPortImp::GetParamEnum(): GAM_GetEnumParamValuesDesc() failed with error = %u",
                              static_cast<uint32_t>(gs));
-    return 30;
+    return kModelNoAnswer;
   }
   return 0;
 }

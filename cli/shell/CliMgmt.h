@@ -5,6 +5,7 @@
 #ifndef VTDM_CLI_SHELL_CLI_MGMT_H
 #define VTDM_CLI_SHELL_CLI_MGMT_H
 
+#include "CliIds.h"
 #include "CliSync.h"
 #include "TargetItem.h"
 #include "TslyString.h"
@@ -15,29 +16,6 @@
 
 class DataObject;
 class Host;
-
-// Target types of the command line utility (0: none; 1 to 3 unused).
-typedef int32_t CliTargetType;
-enum : int32_t {
-  kCliTargetNone = 0,
-  kCliTargetTeam = 4,
-  kCliTargetDevcon = 5,
-  kCliTargetTeamview = 6,
-  kCliTargetNdis = 7,
-  kCliTargetVbd = 8,
-  kCliTargetIscsi = 9,
-  kCliTargetIscsiPortal = 10,
-  kCliTargetFcoe = 11,
-  kCliTargetFcPort = 12,
-  kCliTargetIscsiTarget = 13,
-  kCliTargetFcoeTarget = 14,
-  kCliTargetAdapter = 15,
-  kCliTargetPort = 16,
-  kCliTargetHost = 17,
-  kCliTargetLun = 18,
-  kCliTargetVnic = 19,
-  kCliTargetSystem = 20,
-};
 
 class CliMgmt {
  public:

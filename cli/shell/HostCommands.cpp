@@ -350,15 +350,15 @@ int MainCmdsProcessor::CmdDiscoverHost(MultipleCmdsProcessor*, CmdArgs& args) {
   // A break ended this discovery; it must not also stop the host list below.
   g_uFlags &= ~static_cast<uint32_t>(kCliFlagBreak);
   if (result != 0) {
-    if (result == 30)
+    if (result == static_cast<int>(kModelNoAnswer))
       LogPrintf(12, "Invalid IP address.\r\n");
-    else if (result == 133)
+    else if (result == static_cast<int>(kModelCancelled))
       LogPrintf(12, "discoverhost command cancelled.\r\n");
     else
       LogPrintf(12, "discoverhost command failed.\r\n");
   }
   // Every host found keeps a profile of its own.
   delete profile;
-  if (result == 0 || result == 133) RefreshHostList(true);
+  if (result == 0 || result == static_cast<int>(kModelCancelled)) RefreshHostList(true);
   return result;
 }

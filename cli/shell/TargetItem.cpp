@@ -41,25 +41,25 @@ const char* TeamRoleWord(DataObject* object) {
 TslyStringT<char> TargetItem::GetTypeName() const {
   const int kind = mpDataObject != nullptr ? mpDataObject->GetType() : 0;
   switch (kind) {
-    case 1: return "host";
-    case 2: return "adapter";
-    case 3: return "port";
-    case 4: return "vbd";
-    case 6:
+    case kObjHost: return "host";
+    case kObjPhysicalAdapter: return "adapter";
+    case kObjPhysicalPort: return "port";
+    case kObjFunctionWindows: return "vbd";
+    case kObjNdisWindows:
       if (CliMgmt::GetInstance()->GetTargetType() == kCliTargetTeamview) return TeamRoleWord(mpDataObject);
       return "ndis";
-    case 7: return "iscsi";
-    case 8: return "fcoe";
-    case 9:
-    case 10:
-    case 11:
-    case 12: return "";
-    case 13: return "iScsiTarget";
-    case 14: return "FCoETarget";
-    case 15: return "lun";
-    case 17: return "Team";
-    case 18: return "vnic";
-    case 20: return "L2NIC";
+    case kObjIscsi: return "iscsi";
+    case kObjFCoE: return "fcoe";
+    case kObjIscsiPortal:
+    case kObjIscsiDiscoveryPortal:
+    case kObjVNPort:
+    case kObjIscsiSession: return "";
+    case kObjIscsiTarget: return "iScsiTarget";
+    case kObjFCoETarget: return "FCoETarget";
+    case kObjLun: return "lun";
+    case kObjTeam: return "Team";
+    case kObjVirNic: return "vnic";
+    case kObjNdis: return "L2NIC";
     default: return "N/A";
   }
 }

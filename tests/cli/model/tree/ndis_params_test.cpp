@@ -3,6 +3,7 @@
 // off their range or for a list that does not match its count, and
 // answered "reboot required" on the port the description boots from.
 #include "SimHost.h"
+#include "Function.h"
 #include "HostApiDouble.h"
 #include "TreeTestUtil.h"
 
@@ -155,6 +156,39 @@ TEST_F(NdisParams, AWriteThatNeedsARestartAnswers268AndReadsTheListAgain) {
   ASSERT_EQ(0u, device.GetAdvConfig(after));
   EXPECT_EQ(param->IntCurrentValue, Named(after, name)->IntCurrentValue);
   device.SetParent(nullptr);
+}
+
+// A write the host refuses: a NIC device answers 30 at once; a PCI function
+// answers 30 only after it has refreshed its host.
+TEST_F(NdisParams, ARefusedWriteRefreshesTheHostOfAFunctionButNotOfADevice) {
+  const uint32_t deviceHandle = DeviceOf("eth3");
+  ASSERT_NE(0u, deviceHandle);
+  uint32_t functionHandle = 0;
+  for (uint32_t a : tree_test::List(GAM_GetAdapterHandles, hostId))
+    for (uint32_t p : tree_test::List(GAM_GetPhyPortHandles, a))
+      for (uint32_t f : tree_test::List(GAM_GetFunctionHandles, p))
+        for (uint32_t n : tree_test::List(GAM_GetNdisHandles, f))
+          if (n == deviceHandle) functionHandle = f;
+  ASSERT_NE(0u, functionHandle);
+  tree_test::ModelHostOnly host(hostId);
+  Ndis device;
+  device.SetHandle(deviceHandle);
+  device.SetParent(&host.host);
+  Function function;
+  function.SetHandle(functionHandle);
+  function.SetParent(&host.host);
+  std::vector<AdvancedParamInfo> list;
+  ASSERT_EQ(0u, device.GetAdvConfig(list));
+  uint32_t count = static_cast<uint32_t>(list.size());
+  api_double::writeAnswer = 0x70000001;
+  api_double::refreshes = 0;
+  EXPECT_EQ(30u, device.SaveAdvConfig(list, count, false));
+  EXPECT_EQ(0, api_double::refreshes) << "the device refreshes nothing after a refused write";
+  EXPECT_EQ(30u, function.SaveAdvConfig(list, count, false));
+  EXPECT_EQ(1, api_double::refreshes) << "the function refreshes its host after a refused write";
+  api_double::writeAnswer = 0;
+  device.SetParent(nullptr);
+  function.SetParent(nullptr);
 }
 
 TEST_F(NdisParams, ADeviceTheHostDoesNotKnowListsNothingAndAsksAgain) {
