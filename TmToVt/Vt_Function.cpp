@@ -51,14 +51,23 @@ void FillFunctionInfo(TmFunction& func, const FUNCTION_R_INFO& in, VtDM_FUNCTION
   out.SupportedTestCount = in.SupportedTestCount;
 }
 
+// The object model's counters by the list's om column: the link-diagnostic
+// ones only when asked.
+#define VT_VLTN_COPY(a, kind, n, name, om, ...) VTDM_CAT(VT_VLTN_COPY_, om)(name)
+#define VT_VLTN_COPY_S(name) out.name = in.name;
+#define VT_VLTN_COPY_S_NOT4 VT_VLTN_COPY_S
+#define VT_VLTN_COPY_S_NOT45 VT_VLTN_COPY_S
+#define VT_VLTN_COPY_EX VT_VLTN_COPY_S
+#define VT_VLTN_COPY_FEC VT_VLTN_COPY_S
+#define VT_VLTN_COPY_CALLER VT_VLTN_COPY_S
+#define VT_VLTN_COPY_DIAG(name) \
+  if (linkDiag) out.name = in.name;
+#define VT_VLTN_COPY_S_KEEP(name)
+#define VT_VLTN_COPY_UNFILLED(name)
+#define VT_VLTN_COPY_NO_OM(name)
+
 void FillVltnStats(const NDIS_TSLY_STATS_INFO& in, VtDM_NIC_VLTN_STATS_INFO& out, bool linkDiag) {
-#define VTDM_COPY(name) out.name = in.name;
-  if (linkDiag) {
-    VTDM_VLTN_LINK_DIAG(VTDM_COPY)
-  }
-  VTDM_VLTN_COPIED_U64(VTDM_COPY)
-  VTDM_VLTN_COPIED_U32(VTDM_COPY)
-#undef VTDM_COPY
+  VTDM_NIC_VLTN_STATS_FIELDS(VT_VLTN_COPY, _)
 }
 
 }  // namespace

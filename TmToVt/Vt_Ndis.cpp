@@ -52,15 +52,18 @@ void FillNdisInfo(VtDM_NDIS_R_INFO& out, const NDIS_R_INFO& in) {
   out.RSSCaps = in.RSSCaps;
 }
 
+// The counters the list's om column gives the object model (OM).
+#define VT_NDIS_COPY(a, kind, n, name, om, ...) VTDM_CAT(VT_NDIS_COPY_, om)(name)
+#define VT_NDIS_COPY_OM(name) out.name = in.name;
+#define VT_NDIS_COPY_OM_KEEP(name)
+#define VT_NDIS_COPY_NO_OM(name)
+
 void FillStats(VtDM_NDIS_STATS_INFO& out, const NDIS_STATS_INFO& in) {
-#define VTDM_COPY(name) out.name = in.name;
-  VTDM_NDIS_STATS_COUNTERS64(VTDM_COPY)
-  VTDM_NDIS_STATS_COUNTERS32(VTDM_COPY)
+  VTDM_NDIS_STATS_FIELDS(VT_NDIS_COPY, _)
 }
 
 void FillGeneral(VtDM_NDIS_GENERAL_STATISTICS_EX& out, const NDIS_GENERAL_STATISTICS_EX& in) {
-  VTDM_NDIS_GENERAL_COUNTERS(VTDM_COPY)
-#undef VTDM_COPY
+  VTDM_NDIS_GENERAL_FIELDS(VT_NDIS_COPY, _)
 }
 
 // One pass of the handle-list reads: ask, skip an unreadable device, check

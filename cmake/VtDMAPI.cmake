@@ -40,6 +40,9 @@ set(VTDM_PUBLIC_HEADERS
   TmToVt/VtDMAPI_PhyPort.def
   TmToVt/VtDMAPI_Partition.def
   TmToVt/VtDMAdapterRecords.h
+  TmToVt/fields/VtDMFields.h
+  TmToVt/fields/VtDMNdisStatsFields.h
+  TmToVt/fields/VtDMNicVltnStatsFields.h
   TmToVt/VtDMApiTypes.h
   TmToVt/VtDMFunctionRecords.h
   TmToVt/VtDMLinkStatus.h

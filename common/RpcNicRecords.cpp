@@ -118,23 +118,27 @@ VtDM_Status VTLX_RPC_GetNdisStatsInfo(VtDM_UINT32* handles, VtDM_UINT32 count, N
                                                    copy_vtdm_to_rpc_nic_stats);
 }
 
+// The wire's 8-byte counters by the field lists' wire column: a counter of
+// the record's width (kind U64 or U32) into the wire's field, logged where
+// the tag says so.
+#define VTLX_COUNTER(kind, wire, value) VTDM_CAT(VTLX_COUNTER_, kind)(wire, value)
+#define VTLX_COUNTER_U64 Counter64
+#define VTLX_COUNTER_U32 Counter32
+#define VTLX_LOG_COUNTER(name) \
+  Log(VTLX_DETAIL, " %-28s[%llu]", #name, static_cast<unsigned long long>(in->name));
+#define VTLX_STATS_ROW(a, kind, n, name, om, wire, ...) VTDM_CAT(VTLX_STATS_, wire)(kind, name)
+#define VTLX_STATS_W(kind, name) VTLX_COUNTER(kind, out->i##name, in->name);
+#define VTLX_STATS_W_CLIENT(kind, name)
+#define VTLX_STATS_NO_W(kind, name)
+#define VTLX_STATS_LOG(a, kind, n, name, om, wire, ...) VTDM_CAT(VTLX_STATS_LOG_, wire)(name)
+#define VTLX_STATS_LOG_W VTLX_LOG_COUNTER
+#define VTLX_STATS_LOG_W_CLIENT(name)
+#define VTLX_STATS_LOG_NO_W(name)
+
 void copy_vtdm_to_rpc_nic_stats(NICStats* out, const VtDM_NDIS_STATS_INFO* in, VtDM_Status status) {
   out->iStatus = status;
-#define VTLX_COPY64(name) Counter64(out->i##name, in->name);
-#define VTLX_COPY32(name) Counter32(out->i##name, in->name);
-  VTDM_NDIS_STATS_COUNTERS64(VTLX_COPY64)
-  VTLX_COPY32(SingleCollisionFrames)
-  VTLX_COPY32(MultipleCollisionFrames)
-  VTLX_COPY32(DeferredTransmissions)
-  VTLX_COPY32(LateCollisions)
-  VTLX_COPY32(ExcessiveCollisions)
-#define VTLX_LOG64(name) Log(VTLX_DETAIL, " %-28s[%llu]", #name, static_cast<unsigned long long>(in->name));
-  VTDM_NDIS_STATS_COUNTERS64(VTLX_LOG64)
-  VTLX_LOG64(SingleCollisionFrames)
-  VTLX_LOG64(MultipleCollisionFrames)
-  VTLX_LOG64(DeferredTransmissions)
-  VTLX_LOG64(LateCollisions)
-  VTLX_LOG64(ExcessiveCollisions)
+  VTDM_NDIS_STATS_FIELDS(VTLX_STATS_ROW, _)
+  VTDM_NDIS_STATS_FIELDS(VTLX_STATS_LOG, _)
   Log(VTLX_DETAIL, "-----------------------------------------------------------");
 }
 
@@ -149,38 +153,24 @@ VtDM_Status VTLX_RPC_GetNdisVltnStatsInfo(VtDM_UINT32* handles, VtDM_UINT32 coun
       handles, count, stats, VTLX_VtDM_GetNdisVltnStatsInfo, copy_vtdm_to_rpc_nic_vltn_stats);
 }
 
-// The maker-specific counters that the wire carries, by width; the FEC values
-// travel in the reserved counters.
-#define VTLX_VLTN_WIRE64(X)                                                                     \
-  X(EtherStatsFragments) X(XonPauseFramesReceived) X(XoffPauseFramesReceived)                   \
-  X(MacControlFramesReceived) X(OutXonSent) X(OutXoffSent) X(NicNoMoreRxBDs)                    \
-  X(NicRecvThresholdHit) X(NicInterrupts) X(NicAvoidedInterrupts) X(NicSendThresholdHit)        \
-  X(OctetsReceived) X(OctetsTransmitted) X(PacketsTransmitted) X(PacketsReceived)               \
-  X(TxLargeSendFrames)
-#define VTLX_VLTN_WIRE32(X)                                                                     \
-  X(AlignmentErrors) X(FCSErrors) X(FrameTooLongs) X(InternalMACTransmitErrors)                 \
-  X(InternalMACReceiveErrors) X(SingleCollisionFrames) X(MultipleCollisionFrames)               \
-  X(DeferredTransmissions) X(LateCollisions) X(ExcessiveCollisions) X(CarrierSenseErrors)       \
-  X(OffloadTCPConnections)
+#define VTLX_VLTN_ROW(a, kind, n, name, om, src, wire, wname, ...) VTDM_CAT(VTLX_VLTN_, wire)(kind, name, wname)
+#define VTLX_VLTN_W(kind, name, wname) VTLX_COUNTER(kind, out->i##name, in->name);
+#define VTLX_VLTN_W_AS(kind, name, wname) VTLX_COUNTER(kind, out->wname, in->name);
+#define VTLX_VLTN_W_AGENT VTLX_VLTN_W_AS
+#define VTLX_VLTN_NO_W(kind, name, wname)
+#define VTLX_VLTN_LOG(a, kind, n, name, om, src, wire, ...) VTDM_CAT(VTLX_VLTN_LOG_, wire)(name)
+#define VTLX_VLTN_LOG_W VTLX_LOG_COUNTER
+#define VTLX_VLTN_LOG_W_AS(name)
+#define VTLX_VLTN_LOG_W_AGENT(name)
+#define VTLX_VLTN_LOG_NO_W(name)
 
 void copy_vtdm_to_rpc_nic_vltn_stats(NICVLTNStats* out, const VtDM_NIC_VLTN_STATS_INFO* in,
                                      VtDM_Status status) {
   out->iStatus = status;
-  VTLX_VLTN_WIRE64(VTLX_COPY64)
-  VTLX_VLTN_WIRE32(VTLX_COPY32)
-  Counter64(out->iFInNoBrbBuffer, in->ifInNoBrbBuffer);
-  Counter64(out->iFInMBUFDiscards, in->ifInMBUFDiscards);
-  Counter64(out->iReserved, in->FecMode);
-  Counter64(out->iReserved1, in->FecCoreErrCnt);
-  Counter64(out->iReserved2, in->FecUnCoreErrCnt);
-  Counter64(out->iReserved3, in->FecRsvd);
-  VTLX_VLTN_WIRE64(VTLX_LOG64)
-  VTLX_VLTN_WIRE32(VTLX_LOG64)
+  VTDM_NIC_VLTN_STATS_FIELDS(VTLX_VLTN_ROW, _)
+  VTDM_NIC_VLTN_STATS_FIELDS(VTLX_VLTN_LOG, _)
   Log(VTLX_DETAIL, "-----------------------------------------------------------");
 }
-#undef VTLX_COPY64
-#undef VTLX_COPY32
-#undef VTLX_LOG64
 
 VtDM_Status VTLX_RPC_GetNdisStatsV2(VtDM_UINT32 ndis, NameValuePair** chain) {
   VtDM_UINT32 count = 0;
@@ -225,10 +215,10 @@ VtDM_Status VTLX_RPC_GetNdisGeneralStatisticsEx(VtDM_UINT32 ndis, NDISGeneralSta
     return status;
   }
   const VtDM_NDIS_GENERAL_STATISTICS_EX& in = *list[0];
-  Counter64(stats->SupportedStatistics, in.SupportedStatistics);
-#define VTLX_COPY_GENERAL(name) Counter64(stats->name, in.name);
-  VTDM_NDIS_GENERAL_COUNTERS(VTLX_COPY_GENERAL)
-#undef VTLX_COPY_GENERAL
+#define VTLX_GENERAL_ROW(a, kind, n, name, om, wire, ...) VTDM_CAT(VTLX_GENERAL_, wire)(name)
+#define VTLX_GENERAL_W(name) Counter64(stats->name, in.name);
+#define VTLX_GENERAL_NO_W(name)
+  VTDM_NDIS_GENERAL_FIELDS(VTLX_GENERAL_ROW, _)
   FreeRecordList(list, 1);
   return VtDM_eOk;
 }

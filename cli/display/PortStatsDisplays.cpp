@@ -253,23 +253,23 @@ bool PhysicalPortCustomStatCxtInfo::Display() {
   };
   const struct {
     const char* label;
-    uint64_t NicCustomStats::*counter;
-  } rows[] = {{"Frames size less than 64 bytes with bad FCS", &NicCustomStats::EtherStatsFragments},
-              {"MAC Rx. Xoff", &NicCustomStats::XoffPauseFramesReceived},
-              {"MAC Rx. Xon", &NicCustomStats::XonPauseFramesReceived},
-              {"MAC Rx. w/ no Pause Command", &NicCustomStats::MacControlFramesReceived},
-              {"MAC Sent Xon", &NicCustomStats::OutXonSent},
-              {"MAC Sent Xoff", &NicCustomStats::OutXoffSent}};
+    NicCustomStats::Slot counter;
+  } rows[] = {{"Frames size less than 64 bytes with bad FCS", NicCustomStats::EtherStatsFragments},
+              {"MAC Rx. Xoff", NicCustomStats::XoffPauseFramesReceived},
+              {"MAC Rx. Xon", NicCustomStats::XonPauseFramesReceived},
+              {"MAC Rx. w/ no Pause Command", NicCustomStats::MacControlFramesReceived},
+              {"MAC Sent Xon", NicCustomStats::OutXonSent},
+              {"MAC Sent Xoff", NicCustomStats::OutXoffSent}};
   for (const auto& r : rows)
-    if (current.*r.counter != kAbsent) row(r.label, baseline.*r.counter, current.*r.counter);
+    if (current[r.counter] != kAbsent) row(r.label, baseline[r.counter], current[r.counter]);
   const struct {
     const char* label;
-    uint64_t NicCustomStats::*first;
-    uint64_t NicCustomStats::*second;
-  } sums[] = {{"Pause frames received", &NicCustomStats::XoffPauseFramesReceived, &NicCustomStats::XonPauseFramesReceived},
-              {"Pause frames sent", &NicCustomStats::OutXonSent, &NicCustomStats::OutXoffSent}};
+    NicCustomStats::Slot first;
+    NicCustomStats::Slot second;
+  } sums[] = {{"Pause frames received", NicCustomStats::XoffPauseFramesReceived, NicCustomStats::XonPauseFramesReceived},
+              {"Pause frames sent", NicCustomStats::OutXonSent, NicCustomStats::OutXoffSent}};
   for (const auto& s : sums)
-    if (current.*s.first != kAbsent && current.*s.second != kAbsent)
-      row(s.label, baseline.*s.first + baseline.*s.second, current.*s.first + current.*s.second);
+    if (current[s.first] != kAbsent && current[s.second] != kAbsent)
+      row(s.label, baseline[s.first] + baseline[s.second], current[s.first] + current[s.second]);
   return true;
 }

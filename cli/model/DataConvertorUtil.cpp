@@ -121,45 +121,45 @@ void DataConvertorUtil::CopyLinkStatusExInfo(const GAM_LINK_STATUS_EX_INFO& host
 
 // ---- Counters ---------------------------------------------------------------------
 
-#define MODEL_GENERAL_COUNTERS(X)                                                            \
-  X(SupportedStatistics) X(xmit_ok) X(rcv_ok) X(xmit_error) X(rcv_error) X(rcv_no_buffer)    \
-  X(directed_bytes_xmit) X(directed_frames_xmit) X(multicast_bytes_xmit)                     \
-  X(multicast_frames_xmit) X(broadcast_bytes_xmit) X(broadcast_frames_xmit)                  \
-  X(directed_bytes_rcv) X(directed_frames_rcv) X(multicast_bytes_rcv) X(multicast_frames_rcv) \
-  X(broadcast_bytes_rcv) X(broadcast_frames_rcv) X(rcv_crc_error) X(transimit_queue_length)  \
-  X(rcv_discards) X(bytes_rcv) X(bytes_xmit) X(xmit_discards)
-
-#define MODEL_IEEE8023_COUNTERS(X)                                                           \
-  X(SupportedStatistics) X(rcv_error_alignment) X(xmit_one_collision) X(xmit_more_collisions) \
-  X(xmit_deferred) X(xmit_max_collisions) X(rcv_overrun) X(xmit_underrun)                    \
-  X(xmit_heartbeat_failure) X(xmit_times_crs_lost) X(xmit_late_collisions)
-
-#define MODEL_CARRY(name) CARRY_FIELD(host.name, model.name, toModel);
-#define MODEL_SKIP(n)
+// By the field lists' model columns: the host record's Version is the valid
+// word, each counter goes to the model field or slot its row names.
+#define MODEL_CARRY_GENERAL(a, kind, n, name, om, wire, model) VTDM_CAT(MODEL_CARRY_, VTDM_CAT(a, model))(name)
+#define MODEL_CARRY_GEN_VALID(name) CARRY_FIELD(host.name, model.valid, toModel);
+#define MODEL_CARRY_GEN_BOTH(name) CARRY_FIELD(host.name, model.name, toModel);
+#define MODEL_CARRY_GEN_GEN MODEL_CARRY_GEN_BOTH
+#define MODEL_CARRY_GEN_IEEE(name)
+#define MODEL_CARRY_IEEE_VALID MODEL_CARRY_GEN_VALID
+#define MODEL_CARRY_IEEE_BOTH MODEL_CARRY_GEN_BOTH
+#define MODEL_CARRY_IEEE_GEN(name)
+#define MODEL_CARRY_IEEE_IEEE MODEL_CARRY_GEN_BOTH
 
 int DataConvertorUtil::CopyGeneralStatistics(GAM_NDIS_GENERAL_STATISTICS_EX& host,
                                              NdisGeneralStats& model, bool toModel) {
-  CARRY_FIELD(host.Version, model.valid, toModel);
-  MODEL_GENERAL_COUNTERS(MODEL_CARRY)
+  VTDM_NDIS_GENERAL_FIELDS(MODEL_CARRY_GENERAL, GEN_)
   return kOk;
 }
 
 int DataConvertorUtil::CopyIEEE8023Statistics(GAM_NDIS_GENERAL_STATISTICS_EX& host,
                                               Ieee8023Stats& model, bool toModel) {
-  CARRY_FIELD(host.Version, model.valid, toModel);
-  MODEL_IEEE8023_COUNTERS(MODEL_CARRY)
+  VTDM_NDIS_GENERAL_FIELDS(MODEL_CARRY_GENERAL, IEEE_)
   return kOk;
 }
+
+#define MODEL_CARRY_NIC(a, kind, n, name, om, src, wire, wname, model, slot) VTDM_CAT(MODEL_CARRY_NIC_, model)(name)
+#define MODEL_CARRY_NIC_M(name) CARRY_FIELD(host.name, model[NicCustomStats::name], toModel);
+#define MODEL_CARRY_NIC_NO_M(name)
 
 int DataConvertorUtil::CopyNicStatisticsEx(GAM_NIC_VLTN_STATS_INFO& host, NicCustomStats& model,
                                            bool toModel) {
   // The host record's Version is the caller's; it is not written back.
   if (toModel) model.version = kNicCustomStatsVersion;
-  MODEL_NIC_CUSTOM_STATS(MODEL_CARRY, MODEL_SKIP)
+  VTDM_NIC_VLTN_STATS_FIELDS(MODEL_CARRY_NIC, _)
   return kOk;
 }
 
 // ---- DCBX ---------------------------------------------------------------------------
+
+#define MODEL_CARRY(name) CARRY_FIELD(host.name, model.name, toModel);
 
 #define MODEL_DCBX_FLAGS(X)                                                                  \
   X(DcbEnable) X(AdminDcbxEnable) X(OverwriteSettings) X(AdminEtsEnable) X(AdminPfcEnable)   \

@@ -85,92 +85,47 @@ struct LinkStatusExInfo {
 
 // ---- NIC device counters -------------------------------------------------------
 
+// The general and the IEEE 802.3 counters of the host API's general
+// statistics, by the field list's model column: a valid word (the host
+// record's Version), SupportedStatistics, then the record's own counters.
+#define MODEL_GENERAL_DECL(a, kind, n, name, om, wire, model) VTDM_CAT(MODEL_GENERAL_DECL_, VTDM_CAT(a, model))(name)
+#define MODEL_GENERAL_DECL_GEN_VALID(name)
+#define MODEL_GENERAL_DECL_GEN_BOTH(name) uint64_t name;
+#define MODEL_GENERAL_DECL_GEN_GEN(name) uint64_t name;
+#define MODEL_GENERAL_DECL_GEN_IEEE(name)
+#define MODEL_GENERAL_DECL_IEEE_VALID(name)
+#define MODEL_GENERAL_DECL_IEEE_BOTH(name) uint64_t name;
+#define MODEL_GENERAL_DECL_IEEE_GEN(name)
+#define MODEL_GENERAL_DECL_IEEE_IEEE(name) uint64_t name;
+
 struct NdisGeneralStats {
   uint32_t valid;
-  uint64_t SupportedStatistics;
-  uint64_t xmit_ok;
-  uint64_t rcv_ok;
-  uint64_t xmit_error;
-  uint64_t rcv_error;
-  uint64_t rcv_no_buffer;
-  uint64_t directed_bytes_xmit;
-  uint64_t directed_frames_xmit;
-  uint64_t multicast_bytes_xmit;
-  uint64_t multicast_frames_xmit;
-  uint64_t broadcast_bytes_xmit;
-  uint64_t broadcast_frames_xmit;
-  uint64_t directed_bytes_rcv;
-  uint64_t directed_frames_rcv;
-  uint64_t multicast_bytes_rcv;
-  uint64_t multicast_frames_rcv;
-  uint64_t broadcast_bytes_rcv;
-  uint64_t broadcast_frames_rcv;
-  uint64_t rcv_crc_error;
-  uint64_t transimit_queue_length;
-  uint64_t rcv_discards;
-  uint64_t bytes_rcv;
-  uint64_t bytes_xmit;
-  uint64_t xmit_discards;
+  VTDM_NDIS_GENERAL_FIELDS(MODEL_GENERAL_DECL, GEN_)
 };
 
 struct Ieee8023Stats {
   uint32_t valid;
-  uint64_t SupportedStatistics;
-  uint64_t rcv_error_alignment;
-  uint64_t xmit_one_collision;
-  uint64_t xmit_more_collisions;
-  uint64_t xmit_deferred;
-  uint64_t xmit_max_collisions;
-  uint64_t rcv_overrun;
-  uint64_t xmit_underrun;
-  uint64_t xmit_heartbeat_failure;
-  uint64_t xmit_times_crs_lost;
-  uint64_t xmit_late_collisions;
+  VTDM_NDIS_GENERAL_FIELDS(MODEL_GENERAL_DECL, IEEE_)
 };
 
 // The maker's extended counters of a function: 131 64-bit slots, slot 0 the
-// version (2 when filled). C(name) is a slot fed by the host record's field
-// of that name; U(n) a slot that no conversion writes.
-#define MODEL_NIC_CUSTOM_STATS(C, U)                                                       \
-  C(OctetsReceived) C(EtherStatsFragments) C(ifHCInUcastPkts) C(ifHCInMulticastPkts)       \
-  C(ifHCInBroadcastPkts) C(FCSErrors) C(AlignmentErrors) C(XonPauseFramesReceived)         \
-  C(XoffPauseFramesReceived) C(MacControlFramesReceived) C(xoffStateEntered)               \
-  C(FrameTooLongs) C(etherStatsJabbers) C(etherStatsUndersizePkts) C(inRangeLengthError)   \
-  C(outRangeLengthError) C(etherStatsPkts64Octets) C(etherStatsPkts65Octetsto127Octets)    \
-  C(etherStatsPkts128Octetsto255Octets) C(etherStatsPkts256Octetsto511Octets)              \
-  C(etherStatsPkts512Octetsto1023Octets) C(etherStatsPkts1024Octetsto1522Octets)           \
-  C(etherStatsPkts1523Octetsto2047Octets) C(etherStatsPkts2048Octetsto4095Octets)          \
-  C(etherStatsPkts4096Octetsto8191Octets) C(etherStatsPkts8192Octetsto9022Octets) U(27)    \
-  C(etherStatsCollisions) C(OutXonSent) C(OutXoffSent) C(flowControlDone)                  \
-  C(InternalMACTransmitErrors) C(SingleCollisionFrames) C(MultipleCollisionFrames)         \
-  C(DeferredTransmissions) C(ExcessiveCollisions) C(LateCollisions) C(dot3Collided2Times)  \
-  C(dot3Collided3Times) C(dot3Collided4Times) C(dot3Collided5Times) C(dot3Collided6Times)  \
-  C(dot3Collided7Times) C(dot3Collided8Times) C(dot3Collided9Times) C(dot3Collided10Times) \
-  C(dot3Collided11Times) C(dot3Collided12Times) C(dot3Collided13Times)                     \
-  C(dot3Collided14Times) C(dot3Collided15Times) C(ifHCOutUcastPkts)                        \
-  C(ifHCOutMulticastPkts) C(ifHCOutBroadcastPkts) C(CarrierSenseErrors) C(ifOutDiscards)   \
-  C(ifOutErrors) U(58) U(59) U(60) U(61) U(62) U(63) U(64) U(65) U(66) U(67) U(68) U(69)    \
-  U(70) U(71) U(72) U(73) U(74) C(nicDmaWriteQueueFull) C(nicDmaWriteHighPriQueueFull)     \
-  C(NicNoMoreRxBDs) C(ifInDiscards) C(ifInErrors) C(NicRecvThresholdHit) U(81) U(82) U(83) \
-  U(84) U(85) U(86) U(87) U(88) U(89) U(90) U(91) U(92) U(93) U(94) U(95) U(96)             \
-  C(nicDmaReadQueueFull) C(nicDmaReadHighPriQueueFull) C(nicSendDataCompQueueFull)         \
-  C(nicRingSetSendProdIndex) C(nicRingStatusUpdate) C(NicInterrupts)                       \
-  C(NicAvoidedInterrupts) C(NicSendThresholdHit) C(FecMode) C(FecCoreErrCnt)               \
-  C(FecUnCoreErrCnt) C(FecRsvd) C(ChipMode) C(MfwLinkState) C(PcsLink) U(112)              \
-  C(RxSignalDetect) C(LinkSpeed) C(Module) C(FlowControl) C(Autoneg) C(AnLpAdvSpeeds)      \
-  C(AnLpAdvFlowControl) C(TxPreFir) C(TxMainFir) C(TxPostFir) C(RxDfe) C(LinkChangeCount)  \
-  C(LfaCount) C(LfaState) C(MfwRawLinkState) C(TxLargeSendFrames) C(ifInNoBrbBuffer)       \
-  C(ifInMBUFDiscards)
-
+// version (2 when filled). The host record's field that feeds a slot is
+// named in the field list's model column (M and its slot); a slot no field
+// names is one that no conversion writes. The display reads a counter as
+// stats[NicCustomStats::<field>].
 enum { kNicCustomStatsSlots = 131, kNicCustomStatsVersion = 2 };
 
+#define MODEL_NIC_SLOT(a, kind, n, name, om, src, wire, wname, model, slot) VTDM_CAT(MODEL_NIC_SLOT_, model)(name, slot)
+#define MODEL_NIC_SLOT_M(name, slot) name = slot,
+#define MODEL_NIC_SLOT_NO_M(name, slot)
+
 struct NicCustomStats {
+  enum Slot : int { kNone = 0, VTDM_NIC_VLTN_STATS_FIELDS(MODEL_NIC_SLOT, _) };  // kNone: no counter
   uint64_t version;
-#define MODEL_NIC_SLOT(name) uint64_t name;
-#define MODEL_NIC_UNUSED(n) uint64_t Unused##n;
-  MODEL_NIC_CUSTOM_STATS(MODEL_NIC_SLOT, MODEL_NIC_UNUSED)
-#undef MODEL_NIC_SLOT
-#undef MODEL_NIC_UNUSED
+  uint64_t counter[kNicCustomStatsSlots - 1];  // slot n is counter[n - 1]
+
+  uint64_t& operator[](Slot slot) { return counter[slot - 1]; }
+  const uint64_t& operator[](Slot slot) const { return counter[slot - 1]; }
 };
 static_assert(sizeof(NicCustomStats) == kNicCustomStatsSlots * sizeof(uint64_t),
               "NicCustomStats is 131 slots");

@@ -151,16 +151,20 @@ void gu_xform_GamNicFunInfo_And_RpcNicFunInfo(GAM_NDIS_R_INFO* info, NicFunction
   gu_CopyText(info->DefaultGateway, wire->acDefaultGateway);
 }
 
+// The agent's 8-byte counters by the field list's wire column, read into a
+// field of the record's width (kind U64 or U32; the 32-bit ones as they come).
+#define GU_NDIS_ROW(a, kind, n, name, om, wire, ...) VTDM_CAT(GU_NDIS_, wire)(kind, name)
+#define GU_NDIS_W(kind, name) stats->Ndis.name = VTDM_CAT(GU_NDIS_COUNTER_, kind)(wire->i##name);
+#define GU_NDIS_W_CLIENT GU_NDIS_W
+#define GU_NDIS_NO_W(kind, name)
+#define GU_NDIS_COUNTER_U64 Counter64
+#define GU_NDIS_COUNTER_U32 Low32
+
 void gu_GamNdisStats_And_YxNicStats(GAM_NDIS_STATS_INFO* stats, NICStats* wire, int toHostApi) {
   if (!gu_XformInputsPresent(stats, wire, "gu_GamNdisStats_And_YxNicStats") || !toHostApi) return;
   memset(stats, 0, sizeof *stats);
   stats->Ndis.Version = 1;
-#define NDIS_COUNTER64(name) stats->Ndis.name = Counter64(wire->i##name);
-#define NDIS_COUNTER32(name) stats->Ndis.name = Low32(wire->i##name);
-  VTDM_NDIS_STATS_COUNTERS64(NDIS_COUNTER64)
-  VTDM_NDIS_STATS_COUNTERS32(NDIS_COUNTER32)
-#undef NDIS_COUNTER64
-#undef NDIS_COUNTER32
+  VTDM_NDIS_STATS_FIELDS(GU_NDIS_ROW, _)
 }
 
 void gu_GamNdisTeamPhyStats_And_YxNicStats(GAM_NDIS_STATS_INFO* stats, const uint8_t* block, int toHostApi) {
@@ -176,29 +180,22 @@ void gu_GamNDisGenStatsEx_And_YxNDisGenStatsEx(GAM_NDIS_GENERAL_STATISTICS_EX* s
                                                int toHostApi) {
   if (!gu_XformInputsPresent(stats, wire, "gu_GamNDisGenStatsEx_And_YxNDisGenStatsEx") || !toHostApi) return;
   memset(stats, 0, sizeof *stats);
-  stats->SupportedStatistics = Counter64(wire->SupportedStatistics);
-#define NDIS_GENERAL(name) stats->name = Counter64(wire->name);
-  VTDM_NDIS_GENERAL_COUNTERS(NDIS_GENERAL)
-#undef NDIS_GENERAL
+#define GU_GENERAL_ROW(a, kind, n, name, om, wire, ...) VTDM_CAT(GU_GENERAL_, wire)(name)
+#define GU_GENERAL_W(name) stats->name = Counter64(wire->name);
+#define GU_GENERAL_NO_W(name)
+  VTDM_NDIS_GENERAL_FIELDS(GU_GENERAL_ROW, _)
 }
 
 void gu_GamNdisVltnStats_And_YxNicVltnStats(GAM_NIC_VLTN_STATS_INFO* stats, NICVLTNStats* wire, int toHostApi) {
   if (!gu_XformInputsPresent(stats, wire, "gu_GamNdisVltnStats_And_YxNicVltnStats") || !toHostApi) return;
   memset(stats, 0, sizeof *stats);
   stats->Version = 2;
-#define VLTN64(name) stats->name = Counter64(wire->i##name);
-  VLTN64(EtherStatsFragments) VLTN64(XonPauseFramesReceived) VLTN64(XoffPauseFramesReceived)
-  VLTN64(MacControlFramesReceived) VLTN64(OutXonSent) VLTN64(OutXoffSent) VLTN64(NicNoMoreRxBDs)
-  VLTN64(NicRecvThresholdHit) VLTN64(NicInterrupts) VLTN64(NicAvoidedInterrupts) VLTN64(NicSendThresholdHit)
-  VLTN64(OctetsReceived) VLTN64(OctetsTransmitted) VLTN64(TxLargeSendFrames) VLTN64(PacketsTransmitted)
-  VLTN64(PacketsReceived)
-#undef VLTN64
-  stats->ifInNoBrbBuffer = Counter64(wire->iFInNoBrbBuffer);
-  stats->ifInMBUFDiscards = Counter64(wire->iFInMBUFDiscards);
-#define VLTN32(name) stats->name = Filtered32(wire->i##name);
-  VLTN32(OffloadTCPConnections) VLTN32(AlignmentErrors) VLTN32(FCSErrors) VLTN32(FrameTooLongs)
-  VLTN32(InternalMACTransmitErrors) VLTN32(InternalMACReceiveErrors) VLTN32(SingleCollisionFrames)
-  VLTN32(MultipleCollisionFrames) VLTN32(DeferredTransmissions) VLTN32(LateCollisions) VLTN32(ExcessiveCollisions)
-  VLTN32(CarrierSenseErrors)
-#undef VLTN32
+#define GU_VLTN_ROW(a, kind, n, name, om, src, wire, wname, ...) VTDM_CAT(GU_VLTN_, wire)(kind, name, wname)
+#define GU_VLTN_W(kind, name, wname) stats->name = VTDM_CAT(GU_VLTN_COUNTER_, kind)(wire->i##name);
+#define GU_VLTN_W_AS(kind, name, wname) stats->name = VTDM_CAT(GU_VLTN_COUNTER_, kind)(wire->wname);
+#define GU_VLTN_W_AGENT(kind, name, wname)
+#define GU_VLTN_NO_W(kind, name, wname)
+#define GU_VLTN_COUNTER_U64 Counter64
+#define GU_VLTN_COUNTER_U32 Filtered32
+  VTDM_NIC_VLTN_STATS_FIELDS(GU_VLTN_ROW, _)
 }

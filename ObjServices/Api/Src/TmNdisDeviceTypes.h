@@ -7,6 +7,8 @@
 #include "TmTypes.h"
 
 #include "TslyString.h"
+#include "VtDMNdisStatsFields.h"
+#include "VtDMNicVltnStatsFields.h"
 
 #include <cstdint>
 #include <vector>
@@ -59,25 +61,30 @@ struct NDIS_R_INFO {
   U32 DriverInterfaceVersionMinor = 0;  // not filled
 };
 
-// The basic layer-2 counters (GetNdisStatsInfo).
+// The object model's twins of the C API's counter records, declared from
+// the C API's field lists: every field the list gives the object model
+// (tag OM, OM_KEEP; for the maker's counters every tag but NO_OM), zero
+// until filled.
+#define TM_NDIS_STATS_DECL(a, kind, n, name, om, ...) VTDM_CAT(TM_NDIS_STATS_DECL_, om)(kind, n, name)
+#define TM_NDIS_STATS_DECL_OM(kind, n, name) VTDM_OM_DECL(kind, n, name)
+#define TM_NDIS_STATS_DECL_OM_KEEP(kind, n, name) VTDM_OM_DECL(kind, n, name)
+#define TM_NDIS_STATS_DECL_NO_OM(kind, n, name)
+#define TM_VLTN_STATS_DECL(a, kind, n, name, om, ...) VTDM_CAT(TM_VLTN_STATS_DECL_, om)(kind, n, name)
+#define TM_VLTN_STATS_DECL_NO_OM(kind, n, name)
+#define TM_VLTN_STATS_DECL_S(kind, n, name) VTDM_OM_DECL(kind, n, name)
+#define TM_VLTN_STATS_DECL_S_NOT4 TM_VLTN_STATS_DECL_S
+#define TM_VLTN_STATS_DECL_S_NOT45 TM_VLTN_STATS_DECL_S
+#define TM_VLTN_STATS_DECL_S_KEEP TM_VLTN_STATS_DECL_S
+#define TM_VLTN_STATS_DECL_EX TM_VLTN_STATS_DECL_S
+#define TM_VLTN_STATS_DECL_FEC TM_VLTN_STATS_DECL_S
+#define TM_VLTN_STATS_DECL_DIAG TM_VLTN_STATS_DECL_S
+#define TM_VLTN_STATS_DECL_CALLER TM_VLTN_STATS_DECL_S
+#define TM_VLTN_STATS_DECL_UNFILLED TM_VLTN_STATS_DECL_S
+
+// The basic layer-2 counters (GetNdisStatsInfo), then the RDMA counters of
+// the named-counter list.
 struct NDIS_STATS_INFO {
-  U32 SingleCollisionFrames = 0;
-  U32 MultipleCollisionFrames = 0;
-  U32 DeferredTransmissions = 0;
-  U32 LateCollisions = 0;
-  U32 ExcessiveCollisions = 0;
-  U32 CarrierSenseErrors = 0;
-  U64 PacketsTransmitted = 0;
-  U64 PacketsReceived = 0;
-  U64 TotalTransmitError = 0;
-  U64 TotalReceiveError = 0;
-  U64 DirectedFramesTransmitted = 0;
-  U64 MulticastFramesTransmitted = 0;
-  U64 BroadcastFramesTransmitted = 0;
-  U64 DirectedFramesReceived = 0;
-  U64 MulticastFramesReceived = 0;
-  U64 BroadcastFramesReceived = 0;
-  U32 OffloadTCPConnections = 0;
+  VTDM_NDIS_STATS_FIELDS(TM_NDIS_STATS_DECL, _)
   U32 valid = 0;
   U64 RDMASentBytes = 0;
   U64 RDMASentPkts = 0;
@@ -105,150 +112,17 @@ struct NDIS_STATS_INFO {
   U64 RDMARespRemoteAccessErrors = 0;
 };
 
-// The general and Ethernet counters in the extended form (GetNdisGeneralStatsEx).
+// The general and Ethernet counters in the extended form
+// (GetNdisGeneralStatsEx); SupportedStatistics is not written.
 struct NDIS_GENERAL_STATISTICS_EX {
-  U64 SupportedStatistics = 0;  // not written
-  U64 xmit_ok = 0;
-  U64 rcv_ok = 0;
-  U64 xmit_error = 0;
-  U64 rcv_error = 0;
-  U64 rcv_no_buffer = 0;
-  U64 directed_bytes_xmit = 0;
-  U64 directed_frames_xmit = 0;
-  U64 multicast_bytes_xmit = 0;
-  U64 multicast_frames_xmit = 0;
-  U64 broadcast_bytes_xmit = 0;
-  U64 broadcast_frames_xmit = 0;
-  U64 directed_bytes_rcv = 0;
-  U64 directed_frames_rcv = 0;
-  U64 multicast_bytes_rcv = 0;
-  U64 multicast_frames_rcv = 0;
-  U64 broadcast_bytes_rcv = 0;
-  U64 broadcast_frames_rcv = 0;
-  U64 rcv_crc_error = 0;
-  U64 transimit_queue_length = 0;
-  U64 rcv_discards = 0;
-  U64 bytes_rcv = 0;
-  U64 bytes_xmit = 0;
-  U64 xmit_discards = 0;
-  U64 rcv_error_alignment = 0;
-  U64 xmit_one_collision = 0;
-  U64 xmit_more_collisions = 0;
-  U64 xmit_deferred = 0;
-  U64 xmit_max_collisions = 0;
-  U64 rcv_overrun = 0;
-  U64 xmit_underrun = 0;
-  U64 xmit_heartbeat_failure = 0;
-  U64 xmit_times_crs_lost = 0;
-  U64 xmit_late_collisions = 0;
+  VTDM_NDIS_GENERAL_FIELDS(TM_NDIS_STATS_DECL, _)
 };
 
 // The maker's counters (GetNdisTslyStatsInfo of the NIC device,
 // GetNICVltnStatsInfo of the function).
 struct NDIS_TSLY_STATS_INFO {
-  U32 AlignmentErrors = 0;
-  U32 FCSErrors = 0;
-  U32 FrameTooLongs = 0;
-  U32 InternalMACTransmitErrors = 0;
-  U64 EtherStatsFragments = 0;
-  U64 XonPauseFramesReceived = 0;
-  U64 XoffPauseFramesReceived = 0;
-  U64 MacControlFramesReceived = 0;
-  U64 OutXonSent = 0;
-  U64 OutXoffSent = 0;
-  U64 NicNoMoreRxBDs = 0;
-  U64 NicRecvThresholdHit = 0;
-  U64 NicInterrupts = 0;
-  U64 NicAvoidedInterrupts = 0;
-  U64 NicSendThresholdHit = 0;
-  U64 OctetsReceived = 0;
-  U64 OctetsTransmitted = 0;
-  U64 TxLargeSendFrames = 0;
-  U64 ifInNoBrbBuffer = 0;
-  U64 ifInMBUFDiscards = 0;
-  U32 OffloadTCPConnections = 0;
-  U32 InternalMACReceiveErrors = 0;
-  U32 SingleCollisionFrames = 0;
-  U32 MultipleCollisionFrames = 0;
-  U32 DeferredTransmissions = 0;
-  U32 LateCollisions = 0;
-  U32 ExcessiveCollisions = 0;
-  U32 CarrierSenseErrors = 0;
-  U64 PacketsTransmitted = 0;
-  U64 PacketsReceived = 0;
+  VTDM_NIC_VLTN_STATS_FIELDS(TM_VLTN_STATS_DECL, _)
   U32 valid = 0;
-  U64 ifHCInUcastPkts = 0;
-  U64 ifHCInMulticastPkts = 0;
-  U64 ifHCInBroadcastPkts = 0;
-  U64 xoffStateEntered = 0;
-  U64 etherStatsJabbers = 0;
-  U64 etherStatsUndersizePkts = 0;
-  U64 inRangeLengthError = 0;
-  U64 outRangeLengthError = 0;
-  U64 etherStatsPkts64Octets = 0;
-  U64 etherStatsPkts65Octetsto127Octets = 0;
-  U64 etherStatsPkts128Octetsto255Octets = 0;
-  U64 etherStatsPkts256Octetsto511Octets = 0;
-  U64 etherStatsPkts512Octetsto1023Octets = 0;
-  U64 etherStatsPkts1024Octetsto1522Octets = 0;
-  U64 etherStatsPkts1523Octetsto2047Octets = 0;
-  U64 etherStatsPkts2048Octetsto4095Octets = 0;
-  U64 etherStatsPkts4096Octetsto8191Octets = 0;
-  U64 etherStatsPkts8192Octetsto9022Octets = 0;
-  U64 ifHCOutOctets = 0;  // not filled
-  U64 etherStatsCollisions = 0;
-  U64 flowControlDone = 0;
-  U64 dot3Collided2Times = 0;
-  U64 dot3Collided3Times = 0;
-  U64 dot3Collided4Times = 0;
-  U64 dot3Collided5Times = 0;
-  U64 dot3Collided6Times = 0;
-  U64 dot3Collided7Times = 0;
-  U64 dot3Collided8Times = 0;
-  U64 dot3Collided9Times = 0;
-  U64 dot3Collided10Times = 0;
-  U64 dot3Collided11Times = 0;
-  U64 dot3Collided12Times = 0;
-  U64 dot3Collided13Times = 0;
-  U64 dot3Collided14Times = 0;
-  U64 dot3Collided15Times = 0;
-  U64 ifHCOutUcastPkts = 0;
-  U64 ifHCOutMulticastPkts = 0;
-  U64 ifHCOutBroadcastPkts = 0;
-  U64 ifOutDiscards = 0;
-  U64 ifOutErrors = 0;
-  U64 nicDmaWriteQueueFull = 0;
-  U64 nicDmaWriteHighPriQueueFull = 0;
-  U64 ifInDiscards = 0;
-  U64 ifInErrors = 0;
-  U64 nicDmaReadQueueFull = 0;
-  U64 nicDmaReadHighPriQueueFull = 0;
-  U64 nicSendDataCompQueueFull = 0;
-  U64 nicRingSetSendProdIndex = 0;
-  U64 nicRingStatusUpdate = 0;
-  U64 FecMode = 0;
-  U64 FecCoreErrCnt = 0;
-  U64 FecUnCoreErrCnt = 0;
-  U64 FecRsvd = 0;
-  U64 ChipMode = 0;
-  U64 MfwLinkState = 0;
-  U64 PcsLink = 0;
-  U64 MacFault = 0;
-  U64 RxSignalDetect = 0;
-  U64 LinkSpeed = 0;
-  U64 Module = 0;
-  U64 FlowControl = 0;
-  U64 Autoneg = 0;
-  U64 AnLpAdvSpeeds = 0;
-  U64 AnLpAdvFlowControl = 0;
-  U64 TxPreFir = 0;
-  U64 TxMainFir = 0;
-  U64 TxPostFir = 0;
-  U64 RxDfe = 0;
-  U64 LinkChangeCount = 0;
-  U64 LfaCount = 0;
-  U64 LfaState = 0;
-  U64 MfwRawLinkState = 0;
 };
 
 // One named counter of GetStatsInfo_V2.
