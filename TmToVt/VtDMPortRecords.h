@@ -7,6 +7,7 @@
 #define VTDM_PORT_RECORDS_H
 
 #include "VtDMApiTypes.h"
+#include "VtDMDcbxFields.h"
 
 typedef enum {
   VtDM_kLinkDown = 0,
@@ -133,69 +134,15 @@ typedef struct VtDM_QOS_DCBX_PARAMS {
 
 // One DCBX application-priority entry.
 typedef struct VtDM_DCBX_ADMIN_PRIORITY_APP_TABLE {
-  VtDM_UINT32 Valid;
-  VtDM_UINT32 Priority;
-  VtDM_UINT32 TrafficType;
-  VtDM_UINT32 AppId;
+  VTDM_DCBX_APP_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_DCBX_ADMIN_PRIORITY_APP_TABLE;
 
 typedef struct VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS {
-  VtDM_UINT64 Version;  // must be 1
-  VtDM_DCBX_ADMIN_PRIORITY_APP_TABLE AdminPriorityApp[4];
-  VtDM_UINT8 AdminConfigurationBwPercentage[8];
-  VtDM_UINT8 AdminConfigurationEtsPg[8];
-  VtDM_UINT8 AdminRecommendationBwPercentage[8];
-  VtDM_UINT8 AdminRecommendationEtsPg[8];
-  VtDM_UINT32 AdminDcbxVersion;
-  VtDM_UINT32 AdminPfcBitmap;
-  VtDM_UINT32 AdminDefaultPriority;
-  VtDM_UINT32 Valid;
-  VtDM_UINT32 DCBCurrentOperStateBitmap;
-  VtDM_UINT32 DCBRetrieveMethod;
-  VtDM_UINT32 Reserved[30];
-  VtDM_Boolean OverwriteSettings;
-  VtDM_Boolean DcbEnable;
-  VtDM_Boolean AdminDcbxEnable;
-  VtDM_Boolean AdminEtsEnable;
-  VtDM_Boolean AdminEtsConfigurationTxEnable;
-  VtDM_Boolean AdminEtsRecommendationTxEnable;
-  VtDM_Boolean AdminEtsWilling;
-  VtDM_Boolean AdminEtsRecoValid;
-  VtDM_Boolean AdminPfcEnable;
-  VtDM_Boolean AdminPfcTxEnable;
-  VtDM_Boolean AdminPfcWilling;
-  VtDM_Boolean AdminTcSupportedTxEnable;
-  VtDM_Boolean AdminApplicationPriorityTxEnable;
-  VtDM_Boolean AdminAppPriorityWilling;
-  VtDM_UINT8 Padding[2];
+  VTDM_DCBX_CFG_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS;
 
 typedef struct VtDM_PHYSICAL_PORT_DCBX_INFO {
-  VtDM_UINT64 Version;  // must be 1
-  VtDM_DCBX_ADMIN_PRIORITY_APP_TABLE RemotePriorityAppTable[16];
-  VtDM_DCBX_ADMIN_PRIORITY_APP_TABLE LocalPriorityAppTable[16];
-  VtDM_UINT8 RemoteConfigBwPercentage[8];
-  VtDM_UINT8 RemoteConfigEtsPg[8];
-  VtDM_UINT8 RemoteRecommendationBwPercentage[8];
-  VtDM_UINT8 RemoteRecommendationEtsPg[8];
-  VtDM_UINT8 LocalConfigBwPercentage[8];
-  VtDM_UINT8 LocalConfigEtsPg[8];
-  VtDM_UINT32 LocalTcSupported;
-  VtDM_UINT32 LocalPfcCaps;
-  VtDM_UINT32 RemoteTcSupported;
-  VtDM_UINT32 RemotePfcCap;
-  VtDM_UINT32 RemotePfcBitmap;
-  VtDM_UINT32 LocalPfcBitmap;
-  VtDM_UINT32 DCBRetrieveMethod;
-  VtDM_UINT32 Reserved[31];
-  VtDM_Boolean LocalEtsEnable;
-  VtDM_Boolean LocalPfcEnable;
-  VtDM_Boolean RemoteEtsWilling;
-  VtDM_Boolean RemoteEtsRecoValid;
-  VtDM_Boolean RemotePfcWilling;
-  VtDM_Boolean RemoteAppPriorityWilling;
-  VtDM_Boolean PfcMismatch;
-  VtDM_Boolean PriorityAppMismatch;
+  VTDM_DCBX_INFO_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_PHYSICAL_PORT_DCBX_INFO;
 
 typedef struct VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS {

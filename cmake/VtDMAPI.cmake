@@ -43,6 +43,7 @@ set(VTDM_PUBLIC_HEADERS
   TmToVt/fields/VtDMFields.h
   TmToVt/fields/VtDMNdisStatsFields.h
   TmToVt/fields/VtDMNicVltnStatsFields.h
+  TmToVt/fields/VtDMDcbxFields.h
   TmToVt/VtDMApiTypes.h
   TmToVt/VtDMFunctionRecords.h
   TmToVt/VtDMLinkStatus.h

@@ -6,6 +6,7 @@
 #include "AgentLog.h"
 #include "AgentWrappers.h"
 #include "RpcConverters.h"
+#include "RpcDcbxRows.h"
 #include "RpcFieldRules.h"
 #include "RpcShapes.h"
 
@@ -236,32 +237,7 @@ void FillDcbx(PhysicalPortDCBXInfo& out, const VtDM_PHYSICAL_PORT_DCBX_INFO& in)
   LogEight("LocalConfigEtsPg", in.LocalConfigEtsPg);
   LogEight("RemoteConfigBwPercentage", in.RemoteConfigBwPercentage);
   LogEight("RemoteConfigEtsPg", in.RemoteConfigEtsPg);
-  for (int i = 0; i < 16; ++i) {
-    out.LocalPriorityAppTable[i].iValid = in.LocalPriorityAppTable[i].Valid;
-    out.LocalPriorityAppTable[i].iPriority = in.LocalPriorityAppTable[i].Priority;
-    out.LocalPriorityAppTable[i].iTrafficType = in.LocalPriorityAppTable[i].TrafficType;
-    out.LocalPriorityAppTable[i].iAppId = in.LocalPriorityAppTable[i].AppId;
-  }
-  CopyBytes(out.acRemoteConfigBwPercentage, in.RemoteConfigBwPercentage);
-  CopyBytes(out.acRemoteConfigEtsPg, in.RemoteConfigEtsPg);
-  CopyBytes(out.acRemoteRecommendationBwPercentage, in.RemoteRecommendationBwPercentage);
-  CopyBytes(out.acRemoteRecommendationEtsPg, in.RemoteRecommendationEtsPg);
-  CopyBytes(out.acLocalConfigBwPercentage, in.LocalConfigBwPercentage);
-  CopyBytes(out.acLocalConfigEtsPg, in.LocalConfigEtsPg);
-  out.iLocalTcSupported = in.LocalTcSupported;
-  out.iLocalPfcCaps = in.LocalPfcCaps;
-  out.iRemoteTcSupported = in.RemoteTcSupported;
-  out.iRemotePfcCap = in.RemotePfcCap;
-  out.iRemotePfcBitmap = in.RemotePfcBitmap;
-  out.iLocalPfcBitmap = in.LocalPfcBitmap;
-  out.bLocalEtsEnable = in.LocalEtsEnable;
-  out.bLocalPfcEnable = in.LocalPfcEnable;
-  out.bRemoteEtsWilling = in.RemoteEtsWilling;
-  out.bRemoteEtsRecoValid = in.RemoteEtsRecoValid;
-  out.bRemotePfcWilling = in.RemotePfcWilling;
-  out.bRemoteAppPriorityWilling = in.RemoteAppPriorityWilling;
-  out.bPfcMismatch = in.PfcMismatch;
-  out.bPriorityAppMismatch = in.PriorityAppMismatch;
+  VTDM_DCBX_INFO_FIELDS(VTLX_DCBX_ROW, _)
 }
 
 void FillTransceiver(TransceiverInfo& out, const VtDM_PHYSICAL_PORT_TRANSCEIVER_INFO& in) {

@@ -5,6 +5,7 @@
 // was and hands the wrapper's status back.
 #include "AgentLog.h"
 #include "RpcConverters.h"
+#include "RpcDcbxRows.h"
 #include "RpcShapes.h"
 
 using vtlx::CopyBytes;
@@ -13,35 +14,7 @@ using vtlx::LogEight;
 namespace {
 
 void FillDcbxConfig(PhysicalPortDCBXCfg& out, const VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS& in) {
-  for (int i = 0; i < 4; ++i) {
-    out.AdminPriorityApp[i].iValid = in.AdminPriorityApp[i].Valid;
-    out.AdminPriorityApp[i].iPriority = in.AdminPriorityApp[i].Priority;
-    out.AdminPriorityApp[i].iTrafficType = in.AdminPriorityApp[i].TrafficType;
-    out.AdminPriorityApp[i].iAppId = in.AdminPriorityApp[i].AppId;
-  }
-  CopyBytes(out.acAdminConfigurationBwPercentage, in.AdminConfigurationBwPercentage);
-  CopyBytes(out.acAdminConfigurationEtsPg, in.AdminConfigurationEtsPg);
-  CopyBytes(out.acAdminRecommendationBwPercentage, in.AdminRecommendationBwPercentage);
-  CopyBytes(out.acAdminRecommendationEtsPg, in.AdminRecommendationEtsPg);
-  out.iAdminDcbxVersion = in.AdminDcbxVersion;
-  out.iAdminPfcBitmap = in.AdminPfcBitmap;
-  out.iAdminDefaultPriority = in.AdminDefaultPriority;
-  out.iValid = in.Valid;
-  out.iDCBCurrentOperStateBitmap = in.DCBCurrentOperStateBitmap;
-  out.bOverwriteSettings = in.OverwriteSettings;
-  out.bDcbEnable = in.DcbEnable;
-  out.bAdminDcbxEnable = in.AdminDcbxEnable;
-  out.bAdminEtsEnable = in.AdminEtsEnable;
-  out.bAdminEtsConfigurationTxEnable = in.AdminEtsConfigurationTxEnable;
-  out.bAdminEtsRecommendationTxEnable = in.AdminEtsRecommendationTxEnable;
-  out.bAdminEtsWilling = in.AdminEtsWilling;
-  out.bAdminEtsRecoValid = in.AdminEtsRecoValid;
-  out.bAdminPfcEnable = in.AdminPfcEnable;
-  out.bAdminPfcTxEnable = in.AdminPfcTxEnable;
-  out.bAdminPfcWilling = in.AdminPfcWilling;
-  out.bAdminTcSupportedTxEnable = in.AdminTcSupportedTxEnable;
-  out.bAdminApplicationPriorityTxEnable = in.AdminApplicationPriorityTxEnable;
-  out.bAdminAppPriorityWilling = in.AdminAppPriorityWilling;
+  VTDM_DCBX_CFG_FIELDS(VTLX_DCBX_ROW, _)
 }
 
 void LogDcbxConfig(const VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS& in) {

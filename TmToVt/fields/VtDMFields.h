@@ -38,6 +38,7 @@
 //  TEXT                  fixed text of n bytes
 //  U8S, U16S, U32S, U64S array of n values
 //  REC                   nested record (n: its C API type)
+//  RECS                  array of nested records (n: (its C API type, count))
 // These lists are data: they include nothing and define no code, so the
 // object model below the C API declares its twins from them too.
 #ifndef VTDM_FIELDS_H
@@ -61,6 +62,11 @@
 #define VTDM_DECL_U32S(n, name) VtDM_UINT32 name[n];
 #define VTDM_DECL_U64S(n, name) VtDM_UINT64 name[n];
 #define VTDM_DECL_REC(n, name) n name;
+#define VTDM_DECL_RECS(n, name) VTDM_RECS_TYPE n name[VTDM_RECS_COUNT n];
+
+// The record type and the count of a RECS row's n.
+#define VTDM_RECS_TYPE(type, count) type
+#define VTDM_RECS_COUNT(type, count) count
 
 // A counter or word of the object model's twin (U64/U32/U16/U8 of
 // TmTypes.h), zero until filled.

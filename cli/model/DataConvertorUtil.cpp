@@ -161,33 +161,26 @@ int DataConvertorUtil::CopyNicStatisticsEx(GAM_NIC_VLTN_STATS_INFO& host, NicCus
 
 #define MODEL_CARRY(name) CARRY_FIELD(host.name, model.name, toModel);
 
-#define MODEL_DCBX_FLAGS(X)                                                                  \
-  X(DcbEnable) X(AdminDcbxEnable) X(OverwriteSettings) X(AdminEtsEnable) X(AdminPfcEnable)   \
-  X(AdminTcSupportedTxEnable) X(AdminEtsConfigurationTxEnable)                               \
-  X(AdminEtsRecommendationTxEnable) X(AdminPfcTxEnable) X(AdminApplicationPriorityTxEnable)  \
-  X(AdminEtsWilling) X(AdminEtsRecoValid) X(AdminPfcWilling) X(AdminAppPriorityWilling)      \
-  X(AdminDcbxVersion) X(AdminPfcBitmap) X(AdminDefaultPriority)
-
-#define MODEL_DCBX_ARRAYS(X)                                                                 \
-  X(AdminConfigurationBwPercentage) X(AdminConfigurationEtsPg)                               \
-  X(AdminRecommendationBwPercentage) X(AdminRecommendationEtsPg)
+// The DCBX records by their field lists' model column: an M row with the
+// model's field of the same name (flags widened to words towards the model,
+// narrowed to their low byte on the way back; the eight-byte tables value by
+// value), a NO_M row not at all.
+#define MODEL_DCBX_ROW(a, kind, n, name, om, oname, wire, model) VTDM_CAT(MODEL_DCBX_, model)(kind, n, name)
+#define MODEL_DCBX_M(kind, n, name) VTDM_CAT(MODEL_DCBX_M_, kind)(n, name)
+#define MODEL_DCBX_NO_M(kind, n, name)
+#define MODEL_DCBX_M_U32(n, name) CARRY_FIELD(host.name, model.name, toModel);
+#define MODEL_DCBX_M_BOOL MODEL_DCBX_M_U32
+#define MODEL_DCBX_M_U8S(n, name) \
+  for (int i = 0; i < n; ++i) CARRY_FIELD(host.name[i], model.name[i], toModel);
+#define MODEL_DCBX_M_RECS(n, name) \
+  for (int i = 0; i < VTDM_RECS_COUNT n; ++i) CarryApp(host.name[i], model.name[i], toModel);
 
 static void CarryApp(VtDM_DCBX_ADMIN_PRIORITY_APP_TABLE& host, DcbxAppEntry& model, bool toModel) {
-  CARRY_FIELD(host.Valid, model.Valid, toModel);
-  CARRY_FIELD(host.Priority, model.Priority, toModel);
-  CARRY_FIELD(host.TrafficType, model.TrafficType, toModel);
-  CARRY_FIELD(host.AppId, model.AppId, toModel);
+  VTDM_DCBX_APP_FIELDS(MODEL_DCBX_ROW, _)
 }
 
-// The configuration fields of a DCBX record: flags widened to words towards
-// the model, narrowed to their low byte on the way back.
 static void CarryDcbxConfig(GAM_DCBX_CFG_PARAMS& host, DcbxConfig& model, bool toModel) {
-#define MODEL_CARRY_ARRAY(name) \
-  for (int i = 0; i < 8; ++i) CARRY_FIELD(host.name[i], model.name[i], toModel);
-  MODEL_DCBX_FLAGS(MODEL_CARRY)
-  MODEL_DCBX_ARRAYS(MODEL_CARRY_ARRAY)
-#undef MODEL_CARRY_ARRAY
-  for (int i = 0; i < 4; ++i) CarryApp(host.AdminPriorityApp[i], model.AdminPriorityApp[i], toModel);
+  VTDM_DCBX_CFG_FIELDS(MODEL_DCBX_ROW, _)
 }
 
 int DataConvertorUtil::CopyDCBXConfig(GAM_DCBX_CFG_PARAMS& host, DcbxConfig& model, bool toModel) {
@@ -200,35 +193,11 @@ int DataConvertorUtil::CopyDCBXInfo(const GAM_DCBXInfo& info, const GAM_StatsInf
                                     const GAM_DCBX_CFG_PARAMS& config, DcbxInfo& model) {
   if (info.Version == 0 || stats.Version == 0 || config.Version == 0) return kNothingToConvert;
   model.valid = static_cast<uint32_t>(info.Version);
-  GAM_DCBX_CFG_PARAMS configCopy = config;  // read only: the copy goes one way
+  GAM_DCBX_CFG_PARAMS configCopy = config;  // read only: the copies go one way
   CarryDcbxConfig(configCopy, model.config, true);
-
-  model.LocalTcSupported = info.LocalTcSupported;
-  model.LocalPfcCaps = info.LocalPfcCaps;
-  model.RemoteTcSupported = info.RemoteTcSupported;
-  model.RemotePfcCap = info.RemotePfcCap;
-  model.RemoteEtsWilling = info.RemoteEtsWilling;
-  model.RemoteEtsRecoValid = info.RemoteEtsRecoValid;
-  model.RemotePfcWilling = info.RemotePfcWilling;
-  model.RemoteAppPriorityWilling = info.RemoteAppPriorityWilling;
-  memcpy(model.RemoteConfigBwPercentage, info.RemoteConfigBwPercentage, 8);
-  memcpy(model.RemoteConfigEtsPg, info.RemoteConfigEtsPg, 8);
-  memcpy(model.RemoteRecommendationBwPercentage, info.RemoteRecommendationBwPercentage, 8);
-  memcpy(model.RemoteRecommendationEtsPg, info.RemoteRecommendationEtsPg, 8);
-  model.RemotePfcBitmap = info.RemotePfcBitmap;
-  model.LocalEtsEnable = info.LocalEtsEnable;
-  model.LocalPfcEnable = info.LocalPfcEnable;
-  memcpy(model.LocalConfigBwPercentage, info.LocalConfigBwPercentage, 8);
-  memcpy(model.LocalConfigEtsPg, info.LocalConfigEtsPg, 8);
-  model.LocalPfcBitmap = info.LocalPfcBitmap;
-  for (int i = 0; i < 16; ++i) {
-    VtDM_DCBX_ADMIN_PRIORITY_APP_TABLE remote = info.RemotePriorityAppTable[i];
-    VtDM_DCBX_ADMIN_PRIORITY_APP_TABLE local = info.LocalPriorityAppTable[i];
-    CarryApp(remote, model.RemotePriorityAppTable[i], true);
-    CarryApp(local, model.LocalPriorityAppTable[i], true);
-  }
-  model.PfcMismatch = info.PfcMismatch;
-  model.PriorityAppMismatch = info.PriorityAppMismatch;
+  GAM_DCBXInfo host = info;
+  const bool toModel = true;
+  VTDM_DCBX_INFO_FIELDS(MODEL_DCBX_ROW, _)
   model.DCBXFramesSent = static_cast<uint32_t>(stats.DCBXFramesSent);
   model.DCBXFramesReceived = static_cast<uint32_t>(stats.DCBXFramesReceived);
   model.PFCFramesSent = stats.PFCFramesSent;

@@ -125,75 +125,40 @@ GAM_STATUS gu_xform_GamPortInfo_And_RpcPortInfo(GAM_PortInfo* p, PortInfo* w, in
   return Exit(name, 0);
 }
 
-void gu_xform_GamDCBXPriApp_And_RpcDCBXPriApp(VtDM_DCBX_ADMIN_PRIORITY_APP_TABLE* e, DCBXPriorityAppTable* w,
-                                              int toHostApi) {
-  if (e == nullptr || w == nullptr) return NullInput("gu_xform_GamDCBXPriApp_And_RpcDCBXPriApp");
-  static_assert(sizeof *e == sizeof *w, "a 16-byte priority entry on both sides");
-  if (toHostApi)
-    memcpy(e, w, sizeof *e);
-  else
-    memcpy(w, e, sizeof *w);
+// The DCBX records by their field lists' wire column, in the direction t
+// names: a W or W_CLIENT row with the wire's field of its kind's prefix (i a
+// word, b a flag, ac an eight-byte table, none an array of application
+// entries), a NO_W row not at all.
+#define GU_DCBX_ROW(a, kind, n, name, om, oname, wire, ...) VTDM_CAT(GU_DCBX_, wire)(kind, n, name)
+#define GU_DCBX_W(kind, n, name) VTDM_CAT(GU_DCBX_W_, kind)(n, name)
+#define GU_DCBX_W_CLIENT GU_DCBX_W
+#define GU_DCBX_NO_W(kind, n, name)
+#define GU_DCBX_W_U32(n, name) Value(g->name, w->i##name, t);
+#define GU_DCBX_W_BOOL(n, name) Flag(g->name, w->b##name, t);
+#define GU_DCBX_W_U8S(n, name) Table(g->name, w->ac##name, t);
+#define GU_DCBX_W_RECS(n, name) \
+  for (int i = 0; i < VTDM_RECS_COUNT n; ++i) gu_xform_GamDCBXPriApp_And_RpcDCBXPriApp(&g->name[i], &w->name[i], t);
+
+void gu_xform_GamDCBXPriApp_And_RpcDCBXPriApp(VtDM_DCBX_ADMIN_PRIORITY_APP_TABLE* g, DCBXPriorityAppTable* w,
+                                              int t) {
+  if (g == nullptr || w == nullptr) return NullInput("gu_xform_GamDCBXPriApp_And_RpcDCBXPriApp");
+  VTDM_DCBX_APP_FIELDS(GU_DCBX_ROW, _)
 }
 
-void gu_xform_GamDCBXInfo_And_RpcDCBXInfo(GAM_DCBXInfo* d, PhysicalPortDCBXInfo* w, int toHostApi) {
-  if (d == nullptr || w == nullptr) return NullInput("gu_xform_GamDCBXInfo_And_RpcDCBXInfo");
+void gu_xform_GamDCBXInfo_And_RpcDCBXInfo(GAM_DCBXInfo* g, PhysicalPortDCBXInfo* w, int toHostApi) {
+  if (g == nullptr || w == nullptr) return NullInput("gu_xform_GamDCBXInfo_And_RpcDCBXInfo");
   if (!toHostApi) return;
-  memset(d, 0, sizeof *d);
-  for (int i = 0; i < 16; ++i) {
-    gu_xform_GamDCBXPriApp_And_RpcDCBXPriApp(&d->RemotePriorityAppTable[i], &w->RemotePriorityAppTable[i], 1);
-    gu_xform_GamDCBXPriApp_And_RpcDCBXPriApp(&d->LocalPriorityAppTable[i], &w->LocalPriorityAppTable[i], 1);
-  }
-  Table(d->RemoteConfigBwPercentage, w->acRemoteConfigBwPercentage, 1);
-  Table(d->RemoteConfigEtsPg, w->acRemoteConfigEtsPg, 1);
-  Table(d->RemoteRecommendationBwPercentage, w->acRemoteRecommendationBwPercentage, 1);
-  Table(d->RemoteRecommendationEtsPg, w->acRemoteRecommendationEtsPg, 1);
-  Table(d->LocalConfigBwPercentage, w->acLocalConfigBwPercentage, 1);
-  Table(d->LocalConfigEtsPg, w->acLocalConfigEtsPg, 1);
-  d->LocalTcSupported = w->iLocalTcSupported;
-  d->LocalPfcCaps = w->iLocalPfcCaps;
-  d->RemoteTcSupported = w->iRemoteTcSupported;
-  d->RemotePfcCap = w->iRemotePfcCap;
-  d->RemotePfcBitmap = w->iRemotePfcBitmap;
-  d->LocalPfcBitmap = w->iLocalPfcBitmap;
-  Flag(d->LocalEtsEnable, w->bLocalEtsEnable, 1);
-  Flag(d->LocalPfcEnable, w->bLocalPfcEnable, 1);
-  Flag(d->RemoteEtsWilling, w->bRemoteEtsWilling, 1);
-  Flag(d->RemoteEtsRecoValid, w->bRemoteEtsRecoValid, 1);
-  Flag(d->RemotePfcWilling, w->bRemotePfcWilling, 1);
-  Flag(d->RemoteAppPriorityWilling, w->bRemoteAppPriorityWilling, 1);
-  Flag(d->PfcMismatch, w->bPfcMismatch, 1);
-  Flag(d->PriorityAppMismatch, w->bPriorityAppMismatch, 1);
-  d->Version = 1;
+  memset(g, 0, sizeof *g);
+  const int t = 1;
+  VTDM_DCBX_INFO_FIELDS(GU_DCBX_ROW, _)
+  g->Version = 1;
 }
 
-void gu_xform_GamDCBXCfg_And_RpcDCBXCfg(GAM_DCBX_CFG_PARAMS* c, PhysicalPortDCBXCfg* w, int t) {
-  if (c == nullptr || w == nullptr) return NullInput("gu_xform_GamDCBXPriApp_And_RpcDCBXPriApp");
-  ClearTarget(c, w, t);
-  for (int i = 0; i < 4; ++i) gu_xform_GamDCBXPriApp_And_RpcDCBXPriApp(&c->AdminPriorityApp[i], &w->AdminPriorityApp[i], t);
-  Table(c->AdminConfigurationBwPercentage, w->acAdminConfigurationBwPercentage, t);
-  Table(c->AdminConfigurationEtsPg, w->acAdminConfigurationEtsPg, t);
-  Table(c->AdminRecommendationBwPercentage, w->acAdminRecommendationBwPercentage, t);
-  Table(c->AdminRecommendationEtsPg, w->acAdminRecommendationEtsPg, t);
-  Value(c->AdminDcbxVersion, w->iAdminDcbxVersion, t);
-  Value(c->AdminPfcBitmap, w->iAdminPfcBitmap, t);
-  Value(c->AdminDefaultPriority, w->iAdminDefaultPriority, t);
-  Value(c->Valid, w->iValid, t);
-  Value(c->DCBCurrentOperStateBitmap, w->iDCBCurrentOperStateBitmap, t);
-  Flag(c->OverwriteSettings, w->bOverwriteSettings, t);
-  Flag(c->DcbEnable, w->bDcbEnable, t);
-  Flag(c->AdminDcbxEnable, w->bAdminDcbxEnable, t);
-  Flag(c->AdminEtsEnable, w->bAdminEtsEnable, t);
-  Flag(c->AdminEtsConfigurationTxEnable, w->bAdminEtsConfigurationTxEnable, t);
-  Flag(c->AdminEtsRecommendationTxEnable, w->bAdminEtsRecommendationTxEnable, t);
-  Flag(c->AdminEtsWilling, w->bAdminEtsWilling, t);
-  Flag(c->AdminEtsRecoValid, w->bAdminEtsRecoValid, t);
-  Flag(c->AdminPfcEnable, w->bAdminPfcEnable, t);
-  Flag(c->AdminPfcTxEnable, w->bAdminPfcTxEnable, t);
-  Flag(c->AdminPfcWilling, w->bAdminPfcWilling, t);
-  Flag(c->AdminTcSupportedTxEnable, w->bAdminTcSupportedTxEnable, t);
-  Flag(c->AdminApplicationPriorityTxEnable, w->bAdminApplicationPriorityTxEnable, t);
-  Flag(c->AdminAppPriorityWilling, w->bAdminAppPriorityWilling, t);
-  c->Version = 1;
+void gu_xform_GamDCBXCfg_And_RpcDCBXCfg(GAM_DCBX_CFG_PARAMS* g, PhysicalPortDCBXCfg* w, int t) {
+  if (g == nullptr || w == nullptr) return NullInput("gu_xform_GamDCBXPriApp_And_RpcDCBXPriApp");
+  ClearTarget(g, w, t);
+  VTDM_DCBX_CFG_FIELDS(GU_DCBX_ROW, _)
+  g->Version = 1;
 }
 
 void gu_xform_GamPortLLDPInfo_And_RpcPortLLDPInfo(GAM_LLDPInfo* l, PortLLDPInfo* w, int toHostApi) {
