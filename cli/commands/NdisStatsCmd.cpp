@@ -162,11 +162,11 @@ void PrintLinkDump(Function* function, const std::vector<GAM_NDIS_STATS_INFO_V2>
   memset(&base, 0, sizeof base);
   if (function != nullptr && function->GetTSLYStatistics(now, base, kLinkStatsSelector) == 0) {
     LogPrintf(kColourPlain, "%-26s %s\r\n", "FecMode",
-              Decode(kFecModes, sizeof kFecModes / sizeof kFecModes[0], "UNKNOWN", now.FecMode));
-    LogPrintf(kColourPlain, "%-26s %llu\r\n", "FecCoreErrCnt", static_cast<unsigned long long>(now.FecCoreErrCnt));
+              Decode(kFecModes, sizeof kFecModes / sizeof kFecModes[0], "UNKNOWN", now[NicCustomStats::FecMode]));
+    LogPrintf(kColourPlain, "%-26s %llu\r\n", "FecCoreErrCnt", static_cast<unsigned long long>(now[NicCustomStats::FecCoreErrCnt]));
     LogPrintf(kColourPlain, "%-26s %llu\r\n", "FecUnCoreErrCnt",
-              static_cast<unsigned long long>(now.FecUnCoreErrCnt));
-    LogPrintf(kColourPlain, "%-26s %llu\r\n", "FecRsvd", static_cast<unsigned long long>(now.FecRsvd));
+              static_cast<unsigned long long>(now[NicCustomStats::FecUnCoreErrCnt]));
+    LogPrintf(kColourPlain, "%-26s %llu\r\n", "FecRsvd", static_cast<unsigned long long>(now[NicCustomStats::FecRsvd]));
   }
   for (const GAM_NDIS_STATS_INFO_V2& entry : current) {
     Text label, text;
