@@ -249,3 +249,78 @@ bool AES256CBC::LoadKeyTable(const std::string& path, unsigned char* table) {
   }
   return false;
 }
+
+// ---- The sealed form ----
+
+const char AES256CBC::kSealHeader[kSealHeaderSize + 1] = "PelorPersist v2\n";
+static_assert(sizeof(AES256CBC::kSealHeader) == AES256CBC::kSealHeaderSize + 1, "header of 16 bytes");
+
+bool AES256CBC::IsSealed(const char* data, size_t length) {
+  return data && length >= kSealHeaderSize + kSealNonceSize + kSealTagSize &&
+         memcmp(data, kSealHeader, kSealHeaderSize) == 0;
+}
+
+int AES256CBC::Seal(const std::string& text, std::string& sealed) const {
+  sealed.clear();
+  unsigned char nonce[kSealNonceSize];
+  if (RAND_bytes(nonce, sizeof nonce) != 1) return 8;
+  std::string out(kSealHeaderSize + kSealNonceSize + text.size() + kSealTagSize, '\0');
+  memcpy(&out[0], kSealHeader, kSealHeaderSize);
+  memcpy(&out[kSealHeaderSize], nonce, sizeof nonce);
+  unsigned char* body = reinterpret_cast<unsigned char*>(&out[kSealHeaderSize + kSealNonceSize]);
+  CipherCtx c;
+  int n = 0, last = 0, status = 0;
+  if (!c.ctx || EVP_EncryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+      EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kSealNonceSize, nullptr) != 1 ||
+      EVP_EncryptInit_ex(c.ctx, nullptr, nullptr, m_key + 32, nonce) != 1 ||
+      EVP_EncryptUpdate(c.ctx, nullptr, &n, reinterpret_cast<const unsigned char*>(kSealHeader),
+                        kSealHeaderSize) != 1) {
+    status = 2;
+  } else if (EVP_EncryptUpdate(c.ctx, body, &n, reinterpret_cast<const unsigned char*>(text.data()),
+                               static_cast<int>(text.size())) != 1) {
+    status = 3;
+  } else if (EVP_EncryptFinal_ex(c.ctx, body + n, &last) != 1 ||
+             EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_GET_TAG, kSealTagSize, body + n + last) != 1) {
+    status = 4;
+  }
+  if (status != 0) {
+    TslyDebugPelorCli::Print(4, "Sealing failed in AES256CBC::Seal, error: %d\n", status);
+    OPENSSL_cleanse(&out[0], out.size());
+    return status;
+  }
+  sealed.swap(out);
+  return 0;
+}
+
+int AES256CBC::Open(const char* data, size_t length, std::string& text) const {
+  text.clear();
+  if (!IsSealed(data, length)) return 9;
+  const unsigned char* nonce = reinterpret_cast<const unsigned char*>(data + kSealHeaderSize);
+  const unsigned char* body = nonce + kSealNonceSize;
+  const size_t bodyLength = length - kSealHeaderSize - kSealNonceSize - kSealTagSize;
+  unsigned char tag[kSealTagSize];
+  memcpy(tag, body + bodyLength, sizeof tag);
+  std::string out(bodyLength, '\0');
+  unsigned char* plain = reinterpret_cast<unsigned char*>(&out[0]);
+  CipherCtx c;
+  int n = 0, last = 0, status = 0;
+  if (!c.ctx || EVP_DecryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+      EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kSealNonceSize, nullptr) != 1 ||
+      EVP_DecryptInit_ex(c.ctx, nullptr, nullptr, m_key + 32, nonce) != 1 ||
+      EVP_DecryptUpdate(c.ctx, nullptr, &n, reinterpret_cast<const unsigned char*>(data),
+                        kSealHeaderSize) != 1) {
+    status = 5;
+  } else if (EVP_DecryptUpdate(c.ctx, plain, &n, body, static_cast<int>(bodyLength)) != 1) {
+    status = 6;
+  } else if (EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_TAG, kSealTagSize, tag) != 1 ||
+             EVP_DecryptFinal_ex(c.ctx, plain + n, &last) != 1) {
+    status = 7;
+  }
+  if (status != 0) {
+    TslyDebugPelorCli::Print(4, "Opening failed in AES256CBC::Open, error: %d\n", status);
+    if (!out.empty()) OPENSSL_cleanse(&out[0], out.size());
+    return status;
+  }
+  text.swap(out);
+  return 0;
+}

@@ -43,6 +43,19 @@ class AES256CBC : public Encryption {
   // The fixed text that opens every plaintext (kPrefixSize characters).
   static const char* Prefix();
 
+  // The sealed form of the remembered-hosts file: the header kSealHeader,
+  // a fresh random 12-byte nonce, the AES-256-GCM ciphertext of the text and
+  // its 16-byte tag, which covers the header as well. The key is the second
+  // half of the key material, which the CBC form never uses. Seal: 0, or 2
+  // set-up, 3 encryption, 4 final block or tag, 8 no random nonce. Open: 0
+  // with the text, or 5 set-up, 6 decryption, 7 the tag does not match (a
+  // changed or cut file, or other key material), 9 not a sealed file.
+  enum { kSealHeaderSize = 16, kSealNonceSize = 12, kSealTagSize = 16 };
+  static const char kSealHeader[kSealHeaderSize + 1];
+  static bool IsSealed(const char* data, size_t length);
+  int Seal(const std::string& text, std::string& sealed) const;
+  int Open(const char* data, size_t length, std::string& text) const;
+
   // Digest by name ("sha256", "sha512"): 0, or 21 unknown digest, 22 set-up,
   // 23 input, 24 finish failed.
   static int Compute_Digest(const char* name, const unsigned char* input, size_t inputLength,

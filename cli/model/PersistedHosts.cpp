@@ -5,7 +5,9 @@
 #include <libxml/tree.h>
 #include <libxml/xmlwriter.h>
 #include <openssl/crypto.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -73,6 +75,70 @@ struct DocFree {
   void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
 };
 
+// The file in the settings folder (the one exit writes); empty when there is
+// no settings folder.
+std::string SettingsFilePath() {
+  Utility::Text path;
+  gUtil.GetPersistFilePath(path, kPersistHostsFileName, false);
+  return path.IsEmpty() ? std::string() : std::string(path.GetString());
+}
+
+// Statuses of a file that is there but cannot be read as remembered hosts.
+bool IsDamaged(uint32_t status) { return status == 135 || status == 139 || status == kModelNoAnswer; }
+
+// A remembered-hosts file that cannot be read is not left for the next exit
+// to replace: it is renamed beside itself (never over an earlier one) and the
+// user is told where it went. Only the settings folder's own file is moved.
+void KeepDamagedAside(const std::string& path) {
+  if (path.empty() || path != SettingsFilePath()) return;
+  for (int i = 0; i < 100; ++i) {
+    std::string aside = path + ".damaged";
+    if (i > 0) aside += "." + std::to_string(i);
+    if (link(path.c_str(), aside.c_str()) != 0) {
+      if (errno == EEXIST) continue;
+      break;
+    }
+    unlink(path.c_str());
+    LogPrintf(kColourError, "The remembered hosts file %s cannot be read; it is kept as %s.\r\n",
+              path.c_str(), aside.c_str());
+    return;
+  }
+  LogPrintf(kColourError, "The remembered hosts file %s cannot be read; it is left as it is.\r\n",
+            path.c_str());
+}
+
+// LoadPersistedHostsDoc with the damaged file kept aside. The document comes
+// back only when its root and version are right.
+uint32_t LoadHostsDocument(xmlDoc** doc) {
+  *doc = nullptr;
+  if (!DataContainer::GetInstance()) return kModelNoAnswer;
+  Utility::Text path;
+  gUtil.GetPersistFilePath(path, kPersistHostsFileName, true);
+  const std::string read = path.IsEmpty() ? std::string() : std::string(path.GetString());
+  xmlDoc* raw = nullptr;
+  uint32_t status = LoadPersistDocument(path, true, &raw);
+  bool damaged = IsDamaged(status);
+  if (status == 0) {
+    // Another root is passed over (status 0), another version is 30; either
+    // way no host can be read from the file.
+    xmlNode* root = xmlDocGetRootElement(raw);
+    if (!IsElement(root, "PersistedHost")) {
+      damaged = true;
+    } else if (!PersistVersionMatches(root)) {
+      TslyDebugPelorCli::Print(1, "Dunmar::ReadPersitHost: The file contains different version");
+      damaged = true;
+      status = kModelNoAnswer;
+    }
+    if (damaged) {
+      xmlFreeDoc(raw);
+      raw = nullptr;
+    }
+  }
+  if (damaged) KeepDamagedAside(read);
+  *doc = raw;
+  return status;
+}
+
 }  // namespace
 
 void SetConnectHostWithProgress(ConnectHostWithProgressFn connect) { g_connect = connect; }
@@ -109,11 +175,10 @@ uint32_t LoadPersistedHostsDoc(xmlDoc** doc) {
 uint32_t MergePersistedHosts(const std::vector<DataObject*>& hosts, const TslyStringT<char>& filter,
                              xmlTextWriter* writer) {
   xmlDoc* raw = nullptr;
-  uint32_t rc = LoadPersistedHostsDoc(&raw);
-  if (rc != 0) return rc;
+  uint32_t rc = LoadHostsDocument(&raw);
+  if (rc != 0 || !raw) return rc;
   std::unique_ptr<xmlDoc, DocFree> doc(raw);
   xmlNode* root = xmlDocGetRootElement(raw);
-  if (!IsElement(root, "PersistedHost") || !PersistVersionMatches(root)) return 0;
   for (xmlNode* n = root->children; n; n = n->next) {
     if (!IsElement(n, "HostSettings")) continue;
     CmdSettingsObj* parsed = nullptr;
@@ -163,21 +228,26 @@ uint32_t SavePersitHost(const TslyStringT<char>& filter) {
     } catch (...) {
       return 139;
     }
-    const size_t textLength = static_cast<size_t>(xmlBufferLength(buf));
-    std::unique_ptr<char[]> text(new (std::nothrow) char[textLength + 1]);
-    if (!text) return 100;
-    memcpy(text.get(), xmlBufferContent(buf), textLength);
-    text[textLength] = 0;
-    unsigned int length = static_cast<unsigned int>(textLength + 1);
-    int rc = 0;
-    char* cipher = aes->Encrypt(text.get(), &length, &rc);
-    OPENSSL_cleanse(text.get(), textLength + 1);
-    if (!cipher) {
+    std::string text(reinterpret_cast<const char*>(xmlBufferContent(buf)),
+                     static_cast<size_t>(xmlBufferLength(buf)));
+    // A file of the current form that already holds this text is left alone;
+    // one that cannot be read is kept aside before it is replaced.
+    std::string stored, sealedText;
+    bool sealed = false;
+    const uint32_t read = ReadPersistedHostsText(path, stored, &sealed);
+    const bool same = read == 0 && sealed && stored == text;
+    if (IsDamaged(read)) KeepDamagedAside(path.GetString());
+    int rc = same ? 0 : aes->Seal(text, sealedText);
+    for (std::string* clear : {&text, &stored}) {
+      if (!clear->empty()) OPENSSL_cleanse(&(*clear)[0], clear->size());
+    }
+    if (same) return 0;
+    if (rc != 0) {
       TslyDebugPelorCli::Print(4, "Failed to encrypted in SavePersitHost, error: %u\n",
                                static_cast<unsigned>(rc));
       return 139;
     }
-    write_To_File(path, cipher, static_cast<size_t>(aes->GetEncryptedLength()));
+    write_To_File(path, sealedText.data(), sealedText.size());
     return 0;
   }();
   // The document held the passwords in the clear.
@@ -209,24 +279,17 @@ uint32_t ConnectPersistedHost(CmdSettingsObj* profile) {
 
 uint32_t Dunmar::ReadPersitHost(const TslyStringT<char>& filter) {
   xmlDoc* raw = nullptr;
-  uint32_t status = LoadPersistedHostsDoc(&raw);
-  if (status != 0) return status;
-  std::unique_ptr<xmlDoc, DocFree> doc(raw);
-  xmlNode* root = xmlDocGetRootElement(raw);
-  if (IsElement(root, "PersistedHost")) {
-    if (!PersistVersionMatches(root)) {
-      TslyDebugPelorCli::Print(1, "Dunmar::ReadPersitHost: The file contains different version");
-      status = 30;
-    } else {
-      for (xmlNode* n = root->children; n; n = n->next) {
-        if (!IsElement(n, "HostSettings")) continue;
-        CmdSettingsObj* profile = nullptr;
-        if (ParseHostSettings(n, profile) != 0) continue;
-        if (filter.IsEmpty() || filter.CompareNoCase(profile->GetHostName()) == 0) {
-          ConnectPersistedHost(profile);
-        }
-        delete profile;  // every host keeps its own copy
+  uint32_t status = LoadHostsDocument(&raw);
+  if (raw) {
+    std::unique_ptr<xmlDoc, DocFree> doc(raw);
+    for (xmlNode* n = xmlDocGetRootElement(raw)->children; n; n = n->next) {
+      if (!IsElement(n, "HostSettings")) continue;
+      CmdSettingsObj* profile = nullptr;
+      if (ParseHostSettings(n, profile) != 0) continue;
+      if (filter.IsEmpty() || filter.CompareNoCase(profile->GetHostName()) == 0) {
+        ConnectPersistedHost(profile);
       }
+      delete profile;  // every host keeps its own copy
     }
   }
   g_uFlags &= ~kUserBreak;

@@ -202,8 +202,9 @@ bool PersistVersionMatches(xmlNode* root) {
   return ok;
 }
 
-uint32_t LoadPersistDocument(const char* path, bool encrypted, xmlDoc** doc) {
-  *doc = nullptr;
+uint32_t ReadPersistedHostsText(const char* path, std::string& text, bool* sealed) {
+  text.clear();
+  if (sealed) *sealed = false;
   if (!path || !*path) return kModelNoAnswer;
   long long size = gUtil.GetFileSize(path);
   if (size < 0) return 140;
@@ -211,22 +212,50 @@ uint32_t LoadPersistDocument(const char* path, bool encrypted, xmlDoc** doc) {
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[size + 1]());
   if (!buffer) return 100;
   if (read_from_file(path, buffer.get(), static_cast<size_t>(size)) != 0) return 140;
-  if (!encrypted) {
-    *doc = xmlReadMemory(buffer.get(), static_cast<int>(size), nullptr, nullptr, kParseOptions);
-    return *doc ? 0 : 30;
-  }
   std::unique_ptr<AES256CBC> aes;
   try {
     aes.reset(new AES256CBC());
   } catch (...) {
+    OPENSSL_cleanse(buffer.get(), static_cast<size_t>(size));
     return 139;
   }
-  int length = static_cast<int>(size);
-  int status = 0;
-  char* text = aes->Decrypt(buffer.get(), &length, &status);
+  uint32_t status = 0;
+  if (AES256CBC::IsSealed(buffer.get(), static_cast<size_t>(size))) {
+    if (aes->Open(buffer.get(), static_cast<size_t>(size), text) != 0) status = 139;
+    if (sealed) *sealed = status == 0;
+  } else {
+    // The first form: CBC under a fixed IV, no integrity check.
+    int length = static_cast<int>(size);
+    int rc = 0;
+    char* plain = aes->Decrypt(buffer.get(), &length, &rc);
+    if (plain) {
+      text = plain;
+    } else {
+      status = 139;
+    }
+  }
   OPENSSL_cleanse(buffer.get(), static_cast<size_t>(size));
-  if (!text) return 139;
-  *doc = xmlReadMemory(text, static_cast<int>(strlen(text)), nullptr, nullptr, kParseOptions);
+  return status;
+}
+
+uint32_t LoadPersistDocument(const char* path, bool encrypted, xmlDoc** doc) {
+  *doc = nullptr;
+  if (!path || !*path) return kModelNoAnswer;
+  if (encrypted) {
+    std::string text;
+    uint32_t status = ReadPersistedHostsText(path, text, nullptr);
+    if (status != 0) return status;
+    *doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, kParseOptions);
+    if (!text.empty()) OPENSSL_cleanse(&text[0], text.size());
+    return *doc ? 0 : 30;
+  }
+  long long size = gUtil.GetFileSize(path);
+  if (size < 0) return 140;
+  if (size > kPersistMaxFileSize) return 135;
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[size + 1]());
+  if (!buffer) return 100;
+  if (read_from_file(path, buffer.get(), static_cast<size_t>(size)) != 0) return 140;
+  *doc = xmlReadMemory(buffer.get(), static_cast<int>(size), nullptr, nullptr, kParseOptions);
   return *doc ? 0 : 30;
 }
 
@@ -309,7 +338,11 @@ uint32_t Utility::SavePersistedSettings() const {
   xmlFreeTextWriter(w);
   if (status == 0) {
     std::string text(C(xmlBufferContent(buf)), static_cast<size_t>(xmlBufferLength(buf)));
-    write_To_File(path, text.data(), text.size());
+    // An unchanged file is not written again (no new file, no flush to disk).
+    std::string stored;
+    if (!vtdm::ReadRegularFile(path.GetString(), stored) || stored != text) {
+      write_To_File(path, text.data(), text.size());
+    }
   }
   xmlBufferFree(buf);
   return status;

@@ -65,6 +65,12 @@ uint32_t ParseHostSettingsFields(_xmlNode* element, HostSettingsFields& fields);
 // True when the element's first attribute is "Version" holding "1.0".
 bool PersistVersionMatches(_xmlNode* root);
 
+// The text of a remembered-hosts file of either form: the sealed form
+// (authenticated, with its own nonce) or the first form (CBC under the fixed
+// IV, read only). 0 with the text, *sealed telling the form; or 140, 135,
+// 100, 139 (cannot be opened or fails its check).
+uint32_t ReadPersistedHostsText(const char* path, std::string& text, bool* sealed);
+
 // Reads and parses a file of the settings folder (decrypting it first when
 // encrypted): 0 with the document (the caller frees it), or 140, 135, 100,
 // 139, 30.

@@ -1,12 +1,24 @@
 // The remembered hosts: written from the container's hosts, read back and
 // reconnected through a connection routine of the test's own, on a root whose
 // user database gives this user a home folder of its own. Expected documents
-// are hand-written.
+// are hand-written. The files the tests give the program are written here, in
+// either form, and the files it writes are opened here, with libcrypto alone:
+// the settings folder holds a key table of 6,400 'a' bytes, so the seed is 64
+// 'a's wherever it is gathered from; the key material is the SHA-512 of the
+// seed's SHA-256. The first form is AES-256-CBC under the first half of it
+// and bytes 1 to 16 of the SHA-256 as IV, over the 32-character prefix, the
+// document and two zero bytes (the writer's and the cipher's). The sealed
+// form is the header "PelorPersist v2\n", a 12-byte nonce, the AES-256-GCM
+// ciphertext of the document under the second half and the 16-byte tag, with
+// the header as additional data.
 #include <libxml/parser.h>
 #include <libxml/xmlwriter.h>
+#include <openssl/evp.h>
+#include <openssl/sha.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,7 +36,7 @@
 
 namespace {
 
-using vtdm_test::ReadBytes;
+using vtdm_test::ReadText;
 using vtdm_test::WriteText;
 
 const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -48,11 +60,85 @@ uint32_t RecordConnect(CmdSettingsObj* p) {
   return g_answer;
 }
 
+// Key material of the table of 'a' bytes: 64 bytes of key, 16 of IV.
+void TestKeys(unsigned char key[64], unsigned char iv[16]) {
+  const std::string seed(64, 'a');
+  unsigned char d256[32];
+  SHA256(reinterpret_cast<const unsigned char*>(seed.data()), seed.size(), d256);
+  SHA512(d256, sizeof d256, key);
+  memcpy(iv, d256 + 1, 16);
+}
+
+// The first form of the file, as the old writer made it.
+std::string FirstForm(const std::string& document) {
+  unsigned char key[64], iv[16];
+  TestKeys(key, iv);
+  std::string plain = std::string("PelorPersistedHostsFileVersion01") + document + std::string(2, '\0');
+  std::string out(plain.size() + 16, '\0');
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  int n = 0, last = 0;
+  EVP_EncryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key, iv);
+  EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(&out[0]), &n,
+                    reinterpret_cast<const unsigned char*>(plain.data()), static_cast<int>(plain.size()));
+  EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(&out[n]), &last);
+  EVP_CIPHER_CTX_free(ctx);
+  out.resize(static_cast<size_t>(n + last));
+  return out;
+}
+
+const std::string kSealHeader = "PelorPersist v2\n";
+
+// The sealed form under a given nonce.
+std::string SealedForm(const std::string& document, const std::string& nonce = std::string(12, 'n')) {
+  unsigned char key[64], iv[16];
+  TestKeys(key, iv);
+  std::string out = kSealHeader + nonce + std::string(document.size() + 16, '\0');
+  unsigned char* body = reinterpret_cast<unsigned char*>(&out[28]);
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  int n = 0, last = 0;
+  EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr);
+  EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, 12, nullptr);
+  EVP_EncryptInit_ex(ctx, nullptr, nullptr, key + 32, reinterpret_cast<const unsigned char*>(nonce.data()));
+  EVP_EncryptUpdate(ctx, nullptr, &n, reinterpret_cast<const unsigned char*>(kSealHeader.data()), 16);
+  EVP_EncryptUpdate(ctx, body, &n, reinterpret_cast<const unsigned char*>(document.data()),
+                    static_cast<int>(document.size()));
+  EVP_EncryptFinal_ex(ctx, body + n, &last);
+  EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, body + document.size());
+  EVP_CIPHER_CTX_free(ctx);
+  return out;
+}
+
+// The document of a sealed file; "unsealed" when it is not in that form or
+// fails its tag.
+std::string OpenSealed(const std::string& file) {
+  if (file.size() < 44 || file.compare(0, 16, kSealHeader) != 0) return "unsealed";
+  unsigned char key[64], iv[16];
+  TestKeys(key, iv);
+  const size_t length = file.size() - 44;
+  std::string plain(length, '\0');
+  std::string tag = file.substr(file.size() - 16);
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  int n = 0, last = 0;
+  EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr);
+  EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, 12, nullptr);
+  EVP_DecryptInit_ex(ctx, nullptr, nullptr, key + 32, reinterpret_cast<const unsigned char*>(&file[16]));
+  EVP_DecryptUpdate(ctx, nullptr, &n, reinterpret_cast<const unsigned char*>(file.data()), 16);
+  EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(&plain[0]), &n,
+                    reinterpret_cast<const unsigned char*>(&file[28]), static_cast<int>(length));
+  EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, 16, &tag[0]);
+  const bool ok = EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(&plain[0]) + n, &last) == 1;
+  EVP_CIPHER_CTX_free(ctx);
+  return ok ? plain : "unsealed";
+}
+
 struct HostsRoot : vtdm_test::ScopedFreshRoot {
   HostsRoot() {
     Write("/etc/passwd", "tester:x:" + std::to_string(getuid()) + ":" + std::to_string(getgid()) +
                              "::/home/tester:/bin/sh\n");
     WriteText(dir() + "/home/tester/.keep", "");
+    mkdir((dir() + "/home/tester/Pelor").c_str(), 0700);
+    WriteText(Folder() + "PelorPersist.key", std::string(6400, 'a'));
+    chmod((Folder() + "PelorPersist.key").c_str(), 0600);
     g_calls.clear();
     g_answer = 0;
     g_leaveHost = false;
@@ -63,30 +149,13 @@ struct HostsRoot : vtdm_test::ScopedFreshRoot {
     SetConnectHostWithProgress(nullptr);
     DataContainer::DeleteInstance();
   }
-  std::string File() const { return dir() + "/home/tester/Pelor/PelorPersist.dat"; }
+  std::string Folder() const { return dir() + "/home/tester/Pelor/"; }
+  std::string File() const { return Folder() + "PelorPersist.dat"; }
 
-  // Writes the document as the file holds it: encrypted with its zero byte.
-  void WriteDocument(const std::string& text) const {
-    AES256CBC aes;
-    unsigned int len = static_cast<unsigned int>(text.size() + 1);
-    int status = -1;
-    char* out = aes.Encrypt(text.c_str(), &len, &status);
-    ASSERT_NE(nullptr, out);
-    ASSERT_EQ(0u, write_To_File(File().c_str(), out, aes.GetEncryptedLength()));
-  }
-  // The document the file holds, and that it ends with the two zero bytes.
-  std::string ReadDocument() const {
-    std::vector<uint8_t> bytes = ReadBytes(File());
-    EXPECT_EQ(0u, bytes.size() % 16);
-    AES256CBC aes;
-    int len = static_cast<int>(bytes.size());
-    int status = -1;
-    char* text = aes.Decrypt(reinterpret_cast<const char*>(bytes.data()), &len, &status);
-    if (!text) return "undecryptable";
-    std::string doc(text);
-    EXPECT_EQ(static_cast<int>(32 + doc.size() + 2), aes.GetDecryptedLength());
-    return doc;
-  }
+  // Writes the document as the first form of the file holds it.
+  void WriteDocument(const std::string& text) const { WriteText(File(), FirstForm(text)); }
+  // The document the file holds, which must be of the sealed form.
+  std::string ReadDocument() const { return OpenSealed(ReadText(File())); }
 };
 
 std::string Entry(const char* host, const char* port, const char* scheme, const char* auth,
@@ -249,4 +318,118 @@ TEST(PersistedHosts, OldElementSetAndAbsentTexts) {
             std::string(reinterpret_cast<const char*>(xmlBufferContent(buf))));
   xmlFreeTextWriter(w);
   xmlBufferFree(buf);
+}
+
+// Each write seals the document under a nonce of its own; a second exit with
+// nothing changed leaves the file as it is (same bytes, same inode, same
+// time), and a changed host list writes it anew.
+TEST(PersistedHosts, EachWriteHasItsOwnNonceAndAnUnchangedFileIsNotRewritten) {
+  HostsRoot root;
+  AddHost("hostA", "pw1", true);
+  ASSERT_EQ(0u, SavePersitHost(""));
+  const std::string first = ReadText(root.File());
+  const std::string doc =
+      kHead + "<PersistedHost Version=\"1.0\">" + Entry("hostA", "111", "http", "basic", "root", "pw1", "1") +
+      "</PersistedHost>\n";
+  EXPECT_EQ(doc, OpenSealed(first));
+  EXPECT_EQ(16 + 12 + doc.size() + 16, first.size());
+  EXPECT_EQ(std::string::npos, first.find("pw1"));
+  struct stat before, after;
+  ASSERT_EQ(0, stat(root.File().c_str(), &before));
+
+  ASSERT_EQ(0u, SavePersitHost(""));
+  ASSERT_EQ(0, stat(root.File().c_str(), &after));
+  EXPECT_EQ(first, ReadText(root.File()));
+  EXPECT_EQ(before.st_ino, after.st_ino);
+
+  AddHost("hostB", "pw2", true);
+  ASSERT_EQ(0u, SavePersitHost(""));
+  const std::string second = ReadText(root.File());
+  EXPECT_NE(first.substr(16, 12), second.substr(16, 12));  // a fresh nonce
+  EXPECT_EQ(kHead + "<PersistedHost Version=\"1.0\">" + Entry("hostA", "111", "http", "basic", "root", "pw1", "1") +
+                Entry("hostB", "111", "http", "basic", "root", "pw2", "1") + "</PersistedHost>\n",
+            OpenSealed(second));
+}
+
+// A file of the first form is read, and the next exit writes it sealed even
+// when the hosts are the same.
+TEST(PersistedHosts, FirstFormIsReadAndReplacedBySealedOne) {
+  HostsRoot root;
+  const std::string doc = kHead + "<PersistedHost Version=\"1.0\">" +
+                          Entry("h1", "7", "https", "digest", "u1", "p1", "1") + "</PersistedHost>\n";
+  root.WriteDocument(doc);
+  g_leaveHost = true;
+  EXPECT_EQ(0u, Dunmar::ReadPersitHost(""));
+  ASSERT_EQ(1u, g_calls.size());
+  EXPECT_EQ("h1", g_calls[0].host);
+  EXPECT_EQ("p1", g_calls[0].password);
+  EXPECT_EQ(7u, g_calls[0].port);
+  ASSERT_EQ(0u, SavePersitHost(""));
+  EXPECT_EQ(doc, root.ReadDocument());
+  EXPECT_FALSE(vtdm_test::Exists(root.File() + ".damaged"));
+}
+
+// A file that cannot be read is renamed beside itself with a message, never
+// over an earlier one, and no host is connected from it; the exit then writes
+// a new file. Damage: a changed byte of a sealed file (the tag fails), a file
+// cut short, another key table's file, text that is not a document, a
+// document of another root or version, a file that is too large.
+TEST(PersistedHosts, DamagedFileIsKeptAsideWithAMessage) {
+  const std::string good =
+      kHead + "<PersistedHost Version=\"1.0\">" + Entry("h1", "1", "http", "basic", "u", "p", "1") + "</PersistedHost>";
+  std::string flipped = SealedForm(good);
+  flipped[40] ^= 1;
+  std::string otherKey = SealedForm(good);
+  otherKey[16] ^= 1;  // another nonce than the one sealed under
+  struct Case {
+    const char* name;
+    std::string bytes;
+    uint32_t status;
+  } cases[] = {
+      {"changed byte", flipped, 139},
+      {"cut short", SealedForm(good).substr(0, 60), 139},
+      {"wrong nonce", otherKey, 139},
+      {"first form cut", FirstForm(good).substr(0, 48), 139},
+      {"not a document", SealedForm("not xml <"), 30},
+      {"other version", SealedForm(kHead + "<PersistedHost Version=\"2.0\"/>"), 30},
+      {"other root", FirstForm(kHead + "<Hosts Version=\"1.0\"/>"), 0},
+      {"too large", std::string(200001, 'x'), 135},
+  };
+  for (const Case& c : cases) {
+    HostsRoot root;
+    WriteText(root.File(), c.bytes);
+    WriteText(root.File() + ".damaged", "earlier");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(c.status, Dunmar::ReadPersitHost("")) << c.name;
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(g_calls.empty()) << c.name;
+    EXPECT_EQ(c.bytes, ReadText(root.File() + ".damaged.1")) << c.name;
+    EXPECT_EQ("earlier", ReadText(root.File() + ".damaged")) << c.name;
+    EXPECT_FALSE(vtdm_test::Exists(root.File())) << c.name;
+    EXPECT_EQ("The remembered hosts file " + root.File() + " cannot be read; it is kept as " + root.File() +
+                  ".damaged.1.\r\n",
+              out)
+        << c.name;
+    ASSERT_EQ(0u, SavePersitHost(""));
+    EXPECT_EQ(kHead + "<PersistedHost Version=\"1.0\"/>\n", root.ReadDocument()) << c.name;
+  }
+}
+
+// At exit, a file that was damaged after the start is kept aside before the
+// new one replaces it; so is one that a run limited to one host merges from.
+TEST(PersistedHosts, DamageFoundAtExitIsKeptAsideToo) {
+  for (const char* filter : {"", "h2"}) {
+    HostsRoot root;
+    WriteText(root.File(), "garbage that is no cipher text");
+    AddHost("h2", "p2", true);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(0u, SavePersitHost(filter));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ("garbage that is no cipher text", ReadText(root.File() + ".damaged")) << filter;
+    EXPECT_NE(std::string::npos, out.find("cannot be read; it is kept as")) << filter;
+    EXPECT_EQ(kHead + "<PersistedHost Version=\"1.0\">" + Entry("h2", "111", "http", "basic", "root", "p2", "1") +
+                  "</PersistedHost>\n",
+              root.ReadDocument())
+        << filter;
+  }
 }

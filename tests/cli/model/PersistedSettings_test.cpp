@@ -109,6 +109,26 @@ TEST(PersistedSettings, SettingsFileWrittenAtExitAlwaysSaysNo) {
   EXPECT_FALSE(Utility::mbEnableDCBXConfig);
 }
 
+// An exit that finds the same settings leaves the file alone (same inode);
+// a file that differs is replaced.
+TEST(PersistedSettings, UnchangedSettingsFileIsNotRewritten) {
+  UserRoot root;
+  Utility::mbEnableDCBXConfig = false;
+  const std::string file = root.Folder() + "PelorSettings.xml";
+  ASSERT_EQ(0u, gUtil.SavePersistedSettings());
+  struct stat before, after;
+  ASSERT_EQ(0, stat(file.c_str(), &before));
+  ASSERT_EQ(0u, gUtil.SavePersistedSettings());
+  ASSERT_EQ(0, stat(file.c_str(), &after));
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  WriteText(file, "<Pelor_Settings/>");
+  ASSERT_EQ(0, stat(file.c_str(), &before));
+  ASSERT_EQ(0u, gUtil.SavePersistedSettings());
+  ASSERT_EQ(0, stat(file.c_str(), &after));
+  EXPECT_NE(before.st_ino, after.st_ino);
+  EXPECT_NE(std::string::npos, ReadText(file).find("ENABLED=\"NO\""));
+}
+
 TEST(PersistedSettings, ReadingTheSettingsFile) {
   struct Case { const char* name; std::string text; uint32_t status; bool flag; };
   const std::string head = "<?xml version=\"1.0\"?>";
