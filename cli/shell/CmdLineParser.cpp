@@ -13,6 +13,7 @@
 #include "Host.h"
 #include "Ndis.h"
 #include "PhysicalAdapter.h"
+#include "PasswordSource.h"
 #include "PhysicalPort.h"
 
 #include <algorithm>
@@ -215,12 +216,22 @@ bool CmdLineParser::ParseHostOptions(int32_t& status) {
       return false;
     }
   }
-  if (!TakeOptionValue("-p", "Password parameter is missing!\r\n", password, failed)) {
-    if (failed) return false;
-    if (newHost) {
-      LogPrintf(kColourError, "Password option is missing!\r\n");
-      return false;
-    }
+  const bool givenPassword = TakeOptionValue("-p", "Password parameter is missing!\r\n", password, failed);
+  if (failed) return false;
+  // The password can come from a file of this user's own or from standard
+  // input instead, where other users cannot see it.
+  Text passwordSource;
+  const bool fromSource =
+      TakeOptionValue("-pfile", "Password file parameter is missing!\r\n", passwordSource, failed);
+  if (failed) return false;
+  if (givenPassword && fromSource) {
+    LogPrintf(kColourError, "Only one of -p and -pfile may be given!\r\n");
+    return false;
+  }
+  if (fromSource && !ReadPasswordSource(passwordSource, password)) return false;
+  if (!givenPassword && !fromSource && newHost) {
+    LogPrintf(kColourError, "Password option is missing!\r\n");
+    return false;
   }
   if (TakeOptionValue("-n", "Port parameter is missing!\r\n", word, failed))
     port = static_cast<uint32_t>(std::strtoul(word.GetString(), nullptr, 10));

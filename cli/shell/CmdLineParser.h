@@ -1,5 +1,5 @@
 // The options of a one-shot command line: where the single command applies.
-// The host options (-r, -u, -p, -n, -a, -protocol, -persist, -capath) name a
+// The host options (-r, -u, -p or -pfile, -n, -a, -protocol, -persist, -capath) name a
 // host and its credentials and connect it when it is new; -t chooses the
 // target type; one -f form (mac, bdf or name, its value after -i) selects a
 // target of that type. Every option recognised is removed from the words;

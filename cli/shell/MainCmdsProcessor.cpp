@@ -166,7 +166,8 @@ int MainCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned i
           "               [-protocol <rpc|local>]\r\n"
           "               [-capath <certificate authority path>]\r\n"
           "               [-persist]\r\n"
-          "       add a host to managed host list by its name or IP address.\r\n";
+          "       add a host to managed host list by its name or IP address.\r\n"
+          "       Note: -p shows the password to other users; without -p it is asked for.\r\n";
       break;
     case 10:
       text =
@@ -181,7 +182,8 @@ int MainCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned i
           "                    [-persist]\r\n"
           "       discover hosts from the specified IP range and add them to managed host "
           "list.\r\n"
-          "       Note: IP addresses can either be IPv4 or IPv6.\r\n";
+          "       Note: IP addresses can either be IPv4 or IPv6.\r\n"
+          "       Note: -p shows the password to other users; without -p it is asked for.\r\n";
       break;
     case 12:
       text =

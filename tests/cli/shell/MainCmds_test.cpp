@@ -125,6 +125,22 @@ TEST(MainCmds, UsageTextsById) {
       {10,
        "Usage: removehost <host name | IP address>\r\n"
        "       remove a host from managed host list by its name or IP address.\r\n"},
+      {9,
+       "Usage: addhost < [ < localhost | <local host name> | <local host IP> ] |\r\n"
+       "               [ -p <password> <host name | IP address> ] >\r\n"
+       "               [-protocol <rpc|local>]\r\n"
+       "               [-capath <certificate authority path>]\r\n"
+       "               [-persist]\r\n"
+       "       add a host to managed host list by its name or IP address.\r\n"
+       "       Note: -p shows the password to other users; without -p it is asked for.\r\n"},
+      {11,
+       "Usage: discoverhost -s <starting IP address> -e <ending IP address>\r\n"
+       "                    -p <password>\r\n"
+       "                    [-protocol <rpc|local>]\r\n"
+       "                    [-persist]\r\n"
+       "       discover hosts from the specified IP range and add them to managed host list.\r\n"
+       "       Note: IP addresses can either be IPv4 or IPv6.\r\n"
+       "       Note: -p shows the password to other users; without -p it is asked for.\r\n"},
       {12, "Usage: removeallhosts\r\n       remove all hosts from managed host list.\r\n"},
   };
   CmdArgs none;
