@@ -12,6 +12,7 @@
 #include "SimRequests.h"
 #include "SysRoot.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -50,7 +51,22 @@ struct Handle {
   int fd = -1;               // the file under the root (configuration, plain files)
   std::string answer;        // debugfs answer of the last command
   std::list<std::string> queue;  // netlink datagrams (a list allocates nothing while empty)
+  uint64_t batch = 0;        // the batch that keeps it open (BatchHandles), 0: none
 };
+
+// What a batch of requests on this thread keeps of the driver: one control
+// socket and one /dev/mem handle (neither holds state of its own), given to
+// every request of the batch that opens one; closing them waits for the
+// batch's end. They belong to one file batch (CurrentFileBatch): when the
+// batch lets go of its adapters, the next request opens them again, and
+// checks the host's faults again.
+struct BatchHandles {
+  uint64_t batch = 0;
+  std::string root;
+  int inet = -1;
+  int devmem = -1;
+};
+thread_local BatchHandles t_batchHandles;
 
 int SetErrno(int e) {
   errno = e;
@@ -179,6 +195,40 @@ class ImageWindow : public MemWindow {
   std::string bytes_;
 };
 
+// The adapters' register windows by physical address: the BARs of the
+// index's adapters, then of the storage functions, in the files' order.
+struct BarWindow {
+  uint64_t base;
+  uint64_t size;
+  int bar;
+  size_t order;
+  std::string ifname;
+};
+constexpr uint64_t kLargestBar = kSimBar0Size > kSimBar1Size ? kSimBar0Size : kSimBar1Size;
+struct BarTable {
+  std::shared_ptr<const IndexTable> index;          // what the table was made of
+  std::shared_ptr<const FunctionTable> functions;
+  std::vector<BarWindow> windows;                   // by base
+};
+
+std::shared_ptr<const BarTable> MakeBarTable(std::shared_ptr<const IndexTable> index,
+                                             std::shared_ptr<const FunctionTable> functions) {
+  auto t = std::make_shared<BarTable>();
+  auto add = [&t](const std::string& ifname, uint64_t bar0, uint64_t bar1) {
+    if (bar0 != 0) t->windows.push_back(BarWindow{bar0, kSimBar0Size, 0, t->windows.size(), ifname});
+    if (bar1 != 0) t->windows.push_back(BarWindow{bar1, kSimBar1Size, 1, t->windows.size(), ifname});
+  };
+  if (index != nullptr)
+    for (const IndexEntry& e : index->entries) add(e.ifname, e.bar0, e.bar1);
+  if (functions != nullptr)
+    for (const FunctionEntry& f : functions->entries) add(f.ifname, f.bar0, f.bar1);
+  std::stable_sort(t->windows.begin(), t->windows.end(),
+                   [](const BarWindow& a, const BarWindow& b) { return a.base < b.base; });
+  t->index = std::move(index);
+  t->functions = std::move(functions);
+  return t;
+}
+
 class SimDriver : public Driver {
  public:
   bool Simulated() const override { return true; }
@@ -192,12 +242,12 @@ class SimDriver : public Driver {
       if (int e = HostFault(root, "socket.netlink")) return SetErrno(e);
       kind = Kind::kNetlinkSocket;
     } else if (domain == AF_INET || domain == AF_INET6) {
-      if (int e = HostFault(root, "socket")) return SetErrno(e);
       kind = Kind::kInetSocket;
     } else {
       return SetErrno(EAFNOSUPPORT);
     }
     (void)type;
+    if (kind == Kind::kInetSocket) return BatchHandle(root, Kind::kInetSocket, &BatchHandles::inet);
     Handle h;
     h.kind = kind;
     h.root = root;
@@ -209,6 +259,8 @@ class SimDriver : public Driver {
     std::lock_guard<std::mutex> g(lock_);
     auto it = handles_.find(handle);
     if (it == handles_.end()) return SetErrno(EBADF);
+    // The batch's own handles stay open until the batch ends.
+    if (it->second.batch != 0) return 0;
     if (it->second.fd >= 0) close(it->second.fd);
     handles_.erase(it);
     return 0;
@@ -269,11 +321,7 @@ class SimDriver : public Driver {
     unsigned dom, bus, dev, fn;
     char node[16], tail;
     char name[IFNAMSIZ + 1];
-    if (path == "/dev/mem") {
-      if (int e = HostFault(root, "open.devmem")) return SetErrno(e);
-      h.kind = Kind::kDevMem;
-      return Add(std::move(h));
-    }
+    if (path == "/dev/mem") return BatchHandle(root, Kind::kDevMem, &BatchHandles::devmem);
     if (sscanf(path.c_str(), "/sys/kernel/debug/kzx2x/%x:%x:%x.%x/%15[a-z]%c", &dom, &bus, &dev,
                &fn, node, &tail) == 5)
       return OpenDebugfs(std::move(h), static_cast<int>(dom), bus, dev, fn, "kzx2x", node);
@@ -312,9 +360,7 @@ class SimDriver : public Driver {
       h.ifname = p->ifname();
       h.windowKey = target.WindowKey();
     }
-    std::string real = ResolveUnderRoot(root, path);
-    if (real.empty()) return -1;
-    int fd = open(real.c_str(), (flags & ~(O_CREAT | O_TRUNC | O_APPEND)) | O_CLOEXEC);
+    int fd = OpenUnderRoot(root, path, flags & ~(O_CREAT | O_TRUNC | O_APPEND));
     if (fd < 0) return -1;
     h.kind = config ? Kind::kConfig : Kind::kFile;
     h.fd = fd;
@@ -463,7 +509,57 @@ class SimDriver : public Driver {
     return e ? SetErrno(e) : 0;
   }
 
+ public:
+  // The window table of the root, made again only when the index or the
+  // functions file has changed (the parsed files are kept while they stay
+  // the same, so the same parse means the same files).
+  std::shared_ptr<const BarTable> LoadBars(const std::string& root) {
+    std::shared_ptr<const IndexTable> index = LoadIndex(root);
+    std::shared_ptr<const FunctionTable> functions = LoadFunctions(root);
+    std::lock_guard<std::mutex> g(lock_);
+    std::shared_ptr<const BarTable>& kept = bars_[root];
+    if (kept == nullptr || kept->index != index || kept->functions != functions) {
+      if (bars_.size() > 64) {  // tests build many roots in one process
+        bars_.clear();
+        return bars_[root] = MakeBarTable(std::move(index), std::move(functions));
+      }
+      kept = MakeBarTable(std::move(index), std::move(functions));
+    }
+    return kept;
+  }
+
+  // Closes what the calling thread's batch keeps open.
+  void DropBatchHandles() {
+    BatchHandles& b = t_batchHandles;
+    std::lock_guard<std::mutex> g(lock_);
+    for (int id : {b.inet, b.devmem})
+      if (id >= 0) handles_.erase(id);
+    b = BatchHandles();
+  }
+
  private:
+  // A socket or /dev/mem handle: outside a batch a new one each time; in a
+  // batch the one the batch keeps. The host's fault for it is checked when
+  // it is opened.
+  int BatchHandle(const std::string& root, Kind kind, int BatchHandles::*slot) {
+    const uint64_t batch = CurrentFileBatch();
+    BatchHandles& b = t_batchHandles;
+    if (batch != 0 && b.batch == batch && b.root == root && b.*slot >= 0) return b.*slot;
+    if (b.batch != 0 && (b.batch != batch || b.root != root)) DropBatchHandles();
+    if (int e = HostFault(root, kind == Kind::kDevMem ? "open.devmem" : "socket")) return SetErrno(e);
+    Handle h;
+    h.kind = kind;
+    h.root = root;
+    h.batch = batch;
+    int id = Add(std::move(h));
+    if (batch != 0) {
+      b.batch = batch;
+      b.root = root;
+      b.*slot = id;
+    }
+    return id;
+  }
+
   int Add(Handle h) {
     std::lock_guard<std::mutex> g(lock_);
     int id = next_++;
@@ -501,38 +597,34 @@ class SimDriver : public Driver {
   // windows of a chip's storage functions reach the same registers.
   std::unique_ptr<MemWindow> MapPhys(const std::string& root, uint64_t phys, size_t len,
                                      bool writable) {
-    struct Bars {
-      const std::string* ifname;
-      uint64_t bar0, bar1;
-    };
-    std::vector<Bars> entries;
-    std::shared_ptr<const IndexTable> index = LoadIndex(root);
-    std::shared_ptr<const FunctionTable> functions = LoadFunctions(root);
-    if (index != nullptr)
-      for (const IndexEntry& e : index->entries) entries.push_back(Bars{&e.ifname, e.bar0, e.bar1});
-    if (functions != nullptr)
-      for (const FunctionEntry& f : functions->entries) entries.push_back(Bars{&f.ifname, f.bar0, f.bar1});
-    for (const Bars& e : entries) {
-      for (int bar = 0; bar < 2; ++bar) {
-        uint64_t base = bar ? e.bar1 : e.bar0;
-        uint64_t size = bar ? kSimBar1Size : kSimBar0Size;
-        if (base == 0 || phys < base || phys >= base + size) continue;
-        if (len > size - (phys - base)) {
-          errno = EINVAL;
-          return nullptr;
-        }
-        std::unique_ptr<SimPort> p = SimPort::Open(root, *e.ifname);
-        if (p == nullptr) {
-          errno = ENODEV;
-          return nullptr;
-        }
-        if (int err = p->Fault("map.devmem")) {
-          errno = err;
-          return nullptr;
-        }
-        return std::unique_ptr<MemWindow>(new RegisterWindow(
-            root, *e.ifname, bar, static_cast<uint32_t>(phys - base), len, writable));
+    std::shared_ptr<const BarTable> bars = LoadBars(root);
+    // Of the windows holding phys, the first in the files' order: they start
+    // at most the largest window's size below it.
+    const BarWindow* found = nullptr;
+    auto it = std::upper_bound(bars->windows.begin(), bars->windows.end(), phys,
+                               [](uint64_t a, const BarWindow& w) { return a < w.base; });
+    while (it != bars->windows.begin()) {
+      const BarWindow& w = *--it;
+      if (phys - w.base >= kLargestBar) break;
+      if (phys - w.base < w.size && (found == nullptr || w.order < found->order)) found = &w;
+    }
+    if (found != nullptr) {
+      const BarWindow& w = *found;
+      if (len > w.size - (phys - w.base)) {
+        errno = EINVAL;
+        return nullptr;
       }
+      std::unique_ptr<SimPort> p = SimPort::Open(root, w.ifname);
+      if (p == nullptr) {
+        errno = ENODEV;
+        return nullptr;
+      }
+      if (int err = p->Fault("map.devmem")) {
+        errno = err;
+        return nullptr;
+      }
+      return std::unique_ptr<MemWindow>(new RegisterWindow(
+          root, w.ifname, w.bar, static_cast<uint32_t>(phys - w.base), len, writable));
     }
     std::string bytes(len, '\0');
     std::string path = root + "/dev/mem";
@@ -607,15 +699,24 @@ class SimDriver : public Driver {
   std::mutex lock_;
   std::map<int, Handle> handles_;
   int next_ = kFirstHandle;
+  std::map<std::string, std::shared_ptr<const BarTable>> bars_;
 };
 
 // The simulated implementation registers itself while the program starts.
 // vtsim's link line names the anchor below as undefined, so this object is
 // always linked into a program that links vtsim, even when nothing calls it.
+SimDriver* g_driver = nullptr;
+
+void EndBatch() {
+  EndPortBatch();
+  if (CurrentFileBatch() == 0) g_driver->DropBatchHandles();
+}
+
 struct SimDriverRegistrar {
   SimDriverRegistrar() {
-    RegisterSimulatedDriver(new SimDriver());  // lives for the process, also during exit
-    RegisterDriverBatchHooks(DriverBatchHooks{BeginPortBatch, EndPortBatch, ReleasePortBatch});
+    g_driver = new SimDriver();  // lives for the process, also during exit
+    RegisterSimulatedDriver(g_driver);
+    RegisterDriverBatchHooks(DriverBatchHooks{BeginPortBatch, EndBatch, ReleasePortBatch});
   }
 };
 const SimDriverRegistrar g_registrar;

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -60,11 +62,16 @@ thread_local int t_batchDepth = 0;
 struct BatchKept {
   std::unordered_map<std::string, int> fds;
   std::unordered_map<std::string, std::string> real;
+  std::string root;  // the root whose folder rootFd holds
+  int rootFd = -1;
   ~BatchKept() { Drop(); }
   void Drop() {
     for (const auto& f : fds) close(f.second);
     fds.clear();
     real.clear();
+    if (rootFd >= 0) close(rootFd);
+    rootFd = -1;
+    root.clear();
   }
 };
 thread_local BatchKept t_kept;
@@ -117,6 +124,59 @@ bool BatchRealPath(const std::string& path, std::string* real) {
   *real = buf;
   if (t_batch != 0) t_kept.real.emplace(path, *real);
   return true;
+}
+
+namespace {
+
+// The old way: the whole path resolved, then compared with the root.
+int OpenByRealPath(const std::string& root, const std::string& rooted, int flags) {
+  char buf[PATH_MAX];
+  if (realpath(rooted.c_str(), buf) == nullptr) return -1;
+  std::string r = buf, rr;
+  if (!RealRoot(root, &rr)) return -1;
+  if (r.compare(0, rr.size(), rr) != 0 || (r.size() > rr.size() && r[rr.size()] != '/')) {
+    errno = EACCES;
+    return -1;
+  }
+  return open(r.c_str(), flags | O_CLOEXEC);
+}
+
+std::atomic<bool> g_noOpenat2{false};
+
+}  // namespace
+
+int OpenUnderRoot(const std::string& root, const std::string& path, int flags) {
+  const std::string rooted = RootPath(path);
+  if (root.empty() || path.empty() || path[0] != '/' || g_noOpenat2.load())
+    return OpenByRealPath(root, rooted, flags);
+  int rootFd = -1;
+  bool own = false;
+  if (t_batch != 0 && t_kept.rootFd >= 0 && t_kept.root == root) {
+    rootFd = t_kept.rootFd;
+  } else {
+    rootFd = open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (rootFd < 0) return -1;
+    if (t_batch != 0) {
+      if (t_kept.rootFd >= 0) close(t_kept.rootFd);
+      t_kept.rootFd = rootFd;
+      t_kept.root = root;
+    } else {
+      own = true;
+    }
+  }
+  open_how how{};
+  how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  const size_t start = path.find_first_not_of('/');
+  const std::string rel = start == std::string::npos ? "." : path.substr(start);
+  int fd = static_cast<int>(syscall(SYS_openat2, rootFd, rel.c_str(), &how, sizeof how));
+  int e = errno;
+  if (own) close(rootFd);
+  if (fd >= 0) return fd;
+  if (e == ENOSYS) g_noOpenat2.store(true);  // no openat2 on this kernel
+  if (e == ENOSYS || e == EPERM) return OpenByRealPath(root, rooted, flags);  // or a filter refuses it
+  errno = e == EXDEV ? EACCES : e;
+  return -1;
 }
 
 bool StampOf(const std::string& path, FileStamp* stamp) {

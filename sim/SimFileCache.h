@@ -67,6 +67,13 @@ int BatchFd(const std::string& path);
 // batch resolved each time. False with errno set when it cannot be resolved.
 bool BatchRealPath(const std::string& path, std::string* real);
 
+// open(2) of a path a request names (a host path such as "/sys/...") under
+// a simulated root, never leaving the root however its links point: one
+// openat2 beneath the root (whose folder a batch keeps open), or, where the
+// kernel has no openat2, realpath checked against the root. -1 with errno set
+// on failure, EACCES when the path leads out of the root. Adds O_CLOEXEC.
+int OpenUnderRoot(const std::string& root, const std::string& path, int flags);
+
 // Files parsed into T, one entry per path.
 template <class T>
 class ParsedFiles {
@@ -78,13 +85,23 @@ class ParsedFiles {
 
   // What parse makes of the file's bytes now; null when it cannot be read.
   std::shared_ptr<const T> Get(const std::string& path) {
-    if (std::shared_ptr<const T> v = CheckedInBatch(path)) return v;
+    std::shared_ptr<const T> kept;
+    if (CheckedInBatch(path, &kept)) return kept;
     FileStamp now;
     if (StampOf(path, &now)) return Get(path, &now);
     if (errno == ENOENT) {
-      // Nothing to open (a file of faults to inject is mostly absent).
+      // Nothing to open (a file of faults to inject is mostly absent). A
+      // batch remembers that it found nothing, as it remembers what it read:
+      // a file made meanwhile by another process shows from the next batch
+      // on, one this process writes at once (Forget).
+      const uint64_t batch = CurrentFileBatch();
       std::lock_guard<std::mutex> g(lock_);
-      entries_.erase(path);
+      if (batch == 0) {
+        entries_.erase(path);
+      } else {
+        if (entries_.size() >= kMaxEntries) entries_.clear();
+        entries_[path] = Entry{FileStamp(), nullptr, batch, true};
+      }
       return nullptr;
     }
     return Get(path, nullptr);
@@ -135,18 +152,20 @@ class ParsedFiles {
   static constexpr size_t kMaxEntries = 4096;
   struct Entry {
     FileStamp stamp;
-    std::shared_ptr<const T> value;
+    std::shared_ptr<const T> value;  // null: the file was not there
     uint64_t checked = 0;    // the batch that last checked it
     bool batchOnly = false;  // serves that batch only
   };
-  // The entry when the current batch has checked it already.
-  std::shared_ptr<const T> CheckedInBatch(const std::string& path) {
+  // True, with the entry's value (null: the file was not there), when the
+  // current batch has checked the file already.
+  bool CheckedInBatch(const std::string& path, std::shared_ptr<const T>* value) {
     const uint64_t batch = CurrentFileBatch();
-    if (batch == 0) return nullptr;
+    if (batch == 0) return false;
     std::lock_guard<std::mutex> g(lock_);
     auto it = entries_.find(path);
-    if (it == entries_.end() || it->second.checked != batch) return nullptr;
-    return it->second.value;
+    if (it == entries_.end() || it->second.checked != batch) return false;
+    *value = it->second.value;
+    return true;
   }
   Parse parse_;
   std::mutex lock_;

@@ -5,12 +5,14 @@
 #include "SimPort.h"
 #include "SimTestUtil.h"
 #include "TestRoot.h"
+#include "SysRoot.h"
 
 #include <atomic>
 #include <fcntl.h>
 #include <net/if.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <thread>
 
 namespace vtdm_test {
@@ -92,6 +94,92 @@ TEST(DriverBatch, BatchesAskingInOppositeOrdersBothFinish) {
     EXPECT_EQ(1500, r[0]);
     EXPECT_EQ(1500, r[1]);
   }
+}
+
+// In a forked child (another process on the root): sets or clears a
+// host-wide fault; whether it could.
+bool ChildSetsHostFault(const char* request, int err) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(vtdm::SetSimFault(vtdm::SysRoot(), "", request, err, nullptr) ? 0 : 1);
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A socket of the driver: 0 when it opens (closed again), else its errno.
+int SocketErr() {
+  vtdm::DriverHandle s = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  return s.Valid() ? 0 : errno;
+}
+
+int DevMemErr() {
+  vtdm::DriverHandle m = vtdm::OpenNode("/dev/mem", O_RDONLY);
+  return m.Valid() ? 0 : errno;
+}
+
+TEST(DriverBatch, AHostFaultAddedMidRunShowsAtTheNextBatch) {
+  ScopedFreshRoot fresh;
+  AddSimAdapter(SimDesc(SimFamily::kWexa, "eth0", "0000:02:00.0"));
+  {
+    vtdm::DriverBatch batch;
+    EXPECT_EQ(0, SocketErr());
+    EXPECT_EQ(0, DevMemErr());
+    EXPECT_EQ(1500, Mtu("eth0"));
+    // The host's fault file did not exist when the batch looked; another
+    // process makes it now.
+    ASSERT_TRUE(ChildSetsHostFault("socket", EMFILE));
+    ASSERT_TRUE(ChildSetsHostFault("open.devmem", EACCES));
+    EXPECT_EQ(0, SocketErr()) << "the batch goes on as it found the host";
+    EXPECT_EQ(0, DevMemErr());
+  }
+  {
+    vtdm::DriverBatch batch;
+    EXPECT_EQ(EMFILE, SocketErr()) << "the next batch sees the fault";
+    EXPECT_EQ(EACCES, DevMemErr());
+  }
+  EXPECT_EQ(EMFILE, SocketErr()) << "and so does a request outside any batch";
+  {
+    vtdm::DriverBatch batch;
+    EXPECT_EQ(EMFILE, SocketErr());
+    // A stand-in program run by the batch may change the host: once the
+    // batch lets go, it looks again.
+    ASSERT_TRUE(ChildSetsHostFault("socket", 0));
+    vtdm::ReleaseDriverBatch();
+    EXPECT_EQ(0, SocketErr()) << "a batch that let go checks the host again";
+    EXPECT_EQ(EACCES, DevMemErr());
+  }
+  ASSERT_TRUE(vtdm::SetSimFault(vtdm::SysRoot(), "", "open.devmem", 0, nullptr));
+  EXPECT_EQ(0, DevMemErr()) << "this process's own change shows at once";
+}
+
+TEST(DriverBatch, ABatchKeepsOneSocketOpenUntilItEnds) {
+  ScopedFreshRoot fresh;
+  AddSimAdapter(SimDesc(SimFamily::kWexa, "eth0", "0000:02:00.0"));
+  vtdm::Driver& drv = vtdm::GetDriver();
+  int first = -1;
+  {
+    vtdm::DriverBatch batch;
+    first = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(first, 0);
+    int second = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+    EXPECT_EQ(first, second) << "every request of the batch gets the batch's socket";
+    EXPECT_EQ(0, drv.Close(second));
+    ifreq ifr{};
+    snprintf(ifr.ifr_name, IFNAMSIZ, "eth0");
+    EXPECT_EQ(0, drv.Ioctl(first, SIOCGIFMTU, &ifr)) << "a close in the batch leaves it open";
+    EXPECT_EQ(1500, ifr.ifr_mtu);
+    EXPECT_EQ(0, drv.Close(first));
+  }
+  ifreq ifr{};
+  snprintf(ifr.ifr_name, IFNAMSIZ, "eth0");
+  EXPECT_EQ(-1, drv.Ioctl(first, SIOCGIFMTU, &ifr)) << "the batch's end closes it";
+  EXPECT_EQ(EBADF, errno);
+  int a = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  int b = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  EXPECT_NE(a, b) << "outside a batch each socket is its own";
+  EXPECT_EQ(0, drv.Close(a));
+  EXPECT_EQ(0, drv.Close(b));
+  EXPECT_EQ(-1, drv.Close(a));
 }
 
 }  // namespace
