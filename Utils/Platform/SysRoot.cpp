@@ -136,11 +136,13 @@ FILE* FOpenNoFollow(const std::string& path, const char* mode) {
   if (mode[0] != 'r') fd = OpenNoFollow(path, flags | O_CREAT | O_EXCL, 0600);
   if (fd < 0 && (mode[0] == 'r' || errno == EEXIST)) {
     // An existing file: never a FIFO or device, and written only when it is
-    // this user's own (a file planted by another user is left alone).
+    // this user's own with no second name (a file planted by another user,
+    // or a hard link to a file elsewhere, is left alone).
     fd = OpenNoFollow(path, flags | O_NONBLOCK);
     if (fd < 0) return nullptr;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (writes && st.st_uid != geteuid())) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        (writes && (st.st_uid != geteuid() || st.st_nlink != 1))) {
       close(fd);
       if (writes) WarnNotOwned(path);
       errno = EPERM;
@@ -158,13 +160,32 @@ FILE* FOpenNoFollow(const std::string& path, const char* mode) {
   return f;
 }
 
+namespace {
+// Reads the rest of an open file; false on a read error.
+bool ReadAll(int fd, std::string& out) {
+  out.clear();
+  char buf[8192];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return true;
+    out.append(buf, static_cast<size_t>(n));
+  }
+}
+}  // namespace
+
 bool ReadRegularFile(const std::string& path, std::string& out) {
+  // Checked and read through one descriptor: a FIFO put in the file's place
+  // after the check is never opened.
   int fd = OpenNoFollow(path, O_RDONLY | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadAll(fd, out);
   close(fd);
-  return ok && ReadFile(path, out);
+  return ok;
 }
 
 bool WriteFileAtomic(const std::string& path, const std::string& data, mode_t mode) {
@@ -193,20 +214,9 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, mode_t mo
 bool ReadFile(const std::string& path, std::string& out) {
   int fd = OpenNoFollow(path, O_RDONLY);
   if (fd < 0) return false;
-  out.clear();
-  char buf[8192];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
+  bool ok = ReadAll(fd, out);
   close(fd);
-  return true;
+  return ok;
 }
 
 bool MakeDirs(const std::string& path, mode_t mode) {

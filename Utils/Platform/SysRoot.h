@@ -43,7 +43,7 @@ int OpenNoFollow(const std::string& path, int flags, mode_t mode = 0644);
 // traces); mode is "r", "w", "a" (with optional "+"). A missing file is
 // created exclusively with mode 0600. An existing one is used only when it is
 // a regular file (never a FIFO or device) and, to be written, owned by this
-// user; otherwise null (errno EPERM), and one warning per file goes to
+// user with no other name (one link); otherwise null (errno EPERM), and one warning per file goes to
 // standard error. "w" truncates; a link is refused.
 FILE* FOpenNoFollow(const std::string& path, const char* mode);
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -445,16 +446,23 @@ const char* gu_GamGetModuleBaseName() {
 
 const char* gu_GamGetInstallationPath() {
   static char path[1024];
+  // A library loaded by its full path names its folder; otherwise the
+  // executable's own folder, never the working folder (a name without a
+  // folder only says the program was found through PATH).
   Dl_info info;
-  const char* slash = nullptr;
-  if (dladdr(reinterpret_cast<void*>(&gu_GamGetInstallationPath), &info) != 0 && info.dli_fname != nullptr)
-    slash = strrchr(info.dli_fname, '/');
-  if (slash != nullptr) {
-    snprintf(path, sizeof path, "%.*s/", static_cast<int>(slash - info.dli_fname), info.dli_fname);
+  std::string name;
+  if (dladdr(reinterpret_cast<void*>(&gu_GamGetInstallationPath), &info) != 0 && info.dli_fname != nullptr &&
+      info.dli_fname[0] == '/') {
+    name = info.dli_fname;
   } else {
-    char cwd[1000] = {};
-    if (getcwd(cwd, sizeof cwd) == nullptr) cwd[0] = '\0';
-    snprintf(path, sizeof path, "%s/", cwd);
+    char exe[1000];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) name.assign(exe, static_cast<size_t>(n));
   }
+  size_t slash = name.rfind('/');
+  if (slash == std::string::npos)
+    path[0] = '\0';
+  else
+    snprintf(path, sizeof path, "%s/", name.substr(0, slash).c_str());
   return path;
 }

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <vector>
 
 std::atomic<uint32_t> g_uFlags{0};
@@ -17,40 +18,145 @@ static_assert(std::atomic<uint32_t>::is_always_lock_free,
 
 namespace {
 
+const char kMask[] = "********";
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// True when text[at..] is the word "-p" (any case): it starts the text or
-// follows a blank or a quote, and a space or tab follows it.
-bool IsPasswordOption(const std::string& text, size_t at) {
-  if (at + 2 >= text.size()) return false;
-  if (at > 0 && !IsBlank(text[at - 1]) && text[at - 1] != '"') return false;
-  if (text[at] != '-' || (text[at + 1] != 'p' && text[at + 1] != 'P')) return false;
-  return text[at + 2] == ' ' || text[at + 2] == '\t';
+bool SameNoCase(const std::string& a, const char* b) {
+  return a.size() == strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
+}
+
+// One word as the command line splitter sees it (quotes group blanks and are
+// removed, a quoted part joins what touches it): its text and, for each of
+// its characters, where that character stands in the line.
+struct Word {
+  std::string text;
+  std::vector<size_t> at;
+  size_t begin = 0, end = 0;  // the word's whole extent in the line, quotes included
+};
+
+// The words of one line (no line feed inside); an unclosed quote runs to the
+// line's end.
+std::vector<Word> SplitWords(const std::string& line) {
+  std::vector<Word> words;
+  bool inQuote = false, inWord = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (!inQuote && IsBlank(c)) {
+      inWord = false;
+      continue;
+    }
+    if (!inWord) {
+      words.emplace_back();
+      words.back().begin = i;
+      inWord = true;
+    }
+    Word& w = words.back();
+    w.end = i + 1;
+    if (c == '"') {
+      inQuote = !inQuote;
+      continue;
+    }
+    w.text += c;
+    w.at.push_back(i);
+  }
+  return words;
+}
+
+// The option words whose next word is a secret: the agent password of a
+// host (-p), the host account's password (-hp) and the CHAP secrets (-p,
+// -ip). updatepassword's new and verify passwords (-n, -v) are secrets only
+// in that command; elsewhere those letters name other things.
+bool IsSecretOption(const std::string& word, bool passwordCommand) {
+  if (SameNoCase(word, "-p") || SameNoCase(word, "-hp") || SameNoCase(word, "-ip")) return true;
+  return passwordCommand && (SameNoCase(word, "-n") || SameNoCase(word, "-v"));
+}
+
+// A span of the line to be shown as the mask.
+struct Span {
+  size_t begin, end;
+};
+
+// Finds the secrets among a sequence of words, each a span of the line. A
+// word that holds blanks is a whole command given as one quoted word (the
+// one-shot form): its own words are examined the same way, in place.
+void FindSecrets(const std::vector<std::string>& texts, const std::vector<Span>& spans,
+                 const std::vector<std::vector<size_t>>& chars, std::vector<Span>& secrets,
+                 bool* pending, bool passwordCommand) {
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (i == 0 && SameNoCase(texts[i], "updatepassword")) passwordCommand = true;
+    if (*pending) {
+      secrets.push_back(spans[i]);
+      *pending = false;
+      continue;
+    }
+    const std::string& t = texts[i];
+    if (t.find_first_of(" \t\r\n") != std::string::npos) {
+      // The inner words: blank-separated runs of the word's own text.
+      std::vector<std::string> innerTexts;
+      std::vector<Span> innerSpans;
+      std::vector<std::vector<size_t>> innerChars;
+      for (size_t k = 0; k < t.size();) {
+        if (IsBlank(t[k])) {
+          ++k;
+          continue;
+        }
+        size_t e = k;
+        while (e < t.size() && !IsBlank(t[e])) ++e;
+        innerTexts.push_back(t.substr(k, e - k));
+        innerSpans.push_back({chars[i][k], chars[i][e - 1] + 1});
+        innerChars.emplace_back(chars[i].begin() + static_cast<long>(k), chars[i].begin() + static_cast<long>(e));
+        k = e;
+      }
+      FindSecrets(innerTexts, innerSpans, innerChars, secrets, pending, false);
+      continue;
+    }
+    *pending = IsSecretOption(t, passwordCommand);
+  }
+}
+
+// One line (without its line feed) with each secret replaced by the mask.
+std::string MaskLine(const std::string& line) {
+  std::vector<Word> words = SplitWords(line);
+  std::vector<std::string> texts;
+  std::vector<Span> spans;
+  std::vector<std::vector<size_t>> chars;
+  for (const Word& w : words) {
+    texts.push_back(w.text);
+    spans.push_back({w.begin, w.end});
+    chars.push_back(w.at);
+  }
+  std::vector<Span> secrets;
+  bool pending = false;
+  FindSecrets(texts, spans, chars, secrets, &pending, false);
+  std::string out;
+  size_t from = 0;
+  for (const Span& s : secrets) {
+    if (s.begin < from) continue;
+    out.append(line, from, s.begin - from);
+    out += kMask;
+    from = s.end;
+  }
+  out.append(line, from, std::string::npos);
+  return out;
 }
 
 }  // namespace
 
 std::string MaskPasswordsForLog(const std::string& text) {
-  static const char kMask[] = "********";
+  // Line by line: a secret is never looked for on the next line.
   std::string out;
   out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    if (!IsPasswordOption(text, i)) {
-      out += text[i++];
-      continue;
+  size_t from = 0;
+  while (from <= text.size()) {
+    size_t nl = text.find('\n', from);
+    if (nl == std::string::npos) {
+      out += MaskLine(text.substr(from));
+      break;
     }
-    out.append(text, i, 2);
-    i += 2;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) out += text[i++];
-    if (i >= text.size() || IsBlank(text[i])) continue;  // no word follows
-    if (text[i] == '"') {
-      size_t close = text.find('"', i + 1);
-      i = close == std::string::npos ? text.size() : close + 1;
-    } else {
-      while (i < text.size() && !IsBlank(text[i]) && text[i] != '"') ++i;
-    }
-    out += kMask;
+    out += MaskLine(text.substr(from, nl - from));
+    out += '\n';
+    from = nl + 1;
   }
   return out;
 }

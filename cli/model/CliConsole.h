@@ -42,17 +42,21 @@ enum : uint16_t {
 void LogPrintf(uint16_t colour, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Appends the text's bytes to the log file when one is open; a failed or
-// short write is ignored. The word after a "-p" option (a password) reaches
-// the file as asterisks.
+// short write is ignored. Passwords reach the file as asterisks
+// (MaskPasswordsForLog).
 void WriteLogFile(const char* text);
 
 // Reports whether a console handle is available (never here); changes
 // nothing.
 bool SetTextColor(uint16_t colour);
 
-// The text as the log file receives it: the word following each "-p" word
-// (any case) becomes "********" (a quoted word with its quotes); everything
-// else is unchanged.
+// The text as the log file receives it: the word after each secret's option
+// word ("-p", "-hp", "-ip", any case; also "-n" and "-v" after
+// updatepassword) becomes "********". Words are taken as the command line
+// splitter takes them, so a quoted option, a quoted password, a password with
+// quotes inside and a whole command given as one quoted word are all
+// covered; a password is never looked for on the next line. Everything else
+// is unchanged.
 std::string MaskPasswordsForLog(const std::string& text);
 
 #endif

@@ -40,7 +40,7 @@ bool Enabled(unsigned int level) { return (TslyDebugPelorCli::dwDbgLevel & level
 }  // namespace
 
 void TslyDebugPelorCli::Initialize() {
-  const char* value = getenv("DEBUG_LEVEL");
+  const char* value = secure_getenv("DEBUG_LEVEL");
   if (value != nullptr) dwDbgLevel = static_cast<uint32_t>(atol(value));
 }
 

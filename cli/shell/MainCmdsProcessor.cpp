@@ -4,6 +4,7 @@
 #include "MainCmdsProcessor.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,6 +31,32 @@ namespace {
 const char kParameterError[] = "Command parameter Error!\r\n";
 
 bool SameNoCase(const TslyStringT<char>& a, const char* b) { return a.CompareNoCase(b) == 0; }
+
+// The file the log command writes: a new file is made write-only for the
+// owner (it may receive everything typed), exclusively and never through a
+// link. An existing name is used only when it is this user's own regular
+// file with no other name: a file, link or FIFO that another user planted in
+// a shared folder is never written through or truncated. -1 with errno.
+int OpenCommandLog(const char* name) {
+  int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0200);
+  if (fd != -1 || errno != EEXIST) return fd;
+  // Opened without waiting, so a FIFO without a reader fails at once.
+  fd = open(name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd == -1) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1) {
+    close(fd);
+    errno = EPERM;
+    return -1;
+  }
+  if (ftruncate(fd, 0) != 0 || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
 
 }  // namespace
 
@@ -212,8 +239,7 @@ int MainCmdsProcessor::CmdLog(MultipleCmdsProcessor*, CmdArgs& args) {
   }
   if (args.empty()) return 0;
   const char* name = args[0].GetString();
-  // Write-only for the owner: the file may receive everything typed.
-  g_hLogFile = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0200);
+  g_hLogFile = OpenCommandLog(name);
   if (g_hLogFile == -1) {
     int error = errno;
     TslyDebugPelorCli::Print("open() %s failed %d (%s)\n", name, error, strerror(error));

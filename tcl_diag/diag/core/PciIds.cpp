@@ -167,20 +167,36 @@ int FindZV2PciIdsFile(char* path) {
   return 0;
 }
 
+namespace {
+// The program's own file as the kernel knows it: a name given on the command
+// line may be relative to the working folder, or have no folder at all when
+// the program was started through PATH.
+std::string OwnExecutable() {
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return std::string();
+  return std::string(exe, static_cast<size_t>(n));
+}
+}  // namespace
+
 void GetInstallationPath() {
   gpInstallationPath[0] = '\0';
   gpModuleNamePath[0] = '\0';
+  // A shared library loaded by its full path names its own folder; code linked
+  // into the program (or a library named relative to the working folder) takes
+  // the executable's folder. The working folder is never the answer: whoever
+  // can write there would name every adapter.
   Dl_info info;
-  const char* name = nullptr;
-  if (dladdr(reinterpret_cast<void*>(&GetInstallationPath), &info) != 0) name = info.dli_fname;
-  if (name != nullptr && strchr(name, '/') != nullptr) {
-    size_t dirLen = static_cast<size_t>(strrchr(name, '/') - name);
-    if (dirLen < 498) {
-      vtinv::CopyText(gpModuleNamePath, sizeof gpModuleNamePath, name);
-      vtinv::CopyText(gpInstallationPath, sizeof gpInstallationPath, std::string(name, dirLen));
-    }
-  } else if (const char* pwd = UsableDir(getenv("PWD"))) {
-    vtinv::CopyText(gpInstallationPath, sizeof gpInstallationPath, pwd);
+  std::string name;
+  if (dladdr(reinterpret_cast<void*>(&GetInstallationPath), &info) != 0 && info.dli_fname != nullptr &&
+      info.dli_fname[0] == '/')
+    name = info.dli_fname;
+  else
+    name = OwnExecutable();
+  size_t slash = name.rfind('/');
+  if (slash != std::string::npos && slash < 498) {
+    vtinv::CopyText(gpModuleNamePath, sizeof gpModuleNamePath, name);
+    vtinv::CopyText(gpInstallationPath, sizeof gpInstallationPath, name.substr(0, slash));
   }
   LogMsg(VTMAPI_LOG_INFO, "gpInstallationPath [%s] gpModuleNamePath [%s]\n", gpInstallationPath, gpModuleNamePath);
 }

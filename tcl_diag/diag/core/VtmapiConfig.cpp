@@ -17,15 +17,19 @@ namespace {
 constexpr size_t kLineSize = 1040;
 constexpr uint32_t kSyslogBits = 0x08 | 0x20;
 
+// Both files are opened without following a link and without waiting: a FIFO
+// or device in the place of "$HOME/.tmapi.conf" would hang every start-up,
+// so only a regular file is read. HOME is taken only when the process runs
+// with its own privileges.
 FILE* OpenConfigFile() {
-  const char* home = getenv("HOME");
-  if (home != nullptr) {
+  const char* home = secure_getenv("HOME");
+  if (home != nullptr && *home != '\0') {
     std::string path = std::string(home) + "/" + ".tmapi.conf";
     if (path[0] == '/') path = vtdm::RootPath(path);
-    FILE* f = fopen(path.c_str(), "r");
+    FILE* f = vtdm::FOpenNoFollow(path, "r");
     if (f != nullptr) return f;
   }
-  return fopen(vtdm::RootPath("/etc/tmapi.conf").c_str(), "r");
+  return vtdm::FOpenNoFollow(vtdm::RootPath("/etc/tmapi.conf"), "r");
 }
 
 // The key=value text of an accepted line (trailing newline removed, leading

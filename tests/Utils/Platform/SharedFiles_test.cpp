@@ -127,3 +127,25 @@ TEST(SharedFiles, RelativePathEntriesAreIgnored) {
   }
   ASSERT_EQ(0, chdir(cwd));
 }
+
+// A second name for a file elsewhere (a hard link another user made to a
+// file of this user) passes owner and type checks; it is not written, and the
+// file behind it keeps its bytes. Reading through it is allowed.
+TEST(SharedFiles, LogWithASecondNameIsNotWritten) {
+  const std::string dir = MakeTempDir("links");
+  const std::string target = dir + "/precious";
+  WriteText(target, "keep\n");
+  ASSERT_EQ(0, chmod(target.c_str(), 0600));
+  const std::string log = dir + "/trace.log";
+  ASSERT_EQ(0, link(target.c_str(), log.c_str()));
+  testing::internal::CaptureStderr();
+  for (const char* mode : {"a", "a+", "w", "r+"}) {
+    EXPECT_EQ(nullptr, FOpenNoFollow(log, mode)) << mode;
+    EXPECT_EQ(EPERM, errno) << mode;
+  }
+  EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find(log));
+  EXPECT_EQ("keep\n", ReadText(target));
+  FILE* f = FOpenNoFollow(log, "r");
+  ASSERT_NE(nullptr, f);
+  fclose(f);
+}

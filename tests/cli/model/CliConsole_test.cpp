@@ -105,6 +105,23 @@ TEST(CliConsole, PasswordMaskCases) {
       {"-p \r\nnext", "-p \r\nnext"},  // the word would be on the next line
       {"-protocol local", "-protocol local"},
       {"", ""},
+      // Every quoting of the option and of the password.
+      {"\"-p\" pw list", "\"-p\" ******** list"},
+      {"\"-P\"\t\"a b\"", "\"-P\"\t********"},
+      {"-p pa\"ss wo\"rd x", "-p ******** x"},
+      {"-p a\"\"b x", "-p ******** x"},
+      {"-p \"\" x", "-p ******** x"},
+      {"\"addhost -p\" secret", "\"addhost -p\" ********"},
+      {"\"-r h -p pa\"ss x", "\"-r h -p ******** x"},
+      // The other secrets: the host account's and the CHAP secrets; the new
+      // and verify passwords of updatepassword only.
+      {"updatepassword -hu root -hp h1 -p o1 -n n1 -v n1",
+       "updatepassword -hu root -hp ******** -p ******** -n ******** -v ********"},
+      {"\"UpdatePassword -n n1\"", "\"UpdatePassword -n ********\""},
+      {"login -i 10.0.0.1 -n 3260 -u c -p s1 -iu i -ip s2",
+       "login -i 10.0.0.1 -n 3260 -u c -p ******** -iu i -ip ********"},
+      {"diag -v 5", "diag -v 5"},
+      {"line one\n-p pw\r\n", "line one\n-p ********\r\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(MaskPasswordsForLog(c.in), c.out) << c.in;
 }

@@ -1,5 +1,7 @@
 // The main processor's pieces that need no host: the word splitter of typed
 // lines, the digit test, the quick-exit words and the usage texts.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +13,8 @@
 
 #include "CliConsole.h"
 #include "MainCmdsProcessor.h"
+#include "OtherUser.h"
+#include "TestRoot.h"
 
 namespace {
 
@@ -155,4 +159,74 @@ TEST(MainCmds, UsageTextsById) {
     EXPECT_EQ(8, MainCmdsProcessor::Usage(nullptr, none, id));
     EXPECT_EQ("", capture.Take()) << id;
   }
+}
+
+namespace {
+
+// Runs "log <name>" and reports what it printed; the log it opened (if any)
+// stays open in g_hLogFile.
+std::string RunLog(const std::string& name) {
+  CmdArgs args;
+  args.emplace_back(name.c_str());
+  StdoutCapture capture;
+  EXPECT_EQ(0, MainCmdsProcessor::CmdLog(nullptr, args));
+  return capture.Take();
+}
+
+void CloseLog() {
+  CmdArgs none;
+  MainCmdsProcessor::CmdLog(nullptr, none);
+}
+
+}  // namespace
+
+// log FILE in a shared folder: a file, link or FIFO that another user put
+// there first is never written through or truncated, and the command says
+// the file could not be made. A new file is this user's, write-only; this
+// user's own file is used again, emptied.
+TEST(MainCmds, LogNeverWritesThroughAPlantedName) {
+  const std::string dir = vtdm_test::MakeTempDir("shared");
+  vtdm_test::ShareLikeTmp(dir);
+  const std::string victim = dir + "/victim";
+  vtdm_test::WriteText(victim, "keep\n");
+  ASSERT_EQ(0, chmod(victim.c_str(), 0666));
+  ASSERT_EQ(0, mkfifo((dir + "/fifo.log").c_str(), 0666));
+  ASSERT_EQ(0, symlink(victim.c_str(), (dir + "/link.log").c_str()));
+  ASSERT_EQ(0, link(victim.c_str(), (dir + "/hard.log").c_str()));
+  std::vector<std::string> planted = {dir + "/fifo.log", dir + "/link.log", dir + "/hard.log"};
+  if (geteuid() == 0) {
+    ASSERT_EQ(0, vtdm_test::RunAsOtherUser([&] {
+                int fd = open((dir + "/other.log").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+                if (fd < 0) return 1;
+                bool ok = write(fd, "theirs\n", 7) == 7 && fchmod(fd, 0666) == 0;
+                close(fd);
+                return ok ? 0 : 2;
+              }));
+    planted.push_back(dir + "/other.log");
+  }
+  for (const std::string& name : planted) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ("Failed to create file " + name + "\n", RunLog(name));
+    EXPECT_EQ(-1, g_hLogFile);
+  }
+  EXPECT_EQ("keep\n", vtdm_test::ReadText(victim));
+  if (geteuid() == 0) {
+    EXPECT_EQ("theirs\n", vtdm_test::ReadText(dir + "/other.log"));
+  }
+
+  const std::string mine = dir + "/mine.log";
+  EXPECT_EQ("", RunLog(mine));
+  ASSERT_NE(-1, g_hLogFile);
+  WriteLogFile("first\n");
+  CloseLog();
+  struct stat st = {};
+  ASSERT_EQ(0, stat(mine.c_str(), &st));
+  EXPECT_EQ(0200u, st.st_mode & 07777u);
+  EXPECT_EQ(geteuid(), st.st_uid);
+  EXPECT_EQ("", RunLog(mine));
+  ASSERT_NE(-1, g_hLogFile);
+  WriteLogFile("second\n");
+  CloseLog();
+  ASSERT_EQ(0, chmod(mine.c_str(), 0600));
+  EXPECT_EQ("second\n", vtdm_test::ReadText(mine));
 }

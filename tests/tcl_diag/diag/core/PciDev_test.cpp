@@ -7,6 +7,9 @@
 #include "SysfsReaders.h"
 
 #include <cstring>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace vtdm_test;
@@ -314,6 +317,60 @@ TEST(PciIds, MakersFileFirstForItsVendors) {
     ASSERT_EQ(FindTslyPciIdsFile(maker), 1);
     EXPECT_EQ(std::string(maker), wanted);
   }
+}
+
+namespace {
+// The test program's own file and folder.
+std::string OwnExe() {
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  return n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string();
+}
+}  // namespace
+
+// Run by the test below in a program started through PATH (its name without
+// a folder) from a working folder that holds an ids file: writes what the
+// lookup found to the file VTDM_IDS_PROBE names. Does nothing otherwise.
+TEST(PciIds, ProbeStartedThroughPath) {
+  const char* out = getenv("VTDM_IDS_PROBE");
+  if (out == nullptr) GTEST_SKIP() << "run by WorkingFolderNeverNamesTheAdapters";
+  char maker[kPciIdsPathLen];
+  int found = FindTslyPciIdsFile(maker);
+  WriteText(out, std::to_string(found) + ":" + maker + "|" + gpInstallationPath);
+}
+
+// A program started through PATH (no folder in its name) takes the ids file
+// from the installed place or its own folder, never from the working folder.
+TEST(PciIds, WorkingFolderNeverNamesTheAdapters) {
+  const std::string exe = OwnExe();
+  ASSERT_NE(std::string::npos, exe.rfind('/'));
+  const std::string folder = exe.substr(0, exe.rfind('/'));
+  const std::string base = exe.substr(exe.rfind('/') + 1);
+  ASSERT_FALSE(Exists(folder + "/vltn_pci.ids"));
+  const std::string cwd = MakeTempDir("cwd");
+  WriteText(cwd + "/vltn_pci.ids", "1e6b  Planted\n");
+  const std::string out = MakeTempDir("probe") + "/found";
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (chdir(cwd.c_str()) != 0) _exit(3);
+    setenv("PATH", folder.c_str(), 1);
+    setenv("PWD", cwd.c_str(), 1);
+    setenv("VTDM_IDS_PROBE", out.c_str(), 1);
+    execlp(base.c_str(), base.c_str(), "--gtest_filter=PciIds.ProbeStartedThroughPath", static_cast<char*>(nullptr));
+    _exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(pid, waitpid(pid, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
+  EXPECT_EQ("0:|" + folder, ReadText(out));
+
+  // In this process too: the executable's folder, whatever PWD says.
+  ScopedEnv pwd("PWD", cwd.c_str());
+  GetInstallationPath();
+  EXPECT_EQ(folder, std::string(gpInstallationPath));
+  EXPECT_EQ(exe, std::string(gpModuleNamePath));
 }
 
 // A FIFO or a device in the place of an ids file is passed over at once: a

@@ -4,6 +4,8 @@
 #include "Vtmapi.h"
 
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -78,6 +80,27 @@ TEST(VtmapiConfig, NoFileOrNoPairGivesAnEmptyTable) {
     ParamsScope scope;
     EXPECT_EQ(tmapi.param_count, 0u);
     EXPECT_EQ(tmapi.params, nullptr);
+  }
+}
+
+// Only a regular file in the home folder is read: a FIFO there (nobody
+// writes it) would hang the start-up, and a link could hand over any file.
+// Either is passed over and "/etc/tmapi.conf" is read instead.
+TEST(VtmapiConfig, HomeFileThatIsNoPlainFileIsPassedOver) {
+  ScopedFreshRoot root;
+  root.Write("/etc/tmapi.conf", "from=etc\n");
+  root.Write("/home/op/elsewhere", "from=link\n");
+  ASSERT_EQ(0, mkfifo((root.dir() + "/home/op/.tmapi.conf").c_str(), 0644));
+  ScopedEnv home("HOME", "/home/op");
+  {
+    ParamsScope scope;
+    EXPECT_EQ(Table(), (std::vector<std::pair<std::string, std::string>>{{"from", "etc"}}));
+  }
+  ASSERT_EQ(0, unlink((root.dir() + "/home/op/.tmapi.conf").c_str()));
+  ASSERT_EQ(0, symlink((root.dir() + "/home/op/elsewhere").c_str(), (root.dir() + "/home/op/.tmapi.conf").c_str()));
+  {
+    ParamsScope scope;
+    EXPECT_EQ(Table(), (std::vector<std::pair<std::string, std::string>>{{"from", "etc"}}));
   }
 }
 
