@@ -2,9 +2,18 @@
 // host's stand-ins (each appends its argument vector to sim/log/<program>.log):
 // a start-up on a demo host that was started before runs few programs and
 // rewrites none of the persisted parameter files; a LUN's inquiry is asked
-// once per discovery, and a refresh asks again and sees what changed.
+// once per discovery, and a refresh asks again and sees what changed. A
+// start-up discovers the host once, and reports a recorded parameter it has
+// set again as the device now has it.
+#include "AdapterInfo.h"
+#include "AdvParams.h"
 #include "ApiTestUtil.h"
+#include "SeamRecorder.h"
+#include "SimHost.h"
 #include "TestRoot.h"
+#include "Vtmapi.h"
+
+#include <linux/sockios.h>
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -95,7 +104,101 @@ void ReadAdvancedParams(VtDM_UINT32 function) {
   VtDM_GetAdvancedParams(function, &n, pointers.data());
 }
 
+// The MTU of every NIC device by the interface name its function has in the
+// demo description.
+std::map<std::string, VtDM_UINT32> NdisMtus() {
+  std::map<std::string, VtDM_UINT32> out;
+  const std::vector<vtdm_test::DemoFunction> all = vtdm_test::DemoFunctions();
+  for (VtDM_UINT32 a : Children(VtDM_GetAdapterHandles, 0))
+    for (VtDM_UINT32 p : Children(VtDM_GetPhyPortHandles, a))
+      for (VtDM_UINT32 f : Children(VtDM_GetFunctionHandles, p))
+        for (VtDM_UINT32 d : Children(VtDM_GetNdisHandles, f)) {
+          VtDM_NDIS_R_INFO info;
+          memset(&info, 0, sizeof info);
+          info.Version = 1;
+          VtDM_NDIS_R_INFO* record = &info;
+          if (VtDM_GetNdisInfo(1, &d, &record) != VtDM_eOk) continue;
+          const vtdm_test::DemoFunction* df =
+              vtdm_test::DemoFunctionOf(all, FieldText(info.InstanceId, sizeof info.InstanceId));
+          if (df != nullptr && !df->ifname.empty()) out[df->ifname] = info.MTU;
+        }
+  return out;
+}
+
+VtDM_UINT32 HostHandle() {
+  VtDM_HostInfo info;
+  memset(&info, 0, sizeof info);
+  info.Version = 1;
+  return VtDM_GetHostInfo(&info) == VtDM_eOk ? info.Handle : 0;
+}
+
+// The library's own record of an interface; false when it has none.
+bool LibraryRecord(const char* ifname, ADAPTER_INFO* out) {
+  for (ADAPTER_INFO* a = tmapi.phy_list; a != nullptr; a = a->next)
+    if (strcmp(a->service_name, ifname) == 0) {
+      *out = *a;
+      return true;
+    }
+  return false;
+}
+
 }  // namespace
+
+TEST(StartPrograms, StartUpDiscoversTheHostOnceAndARefreshAgain) {
+  vtdm_test::ScopedHost host("demo");
+  // One discovery of the library alone lists the interfaces this often.
+  int once = 0;
+  {
+    vtdm_test::SeamRecorder rec;
+    ASSERT_EQ(0u, VtmapiInitializeEx(1));
+    once = rec.IoctlCount(SIOCGIFCONF);
+    ASSERT_EQ(0u, VtmapiUninitialize());
+  }
+  ASSERT_GT(once, 0);
+  vtdm_test::SeamRecorder rec;
+  ASSERT_EQ(VtDM_eOk, VtDM_Initialize(1, 1));
+  EXPECT_EQ(once, rec.IoctlCount(SIOCGIFCONF)) << "the start-up discovers the host once";
+  const VtDM_UINT32 demoMtu = vtdm_test::DemoPort("eth1")->mtu;
+  EXPECT_EQ(demoMtu, NdisMtus()["eth1"]);
+
+  // A refresh discovers the host anew and sees what changed meanwhile.
+  std::string err;
+  ASSERT_TRUE(vtdm::SetSimState(host.root(), "eth1", "mtu", std::to_string(demoMtu + 1000), &err)) << err;
+  rec.Clear();
+  ASSERT_EQ(VtDM_eOk, VtDM_Refresh(HostHandle(), 0xFFFFFFFF));
+  EXPECT_EQ(once, rec.IoctlCount(SIOCGIFCONF));
+  EXPECT_EQ(demoMtu + 1000, NdisMtus()["eth1"]);
+  ASSERT_EQ(VtDM_eOk, VtDM_UnInitialize());
+}
+
+TEST(StartPrograms, StartUpReportsARestoredParameterAsTheDeviceNowHasIt) {
+  vtdm_test::ScopedHost host("demo");
+  vtdm_test::ScopedFakeClock clock;  // the restore waits for the link
+  const std::string before = std::to_string(vtdm_test::DemoPort("eth1")->mtu);
+  const std::string recorded = before == "4000" ? "5000" : "4000";
+  // The parameter is recorded through the library, then the device loses it
+  // behind the library's back.
+  ASSERT_EQ(0u, VtmapiInitializeEx(1));
+  ADAPTER_INFO eth1;
+  ASSERT_TRUE(LibraryRecord("eth1", &eth1));
+  ASSERT_EQ(0, SetCurrentVal(&eth1, "JumboPacket", recorded.c_str()));
+  ASSERT_EQ(0u, VtmapiUninitialize());
+  std::string err;
+  ASSERT_TRUE(vtdm::SetSimState(host.root(), "eth1", "mtu", before, &err)) << err;
+
+  // The library's start sets it again and lists the device as it now is.
+  ASSERT_EQ(0u, VtmapiInitializeEx(1));
+  EXPECT_EQ(recorded, vtdm::GetSimState(host.root(), "eth1", "mtu")) << "set again on the device";
+  ASSERT_TRUE(LibraryRecord("eth1", &eth1));
+  EXPECT_EQ(std::stoul(recorded), eth1.mtu);
+  ASSERT_EQ(0u, VtmapiUninitialize());
+  ASSERT_TRUE(vtdm::SetSimState(host.root(), "eth1", "mtu", before, &err)) << err;
+
+  ASSERT_EQ(VtDM_eOk, VtDM_Initialize(1, 1));
+  EXPECT_EQ(recorded, vtdm::GetSimState(host.root(), "eth1", "mtu")) << "set again on the device";
+  EXPECT_EQ(std::stoul(recorded), NdisMtus()["eth1"]) << "the start-up reports the device's value";
+  ASSERT_EQ(VtDM_eOk, VtDM_UnInitialize());
+}
 
 TEST(StartPrograms, UsedDemoHostStartsWithFewProgramsAndRewritesNothing) {
   vtdm_test::ScopedHost host("demo");

@@ -112,6 +112,15 @@ TmHostImp::~TmHostImp() {
 }
 
 ErrorStatus TmHostImp::init() {
+  // Driver statistics and registers are read through debugfs; best effort.
+  // Mounted before the library's start, so that its discovery finds the
+  // drivers' nodes.
+  TslyString mountCmd("mount -t debugfs none /sys/kernel/debug/ 2>&1");
+  char output[512] = {};
+  if (!TmUtility::ExecShellCmd(mountCmd, output, sizeof output, true) || output[0] == '\0')
+    LINENO_LOG.Print(TSLY_DBG_DEBUG, "ExecShellCmd() call in TmHost()Failed to execute the shell cmd: %s\n",
+                     mountCmd.GetString());
+
   U32 rc = gVtmapiStart(0);
   if (rc != VTMAPI_OK) {
     LINENO_LOG.Print("VtmapiInitialize() failed %lu\r\n", static_cast<unsigned long>(rc));
@@ -138,13 +147,6 @@ ErrorStatus TmHostImp::init() {
   m_strOSType = m_PlatformInfo.os_info.OSType;
   m_strOSVersion = m_PlatformInfo.os_info.OSversion;
 
-  // Driver statistics and registers are read through debugfs; best effort.
-  TslyString mountCmd("mount -t debugfs none /sys/kernel/debug/ 2>&1");
-  char output[512] = {};
-  if (!TmUtility::ExecShellCmd(mountCmd, output, sizeof output, true) || output[0] == '\0')
-    LINENO_LOG.Print(TSLY_DBG_DEBUG, "ExecShellCmd() call in TmHost()Failed to execute the shell cmd: %s\n",
-                     mountCmd.GetString());
-
   TslyString hostId;
   ErrorStatus status = ComposeHostId(hostId);
   if (status != eOk) return status;
@@ -152,6 +154,7 @@ ErrorStatus TmHostImp::init() {
   LINENO_LOG.Print("TmHostImp::init: set id for hash = hostNameBuf = %s \n", hostId.GetString());
   SetId(hostId);
   GetSequenceNumberFromSM();
+  m_ListsFromStart = true;
   LINENO_LOG.Print("VtmapiInitialize() COMPLETED \r\n");
   return eOk;
 }
@@ -161,7 +164,11 @@ ErrorStatus TmHostImp::refresh(U32 uFlags) {
   if (!m_VtmapiVersionOk) return eVtmapiVersionTooOld;
 
   m_SwitchNamesMap = GetSwitchNames();
-  VtmapiRefreshData();
+  // The host's first refresh follows the library's start, which has just
+  // discovered the host: discovering it again would find the same. Every
+  // later refresh discovers it anew.
+  if (!m_ListsFromStart) VtmapiRefreshData();
+  m_ListsFromStart = false;
   {
     // The firmware tables are read again on the next request.
     CAutoMutex lock(m_CS);

@@ -111,6 +111,9 @@ class TmHostImp : public TmHostOps {
   U32 m_nSuspendedDriverCount;
   bool m_bRefreshRequired;
   bool m_VtmapiVersionOk;  // the library is at least 6.40.7
+  // The library's lists were built by init's start and nothing has asked for
+  // them again: the first refresh takes them as they are.
+  bool m_ListsFromStart = false;
   std::map<TslyString, TslyString> m_SwitchNamesMap;
   bool m_TargetsInstantiated;
   double startTime;

@@ -12,8 +12,9 @@
 struct _ADAPTER_INFO;
 
 struct UpperServices {
-  // Re-applies the persisted advanced parameters after the first start.
-  void (*restore_adv_params)();
+  // Re-applies the persisted advanced parameters after the first start; the
+  // number of parameters it set on a device.
+  int (*restore_adv_params)();
   // The port type (PORT_*) of the interface's link settings; 0, else
   // non-zero.
   int (*link_port_type)(_ADAPTER_INFO* adapter, uint32_t* port);

@@ -40,6 +40,35 @@ void FreeAdapterLists() {
   EmptyAdapterLists();
 }
 
+// Builds the lists again from the platform (under the library lock); the
+// objects found again keep their handles.
+VTMAPI_STATUS RebuildLists() {
+  // Detach what the last build made; the new build starts from nothing.
+  LIST* old_pci = tmapi.pci_dev_list;
+  ifi_info* old_ifi = tmapi.ifi_list;
+  uint8_t* old_ibft = tmapi.ibft_loc;
+  ADAPTER_INFO* old_phy = tmapi.phy_list;
+  ADAPTER_INFO* old_aux = tmapi.aux_list;
+  ADAPTER_INFO* old_iscsi = tmapi.iscsi_list;
+  ADAPTER_INFO* old_fcoe = tmapi.fcoe_list;
+  tmapi.pci_dev_list = nullptr;
+  tmapi.ifi_list = nullptr;
+  tmapi.ibft_loc = nullptr;
+  EmptyAdapterLists();
+
+  VTMAPI_STATUS status = InitInternalData();
+  if (status == VTMAPI_OK) ReAssignHandle(old_phy, old_aux, old_iscsi, old_fcoe);
+
+  if (old_pci != nullptr) FreePciDevList(old_pci);
+  FreeIfiInfo(old_ifi);
+  free(old_ibft);
+  FreeAdapterList(old_phy);
+  FreeAdapterList(old_aux);
+  FreeAdapterList(old_iscsi);
+  FreeAdapterList(old_fcoe);
+  return status;
+}
+
 }  // namespace
 
 VTMAPI_STATUS VtmapiIsInitialized(void) {
@@ -85,7 +114,17 @@ VTMAPI_STATUS StartCore() {
       return status;
     }
     tmapi.refcnt = 1;
-    if (auto restore = Upper().restore_adv_params) restore();
+    // A parameter set again changes what the devices report: the lists are
+    // built once more, so that the start's lists are the devices' as they
+    // now are. Nothing set, nothing changed: the lists stand.
+    auto restore = Upper().restore_adv_params;
+    if (restore != nullptr && restore() > 0 && (status = RebuildLists()) != VTMAPI_OK) {
+      tmapi.refcnt = 0;
+      FreeInternalData();
+      lock.Leave();
+      LogMsg(VTMAPI_LOG_INFO, "VtmapiInitializeEx(): initialize failed(%lu)", static_cast<unsigned long>(status));
+      return status;
+    }
     closing = "VtmapiInitializeEx() return VTMAPI_OK";
   }
   lock.Leave();
@@ -134,30 +173,7 @@ VTMAPI_STATUS VtmapiRefreshData(void) {
     LogMsg(VTMAPI_LOG_INFO, "VtmapiRefreshData() return VTMAPI_VTMAPI_NOT_INITIALIZED");
     return VTMAPI_VTMAPI_NOT_INITIALIZED;
   }
-
-  // Detach what the last build made; the new build starts from nothing.
-  LIST* old_pci = tmapi.pci_dev_list;
-  ifi_info* old_ifi = tmapi.ifi_list;
-  uint8_t* old_ibft = tmapi.ibft_loc;
-  ADAPTER_INFO* old_phy = tmapi.phy_list;
-  ADAPTER_INFO* old_aux = tmapi.aux_list;
-  ADAPTER_INFO* old_iscsi = tmapi.iscsi_list;
-  ADAPTER_INFO* old_fcoe = tmapi.fcoe_list;
-  tmapi.pci_dev_list = nullptr;
-  tmapi.ifi_list = nullptr;
-  tmapi.ibft_loc = nullptr;
-  EmptyAdapterLists();
-
-  VTMAPI_STATUS status = InitInternalData();
-  if (status == VTMAPI_OK) ReAssignHandle(old_phy, old_aux, old_iscsi, old_fcoe);
-
-  if (old_pci != nullptr) FreePciDevList(old_pci);
-  FreeIfiInfo(old_ifi);
-  free(old_ibft);
-  FreeAdapterList(old_phy);
-  FreeAdapterList(old_aux);
-  FreeAdapterList(old_iscsi);
-  FreeAdapterList(old_fcoe);
+  VTMAPI_STATUS status = RebuildLists();
   lock.Leave();
 
   if (status != VTMAPI_OK) {

@@ -137,8 +137,9 @@ int IfcfgGetMtuCurVal(_ADAPTER_INFO* adapter, char* value, uint32_t* length);
 int IfcfgSetMtuCurVal(_ADAPTER_INFO* adapter, const char* value);
 
 // Re-applies the recorded values of every NIC of the library's list; run by
-// the first successful initialisation, with the library lock held.
-void RestoreAdvNicParameters();
+// the first successful initialisation, with the library lock held. The
+// number of values it set on a device.
+int RestoreAdvNicParameters();
 
 // Conventions shared by the getters and setters of every parameter.
 
