@@ -158,11 +158,15 @@ VtDM_Status Vt_isNdisBoundTo(VtDM_UINT32 /*nObjHash*/, VtDM_UINT8* /*protocolNam
 // ---- Refresh -------------------------------------------------------------------
 
 namespace {
+// A refreshed object has seen every change made so far: it takes the shared
+// sequence numbers of its handle first, so that its next write is not
+// refused as stale (381), while a change made during the refresh still is.
 VtDM_Status RefreshObject(TmHost& host, TmTslyObj& obj, eVtDM_ObjectType kind,
                           VtDM_UINT32 uRefreshFlags) {
   ErrorStatus es;
   switch (kind) {
     case kVtDM_Host:
+      host.GetSequenceNumberFromSM();
       es = host.refresh(uRefreshFlags);
       break;
     case kVtDM_PhysicalDevice:
@@ -172,11 +176,13 @@ VtDM_Status RefreshObject(TmHost& host, TmTslyObj& obj, eVtDM_ObjectType kind,
     case kVtDM_Function:
     case kVtDM_NDIS: {
       KzxAutoRefCountObjPtr<TmTslyObj> held = &obj;
+      held->GetSequenceNumberFromSM();
       es = held->refresh(0xFFFFFFFFu);
       break;
     }
     case kVtDM_iSCSI: {
       TmISCSIDevicePtr device = static_cast<TmISCSIDevice*>(&obj);
+      device->GetSequenceNumberFromSM();
       es = device->refresh();
       break;
     }

@@ -176,6 +176,27 @@ TEST_F(FCoE, DeviceVnPortTargetAndLunsAsTheDescriptionHasThem) {
   }
 }
 
+// The address the simulated host gives a port's FCoE offload: the "fcoe_mac"
+// line of its adapter's description.
+std::string DescribedFcoeMac(const std::string& root, const std::string& ifname) {
+  const std::string desc = vtdm_test::ReadText(root + "/sim/" + ifname + "/desc");
+  const size_t at = desc.find("\nfcoe_mac=");
+  return at == std::string::npos ? std::string() : desc.substr(at + 10, 17);
+}
+
+TEST_F(FCoE, TheMorvikFcoeDeviceReportsTheAddressItsPortIsGiven) {
+  const std::string want = DescribedFcoeMac(api.root(), "eth3");
+  ASSERT_EQ(17u, want.size());
+  ASSERT_NE("00:00:00:00:00:00", want);
+  auto dev = Records<VtDM_FCOE_R_INFO>(1);
+  auto devPtrs = Pointers(dev);
+  ASSERT_EQ(VtDM_eOk, VtDM_GetFCoEInfos(1, &tree.device, devPtrs.data()));
+  const VtDM_UINT8* m = dev[0].MACAddress.MAC_Address;
+  char got[18];
+  snprintf(got, sizeof got, "%02x:%02x:%02x:%02x:%02x:%02x", m[0], m[1], m[2], m[3], m[4], m[5]);
+  EXPECT_EQ(want, got);
+}
+
 TEST_F(FCoE, VolumeFillStopsAtTheVolumesTheLunHas) {
   // The caller asks for more records than the LUN has volumes: only the
   // volumes there are fill records; the others are not read past the list.

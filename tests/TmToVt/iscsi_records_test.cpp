@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -249,6 +250,38 @@ TEST_F(IscsiRecords, BootSessionItsConnectionCountersTargetAndLuns) {
     EXPECT_EQ(d->tape, STR(li.DeviceName).empty());
     EXPECT_EQ(99u, +li.Handle) << "not written";
   }
+}
+
+// A LUN's object path through the C API is the text its handle is the CRC-32
+// of (zlib's, seeded with all ones): the LUN's id alone, "<target>_<lun>_
+// <session>_<scsi target>", registered before its target became its parent.
+TEST_F(IscsiRecords, ALunsPathIsTheTextItsHandleIsMadeOf) {
+  auto targets = Children(VtDM_GetHostiSCSITargetHandles, 0);
+  ASSERT_EQ(1u, targets.size());
+  auto luns = Children(VtDM_GetiSCSILunHandles, targets[0]);
+  ASSERT_FALSE(luns.empty());
+  VtDM_UINT32 type = 0, parentType = 0;
+  VtDM_UINT8 path[VTDM_OBJ_PATH_LEN], parentPath[VTDM_OBJ_PATH_LEN];
+  ASSERT_EQ(VtDM_eOk, VtDM_GetObjPathAndType(targets[0], &type, &parentType, path, parentPath));
+  const std::string targetPath = reinterpret_cast<char*>(path);
+  std::set<std::string> paths;
+  for (VtDM_UINT32 lun : luns) {
+    auto li = Fresh<VtDM_LUN_R_INFO>();
+    VtDM_LUN_R_INFO* lip = &li;
+    ASSERT_EQ(VtDM_eOk, VtDM_GetiSCSILunInfos(1, &lun, &lip));
+    ASSERT_EQ(VtDM_eOk, VtDM_GetObjPathAndType(lun, &type, &parentType, path, parentPath));
+    EXPECT_EQ(static_cast<VtDM_UINT32>(kVtDM_iSCSILun), type);
+    EXPECT_EQ(static_cast<VtDM_UINT32>(kVtDM_iSCSITarget), parentType);
+    EXPECT_EQ(targetPath, reinterpret_cast<char*>(parentPath));
+    const std::string p = reinterpret_cast<char*>(path);
+    // The boot session is session 1 of the host, its target number 0.
+    EXPECT_EQ(std::string(kBootTarget) + "_" + std::to_string(+li.SCSIUnitNumber) + "_1_0", p);
+    EXPECT_EQ(lun, static_cast<VtDM_UINT32>(crc32(0xFFFFFFFFul, reinterpret_cast<const Bytef*>(p.data()),
+                                                  static_cast<uInt>(p.size()))))
+        << p;
+    paths.insert(p);
+  }
+  EXPECT_EQ(luns.size(), paths.size());
 }
 
 // Missing and wrong arguments of the record-array getters, with the

@@ -286,6 +286,57 @@ TEST(TwoProcesses, DriverParameterWritesAcrossProcesses) {
   close(toMe[0]);
 }
 
+// ---- A refreshed NIC device writes over the other process's change --------
+
+// The other process: writes the parameter once when told to, then waits to end.
+int RunOnceWriter(const Channel& ch) {
+  if (VtDM_Initialize(1, 1) != VtDM_eOk) return 10;
+  IntParam p = FindIntParam();
+  if (p.nic == 0) return 11;
+  ch.Send('R');
+  if (ch.Receive() != 'W') return 12;
+  if (SetInt(p, p.b) != VtDM_eOk) return 13;
+  ch.Send('w');
+  if (ch.Receive() != 'q') return 14;
+  return VtDM_UnInitialize() == VtDM_eOk ? 0 : 15;
+}
+
+TEST(TwoProcesses, RefreshingTheNicDeviceAloneMakesItsNextWriteCurrent) {
+  vtdm_test::ScopedHost demo("demo");
+  int toOther[2], toMe[2];
+  ASSERT_EQ(0, pipe(toOther));
+  ASSERT_EQ(0, pipe(toMe));
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    Channel ch = OwnEnds(toOther[0], toMe[1], toMe[0], toOther[1]);
+    _exit(RunOnceWriter(ch));
+  }
+  Channel ch = OwnEnds(toMe[0], toOther[1], toOther[0], toMe[1]);
+  ASSERT_EQ(VtDM_eOk, VtDM_Initialize(1, 1));
+  IntParam p = FindIntParam();
+  ASSERT_NE(0u, p.nic);
+  EXPECT_EQ('R', ch.Receive());
+  ch.Send('W');
+  EXPECT_EQ('w', ch.Receive());
+  // The other's change is not yet seen here: the write is refused as stale.
+  EXPECT_EQ(VtDM_eInvalidSequenceNumber, SetInt(p, p.a));
+  // The NIC device alone is refreshed: it shows the other's value, and its
+  // next write goes through.
+  ASSERT_EQ(VtDM_eOk, VtDM_Refresh(p.nic, 0xFFFFFFFF));
+  EXPECT_EQ(p.b, CurrentInt(p));
+  EXPECT_EQ(VtDM_eOk, SetInt(p, p.a));
+  EXPECT_EQ(p.a, CurrentInt(p));
+  ch.Send('q');
+  int status = 0;
+  ASSERT_EQ(pid, waitpid(pid, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status)) << "step of the other process that failed";
+  EXPECT_EQ(VtDM_eOk, VtDM_UnInitialize());
+  close(toOther[1]);
+  close(toMe[0]);
+}
+
 // ---- iSCSI changes of one process, seen by the other ------------------------
 
 const char kIscsiHost[] =

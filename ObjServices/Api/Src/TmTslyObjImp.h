@@ -56,8 +56,10 @@ class TmTslyObjImp {
   void AddRef();
   void Release();
   U32 GetRefCount();
-  // The ids from the root down joined by "/", rebuilt from the live tree.
-  TslyString GetObjPath();
+  // The path the object's handle was registered under: the ids from the root
+  // down joined by "/", rebuilt from the live tree (a class that registers
+  // before it has a parent answers the path it registered).
+  virtual TslyString GetObjPath();
   // The id of the nearest ancestor of that kind; the object's own id when none.
   TslyString GetObjStrId(eObjectType objType);
   // The handle of the nearest ancestor of that kind, or 0.

@@ -24,6 +24,8 @@ TmISCSILunImp::TmISCSILunImp(TmISCSILun* pApiObj, TslyString targetID, HCTL_INFO
   SetId(id);
 }
 
+TslyString TmISCSILunImp::GetObjPath() { return msId; }
+
 TmISCSILunImp::~TmISCSILunImp() { TslySmartTimer timer("TmISCSILunImp::~TmISCSILunImp()", 300); }
 
 ErrorStatus TmISCSILunImp::refresh(U32 /*uFlags*/) {

@@ -1,5 +1,5 @@
 // Morvik chip support: the partner-branded part predicate and the port's
-// multi-function mode with its permanent MAC address.
+// multi-function mode with its permanent, iSCSI and FCoE MAC addresses.
 #include "ChipSupport.h"
 
 #include "AdapterInfo.h"
@@ -9,6 +9,8 @@
 #include "DriverInfo.h"
 #include "VtmapiLog.h"
 #include "VtmapiStatus.h"
+
+#include <cstring>
 
 namespace {
 
@@ -20,6 +22,21 @@ uint32_t ReadMorvikReg(const _ADAPTER_INFO* adapter, uint32_t offset, uint32_t* 
                                           value) == 0
              ? 0
              : VTMAPI_READ_REGISTER_FAILED;
+}
+
+// One MAC address of the port's shared memory (upper word: bytes 0-1; lower
+// word: bytes 2-5). An address that is not provisioned (all zero) leaves the
+// record's bytes as they are.
+uint32_t ReadSharedMemMac(const _ADAPTER_INFO* adapter, uint32_t upperReg, uint32_t lowerReg, uint8_t* mac) {
+  uint32_t upper = 0, lower = 0;
+  uint32_t s = ReadMorvikReg(adapter, upperReg, &upper);
+  if (s == 0) s = ReadMorvikReg(adapter, lowerReg, &lower);
+  if (s != 0 || ((upper & 0xFFFF) == 0 && lower == 0)) return s;
+  const uint8_t bytes[6] = {static_cast<uint8_t>(upper >> 8),  static_cast<uint8_t>(upper),
+                            static_cast<uint8_t>(lower >> 24), static_cast<uint8_t>(lower >> 16),
+                            static_cast<uint8_t>(lower >> 8),  static_cast<uint8_t>(lower)};
+  memcpy(mac, bytes, sizeof bytes);
+  return 0;
 }
 
 }  // namespace
@@ -34,6 +51,15 @@ uint32_t GetK8V47PermMacAddr(_ADAPTER_INFO* adapter) {
     return s;
   }
   adapter->mf_mode = mf;
-  vtdm::chips::ReadStorageMacs(adapter);
+  // The port's iSCSI and FCoE addresses are the ones its shared memory holds
+  // (a Morvik FCoE offload host publishes no address of its own in sysfs).
+  using namespace vtdm::chipregs;
+  s = ReadSharedMemMac(adapter, kMorvikRegIscsiMacUpper, kMorvikRegIscsiMacLower, adapter->iscsi_mac_addr);
+  if (s == 0) s = ReadSharedMemMac(adapter, kMorvikRegFcoeMacUpper, kMorvikRegFcoeMacLower, adapter->fcoe_mac_addr);
+  if (s != 0) {
+    LogMsg(VTMAPI_LOG_DEBUG, "GetK8V47PermMacAddr: failed to read the storage addresses of %s\n",
+           adapter->service_name);
+    return s;
+  }
   return EthtoolGetPermAddr(adapter);
 }

@@ -16,6 +16,8 @@
 #include <string>
 #include <tuple>
 #include <vector>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -170,6 +172,82 @@ TEST_F(ParamsBothRoads, ALinkSettingChangedThroughTheAgentReadsBackThroughTheLib
       EXPECT_EQ(newValue, V(p.EnumCurrentValue)) << p.Name;
     }
   EXPECT_TRUE(found);
+  GAM_DisconnectHost(&hostId);
+}
+
+// An integer parameter of the first NIC device that has one, with two values
+// of its range other than the current one.
+struct NicParam {
+  uint32_t nic = 0;
+  GAM_ADVANCED_PARAM_INFO rec = {};
+  uint32_t a = 0, b = 0;
+};
+
+NicParam FindNicParam(uint32_t hostId) {
+  for (uint32_t ad : List(GAM_GetAdapterHandles, hostId))
+    for (uint32_t p : List(GAM_GetPhyPortHandles, ad))
+      for (uint32_t f : List(GAM_GetFunctionHandles, p))
+        for (uint32_t n : List(GAM_GetNdisHandles, f))
+          for (const auto& r : Params(GAM_GetAdvancedParams, n)) {
+            const uint32_t step = V(r.IntStep) > 1 ? V(r.IntStep) : 1;
+            if (r.Type != VtDM_kIntParam || V(r.IntMax) < V(r.IntMin) + 2 * step) continue;
+            NicParam out;
+            out.nic = n;
+            out.rec = r;
+            int k = 0;
+            for (uint32_t x : {V(r.IntMin), V(r.IntMin) + step, V(r.IntMin) + 2 * step})
+              if (x != V(r.IntCurrentValue) && k < 2) (k++ == 0 ? out.a : out.b) = x;
+            return out;
+          }
+  return NicParam();
+}
+
+uint32_t CurrentInt(const NicParam& p) {
+  for (const auto& r : Params(GAM_GetAdvancedParams, p.nic))
+    if (std::string(r.Name) == p.rec.Name) return V(r.IntCurrentValue);
+  return 0xFFFFFFFF;
+}
+
+GAM_STATUS SetInt(const NicParam& p, uint32_t value) {
+  GAM_ADVANCED_PARAM_INFO rec = p.rec;
+  rec.IntCurrentValue = value;
+  GAM_ADVANCED_PARAM_INFO* list[1] = {&rec};
+  return GAM_SetAdvancedParams(p.nic, 1, list, 0, 0);
+}
+
+TEST_F(ParamsBothRoads, ANicDeviceRefreshedThroughTheAgentWritesOverAnotherProcessChange) {
+  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot(), WithPassword());
+  ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
+  uint32_t hostId = Connect(remote_test::Remote());
+  ASSERT_NE(0u, hostId);
+  const NicParam p = FindNicParam(hostId);
+  ASSERT_NE(0u, p.nic) << "the demo host has a NIC device with an integer driver parameter";
+  // Another process on the agent's root changes the parameter through the
+  // library: the agent's view of the device is stale.
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (VtDM_Initialize(1, 1) != VtDM_eOk) _exit(10);
+    VtDM_ADVANCED_PARAM_INFO local;
+    static_assert(sizeof local == sizeof p.rec, "the host API's record is the library's");
+    memcpy(&local, &p.rec, sizeof local);
+    local.IntCurrentValue = p.b;
+    VtDM_ADVANCED_PARAM_INFO* localList[1] = {&local};
+    if (VtDM_SetAdvancedParams(p.nic, 1, localList, 1, 0) != VtDM_eOk) _exit(11);
+    _exit(VtDM_UnInitialize() == VtDM_eOk ? 0 : 12);
+  }
+  int status = 0;
+  ASSERT_EQ(pid, waitpid(pid, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(0, WEXITSTATUS(status)) << "step of the other process that failed";
+  EXPECT_EQ(static_cast<GAM_STATUS>(0x70000000 + VtDM_eInvalidSequenceNumber), SetInt(p, p.a));
+  // The device alone is refreshed through the agent: it shows the other's
+  // value, and its next write goes through.
+  ASSERT_EQ(0, GAM_Refresh(p.nic, 0xFFFFFFFF));
+  EXPECT_EQ(p.b, CurrentInt(p));
+  EXPECT_EQ(0, SetInt(p, p.a));
+  ASSERT_EQ(0, GAM_Refresh(p.nic, 0xFFFFFFFF));
+  EXPECT_EQ(p.a, CurrentInt(p));
   GAM_DisconnectHost(&hostId);
 }
 

@@ -341,6 +341,9 @@ TEST_F(IscsiModelTest, TheBootTargetItsSessionConnectionAndLuns) {
   TmISCSILunPtr lun;
   ASSERT_EQ(eOk, target->GetLun(lunIds[0].c_str(), lun));
   EXPECT_EQ(PathHandle(lunIds[0]), lun->GetObjHandle());
+  // Its path is the text its handle is made of, under its target as parent.
+  EXPECT_STREQ(lunIds[0].c_str(), lun->GetObjPath().GetString());
+  EXPECT_EQ(target.p, lun->GetParent());
   ASSERT_EQ(eOk, lun->GetISCSILunInfo(disk));
   ASSERT_EQ(eOk, target->GetLun(lunIds[1].c_str(), lun));
   EXPECT_EQ(PathHandle(lunIds[1]), lun->GetObjHandle());

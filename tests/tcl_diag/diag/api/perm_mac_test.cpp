@@ -74,3 +74,29 @@ TEST(PermMac, MorvikMultiFunctionModeFromSharedMemory) {
   Fault("eth3", "open.debugfs", ENOENT);
   EXPECT_NE(0u, GetK8V47PermMacAddr(&n.rec));
 }
+
+TEST(PermMac, MorvikStorageAddressesFromSharedMemory) {
+  SimNic n = MakeNic("eth3", vtdm::SimFamily::kMorvik, "0000:04:00.0", "00:10:18:aa:00:03");
+  std::string err;
+  auto poke = [&](uint32_t reg, uint32_t v) {
+    ASSERT_TRUE(vtdm::PokeSimRegister(vtdm::SysRoot(), "eth3", 0, reg, v, &err)) << err;
+  };
+  poke(vtdm::chipregs::kMorvikRegIscsiMacUpper, 0x0010);
+  poke(vtdm::chipregs::kMorvikRegIscsiMacLower, 0x18AA0103);
+  poke(vtdm::chipregs::kMorvikRegFcoeMacUpper, 0x0010);
+  poke(vtdm::chipregs::kMorvikRegFcoeMacLower, 0x18AA0203);
+  memset(n.rec.iscsi_mac_addr, 0xEE, 6);
+  memset(n.rec.fcoe_mac_addr, 0xEE, 6);
+  ASSERT_EQ(0u, GetK8V47PermMacAddr(&n.rec));
+  const uint8_t iscsi[6] = {0x00, 0x10, 0x18, 0xAA, 0x01, 0x03};
+  const uint8_t fcoe[6] = {0x00, 0x10, 0x18, 0xAA, 0x02, 0x03};
+  EXPECT_EQ(0, memcmp(iscsi, n.rec.iscsi_mac_addr, 6));
+  EXPECT_EQ(0, memcmp(fcoe, n.rec.fcoe_mac_addr, 6));
+  // An address that is not provisioned (both words zero) leaves the record's.
+  poke(vtdm::chipregs::kMorvikRegFcoeMacUpper, 0);
+  poke(vtdm::chipregs::kMorvikRegFcoeMacLower, 0);
+  memset(n.rec.fcoe_mac_addr, 0xEE, 6);
+  ASSERT_EQ(0u, GetK8V47PermMacAddr(&n.rec));
+  const uint8_t untouched[6] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
+  EXPECT_EQ(0, memcmp(untouched, n.rec.fcoe_mac_addr, 6));
+}
