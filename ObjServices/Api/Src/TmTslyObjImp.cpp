@@ -143,6 +143,7 @@ void TmTslyObjImp::Release() { mRefCount.Decrement(); }
 U32 TmTslyObjImp::GetRefCount() { return mRefCount.GetCount(); }
 
 TslyString TmTslyObjImp::GetObjPath() {
+  if (mbPathIsId) return msId;
   std::string path = msId.GetString();
   for (TmTslyObj* p = mpParent; p != nullptr; p = p->GetParent()) {
     path.insert(0, "/");

@@ -57,9 +57,9 @@ class TmTslyObjImp {
   void Release();
   U32 GetRefCount();
   // The path the object's handle was registered under: the ids from the root
-  // down joined by "/", rebuilt from the live tree (a class that registers
-  // before it has a parent answers the path it registered).
-  virtual TslyString GetObjPath();
+  // down joined by "/", rebuilt from the live tree; the id alone for an
+  // object that registers before it has a parent (mbPathIsId).
+  TslyString GetObjPath();
   // The id of the nearest ancestor of that kind; the object's own id when none.
   TslyString GetObjStrId(eObjectType objType);
   // The handle of the nearest ancestor of that kind, or 0.
@@ -77,6 +77,9 @@ class TmTslyObjImp {
   U32 m_nSequenceNumber;
   MapSequenceNumber m_mapSequenceNumberMask1;
   MapSequenceNumber m_mapSequenceNumberMask2;
+  // Set by a class whose handle is registered under its id alone, before its
+  // parent is known (an iSCSI LUN): its path stays that id.
+  bool mbPathIsId = false;
 };
 
 #endif

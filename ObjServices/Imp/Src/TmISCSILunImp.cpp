@@ -21,10 +21,12 @@ TmISCSILunImp::TmISCSILunImp(TmISCSILun* pApiObj, TslyString targetID, HCTL_INFO
   U32 session = sessions.empty() ? 0 : static_cast<U32>(sessions.front().SessionID);
   TslyString id;
   id.Format("%s_%u_%u_%u", targetID.GetString(), m_Info.SCSIUnitNumber, session, hctl.t);
+  // Registered now, before the target becomes the parent: the handle is the
+  // CRC of the id alone, and the path stays the id so that both name the
+  // same text.
+  mbPathIsId = true;
   SetId(id);
 }
-
-TslyString TmISCSILunImp::GetObjPath() { return msId; }
 
 TmISCSILunImp::~TmISCSILunImp() { TslySmartTimer timer("TmISCSILunImp::~TmISCSILunImp()", 300); }
 

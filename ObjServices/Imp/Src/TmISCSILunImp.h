@@ -20,9 +20,6 @@ class TmISCSILunImp : public TmISCSILunOps {
   ErrorStatus refresh(U32 uFlags) override;
   void PrintMemory(const char* szPrefix) override;
   ErrorStatus GetISCSILunInfo(LUN_R_INFO& info) override;
-  // The id alone: the LUN registers its handle under its id before its
-  // target becomes its parent, and its path names that handle.
-  TslyString GetObjPath() override;
 
  protected:
   // The id "<target>_<lun>_<session>_<scsi target>" is registered at once.
