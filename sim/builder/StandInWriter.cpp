@@ -76,6 +76,13 @@ const char kIscsiadm[] = R"SH(#!/bin/sh
 # is neither updated nor deleted.
 # The session and host modes write their complaints to standard error.
 # Every argument vector is appended to sim/log/iscsiadm.log, one line each.
+# Records are written owner-only. A target that asks for CHAP
+# (sim/iscsi/chap/<target>: "user secret" and, for mutual CHAP, a second
+# line "user secret" of the target itself) logs in only with the names and
+# secrets the node record holds; a SendTargets portal that asks for CHAP
+# (sim/iscsi/st-chap/<address>, the same lines) discovers only with those of
+# its discovery record.
+umask 077
 root=$(cd "${0%/*}/../.." && pwd)
 [ -d "$root/sim/log" ] || mkdir -p "$root/sim/log"
 printf '%s\n' "$*" >> "$root/sim/log/iscsiadm.log"
@@ -158,6 +165,20 @@ offered() {
   done
   return 1
 }
+# Whether the CHAP a peer asks for ($1: its "user secret" lines; no file:
+# none) is met by the settings $3.* of the record file $2.
+chap_ok() {
+  [ -f "$1" ] || return 0
+  getval "$3.authmethod" "$2"; [ "$v" = CHAP ] || return 1
+  n=0
+  while read -r cu cs || [ -n "$cu" ]; do
+    n=$((n + 1))
+    if [ $n -eq 1 ]; then k=$3.username p=$3.password; else k=$3.username_in p=$3.password_in; fi
+    getval "$k" "$2"; [ "$v" = "$cu" ] || return 1
+    getval "$p" "$2"; [ "$v" = "$cs" ] || return 1
+  done < "$1"
+  return 0
+}
 # The node records of one target's portal ($paddr, $pport) through the
 # iface (all ifaces when none is named), one path a line.
 node_records() {
@@ -180,6 +201,11 @@ node_login() {
     fi
   done
   echo "Logging in to $desc"
+  if ! chap_ok "$root/sim/iscsi/chap/$target" "$r" node.session.auth; then
+    echo "iscsiadm: Could not login to $desc."
+    echo "iscsiadm: initiator reported error (24 - iSCSI login failed due to authorization failure)"
+    exit 24
+  fi
   if ! offered "$target" "$paddr" "$pport"; then
     echo "iscsiadm: Could not login to $desc."
     echo "iscsiadm: initiator reported error (8 - connection timed out)"
@@ -290,6 +316,11 @@ sendtargets_mode() {
   [ "$iface" = default ] || [ -f "$dir/$iface" ] || { echo "iscsiadm: Could not read iface info for $iface." >&2; exit 3; }
   offer="$root/sim/iscsi/st-server/$paddr"
   [ -f "$offer" ] || { echo "iscsiadm: cannot make connection to $paddr: Connection refused" >&2; exit 4; }
+  if ! chap_ok "$root/sim/iscsi/st-chap/$paddr" "$rec/st_config" discovery.sendtargets.auth; then
+    echo "iscsiadm: Login failed to authenticate with target" >&2
+    echo "iscsiadm: discovery login to $paddr rejected: initiator failed authorization" >&2
+    exit 24
+  fi
   mkdir -p "$rec"
   saddr=$paddr sport=$pport
   while read -r tp tn; do

@@ -24,6 +24,8 @@
 #include <sys/stat.h>
 #include <string>
 
+#include <algorithm>
+#include <arpa/inet.h>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -90,6 +92,42 @@ std::string PortalArg(const TslyString& address, long port) {
   return a + ":" + std::to_string(port) + ",1";
 }
 
+// An iSNS server as iscsiadm's "-p" takes it: an IPv4 address, an IPv6
+// address (bracketed when a port follows) and an optional ":port".
+bool IsServerText(const std::string& text) {
+  std::string address = text, port;
+  if (!text.empty() && text[0] == '[') {
+    size_t close = text.find(']');
+    if (close == std::string::npos) return false;
+    address = text.substr(1, close - 1);
+    if (close + 1 < text.size()) {
+      if (text[close + 1] != ':') return false;
+      port = text.substr(close + 2);
+      if (port.empty()) return false;
+    }
+  } else if (std::count(text.begin(), text.end(), ':') == 1) {
+    address = text.substr(0, text.find(':'));
+    port = text.substr(text.find(':') + 1);
+    if (port.empty()) return false;
+  }
+  if (!port.empty()) {
+    if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return false;
+    unsigned long n = strtoul(port.c_str(), nullptr, 10);
+    if (n == 0 || n > 65535) return false;
+  }
+  unsigned char buf[16];
+  return inet_pton(AF_INET, address.c_str(), buf) == 1 || inet_pton(AF_INET6, address.c_str(), buf) == 1;
+}
+
+// A target name that came from outside (a node database folder, the boot
+// firmware's table, an iSNS server's answer): only an iSCSI node name may
+// reach iscsiadm or become a target, never an option or a path.
+bool AcceptTargetName(const char* op, const char* name) {
+  if (TmUtility::IsIscsiNodeName(name)) return true;
+  LINENO_LOG.Print(kLogFailure, "%s: skipped a target name that is not an iSCSI name\n", op);
+  return false;
+}
+
 void LogQueryFailure(const char* op, const SHELL_COMMAND& cmd, const IscsiadmRun& run) {
   if (run.toolError)
     LINENO_LOG.Print(kLogFailure, "ExecShellCmd() call in %s()Failed to execute the cmd: %s, Error: %s\n", op,
@@ -128,6 +166,7 @@ ErrorStatus TmHostImp::EnumISCSITargets(bool /*bForceUpdateDiscoveredTarget*/) {
 
   for (const TslyString& name : targetDirList) {
     const char* T = name.GetString();
+    if (!AcceptTargetName("TmHostImp::EnumISCSITargets()", T)) continue;
     TmISCSITarget* target = nullptr;
     TmISCSITargetPtr known;
     if (GetISCSITarget(T, known, false) == eOk) {
@@ -298,6 +337,7 @@ ErrorStatus TmHostImp::AddBFSNodesforSLES() {
         port = static_cast<U16>(strtoul(line.c_str() + 20, nullptr, 10));
     }
     if (name.IsEmpty()) continue;  // no target named yet
+    if (!AcceptTargetName("TmHostImp::AddBFSNodesforSLES()", name.GetString())) continue;
     bool listed = false;
     for (TmISCSITarget* t : m_TargetList) listed = listed || name == t->GetId();
     if (listed) continue;
@@ -473,6 +513,7 @@ ErrorStatus TmHostImp::EnumISNSServers() {
       return eOk;
     }
     for (const TslyString& T : targetDirList) {
+      if (!AcceptTargetName("TmHostImp::EnumISNSServers()", T.GetString())) continue;
       SHELL_COMMAND type = NodeQuery(T.GetString(), "node.discovery_type");
       IscsiadmRun typeRun;
       RunIscsiadm(type, typeRun);
@@ -503,6 +544,10 @@ ErrorStatus TmHostImp::ISNSServerAdd(TslyString const& ISNSServer) {
       LINENO_LOG.Print(kLogProgress, "Leaving TmHostImp::ISNSServerAdd()\n");
       return eOk;
     }
+  }
+  if (!IsServerText(ISNSServer.GetString())) {
+    LINENO_LOG.Print(kLogFailure, "TmHostImp::ISNSServerAdd() the server is not an address\n");
+    return eInvalidParameter;
   }
   TslyString osType = m_PlatformInfo.os_info.OSType;
   osType.MakeUpper();
@@ -563,7 +608,14 @@ ErrorStatus TmHostImp::ISNSServerAdd(TslyString const& ISNSServer) {
     if (blank == std::string::npos) return eFailed;
     std::string portal = line.substr(0, blank);
     std::string targetName = line.substr(blank + 1);
+    // What the server answers reaches iscsiadm only as a well-formed target
+    // name and portal address; anything else is skipped.
+    if (!AcceptTargetName("TmHostImp::ISNSServerAdd()", targetName.c_str())) continue;
     size_t at = portal.find(":3260");
+    if (at != std::string::npos && !IsServerText(portal.substr(0, at))) {
+      LINENO_LOG.Print(kLogFailure, "TmHostImp::ISNSServerAdd(): skipped a portal that is not an address\n");
+      continue;
+    }
     if (at != std::string::npos) {
       for (const TslyString& iface : ifaces) {
         SHELL_COMMAND node = Iscsiadm({"-m", "node", "-o", "new", "-I", iface.GetString(), "-T", targetName, "-p",
@@ -589,6 +641,10 @@ ErrorStatus TmHostImp::ISNSServerAdd(TslyString const& ISNSServer) {
 }
 
 ErrorStatus TmHostImp::ISNSServerRemove(TslyString const& ISNSServer) {
+  if (!IsServerText(ISNSServer.GetString())) {
+    LINENO_LOG.Print(kLogFailure, "TmHostImp::ISNSServerRemove() the server is not an address\n");
+    return eInvalidParameter;
+  }
   SHELL_COMMAND cmd = Iscsiadm({"-m", "discoverydb", "-t", "isns", "-p", ISNSServer.GetString(), "-o", "delete"});
   LINENO_LOG.Print(kLogProgress, "TmHostImp::ISNSServerRemove() Remove iSNS Server: %s\r\n", ISNSServer.GetString());
   LINENO_LOG.Print(kLogProgress, "ExecShellCmd() call in TmHostImp::ISNSServerRemove() to execute the cmd: [%s]\n",
@@ -616,6 +672,10 @@ ErrorStatus TmHostImp::ISNSServerRemove(TslyString const& ISNSServer) {
   TslyString address = colon == -1 ? ISNSServer : ISNSServer.Left(colon);
   for (auto it = gISNSTargetMap.begin(); it != gISNSTargetMap.end();) {
     if (it->second.Find(address.GetString()) == -1) {
+      ++it;
+      continue;
+    }
+    if (!AcceptTargetName("TmHostImp::ISNSServerRemove()", it->first.GetString())) {
       ++it;
       continue;
     }
@@ -703,11 +763,12 @@ ErrorStatus TmHostImp::SetISCSICHAPSharedSecret(char const* Secret, U32 SecretSi
   KEY_PAIR_INFO keyPair;
   keyPair.Key = "node.session.auth.password_in";
   keyPair.Value = std::string(Secret, SecretSize).c_str();
-  if (TmUtility::write_key_value(file, keyPair, '=', true, true) != eOk) {
+  // The file is owner-only before it holds the secret: the temporary file
+  // that replaces it is created so.
+  if (TmUtility::write_key_value(file, keyPair, '=', true, true, true) != eOk) {
     LINENO_LOG.Print(kLogFailure, "TmHostImp::SetISCSICHAPSharedSecret() could not write %s\n", file.GetString());
     return eFailed;
   }
-  chmod(vtdm::RootPath(file.GetString()).c_str(), 0600);
   return eOk;
 }
 

@@ -22,6 +22,7 @@ ErrorStatus TmHostImp::RemoveISCSIStaticTarget(TslyString TargetName) {
     if (target->GetISCSITargetInfo(info) != eOk) return eFailed;
     if (!(TargetName == info.TargetIQNName)) continue;
     if (target->GetDiscoveryPortalsCount() != 0 || target->GetISCSISessionsCount() != 0) return eFailed;
+    if (!TmUtility::IsIscsiNodeName(TargetName.GetString())) return eFailed;  // never an option or a path
     SHELL_COMMAND cmd;
     cmd.argv = {"iscsiadm", "-m", "node", "-o", "delete", "-T", TargetName.GetString()};
     cmd.mergeStderr = true;

@@ -2,8 +2,8 @@
 // portals, logging a session out, and pinging through an iface; and the
 // statuses iscsiadm's complaints about a busy iface map to. Every command is
 // an argument vector; names and addresses are checked before they reach one,
-// and a CHAP secret reaches iscsiadm only as the value of a node update,
-// never the trace.
+// and a CHAP secret reaches iscsiadm only through the node record (an
+// owner-only file), never a command line or the trace.
 #include "TmISCSIDeviceImp.h"
 
 #include "TmHost.h"
@@ -67,18 +67,34 @@ ErrorStatus TmISCSIDeviceImp::LoginToISCSITargetEx(const std::vector<std::string
     return eLoginToISCSITargetFailed;
 
   const bool chap = AuthType != IscsiNoAuthType, mutual = AuthType == IscsiMutualChapAuthType;
-  // One node setting; a secret's value is not traced.
-  auto set = [&](const char* key, const std::string& value, bool secret) {
-    std::vector<std::string> argv = With(nodeCmd, {"-o", "update", "-n", key, "-v", value});
-    return RunIscsiadm(argv, out, kCmdBufLen, secret ? static_cast<int>(argv.size()) - 1 : -1);
+  // One node setting through iscsiadm.
+  auto set = [&](const char* key, const std::string& value) {
+    return RunIscsiadm(With(nodeCmd, {"-o", "update", "-n", key, "-v", value}), out, kCmdBufLen);
   };
-  if (!set("node.startup", Persist ? "automatic" : "manual", false)) return eLoginSetPersistencyFailed;
-  if (!set("node.session.auth.authmethod", chap ? "CHAP" : "None", false)) return eLoginSetAuthTypeFailed;
-  if (!set("node.session.auth.username", chap ? ChapUsername.GetString() : "", false)) return eLoginSetUserNameFailed;
-  if (!set("node.session.auth.password", chap ? ChapPassword.GetString() : "", true)) return eFailed;
-  if (!set("node.session.auth.username_in", mutual ? InitiatorUsername.GetString() : "", false))
+  // A secret is written into the node records themselves (owner-only files),
+  // from which iscsiadm takes it at the login: on its command line every
+  // local user could read it.
+  std::string iface, target, address;
+  U16 port = 0;
+  std::vector<std::string> records;
+  if (NodeCommandParts(nodeCmd, iface, target, address, port))
+    records = NodeRecordFiles(m_PlatformInfo.TargetDir.GetString(), target, address, port, iface);
+  auto setSecret = [&](const char* key, const std::string& value) {
+    if (records.empty()) {
+      LINENO_LOG.Print(kLogFailure, "LoginToISCSITargetEx: no node record to hold %s\n", key);
+      return false;
+    }
+    for (const std::string& r : records)
+      if (!SetRecordKeys(r, {{key, value}})) return false;
+    return true;
+  };
+  if (!set("node.startup", Persist ? "automatic" : "manual")) return eLoginSetPersistencyFailed;
+  if (!set("node.session.auth.authmethod", chap ? "CHAP" : "None")) return eLoginSetAuthTypeFailed;
+  if (!set("node.session.auth.username", chap ? ChapUsername.GetString() : "")) return eLoginSetUserNameFailed;
+  if (!setSecret("node.session.auth.password", chap ? ChapPassword.GetString() : "")) return eFailed;
+  if (!set("node.session.auth.username_in", mutual ? InitiatorUsername.GetString() : ""))
     return eLoginSetInitiatorUsernameFailed;
-  if (!set("node.session.auth.password_in", mutual ? InitiatorSecret.GetString() : "", true))
+  if (!setSecret("node.session.auth.password_in", mutual ? InitiatorSecret.GetString() : ""))
     return eLoginSetInitiatorSecretFailed;
   // Red Hat 8.0 and 8.1 take no digest setting; elsewhere the data digest is
   // written when the node record has the key.
@@ -91,12 +107,12 @@ ErrorStatus TmISCSIDeviceImp::LoginToISCSITargetEx(const std::vector<std::string
     show.Grep("node.conn[0].iscsi.DataDigest", true);
     CmdOutput shown(kCmdBufLen);
     if (RunsWithOutput(show, shown) &&
-        !set("node.conn[0].iscsi.DataDigest", UseDataDigest ? "CRC32C" : "None", false))
+        !set("node.conn[0].iscsi.DataDigest", UseDataDigest ? "CRC32C" : "None"))
       return eLoginSetDataDigestFailed;
-    if (!set("node.conn[0].iscsi.HeaderDigest", UseHeaderDigest ? "CRC32C" : "None", false))
+    if (!set("node.conn[0].iscsi.HeaderDigest", UseHeaderDigest ? "CRC32C" : "None"))
       return eLoginSetHeaderDigestFailed;
   }
-  if (Iser && !set("iface.transport_name", "iser", false)) return eLoginSetTransportNameFailed;
+  if (Iser && !set("iface.transport_name", "iser")) return eLoginSetTransportNameFailed;
   if (!RunIscsiadm(With(nodeCmd, {"--login"}), out, kCmdBufLen)) return eLoginISCSITargetFailed;
   return eOk;
 }
@@ -147,11 +163,15 @@ ErrorStatus TmISCSIDeviceImp::LoginToISCSITarget(TmPortal* TargetPortal, IscsiAu
       TslyString ip;
       U16 port = 0;
       if (!TmUtility::GetPortalIPAndPort(entry, ip, port)) continue;
+      // The folder's name reaches iscsiadm only when it is an address.
       U32 v4 = 0;
+      U8 v6[16];
+      const AddressFamily family = ParseAddress(ip.GetString(), v4, v6);
+      if (family == AddressFamily::kNone) continue;
       std::string out;
       RunIscsiadm({"iscsiadm", "-m", "node", "-T", ti.TargetIQNName.GetString(), "-p",
-                   PortalArg(ip, port, IPv4StrToNum(ip.GetString(), v4)), "-o", "update", "-n", "node.startup",
-                   "-v", Persist ? "automatic" : "manual"},
+                   PortalArg(ip, port, family == AddressFamily::kIPv4), "-o", "update", "-n", "node.startup", "-v",
+                   Persist ? "automatic" : "manual"},
                   out, kCmdBufLen);
     }
     if (Persist) target->AddPersistency(ifaceFileName.GetString(), address.GetString(), pi.PortNumber);

@@ -449,18 +449,29 @@ ErrorStatus AddDiscoveryPortalEx(const ISCSI_PLATFORM_INFO& platform, const char
     record = {"iscsiadm", "-m", "discovery", "-p", portal};
   }
   const bool chap = authType != 0, mutual = authType == 2;
+  // The secrets go into the discovery record itself (an owner-only file),
+  // from which iscsiadm takes them when it logs in to discover: on its
+  // command line every local user could read them.
   const struct {
     const char* name;
     std::string value;
-  } settings[] = {{"discovery.sendtargets.auth.authmethod", chap ? "CHAP" : "None"},
-                  {"discovery.sendtargets.auth.username", chap && id != nullptr ? id : ""},
-                  {"discovery.sendtargets.auth.password", chap && pw != nullptr ? pw : ""},
-                  {"discovery.sendtargets.auth.username_in", mutual && idIn != nullptr ? idIn : ""},
-                  {"discovery.sendtargets.auth.password_in", mutual && pwIn != nullptr ? pwIn : ""}};
+    bool secret;
+  } settings[] = {{"discovery.sendtargets.auth.authmethod", chap ? "CHAP" : "None", false},
+                  {"discovery.sendtargets.auth.username", chap && id != nullptr ? id : "", false},
+                  {"discovery.sendtargets.auth.password", chap && pw != nullptr ? pw : "", true},
+                  {"discovery.sendtargets.auth.username_in", mutual && idIn != nullptr ? idIn : "", false},
+                  {"discovery.sendtargets.auth.password_in", mutual && pwIn != nullptr ? pwIn : "", true}};
+  const std::string settingsFile = DiscoveryRecordFile(platform.SendTargetsDir.GetString(), address, port);
   for (const auto& s : settings) {
-    std::vector<std::string> update = record;
-    update.insert(update.end(), {"-o", "update", "-n", s.name, "-v", s.value});
-    if (!RunQuiet(update, out)) {
+    bool ok;
+    if (s.secret) {
+      ok = !settingsFile.empty() && SetRecordKeys(settingsFile, {{s.name, s.value}});
+    } else {
+      std::vector<std::string> update = record;
+      update.insert(update.end(), {"-o", "update", "-n", s.name, "-v", s.value});
+      ok = RunQuiet(update, out);
+    }
+    if (!ok) {
       LINENO_LOG.Print(kLogFailure, "AddDiscoveryPortalEx: setting %s failed\n", s.name);
       return eFailed;
     }

@@ -2,11 +2,18 @@
 
 #include "HandleMgmt.h"
 #include "ProgramRunner.h"
+#include "SysRoot.h"
 #include "TslyDebug.h"
 #include "TslyUtils.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tmstorage {
 
@@ -90,6 +97,178 @@ bool RunIscsiadm(const std::vector<std::string>& argv, std::string& out, U32 siz
   LINENO_LOG.Print(ok ? kLogProgress : kLogFailure, "%s: %s%s\n", ok ? "ran" : "failed", text.c_str(),
                    ok ? "" : (" -> " + out).c_str());
   return ok;
+}
+
+namespace {
+
+bool HasControlCharacter(const std::string& text) {
+  for (char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) return true;
+  }
+  return false;
+}
+
+// The record's text, read only from this user's regular file reached
+// without a link.
+bool ReadOwnRecord(const std::string& path, std::string& text) {
+  int fd = vtdm::OpenNoFollow(path, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid();
+  text.clear();
+  char buf[4096];
+  while (ok) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    text.append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  return ok;
+}
+
+// Same address, as numbers: "fe80::1" and "fe80:0::1" are one address.
+bool SameAddress(const std::string& a, const std::string& b) {
+  U32 a4 = 0, b4 = 0;
+  U8 a6[16] = {}, b6[16] = {};
+  AddressFamily fa = ParseAddress(a.c_str(), a4, a6), fb = ParseAddress(b.c_str(), b4, b6);
+  if (fa == AddressFamily::kNone || fa != fb) return false;
+  return fa == AddressFamily::kIPv4 ? a4 == b4 : memcmp(a6, b6, sizeof a6) == 0;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+bool SetRecordKeys(const std::string& platformPath, const RecordKeys& keys) {
+  for (const auto& k : keys)
+    if (k.first.empty() || HasControlCharacter(k.first) || HasControlCharacter(k.second)) {
+      LINENO_LOG.Print(kLogFailure, "SetRecordKeys: a value of %s is not one line\n", k.first.c_str());
+      return false;
+    }
+  const std::string path = vtdm::RootPath(platformPath);
+  std::string text;
+  if (!ReadOwnRecord(path, text)) {
+    LINENO_LOG.Print(kLogFailure, "SetRecordKeys: %s is not this user's record file\n", platformPath.c_str());
+    return false;
+  }
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    size_t nl = text.find('\n', at);
+    lines.push_back(text.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
+    at = nl == std::string::npos ? text.size() : nl + 1;
+  }
+  for (const auto& k : keys) {
+    const std::string line = k.first + " = " + k.second;
+    bool done = false;
+    for (std::string& l : lines) {
+      size_t eq = l.find('=');
+      if (eq == std::string::npos) continue;
+      std::string name = l.substr(0, eq);
+      while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+      if (name != k.first) continue;
+      l = line;
+      done = true;
+      break;
+    }
+    if (done) continue;
+    size_t end = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].compare(0, 12, "# END RECORD") == 0) end = i;
+    lines.insert(lines.begin() + static_cast<long>(end), line);
+  }
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  // The temporary file is created owner-only and stays so until it replaces
+  // the record.
+  if (!vtdm::WriteFileAtomic(path, out, 0600)) {
+    LINENO_LOG.Print(kLogFailure, "SetRecordKeys: %s could not be written\n", platformPath.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> NodeRecordFiles(const std::string& nodeDir, const std::string& target,
+                                         const std::string& address, U16 port, const std::string& iface) {
+  std::vector<std::string> found;
+  if (!TmUtility::IsIscsiNodeName(target.c_str()) || !TmUtility::IsIfaceName(iface.c_str())) return found;
+  const std::string dir = nodeDir + "/" + target;
+  DIR* d = opendir(vtdm::RootPath(dir).c_str());
+  if (d == nullptr) return found;
+  std::vector<std::string> entries;
+  while (dirent* e = readdir(d))
+    if (e->d_name[0] != '.') entries.push_back(e->d_name);
+  closedir(d);
+  std::sort(entries.begin(), entries.end());
+  for (const std::string& name : entries) {
+    TslyString entry(name.c_str()), ip;
+    U16 p = 0;
+    if (!TmUtility::GetPortalIPAndPort(entry, ip, p) || p != port || !SameAddress(ip.GetString(), address)) continue;
+    const std::string portal = dir + "/" + name;
+    if (IsDirectory(vtdm::RootPath(portal))) {
+      if (IsRegularFile(vtdm::RootPath(portal + "/" + iface))) found.push_back(portal + "/" + iface);
+    } else if (IsRegularFile(vtdm::RootPath(portal))) {
+      char named[512] = {};
+      if (TmUtility::read_key_value(portal.c_str(), "iface.iscsi_ifacename", named, sizeof named - 1, '=') == 1 &&
+          iface == named)
+        found.push_back(portal);
+    }
+  }
+  return found;
+}
+
+std::string DiscoveryRecordFile(const std::string& sendTargetsDir, const std::string& address, U16 port) {
+  DIR* d = opendir(vtdm::RootPath(sendTargetsDir).c_str());
+  if (d == nullptr) return std::string();
+  std::vector<std::string> entries;
+  while (dirent* e = readdir(d))
+    if (e->d_name[0] != '.') entries.push_back(e->d_name);
+  closedir(d);
+  std::sort(entries.begin(), entries.end());
+  for (const std::string& name : entries) {
+    TslyString entry(name.c_str()), ip;
+    U16 p = 0;
+    if (!TmUtility::GetPortalIPAndPort(entry, ip, p) || p != port || !SameAddress(ip.GetString(), address)) continue;
+    const std::string file = sendTargetsDir + "/" + name + "/st_config";
+    if (IsRegularFile(vtdm::RootPath(file))) return file;
+  }
+  return std::string();
+}
+
+bool NodeCommandParts(const std::vector<std::string>& argv, std::string& iface, std::string& target,
+                      std::string& address, U16& port) {
+  std::string portal;
+  iface.clear();
+  target.clear();
+  for (size_t i = 0; i + 1 < argv.size(); ++i) {
+    if (argv[i] == "-I") iface = argv[i + 1];
+    if (argv[i] == "-T") target = argv[i + 1];
+    if (argv[i] == "-p") portal = argv[i + 1];
+  }
+  size_t colon = portal.rfind(':');
+  if (iface.empty() || target.empty() || colon == std::string::npos || colon == 0) return false;
+  address = portal.substr(0, colon);
+  if (address.size() >= 2 && address.front() == '[' && address.back() == ']')
+    address = address.substr(1, address.size() - 2);
+  char* end = nullptr;
+  unsigned long p = strtoul(portal.c_str() + colon + 1, &end, 10);
+  if (end == nullptr || *end != '\0' || p == 0 || p > 65535) return false;
+  port = static_cast<U16>(p);
+  U32 v4 = 0;
+  U8 v6[16];
+  return ParseAddress(address.c_str(), v4, v6) != AddressFamily::kNone;
 }
 
 }  // namespace tmstorage

@@ -12,6 +12,7 @@
 #include "TslyString.h"
 
 #include <initializer_list>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,31 @@ bool RunIscsiadm(const std::vector<std::string>& argv, std::string& out, U32 siz
                  unsigned timeoutMs = 0);
 // Whether an iscsiadm answer begins with the text, ignoring case.
 bool AnswerBegins(const std::string& out, const char* text);
+
+// Secrets (CHAP passwords) reach iscsiadm through its record files, never its
+// argument vector, where every local user could read them.
+using RecordKeys = std::vector<std::pair<std::string, std::string>>;
+// Sets "key = value" lines of an open-iscsi record file (a node record or a
+// discovery record's st_config), replacing a key's line or adding it before
+// the record's end. Only a regular file of this user, reached without a
+// link, is written; it is replaced by a file that is owner-only (0600) from
+// its creation. A value with a line break or another control character is
+// refused (it would make lines of its own).
+bool SetRecordKeys(const std::string& platformPath, const RecordKeys& keys);
+// The node record files of a target at a portal through an iface in the node
+// database (platform paths): "<nodes>/<target>/<address>,<port>,<tpgt>/<iface>"
+// for every tpgt, or an older database's "<nodes>/<target>/<address>,<port>"
+// file when it names that iface. Addresses compare as addresses.
+std::vector<std::string> NodeRecordFiles(const std::string& nodeDir, const std::string& target,
+                                         const std::string& address, U16 port, const std::string& iface);
+// The settings file of a SendTargets discovery record (a platform path):
+// "<send_targets>/<address>,<port>/st_config"; empty when there is none.
+std::string DiscoveryRecordFile(const std::string& sendTargetsDir, const std::string& address, U16 port);
+// The values of "-I", "-T" and "-p" of an iscsiadm node command; the portal
+// ("a.b.c.d:port" or "[v6]:port") split into address and port. False when
+// one is missing or the portal does not parse.
+bool NodeCommandParts(const std::vector<std::string>& argv, std::string& iface, std::string& target,
+                      std::string& address, U16& port);
 
 }  // namespace tmstorage
 

@@ -13,6 +13,7 @@
 #include "VtmapiApi.h"
 
 #include <arpa/inet.h>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -20,6 +21,19 @@
 #include <memory>
 #include <set>
 #include <string>
+
+// The mode of the file renamed onto a file named "iscsid.conf", seen at the
+// rename; 0 while none was.
+static mode_t g_confRenamedMode = 0;
+
+extern "C" int __real_rename(const char* from, const char* to);
+extern "C" int __wrap_rename(const char* from, const char* to) {
+  const size_t n = to != nullptr ? strlen(to) : 0;
+  struct stat st;
+  if (n >= 11 && strcmp(to + n - 11, "iscsid.conf") == 0 && lstat(from, &st) == 0)
+    g_confRenamedMode = st.st_mode & 07777;
+  return __real_rename(from, to);
+}
 
 namespace {
 
@@ -92,16 +106,16 @@ TEST_F(HostIscsiTest, OnlyOffloadAndIserTransportsAreListed) {
     U32 listed;
   } cases[] = {{"tcp", 0}, {"kzx2i", 1}, {"ozdi", 1}, {"iser", 1}, {"cxgb4i", 0}};
   for (const auto& c : cases) {
-    vtdm_test::RemoveTree(Nodes() + "/iqn.test:t");
-    Node("iqn.test:t", "10.0.0.9,3260,1", "if0", c.transport, "send_targets");
+    vtdm_test::RemoveTree(Nodes() + "/iqn.2024-01.test:t");
+    Node("iqn.2024-01.test:t", "10.0.0.9,3260,1", "if0", c.transport, "send_targets");
     ErrorStatus rc = host_->EnumISCSITargets(false);
     EXPECT_EQ(c.listed, host_->GetISCSITargetsCount(false)) << c.transport;
     EXPECT_EQ(eOk, rc) << c.transport;
     EXPECT_EQ(c.listed, host_->refreshISCSITargets(false)) << c.transport;
   }
   // A node without an iface hardware address line is not listed.
-  vtdm_test::RemoveTree(Nodes() + "/iqn.test:t");
-  WriteText(Nodes() + "/iqn.test:t/10.0.0.9,3260,1/if0", "node.name = iqn.test:t\niface.transport_name = kzx2i\n");
+  vtdm_test::RemoveTree(Nodes() + "/iqn.2024-01.test:t");
+  WriteText(Nodes() + "/iqn.2024-01.test:t/10.0.0.9,3260,1/if0", "node.name = iqn.2024-01.test:t\niface.transport_name = kzx2i\n");
   EXPECT_EQ(eOk, host_->EnumISCSITargets(false));
   EXPECT_EQ(0u, host_->GetISCSITargetsCount(false));
   // A node database that cannot be listed fails the enumeration.
@@ -112,7 +126,7 @@ TEST_F(HostIscsiTest, OnlyOffloadAndIserTransportsAreListed) {
 
 TEST_F(HostIscsiTest, TargetsByPositionAndId) {
   Start(kOffloadHost);
-  Node("iqn.test:a", "10.0.0.9,3260,1", "if0", "kzx2i", "static");
+  Node("iqn.2024-01.test:a", "10.0.0.9,3260,1", "if0", "kzx2i", "static");
   host_->EnumISCSITargets(false);
   ASSERT_EQ(1u, host_->GetISCSITargetsCount(false));
   TmISCSITargetPtr target;
@@ -121,9 +135,9 @@ TEST_F(HostIscsiTest, TargetsByPositionAndId) {
   TmISCSITargetPtr none;
   EXPECT_EQ(eFailed, host_->GetISCSITarget(U16{1}, none, false));
   EXPECT_EQ(nullptr, none.p);
-  EXPECT_EQ(eFailed, host_->GetISCSITarget("iqn.test:none", none, true));
+  EXPECT_EQ(eFailed, host_->GetISCSITarget("iqn.2024-01.test:none", none, true));
   // By name: the target's id.
-  EXPECT_EQ(eOk, host_->GetISCSITarget("iqn.test:a", none, false));
+  EXPECT_EQ(eOk, host_->GetISCSITarget("iqn.2024-01.test:a", none, false));
   EXPECT_EQ(target.p, none.p);
   none = nullptr;  // the rebuild below deletes the target
   // Every enumeration builds new objects.
@@ -140,16 +154,16 @@ TEST_F(HostIscsiTest, BootFirmwareTargets) {
   EXPECT_EQ(1u, host_->GetISCSITargetsCount(false));
   // A boot record on the software transport is not listed.
   WriteText(root_ + "/sim/iscsi/fw",
-            "# BEGIN RECORD 2.0-874\niface.transport_name = tcp\nnode.name = iqn.fw:tcp\n"
+            "# BEGIN RECORD 2.0-874\niface.transport_name = tcp\nnode.name = iqn.2024-01.fw:tcp\n"
             "node.conn[0].address = 10.0.0.1\nnode.conn[0].port = 3260\n# END RECORD\n");
   host_->ClearISCSITargetList();
   EXPECT_EQ(eOk, static_cast<TmHostImp*>(host_->impObj())->AddBFSNodesforSLES());
   EXPECT_EQ(0u, host_->GetISCSITargetsCount(false));
   // Two offload records: the second takes the values it lacks from the first.
   WriteText(root_ + "/sim/iscsi/fw",
-            "# BEGIN RECORD\niface.transport_name = kzx2i\nnode.name = iqn.fw:one\nnode.conn[0].address = 10.0.0.1\n"
+            "# BEGIN RECORD\niface.transport_name = kzx2i\nnode.name = iqn.2024-01.fw:one\nnode.conn[0].address = 10.0.0.1\n"
             "node.conn[0].port = 3260\n# END RECORD\n# BEGIN RECORD\niface.transport_name = ozdi\n"
-            "node.name = iqn.fw:two\n# END RECORD\n");
+            "node.name = iqn.2024-01.fw:two\n# END RECORD\n");
   EXPECT_EQ(eOk, static_cast<TmHostImp*>(host_->impObj())->AddBFSNodesforSLES());
   EXPECT_EQ(2u, host_->GetISCSITargetsCount(false));
   unlink((root_ + "/sim/iscsi/fw").c_str());
@@ -206,26 +220,26 @@ TEST_F(HostIscsiTest, StaticTargetNeedsAnOffloadIface) {
 
 TEST_F(HostIscsiTest, RemovingTargets) {
   Start(kOffloadHost);
-  EXPECT_EQ(eFailed, host_->RemoveTarget("iqn.test:none"));
-  EXPECT_EQ(eFailed, host_->RemoveISCSIStaticTarget("iqn.test:none"));
-  Node("iqn.test:st", "10.0.0.9,3260,1", "if0", "kzx2i", "static");
+  EXPECT_EQ(eFailed, host_->RemoveTarget("iqn.2024-01.test:none"));
+  EXPECT_EQ(eFailed, host_->RemoveISCSIStaticTarget("iqn.2024-01.test:none"));
+  Node("iqn.2024-01.test:st", "10.0.0.9,3260,1", "if0", "kzx2i", "static");
   host_->EnumISCSITargets(false);
   ASSERT_EQ(1u, host_->GetISCSITargetsCount(false));
   // A static target without sessions leaves with its node record.
-  EXPECT_EQ(eOk, host_->RemoveTarget("iqn.test:st"));
+  EXPECT_EQ(eOk, host_->RemoveTarget("iqn.2024-01.test:st"));
   EXPECT_EQ(0u, host_->GetISCSITargetsCount(false));
-  EXPECT_FALSE(Exists(Nodes() + "/iqn.test:st"));
-  Node("iqn.test:st2", "10.0.0.9,3260,1", "if0", "kzx2i", "static");
+  EXPECT_FALSE(Exists(Nodes() + "/iqn.2024-01.test:st"));
+  Node("iqn.2024-01.test:st2", "10.0.0.9,3260,1", "if0", "kzx2i", "static");
   host_->EnumISCSITargets(false);
-  EXPECT_EQ(eOk, host_->RemoveISCSIStaticTarget("iqn.test:st2"));
+  EXPECT_EQ(eOk, host_->RemoveISCSIStaticTarget("iqn.2024-01.test:st2"));
   EXPECT_EQ(0u, host_->GetISCSITargetsCount(false));
-  EXPECT_FALSE(Exists(Nodes() + "/iqn.test:st2"));
+  EXPECT_FALSE(Exists(Nodes() + "/iqn.2024-01.test:st2"));
   // Any other target leaves the list only.
-  Node("iqn.test:sd", "10.0.0.9,3260,1", "if0", "kzx2i", "send_targets");
+  Node("iqn.2024-01.test:sd", "10.0.0.9,3260,1", "if0", "kzx2i", "send_targets");
   host_->EnumISCSITargets(false);
-  EXPECT_EQ(eOk, host_->RemoveTarget("iqn.test:sd"));
+  EXPECT_EQ(eOk, host_->RemoveTarget("iqn.2024-01.test:sd"));
   EXPECT_EQ(0u, host_->GetISCSITargetsCount(false));
-  EXPECT_TRUE(Exists(Nodes() + "/iqn.test:sd"));
+  EXPECT_TRUE(Exists(Nodes() + "/iqn.2024-01.test:sd"));
 }
 
 TEST_F(HostIscsiTest, IsnsServersThroughDiscoveryRecords) {
@@ -235,7 +249,8 @@ TEST_F(HostIscsiTest, IsnsServersThroughDiscoveryRecords) {
   EXPECT_EQ(eFailed, host_->GetISNSServer(0, server));
 
   // The server offers two targets; each gets a node record on the offload iface.
-  WriteText(root_ + "/sim/iscsi/isns-server/10.0.0.5", "10.0.0.7:3260,1 iqn.isns:a\n10.0.0.8:3260,1 iqn.isns:b\n");
+  WriteText(root_ + "/sim/iscsi/isns-server/10.0.0.5",
+            "10.0.0.7:3260,1 iqn.2024-01.isns:a\n10.0.0.8:3260,1 iqn.2024-01.isns:b\n");
   ASSERT_EQ(eOk, host_->ISNSServerAdd("10.0.0.5"));
   EXPECT_EQ(1, host_->GetISNSServerCount());
   EXPECT_EQ(eOk, host_->GetISNSServer(0, server));
@@ -244,8 +259,8 @@ TEST_F(HostIscsiTest, IsnsServersThroughDiscoveryRecords) {
   EXPECT_EQ(eFailed, host_->GetISNSServer(1, server));
   std::string iface = OffloadIface();
   ASSERT_FALSE(iface.empty());
-  EXPECT_TRUE(Exists(Nodes() + "/iqn.isns:a/10.0.0.7,3260,1/" + iface));
-  EXPECT_TRUE(Exists(Nodes() + "/iqn.isns:b/10.0.0.8,3260,1/" + iface));
+  EXPECT_TRUE(Exists(Nodes() + "/iqn.2024-01.isns:a/10.0.0.7,3260,1/" + iface));
+  EXPECT_TRUE(Exists(Nodes() + "/iqn.2024-01.isns:b/10.0.0.8,3260,1/" + iface));
 
   // A listed server is not asked again (its offer is gone: asking would fail).
   unlink((root_ + "/sim/iscsi/isns-server/10.0.0.5").c_str());
@@ -260,8 +275,8 @@ TEST_F(HostIscsiTest, IsnsServersThroughDiscoveryRecords) {
   // Removing the server deletes the node records of the targets found through it.
   EXPECT_EQ(eOk, host_->ISNSServerRemove("10.0.0.5"));
   EXPECT_EQ(0, host_->GetISNSServerCount());
-  EXPECT_FALSE(Exists(Nodes() + "/iqn.isns:a"));
-  EXPECT_FALSE(Exists(Nodes() + "/iqn.isns:b"));
+  EXPECT_FALSE(Exists(Nodes() + "/iqn.2024-01.isns:a"));
+  EXPECT_FALSE(Exists(Nodes() + "/iqn.2024-01.isns:b"));
   EXPECT_EQ(eFailed, host_->ISNSServerRemove("10.0.0.5"));  // no discovery record left
 
   EXPECT_EQ(eNotSupported, host_->ISNSServerRefresh("10.0.0.5"));
@@ -269,7 +284,11 @@ TEST_F(HostIscsiTest, IsnsServersThroughDiscoveryRecords) {
   // configuration file, readable by its owner alone; a secret that is not
   // one printable word is refused and leaves the file as it was.
   const std::string conf = root_ + "/etc/iscsi/iscsid.conf";
+  // A file others may read is owner-only before it holds the secret.
+  ASSERT_EQ(0, chmod(conf.c_str(), 0644));
+  g_confRenamedMode = 0;
   EXPECT_EQ(eOk, host_->SetISCSICHAPSharedSecret("secret-12345xyz", 12));
+  EXPECT_EQ(0600u, g_confRenamedMode) << "the file that took the secret, as it was renamed into place";
   EXPECT_NE(std::string::npos, ReadText(conf).find("\nnode.session.auth.password_in = secret-12345\n"));
   struct stat st;
   ASSERT_EQ(0, stat(conf.c_str(), &st));
@@ -281,9 +300,40 @@ TEST_F(HostIscsiTest, IsnsServersThroughDiscoveryRecords) {
   EXPECT_EQ(eOk, host_->refreshISCSIDevice());
 }
 
+// What an iSNS server answers reaches iscsiadm only as a well-formed target
+// name and portal address; the server given by the caller only as an
+// address. A hostile answer is skipped, the rest of it is used.
+TEST_F(HostIscsiTest, NamesFromTheNetworkAreCheckedBeforeTheyReachIscsiadm) {
+  Start(kOffloadHost);
+  const std::string log = root_ + "/sim/log/iscsiadm.log";
+  WriteText(root_ + "/sim/iscsi/isns-server/10.0.0.5",
+            "10.0.0.7:3260,1 --op=delete\n10.0.0.7:3260,1 ../../../../etc/evil\n-h:3260,1 iqn.2024-01.isns:bad\n"
+            "10.0.0.8:3260,1 iqn.2024-01.isns:good\n");
+  ASSERT_EQ(eOk, host_->ISNSServerAdd("10.0.0.5"));
+  std::string iface = OffloadIface();
+  ASSERT_FALSE(iface.empty());
+  EXPECT_TRUE(Exists(Nodes() + "/iqn.2024-01.isns:good/10.0.0.8,3260,1/" + iface));
+  const std::string ran = ReadText(log);
+  for (const char* word : {"--op=delete", "etc/evil", "-p -h"}) EXPECT_EQ(std::string::npos, ran.find(word)) << word;
+  EXPECT_FALSE(Exists(Nodes() + "/iqn.2024-01.isns:bad/-h,3260,1/" + iface)) << "no node record made for it";
+  // A server text that is no address never reaches a command.
+  const size_t before = ReadText(log).size();
+  for (const char* server : {"-h", "--op=delete", "10.0.0.5 -o delete", "../x", "10.0.0.5:99999", ""}) {
+    EXPECT_EQ(eInvalidParameter, host_->ISNSServerAdd(server)) << server;
+    EXPECT_EQ(eInvalidParameter, host_->ISNSServerRemove(server)) << server;
+  }
+  EXPECT_EQ(before, ReadText(log).size());
+  // A node folder planted with an option's name is not asked about.
+  Node("--op=delete", "10.0.0.9,3260,1", "if0", "kzx2i", "static");
+  EXPECT_EQ(eOk, host_->EnumISCSITargets(false));
+  EXPECT_EQ(std::string::npos, ReadText(log).find("--op=delete"));
+  TmISCSITargetPtr none;
+  EXPECT_EQ(eFailed, host_->GetISCSITarget("--op=delete", none, false));
+}
+
 TEST_F(HostIscsiTest, IsnsIsNotOfferedOnSles10) {
   Start("host old\nos suse 10.4\nadapter morvik device=0x168E bus=0x04 slot=1\nport eth0 ipv4=10.1.1.1/24\niscsi\n");
-  WriteText(root_ + "/sim/iscsi/isns-server/10.0.0.5", "10.0.0.7:3260,1 iqn.isns:a\n");
+  WriteText(root_ + "/sim/iscsi/isns-server/10.0.0.5", "10.0.0.7:3260,1 iqn.2024-01.isns:a\n");
   EXPECT_EQ(eNotSupported, host_->ISNSServerAdd("10.0.0.5"));
   EXPECT_EQ(0, host_->GetISNSServerCount());
 }

@@ -18,6 +18,7 @@
 #include "TraceCapture.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -128,31 +129,82 @@ TEST_F(IscsiLoginTest, LoginSequencesForEachAuthentication) {
       EXPECT_EQ(eOk, device_->LoginToISCSITarget(portal, c.auth, "chap-user", "chap-secret-9", "in-user",
                                                  "in-secret-7", iface_.c_str(), false, true, false, true, false));
     });
+    // The names and settings go through iscsiadm's command line; the two
+    // secrets do not (every local user can read a command line).
     const std::string expected =
         node + "\n" + node + " -o update -n node.startup -v automatic\n" + node +
         " -o update -n node.session.auth.authmethod -v " + (c.auth == IscsiNoAuthType ? "None" : "CHAP") + "\n" +
         node + " -o update -n node.session.auth.username -v " + c.values[0] + "\n" + node +
-        " -o update -n node.session.auth.password -v " + c.values[1] + "\n" + node +
-        " -o update -n node.session.auth.username_in -v " + c.values[2] + "\n" + node +
-        " -o update -n node.session.auth.password_in -v " + c.values[3] + "\n" + "-m node -T " + kTarget + "\n" +
+        " -o update -n node.session.auth.username_in -v " + c.values[2] + "\n" + "-m node -T " + kTarget + "\n" +
         node + " -o update -n node.conn[0].iscsi.DataDigest -v None\n" + node +
         " -o update -n node.conn[0].iscsi.HeaderDigest -v CRC32C\n" + node + " --login\n" + "-m node -T " + kTarget +
         " -p 10.0.0.7:3260 -o update -n node.startup -v automatic\n";
     std::string logged = Since(mark);
     EXPECT_EQ(0u, logged.find(expected)) << logged;
-    // The secrets reach iscsiadm, never the trace.
+    EXPECT_FALSE(Has(Log(), "chap-secret-9")) << "no argument vector holds the secret";
+    EXPECT_FALSE(Has(Log(), "in-secret-7"));
     EXPECT_FALSE(Has(trace, "chap-secret-9")) << trace;
     EXPECT_FALSE(Has(trace, "in-secret-7")) << trace;
-    EXPECT_TRUE(Has(trace, "node.session.auth.password -v ****")) << trace;
-    // The node record holds what was written, and the login made a session.
-    std::string record = ReadText(root_ + "/var/lib/iscsi/nodes/" + kTarget + "/10.0.0.7,3260,1/" + iface_);
+    // The node record holds every value, secrets included, and only its
+    // owner can read it; the login made a session.
+    const std::string recordPath = root_ + "/var/lib/iscsi/nodes/" + kTarget + "/10.0.0.7,3260,1/" + iface_;
+    std::string record = ReadText(recordPath);
+    EXPECT_TRUE(Has(record, std::string("node.session.auth.username = ") + c.values[0] + "\n")) << record;
+    EXPECT_TRUE(Has(record, std::string("node.session.auth.password = ") + c.values[1] + "\n")) << record;
     EXPECT_TRUE(Has(record, std::string("node.session.auth.password_in = ") + c.values[3] + "\n")) << record;
+    struct stat st;
+    ASSERT_EQ(0, stat(recordPath.c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777u);
     EXPECT_TRUE(Has(ReadText(root_ + "/sim/iscsi/session1/target"), kTarget));
   }
   // The persistent login is recorded on the target.
   TmISCSITargetPtr target;
   ASSERT_EQ(eOk, host_->GetISCSITarget(kTarget, target, false));
   EXPECT_LE(1u, target->GetPersistentLoginCount());
+}
+
+// A target that asks for CHAP logs the initiator in only with the name and
+// secret it expects, and these reach iscsiadm through the node record alone.
+TEST_F(IscsiLoginTest, ACHAPTargetTakesTheSecretsOfTheNodeRecord) {
+  Start();
+  WriteText(root_ + "/sim/iscsi/chap/" + kTarget, "chap-user chap-secret-9\ntarget-user target-secret-5\n");
+  // A refused login, with no unaddressed iface to try again through.
+  const ErrorStatus kRefused = eLoginToISCSIPreparationFailed;
+  const struct {
+    IscsiAuthTypes auth;
+    const char* secret;
+    const char* targetSecret;
+    ErrorStatus rc;
+  } cases[] = {
+      {IscsiNoAuthType, "chap-secret-9", "target-secret-5", kRefused},
+      {IscsiChapAuthType, "chap-secret-9", "target-secret-5", kRefused},  // no reverse names
+      {IscsiMutualChapAuthType, "wrong-secret-1", "target-secret-5", kRefused},
+      {IscsiMutualChapAuthType, "chap-secret-9", "wrong-secret-2", kRefused},
+      {IscsiMutualChapAuthType, "chap-secret-9", "target-secret-5", eOk},
+  };
+  for (const auto& c : cases) {
+    for (int sid = 1; sid < 9; ++sid) vtdm_test::RemoveTree(root_ + "/sim/iscsi/session" + std::to_string(sid));
+    EXPECT_EQ(c.rc, device_->LoginToISCSITarget(TargetPortal(), c.auth, "chap-user", c.secret, "target-user",
+                                                c.targetSecret, iface_.c_str(), false, false, false, false, false))
+        << c.auth << " " << c.secret << " " << c.targetSecret;
+    EXPECT_EQ(c.rc == eOk, vtdm_test::Exists(root_ + "/sim/iscsi/session1/target"));
+  }
+  for (const char* secret : {"chap-secret-9", "target-secret-5", "wrong-secret-1", "wrong-secret-2"})
+    EXPECT_FALSE(Has(Log(), secret)) << secret;
+}
+
+// A secret that would make a line of its own in the node record is refused
+// before anything is logged in.
+TEST_F(IscsiLoginTest, ASecretWithALineBreakIsRefused) {
+  Start();
+  size_t mark = Log().size();
+  // The login fails, and no unaddressed iface is there to try again through.
+  EXPECT_EQ(eLoginToISCSIPreparationFailed, device_->LoginToISCSITarget(TargetPortal(), IscsiChapAuthType, "chap-user",
+                                                 "x\nnode.startup = automatic", "", "", iface_.c_str(), false, false,
+                                                 false, false, false));
+  EXPECT_FALSE(Has(Since(mark), "--login")) << Since(mark);
+  const std::string record = ReadText(root_ + "/var/lib/iscsi/nodes/" + kTarget + "/10.0.0.7,3260,1/" + iface_);
+  EXPECT_FALSE(Has(record, "node.session.auth.password = x")) << record;
 }
 
 TEST_F(IscsiLoginTest, AMissingNodeRecordIsCreatedFirst) {

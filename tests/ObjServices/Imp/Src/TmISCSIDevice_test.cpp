@@ -23,6 +23,7 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -453,14 +454,21 @@ TEST_F(IscsiModelTest, DiscoveryPortalsAddedBoundAndRemoved) {
   EXPECT_EQ(0u, device->GetDiscoveryPortalCount(true));  // no SendTargets record yet
 
   // The portal offers one target; it is discovered through the device's iface.
-  WriteText(root_ + "/sim/iscsi/st-server/10.0.0.9", "10.0.0.7:3260,1 iqn.st:a\n");
+  WriteText(root_ + "/sim/iscsi/st-server/10.0.0.9", "10.0.0.7:3260,1 iqn.2024-01.com.example:st-a\n");
   char address[] = "10.0.0.9";
   std::string trace = vtdm_test::CaptureTrace(0xFFFFFFFF, [&] {
     EXPECT_EQ(eOk, device->AddDiscoveryPortal(address, 3260, 1, "chap-user", "s3cret-pw", "", "", iface.c_str(), false));
   });
   EXPECT_FALSE(Has(trace, "s3cret-pw"));  // the secret is never traced
-  EXPECT_TRUE(Has(ReadText(root_ + "/var/lib/iscsi/send_targets/10.0.0.9,3260/st_config"),
-                  "discovery.sendtargets.auth.authmethod = CHAP\n"));
+  const std::string settings = root_ + "/var/lib/iscsi/send_targets/10.0.0.9,3260/st_config";
+  EXPECT_TRUE(Has(ReadText(settings), "discovery.sendtargets.auth.authmethod = CHAP\n"));
+  // The secret reaches iscsiadm through the discovery record, an owner-only
+  // file, and never through its command line.
+  EXPECT_TRUE(Has(ReadText(settings), "discovery.sendtargets.auth.password = s3cret-pw\n"));
+  EXPECT_FALSE(Has(Log("iscsiadm"), "s3cret-pw"));
+  struct stat st;
+  ASSERT_EQ(0, stat(settings.c_str(), &st));
+  EXPECT_EQ(0600u, st.st_mode & 0777u);
   ASSERT_EQ(1u, device->GetDiscoveryPortalCount(false));
   TmPortalPtr portal;
   ASSERT_EQ(eOk, device->GetDiscoveryPortal(U16{0}, portal, false));
@@ -470,9 +478,9 @@ TEST_F(IscsiModelTest, DiscoveryPortalsAddedBoundAndRemoved) {
   ASSERT_EQ(1u, portal->GetTargetsCount());
   TslyString name;
   ASSERT_EQ(eOk, portal->GetTarget(U16{0}, name));
-  EXPECT_STREQ("iqn.st:a", name.GetString());
+  EXPECT_STREQ("iqn.2024-01.com.example:st-a", name.GetString());
   TmISCSITargetPtr target;
-  ASSERT_EQ(eOk, host_->GetISCSITarget("iqn.st:a", target, false));
+  ASSERT_EQ(eOk, host_->GetISCSITarget("iqn.2024-01.com.example:st-a", target, false));
   EXPECT_EQ(1u, target->GetDiscoveryPortalsCount());
   target = nullptr;  // the removal below deletes the target and the portal
   portal = nullptr;
@@ -492,7 +500,28 @@ TEST_F(IscsiModelTest, DiscoveryPortalsAddedBoundAndRemoved) {
   EXPECT_EQ(0u, device->GetDiscoveryPortalCount(false));
   EXPECT_TRUE(Has(Log("iscsiadm"), "-m discovery -o delete -p 10.0.0.9,3260\n"));
   EXPECT_TRUE(Entries(root_ + "/var/lib/iscsi/send_targets", "10.0.0.9").empty());
-  EXPECT_EQ(eFailed, host_->GetISCSITarget("iqn.st:a", target, false));
+  EXPECT_EQ(eFailed, host_->GetISCSITarget("iqn.2024-01.com.example:st-a", target, false));
+}
+
+// A SendTargets portal that asks for CHAP answers only the name and secret it
+// expects, which iscsiadm takes from the discovery record.
+TEST_F(IscsiModelTest, ACHAPDiscoveryPortalTakesTheSecretOfTheDiscoveryRecord) {
+  Start(kOffloadHost);
+  std::vector<DeviceAt> devices = Devices();
+  ASSERT_EQ(1u, devices.size());
+  TmISCSIDevice* device = devices[0].device;
+  std::string iface = Entries(root_ + "/var/lib/iscsi/ifaces", "kzx2i.").at(0);
+  WriteText(root_ + "/sim/iscsi/st-server/10.0.0.9", "10.0.0.7:3260,1 iqn.2024-01.com.example:st-b\n");
+  WriteText(root_ + "/sim/iscsi/st-chap/10.0.0.9", "chap-user good-secret-1\n");
+  char address[] = "10.0.0.9";
+  EXPECT_EQ(eFailed,
+            device->AddDiscoveryPortal(address, 3260, 1, "chap-user", "bad-secret-2", "", "", iface.c_str(), false));
+  EXPECT_EQ(0u, device->GetDiscoveryPortalCount(false));
+  EXPECT_EQ(eOk,
+            device->AddDiscoveryPortal(address, 3260, 1, "chap-user", "good-secret-1", "", "", iface.c_str(), false));
+  EXPECT_EQ(1u, device->GetDiscoveryPortalCount(false));
+  EXPECT_FALSE(Has(Log("iscsiadm"), "good-secret-1"));
+  EXPECT_FALSE(Has(Log("iscsiadm"), "bad-secret-2"));
 }
 
 TEST_F(IscsiModelTest, AHostWithoutSessionsRunsNoSessionCommand) {
