@@ -6,6 +6,7 @@
 #define VTDM_PARAM_RECORDS_H
 
 #include "VtDMApiTypes.h"
+#include "VtDMParamFields.h"
 
 typedef enum {
   VtDM_kIntParam = 0,     // an integer between IntMin and IntMax in steps of IntStep
@@ -15,45 +16,19 @@ typedef enum {
 
 VTDM_PACK_BEGIN
 
+// One parameter; Version must be 1. Reserved[0]: the number of possible
+// values of the parameter (getters).
 typedef struct VtDM_ADVANCED_PARAM_INFO {
-  VtDM_UINT64 Version;  // must be 1
-  char Name[256];
-  char Description[256];
-  char StrCurrentValue[256];
-  char StrDefaultValue[256];
-  VtDM_UINT64 IntBase;
-  VtDM_UINT32 IntMin;
-  VtDM_UINT32 IntMax;
-  VtDM_UINT32 IntStep;
-  VtDM_UINT32 IntCurrentValue;
-  VtDM_UINT32 IntDefaultValue;
-  VtDM_UINT32 EnumCurrentValue;
-  VtDM_UINT32 EnumDefaultValue;
-  // Reserved[0]: the number of possible values of the parameter (getters).
-  VtDM_UINT32 Reserved[32];
-  VtDM_UINT32 StrMaxLength;
-  eVtDM_ParamType Type;
-  VtDM_UINT8 Padding[4];
+  VTDM_ADV_PARAM_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_ADVANCED_PARAM_INFO;
 
 // One possible value of one named enumerated parameter (older form).
 typedef struct VtDM_ENUM_VALUE_DESC_PAIR {
-  VtDM_UINT64 Version;
-  char ValueDescription[256];
-  VtDM_UINT32 Reserved[32];
-  VtDM_UINT32 Value;
-  VtDM_UINT8 Padding[4];
+  VTDM_ENUM_VALUE_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_ENUM_VALUE_DESC_PAIR;
 
 typedef struct VtDM_ENUM_VALUE_DESC_PAIR_V2 {
-  VtDM_UINT64 Version;
-  char ParamName[256];
-  char ValueDescription[256];
-  VtDM_UINT8 aReserved[256];
-  VtDM_UINT32 Reserved[32];
-  VtDM_UINT32 Value;
-  VtDM_UINT32 TotalPossibleParamValues;
-  VtDM_UINT8 Padding[4];
+  VTDM_ENUM_VALUE_V2_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_ENUM_VALUE_DESC_PAIR_V2;
 
 VTDM_PACK_END

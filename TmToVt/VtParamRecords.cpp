@@ -21,6 +21,41 @@ void CopyField(char (&dst)[N], const char* src, size_t cap) {
 }
 }  // namespace
 
+// A parameter by the field list's om column: the fill takes every row but
+// OM_COUNT's from the object model's field of the same name (the text values
+// only where every member crosses), the read gives back the OM rows, the
+// texts that are not empty and, where every member crosses, the text values
+// and OM_LIMIT rows.
+#define VT_PARAM_FILL(a, kind, n, name, om, ...) VTDM_CAT(VT_PARAM_FILL_, om)(kind, n, name)
+#define VT_PARAM_FILL_NO_OM(kind, n, name)
+#define VT_PARAM_FILL_OM(kind, n, name) rec->name = static_cast<decltype(rec->name)>(p.name);
+#define VT_PARAM_FILL_OM_LIMIT VT_PARAM_FILL_OM
+#define VT_PARAM_FILL_OM_TEXT(kind, n, name) VtCopyText(rec->name, p.name);
+#define VT_PARAM_FILL_OM_VALUE(kind, n, name) \
+  if (members == Members::kAll) VtCopyText(rec->name, p.name);
+#define VT_PARAM_FILL_OM_COUNT(kind, n, name) \
+  rec->name[0] = static_cast<VtDM_UINT32>(p.EnumPossibleValues.size());
+
+#define VT_PARAM_READ(a, kind, n, name, om, ...) VTDM_CAT(VT_PARAM_READ_, om)(kind, n, name)
+#define VT_PARAM_READ_NO_OM(kind, n, name)
+#define VT_PARAM_READ_OM_COUNT(kind, n, name)
+#define VT_PARAM_READ_OM(kind, n, name) VTDM_CAT(VT_PARAM_READ_, kind)(name)
+#define VT_PARAM_READ_U64(name) conv.name = rec->name;
+#define VT_PARAM_READ_U32(name) conv.name = rec->name;
+// The caller's enumeration may hold any number: read it as one.
+#define VT_PARAM_READ_ENUM(name)                        \
+  {                                                     \
+    U32 number = 0;                                     \
+    memcpy(&number, &rec->name, sizeof number);         \
+    conv.name = static_cast<decltype(conv.name)>(number); \
+  }
+#define VT_PARAM_READ_OM_LIMIT(kind, n, name) \
+  if (members == Members::kAll) conv.name = rec->name;
+#define VT_PARAM_READ_OM_TEXT(kind, n, name) \
+  if (rec->name[0] != '\0') conv.name = FieldText(rec->name);
+#define VT_PARAM_READ_OM_VALUE(kind, n, name) \
+  if (members == Members::kAll && rec->name[0] != '\0') conv.name = FieldText(rec->name);
+
 VtDM_Status FirstFunctionIsZr4(TmPhysicalPort& port) {
   TmFunctionPtr func;
   ErrorStatus rc = port.GetFunction(static_cast<U16>(0), func);
@@ -40,23 +75,7 @@ VtDM_Status FillParams(const std::vector<ADVANCED_PARAM_INFO>& params, VtDM_UINT
     if (rec == nullptr) return VtDM_eBadThirdParams;
     if (!VtVersionOk(*rec)) return VtDM_eVersionNotSupported;
     const ADVANCED_PARAM_INFO& p = params[i];
-    VtCopyText(rec->Name, p.Name);
-    VtCopyText(rec->Description, p.Description);
-    if (members == Members::kAll) {
-      VtCopyText(rec->StrCurrentValue, p.StrCurrentValue);
-      VtCopyText(rec->StrDefaultValue, p.StrDefaultValue);
-    }
-    rec->IntBase = p.IntBase;
-    rec->IntMin = p.IntMin;
-    rec->IntMax = p.IntMax;
-    rec->IntStep = p.IntStep;
-    rec->IntCurrentValue = p.IntCurrentValue;
-    rec->IntDefaultValue = p.IntDefaultValue;
-    rec->EnumCurrentValue = p.EnumCurrentValue;
-    rec->EnumDefaultValue = p.EnumDefaultValue;
-    rec->Reserved[0] = static_cast<VtDM_UINT32>(p.EnumPossibleValues.size());
-    rec->StrMaxLength = p.StrMaxLength;
-    rec->Type = static_cast<eVtDM_ParamType>(p.Type);
+    VTDM_ADV_PARAM_FIELDS(VT_PARAM_FILL, _)
   }
   return VtDM_eOk;
 }
@@ -107,25 +126,7 @@ VtDM_Status ReadParams(VtDM_UINT32 count, VtDM_ADVANCED_PARAM_INFO** in,
     // An entry without a name would silently set the parameter named by the
     // entry before it: refuse it instead.
     if (rec->Name[0] == '\0') return VtDM_eInvalidParameter;
-    conv.Name = FieldText(rec->Name);
-    if (rec->Description[0] != '\0') conv.Description = FieldText(rec->Description);
-    if (members == Members::kAll) {
-      if (rec->StrCurrentValue[0] != '\0') conv.StrCurrentValue = FieldText(rec->StrCurrentValue);
-      if (rec->StrDefaultValue[0] != '\0') conv.StrDefaultValue = FieldText(rec->StrDefaultValue);
-      conv.StrMaxLength = rec->StrMaxLength;
-    }
-    // The caller's Type may hold any number: read it as one, not as the enum.
-    U32 type = 0;
-    memcpy(&type, &rec->Type, sizeof(type));
-    conv.Type = static_cast<eParamType>(type);
-    conv.IntBase = rec->IntBase;
-    conv.IntMin = rec->IntMin;
-    conv.IntMax = rec->IntMax;
-    conv.IntStep = rec->IntStep;
-    conv.IntCurrentValue = rec->IntCurrentValue;
-    conv.IntDefaultValue = rec->IntDefaultValue;
-    conv.EnumCurrentValue = rec->EnumCurrentValue;
-    conv.EnumDefaultValue = rec->EnumDefaultValue;
+    VTDM_ADV_PARAM_FIELDS(VT_PARAM_READ, _)
     params.push_back(conv);
   }
   return VtDM_eOk;

@@ -44,6 +44,7 @@ set(VTDM_PUBLIC_HEADERS
   TmToVt/fields/VtDMNdisStatsFields.h
   TmToVt/fields/VtDMNicVltnStatsFields.h
   TmToVt/fields/VtDMDcbxFields.h
+  TmToVt/fields/VtDMParamFields.h
   TmToVt/VtDMApiTypes.h
   TmToVt/VtDMFunctionRecords.h
   TmToVt/VtDMLinkStatus.h

@@ -24,13 +24,13 @@ void CopyText(char (&dst)[N], const Src (&src)[M]) {
   strncpy(dst, reinterpret_cast<const char*>(src), M < N ? M : N);
 }
 
-// A text from a request into a management field: cut to fit and always
-// terminated, whatever the peer sent.
+// A text from a request into a management field: cut to fit, always
+// terminated and zero behind, whatever the peer sent.
 template <size_t M, size_t N>
 void CopyRequestText(char (&dst)[N], const char (&src)[M]) {
-  const size_t n = M < N - 1 ? M : N - 1;
-  strncpy(dst, src, n);
-  dst[n] = '\0';
+  const size_t n = strnlen(src, M < N - 1 ? M : N - 1);
+  memcpy(dst, src, n);
+  memset(dst + n, 0, N - n);
 }
 
 // A 64-bit counter travels as its eight bytes in this host's memory order.

@@ -14,47 +14,77 @@ namespace {
 
 const char kParamDashes[] = "--------------------------------------------------";
 
+// A parameter by the field list's wire column, in the direction a names: W
+// and W_AS rows go into the reply and its log and come back from a set
+// request, W_SET rows only come back; a W row's wire field is its name behind
+// its kind's prefix (ac a text, i a word).
+#define VTLX_PARAM_ROW(a, kind, n, name, om, wire, wname, ...) VTDM_CAT(VTLX_PARAM_, wire)(a, kind, name, wname)
+#define VTLX_PARAM_NO_W(a, kind, name, wname)
+#define VTLX_PARAM_W(a, kind, name, wname) VTDM_CAT(a, kind)(name, VTDM_CAT(VTLX_PARAM_PREFIX_, kind)(name))
+#define VTLX_PARAM_W_AS(a, kind, name, wname) VTDM_CAT(a, kind)(name, wname)
+#define VTLX_PARAM_W_SET(a, kind, name, wname) VTDM_CAT(a, SET)(name, i##name)
+#define VTLX_PARAM_PREFIX_TEXT(name) ac##name
+#define VTLX_PARAM_PREFIX_U32(name) i##name
+#define VTLX_PARAM_PREFIX_ENUM(name) i##name
+
+// Into the reply; a U64 as its eight bytes.
+#define VTLX_TO_WIRE_TEXT(name, wname) CopyText(out.wname, in.name);
+#define VTLX_TO_WIRE_U64(name, wname) vtlx::Counter64(out.wname, in.name);
+#define VTLX_TO_WIRE_U32(name, wname) out.wname = in.name;
+#define VTLX_TO_WIRE_ENUM VTLX_TO_WIRE_U32
+#define VTLX_TO_WIRE_SET(name, wname)
+
+// From a set request: texts cut to fit and terminated, whatever the peer sent.
+#define VTLX_FROM_WIRE_TEXT(name, wname) vtlx::CopyRequestText(out.name, in.wname);
+#define VTLX_FROM_WIRE_U64(name, wname) memcpy(&out.name, in.wname, sizeof out.name);
+#define VTLX_FROM_WIRE_U32(name, wname) out.name = static_cast<decltype(out.name)>(in.wname);
+#define VTLX_FROM_WIRE_ENUM VTLX_FROM_WIRE_U32
+#define VTLX_FROM_WIRE_SET VTLX_FROM_WIRE_U32
+
+// Into the log: the reply's rows, each named and padded to one column.
+#define VTLX_LOG_TEXT(name, wname) Log(VTLX_DETAIL, "%-17s= [%.256s]", #name, in.name);
+#define VTLX_LOG_U64(name, wname) Log(VTLX_DETAIL, "%-17s= [%d]", #name, static_cast<int>(in.name));
+#define VTLX_LOG_U32 VTLX_LOG_U64
+#define VTLX_LOG_ENUM VTLX_LOG_U64
+#define VTLX_LOG_SET(name, wname)
+
 void FillParameter(FunctionParameter& out, const VtDM_ADVANCED_PARAM_INFO& in) {
-  CopyText(out.acName, in.Name);
-  CopyText(out.acDescription, in.Description);
-  CopyText(out.acStrCurrentValue, in.StrCurrentValue);
-  CopyText(out.acStrDefaultValue, in.StrDefaultValue);
-  vtlx::Counter64(out.iBase, in.IntBase);
-  out.iMin = in.IntMin;
-  out.iMax = in.IntMax;
-  out.iStep = in.IntStep;
-  out.iCurrentValue = in.IntCurrentValue;
-  out.iDefaultValue = in.IntDefaultValue;
-  out.eCurrentValue = in.EnumCurrentValue;
-  out.eDefaultValue = in.EnumDefaultValue;
-  out.iType = in.Type;
+  VTDM_ADV_PARAM_FIELDS(VTLX_PARAM_ROW, VTLX_TO_WIRE_)
 }
 
-void LogParameter(const VtDM_ADVANCED_PARAM_INFO& p, int index) {
+void ReadParameter(VtDM_ADVANCED_PARAM_INFO& out, const FunctionParameter& in) {
+  VTDM_ADV_PARAM_FIELDS(VTLX_PARAM_ROW, VTLX_FROM_WIRE_)
+}
+
+void LogParameter(const VtDM_ADVANCED_PARAM_INFO& in, int index) {
   Log(VTLX_DETAIL, "------------Advanced Parameter [%d] ----------------", index);
-  Log(VTLX_DETAIL, "Name             = [%.256s]", p.Name);
-  Log(VTLX_DETAIL, "Description      = [%.256s]", p.Description);
-  Log(VTLX_DETAIL, "StrCurrentValue  = [%.256s]", p.StrCurrentValue);
-  Log(VTLX_DETAIL, "StrDefaultValue  = [%.256s]", p.StrDefaultValue);
-  Log(VTLX_DETAIL, "IntBase          = [%d]", static_cast<int>(p.IntBase));
-  Log(VTLX_DETAIL, "IntMin           = [%d]", p.IntMin);
-  Log(VTLX_DETAIL, "IntMax           = [%d]", p.IntMax);
-  Log(VTLX_DETAIL, "IntStep          = [%d]", p.IntStep);
-  Log(VTLX_DETAIL, "IntCurrentValue  = [%d]", p.IntCurrentValue);
-  Log(VTLX_DETAIL, "IntDefaultValue  = [%d]", p.IntDefaultValue);
-  Log(VTLX_DETAIL, "EnumCurrentValue = [%d]", p.EnumCurrentValue);
-  Log(VTLX_DETAIL, "EnumDefaultValue = [%d]", p.EnumDefaultValue);
-  Log(VTLX_DETAIL, "Type             = [%d]", p.Type);
+  VTDM_ADV_PARAM_FIELDS(VTLX_PARAM_ROW, VTLX_LOG_)
+}
+
+// A possible value by its form's field list's wire column: W and W_AS rows
+// into the reply, W_CLIENT and NO_W rows not.
+#define VTLX_VALUE_ROW(a, kind, n, name, wire, wname) VTDM_CAT(VTLX_VALUE_, wire)(kind, name, wname)
+#define VTLX_VALUE_W(kind, name, wname) VTDM_CAT(VTLX_VALUE_, kind)(name, i##name)
+#define VTLX_VALUE_W_AS(kind, name, wname) VTDM_CAT(VTLX_VALUE_, kind)(name, wname)
+#define VTLX_VALUE_W_CLIENT(kind, name, wname)
+#define VTLX_VALUE_NO_W(kind, name, wname)
+#define VTLX_VALUE_TEXT(name, wname) CopyText(out.wname, in.name);
+#define VTLX_VALUE_U32(name, wname) out.wname = static_cast<int>(in.name);
+
+void FillValue(ParameterValueDescription& out, const VtDM_ENUM_VALUE_DESC_PAIR& in) {
+  VTDM_ENUM_VALUE_FIELDS(VTLX_VALUE_ROW, _)
+}
+
+void FillValue(ParameterValueDescription& out, const VtDM_ENUM_VALUE_DESC_PAIR_V2& in) {
+  VTDM_ENUM_VALUE_V2_FIELDS(VTLX_VALUE_ROW, _)
 }
 
 // Appends one value with its description; false when memory ran out.
-template <size_t N>
-bool AppendValue(vtlx::ChainEnd<ParameterValueDescription>& end, VtDM_UINT32 value,
-                 const char (&description)[N]) {
+template <class Pair>
+bool AppendValue(vtlx::ChainEnd<ParameterValueDescription>& end, const Pair& pair) {
   auto* v = vtlx::NewWire<ParameterValueDescription>();
   if (v == nullptr) return false;
-  v->iValue = static_cast<int>(value);
-  CopyText(v->acDescription, description);
+  FillValue(*v, pair);
   end.Append(v);
   return true;
 }
@@ -81,7 +111,7 @@ bool ValuesFromTable(const ValueTable& table, const char* name, ParameterValueDe
       const VtDM_ENUM_VALUE_DESC_PAIR_V2& e = *table.entries[j];
       Log(VTLX_DETAIL, "\tpEnumValuesDescPairs_V2: Value = [%d] Description = [%.256s]", e.Value,
           e.ValueDescription);
-      if (!AppendValue(end, e.Value, e.ValueDescription)) return false;
+      if (!AppendValue(end, e)) return false;
     }
     return true;
   }
@@ -99,7 +129,7 @@ bool ValuesByName(VtDM_UINT32 handle, const char* name, ParameterValueDescriptio
     for (VtDM_UINT32 i = 0; i < n && ok; ++i) {
       Log(VTLX_DETAIL, "\tValue = [%d] Description = [%.256s]", pairs[i]->Value,
           pairs[i]->ValueDescription);
-      ok = AppendValue(end, pairs[i]->Value, pairs[i]->ValueDescription);
+      ok = AppendValue(end, *pairs[i]);
     }
   }
   FreeRecordList(pairs, pairs == nullptr ? 0 : n);
@@ -188,20 +218,7 @@ VtDM_Status VTLX_RPC_SetFunctionAdvancedParams(VtDM_UINT32 handle, int count,
       return VtDM_eFailed;
     }
     r->Version = 1;
-    vtlx::CopyRequestText(r->Name, p->acName);
-    vtlx::CopyRequestText(r->Description, p->acDescription);
-    vtlx::CopyRequestText(r->StrCurrentValue, p->acStrCurrentValue);
-    vtlx::CopyRequestText(r->StrDefaultValue, p->acStrDefaultValue);
-    memcpy(&r->IntBase, p->iBase, sizeof r->IntBase);
-    r->IntMin = p->iMin;
-    r->IntMax = p->iMax;
-    r->IntStep = p->iStep;
-    r->IntCurrentValue = p->iCurrentValue;
-    r->IntDefaultValue = p->iDefaultValue;
-    r->EnumCurrentValue = p->eCurrentValue;
-    r->EnumDefaultValue = p->eDefaultValue;
-    r->StrMaxLength = p->iStrMaxLength;
-    r->Type = static_cast<eVtDM_ParamType>(p->iType);
+    ReadParameter(*r, *p);
     LogParameter(*r, static_cast<int>(i));
     list[i] = r;
   }

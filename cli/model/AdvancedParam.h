@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TslyString.h"
+#include "VtDMParamFields.h"
 
 // One value of an enumerated parameter; only ValueDescription and Value are
 // filled.
@@ -17,24 +18,20 @@ struct AdvancedParamEnumValue {
   uint32_t Value = 0;
 };
 
-// One parameter: the host API's parameter record field by field (its
-// reserved words are not carried), then the values of an enumeration.
+// One parameter: the host API's parameter record by its field list's model
+// column (an M row as the field of the same name, its Type a word, 1 for an
+// enumeration; its reserved words are not carried), then the values of an
+// enumeration.
+#define MODEL_PARAM_DECL(a, kind, n, name, om, wire, wname, model) VTDM_CAT(MODEL_PARAM_DECL_, model)(kind, n, name)
+#define MODEL_PARAM_DECL_NO_M(kind, n, name)
+#define MODEL_PARAM_DECL_M(kind, n, name) VTDM_CAT(MODEL_PARAM_DECL_, kind)(n, name)
+#define MODEL_PARAM_DECL_TEXT(n, name) char name[n] = {};
+#define MODEL_PARAM_DECL_U64(n, name) uint64_t name = 0;
+#define MODEL_PARAM_DECL_U32(n, name) uint32_t name = 0;
+#define MODEL_PARAM_DECL_ENUM(n, name) uint32_t name = 0;
+
 struct AdvancedParamInfo {
-  uint64_t Version = 0;
-  char Name[256] = {};
-  char Description[256] = {};
-  char StrCurrentValue[256] = {};
-  char StrDefaultValue[256] = {};
-  uint64_t IntBase = 0;
-  uint32_t IntMin = 0;
-  uint32_t IntMax = 0;
-  uint32_t IntStep = 0;
-  uint32_t IntCurrentValue = 0;
-  uint32_t IntDefaultValue = 0;
-  uint32_t EnumCurrentValue = 0;
-  uint32_t EnumDefaultValue = 0;
-  uint32_t StrMaxLength = 0;
-  uint32_t Type = 0;  // 1: an enumeration
+  VTDM_ADV_PARAM_FIELDS(MODEL_PARAM_DECL, _)
   std::vector<AdvancedParamEnumValue> EnumValues;
 };
 

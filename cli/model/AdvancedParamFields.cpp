@@ -4,44 +4,9 @@
 #include <cstring>
 #include <strings.h>
 
-namespace {
+void CopyAdvParamFields(const GAM_ADVANCED_PARAM_INFO& from, AdvancedParamInfo& to) { CarryAdvParam(from, to); }
 
-template <size_t N, size_t M>
-void CopyText(char (&to)[N], const char (&from)[M]) {
-  static_assert(N == M, "both forms hold texts of one size");
-  memcpy(to, from, N);
-  to[N - 1] = '\0';
-}
-
-template <class From, class To>
-void CopyFields(const From& from, To& to) {
-  to.Version = from.Version;
-  CopyText(to.Name, from.Name);
-  CopyText(to.Description, from.Description);
-  CopyText(to.StrCurrentValue, from.StrCurrentValue);
-  CopyText(to.StrDefaultValue, from.StrDefaultValue);
-  to.IntBase = from.IntBase;
-  to.IntMin = from.IntMin;
-  to.IntMax = from.IntMax;
-  to.IntStep = from.IntStep;
-  to.IntCurrentValue = from.IntCurrentValue;
-  to.IntDefaultValue = from.IntDefaultValue;
-  to.EnumCurrentValue = from.EnumCurrentValue;
-  to.EnumDefaultValue = from.EnumDefaultValue;
-  to.StrMaxLength = from.StrMaxLength;
-}
-
-}  // namespace
-
-void CopyAdvParamFields(const GAM_ADVANCED_PARAM_INFO& from, AdvancedParamInfo& to) {
-  CopyFields(from, to);
-  to.Type = static_cast<uint32_t>(from.Type);
-}
-
-void CopyAdvParamFields(const AdvancedParamInfo& from, GAM_ADVANCED_PARAM_INFO& to) {
-  CopyFields(from, to);
-  to.Type = static_cast<eVtDM_ParamType>(from.Type);
-}
+void CopyAdvParamFields(const AdvancedParamInfo& from, GAM_ADVANCED_PARAM_INFO& to) { CarryAdvParam(from, to); }
 
 GAM_STATUS FetchAdvParams(AdvParamListCall call, uint32_t handle, std::vector<GAM_ADVANCED_PARAM_INFO>& out,
                           int* stage) {

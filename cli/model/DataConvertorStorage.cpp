@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "AdvancedParamFields.h"
 #include "CliDebugLog.h"
 #include "DataConvertorCarry.h"
 #include "DataConvertorUtil.h"
@@ -233,26 +234,6 @@ int DataConvertorUtil::CopyVFInfo(const VtDM_SRIOV_VF_INFO& host, SriovVFInfo& m
 
 int DataConvertorUtil::CopyAdvancedParamInfo(const GAM_ADVANCED_PARAM_INFO& source,
                                              GAM_ADVANCED_PARAM_INFO& target) {
-  target.Version = source.Version;
-  // Every text is at most 256 characters with its terminator.
-  const auto copyText = [](char (&to)[256], const char (&from)[256]) {
-    const char* end = std::find(from, from + 255, '\0');
-    memset(to, 0, sizeof to);
-    memcpy(to, from, static_cast<size_t>(end - from));
-  };
-  copyText(target.Name, source.Name);
-  copyText(target.Description, source.Description);
-  copyText(target.StrCurrentValue, source.StrCurrentValue);
-  copyText(target.StrDefaultValue, source.StrDefaultValue);
-  target.IntBase = source.IntBase;
-  target.IntMin = source.IntMin;
-  target.IntMax = source.IntMax;
-  target.IntStep = source.IntStep;
-  target.IntCurrentValue = source.IntCurrentValue;
-  target.IntDefaultValue = source.IntDefaultValue;
-  target.EnumCurrentValue = source.EnumCurrentValue;
-  target.EnumDefaultValue = source.EnumDefaultValue;
-  target.StrMaxLength = source.StrMaxLength;
-  target.Type = source.Type;
+  CarryAdvParam(source, target);
   return kOk;
 }

@@ -5,71 +5,68 @@
 
 #include <cstring>
 
-void gu_GamAdvParam_And_YxFunParam(GAM_ADVANCED_PARAM_INFO* param, FunctionParameter* wire, int toHostApi) {
-  if (!gu_XformInputsPresent(param, wire, "gu_GamAdvParam_And_YxFunParam")) return;
+// The parameter records by their field lists' wire column, in the direction
+// a names: W, W_AS, W_SET and W_CLIENT rows with their wire field (a W row's
+// is its name behind its kind's prefix: ac a text, i a word; a U64 travels as
+// its eight bytes, a W_CLIENT row as a word), NO_W rows not at all.
+#define GU_PARAM_ROW(a, kind, n, name, om, wire, wname, ...) VTDM_CAT(GU_PARAM_, wire)(a, kind, name, wname)
+#define GU_VALUE_ROW(a, kind, n, name, wire, wname) VTDM_CAT(GU_PARAM_, wire)(a, kind, name, wname)
+#define GU_PARAM_NO_W(a, kind, name, wname)
+#define GU_PARAM_W(a, kind, name, wname) VTDM_CAT(a, kind)(name, VTDM_CAT(GU_PARAM_PREFIX_, kind)(name))
+#define GU_PARAM_W_SET GU_PARAM_W
+#define GU_PARAM_W_CLIENT(a, kind, name, wname) VTDM_CAT(a, WORD)(name, i##name)
+#define GU_PARAM_W_AS(a, kind, name, wname) VTDM_CAT(a, kind)(name, wname)
+#define GU_PARAM_PREFIX_TEXT(name) ac##name
+#define GU_PARAM_PREFIX_U32(name) i##name
+#define GU_PARAM_PREFIX_ENUM(name) i##name
+
+// Toward the host API.
+#define GU_TO_HOST_TEXT(name, wname) gu_CopyText(g->name, w->wname);
+#define GU_TO_HOST_U64(name, wname) memcpy(&g->name, w->wname, sizeof g->name);
+#define GU_TO_HOST_WORD(name, wname) g->name = static_cast<decltype(g->name)>(w->wname);
+#define GU_TO_HOST_U32 GU_TO_HOST_WORD
+#define GU_TO_HOST_ENUM GU_TO_HOST_WORD
+
+// Toward the agent.
+#define GU_TO_WIRE_TEXT(name, wname) gu_CopyText(w->wname, g->name);
+#define GU_TO_WIRE_U64(name, wname) memcpy(w->wname, &g->name, sizeof w->wname);
+#define GU_TO_WIRE_WORD(name, wname) w->wname = static_cast<int>(g->name);
+#define GU_TO_WIRE_U32 GU_TO_WIRE_WORD
+#define GU_TO_WIRE_ENUM GU_TO_WIRE_WORD
+
+void gu_GamAdvParam_And_YxFunParam(GAM_ADVANCED_PARAM_INFO* g, FunctionParameter* w, int toHostApi) {
+  if (!gu_XformInputsPresent(g, w, "gu_GamAdvParam_And_YxFunParam")) return;
   if (toHostApi) {
-    memset(param, 0, sizeof *param);
-    param->Version = 1;
-    gu_CopyText(param->Name, wire->acName);
-    gu_CopyText(param->Description, wire->acDescription);
-    gu_CopyText(param->StrCurrentValue, wire->acStrCurrentValue);
-    gu_CopyText(param->StrDefaultValue, wire->acStrDefaultValue);
-    memcpy(&param->IntBase, wire->iBase, sizeof param->IntBase);
-    param->IntMin = wire->iMin;
-    param->IntMax = wire->iMax;
-    param->IntStep = wire->iStep;
-    param->IntCurrentValue = wire->iCurrentValue;
-    param->IntDefaultValue = wire->iDefaultValue;
-    param->EnumCurrentValue = wire->eCurrentValue;
-    param->EnumDefaultValue = wire->eDefaultValue;
-    param->StrMaxLength = wire->iStrMaxLength;
-    param->Type = static_cast<eVtDM_ParamType>(wire->iType);
+    memset(g, 0, sizeof *g);
+    g->Version = 1;
+    VTDM_ADV_PARAM_FIELDS(GU_PARAM_ROW, GU_TO_HOST_)
     return;
   }
-  ParameterValueDescription* values = wire->valueDescription;
-  FunctionParameter* next = wire->next;
-  memset(wire, 0, sizeof *wire);
-  wire->valueDescription = values;
-  wire->next = next;
-  gu_CopyText(wire->acName, param->Name);
-  gu_CopyText(wire->acDescription, param->Description);
-  gu_CopyText(wire->acStrCurrentValue, param->StrCurrentValue);
-  gu_CopyText(wire->acStrDefaultValue, param->StrDefaultValue);
-  memcpy(wire->iBase, &param->IntBase, sizeof wire->iBase);
-  wire->iMin = static_cast<int>(param->IntMin);
-  wire->iMax = static_cast<int>(param->IntMax);
-  wire->iStep = static_cast<int>(param->IntStep);
-  wire->iCurrentValue = static_cast<int>(param->IntCurrentValue);
-  wire->iDefaultValue = static_cast<int>(param->IntDefaultValue);
-  wire->eCurrentValue = static_cast<int>(param->EnumCurrentValue);
-  wire->eDefaultValue = static_cast<int>(param->EnumDefaultValue);
-  wire->iStrMaxLength = static_cast<int>(param->StrMaxLength);
-  wire->iType = static_cast<int>(param->Type);
+  ParameterValueDescription* values = w->valueDescription;
+  FunctionParameter* next = w->next;
+  memset(w, 0, sizeof *w);
+  w->valueDescription = values;
+  w->next = next;
+  VTDM_ADV_PARAM_FIELDS(GU_PARAM_ROW, GU_TO_WIRE_)
 }
 
-void gu_xform_GamParamValDesc_And_RpcParamValDesc(GAM_ENUM_VALUE_DESC_PAIR* pair, ParameterValueDescription* wire,
+void gu_xform_GamParamValDesc_And_RpcParamValDesc(GAM_ENUM_VALUE_DESC_PAIR* g, ParameterValueDescription* w,
                                                   int toHostApi) {
-  if (!gu_XformInputsPresent(pair, wire, "gu_xform_GamParamValDesc_And_RpcParamValDesc")) return;
+  if (!gu_XformInputsPresent(g, w, "gu_xform_GamParamValDesc_And_RpcParamValDesc")) return;
   if (toHostApi) {
-    memset(pair, 0, sizeof *pair);
-    gu_CopyText(pair->ValueDescription, wire->acDescription);
-    pair->Value = static_cast<VtDM_UINT32>(wire->iValue);
-    pair->Version = static_cast<VtDM_UINT64>(wire->iVersion);
+    memset(g, 0, sizeof *g);
+    VTDM_ENUM_VALUE_FIELDS(GU_VALUE_ROW, GU_TO_HOST_)
     return;
   }
-  ParameterValueDescription* next = wire->next;
-  memset(wire, 0, sizeof *wire);
-  wire->next = next;
-  gu_CopyText(wire->acDescription, pair->ValueDescription);
-  wire->iValue = static_cast<int>(pair->Value);
-  wire->iVersion = static_cast<int>(pair->Version);
+  ParameterValueDescription* next = w->next;
+  memset(w, 0, sizeof *w);
+  w->next = next;
+  VTDM_ENUM_VALUE_FIELDS(GU_VALUE_ROW, GU_TO_WIRE_)
 }
 
-void gu_xform_GamParamValDescV2_And_RpcParamValDesc(GAM_ENUM_VALUE_DESC_PAIR_V2* pair,
-                                                    ParameterValueDescription* wire, int toHostApi) {
-  if (!gu_XformInputsPresent(pair, wire, "gu_xform_GamParamValDescV2_And_RpcParamValDesc") || !toHostApi) return;
-  memset(pair, 0, sizeof *pair);
-  gu_CopyText(pair->ValueDescription, wire->acDescription);
-  pair->Value = static_cast<VtDM_UINT32>(wire->iValue);
-  pair->Version = static_cast<VtDM_UINT64>(wire->iVersion);
+void gu_xform_GamParamValDescV2_And_RpcParamValDesc(GAM_ENUM_VALUE_DESC_PAIR_V2* g, ParameterValueDescription* w,
+                                                    int toHostApi) {
+  if (!gu_XformInputsPresent(g, w, "gu_xform_GamParamValDescV2_And_RpcParamValDesc") || !toHostApi) return;
+  memset(g, 0, sizeof *g);
+  VTDM_ENUM_VALUE_V2_FIELDS(GU_VALUE_ROW, GU_TO_HOST_)
 }
