@@ -63,6 +63,12 @@ VtDM_Status VtDM_UnInitialize(void) {
   return status;
 }
 
+VtDM_Status VtDM_LeaveSharedMemory(void) {
+  if (!g_bIsInitialized) return VtDM_eNotYetInit;
+  Vt_removeClient();
+  return dllUnmapSharedMemory();
+}
+
 VtDM_Status VtDM_GetEvents(VtDM_UINT32 uHandle, VtDM_EVENT_DATA** EventBuf,
                            VtDM_UINT32 NumOfEvents, VtDM_UINT32* RemainingEvents) {
   return Vt_getEvents(uHandle, static_cast<VtDM_UINT64>(getpid()), EventBuf, NumOfEvents,

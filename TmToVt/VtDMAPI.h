@@ -67,6 +67,11 @@
 VTDM_EXTERN_C VtDM_Status VtDM_Initialize(VtDM_Boolean bEnableAEN, VtDM_Boolean bLock);
 // Stops it; VtDM_eNotYetInit (86) when it was not started.
 VTDM_EXTERN_C VtDM_Status VtDM_UnInitialize(void);
+// For a process about to end at once (an interrupt): gives up its place on
+// the shared segment (its client record and its hold on the segment), so the
+// last process to go removes the segment and its semaphore file; nothing else
+// is stopped. VtDM_eNotYetInit (86) when the library was not started.
+VTDM_EXTERN_C VtDM_Status VtDM_LeaveSharedMemory(void);
 // 1 after a successful VtDM_Initialize, 0 otherwise.
 VTDM_EXTERN_C VtDM_Boolean IsInitialized(void);
 VTDM_EXTERN_C VtDM_UINT32 Vt_getVtThreadID(void);

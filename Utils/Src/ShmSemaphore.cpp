@@ -7,6 +7,8 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -47,18 +49,86 @@ int Recovered(semaphore_t* semap, int rc) {
 
 int LockRecord(semaphore_t* semap) { return Recovered(semap, pthread_mutex_lock(&semap->lock)); }
 
+// Which file each mapping of this process came from, so that a process can
+// tell whether the name still leads to its record (the last user of a record
+// removes the name; a new record may take it afterwards).
+struct FileId {
+  dev_t dev;
+  ino_t ino;
+};
+std::mutex g_idsLock;
+std::map<const semaphore_t*, FileId> g_ids;
+
+void Remember(const semaphore_t* semap, const struct stat& st) {
+  std::lock_guard<std::mutex> hold(g_idsLock);
+  g_ids[semap] = FileId{st.st_dev, st.st_ino};
+}
+
+void Forget(const semaphore_t* semap) {
+  std::lock_guard<std::mutex> hold(g_idsLock);
+  g_ids.erase(semap);
+}
+
+bool SameFile(const semaphore_t* semap, const struct stat& st) {
+  std::lock_guard<std::mutex> hold(g_idsLock);
+  auto it = g_ids.find(semap);
+  return it != g_ids.end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino;
+}
+
 // Only a private regular file of this user, of the record's exact size, is
 // used: a file planted by another user, or one others may write, could hold
 // any bytes and block every process that waits on it.
-bool PrivateRecordFile(int fd, const char* name) {
-  struct stat st;
-  if (fstat(fd, &st) != 0) return false;
-  if (S_ISREG(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
-      st.st_size == static_cast<off_t>(sizeof(semaphore_t)))
-    return true;
+bool IsPrivateRecord(const struct stat& st) {
+  return S_ISREG(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
+         st.st_size == static_cast<off_t>(sizeof(semaphore_t));
+}
+
+bool PrivateRecordFile(int fd, const char* name, struct stat* st) {
+  if (fstat(fd, st) != 0) return false;
+  if (IsPrivateRecord(*st)) return true;
   printf("semaphore_open: %s is not a private semaphore file of this user: not used\n", name);
   errno = EPERM;
   return false;
+}
+
+// Root may remove a name that is no private record of its own: another user
+// who plants the file first would otherwise stop every start of root's
+// processes. Other users keep refusing it. Said on standard error.
+bool RemoveForeignRecord(const std::string& name) {
+  if (geteuid() != 0) return false;
+  struct stat st;
+  if (lstat(name.c_str(), &st) != 0 || IsPrivateRecord(st)) return false;
+  if (unlink(name.c_str()) != 0) return false;
+  fprintf(stderr, "%s was not a private semaphore file of this user (owner %u): removed, a new one is made\n",
+          name.c_str(), static_cast<unsigned>(st.st_uid));
+  return true;
+}
+
+// Makes a new record under a name of this process's own and links it into
+// place in one step. The mapping, or null (errno EEXIST when the name is taken).
+semaphore_t* CreateRecord(const std::string& name) {
+  const std::string fresh = name + ".new." + std::to_string(getpid());
+  unlink(fresh.c_str());
+  int fd = vtdm::OpenNoFollow(fresh, O_RDWR | O_CREAT | O_EXCL, 0600);
+  if (fd < 0) return nullptr;
+  semaphore_t* semap = nullptr;
+  struct stat st;
+  if (ftruncate(fd, sizeof(semaphore_t)) == 0 && fstat(fd, &st) == 0) semap = MapRecord(fd);
+  close(fd);
+  if (semap != nullptr && !InitRecord(semap, fd)) {
+    munmap(semap, sizeof(semaphore_t));
+    semap = nullptr;
+  }
+  int err = EIO;
+  const bool placed = semap != nullptr && (link(fresh.c_str(), name.c_str()) == 0 || ((err = errno), false));
+  unlink(fresh.c_str());
+  if (placed) {
+    Remember(semap, st);
+    return semap;
+  }
+  if (semap != nullptr) munmap(semap, sizeof(semaphore_t));
+  errno = err;
+  return nullptr;
 }
 
 }  // namespace
@@ -70,42 +140,48 @@ semaphore_t* semaphore_create(const char* semaphore_name) {
   // never sees a record whose lock and count are not yet set. The files live
   // in a shared folder: a planted link is never followed.
   const std::string name = semaphore_name;
-  const std::string fresh = name + ".new." + std::to_string(getpid());
-  unlink(fresh.c_str());
-  int fd = vtdm::OpenNoFollow(fresh, O_RDWR | O_CREAT | O_EXCL, 0600);
-  if (fd >= 0) {
-    semaphore_t* semap = nullptr;
-    if (ftruncate(fd, sizeof(semaphore_t)) == 0) semap = MapRecord(fd);
-    close(fd);
-    if (semap != nullptr && !InitRecord(semap, fd)) {
-      munmap(semap, sizeof(semaphore_t));
-      semap = nullptr;
-    }
-    const bool placed = semap != nullptr && link(fresh.c_str(), name.c_str()) == 0;
-    unlink(fresh.c_str());
-    if (placed) return semap;
-    if (semap != nullptr) munmap(semap, sizeof(semaphore_t));
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    semaphore_t* semap = CreateRecord(name);
+    if (semap != nullptr) return semap;
+    if (errno != EEXIST) break;
+    // The name is taken: by a file that is no private record of this user
+    // root removes it and makes its own; otherwise that record is used.
+    if (RemoveForeignRecord(name)) continue;
+    semap = semaphore_open(semaphore_name);
+    if (semap != nullptr) return semap;
+    if (errno != ENOENT) break;  // ENOENT: its last user removed it meanwhile
   }
-  // Another process made it first (or this one could not): use that record.
-  semaphore_t* semap = semaphore_open(semaphore_name);
-  if (semap == nullptr) {
-    int err = errno;
-    printf("semaphore_create: Unable to open semaphore: %s, %d\n", strerror(err), err);
-  }
-  return semap;
+  int err = errno;
+  printf("semaphore_create: Unable to open semaphore: %s, %d\n", strerror(err), err);
+  errno = err;
+  return nullptr;
 }
 
 semaphore_t* semaphore_open(const char* semaphore_name) {
   if (semaphore_name == nullptr) return nullptr;
   int fd = vtdm::OpenNoFollow(semaphore_name, O_RDWR | O_NONBLOCK);
   if (fd < 0) return nullptr;
-  if (!PrivateRecordFile(fd, semaphore_name)) {
+  struct stat st;
+  if (!PrivateRecordFile(fd, semaphore_name, &st)) {
     close(fd);
+    errno = EPERM;
     return nullptr;
   }
   semaphore_t* semap = MapRecord(fd);
   close(fd);
+  if (semap != nullptr) Remember(semap, st);
   return semap;
+}
+
+bool semaphore_is_current(const semaphore_t* semap, const char* semaphore_name) {
+  if (semap == nullptr || semaphore_name == nullptr) return false;
+  struct stat st;
+  return lstat(semaphore_name, &st) == 0 && SameFile(semap, st);
+}
+
+int semaphore_unlink_own(const semaphore_t* semap, const char* semaphore_name) {
+  if (!semaphore_is_current(semap, semaphore_name)) return -1;
+  return unlink(semaphore_name);
 }
 
 int semaphore_wait(semaphore_t* semap) {
@@ -158,6 +234,7 @@ int semaphore_unlock(semaphore_t* semap) {
 
 int semaphore_close(semaphore_t* semap, const char* semaphore_name) {
   int rc = 0;
+  Forget(semap);
   if (semap == nullptr || munmap(semap, sizeof(semaphore_t)) != 0) {
     printf("semaphore_close: Unable to munmap the semaphore\n");
     rc = -1;

@@ -5,7 +5,9 @@
 //
 // The file often lives in a shared folder: it is created exclusively with
 // mode 0600, and an existing file is used only when it is a regular file of
-// the record's size, owned by this user and writable by no one else. The
+// the record's size, owned by this user and writable by no one else. Root
+// removes any other file in its place (saying so on standard error) and
+// makes its own; other users refuse it. The
 // record's mutex is robust: a process that dies holding it does not block
 // the others, so the mutex itself also serves as a cross-process lock
 // (semaphore_lock) that survives a dead holder.
@@ -40,5 +42,11 @@ int semaphore_wait(semaphore_t* semap);
 int semaphore_post(semaphore_t* semap);
 // Unmaps the record and, when a name is given, removes the file; 0 or -1.
 int semaphore_close(semaphore_t* semap, const char* semaphore_name);
+// True while the name still leads to the file this mapping came from (its
+// last user may have removed it, and a new record taken the name since).
+bool semaphore_is_current(const semaphore_t* semap, const char* semaphore_name);
+// Removes the name only while it leads to this mapping's file, silently;
+// 0, or -1 (the name is gone or another record's).
+int semaphore_unlink_own(const semaphore_t* semap, const char* semaphore_name);
 
 #endif

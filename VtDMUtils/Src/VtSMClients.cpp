@@ -156,6 +156,15 @@ VtDM_Status Vt_hasClient() {
   return VtDM_eClientNotFound;
 }
 
+bool VtSMHasLiveClient() {
+  Vt_CLIENT_DATA* clients = nullptr;
+  VtDM_UINT64 count = 0;
+  if (Clients(&clients, &count, nullptr) != VtDM_eOk) return false;
+  for (VtDM_UINT64 i = 0; i < count; ++i)
+    if (clients[i].isValid != 0 && !ProcessGone(clients[i].clientId)) return true;
+  return false;
+}
+
 VtDM_Status Vt_getClientIndex(VtDM_UINT64 clientId, VtDM_UINT32* index) {
   LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_getClientIndex: In.\n");
   Vt_CLIENT_DATA* clients = nullptr;

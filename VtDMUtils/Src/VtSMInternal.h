@@ -9,6 +9,10 @@
 // the mapping ends the search.
 VtDM_Status VtSMFindSection(VtDM_UINT16 opCode, Vt_SM_ENTRY** section);
 
+// True when a registered client record belongs to a process that still
+// exists (no lock taken: the caller holds it).
+bool VtSMHasLiveClient();
+
 template <typename T>
 T* VtSMRecords(Vt_SM_ENTRY* section) {
   return reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(section) + kVtSMRecordOffset);

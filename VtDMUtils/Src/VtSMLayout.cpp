@@ -1,6 +1,7 @@
 #include "TslyDebug.h"
 #include "VtSMInternal.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -46,13 +47,29 @@ void VtSMLayoutSegment(void* segment) {
   unsigned char* at = static_cast<unsigned char*>(segment);
   Vt_SM_ENTRY* header = reinterpret_cast<Vt_SM_ENTRY*>(at);
   at = LayOutSection(at, VtDM_HEADER_ENTRY, sizeof(Vt_HEADER_DATA), 1);
-  Vt_HEADER_DATA* data = VtSMRecords<Vt_HEADER_DATA>(header);
-  data->isValid = 1;
-  data->magicCode = kVtSMMagicCode;
-  data->maxSeqNums = kVtSMMaxSeqNums;
   at = LayOutSection(at, VtDM_GLOBAL_ENTRY, sizeof(Vt_GLOBAL_DATA), kVtSMGlobalEntries);
   at = LayOutSection(at, VtDM_CLIENT_ENTRY, sizeof(Vt_CLIENT_DATA), kVtSMClientEntries);
   LayOutSection(at, VtDM_EVENT_ENTRY, sizeof(Vt_EVENT_DATA), kVtSMEventEntries);
+  // The header record is the mark that the layout is whole: it is written
+  // last, the magic number last of all, so a process killed while laying out
+  // leaves a segment that the next one recognises as unfinished.
+  Vt_HEADER_DATA* data = VtSMRecords<Vt_HEADER_DATA>(header);
+  data->maxSeqNums = kVtSMMaxSeqNums;
+  data->isValid = 1;
+  std::atomic_thread_fence(std::memory_order_release);
+  reinterpret_cast<std::atomic<VtDM_UINT64>*>(&data->magicCode)->store(kVtSMMagicCode, std::memory_order_release);
+}
+
+bool VtSMLayoutComplete(const void* segment) {
+  const Vt_SM_ENTRY* header = static_cast<const Vt_SM_ENTRY*>(segment);
+  if (header->opCode != VtDM_HEADER_ENTRY || header->length != sizeof(Vt_HEADER_DATA) ||
+      header->numOfEntries != 1)
+    return false;
+  const Vt_HEADER_DATA* data = reinterpret_cast<const Vt_HEADER_DATA*>(
+      static_cast<const unsigned char*>(segment) + kVtSMRecordOffset);
+  const VtDM_UINT64 magic =
+      reinterpret_cast<const std::atomic<VtDM_UINT64>*>(&data->magicCode)->load(std::memory_order_acquire);
+  return magic == kVtSMMagicCode && data->isValid == 1;
 }
 
 VtDM_Status VtSMFindSection(VtDM_UINT16 opCode, Vt_SM_ENTRY** section) {

@@ -119,7 +119,12 @@ constexpr size_t kVtSMSegmentSize =
 static_assert(kVtSMSegmentSize == 27428456, "segment size");
 
 // Writes the section headers of a fresh layout into a newly created segment
-// of kVtSMSegmentSize bytes, which must read as zeros.
+// of kVtSMSegmentSize bytes, which must read as zeros. The header record
+// (magic number last) is written after everything else: it marks the layout
+// complete.
 void VtSMLayoutSegment(void* segment);
+// True when the segment carries the mark of a complete layout; a segment
+// without it was left by a process that ended while laying it out.
+bool VtSMLayoutComplete(const void* segment);
 
 #endif

@@ -38,6 +38,9 @@ uint32_t gu_GetHostID(const GAM_HOST_RECORD* record);
 int gu_IsSameWWN(uint64_t a, uint64_t b);
 const char* gu_GamGetModuleBaseName();
 const char* gu_GamGetInstallationPath();
+// Before the process ends at once (an interrupt): the local library gives up
+// its place on the shared segment (VtDM_LeaveSharedMemory) when it was started.
+void gu_GamLeaveSharedMemory();
 
 // ---- Host, adapter and function getters --------------------------------------
 GAM_STATUS GAM_GetHostInfo(uint32_t hostId, GAM_HostInfo* info);

@@ -176,6 +176,10 @@ GAM_STATUS GAM_Initialize(uint8_t enableEvents, uint8_t lockLibrary) {
   return status;
 }
 
+void gu_GamLeaveSharedMemory() {
+  if (g_VtDMAPI_ENABLE_API && g_RC_VtDAPI_Init) VtDM_LeaveSharedMemory();
+}
+
 GAM_STATUS GAM_UnInitialize() {
   OSSLogMessage(GAM_LOG_TRACE, "GAM_UnInitialize - Entered");
   GAM_STATUS status = 0;

@@ -8,6 +8,7 @@
 #include "CliStartup.h"
 #include "CliStatus.h"
 #include "DataContainer.h"
+#include "HostApi.h"
 #include "MainCmdsProcessor.h"
 #include "PersistedHosts.h"
 #include "ShellThread.h"
@@ -25,6 +26,9 @@ int main(int argc, char** argv) {
   g_uFlags.fetch_or(ParseGlobalFlags(argc, argv, firstWordIndex));
   TslyDebugPelorCli::Print("main: uParamPos = 0x%x\n", firstWordIndex);
   InstallSignalHandlers();
+  // Ended by a signal, the program leaves the shared segment it joined, so
+  // the last process to go removes it.
+  SetClosingAction(&gu_GamLeaveSharedMemory);
   SetProgressDotsShown(isatty(STDOUT_FILENO) != 0);
 
   RegisterTargetKindProcessors();

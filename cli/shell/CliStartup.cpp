@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <thread>
@@ -78,6 +79,12 @@ void OnSignal(int signal) {
   errno = saved;
 }
 
+namespace {
+std::atomic<void (*)()> gClosingAction{nullptr};
+}  // namespace
+
+void SetClosingAction(void (*action)()) { gClosingAction.store(action); }
+
 void ActOnRecordedSignals() {
   if (gBreakRecorded) {
     gBreakRecorded = 0;
@@ -85,6 +92,7 @@ void ActOnRecordedSignals() {
   }
   if (gClosingSignal != 0) {
     TslyDebugPelorCli::Print("\r\nClosing...\r\n");
+    if (void (*action)() = gClosingAction.load()) action();
     std::signal(SIGINT, SIG_DFL);
     sigset_t interrupt;
     sigemptyset(&interrupt);

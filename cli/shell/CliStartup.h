@@ -37,4 +37,8 @@ void InstallSignalHandlers();
 // Acts on the signals recorded so far (what the watcher does when woken).
 void ActOnRecordedSignals();
 
+// What the program does on a closing signal just before it ends (the
+// program registers it: giving up the shared segment); none by default.
+void SetClosingAction(void (*action)());
+
 #endif

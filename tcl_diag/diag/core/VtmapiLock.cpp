@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <sys/ipc.h>
@@ -159,6 +160,7 @@ int SemSignal(int id) { return SemOperation(id, 1, 0); }
 int SemCreate(key_t key, int initial_value) {
   if (key == 0 || key == static_cast<key_t>(-1)) return -1;
   int id;
+  int takeovers = 0;
   for (;;) {
     id = semget(key, 3, IPC_CREAT | 0600);
     if (id == -1) {
@@ -166,6 +168,16 @@ int SemCreate(key_t key, int initial_value) {
       return -1;
     }
     if (!PrivateSet(id)) {
+      // Another user could take an adapter's key first (the keys follow from
+      // the MAC) and hold its diagnostics mode for ever. Root removes such a
+      // set and makes its own; other users refuse it.
+      if (geteuid() == 0 && takeovers++ < 3 && semctl(id, 0, IPC_RMID) == 0) {
+        LogMsg(VTMAPI_LOG_INFO, "SemCreate() set %d of key 0x%x was not a private set of this user: removed",
+               id, static_cast<unsigned>(key));
+        fprintf(stderr, "diagnostics semaphore set of key 0x%x was not a private set of this user: removed, a new one is made\n",
+                static_cast<unsigned>(key));
+        continue;
+      }
       LogMsg(VTMAPI_LOG_DEBUG, "SemCreate() set %d of key 0x%x is not a private set of this user: not used",
              id, static_cast<unsigned>(key));
       return -1;

@@ -18,7 +18,9 @@
 // Every operation is made with SEM_UNDO, so the kernel gives back what a
 // process held when it ends; the last process to close a set removes it.
 // Sets are made with mode 0600; an existing set is used only when this user
-// made it and no one else may alter it.
+// made it and no one else may alter it. Root removes any other set under a
+// diagnostics key (saying so on standard error) and makes its own; other
+// users refuse it.
 #ifndef VTDM_CORE_VTMAPI_LOCK_H
 #define VTDM_CORE_VTMAPI_LOCK_H
 

@@ -163,14 +163,32 @@ TEST_F(ShmSemaphore, OpenOfAMissingOrShortFileFails) {
   EXPECT_EQ(nullptr, semaphore_open(path_.c_str()));
 }
 
+// A link planted in the file's place is never followed: another user is
+// refused, root removes the link and makes its own record; the link's
+// target keeps its bytes either way.
 TEST_F(ShmSemaphore, PlantedLinkIsNotFollowed) {
   std::string target = path_ + ".target";
   vtdm_test::WriteText(target, "data");
   ASSERT_EQ(0, symlink(target.c_str(), path_.c_str()));
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(nullptr, semaphore_create(path_.c_str()));
-  testing::internal::GetCapturedStdout();
   EXPECT_EQ(nullptr, semaphore_open(path_.c_str()));
+  if (geteuid() == 0) {
+    vtdm_test::ShareLikeTmp(path_.substr(0, path_.rfind('/')));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, vtdm_test::RunAsOtherUser([&] { return semaphore_create(path_.c_str()) == nullptr ? 0 : 1; }));
+    testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStderr();
+    semaphore_t* mine = semaphore_create(path_.c_str());
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find(path_ + " was not a private semaphore file"));
+    ASSERT_NE(nullptr, mine);
+    struct stat st;
+    ASSERT_EQ(0, lstat(path_.c_str(), &st));
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(0, semaphore_close(mine, path_.c_str()));
+  } else {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(nullptr, semaphore_create(path_.c_str()));
+    testing::internal::GetCapturedStdout();
+  }
   EXPECT_EQ("data", vtdm_test::ReadText(target));
 }
 
@@ -192,21 +210,41 @@ bool WriteZeroRecord(const std::string& path, mode_t mode, size_t size = 96) {
 }  // namespace
 
 // A 96-byte file of zeros planted by another user in a folder everyone may
-// write is not adopted: every wait on it would hang.
-TEST_F(ShmSemaphore, FilePlantedByAnotherUserIsRefused) {
+// write is never adopted (every wait on it would hang): root removes it,
+// says so on standard error and makes its own record in its place, which the
+// other user in turn cannot use or remove.
+TEST_F(ShmSemaphore, FilePlantedByAnotherUserIsReplacedByRoot) {
   VTDM_NEEDS_ROOT();
   const std::string dir = path_.substr(0, path_.rfind('/'));
   vtdm_test::ShareLikeTmp(dir);
   ASSERT_EQ(0, vtdm_test::RunAsOtherUser([&] { return WriteZeroRecord(path_, 0666) ? 0 : 1; }));
-  EXPECT_EQ(nullptr, semaphore_create(path_.c_str()));
-  EXPECT_EQ(nullptr, semaphore_open(path_.c_str()));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(nullptr, semaphore_open(path_.c_str()));  // never mapped as it is
+  testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStderr();
+  semaphore_t* mine = semaphore_create(path_.c_str());
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_NE(nullptr, mine);
+  EXPECT_NE(std::string::npos, said.find(path_ + " was not a private semaphore file of this user (owner 65534)"))
+      << said;
   struct stat st;
   ASSERT_EQ(0, stat(path_.c_str(), &st));
-  EXPECT_EQ(vtdm_test::kOtherUser, st.st_uid);  // left as it was
+  EXPECT_EQ(0u, st.st_uid);
+  EXPECT_EQ(0600u, st.st_mode & 07777);
+  EXPECT_EQ(96, st.st_size);
+  EXPECT_EQ(0, semaphore_wait(mine));  // a free record of its own
+  EXPECT_EQ(0, semaphore_post(mine));
+  // The other user keeps refusing root's record, as any file not its own.
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(0, vtdm_test::RunAsOtherUser([&] { return semaphore_create(path_.c_str()) == nullptr ? 0 : 1; }));
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(semaphore_is_current(mine, path_.c_str()));
+  EXPECT_EQ(0, semaphore_close(mine, path_.c_str()));
 }
 
-// Files of this user are refused too when they are not a private record.
-TEST_F(ShmSemaphore, OwnFileThatIsNotAPrivateRecordIsRefused) {
+// Files of this user are never used when they are not a private record:
+// another user refuses them, root puts a record of its own in their place.
+TEST_F(ShmSemaphore, OwnFileThatIsNotAPrivateRecordIsNotUsed) {
   struct Case {
     const char* what;
     mode_t mode;
@@ -216,16 +254,63 @@ TEST_F(ShmSemaphore, OwnFileThatIsNotAPrivateRecordIsRefused) {
                         {"writable by the group", 0620, 96},
                         {"shorter than the record", 0600, 95},
                         {"longer than the record", 0600, 4096}};
+  const bool root = geteuid() == 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     unlink(path_.c_str());
     ASSERT_TRUE(WriteZeroRecord(path_, c.mode, c.size));
-    EXPECT_EQ(nullptr, semaphore_create(path_.c_str()));
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    semaphore_t* s = semaphore_create(path_.c_str());
+    testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    struct stat st;
+    ASSERT_EQ(0, stat(path_.c_str(), &st));
+    if (root) {
+      ASSERT_NE(nullptr, s);
+      EXPECT_EQ(0600u, st.st_mode & 07777);
+      EXPECT_EQ(96, st.st_size);
+      EXPECT_EQ(0, semaphore_close(s, nullptr));
+    } else {
+      EXPECT_EQ(nullptr, s);
+      EXPECT_EQ(static_cast<off_t>(c.size), st.st_size);  // left as it was
+    }
   }
-  // A FIFO in its place is refused at once, not waited on.
+  // A FIFO in its place is never waited on.
   unlink(path_.c_str());
   ASSERT_EQ(0, mkfifo(path_.c_str(), 0600));
-  EXPECT_EQ(nullptr, semaphore_create(path_.c_str()));
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  semaphore_t* s = semaphore_create(path_.c_str());
+  testing::internal::GetCapturedStderr();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(root, s != nullptr);
+  if (s != nullptr) EXPECT_EQ(0, semaphore_close(s, path_.c_str()));
+}
+
+// The last user removes the name; a process that still holds the old record
+// sees that the name no longer leads to it, and removes nothing of another.
+TEST_F(ShmSemaphore, NameLeadsToItsRecordUntilRemoved) {
+  semaphore_t* first = semaphore_create(path_.c_str());
+  ASSERT_NE(nullptr, first);
+  semaphore_t* second = semaphore_open(path_.c_str());
+  ASSERT_NE(nullptr, second);
+  EXPECT_TRUE(semaphore_is_current(first, path_.c_str()));
+  EXPECT_TRUE(semaphore_is_current(second, path_.c_str()));
+  EXPECT_EQ(0, semaphore_unlink_own(first, path_.c_str()));
+  EXPECT_FALSE(Exists());
+  EXPECT_FALSE(semaphore_is_current(second, path_.c_str()));
+  semaphore_t* fresh = semaphore_create(path_.c_str());
+  ASSERT_NE(nullptr, fresh);
+  EXPECT_FALSE(semaphore_is_current(second, path_.c_str()));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(-1, semaphore_unlink_own(second, path_.c_str()));
+  EXPECT_EQ("", testing::internal::GetCapturedStdout());
+  EXPECT_TRUE(Exists());
+  EXPECT_TRUE(semaphore_is_current(fresh, path_.c_str()));
+  EXPECT_EQ(0, semaphore_close(first, nullptr));
+  EXPECT_EQ(0, semaphore_close(second, nullptr));
+  EXPECT_EQ(0, semaphore_close(fresh, path_.c_str()));
 }
 
 // The file is made 0600 whatever the creation mask: no other user may zero it.

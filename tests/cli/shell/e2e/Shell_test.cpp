@@ -1,11 +1,15 @@
 // The interactive shell of PelorCli on a pseudo-terminal: the greeting, the
 // prompt, typed commands, the history, the log file and the ways out.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include "ProgramRun.h"
+#include "SysRoot.h"
 
 using pelorcli_test::StartShell;
 
@@ -19,6 +23,13 @@ std::string OnTerminal(const std::string& text) {
     out += c;
   }
   return out;
+}
+
+bool SegmentExists(const std::string& name) {
+  int fd = shm_open(name.c_str(), O_RDONLY, 0);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
 }
 
 }  // namespace
@@ -44,16 +55,22 @@ TEST(PelorCliShell, GreetsPromptsAndQuits) {
 }
 
 // Ctrl-C ends the program at once through the interrupt, without writing
-// the remembered hosts or the settings.
+// the remembered hosts or the settings; the shared segment it was the only
+// user of goes with it, with its semaphore file.
 TEST(PelorCliShell, InterruptEndsWithoutSaving) {
   const std::string root = pelorcli_test::DemoRootWithUser();
   vtdm_test::ScopedTempDir home("home");
   auto shell = StartShell(home.path(), {}, root);
   ASSERT_TRUE(shell->WaitFor("demo-host\\host\\0>"));
+  const std::string segment = vtdm::IpcNameForRoot(root, "/VtDM_SM_MapFile");
+  EXPECT_TRUE(SegmentExists(segment));
+  EXPECT_TRUE(vtdm_test::Exists(root + "/tmp/VtDM_SM_MUTEX"));
   shell->TypeKeys("\x03");
   EXPECT_EQ(128 + SIGINT, shell->WaitExit());
   EXPECT_FALSE(vtdm_test::Exists(root + "/home/admin/Pelor/PelorSettings.xml"));
   EXPECT_FALSE(vtdm_test::Exists(root + "/home/admin/Pelor/PelorPersist.dat"));
+  EXPECT_FALSE(SegmentExists(segment));
+  EXPECT_FALSE(vtdm_test::Exists(root + "/tmp/VtDM_SM_MUTEX"));
 }
 
 // version at the prompt prints the banner; with a word it is a parameter

@@ -152,9 +152,11 @@ TEST(SharedSets, OtherUsersCannotAlterTheLibraryLockOrADiagnosticsSet) {
   EXPECT_EQ(LockRemove(lock), 1);
 }
 
-// A set that another user made first under a diagnostics key is not used:
-// its owner could hold the adapter's diagnostics mode forever.
-TEST(SharedSets, SetMadeFirstByAnotherUserIsRefused) {
+// A set that another user made first under a diagnostics key (the keys
+// follow from the MAC) is never used: its owner could hold the adapter's
+// diagnostics mode for ever. Root removes it, says so on standard error and
+// makes its own; the other user in turn refuses root's set.
+TEST(SharedSets, SetMadeFirstByAnotherUserIsReplacedByRoot) {
   VTDM_NEEDS_ROOT();
   const key_t key = TestKey(3);
   ASSERT_EQ(0, RunAsOtherUser([&] {
@@ -163,17 +165,34 @@ TEST(SharedSets, SetMadeFirstByAnotherUserIsRefused) {
             }));
   const int foreign = semget(key, 3, 0);
   ASSERT_NE(foreign, -1);
-  EXPECT_EQ(SemCreate(key, 1), -1);
-  EXPECT_EQ(Val(foreign, 0), 0);  // left untouched
-  EXPECT_EQ(Val(foreign, 1), VTMAPI_SEM_PROCESS_COUNT - 1);
-  semctl(foreign, 0, IPC_RMID);
-  // A set of this user that others may alter is refused as well.
+  testing::internal::CaptureStderr();
+  const int taken = SemCreate(key, 1);
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_NE(taken, -1);
+  EXPECT_NE(std::string::npos, said.find("was not a private set of this user: removed")) << said;
+  EXPECT_EQ(semget(key, 3, 0), taken);
+  struct semid_ds ds;
+  union {
+    int val;
+    struct semid_ds* buf;
+  } arg;
+  arg.buf = &ds;
+  ASSERT_EQ(0, semctl(taken, 0, IPC_STAT, arg));
+  EXPECT_EQ(0u, ds.sem_perm.cuid);
+  EXPECT_EQ(0600u, ds.sem_perm.mode & 0777);
+  EXPECT_EQ(Val(taken, 0), 1);  // a free adapter
+  EXPECT_EQ(Val(taken, 1), VTMAPI_SEM_PROCESS_COUNT - 1);
+  EXPECT_EQ(0, RunAsOtherUser([&] { return SemCreate(key, 1) == -1 ? 0 : 1; }));
+  EXPECT_EQ(SemClose(taken), 1);
+  EXPECT_EQ(semget(key, 3, 0), -1);
+  // A set of this user that others may alter is not used either.
   const int loose = semget(key, 3, IPC_CREAT | IPC_EXCL | 0660);
   ASSERT_NE(loose, -1);
-  EXPECT_EQ(SemCreate(key, 1), -1);
-  semctl(loose, 0, IPC_RMID);
+  testing::internal::CaptureStderr();
   const int mine = SemCreate(key, 1);
+  testing::internal::GetCapturedStderr();
   ASSERT_NE(mine, -1);
+  EXPECT_NE(mine, loose);
   EXPECT_EQ(SemClose(mine), 1);
 }
 
