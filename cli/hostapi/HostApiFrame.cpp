@@ -45,6 +45,12 @@ GAM_STATUS ConnectLocal(GAM_HOST_RECORD** record, const GAM_CONNECT_RECORD* conn
       OSSLogMessage(GAM_LOG_TRACE,
                     "GAM_ConnectHost - Exit, Unable to connect to local Host via VtDMAPI, rc = %u", rc);
       status = GAM_STATUS_HOST_NOT_FOUND;
+    } else if (GAM_HOST_RECORD* agentRoad = Find(info.Handle);
+               agentRoad != nullptr && agentRoad->RPCActive && !agentRoad->LocalActive) {
+      // This machine is listed already, through its agent: one record per
+      // host, so the local road is refused rather than merged into it.
+      *hostId = info.Handle;
+      return GAM_STATUS_SAME_HOST;
     } else {
       if (GAM_HOST_RECORD* existing = Find(info.Handle)) {
         if (existing != *record) {
@@ -266,9 +272,25 @@ GAM_STATUS GAM_ConnectHost(const GAM_CONNECT_RECORD* connect, uint32_t* hostId) 
   int connections = 0;
   if (connect->UseLocal && connect->IsLocalHost)
     status = ConnectLocal(&record, connect, hostId, &connections);
+  if (status == GAM_STATUS_SAME_HOST) {
+    gu_FreeHostRecord(record);
+    TraceExit("GAM_ConnectHost", status);
+    return status;
+  }
   if (g_VTLXREMOTE_ENABLE_API && connect->UseRPC) {
     gu_RpcHostCreate(record->AgentSlot);
     status = ConnectRemote(&record, connect, hostId, &connections);
+    GAM_HOST_RECORD* listed = connections > 0 ? Find(record->HostID) : nullptr;
+    if (listed != nullptr && listed != record) {
+      // The agent reports a host that is listed already (this machine on the
+      // local road, or the same agent under another address): the record of
+      // the first connection stays, this one is closed.
+      gu_RpcHostRelease(record->AgentSlot);
+      gu_FreeHostRecord(record);
+      *hostId = listed->HostID;
+      TraceExit("GAM_ConnectHost", GAM_STATUS_SAME_HOST);
+      return GAM_STATUS_SAME_HOST;
+    }
   }
   if (connections > 0) {
     g_HostListIface->AddHost(record->HostID, record);

@@ -47,6 +47,9 @@ enum : int32_t {
 constexpr uint32_t kContainerHostUnreachable = 2;  // the host could not be connected
 constexpr uint32_t kContainerNoHostName = 19;  // the host did not give its name
 constexpr uint32_t kContainerAlreadyAdded = 121;  // the host is already added
+// The connection reached a host that is listed already under another name or
+// road (the same host handle); the profile's host handle names it.
+constexpr uint32_t kContainerSameHost = 122;
 
 // Feature codes of the objects' support tests (IsThisFeatureSupported) and
 // of Utility::IsFeatureSupported; the codes without a name here are decided

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "CliConsole.h"
 #include "CliDebugLog.h"
@@ -139,6 +140,14 @@ uint32_t DataContainerImp::ConnectHost(CmdSettingsObj* profile, bool /*unused*/,
   TslyString reportedName, systemGuid;
   uint32_t connectStatus = kModelOk;
   GAM_STATUS rc = GAM_ConnectHost(&connect, &handle);
+  if (rc == GAM_STATUS_SAME_HOST) {
+    // Two entries of one host would share its handles: the first stays and
+    // this one is not listed.
+    Log::Print(kCliLogInfo, "DataContainerImp::ConnectHost() %s is a host connected already (0x%x)\n",
+               hostName, static_cast<unsigned>(handle));
+    profile->SetHostHandle(handle);
+    return kContainerSameHost;
+  }
   if (rc != 0) {
     Log::Print(kCliLogDebug,
                "DataContainerImp::ConnectHost()->GAM_ConnectHost() CONNECTION to %s FAILED Call "
@@ -505,4 +514,21 @@ void DataContainer::ClearDiscoveryProgress() {
 }
 void DataContainer::ReleaseUnusedProfiles() {
   if (m_imp != nullptr) m_imp->ReleaseUnusedProfiles();
+}
+
+void ReportSameHost(const CmdSettingsObj* profile) {
+  if (profile == nullptr) return;
+  const char* added = profile->GetHostName() != nullptr ? profile->GetHostName() : "";
+  std::string first = "a listed host";
+  for (DataObject* host : DataContainer::GetInstance()->GetHosts()) {
+    if (host->GetHandle() != profile->GetHostHandle()) continue;
+    TslyString reported;
+    static_cast<Host*>(host)->GetHostName(reported);
+    const char* own = ProfileHostName(host);
+    first = reported.GetString();
+    if (own != nullptr && !SameName(reported, own)) first = first + " (" + own + ")";
+    break;
+  }
+  LogPrintf(kColourError, "The host %s is the same host as %s, which is already added; it is not added again.\r\n",
+            added, first.c_str());
 }

@@ -121,6 +121,10 @@ class DataContainer {
   static DataContainer* mpData;
 };
 
+// Tells the user that the profile's host was refused (kContainerSameHost):
+// it is the listed host of the profile's host handle, which is named.
+void ReportSameHost(const CmdSettingsObj* profile);
+
 // A discovery profile: the profile's host name, credentials, persist flag,
 // authentication method and certificate path with the protocol's connection
 // type, scheme and port.

@@ -269,6 +269,7 @@ uint32_t ConnectPersistedHost(CmdSettingsObj* profile) {
   } else {
     status = container->ConnectHost(profile, true, false, nullptr);
   }
+  if (status == kContainerSameHost) ReportSameHost(profile);
   // A host that refused the password or could not be reached stays listed,
   // and so remembered, once: a failed connection may already have left it.
   if ((status == 129 || status == 2) && !IsLoaded(container->GetHosts(), profile->GetHostName())) {

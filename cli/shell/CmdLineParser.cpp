@@ -269,6 +269,9 @@ bool CmdLineParser::ParseHostOptions(int32_t& status) {
     case 121:
       LogPrintf(kColourError, "The host %s is already added.\r\n", profile->GetHostName());
       return SelectFirstOfType(kCliTargetHost);
+    case kContainerSameHost:
+      ReportSameHost(profile.get());
+      break;
     case 19:
       LogPrintf(kColourError, "Unable to get hostname from %s.\r\n", profile->GetHostName());
       break;

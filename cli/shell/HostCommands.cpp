@@ -254,6 +254,9 @@ int MainCmdsProcessor::CmdAddHost(MultipleCmdsProcessor*, CmdArgs& args) {
       case 121:
         LogPrintf(12, "The host %s is already added.\r\n", name);
         break;
+      case kContainerSameHost:
+        ReportSameHost(profile);
+        break;
       case 129:
         LogPrintf(12, "Unable to connect to the specified host,\r\nplease check user name and password are correct.\r\n");
         break;

@@ -36,6 +36,18 @@ const std::string& DemoRoot() {
   return root;
 }
 
+const std::string& AgentHostRoot() {
+  static const std::string root = vtdm_test::BuildHost(
+      "host agent-host\n"
+      "os redhat 7.6\n"
+      "kernel 3.10.0-957.el7.x86_64\n"
+      "system manufacturer=\"Ostrel Systems\" product=\"OS-2400 Server\" version=1.0 serial=AGENT-0001\n"
+      "adapter morvik device=0x168E bus=0x08 slot=1\n"
+      "port eth0 ipv4=192.168.80.21/24\n"
+      "port eth1 ipv4=192.168.81.21/24\n");
+  return root;
+}
+
 unsigned short RegisteredPort(int protocol) {
   struct sockaddr_in address = {};
   address.sin_family = AF_INET;

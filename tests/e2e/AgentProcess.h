@@ -12,6 +12,10 @@
 namespace vtlx_test {
 
 // The demo host, built once for the test process.
+// A second host, "agent-host" (one Morvik adapter of two ports), built once
+// per process: for an agent beside a PelorCli that manages the demo host
+// locally, since the same host is not listed twice.
+const std::string& AgentHostRoot();
 const std::string& DemoRoot();
 
 // Properties every started agent gets unless the test says otherwise: INFO

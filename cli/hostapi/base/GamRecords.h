@@ -163,5 +163,8 @@ enum GAM_ObjectType {
 #define GAM_STATUS_IPV4_TEXT_FAILED 0x700000A0
 #define GAM_STATUS_IPV6_TEXT_FAILED 0x700000A1
 #define GAM_STATUS_LOG_BAD_PARAM 0x700000B4
+// The connection reached a host that is connected already, through the other
+// road or under another address (the same host handle); *hostId names it.
+#define GAM_STATUS_SAME_HOST 0x700000C0
 
 #endif

@@ -218,6 +218,32 @@ TEST_F(BothRoads, NoAgentAtTheAddressLeavesNothingBehind) {
   EXPECT_EQ(0u, count);
 }
 
+// The agent serves this same host: whichever road comes first keeps the one
+// record of its host handle, and the other road is refused with
+// GAM_STATUS_SAME_HOST and that handle; nothing of it stays open.
+TEST_F(BothRoads, TheSecondRoadToOneHostIsRefused) {
+  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
+  for (bool localFirst : {true, false}) {
+    GAM_CONNECT_RECORD first = localFirst ? remote_test::Local() : Remote();
+    GAM_CONNECT_RECORD second = localFirst ? Remote() : remote_test::Local();
+    uint32_t firstId = 0, secondId = 0;
+    ASSERT_EQ(0, GAM_ConnectHost(&first, &firstId)) << localFirst;
+    const int agents = RpcAgent_Count();
+    EXPECT_EQ(GAM_STATUS_SAME_HOST, GAM_ConnectHost(&second, &secondId)) << localFirst;
+    EXPECT_EQ(firstId, secondId) << localFirst;
+    EXPECT_EQ(agents, RpcAgent_Count()) << localFirst;
+    uint32_t ids[4], count = 0;
+    GAM_GetHostHandleIDList(4, &count, ids);
+    ASSERT_EQ(1u, count) << localFirst;
+    EXPECT_EQ(firstId, ids[0]) << localFirst;
+    const std::string dump = Dump();
+    EXPECT_NE(std::string::npos, dump.find(localFirst ? "LocalActive: 1" : "RPCActive: 1")) << dump;
+    EXPECT_EQ(std::string::npos, dump.find(localFirst ? "RPCActive: 1" : "LocalActive: 1")) << dump;
+    GAM_DisconnectHost(&firstId);
+  }
+}
+
 TEST_F(BothRoads, EveryGetterGivesTheSameRecordsOnBothRoads) {
   vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();

@@ -85,6 +85,10 @@ class RemoteContainer : public ::testing::Test {
   vtdm_test::ScopedRoot root{vtlx_test::DemoRoot()};
 };
 
+// The host through its agent is the same host as the local one (the same
+// host handle): while the local road holds it, the agent road is refused and
+// the local host keeps its own record; once the local host is removed, the
+// agent road gives the same record.
 TEST_F(RemoteContainer, LocalAndRemoteRoadsGiveTheSameHostRecord) {
   vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
@@ -92,11 +96,22 @@ TEST_F(RemoteContainer, LocalAndRemoteRoadsGiveTheSameHostRecord) {
   CmdSettingsObj local = Local();
   CmdSettingsObj remote = Remote("127.0.0.1");
   ASSERT_EQ(0u, container->ConnectHost(&local, true, false, nullptr));
+  const HostRecord l = Record(container->GetHosts()[0]);
+  const uint32_t handle = container->GetHosts()[0]->GetHandle();
+  EXPECT_EQ(kContainerSameHost, container->ConnectHost(&remote, true, false, nullptr));
+  EXPECT_EQ(handle, remote.GetHostHandle());
+  ASSERT_EQ(1u, container->GetHosts().size());
+  EXPECT_TRUE(container->GetHosts()[0]->IsConnected());
+  const HostRecord kept = Record(container->GetHosts()[0]);
+  EXPECT_EQ(0, memcmp(&l.info, &kept.info, sizeof l.info));
+  EXPECT_EQ(0u, container->DisconnectHost(&local));
+  EXPECT_EQ(0u, container->RemoveHost(&local));
+
   ASSERT_EQ(0u, container->ConnectHost(&remote, true, false, nullptr));
   std::vector<DataObject*> hosts = container->GetHosts();
-  ASSERT_EQ(2u, hosts.size());
-  EXPECT_TRUE(hosts[1]->IsConnected());
-  HostRecord l = Record(hosts[0]), r = Record(hosts[1]);
+  ASSERT_EQ(1u, hosts.size());
+  EXPECT_TRUE(hosts[0]->IsConnected());
+  HostRecord r = Record(hosts[0]);
   EXPECT_EQ("demo-host", l.name);
   EXPECT_EQ(l.name, r.name);
   EXPECT_EQ(l.guid, r.guid);
@@ -106,10 +121,10 @@ TEST_F(RemoteContainer, LocalAndRemoteRoadsGiveTheSameHostRecord) {
   EXPECT_EQ(0, memcmp(&l.info, &r.info, sizeof l.info));
   EXPECT_EQ(l.adapters, r.adapters);
   // The host remembers the address it was reached at.
-  EXPECT_TRUE(static_cast<Host*>(hosts[1])->IsNamed("127.0.0.1"));
+  EXPECT_TRUE(static_cast<Host*>(hosts[0])->IsNamed("127.0.0.1"));
   EXPECT_EQ(0u, container->DisconnectHost(&remote));
   EXPECT_EQ(0u, container->RemoveHost(&remote));
-  EXPECT_EQ(1u, container->GetHosts().size());
+  EXPECT_EQ(0u, container->GetHosts().size());
 }
 
 TEST_F(RemoteContainer, UnreachableAgentIsReportedAndTheHostListedDisconnected) {

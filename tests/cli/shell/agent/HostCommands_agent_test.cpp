@@ -2,7 +2,9 @@
 // the demo host on this machine (registered with the portmapper): addhost
 // through the hidden password prompt on a terminal, the refusal of a host
 // added twice, hosts remembered with -persist across runs, removehost, and
-// the parameter faults and range checks of addhost and discoverhost.
+// the parameter faults and range checks of addhost and discoverhost. The
+// agent serves a host of its own: the demo host, which PelorCli manages
+// locally, would be refused as the same host.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,7 +43,7 @@ class HostCommands : public ::testing::Test {
 // addhost of it is refused, and the typed password does not reach the log
 // file of the session.
 TEST_F(HostCommands, AddHostAtThePromptHidesThePasswordAndRefusesTheSameHostTwice) {
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentHostRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   const std::string logPath = home.path() + "/session.log";
   vtdm_test::PtySession shell(PELORCLI, {}, pelorcli_test::ProgramEnv(home.path()));
@@ -86,7 +88,7 @@ TEST_F(HostCommands, AddHostAtThePromptHidesThePasswordAndRefusesTheSameHostTwic
 // -persist keeps the host for the next run (a second add is refused then);
 // removehost drops it, after which a later run no longer knows it.
 TEST_F(HostCommands, PersistedHostComesBackAfterARestartUntilRemoved) {
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentHostRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   auto added = Run("addhost 127.0.0.1 -u root -p secret -persist");
   EXPECT_EQ(0, added.status) << added.out;
@@ -105,6 +107,23 @@ TEST_F(HostCommands, PersistedHostComesBackAfterARestartUntilRemoved) {
   // 1070 as an exit status: its low 8 bits.
   EXPECT_EQ(1070 & 0xFF, gone.status) << gone.out;
   EXPECT_NE(std::string::npos, gone.out.find("host name was not found.\r\n")) << gone.out;
+}
+
+// An agent serving the demo host, which PelorCli manages locally, reports
+// the same host: the connection is refused with the name of the host that is
+// listed, and that host keeps its place alone.
+TEST_F(HostCommands, TheSameHostThroughItsAgentIsRefused) {
+  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
+  auto added = Run("addhost 127.0.0.1 -u root -p secret");
+  EXPECT_EQ(122, added.status) << added.out;
+  EXPECT_NE(std::string::npos,
+            added.out.find("The host 127.0.0.1 is the same host as demo-host (localhost), which is already added; it "
+                           "is not added again.\r\n"))
+      << added.out;
+  EXPECT_EQ(std::string::npos, added.out.find("   connected    ")) << added.out;
+  auto hosts = RunPelorCli({"-r", "127.0.0.1", "-u", "root", "-p", "secret", "-protocol", "rpc", "list"}, home.path());
+  EXPECT_EQ(0, hosts.status) << hosts.out;
 }
 
 // Without an agent: the prompt ends at the end of input (standard input is

@@ -70,8 +70,10 @@ TEST_F(ParserRemote, AnUnreachableHostEndsTheRunWithItsStatus) {
   EXPECT_EQ((Words{"-t", "vbd", "list"}), Left(parser));
 }
 
+// The agent serves a host of its own: the demo host, connected locally here,
+// would be refused as the same host (see below).
 TEST_F(ParserRemote, ANewHostIsConnectedThroughTheAgent) {
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentHostRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
 
   // Any -protocol word but "local" is the remote agent.
@@ -103,6 +105,22 @@ TEST_F(ParserRemote, ANewHostIsConnectedThroughTheAgent) {
   EXPECT_EQ(2u, Hosts());
   EXPECT_EQ(kCliTargetAdapter, ctx->GetTargetType());
   EXPECT_EQ((Words{"list"}), Left(again));
+}
+
+// An agent serving the demo host, which is connected locally, reports the
+// same host: the connection is refused with the listed host's name, the run
+// stops with the status, and the local host stays alone.
+TEST_F(ParserRemote, TheSameHostThroughItsAgentIsRefused) {
+  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
+  CmdLineParser parser(Args({"-r", "127.0.0.1", "-u", "root", "-p", "secret", "-protocol", "rpc", "list"}));
+  std::string console;
+  EXPECT_EQ(122, Parse(parser, console));
+  EXPECT_EQ("The host 127.0.0.1 is the same host as demo-host (localhost), which is already added; it is not "
+            "added again.\r\n",
+            console);
+  EXPECT_EQ(1u, Hosts());
+  EXPECT_TRUE(DataContainer::GetInstance()->GetHosts()[0]->IsConnected());
 }
 
 }  // namespace
