@@ -10,7 +10,10 @@ const char kUsage[] =
     "usage: vtsim build <demo|large|description-file> <root-folder>\n"
     "  Writes a simulated host into <root-folder>; run the suite on it with\n"
     "  VTDM_SYSROOT=<root-folder>. An existing root is replaced only when it\n"
-    "  was written by vtsim or is empty.\n";
+    "  was written by vtsim or is empty.\n"
+    "usage: VTDM_SYSROOT=<root-folder> vtsim agent-password <password-file\n"
+    "  Gives the agent on that root its configuration password: the first\n"
+    "  line of standard input.\n";
 
 }  // namespace
 

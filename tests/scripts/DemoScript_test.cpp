@@ -1,7 +1,9 @@
 // scripts/demo run as an administrator runs it, on a private demo root with
 // the programs of this build: one command with its words, and the shell on
-// a terminal. Each run shows the demo host twice (locally and through the
-// agent at 127.0.0.1) and leaves no agent behind, however it ends.
+// a terminal. Each run shows two hosts, the demo host locally and the second
+// host "demo-agent-host" (sim/builder/hosts/demo-agent.host) through the
+// agent at 127.0.0.1, and leaves no agent behind, however it ends. Expected
+// texts are written from the two host descriptions.
 #include <dirent.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -87,10 +89,13 @@ class DemoScript : public ::testing::Test {
   // Nothing of the run is left: no agent on the root, nothing registered
   // for the agent's program.
   void ExpectNothingLeft() {
-    EXPECT_TRUE(AgentsOn(root_).empty());
+    EXPECT_TRUE(AgentsOn(AgentRoot()).empty());
     EXPECT_EQ(0, vtlx_test::RegisteredPort(IPPROTO_TCP));
     EXPECT_EQ(0, vtlx_test::RegisteredPort(IPPROTO_UDP));
   }
+
+  // The agent's host is built beside the demo host.
+  std::string AgentRoot() const { return root_ + "-agent"; }
 
   std::string root_;
   std::vector<std::string> env_;
@@ -100,10 +105,9 @@ class DemoScript : public ::testing::Test {
 
 // With words the script runs them as one PelorCli command (several words
 // become one quoted command) on both hosts: the host view lists the local
-// demo host and the same host through the agent, both connected; the
-// device tree holds the demo host's adapters, ports and NIC devices twice,
-// under one host group line as both hosts have one name. The agent is gone
-// afterwards.
+// demo host and the agent's host, both connected, under their own names; the
+// device tree holds each host's adapters, ports and NIC devices under its
+// own host group line. The agent is gone afterwards.
 TEST_F(DemoScript, OneShotRunsTheWordsAsOneCommandOnBothHosts) {
   const struct {
     std::vector<std::string> words;
@@ -135,7 +139,7 @@ TEST_F(DemoScript, InteractiveSessionShowsBothRoadsAndEndsWithQ) {
   vtdm_test::PtySession shell("/bin/bash", {DEMO_SCRIPT}, env_);
   ASSERT_TRUE(shell.Started());
   ASSERT_TRUE(shell.WaitFor(kPrompt));
-  EXPECT_EQ(1u, AgentsOn(root_).size());
+  EXPECT_EQ(1u, AgentsOn(AgentRoot()).size());
   EXPECT_NE(0, vtlx_test::RegisteredPort(IPPROTO_TCP));
   const size_t from = shell.Output().size();
   shell.TypeKeys("list\r");
@@ -152,12 +156,13 @@ TEST_F(DemoScript, InteractiveSessionShowsBothRoadsAndEndsWithQ) {
   ASSERT_TRUE(shell.WaitFor(OnTerminal("Connection Details: \r\n    Protocol         Local\r\n")));
   ASSERT_TRUE(shell.WaitFor(kPrompt));
   shell.TypeKeys("select 1\r");
-  ASSERT_TRUE(shell.WaitFor("demo-host\\host\\1>"));
+  ASSERT_TRUE(shell.WaitFor("demo-agent-host\\host\\1>"));
   shell.TypeKeys("info\r");
-  ASSERT_TRUE(shell.WaitFor(title));
+  ASSERT_TRUE(shell.WaitFor(
+      OnTerminal("\r\nHost Information         \r\n-----------\r\nHost Name:           demo-agent-host\r\n")));
   ASSERT_TRUE(shell.WaitFor(OnTerminal(
       "Connection Details: \r\n    Protocol         RPC\r\n    IP               127.0.0.1\r\n")));
-  ASSERT_TRUE(shell.WaitFor("demo-host\\host\\1>"));
+  ASSERT_TRUE(shell.WaitFor("demo-agent-host\\host\\1>"));
 
   shell.TypeKeys("q\r");
   EXPECT_EQ(0, shell.WaitExit());
@@ -170,8 +175,58 @@ TEST_F(DemoScript, InterruptStopsTheAgent) {
   vtdm_test::PtySession shell("/bin/bash", {DEMO_SCRIPT}, env_);
   ASSERT_TRUE(shell.Started());
   ASSERT_TRUE(shell.WaitFor(kPrompt));
-  EXPECT_EQ(1u, AgentsOn(root_).size());
+  EXPECT_EQ(1u, AgentsOn(AgentRoot()).size());
   shell.TypeKeys("\x03");
   EXPECT_EQ(128 + SIGINT, shell.WaitExit());
+  ExpectNothingLeft();
+}
+
+// On each host a NIC device's advanced parameter is changed at the prompt
+// and its info shows the change, each on its own simulated host: Jumbo Packet
+// of the demo host's first Morvik port (eth3, NIC device 3 of the list: MTU
+// 9000), then of the agent's host's first Morvik port (eth0, NIC device 8,
+// after the demo host's eight: MTU 1500). The change through the agent is
+// allowed because the demo gave the agent its password; the other host's
+// interface of the same name keeps its value.
+TEST_F(DemoScript, AdvancedParameterChangesOnEachHostAndInfoShowsIt) {
+  vtdm_test::PtySession shell("/bin/bash", {DEMO_SCRIPT}, env_);
+  ASSERT_TRUE(shell.Started());
+  ASSERT_TRUE(shell.WaitFor(kPrompt));
+  const std::string mtu = "MTU                       : ";
+  struct Step {
+    const char* host;
+    const char* index;
+    const char* mac;
+    const char* value;
+  } steps[] = {{"demo-host", "3", "026B00040000", "5000"}, {"demo-agent-host", "8", "026B00080000", "6000"}};
+  for (const Step& step : steps) {
+    shell.TypeKeys("list ndis\r");
+    ASSERT_TRUE(shell.WaitFor(std::string(step.index) + (strlen(step.index) == 1 ? "   " : "  ") + step.mac));
+    ASSERT_TRUE(shell.WaitFor(">"));
+    shell.TypeKeys(std::string("select ") + step.index + "\r");
+    ASSERT_TRUE(shell.WaitFor(std::string(step.host) + "\\"));
+    ASSERT_TRUE(shell.WaitFor(">"));
+    const size_t from = shell.Output().size();
+    shell.TypeKeys(std::string("cfg Advanced \"Jumbo Packet=") + step.value + "\"\r");
+    ASSERT_TRUE(shell.WaitFor(">"));
+    EXPECT_EQ(std::string::npos, shell.Output().find("Failed", from)) << shell.Output().substr(from);
+    shell.TypeKeys("info\r");
+    ASSERT_TRUE(shell.WaitFor(mtu + step.value + "\r\n")) << step.host;
+    ASSERT_TRUE(shell.WaitFor(">"));
+  }
+  shell.TypeKeys("q\r");
+  EXPECT_EQ(0, shell.WaitExit());
+  // Each change reached its own host's simulated adapter only.
+  const auto mtuOf = [](const std::string& root, const char* ifname) {
+    std::istringstream state(FileText(root + "/sim/" + ifname + "/state"));
+    std::string line;
+    while (std::getline(state, line))
+      if (line.compare(0, 4, "mtu=") == 0) return line.substr(4);
+    return std::string("<none>");
+  };
+  EXPECT_EQ("5000", mtuOf(root_, "eth3"));
+  EXPECT_EQ("6000", mtuOf(AgentRoot(), "eth0"));
+  EXPECT_EQ("1500", mtuOf(root_, "eth0"));
+  EXPECT_EQ("1500", mtuOf(AgentRoot(), "eth3"));
   ExpectNothingLeft();
 }
