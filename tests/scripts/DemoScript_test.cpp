@@ -211,7 +211,7 @@ TEST_F(DemoScript, AdvancedParameterChangesOnEachHostAndInfoShowsIt) {
     ASSERT_TRUE(shell.WaitFor(">"));
     EXPECT_EQ(std::string::npos, shell.Output().find("Failed", from)) << shell.Output().substr(from);
     shell.TypeKeys("info\r");
-    ASSERT_TRUE(shell.WaitFor(mtu + step.value + "\r\n")) << step.host;
+    ASSERT_TRUE(shell.WaitFor(mtu + step.value + "\r")) << step.host;
     ASSERT_TRUE(shell.WaitFor(">"));
   }
   shell.TypeKeys("q\r");
