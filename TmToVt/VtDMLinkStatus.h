@@ -7,6 +7,7 @@
 #define VTDM_LINK_STATUS_H
 
 #include "VtDMApiTypes.h"
+#include "VtDMLinkStatusFields.h"
 
 // Line-speed code as the device-access layer reports it (0 unknown).
 typedef VtDM_UINT32 eVtDM_LINK_SPEED;
@@ -48,27 +49,11 @@ typedef enum {
 VTDM_PACK_BEGIN
 
 typedef struct VtDM_LINK_STATUS {
-  VtDM_UINT32 link_status;  // 1 up, 0 otherwise
-  VtDM_UINT32 local_Rx_status;
-  VtDM_UINT32 remote_Rx_status;
-  VtDM_UINT32 auto_negotiation_mode;
-  VtDM_UINT32 requested_media_type;
-  VtDM_UINT32 duplex_mode;
-  eVtDM_LINK_SPEED link_speed;
+  VTDM_LINK_STATUS_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_LINK_STATUS;
 
 typedef struct VtDM_IP_UNICAST_ADDRESS {
-  VtDM_UINT32 Flags;
-  VtDM_IP_ADDRESS Address;
-  VtDM_UINT8 PrefixLength;
-  VtDM_UINT8 reserved1[35];
-  eVtDM_IP_PREFIX_ORIGIN ePrefixOrigin;
-  eVtDM_IP_SUFFIX_ORIGIN eSuffixOrigin;
-  eVtDM_IP_DAD_STATE eDadState;
-  VtDM_UINT32 ValidLifetime;
-  VtDM_UINT32 PreferredLifetime;
-  VtDM_UINT32 LeaseLifetime;
-  VtDM_UINT8 reserved2[32];
+  VTDM_IP_UNICAST_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_IP_UNICAST_ADDRESS;
 
 typedef struct VtDM_IP_ADAPTER_GATEWAY_ADDRESS {
@@ -77,35 +62,23 @@ typedef struct VtDM_IP_ADAPTER_GATEWAY_ADDRESS {
 
 // Four flag words; the bits are the VTDM_CSUM_ values above.
 typedef struct VtDM_OFFLOAD_TCP_IP_CHECKSUM {
-  VtDM_UINT32 V4Transmit_flags;
-  VtDM_UINT32 V4Receive_flags;
-  VtDM_UINT32 V6Transmit_flags;
-  VtDM_UINT32 V6Receive_flags;
+  VTDM_OFFLOAD_CHECKSUM_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_OFFLOAD_TCP_IP_CHECKSUM;
 
 typedef struct VtDM_OFFLOAD_TCP_LARGE_SEND {
-  VtDM_UINT32 MaxOffLoadSize;
-  VtDM_UINT32 MinSegmentCount;
-  VtDM_UINT32 TcpOptions;
-  VtDM_UINT32 IpOptions;
+  VTDM_OFFLOAD_LSO_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_OFFLOAD_TCP_LARGE_SEND;
 
 typedef struct VtDM_OFFLOAD_TCP_CONNECTION {
-  VtDM_UINT32 SupportIp4;
-  VtDM_UINT32 SupportIp6;
-  VtDM_UINT32 SupportIp6ExtensionHeaders;
-  VtDM_UINT32 SupportSack;
-  VtDM_UINT32 TcpConnectionOffloadCapacity;
+  VTDM_OFFLOAD_TCP_CONN_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_OFFLOAD_TCP_CONNECTION;
 
 typedef struct VtDM_TCP_IP_CHECKSUM_V4 {
-  VtDM_UINT32 Encapsulation, IpOptionsSupported, TcpOptionsSupported, TcpChecksum, UdpChecksum,
-      IpChecksum;
+  VTDM_TASK_CHECKSUM_V4_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_TCP_IP_CHECKSUM_V4;
 
 typedef struct VtDM_TCP_IP_CHECKSUM_V6 {
-  VtDM_UINT32 Encapsulation, IpExtensionHeadersSupported, TcpOptionsSupported, TcpChecksum,
-      UdpChecksum;
+  VTDM_TASK_CHECKSUM_V6_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_TCP_IP_CHECKSUM_V6;
 
 typedef struct VtDM_TCP_IP_CHECKSUM_OFFLOAD {
@@ -115,29 +88,28 @@ typedef struct VtDM_TCP_IP_CHECKSUM_OFFLOAD {
 
 typedef struct VtDM_TCP_LARGE_SEND_OFFLOAD_V1 {
   struct {
-    VtDM_UINT32 Encapsulation, MaxOffLoadSize, MinSegmentCount, TcpOptions, IpOptions;
+    VTDM_TASK_LSO_V1_V4_FIELDS(VTDM_ROW_DECL, _)
   } IPv4;
 } VtDM_TCP_LARGE_SEND_OFFLOAD_V1;
 
 typedef struct VtDM_IPSEC_OFFLOAD_V1 {
   struct {
-    VtDM_UINT32 Encapsulation, AhEspCombined, TransportTunnelCombined, IPv4Options, Flags;
+    VTDM_TASK_IPSEC_SUPPORTED_FIELDS(VTDM_ROW_DECL, _)
   } Supported;
   struct {
-    VtDM_UINT32 Md5, Sha_1, Transport, Tunnel, Send, Receive;
+    VTDM_TASK_IPSEC_AH_FIELDS(VTDM_ROW_DECL, _)
   } IPv4AH;
   struct {
-    VtDM_UINT32 Des, Reserved, TripleDes, NullEsp, Transport, Tunnel, Send, Receive;
+    VTDM_TASK_IPSEC_ESP_FIELDS(VTDM_ROW_DECL, _)
   } IPv4ESP;
 } VtDM_IPSEC_OFFLOAD_V1;
 
 typedef struct VtDM_TCP_LARGE_SEND_OFFLOAD_V2 {
   struct {
-    VtDM_UINT32 Encapsulation, MaxOffLoadSize, MinSegmentCount;
+    VTDM_TASK_LSO_V2_V4_FIELDS(VTDM_ROW_DECL, _)
   } IPv4;
   struct {
-    VtDM_UINT32 Encapsulation, MaxOffLoadSize, MinSegmentCount, IpExtensionHeadersSupported,
-        TcpOptionsSupported;
+    VTDM_TASK_LSO_V2_V6_FIELDS(VTDM_ROW_DECL, _)
   } IPv6;
 } VtDM_TCP_LARGE_SEND_OFFLOAD_V2;
 
@@ -150,41 +122,11 @@ typedef struct VtDM_TASK_OFFLOAD {
 } VtDM_TASK_OFFLOAD;
 
 typedef struct VtDM_TCP_CONNECTION_OFFLOAD {
-  VtDM_UINT32 Encapsulation;
-  VtDM_UINT32 SupportIPv4;
-  VtDM_UINT32 SupportIPv6;
-  VtDM_UINT32 SupportIPv6ExtensionHeaders;
-  VtDM_UINT32 SupportSack;
-  VtDM_UINT32 TcpConnectionOffloadCapacity;
-  VtDM_UINT32 Flags;
+  VTDM_TCP_CONN_OFFLOAD_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_TCP_CONNECTION_OFFLOAD;
 
 typedef struct VtDM_LINK_STATUS_EX_INFO {
-  VtDM_UINT64 version;  // set by the caller, must be 1
-  VtDM_LINK_STATUS link_status;
-  VtDM_UINT32 line_speed_Kbps;
-  VtDM_UINT32 driver_loaded;
-  VtDM_UINT32 major_version_number;
-  VtDM_UINT32 minor_version_number;
-  VtDM_UINT32 dhcp_enabled;
-  VtDM_IPADDR IPAddress;
-  VtDM_IPADDR IPSubnetMask;
-  VtDM_IPADDR IPDefaultGateway;
-  VtDM_MAC CurrentMacAddr;
-  VtDM_MAC PermanentMacAddr;
-  VtDM_IP_UNICAST_ADDRESS ipv6;
-  VtDM_IP_ADAPTER_GATEWAY_ADDRESS gateway_v6;
-  VtDM_OFFLOAD_TCP_IP_CHECKSUM ol_802_3_tcpip_chksum;
-  VtDM_OFFLOAD_TCP_LARGE_SEND ol_802_3_lso;
-  VtDM_OFFLOAD_TCP_CONNECTION ol_802_3_tcp_conn;
-  VtDM_TASK_OFFLOAD ol_task;
-  VtDM_TCP_CONNECTION_OFFLOAD ol_conn;
-  VtDM_UINT32 ipv6_flags;
-  VtDM_UINT32 return_code;
-  VtDM_UINT32 SupportedFlags;
-  VtDM_UINT32 mtu;
-  VtDM_UINT32 phy_link_speed_mbps;
-  VtDM_UINT32 flow_ctrl;
+  VTDM_LINK_STATUS_EX_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_LINK_STATUS_EX_INFO;
 
 VTDM_PACK_END

@@ -42,22 +42,53 @@ void CopyMac(VtDM_MAC& out, const TslyString& text) {
   memcpy(out.MAC_Address, bytes, digits.size() / 2);
 }
 
-VtDM_UINT32 CsumBits(VtDM_UINT32 word, VtDM_UINT32 defined) { return word & defined; }
+// The parts, by their lists' om columns.
+#define VT_LS_ROW(a, kind, n, name, om, ...) VTDM_CAT(VT_LS_, om)(name)
+#define VT_LS_SAME(name) out.name = in.name;
+#define VT_LS_ONE(name) out.name = in.name == 1 ? 1 : 0;
+#define VT_SAME_ROW(a, kind, n, name, ...) out.name = in.name;
 
-void CopyIPv6(VtDM_IP_UNICAST_ADDRESS& out, const IP_UNICAST_ADDRESS& in) {
-  out.Flags = in.Flags;
-  static_assert(sizeof out.Address == sizeof in.Address, "socket-address records");
-  memcpy(&out.Address, &in.Address, sizeof out.Address);
-  out.PrefixLength = in.PrefixLength;
-  out.ePrefixOrigin = static_cast<eVtDM_IP_PREFIX_ORIGIN>(in.PrefixOrigin);
-  out.eSuffixOrigin = static_cast<eVtDM_IP_SUFFIX_ORIGIN>(in.SuffixOrigin);
-  out.eDadState = static_cast<eVtDM_IP_DAD_STATE>(in.DadState);
-  out.ValidLifetime = in.ValidLifetime;
-  out.PreferredLifetime = in.PreferredLifetime;
-  out.LeaseLifetime = in.LeaseLifetime;
+void CopyPart(VtDM_LINK_STATUS& out, const Vt_LINK_STATUS& in) { VTDM_LINK_STATUS_FIELDS(VT_LS_ROW, _) }
+
+#define VT_V6_ROW(a, kind, n, name, om, src, ...) VTDM_CAT(VT_V6_, om)(name, src)
+#define VT_V6_SAME(name, src) out.name = in.name;
+#define VT_V6_AS(name, src) out.name = static_cast<decltype(out.name)>(in.src);
+#define VT_V6_BYTES(name, src)                                                  \
+  static_assert(sizeof out.name == sizeof in.name, "records of one width"); \
+  memcpy(&out.name, &in.name, sizeof out.name);
+#define VT_V6_NONE(name, src)
+
+void CopyPart(VtDM_IP_UNICAST_ADDRESS& out, const IP_UNICAST_ADDRESS& in) {
+  VTDM_IP_UNICAST_FIELDS(VT_V6_ROW, _)
 }
 
-void CopyTaskOffload(VtDM_TASK_OFFLOAD& out, const Vt_TASK_OFFLOAD& in) {
+void CopyPart(VtDM_IP_ADAPTER_GATEWAY_ADDRESS& out, const Vt_IP_ADAPTER_GATEWAY_ADDRESS& in) {
+  memset(&out, 0, sizeof out);
+  memcpy(&out.Address, &in.Address, sizeof out.Address);
+}
+
+// A checksum word keeps the bits its row names.
+#define VT_CSUM_ROW(a, kind, n, name, bits, ...) out.name = in.name & VTDM_CAT(VTDM_CSUM_, VTDM_CAT(bits, _BITS));
+
+void CopyPart(VtDM_OFFLOAD_TCP_IP_CHECKSUM& out, const Vt_OFFLOAD_TCP_IP_CHECKSUM& in) {
+  VTDM_OFFLOAD_CHECKSUM_FIELDS(VT_CSUM_ROW, _)
+}
+
+void CopyPart(VtDM_OFFLOAD_TCP_LARGE_SEND& out, const Vt_OFFLOAD_TCP_LARGE_SEND& in) {
+  memset(&out, 0, sizeof out);
+  VTDM_OFFLOAD_LSO_FIELDS(VT_SAME_ROW, _)
+}
+
+void CopyPart(VtDM_OFFLOAD_TCP_CONNECTION& out, const Vt_OFFLOAD_TCP_CONNECTION& in) {
+  VTDM_OFFLOAD_TCP_CONN_FIELDS(VT_SAME_ROW, _)
+}
+
+void CopyPart(VtDM_TCP_CONNECTION_OFFLOAD& out, const Vt_TCP_CONNECTION_OFFLOAD& in) {
+  memset(&out, 0, sizeof out);
+  VTDM_TCP_CONN_OFFLOAD_FIELDS(VT_SAME_ROW, _)
+}
+
+void CopyWhole(VtDM_TASK_OFFLOAD& out, const Vt_TASK_OFFLOAD& in) {
   // The two records hold the same words in the same order; the source adds
   // its leading valid word.
   static_assert(sizeof(Vt_TASK_OFFLOAD) == sizeof(VtDM_TASK_OFFLOAD) + sizeof(uint32_t),
@@ -66,64 +97,17 @@ void CopyTaskOffload(VtDM_TASK_OFFLOAD& out, const Vt_TASK_OFFLOAD& in) {
   memcpy(&out, reinterpret_cast<const char*>(&in) + sizeof in.valid, sizeof out);
 }
 
+#define VT_LSX_ROW(a, kind, n, name, om, src, ...) VTDM_CAT(VT_LSX_, om)(name, src)
+#define VT_LSX_SAME(name, src) out.name = in.name;
+#define VT_LSX_BIT(name, src) out.name = in.name != 0 ? 1 : 0;
+#define VT_LSX_IPV4(name, src) CopyIPv4Text(out.name, in.src, #name);
+#define VT_LSX_MAC(name, src) CopyMac(out.name, in.src);
+#define VT_LSX_PART(name, src) CopyPart(out.name, in.name);
+#define VT_LSX_WHOLE(name, src) CopyWhole(out.name, in.name);
+#define VT_LSX_NO_OM(name, src)
+
 void Fill(VtDM_LINK_STATUS_EX_INFO& out, const LINK_STATUS_EX& in) {
-  out.link_status.link_status = in.link_status.link_status == 1 ? 1 : 0;
-  out.link_status.local_Rx_status = in.link_status.local_Rx_status;
-  out.link_status.remote_Rx_status = in.link_status.remote_Rx_status;
-  out.link_status.auto_negotiation_mode = in.link_status.auto_negotiation_mode;
-  out.link_status.requested_media_type = in.link_status.requested_media_type;
-  out.link_status.duplex_mode = in.link_status.duplex_mode;
-  out.link_status.link_speed = in.link_status.link_speed;
-  out.line_speed_Kbps = in.line_speed_Kbps;
-  out.driver_loaded = in.driver_loaded != 0 ? 1 : 0;
-  out.major_version_number = in.major_version_number;
-  out.minor_version_number = in.minor_version_number;
-  out.dhcp_enabled = in.dhcp_enabled;
-  CopyIPv4Text(out.IPAddress, in.ip_addr, "IPAddress");
-  CopyIPv4Text(out.IPSubnetMask, in.subnet_mask, "IPSubnetMask");
-  CopyIPv4Text(out.IPDefaultGateway, in.default_gateway, "IPDefaultGateway");
-  CopyMac(out.CurrentMacAddr, in.current_mac_addr);
-  CopyMac(out.PermanentMacAddr, in.permanent_mac_addr);
-  CopyIPv6(out.ipv6, in.ipv6);
-  memset(&out.gateway_v6, 0, sizeof out.gateway_v6);
-  memcpy(&out.gateway_v6.Address, &in.gateway_v6.Address, sizeof out.gateway_v6.Address);
-
-  const Vt_OFFLOAD_TCP_IP_CHECKSUM& cs = in.ol_802_3_tcpip_chksum;
-  out.ol_802_3_tcpip_chksum.V4Transmit_flags = CsumBits(cs.V4Transmit_flags, VTDM_CSUM_V4_BITS);
-  out.ol_802_3_tcpip_chksum.V4Receive_flags = CsumBits(cs.V4Receive_flags, VTDM_CSUM_V4_BITS);
-  out.ol_802_3_tcpip_chksum.V6Transmit_flags = CsumBits(cs.V6Transmit_flags, VTDM_CSUM_V6_BITS);
-  out.ol_802_3_tcpip_chksum.V6Receive_flags = CsumBits(cs.V6Receive_flags, VTDM_CSUM_V6_BITS);
-
-  memset(&out.ol_802_3_lso, 0, sizeof out.ol_802_3_lso);
-  out.ol_802_3_lso.MaxOffLoadSize = in.ol_802_3_lso.MaxOffLoadSize;
-  out.ol_802_3_lso.MinSegmentCount = in.ol_802_3_lso.MinSegmentCount;
-  out.ol_802_3_lso.TcpOptions = in.ol_802_3_lso.TcpOptions;
-  out.ol_802_3_lso.IpOptions = in.ol_802_3_lso.IpOptions;
-
-  out.ol_802_3_tcp_conn.SupportIp4 = in.ol_802_3_tcp_conn.SupportIp4;
-  out.ol_802_3_tcp_conn.SupportIp6 = in.ol_802_3_tcp_conn.SupportIp6;
-  out.ol_802_3_tcp_conn.SupportIp6ExtensionHeaders = in.ol_802_3_tcp_conn.SupportIp6ExtensionHeaders;
-  out.ol_802_3_tcp_conn.SupportSack = in.ol_802_3_tcp_conn.SupportSack;
-  out.ol_802_3_tcp_conn.TcpConnectionOffloadCapacity =
-      in.ol_802_3_tcp_conn.TcpConnectionOffloadCapacity;
-
-  CopyTaskOffload(out.ol_task, in.ol_task);
-
-  memset(&out.ol_conn, 0, sizeof out.ol_conn);
-  out.ol_conn.Encapsulation = in.ol_conn.Encapsulation;
-  out.ol_conn.SupportIPv4 = in.ol_conn.SupportIPv4;
-  out.ol_conn.SupportIPv6 = in.ol_conn.SupportIPv6;
-  out.ol_conn.SupportIPv6ExtensionHeaders = in.ol_conn.SupportIPv6ExtensionHeaders;
-  out.ol_conn.SupportSack = in.ol_conn.SupportSack;
-  out.ol_conn.TcpConnectionOffloadCapacity = in.ol_conn.TcpConnectionOffloadCapacity;
-  out.ol_conn.Flags = in.ol_conn.Flags;
-
-  out.ipv6_flags = in.ipv6_flags;
-  out.return_code = in.return_code;
-  out.SupportedFlags = in.SupportedFlags;
-  out.mtu = in.mtu;
-  out.phy_link_speed_mbps = in.phy_link_speed_mbps;
-  out.flow_ctrl = in.flow_ctrl;
+  VTDM_LINK_STATUS_EX_FIELDS(VT_LSX_ROW, _)
 }
 
 }  // namespace

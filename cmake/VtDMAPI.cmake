@@ -41,6 +41,7 @@ set(VTDM_PUBLIC_HEADERS
   TmToVt/VtDMAPI_Partition.def
   TmToVt/VtDMAdapterRecords.h
   TmToVt/fields/VtDMFields.h
+  TmToVt/fields/VtDMLinkStatusFields.h
   TmToVt/fields/VtDMNdisStatsFields.h
   TmToVt/fields/VtDMNicVltnStatsFields.h
   TmToVt/fields/VtDMDcbxFields.h

@@ -23,65 +23,70 @@ void SplitChecksum(Direction& out, VtDM_UINT32 word) {
   out.iUdpChecksum = Flag(word & VTDM_CSUM_UDP_CHECKSUM);
 }
 
-void FillChecksum(TCP_IP_ChecksumOffload& out, const VtDM_OFFLOAD_TCP_IP_CHECKSUM& in) {
-  out.iV4Transmit_flags = in.V4Transmit_flags;
-  out.iV4Receive_flags = in.V4Receive_flags;
-  out.iV6Transmit_flags = in.V6Transmit_flags;
-  out.iV6Receive_flags = in.V6Receive_flags;
-  SplitChecksum(out.IPv4Transmit, in.V4Transmit_flags);
-  SplitChecksum(out.IPv4Receive, in.V4Receive_flags);
-  SplitChecksum(out.IPv6Transmit, in.V6Transmit_flags);
-  SplitChecksum(out.IPv6Receive, in.V6Receive_flags);
-  out.IPv4Transmit.iIpChecksum = Flag(in.V4Transmit_flags & VTDM_CSUM_IP_CHECKSUM);
-  out.IPv4Receive.iIpChecksum = Flag(in.V4Receive_flags & VTDM_CSUM_IP_CHECKSUM);
+// The parts, by their lists' wire columns.
+#define VTLX_PART_ROW(a, kind, n, name, wire, wname) VTDM_CAT(VTLX_PART_, wire)(name, wname)
+#define VTLX_LS_ROW(a, kind, n, name, om, wire, wname) VTDM_CAT(VTLX_PART_, wire)(name, wname)
+#define VTLX_PART_W(name, wname) out.i##name = in.name;
+#define VTLX_PART_W_AS(name, wname) out.wname = in.name;
+#define VTLX_PART_FLAG(name, wname) out.wname = Flag(in.name);
+
+void FillPart(::LinkStatus& out, const VtDM_LINK_STATUS& in, vtlx::AddressScratch&) {
+  VTDM_LINK_STATUS_FIELDS(VTLX_LS_ROW, _)
 }
 
-void FillTaskOffload(TaskOffload& out, const VtDM_TASK_OFFLOAD& in) {
-  out.iFlags = in.Flags;
-  const VtDM_TCP_IP_CHECKSUM_V4& rx = in.Checksum.IPv4Receive;
-  TCP_IP_ChecksumOffload_IPv4& wrx = out.Checksum.IPv4Receive;
-  wrx.iEncapsulation = rx.Encapsulation;
-  wrx.iIpChecksum = rx.IpChecksum;
-  wrx.iIpOptionsSupported = rx.IpOptionsSupported;
-  wrx.iTcpChecksum = rx.TcpChecksum;
-  wrx.iTcpOptionsSupported = rx.TcpOptionsSupported;
-  wrx.iUdpChecksum = rx.UdpChecksum;
-  const auto& sup = in.IPsecV1.Supported;
-  out.IPsecV1.supported.iAhEspCombined = sup.AhEspCombined;
-  out.IPsecV1.supported.iEncapsulation = sup.Encapsulation;
-  out.IPsecV1.supported.iFlags = sup.Flags;
-  out.IPsecV1.supported.iIPv4Options = sup.IPv4Options;
-  out.IPsecV1.supported.iTransportTunnelCombined = sup.TransportTunnelCombined;
-  const auto& ah = in.IPsecV1.IPv4AH;
-  out.IPsecV1.IPv4AH.iMd5 = ah.Md5;
-  out.IPsecV1.IPv4AH.iReceive = ah.Receive;
-  out.IPsecV1.IPv4AH.iSend = ah.Send;
-  out.IPsecV1.IPv4AH.iSha_1 = ah.Sha_1;
-  out.IPsecV1.IPv4AH.iTransport = ah.Transport;
-  out.IPsecV1.IPv4AH.iTunnel = ah.Tunnel;
-  const auto& esp = in.IPsecV1.IPv4ESP;
-  out.IPsecV1.IPv4ESP.iDes = esp.Des;
-  out.IPsecV1.IPv4ESP.iNullEsp = esp.NullEsp;
-  out.IPsecV1.IPv4ESP.iReceive = esp.Receive;
-  out.IPsecV1.IPv4ESP.iReserved = esp.Reserved;
-  out.IPsecV1.IPv4ESP.iSend = esp.Send;
-  out.IPsecV1.IPv4ESP.iTransport = esp.Transport;
-  out.IPsecV1.IPv4ESP.iTripleDes = esp.TripleDes;
-  out.IPsecV1.IPv4ESP.iTunnel = esp.Tunnel;
-  const auto& v1 = in.LsoV1.IPv4;
-  out.LsoV1.ipv4.iEncapsulation = v1.Encapsulation;
-  out.LsoV1.ipv4.iIpOptions = v1.IpOptions;
-  out.LsoV1.ipv4.iMaxOffLoadSize = v1.MaxOffLoadSize;
-  out.LsoV1.ipv4.iMinSegmentCount = v1.MinSegmentCount;
-  out.LsoV1.ipv4.iTcpOptions = v1.TcpOptions;
-  out.LsoV2.ipv4.iEncapsulation = in.LsoV2.IPv4.Encapsulation;
-  out.LsoV2.ipv4.iMaxOffLoadSize = in.LsoV2.IPv4.MaxOffLoadSize;
-  out.LsoV2.ipv4.iMinSegmentCount = in.LsoV2.IPv4.MinSegmentCount;
-  out.LsoV2.ipv6.iEncapsulation = in.LsoV2.IPv6.Encapsulation;
-  out.LsoV2.ipv6.iMaxOffLoadSize = in.LsoV2.IPv6.MaxOffLoadSize;
-  out.LsoV2.ipv6.iMinSegmentCount = in.LsoV2.IPv6.MinSegmentCount;
-  out.LsoV2.ipv6.iIpExtensionHeadersSupported = in.LsoV2.IPv6.IpExtensionHeadersSupported;
-  out.LsoV2.ipv6.iTcpOptionsSupported = in.LsoV2.IPv6.TcpOptionsSupported;
+void FillPart(OffloadTCPLargeSend& out, const VtDM_OFFLOAD_TCP_LARGE_SEND& in, vtlx::AddressScratch&) {
+  VTDM_OFFLOAD_LSO_FIELDS(VTLX_PART_ROW, _)
+}
+
+void FillPart(OffloadTCPConnection& out, const VtDM_OFFLOAD_TCP_CONNECTION& in, vtlx::AddressScratch&) {
+  VTDM_OFFLOAD_TCP_CONN_FIELDS(VTLX_PART_ROW, _)
+}
+
+void FillPart(OffloadTCPConnection& out, const VtDM_TCP_CONNECTION_OFFLOAD& in, vtlx::AddressScratch&) {
+  VTDM_TCP_CONN_OFFLOAD_FIELDS(VTLX_PART_ROW, _)
+}
+
+// A checksum word whole and split into its 0/1 capabilities (the IPv4 words
+// with the IP checksum bit).
+#define VTLX_CSUM_ROW(a, kind, n, name, bits, wsub) \
+  out.i##name = in.name;                            \
+  SplitChecksum(out.wsub, in.name);                 \
+  VTDM_CAT(VTLX_CSUM_IP_, bits)(wsub, name)
+#define VTLX_CSUM_IP_V4(wsub, name) out.wsub.iIpChecksum = Flag(in.name & VTDM_CSUM_IP_CHECKSUM);
+#define VTLX_CSUM_IP_V6(wsub, name)
+
+void FillPart(TCP_IP_ChecksumOffload& out, const VtDM_OFFLOAD_TCP_IP_CHECKSUM& in, vtlx::AddressScratch&) {
+  VTDM_OFFLOAD_CHECKSUM_FIELDS(VTLX_CSUM_ROW, _)
+}
+
+#define VTLX_V6_ROW(a, kind, n, name, om, src, wire, wname, ...) VTDM_CAT(VTLX_V6_, wire)(name, wname)
+#define VTLX_V6_W_AS(name, wname) out.wname = in.name;
+#define VTLX_V6_ADDR6(name, wname)                                                               \
+  {                                                                                              \
+    VtDM_IP_ADDRESS v6 = in.name;                                                                \
+    if (VtDM_GetIPv6String(&v6, scratch.text) == VtDM_eOk)                                       \
+      strncpy(out.wname.acIPv6Str, reinterpret_cast<const char*>(scratch.text), sizeof out.wname.acIPv6Str); \
+  }
+#define VTLX_V6_NO_W(name, wname)
+
+void FillPart(UnicastIPAddress& out, const VtDM_IP_UNICAST_ADDRESS& in, vtlx::AddressScratch& scratch) {
+  VTDM_IP_UNICAST_FIELDS(VTLX_V6_ROW, _)
+}
+
+// The task offload's parts, one function a list, and the whole by its parts.
+#define VTLX_PART_W_AGENT VTLX_PART_W
+#define VTLX_TASK_PART_FN(list) \
+  template <class W, class C>   \
+  void Fill_##list(W& out, const C& in) { list(VTLX_PART_ROW, _) }
+VTDM_TASK_OFFLOAD_PART_LISTS(VTLX_TASK_PART_FN)
+
+#define VTLX_TASK_ROW(a, name, wname, list, wire) VTLX_TASK_##wire(name, wname, list)
+#define VTLX_TASK_PART(name, wname, list) Fill_##list(out.wname, in.name);
+#define VTLX_TASK_PART_CLIENT(name, wname, list)
+#define VTLX_TASK_WORD(name, wname, list) out.wname = in.name;
+
+void FillPart(TaskOffload& out, const VtDM_TASK_OFFLOAD& in, vtlx::AddressScratch&) {
+  VTDM_TASK_OFFLOAD_PARTS(VTLX_TASK_ROW, _)
 }
 
 // The IPv4 text of an address when its number is set, else the IPv6 text of
@@ -104,66 +109,19 @@ void AddressText(IPAddress& out, const VtDM_IPADDR& in, vtlx::AddressScratch& sc
   }
 }
 
+#define VTLX_LSX_ROW(a, kind, n, name, om, src, wire, wname, ...) VTDM_CAT(VTLX_LSX_, wire)(name, wname)
+#define VTLX_LSX_W_AS(name, wname) out.wname = in.name;
+#define VTLX_LSX_PART(name, wname) FillPart(out.wname, in.name, scratch);
+// The address itself travels as its sixteen raw bytes in the text member.
+#define VTLX_LSX_RAW(name, wname) memcpy(out.wname.acIPAddress, in.name.addr, sizeof out.wname.acIPAddress);
+#define VTLX_LSX_ADDR(name, wname) AddressText(out.wname, in.name, scratch);
+#define VTLX_LSX_MAC(name, wname) CopyMac(out.wname, in.name);
+#define VTLX_LSX_GW_TEXT(name, wname) vtlx::CopyText(out.wname, in.name.Address.sa_data);
+#define VTLX_LSX_VERSION(name, wname)
+
 void FillLinkStatus(LinkStatusInfo& out, const VtDM_LINK_STATUS_EX_INFO& in,
                     vtlx::AddressScratch& scratch) {
-  out.iDHCPEnabled = in.dhcp_enabled;
-  out.iDriverLoaded = in.driver_loaded;
-  out.iFlowControl = in.flow_ctrl;
-  out.iIPv6Flags = in.ipv6_flags;
-  out.iLineSpeedKBPS = in.line_speed_Kbps;
-  out.iMajorVersionNumber = in.major_version_number;
-  out.iMinorVersionNumber = in.minor_version_number;
-  out.iMTU = in.mtu;
-  out.iPhyLinkSpeedMBPS = in.phy_link_speed_mbps;
-  out.iReturnCode = in.return_code;
-  out.iSupportedFlags = in.SupportedFlags;
-  vtlx::CopyText(out.acGateway_v6, in.gateway_v6.Address.sa_data);
-  const VtDM_LINK_STATUS& ls = in.link_status;
-  out.linkStatus.iLinkStatus = ls.link_status;
-  out.linkStatus.iLocalRxStatus = ls.local_Rx_status;
-  out.linkStatus.iRemoteRxStatus = ls.remote_Rx_status;
-  out.linkStatus.iAutoNegotiationMode = ls.auto_negotiation_mode;
-  out.linkStatus.iRequestedMediaType = ls.requested_media_type;
-  out.linkStatus.iDuplexMode = ls.duplex_mode;
-  out.linkStatus.iLinkSpeed = ls.link_speed;
-  VtDM_IP_ADDRESS v6 = in.ipv6.Address;
-  if (VtDM_GetIPv6String(&v6, scratch.text) == VtDM_eOk)
-    strncpy(out.ipv6.address.acIPv6Str, reinterpret_cast<const char*>(scratch.text),
-            sizeof out.ipv6.address.acIPv6Str);
-  out.ipv6.iFlags = in.ipv6.Flags;
-  out.ipv6.iPrefixLength = in.ipv6.PrefixLength;
-  out.ipv6.iPrefixOrigin = in.ipv6.ePrefixOrigin;
-  out.ipv6.iSuffixOrigin = in.ipv6.eSuffixOrigin;
-  out.ipv6.iDADState = in.ipv6.eDadState;
-  out.ipv6.iValidLifetime = in.ipv6.ValidLifetime;
-  out.ipv6.iPreferredLifetime = in.ipv6.PreferredLifetime;
-  out.ipv6.iLeaseLifetime = in.ipv6.LeaseLifetime;
-  CopyMac(out.CurrentMacAddr, in.CurrentMacAddr);
-  CopyMac(out.PermanentMacAddr, in.PermanentMacAddr);
-  // The address itself travels as its sixteen raw bytes in the text member.
-  memcpy(out.ipAddress.acIPAddress, in.IPAddress.addr, sizeof out.ipAddress.acIPAddress);
-  AddressText(out.IPSubnetMask, in.IPSubnetMask, scratch);
-  AddressText(out.IPDefaultGateway, in.IPDefaultGateway, scratch);
-  FillChecksum(out.ol_802_3_tcpip_chksum, in.ol_802_3_tcpip_chksum);
-  out.ol_802_3_lso.iMaxOffLoadSize = in.ol_802_3_lso.MaxOffLoadSize;
-  out.ol_802_3_lso.iMinSegmentCount = in.ol_802_3_lso.MinSegmentCount;
-  out.ol_802_3_lso.bTcpOptions = Flag(in.ol_802_3_lso.TcpOptions);
-  out.ol_802_3_lso.bIpOptions = Flag(in.ol_802_3_lso.IpOptions);
-  const VtDM_OFFLOAD_TCP_CONNECTION& tc = in.ol_802_3_tcp_conn;
-  out.ol_802_3_tcp_conn.bSupportIPv4 = Flag(tc.SupportIp4);
-  out.ol_802_3_tcp_conn.bSupportIPv6 = Flag(tc.SupportIp6);
-  out.ol_802_3_tcp_conn.bSupportIPv6ExtensionHeaders = Flag(tc.SupportIp6ExtensionHeaders);
-  out.ol_802_3_tcp_conn.bSupportsAck = Flag(tc.SupportSack);
-  out.ol_802_3_tcp_conn.iTcpConnectionOffloadCapacity = tc.TcpConnectionOffloadCapacity;
-  FillTaskOffload(out.ol_task, in.ol_task);
-  const VtDM_TCP_CONNECTION_OFFLOAD& oc = in.ol_conn;
-  out.ol_conn.bSupportIPv4 = Flag(oc.SupportIPv4);
-  out.ol_conn.bSupportIPv6 = Flag(oc.SupportIPv6);
-  out.ol_conn.bSupportIPv6ExtensionHeaders = Flag(oc.SupportIPv6ExtensionHeaders);
-  out.ol_conn.bSupportsAck = Flag(oc.SupportSack);
-  out.ol_conn.iEncapsulation = oc.Encapsulation;
-  out.ol_conn.iFlags = oc.Flags;
-  out.ol_conn.iTcpConnectionOffloadCapacity = oc.TcpConnectionOffloadCapacity;
+  VTDM_LINK_STATUS_EX_FIELDS(VTLX_LSX_ROW, _)
 }
 
 VtDM_Status ReadLinkStatus(VtDM_UINT32 handle, VtDM_LINK_STATUS_EX_INFO& record) {

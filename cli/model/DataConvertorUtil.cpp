@@ -39,84 +39,76 @@ void IpText(char (&field)[kLinkTextSize], const GAM_IPADDR& address) {
 
 }  // namespace
 
+namespace {
+
+// The link status's parts, by their lists: the link state flat in the
+// model's record, the others in blocks that open with a valid word.
+#define MODEL_SAME_ROW(a, kind, n, name, ...) a.name = host.name;
+
+void Flat(LinkStatusExInfo& model, const VtDM_LINK_STATUS& host) { VTDM_LINK_STATUS_FIELDS(MODEL_SAME_ROW, model) }
+
+#define MODEL_V6_ROW(a, kind, n, name, om, src, wire, wname, model) VTDM_CAT(MODEL_V6_, model)(name)
+#define MODEL_V6_M(name) block.ipv6.name = host.name;
+#define MODEL_V6_NO_M(name)
+
+// The reserved bytes of the IPv6 entry are not carried.
+template <class Block>
+void CarryBlock(Block& block, const VtDM_IP_UNICAST_ADDRESS& host) {
+  VTDM_IP_UNICAST_FIELDS(MODEL_V6_ROW, _)
+}
+
+template <class Block>
+void CarryBlock(Block& block, const VtDM_IP_ADAPTER_GATEWAY_ADDRESS& host) {
+  block.gateway_v6 = host.Address;
+}
+
+// A checksum word keeps the bits its row names.
+#define MODEL_CSUM_ROW(a, kind, n, name, bits, ...) block.name = host.name & VTDM_CAT(VTDM_CSUM_, VTDM_CAT(bits, _BITS));
+
+template <class Block>
+void CarryBlock(Block& block, const VtDM_OFFLOAD_TCP_IP_CHECKSUM& host) {
+  VTDM_OFFLOAD_CHECKSUM_FIELDS(MODEL_CSUM_ROW, _)
+}
+
+template <class Block>
+void CarryBlock(Block& block, const VtDM_OFFLOAD_TCP_LARGE_SEND& host) {
+  VTDM_OFFLOAD_LSO_FIELDS(MODEL_SAME_ROW, block)
+}
+
+template <class Block>
+void CarryBlock(Block& block, const VtDM_OFFLOAD_TCP_CONNECTION& host) {
+  VTDM_OFFLOAD_TCP_CONN_FIELDS(MODEL_SAME_ROW, block)
+}
+
+// All four checksum parts are carried: the newer-layout offload test reads
+// every one of them.
+template <class Block>
+void CarryBlock(Block& block, const VtDM_TASK_OFFLOAD& host) {
+  block.ol_task = host;
+}
+
+template <class Block>
+void CarryBlock(Block& block, const VtDM_TCP_CONNECTION_OFFLOAD& host) {
+  block.ol_conn = host;
+}
+
+}  // namespace
+
+#define MODEL_LSX_ROW(a, kind, n, name, om, src, wire, wname, model, mname) \
+  VTDM_CAT(MODEL_LSX_, model)(name, mname)
+#define MODEL_LSX_VALID(name, mname) model.valid = static_cast<uint32_t>(host.name);
+#define MODEL_LSX_SAME(name, mname) model.name = host.name;
+#define MODEL_LSX_FLAT(name, mname) Flat(model, host.name);
+#define MODEL_LSX_IP_TEXT(name, mname) IpText(model.name, host.name);
+#define MODEL_LSX_MAC_TEXT(name, mname) MacText(model.name, host.name);
+#define MODEL_LSX_BLOCK(name, mname)             \
+  memset(&model.mname, 0, sizeof model.mname);   \
+  model.mname.valid = 1;                         \
+  CarryBlock(model.mname, host.name);
+
 void DataConvertorUtil::CopyLinkStatusExInfo(const GAM_LINK_STATUS_EX_INFO& host,
                                              LinkStatusExInfo& model) {
-  model.valid = static_cast<uint32_t>(host.version);
-  model.link_status = host.link_status.link_status;
-  model.local_Rx_status = host.link_status.local_Rx_status;
-  model.remote_Rx_status = host.link_status.remote_Rx_status;
-  model.auto_negotiation_mode = host.link_status.auto_negotiation_mode;
-  model.requested_media_type = host.link_status.requested_media_type;
-  model.duplex_mode = host.link_status.duplex_mode;
-  model.link_speed = host.link_status.link_speed;
-  model.line_speed_Kbps = host.line_speed_Kbps;
-  model.driver_loaded = host.driver_loaded;
-  model.major_version_number = host.major_version_number;
-  model.minor_version_number = host.minor_version_number;
-  model.dhcp_enabled = host.dhcp_enabled;
-
-  MacText(model.CurrentMacAddr, host.CurrentMacAddr);
-  MacText(model.PermanentMacAddr, host.PermanentMacAddr);
-  IpText(model.IPAddress, host.IPAddress);
-  IpText(model.IPSubnetMask, host.IPSubnetMask);
-  IpText(model.IPDefaultGateway, host.IPDefaultGateway);
-
-  memset(&model.gateway_v6, 0, sizeof model.gateway_v6);
-  model.gateway_v6.valid = 1;
-  model.gateway_v6.gateway_v6 = host.gateway_v6.Address;
-  memset(&model.conn, 0, sizeof model.conn);
-  model.conn.valid = 1;
-  model.conn.ol_conn = host.ol_conn;
-
-  // The reserved bytes of the IPv6 entry are not carried.
-  memset(&model.ipv6, 0, sizeof model.ipv6);
-  model.ipv6.valid = 1;
-  VtDM_IP_UNICAST_ADDRESS& v6 = model.ipv6.ipv6;
-  v6.Flags = host.ipv6.Flags;
-  v6.Address = host.ipv6.Address;
-  v6.PrefixLength = host.ipv6.PrefixLength;
-  v6.ePrefixOrigin = host.ipv6.ePrefixOrigin;
-  v6.eSuffixOrigin = host.ipv6.eSuffixOrigin;
-  v6.eDadState = host.ipv6.eDadState;
-  v6.ValidLifetime = host.ipv6.ValidLifetime;
-  v6.PreferredLifetime = host.ipv6.PreferredLifetime;
-  v6.LeaseLifetime = host.ipv6.LeaseLifetime;
-
-  // All four checksum parts are carried: the newer-layout offload test reads
-  // every one of them.
-  memset(&model.task, 0, sizeof model.task);
-  model.task.valid = 1;
-  model.task.ol_task = host.ol_task;
-
-  memset(&model.tcp_conn, 0, sizeof model.tcp_conn);
-  model.tcp_conn.valid = 1;
-  model.tcp_conn.SupportIp4 = host.ol_802_3_tcp_conn.SupportIp4;
-  model.tcp_conn.SupportIp6 = host.ol_802_3_tcp_conn.SupportIp6;
-  model.tcp_conn.SupportIp6ExtensionHeaders = host.ol_802_3_tcp_conn.SupportIp6ExtensionHeaders;
-  model.tcp_conn.SupportSack = host.ol_802_3_tcp_conn.SupportSack;
-  model.tcp_conn.TcpConnectionOffloadCapacity = host.ol_802_3_tcp_conn.TcpConnectionOffloadCapacity;
-
-  memset(&model.lso, 0, sizeof model.lso);
-  model.lso.valid = 1;
-  model.lso.MaxOffLoadSize = host.ol_802_3_lso.MaxOffLoadSize;
-  model.lso.MinSegmentCount = host.ol_802_3_lso.MinSegmentCount;
-  model.lso.TcpOptions = host.ol_802_3_lso.TcpOptions;
-  model.lso.IpOptions = host.ol_802_3_lso.IpOptions;
-
-  memset(&model.chksum, 0, sizeof model.chksum);
-  model.chksum.valid = 1;
-  const VtDM_OFFLOAD_TCP_IP_CHECKSUM& cs = host.ol_802_3_tcpip_chksum;
-  model.chksum.V4Transmit_flags = cs.V4Transmit_flags & VTDM_CSUM_V4_BITS;
-  model.chksum.V4Receive_flags = cs.V4Receive_flags & VTDM_CSUM_V4_BITS;
-  model.chksum.V6Transmit_flags = cs.V6Transmit_flags & VTDM_CSUM_V6_BITS;
-  model.chksum.V6Receive_flags = cs.V6Receive_flags & VTDM_CSUM_V6_BITS;
-
-  model.ipv6_flags = host.ipv6_flags;
-  model.return_code = host.return_code;
-  model.SupportedFlags = host.SupportedFlags;
-  model.mtu = host.mtu;
-  model.phy_link_speed_mbps = host.phy_link_speed_mbps;
-  model.flow_ctrl = host.flow_ctrl;
+  VTDM_LINK_STATUS_EX_FIELDS(MODEL_LSX_ROW, _)
 }
 
 // ---- Counters ---------------------------------------------------------------------

@@ -16,6 +16,9 @@
 // Length of the address texts of LinkStatusExInfo, terminator included.
 enum { kLinkTextSize = 20 };
 
+// The offload blocks hold their parts' words under the parts' names.
+#define MODEL_LINK_WORD(a, kind, n, name, ...) uint32_t name;
+
 struct LinkStatusExInfo {
   uint32_t valid;
   uint32_t link_status;  // 1 up
@@ -43,25 +46,15 @@ struct LinkStatusExInfo {
   // 3 UDP checksum, 4 IP checksum (IPv4 words only).
   struct {
     uint32_t valid;
-    uint32_t V4Transmit_flags;
-    uint32_t V4Receive_flags;
-    uint32_t V6Transmit_flags;
-    uint32_t V6Receive_flags;
+    VTDM_OFFLOAD_CHECKSUM_FIELDS(MODEL_LINK_WORD, _)
   } chksum;
   struct {
     uint32_t valid;
-    uint32_t MaxOffLoadSize;
-    uint32_t MinSegmentCount;
-    uint32_t TcpOptions;
-    uint32_t IpOptions;
+    VTDM_OFFLOAD_LSO_FIELDS(MODEL_LINK_WORD, _)
   } lso;
   struct {
     uint32_t valid;
-    uint32_t SupportIp4;
-    uint32_t SupportIp6;
-    uint32_t SupportIp6ExtensionHeaders;
-    uint32_t SupportSack;
-    uint32_t TcpConnectionOffloadCapacity;
+    VTDM_OFFLOAD_TCP_CONN_FIELDS(MODEL_LINK_WORD, _)
   } tcp_conn;
   struct {
     uint32_t valid;

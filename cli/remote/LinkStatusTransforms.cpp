@@ -27,141 +27,67 @@ void Part(G* gam, W* wire, int toHostApi, const char* name, Fill fill) {
   fill(*gam, *wire);
 }
 
-void LinkStat(VtDM_LINK_STATUS* g, ::LinkStatus* w, int t) {
-  Part(g, w, t, "gu_xform_GamLinkStat_And_RpcLinkStatus", [](VtDM_LINK_STATUS& l, ::LinkStatus& r) {
-    l.link_status = r.iLinkStatus;
-    l.local_Rx_status = r.iLocalRxStatus;
-    l.remote_Rx_status = r.iRemoteRxStatus;
-    l.auto_negotiation_mode = r.iAutoNegotiationMode;
-    l.requested_media_type = r.iRequestedMediaType;
-    l.duplex_mode = r.iDuplexMode;
-    l.link_speed = r.iLinkSpeed;
-  });
+// The parts toward the host API, by their lists' wire columns.
+#define GU_PART_ROW(a, kind, n, name, wire, wname) VTDM_CAT(GU_PART_, wire)(name, wname)
+#define GU_LS_ROW(a, kind, n, name, om, wire, wname) VTDM_CAT(GU_PART_, wire)(name, wname)
+#define GU_PART_W(name, wname) g.name = r.i##name;
+#define GU_PART_W_AS(name, wname) g.name = r.wname;
+#define GU_PART_FLAG GU_PART_W_AS
+#define GU_CSUM_ROW(a, kind, n, name, ...) g.name = r.i##name;
+
+void ToHost(VtDM_LINK_STATUS& g, const ::LinkStatus& r) { VTDM_LINK_STATUS_FIELDS(GU_LS_ROW, _) }
+void ToHost(VtDM_OFFLOAD_TCP_IP_CHECKSUM& g, const TCP_IP_ChecksumOffload& r) {
+  VTDM_OFFLOAD_CHECKSUM_FIELDS(GU_CSUM_ROW, _)
+}
+void ToHost(VtDM_OFFLOAD_TCP_LARGE_SEND& g, const OffloadTCPLargeSend& r) { VTDM_OFFLOAD_LSO_FIELDS(GU_PART_ROW, _) }
+void ToHost(VtDM_OFFLOAD_TCP_CONNECTION& g, const OffloadTCPConnection& r) {
+  VTDM_OFFLOAD_TCP_CONN_FIELDS(GU_PART_ROW, _)
+}
+void ToHost(VtDM_TCP_CONNECTION_OFFLOAD& g, const OffloadTCPConnection& r) {
+  VTDM_TCP_CONN_OFFLOAD_FIELDS(GU_PART_ROW, _)
 }
 
-void OffTcpCk(VtDM_OFFLOAD_TCP_IP_CHECKSUM* g, TCP_IP_ChecksumOffload* w, int t) {
-  Part(g, w, t, "gu_xform_GamOffTcpCk_And_RpcOffTcpCk", [](VtDM_OFFLOAD_TCP_IP_CHECKSUM& c, TCP_IP_ChecksumOffload& r) {
-    c.V4Transmit_flags = r.iV4Transmit_flags;
-    c.V4Receive_flags = r.iV4Receive_flags;
-    c.V6Transmit_flags = r.iV6Transmit_flags;
-    c.V6Receive_flags = r.iV6Receive_flags;
-  });
+template <class G, class W>
+void PartOf(G* g, W* w, int t, const char* name) {
+  Part(g, w, t, name, [](G& gam, W& wire) { ToHost(gam, wire); });
 }
 
-void OffTcpLargeSend(VtDM_OFFLOAD_TCP_LARGE_SEND* g, OffloadTCPLargeSend* w, int t) {
-  Part(g, w, t, "gu_xform_GamOffTcpLargeSend_And_RpcOffTcpLargeSend",
-       [](VtDM_OFFLOAD_TCP_LARGE_SEND& l, OffloadTCPLargeSend& r) {
-         l.MaxOffLoadSize = r.iMaxOffLoadSize;
-         l.MinSegmentCount = r.iMinSegmentCount;
-         l.TcpOptions = r.bTcpOptions;
-         l.IpOptions = r.bIpOptions;
-       });
+void Xform(VtDM_LINK_STATUS* g, ::LinkStatus* w, int t) { PartOf(g, w, t, "gu_xform_GamLinkStat_And_RpcLinkStatus"); }
+void Xform(VtDM_OFFLOAD_TCP_IP_CHECKSUM* g, TCP_IP_ChecksumOffload* w, int t) {
+  PartOf(g, w, t, "gu_xform_GamOffTcpCk_And_RpcOffTcpCk");
+}
+void Xform(VtDM_OFFLOAD_TCP_LARGE_SEND* g, OffloadTCPLargeSend* w, int t) {
+  PartOf(g, w, t, "gu_xform_GamOffTcpLargeSend_And_RpcOffTcpLargeSend");
+}
+void Xform(VtDM_OFFLOAD_TCP_CONNECTION* g, OffloadTCPConnection* w, int t) {
+  PartOf(g, w, t, "gu_xform_GamOffTcpConn_And_RpcOffTcpConn");
+}
+void Xform(VtDM_TCP_CONNECTION_OFFLOAD* g, OffloadTCPConnection* w, int t) {
+  PartOf(g, w, t, "gu_xform_GamOffTcpConn_And_RpcOffTcpConn");
 }
 
-void OffTcpConn(VtDM_OFFLOAD_TCP_CONNECTION* g, OffloadTCPConnection* w, int t) {
-  Part(g, w, t, "gu_xform_GamOffTcpConn_And_RpcOffTcpConn", [](VtDM_OFFLOAD_TCP_CONNECTION& c, OffloadTCPConnection& r) {
-    c.SupportIp4 = r.bSupportIPv4;
-    c.SupportIp6 = r.bSupportIPv6;
-    c.SupportIp6ExtensionHeaders = r.bSupportIPv6ExtensionHeaders;
-    c.SupportSack = r.bSupportsAck;
-    c.TcpConnectionOffloadCapacity = r.iTcpConnectionOffloadCapacity;
-  });
-}
+// The task offload's parts, one function a list, and the whole by its parts
+// (the agent's own words are not read back).
+#define GU_PART_W_AGENT(name, wname)
+#define GU_TASK_PART_FN(list)  \
+  template <class G, class R>  \
+  void ToHost_##list(G& g, const R& r) { list(GU_PART_ROW, _) }
+VTDM_TASK_OFFLOAD_PART_LISTS(GU_TASK_PART_FN)
 
-void TcpConnOff(VtDM_TCP_CONNECTION_OFFLOAD* g, OffloadTCPConnection* w, int t) {
-  Part(g, w, t, "gu_xform_GamOffTcpConn_And_RpcOffTcpConn", [](VtDM_TCP_CONNECTION_OFFLOAD& c, OffloadTCPConnection& r) {
-    c.Encapsulation = r.iEncapsulation;
-    c.SupportIPv4 = r.bSupportIPv4;
-    c.SupportIPv6 = r.bSupportIPv6;
-    c.SupportIPv6ExtensionHeaders = r.bSupportIPv6ExtensionHeaders;
-    c.SupportSack = r.bSupportsAck;
-    c.TcpConnectionOffloadCapacity = r.iTcpConnectionOffloadCapacity;
-    c.Flags = r.iFlags;
-  });
-}
+#define GU_TASK_ROW(a, name, wname, list, wire) GU_TASK_##wire(name, wname, list)
+#define GU_TASK_PART(name, wname, list) ToHost_##list(g->name, w->wname);
+#define GU_TASK_PART_CLIENT GU_TASK_PART
+#define GU_TASK_WORD(name, wname, list) g->name = w->wname;
 
-void TcpCkOff(VtDM_TCP_IP_CHECKSUM_OFFLOAD* g, TCP_IP_ChecksumOffload* w, int t) {
-  Part(g, w, t, "gu_xform_GamTcpCkOff_And_RpcTcpCkOff", [](VtDM_TCP_IP_CHECKSUM_OFFLOAD& c, TCP_IP_ChecksumOffload& r) {
-    auto v4 = [](VtDM_TCP_IP_CHECKSUM_V4& o, const TCP_IP_ChecksumOffload_IPv4& i) {
-      o.Encapsulation = i.iEncapsulation;
-      o.IpOptionsSupported = i.iIpOptionsSupported;
-      o.TcpOptionsSupported = i.iTcpOptionsSupported;
-      o.TcpChecksum = i.iTcpChecksum;
-      o.UdpChecksum = i.iUdpChecksum;
-      o.IpChecksum = i.iIpChecksum;
-    };
-    auto v6 = [](VtDM_TCP_IP_CHECKSUM_V6& o, const TCP_IP_ChecksumOffload_IPv6& i) {
-      o.Encapsulation = i.iEncapsulation;
-      o.IpExtensionHeadersSupported = i.iIpExtensionHeadersSupported;
-      o.TcpOptionsSupported = i.iTcpOptionsSupported;
-      o.TcpChecksum = i.iTcpChecksum;
-      o.UdpChecksum = i.iUdpChecksum;
-    };
-    v4(c.IPv4Transmit, r.IPv4Transmit);
-    v4(c.IPv4Receive, r.IPv4Receive);
-    v6(c.IPv6Transmit, r.IPv6Transmit);
-    v6(c.IPv6Receive, r.IPv6Receive);
-  });
-}
-
-void TcpLsoV1(VtDM_TCP_LARGE_SEND_OFFLOAD_V1* g, TCP_LSO_V1* w, int t) {
-  Part(g, w, t, "gu_xform_GamTcpLsoV1_And_RpcTcpLsoV1", [](VtDM_TCP_LARGE_SEND_OFFLOAD_V1& l, TCP_LSO_V1& r) {
-    l.IPv4.Encapsulation = r.ipv4.iEncapsulation;
-    l.IPv4.MaxOffLoadSize = r.ipv4.iMaxOffLoadSize;
-    l.IPv4.MinSegmentCount = r.ipv4.iMinSegmentCount;
-    l.IPv4.TcpOptions = r.ipv4.iTcpOptions;
-    l.IPv4.IpOptions = r.ipv4.iIpOptions;
-  });
-}
-
-void IpSecOff(VtDM_IPSEC_OFFLOAD_V1* g, IPSEC_OFFLOAD_V1* w, int t) {
-  Part(g, w, t, "gu_xform_GamIpSecOff_And_RpcIpSecOff", [](VtDM_IPSEC_OFFLOAD_V1& s, IPSEC_OFFLOAD_V1& r) {
-    s.Supported.Encapsulation = r.supported.iEncapsulation;
-    s.Supported.AhEspCombined = r.supported.iAhEspCombined;
-    s.Supported.TransportTunnelCombined = r.supported.iTransportTunnelCombined;
-    s.Supported.IPv4Options = r.supported.iIPv4Options;
-    s.Supported.Flags = r.supported.iFlags;
-    s.IPv4AH.Md5 = r.IPv4AH.iMd5;
-    s.IPv4AH.Sha_1 = r.IPv4AH.iSha_1;
-    s.IPv4AH.Transport = r.IPv4AH.iTransport;
-    s.IPv4AH.Tunnel = r.IPv4AH.iTunnel;
-    s.IPv4AH.Send = r.IPv4AH.iSend;
-    s.IPv4AH.Receive = r.IPv4AH.iReceive;
-    s.IPv4ESP.Des = r.IPv4ESP.iDes;
-    s.IPv4ESP.TripleDes = r.IPv4ESP.iTripleDes;
-    s.IPv4ESP.NullEsp = r.IPv4ESP.iNullEsp;
-    s.IPv4ESP.Transport = r.IPv4ESP.iTransport;
-    s.IPv4ESP.Tunnel = r.IPv4ESP.iTunnel;
-    s.IPv4ESP.Send = r.IPv4ESP.iSend;
-    s.IPv4ESP.Receive = r.IPv4ESP.iReceive;
-  });
-}
-
-void TcpLsoV2(VtDM_TCP_LARGE_SEND_OFFLOAD_V2* g, TCP_LSO_V2* w, int t) {
-  Part(g, w, t, "gu_xform_GamTcpLsoV2_And_RpcTcpLsoV2", [](VtDM_TCP_LARGE_SEND_OFFLOAD_V2& l, TCP_LSO_V2& r) {
-    l.IPv4.Encapsulation = r.ipv4.iEncapsulation;
-    l.IPv4.MaxOffLoadSize = r.ipv4.iMaxOffLoadSize;
-    l.IPv4.MinSegmentCount = r.ipv4.iMinSegmentCount;
-    l.IPv6.Encapsulation = r.ipv6.iEncapsulation;
-    l.IPv6.MaxOffLoadSize = r.ipv6.iMaxOffLoadSize;
-    l.IPv6.MinSegmentCount = r.ipv6.iMinSegmentCount;
-    l.IPv6.IpExtensionHeadersSupported = r.ipv6.iIpExtensionHeadersSupported;
-    l.IPv6.TcpOptionsSupported = r.ipv6.iTcpOptionsSupported;
-  });
-}
-
-void TaskOff(VtDM_TASK_OFFLOAD* g, TaskOffload* w, int t) {
+// Toward the host API only; the other direction clears the wire record.
+void Xform(VtDM_TASK_OFFLOAD* g, TaskOffload* w, int t) {
   if (Null(g, w, "gu_xform_GamTaskOff_And_RpcTaskOff")) return;
-  if (t) {
-    memset(g, 0, sizeof *g);
-    g->Flags = w->iFlags;
-  } else {
+  if (!t) {
     memset(w, 0, sizeof *w);
+    return;
   }
-  TcpCkOff(&g->Checksum, &w->Checksum, t);
-  IpSecOff(&g->IPsecV1, &w->IPsecV1, t);
-  TcpLsoV1(&g->LsoV1, &w->LsoV1, t);
-  TcpLsoV2(&g->LsoV2, &w->LsoV2, t);
+  memset(g, 0, sizeof *g);
+  VTDM_TASK_OFFLOAD_PARTS(GU_TASK_ROW, _)
 }
 
 // The extended link status holds an IPv4 address (family 2) as its dotted
@@ -235,104 +161,83 @@ void gu_xform_GamIP_Address_And_RpcIPAddr(GAM_IP_ADDRESS* r, IPAddress* w, int t
   r->sa_family = w->wType != 0 ? 23 : 2;
 }
 
+#define GU_V6_ROW(a, kind, n, name, om, src, wire, wname, ...) VTDM_CAT(GU_V6_, wire)(name, wname)
+#define GU_V6_W_AS(name, wname)                                  \
+  if (toHostApi) {                                               \
+    u->name = static_cast<decltype(u->name)>(w->wname);          \
+  } else {                                                       \
+    w->wname = u->name;                                          \
+  }
+#define GU_V6_ADDR6(name, wname)                                 \
+  if (toHostApi) {                                               \
+    GAM_IP_ADDRESS address;                                      \
+    gu_xform_GamIP_Address_And_RpcIPAddr(&address, &w->wname, 1); \
+    u->name = address;                                           \
+  }
+#define GU_V6_NO_W(name, wname)
+
 void gu_xform_GamUnicastIP_And_RpcUnicastIP(VtDM_IP_UNICAST_ADDRESS* u, UnicastIPAddress* w, int toHostApi) {
   if (Null(u, w, "gu_xform_GamUnicastIP_And_RpcUnicastIP")) return;
   if (toHostApi) {
     memset(u, 0, sizeof *u);
-    u->Flags = w->iFlags;
-    u->PrefixLength = static_cast<VtDM_UINT8>(w->iPrefixLength);
-    u->ePrefixOrigin = static_cast<eVtDM_IP_PREFIX_ORIGIN>(w->iPrefixOrigin);
-    u->eSuffixOrigin = static_cast<eVtDM_IP_SUFFIX_ORIGIN>(w->iSuffixOrigin);
-    u->eDadState = static_cast<eVtDM_IP_DAD_STATE>(w->iDADState);
-    u->ValidLifetime = w->iValidLifetime;
-    u->PreferredLifetime = w->iPreferredLifetime;
-    u->LeaseLifetime = w->iLeaseLifetime;
-    GAM_IP_ADDRESS address;
-    gu_xform_GamIP_Address_And_RpcIPAddr(&address, &w->address, 1);
-    u->Address = address;
-    return;
+  } else {
+    memset(w, 0, sizeof *w);
   }
-  memset(w, 0, sizeof *w);
-  w->iFlags = u->Flags;
-  w->iPrefixLength = u->PrefixLength;
-  w->iPrefixOrigin = u->ePrefixOrigin;
-  w->iSuffixOrigin = u->eSuffixOrigin;
-  w->iDADState = u->eDadState;
-  w->iValidLifetime = u->ValidLifetime;
-  w->iPreferredLifetime = u->PreferredLifetime;
-  w->iLeaseLifetime = u->LeaseLifetime;
+  VTDM_IP_UNICAST_FIELDS(GU_V6_ROW, _)
 }
+
+namespace {
+
+void Xform(VtDM_IP_UNICAST_ADDRESS* g, UnicastIPAddress* w, int t) { gu_xform_GamUnicastIP_And_RpcUnicastIP(g, w, t); }
+
+// An address of the extended link status; toward the host API an IPv4
+// address as its dotted text.
+void DottedXform(GAM_IPADDR* address, IPAddress* w, int t) {
+  gu_xform_GamIPAddr_And_RpcIPAddr(address, w, t);
+  if (t) AsDottedText(*address);
+}
+
+// The IPv6 gateway from its text.
+void GatewayFromText(GAM_LINK_STATUS_EX_INFO* g, const char (&text)[26]) {
+  memset(&g->gateway_v6, 0, sizeof g->gateway_v6);
+  char gateway[sizeof text + 1] = {};
+  gu_CopyText(gateway, text);
+  GAM_IP_ADDRESS address;
+  gu_To_GamIP_Address_FromString(&address, gateway);
+  g->gateway_v6.Address = address;
+}
+
+}  // namespace
+
+// Packed members go through aligned copies.
+#define GU_LSX_ROW(a, kind, n, name, om, src, wire, wname, ...) VTDM_CAT(GU_LSX_, wire)(name, wname)
+#define GU_LSX_VERSION(name, wname) \
+  if (t) g->name = 1;
+#define GU_LSX_W_AS(name, wname) \
+  if (t) {                       \
+    g->name = w->wname;          \
+  } else {                       \
+    w->wname = g->name;          \
+  }
+#define GU_LSX_ALIGNED(name, wname, xform) \
+  {                                         \
+    auto copy = g->name;                    \
+    xform(&copy, &w->wname, t);             \
+    if (t) g->name = copy;                  \
+  }
+#define GU_LSX_PART(name, wname) GU_LSX_ALIGNED(name, wname, Xform)
+#define GU_LSX_ADDR(name, wname) GU_LSX_ALIGNED(name, wname, DottedXform)
+#define GU_LSX_RAW GU_LSX_ADDR
+#define GU_LSX_MAC(name, wname) GU_LSX_ALIGNED(name, wname, gu_xform_GamMAC_And_RpcMac)
+#define GU_LSX_GW_TEXT(name, wname) \
+  if (t) GatewayFromText(g, w->wname);
 
 void gu_xform_GamLinkStatEx_And_RpcLinkStatInfo(GAM_LINK_STATUS_EX_INFO* g, LinkStatusInfo* w, int t) {
   if (Null(g, w, "gu_xform_GamLinkStatEx_And_RpcLinkStatInfo")) return;
   if (t) {
     memset(g, 0, sizeof *g);
-    g->version = 1;
-    g->line_speed_Kbps = w->iLineSpeedKBPS;
-    g->driver_loaded = w->iDriverLoaded;
-    g->major_version_number = w->iMajorVersionNumber;
-    g->minor_version_number = w->iMinorVersionNumber;
-    g->dhcp_enabled = w->iDHCPEnabled;
-    g->ipv6_flags = w->iIPv6Flags;
-    g->return_code = w->iReturnCode;
-    g->SupportedFlags = w->iSupportedFlags;
-    g->mtu = w->iMTU;
-    g->phy_link_speed_mbps = w->iPhyLinkSpeedMBPS;
-    g->flow_ctrl = w->iFlowControl;
   } else {
     memset(w, 0, sizeof *w);
-    w->iLineSpeedKBPS = g->line_speed_Kbps;
-    w->iDriverLoaded = g->driver_loaded;
-    w->iMajorVersionNumber = g->major_version_number;
-    w->iMinorVersionNumber = g->minor_version_number;
-    w->iDHCPEnabled = g->dhcp_enabled;
-    w->iIPv6Flags = g->ipv6_flags;
-    w->iReturnCode = g->return_code;
-    w->iSupportedFlags = g->SupportedFlags;
-    w->iMTU = g->mtu;
-    w->iPhyLinkSpeedMBPS = g->phy_link_speed_mbps;
-    w->iFlowControl = g->flow_ctrl;
   }
-  // Packed members go through aligned copies.
-  VtDM_LINK_STATUS link = g->link_status;
-  LinkStat(&link, &w->linkStatus, t);
-  GAM_IPADDR addresses[3] = {g->IPAddress, g->IPSubnetMask, g->IPDefaultGateway};
-  gu_xform_GamIPAddr_And_RpcIPAddr(&addresses[0], &w->ipAddress, t);
-  gu_xform_GamIPAddr_And_RpcIPAddr(&addresses[1], &w->IPSubnetMask, t);
-  gu_xform_GamIPAddr_And_RpcIPAddr(&addresses[2], &w->IPDefaultGateway, t);
-  VtDM_MAC macs[2] = {g->CurrentMacAddr, g->PermanentMacAddr};
-  gu_xform_GamMAC_And_RpcMac(&macs[0], &w->CurrentMacAddr, t);
-  gu_xform_GamMAC_And_RpcMac(&macs[1], &w->PermanentMacAddr, t);
-  VtDM_IP_UNICAST_ADDRESS ipv6 = g->ipv6;
-  gu_xform_GamUnicastIP_And_RpcUnicastIP(&ipv6, &w->ipv6, t);
-  VtDM_OFFLOAD_TCP_IP_CHECKSUM checksum = g->ol_802_3_tcpip_chksum;
-  VtDM_OFFLOAD_TCP_LARGE_SEND lso = g->ol_802_3_lso;
-  VtDM_OFFLOAD_TCP_CONNECTION connection = g->ol_802_3_tcp_conn;
-  VtDM_TASK_OFFLOAD task = g->ol_task;
-  VtDM_TCP_CONNECTION_OFFLOAD offload = g->ol_conn;
-  OffTcpCk(&checksum, &w->ol_802_3_tcpip_chksum, t);
-  OffTcpLargeSend(&lso, &w->ol_802_3_lso, t);
-  OffTcpConn(&connection, &w->ol_802_3_tcp_conn, t);
-  TaskOff(&task, &w->ol_task, t);
-  TcpConnOff(&offload, &w->ol_conn, t);
-  if (!t) return;
-  for (GAM_IPADDR& a : addresses) AsDottedText(a);
-  g->link_status = link;
-  g->IPAddress = addresses[0];
-  g->IPSubnetMask = addresses[1];
-  g->IPDefaultGateway = addresses[2];
-  g->CurrentMacAddr = macs[0];
-  g->PermanentMacAddr = macs[1];
-  g->ipv6 = ipv6;
-  memset(&g->gateway_v6, 0, sizeof g->gateway_v6);
-  char gateway[sizeof w->acGateway_v6 + 1] = {};
-  gu_CopyText(gateway, w->acGateway_v6);
-  GAM_IP_ADDRESS address;
-  gu_To_GamIP_Address_FromString(&address, gateway);
-  g->gateway_v6.Address = address;
-  g->ol_802_3_tcpip_chksum = checksum;
-  g->ol_802_3_lso = lso;
-  g->ol_802_3_tcp_conn = connection;
-  g->ol_task = task;
-  g->ol_conn = offload;
+  VTDM_LINK_STATUS_EX_FIELDS(GU_LSX_ROW, _)
 }
