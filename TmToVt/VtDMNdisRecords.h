@@ -4,6 +4,7 @@
 #define VTDM_NDIS_RECORDS_H
 
 #include "VtDMApiTypes.h"
+#include "VtDMNdisInfoFields.h"
 #include "VtDMNdisStatsFields.h"
 #include "VtDMPortRecords.h"
 
@@ -15,39 +16,7 @@ typedef enum {
 VTDM_PACK_BEGIN
 
 typedef struct VtDM_NDIS_R_INFO {
-  VtDM_UINT64 Version;  // must be 1
-  char InstanceId[256];
-  char Description[256];
-  char Title[256];
-  char DriverVersion[64];
-  char DriverDate[64];
-  char DriverName[64];
-  VtDM_MAC MacAddress;
-  VtDM_IPADDR TerVaneIP;
-  VtDM_UINT64 MaxSpeed;
-  VtDM_UINT32 Handle;
-  VtDM_UINT32 OffloadCapabilities;
-  VtDM_UINT32 MTU;
-  VtDM_UINT32 Reserved[32];
-  eVtDM_LinkStatus LinkState;
-  VtDM_Boolean DriverLoaded;
-  VtDM_Boolean IsTOESupported;
-  char TeamName[40];
-  eVtDM_TeamMemberType TeamMemberType;
-  VtDM_UINT32 TeamMemberState;
-  VtDM_UINT8 Padding[6];
-  char ProductName[128];
-  char SubnetMask[64];
-  char DefaultGateway[64];
-  VtDM_UINT32 major_version_number;
-  VtDM_UINT32 minor_version_number;
-  VtDM_UINT32 dhcp_enabled;
-  VtDM_MAC PermanentMacAddr;
-  VtDM_UINT32 VlanId;
-  char VlanName[40];
-  VtDM_UINT32 DuplexMode;
-  VtDM_UINT32 RSSCaps;
-  VtDM_UINT32 LineSpeedKbps;
+  VTDM_NDIS_INFO_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_NDIS_R_INFO;
 
 typedef struct VtDM_NDIS_STATS_INFO {

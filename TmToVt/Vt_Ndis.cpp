@@ -29,28 +29,20 @@ void CopyMac(VtDM_MAC& out, const TslyString& text) {
   memcpy(out.MAC_Address, bytes, digits.size() / 2);
 }
 
-void FillNdisInfo(VtDM_NDIS_R_INFO& out, const NDIS_R_INFO& in) {
-  VtCopyText(out.InstanceId, in.InstanceId);
-  VtCopyText(out.Description, in.Description);
-  VtCopyText(out.Title, in.Title);
-  VtCopyText(out.DriverVersion, in.DriverVersion);
-  VtCopyText(out.DriverDate, in.DriverDate);
-  VtCopyText(out.DriverName, in.DriverName);
-  CopyMac(out.MacAddress, in.MACAddress);
-  VtCopyText(out.TerVaneIP.addr, in.TerVaneIP);
-  out.MaxSpeed = in.MaxSpeed;
-  out.OffloadCapabilities = in.OffloadCapabilities;
-  out.MTU = in.MTU;
-  out.LinkState = in.LinkState == kLinkUp ? VtDM_kLinkUp : VtDM_kLinkDown;
-  out.DriverLoaded = VtBool(in.DriverLoaded);
-  out.IsTOESupported = 0;
-  VtCopyText(out.ProductName, in.ProductName);
-  VtCopyText(out.SubnetMask, in.SubnetMask);
-  VtCopyText(out.DefaultGateway, in.DefaultGateway);
-  out.dhcp_enabled = in.dhcp_enabled;
-  CopyMac(out.PermanentMacAddr, in.PermanentMacAddr);
-  out.RSSCaps = in.RSSCaps;
-}
+// The interface record by the list's om column.
+#define VT_NDIS_INFO_ROW(a, kind, n, name, om, src, ...) VTDM_CAT(VT_NDIS_INFO_, om)(kind, name, src)
+#define VT_NDIS_INFO_O(kind, name, src) VTDM_CAT(VT_NDIS_INFO_O_, kind)(out.name, in.src);
+#define VT_NDIS_INFO_O_TEXT VtCopyText
+#define VT_NDIS_INFO_O_U64(dst, value) dst = value
+#define VT_NDIS_INFO_O_U32 VT_NDIS_INFO_O_U64
+#define VT_NDIS_INFO_O_BOOL(dst, value) dst = VtBool(value)
+#define VT_NDIS_INFO_MAC(kind, name, src) CopyMac(out.name, in.src);
+#define VT_NDIS_INFO_TEXT(kind, name, src) VtCopyText(out.name.addr, in.src);
+#define VT_NDIS_INFO_LINK(kind, name, src) out.name = in.src == kLinkUp ? VtDM_kLinkUp : VtDM_kLinkDown;
+#define VT_NDIS_INFO_ZERO(kind, name, src) out.name = 0;
+#define VT_NDIS_INFO_NO_OM(kind, name, src)
+
+void FillNdisInfo(VtDM_NDIS_R_INFO& out, const NDIS_R_INFO& in) { VTDM_NDIS_INFO_FIELDS(VT_NDIS_INFO_ROW, _) }
 
 // The counters the list's om column gives the object model (OM).
 #define VT_NDIS_COPY(a, kind, n, name, om, ...) VTDM_CAT(VT_NDIS_COPY_, om)(name)

@@ -42,6 +42,7 @@ set(VTDM_PUBLIC_HEADERS
   TmToVt/VtDMAdapterRecords.h
   TmToVt/fields/VtDMFields.h
   TmToVt/fields/VtDMLinkStatusFields.h
+  TmToVt/fields/VtDMNdisInfoFields.h
   TmToVt/fields/VtDMNdisStatsFields.h
   TmToVt/fields/VtDMNicVltnStatsFields.h
   TmToVt/fields/VtDMDcbxFields.h

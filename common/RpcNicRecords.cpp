@@ -16,35 +16,26 @@ using vtlx::Counter64;
 
 namespace {
 
+// The interface record by the list's wire column.
+#define VTLX_NDIS_ROW(a, kind, n, name, om, src, wire, wname) VTDM_CAT(VTLX_NDIS_, wire)(kind, name, wname)
+#define VTLX_NDIS_W(kind, name, wname) VTDM_CAT(VTLX_NDIS_W_, kind)(out.wname, in.name);
+#define VTLX_NDIS_W_TEXT CopyText
+#define VTLX_NDIS_W_U64 Counter64
+#define VTLX_NDIS_W_U32(dst, value) dst = value
+#define VTLX_NDIS_W_ENUM VTLX_NDIS_W_U32
+#define VTLX_NDIS_W_BOOL VTLX_NDIS_W_U32
+#define VTLX_NDIS_MAC(kind, name, wname) CopyMac(out.wname, in.name);
+// The link-check address: its IPv4 text when the number is set, and the
+// IPv6 text of the same sixteen bytes, whatever the family.
+#define VTLX_NDIS_V4_V6(kind, name, wname)                                \
+  vtlx::IPv4Text(out.wname##v4.acIPAddress, in.name.addr_ipv4, scratch); \
+  vtlx::IPv6Text(out.wname##v6.acIPv6Str, in.name.addr_ipv6, scratch);
+#define VTLX_NDIS_W_CLIENT(kind, name, wname)
+#define VTLX_NDIS_VERSION(kind, name, wname)
+#define VTLX_NDIS_NO_W(kind, name, wname)
+
 void FillNdis(NicFunction& out, const VtDM_NDIS_R_INFO& in, vtlx::AddressScratch& scratch) {
-  CopyText(out.acInstanceId, in.InstanceId);
-  CopyText(out.acDescription, in.Description);
-  CopyText(out.acTitle, in.Title);
-  CopyText(out.acDriverVersion, in.DriverVersion);
-  CopyText(out.acDriverDate, in.DriverDate);
-  CopyText(out.acDriverName, in.DriverName);
-  CopyText(out.acTeamName, in.TeamName);
-  CopyText(out.acVlanName, in.VlanName);
-  CopyText(out.acSubnetMask, in.SubnetMask);
-  CopyText(out.acDefaultGateway, in.DefaultGateway);
-  Counter64(out.iMaxSpeed, in.MaxSpeed);
-  out.iVLANID = in.VlanId;
-  out.iLinkState = in.LinkState;
-  out.iTeamMemberState = in.TeamMemberState;
-  out.iTeamMemberType = in.TeamMemberType;
-  out.iMTU = in.MTU;
-  out.iOffloadCapabilities = in.OffloadCapabilities;
-  out.iDuplexMode = in.DuplexMode;
-  out.iRSSCaps = in.RSSCaps;
-  out.iLineSpeedKbps = in.LineSpeedKbps;
-  out.bDriverLoaded = in.DriverLoaded;
-  out.bIsTOESupported = in.IsTOESupported;
-  CopyMac(out.MacAddress, in.MacAddress);
-  CopyMac(out.PermanentMacAddr, in.PermanentMacAddr);
-  // The link-check address: its IPv4 text when the number is set, and the
-  // IPv6 text of the same sixteen bytes, whatever the family.
-  vtlx::IPv4Text(out.TerVaneIPv4.acIPAddress, in.TerVaneIP.addr_ipv4, scratch);
-  vtlx::IPv6Text(out.TerVaneIPv6.acIPv6Str, in.TerVaneIP.addr_ipv6, scratch);
+  VTDM_NDIS_INFO_FIELDS(VTLX_NDIS_ROW, _)
 }
 
 void LogNdis(const NicFunction& n, int index) {

@@ -110,45 +110,40 @@ void gu_xform_GamIPAddr_And_RpcNDISIPAddress(GAM_IPADDR* address, NDISIPAddresse
   }
 }
 
+// The interface record by the list's wire column, toward the host API only.
+#define GU_NDIS_INFO_ROW(a, kind, n, name, om, src, wire, wname) VTDM_CAT(GU_NDIS_INFO_, wire)(kind, name, wname)
+#define GU_NDIS_INFO_W(kind, name, wname) VTDM_CAT(GU_NDIS_INFO_W_, kind)(info->name, wire->wname);
+#define GU_NDIS_INFO_W_TEXT gu_CopyText
+#define GU_NDIS_INFO_W_U64(dst, bytes) \
+  {                                    \
+    uint64_t value = 0;                \
+    memcpy(&value, bytes, sizeof value); \
+    dst = value;                       \
+  }
+#define GU_NDIS_INFO_W_U32(dst, value) dst = static_cast<decltype(dst)>(value)
+#define GU_NDIS_INFO_W_ENUM GU_NDIS_INFO_W_U32
+#define GU_NDIS_INFO_W_BOOL GU_NDIS_INFO_W_U32
+#define GU_NDIS_INFO_W_CLIENT GU_NDIS_INFO_W
+// Packed members go through aligned copies.
+#define GU_NDIS_INFO_MAC(kind, name, wname)              \
+  {                                                      \
+    VtDM_MAC mac = info->name;                           \
+    gu_xform_GamMAC_And_RpcMac(&mac, &wire->wname, 1);   \
+    info->name = mac;                                    \
+  }
+#define GU_NDIS_INFO_V4_V6(kind, name, wname)                                                               \
+  {                                                                                                         \
+    GAM_IPADDR ip = info->name;                                                                             \
+    gu_xform_GamIPAddr_And_RpcIPAddr(&ip, gu_IsEmptyAddressEntry(&wire->wname##v4) ? &wire->wname##v6 : &wire->wname##v4, 1); \
+    info->name = ip;                                                                                        \
+  }
+#define GU_NDIS_INFO_VERSION(kind, name, wname) info->name = 1;
+#define GU_NDIS_INFO_NO_W(kind, name, wname)
+
 void gu_xform_GamNicFunInfo_And_RpcNicFunInfo(GAM_NDIS_R_INFO* info, NicFunction* wire, int toHostApi) {
   if (!gu_XformInputsPresent(info, wire, "gu_xform_GamNicFunInfo_And_RpcNicFunInfo") || !toHostApi) return;
   memset(info, 0, sizeof *info);
-  info->Version = 1;
-  gu_CopyText(info->InstanceId, wire->acInstanceId);
-  gu_CopyText(info->Description, wire->acDescription);
-  gu_CopyText(info->Title, wire->acTitle);
-  gu_CopyText(info->DriverVersion, wire->acDriverVersion);
-  gu_CopyText(info->DriverDate, wire->acDriverDate);
-  gu_CopyText(info->DriverName, wire->acDriverName);
-  VtDM_MAC mac = info->MacAddress;
-  gu_xform_GamMAC_And_RpcMac(&mac, &wire->MacAddress, 1);
-  info->MacAddress = mac;
-  mac = info->PermanentMacAddr;
-  gu_xform_GamMAC_And_RpcMac(&mac, &wire->PermanentMacAddr, 1);
-  info->PermanentMacAddr = mac;
-  GAM_IPADDR ip = info->TerVaneIP;
-  gu_xform_GamIPAddr_And_RpcIPAddr(&ip, gu_IsEmptyAddressEntry(&wire->TerVaneIPv4) ? &wire->TerVaneIPv6 : &wire->TerVaneIPv4,
-                                   1);
-  info->TerVaneIP = ip;
-  uint64_t speed = 0;
-  memcpy(&speed, wire->iMaxSpeed, sizeof speed);
-  info->MaxSpeed = speed;
-  info->Handle = static_cast<VtDM_UINT32>(wire->iUniqueId);
-  info->OffloadCapabilities = static_cast<VtDM_UINT32>(wire->iOffloadCapabilities);
-  info->MTU = static_cast<VtDM_UINT32>(wire->iMTU);
-  info->LinkState = static_cast<eVtDM_LinkStatus>(wire->iLinkState);
-  info->TeamMemberType = static_cast<eVtDM_TeamMemberType>(wire->iTeamMemberType);
-  info->TeamMemberState = static_cast<VtDM_UINT32>(wire->iTeamMemberState);
-  info->VlanId = static_cast<VtDM_UINT32>(wire->iVLANID);
-  info->DuplexMode = static_cast<VtDM_UINT32>(wire->iDuplexMode);
-  info->RSSCaps = static_cast<VtDM_UINT32>(wire->iRSSCaps);
-  info->LineSpeedKbps = static_cast<VtDM_UINT32>(wire->iLineSpeedKbps);
-  info->DriverLoaded = static_cast<VtDM_Boolean>(wire->bDriverLoaded);
-  info->IsTOESupported = static_cast<VtDM_Boolean>(wire->bIsTOESupported);
-  gu_CopyText(info->TeamName, wire->acTeamName);
-  gu_CopyText(info->VlanName, wire->acVlanName);
-  gu_CopyText(info->SubnetMask, wire->acSubnetMask);
-  gu_CopyText(info->DefaultGateway, wire->acDefaultGateway);
+  VTDM_NDIS_INFO_FIELDS(GU_NDIS_INFO_ROW, _)
 }
 
 // The agent's 8-byte counters by the field list's wire column, read into a
