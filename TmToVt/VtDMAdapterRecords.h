@@ -4,6 +4,7 @@
 #ifndef VTDM_ADAPTER_RECORDS_H
 #define VTDM_ADAPTER_RECORDS_H
 
+#include "VtDMAdapterFields.h"
 #include "VtDMApiTypes.h"
 
 typedef enum {
@@ -99,19 +100,15 @@ typedef enum {
 VTDM_PACK_BEGIN
 
 typedef struct VtDM_VPD_INFO {
-  VtDM_UINT64 Version;
-  char VPDTag[64];
-  char VPDValue[64];
-  VtDM_UINT32 Reserved[32];
+  VTDM_VPD_INFO_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_VPD_INFO;
 
 typedef struct VtDM_FIRMWARE_INFO {
-  VtDM_UINT64 Version;
-  char FirmwareVersion[64];
-  eVtDM_FirmwareType FirmwareType;
-  VtDM_UINT8 Padding[4];
+  VTDM_FIRMWARE_INFO_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_FIRMWARE_INFO;
 
+// Two views of the characteristics (VTDM_INTERRUPT_INFO_FIELDS names the
+// fields by their paths).
 typedef struct VtDM_INTERRUPT_INFO {
   VtDM_UINT32 IntType;
   union {
@@ -129,39 +126,7 @@ typedef struct VtDM_INTERRUPT_INFO {
 } VtDM_INTERRUPT_INFO;
 
 typedef struct VtDM_AdapterEntry {
-  VtDM_UINT64 Version;
-  char Description[256];
-  char Title[256];
-  char Manufacturer[256];
-  char Serialnumber[64];
-  char ASICVersion[16];
-  VtDM_MAC BackupMACAddress;
-  VtDM_UINT32 Handle;
-  VtDM_UINT32 VendorID;
-  VtDM_UINT32 DeviceID;
-  VtDM_UINT32 SubsystemVendorID;
-  VtDM_UINT32 SubsystemID;
-  VtDM_UINT32 Flags;
-  VtDM_UINT32 MaxSpeed;
-  VtDM_UINT32 LinkSetting;
-  VtDM_UINT32 OEMMode;
-  VtDM_UINT32 Reserved[28];
-  VtDM_UINT32 SlotNumber;
-  eVtDM_BusType BusType;
-  eVtDM_BusMode BusMode;
-  eVtDM_PCIESpeed PCIESpeed;
-  eVtDM_BusSpeed BusSpeed;
-  eVtDM_BusWidth BusWidth;
-  eVtDM_AdapterType AdapterType;
-  VtDM_UINT32 ChipRevID;
-  VtDM_UINT32 InternalRamSize;
-  VtDM_UINT32 BarSize;
-  VtDM_UINT32 MemBaseLow2;
-  VtDM_UINT32 MemBaseHigh2;
-  VtDM_UINT32 RBXVendorFlags;
-  VtDM_UINT32 iSCSIBootFlags;
-  VtDM_UINT32 NVRAMSize;
-  VtDM_INTERRUPT_INFO InterruptInfo;
+  VTDM_ADAPTER_ENTRY_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_AdapterEntry;
 
 VTDM_PACK_END

@@ -8,6 +8,7 @@
 
 #include "VtDMApiTypes.h"
 #include "VtDMDcbxFields.h"
+#include "VtDMPortInfoFields.h"
 
 typedef enum {
   VtDM_kLinkDown = 0,
@@ -37,40 +38,12 @@ typedef enum {
 VTDM_PACK_BEGIN
 
 // Version 1 or 2; port_speed_caps is filled from version 2 on.
+// The three reserved words carry the FEC word (an mode, an mode type, force
+// mode, force mode type), the speed word (1G-only flag, FEC mode,
+// management-firmware speed, driver speed) and the auto-negotiation word (0,
+// 0, BriskAN capability, BriskAN state), high to low byte.
 typedef struct VtDM_PORTINFO {
-  VtDM_UINT64 Version;
-  char Description[256];
-  char Title[256];
-  VtDM_UINT32 Handle;
-  VtDM_UINT32 BusNumber;
-  VtDM_UINT32 DeviceNumber;
-  VtDM_UINT32 NoOfFunctions;
-  VtDM_UINT32 DuplexSetting;
-  VtDM_UINT32 Reserved[32];
-  VtDM_UINT32 LinkSpeed;
-  VtDM_UINT32 FunctionsPerPort;
-  VtDM_UINT32 ext_phy_config;
-  VtDM_UINT32 ext_phy_config2;
-  eVtDM_LinkStatus LinkState;
-  eVtDM_HWCfgPhyMediaType HWCfgPhyMediaType;
-  eVtDM_MediaType PhysicalMediaType;
-  VtDM_UINT16 PortNumber;
-  VtDM_UINT32 Revision;
-  VtDM_UINT32 UINumber;
-  VtDM_UINT32 IRQ;
-  VtDM_UINT32 LineSpeed;
-  VtDM_UINT8 sys_lockdown_capability;
-  VtDM_UINT8 sys_lockdown_state;
-  VtDM_UINT8 port_shut_down_mode;
-  VtDM_UINT8 Padding[3];
-  // FEC word: an mode, an mode type, force mode, force mode type (high to low byte).
-  VtDM_UINT32 iReserved0;
-  // Speed word: 1G-only flag, FEC mode, management-firmware speed, driver speed.
-  VtDM_UINT32 iReserved1;
-  // Auto-negotiation word: 0, 0, BriskAN capability, BriskAN state.
-  VtDM_UINT32 iReserved2;
-  VtDM_UINT64 port_speed_caps;
-  VtDM_UINT32 iReserved3[30];
+  VTDM_PORT_INFO_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_PORTINFO;
 
 typedef struct VtDM_PHYSICAL_PORT_STATS_R_INFO {

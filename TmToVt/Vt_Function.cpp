@@ -7,48 +7,28 @@
 
 namespace {
 
+// The function record by its field list's om column
+// (VtDMFunctionInfoFields.h); the O_LOCAL rows read the function's own
+// lookups, made first.
+#define VT_FI_OM(a, kind, n, name, om, oname, ...) VTDM_CAT(VT_FI_OM_, om)(kind, n, name, oname)
+#define VT_FI_OM_O(kind, n, name, oname) VTDM_CAT(VT_FI_OM_O_, kind)(n, name, oname)
+#define VT_FI_OM_O_TEXT(n, name, oname) VtCopyText(out.name, in.oname);
+#define VT_FI_OM_O_U32(n, name, oname) out.name = in.oname;
+#define VT_FI_OM_O_U16 VT_FI_OM_O_U32
+#define VT_FI_OM_O_ENUM(n, name, oname) out.name = static_cast<n>(in.oname);
+#define VT_FI_OM_O_BOOL(n, name, oname) out.name = VtBool(in.oname);
+#define VT_FI_OM_O_REC(n, name, oname) VTDM_CAT(VT_FI_OM_O_, n)(name, oname)
+#define VT_FI_OM_O_VtDM_WWN(name, oname) memcpy(out.name.WWN, in.oname, sizeof(out.name.WWN));
+#define VT_FI_OM_O_MAC(kind, n, name, oname) VtMacFromText(in.oname.GetString(), out.name);
+#define VT_FI_OM_O_LOCAL(kind, n, name, oname) out.name = oname;
+#define VT_FI_OM_NO_OM(kind, n, name, oname)
+
 void FillFunctionInfo(TmFunction& func, const FUNCTION_R_INFO& in, VtDM_FUNCTION_R_INFO& out) {
-  VtCopyText(out.InstanceId, in.InstanceId);
-  VtCopyText(out.Description, in.Description);
-  VtCopyText(out.Title, in.Title);
-  VtCopyText(out.DriverVersion, in.DriverVersion);
-  VtCopyText(out.DriverDate, in.DriverDate);
-  VtCopyText(out.DriverName, in.DriverName);
-  VtCopyText(out.MemoryAddress, in.MemoryAddress);
-  VtMacFromText(in.PermanentMacAddress.GetString(), out.PermanentMacAddress);
   U32 bus = 0, device = 0;
   func.GetMoreFunctionInfo(&bus, &device);
-  out.BusNo = bus;
-  out.DeviceNo = device;
-  out.FunctionNo = in.FunctionNumber;
-  out.InterruptRequest = in.InterruptRequest;
-  out.MsiVersion = in.MsiVersion;
-  out.MFMode = in.mf_mode;
   U16 ven = 0, dev = 0, subVen = 0, subDev = 0;
   func.GetDeviceIds(&ven, &dev, &subVen, &subDev);
-  out.VendorID = ven;
-  out.DeviceID = dev;
-  out.SubVendorID = subVen;
-  out.SubDeviceID = subDev;
-  out.LinkState = static_cast<eVtDM_LinkStatus>(in.LinkState);
-  out.DriverLoaded = VtBool(in.DriverLoaded);
-  out.SupportedFlags = in.SupportedFlags;
-  out.FlowCtrl = in.FlowCtrl;
-  VtMacFromText(in.iSCSIMACAddr.GetString(), out.iSCSIMACAddr);
-  VtMacFromText(in.FCoEMACAddr.GetString(), out.FCoEMACAddr);
-  memcpy(out.FCoENodeWWN.WWN, in.FCoENodeWWN, sizeof(out.FCoENodeWWN.WWN));
-  memcpy(out.FCoEPortWWN.WWN, in.FCoEPortWWN, sizeof(out.FCoEPortWWN.WWN));
-  out.ext_phy_config = in.ext_phy_config;
-  out.ext_phy_config2 = in.ext_phy_config2;
-  out.phy_link_speed_mbps = in.phy_link_speed_mbps;
-  out.MaxPhyPorts = in.MaxPhyPorts;
-  out.port_default_cfg = in.port_default_cfg;
-  out.virtualization_caps = in.virtualization_caps;
-  out.virtualization_props = in.virtualization_props;
-  out.DriverInterfaceVersionMajor = in.DriverInterfaceVersionMajor;
-  out.DriverInterfaceVersionMinor = in.DriverInterfaceVersionMinor;
-  out.SupportedTestFlags = in.SupportedTestFlags;
-  out.SupportedTestCount = in.SupportedTestCount;
+  VTDM_FUNCTION_INFO_FIELDS(VT_FI_OM, _)
 }
 
 // The object model's counters by the list's om column: the link-diagnostic

@@ -16,55 +16,37 @@
 
 namespace {
 
-// Fills the entry from the adapter's record and its three getters. The list
-// form reports flags, maximum speed, link setting and OEM mode in
-// Reserved[0..3] instead of their named fields.
+// The entry by its field list's om column (VtDMAdapterFields.h): the list
+// form reports flags, maximum speed, link setting and OEM mode in the
+// Reserved words instead of their named fields.
+#define VT_AE_OM(a, kind, n, name, om, oname, wire, wname) \
+  VTDM_CAT(VT_AE_OM_, om)(kind, n, name, oname, wname)
+#define VT_AE_OM_O(kind, n, name, oname, wname) VTDM_CAT(VT_AE_OM_O_, kind)(n, name, oname)
+#define VT_AE_OM_O_TEXT(n, name, oname) VtCopyText(out.name, in.oname);
+#define VT_AE_OM_O_U32(n, name, oname) out.name = in.oname;
+#define VT_AE_OM_O_ENUM(n, name, oname) out.name = static_cast<n>(in.oname);
+#define VT_AE_OM_O_REC(n, name, oname) FillInterrupt(in.oname, out.name);
+#define VT_AE_OM_O_RES(kind, n, name, oname, wname) \
+  if (listForm)                                        \
+    out.Reserved[wname] = in.oname;                    \
+  else                                                 \
+    out.name = in.oname;
+#define VT_AE_OM_O_CALL(kind, n, name, oname, wname) out.name = adapter.oname();
+#define VT_AE_OM_O_MAC(kind, n, name, oname, wname) VtMacFromText(adapter.oname(), out.name);
+#define VT_AE_OM_NO_OM(kind, n, name, oname, wname)
+
+// The interrupt data by its list's om column: the same path on both sides.
+#define VT_IRQ_OM(a, kind, n, path, view, om, wname) VTDM_CAT(VT_IRQ_OM_, om)(path)
+#define VT_IRQ_OM_O(path) out.path = in.path;
+#define VT_IRQ_OM_NO_OM(path)
+
+void FillInterrupt(const Vt_INTERRUPT_INFO& in, VtDM_INTERRUPT_INFO& out) {
+  VTDM_INTERRUPT_INFO_FIELDS(VT_IRQ_OM, _)
+}
+
 void FillAdapterEntry(TmPhysicalAdapter& adapter, const PHYSICAL_ADAPTER_R_INFO& in,
                       VtDM_AdapterEntry& out, bool listForm) {
-  VtCopyText(out.Description, in.Description);
-  VtCopyText(out.Title, in.Title);
-  VtCopyText(out.Manufacturer, in.Manufacturer);
-  VtCopyText(out.ASICVersion, in.ASICVersion);
-  VtMacFromText(adapter.GetBackupMACAddress(), out.BackupMACAddress);
-  out.VendorID = in.VendorID;
-  out.DeviceID = in.DeviceID;
-  out.SubsystemVendorID = in.SubsystemVendorID;
-  out.SubsystemID = in.SubsystemID;
-  if (listForm) {
-    out.Reserved[0] = in.flags;
-    out.Reserved[1] = in.MaxSpeed;
-    out.Reserved[2] = in.linkSetting;
-    out.Reserved[3] = in.OEMMode;
-  } else {
-    out.Flags = in.flags;
-    out.MaxSpeed = in.MaxSpeed;
-    out.LinkSetting = in.linkSetting;
-    out.OEMMode = in.OEMMode;
-  }
-  out.SlotNumber = in.SlotNumber;
-  out.BusType = static_cast<eVtDM_BusType>(in.BusType);
-  out.BusMode = static_cast<eVtDM_BusMode>(in.BusMode);
-  out.PCIESpeed = static_cast<eVtDM_PCIESpeed>(in.PCIESpeed);
-  out.BusSpeed = static_cast<eVtDM_BusSpeed>(in.BusSpeed);
-  out.BusWidth = static_cast<eVtDM_BusWidth>(in.BusWidth);
-  out.AdapterType = static_cast<eVtDM_AdapterType>(in.NicType);
-  out.ChipRevID = in.ChipRevID;
-  out.InternalRamSize = in.InternalRamSize;
-  out.BarSize = in.BarSize;
-  out.MemBaseLow2 = in.MemBaseLow2;
-  out.MemBaseHigh2 = in.MemBaseHigh2;
-  out.RBXVendorFlags = adapter.GetRBXVendorFlag();
-  out.iSCSIBootFlags = adapter.GetiSCSIBootFlag();
-  out.NVRAMSize = in.NVRAMSize;
-  out.InterruptInfo.IntType = in.InterruptInfo.IntType;
-  out.InterruptInfo.Charactristic.LineBased.IntPin =
-      in.InterruptInfo.Charactristic.LineBased.IntPin;
-  out.InterruptInfo.Charactristic.LineBased.IntLine =
-      in.InterruptInfo.Charactristic.LineBased.IntLine;
-  out.InterruptInfo.Charactristic.Msi.NumOfEnabledMsgs =
-      in.InterruptInfo.Charactristic.Msi.NumOfEnabledMsgs;
-  out.InterruptInfo.Charactristic.Msi.NumOfCapableMsgs =
-      in.InterruptInfo.Charactristic.Msi.NumOfCapableMsgs;
+  VTDM_ADAPTER_ENTRY_FIELDS(VT_AE_OM, _)
 }
 
 // The adapter of the entry, VPD and firmware operations, and of the
@@ -97,6 +79,31 @@ void TraceElapsedOut(const VtOp& op, uint64_t start) {
 
 // ---- VPD and firmware --------------------------------------------------------
 
+namespace {
+
+// A keyword or firmware record from one entry of the adapter's map, by its
+// field list's om column (VtDMAdapterFields.h).
+#define VT_KV_OM(a, kind, n, name, om, ...) VTDM_CAT(VT_KV_, om)(kind, n, name)
+#define VT_KV_O_KEY(kind, n, name) VTDM_CAT(VT_KV_KEY_, kind)(n, name)
+#define VT_KV_KEY_TEXT(n, name) VtCopyText(out.name, entry.first);
+#define VT_KV_KEY_ENUM(n, name) out.name = static_cast<n>(entry.first);
+#define VT_KV_O_VALUE(kind, n, name) VtCopyText(out.name, entry.second);
+#define VT_KV_O_FIT(kind, n, name) \
+  if (entry.second.GetLength() < static_cast<int>(sizeof(out.name))) VtCopyText(out.name, entry.second);
+#define VT_KV_NO_OM(kind, n, name)
+
+template <class Entry>
+void FillVpd(const Entry& entry, VtDM_VPD_INFO& out) {
+  VTDM_VPD_INFO_FIELDS(VT_KV_OM, _)
+}
+
+template <class Entry>
+void FillFirmware(const Entry& entry, VtDM_FIRMWARE_INFO& out) {
+  VTDM_FIRMWARE_INFO_FIELDS(VT_KV_OM, _)
+}
+
+}  // namespace
+
 VtDM_Status Vt_getVPDInfo(VtDM_UINT32 uAdapterHandle, VtDM_UINT32* pVPDCount,
                           VtDM_VPD_INFO** pVPDInfos) {
   VtOp op("Vt_getVPDInfo");
@@ -113,9 +120,7 @@ VtDM_Status Vt_getVPDInfo(VtDM_UINT32 uAdapterHandle, VtDM_UINT32* pVPDCount,
   // bounded by the adapter's count and by the array the caller passed.
   VtDM_UINT32 i = 0;
   for (auto it = vpd.begin(); it != vpd.end() && i < *pVPDCount && i < room; ++it, ++i) {
-    if (pVPDInfos[i] == nullptr) continue;
-    VtCopyText(pVPDInfos[i]->VPDTag, it->first);
-    VtCopyText(pVPDInfos[i]->VPDValue, it->second);
+    if (pVPDInfos[i] != nullptr) FillVpd(*it, *pVPDInfos[i]);
   }
   return op.Done();
 }
@@ -141,11 +146,7 @@ VtDM_Status Vt_getFirmwareInfo(VtDM_UINT32 adapterHandleID, VtDM_UINT32* pFirmwa
   }
   VtDM_UINT32 i = 0;
   for (auto it = versions.begin(); it != versions.end() && i < *pFirmwareCount; ++it, ++i) {
-    VtDM_FIRMWARE_INFO* rec = pFirmwareInfo[i];
-    if (rec == nullptr) continue;
-    if (it->second.GetLength() < static_cast<int>(sizeof(rec->FirmwareVersion)))
-      VtCopyText(rec->FirmwareVersion, it->second);
-    rec->FirmwareType = static_cast<eVtDM_FirmwareType>(it->first);
+    if (pFirmwareInfo[i] != nullptr) FillFirmware(*it, *pFirmwareInfo[i]);
   }
   return op.Done();
 }

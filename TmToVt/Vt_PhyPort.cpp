@@ -12,37 +12,32 @@
 
 namespace {
 
-// Copies the port record; the single-port form also gives the duplex,
-// medium and external PHY words.
+// The port record by its field list's om column (VtDMPortInfoFields.h): the
+// single-port form also gives the duplex, medium and external PHY words.
+#define VT_PI_OM(a, kind, n, name, om, oname, ...) VTDM_CAT(VT_PI_OM_, om)(kind, name, oname)
+#define VT_PI_OM_O(kind, name, oname) VTDM_CAT(VT_PI_OM_O_, kind)(name, oname)
+#define VT_PI_OM_O_TEXT(name, oname) VtCopyText(out.name, in.oname);
+#define VT_PI_OM_O_VALUE(name, oname) out.name = static_cast<decltype(out.name)>(in.oname);
+#define VT_PI_OM_O_U64 VT_PI_OM_O_VALUE
+#define VT_PI_OM_O_U32 VT_PI_OM_O_VALUE
+#define VT_PI_OM_O_U16 VT_PI_OM_O_VALUE
+#define VT_PI_OM_O_U8 VT_PI_OM_O_VALUE
+#define VT_PI_OM_O_ENUM VT_PI_OM_O_VALUE
+#define VT_PI_OM_O_SINGLE(kind, name, oname) \
+  if (single) VT_PI_OM_O(kind, name, oname)
+#define VT_PI_OM_O_V2(kind, name, oname) \
+  if (out.Version == 2) VT_PI_OM_O(kind, name, oname)
+#define VT_PI_OM_O_PACK4(kind, name, oname) out.name = VT_PI_PACK4 oname;
+#define VT_PI_OM_O_PACK2(kind, name, oname) out.name = VT_PI_PACK2 oname;
+#define VT_PI_OM_NO_OM(kind, name, oname)
+#define VT_PI_PACK4(b3, b2, b1, b0) \
+  (VtByte(in.b3) << 24 | VtByte(in.b2) << 16 | VtByte(in.b1) << 8 | VtByte(in.b0))
+#define VT_PI_PACK2(b1, b0) (VtByte(in.b1) << 8 | VtByte(in.b0))
+
+constexpr VtDM_UINT32 VtByte(U32 value) { return value; }
+
 void FillPortInfo(const PHYSICAL_PORT_R_INFO& in, VtDM_PORTINFO& out, bool single) {
-  VtCopyText(out.Description, in.Description);
-  VtCopyText(out.Title, in.Title);
-  out.BusNumber = in.BusNumber;
-  out.DeviceNumber = in.DeviceNumber;
-  out.LinkSpeed = in.LinkSpeed;
-  out.FunctionsPerPort = in.FunctionsPerPort;
-  out.LinkState = static_cast<eVtDM_LinkStatus>(in.LinkState);
-  out.PhysicalMediaType = static_cast<eVtDM_MediaType>(in.PhysicalMediaType);
-  out.PortNumber = in.PortNumber;
-  out.Revision = in.Revision;
-  out.UINumber = in.UINumber;
-  out.IRQ = in.IRQ;
-  out.LineSpeed = in.LineSpeed;
-  out.sys_lockdown_capability = static_cast<VtDM_UINT8>(in.sys_lockdown_capability);
-  out.sys_lockdown_state = static_cast<VtDM_UINT8>(in.sys_lockdown_state);
-  out.port_shut_down_mode = static_cast<VtDM_UINT8>(in.port_shut_down_mode);
-  out.iReserved0 = (VtDM_UINT32{in.fec_an_mode} << 24) | (VtDM_UINT32{in.fec_an_mode_type} << 16) |
-                   (VtDM_UINT32{in.fec_force_mode} << 8) | in.fec_force_mode_type;
-  out.iReserved1 = (VtDM_UINT32{in.Is1GOnly ? 1u : 0u} << 24) | (VtDM_UINT32{in.fec_mode} << 16) |
-                   (VtDM_UINT32{in.mfw_speed} << 8) | in.drvr_speed;
-  out.iReserved2 = (VtDM_UINT32{in.brisk_an_capability} << 8) | in.brisk_an_state;
-  if (out.Version == 2) out.port_speed_caps = in.port_speed_caps;
-  if (single) {
-    out.DuplexSetting = in.DuplexSetting;
-    out.HWCfgPhyMediaType = static_cast<eVtDM_HWCfgPhyMediaType>(in.HW_Cfg_PhyMediaType);
-    out.ext_phy_config = in.ext_phy_config;
-    out.ext_phy_config2 = in.ext_phy_config2;
-  }
+  VTDM_PORT_INFO_FIELDS(VT_PI_OM, _)
 }
 
 bool PortVersionOk(const VtDM_PORTINFO& rec) { return rec.Version == 1 || rec.Version == 2; }

@@ -47,6 +47,9 @@ set(VTDM_PUBLIC_HEADERS
   TmToVt/fields/VtDMNicVltnStatsFields.h
   TmToVt/fields/VtDMDcbxFields.h
   TmToVt/fields/VtDMParamFields.h
+  TmToVt/fields/VtDMAdapterFields.h
+  TmToVt/fields/VtDMPortInfoFields.h
+  TmToVt/fields/VtDMFunctionInfoFields.h
   TmToVt/VtDMApiTypes.h
   TmToVt/VtDMFunctionRecords.h
   TmToVt/VtDMLinkStatus.h

@@ -21,43 +21,35 @@ namespace {
 const char kAdapterDashes[] = "---------------------------------------";
 const char kFunctionDashes[] = "---------------------------------------------";
 
+// The entry into the wire by its field list's wire column
+// (VtDMAdapterFields.h): W and W_AS rows to their wire field, W_RES rows to a
+// reserved word; W_CLIENT and W_ID rows are not the entry's to send (Make
+// sends the handle), NO_W rows stay behind.
+#define VTLX_AE_ROW(a, kind, n, name, om, oname, wire, wname) VTDM_CAT(VTLX_AE_, wire)(kind, n, name, wname)
+#define VTLX_AE_W(kind, n, name, wname) VTDM_CAT(VTLX_AE_W_, kind)(n, name)
+#define VTLX_AE_W_TEXT(n, name) CopyText(out.ac##name, in.name);
+#define VTLX_AE_W_U32(n, name) out.i##name = in.name;
+#define VTLX_AE_W_ENUM VTLX_AE_W_U32
+#define VTLX_AE_W_AS(kind, n, name, wname) VTDM_CAT(VTLX_AE_AS_, kind)(n, name, wname)
+#define VTLX_AE_AS_U32(n, name, wname) out.wname = in.name;
+#define VTLX_AE_AS_ENUM VTLX_AE_AS_U32
+#define VTLX_AE_AS_REC(n, name, wname) FillInterrupt(out.wname, in.name);
+#define VTLX_AE_W_RES(kind, n, name, wname) out.iReserved[wname] = in.name;
+#define VTLX_AE_W_CLIENT(kind, n, name, wname)
+#define VTLX_AE_W_ID(kind, n, name, wname)
+#define VTLX_AE_NO_W(kind, n, name, wname)
+
+// Every view's field: the first byte of the characteristics is the pin in
+// the line-based view and the MSI version in the other, and the wire carries
+// it in both members.
+#define VTLX_IRQ_ROW(a, kind, n, path, view, om, wname) out.wname = in.path;
+
+void FillInterrupt(InterruptInfo& out, const VtDM_INTERRUPT_INFO& in) {
+  VTDM_INTERRUPT_INFO_FIELDS(VTLX_IRQ_ROW, _)
+}
+
 void FillAdapter(AdapterEntry& out, const VtDM_AdapterEntry& in) {
-  CopyText(out.acDescription, in.Description);
-  CopyText(out.acTitle, in.Title);
-  CopyText(out.acManufacturer, in.Manufacturer);
-  CopyText(out.acASICVersion, in.ASICVersion);
-  out.iVendorID = in.VendorID;
-  out.iDeviceID = in.DeviceID;
-  out.iSubsystemVendorID = in.SubsystemVendorID;
-  out.iSubsystemID = in.SubsystemID;
-  out.iSlotNumber = in.SlotNumber;
-  out.iBusType = in.BusType;
-  out.iBusMode = in.BusMode;
-  out.iPCIESpeed = in.PCIESpeed;
-  out.iBusSpeed = in.BusSpeed;
-  out.iBusWidth = in.BusWidth;
-  out.iChipRevID = in.ChipRevID;
-  out.iMemBaseLow2 = in.MemBaseLow2;
-  out.iMemBaseHigh2 = in.MemBaseHigh2;
-  out.iRBXVendorFlags = in.RBXVendorFlags;
-  out.iISCSIBootFlags = in.iSCSIBootFlags;
-  out.iNVRAMSize = in.NVRAMSize;
-  out.iInternalRAMSize = in.InternalRamSize;
-  out.iBARSize = in.BarSize;
-  out.iType = in.AdapterType;
-  out.iReserved[0] = in.Flags;
-  out.iReserved[1] = in.MaxSpeed;
-  out.iReserved[2] = in.LinkSetting;
-  out.iReserved[3] = in.OEMMode;
-  const VtDM_INTERRUPT_INFO& irq = in.InterruptInfo;
-  out.interruptInfo.iIntType = irq.IntType;
-  // The first byte of the characteristics is the pin in the line-based view
-  // and the MSI version in the other; the wire carries it in both members.
-  out.interruptInfo.iIntPin = irq.Charactristic.LineBased.IntPin;
-  out.interruptInfo.iMsiVersion = irq.Charactristic.Msi.MsiVersion;
-  out.interruptInfo.iIntLine = irq.Charactristic.LineBased.IntLine;
-  out.interruptInfo.iNumOfEnabledMsgs = irq.Charactristic.Msi.NumOfEnabledMsgs;
-  out.interruptInfo.iNumOfCapableMsgs = irq.Charactristic.Msi.NumOfCapableMsgs;
+  VTDM_ADAPTER_ENTRY_FIELDS(VTLX_AE_ROW, _)
 }
 
 void LogAdapter(const AdapterEntry& a) {
@@ -80,30 +72,27 @@ void LogAdapter(const AdapterEntry& a) {
   Log(VTLX_DETAIL, "%s", kAdapterDashes);
 }
 
+// The port record into the wire by its field list's wire column
+// (VtDMPortInfoFields.h); W_ID, W_CLIENT, W_FIRST and NO_W rows are not the
+// record's to send.
+#define VTLX_PI_ROW(a, kind, n, name, om, oname, wire, wname) VTDM_CAT(VTLX_PI_, wire)(kind, name, wname)
+#define VTLX_PI_W(kind, name, wname) VTDM_CAT(VTLX_PI_W_, kind)(name)
+#define VTLX_PI_W_TEXT(name) CopyText(out.ac##name, in.name);
+#define VTLX_PI_W_U32(name) out.i##name = in.name;
+#define VTLX_PI_W_U16 VTLX_PI_W_U32
+#define VTLX_PI_W_ENUM VTLX_PI_W_U32
+#define VTLX_PI_W_FUNCS(kind, name, wname) out.iNoOfFunctions = in.name;
+#define VTLX_PI_W_RES(kind, name, wname) out.iReserved[wname] = in.name;
+#define VTLX_PI_W_BYTE(kind, name, wname) VTLX_PI_BYTE wname = in.name;
+#define VTLX_PI_BYTE(word, byte) reinterpret_cast<unsigned char*>(&out.iReserved[word])[byte]
+#define VTLX_PI_W_LOW(kind, name, wname) out.iReserved[wname] = static_cast<int>(static_cast<uint32_t>(in.name));
+#define VTLX_PI_W_ID(kind, name, wname)
+#define VTLX_PI_W_CLIENT(kind, name, wname)
+#define VTLX_PI_W_FIRST(kind, name, wname)
+#define VTLX_PI_NO_W(kind, name, wname)
+
 void FillPort(PortInfo& out, const VtDM_PORTINFO& in) {
-  CopyText(out.acDescription, in.Description);
-  CopyText(out.acTitle, in.Title);
-  out.iBusNumber = in.BusNumber;
-  out.iDeviceNumber = in.DeviceNumber;
-  out.iDuplexSetting = in.DuplexSetting;
-  out.iLinkSpeed = in.LinkSpeed;
-  out.iLinkState = in.LinkState;
-  out.iPhysicalMediaType = in.PhysicalMediaType;
-  out.iPortNumber = in.PortNumber;
-  out.iHWCfgPhyMediaType = in.HWCfgPhyMediaType;
-  out.iRevision = in.Revision;
-  out.iLineSpeed = in.LineSpeed;
-  out.iUINumber = in.UINumber;
-  out.iIRQ = in.IRQ;
-  out.iNoOfFunctions = in.FunctionsPerPort;
-  out.iReserved[0] = in.iReserved0;
-  out.iReserved[1] = in.iReserved1;
-  out.iReserved[2] = in.iReserved2;
-  const unsigned char lockdown[4] = {in.sys_lockdown_capability, in.sys_lockdown_state,
-                                     in.port_shut_down_mode, 0};
-  memcpy(&out.iReserved[3], lockdown, sizeof lockdown);
-  out.iReserved[4] = static_cast<int>(static_cast<uint32_t>(in.port_speed_caps));
-  out.iReserved[5] = 0;
+  VTDM_PORT_INFO_FIELDS(VTLX_PI_ROW, _)
 }
 
 void LogPort(const PortInfo& p) {
@@ -120,40 +109,29 @@ void LogPort(const PortInfo& p) {
   Log(VTLX_DETAIL, "*********** Port Information End************ ");
 }
 
+// The function record into the wire by its field list's wire column
+// (VtDMFunctionInfoFields.h); W_ID, W_CLIENT, W_CHILD_CLIENT and NO_W rows
+// are not the record's to send.
+#define VTLX_FI_ROW(a, kind, n, name, om, oname, wire, wname) VTDM_CAT(VTLX_FI_, wire)(kind, n, name, wname)
+#define VTLX_FI_W(kind, n, name, wname) VTDM_CAT(VTLX_FI_W_, kind)(n, name)
+#define VTLX_FI_W_FILL VTLX_FI_W
+#define VTLX_FI_W_TEXT(n, name) CopyText(out.ac##name, in.name);
+#define VTLX_FI_W_U32(n, name) out.i##name = in.name;
+#define VTLX_FI_W_U16 VTLX_FI_W_U32
+#define VTLX_FI_W_ENUM VTLX_FI_W_U32
+#define VTLX_FI_W_BOOL(n, name) out.b##name = in.name;
+#define VTLX_FI_W_AS(kind, n, name, wname) out.wname = in.name;
+#define VTLX_FI_W_CHILD(kind, n, name, wname) VTDM_CAT(VTLX_FI_CHILD_, n)(name, VTLX_FI_FIELD wname)
+#define VTLX_FI_FIELD(field, chain, child) field
+#define VTLX_FI_CHILD_VtDM_MAC(name, field) CopyMac(out.field, in.name);
+#define VTLX_FI_CHILD_VtDM_WWN(name, field) CopyWwn(out.field, in.name);
+#define VTLX_FI_W_CHILD_CLIENT(kind, n, name, wname)
+#define VTLX_FI_W_CLIENT(kind, n, name, wname)
+#define VTLX_FI_W_ID(kind, n, name, wname)
+#define VTLX_FI_NO_W(kind, n, name, wname)
+
 void FillFunction(Function& out, const VtDM_FUNCTION_R_INFO& in) {
-  CopyText(out.acInstanceId, in.InstanceId);
-  CopyText(out.acDescription, in.Description);
-  CopyText(out.acTitle, in.Title);
-  CopyText(out.acDriverVersion, in.DriverVersion);
-  CopyText(out.acDriverDate, in.DriverDate);
-  CopyText(out.acDriverName, in.DriverName);
-  CopyText(out.acMemoryAddress, in.MemoryAddress);
-  out.iBusNo = in.BusNo;
-  out.iDeviceNo = in.DeviceNo;
-  out.iFunctionNo = in.FunctionNo;
-  out.iInterruptRequest = in.InterruptRequest;
-  out.iMFMode = in.MFMode;
-  out.iMsiVersion = in.MsiVersion;
-  out.iLinkState = in.LinkState;
-  out.iDriverInterfaceVersionMajor = in.DriverInterfaceVersionMajor;
-  out.iDriverInterfaceVersionMinor = in.DriverInterfaceVersionMinor;
-  out.iDrvBuildVerNum = in.DrvBuildVerNum;
-  out.iSupportedFlags = in.SupportedFlags;
-  out.iFlowCtrl = in.FlowCtrl;
-  out.iMaxPhyPorts = in.MaxPhyPorts;
-  out.iSupportedTestFlags = in.SupportedTestFlags;
-  out.iSupportedTestCount = in.SupportedTestCount;
-  out.bDriverLoaded = in.DriverLoaded;
-  out.iExtPhyConfig = in.ext_phy_config;
-  out.iExtPhyConfig2 = in.ext_phy_config2;
-  out.iPhyLinkSpeedMBPS = in.phy_link_speed_mbps;
-  out.iPortDefaultConfig = in.port_default_cfg;
-  out.iVirtualizationCaps = in.virtualization_caps;
-  out.iVirtualizationProps = in.virtualization_props;
-  CopyMac(out.iSCSIMACAddr, in.iSCSIMACAddr);
-  CopyMac(out.FCoEMACAddr, in.FCoEMACAddr);
-  CopyWwn(out.FCoENodeWWN, in.FCoENodeWWN);
-  CopyWwn(out.FCoEPortWWN, in.FCoEPortWWN);
+  VTDM_FUNCTION_INFO_FIELDS(VTLX_FI_ROW, _)
 }
 
 void LogFunction(const Function& f) {
@@ -182,13 +160,20 @@ VtDM_Status VTLX_RPC_GetAdapterInfo(VtDM_UINT32 adapter, AdapterEntry** out) {
   return vtlx::Make(adapter, out, record, VTLX_VtDM_GetAdapterInfo, FillAdapter, LogAdapter);
 }
 
+// A keyword or firmware record into the wire by its field list's wire column
+// (VtDMAdapterFields.h).
+#define VTLX_KV_ROW(a, kind, n, name, om, wire, wname) VTDM_CAT(VTLX_KV_, wire)(kind, name, wname)
+#define VTLX_KV_W_AS(kind, name, wname) VTDM_CAT(VTLX_KV_AS_, kind)(name, wname)
+#define VTLX_KV_AS_TEXT(name, wname) CopyText(out.wname, in.name);
+#define VTLX_KV_AS_ENUM(name, wname) out.wname = in.name;
+#define VTLX_KV_NO_W(kind, name, wname)
+
 VtDM_Status VTLX_RPC_GetVPDInfo(VtDM_UINT32 adapter, AdapterEntry* entry) {
   VtDM_UINT32 count = 0;
   VtDM_Status status = VtDM_eOk;
   VtDM_VPD_INFO** list = VTLX_VtDM_GetVPDInfo(adapter, &count, &status);
   return vtlx::BuildList(list, count, status, &entry->vpdInfo, [](VPDInfo& out, const VtDM_VPD_INFO& in) {
-    CopyText(out.tag, in.VPDTag);
-    CopyText(out.value, in.VPDValue);
+    VTDM_VPD_INFO_FIELDS(VTLX_KV_ROW, _)
     Log(VTLX_DETAIL, "Tag[%.64s] Value[%.64s]", out.tag, out.value);
   });
 }
@@ -199,8 +184,7 @@ VtDM_Status VTLX_RPC_GetFirmwareInfo(VtDM_UINT32 adapter, AdapterEntry* entry) {
   VtDM_FIRMWARE_INFO** list = VTLX_VtDM_GetFirmwareInfo(adapter, &count, &status);
   return vtlx::BuildList(list, count, status, &entry->firmwareInfo,
                    [](FirmwareInfo& out, const VtDM_FIRMWARE_INFO& in) {
-                     CopyText(out.acFirmwareVersion, in.FirmwareVersion);
-                     out.iFirmwareType = in.FirmwareType;
+                     VTDM_FIRMWARE_INFO_FIELDS(VTLX_KV_ROW, _)
                      Log(VTLX_INFO, "Firmware Version %.64s and Firmware Type %d",
                          out.acFirmwareVersion, out.iFirmwareType);
                    });

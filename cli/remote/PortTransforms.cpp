@@ -71,6 +71,36 @@ GAM_STATUS CachedPortPart(const char* name, uint32_t portId, int32_t* cell, R* r
 
 }  // namespace
 
+// The port record from the wire by its field list's wire column
+// (VtDMPortInfoFields.h); the other direction converts nothing.
+#define GU_PI_ROW(a, kind, n, name, om, oname, wire, wname) VTDM_CAT(GU_PI_, wire)(kind, name, wname)
+#define GU_PI_W(kind, name, wname) VTDM_CAT(GU_PI_W_, kind)(name)
+#define GU_PI_W_CLIENT GU_PI_W
+#define GU_PI_W_TEXT(name) gu_CopyText(p->name, w->ac##name);
+#define GU_PI_W_U32(name) GU_PI_VALUE(name, w->i##name)
+#define GU_PI_W_U16 GU_PI_W_U32
+#define GU_PI_W_ENUM GU_PI_W_U32
+#define GU_PI_VALUE(name, value) p->name = static_cast<decltype(p->name)>(value);
+#define GU_PI_W_ID(kind, name, wname) GU_PI_VALUE(name, w->iUniqueId)
+#define GU_PI_W_FUNCS(kind, name, wname) GU_PI_VALUE(name, FunctionCount(w->functions))
+#define GU_PI_W_FIRST(kind, name, wname) \
+  if (w->functions != nullptr) GU_PI_VALUE(name, w->functions->wname)
+#define GU_PI_W_RES(kind, name, wname) GU_PI_VALUE(name, w->iReserved[wname])
+#define GU_PI_W_BYTE(kind, name, wname) GU_PI_VALUE(name, GU_PI_BYTE wname)
+#define GU_PI_BYTE(word, byte) reinterpret_cast<const unsigned char*>(&w->iReserved[word])[byte]
+#define GU_PI_W_LOW(kind, name, wname)
+#define GU_PI_NO_W(kind, name, wname)
+
+namespace {
+
+VtDM_UINT32 FunctionCount(const Function* f) {
+  VtDM_UINT32 count = 0;
+  for (; f != nullptr; f = f->next) ++count;
+  return count;
+}
+
+}  // namespace
+
 GAM_STATUS gu_xform_GamPortInfo_And_RpcPortInfo(GAM_PortInfo* p, PortInfo* w, int toHostApi) {
   const char* name = "gu_xform_GamPortInfo_And_RpcPortInfo";
   Entered(name);
@@ -80,40 +110,8 @@ GAM_STATUS gu_xform_GamPortInfo_And_RpcPortInfo(GAM_PortInfo* p, PortInfo* w, in
   }
   if (toHostApi) {
     memset(p, 0, sizeof *p);
+    VTDM_PORT_INFO_FIELDS(GU_PI_ROW, _)
     p->Version = 2;
-    gu_CopyText(p->Description, w->acDescription);
-    gu_CopyText(p->Title, w->acTitle);
-    p->Handle = w->iUniqueId;
-    p->BusNumber = w->iBusNumber;
-    p->DeviceNumber = w->iDeviceNumber;
-    p->NoOfFunctions = w->iNoOfFunctions;
-    p->DuplexSetting = w->iDuplexSetting;
-    p->LinkSpeed = w->iLinkSpeed;
-    p->LinkState = static_cast<eVtDM_LinkStatus>(w->iLinkState);
-    p->HWCfgPhyMediaType = static_cast<eVtDM_HWCfgPhyMediaType>(w->iHWCfgPhyMediaType);
-    p->PhysicalMediaType = static_cast<eVtDM_MediaType>(w->iPhysicalMediaType);
-    p->PortNumber = static_cast<VtDM_UINT16>(w->iPortNumber);
-    p->Revision = w->iRevision;
-    p->UINumber = w->iUINumber;
-    p->IRQ = w->iIRQ;
-    p->LineSpeed = w->iLineSpeed;
-    p->iReserved0 = w->iReserved[0];
-    p->iReserved1 = w->iReserved[1];
-    p->iReserved2 = w->iReserved[2];
-    // The agent sends the lockdown and shutdown bytes packed in the fourth
-    // reserved word, in the record's order.
-    unsigned char lockdown[4];
-    memcpy(lockdown, &w->iReserved[3], sizeof lockdown);
-    p->sys_lockdown_capability = lockdown[0];
-    p->sys_lockdown_state = lockdown[1];
-    p->port_shut_down_mode = lockdown[2];
-    if (w->functions != nullptr) {
-      p->ext_phy_config = w->functions->iExtPhyConfig;
-      p->ext_phy_config2 = w->functions->iExtPhyConfig2;
-    }
-    VtDM_UINT32 functions = 0;
-    for (const Function* f = w->functions; f != nullptr; f = f->next) ++functions;
-    p->FunctionsPerPort = functions;
     OSSLogMessage(GAM_LOG_TRACE, "gu_RpcAdapterInfoToPortInfo - PortInfo:");
     OSSLogMessage(GAM_LOG_TRACE, "  Port[%d]: 0x%x; Description:%s", p->PortNumber, p->Handle, p->Description);
     OSSLogMessage(GAM_LOG_TRACE, "    Port Title: %s\n", p->Title);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 bool gu_XformInputsPresent(const void* record, const void* wire, const char* name) {
   if (record != nullptr && wire != nullptr) return true;
@@ -41,6 +42,35 @@ void gu_xform_GamMAC_And_RpcMac(VtDM_MAC* mac, MACAddress* wire, int toHostApi) 
   }
 }
 
+#define GU_TYPE(field) std::remove_reference_t<decltype(field)>
+
+// A field of a host API record and its wire field, in the direction t names.
+// The record's fields are packed, so they are assigned, never bound.
+#define GU_CARRY(gam, wire, t)                       \
+  do {                                               \
+    if (t)                                           \
+      gam = static_cast<GU_TYPE(gam)>(wire);         \
+    else                                             \
+      wire = static_cast<GU_TYPE(wire)>(gam);        \
+  } while (0)
+#define GU_CARRY_TEXT(gam, wire, t) \
+  do {                              \
+    if (t)                          \
+      gu_CopyText(gam, wire);       \
+    else                            \
+      gu_CopyText(wire, gam);       \
+  } while (0)
+
+// The interrupt data by its field list (VtDMAdapterFields.h): toward the host
+// API the rows of the view that IntType names; toward the wire nothing (the
+// wire's interrupt data is cleared).
+#define GU_IRQ_ROW(a, kind, n, path, view, om, wname) VTDM_CAT(GU_IRQ_, view)(path, wname)
+#define GU_IRQ_ANY(path, wname) info->path = static_cast<decltype(info->path)>(wire->wname);
+#define GU_IRQ_LINE(path, wname) \
+  if (wire->iIntType == 0) GU_IRQ_ANY(path, wname)
+#define GU_IRQ_MSI(path, wname) \
+  if (wire->iIntType != 0) GU_IRQ_ANY(path, wname)
+
 void gu_xform_GamInterrupt_And_RpcInterrupt(VtDM_INTERRUPT_INFO* info, InterruptInfo* wire, int toHostApi) {
   if (info == nullptr || wire == nullptr) return;
   if (!toHostApi) {
@@ -48,62 +78,39 @@ void gu_xform_GamInterrupt_And_RpcInterrupt(VtDM_INTERRUPT_INFO* info, Interrupt
     return;
   }
   memset(info, 0, sizeof *info);
-  info->IntType = wire->iIntType;
-  if (wire->iIntType != 0) {
-    info->Charactristic.Msi.MsiVersion = static_cast<VtDM_UINT8>(wire->iMsiVersion);
-    info->Charactristic.Msi.NumOfEnabledMsgs = wire->iNumOfEnabledMsgs;
-    info->Charactristic.Msi.NumOfCapableMsgs = wire->iNumOfCapableMsgs;
-  } else {
-    info->Charactristic.LineBased.IntPin = static_cast<VtDM_UINT8>(wire->iIntPin);
-    info->Charactristic.LineBased.IntLine = static_cast<VtDM_UINT8>(wire->iIntLine);
-  }
+  VTDM_INTERRUPT_INFO_FIELDS(GU_IRQ_ROW, _)
 }
 
-GAM_STATUS gu_XformRpcAdapterInfoToGamAdapterInfo(GAM_AdapterEntry* e, AdapterEntry* w, int toHostApi) {
+// The adapter entry by its field list's wire column (VtDMAdapterFields.h), in
+// the direction t names: W, W_AS, W_RES, W_CLIENT and W_ID rows with their
+// wire field (ac a text, i a word, none a nested record), NO_W rows not at
+// all.
+#define GU_AE_ROW(a, kind, n, name, om, oname, wire, wname) VTDM_CAT(GU_AE_, wire)(kind, n, name, wname)
+#define GU_AE_W(kind, n, name, wname) VTDM_CAT(GU_AE_W_, kind)(n, name)
+#define GU_AE_W_CLIENT GU_AE_W
+#define GU_AE_W_TEXT(n, name) GU_CARRY_TEXT(e->name, w->ac##name, t);
+#define GU_AE_W_U32(n, name) GU_CARRY(e->name, w->i##name, t);
+#define GU_AE_W_ENUM GU_AE_W_U32
+#define GU_AE_W_REC(n, name) VTDM_CAT(GU_AE_REC_, n)(name, name)
+#define GU_AE_W_AS(kind, n, name, wname) VTDM_CAT(GU_AE_AS_, kind)(n, name, wname)
+#define GU_AE_AS_U32(n, name, wname) GU_CARRY(e->name, w->wname, t);
+#define GU_AE_AS_ENUM GU_AE_AS_U32
+#define GU_AE_AS_REC(n, name, wname) VTDM_CAT(GU_AE_REC_, n)(name, wname)
+#define GU_AE_REC_VtDM_MAC(name, wname) gu_xform_GamMAC_And_RpcMac(&e->name, &w->wname, t);
+#define GU_AE_REC_VtDM_INTERRUPT_INFO(name, wname) gu_xform_GamInterrupt_And_RpcInterrupt(&e->name, &w->wname, t);
+#define GU_AE_W_RES(kind, n, name, wname) GU_CARRY(e->name, w->iReserved[wname], t);
+#define GU_AE_W_ID(kind, n, name, wname) GU_CARRY(e->name, w->iUniqueId, t);
+#define GU_AE_NO_W(kind, n, name, wname)
+
+GAM_STATUS gu_XformRpcAdapterInfoToGamAdapterInfo(GAM_AdapterEntry* e, AdapterEntry* w, int t) {
   OSSLogMessage(GAM_LOG_TRACE, "gu_XformRpcAdapterInfoToGamAdapterInfo - Entered");
   if (e == nullptr || w == nullptr) {
     OSSLogMessage(GAM_LOG_WARNING, "gu_XformRpcAdapterInfoToGamAdapterInfo-Error Null Input structure");
     return 0;
   }
-  if (toHostApi) {
-    memset(e, 0, sizeof *e);
-    gu_CopyText(e->Description, w->acDescription);
-    gu_CopyText(e->Title, w->acTitle);
-    gu_CopyText(e->Manufacturer, w->acManufacturer);
-    gu_CopyText(e->Serialnumber, w->acSerialnumber);
-    gu_CopyText(e->ASICVersion, w->acASICVersion);
-    e->Handle = w->iUniqueId;
-    e->VendorID = w->iVendorID;
-    e->DeviceID = w->iDeviceID;
-    e->SubsystemVendorID = w->iSubsystemVendorID;
-    e->SubsystemID = w->iSubsystemID;
-    e->SlotNumber = w->iSlotNumber;
-    e->BusType = static_cast<eVtDM_BusType>(w->iBusType);
-    e->BusMode = static_cast<eVtDM_BusMode>(w->iBusMode);
-    e->PCIESpeed = static_cast<eVtDM_PCIESpeed>(w->iPCIESpeed);
-    e->BusSpeed = static_cast<eVtDM_BusSpeed>(w->iBusSpeed);
-    e->BusWidth = static_cast<eVtDM_BusWidth>(w->iBusWidth);
-    e->AdapterType = static_cast<eVtDM_AdapterType>(w->iType);
-    e->ChipRevID = w->iChipRevID;
-    e->InternalRamSize = w->iInternalRAMSize;
-    e->BarSize = w->iBARSize;
-    e->MemBaseLow2 = w->iMemBaseLow2;
-    e->MemBaseHigh2 = w->iMemBaseHigh2;
-    e->RBXVendorFlags = w->iRBXVendorFlags;
-    e->iSCSIBootFlags = w->iISCSIBootFlags;
-    e->NVRAMSize = w->iNVRAMSize;
-    e->Flags = w->iReserved[0];
-    e->MaxSpeed = w->iReserved[1];
-    e->LinkSetting = w->iReserved[2];
-    e->OEMMode = w->iReserved[3];
-    e->Version = 1;
-  }
-  VtDM_INTERRUPT_INFO irq = e->InterruptInfo;
-  gu_xform_GamInterrupt_And_RpcInterrupt(&irq, &w->interruptInfo, toHostApi);
-  e->InterruptInfo = irq;
-  VtDM_MAC mac = e->BackupMACAddress;
-  gu_xform_GamMAC_And_RpcMac(&mac, &w->BackupMACAddress, toHostApi);
-  e->BackupMACAddress = mac;
+  if (t) memset(e, 0, sizeof *e);
+  VTDM_ADAPTER_ENTRY_FIELDS(GU_AE_ROW, _)
+  if (t) e->Version = 1;
   OSSLogMessage(GAM_LOG_TRACE, "gu_XformRpcAdapterInfoToGamAdapterInfo - Exit rc=0x%x(%s)", 0, gu_ErrorString(0));
   return 0;
 }
@@ -163,36 +170,39 @@ GAM_STATUS gu_RpcSystemInfoToGamSystemInfo(int32_t* cell, GAM_SystemInfo* info) 
   return status;
 }
 
-void gu_xform_GamVPDInfo_And_RpcVPDInfo(GAM_VPD_INFO* info, VPDInfo* wire, int toHostApi) {
+// A keyword or firmware record by its field list's wire column
+// (VtDMAdapterFields.h), in the direction t names; the record it fills is
+// cleared first.
+#define GU_KV_ROW(a, kind, n, name, om, wire, wname) VTDM_CAT(GU_KV_, wire)(kind, name, wname)
+#define GU_KV_W_AS(kind, name, wname) VTDM_CAT(GU_KV_AS_, kind)(name, wname)
+#define GU_KV_AS_TEXT(name, wname) GU_CARRY_TEXT(info->name, wire->wname, t);
+#define GU_KV_AS_ENUM(name, wname) GU_CARRY(info->name, wire->wname, t);
+#define GU_KV_NO_W(kind, name, wname)
+
+void gu_xform_GamVPDInfo_And_RpcVPDInfo(GAM_VPD_INFO* info, VPDInfo* wire, int t) {
   if (info == nullptr || wire == nullptr) {
     OSSLogMessage(GAM_LOG_WARNING, "gu_xform_GamVPDInfo_And_RpcVPDInfo-Error Null Input structure");
     return;
   }
-  if (toHostApi) {
+  if (t)
     memset(info, 0, sizeof *info);
-    gu_CopyText(info->VPDTag, wire->tag);
-    gu_CopyText(info->VPDValue, wire->value);
-    info->Version = 1;
-  } else {
+  else
     memset(wire, 0, sizeof *wire);
-    gu_CopyText(wire->tag, info->VPDTag);
-    gu_CopyText(wire->value, info->VPDValue);
-  }
+  VTDM_VPD_INFO_FIELDS(GU_KV_ROW, _)
+  if (t) info->Version = 1;
 }
 
-void gu_xform_GamFWInfo_And_RpcFWInfo(GAM_FIRMWARE_INFO* info, FirmwareInfo* wire, int toHostApi) {
+void gu_xform_GamFWInfo_And_RpcFWInfo(GAM_FIRMWARE_INFO* info, FirmwareInfo* wire, int t) {
   if (info == nullptr || wire == nullptr) {
     OSSLogMessage(GAM_LOG_WARNING, "gu_xform_GamFWInfo_And_RpcFWInfo-Error Null Input structure");
     return;
   }
-  if (!toHostApi) {
+  if (t)
+    memset(info, 0, sizeof *info);
+  else
     memset(wire, 0, sizeof *wire);
-    return;
-  }
-  memset(info, 0, sizeof *info);
-  gu_CopyText(info->FirmwareVersion, wire->acFirmwareVersion);
-  info->FirmwareType = static_cast<eVtDM_FirmwareType>(wire->iFirmwareType);
-  info->Version = 1;
+  VTDM_FIRMWARE_INFO_FIELDS(GU_KV_ROW, _)
+  if (t) info->Version = 1;
 }
 
 void gu_xform_gamWWN_And_RpcMac(VtDM_WWN* wwn, WWN* wire, int toHostApi) {
@@ -219,106 +229,60 @@ void gu_SafeFree(void** variable) {
   *variable = nullptr;
 }
 
+// The function record by its field list's wire column
+// (VtDMFunctionInfoFields.h), in the direction t names: each row but NO_W
+// with its wire field (ac a text, i a word, b a flag, none an address or
+// name); toward the host API a W_FILL text without its fill bytes and a
+// W_CHILD address or name from the first child of its chain, where there is
+// one.
+#define GU_FI_ROW(a, kind, n, name, om, oname, wire, wname) VTDM_CAT(GU_FI_, wire)(kind, n, name, wname)
+#define GU_FI_W(kind, n, name, wname) VTDM_CAT(GU_FI_W_, kind)(n, name)
+#define GU_FI_W_CLIENT GU_FI_W
+#define GU_FI_W_TEXT(n, name) GU_CARRY_TEXT(f->name, w->ac##name, t);
+#define GU_FI_W_U32(n, name) GU_CARRY(f->name, w->i##name, t);
+#define GU_FI_W_U16 GU_FI_W_U32
+#define GU_FI_W_ENUM GU_FI_W_U32
+#define GU_FI_W_BOOL(n, name) GU_CARRY(f->name, w->b##name, t);
+#define GU_FI_W_AS(kind, n, name, wname) GU_CARRY(f->name, w->wname, t);
+#define GU_FI_W_ID(kind, n, name, wname) GU_CARRY(f->name, w->iUniqueId, t);
+#define GU_FI_W_FILL(kind, n, name, wname) \
+  if (t)                                   \
+    TextWithoutFill(f->name, w->ac##name); \
+  else                                     \
+    gu_CopyText(w->ac##name, f->name);
+#define GU_FI_W_CHILD(kind, n, name, wname) GU_FI_CHILD_I(n, name, GU_FI_UNPACK wname)
+#define GU_FI_W_CHILD_CLIENT GU_FI_W_CHILD
+#define GU_FI_UNPACK(field, chain, child) field, chain, child
+#define GU_FI_CHILD_I(n, name, ...) GU_FI_CHILD(n, name, __VA_ARGS__)
+#define GU_FI_CHILD(n, name, field, chain, child) \
+  VTDM_CAT(GU_FI_CHILD_, n)(&f->name, t && w->chain != nullptr ? &w->chain->child : &w->field, t);
+#define GU_FI_CHILD_VtDM_MAC gu_xform_GamMAC_And_RpcMac
+#define GU_FI_CHILD_VtDM_WWN gu_xform_gamWWN_And_RpcMac
+#define GU_FI_NO_W(kind, n, name, wname)
+
 namespace {
 
-// A MAC address field of a packed record through an aligned copy.
-void Mac(VtDM_MAC& field, MACAddress& wire, int toHostApi) {
-  VtDM_MAC mac = field;
-  gu_xform_GamMAC_And_RpcMac(&mac, &wire, toHostApi);
-  field = mac;
-}
-
-void Wwn(VtDM_WWN& field, WWN& wire, int toHostApi) {
-  VtDM_WWN wwn = field;
-  gu_xform_gamWWN_And_RpcMac(&wwn, &wire, toHostApi);
-  field = wwn;
+template <size_t D, size_t S>
+void TextWithoutFill(char (&dest)[D], const char (&wire)[S]) {
+  char text[S];
+  memcpy(text, wire, sizeof text);
+  gu_ClearFillBytes(sizeof text, text);
+  gu_CopyText(dest, text);
 }
 
 }  // namespace
 
-void gu_xform_GamFunctionInfo_And_RpcFunctionInfo(GAM_FunctionInfo* f, Function* w, int toHostApi) {
+void gu_xform_GamFunctionInfo_And_RpcFunctionInfo(GAM_FunctionInfo* f, Function* w, int t) {
   if (f == nullptr || w == nullptr) {
     OSSLogMessage(GAM_LOG_WARNING, "gu_xform_GamFunctionInfo_And_RpcFunctionInfo-Error Null Input structure");
     return;
   }
-  if (!toHostApi) {
+  if (t)
+    memset(f, 0, sizeof *f);
+  else
     memset(w, 0, sizeof *w);
-    gu_CopyText(w->acInstanceId, f->InstanceId);
-    gu_CopyText(w->acDescription, f->Description);
-    gu_CopyText(w->acTitle, f->Title);
-    gu_CopyText(w->acDriverVersion, f->DriverVersion);
-    gu_CopyText(w->acDriverDate, f->DriverDate);
-    gu_CopyText(w->acDriverName, f->DriverName);
-    gu_CopyText(w->acMemoryAddress, f->MemoryAddress);
-    w->iUniqueId = f->Handle;
-    w->iBusNo = f->BusNo;
-    w->iDeviceNo = f->DeviceNo;
-    w->iFunctionNo = f->FunctionNo;
-    w->iInterruptRequest = f->InterruptRequest;
-    w->iMsiVersion = f->MsiVersion;
-    w->iMFMode = f->MFMode;
-    w->iLinkState = f->LinkState;
-    w->iSupportedFlags = f->SupportedFlags;
-    w->iFlowCtrl = f->FlowCtrl;
-    w->bDriverLoaded = f->DriverLoaded;
-    w->bIsResourceReadOnly = f->IsResourceReadOnly;
-    w->iExtPhyConfig = f->ext_phy_config;
-    w->iExtPhyConfig2 = f->ext_phy_config2;
-    w->iPhyLinkSpeedMBPS = f->phy_link_speed_mbps;
-    w->iMaxPhyPorts = f->MaxPhyPorts;
-    w->iPortDefaultConfig = f->port_default_cfg;
-    w->iVirtualizationCaps = f->virtualization_caps;
-    w->iVirtualizationProps = f->virtualization_props;
-    w->iDriverInterfaceVersionMajor = f->DriverInterfaceVersionMajor;
-    w->iDriverInterfaceVersionMinor = f->DriverInterfaceVersionMinor;
-    w->iDrvBuildVerNum = f->DrvBuildVerNum;
-    Mac(f->PermanentMacAddress, w->permanentMAC, 0);
-    Mac(f->iSCSIMACAddr, w->iSCSIMACAddr, 0);
-    Mac(f->FCoEMACAddr, w->FCoEMACAddr, 0);
-    return;
-  }
-  memset(f, 0, sizeof *f);
-  gu_CopyText(f->InstanceId, w->acInstanceId);
-  gu_CopyText(f->Description, w->acDescription);
-  gu_CopyText(f->Title, w->acTitle);
-  gu_CopyText(f->DriverVersion, w->acDriverVersion);
-  gu_CopyText(f->DriverDate, w->acDriverDate);
-  gu_CopyText(f->DriverName, w->acDriverName);
-  char memory[sizeof w->acMemoryAddress];
-  memcpy(memory, w->acMemoryAddress, sizeof memory);
-  gu_ClearFillBytes(sizeof memory, memory);
-  gu_CopyText(f->MemoryAddress, memory);
-  f->Handle = w->iUniqueId;
-  f->BusNo = w->iBusNo;
-  f->DeviceNo = w->iDeviceNo;
-  f->FunctionNo = w->iFunctionNo;
-  f->InterruptRequest = w->iInterruptRequest;
-  f->MsiVersion = w->iMsiVersion;
-  f->MFMode = w->iMFMode;
-  f->LinkState = static_cast<eVtDM_LinkStatus>(w->iLinkState);
-  f->SupportedFlags = w->iSupportedFlags;
-  f->FlowCtrl = w->iFlowCtrl;
-  f->DriverLoaded = static_cast<VtDM_Boolean>(w->bDriverLoaded);
-  f->IsResourceReadOnly = static_cast<VtDM_Boolean>(w->bIsResourceReadOnly);
-  f->ext_phy_config = w->iExtPhyConfig;
-  f->ext_phy_config2 = w->iExtPhyConfig2;
-  f->phy_link_speed_mbps = w->iPhyLinkSpeedMBPS;
-  f->MaxPhyPorts = w->iMaxPhyPorts;
-  f->port_default_cfg = w->iPortDefaultConfig;
-  f->virtualization_caps = w->iVirtualizationCaps;
-  f->virtualization_props = w->iVirtualizationProps;
-  f->DriverInterfaceVersionMajor = w->iDriverInterfaceVersionMajor;
-  f->DriverInterfaceVersionMinor = w->iDriverInterfaceVersionMinor;
-  f->DrvBuildVerNum = w->iDrvBuildVerNum;
-  f->SupportedTestFlags = static_cast<VtDM_UINT16>(w->iSupportedTestFlags);
-  f->SupportedTestCount = static_cast<VtDM_UINT16>(w->iSupportedTestCount);
-  f->Version = 1;
-  // The addresses of the function's first child of each kind come first.
-  Mac(f->PermanentMacAddress, w->nicFunctions != nullptr ? w->nicFunctions->MacAddress : w->permanentMAC, 1);
-  Mac(f->iSCSIMACAddr, w->iscsiFunctions != nullptr ? w->iscsiFunctions->mac : w->iSCSIMACAddr, 1);
-  Mac(f->FCoEMACAddr, w->fcoeFunctions != nullptr ? w->fcoeFunctions->macAddress : w->FCoEMACAddr, 1);
-  Wwn(f->FCoENodeWWN, w->fcoeFunctions != nullptr ? w->fcoeFunctions->wwnn : w->FCoENodeWWN, 1);
-  Wwn(f->FCoEPortWWN, w->fcoeFunctions != nullptr ? w->fcoeFunctions->wwpn : w->FCoEPortWWN, 1);
+  VTDM_FUNCTION_INFO_FIELDS(GU_FI_ROW, _)
+  if (t) f->Version = 1;
 }
 
 void gu_GamPhyDisks_And_YxPhyDisks(GAM_PHYSICAL_DISK_INFO* disk, PhysicalDiskInfo* wire, int toHostApi) {
