@@ -179,30 +179,34 @@ GAM_STATUS gu_RpcSystemInfoToGamSystemInfo(int32_t* cell, GAM_SystemInfo* info) 
 #define GU_KV_AS_ENUM(name, wname) GU_CARRY(info->name, wire->wname, t);
 #define GU_KV_NO_W(kind, name, wname)
 
-void gu_xform_GamVPDInfo_And_RpcVPDInfo(GAM_VPD_INFO* info, VPDInfo* wire, int t) {
+namespace {
+
+// The frame of both: the null check, the cleared target, the rows, and the
+// host API record's version.
+template <class G, class W, class Rows>
+void CarryListRecord(const char* name, G* info, W* wire, int t, Rows rows) {
   if (info == nullptr || wire == nullptr) {
-    OSSLogMessage(GAM_LOG_WARNING, "gu_xform_GamVPDInfo_And_RpcVPDInfo-Error Null Input structure");
+    OSSLogMessage(GAM_LOG_WARNING, "%s-Error Null Input structure", name);
     return;
   }
   if (t)
     memset(info, 0, sizeof *info);
   else
     memset(wire, 0, sizeof *wire);
-  VTDM_VPD_INFO_FIELDS(GU_KV_ROW, _)
+  rows();
   if (t) info->Version = 1;
 }
 
+}  // namespace
+
+void gu_xform_GamVPDInfo_And_RpcVPDInfo(GAM_VPD_INFO* info, VPDInfo* wire, int t) {
+  CarryListRecord("gu_xform_GamVPDInfo_And_RpcVPDInfo", info, wire, t,
+                  [&] { VTDM_VPD_INFO_FIELDS(GU_KV_ROW, _) });
+}
+
 void gu_xform_GamFWInfo_And_RpcFWInfo(GAM_FIRMWARE_INFO* info, FirmwareInfo* wire, int t) {
-  if (info == nullptr || wire == nullptr) {
-    OSSLogMessage(GAM_LOG_WARNING, "gu_xform_GamFWInfo_And_RpcFWInfo-Error Null Input structure");
-    return;
-  }
-  if (t)
-    memset(info, 0, sizeof *info);
-  else
-    memset(wire, 0, sizeof *wire);
-  VTDM_FIRMWARE_INFO_FIELDS(GU_KV_ROW, _)
-  if (t) info->Version = 1;
+  CarryListRecord("gu_xform_GamFWInfo_And_RpcFWInfo", info, wire, t,
+                  [&] { VTDM_FIRMWARE_INFO_FIELDS(GU_KV_ROW, _) });
 }
 
 void gu_xform_gamWWN_And_RpcMac(VtDM_WWN* wwn, WWN* wire, int toHostApi) {
