@@ -9,6 +9,7 @@
 #include "VtDMApiTypes.h"
 #include "VtDMDcbxFields.h"
 #include "VtDMPortInfoFields.h"
+#include "VtDMPortConfigFields.h"
 
 typedef enum {
   VtDM_kLinkDown = 0,
@@ -47,24 +48,11 @@ typedef struct VtDM_PORTINFO {
 } VtDM_PORTINFO;
 
 typedef struct VtDM_PHYSICAL_PORT_STATS_R_INFO {
-  VtDM_UINT64 Version;  // must be 1
-  VtDM_UINT64 DCBXFramesSent;
-  VtDM_UINT64 DCBXFramesReceived;
-  VtDM_UINT64 PFCFramesSent;
-  VtDM_UINT64 PFCFramesReceived;
-  VtDM_UINT32 Valid;
-  VtDM_UINT32 Reserved[32];
-  VtDM_UINT8 Padding[4];
+  VTDM_PORT_STATS_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_PHYSICAL_PORT_STATS_R_INFO;
 
 typedef struct VtDM_PHYSICAL_PORT_TRANSCEIVER_INFO {
-  VtDM_UINT64 Version;  // must be 1
-  char TransceiverVendor[64];
-  char TransceiverModelNum[64];
-  char TransceiverSerialNum[64];
-  char TransceiverRevision[64];
-  char TransceiverMfgDate[64];
-  VtDM_UINT32 Reserved[32];
+  VTDM_TRANSCEIVER_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_PHYSICAL_PORT_TRANSCEIVER_INFO;
 
 // The transceiver's identification page (A0h) and diagnostics page (A2h).
@@ -119,51 +107,20 @@ typedef struct VtDM_PHYSICAL_PORT_DCBX_INFO {
 } VtDM_PHYSICAL_PORT_DCBX_INFO;
 
 typedef struct VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS {
-  VtDM_UINT64 Version;  // must be 1
-  VtDM_UINT32 Reserved[32];
-  VtDM_UINT32 MsgTxInterval;
-  VtDM_UINT32 MsgTxHold;
-  VtDM_UINT32 MsgFastTx;
-  VtDM_UINT32 TxCreditMax;
-  VtDM_UINT32 TxFast;
-  VtDM_UINT32 Valid;
-  VtDM_Boolean OverwriteSettings;
-  VtDM_UINT8 Padding[7];
+  VTDM_LLDP_CFG_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS;
 
 typedef struct VtDM_PHYSICAL_PORT_LLDP_INFO {
-  VtDM_UINT64 Version;  // must be 1
-  char RemoteChassisID[256];
-  char RemotePortID[256];
-  VtDM_UINT32 LocalChassisID[2];
-  VtDM_UINT32 LocalPortID[2];
-  VtDM_UINT32 Reserved[32];
-  VtDM_UINT32 AdminStatus;
-  VtDM_UINT8 Padding[4];
+  VTDM_LLDP_INFO_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_PHYSICAL_PORT_LLDP_INFO;
 
 // A port's boot agent (option ROM) settings. Values: BootProtocol 0 none,
 // 1 PXE, 2 RPL, 4 iSCSI, 5 FCoE; BootStrapType 0 auto, 1 BBS, 2 Int 18h,
 // 3 Int 19h; HotKey 0 Ctrl-S, 1 Ctrl-B; LinkSpeed 0 (autonegotiation) to 13
-// (100G); BannerTimeout up to 15; VLANID up to 1023.
+// (100G); BannerTimeout up to 15; VLANID up to 1023. Version must be 1;
+// prevent_fcoe and prevent_iscsi are reported by the read, the write passes 0.
 typedef struct VtDM_RBX_BOOT_CFG_INFO {
-  VtDM_UINT64 Version;  // must be 1
-  VtDM_UINT32 BootProtocol;
-  VtDM_UINT32 BootStrapType;
-  VtDM_UINT32 BannerTimeout;
-  VtDM_UINT32 HotKey;
-  VtDM_UINT32 LinkSpeed;
-  VtDM_UINT32 VLANID;
-  VtDM_UINT32 BootRetryCount;
-  VtDM_UINT32 prevent_fcoe;   // reported by the read; the write passes 0
-  VtDM_UINT32 prevent_iscsi;  // reported by the read; the write passes 0
-  VtDM_UINT32 Valid;
-  VtDM_UINT32 Reserved[32];
-  VtDM_Boolean BannerEnabled;
-  VtDM_Boolean OptionROM;
-  VtDM_Boolean PrebootWakeOnLAN;
-  VtDM_Boolean VLANMode;
-  VtDM_UINT8 Padding[4];
+  VTDM_BOOT_CFG_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_RBX_BOOT_CFG_INFO;
 
 VTDM_PACK_END

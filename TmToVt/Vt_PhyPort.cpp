@@ -3,6 +3,7 @@
 // parameters (read, value descriptions, write).
 #include "VtCallFrame.h"
 #include "VtParamOps.h"
+#include "VtPortRows.h"
 
 #include "Clock.h"
 #include "TmFunction.h"
@@ -109,12 +110,8 @@ VtDM_Status Vt_getPhyPortTransceiverInfo(VtDM_UINT32 uPhyPortHandle,
         return info;
       },
       [](const VtDM_PHYSICAL_PORT_TRANSCEIVER_INFO& rec) { return rec.Version == 1; },
-      [](const PHYSICAL_PORT_TRANSCEIVER_INFO& info, VtDM_PHYSICAL_PORT_TRANSCEIVER_INFO& rec) {
-        VtCopyText(rec.TransceiverVendor, info.TransceiverVendor);
-        VtCopyText(rec.TransceiverModelNum, info.TransceiverModelNum);
-        VtCopyText(rec.TransceiverSerialNum, info.TransceiverSerialNum);
-        VtCopyText(rec.TransceiverRevision, info.TransceiverRevision);
-        VtCopyText(rec.TransceiverMfgDate, info.TransceiverMfgDate);
+      [](const PHYSICAL_PORT_TRANSCEIVER_INFO& in, VtDM_PHYSICAL_PORT_TRANSCEIVER_INFO& out) {
+        VTDM_TRANSCEIVER_FIELDS(VT_PORT_GET, _)
       });
 }
 

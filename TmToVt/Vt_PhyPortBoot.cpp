@@ -3,6 +3,7 @@
 // PXE or iSCSI boot on a Zr4 port also turns the boot protocol of the port's
 // FCoE and iSCSI storage functions off.
 #include "VtPortOps.h"
+#include "VtPortRows.h"
 
 #include "TmFCoEDevice.h"
 #include "TmFunction.h"
@@ -21,35 +22,17 @@ constexpr VtDM_UINT32 kBootIscsi = 4;
 // byte is 1; the two selectors stay 0.
 RBX_BOOT_CFG_INFO BootCfgOf(const VtDM_RBX_BOOT_CFG_INFO& in) {
   RBX_BOOT_CFG_INFO out;
-  out.OptionROM = in.OptionROM == 1;
-  out.BootProtocol = in.BootProtocol;
-  out.BootStrapType = in.BootStrapType;
-  out.BannerEnabled = in.BannerEnabled == 1;
-  out.BannerTimeout = in.BannerTimeout;
-  out.HotKey = in.HotKey;
-  out.LinkSpeed = in.LinkSpeed;
-  out.PrebootWakeOnLAN = in.PrebootWakeOnLAN == 1;
-  out.VLANMode = in.VLANMode == 1;
-  out.VLANID = in.VLANID;
-  out.BootRetryCount = in.BootRetryCount;
+  VTDM_BOOT_CFG_FIELDS(VT_PORT_SET, _)
   out.valid = 1;
   return out;
 }
 
 void FillBootCfg(const RBX_BOOT_CFG_INFO& in, VtDM_RBX_BOOT_CFG_INFO& out) {
-  out.BootProtocol = in.BootProtocol;
-  out.BootStrapType = in.BootStrapType;
-  out.BannerTimeout = in.BannerTimeout;
-  out.HotKey = in.HotKey;
-  out.LinkSpeed = in.LinkSpeed;
-  out.VLANID = in.VLANID;
-  out.BootRetryCount = in.BootRetryCount;
-  out.prevent_fcoe = in.prevent_fcoe;
-  out.prevent_iscsi = in.prevent_iscsi;
-  out.BannerEnabled = VtBool(in.BannerEnabled);
-  out.OptionROM = VtBool(in.OptionROM);
-  out.PrebootWakeOnLAN = VtBool(in.PrebootWakeOnLAN);
-  out.VLANMode = VtBool(in.VLANMode);
+  VTDM_BOOT_CFG_FIELDS(VT_PORT_GET, _)
+}
+
+void FillStats(const PHYSICAL_PORT_STATS_R_INFO& in, VtDM_PHYSICAL_PORT_STATS_R_INFO& out) {
+  VTDM_PORT_STATS_FIELDS(VT_PORT_GET, _)
 }
 
 // The adapter record of the port's first function that has a storage device
@@ -91,12 +74,7 @@ VtDM_Status Vt_getPhyPortStatsInfo(VtDM_UINT32 uPhyPortHandle, VtDM_PHYSICAL_POR
   return VtReadPort<PHYSICAL_PORT_STATS_R_INFO>(
       "Vt_getPhyPortStatsInfo", uPhyPortHandle, pInfo,
       [](TmPhysicalPort& port, PHYSICAL_PORT_STATS_R_INFO& info) { return port.GetPhyPortStatsInfo(info); },
-      [](const PHYSICAL_PORT_STATS_R_INFO& in, VtDM_PHYSICAL_PORT_STATS_R_INFO& out) {
-        out.DCBXFramesSent = in.DCBXFramesSent;
-        out.DCBXFramesReceived = in.DCBXFramesReceived;
-        out.PFCFramesSent = in.PFCFramesSent;
-        out.PFCFramesReceived = in.PFCFramesReceived;
-      });
+      FillStats);
 }
 
 VtDM_Status Vt_getBootCfgInfo(VtDM_UINT32 uPhyPortHandle, VtDM_RBX_BOOT_CFG_INFO* pInfo) {

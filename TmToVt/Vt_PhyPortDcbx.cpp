@@ -3,7 +3,7 @@
 // (readers), and the writes of the DCBX and LLDP settings, which the other
 // processes of the host learn of as events.
 #include "VtPortOps.h"
-
+#include "VtPortRows.h"
 
 #include <cstring>
 
@@ -12,38 +12,19 @@ namespace {
 const VtChange kDcbxChange = {SET_PHY_PORT_DCBX_CONFIG, VtDM_SET_PHY_PORT_DCBX_CONFIG_MASK_1, VtDM_NO_OP_2};
 const VtChange kLldpChange = {SET_PHY_PORT_LLDP_CONFIG, VtDM_SET_PHY_PORT_LLDP_CONFIG_MASK_1, VtDM_NO_OP_2};
 
-// The reads take the O and O_GET rows of the field lists, the settings' write
-// the O rows; a nested record goes through its own list's converter.
-#define VT_DCBX_GET(a, kind, n, name, om, oname, ...) VTDM_CAT(VT_DCBX_GET_, om)(kind, n, name, oname)
-#define VT_DCBX_GET_O(kind, n, name, oname) VTDM_CAT(VT_DCBX_GET_, kind)(n, name, oname)
-#define VT_DCBX_GET_O_GET VT_DCBX_GET_O
-#define VT_DCBX_GET_NO_OM(kind, n, name, oname)
-#define VT_DCBX_GET_U32(n, name, oname) out.name = in.oname;
-#define VT_DCBX_GET_BOOL(n, name, oname) out.name = VtBool(in.oname);
-#define VT_DCBX_GET_U8S(n, name, oname) memcpy(out.name, in.oname, n);
-#define VT_DCBX_GET_RECS(n, name, oname) \
-  for (int i = 0; i < VTDM_RECS_COUNT n; ++i) ToApp(out.name[i], in.oname[i]);
-
-#define VT_DCBX_SET(a, kind, n, name, om, oname, ...) VTDM_CAT(VT_DCBX_SET_, om)(kind, n, name, oname)
-#define VT_DCBX_SET_O(kind, n, name, oname) VTDM_CAT(VT_DCBX_SET_, kind)(n, name, oname)
-#define VT_DCBX_SET_O_GET(kind, n, name, oname)
-#define VT_DCBX_SET_NO_OM(kind, n, name, oname)
-#define VT_DCBX_SET_U32(n, name, oname) out.oname = in.name;
-#define VT_DCBX_SET_BOOL(n, name, oname) out.oname = in.name == 1;
-#define VT_DCBX_SET_U8S(n, name, oname) memcpy(out.oname, in.name, n);
-#define VT_DCBX_SET_RECS(n, name, oname) \
-  for (int i = 0; i < VTDM_RECS_COUNT n; ++i) FromApp(out.oname[i], in.name[i]);
-
+// The reads take the O and O_GET rows of the field lists, the settings'
+// writes the O rows (VtPortRows.h); a nested record goes through its own
+// list's converter.
 void ToApp(VtDM_DCBX_ADMIN_PRIORITY_APP_TABLE& out, const DCBX_ADMIN_PRIORITY_APP_TABLE& in) {
-  VTDM_DCBX_APP_FIELDS(VT_DCBX_GET, _)
+  VTDM_DCBX_APP_FIELDS(VT_PORT_GET, _)
 }
 
 void FromApp(DCBX_ADMIN_PRIORITY_APP_TABLE& out, const VtDM_DCBX_ADMIN_PRIORITY_APP_TABLE& in) {
-  VTDM_DCBX_APP_FIELDS(VT_DCBX_SET, _)
+  VTDM_DCBX_APP_FIELDS(VT_PORT_SET, _)
 }
 
 void FillDcbxCfg(const PHYSICAL_PORT_DCBX_CFG_PARAMS& in, VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS& out) {
-  VTDM_DCBX_CFG_FIELDS(VT_DCBX_GET, _)
+  VTDM_DCBX_CFG_FIELDS(VT_PORT_GET, _)
 }
 
 // The caller's record as the port takes it: every boolean true exactly when
@@ -51,22 +32,28 @@ void FillDcbxCfg(const PHYSICAL_PORT_DCBX_CFG_PARAMS& in, VtDM_PHYSICAL_PORT_DCB
 PHYSICAL_PORT_DCBX_CFG_PARAMS DcbxCfgOf(const VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS& in) {
   PHYSICAL_PORT_DCBX_CFG_PARAMS out;
   memset(&out, 0, sizeof out);
-  VTDM_DCBX_CFG_FIELDS(VT_DCBX_SET, _)
+  VTDM_DCBX_CFG_FIELDS(VT_PORT_SET, _)
   out.valid = 1;
   return out;
 }
 
 void FillDcbxInfo(const PHYSICAL_PORT_DCBX_INFO& in, VtDM_PHYSICAL_PORT_DCBX_INFO& out) {
-  VTDM_DCBX_INFO_FIELDS(VT_DCBX_GET, _)
+  VTDM_DCBX_INFO_FIELDS(VT_PORT_GET, _)
 }
 
 void FillLldpCfg(const PHYSICAL_PORT_LLDP_CFG_PARAMS& in, VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS& out) {
-  out.MsgTxInterval = in.msg_tx_interval;
-  out.MsgTxHold = in.msg_tx_hold;
-  out.MsgFastTx = in.msg_fast_tx;
-  out.TxCreditMax = in.tx_credit_max;
-  out.TxFast = in.tx_fast;
-  out.OverwriteSettings = VtBool(in.overwrite_settings);
+  VTDM_LLDP_CFG_FIELDS(VT_PORT_GET, _)
+}
+
+PHYSICAL_PORT_LLDP_CFG_PARAMS LldpCfgOf(const VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS& in) {
+  PHYSICAL_PORT_LLDP_CFG_PARAMS out{};
+  VTDM_LLDP_CFG_FIELDS(VT_PORT_SET, _)
+  out.valid = 1;
+  return out;
+}
+
+void FillLldpInfo(const PHYSICAL_PORT_LLDP_INFO& in, VtDM_PHYSICAL_PORT_LLDP_INFO& out) {
+  VTDM_LLDP_INFO_FIELDS(VT_PORT_GET, _)
 }
 
 }  // namespace
@@ -115,15 +102,7 @@ VtDM_Status Vt_getPhyPortCurrentLLDPConfig(VtDM_UINT32 uPhyPortHandle, VtDM_PHYS
 VtDM_Status Vt_setPhyPortLLDPConfig(VtDM_UINT32 uPhyPortHandle, VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS* pInfo,
                                     VtDM_Boolean) {
   return VtWritePort("Vt_setPhyPortLLDPConfig", uPhyPortHandle, pInfo, kLldpChange, [&](TmPhysicalPort& port) {
-    PHYSICAL_PORT_LLDP_CFG_PARAMS rec{};
-    rec.msg_tx_interval = pInfo->MsgTxInterval;
-    rec.msg_tx_hold = pInfo->MsgTxHold;
-    rec.msg_fast_tx = pInfo->MsgFastTx;
-    rec.tx_credit_max = pInfo->TxCreditMax;
-    rec.tx_fast = pInfo->TxFast;
-    rec.overwrite_settings = pInfo->OverwriteSettings == 1;
-    rec.valid = 1;
-    return port.SetPhyPortLLDPConfig(rec, true);
+    return port.SetPhyPortLLDPConfig(LldpCfgOf(*pInfo), true);
   });
 }
 
@@ -131,11 +110,5 @@ VtDM_Status Vt_getPhyPortLLDPInfo(VtDM_UINT32 uPhyPortHandle, VtDM_PHYSICAL_PORT
   return VtReadPort<PHYSICAL_PORT_LLDP_INFO>(
       "Vt_getPhyPortLLDPInfo", uPhyPortHandle, pInfo,
       [](TmPhysicalPort& port, PHYSICAL_PORT_LLDP_INFO& info) { return port.GetPhyPortLLDPInfo(info); },
-      [](const PHYSICAL_PORT_LLDP_INFO& in, VtDM_PHYSICAL_PORT_LLDP_INFO& out) {
-        VtCopyText(out.RemoteChassisID, in.RemoteChassisID);
-        VtCopyText(out.RemotePortID, in.RemotePortID);
-        memcpy(out.LocalChassisID, in.LocalChassisID, sizeof out.LocalChassisID);
-        memcpy(out.LocalPortID, in.LocalPortID, sizeof out.LocalPortID);
-        out.AdminStatus = in.AdminStatus;
-      });
+      FillLldpInfo);
 }

@@ -50,6 +50,7 @@ set(VTDM_PUBLIC_HEADERS
   TmToVt/fields/VtDMAdapterFields.h
   TmToVt/fields/VtDMPortInfoFields.h
   TmToVt/fields/VtDMFunctionInfoFields.h
+  TmToVt/fields/VtDMPortConfigFields.h
   TmToVt/VtDMApiTypes.h
   TmToVt/VtDMFunctionRecords.h
   TmToVt/VtDMLinkStatus.h

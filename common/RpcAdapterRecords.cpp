@@ -7,6 +7,7 @@
 #include "AgentWrappers.h"
 #include "RpcConverters.h"
 #include "RpcDcbxRows.h"
+#include "RpcPortRows.h"
 #include "RpcFieldRules.h"
 #include "RpcShapes.h"
 
@@ -225,11 +226,7 @@ void FillDcbx(PhysicalPortDCBXInfo& out, const VtDM_PHYSICAL_PORT_DCBX_INFO& in)
 }
 
 void FillTransceiver(TransceiverInfo& out, const VtDM_PHYSICAL_PORT_TRANSCEIVER_INFO& in) {
-  CopyText(out.vendor, in.TransceiverVendor);
-  CopyText(out.model, in.TransceiverModelNum);
-  CopyText(out.serialNumber, in.TransceiverSerialNum);
-  CopyText(out.revision, in.TransceiverRevision);
-  CopyText(out.mfgDate, in.TransceiverMfgDate);
+  VTDM_TRANSCEIVER_FIELDS(VTLX_PORT_ROW, _)
   Log(VTLX_DETAIL, "mfgDate %.64s", out.mfgDate);
   Log(VTLX_DETAIL, "model %.64s", out.model);
   Log(VTLX_DETAIL, "revision %.64s", out.revision);
@@ -238,21 +235,11 @@ void FillTransceiver(TransceiverInfo& out, const VtDM_PHYSICAL_PORT_TRANSCEIVER_
 }
 
 void FillLldp(PortLLDPInfo& out, const VtDM_PHYSICAL_PORT_LLDP_INFO& in) {
-  CopyText(out.acRemoteChassisID, in.RemoteChassisID);
-  CopyText(out.acRemotePortID, in.RemotePortID);
-  out.iAdminStatus = in.AdminStatus;
-  for (int i = 0; i < 2; ++i) {
-    out.LocalChassisID[i] = in.LocalChassisID[i];
-    out.LocalPortID[i] = in.LocalPortID[i];
-  }
+  VTDM_LLDP_INFO_FIELDS(VTLX_PORT_ROW, _)
 }
 
 void FillPortStats(PortStats& out, const VtDM_PHYSICAL_PORT_STATS_R_INFO& in) {
-  static_assert(sizeof out.iDCBXFramesSent == sizeof in.DCBXFramesSent, "8-byte counters");
-  memcpy(out.iDCBXFramesSent, &in.DCBXFramesSent, 8);
-  memcpy(out.iDCBXFramesReceived, &in.DCBXFramesReceived, 8);
-  memcpy(out.iPFCFramesSent, &in.PFCFramesSent, 8);
-  memcpy(out.iPFCFramesReceived, &in.PFCFramesReceived, 8);
+  VTDM_PORT_STATS_FIELDS(VTLX_PORT_ROW, _)
 }
 
 }  // namespace

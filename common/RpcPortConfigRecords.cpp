@@ -1,11 +1,12 @@
 // Converters of a port's configuration records: the DCBX administration
 // settings, the LLDP transmit settings and the boot agent settings, from the
-// management record into the caller's wire record. A wire member carries the
-// management member of the same name; a failure leaves the wire record as it
-// was and hands the wrapper's status back.
+// management record into the caller's wire record by the records' field
+// lists; a failure leaves the wire record as it was and hands the wrapper's
+// status back.
 #include "AgentLog.h"
 #include "RpcConverters.h"
 #include "RpcDcbxRows.h"
+#include "RpcPortRows.h"
 #include "RpcShapes.h"
 
 using vtlx::CopyBytes;
@@ -58,30 +59,11 @@ void LogDcbxConfig(const VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS& in) {
 }
 
 void FillLldpConfig(PhyPortLLDPConfig& out, const VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS& in) {
-  out.iMsgTxInterval = in.MsgTxInterval;
-  out.iMsgTxHold = in.MsgTxHold;
-  out.iMsgFastTx = in.MsgFastTx;
-  out.iTxCreditMax = in.TxCreditMax;
-  out.iTxFast = in.TxFast;
-  out.iValid = in.Valid;
-  out.bOverwriteSettings = in.OverwriteSettings;
+  VTDM_LLDP_CFG_FIELDS(VTLX_PORT_ROW, _)
 }
 
 void FillBootConfig(PhyPortBootConfig& out, const VtDM_RBX_BOOT_CFG_INFO& in) {
-  out.iBootProtocol = in.BootProtocol;
-  out.iBootStrapType = in.BootStrapType;
-  out.iBannerTimeout = in.BannerTimeout;
-  out.iHotKey = in.HotKey;
-  out.iLinkSpeed = in.LinkSpeed;
-  out.iVLANID = in.VLANID;
-  out.iBootRetryCount = in.BootRetryCount;
-  out.iValid = in.Valid;
-  out.bBannerEnabled = in.BannerEnabled;
-  out.bOptionROM = in.OptionROM;
-  out.bPrebootWakeOnLAN = in.PrebootWakeOnLAN;
-  out.bVLANMode = in.VLANMode;
-  out.bPreventFCoE = in.prevent_fcoe;
-  out.bPreventISCSI = in.prevent_iscsi;
+  VTDM_BOOT_CFG_FIELDS(VTLX_PORT_ROW, _)
 }
 
 void LogBootConfig(const PhyPortBootConfig& c) {

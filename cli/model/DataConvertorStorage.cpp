@@ -79,24 +79,19 @@ void CopyVFHeader(const VtDM_SRIOV_VF_HDR& host, SriovVFHeader& model) {
 
 }  // namespace
 
+// The boot agent settings by their field list's model column: an M row with
+// the model's field of the same name, an M_AS row with mname (the host
+// record's Version is the model's valid word), a NO_M row (the host record's
+// own Valid word among them) not at all.
+#define MODEL_BOOT_ROW(a, kind, n, name, om, oname, wire, wname, model, mname) VTDM_CAT(MODEL_BOOT_, model)(name, mname)
+#define MODEL_BOOT_M(name, mname) CARRY_FIELD(host.name, model.name, toModel);
+#define MODEL_BOOT_M_AS(name, mname) CARRY_FIELD(host.name, model.mname, toModel);
+#define MODEL_BOOT_NO_M(name, mname)
+
 int DataConvertorUtil::CopyRBXBootCfg(GAM_RBX_BOOT_CFG_INFO& host, RbxBootConfig& model,
                                       bool toModel) {
   if (toModel && host.Version == 0) return kNothingToConvert;
-  // The host record's own Valid word is not carried.
-  CARRY_FIELD(host.Version, model.valid, toModel);
-  CARRY_FIELD(host.OptionROM, model.OptionROM, toModel);
-  CARRY_FIELD(host.BootProtocol, model.BootProtocol, toModel);
-  CARRY_FIELD(host.BootStrapType, model.BootStrapType, toModel);
-  CARRY_FIELD(host.BannerEnabled, model.BannerEnabled, toModel);
-  CARRY_FIELD(host.BannerTimeout, model.BannerTimeout, toModel);
-  CARRY_FIELD(host.HotKey, model.HotKey, toModel);
-  CARRY_FIELD(host.LinkSpeed, model.LinkSpeed, toModel);
-  CARRY_FIELD(host.PrebootWakeOnLAN, model.PrebootWakeOnLAN, toModel);
-  CARRY_FIELD(host.VLANMode, model.VLANMode, toModel);
-  CARRY_FIELD(host.VLANID, model.VLANID, toModel);
-  CARRY_FIELD(host.BootRetryCount, model.BootRetryCount, toModel);
-  CARRY_FIELD(host.prevent_fcoe, model.prevent_fcoe, toModel);
-  CARRY_FIELD(host.prevent_iscsi, model.prevent_iscsi, toModel);
+  VTDM_BOOT_CFG_FIELDS(MODEL_BOOT_ROW, _)
   return kOk;
 }
 

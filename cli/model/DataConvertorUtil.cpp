@@ -181,6 +181,14 @@ int DataConvertorUtil::CopyDCBXConfig(GAM_DCBX_CFG_PARAMS& host, DcbxConfig& mod
   return kOk;
 }
 
+// The port's frame counters by their field list's model column: an M row
+// into the model's field of the same name at its width (the DCBX counters
+// keep their low word).
+#define MODEL_PORT_STATS_ROW(a, kind, n, name, om, oname, wire, wname, model, mname) \
+  VTDM_CAT(MODEL_PORT_STATS_, model)(name)
+#define MODEL_PORT_STATS_M(name) CARRY_FIELD(counters.name, model.name, toModel);
+#define MODEL_PORT_STATS_NO_M(name)
+
 int DataConvertorUtil::CopyDCBXInfo(const GAM_DCBXInfo& info, const GAM_StatsInfo& stats,
                                     const GAM_DCBX_CFG_PARAMS& config, DcbxInfo& model) {
   if (info.Version == 0 || stats.Version == 0 || config.Version == 0) return kNothingToConvert;
@@ -190,10 +198,8 @@ int DataConvertorUtil::CopyDCBXInfo(const GAM_DCBXInfo& info, const GAM_StatsInf
   GAM_DCBXInfo host = info;
   const bool toModel = true;
   VTDM_DCBX_INFO_FIELDS(MODEL_DCBX_ROW, _)
-  model.DCBXFramesSent = static_cast<uint32_t>(stats.DCBXFramesSent);
-  model.DCBXFramesReceived = static_cast<uint32_t>(stats.DCBXFramesReceived);
-  model.PFCFramesSent = stats.PFCFramesSent;
-  model.PFCFramesReceived = stats.PFCFramesReceived;
+  GAM_StatsInfo counters = stats;
+  VTDM_PORT_STATS_FIELDS(MODEL_PORT_STATS_ROW, _)
   model.DCBCurrentOperStateBitmap = config.DCBCurrentOperStateBitmap;
   return kOk;
 }

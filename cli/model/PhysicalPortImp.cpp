@@ -289,13 +289,19 @@ void PhysicalPortImp::UpdateBusDevice() {
     mPortInfo.DeviceNumber = static_cast<int32_t>(mPortRecord.DeviceNumber);
 }
 
+// The transceiver's texts by their field list's model column: an M_CUT row's
+// model field emptied, then filled from the host record t, cut to its count.
+#define MODEL_TRANS_ROW(a, kind, n, name, om, oname, wire, wname, model, mname) VTDM_CAT(MODEL_TRANS_, model)(a, name, mname)
+#define MODEL_TRANS_NO_M(a, name, mname)
+#define MODEL_TRANS_M_CUT(a, name, mname) VTDM_CAT(a, CUT)(name, MODEL_TRANS_FIELD mname, MODEL_TRANS_COUNT mname)
+#define MODEL_TRANS_FIELD(field, count) field
+#define MODEL_TRANS_COUNT(field, count) count
+#define MODEL_TRANS_EMPTY_CUT(name, field, count) mPortInfo.field.Empty();
+#define MODEL_TRANS_FILL_CUT(name, field, count) mPortInfo.field = Bounded(t.name, sizeof t.name, count);
+
 void PhysicalPortImp::UpdateTransceiverData() {
   ScopedLock lock(&DataObjectImp::mCS);
-  mPortInfo.TransceiverVendor.Empty();
-  mPortInfo.TransceiverModel.Empty();
-  mPortInfo.TransceiverSerial.Empty();
-  mPortInfo.TransceiverRevision.Empty();
-  mPortInfo.TransceiverMfgDate.Empty();
+  VTDM_TRANSCEIVER_FIELDS(MODEL_TRANS_ROW, MODEL_TRANS_EMPTY_)
   GAM_TransInfo trans;
   memset(&trans, 0, sizeof trans);
   trans.Trans.Version = 1;
@@ -306,11 +312,7 @@ void PhysicalPortImp::UpdateTransceiverData() {
         static_cast<unsigned long>(gs));
   } else {
     const auto& t = trans.Trans;
-    mPortInfo.TransceiverMfgDate = Bounded(t.TransceiverMfgDate, sizeof t.TransceiverMfgDate, 6);
-    mPortInfo.TransceiverModel = Bounded(t.TransceiverModelNum, sizeof t.TransceiverModelNum, 16);
-    mPortInfo.TransceiverRevision = Bounded(t.TransceiverRevision, sizeof t.TransceiverRevision, 4);
-    mPortInfo.TransceiverSerial = Bounded(t.TransceiverSerialNum, sizeof t.TransceiverSerialNum, 16);
-    mPortInfo.TransceiverVendor = Bounded(t.TransceiverVendor, sizeof t.TransceiverVendor, 16);
+    VTDM_TRANSCEIVER_FIELDS(MODEL_TRANS_ROW, MODEL_TRANS_FILL_)
   }
   memset(mPortInfo.DmiA0, 0, sizeof mPortInfo.DmiA0);
   memset(mPortInfo.DmiA2, 0, sizeof mPortInfo.DmiA2);

@@ -53,6 +53,23 @@ void Value(G& gam, W& wire, int toHostApi) {
     wire = static_cast<W>(gam);
 }
 
+// A text, terminated on both sides.
+template <size_t G, size_t W>
+void Text(char (&gam)[G], char (&wire)[W], int toHostApi) {
+  if (toHostApi)
+    gu_CopyText(gam, wire);
+  else
+    gu_CopyText(wire, gam);
+}
+
+// A 64-bit counter and the wire's eight bytes.
+void Counter(VtDM_UINT64& gam, char (&wire)[8], int toHostApi) {
+  if (toHostApi)
+    memcpy(&gam, wire, sizeof gam);
+  else
+    memcpy(wire, &gam, sizeof gam);
+}
+
 // Fetches a port of the cached tree and converts one of its parts; the part
 // is converted from a cleared port when the fetch failed.
 template <class R, class Convert>
@@ -137,6 +154,25 @@ GAM_STATUS gu_xform_GamPortInfo_And_RpcPortInfo(GAM_PortInfo* p, PortInfo* w, in
 #define GU_DCBX_W_RECS(n, name) \
   for (int i = 0; i < VTDM_RECS_COUNT n; ++i) gu_xform_GamDCBXPriApp_And_RpcDCBXPriApp(&g->name[i], &w->name[i], t);
 
+// The port's counters, transceiver identity, LLDP and boot agent records by
+// their field lists' wire column, in the direction t names: a W row with the
+// wire's field of its kind's prefix (i a word or an eight-byte counter, b a
+// flag, ac a text, none an array), a W_AS row with its wname, a W_STATUS row
+// with the part's status word, a NO_W row not at all.
+#define GU_PORT_ROW(a, kind, n, name, om, oname, wire, wname, ...) VTDM_CAT(GU_PORT_, wire)(kind, n, name, wname)
+#define GU_PORT_NO_W(kind, n, name, wname)
+#define GU_PORT_W_STATUS(kind, n, name, wname) Value(g->name, w->iStatus, t);
+#define GU_PORT_W(kind, n, name, wname) VTDM_CAT(GU_PORT_W_, kind)(n, name)
+#define GU_PORT_W_U64(n, name) Counter(g->name, w->i##name, t);
+#define GU_PORT_W_U32(n, name) Value(g->name, w->i##name, t);
+#define GU_PORT_W_BOOL(n, name) Flag(g->name, w->b##name, t);
+#define GU_PORT_W_TEXT(n, name) Text(g->name, w->ac##name, t);
+#define GU_PORT_W_U32S(n, name) \
+  for (int i = 0; i < n; ++i) Value(g->name[i], w->name[i], t);
+#define GU_PORT_W_AS(kind, n, name, wname) VTDM_CAT(GU_PORT_AS_, kind)(name, wname)
+#define GU_PORT_AS_U32(name, wname) Value(g->name, w->wname, t);
+#define GU_PORT_AS_TEXT(name, wname) Text(g->name, w->wname, t);
+
 void gu_xform_GamDCBXPriApp_And_RpcDCBXPriApp(VtDM_DCBX_ADMIN_PRIORITY_APP_TABLE* g, DCBXPriorityAppTable* w,
                                               int t) {
   if (g == nullptr || w == nullptr) return NullInput("gu_xform_GamDCBXPriApp_And_RpcDCBXPriApp");
@@ -159,48 +195,23 @@ void gu_xform_GamDCBXCfg_And_RpcDCBXCfg(GAM_DCBX_CFG_PARAMS* g, PhysicalPortDCBX
   g->Version = 1;
 }
 
-void gu_xform_GamPortLLDPInfo_And_RpcPortLLDPInfo(GAM_LLDPInfo* l, PortLLDPInfo* w, int toHostApi) {
-  if (l == nullptr || w == nullptr) return NullInput("gu_xform_GamPortLLDPInfo_And_RpcPortLLDPInfo");
-  if (toHostApi) {
-    memset(l, 0, sizeof *l);
-    gu_CopyText(l->RemoteChassisID, w->acRemoteChassisID);
-    gu_CopyText(l->RemotePortID, w->acRemotePortID);
-    l->Version = 1;
-  } else {
-    memset(w, 0, sizeof *w);
-    gu_CopyText(w->acRemoteChassisID, l->RemoteChassisID);
-    gu_CopyText(w->acRemotePortID, l->RemotePortID);
-  }
-  for (int i = 0; i < 2; ++i) {
-    Value(l->LocalChassisID[i], w->LocalChassisID[i], toHostApi);
-    Value(l->LocalPortID[i], w->LocalPortID[i], toHostApi);
-  }
-  Value(l->AdminStatus, w->iAdminStatus, toHostApi);
-  if (toHostApi) {
+void gu_xform_GamPortLLDPInfo_And_RpcPortLLDPInfo(GAM_LLDPInfo* g, PortLLDPInfo* w, int t) {
+  if (g == nullptr || w == nullptr) return NullInput("gu_xform_GamPortLLDPInfo_And_RpcPortLLDPInfo");
+  ClearTarget(g, w, t);
+  VTDM_LLDP_INFO_FIELDS(GU_PORT_ROW, _)
+  if (t) {
+    g->Version = 1;
     OSSLogMessage(GAM_LOG_TRACE, "gu_RpcPortLLDpGamParam - TransInfo:");
-    OSSLogMessage(GAM_LOG_TRACE, "  PortID: %s; ChassisID: %s; AdminStatus=0x%x \n", l->RemotePortID,
-                  l->RemoteChassisID, l->AdminStatus);
+    OSSLogMessage(GAM_LOG_TRACE, "  PortID: %s; ChassisID: %s; AdminStatus=0x%x \n", g->RemotePortID,
+                  g->RemoteChassisID, g->AdminStatus);
   }
 }
 
-void gu_xform_GamBootCfg_And_RpcBootCfg(GAM_RBX_BOOT_CFG_INFO* c, PhyPortBootConfig* w, int toHostApi) {
-  if (c == nullptr || w == nullptr) return NullInput("gu_xform_GamVPDInfo_And_RpcVPDInfo");
-  ClearTarget(c, w, toHostApi);
-  Value(c->BootProtocol, w->iBootProtocol, toHostApi);
-  Value(c->BootStrapType, w->iBootStrapType, toHostApi);
-  Value(c->BannerTimeout, w->iBannerTimeout, toHostApi);
-  Value(c->HotKey, w->iHotKey, toHostApi);
-  Value(c->LinkSpeed, w->iLinkSpeed, toHostApi);
-  Value(c->VLANID, w->iVLANID, toHostApi);
-  Value(c->BootRetryCount, w->iBootRetryCount, toHostApi);
-  Value(c->Valid, w->iValid, toHostApi);
-  Value(c->prevent_fcoe, w->bPreventFCoE, toHostApi);
-  Value(c->prevent_iscsi, w->bPreventISCSI, toHostApi);
-  Flag(c->BannerEnabled, w->bBannerEnabled, toHostApi);
-  Flag(c->OptionROM, w->bOptionROM, toHostApi);
-  Flag(c->PrebootWakeOnLAN, w->bPrebootWakeOnLAN, toHostApi);
-  Flag(c->VLANMode, w->bVLANMode, toHostApi);
-  c->Version = 1;
+void gu_xform_GamBootCfg_And_RpcBootCfg(GAM_RBX_BOOT_CFG_INFO* g, PhyPortBootConfig* w, int t) {
+  if (g == nullptr || w == nullptr) return NullInput("gu_xform_GamVPDInfo_And_RpcVPDInfo");
+  ClearTarget(g, w, t);
+  VTDM_BOOT_CFG_FIELDS(GU_PORT_ROW, _)
+  g->Version = 1;
 }
 
 GAM_STATUS gu_RpcAdapterInfoToPortInfo(uint32_t adapterId, uint32_t portId, int32_t* cell, GAM_PortInfo* info) {
@@ -219,12 +230,10 @@ GAM_STATUS gu_RpcAdapterInfoToPortInfo(uint32_t adapterId, uint32_t portId, int3
 
 GAM_STATUS gu_RpcDCBXToPhyPortDCBX(uint32_t portId, int32_t* cell, GAM_StatsInfo* stats) {
   return CachedPortPart("gu_RpcDCBXToPhyPortDCBX", portId, cell, stats, [](GAM_StatsInfo* s, PortInfo& port) {
-    static_assert(sizeof s->DCBXFramesSent == sizeof port.stats.iDCBXFramesSent, "8-byte counters");
-    memcpy(&s->DCBXFramesSent, port.stats.iDCBXFramesSent, 8);
-    memcpy(&s->DCBXFramesReceived, port.stats.iDCBXFramesReceived, 8);
-    memcpy(&s->PFCFramesSent, port.stats.iPFCFramesSent, 8);
-    memcpy(&s->PFCFramesReceived, port.stats.iPFCFramesReceived, 8);
-    s->Valid = port.stats.iStatus;
+    GAM_StatsInfo* g = s;
+    PortStats* w = &port.stats;
+    const int t = 1;
+    VTDM_PORT_STATS_FIELDS(GU_PORT_ROW, _)
     s->Version = 1;
     OSSLogMessage(GAM_LOG_TRACE, "gu_RpcDCBXToPhyPortDCBX - Port Stats Info:");
     OSSLogMessage(GAM_LOG_TRACE, "  DCBX Frames Rx: %llu    DCBX Frames Tx: %llu",
@@ -257,18 +266,16 @@ GAM_STATUS gu_RpcPortToGAMPhyPortLLDPInfo(uint32_t portId, int32_t* cell, GAM_LL
 }
 
 GAM_STATUS gu_RpcPortTransToTranscieverInfo(uint32_t portId, int32_t* cell, GAM_TransInfo* info) {
-  return CachedPortPart("gu_RpcPortTransToTranscieverInfo", portId, cell, info, [](GAM_TransInfo* t, PortInfo& port) {
-    const TransceiverInfo& w = port.transceiverInfo;
-    gu_CopyText(t->Trans.TransceiverVendor, w.vendor);
-    gu_CopyText(t->Trans.TransceiverModelNum, w.model);
-    gu_CopyText(t->Trans.TransceiverSerialNum, w.serialNumber);
-    gu_CopyText(t->Trans.TransceiverRevision, w.revision);
-    gu_CopyText(t->Trans.TransceiverMfgDate, w.mfgDate);
-    t->Trans.Version = 1;
+  return CachedPortPart("gu_RpcPortTransToTranscieverInfo", portId, cell, info, [](GAM_TransInfo* rec, PortInfo& port) {
+    VtDM_PHYSICAL_PORT_TRANSCEIVER_INFO* g = &rec->Trans;
+    TransceiverInfo* w = &port.transceiverInfo;
+    const int t = 1;
+    VTDM_TRANSCEIVER_FIELDS(GU_PORT_ROW, _)
+    rec->Trans.Version = 1;
     OSSLogMessage(GAM_LOG_TRACE, "gu_RpcPortTransToTranscieverInfo - TransInfo:");
     OSSLogMessage(GAM_LOG_TRACE, "  Model: %s; Vendor: %s; SerialNum: %s; Rev: %s; MfgDate: %s\n",
-                  t->Trans.TransceiverModelNum, t->Trans.TransceiverVendor, t->Trans.TransceiverSerialNum,
-                  t->Trans.TransceiverRevision, t->Trans.TransceiverMfgDate);
+                  rec->Trans.TransceiverModelNum, rec->Trans.TransceiverVendor, rec->Trans.TransceiverSerialNum,
+                  rec->Trans.TransceiverRevision, rec->Trans.TransceiverMfgDate);
   });
 }
 
@@ -319,15 +326,11 @@ GAM_STATUS LldpConfig(const char* name, LldpCall call, uint32_t portId, int32_t*
     memset(&response, 0, sizeof response);
     GetPhyPortConfigRequest request{static_cast<int>(portId), 0};
     status = call(cell, &response, request);
-    const PhyPortLLDPConfig& w = response.config;
-    config->MsgTxInterval = w.iMsgTxInterval;
-    config->MsgTxHold = w.iMsgTxHold;
-    config->MsgFastTx = w.iMsgFastTx;
-    config->TxCreditMax = w.iTxCreditMax;
-    config->TxFast = w.iTxFast;
-    config->Valid = w.iValid;
-    config->OverwriteSettings = static_cast<VtDM_Boolean>(w.bOverwriteSettings);
-    config->Version = 1;
+    GAM_LLDP_CFG_PARAMS* g = config;
+    PhyPortLLDPConfig* w = &response.config;
+    const int t = 1;
+    VTDM_LLDP_CFG_FIELDS(GU_PORT_ROW, _)
+    g->Version = 1;
   }
   return Exit(name, status);
 }
