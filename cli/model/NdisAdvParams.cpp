@@ -148,5 +148,11 @@ uint32_t NdisImp::SaveAdvConfig(const std::vector<AdvancedParamInfo>& params, ui
   static const AdvSavePolicy kPolicy = {"NdisImp", true, true, false};
   return ::SaveAdvConfig(
       *this, kPolicy, count == params.size(), skipRefresh,
-      [&] { return GAMAPI_SetAdvancedParams(GetHandle(), params, count); }, [&] { RefreshAdvParams(); });
+      [&] { return GAMAPI_SetAdvancedParams(GetHandle(), params, count); },
+      [&] {
+        RefreshAdvParams();
+        // A parameter can change what the device's own record shows (the
+        // MTU of a jumbo packet size): the next read of it asks the host.
+        m_Info.Valid = 0;
+      });
 }
