@@ -3,6 +3,7 @@
 // DCBX readers, the LLDP settings are read but not written, the frame's
 // refusals, and the change reaches a second process as an event.
 #include "ApiTestUtil.h"
+#include "OtherProcess.h"
 #include "SimAdapter.h"
 
 #include <cstring>
@@ -13,6 +14,7 @@
 
 namespace {
 
+using vtdm_test::Channel;
 using vtdm_test::Children;
 using vtdm_test::DrainEvents;
 
@@ -164,15 +166,6 @@ TEST(DcbxLldp, LldpSettingsAreReadButNotWritten) {
 }
 
 // One byte each way between the two processes.
-struct Channel {
-  int in, out;
-  void Send(char c) const { (void)!write(out, &c, 1); }
-  char Receive() const {
-    char c = 0;
-    return read(in, &c, 1) == 1 ? c : '?';
-  }
-};
-
 bool HasEvent(VtDM_UINT32 h, VtDM_UINT32 kind) {
   for (const auto& e : DrainEvents())
     if (e.first == h && e.second == kind) return true;
@@ -197,20 +190,9 @@ int Watch(const Channel& ch) {
 
 TEST(DcbxLldp, SecondProcessSeesTheChangeAsAnEvent) {
   vtdm_test::ScopedHost demo("demo");
-  int toOther[2], toMe[2];
-  ASSERT_EQ(0, pipe(toOther));
-  ASSERT_EQ(0, pipe(toMe));
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    close(toOther[1]);
-    close(toMe[0]);
-    signal(SIGPIPE, SIG_IGN);
-    _exit(Watch(Channel{toOther[0], toMe[1]}));
-  }
-  close(toOther[0]);
-  close(toMe[1]);
-  Channel ch{toMe[0], toOther[1]};
+  pid_t pid = 0;
+  Channel ch;
+  ASSERT_NO_FATAL_FAILURE(vtdm_test::StartOtherProcess(Watch, &pid, &ch));
   ASSERT_EQ(VtDM_eOk, VtDM_Initialize(1, 1));
   const VtDM_UINT32 port = MorvikPort();
   ASSERT_NE(0u, port);
@@ -223,8 +205,8 @@ TEST(DcbxLldp, SecondProcessSeesTheChangeAsAnEvent) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(0, WEXITSTATUS(status)) << "step of the other process that failed";
   EXPECT_EQ(VtDM_eOk, VtDM_UnInitialize());
-  close(toOther[1]);
-  close(toMe[0]);
+  close(ch.in);
+  close(ch.out);
 }
 
 }  // namespace

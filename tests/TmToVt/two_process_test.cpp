@@ -3,6 +3,7 @@
 // nothing; a writer whose view is stale is refused until it refreshes; the
 // other process learns of every change as an event.
 #include "ApiTestUtil.h"
+#include "OtherProcess.h"
 #include "TmHost.h"
 #include "VtCallFrame.h"
 #include "VtSharedMem.h"
@@ -15,6 +16,7 @@
 
 namespace {
 
+using vtdm_test::Channel;
 using vtdm_test::Children;
 using vtdm_test::DrainEvents;
 
@@ -47,26 +49,6 @@ bool HasEvent(const std::vector<std::pair<VtDM_UINT32, VtDM_UINT32>>& events, Vt
   for (const auto& e : events)
     if (e.first == h && e.second == static_cast<VtDM_UINT32>(kind)) return true;
   return false;
-}
-
-// One byte each way.
-struct Channel {
-  int in, out;
-  void Send(char c) const { ASSERT_EQ(1, write(out, &c, 1)); }
-  char Receive() const {
-    char c = 0;
-    return read(in, &c, 1) == 1 ? c : '?';
-  }
-};
-
-// Each process keeps its own two ends and closes the other two, so that when
-// one process ends early the other reads the end of its channel (and a write
-// fails with EPIPE) instead of waiting for ever.
-Channel OwnEnds(int in, int out, int otherIn, int otherOut) {
-  close(otherIn);
-  close(otherOut);
-  signal(SIGPIPE, SIG_IGN);
-  return Channel{in, out};
 }
 
 // Process B: every step it checks is a numbered failure reported to A.
@@ -105,16 +87,9 @@ int RunOther(const Channel& ch) {
 
 TEST(TwoProcesses, BlockingStaleViewsAndEventsAcrossProcesses) {
   vtdm_test::ScopedHost demo("demo");
-  int toOther[2], toMe[2];
-  ASSERT_EQ(0, pipe(toOther));
-  ASSERT_EQ(0, pipe(toMe));
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    Channel ch = OwnEnds(toOther[0], toMe[1], toMe[0], toOther[1]);
-    _exit(RunOther(ch));
-  }
-  Channel ch = OwnEnds(toMe[0], toOther[1], toOther[0], toMe[1]);
+  pid_t pid = 0;
+  Channel ch;
+  ASSERT_NO_FATAL_FAILURE(vtdm_test::StartOtherProcess(RunOther, &pid, &ch));
   ASSERT_EQ(VtDM_eOk, VtDM_Initialize(1, 1));
   VtDM_UINT32 f = FirstFunction();
   ASSERT_NE(0u, f);
@@ -152,8 +127,8 @@ TEST(TwoProcesses, BlockingStaleViewsAndEventsAcrossProcesses) {
   // A's view of the parameters kind is now stale in its turn.
   EXPECT_EQ(VtDM_eInvalidSequenceNumber, Write(f, kParams, &ran));
   EXPECT_EQ(VtDM_eOk, VtDM_UnInitialize());
-  close(toOther[1]);
-  close(toMe[0]);
+  close(ch.in);
+  close(ch.out);
 }
 
 // ---- The same through a real write of the C API: a NIC driver parameter ----
@@ -241,16 +216,9 @@ int RunOtherWriter(const Channel& ch) {
 
 TEST(TwoProcesses, DriverParameterWritesAcrossProcesses) {
   vtdm_test::ScopedHost demo("demo");
-  int toOther[2], toMe[2];
-  ASSERT_EQ(0, pipe(toOther));
-  ASSERT_EQ(0, pipe(toMe));
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    Channel ch = OwnEnds(toOther[0], toMe[1], toMe[0], toOther[1]);
-    _exit(RunOtherWriter(ch));
-  }
-  Channel ch = OwnEnds(toMe[0], toOther[1], toOther[0], toMe[1]);
+  pid_t pid = 0;
+  Channel ch;
+  ASSERT_NO_FATAL_FAILURE(vtdm_test::StartOtherProcess(RunOtherWriter, &pid, &ch));
   ASSERT_EQ(VtDM_eOk, VtDM_Initialize(1, 1));
   IntParam p = FindIntParam();
   ASSERT_NE(0u, p.nic) << "the demo host has a NIC with an integer driver parameter";
@@ -282,8 +250,8 @@ TEST(TwoProcesses, DriverParameterWritesAcrossProcesses) {
   ASSERT_EQ(VtDM_eOk, VtDM_Refresh(host.Handle, 0xFFFFFFFF));
   EXPECT_EQ(p.b, CurrentInt(p));
   EXPECT_EQ(VtDM_eOk, VtDM_UnInitialize());
-  close(toOther[1]);
-  close(toMe[0]);
+  close(ch.in);
+  close(ch.out);
 }
 
 // ---- A refreshed NIC device writes over the other process's change --------
@@ -303,16 +271,9 @@ int RunOnceWriter(const Channel& ch) {
 
 TEST(TwoProcesses, RefreshingTheNicDeviceAloneMakesItsNextWriteCurrent) {
   vtdm_test::ScopedHost demo("demo");
-  int toOther[2], toMe[2];
-  ASSERT_EQ(0, pipe(toOther));
-  ASSERT_EQ(0, pipe(toMe));
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    Channel ch = OwnEnds(toOther[0], toMe[1], toMe[0], toOther[1]);
-    _exit(RunOnceWriter(ch));
-  }
-  Channel ch = OwnEnds(toMe[0], toOther[1], toOther[0], toMe[1]);
+  pid_t pid = 0;
+  Channel ch;
+  ASSERT_NO_FATAL_FAILURE(vtdm_test::StartOtherProcess(RunOnceWriter, &pid, &ch));
   ASSERT_EQ(VtDM_eOk, VtDM_Initialize(1, 1));
   IntParam p = FindIntParam();
   ASSERT_NE(0u, p.nic);
@@ -333,8 +294,8 @@ TEST(TwoProcesses, RefreshingTheNicDeviceAloneMakesItsNextWriteCurrent) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(0, WEXITSTATUS(status)) << "step of the other process that failed";
   EXPECT_EQ(VtDM_eOk, VtDM_UnInitialize());
-  close(toOther[1]);
-  close(toMe[0]);
+  close(ch.in);
+  close(ch.out);
 }
 
 // ---- iSCSI changes of one process, seen by the other ------------------------
@@ -372,16 +333,9 @@ int RunIscsiWatcher(const Channel& ch) {
 
 TEST(TwoProcesses, IscsiChangesAreSeenByTheOtherProcess) {
   vtdm_test::ScopedHost plain(kIscsiHost);
-  int toOther[2], toMe[2];
-  ASSERT_EQ(0, pipe(toOther));
-  ASSERT_EQ(0, pipe(toMe));
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    Channel ch = OwnEnds(toOther[0], toMe[1], toMe[0], toOther[1]);
-    _exit(RunIscsiWatcher(ch));
-  }
-  Channel ch = OwnEnds(toMe[0], toOther[1], toOther[0], toMe[1]);
+  pid_t pid = 0;
+  Channel ch;
+  ASSERT_NO_FATAL_FAILURE(vtdm_test::StartOtherProcess(RunIscsiWatcher, &pid, &ch));
   ASSERT_EQ(VtDM_eOk, VtDM_Initialize(1, 1));
   EXPECT_EQ('R', ch.Receive());
   const std::string root = plain.root();
@@ -432,8 +386,8 @@ TEST(TwoProcesses, IscsiChangesAreSeenByTheOtherProcess) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(0, WEXITSTATUS(status)) << "step of the other process that failed (20 + the missing event)";
   EXPECT_EQ(VtDM_eOk, VtDM_UnInitialize());
-  close(toOther[1]);
-  close(toMe[0]);
+  close(ch.in);
+  close(ch.out);
 }
 
 }  // namespace

@@ -328,12 +328,13 @@ std::string OwnExe() {
 }
 }  // namespace
 
-// Run by the test below in a program started through PATH (its name without
-// a folder) from a working folder that holds an ids file: writes what the
-// lookup found to the file VTDM_IDS_PROBE names. Does nothing otherwise.
-TEST(PciIds, ProbeStartedThroughPath) {
+// Run only by the test below (disabled in a normal run), in a program
+// started through PATH (its name without a folder) from a working folder that
+// holds an ids file: writes what the lookup found to the file VTDM_IDS_PROBE
+// names.
+TEST(PciIds, DISABLED_ProbeStartedThroughPath) {
   const char* out = getenv("VTDM_IDS_PROBE");
-  if (out == nullptr) GTEST_SKIP() << "run by WorkingFolderNeverNamesTheAdapters";
+  ASSERT_NE(out, nullptr) << "VTDM_IDS_PROBE names the probe's answer file";
   char maker[kPciIdsPathLen];
   int found = FindTslyPciIdsFile(maker);
   WriteText(out, std::to_string(found) + ":" + maker + "|" + gpInstallationPath);
@@ -357,7 +358,8 @@ TEST(PciIds, WorkingFolderNeverNamesTheAdapters) {
     setenv("PATH", folder.c_str(), 1);
     setenv("PWD", cwd.c_str(), 1);
     setenv("VTDM_IDS_PROBE", out.c_str(), 1);
-    execlp(base.c_str(), base.c_str(), "--gtest_filter=PciIds.ProbeStartedThroughPath", static_cast<char*>(nullptr));
+    execlp(base.c_str(), base.c_str(), "--gtest_also_run_disabled_tests",
+           "--gtest_filter=PciIds.DISABLED_ProbeStartedThroughPath", static_cast<char*>(nullptr));
     _exit(4);
   }
   int status = 0;
