@@ -76,7 +76,7 @@ VtDM_Status WriteOne(const char* name, VtDM_UINT32 handle, const VtChange& chang
 // --- Field maps -------------------------------------------------------------------
 
 
-#define VTDM_PART_FUNC_FIELDS(X) \
+#define VT_OM_PART_FUNC_COPY(X) \
   X(flags) X(min_bw) X(max_bw) X(net_mac_addr) X(iscsi_mac_addr) X(fcoe_mac_addr) X(fcoe_node_wwn) \
   X(fcoe_port_wwn) X(pf_allocation)
 #define VTDM_K8YXX_FUNC_FIELDS(X) \
@@ -96,7 +96,7 @@ void CopyNicPart(const In& in, Out& out) {
     const auto& fin = in.func_cfg[i];
     auto& fout = out.func_cfg[i];
 #define VTDM_COPY_FUNC(f) fout.f = fin.f;
-    VTDM_PART_FUNC_FIELDS(VTDM_COPY_FUNC)
+    VT_OM_PART_FUNC_COPY(VTDM_COPY_FUNC)
 #undef VTDM_COPY_FUNC
   }
   out.prevent_fcoe = in.prevent_fcoe;

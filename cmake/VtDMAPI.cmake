@@ -51,6 +51,7 @@ set(VTDM_PUBLIC_HEADERS
   TmToVt/fields/VtDMPortInfoFields.h
   TmToVt/fields/VtDMFunctionInfoFields.h
   TmToVt/fields/VtDMPortConfigFields.h
+  TmToVt/fields/VtDMPartitionFields.h
   TmToVt/VtDMApiTypes.h
   TmToVt/VtDMFunctionRecords.h
   TmToVt/VtDMLinkStatus.h

@@ -248,6 +248,10 @@ VtDM_Status VTLX_RPC_GetPhyPortStatsInfo(VtDM_UINT32 port, PortInfo* info) {
   return FillPortPart(port, VTLX_VtDM_GetPhyPortStatsInfo, info->stats, FillPortStats);
 }
 
+VtDM_Status VTLX_RPC_GetPhyPortStatsInfo(VtDM_UINT32 port, PortStats* stats) {
+  return FillPortPart(port, VTLX_VtDM_GetPhyPortStatsInfo, *stats, FillPortStats);
+}
+
 VtDM_Status VTLX_RPC_GetPhyPortDCBXInfo(VtDM_UINT32 port, PortInfo* info) {
   return FillPortPart(port, VTLX_VtDM_GetPhyPortDCBXInfo, info->dcbxInfo, FillDcbx);
 }

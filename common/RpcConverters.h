@@ -34,6 +34,9 @@ VtDM_Status VTLX_RPC_GetPhyPortTransceiverInfo(VtDM_UINT32 port, PortInfo* info)
 VtDM_Status VTLX_RPC_GetPhyPortLLDPInfo(VtDM_UINT32 port, PortInfo* info);
 // The port's DCBX and PFC frame counters.
 VtDM_Status VTLX_RPC_GetPhyPortStatsInfo(VtDM_UINT32 port, PortInfo* info);
+// The same counters into a record of their own (a failure's status in its
+// iStatus).
+VtDM_Status VTLX_RPC_GetPhyPortStatsInfo(VtDM_UINT32 port, PortStats* stats);
 VtDM_Status VTLX_RPC_GetFunctionInfosByHandle(VtDM_UINT32 function, Function** out);
 VtDM_Status VTLX_RPC_GetDMIData(VtDM_UINT32 port, DMIData* data);
 
@@ -42,6 +45,31 @@ VtDM_Status VTLX_RPC_GetDMIData(VtDM_UINT32 port, DMIData* data);
 VtDM_Status VTLX_RPC_GetPhyPortDCBXConfig(VtDM_UINT32 port, PhysicalPortDCBXCfg* config, int current);
 VtDM_Status VTLX_RPC_GetPhyPortLLDPConfig(VtDM_UINT32 port, PhyPortLLDPConfig* config, int current);
 VtDM_Status VTLX_RPC_GetBootCfgInfo(VtDM_UINT32 port, PhyPortBootConfig* config);
+// Their writes (setters): the request's record into the management record,
+// leaving out what the port reports but never takes (the DCBX operational
+// state, the boot agent's prevent flags); each 32-bit flag keeps its low byte.
+VtDM_Status VTLX_RPC_SetPhyPortDCBXConfig(VtDM_UINT32 port, bool_t deferReset, PhysicalPortDCBXCfg config);
+VtDM_Status VTLX_RPC_SetPhyPortLLDPConfig(VtDM_UINT32 port, bool_t deferReset, PhyPortLLDPConfig config);
+VtDM_Status VTLX_RPC_SetBootCfgInfo(VtDM_UINT32 port, const PhyPortBootConfig* config);
+
+// A function's partitioning configuration (first and Zr4 generation) and
+// VLAN table, as a tree of ports and their functions. The writes refuse a
+// request without its configuration, a function without ports and a tree
+// shorter than the function's layout with VtDM_eInvalidParameter; a write the
+// library takes at the next boot answers VtDM_eREBOOT_REQUIRED.
+VtDM_Status VTLX_RPC_GetNicPartCfg(VtDM_UINT32 function, NicPartConfig* config);
+VtDM_Status VTLX_RPC_SetNicPartCfg(VtDM_UINT32 function, const NicPartConfig* config);
+VtDM_Status VTLX_RPC_GetNicPartCfg_K8YXX(VtDM_UINT32 function, NicPartConfig* config);
+VtDM_Status VTLX_RPC_SetNicPartCfg_K8YXX(VtDM_UINT32 function, const NicPartConfig* config);
+VtDM_Status VTLX_RPC_GetNicVLANCfg(VtDM_UINT32 function, NicVLANConfig* config);
+VtDM_Status VTLX_RPC_SetNicVLANCfg(VtDM_UINT32 function, const NicVLANConfig* config);
+
+// A function's SR-IOV switch (fillers) and its virtual functions (list
+// builders onto the chain's head).
+VtDM_Status VTLX_RPC_GetSRIOVSwitchInfo(VtDM_UINT32 function, SRIOVSwitchInfo* info);
+VtDM_Status VTLX_RPC_GetSRIOVSwitchStats(VtDM_UINT32 function, SRIOVSwitchStats* stats);
+VtDM_Status VTLX_RPC_GetSRIOVVFInfo(VtDM_UINT32 function, SriovVFInfo** chain);
+VtDM_Status VTLX_RPC_GetSRIOVVFStats(VtDM_UINT32 function, SriovVFStats** chain);
 
 // NIC (NDIS) devices and their statistics.
 VtDM_Status VTLX_RPC_GetNdisInfo(VtDM_UINT32* handles, VtDM_UINT32 count, Function* function);

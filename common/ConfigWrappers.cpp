@@ -1,0 +1,83 @@
+// The configuration writes' wrappers: each logs the call's outcome and hands
+// the library's status back unchanged.
+#include "ConfigWrappers.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "AgentLog.h"
+#include "AgentWrappers.h"
+
+namespace {
+
+VtDM_Status Logged(const char* name, VtDM_Status status) {
+  if (status != VtDM_eOk) {
+    Log(VTLX_INFO, "%s failed with status %d", name, status);
+  } else {
+    Log(VTLX_INFO, "%s success", name);
+  }
+  return status;
+}
+
+// The two-call list of a function's virtual functions.
+template <class Record, class Api>
+Record** VfList(Api api, const char* name, VtDM_UINT32 function, VtDM_UINT32* count, VtDM_Status* status) {
+  VtDM_UINT32 n = 0;
+  Log(VTLX_INFO, "%s with handle %u", name, function);
+  *status = api(function, &n, nullptr);
+  if (*status != VtDM_eOk && *status != VtDM_eBufferTooSmall) {
+    Log(VTLX_INFO, "%s failed(1) with status %d", name, *status);
+    return nullptr;
+  }
+  if (n == 0) {
+    *status = VtDM_eFailed;
+    return nullptr;
+  }
+  auto** list = static_cast<Record**>(calloc(n, sizeof(Record*)));
+  if (list == nullptr) {
+    *status = VtDM_eFailed;
+    return nullptr;
+  }
+  for (VtDM_UINT32 i = 0; i < n; ++i) {
+    list[i] = static_cast<Record*>(calloc(1, sizeof(Record)));
+    if (list[i] == nullptr) {
+      FreeRecordList(list, i);
+      *status = VtDM_eFailed;
+      return nullptr;
+    }
+    list[i]->version = 1;
+  }
+  VtDM_UINT32 filled = n;
+  *status = api(function, &filled, list);
+  *count = n;
+  Logged(name, *status);
+  return list;
+}
+
+}  // namespace
+
+VtDM_Status VTLX_VtDM_SetPhyPortDCBXConfig(VtDM_UINT32 port, VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS* config,
+                                           VtDM_Boolean deferReset) {
+  return Logged("VtDM_SetPhyPortDCBXConfig", VtDM_SetPhyPortDCBXConfig(port, config, deferReset));
+}
+
+VtDM_Status VTLX_VtDM_SetPhyPortLLDPConfig(VtDM_UINT32 port, VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS* config,
+                                           VtDM_Boolean deferReset) {
+  return Logged("VtDM_SetPhyPortLLDPConfig", VtDM_SetPhyPortLLDPConfig(port, config, deferReset));
+}
+
+VtDM_Status VTLX_VtDM_GetSRIOVforSF(VtDM_UINT32 function, VtDM_UINT32* sriov, VtDM_UINT32* vfCount) {
+  return Logged("VtDM_GetSRIOVforSF", VtDM_GetSRIOVforSF(function, sriov, vfCount));
+}
+
+VtDM_Status VTLX_VtDM_SetSRIOVforSF(VtDM_UINT32 function, VtDM_UINT32 sriov, VtDM_UINT32 vfCount) {
+  return Logged("VtDM_SetSRIOVforSF", VtDM_SetSRIOVforSF(function, sriov, vfCount));
+}
+
+VtDM_SRIOV_VF_INFO** VTLX_VtDM_GetSRIOVVFInfo(VtDM_UINT32 function, VtDM_UINT32* count, VtDM_Status* status) {
+  return VfList<VtDM_SRIOV_VF_INFO>(VtDM_GetSRIOVVFInfo, "VtDM_GetSRIOVVFInfo", function, count, status);
+}
+
+VtDM_SRIOV_VF_STATS** VTLX_VtDM_GetSRIOVVFStats(VtDM_UINT32 function, VtDM_UINT32* count, VtDM_Status* status) {
+  return VfList<VtDM_SRIOV_VF_STATS>(VtDM_GetSRIOVVFStats, "VtDM_GetSRIOVVFStats", function, count, status);
+}
