@@ -5,6 +5,7 @@
 #define VTDM_ISCSI_CFG_RECORDS_H
 
 #include "VtDMApiTypes.h"
+#include "VtDMIscsiBootFields.h"
 
 typedef enum {
   VtDM_kIPV4Type = 0,
@@ -28,55 +29,20 @@ typedef enum {
 
 VTDM_PACK_BEGIN
 
-// One boot target.
+// One boot target; the MPIO part; the record (its fields and what each
+// one is are in VtDMIscsiBootFields.h). The IP addresses have sin_family 2
+// (IPv4) or 23 (IPv6); Reserved[0] is, on a Zr4 function, the boot protocol
+// of the port's boot agent; IPMode is 1 IPv4, 2 IPv6; Version must be 1.
 typedef struct VtDM_ISCSI_BOOT_SOURCE_INFO {
-  char Name[256];
-  char ChapID[256];
-  char ChapSecret[256];
-  char Address[256];
-  VtDM_UINT16 TCPPort;
-  VtDM_UINT16 LUN;
-  VtDM_Boolean Enabled;
-  VtDM_UINT8 Padding[3];
+  VTDM_ISCSI_BOOT_SOURCE_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_ISCSI_BOOT_SOURCE_INFO;
 
 typedef struct VtDM_ISCSI_BOOT_MPIO_INFO {
-  VtDM_MAC MACAddress;
-  VtDM_Boolean UseIndependentTargetPortal;
-  VtDM_Boolean UseIndependentTargetName;
-  VtDM_UINT8 Padding[6];
+  VTDM_ISCSI_BOOT_MPIO_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_ISCSI_BOOT_MPIO_INFO;
 
 typedef struct VtDM_ISCSI_BOOT_CFG_INFO {
-  VtDM_UINT64 Version;  // must be 1
-  VtDM_ISCSI_BOOT_SOURCE_INFO BootSourceInfo[2];
-  VtDM_ISCSI_BOOT_MPIO_INFO MPIOInfo;
-  char IPDNS1[256];
-  char IPDNS2[256];
-  char InitiatorName[256];
-  char ChapID[256];
-  char ChapSecret[256];
-  char DHCPVendorID[256];
-  VtDM_IPADDR IPAddress;     // sin_family 2 (IPv4) or 23 (IPv6)
-  VtDM_IPADDR IPSubnetMask;
-  VtDM_IPADDR IPGateway;
-  VtDM_UINT32 Reserved[1];   // Zr4: the boot protocol of the port's boot agent
-  VtDM_UINT16 DHCPRequestTimeout;
-  VtDM_UINT16 TargetLoginTimeout;
-  VtDM_UINT16 VLANID;
-  VtDM_UINT16 Reserved0;
-  VtDM_UINT32 Reserved1[29];
-  VtDM_UINT16 IPMode;  // 1 IPv4, 2 IPv6
-  VtDM_Boolean ChapAuthentication;
-  VtDM_Boolean UseDHCPForInitiator;
-  VtDM_Boolean UseDHCPForTargetInfo;
-  VtDM_Boolean UseTCPTimestamp;
-  VtDM_Boolean TargetAsFirstHDD;
-  VtDM_Boolean HBAMode;
-  VtDM_UINT8 BootToIscsiTarget;
-  VtDM_UINT8 LinkUpDelay;
-  VtDM_UINT8 LUNBusyRetryCount;
-  VtDM_UINT8 Padding[5];
+  VTDM_ISCSI_BOOT_CFG_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_ISCSI_BOOT_CFG_INFO;
 
 typedef struct VtDM_GENERAL_CFG_IPV4 {

@@ -80,6 +80,7 @@ list(APPEND VTDM_PUBLIC_HEADERS
   TmToVt/VtDMFCoERecords.h
   TmToVt/VtDMStorageRecords.h
   TmToVt/VtDMiSCSICfgRecords.h
+  TmToVt/fields/VtDMIscsiBootFields.h
 )
 
 # The public include folder of the build tree holds copies of exactly those

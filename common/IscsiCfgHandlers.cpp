@@ -32,6 +32,10 @@ RetainedResponse<Status> g_PtrRpcSetIscsiInitiatorNameResponse(SETISCSIINITIATOR
 RetainedResponse<AddIscsiStaticTargetResponse> g_PtrRpcAddIscsiStaticTargetResponse(
     ADDISCSISTATICTARGET, "g_PtrRpcAddIscsiStaticTargetResponse");
 
+RetainedResponse<GetISCSIBootCfgResponse> g_ptrRpcGetISCSIBootCfgResponse(GETISCSIBOOTCFG,
+                                                                          "g_ptrRpcGetISCSIBootCfgResponse");
+RetainedResponse<Status> g_ptrRpcSetISCSIBootConfigResponse(SETISCSIBOOTCONFIG, "g_ptrRpcSetISCSIBootConfigResponse");
+
 VtDM_UINT32 Handle(int hash) { return static_cast<VtDM_UINT32>(hash); }
 
 // A change of one object by its handle behind the password: the common
@@ -161,4 +165,21 @@ PAddIscsiStaticTargetResponse* addiscsistatictarget_1_svc(AddIscsiStaticTargetRe
     response->iNewTargetHandle = static_cast<int>(made);
   }
   return g_PtrRpcAddIscsiStaticTargetResponse.address();
+}
+
+PGetISCSIBootCfgResponse* getiscsibootcfg_1_svc(GenericRequest* request, struct svc_req*) {
+  Log(VTLX_INFO, "GETISCSIBOOTCFG_1_IMPL Handle %u", Handle(request->hash));
+  CriticalSection section;
+  GetISCSIBootCfgResponse* response = NewResponse(g_ptrRpcGetISCSIBootCfgResponse);
+  response->status.iStatus = VTLX_RPC_GetISCSIBootCfgInfo(Handle(request->hash), &response->config);
+  return g_ptrRpcGetISCSIBootCfgResponse.address();
+}
+
+PStatus* setiscsibootconfig_1_svc(SetISCSIBootConfigRequest* request, struct svc_req*) {
+  Log(VTLX_INFO, "SETISCSIBOOTCONFIG_1_IMPL Handle %u", Handle(request->iscsiHash));
+  PStatus* slot = Change(g_ptrRpcSetISCSIBootConfigResponse, request->security,
+                         [&] { return VTLX_RPC_SetISCSIBootConfig(Handle(request->iscsiHash), &request->config); });
+  if (*slot != nullptr && (*slot)->iStatus != VtDM_eOk)
+    Log(VTLX_INFO, "VtDM_SetISCSIBootCfgInfo failed with status %d", (*slot)->iStatus);
+  return slot;
 }

@@ -67,4 +67,9 @@ VtDM_Status VTLX_RPC_ISCSILogout(const ISCSILogoutRequest* request);
 VtDM_Status VTLX_RPC_AddISCSIStaticTarget(const AddIscsiStaticTargetRequest* request,
                                           VtDM_UINT32* newTarget);
 
+// The boot configuration of an iSCSI device (or a Zr4 function): read with its
+// CHAP secrets blank; written with a blank secret kept as stored.
+VtDM_Status VTLX_RPC_GetISCSIBootCfgInfo(VtDM_UINT32 handle, IscsiBootCfg* config);
+VtDM_Status VTLX_RPC_SetISCSIBootConfig(VtDM_UINT32 handle, const IscsiBootCfg* config);
+
 #endif

@@ -3,6 +3,7 @@
 //   rpc_fuzz_seeds <folder>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,44 @@ int main(int argc, char** argv) {
   SetNicPartConfigRequest setPart{};
   setPart.nicPartCfg = &part;
   ok &= Write(folder, "tree-nicpart", indexOf(SETNICPARTCONFIG), requests[indexOf(SETNICPARTCONFIG)]->argCodec, &setPart);
+
+  // The iSCSI configuration's requests: portal, entry and iface lists with
+  // their counts, and an iSNS name with its length.
+  IscsiPortalInfo portals[2] = {};
+  portals[0].next = &portals[1];
+  portals[0].bIsIPv4 = 1;
+  strcpy(portals[0].acIPv4Str, "10.0.0.9");
+  AddIscsiStaticTargetRequest staticTarget{};
+  staticTarget.iPortalCount = 2;
+  strcpy(staticTarget.acTargetName, "iqn.2024-01.com.example:disk1");
+  staticTarget.portals = &portals[0];
+  ok &= Write(folder, "list-statictarget", indexOf(ADDISCSISTATICTARGET),
+              requests[indexOf(ADDISCSISTATICTARGET)]->argCodec, &staticTarget);
+  ISNSServerRequest isns{};
+  isns.isnsServer.iLength = 8;
+  strcpy(isns.isnsServer.acServer, "10.0.0.5");
+  ok &= Write(folder, "text-isns", indexOf(ADDREMOVEREFRESHISNSSERVER),
+              requests[indexOf(ADDREMOVEREFRESHISNSSERVER)]->argCodec, &isns);
+  GeneralConfigEntry entries[3] = {};
+  entries[0].next = &entries[1];
+  entries[1].next = &entries[2];
+  entries[1].iEntryType = 1;
+  entries[2].iEntryType = 2;
+  SetIscsiGeneralConfigRequest generalCfg{};
+  generalCfg.cfg.iCfgEntryCount = 3;
+  generalCfg.cfg.CfgEntry = &entries[0];
+  ok &= Write(folder, "list-generalcfg", indexOf(SETISCSIGENERALCONFIG),
+              requests[indexOf(SETISCSIGENERALCONFIG)]->argCodec, &generalCfg);
+  IfaceFileInfo ifaces[2] = {};
+  ifaces[0].next = &ifaces[1];
+  IscsiIFaceFileInfo ifaceNames[2] = {};
+  ifaceNames[0].next = &ifaceNames[1];
+  SetIscsiIFaceFileInfoRequest ifaceSet{};
+  ifaceSet.iCount = 2;
+  ifaceSet.fileInfos = &ifaces[0];
+  ifaceSet.fileNames = &ifaceNames[0];
+  ok &= Write(folder, "list-ifaces", indexOf(SETISCSIIFACEFILEINFO),
+              requests[indexOf(SETISCSIIFACEFILEINFO)]->argCodec, &ifaceSet);
 
   // Requests carrying one 64 KiB piece of an image or package: a full one,
   // and one whose count of bytes is short.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ApiTestUtil.h"
+#include "SimAdapter.h"
 #include "TreeExpect.h"
 
 #include "AgentLog.h"
@@ -351,6 +352,168 @@ TEST_F(IscsiCfgHandlers, StaticTargetCountsAreCheckedAndTheTargetIsAddedAndRemov
   ASSERT_EQ(0, Generic(removehosttarget_1_svc, kRight, host_, static_cast<VtDM_UINT32>(made)));
   EXPECT_TRUE(Posted(DrainEvents(), host_, REMOVE_HOST_TARGET));
   EXPECT_TRUE(Children(VtDM_GetHostiSCSITargetHandles, host_).empty());
+}
+
+// ---- the boot configuration of the demo host's eth1 iSCSI device ----------------
+
+class IscsiBootHandlers : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { vtlx_test::StartRequestFrame(); }
+  void SetUp() override {
+    ASSERT_EQ(VtDM_eOk, api_.status);
+    getAgentConfigFilePath();
+    std::ofstream(CoreGetConfigFileName()) << "host.vtlxagent.log.level=400\n";
+    setLoggingLevel();
+    ASSERT_EQ(0, CoreUpdateConfigurationPassword(kRight));
+    // The iSCSI device whose MAC address is that of eth1's iface file.
+    const std::string ifaces = api_.root() + "/var/lib/iscsi/ifaces";
+    std::string mac;
+    for (const std::string& f : vtdm_test::DirEntries(ifaces)) {
+      const std::string text = ReadText(ifaces + "/" + f);
+      const std::string key = "iface.hwaddress = ";
+      if (text.find("iface.net_ifacename = eth1\n") != std::string::npos && text.find(key) != std::string::npos)
+        mac = text.substr(text.find(key) + key.size(), 17);
+    }
+    ASSERT_EQ(17u, mac.size());
+    VtDM_UINT8 want[6];
+    for (int i = 0; i < 6; ++i) want[i] = static_cast<VtDM_UINT8>(strtoul(mac.substr(3 * i, 2).c_str(), nullptr, 16));
+    for (VtDM_UINT32 a : Children(VtDM_GetAdapterHandles, 0))
+      for (VtDM_UINT32 p : Children(VtDM_GetPhyPortHandles, a))
+        for (VtDM_UINT32 f : Children(VtDM_GetFunctionHandles, p))
+          for (VtDM_UINT32 d : Children(VtDM_GetISCSIHandles, f)) {
+            VtDM_ISCSI_R_INFO info;
+            VtDM_ISCSI_R_INFO* one[1] = {&info};
+            memset(&info, 0, sizeof info);
+            info.Version = 1;
+            if (VtDM_GetISCSIInfos(1, &d, one) == VtDM_eOk && memcmp(info.MACAddress.MAC_Address, want, 6) == 0)
+              device_ = d;
+          }
+    ASSERT_NE(0u, device_);
+    // An empty boot block in eth1's NVRAM image, so the device has a
+    // configuration to change.
+    constexpr size_t kBlockAt = 0x2000;
+    std::string block(1024, '\0');
+    block[0] = 0x53, block[1] = 0x49, block[2] = 0x00, block[3] = 0x01;
+    for (size_t i = 0; i + 4 <= block.size(); i += 4) {
+      std::swap(block[i], block[i + 3]);
+      std::swap(block[i + 1], block[i + 2]);
+    }
+    std::string img;
+    ASSERT_TRUE(vtdm::ReadFile(vtdm::SimAdapterDir(api_.root(), "eth1") + "/nvram.bin", img));
+    img.replace(kBlockAt, block.size(), block);
+    std::string err;
+    ASSERT_TRUE(vtdm::SetSimImage(api_.root(), "eth1", vtdm::SimImage::kNvram, img, &err)) << err;
+    ASSERT_EQ(VtDM_eOk, VtDM_Refresh(device_, 0xFFFFFFFF));
+  }
+  VtDM_ISCSI_BOOT_CFG_INFO Library() {
+    VtDM_ISCSI_BOOT_CFG_INFO r;
+    memset(&r, 0, sizeof r);
+    r.Version = 1;
+    VtDM_ISCSI_BOOT_CFG_INFO* one[1] = {&r};
+    EXPECT_EQ(VtDM_eOk, VtDM_GetISCSIBootCfgInfo(1, &device_, one));
+    return r;
+  }
+  int Set(const char* password, const IscsiBootCfg& config) {
+    SetISCSIBootConfigRequest r;
+    memset(&r, 0, sizeof r);
+    r.iscsiHash = static_cast<int>(device_);
+    r.config = config;
+    Put(r.security.acPassword, password);
+    return Answer(setiscsibootconfig_1_svc(&r, nullptr));
+  }
+  // The agent's answer to a read, with its status.
+  IscsiBootCfg Get(int* status) {
+    GenericRequest r;
+    memset(&r, 0, sizeof r);
+    r.hash = static_cast<int>(device_);
+    PGetISCSIBootCfgResponse* slot = getiscsibootcfg_1_svc(&r, nullptr);
+    IscsiBootCfg out;
+    memset(&out, 0, sizeof out);
+    *status = -99;
+    if (slot != nullptr && *slot != nullptr) {
+      out = (*slot)->config;
+      *status = (*slot)->status.iStatus;
+    }
+    xdr_free(reinterpret_cast<xdrproc_t>(xdr_PGetISCSIBootCfgResponse), reinterpret_cast<char*>(slot));
+    return out;
+  }
+
+  vtdm_test::ApiOnHost api_;
+  VtDM_UINT32 device_ = 0;
+};
+
+TEST_F(IscsiBootHandlers, AWriteReachesTheDeviceAReadHidesTheSecretsAndAReadThenWriteKeepsThem) {
+  IscsiBootCfg w;
+  memset(&w, 0, sizeof w);
+  Put(w.acInitiatorName, "iqn.2001-04.com.veltrin:boot");
+  Put(w.acChapID, "initiator");
+  Put(w.acChapSecret, "Init-Secret-12");
+  Put(w.bootSourceInfo[0].acName, "iqn.2001-04.com.veltrin:storage.lun0");
+  Put(w.bootSourceInfo[0].acAddress, "192.168.20.200");
+  Put(w.bootSourceInfo[0].acChapSecret, "Target-Secret-1");
+  w.bootSourceInfo[0].iTCPPort = 3260;
+  w.bootSourceInfo[0].iLUN = 4;
+  w.bootSourceInfo[0].bEnabled = 1;
+  Put(w.bootSourceInfo[1].acAddress, "0.0.0.0");
+  Put(w.acIPDNS1, "192.168.20.2");
+  Put(w.acIPDNS2, "192.168.20.3");
+  Put(w.ipAddress.acIPAddress, "192.168.20.11");
+  Put(w.ipSubnetMask.acIPAddress, "255.255.255.0");
+  Put(w.ipGateway.acIPAddress, "192.168.20.1");
+  w.ipAddress.wType = 0;
+  w.iIPMode = 1;
+  w.bChapAuthentication = 1;
+  w.iLinkUpDelay = 12;  // also the DHCP request time-out
+
+  const VtDM_ISCSI_BOOT_CFG_INFO before = Library();
+  EXPECT_EQ(-3, Set("wrong", w));
+  VtDM_ISCSI_BOOT_CFG_INFO now = Library();
+  EXPECT_EQ(0, memcmp(&before, &now, sizeof now)) << "a wrong password changes nothing";
+
+  testing::internal::CaptureStdout();
+  const int set = Set(kRight, w);
+  int status = -1;
+  const IscsiBootCfg read = Get(&status);
+  const std::string log = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(0, set) << log;
+  EXPECT_NE(std::string::npos, log.find("iscsiConfig.LinkUpDelay   [12]")) << "the write was logged";
+  EXPECT_EQ(std::string::npos, log.find("Secret-1")) << log;
+  EXPECT_EQ(std::string::npos, log.find("Secret-12")) << log;
+
+  now = Library();
+  EXPECT_STREQ("iqn.2001-04.com.veltrin:boot", now.InitiatorName);
+  EXPECT_STREQ("Init-Secret-12", now.ChapSecret);
+  EXPECT_STREQ("Target-Secret-1", now.BootSourceInfo[0].ChapSecret);
+  EXPECT_EQ(12, +now.LinkUpDelay);
+  const unsigned char addr[4] = {192, 168, 20, 11};
+  EXPECT_EQ(2, +now.IPAddress.sin_family);
+  EXPECT_EQ(0, memcmp(addr, &now.IPAddress.addr_ipv4, 4));
+
+  // The read: every field but the secrets, which come blank.
+  ASSERT_EQ(0, status);
+  EXPECT_STREQ("iqn.2001-04.com.veltrin:boot", read.acInitiatorName);
+  EXPECT_STREQ("initiator", read.acChapID);
+  EXPECT_STREQ("", read.acChapSecret);
+  EXPECT_STREQ("", read.bootSourceInfo[0].acChapSecret);
+  EXPECT_STREQ("iqn.2001-04.com.veltrin:storage.lun0", read.bootSourceInfo[0].acName);
+  EXPECT_EQ(3260, read.bootSourceInfo[0].iTCPPort);
+  EXPECT_EQ(4, read.bootSourceInfo[0].iLUN);
+  EXPECT_EQ(1, read.bootSourceInfo[0].bEnabled);
+  EXPECT_STREQ("192.168.20.11", read.ipAddress.acIPAddress);
+  EXPECT_STREQ("255.255.255.0", read.ipSubnetMask.acIPAddress);
+  EXPECT_EQ(0, read.ipAddress.wType);
+  EXPECT_EQ(1, read.bChapAuthentication);
+  EXPECT_EQ(static_cast<int>(now.DHCPRequestTimeout), read.iLinkUpDelay);
+  EXPECT_EQ(static_cast<int>(now.TargetLoginTimeout), read.iLUNBusyRetryCount);
+
+  // Read, change one field, write back: the secrets stay as they were.
+  IscsiBootCfg back = read;
+  Put(back.acIPDNS1, "192.168.20.9");
+  ASSERT_EQ(0, Set(kRight, back));
+  now = Library();
+  EXPECT_STREQ("192.168.20.9", now.IPDNS1);
+  EXPECT_STREQ("Init-Secret-12", now.ChapSecret);
+  EXPECT_STREQ("Target-Secret-1", now.BootSourceInfo[0].ChapSecret);
 }
 
 }  // namespace

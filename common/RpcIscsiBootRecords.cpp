@@ -1,0 +1,168 @@
+// The iSCSI boot configuration between the library's record and the wire's
+// IscsiBootCfg, expanded from its field lists (VtDMIscsiBootFields.h). The
+// agent answers the CHAP secrets blank, since a read needs no password, and a
+// write whose secret is blank keeps the secret stored, so a client that reads,
+// changes and writes back never clears it.
+#include "RpcIscsiCfg.h"
+
+#include <cstring>
+
+#include "AgentLog.h"
+#include "RpcFieldRules.h"
+
+namespace {
+
+constexpr VtDM_UINT16 kFamilyIPv4 = 2;
+constexpr VtDM_UINT16 kFamilyIPv6 = 23;
+
+// An address toward the wire by its own family; the first address of the
+// record also tells the wire's type.
+void AddressOut(IPAddress& out, const VtDM_IPADDR& in, bool first, const char* what) {
+  vtlx::AddressScratch scratch;
+  if (in.sin_family == kFamilyIPv4) {
+    vtlx::IPv4Text(out.acIPAddress, in.addr_ipv4, scratch);
+    if (first) out.wType = 0;
+    if (out.acIPAddress[0] == '\0')
+      Log(VTLX_DETAIL, "Conversion %s to string failed", what);
+    else
+      Log(VTLX_DETAIL, "%s.addr_ipv4 = %.16s", what, out.acIPAddress);
+  } else if (in.sin_family == kFamilyIPv6) {
+    vtlx::IPv6Text(out.acIPv6Str, in.addr_ipv6, scratch);
+    if (first) out.wType = 1;
+    Log(VTLX_DETAIL, "%s.addr_ipv6 = %.64s", what, out.acIPv6Str);
+  } else {
+    Log(VTLX_DETAIL, "%s empty string", what);
+  }
+}
+
+// An address toward the library by the type of the record's first address:
+// its text converted, or, when it does not convert, the text's first bytes
+// for the library to refuse.
+void AddressIn(VtDM_IPADDR& out, const IPAddress& in, short type, const char* what) {
+  vtlx::AddressScratch scratch;
+  const bool v4 = type == 0;
+  const char* text = v4 ? in.acIPAddress : in.acIPv6Str;
+  const size_t n = strnlen(text, v4 ? sizeof in.acIPAddress : sizeof in.acIPv6Str);
+  memcpy(scratch.text, text, n < sizeof scratch.text ? n : sizeof scratch.text - 1);
+  memset(&out, 0, sizeof out);
+  memcpy(out.addr, scratch.text, n < sizeof out.addr ? n : sizeof out.addr);
+  out.sin_family = v4 ? kFamilyIPv4 : kFamilyIPv6;
+  const VtDM_Status status =
+      v4 ? VtDM_IPv4StrToNum(scratch.text, &out.addr_ipv4) : VtDM_IPv6StrToNum(scratch.text, out.addr_ipv6);
+  if (status != VtDM_eOk)
+    Log(VTLX_DETAIL, "VTLX_VtDM_SetISCSIBootConfig %s failed on str = %s",
+        v4 ? "VtDM_IPv4StrToNum" : "VtDM_IPv6StrToNum", reinterpret_cast<const char*>(scratch.text));
+  else
+    Log(VTLX_DETAIL, "VTLX_VtDM_SetISCSIBootConfig iscsiConfig.%s converted", what);
+}
+
+// Library to wire, one row each.
+#define BOOT_OUT(a, kind, n, name, wire, wname) VTDM_CAT(BOOT_OUT_, wire)(n, name, wname)
+#define BOOT_OUT_W(n, name, wname) w.wname = r.name;
+#define BOOT_OUT_W_TEXT(n, name, wname) vtlx::CopyText(w.wname, r.name);
+#define BOOT_OUT_W_SECRET(n, name, wname)
+#define BOOT_OUT_W_SET(n, name, wname)
+#define BOOT_OUT_W_FIRST(n, name, wname) w.wname = static_cast<int>(r.name[0]);
+#define BOOT_OUT_W_ADDR(n, name, wname) AddressOut(w.wname, r.name, &w.wname == &w.ipAddress, #name);
+#define BOOT_OUT_W_MAC(n, name, wname) vtlx::CopyMac(w.wname, r.name);
+#define BOOT_OUT_W_MPIO(n, name, wname) MpioOut(w, r.name);
+#define BOOT_OUT_W_SOURCES(n, name, wname) \
+  for (int k = 0; k < 2; ++k) SourceOut(w.wname[k], r.name[k]);
+#define BOOT_OUT_W_VERSION(n, name, wname)
+#define BOOT_OUT_NO_W(n, name, wname)
+
+// Wire to library, one row each: numbers keep their low-order bits.
+#define BOOT_IN(a, kind, n, name, wire, wname) VTDM_CAT(BOOT_IN_, wire)(n, name, wname)
+#define BOOT_IN_W(n, name, wname) r.name = static_cast<decltype(r.name)>(w.wname);
+#define BOOT_IN_W_TEXT(n, name, wname) vtlx::CopyRequestText(r.name, w.wname);
+#define BOOT_IN_W_SECRET(n, name, wname) vtlx::CopyRequestText(r.name, w.wname);
+#define BOOT_IN_W_SET(n, name, wname) r.name = static_cast<decltype(r.name)>(w.wname);
+#define BOOT_IN_W_FIRST(n, name, wname) r.name[0] = static_cast<VtDM_UINT32>(w.wname);
+#define BOOT_IN_W_ADDR(n, name, wname) AddressIn(r.name, w.wname, top.ipAddress.wType, #name);
+#define BOOT_IN_W_MAC(n, name, wname) \
+  for (int i = 0; i < 6; ++i) r.name.MAC_Address[i] = static_cast<VtDM_UINT8>(w.wname.acbytes[i]);
+#define BOOT_IN_W_MPIO(n, name, wname) MpioIn(r.name, w);
+#define BOOT_IN_W_SOURCES(n, name, wname) \
+  for (int k = 0; k < 2; ++k) SourceIn(r.name[k], w.wname[k]);
+#define BOOT_IN_W_VERSION(n, name, wname) r.name = 1;
+#define BOOT_IN_NO_W(n, name, wname)
+
+// A blank secret of a write takes the stored one.
+#define BOOT_KEEP(a, kind, n, name, wire, wname) VTDM_CAT(BOOT_KEEP_, wire)(name)
+#define BOOT_KEEP_W_SECRET(name) \
+  if (r.name[0] == '\0') memcpy(r.name, stored.name, sizeof r.name);
+#define BOOT_KEEP_W_SOURCES(name) \
+  for (int k = 0; k < 2; ++k) SourceKeep(r.name[k], stored.name[k]);
+#define BOOT_KEEP_W(name)
+#define BOOT_KEEP_W_TEXT(name)
+#define BOOT_KEEP_W_SET(name)
+#define BOOT_KEEP_W_FIRST(name)
+#define BOOT_KEEP_W_ADDR(name)
+#define BOOT_KEEP_W_MAC(name)
+#define BOOT_KEEP_W_MPIO(name)
+#define BOOT_KEEP_W_VERSION(name)
+#define BOOT_KEEP_NO_W(name)
+
+void SourceOut(IscsiBootSourceInfo& w, const VtDM_ISCSI_BOOT_SOURCE_INFO& r) {
+  VTDM_ISCSI_BOOT_SOURCE_FIELDS(BOOT_OUT, _)
+}
+void MpioOut(IscsiBootCfg& w, const VtDM_ISCSI_BOOT_MPIO_INFO& r) { VTDM_ISCSI_BOOT_MPIO_FIELDS(BOOT_OUT, _) }
+
+void SourceIn(VtDM_ISCSI_BOOT_SOURCE_INFO& r, const IscsiBootSourceInfo& w) {
+  VTDM_ISCSI_BOOT_SOURCE_FIELDS(BOOT_IN, _)
+}
+void MpioIn(VtDM_ISCSI_BOOT_MPIO_INFO& r, const IscsiBootCfg& w) { VTDM_ISCSI_BOOT_MPIO_FIELDS(BOOT_IN, _) }
+
+void SourceKeep(VtDM_ISCSI_BOOT_SOURCE_INFO& r, const VtDM_ISCSI_BOOT_SOURCE_INFO& stored) {
+  VTDM_ISCSI_BOOT_SOURCE_FIELDS(BOOT_KEEP, _)
+}
+
+// The stored configuration of the handle; false when it cannot be read.
+bool Stored(VtDM_UINT32 handle, VtDM_ISCSI_BOOT_CFG_INFO& stored) {
+  memset(&stored, 0, sizeof stored);
+  stored.Version = 1;
+  VtDM_ISCSI_BOOT_CFG_INFO* list[] = {&stored};
+  return VtDM_GetISCSIBootCfgInfo(1, &handle, list) == VtDM_eOk;
+}
+
+}  // namespace
+
+VtDM_Status VTLX_RPC_GetISCSIBootCfgInfo(VtDM_UINT32 handle, IscsiBootCfg* config) {
+  VtDM_ISCSI_BOOT_CFG_INFO r;
+  memset(&r, 0, sizeof r);
+  r.Version = 1;
+  VtDM_ISCSI_BOOT_CFG_INFO* list[] = {&r};
+  const VtDM_Status status = VtDM_GetISCSIBootCfgInfo(1, &handle, list);
+  if (status != VtDM_eOk) {
+    Log(VTLX_INFO, "VtDM_GetISCSIBootCfgInfo failed with status %d", static_cast<int>(status));
+    return status;
+  }
+  IscsiBootCfg& w = *config;
+  memset(&w, 0, sizeof w);
+  VTDM_ISCSI_BOOT_CFG_FIELDS(BOOT_OUT, _)
+  Log(VTLX_DETAIL, "IPMode %d   ", w.iIPMode);
+  Log(VTLX_DETAIL, "config -> iReserved boot cap %d   ", w.iReserved);
+  vtlx::ClearSecret(&r, sizeof r);
+  return VtDM_eOk;
+}
+
+VtDM_Status VTLX_RPC_SetISCSIBootConfig(VtDM_UINT32 handle, const IscsiBootCfg* config) {
+  const IscsiBootCfg& w = *config;
+  const IscsiBootCfg& top = w;
+  VtDM_ISCSI_BOOT_CFG_INFO r;
+  memset(&r, 0, sizeof r);
+  VTDM_ISCSI_BOOT_CFG_FIELDS(BOOT_IN, _)
+  Log(VTLX_DETAIL, "iscsiConfig.LUNBusyRetryCount   [%d]", r.LUNBusyRetryCount);
+  Log(VTLX_DETAIL, "iscsiConfig.LinkUpDelay   [%d]", r.LinkUpDelay);
+  Log(VTLX_DETAIL, "iscsiConfig.IPMode   [%d]", r.IPMode);
+  Log(VTLX_DETAIL, "config.config.ipAddress.wType   [%d]", w.ipAddress.wType);
+  VtDM_ISCSI_BOOT_CFG_INFO stored;
+  if (Stored(handle, stored)) {
+    VTDM_ISCSI_BOOT_CFG_FIELDS(BOOT_KEEP, _)
+  }
+  vtlx::ClearSecret(&stored, sizeof stored);
+  const VtDM_Status status = VtDM_SetISCSIBootCfgInfo(handle, &r);
+  vtlx::ClearSecret(&r, sizeof r);
+  Log(VTLX_DETAIL, "VTLX_VtDM_SetISCSIBootConfig status: %u ", static_cast<unsigned>(status));
+  return status;
+}
