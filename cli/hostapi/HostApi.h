@@ -73,6 +73,27 @@ GAM_STATUS GAM_SetAdvancedParams(uint32_t handle, uint32_t count, GAM_ADVANCED_P
 GAM_STATUS GAM_GetEvents(uint32_t hostId, uint32_t sequence, GAM_EVENT_DATA** events, uint32_t capacity,
                          uint32_t* remaining);
 
+// ---- A port's and a function's configuration --------------------------------
+// Writes take effect on the road of the handle's host; a change the library
+// takes at the next boot answers reboot required (0x70000133) on either road.
+GAM_STATUS GAM_SetBootCfgInfo(uint32_t portHandle, GAM_RBX_BOOT_CFG_INFO* config);
+GAM_STATUS GAM_SetPhyPortDCBXConfig(uint32_t portHandle, GAM_DCBX_CFG_PARAMS* config, uint8_t deferReset);
+GAM_STATUS GAM_SetPhyPortLLDPConfig(uint32_t portHandle, GAM_LLDP_CFG_PARAMS* config, uint8_t deferReset);
+GAM_STATUS GAM_GetVLANTableCfg(uint32_t functionHandle, GAM_NIC_VLAN_TABLE_CFG* table);
+GAM_STATUS GAM_SetVLANTableCfg(uint32_t functionHandle, GAM_NIC_VLAN_TABLE_CFG* table);
+GAM_STATUS GAM_GetNicPartCfg(uint32_t functionHandle, GAM_NIC_PART_CFG* config);
+GAM_STATUS GAM_SetNicPartCfg(uint32_t functionHandle, GAM_NIC_PART_CFG* config);
+GAM_STATUS GAM_GetK8YXXNicPartCfg(uint32_t functionHandle, GAM_K8YXX_NIC_PART_CFG* config);
+GAM_STATUS GAM_SetNicPartCfgForZr4(uint32_t functionHandle, GAM_K8YXX_NIC_PART_CFG* config);
+GAM_STATUS GAM_GetSRIOVforSF(uint32_t functionHandle, uint32_t* sriov, uint32_t* vfCount);
+GAM_STATUS GAM_SetSRIOVforSF(uint32_t functionHandle, uint32_t sriov, uint32_t vfCount);
+GAM_STATUS GAM_GetSRIOVSwitchInfo(uint32_t functionHandle, GAM_SRIOV_SWITCH_INFO* info);
+GAM_STATUS GAM_GetSRIOVSwitchStats(uint32_t functionHandle, GAM_SRIOV_SWITCH_STATS* stats);
+// The count protocol: *count holds the capacity of the caller's array on
+// entry and the number of virtual functions on return.
+GAM_STATUS GAM_GetSRIOVVFInfo(uint32_t functionHandle, uint32_t* count, GAM_SRIOV_VF_INFO** records);
+GAM_STATUS GAM_GetSRIOVVFStats(uint32_t functionHandle, uint32_t* count, GAM_SRIOV_VF_STATS** records);
+
 // ---- NIC (NDIS) devices ------------------------------------------------------
 GAM_STATUS GAM_GetNdisInfoByHandle(uint32_t handle, GAM_NDIS_R_INFO* info);
 GAM_STATUS GAM_GetNdisInfo(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_NDIS_R_INFO** infos);

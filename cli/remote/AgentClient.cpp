@@ -490,6 +490,72 @@ int32_t RpcAgent_SetFunctionAdvancedParams(int32_t agentId, Status* response, Se
   return Ask<Status>(agentId, SETFUNCTIONADVANCEDPARAMS, request, response);
 }
 
+// ---- A port's and a function's configuration -----------------------------
+
+namespace {
+
+// The keep form of a read whose reply carries a tree: the entry's earlier
+// reply of the procedure is released, the new one kept and copied into the
+// caller's record, whose pointers lead into it.
+template <class R, class A>
+int32_t Keep(int32_t agentId, R* RpcAgent::*slot, bool_t (*codec)(XDR*, R*), unsigned long procedure,
+             const A& request, R* out) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -22;
+  ReleaseSlot(entry->*slot, codec);
+  A copy = request;
+  entry->*slot = Call<R>(entry, procedure, &copy);
+  if (entry->*slot == nullptr) return -26;
+  if (out != nullptr) *out = *(entry->*slot);
+  return (entry->*slot)->status.iStatus;
+}
+
+}  // namespace
+
+int32_t RpcAgent_SetPhyPortBootConfig(int32_t agentId, Status* response, SetPhyPortBootConfigRequest request) {
+  return Ask<Status>(agentId, SETPHYPORTBOOTCONFIG, request, response);
+}
+
+int32_t RpcAgent_SetPhyPortLLDPConfig(int32_t agentId, Status* response, SetPhyPortLLDPConfigRequest request) {
+  return Ask<Status>(agentId, SETPHYPORTLLDPCONFIG, request, response);
+}
+
+int32_t RpcAgent_SetPhyPortDCBXConfig(int32_t agentId, Status* response, SetPhyPortDCBXConfigRequest request) {
+  return Ask<Status>(agentId, SETPHYPORTDCBXCONFIG, request, response);
+}
+
+int32_t RpcAgent_SetNicPartConfig(int32_t agentId, Status* response, SetNicPartConfigRequest request) {
+  return Ask<Status>(agentId, SETNICPARTCONFIG, request, response);
+}
+
+int32_t RpcAgent_SetSriovVF(int32_t agentId, Status* response, GenericRequest request) {
+  return Ask<Status>(agentId, SETSRIOVVF, request, response);
+}
+
+int32_t RpcAgent_SetNicVLANConfig(int32_t agentId, Status* response, SetNicVLANConfigRequest request) {
+  return Ask<Status>(agentId, SETNICVLANCONFIG, request, response);
+}
+
+int32_t RpcAgent_GetNicPartConfig(int32_t agentId, GetNicPartConfigResponse* response, GenericRequest request) {
+  return Keep(agentId, &RpcAgent::pNicPartConfig, xdr_GetNicPartConfigResponse, GETNICPARTCONFIG, request, response);
+}
+
+int32_t RpcAgent_GetNicVLANConfig(int32_t agentId, GetNicVLANConfigResponse* response, GenericRequest request) {
+  return Keep(agentId, &RpcAgent::pNicVlanConfig, xdr_GetNicVLANConfigResponse, GETNICVLANCONFIG, request, response);
+}
+
+int32_t RpcAgent_GetSRIOV(int32_t agentId, GetSRIOVResponse* response, GenericRequest request) {
+  return Keep(agentId, &RpcAgent::pSriov, xdr_GetSRIOVResponse, GETSRIOV, request, response);
+}
+
+int32_t RpcAgent_GetSriovVFStats(int32_t agentId, GetSriovVFStatsResponse* response, GenericRequest request) {
+  return Keep(agentId, &RpcAgent::pSriovVFStats, xdr_GetSriovVFStatsResponse, GETSRIOVVFSTATS, request, response);
+}
+
+int32_t RpcAgent_GetPortStats(int32_t agentId, GetPortStatsResponse* response, GenericRequest request) {
+  return Ask<GetPortStatsResponse>(agentId, GETPORTSTATS, request, response);
+}
+
 int32_t RpcAgent_GetNicStatistics(int32_t agentId, GetStatsResponse* response, GenericRequest request) {
   return Ask<GetStatsResponse>(agentId, GETNICSTATISTICS, request, response);
 }

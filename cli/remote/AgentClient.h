@@ -28,7 +28,16 @@
   X(pAdapters, GetAdaptersResponse, xdr_GetAdaptersResponse) \
   X(pAlarms, AlarmResponse, xdr_AlarmResponse)               \
   RPC_AGENT_TREE_SLOTS(X)                                    \
-  RPC_AGENT_NIC_SLOTS(X)
+  RPC_AGENT_NIC_SLOTS(X)                                     \
+  RPC_AGENT_CONFIG_SLOTS(X)
+
+// A function's partitioning, VLAN table and SR-IOV replies, whose trees the
+// caller walks until the next reply of the same procedure.
+#define RPC_AGENT_CONFIG_SLOTS(X)                                                \
+  X(pNicPartConfig, GetNicPartConfigResponse, xdr_GetNicPartConfigResponse)      \
+  X(pNicVlanConfig, GetNicVLANConfigResponse, xdr_GetNicVLANConfigResponse)      \
+  X(pSriov, GetSRIOVResponse, xdr_GetSRIOVResponse)                              \
+  X(pSriovVFStats, GetSriovVFStatsResponse, xdr_GetSriovVFStatsResponse)
 
 // The advanced parameters of an object and the addresses of a NIC device.
 #define RPC_AGENT_NIC_SLOTS(X)                                                     \
@@ -135,6 +144,22 @@ int32_t RpcAgent_GetHostIscsiTargets(int32_t agentId, int32_t* count, GetHostISC
 int32_t RpcAgent_GetAdvancedParameters(int32_t agentId, int32_t* count, GetAdvancedParametersResponse* response,
                                        GenericRequest request);
 int32_t RpcAgent_SetFunctionAdvancedParams(int32_t agentId, Status* response, SetParametersRequest request);
+
+// ---- A port's and a function's configuration -----------------------------
+// Writes (set form: the reply's Status into *response when given).
+int32_t RpcAgent_SetPhyPortBootConfig(int32_t agentId, Status* response, SetPhyPortBootConfigRequest request);
+int32_t RpcAgent_SetPhyPortLLDPConfig(int32_t agentId, Status* response, SetPhyPortLLDPConfigRequest request);
+int32_t RpcAgent_SetPhyPortDCBXConfig(int32_t agentId, Status* response, SetPhyPortDCBXConfigRequest request);
+int32_t RpcAgent_SetNicPartConfig(int32_t agentId, Status* response, SetNicPartConfigRequest request);
+int32_t RpcAgent_SetSriovVF(int32_t agentId, Status* response, GenericRequest request);
+int32_t RpcAgent_SetNicVLANConfig(int32_t agentId, Status* response, SetNicVLANConfigRequest request);
+// Reads whose trees stay in the entry until the next reply of the same
+// procedure (keep form); the port counters are copied (get form).
+int32_t RpcAgent_GetNicPartConfig(int32_t agentId, GetNicPartConfigResponse* response, GenericRequest request);
+int32_t RpcAgent_GetNicVLANConfig(int32_t agentId, GetNicVLANConfigResponse* response, GenericRequest request);
+int32_t RpcAgent_GetSRIOV(int32_t agentId, GetSRIOVResponse* response, GenericRequest request);
+int32_t RpcAgent_GetSriovVFStats(int32_t agentId, GetSriovVFStatsResponse* response, GenericRequest request);
+int32_t RpcAgent_GetPortStats(int32_t agentId, GetPortStatsResponse* response, GenericRequest request);
 int32_t RpcAgent_GetNicStatistics(int32_t agentId, GetStatsResponse* response, GenericRequest request);
 int32_t RpcAgent_GetNicVltnStatistics(int32_t agentId, GetStatsResponse* response, GenericRequest request);
 // Procedure 37: keeps the reply, whose address list the caller walks.

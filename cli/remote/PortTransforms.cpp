@@ -207,6 +207,13 @@ void gu_xform_GamPortLLDPInfo_And_RpcPortLLDPInfo(GAM_LLDPInfo* g, PortLLDPInfo*
   }
 }
 
+void gu_xform_GamLLDPCfg_And_RpcLLDPCfg(GAM_LLDP_CFG_PARAMS* g, PhyPortLLDPConfig* w, int t) {
+  if (g == nullptr || w == nullptr) return NullInput("gu_xform_GamLLDPCfg_And_RpcLLDPCfg");
+  ClearTarget(g, w, t);
+  VTDM_LLDP_CFG_FIELDS(GU_PORT_ROW, _)
+  g->Version = 1;
+}
+
 void gu_xform_GamBootCfg_And_RpcBootCfg(GAM_RBX_BOOT_CFG_INFO* g, PhyPortBootConfig* w, int t) {
   if (g == nullptr || w == nullptr) return NullInput("gu_xform_GamVPDInfo_And_RpcVPDInfo");
   ClearTarget(g, w, t);

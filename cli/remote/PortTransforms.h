@@ -15,6 +15,8 @@ void gu_xform_GamDCBXPriApp_And_RpcDCBXPriApp(VtDM_DCBX_ADMIN_PRIORITY_APP_TABLE
                                               int toHostApi);
 void gu_xform_GamDCBXInfo_And_RpcDCBXInfo(GAM_DCBXInfo* info, PhysicalPortDCBXInfo* wire, int toHostApi);
 void gu_xform_GamDCBXCfg_And_RpcDCBXCfg(GAM_DCBX_CFG_PARAMS* config, PhysicalPortDCBXCfg* wire, int toHostApi);
+// A port's LLDP settings, both ways; the record's Version is 1 after both.
+void gu_xform_GamLLDPCfg_And_RpcLLDPCfg(GAM_LLDP_CFG_PARAMS* config, PhyPortLLDPConfig* wire, int toHostApi);
 void gu_xform_GamPortLLDPInfo_And_RpcPortLLDPInfo(GAM_LLDPInfo* info, PortLLDPInfo* wire, int toHostApi);
 // A port's boot agent settings: 1 clears the host API's record and fills it
 // from the wire's, 0 the other way; the record's Version is 1 after both.

@@ -1,0 +1,292 @@
+#include "PartitionTransforms.h"
+
+#include "GamTrace.h"
+#include "VtDMPartitionFields.h"
+
+#include <cstdlib>
+#include <cstring>
+
+// The entries by their field lists' wire column (VtDMPartitionFields.h), in
+// the direction t names; g is the host API's entry, w the wire's. A W_FIRST
+// or W_LOW32 field is the agent's own business and does not travel here.
+#define GU_PART_ROW(a, kind, n, name, wire, wname) VTDM_CAT(GU_PART_, wire)(name, wname)
+#define GU_PART_NO_W(name, wname)
+#define GU_PART_W_FIRST(name, wname)
+#define GU_PART_W_LOW32(name, wname)
+#define GU_PART_W_AS(name, wname)                              \
+  if (t)                                                       \
+    g.name = static_cast<decltype(g.name)>(w.wname);           \
+  else                                                         \
+    w.wname = static_cast<int>(g.name);
+#define GU_PART_W_MAC(name, wname) Mac(g.name, w.wname, t);
+#define GU_PART_W_WWN(name, wname) Bytes8(g.name, w.wname.acWWN, t);
+#define GU_PART_W_BYTES(name, wname) Same(g.name, w.wname, t);
+#define GU_PART_W_HEAD16(name, wname) Head16(g.name, w.wname, t);
+#define GU_PART_W_NAME(name, wname) Name(g.name, w.wname, t);
+#define GU_PART_W_HDR(name, wname) Header(g.name, w.wname, t);
+#define GU_PART_W_CNT(name, wname) Bytes8(g.name, w.wname, t);
+
+namespace {
+
+// A MAC address in the first six bytes of a 64-bit member, the other two 0.
+void Mac(VtDM_UINT64& g, MACAddress& w, int t) {
+  VtDM_UINT8 bytes[8] = {};
+  if (t) {
+    for (int i = 0; i < 6; ++i) bytes[i] = static_cast<VtDM_UINT8>(w.acbytes[i]);
+    memcpy(&g, bytes, sizeof g);
+  } else {
+    memcpy(bytes, &g, sizeof bytes);
+    for (int i = 0; i < 6; ++i) w.acbytes[i] = bytes[i];
+  }
+}
+
+void Bytes8(VtDM_UINT64& g, char (&w)[8], int t) {
+  if (t)
+    memcpy(&g, w, sizeof g);
+  else
+    memcpy(w, &g, sizeof g);
+}
+
+template <class G, class W, size_t N>
+void Same(G (&g)[N], W (&w)[N], int t) {
+  static_assert(sizeof(G) == 1 && sizeof(W) == 1, "byte arrays");
+  if (t)
+    memcpy(g, w, N);
+  else
+    memcpy(w, g, N);
+}
+
+template <class G, size_t M>
+void Head16(G (&g)[M], char (&w)[16], int t) {
+  static_assert(sizeof g >= 16, "at least 16 bytes");
+  if (t)
+    memcpy(g, w, 16);
+  else
+    memcpy(w, g, 16);
+}
+
+// A name: the agent sends one narrow character a 16-bit unit; the length
+// travels as it is, the characters at most as many as both sides hold.
+void Name(VtDM_SRIOV_NAME& g, SRIOVName& w, int t) {
+  const size_t room = sizeof w.acName - 1;
+  if (t) {
+    g.length = static_cast<VtDM_UINT16>(w.iLength);
+    const size_t n = w.iLength < 0 ? 0 : (static_cast<size_t>(w.iLength) < room ? w.iLength : room);
+    for (size_t i = 0; i < n && w.acName[i] != '\0'; ++i) g.name[i] = static_cast<unsigned char>(w.acName[i]);
+  } else {
+    w.iLength = g.length;
+    const size_t n = g.length < room ? g.length : room;
+    for (size_t i = 0; i < n && g.name[i] != 0; ++i) w.acName[i] = static_cast<char>(g.name[i] & 0xFF);
+  }
+}
+
+void Header(VtDM_SRIOV_VF_HDR& g, SriovVFHeader& w, int t) { VTDM_SRIOV_VF_HDR_FIELDS(GU_PART_ROW, _) }
+
+void Entry(VtDM_PART_PORT_CFG& g, NicPartPortConfig& w, int t) { VTDM_PART_PORT_FIELDS(GU_PART_ROW, _) }
+void Entry(VtDM_PART_FUNC_CFG& g, NicPartFunctionConfig& w, int t) { VTDM_PART_FUNC_FIELDS(GU_PART_ROW, _) }
+void Entry(VtDM_K8YXX_PART_PORT_CFG& g, NicPartPortConfig& w, int t) { VTDM_K8YXX_PART_PORT_FIELDS(GU_PART_ROW, _) }
+void Entry(VtDM_K8YXX_PART_FUNC_CFG& g, NicPartFunctionConfig& w, int t) {
+  VTDM_K8YXX_PART_FUNC_FIELDS(GU_PART_ROW, _)
+}
+void Entry(VtDM_VLAN_PORT_CFG& g, NicVLANPortConfig& w, int t) { VTDM_VLAN_PORT_FIELDS(GU_PART_ROW, _) }
+void Entry(VtDM_VLAN_FUNC_CFG& g, NicVLANFunctionConfig& w, int t) { VTDM_VLAN_FUNC_FIELDS(GU_PART_ROW, _) }
+
+template <class T>
+void FreeChain(T* head) {
+  while (head != nullptr) {
+    T* next = head->next;
+    free(head);
+    head = next;
+  }
+}
+
+template <class Port>
+void FreePorts(Port* port) {
+  while (port != nullptr) {
+    Port* next = port->next;
+    FreeChain(port->funcConfig);
+    free(port);
+    port = next;
+  }
+}
+
+// The first `ports` nodes of the tree into the flat record: portTo(i, node)
+// for each port node, funcTo(slot, node) for each function node whose slot
+// i + k * ports is at most lastEntry.
+template <class Port, class PortTo, class FuncTo>
+void Flatten(Port* head, uint32_t ports, uint32_t lastEntry, PortTo portTo, FuncTo funcTo) {
+  uint32_t i = 0;
+  for (Port* port = head; port != nullptr && i < ports; port = port->next, ++i) {
+    portTo(i, *port);
+    uint32_t slot = i;
+    for (auto* func = port->funcConfig; func != nullptr && slot <= lastEntry; func = func->next, slot += ports)
+      funcTo(slot, *func);
+  }
+}
+
+// The tree of `ports` ports from the flat record; false when memory ran out
+// (what was built stays linked, a port whose functions failed is freed).
+template <class Port, class Func, class PortFrom, class FuncFrom>
+bool Build(Port** head, uint32_t ports, uint32_t lastEntry, const char* name, PortFrom portFrom, FuncFrom funcFrom) {
+  Port** portLink = head;
+  for (uint32_t i = 0; i < ports; ++i) {
+    Port* port = static_cast<Port*>(calloc(1, sizeof(Port)));
+    if (port == nullptr) {
+      OSSLogMessage(GAM_LOG_WARNING, "%s-Malloc Failed for PortConfig", name);
+      return false;
+    }
+    portFrom(i, *port);
+    Func** funcLink = &port->funcConfig;
+    for (uint32_t slot = i; slot <= lastEntry; slot += ports) {
+      Func* func = static_cast<Func*>(calloc(1, sizeof(Func)));
+      if (func == nullptr) {
+        OSSLogMessage(GAM_LOG_WARNING, "%s-Malloc Failed for FunctionConfig", name);
+        FreeChain(port->funcConfig);
+        free(port);
+        return false;
+      }
+      funcFrom(slot, *func);
+      *funcLink = func;
+      funcLink = &func->next;
+    }
+    *portLink = port;
+    portLink = &port->next;
+  }
+  return true;
+}
+
+// The first generation's port entry i: two in port_cfg, two in port_cfg2.
+VtDM_PART_PORT_CFG* FirstGenPort(GAM_NIC_PART_CFG& g, uint32_t i) {
+  if (i < 2) return &g.port_cfg[i];
+  if (i < 4) return &g.port_cfg2[i - 2];
+  return nullptr;
+}
+
+}  // namespace
+
+bool gu_xform_GamNparCfg_And_RpcNparCfg(GAM_NIC_PART_CFG* g, NicPartConfig* w, int t, uint32_t ports) {
+  static const char name[] = "gu_xform_GamNparCfg_And_RpcNparCfg";
+  if (g == nullptr || w == nullptr || ports == 0) return false;
+  if (t) {
+    memset(g, 0, sizeof *g);
+    g->version = 5;
+    g->flags = static_cast<VtDM_UINT32>(w->iFlags);
+    g->prevent_fcoe = static_cast<VtDM_UINT32>(w->iPreventFCoE);
+    g->sriov = static_cast<VtDM_UINT32>(w->iSRIOV);
+    g->sriov_supported = static_cast<VtDM_UINT32>(w->iSRIOVSupported);
+    g->prevent_iscsi = static_cast<VtDM_UINT32>(w->ipreventISCSI);
+    Flatten(
+        w->portCfg, ports, 7,
+        [&](uint32_t i, NicPartPortConfig& node) {
+          if (VtDM_PART_PORT_CFG* entry = FirstGenPort(*g, i)) Entry(*entry, node, 1);
+        },
+        [&](uint32_t slot, NicPartFunctionConfig& node) { Entry(g->func_cfg[slot], node, 1); });
+    return true;
+  }
+  memset(w, 0, sizeof *w);
+  w->iFlags = static_cast<int>(g->flags);
+  w->iPreventFCoE = static_cast<int>(g->prevent_fcoe);
+  w->iSRIOV = static_cast<int>(g->sriov);
+  w->iSRIOVSupported = static_cast<int>(g->sriov_supported);
+  w->ipreventISCSI = static_cast<int>(g->prevent_iscsi);
+  return Build<NicPartPortConfig, NicPartFunctionConfig>(
+      &w->portCfg, ports, 7, name,
+      [&](uint32_t i, NicPartPortConfig& node) {
+        if (VtDM_PART_PORT_CFG* entry = FirstGenPort(*g, i)) Entry(*entry, node, 0);
+      },
+      [&](uint32_t slot, NicPartFunctionConfig& node) { Entry(g->func_cfg[slot], node, 0); });
+}
+
+bool gu_xform_GamK8YXXNparCfg_And_RpcNparCfg(GAM_K8YXX_NIC_PART_CFG* g, NicPartConfig* w, int t, uint32_t ports) {
+  static const char name[] = "gu_xform_GamNparCfg_And_RpcNparCfg";
+  if (g == nullptr || w == nullptr || ports == 0) return false;
+  if (t) {
+    memset(g, 0, sizeof *g);
+    g->version = 8;
+    g->flags = static_cast<VtDM_UINT32>(w->iFlags);
+    g->sriov = static_cast<VtDM_UINT32>(w->iSRIOV);
+    g->default_mode_dev_caps = static_cast<VtDM_UINT32>(w->iReserved);
+    Flatten(
+        w->portCfg, ports, 15,
+        [&](uint32_t i, NicPartPortConfig& node) {
+          if (i < 4) Entry(g->port_cfg[i], node, 1);
+        },
+        [&](uint32_t slot, NicPartFunctionConfig& node) { Entry(g->func_cfg[slot], node, 1); });
+    return true;
+  }
+  memset(w, 0, sizeof *w);
+  w->iFlags = static_cast<int>(g->flags);
+  w->iSRIOV = static_cast<int>(g->sriov);
+  // The configuration's own iReserved is the device capabilities of the
+  // default mode; the request says which generation it carries.
+  w->iReserved = static_cast<int>(g->default_mode_dev_caps);
+  return Build<NicPartPortConfig, NicPartFunctionConfig>(
+      &w->portCfg, ports, 15, name,
+      [&](uint32_t i, NicPartPortConfig& node) {
+        if (i < 4) Entry(g->port_cfg[i], node, 0);
+      },
+      [&](uint32_t slot, NicPartFunctionConfig& node) { Entry(g->func_cfg[slot], node, 0); });
+}
+
+void gu_FreeNparTree(NicPartConfig* w) {
+  if (w == nullptr) return;
+  FreePorts(w->portCfg);
+  w->portCfg = nullptr;
+}
+
+bool gu_xform_GamVlanCfg_And_RpcVlanCfg(GAM_NIC_VLAN_TABLE_CFG* g, NicVLANConfig* w, int t, uint32_t ports) {
+  static const char name[] = "gu_xform_GamVlanCfg_And_RpcVlanCfg";
+  if (g == nullptr || w == nullptr) return false;
+  if (t) {
+    memset(g, 0, sizeof *g);
+    g->Version = static_cast<VtDM_UINT32>(w->iVersion);
+    g->Flags = static_cast<VtDM_UINT32>(w->iFlags);
+    uint32_t sent = 0;
+    for (NicVLANPortConfig* p = w->portCfg; p != nullptr; p = p->next) ++sent;
+    if (sent == 0) return true;
+    Flatten(
+        w->portCfg, sent, 15,
+        [&](uint32_t i, NicVLANPortConfig& node) {
+          if (i < 4) Entry(g->PortCfg[i], node, 1);
+        },
+        [&](uint32_t slot, NicVLANFunctionConfig& node) { Entry(g->FuncCfg[slot], node, 1); });
+    return true;
+  }
+  if (ports == 0) return false;
+  memset(w, 0, sizeof *w);
+  w->iVersion = static_cast<int>(g->Version);
+  w->iFlags = static_cast<int>(g->Flags);
+  return Build<NicVLANPortConfig, NicVLANFunctionConfig>(
+      &w->portCfg, ports, 15, name,
+      [&](uint32_t i, NicVLANPortConfig& node) {
+        if (i < 4) Entry(g->PortCfg[i], node, 0);
+      },
+      [&](uint32_t slot, NicVLANFunctionConfig& node) { Entry(g->FuncCfg[slot], node, 0); });
+}
+
+void gu_FreeVlanTree(NicVLANConfig* w) {
+  if (w == nullptr) return;
+  FreePorts(w->portCfg);
+  w->portCfg = nullptr;
+}
+
+// The SR-IOV records: 1 clears the host API's record and stamps its version.
+#define GU_SRIOV_XFORM(fn, Gam, Wire, list)        \
+  void fn(Gam* gp, Wire* wp, int t) {              \
+    if (gp == nullptr || wp == nullptr) return;    \
+    Gam& g = *gp;                                  \
+    Wire& w = *wp;                                 \
+    if (t) {                                       \
+      memset(&g, 0, sizeof g);                     \
+      g.version = 1;                               \
+    }                                              \
+    list(GU_PART_ROW, _)                           \
+  }
+GU_SRIOV_XFORM(gu_xform_GamSriovSwitchAndRpcSriovSwitch, GAM_SRIOV_SWITCH_INFO, SRIOVSwitchInfo,
+               VTDM_SRIOV_SWITCH_INFO_FIELDS)
+GU_SRIOV_XFORM(gu_xform_GamSriovSwitchStatsAndRpcSriovSwitchStats, GAM_SRIOV_SWITCH_STATS, SRIOVSwitchStats,
+               VTDM_SRIOV_SWITCH_STATS_FIELDS)
+GU_SRIOV_XFORM(gu_xform_GamSriovVfInfo_And_RpcSriovVfInfo, GAM_SRIOV_VF_INFO, SriovVFInfo, VTDM_SRIOV_VF_INFO_FIELDS)
+GU_SRIOV_XFORM(gu_xform_GamSriovVfStats_And_RpcSriovVfStats, GAM_SRIOV_VF_STATS, SriovVFStats,
+               VTDM_SRIOV_VF_STATS_FIELDS)
+#undef GU_SRIOV_XFORM

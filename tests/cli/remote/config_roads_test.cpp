@@ -1,0 +1,488 @@
+// The configuration calls of the host API on both roads, against one
+// vtlxremote serving a demo host of this test's own: what a write through
+// the agent changes reads back the same through the library in process, a
+// write through either road answers reboot required where the library does,
+// the getters give the same records on both roads, and a write with a
+// password the agent does not hold answers -3 and changes nothing.
+// Differences between the roads: the switch's friendly name, which the
+// simulated adapter's chip layer packs two narrow characters to a 16-bit
+// unit, reaches the agent's road with its length but without characters
+// (the agent sends one character a unit and stops at a unit without a
+// narrow form); the statuses of empty VF lists (see the SR-IOV test).
+#include "HostApi.h"
+#include "HostApiRoads.h"
+#include "AgentClient.h"
+#include "AgentProcess.h"
+#include "RemoteDispatch.h"
+#include "RemoteSettings.h"
+#include "SimHost.h"
+#include "TestRoot.h"
+#include "RemoteTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using remote_test::List;
+
+const GAM_STATUS kRebootRequired = 0x70000000 + VtDM_eREBOOT_REQUIRED;
+
+template <class R>
+R Zeroed() {
+  R r;
+  memset(&r, 0, sizeof r);
+  return r;
+}
+
+const std::string& OwnRoot() {
+  static const std::string root = vtdm_test::BuildHost("demo");
+  return root;
+}
+
+// One agent for the whole suite (every agent takes the portmapper lock).
+class ConfigRoads : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    scopedRoot_.reset(new vtdm_test::ScopedRoot(OwnRoot()));
+    agent_.reset(new vtlx_test::AgentProcess(OwnRoot(), remote_test::WithPassword()));
+    ASSERT_TRUE(agent_->WaitRegistered()) << agent_->Err();
+  }
+  static void TearDownTestSuite() {
+    agent_.reset();
+    scopedRoot_.reset();
+  }
+  void SetUp() override {
+    gu_RemoteSettings().loadRetryPauseMs = 10;
+    gu_RemoteSettings().refreshPauseMs = 10;
+    ASSERT_EQ(0, GAM_Initialize(0, 0));
+  }
+  void TearDown() override {
+    Disconnect();
+    GAM_UnInitialize();
+    gu_RemoteSettings() = RemoteSettings();
+  }
+  // The demo host through the agent (with the given password) or through
+  // the library; one at a time, the earlier one disconnected.
+  void Through(GAM_CONNECT_RECORD record) {
+    Disconnect();
+    EXPECT_EQ(0, GAM_ConnectHost(&record, &hostId_));
+  }
+  void ThroughAgent(const char* password = "secret") {
+    GAM_CONNECT_RECORD r = remote_test::Remote();
+    strcpy(r.RemoteAuth.Password, password);
+    Through(r);
+  }
+  void ThroughLibrary() { Through(remote_test::Local()); }
+  // The library road in a session that starts after the agent's writes, as
+  // a utility started later would.
+  void ThroughFreshLibrary() {
+    Disconnect();
+    GAM_UnInitialize();
+    ASSERT_EQ(0, GAM_Initialize(0, 0));
+    ThroughLibrary();
+  }
+  void Disconnect() {
+    if (hostId_ != 0) GAM_DisconnectHost(&hostId_);
+    hostId_ = 0;
+  }
+  std::vector<uint32_t> Ports() {
+    std::vector<uint32_t> ports;
+    for (uint32_t a : List(GAM_GetAdapterHandles, hostId_))
+      for (uint32_t p : List(GAM_GetPhyPortHandles, a)) ports.push_back(p);
+    return ports;
+  }
+  std::vector<uint32_t> Functions() {
+    std::vector<uint32_t> functions;
+    for (uint32_t p : Ports())
+      for (uint32_t f : List(GAM_GetFunctionHandles, p)) functions.push_back(f);
+    return functions;
+  }
+  // The first function whose read answers 0 on this road.
+  template <class R>
+  uint32_t FunctionWith(GAM_STATUS (*read)(uint32_t, R*)) {
+    for (uint32_t f : Functions()) {
+      R r = Zeroed<R>();
+      if (read(f, &r) == 0) return f;
+    }
+    return 0;
+  }
+  static std::unique_ptr<vtdm_test::ScopedRoot> scopedRoot_;
+  static std::unique_ptr<vtlx_test::AgentProcess> agent_;
+  uint32_t hostId_ = 0;
+};
+
+std::unique_ptr<vtdm_test::ScopedRoot> ConfigRoads::scopedRoot_;
+std::unique_ptr<vtlx_test::AgentProcess> ConfigRoads::agent_;
+
+// The DCBX settings that a write hands the library (what the port reports
+// of its operation and how it was read are not written).
+void ExpectSameSettings(const GAM_DCBX_CFG_PARAMS& a, const GAM_DCBX_CFG_PARAMS& b) {
+  EXPECT_EQ(0, memcmp(a.AdminPriorityApp, b.AdminPriorityApp, sizeof a.AdminPriorityApp));
+  EXPECT_EQ(0, memcmp(a.AdminConfigurationBwPercentage, b.AdminConfigurationBwPercentage, 8));
+  EXPECT_EQ(0, memcmp(a.AdminConfigurationEtsPg, b.AdminConfigurationEtsPg, 8));
+  EXPECT_EQ(0, memcmp(a.AdminRecommendationBwPercentage, b.AdminRecommendationBwPercentage, 8));
+  EXPECT_EQ(0, memcmp(a.AdminRecommendationEtsPg, b.AdminRecommendationEtsPg, 8));
+  EXPECT_EQ(a.AdminDcbxVersion, b.AdminDcbxVersion);
+  EXPECT_EQ(a.AdminPfcBitmap, b.AdminPfcBitmap);
+  EXPECT_EQ(a.AdminDefaultPriority, b.AdminDefaultPriority);
+  EXPECT_EQ(a.DcbEnable, b.DcbEnable);
+  EXPECT_EQ(a.AdminEtsEnable, b.AdminEtsEnable);
+  EXPECT_EQ(a.AdminEtsWilling, b.AdminEtsWilling);
+  EXPECT_EQ(a.AdminPfcEnable, b.AdminPfcEnable);
+  EXPECT_EQ(a.AdminPfcWilling, b.AdminPfcWilling);
+  EXPECT_EQ(a.AdminAppPriorityWilling, b.AdminAppPriorityWilling);
+}
+
+TEST_F(ConfigRoads, ADcbxConfigurationSetThroughTheAgentReadsBackEqualInProcess) {
+  ThroughAgent();
+  uint32_t port = 0;
+  GAM_DCBX_CFG_PARAMS config = Zeroed<GAM_DCBX_CFG_PARAMS>();
+  for (uint32_t p : Ports()) {
+    config = Zeroed<GAM_DCBX_CFG_PARAMS>();
+    if (GAM_GetPhyPortDCBXConfig(p, &config) == 0) {
+      port = p;
+      break;
+    }
+  }
+  ASSERT_NE(0u, port);
+  config.DcbEnable = 1;
+  config.AdminPfcEnable = 1;
+  config.AdminPfcBitmap = 0x18;
+  config.AdminDefaultPriority = 5;
+  const VtDM_UINT8 bw[8] = {40, 60, 0, 0, 0, 0, 0, 0};
+  memcpy(config.AdminConfigurationBwPercentage, bw, 8);
+  config.AdminPriorityApp[2].Valid = 1;
+  config.AdminPriorityApp[2].Priority = 3;
+  config.AdminPriorityApp[2].TrafficType = 1;
+  config.AdminPriorityApp[2].AppId = 3260;
+  const GAM_STATUS remote = GAM_SetPhyPortDCBXConfig(port, &config, 0);
+  EXPECT_TRUE(remote == 0 || remote == kRebootRequired) << std::hex << remote;
+
+  ThroughLibrary();
+  GAM_DCBX_CFG_PARAMS local = Zeroed<GAM_DCBX_CFG_PARAMS>();
+  ASSERT_EQ(0, GAM_GetPhyPortDCBXConfig(port, &local));
+  ExpectSameSettings(config, local);
+  // The same kind of change in process answers as the agent did.
+  local.AdminPfcBitmap = 0x81;
+  EXPECT_EQ(remote, GAM_SetPhyPortDCBXConfig(port, &local, 0));
+
+  ThroughAgent();
+  GAM_DCBX_CFG_PARAMS back = Zeroed<GAM_DCBX_CFG_PARAMS>();
+  ASSERT_EQ(0, GAM_GetPhyPortDCBXConfig(port, &back));
+  ExpectSameSettings(local, back);
+}
+
+TEST_F(ConfigRoads, LldpAndBootWritesThroughTheAgentReadBackInProcess) {
+  ThroughAgent();
+  const std::vector<uint32_t> ports = Ports();
+  ASSERT_FALSE(ports.empty());
+  uint32_t bootPort = 0;
+  GAM_RBX_BOOT_CFG_INFO boot = Zeroed<GAM_RBX_BOOT_CFG_INFO>();
+  for (uint32_t p : ports) {
+    boot = Zeroed<GAM_RBX_BOOT_CFG_INFO>();
+    if (GAM_GetBootCfgInfo(p, &boot) == 0) {
+      bootPort = p;
+      break;
+    }
+  }
+  ASSERT_NE(0u, bootPort);
+  boot.VLANID = 42;
+  boot.VLANMode = 1;
+  boot.BannerTimeout = 7;
+  const GAM_STATUS remote = GAM_SetBootCfgInfo(bootPort, &boot);
+  EXPECT_TRUE(remote == 0 || remote == kRebootRequired) << std::hex << remote;
+  GAM_LLDP_CFG_PARAMS lldp = Zeroed<GAM_LLDP_CFG_PARAMS>();
+  const GAM_STATUS lldpRead = GAM_GetPhyPortLLDPConfig(bootPort, &lldp);
+  lldp.MsgTxInterval = 11;
+  lldp.TxCreditMax = 6;
+  const GAM_STATUS lldpRemote = GAM_SetPhyPortLLDPConfig(bootPort, &lldp, 0);
+
+  ThroughLibrary();
+  GAM_RBX_BOOT_CFG_INFO local = Zeroed<GAM_RBX_BOOT_CFG_INFO>();
+  ASSERT_EQ(0, GAM_GetBootCfgInfo(bootPort, &local));
+  EXPECT_EQ(42u, local.VLANID);
+  EXPECT_EQ(1, local.VLANMode);
+  EXPECT_EQ(7u, local.BannerTimeout);
+  local.VLANID = 43;
+  EXPECT_EQ(remote, GAM_SetBootCfgInfo(bootPort, &local));
+  GAM_LLDP_CFG_PARAMS lldpLocal = Zeroed<GAM_LLDP_CFG_PARAMS>();
+  EXPECT_EQ(lldpRead, GAM_GetPhyPortLLDPConfig(bootPort, &lldpLocal));
+  if (lldpRemote == 0 && lldpRead == 0) {
+    EXPECT_EQ(11u, lldpLocal.MsgTxInterval);
+    EXPECT_EQ(6u, lldpLocal.TxCreditMax);
+  }
+  lldpLocal.MsgTxInterval = 12;
+  EXPECT_EQ(lldpRemote, GAM_SetPhyPortLLDPConfig(bootPort, &lldpLocal, 0));
+}
+
+TEST_F(ConfigRoads, PartitioningWritesOfBothGenerationsLandAndAnswerRebootRequiredOnBothRoads) {
+  ThroughAgent();
+  const uint32_t first = FunctionWith(GAM_GetNicPartCfg);
+  const uint32_t zr4 = FunctionWith(GAM_GetK8YXXNicPartCfg);
+  ASSERT_NE(0u, first);
+  ASSERT_NE(0u, zr4);
+  GAM_NIC_PART_CFG remoteRead = Zeroed<GAM_NIC_PART_CFG>();
+  ASSERT_EQ(0, GAM_GetNicPartCfg(first, &remoteRead));
+  GAM_K8YXX_NIC_PART_CFG remoteZr4 = Zeroed<GAM_K8YXX_NIC_PART_CFG>();
+  ASSERT_EQ(0, GAM_GetK8YXXNicPartCfg(zr4, &remoteZr4));
+
+  ThroughLibrary();
+  GAM_NIC_PART_CFG localRead = Zeroed<GAM_NIC_PART_CFG>();
+  ASSERT_EQ(0, GAM_GetNicPartCfg(first, &localRead));
+  EXPECT_EQ(0, memcmp(&localRead, &remoteRead, sizeof localRead)) << "first generation read";
+  GAM_K8YXX_NIC_PART_CFG localZr4 = Zeroed<GAM_K8YXX_NIC_PART_CFG>();
+  ASSERT_EQ(0, GAM_GetK8YXXNicPartCfg(zr4, &localZr4));
+  // The agent's read leaves out the LLDP MAC of each port.
+  for (auto& p : localZr4.port_cfg) p.lldp_mac = 0;
+  EXPECT_EQ(0, memcmp(&localZr4, &remoteZr4, sizeof localZr4)) << "Zr4 read";
+
+  // A change through the agent: every function's maximum bandwidth and MAC.
+  ThroughAgent();
+  GAM_NIC_PART_CFG change = remoteRead;
+  for (int f = 0; f < 8; ++f) {
+    change.func_cfg[f].max_bw = static_cast<VtDM_UINT16>(50 + f);
+    change.func_cfg[f].net_mac_addr = 0x0000560000000002ull | (static_cast<VtDM_UINT64>(f) << 24);
+  }
+  EXPECT_EQ(kRebootRequired, GAM_SetNicPartCfg(first, &change));
+  GAM_K8YXX_NIC_PART_CFG changeZr4 = remoteZr4;
+  for (int f = 0; f < 16; ++f) changeZr4.func_cfg[f].max_bw = static_cast<VtDM_UINT16>(20 + f);
+  EXPECT_EQ(kRebootRequired, GAM_SetNicPartCfgForZr4(zr4, &changeZr4));
+
+  ThroughFreshLibrary();
+  GAM_NIC_PART_CFG landed = Zeroed<GAM_NIC_PART_CFG>();
+  ASSERT_EQ(0, GAM_GetNicPartCfg(first, &landed));
+  for (int f = 0; f < 8; ++f) {
+    EXPECT_EQ(50 + f, landed.func_cfg[f].max_bw) << f;
+    EXPECT_EQ(change.func_cfg[f].net_mac_addr, landed.func_cfg[f].net_mac_addr) << f;
+  }
+  GAM_K8YXX_NIC_PART_CFG landedZr4 = Zeroed<GAM_K8YXX_NIC_PART_CFG>();
+  ASSERT_EQ(0, GAM_GetK8YXXNicPartCfg(zr4, &landedZr4));
+  for (int f = 0; f < 16; ++f) EXPECT_EQ(20 + f, landedZr4.func_cfg[f].max_bw) << f;
+  // The library answers its own change the same way.
+  landed.func_cfg[0].max_bw = 70;
+  EXPECT_EQ(kRebootRequired, GAM_SetNicPartCfg(first, &landed));
+  landedZr4.func_cfg[0].max_bw = 70;
+  EXPECT_EQ(kRebootRequired, GAM_SetNicPartCfgForZr4(zr4, &landedZr4));
+}
+
+TEST_F(ConfigRoads, AVlanTableWrittenThroughTheAgentReadsBackOnBothRoads) {
+  ThroughLibrary();
+  // A function whose adapter keeps a VLAN table, written or not yet.
+  uint32_t function = 0;
+  for (uint32_t f : Functions()) {
+    GAM_NIC_VLAN_TABLE_CFG t = Zeroed<GAM_NIC_VLAN_TABLE_CFG>();
+    t.Version = 1;
+    const GAM_STATUS read = GAM_GetVLANTableCfg(f, &t);
+    if (read == 0 || read == 0x70000000 + VtDM_eDATA_NOT_FOUND) {
+      function = f;
+      break;
+    }
+  }
+  ASSERT_NE(0u, function);
+  GAM_FunctionInfo info = Zeroed<GAM_FunctionInfo>();
+  ASSERT_EQ(0, GAM_GetFunctionInfosByHandle(function, &info));
+  const uint32_t ports = info.MaxPhyPorts == 0 ? 2 : info.MaxPhyPorts;
+
+  ThroughAgent();
+  GAM_NIC_VLAN_TABLE_CFG table = Zeroed<GAM_NIC_VLAN_TABLE_CFG>();
+  table.Version = 1;
+  for (uint32_t p = 0; p < ports && p < 4; ++p) table.PortCfg[p].VlanMode = 1;
+  for (int f = 0; f < 8; ++f) {
+    table.FuncCfg[f].VlanID = static_cast<VtDM_UINT16>(200 + f);
+    table.FuncCfg[f].VlanPriority = static_cast<VtDM_UINT8>(f % 8);
+    table.FuncCfg[f].VlanIdPool[f] = 0x81;
+  }
+  EXPECT_EQ(kRebootRequired, GAM_SetVLANTableCfg(function, &table));
+  GAM_NIC_VLAN_TABLE_CFG remote = Zeroed<GAM_NIC_VLAN_TABLE_CFG>();
+  remote.Version = 1;
+  ASSERT_EQ(0, GAM_GetVLANTableCfg(function, &remote));
+
+  ThroughFreshLibrary();
+  GAM_NIC_VLAN_TABLE_CFG local = Zeroed<GAM_NIC_VLAN_TABLE_CFG>();
+  local.Version = 1;
+  ASSERT_EQ(0, GAM_GetVLANTableCfg(function, &local));
+  for (int f = 0; f < 8; ++f) {
+    EXPECT_EQ(200 + f, local.FuncCfg[f].VlanID) << f;
+    EXPECT_EQ(f % 8, local.FuncCfg[f].VlanPriority) << f;
+    EXPECT_EQ(0x81, local.FuncCfg[f].VlanIdPool[f]) << f;
+  }
+  EXPECT_EQ(local.Version, remote.Version);
+  EXPECT_EQ(local.Flags, remote.Flags);
+  EXPECT_EQ(0, memcmp(local.FuncCfg, remote.FuncCfg, sizeof local.FuncCfg));
+  for (int p = 0; p < 4; ++p) EXPECT_EQ(local.PortCfg[p].VlanMode, remote.PortCfg[p].VlanMode) << p;
+  // A change in process answers as the agent's did.
+  local.FuncCfg[0].VlanID = 300;
+  EXPECT_EQ(kRebootRequired, GAM_SetVLANTableCfg(function, &local));
+}
+
+// What the SR-IOV getters give on one road.
+struct SriovView {
+  GAM_STATUS status[5];
+  uint32_t sriov = 0, vfs = 0, vfInfoCount = 0, vfStatsCount = 0;
+  GAM_SRIOV_SWITCH_INFO info;
+  GAM_SRIOV_SWITCH_STATS stats;
+  std::vector<GAM_SRIOV_VF_INFO> vfInfo;
+  std::vector<GAM_SRIOV_VF_STATS> vfStats;
+};
+
+SriovView LookSriov(uint32_t function) {
+  SriovView v;
+  v.info = Zeroed<GAM_SRIOV_SWITCH_INFO>();
+  v.stats = Zeroed<GAM_SRIOV_SWITCH_STATS>();
+  v.status[0] = GAM_GetSRIOVforSF(function, &v.sriov, &v.vfs);
+  v.status[1] = GAM_GetSRIOVSwitchInfo(function, &v.info);
+  v.status[2] = GAM_GetSRIOVSwitchStats(function, &v.stats);
+  GAM_GetSRIOVVFInfo(function, &v.vfInfoCount, nullptr);
+  remote_test::Records<GAM_SRIOV_VF_INFO> info(v.vfInfoCount);
+  uint32_t n = v.vfInfoCount;
+  v.status[3] = GAM_GetSRIOVVFInfo(function, &n, info.data());
+  v.vfInfo = info.records;
+  GAM_GetSRIOVVFStats(function, &v.vfStatsCount, nullptr);
+  remote_test::Records<GAM_SRIOV_VF_STATS> stats(v.vfStatsCount);
+  n = v.vfStatsCount;
+  v.status[4] = GAM_GetSRIOVVFStats(function, &n, stats.data());
+  v.vfStats = stats.records;
+  return v;
+}
+
+TEST_F(ConfigRoads, SriovSetThroughTheAgentLandsAndEveryGetterAgreesOnBothRoads) {
+  ThroughAgent();
+  uint32_t function = 0;
+  for (uint32_t f : Functions()) {
+    uint32_t s = 0, n = 0;
+    if (GAM_GetSRIOVforSF(f, &s, &n) == 0) {
+      function = f;
+      break;
+    }
+  }
+  ASSERT_NE(0u, function);
+  const GAM_STATUS remoteSet = GAM_SetSRIOVforSF(function, 1, 2);
+  EXPECT_TRUE(remoteSet == 0 || remoteSet == kRebootRequired) << std::hex << remoteSet;
+  const SriovView remote = LookSriov(function);
+
+  ThroughFreshLibrary();
+  const SriovView local = LookSriov(function);
+  EXPECT_EQ(1u, local.sriov);
+  EXPECT_EQ(2u, local.vfs);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(local.status[i], remote.status[i]) << i;
+  // The demo's functions have no virtual function enabled. For an empty
+  // list the library answers its count protocol's 0x70000055; the agent
+  // answers the SR-IOV setting's status for the VF records and, for their
+  // counters, its list of none (0x70000001). Both count none.
+  EXPECT_EQ(0u, local.vfInfoCount);
+  EXPECT_EQ(0u, remote.vfInfoCount);
+  EXPECT_EQ(0u, local.vfStatsCount);
+  EXPECT_EQ(0u, remote.vfStatsCount);
+  EXPECT_EQ(0x70000000 + VtDM_eBufferTooSmall, local.status[3]);
+  EXPECT_EQ(0, remote.status[3]);
+  EXPECT_EQ(0x70000000 + VtDM_eBufferTooSmall, local.status[4]);
+  EXPECT_EQ(0x70000000 + VtDM_eFailed, remote.status[4]);
+  EXPECT_EQ(local.info.switch_type, remote.info.switch_type);
+  EXPECT_EQ(local.info.num_of_hw_available_vfs, remote.info.num_of_hw_available_vfs);
+  EXPECT_EQ(local.info.num_of_available_vfs, remote.info.num_of_available_vfs);
+  EXPECT_EQ(local.info.max_vf_chains_per_vf, remote.info.max_vf_chains_per_vf);
+  EXPECT_EQ(local.info.vf_chains_pool_size, remote.info.vf_chains_pool_size);
+  EXPECT_EQ(local.info.vmq_chains_pool_size, remote.info.vmq_chains_pool_size);
+  EXPECT_EQ(local.info.switch_friendly_name.length, remote.info.switch_friendly_name.length);
+  EXPECT_EQ(local.sriov, remote.sriov);
+  EXPECT_EQ(local.vfs, remote.vfs);
+  EXPECT_EQ(0, memcmp(&local.stats, &remote.stats, sizeof local.stats));
+  ASSERT_EQ(local.vfInfo.size(), remote.vfInfo.size());
+  ASSERT_EQ(local.vfStats.size(), remote.vfStats.size());
+  for (size_t i = 0; i < local.vfInfo.size(); ++i)
+    EXPECT_EQ(0, memcmp(&local.vfInfo[i], &remote.vfInfo[i], sizeof local.vfInfo[i])) << i;
+  for (size_t i = 0; i < local.vfStats.size(); ++i)
+    EXPECT_EQ(0, memcmp(&local.vfStats[i], &remote.vfStats[i], sizeof local.vfStats[i])) << i;
+  // The same kind of change in process answers as the agent's did.
+  EXPECT_EQ(remoteSet, GAM_SetSRIOVforSF(function, 1, 3));
+}
+
+TEST_F(ConfigRoads, EveryWriteWithAPasswordTheAgentDoesNotHoldAnswersMinusThreeAndChangesNothing) {
+  ThroughLibrary();
+  const uint32_t function = FunctionWith(GAM_GetNicPartCfg);
+  ASSERT_NE(0u, function);
+  const uint32_t port = Ports().front();
+  GAM_NIC_PART_CFG part = Zeroed<GAM_NIC_PART_CFG>();
+  ASSERT_EQ(0, GAM_GetNicPartCfg(function, &part));
+  GAM_DCBX_CFG_PARAMS dcbx = Zeroed<GAM_DCBX_CFG_PARAMS>();
+  const GAM_STATUS dcbxRead = GAM_GetPhyPortDCBXConfig(port, &dcbx);
+  GAM_RBX_BOOT_CFG_INFO boot = Zeroed<GAM_RBX_BOOT_CFG_INFO>();
+  const GAM_STATUS bootRead = GAM_GetBootCfgInfo(port, &boot);
+  uint32_t sriov = 0, vfs = 0;
+  ASSERT_EQ(0, GAM_GetSRIOVforSF(function, &sriov, &vfs));
+  GAM_NIC_VLAN_TABLE_CFG vlan = Zeroed<GAM_NIC_VLAN_TABLE_CFG>();
+  vlan.Version = 1;
+  const GAM_STATUS vlanRead = GAM_GetVLANTableCfg(function, &vlan);
+
+  ThroughAgent("not-the-password");
+  GAM_NIC_PART_CFG partChange = part;
+  partChange.func_cfg[0].max_bw = 11;
+  GAM_DCBX_CFG_PARAMS dcbxChange = dcbx;
+  dcbxChange.AdminPfcBitmap ^= 0xFF;
+  GAM_RBX_BOOT_CFG_INFO bootChange = boot;
+  bootChange.VLANID = 99;
+  GAM_LLDP_CFG_PARAMS lldp = Zeroed<GAM_LLDP_CFG_PARAMS>();
+  lldp.MsgTxInterval = 13;
+  GAM_NIC_VLAN_TABLE_CFG vlanChange = vlan;
+  vlanChange.FuncCfg[0].VlanID = 999;
+  const std::vector<std::pair<const char*, std::function<GAM_STATUS()>>> writes = {
+      {"partitioning", [&] { return GAM_SetNicPartCfg(function, &partChange); }},
+      {"dcbx", [&] { return GAM_SetPhyPortDCBXConfig(port, &dcbxChange, 0); }},
+      {"lldp", [&] { return GAM_SetPhyPortLLDPConfig(port, &lldp, 0); }},
+      {"boot", [&] { return GAM_SetBootCfgInfo(port, &bootChange); }},
+      {"sriov", [&] { return GAM_SetSRIOVforSF(function, sriov == 0 ? 1 : 0, 5); }},
+      {"vlan", [&] { return GAM_SetVLANTableCfg(function, &vlanChange); }},
+  };
+  for (const auto& w : writes) EXPECT_EQ(-3, w.second()) << w.first;
+
+  ThroughLibrary();
+  GAM_NIC_PART_CFG partAfter = Zeroed<GAM_NIC_PART_CFG>();
+  ASSERT_EQ(0, GAM_GetNicPartCfg(function, &partAfter));
+  EXPECT_EQ(0, memcmp(&part, &partAfter, sizeof part));
+  GAM_DCBX_CFG_PARAMS dcbxAfter = Zeroed<GAM_DCBX_CFG_PARAMS>();
+  EXPECT_EQ(dcbxRead, GAM_GetPhyPortDCBXConfig(port, &dcbxAfter));
+  EXPECT_EQ(0, memcmp(&dcbx, &dcbxAfter, sizeof dcbx));
+  GAM_RBX_BOOT_CFG_INFO bootAfter = Zeroed<GAM_RBX_BOOT_CFG_INFO>();
+  EXPECT_EQ(bootRead, GAM_GetBootCfgInfo(port, &bootAfter));
+  EXPECT_EQ(0, memcmp(&boot, &bootAfter, sizeof boot));
+  uint32_t sriovAfter = 7, vfsAfter = 7;
+  ASSERT_EQ(0, GAM_GetSRIOVforSF(function, &sriovAfter, &vfsAfter));
+  EXPECT_EQ(sriov, sriovAfter);
+  EXPECT_EQ(vfs, vfsAfter);
+  GAM_NIC_VLAN_TABLE_CFG vlanAfter = Zeroed<GAM_NIC_VLAN_TABLE_CFG>();
+  vlanAfter.Version = 1;
+  EXPECT_EQ(vlanRead, GAM_GetVLANTableCfg(function, &vlanAfter));
+  EXPECT_EQ(0, memcmp(&vlan, &vlanAfter, sizeof vlan));
+}
+
+TEST_F(ConfigRoads, ThePortCountersOfTheAgentAreTheLibrarys) {
+  ThroughLibrary();
+  std::vector<std::pair<uint32_t, GAM_StatsInfo>> local;
+  for (uint32_t p : Ports()) {
+    GAM_StatsInfo s = Zeroed<GAM_StatsInfo>();
+    if (GAM_GetPhyPortStatsInfo(p, &s) == 0) local.push_back({p, s});
+  }
+  ASSERT_FALSE(local.empty());
+  ThroughAgent();
+  GAM_HOST_RECORD* host = FindHost(hostId_);
+  ASSERT_NE(nullptr, host);
+  for (const auto& ps : local) {
+    GenericRequest request = Zeroed<GenericRequest>();
+    request.hash = static_cast<int>(ps.first);
+    GetPortStatsResponse response = Zeroed<GetPortStatsResponse>();
+    ASSERT_EQ(0, gu_RpcGetPortStats(host->AgentSlot, &response, request)) << ps.first;
+    uint64_t sent = 0, received = 0;
+    memcpy(&sent, response.stats.iDCBXFramesSent, 8);
+    memcpy(&received, response.stats.iPFCFramesReceived, 8);
+    EXPECT_EQ(ps.second.DCBXFramesSent, sent) << ps.first;
+    EXPECT_EQ(ps.second.PFCFramesReceived, received) << ps.first;
+  }
+}
+
+}  // namespace
