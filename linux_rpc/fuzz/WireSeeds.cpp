@@ -133,6 +133,25 @@ int main(int argc, char** argv) {
   ok &= Write(folder, "list-ifaces", indexOf(SETISCSIIFACEFILEINFO),
               requests[indexOf(SETISCSIIFACEFILEINFO)]->argCodec, &ifaceSet);
 
+  NicVLANFunctionConfig vlanFunctions[2] = {};
+  vlanFunctions[0].next = &vlanFunctions[1];
+  vlanFunctions[1].iVlanID = 4095;
+  NicVLANPortConfig vlanPorts[2] = {};
+  vlanPorts[0].funcConfig = &vlanFunctions[0];
+  vlanPorts[0].next = &vlanPorts[1];
+  NicVLANConfig vlan{};
+  vlan.portCfg = &vlanPorts[0];
+  SetNicVLANConfigRequest setVlan{};
+  setVlan.nicVLANCfg = &vlan;
+  ok &= Write(folder, "tree-vlan", indexOf(SETNICVLANCONFIG), requests[indexOf(SETNICVLANCONFIG)]->argCodec, &setVlan);
+
+  SetPhyPortDCBXConfigRequest setDcbx{};
+  setDcbx.config.bDcbEnable = 256;
+  setDcbx.config.iAdminPfcBitmap = 0xFF;
+  setDcbx.config.AdminPriorityApp[3].iAppId = 0x8906;
+  ok &= Write(folder, "set-dcbx", indexOf(SETPHYPORTDCBXCONFIG), requests[indexOf(SETPHYPORTDCBXCONFIG)]->argCodec,
+              &setDcbx);
+
   // Requests carrying one 64 KiB piece of an image or package: a full one,
   // and one whose count of bytes is short.
   for (int size : {65536, 1000}) {
