@@ -1,6 +1,7 @@
 // Creating a simulated adapter: its initial state, images and registers.
 #include "ChipRegs.h"
 #include "SimDcb.h"
+#include "SimNvmLayout.h"
 #include "SimPort.h"
 #include "SysRoot.h"
 
@@ -220,6 +221,11 @@ bool HasAsfImages(const SimAdapterDesc& d) {
          d.nvramSize >= kAsfCfgImageOffset + kAsfCfgImageLen;
 }
 
+// A Morvik adapter's NVRAM opens with its directory (SimNvmLayout.h).
+bool HasNvmDirectory(const SimAdapterDesc& d) {
+  return d.family == SimFamily::kMorvik && d.nvramSize >= SimMorvikNvmLayout().size();
+}
+
 // The NVRAM header of a first-generation adapter with legacy boot code:
 // the bootstrap record (magic, CRC-32 of bytes 0-15 stored least significant
 // byte first) and the manufacturing region at 116 (MAC, part number, boot
@@ -399,6 +405,8 @@ bool CreateSimAdapter(const std::string& root, const SimAdapterDesc& in, std::st
         (GetFamilyInfo(d.family).cfgSize != 0 &&
          !CreateSparse(dir + "/bootcfg.bin", GetFamilyInfo(d.family).cfgSize)) ||
         (d.nvramSize >= header.size() && !WriteRegion(dir + "/nvram.bin", 0, header.data(), header.size())) ||
+        (HasNvmDirectory(d) && !WriteRegion(dir + "/nvram.bin", 0, SimMorvikNvmLayout().data(),
+                                            SimMorvikNvmLayout().size())) ||
         (HasAsfImages(d) && (!WriteRegion(dir + "/nvram.bin", kAsfCpuImageOffset, AsfCpuImage().data(), kAsfCpuImageLen) ||
                              !WriteRegion(dir + "/nvram.bin", kAsfCfgImageOffset, AsfCfgImage().data(), kAsfCfgImageLen))) ||
         !ReplaceFile(dir + "/module.bin", DefaultModuleImage(d)) ||

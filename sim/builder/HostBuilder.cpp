@@ -4,6 +4,7 @@
 #include "HostLayout.h"
 #include "HostWriters.h"
 #include "SimAdapter.h"
+#include "SimNvmLayout.h"
 #include "SimPort.h"
 #include "SysRoot.h"
 
@@ -191,7 +192,9 @@ bool WritePartitioning(const std::string& stage, const HostLayout& h, const Func
     putMac(r + 12, macValue(f.iscsiMac));
     putMac(r + 20, macValue(f.fcoeMac));
   }
-  if (!p->WriteImage("nvram.bin", 0x10000, image.data(), image.size())) {
+  // The partition image where the adapter's NVRAM directory lists it.
+  const uint32_t start = SimNvmImageStart(0x50000001);
+  if (start == 0 || !p->WriteImage("nvram.bin", start, image.data(), image.size())) {
     *err = "cannot write the partition image";
     return false;
   }

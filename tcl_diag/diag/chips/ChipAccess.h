@@ -34,6 +34,12 @@ std::string OzdDebugfsNode(const _ADAPTER_INFO* adapter, const char* file);
 // NVRAM bytes through ETHTOOL_GEEPROM; 0, or 59 when the read fails.
 uint32_t ReadNvram(_ADAPTER_INFO* adapter, uint32_t offset, void* buf, uint32_t len);
 
+// Where the NVRAM directory (NvmDirectory.h) puts the image of `type`: 0
+// with its start when it is listed and at least `need` bytes long; 247 when
+// the directory does not list it, the read's status when it cannot be read, 240 when the
+// listed image is shorter than `need`.
+uint32_t FindNvramImage(_ADAPTER_INFO* adapter, uint32_t type, uint32_t need, uint32_t* start);
+
 // The iSCSI and FCoE MAC addresses of a port, as its offload functions
 // publish them: "hwaddress" of the iSCSI host and "fcoe_mac" of the FCoE
 // host that sit under the port's PCI function. An address not published

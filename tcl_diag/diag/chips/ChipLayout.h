@@ -1,11 +1,13 @@
 // Where the chip support finds its configuration blocks: the boot agent
-// blocks and the Morvik multi-function word of the register map, and the
-// NVRAM blocks and Zr4 options below. The simulated adapters hold the same
-// layout: every word reads 0 until a host description or a test writes it.
+// blocks and the Morvik multi-function word of the register map, the NVRAM
+// images the NVRAM directory lists (by type), the blocks of fixed places and
+// the Zr4 options below. The simulated adapters hold the same layout: every
+// word of a block reads 0 until a host description or a test writes it.
 #ifndef VTDM_CHIPS_CHIP_LAYOUT_H
 #define VTDM_CHIPS_CHIP_LAYOUT_H
 
 #include "ChipRegs.h"
+#include "NvmDirectory.h"
 
 #include <cstdint>
 
@@ -47,26 +49,28 @@ constexpr uint32_t kZr4OptDcbxMode = 26;
 constexpr uint32_t kZr4OptSriovEnable = 14;
 constexpr uint32_t kZr4OptSriovNumVfs = 15;
 
-// Partitioning, NIV, VLAN table, function-level reset and extended VPD of a
-// Morvik adapter: images at fixed NVRAM places, big-endian words. The
-// partition (508 bytes), NIV (1,124 bytes), NIV profile (10,240 bytes) and
-// VLAN table (4,296 bytes) images keep the layouts of the engine's
-// extended-directory images; an image of zeros was never written.
-constexpr uint32_t kNvramNicPartBase = 0x10000;
+// Partitioning, NIV, VLAN table and extended VPD of a Morvik adapter:
+// images the NVRAM directory lists (NvmDirectory.h), found there by their
+// type, big-endian words. The partition (508 bytes), NIV (1,124 bytes), NIV
+// profile (10,240 bytes) and VLAN table (4,296 bytes) images keep the
+// layouts of the engine's extended-directory images; an image of zeros was
+// never written.
+constexpr uint32_t kNvramNicPartType = nvmdir::kTypeNicPartition;
 constexpr uint32_t kNvramNicPartSize = 508;
-constexpr uint32_t kNvramNivBase = 0x10200;
+constexpr uint32_t kNvramNivType = nvmdir::kTypeNiv;
 constexpr uint32_t kNvramNivSize = 1124;
-constexpr uint32_t kNvramNivProfilesBase = 0x10800;
+constexpr uint32_t kNvramNivProfilesType = nvmdir::kTypeNivProfiles;
 constexpr uint32_t kNvramNivProfilesSize = 10240;
-constexpr uint32_t kNvramVlanTableBase = 0x13000;
+constexpr uint32_t kNvramVlanTableType = nvmdir::kTypeVlanTable;
 constexpr uint32_t kNvramVlanTableSize = 4296;
 constexpr uint32_t kNvramVlanTableRevision = 1;
-// Function-level reset: signature, value.
+// Extended VPD: the image's length in bytes, then the image.
+constexpr uint32_t kNvramExtVpdType = nvmdir::kTypeVpd;
+constexpr uint32_t kNvramExtVpdMax = 0x7FC;
+// Function-level reset, a block of the project's own that no directory
+// type names: signature, value.
 constexpr uint32_t kNvramFlrCfgBase = 0x14400;
 constexpr uint32_t kNvramFlrCfgSignature = 0x464C5231;  // "FLR1"
-// Extended VPD: the image's length in bytes, then the image.
-constexpr uint32_t kNvramExtVpdBase = 0x14800;
-constexpr uint32_t kNvramExtVpdMax = 0x7FC;
 // The manufacturing block's port configuration (port MAC at +16 and +20,
 // iSCSI MAC at +24 and +28) of path 0 and path 1.
 constexpr uint32_t kNvramPortCfgPath0 = 300;

@@ -63,9 +63,13 @@ uint32_t GetK8V47FwInfo(_ADAPTER_INFO* adapter, Vt_FW_INFO_K8V47* info) {
   Put(info->bc1_ver, FwField(adapter->firmware_ver_desc, "bc"));
   Put(info->ext_phy_fw_ver, FwField(adapter->firmware_ver_desc, "phy"));
   Put(info->ncsi_common, FwField(adapter->firmware_ver_desc, "ncsi"));
-  // An extended VPD image is there when its area holds a length within it.
+  // An extended VPD image is there when the NVRAM directory lists its area
+  // and the area holds a length within it.
   uint8_t len[4] = {};
-  if (vtdm::chips::ReadNvram(adapter, vtdm::chiplayout::kNvramExtVpdBase, len, sizeof len) == VTMAPI_OK) {
+  uint32_t base = 0;
+  if (vtdm::chips::FindNvramImage(adapter, vtdm::chiplayout::kNvramExtVpdType, 4 + vtdm::chiplayout::kNvramExtVpdMax,
+                                  &base) == VTMAPI_OK &&
+      vtdm::chips::ReadNvram(adapter, base, len, sizeof len) == VTMAPI_OK) {
     const uint32_t n = static_cast<uint32_t>(len[0]) << 24 | static_cast<uint32_t>(len[1]) << 16 |
                        static_cast<uint32_t>(len[2]) << 8 | len[3];
     info->has_extended_vpd = n != 0 && n <= vtdm::chiplayout::kNvramExtVpdMax ? 1 : 0;

@@ -1,6 +1,8 @@
 // NIC partitioning, NIV, VLAN table, function-level reset and extended VPD
-// of a Morvik adapter: images at their NVRAM places (ChipLayout.h), read and
-// written through the interface's NVRAM requests as big-endian words.
+// of a Morvik adapter: images where the NVRAM directory lists them
+// (NvmDirectory.h; the function-level reset block at its place in
+// ChipLayout.h), read and written through the interface's NVRAM requests
+// as big-endian words.
 //
 // Partition image (508 bytes): revision; port records of 12 bytes at
 // 4 + 12 x (2 x path + port) (word 0: flow control); function records of
@@ -45,12 +47,17 @@ constexpr uint32_t kVlanIdMax = 4095;
 class Image {
  public:
   explicit Image(uint32_t size) : bytes_(size, 0) {}
-  uint32_t Read(_ADAPTER_INFO* a, uint32_t base) {
-    return vtdm::chips::ReadNvram(a, base, bytes_.data(), static_cast<uint32_t>(bytes_.size()));
+  // Reads the image the NVRAM directory lists under `type`, which must hold
+  // at least this image's bytes; a later Write goes to the same place.
+  uint32_t Read(_ADAPTER_INFO* a, uint32_t type) {
+    uint32_t s = vtdm::chips::FindNvramImage(a, type, Size(), &base_);
+    return s != VTMAPI_OK ? s : ReadAt(a, base_);
   }
-  uint32_t Write(_ADAPTER_INFO* a, uint32_t base) const {
-    return Wt3WriteEeprom(a, base, bytes_.data(), static_cast<uint32_t>(bytes_.size()));
+  uint32_t ReadAt(_ADAPTER_INFO* a, uint32_t base) {
+    base_ = base;
+    return vtdm::chips::ReadNvram(a, base, bytes_.data(), Size());
   }
+  uint32_t Write(_ADAPTER_INFO* a) const { return Wt3WriteEeprom(a, base_, bytes_.data(), Size()); }
   uint32_t W(uint32_t off) const {
     const uint8_t* p = &bytes_.at(off + 3) - 3;
     return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
@@ -77,7 +84,7 @@ class Image {
   }
   uint8_t* At(uint32_t off) { return &bytes_.at(off); }
   const uint8_t* At(uint32_t off) const { return &bytes_.at(off); }
-  bool operator==(const Image& o) const { return bytes_ == o.bytes_; }
+  bool operator==(const Image& o) const { return bytes_ == o.bytes_ && base_ == o.base_; }
   bool Blank() const {
     for (uint8_t b : bytes_)
       if (b != 0) return false;
@@ -85,7 +92,10 @@ class Image {
   }
 
  private:
+  uint32_t Size() const { return static_cast<uint32_t>(bytes_.size()); }
+
   std::vector<uint8_t> bytes_;
+  uint32_t base_ = 0;
 };
 
 // The first Morvik generation has none of these settings.
@@ -99,11 +109,11 @@ uint32_t Served(const _ADAPTER_INFO* a, const char* who) {
   return VTMAPI_NOT_SUPPORTED_NIC;
 }
 
-// Writes `next` over `current` when they differ: 201, else 0 with nothing
-// written.
-uint32_t WriteChanged(_ADAPTER_INFO* a, uint32_t base, const Image& current, const Image& next) {
+// Writes `next` (a changed copy of `current`) where `current` was read when
+// they differ: 201, else 0 with nothing written.
+uint32_t WriteChanged(_ADAPTER_INFO* a, const Image& current, const Image& next) {
   if (current == next) return VTMAPI_OK;
-  uint32_t s = next.Write(a, base);
+  uint32_t s = next.Write(a);
   return s == VTMAPI_OK ? VTMAPI_REBOOT_REQUIRED : s;
 }
 
@@ -193,7 +203,7 @@ uint32_t GetK8V47NicPartCfg(_ADAPTER_INFO* adapter, Vt_NIC_PART_CFG* cfg) {
   if (s != VTMAPI_OK) return s;
   if (cfg->version != kNicPartCfgVersion) return VTMAPI_UNSUPPORTED_VERSION;
   Image m(kNvramNicPartSize);
-  if ((s = m.Read(adapter, kNvramNicPartBase)) != VTMAPI_OK) return s;
+  if ((s = m.Read(adapter, kNvramNicPartType)) != VTMAPI_OK) return s;
   PartFromImage(m, cfg);
   return VTMAPI_OK;
 }
@@ -204,10 +214,10 @@ uint32_t SetK8V47NicPartCfg(_ADAPTER_INFO* adapter, Vt_NIC_PART_CFG* cfg) {
   if (cfg->version != kNicPartCfgVersion) return VTMAPI_UNSUPPORTED_VERSION;
   if ((s = CheckPart(cfg)) != VTMAPI_OK) return s;
   Image current(kNvramNicPartSize);
-  if ((s = current.Read(adapter, kNvramNicPartBase)) != VTMAPI_OK) return s;
+  if ((s = current.Read(adapter, kNvramNicPartType)) != VTMAPI_OK) return s;
   Image next = current;
   PartToImage(cfg, &next);
-  return WriteChanged(adapter, kNvramNicPartBase, current, next);
+  return WriteChanged(adapter, current, next);
 }
 
 uint32_t ConfigNicPartMAC(_ADAPTER_INFO* adapter) {
@@ -215,7 +225,7 @@ uint32_t ConfigNicPartMAC(_ADAPTER_INFO* adapter) {
   if (s != VTMAPI_OK) return s;
   const bool fourPort = adapter->uMaxPhyPorts == 4;
   Image m(kNvramNicPartSize);
-  if ((s = m.Read(adapter, kNvramNicPartBase)) != VTMAPI_OK) return s;
+  if ((s = m.Read(adapter, kNvramNicPartType)) != VTMAPI_OK) return s;
   for (uint32_t f = 0; f < kFunctions; ++f) {
     const FunctionPlace p = PlaceOf(f, fourPort);
     const uint32_t base = (p.path == 0 ? kNvramPortCfgPath0 : kNvramPortCfgPath1) + kNvramPortCfgStride * p.port;
@@ -241,7 +251,7 @@ uint32_t ConfigNicPartMAC(_ADAPTER_INFO* adapter) {
     m.Set(b + kBlkWwnn + 4, port.W(12) + p.offset);
   }
   if (m.W(0) == 0) m.Set(0, 1);
-  return m.Write(adapter, kNvramNicPartBase);
+  return m.Write(adapter);
 }
 
 uint32_t GetK8V47NivCfg(_ADAPTER_INFO* adapter, Vt_NIV_CFG* cfg) {
@@ -249,7 +259,7 @@ uint32_t GetK8V47NivCfg(_ADAPTER_INFO* adapter, Vt_NIV_CFG* cfg) {
   if (s != VTMAPI_OK) return s;
   if (cfg->version < kNivCfgVersionMin || cfg->version > kNivCfgVersion) return VTMAPI_UNSUPPORTED_VERSION;
   Image m(kNvramNivSize);
-  if ((s = m.Read(adapter, kNvramNivBase)) != VTMAPI_OK) return s;
+  if ((s = m.Read(adapter, kNvramNivType)) != VTMAPI_OK) return s;
   cfg->flags = m.W(4);
   cfg->prevent_fcoe = m.W(8) & 1;
   cfg->prevent_iscsi = (m.W(8) >> 1) & 1;
@@ -283,7 +293,7 @@ uint32_t SetK8V47NivCfg(_ADAPTER_INFO* adapter, Vt_NIV_CFG* cfg) {
   for (const Vt_NIV_FUNC_CFG& f : cfg->func_cfg)
     if (f.bw_weight > kBwMax || f.bw_max > kBwMax) return VTMAPI_INVALID_PARAMETER;
   Image m(kNvramNivSize);
-  if ((s = m.Read(adapter, kNvramNivBase)) != VTMAPI_OK) return s;
+  if ((s = m.Read(adapter, kNvramNivType)) != VTMAPI_OK) return s;
   if (m.W(0) == 0) m.Set(0, 1);
   m.Set(4, cfg->flags);
   m.Set(8, (cfg->prevent_fcoe ? 1u : 0u) | (cfg->prevent_iscsi ? 2u : 0u));
@@ -302,22 +312,25 @@ uint32_t SetK8V47NivCfg(_ADAPTER_INFO* adapter, Vt_NIV_CFG* cfg) {
     memset(m.At(r + kNivName), 0, kNivNameSize);
     memcpy(m.At(r + kNivName), fc.profile_name, strnlen(fc.profile_name, kNivNameSize - 1));
   }
-  return m.Write(adapter, kNvramNivBase);
+  return m.Write(adapter);
 }
 
 uint32_t GetNivPortProfile(_ADAPTER_INFO* adapter, Vt_NIV_PORT_PROFILE* profile) {
   uint32_t s = Served(adapter, "GetNivPortProfile");
   if (s != VTMAPI_OK) return s;
   if (profile->version != kNivPortProfileVersion) return VTMAPI_UNSUPPORTED_VERSION;
-  uint32_t head[2] = {};
-  if ((s = vtdm::chips::ReadNvram(adapter, kNvramNivBase, head, sizeof head)) != VTMAPI_OK) return s;
-  if (head[1] == 0) {
+  Image head(8);
+  if ((s = head.Read(adapter, kNvramNivType)) != VTMAPI_OK) return s;
+  if (head.W(4) == 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "GetNivPortProfile() NIV is not configured\r\n");
     return VTMAPI_NOT_SUPPORTED_NIC;
   }
   const FunctionPlace p = PlaceOf(adapter->function_no, adapter->uMaxPhyPorts == 4);
   const uint32_t block = p.path | p.port;
-  if ((s = vtdm::chips::ReadNvram(adapter, kNvramNivProfilesBase + kNivProfileBlockSize * block, profile->profiles,
+  uint32_t profiles = 0;
+  if ((s = vtdm::chips::FindNvramImage(adapter, kNvramNivProfilesType, kNvramNivProfilesSize, &profiles)) != VTMAPI_OK)
+    return s;
+  if ((s = vtdm::chips::ReadNvram(adapter, profiles + kNivProfileBlockSize * block, profile->profiles,
                                   kNivProfileBlockSize)) != VTMAPI_OK)
     return s;
   profile->length = kNivProfileBlockSize;
@@ -329,7 +342,7 @@ uint32_t GetK8V47NicVLanCfg(_ADAPTER_INFO* adapter, Vt_NIC_VLAN_TABLE_CFG* table
   if (s != VTMAPI_OK) return s;
   if (table->version != kVlanTableCfgVersion) return VTMAPI_UNSUPPORTED_VERSION;
   Image m(kNvramVlanTableSize);
-  if ((s = m.Read(adapter, kNvramVlanTableBase)) != VTMAPI_OK) return s;
+  if ((s = m.Read(adapter, kNvramVlanTableType)) != VTMAPI_OK) return s;
   if (m.Blank()) return VTMAPI_DATA_NOT_FOUND;
   if (m.W(0) != kNvramVlanTableRevision) return VTMAPI_UNSUPPORTED_VERSION;
   table->flags = m.W(4);
@@ -352,7 +365,7 @@ uint32_t SetK8V47NicVLanCfg(_ADAPTER_INFO* adapter, Vt_NIC_VLAN_TABLE_CFG* table
   for (const Vt_NIC_VLAN_FUNC_CFG& f : table->func_cfg)
     if (f.pcp > kPcpMax || f.pvid > kVlanIdMax) return VTMAPI_INVALID_PARAMETER;
   Image current(kNvramVlanTableSize);
-  if ((s = current.Read(adapter, kNvramVlanTableBase)) != VTMAPI_OK) return s;
+  if ((s = current.Read(adapter, kNvramVlanTableType)) != VTMAPI_OK) return s;
   if (!current.Blank() && current.W(0) != kNvramVlanTableRevision) return VTMAPI_UNSUPPORTED_VERSION;
   Image next = current;
   next.Set(0, kNvramVlanTableRevision);
@@ -362,14 +375,14 @@ uint32_t SetK8V47NicVLanCfg(_ADAPTER_INFO* adapter, Vt_NIC_VLAN_TABLE_CFG* table
     next.Set(kVlanFunc + 4 * f, table->func_cfg[f].pvid | static_cast<uint32_t>(table->func_cfg[f].pcp) << 16);
     memcpy(next.At(kVlanBitmap + kVlanBitmapSize * f), table->func_cfg[f].trunk_vlan_bitmap, kVlanBitmapSize);
   }
-  return WriteChanged(adapter, kNvramVlanTableBase, current, next);
+  return WriteChanged(adapter, current, next);
 }
 
 uint32_t GetK8V47FLRCfg(_ADAPTER_INFO* adapter, uint32_t* value) {
   uint32_t s = Served(adapter, "GetK8V47FLRCfg");
   if (s != VTMAPI_OK) return s;
   Image m(8);
-  if ((s = m.Read(adapter, kNvramFlrCfgBase)) != VTMAPI_OK) return s;
+  if ((s = m.ReadAt(adapter, kNvramFlrCfgBase)) != VTMAPI_OK) return s;
   *value = m.W(0) == kNvramFlrCfgSignature ? m.W(4) : 0;
   return VTMAPI_OK;
 }
@@ -381,7 +394,7 @@ uint32_t SetK8V47FLRCfg(_ADAPTER_INFO* adapter, uint32_t value) {
   Image m(8);
   m.Set(0, kNvramFlrCfgSignature);
   m.Set(4, value);
-  return m.Write(adapter, kNvramFlrCfgBase);
+  return Wt3WriteEeprom(adapter, kNvramFlrCfgBase, m.At(0), 8);
 }
 
 // --- Extended VPD ----------------------------------------------------------------------
@@ -391,9 +404,11 @@ namespace {
 // The area as it is handed out: its length word (big-endian), then the
 // image as stored.
 uint32_t GetExtVpd(_ADAPTER_INFO* adapter, uint8_t* buffer, uint32_t* length) {
-  Image head(4);
-  uint32_t s = head.Read(adapter, kNvramExtVpdBase);
+  uint32_t base = 0;
+  uint32_t s = vtdm::chips::FindNvramImage(adapter, kNvramExtVpdType, 4 + kNvramExtVpdMax, &base);
   if (s != VTMAPI_OK) return s;
+  Image head(4);
+  if ((s = head.ReadAt(adapter, base)) != VTMAPI_OK) return s;
   const uint32_t stored = head.W(0);
   if (stored == 0) return VTMAPI_DATA_NOT_FOUND;
   if (stored > kNvramExtVpdMax) {
@@ -410,15 +425,18 @@ uint32_t GetExtVpd(_ADAPTER_INFO* adapter, uint8_t* buffer, uint32_t* length) {
     return VTMAPI_BUFSHORT;
   }
   *length = total;
-  return vtdm::chips::ReadNvram(adapter, kNvramExtVpdBase, buffer, total);
+  return vtdm::chips::ReadNvram(adapter, base, buffer, total);
 }
 
 uint32_t SetExtVpd(_ADAPTER_INFO* adapter, const uint8_t* image, uint32_t length) {
   if (length == 0 || length > kNvramExtVpdMax) return VTMAPI_INVALID_PARAMETER;
+  uint32_t base = 0;
+  uint32_t s = vtdm::chips::FindNvramImage(adapter, kNvramExtVpdType, 4 + kNvramExtVpdMax, &base);
+  if (s != VTMAPI_OK) return s;
   Image area(4 + length);
   area.Set(0, length);
   memcpy(area.At(4), image, length);
-  return area.Write(adapter, kNvramExtVpdBase);
+  return Wt3WriteEeprom(adapter, base, area.At(0), 4 + length);
 }
 
 uint32_t LegacyOnly(_ADAPTER_INFO* adapter) {

@@ -1,0 +1,83 @@
+#include "SimNvmLayout.h"
+
+namespace vtdm {
+namespace {
+
+void Put(std::vector<uint8_t>* b, uint32_t off, uint32_t v) {
+  (*b)[off] = static_cast<uint8_t>(v >> 24);
+  (*b)[off + 1] = static_cast<uint8_t>(v >> 16);
+  (*b)[off + 2] = static_cast<uint8_t>(v >> 8);
+  (*b)[off + 3] = static_cast<uint8_t>(v);
+}
+
+// A region's check word: the CRC-32 (IEEE 802.3, reflected) of the bytes
+// before it, stored least significant byte first.
+void PutCheckWord(std::vector<uint8_t>* b, uint32_t from, uint32_t at) {
+  uint32_t c = 0xFFFFFFFF;
+  for (uint32_t i = from; i < at; ++i) {
+    c ^= (*b)[i];
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+  }
+  c = ~c;
+  for (int k = 0; k < 4; ++k) (*b)[at + k] = static_cast<uint8_t>(c >> (8 * k));
+}
+
+void PutEntry(std::vector<uint8_t>* b, uint32_t off, uint32_t load, const SimNvmImage& i) {
+  Put(b, off, load);
+  Put(b, off + 4, (i.type & 0xF0800003) | (i.loadCode & 0xF) << 24 | (i.length & 0x007FFFFC));
+  Put(b, off + 8, i.start);
+}
+
+}  // namespace
+
+const std::vector<SimNvmImage>& SimMorvikNvmImages() {
+  // The iSCSI boot blocks of ports 0 and 1 stand in the directory, those of
+  // ports 2 and 3 and the rest in the extended directory.
+  static const std::vector<SimNvmImage> images = {
+      {"I_B_CFG", 0xC0000000, 1, 0x2000, 0x800, false},
+      {"I_B_CFG2", 0x50000000, 1, 0x2800, 0x800, false},
+      {"I_B_CFG3", 0x80000001, 1, 0x3000, 0x800, true},
+      {"I_B_CFG4", 0x90000001, 1, 0x3800, 0x800, true},
+      {"FEB_CFG", 0x10000001, 1, 0x1000, 0x400, true},
+      {"FEB_CFG2", 0x30000001, 1, 0x1400, 0x400, true},
+      {"NIC_PRTION", 0x50000001, 1, 0x10000, 512, true},
+      {"NIV", 0xD0000001, 1, 0x10200, 1128, true},
+      {"NIVPROFILES", 0xD0000003, 1, 0x10800, 10240, true},
+      {"VLAN_TABLE", 0x80800001, 0, 0x13000, 4300, true},
+      {"VPD", 0xA0000001, 1, 0x14800, 0x800, true},
+  };
+  return images;
+}
+
+std::vector<uint8_t> SimMorvikNvmLayout() {
+  std::vector<uint8_t> b(kSimNvmExtDirStart + kSimNvmExtDirLength, 0);
+  // Bootstrap: signature, load address, length in words, NVRAM start, check.
+  Put(&b, 0, 0x669955AA);
+  Put(&b, 4, 0x08000000);
+  Put(&b, 8, kSimNvmBc1Length / 4);
+  Put(&b, 12, kSimNvmBc1Start);
+  PutCheckWord(&b, 0, 16);
+  uint32_t dirEntry = 0, extCount = 0, extTotal = 0;
+  for (const SimNvmImage& i : SimMorvikNvmImages()) {
+    if (!i.extended) {
+      PutEntry(&b, 20 + 12 * dirEntry++, 0, i);
+      continue;
+    }
+    PutEntry(&b, kSimNvmExtDirStart + 8 + 12 * extCount++, 0, i);
+    extTotal += i.length;
+  }
+  PutEntry(&b, 20 + 12 * 15, 0, SimNvmImage{"", 0xE0000000, 0, kSimNvmExtDirStart, kSimNvmExtDirLength, false});
+  PutCheckWord(&b, 20, 252);
+  Put(&b, kSimNvmExtDirStart, extCount);
+  Put(&b, kSimNvmExtDirStart + 4, extTotal);
+  PutCheckWord(&b, kSimNvmExtDirStart, kSimNvmExtDirStart + 776);
+  return b;
+}
+
+uint32_t SimNvmImageStart(uint32_t type) {
+  for (const SimNvmImage& i : SimMorvikNvmImages())
+    if (i.type == type) return i.start;
+  return 0;
+}
+
+}  // namespace vtdm

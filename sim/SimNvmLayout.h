@@ -1,0 +1,48 @@
+// The NVRAM layout the simulated adapters of the Morvik family carry: the
+// bootstrap record at 0, the sixteen-entry directory at 20 with its check
+// word at 252, and the extended directory named by directory entry 15, each
+// image listed with its type, load code, length and start. The configuration
+// blocks the images stand for start out as zeros (never written).
+//
+// Written from the layout's own description, apart from the library's
+// directory reader, so the two can be checked against each other.
+#ifndef VTDM_SIM_SIM_NVM_LAYOUT_H
+#define VTDM_SIM_SIM_NVM_LAYOUT_H
+
+#include <cstdint>
+#include <vector>
+
+namespace vtdm {
+
+struct SimNvmImage {
+  const char* name;    // the image kind's name
+  uint32_t type;       // directory type
+  uint32_t loadCode;   // 1 to 8, 0 for none
+  uint32_t start;      // NVRAM byte offset
+  uint32_t length;     // bytes
+  bool extended;       // listed in the extended directory
+};
+
+// The images the layout lists, in directory order (directory first, then the
+// extended directory), the extended directory itself left out.
+const std::vector<SimNvmImage>& SimMorvikNvmImages();
+
+// Where the extended directory lies, and its length with its check word.
+constexpr uint32_t kSimNvmExtDirStart = 0xF000;
+constexpr uint32_t kSimNvmExtDirLength = 780;
+// The first bootcode the bootstrap record describes.
+constexpr uint32_t kSimNvmBc1Start = 0x4000;
+constexpr uint32_t kSimNvmBc1Length = 0x400;
+
+// The NVRAM's first bytes up to the end of the extended directory: the
+// bootstrap record, the directory and the extended directory with their
+// check words, zeros between them. Written over the start of nvram.bin.
+std::vector<uint8_t> SimMorvikNvmLayout();
+
+// Where the layout puts the image of `type`: its start, or 0 when it lists
+// none.
+uint32_t SimNvmImageStart(uint32_t type);
+
+}  // namespace vtdm
+
+#endif

@@ -1,0 +1,34 @@
+// Chip support's road to the NVRAM directory: the directory reader over the
+// driver's NVRAM requests.
+#include "ChipAccess.h"
+#include "NvmDirectory.h"
+
+#include "AdapterInfo.h"
+#include "VtmapiLog.h"
+#include "VtmapiStatus.h"
+
+namespace vtdm {
+namespace chips {
+
+uint32_t FindNvramImage(_ADAPTER_INFO* adapter, uint32_t type, uint32_t need, uint32_t* start) {
+  uint32_t readStatus = VTMAPI_OK;
+  const nvmdir::ReadFn read = [&](uint32_t offset, uint8_t* bytes, uint32_t len) {
+    readStatus = ReadNvram(adapter, offset, bytes, len);
+    return readStatus == VTMAPI_OK;
+  };
+  nvmdir::ImagePlace place;
+  if (!nvmdir::FindImage(read, type, &place)) {
+    LogMsg(VTMAPI_LOG_DEBUG, "FindNvramImage() no image of type 0x%08X in the NVRAM directory\r\n", type);
+    return readStatus != VTMAPI_OK ? readStatus : VTMAPI_NO_NVMDIR_FOUND;
+  }
+  if (place.length < need) {
+    LogMsg(VTMAPI_LOG_DEBUG, "FindNvramImage() the image of type 0x%08X holds %u bytes, %u needed\r\n", type,
+           place.length, need);
+    return VTMAPI_INVALID_NVRAM_SIZE;
+  }
+  *start = place.start;
+  return VTMAPI_OK;
+}
+
+}  // namespace chips
+}  // namespace vtdm

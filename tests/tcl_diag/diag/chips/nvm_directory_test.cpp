@@ -1,0 +1,216 @@
+// The NVRAM directory: the reader over hand-made directories, and chip
+// support finding its Morvik images where the directory lists them.
+#include "ChipLayout.h"
+#include "LinkTestUtil.h"
+#include "NvmDirectory.h"
+#include "PartitionCfg.h"
+#include "SimNvmLayout.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <map>
+
+using namespace vtdm_test;
+
+namespace {
+
+constexpr uint32_t kExt = 0x800;  // where the hand-made extended directories lie
+
+struct Nvm {
+  std::vector<uint8_t> bytes = std::vector<uint8_t>(0x1000, 0);
+  void Word(uint32_t off, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.at(off + i) = static_cast<uint8_t>(v >> (24 - 8 * i));
+  }
+  // A three-word entry: load address, type | load code | length, start.
+  void Entry(uint32_t off, uint32_t attr, uint32_t start) {
+    Word(off, 0x08000000);
+    Word(off + 4, attr);
+    Word(off + 8, start);
+  }
+  vtdm::nvmdir::ReadFn Reader() const {
+    return [this](uint32_t off, uint8_t* out, uint32_t len) {
+      if (uint64_t{off} + len > bytes.size()) return false;
+      memcpy(out, &bytes[off], len);
+      return true;
+    };
+  }
+};
+
+// Directory entries 0 to 2 and the extended directory (entry 15) with two
+// entries, as the layout's description gives them.
+Nvm Sample(uint32_t extCount = 2, uint32_t extLength = 780) {
+  Nvm n;
+  n.Entry(20, 0xC0000000 | 0x01000000 | 0x800, 0x2000);        // I_B_CFG
+  n.Entry(32, 0x10000000 | 0x01000000 | 0x0, 0x2800);          // RBX, free (length 0)
+  n.Entry(44, 0x50000000 | 0x01000000 | 0x7FFFFC, 0x3000);     // I_B_CFG2, longest length
+  n.Entry(20 + 12 * 15, 0xE0000000 | extLength, kExt);
+  n.Word(kExt, extCount);
+  n.Entry(kExt + 8, 0x50000001 | 0x01000000 | 512, 0x10000);   // NIC_PRTION
+  n.Entry(kExt + 20, 0x10000000 | 0x0, 0x600);                 // RBX again, length 0
+  return n;
+}
+
+}  // namespace
+
+TEST(NvmDirectory, FindsImagesInTheDirectoryAndTheExtendedDirectory) {
+  struct Case {
+    const char* what;
+    Nvm nvm;
+    uint32_t type;
+    bool found;
+    uint32_t start, length;
+    bool extended;
+    uint32_t index;
+  };
+  const Case cases[] = {
+      {"directory entry", Sample(), 0xC0000000, true, 0x2000, 0x800, false, 0},
+      {"length bits of a directory entry", Sample(), 0x50000000, true, 0x3000, 0x7FFFFC, false, 2},
+      {"extended entry", Sample(), 0x50000001, true, 0x10000, 512, true, 0},
+      {"a free directory entry is passed over; an extended one counts by type", Sample(), 0x10000000, true, 0x600,
+       0, true, 1},
+      {"entries at and beyond the count are not in use", Sample(1), 0x10000000, false, 0, 0, false, 0},
+      {"absent type", Sample(), 0xD0000001, false, 0, 0, false, 0},
+      {"65 entries", Sample(65, 0x7FFFFC), 0x50000001, false, 0, 0, false, 0},
+      {"entries past the extended directory's length", Sample(2, 20), 0x50000001, false, 0, 0, false, 0},
+  };
+  for (const Case& c : cases) {
+    vtdm::nvmdir::ImagePlace p;
+    ASSERT_EQ(c.found, vtdm::nvmdir::FindImage(c.nvm.Reader(), c.type, &p)) << c.what;
+    if (!c.found) continue;
+    EXPECT_EQ(c.start, p.start) << c.what;
+    EXPECT_EQ(c.length, p.length) << c.what;
+    EXPECT_EQ(c.extended, p.extended) << c.what;
+    EXPECT_EQ(c.index, p.index) << c.what;
+  }
+  Nvm noExt = Sample();
+  noExt.Word(20 + 12 * 15 + 4, 0);  // entry 15 free: no extended directory
+  vtdm::nvmdir::ImagePlace p;
+  EXPECT_FALSE(vtdm::nvmdir::FindImage(noExt.Reader(), 0x50000001, &p));
+  const vtdm::nvmdir::ReadFn failing = [](uint32_t, uint8_t*, uint32_t) { return false; };
+  EXPECT_FALSE(vtdm::nvmdir::FindImage(failing, 0xC0000000, &p));
+}
+
+TEST(NvmDirectory, CheckWordIsTheCrcStoredLeastSignificantByteFirst) {
+  const uint8_t text[] = "123456789";
+  const uint32_t crc = static_cast<uint32_t>(crc32(0, text, 9));  // 0xCBF43926
+  ASSERT_EQ(0xCBF43926u, crc);
+  EXPECT_EQ(0x2639F4CBu, vtdm::nvmdir::CheckWord(text, 9));
+  Nvm n = Sample();
+  const uint32_t dirCrc = static_cast<uint32_t>(crc32(0, &n.bytes[20], 232));
+  EXPECT_FALSE(vtdm::nvmdir::DirectoryIntact(n.Reader()));
+  for (int i = 0; i < 4; ++i) n.bytes[252 + i] = static_cast<uint8_t>(dirCrc >> (8 * i));
+  EXPECT_TRUE(vtdm::nvmdir::DirectoryIntact(n.Reader()));
+}
+
+namespace {
+
+std::string NvramOf(const std::string& ifname) {
+  std::string img;
+  EXPECT_TRUE(vtdm::ReadFile(vtdm::SimAdapterDir(vtdm::SysRoot(), ifname) + "/nvram.bin", img));
+  return img;
+}
+
+void PutNvram(const std::string& ifname, const std::string& img) {
+  std::string err;
+  ASSERT_TRUE(vtdm::SetSimImage(vtdm::SysRoot(), ifname, vtdm::SimImage::kNvram, img, &err)) << err;
+}
+
+uint32_t Be(const std::string& img, uint32_t off) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(img.at(off + i));
+  return v;
+}
+
+void SetBe(std::string* img, uint32_t off, uint32_t v) {
+  for (int i = 0; i < 4; ++i) (*img)[off + i] = static_cast<char>(v >> (24 - 8 * i));
+}
+
+// The byte offset of the extended entry of `type` in a Morvik NVRAM, read
+// as the layout describes it: entry 15 names the extended directory, whose
+// entries follow its count and total.
+uint32_t ExtEntryOf(const std::string& img, uint32_t type) {
+  const uint32_t ext = Be(img, 20 + 12 * 15 + 8);
+  for (uint32_t i = 0; i < Be(img, ext); ++i)
+    if ((Be(img, ext + 8 + 12 * i + 4) & 0xF0800003) == type) return ext + 8 + 12 * i;
+  ADD_FAILURE() << "type " << std::hex << type << " not listed";
+  return 0;
+}
+
+bool AllZero(const std::string& img, uint32_t off, uint32_t len) {
+  return img.compare(off, len, std::string(len, '\0')) == 0;
+}
+
+}  // namespace
+
+TEST(NvmDirectory, TheSimulatedMorvikNvramListsEveryImageTheReaderFinds) {
+  vtdm_test::ScopedFreshRoot root;
+  SimNic nic = MakeNic("eth4", vtdm::SimFamily::kMorvik, "0000:04:00.0", "00:10:18:aa:00:04");
+  const std::string img = NvramOf("eth4");
+  const vtdm::nvmdir::ReadFn read = [&img](uint32_t off, uint8_t* out, uint32_t len) {
+    if (uint64_t{off} + len > img.size()) return false;
+    memcpy(out, img.data() + off, len);
+    return true;
+  };
+  EXPECT_TRUE(vtdm::nvmdir::DirectoryIntact(read));
+  ASSERT_FALSE(vtdm::SimMorvikNvmImages().empty());
+  for (const vtdm::SimNvmImage& i : vtdm::SimMorvikNvmImages()) {
+    vtdm::nvmdir::ImagePlace p;
+    ASSERT_TRUE(vtdm::nvmdir::FindImage(read, i.type, &p)) << i.name;
+    EXPECT_EQ(i.start, p.start) << i.name;
+    EXPECT_EQ(i.length, p.length) << i.name;
+    EXPECT_EQ(i.extended, p.extended) << i.name;
+  }
+}
+
+TEST(NvmDirectory, ChipSupportWritesAMorvikImageWhereTheDirectoryPutsIt) {
+  vtdm_test::ScopedFreshRoot root;
+  SimNic nic = MakeNic("eth4", vtdm::SimFamily::kMorvik, "0000:04:00.0", "00:10:18:aa:00:04");
+  std::string img = NvramOf("eth4");
+  const uint32_t entry = ExtEntryOf(img, 0x80800001);  // VLAN_TABLE
+  const uint32_t oldStart = Be(img, entry + 8);
+  constexpr uint32_t kMoved = 0x30000;
+  SetBe(&img, entry + 8, kMoved);
+  PutNvram("eth4", img);
+
+  Vt_NIC_VLAN_TABLE_CFG t{};
+  t.version = 1;
+  t.port_cfg[1].vlan_mode = 2;
+  t.func_cfg[1].pvid = 100;
+  t.func_cfg[1].pcp = 5;
+  ASSERT_EQ(201u, SetK8V47NicVLanCfg(&nic.rec, &t));
+  img = NvramOf("eth4");
+  EXPECT_EQ(1u, Be(img, kMoved)) << "revision";
+  EXPECT_EQ(2u, Be(img, kMoved + 12)) << "port 1's VLAN mode";
+  EXPECT_EQ(0x50064u, Be(img, kMoved + 24 + 4)) << "function 1's pvid and pcp";
+  EXPECT_TRUE(AllZero(img, oldStart, 4296)) << "the old place is left alone";
+  Vt_NIC_VLAN_TABLE_CFG back{};
+  back.version = 1;
+  ASSERT_EQ(0u, GetK8V47NicVLanCfg(&nic.rec, &back));
+  EXPECT_EQ(2u, back.port_cfg[1].vlan_mode);
+  EXPECT_EQ(100u, back.func_cfg[1].pvid);
+}
+
+TEST(NvmDirectory, AnImageTheDirectoryDoesNotListIsRefusedAndNothingIsWritten) {
+  vtdm_test::ScopedFreshRoot root;
+  SimNic nic = MakeNic("eth4", vtdm::SimFamily::kMorvik, "0000:04:00.0", "00:10:18:aa:00:04");
+  std::string img = NvramOf("eth4");
+  const uint32_t vpd = ExtEntryOf(img, 0xA0000001);
+  const uint32_t vpdStart = Be(img, vpd + 8);
+  const uint32_t part = ExtEntryOf(img, 0x50000001);
+  SetBe(&img, vpd + 4, 0xC0800003 | 0x01000000 | 0x800);            // now a BDN image
+  SetBe(&img, part + 4, 0x50000001 | 0x01000000 | 256);             // NIC_PRTION too short
+  PutNvram("eth4", img);
+  const std::string before = NvramOf("eth4");
+
+  const uint8_t vpdImage[8] = {0x82, 0x04, 0, 'A', 'B', 'C', 'D', 0x78};
+  EXPECT_EQ(247u, SetK8V47ExtVpd(&nic.rec, vpdImage, sizeof vpdImage));
+  uint32_t len = 0;
+  EXPECT_EQ(247u, GetK8V47ExtVpd(&nic.rec, nullptr, &len));
+  Vt_NIC_PART_CFG c{};
+  c.version = 5;
+  EXPECT_EQ(240u, GetK8V47NicPartCfg(&nic.rec, &c));
+  EXPECT_EQ(240u, SetK8V47NicPartCfg(&nic.rec, &c));
+  EXPECT_EQ(before, NvramOf("eth4"));
+  EXPECT_TRUE(AllZero(before, vpdStart, 0x800));
+}
