@@ -1,6 +1,7 @@
-// Where a port's iSCSI boot configuration block lies in the NVRAM of the
-// families that keep one, and its two sizes (the older block of the first
-// and second generations, the longer Morvik block).
+// Where a function's iSCSI boot configuration block lies in the NVRAM of the
+// first and second generations (a Morvik port's block is where the NVRAM
+// directory lists it), and the two sizes (the older block of the first and
+// second generations, the longer Morvik block).
 #ifndef VTDM_API_ISCSI_CFG_BLOCK_H
 #define VTDM_API_ISCSI_CFG_BLOCK_H
 

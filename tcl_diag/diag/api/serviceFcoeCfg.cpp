@@ -1,31 +1,38 @@
 // The FCoE boot configuration: one 1024-byte NVRAM block per port of a
-// Morvik adapter (through the interface's NVRAM requests) and the adapter's
+// Morvik adapter, where its NVRAM directory lists it (through the
+// interface's NVRAM requests) and the adapter's
 // whole FCoE boot image on a Zr4 adapter (through its driver's secure NVRAM
 // access), read and written as stored, with diagnostics mode held for the
 // call.
 #include "VtmapiFcoeCfg.h"
 
 #include "ApiFrame.h"
+#include "ChipAccess.h"
 #include "ChipFamily.h"
 #include "ChipNvram.h"
+#include "NvmDirectory.h"
 #include "ServiceInternal.h"
 #include "VtmapiLock.h"
 #include "VtmapiLog.h"
 
 namespace {
 
-// Where the blocks sit in NVRAM: after the settings blocks, one per port
-// (Morvik) or function (Zr4).
-constexpr uint32_t kFcoeCfgBase = 0x1000;
+// A Morvik port's block (1,024 bytes) lies where the NVRAM directory lists
+// it: FEB_CFG for the first port, FEB_CFG2 for the second.
 constexpr uint32_t kFcoeCfgSize = 0x400;
-
-uint32_t BlockOffset(const ADAPTER_INFO& a) {
-  if (FamilyOf(&a)->Serves(kFamilySecureNvm)) return kZr4NvmFcoeCfgImage;
-  return kFcoeCfgBase + (a.function_no & 1) * kFcoeCfgSize;
-}
 
 uint32_t BlockSize(const ADAPTER_INFO& a) {
   return FamilyOf(&a)->Serves(kFamilySecureNvm) ? kZr4NvmFcoeCfgImageLen : kFcoeCfgSize;
+}
+
+// Where the block lies: 0 with its offset, or why it cannot be found.
+uint32_t BlockOffset(ADAPTER_INFO* a, uint32_t* offset) {
+  if (FamilyOf(a)->Serves(kFamilySecureNvm)) {
+    *offset = kZr4NvmFcoeCfgImage;
+    return VTMAPI_OK;
+  }
+  const uint32_t type = (a->function_no & 1) == 0 ? vtdm::nvmdir::kTypeFcoeBootCfg : vtdm::nvmdir::kTypeFcoeBootCfg2;
+  return vtdm::chips::FindNvramImage(a, type, kFcoeCfgSize, offset);
 }
 
 uint32_t GetFcoeBlock(ADAPTER_INFO* a, uint8_t* buffer, uint32_t* length) {
@@ -38,17 +45,22 @@ uint32_t GetFcoeBlock(ADAPTER_INFO* a, uint8_t* buffer, uint32_t* length) {
     *length = size;
     return VTMAPI_BUFSHORT;
   }
+  uint32_t offset = 0;
+  uint32_t s = BlockOffset(a, &offset);
+  if (s != VTMAPI_OK) return s;
   *length = size;
-  if (FamilyOf(a)->Serves(kFamilySecureNvm)) return secure_nvm_read(a->service_name, BlockOffset(*a), size, buffer, 1);
-  return Wt3ReadEeprom(a, BlockOffset(*a), buffer, size);
+  if (FamilyOf(a)->Serves(kFamilySecureNvm)) return secure_nvm_read(a->service_name, offset, size, buffer, 1);
+  return Wt3ReadEeprom(a, offset, buffer, size);
 }
 
 uint32_t SetFcoeBlock(ADAPTER_INFO* a, const uint32_t* block, uint32_t length) {
   const uint32_t size = BlockSize(*a);
   if (length != size) return VTMAPI_INVALID_PARAMETER;
-  if (FamilyOf(a)->Serves(kFamilySecureNvm))
-    return secure_nvm_write_data_internal(a->service_name, BlockOffset(*a), block, size);
-  return Wt3WriteEeprom(a, BlockOffset(*a), block, size);
+  uint32_t offset = 0;
+  uint32_t s = BlockOffset(a, &offset);
+  if (s != VTMAPI_OK) return s;
+  if (FamilyOf(a)->Serves(kFamilySecureNvm)) return secure_nvm_write_data_internal(a->service_name, offset, block, size);
+  return Wt3WriteEeprom(a, offset, block, size);
 }
 
 // The temporary diagnostics frame around one chip routine.

@@ -2,47 +2,49 @@
 // stored (32-bit big-endian words), by the handle of the network function or
 // of its iSCSI child. The second generation and the first
 // generation keep the older 1,024-byte block per PCI function, Morvik the
-// 2,048-byte block per port; the Zr4 family keeps the adapter's whole iSCSI
+// 2,048-byte block per port where its NVRAM directory lists it; the Zr4 family keeps the adapter's whole iSCSI
 // boot image behind its driver's secure NVRAM access. Diagnostics mode is
 // taken for the length of a call when the caller does not hold it.
 #include "ServiceInternal.h"
 
 #include "ApiFrame.h"
 #include "ChipFamily.h"
+#include "ChipAccess.h"
 #include "ChipNvram.h"
 #include "IscsiCfgBlock.h"
+#include "NvmDirectory.h"
 #include "VtmapiApi.h"
 #include "VtmapiLock.h"
 #include "VtmapiLog.h"
 
 namespace {
 
-// Where the block of a port lies in the per-port area; false past its ports.
-bool PortBlock(uint32_t port, uint32_t blockSize, uint32_t* offset, uint32_t* size) {
-  if (port >= kNvramIscsiCfgPorts) return false;
-  *offset = kNvramIscsiCfgBase + port * kNvramIscsiCfgPortStride;
-  *size = blockSize;
-  return true;
+// Where the block of a function lies in the per-function area: 36 past its
+// functions.
+uint32_t BlockPerFunction(_ADAPTER_INFO* a, uint32_t* offset, uint32_t* size) {
+  if (a->function_no >= kNvramIscsiCfgPorts) return VTMAPI_NOT_SUPPORTED_NIC;
+  *offset = kNvramIscsiCfgBase + a->function_no * kNvramIscsiCfgPortStride;
+  *size = kIscsiCfgBlockSizeV1;
+  return VTMAPI_OK;
 }
-
-// The families' blocks (the iscsi_cfg_block hook).
-bool BlockPerFunction(const _ADAPTER_INFO* a, uint32_t* offset, uint32_t* size) {
-  return PortBlock(a->function_no, kIscsiCfgBlockSizeV1, offset, size);
+// A Morvik port's block where the NVRAM directory lists it: I_B_CFG for the
+// first port, I_B_CFG2 for the second.
+uint32_t BlockPerPort(_ADAPTER_INFO* a, uint32_t* offset, uint32_t* size) {
+  const uint32_t type = (a->function_no & 1) == 0 ? vtdm::nvmdir::kTypeIscsiBootCfg : vtdm::nvmdir::kTypeIscsiBootCfg2;
+  *size = kIscsiCfgBlockSizeV2;
+  return vtdm::chips::FindNvramImage(a, type, kIscsiCfgBlockSizeV2, offset);
 }
-bool BlockPerPort(const _ADAPTER_INFO* a, uint32_t* offset, uint32_t* size) {
-  return PortBlock(a->function_no & 1, kIscsiCfgBlockSizeV2, offset, size);
-}
-bool BlockInImage(const _ADAPTER_INFO*, uint32_t* offset, uint32_t* size) {
+uint32_t BlockInImage(_ADAPTER_INFO*, uint32_t* offset, uint32_t* size) {
   *offset = kZr4NvmIscsiCfgImage;
   *size = kZr4NvmIscsiCfgImageLen;
-  return true;
+  return VTMAPI_OK;
 }
 
-// Where the block lies and how long it is, for the family; false when the
-// family has none.
-bool BlockOf(const ADAPTER_INFO& a, uint32_t* offset, uint32_t* size) {
-  auto block = FamilyOf(&a)->hooks.iscsi_cfg_block;
-  return block != nullptr && block(&a, offset, size);
+// Where the block lies and how long it is, for the family: 0, 36 when the
+// family has none, or why the port has none.
+uint32_t BlockOf(ADAPTER_INFO* a, uint32_t* offset, uint32_t* size) {
+  auto block = FamilyOf(a)->hooks.iscsi_cfg_block;
+  return block != nullptr ? block(a, offset, size) : VTMAPI_NOT_SUPPORTED_NIC;
 }
 
 // The network function of an iSCSI child's handle: the child's block is its
@@ -72,9 +74,9 @@ VTMAPI_STATUS Framed(const char* name, uint32_t handle, Routine routine) {
   s = diag.Enter(inDiag != 0);
   if (s != VTMAPI_OK) return s;
   uint32_t offset = 0, size = 0;
-  if (!BlockOf(copy, &offset, &size)) {
-    LogMsg(VTMAPI_LOG_DEBUG, "%s() not supported NIC card\r\n", name);
-    return VTMAPI_NOT_SUPPORTED_NIC;
+  if ((s = BlockOf(&copy, &offset, &size)) != VTMAPI_OK) {
+    if (s == VTMAPI_NOT_SUPPORTED_NIC) LogMsg(VTMAPI_LOG_DEBUG, "%s() not supported NIC card\r\n", name);
+    return s;
   }
   s = routine(&copy, offset, size);
   LogMsg(VTMAPI_LOG_INFO, "%s() return %u\r\n", name, s);

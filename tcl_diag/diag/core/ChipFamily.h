@@ -134,9 +134,9 @@ struct ChipFamilyHooks {
                              Vt_SRIOV_VF_STATS* vfStats, const char** routine);
   uint32_t (*sriov_vf_info)(_ADAPTER_INFO* adapter, uint32_t* count, Vt_SRIOV_VF_INFO* info, const char** routine);
   // Where the port's iSCSI boot configuration block lies and how long it is
-  // (the api's own routine); false when the port has none. Not served: the
-  // caller's "not supported NIC".
-  bool (*iscsi_cfg_block)(const _ADAPTER_INFO* adapter, uint32_t* offset, uint32_t* size);
+  // (the api's own routine): 0, or the status that says why the port has
+  // none. Not served: the caller's "not supported NIC".
+  uint32_t (*iscsi_cfg_block)(_ADAPTER_INFO* adapter, uint32_t* offset, uint32_t* size);
 };
 
 struct ChipFamily {

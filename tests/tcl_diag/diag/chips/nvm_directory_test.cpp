@@ -2,6 +2,7 @@
 // support finding its Morvik images where the directory lists them.
 #include "ChipLayout.h"
 #include "LinkTestUtil.h"
+#include "NvmDirEdit.h"
 #include "NvmDirectory.h"
 #include "PartitionCfg.h"
 #include "SimNvmLayout.h"
@@ -116,27 +117,6 @@ void PutNvram(const std::string& ifname, const std::string& img) {
   ASSERT_TRUE(vtdm::SetSimImage(vtdm::SysRoot(), ifname, vtdm::SimImage::kNvram, img, &err)) << err;
 }
 
-uint32_t Be(const std::string& img, uint32_t off) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(img.at(off + i));
-  return v;
-}
-
-void SetBe(std::string* img, uint32_t off, uint32_t v) {
-  for (int i = 0; i < 4; ++i) (*img)[off + i] = static_cast<char>(v >> (24 - 8 * i));
-}
-
-// The byte offset of the extended entry of `type` in a Morvik NVRAM, read
-// as the layout describes it: entry 15 names the extended directory, whose
-// entries follow its count and total.
-uint32_t ExtEntryOf(const std::string& img, uint32_t type) {
-  const uint32_t ext = Be(img, 20 + 12 * 15 + 8);
-  for (uint32_t i = 0; i < Be(img, ext); ++i)
-    if ((Be(img, ext + 8 + 12 * i + 4) & 0xF0800003) == type) return ext + 8 + 12 * i;
-  ADD_FAILURE() << "type " << std::hex << type << " not listed";
-  return 0;
-}
-
 bool AllZero(const std::string& img, uint32_t off, uint32_t len) {
   return img.compare(off, len, std::string(len, '\0')) == 0;
 }
@@ -167,10 +147,9 @@ TEST(NvmDirectory, ChipSupportWritesAMorvikImageWhereTheDirectoryPutsIt) {
   vtdm_test::ScopedFreshRoot root;
   SimNic nic = MakeNic("eth4", vtdm::SimFamily::kMorvik, "0000:04:00.0", "00:10:18:aa:00:04");
   std::string img = NvramOf("eth4");
-  const uint32_t entry = ExtEntryOf(img, 0x80800001);  // VLAN_TABLE
-  const uint32_t oldStart = Be(img, entry + 8);
+  const uint32_t oldStart = NvmStartOf(img, 0x80800001);  // VLAN_TABLE
   constexpr uint32_t kMoved = 0x30000;
-  SetBe(&img, entry + 8, kMoved);
+  MoveNvmImage(&img, 0x80800001, kMoved);
   PutNvram("eth4", img);
 
   Vt_NIC_VLAN_TABLE_CFG t{};
@@ -180,9 +159,9 @@ TEST(NvmDirectory, ChipSupportWritesAMorvikImageWhereTheDirectoryPutsIt) {
   t.func_cfg[1].pcp = 5;
   ASSERT_EQ(201u, SetK8V47NicVLanCfg(&nic.rec, &t));
   img = NvramOf("eth4");
-  EXPECT_EQ(1u, Be(img, kMoved)) << "revision";
-  EXPECT_EQ(2u, Be(img, kMoved + 12)) << "port 1's VLAN mode";
-  EXPECT_EQ(0x50064u, Be(img, kMoved + 24 + 4)) << "function 1's pvid and pcp";
+  EXPECT_EQ(1u, NvmWord(img, kMoved)) << "revision";
+  EXPECT_EQ(2u, NvmWord(img, kMoved + 12)) << "port 1's VLAN mode";
+  EXPECT_EQ(0x50064u, NvmWord(img, kMoved + 24 + 4)) << "function 1's pvid and pcp";
   EXPECT_TRUE(AllZero(img, oldStart, 4296)) << "the old place is left alone";
   Vt_NIC_VLAN_TABLE_CFG back{};
   back.version = 1;
@@ -195,11 +174,10 @@ TEST(NvmDirectory, AnImageTheDirectoryDoesNotListIsRefusedAndNothingIsWritten) {
   vtdm_test::ScopedFreshRoot root;
   SimNic nic = MakeNic("eth4", vtdm::SimFamily::kMorvik, "0000:04:00.0", "00:10:18:aa:00:04");
   std::string img = NvramOf("eth4");
-  const uint32_t vpd = ExtEntryOf(img, 0xA0000001);
-  const uint32_t vpdStart = Be(img, vpd + 8);
-  const uint32_t part = ExtEntryOf(img, 0x50000001);
-  SetBe(&img, vpd + 4, 0xC0800003 | 0x01000000 | 0x800);            // now a BDN image
-  SetBe(&img, part + 4, 0x50000001 | 0x01000000 | 256);             // NIC_PRTION too short
+  const uint32_t vpdStart = NvmStartOf(img, 0xA0000001);
+  RetypeNvmImage(&img, 0xA0000001, 0xC0800003);  // now a BDN image
+  const uint32_t part = NvmEntryOf(img, 0x50000001);
+  SetNvmWord(&img, part + 4, 0x50000001 | 0x01000000 | 256);  // NIC_PRTION too short
   PutNvram("eth4", img);
   const std::string before = NvramOf("eth4");
 

@@ -1,0 +1,70 @@
+// Reads and edits the directory of a Morvik NVRAM image held as bytes, as
+// the layout describes it: directory entries of three big-endian words
+// (load address; type 0xF0800003 | load code | length 0x007FFFFC; start) at
+// 20 + 12 x i, the directory's check word at 252 (CRC-32 of bytes 20 to
+// 251, least significant byte first), and in entry 15 the extended
+// directory: a count, a byte total and entries of the same three words.
+#ifndef VTDM_TEST_NVM_DIR_EDIT_H
+#define VTDM_TEST_NVM_DIR_EDIT_H
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <string>
+
+namespace vtdm_test {
+
+inline uint32_t NvmWord(const std::string& img, uint32_t off) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(img.at(off + i));
+  return v;
+}
+
+inline void SetNvmWord(std::string* img, uint32_t off, uint32_t v) {
+  for (int i = 0; i < 4; ++i) (*img).at(off + i) = static_cast<char>(v >> (24 - 8 * i));
+}
+
+// The byte offset of the entry (directory, then extended directory) that
+// holds `type`; 0 with a failure when none does.
+inline uint32_t NvmEntryOf(const std::string& img, uint32_t type) {
+  for (uint32_t i = 0; i < 16; ++i) {
+    const uint32_t attr = NvmWord(img, 20 + 12 * i + 4);
+    if ((attr & 0x007FFFFC) != 0 && (attr & 0xF0800003) == type) return 20 + 12 * i;
+  }
+  const uint32_t ext = NvmWord(img, 20 + 12 * 15 + 8);
+  for (uint32_t i = 0; i < NvmWord(img, ext); ++i)
+    if ((NvmWord(img, ext + 8 + 12 * i + 4) & 0xF0800003) == type) return ext + 8 + 12 * i;
+  ADD_FAILURE() << "type 0x" << std::hex << type << " not listed";
+  return 0;
+}
+
+// The start an entry gives.
+inline uint32_t NvmStartOf(const std::string& img, uint32_t type) { return NvmWord(img, NvmEntryOf(img, type) + 8); }
+
+// Writes the directory's check word for its entries as they now are.
+inline void FixNvmDirCheckWord(std::string* img) {
+  const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(img->data() + 20), 232));
+  for (int i = 0; i < 4; ++i) (*img).at(252 + i) = static_cast<char>(crc >> (8 * i));
+}
+
+// Points the entry of `type` at `start`; the directory's check word follows.
+inline void MoveNvmImage(std::string* img, uint32_t type, uint32_t start) {
+  const uint32_t entry = NvmEntryOf(*img, type);
+  ASSERT_NE(0u, entry);
+  SetNvmWord(img, entry + 8, start);
+  FixNvmDirCheckWord(img);
+}
+
+// Gives the entry of `type` another type, so that the directory no longer
+// lists `type`.
+inline void RetypeNvmImage(std::string* img, uint32_t type, uint32_t other) {
+  const uint32_t entry = NvmEntryOf(*img, type);
+  ASSERT_NE(0u, entry);
+  SetNvmWord(img, entry + 4, (NvmWord(*img, entry + 4) & ~0xF0800003u) | other);
+  FixNvmDirCheckWord(img);
+}
+
+}  // namespace vtdm_test
+
+#endif
