@@ -6,6 +6,7 @@
 #include "FwUpgZv2.h"
 #include "Kzx2Helper.h"
 #include "SysRoot.h"
+#include "Zr4CfgOptions.h"
 #include "VtmapiLog.h"
 #include "VtmapiService.h"
 
@@ -427,6 +428,10 @@ toe_status_t shim_readblk(u32_t d, u32_t a, u32_t n, u32_t* p, bool s) {
 toe_status_t shim_writeblk(u32_t d, u32_t a, u32_t n, u32_t* p, bool s) {
   return g_Kzx2Helper.td_write_nv_mem_blk(d, a, n, p, s);
 }
+toe_status_t shim_read_cfg(u32_t d, FWUPG_CFG_DATA_T* items, U32 n) { return g_Kzx2Helper.td_read_nvm_cfg(d, items, n); }
+toe_status_t shim_write_cfg(u32_t d, FWUPG_CFG_DATA_T* items, U32 n) {
+  return g_Kzx2Helper.td_write_nvm_cfg(d, items, n);
+}
 toe_status_t shim_readreg(u32_t d, u32_t a, u32_t* v) { return g_Kzx2Helper.td_read_reg32(d, a, v); }
 toe_status_t shim_writereg(u32_t d, u32_t a, u32_t v) { return g_Kzx2Helper.td_write_reg32(d, a, v); }
 int shim_exec(Tcl_Interp* i, u8_t* c, u8_t all) { return g_Kzx2Helper.tm_exec_cmd(i, c, all); }
@@ -476,6 +481,8 @@ _NVM_INTERFACE_ nvm_interface_internal(Tcl_Interp* interp, void* clientData) {
   nvm.m_disp_dev_info = shim_info;
   nvm.m_error_handler = error_handler;
   nvm.m_chip_rev_id = g_AdapterInfoEx.chip_rev_id;
+  nvm.m_td_read_nvm_cfg = shim_read_cfg;
+  nvm.m_td_write_nvm_cfg = shim_write_cfg;
   return nvm;
 }
 
@@ -512,6 +519,9 @@ int CheckCRConMBIUprgade(Tcl_Interp* interp) { return EvalWords(interp, {"crc"})
 bool _CanUpgradeFW(const Vt_ADAPTER_INFO_EX* info) { return g_Kzx2Helper.CanUpgradeFW(info); }
 
 Tcl_Interp* CreateInterp() {
+  // The engines linked into the library join the facade before the first
+  // command runs.
+  RegisterZr4CfgOptionOps();
   if (!g_TclInitialized) {
     Tcl_FindExecutable("KzxCmpiProvider");
     g_TclInitialized = true;

@@ -7,11 +7,10 @@
 // globals are process-wide and take no lock: one management operation at a
 // time.
 //
-// Only what the object model needs of the front end lives here so far: the
-// option reads and writes of the tool's "cfg -show #<n>" and "cfg <n>=<v>"
-// commands, done directly through the Zr4 chip support (Zr4NvmCfg.h) on the
-// selected NIC's port, inside the NIC's diagnostics mode. The tool's
-// interpreter and the rest of the command set come with the front end.
+// The option reads and writes run the tool's "cfg -show #<n>" and
+// "cfg [-noreset] <n>=<v>" command lines in a fresh interpreter on the
+// selected NIC (inside its diagnostics mode), which reach the options through
+// the NVRAM engine facade.
 #ifndef VTDM_FWUPG_FWUPG_NVM_CFG_H
 #define VTDM_FWUPG_FWUPG_NVM_CFG_H
 
@@ -29,13 +28,13 @@ extern bool g_TclInitialized;
 
 
 // Reads option `option` of the selected NIC into *value: 0, or 1 for a null
-// value (nothing is run), when diagnostics mode cannot be entered, or when the
-// option cannot be read.
+// value (nothing is run, code 2), when no interpreter can be made, or when
+// the command's return code is neither 0 nor 95 (diagnostics mode cannot be
+// entered, the option cannot be read).
 int GetNvmCfgOptionByNumber(int option, int* value);
 
-// Writes option `option` of the selected NIC: true when written. bNoReset
-// only keeps the tool from asking for a reboot, which the result does not
-// report either way.
+// Writes option `option` of the selected NIC: true when the command's return
+// code is 0 or 95. bNoReset adds "-noreset"; the write never resets the NIC.
 bool SetNvmCfgOptionByNumber(bool bNoReset, int option, int value);
 
 #endif

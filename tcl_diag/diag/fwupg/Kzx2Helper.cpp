@@ -9,6 +9,7 @@
 #include "Vtmapi.h"  // VtmapiGetVersion
 #include "VtmapiLog.h"
 #include "VtmapiService.h"
+#include "Zr4NvmCfg.h"  // vt_get_nvm_cfg_option_by_handle
 
 #include <cstdarg>
 #include <cstdio>
@@ -193,6 +194,33 @@ toe_status_t Kzx2Helper::td_read_nv_mem_blk(u32_t, u32_t start, u32_t nbytes, u3
   uint32_t s = VtmapiReadFirmwareWrapper(SelHandle(), start, array, words);
   if (s != 0) return static_cast<toe_status_t>(vtmapi_to_fwupg_error_code_map(static_cast<int>(s), kFwNvramRead));
   if (swap) swap_buffer(array, words);
+  return 0;
+}
+
+toe_status_t Kzx2Helper::td_read_nvm_cfg(u32_t, FWUPG_CFG_DATA_T* items, U32 count) {
+  if (items == nullptr) return kFwUsage;
+  for (U32 i = 0; i < count; ++i) {
+    uint32_t value = 0;
+    uint32_t s = vt_get_nvm_cfg_option_by_handle(SelHandle(), items[i].param_index, &value);
+    if (s != 0) {
+      LogMsg(VTMAPI_LOG_WARNING, "td_read_nvm_cfg(): option %u failed %u\n", items[i].param_index, s);
+      return kFwNvramRead;
+    }
+    items[i].param_value = value;
+  }
+  return 0;
+}
+
+toe_status_t Kzx2Helper::td_write_nvm_cfg(u32_t, FWUPG_CFG_DATA_T* items, U32 count) {
+  if (items == nullptr) return kFwUsage;
+  for (U32 i = 0; i < count; ++i) {
+    uint32_t s = vt_set_nvm_cfg_option_by_handle(SelHandle(), items[i].param_index,
+                                                 static_cast<uint32_t>(items[i].param_value));
+    if (s != 0) {
+      LogMsg(VTMAPI_LOG_WARNING, "td_write_nvm_cfg(): option %u failed %u\n", items[i].param_index, s);
+      return kFwNvramUpdate;
+    }
+  }
   return 0;
 }
 

@@ -50,6 +50,12 @@ class Kzx2Helper {
   toe_status_t td_write_nv_mem32(u32_t dev, u32_t addr, u32_t value, bool swap);
   toe_status_t td_read_nv_mem_blk(u32_t dev, u32_t start, u32_t nbytes, u32_t* array, bool swap);
   toe_status_t td_write_nv_mem_blk(u32_t dev, u32_t start, u32_t nbytes, u32_t* array, bool swap);
+  // Configuration options of the selected NIC's port by number
+  // (param_index in, param_value out or in), one record after the other,
+  // inside the NIC's diagnostics mode: 0, 2 for null records, 4 when an
+  // option cannot be read, 18 when one cannot be written.
+  toe_status_t td_read_nvm_cfg(u32_t dev, FWUPG_CFG_DATA_T* items, U32 count);
+  toe_status_t td_write_nvm_cfg(u32_t dev, FWUPG_CFG_DATA_T* items, U32 count);
   int env_get_int(Tcl_Interp* interp, const char* name, u32_t* value);
   int tm_exec_cmd(Tcl_Interp* interp, const u8_t* cmd, u8_t all_device);
   void toe_flush() {}
