@@ -4,11 +4,10 @@
 
 #include "FwUpgInterp.h"
 #include "FwUpgStatus.h"
+#include "FwUpgZv2.h"
 #include "VtmapiLog.h"
-
-#include <cstdio>
-#include <string>
-#include <vector>
+#include "VtmapiService.h"  // VtmapiInitDiag, VtmapiUnInitDiag
+#include "Zr4CfgOptions.h"
 
 Vt_ADAPTER_INFO_EX g_AdapterInfoEx;
 Vt_TSLY_ADAPTER_INFO_EX g_TslyAdapterInfoEx;
@@ -16,24 +15,32 @@ bool g_TclInitialized = false;
 
 namespace {
 
-// Runs one "cfg" command line in a fresh interpreter on the selected NIC
-// and, for a show, takes the value it read: 0, or 1 when no interpreter can
-// be made, the line does not fit, or the command fails (a return code other
-// than 0 and 95, or a command that failed without one).
-int RunCfg(const std::vector<std::string>& words, int* value) {
+constexpr uint32_t kKindKLP = 0x40;  // g_AdapterInfoEx.flags of a KLP adapter
+
+// Runs one option record through the NVRAM engine facade on the selected NIC,
+// inside its diagnostics mode: 0, or 1 when diagnostics mode cannot be
+// entered or the engine's status or return code says the item failed.
+int RunCfg(FWUPG_CFG_DATA_T* item, bool show) {
   g_uUpgRetCode = 0;
-  if (!SetUpgCommand(words)) return 1;
-  Tcl_Interp* interp = CreateInterp();
-  if (interp == nullptr) return 1;
-  gcfg_data = FWUPG_CFG_DATA_T{};
-  ProcessCommand(interp);
-  Tcl_DeleteInterp(interp);
-  const bool ok = (g_uUpgRetCode == kFwOk || g_uUpgRetCode == kFwRebootRequired) && !g_bIsEEPROMUpdateFailed;
-  if (!ok) {
-    LogMsg(VTMAPI_LOG_WARNING, "%s %s: return code %u\n", words[0].c_str(), words.back().c_str(), g_uUpgRetCode);
+  const uint32_t handle = g_AdapterInfoEx.adap_info.handle;
+  uint32_t s = VtmapiInitDiag(handle);
+  if (s != 0) {
+    LogMsg(VTMAPI_LOG_WARNING, "RunCfg(): VtmapiInitDiag() failed %u\n", s);
+    g_uUpgRetCode = kFwInitFailure;
     return 1;
   }
-  if (value != nullptr) *value = static_cast<int>(gcfg_data.param_value);
+  RegisterZr4CfgOptionOps();
+  _NVM_INTERFACE_ nvm = nvm_interface_internal(nullptr, nullptr);
+  IFwUpgZv2* facade = get_FwUpgZv2();
+  unsigned rc = show ? facade->show_nvm_cfg_zr4(nvm, item, 1)
+                     : (g_AdapterInfoEx.flags & kKindKLP) != 0 ? facade->set_nvm_cfg_zr4_klp(nvm, item, 1)
+                                                               : facade->set_nvm_cfg_zr4(nvm, item, 1);
+  VtmapiUnInitDiag(handle);
+  if (rc != 0 || (g_uUpgRetCode != kFwOk && g_uUpgRetCode != kFwRebootRequired)) {
+    LogMsg(VTMAPI_LOG_WARNING, "RunCfg(): option %u: status %u, return code %u\n", item->param_index, rc,
+           g_uUpgRetCode);
+    return 1;
+  }
   return 0;
 }
 
@@ -45,16 +52,20 @@ int GetNvmCfgOptionByNumber(int option, int* value) {
     g_uUpgRetCode = kFwUsage;
     return 1;
   }
-  char which[16];
-  snprintf(which, sizeof which, "#%d", option);
-  return RunCfg({"cfg", "-show", which}, value);
+  FWUPG_CFG_DATA_T item{};
+  item.param_index = static_cast<uint32_t>(option);
+  item.option_flag = 0x80;
+  item.param_value = 0x10;  // show by number
+  if (RunCfg(&item, true) != 0) return 1;
+  *value = static_cast<int>(item.param_value);
+  return 0;
 }
 
 bool SetNvmCfgOptionByNumber(bool bNoReset, int option, int value) {
-  char item[32];
-  snprintf(item, sizeof item, "%d=%d", option, value);
-  std::vector<std::string> words = {"cfg"};
-  if (bNoReset) words.push_back("-noreset");
-  words.push_back(item);
-  return RunCfg(words, nullptr) == 0;
+  (void)bNoReset;  // the write never resets the NIC
+  FWUPG_CFG_DATA_T item{};
+  item.param_index = static_cast<uint32_t>(option);
+  item.param_value = static_cast<uint64_t>(static_cast<uint32_t>(value));
+  item.option_flag = 0x4000;  // set by number
+  return RunCfg(&item, false) == 0;
 }

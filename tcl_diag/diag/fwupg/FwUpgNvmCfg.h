@@ -7,10 +7,12 @@
 // globals are process-wide and take no lock: one management operation at a
 // time.
 //
-// The option reads and writes run the tool's "cfg -show #<n>" and
-// "cfg [-noreset] <n>=<v>" command lines in a fresh interpreter on the
-// selected NIC (inside its diagnostics mode), which reach the options through
-// the NVRAM engine facade.
+// The option reads and writes hand the records of the tool's "cfg -show #<n>"
+// (show code 0x10) and "cfg <n>=<v>" (set code 0x4000) to the NVRAM engine
+// facade's show_nvm_cfg_zr4 and set_nvm_cfg_zr4 (set_nvm_cfg_zr4_klp for a
+// KLP adapter) on the selected NIC, inside its diagnostics mode, without an
+// interpreter: the host finalizes Tcl when it goes, and a process that made
+// and destroyed a host cannot start Tcl again.
 #ifndef VTDM_FWUPG_FWUPG_NVM_CFG_H
 #define VTDM_FWUPG_FWUPG_NVM_CFG_H
 
@@ -28,13 +30,14 @@ extern bool g_TclInitialized;
 
 
 // Reads option `option` of the selected NIC into *value: 0, or 1 for a null
-// value (nothing is run, code 2), when no interpreter can be made, or when
-// the command's return code is neither 0 nor 95 (diagnostics mode cannot be
-// entered, the option cannot be read).
+// value (nothing is run, code 2), or when the engine's status or the return
+// code (neither 0 nor 95) says it failed: diagnostics mode cannot be entered
+// (14), the option cannot be read (4).
 int GetNvmCfgOptionByNumber(int option, int* value);
 
-// Writes option `option` of the selected NIC: true when the command's return
-// code is 0 or 95. bNoReset adds "-noreset"; the write never resets the NIC.
+// Writes option `option` of the selected NIC: true when the engine succeeds
+// and the return code is 0 or 95. The write never resets the NIC, bNoReset
+// or not.
 bool SetNvmCfgOptionByNumber(bool bNoReset, int option, int value);
 
 #endif
