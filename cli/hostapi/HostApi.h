@@ -114,6 +114,20 @@ GAM_STATUS GAM_GetPhyPortInfos(uint32_t hostId, uint32_t count, uint32_t* handle
 GAM_STATUS GAM_GetBootCfgInfo(uint32_t portHandle, GAM_RBX_BOOT_CFG_INFO* info);
 
 // Getters of one record of one object, one per row of HostApiGetters.def.
+// The host's iSCSI configuration (HostApiIscsiCfg.cpp): by host ID; the iSNS
+// add and remove take a 512-byte buffer and cut its text at 511 characters.
+GAM_STATUS GAM_SetISCSIInitiatorName(uint32_t hostId, const char* initiatorName);
+GAM_STATUS GAM_SetISCSICHAPSharedSecret(uint32_t hostId, uint32_t size, const uint8_t* secret);
+GAM_STATUS GAM_ISNSServerAdd(uint32_t hostId, char* server);
+GAM_STATUS GAM_ISNSServerRemove(uint32_t hostId, char* server);
+GAM_STATUS GAM_ISNSServerRefresh(uint32_t hostId, char* server);
+GAM_STATUS GAM_GetISNSServerCount(uint32_t hostId, int32_t* count);
+GAM_STATUS GAM_GetISNSServer(uint32_t hostId, int32_t index, uint32_t* length, char* buffer);
+GAM_STATUS GAM_RemoveHostTarget(uint32_t hostId, uint32_t target);
+GAM_STATUS GAM_GetISCSIBootCfgInfo(uint32_t hostId, uint32_t count, uint32_t* handles,
+                                   GAM_ISCSI_BOOT_CFG_INFO** records);
+GAM_STATUS GAM_SetISCSIBootCfgInfo(uint32_t hostId, uint32_t handle, GAM_ISCSI_BOOT_CFG_INFO* record);
+
 #define GAM_GETTER(api, call, record, maps, entry, word, version) \
   GAM_STATUS api(uint32_t handle, record* out);
 #include "HostApiGetters.def"

@@ -556,6 +556,55 @@ int32_t RpcAgent_GetPortStats(int32_t agentId, GetPortStatsResponse* response, G
   return Ask<GetPortStatsResponse>(agentId, GETPORTSTATS, request, response);
 }
 
+// ---- The host's iSCSI configuration -----------------------------------------
+
+int32_t RpcAgent_SetIscsiChapSecret(int32_t agentId, Status* response, SetISCSICHAPSecretRequest request) {
+  const int32_t status = Ask<Status>(agentId, SETISCSICHAPSECRET, request, response);
+  explicit_bzero(request.acCHAPSecret, sizeof request.acCHAPSecret);
+  return status;
+}
+
+int32_t RpcAgent_SetIscsiInitiatorName(int32_t agentId, Status* response, SetISCSIInitiatorNameRequest request) {
+  return Ask<Status>(agentId, SETISCSIINITIATORNAME, request, response);
+}
+
+int32_t RpcAgent_AddRemoveRefreshISNSServer(int32_t agentId, Status* response, ISNSServerRequest request) {
+  return Ask<Status>(agentId, ADDREMOVEREFRESHISNSSERVER, request, response);
+}
+
+int32_t RpcAgent_GetIscsiBootCfg(int32_t agentId, GetISCSIBootCfgResponse* response, GenericRequest request) {
+  return Ask<GetISCSIBootCfgResponse>(agentId, GETISCSIBOOTCFG, request, response);
+}
+
+int32_t RpcAgent_SetIscsiBootConfig(int32_t agentId, Status* response, SetISCSIBootConfigRequest request) {
+  return Ask<Status>(agentId, SETISCSIBOOTCONFIG, request, response);
+}
+
+int32_t RpcAgent_RemoveHostTarget(int32_t agentId, Status* response, GenericRequest request) {
+  return Ask<Status>(agentId, REMOVEHOSTTARGET, request, response);
+}
+
+int32_t RpcAgent_GetISNSServers(int32_t agentId, Status* response, int32_t* count, ISNSServer* records,
+                                int32_t capacity, GenericRequest request) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -22;
+  if (count == nullptr) return -25;
+  *count = 0;
+  GetISNSServerResponse* reply = Call<GetISNSServerResponse>(entry, GETISNSSERVERS, &request);
+  if (reply == nullptr) return -26;
+  if (response != nullptr) *response = reply->status;
+  int32_t n = 0;
+  for (const ISNSServer* s = reply->server; s != nullptr; s = s->next, ++n)
+    if (records != nullptr && n < capacity) {
+      records[n] = *s;
+      records[n].next = nullptr;
+    }
+  *count = reply->status.iStatus == 0 ? reply->iCount : 0;
+  const int32_t status = reply->status.iStatus;
+  Drop(GETISNSSERVERS, reply);
+  return status;
+}
+
 int32_t RpcAgent_GetNicStatistics(int32_t agentId, GetStatsResponse* response, GenericRequest request) {
   return Ask<GetStatsResponse>(agentId, GETNICSTATISTICS, request, response);
 }

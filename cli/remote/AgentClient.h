@@ -171,6 +171,21 @@ int32_t RpcAgent_GetNDISGeneralStatistics(int32_t agentId, GetNDISGeneralStatist
 // list is copied into it and into elements allocated here (the caller frees
 // them with free), -17 without a first element.
 int32_t RpcAgent_GetNDISStatsV2(int32_t agentId, GetNDISStatsV2Response* response, GenericRequest request);
+// ---- The host's iSCSI configuration -----------------------------------------
+// Changes (their replies copied into *response and released) and the boot
+// configuration (get form): -22 without an entry, -26 without a reply, else
+// the reply's status.
+int32_t RpcAgent_SetIscsiChapSecret(int32_t agentId, Status* response, SetISCSICHAPSecretRequest request);
+int32_t RpcAgent_SetIscsiInitiatorName(int32_t agentId, Status* response, SetISCSIInitiatorNameRequest request);
+int32_t RpcAgent_AddRemoveRefreshISNSServer(int32_t agentId, Status* response, ISNSServerRequest request);
+int32_t RpcAgent_GetIscsiBootCfg(int32_t agentId, GetISCSIBootCfgResponse* response, GenericRequest request);
+int32_t RpcAgent_SetIscsiBootConfig(int32_t agentId, Status* response, SetISCSIBootConfigRequest request);
+int32_t RpcAgent_RemoveHostTarget(int32_t agentId, Status* response, GenericRequest request);
+// Procedure 31: the reply's status into *response, the agent's count of
+// servers into *count and at most capacity of them into records (each with
+// no next); the reply is released.
+int32_t RpcAgent_GetISNSServers(int32_t agentId, Status* response, int32_t* count, ISNSServer* records,
+                                int32_t capacity, GenericRequest request);
 // The long procedures: diagnostics and firmware upgrade.
 int32_t RpcAgent_RunDiagnostics(int32_t agentId, Status* response, DiagnosticsRequest request);
 int32_t RpcAgent_FwUpg(int32_t agentId, Status* response, FWUpgRequest request);

@@ -40,6 +40,9 @@ typedef VtDM_VersionInfo GAM_VersionInfo;
 typedef VtDM_EVENT_DATA GAM_EVENT_DATA;
 // A port's boot agent settings.
 typedef VtDM_RBX_BOOT_CFG_INFO GAM_RBX_BOOT_CFG_INFO;
+typedef VtDM_ISCSI_BOOT_CFG_INFO GAM_ISCSI_BOOT_CFG_INFO;
+typedef VtDM_ISCSI_BOOT_SOURCE_INFO GAM_ISCSI_BOOT_SOURCE_INFO;
+typedef VtDM_ISCSI_BOOT_MPIO_INFO GAM_ISCSI_BOOT_MPIO_INFO;
 // A function's NIV configuration.
 typedef VtDM_NIV_CFG GAM_NIV_CFG;
 // A function's partitioning of either generation, its VLAN table and its

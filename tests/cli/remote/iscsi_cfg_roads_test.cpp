@@ -1,0 +1,220 @@
+// The host's iSCSI configuration through the host API on both roads: an iSNS
+// server added through the agent reaches the demo root and reads the same
+// through the agent and through the library; a CHAP secret set through the
+// agent reaches the root's iscsid.conf and neither the agent's log nor the
+// host API's trace; a boot configuration read through the agent and written
+// back keeps the secrets the device holds.
+#include "ApiTestUtil.h"
+#include "HostApi.h"
+#include "AgentProcess.h"
+#include "GamTrace.h"
+#include "SimAdapter.h"
+#include "SysRoot.h"
+#include "TestRoot.h"
+#include "RemoteTestUtil.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using remote_test::Remote;
+using remote_test::Local;
+using remote_test::WithPassword;
+
+class IscsiCfgRoads : public remote_test::RoadsTest {
+ protected:
+  std::string Root() const { return vtlx_test::DemoRoot(); }
+  std::string IscsiadmLog() const { return vtdm_test::ReadText(Root() + "/sim/log/iscsiadm.log"); }
+  void TraceToFile() {
+    ASSERT_TRUE(vtdm::MakeDirs(Root() + "/tmp"));
+    GAM_LOG_SETTINGS s = {};
+    s.Level = 1000;
+    s.MaxSizeK = 5000;
+    s.File = 1;
+    gu_SetLogSettings(&s);
+  }
+  std::string Trace() const {
+    return vtdm_test::Exists(Root() + "/tmp/gamapi.log") ? vtdm_test::ReadText(Root() + "/tmp/gamapi.log")
+                                                          : std::string();
+  }
+};
+
+// The servers a host lists: the count, then each name.
+std::vector<std::string> Servers(uint32_t hostId, GAM_STATUS* status) {
+  int32_t count = -1;
+  *status = GAM_GetISNSServerCount(hostId, &count);
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < count; ++i) {
+    char buffer[512] = {};
+    uint32_t length = sizeof buffer;
+    const GAM_STATUS s = GAM_GetISNSServer(hostId, i, &length, buffer);
+    if (s != 0) *status = s;
+    names.emplace_back(buffer);
+  }
+  return names;
+}
+
+TEST_F(IscsiCfgRoads, AnIsnsServerAddedThroughTheAgentReadsTheSameOnBothRoads) {
+  vtdm_test::WriteText(Root() + "/sim/iscsi/isns-server/10.0.0.5", "10.0.0.7:3260,1 iqn.2024-01.com.example:isns\n");
+  vtlx_test::AgentProcess agent(Root(), WithPassword());
+  ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
+  uint32_t hostId = Connect(Remote());
+  char server[512] = "10.0.0.5";
+  const size_t mark = IscsiadmLog().size();
+  ASSERT_EQ(0, GAM_ISNSServerAdd(hostId, server));
+  EXPECT_NE(std::string::npos, IscsiadmLog().substr(mark).find("-t isns -p 10.0.0.5 --discover\n"));
+  char empty[512] = "";
+  EXPECT_EQ(GAM_STATUS_INVALID_PARAMETER, GAM_ISNSServerAdd(hostId, empty));
+  GAM_STATUS status = -1;
+  const std::vector<std::string> remote = Servers(hostId, &status);
+  EXPECT_EQ(0, status);
+  // A buffer without room for the terminator is refused on this road as the
+  // library refuses it on the other.
+  char small[8] = {};
+  uint32_t length = sizeof small;
+  const GAM_STATUS tooSmall = GAM_GetISNSServer(hostId, 0, &length, small);
+  GAM_DisconnectHost(&hostId);
+
+  hostId = Connect(Local());
+  const std::vector<std::string> local = Servers(hostId, &status);
+  EXPECT_EQ(0, status);
+  length = sizeof small;
+  EXPECT_EQ(GAM_GetISNSServer(hostId, 0, &length, small), tooSmall);
+  EXPECT_NE(0, tooSmall);
+  EXPECT_EQ(std::vector<std::string>{"10.0.0.5"}, local);
+  EXPECT_EQ(local, remote);
+  ASSERT_EQ(0, GAM_ISNSServerRemove(hostId, server));
+  GAM_DisconnectHost(&hostId);
+}
+
+TEST_F(IscsiCfgRoads, AChapSecretSetThroughTheAgentIsNeitherLoggedNorTraced) {
+  vtlx_test::AgentOptions options = WithPassword();
+  options.properties += "host.vtlxagent.log.level=400\n";
+  vtlx_test::AgentProcess agent(Root(), options);
+  ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
+  TraceToFile();
+  uint32_t hostId = Connect(Remote());
+  const char secret[] = "Remote-Secret-16";
+  ASSERT_EQ(0, GAM_SetISCSICHAPSharedSecret(hostId, 16, reinterpret_cast<const uint8_t*>(secret)));
+  EXPECT_NE(0, GAM_SetISCSICHAPSharedSecret(hostId, 10, reinterpret_cast<const uint8_t*>(secret)))
+      << "the library's length check answers through the agent";
+  ASSERT_EQ(0, GAM_SetISCSIInitiatorName(hostId, "iqn.2024-01.com.example:remote"));
+  GAM_DisconnectHost(&hostId);
+  EXPECT_NE(std::string::npos, vtdm_test::ReadText(Root() + "/etc/iscsi/iscsid.conf")
+                                   .find("\nnode.session.auth.password_in = Remote-Secret-16\n"));
+  EXPECT_NE(std::string::npos, vtdm_test::ReadText(Root() + "/etc/iscsi/initiatorname.iscsi")
+                                   .find("InitiatorName=iqn.2024-01.com.example:remote\n"));
+  const std::string trace = Trace();
+  EXPECT_NE(std::string::npos, trace.find("GAM_SetISCSICHAPSharedSecret - Entered")) << trace;
+  EXPECT_EQ(std::string::npos, trace.find("Remote-Secret")) << trace;
+  const std::string log = agent.Out() + agent.Err();
+  EXPECT_NE(std::string::npos, log.find("Initiator name iqn.2024-01.com.example:remote")) << log;
+  EXPECT_EQ(std::string::npos, log.find("Remote-Secret")) << log;
+}
+
+TEST_F(IscsiCfgRoads, ABootConfigurationReadAndWrittenBackThroughTheAgentKeepsItsSecrets) {
+  // eth1's iSCSI device with an empty boot block, configured on the library
+  // road with its secrets.
+  const std::string root = Root();
+  constexpr size_t kBlockAt = 0x2000;
+  std::string block(1024, '\0');
+  block[0] = 0x53, block[1] = 0x49, block[2] = 0x00, block[3] = 0x01;
+  for (size_t i = 0; i + 4 <= block.size(); i += 4) {
+    std::swap(block[i], block[i + 3]);
+    std::swap(block[i + 1], block[i + 2]);
+  }
+  std::string img;
+  ASSERT_TRUE(vtdm::ReadFile(vtdm::SimAdapterDir(root, "eth1") + "/nvram.bin", img));
+  img.replace(kBlockAt, block.size(), block);
+  std::string err;
+  ASSERT_TRUE(vtdm::SetSimImage(root, "eth1", vtdm::SimImage::kNvram, img, &err)) << err;
+
+  uint32_t hostId = Connect(Local());
+  uint32_t device = 0;
+  for (uint32_t a : remote_test::List(GAM_GetAdapterHandles, hostId))
+    for (uint32_t p : remote_test::List(GAM_GetPhyPortHandles, a))
+      for (uint32_t f : remote_test::List(GAM_GetFunctionHandles, p)) {
+        VtDM_UINT32 n = 1, d = 0;
+        if (VtDM_GetISCSIHandles(f, &n, &d) != VtDM_eOk || n != 1) continue;
+        GAM_ISCSI_BOOT_CFG_INFO probe;
+        memset(&probe, 0, sizeof probe);
+        GAM_ISCSI_BOOT_CFG_INFO* one[1] = {&probe};
+        VtDM_Refresh(d, 0xFFFFFFFF);
+        if (GAM_GetISCSIBootCfgInfo(hostId, 1, &d, one) == 0) device = d;
+      }
+  ASSERT_NE(0u, device) << "an iSCSI device with a boot configuration";
+  GAM_ISCSI_BOOT_CFG_INFO cfg;
+  memset(&cfg, 0, sizeof cfg);
+  cfg.IPMode = 1;
+  cfg.IPAddress.sin_family = cfg.IPSubnetMask.sin_family = cfg.IPGateway.sin_family = 2;
+  const unsigned char addr[4] = {192, 168, 20, 11}, mask[4] = {255, 255, 255, 0}, gw[4] = {192, 168, 20, 1};
+  memcpy(&cfg.IPAddress.addr_ipv4, addr, 4);
+  memcpy(&cfg.IPSubnetMask.addr_ipv4, mask, 4);
+  memcpy(&cfg.IPGateway.addr_ipv4, gw, 4);
+  strcpy(cfg.InitiatorName, "iqn.2001-04.com.veltrin:boot");
+  strcpy(cfg.ChapID, "initiator");
+  strcpy(cfg.ChapSecret, "Init-Secret-12");
+  strcpy(cfg.BootSourceInfo[0].Name, "iqn.2001-04.com.veltrin:storage.lun0");
+  strcpy(cfg.BootSourceInfo[0].Address, "192.168.20.200");
+  strcpy(cfg.BootSourceInfo[0].ChapSecret, "Target-Secret-1");
+  cfg.BootSourceInfo[0].TCPPort = 3260;
+  cfg.BootSourceInfo[0].Enabled = 1;
+  strcpy(cfg.BootSourceInfo[1].Address, "0.0.0.0");
+  strcpy(cfg.IPDNS1, "192.168.20.2");
+  strcpy(cfg.IPDNS2, "192.168.20.3");
+  cfg.ChapAuthentication = 1;
+  ASSERT_EQ(0, GAM_SetISCSIBootCfgInfo(hostId, device, &cfg));
+  GAM_ISCSI_BOOT_CFG_INFO local;
+  memset(&local, 0, sizeof local);
+  GAM_ISCSI_BOOT_CFG_INFO* one[1] = {&local};
+  ASSERT_EQ(0, GAM_GetISCSIBootCfgInfo(hostId, 1, &device, one));
+  GAM_DisconnectHost(&hostId);
+
+  vtlx_test::AgentProcess agent(root, WithPassword());
+  ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
+  hostId = Connect(Remote());
+  GAM_ISCSI_BOOT_CFG_INFO remote;
+  memset(&remote, 0x5A, sizeof remote);
+  one[0] = &remote;
+  ASSERT_EQ(0, GAM_GetISCSIBootCfgInfo(hostId, 1, &device, one));
+  // The roads differ in the secrets alone: the agent answers them blank, the
+  // library gives what it holds.
+  EXPECT_STREQ("Init-Secret-12", local.ChapSecret);
+  EXPECT_STREQ("", remote.ChapSecret);
+  EXPECT_STREQ("", remote.BootSourceInfo[0].ChapSecret);
+  GAM_ISCSI_BOOT_CFG_INFO blanked = local;
+  memset(blanked.ChapSecret, 0, sizeof blanked.ChapSecret);
+  memset(blanked.BootSourceInfo[0].ChapSecret, 0, sizeof blanked.BootSourceInfo[0].ChapSecret);
+  memset(blanked.BootSourceInfo[1].ChapSecret, 0, sizeof blanked.BootSourceInfo[1].ChapSecret);
+  // The record the library hands back reads Version 0; the agent's client
+  // makes it 1.
+  blanked.Version = 1;
+  // Neither the wire nor the agent carries the reserved words.
+  EXPECT_EQ(0, memcmp(&blanked, &remote, sizeof remote));
+
+  // Changed and written back through the agent: the secrets stay.
+  strcpy(remote.IPDNS1, "192.168.20.9");
+  ASSERT_EQ(0, GAM_SetISCSIBootCfgInfo(hostId, device, &remote));
+  GAM_ISCSI_BOOT_CFG_INFO again;
+  memset(&again, 0, sizeof again);
+  one[0] = &again;
+  ASSERT_EQ(0, GAM_GetISCSIBootCfgInfo(hostId, 1, &device, one));
+  EXPECT_STREQ("192.168.20.9", again.IPDNS1) << "read back through the agent";
+  GAM_DisconnectHost(&hostId);
+  // This process's library keeps the block it read while it runs; a fresh
+  // start reads what the agent's process wrote to the adapter's NVRAM.
+  GAM_UnInitialize();
+  ASSERT_EQ(0, GAM_Initialize(0, 0));
+  hostId = Connect(Local());
+  memset(&local, 0, sizeof local);
+  one[0] = &local;
+  ASSERT_EQ(0, GAM_GetISCSIBootCfgInfo(hostId, 1, &device, one));
+  EXPECT_STREQ("192.168.20.9", local.IPDNS1);
+  EXPECT_STREQ("Init-Secret-12", local.ChapSecret);
+  EXPECT_STREQ("Target-Secret-1", local.BootSourceInfo[0].ChapSecret);
+  GAM_DisconnectHost(&hostId);
+}
+
+}  // namespace
