@@ -11,21 +11,12 @@ VTDM_PACK_BEGIN
 
 // One operating-system volume on a LUN.
 typedef struct VtDM_VOLUME_R_INFO {
-  VtDM_UINT64 Version;  // must be 1
-  char MountPaths[512];
-  char VolumeMountPoint[256];
-  char VolumeName[256];
-  VtDM_UINT32 PhysicalDrive;
-  VtDM_UINT32 Reserved[30];
-  VtDM_UINT32 MajorNumber;
-  VtDM_UINT32 MinorNumber;
+  VTDM_VOLUME_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_VOLUME_R_INFO;
 
 // One iSCSI session through which a LUN is reached.
 typedef struct VtDM_LUN_SESSION_R_INFO {
-  VtDM_UINT64 Version;  // must be 1
-  VtDM_UINT64 SessionID;
-  VtDM_UINT64 SessionID2;
+  VTDM_LUN_SESSION_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_LUN_SESSION_R_INFO;
 
 VTDM_PACK_END

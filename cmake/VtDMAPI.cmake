@@ -52,6 +52,8 @@ set(VTDM_PUBLIC_HEADERS
   TmToVt/fields/VtDMFunctionInfoFields.h
   TmToVt/fields/VtDMPortConfigFields.h
   TmToVt/fields/VtDMPartitionFields.h
+  TmToVt/fields/VtDMIscsiFields.h
+  TmToVt/fields/VtDMStorageFields.h
   TmToVt/VtDMApiTypes.h
   TmToVt/VtDMFunctionRecords.h
   TmToVt/VtDMLinkStatus.h

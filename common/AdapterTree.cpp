@@ -8,6 +8,7 @@
 
 #include "AgentLog.h"
 #include "AgentWrappers.h"
+#include "IscsiWalks.h"
 #include "RequestFrame.h"
 #include "RpcConverters.h"
 #include "RpcFieldRules.h"
@@ -54,9 +55,7 @@ Function* WalkFunction(VtDM_UINT32 handle, const Kinds& kinds) {
   if (kinds.fcoe) {
     Handles fcoe(VTLX_VtDM_GetFCoEHandles, handle);
   }
-  if (kinds.iscsi) {
-    Handles iscsi(VTLX_VtDM_GetISCSIHandles, handle);
-  }
+  if (kinds.iscsi) VTLX_AddISCSIDevices(handle, function);
   if (kinds.nic) {
     Handles ndis(VTLX_VtDM_GetNdisHandles, handle);
     if (ndis.fetched && VTLX_RPC_GetNdisInfo(ndis.list, ndis.count, function) == VtDM_eOk) {

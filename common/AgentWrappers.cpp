@@ -295,3 +295,28 @@ VtDM_EVENT_DATA** VTLX_VtDM_GetEvents(VtDM_UINT32* count, VtDM_Status* status) {
   }
   return list;
 }
+
+VtDM_Status VTLX_VtDM_GetISCSISessionHandles(VtDM_UINT32 iscsi, VtDM_UINT32* count, VtDM_UINT32** handles) {
+  return FetchHandles([](VtDM_UINT32 parent, VtDM_UINT32* n,
+                         VtDM_UINT32* list) { return VtDM_GetISCSISessionHandles(parent, n, list, 0); },
+                      "VtDM_GetISCSISessionHandles", "iSCSI device", nullptr, iscsi, count, handles);
+}
+
+VtDM_TARGET_R_INFO** VTLX_VtDM_GetHostiSCSITargetInfos(VtDM_UINT32 host, VtDM_UINT32 count, VtDM_UINT32* handles,
+                                                       VtDM_Status* status) {
+  return FetchRecords<VtDM_TARGET_R_INFO>(
+      [host](VtDM_UINT32 n, VtDM_UINT32* list, VtDM_TARGET_R_INFO** records) {
+        return VtDM_GetHostiSCSITargetInfos(host, n, list, records);
+      },
+      "VtDM_GetHostiSCSITargetInfos", kStampVersion, 0, handles, count, status);
+}
+
+VtDM_ISCSI_NEGOTIATION_R_INFO** VTLX_VtDM_GetISCSINegotiationInfo(VtDM_UINT32* handles, VtDM_UINT32 count,
+                                                                  VtDM_UINT32 version, VtDM_Status* status) {
+  return FetchRecords<VtDM_ISCSI_NEGOTIATION_R_INFO>(
+      [version](VtDM_UINT32 n, VtDM_UINT32* list, VtDM_ISCSI_NEGOTIATION_R_INFO** records) {
+        for (VtDM_UINT32 i = 0; i < n; ++i) records[i]->Version = version;
+        return VtDM_GetISCSINegotiationInfo(n, list, records);
+      },
+      "VtDM_GetISCSINegotiationInfo", kZeroOnly, 0, handles, count, status);
+}

@@ -66,6 +66,17 @@ VtDM_Status VTLX_VtDM_SetFunctionAdvancedParams(VtDM_UINT32 handle, VtDM_UINT32 
 // memory ran out (status 1).
 VtDM_EVENT_DATA** VTLX_VtDM_GetEvents(VtDM_UINT32* count, VtDM_Status* status);
 
+// The session handles of an iSCSI device (shape H), without enumerating its
+// targets and sessions first.
+VtDM_Status VTLX_VtDM_GetISCSISessionHandles(VtDM_UINT32 iscsi, VtDM_UINT32* count, VtDM_UINT32** handles);
+// The host's own iSCSI targets (shape L; the host handle goes first).
+VtDM_TARGET_R_INFO** VTLX_VtDM_GetHostiSCSITargetInfos(VtDM_UINT32 host, VtDM_UINT32 count, VtDM_UINT32* handles,
+                                                       VtDM_Status* status);
+// The negotiation defaults of iSCSI devices (shape L, each record's Version
+// set to version).
+VtDM_ISCSI_NEGOTIATION_R_INFO** VTLX_VtDM_GetISCSINegotiationInfo(VtDM_UINT32* handles, VtDM_UINT32 count,
+                                                                  VtDM_UINT32 version, VtDM_Status* status);
+
 // Releases a record list of count records that a wrapper handed out.
 template <class Record>
 void FreeRecordList(Record** list, VtDM_UINT32 count) {

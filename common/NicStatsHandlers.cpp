@@ -13,7 +13,7 @@
 
 namespace {
 
-// Procedures 3 and 21 answer through one response pointer.
+// Procedures 3, 21 and 23 answer through one response pointer.
 RetainedResponse<GetStatsResponse> g_ptrRpcGetStatsResponse(GETNICSTATISTICS, "g_ptrRpcGetStatsResponse");
 RetainedResponse<GetNDISIPAddressesResponse> g_ptrRpcNdisIpAddressesResponse(
     GETNDISIPADDRESSES, "g_ptrRpcNdisIpAddressesResponse");
@@ -60,6 +60,14 @@ PGetStatsResponse* getnicvltnstatistics_1_svc(GenericRequest* request, struct sv
   PGetStatsResponse* reply = StatsOfOneDevice(*request, "GETNICVLTNSTATS", &GetStatsResponse::nicVltnStats,
                                               VTLX_RPC_GetNdisVltnStatsInfo);
   Log(VTLX_INFO, "GETVLTNNICSTATS Implementation ends");
+  return reply;
+}
+
+PGetStatsResponse* getiscsistatistics_1_svc(GenericRequest* request, struct svc_req*) {
+  Log(VTLX_DEBUG, "GETISCSISTATS_1_IMPL Start");
+  PGetStatsResponse* reply =
+      StatsOfOneDevice(*request, "GETISCSISTATS", &GetStatsResponse::iSCSIStats, VTLX_RPC_GetISCSIStatsInfo);
+  Log(VTLX_DEBUG, "GETISCSISTATS_1_IMPL End");
   return reply;
 }
 

@@ -92,6 +92,41 @@ VtDM_Status VTLX_RPC_GetLinkStates(const GetLinkStateRequest* request,
                                    GetLinkStateResponse* response);
 VtDM_Status VTLX_RPC_GetAdapterEnvInfo(VtDM_UINT32 handle, int* temperature);
 
+// The iSCSI device: its record, counters, addresses and negotiation defaults.
+VtDM_Status VTLX_RPC_GetISCSIInfos(VtDM_UINT32* handles, VtDM_UINT32 count, Function* function);
+VtDM_Status VTLX_RPC_GetISCSIStatsInfos(VtDM_UINT32* handles, VtDM_UINT32 count, Function* function);
+// Record i of stats (count zeroed records) receives handle i's counters.
+VtDM_Status VTLX_RPC_GetISCSIStatsInfo(VtDM_UINT32* handles, VtDM_UINT32 count, IscsiStats* stats);
+void copy_vtdm_to_rpc_iscsi_stats(IscsiStats* out, const VtDM_ISCSI_STATS_R_INFO* in, VtDM_Status status);
+// A new array of count records (count 1: the library fills one), the
+// caller's to release.
+VtDM_Status VTLX_RPC_GetISCSINegotiationInfo(VtDM_UINT32* handles, VtDM_UINT32 count, IscsiNegotiationInfo** out);
+VtDM_Status VTLX_RPC_GetISCSIIPv4Addresses(VtDM_UINT32 iscsi, IscsiFunction* device);
+VtDM_Status VTLX_RPC_GetISCSIIPv6Addresses(VtDM_UINT32 iscsi, IscsiFunction* device);
+
+// iSCSI sessions, their connections and counters.
+VtDM_Status VTLX_RPC_GetISCSISessionInfos(VtDM_UINT32* handles, VtDM_UINT32 count, IscsiFunction* device);
+VtDM_Status VTLX_RPC_GetISCSISessionInfo(VtDM_UINT32* handles, VtDM_UINT32 count, IscsiSessionInfo** head);
+VtDM_Status VTLX_RPC_GetISCSIConnectionInfos(VtDM_UINT32* handles, VtDM_UINT32 count, IscsiSessionInfo* session);
+VtDM_Status VTLX_RPC_GetISCSISessionStats(VtDM_UINT32* handles, VtDM_UINT32 count, IscsiFunction* device);
+// The seven counters of one session; its name and id stay as they were.
+VtDM_Status VTLX_RPC_GetISCSISessionStatistics(VtDM_UINT32 session, IscsiSessionStats* stats);
+
+// iSCSI portals, targets and LUNs. discovery non-zero reads discovery
+// portals.
+VtDM_Status VTLX_RPC_GetISCSIPortalInfos(VtDM_UINT32* handles, VtDM_UINT32 count, IscsiPortalInfo** head,
+                                         VtDM_UINT32 discovery);
+VtDM_Status VTLX_RPC_GetISCSIPortalInfo(VtDM_UINT32* handles, VtDM_UINT32 count, IscsiFunction* device);
+// The host's target portals, each with its target: head holds one placeholder
+// record (an empty head is refused with 1).
+VtDM_Status VTLX_RPC_GetiSCSITargetPortals(IscsiPortalInfo** head);
+VtDM_Status VTLX_RPC_GetiSCSITargetInfos(VtDM_UINT32* handles, VtDM_UINT32 count, IscsiPortalInfo* portal);
+VtDM_Status VTLX_RPC_GetiSCSITargetInfo(VtDM_UINT32* handles, VtDM_UINT32 count, VtTarget** head);
+VtDM_Status VTLX_RPC_GetHostiSCSITargetInfos(VtDM_UINT32 host, VtTarget** head);
+VtDM_Status VTLX_RPC_GetiSCSILunInfos(VtDM_UINT32* handles, VtDM_UINT32 count, VtTarget* target);
+VtDM_Status VTLX_RPC_GetiSCSILunSessionInfos(VtDM_UINT32 lun, VtLUN* record);
+VtDM_Status VTLX_RPC_GetiSCSILunVolumeInfos(VtDM_UINT32 lun, VtLUN* record);
+
 // Advanced parameters.
 VtDM_Status VTLX_RPC_GetAdvancedParams(VtDM_UINT32 function, Function* record);
 VtDM_Status VTLX_RPC_GetNdisAdvancedParams(VtDM_UINT32 ndis, NicFunction* record);

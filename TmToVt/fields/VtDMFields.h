@@ -33,6 +33,7 @@
 //
 // Kinds (argument n):
 //  U64, U32, U16, U8     counters and words (n: _)
+//  I32                   a signed word (n: _)
 //  BOOL                  VtDM_Boolean (n: _)
 //  ENUM                  a C enumeration (n: its type)
 //  TEXT                  fixed text of n bytes
@@ -54,6 +55,7 @@
 #define VTDM_DECL_U32(n, name) VtDM_UINT32 name;
 #define VTDM_DECL_U16(n, name) VtDM_UINT16 name;
 #define VTDM_DECL_U8(n, name) VtDM_UINT8 name;
+#define VTDM_DECL_I32(n, name) VtDM_INT32 name;
 #define VTDM_DECL_BOOL(n, name) VtDM_Boolean name;
 #define VTDM_DECL_ENUM(n, name) n name;
 #define VTDM_DECL_TEXT(n, name) char name[n];

@@ -13,9 +13,10 @@
 namespace {
 
 // A text of a fixed byte field that need not be terminated.
-template <size_t N>
-TslyStringT<char> FieldText(const uint8_t (&field)[N]) {
-  const uint8_t* end = std::find(field, field + N, 0);
+template <class Byte, size_t N>
+TslyStringT<char> FieldText(const Byte (&field)[N]) {
+  static_assert(sizeof(Byte) == 1, "texts are byte arrays");
+  const Byte* end = std::find(field, field + N, 0);
   return TslyStringT<char>(std::string(field, end));
 }
 

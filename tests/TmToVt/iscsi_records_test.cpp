@@ -22,9 +22,8 @@ using vtdm_test::Children;
 
 const char kBootTarget[] = "iqn.2001-04.com.veltrin:storage.lun0";
 
-std::string Str(const VtDM_UINT8* field, size_t n) {
-  return std::string(reinterpret_cast<const char*>(field), strnlen(reinterpret_cast<const char*>(field), n));
-}
+std::string Str(const char* field, size_t n) { return std::string(field, strnlen(field, n)); }
+std::string Str(const VtDM_UINT8* field, size_t n) { return Str(reinterpret_cast<const char*>(field), n); }
 #define STR(f) Str(f, sizeof(f))
 
 template <class Rec>

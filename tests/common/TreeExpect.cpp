@@ -279,7 +279,7 @@ void ExpectFunction(const Function& w, VtDM_UINT32 handle, bool nic) {
   ExpectWwn(w.FCoEPortWWN, m.FCoEPortWWN, at + " FCoEPortWWN");
   ExpectParams(w.params, handle, at);
   EXPECT_EQ(nullptr, w.fcoeFunctions) << at;
-  EXPECT_EQ(nullptr, w.iscsiFunctions) << at;
+  ExpectIscsi(w.iscsiFunctions, handle, at);
   if (nic) {
     ExpectNics(w.nicFunctions, handle, at);
   } else {

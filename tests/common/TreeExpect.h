@@ -103,6 +103,19 @@ void ExpectParams(const FunctionParameter* head, VtDM_UINT32 handle, const std::
 // advanced parameters.
 void ExpectNics(const NicFunction* head, VtDM_UINT32 function, const std::string& where);
 
+// The iSCSI devices of a function with everything below them.
+void ExpectIscsi(const IscsiFunction* head, VtDM_UINT32 function, const std::string& where);
+// The sessions of an iSCSI device; withStats: with their counters as the
+// tree carries them.
+void ExpectSessions(const IscsiSessionInfo* head, VtDM_UINT32 device, bool withConnections, bool withStats,
+                    const std::string& where);
+void ExpectIscsiStats(const IscsiStats& wire, const VtDM_ISCSI_STATS_R_INFO& m, const std::string& at);
+// A target read with handle; host level: with its alias and persistency.
+void ExpectTarget(const VtTarget& wire, const VtDM_TARGET_R_INFO& m, VtDM_UINT32 handle, bool hostLevel,
+                  const std::string& at);
+// The targets of a portal with their LUNs, the LUNs' sessions and volumes.
+void ExpectPortalTargets(const VtTarget* head, VtDM_UINT32 portal, const std::string& where);
+
 void ExpectFunction(const Function& wire, VtDM_UINT32 handle, bool nic);
 void ExpectPort(const PortInfo& wire, VtDM_UINT32 handle, bool nic);
 void ExpectAdapter(const AdapterEntry& wire, VtDM_UINT32 handle, bool nic);
