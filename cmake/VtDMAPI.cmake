@@ -54,6 +54,7 @@ set(VTDM_PUBLIC_HEADERS
   TmToVt/fields/VtDMPartitionFields.h
   TmToVt/fields/VtDMIscsiFields.h
   TmToVt/fields/VtDMStorageFields.h
+  TmToVt/fields/VtDMFCoEFields.h
   TmToVt/VtDMApiTypes.h
   TmToVt/VtDMFunctionRecords.h
   TmToVt/VtDMLinkStatus.h

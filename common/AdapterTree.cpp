@@ -11,7 +11,10 @@
 #include "IscsiWalks.h"
 #include "RequestFrame.h"
 #include "RpcConverters.h"
+#include "RpcFCoEConverters.h"
 #include "RpcFieldRules.h"
+
+#include <vector>
 
 namespace {
 
@@ -46,15 +49,39 @@ void Release(xdrproc_t codec, T* record) {
   free(record);
 }
 
+// One FCoE device with its VN ports; nullptr when its record cannot be made.
+FCoEFunction* WalkFCoE(VtDM_UINT32 handle) {
+  FCoEFunction* fcoe = nullptr;
+  if (VTLX_RPC_GetFCoEInfosByHandle(handle, &fcoe) != VtDM_eOk) return nullptr;
+  Handles ports(VTLX_VtDM_GetVNPortHandles, handle);
+  if (ports.fetched) VTLX_RPC_GetVNPortInfos(ports.list, ports.count, fcoe);
+  return fcoe;
+}
+
+// The FCoE devices of a function; the counters and the boot configuration
+// are asked for the devices actually linked, so each record gets its own.
+void WalkFCoEDevices(VtDM_UINT32 function, Function* record) {
+  Handles fcoe(VTLX_VtDM_GetFCoEHandles, function);
+  if (!fcoe.fetched) return;
+  std::vector<VtDM_UINT32> linked;
+  vtlx::ChainEnd<FCoEFunction> end(&record->fcoeFunctions);
+  for (VtDM_UINT32 i = 0; i < fcoe.count; ++i) {
+    FCoEFunction* device = WalkFCoE(fcoe.list[i]);
+    if (device == nullptr) continue;
+    end.Append(device);
+    linked.push_back(fcoe.list[i]);
+  }
+  if (record->fcoeFunctions == nullptr) return;
+  const auto n = static_cast<VtDM_UINT32>(linked.size());
+  VTLX_RPC_GetFCoEStatsInfos(linked.data(), n, record->fcoeFunctions);
+  VTLX_RPC_GetBootFCoECfgInfo(linked.data(), n, record->fcoeFunctions);
+}
+
 Function* WalkFunction(VtDM_UINT32 handle, const Kinds& kinds) {
   Function* function = nullptr;
   if (VTLX_RPC_GetFunctionInfosByHandle(handle, &function) != VtDM_eOk) return nullptr;
   VTLX_RPC_GetAdvancedParams(handle, function);
-  // The storage devices below the function are listed; their records come
-  // with the storage converters.
-  if (kinds.fcoe) {
-    Handles fcoe(VTLX_VtDM_GetFCoEHandles, handle);
-  }
+  if (kinds.fcoe) WalkFCoEDevices(handle, function);
   if (kinds.iscsi) VTLX_AddISCSIDevices(handle, function);
   if (kinds.nic) {
     Handles ndis(VTLX_VtDM_GetNdisHandles, handle);

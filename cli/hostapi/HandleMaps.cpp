@@ -412,6 +412,22 @@ GAM_STATUS GAM_GetNdisHandles(uint32_t functionHandle, uint32_t* count, uint32_t
                    GAM_STATUS_NO_FUNCTIONS, GAM_STATUS_NO_FUNCTIONS);
 }
 
+// The children of an FCoE device, VN port and target.
+GAM_STATUS GAM_GetVNPortHandles(uint32_t fcoeHandle, uint32_t* count, uint32_t* handles) {
+  return ChildList("GAM_GetVNPortHandles", g_VNPortHandleMapList, fcoeHandle, count, handles, 0x70000063,
+                   0x70000062);
+}
+
+GAM_STATUS GAM_GetFCoETargetHandles(uint32_t vnPortHandle, uint32_t* count, uint32_t* handles) {
+  return ChildList("GAM_GetFCoETargetHandles", g_FCoETargetHandleMapList, vnPortHandle, count, handles, 0x7000006C,
+                   0x70000071);
+}
+
+GAM_STATUS GAM_GetFCoELunHandles(uint32_t targetHandle, uint32_t* count, uint32_t* handles) {
+  return ChildList("GAM_GetFCoELunHandles", g_FCoELunHandleMapList, targetHandle, count, handles, 0x70000071,
+                   0x70000072);
+}
+
 // ---- Lookups ---------------------------------------------------------------
 
 GAM_STATUS GAM_GetHandlesPerTypeAndHost(uint32_t hostId, uint32_t type, uint8_t discoveryPortals,

@@ -11,6 +11,7 @@
 #include "GamTrace.h"
 #include "HandleMaps.h"
 #include "HostList.h"
+#include "HostApiFCoE.h"
 
 // ---- Frame -------------------------------------------------------------------
 GAM_STATUS GAM_Initialize(uint8_t enableEvents, uint8_t lockLibrary);

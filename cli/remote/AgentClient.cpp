@@ -665,3 +665,45 @@ int32_t RpcAgent_RunDiagnostics(int32_t agentId, Status* response, DiagnosticsRe
 int32_t RpcAgent_FwUpg(int32_t agentId, Status* response, FWUpgRequest request) {
   return Ask<Status>(agentId, FWUPG, request, response, gu_RemoteSettings().firmwareTimeoutSec);
 }
+
+// ---- FCoE devices and their virtual N_Ports ---------------------------------
+
+int32_t RpcAgent_SetFCoEGeneralConfig(int32_t agentId, Status* response, SetFCoEGeneralConfigRequest request) {
+  return Ask<Status>(agentId, SETFCOEGENERALCONFIG, request, response);
+}
+
+int32_t RpcAgent_SetFCoEBootConfig(int32_t agentId, Status* response, SetFCoEBootConfigRequest request) {
+  return Ask<Status>(agentId, SETFCOEBOOTCONFIG, request, response);
+}
+
+int32_t RpcAgent_CreateVirtualPort(int32_t agentId, Status* response, VirtualPortRequest request) {
+  return Ask<Status>(agentId, CREATEVIRTUALPORT, request, response);
+}
+
+int32_t RpcAgent_DeleteVirtualPort(int32_t agentId, Status* response, VirtualPortRequest request) {
+  return Ask<Status>(agentId, DELETEVIRTUALPORT, request, response);
+}
+
+int32_t RpcAgent_GetVNPorts(int32_t agentId, GetVNPortResponse* out, GenericRequest request) {
+  if (RpcAgent_Find(agentId) == nullptr) return -23;
+  return KeepCall(agentId, &RpcAgent::pVNPorts, xdr_GetVNPortResponse, out, GETVNPORTS, &request);
+}
+
+int32_t RpcAgent_GetVNPortStates(int32_t agentId, int32_t* count, GetLinkStateResponse* out,
+                                 GetLinkStateRequest request) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -22;
+  if (count == nullptr) return -25;
+  *count = 0;
+  ReleaseSlot(entry->pVNPortStates, xdr_GetLinkStateResponse);
+  entry->pVNPortStates = Call<GetLinkStateResponse>(entry, GETVNPORTSTATES, &request);
+  GetLinkStateResponse* reply = entry->pVNPortStates;
+  if (reply == nullptr) return -26;
+  if (out != nullptr) {
+    out->iReserved = reply->iReserved;
+    out->states = reply->states;
+  }
+  if (reply->states == nullptr) return -143;
+  *count = Length(reply->states);
+  return reply->states->status.iStatus;
+}

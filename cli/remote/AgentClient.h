@@ -29,7 +29,8 @@
   X(pAlarms, AlarmResponse, xdr_AlarmResponse)               \
   RPC_AGENT_TREE_SLOTS(X)                                    \
   RPC_AGENT_NIC_SLOTS(X)                                     \
-  RPC_AGENT_CONFIG_SLOTS(X)
+  RPC_AGENT_CONFIG_SLOTS(X)                                  \
+  RPC_AGENT_FCOE_SLOTS(X)
 
 // A function's partitioning, VLAN table and SR-IOV replies, whose trees the
 // caller walks until the next reply of the same procedure.
@@ -38,6 +39,11 @@
   X(pNicVlanConfig, GetNicVLANConfigResponse, xdr_GetNicVLANConfigResponse)      \
   X(pSriov, GetSRIOVResponse, xdr_GetSRIOVResponse)                              \
   X(pSriovVFStats, GetSriovVFStatsResponse, xdr_GetSriovVFStatsResponse)
+
+// The VN ports of an FCoE device and their states.
+#define RPC_AGENT_FCOE_SLOTS(X)                                   \
+  X(pVNPorts, GetVNPortResponse, xdr_GetVNPortResponse)           \
+  X(pVNPortStates, GetLinkStateResponse, xdr_GetLinkStateResponse)
 
 // The advanced parameters of an object and the addresses of a NIC device.
 #define RPC_AGENT_NIC_SLOTS(X)                                                     \
@@ -207,5 +213,19 @@ bool RpcAgent_ReplyPasses(const R& reply) {
 
 // Sets the reply time-out of every client (seconds).
 void RpcAgent_SetTimeout(CLIENT* client, uint32_t seconds);
+
+// ---- FCoE devices and their virtual N_Ports ---------------------------------
+// Set form: the reply's Status into *response (CREATEVIRTUALPORT answers the
+// new VN port's handle in iReserved).
+int32_t RpcAgent_SetFCoEGeneralConfig(int32_t agentId, Status* response, SetFCoEGeneralConfigRequest request);
+int32_t RpcAgent_SetFCoEBootConfig(int32_t agentId, Status* response, SetFCoEBootConfigRequest request);
+int32_t RpcAgent_CreateVirtualPort(int32_t agentId, Status* response, VirtualPortRequest request);
+int32_t RpcAgent_DeleteVirtualPort(int32_t agentId, Status* response, VirtualPortRequest request);
+// Procedure 29, keep form (-23 without an entry): the VN ports of a device.
+int32_t RpcAgent_GetVNPorts(int32_t agentId, GetVNPortResponse* out, GenericRequest request);
+// Procedure 85, counting form: the states of the requested VN ports, their
+// number in *count; the first state's status, -143 for none.
+int32_t RpcAgent_GetVNPortStates(int32_t agentId, int32_t* count, GetLinkStateResponse* out,
+                                 GetLinkStateRequest request);
 
 #endif

@@ -151,6 +151,46 @@ int main(int argc, char** argv) {
   setDcbx.config.AdminPriorityApp[3].iAppId = 0x8906;
   ok &= Write(folder, "set-dcbx", indexOf(SETPHYPORTDCBXCONFIG), requests[indexOf(SETPHYPORTDCBXCONFIG)]->argCodec,
               &setDcbx);
+  // An FCoE device's requests: the states of every VN port the request can
+  // hold and one more than that, a boot configuration with every text full
+  // and every boot source enabled, a general configuration and a virtual
+  // port's two names.
+  for (int count : {512, 513, -1}) {
+    GetLinkStateRequest vnStates{};
+    vnStates.iHandleCount = count;
+    for (int i = 0; i < 512; ++i) vnStates.iHandles[i] = 0x1000 + i;
+    ok &= Write(folder, "count-vnportstates-" + std::to_string(count), indexOf(GETVNPORTSTATES),
+                requests[indexOf(GETVNPORTSTATES)]->argCodec, &vnStates);
+  }
+  SetFCoEBootConfigRequest fcoeBoot{};
+  fcoeBoot.fcoeHash = 0x2000;
+  for (char* t : {fcoeBoot.config.acChapID, fcoeBoot.config.acChapSecret, fcoeBoot.config.acReversedChapID,
+                  fcoeBoot.config.acReversedChapSecret, fcoeBoot.config.acSymbolicPortName})
+    memset(t, 'x', 64);
+  fcoeBoot.config.iFIPVLAN = 70000;
+  fcoeBoot.config.iLinkUpDelay = 300;
+  for (int i = 0; i < 8; ++i) {
+    fcoeBoot.config.bootSourceInfo[i].bEnabled = 1;
+    fcoeBoot.config.bootSourceInfo[i].iLUN = 0x10000 + i;
+    memset(fcoeBoot.config.bootSourceInfo[i].wwpn.acWWN, 0x20 + i, 8);
+  }
+  for (int i = 0; i < 6; ++i) fcoeBoot.config.MPIOMACAddress.acbytes[i] = static_cast<short>(0x1FF);
+  ok &= Write(folder, "full-fcoeboot", indexOf(SETFCOEBOOTCONFIG), requests[indexOf(SETFCOEBOOTCONFIG)]->argCodec,
+              &fcoeBoot);
+  SetFCoEGeneralConfigRequest fcoeGeneral{};
+  fcoeGeneral.fcoeHash = 0x2000;
+  fcoeGeneral.config.iLinkDownTimeout = -1;
+  fcoeGeneral.config.iPortDownTimeout = 30;
+  ok &= Write(folder, "full-fcoegeneral", indexOf(SETFCOEGENERALCONFIG),
+              requests[indexOf(SETFCOEGENERALCONFIG)]->argCodec, &fcoeGeneral);
+  VirtualPortRequest vport{};
+  vport.fcoeHash = 0x2000;
+  vport.iVersion = 1;
+  memset(vport.wwpn.acWWN, 0x21, 8);
+  memset(vport.wwnn.acWWN, 0x20, 8);
+  for (unsigned long number : {CREATEVIRTUALPORT, DELETEVIRTUALPORT})
+    ok &= Write(folder, "names-vport-" + std::to_string(number), indexOf(number), requests[indexOf(number)]->argCodec,
+                &vport);
 
   // Requests carrying one 64 KiB piece of an image or package: a full one,
   // and one whose count of bytes is short.

@@ -233,6 +233,146 @@ void ExpectNics(const NicFunction* head, VtDM_UINT32 function, const std::string
   }
 }
 
+// The FCoE devices of a function: the device's record, its counters and boot
+// configuration (CHAP secrets blank), its VN ports with their states.
+void ExpectFCoEStats(const FCoEStats& w, VtDM_UINT32 handle, const std::string& at) {
+  VtDM_FCOE_HBA_STATISTICS m;
+  memset(&m, 0, sizeof m);
+  m.Version = 1;
+  ASSERT_EQ(VtDM_eOk, VtDM_GetFCoEHbaStatisticsByHandle(handle, &m)) << at;
+  const std::pair<uint64_t, const char*> counters[] = {
+      {m.RxFCoEFrames, w.iRxFCoEFrames}, {m.RxFCoEBytes, w.iRxFCoEBytes}, {m.RxFCPFrames, w.iRxFCPFrames},
+      {m.TxFCoEFrames, w.iTxFCoEFrames}, {m.TxFCoEBytes, w.iTxFCoEBytes}, {m.TxFCPFrames, w.iTxFCPFrames},
+      {m.FCoEDropedFrames, w.iFCoEDropedFrames}, {m.SequencesDropped, w.iSequencesDropped},
+      {m.FCCRCErrorFrames, w.iFCCRCErrorFrames}, {m.WrongFCoEVersionFrames, w.iWrongFCoEVersionFrames},
+      {m.EOFAFrames, w.iEOFAFrames}, {m.MissingFrames, w.iMissingFrames}, {m.SequenceTimeouts, w.iSequenceTimeouts},
+      {m.ReadRequests, w.iReadRequests}, {m.WriteRequests, w.iWriteRequests},
+      {m.ControlRequests, w.iControlRequests}, {m.ReadMegabytes, w.iReadMegabytes},
+      {m.WriteMegabytes, w.iWriteMegabytes}, {m.FIPVlanNegotiations, w.iFIPVlanNegotiations},
+      {m.FIPFabricDiscoveries, w.iFIPFabricDiscoveries}, {m.FLOGICount, w.iFLOGICount},
+      {m.FDISCCount, w.iFDISCCount}, {m.ULPTOVExpirations, w.iULPTOVExpirations},
+      {m.RECExpirations, w.iRECExpirations}, {m.ABTSCount, w.iABTSCount}, {m.SRRCount, w.iSRRCount},
+      {m.ResetLUNCount, w.iResetLUNCount}, {m.ResetTargetCount, w.iResetTargetCount},
+      {m.SessionLevelRecoveryCount, w.iSessionLevelRecoveryCount}};
+  int i = 0;
+  for (const auto& c : counters) {
+    uint64_t v = 0;
+    memcpy(&v, c.second, sizeof v);
+    EXPECT_EQ(c.first, v) << at << " counter " << i++;
+  }
+  EXPECT_EQ(0u, Counter(w.iLinkFailures)) << at << ": not carried";
+  EXPECT_EQ(0u, Counter(w.iStatus)) << at;
+}
+
+void ExpectFCoEBoot(const FCoEBootConfigInfo& w, VtDM_UINT32 handle, const std::string& at) {
+  VtDM_FCOE_BOOT_CFG_INFO m;
+  memset(&m, 0, sizeof m);
+  m.Version = 1;
+  VtDM_FCOE_BOOT_CFG_INFO* one[1] = {&m};
+  if (VtDM_GetBootFCoECfgInfo(1, &handle, one) != VtDM_eOk) {
+    EXPECT_EQ(1, w.iValid) << at << ": unread";
+    EXPECT_EQ("", Text(w.acChapID)) << at;
+    return;
+  }
+  EXPECT_EQ(0, w.iValid) << at;
+  EXPECT_EQ(Text(m.ChapID), Text(w.acChapID)) << at;
+  EXPECT_EQ("", Text(w.acChapSecret)) << at << ": secrets are answered blank";
+  EXPECT_EQ(Text(m.ReversedChapID), Text(w.acReversedChapID)) << at;
+  EXPECT_EQ("", Text(w.acReversedChapSecret)) << at;
+  EXPECT_EQ(Text(m.SymbolicPortName), Text(w.acSymbolicPortName)) << at;
+  EXPECT_EQ(+m.FIPVLAN, w.iFIPVLAN) << at;
+  EXPECT_EQ(+m.FIPVLANDiscovery, w.bFIPVLANDiscovery) << at;
+  EXPECT_EQ(+m.TargetAsFirstHDD, w.bTargetAsFirstHDD) << at;
+  EXPECT_EQ(+m.HBAMode, w.bHBAMode) << at;
+  EXPECT_EQ(+m.BootToFCoETarget, w.iBootToFCoETarget) << at;
+  EXPECT_EQ(+m.LinkUpDelay, w.iLinkUpDelay) << at;
+  EXPECT_EQ(+m.LUNBusyRetryCount, w.iLUNBusyRetryCount) << at;
+  EXPECT_EQ(+m.FabricDiscoveryTimeout, w.iFabricDiscoveryTimeout) << at;
+  EXPECT_EQ(+m.AuthenticationMode, w.iAuthenticationMode) << at;
+  EXPECT_EQ(+m.FIPPriority, w.iFIPPriority) << at;
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(+m.BootSourceInfo[i].LUN, w.bootSourceInfo[i].iLUN) << at << " source " << i;
+    EXPECT_EQ(+m.BootSourceInfo[i].Enabled, w.bootSourceInfo[i].bEnabled) << at << " source " << i;
+    ExpectWwn(w.bootSourceInfo[i].wwpn, m.BootSourceInfo[i].WWPN, at + " source WWPN");
+  }
+  ExpectWwn(w.wwnn, m.WWNN, at + " WWNN");
+  ExpectWwn(w.wwpn, m.WWPN, at + " WWPN");
+  ExpectMac(w.MPIOMACAddress, m.MPIOMACAddress.MAC_Address, at + " MPIO MAC");
+}
+
+void ExpectVNPorts(const VNPort* head, VtDM_UINT32 fcoe, const std::string& where) {
+  auto handles = Kids(VtDM_GetVNPortHandles, fcoe);
+  auto chain = Chain(head);
+  ASSERT_EQ(handles.size(), chain.size()) << where;
+  std::vector<VtDM_UINT32> states(handles.size(), 0);
+  if (!handles.empty())
+    ASSERT_EQ(VtDM_eOk, VtDM_GetVNPortStates(static_cast<VtDM_UINT32>(handles.size()), handles.data(),
+                                             states.data()));
+  for (size_t i = 0; i < chain.size(); ++i) {
+    const VNPort& w = *chain[i];
+    const std::string at = Where(where + " VN port", handles[i]);
+    VtDM_VNPORT_R_INFO m;
+    memset(&m, 0, sizeof m);
+    m.Version = 1;
+    VtDM_VNPORT_R_INFO* one[1] = {&m};
+    ASSERT_EQ(VtDM_eOk, VtDM_GetVNPortInfos(1, &handles[i], one)) << at;
+    EXPECT_EQ(static_cast<int>(handles[i]), w.iHandle) << at;
+    EXPECT_EQ(static_cast<int>(states[i]), w.iState) << at;
+    EXPECT_EQ(Text(m.Id), Text(w.acId)) << at;
+    EXPECT_EQ(Text(m.NPIVTag), Text(w.acNPIVTag)) << at;
+    ExpectMac(w.FPMAMacAddress, m.FPMAMacAddress.MAC_Address, at + " FPMA MAC");
+    ExpectMac(w.FCFMacAddress, m.FCFMacAddress.MAC_Address, at + " FCF MAC");
+    ExpectWwn(w.FabricName, m.FabricName, at + " fabric");
+    ExpectWwn(w.FCFNodeWWN, m.FCFNodeWWN, at + " FCF node");
+    ExpectWwn(w.FCFPortWWN, m.FCFPortWWN, at + " FCF port");
+    ExpectWwn(w.WWPN, m.WWPN, at + " WWPN");
+    ExpectWwn(w.WWNN, m.WWNN, at + " WWNN");
+    ExpectWwn(w.ParentWWPN, m.ParentWWPN, at + " parent");
+    EXPECT_EQ(+m.Speed, Counter(w.iSpeed)) << at;
+    EXPECT_EQ(static_cast<int>(m.PortFCID), w.iPortFCID) << at;
+    EXPECT_EQ(static_cast<int>(m.FCMap), w.iFCMap) << at;
+    EXPECT_EQ(static_cast<int>(m.LinkKeepaliveInterval), w.iLinkKeepaliveInterval) << at;
+    EXPECT_EQ(+m.FabricVLAN, w.iFabricVLAN) << at;
+    EXPECT_EQ(+m.FabricPriority, w.iFabricPriority) << at;
+    EXPECT_EQ(+m.PortType, w.iPortType) << at;
+  }
+}
+
+void ExpectFCoE(const FCoEFunction* head, VtDM_UINT32 function, const std::string& where) {
+  auto handles = Kids(VtDM_GetFCoEHandles, function);
+  auto chain = Chain(head);
+  ASSERT_EQ(handles.size(), chain.size()) << where;
+  for (size_t i = 0; i < chain.size(); ++i) {
+    const FCoEFunction& w = *chain[i];
+    const std::string at = Where(where + " FCoE", handles[i]);
+    VtDM_FCOE_R_INFO m;
+    memset(&m, 0, sizeof m);
+    m.Version = 1;
+    ASSERT_EQ(VtDM_eOk, VtDM_GetFCoEInfosByHandle(handles[i], &m)) << at;
+    EXPECT_EQ(static_cast<int>(handles[i]), w.iUniqueId) << at;
+    EXPECT_EQ(Text(m.InstanceId), Text(w.acInstanceId)) << at;
+    EXPECT_EQ(Text(m.Description), Text(w.acDescription)) << at;
+    EXPECT_EQ(Text(m.Title), Text(w.acTitle)) << at;
+    EXPECT_EQ(Text(m.FriendlyName), Text(w.acFriendlyName)) << at;
+    EXPECT_EQ(Cut<4>(m.PortId), Text(w.acPortId)) << at;
+    EXPECT_EQ(Text(m.DriverVersion), Text(w.acDriverVersion)) << at;
+    EXPECT_EQ(Text(m.DriverDate), Text(w.acDriverDate)) << at;
+    EXPECT_EQ(Text(m.DriverName), Text(w.acDriverName)) << at;
+    ExpectMac(w.macAddress, m.MACAddress.MAC_Address, at + " MAC");
+    ExpectWwn(w.wwnn, m.WWNN, at + " WWNN");
+    ExpectWwn(w.wwpn, m.WWPN, at + " WWPN");
+    EXPECT_EQ(static_cast<int>(m.VLANID), w.iVLANID) << at;
+    EXPECT_EQ(static_cast<int>(m.MTU), w.iMTU) << at;
+    EXPECT_EQ(static_cast<int>(m.FCFSelectionMethod), w.iFCFSelectionMethod) << at;
+    EXPECT_EQ(+m.DriverLoaded, w.bDriverLoaded) << at;
+    EXPECT_EQ(+m.UseFIP, w.bUseFIP) << at;
+    EXPECT_EQ(nullptr, w.params) << at;
+    ExpectFCoEStats(w.stats, handles[i], at);
+    ExpectFCoEBoot(w.bootConfig, handles[i], at);
+    ExpectVNPorts(w.vnPorts, handles[i], at);
+  }
+}
+
 void ExpectFunction(const Function& w, VtDM_UINT32 handle, bool nic) {
   const std::string at = Where("function", handle);
   VtDM_FUNCTION_R_INFO m;
@@ -278,7 +418,7 @@ void ExpectFunction(const Function& w, VtDM_UINT32 handle, bool nic) {
   ExpectWwn(w.FCoENodeWWN, m.FCoENodeWWN, at + " FCoENodeWWN");
   ExpectWwn(w.FCoEPortWWN, m.FCoEPortWWN, at + " FCoEPortWWN");
   ExpectParams(w.params, handle, at);
-  EXPECT_EQ(nullptr, w.fcoeFunctions) << at;
+  ExpectFCoE(w.fcoeFunctions, handle, at);
   ExpectIscsi(w.iscsiFunctions, handle, at);
   if (nic) {
     ExpectNics(w.nicFunctions, handle, at);

@@ -51,6 +51,9 @@ struct FunctionView {
   GAM_STATUS linkStatus;
   GAM_FunctionInfo info, listed;
   GAM_LINK_STATUS_EX_INFO link;
+  // The names of the function's first FCoE device, when it has one.
+  bool fcoe;
+  VtDM_WWN fcoeWwnn, fcoeWwpn;
 };
 
 // What a connected host shows through the getters.
@@ -144,6 +147,12 @@ View Look(uint32_t hostId) {
         GAM_FunctionInfo* listed[1] = {&fv.listed};
         EXPECT_EQ(0, GAM_GetFunctionInfos(hostId, 1, one, listed)) << f;
         fv.linkStatus = GAM_GetLinkStatusExInfo(f, &fv.link);
+        const std::vector<uint32_t> fcoe = List(GAM_GetFCoEHandles, f);
+        GAM_FCOE_R_INFO device;
+        memset(&device, 0, sizeof device);
+        fv.fcoe = !fcoe.empty() && GAM_GetFCoEInfosByHandle(fcoe[0], &device) == 0;
+        fv.fcoeWwnn = device.WWNN;
+        fv.fcoeWwpn = device.WWPN;
       }
     }
   }
@@ -475,6 +484,18 @@ TEST_F(BothRoads, EveryGetterGivesTheSameRecordsOnBothRoads) {
     // child: a function without one shows no address on the agent road.
     const VtDM_MAC none = {};
     const bool address = memcmp(&rf.info.PermanentMacAddress, &none, sizeof none) != 0;
+    // The client takes a function's FCoE names from its first FCoE device:
+    // on the agent road they are that device's, which the library reports
+    // apart from the function's own (the FC host's names).
+    ASSERT_EQ(lf.fcoe, rf.fcoe) << function;
+    if (lf.fcoe) {
+      EXPECT_SAME(lf.fcoeWwnn, rf.info.FCoENodeWWN, "FCoE node name " << function);
+      EXPECT_SAME(lf.fcoeWwpn, rf.info.FCoEPortWWN, "FCoE port name " << function);
+      for (GAM_FunctionInfo* f : {&lc.info, &lc.listed}) {
+        f->FCoENodeWWN = lf.fcoeWwnn;
+        f->FCoEPortWWN = lf.fcoeWwpn;
+      }
+    }
     for (GAM_FunctionInfo* f : {&lc.info, &lc.listed, &rf.info, &rf.listed}) {
       f->Handle = 0;
       f->VendorID = f->DeviceID = f->SubVendorID = f->SubDeviceID = 0;
@@ -575,12 +596,12 @@ int32_t Lookup(int32_t* cell, int32_t id) {
 const CachedLookup kCachedLookups[] = {
     {"port", kPorts, Lookup<PortInfo, gu_RpcGetCachedPort>},
     {"function", kFunctions, Lookup<Function, gu_RpcGetCachedFunction>},
-    {"FCoE function", kFCoEFunctions, Lookup<FCoEFunction, gu_RpcGetCachedFCoEFunction>},
+    {"FCoE function", kFCoEFunctions, Lookup<FCoEFunction, gu_RpcGetFCoEFunction>},
     {"iSCSI function", kIscsiFunctions, Lookup<IscsiFunction, gu_RpcGetCachedIscsiFunction>},
     {"NIC function", kNicFunctions, Lookup<NicFunction, gu_RpcGetCachedNicFunction>},
-    {"VN port", kVNPorts, Lookup<VNPort, gu_RpcGetCachedVNPort>},
+    {"VN port", kVNPorts, Lookup<VNPort, gu_RpcGetVNPortInfo>},
     {"FCoE target", kFCoETargets, Lookup<VtTarget, gu_RpcGetCachedFCoETarget>},
-    {"FCoE LUN", kFCoELuns, Lookup<VtLUN, gu_RpcGetCachedFCoELun>},
+    {"FCoE LUN", kFCoELuns, Lookup<VtLUN, gu_RpcGetLunInfo>},
     {"iSCSI session", kIscsiSessions, Lookup<IscsiSessionInfo, gu_RpcGetCachedIscsiSession>},
     {"iSCSI session statistics", kIscsiSessions, Lookup<IscsiSessionInfo, gu_RpcGetCachedIscsiSessionStats>},
     {"iSCSI connection", kIscsiConnections, Lookup<IscsiConnection, gu_RpcGetCachedIscsiConnection>},

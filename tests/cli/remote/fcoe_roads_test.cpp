@@ -1,0 +1,453 @@
+// FCoE devices on both roads of the host API: the library and a vtlxremote
+// serving the same demo root give the same device, VN port, counter and
+// configuration records; changes sent through the agent reach the root's FC
+// host and the device's boot image and are told as events, and the same
+// changes with another configuration password are refused with -3 and change
+// nothing.
+#include "HostApi.h"
+#include "AgentClient.h"
+#include "AgentProcess.h"
+#include "RemoteDispatch.h"
+#include "RemoteTestUtil.h"
+#include "TestRoot.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using remote_test::List;
+using remote_test::Records;
+using remote_test::V;
+
+template <class R>
+R Zeroed() {
+  R r;
+  memset(&r, 0, sizeof r);
+  return r;
+}
+
+template <class R>
+bool Same(const R& a, const R& b) {
+  return memcmp(&a, &b, sizeof a) == 0;
+}
+
+// What one FCoE device shows through every FCoE getter of the host API.
+struct DeviceView {
+  GAM_STATUS infoStatus, listedStatus, statsStatus, listedStatsStatus, generalStatus, bootStatus;
+  GAM_FCOE_R_INFO info, listed;
+  GAM_FCOE_HBA_STATISTICS stats, listedStats;
+  GAM_FCOE_GENERAL_CFG_INFO general;
+  GAM_FCOE_BOOT_CFG_INFO boot;
+  std::vector<uint32_t> vnPorts;
+  std::vector<GAM_VNPORT_R_INFO> ports;
+  std::vector<uint32_t> states;
+  GAM_STATUS portsStatus, statesStatus;
+  uint8_t firstPortExists, otherPortExists;
+};
+
+struct View {
+  std::map<uint32_t, DeviceView> devices;  // by FCoE handle
+  std::map<uint32_t, std::string> names;   // FCoE handle -> instance id
+};
+
+template <class R, class Get>
+GAM_STATUS One(uint32_t hostId, uint32_t handle, R* record, Get get) {
+  *record = Zeroed<R>();
+  R* list[1] = {record};
+  return get(hostId, 1, &handle, list);
+}
+
+DeviceView LookDevice(uint32_t hostId, uint32_t fcoe) {
+  DeviceView v;
+  memset(static_cast<void*>(&v), 0, offsetof(DeviceView, vnPorts));
+  v.infoStatus = GAM_GetFCoEInfosByHandle(fcoe, &v.info);
+  v.listedStatus = One(hostId, fcoe, &v.listed, GAM_GetFCoEInfos);
+  v.statsStatus = GAM_GetFCoEHbaStatisticsByHandle(fcoe, &v.stats);
+  v.listedStatsStatus = One(hostId, fcoe, &v.listedStats, GAM_GetFCoEHbaStatistics);
+  v.generalStatus = One(hostId, fcoe, &v.general, GAM_GetGeneralFCoECfgInfo);
+  v.bootStatus = One(hostId, fcoe, &v.boot, GAM_GetBootFCoECfgInfo);
+  v.vnPorts = List(GAM_GetVNPortHandles, fcoe);
+  if (!v.vnPorts.empty()) {
+    Records<GAM_VNPORT_R_INFO> ports(v.vnPorts.size());
+    v.portsStatus = GAM_GetVNPortInfos(hostId, static_cast<uint32_t>(v.vnPorts.size()), v.vnPorts.data(), ports.data());
+    v.ports = ports.records;
+    v.states.assign(v.vnPorts.size(), 0xEEEEEEEE);
+    v.statesStatus =
+        GAM_GetVNPortStates(hostId, static_cast<uint32_t>(v.vnPorts.size()), v.vnPorts.data(), v.states.data());
+    EXPECT_EQ(0, GAM_IsVirtualPortExist(fcoe, v.ports[0].WWPN, &v.firstPortExists));
+    VtDM_WWN other = {{0x2F, 0xFF, 0, 0, 0, 0, 0, 0x01}};
+    v.otherPortExists = 7;
+    EXPECT_EQ(0, GAM_IsVirtualPortExist(fcoe, other, &v.otherPortExists));
+  }
+  return v;
+}
+
+View Look(uint32_t hostId) {
+  View v;
+  for (uint32_t a : List(GAM_GetAdapterHandles, hostId))
+    for (uint32_t p : List(GAM_GetPhyPortHandles, a))
+      for (uint32_t f : List(GAM_GetFunctionHandles, p))
+        for (uint32_t d : List(GAM_GetFCoEHandles, f)) {
+          v.devices[d] = LookDevice(hostId, d);
+          v.names[d] = v.devices[d].info.InstanceId;
+        }
+  return v;
+}
+
+// The FCoE device whose instance id ends in the interface's name.
+uint32_t DeviceOf(uint32_t hostId, const std::string& ifname) {
+  for (const auto& d : Look(hostId).names)
+    if (d.second.size() >= ifname.size() && d.second.compare(d.second.size() - ifname.size(), ifname.size(), ifname) == 0)
+      return d.first;
+  return 0;
+}
+
+class FCoERoads : public remote_test::RoadsTest {
+ protected:
+  // The FC host folders of the root's FCoE devices.
+  std::vector<std::string> FcHosts() const {
+    std::vector<std::string> hosts;
+    const std::string cls = vtlx_test::DemoRoot() + "/sys/class/fc_host";
+    if (DIR* d = opendir(cls.c_str())) {
+      while (dirent* e = readdir(d))
+        if (strncmp(e->d_name, "host", 4) == 0) hosts.push_back(cls + "/" + e->d_name);
+      closedir(d);
+    }
+    return hosts;
+  }
+  // Every dev_loss_tmo of the FC hosts, and the port names of their vports.
+  std::string FcState() const {
+    std::string state;
+    for (const std::string& h : FcHosts()) {
+      state += h + " " + vtdm_test::ReadText(h + "/dev_loss_tmo");
+      const std::string dev = h + "/device";
+      if (DIR* d = opendir(dev.c_str())) {
+        while (dirent* e = readdir(d))
+          if (strncmp(e->d_name, "vport-", 6) == 0)
+            state += std::string(e->d_name) + " " +
+                     vtdm_test::ReadText(dev + "/" + e->d_name + "/fc_vports/" + e->d_name + "/port_name");
+        closedir(d);
+      }
+    }
+    return state;
+  }
+};
+
+TEST_F(FCoERoads, EveryFCoEGetterGivesTheSameRecordsOnBothRoads) {
+  auto roads = Roads(Look);
+  View& r = roads.first;
+  View& l = roads.second;
+  ASSERT_EQ(l.names, r.names);
+  // The demo host's FCoE devices: the Morvik port eth3's and the Zr4 storage
+  // function's (the second generation's port serves no storage offload).
+  ASSERT_EQ(2u, l.devices.size());
+  size_t vnPorts = 0, bootRead = 0;
+  for (auto& entry : l.devices) {
+    const uint32_t h = entry.first;
+    DeviceView& ld = entry.second;
+    DeviceView& rd = r.devices[h];
+    const std::string name = l.names[h];
+    EXPECT_EQ(0, ld.infoStatus) << name;
+    EXPECT_EQ(ld.infoStatus, rd.infoStatus) << name;
+    EXPECT_EQ(ld.listedStatus, rd.listedStatus) << name;
+    EXPECT_TRUE(Same(ld.info, rd.info)) << name;
+    EXPECT_TRUE(Same(ld.listed, rd.listed)) << name;
+    EXPECT_EQ(h, V(rd.info.Handle)) << name;
+
+    // The agent does not carry the link-failure counter: 0 on its road.
+    EXPECT_EQ(ld.statsStatus, rd.statsStatus) << name;
+    EXPECT_EQ(ld.listedStatsStatus, rd.listedStatsStatus) << name;
+    EXPECT_EQ(0u, V(rd.stats.LinkFailures)) << name;
+    EXPECT_EQ(0u, V(rd.listedStats.LinkFailures)) << name;
+    ld.stats.LinkFailures = ld.listedStats.LinkFailures = 0;
+    EXPECT_TRUE(Same(ld.stats, rd.stats)) << name;
+    EXPECT_TRUE(Same(ld.listedStats, rd.listedStats)) << name;
+    EXPECT_NE(0u, V(ld.stats.RxFCoEFrames)) << name << ": counters that mean something";
+
+    EXPECT_EQ(ld.generalStatus, rd.generalStatus) << name;
+    EXPECT_TRUE(Same(ld.general, rd.general)) << name;
+
+    // A boot configuration the library cannot read fails on the local road;
+    // the agent's tree marks it unread and its road answers the zero record
+    // with the lookup's success. The agent answers both CHAP secrets blank.
+    if (ld.bootStatus == 0) {
+      ++bootRead;
+      EXPECT_EQ(0, rd.bootStatus) << name;
+      EXPECT_EQ('\0', rd.boot.ChapSecret[0]) << name;
+      EXPECT_EQ('\0', rd.boot.ReversedChapSecret[0]) << name;
+      memset(ld.boot.ChapSecret, 0, sizeof ld.boot.ChapSecret);
+      memset(ld.boot.ReversedChapSecret, 0, sizeof ld.boot.ReversedChapSecret);
+      EXPECT_TRUE(Same(ld.boot, rd.boot)) << name;
+    } else {
+      EXPECT_EQ(0, rd.bootStatus) << name;
+      GAM_FCOE_BOOT_CFG_INFO zero = Zeroed<GAM_FCOE_BOOT_CFG_INFO>();
+      zero.Version = 1;
+      EXPECT_TRUE(Same(zero, rd.boot)) << name;
+    }
+
+    // VN ports: the agent does not carry the supported speeds.
+    ASSERT_EQ(ld.vnPorts, rd.vnPorts) << name;
+    EXPECT_EQ(ld.portsStatus, rd.portsStatus) << name;
+    EXPECT_EQ(ld.statesStatus, rd.statesStatus) << name;
+    EXPECT_EQ(ld.states, rd.states) << name;
+    EXPECT_EQ(ld.firstPortExists, rd.firstPortExists) << name;
+    EXPECT_EQ(ld.otherPortExists, rd.otherPortExists) << name;
+    for (size_t i = 0; i < ld.ports.size(); ++i) {
+      ++vnPorts;
+      EXPECT_EQ(0u, V(rd.ports[i].SupportedSpeed)) << name;
+      ld.ports[i].SupportedSpeed = 0;
+      EXPECT_TRUE(Same(ld.ports[i], rd.ports[i])) << name << " VN port " << i;
+      EXPECT_EQ(ld.vnPorts[i], V(rd.ports[i].Handle)) << name;
+      EXPECT_EQ(1, ld.firstPortExists) << name;
+      EXPECT_EQ(0, ld.otherPortExists) << name;
+    }
+  }
+  EXPECT_GE(vnPorts, 1u) << "eth3's device is logged in to its fabric";
+  EXPECT_GE(bootRead, 1u) << "at least one device with a boot configuration";
+}
+
+}  // namespace
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The events of the agent's host of one kind for one handle, waited for
+// while the agent's poll comes round.
+bool EventArrives(uint32_t hostId, uint32_t handle, uint32_t type) {
+  for (int i = 0; i < 600; ++i) {
+    if (i > 0) usleep(100 * 1000);
+    Records<GAM_EVENT_DATA> room(64);
+    uint32_t remaining = 0;
+    if (GAM_GetEvents(hostId, 0, room.data(), 64, &remaining) != 0) continue;
+    for (const GAM_EVENT_DATA& e : room.records)
+      if (V(e.version) != 0 && V(e.handle) == handle && V(e.uType) == type) return true;
+  }
+  return false;
+}
+
+const VtDM_WWN kWwpn = {{0x20, 0x01, 0x00, 0x10, 0x9b, 0x00, 0x00, 0x07}};
+const VtDM_WWN kWwnn = {{0x20, 0x00, 0x00, 0x10, 0x9b, 0x00, 0x00, 0x07}};
+
+GAM_FCOE_BOOT_CFG_INFO BootOf(uint32_t hostId, uint32_t fcoe) {
+  GAM_FCOE_BOOT_CFG_INFO boot = Zeroed<GAM_FCOE_BOOT_CFG_INFO>();
+  EXPECT_EQ(0, One(hostId, fcoe, &boot, GAM_GetBootFCoECfgInfo));
+  return boot;
+}
+
+TEST_F(FCoERoads, ChangesThroughTheAgentReachTheRootAndAreToldAsEvents) {
+  // CHAP secrets given through the library before the agent starts.
+  uint32_t hostId = Connect(remote_test::Local());
+  const uint32_t fcoe = DeviceOf(hostId, "eth3");
+  ASSERT_NE(0u, fcoe);
+  GAM_FCOE_BOOT_CFG_INFO secrets = BootOf(hostId, fcoe);
+  strcpy(secrets.ChapID, "initiator");
+  strcpy(secrets.ChapSecret, "chap-secret-1");
+  strcpy(secrets.ReversedChapSecret, "chap-secret-2");
+  ASSERT_EQ(0, GAM_SetBootFCoECfgInfo(fcoe, &secrets));
+  const GAM_FCOE_BOOT_CFG_INFO before = BootOf(hostId, fcoe);
+  ASSERT_EQ(std::string("chap-secret-1"), before.ChapSecret);
+  GAM_DisconnectHost(&hostId);
+  // The agent logs everything into its file.
+  vtlx_test::AgentOptions options = remote_test::WithPassword();
+  const size_t level = options.properties.find("log.level=100");
+  ASSERT_NE(std::string::npos, level);
+  options.properties.replace(level, 13, "log.level=400");
+  options.properties += "host.vtlxagent.save.logs.file=1\n";
+  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot(), options);
+  ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
+  const std::string fcBefore = FcState();
+  ASSERT_FALSE(Contains(fcBefore, " 17\n")) << fcBefore;
+
+  hostId = Connect(remote_test::Remote());
+  ASSERT_EQ(fcoe, DeviceOf(hostId, "eth3"));
+  GAM_FCOE_GENERAL_CFG_INFO general = Zeroed<GAM_FCOE_GENERAL_CFG_INFO>();
+  general.LinkDownTimeout = 30;
+  general.PortDownTimeout = 17;
+  EXPECT_EQ(0, GAM_SetGeneralFCoECfgInfo(fcoe, &general, 0));
+  EXPECT_TRUE(Contains(FcState(), " 17\n")) << "the device-loss time-out of the device's FC host\n" << FcState();
+  EXPECT_TRUE(EventArrives(hostId, fcoe, SET_GENERAL_FCOE_CFG_INFO));
+
+  char name[] = "vport1";
+  char tag[] = "tag1";
+  EXPECT_EQ(0, GAM_CreateVirtualPort(fcoe, kWwnn, kWwpn, name, tag));
+  EXPECT_TRUE(Contains(FcState(), "0x200100109b000007")) << FcState();
+  EXPECT_TRUE(EventArrives(hostId, fcoe, CREATE_VIRTUAL_PORT));
+
+  // A read-change-write of the boot configuration through the agent: the
+  // secrets it answers blank stay as stored.
+  GAM_FCOE_BOOT_CFG_INFO boot = BootOf(hostId, fcoe);
+  EXPECT_EQ('\0', boot.ChapSecret[0]);
+  boot.LinkUpDelay = static_cast<VtDM_UINT8>(before.LinkUpDelay + 3);
+  boot.BootSourceInfo[1].Enabled = 1;
+  boot.BootSourceInfo[1].LUN = 9;
+  memcpy(boot.BootSourceInfo[1].WWPN.WWN, kWwpn.WWN, 8);
+  EXPECT_EQ(0, GAM_SetBootFCoECfgInfo(fcoe, &boot));
+  EXPECT_TRUE(EventArrives(hostId, fcoe, SET_BOOT_FCOE_CFG_INFO));
+  GAM_DisconnectHost(&hostId);
+  // The agent logged the change and the configuration it read, never a secret.
+  const std::string log = vtdm_test::ReadText(agent.work() + "/vtlxremote.log");
+  EXPECT_TRUE(Contains(log, "SETFCOEBOOTCONFIG_1_IMPL")) << log.size();
+  EXPECT_TRUE(Contains(log, "ChapID initiator")) << log.size();
+  EXPECT_FALSE(Contains(log, "chap-secret"));
+
+  // The library of this process read the boot image before the agent wrote
+  // it: it reads it again after a refresh of the device.
+  hostId = Connect(remote_test::Local());
+  ASSERT_EQ(0, GAM_Refresh(fcoe, 0xFFFFFFFF));
+  const GAM_FCOE_BOOT_CFG_INFO after = BootOf(hostId, fcoe);
+  EXPECT_EQ(before.LinkUpDelay + 3, after.LinkUpDelay);
+  EXPECT_EQ(1, after.BootSourceInfo[1].Enabled);
+  EXPECT_EQ(9, V(after.BootSourceInfo[1].LUN));
+  EXPECT_EQ(0, memcmp(kWwpn.WWN, after.BootSourceInfo[1].WWPN.WWN, 8));
+  EXPECT_EQ(std::string(before.ChapSecret), std::string(after.ChapSecret));
+  EXPECT_EQ(std::string(before.ReversedChapSecret), std::string(after.ReversedChapSecret));
+  EXPECT_EQ(std::string("initiator"), std::string(after.ChapID));
+  GAM_DisconnectHost(&hostId);
+
+  hostId = Connect(remote_test::Remote());
+  EXPECT_EQ(0, GAM_RemoveVirtualPort(fcoe, kWwpn));
+  EXPECT_FALSE(Contains(FcState(), "0x200100109b000007")) << FcState();
+  EXPECT_TRUE(EventArrives(hostId, fcoe, REMOVE_VIRTUAL_PORT));
+  GAM_DisconnectHost(&hostId);
+}
+
+TEST_F(FCoERoads, ChangesWithAnotherPasswordAreRefusedAndChangeNothing) {
+  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot(), remote_test::WithPassword());
+  ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
+  uint32_t hostId = Connect(remote_test::Local());
+  const uint32_t fcoe = DeviceOf(hostId, "eth3");
+  ASSERT_NE(0u, fcoe);
+  const GAM_FCOE_BOOT_CFG_INFO bootBefore = BootOf(hostId, fcoe);
+  GAM_DisconnectHost(&hostId);
+  const std::string fcBefore = FcState();
+
+  int32_t id = 0;
+  ASSERT_EQ(0, RpcAgent_Connect("127.0.0.1", &id));
+  Security wrong;
+  memset(&wrong, 0, sizeof wrong);
+  strcpy(wrong.acPassword, "not-the-password");
+  Status status;
+  SetFCoEGeneralConfigRequest general;
+  memset(&general, 0, sizeof general);
+  general.fcoeHash = static_cast<int>(fcoe);
+  general.security = wrong;
+  general.config.iPortDownTimeout = 17;
+  ASSERT_EQ(-3, RpcAgent_SetFCoEGeneralConfig(id, &status, general));
+  EXPECT_EQ(-3, status.iStatus);
+  SetFCoEBootConfigRequest boot;
+  memset(&boot, 0, sizeof boot);
+  boot.fcoeHash = static_cast<int>(fcoe);
+  boot.security = wrong;
+  boot.config.iLinkUpDelay = bootBefore.LinkUpDelay + 5;
+  EXPECT_EQ(-3, RpcAgent_SetFCoEBootConfig(id, &status, boot));
+  VirtualPortRequest vport;
+  memset(&vport, 0, sizeof vport);
+  vport.fcoeHash = static_cast<int>(fcoe);
+  vport.security = wrong;
+  memcpy(vport.wwpn.acWWN, kWwpn.WWN, 8);
+  memcpy(vport.wwnn.acWWN, kWwnn.WWN, 8);
+  EXPECT_EQ(-3, RpcAgent_CreateVirtualPort(id, &status, vport));
+  EXPECT_EQ(0, status.iReserved) << "no handle of a port that was not made";
+  EXPECT_EQ(-3, RpcAgent_DeleteVirtualPort(id, &status, vport));
+  RpcAgent_Remove(id);
+
+  // Through the host API with another password the refusal reaches the caller.
+  GAM_CONNECT_RECORD other = remote_test::Remote();
+  strcpy(other.RemoteAuth.Password, "not-the-secret");
+  hostId = Connect(other);
+  char name[] = "vport1";
+  char tag[] = "tag1";
+  EXPECT_NE(0, GAM_CreateVirtualPort(fcoe, kWwnn, kWwpn, name, tag));
+  GAM_FCOE_GENERAL_CFG_INFO config = Zeroed<GAM_FCOE_GENERAL_CFG_INFO>();
+  config.PortDownTimeout = 17;
+  EXPECT_NE(0, GAM_SetGeneralFCoECfgInfo(fcoe, &config, 0));
+  GAM_DisconnectHost(&hostId);
+
+  EXPECT_EQ(fcBefore, FcState());
+  hostId = Connect(remote_test::Local());
+  ASSERT_EQ(0, GAM_Refresh(fcoe, 0xFFFFFFFF));
+  EXPECT_TRUE(Same(bootBefore, BootOf(hostId, fcoe)));
+  GAM_DisconnectHost(&hostId);
+}
+
+// The device procedures the host API does not reach (its VN ports asked
+// again, their states, its boot configuration alone) answer what the
+// library holds.
+TEST_F(FCoERoads, TheDeviceProceduresAnswerWhatTheLibraryHolds) {
+  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
+  uint32_t hostId = Connect(remote_test::Local());
+  const uint32_t fcoe = DeviceOf(hostId, "eth3");
+  ASSERT_NE(0u, fcoe);
+  const DeviceView local = LookDevice(hostId, fcoe);
+  GAM_DisconnectHost(&hostId);
+  ASSERT_FALSE(local.ports.empty());
+
+  int32_t id = 0;
+  ASSERT_EQ(0, RpcAgent_Connect("127.0.0.1", &id));
+  GenericRequest request;
+  memset(&request, 0, sizeof request);
+  request.hash = static_cast<int>(fcoe);
+  GetVNPortResponse ports;
+  memset(&ports, 0, sizeof ports);
+  ASSERT_EQ(0, RpcAgent_GetVNPorts(id, &ports, request));
+  EXPECT_EQ(static_cast<int>(fcoe), ports.iUniqueId);
+  size_t n = 0;
+  for (VNPort* p = ports.vnPorts; p != nullptr; p = p->next, ++n) {
+    ASSERT_LT(n, local.ports.size());
+    EXPECT_EQ(static_cast<int>(local.vnPorts[n]), p->iHandle);
+    EXPECT_EQ(static_cast<int>(local.states[n]), p->iState);
+    EXPECT_EQ(0, memcmp(local.ports[n].WWPN.WWN, p->WWPN.acWWN, 8));
+    EXPECT_EQ(std::string(local.ports[n].Id), std::string(p->acId));
+  }
+  EXPECT_EQ(local.ports.size(), n);
+  request.hash = 0x0BADF00D;
+  EXPECT_NE(0, RpcAgent_GetVNPorts(id, &ports, request)) << "no such device";
+  EXPECT_EQ(0, ports.iUniqueId);
+
+  GetLinkStateRequest states;
+  memset(&states, 0, sizeof states);
+  states.iHandleCount = static_cast<int>(local.vnPorts.size());
+  for (size_t i = 0; i < local.vnPorts.size(); ++i) states.iHandles[i] = static_cast<int>(local.vnPorts[i]);
+  GetLinkStateResponse answer;
+  int32_t count = 0;
+  EXPECT_EQ(0, RpcAgent_GetVNPortStates(id, &count, &answer, states));
+  ASSERT_EQ(static_cast<int32_t>(local.vnPorts.size()), count);
+  EXPECT_EQ(static_cast<int>(local.vnPorts[0]), answer.states->iUniqueId);
+  EXPECT_EQ(static_cast<int>(local.states[0]), answer.states->iState);
+  // A count beyond the request's 512 handles is refused: no state at all.
+  states.iHandleCount = 513;
+  EXPECT_NE(0, RpcAgent_GetVNPortStates(id, &count, &answer, states));
+  EXPECT_EQ(0, count);
+  // A handle that is no VN port: every record carries the library's failure.
+  states.iHandleCount = 2;
+  states.iHandles[1] = 0x0BADF00D;
+  EXPECT_NE(0, RpcAgent_GetVNPortStates(id, &count, &answer, states));
+  EXPECT_EQ(2, count);
+  EXPECT_EQ(answer.states->status.iStatus, answer.states->next->status.iStatus);
+
+  // GETFCOEBOOTCONFIG: the device's boot configuration without its secrets.
+  request.hash = static_cast<int>(fcoe);
+  PGetFCoEBootConfigResponse* reply = getfcoebootconfig_1(&request, RpcAgent_Find(id)->pClient);
+  ASSERT_NE(nullptr, reply);
+  const GetFCoEBootConfigResponse* bootReply = *reply;
+  ASSERT_NE(nullptr, bootReply);
+  EXPECT_EQ(0, bootReply->status.iStatus);
+  EXPECT_EQ(0, bootReply->config.iValid);
+  EXPECT_EQ(local.boot.LinkUpDelay, bootReply->config.iLinkUpDelay);
+  EXPECT_EQ(std::string(local.boot.ChapID), std::string(bootReply->config.acChapID));
+  EXPECT_EQ('\0', bootReply->config.acChapSecret[0]);
+  EXPECT_EQ('\0', bootReply->config.acReversedChapSecret[0]);
+  clnt_freeres(RpcAgent_Find(id)->pClient, reinterpret_cast<xdrproc_t>(xdr_PGetFCoEBootConfigResponse),
+               reinterpret_cast<char*>(reply));
+  RpcAgent_Remove(id);
+}
+
+}  // namespace
