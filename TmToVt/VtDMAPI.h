@@ -108,6 +108,13 @@ VTDM_EXTERN_C VtDM_Status VtDM_GetQoSDCBXParamsBuffer(VtDM_UINT32 uPhyPortHandle
                                                       VtDM_UINT32* nBufferLen);
 VTDM_EXTERN_C VtDM_Status VtDM_IsNdisBoundTo(VtDM_UINT32 nObjHash, VtDM_UINT8* protocolName,
                                              VtDM_Boolean* bYes);
+// Diagnostics of a NIC device (not guarded: always VtDM_eNotImplemented) and
+// of an FCoE device (VtDM_eNotImplemented once the library is started,
+// VtDM_eNotYetInit before); the arguments are not read.
+VTDM_EXTERN_C VtDM_Status VtDM_RunNdisDiagnostic(VtDM_UINT32 nNdisHandle, VtDM_UINT64* pNoOfDiags,
+                                                 VtDM_DiagParams** pDiagParams);
+VTDM_EXTERN_C VtDM_Status VtDM_RunFCoEDiagnostic(VtDM_UINT32 nFCoEHandle, VtDM_UINT64* pNoOfDiags,
+                                                 VtDM_DiagParams** pDiagParams);
 
 // The library state (exported).
 VTDM_EXTERN_DATA VtDM_Boolean g_bIsInitialized;

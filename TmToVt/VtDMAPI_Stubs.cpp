@@ -23,6 +23,14 @@ VTDM_EXTERN_C VtDM_Status VtDM_IsNdisBoundTo(VtDM_UINT32, VtDM_UINT8*, VtDM_Bool
   return VtDM_eNotImplemented;
 }
 
+VTDM_EXTERN_C VtDM_Status VtDM_RunNdisDiagnostic(VtDM_UINT32, VtDM_UINT64*, VtDM_DiagParams**) {
+  return VtDM_eNotImplemented;
+}
+
+VTDM_EXTERN_C VtDM_Status VtDM_RunFCoEDiagnostic(VtDM_UINT32, VtDM_UINT64*, VtDM_DiagParams**) {
+  return g_bIsInitialized ? VtDM_eNotImplemented : VtDM_eNotYetInit;
+}
+
 // The library-side routine behind the custom diagnostic data: nothing calls it.
 VtDM_Status Vt_getCustomDiagnosticData(VtDM_UINT32, VtDM_UINT8*, VtDM_UINT32) {
   return VtDM_eFeatureNotSupported;

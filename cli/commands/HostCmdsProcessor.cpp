@@ -2,8 +2,8 @@
 // the help listing, refreshing one host or all of them, the host's
 // configuration words, the agent password and the iSCSI initiator commands.
 // The initiator's management work (discovery portals, iSNS servers, static
-// and persistent targets, logins, the initiator name and CHAP secret, the
-// agent password) is not carried by this build: those commands check their
+// and persistent targets, logins, the initiator name and CHAP secret) is not
+// carried by this build: those commands check their
 // words, context and privilege and then say the feature is not available.
 #include "HostCmdsProcessor.h"
 
@@ -16,6 +16,7 @@
 #include "HostCmdsUsage.h"
 #include "HostDisplays.h"
 #include "HostImp.h"
+#include "HostPassword.h"
 #include "PhysicalAdapter.h"
 #include "TargetKindCommon.h"
 
@@ -279,7 +280,7 @@ int HostCmdsProcessor::CmdUpdatePassword(MultipleCmdsProcessor*, CmdArgs& args) 
     LogPrintf(kColourError, "Update password is only supported on remote hosts.\n");
     return kCliStatusNoPrivilege;
   }
-  return cmds::ReportUnavailable();
+  return UpdateAgentPassword(host, args);
 }
 
 int HostCmdsProcessor::CmdAddDiscoveryPortal(MultipleCmdsProcessor*, CmdArgs& args) {

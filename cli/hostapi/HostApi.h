@@ -114,6 +114,24 @@ GAM_STATUS GAM_SetChimneyOffloadState(uint32_t hostId, uint32_t state);
 GAM_STATUS GAM_GetPhyPortInfos(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_PortInfo** infos);
 GAM_STATUS GAM_GetBootCfgInfo(uint32_t portHandle, GAM_RBX_BOOT_CFG_INFO* info);
 
+// ---- Diagnostics -------------------------------------------------------------
+// The Run members take a count (the number of records in the array) and run
+// the first record's test; through an agent only the first record is sent
+// and only its DiagStatus and Status receive the outcome.
+GAM_STATUS GAM_RunFuncDiagnostic(uint32_t handle, uint64_t* count, GAM_DiagParams** params);
+GAM_STATUS GAM_RuniSCSIDiagnostic(uint32_t handle, uint64_t* count, GAM_DiagParams** params);
+GAM_STATUS GAM_RunNdisDiagnostic(uint32_t handle, uint64_t* count, GAM_DiagParams** params);
+GAM_STATUS GAM_RunFCoEDiagnostic(uint32_t handle, uint64_t* count, GAM_DiagParams** params);
+GAM_STATUS GAM_InitDiag(uint32_t handle);
+GAM_STATUS GAM_UnInitDiag(uint32_t handle);
+GAM_STATUS GAM_GetCustomDiagnosticData(uint32_t functionHandle, uint8_t* data, uint32_t size);
+
+// ---- The agent's configuration password ---------------------------------------
+// Five consecutive 128-byte texts: system login, system password, current
+// agent password, new agent password, new password again.
+#define GAM_AGENT_PASSWORD_SLOT 128
+GAM_STATUS GAM_SetRemoteAgentPassword(uint32_t hostId, const char* block);
+
 // Getters of one record of one object, one per row of HostApiGetters.def.
 // The host's iSCSI configuration (HostApiIscsiCfg.cpp): by host ID; the iSNS
 // add and remove take a 512-byte buffer and cut its text at 511 characters.

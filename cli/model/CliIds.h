@@ -16,6 +16,8 @@ constexpr uint32_t kModelHostCallFailed = 34;  // a host API call or the refresh
 constexpr uint32_t kModelLiveDataSuspended = 128;
 constexpr uint32_t kModelNoProfile = 131;  // no connection profile on the parent chain
 constexpr uint32_t kModelNoImp = 132;  // handle without implementation object
+constexpr uint32_t kModelAgentPasswordRefused = 194;  // the agent refused the current password
+constexpr uint32_t kModelAgentLoginRefused = 195;     // the agent refused the host login
 constexpr uint32_t kModelCancelled = 133;  // cancelled, or connection type not supported
 constexpr uint32_t kModelRestartNeeded = 268;  // accepted, takes effect after a restart
 

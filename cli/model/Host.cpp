@@ -31,6 +31,11 @@ uint32_t Host::GetCmdSettingsObj(CmdSettingsObj*& profile, bool selector) {
 }
 
 uint32_t Host::RefreshHostData() { return Imp() != nullptr ? Imp()->RefreshHostData() : kModelNoImp; }
+uint32_t Host::SetAgentPassword(TslyString hostUser, TslyString hostPassword, TslyString currentPassword,
+                                TslyString newPassword) {
+  return Imp() != nullptr ? Imp()->SetAgentPassword(hostUser, hostPassword, currentPassword, newPassword)
+                          : kModelNoImp;
+}
 uint32_t Host::UpdateLiveData() { return Imp() != nullptr ? Imp()->UpdateLiveData() : kModelNoImp; }
 uint32_t Host::GetRefreshStatus() {
   return Imp() != nullptr ? Imp()->GetRefreshStatus() : kModelNoImp;

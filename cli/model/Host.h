@@ -45,6 +45,11 @@ class Host : public DataObject {
   bool IsNamed(const TslyString& name);
   void ClearChildren();
   TslyString GetAgentVersion();
+  // Changes the configuration password of the host's agent: 0; 194 the
+  // agent refused the current password, 195 the host login, 34 any other
+  // failure (a host without agent among them).
+  uint32_t SetAgentPassword(TslyString hostUser, TslyString hostPassword, TslyString currentPassword,
+                            TslyString newPassword);
 
   // The host's adapter handles (the implementation's own list).
   std::vector<DataObject*>& GetAdapters();

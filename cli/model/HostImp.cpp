@@ -157,6 +157,25 @@ uint32_t HostImp::UpdateLiveData() {
   return result;
 }
 
+uint32_t HostImp::SetAgentPassword(const TslyString& hostUser, const TslyString& hostPassword,
+                                   const TslyString& currentPassword, const TslyString& newPassword) {
+  // Slots: host user, host password, current, new, new again.
+  char block[5 * GAM_AGENT_PASSWORD_SLOT] = {};
+  const TslyString* texts[] = {&hostUser, &hostPassword, &currentPassword, &newPassword, &newPassword};
+  for (size_t i = 0; i < 5; ++i) {
+    const char* text = texts[i]->GetString();
+    if (text != nullptr)
+      memcpy(block + i * GAM_AGENT_PASSWORD_SLOT, text, strnlen(text, GAM_AGENT_PASSWORD_SLOT - 1));
+  }
+  const GAM_STATUS rc = GAM_SetRemoteAgentPassword(HostHandle(), block);
+  explicit_bzero(block, sizeof block);
+  if (rc == 0) return kModelOk;
+  Log::Print(kCliLogDebug, "HostImp::SetAgentPassword failed with status %d\r\n", static_cast<int>(rc));
+  if (rc == -3) return kModelAgentPasswordRefused;
+  if (rc == -4) return kModelAgentLoginRefused;
+  return kModelHostCallFailed;
+}
+
 uint32_t HostImp::RefreshHostData() {
   ScopedLock hold(&mCS);
   GAM_STATUS rc = GAM_Refresh(GetHandle(), 0xFFFFFFFFu);

@@ -50,6 +50,10 @@ class HostImp : public DataObjectImp {
   void ClearChildren(uint32_t flags);
   bool IsNamed(const TslyString& name) const;
   TslyString GetAgentVersion();
+  // Takes no lock. Each text is cut to 127 characters; the agent's request
+  // gets the new password as its verification too.
+  uint32_t SetAgentPassword(const TslyString& hostUser, const TslyString& hostPassword,
+                            const TslyString& currentPassword, const TslyString& newPassword);
   uint32_t GetSystemGUID(TslyString& guid) const;
   uint32_t GetHostOSInfo(HostOSInfo& info);
   // Whether the host's OS release is one the utility supports.

@@ -662,6 +662,12 @@ int32_t RpcAgent_RunDiagnostics(int32_t agentId, Status* response, DiagnosticsRe
   return Ask<Status>(agentId, RUNDIAGNOSTICS, request, response, gu_RemoteSettings().diagnosticsTimeoutSec);
 }
 
+int32_t RpcAgent_SetPassword(int32_t agentId, Status* response, SecurityUpdate request) {
+  const int32_t status = Ask<Status>(agentId, SETPASSWORD, request, response);
+  explicit_bzero(&request, sizeof request);
+  return status;
+}
+
 int32_t RpcAgent_FwUpg(int32_t agentId, Status* response, FWUpgRequest request) {
   return Ask<Status>(agentId, FWUPG, request, response, gu_RemoteSettings().firmwareTimeoutSec);
 }

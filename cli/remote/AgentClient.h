@@ -195,6 +195,9 @@ int32_t RpcAgent_GetISNSServers(int32_t agentId, Status* response, int32_t* coun
 // The long procedures: diagnostics and firmware upgrade.
 int32_t RpcAgent_RunDiagnostics(int32_t agentId, Status* response, DiagnosticsRequest request);
 int32_t RpcAgent_FwUpg(int32_t agentId, Status* response, FWUpgRequest request);
+// Procedure 80: the agent's configuration password changed (the request's
+// passwords already enciphered).
+int32_t RpcAgent_SetPassword(int32_t agentId, Status* response, SecurityUpdate request);
 
 // Whether a decoded reply keeps the wire rules (WireValidate.h); a reply
 // type without count or length fields always does.

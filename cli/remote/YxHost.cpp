@@ -1,5 +1,6 @@
 #include "YxHost.h"
 
+#include "DiagPassword.h"
 #include "PasswordProtection.h"
 #include "RemoteSettings.h"
 
@@ -71,6 +72,41 @@ int32_t YxHost::SetSecurity(const YX_HostSecurity& security) {
 
 void YxHost::StampPassword(Security* security) const {
   if (security != nullptr) memcpy(security->acPassword, m_EncPassword, sizeof security->acPassword);
+}
+
+namespace {
+
+// A plain password into its field as the agent takes it: the enciphered
+// bytes in upper-case hexadecimal. 0; -2049 when it would not fit.
+int32_t Protect(char (&field)[128], const char (&clear)[128]) {
+  const size_t length = strnlen(clear, sizeof clear);
+  if (length > RPC_MAX_PASSWORD_LEN) return YX_PASSWORD_TOO_LONG;
+  uint16_t n = static_cast<uint16_t>(length);
+  if (EncryptPasswordHex(field, sizeof field, clear, &n) != 0) return YX_PASSWORD_TOO_LONG;
+  for (char* c = field; *c != '\0'; ++c) *c = static_cast<char>(toupper(static_cast<unsigned char>(*c)));
+  return 0;
+}
+
+}  // namespace
+
+int32_t YxHost::SecurityUpdate(Status* response, const ::SecurityUpdate& update) {
+  if (Reconnect() != 0) return YX_NOT_CONNECTED;
+  ::SecurityUpdate request;
+  memset(&request, 0, sizeof request);
+  memcpy(request.acSysLogin, update.acSysLogin, strnlen(update.acSysLogin, sizeof request.acSysLogin - 1));
+  int32_t status = Protect(request.acSysPassword, update.acSysPassword);
+  if (status == 0) status = Protect(request.acNewPassword, update.acNewPassword);
+  if (status == 0) status = Protect(request.acOldPassword, update.acOldPassword);
+  if (status == 0) status = Protect(request.acVerifyPassword, update.acVerifyPassword);
+  if (status == 0) status = YxRpc_SetPassword(m_AgentIndex, response, request);
+  explicit_bzero(&request, sizeof request);
+  if (status != 0) return status;
+  YX_HostSecurity next = m_Security;
+  memcpy(next.acPassword, update.acNewPassword, sizeof next.acPassword);
+  next.acPassword[sizeof next.acPassword - 1] = '\0';
+  SetSecurity(next);
+  explicit_bzero(&next, sizeof next);
+  return 0;
 }
 
 int32_t YxHost::GetHostId(uint32_t* hostId) {

@@ -57,6 +57,11 @@ class YxHost {
   // previous credentials stay.
   int32_t SetSecurity(const YX_HostSecurity& security);
   void StampPassword(Security* security) const;
+  // Procedure 80 with the update's five plain texts: the four passwords are
+  // enciphered for the wire; on success the new password is the one later
+  // set requests carry. A password too long for its protected field is
+  // refused (-2049) and nothing is sent.
+  int32_t SecurityUpdate(Status* response, const ::SecurityUpdate& update);
 
   int32_t GetHostId(uint32_t* hostId);
   int32_t GetHostInfo(RpcStatusBlock* block, HostInfo* info);

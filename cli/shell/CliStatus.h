@@ -41,6 +41,7 @@ enum : int {
   kCliStatusOSNotSupported = 11,        // "Current OS is not supported."
   kCliStatusInvalidResourceParam = 25,  // "Invalid Resource Parameter specified."
   kCliOperationFailed = 1058,           // the operation failed; its own message says how
+  kCliPasswordsDiffer = 1075,           // a new password and its verification differ
 };
 
 // One row of the table: the code and its text (every text ends in "\r\n";

@@ -213,10 +213,12 @@ TEST_F(HostAdapterCmds, HostCommandsCheckTheirWordsContextAndHost) {
       home_.path());
 }
 
+// On a remote host the command reads its options: without the host login
+// (-hu, -hp) it stops before asking the agent.
 TEST_F(HostAdapterCmds, UpdatePasswordOnARemoteHostPassesTheLocalRefusal) {
   RunResult run = RunRemote({"updatepassword -p old -n new -v new"}, home_.path());
-  EXPECT_EQ(16, run.status);
-  EXPECT_EQ(kUnavailable, Output(run));
+  EXPECT_EQ(ExitOf(1042), run.status);
+  EXPECT_EQ("Missing parameter value.\n" + Golden("usage_host_updatepassword.txt"), Output(run));
 }
 
 TEST_F(HostAdapterCmds, AdapterCommandsCheckTheirWordsAndAdapter) {
