@@ -192,6 +192,21 @@ int main(int argc, char** argv) {
     ok &= Write(folder, "names-vport-" + std::to_string(number), indexOf(number), requests[indexOf(number)]->argCodec,
                 &vport);
 
+  // Diagnostics requests whose texts are full: a ping with its iface file
+  // name and an IPv6 peer, and a register test with a password of the whole
+  // width of the two reserved texts.
+  DiagnosticsRequest ping{};
+  ping.parameters.iDiagType = 9;
+  ping.parameters.ipAddress.wType = 1;
+  snprintf(ping.parameters.ipAddress.acIPv6Str, sizeof ping.parameters.ipAddress.acIPv6Str, "%s", "fe80::1");
+  snprintf(ping.parameters.acReserved, sizeof ping.parameters.acReserved, "%s", "iface0");
+  ok &= Write(folder, "diag-ping", indexOf(RUNDIAGNOSTICS), requests[indexOf(RUNDIAGNOSTICS)]->argCodec, &ping);
+  DiagnosticsRequest reg{};
+  reg.parameters.iReserved = 1;
+  for (size_t i = 0; i < sizeof reg.parameters.acReserved; ++i)
+    reg.parameters.acReserved[i] = reg.parameters.acReserved2[i] = static_cast<char>('A' + i % 6);
+  ok &= Write(folder, "diag-password", indexOf(RUNDIAGNOSTICS), requests[indexOf(RUNDIAGNOSTICS)]->argCodec, &reg);
+
   // Requests carrying one 64 KiB piece of an image or package: a full one,
   // and one whose count of bytes is short.
   for (int size : {65536, 1000}) {
