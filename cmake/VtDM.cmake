@@ -16,10 +16,13 @@ function(vtdm_library name)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()
 
+# VTDM_TEST_BATCH: test files compiled as one translation unit (1: each alone).
+set(VTDM_TEST_BATCH 8 CACHE STRING "Test files per translation unit (1: each file alone)")
+
 # One GoogleTest program per tested folder, from every *_test.cpp in it; each
 # test process runs on a private root (tests/support).
 #   vtdm_tests(<name> [LIGHT] LIBS <libraries under test> [DIRS <sub-folders>]
-#              [ISOLATE <suites>] [RESOURCE_LOCK <lock>])
+#              [ISOLATE <suites>] [ALONE <files>] [RESOURCE_LOCK <lock>])
 # LIGHT: a program below the simulated platform links the test support
 # without the simulated hosts.
 #
@@ -33,12 +36,16 @@ endfunction()
 # entry "<Suite>.<Case>") each, for cases that leave state behind in their
 # process or must start from a fresh one; "*" isolates every suite of the
 # program.
+# ALONE <files>: test files compiled each on its own, outside the batches of
+# the program (see VTDM_TEST_BATCH below): files whose file-local helpers
+# share a name with another file's, or whose headers cannot meet another
+# file's headers in one translation unit.
 # RESOURCE_LOCK <lock>: every entry of the program holds the CTest resource
 # lock, so no two tests that use the same outside resource run at once. Tests
 # that register with the machine's rpcbind live in programs of their own with
 # RESOURCE_LOCK rpcbind (every program that talks to rpcbind uses that name).
 function(vtdm_tests name)
-  cmake_parse_arguments(A "LIGHT" "RESOURCE_LOCK" "LIBS;DIRS;ISOLATE" ${ARGN})
+  cmake_parse_arguments(A "LIGHT" "RESOURCE_LOCK" "LIBS;DIRS;ISOLATE;ALONE" ${ARGN})
   if(NOT A_DIRS)
     set(A_DIRS .)
   endif()
@@ -59,6 +66,17 @@ function(vtdm_tests name)
   # Test code is compiled without optimisation: table-driven test bodies cost
   # minutes at -O2 and run just as well at -O0.
   target_compile_options(${name} PRIVATE -O0 -g1)
+  # Test files are compiled in batches (unity build): most of a test file's
+  # compile time is GoogleTest, the standard library and the code every test
+  # file instantiates from them again; a batch pays for them once.
+  if(VTDM_TEST_BATCH GREATER 1)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                          UNITY_BUILD_BATCH_SIZE ${VTDM_TEST_BATCH})
+    foreach(_f ${A_ALONE})
+      set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${_f}
+                                  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+  endif()
   set(_include "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
   file(GENERATE OUTPUT "${_include}" CONTENT
 "include([==[${_VTDM_TEST_GROUPS}]==])

@@ -53,8 +53,6 @@ inline bool InDiag(const char* ifname) { return Nic(ifname).diag_sem != -1; }
 
 }  // namespace vtdm_test
 
-#endif
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -102,3 +100,5 @@ class DiagScope {
 };
 
 }  // namespace vtdm_test
+
+#endif
