@@ -72,6 +72,10 @@ function(vtdm_tests name)
   if(VTDM_TEST_BATCH GREATER 1)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
                           UNITY_BUILD_BATCH_SIZE ${VTDM_TEST_BATCH})
+    # In a batch every test file is an included file, so each class of a test
+    # file that holds a type of its file's anonymous namespace would be taken
+    # for a header's class that every includer gets a different copy of.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
     foreach(_f ${A_ALONE})
       set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${_f}
                                   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
