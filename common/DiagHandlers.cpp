@@ -31,8 +31,12 @@ void SetAddress(VtDM_DiagParams& p, const IPAddress& wire, const char* prefix) {
     memcpy(p.IPAddress.addr, wire.acIPAddress, sizeof p.IPAddress.addr);
     p.IPAddress.sin_family = 2;
     memcpy(text, wire.acIPAddress, strnlen(wire.acIPAddress, sizeof wire.acIPAddress));
-    if (VtDM_IPv4StrToNum(text, &p.IPAddress.addr_ipv4) == VtDM_eOk)
-      Log(VTLX_DETAIL, "%s DiagParams->IPAddress.addr_ipv4 = %d", prefix, static_cast<int>(p.IPAddress.addr_ipv4));
+    // The record is packed: the number is made in an aligned word, then copied in.
+    VtDM_UINT32 ipv4 = 0;
+    if (VtDM_IPv4StrToNum(text, &ipv4) == VtDM_eOk) {
+      memcpy(&p.IPAddress.addr_ipv4, &ipv4, sizeof ipv4);
+      Log(VTLX_DETAIL, "%s DiagParams->IPAddress.addr_ipv4 = %d", prefix, static_cast<int>(ipv4));
+    }
     else
       Log(VTLX_DETAIL, "%s VtDM_IPv4StrToNum failed on str = %s", prefix, reinterpret_cast<char*>(text));
   } else {

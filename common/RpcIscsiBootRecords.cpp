@@ -47,8 +47,11 @@ void AddressIn(VtDM_IPADDR& out, const IPAddress& in, short type, const char* wh
   memset(&out, 0, sizeof out);
   memcpy(out.addr, scratch.text, n < sizeof out.addr ? n : sizeof out.addr);
   out.sin_family = v4 ? kFamilyIPv4 : kFamilyIPv6;
+  // The record is packed: the number is made in an aligned word, then copied in.
+  VtDM_UINT32 ipv4 = 0;
   const VtDM_Status status =
-      v4 ? VtDM_IPv4StrToNum(scratch.text, &out.addr_ipv4) : VtDM_IPv6StrToNum(scratch.text, out.addr_ipv6);
+      v4 ? VtDM_IPv4StrToNum(scratch.text, &ipv4) : VtDM_IPv6StrToNum(scratch.text, out.addr_ipv6);
+  if (v4 && status == VtDM_eOk) memcpy(&out.addr_ipv4, &ipv4, sizeof ipv4);
   if (status != VtDM_eOk)
     Log(VTLX_DETAIL, "VTLX_VtDM_SetISCSIBootConfig %s failed on str = %s",
         v4 ? "VtDM_IPv4StrToNum" : "VtDM_IPv6StrToNum", reinterpret_cast<const char*>(scratch.text));

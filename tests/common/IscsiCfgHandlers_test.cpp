@@ -283,7 +283,8 @@ TEST_F(IscsiCfgHandlers, DiscoveryLoginLogoutAndRemovalThroughTheAgent) {
   int made = 0;
   // Iface names that would name another file or read as an option.
   const std::string before = HostState();
-  for (const char* bad : {"../ifaces", "-o", "a b", ".", "x/y", std::string(65, 'a').c_str()}) {
+  const std::string tooLong(65, 'a');
+  for (const char* bad : {"../ifaces", "-o", "a b", ".", "x/y", tooLong.c_str()}) {
     EXPECT_EQ(static_cast<int>(VtDM_eInvalidParameter), AddPortal(kRight, "10.0.0.9", bad, &made)) << bad;
     EXPECT_EQ(static_cast<int>(VtDM_eInvalidParameter), Login(kRight, 1, bad)) << bad;
   }
