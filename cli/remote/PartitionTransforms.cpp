@@ -18,33 +18,36 @@
     g.name = static_cast<decltype(g.name)>(w.wname);           \
   else                                                         \
     w.wname = static_cast<int>(g.name);
-#define GU_PART_W_MAC(name, wname) Mac(g.name, w.wname, t);
-#define GU_PART_W_WWN(name, wname) Bytes8(g.name, w.wname.acWWN, t);
+#define GU_PART_W_MAC(name, wname) static_assert(sizeof g.name == 8, "8 bytes"); Mac(&g.name, w.wname, t);
+#define GU_PART_W_WWN(name, wname) static_assert(sizeof g.name == 8, "8 bytes"); Bytes8(&g.name, w.wname.acWWN, t);
 #define GU_PART_W_BYTES(name, wname) Same(g.name, w.wname, t);
 #define GU_PART_W_HEAD16(name, wname) Head16(g.name, w.wname, t);
 #define GU_PART_W_NAME(name, wname) Name(g.name, w.wname, t);
 #define GU_PART_W_HDR(name, wname) Header(g.name, w.wname, t);
-#define GU_PART_W_CNT(name, wname) Bytes8(g.name, w.wname, t);
+#define GU_PART_W_CNT(name, wname) static_assert(sizeof g.name == 8, "8 bytes"); Bytes8(&g.name, w.wname, t);
 
 namespace {
 
+// The 64-bit members of the packed records may lie on any byte, so they are
+// reached as bytes only (g names the member, 8 bytes).
+
 // A MAC address in the first six bytes of a 64-bit member, the other two 0.
-void Mac(VtDM_UINT64& g, MACAddress& w, int t) {
+void Mac(void* g, MACAddress& w, int t) {
   VtDM_UINT8 bytes[8] = {};
   if (t) {
     for (int i = 0; i < 6; ++i) bytes[i] = static_cast<VtDM_UINT8>(w.acbytes[i]);
-    memcpy(&g, bytes, sizeof g);
+    memcpy(g, bytes, sizeof bytes);
   } else {
-    memcpy(bytes, &g, sizeof bytes);
+    memcpy(bytes, g, sizeof bytes);
     for (int i = 0; i < 6; ++i) w.acbytes[i] = bytes[i];
   }
 }
 
-void Bytes8(VtDM_UINT64& g, char (&w)[8], int t) {
+void Bytes8(void* g, char (&w)[8], int t) {
   if (t)
-    memcpy(&g, w, sizeof g);
+    memcpy(g, w, sizeof w);
   else
-    memcpy(w, &g, sizeof g);
+    memcpy(w, g, sizeof w);
 }
 
 template <class G, class W, size_t N>

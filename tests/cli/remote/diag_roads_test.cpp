@@ -15,6 +15,7 @@
 #include "vtlxremote.h"
 
 #include <crypt.h>
+#include <cstring>
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -25,6 +26,14 @@ using remote_test::List;
 using remote_test::Remote;
 
 constexpr GAM_STATUS kRegisterFailed = 239;  // the register test's failure status
+
+// A status member's raw 32-bit word.
+GAM_STATUS RawWord(const VtDM_Status& member) {
+  static_assert(sizeof member == sizeof(GAM_STATUS), "a 32-bit status");
+  GAM_STATUS word;
+  memcpy(&word, &member, sizeof word);
+  return word;
+}
 
 // A demo function that offers the register test (supported-test bit 0x1).
 uint32_t RegisterTestFunction(uint32_t hostId) {
@@ -107,8 +116,10 @@ TEST_F(DiagRoads, ARegisterTestRunsOnBothRoads) {
   EXPECT_EQ(kRegisterFailed, local) << "the library's own number";
   EXPECT_EQ(kRegisterFailed, static_cast<GAM_STATUS>(localRecord.Reserved[VTDM_DIAG_RESULT]));
   EXPECT_EQ(GAM_STATUS_BASE + kRegisterFailed, remote) << "translated";
-  EXPECT_EQ(GAM_STATUS_BASE + kRegisterFailed, static_cast<GAM_STATUS>(remoteRecord.DiagStatus));
-  EXPECT_EQ(GAM_STATUS_BASE + kRegisterFailed, static_cast<GAM_STATUS>(remoteRecord.Status));
+  // The record's status members are of the library's status type, which has
+  // no enumerator for a translated number: they are read as raw words.
+  EXPECT_EQ(GAM_STATUS_BASE + kRegisterFailed, RawWord(remoteRecord.DiagStatus));
+  EXPECT_EQ(GAM_STATUS_BASE + kRegisterFailed, RawWord(remoteRecord.Status));
 }
 
 TEST_F(DiagRoads, ADisruptiveTestThroughTheAgentNeedsItsPassword) {

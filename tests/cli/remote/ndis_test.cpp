@@ -171,8 +171,8 @@ TEST_F(NdisBothRoads, ChecksAndTheTeamMemberCountersOfEachRoad) {
   EXPECT_EQ(nics[0], V(info.Handle));
   EXPECT_EQ(0x70000058, GAM_IsNdisBoundTo(0xDEAD0001u, "tcpip", nullptr));
   uint8_t bound = 7;
-  // The agent does not serve the binding query.
-  EXPECT_EQ(-26, GAM_IsNdisBoundTo(nics[0], "tcpip", &bound));
+  // The agent answers the binding query with its "not supported" status.
+  EXPECT_EQ(0x70000002, GAM_IsNdisBoundTo(nics[0], "tcpip", &bound));
   EXPECT_EQ(0x70000002, GAM_SetChimneyOffloadState(remoteId, 1));
   GAM_DisconnectHost(&remoteId);
 
