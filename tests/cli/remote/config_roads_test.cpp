@@ -259,7 +259,10 @@ TEST_F(ConfigRoads, PartitioningWritesOfBothGenerationsLandAndAnswerRebootRequir
   ASSERT_EQ(0, GAM_GetNicPartCfg(first, &landed));
   for (int f = 0; f < 8; ++f) {
     EXPECT_EQ(50 + f, landed.func_cfg[f].max_bw) << f;
-    EXPECT_EQ(change.func_cfg[f].net_mac_addr, landed.func_cfg[f].net_mac_addr) << f;
+    // Packed members are copied out before they are compared.
+    EXPECT_EQ(static_cast<VtDM_UINT64>(change.func_cfg[f].net_mac_addr),
+              static_cast<VtDM_UINT64>(landed.func_cfg[f].net_mac_addr))
+        << f;
   }
   GAM_K8YXX_NIC_PART_CFG landedZr4 = Zeroed<GAM_K8YXX_NIC_PART_CFG>();
   ASSERT_EQ(0, GAM_GetK8YXXNicPartCfg(zr4, &landedZr4));

@@ -131,7 +131,7 @@ TEST_F(DiagRoads, ADisruptiveTestThroughTheAgentNeedsItsPassword) {
   ASSERT_NE(0u, func);
   GAM_DiagParams p = DiagTest(VtDM_kTestControlRegisters, true, 0);
   EXPECT_EQ(-3, RunTest(GAM_RunFuncDiagnostic, func, p));
-  EXPECT_EQ(-3, static_cast<GAM_STATUS>(p.DiagStatus));
+  EXPECT_EQ(-3, RawWord(p.DiagStatus));
   EXPECT_EQ(0u, p.Reserved[VTDM_DIAG_CLIENT_ID]) << "no series was opened";
   GAM_DisconnectHost(&hostId);
 }

@@ -178,7 +178,7 @@ TEST(PartitionTransforms, SriovNamesTravelOneCharacterAUnitAndKeepTheirLength) {
   memcpy(s.totalRecvBytes, &bytes, 8);
   GAM_SRIOV_VF_STATS gs = Zeroed<GAM_SRIOV_VF_STATS>();
   gu_xform_GamSriovVfStats_And_RpcSriovVfStats(&gs, &s, 1);
-  EXPECT_EQ(bytes, gs.total_recv_bytes);
+  EXPECT_EQ(bytes, static_cast<uint64_t>(gs.total_recv_bytes));  // a packed member, copied out
 }
 
 }  // namespace
