@@ -483,8 +483,8 @@ TEST_F(ConfigRoads, ThePortCountersOfTheAgentAreTheLibrarys) {
     uint64_t sent = 0, received = 0;
     memcpy(&sent, response.stats.iDCBXFramesSent, 8);
     memcpy(&received, response.stats.iPFCFramesReceived, 8);
-    EXPECT_EQ(ps.second.DCBXFramesSent, sent) << ps.first;
-    EXPECT_EQ(ps.second.PFCFramesReceived, received) << ps.first;
+    EXPECT_EQ(static_cast<uint64_t>(ps.second.DCBXFramesSent), sent) << ps.first;
+    EXPECT_EQ(static_cast<uint64_t>(ps.second.PFCFramesReceived), received) << ps.first;
   }
 }
 

@@ -186,7 +186,7 @@ TEST_F(DiagRoads, TheFixedAnswersOnBothRoads) {
             if (nic == 0) nic = n;
     GAM_DiagParams network = DiagTest(VtDM_kTestNetwork, false, 0);
     out.push_back(RunTest(GAM_RunNdisDiagnostic, nic, network));
-    out.push_back(network.DiagStatus);
+    out.push_back(RawWord(network.DiagStatus));
     out.push_back(GAM_InitDiag(nic));
     out.push_back(GAM_UnInitDiag(nic));
     return out;
