@@ -67,6 +67,15 @@ int ReadKeyNoEcho() {
 void ReadHiddenPassword(char* buffer, size_t size) {
   if (buffer == nullptr || size == 0) return;
   size_t held = 0;
+  // The terminal stops echoing before the prompt shows and only after the
+  // last key: a key typed between two reads is never echoed in the clear.
+  termios saved;
+  const bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (terminal) {
+    termios quiet = saved;
+    quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+  }
   LogPrintf(0, "enter password: ");
   fflush(stdout);
   for (;;) {
@@ -86,6 +95,7 @@ void ReadHiddenPassword(char* buffer, size_t size) {
     fflush(stdout);
   }
   buffer[held] = '\0';
+  if (terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
   LogPrintf(0, "\r\n");
 }
 
