@@ -61,6 +61,23 @@ typedef VtDM_FCOE_HBA_STATISTICS GAM_FCOE_HBA_STATISTICS;
 typedef VtDM_FCOE_GENERAL_CFG_INFO GAM_FCOE_GENERAL_CFG_INFO;
 typedef VtDM_FCOE_BOOT_SOURCE_INFO GAM_FCOE_BOOT_SOURCE_INFO;
 typedef VtDM_FCOE_BOOT_CFG_INFO GAM_FCOE_BOOT_CFG_INFO;
+// The storage objects that the iSCSI and FCoE sides share: targets, LUNs,
+// the LUNs' volumes and sessions, portals.
+typedef VtDM_TARGET_R_INFO GAM_TARGET_R_INFO;
+typedef VtDM_LUN_R_INFO GAM_LUN_R_INFO;
+typedef VtDM_VOLUME_R_INFO GAM_VOLUME_R_INFO;
+typedef VtDM_LUN_SESSION_R_INFO GAM_LUN_SESSION_R_INFO;
+typedef VtDM_PORTAL_R_INFO GAM_PORTAL_R_INFO;
+// An iSCSI device, its counters, negotiation defaults and addresses, its
+// sessions with their counters and connections.
+typedef VtDM_ISCSI_R_INFO GAM_ISCSI_R_INFO;
+typedef VtDM_ISCSI_STATS_R_INFO GAM_ISCSI_STATS_R_INFO;
+typedef VtDM_ISCSI_NEGOTIATION_R_INFO GAM_ISCSI_NEGOTIATION_R_INFO;
+typedef VtDM_ISCSI_IPV4_RT GAM_ISCSI_IPV4_RT;
+typedef VtDM_ISCSI_IPV6_RT GAM_ISCSI_IPV6_RT;
+typedef VtDM_ISCSI_SESSION_R_INFO GAM_ISCSI_SESSION_R_INFO;
+typedef VtDM_ISCSI_SESSION_STATS_INFO GAM_ISCSI_SESSION_STATS_INFO;
+typedef VtDM_ISCSI_CONNECTION_R_INFO GAM_ISCSI_CONNECTION_R_INFO;
 // One diagnostic test and its outcome.
 typedef VtDM_DiagParams GAM_DiagParams;
 
