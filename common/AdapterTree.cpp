@@ -49,12 +49,17 @@ void Release(xdrproc_t codec, T* record) {
   free(record);
 }
 
-// One FCoE device with its VN ports; nullptr when its record cannot be made.
+// One FCoE device with its VN ports and what they see; nullptr when its
+// record cannot be made.
 FCoEFunction* WalkFCoE(VtDM_UINT32 handle) {
   FCoEFunction* fcoe = nullptr;
   if (VTLX_RPC_GetFCoEInfosByHandle(handle, &fcoe) != VtDM_eOk) return nullptr;
   Handles ports(VTLX_VtDM_GetVNPortHandles, handle);
-  if (ports.fetched) VTLX_RPC_GetVNPortInfos(ports.list, ports.count, fcoe);
+  if (!ports.fetched || VTLX_RPC_GetVNPortInfos(ports.list, ports.count, fcoe) != VtDM_eOk) return fcoe;
+  // Each VN port's targets with their LUNs and volumes.
+  VtDM_UINT32 i = 0;
+  for (VNPort* port = fcoe->vnPorts; port != nullptr && i < ports.count; port = port->next, ++i)
+    VTLX_RPC_WalkFCoETargets(ports.list[i], &port->targets);
   return fcoe;
 }
 

@@ -7,32 +7,14 @@
 #include "AgentLog.h"
 #include "AgentWrappers.h"
 #include "RpcConverters.h"
+#include "RpcShapes.h"
 #include "RpcStorageRows.h"
 
 namespace {
 
 using vtlx::StoreContext;
 
-// A list of the records of given handles (shape L) appended to a chain: one
-// wire record per management record, filled by fill(wire, record, handle).
-template <class Wire, class Mgmt, class Fill>
-VtDM_Status BuildFromHandles(Mgmt** list, VtDM_Status status, const VtDM_UINT32* handles, VtDM_UINT32 count,
-                             Wire** head, Fill fill) {
-  if (status != VtDM_eOk || list == nullptr) {
-    FreeRecordList(list, count);
-    return status;
-  }
-  vtlx::ChainEnd<Wire> end(head);
-  VtDM_UINT32 i = 0;
-  for (; i < count; ++i) {
-    Wire* wire = vtlx::NewWire<Wire>();
-    if (wire == nullptr) break;
-    fill(*wire, *list[i], handles[i]);
-    end.Append(wire);
-  }
-  FreeRecordList(list, count);
-  return i == count ? status : VtDM_eFailed;
-}
+using vtlx::BuildFromHandles;
 
 // The i-th record of a chain receives the i-th value; the walk stops after
 // count records or at the chain's end.

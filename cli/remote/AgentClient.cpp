@@ -713,3 +713,22 @@ int32_t RpcAgent_GetVNPortStates(int32_t agentId, int32_t* count, GetLinkStateRe
   *count = Length(reply->states);
   return reply->states->status.iStatus;
 }
+
+int32_t RpcAgent_GetFCoETargets(int32_t agentId, int32_t* count, GetTargetsResponse* out, GenericRequest request) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -22;
+  if (count == nullptr || out == nullptr) return -25;
+  *count = 0;
+  ReleaseSlot(entry->pFCoETargets, xdr_GetTargetsResponse);
+  GetTargetsResponse* reply = Call<GetTargetsResponse>(entry, GETFCOETARGETS, &request);
+  if (reply == nullptr) return -26;
+  *out = *reply;
+  if (reply->targets == nullptr) {
+    Drop(GETFCOETARGETS, reply);
+    out->targets = nullptr;
+    return -801;
+  }
+  entry->pFCoETargets = reply;
+  *count = Length(reply->targets);
+  return reply->status.iStatus;
+}

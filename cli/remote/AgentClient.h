@@ -40,10 +40,12 @@
   X(pSriov, GetSRIOVResponse, xdr_GetSRIOVResponse)                              \
   X(pSriovVFStats, GetSriovVFStatsResponse, xdr_GetSriovVFStatsResponse)
 
-// The VN ports of an FCoE device and their states.
+// The VN ports of an FCoE device, their states and the targets a VN port
+// sees.
 #define RPC_AGENT_FCOE_SLOTS(X)                                   \
   X(pVNPorts, GetVNPortResponse, xdr_GetVNPortResponse)           \
-  X(pVNPortStates, GetLinkStateResponse, xdr_GetLinkStateResponse)
+  X(pVNPortStates, GetLinkStateResponse, xdr_GetLinkStateResponse) \
+  X(pFCoETargets, GetTargetsResponse, xdr_GetTargetsResponse)
 
 // The advanced parameters of an object and the addresses of a NIC device.
 #define RPC_AGENT_NIC_SLOTS(X)                                                     \
@@ -230,5 +232,9 @@ int32_t RpcAgent_GetVNPorts(int32_t agentId, GetVNPortResponse* out, GenericRequ
 // number in *count; the first state's status, -143 for none.
 int32_t RpcAgent_GetVNPortStates(int32_t agentId, int32_t* count, GetLinkStateResponse* out,
                                  GetLinkStateRequest request);
+// Procedure 77, counting form: the targets of a VN port with their LUNs and
+// volumes, kept while the caller walks them; their number in *count, -801
+// for none (nothing kept).
+int32_t RpcAgent_GetFCoETargets(int32_t agentId, int32_t* count, GetTargetsResponse* out, GenericRequest request);
 
 #endif

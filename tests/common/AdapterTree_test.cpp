@@ -76,6 +76,38 @@ TEST_F(AdapterTree, DemoHostSendsItsFourManagedAdaptersWithTheirPortsAndDevices)
   EXPECT_EQ(8u, nics);
 }
 
+TEST_F(AdapterTree, TheVnPortOfEth3CarriesItsFabricsTargetWithBothDisks) {
+  // The description's fabric of eth3: one online remote port 50:01:43:80:0a:0b:0c:01
+  // (the offline one is no target) with two disks, the second mounted at /fcdata:
+  // the disk and its partition.
+  vtdm_test::ApiOnHost api;
+  ASSERT_EQ(VtDM_eOk, api.status);
+  GetAdaptersRequest request{0, 1, 0};
+  Snapshot snap(&request);
+  ASSERT_NE(nullptr, snap.get());
+  const FCoEFunction* eth3 = nullptr;
+  for (const AdapterEntry* a : Chain(snap.get()->adapters))
+    for (const PortInfo* p : Chain(a->portInfo))
+      for (const Function* f : Chain(p->functions))
+        for (const FCoEFunction* c : Chain(f->fcoeFunctions)) {
+          const std::string id = vtlx_test::Text(c->acInstanceId);
+          if (id.size() >= 9 && id.compare(id.size() - 9, 9, "fcoe_eth3") == 0) eth3 = c;
+        }
+  ASSERT_NE(nullptr, eth3);
+  const auto ports = Chain(eth3->vnPorts);
+  ASSERT_EQ(1u, ports.size());
+  const auto targets = Chain(ports[0]->targets);
+  ASSERT_EQ(1u, targets.size());
+  const unsigned char wwpn[8] = {0x50, 0x01, 0x43, 0x80, 0x0a, 0x0b, 0x0c, 0x01};
+  EXPECT_EQ(0, memcmp(wwpn, targets[0]->acPortName.acWWN, 8));
+  EXPECT_EQ(0x0a0c01, targets[0]->iFCID);
+  const auto luns = Chain(targets[0]->luns);
+  ASSERT_EQ(2u, luns.size());
+  const auto volumes = Chain(luns[1]->volumeInfo);
+  ASSERT_EQ(2u, volumes.size());
+  EXPECT_EQ("/fcdata", vtlx_test::Text(volumes[1]->acMountPaths));
+}
+
 TEST_F(AdapterTree, AFlagOf256CountsAsNotSet) {
   vtdm_test::ApiOnHost api;
   ASSERT_EQ(VtDM_eOk, api.status);

@@ -57,12 +57,14 @@ void ExpectPortal(const IscsiPortalInfo& w, const VtDM_PORTAL_R_INFO& m, bool in
   ExpectV6(w.ipv6, m.IpV6Address, at + " ipv6");
 }
 
-void ExpectLuns(const VtLUN* head, VtDM_UINT32 target, const std::string& where) {
-  const auto handles = Kids(VtDM_GetiSCSILunHandles, target);
+// The LUNs of an iSCSI or an FCoE target with their volumes; an iSCSI LUN
+// also with the sessions that reach it, an FCoE LUN with none.
+void ExpectLuns(const VtLUN* head, VtDM_UINT32 target, bool fcoe, const std::string& where) {
+  const auto handles = fcoe ? Kids(VtDM_GetFCoELunHandles, target) : Kids(VtDM_GetiSCSILunHandles, target);
   const auto luns = Chain(head);
   ASSERT_EQ(handles.size(), luns.size()) << where;
   if (handles.empty()) return;
-  const auto recs = ByHandles<VtDM_LUN_R_INFO>(VtDM_GetiSCSILunInfos, handles);
+  const auto recs = ByHandles<VtDM_LUN_R_INFO>(fcoe ? VtDM_GetFCoELunInfos : VtDM_GetiSCSILunInfos, handles);
   for (size_t i = 0; i < luns.size(); ++i) {
     const VtLUN& w = *luns[i];
     const VtDM_LUN_R_INFO& m = recs[i];
@@ -77,7 +79,7 @@ void ExpectLuns(const VtLUN* head, VtDM_UINT32 target, const std::string& where)
     EXPECT_EQ(static_cast<int>(m.Lun), w.iLun) << at;
     EXPECT_EQ(static_cast<int>(m.DeviceType), w.iDeviceType) << at;
     EXPECT_EQ(static_cast<int>(handles[i]), w.iUniqueId) << at;
-    const auto sessions = CountedRecords<VtDM_LUN_SESSION_R_INFO>(
+    const auto sessions = fcoe ? std::vector<VtDM_LUN_SESSION_R_INFO>() : CountedRecords<VtDM_LUN_SESSION_R_INFO>(
         [&](VtDM_UINT32* n, VtDM_LUN_SESSION_R_INFO** r) { return VtDM_GetiSCSILunSessionInfos(handles[i], n, r); }, 1);
     const auto wsessions = Chain(w.sessions);
     ASSERT_EQ(sessions.size(), wsessions.size()) << at;
@@ -86,7 +88,10 @@ void ExpectLuns(const VtLUN* head, VtDM_UINT32 target, const std::string& where)
       EXPECT_EQ(sessions[k].SessionID2, Counter(wsessions[k]->iSessionID2)) << at;
     }
     const auto volumes = CountedRecords<VtDM_VOLUME_R_INFO>(
-        [&](VtDM_UINT32* n, VtDM_VOLUME_R_INFO** r) { return VtDM_GetiSCSILunVolumeInfos(handles[i], n, r); }, 1);
+        [&](VtDM_UINT32* n, VtDM_VOLUME_R_INFO** r) {
+          return fcoe ? VtDM_GetFCoELunVolumeInfos(handles[i], n, r) : VtDM_GetiSCSILunVolumeInfos(handles[i], n, r);
+        },
+        1);
     const auto wvolumes = Chain(w.volumeInfo);
     ASSERT_EQ(volumes.size(), wvolumes.size()) << at;
     for (size_t k = 0; k < volumes.size(); ++k) {
@@ -134,7 +139,21 @@ void ExpectPortalTargets(const VtTarget* head, VtDM_UINT32 portal, const std::st
   for (size_t i = 0; i < targets.size(); ++i) {
     const std::string at = where + " target " + std::to_string(i);
     ExpectTarget(*targets[i], recs[i], handles[i], false, at);
-    ExpectLuns(targets[i]->luns, handles[i], at);
+    ExpectLuns(targets[i]->luns, handles[i], false, at);
+  }
+}
+
+void ExpectFCoETargets(const VtTarget* head, VtDM_UINT32 vnPort, const std::string& where) {
+  const auto handles = Kids(VtDM_GetFCoETargetHandles, vnPort);
+  const auto targets = Chain(head);
+  ASSERT_EQ(handles.size(), targets.size()) << where;
+  if (handles.empty()) return;
+  const auto recs = ByHandles<VtDM_TARGET_R_INFO>(VtDM_GetFCoETargetInfos, handles);
+  for (size_t i = 0; i < targets.size(); ++i) {
+    const std::string at = where + " FCoE target " + std::to_string(i);
+    // An FCoE target never carries a host-level target's alias and persistency.
+    ExpectTarget(*targets[i], recs[i], handles[i], false, at);
+    ExpectLuns(targets[i]->luns, handles[i], true, at);
   }
 }
 

@@ -305,9 +305,10 @@ void ExpectVNPorts(const VNPort* head, VtDM_UINT32 fcoe, const std::string& wher
   auto chain = Chain(head);
   ASSERT_EQ(handles.size(), chain.size()) << where;
   std::vector<VtDM_UINT32> states(handles.size(), 0);
-  if (!handles.empty())
+  if (!handles.empty()) {
     ASSERT_EQ(VtDM_eOk, VtDM_GetVNPortStates(static_cast<VtDM_UINT32>(handles.size()), handles.data(),
                                              states.data()));
+  }
   for (size_t i = 0; i < chain.size(); ++i) {
     const VNPort& w = *chain[i];
     const std::string at = Where(where + " VN port", handles[i]);
@@ -335,6 +336,7 @@ void ExpectVNPorts(const VNPort* head, VtDM_UINT32 fcoe, const std::string& wher
     EXPECT_EQ(+m.FabricVLAN, w.iFabricVLAN) << at;
     EXPECT_EQ(+m.FabricPriority, w.iFabricPriority) << at;
     EXPECT_EQ(+m.PortType, w.iPortType) << at;
+    ExpectFCoETargets(w.targets, handles[i], at);
   }
 }
 

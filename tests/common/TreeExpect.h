@@ -115,6 +115,8 @@ void ExpectTarget(const VtTarget& wire, const VtDM_TARGET_R_INFO& m, VtDM_UINT32
                   const std::string& at);
 // The targets of a portal with their LUNs, the LUNs' sessions and volumes.
 void ExpectPortalTargets(const VtTarget* head, VtDM_UINT32 portal, const std::string& where);
+// The targets a VN port sees with their LUNs and the LUNs' volumes.
+void ExpectFCoETargets(const VtTarget* head, VtDM_UINT32 vnPort, const std::string& where);
 
 void ExpectFunction(const Function& wire, VtDM_UINT32 handle, bool nic);
 void ExpectPort(const PortInfo& wire, VtDM_UINT32 handle, bool nic);
