@@ -6,7 +6,7 @@
 // event.
 #include "VtCallFrame.h"
 #include "VtDMFCoERecords.h"
-#include "VtMacText.h"
+#include "VtFCoERows.h"
 #include "VtStorageFill.h"
 
 #include "HexText.h"
@@ -32,8 +32,6 @@ const VtChange kGeneralCfg = {SET_GENERAL_FCOE_CFG_INFO, VtDM_SET_GENERAL_FCOE_C
                               VtDM_NO_OP_2};
 const VtChange kBootCfg = {SET_BOOT_FCOE_CFG_INFO, VtDM_SET_BOOT_FCOE_CFG_INFO_MASK_1,
                            VtDM_NO_OP_2};
-
-void CopyWwn(VtDM_WWN& out, const U8* in) { memcpy(out.WWN, in, sizeof out.WWN); }
 
 // The records loop of the FCoE readers after their own argument checks:
 // record i from handles[i]; a null record after the first ends the call with
@@ -63,22 +61,10 @@ VtDM_Status ReadCheckFill(Rec& rec, Read read, Fill fill) {
 VtDM_Status FCoEInfo(TmFCoEDevice& dev, VtDM_FCOE_R_INFO& rec) {
   FCOE_R_INFO info;
   return ReadCheckFill(rec, [&] { return dev.GetFCoEInfo(info); }, [&] {
-    VtCopyText(rec.InstanceId, info.InstanceId);
-    VtCopyText(rec.Description, info.Description);
-    VtCopyText(rec.Title, info.Title);
-    VtCopyText(rec.FriendlyName, info.NodeFriendlyName);
-    VtCopyText(rec.DriverVersion, info.DriverVersion);
-    VtCopyText(rec.DriverDate, info.DriverDate);
-    VtCopyText(rec.DriverName, info.DriverName);
-    VtMacFromText(info.MACAddress.GetString(), rec.MACAddress);
-    CopyWwn(rec.WWNN, info.Wwnn);
-    CopyWwn(rec.WWPN, info.Wwpn);
-    rec.Handle = dev.GetObjHandle();
-    rec.VLANID = info.VLANId;
-    rec.MTU = info.MTU;
-    rec.FCFSelectionMethod = static_cast<eVtDM_FCFSelMethod>(info.FCFSelectionMethod);
-    rec.DriverLoaded = VtBool(info.DriverLoaded);
-    rec.UseFIP = VtBool(info.UseFIP);
+    const FCOE_R_INFO& in = info;
+    VtDM_FCOE_R_INFO& out = rec;
+    const VtDM_UINT32 handle = dev.GetObjHandle();
+    VTDM_FCOE_INFO_FIELDS(VT_FC_FILL_ROW, _)
   });
 }
 
@@ -86,9 +72,11 @@ VtDM_Status HbaStatistics(TmFCoEDevice& dev, VtDM_FCOE_HBA_STATISTICS& rec) {
   FCOE_HBA_STATISTICS stats;
   memset(&stats, 0, sizeof stats);
   return ReadCheckFill(rec, [&] { return dev.GetHBAStatistics(stats); }, [&] {
-#define VTDM_COPY(name) rec.name = stats.name;
-    VTDM_FCOE_HBA_COUNTERS(VTDM_COPY)
-#undef VTDM_COPY
+    const FCOE_HBA_STATISTICS& in = stats;
+    VtDM_FCOE_HBA_STATISTICS& out = rec;
+    const VtDM_UINT32 handle = dev.GetObjHandle();
+    (void)handle;
+    VTDM_FCOE_STATS_FIELDS(VT_FC_FILL_ROW, _)
   });
 }
 
@@ -175,8 +163,9 @@ VtDM_Status Vt_getGeneralFCoECfgInfo(VtDM_UINT32 uFCoEHandleCount, VtDM_UINT32* 
       pInfos, [](TmFCoEDevice& dev, VtDM_FCOE_GENERAL_CFG_INFO& rec) {
         FCOE_GENERAL_CFG_INFO info;
         return ReadCheckFill(rec, [&] { return dev.GetGeneralCfgInfo(info); }, [&] {
-          rec.LinkDownTimeout = info.LinkDownTimeout;
-          rec.PortDownTimeout = info.PortDownTimeout;
+          const FCOE_GENERAL_CFG_INFO& in = info;
+          VtDM_FCOE_GENERAL_CFG_INFO& out = rec;
+          VTDM_FCOE_GENERAL_CFG_FIELDS(VT_FC_FILL_ROW, _)
         });
       });
 }
@@ -189,8 +178,11 @@ VtDM_Status Vt_setGeneralFCoECfgInfo(VtDM_UINT32 uFCoEHandle, VtDM_FCOE_GENERAL_
       [&](TmFCoEDevice& dev) {
         if (!VtVersionOk(*pInfo)) return VtDM_eVersionNotSupported;
         FCOE_GENERAL_CFG_INFO info;
-        info.LinkDownTimeout = pInfo->LinkDownTimeout;
-        info.PortDownTimeout = pInfo->PortDownTimeout;
+        {
+          const VtDM_FCOE_GENERAL_CFG_INFO& in = *pInfo;
+          FCOE_GENERAL_CFG_INFO& out = info;
+          VTDM_FCOE_GENERAL_CFG_FIELDS(VT_FC_BUILD_ROW, _)
+        }
         ErrorStatus rc = dev.SetGeneralCfgInfo(info, bDeferReset == 1);
         return rc == eOk ? VtDM_eOk : getStatusCode(rc);
       });
@@ -212,25 +204,12 @@ VtDM_Status Vt_getVNPortInfos(VtDM_UINT32 uVNPortHandleCount, VtDM_UINT32* pVNPo
               return rc != eOk ? rc : port.GetPortSupportedSpeed(supported);
             },
             [&] {
-              memcpy(rec.FPMAMacAddress.MAC_Address, info.FPMAMacAddress, 6);
-              CopyWwn(rec.FabricName, info.FabricName);
-              memcpy(rec.FCFMacAddress.MAC_Address, info.FCFMacAddress, 6);
-              memcpy(rec.Id, info.Id, sizeof rec.Id);
-              memcpy(rec.NPIVTag, info.NPIVTag, sizeof rec.NPIVTag);
+              const VNPORT_R_INFO& in = info;
+              VtDM_VNPORT_R_INFO& out = rec;
+              const VtDM_UINT32 handle = port.GetObjHandle();
+              VTDM_VNPORT_FIELDS(VT_FC_FILL_ROW, _)
+              // The supported speeds come from a read of their own.
               rec.SupportedSpeed = supported;
-              CopyWwn(rec.FCFNodeWWN, info.FCFNodeWWN);
-              CopyWwn(rec.FCFPortWWN, info.FCFPortWWN);
-              CopyWwn(rec.WWPN, info.Wwpn);
-              CopyWwn(rec.WWNN, info.Wwnn);
-              CopyWwn(rec.ParentWWPN, info.ParentWwpn);
-              rec.Speed = info.Speed;
-              rec.Handle = port.GetObjHandle();
-              rec.PortFCID = info.PortFCID;
-              rec.FCMap = info.FCMap;
-              rec.LinkKeepaliveInterval = info.LinkKeepaliveInterval;
-              rec.FabricVLAN = info.FabricVLAN;
-              rec.FabricPriority = info.FabricPriority;
-              rec.PortType = info.PortType;
             });
       });
 }
@@ -297,8 +276,8 @@ VtDM_Status Vt_getFCoETargetInfos(VtDM_UINT32 uFCoETargetHandleCount,
         FCOE_TARGET_R_INFO info;
         return ReadCheckFill(rec, [&] { return target.GetFCoETargetInfo(info); }, [&] {
           VtCopyText(rec.Id, target.GetId());
-          CopyWwn(rec.NodeName, info.WWNN);
-          CopyWwn(rec.PortName, info.WWPN);
+          vtfcoe::Bytes(rec.NodeName, info.WWNN);
+          vtfcoe::Bytes(rec.PortName, info.WWPN);
           rec.FCID = info.FCID;
           rec.SCSIBusNumber = info.SCSIBusNumber;
           rec.SCSITargetNumber = info.SCSITargetNumber;

@@ -4,7 +4,7 @@
 #include "VtCallFrame.h"
 #include "VtPortOps.h"
 #include "VtDMFCoERecords.h"
-#include "VtMacText.h"
+#include "VtFCoERows.h"
 
 #include "HexText.h"
 #include "TmFCoEDevice.h"
@@ -131,67 +131,12 @@ ErrorStatus WriteZr4(BootTarget& t, const FCOE_BOOT_CFG_INFO& info) {
 }
 
 void FillRecord(const FCOE_BOOT_CFG_INFO& in, VtDM_FCOE_BOOT_CFG_INFO& out) {
-  out.FIPVLANDiscovery = VtBool(in.FIPVLANDiscovery);
-  out.TargetAsFirstHDD = VtBool(in.TargetAsFirstHDD);
-  out.HBAMode = VtBool(in.HBAMode);
-  out.BootToFCoETarget = in.BootToFCoETarget;
-  out.LinkUpDelay = in.LinkUpDelay;
-  out.LUNBusyRetryCount = in.LUNBusyRetryCount;
-  out.FabricDiscoveryTimeout = in.FabricDiscoveryTimeout;
-  out.AuthenticationMode = in.AuthenticationMode;
-  VtCopyText(out.ChapID, in.ChapID);
-  VtCopyText(out.ChapSecret, in.ChapSecret);
-  VtCopyText(out.ReversedChapID, in.ReversedChapID);
-  VtCopyText(out.ReversedChapSecret, in.ReversedChapSecret);
-  VtCopyText(out.SymbolicPortName, in.SymbolicPortName);
-  out.FIPPriority = in.FIPPriority;
-  out.FIPVLAN = in.FIPVLAN;
-  memcpy(out.WWNN.WWN, in.WWNN, sizeof out.WWNN.WWN);
-  memcpy(out.WWPN.WWN, in.WWPN, sizeof out.WWPN.WWN);
-  for (int i = 0; i < 8; ++i) {
-    memcpy(out.BootSourceInfo[i].WWPN.WWN, in.BootSourceInfo[i].WWPN, 8);
-    out.BootSourceInfo[i].Enabled = VtBool(in.BootSourceInfo[i].Enabled);
-    out.BootSourceInfo[i].LUN = in.BootSourceInfo[i].LUN;
-  }
-  VtMacFromText(in.MPIOMACAddress.GetString(), out.MPIOMACAddress);
-}
-
-// A text field of the caller's record: at most its width, whether or not
-// the caller terminated it.
-template <size_t N>
-TslyString FieldText(const char (&field)[N]) {
-  return TslyString(std::string(field, strnlen(field, N)).c_str());
+  VTDM_FCOE_BOOT_CFG_FIELDS(VT_FC_FILL_ROW, _)
 }
 
 void BuildModelRecord(const VtDM_FCOE_BOOT_CFG_INFO& in, FCOE_BOOT_CFG_INFO& out) {
-  out.ChapID = FieldText(in.ChapID);
-  out.ChapSecret = FieldText(in.ChapSecret);
-  out.ReversedChapID = FieldText(in.ReversedChapID);
-  out.ReversedChapSecret = FieldText(in.ReversedChapSecret);
-  out.SymbolicPortName = FieldText(in.SymbolicPortName);
-  out.FIPVLAN = in.FIPVLAN;
-  out.BootToFCoETarget = in.BootToFCoETarget;
-  out.LinkUpDelay = in.LinkUpDelay;
-  out.LUNBusyRetryCount = in.LUNBusyRetryCount;
-  out.FabricDiscoveryTimeout = in.FabricDiscoveryTimeout;
-  out.AuthenticationMode = in.AuthenticationMode;
-  out.FIPPriority = in.FIPPriority;
-  memcpy(out.WWNN, in.WWNN.WWN, sizeof out.WWNN);
-  memcpy(out.WWPN, in.WWPN.WWN, sizeof out.WWPN);
-  out.FIPVLANDiscovery = in.FIPVLANDiscovery == 1;
-  out.TargetAsFirstHDD = in.TargetAsFirstHDD == 1;
-  out.HBAMode = in.HBAMode == 1;
-  for (int i = 0; i < 8; ++i) {
-    out.BootSourceInfo[i].Enabled = in.BootSourceInfo[i].Enabled == 1;
-    memcpy(out.BootSourceInfo[i].WWPN, in.BootSourceInfo[i].WWPN.WWN, 8);
-    out.BootSourceInfo[i].LUN = in.BootSourceInfo[i].LUN;
-  }
   PrintMACAdress(in.MPIOMACAddress.MAC_Address);
-  if (in.MPIOMACAddress.MAC_Address[0] != 0) {
-    char text[32] = {};
-    ConvertByteArrayToMacAddressHexStr(in.MPIOMACAddress.MAC_Address, 6, text);
-    out.MPIOMACAddress = text;
-  }
+  VTDM_FCOE_BOOT_CFG_FIELDS(VT_FC_BUILD_ROW, _)
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 
 #include "RpcFieldRules.h"
 
-#define VTLX_FCOE_GET_ROW(a, kind, n, name, wire, wname) VTDM_CAT(VTLX_FCOE_GET_, wire)(kind, n, name, wname)
+#define VTLX_FCOE_GET_ROW(a, kind, n, name, wire, wname, ...) VTDM_CAT(VTLX_FCOE_GET_, wire)(kind, n, name, wname)
 #define VTLX_FCOE_GET_NO_W(kind, n, name, wname)
 #define VTLX_FCOE_GET_W_ID(kind, n, name, wname)
 #define VTLX_FCOE_GET_W_CLIENT(kind, n, name, wname)
@@ -38,7 +38,7 @@
 #define VTLX_FCOE_GET_W_EACH(kind, n, name, wname) \
   for (int k = 0; k < VTDM_RECS_COUNT n; ++k) FillFromLibrary(out.wname[k], in.name[k]);
 
-#define VTLX_FCOE_SET_ROW(a, kind, n, name, wire, wname) VTDM_CAT(VTLX_FCOE_SET_, wire)(kind, n, name, wname)
+#define VTLX_FCOE_SET_ROW(a, kind, n, name, wire, wname, ...) VTDM_CAT(VTLX_FCOE_SET_, wire)(kind, n, name, wname)
 #define VTLX_FCOE_SET_NO_W(kind, n, name, wname)
 #define VTLX_FCOE_SET_W_ID(kind, n, name, wname)
 #define VTLX_FCOE_SET_W_CLIENT(kind, n, name, wname)
@@ -58,7 +58,7 @@
 #define VTLX_FCOE_SET_W_EACH(kind, n, name, wname) \
   for (int k = 0; k < VTDM_RECS_COUNT n; ++k) FillFromWire(out.name[k], in.wname[k]);
 
-#define VTLX_FCOE_KEEP_ROW(a, kind, n, name, wire, wname) VTDM_CAT(VTLX_FCOE_KEEP_, wire)(name)
+#define VTLX_FCOE_KEEP_ROW(a, kind, n, name, wire, wname, ...) VTDM_CAT(VTLX_FCOE_KEEP_, wire)(name)
 #define VTLX_FCOE_KEEP_NO_W(name)
 #define VTLX_FCOE_KEEP_W(name)
 #define VTLX_FCOE_KEEP_W_AS(name)

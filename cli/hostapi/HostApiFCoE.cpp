@@ -87,13 +87,13 @@ GAM_STATUS RecordList(const char* name, const char* what, uint32_t hostId, uint3
   return status;
 }
 
-// One record of one FCoE device: the handle's host, the record present; the
-// library with Version 1 where it is 0, or one step of the agent.
+// One record of one object of a map: the handle's host, the record present;
+// the library with Version 1 where it is 0, or one step of the agent.
 template <class R, class Local, class RemoteStep>
-GAM_STATUS OneRecord(const char* name, uint32_t handle, R* record, GAM_STATUS initial, Local local,
+GAM_STATUS OneRecord(const char* name, uint32_t handle, HandleMap& map, R* record, GAM_STATUS initial, Local local,
                      RemoteStep remote) {
   EnteredWithSizes<R>(name);
-  GAM_HOST_RECORD* host = HostOf(name, handle, g_FCoEHandleMapList);
+  GAM_HOST_RECORD* host = HostOf(name, handle, map);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   if (record == nullptr) return NullParameter(name);
   GAM_STATUS status = initial;
@@ -120,6 +120,19 @@ GAM_STATUS Change(const char* name, const char* what, int32_t* slot, Request& re
   RemoteLine(name, what, status);
   if (created != nullptr) *created = response.iReserved;
   return status;
+}
+
+// One element of a record list from the agent's cached tree: the wire
+// record that lookup finds for the handle, converted into the host API's.
+template <class R, class Wire, class Convert>
+auto FromCache(GAM_STATUS (*lookup)(int32_t*, int32_t, Wire*), Convert convert) {
+  return [lookup, convert](int32_t* slot, uint32_t handle, R* record) {
+    Wire wire;
+    memset(&wire, 0, sizeof wire);
+    const GAM_STATUS rc = lookup(slot, static_cast<int32_t>(handle), &wire);
+    convert(record, wire);
+    return rc;
+  };
 }
 
 }  // namespace
@@ -257,7 +270,7 @@ GAM_STATUS GAM_IsVirtualPortExist(uint32_t fcoeHandle, VtDM_WWN wwpn, uint8_t* e
 
 GAM_STATUS GAM_GetFCoEInfosByHandle(uint32_t fcoeHandle, GAM_FCOE_R_INFO* info) {
   return OneRecord(
-      "GAM_GetFCoEInfosByHandle", fcoeHandle, info, GAM_STATUS_NOT_IMPLEMENTED,
+      "GAM_GetFCoEInfosByHandle", fcoeHandle, g_FCoEHandleMapList, info, GAM_STATUS_NOT_IMPLEMENTED,
       [&](GAM_FCOE_R_INFO* r) { return VtDM_GetFCoEInfosByHandle(fcoeHandle, r); },
       [&](int32_t* slot, GAM_FCOE_R_INFO* r) {
         FCoEFunction wire;
@@ -273,25 +286,17 @@ GAM_STATUS GAM_GetFCoEInfosByHandle(uint32_t fcoeHandle, GAM_FCOE_R_INFO* info) 
 GAM_STATUS GAM_GetFCoEInfos(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_FCOE_R_INFO** infos) {
   return RecordList(
       "GAM_GetFCoEInfos", "Error retrieving Function Info", hostId, count, handles, infos, VtDM_GetFCoEInfos,
-      [](int32_t* slot, uint32_t handle, GAM_FCOE_R_INFO* r) {
-        FCoEFunction wire;
-        memset(&wire, 0, sizeof wire);
-        const GAM_STATUS rc = gu_RpcGetFCoEFunction(slot, static_cast<int32_t>(handle), &wire);
-        gu_xform_GamFCoEInfo_And_RpcFCoEInfo(r, &wire, 1);
-        return rc;
-      });
+      FromCache<GAM_FCOE_R_INFO>(gu_RpcGetFCoEFunction, [](GAM_FCOE_R_INFO* r, FCoEFunction& w) {
+        gu_xform_GamFCoEInfo_And_RpcFCoEInfo(r, &w, 1);
+      }));
 }
 
 GAM_STATUS GAM_GetVNPortInfos(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_VNPORT_R_INFO** infos) {
   return RecordList(
       "GAM_GetVNPortInfos", "Error retrieving Function Info", hostId, count, handles, infos, VtDM_GetVNPortInfos,
-      [](int32_t* slot, uint32_t handle, GAM_VNPORT_R_INFO* r) {
-        VNPort wire;
-        memset(&wire, 0, sizeof wire);
-        const GAM_STATUS rc = gu_RpcGetVNPortInfo(slot, static_cast<int32_t>(handle), &wire);
-        gu_xform_GamVNPort_And_RpcVNPort(r, &wire, 1);
-        return rc;
-      });
+      FromCache<GAM_VNPORT_R_INFO>(gu_RpcGetVNPortInfo, [](GAM_VNPORT_R_INFO* r, VNPort& w) {
+        gu_xform_GamVNPort_And_RpcVNPort(r, &w, 1);
+      }));
 }
 
 GAM_STATUS GAM_GetVNPortStates(uint32_t hostId, uint32_t count, uint32_t* handles, uint32_t* states) {
@@ -335,18 +340,15 @@ GAM_STATUS GAM_GetBootFCoECfgInfo(uint32_t hostId, uint32_t count, uint32_t* han
                                   GAM_FCOE_BOOT_CFG_INFO** configs) {
   return RecordList(
       "GAM_GetBootFCoECfgInfo", "Error retrieving Boot Cfg Info", hostId, count, handles, configs,
-      VtDM_GetBootFCoECfgInfo, [](int32_t* slot, uint32_t handle, GAM_FCOE_BOOT_CFG_INFO* r) {
-        FCoEFunction wire;
-        memset(&wire, 0, sizeof wire);
-        const GAM_STATUS rc = gu_RpcGetFCoEFunction(slot, static_cast<int32_t>(handle), &wire);
-        gu_xform_GamFcoeBootCfg_And_RpcFcoeBootCfg(r, &wire.bootConfig, 1);
-        return rc;
-      });
+      VtDM_GetBootFCoECfgInfo,
+      FromCache<GAM_FCOE_BOOT_CFG_INFO>(gu_RpcGetFCoEFunction, [](GAM_FCOE_BOOT_CFG_INFO* r, FCoEFunction& w) {
+        gu_xform_GamFcoeBootCfg_And_RpcFcoeBootCfg(r, &w.bootConfig, 1);
+      }));
 }
 
 GAM_STATUS GAM_GetFCoEHbaStatisticsByHandle(uint32_t fcoeHandle, GAM_FCOE_HBA_STATISTICS* stats) {
   return OneRecord(
-      "GAM_GetFCoEHbaStatisticsByHandle", fcoeHandle, stats, 0,
+      "GAM_GetFCoEHbaStatisticsByHandle", fcoeHandle, g_FCoEHandleMapList, stats, 0,
       [&](GAM_FCOE_HBA_STATISTICS* r) { return VtDM_GetFCoEHbaStatisticsByHandle(fcoeHandle, r); },
       [&](int32_t* slot, GAM_FCOE_HBA_STATISTICS* r) {
         GetStatsResponse response;
@@ -362,11 +364,9 @@ GAM_STATUS GAM_GetFCoEHbaStatistics(uint32_t hostId, uint32_t count, uint32_t* h
                                     GAM_FCOE_HBA_STATISTICS** stats) {
   return RecordList(
       "GAM_GetFCoEHbaStatistics", "Error retrieving Statistics Info", hostId, count, handles, stats,
-      VtDM_GetFCoEHbaStatistics, [](int32_t* slot, uint32_t handle, GAM_FCOE_HBA_STATISTICS* r) {
-        FCoEFunction wire;
-        memset(&wire, 0, sizeof wire);
-        const GAM_STATUS rc = gu_RpcGetFCoEFunction(slot, static_cast<int32_t>(handle), &wire);
-        gu_xform_GamFcoeStat_And_RpcFcoeStat(r, &wire.stats, 1);
-        return rc;
-      });
+      VtDM_GetFCoEHbaStatistics,
+      FromCache<GAM_FCOE_HBA_STATISTICS>(gu_RpcGetFCoEFunction, [](GAM_FCOE_HBA_STATISTICS* r, FCoEFunction& w) {
+        gu_xform_GamFcoeStat_And_RpcFcoeStat(r, &w.stats, 1);
+      }));
 }
+

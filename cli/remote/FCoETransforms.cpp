@@ -48,7 +48,7 @@ void Bytes(VtDM_UINT8 (&gam)[G], char (&wire)[W], int t) {
   }
 }
 
-#define GU_FC_ROW(a, kind, n, name, wire, wname) VTDM_CAT(GU_FC_, wire)(kind, n, name, wname)
+#define GU_FC_ROW(a, kind, n, name, wire, wname, ...) VTDM_CAT(GU_FC_, wire)(kind, n, name, wname)
 #define GU_FC_NO_W(kind, n, name, wname)
 #define GU_FC_W(kind, n, name, wname) VTDM_CAT(GU_FC_W_, kind)(n, name)
 #define GU_FC_W_CLIENT GU_FC_W

@@ -48,6 +48,22 @@ std::vector<VtDM_UINT32> Children(List list, VtDM_UINT32 parent) {
   return handles;
 }
 
+// A PCI function of the host with the port it belongs to.
+struct PortFunction {
+  VtDM_UINT32 port;
+  VtDM_UINT32 function;
+};
+
+// Every PCI function of the host, in the facade's order of adapters, ports
+// and functions.
+inline std::vector<PortFunction> AllFunctions() {
+  std::vector<PortFunction> out;
+  for (VtDM_UINT32 a : Children(VtDM_GetAdapterHandles, 0))
+    for (VtDM_UINT32 p : Children(VtDM_GetPhyPortHandles, a))
+      for (VtDM_UINT32 f : Children(VtDM_GetFunctionHandles, p)) out.push_back({p, f});
+  return out;
+}
+
 // The demo host's description, parsed: the independent source of the values
 // the records of its devices must hold.
 inline const vtdm::simhost::HostDesc& DemoDesc() {

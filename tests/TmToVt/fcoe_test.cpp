@@ -51,19 +51,17 @@ struct FcoeTree {
 template <class Match>
 FcoeTree FindDeviceBy(Match match) {
   FcoeTree t;
-  for (VtDM_UINT32 a : Children(VtDM_GetAdapterHandles, 0))
-    for (VtDM_UINT32 p : Children(VtDM_GetPhyPortHandles, a))
-      for (VtDM_UINT32 f : Children(VtDM_GetFunctionHandles, p))
-        for (VtDM_UINT32 d : Children(VtDM_GetFCoEHandles, f)) {
-          VtDM_FCOE_R_INFO info;
-          memset(&info, 0, sizeof info);
-          info.Version = 1;
-          if (VtDM_GetFCoEInfosByHandle(d, &info) != VtDM_eOk) continue;
-          if (!match(FieldText(info.InstanceId, sizeof info.InstanceId))) continue;
-          t.function = f;
-          t.device = d;
-          t.port = p;
-        }
+  for (const vtdm_test::PortFunction& pf : vtdm_test::AllFunctions())
+    for (VtDM_UINT32 d : Children(VtDM_GetFCoEHandles, pf.function)) {
+      VtDM_FCOE_R_INFO info;
+      memset(&info, 0, sizeof info);
+      info.Version = 1;
+      if (VtDM_GetFCoEInfosByHandle(d, &info) != VtDM_eOk) continue;
+      if (!match(FieldText(info.InstanceId, sizeof info.InstanceId))) continue;
+      t.function = pf.function;
+      t.device = d;
+      t.port = pf.port;
+    }
   if (t.device == 0) return t;
   t.vnports = Children(VtDM_GetVNPortHandles, t.device);
   for (VtDM_UINT32 v : t.vnports)

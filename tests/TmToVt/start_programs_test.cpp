@@ -66,13 +66,11 @@ std::map<std::string, ino_t> PersistedFiles(const std::string& root) {
 // The handles of every FCoE LUN of the host.
 std::vector<VtDM_UINT32> FcoeLuns() {
   std::vector<VtDM_UINT32> luns;
-  for (VtDM_UINT32 a : Children(VtDM_GetAdapterHandles, 0))
-    for (VtDM_UINT32 p : Children(VtDM_GetPhyPortHandles, a))
-      for (VtDM_UINT32 f : Children(VtDM_GetFunctionHandles, p))
-        for (VtDM_UINT32 d : Children(VtDM_GetFCoEHandles, f))
-          for (VtDM_UINT32 v : Children(VtDM_GetVNPortHandles, d))
-            for (VtDM_UINT32 t : Children(VtDM_GetFCoETargetHandles, v))
-              for (VtDM_UINT32 l : Children(VtDM_GetFCoELunHandles, t)) luns.push_back(l);
+  for (const vtdm_test::PortFunction& pf : vtdm_test::AllFunctions())
+    for (VtDM_UINT32 d : Children(VtDM_GetFCoEHandles, pf.function))
+      for (VtDM_UINT32 v : Children(VtDM_GetVNPortHandles, d))
+        for (VtDM_UINT32 t : Children(VtDM_GetFCoETargetHandles, v))
+          for (VtDM_UINT32 l : Children(VtDM_GetFCoELunHandles, t)) luns.push_back(l);
   return luns;
 }
 
@@ -109,19 +107,17 @@ void ReadAdvancedParams(VtDM_UINT32 function) {
 std::map<std::string, VtDM_UINT32> NdisMtus() {
   std::map<std::string, VtDM_UINT32> out;
   const std::vector<vtdm_test::DemoFunction> all = vtdm_test::DemoFunctions();
-  for (VtDM_UINT32 a : Children(VtDM_GetAdapterHandles, 0))
-    for (VtDM_UINT32 p : Children(VtDM_GetPhyPortHandles, a))
-      for (VtDM_UINT32 f : Children(VtDM_GetFunctionHandles, p))
-        for (VtDM_UINT32 d : Children(VtDM_GetNdisHandles, f)) {
-          VtDM_NDIS_R_INFO info;
-          memset(&info, 0, sizeof info);
-          info.Version = 1;
-          VtDM_NDIS_R_INFO* record = &info;
-          if (VtDM_GetNdisInfo(1, &d, &record) != VtDM_eOk) continue;
-          const vtdm_test::DemoFunction* df =
-              vtdm_test::DemoFunctionOf(all, FieldText(info.InstanceId, sizeof info.InstanceId));
-          if (df != nullptr && !df->ifname.empty()) out[df->ifname] = info.MTU;
-        }
+  for (const vtdm_test::PortFunction& pf : vtdm_test::AllFunctions())
+    for (VtDM_UINT32 d : Children(VtDM_GetNdisHandles, pf.function)) {
+      VtDM_NDIS_R_INFO info;
+      memset(&info, 0, sizeof info);
+      info.Version = 1;
+      VtDM_NDIS_R_INFO* record = &info;
+      if (VtDM_GetNdisInfo(1, &d, &record) != VtDM_eOk) continue;
+      const vtdm_test::DemoFunction* df =
+          vtdm_test::DemoFunctionOf(all, FieldText(info.InstanceId, sizeof info.InstanceId));
+      if (df != nullptr && !df->ifname.empty()) out[df->ifname] = info.MTU;
+    }
   return out;
 }
 
