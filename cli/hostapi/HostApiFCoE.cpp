@@ -5,6 +5,7 @@
 #include "HostApiRoads.h"
 
 #include "FCoETransforms.h"
+#include "StorageTransforms.h"
 #include "RecordTransforms.h"
 #include "RemoteDispatch.h"
 
@@ -370,3 +371,78 @@ GAM_STATUS GAM_GetFCoEHbaStatistics(uint32_t hostId, uint32_t count, uint32_t* h
       }));
 }
 
+// ---- What a VN port sees: targets, their LUNs and the LUNs' volumes ----------
+
+GAM_STATUS GAM_GetFCoETargetInfos(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_TARGET_R_INFO** infos) {
+  return RecordList(
+      "GAM_GetFCoETargetInfos", "Error retrieving Function Info", hostId, count, handles, infos,
+      VtDM_GetFCoETargetInfos, FromCache<GAM_TARGET_R_INFO>(gu_RpcGetCachedFCoETarget, [](GAM_TARGET_R_INFO* r, VtTarget& w) {
+        gu_xform_GamTgt_And_RpcTgt(r, &w, 1);
+      }));
+}
+
+GAM_STATUS GAM_GetFCoELunInfos(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_LUN_R_INFO** infos) {
+  return RecordList("GAM_GetFCoELunInfos", "Error retrieving Function Info", hostId, count, handles, infos,
+                    VtDM_GetFCoELunInfos,
+                    FromCache<GAM_LUN_R_INFO>(gu_RpcGetLunInfo, [](GAM_LUN_R_INFO* r, VtLUN& w) {
+                      gu_xform_GamLunInfo_And_RpcLunInfo(r, &w, 1);
+                    }));
+}
+
+GAM_STATUS GAM_GetFCoELunInfosByHandle(uint32_t lunHandle, GAM_LUN_R_INFO* info) {
+  static const char me[] = "GAM_GetFCoELunInfosByHandle";
+  return OneRecord(
+      me, lunHandle, g_FCoELunHandleMapList, info, 0,
+      [&](GAM_LUN_R_INFO* r) { return VtDM_GetFCoELunInfosByHandle(lunHandle, r); },
+      [&](int32_t* slot, GAM_LUN_R_INFO* r) {
+        memset(r, 0, sizeof *r);
+        const GAM_STATUS rc =
+            FromCache<GAM_LUN_R_INFO>(gu_RpcGetLunInfo, [](GAM_LUN_R_INFO* out, VtLUN& w) {
+              gu_xform_GamLunInfo_And_RpcLunInfo(out, &w, 1);
+            })(slot, lunHandle, r);
+        RemoteLine(me, "Error retrieving Function Info", rc);
+        return rc;
+      });
+}
+
+GAM_STATUS GAM_GetFCoELunVolumeInfos(uint32_t lunHandle, uint32_t* count, GAM_VOLUME_R_INFO** volumes) {
+  static const char me[] = "GAM_GetFCoELunVolumeInfos";
+  EnteredWithSizes<GAM_VOLUME_R_INFO>(me);
+  GAM_HOST_RECORD* host = HostOf(me, lunHandle, g_FCoELunHandleMapList);
+  if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
+  if (count == nullptr) return NullParameter(me);
+  GAM_STATUS status = 0;
+  const uint32_t asked = *count;
+  if (LocalRoad(host)) {
+    if (volumes != nullptr)
+      for (uint32_t i = 0; i < asked; ++i)
+        if (volumes[i] != nullptr) SetVersion(volumes[i], 1);
+    const VtDM_Status rc = VtDM_GetFCoELunVolumeInfos(lunHandle, count, volumes);
+    if (rc != VtDM_eOk) status = LocalFailure(me, "Function", rc);
+  }
+  if (RemoteRoad(host, true)) {
+    // First the number of volumes the agent's LUN holds, then at most as
+    // many as the caller has records for.
+    int32_t held = 0;
+    status = gu_RpcGetCachedFCoELunVolumes(host->AgentSlot, static_cast<int32_t>(lunHandle), &held, nullptr);
+    *count = static_cast<uint32_t>(held);
+    if (asked > 0 && held > 0 && volumes != nullptr) {
+      std::vector<VolumeInfo> wire(asked);
+      std::vector<VolumeInfo*> pointers;
+      for (VolumeInfo& w : wire) {
+        memset(&w, 0, sizeof w);
+        pointers.push_back(&w);
+      }
+      int32_t got = static_cast<int32_t>(asked);
+      status = gu_RpcGetCachedFCoELunVolumes(host->AgentSlot, static_cast<int32_t>(lunHandle), &got, pointers.data());
+      for (uint32_t i = 0; i < asked && static_cast<int32_t>(i) < got; ++i) {
+        if (volumes[i] == nullptr) continue;
+        memset(volumes[i], 0, sizeof(GAM_VOLUME_R_INFO));
+        gu_xform_GamLunVol_And_RpcLunVol(volumes[i], &wire[i], 1);
+      }
+    }
+    RemoteLine(me, "Error retrieving Function Info", status);
+  }
+  TraceExit(me, status);
+  return status;
+}

@@ -1,7 +1,8 @@
 // The host API's FCoE members: an FCoE device's record, counters and general
 // and boot configuration, its VN ports and their states, the NPIV virtual
-// ports made, removed and looked for on it, from the library on a local host
-// or from its agent on a remote one.
+// ports made, removed and looked for on it, the targets and LUNs its VN
+// ports see, from the library on a local host or from its agent on a remote
+// one.
 #ifndef VTDM_CLI_HOST_API_FCOE_H
 #define VTDM_CLI_HOST_API_FCOE_H
 
@@ -32,5 +33,13 @@ GAM_STATUS GAM_GetBootFCoECfgInfo(uint32_t hostId, uint32_t count, uint32_t* han
 GAM_STATUS GAM_GetFCoEHbaStatisticsByHandle(uint32_t fcoeHandle, GAM_FCOE_HBA_STATISTICS* stats);
 GAM_STATUS GAM_GetFCoEHbaStatistics(uint32_t hostId, uint32_t count, uint32_t* handles,
                                     GAM_FCOE_HBA_STATISTICS** stats);
+
+// The targets a VN port sees, their LUNs and the volumes on a LUN. The
+// volume count is in/out: the records the caller has on entry, the volumes
+// the LUN holds on return.
+GAM_STATUS GAM_GetFCoETargetInfos(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_TARGET_R_INFO** infos);
+GAM_STATUS GAM_GetFCoELunInfos(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_LUN_R_INFO** infos);
+GAM_STATUS GAM_GetFCoELunInfosByHandle(uint32_t lunHandle, GAM_LUN_R_INFO* info);
+GAM_STATUS GAM_GetFCoELunVolumeInfos(uint32_t lunHandle, uint32_t* count, GAM_VOLUME_R_INFO** volumes);
 
 #endif

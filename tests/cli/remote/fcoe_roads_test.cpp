@@ -1,10 +1,12 @@
 // FCoE devices on both roads of the host API: the library and a vtlxremote
-// serving the same demo root give the same device, VN port, counter and
-// configuration records; changes sent through the agent reach the root's FC
+// serving the same demo root give the same device, VN port, counter,
+// configuration, target, LUN and volume records; changes sent through the agent reach the root's FC
 // host and the device's boot image and are told as events, and the same
 // changes with another configuration password are refused with -3 and change
 // nothing.
 #include "HostApi.h"
+#include "HostList.h"
+#include "YxHost.h"
 #include "AgentClient.h"
 #include "AgentProcess.h"
 #include "RemoteDispatch.h"
@@ -37,6 +39,52 @@ bool Same(const R& a, const R& b) {
   return memcmp(&a, &b, sizeof a) == 0;
 }
 
+// A target a VN port sees, through the target, LUN and volume getters.
+struct TargetView {
+  GAM_STATUS status = 0, lunsStatus = 0;
+  GAM_TARGET_R_INFO info;
+  std::vector<uint32_t> luns;
+  std::vector<GAM_LUN_R_INFO> lunInfos, lunByHandle;
+  std::vector<GAM_STATUS> byHandleStatus, volumeStatus;
+  std::vector<uint32_t> volumeCounts;
+  std::vector<std::vector<GAM_VOLUME_R_INFO>> volumes;
+};
+
+// The agent's own client of the host's road, or 0 on the local road.
+int32_t AgentIdOf(uint32_t hostId) {
+  GAM_HOST_RECORD* record = nullptr;
+  if (g_HostListIface->FindHost(hostId, &record) != 0 || record == nullptr) return 0;
+  const YxHost* object = gu_RpcHostObject(record->AgentSlot);
+  return object != nullptr ? object->AgentIndex() : 0;
+}
+
+TargetView LookTarget(uint32_t hostId, uint32_t target) {
+  TargetView t;
+  memset(&t.info, 0, sizeof t.info);
+  GAM_TARGET_R_INFO* one[1] = {&t.info};
+  t.status = GAM_GetFCoETargetInfos(hostId, 1, &target, one);
+  t.luns = List(GAM_GetFCoELunHandles, target);
+  if (t.luns.empty()) return t;
+  Records<GAM_LUN_R_INFO> infos(t.luns.size());
+  t.lunsStatus = GAM_GetFCoELunInfos(hostId, static_cast<uint32_t>(t.luns.size()), t.luns.data(), infos.data());
+  t.lunInfos = infos.records;
+  for (uint32_t lun : t.luns) {
+    GAM_LUN_R_INFO byHandle;
+    memset(&byHandle, 0, sizeof byHandle);
+    t.byHandleStatus.push_back(GAM_GetFCoELunInfosByHandle(lun, &byHandle));
+    t.lunByHandle.push_back(byHandle);
+    // The number of volumes first, then that many records.
+    uint32_t count = 0;
+    EXPECT_EQ(0, GAM_GetFCoELunVolumeInfos(lun, &count, nullptr));
+    Records<GAM_VOLUME_R_INFO> volumes(count);
+    uint32_t filled = count;
+    t.volumeStatus.push_back(count == 0 ? 0 : GAM_GetFCoELunVolumeInfos(lun, &filled, volumes.data()));
+    t.volumeCounts.push_back(count);
+    t.volumes.push_back(volumes.records);
+  }
+  return t;
+}
+
 // What one FCoE device shows through every FCoE getter of the host API.
 struct DeviceView {
   GAM_STATUS infoStatus, listedStatus, statsStatus, listedStatsStatus, generalStatus, bootStatus;
@@ -49,6 +97,12 @@ struct DeviceView {
   std::vector<uint32_t> states;
   GAM_STATUS portsStatus, statesStatus;
   uint8_t firstPortExists, otherPortExists;
+  std::vector<std::vector<uint32_t>> targetHandles;  // per VN port
+  std::vector<std::vector<TargetView>> targets;
+  // Through the agent only: GETFCOETARGETS per VN port, its status, the
+  // number of targets and their handles (-1 on the local road).
+  std::vector<int32_t> askedStatus, askedCount;
+  std::vector<std::vector<uint32_t>> askedHandles;
 };
 
 struct View {
@@ -84,6 +138,26 @@ DeviceView LookDevice(uint32_t hostId, uint32_t fcoe) {
     VtDM_WWN other = {{0x2F, 0xFF, 0, 0, 0, 0, 0, 0x01}};
     v.otherPortExists = 7;
     EXPECT_EQ(0, GAM_IsVirtualPortExist(fcoe, other, &v.otherPortExists));
+  }
+  const int32_t agent = AgentIdOf(hostId);
+  for (uint32_t port : v.vnPorts) {
+    v.targetHandles.push_back(List(GAM_GetFCoETargetHandles, port));
+    v.targets.emplace_back();
+    for (uint32_t t : v.targetHandles.back()) v.targets.back().push_back(LookTarget(hostId, t));
+    int32_t status = -1, count = -1;
+    std::vector<uint32_t> handles;
+    if (agent != 0) {
+      GetTargetsResponse answer;
+      memset(&answer, 0, sizeof answer);
+      GenericRequest request;
+      memset(&request, 0, sizeof request);
+      request.hash = static_cast<int>(port);
+      status = RpcAgent_GetFCoETargets(agent, &count, &answer, request);
+      for (const VtTarget* t = answer.targets; t != nullptr; t = t->next) handles.push_back(static_cast<uint32_t>(t->iUniqueId));
+    }
+    v.askedStatus.push_back(status);
+    v.askedCount.push_back(count);
+    v.askedHandles.push_back(handles);
   }
   return v;
 }
@@ -210,6 +284,78 @@ TEST_F(FCoERoads, EveryFCoEGetterGivesTheSameRecordsOnBothRoads) {
   }
   EXPECT_GE(vnPorts, 1u) << "eth3's device is logged in to its fabric";
   EXPECT_GE(bootRead, 1u) << "at least one device with a boot configuration";
+}
+
+TEST_F(FCoERoads, TargetsLunsAndVolumesOfTheVnPortsAreTheSameOnBothRoads) {
+  auto roads = Roads(Look);
+  View& r = roads.first;
+  View& l = roads.second;
+  ASSERT_EQ(l.names, r.names);
+  size_t targets = 0, luns = 0, volumes = 0;
+  for (auto& entry : l.devices) {
+    const uint32_t h = entry.first;
+    DeviceView& ld = entry.second;
+    DeviceView& rd = r.devices[h];
+    const std::string name = l.names[h];
+    ASSERT_EQ(ld.targetHandles, rd.targetHandles) << name;
+    for (size_t p = 0; p < ld.targetHandles.size(); ++p) {
+      // GETFCOETARGETS asked of the agent lists the VN port's targets in the
+      // library's order, and a VN port without targets answers the client's
+      // "no data" (-801); the local road does not ask it.
+      EXPECT_EQ(-1, ld.askedCount[p]);
+      EXPECT_EQ(ld.targetHandles[p].empty() ? -801 : 0, rd.askedStatus[p]) << name;
+      EXPECT_EQ(static_cast<int32_t>(ld.targetHandles[p].size()), rd.askedCount[p]) << name;
+      EXPECT_EQ(ld.targetHandles[p], rd.askedHandles[p]) << name;
+      for (size_t t = 0; t < ld.targets[p].size(); ++t) {
+        ++targets;
+        TargetView& lt = ld.targets[p][t];
+        TargetView& rt = rd.targets[p][t];
+        const uint32_t handle = ld.targetHandles[p][t];
+        const std::string at = name + " target " + std::to_string(t);
+        EXPECT_EQ(0, lt.status) << at;
+        EXPECT_EQ(lt.status, rt.status) << at;
+        // The library leaves an FCoE target's Handle as the caller had it;
+        // the agent's record carries the handle it was read with.
+        EXPECT_EQ(0u, V(lt.info.Handle)) << at;
+        EXPECT_EQ(handle, V(rt.info.Handle)) << at;
+        rt.info.Handle = 0;
+        EXPECT_TRUE(Same(lt.info, rt.info)) << at;
+        ASSERT_EQ(lt.luns, rt.luns) << at;
+        EXPECT_EQ(lt.lunsStatus, rt.lunsStatus) << at;
+        EXPECT_EQ(lt.byHandleStatus, rt.byHandleStatus) << at;
+        EXPECT_EQ(lt.volumeStatus, rt.volumeStatus) << at;
+        EXPECT_EQ(lt.volumeCounts, rt.volumeCounts) << at;
+        for (size_t k = 0; k < lt.luns.size(); ++k) {
+          ++luns;
+          const std::string lat = at + " LUN " + std::to_string(k);
+          // The same for a LUN: its Handle only through the agent.
+          EXPECT_EQ(0u, V(lt.lunInfos[k].Handle)) << lat;
+          EXPECT_EQ(lt.luns[k], V(rt.lunInfos[k].Handle)) << lat;
+          EXPECT_EQ(lt.luns[k], V(rt.lunByHandle[k].Handle)) << lat;
+          rt.lunInfos[k].Handle = rt.lunByHandle[k].Handle = 0;
+          EXPECT_TRUE(Same(lt.lunInfos[k], rt.lunInfos[k])) << lat;
+          EXPECT_TRUE(Same(lt.lunByHandle[k], rt.lunByHandle[k])) << lat;
+          EXPECT_TRUE(Same(lt.lunInfos[k], lt.lunByHandle[k])) << lat;
+          for (size_t v = 0; v < lt.volumes[k].size(); ++v) {
+            ++volumes;
+            // The device numbers travel in the wire's reserved words, which
+            // the client does not read back: 0 through the agent.
+            EXPECT_EQ(0u, V(rt.volumes[k][v].MajorNumber)) << lat;
+            EXPECT_EQ(0u, V(rt.volumes[k][v].MinorNumber)) << lat;
+            rt.volumes[k][v].MajorNumber = lt.volumes[k][v].MajorNumber;
+            rt.volumes[k][v].MinorNumber = lt.volumes[k][v].MinorNumber;
+            EXPECT_TRUE(Same(lt.volumes[k][v], rt.volumes[k][v])) << lat << " volume " << v;
+          }
+        }
+      }
+    }
+  }
+  // The description's fabric of eth3: one target with two disks; a LUN's
+  // volumes are the lines lsblk lists for its disk, and the simulated host
+  // gives every disk one partition: the disk and its partition, twice.
+  EXPECT_EQ(1u, targets);
+  EXPECT_EQ(2u, luns);
+  EXPECT_EQ(4u, volumes);
 }
 
 }  // namespace
