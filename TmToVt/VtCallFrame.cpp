@@ -106,6 +106,18 @@ void VtTraceLookup(VtLookupTrace form, const char* op, VtDM_UINT32 handle) {
 
 // ---- Operation steps ---------------------------------------------------------
 
+namespace {
+// The host a VtHostScope of this thread holds, or null.
+thread_local TmHost* t_heldHost = nullptr;
+}  // namespace
+
+VtHostScope::VtHostScope() : m_host(t_heldHost != nullptr ? TmHostPtr(t_heldHost) : GetTmHost()),
+                             m_previous(t_heldHost) {
+  if (m_host) t_heldHost = m_host.p;
+}
+
+VtHostScope::~VtHostScope() { t_heldHost = m_previous; }
+
 VtOp::VtOp(const char* name, Start start) : m_name(name) {
   if (start == kHostThenTraceIn) {
     if (Host()) VtTraceIn(name);
@@ -117,7 +129,7 @@ VtOp::VtOp(const char* name, Start start) : m_name(name) {
 bool VtOp::Host() {
   if (!m_hostAsked) {
     m_hostAsked = true;
-    m_host = GetTmHost();
+    m_host = t_heldHost != nullptr ? TmHostPtr(t_heldHost) : GetTmHost();
   }
   return m_host || Fail(VtDM_eHostNotFound);
 }

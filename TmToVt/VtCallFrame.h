@@ -37,6 +37,22 @@
 TmHostPtr GetTmHost();
 void DestroyTmHost();
 
+// Holds the host for the operations this thread runs during the scope: each
+// VtOp takes the held host instead of asking GetTmHost, whose lock is then
+// entered once for an entry point that runs several operations (the host
+// record's six getters). Scopes nest; the host is let go at the end.
+class VtHostScope {
+ public:
+  VtHostScope();
+  ~VtHostScope();
+  VtHostScope(const VtHostScope&) = delete;
+  VtHostScope& operator=(const VtHostScope&) = delete;
+
+ private:
+  TmHostPtr m_host;
+  TmHost* m_previous;
+};
+
 // Holds the shared-memory block of one handle for the length of a write.
 // Created before anything else in the call; its destructor releases a block
 // it obtained, whatever path the call leaves by.

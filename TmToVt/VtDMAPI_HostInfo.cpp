@@ -3,6 +3,7 @@
 #include "VtDMAPI.h"
 
 #include "SysRoot.h"
+#include "VtCallFrame.h"
 #include "VtOps.h"
 
 #include <cstdio>
@@ -44,6 +45,7 @@ bool Step(Progress& log, const char* getter, VtDM_Status& status, Call call) {
 }
 
 VtDM_Status FillHostInfo(VtDM_HostInfo* info, Progress& log) {
+  VtHostScope hold;  // the host is taken once for the six getters
   info->Platform = VtDM_kX86;
   info->Type = VtDM_kUnknown;
   VtDM_Status status = VtDM_eOk;

@@ -29,7 +29,7 @@ class TimedWindow : public vtdm::MemWindow {
     Timed t(t_);
     return inner_->Read32(off);
   }
-  void Write32(size_t off, uint32_t v) override {
+  void DoWrite32(size_t off, uint32_t v) override {
     Timed t(t_);
     inner_->Write32(off, v);
   }
@@ -37,7 +37,7 @@ class TimedWindow : public vtdm::MemWindow {
     Timed t(t_);
     return inner_->Read(off, buf, n);
   }
-  bool Write(size_t off, const void* buf, size_t n) override {
+  bool DoWrite(size_t off, const void* buf, size_t n) override {
     Timed t(t_);
     return inner_->Write(off, buf, n);
   }
@@ -78,7 +78,7 @@ unsigned SimTimer::IfNameToIndex(const char* ifname) {
   return inner_->IfNameToIndex(ifname);
 }
 
-ssize_t SimTimer::NetlinkSend(int sock, const void* msg, size_t len) {
+ssize_t SimTimer::DoNetlinkSend(int sock, const void* msg, size_t len) {
   Timed t(this);
   return inner_->NetlinkSend(sock, msg, len);
 }
@@ -98,7 +98,7 @@ ssize_t SimTimer::Pread(int handle, void* buf, size_t len, off_t offset) {
   return inner_->Pread(handle, buf, len, offset);
 }
 
-ssize_t SimTimer::Pwrite(int handle, const void* buf, size_t len, off_t offset) {
+ssize_t SimTimer::DoPwrite(int handle, const void* buf, size_t len, off_t offset) {
   Timed t(this);
   return inner_->Pwrite(handle, buf, len, offset);
 }

@@ -27,11 +27,11 @@ class SimTimer : public vtdm::Driver {
   int Socket(int domain, int type, int protocol) override;
   int Close(int handle) override;
   unsigned IfNameToIndex(const char* ifname) override;
-  ssize_t NetlinkSend(int sock, const void* msg, size_t len) override;
+  ssize_t DoNetlinkSend(int sock, const void* msg, size_t len) override;
   ssize_t NetlinkRecv(int sock, void* buf, size_t len, int flags) override;
   int Open(const std::string& path, int flags) override;
   ssize_t Pread(int handle, void* buf, size_t len, off_t offset) override;
-  ssize_t Pwrite(int handle, const void* buf, size_t len, off_t offset) override;
+  ssize_t DoPwrite(int handle, const void* buf, size_t len, off_t offset) override;
   std::unique_ptr<vtdm::MemWindow> Map(int handle, uint64_t offset, size_t len, int prot,
                                        int flags) override;
 

@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <strings.h>
 #include <sys/utsname.h>
@@ -23,9 +22,8 @@ struct KernelNames {
   std::string sysname, nodename, release, machine;
 };
 
-// The kernel's names. Under a simulated root the root's own uname answers;
-// its answer is the host description's and does not change, so it is asked
-// once per process.
+// The kernel's names. Under a simulated root the root's own uname answers,
+// asked once per operation of the library (a start-up or a refresh).
 bool GetKernelNames(KernelNames* k) {
   if (vtdm::SysRootIsHost()) {
     struct utsname u;
@@ -33,19 +31,11 @@ bool GetKernelNames(KernelNames* k) {
     *k = {u.sysname, u.nodename, u.release, u.machine};
     return true;
   }
-  static std::mutex lock;
-  static std::string root;
-  static KernelNames simulated;
-  std::lock_guard<std::mutex> hold(lock);
-  if (root != vtdm::SysRoot()) {
-    vtdm::RunResult words;
-    if (!vtdm::RunProgram({"uname", "-s", "-n", "-r", "-m"}, words)) return false;
-    char s[256] = "", n[256] = "", r[256] = "", m[256] = "";
-    if (sscanf(words.out.c_str(), "%255s %255s %255s %255s", s, n, r, m) != 4) return false;
-    simulated = {s, n, r, m};
-    root = vtdm::SysRoot();
-  }
-  *k = simulated;
+  vtdm::RunResult words;
+  if (!vtdm::RunProgramOnce({"uname", "-s", "-n", "-r", "-m"}, words)) return false;
+  char s[256] = "", n[256] = "", r[256] = "", m[256] = "";
+  if (sscanf(words.out.c_str(), "%255s %255s %255s %255s", s, n, r, m) != 4) return false;
+  *k = {s, n, r, m};
   return true;
 }
 
@@ -88,7 +78,8 @@ void GetLinuxDistributionType(char* type, size_t size) {
   static const char* const kFiles[] = {"/etc/SuSE-release", "/etc/redhat-release", "/etc/os-release"};
   for (const char* file : kFiles) {
     std::string text;
-    if (!vtdm::ReadFile(vtdm::RootPath(file), text)) continue;
+    // Read once per operation of the library: a refresh sees a change.
+    if (!vtdm::ReadFileOnce(vtdm::RootPath(file), text)) continue;
     std::string first = FirstLine(text).substr(0, 253);
     const bool settings = strcmp(file, "/etc/os-release") == 0 && first.find('=') != std::string::npos;
     if (!settings) {

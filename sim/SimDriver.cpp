@@ -139,7 +139,7 @@ class RegisterWindow : public MemWindow {
     std::unique_ptr<SimPort> p = SimPort::Open(root_, ifname_);
     return p ? p->ReadReg(bar_, static_cast<uint32_t>(base_ + off)) : 0xFFFFFFFFu;
   }
-  void Write32(size_t off, uint32_t v) override {
+  void DoWrite32(size_t off, uint32_t v) override {
     if (!writable_ || off > len_ || len_ - off < 4) return;
     std::unique_ptr<SimPort> p = SimPort::Open(root_, ifname_);
     if (p) p->WriteReg(bar_, static_cast<uint32_t>(base_ + off), v);
@@ -149,7 +149,7 @@ class RegisterWindow : public MemWindow {
     std::unique_ptr<SimPort> p = SimPort::Open(root_, ifname_);
     return p && p->ReadImage(bar_ == 1 ? "bar1.bin" : "regs.bin", base_ + off, buf, n);
   }
-  bool Write(size_t off, const void* buf, size_t n) override {
+  bool DoWrite(size_t off, const void* buf, size_t n) override {
     if (!writable_ || off > len_ || len_ - off < n) return false;
     const uint8_t* s = static_cast<const uint8_t*>(buf);
     for (size_t i = 0; i + 4 <= n; i += 4) {
@@ -179,13 +179,13 @@ class ImageWindow : public MemWindow {
     if (off <= bytes_.size() && bytes_.size() - off >= 4) memcpy(&v, &bytes_[off], 4);
     return v;
   }
-  void Write32(size_t off, uint32_t v) override { Write(off, &v, 4); }
+  void DoWrite32(size_t off, uint32_t v) override { Write(off, &v, 4); }
   bool Read(size_t off, void* buf, size_t n) override {
     if (off > bytes_.size() || bytes_.size() - off < n) return false;
     memcpy(buf, &bytes_[off], n);
     return true;
   }
-  bool Write(size_t off, const void* buf, size_t n) override {
+  bool DoWrite(size_t off, const void* buf, size_t n) override {
     if (off > bytes_.size() || bytes_.size() - off < n) return false;
     memcpy(&bytes_[off], buf, n);
     return true;
@@ -278,7 +278,7 @@ class SimDriver : public Driver {
     return p->ifindex();
   }
 
-  ssize_t NetlinkSend(int sock, const void* msg, size_t len) override {
+  ssize_t DoNetlinkSend(int sock, const void* msg, size_t len) override {
     uint16_t type = 0;
     if (msg != nullptr && len >= sizeof(nlmsghdr))
       memcpy(&type, static_cast<const uint8_t*>(msg) + offsetof(nlmsghdr, nlmsg_type), 2);
@@ -402,7 +402,7 @@ class SimDriver : public Driver {
     }
   }
 
-  ssize_t Pwrite(int handle, const void* buf, size_t len, off_t offset) override {
+  ssize_t DoPwrite(int handle, const void* buf, size_t len, off_t offset) override {
     std::unique_lock<std::mutex> g(lock_);
     Handle* h = Find(handle);
     if (h == nullptr || h->kind == Kind::kInetSocket || h->kind == Kind::kNetlinkSocket)

@@ -100,10 +100,15 @@ class MemWindow {
   virtual ~MemWindow() = default;
   virtual size_t Length() const = 0;
   virtual uint32_t Read32(size_t offset) = 0;
-  virtual void Write32(size_t offset, uint32_t value) = 0;
+  // A write counts as a change of the device (DeviceChangeCount).
+  void Write32(size_t offset, uint32_t value);
   // Byte copies; false when the range lies outside the window.
   virtual bool Read(size_t offset, void* buf, size_t len) = 0;
-  virtual bool Write(size_t offset, const void* buf, size_t len) = 0;
+  bool Write(size_t offset, const void* buf, size_t len);
+
+ protected:
+  virtual void DoWrite32(size_t offset, uint32_t value) = 0;
+  virtual bool DoWrite(size_t offset, const void* buf, size_t len) = 0;
 };
 
 // What passes the seam, for tests that must prove where requests went.
@@ -131,6 +136,20 @@ class DriverObserver {
 // (nullptr removes it). Not owned.
 void SetDriverObserver(DriverObserver* observer);
 
+// The count of requests so far, in this process, that may have changed what a
+// device reports: every request of the seam that is not a plain read (an
+// ioctl or ethtool command that sets, tests or resets; a netlink DCB set; a
+// node write other than a debugfs read command or the selection of a register
+// of the configuration window; a write to a memory window), and every program
+// run (see ProgramRunner.h). Whoever keeps what it read of a device keeps it
+// only while this count stays the same, so a write made on any road, by any
+// setter, is seen by the next read. The driver seam counts its requests in
+// its non-virtual entry points (Ioctl, Ethtool, NetlinkSend, Pwrite, the
+// window writes), so every implementation is counted the same way.
+uint64_t DeviceChangeCount();
+// Counts a change made outside the seam's requests.
+void NoteDeviceChange();
+
 class Driver {
  public:
   virtual ~Driver() = default;
@@ -147,9 +166,7 @@ class Driver {
   // ioctl(2) on a control socket. arg is a struct ifreq* (struct ifconf* for
   // SIOCGIFCONF). For SIOCETHTOOL the command buffer at ifr_data is taken to
   // be as large as the kernel expects for its command and counts.
-  int Ioctl(int sock, unsigned long request, void* arg) {
-    return DoIoctl(sock, request, arg, kUnknownLength);
-  }
+  int Ioctl(int sock, unsigned long request, void* arg);
 
   // SIOCETHTOOL for one interface with a command buffer of len bytes (the same
   // bytes the kernel takes, <linux/ethtool.h> layouts). The simulated driver
@@ -168,14 +185,14 @@ class Driver {
   // implementation queues the reply and, when the request asks for it
   // (NLM_F_ACK), the acknowledgement; an empty queue answers -1 with EAGAIN
   // instead of blocking.
-  virtual ssize_t NetlinkSend(int sock, const void* msg, size_t len) = 0;
+  ssize_t NetlinkSend(int sock, const void* msg, size_t len);
   virtual ssize_t NetlinkRecv(int sock, void* buf, size_t len, int flags) = 0;
 
   // Device nodes: open(2) with O_RDONLY/O_WRONLY/O_RDWR (and O_SYNC), pread(2),
   // pwrite(2).
   virtual int Open(const std::string& path, int flags) = 0;
   virtual ssize_t Pread(int handle, void* buf, size_t len, off_t offset) = 0;
-  virtual ssize_t Pwrite(int handle, const void* buf, size_t len, off_t offset) = 0;
+  ssize_t Pwrite(int handle, const void* buf, size_t len, off_t offset);
 
   // mmap(2) of an open /dev/mem handle: len bytes at physical address offset
   // (page aligned), prot PROT_READ/PROT_WRITE, flags MAP_SHARED/MAP_PRIVATE.
@@ -188,6 +205,8 @@ class Driver {
   // The ioctl; for SIOCETHTOOL dataLen is the size of the command buffer
   // (kUnknownLength when the caller did not say).
   virtual int DoIoctl(int sock, unsigned long request, void* arg, size_t dataLen) = 0;
+  virtual ssize_t DoNetlinkSend(int sock, const void* msg, size_t len) = 0;
+  virtual ssize_t DoPwrite(int handle, const void* buf, size_t len, off_t offset) = 0;
   // Reports an event to the installed observer.
   static void Notify(DriverEvent::Kind kind, const std::string& target, uint64_t code,
                      bool simulated);

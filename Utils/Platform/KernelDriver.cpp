@@ -25,7 +25,7 @@ class MappedWindow : public MemWindow {
     if (off > len_ || len_ - off < 4) return 0xFFFFFFFFu;
     return *reinterpret_cast<volatile uint32_t*>(base_ + off);
   }
-  void Write32(size_t off, uint32_t v) override {
+  void DoWrite32(size_t off, uint32_t v) override {
     if (off > len_ || len_ - off < 4) return;
     *reinterpret_cast<volatile uint32_t*>(base_ + off) = v;
   }
@@ -35,7 +35,7 @@ class MappedWindow : public MemWindow {
     for (size_t i = 0; i < n; ++i) d[i] = base_[off + i];
     return true;
   }
-  bool Write(size_t off, const void* buf, size_t n) override {
+  bool DoWrite(size_t off, const void* buf, size_t n) override {
     if (off > len_ || len_ - off < n) return false;
     const uint8_t* s = static_cast<const uint8_t*>(buf);
     for (size_t i = 0; i < n; ++i) base_[off + i] = s[i];
@@ -76,7 +76,7 @@ class KernelDriver : public Driver {
     return if_nametoindex(ifname);
   }
 
-  ssize_t NetlinkSend(int sock, const void* msg, size_t len) override {
+  ssize_t DoNetlinkSend(int sock, const void* msg, size_t len) override {
     uint16_t type = 0;
     if (msg != nullptr && len >= sizeof(nlmsghdr))
       type = static_cast<const nlmsghdr*>(msg)->nlmsg_type;
@@ -101,7 +101,7 @@ class KernelDriver : public Driver {
     return pread(handle, buf, len, offset);
   }
 
-  ssize_t Pwrite(int handle, const void* buf, size_t len, off_t offset) override {
+  ssize_t DoPwrite(int handle, const void* buf, size_t len, off_t offset) override {
     return pwrite(handle, buf, len, offset);
   }
 

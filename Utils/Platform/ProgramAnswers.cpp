@@ -1,4 +1,5 @@
-// The answers of programs kept for one operation of the library.
+// The answers of programs, and the texts of files, kept for one operation of
+// the library.
 #include "ProgramRunner.h"
 
 #include "SysRoot.h"
@@ -18,6 +19,7 @@ std::mutex g_lock;
 bool g_keeping = false;
 unsigned long g_operation = 0;  // counts the operations begun
 std::map<std::string, Kept> g_answers;
+std::map<std::string, Kept> g_files;  // out holds the text
 
 // The root, the words and what else shapes the answer, each ended by a NUL
 // (no word holds one).
@@ -62,9 +64,34 @@ bool RunProgramOnce(const std::vector<std::string>& argv, RunResult& result, con
   return answer.ran;
 }
 
+bool ReadFileOnce(const std::string& path, std::string& text) {
+  unsigned long operation;
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    operation = g_operation;
+    auto it = g_keeping ? g_files.find(path) : g_files.end();
+    if (it != g_files.end()) {
+      text = it->second.result.out;
+      return it->second.ran;
+    }
+  }
+  Kept answer;
+  answer.ran = ReadFile(path, answer.result.out);
+  text = answer.result.out;
+  std::lock_guard<std::mutex> hold(g_lock);
+  if (g_keeping && g_operation == operation) g_files[path] = answer;
+  return answer.ran;
+}
+
+unsigned long KeptAnswersOperation() {
+  std::lock_guard<std::mutex> hold(g_lock);
+  return g_operation;
+}
+
 void BeginKeptAnswers() {
   std::lock_guard<std::mutex> hold(g_lock);
   g_answers.clear();
+  g_files.clear();
   g_keeping = true;
   ++g_operation;
 }
@@ -73,6 +100,7 @@ void KeepAnswers() {
   std::lock_guard<std::mutex> hold(g_lock);
   if (g_keeping) return;
   g_answers.clear();
+  g_files.clear();
   g_keeping = true;
   ++g_operation;
 }
@@ -80,6 +108,7 @@ void KeepAnswers() {
 void EndKeptAnswers() {
   std::lock_guard<std::mutex> hold(g_lock);
   g_answers.clear();
+  g_files.clear();
   g_keeping = false;
   ++g_operation;
 }

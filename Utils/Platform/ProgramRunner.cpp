@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "DriverBatch.h"
+#include "DriverSeam.h"
 #include "SysRoot.h"
 
 #include <algorithm>
@@ -68,6 +69,9 @@ bool RunProgram(const std::vector<std::string>& argv, RunResult& result, const R
   // A stand-in program of a simulated host locks the adapters it changes:
   // a batch of this thread must not hold them while it waits for the program.
   ReleaseDriverBatch();
+  // A program may change a device (a link, an address, a driver loaded):
+  // what was kept of the devices is read again.
+  NoteDeviceChange();
 
   int inPipe[2] = {-1, -1}, outPipe[2] = {-1, -1}, errPipe[2] = {-1, -1};
   if (pipe2(inPipe, O_CLOEXEC) != 0) return false;

@@ -30,7 +30,8 @@ struct RunResult {
 // A name holding '/' is taken as a path (rooted when absolute).
 std::string FindProgram(const std::string& name);
 
-// Runs argv[0] with argv; true when it started and exited with status 0.
+// Runs argv[0] with argv; true when it started and exited with status 0. Every
+// run counts as a change of the devices (DeviceChangeCount in DriverSeam.h).
 bool RunProgram(const std::vector<std::string>& argv, RunResult& result,
                 const RunOptions& options = RunOptions());
 
@@ -45,9 +46,17 @@ bool RunProgram(const std::vector<std::string>& argv, RunResult& result,
 // start-up of the C API begins one before the discovery inside it).
 bool RunProgramOnce(const std::vector<std::string>& argv, RunResult& result,
                     const RunOptions& options = RunOptions());
+// Files whose text cannot change within one operation (the release files,
+// the host name) are read once per operation the same way: ReadFileOnce reads
+// a path (already rooted) the first time within an operation and hands out
+// that text after; false when it cannot be read.
+bool ReadFileOnce(const std::string& path, std::string& text);
 void BeginKeptAnswers();
 void KeepAnswers();
 void EndKeptAnswers();
+// The number of the operation under way: it changes whenever one begins or
+// the library stops, so what was kept for one operation is known as old.
+unsigned long KeptAnswersOperation();
 
 }  // namespace vtdm
 

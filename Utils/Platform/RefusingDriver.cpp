@@ -18,11 +18,11 @@ class RefusingDriver : public Driver {
     errno = ENODEV;
     return 0;
   }
-  ssize_t NetlinkSend(int, const void*, size_t) override { return Refuse(); }
+  ssize_t DoNetlinkSend(int, const void*, size_t) override { return Refuse(); }
   ssize_t NetlinkRecv(int, void*, size_t, int) override { return Refuse(); }
   int Open(const std::string&, int) override { return Refuse(); }
   ssize_t Pread(int, void*, size_t, off_t) override { return Refuse(); }
-  ssize_t Pwrite(int, const void*, size_t, off_t) override { return Refuse(); }
+  ssize_t DoPwrite(int, const void*, size_t, off_t) override { return Refuse(); }
   std::unique_ptr<MemWindow> Map(int, uint64_t, size_t, int, int) override {
     errno = ENODEV;
     return nullptr;

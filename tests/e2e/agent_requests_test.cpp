@@ -84,6 +84,51 @@ TEST_F(AgentRequests, HostInformationOfTheDemoHost) {
   EXPECT_EQ(reserved[0], reserved[1]);
 }
 
+// The host's name and release are read once per refresh: a change is seen
+// after the next refresh, not before.
+TEST(AgentHostInfo, NameAndReleaseAreReadAgainAtARefresh) {
+  const std::string root = vtdm_test::BuildHost("demo");
+  vtlx_test::AgentOptions options;
+  options.properties = std::string(vtlx_test::kDefaultProperties) + "host.security.password=" + kPassword + "\n";
+  AgentProcess agent(root, options);
+  ASSERT_TRUE(agent.WaitRegistered()) << agent.Out() << agent.Err();
+  CLIENT* tcp = Connect("tcp");
+  ASSERT_NE(tcp, nullptr);
+  struct Seen {
+    std::string name, type;
+    int handle;
+  };
+  auto ask = [&] {
+    Seen seen{"", "", 0};
+    PGetHostInfoResponse* response = gethostinfo_1(nullptr, tcp);
+    EXPECT_NE(response, nullptr) << clnt_sperror(tcp, "GETHOSTINFO");
+    if (response == nullptr || *response == nullptr) return seen;
+    seen = {(*response)->hostInfo.acName, (*response)->hostInfo.acType, (*response)->hostInfo.iUniqueId};
+    Free(tcp, XDR_PROC(xdr_PGetHostInfoResponse), response);
+    return seen;
+  };
+  const Seen before = ask();
+  EXPECT_EQ("demo-host", before.name);
+  EXPECT_EQ("Linux - Red Hat Enterprise Linux Server release 7.6 x86_64", before.type);
+
+  vtdm_test::WriteText(root + "/proc/sys/kernel/hostname", "renamed-host\n");
+  vtdm_test::WriteText(root + "/etc/redhat-release", "Red Hat Enterprise Linux release 8.2\n");
+  const Seen kept = ask();
+  EXPECT_EQ("demo-host", kept.name) << "kept until the next refresh";
+  EXPECT_EQ(before.type, kept.type);
+
+  RefreshRequest request = {};
+  request.iUniqueId = before.handle;
+  PStatus* refreshed = refresh_1(&request, tcp);
+  ASSERT_NE(refreshed, nullptr) << clnt_sperror(tcp, "REFRESH");
+  EXPECT_EQ((*refreshed)->iStatus, 0);
+  Free(tcp, XDR_PROC(xdr_PStatus), refreshed);
+  const Seen after = ask();
+  EXPECT_EQ("renamed-host", after.name);
+  EXPECT_EQ("Linux - Red Hat Enterprise Linux release 8.2 x86_64", after.type);
+  clnt_destroy(tcp);
+}
+
 TEST_F(AgentRequests, SystemInformationOfTheDemoHost) {
   PGetSystemInfoResponse* response = getsysteminfo_1(nullptr, tcp_);
   ASSERT_NE(response, nullptr) << clnt_sperror(tcp_, "GETSYSTEMINFO");

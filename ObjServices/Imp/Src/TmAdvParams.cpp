@@ -1,6 +1,7 @@
 // Advanced driver parameters: parsing the device-access texts into the
 // object model's records, and checking new values against the current list.
 #include "TmAdvParams.h"
+#include "TmKeptReads.h"
 
 #include "TmNdisDeviceImp.h"  // Is25or100GAdapter
 #include "TmUtility.h"
@@ -272,7 +273,7 @@ ErrorStatus GetAdvancedParams(U32 uHdl, std::vector<ADVANCED_PARAM_INFO>& params
     Vt_ADAPTER_INFO_EX adaptEx;
     memset(&adaptEx, 0, sizeof adaptEx);
     adaptEx.version = kAdapterInfoVersion;
-    uRet = VtmapiGetPhyNic(uHdl, &adaptEx);
+    uRet = TmKeptReads::GetPhyNic(uHdl, &adaptEx);
     if (uRet != 0) {
       LINENO_LOG.Print(kLogFailure,
                        "VtmapiGetPhyNic() call in GetAdvancedParams()failed return code = %lu\r\n",

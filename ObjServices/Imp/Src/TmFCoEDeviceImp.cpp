@@ -1,4 +1,5 @@
 #include "TmFCoEDeviceImp.h"
+#include "TmKeptReads.h"
 
 #include "TmHost.h"
 #include "TmPhysicalAdapter.h"
@@ -111,7 +112,7 @@ ErrorStatus TmFCoEDeviceImp::refresh(U32 /*uFlags*/) {
   TslySmartTimer timer("TmFCoEDeviceImp::refresh()", 300);
   memset(&m_AdaptEx, 0, sizeof m_AdaptEx);
   m_AdaptEx.version = kAdapterRecordVersion;
-  U32 rc = VtmapiGetPhyNic(m_uHdl, &m_AdaptEx);
+  U32 rc = TmKeptReads::GetPhyNic(m_uHdl, &m_AdaptEx);
   if (rc != 0) {
     m_AdaptEx.version = 0;
     LINENO_LOG.Print(kLogFailure, "VtmapiGetPhyNic() call in TmFCoEDeviceImp::refresh() failed: %lu\n",
@@ -297,7 +298,7 @@ ErrorStatus TmFCoEDeviceImp::GetFCoEInfo(FCOE_R_INFO& info) {
   Vt_LINK_STATUS_EX link;
   memset(&link, 0, sizeof link);
   link.version = kLinkStatusVersion;
-  U32 rc = VtmapiRetrieveLinkStatusEx(m_uHdl, &link);
+  U32 rc = TmKeptReads::RetrieveLinkStatusEx(m_uHdl, &link);
   if (rc != 0) {
     m_Info.DriverLoaded = false;
     LINENO_LOG.Print(kLogFailure, "VtmapiRetrieveLinkStatusEx() call in TmFCoEDeviceImp::GetFCoEInfo() failed: %lu\n",

@@ -2,6 +2,7 @@
 // host's fabric-login attributes, found by id or position, and NPIV ports
 // made and removed through the FC host's vport_create and vport_delete.
 #include "TmFCoEDeviceImp.h"
+#include "TmKeptReads.h"
 
 #include "TmFCoETarget.h"
 #include "TmVNPort.h"
@@ -86,7 +87,7 @@ ErrorStatus TmFCoEDeviceImp::EnumeratePorts() {
       Vt_LINK_STATUS_EX link;
       memset(&link, 0, sizeof link);
       link.version = kLinkStatusVersion;
-      if (VtmapiRetrieveLinkStatusEx(m_nicHdl, &link) != 0) {
+      if (TmKeptReads::RetrieveLinkStatusEx(m_nicHdl, &link) != 0) {
         LINENO_LOG.Print(kLogFailure, "TmFCoEDeviceImp::EnumeratePorts() link status unreadable: link down\n");
         break;
       }

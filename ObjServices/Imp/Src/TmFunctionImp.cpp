@@ -2,6 +2,7 @@
 // function information record, the extended link status, the maker's
 // statistics, the chip predicates and the child lookups.
 #include "TmFunctionImp.h"
+#include "TmKeptReads.h"
 
 #include "TmRecordFields.h"
 #include "TmFCoEDevice.h"
@@ -142,7 +143,7 @@ ErrorStatus TmFunctionImp::refresh(U32 uFlags) {
   memset(&m_LinkStatusEx, 0, sizeof m_LinkStatusEx);
   if (IsTessalyType()) {
     m_LinkStatusEx.version = kLinkStatusVersion;
-    if (VtmapiRetrieveLinkStatusEx(m_uHdl, &m_LinkStatusEx) != 0) m_LinkStatusEx.version = 0;
+    if (TmKeptReads::RetrieveLinkStatusEx(m_uHdl, &m_LinkStatusEx) != 0) m_LinkStatusEx.version = 0;
   }
 
   if (all || (uFlags & kRefreshNdis) != 0) {
@@ -200,7 +201,7 @@ ErrorStatus TmFunctionImp::GetFunctionInfo(FUNCTION_R_INFO& info) {
   Vt_LINK_STATUS_EX linkStatus;
   memset(&linkStatus, 0, sizeof linkStatus);
   linkStatus.version = kLinkStatusVersion;
-  U32 uRet = VtmapiRetrieveLinkStatusEx(m_uHdl, &linkStatus);
+  U32 uRet = TmKeptReads::RetrieveLinkStatusEx(m_uHdl, &linkStatus);
   if (uRet == 0) {
     info.DriverLoaded = linkStatus.driver_loaded != 0;
     info.LinkState = linkStatus.link_status.link_status == 1 ? kLinkUp : kLinkDown;

@@ -1,6 +1,7 @@
 // The host model: the singleton, the start of the device-access library,
 // adapter discovery by PCI location, and the host's own small lists.
 #include "TmHostImp.h"
+#include "TmKeptReads.h"
 
 #include "TmRecordFields.h"
 #include "TmHost.h"
@@ -112,6 +113,7 @@ TmHostImp::~TmHostImp() {
 }
 
 ErrorStatus TmHostImp::init() {
+  TmKeptReads::ForgetAll();  // the handles about to be given may be old ones
   // Driver statistics and registers are read through debugfs; best effort.
   // Mounted before the library's start, so that its discovery finds the
   // drivers' nodes.
@@ -162,6 +164,7 @@ ErrorStatus TmHostImp::init() {
 ErrorStatus TmHostImp::refresh(U32 uFlags) {
   TslySmartTimer timer("TmHostImp::refresh()", 300);
   if (!m_VtmapiVersionOk) return eVtmapiVersionTooOld;
+  TmKeptReads::ForgetAll();  // the host and its objects are read anew
 
   m_SwitchNamesMap = GetSwitchNames();
   // The host's first refresh follows the library's start, which has just
@@ -226,7 +229,7 @@ ErrorStatus TmHostImp::RebuildAdapters() {
     Vt_ADAPTER_INFO_EX info;
     memset(&info, 0, sizeof info);
     info.version = 16;
-    rc = VtmapiGetPhyNic(pHandlesList[i], &info);
+    rc = TmKeptReads::GetPhyNic(pHandlesList[i], &info);
     if (rc != VTMAPI_OK) {
       LINENO_LOG.Print(TSLY_DBG_DEBUG,
                        "VtmapiGetPhyNic() call in TmHostImp::refresh() failed return code = %lu\r\n",

@@ -2,6 +2,7 @@
 // (host name, system UUID from the SMBIOS tables, first NIC's MAC address),
 // and the OS facts.
 #include "TmHostImp.h"
+#include "TmKeptReads.h"
 
 #include "TmHostName.h"
 #include "TmUtility.h"
@@ -227,7 +228,7 @@ ErrorStatus TmHostImp::ComposeHostId(TslyString& sHostId) {
     Vt_ADAPTER_INFO_EX info;
     memset(&info, 0, sizeof info);
     info.version = kAdapterInfoVersion;
-    rc = VtmapiGetPhyNic(handles[i], &info);
+    rc = TmKeptReads::GetPhyNic(handles[i], &info);
     if (rc != 0) {
       HOST_LOG.Print(4, "VtmapiGetPhyNic() call in TmHostImp::init() failed return code = %lu\r\n",
                      static_cast<unsigned long>(rc));

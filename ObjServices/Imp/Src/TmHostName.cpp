@@ -3,20 +3,27 @@
 // simulated host has its own name; uname answers when the file cannot be read.
 #include "TmHostName.h"
 
+#include "ProgramRunner.h"
 #include "SysRoot.h"
-#include "TextFiles.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sys/utsname.h>
 
 namespace {
 
+// The file is read once per operation of the library (a start-up or a
+// refresh): a refresh sees a new name.
 bool ReadNodeName(char* buf, U32 size) {
-  std::string first;
+  std::string text;
   char line[256] = {};
-  if (vtdm::ReadFirstLine("/proc/sys/kernel/hostname", sizeof line - 1, &first) != vtdm::FirstLine::kRead)
-    return false;
+  if (!vtdm::ReadFileOnce(vtdm::RootPath("/proc/sys/kernel/hostname"), text)) return false;
+  // The first line as fgets reads it into the buffer: up to its line feed.
+  const size_t feed = text.find('\n');
+  const size_t end = feed == std::string::npos ? text.size() : feed + 1;
+  const std::string first = text.substr(0, std::min(end, sizeof line - 1));
+  if (first.empty()) return false;
   memcpy(line, first.data(), first.size());
   line[strcspn(line, "\r\n")] = 0;
   snprintf(buf, size, "%s", line);

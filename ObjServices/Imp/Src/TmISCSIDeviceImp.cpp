@@ -1,4 +1,5 @@
 #include "TmISCSIDeviceImp.h"
+#include "TmKeptReads.h"
 
 #include "TmHost.h"
 #include "TmISCSISession.h"
@@ -123,7 +124,7 @@ ErrorStatus TmISCSIDeviceImp::refresh(U32 /*uFlags*/) {
   TslySmartTimer timer("TmISCSIDeviceImp::refresh()", 300);
   memset(&m_AdaptEx, 0, sizeof m_AdaptEx);
   m_AdaptEx.version = kAdapterRecordVersion;
-  U32 rc = VtmapiGetPhyNic(muHdl, &m_AdaptEx);
+  U32 rc = TmKeptReads::GetPhyNic(muHdl, &m_AdaptEx);
   if (rc != 0) {
     m_AdaptEx.version = 0;
     LINENO_LOG.Print(kLogFailure, "VtmapiGetPhyNic() call in TmISCSIDeviceImp::refresh() failed: %lu\n",
@@ -149,7 +150,7 @@ ErrorStatus TmISCSIDeviceImp::GetISCSIInfo(ISCSI_R_INFO& info) {
   Vt_LINK_STATUS_EX link;
   memset(&link, 0, sizeof link);
   link.version = kLinkStatusVersion;
-  info.DriverLoaded = VtmapiRetrieveLinkStatusEx(muHdl, &link) == 0 && link.driver_loaded != 0;
+  info.DriverLoaded = TmKeptReads::RetrieveLinkStatusEx(muHdl, &link) == 0 && link.driver_loaded != 0;
 
   const Vt_ADAPTER_INFO& ai = m_AdaptEx.adap_info;
   info.Description = FieldText(ai.description, sizeof ai.description);

@@ -1,6 +1,7 @@
 // The extended link status and the MAC texts of the function and the NIC
 // device, converted from the device-access records.
 #include "TmNdisDeviceImp.h"
+#include "TmKeptReads.h"
 
 #include "VtmapiStatistics.h"  // VtmapiRetrieveLinkStatusEx
 
@@ -103,7 +104,7 @@ U32 ReadLinkStatusEx(LinenoLog log, const char* impClass, U32 uHdl, Vt_LINK_STAT
   Vt_LINK_STATUS_EX linkStatus;
   memset(&linkStatus, 0, sizeof linkStatus);
   linkStatus.version = 4;
-  U32 uRet = VtmapiRetrieveLinkStatusEx(uHdl, &linkStatus);
+  U32 uRet = TmKeptReads::RetrieveLinkStatusEx(uHdl, &linkStatus);
   if (uRet != 0) {
     log.Print(4, "VtmapiRetrieveLinkStatusEx() call in %s::GetLinkStatusExInfo()failed return code = %lu\r\n",
               impClass, static_cast<unsigned long>(uRet));

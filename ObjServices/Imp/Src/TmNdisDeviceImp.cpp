@@ -1,6 +1,7 @@
 // The NIC device: set-up by its function, refresh, the information record,
 // the extended link status and the address lists.
 #include "TmNdisDeviceImp.h"
+#include "TmKeptReads.h"
 
 #include "TmRecordFields.h"
 #include "TmHost.h"
@@ -79,7 +80,7 @@ ErrorStatus TmNdisDeviceImp::SetIdAndHandle(const char* sId, U32 uHdl,
   } else {
     memset(&m_AdaptEx, 0, sizeof m_AdaptEx);
     m_AdaptEx.version = kAdapterInfoVersion;
-    U32 uRet = VtmapiGetPhyNic(muHdl, &m_AdaptEx);
+    U32 uRet = TmKeptReads::GetPhyNic(muHdl, &m_AdaptEx);
     if (uRet != 0) {
       LINENO_LOG.Print(kLogFailure,
                        "VtmapiGetPhyNic() call in TmNdisDeviceImp::SetIdAndHandle()failed return "
@@ -107,7 +108,7 @@ ErrorStatus TmNdisDeviceImp::refresh(U32 /*uFlags*/) {
     Vt_TSLY_ADAPTER_INFO_EX tslyInfo;
     memset(&tslyInfo, 0, sizeof tslyInfo);
     tslyInfo.version = kTslyAdapterInfoVersion;
-    U32 uRet = VtmapiGetTSLYNicInfoEx(muHdl, &tslyInfo);
+    U32 uRet = TmKeptReads::GetTSLYNicInfoEx(muHdl, &tslyInfo);
     if (uRet != 0) {
       LINENO_LOG.Print(kLogFailure,
                        "VtmapiGetTSLYNicInfoEx() call in TmNdisDeviceImp::refresh()failed return code "
@@ -121,7 +122,7 @@ ErrorStatus TmNdisDeviceImp::refresh(U32 /*uFlags*/) {
     mpTslyAdapt = copy;
     memset(&m_LinkStatusEx, 0, sizeof m_LinkStatusEx);
     m_LinkStatusEx.version = kLinkStatusVersion;
-    uRet = VtmapiRetrieveLinkStatusEx(muHdl, &m_LinkStatusEx);
+    uRet = TmKeptReads::RetrieveLinkStatusEx(muHdl, &m_LinkStatusEx);
     if (uRet != 0) {
       m_LinkStatusEx.version = 0;
       LINENO_LOG.Print(kLogFailure,
@@ -139,7 +140,7 @@ ErrorStatus TmNdisDeviceImp::GetNdisInfo(NDIS_R_INFO& info) {
   Vt_LINK_STATUS_EX linkStatus;
   memset(&linkStatus, 0, sizeof linkStatus);
   linkStatus.version = kLinkStatusVersion;
-  U32 uRet = VtmapiRetrieveLinkStatusEx(muHdl, &linkStatus);
+  U32 uRet = TmKeptReads::RetrieveLinkStatusEx(muHdl, &linkStatus);
   if (uRet != 0) {
     info.DriverLoaded = false;
     info.LinkState = kLinkDown;

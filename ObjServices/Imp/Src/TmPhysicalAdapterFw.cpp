@@ -2,6 +2,7 @@
 // family's firmware record, the version list by firmware kind and the VPD
 // keywords, from the record's VPD areas or the Zr4 family's decoded table.
 #include "TmPhysicalAdapterImp.h"
+#include "TmKeptReads.h"
 #include "TmUtility.h"
 
 #include "Clock.h"
@@ -128,7 +129,7 @@ ErrorStatus TmPhysicalAdapterImp::initFirmwareInfo() {
     Vt_LINK_STATUS_EX link;
     memset(&link, 0, sizeof link);
     link.version = 4;
-    if (VtmapiRetrieveLinkStatusEx(mAdapterInfos[i].adap_info.handle, &link) != VTMAPI_OK || link.driver_loaded == 0)
+    if (TmKeptReads::RetrieveLinkStatusEx(mAdapterInfos[i].adap_info.handle, &link) != VTMAPI_OK || link.driver_loaded == 0)
       continue;
 
     // The first function with its driver loaded answers for the adapter.

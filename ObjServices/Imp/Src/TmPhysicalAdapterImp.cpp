@@ -1,6 +1,7 @@
 // The physical adapter: its functions sorted and grouped into ports, the
 // adapter information record, the ASIC version text and the identity tests.
 #include "TmPhysicalAdapterImp.h"
+#include "TmKeptReads.h"
 
 #include "TmRecordFields.h"
 #include "TmFunction.h"
@@ -123,7 +124,7 @@ ErrorStatus TmPhysicalAdapterImp::refresh(U32 uFlags) {
       memset(&chip, 0, sizeof chip);
       if (IsTessaly()) {
         chip.version = 13;
-        U32 rc = VtmapiGetTSLYNicInfoEx(muHdls[i], &chip);
+        U32 rc = TmKeptReads::GetTSLYNicInfoEx(muHdls[i], &chip);
         if (rc == VTMAPI_OK) {
           fallback = chip;
         } else {
@@ -135,7 +136,7 @@ ErrorStatus TmPhysicalAdapterImp::refresh(U32 uFlags) {
           // A later function of the adapter stands in for the chip data.
           for (size_t j = i + 1; j < muHdls.size(); ++j) {
             fallback.version = 13;
-            if (VtmapiGetTSLYNicInfoEx(muHdls[j], &fallback) == VTMAPI_OK) break;
+            if (TmKeptReads::GetTSLYNicInfoEx(muHdls[j], &fallback) == VTMAPI_OK) break;
             memset(&fallback, 0, sizeof fallback);
           }
         }

@@ -1,5 +1,6 @@
 // One physical port: its functions, its information record and its lookups.
 #include "TmPhysicalPortImp.h"
+#include "TmKeptReads.h"
 
 #include "TmFunction.h"
 #include "TmPhysicalAdapter.h"
@@ -275,7 +276,7 @@ ErrorStatus TmPhysicalPortImp::GetPhyPortInfo(PHYSICAL_PORT_R_INFO& info) {
   Vt_LINK_STATUS_EX ls;
   memset(&ls, 0, sizeof ls);
   ls.version = 4;
-  U32 code = VtmapiRetrieveLinkStatusEx(muHdls[0], &ls);
+  U32 code = TmKeptReads::RetrieveLinkStatusEx(muHdls[0], &ls);
   if (code != 0) {
     m_info.LinkState = kLinkDown;
     m_info.LinkSpeed = 0;

@@ -1,6 +1,7 @@
 // TmUtility: the unique id of a PCI function, "bus:device:function:ifname".
 // The PCI domain is not part of it.
 #include "TmUtility.h"
+#include "TmKeptReads.h"
 #include "TmUtilityLog.h"
 
 #include "VtmapiApi.h"
@@ -14,7 +15,7 @@ ErrorStatus TmUtility::GetUniqueID(U32 uHdl, TslyString& uId) {
   Vt_ADAPTER_INFO_EX info;
   memset(&info, 0, sizeof info);
   info.version = 16;
-  U32 rc = VtmapiGetPhyNic(uHdl, &info);
+  U32 rc = TmKeptReads::GetPhyNic(uHdl, &info);
   if (rc != 0) {
     TMUTIL_LOG.Print(kLogFailure, "VtmapiGetPhyNic() call in TmUtility::GetUniqueID() failed return code = %lu\r\n",
                      static_cast<unsigned long>(rc));

@@ -42,11 +42,11 @@ class MarkerDriver : public vtdm::Driver {
   int Socket(int, int, int) override { return 7; }
   int Close(int) override { return 0; }
   unsigned IfNameToIndex(const char*) override { return 0; }
-  ssize_t NetlinkSend(int, const void*, size_t) override { return 0; }
+  ssize_t DoNetlinkSend(int, const void*, size_t) override { return 0; }
   ssize_t NetlinkRecv(int, void*, size_t, int) override { return 0; }
   int Open(const std::string&, int) override { return 0; }
   ssize_t Pread(int, void*, size_t, off_t) override { return 0; }
-  ssize_t Pwrite(int, const void*, size_t, off_t) override { return 0; }
+  ssize_t DoPwrite(int, const void*, size_t, off_t) override { return 0; }
   std::unique_ptr<vtdm::MemWindow> Map(int, uint64_t, size_t, int, int) override {
     return nullptr;
   }

@@ -1,0 +1,45 @@
+// What the object model read of a device through the device-access API,
+// kept per handle so that one refresh reads each fact of an object once.
+//
+// The object model asks the same records of a device many times while it
+// answers (the link status for the port, its function, its NIC device and the
+// adapter's firmware versions; the NIC records for ids and records): each
+// read goes to the driver. These calls answer a kept copy instead, read the
+// first time with the same handle and record version, and kept:
+//   - until the next refresh: every refresh through the C API, of the host or
+//     of one object, and every start of the library begins a new operation
+//     (vtdm::KeptAnswersOperation), and the host's own refresh and start
+//     forget everything (ForgetAll), since they may give handles to new
+//     objects;
+//   - until anything may have changed a device: every request of the driver
+//     seam that is not a plain read and every program run advances
+//     vtdm::DeviceChangeCount (DriverSeam.h), whichever setter, road or
+//     layer made it. So a setter needs nothing of its own to be covered; a
+//     road that changes a device past the seam and the program runner (none
+//     today) calls vtdm::NoteDeviceChange() after its change.
+// A read is kept with its status (a refusal too), and only when nothing
+// changed while it ran. A change made by another process (or on the device itself) is seen
+// after the next refresh.
+#ifndef TM_KEPT_READS_H
+#define TM_KEPT_READS_H
+
+#include "TmTypes.h"
+
+struct Vt_ADAPTER_INFO_EX;
+struct Vt_TSLY_ADAPTER_INFO_EX;
+struct Vt_LINK_STATUS_EX;
+
+namespace TmKeptReads {
+
+// As VtmapiRetrieveLinkStatusEx, VtmapiGetPhyNic and VtmapiGetTSLYNicInfoEx;
+// the record's version (set by the caller) is part of what is kept.
+U32 RetrieveLinkStatusEx(U32 handle, Vt_LINK_STATUS_EX* record);
+U32 GetPhyNic(U32 handle, Vt_ADAPTER_INFO_EX* record);
+U32 GetTSLYNicInfoEx(U32 handle, Vt_TSLY_ADAPTER_INFO_EX* record);
+
+// Forgets everything kept.
+void ForgetAll();
+
+}  // namespace TmKeptReads
+
+#endif

@@ -1,0 +1,101 @@
+// What the library keeps of a device between refreshes: a write through the
+// library is seen by the next read, a change made behind its back is seen
+// after a refresh of the object or of the host.
+#include "ApiTestUtil.h"
+
+#include "SimAdapter.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vtdm_test::ApiOnHost;
+using vtdm_test::Children;
+
+// Every PCI function of the host.
+std::vector<VtDM_UINT32> AllFunctions() {
+  std::vector<VtDM_UINT32> out;
+  for (VtDM_UINT32 a : Children(VtDM_GetAdapterHandles, 0))
+    for (VtDM_UINT32 p : Children(VtDM_GetPhyPortHandles, a))
+      for (VtDM_UINT32 f : Children(VtDM_GetFunctionHandles, p)) out.push_back(f);
+  return out;
+}
+
+// The MTU the function's extended link status reports; 0 when it cannot be read.
+VtDM_UINT32 Mtu(VtDM_UINT32 function) {
+  VtDM_LINK_STATUS_EX_INFO info;
+  memset(&info, 0, sizeof info);
+  info.version = 1;
+  return VtDM_GetLinkStatusExInfo(function, &info) == VtDM_eOk ? info.mtu : 0;
+}
+
+// The function of the demo's eth3, the one port the description gives an
+// MTU of 9000.
+VtDM_UINT32 Eth3() {
+  for (VtDM_UINT32 f : AllFunctions())
+    if (Mtu(f) == 9000) return f;
+  return 0;
+}
+
+std::vector<VtDM_ADVANCED_PARAM_INFO> ReadParams(VtDM_UINT32 h) {
+  VtDM_UINT32 count = 0;
+  EXPECT_EQ(VtDM_eOk, VtDM_GetAdvancedParams(h, &count, nullptr));
+  std::vector<VtDM_ADVANCED_PARAM_INFO> recs(count);
+  std::vector<VtDM_ADVANCED_PARAM_INFO*> ptrs;
+  for (auto& r : recs) {
+    memset(&r, 0, sizeof r);
+    r.Version = 1;
+    ptrs.push_back(&r);
+  }
+  if (count > 0) {
+    EXPECT_EQ(VtDM_eOk, VtDM_GetAdvancedParams(h, &count, ptrs.data()));
+  }
+  return recs;
+}
+
+TEST(KeptReads, AWriteThroughTheLibraryIsSeenByTheNextRead) {
+  ApiOnHost api;
+  ASSERT_EQ(VtDM_eOk, api.status);
+  const VtDM_UINT32 eth3 = Eth3();
+  ASSERT_NE(0u, eth3);
+  EXPECT_EQ(9000u, Mtu(eth3));  // read and kept
+  VtDM_ADVANCED_PARAM_INFO jumbo{};
+  for (const auto& p : ReadParams(eth3))
+    if (strncmp(p.Name, "JumboPacket", sizeof p.Name) == 0) jumbo = p;
+  ASSERT_EQ(9000u, jumbo.IntCurrentValue);
+  jumbo.IntCurrentValue = 4000;
+  VtDM_ADVANCED_PARAM_INFO* one[1] = {&jumbo};
+  ASSERT_EQ(VtDM_eOk, VtDM_SetAdvancedParams(eth3, 1, one, 1, 0));
+  ASSERT_EQ("4000", vtdm::GetSimState(api.root(), "eth3", "mtu"));
+  EXPECT_EQ(4000u, Mtu(eth3)) << "the write is seen without a refresh";
+}
+
+TEST(KeptReads, AChangeBehindTheLibrarysBackIsSeenAfterARefresh) {
+  ApiOnHost api;
+  ASSERT_EQ(VtDM_eOk, api.status);
+  const VtDM_UINT32 eth3 = Eth3();
+  ASSERT_NE(0u, eth3);
+  std::string err;
+  // Another program changes the device: the library shows what it read
+  // until the function is refreshed.
+  ASSERT_TRUE(vtdm::SetSimState(api.root(), "eth3", "mtu", "1500", &err)) << err;
+  EXPECT_EQ(9000u, Mtu(eth3));
+  ASSERT_EQ(VtDM_eOk, VtDM_Refresh(eth3, 0xFFFFFFFF));
+  EXPECT_EQ(1500u, Mtu(eth3));
+  // The same through a refresh of the host.
+  ASSERT_TRUE(vtdm::SetSimState(api.root(), "eth3", "mtu", "2000", &err)) << err;
+  EXPECT_EQ(1500u, Mtu(eth3));
+  VtDM_HostInfo host;
+  memset(&host, 0, sizeof host);
+  ASSERT_EQ(VtDM_eOk, VtDM_GetHostInfo(&host));
+  ASSERT_EQ(VtDM_eOk, VtDM_Refresh(host.Handle, 0xFFFFFFFF));
+  const VtDM_UINT32 again = Eth3();
+  EXPECT_EQ(0u, again) << "no function reports the old MTU any more";
+  bool found = false;
+  for (VtDM_UINT32 f : AllFunctions()) found = found || Mtu(f) == 2000;
+  EXPECT_TRUE(found);
+}
+
+}  // namespace
