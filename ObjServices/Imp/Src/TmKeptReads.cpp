@@ -4,10 +4,14 @@
 #include "DriverSeam.h"
 #include "ProgramRunner.h"
 #include "VtmapiApi.h"
+#include "VtmapiService.h"
 #include "VtmapiStatistics.h"
 #include "VtmapiTslyTypes.h"
 
 #include <cstring>
+#include <net/if.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <map>
 #include <mutex>
 #include <string>
@@ -37,6 +41,26 @@ using Key = std::tuple<U32, Record, U32>;  // handle, record, version
 std::mutex g_lock;
 std::map<Key, Kept> g_kept;
 
+// Whether the kept record still tells the interface's link as it is: the
+// link comes and goes without a request of ours (a cable, the partner), so
+// a kept link status is checked against the interface's running flag, one
+// request instead of the whole record.
+bool SameLink(U32 handle, const Vt_LINK_STATUS_EX& kept) {
+  char name[IFNAMSIZ + 1] = {};
+  if (VtmapiGetServiceName(handle, name, sizeof name) != 0 || name[0] == '\0') return false;
+  vtdm::DriverHandle sock = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+  if (!sock) return false;
+  ifreq r;
+  memset(&r, 0, sizeof r);
+  memcpy(r.ifr_name, name, strnlen(name, IFNAMSIZ - 1));
+  if (vtdm::GetDriver().Ioctl(sock.Get(), SIOCGIFFLAGS, &r) != 0) return false;
+  const bool running = (r.ifr_flags & IFF_UP) && (r.ifr_flags & IFF_RUNNING);
+  return running == (kept.link_status.link_status == 1);
+}
+
+bool StillTrue(U32, const void*) { return true; }
+bool StillTrue(U32 handle, const Vt_LINK_STATUS_EX* kept) { return SameLink(handle, *kept); }
+
 // The record of the handle in the version *record asks for, and the read's
 // status: the kept ones while they are current, else read and kept. A
 // refusal is kept as well: a NIC the driver does not serve, a driver not
@@ -46,13 +70,21 @@ U32 Answer(U32 handle, Record kind, T* record, Read read) {
   if (record == nullptr) return read(handle, record);
   const Key key{handle, kind, record->version};
   const Stamp before = Now();
+  bool found = false;
+  T kept;
+  U32 status = 0;
   {
     std::lock_guard<std::mutex> hold(g_lock);
     auto it = g_kept.find(key);
-    if (it != g_kept.end() && it->second.stamp == before && it->second.bytes.size() == sizeof *record) {
-      memcpy(record, it->second.bytes.data(), sizeof *record);
-      return it->second.status;
+    if (it != g_kept.end() && it->second.stamp == before && it->second.bytes.size() == sizeof kept) {
+      memcpy(&kept, it->second.bytes.data(), sizeof kept);
+      status = it->second.status;
+      found = true;
     }
+  }
+  if (found && (status != 0 || StillTrue(handle, &kept))) {
+    *record = kept;
+    return status;
   }
   const U32 rc = read(handle, record);
   // A read during which something changed is not kept: it may hold either.

@@ -18,7 +18,9 @@
 //     road that changes a device past the seam and the program runner (none
 //     today) calls vtdm::NoteDeviceChange() after its change.
 // A read is kept with its status (a refusal too), and only when nothing
-// changed while it ran. A change made by another process (or on the device itself) is seen
+// changed while it ran. The link comes and goes by itself: a kept link
+// status is handed out only while the interface's running flag still says
+// what it says (one request), else it is read again. A change made by another process (or on the device itself) is seen
 // after the next refresh.
 #ifndef TM_KEPT_READS_H
 #define TM_KEPT_READS_H
