@@ -53,7 +53,9 @@ bool RunProgramOnce(const std::vector<std::string>& argv, RunResult& result, con
   // The program runs without the lock: another thread may ask the same at
   // the same time, and both answers are the same.
   Kept answer;
-  answer.ran = RunProgram(argv, answer.result, options);
+  RunOptions query = options;
+  query.readsOnly = true;
+  answer.ran = RunProgram(argv, answer.result, query);
   result = answer.result;
   // A program killed at its time limit says nothing about its answer; one
   // that ran while a new operation began may answer for the old one.

@@ -70,8 +70,8 @@ bool RunProgram(const std::vector<std::string>& argv, RunResult& result, const R
   // a batch of this thread must not hold them while it waits for the program.
   ReleaseDriverBatch();
   // A program may change a device (a link, an address, a driver loaded):
-  // what was kept of the devices is read again.
-  NoteDeviceChange();
+  // what was kept of the devices is read again. A query changes nothing.
+  if (!options.readsOnly) NoteDeviceChange();
 
   int inPipe[2] = {-1, -1}, outPipe[2] = {-1, -1}, errPipe[2] = {-1, -1};
   if (pipe2(inPipe, O_CLOEXEC) != 0) return false;

@@ -16,6 +16,7 @@ struct RunOptions {
   std::string input;          // written to the program's standard input
   bool mergeStderr = false;   // standard error joins standard output
   unsigned timeoutMs = 0;     // 0: no limit; else the program is killed at the limit
+  bool readsOnly = false;     // a query that changes no device (see RunProgram)
 };
 
 struct RunResult {
@@ -30,8 +31,9 @@ struct RunResult {
 // A name holding '/' is taken as a path (rooted when absolute).
 std::string FindProgram(const std::string& name);
 
-// Runs argv[0] with argv; true when it started and exited with status 0. Every
-// run counts as a change of the devices (DeviceChangeCount in DriverSeam.h).
+// Runs argv[0] with argv; true when it started and exited with status 0. A
+// run counts as a change of the devices (DeviceChangeCount in DriverSeam.h)
+// unless options.readsOnly says the program only reads.
 bool RunProgram(const std::vector<std::string>& argv, RunResult& result,
                 const RunOptions& options = RunOptions());
 
@@ -42,7 +44,7 @@ bool RunProgram(const std::vector<std::string>& argv, RunResult& result,
 // refresh; each begins with BeginKeptAnswers(), which forgets what the last
 // one kept, so it sees every change. EndKeptAnswers() (the library stops)
 // forgets them and keeps nothing more: outside an operation every call runs
-// the program. KeepAnswers() begins an operation unless one is under way (a
+// the program. Such a program only reads: its run is no change of the devices. KeepAnswers() begins an operation unless one is under way (a
 // start-up of the C API begins one before the discovery inside it).
 bool RunProgramOnce(const std::vector<std::string>& argv, RunResult& result,
                     const RunOptions& options = RunOptions());

@@ -73,6 +73,7 @@ SHELL_COMMAND Iscsiadm(std::initializer_list<std::string> args) {
 // "iscsiadm -m node -T <target> | grep -i <key>".
 SHELL_COMMAND NodeQuery(const char* target, const char* key) {
   SHELL_COMMAND cmd = Iscsiadm({"-m", "node", "-T", target});
+  cmd.readsOnly = true;
   cmd.Grep(key);
   return cmd;
 }
@@ -303,6 +304,7 @@ ErrorStatus TmHostImp::EnumISCSITargets(bool /*bForceUpdateDiscoveredTarget*/) {
 
 ErrorStatus TmHostImp::AddBFSNodesforSLES() {
   SHELL_COMMAND cmd = Iscsiadm({"-m", "fw"});
+  cmd.readsOnly = true;
   IscsiadmRun run;
   RunIscsiadm(cmd, run);
   if (!run.ok || run.out[0] == '\0') {
@@ -478,6 +480,7 @@ ErrorStatus TmHostImp::EnumISNSServers() {
   gISNSTargetMap.clear();
   m_ISNSSeverList.clear();
   SHELL_COMMAND cmd = Iscsiadm({"-m", "discoverydb"});
+  cmd.readsOnly = true;
   IscsiadmRun run;
   RunIscsiadm(cmd, run);
   if (run.Failed()) {

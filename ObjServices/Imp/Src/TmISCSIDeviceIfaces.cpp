@@ -114,6 +114,7 @@ int TmISCSIDeviceImp::GetPrefixLenFromIface(const TslyString& ifaceFileName) {
 
 ErrorStatus TmISCSIDeviceImp::GetDHCPGatewaySubnet(IFACE_FILE_INFO& info) {
   SHELL_COMMAND cmd = Iscsiadm({"-m", "host", "-H", m_MACAddr.GetString(), "-P", "1"});
+  cmd.readsOnly = true;
   cmd.Grep("Host Number", false);
   CmdOutput out(512);
   if (!RunsWithOutput(cmd, out) || strncmp(out.text(), "iscsiadm:", 9) == 0) return eFailed;

@@ -40,6 +40,7 @@ bool ValueAfterFirst(const char* line, char sep, TslyString& value) {
 // filtered here; false when the command fails or no line has the key.
 bool SessionLine(U64 sid, std::initializer_list<std::string> print, const char* key, bool noCase, TslyString& line) {
   SHELL_COMMAND cmd = Iscsiadm({"-m", "session", "-r", std::to_string(sid)});
+  cmd.readsOnly = true;
   cmd.argv.insert(cmd.argv.end(), print.begin(), print.end());
   cmd.Grep(key, noCase);
   CmdOutput out(512);
@@ -264,6 +265,7 @@ ErrorStatus TmISCSIDeviceImp::GetISCSIStatsInfo(ISCSI_STATS_R_INFO& info) {
   // output, so that the tool's error text is seen as such.
   SHELL_COMMAND cmd = Iscsiadm({"-m", "host", "-H", m_MACAddr.GetString(), "-P", "1"});
   cmd.mergeStderr = true;
+  cmd.readsOnly = true;
   CmdOutput out(4096);
   Run(cmd, out);
   TslyString line;

@@ -104,6 +104,7 @@ ErrorStatus TmISCSIDeviceImp::LoginToISCSITargetEx(const std::vector<std::string
                          m_PlatformInfo.os_info.MinorVersion <= 1;
   if (!noDigests) {
     SHELL_COMMAND show = Iscsiadm({"-m", "node", "-T", TargetName.GetString()});
+    show.readsOnly = true;
     show.Grep("node.conn[0].iscsi.DataDigest", true);
     CmdOutput shown(kCmdBufLen);
     if (RunsWithOutput(show, shown) &&

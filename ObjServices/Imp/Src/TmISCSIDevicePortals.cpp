@@ -266,6 +266,7 @@ ErrorStatus TmISCSIDeviceImp::EnumDiscoveryPortals(bool /*RefreshDiscoveryPortal
   // The boot firmware's targets of this device.
   SHELL_COMMAND fw = Iscsiadm({"-m", "fw"});
   fw.mergeStderr = true;
+  fw.readsOnly = true;
   CmdOutput out(16384);
   Run(fw, out);
   if (!out.ok) return eOk;

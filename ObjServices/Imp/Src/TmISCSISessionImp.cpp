@@ -229,6 +229,7 @@ ErrorStatus TmISCSISessionImp::GetLnxSessionStats(const U64& sessionID, const ch
   // so that the tool's error text is seen as such.
   SHELL_COMMAND cmd = Iscsiadm({"-m", "session", "-r", std::to_string(sessionID), "-s"});
   cmd.mergeStderr = true;
+  cmd.readsOnly = true;
   CmdOutput out(8192);
   Run(cmd, out);
   if (!out.ok || out.ToolError()) {

@@ -54,6 +54,9 @@ struct SHELL_COMMAND {
   // The answer cannot change within one discovery or refresh (a LUN's
   // inquiry, capacity, volumes): the program is asked once per operation.
   bool answerKept = false;
+  // The program only reads (a query): its run changes no device, so what the
+  // library keeps of the devices stays good (a kept answer is one as well).
+  bool readsOnly = false;
 
   SHELL_COMMAND& Grep(const char* text, bool noCase = true);
   SHELL_COMMAND& Cut(char delimiter, std::vector<int> fields);

@@ -312,6 +312,7 @@ bool RunShellCommand(SHELL_COMMAND const& cmd, const char* logText, char* pBuf, 
   vtdm::RunResult run;
   vtdm::RunOptions options;
   options.mergeStderr = cmd.mergeStderr;
+  options.readsOnly = cmd.readsOnly;
   if (cmd.answerKept)
     vtdm::RunProgramOnce(cmd.argv, run, options);
   else

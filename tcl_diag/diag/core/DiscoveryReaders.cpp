@@ -27,7 +27,9 @@ std::string KernelRelease() {
     return std::string();
   }
   vtdm::RunResult run;
-  if (!vtdm::RunProgram({"uname", "-r"}, run) && !run.started) {
+  vtdm::RunOptions query;
+  query.readsOnly = true;
+  if (!vtdm::RunProgram({"uname", "-r"}, run, query) && !run.started) {
     LogMsg(VTMAPI_LOG_DEBUG, "GetKernelVersion: popen() failed.\n");
     return std::string();
   }

@@ -52,6 +52,7 @@ VTMAPI_STATUS GetLnxSessionStats(const uint64_t* sessionId, const char* counter,
   std::string cmd = "iscsiadm -m session -r " + sid + " -s | grep -i " + counter;
   vtdm::RunOptions opts;
   opts.mergeStderr = true;
+  opts.readsOnly = true;
   vtdm::RunResult run;
   vtdm::RunProgram({"iscsiadm", "-m", "session", "-r", sid, "-s"}, run, opts);
   if (!run.started) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "DriverSeam.h"
+#include "ProgramRunner.h"
 
 namespace {
 
@@ -133,6 +134,28 @@ TEST(DeviceChanges, ANoteOutsideTheSeamCounts) {
   const uint64_t before = vtdm::DeviceChangeCount();
   vtdm::NoteDeviceChange();
   EXPECT_EQ(before + 1, vtdm::DeviceChangeCount());
+}
+
+// A program run may change a device (an address set, a driver loaded) unless
+// the caller says it only reads; a kept answer is a query by its nature.
+TEST(DeviceChanges, AProgramRunCountsUnlessItOnlyReads) {
+  vtdm::RunOptions query;
+  query.readsOnly = true;
+  struct Case {
+    const char* what;
+    bool changes;
+    std::function<bool(vtdm::RunResult&)> run;
+  } cases[] = {
+      {"a program run", true, [](vtdm::RunResult& r) { return vtdm::RunProgram({"true"}, r); }},
+      {"a query", false, [&](vtdm::RunResult& r) { return vtdm::RunProgram({"true"}, r, query); }},
+      {"a kept answer", false, [](vtdm::RunResult& r) { return vtdm::RunProgramOnce({"true"}, r); }},
+  };
+  for (const Case& c : cases) {
+    const uint64_t before = vtdm::DeviceChangeCount();
+    vtdm::RunResult r;
+    ASSERT_TRUE(c.run(r)) << c.what;
+    EXPECT_EQ(c.changes ? before + 1 : before, vtdm::DeviceChangeCount()) << c.what;
+  }
 }
 
 }  // namespace
