@@ -6,6 +6,7 @@
 //   PelorCli list (one-shot, the demo host connected locally) against the
 //   management library's own start-up on the same root.
 //   pelorcli_bench [rounds]        (default 20)
+// The bench's folder is removed on success and on failure.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,16 @@
 #include "ProgramRunner.h"
 
 namespace {
+
+// The bench's folder, removed on success and on failure.
+std::string g_folder;
+
+void RemoveFolder() {
+  if (g_folder.empty()) return;
+  vtdm::RunResult removed;
+  vtdm::RunProgram({"rm", "-rf", "--", g_folder}, removed);
+  g_folder.clear();
+}
 
 double RunMs(const std::vector<std::string>& words, const std::string& root, const std::string& home) {
   std::vector<std::string> store = words;
@@ -40,6 +51,7 @@ double RunMs(const std::vector<std::string>& words, const std::string& root, con
   const auto end = std::chrono::steady_clock::now();
   if (!WIFEXITED(status) || WEXITSTATUS(status) == 127) {
     fprintf(stderr, "%s did not run\n", words[0].c_str());
+    RemoveFolder();
     exit(1);
   }
   return std::chrono::duration<double, std::milli>(end - start).count();
@@ -60,12 +72,14 @@ int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
   char folder[] = "/tmp/pelorcli-bench-XXXXXX";
   if (mkdtemp(folder) == nullptr) return 1;
+  g_folder = folder;
   const std::string root = std::string(folder) + "/root";
   const std::string home = std::string(folder) + "/home";
   std::string err;
   vtdm::simhost::BuildStats stats;
   if (!vtdm::simhost::BuildHostFromText(vtdm::simhost::BundledHostText("demo"), "demo", root, &stats, &err)) {
     fprintf(stderr, "cannot build the demo host: %s\n", err.c_str());
+    RemoveFolder();
     return 1;
   }
   const double version = MedianMs(rounds, {PELORCLI, "version"}, root, home);
@@ -81,7 +95,6 @@ int main(int argc, char** argv) {
   printf("PelorCli list (demo host):                 %8.2f ms\n", list);
   printf("management library start-up (demo host):   %8.2f ms\n", library);
   printf("ratio list / library start-up:             %8.2f (aim: within 1.5)\n", list / library);
-  vtdm::RunResult removed;
-  vtdm::RunProgram({"rm", "-rf", "--", folder}, removed);
+  RemoveFolder();
   return 0;
 }

@@ -2,6 +2,7 @@
 // the library.
 #include "ProgramRunner.h"
 
+#include "DriverSeam.h"
 #include "SysRoot.h"
 
 #include <map>
@@ -13,6 +14,8 @@ namespace {
 struct Kept {
   bool ran = false;
   RunResult result;
+  bool untilChange = false;  // good only while the device changes stay at:
+  uint64_t changes = 0;
 };
 
 std::mutex g_lock;
@@ -45,7 +48,7 @@ bool RunProgramOnce(const std::vector<std::string>& argv, RunResult& result, con
     std::lock_guard<std::mutex> hold(g_lock);
     operation = g_operation;
     auto it = g_keeping ? g_answers.find(key) : g_answers.end();
-    if (it != g_answers.end()) {
+    if (it != g_answers.end() && (!it->second.untilChange || it->second.changes == DeviceChangeCount())) {
       result = it->second.result;
       return it->second.ran;
     }
@@ -53,6 +56,9 @@ bool RunProgramOnce(const std::vector<std::string>& argv, RunResult& result, con
   // The program runs without the lock: another thread may ask the same at
   // the same time, and both answers are the same.
   Kept answer;
+  answer.untilChange = options.untilChange;
+  // Counted before the run: a change while it runs makes the answer old.
+  answer.changes = DeviceChangeCount();
   RunOptions query = options;
   query.readsOnly = true;
   answer.ran = RunProgram(argv, answer.result, query);

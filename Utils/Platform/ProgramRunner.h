@@ -17,6 +17,9 @@ struct RunOptions {
   bool mergeStderr = false;   // standard error joins standard output
   unsigned timeoutMs = 0;     // 0: no limit; else the program is killed at the limit
   bool readsOnly = false;     // a query that changes no device (see RunProgram)
+  // RunProgramOnce: the kept answer also lapses as soon as a device may have
+  // changed (DeviceChangeCount moves), e.g. a login makes a session.
+  bool untilChange = false;
 };
 
 struct RunResult {

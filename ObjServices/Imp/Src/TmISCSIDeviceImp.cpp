@@ -39,8 +39,7 @@ bool ValueAfterFirst(const char* line, char sep, TslyString& value) {
 // The first line of "iscsiadm -m session -r <sid> [print] | grep [-i] <key>",
 // filtered here; false when the command fails or no line has the key.
 bool SessionLine(U64 sid, std::initializer_list<std::string> print, const char* key, bool noCase, TslyString& line) {
-  SHELL_COMMAND cmd = Iscsiadm({"-m", "session", "-r", std::to_string(sid)});
-  cmd.readsOnly = true;
+  SHELL_COMMAND cmd = IscsiadmKept({"-m", "session", "-r", std::to_string(sid)});
   cmd.argv.insert(cmd.argv.end(), print.begin(), print.end());
   cmd.Grep(key, noCase);
   CmdOutput out(512);

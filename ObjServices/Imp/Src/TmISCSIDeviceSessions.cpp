@@ -39,8 +39,7 @@ std::string Trimmed(const std::string& s) {
 // the key or the separator is missing.
 bool SessionValue(U64 sid, std::initializer_list<std::string> print, const char* key, bool noCase, char sep,
                   bool last, TslyString& value) {
-  SHELL_COMMAND cmd = Iscsiadm({"-m", "session", "-r", std::to_string(sid)});
-  cmd.readsOnly = true;
+  SHELL_COMMAND cmd = IscsiadmKept({"-m", "session", "-r", std::to_string(sid)});
   cmd.argv.insert(cmd.argv.end(), print.begin(), print.end());
   cmd.Grep(key, noCase);
   CmdOutput out(512);
@@ -52,8 +51,7 @@ bool SessionValue(U64 sid, std::initializer_list<std::string> print, const char*
 // The same with a fallback command form.
 bool SessionValueOr(U64 sid, const char* key, char sep, bool last, const char* key3, char sep3, bool last3,
                     TslyString& value) {
-  SHELL_COMMAND cmd = Iscsiadm({"-m", "session", "-r", std::to_string(sid)});
-  cmd.readsOnly = true;
+  SHELL_COMMAND cmd = IscsiadmKept({"-m", "session", "-r", std::to_string(sid)});
   cmd.Grep(key);
   CmdOutput out(512);
   if (RunsWithOutput(cmd, out)) {
@@ -106,9 +104,7 @@ ErrorStatus TmISCSIDeviceImp::GetActiveSessionIDS(const char* pBuf, std::list<IS
 bool TmISCSIDeviceImp::ReadSessionList(std::list<ISCSI_LNX_SESSION_LIST>& sessions) {
   // One run: a host without sessions prints nothing on standard output.
   CmdOutput out(kSessionListBufLen);
-  SHELL_COMMAND list = Iscsiadm({"-m", "session"});
-  list.readsOnly = true;
-  Run(list, out);
+  Run(IscsiadmKept({"-m", "session"}), out);
   if (out.Empty()) return true;
   if (!out.ok) {
     LINENO_LOG.Print(kLogFailure, "TmISCSIDeviceImp: iscsiadm -m session failed\n");

@@ -29,7 +29,7 @@ TmISCSITargetImp::~TmISCSITargetImp() {
 ErrorStatus TmISCSITargetImp::refresh(U32 /*uFlags*/) {
   TslySmartTimer timer("TmISCSITargetImp::refresh()", 300);
   CmdOutput out(512);
-  if (!RunsWithOutput(Iscsiadm({"-m", "session", "--rescan"}), out))
+  if (!RunsWithOutput(IscsiadmKept({"-m", "session", "--rescan"}), out))
     LINENO_LOG.Print(kLogFailure, "TmISCSITargetImp::refresh() iscsiadm -m session --rescan failed\n");
   EnumLuns();
   return eOk;

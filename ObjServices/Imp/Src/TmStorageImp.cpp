@@ -64,6 +64,14 @@ SHELL_COMMAND Iscsiadm(std::initializer_list<std::string> args) {
   return cmd;
 }
 
+SHELL_COMMAND IscsiadmKept(std::initializer_list<std::string> args) {
+  SHELL_COMMAND cmd = Iscsiadm(args);
+  cmd.readsOnly = true;
+  cmd.answerKept = true;
+  cmd.untilChange = true;
+  return cmd;
+}
+
 bool CmdOutput::ToolError() const { return strncasecmp(buf.data(), "iscsiadm:", 9) == 0; }
 
 void Run(const SHELL_COMMAND& cmd, CmdOutput& out) {

@@ -38,6 +38,11 @@ void StripBrackets(TslyString& text);
 
 // "iscsiadm" with the arguments, one word each.
 SHELL_COMMAND Iscsiadm(std::initializer_list<std::string> args);
+// An iscsiadm command whose answer stands while no device changes: the
+// session list, a session's attributes, a rescan of the sessions' LUNs. It
+// runs once per discovery or refresh, and again after any program run or
+// driver request that may have changed a device (a login, a logout).
+SHELL_COMMAND IscsiadmKept(std::initializer_list<std::string> args);
 // The output of one command.
 struct CmdOutput {
   explicit CmdOutput(U32 size) : buf(size + 1, '\0') {}

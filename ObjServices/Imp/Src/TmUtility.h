@@ -57,6 +57,9 @@ struct SHELL_COMMAND {
   // The program only reads (a query): its run changes no device, so what the
   // library keeps of the devices stays good (a kept answer is one as well).
   bool readsOnly = false;
+  // With answerKept: the kept answer lapses as soon as a device may have
+  // changed (a login or logout makes or ends a session).
+  bool untilChange = false;
 
   SHELL_COMMAND& Grep(const char* text, bool noCase = true);
   SHELL_COMMAND& Cut(char delimiter, std::vector<int> fields);

@@ -313,6 +313,7 @@ bool RunShellCommand(SHELL_COMMAND const& cmd, const char* logText, char* pBuf, 
   vtdm::RunOptions options;
   options.mergeStderr = cmd.mergeStderr;
   options.readsOnly = cmd.readsOnly;
+  options.untilChange = cmd.untilChange;
   if (cmd.answerKept)
     vtdm::RunProgramOnce(cmd.argv, run, options);
   else
