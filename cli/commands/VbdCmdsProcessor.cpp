@@ -7,6 +7,7 @@
 #include "CliStatus.h"
 #include "Function.h"
 #include "FunctionDisplays.h"
+#include "SriovDisplays.h"
 #include "TargetKindCommon.h"
 #include "VbdAdvanced.h"
 
@@ -200,26 +201,33 @@ std::vector<CmdProcessor*>& VbdCmdsProcessor::GetCmdList() {
 }
 
 int VbdCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
-  enum Which { kAll, kDriver, kVitalSigns, kNicPartition, kSriov };
+  enum Which { kAll, kDriver, kVitalSigns, kNicPartition, kSwitch, kVf };
   Which which = kAll;
   if (!args.empty() && !Is(args[0], "all")) {
     if (Is(args[0], "driver")) which = kDriver;
     else if (Is(args[0], "vitalsigns")) which = kVitalSigns;
     else if (Is(args[0], "nicpartition")) which = kNicPartition;
-    else if (Is(args[0], "switch") || Is(args[0], "vf")) which = kSriov;
+    else if (Is(args[0], "switch")) which = kSwitch;
+    else if (Is(args[0], "vf")) which = kVf;
     else if (IsHelpWord(args[0])) return kCliUsageRequested;
     else {
       LogPrintf(kColourError, "Unexpected number of arguments.\r\n");
       return kCliStatusImproperUsage;
     }
   }
-  // The SR-IOV switch and VF displays are not part of this build: named
-  // alone they say so, in the whole listing they are left out.
-  if (which == kSriov) return cmds::ReportUnavailable();
   TargetItem selection = cmds::CurrentSelection();
   if (which == kAll || which == kDriver) Show<FunctionDriverInfoCxtInfo>(selection);
   if (which == kAll || which == kVitalSigns) Show<FunctionVitalSignsCxtInfo>(selection);
   if (which == kAll || which == kNicPartition) Show<FunctionNicPartitionCxtInfo>(selection);
+  if (which == kAll) {
+    Function* function = SelectedFunction(selection);
+    if (function != nullptr && function->IsThisFeatureSupported(kFeatureSriov)) {
+      Show<FunctionSriovSwitchCxtInfo>(selection);
+      Show<FunctionSriovVFCxtInfo>(selection);
+    }
+  }
+  if (which == kSwitch) Show<FunctionSriovSwitchCxtInfo>(selection);
+  if (which == kVf) Show<FunctionSriovVFCxtInfo>(selection);
   return kCliStatusOk;
 }
 
@@ -231,10 +239,15 @@ int VbdCmdsProcessor::CmdStats(MultipleCmdsProcessor*, CmdArgs& args) {
     return kCliStatusOk;
   }
   if (args.empty() || Is(args[0], "all")) {
-    // The SR-IOV statistics are not part of this build and are left out.
     Show<FunctionCustomStatCxtInfo>(selection);
-  } else if (Is(args[0], "switch") || Is(args[0], "vf")) {
-    return cmds::ReportUnavailable();
+    if (function->IsThisFeatureSupported(kFeatureSriov)) {
+      Show<SriovSwitchStatCxtInfo>(selection);
+      Show<SriovVFStatCxtInfo>(selection);
+    }
+  } else if (Is(args[0], "switch")) {
+    Show<SriovSwitchStatCxtInfo>(selection);
+  } else if (Is(args[0], "vf")) {
+    Show<SriovVFStatCxtInfo>(selection);
   }
   // Any other word (a help word too) shows nothing.
   return kCliStatusOk;

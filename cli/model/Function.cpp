@@ -57,6 +57,19 @@ uint32_t Function::GetOffloadStatistics(OffloadStatistics& out) { FUNCTION_FORWA
 uint32_t Function::ClearResetCounter(uint32_t kind) { FUNCTION_FORWARD(ClearResetCounter(kind)); }
 uint32_t Function::ResetStatistics(uint32_t kind) { FUNCTION_FORWARD(ResetStatistics(kind)); }
 uint32_t Function::GetFlowControl() { FUNCTION_FORWARD(GetFlowControl()); }
+uint32_t Function::GetSriovSetting(uint8_t& supported, uint8_t& enabled, uint32_t& vfCount) {
+  FUNCTION_FORWARD(GetSriovSetting(supported, enabled, vfCount));
+}
+uint32_t Function::GetSriovForSF() { FUNCTION_FORWARD(GetSriovForSF()); }
+uint32_t Function::SetSriovForSF(int enable, int vfCount) { FUNCTION_FORWARD(SetSriovForSF(enable, vfCount)); }
+uint32_t Function::GetSriovSwitchInfo(GAM_SRIOV_SWITCH_INFO& out) { FUNCTION_FORWARD(GetSriovSwitchInfo(out)); }
+uint32_t Function::GetSriovSwitchStats(SriovSwitchStats& current, SriovSwitchStats& baseline) {
+  FUNCTION_FORWARD(GetSriovSwitchStats(current, baseline));
+}
+uint32_t Function::GetSriovVFInfo(std::vector<SriovVFInfo>& out) { FUNCTION_FORWARD(GetSriovVFInfo(out)); }
+uint32_t Function::GetSriovVFStats(std::vector<SriovVFStats>& current, std::vector<SriovVFStats>& baseline) {
+  FUNCTION_FORWARD(GetSriovVFStats(current, baseline));
+}
 
 #define FUNCTION_KIND_TEST(name, test) \
   bool Function::name() { FUNCTION_TEST(name()); }

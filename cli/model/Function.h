@@ -69,6 +69,15 @@ class Function : public DataObject {
   uint32_t SaveAdvConfig(const std::vector<AdvancedParamInfo>& params, uint32_t& count, bool noRefresh);
   bool IsChassisSwSpeedDuplex();
 
+  // SR-IOV of the function (FunctionSriov.cpp).
+  uint32_t GetSriovSetting(uint8_t& supported, uint8_t& enabled, uint32_t& vfCount);
+  uint32_t GetSriovForSF();
+  uint32_t SetSriovForSF(int enable, int vfCount);
+  uint32_t GetSriovSwitchInfo(GAM_SRIOV_SWITCH_INFO& out);
+  uint32_t GetSriovSwitchStats(SriovSwitchStats& current, SriovSwitchStats& baseline);
+  uint32_t GetSriovVFInfo(std::vector<SriovVFInfo>& out);
+  uint32_t GetSriovVFStats(std::vector<SriovVFStats>& current, std::vector<SriovVFStats>& baseline);
+
  private:
   FunctionImp* Imp() const { return static_cast<FunctionImp*>(GetImp()); }
 };

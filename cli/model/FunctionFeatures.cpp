@@ -6,6 +6,7 @@
 #include "CliDebugLog.h"
 #include "FunctionImp.h"
 #include "PhysicalAdapter.h"
+#include "PhysicalPort.h"
 #include "Utility.h"
 
 uint32_t FunctionImp::IsNparEnabled(bool& out) {
@@ -16,16 +17,48 @@ uint32_t FunctionImp::IsNparEnabled(bool& out) {
   return 0;
 }
 
+// SR-IOV of a function: the adapter must offer it (on a port that can be
+// partitioned, unless the adapter is an Ardent edition or of the Zr4
+// family), the function's driver must be loaded, and a partition must not
+// carry iSCSI or FCoE. -1: a partitioned adapter of another type, which the
+// utility's table decides.
+int FunctionImp::IsSriovFeatureSupported() {
+  DataObject* port = GetParentPort();
+  if (port == nullptr || GetOwner()->GetParent() != port) return false;
+  auto* adapter = dynamic_cast<PhysicalAdapter*>(port->GetParent());
+  if (adapter == nullptr) return false;
+  if (!static_cast<PhysicalPort*>(port)->IsNparSupported() && !gUtil.IsArdentAdapter(m_AdapterEntry) && !adapter->IsZr4Adapter())
+    return false;
+  if (!adapter->IsThisFeatureSupported(kFeatureSriov)) return false;
+  if (m_Info.DriverName.IsEmpty()) BuildFunctionInfo();
+  if (m_Info.DriverLoaded == 0) return false;
+  if (!adapter->IsMFMode()) return true;
+  const uint32_t number = m_Info.FunctionNumber;
+  uint32_t flags = 0;
+  if (m_AdapterEntry.AdapterType == 5) {
+    MultiFunctionCfg cfg;
+    memset(&cfg, 0, sizeof cfg);
+    if (adapter->GetNicPartitionCfg(cfg) != 0 || number >= 8) return false;
+    flags = cfg.func[number].flags;
+  } else if (m_AdapterEntry.AdapterType == 6) {
+    MultiFunctionCfgForZr4 cfg;
+    memset(&cfg, 0, sizeof cfg);
+    cfg.version = kZr4PartCfgVersion;
+    if (adapter->GetK8YXXNicPartCfg(cfg) != 0 || number >= 16) return false;
+    flags = cfg.func[number].flags;
+  } else {
+    return -1;
+  }
+  return (flags & (0x4 | 0x8)) == 0;
+}
+
 bool FunctionImp::IsThisFeatureSupported(uint32_t code) {
   GAM_AdapterEntry entry;
   memset(&entry, 0, sizeof entry);
   if (GetAdapterEntry(entry) != 0) entry.Version = 0;
-  // SR-IOV asks the adapter for its SR-IOV setting and, on a partitioned
-  // adapter, for the partition of this function; the host API of this build
-  // carries neither read, so a function offers no SR-IOV.
   if (code == kFeatureSriov) {
-    TslyDebugPelorCli::Print(1, "FunctionImp::IsThisFeatureSupported(): no SR-IOV data for the function");
-    return false;
+    const int sriov = IsSriovFeatureSupported();
+    if (sriov >= 0) return sriov != 0;
   }
   OSVersionInfo system;
   memset(&system, 0, sizeof system);

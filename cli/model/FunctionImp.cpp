@@ -57,6 +57,9 @@ FunctionImp::FunctionImp(DataObject* owner) : DataObjectImp(owner) {
   memset(&m_Stats, 0, sizeof m_Stats);
   memset(&m_StatsBaseline, 0, sizeof m_StatsBaseline);
   memset(&m_Offload, 0, sizeof m_Offload);
+  memset(&m_SwitchInfo, 0, sizeof m_SwitchInfo);
+  memset(&m_SwitchStats, 0, sizeof m_SwitchStats);
+  memset(&m_SwitchStatsBaseline, 0, sizeof m_SwitchStatsBaseline);
 }
 
 FunctionImp::~FunctionImp() {
@@ -79,6 +82,8 @@ uint32_t FunctionImp::ReInit(uint32_t flags, bool) {
   SetCachedHostOSType(GetHostOSType());
   // A full re-read takes the advanced parameters afresh as well.
   if (flags == 0xFFFFFFFFu) m_AdvParamsLoaded = false;
+  m_SriovSettingLoaded = false;
+  ForgetSriovRecords();
   memset(&m_FunctionRecord, 0, sizeof m_FunctionRecord);
   m_FunctionRecord.Version = 1;
   GAM_STATUS st = GAM_GetFunctionInfosByHandle(GetHandle(), &m_FunctionRecord);
@@ -144,6 +149,7 @@ uint32_t FunctionImp::UpdateLiveData(bool refreshChildren) {
   GAM_AdapterEntry entry;
   if (GetAdapterEntry(entry) != 0) return 18;
   m_AdapterEntry = entry;
+  ForgetSriovRecords();
 
   memset(&m_LinkRecord, 0, sizeof m_LinkRecord);
   m_LinkRecord.version = 1;
@@ -409,12 +415,14 @@ uint32_t FunctionImp::ResetStatistics(uint32_t kind) {
   ScopedLock lock(&mCS);
   m_StatsBaseline.version = m_Stats.version;
   ApplyToGroups(kind, Slots(m_StatsBaseline), Slots(m_Stats));
+  BaselineSriov(false);
   return 0;
 }
 
 uint32_t FunctionImp::ClearResetCounter(uint32_t kind) {
   ScopedLock lock(&mCS);
   ApplyToGroups(kind, Slots(m_StatsBaseline), nullptr);
+  BaselineSriov(true);
   return 0;
 }
 

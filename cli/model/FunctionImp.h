@@ -149,6 +149,18 @@ class FunctionImp : public DataObjectImp {
   uint32_t SaveAdvConfig(const std::vector<AdvancedParamInfo>& params, uint32_t& count, bool noRefresh);
   bool IsChassisSwSpeedDuplex() const { return m_ChassisSwSpeedDuplex; }
 
+  // SR-IOV services (FunctionSriov.cpp): every record is read on first use
+  // and served from the cache until ReInit (or, for the switch and VF
+  // records, UpdateLiveData) clears its loaded flag; a failed read is
+  // reported once and then answers the cached data.
+  uint32_t GetSriovForSF();
+  uint32_t GetSriovSetting(uint8_t& supported, uint8_t& enabled, uint32_t& vfCount);
+  uint32_t SetSriovForSF(int enable, int vfCount);
+  uint32_t GetSriovSwitchInfo(GAM_SRIOV_SWITCH_INFO& out);
+  uint32_t GetSriovSwitchStats(SriovSwitchStats& current, SriovSwitchStats& baseline);
+  uint32_t GetSriovVFInfo(std::vector<SriovVFInfo>& out);
+  uint32_t GetSriovVFStats(std::vector<SriovVFStats>& current, std::vector<SriovVFStats>& baseline);
+
   // The records a NIC device below reads of its function.
   const GAM_FunctionInfo& FunctionRecord() const { return m_FunctionRecord; }
 
@@ -156,6 +168,9 @@ class FunctionImp : public DataObjectImp {
   void FillBasicInfo();
   void BuildFunctionInfo();
   void ApplyToGroups(uint32_t kind, uint64_t* to, const uint64_t* from);
+  void ForgetSriovRecords();
+  int IsSriovFeatureSupported();
+  void BaselineSriov(bool clear);
 
   Ndis* m_Ndis = nullptr;
   GAM_AdapterEntry m_AdapterEntry;
@@ -172,6 +187,21 @@ class FunctionImp : public DataObjectImp {
   std::vector<GAM_ADVANCED_PARAM_INFO> m_AdvParams;
   bool m_AdvParamsLoaded = false;
   bool m_ChassisSwSpeedDuplex = false;
+  // SR-IOV.
+  uint8_t m_SriovSupported = 0;
+  uint8_t m_SriovEnabled = 0;
+  uint32_t m_SriovVFCount = 0;
+  bool m_SriovSettingLoaded = false;
+  GAM_SRIOV_SWITCH_INFO m_SwitchInfo;
+  bool m_SwitchInfoLoaded = false;
+  std::vector<SriovVFInfo> m_VFInfo;
+  bool m_VFInfoLoaded = false;
+  SriovSwitchStats m_SwitchStats;
+  SriovSwitchStats m_SwitchStatsBaseline;
+  bool m_SwitchStatsLoaded = false;
+  std::vector<SriovVFStats> m_VFStats;
+  std::vector<SriovVFStats> m_VFStatsBaseline;
+  bool m_VFStatsLoaded = false;
 };
 
 #endif

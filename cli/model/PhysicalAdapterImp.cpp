@@ -459,12 +459,71 @@ void PhysicalAdapterImp::UpdateAsicVersionText() {
 
 // ---- Feature tests ---------------------------------------------------------
 
+// SR-IOV of the adapter: the host's operating system and the adapter's
+// generation first; then a Zr4 adapter's partitioning flags, a
+// single-function adapter's ports' SR-IOV settings, or a partitioned
+// adapter's active configuration.
+bool PhysicalAdapterImp::IsSriovSupported(const OSVersionInfo& system) {
+  const bool windows = system.OSType == kHostOSWindows;
+  if (windows) {
+    if (!gUtil.IsWin8orLater(system)) {
+      TslyDebugPelorCli::Print(kCliLogInfo,
+                               "PhysicalAdapterImp::IsThisFeatureSupported(): Utility::IsWin8orLater() reported false. \r\n");
+      return false;
+    }
+    if (!(IsZVIIIAdapter() || IsK8YXXAdapter())) {
+      TslyDebugPelorCli::Print(kCliLogInfo,
+                               "PhysicalAdapterImp::IsThisFeatureSupported(): SOmething in GAMAPI_IsZVIII() check failed. \r\n");
+      return false;
+    }
+  } else if (!(IsZr2Adapter() || IsZr3Adapter() || IsZr4Adapter())) {
+    return false;
+  }
+  PhysicalAdapter* self = static_cast<PhysicalAdapter*>(GetOwner());
+  if (IsZr4Adapter()) {
+    MultiFunctionCfgForZr4 cfg;
+    memset(&cfg, 0, sizeof cfg);
+    cfg.version = kZr4PartCfgVersion;
+    const uint32_t es = self->GetK8YXXNicPartCfg(cfg);
+    if (es != 0) {
+      TslyDebugPelorCli::Print(kCliLogInfo,
+                               "PhysicalAdapterImp::IsThisFeatureSupported(): GetNicPartitionCfgForZr4() call returned es = %u. \r\n",
+                               es);
+      return false;
+    }
+    return cfg.flags != 0;
+  }
+  if (!IsMFMode()) {
+    const bool everyPort = gUtil.IsArdentAdapter(mAdapterEntry) || gUtil.GAMAPI_IsZr4STAVROAdapter(mAdapterEntry);
+    for (DataObject* p : mPorts) {
+      if (p == nullptr) continue;
+      auto* port = static_cast<PhysicalPort*>(p);
+      if (!everyPort && !port->IsNparSupported()) continue;
+      std::list<DataObject*>& functions = port->GetFunctions();
+      if (functions.empty() || functions.front() == nullptr) continue;
+      auto* function = dynamic_cast<Function*>(functions.front());
+      if (function == nullptr) continue;
+      uint8_t supported = 0, enabled = 0;
+      uint32_t vfs = 0;
+      if (function->GetSriovSetting(supported, enabled, vfs) == 0 && supported != 0) return true;
+    }
+    return false;
+  }
+  // Multi-function mode: the active partitioning configuration tells.
+  MultiFunctionCfg cfg;
+  memset(&cfg, 0, sizeof cfg);
+  const uint32_t es = self->GetNicPartitionCfg(cfg);
+  TslyDebugPelorCli::Print(kCliLogInfo,
+                           "PhysicalAdapterImp::IsThisFeatureSupported(): Inside IsMFMode() check cfg.sriov_supported = %u. \r\n",
+                           es == 0 ? cfg.sriov_supported : 0u);
+  return es == 0 && cfg.sriov_supported != 0;
+}
+
 bool PhysicalAdapterImp::IsThisFeatureSupported(uint32_t code) {
   if (!HasEntry()) return false;
   OSVersionInfo system;
   memset(&system, 0, sizeof system);
   if (GetSystemInfo(system) != 0) memset(&system, 0, sizeof system);
-  const bool windows = system.OSType == kHostOSWindows;
   switch (code) {
     case kFeatureBootAgentVendor: {
       if (IsZr4Adapter()) return false;
@@ -481,13 +540,7 @@ bool PhysicalAdapterImp::IsThisFeatureSupported(uint32_t code) {
       return true;
     }
     case kFeatureSriov:
-      // The partitioning and per-function SR-IOV reads that decide the
-      // adapters that pass this first test are not carried by this build's
-      // model: no adapter reports SR-IOV.
-      if (windows ? !(IsZVIIIAdapter() || IsK8YXXAdapter()) : !(IsZr2Adapter() || IsZr3Adapter() || IsZr4Adapter()))
-        return false;
-      TslyDebugPelorCli::Print(kCliLogInfo, "PhysicalAdapterImp::IsThisFeatureSupported(): SR-IOV configuration not read.\r\n");
-      return false;
+      return IsSriovSupported(system);
     case kFeaturePortEee:  // Windows hosts only; the port EEE read is not carried
       return false;
     default:

@@ -94,6 +94,7 @@ class PhysicalAdapterImp : public DataObjectImp {
 
  private:
   void DeletePorts();
+  bool IsSriovSupported(const OSVersionInfo& system);
   uint32_t GAMAPI_getFuncInfo();
   uint32_t GAMAPI_getFwInfo();
   AdapterFirmwareSet* SetOfType(uint32_t adapterType);
