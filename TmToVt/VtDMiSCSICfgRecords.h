@@ -6,6 +6,7 @@
 
 #include "VtDMApiTypes.h"
 #include "VtDMIscsiBootFields.h"
+#include "VtDMIscsiGenCfgFields.h"
 
 typedef enum {
   VtDM_kIPV4Type = 0,
@@ -46,43 +47,22 @@ typedef struct VtDM_ISCSI_BOOT_CFG_INFO {
 } VtDM_ISCSI_BOOT_CFG_INFO;
 
 typedef struct VtDM_GENERAL_CFG_IPV4 {
-  char IPv4Address[16];
-  char IPv4DefaultGateways[16];
-  char IPv4SubnetMasks[16];
-  VtDM_UINT8 Padding[4];
+  VTDM_GENERAL_CFG_IPV4_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_GENERAL_CFG_IPV4;
 
 // Padding carries the prefix length (a u32 in host byte order on a set; a
 // get writes its low byte into Padding[0]).
 typedef struct VtDM_GENERAL_CFG_IPV6 {
-  char IPv6Address[64];
-  char IPv6Gateways[64];
-  VtDM_UINT8 Padding[4];
+  VTDM_GENERAL_CFG_IPV6_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_GENERAL_CFG_IPV6;
 
 typedef struct VtDM_ISCIS_IPV6_ADDR {
-  char Address[64];
-  VtDM_UINT32 PrefixLen;
-  VtDM_UINT8 Padding[4];
+  VTDM_ISCSI_IPV6_ADDR_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_ISCIS_IPV6_ADDR;
 
 // One iface file.
 typedef struct VtDM_IFACE_FILE_INFO {
-  char Key[256];  // the file's name
-  char InitiatorName[256];
-  VtDM_ISCIS_IPV6_ADDR IPv6Address;
-  char IPv4Address[64];
-  char IPv4SubnetMask[64];
-  char IPv4DefaultGateway[64];
-  VtDM_UINT32 Reserved[16];
-  VtDM_UINT32 VLAN_ID;
-  VtDM_UINT32 IFACE_NUM;
-  VtDM_UINT32 MTU;
-  VtDM_UINT32 ReturnCode;
-  eVtDM_ISCSI_IFACE_FILE_STATE ModifiedState;
-  eVtDM_ISCSI_IP_CATEGORY IPCategory;
-  VtDM_Boolean IsIPv4;
-  VtDM_UINT8 Padding[3];
+  VTDM_IFACE_FILE_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_IFACE_FILE_INFO;
 
 typedef struct VtDM_GENERAL_CFG_ENTRY {

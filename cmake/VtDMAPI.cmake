@@ -84,6 +84,7 @@ list(APPEND VTDM_PUBLIC_HEADERS
   TmToVt/VtDMStorageRecords.h
   TmToVt/VtDMiSCSICfgRecords.h
   TmToVt/fields/VtDMIscsiBootFields.h
+  TmToVt/fields/VtDMIscsiGenCfgFields.h
 )
 
 # The public include folder of the build tree holds copies of exactly those

@@ -605,6 +605,84 @@ int32_t RpcAgent_GetISNSServers(int32_t agentId, Status* response, int32_t* coun
   return status;
 }
 
+// ---- An iSCSI device's configuration, discovery, logins and iface files -----
+
+int32_t RpcAgent_GetIscsiGeneralConfig(int32_t agentId, GetIscsiGeneralConfigResponse* response,
+                                       GenericRequest request) {
+  return Keep(agentId, &RpcAgent::pIscsiGeneralConfig, xdr_GetIscsiGeneralConfigResponse, GETISCSIGENERALCONFIG,
+              request, response);
+}
+
+int32_t RpcAgent_SetIscsiGeneralConfig(int32_t agentId, Status* response, SetIscsiGeneralConfigRequest request) {
+  return Ask<Status>(agentId, SETISCSIGENERALCONFIG, request, response);
+}
+
+int32_t RpcAgent_GetIscsiTargetPersistentLoginInfos(int32_t agentId, GetIscsiPersistentLoginResponse* response,
+                                                    GenericRequest request) {
+  return Keep(agentId, &RpcAgent::pPersistentLogins, xdr_GetIscsiPersistentLoginResponse,
+              GETISCSITARGETPERSISTENTLOGININFOS, request, response);
+}
+
+int32_t RpcAgent_CopyIscsiIFaceFileInfos(int32_t agentId, int32_t* count, IscsiIFaceFileInfo** records,
+                                         GenericRequest request) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -22;
+  if (count == nullptr) return -25;
+  const int32_t capacity = *count;
+  *count = 0;
+  GetIscsiIFaceFileInfoResponse* reply = Call<GetIscsiIFaceFileInfoResponse>(entry, GETISCSIIFACEFILEINFO, &request);
+  if (reply == nullptr) return -26;
+  int32_t copied = 0;
+  for (const IscsiIFaceFileInfo* f = reply->fileInfos; f != nullptr; f = f->next, ++*count)
+    if (records != nullptr && copied < capacity && records[copied] != nullptr) {
+      *records[copied] = *f;
+      records[copied]->next = nullptr;
+      ++copied;
+    }
+  const int32_t status = reply->status.iStatus;
+  Drop(GETISCSIIFACEFILEINFO, reply);
+  return status;
+}
+
+int32_t RpcAgent_SetIscsiIFaceFileInfo(int32_t agentId, Status* response, SetIscsiIFaceFileInfoRequest request) {
+  return Ask<Status>(agentId, SETISCSIIFACEFILEINFO, request, response);
+}
+
+int32_t RpcAgent_AddIscsiDiscoveryPortal(int32_t agentId, Status* response, AddISCSIDiscoveryPortalRequest request) {
+  const int32_t status = Ask<Status>(agentId, ADDISCSIDISCOVERYPORTAL, request, response);
+  explicit_bzero(request.acCHAPPW, sizeof request.acCHAPPW);
+  explicit_bzero(request.acPW, sizeof request.acPW);
+  return status;
+}
+
+int32_t RpcAgent_RemoveIscsiDiscoveryPortal(int32_t agentId, Status* response, GenericRequest request) {
+  return Ask<Status>(agentId, REMOVEISCSIDISCOVERYPORTAL, request, response);
+}
+
+int32_t RpcAgent_RemoveIscsiPersistentLogin(int32_t agentId, Status* response, GenericRequest request) {
+  return Ask<Status>(agentId, REMOVEISCSIPERSISTENTLOGIN, request, response);
+}
+
+int32_t RpcAgent_IscsiLoginToTarget(int32_t agentId, Status* response, ISCSITargetLoginRequest request) {
+  const int32_t status = Ask<Status>(agentId, ISCSILOGINTOTARGET, request, response);
+  explicit_bzero(request.acChapPassword, sizeof request.acChapPassword);
+  explicit_bzero(request.acInitiatorSecret, sizeof request.acInitiatorSecret);
+  return status;
+}
+
+int32_t RpcAgent_IscsiLogout(int32_t agentId, Status* response, ISCSILogoutRequest request) {
+  return Ask<Status>(agentId, ISCSILOGOUT, request, response);
+}
+
+int32_t RpcAgent_IscsiSessionDetachFromTarget(int32_t agentId, Status* response, GenericRequest request) {
+  return Ask<Status>(agentId, ISCSISESSIONDETACHFROMTARGET, request, response);
+}
+
+int32_t RpcAgent_AddIscsiStaticTarget(int32_t agentId, AddIscsiStaticTargetResponse* response,
+                                      AddIscsiStaticTargetRequest request) {
+  return Ask<AddIscsiStaticTargetResponse>(agentId, ADDISCSISTATICTARGET, request, response);
+}
+
 int32_t RpcAgent_GetNicStatistics(int32_t agentId, GetStatsResponse* response, GenericRequest request) {
   return Ask<GetStatsResponse>(agentId, GETNICSTATISTICS, request, response);
 }

@@ -38,7 +38,9 @@
   X(pNicPartConfig, GetNicPartConfigResponse, xdr_GetNicPartConfigResponse)      \
   X(pNicVlanConfig, GetNicVLANConfigResponse, xdr_GetNicVLANConfigResponse)      \
   X(pSriov, GetSRIOVResponse, xdr_GetSRIOVResponse)                              \
-  X(pSriovVFStats, GetSriovVFStatsResponse, xdr_GetSriovVFStatsResponse)
+  X(pSriovVFStats, GetSriovVFStatsResponse, xdr_GetSriovVFStatsResponse)          \
+  X(pIscsiGeneralConfig, GetIscsiGeneralConfigResponse, xdr_GetIscsiGeneralConfigResponse) \
+  X(pPersistentLogins, GetIscsiPersistentLoginResponse, xdr_GetIscsiPersistentLoginResponse)
 
 // The VN ports of an FCoE device, their states and the targets a VN port
 // sees.
@@ -194,6 +196,35 @@ int32_t RpcAgent_RemoveHostTarget(int32_t agentId, Status* response, GenericRequ
 // no next); the reply is released.
 int32_t RpcAgent_GetISNSServers(int32_t agentId, Status* response, int32_t* count, ISNSServer* records,
                                 int32_t capacity, GenericRequest request);
+// An iSCSI device's general configuration and a target's persistent logins
+// (keep form: the earlier reply of the procedure is released, the new one
+// kept and copied into *response, whose lists lead into it), its iface files
+// (procedure 72 without keeping the reply: on entry *count is the capacity of
+// records; each element of the reply is copied whole, with no next, into the
+// next record given; *count ends as the number of elements in the reply),
+// and the changes of its configuration, discovery portals, logins, sessions,
+// persistent logins and static targets (set form).
+int32_t RpcAgent_GetIscsiGeneralConfig(int32_t agentId, GetIscsiGeneralConfigResponse* response,
+                                       GenericRequest request);
+int32_t RpcAgent_SetIscsiGeneralConfig(int32_t agentId, Status* response, SetIscsiGeneralConfigRequest request);
+int32_t RpcAgent_GetIscsiTargetPersistentLoginInfos(int32_t agentId, GetIscsiPersistentLoginResponse* response,
+                                                    GenericRequest request);
+int32_t RpcAgent_CopyIscsiIFaceFileInfos(int32_t agentId, int32_t* count, IscsiIFaceFileInfo** records,
+                                         GenericRequest request);
+// The client object's operation of the same reading.
+inline int32_t RpcAgent_GetIscsiIFaceFileInfo(int32_t agentId, int32_t* count, IscsiIFaceFileInfo** records,
+                                              GenericRequest request) {
+  return RpcAgent_CopyIscsiIFaceFileInfos(agentId, count, records, request);
+}
+int32_t RpcAgent_SetIscsiIFaceFileInfo(int32_t agentId, Status* response, SetIscsiIFaceFileInfoRequest request);
+int32_t RpcAgent_AddIscsiDiscoveryPortal(int32_t agentId, Status* response, AddISCSIDiscoveryPortalRequest request);
+int32_t RpcAgent_RemoveIscsiDiscoveryPortal(int32_t agentId, Status* response, GenericRequest request);
+int32_t RpcAgent_RemoveIscsiPersistentLogin(int32_t agentId, Status* response, GenericRequest request);
+int32_t RpcAgent_IscsiLoginToTarget(int32_t agentId, Status* response, ISCSITargetLoginRequest request);
+int32_t RpcAgent_IscsiLogout(int32_t agentId, Status* response, ISCSILogoutRequest request);
+int32_t RpcAgent_IscsiSessionDetachFromTarget(int32_t agentId, Status* response, GenericRequest request);
+int32_t RpcAgent_AddIscsiStaticTarget(int32_t agentId, AddIscsiStaticTargetResponse* response,
+                                      AddIscsiStaticTargetRequest request);
 // The long procedures: diagnostics and firmware upgrade.
 int32_t RpcAgent_RunDiagnostics(int32_t agentId, Status* response, DiagnosticsRequest request);
 int32_t RpcAgent_FwUpg(int32_t agentId, Status* response, FWUpgRequest request);

@@ -133,6 +133,41 @@ int main(int argc, char** argv) {
   ok &= Write(folder, "list-ifaces", indexOf(SETISCSIIFACEFILEINFO),
               requests[indexOf(SETISCSIIFACEFILEINFO)]->argCodec, &ifaceSet);
 
+  // An iSCSI device's general configuration and iface files with every text
+  // full and unterminated, a count beyond the list, an entry of an unknown
+  // type and a key that names another folder; and their answers with lists.
+  GeneralConfigEntry fullEntries[3] = {};
+  fullEntries[0].next = &fullEntries[1];
+  fullEntries[1].next = &fullEntries[2];
+  fullEntries[0].iEntryType = 2;
+  fullEntries[1].iEntryType = 1;
+  fullEntries[2].iEntryType = 7;
+  for (char* t : {fullEntries[0].IfaceCfg.acKey, fullEntries[0].IfaceCfg.acInitiatorName})
+    memset(t, 'k', 256);
+  memset(fullEntries[0].IfaceCfg.acIPv4Address, '1', 64);
+  fullEntries[0].IfaceCfg.isIPv4 = 1;
+  fullEntries[0].IfaceCfg.iModifiedState = 100;
+  memset(fullEntries[1].IPv6Cfg.acAddress, 'f', 64);
+  fullEntries[1].IPv6Cfg.iPrefixLength = 0x1FF;
+  for (int count : {3, 4, 0x10000}) {
+    SetIscsiGeneralConfigRequest fullCfg{};
+    fullCfg.cfg.iCfgEntryCount = count;
+    fullCfg.cfg.CfgEntry = &fullEntries[0];
+    ok &= Write(folder, "count-generalcfg-" + std::to_string(count), indexOf(SETISCSIGENERALCONFIG),
+                requests[indexOf(SETISCSIGENERALCONFIG)]->argCodec, &fullCfg);
+  }
+  IfaceFileInfo namedIfaces[2] = {};
+  namedIfaces[0].next = &namedIfaces[1];
+  memset(namedIfaces[0].acKey, 'k', 256);
+  strcpy(namedIfaces[1].acKey, "../../etc/x");
+  for (int count : {2, 3, -1}) {
+    SetIscsiIFaceFileInfoRequest namedSet{};
+    namedSet.iCount = count;
+    namedSet.fileInfos = &namedIfaces[0];
+    ok &= Write(folder, "count-ifaces-" + std::to_string(count), indexOf(SETISCSIIFACEFILEINFO),
+                requests[indexOf(SETISCSIIFACEFILEINFO)]->argCodec, &namedSet);
+  }
+
   NicVLANFunctionConfig vlanFunctions[2] = {};
   vlanFunctions[0].next = &vlanFunctions[1];
   vlanFunctions[1].iVlanID = 4095;

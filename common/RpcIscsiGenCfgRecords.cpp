@@ -1,0 +1,323 @@
+// The converters of RpcIscsiGenCfg.h. The general configuration's entries
+// and the iface files cross field by field from their lists; counts and iface
+// file names from a client are checked before anything is allocated or
+// reaches the library.
+#include "RpcIscsiGenCfg.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+#include "AgentLog.h"
+#include "AgentWrappers.h"
+#include "RpcConverters.h"
+#include "RpcIscsiCfg.h"
+#include "RpcShapes.h"
+#include "RpcStorageRows.h"
+
+namespace {
+
+// Which border an iface file crosses: the general configuration carries an
+// IPv4 default gateway, a write of iface files does not.
+enum class IfaceBorder { kGeneral, kIfaceWrite };
+
+// A number from the wire into a record's field: its low-order bits; an
+// enumeration takes only the values its type can hold (0 to 3), else 0.
+template <class T, class W>
+T FromWire(W value) {
+  if constexpr (std::is_enum<T>::value)
+    return value >= 0 && value <= 3 ? static_cast<T>(value) : static_cast<T>(0);
+  else
+    return static_cast<T>(value);
+}
+
+// A record's text into a zero-filled wire field: at most the narrower of
+// the two widths; a text that fills the wire field arrives without a
+// terminator.
+template <class Src, size_t M, size_t N>
+void OutText(char (&dst)[N], const Src (&src)[M]) {
+  static_assert(sizeof(Src) == 1, "texts are byte arrays");
+  const char* text = reinterpret_cast<const char*>(src);
+  memcpy(dst, text, strnlen(text, M < N ? M : N));
+}
+
+// clang-format off
+// Record to wire (r to w).
+#define GC_OUT(a, kind, n, name, wire, wname) VTDM_CAT(GC_OUT_, wire)(name, wname)
+#define GC_OUT_W(name, wname) w.wname = static_cast<decltype(w.wname)>(r.name);
+#define GC_OUT_W_TEXT(name, wname) OutText(w.wname, r.name);
+#define GC_OUT_W_V4(name, wname) if (r.IsIPv4 != 0) OutText(w.wname, r.name);
+#define GC_OUT_W_V4_GW(name, wname) GC_OUT_W_V4(name, wname)
+#define GC_OUT_W_V6(name, wname) if (r.IsIPv4 == 0) Ipv6Out(w.wname, r.name);
+#define GC_OUT_W_PREFIX(name, wname) w.wname = r.name[0];
+#define GC_OUT_NO_W(name, wname)
+
+// Wire to record (w to r); the record is zero-filled first.
+#define GC_IN(a, kind, n, name, wire, wname) VTDM_CAT(GC_IN_, wire)(a, name, wname)
+#define GC_IN_W(a, name, wname) r.name = FromWire<decltype(r.name)>(w.wname);
+#define GC_IN_W_TEXT(a, name, wname) vtlx::CopyRequestText(r.name, w.wname);
+#define GC_IN_W_V4(a, name, wname) if (w.isIPv4 != 0) vtlx::CopyRequestText(r.name, w.wname);
+#define GC_IN_W_V4_GW(a, name, wname) if (a == IfaceBorder::kGeneral) GC_IN_W_V4(a, name, wname)
+#define GC_IN_W_V6(a, name, wname) if (w.isIPv4 == 0) Ipv6In(r.name, w.wname);
+#define GC_IN_W_PREFIX(a, name, wname) r.name[0] = static_cast<VtDM_UINT8>(w.wname & 0xFF);
+#define GC_IN_NO_W(a, name, wname)
+// clang-format on
+
+void Ipv6Out(GeneralConfigIpv6Address& w, const VtDM_ISCIS_IPV6_ADDR& r) {
+  VTDM_ISCSI_IPV6_ADDR_FIELDS(GC_OUT, _)
+}
+
+void Ipv6In(VtDM_ISCIS_IPV6_ADDR& r, const GeneralConfigIpv6Address& w) {
+  VTDM_ISCSI_IPV6_ADDR_FIELDS(GC_IN, _)
+}
+
+void IfaceOut(IfaceFileInfo& w, const VtDM_IFACE_FILE_INFO& r) { VTDM_IFACE_FILE_FIELDS(GC_OUT, _) }
+
+void IfaceIn(VtDM_IFACE_FILE_INFO& r, const IfaceFileInfo& w, IfaceBorder border) {
+  VTDM_IFACE_FILE_FIELDS(GC_IN, border)
+}
+
+void Ipv4Out(IscsiIpv4Addresses& w, const VtDM_GENERAL_CFG_IPV4& r) { VTDM_GENERAL_CFG_IPV4_FIELDS(GC_OUT, _) }
+void Ipv4In(VtDM_GENERAL_CFG_IPV4& r, const IscsiIpv4Addresses& w) { VTDM_GENERAL_CFG_IPV4_FIELDS(GC_IN, _) }
+void Ipv6EntryOut(GeneralConfigIpv6Address& w, const VtDM_GENERAL_CFG_IPV6& r) {
+  VTDM_GENERAL_CFG_IPV6_FIELDS(GC_OUT, _)
+}
+void Ipv6EntryIn(VtDM_GENERAL_CFG_IPV6& r, const GeneralConfigIpv6Address& w) {
+  VTDM_GENERAL_CFG_IPV6_FIELDS(GC_IN, _)
+}
+
+void LogIface(const VtDM_IFACE_FILE_INFO& r) {
+  Log(VTLX_DETAIL, "IFACE NUM %d", static_cast<int>(r.IFACE_NUM));
+  Log(VTLX_DETAIL, "IPCategory %d", static_cast<int>(r.IPCategory));
+  Log(VTLX_DETAIL, "ModifiedState %d", static_cast<int>(r.ModifiedState));
+  Log(VTLX_DETAIL, "MTU %d", static_cast<int>(r.MTU));
+  Log(VTLX_DETAIL, "ReturnCode %d", static_cast<int>(r.ReturnCode));
+  Log(VTLX_DETAIL, "VLAN_ID %d", static_cast<int>(r.VLAN_ID));
+  Log(VTLX_DETAIL, "IsIPv4 %d", static_cast<int>(r.IsIPv4));
+  Log(VTLX_DETAIL, "Key %.256s", r.Key);
+  Log(VTLX_DETAIL, "InitiatorName %.256s", r.InitiatorName);
+  if (r.IsIPv4 != 0) {
+    Log(VTLX_DETAIL, "IPv4 Address %.64s", r.IPv4Address);
+    Log(VTLX_DETAIL, "IPv4 DefaultGateway %.64s", r.IPv4DefaultGateway);
+    Log(VTLX_DETAIL, "IPv4 SubnetMask %.64s", r.IPv4SubnetMask);
+  } else {
+    Log(VTLX_DETAIL, "IPv6 Address %.64s", r.IPv6Address.Address);
+  }
+}
+
+void LogHeader(const VtDM_ISCSI_GENERAL_CFG_EX_INFO& r) {
+  Log(VTLX_DETAIL, "MTU %d", static_cast<int>(r.MTU));
+  Log(VTLX_DETAIL, "VLANID %d", static_cast<int>(r.VLANID));
+  Log(VTLX_DETAIL, "CfgEntryCount %d", static_cast<int>(r.CfgEntryCount));
+  Log(VTLX_DETAIL, "IPv4EnableDHCP %d", static_cast<int>(r.IPv4EnableDHCP));
+  Log(VTLX_DETAIL, "IPv6EnableDHCP %d", static_cast<int>(r.IPv6EnableDHCP));
+  Log(VTLX_DETAIL, "ProcessRouterAdvertisements %d", static_cast<int>(r.ProcessRouterAdvertisements));
+}
+
+// The general configuration's block for count entries: the head alone for
+// none, the record with its declared entry plus one entry per further one.
+size_t GeneralBlockSize(size_t count) {
+  return offsetof(VtDM_ISCSI_GENERAL_CFG_EX_INFO, CfgEntry) + count * sizeof(VtDM_GENERAL_CFG_ENTRY);
+}
+
+// The sized-buffer fetch: the size the library asks for, then the block.
+VtDM_ISCSI_GENERAL_CFG_EX_INFO* VTLX_VtDM_GetISCSIGeneralCfgInfo(VtDM_UINT32 device, VtDM_Status* status) {
+  VtDM_UINT32 size = 0;
+  *status = VtDM_GetISCSIGeneralCfgInfo(device, nullptr, &size);
+  if (*status != VtDM_eOk && *status != VtDM_eBufferTooSmall) {
+    Log(VTLX_INFO, "VtDM_GetISCSIGeneralCfgInfo failed(1) with status %d", *status);
+    return nullptr;
+  }
+  // The record's head at least, whatever size came back.
+  const size_t bytes = size < sizeof(VtDM_ISCSI_GENERAL_CFG_EX_INFO) ? sizeof(VtDM_ISCSI_GENERAL_CFG_EX_INFO) : size;
+  auto* block = static_cast<VtDM_ISCSI_GENERAL_CFG_EX_INFO*>(calloc(1, bytes));
+  if (block == nullptr) {
+    *status = VtDM_eFailed;
+    return nullptr;
+  }
+  block->Version = 1;
+  size = static_cast<VtDM_UINT32>(bytes);
+  *status = VtDM_GetISCSIGeneralCfgInfo(device, block, &size);
+  Log(VTLX_INFO, *status == VtDM_eOk ? "VtDM_GetISCSIGeneralCfgInfo success" : "VtDM_GetISCSIGeneralCfgInfo failed(2) with status %d",
+      *status);
+  // Entries the block cannot hold are never read.
+  const size_t room = (bytes - offsetof(VtDM_ISCSI_GENERAL_CFG_EX_INFO, CfgEntry)) / sizeof(VtDM_GENERAL_CFG_ENTRY);
+  if (block->CfgEntryCount > room) block->CfgEntryCount = static_cast<VtDM_UINT16>(room);
+  return block;
+}
+
+}  // namespace
+
+VtDM_Status VTLX_RPC_GetiSCSIDiscoveryPortals(VtDM_UINT32 device, IscsiPortalInfo** head) {
+  VtDM_UINT32 count = 0;
+  VtDM_UINT32* handles = nullptr;
+  VtDM_Status status = VTLX_VtDM_GetISCSIDiscoveryPortalHandles(device, &count, &handles);
+  if (status == VtDM_eOk) status = VTLX_RPC_GetISCSIPortalInfos(handles, count, head, 1);
+  free(handles);
+  return status;
+}
+
+VtDM_Status VTLX_RPC_GetISCSIGeneralCfgInfo(VtDM_UINT32 device, IscsiGeneralConfig* config) {
+  VtDM_Status status = VtDM_eOk;
+  VtDM_ISCSI_GENERAL_CFG_EX_INFO* block = VTLX_VtDM_GetISCSIGeneralCfgInfo(device, &status);
+  if (block == nullptr || status != VtDM_eOk) {
+    free(block);
+    return block == nullptr && status == VtDM_eOk ? VtDM_eFailed : status;
+  }
+  config->iMTU = static_cast<int>(block->MTU);
+  config->iVLANID = static_cast<int>(block->VLANID);
+  config->iCfgEntryCount = block->CfgEntryCount;
+  config->bIPv4EnableDHCP = block->IPv4EnableDHCP;
+  config->bIPv6EnableDHCP = block->IPv6EnableDHCP;
+  config->bProcessRouterAdvertisements = block->ProcessRouterAdvertisements;
+  LogHeader(*block);
+  vtlx::ChainEnd<GeneralConfigEntry> end(&config->CfgEntry);
+  for (VtDM_UINT16 i = 0; i < block->CfgEntryCount; ++i) {
+    const VtDM_GENERAL_CFG_ENTRY& e = block->CfgEntry[i];
+    GeneralConfigEntry* w = vtlx::NewWire<GeneralConfigEntry>();
+    if (w == nullptr) {
+      free(block);
+      return VtDM_eFailed;
+    }
+    const int type = static_cast<int>(e.EntryType);
+    w->iEntryType = type;
+    if (type == VtDM_kIPV4Type) {
+      Ipv4Out(w->IPv4Cfg, e.IPv4Cfg);
+      Log(VTLX_DETAIL, "IP Address %.16s", w->IPv4Cfg.acIPv4Str);
+      Log(VTLX_DETAIL, "DefaultGateway %.16s", w->IPv4Cfg.acDefaultGateway);
+      Log(VTLX_DETAIL, "SubnetMask %.16s", w->IPv4Cfg.acSubnetMask);
+    } else if (type == VtDM_kIPV6Type) {
+      Ipv6EntryOut(w->IPv6Cfg, e.IPv6Cfg);
+    } else if (type == VtDM_kIfaceType) {
+      IfaceOut(w->IfaceCfg, e.IfaceCfg);
+      LogIface(e.IfaceCfg);
+    } else {
+      Log(VTLX_DETAIL, "Invalid config entry type %d", type);
+    }
+    end.Append(w);
+  }
+  free(block);
+  return VtDM_eOk;
+}
+
+VtDM_Status VTLX_RPC_SetISCSIGeneralCfgInfo(VtDM_UINT32 device, const IscsiGeneralConfig* config) {
+  const int n = config->iCfgEntryCount;
+  if (n < 0 || n > kVtlxMaxGeneralCfgEntries) {
+    Log(VTLX_INFO, "VTLX_RPC_SetISCSIGeneralCfgInfo: invalid entry count %d", n);
+    return VtDM_eInvalidParameter;
+  }
+  // Every iface entry's name is checked before anything is allocated. Only
+  // the entries the request carries are written (a count beyond its list
+  // would add empty entries), and an entry of a type the library does not
+  // know is left out, as the library would ignore it.
+  int known = 0;
+  int walked = 0;
+  for (const GeneralConfigEntry* w = config->CfgEntry; w != nullptr && walked < n; w = w->next, ++walked) {
+    const int type = w->iEntryType;
+    if (type == VtDM_kIfaceType && !vtlx::IsIfaceFileName(w->IfaceCfg.acKey)) {
+      Log(VTLX_INFO, "VTLX_RPC_SetISCSIGeneralCfgInfo: invalid iface file name");
+      return VtDM_eInvalidParameter;
+    }
+    if (type == VtDM_kIPV4Type || type == VtDM_kIPV6Type || type == VtDM_kIfaceType) ++known;
+  }
+  auto* block = static_cast<VtDM_ISCSI_GENERAL_CFG_EX_INFO*>(
+      calloc(1, GeneralBlockSize(static_cast<size_t>(known < 1 ? 1 : known))));
+  if (block == nullptr) return VtDM_eFailed;
+  block->Version = 1;
+  block->MTU = static_cast<VtDM_UINT32>(config->iMTU);
+  block->VLANID = static_cast<VtDM_UINT32>(config->iVLANID);
+  block->CfgEntryCount = static_cast<VtDM_UINT16>(known);
+  block->IPv4EnableDHCP = config->bIPv4EnableDHCP ? 1 : 0;
+  block->IPv6EnableDHCP = config->bIPv6EnableDHCP ? 1 : 0;
+  block->ProcessRouterAdvertisements = config->bProcessRouterAdvertisements ? 1 : 0;
+  LogHeader(*block);
+  int k = 0;
+  int seen = 0;
+  for (const GeneralConfigEntry* w = config->CfgEntry; w != nullptr && seen < walked; w = w->next, ++seen) {
+    VtDM_GENERAL_CFG_ENTRY& e = block->CfgEntry[k];
+    if (w->iEntryType == VtDM_kIPV4Type) {
+      e.EntryType = VtDM_kIPV4Type;
+      Ipv4In(e.IPv4Cfg, w->IPv4Cfg);
+      Log(VTLX_DETAIL, "IPv4 Address %.16s", e.IPv4Cfg.IPv4Address);
+      Log(VTLX_DETAIL, "IPv4 Default Gateway %.16s", e.IPv4Cfg.IPv4DefaultGateways);
+      Log(VTLX_DETAIL, "IPv4 Subnet Mask %.16s", e.IPv4Cfg.IPv4SubnetMasks);
+    } else if (w->iEntryType == VtDM_kIPV6Type) {
+      e.EntryType = VtDM_kIPV6Type;
+      Ipv6EntryIn(e.IPv6Cfg, w->IPv6Cfg);
+      Log(VTLX_DETAIL, "IPv6 Address %.64s", e.IPv6Cfg.IPv6Address);
+      Log(VTLX_DETAIL, "IPv6 Default Gateway %.64s", e.IPv6Cfg.IPv6Gateways);
+      Log(VTLX_DETAIL, "IPv6 PrefixLength %u", static_cast<unsigned>(e.IPv6Cfg.Padding[0]));
+    } else if (w->iEntryType == VtDM_kIfaceType) {
+      e.EntryType = VtDM_kIfaceType;
+      IfaceIn(e.IfaceCfg, w->IfaceCfg, IfaceBorder::kGeneral);
+      LogIface(e.IfaceCfg);
+    } else {
+      Log(VTLX_DETAIL, "Invalid config entry type %d", w->iEntryType);
+      continue;
+    }
+    ++k;
+  }
+  const VtDM_Status status = VtDM_SetISCSIGeneralCfgInfo(device, block);
+  Log(VTLX_INFO, status == VtDM_eOk || status == VtDM_eREBOOT_REQUIRED
+                     ? "VtDM_SetISCSIGeneralCfgInfo success (status %d)"
+                     : "VtDM_SetISCSIGeneralCfgInfo failed with status %d",
+      status);
+  free(block);
+  return status;
+}
+
+VtDM_Status VTLX_RPC_GetiSCSITargetPersistentLoginInfos(VtDM_UINT32 target, IscsiPersistentLoginInfo** head) {
+  VtDM_UINT32 count = 0;
+  VtDM_Status status = VtDM_eOk;
+  VtDM_ISCSI_PERSISTENT_LOGIN_INFO** list = VTLX_VtDM_GetiSCSITargetPersistentLoginInfos(target, &count, &status);
+  vtlx::AddressScratch scratch;
+  return vtlx::BuildList(list, count, status, head,
+                         [&scratch](IscsiPersistentLoginInfo& w, const VtDM_ISCSI_PERSISTENT_LOGIN_INFO& r) {
+                           OutText(w.acHBAInstanceName, r.HBAInstanceName);
+                           vtlx::FillPortal(w.portal, r.Portal, vtlx::kStandAlonePortal, scratch);
+                         });
+}
+
+VtDM_Status VTLX_RPC_GetiSCSIIFaceFileInfo(VtDM_UINT32 device, IscsiIFaceFileInfo** head) {
+  VtDM_UINT32 count = 0;
+  VtDM_Status status = VtDM_eOk;
+  VtDM_ISCSI_IFACE_INFO** list = VTLX_VtDM_GetiSCSIIFaceFileInfo(device, &count, &status);
+  return vtlx::BuildList(list, count, status, head, [](IscsiIFaceFileInfo& w, const VtDM_ISCSI_IFACE_INFO& r) {
+    memcpy(w.acFileName, r.ifaceFileName, strnlen(r.ifaceFileName, sizeof w.acFileName));
+    memcpy(w.acVLANId, r.vlanId, strnlen(r.vlanId, sizeof w.acVLANId));
+    Log(VTLX_DETAIL, "File name %.64s", w.acFileName);
+    Log(VTLX_DETAIL, "VLAN Id %.8s", w.acVLANId);
+  });
+}
+
+VtDM_Status VTLX_RPC_SetiSCSIIFaceFileInfo(const SetIscsiIFaceFileInfoRequest* request) {
+  const int n = request->iCount;
+  if (n < 0 || n > kVtlxMaxGeneralCfgEntries) {
+    Log(VTLX_INFO, "VTLX_RPC_SetiSCSIIFaceFileInfo: invalid count %d", n);
+    return VtDM_eInvalidParameter;
+  }
+  std::vector<const IfaceFileInfo*> files;
+  for (const IfaceFileInfo* w = request->fileInfos; w != nullptr && static_cast<int>(files.size()) < n; w = w->next) {
+    // The key names the file: at most 64 characters of a plain name.
+    if (strnlen(w->acKey, sizeof w->acKey) > 64 || !vtlx::IsIfaceFileName(w->acKey)) {
+      Log(VTLX_INFO, "VTLX_RPC_SetiSCSIIFaceFileInfo: invalid iface file name");
+      return VtDM_eInvalidParameter;
+    }
+    files.push_back(w);
+  }
+  std::vector<VtDM_ISCSI_IFACE_INFO_EX> records(files.size());
+  std::vector<VtDM_ISCSI_IFACE_INFO_EX*> list(files.size());
+  for (size_t i = 0; i < files.size(); ++i) {
+    VtDM_ISCSI_IFACE_INFO_EX& r = records[i];
+    memset(&r, 0, sizeof r);
+    IfaceIn(r.IFaceFileInfo, *files[i], IfaceBorder::kIfaceWrite);
+    vtlx::CopyRequestText(r.IFaceFileName, files[i]->acKey);
+    LogIface(r.IFaceFileInfo);
+    list[i] = &r;
+  }
+  const VtDM_Status status = VtDM_SetiSCSIIFaceFileInfo(static_cast<VtDM_UINT32>(request->iISCSIHash),
+                                                        static_cast<VtDM_UINT32>(list.size()), list.data());
+  Log(VTLX_INFO, "VtDM_SetiSCSIIFaceFileInfo status %d", status);
+  return status;
+}
