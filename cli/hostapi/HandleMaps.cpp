@@ -387,6 +387,10 @@ GAM_STATUS ChildList(const char* name, HandleMap& children, uint32_t parent, uin
 
 }  // namespace
 
+void gu_ChildHandles(const HandleMap& map, uint32_t parent, uint32_t* count, uint32_t* handles) {
+  if (count != nullptr) CopyOut(ByParent(map, parent), *count, handles, count);
+}
+
 GAM_STATUS GAM_GetPhyPortHandles(uint32_t adapterHandle, uint32_t* count, uint32_t* handles) {
   return ChildList("GAM_GetPhyPortHandles", g_PhyPortHandleMapList, adapterHandle, count, handles,
                    GAM_STATUS_NO_PORTS, GAM_STATUS_NO_PORT_CHILDREN);
@@ -426,6 +430,37 @@ GAM_STATUS GAM_GetFCoETargetHandles(uint32_t vnPortHandle, uint32_t* count, uint
 GAM_STATUS GAM_GetFCoELunHandles(uint32_t targetHandle, uint32_t* count, uint32_t* handles) {
   return ChildList("GAM_GetFCoELunHandles", g_FCoELunHandleMapList, targetHandle, count, handles, 0x70000071,
                    0x70000072);
+}
+
+// The children of an iSCSI device, session, portal and target.
+GAM_STATUS GAM_GetISCSIDiscoveryPortalHandles(uint32_t iscsiHandle, uint32_t* count, uint32_t* handles) {
+  return ChildList("GAM_GetISCSIDiscoveryPortalHandles", g_iSCSIDiscoveryPortalHandleMapList, iscsiHandle, count,
+                   handles, 0x70000069, 0x7000006B);
+}
+
+GAM_STATUS GAM_GetISCSIPortalHandles(uint32_t iscsiHandle, uint32_t* count, uint32_t* handles) {
+  return ChildList("GAM_GetISCSIPortalHandles", g_iSCSIPortalHandleMapList, iscsiHandle, count, handles,
+                   GAM_STATUS_NO_ISCSI, 0x7000006B);
+}
+
+GAM_STATUS GAM_GetISCSISessionHandles(uint32_t iscsiHandle, uint32_t* count, uint32_t* handles) {
+  return ChildList("GAM_GetISCSISessionHandles", g_iSCSISessionHandleMapList, iscsiHandle, count, handles,
+                   GAM_STATUS_NO_ISCSI, 0x7000006D);
+}
+
+GAM_STATUS GAM_GetISCSIConnectionHandles(uint32_t sessionHandle, uint32_t* count, uint32_t* handles) {
+  return ChildList("GAM_GetISCSIConnectionHandles", g_iSCSIConnectionHandleMapList, sessionHandle, count, handles,
+                   0x7000006D, 0x7000006E);
+}
+
+GAM_STATUS GAM_GetiSCSITargetHandles(uint32_t portalHandle, uint32_t* count, uint32_t* handles) {
+  return ChildList("GAM_GetiSCSITargetHandles", g_iSCSITargetHandleMapList, portalHandle, count, handles,
+                   0x7000006B, 0x7000006F);
+}
+
+GAM_STATUS GAM_GetiSCSILunHandles(uint32_t targetHandle, uint32_t* count, uint32_t* handles) {
+  return ChildList("GAM_GetiSCSILunHandles", g_iSCSILunHandleMapList, targetHandle, count, handles, 0x7000006F,
+                   0x70000070);
 }
 
 // ---- Lookups ---------------------------------------------------------------

@@ -57,6 +57,10 @@ void gu_PrintHandleMaps(int toTrace, int toConsole);
 GAM_HOST_RECORD* gu_HostOfHandle(uint32_t handle, std::initializer_list<HandleMap*> maps,
                                  uint32_t* hostId = nullptr);
 
+// The children of a parent in one map: at most the count given are copied
+// into handles (when not null), the count becomes their number.
+void gu_ChildHandles(const HandleMap& map, uint32_t parent, uint32_t* count, uint32_t* handles);
+
 GAM_STATUS GAM_GetAllFunctionHandlesByHost(uint32_t hostId, uint32_t* count, uint32_t* handles);
 GAM_STATUS GAM_GetAdapterHandles(uint32_t hostId, uint32_t* count, uint32_t* handles);
 GAM_STATUS GAM_GetPhyPortHandles(uint32_t adapterHandle, uint32_t* count, uint32_t* handles);

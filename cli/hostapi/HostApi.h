@@ -12,6 +12,7 @@
 #include "HandleMaps.h"
 #include "HostList.h"
 #include "HostApiFCoE.h"
+#include "HostApiIscsiObj.h"
 
 // ---- Frame -------------------------------------------------------------------
 GAM_STATUS GAM_Initialize(uint8_t enableEvents, uint8_t lockLibrary);

@@ -810,3 +810,62 @@ int32_t RpcAgent_GetFCoETargets(int32_t agentId, int32_t* count, GetTargetsRespo
   *count = Length(reply->targets);
   return reply->status.iStatus;
 }
+
+// ---- The iSCSI objects ----------------------------------------------------------
+
+int32_t RpcAgent_GetIscsiInitiatorName(int32_t agentId, GetISCSIInitiatorNameResponse* out) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -22;
+  if (out == nullptr) return -25;
+  GetISCSIInitiatorNameResponse* reply = Call<GetISCSIInitiatorNameResponse>(entry, GETISCSIINITIATORNAME, nullptr);
+  if (reply == nullptr) return -26;
+  *out = *reply;
+  const int32_t status = reply->status.iStatus;
+  Drop(GETISCSIINITIATORNAME, reply);
+  return status;
+}
+
+namespace {
+
+// The counting form whose empty list is -801 and whose reply is kept
+// whatever its status.
+template <class Reply, class Node>
+int32_t CountedAlways(int32_t agentId, Reply* RpcAgent::*slot, bool_t (*codec)(XDR*, Reply*),
+                      unsigned long procedure, Node* Reply::*list, int32_t* count, Reply* out,
+                      GenericRequest request) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -22;
+  if (count == nullptr) return -25;
+  ReleaseSlot(entry->*slot, codec);
+  *count = 0;
+  Reply* reply = Call<Reply>(entry, procedure, &request);
+  if (reply == nullptr) return -26;
+  if (out != nullptr) *out = *reply;
+  if (reply->*list == nullptr) {
+    ReleaseSlot(reply, codec);
+    if (out != nullptr) out->*list = nullptr;
+    return -801;
+  }
+  entry->*slot = reply;
+  *count = Length(reply->*list);
+  return reply->status.iStatus;
+}
+
+}  // namespace
+
+int32_t RpcAgent_GetIscsiTargets(int32_t agentId, int32_t* count, GetTargetsResponse* out, GenericRequest request) {
+  return CountedAlways(agentId, &RpcAgent::pIscsiTargets, xdr_GetTargetsResponse, GETISCSITARGETS,
+                       &GetTargetsResponse::targets, count, out, request);
+}
+
+int32_t RpcAgent_GetIscsiPortals(int32_t agentId, int32_t* count, GetISCSIPortalsResponse* out,
+                                 GenericRequest request) {
+  return CountedAlways(agentId, &RpcAgent::pIscsiPortals, xdr_GetISCSIPortalsResponse, GETISCSIPORTALS,
+                       &GetISCSIPortalsResponse::portals, count, out, request);
+}
+
+int32_t RpcAgent_GetIscsiSessions(int32_t agentId, int32_t* count, GetISCSISessionsResponse* out,
+                                  GenericRequest request) {
+  return CountedAlways(agentId, &RpcAgent::pIscsiSessions, xdr_GetISCSISessionsResponse, GETISCSISESSIONS,
+                       &GetISCSISessionsResponse::sessions, count, out, request);
+}

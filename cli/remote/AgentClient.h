@@ -30,7 +30,15 @@
   RPC_AGENT_TREE_SLOTS(X)                                    \
   RPC_AGENT_NIC_SLOTS(X)                                     \
   RPC_AGENT_CONFIG_SLOTS(X)                                  \
-  RPC_AGENT_FCOE_SLOTS(X)
+  RPC_AGENT_FCOE_SLOTS(X)                                    \
+  RPC_AGENT_ISCSI_SLOTS(X)
+
+// The iSCSI objects asked of the agent as lists: a device's targets, portals
+// and sessions.
+#define RPC_AGENT_ISCSI_SLOTS(X)                                        \
+  X(pIscsiTargets, GetTargetsResponse, xdr_GetTargetsResponse)          \
+  X(pIscsiPortals, GetISCSIPortalsResponse, xdr_GetISCSIPortalsResponse) \
+  X(pIscsiSessions, GetISCSISessionsResponse, xdr_GetISCSISessionsResponse)
 
 // A function's partitioning, VLAN table and SR-IOV replies, whose trees the
 // caller walks until the next reply of the same procedure.
@@ -231,6 +239,19 @@ int32_t RpcAgent_FwUpg(int32_t agentId, Status* response, FWUpgRequest request);
 // Procedure 80: the agent's configuration password changed (the request's
 // passwords already enciphered).
 int32_t RpcAgent_SetPassword(int32_t agentId, Status* response, SecurityUpdate request);
+
+// ---- The iSCSI objects ----------------------------------------------------------
+// Procedure 19 (no request), get form: the whole reply into *out; -22 without
+// an entry, -25 without *out, -26 without a reply.
+int32_t RpcAgent_GetIscsiInitiatorName(int32_t agentId, GetISCSIInitiatorNameResponse* out);
+// Procedures 78, 79 and 86, counting form: the reply kept in its slot and
+// copied into *out, the list's length in *count; -801 for an empty list
+// (nothing kept).
+int32_t RpcAgent_GetIscsiTargets(int32_t agentId, int32_t* count, GetTargetsResponse* out, GenericRequest request);
+int32_t RpcAgent_GetIscsiPortals(int32_t agentId, int32_t* count, GetISCSIPortalsResponse* out,
+                                 GenericRequest request);
+int32_t RpcAgent_GetIscsiSessions(int32_t agentId, int32_t* count, GetISCSISessionsResponse* out,
+                                  GenericRequest request);
 
 // Whether a decoded reply keeps the wire rules (WireValidate.h); a reply
 // type without count or length fields always does.
