@@ -156,24 +156,16 @@ VtDM_Status VTLX_RPC_GetISCSINegotiationInfo(VtDM_UINT32* handles, VtDM_UINT32 c
 
 namespace {
 
+// A counted list of one object appended to a chain by the list builder,
+// each record announced by its index in the title.
 template <class Wire, class Mgmt, class Fill>
 VtDM_Status AddressesInto(Mgmt** list, VtDM_UINT32 count, VtDM_Status status, Wire** head, const char* title,
                           Fill fill) {
-  if (status != VtDM_eOk || list == nullptr) {
-    FreeRecordList(list, count);
-    return status;
-  }
-  vtlx::ChainEnd<Wire> end(head);
-  VtDM_UINT32 i = 0;
-  for (; i < count; ++i) {
-    Wire* wire = vtlx::NewWire<Wire>();
-    if (wire == nullptr) break;
-    Log(VTLX_DETAIL, title, static_cast<int>(i));
-    fill(*wire, *list[i]);
-    end.Append(wire);
-  }
-  FreeRecordList(list, count);
-  return i == count ? status : VtDM_eFailed;
+  int i = 0;
+  return vtlx::BuildList(list, count, status, head, [&](Wire& wire, const Mgmt& record) {
+    Log(VTLX_DETAIL, title, i++);
+    fill(wire, record);
+  });
 }
 
 void LogTexts(const char* address, const char* gateway, const char* mask) {

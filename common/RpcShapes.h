@@ -49,20 +49,9 @@ VtDM_Status BuildList(Mgmt** list, VtDM_UINT32 count, VtDM_Status status, Wire**
 template <class Wire, class Mgmt, class Fill>
 VtDM_Status BuildFromHandles(Mgmt** list, VtDM_Status status, const VtDM_UINT32* handles, VtDM_UINT32 count,
                              Wire** head, Fill fill) {
-  if (status != VtDM_eOk || list == nullptr) {
-    FreeRecordList(list, count);
-    return status;
-  }
-  vtlx::ChainEnd<Wire> end(head);
   VtDM_UINT32 i = 0;
-  for (; i < count; ++i) {
-    Wire* wire = vtlx::NewWire<Wire>();
-    if (wire == nullptr) break;
-    fill(*wire, *list[i], handles[i]);
-    end.Append(wire);
-  }
-  FreeRecordList(list, count);
-  return i == count ? status : VtDM_eFailed;
+  return BuildList(list, count, status, head,
+                   [&](Wire& wire, const Mgmt& record) { fill(wire, record, handles[i++]); });
 }
 
 }  // namespace vtlx
