@@ -44,7 +44,8 @@ void ClearPendingDatagram() { g_pendingDatagrams.clear(); }
 // nobody would read the answer.
 void vtlxremote_1(struct svc_req* request, SVCXPRT* transport) {
   if (!AgentConnections().RequestArrived(transport->xp_fd)) {
-    Log(VTLX_INFO, "Request %lu dropped: its client has closed the connection", request->rq_proc);
+    Log(VTLX_INFO, "Request %lu dropped: its client has closed the connection",
+        static_cast<unsigned long>(request->rq_proc));
     return;
   }
   vtdm::wire::ScopedMessageEnd bound(MessageEnd(transport));

@@ -69,18 +69,26 @@ struct AddressScratch {
   VtDM_UINT8 text[VTDM_ADDR_STR_LEN] = {};
 };
 
+// An address text of the library's scratch into a wire field: cut to fit,
+// always terminated and zero behind.
+template <size_t N>
+void CopyAddressText(char (&dst)[N], const AddressScratch& scratch) {
+  static_assert(N > 1 && N <= sizeof scratch.text, "an address field holds a text");
+  const size_t n = strnlen(reinterpret_cast<const char*>(scratch.text), N - 1);
+  memcpy(dst, scratch.text, n);
+  memset(dst + n, 0, N - n);
+}
+
 // The dotted IPv4 text of an address number into a 16-character field; the
 // field stays as it is when the library refuses the number (0 among others).
 inline void IPv4Text(char (&dst)[16], VtDM_UINT32 address, AddressScratch& scratch) {
-  if (VtDM_IPv4NumToStr(address, scratch.text) == VtDM_eOk)
-    strncpy(dst, reinterpret_cast<const char*>(scratch.text), sizeof dst);
+  if (VtDM_IPv4NumToStr(address, scratch.text) == VtDM_eOk) CopyAddressText(dst, scratch);
 }
 
 // The IPv6 text of 16 address bytes into a field of up to 128 characters.
 template <size_t N>
 void IPv6Text(char (&dst)[N], const VtDM_UINT8* bytes, AddressScratch& scratch) {
-  if (VtDM_IPv6NumToStr(const_cast<VtDM_UINT8*>(bytes), scratch.text) == VtDM_eOk)
-    strncpy(dst, reinterpret_cast<const char*>(scratch.text), N);
+  if (VtDM_IPv6NumToStr(const_cast<VtDM_UINT8*>(bytes), scratch.text) == VtDM_eOk) CopyAddressText(dst, scratch);
 }
 
 // A new zero-filled wire record, released by the response's free routine.

@@ -65,7 +65,7 @@ void FillPart(TCP_IP_ChecksumOffload& out, const VtDM_OFFLOAD_TCP_IP_CHECKSUM& i
   {                                                                                              \
     VtDM_IP_ADDRESS v6 = in.name;                                                                \
     if (VtDM_GetIPv6String(&v6, scratch.text) == VtDM_eOk)                                       \
-      strncpy(out.wname.acIPv6Str, reinterpret_cast<const char*>(scratch.text), sizeof out.wname.acIPv6Str); \
+      vtlx::CopyAddressText(out.wname.acIPv6Str, scratch);                                       \
   }
 #define VTLX_V6_NO_W(name, wname)
 

@@ -17,8 +17,9 @@ namespace {
 
 // Copies a text into a fixed field, cut to fit and terminated.
 void CopyField(char* field, size_t size, const char* text) {
-  strncpy(field, text, size - 1);
-  field[size - 1] = '\0';
+  const size_t n = strnlen(text, size - 1);
+  memcpy(field, text, n);
+  memset(field + n, 0, size - n);
 }
 
 // A fixed field of a packed record as a text (it need not be terminated).
