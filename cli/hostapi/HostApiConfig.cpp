@@ -203,50 +203,46 @@ GAM_STATUS GAM_SetBootCfgInfo(uint32_t port, GAM_RBX_BOOT_CFG_INFO* config) {
   return Done(name, status);
 }
 
-GAM_STATUS GAM_SetPhyPortDCBXConfig(uint32_t port, GAM_DCBX_CFG_PARAMS* config, uint8_t deferReset) {
-  static const char name[] = "GAM_SetPhyPortDCBXConfig";
+namespace {
+
+// A port's DCBX or LLDP settings, which both travel with the caller's
+// deferred-reset flag: the library's setter in process, or the agent's
+// request of the same shape.
+template <class Request, class Config, class LocalSet, class Transform, class RemoteSet>
+GAM_STATUS SetPortSettings(const char* name, uint32_t port, Config* config, uint8_t deferReset, size_t librarySize,
+                           LocalSet localSet, Transform transform, RemoteSet remoteSet) {
   OSSLogMessage(GAM_LOG_TRACE, "%s - Entered sizeof(GAM_StatsInfo=%d, VtDM_StatsInfo=%d)", name,
-                static_cast<int>(sizeof(GAM_DCBX_CFG_PARAMS)),
-                static_cast<int>(sizeof(VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS)));
+                static_cast<int>(sizeof(Config)), static_cast<int>(librarySize));
   if (config == nullptr) return NullParameter(name);
   GAM_HOST_RECORD* host = gu_HostOfHandle(port, {&g_PhyPortHandleMapList});
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {
     SetVersion(config, 1);
-    status = Local(name, "Port", VtDM_SetPhyPortDCBXConfig(port, config, deferReset));
+    status = Local(name, "Port", localSet(port, config, deferReset));
   }
   if (RemoteRoad(host, true)) {
-    SetPhyPortDCBXConfigRequest request = Zeroed<SetPhyPortDCBXConfigRequest>();
+    Request request = Zeroed<Request>();
     request.phyPortHandle = static_cast<int>(port);
     request.bDeferReset = deferReset;
-    gu_xform_GamDCBXCfg_And_RpcDCBXCfg(config, &request.config, 0);
+    transform(config, &request.config, 0);
     Status response = Zeroed<Status>();
-    status = Answer(name, gu_RpcSetPhyPortDCBXConfig(host->AgentSlot, &response, request));
+    status = Answer(name, remoteSet(host->AgentSlot, &response, request));
   }
   return Done(name, status);
 }
 
+}  // namespace
+
+GAM_STATUS GAM_SetPhyPortDCBXConfig(uint32_t port, GAM_DCBX_CFG_PARAMS* config, uint8_t deferReset) {
+  return SetPortSettings<SetPhyPortDCBXConfigRequest>(
+      "GAM_SetPhyPortDCBXConfig", port, config, deferReset, sizeof(VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS),
+      VtDM_SetPhyPortDCBXConfig, gu_xform_GamDCBXCfg_And_RpcDCBXCfg, gu_RpcSetPhyPortDCBXConfig);
+}
+
 GAM_STATUS GAM_SetPhyPortLLDPConfig(uint32_t port, GAM_LLDP_CFG_PARAMS* config, uint8_t deferReset) {
-  static const char name[] = "GAM_SetPhyPortLLDPConfig";
-  OSSLogMessage(GAM_LOG_TRACE, "%s - Entered sizeof(GAM_StatsInfo=%d, VtDM_StatsInfo=%d)", name,
-                static_cast<int>(sizeof(GAM_LLDP_CFG_PARAMS)),
-                static_cast<int>(sizeof(VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS)));
-  if (config == nullptr) return NullParameter(name);
-  GAM_HOST_RECORD* host = gu_HostOfHandle(port, {&g_PhyPortHandleMapList});
-  GAM_STATUS status = 0;
-  if (LocalRoad(host)) {
-    SetVersion(config, 1);
-    status = Local(name, "Port", VtDM_SetPhyPortLLDPConfig(port, config, deferReset));
-  }
-  if (RemoteRoad(host, true)) {
-    SetPhyPortLLDPConfigRequest request = Zeroed<SetPhyPortLLDPConfigRequest>();
-    request.phyPortHandle = static_cast<int>(port);
-    request.bDeferReset = deferReset;
-    gu_xform_GamLLDPCfg_And_RpcLLDPCfg(config, &request.config, 0);
-    Status response = Zeroed<Status>();
-    status = Answer(name, gu_RpcSetPhyPortLLDPConfig(host->AgentSlot, &response, request));
-  }
-  return Done(name, status);
+  return SetPortSettings<SetPhyPortLLDPConfigRequest>(
+      "GAM_SetPhyPortLLDPConfig", port, config, deferReset, sizeof(VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS),
+      VtDM_SetPhyPortLLDPConfig, gu_xform_GamLLDPCfg_And_RpcLLDPCfg, gu_RpcSetPhyPortLLDPConfig);
 }
 
 // ---- A function's VLAN table ------------------------------------------------------

@@ -208,22 +208,30 @@ bool SetRecordKeys(const std::string& platformPath, const RecordKeys& keys) {
   return true;
 }
 
+// The entries of a record folder that are named after a portal of this
+// address and port, in name order.
+std::vector<std::string> PortalEntries(const std::string& dir, const std::string& address, U16 port) {
+  std::vector<std::string> entries;
+  DIR* d = opendir(vtdm::RootPath(dir).c_str());
+  if (d == nullptr) return entries;
+  while (dirent* e = readdir(d)) {
+    if (e->d_name[0] == '.') continue;
+    TslyString entry(e->d_name), ip;
+    U16 p = 0;
+    if (TmUtility::GetPortalIPAndPort(entry, ip, p) && p == port && SameAddress(ip.GetString(), address))
+      entries.push_back(e->d_name);
+  }
+  closedir(d);
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
 std::vector<std::string> NodeRecordFiles(const std::string& nodeDir, const std::string& target,
                                          const std::string& address, U16 port, const std::string& iface) {
   std::vector<std::string> found;
   if (!TmUtility::IsIscsiNodeName(target.c_str()) || !TmUtility::IsIfaceName(iface.c_str())) return found;
   const std::string dir = nodeDir + "/" + target;
-  DIR* d = opendir(vtdm::RootPath(dir).c_str());
-  if (d == nullptr) return found;
-  std::vector<std::string> entries;
-  while (dirent* e = readdir(d))
-    if (e->d_name[0] != '.') entries.push_back(e->d_name);
-  closedir(d);
-  std::sort(entries.begin(), entries.end());
-  for (const std::string& name : entries) {
-    TslyString entry(name.c_str()), ip;
-    U16 p = 0;
-    if (!TmUtility::GetPortalIPAndPort(entry, ip, p) || p != port || !SameAddress(ip.GetString(), address)) continue;
+  for (const std::string& name : PortalEntries(dir, address, port)) {
     const std::string portal = dir + "/" + name;
     if (IsDirectory(vtdm::RootPath(portal))) {
       if (IsRegularFile(vtdm::RootPath(portal + "/" + iface))) found.push_back(portal + "/" + iface);
@@ -238,17 +246,7 @@ std::vector<std::string> NodeRecordFiles(const std::string& nodeDir, const std::
 }
 
 std::string DiscoveryRecordFile(const std::string& sendTargetsDir, const std::string& address, U16 port) {
-  DIR* d = opendir(vtdm::RootPath(sendTargetsDir).c_str());
-  if (d == nullptr) return std::string();
-  std::vector<std::string> entries;
-  while (dirent* e = readdir(d))
-    if (e->d_name[0] != '.') entries.push_back(e->d_name);
-  closedir(d);
-  std::sort(entries.begin(), entries.end());
-  for (const std::string& name : entries) {
-    TslyString entry(name.c_str()), ip;
-    U16 p = 0;
-    if (!TmUtility::GetPortalIPAndPort(entry, ip, p) || p != port || !SameAddress(ip.GetString(), address)) continue;
+  for (const std::string& name : PortalEntries(sendTargetsDir, address, port)) {
     const std::string file = sendTargetsDir + "/" + name + "/st_config";
     if (IsRegularFile(vtdm::RootPath(file))) return file;
   }
