@@ -40,15 +40,18 @@ typedef enum {
 
 // One diagnostic request and its result. The iSCSI ping reads Version (2 or
 // more), IPAddress and iFaceFileName and writes its outcome to Reserved[3].
+// DiagStatus and Status hold a VtDM_Status in its 32-bit integer form: the
+// library's own number in process, the host API's form of the agent's answer
+// (or the client's own failure, negative) through an agent.
 typedef struct VtDM_DiagParams {
   VtDM_UINT64 Version;
   VtDM_UINT32 Reserved[31];
   VtDM_UINT32 DriverControl;
   VtDM_UINT32 BlinkDuration;
-  VtDM_Status DiagStatus;
+  VtDM_INT32 DiagStatus;
   VtDM_IPADDR IPAddress;
   eVtDM_DiagType DiagType;
-  VtDM_Status Status;
+  VtDM_INT32 Status;
   VtDM_UINT8 Padding[4];
   VtDM_UINT8 iFaceFileName[64];
   VtDM_UINT32 Reserved1[32];

@@ -27,8 +27,8 @@ struct RunMember {
 // record's client-id word, which the next test of the series must send.
 void TakeAnswer(GAM_DiagParams& first, const Status& response) {
   const GAM_STATUS outcome = GAM_TranslateErrorCode_VtDM_TO_GAMAPI(response.iStatus);
-  first.DiagStatus = static_cast<VtDM_Status>(outcome);
-  first.Status = static_cast<VtDM_Status>(outcome);
+  first.DiagStatus = outcome;
+  first.Status = outcome;
   first.Reserved[VTDM_DIAG_CLIENT_ID] = static_cast<VtDM_UINT32>(response.iReserved);
 }
 

@@ -267,7 +267,7 @@ void* TmPhysicalPortImp::DiagThreadProc(void* lpParam) {
         diagPortInfo.nThreadRunStatus = kDiagThreadRunStatusFailed;
         diagPortInfo.nDiagResult = es;
         params.Reserved[VTDM_DIAG_RESULT] = FromObjectModel(es);
-        params.Status = static_cast<VtDM_Status>(kStatusInitDiagFailed);
+        params.Status = static_cast<VtDM_INT32>(kStatusInitDiagFailed);
         params.Reserved[VTDM_DIAG_TEST_RUN] = type;
         pPort->SetDiagPortInfo(diagPortInfo);
         pPort->m_nDiagProcessingStatus = VtDM_DIAG_PROCESSING_STATUS_STOPPED;
@@ -284,7 +284,7 @@ void* TmPhysicalPortImp::DiagThreadProc(void* lpParam) {
           diagPortInfo.nThreadRunStatus = kDiagThreadRunStatusFailed;
           diagPortInfo.nDiagResult = 0;
           params.Reserved[VTDM_DIAG_RESULT] = FromDeviceAccess(uRet);
-          params.Status = static_cast<VtDM_Status>(kStatusSuspendFailed);
+          params.Status = static_cast<VtDM_INT32>(kStatusSuspendFailed);
           params.Reserved[VTDM_DIAG_TEST_RUN] = type;
           pPort->SetDiagPortInfo(diagPortInfo);
           pPort->m_nDiagProcessingStatus = VtDM_DIAG_PROCESSING_STATUS_STOPPED;
@@ -308,7 +308,7 @@ void* TmPhysicalPortImp::DiagThreadProc(void* lpParam) {
     const U32 status = o.managed ? o.code : FromDeviceAccess(o.code);
     params.Reserved[VTDM_DIAG_RESULT] = status;
     diagPortInfo.nDiagResult = status;
-    params.Status = static_cast<VtDM_Status>(o.code != 0 ? status : 0);
+    params.Status = static_cast<VtDM_INT32>(o.code != 0 ? status : 0);
     if (!bDriverSuspend) pFunc->UnInitDiag();
     diagPortInfo.nThreadRunStatus = 0;
     pPort->SetDiagPortInfo(diagPortInfo);

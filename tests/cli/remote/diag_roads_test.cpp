@@ -27,14 +27,6 @@ using remote_test::Remote;
 
 constexpr GAM_STATUS kRegisterFailed = 239;  // the register test's failure status
 
-// A status member's raw 32-bit word.
-GAM_STATUS RawWord(const VtDM_Status& member) {
-  static_assert(sizeof member == sizeof(GAM_STATUS), "a 32-bit status");
-  GAM_STATUS word;
-  memcpy(&word, &member, sizeof word);
-  return word;
-}
-
 // A demo function that offers the register test (supported-test bit 0x1).
 uint32_t RegisterTestFunction(uint32_t hostId) {
   for (uint32_t a : List(GAM_GetAdapterHandles, hostId))
@@ -116,10 +108,9 @@ TEST_F(DiagRoads, ARegisterTestRunsOnBothRoads) {
   EXPECT_EQ(kRegisterFailed, local) << "the library's own number";
   EXPECT_EQ(kRegisterFailed, static_cast<GAM_STATUS>(localRecord.Reserved[VTDM_DIAG_RESULT]));
   EXPECT_EQ(GAM_STATUS_BASE + kRegisterFailed, remote) << "translated";
-  // The record's status members are of the library's status type, which has
-  // no enumerator for a translated number: they are read as raw words.
-  EXPECT_EQ(GAM_STATUS_BASE + kRegisterFailed, RawWord(remoteRecord.DiagStatus));
-  EXPECT_EQ(GAM_STATUS_BASE + kRegisterFailed, RawWord(remoteRecord.Status));
+  // Through the agent both status members hold the translated number.
+  EXPECT_EQ(GAM_STATUS_BASE + kRegisterFailed, static_cast<GAM_STATUS>(remoteRecord.DiagStatus));
+  EXPECT_EQ(GAM_STATUS_BASE + kRegisterFailed, static_cast<GAM_STATUS>(remoteRecord.Status));
 }
 
 TEST_F(DiagRoads, ADisruptiveTestThroughTheAgentNeedsItsPassword) {
@@ -131,7 +122,7 @@ TEST_F(DiagRoads, ADisruptiveTestThroughTheAgentNeedsItsPassword) {
   ASSERT_NE(0u, func);
   GAM_DiagParams p = DiagTest(VtDM_kTestControlRegisters, true, 0);
   EXPECT_EQ(-3, RunTest(GAM_RunFuncDiagnostic, func, p));
-  EXPECT_EQ(-3, RawWord(p.DiagStatus));
+  EXPECT_EQ(-3, static_cast<GAM_STATUS>(p.DiagStatus));
   EXPECT_EQ(0u, p.Reserved[VTDM_DIAG_CLIENT_ID]) << "no series was opened";
   GAM_DisconnectHost(&hostId);
 }
@@ -186,7 +177,7 @@ TEST_F(DiagRoads, TheFixedAnswersOnBothRoads) {
             if (nic == 0) nic = n;
     GAM_DiagParams network = DiagTest(VtDM_kTestNetwork, false, 0);
     out.push_back(RunTest(GAM_RunNdisDiagnostic, nic, network));
-    out.push_back(RawWord(network.DiagStatus));
+    out.push_back(network.DiagStatus);
     out.push_back(GAM_InitDiag(nic));
     out.push_back(GAM_UnInitDiag(nic));
     return out;
