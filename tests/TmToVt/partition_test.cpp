@@ -233,7 +233,9 @@ TEST(ApiPartition, SriovSettingAndTables) {
   EXPECT_EQ(64u, V(sw.num_of_hw_available_vfs));
   EXPECT_EQ(62u, V(sw.num_of_available_vfs));
   EXPECT_EQ(4u, V(sw.switch_friendly_name.length));
-  EXPECT_EQ(0, memcmp(sw.switch_friendly_name.name, "eth3", 4));
+  // One character a 16-bit unit, zero behind.
+  const VtDM_UINT16 eth3[] = {'e', 't', 'h', '3', 0};
+  EXPECT_EQ(0, memcmp(sw.switch_friendly_name.name, eth3, sizeof eth3));
   VtDM_SRIOV_SWITCH_STATS st;
   memset(&st, 0, sizeof st);
   st.version = 1;

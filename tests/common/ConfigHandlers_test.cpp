@@ -524,6 +524,9 @@ TEST_F(ConfigHandlers, SriovSettingWriteReadsBackWithTheSwitchAndItsVirtualFunct
     if (infoStatus == VtDM_eOk) {
       EXPECT_EQ(info.num_of_available_vfs, resp.switchInfo.iAvailableVFs);
       EXPECT_EQ(info.switch_friendly_name.length, resp.switchInfo.switchFriendlyName.iLength);
+      // The Morvik adapter's first function names its switch after its interface.
+      EXPECT_EQ(4, resp.switchInfo.switchFriendlyName.iLength);
+      EXPECT_EQ("eth3", std::string(resp.switchInfo.switchFriendlyName.acName));
     }
     VtDM_UINT32 n = 0;
     for (SriovVFInfo* v = resp.vfInfo; v != nullptr; v = v->next) ++n;

@@ -16,6 +16,7 @@
 #include "VtmapiLog.h"
 #include "VtmapiStatus.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <dirent.h>
 #include <cstdlib>
@@ -54,9 +55,12 @@ uint32_t SwitchInfo(_ADAPTER_INFO* a, Vt_SRIOV_SWITCH_INFO* info) {
   info->num_of_hw_available_vfs = Byte(total);
   info->num_of_available_vfs = Byte(total > active ? total - active : 0);
   info->max_vf_chains_per_vf = 1;
-  size_t n = strnlen(a->service_name, sizeof info->switch_friendly_name.name);
-  memcpy(info->switch_friendly_name.name, a->service_name, n);
-  info->switch_friendly_name.length = static_cast<uint16_t>(n);
+  // The switch is named after the function's interface, one character a unit.
+  Vt_SRIOV_NAME& name = info->switch_friendly_name;
+  const size_t room = sizeof name.name / sizeof name.name[0];
+  const size_t n = strnlen(a->service_name, std::min(room, sizeof a->service_name));
+  for (size_t i = 0; i < n; ++i) name.name[i] = static_cast<unsigned char>(a->service_name[i]);
+  name.length = static_cast<uint16_t>(n);
   return VTMAPI_OK;
 }
 

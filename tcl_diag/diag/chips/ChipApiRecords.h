@@ -53,9 +53,10 @@ static_assert(sizeof(Vt_DCB_NVRAM_CFG) == 64, "Vt_DCB_NVRAM_CFG is 16 words");
 
 // --- SR-IOV -------------------------------------------------------------------
 
+// A name of 16-bit characters, one character a unit; `length` counts units.
 typedef struct Vt_SRIOV_NAME {
   uint16_t length;
-  uint8_t name[514];
+  uint16_t name[257];
 } Vt_SRIOV_NAME;
 
 typedef struct Vt_SRIOV_SWITCH_STATS {

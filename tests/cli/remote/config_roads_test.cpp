@@ -4,11 +4,8 @@
 // write through either road answers reboot required where the library does,
 // the getters give the same records on both roads, and a write with a
 // password the agent does not hold answers -3 and changes nothing.
-// Differences between the roads: the switch's friendly name, which the
-// simulated adapter's chip layer packs two narrow characters to a 16-bit
-// unit, reaches the agent's road with its length but without characters
-// (the agent sends one character a unit and stops at a unit without a
-// narrow form); the statuses of empty VF lists (see the SR-IOV test).
+// Differences between the roads: the statuses of empty VF lists (see the
+// SR-IOV test).
 #include "HostApi.h"
 #include "HostApiRoads.h"
 #include "AgentClient.h"
@@ -334,6 +331,18 @@ struct SriovView {
   std::vector<GAM_SRIOV_VF_STATS> vfStats;
 };
 
+// The switch's name, its units up to its length; a unit without a narrow
+// form shows as '?'.
+std::string SwitchName(const GAM_SRIOV_SWITCH_INFO& info) {
+  const VtDM_UINT16 length = info.switch_friendly_name.length;
+  std::string name;
+  for (size_t i = 0; i < length && i < 257; ++i) {
+    const VtDM_UINT16 unit = info.switch_friendly_name.name[i];
+    name.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
+  }
+  return name;
+}
+
 SriovView LookSriov(uint32_t function) {
   SriovView v;
   v.info = Zeroed<GAM_SRIOV_SWITCH_INFO>();
@@ -392,7 +401,10 @@ TEST_F(ConfigRoads, SriovSetThroughTheAgentLandsAndEveryGetterAgreesOnBothRoads)
   EXPECT_EQ(local.info.max_vf_chains_per_vf, remote.info.max_vf_chains_per_vf);
   EXPECT_EQ(local.info.vf_chains_pool_size, remote.info.vf_chains_pool_size);
   EXPECT_EQ(local.info.vmq_chains_pool_size, remote.info.vmq_chains_pool_size);
-  EXPECT_EQ(local.info.switch_friendly_name.length, remote.info.switch_friendly_name.length);
+  // The switch is named after its function's interface, the Morvik
+  // adapter's first port, one character a 16-bit unit on both roads.
+  EXPECT_EQ("eth3", SwitchName(local.info));
+  EXPECT_EQ("eth3", SwitchName(remote.info));
   EXPECT_EQ(local.sriov, remote.sriov);
   EXPECT_EQ(local.vfs, remote.vfs);
   EXPECT_EQ(0, memcmp(&local.stats, &remote.stats, sizeof local.stats));

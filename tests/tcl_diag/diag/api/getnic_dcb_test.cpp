@@ -169,8 +169,10 @@ TEST_F(DcbEntryPoints, SriovCallsNeedTheLspciTool) {
   ASSERT_TRUE(vtdm::ReadFile(host_.root() + "/sys/bus/pci/devices/0000:05:00.0/sriov_totalvfs", total));
   EXPECT_EQ(static_cast<uint32_t>(std::stoul(total)), info.num_of_hw_available_vfs);
   EXPECT_EQ(info.num_of_hw_available_vfs, info.num_of_available_vfs) << "no VF enabled";
-  EXPECT_EQ("eth5", std::string(reinterpret_cast<const char*>(info.switch_friendly_name.name),
-                                info.switch_friendly_name.length));
+  // The switch's name is its interface's, one character a 16-bit unit.
+  const uint16_t eth5[] = {'e', 't', 'h', '5', 0};
+  EXPECT_EQ(4u, info.switch_friendly_name.length);
+  EXPECT_EQ(0, memcmp(eth5, info.switch_friendly_name.name, sizeof eth5));
   ASSERT_EQ(0u, VtmapiGetSRIOVSwitchStats(H("eth3"), &stats));
   EXPECT_EQ(0u, stats.num_of_active_vfs);
   ASSERT_EQ(0u, VtmapiGetSRIOVVFInfo(H("eth5"), &n, vi));
