@@ -257,8 +257,12 @@ TEST_F(ConfigHandlers, ADcbxWriteTakesEachFlagsLowByteAndReadsBack) {
   r.config.AdminPriorityApp[1].iValid = 1;
   r.config.AdminPriorityApp[1].iPriority = 4;
   r.config.AdminPriorityApp[1].iAppId = 0x8906;
+  // Overwriting not allowed (bOverwriteSettings 0): the port stores the
+  // settings but does not apply them to the driver, and answers that they
+  // take effect after a reboot.
+  r.config.bOverwriteSettings = 0;
   const int status = Answer(setphyportdcbxconfig_1_svc(&r, nullptr));
-  EXPECT_TRUE(status == 0 || status == VtDM_eREBOOT_REQUIRED) << status;
+  EXPECT_EQ(VtDM_eREBOOT_REQUIRED, status);
 
   auto after = Zeroed<VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS>();
   after.Version = 1;
@@ -286,15 +290,11 @@ TEST_F(ConfigHandlers, LldpAndBootWritesReadBackAndTheBootPreventFlagsAreNotTake
   auto lldpRead = Zeroed<VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS>();
   lldpRead.Version = 1;
   const VtDM_Status lldpReadStatus = VtDM_GetPhyPortLLDPConfig(port, &lldpRead);
-  if (lldpStatus == 0) {
-    ASSERT_EQ(VtDM_eOk, lldpReadStatus);
-    EXPECT_EQ(12u, lldpRead.MsgTxInterval);
-    EXPECT_EQ(3u, lldpRead.MsgTxHold);
-    EXPECT_EQ(7u, lldpRead.TxCreditMax);
-  } else {
-    // A port whose library refuses LLDP settings answers that refusal.
-    EXPECT_NE(-3, lldpStatus);
-  }
+  // The host's first port is the Wexa adapter's: a port outside the two
+  // families with DCB refuses LLDP settings as not supported, both ways, and
+  // the agent answers that refusal.
+  EXPECT_EQ(VtDM_eNotSupported, lldpStatus);
+  EXPECT_EQ(VtDM_eNotSupported, lldpReadStatus);
 
   // The first port whose boot settings the library reads.
   VtDM_UINT32 bootPort = 0;
@@ -318,7 +318,7 @@ TEST_F(ConfigHandlers, LldpAndBootWritesReadBackAndTheBootPreventFlagsAreNotTake
   r.cfg.bPreventFCoE = 1;
   r.cfg.bPreventISCSI = 1;
   const int bootStatus = Answer(setphyportbootconfig_1_svc(&r, nullptr));
-  EXPECT_TRUE(bootStatus == 0 || bootStatus == VtDM_eREBOOT_REQUIRED) << bootStatus;
+  EXPECT_EQ(VtDM_eOk, bootStatus);
   auto after = Zeroed<VtDM_RBX_BOOT_CFG_INFO>();
   after.Version = 1;
   ASSERT_EQ(VtDM_eOk, VtDM_GetBootCfgInfo(bootPort, &after));
@@ -423,19 +423,20 @@ TEST_F(ConfigHandlers, AZr4PartitioningWriteLandsInTheLayoutOfThePortsAndReadsBa
 }
 
 TEST_F(ConfigHandlers, AVlanTableWriteGoesDownWithFlagsZeroInThePortsLayout) {
-  auto part = Zeroed<VtDM_NIC_VLAN_TABLE_CFG>();
+  // The demo's Morvik adapter (bus 4) keeps a VLAN table, not written yet.
   VtDM_UINT32 function = 0;
   for (VtDM_UINT32 f : functions) {
-    part = Zeroed<VtDM_NIC_VLAN_TABLE_CFG>();
-    part.Version = 1;
-    const VtDM_Status read = VtDM_GetVLANTableCfg(f, &part);
-    // An adapter that keeps a table, written or not yet.
-    if (read == VtDM_eOk || read == VtDM_eDATA_NOT_FOUND) {
+    auto info = Zeroed<VtDM_FUNCTION_R_INFO>();
+    info.Version = 1;
+    if (VtDM_GetFunctionInfosByHandle(f, &info) == VtDM_eOk && info.BusNo == 4) {
       function = f;
       break;
     }
   }
   ASSERT_NE(0u, function);
+  auto part = Zeroed<VtDM_NIC_VLAN_TABLE_CFG>();
+  part.Version = 1;
+  EXPECT_EQ(VtDM_eDATA_NOT_FOUND, VtDM_GetVLANTableCfg(function, &part));
   VtDM_UINT32 ports = MaxPorts(function);
   if (ports == 0) ports = 2;
   const int perPort = static_cast<int>((16 + ports - 1) / ports);
@@ -504,7 +505,8 @@ TEST_F(ConfigHandlers, SriovSettingWriteReadsBackWithTheSwitchAndItsVirtualFunct
   r.iValue1 = 4;
   strcpy(r.security.acPassword, kPassword);
   const int status = Answer(setsriovvf_1_svc(&r, nullptr));
-  EXPECT_TRUE(status == 0 || status == VtDM_eREBOOT_REQUIRED) << status;
+  // A changed NVRAM setting takes effect at the next boot.
+  EXPECT_EQ(VtDM_eREBOOT_REQUIRED, status);
   VtDM_UINT32 sriovNow = 0, vfsNow = 0;
   ASSERT_EQ(VtDM_eOk, VtDM_GetSRIOVforSF(function, &sriovNow, &vfsNow));
   EXPECT_EQ(1u, sriovNow);
@@ -521,13 +523,12 @@ TEST_F(ConfigHandlers, SriovSettingWriteReadsBackWithTheSwitchAndItsVirtualFunct
     EXPECT_EQ(0, resp.status.iStatus);
     EXPECT_EQ(1, resp.iSRIOV);
     EXPECT_EQ(4, resp.iNumVFs);
-    if (infoStatus == VtDM_eOk) {
-      EXPECT_EQ(info.num_of_available_vfs, resp.switchInfo.iAvailableVFs);
-      EXPECT_EQ(info.switch_friendly_name.length, resp.switchInfo.switchFriendlyName.iLength);
-      // The Morvik adapter's first function names its switch after its interface.
-      EXPECT_EQ(4, resp.switchInfo.switchFriendlyName.iLength);
-      EXPECT_EQ("eth3", std::string(resp.switchInfo.switchFriendlyName.acName));
-    }
+    EXPECT_EQ(VtDM_eOk, infoStatus);
+    EXPECT_EQ(info.num_of_available_vfs, resp.switchInfo.iAvailableVFs);
+    EXPECT_EQ(info.switch_friendly_name.length, resp.switchInfo.switchFriendlyName.iLength);
+    // The Morvik adapter's first function names its switch after its interface.
+    EXPECT_EQ(4, resp.switchInfo.switchFriendlyName.iLength);
+    EXPECT_EQ("eth3", std::string(resp.switchInfo.switchFriendlyName.acName));
     VtDM_UINT32 n = 0;
     for (SriovVFInfo* v = resp.vfInfo; v != nullptr; v = v->next) ++n;
     EXPECT_EQ(vfCount, n);

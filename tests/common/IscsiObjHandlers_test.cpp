@@ -58,6 +58,30 @@ std::vector<VtDM_UINT32> Devices() {
   return out;
 }
 
+// The PCI bus of the function that holds an iSCSI device.
+VtDM_UINT32 BusOf(VtDM_UINT32 device) {
+  VtDM_HostInfo host;
+  memset(&host, 0, sizeof host);
+  host.Version = 1;
+  if (VtDM_GetHostInfo(&host) != VtDM_eOk) return 0;
+  for (VtDM_UINT32 a : Kids(VtDM_GetAdapterHandles, host.Handle))
+    for (VtDM_UINT32 p : Kids(VtDM_GetPhyPortHandles, a))
+      for (VtDM_UINT32 f : Kids(VtDM_GetFunctionHandles, p))
+        for (VtDM_UINT32 d : Kids(VtDM_GetISCSIHandles, f))
+          if (d == device) {
+            VtDM_FUNCTION_R_INFO info;
+            memset(&info, 0, sizeof info);
+            info.Version = 1;
+            if (VtDM_GetFunctionInfosByHandle(f, &info) != VtDM_eOk) return 0;
+            return info.BusNo;
+          }
+  return 0;
+}
+
+// The demo host's boot session (eth1) is on its second-generation adapter,
+// bus 3; no other iSCSI device has a session.
+constexpr VtDM_UINT32 kBootSessionBus = 3;
+
 class IscsiObjHandlers : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { vtlx_test::StartRequestFrame(); }
@@ -104,6 +128,7 @@ TEST_F(IscsiObjHandlers, SessionsPortalsAndTargetsOfEveryDeviceMatchTheLibrary) 
 }
 
 TEST_F(IscsiObjHandlers, StatisticsNegotiationAndSessionCounters) {
+  size_t bootDevices = 0;
   for (VtDM_UINT32 d : Devices()) {
     const std::string at = "device " + std::to_string(d);
     GenericRequest request = For(d);
@@ -144,7 +169,13 @@ TEST_F(IscsiObjHandlers, StatisticsNegotiationAndSessionCounters) {
     EXPECT_EQ(0, w.iReserved + w.iReserved1 + w.iReserved2 + w.bReserved) << at;
 
     VtDM_UINT32 count = 0;
-    if (VtDM_GetISCSISessionHandles(d, &count, nullptr, 0) != VtDM_eOk || count == 0) continue;
+    ASSERT_EQ(VtDM_eOk, VtDM_GetISCSISessionHandles(d, &count, nullptr, 0)) << at;
+    if (BusOf(d) != kBootSessionBus) {
+      EXPECT_EQ(0u, count) << at << ": only the boot device has a session";
+      continue;
+    }
+    ASSERT_EQ(1u, count) << at << ": the boot session";
+    ++bootDevices;
     std::vector<VtDM_UINT32> sessions(count);
     ASSERT_EQ(VtDM_eOk, VtDM_GetISCSISessionHandles(d, &count, sessions.data(), 0));
     GenericRequest bySession = For(sessions[0]);
@@ -168,6 +199,7 @@ TEST_F(IscsiObjHandlers, StatisticsNegotiationAndSessionCounters) {
     EXPECT_EQ("", Text(c.acSessionName));
     EXPECT_EQ(0u, vtlx_test::Counter(c.iSessionId));
   }
+  EXPECT_EQ(1u, bootDevices);
 }
 
 TEST_F(IscsiObjHandlers, InitiatorNameHostTargetsAndTheirPortals) {

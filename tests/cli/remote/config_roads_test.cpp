@@ -158,8 +158,10 @@ TEST_F(ConfigRoads, ADcbxConfigurationSetThroughTheAgentReadsBackEqualInProcess)
   config.AdminPriorityApp[2].Priority = 3;
   config.AdminPriorityApp[2].TrafficType = 1;
   config.AdminPriorityApp[2].AppId = 3260;
+  // Overwriting allowed: the port applies the settings to its driver at once.
+  config.OverwriteSettings = 1;
   const GAM_STATUS remote = GAM_SetPhyPortDCBXConfig(port, &config, 0);
-  EXPECT_TRUE(remote == 0 || remote == kRebootRequired) << std::hex << remote;
+  EXPECT_EQ(0, remote) << std::hex << remote;
 
   ThroughLibrary();
   GAM_DCBX_CFG_PARAMS local = Zeroed<GAM_DCBX_CFG_PARAMS>();
@@ -193,12 +195,16 @@ TEST_F(ConfigRoads, LldpAndBootWritesThroughTheAgentReadBackInProcess) {
   boot.VLANMode = 1;
   boot.BannerTimeout = 7;
   const GAM_STATUS remote = GAM_SetBootCfgInfo(bootPort, &boot);
-  EXPECT_TRUE(remote == 0 || remote == kRebootRequired) << std::hex << remote;
+  EXPECT_EQ(0, remote) << std::hex << remote;
   GAM_LLDP_CFG_PARAMS lldp = Zeroed<GAM_LLDP_CFG_PARAMS>();
   const GAM_STATUS lldpRead = GAM_GetPhyPortLLDPConfig(bootPort, &lldp);
   lldp.MsgTxInterval = 11;
   lldp.TxCreditMax = 6;
   const GAM_STATUS lldpRemote = GAM_SetPhyPortLLDPConfig(bootPort, &lldp, 0);
+  // The first port with boot settings is the Wexa adapter's, outside the two
+  // families with DCB: LLDP settings are not supported there, either way.
+  EXPECT_EQ(0x70000000 + VtDM_eNotSupported, lldpRead);
+  EXPECT_EQ(0x70000000 + VtDM_eNotSupported, lldpRemote);
 
   ThroughLibrary();
   GAM_RBX_BOOT_CFG_INFO local = Zeroed<GAM_RBX_BOOT_CFG_INFO>();
@@ -210,10 +216,6 @@ TEST_F(ConfigRoads, LldpAndBootWritesThroughTheAgentReadBackInProcess) {
   EXPECT_EQ(remote, GAM_SetBootCfgInfo(bootPort, &local));
   GAM_LLDP_CFG_PARAMS lldpLocal = Zeroed<GAM_LLDP_CFG_PARAMS>();
   EXPECT_EQ(lldpRead, GAM_GetPhyPortLLDPConfig(bootPort, &lldpLocal));
-  if (lldpRemote == 0 && lldpRead == 0) {
-    EXPECT_EQ(11u, lldpLocal.MsgTxInterval);
-    EXPECT_EQ(6u, lldpLocal.TxCreditMax);
-  }
   lldpLocal.MsgTxInterval = 12;
   EXPECT_EQ(lldpRemote, GAM_SetPhyPortLLDPConfig(bootPort, &lldpLocal, 0));
 }
@@ -273,20 +275,20 @@ TEST_F(ConfigRoads, PartitioningWritesOfBothGenerationsLandAndAnswerRebootRequir
 
 TEST_F(ConfigRoads, AVlanTableWrittenThroughTheAgentReadsBackOnBothRoads) {
   ThroughLibrary();
-  // A function whose adapter keeps a VLAN table, written or not yet.
+  // The demo's Morvik adapter (bus 4) keeps a VLAN table, not written yet.
   uint32_t function = 0;
+  GAM_FunctionInfo info = Zeroed<GAM_FunctionInfo>();
   for (uint32_t f : Functions()) {
-    GAM_NIC_VLAN_TABLE_CFG t = Zeroed<GAM_NIC_VLAN_TABLE_CFG>();
-    t.Version = 1;
-    const GAM_STATUS read = GAM_GetVLANTableCfg(f, &t);
-    if (read == 0 || read == 0x70000000 + VtDM_eDATA_NOT_FOUND) {
+    info = Zeroed<GAM_FunctionInfo>();
+    if (GAM_GetFunctionInfosByHandle(f, &info) == 0 && info.BusNo == 4) {
       function = f;
       break;
     }
   }
   ASSERT_NE(0u, function);
-  GAM_FunctionInfo info = Zeroed<GAM_FunctionInfo>();
-  ASSERT_EQ(0, GAM_GetFunctionInfosByHandle(function, &info));
+  GAM_NIC_VLAN_TABLE_CFG unwritten = Zeroed<GAM_NIC_VLAN_TABLE_CFG>();
+  unwritten.Version = 1;
+  EXPECT_EQ(0x70000000 + VtDM_eDATA_NOT_FOUND, GAM_GetVLANTableCfg(function, &unwritten));
   const uint32_t ports = info.MaxPhyPorts == 0 ? 2 : info.MaxPhyPorts;
 
   ThroughAgent();
@@ -375,7 +377,8 @@ TEST_F(ConfigRoads, SriovSetThroughTheAgentLandsAndEveryGetterAgreesOnBothRoads)
   }
   ASSERT_NE(0u, function);
   const GAM_STATUS remoteSet = GAM_SetSRIOVforSF(function, 1, 2);
-  EXPECT_TRUE(remoteSet == 0 || remoteSet == kRebootRequired) << std::hex << remoteSet;
+  // A changed NVRAM setting takes effect at the next boot.
+  EXPECT_EQ(kRebootRequired, remoteSet) << std::hex << remoteSet;
   const SriovView remote = LookSriov(function);
 
   ThroughFreshLibrary();
