@@ -366,16 +366,20 @@ SriovView LookSriov(uint32_t function) {
 }
 
 TEST_F(ConfigRoads, SriovSetThroughTheAgentLandsAndEveryGetterAgreesOnBothRoads) {
-  ThroughAgent();
+  // The Morvik adapter's first function (bus 4, function 0), on eth3.
+  ThroughLibrary();
   uint32_t function = 0;
   for (uint32_t f : Functions()) {
-    uint32_t s = 0, n = 0;
-    if (GAM_GetSRIOVforSF(f, &s, &n) == 0) {
+    GAM_FunctionInfo info = Zeroed<GAM_FunctionInfo>();
+    if (GAM_GetFunctionInfosByHandle(f, &info) == 0 && info.BusNo == 4 && info.FunctionNo == 0) {
       function = f;
       break;
     }
   }
   ASSERT_NE(0u, function);
+  ThroughAgent();
+  uint32_t sriovBefore = 0, vfsBefore = 0;
+  ASSERT_EQ(0, GAM_GetSRIOVforSF(function, &sriovBefore, &vfsBefore));
   const GAM_STATUS remoteSet = GAM_SetSRIOVforSF(function, 1, 2);
   // A changed NVRAM setting takes effect at the next boot.
   EXPECT_EQ(kRebootRequired, remoteSet) << std::hex << remoteSet;
@@ -404,8 +408,8 @@ TEST_F(ConfigRoads, SriovSetThroughTheAgentLandsAndEveryGetterAgreesOnBothRoads)
   EXPECT_EQ(local.info.max_vf_chains_per_vf, remote.info.max_vf_chains_per_vf);
   EXPECT_EQ(local.info.vf_chains_pool_size, remote.info.vf_chains_pool_size);
   EXPECT_EQ(local.info.vmq_chains_pool_size, remote.info.vmq_chains_pool_size);
-  // The switch is named after its function's interface, the Morvik
-  // adapter's first port, one character a 16-bit unit on both roads.
+  // The switch is named after its function's interface, one character a
+  // 16-bit unit, on both roads.
   EXPECT_EQ("eth3", SwitchName(local.info));
   EXPECT_EQ("eth3", SwitchName(remote.info));
   EXPECT_EQ(local.sriov, remote.sriov);
