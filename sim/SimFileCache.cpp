@@ -142,6 +142,7 @@ int OpenByRealPath(const std::string& root, const std::string& rooted, int flags
 }
 
 std::atomic<bool> g_noOpenat2{false};
+constexpr int kOpenat2Tries = 64;
 
 }  // namespace
 
@@ -169,12 +170,22 @@ int OpenUnderRoot(const std::string& root, const std::string& path, int flags) {
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
   const size_t start = path.find_first_not_of('/');
   const std::string rel = start == std::string::npos ? "." : path.substr(start);
-  int fd = static_cast<int>(syscall(SYS_openat2, rootFd, rel.c_str(), &how, sizeof how));
-  int e = errno;
+  // A rename or mount anywhere on the machine while the walk passes a ".."
+  // (every link of /sys holds some) makes the kernel answer EAGAIN: it cannot
+  // tell then whether the walk stayed beneath the root. That is no answer
+  // about the file, so the open is made again; a machine that keeps renaming
+  // through every try gets the realpath check instead.
+  int fd = -1, e = 0;
+  for (int tries = 0; tries < kOpenat2Tries; ++tries) {
+    fd = static_cast<int>(syscall(SYS_openat2, rootFd, rel.c_str(), &how, sizeof how));
+    e = errno;
+    if (fd >= 0 || e != EAGAIN) break;
+  }
   if (own) close(rootFd);
   if (fd >= 0) return fd;
   if (e == ENOSYS) g_noOpenat2.store(true);  // no openat2 on this kernel
-  if (e == ENOSYS || e == EPERM) return OpenByRealPath(root, rooted, flags);  // or a filter refuses it
+  // ENOSYS, or a filter refuses it, or the walk never settled.
+  if (e == ENOSYS || e == EPERM || e == EAGAIN) return OpenByRealPath(root, rooted, flags);
   errno = e == EXDEV ? EACCES : e;
   return -1;
 }

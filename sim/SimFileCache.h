@@ -70,7 +70,8 @@ bool BatchRealPath(const std::string& path, std::string* real);
 // open(2) of a path a request names (a host path such as "/sys/...") under
 // a simulated root, never leaving the root however its links point: one
 // openat2 beneath the root (whose folder a batch keeps open), or, where the
-// kernel has no openat2, realpath checked against the root. -1 with errno set
+// kernel has no openat2 (or a walk kept being raced by renames elsewhere),
+// realpath checked against the root. -1 with errno set
 // on failure, EACCES when the path leads out of the root. Adds O_CLOEXEC.
 int OpenUnderRoot(const std::string& root, const std::string& path, int flags);
 
