@@ -851,6 +851,87 @@ for f in "$root"/sys/bus/pci/devices/*; do
 done
 )SH";
 
+const char kLvs[] = R"SH(#!/bin/sh
+# lvs of a simulated host: the logical volumes listed in sim/lvm/lv, one
+# "<volume> <group> <size>" line each, in lvs's default columns.
+root=$(cd "${0%/*}/../.." && pwd)
+[ $# -eq 0 ] || { echo "lvs: only the default report is simulated" >&2; exit 3; }
+[ -f "$root/sim/lvm/lv" ] || { echo "  No volume groups found" >&2; exit 0; }
+printf '  %-8s %-8s %-10s %s\n' LV VG Attr LSize
+while read -r lv vg size; do
+  [ -n "$lv" ] && printf '  %-8s %-8s %-10s %s\n' "$lv" "$vg" -wi-ao---- "$size"
+done < "$root/sim/lvm/lv"
+)SH";
+
+const char kPvs[] = R"SH(#!/bin/sh
+# pvs of a simulated host: the physical volumes listed in sim/lvm/pv, one
+# "<device> <group> <size>" line each ("-" for no group), in pvs's default
+# columns; a volume without a group has an empty group column.
+root=$(cd "${0%/*}/../.." && pwd)
+[ $# -eq 0 ] || { echo "pvs: only the default report is simulated" >&2; exit 3; }
+[ -f "$root/sim/lvm/pv" ] || exit 0
+printf '  %-10s %-8s %-4s %-4s %s\n' PV VG Fmt Attr PSize
+while read -r pv vg size; do
+  [ -n "$pv" ] || continue
+  [ "$vg" = - ] && vg= attr=--- || attr=a--
+  printf '  %-10s %-8s %-4s %-4s %s\n' "$pv" "$vg" lvm2 "$attr" "$size"
+done < "$root/sim/lvm/pv"
+)SH";
+
+const char kLsscsi[] = R"SH(#!/bin/sh
+# lsscsi of a simulated host: one line per LUN of sim/scsi with its device
+# node and, with -g, its SCSI generic node, both found in sim/dev-numbers.
+root=$(cd "${0%/*}/../.." && pwd)
+generic=0
+for a in "$@"; do
+  case "$a" in
+    -g|--generic) generic=1 ;;
+    *) echo "lsscsi: option $a is not simulated" >&2; exit 1 ;;
+  esac
+done
+[ -f "$root/sim/dev-numbers" ] || exit 0
+for l in "$root"/sim/scsi/*; do
+  [ -d "$l" ] || continue
+  h=${l##*/}
+  node=-; sg=-
+  while read -r k n p x; do
+    [ "$x" = "$h" ] || continue
+    case "$p" in
+      /dev/sg*) sg=$p ;;
+      *) [ "$node" = - ] && node=$p ;;
+    esac
+  done < "$root/sim/dev-numbers"
+  read -r type < "$l/type" || :
+  [ "$type" = 1 ] && kind=tape || kind=disk
+  IFS= read -r vendor < "$l/vendor" || :
+  IFS= read -r product < "$l/product" || :
+  IFS= read -r rev < "$l/revision" || :
+  if [ $generic -eq 1 ]; then
+    printf '%-13s%-8s%-9s%-17s%-6s%-11s%s\n' "[$h]" "$kind" "$vendor" "$product" "$rev" "$node" "$sg"
+  else
+    printf '%-13s%-8s%-9s%-17s%-6s%s\n' "[$h]" "$kind" "$vendor" "$product" "$rev" "$node"
+  fi
+done
+)SH";
+
+const char kGetAgentVersion[] = R"SH(#!/bin/sh
+# get-agent-version.sh of a simulated host: the agent package unpacked in
+# the folder given is a text whose "Version: <v>" line names its version;
+# the version goes to <folder>/vtlxremote.ver.
+[ $# -eq 1 ] && [ -d "$1" ] || { echo "usage: get-agent-version.sh <folder>" >&2; exit 2; }
+v=$(sed -n 's/^Version: //p' "$1/vtlxremote.rpm" | head -n 1)
+[ -n "$v" ] || { echo "get-agent-version.sh: no version in $1/vtlxremote.rpm" >&2; exit 1; }
+printf '%s' "$v" > "$1/vtlxremote.ver"
+)SH";
+
+const char kInstallAgent[] = R"SH(#!/bin/sh
+# vtlxremote-install-linux.sh of a simulated host: "installs" the package
+# unpacked in the folder given by copying it to sim/installed-agent.
+root=$(cd "${0%/*}/../../.." && pwd)
+[ $# -eq 1 ] && [ -f "$1/vtlxremote.rpm" ] || { echo "usage: vtlxremote-install-linux.sh <folder>" >&2; exit 2; }
+cp "$1/vtlxremote.rpm" "$root/sim/installed-agent"
+)SH";
+
 namespace {
 
 // The line that makes a stand-in append its argument vector to
@@ -885,6 +966,11 @@ void WriteStandIns(const HostLayout&, TreeWriter& w) {
   w.File("usr/bin/sg_inq", std::string(kScsiToolPrologue) + kSgInq, 0755);
   w.File("usr/bin/sg_readcap", std::string(kScsiToolPrologue) + kSgReadcap, 0755);
   w.File("usr/bin/lsblk", std::string(kScsiToolPrologue) + kLsblk, 0755);
+  w.File("usr/bin/lsscsi", Logged(kLsscsi), 0755);
+  w.File("usr/sbin/lvs", Logged(kLvs), 0755);
+  w.File("usr/sbin/pvs", Logged(kPvs), 0755);
+  w.File("usr/local/bin/get-agent-version.sh", kGetAgentVersion, 0755);
+  w.File("usr/local/bin/vtlxremote-install-linux.sh", kInstallAgent, 0755);
   w.Dir("sys/kernel/debug");
   w.Dir("sbin");
 }

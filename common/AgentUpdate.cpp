@@ -1,0 +1,376 @@
+// GETAGENTVERSION and UPDATEAGENT. Both need the configuration password
+// before anything else. The upload of the last GETAGENTVERSION lives in its
+// private folder until the next upload replaces it; UPDATEAGENT installs that
+// package only when it still verifies.
+#include "AgentUpdate.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <condition_variable>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "AgentLog.h"
+#include "AgentProperties.h"
+#include "Clock.h"
+#include "ProgramRunner.h"
+#include "RequestFrame.h"
+#include "SysRoot.h"
+#include "ZipReader.h"
+
+namespace {
+
+RetainedResponse<Status> g_ptrRpcGetAgentVersionResponse(GETAGENTVERSION, "g_ptrRpcGetAgentVersionResponse");
+RetainedResponse<Status> g_ptrRpcUpdateAgentResponse(UPDATEAGENT, "g_ptrRpcUpdateAgentResponse");
+
+const char kPackage[] = "vtlxremote.rpm";
+const char kSignature[] = "vtlxremote.rpm.sig";
+const char kVersionFile[] = "vtlxremote.ver";
+constexpr size_t kVersionLength = 12;
+constexpr unsigned kVersionScriptTimeoutMs = 60000;
+
+// The private folder of the last upload (empty: none); read and changed
+// under the global critical section.
+std::string g_updateFolder;
+
+void SetText(Status& s, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void SetText(Status& s, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  vsnprintf(s.acStatus, sizeof s.acStatus, format, args);
+  va_end(args);
+}
+
+template <size_t N>
+std::string FieldText(const char (&field)[N]) {
+  return std::string(field, strnlen(field, N));
+}
+
+// A name that stays inside the folder it is created in.
+bool PlainName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.size() < 256;
+}
+
+void RemoveFolder(const std::string& folder) {
+  if (folder.empty()) return;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (const dirent* e = readdir(d)) {
+      const std::string n = e->d_name;
+      if (n != "." && n != "..") unlink((folder + "/" + n).c_str());
+    }
+    closedir(d);
+  }
+  rmdir(folder.c_str());
+}
+
+// A file created afresh in the private folder, never through a link.
+int CreateIn(const std::string& folder, const std::string& name) {
+  return open((folder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+bool WriteAll(int fd, const void* data, size_t n) {
+  const char* p = static_cast<const char*>(data);
+  while (n > 0) {
+    const ssize_t w = write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// Steps 3 and 4: the upload into folder/name. 0, or the status set.
+bool StoreUpload(const AgentUpdateRequest& request, const std::string& folder, const std::string& name,
+                 Status& s) {
+  uint64_t total = 0;
+  for (const AgentData* c = request.agentData; c != nullptr; c = c->next) {
+    if (c->iSize < 0 || static_cast<size_t>(c->iSize) > sizeof c->data) {
+      s.iStatus = 1;
+      SetText(s, "The upload's chunk size %d is out of range.\n", c->iSize);
+      return false;
+    }
+    total += static_cast<uint64_t>(c->iSize);
+  }
+  if (total > kMaxUpdateUpload) {
+    s.iStatus = 1;
+    SetText(s, "The upload is larger than %llu bytes.\n", static_cast<unsigned long long>(kMaxUpdateUpload));
+    return false;
+  }
+  const int fd = CreateIn(folder, name);
+  if (fd < 0) {
+    Log(VTLX_GET_AGENT_VERSION, "The file '%s' was not opened", name.c_str());
+    printf("The file '%s' was not opened\n", name.c_str());
+    s.iStatus = 1;
+    SetText(s, "The file '%s' was not opened\n", name.c_str());
+    return false;
+  }
+  bool ok = true;
+  for (const AgentData* c = request.agentData; c != nullptr && ok; c = c->next)
+    ok = WriteAll(fd, c->data, static_cast<size_t>(c->iSize));
+  if (close(fd) != 0 || !ok) {
+    Log(VTLX_GET_AGENT_VERSION, "The file '%s' was not closed", name.c_str());
+    s.iStatus = 1;
+    SetText(s, "The file '%s' was not closed\n", name.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Step 6 for one entry: refused names and sizes, then the copy.
+bool UnpackEntry(ZipFile* zip, const ZipDirent& entry, const std::string& folder, Status& s) {
+  const std::string name = entry.name;
+  const bool link = (entry.unixMode & S_IFMT) == S_IFLNK;
+  const bool folderEntry = (entry.unixMode & S_IFMT) == S_IFDIR;
+  ZipFp* fp = zip_open(zip, name.c_str(), ZIP_CASEINSENSITIVE | ZIP_IGNOREPATH);
+  if (fp == nullptr) {
+    Log(VTLX_GET_AGENT_VERSION, "error %d", zipfile_errcode(zip));
+    s.iStatus = -1;
+    SetText(s, "error %d\n", zipfile_errcode(zip));
+    return false;
+  }
+  const int fd = (!PlainName(name) || link || folderEntry || entry.size > kMaxUpdateEntry) ? -1 : CreateIn(folder, name);
+  if (fd < 0) {
+    zip_close(fp);
+    printf("The file '%s' was not opened.\n", name.c_str());
+    s.iStatus = -1;
+    SetText(s, "The file '%s' was not opened.\n", name.c_str());
+    return false;
+  }
+  char buf[4096];
+  bool ok = true;
+  for (long n; ok && (n = zip_read(fp, buf, sizeof buf)) > 0;) ok = WriteAll(fd, buf, static_cast<size_t>(n));
+  zip_close(fp);
+  if (close(fd) != 0 || !ok) {
+    Log(VTLX_GET_AGENT_VERSION, "The file '%s' was not closed", name.c_str());
+    s.iStatus = -1;
+    SetText(s, "The file '%s' was not closed.\n", name.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool Unpack(const std::string& archive, const std::string& folder, Status& s) {
+  int err = 0;
+  ZipFile* zip = openZip(archive.c_str(), &err);
+  if (zip == nullptr) {
+    Log(VTLX_GET_AGENT_VERSION, "error [%d]", err);
+    s.iStatus = 1;
+    SetText(s, "error %d.\n", err);
+    return false;
+  }
+  bool ok = true;
+  ZipDirent entry;
+  while (ok && readZipDirent(zip, &entry) == 0) ok = UnpackEntry(zip, entry, folder, s);
+  expungeZip(zip);
+  return ok;
+}
+
+// The update key's PEM file named by the setting; empty when none is set.
+std::string UpdateKeyPath() {
+  char value[1024] = {};
+  if (CoreGetNetAgentPropertyV2(kUpdateKeySetting, value, sizeof value) != 0 || value[0] == '\0') return "";
+  return vtdm::RootPath(value);
+}
+
+// Whether the folder's package verifies; the status is set when it does not.
+bool PackageVerifies(const std::string& folder, Status& s, int logType) {
+  const std::string key = UpdateKeyPath();
+  if (key.empty()) {
+    Log(logType, "No update key is configured (%s); the package is refused", kUpdateKeySetting);
+    s.iStatus = -1;
+    SetText(s, "No update key is configured; the agent package is refused.\n");
+    return false;
+  }
+  if (!VerifyPackageSignature(folder + "/" + kPackage, folder + "/" + kSignature, key)) {
+    Log(logType, "The agent package's signature does not verify; the package is refused");
+    s.iStatus = -1;
+    SetText(s, "The agent package's signature does not verify.\n");
+    return false;
+  }
+  return true;
+}
+
+// GetFileVersion: the version script over the folder, then the first 12
+// bytes of the version file it wrote.
+void GetFileVersion(const std::string& folder, char* version) {
+  vtdm::RunResult result;
+  vtdm::RunOptions options;
+  options.timeoutMs = kVersionScriptTimeoutMs;
+  vtdm::RunProgram({CoreGetVersionScriptName(), folder}, result, options);
+  FILE* f = fopen((folder + "/" + kVersionFile).c_str(), "rb");
+  if (f == nullptr) {
+    printf("File error");
+    return;
+  }
+  const size_t n = fread(version, 1, kVersionLength, f);
+  version[n] = '\0';
+  fclose(f);
+}
+
+bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
+  FILE* f = fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  out.clear();
+  unsigned char buf[65536];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) {
+    out.insert(out.end(), buf, buf + n);
+    if (out.size() > kMaxUpdateEntry) break;
+  }
+  const bool ok = !ferror(f) && out.size() <= kMaxUpdateEntry;
+  fclose(f);
+  return ok;
+}
+
+// The update thread: its own copy of the argument vector, the handler woken
+// after 2 seconds, the script run 5 seconds later.
+struct UpdateRun {
+  std::vector<std::string> argv;
+  std::mutex m;
+  std::condition_variable cv;
+  bool copied = false;
+};
+
+pthread_t g_lastUpdate;
+bool g_haveUpdate = false;
+std::mutex g_updateThreadMutex;
+
+void* VTLXUpdateAgent(void* arg) {
+  auto* run = static_cast<UpdateRun*>(arg);
+  std::vector<std::string> argv;
+  {
+    std::lock_guard<std::mutex> hold(run->m);
+    argv = run->argv;
+  }
+  vtdm::SleepMs(2000);
+  {
+    // Woken under the mutex: the handler, which owns run, can only return
+    // once this thread has let go of it.
+    std::lock_guard<std::mutex> hold(run->m);
+    run->copied = true;
+    run->cv.notify_all();
+  }
+  vtdm::SleepMs(5000);
+  vtdm::RunResult result;
+  vtdm::RunProgram(argv, result);
+  return nullptr;
+}
+
+}  // namespace
+
+bool VerifyPackageSignature(const std::string& package, const std::string& signature,
+                            const std::string& publicKeyPem) {
+  std::vector<unsigned char> data, sig;
+  if (!ReadFile(package, data) || !ReadFile(signature, sig) || sig.empty()) return false;
+  FILE* f = fopen(publicKeyPem.c_str(), "r");
+  if (f == nullptr) return false;
+  EVP_PKEY* key = PEM_read_PUBKEY(f, nullptr, nullptr, nullptr);
+  fclose(f);
+  if (key == nullptr) return false;
+  const int id = EVP_PKEY_get_base_id(key);
+  const EVP_MD* md = (id == EVP_PKEY_ED25519 || id == EVP_PKEY_ED448) ? nullptr : EVP_sha256();
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  const bool ok = ctx != nullptr && EVP_DigestVerifyInit(ctx, nullptr, md, nullptr, key) == 1 &&
+                  EVP_DigestVerify(ctx, sig.data(), sig.size(), data.data(), data.size()) == 1;
+  EVP_MD_CTX_free(ctx);
+  EVP_PKEY_free(key);
+  return ok;
+}
+
+void FinishAgentUpdate() {
+  std::lock_guard<std::mutex> hold(g_updateThreadMutex);
+  if (!g_haveUpdate) return;
+  pthread_join(g_lastUpdate, nullptr);
+  g_haveUpdate = false;
+}
+
+PStatus* getagentversion_1_svc(AgentUpdateRequest* request, struct svc_req*) {
+  {
+    CriticalSection section;
+    Log(VTLX_GET_AGENT_VERSION, "Inside GETAGENTVERSION_1_IMPL");
+    Status* s = NewResponse(g_ptrRpcGetAgentVersionResponse);
+    Log(VTLX_GET_AGENT_VERSION, "Checking password is valid or not");
+    if (!CheckConfigurationPassword(request->security, *s)) {
+      Log(VTLX_GET_AGENT_VERSION, "Agent Version: Unable to validate configuration password! ");
+      SetText(*s, "Agent Version: Unable to validate configuration password! ");
+    } else {
+      Log(VTLX_GET_AGENT_VERSION, "Password Valid");
+      const std::string name = FieldText(request->acAgentName);
+      // The new upload replaces the last one and its folder.
+      RemoveFolder(g_updateFolder);
+      g_updateFolder.clear();
+      std::string folder = vtdm::RootPath("/tmp") + "/vtlxremote-update.XXXXXX";
+      if (!PlainName(name)) {
+        Log(VTLX_GET_AGENT_VERSION, "The file '%s' was not opened", name.c_str());
+        s->iStatus = 1;
+        SetText(*s, "The file '%s' was not opened\n", name.c_str());
+      } else if (mkdtemp(&folder[0]) == nullptr) {
+        Log(VTLX_GET_AGENT_VERSION, "The file '%s' was not opened", name.c_str());
+        s->iStatus = 1;
+        SetText(*s, "The file '%s' was not opened\n", name.c_str());
+      } else {
+        Log(VTLX_GET_AGENT_VERSION, "Temp Path [%s/%s]", folder.c_str(), name.c_str());
+        if (StoreUpload(*request, folder, name, *s) && Unpack(folder + "/" + name, folder, *s) &&
+            PackageVerifies(folder, *s, VTLX_GET_AGENT_VERSION)) {
+          Log(VTLX_GET_AGENT_VERSION, "binary file: %s/%s", folder.c_str(), kPackage);
+          GetFileVersion(folder, s->acStatus);
+          g_updateFolder = folder;
+        } else {
+          RemoveFolder(folder);
+        }
+      }
+    }
+  }
+  Log(VTLX_GET_AGENT_VERSION, "GETAGENTVERSION done");
+  return g_ptrRpcGetAgentVersionResponse.address();
+}
+
+PStatus* updateagent_1_svc(AgentUpdateRequest* request, struct svc_req*) {
+  {
+    CriticalSection section;
+    Status* s = NewResponse(g_ptrRpcUpdateAgentResponse, VTLX_AGENT_UPDATE);
+    if (!CheckConfigurationPassword(request->security, *s)) {
+      SetText(*s, "Agent Update: Unable to validate configuration password! ");
+    } else if (g_updateFolder.empty()) {
+      Log(VTLX_AGENT_UPDATE, "No verified agent package was uploaded");
+      s->iStatus = -1;
+      SetText(*s, "No verified agent package was uploaded.\n");
+    } else if (PackageVerifies(g_updateFolder, *s, VTLX_AGENT_UPDATE)) {
+      std::unique_ptr<UpdateRun> run(new UpdateRun);
+      run->argv = {CoreGetInstallScriptName(), g_updateFolder};
+      Log(VTLX_AGENT_UPDATE, "threadArg.message is: %s %s", run->argv[0].c_str(), run->argv[1].c_str());
+      std::lock_guard<std::mutex> threads(g_updateThreadMutex);
+      if (g_haveUpdate) pthread_detach(g_lastUpdate);  // an earlier run goes on alone
+      g_haveUpdate = false;
+      const int rc = pthread_create(&g_lastUpdate, nullptr, VTLXUpdateAgent, run.get());
+      if (rc != 0) {
+        Log(VTLX_AGENT_UPDATE, rc == EAGAIN   ? "pthread_create failed (%d) (insufficient resources)"
+                               : rc == EINVAL ? "pthread_create failed (%d) (invalid arguments)"
+                                              : "pthread_create failed (%d) (unknown error)",
+            rc);
+        s->iStatus = -1;
+        SetText(*s, "Thread creation failed!");
+        return g_ptrRpcUpdateAgentResponse.address();
+      }
+      g_haveUpdate = true;
+      Log(VTLX_AGENT_UPDATE, "RPC thread waiting for script thread to copy command...");
+      std::unique_lock<std::mutex> hold(run->m);
+      run->cv.wait(hold, [&] { return run->copied; });
+      Log(VTLX_AGENT_UPDATE, "RPC thread waiting complete.");
+    }
+  }
+  Log(VTLX_AGENT_UPDATE, "UpdateAgent complete. Returning status");
+  return g_ptrRpcUpdateAgentResponse.address();
+}
