@@ -1,0 +1,246 @@
+// GETSERVICEENDPOINT against a small HTTP stand-in of an identity service run
+// by the test on the loopback address: the catalogue's services come back
+// one record each, last service first; a redirection, an oversize answer and
+// a URL that is not http or https are refused; the password reaches the
+// server's request body and nothing else.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <json-c/json.h>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "Blowfish.h"
+#include "TestRoot.h"
+#include "TreeExpect.h"
+
+#include "AgentLog.h"
+#include "AgentProperties.h"
+#include "RequestFrame.h"
+#include "ServiceEndpoint.h"
+
+namespace {
+
+using vtdm_test::Exists;
+using vtdm_test::ReadText;
+using vtdm_test::ScopedHost;
+using vtdm_test::WriteText;
+
+using vtlx_test::Text;
+
+const char kIdentityPassword[] = "s3cr\"et-Pass";
+
+// Answers each connection with one fixed HTTP answer and keeps the request
+// bodies it received.
+class IdentityStandIn {
+ public:
+  explicit IdentityStandIn(std::string answer) : answer_(std::move(answer)) {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
+    port_ = ntohs(a.sin_port);
+    listen(fd_, 4);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~IdentityStandIn() {
+    shutdown(fd_, SHUT_RDWR);
+    close(fd_);
+    thread_.join();
+  }
+  std::string Url(const std::string& path = "/v2.0/tokens") const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+  int requests() const { return requests_; }
+  const std::string& body() const { return body_; }
+
+ private:
+  void Serve() {
+    for (int c; (c = accept(fd_, nullptr, nullptr)) >= 0;) {
+      std::string in;
+      char buf[4096];
+      size_t want = std::string::npos;
+      for (ssize_t r; (want == std::string::npos || in.size() < want) && (r = read(c, buf, sizeof buf)) > 0;) {
+        in.append(buf, static_cast<size_t>(r));
+        const size_t end = in.find("\r\n\r\n");
+        if (end != std::string::npos && want == std::string::npos) {
+          const size_t cl = in.find("Content-Length: ");
+          want = end + 4 + (cl != std::string::npos && cl < end ? std::stoul(in.substr(cl + 16)) : 0);
+        }
+      }
+      const size_t end = in.find("\r\n\r\n");
+      body_ = end == std::string::npos ? "" : in.substr(end + 4);
+      ++requests_;
+      for (size_t at = 0; at < answer_.size();) {
+        const ssize_t w = send(c, answer_.data() + at, answer_.size() - at, MSG_NOSIGNAL);
+        if (w <= 0) break;
+        at += static_cast<size_t>(w);
+      }
+      close(c);
+    }
+  }
+  std::string answer_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<int> requests_{0};
+  std::string body_;
+  std::thread thread_;
+};
+
+std::string HttpAnswer(const std::string& status, const std::string& body, const std::string& extra = "") {
+  return "HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\nConnection: close\r\n" + extra + "\r\n" + body;
+}
+
+// An access document with a token and three services.
+const char kCatalog[] = R"({"access": {
+  "token": {"id": "tok-123", "expires": "2026-12-16T00:00:00Z"},
+  "serviceCatalog": [
+    {"type": "compute", "name": "nova", "endpoints": [{"publicURL": "http://10.0.0.9:8774/v2/t1"}]},
+    {"type": "image", "name": "glance", "endpoints": [{"publicURL": "http://10.0.0.9:9292"}]},
+    {"type": "identity", "name": "keystone", "endpoints": [{"publicURL": "http://10.0.0.9:5000/v2.0"}]}
+  ]}})";
+
+struct Endpoint {
+  std::string type, name, publicUrl;
+};
+
+class ServiceEndpoint : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { vtlx_test::StartRequestFrame(); }
+  void SetUp() override {
+    for (const char* v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
+      unsetenv(v);
+    char here[4096];
+    ASSERT_NE(nullptr, getcwd(here, sizeof here));
+    cwd = here;
+    ASSERT_EQ(0, chdir(dir.path().c_str()));
+    getAgentConfigFilePath();
+    WriteText(CoreGetConfigFileName(), "host.vtlxagent.log.level=400\nhost.vtlxagent.feature.log.key=7\n");
+    setLoggingLevel();
+  }
+  void TearDown() override { EXPECT_EQ(0, chdir(cwd.c_str())); }
+
+  // The procedure's status, text and records, with everything the agent
+  // printed on its console meanwhile.
+  std::pair<int, std::string> Ask(const std::string& url, std::vector<Endpoint>* got = nullptr,
+                                  const char* password = kIdentityPassword) {
+    EndpointServiceRequest request;
+    memset(&request, 0, sizeof request);
+    strncpy(request.serviceData.OS_AUTH_URL, url.c_str(), sizeof request.serviceData.OS_AUTH_URL - 1);
+    strcpy(request.serviceData.OS_TENANT_NAME, "t1");
+    strcpy(request.serviceData.OS_USERNAME, "ad\"min");
+    if (password[0] != '\0') {
+      EXPECT_EQ(0, CoreEncryptHexBuffer(reinterpret_cast<unsigned char*>(request.serviceData.OS_PASSWORD),
+                                        reinterpret_cast<const unsigned char*>(password)));
+    }
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    PEndpointResponse* slot = getserviceendpoint_1_svc(&request, nullptr);
+    printed += testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_NE(nullptr, slot);
+    if (slot == nullptr || *slot == nullptr) return {-99, ""};
+    std::pair<int, std::string> out((*slot)->status.iStatus, Text((*slot)->status.acStatus));
+    if ((*slot)->pResponse != nullptr && got != nullptr)
+      for (const ENDPOINT_OBJ* e = (*slot)->pResponse->serviceCatalog; e != nullptr; e = e->next) {
+        json_object* eps = json_tokener_parse(Text(e->endpointData).c_str());
+        json_object* url0 = nullptr;
+        json_object_object_get_ex(json_object_array_get_idx(eps, 0), "publicURL", &url0);
+        got->push_back({Text(e->endpointType), Text(e->endpointName), url0 ? json_object_get_string(url0) : ""});
+        json_object_put(eps);
+      }
+    xdr_free(reinterpret_cast<xdrproc_t>(xdr_PEndpointResponse), reinterpret_cast<char*>(slot));
+    return out;
+  }
+
+  vtdm_test::ScopedFreshRoot root;
+  vtdm_test::ScopedTempDir dir{"cwd"};
+  std::string printed;
+  std::string cwd;
+};
+
+TEST_F(ServiceEndpoint, TheCatalogueComesBackLastServiceFirst) {
+  IdentityStandIn server(HttpAnswer("200 OK", kCatalog));
+  std::vector<Endpoint> got;
+  EXPECT_EQ(std::make_pair(0, std::string()), Ask(server.Url(), &got));
+  ASSERT_EQ(3u, got.size());
+  const Endpoint want[] = {{"identity", "keystone", "http://10.0.0.9:5000/v2.0"},
+                           {"image", "glance", "http://10.0.0.9:9292"},
+                           {"compute", "nova", "http://10.0.0.9:8774/v2/t1"}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(want[i].type, got[i].type) << i;
+    EXPECT_EQ(want[i].name, got[i].name) << i;
+    EXPECT_EQ(want[i].publicUrl, got[i].publicUrl) << i;
+  }
+  // The body carries the credentials as JSON strings, quotation marks escaped.
+  json_object* body = json_tokener_parse(server.body().c_str());
+  ASSERT_NE(nullptr, body) << server.body();
+  json_object *auth = nullptr, *creds = nullptr, *v = nullptr;
+  ASSERT_TRUE(json_object_object_get_ex(body, "auth", &auth));
+  ASSERT_TRUE(json_object_object_get_ex(auth, "passwordCredentials", &creds));
+  ASSERT_TRUE(json_object_object_get_ex(creds, "password", &v));
+  EXPECT_STREQ(kIdentityPassword, json_object_get_string(v));
+  ASSERT_TRUE(json_object_object_get_ex(creds, "username", &v));
+  EXPECT_STREQ("ad\"min", json_object_get_string(v));
+  ASSERT_TRUE(json_object_object_get_ex(auth, "tenantName", &v));
+  EXPECT_STREQ("t1", json_object_get_string(v));
+  json_object_put(body);
+  // The first record of the client's list wrote its line to log.txt.
+  EXPECT_EQ("Debug:\"AddEndpointObjData * ppData == NULL\n\" \n", ReadText(dir.path() + "/log.txt"));
+  // A second request starts from a fresh answer.
+  IdentityStandIn empty(HttpAnswer("200 OK", R"({"access": {"token": {"id": "t"}, "serviceCatalog": []}})"));
+  got.clear();
+  EXPECT_EQ(std::make_pair(0, std::string()), Ask(empty.Url(), &got));
+  EXPECT_TRUE(got.empty());
+}
+
+TEST_F(ServiceEndpoint, RefusedAnswersAndAddressesGiveTheirStatus) {
+  const std::string urlFailed = "Unable to get service endpoint. Network operation on a URL failed.\n";
+  IdentityStandIn redirect(HttpAnswer("302 Found", kCatalog, "Location: http://127.0.0.1:1/v2.0/tokens\r\n"));
+  IdentityStandIn emptyRedirect(HttpAnswer("307 Temporary Redirect", "", "Location: /elsewhere\r\n"));
+  IdentityStandIn oversize(HttpAnswer("200 OK", std::string(2u << 20, ' ') + kCatalog));
+  IdentityStandIn noTokenId(HttpAnswer("200 OK", R"({"access": {"token": {}, "serviceCatalog": []}})"));
+  IdentityStandIn rejected(HttpAnswer("401 Unauthorized", ""));
+  const struct {
+    const char* what;
+    std::string url;
+    const char* password;
+    int status;
+    std::string text;
+  } cases[] = {
+      {"redirection with a catalogue", redirect.Url(), kIdentityPassword, -45, urlFailed},
+      {"redirection without a body", emptyRedirect.Url(), kIdentityPassword, -45, urlFailed},
+      {"answer over the size bound", oversize.Url(), kIdentityPassword, -45, urlFailed},
+      {"token without an id", noTokenId.Url(), kIdentityPassword, -45, urlFailed},
+      {"empty answer", rejected.Url(), kIdentityPassword, -42,
+       "Unable to get service endpoint. Authentication attempt rejected.\n"},
+      {"file URL", "file:///etc/passwd", kIdentityPassword, -41, "Unable to get service endpoint. Invalid argument.\n"},
+      {"ftp URL", "ftp://127.0.0.1/v2.0/tokens", kIdentityPassword, -41,
+       "Unable to get service endpoint. Invalid argument.\n"},
+      {"no password", redirect.Url(), "", -41, "Input data is empty.\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(std::make_pair(c.status, c.text), Ask(c.url, nullptr, c.password)) << c.what;
+  EXPECT_EQ(1, redirect.requests());  // the redirection was not followed
+  EXPECT_EQ(1, emptyRedirect.requests());
+}
+
+TEST_F(ServiceEndpoint, ThePasswordReachesNoLog) {
+  IdentityStandIn server(HttpAnswer("200 OK", kCatalog));
+  std::vector<Endpoint> got;
+  ASSERT_EQ(0, Ask(server.Url(), &got).first);
+  ASSERT_NE(std::string::npos, printed.find("CoreGetEndpointData: url:")) << "the agent's log was on";
+  EXPECT_EQ(std::string::npos, printed.find("s3cr")) << printed;
+  EXPECT_EQ(std::string::npos, ReadText(dir.path() + "/log.txt").find("s3cr"));
+}
+
+}  // namespace
