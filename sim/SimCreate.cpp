@@ -221,9 +221,14 @@ bool HasAsfImages(const SimAdapterDesc& d) {
          d.nvramSize >= kAsfCfgImageOffset + kAsfCfgImageLen;
 }
 
-// A Morvik adapter's NVRAM opens with its directory (SimNvmLayout.h).
-bool HasNvmDirectory(const SimAdapterDesc& d) {
-  return d.family == SimFamily::kMorvik && d.nvramSize >= SimMorvikNvmLayout().size();
+// A Morvik or second-generation adapter's NVRAM opens with its directory
+// (SimNvmLayout.h); none when the NVRAM is too small to hold it.
+std::vector<uint8_t> NvmDirectory(const SimAdapterDesc& d) {
+  std::vector<uint8_t> layout;
+  if (d.family == SimFamily::kMorvik) layout = SimMorvikNvmLayout();
+  if (d.family == SimFamily::kSecondGen) layout = SimZv2NvmLayout();
+  if (d.nvramSize < layout.size()) layout.clear();
+  return layout;
 }
 
 // The NVRAM header of a first-generation adapter with legacy boot code:
@@ -398,6 +403,7 @@ bool CreateSimAdapter(const std::string& root, const SimAdapterDesc& in, std::st
     KeyValues desc = DescToKeyValues(d);
     desc["ifindex"] = std::to_string(ifindex);
     const std::vector<uint8_t> header = NvramHeader(d);
+    const std::vector<uint8_t> directory = NvmDirectory(d);
     if (!WriteKeyValuesFile(dir + "/state", InitialState(d)) ||
         !CreateSparse(dir + "/regs.bin", kSimBar0Size) ||
         !CreateSparse(dir + "/bar1.bin", kSimBar1Size) ||
@@ -405,8 +411,7 @@ bool CreateSimAdapter(const std::string& root, const SimAdapterDesc& in, std::st
         (GetFamilyInfo(d.family).cfgSize != 0 &&
          !CreateSparse(dir + "/bootcfg.bin", GetFamilyInfo(d.family).cfgSize)) ||
         (d.nvramSize >= header.size() && !WriteRegion(dir + "/nvram.bin", 0, header.data(), header.size())) ||
-        (HasNvmDirectory(d) && !WriteRegion(dir + "/nvram.bin", 0, SimMorvikNvmLayout().data(),
-                                            SimMorvikNvmLayout().size())) ||
+        (!directory.empty() && !WriteRegion(dir + "/nvram.bin", 0, directory.data(), directory.size())) ||
         (HasAsfImages(d) && (!WriteRegion(dir + "/nvram.bin", kAsfCpuImageOffset, AsfCpuImage().data(), kAsfCpuImageLen) ||
                              !WriteRegion(dir + "/nvram.bin", kAsfCfgImageOffset, AsfCfgImage().data(), kAsfCfgImageLen))) ||
         !ReplaceFile(dir + "/module.bin", DefaultModuleImage(d)) ||

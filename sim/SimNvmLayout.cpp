@@ -28,6 +28,13 @@ void PutEntry(std::vector<uint8_t>* b, uint32_t off, uint32_t load, const SimNvm
   Put(b, off + 8, i.start);
 }
 
+// A second-generation entry: type 0xF0000001, length 0x00FFFFFC.
+void PutZv2Entry(std::vector<uint8_t>* b, uint32_t off, const SimNvmImage& i) {
+  Put(b, off, 0);
+  Put(b, off + 4, (i.type & 0xF0000001) | (i.loadCode & 0xF) << 24 | (i.length & 0x00FFFFFC));
+  Put(b, off + 8, i.start);
+}
+
 }  // namespace
 
 const std::vector<SimNvmImage>& SimMorvikNvmImages() {
@@ -45,8 +52,35 @@ const std::vector<SimNvmImage>& SimMorvikNvmImages() {
       {"NIVPROFILES", 0xD0000003, 1, 0x10800, 10240, true},
       {"VLAN_TABLE", 0x80800001, 0, 0x13000, 4300, true},
       {"VPD", 0xA0000001, 1, 0x14800, 0x800, true},
+      // The adapter's own settings: boot agent parameters of four ports,
+      // DCB of two ports, resources of eight functions, function-level
+      // reset.
+      {"BOOT_AGENT_CFG", 0x90800001, 1, 0x5000, 0x100, true},
+      {"DCB_CFG", 0xA0800001, 1, 0x5100, 0x20, true},
+      {"FUNC_CFG", 0xB0800001, 1, 0x5200, 0x100, true},
+      {"FLR_CFG", 0xC0800001, 1, 0x5300, 8, true},
   };
   return images;
+}
+
+const std::vector<SimNvmImage>& SimZv2NvmImages() {
+  // The iSCSI boot blocks of the first two functions and the boot agent
+  // parameters of four ports.
+  static const std::vector<SimNvmImage> images = {
+      {"ISB_CFG", 0xC0000000, 1, 0x2000, 0x400, false},
+      {"ISB_CFG2", 0xE0000000, 1, 0x2800, 0x400, false},
+      {"BOOT_AGENT_CFG", 0x50000001, 1, 0x1000, 0x100, false},
+  };
+  return images;
+}
+
+std::vector<uint8_t> SimZv2NvmLayout() {
+  std::vector<uint8_t> b(0x100, 0);
+  Put(&b, 0, 0x669955AA);
+  uint32_t entry = 0;
+  for (const SimNvmImage& i : SimZv2NvmImages()) PutZv2Entry(&b, 0x14 + 12 * entry++, i);
+  PutCheckWord(&b, 0x14, 0xFC);
+  return b;
 }
 
 std::vector<uint8_t> SimMorvikNvmLayout() {

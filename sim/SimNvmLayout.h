@@ -4,6 +4,11 @@
 // image listed with its type, load code, length and start. The configuration
 // blocks the images stand for start out as zeros (never written).
 //
+// The second generation's NVRAM opens with its own directory at the same
+// place: entries of a narrower type field (0xF0000001) and length field
+// (0x00FFFFFC), no extended directory; the fixed configuration regions
+// follow at 0x100 to 0x5FF and the images lie from 0x600 upward.
+//
 // Written from the layout's own description, apart from the library's
 // directory reader, so the two can be checked against each other.
 #ifndef VTDM_SIM_SIM_NVM_LAYOUT_H
@@ -26,6 +31,13 @@ struct SimNvmImage {
 // The images the layout lists, in directory order (directory first, then the
 // extended directory), the extended directory itself left out.
 const std::vector<SimNvmImage>& SimMorvikNvmImages();
+
+// The images the second generation's directory lists, in entry order.
+const std::vector<SimNvmImage>& SimZv2NvmImages();
+
+// The second generation's first 256 bytes: the bootstrap record's signature
+// and the directory with its check word.
+std::vector<uint8_t> SimZv2NvmLayout();
 
 // Where the extended directory lies, and its length with its check word.
 constexpr uint32_t kSimNvmExtDirStart = 0xF000;

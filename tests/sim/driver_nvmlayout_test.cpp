@@ -8,7 +8,9 @@
 #include <linux/ethtool.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace vtdm_test {
 namespace {
@@ -56,16 +58,53 @@ TEST(DriverNvmLayout, MorvikNvramOpensWithItsDirectory) {
   ASSERT_GT(count, 0u);
   ASSERT_LE(count, 64u);
   uint32_t total = 0;
-  for (uint32_t i = 0; i < count; ++i) total += Be(ext, 8 + 12 * i + 4) & 0x007FFFFC;
+  std::vector<std::pair<uint32_t, uint32_t>> spans;  // start, end
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t len = Be(ext, 8 + 12 * i + 4) & 0x007FFFFC;
+    total += len;
+    spans.push_back({Be(ext, 8 + 12 * i + 8), Be(ext, 8 + 12 * i + 8) + len});
+  }
   EXPECT_EQ(total, Be(ext, 4)) << "the byte total of the entries in use";
+  for (uint32_t i = 0; i < 15; ++i) {
+    const uint32_t len = Be(head, 20 + 12 * i + 4) & 0x007FFFFC;
+    if (len != 0) spans.push_back({Be(head, 20 + 12 * i + 8), Be(head, 20 + 12 * i + 8) + len});
+  }
+  spans.push_back({start, start + 780});
+  // Every image lies past the configuration regions of both paths (HW_INFO
+  // and FEAT_INFO, 256 to 3111) and inside the NVRAM, and no two overlap.
+  std::sort(spans.begin(), spans.end());
+  for (size_t i = 0; i < spans.size(); ++i) {
+    EXPECT_GE(spans[i].first, 3112u) << std::hex << spans[i].first;
+    EXPECT_LE(spans[i].second, 0x100000u) << std::hex << spans[i].first;
+    if (i > 0) EXPECT_LE(spans[i - 1].second, spans[i].first) << std::hex << spans[i].first;
+  }
 }
 
-TEST(DriverNvmLayout, OtherFamiliesKeepNoMorvikDirectory) {
+TEST(DriverNvmLayout, SecondGenerationNvramOpensWithItsDirectory) {
   ScopedFreshRoot fresh;
   AddSimAdapter(SimDesc(SimFamily::kSecondGen, "eth1", "0000:03:00.0"));
   const std::vector<uint8_t> head = Eeprom("eth1", 0, 256);
   EXPECT_EQ(0x669955AAu, Be(head, 0));
-  EXPECT_EQ(std::vector<uint8_t>(252, 0), std::vector<uint8_t>(head.begin() + 4, head.end()));
+  EXPECT_TRUE(CheckWordHolds(head, 0x14, 0xFC)) << "directory check word";
+  // Entries of type 0xF0000001 and length 0x00FFFFFC: the iSCSI boot blocks
+  // of the first two functions (ISB_CFG, ISB_CFG2) and the four ports' boot
+  // agent parameters, each in the image area (from 0x600), none overlapping.
+  std::map<uint32_t, std::pair<uint32_t, uint32_t>> listed;  // type: start, length
+  for (uint32_t i = 0; i < 16; ++i) {
+    const uint32_t attr = Be(head, 0x14 + 12 * i + 4);
+    if ((attr & 0x00FFFFFC) != 0) listed[attr & 0xF0000001] = {Be(head, 0x14 + 12 * i + 8), attr & 0x00FFFFFC};
+  }
+  ASSERT_EQ(3u, listed.size());
+  EXPECT_EQ(1024u, listed[0xC0000000].second);
+  EXPECT_EQ(1024u, listed[0xE0000000].second);
+  EXPECT_EQ(256u, listed[0x50000001].second);
+  std::vector<std::pair<uint32_t, uint32_t>> spans;
+  for (const auto& l : listed) spans.push_back({l.second.first, l.second.first + l.second.second});
+  std::sort(spans.begin(), spans.end());
+  for (size_t i = 0; i < spans.size(); ++i) {
+    EXPECT_GE(spans[i].first, 0x600u) << std::hex << spans[i].first;
+    if (i > 0) EXPECT_LE(spans[i - 1].second, spans[i].first) << std::hex << spans[i].first;
+  }
 }
 
 }  // namespace

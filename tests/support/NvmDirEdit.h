@@ -42,6 +42,21 @@ inline uint32_t NvmEntryOf(const std::string& img, uint32_t type) {
 // The start an entry gives.
 inline uint32_t NvmStartOf(const std::string& img, uint32_t type) { return NvmWord(img, NvmEntryOf(img, type) + 8); }
 
+// The second generation's directory: the same entries at the same place,
+// type 0xF0000001 and length 0x00FFFFFC, no extended directory. The byte
+// offset of the entry that holds `type`; 0 with a failure when none does.
+inline uint32_t Zv2NvmEntryOf(const std::string& img, uint32_t type) {
+  for (uint32_t i = 0; i < 16; ++i) {
+    const uint32_t attr = NvmWord(img, 20 + 12 * i + 4);
+    if ((attr & 0x00FFFFFC) != 0 && (attr & 0xF0000001) == type) return 20 + 12 * i;
+  }
+  ADD_FAILURE() << "type 0x" << std::hex << type << " not listed";
+  return 0;
+}
+inline uint32_t Zv2NvmStartOf(const std::string& img, uint32_t type) {
+  return NvmWord(img, Zv2NvmEntryOf(img, type) + 8);
+}
+
 // Writes the directory's check word for its entries as they now are.
 inline void FixNvmDirCheckWord(std::string* img) {
   const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(img->data() + 20), 232));

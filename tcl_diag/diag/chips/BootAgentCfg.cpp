@@ -28,13 +28,25 @@ void Fill(Vt_RBX_PARAMS* p, const uint32_t* words) {
   memcpy(reinterpret_cast<uint32_t*>(p) + 1, words, kBootCfgWords * 4);
 }
 
+// Where the port's block lies: in the image the family's NVRAM directory
+// lists. 0, or the lookup's status.
+uint32_t NvramBlock(_ADAPTER_INFO* adapter, uint32_t port, uint32_t* offset) {
+  const uint32_t type =
+      FamilyOf(adapter)->Serves(kFamilyExtendedNvmDirectory) ? kNvramBootCfgType : kNvramBootCfgTypeZv2;
+  uint32_t start = 0;
+  uint32_t s = vtdm::chips::FindNvramImage(adapter, type, kNvramBootCfgSize, &start);
+  if (s != 0) return s;
+  *offset = start + port * kNvramBootCfgPortStride;
+  return 0;
+}
+
 uint32_t FromNvram(const _ADAPTER_INFO* adapter, uint32_t port, Vt_RBX_PARAMS* params) {
   if (!VersionServed(params)) return VTMAPI_UNSUPPORTED_VERSION;
   if (port >= kNvramBootCfgPorts) return VTMAPI_INVALID_PARAMETER;
   ADAPTER_INFO copy = *adapter;
-  uint32_t words[kBootCfgWords];
-  uint32_t s = vtdm::chips::ReadNvram(&copy, kNvramBootCfgBase + port * kNvramBootCfgPortStride,
-                                      words, sizeof words);
+  uint32_t words[kBootCfgWords], offset = 0;
+  uint32_t s = NvramBlock(&copy, port, &offset);
+  if (s == 0) s = vtdm::chips::ReadNvram(&copy, offset, words, sizeof words);
   if (s != 0) return s;
   for (uint32_t& w : words) w = ntohl(w);
   Fill(params, words);
@@ -112,10 +124,11 @@ uint32_t Zr4RegWrite(const _ADAPTER_INFO* nic, uint32_t offset, uint32_t value) 
 uint32_t ToNvram(_ADAPTER_INFO* adapter, uint32_t port, const Vt_RBX_PARAMS* params) {
   if (!VersionServed(params)) return VTMAPI_UNSUPPORTED_VERSION;
   if (port >= kNvramBootCfgPorts) return VTMAPI_INVALID_PARAMETER;
-  uint32_t words[kBootCfgWords];
+  uint32_t words[kBootCfgWords], offset = 0;
   memcpy(words, reinterpret_cast<const uint32_t*>(params) + 1, sizeof words);
   for (uint32_t& w : words) w = htonl(w);
-  return Wt3WriteEeprom(adapter, kNvramBootCfgBase + port * kNvramBootCfgPortStride, words, sizeof words);
+  if (uint32_t s = NvramBlock(adapter, port, &offset)) return s;
+  return Wt3WriteEeprom(adapter, offset, words, sizeof words);
 }
 
 // The Zr4 management firmware mirrors the block in its register window and

@@ -1,8 +1,9 @@
-// Where the chip support finds its configuration blocks: the boot agent
-// blocks and the Morvik multi-function word of the register map, the NVRAM
-// images the NVRAM directory lists (by type), the blocks of fixed places and
-// the Zr4 options below. The simulated adapters hold the same layout: every
-// word of a block reads 0 until a host description or a test writes it.
+// Where the chip support finds its configuration blocks: the Zr4 boot agent
+// mirror and the Morvik multi-function word of the register map, the NVRAM
+// images and blocks the NVRAM directory lists (by type), the Morvik port
+// configuration words and the Zr4 options below. The simulated adapters hold
+// the same layout: every word of a block reads 0 until a host description or
+// a test writes it.
 #ifndef VTDM_CHIPS_CHIP_LAYOUT_H
 #define VTDM_CHIPS_CHIP_LAYOUT_H
 
@@ -14,31 +15,37 @@
 namespace vtdm {
 namespace chiplayout {
 
-// The boot agent configuration blocks (NVRAM for the second generation and
-// Morvik, the register window for Zr4) and the Morvik multi-function word,
-// as the register map gives them.
+// The boot agent configuration blocks (the register window for Zr4) and the
+// Morvik multi-function word, as the register map gives them.
 using chipregs::kBootCfgWords;
 using chipregs::kMorvikRegMfMode;
-using chipregs::kNvramBootCfgBase;
 using chipregs::kNvramBootCfgPortStride;
 using chipregs::kNvramBootCfgPorts;
 using chipregs::kZr4RegBootCfgBase;
 using chipregs::kZr4RegBootCfgPortStride;
+// The second generation and Morvik keep the blocks of their four ports in
+// one NVRAM image that the directory lists under the family's type.
+constexpr uint32_t kNvramBootCfgType = nvmdir::kTypeBootAgentCfg;
+constexpr uint32_t kNvramBootCfgTypeZv2 = nvmdir::kZv2TypeBootAgentCfg;
+constexpr uint32_t kNvramBootCfgSize = kNvramBootCfgPorts * kNvramBootCfgPortStride;
 
-// Morvik NVRAM settings the adapter applies at boot, as big-endian words.
-// A block opens with its signature word; a block without it was never
-// written and holds the factory defaults.
-// DCB of a port: signature, dcb_enable, dcbx_mode (Vt_DCB_NVRAM_CFG codes).
-constexpr uint32_t kNvramDcbCfgBase = 0x500;
+// Morvik NVRAM settings the adapter applies at boot, as big-endian words, in
+// images the directory lists. A block opens with its signature word; a
+// block without it was never written and holds the factory defaults.
+// DCB of a port (the image holds the two ports' blocks): signature,
+// dcb_enable, dcbx_mode (Vt_DCB_NVRAM_CFG codes).
+constexpr uint32_t kNvramDcbCfgType = nvmdir::kTypeDcbCfg;
 constexpr uint32_t kNvramDcbCfgPortStride = 0x10;
-constexpr uint32_t kNvramDcbCfgPorts = 4;
+constexpr uint32_t kNvramDcbCfgPorts = 2;
+constexpr uint32_t kNvramDcbCfgSize = kNvramDcbCfgPorts * kNvramDcbCfgPortStride;
 constexpr uint32_t kNvramDcbCfgSignature = 0x44434231;  // "DCB1"
-// A PCI function's SR-IOV and offload resources: signature, SR-IOV on,
-// number of VFs, then l2_enable, iscsi_enable, fcoe_enable, max_iscsi_conn
-// of Vt_RES_CFG.
-constexpr uint32_t kNvramFuncCfgBase = 0x600;
+// A PCI function's SR-IOV and offload resources (the image holds eight
+// functions' blocks): signature, SR-IOV on, number of VFs, then l2_enable,
+// iscsi_enable, fcoe_enable, max_iscsi_conn of Vt_RES_CFG.
+constexpr uint32_t kNvramFuncCfgType = nvmdir::kTypeFunctionCfg;
 constexpr uint32_t kNvramFuncCfgStride = 0x20;
 constexpr uint32_t kNvramFuncCfgFunctions = 8;
+constexpr uint32_t kNvramFuncCfgSize = kNvramFuncCfgFunctions * kNvramFuncCfgStride;
 constexpr uint32_t kNvramFuncCfgSignature = 0x46554E31;  // "FUN1"
 
 // Zr4 NVRAM configuration options (Zr4NvmCfg.h) of the same settings: the
@@ -67,9 +74,9 @@ constexpr uint32_t kNvramVlanTableRevision = 1;
 // Extended VPD: the image's length in bytes, then the image.
 constexpr uint32_t kNvramExtVpdType = nvmdir::kTypeVpd;
 constexpr uint32_t kNvramExtVpdMax = 0x7FC;
-// Function-level reset, a block of the project's own that no directory
-// type names: signature, value.
-constexpr uint32_t kNvramFlrCfgBase = 0x14400;
+// Function-level reset, an image of the system's own: signature, value.
+constexpr uint32_t kNvramFlrCfgType = nvmdir::kTypeFlrCfg;
+constexpr uint32_t kNvramFlrCfgSize = 8;
 constexpr uint32_t kNvramFlrCfgSignature = 0x464C5231;  // "FLR1"
 // The manufacturing block's port configuration (port MAC at +16 and +20,
 // iSCSI MAC at +24 and +28) of path 0 and path 1.

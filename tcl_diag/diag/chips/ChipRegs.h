@@ -49,10 +49,10 @@ constexpr uint32_t kMorvikRegPermMacUpper = 0xA520;
 constexpr uint32_t kMorvikRegPermMacLower = 0xA524;
 
 // Boot agent configuration of second-generation and Morvik ports, in NVRAM
-// (ETHTOOL_GEEPROM bytes): one block per port at base + port * stride (port =
-// the function for the second generation, function & 1 for Morvik), holding
-// the words 2 to 14 of Vt_RBX_PARAMS (rbx_enable .. prevent_iscsi) big-endian.
-constexpr uint32_t kNvramBootCfgBase = 0x400;
+// (ETHTOOL_GEEPROM bytes), in the image the NVRAM directory lists
+// (ChipLayout.h): one block per port at image + port * stride (port = the
+// function for the second generation, function & 1 for Morvik), holding the
+// words 2 to 14 of Vt_RBX_PARAMS (rbx_enable .. prevent_iscsi) big-endian.
 constexpr uint32_t kNvramBootCfgPortStride = 0x40;
 constexpr uint32_t kNvramBootCfgPorts = 4;
 constexpr uint32_t kBootCfgWords = 13;

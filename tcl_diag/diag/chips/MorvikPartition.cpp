@@ -381,8 +381,8 @@ uint32_t SetK8V47NicVLanCfg(_ADAPTER_INFO* adapter, Vt_NIC_VLAN_TABLE_CFG* table
 uint32_t GetK8V47FLRCfg(_ADAPTER_INFO* adapter, uint32_t* value) {
   uint32_t s = Served(adapter, "GetK8V47FLRCfg");
   if (s != VTMAPI_OK) return s;
-  Image m(8);
-  if ((s = m.ReadAt(adapter, kNvramFlrCfgBase)) != VTMAPI_OK) return s;
+  Image m(kNvramFlrCfgSize);
+  if ((s = m.Read(adapter, kNvramFlrCfgType)) != VTMAPI_OK) return s;
   *value = m.W(0) == kNvramFlrCfgSignature ? m.W(4) : 0;
   return VTMAPI_OK;
 }
@@ -391,10 +391,11 @@ uint32_t SetK8V47FLRCfg(_ADAPTER_INFO* adapter, uint32_t value) {
   uint32_t s = Served(adapter, "SetK8V47FLRCfg");
   if (s != VTMAPI_OK) return s;
   if (value > 1) return VTMAPI_INVALID_PARAMETER;
-  Image m(8);
+  Image m(kNvramFlrCfgSize);
+  if ((s = m.Read(adapter, kNvramFlrCfgType)) != VTMAPI_OK) return s;
   m.Set(0, kNvramFlrCfgSignature);
   m.Set(4, value);
-  return Wt3WriteEeprom(adapter, kNvramFlrCfgBase, m.At(0), 8);
+  return m.Write(adapter);
 }
 
 // --- Extended VPD ----------------------------------------------------------------------

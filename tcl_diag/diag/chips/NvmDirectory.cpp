@@ -14,9 +14,9 @@ struct Entry {
   uint32_t type, length, start;
 };
 
-Entry Decode(const uint8_t* e) {
+Entry Decode(const uint8_t* e, const Layout& layout) {
   const uint32_t attr = Be32(e + 4);
-  return Entry{attr & kTypeMask, attr & kLengthMask, Be32(e + 8)};
+  return Entry{attr & layout.typeMask, attr & layout.lengthMask, Be32(e + 8)};
 }
 
 // The reflected CRC-32 of IEEE 802.3, bit by bit: the directory is small and
@@ -45,16 +45,17 @@ bool DirectoryIntact(const ReadFn& read) {
   return CheckWord(dir, kDirCheckWord - kDirOffset) == Be32(dir + kDirCheckWord - kDirOffset);
 }
 
-bool FindImage(const ReadFn& read, uint32_t type, ImagePlace* out) {
+bool FindImage(const ReadFn& read, uint32_t type, ImagePlace* out, const Layout& layout, Where where) {
   uint8_t dir[kDirEntries * kEntrySize];
   if (!read(kDirOffset, dir, sizeof dir)) return false;
-  for (uint32_t i = 0; i < kDirEntries; ++i) {
-    const Entry e = Decode(dir + kEntrySize * i);
+  for (uint32_t i = 0; i < kDirEntries && where != Where::kExtended; ++i) {
+    const Entry e = Decode(dir + kEntrySize * i, layout);
     if (e.length == 0 || e.type != type) continue;
     *out = ImagePlace{e.start, e.length, false, i};
     return true;
   }
-  const Entry x = Decode(dir + kEntrySize * kExtDirEntry);
+  if (!layout.extended || where == Where::kDirectory) return false;
+  const Entry x = Decode(dir + kEntrySize * kExtDirEntry, layout);
   if (x.type != kTypeExtDir || x.length < 8) return false;
   uint8_t head[8];
   if (!read(x.start, head, sizeof head)) return false;
@@ -63,7 +64,7 @@ bool FindImage(const ReadFn& read, uint32_t type, ImagePlace* out) {
   std::vector<uint8_t> entries(kEntrySize * count);
   if (count != 0 && !read(x.start + 8, entries.data(), static_cast<uint32_t>(entries.size()))) return false;
   for (uint32_t i = 0; i < count; ++i) {
-    const Entry e = Decode(&entries[kEntrySize * i]);
+    const Entry e = Decode(&entries[kEntrySize * i], layout);
     if (e.type != type) continue;
     *out = ImagePlace{e.start, e.length, true, i};
     return true;

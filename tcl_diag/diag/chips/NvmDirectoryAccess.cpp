@@ -4,6 +4,7 @@
 #include "NvmDirectory.h"
 
 #include "AdapterInfo.h"
+#include "ChipFamily.h"
 #include "VtmapiLog.h"
 #include "VtmapiStatus.h"
 
@@ -16,8 +17,10 @@ uint32_t FindNvramImage(_ADAPTER_INFO* adapter, uint32_t type, uint32_t need, ui
     readStatus = ReadNvram(adapter, offset, bytes, len);
     return readStatus == VTMAPI_OK;
   };
+  const nvmdir::Layout& layout =
+      FamilyOf(adapter)->Serves(kFamilyExtendedNvmDirectory) ? nvmdir::kMorvikLayout : nvmdir::kZv2Layout;
   nvmdir::ImagePlace place;
-  if (!nvmdir::FindImage(read, type, &place)) {
+  if (!nvmdir::FindImage(read, type, &place, layout)) {
     LogMsg(VTMAPI_LOG_DEBUG, "FindNvramImage() no image of type 0x%08X in the NVRAM directory\r\n", type);
     return readStatus != VTMAPI_OK ? readStatus : VTMAPI_NO_NVMDIR_FOUND;
   }

@@ -1,7 +1,8 @@
 // Settings a Morvik or Zr4 adapter applies at its next boot: DCB of a port,
 // SR-IOV of a PCI function and (Morvik) the function's offload resources.
 //
-// Morvik keeps them in NVRAM blocks (ChipLayout.h) that the driver's ethtool
+// Morvik keeps them in NVRAM blocks its NVRAM directory lists (ChipLayout.h),
+// which the driver's ethtool
 // EEPROM requests read and write; Zr4 keeps them as NVRAM configuration
 // options (Zr4NvmCfg.h), the K8YXX form through the legacy option routines
 // and KLP devices through the driver-interface ones.
@@ -38,13 +39,30 @@ constexpr uint32_t kDefaultMaxIscsiConn = 128;
 
 // --- Morvik NVRAM blocks -------------------------------------------------------------
 
+// Where a block lies: `index` blocks of `stride` bytes into the image of
+// `type` that the NVRAM directory lists (`size` bytes). 0, or the lookup's
+// status.
+struct BlockPlace {
+  uint32_t type, size, stride, index;
+};
+uint32_t Locate(_ADAPTER_INFO* adapter, const BlockPlace& b, uint32_t* offset) {
+  uint32_t start = 0;
+  uint32_t s = vtdm::chips::FindNvramImage(adapter, b.type, b.size, &start);
+  if (s != VTMAPI_OK) return s;
+  *offset = start + b.index * b.stride;
+  return VTMAPI_OK;
+}
+
 // Words of a block, host order; a block without its signature reads as
 // `defaults` (*isSigned false).
-uint32_t ReadBlock(_ADAPTER_INFO* adapter, uint32_t offset, uint32_t signature, uint32_t* words,
+uint32_t ReadBlock(_ADAPTER_INFO* adapter, const BlockPlace& place, uint32_t signature, uint32_t* words,
                    uint32_t count, const uint32_t* defaults, bool* isSigned = nullptr) {
   uint32_t raw[8];
   if (count > 8) return VTMAPI_INVALID_PARAMETER;
-  uint32_t s = vtdm::chips::ReadNvram(adapter, offset, raw, count * 4);
+  uint32_t offset = 0;
+  uint32_t s = Locate(adapter, place, &offset);
+  if (s != VTMAPI_OK) return s;
+  s = vtdm::chips::ReadNvram(adapter, offset, raw, count * 4);
   if (s != VTMAPI_OK) return s;
   const bool ok = ntohl(raw[0]) == signature;
   if (isSigned != nullptr) *isSigned = ok;
@@ -58,37 +76,41 @@ uint32_t ReadBlock(_ADAPTER_INFO* adapter, uint32_t offset, uint32_t signature, 
 
 // Writes the block (signature first) unless it is signed and holds `next`
 // already: 201 when the settings changed, else 0.
-uint32_t WriteBlock(_ADAPTER_INFO* adapter, uint32_t offset, const uint32_t* current,
+uint32_t WriteBlock(_ADAPTER_INFO* adapter, const BlockPlace& place, const uint32_t* current,
                     const uint32_t* next, uint32_t count, bool isSigned) {
   const bool same = memcmp(current, next, count * 4) == 0;
   if (isSigned && same) return VTMAPI_OK;
   uint32_t raw[8];
   for (uint32_t i = 0; i < count && i < 8; ++i) raw[i] = htonl(next[i]);
-  uint32_t s = Wt3WriteEeprom(adapter, offset, raw, count * 4);
+  uint32_t offset = 0;
+  uint32_t s = Locate(adapter, place, &offset);
+  if (s != VTMAPI_OK) return s;
+  s = Wt3WriteEeprom(adapter, offset, raw, count * 4);
   if (s != VTMAPI_OK) return s;
   return same ? VTMAPI_OK : VTMAPI_REBOOT_REQUIRED;
 }
 
 // DCB block of the function's port: signature, dcb_enable, dcbx_mode.
 constexpr uint32_t kDcbWords = 3;
-uint32_t DcbOffset(const _ADAPTER_INFO* a) {
-  return kNvramDcbCfgBase + (a->function_no & 1) * kNvramDcbCfgPortStride;
+BlockPlace DcbPlace(const _ADAPTER_INFO* a) {
+  return BlockPlace{kNvramDcbCfgType, kNvramDcbCfgSize, kNvramDcbCfgPortStride, a->function_no & 1};
 }
 const uint32_t kDcbDefaults[kDcbWords] = {kNvramDcbCfgSignature, kDefaultDcbEnable, kDefaultDcbxMode};
 uint32_t ReadDcb(_ADAPTER_INFO* a, uint32_t* w, bool* isSigned = nullptr) {
-  return ReadBlock(a, DcbOffset(a), kNvramDcbCfgSignature, w, kDcbWords, kDcbDefaults, isSigned);
+  return ReadBlock(a, DcbPlace(a), kNvramDcbCfgSignature, w, kDcbWords, kDcbDefaults, isSigned);
 }
 
 // Function block: signature, sriov, vfs, l2, iscsi, fcoe, max_iscsi_conn.
 constexpr uint32_t kFuncWords = 7;
 enum FuncWord { kSig, kSriov, kVfs, kL2, kIscsi, kFcoe, kIscsiConn };
-uint32_t FuncOffset(const _ADAPTER_INFO* a) {
-  return kNvramFuncCfgBase + (a->function_no % kNvramFuncCfgFunctions) * kNvramFuncCfgStride;
+BlockPlace FuncPlace(const _ADAPTER_INFO* a) {
+  return BlockPlace{kNvramFuncCfgType, kNvramFuncCfgSize, kNvramFuncCfgStride,
+                    a->function_no % kNvramFuncCfgFunctions};
 }
 const uint32_t kFuncDefaults[kFuncWords] = {kNvramFuncCfgSignature, 0, 0, 1, 1, 1, kDefaultMaxIscsiConn};
 
 uint32_t ReadFunc(_ADAPTER_INFO* a, uint32_t* w, bool* isSigned = nullptr) {
-  return ReadBlock(a, FuncOffset(a), kNvramFuncCfgSignature, w, kFuncWords, kFuncDefaults, isSigned);
+  return ReadBlock(a, FuncPlace(a), kNvramFuncCfgSignature, w, kFuncWords, kFuncDefaults, isSigned);
 }
 
 // --- SR-IOV capability of the function ---------------------------------------------------
@@ -235,7 +257,7 @@ uint32_t SetDcbNvramCfg(_ADAPTER_INFO* adapter, Vt_DCB_NVRAM_CFG* cfg) {
   uint32_t s = ReadDcb(adapter, current, &isSigned);
   if (s != VTMAPI_OK) return s;
   const uint32_t next[kDcbWords] = {kNvramDcbCfgSignature, cfg->dcb_enable, cfg->dcbx_mode};
-  return WriteBlock(adapter, DcbOffset(adapter), current, next, kDcbWords, isSigned);
+  return WriteBlock(adapter, DcbPlace(adapter), current, next, kDcbWords, isSigned);
 }
 
 uint32_t GetSRIOVforSF(_ADAPTER_INFO* adapter, uint32_t* sriov, uint32_t* numOfVF) {
@@ -257,7 +279,7 @@ uint32_t SetSRIOVforSF(_ADAPTER_INFO* adapter, uint32_t sriov, uint32_t numOfVF)
   memcpy(next, w, sizeof next);
   next[kSriov] = sriov;
   next[kVfs] = numOfVF;
-  return WriteBlock(adapter, FuncOffset(adapter), w, next, kFuncWords, isSigned);
+  return WriteBlock(adapter, FuncPlace(adapter), w, next, kFuncWords, isSigned);
 }
 
 uint32_t GetK8V47ResCfg(_ADAPTER_INFO* adapter, Vt_RES_CFG* cfg, void* /*scratch*/) {
@@ -284,7 +306,7 @@ uint32_t SetK8V47ResCfg(_ADAPTER_INFO* adapter, Vt_RES_CFG* cfg) {
   next[kIscsi] = cfg->iscsi_enable;
   next[kFcoe] = cfg->fcoe_enable;
   next[kIscsiConn] = cfg->max_iscsi_conn;
-  return WriteBlock(adapter, FuncOffset(adapter), w, next, kFuncWords, isSigned);
+  return WriteBlock(adapter, FuncPlace(adapter), w, next, kFuncWords, isSigned);
 }
 
 // --- Zr4 ----------------------------------------------------------------------------------

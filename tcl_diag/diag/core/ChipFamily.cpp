@@ -51,10 +51,10 @@ constexpr uint32_t kWexaFacts = kFamilyRevisionPredicates | kFamilyAsf | kFamily
                                kFamilyFirmwareInfo | kFamilyDualMacPorts;
 constexpr uint32_t kSecondFacts = kFamilyMakerNamed;
 constexpr uint32_t kMorvikFacts = kFamilyMakerNamed | kFamilyMultiFunction | kFamilySwitchDependent |
-                                 kFamilyDcbxSriovFcoe;
-constexpr uint32_t kZr4Facts = kFamilyDcbxSriovFcoe | kFamilySecureNvm | kFamilyStorageFunctions |
-                              kFamilyNvmCfgOptions | kFamilyRdma | kFamilyMultiSpeedPorts | kFamilySfpReport |
-                              kFamilyPortPartitions;
+                                 kFamilyDcbxSriovFcoe | kFamilyExtendedNvmDirectory;
+constexpr uint32_t kZr4Facts = kFamilyDcbxSriovFcoe | kFamilyExtendedNvmDirectory | kFamilySecureNvm |
+                              kFamilyStorageFunctions | kFamilyNvmCfgOptions | kFamilyRdma |
+                              kFamilyMultiSpeedPorts | kFamilySfpReport | kFamilyPortPartitions;
 
 ChipFamily families[] = {
     {"Wexa", VT_NIC_K377, kWexaFacts, WexaParamChip, WexaEepromMaxAccess, WexaChipRev, IdentifyK377, {}},

@@ -75,6 +75,9 @@ enum ChipFamilyFact : uint32_t {
   kFamilySfpReport = 1u << 14,
   // The adapter's own NIC partition configuration (per port, KLP variants).
   kFamilyPortPartitions = 1u << 15,
+  // The NVRAM directory of the Morvik and Zr4 engine, with its extended
+  // directory; without it, the second generation's directory.
+  kFamilyExtendedNvmDirectory = 1u << 16,
 };
 
 struct ChipFamilyHooks {

@@ -6,6 +6,7 @@
 #include "FwUpgZv2.h"
 #include "Kzx2Helper.h"
 #include "SysRoot.h"
+#include "NvmEngineDirectory.h"
 #include "Zr4CfgOptions.h"
 #include "VtmapiLog.h"
 #include "VtmapiService.h"
@@ -522,6 +523,7 @@ Tcl_Interp* CreateInterp() {
   // The engines linked into the library join the facade before the first
   // command runs.
   RegisterZr4CfgOptionOps();
+  RegisterNvmDirectoryOps();
   if (!g_TclInitialized) {
     Tcl_FindExecutable("KzxCmpiProvider");
     g_TclInitialized = true;

@@ -2,6 +2,7 @@
 #include "ChipLayout.h"
 #include "ChipSupport.h"
 #include "LinkTestUtil.h"
+#include "NvmDirEdit.h"
 
 #include <arpa/inet.h>
 
@@ -19,11 +20,18 @@ std::vector<uint32_t> Block(uint32_t bootProt) {
   return w;
 }
 
-// Writes a port's block into the NVRAM image, big-endian.
-void PutNvramBlock(const std::string& ifname, uint32_t port, uint32_t bootProt) {
+// The image of the boot agent blocks in each family's NVRAM directory.
+constexpr uint32_t kMorvikBootImage = 0x90800001;
+constexpr uint32_t kZv2BootImage = 0x50000001;
+
+// Writes a port's block (64 bytes a port) into the image the NVRAM
+// directory lists, big-endian.
+void PutNvramBlock(const std::string& ifname, uint32_t port, uint32_t bootProt, bool zv2) {
   std::string img;
   ASSERT_TRUE(vtdm::ReadFile(vtdm::SimAdapterDir(vtdm::SysRoot(), ifname) + "/nvram.bin", img));
-  size_t at = kNvramBootCfgBase + port * kNvramBootCfgPortStride;
+  const uint32_t image = zv2 ? Zv2NvmStartOf(img, kZv2BootImage) : NvmStartOf(img, kMorvikBootImage);
+  ASSERT_NE(0u, image);
+  size_t at = image + port * 64;
   for (uint32_t w : Block(bootProt)) {
     uint32_t be = htonl(w);
     img.replace(at, 4, reinterpret_cast<const char*>(&be), 4);
@@ -52,9 +60,9 @@ Vt_RBX_PARAMS Params(uint32_t version = 3) {
 TEST(BootAgent, SecondGenerationAndMorvikReadTheirPortsNvramBlock) {
   SimNic k373 = MakeNic("eth2", vtdm::SimFamily::kSecondGen, "0000:03:00.1", "00:10:18:aa:00:02");
   SimNic k8v47 = MakeNic("eth4", vtdm::SimFamily::kMorvik, "0000:04:00.3", "00:10:18:aa:00:04");
-  PutNvramBlock("eth2", 0, kRbxBootProtFcoe);  // another port's block
-  PutNvramBlock("eth2", 1, kRbxBootProtIscsi);
-  PutNvramBlock("eth4", 1, kRbxBootProtFcoe);
+  PutNvramBlock("eth2", 0, kRbxBootProtFcoe, true);  // another port's block
+  PutNvramBlock("eth2", 1, kRbxBootProtIscsi, true);
+  PutNvramBlock("eth4", 1, kRbxBootProtFcoe, false);
   Vt_RBX_PARAMS p = Params();
   ASSERT_EQ(0u, GetK373RbxCfg(&k373.rec, &p));
   ExpectBlock(p, kRbxBootProtIscsi);

@@ -1,6 +1,8 @@
 // The NVRAM directory: the reader over hand-made directories, and chip
 // support finding its Morvik images where the directory lists them.
+#include "ChipApiServices.h"
 #include "ChipLayout.h"
+#include "ChipSupport.h"
 #include "LinkTestUtil.h"
 #include "NvmDirEdit.h"
 #include "NvmDirectory.h"
@@ -90,6 +92,42 @@ TEST(NvmDirectory, FindsImagesInTheDirectoryAndTheExtendedDirectory) {
   EXPECT_FALSE(vtdm::nvmdir::FindImage(noExt.Reader(), 0x50000001, &p));
   const vtdm::nvmdir::ReadFn failing = [](uint32_t, uint8_t*, uint32_t) { return false; };
   EXPECT_FALSE(vtdm::nvmdir::FindImage(failing, 0xC0000000, &p));
+}
+
+TEST(NvmDirectory, TheSecondGenerationsDirectoryHasNoExtendedDirectory) {
+  // Type 0xF0000001, load code 0x0F000000, length 0x00FFFFFC; entry 15 is
+  // an image like the others (0xE0000000: ISB_CFG2).
+  Nvm n;
+  n.Entry(20, 0xC0000000 | 0x01000000 | 0x400, 0x2000);            // ISB_CFG
+  n.Entry(32, 0x50000001 | 0x01000000 | 0x800100, 0x1000);         // length bit 23 set
+  n.Entry(20 + 12 * 15, 0xE0000000 | 0x01000000 | 0x400, kExt);     // ISB_CFG2
+  n.Word(kExt, 1);
+  n.Entry(kExt + 8, 0x50000001 | 0x01000000 | 512, 0x10000);       // not a directory
+  struct Case {
+    uint32_t type;
+    bool found;
+    uint32_t start, length, index;
+  };
+  const Case cases[] = {{0xC0000000, true, 0x2000, 0x400, 0},
+                        {0x50000001, true, 0x1000, 0x800100, 1},
+                        {0xE0000000, true, kExt, 0x400, 15},
+                        {0x50800001, false, 0, 0, 0}};
+  for (const Case& c : cases) {
+    vtdm::nvmdir::ImagePlace p;
+    ASSERT_EQ(c.found, vtdm::nvmdir::FindImage(n.Reader(), c.type, &p, vtdm::nvmdir::kZv2Layout)) << std::hex
+                                                                                                   << c.type;
+    if (!c.found) continue;
+    EXPECT_EQ(c.start, p.start) << std::hex << c.type;
+    EXPECT_EQ(c.length, p.length) << std::hex << c.type;
+    EXPECT_FALSE(p.extended) << std::hex << c.type;
+    EXPECT_EQ(c.index, p.index) << std::hex << c.type;
+  }
+  // Read as a Morvik directory, bit 23 belongs to entry 1's type and entry
+  // 15 names an extended directory, which lists the type.
+  vtdm::nvmdir::ImagePlace p;
+  ASSERT_TRUE(vtdm::nvmdir::FindImage(n.Reader(), 0x50000001, &p));
+  EXPECT_TRUE(p.extended);
+  EXPECT_EQ(0x10000u, p.start);
 }
 
 TEST(NvmDirectory, CheckWordIsTheCrcStoredLeastSignificantByteFirst) {
@@ -191,4 +229,86 @@ TEST(NvmDirectory, AnImageTheDirectoryDoesNotListIsRefusedAndNothingIsWritten) {
   EXPECT_EQ(240u, SetK8V47NicPartCfg(&nic.rec, &c));
   EXPECT_EQ(before, NvramOf("eth4"));
   EXPECT_TRUE(AllZero(before, vpdStart, 0x800));
+}
+
+TEST(NvmDirectory, MorvikSettingsBlocksLieWhereTheDirectoryPutsThem) {
+  vtdm_test::ScopedFreshRoot root;
+  SimNic nic = MakeNic("eth4", vtdm::SimFamily::kMorvik, "0000:04:00.0", "00:10:18:aa:00:04");
+  // The system's own images: DCB of two ports, resources of eight functions,
+  // function-level reset; each opens with its signature word.
+  constexpr uint32_t kDcb = 0xA0800001, kFunc = 0xB0800001, kFlr = 0xC0800001;
+  struct Moved {
+    uint32_t type, to, length;
+  };
+  const Moved moved[] = {{kDcb, 0x31000, 0x20}, {kFunc, 0x32000, 0x100}, {kFlr, 0x33000, 8}};
+  std::string img = NvramOf("eth4");
+  std::map<uint32_t, uint32_t> oldStart;
+  for (const Moved& m : moved) {
+    oldStart[m.type] = NvmStartOf(img, m.type);
+    MoveNvmImage(&img, m.type, m.to);
+  }
+  PutNvram("eth4", img);
+
+  Vt_DCB_NVRAM_CFG dcb{};
+  dcb.version = 1;
+  dcb.dcb_enable = 1;
+  dcb.dcbx_mode = 1;
+  EXPECT_EQ(201u, SetDcbNvramCfg(&nic.rec, &dcb));
+  Vt_RES_CFG res{};
+  res.version = 3;
+  res.l2_enable = 1;
+  res.fcoe_enable = 1;
+  res.max_iscsi_conn = 64;
+  EXPECT_EQ(201u, SetK8V47ResCfg(&nic.rec, &res));
+  EXPECT_EQ(0u, SetK8V47FLRCfg(&nic.rec, 1));
+
+  img = NvramOf("eth4");
+  // Function 0 is the first port and the first function.
+  const uint32_t dcbWords[] = {0x44434231, 1, 1};             // "DCB1", on, IEEE
+  const uint32_t funcWords[] = {0x46554E31, 0, 0, 1, 0, 1, 64};  // "FUN1", no SR-IOV, l2, iSCSI, FCoE, conns
+  const uint32_t flrWords[] = {0x464C5231, 1};                 // "FLR1", on
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(dcbWords[i], NvmWord(img, 0x31000 + 4 * i)) << "DCB word " << i;
+  for (uint32_t i = 0; i < 7; ++i) EXPECT_EQ(funcWords[i], NvmWord(img, 0x32000 + 4 * i)) << "function word " << i;
+  for (uint32_t i = 0; i < 2; ++i) EXPECT_EQ(flrWords[i], NvmWord(img, 0x33000 + 4 * i)) << "FLR word " << i;
+  for (const Moved& m : moved) EXPECT_TRUE(AllZero(img, oldStart[m.type], m.length)) << std::hex << m.type;
+
+  Vt_DCB_NVRAM_CFG dcbBack{};
+  dcbBack.version = 1;
+  ASSERT_EQ(0u, GetDcbNvramCfg(&nic.rec, &dcbBack));
+  EXPECT_EQ(1u, dcbBack.dcbx_mode);
+  Vt_RES_CFG resBack{};
+  resBack.version = 3;
+  ASSERT_EQ(0u, GetK8V47ResCfg(&nic.rec, &resBack, nullptr));
+  EXPECT_EQ(64u, resBack.max_iscsi_conn);
+  uint32_t flr = 0;
+  ASSERT_EQ(0u, GetK8V47FLRCfg(&nic.rec, &flr));
+  EXPECT_EQ(1u, flr);
+}
+
+TEST(NvmDirectory, MorvikSettingsTheDirectoryDoesNotListAreRefused) {
+  vtdm_test::ScopedFreshRoot root;
+  SimNic nic = MakeNic("eth4", vtdm::SimFamily::kMorvik, "0000:04:00.0", "00:10:18:aa:00:04");
+  std::string img = NvramOf("eth4");
+  RetypeNvmImage(&img, 0xA0800001, 0x10800001);  // DCB: now BOOT_CFG_SHADOW
+  RetypeNvmImage(&img, 0xB0800001, 0xC0800003);  // functions: now BDN
+  RetypeNvmImage(&img, 0xC0800001, 0xD0800003);  // FLR: now MDUMP
+  RetypeNvmImage(&img, 0x90800001, 0x90800003);  // boot agent: now RQK
+  PutNvram("eth4", img);
+  const std::string before = NvramOf("eth4");
+
+  Vt_DCB_NVRAM_CFG dcb{};
+  dcb.version = 1;
+  EXPECT_EQ(247u, GetDcbNvramCfg(&nic.rec, &dcb));
+  EXPECT_EQ(247u, SetDcbNvramCfg(&nic.rec, &dcb));
+  Vt_RES_CFG res{};
+  res.version = 3;
+  EXPECT_EQ(247u, GetK8V47ResCfg(&nic.rec, &res, nullptr));
+  EXPECT_EQ(247u, SetK8V47ResCfg(&nic.rec, &res));
+  uint32_t flr = 0;
+  EXPECT_EQ(247u, GetK8V47FLRCfg(&nic.rec, &flr));
+  EXPECT_EQ(247u, SetK8V47FLRCfg(&nic.rec, 1));
+  Vt_RBX_PARAMS rbx{};
+  rbx.version = 3;
+  EXPECT_EQ(247u, GetK8V47RbxCfg(&nic.rec, &rbx));
+  EXPECT_EQ(before, NvramOf("eth4")) << "nothing written";
 }

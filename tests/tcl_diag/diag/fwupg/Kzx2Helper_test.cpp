@@ -5,10 +5,15 @@
 #include "FwUpgTestUtil.h"
 #include "FwUpgZv2.h"
 #include "Kzx2Helper.h"
+#include "NvmDirEdit.h"
 #include "SeamRecorder.h"
+#include "SimAdapter.h"
+#include "SysRoot.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 using namespace vtdm_test;
@@ -71,7 +76,7 @@ TEST(Kzx2Helper, DeviceContextOfEachDemoAdapter) {
       EXPECT_EQ("1", Toe(interp, "IS_VPD_IMAGE"));
     }
     if (c.f.nicType == 5) {
-      EXPECT_EQ("0", Toe(interp, "IS_VPD_IMAGE"));  // no engine: no directory entry
+      EXPECT_EQ("1", Toe(interp, "IS_VPD_IMAGE"));  // the extended directory lists VPD
     }
     if (c.f.nicType == 4) {
       // The K375 chip: not buffered; the second port is not port 0.
@@ -291,3 +296,58 @@ TEST(FwUpgFacade, CurrentRecordNestsAndComesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string NvramImage(const char* ifname) {
+  std::ifstream in(vtdm::SimAdapterDir(vtdm::SysRoot(), ifname) + "/nvram.bin", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST(FwUpgFacade, EngineDirectoryLookupsFindWhatEachDemoAdapterLists) {
+  LibraryOnHost host;
+  ASSERT_EQ(0u, host.status);
+  // Expected indexes from the NVRAM bytes: the directory's entries at 20 +
+  // 12 x i, the extended directory's at its start + 8 + 12 x i.
+  struct Case {
+    DemoFunction f;
+    uint32_t type;
+    bool extended;
+  };
+  const Case cases[] = {
+      {kSecondGen, 0xC0000000, false},  // ISB_CFG
+      {kSecondGen, 0x50000001, false},  // the boot agent parameters
+      {kMorvik, 0xC0000000, false},     // I_B_CFG
+      {kMorvik, 0xA0000001, true},      // VPD
+      {kMorvik, 0x80800001, true},      // VLAN_TABLE
+  };
+  for (const Case& c : cases) {
+    Select(host, c.f.ifname);
+    DiagMode diag;
+    Tcl_Interp* interp = CreateInterp();
+    ASSERT_EQ(0u, g_Kzx2Helper.SetSelectedNIC(nvm_interface_internal(interp, nullptr))) << c.f.ifname;
+    const _NVM_INTERFACE_ nvm = nvm_interface_internal(interp, nullptr);
+    const std::string img = NvramImage(c.f.ifname);
+    u32_t index = 77;
+    if (c.extended) {
+      const uint32_t ext = NvmWord(img, 20 + 12 * 15 + 8);
+      EXPECT_EQ(0, get_FwUpgZv2()->nvm_find_dir_entry_K8V47(nvm, c.type, &index)) << std::hex << c.type;
+      EXPECT_EQ((NvmEntryOf(img, c.type) - ext - 8) / 12, index) << std::hex << c.type;
+    } else {
+      const uint32_t entry = c.f.nicType == 4 ? Zv2NvmEntryOf(img, c.type) : NvmEntryOf(img, c.type);
+      EXPECT_EQ(0, get_FwUpgZv2()->nvm_find_dir_entry_internal(nvm, c.type, &index)) << std::hex << c.type;
+      EXPECT_EQ((entry - 20) / 12, index) << std::hex << c.type;
+    }
+    // Types no list holds, and the bootstrap's type, which is never looked
+    // for.
+    EXPECT_EQ(-1, get_FwUpgZv2()->nvm_find_dir_entry_internal(nvm, 0x70000000, &index)) << c.f.ifname;
+    EXPECT_EQ(0xFFFFFFFFu, index);
+    EXPECT_EQ(-1, get_FwUpgZv2()->nvm_find_dir_entry_internal(nvm, 0xF0000000, &index)) << c.f.ifname;
+    EXPECT_EQ(0u, index);
+    EXPECT_EQ(-1, get_FwUpgZv2()->nvm_find_dir_entry_K8V47(nvm, 0xB0800003, &index)) << c.f.ifname;
+    EXPECT_EQ(0xFFFFFFFFu, index);
+    Tcl_DeleteInterp(interp);
+  }
+}

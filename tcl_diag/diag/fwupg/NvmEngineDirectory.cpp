@@ -1,0 +1,86 @@
+// The NVRAM engines' directory lookups (see NvmEngineDirectory.h).
+#include "NvmEngineDirectory.h"
+
+#include "FwUpgZv2.h"
+#include "NvmDirectory.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using vtdm::nvmdir::FindImage;
+using vtdm::nvmdir::ImagePlace;
+using vtdm::nvmdir::Where;
+
+constexpr u32_t kNotFound = 0xFFFFFFFF;
+constexpr u32_t kFirstUnlisted = 0xF0000000;  // the bootstrap's type and above
+constexpr int kNicMorvik = 5, kNicZr4 = 6;
+
+// An integer element of "::toe", read quietly; false when it is missing.
+bool ToeInt(Tcl_Interp* interp, const char* name, int* value) {
+  if (interp == nullptr) return false;
+  Tcl_Obj* v = Tcl_GetVar2Ex(interp, "::toe", name, TCL_GLOBAL_ONLY);
+  return v != nullptr && Tcl_GetIntFromObj(nullptr, v, value) == TCL_OK;
+}
+
+// The selected device's directory: the Morvik and Zr4 engine's (NIC_TYPE 5
+// or 6), else the second generation's.
+const vtdm::nvmdir::Layout& LayoutOf(const _NVM_INTERFACE_& nvm) {
+  int type = 0;
+  const bool morvikEngine = ToeInt(nvm.m_tcl_interp, "NIC_TYPE", &type) && (type == kNicMorvik || type == kNicZr4);
+  return morvikEngine ? vtdm::nvmdir::kMorvikLayout : vtdm::nvmdir::kZv2Layout;
+}
+
+// The device index the callbacks take: "DEV" of "::toe", else the record's.
+u32_t DeviceOf(const _NVM_INTERFACE_& nvm) {
+  int dev = 0;
+  return ToeInt(nvm.m_tcl_interp, "DEV", &dev) && dev >= 0 ? static_cast<u32_t>(dev) : nvm.m_current_dev_index;
+}
+
+// NVRAM bytes as the NVRAM holds them: whole words, not swapped.
+vtdm::nvmdir::ReadFn Reader(const _NVM_INTERFACE_& nvm) {
+  const u32_t dev = DeviceOf(nvm);
+  TD_READ_NV_MEM_BLK readBlock = nvm.m_td_read_nv_mem_blk;
+  return [readBlock, dev](uint32_t offset, uint8_t* bytes, uint32_t len) {
+    if (readBlock == nullptr || (offset & 3) != 0 || (len & 3) != 0) return false;
+    if (len == 0) return true;
+    std::vector<u32_t> words(len / 4);
+    if (readBlock(dev, offset, len, words.data(), false) != 0) return false;
+    memcpy(bytes, words.data(), len);
+    return true;
+  };
+}
+
+int Find(const _NVM_INTERFACE_& nvm, u32_t type, u32_t* index, Where where) {
+  ImagePlace place;
+  if (!FindImage(Reader(nvm), type, &place, LayoutOf(nvm), where)) return -1;
+  if (index != nullptr) *index = place.index;
+  return 0;
+}
+
+// The directory alone: the first entry in use of the type; a type at or
+// above the bootstrap's is never listed and is refused before any read.
+int FindDirEntry(_NVM_INTERFACE_ nvm, u32_t type, u32_t* index) {
+  if (index != nullptr) *index = 0;
+  if (type >= kFirstUnlisted) return -1;
+  if (index != nullptr) *index = kNotFound;
+  return Find(nvm, type, index, Where::kDirectory);
+}
+
+// The extended directory alone: the first entry below its count of the
+// type; -1 with the index 0xFFFFFFFF when it does not list it or cannot be
+// read.
+int FindExtendedDirEntry(_NVM_INTERFACE_ nvm, u32_t type, u32_t* index) {
+  if (index != nullptr) *index = kNotFound;
+  return Find(nvm, type, index, Where::kExtended);
+}
+
+}  // namespace
+
+void RegisterNvmDirectoryOps() {
+  FwUpgEngineOps ops = {};
+  ops.nvm_find_dir_entry_internal = FindDirEntry;
+  ops.nvm_find_extended_dir_entry = FindExtendedDirEntry;
+  RegisterFwUpgEngineOps(ops);
+}
