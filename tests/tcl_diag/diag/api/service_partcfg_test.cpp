@@ -2,6 +2,7 @@
 // through the device-access entry points on the demo host: what reaches the
 // simulated adapters' NVRAM (offsets and word order of the NVRAM layout),
 // what reads back, and the refusals.
+#include "NvmDirEdit.h"
 #include "ServiceTestUtil.h"
 #include "PartitionCfg.h"
 #include "VtmapiPartCfg.h"
@@ -289,8 +290,10 @@ TEST(ServicePartCfg, BootAgentParameters) {
   p.vlan_id = 300;
   p.prevent_iscsi = 1;
   ASSERT_EQ(0u, VtmapiSetRBXParams(eth4, &p)) << "FCoE boot on a Morvik port";
-  // Port 1's block at 0x400 + 0x40: words 2 to 14 of the record.
-  EXPECT_EQ(Be({1, 5, 0, 0, 4}), NvramBytes(host.root(), "eth4", 0x440, 20));
+  // Port 1's block, 0x40 into the boot agent image (type 0x90800001) the
+  // NVRAM directory lists: words 2 to 14 of the record.
+  const uint32_t block = NvmStartOf(NvramBytes(host.root(), "eth4", 0, 0x20000), 0x90800001) + 0x40;
+  EXPECT_EQ(Be({1, 5, 0, 0, 4}), NvramBytes(host.root(), "eth4", block, 20));
   Vt_RBX_PARAMS back;
   memset(&back, 0, sizeof back);
   back.version = 3;
@@ -298,10 +301,10 @@ TEST(ServicePartCfg, BootAgentParameters) {
   EXPECT_EQ(0, memcmp(&p, &back, sizeof p));
 
   // Refused before anything is written.
-  const std::string before = NvramBytes(host.root(), "eth4", 0x440, 52);
+  const std::string before = NvramBytes(host.root(), "eth4", block, 52);
   p.version = 9;
   EXPECT_EQ(54u, VtmapiSetRBXParams(eth4, &p));
-  EXPECT_EQ(before, NvramBytes(host.root(), "eth4", 0x440, 52));
+  EXPECT_EQ(before, NvramBytes(host.root(), "eth4", block, 52));
 
   p.version = 3;
   EXPECT_EQ(200u, VtmapiSetRBXParams(HandleOf("eth1"), &p)) << "FCoE boot on a second-generation port";
