@@ -71,6 +71,20 @@ inline void MoveNvmImage(std::string* img, uint32_t type, uint32_t start) {
   FixNvmDirCheckWord(img);
 }
 
+// The same two edits in the second generation's directory.
+inline void MoveZv2NvmImage(std::string* img, uint32_t type, uint32_t start) {
+  const uint32_t entry = Zv2NvmEntryOf(*img, type);
+  ASSERT_NE(0u, entry);
+  SetNvmWord(img, entry + 8, start);
+  FixNvmDirCheckWord(img);
+}
+inline void RetypeZv2NvmImage(std::string* img, uint32_t type, uint32_t other) {
+  const uint32_t entry = Zv2NvmEntryOf(*img, type);
+  ASSERT_NE(0u, entry);
+  SetNvmWord(img, entry + 4, (NvmWord(*img, entry + 4) & ~0xF0000001u) | other);
+  FixNvmDirCheckWord(img);
+}
+
 // Gives the entry of `type` another type, so that the directory no longer
 // lists `type`.
 inline void RetypeNvmImage(std::string* img, uint32_t type, uint32_t other) {

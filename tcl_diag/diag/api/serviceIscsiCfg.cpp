@@ -1,9 +1,10 @@
 // The iSCSI boot configuration block of a port's NVRAM, read and written as
 // stored (32-bit big-endian words), by the handle of the network function or
-// of its iSCSI child. The second generation and the first
-// generation keep the older 1,024-byte block per PCI function, Morvik the
-// 2,048-byte block per port where its NVRAM directory lists it; the Zr4 family keeps the adapter's whole iSCSI
-// boot image behind its driver's secure NVRAM access. Diagnostics mode is
+// of its iSCSI child. The second generation and the first generation keep
+// the older 1,024-byte block per PCI function (the second generation where
+// its NVRAM directory lists it), Morvik the 2,048-byte block per port where
+// its NVRAM directory lists it; the Zr4 family keeps the adapter's whole
+// iSCSI boot image behind its driver's secure NVRAM access. Diagnostics mode is
 // taken for the length of a call when the caller does not hold it.
 #include "ServiceInternal.h"
 
@@ -19,8 +20,8 @@
 
 namespace {
 
-// Where the block of a function lies in the per-function area: 36 past its
-// functions.
+// Where the block of a first-generation function lies in the per-function
+// area: 36 past its functions.
 uint32_t BlockPerFunction(_ADAPTER_INFO* a, uint32_t* offset, uint32_t* size) {
   if (a->function_no >= kNvramIscsiCfgPorts) return VTMAPI_NOT_SUPPORTED_NIC;
   *offset = kNvramIscsiCfgBase + a->function_no * kNvramIscsiCfgPortStride;
@@ -33,6 +34,14 @@ uint32_t BlockPerPort(_ADAPTER_INFO* a, uint32_t* offset, uint32_t* size) {
   const uint32_t type = (a->function_no & 1) == 0 ? vtdm::nvmdir::kTypeIscsiBootCfg : vtdm::nvmdir::kTypeIscsiBootCfg2;
   *size = kIscsiCfgBlockSizeV2;
   return vtdm::chips::FindNvramImage(a, type, kIscsiCfgBlockSizeV2, offset);
+}
+// A second-generation function's block where its NVRAM directory lists it:
+// ISB_CFG for the first function, ISB_CFG2 for the second; 36 for another.
+uint32_t BlockPerZv2Function(_ADAPTER_INFO* a, uint32_t* offset, uint32_t* size) {
+  if (a->function_no > 1) return VTMAPI_NOT_SUPPORTED_NIC;
+  const uint32_t type = a->function_no == 0 ? vtdm::nvmdir::kZv2TypeIscsiBootCfg : vtdm::nvmdir::kZv2TypeIscsiBootCfg2;
+  *size = kIscsiCfgBlockSizeV1;
+  return vtdm::chips::FindNvramImage(a, type, kIscsiCfgBlockSizeV1, offset);
 }
 uint32_t BlockInImage(_ADAPTER_INFO*, uint32_t* offset, uint32_t* size) {
   *offset = kZr4NvmIscsiCfgImage;
@@ -121,7 +130,7 @@ VTMAPI_STATUS VtmapiSetIscsiCfg(uint32_t handle, const uint32_t* block, uint32_t
 
 void vtdm::api::RegisterIscsiCfgBlocks() {
   FamilyHooksOf(VT_NIC_K377)->iscsi_cfg_block = BlockPerFunction;
-  FamilyHooksOf(VT_NIC_K373)->iscsi_cfg_block = BlockPerFunction;
+  FamilyHooksOf(VT_NIC_K373)->iscsi_cfg_block = BlockPerZv2Function;
   FamilyHooksOf(VT_NIC_K8V47)->iscsi_cfg_block = BlockPerPort;
   FamilyHooksOf(VT_NIC_K8YXX)->iscsi_cfg_block = BlockInImage;
 }

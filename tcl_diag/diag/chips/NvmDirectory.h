@@ -65,7 +65,10 @@ constexpr uint32_t kTypeBootAgentCfg = 0x90800001;
 constexpr uint32_t kTypeDcbCfg = 0xA0800001;
 constexpr uint32_t kTypeFunctionCfg = 0xB0800001;
 constexpr uint32_t kTypeFlrCfg = 0xC0800001;
-// Second generation: the boot agent parameters of four ports.
+// Second generation: the iSCSI boot blocks of the first and second PCI
+// function (ISB_CFG, ISB_CFG2) and the boot agent parameters of four ports.
+constexpr uint32_t kZv2TypeIscsiBootCfg = 0xC0000000;
+constexpr uint32_t kZv2TypeIscsiBootCfg2 = 0xE0000000;
 constexpr uint32_t kZv2TypeBootAgentCfg = 0x50000001;
 
 // How a family's directory reads.

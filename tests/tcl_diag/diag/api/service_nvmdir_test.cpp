@@ -80,3 +80,30 @@ TEST(ServiceNvmDirectory, BootBlocksTheDirectoryDoesNotListAreRefused) {
   EXPECT_EQ(247u, VtmapiSetFcoeCfg(HandleOf("eth3"), const_cast<uint32_t*>(fcoe.data()), 1024));
   EXPECT_EQ(img, Nvram(host.root(), "eth3")) << "nothing written";
 }
+
+TEST(ServiceNvmDirectory, SecondGenerationIscsiBlockFollowsItsDirectory) {
+  ServiceHost host("demo");
+  // eth1 is the first function of the demo second-generation adapter: its
+  // block is ISB_CFG (type 0xC0000000 of the second generation's directory).
+  constexpr uint32_t kIsbCfg = 0xC0000000;
+  std::string img = Nvram(host.root(), "eth1");
+  const uint32_t oldAt = Zv2NvmStartOf(img, kIsbCfg);
+  MoveZv2NvmImage(&img, kIsbCfg, 0x40000);
+  PatchNvram(host.root(), "eth1", 0, img);
+  const std::vector<uint32_t> block = Pattern(1024, 0x02040608);
+  ASSERT_EQ(0u, VtmapiSetIscsiCfg(HandleOf("eth1"), block.data(), 1024));
+  EXPECT_EQ(AsBytes(block), NvramBytes(host.root(), "eth1", 0x40000, 1024));
+  EXPECT_EQ(std::string(1024, '\0'), NvramBytes(host.root(), "eth1", oldAt, 1024));
+  std::vector<uint32_t> back(256);
+  uint32_t len = 1024;
+  ASSERT_EQ(0u, VtmapiGetIscsiCfg(HandleOf("eth1"), back.data(), &len));
+  EXPECT_EQ(block, back);
+
+  RetypeZv2NvmImage(&img, kIsbCfg, 0x70000000);  // now IPMI_CFG
+  PatchNvram(host.root(), "eth1", 0, img);
+  const std::string before = Nvram(host.root(), "eth1");
+  len = 1024;
+  EXPECT_EQ(247u, VtmapiGetIscsiCfg(HandleOf("eth1"), back.data(), &len));
+  EXPECT_EQ(247u, VtmapiSetIscsiCfg(HandleOf("eth1"), block.data(), 1024));
+  EXPECT_EQ(before, Nvram(host.root(), "eth1")) << "nothing written";
+}
