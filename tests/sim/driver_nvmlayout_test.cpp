@@ -76,7 +76,9 @@ TEST(DriverNvmLayout, MorvikNvramOpensWithItsDirectory) {
   for (size_t i = 0; i < spans.size(); ++i) {
     EXPECT_GE(spans[i].first, 3112u) << std::hex << spans[i].first;
     EXPECT_LE(spans[i].second, 0x100000u) << std::hex << spans[i].first;
-    if (i > 0) EXPECT_LE(spans[i - 1].second, spans[i].first) << std::hex << spans[i].first;
+    if (i > 0) {
+      EXPECT_LE(spans[i - 1].second, spans[i].first) << std::hex << spans[i].first;
+    }
   }
 }
 
@@ -103,7 +105,9 @@ TEST(DriverNvmLayout, SecondGenerationNvramOpensWithItsDirectory) {
   std::sort(spans.begin(), spans.end());
   for (size_t i = 0; i < spans.size(); ++i) {
     EXPECT_GE(spans[i].first, 0x600u) << std::hex << spans[i].first;
-    if (i > 0) EXPECT_LE(spans[i - 1].second, spans[i].first) << std::hex << spans[i].first;
+    if (i > 0) {
+      EXPECT_LE(spans[i - 1].second, spans[i].first) << std::hex << spans[i].first;
+    }
   }
 }
 
