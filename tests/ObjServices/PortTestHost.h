@@ -11,6 +11,7 @@
 
 #include "SimAdapter.h"
 #include "SimHost.h"
+#include "TmHost.h"
 #include "TmObjTestPeer.h"
 #include "TmPhysicalPort.h"
 #include "TmPhysicalPortImp.h"
@@ -82,7 +83,12 @@ class PortTestHost {
              "port eth5\n") {
     EXPECT_EQ(0u, VtmapiInitializeEx(1));
   }
-  ~PortTestHost() { VtmapiUninitialize(); }
+  // A lone object that asks for the model's host makes the host singleton,
+  // which holds the library started: it goes with this host, before its root.
+  ~PortTestHost() {
+    DestroyTmHost();
+    VtmapiUninitialize();
+  }
   const std::string& root() const { return sim_.root(); }
 
   // The library's two records of an interface; false when it has none.
@@ -97,6 +103,9 @@ class PortTestHost {
   }
 
  private:
+  struct Cleared {  // a host an earlier test left behind belongs to another root
+    Cleared() { DestroyTmHost(); }
+  } cleared_;
   ScopedHost sim_;
 };
 
