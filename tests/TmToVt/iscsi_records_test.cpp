@@ -428,9 +428,10 @@ TEST_F(IscsiRecords, SessionDetachedFromItsTarget) {
   vtdm_test::DrainEvents();
   for (int round = 0; round < 2; ++round) {
     VtDM_UINT32 before = 0, after = 0;
-    // A handle never blocked has no counters in the segment yet: 0.
+    // The root is fresh: before the first detach the session has no record in
+    // the segment (372, with 0 read); after it, the counter the detach bumped.
     VtDM_Status read = Vt_getSequenceNumber(session, &before, VtDM_ISCSI_SESSION_DETACH_FROM_TARGET_MASK_1, 0);
-    ASSERT_TRUE(read == VtDM_eOk || (round == 0 && read == VtDM_eGlobalNotFound)) << read;
+    ASSERT_EQ(round == 0 ? VtDM_eGlobalNotFound : VtDM_eOk, read) << round;
     ASSERT_EQ(VtDM_eOk, VtDM_ISCSISessionDetachFromTarget(session)) << round;
     ASSERT_EQ(VtDM_eOk, Vt_getSequenceNumber(session, &after, VtDM_ISCSI_SESSION_DETACH_FROM_TARGET_MASK_1, 0));
     EXPECT_EQ(before + 1, after) << round;

@@ -26,6 +26,7 @@ class BitWriter {
       if (bits_[i]) out[i / 8] |= static_cast<uint8_t>(0x80 >> (i % 8));
     return out;
   }
+  size_t Bits() const { return bits_.size(); }
 
  private:
   std::vector<bool> bits_;
@@ -65,7 +66,8 @@ struct Token {
 // Encodes the tokens as one block. Literals get 9-bit codes; the match
 // lengths 3, 4, 47 and 256 get 3-bit codes; position symbols 0 to 7 get
 // 3-bit codes. pbit: the width of the position-code count (4 EFI, 5 Tiano).
-Bytes Encode(const std::vector<Token>& tokens, int pbit, uint32_t origSize) {
+// *tokenBit (when given): the bit of the body where the first token starts.
+Bytes Encode(const std::vector<Token>& tokens, int pbit, uint32_t origSize, size_t* tokenBit = nullptr) {
   const int kMatchSyms[4] = {256, 257, 300, 509};
   std::vector<int> clen(510, 0);
   for (int i = 0; i < 256; ++i) clen[i] = 9;
@@ -110,6 +112,7 @@ Bytes Encode(const std::vector<Token>& tokens, int pbit, uint32_t origSize) {
   // Position code lengths.
   w.Put(8, pbit);
   for (int i = 0; i < 8; ++i) PutLength(w, 3);
+  if (tokenBit != nullptr) *tokenBit = w.Bits();
   for (const Token& t : tokens) {
     if (t.literal >= 0) {
       w.Put(ccode[t.literal], clen[t.literal]);
@@ -269,6 +272,37 @@ TEST(EfiDecompress, CorruptStreams) {
     v.insert(v.end(), b.begin(), b.end());
     EXPECT_EQ(kEfiInvalidParameter, Inflate(&EfiDecompress, v, out, 4));
   }
+
+  // Single-bit changes whose outcome the code tables tell. Literals have the
+  // 9-bit codes 0x100 + byte (after the four 3-bit codes 000 to 011 of the
+  // match lengths 3, 4, 47 and 256), so that the first token, 'a', starts
+  // with the bits 1 0110 0001 and the second, 'b', is 1 0110 0010.
+  size_t first = 0;
+  Encode(SampleTokens(), 4, t, &first);
+  auto flip = [&](size_t bit) {
+    Bytes b = good;
+    b[8 + bit / 8] ^= static_cast<uint8_t>(0x80 >> (bit % 8));
+    return b;
+  };
+  // The last bit of 'b': the literal 'c'. The matches copy it on: "acc",
+  // then 4 from 3 back "acca", then 3 from 3 back "cca"; the rest stays.
+  EXPECT_EQ(kEfiSuccess, Inflate(&EfiDecompress, flip(first + 9 + 8), out, t));
+  EXPECT_EQ(Text("accaccacca" + std::string(260, 'x') + "!"), out);
+  // The first bit of 'a': 001, the match of length 4, as the first symbol;
+  // it reaches before the start of the output.
+  EXPECT_EQ(kEfiInvalidParameter, Inflate(&EfiDecompress, flip(first), out, t));
+  // The third bit of 'a': 1 0010 0001, the literal '!' in its place.
+  EXPECT_EQ(kEfiSuccess, Inflate(&EfiDecompress, flip(first + 2), out, t));
+  EXPECT_EQ(Text("!bc!bc!bc!" + std::string(260, 'x') + "!"), out);
+  // The tables take 376 bits (53 of the code-length code, 9 of the count,
+  // 286 of the literal/length lengths, 28 of the position code) and the nine
+  // tokens 74, so the last byte holds the last two bits of '!' (..01). Cut
+  // off, they read as zeros: 1 0010 0000, a blank in the place of '!'.
+  ASSERT_EQ(376u, first);
+  Bytes cut(good.begin(), good.end() - 1);
+  cut[0] = static_cast<uint8_t>(cut.size() - 8);
+  EXPECT_EQ(kEfiSuccess, Inflate(&EfiDecompress, cut, out, t));
+  EXPECT_EQ(Text("abcabcabca" + std::string(260, 'x') + " "), out);
 
   // Every single-bit change and every cut of a good stream: success or the
   // invalid-parameter status, with nothing written past the output (the

@@ -198,8 +198,8 @@ TEST(FunctionReaders, FailedReadsAnswerTheirOwnWays) {
   LINK_STATUS_EX ls;
   ls.mtu = 1234;
   // The library is not started: the raw device code comes back, info untouched.
-  U32 code = f->GetLinkStatusExInfo(ls);
-  EXPECT_TRUE(code == VTMAPI_VTMAPI_NOT_INITIALIZED || code == VTMAPI_INVALID_HANDLE) << code;
+  ASSERT_NE(VTMAPI_OK, VtmapiIsInitialized()) << "a test before left the library started";
+  EXPECT_EQ(VTMAPI_VTMAPI_NOT_INITIALIZED, f->GetLinkStatusExInfo(ls));
   EXPECT_EQ(1234u, ls.mtu);
   NDIS_TSLY_STATS_INFO stats;
   EXPECT_NE(eOk, f->GetNICVltnStatsInfo(stats));
