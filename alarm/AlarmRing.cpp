@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 
 #include "AgentLog.h"
+#include "AgentText.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void FillHost(Alarm* alarm) {
   hints.ai_socktype = SOCK_STREAM;
   struct addrinfo* list = nullptr;
   if (name[0] == '\0' || getaddrinfo(name, nullptr, &hints, &list) != 0 || list == nullptr) {
-    strncpy(alarm->acHost, name, sizeof alarm->acHost - 1);
+    CopyField(alarm->acHost, name);
     return;
   }
   const void* bytes;
@@ -42,7 +43,7 @@ void FillHost(Alarm* alarm) {
   }
   memcpy(alarm->acHost, bytes, length);
   alarm->acHost[length] = ',';
-  strncpy(alarm->acHost + length + 1, name, sizeof alarm->acHost - length - 2);
+  CopyField(alarm->acHost + length + 1, sizeof alarm->acHost - length - 1, name);
   for (int i = 0; i < 5; ++i) {
     const unsigned char b = static_cast<unsigned char>(alarm->acHost[i]);
     Log(VTLX_INFO, "palarmNote.host[%d] 0x%x, %d", i, b, b);
@@ -66,7 +67,7 @@ void FillHost(Alarm* alarm) {
       }
       ++index;
     }
-    strncpy(alarm->acReserved, others.c_str(), sizeof alarm->acReserved - 1);
+    CopyField(alarm->acReserved, others.c_str());
     Log(VTLX_INFO, "Other possible ipv4 Addresses = %s strlen = %d ", alarm->acReserved,
         static_cast<int>(strlen(alarm->acReserved)));
   }

@@ -127,10 +127,10 @@ void ShowAddedHost(const Text& hostWord, const CmdSettingsObj& profile) {
     if (!match) continue;
     Text shownName, osText, platform;
     AsHost(hosts[m])->GetOSInfo(shownName, osText, platform);
-    LogPrintf(0, "\r%-03s %-12s %-20s %-26s %s\r\n", "C", "Status", "Name", "OS", "Platform");
-    LogPrintf(0, "%-03s %-12s %-20s %-26s %s\r\n", "-", "------------", "--------------------",
+    LogPrintf(0, "\r%-3s %-12s %-20s %-26s %s\r\n", "C", "Status", "Name", "OS", "Platform");
+    LogPrintf(0, "%-3s %-12s %-20s %-26s %s\r\n", "-", "------------", "--------------------",
               "--------------------------", "--------------");
-    LogPrintf(0, "%-03u %-12s %-20s %-26s %s\r\n", static_cast<unsigned>(m),
+    LogPrintf(0, "%-3u %-12s %-20s %-26s %s\r\n", static_cast<unsigned>(m),
               hosts[m]->IsConnected() ? "connected" : "disconnected", shownName.GetString(),
               osText.GetString(), platform.GetString());
     return;

@@ -285,7 +285,9 @@ TEST_F(ShmSemaphore, OwnFileThatIsNotAPrivateRecordIsNotUsed) {
   testing::internal::GetCapturedStderr();
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(root, s != nullptr);
-  if (s != nullptr) EXPECT_EQ(0, semaphore_close(s, path_.c_str()));
+  if (s != nullptr) {
+    EXPECT_EQ(0, semaphore_close(s, path_.c_str()));
+  }
 }
 
 // The last user removes the name; a process that still holds the old record

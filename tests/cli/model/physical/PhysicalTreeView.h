@@ -204,8 +204,9 @@ inline void ExpectSameAsHostApi(ModelHost& m, uint32_t hostId) {
       EXPECT_EQ(functions.size(), p->GetFunctionCount());
       GAM_LINK_STATUS_EX_INFO link;
       memset(&link, 0, sizeof link);
-      if (!functions.empty() && GAM_GetLinkStatusExInfo(functions[0], &link) == 0)
+      if (!functions.empty() && GAM_GetLinkStatusExInfo(functions[0], &link) == 0) {
         EXPECT_EQ(static_cast<int32_t>(link.link_status.link_status), info.LinkState) << full.GetString();
+      }
     }
   }
 }

@@ -65,7 +65,9 @@ TEST_F(DemoTree, AdaptersAndPortsFollowTheDemoDescription) {
     ASSERT_EQ(d->ports.size(), a->GetPorts().size());
     EXPECT_EQ(d->family == vtdm::simhost::HostFamily::kZr4, a->IsZr4Adapter());
     // The Zr4 family's chip family.
-    if (d->family == vtdm::simhost::HostFamily::kZr4) EXPECT_EQ(96u, a->GetChipFamily());
+    if (d->family == vtdm::simhost::HostFamily::kZr4) {
+      EXPECT_EQ(96u, a->GetChipFamily());
+    }
     int number = 0;
     for (DataObject* o : a->GetPorts()) {
       PhysicalPort* p = static_cast<PhysicalPort*>(o);
@@ -147,7 +149,9 @@ TEST_F(DemoTree, FirmwareTextsComeFromTheKindsOfTheAdaptersFamily) {
     PhysicalAdapterInfo info;
     ASSERT_EQ(0u, a->GetAdapterInfo(info));
     EXPECT_EQ(boot, info.bootcodeVersion.GetString()) << info.description.GetString();
-    if (e.AdapterType == 6) EXPECT_EQ(mbi, info.mbiVersion.GetString());
+    if (e.AdapterType == 6) {
+      EXPECT_EQ(mbi, info.mbiVersion.GetString());
+    }
     ++checked;
   }
   EXPECT_EQ(3, checked) << "the demo's second-generation, Morvik and Zr4 adapters";

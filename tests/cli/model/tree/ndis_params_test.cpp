@@ -116,8 +116,11 @@ TEST_F(NdisParams, ChangedAndReadBackRefusedOffTheRangeOrForAWrongCount) {
   EXPECT_EQ(0u, device.SaveAdvConfig(list, count, false));
   ASSERT_EQ(0u, device.GetAdvConfig(after));
   EXPECT_EQ(min, Named(after, name)->IntCurrentValue);
-  for (const auto& h : HostParams(device.GetHandle()))
-    if (name == h.Name) EXPECT_EQ(min, +h.IntCurrentValue) << "the host holds the new value";
+  for (const auto& h : HostParams(device.GetHandle())) {
+    if (name == h.Name) {
+      EXPECT_EQ(min, +h.IntCurrentValue) << "the host holds the new value";
+    }
+  }
 
 }
 
