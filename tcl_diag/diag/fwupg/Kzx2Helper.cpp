@@ -1,6 +1,8 @@
 // The selected device of the firmware front end (see Kzx2Helper.h).
 #include "Kzx2Helper.h"
 
+#include "ChipFamily.h"
+
 #include "FwUpgInterp.h"
 #include "FwUpgNvmCfg.h"
 #include "FwUpgStatus.h"
@@ -45,6 +47,32 @@ const StatusRow kStatusMap[] = {
     {93, 152}, {97, 49},  {98, 156}, {106, 159}, {131, 40}, {200, 60}, {229, 98}, {230, 160},
     {235, 155}, {239, 25}, {240, 26}, {241, 27}, {250, 30}, {253, 163}, {255, 162}, {257, 147},
 };
+
+// What the front end does differently for each family it serves, found once
+// from the NIC's type: whether the NVRAM size carries the buffered-flash
+// probe, whether revisions 15 and 14 name FPGA and IKOS builds, the oldest
+// driver that may upgrade (any for Zr4), and the family's own part of the
+// device context.
+struct FrontEndFamily {
+  uint32_t nicType;
+  bool probesBufferedFlash;
+  bool emulationRevisions;
+  bool anyDriver;
+  unsigned minDriver[3];
+  uint32_t (Kzx2Helper::*publish)(Tcl_Interp*, uint32_t port, uint32_t chip, const _NVM_INTERFACE_& nvm);
+};
+const FrontEndFamily kFrontEndFamilies[] = {
+    {kNicZv2, true, true, false, {1, 4, 41}, &Kzx2Helper::PublishZv2Context},
+    {kNicMorvik, true, false, false, {0, 40, 14}, &Kzx2Helper::PublishMorvikContext},
+    {kNicZr4, false, false, true, {0, 0, 0}, &Kzx2Helper::PublishZr4Context},
+};
+
+// The row of a NIC type; null for a family the front end does not serve.
+const FrontEndFamily* FrontEndFamilyOf(uint32_t nicType) {
+  for (const FrontEndFamily& f : kFrontEndFamilies)
+    if (f.nicType == nicType) return &f;
+  return nullptr;
+}
 
 struct ChipRow {
   uint32_t chip;
@@ -96,8 +124,8 @@ uint32_t Kzx2Helper::GetChipNumber(uint32_t device_id) {
 }
 
 uint32_t Kzx2Helper::GetNvmSize(uint32_t) {
-  uint32_t type = SelType();
-  if (type == kNicZv2 || type == kNicMorvik) {
+  const FrontEndFamily* family = FrontEndFamilyOf(SelType());
+  if (family != nullptr && family->probesBufferedFlash) {
     uint32_t value = 0;
     if (VtmapiReadNicMem(SelHandle(), kMacRegSpace, 0x6414, &value, Token()) == 0 &&
         (value & 0x3000003) == 0x2000003)
@@ -109,7 +137,8 @@ uint32_t Kzx2Helper::GetNvmSize(uint32_t) {
 void Kzx2Helper::GetAsicRev(uint32_t, char* asic_rev) {
   uint32_t r = (Sel().chip_rev_id >> 8) & 0xF;
   char first = static_cast<char>('A' + r);
-  if (SelType() == kNicZv2) {
+  const FrontEndFamily* family = FrontEndFamilyOf(SelType());
+  if (family != nullptr && family->emulationRevisions) {
     if (r == 15) first = 'F';
     else if (r == 14) first = 'I';
   }
@@ -120,8 +149,7 @@ void Kzx2Helper::GetAsicRev(uint32_t, char* asic_rev) {
 
 bool Kzx2Helper::IsDeviceInD0State(const Vt_ADAPTER_INFO_EX* info) {
   if (info == nullptr) return false;
-  uint32_t type = info->adap_info.nic_type;
-  if (type != kNicZv2 && type != kNicMorvik && type != kNicZr4) return false;
+  if (FrontEndFamilyOf(info->adap_info.nic_type) == nullptr) return false;
   char path[128];
   snprintf(path, sizeof path, "/sys/bus/pci/devices/%04x:%02x:%02x.%d/config", info->domain_no, info->bus_no,
            info->device_no, static_cast<int>(info->function_no));
@@ -152,18 +180,12 @@ bool Kzx2Helper::CanUpgradeFW(const Vt_ADAPTER_INFO_EX* info) {
   }
   unsigned a = 0, b = 0, c = 0;
   sscanf(info->adap_info.driver_version, "%u.%u.%u", &a, &b, &c);
-  uint32_t type = info->adap_info.nic_type;
-  if (type == kNicZr4) return true;
-  unsigned ra, rb, rc;
-  bool ok;
-  if (type == kNicMorvik) {
-    ra = 0, rb = 40, rc = 14;
-    ok = a != 0 || b > 40 || (b == 40 && c >= 14);
-  } else {
-    ra = 1, rb = 4, rc = 41;
-    ok = a != 0 && (a != 1 || b > 4 || (b == 4 && c >= 41));
-  }
-  if (!ok) Output(0x100, "Driver version %u.%u.%u or greater is required to use this utility!\r\n", ra, rb, rc);
+  const FrontEndFamily* family = FrontEndFamilyOf(info->adap_info.nic_type);
+  if (family != nullptr && family->anyDriver) return true;
+  // A driver of another family is held to the second generation's minimum.
+  const unsigned* need = (family != nullptr ? family : &kFrontEndFamilies[0])->minDriver;
+  const bool ok = a != need[0] ? a > need[0] : b != need[1] ? b > need[1] : c >= need[2];
+  if (!ok) Output(0x100, "Driver version %u.%u.%u or greater is required to use this utility!\r\n", need[0], need[1], need[2]);
   return ok;
 }
 
@@ -280,7 +302,7 @@ uint32_t Kzx2Helper::VtmapiReadFirmwareWrapper(uint32_t handle, uint32_t uOffset
 uint32_t Kzx2Helper::VtmapiWriteFirmwareWrapper(uint32_t handle, uint32_t uOffset, uint32_t* pDataBuf,
                                                 uint32_t uBufLen) {
   EmptyCache();
-  if (SelType() == kNicZr4) {
+  if (FamilyOf(SelType())->Serves(kFamilySecureNvm)) {
     if (strstr(msCmdStr, "-mbi") != nullptr && (Sel().flags & VTMAPI_VTMK8YXX_KLPDEVICE) != 0) {
       Output(0x10200, "Upgrading through KLP path\n");
       Vt_SECURE_NVM_UPGRADE_OPTIONS req;
@@ -378,6 +400,61 @@ uint32_t Kzx2Helper::SetK8YXXEnvVars(Tcl_Interp* interp, uint32_t port_id) {
   return 0;
 }
 
+uint32_t Kzx2Helper::PublishZv2Context(Tcl_Interp* interp, uint32_t port, uint32_t chip, const _NVM_INTERFACE_&) {
+  if (chip == 0x5709) SetK375EnvVars(interp, port);
+  if (!DriverUp()) return 0;
+  uint32_t A = 0, B = 0;
+  td_read_reg32(muCurSel, 0x808, &A);
+  td_read_reg32(muCurSel, 0x8EC, &B);
+  DebugPrint("SetSelectedNIC: uValue = 0x%x, chip_num = 0x%x\n", A, chip);
+  DebugPrint("SetSelectedNIC: uValue = 0x%x, uValue1 = 0x%x, chip_num = 0x%x\n", A, B, chip);
+  const char* medium = nullptr;
+  if ((A >> 16) == 0x5709) {
+    switch (B & 0xF) {
+      case 0: {
+        uint32_t p = (B & (1u << 25)) ? (B >> 21) & 7 : (B >> 8) & 7;
+        if (p == 7) break;
+        if (port == 0) medium = (p & 4) ? "SERDES" : "COPPER";
+        else medium = (p == 1 || p == 2 || p == 4) ? "SERDES" : "COPPER";
+        break;
+      }
+      case 3: case 8: medium = "COPPER"; break;
+      case 9: case 12: medium = "SERDES"; break;
+      default: break;
+    }
+  } else {
+    medium = (A & 1) ? "SERDES" : "COPPER";
+  }
+  if (medium == nullptr) {
+    Output(0x100, "Unknown media_type = %u\n", 255u);
+    return kFwNicNotSupported;
+  }
+  SetText(interp, "PHY_TYPE", medium);
+  DebugPrint(strcmp(medium, "SERDES") == 0 ? "SetSelectedNIC: ENV_PHY_TYPE is set to PHY_TYPE_SERDES\n"
+                                           : "SetSelectedNIC: ENV_PHY_TYPE is set to PHY_TYPE_COPPER\n");
+  uint32_t v = 0;
+  uint32_t s = td_read_reg32(muCurSel, 0x40C, &v);
+  if (s != 0) return s;
+  SetInt(interp, "VAUX_PRESET", (v >> 30) & 1);
+  return 0;
+}
+
+uint32_t Kzx2Helper::PublishMorvikContext(Tcl_Interp* interp, uint32_t port, uint32_t, const _NVM_INTERFACE_& nvm) {
+  SetK8V47EnvVars(interp, port);
+  _NVM_INTERFACE_ copy = nvm;
+  copy.m_current_dev_index = muCurSel;
+  uint32_t index = 0;
+  int found = get_FwUpgZv2()->nvm_find_dir_entry_K8V47(copy, 0xA0000001, &index);
+  SetText(interp, "IS_VPD_IMAGE", found == 0 ? "1" : "0");
+  return 0;
+}
+
+uint32_t Kzx2Helper::PublishZr4Context(Tcl_Interp* interp, uint32_t port, uint32_t, const _NVM_INTERFACE_&) {
+  SetK8YXXEnvVars(interp, port);
+  SetText(interp, "IS_VPD_IMAGE", "1");
+  return 0;
+}
+
 uint32_t Kzx2Helper::SetSelectedNIC(_NVM_INTERFACE_ nvm, uint32_t) {
   Tcl_Interp* interp = nvm.m_tcl_interp;
   const Vt_ADAPTER_INFO_EX& a = Sel();
@@ -400,62 +477,13 @@ uint32_t Kzx2Helper::SetSelectedNIC(_NVM_INTERFACE_ nvm, uint32_t) {
   Tcl_SetVar2(interp, "::sys", "DISP_BYTE", "0", TCL_GLOBAL_ONLY);
   SetInt(interp, "BOARD", GetChipNumber(a.device_id));
 
-  switch (a.adap_info.nic_type) {
-    case kNicZv2: {
-      if (chip == 0x5709) SetK375EnvVars(interp, port);
-      if (!DriverUp()) break;
-      uint32_t A = 0, B = 0;
-      td_read_reg32(muCurSel, 0x808, &A);
-      td_read_reg32(muCurSel, 0x8EC, &B);
-      DebugPrint("SetSelectedNIC: uValue = 0x%x, chip_num = 0x%x\n", A, chip);
-      DebugPrint("SetSelectedNIC: uValue = 0x%x, uValue1 = 0x%x, chip_num = 0x%x\n", A, B, chip);
-      const char* medium = nullptr;
-      if ((A >> 16) == 0x5709) {
-        switch (B & 0xF) {
-          case 0: {
-            uint32_t p = (B & (1u << 25)) ? (B >> 21) & 7 : (B >> 8) & 7;
-            if (p == 7) break;
-            if (port == 0) medium = (p & 4) ? "SERDES" : "COPPER";
-            else medium = (p == 1 || p == 2 || p == 4) ? "SERDES" : "COPPER";
-            break;
-          }
-          case 3: case 8: medium = "COPPER"; break;
-          case 9: case 12: medium = "SERDES"; break;
-          default: break;
-        }
-      } else {
-        medium = (A & 1) ? "SERDES" : "COPPER";
-      }
-      if (medium == nullptr) {
-        Output(0x100, "Unknown media_type = %u\n", 255u);
-        return kFwNicNotSupported;
-      }
-      SetText(interp, "PHY_TYPE", medium);
-      DebugPrint(strcmp(medium, "SERDES") == 0 ? "SetSelectedNIC: ENV_PHY_TYPE is set to PHY_TYPE_SERDES\n"
-                                               : "SetSelectedNIC: ENV_PHY_TYPE is set to PHY_TYPE_COPPER\n");
-      uint32_t v = 0;
-      uint32_t s = td_read_reg32(muCurSel, 0x40C, &v);
-      if (s != 0) return s;
-      SetInt(interp, "VAUX_PRESET", (v >> 30) & 1);
-      break;
-    }
-    case kNicMorvik: {
-      SetK8V47EnvVars(interp, port);
-      _NVM_INTERFACE_ copy = nvm;
-      copy.m_current_dev_index = muCurSel;
-      uint32_t index = 0;
-      int found = get_FwUpgZv2()->nvm_find_dir_entry_K8V47(copy, 0xA0000001, &index);
-      SetText(interp, "IS_VPD_IMAGE", found == 0 ? "1" : "0");
-      break;
-    }
-    case kNicZr4:
-      SetK8YXXEnvVars(interp, port);
-      SetText(interp, "IS_VPD_IMAGE", "1");
-      break;
-    default:
-      DebugPrint("Unsupported nic_type = %d\n", static_cast<int>(a.adap_info.nic_type));
-      return kFwNicNotSupported;
+  const FrontEndFamily* family = FrontEndFamilyOf(a.adap_info.nic_type);
+  if (family == nullptr) {
+    DebugPrint("Unsupported nic_type = %d\n", static_cast<int>(a.adap_info.nic_type));
+    return kFwNicNotSupported;
   }
+  uint32_t s = (this->*family->publish)(interp, port, chip, nvm);
+  if (s != 0) return s;
   char rev[3];
   GetAsicRev(muCurSel, rev);
   SetText(interp, "CHIP_REV", rev);

@@ -32,6 +32,11 @@ class Kzx2Helper {
   // Publishes the device context into the record's interpreter: 0, 16 for an
   // adapter of another kind or an unknown medium, or a register read's status.
   uint32_t SetSelectedNIC(_NVM_INTERFACE_ nvm, uint32_t unused = 0);
+  // The family's own part of the device context, after the common part:
+  // 0, or SetSelectedNIC's failure.
+  uint32_t PublishZv2Context(Tcl_Interp* interp, uint32_t port, uint32_t chip, const _NVM_INTERFACE_& nvm);
+  uint32_t PublishMorvikContext(Tcl_Interp* interp, uint32_t port, uint32_t chip, const _NVM_INTERFACE_& nvm);
+  uint32_t PublishZr4Context(Tcl_Interp* interp, uint32_t port, uint32_t chip, const _NVM_INTERFACE_& nvm);
   uint32_t SetK375EnvVars(Tcl_Interp* interp, uint32_t port_id);
   uint32_t SetK8V47EnvVars(Tcl_Interp* interp, uint32_t port_id);
   uint32_t SetK8YXXEnvVars(Tcl_Interp* interp, uint32_t port_id);

@@ -204,7 +204,8 @@ TEST(Kzx2Helper, AsicRevisionAndDriverChecks) {
     bool ok;
   } cases[] = {{4, "kzx2", "1.4.40", false}, {4, "kzx2", "1.4.41", true},  {4, "kzx2", "2.0.0", true},
                {4, "kzx2", "0.9.9", false},  {5, "kzx2x", "0.40.13", false}, {5, "kzx2x", "0.40.14", true},
-               {5, "kzx2x", "1.0.0", true},  {6, "ozde", "0.0.1", true},     {6, "other", "9.9.9", false}};
+               {5, "kzx2x", "1.0.0", true},  {6, "ozde", "0.0.1", true},     {6, "other", "9.9.9", false},
+               {4, "kzx2", "1.5.0", true},   {5, "kzx2x", "0.41.0", true},   {5, "kzx2x", "0.39.99", false}};
   for (const Case& c : cases) {
     Vt_ADAPTER_INFO_EX a;
     memset(&a, 0, sizeof a);
