@@ -352,3 +352,54 @@ TEST(FwUpgFacade, EngineDirectoryLookupsFindWhatEachDemoAdapterLists) {
     Tcl_DeleteInterp(interp);
   }
 }
+
+TEST(FwUpgFacade, FunctionImagesTheDirectoryHolds) {
+  LibraryOnHost host;
+  ASSERT_EQ(0u, host.status);
+  struct Case {
+    DemoFunction f;
+    std::vector<std::pair<uint32_t, uint32_t>> retype;  // listed type, type it gets
+    int pxe, ncsi, ump, ipmi;  // ncsi -1: not asked (the Morvik NCSI test is not served)
+  };
+  // The demo second-generation adapter is a K375 (0x1639), which needs only
+  // IPMI_CFG and IPMI_INIT; a Morvik adapter never carries UMP.
+  const Case cases[] = {
+      {kSecondGen, {}, 0, 0, 0, 0},
+      {kSecondGen, {{0xE0000000, 0x10000000}}, 1, 0, 0, 0},
+      {kSecondGen, {{0xE0000000, 0x70000000}, {0x50000001, 0x80000000}}, 0, 0, 0, 1},
+      {kSecondGen, {{0xE0000000, 0x40000000}, {0x50000001, 0x30000000}}, 0, 1, 1, 0},
+      {kMorvik, {}, 0, -1, 0, 0},
+      {kMorvik, {{0x50000000, 0x10000000}, {0xC0000000, 0x40000000}}, 1, -1, 0, 1},
+  };
+  for (const Case& c : cases) {
+    std::string img = NvramImage(c.f.ifname);
+    const std::string original = img;
+    for (const auto& r : c.retype) {
+      if (c.f.nicType == 4) RetypeZv2NvmImage(&img, r.first, r.second);
+      else RetypeNvmImage(&img, r.first, r.second);
+    }
+    std::string err;
+    ASSERT_TRUE(vtdm::SetSimImage(vtdm::SysRoot(), c.f.ifname, vtdm::SimImage::kNvram, img, &err)) << err;
+    Kzx2Helper::EmptyCache();
+    Select(host, c.f.ifname);
+    DiagMode diag;
+    Tcl_Interp* interp = CreateInterp();
+    ASSERT_EQ(0u, g_Kzx2Helper.SetSelectedNIC(nvm_interface_internal(interp, nullptr))) << c.f.ifname;
+    const _NVM_INTERFACE_ nvm = nvm_interface_internal(interp, nullptr);
+    IFwUpgZv2* f = get_FwUpgZv2();
+    const std::string what = std::string(c.f.ifname) + " case " + std::to_string(&c - cases);
+    if (c.f.nicType == 4) {
+      EXPECT_EQ(c.pxe, f->util_hasPXE(nvm)) << what;
+      EXPECT_EQ(c.ncsi, f->util_hasNCSI(nvm)) << what;
+      EXPECT_EQ(c.ump, f->util_hasUMP(nvm)) << what;
+      EXPECT_EQ(c.ipmi, f->util_hasIPMI(nvm)) << what;
+    } else {
+      EXPECT_EQ(c.pxe, f->util_hasPXE_K8V47(nvm)) << what;
+      EXPECT_EQ(c.ump, f->util_hasUMP_K8V47(nvm)) << what;
+      EXPECT_EQ(c.ipmi, f->util_hasIPMI_K8V47(nvm)) << what;
+    }
+    Tcl_DeleteInterp(interp);
+    ASSERT_TRUE(vtdm::SetSimImage(vtdm::SysRoot(), c.f.ifname, vtdm::SimImage::kNvram, original, &err)) << err;
+    Kzx2Helper::EmptyCache();
+  }
+}
