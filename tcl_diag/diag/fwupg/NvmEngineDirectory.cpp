@@ -99,9 +99,16 @@ int HasIpmi(_NVM_INTERFACE_ nvm) {
   const bool twoImages = board == 0x5709 || board == 0x163B || board == 0x1660;
   return twoImages ? 1 : Holds(nvm, {0x90000000});
 }
-// The Morvik and Zr4 directory: the boot agent (RBX) and IPMI; these
+// The Morvik and Zr4 directory: the boot agent (RBX), NCSI and IPMI; these
 // adapters carry no UMP.
 int HasPxeK8V47(_NVM_INTERFACE_ nvm) { return Holds(nvm, {0x10000000}); }
+// NCSI: NCSI_CMN in the directory, or else both management firmware images
+// (MFW1, MFW2) in the extended directory.
+int HasNcsiK8V47(_NVM_INTERFACE_ nvm) {
+  if (Holds(nvm, {0x20000000}) != 0) return 1;
+  u32_t index = 0;
+  return FindExtendedDirEntry(nvm, 0x20000003, &index) == 0 && FindExtendedDirEntry(nvm, 0x30000003, &index) == 0;
+}
 int HasIpmiK8V47(_NVM_INTERFACE_ nvm) { return Holds(nvm, {0x40000000}); }
 int HasUmpK8V47(_NVM_INTERFACE_) { return 0; }
 
@@ -117,6 +124,7 @@ void RegisterNvmDirectoryOps() {
   ops.util_hasIPMI = HasIpmi;
   ops.util_hasPXE_K8V47 = HasPxeK8V47;
   ops.util_hasIPMI_K8V47 = HasIpmiK8V47;
+  ops.util_hasNCSI_K8V47 = HasNcsiK8V47;
   ops.util_hasUMP_K8V47 = HasUmpK8V47;
   RegisterFwUpgEngineOps(ops);
 }

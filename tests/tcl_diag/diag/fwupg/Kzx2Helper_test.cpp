@@ -359,7 +359,7 @@ TEST(FwUpgFacade, FunctionImagesTheDirectoryHolds) {
   struct Case {
     DemoFunction f;
     std::vector<std::pair<uint32_t, uint32_t>> retype;  // listed type, type it gets
-    int pxe, ncsi, ump, ipmi;  // ncsi -1: not asked (the Morvik NCSI test is not served)
+    int pxe, ncsi, ump, ipmi;
   };
   // The demo second-generation adapter is a K375 (0x1639), which needs only
   // IPMI_CFG and IPMI_INIT; a Morvik adapter never carries UMP.
@@ -368,8 +368,13 @@ TEST(FwUpgFacade, FunctionImagesTheDirectoryHolds) {
       {kSecondGen, {{0xE0000000, 0x10000000}}, 1, 0, 0, 0},
       {kSecondGen, {{0xE0000000, 0x70000000}, {0x50000001, 0x80000000}}, 0, 0, 0, 1},
       {kSecondGen, {{0xE0000000, 0x40000000}, {0x50000001, 0x30000000}}, 0, 1, 1, 0},
-      {kMorvik, {}, 0, -1, 0, 0},
-      {kMorvik, {{0x50000000, 0x10000000}, {0xC0000000, 0x40000000}}, 1, -1, 0, 1},
+      {kMorvik, {}, 0, 0, 0, 0},
+      {kMorvik, {{0x50000000, 0x10000000}, {0xC0000000, 0x40000000}}, 1, 0, 0, 1},
+      {kMorvik, {{0x50000000, 0x20000000}}, 0, 1, 0, 0},
+      // NCSI through both management firmware images of the extended
+      // directory (MFW1, MFW2), not through one of them.
+      {kMorvik, {{0x10000001, 0x20000003}, {0x30000001, 0x30000003}}, 0, 1, 0, 0},
+      {kMorvik, {{0x10000001, 0x20000003}}, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     std::string img = NvramImage(c.f.ifname);
@@ -395,6 +400,7 @@ TEST(FwUpgFacade, FunctionImagesTheDirectoryHolds) {
       EXPECT_EQ(c.ipmi, f->util_hasIPMI(nvm)) << what;
     } else {
       EXPECT_EQ(c.pxe, f->util_hasPXE_K8V47(nvm)) << what;
+      EXPECT_EQ(c.ncsi, f->util_hasNCSI_K8V47(nvm)) << what;
       EXPECT_EQ(c.ump, f->util_hasUMP_K8V47(nvm)) << what;
       EXPECT_EQ(c.ipmi, f->util_hasIPMI_K8V47(nvm)) << what;
     }
