@@ -144,6 +144,11 @@ GAM_STATUS GAM_ISNSServerRefresh(uint32_t hostId, char* server);
 GAM_STATUS GAM_GetISNSServerCount(uint32_t hostId, int32_t* count);
 GAM_STATUS GAM_GetISNSServer(uint32_t hostId, int32_t index, uint32_t* length, char* buffer);
 GAM_STATUS GAM_RemoveHostTarget(uint32_t hostId, uint32_t target);
+// A static target with portalCount portals (records side by side) on an
+// iface; *newTarget receives the new target's handle.
+GAM_STATUS GAM_AddISCSIStaticTarget(uint32_t hostId, const char* targetName, const char* targetAlias,
+                                    GAM_PORTAL_R_INFO* portals, int32_t portalCount, uint32_t* newTarget,
+                                    const char* ifaceFileName);
 GAM_STATUS GAM_GetISCSIBootCfgInfo(uint32_t hostId, uint32_t count, uint32_t* handles,
                                    GAM_ISCSI_BOOT_CFG_INFO** records);
 GAM_STATUS GAM_SetISCSIBootCfgInfo(uint32_t hostId, uint32_t handle, GAM_ISCSI_BOOT_CFG_INFO* record);

@@ -8,6 +8,7 @@
 #include "IscsiCfgTransforms.h"
 #include "RecordTransforms.h"
 #include "RemoteDispatch.h"
+#include "StorageTransforms.h"
 
 #include <cstring>
 #include <string>
@@ -231,6 +232,60 @@ GAM_STATUS GAM_RemoveHostTarget(uint32_t hostId, uint32_t target) {
     const GAM_STATUS rc = gu_RpcRemoveHostTarget(host->AgentSlot, &response, HostRequest(hostId, target));
     status = ResponseRule(name, "GAM_RemoveHostTarget-Error retrieving Boot Cfg Info: 0x%x (%s) ", rc,
                           response.iStatus);
+  }
+  TraceExit(name, status);
+  return status;
+}
+
+// A static target with its portals on an iface (a negative count is refused
+// like a missing argument: the library would read it as a huge one). Through
+// the agent the portals travel as a list of at least one node (a zero-filled one for no
+// portal); the new target's handle is the agent's answer whatever the status.
+GAM_STATUS GAM_AddISCSIStaticTarget(uint32_t hostId, const char* targetName, const char* targetAlias,
+                                    GAM_PORTAL_R_INFO* portals, int32_t portalCount, uint32_t* newTarget,
+                                    const char* ifaceFileName) {
+  static const char name[] = "GAM_AddISCSIStaticTarget";
+  GAM_HOST_RECORD* host = HostById(name, hostId);
+  if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
+  if (targetName == nullptr || targetAlias == nullptr || portals == nullptr || newTarget == nullptr ||
+      ifaceFileName == nullptr || portalCount < 0)
+    return NullParameter(name);
+  OSSLogMessage(GAM_LOG_TRACE, "%s - Entered (GAM_PARAM_SIZE=%d, VtDM_PARAM_SIZE=%d", name,
+                static_cast<int>(sizeof(GAM_PORTAL_R_INFO)), static_cast<int>(sizeof(GAM_PORTAL_R_INFO)));
+  GAM_STATUS status = 0;
+  if (LocalRoad(host)) {
+    SetVersion(&portals[0], 1);
+    const VtDM_Status rc = VtDM_AddISCSIStaticTarget(
+        hostId, reinterpret_cast<VtDM_UINT8*>(const_cast<char*>(targetName)),
+        reinterpret_cast<VtDM_UINT8*>(const_cast<char*>(targetAlias)), portals, static_cast<VtDM_UINT32>(portalCount),
+        newTarget, reinterpret_cast<VtDM_UINT8*>(const_cast<char*>(ifaceFileName)));
+    if (rc != VtDM_eOk) status = LocalFailure(name, "Function", rc);
+  }
+  if (RemoteRoad(host, true)) {
+    AddIscsiStaticTargetRequest request = Cleared<AddIscsiStaticTargetRequest>();
+    AddIscsiStaticTargetResponse response = Cleared<AddIscsiStaticTargetResponse>();
+    request.iHostHash = static_cast<int>(hostId);
+    memcpy(request.acIfaceFileName, ifaceFileName, strnlen(ifaceFileName, 256));
+    memcpy(request.acTargetAlias, targetAlias, strnlen(targetAlias, sizeof request.acTargetAlias));
+    memcpy(request.acTargetName, targetName, strnlen(targetName, sizeof request.acTargetName));
+    request.iPortalCount = portalCount;
+    // The library reads a portal's IPv4 address when it is not 0 and its
+    // IPv6 address otherwise; the agent goes by the IPv4 flag, so the flag
+    // travels as the library would read the record.
+    std::vector<IscsiPortalInfo> list(portalCount > 1 ? static_cast<size_t>(portalCount) : 1);
+    memset(list.data(), 0, list.size() * sizeof list[0]);
+    for (int32_t i = 0; i < portalCount; ++i) {
+      gu_xform_GamIscsiPortal_And_RpcIscsiPortal(&portals[i], &list[static_cast<size_t>(i)], 0);
+      list[static_cast<size_t>(i)].bIsIPv4 = portals[i].IpV4Address != 0;
+      if (i > 0) list[static_cast<size_t>(i) - 1].next = &list[static_cast<size_t>(i)];
+    }
+    request.portals = list.data();
+    const GAM_STATUS rc = gu_RpcAddIscsiStaticTarget(host->AgentSlot, &response, request);
+    if (rc != 0) OSSLogMessage(GAM_LOG_WARNING, "%s-RPC Error AddIscsiStaticTargetResponse: 0x%x ", name, rc);
+    status = rc < 0 ? rc : GAM_TranslateErrorCode_VtDM_TO_GAMAPI(response.status.iStatus);
+    if (status != 0)
+      OSSLogMessage(GAM_LOG_WARNING, "%s-Error: 0x%x (%s) ", name, status, gu_ErrorString(status));
+    *newTarget = static_cast<uint32_t>(response.iNewTargetHandle);
   }
   TraceExit(name, status);
   return status;

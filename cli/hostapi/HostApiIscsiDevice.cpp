@@ -9,6 +9,7 @@
 #include "IscsiGenCfgTransforms.h"
 #include "RecordTransforms.h"
 #include "RemoteDispatch.h"
+#include "StorageTransforms.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -177,6 +178,48 @@ GAM_STATUS GAM_iSCSIRemovePersistentLogins(uint32_t targetHandle) {
       [&](int32_t* slot, Status* response) {
         return gu_RpcRemoveIscsiPersistentLogin(slot, response, HandleRequest(targetHandle));
       });
+}
+
+// A target's persistent logins: the library's records, or the agent's list
+// walked in order. The count ends as the number of logins; through the
+// agent at most as many records are filled as the caller said it holds.
+GAM_STATUS GAM_GetiSCSITargetPersistentLoginInfos(uint32_t targetHandle, uint32_t* count,
+                                                  GAM_ISCSI_PERSISTENT_LOGIN_INFO** records) {
+  static const char name[] = "GAM_GetiSCSITargetPersistentLoginInfos";
+  // A target of a device's portal or one of the host's own targets (the
+  // node records, where persistent logins are kept).
+  uint32_t hostId = 0;
+  GAM_HOST_RECORD* host = gu_HostOfHandle(targetHandle, {&g_iSCSITargetHandleMapList}, &hostId);
+  if (host == nullptr) host = HostOf(name, targetHandle, g_HostISCSITargetHandleMapList);
+  if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
+  if (count == nullptr) return NullParameter(name);
+  OSSLogMessage(GAM_LOG_TRACE, "%s - Entered", name);
+  GAM_STATUS status = 0;
+  if (LocalRoad(host)) {
+    for (uint32_t i = 0; records != nullptr && i < *count; ++i) SetVersion(records[i], 1);
+    const VtDM_Status rc = VtDM_GetiSCSITargetPersistentLoginInfos(targetHandle, count, records);
+    if (rc != VtDM_eOk) status = LocalFailure(name, "Function", rc);
+  }
+  if (RemoteRoad(host, true)) {
+    const uint32_t capacity = *count;
+    *count = 0;
+    GetIscsiPersistentLoginResponse response = Cleared<GetIscsiPersistentLoginResponse>();
+    const GAM_STATUS rc =
+        gu_RpcGetIscsiTargetPersistentLoginInfos(host->AgentSlot, &response, HandleRequest(targetHandle));
+    status = ResponseRule(name, "Error", rc, response.status.iStatus);
+    for (IscsiPersistentLoginInfo* login = response.loginInfo; login != nullptr; login = login->next) {
+      if (records != nullptr && *count < capacity && records[*count] != nullptr) {
+        GAM_ISCSI_PERSISTENT_LOGIN_INFO* r = records[*count];
+        const size_t n = strnlen(login->acHBAInstanceName, sizeof login->acHBAInstanceName);
+        memset(r->HBAInstanceName, 0, sizeof r->HBAInstanceName);
+        memcpy(r->HBAInstanceName, login->acHBAInstanceName, n);
+        gu_xform_GamIscsiPortal_And_RpcIscsiPortal(&r->Portal, &login->portal, 1);
+      }
+      ++*count;
+    }
+  }
+  TraceExit(name, status);
+  return status;
 }
 
 // The session's own map names its host: the library and the agent both take

@@ -20,6 +20,9 @@ GAM_STATUS GAM_ISCSIAddDiscoveryPortal(uint32_t iscsiHandle, const char* address
 GAM_STATUS GAM_ISCSIRemoveDiscoveryPortal(uint32_t discoveryPortalHandle);
 GAM_STATUS GAM_iSCSIRemovePersistentLogins(uint32_t targetHandle);
 GAM_STATUS GAM_ISCSISessionDetachFromTarget(uint32_t sessionHandle);
+// A target's persistent logins; a null array counts them into *count.
+GAM_STATUS GAM_GetiSCSITargetPersistentLoginInfos(uint32_t targetHandle, uint32_t* count,
+                                                  GAM_ISCSI_PERSISTENT_LOGIN_INFO** records);
 
 // The general configuration: *size is the record's size in bytes on entry
 // (both roads); a record too small for the device's entries is not written

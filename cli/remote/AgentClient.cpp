@@ -869,3 +869,9 @@ int32_t RpcAgent_GetIscsiSessions(int32_t agentId, int32_t* count, GetISCSISessi
   return CountedAlways(agentId, &RpcAgent::pIscsiSessions, xdr_GetISCSISessionsResponse, GETISCSISESSIONS,
                        &GetISCSISessionsResponse::sessions, count, out, request);
 }
+
+int32_t RpcAgent_GetIscsiIFaceFileInfoList(int32_t agentId, int32_t* count, GetIscsiIFaceFileInfoResponse* out,
+                                           GenericRequest request) {
+  return CountedAlways(agentId, &RpcAgent::pIfaceFileInfos, xdr_GetIscsiIFaceFileInfoResponse,
+                       GETISCSIIFACEFILEINFO, &GetIscsiIFaceFileInfoResponse::fileInfos, count, out, request);
+}

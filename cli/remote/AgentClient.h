@@ -48,7 +48,8 @@
   X(pSriov, GetSRIOVResponse, xdr_GetSRIOVResponse)                              \
   X(pSriovVFStats, GetSriovVFStatsResponse, xdr_GetSriovVFStatsResponse)          \
   X(pIscsiGeneralConfig, GetIscsiGeneralConfigResponse, xdr_GetIscsiGeneralConfigResponse) \
-  X(pPersistentLogins, GetIscsiPersistentLoginResponse, xdr_GetIscsiPersistentLoginResponse)
+  X(pPersistentLogins, GetIscsiPersistentLoginResponse, xdr_GetIscsiPersistentLoginResponse) \
+  X(pIfaceFileInfos, GetIscsiIFaceFileInfoResponse, xdr_GetIscsiIFaceFileInfoResponse)
 
 // The VN ports of an FCoE device, their states and the targets a VN port
 // sees.
@@ -252,6 +253,9 @@ int32_t RpcAgent_GetIscsiPortals(int32_t agentId, int32_t* count, GetISCSIPortal
                                  GenericRequest request);
 int32_t RpcAgent_GetIscsiSessions(int32_t agentId, int32_t* count, GetISCSISessionsResponse* out,
                                   GenericRequest request);
+// Procedure 72 in the same counting form: a device's iface files.
+int32_t RpcAgent_GetIscsiIFaceFileInfoList(int32_t agentId, int32_t* count, GetIscsiIFaceFileInfoResponse* out,
+                                           GenericRequest request);
 
 // Whether a decoded reply keeps the wire rules (WireValidate.h); a reply
 // type without count or length fields always does.

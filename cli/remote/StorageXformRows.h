@@ -53,7 +53,7 @@ inline void V6Bytes(VtDM_UINT8 (&out)[16], IPAddress& wire) {
 
 // The records' fields are packed, so they are assigned, never bound.
 #define GU_ST_TYPE(field) std::remove_reference_t<decltype(field)>
-#define GU_ST_ROW(a, kind, n, name, wire, wname) VTDM_CAT(GU_ST_, wire)(kind, n, name, wname)
+#define GU_ST_ROW(a, kind, n, name, wire, wname, ...) VTDM_CAT(GU_ST_, wire)(kind, n, name, wname)
 #define GU_ST_VERSION(kind, n, name, wname) g->name = 1;
 #define GU_ST_NO_W(kind, n, name, wname)
 #define GU_ST_AGENT(kind, n, name, wname)
