@@ -232,7 +232,10 @@ bool VtVersionOk(const Rec& rec) {
 template <size_t N, class C>
 void VtCopyText(C (&dst)[N], const char* src) {
   static_assert(sizeof(C) == 1, "text fields are byte arrays");
-  strncpy(reinterpret_cast<char*>(dst), src != nullptr ? src : "", N);
+  const char* text = src != nullptr ? src : "";
+  const size_t n = strnlen(text, N);
+  memcpy(dst, text, n);
+  memset(dst + n, 0, N - n);
 }
 template <size_t N, class C>
 void VtCopyText(C (&dst)[N], const TslyString& src) {

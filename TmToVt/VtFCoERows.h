@@ -53,6 +53,12 @@ inline void Bytes(U8 (&out)[8], const VtDM_WWN& in) { memcpy(out, in.WWN, sizeof
 #define VT_FC_FILL_OM_MACTEXT(kind, n, name, oname) VtMacFromText(in.oname.GetString(), out.name);
 #define VT_FC_FILL_OM_EACH(kind, n, name, oname) \
   for (size_t i = 0; i < VTDM_RECS_COUNT n; ++i) VtFillFCoEBootSource(in.name[i], out.name[i]);
+// A target's fill (the target list's fom column) has in scope its id, its
+// LUN count `luns` and `firstLun`, its first LUN's record or null.
+#define VT_FC_FILL_OM_ID(kind, n, name, oname) VtCopyText(out.name, id);
+#define VT_FC_FILL_OM_LUNS(kind, n, name, oname) out.name = luns;
+#define VT_FC_FILL_OM_FIRST_LUN(kind, n, name, oname) \
+  if (firstLun != nullptr) VtCopyText(out.name, firstLun->oname);
 #define VT_FC_FILL_OM(kind, n, name, oname) VTDM_CAT(VT_FC_FILL_K_, kind)(n, name, name)
 #define VT_FC_FILL_OM_AS(kind, n, name, oname) VTDM_CAT(VT_FC_FILL_K_, kind)(n, name, oname)
 #define VT_FC_FILL_K_TEXT(n, name, oname) vtfcoe::Text(out.name, in.oname);

@@ -275,20 +275,19 @@ VtDM_Status Vt_getFCoETargetInfos(VtDM_UINT32 uFCoETargetHandleCount,
       pFCoETargetHandles, pTargetInfos, [](TmFCoETarget& target, VtDM_TARGET_R_INFO& rec) {
         FCOE_TARGET_R_INFO info;
         return ReadCheckFill(rec, [&] { return target.GetFCoETargetInfo(info); }, [&] {
-          VtCopyText(rec.Id, target.GetId());
-          vtfcoe::Bytes(rec.NodeName, info.WWNN);
-          vtfcoe::Bytes(rec.PortName, info.WWPN);
-          rec.FCID = info.FCID;
-          rec.SCSIBusNumber = info.SCSIBusNumber;
-          rec.SCSITargetNumber = info.SCSITargetNumber;
-          rec.NumberLUNs = target.GetFCoELunCount();
+          const FCOE_TARGET_R_INFO& in = info;
+          VtDM_TARGET_R_INFO& out = rec;
+          const char* id = target.GetId();
+          const VtDM_UINT32 luns = target.GetFCoELunCount();
           // The first LUN names the target's product; a LUN that cannot be
           // read leaves those texts as the caller had them.
           TmFCoELunPtr lun;
           LUN_R_INFO first;
-          if (rec.NumberLUNs != 0 && target.GetFCoELun(static_cast<U16>(0), lun) == eOk && lun &&
-              lun->GetFCoELunInfo(first) == eOk)
-            VtFillTargetLunTexts(first, rec);
+          const LUN_R_INFO* firstLun = luns != 0 && target.GetFCoELun(static_cast<U16>(0), lun) == eOk && lun &&
+                                               lun->GetFCoELunInfo(first) == eOk
+                                           ? &first
+                                           : nullptr;
+          VTDM_TARGET_FIELDS(VT_FC_FILL_ROW, _)
         });
       });
 }

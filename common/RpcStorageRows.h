@@ -48,7 +48,7 @@ inline void CopyHba(char (&dst)[256], const char (&src)[512], PortalPlace place)
 
 }  // namespace vtlx
 
-#define VTLX_STORE_ROW(a, kind, n, name, wire, wname) VTDM_CAT(VTLX_STORE_, wire)(a, kind, n, name, wname)
+#define VTLX_STORE_ROW(a, kind, n, name, wire, wname, ...) VTDM_CAT(VTLX_STORE_, wire)(a, kind, n, name, wname)
 #define VTLX_STORE_NO_W(a, kind, n, name, wname)
 #define VTLX_STORE_VERSION(a, kind, n, name, wname)
 #define VTLX_STORE_CLIENT(a, kind, n, name, wname)

@@ -39,27 +39,37 @@
 #include "VtDMFields.h"
 
 // clang-format off
-// VtDM_TARGET_R_INFO (read only; FCoE and iSCSI targets)
+// VtDM_TARGET_R_INFO (read only; FCoE and iSCSI targets). Two more columns
+// than the other lists: fom, foname, what the C API's fill of an FCoE
+// target takes from the object model (its twin FCOE_TARGET_R_INFO, the
+// target object and the target's first LUN):
+//   NO_OM        not written: the caller's value stays
+//   OM           the twin's field of the same name
+//   OM_AS        the twin's field foname
+//   OM_ID        the target object's id
+//   OM_LUNS      the number of the target's LUNs
+//   OM_FIRST_LUN the first LUN's (LUN_R_INFO) field foname, when the target
+//                has a LUN that can be read; else the caller's value stays
 #define VTDM_TARGET_FIELDS(F, a) \
-  F(a, U64,  _,                Version,          VERSION, _)                 \
-  F(a, TEXT, 256,              TargetIQNName,    W,       acTargetIQNName)   \
-  F(a, TEXT, 256,              TargetAlias,      HOST,    acTargetAlias)     \
-  F(a, TEXT, 256,              Id,               W,       acId)              \
-  F(a, TEXT, 64,               ProductId,        W,       acProductId)       \
-  F(a, TEXT, 64,               VendorId,         W,       acVendorId)        \
-  F(a, TEXT, 64,               ProductRevision,  W,       acProductRevision) \
-  F(a, U32,  _,                PortId,           BYTES,   acPortId)          \
-  F(a, U32S, 32,               Reserved,         NO_W,    _)                 \
-  F(a, REC,  VtDM_WWN,         NodeName,         W,       acNodeName)        \
-  F(a, REC,  VtDM_WWN,         PortName,         W,       acPortName)        \
-  F(a, U32,  _,                Handle,           ID,      iUniqueId)         \
-  F(a, ENUM, eVtDM_TargetType, Type,             W,       iType)             \
-  F(a, U32,  _,                FCID,             W,       iFCID)             \
-  F(a, U32,  _,                SCSIBusNumber,    W,       iSCSIBusNumber)    \
-  F(a, U32,  _,                SCSITargetNumber, W,       iSCSITargetNumber) \
-  F(a, U32,  _,                NumberLUNs,       W,       iNumberLUNs)       \
-  F(a, BOOL, _,                PersistencyFlag,  HOST,    bPersistencyFlag)  \
-  F(a, U8S,  4,                Padding,          NO_W,    _)
+  F(a, U64,  _,                Version,          VERSION, _,                 NO_OM,        _)               \
+  F(a, TEXT, 256,              TargetIQNName,    W,       acTargetIQNName,   NO_OM,        _)               \
+  F(a, TEXT, 256,              TargetAlias,      HOST,    acTargetAlias,     NO_OM,        _)               \
+  F(a, TEXT, 256,              Id,               W,       acId,              OM_ID,        _)               \
+  F(a, TEXT, 64,               ProductId,        W,       acProductId,       OM_FIRST_LUN, ProductID)       \
+  F(a, TEXT, 64,               VendorId,         W,       acVendorId,        OM_FIRST_LUN, VendorID)        \
+  F(a, TEXT, 64,               ProductRevision,  W,       acProductRevision, OM_FIRST_LUN, ProductRevision) \
+  F(a, U32,  _,                PortId,           BYTES,   acPortId,          NO_OM,        _)               \
+  F(a, U32S, 32,               Reserved,         NO_W,    _,                 NO_OM,        _)               \
+  F(a, REC,  VtDM_WWN,         NodeName,         W,       acNodeName,        OM_AS,        WWNN)            \
+  F(a, REC,  VtDM_WWN,         PortName,         W,       acPortName,        OM_AS,        WWPN)            \
+  F(a, U32,  _,                Handle,           ID,      iUniqueId,         NO_OM,        _)               \
+  F(a, ENUM, eVtDM_TargetType, Type,             W,       iType,             NO_OM,        _)               \
+  F(a, U32,  _,                FCID,             W,       iFCID,             OM,           _)               \
+  F(a, U32,  _,                SCSIBusNumber,    W,       iSCSIBusNumber,    OM,           _)               \
+  F(a, U32,  _,                SCSITargetNumber, W,       iSCSITargetNumber, OM,           _)               \
+  F(a, U32,  _,                NumberLUNs,       W,       iNumberLUNs,       OM_LUNS,      _)               \
+  F(a, BOOL, _,                PersistencyFlag,  HOST,    bPersistencyFlag,  NO_OM,        _)               \
+  F(a, U8S,  4,                Padding,          NO_W,    _,                 NO_OM,        _)
 
 // VtDM_LUN_R_INFO (read only; FCoE and iSCSI LUNs)
 #define VTDM_LUN_FIELDS(F, a) \
