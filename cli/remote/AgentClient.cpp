@@ -417,6 +417,21 @@ int32_t RpcAgent_GetPhysicalDisks(int32_t agentId, GetPhysicalDisksResponse* out
                   &request);
 }
 
+int32_t RpcAgent_GetServiceEndpoint(int32_t agentId, EndpointResponse* out, EndpointServiceRequest request) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -22;
+  ReleaseSlot(entry->pServiceEndpoint, xdr_EndpointResponse);
+  EndpointResponse* reply = Call<EndpointResponse>(entry, GETSERVICEENDPOINT, &request);
+  if (reply == nullptr) return -26;
+  if (out != nullptr) *out = *reply;
+  if (reply->pResponse == nullptr) {
+    ReleaseSlot(reply, xdr_EndpointResponse);
+    return -801;
+  }
+  entry->pServiceEndpoint = reply;
+  return 0;
+}
+
 namespace {
 
 // Counting form: keeps a reply whose list has elements and whose status is

@@ -31,7 +31,12 @@
   RPC_AGENT_NIC_SLOTS(X)                                     \
   RPC_AGENT_CONFIG_SLOTS(X)                                  \
   RPC_AGENT_FCOE_SLOTS(X)                                    \
-  RPC_AGENT_ISCSI_SLOTS(X)
+  RPC_AGENT_ISCSI_SLOTS(X)                                   \
+  RPC_AGENT_SERVICE_SLOTS(X)
+
+// The identity service's catalogue the agent answered last, kept while the
+// caller reads its records.
+#define RPC_AGENT_SERVICE_SLOTS(X) X(pServiceEndpoint, EndpointResponse, xdr_EndpointResponse)
 
 // The iSCSI objects asked of the agent as lists: a device's targets, portals
 // and sessions.
@@ -179,6 +184,10 @@ int32_t RpcAgent_GetNicVLANConfig(int32_t agentId, GetNicVLANConfigResponse* res
 int32_t RpcAgent_GetSRIOV(int32_t agentId, GetSRIOVResponse* response, GenericRequest request);
 int32_t RpcAgent_GetSriovVFStats(int32_t agentId, GetSriovVFStatsResponse* response, GenericRequest request);
 int32_t RpcAgent_GetPortStats(int32_t agentId, GetPortStatsResponse* response, GenericRequest request);
+// Keep form over pServiceEndpoint: the whole reply into *response, kept for
+// its catalogue; a reply without an access record is released (-801).
+// Otherwise 0, the reply's own status being in the caller's copy.
+int32_t RpcAgent_GetServiceEndpoint(int32_t agentId, EndpointResponse* response, EndpointServiceRequest request);
 int32_t RpcAgent_GetNicStatistics(int32_t agentId, GetStatsResponse* response, GenericRequest request);
 int32_t RpcAgent_GetNicVltnStatistics(int32_t agentId, GetStatsResponse* response, GenericRequest request);
 // Procedure 37: keeps the reply, whose address list the caller walks.

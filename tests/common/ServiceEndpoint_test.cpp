@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Blowfish.h"
+#include "HttpStandIn.h"
 #include "TestRoot.h"
 #include "TreeExpect.h"
 
@@ -33,74 +34,11 @@ using vtdm_test::ReadText;
 using vtdm_test::ScopedHost;
 using vtdm_test::WriteText;
 
+using vtdm_test::HttpAnswer;
+using vtdm_test::IdentityStandIn;
 using vtlx_test::Text;
 
 const char kIdentityPassword[] = "s3cr\"et-Pass";
-
-// Answers each connection with one fixed HTTP answer and keeps the request
-// bodies it received.
-class IdentityStandIn {
- public:
-  explicit IdentityStandIn(std::string answer) : answer_(std::move(answer)) {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
-    port_ = ntohs(a.sin_port);
-    listen(fd_, 4);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~IdentityStandIn() {
-    shutdown(fd_, SHUT_RDWR);
-    close(fd_);
-    thread_.join();
-  }
-  std::string Url(const std::string& path = "/v2.0/tokens") const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
-  int requests() const { return requests_; }
-  const std::string& body() const { return body_; }
-
- private:
-  void Serve() {
-    for (int c; (c = accept(fd_, nullptr, nullptr)) >= 0;) {
-      std::string in;
-      char buf[4096];
-      size_t want = std::string::npos;
-      for (ssize_t r; (want == std::string::npos || in.size() < want) && (r = read(c, buf, sizeof buf)) > 0;) {
-        in.append(buf, static_cast<size_t>(r));
-        const size_t end = in.find("\r\n\r\n");
-        if (end != std::string::npos && want == std::string::npos) {
-          const size_t cl = in.find("Content-Length: ");
-          want = end + 4 + (cl != std::string::npos && cl < end ? std::stoul(in.substr(cl + 16)) : 0);
-        }
-      }
-      const size_t end = in.find("\r\n\r\n");
-      body_ = end == std::string::npos ? "" : in.substr(end + 4);
-      ++requests_;
-      for (size_t at = 0; at < answer_.size();) {
-        const ssize_t w = send(c, answer_.data() + at, answer_.size() - at, MSG_NOSIGNAL);
-        if (w <= 0) break;
-        at += static_cast<size_t>(w);
-      }
-      close(c);
-    }
-  }
-  std::string answer_;
-  int fd_ = -1;
-  int port_ = 0;
-  std::atomic<int> requests_{0};
-  std::string body_;
-  std::thread thread_;
-};
-
-std::string HttpAnswer(const std::string& status, const std::string& body, const std::string& extra = "") {
-  return "HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: " +
-         std::to_string(body.size()) + "\r\nConnection: close\r\n" + extra + "\r\n" + body;
-}
 
 // An access document with a token and three services.
 const char kCatalog[] = R"({"access": {
