@@ -2,7 +2,9 @@
 // of this test's own, through the agent client: the agent authenticates
 // against a loopback HTTP stand-in and the client receives one record per
 // catalogue service, last service first, kept until the next request; a URL
-// that is not http or https comes back with the agent's refusal.
+// that is not http or https comes back with the agent's refusal. The same
+// agent answers which disks stand behind a logical volume from its host's
+// LVM stand-ins.
 #include "AgentClient.h"
 #include "AgentProcess.h"
 #include "Blowfish.h"
@@ -100,6 +102,40 @@ TEST_F(ServiceEndpointRoad, TheAgentAnswersTheCatalogueAndRefusesOtherUrls) {
   EXPECT_EQ(-41, out.status.iStatus);
   EXPECT_STREQ("Unable to get service endpoint. Invalid argument.\n", out.status.acStatus);
   EXPECT_TRUE(records.empty());
+}
+
+TEST_F(ServiceEndpointRoad, TheAgentAnswersTheVolumesItsHostsToolsList) {
+  vtdm_test::WriteText(EndpointRoot() + "/sim/lvm/lv", "home vghome 5.00g\n");
+  vtdm_test::WriteText(EndpointRoot() + "/sim/lvm/pv", "/dev/sdy vghome 3.00g\n/dev/sdz vghome 2.00g\n");
+  GAM_HOST_RECORD* host = FindHost(hostId_);
+  ASSERT_NE(nullptr, host);
+  ASSERT_NE(nullptr, host->AgentSlot);
+  RpcAgent* agent = RpcAgent_Find(*host->AgentSlot);
+  ASSERT_NE(nullptr, agent);
+  OSVolumeInfo volumes[2];
+  memset(volumes, 0, sizeof volumes);
+  strcpy(volumes[0].VolumeID, "swap");  // not listed: left out
+  strcpy(volumes[1].VolumeID, "home");
+  volumes[0].next = &volumes[1];
+  GetOSVolumeInfoRequest request;
+  memset(&request, 0, sizeof request);
+  request.pOSVolumeInfo = volumes;
+  PGetOSVolumeInfoResponse reply = nullptr;
+  const timeval wait{60, 0};
+  ASSERT_EQ(RPC_SUCCESS, clnt_call(agent->pClient, GETOSVOLUMEINFO, reinterpret_cast<xdrproc_t>(xdr_GetOSVolumeInfoRequest),
+                                   reinterpret_cast<char*>(&request),
+                                   reinterpret_cast<xdrproc_t>(xdr_PGetOSVolumeInfoResponse),
+                                   reinterpret_cast<char*>(&reply), wait));
+  ASSERT_NE(nullptr, reply);
+  EXPECT_EQ(0, reply->status.iStatus);
+  const OSVolumeInfo* v = reply->pOSVolumeInfo;
+  ASSERT_NE(nullptr, v);
+  EXPECT_STREQ("home", v->VolumeID);
+  EXPECT_STREQ("vghome", v->VolumeVirtualPath);
+  EXPECT_STREQ("/dev/sdy /dev/sdz ", v->VolumePhysicalPath);
+  EXPECT_STREQ("", v->GenericDeviceName);  // two disks: no one generic device
+  EXPECT_EQ(nullptr, v->next);
+  xdr_free(reinterpret_cast<xdrproc_t>(xdr_PGetOSVolumeInfoResponse), reinterpret_cast<char*>(&reply));
 }
 
 }  // namespace
