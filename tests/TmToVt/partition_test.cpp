@@ -101,7 +101,7 @@ TEST(ApiPartition, MorvikPartitioningReadChangedReadBack) {
   c.flags = 1;
   c.func_cfg[2].min_bw = 30;
   c.func_cfg[2].max_bw = 70;
-  c.func_cfg[2].net_mac_addr = 0x00101800AA02ull;
+  c.func_cfg[2].net_mac_addr = 0x02AA00181000ull;  // 00:10:18:00:AA:02, the address bytes first
   c.port_cfg[1].flow_control = 2;
   c.func_cfg[2].reserved[0] = 0xDEADBEEF;  // not mapped: never reaches the adapter
   const VtDM_NIC_PART_CFG sent = c;
@@ -117,7 +117,7 @@ TEST(ApiPartition, MorvikPartitioningReadChangedReadBack) {
   EXPECT_EQ(1u, V(back.flags));
   EXPECT_EQ(30u, V(back.func_cfg[2].min_bw));
   EXPECT_EQ(70u, V(back.func_cfg[2].max_bw));
-  EXPECT_EQ(0x00101800AA02ull, V(back.func_cfg[2].net_mac_addr));
+  EXPECT_EQ(0x02AA00181000ull, V(back.func_cfg[2].net_mac_addr));
   EXPECT_EQ(2u, V(back.port_cfg[1].flow_control));
   EXPECT_EQ(0u, V(back.func_cfg[2].reserved[0]));
   EXPECT_EQ(VtDM_eOk, VtDM_SetNicPartCfg(f, &back)) << "the same settings again: no reboot needed";

@@ -70,18 +70,18 @@ class Image {
     p[2] = static_cast<uint8_t>(v >> 8);
     p[3] = static_cast<uint8_t>(v);
   }
-  // A MAC address: upper word's low 16 bits and the lower word.
-  uint64_t Mac(uint32_t off) const { return static_cast<uint64_t>(W(off) & 0xFFFF) << 32 | W(off + 4); }
+  // A MAC address: the upper word's low 16 bits hold its first two bytes,
+  // the lower word the last four. The record holds the address bytes first
+  // (the first byte in the lowest bits), which is the image's byte order.
+  uint64_t Mac(uint32_t off) const { return Bytes(off + 2, 6); }
   void SetMac(uint32_t off, uint64_t mac) {
-    Set(off, static_cast<uint32_t>(mac >> 32) & 0xFFFF);
-    Set(off + 4, static_cast<uint32_t>(mac));
+    Set(off, 0);
+    SetBytes(off + 2, 6, mac);
   }
-  // A world wide name: both words whole.
-  uint64_t Wwn(uint32_t off) const { return static_cast<uint64_t>(W(off)) << 32 | W(off + 4); }
-  void SetWwn(uint32_t off, uint64_t wwn) {
-    Set(off, static_cast<uint32_t>(wwn >> 32));
-    Set(off + 4, static_cast<uint32_t>(wwn));
-  }
+  // A world wide name: both words whole, its first byte the upper word's
+  // highest; held in the record bytes first as well.
+  uint64_t Wwn(uint32_t off) const { return Bytes(off, 8); }
+  void SetWwn(uint32_t off, uint64_t wwn) { SetBytes(off, 8, wwn); }
   uint8_t* At(uint32_t off) { return &bytes_.at(off); }
   const uint8_t* At(uint32_t off) const { return &bytes_.at(off); }
   bool operator==(const Image& o) const { return bytes_ == o.bytes_ && base_ == o.base_; }
@@ -93,6 +93,17 @@ class Image {
 
  private:
   uint32_t Size() const { return static_cast<uint32_t>(bytes_.size()); }
+  // `count` bytes from `off` as a record holds them: the first byte lowest.
+  uint64_t Bytes(uint32_t off, uint32_t count) const {
+    const uint8_t* p = &bytes_.at(off + count - 1) - (count - 1);
+    uint64_t v = 0;
+    for (uint32_t i = count; i-- > 0;) v = v << 8 | p[i];
+    return v;
+  }
+  void SetBytes(uint32_t off, uint32_t count, uint64_t v) {
+    uint8_t* p = &bytes_.at(off + count - 1) - (count - 1);
+    for (uint32_t i = 0; i < count; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  }
 
   std::vector<uint8_t> bytes_;
   uint32_t base_ = 0;

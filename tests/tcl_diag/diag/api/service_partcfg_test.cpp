@@ -34,6 +34,18 @@ std::string StateOf(const std::string& root, const char* ifname) {
   return s.str();
 }
 
+// An address as a partition record holds it: its bytes in address order,
+// the first in the lowest bits.
+uint64_t AddrBytesFirst(std::initializer_list<uint8_t> bytes) {
+  uint64_t v = 0;
+  int shift = 0;
+  for (uint8_t b : bytes) {
+    v |= static_cast<uint64_t>(b) << shift;
+    shift += 8;
+  }
+  return v;
+}
+
 Vt_NIC_PART_CFG NicPart() {
   Vt_NIC_PART_CFG c;
   memset(&c, 0, sizeof c);
@@ -61,8 +73,8 @@ TEST(ServicePartCfg, MorvikPartitioningReachesNvramAndReadsBack) {
   c.func_cfg[1].flags = 0x0C;
   c.func_cfg[1].min_bw = 25;
   c.func_cfg[1].max_bw = 100;
-  c.func_cfg[1].net_mac_addr = 0x001018AABBCCull;
-  c.func_cfg[1].fcoe_port_wwn = 0x2001001018AABBCDull;
+  c.func_cfg[1].net_mac_addr = AddrBytesFirst({0x00, 0x10, 0x18, 0xAA, 0xBB, 0xCC});
+  c.func_cfg[1].fcoe_port_wwn = AddrBytesFirst({0x20, 0x01, 0x00, 0x10, 0x18, 0xAA, 0xBB, 0xCD});
   c.func_cfg[1].pf_allocation = 7;
   c.sriov = 1;
   EXPECT_EQ(201u, VtmapiSetNicPartCfg(eth3, &c)) << "a change takes effect at the next boot";
@@ -210,7 +222,7 @@ TEST(ServicePartCfg, NivConfigurationAndProfiles) {
   n.func_cfg[1].bw_max = 90;
   n.func_cfg[1].profile = 2;
   strcpy(n.func_cfg[1].profile_name, "gold");
-  n.func_cfg[1].iscsi_mac_addr = 0x001018000011ull;
+  n.func_cfg[1].iscsi_mac_addr = AddrBytesFirst({0x00, 0x10, 0x18, 0x00, 0x00, 0x11});
   n.prevent_iscsi = 1;
   ASSERT_EQ(0u, VtmapiSetNivCfg(eth4, &n));
   // Function 1's NIV record at 0x10200 + 36 + 136: weight, maximum, then
@@ -330,10 +342,10 @@ TEST(ServicePartCfg, PartitionMacsFromThePortAddresses) {
   ASSERT_EQ(0u, VtmapiConfigNicPartMAC(HandleOf("eth3")));
   Vt_NIC_PART_CFG c = NicPart();
   ASSERT_EQ(0u, VtmapiGetNicPartCfg(HandleOf("eth3"), &c));
-  EXPECT_EQ(0x001018000010ull, c.func_cfg[0].net_mac_addr);
-  EXPECT_EQ(0x001018000014ull, c.func_cfg[2].net_mac_addr) << "path 0, second partition: +4";
-  EXPECT_EQ(0x001018000038ull, c.func_cfg[5].net_mac_addr) << "path 1, third partition: +8";
-  EXPECT_EQ(0x001000000004ull, c.func_cfg[5].iscsi_mac_addr) << "the lower word wraps without a carry";
-  EXPECT_EQ(0x1000001018000020ull, c.func_cfg[0].fcoe_port_wwn);
-  EXPECT_EQ(0x2000001018000020ull, c.func_cfg[0].fcoe_node_wwn);
+  EXPECT_EQ(AddrBytesFirst({0x00, 0x10, 0x18, 0x00, 0x00, 0x10}), c.func_cfg[0].net_mac_addr);
+  EXPECT_EQ(AddrBytesFirst({0x00, 0x10, 0x18, 0x00, 0x00, 0x14}), c.func_cfg[2].net_mac_addr) << "path 0, second partition: +4";
+  EXPECT_EQ(AddrBytesFirst({0x00, 0x10, 0x18, 0x00, 0x00, 0x38}), c.func_cfg[5].net_mac_addr) << "path 1, third partition: +8";
+  EXPECT_EQ(AddrBytesFirst({0x00, 0x10, 0x00, 0x00, 0x00, 0x04}), c.func_cfg[5].iscsi_mac_addr) << "the lower word wraps without a carry";
+  EXPECT_EQ(AddrBytesFirst({0x10, 0x00, 0x00, 0x10, 0x18, 0x00, 0x00, 0x20}), c.func_cfg[0].fcoe_port_wwn);
+  EXPECT_EQ(AddrBytesFirst({0x20, 0x00, 0x00, 0x10, 0x18, 0x00, 0x00, 0x20}), c.func_cfg[0].fcoe_node_wwn);
 }
