@@ -807,25 +807,6 @@ int32_t RpcAgent_GetVNPortStates(int32_t agentId, int32_t* count, GetLinkStateRe
   return reply->states->status.iStatus;
 }
 
-int32_t RpcAgent_GetFCoETargets(int32_t agentId, int32_t* count, GetTargetsResponse* out, GenericRequest request) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -22;
-  if (count == nullptr || out == nullptr) return -25;
-  *count = 0;
-  ReleaseSlot(entry->pFCoETargets, xdr_GetTargetsResponse);
-  GetTargetsResponse* reply = Call<GetTargetsResponse>(entry, GETFCOETARGETS, &request);
-  if (reply == nullptr) return -26;
-  *out = *reply;
-  if (reply->targets == nullptr) {
-    Drop(GETFCOETARGETS, reply);
-    out->targets = nullptr;
-    return -801;
-  }
-  entry->pFCoETargets = reply;
-  *count = Length(reply->targets);
-  return reply->status.iStatus;
-}
-
 // ---- The iSCSI objects ----------------------------------------------------------
 
 int32_t RpcAgent_GetIscsiInitiatorName(int32_t agentId, GetISCSIInitiatorNameResponse* out) {
@@ -867,6 +848,13 @@ int32_t CountedAlways(int32_t agentId, Reply* RpcAgent::*slot, bool_t (*codec)(X
 }
 
 }  // namespace
+
+int32_t RpcAgent_GetFCoETargets(int32_t agentId, int32_t* count, GetTargetsResponse* out, GenericRequest request) {
+  // The caller's copy of the reply is required here.
+  if (out == nullptr && RpcAgent_Find(agentId) != nullptr) return -25;
+  return CountedAlways(agentId, &RpcAgent::pFCoETargets, xdr_GetTargetsResponse, GETFCOETARGETS,
+                       &GetTargetsResponse::targets, count, out, request);
+}
 
 int32_t RpcAgent_GetIscsiTargets(int32_t agentId, int32_t* count, GetTargetsResponse* out, GenericRequest request) {
   return CountedAlways(agentId, &RpcAgent::pIscsiTargets, xdr_GetTargetsResponse, GETISCSITARGETS,
