@@ -51,6 +51,8 @@
 #include "VtDMiSCSICfgRecords.h"
 // Partitioning, NIV, VLAN-table and SR-IOV records.
 #include "VtDMPartitionRecords.h"
+// NIC team and virtual-NIC records.
+#include "VtDMTeamRecords.h"
 
 // Declarations of the table's entry points.
 #define VTDM_ENTRY(api, impl, params, args) VTDM_EXTERN_C VtDM_Status api params;
@@ -115,6 +117,36 @@ VTDM_EXTERN_C VtDM_Status VtDM_RunNdisDiagnostic(VtDM_UINT32 nNdisHandle, VtDM_U
                                                  VtDM_DiagParams** pDiagParams);
 VTDM_EXTERN_C VtDM_Status VtDM_RunFCoEDiagnostic(VtDM_UINT32 nFCoEHandle, VtDM_UINT64* pNoOfDiags,
                                                  VtDM_DiagParams** pDiagParams);
+
+// NIC teams and their virtual NICs (not guarded): this platform has no
+// teaming driver, so every one answers VtDM_eNotImplemented, before and after
+// start-up alike, and reads and writes none of its arguments.
+VTDM_EXTERN_C VtDM_Status VtDM_GetTeamHandles(VtDM_UINT32 nHostHandle, VtDM_UINT32* pTeamCount,
+                                              VtDM_UINT32* pTeamHandles);
+VTDM_EXTERN_C VtDM_Status VtDM_GetTeamInfo(VtDM_UINT32 nTeamCount, VtDM_UINT32* pTeamHandles,
+                                           VtDM_TEAM_INFO** pTeamInfos);
+VTDM_EXTERN_C VtDM_Status VtDM_GetTeamStats(VtDM_UINT32 nTeamCount, VtDM_UINT32* pTeamHandles,
+                                            VtDM_TEAM_STATS** pTeamStats);
+VTDM_EXTERN_C VtDM_Status VtDM_GetTeamPhyNicHandles(VtDM_UINT32 nTeamHandle, VtDM_UINT32* pNicCount,
+                                                    VtDM_UINT32* pNicHandles);
+VTDM_EXTERN_C VtDM_Status VtDM_GetTeamVirNicHandles(VtDM_UINT32 nTeamHandle, VtDM_UINT32* pVirNicCount,
+                                                    VtDM_UINT32* pVirNicHandles);
+VTDM_EXTERN_C VtDM_Status VtDM_GetVirNicInfo(VtDM_UINT32 nVirNicCount, VtDM_UINT32* pVirNicHandles,
+                                             VtDM_VIR_NIC_INFO** pVirNicInfos);
+VTDM_EXTERN_C VtDM_Status VtDM_RunVirNicDiagnostic(VtDM_UINT32 nVirNicHandle, VtDM_UINT64* pNoOfDiags,
+                                                   VtDM_DiagParams** pDiagParams);
+VTDM_EXTERN_C VtDM_Status VtDM_GetTeamVirNicStats(VtDM_UINT32 nVirNicCount, VtDM_UINT32* pVirNicHandles,
+                                                  VtDM_VIR_NIC_STATS** pVirNicStats);
+VTDM_EXTERN_C VtDM_Status VtDM_GetTeamPhyNicStats(VtDM_UINT32 nPhyNicHandle, VtDM_TEAM_PHYNIC_STATS* pStats);
+VTDM_EXTERN_C VtDM_Status VtDM_FallbackToPrimary(VtDM_UINT32 nTeamHandle);
+// The team configuration text: with a null buffer or one too small for it,
+// the size needed in *pSize.
+VTDM_EXTERN_C VtDM_Status VtDM_GetTeamConfig(VtDM_UINT32 nHostHandle, char* pBuffer, VtDM_UINT32* pSize,
+                                             VtDM_UINT8 bUsePciInfo);
+VTDM_EXTERN_C VtDM_Status VtDM_ValidateConfigTeam(VtDM_UINT32 nHostHandle, const char* pConfig);
+VTDM_EXTERN_C VtDM_Status VtDM_CommitTeamConfig(VtDM_UINT32 nHostHandle, const char* pConfig,
+                                                VtDM_UINT32* pRebootNeeded);
+VTDM_EXTERN_C VtDM_Status VtDM_GetTeamDriverInfo(VtDM_UINT32 nHostHandle, VtDM_TEAM_DRIVER_INFO* pInfo);
 
 // The library state (exported).
 VTDM_EXTERN_DATA VtDM_Boolean g_bIsInitialized;

@@ -86,6 +86,11 @@ list(APPEND VTDM_PUBLIC_HEADERS
   TmToVt/fields/VtDMIscsiBootFields.h
   TmToVt/fields/VtDMIscsiGenCfgFields.h
 )
+# The NIC team records.
+list(APPEND VTDM_PUBLIC_HEADERS
+  TmToVt/VtDMTeamRecords.h
+  TmToVt/fields/VtDMTeamFields.h
+)
 
 # The public include folder of the build tree holds copies of exactly those
 # headers, so a program built against it can include nothing else.

@@ -416,6 +416,22 @@ GAM_STATUS GAM_GetNdisHandles(uint32_t functionHandle, uint32_t* count, uint32_t
                    GAM_STATUS_NO_FUNCTIONS, GAM_STATUS_NO_FUNCTIONS);
 }
 
+// The teams of a host, and the member and virtual NICs of a team.
+GAM_STATUS GAM_GetTeamHandles(uint32_t hostId, uint32_t* count, uint32_t* handles) {
+  return ChildList("GAM_GetTeamHandles", g_TeamHandleMapList, hostId, count, handles, GAM_STATUS_NOT_FOUND,
+                   GAM_STATUS_NOT_FOUND);
+}
+
+GAM_STATUS GAM_GetTeamPhyNicHandles(uint32_t teamHandle, uint32_t* count, uint32_t* handles) {
+  return ChildList("GAM_GetTeamPhyNicHandles", g_TeamPhyNicHandleMapList, teamHandle, count, handles,
+                   GAM_STATUS_NOT_FOUND, GAM_STATUS_NOT_FOUND);
+}
+
+GAM_STATUS GAM_GetTeamVirNicHandles(uint32_t teamHandle, uint32_t* count, uint32_t* handles) {
+  return ChildList("GAM_GetTeamVirNicHandles", g_TeamVirNicHandleMapList, teamHandle, count, handles,
+                   GAM_STATUS_NOT_FOUND, GAM_STATUS_NOT_FOUND);
+}
+
 // The children of an FCoE device, VN port and target.
 GAM_STATUS GAM_GetVNPortHandles(uint32_t fcoeHandle, uint32_t* count, uint32_t* handles) {
   return ChildList("GAM_GetVNPortHandles", g_VNPortHandleMapList, fcoeHandle, count, handles, 0x70000063,

@@ -13,6 +13,7 @@
 #include "HostList.h"
 #include "HostApiFCoE.h"
 #include "HostApiIscsiObj.h"
+#include "HostApiTeam.h"
 
 // ---- Frame -------------------------------------------------------------------
 GAM_STATUS GAM_Initialize(uint8_t enableEvents, uint8_t lockLibrary);

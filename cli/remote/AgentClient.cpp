@@ -878,3 +878,81 @@ int32_t RpcAgent_GetIscsiIFaceFileInfoList(int32_t agentId, int32_t* count, GetI
   return CountedAlways(agentId, &RpcAgent::pIfaceFileInfos, xdr_GetIscsiIFaceFileInfoResponse,
                        GETISCSIIFACEFILEINFO, &GetIscsiIFaceFileInfoResponse::fileInfos, count, out, request);
 }
+
+// ---- NIC teams and their virtual NICs -----------------------------------------
+
+namespace {
+
+// The node of a reply's list whose iUniqueId is id, copied without its next
+// into *out; *found tells whether there was one.
+template <class Node>
+void CopyNode(const Node* head, int32_t id, int32_t* found, Node* out) {
+  *found = 0;
+  for (const Node* n = head; n != nullptr; n = n->next)
+    if (n->iUniqueId == id) {
+      *out = *n;
+      out->next = nullptr;
+      *found = 1;
+      return;
+    }
+}
+
+template <class Reply, class Node>
+int32_t OneNode(int32_t agentId, unsigned long procedure, Node* Reply::*list, int32_t id, int32_t* found, Node* out,
+                const GenericRequest& request) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -22;
+  if (found == nullptr || out == nullptr) return -25;
+  *found = 0;
+  GenericRequest copy = request;
+  Reply* reply = Call<Reply>(entry, procedure, &copy);
+  if (reply == nullptr) return -26;
+  CopyNode(reply->*list, id, found, out);
+  const int32_t status = reply->status.iStatus;
+  Drop(procedure, reply);
+  return status;
+}
+
+}  // namespace
+
+int32_t RpcAgent_GetTeamInfo(int32_t agentId, int32_t* found, TeamInfo* out, GenericRequest request) {
+  return OneNode(agentId, GETTEAMINFO, &GetTeamInfoResponse::info, request.hash, found, out, request);
+}
+
+int32_t RpcAgent_GetTeamVirtualNIC(int32_t agentId, int32_t virNicId, int32_t* found, VirtualNIC* out,
+                                   GenericRequest request) {
+  return OneNode(agentId, GETVIRTUALNICINFO, &GetVirtualNICInfoResponse::vNICs, virNicId, found, out, request);
+}
+
+int32_t RpcAgent_FallbackToPrimary(int32_t agentId, Status* response, GenericRequest request) {
+  return Ask<Status>(agentId, FALLBACKTOPRIMARY, request, response);
+}
+
+int32_t RpcAgent_ValidateConfigTeam(int32_t agentId, Status* response, TeamConfigRequest request) {
+  return Ask<Status>(agentId, VALIDATECONFIGTEAM, request, response);
+}
+
+int32_t RpcAgent_CommitTeamConfig(int32_t agentId, Status* response, TeamConfigRequest request) {
+  return Ask<Status>(agentId, COMMITTEAMCONFIG, request, response);
+}
+
+int32_t RpcAgent_GetTeamConfig(int32_t agentId, Status* response, RpcTeamConfigText* text,
+                               TeamConfigRequest request) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -22;
+  if (text == nullptr) return -25;
+  memset(text, 0, sizeof *text);
+  GetTeamConfigResponse* reply = Call<GetTeamConfigResponse>(entry, GETTEAMCONFIG, &request);
+  if (reply == nullptr) return -26;
+  text->iLength = reply->config.iLength;
+  text->iReserved = reply->config.iReserved;
+  const u_int bytes = reply->config.acConfig.acConfig_val == nullptr ? 0 : reply->config.acConfig.acConfig_len;
+  text->bytes = bytes < sizeof text->acConfig ? bytes : static_cast<uint32_t>(sizeof text->acConfig);
+  if (text->bytes > 0) memcpy(text->acConfig, reply->config.acConfig.acConfig_val, text->bytes);
+  if (response != nullptr) {
+    *response = reply->status;
+  }
+  const int32_t status = reply->status.iStatus;
+  Drop(GETTEAMCONFIG, reply);
+  return status;
+}

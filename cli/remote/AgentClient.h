@@ -266,6 +266,33 @@ int32_t RpcAgent_GetIscsiSessions(int32_t agentId, int32_t* count, GetISCSISessi
 int32_t RpcAgent_GetIscsiIFaceFileInfoList(int32_t agentId, int32_t* count, GetIscsiIFaceFileInfoResponse* out,
                                            GenericRequest request);
 
+// ---- NIC teams and their virtual NICs -----------------------------------------
+// Procedure 58 asked for the team in request.hash, and procedure 61 for the
+// virtual NICs of the team in request.hash: the reply's element whose
+// iUniqueId is the team (or virNicId) is copied without its next into *out
+// and *found set to 1 (0 when the reply lists no such element, *out then
+// untouched); the reply is released. -22 without an entry, -25 without out
+// or found, -26 without a reply, else the reply's status.
+int32_t RpcAgent_GetTeamInfo(int32_t agentId, int32_t* found, TeamInfo* out, GenericRequest request);
+int32_t RpcAgent_GetTeamVirtualNIC(int32_t agentId, int32_t virNicId, int32_t* found, VirtualNIC* out,
+                                   GenericRequest request);
+// Procedures 60, 63 and 64 (set form).
+int32_t RpcAgent_FallbackToPrimary(int32_t agentId, Status* response, GenericRequest request);
+int32_t RpcAgent_ValidateConfigTeam(int32_t agentId, Status* response, TeamConfigRequest request);
+int32_t RpcAgent_CommitTeamConfig(int32_t agentId, Status* response, TeamConfigRequest request);
+// Procedure 65: the reply's configuration part, with at most 4096 bytes of
+// its text (bytes: how many were copied), and its Status into *response
+// when given; the reply is released. -22, -25 without text, -26, else the
+// reply's status.
+struct RpcTeamConfigText {
+  int32_t iLength;
+  int32_t iReserved;
+  uint32_t bytes;
+  char acConfig[4096];
+};
+int32_t RpcAgent_GetTeamConfig(int32_t agentId, Status* response, RpcTeamConfigText* text,
+                               TeamConfigRequest request);
+
 // Whether a decoded reply keeps the wire rules (WireValidate.h); a reply
 // type without count or length fields always does.
 template <class R, class = void>

@@ -88,6 +88,13 @@ typedef VtDM_ISCSI_IFACE_INFO_EX GAM_ISCSI_IFACE_INFO_EX;
 typedef VtDM_ISCSI_PERSISTENT_LOGIN_INFO GAM_ISCSI_PERSISTENT_LOGIN_INFO;
 // One diagnostic test and its outcome.
 typedef VtDM_DiagParams GAM_DiagParams;
+// A NIC team, its counters, its virtual NICs and theirs, the teaming
+// driver's version.
+typedef VtDM_TEAM_INFO GAM_TEAM_INFO;
+typedef VtDM_TEAM_STATS GAM_TEAM_STATS;
+typedef VtDM_VIR_NIC_INFO GAM_VIR_NIC_INFO;
+typedef VtDM_VIR_NIC_STATS GAM_VIR_NIC_STATS;
+typedef VtDM_TEAM_DRIVER_INFO GAM_TEAM_DRIVER_INFO;
 
 VTDM_PACK_BEGIN
 

@@ -1,0 +1,169 @@
+// The team converters, each record by its field list's agent column
+// (VtDMTeamFields.h says what each tag writes).
+#include "RpcTeamConverters.h"
+
+#include "AgentAddress.h"
+#include "AgentWrappers.h"
+#include "RpcShapes.h"
+#include "TeamWrappers.h"
+
+#include <type_traits>
+
+namespace {
+
+// An address by its family: 2 as IPv4 text, 23 as IPv6 text, any other
+// left zero; the type is set by the family alone.
+void PutAddress(IPAddress& wire, const VtDM_IPADDR& address, const char* label, int index) {
+  const VtDM_UINT16 family = address.sin_family;
+  if (family == 2) {
+    VTLX_VtDM_IPv4NumToStr(address.addr_ipv4, wire.acIPAddress, sizeof wire.acIPAddress);
+    wire.wType = 2;
+    Log(VTLX_DETAIL, "IPv4 %s[%d] %s", label, index, wire.acIPAddress);
+  } else if (family == 23) {
+    VTLX_VtDM_IPv6NumToStr(address.addr_ipv6, wire.acIPv6Str, sizeof wire.acIPv6Str);
+    wire.wType = 23;
+    Log(VTLX_DETAIL, "IPv6 %s[%d] %s", label, index, wire.acIPv6Str);
+  } else {
+    Log(VTLX_DETAIL, "Invalid %s[%d] Type=%d", label, index, family);
+  }
+}
+
+}  // namespace
+
+#define VT_TM_TYPE(x) std::remove_reference_t<decltype(x)>
+// A team or virtual NIC: F(a, kind, n, name, agent, client, wire).
+#define VT_TM_ROW(a, kind, n, name, agent, client, wname) VTDM_CAT(VT_TM_, agent)(kind, name, wname)
+#define VT_TM_NO_A(kind, name, wname)
+#define VT_TM_A_HANDLE(kind, name, wname) w.wname = static_cast<int>(handle);
+#define VT_TM_A(kind, name, wname) VTDM_CAT(VT_TM_A_, kind)(name, wname)
+#define VT_TM_A_U32(name, wname) w.wname = static_cast<VT_TM_TYPE(w.wname)>(r.name);
+#define VT_TM_A_U8 VT_TM_A_U32
+#define VT_TM_A_TEXT(name, wname) vtlx::CopyText(w.wname, r.name);
+#define VT_TM_A_IP(kind, name, wname) PutAddress(w.wname, r.name, #wname, 0);
+#define VT_TM_A_IPS(kind, name, wname)                                                               \
+  static_assert(sizeof r.name / sizeof r.name[0] == sizeof w.wname / sizeof w.wname[0], #name);      \
+  for (size_t i = 0; i < sizeof r.name / sizeof r.name[0]; ++i)                                       \
+    PutAddress(w.wname[i], r.name[i], #wname, static_cast<int>(i));
+#define VT_TM_A_MAC(kind, name, wname) vtlx::CopyMac(w.wname, r.name);
+
+// The counters and the driver record: F(a, kind, n, name, wire).
+#define VT_TM_COUNT_ROW(a, kind, n, name, wire) VTDM_CAT(VT_TM_COUNT_, wire)(name)
+#define VT_TM_COUNT_NO_W(name)
+#define VT_TM_COUNT_W(name) out->i##name = static_cast<int>(r.name);
+#define VT_TM_DRIVER_ROW(a, kind, n, name, wname) out->wname = static_cast<int>(r.name);
+
+namespace {
+
+// The member NICs of a team into its wire record: at most the 64 it holds.
+void PutMembers(TeamInfo& w, VtDM_UINT32 team) {
+  VtDM_UINT32 count = 0;
+  VtDM_UINT32* handles = nullptr;
+  if (VTLX_VtDM_GetTeamPhyNicHandles(team, &count, &handles) == VtDM_eOk && handles != nullptr) {
+    const VtDM_UINT32 room = sizeof w.phyNICHandles / sizeof w.phyNICHandles[0];
+    const VtDM_UINT32 n = count < room ? count : room;
+    for (VtDM_UINT32 j = 0; j < n; ++j) w.phyNICHandles[j] = static_cast<int>(handles[j]);
+    w.iPhyNICHandleCount = static_cast<int>(n);
+  }
+  free(handles);
+}
+
+// The records of a parent's children: the handle fetch, the records, one
+// wire record per record.
+template <class Wire, class Mgmt, class Fill>
+VtDM_Status Children(VtDM_Status (*fetch)(VtDM_UINT32, VtDM_UINT32*, VtDM_UINT32**),
+                     Mgmt** (*records)(VtDM_UINT32*, VtDM_UINT32, VtDM_Status*), VtDM_UINT32 parent, Wire** head,
+                     Fill fill) {
+  VtDM_UINT32 count = 0;
+  VtDM_UINT32* handles = nullptr;
+  VtDM_Status status = fetch(parent, &count, &handles);
+  if (status != VtDM_eOk || handles == nullptr) {
+    free(handles);
+    return status;
+  }
+  Mgmt** list = records(handles, count, &status);
+  if (status != VtDM_eOk || list == nullptr) {
+    FreeRecordList(list, count);
+    free(handles);
+    return status;
+  }
+  status = vtlx::BuildFromHandles(list, status, handles, count, head, fill);
+  free(handles);
+  return status;
+}
+
+// One record of one object through a shape-L wrapper.
+template <class Mgmt, class Fill>
+VtDM_Status OneRecord(Mgmt** (*records)(VtDM_UINT32*, VtDM_UINT32, VtDM_Status*), VtDM_UINT32 handle, Fill fill) {
+  VtDM_Status status = VtDM_eOk;
+  Mgmt** list = records(&handle, 1, &status);
+  if (status == VtDM_eOk && list != nullptr) fill(*list[0]);
+  FreeRecordList(list, 1);
+  return status;
+}
+
+}  // namespace
+
+VtDM_Status VTLX_RPC_GetTeamInfo(VtDM_UINT32 host, TeamInfo** head) {
+  return Children(VTLX_VtDM_GetTeamHandles, VTLX_VtDM_GetTeamInfo, host, head,
+                  [](TeamInfo& w, const VtDM_TEAM_INFO& r, VtDM_UINT32 handle) {
+                    Log(VTLX_DETAIL, "Team Name %.40s", r.TeamName);
+                    Log(VTLX_DETAIL, "Description %.80s", r.Description);
+                    Log(VTLX_DETAIL, "Team Type %d", static_cast<int>(r.TeamType));
+                    VTDM_TEAM_INFO_FIELDS(VT_TM_ROW, _)
+                    PutMembers(w, handle);
+                  });
+}
+
+VtDM_Status VTLX_RPC_GetVirNicInfo(VtDM_UINT32 team, VirtualNIC** head) {
+  return Children(VTLX_VtDM_GetTeamVirNicHandles, VTLX_VtDM_GetVirNicInfo, team, head,
+                  [](VirtualNIC& w, const VtDM_VIR_NIC_INFO& r, VtDM_UINT32 handle) {
+                    VTDM_VIR_NIC_INFO_FIELDS(VT_TM_ROW, _)
+                  });
+}
+
+VtDM_Status VTLX_RPC_GetTeamStats(VtDM_UINT32 team, TeamStats* out) {
+  return OneRecord(VTLX_VtDM_GetTeamStats, team,
+                   [out](const VtDM_TEAM_STATS& r) { VTDM_TEAM_STATS_FIELDS(VT_TM_COUNT_ROW, _) });
+}
+
+VtDM_Status VTLX_RPC_GetTeamVirNicStats(VtDM_UINT32 virNic, VirtualNICStats* out) {
+  return OneRecord(VTLX_VtDM_GetTeamVirNicStats, virNic,
+                   [out](const VtDM_VIR_NIC_STATS& r) { VTDM_VIR_NIC_STATS_FIELDS(VT_TM_COUNT_ROW, _) });
+}
+
+VtDM_Status VTLX_RPC_GetTeamConfig(VtDM_UINT32 host, VtDM_UINT8 usePciInfo, TeamConfig* out) {
+  VtDM_UINT32 length = 0;
+  char* text = nullptr;
+  const VtDM_Status status = VTLX_VtDM_GetTeamConfig(host, &length, usePciInfo, &text);
+  if (status == VtDM_eOk) {
+    const VtDM_UINT32 n = length < VTLX_TEAM_CONFIG_MAX ? length : VTLX_TEAM_CONFIG_MAX;
+    auto* bytes = static_cast<char*>(malloc(n == 0 ? 1 : n));
+    if (bytes == nullptr) {
+      free(text);
+      return VtDM_eFailed;
+    }
+    memcpy(bytes, text, n);
+    free(text);
+    out->iLength = static_cast<int>(n);
+    out->acConfig.acConfig_len = n;
+    out->acConfig.acConfig_val = bytes;
+    return VtDM_eOk;
+  }
+  auto* empty = static_cast<char*>(calloc(1, 1));
+  if (empty == nullptr) return VtDM_eFailed;
+  out->acConfig.acConfig_len = 1;
+  out->acConfig.acConfig_val = empty;
+  return status;
+}
+
+VtDM_Status VTLX_RPC_GetTeamDriverInfo(VtDM_UINT32 host, TeamDriverInfo* out) {
+  VtDM_TEAM_DRIVER_INFO r;
+  memset(&r, 0, sizeof r);
+  const VtDM_Status status = VTLX_VtDM_GetTeamDriverInfo(host, &r);
+  if (status != VtDM_eOk) return status;
+  VTDM_TEAM_DRIVER_INFO_FIELDS(VT_TM_DRIVER_ROW, _)
+  Log(VTLX_DETAIL, "Day-Month-Year %d - %d - %d", out->iDriverDateDay, out->iDriverDateMonth, out->iDriverDateYear);
+  Log(VTLX_DETAIL, "Major %d%d Minor %d%d", out->iVersionMajorH, out->iVersionMajorL, out->iVersionMinorH,
+      out->iVersionMinorL);
+  return VtDM_eOk;
+}

@@ -1,0 +1,373 @@
+// The Windows stand-in agent: program 252525 version 1 on TCP, registered
+// with the portmapper, answering from the hand-written Windows host of
+// WinHostFixture.h. It serves the host and system records, the adapter tree
+// with its NIC devices, their counters and addresses, and the team,
+// virtual-NIC and team-configuration procedures; every other procedure
+// answers PROC_UNAVAIL. Built from the project's wire library (codecs,
+// procedure table, dispatch skeleton), for tests only.
+//
+//   win_agent_standin [--password TEXT]
+// TEXT: the password field a change must carry (as the command line
+// utility sends it); without it changes are not checked. Ends on SIGTERM or
+// SIGINT, unregistering first.
+#include "WinHostFixture.h"
+#include "WireDispatch.h"
+#include "vtlxremote.h"
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fx = win_fixture;
+
+std::string g_password;
+bool g_checkPassword = false;
+// The configuration text the host holds (COMMITTEAMCONFIG replaces it).
+std::string g_configText = fx::kTeamConfigText;
+
+// A fresh zero-filled reply; the dispatch releases it with its tree.
+template <class R>
+R** Fresh() {
+  static R* slot;
+  slot = static_cast<R*>(calloc(1, sizeof(R)));
+  return &slot;
+}
+
+template <class T>
+T* Node() {
+  return static_cast<T*>(calloc(1, sizeof(T)));
+}
+
+template <size_t N>
+void Put(char (&field)[N], const char* text) {
+  snprintf(field, N, "%s", text);
+}
+
+void PutMac(MACAddress* mac, const uint8_t (&bytes)[6]) {
+  for (int i = 0; i < 6; ++i) mac->acbytes[i] = bytes[i];
+}
+
+// An address as the agent sends a team's: IPv4 text with type 2, IPv6 text
+// with type 23.
+void PutAddress(IPAddress* address, const char* text) {
+  if (strchr(text, ':') != nullptr) {
+    Put(address->acIPv6Str, text);
+    address->wType = 23;
+  } else {
+    Put(address->acIPAddress, text);
+    address->wType = 2;
+  }
+}
+
+void PutCounter(char (&field)[8], uint64_t value) { memcpy(field, &value, sizeof field); }
+
+const fx::Nic* NicOf(int32_t handle) {
+  for (const fx::Nic& n : fx::kNics)
+    if (n.handle == handle) return &n;
+  return nullptr;
+}
+
+const fx::VirNic* VirNicOf(int32_t handle) {
+  for (const fx::VirNic& v : fx::kVirNics)
+    if (v.handle == handle) return &v;
+  return nullptr;
+}
+
+bool PasswordPasses(const Security& security) {
+  if (!g_checkPassword) return true;
+  char given[sizeof security.acPassword + 1] = {};
+  memcpy(given, security.acPassword, sizeof security.acPassword);
+  return g_password == given;
+}
+
+// ---- The host --------------------------------------------------------------------
+
+PGetHostInfoResponse* HostInfoHandler(void*, svc_req*) {
+  PGetHostInfoResponse* r = Fresh<GetHostInfoResponse>();
+  GetHostInfoResponse& h = **r;
+  h.bNIC = 1;
+  Put(h.hostInfo.acName, fx::kHostName);
+  Put(h.hostInfo.acType, fx::kHostType);
+  Put(h.hostInfo.acAgentVer, fx::kAgentVersion);
+  h.hostInfo.iUniqueId = fx::kHostId;
+  return r;
+}
+
+PGetSystemInfoResponse* SystemInfoHandler(void*, svc_req*) {
+  PGetSystemInfoResponse* r = Fresh<GetSystemInfoResponse>();
+  GetSystemInfoResponse& s = **r;
+  s.IsAdmin = 1;
+  s.OperatingSystem = fx::kOperatingSystem;
+  s.Win.MajorVersion = fx::kWinMajor;
+  s.Win.MinorVersion = fx::kWinMinor;
+  s.Win.BuildNumber = fx::kWinBuild;
+  s.Win.ProductType = fx::kWinProductType;
+  return r;
+}
+
+NicFunction* NicRecord(const fx::Nic& n) {
+  NicFunction* f = Node<NicFunction>();
+  f->iUniqueId = n.handle;
+  Put(f->acTitle, n.title);
+  Put(f->acDescription, n.description);
+  Put(f->acDriverVersion, n.driverVersion);
+  Put(f->acDriverDate, n.driverDate);
+  Put(f->acTeamName, fx::kTeamName);
+  PutMac(&f->MacAddress, n.mac);
+  PutMac(&f->PermanentMacAddr, n.mac);
+  PutMac(&f->CurrentMacAddr, n.mac);
+  Put(f->TerVaneIPv4.acIPAddress, n.ipv4);
+  f->iMTU = n.mtu;
+  f->iLinkState = n.linkState;
+  f->iTeamMemberType = n.teamMemberType;
+  f->iTeamMemberState = n.teamMemberState;
+  f->iDuplexMode = n.duplexMode;
+  f->iLineSpeedKbps = n.lineSpeedKbps;
+  f->bDriverLoaded = 1;
+  return f;
+}
+
+PGetAdaptersResponse* AdaptersHandler(void*, svc_req*) {
+  PGetAdaptersResponse* r = Fresh<GetAdaptersResponse>();
+  AdapterEntry* a = Node<AdapterEntry>();
+  a->iUniqueId = fx::kAdapterId;
+  Put(a->acTitle, fx::kAdapterTitle);
+  Put(a->acDescription, fx::kAdapterTitle);
+  PortInfo** nextPort = &a->portInfo;
+  for (int i = 0; i < 2; ++i) {
+    PortInfo* p = Node<PortInfo>();
+    p->iUniqueId = fx::kPortIds[i];
+    p->iPortNumber = i;
+    p->iNoOfFunctions = 1;
+    Function* f = Node<Function>();
+    f->iUniqueId = fx::kFunctionIds[i];
+    f->iFunctionNo = i;
+    f->bDriverLoaded = 1;
+    PutMac(&f->permanentMAC, fx::kNics[i].mac);
+    f->nicFunctions = NicRecord(fx::kNics[i]);
+    p->functions = f;
+    *nextPort = p;
+    nextPort = &p->next;
+  }
+  (*r)->adapters = a;
+  return r;
+}
+
+// ---- The NIC devices -----------------------------------------------------------
+
+PGetStatsResponse* NicStatsHandler(GenericRequest* request, svc_req*) {
+  PGetStatsResponse* r = Fresh<GetStatsResponse>();
+  const fx::Nic* n = NicOf(request->hash);
+  if (n == nullptr) {
+    (*r)->status.iStatus = 115;  // NDIS device not found
+    return r;
+  }
+  PutCounter((*r)->nicStats.iPacketsTransmitted, n->packetsTransmitted);
+  PutCounter((*r)->nicStats.iPacketsReceived, n->packetsReceived);
+  return r;
+}
+
+PGetNDISIPAddressesResponse* NdisAddressesHandler(GenericRequest* request, svc_req*) {
+  PGetNDISIPAddressesResponse* r = Fresh<GetNDISIPAddressesResponse>();
+  const fx::Nic* n = NicOf(request->hash);
+  if (n == nullptr) {
+    (*r)->status.iStatus = 115;
+    return r;
+  }
+  NDISIPAddresses* a = Node<NDISIPAddresses>();
+  in_addr v4{};
+  inet_pton(AF_INET, n->ipv4, &v4);
+  a->iAddrIpv4 = static_cast<int>(v4.s_addr);
+  a->wSinFamily = 2;
+  (*r)->ipAddresses = a;
+  (*r)->iCount = 1;
+  return r;
+}
+
+// ---- Teams -------------------------------------------------------------------------
+
+PGetTeamInfoResponse* TeamInfoHandler(GenericRequest*, svc_req*) {
+  PGetTeamInfoResponse* r = Fresh<GetTeamInfoResponse>();
+  TeamInfo* t = Node<TeamInfo>();
+  t->iUniqueId = fx::kTeamId;
+  t->iTeamType = fx::kTeamType;
+  t->iTeamMode = fx::kTeamMode;
+  t->bProbeEnable = fx::kTeamProbeEnable != 0;
+  t->iProbeFrequency = fx::kTeamProbeFrequency;
+  t->iProbeRetries = fx::kTeamProbeRetries;
+  t->iProbeRetryFrequency = fx::kTeamProbeRetryFrequency;
+  t->iHyperVMode = fx::kTeamHyperVMode;
+  t->iGroupState = fx::kTeamGroupState;
+  t->iTerVaneVLANID = fx::kTeamVlanId;
+  Put(t->acTeamName, fx::kTeamName);
+  Put(t->acDescription, fx::kTeamDescription);
+  PutAddress(&t->LinkTargetIPAddrs[0], fx::kTeamLinkTarget0);
+  PutAddress(&t->LinkTargetIPAddrs[1], fx::kTeamLinkTarget1);
+  PutAddress(&t->probeTargetIP1, fx::kTeamProbeTarget1);
+  for (int i = 0; i < 2; ++i) {
+    t->phyNICHandles[i] = fx::kTeamMembers[i];
+    PutAddress(&t->probe_phy_ipv4[i], fx::kNics[i].ipv4);
+  }
+  t->iPhyNICHandleCount = 2;
+  (*r)->info = t;
+  return r;
+}
+
+PGetTeamStatsResponse* TeamStatsHandler(GenericRequest* request, svc_req*) {
+  PGetTeamStatsResponse* r = Fresh<GetTeamStatsResponse>();
+  if (request->hash != fx::kTeamId) {
+    (*r)->status.iStatus = 204;  // invalid team ID
+    return r;
+  }
+  TeamStats& s = (*r)->stats;
+  int* counters[11] = {&s.iSendPackets,          &s.iSendPacketsDiscarded,     &s.iSendPacketsMemberAllDown,
+                       &s.iSendPacketsQueued,    &s.iSendPacketsAdjusted,      &s.iReceivedPackets,
+                       &s.iReceivedPacketsDiscarded, &s.iReceivedPacketsOversize, &s.iReceivedPacketsIndicated,
+                       &s.iLinkPacketsSent,      &s.iLinkPacketsRetried};
+  for (int i = 0; i < 11; ++i) *counters[i] = fx::kTeamStats[i];
+  return r;
+}
+
+PStatus* FallbackHandler(GenericRequest* request, svc_req*) {
+  PStatus* r = Fresh<Status>();
+  if (!PasswordPasses(request->security))
+    (*r)->iStatus = -3;
+  else if (request->hash != fx::kTeamId)
+    (*r)->iStatus = 204;
+  return r;
+}
+
+PGetVirtualNICInfoResponse* VirNicInfoHandler(GenericRequest* request, svc_req*) {
+  PGetVirtualNICInfoResponse* r = Fresh<GetVirtualNICInfoResponse>();
+  if (request->hash != fx::kTeamId) {
+    (*r)->status.iStatus = 204;
+    return r;
+  }
+  VirtualNIC** next = &(*r)->vNICs;
+  for (const fx::VirNic& v : fx::kVirNics) {
+    VirtualNIC* n = Node<VirtualNIC>();
+    n->iUniqueId = v.handle;
+    n->iLinkStatus = v.linkStatus;
+    n->iVLANId = v.vlanId;
+    n->iMajorVersionNumber = v.major;
+    n->iMinorVersionNumber = v.minor;
+    n->iRSSCaps = v.rssCaps;
+    n->bDhcpEnabled = v.dhcp;
+    n->bDriverLoaded = v.driverLoaded;
+    Put(n->acTitle, v.title);
+    Put(n->acDescription, v.description);
+    Put(n->acVLANName, v.vlanName);
+    Put(n->acProductName, v.productName);
+    PutMac(&n->currentMAC, v.mac);
+    *next = n;
+    next = &n->next;
+  }
+  return r;
+}
+
+PGetVirtualNICStatsResponse* VirNicStatsHandler(GenericRequest* request, svc_req*) {
+  PGetVirtualNICStatsResponse* r = Fresh<GetVirtualNICStatsResponse>();
+  const fx::VirNic* v = VirNicOf(request->hash);
+  if (v == nullptr) {
+    (*r)->status.iStatus = 208;  // no virtual adapter
+    return r;
+  }
+  (*r)->stats.iSendAllDown = v->stats[0];
+  (*r)->stats.iSendQueued = v->stats[1];
+  (*r)->stats.iSendCompleted = v->stats[2];
+  (*r)->stats.iReceiveIndicated = v->stats[3];
+  return r;
+}
+
+// The text of a request: its counted bytes up to the first NUL.
+std::string TextOf(const TeamConfigRequest& request) {
+  const char* bytes = request.config.acConfig.acConfig_val;
+  const size_t n = bytes == nullptr ? 0 : request.config.acConfig.acConfig_len;
+  return std::string(bytes == nullptr ? "" : bytes, strnlen(bytes == nullptr ? "" : bytes, n));
+}
+
+bool Acceptable(const std::string& text) { return text.find("TeamName:") != std::string::npos; }
+
+PStatus* ValidateHandler(TeamConfigRequest* request, svc_req*) {
+  PStatus* r = Fresh<Status>();
+  if (!Acceptable(TextOf(*request))) (*r)->iStatus = fx::kRefusedTextStatus;
+  return r;
+}
+
+PStatus* CommitHandler(TeamConfigRequest* request, svc_req*) {
+  PStatus* r = Fresh<Status>();
+  const std::string text = TextOf(*request);
+  if (!PasswordPasses(request->security))
+    (*r)->iStatus = -3;
+  else if (!Acceptable(text))
+    (*r)->iStatus = fx::kRefusedTextStatus;
+  else
+    g_configText = text;
+  return r;
+}
+
+PGetTeamConfigResponse* TeamConfigHandler(TeamConfigRequest*, svc_req*) {
+  PGetTeamConfigResponse* r = Fresh<GetTeamConfigResponse>();
+  TeamConfig& c = (*r)->config;
+  c.iLength = static_cast<int>(g_configText.size());
+  c.acConfig.acConfig_len = static_cast<u_int>(g_configText.size());
+  c.acConfig.acConfig_val = static_cast<char*>(malloc(g_configText.size() + 1));
+  memcpy(c.acConfig.acConfig_val, g_configText.c_str(), g_configText.size() + 1);
+  return r;
+}
+
+const vtdm::wire::HandlerTable& Table() {
+  static const vtdm::wire::HandlerTable table = [] {
+    using vtdm::wire::HandlerOf;
+    vtdm::wire::HandlerTable t;
+    t.slot[GETHOSTINFO] = HandlerOf<&HostInfoHandler>;
+    t.slot[GETSYSTEMINFO] = HandlerOf<&SystemInfoHandler>;
+    t.slot[GETADAPTERS] = HandlerOf<&AdaptersHandler>;
+    t.slot[GETNICSTATISTICS] = HandlerOf<&NicStatsHandler>;
+    t.slot[GETNDISIPADDRESSES] = HandlerOf<&NdisAddressesHandler>;
+    t.slot[GETTEAMINFO] = HandlerOf<&TeamInfoHandler>;
+    t.slot[GETTEAMSTATS] = HandlerOf<&TeamStatsHandler>;
+    t.slot[FALLBACKTOPRIMARY] = HandlerOf<&FallbackHandler>;
+    t.slot[GETVIRTUALNICINFO] = HandlerOf<&VirNicInfoHandler>;
+    t.slot[GETVIRTUALNICSTATS] = HandlerOf<&VirNicStatsHandler>;
+    t.slot[VALIDATECONFIGTEAM] = HandlerOf<&ValidateHandler>;
+    t.slot[COMMITTEAMCONFIG] = HandlerOf<&CommitHandler>;
+    t.slot[GETTEAMCONFIG] = HandlerOf<&TeamConfigHandler>;
+    return t;
+  }();
+  return table;
+}
+
+void Dispatch(svc_req* request, SVCXPRT* transport) { vtdm::wire::DispatchRequest(request, transport, Table()); }
+
+void Unregister(int) {
+  pmap_unset(vtlxremote, VTLXREMOTEVERS);
+  _exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; i += 2)
+    if (strcmp(argv[i], "--password") == 0) {
+      g_password = argv[i + 1];
+      g_checkPassword = true;
+    }
+  signal(SIGTERM, Unregister);
+  signal(SIGINT, Unregister);
+  pmap_unset(vtlxremote, VTLXREMOTEVERS);
+  SVCXPRT* transport = svctcp_create(RPC_ANYSOCK, 0, 0);
+  if (transport == nullptr || !svc_register(transport, vtlxremote, VTLXREMOTEVERS, Dispatch, IPPROTO_TCP)) {
+    fprintf(stderr, "win_agent_standin: cannot register\n");
+    return 1;
+  }
+  svc_run();
+  pmap_unset(vtlxremote, VTLXREMOTEVERS);
+  return 1;
+}
