@@ -176,7 +176,7 @@ TEST_F(WinTeams, ConfigurationTextIsReadAndCutToTheCallersBuffer) {
 }
 
 TEST_F(WinTeams, ValidationAndCommitOfTexts) {
-  const std::string edited = std::string(fx::kTeamConfigText) + "ProbeEnable:0\n";
+  const std::string edited = std::string(fx::kTeamConfigText) + "vname:  VLAN20\nvid:  20\n";
   struct Case {
     const char* what;
     std::string text;
@@ -185,10 +185,10 @@ TEST_F(WinTeams, ValidationAndCommitOfTexts) {
     std::string held;  // the text the host holds afterwards
   };
   const std::vector<Case> cases = {
-      {"a text the agent refuses", "TeamType:1\n", 0x70000000 + fx::kRefusedTextStatus,
+      {"a text the agent refuses", "type:  1\n", 0x70000000 + fx::kRefusedTextStatus,
        0x70000000 + fx::kRefusedTextStatus, fx::kTeamConfigText},
       {"an edited text", edited, 0, 0, edited},
-      {"a text too long to travel whole", "TeamName:" + std::string(GAM_TEAM_CONFIG_TEXT_MAX, 'x'), 0x70000015,
+      {"a text too long to travel whole", "name:  " + std::string(GAM_TEAM_CONFIG_TEXT_MAX, 'x'), 0x70000015,
        0x70000015, edited},
   };
   for (const Case& c : cases) {
@@ -224,7 +224,7 @@ TEST(WinTeamsPassword, ChangesWithAnotherPasswordAreRefused) {
   ASSERT_EQ(0, GAM_ConnectHost(&record, &hostId));
   EXPECT_EQ(-3, GAM_FallbackToPrimary(fx::kTeamId));
   uint32_t reboot = 0;
-  const std::string edited = std::string(fx::kTeamConfigText) + "ProbeEnable:0\n";
+  const std::string edited = std::string(fx::kTeamConfigText) + "vname:  VLAN20\nvid:  20\n";
   EXPECT_EQ(-3, GAM_CommitTeamConfig(hostId, edited.c_str(), &reboot));
   std::vector<char> buffer(GAM_TEAM_CONFIG_TEXT_MAX, '\0');
   uint32_t length = static_cast<uint32_t>(buffer.size());

@@ -292,7 +292,10 @@ std::string TextOf(const TeamConfigRequest& request) {
   return std::string(bytes == nullptr ? "" : bytes, strnlen(bytes == nullptr ? "" : bytes, n));
 }
 
-bool Acceptable(const std::string& text) { return text.find("TeamName:") != std::string::npos; }
+// A text with a line that starts with "name:".
+bool Acceptable(const std::string& text) {
+  return text.compare(0, 5, "name:") == 0 || text.find("\nname:") != std::string::npos;
+}
 
 PStatus* ValidateHandler(TeamConfigRequest* request, svc_req*) {
   PStatus* r = Fresh<Status>();

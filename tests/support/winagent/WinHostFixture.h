@@ -96,17 +96,19 @@ constexpr VirNic kVirNics[2] = {
      false, true, {0x00, 0x10, 0x18, 0xAA, 0x00, 0x01}, {1, 0, 500, 400}},
 };
 
-// GETTEAMCONFIG: the host's configuration text until a commit replaces it.
-// VALIDATECONFIGTEAM and COMMITTEAMCONFIG refuse a text without a
-// "TeamName" key with kRefusedTextStatus.
+// GETTEAMCONFIG: the host's configuration text until a commit replaces it
+// (the team, its primary and standby members by MAC address, its two VLANs).
+// VALIDATECONFIGTEAM and COMMITTEAMCONFIG refuse a text without a "name:"
+// line with kRefusedTextStatus.
 constexpr char kTeamConfigText[] =
-    "TeamName:Team1\n"
-    "TeamType:1\n"
-    "PhyNic:Ethernet 1\n"
-    "PhyNic:Ethernet 2\n"
-    "VirNic:Team1 Untagged\n"
-    "VirNic:Team1 VLAN 10\n"
-    "VlanId:10\n";
+    "name:  Team1\n"
+    "type:  1\n"
+    "pnic:  001018aa0001\n"
+    "snic:  001018aa0002\n"
+    "vname:  Default\n"
+    "vid:  0\n"
+    "vname:  VLAN10\n"
+    "vid:  10\n";
 constexpr int32_t kRefusedTextStatus = 187;  // invalid team name
 // The configuration password the stand-in expects in a change (the
 // enciphered form of "secret", as a set request carries it); a change with
