@@ -20,4 +20,12 @@ VtDM_Status VTLX_RPC_GetTeamVirNicStats(VtDM_UINT32 virNic, VirtualNICStats* out
 VtDM_Status VTLX_RPC_GetTeamConfig(VtDM_UINT32 host, VtDM_UINT8 usePciInfo, TeamConfig* out);
 VtDM_Status VTLX_RPC_GetTeamDriverInfo(VtDM_UINT32 host, TeamDriverInfo* out);
 
+namespace vtlx {
+// One team's or virtual NIC's wire record from the library's record and its
+// handle (the team's member NICs are not filled here); the wire record is
+// zero-filled by the caller.
+void FillTeamInfo(TeamInfo& wire, const VtDM_TEAM_INFO& record, VtDM_UINT32 handle);
+void FillVirtualNic(VirtualNIC& wire, const VtDM_VIR_NIC_INFO& record, VtDM_UINT32 handle);
+}  // namespace vtlx
+
 #endif

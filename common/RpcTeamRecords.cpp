@@ -103,22 +103,27 @@ VtDM_Status OneRecord(Mgmt** (*records)(VtDM_UINT32*, VtDM_UINT32, VtDM_Status*)
 
 }  // namespace
 
+void vtlx::FillTeamInfo(TeamInfo& w, const VtDM_TEAM_INFO& r, VtDM_UINT32 handle) {
+  Log(VTLX_DETAIL, "Team Name %.40s", r.TeamName);
+  Log(VTLX_DETAIL, "Description %.80s", r.Description);
+  Log(VTLX_DETAIL, "Team Type %d", static_cast<int>(r.TeamType));
+  VTDM_TEAM_INFO_FIELDS(VT_TM_ROW, _)
+}
+
+void vtlx::FillVirtualNic(VirtualNIC& w, const VtDM_VIR_NIC_INFO& r, VtDM_UINT32 handle) {
+  VTDM_VIR_NIC_INFO_FIELDS(VT_TM_ROW, _)
+}
+
 VtDM_Status VTLX_RPC_GetTeamInfo(VtDM_UINT32 host, TeamInfo** head) {
   return Children(VTLX_VtDM_GetTeamHandles, VTLX_VtDM_GetTeamInfo, host, head,
                   [](TeamInfo& w, const VtDM_TEAM_INFO& r, VtDM_UINT32 handle) {
-                    Log(VTLX_DETAIL, "Team Name %.40s", r.TeamName);
-                    Log(VTLX_DETAIL, "Description %.80s", r.Description);
-                    Log(VTLX_DETAIL, "Team Type %d", static_cast<int>(r.TeamType));
-                    VTDM_TEAM_INFO_FIELDS(VT_TM_ROW, _)
+                    vtlx::FillTeamInfo(w, r, handle);
                     PutMembers(w, handle);
                   });
 }
 
 VtDM_Status VTLX_RPC_GetVirNicInfo(VtDM_UINT32 team, VirtualNIC** head) {
-  return Children(VTLX_VtDM_GetTeamVirNicHandles, VTLX_VtDM_GetVirNicInfo, team, head,
-                  [](VirtualNIC& w, const VtDM_VIR_NIC_INFO& r, VtDM_UINT32 handle) {
-                    VTDM_VIR_NIC_INFO_FIELDS(VT_TM_ROW, _)
-                  });
+  return Children(VTLX_VtDM_GetTeamVirNicHandles, VTLX_VtDM_GetVirNicInfo, team, head, vtlx::FillVirtualNic);
 }
 
 VtDM_Status VTLX_RPC_GetTeamStats(VtDM_UINT32 team, TeamStats* out) {

@@ -123,6 +123,7 @@ GAM_STATUS GAM_GetBootCfgInfo(uint32_t portHandle, GAM_RBX_BOOT_CFG_INFO* info);
 GAM_STATUS GAM_RunFuncDiagnostic(uint32_t handle, uint64_t* count, GAM_DiagParams** params);
 GAM_STATUS GAM_RuniSCSIDiagnostic(uint32_t handle, uint64_t* count, GAM_DiagParams** params);
 GAM_STATUS GAM_RunNdisDiagnostic(uint32_t handle, uint64_t* count, GAM_DiagParams** params);
+GAM_STATUS GAM_RunVirNicDiagnostic(uint32_t handle, uint64_t* count, GAM_DiagParams** params);
 GAM_STATUS GAM_RunFCoEDiagnostic(uint32_t handle, uint64_t* count, GAM_DiagParams** params);
 GAM_STATUS GAM_InitDiag(uint32_t handle);
 GAM_STATUS GAM_UnInitDiag(uint32_t handle);

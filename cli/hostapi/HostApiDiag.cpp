@@ -104,6 +104,14 @@ GAM_STATUS GAM_RunNdisDiagnostic(uint32_t handle, uint64_t* count, GAM_DiagParam
   return Run(m, handle, count, params);
 }
 
+// A team's virtual NIC (its host-not-found line names the ID as the others'
+// iSCSI member does).
+GAM_STATUS GAM_RunVirNicDiagnostic(uint32_t handle, uint64_t* count, GAM_DiagParams** params) {
+  static const RunMember m = {"GAM_RunVirNicDiagnostic", &g_TeamVirNicHandleMapList, "iSCSI_ID",
+                              &VtDM_RunVirNicDiagnostic, ""};
+  return Run(m, handle, count, params);
+}
+
 GAM_STATUS GAM_RunFCoEDiagnostic(uint32_t handle, uint64_t* count, GAM_DiagParams** params) {
   static const RunMember m = {"GAM_RunFCoEDiagnostic", &g_FCoEHandleMapList, "FCoE_ID", &VtDM_RunFCoEDiagnostic,
                               ""};

@@ -916,7 +916,9 @@ int32_t OneNode(int32_t agentId, unsigned long procedure, Node* Reply::*list, in
 }  // namespace
 
 int32_t RpcAgent_GetTeamInfo(int32_t agentId, int32_t* found, TeamInfo* out, GenericRequest request) {
-  return OneNode(agentId, GETTEAMINFO, &GetTeamInfoResponse::info, request.hash, found, out, request);
+  const int32_t status = OneNode(agentId, GETTEAMINFO, &GetTeamInfoResponse::info, request.hash, found, out, request);
+  // A reply that succeeds without the team counts as no reply.
+  return status == 0 && *found == 0 ? -26 : status;
 }
 
 int32_t RpcAgent_GetTeamVirtualNIC(int32_t agentId, int32_t virNicId, int32_t* found, VirtualNIC* out,

@@ -272,7 +272,8 @@ int32_t RpcAgent_GetIscsiIFaceFileInfoList(int32_t agentId, int32_t* count, GetI
 // iUniqueId is the team (or virNicId) is copied without its next into *out
 // and *found set to 1 (0 when the reply lists no such element, *out then
 // untouched); the reply is released. -22 without an entry, -25 without out
-// or found, -26 without a reply, else the reply's status.
+// or found, -26 without a reply (or, for the team, a reply of status 0 that
+// lacks it), else the reply's status.
 int32_t RpcAgent_GetTeamInfo(int32_t agentId, int32_t* found, TeamInfo* out, GenericRequest request);
 int32_t RpcAgent_GetTeamVirtualNIC(int32_t agentId, int32_t virNicId, int32_t* found, VirtualNIC* out,
                                    GenericRequest request);

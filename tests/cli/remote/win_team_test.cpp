@@ -109,6 +109,15 @@ TEST_F(WinTeams, TeamRecordFieldByField) {
   EXPECT_EQ(0, V(t.probe_phy_ip[2].sin_family));
 }
 
+TEST_F(WinTeams, ATeamTheAgentDoesNotListIsNoAnswer) {
+  uint32_t unknown = fx::kTeamId + 1;
+  Records<GAM_TEAM_INFO> infos(1);
+  EXPECT_EQ(-26, GAM_GetTeamInfo(hostId_, 1, &unknown, infos.data()));
+  GAM_TEAM_INFO zero;
+  memset(&zero, 0, sizeof zero);
+  EXPECT_EQ(0, memcmp(&zero, &infos.records[0], sizeof zero));
+}
+
 TEST_F(WinTeams, TeamCountersInRecordOrder) {
   uint32_t team = fx::kTeamId;
   Records<GAM_TEAM_STATS> stats(1);
@@ -209,6 +218,44 @@ TEST_F(WinTeams, FallbackToPrimaryAndTheUnservedDriverProcedure) {
   GAM_TEAM_DRIVER_INFO zero;
   memset(&zero, 0, sizeof zero);
   EXPECT_EQ(0, memcmp(&zero, &info, sizeof info));
+}
+
+// The network test of a NIC device and of a virtual NIC through the agent:
+// the outcome arrives in the record's DiagStatus, translated.
+TEST_F(WinTeams, NetworkTestOfNicDevicesAndVirtualNics) {
+  struct Case {
+    const char* what;
+    GAM_STATUS (*run)(uint32_t, uint64_t*, GAM_DiagParams**);
+    uint32_t handle;
+    uint32_t type;
+    const char* address;
+    GAM_STATUS outcome;
+  };
+  const GAM_STATUS noResponse = 0x70000000 + fx::kNoResponseStatus;
+  const GAM_STATUS notSupported = 0x70000000 + fx::kDiagNotSupportedStatus;
+  const std::vector<Case> cases = {
+      {"NIC network test", GAM_RunNdisDiagnostic, static_cast<uint32_t>(fx::kNics[0].handle), 11, "10.0.0.1", 0},
+      {"NIC toward no one", GAM_RunNdisDiagnostic, static_cast<uint32_t>(fx::kNics[1].handle), 11, fx::kUnreachable,
+       noResponse},
+      {"virtual NIC ping", GAM_RunVirNicDiagnostic, static_cast<uint32_t>(fx::kVirNics[0].handle), 9, "10.0.0.1",
+       0},
+      {"virtual NIC toward no one", GAM_RunVirNicDiagnostic, static_cast<uint32_t>(fx::kVirNics[1].handle), 11,
+       fx::kUnreachable, noResponse},
+      {"a register test", GAM_RunNdisDiagnostic, static_cast<uint32_t>(fx::kNics[0].handle), 0, "10.0.0.1",
+       notSupported},
+  };
+  for (const Case& c : cases) {
+    GAM_DiagParams params;
+    memset(&params, 0, sizeof params);
+    params.Version = 1;
+    params.DiagType = static_cast<decltype(params.DiagType)>(c.type);
+    params.IPAddress.sin_family = 2;
+    inet_pton(AF_INET, c.address, params.IPAddress.addr);
+    GAM_DiagParams* one[1] = {&params};
+    uint64_t count = 1;
+    EXPECT_EQ(c.outcome, c.run(c.handle, &count, one)) << c.what;
+    EXPECT_EQ(c.outcome, V(params.DiagStatus)) << c.what;
+  }
 }
 
 // A host connected with another password: its changes are refused with -3

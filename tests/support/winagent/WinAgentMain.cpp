@@ -2,7 +2,8 @@
 // with the portmapper, answering from the hand-written Windows host of
 // WinHostFixture.h. It serves the host and system records, the adapter tree
 // with its NIC devices, their counters and addresses, and the team,
-// virtual-NIC and team-configuration procedures; every other procedure
+// virtual-NIC and team-configuration procedures and the network test of a
+// NIC device or virtual NIC; every other procedure
 // answers PROC_UNAVAIL. Built from the project's wire library (codecs,
 // procedure table, dispatch skeleton), for tests only.
 //
@@ -325,6 +326,25 @@ PGetTeamConfigResponse* TeamConfigHandler(TeamConfigRequest*, svc_req*) {
   return r;
 }
 
+// ---- The network test ----------------------------------------------------------
+
+PStatus* DiagnosticsHandler(DiagnosticsRequest* request, svc_req*) {
+  PStatus* r = Fresh<Status>();
+  if (NicOf(request->iUniqueId) == nullptr && VirNicOf(request->iUniqueId) == nullptr) {
+    (*r)->iStatus = 115;  // NDIS device not found
+    return r;
+  }
+  const DiagParameter& p = request->parameters;
+  if (p.iDiagType != 9 && p.iDiagType != 11) {
+    (*r)->iStatus = fx::kDiagNotSupportedStatus;
+    return r;
+  }
+  char v4[sizeof p.ipAddress.acIPAddress + 1] = {};
+  memcpy(v4, p.ipAddress.acIPAddress, sizeof p.ipAddress.acIPAddress);
+  if (strcmp(v4, fx::kUnreachable) == 0) (*r)->iStatus = fx::kNoResponseStatus;
+  return r;
+}
+
 const vtdm::wire::HandlerTable& Table() {
   static const vtdm::wire::HandlerTable table = [] {
     using vtdm::wire::HandlerOf;
@@ -342,6 +362,7 @@ const vtdm::wire::HandlerTable& Table() {
     t.slot[VALIDATECONFIGTEAM] = HandlerOf<&ValidateHandler>;
     t.slot[COMMITTEAMCONFIG] = HandlerOf<&CommitHandler>;
     t.slot[GETTEAMCONFIG] = HandlerOf<&TeamConfigHandler>;
+    t.slot[RUNDIAGNOSTICS] = HandlerOf<&DiagnosticsHandler>;
     return t;
   }();
   return table;

@@ -115,6 +115,14 @@ constexpr int32_t kRefusedTextStatus = 187;  // invalid team name
 // another answers -3 and changes nothing.
 constexpr char kPassword[] = "secret";
 
+// RUNDIAGNOSTICS of a NIC device or a virtual NIC: the network test (type
+// 11) and the ping (type 9) pass, but toward this address, which answers
+// nothing (status 290, no response received); other tests are not
+// supported (167).
+constexpr char kUnreachable[] = "10.9.9.9";
+constexpr int32_t kNoResponseStatus = 290;
+constexpr int32_t kDiagNotSupportedStatus = 167;
+
 }  // namespace win_fixture
 
 #endif
