@@ -1,11 +1,12 @@
 // The target-kind processors that the root creates at start-up, in the
 // root's slot order; kinds whose commands this build does not carry yet
-// (iSCSI, team, virtual NIC, FCoE and the storage targets) stay absent.
+// (iSCSI, FCoE and the storage targets) stay absent.
 #include "HostCmdsProcessor.h"
 #include "MainCmdsProcessor.h"
 #include "NdisCmdsProcessor.h"
 #include "PhyAdapterCmdsProcessor.h"
 #include "PhyPortCmdsProcessor.h"
+#include "TeamCmdsProcessor.h"
 #include "TargetKindCommon.h"
 #include "VbdCmdsProcessor.h"
 
@@ -14,6 +15,8 @@ namespace {
 enum Slot {
   kSlotNdis = 0,
   kSlotVbd = 1,
+  kSlotTeam = 3,
+  kSlotVirNic = 4,
   kSlotHost = 6,
   kSlotAdapter = 7,
   kSlotPort = 8,
@@ -25,6 +28,10 @@ void CreateTargetKindProcessors(MainCmdsProcessor* root, CmdProcessor** slots, i
                                            "use this command to query/configure ndis devices", 0, 0);
   slots[kSlotVbd] = new VbdCmdsProcessor(root, "VBD", "-t",
                                          "use this command to query/configure vbd devices", 0, 0);
+  slots[kSlotTeam] = new TeamCmdsProcessor(root, "Team", "-t",
+                                           "use this command to query/configure one or more teams", 0, 0);
+  slots[kSlotVirNic] = new VirNicCmdsProcessor(
+      root, "VirNic", "-t", "use this command to query/configure virtual adapter devices", 0, 0);
   slots[kSlotHost] = new HostCmdsProcessor(
       root, "Host", "-t", "use this command to query/configure host and iSCSI devices", 0, 0);
   slots[kSlotAdapter] = new PhyAdapterCmdsProcessor(

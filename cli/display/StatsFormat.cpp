@@ -7,6 +7,8 @@
 #include "DataObject.h"
 #include "Ndis.h"
 #include "PhysicalPort.h"
+#include "Team.h"
+#include "VirNic.h"
 
 TslyStringT<char> FormatCounterDelta32(uint32_t baseline, uint32_t current, DataObject* owner) {
   if (current == UINT32_MAX) return TslyStringT<char>("N/A");
@@ -46,6 +48,12 @@ void ResetStatsBaseline(DataObject* owner) {
     case 20:
       // A NIC device keeps one baseline whatever its host's kind.
       if (auto* ndis = dynamic_cast<Ndis*>(owner)) ndis->ClearStatsBaseline();
+      break;
+    case kObjTeam:
+      if (auto* team = dynamic_cast<Team*>(owner)) team->ClearResetCounter();
+      break;
+    case kObjVirNic:
+      if (auto* vnic = dynamic_cast<VirNic*>(owner)) vnic->ClearResetCounter();
       break;
     default:
       break;

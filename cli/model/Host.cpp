@@ -206,12 +206,4 @@ bool Host::FindNdisByName(const TslyString& name, Ndis*& out) {
   return true;
 }
 
-TslyString Host::GetTeamDriverVersion() {
-  if (Imp() == nullptr) return TslyString();
-  TslyDebugPelorCli::Print(kCliLogDebug,
-                           "GAM_GetTeamDriverInfo() call in HostImp::GetIscsiInitiatorName()failed return code = %lu\r\n",
-                           static_cast<unsigned long>(kModelNoAnswer));
-  return TslyString("N/A");
-}
-
 std::list<DataObject*> Host::GetIscsiHBAs() { return std::list<DataObject*>(); }

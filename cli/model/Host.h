@@ -13,6 +13,9 @@
 class CmdSettingsObj;
 class HostImp;
 class Ndis;
+class Team;
+class TeamMgrDataInfo;
+class VirNic;
 
 class Host : public DataObject {
  public:
@@ -65,9 +68,21 @@ class Host : public DataObject {
   // Host name, operating-system text and architecture text; always 0.
   uint32_t GetOSInfo(TslyString& hostName, TslyString& osText, TslyString& archText);
 
-  // The teaming driver's version "major.minor.build"; "N/A" when the host
-  // cannot tell (this build's host API has no teaming-driver query).
+  // The teaming driver's version "major.minor.build" and date
+  // "month/day/year"; "N/A" when the host cannot tell.
   TslyString GetTeamDriverVersion();
+  TslyString GetTeamDriverDate();
+  // The host's teams (the implementation's own list; empty on a host that
+  // is not Windows) and their lookups.
+  std::vector<DataObject*>& GetTeams();
+  std::vector<uint32_t> GetTeamHandles();
+  uint32_t FindTeamByHandle(uint32_t handle, Team*& out);
+  bool FindVirNicByHandle(uint32_t handle, VirNic*& out);
+  // The team configuration object: 32 on a host that is not Windows.
+  uint32_t GetTeamMgrDataInfo(TeamMgrDataInfo*& out);
+  // Hands a team configuration text to the host: 0, 268, 3000-3005; the
+  // host API's own answer in hostStatus.
+  uint32_t CommitTeamConfig(const TslyString& text, uint32_t& hostStatus);
   // The host's iSCSI devices (the iSCSI child of every function). No
   // function of this build's model carries an iSCSI child: always empty.
   std::list<DataObject*> GetIscsiHBAs();

@@ -5,6 +5,7 @@
 
 #include "CliDebugLog.h"
 #include "PhysicalAdapter.h"
+#include "Team.h"
 #include "Utility.h"
 
 namespace {
@@ -79,6 +80,7 @@ uint32_t HostImp::ReInit(uint32_t flags, bool alreadyRefreshed) {
 
   if (flags == kReInitAll) ClearChildren(kReInitAll);
   if (flags & kReInitAdapters) BuildAdapters(flags);
+  if ((flags & kReInitTeams) && m_osKind == kHostOSWindows) return BuildTeams();
   return kModelOk;
 }
 
@@ -136,6 +138,14 @@ void HostImp::BuildAdapters(uint32_t flags) {
 }
 
 void HostImp::ClearChildren(uint32_t flags) {
+  if (flags & kReInitTeams) {
+    for (DataObject* team : m_teams) delete team;
+    m_teams.clear();
+  }
+  if (flags == kReInitAll) {
+    delete m_teamConfig;
+    m_teamConfig = nullptr;
+  }
   if (flags & kReInitAdapters) {
     for (DataObject* adapter : m_adapters) delete adapter;
     m_adapters.clear();
@@ -148,6 +158,14 @@ uint32_t HostImp::UpdateLiveData() {
   uint32_t result = kModelOk;
   for (DataObject* adapter : m_adapters) {
     uint32_t rc = static_cast<PhysicalAdapter*>(adapter)->UpdateLiveData(true);
+    if (rc != kModelOk) {
+      Log::Print(kCliLogDebug, "UpdateLiveData call in DataContainer::UpdateLiveData() failed return code = %lu\r\n",
+                 static_cast<unsigned long>(rc));
+      result = rc;
+    }
+  }
+  for (DataObject* team : m_teams) {
+    uint32_t rc = static_cast<Team*>(team)->UpdateLiveData(true);
     if (rc != kModelOk) {
       Log::Print(kCliLogDebug, "UpdateLiveData call in DataContainer::UpdateLiveData() failed return code = %lu\r\n",
                  static_cast<unsigned long>(rc));

@@ -12,6 +12,7 @@
 #include "CmdSettingsObj.h"
 #include "DataObject.h"
 #include "HostApi.h"
+#include "HostApiTeam.h"
 
 // ReInit flag bits the host itself serves; the others reach the adapters.
 enum : uint32_t {
@@ -66,6 +67,13 @@ class HostImp : public DataObjectImp {
 
   std::vector<DataObject*>& GetAdapters() { return m_adapters; }
 
+  // Teaming services (HostTeams.cpp).
+  std::vector<DataObject*>& GetTeams() { return m_teams; }
+  uint32_t GetTeamMgrDataInfo(DataObject*& out);
+  TslyString GetTeamDriverVersion();
+  TslyString GetTeamDriverDate();
+  uint32_t CommitTeamConfig(const TslyString& text, uint32_t& hostStatus);
+
   // Address-in-use tests of the host itself: nothing is looked at.
   bool IsIPv4AddressUsedByHost(uint32_t /*address*/) const { return false; }
   bool IsIPv6AddressUsedByHost(const uint8_t* /*address16*/) const { return false; }
@@ -85,9 +93,13 @@ class HostImp : public DataObjectImp {
   uint32_t HostHandle() const;
   void CacheHostOSInfo();
   void BuildAdapters(uint32_t flags);
+  uint32_t BuildTeams();
+  bool ReadTeamDriverInfo(GAM_TEAM_DRIVER_INFO& info);
 
   uint32_t m_osKind = 0;
   std::vector<DataObject*> m_adapters;
+  std::vector<DataObject*> m_teams;
+  DataObject* m_teamConfig = nullptr;
   bool m_systemInfoValid = false;
   TslyString m_reportedHostName;
   TslyString m_agentVersion;

@@ -7,6 +7,7 @@
 #include "Host.h"
 #include "PhysicalAdapter.h"
 #include "PhysicalPort.h"
+#include "Team.h"
 
 using namespace cliwalk;
 
@@ -37,8 +38,11 @@ bool ObjectKindExists(CliTargetType type) {
   if (type < kCliTargetTeam || type > kCliTargetVnic || type == kCliTargetDevcon) return false;
   for (Host* host : Hosts()) {
     if (type == kCliTargetHost || type == kCliTargetTeamview || type == kCliTargetTeam) return true;
-    // Teams and their virtual NICs are not part of this build's model: type
-    // 19 goes on with the hardware walk, which never proves it.
+    if (type == kCliTargetVnic) {
+      for (DataObject* team : host->GetTeams())
+        if (!static_cast<Team*>(team)->GetVirNics().empty()) return true;
+      continue;
+    }
     if (HardwareHolds(host, type)) return true;
   }
   return false;

@@ -10,6 +10,8 @@
 #include "Ndis.h"
 #include "PhysicalAdapter.h"
 #include "PhysicalPort.h"
+#include "Team.h"
+#include "VirNic.h"
 
 #include <cstdint>
 
@@ -127,16 +129,47 @@ bool CliMgmt::BuildDevconList() {
   });
 }
 
-// The iSCSI and FCoE devices, their portals, VN ports, targets and LUNs, and
-// the teams with their virtual NICs are not part of this build's model: their
-// lists re-read the hosts like every other list and stay empty.
+// The iSCSI and FCoE devices, their portals, VN ports, targets and LUNs are
+// not part of this build's model: their lists re-read the hosts like every
+// other list and stay empty.
 namespace {
 void NothingToWalk(Host*, const TslyStringT<char>&) {}
 }  // namespace
 
-bool CliMgmt::BuildTeamList() { return BuildFrame(kCliTargetTeam, NothingToWalk); }
-bool CliMgmt::BuildTeamviewList() { return BuildFrame(kCliTargetTeamview, NothingToWalk); }
-bool CliMgmt::BuildVnicList() { return BuildFrame(kCliTargetVnic, NothingToWalk); }
+bool CliMgmt::BuildTeamList() {
+  return BuildFrame(kCliTargetTeam, [this](Host* host, const TslyStringT<char>& name) {
+    for (DataObject* team : host->GetTeams()) Append(name, team);
+  });
+}
+
+// Per team: the team, its virtual NICs, its load-balancing members, then its
+// other members, each member as the host's NIC device of its handle.
+bool CliMgmt::BuildTeamviewList() {
+  return BuildFrame(kCliTargetTeamview, [this](Host* host, const TslyStringT<char>& name) {
+    for (DataObject* object : host->GetTeams()) {
+      Team* team = static_cast<Team*>(object);
+      Append(name, team);
+      for (VirNic* vnic : team->GetVirNics()) Append(name, vnic);
+      const std::vector<uint32_t> members = team->GetMemberHandles();
+      for (int pass = 0; pass < 2; ++pass) {
+        for (uint32_t handle : members) {
+          Ndis* ndis = nullptr;
+          TeamMemberEntry entry;
+          if (!host->FindNdisByHandle(handle, ndis) || ndis == nullptr) continue;
+          if (team->GetTeamPhyMemberInfo(handle, entry) != 0) continue;
+          if ((entry.Info.TeamMemberType == 0) == (pass == 0)) Append(name, ndis);
+        }
+      }
+    }
+  });
+}
+
+bool CliMgmt::BuildVnicList() {
+  return BuildFrame(kCliTargetVnic, [this](Host* host, const TslyStringT<char>& name) {
+    for (DataObject* team : host->GetTeams())
+      for (VirNic* vnic : static_cast<Team*>(team)->GetVirNics()) Append(name, vnic);
+  });
+}
 bool CliMgmt::BuildIscsiList() { return BuildFrame(kCliTargetIscsi, NothingToWalk); }
 bool CliMgmt::BuildIscsiPortalList() { return BuildFrame(kCliTargetIscsiPortal, NothingToWalk); }
 bool CliMgmt::BuildFcoeList() { return BuildFrame(kCliTargetFcoe, NothingToWalk); }

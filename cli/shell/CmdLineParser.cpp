@@ -15,6 +15,8 @@
 #include "PhysicalAdapter.h"
 #include "PasswordSource.h"
 #include "PhysicalPort.h"
+#include "Team.h"
+#include "VirNic.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -130,8 +132,16 @@ bool NameOfListed(int32_t type, DataObject* object, Text& name) {
     Host* host = dynamic_cast<Host*>(object);
     return host != nullptr && host->GetHostName(name) == 0;
   }
-  // Teams, virtual NICs and iSCSI targets are selected by name too, once
-  // the model has them; every other type finds nothing.
+  if (type == kCliTargetTeam || type == kCliTargetTeamview) {
+    Team* team = dynamic_cast<Team*>(object);
+    return team != nullptr && team->GetTeamName(name) == 0;
+  }
+  if (type == kCliTargetVnic) {
+    VirNic* vnic = dynamic_cast<VirNic*>(object);
+    return vnic != nullptr && vnic->GetName(name) == 0;
+  }
+  // iSCSI targets are selected by name too, once the model has them; every
+  // other type finds nothing.
   return false;
 }
 

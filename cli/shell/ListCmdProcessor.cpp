@@ -274,6 +274,7 @@ int ListCmdProcessor::RunView(CmdArgs& args, int index, const listview::View& vi
       view.group(item);
     }
     SetTextColor(item == sel ? kColourHighlight : kColourDefault);
+    row.selected = item == sel;
     if (item.GetDataObject() == nullptr) continue;
     row.position = static_cast<unsigned>(i);
     view.row(row, item);

@@ -23,6 +23,8 @@ struct RowContext {
   bool mac;                          // address column shows MAC texts, else B:D.F
   unsigned position = 0;             // the row's place in the current list
   std::vector<DataObject*> hosts;    // the model's hosts (host view)
+  bool selected = false;             // the row is the selection's
+  TslyStringT<char> lastTeam = " ";  // the team of the last virtual NIC row
 };
 
 struct View {

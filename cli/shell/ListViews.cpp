@@ -11,6 +11,8 @@
 #include "Ndis.h"
 #include "PhysicalAdapter.h"
 #include "PhysicalPort.h"
+#include "Team.h"
+#include "VirNic.h"
 
 #include <string>
 #include <vector>
@@ -237,8 +239,16 @@ void DevconRow(RowContext& c, const TargetItem& item) {
 }
 
 // ---- teams, virtual NICs
-// The model has no teams or virtual NICs yet: their lists are empty, and
-// only a team's member NIC devices can print a row.
+// The team view's type texts.
+const char* TeamViewTypeText(int32_t type) {
+  switch (type) {
+    case 0: return "KVO";
+    case 1: return "FEC/GEC";
+    case 2: return "802.3ad";
+    case 4: return "KVO-AFD";
+    default: return "";
+  }
+}
 void TeamViewHeader(const RowContext&) {
   LogPrintf(kColourPlain, "\r\n%-03s %-013s %-8s %s\r\n", "C", "TargetId", "Type", "Name");
   LogPrintf(kColourPlain, "%-03s %-013s %-8s %s\r\n", "-", Dashes(11).c_str(), Dashes(8).c_str(),
@@ -248,6 +258,26 @@ void TeamViewGroup(const TargetItem& item) {
   LogPrintf(kColourPlain, "%-3s %-13s %-8s %s\r\n", "", Str(item.GetName()), "Host", Str(item.GetName()));
 }
 void TeamViewRow(RowContext& c, const TargetItem& item) {
+  DataObject* object = item.GetDataObject();
+  if (object->GetType() == kObjTeam) {
+    Team* team = ObjectOf<Team>(item);
+    // A summary that cannot be read leaves an empty name and type -1.
+    TeamSummary summary;
+    Text name;
+    team->GetTeamRInfo(summary);
+    team->GetTeamName(name);
+    LogPrintf(kColourPlain, "%-03u %-013s %-08s %s\r\n", c.position, Str(summary.TeamName),
+              TeamViewTypeText(summary.TeamType), Str(name));
+    return;
+  }
+  if (object->GetType() == kObjVirNic) {
+    VirNic* vnic = ObjectOf<VirNic>(item);
+    Text name, title;
+    vnic->GetName(name);
+    vnic->GetAdaptTitle(title);
+    LogPrintf(kColourPlain, "%-03u %-013s %-8s %s\r\n", c.position, Str(name), "Vnic", Str(Text("-") + title));
+    return;
+  }
   Ndis* n = ObjectOf<Ndis>(item);
   if (n == nullptr || n->GetType() != kObjNdisWindows) return;
   Text mac, title;
@@ -266,6 +296,13 @@ void TeamsGroup(const TargetItem& item) {
   LogPrintf(kColourPlain, "%-03s %-07s %s\r\n", "", "Host", Str(item.GetName()));
 }
 void NoRow(RowContext&, const TargetItem&) {}
+void TeamsRow(RowContext& c, const TargetItem& item) {
+  Team* team = ObjectOf<Team>(item);
+  if (team == nullptr) return;
+  Text name;
+  team->GetTeamName(name);
+  LogPrintf(kColourPlain, "%-03u %-07s %s\r\n", c.position, "Team", Str(Strip(name)));
+}
 void VnicHeader(const RowContext&) {
   LogPrintf(kColourPlain, "\r\n%-03s %-07s %-010s %-07s %s\r\n", "C", "VLAN-ID", "VLAN-Name", "DevType", "Name");
   LogPrintf(kColourPlain, "%-03s %-07s %-010s %-07s %s\r\n", "-", Dashes(7).c_str(), Dashes(10).c_str(),
@@ -273,6 +310,25 @@ void VnicHeader(const RowContext&) {
 }
 void VnicGroup(const TargetItem& item) {
   LogPrintf(kColourPlain, "%-03s %-07s %-010s %-07s %s\r\n", "", "", "", "Host", Str(item.GetName()));
+}
+// A virtual NIC's row, after a team line whenever its team differs from the
+// last row's (names compared ignoring case).
+void VnicRow(RowContext& c, const TargetItem& item) {
+  VirNic* vnic = ObjectOf<VirNic>(item);
+  if (vnic == nullptr || vnic->GetType() != kObjVirNic) return;
+  VirNicSummary summary;  // a summary that cannot be read shows VLAN id 0
+  vnic->GetVirNicRInfo(summary);
+  if (summary.TeamName.CompareNoCase(c.lastTeam.GetString()) != 0) {
+    c.lastTeam = summary.TeamName;
+    SetTextColor(kColourDefault);
+    LogPrintf(kColourPlain, "%-03s %-07s %-010s %-07s %s\r\n", "", "", "", "Team", Str(summary.TeamName));
+  }
+  SetTextColor(c.selected ? kColourHighlight : kColourDefault);
+  Text name, title;
+  vnic->GetName(name);
+  vnic->GetAdaptTitle(title);
+  LogPrintf(kColourPlain, "%-03u %-07u %-010s %-07s %s\r\n", c.position, summary.VlanId, Str(name), "Vnic",
+            Str(Text("-") + title));
 }
 
 View Make(CliTargetType type, void (*header)(const RowContext&), void (*group)(const TargetItem&),
@@ -338,11 +394,11 @@ int ListCmdProcessor::ListTeamView(CmdArgs& args, int index) {
 }
 
 int ListCmdProcessor::ListTeams(CmdArgs& args, int index) {
-  return RunView(args, index, Noticing(Make(kCliTargetTeam, TeamsHeader, TeamsGroup, NoRow), kNoTeam));
+  return RunView(args, index, Noticing(Make(kCliTargetTeam, TeamsHeader, TeamsGroup, TeamsRow), kNoTeam));
 }
 
 int ListCmdProcessor::ListVnics(CmdArgs& args, int index) {
-  View v = Make(kCliTargetVnic, VnicHeader, VnicGroup, NoRow);
+  View v = Make(kCliTargetVnic, VnicHeader, VnicGroup, VnicRow);
   v.emptyWhole = kEmptyNotice;
   v.pickThirdItem = true;
   return RunView(args, index, v);

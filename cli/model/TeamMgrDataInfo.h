@@ -1,0 +1,69 @@
+// A Windows host's team configuration (kind 19): the teams as last read from
+// the host and the edited copy that team commands change, check against the
+// host's NIC devices and commit to the host as a team configuration text.
+#ifndef VTDM_CLI_MODEL_TEAM_MGR_DATA_INFO_H
+#define VTDM_CLI_MODEL_TEAM_MGR_DATA_INFO_H
+
+#include <cstdint>
+#include <vector>
+
+#include "CliSync.h"
+#include "DataObject.h"
+#include "TeamConfigText.h"
+
+class Host;
+
+class TeamMgrDataInfoImp : public DataObjectImp, public TeamMemberSource {
+ public:
+  typedef TslyStringT<char> Text;
+
+  explicit TeamMgrDataInfoImp(DataObject* owner);
+  ~TeamMgrDataInfoImp() override;
+
+  // Flags -1 reload both lists from the host's teams; other flags: 30.
+  uint32_t ReInit(uint32_t flags, bool force) override;
+  uint32_t LoadTeamsFromHost();
+  std::vector<Text> GetTeamNames();
+  // A copy of the edited team; Valid 0 when there is none of that name.
+  TeamInfoData GetTeamInfo(const Text& name);
+  uint32_t RemoveTeam(const Text& name);
+  uint32_t AddTeamsFromText(const Text& text, uint32_t& lines);
+  uint32_t RestoreTeamsFromText(const Text& text, uint32_t& lines);
+  uint32_t CommitTeamsToTheSystem();
+  uint32_t ExportTeamConfigToFile(const Text& path, bool pciLocation);
+  std::vector<uint32_t> GetUnassignedNdisHandles(DataObject* host);
+
+  uint32_t ValidateTeamMember(TeamInfoData& team, const Text& identifier, uint32_t slot, bool adding) override;
+  BdfLookup FindMemberBdf(uint32_t handle, uint32_t& bus, uint32_t& device, uint32_t& function) override;
+
+ private:
+  Host* ParentHostObject() const;
+  bool IsMemberDriverReady(Host* host, DataObject* ndis);
+
+  TeamList m_hostList;
+  TeamList m_edited;
+  CCriticalSectionPelorCli m_lock;
+};
+
+class TeamMgrDataInfo : public DataObject {
+ public:
+  typedef TslyStringT<char> Text;
+
+  TeamMgrDataInfo();
+  ~TeamMgrDataInfo() override;
+
+  uint32_t ReInit(uint32_t flags, bool force) override;
+  std::vector<Text> GetTeamNames();
+  TeamInfoData GetTeamInfoData(const Text& name);
+  uint32_t RemoveTeam(const Text& name);
+  uint32_t AddTeamsFromText(const Text& text, uint32_t& lines);
+  uint32_t RestoreTeamsFromText(const Text& text, uint32_t& lines);
+  uint32_t CommitTeamsToTheSystem();
+  uint32_t ExportTeamConfigToFile(const Text& path, bool pciLocation);
+  std::vector<uint32_t> GetUnassignedNdisHandles();
+
+ private:
+  TeamMgrDataInfoImp* Imp() const { return static_cast<TeamMgrDataInfoImp*>(GetImp()); }
+};
+
+#endif
