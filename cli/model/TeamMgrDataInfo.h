@@ -5,6 +5,8 @@
 #define VTDM_CLI_MODEL_TEAM_MGR_DATA_INFO_H
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "CliSync.h"
@@ -36,12 +38,61 @@ class TeamMgrDataInfoImp : public DataObjectImp, public TeamMemberSource {
   uint32_t ValidateTeamMember(TeamInfoData& team, const Text& identifier, uint32_t slot, bool adding) override;
   BdfLookup FindMemberBdf(uint32_t handle, uint32_t& bus, uint32_t& device, uint32_t& function) override;
 
+  // Editing of single teams of the edited list (TeamMgrEditing.cpp); every
+  // operation answers 202 for a team the list does not hold.
+  uint32_t SetTeamId(const Text& team, int32_t value);
+  uint32_t SetTeamType(const Text& team, int32_t value);
+  uint32_t SetHyperVMode(const Text& team, int32_t value);
+  uint32_t SetTeamMode(const Text& team, int32_t value);
+  uint32_t SetReservedWord(const Text& team, int32_t value);
+  uint32_t SetTeamSecondText(const Text& team, const Text& value);
+  uint32_t SetProbeEnabled(const Text& team, int32_t value);
+  uint32_t SetProbeInterval(const Text& team, int32_t value);
+  uint32_t SetProbeRetries(const Text& team, int32_t value);
+  uint32_t SetProbeRetryInterval(const Text& team, int32_t value);
+  uint32_t SetProbeVlanId(const Text& team, int32_t value);
+  bool TeamExists(const Text& team);
+  std::vector<Text> GetTeamNamesWithoutMembers();
+  uint32_t GetStandbyMemberHandle(const Text& team);
+  bool HasDefaultVlan(const Text& team);
+  bool HasNamedUntaggedVlan(const Text& team);
+  bool VlanNameExists(const Text& team, const Text& vlan);
+  uint32_t GetFreeVlanId(const Text& team);
+  uint32_t IsLastLoadBalanceMember(const Text& team, uint32_t handle);
+  static bool HasUncertifiedMember(const TeamInfoData& team);
+  uint32_t RemoveTeamMember(const Text& team, uint32_t handle);
+  uint32_t SetTargetAddresses(const Text& team, const std::vector<std::pair<uint32_t, Text>>& targets);
+  uint32_t SetMemberProbeIpv4(const Text& team, const std::vector<std::pair<uint32_t, Text>>& addresses);
+  uint32_t SetMemberProbeIpv6(const Text& team, const std::vector<std::pair<uint32_t, Text>>& addresses);
+  uint32_t ValidateProbeFamilies(const Text& team);
+  uint32_t CheckProbeAddress(const TeamInfoData& team, const TeamAddressEntry& address);
+  uint32_t SetTeamVlans(const Text& team, const std::vector<std::pair<uint32_t, Text>>& vlans);
+  uint32_t BeginNewVlan(const Text& team);
+  uint32_t BeginEditVlan(const Text& team, const Text& vlan);
+  uint32_t SetEditedVlanName(const Text& team, const Text& name);
+  uint32_t SetEditedVlanId(const Text& team, int32_t id);
+  uint32_t ValidateVlanEdit(const Text& team);
+  uint32_t CommitVlanEdit(const Text& team);
+  uint32_t ResetVlanEdit(const Text& team);
+  uint32_t RemoveEditedVlan(const Text& team);
+  uint32_t AddOrRenameTeam(const Text& oldName, const Text& newName, bool rename);
+
  private:
+  template <class Edit>
+  uint32_t EditTeam(const Text& team, Edit edit);
+  uint32_t SetMemberProbe(const Text& team, const std::vector<std::pair<uint32_t, Text>>& addresses, bool ipv6);
+
   Host* ParentHostObject() const;
   bool IsMemberDriverReady(Host* host, DataObject* ndis);
 
   TeamList m_hostList;
   TeamList m_edited;
+  // The VLAN being edited: its record, 0 new or 1 existing, and the name
+  // and id it had before (empty and -1 for a new one).
+  std::unique_ptr<TeamVlanEntry> m_vlanEdit;
+  uint32_t m_vlanEditMode = 0;
+  Text m_formerVlanName;
+  int32_t m_formerVlanId = -1;
   CCriticalSectionPelorCli m_lock;
 };
 
