@@ -1,0 +1,119 @@
+// The team and virtual NIC commands against the Windows stand-in agent
+// (tests/support/winagent): the team lists, a team's information and
+// statistics, a virtual NIC's vital signs, the host's team configuration
+// saved to a file, a configuration restored from a file and applied, and a
+// team that already exists refused. Expected texts are written by hand from
+// the stand-in's host description (WinHostFixture.h).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CommandRun.h"
+#include "TestRoot.h"
+#include "WinAgentStandIn.h"
+
+using clicmd_test::AfterBanner;
+using clicmd_test::Golden;
+using clicmd_test::RunRemote;
+
+namespace {
+
+std::string WinBody(const std::string& out) {
+  std::string text = AfterBanner(out);
+  const size_t dots = text.find_first_not_of('.');
+  if (dots != 0 && dots != std::string::npos && text.compare(dots, 2, "\r\n") == 0) text.erase(0, dots + 2);
+  return text.compare(0, 2, "\r\n") == 0 ? text.substr(2) : text;
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+const char kWaitLine[] = "Please wait while executing Teaming operation...\r\n";
+
+class TeamOnWindows : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(agent_.Registered()); }
+  std::string Path(const char* name) const { return std::string(home_.path()) + "/" + name; }
+
+  WinAgentStandIn agent_;
+  vtdm_test::ScopedTempDir home_{"home"};
+};
+
+TEST_F(TeamOnWindows, ListsAndDisplaysOfTheHostsTeam) {
+  const struct {
+    std::vector<std::string> words;
+    std::string expected;
+  } cases[] = {
+      {{"list teamview"}, Golden("win_teamview.txt")},
+      {{"list teamview -b"}, Golden("win_teams.txt")},
+      {{"list vnic"}, Golden("win_vnics.txt")},
+      {{"-t", "team", "info"}, Golden("win_team_info.txt")},
+      {{"-t", "team", "stats"}, Golden("win_team_stats.txt")},
+      {{"-t", "vnic", "info"}, Golden("win_vnic_info.txt")},
+      // Both NIC devices of the host are members of its team.
+      {{"-t", "team", "unassigned"},
+       "\r\nMAC            Unassigned Adapter Name\r\n------------ --------------------------------\r\n\r\n"},
+      // The stand-in serves no link status of a virtual NIC.
+      {{"-t", "vnic", "stats"}, "Failed to get latest statistics.\r\n"},
+  };
+  for (const auto& c : cases) {
+    const auto run = RunRemote(c.words, home_.path());
+    SCOPED_TRACE(c.words.back());
+    EXPECT_EQ(c.expected, WinBody(run.out));
+    EXPECT_EQ(0, run.status);
+  }
+}
+
+TEST_F(TeamOnWindows, ConfigurationIsSavedRestoredAndApplied) {
+  // "save" writes the host's own text unchanged.
+  auto run = RunRemote({"-t", "team", "save -f MAC " + Path("saved.txt")}, home_.path());
+  EXPECT_EQ(std::string(kWaitLine) + "Save Team succeeded.\n", WinBody(run.out));
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ(win_fixture::kTeamConfigText, FileText(Path("saved.txt")));
+
+  // An edited configuration: one team with one VLAN and its address.
+  {
+    std::ofstream edited(Path("edited.txt"), std::ios::binary);
+    edited << "name:  Team2\ntype:  0\nvname:  blue\nvid:  5\nip:  10.5.0.1\nsmask:  255.255.0.0\n";
+  }
+  run = RunRemote({"-t", "team", "restore " + Path("edited.txt")}, home_.path());
+  EXPECT_EQ(std::string(kWaitLine) + "Restore Team succeeded.\n", WinBody(run.out));
+  EXPECT_EQ(0, run.status);
+  // The host now holds the text the utility committed, which "save" reads back.
+  run = RunRemote({"-t", "team", "save -f BDF " + Path("applied.txt")}, home_.path());
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ(Golden("win_committed.txt"), FileText(Path("applied.txt")));
+
+  // A file whose team the host already has is refused before anything is sent.
+  {
+    std::ofstream again(Path("again.txt"), std::ios::binary);
+    again << "name:  TEAM1\ntype:  0\n";
+  }
+  run = RunRemote({"-t", "team", "add " + Path("again.txt")}, home_.path());
+  EXPECT_EQ(std::string(kWaitLine) + "The team name is duplicate.\n\r\nAdd Team Failed.\n", WinBody(run.out));
+  EXPECT_EQ(1058 & 0xFF, run.status);
+  run = RunRemote({"-t", "team", "save -f BDF " + Path("after.txt")}, home_.path());
+  EXPECT_EQ(Golden("win_committed.txt"), FileText(Path("after.txt")));
+
+  // A line out of place stops a restore at its line; nothing is sent.
+  {
+    std::ofstream bad(Path("bad.txt"), std::ios::binary);
+    bad << "name:  T3\n\ntype:  0\nsnic:  001018aa0001\n";
+  }
+  run = RunRemote({"-t", "team", "restore " + Path("bad.txt")}, home_.path());
+  EXPECT_EQ(std::string(kWaitLine) +
+                "Wrong option exists in the team configuration file.\r\n"
+                "Failed to restore the team settings at line 3.\r\n"
+                "Restore Team Failed.\n",
+            WinBody(run.out));
+  EXPECT_EQ(1058 & 0xFF, run.status);
+}
+
+}  // namespace
