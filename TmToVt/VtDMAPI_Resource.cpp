@@ -1,0 +1,3 @@
+#include "VtDMAPIFrame.h"
+
+#include "VtDMAPI_Resource.def"
