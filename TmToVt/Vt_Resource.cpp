@@ -23,7 +23,7 @@ VtDM_UINT32 Personality(const Vt_RES_CFG& cfg) {
 }
 
 // The device's record into the caller's, by the field list.
-#define VT_RES_READ(a, kind, n, name, om, omname, wire) VTDM_CAT(VT_RES_READ_, om)(name, omname)
+#define VT_RES_READ(a, kind, n, name, om, omname, ...) VTDM_CAT(VT_RES_READ_, om)(name, omname)
 #define VT_RES_READ_OM(name, omname) out.name = in.omname;
 #define VT_RES_READ_PERSONA(name, omname) out.name = Personality(in);
 #define VT_RES_READ_NO_OM(name, omname)
@@ -35,7 +35,7 @@ void Fill(VtDM_RESOURCE_CONFIG_PARAMS& out, const Vt_RES_CFG& in) {
 }
 
 // The caller's record into the device's; the personality is applied after.
-#define VT_RES_WRITE(a, kind, n, name, om, omname, wire) VTDM_CAT(VT_RES_WRITE_, om)(name, omname)
+#define VT_RES_WRITE(a, kind, n, name, om, omname, ...) VTDM_CAT(VT_RES_WRITE_, om)(name, omname)
 #define VT_RES_WRITE_OM(name, omname) out.omname = in.name;
 #define VT_RES_WRITE_PERSONA(name, omname)
 #define VT_RES_WRITE_NO_OM(name, omname)

@@ -18,11 +18,11 @@ RetainedResponse<GetResourceCfgParamsResponse> g_ptrRpcGetResourceCfgParamsRespo
     GETRESOURCECFGPARAMS, "g_ptrRpcGetResourceCfgParamsResponse");
 
 // The library's record into the wire's, and back, by the record's field list.
-#define VTLX_RES_OUT(a, kind, n, name, om, omname, wire) VTDM_CAT(VTLX_RES_OUT_, wire)(name)
+#define VTLX_RES_OUT(a, kind, n, name, om, omname, wire, ...) VTDM_CAT(VTLX_RES_OUT_, wire)(name)
 #define VTLX_RES_OUT_W(name) out.i##name = static_cast<int>(in.name);
 #define VTLX_RES_OUT_W_B(name) out.b##name = in.name != 0;
 #define VTLX_RES_OUT_NO_W(name)
-#define VTLX_RES_IN(a, kind, n, name, om, omname, wire) VTDM_CAT(VTLX_RES_IN_, wire)(name)
+#define VTLX_RES_IN(a, kind, n, name, om, omname, wire, ...) VTDM_CAT(VTLX_RES_IN_, wire)(name)
 #define VTLX_RES_IN_W(name) out.name = static_cast<decltype(out.name)>(in.i##name);
 #define VTLX_RES_IN_W_B(name) out.name = in.b##name ? 1 : 0;
 #define VTLX_RES_IN_NO_W(name)

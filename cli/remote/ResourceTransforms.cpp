@@ -4,11 +4,11 @@
 
 namespace {
 
-#define GU_RES_IN(a, kind, n, name, om, omname, wire) VTDM_CAT(GU_RES_IN_, wire)(name)
+#define GU_RES_IN(a, kind, n, name, om, omname, wire, ...) VTDM_CAT(GU_RES_IN_, wire)(name)
 #define GU_RES_IN_W(name) out.name = static_cast<decltype(out.name)>(in.i##name);
 #define GU_RES_IN_W_B(name) out.name = in.b##name ? 1 : 0;
 #define GU_RES_IN_NO_W(name)
-#define GU_RES_OUT(a, kind, n, name, om, omname, wire) VTDM_CAT(GU_RES_OUT_, wire)(name)
+#define GU_RES_OUT(a, kind, n, name, om, omname, wire, ...) VTDM_CAT(GU_RES_OUT_, wire)(name)
 #define GU_RES_OUT_W(name) out.i##name = static_cast<int>(in.name);
 #define GU_RES_OUT_W_B(name) out.b##name = in.name != 0;
 #define GU_RES_OUT_NO_W(name)
