@@ -4,12 +4,13 @@
 // reboot-required answer and its event; the families that keep none; the
 // refusals.
 #include "ApiTestUtil.h"
+#include "NvmDirEdit.h"
 #include "VtSharedMem.h"
 
 #include <cstring>
-#include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <iterator>
 
 using namespace vtdm_test;
 
@@ -42,15 +43,17 @@ VtDM_RESOURCE_CONFIG_PARAMS Fresh() {
   return r;
 }
 
-// Words 3 to 6 of a Morvik function's NVRAM block at 0x600 + 0x20 * function
-// (big-endian): NDIS, iSCSI, FCoE, iSCSI connections.
+// Words 3 to 6 of a Morvik function's block (big-endian): NDIS, iSCSI,
+// FCoE, iSCSI connections. The blocks, 0x20 bytes a function, are the image
+// of type 0xB0800001 that the NVRAM directory lists.
 std::string Block(const std::string& root, const char* ifname, int function) {
-  std::string out(16, '\0');
-  int fd = open((root + "/sim/" + ifname + "/nvram.bin").c_str(), O_RDONLY);
-  EXPECT_GE(fd, 0);
-  EXPECT_EQ(16, pread(fd, &out[0], 16, 0x600 + 0x20 * function + 12));
-  close(fd);
-  return out;
+  std::ifstream in(root + "/sim/" + ifname + "/nvram.bin", std::ios::binary);
+  const std::string img((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_GT(img.size(), 256u);
+  if (img.size() <= 256) return std::string();
+  const uint32_t at = NvmStartOf(img, 0xB0800001) + 0x20 * function + 12;
+  EXPECT_LE(at + 16, img.size());
+  return at + 16 <= img.size() ? img.substr(at, 16) : std::string();
 }
 std::string Be(std::initializer_list<uint32_t> words) {
   std::string out;
