@@ -53,8 +53,6 @@
 #include "VtDMPartitionRecords.h"
 // NIC team and virtual-NIC records.
 #include "VtDMTeamRecords.h"
-// The offload resource configuration of a function.
-#include "VtDMResourceRecords.h"
 
 // Declarations of the table's entry points.
 #define VTDM_ENTRY(api, impl, params, args) VTDM_EXTERN_C VtDM_Status api params;

@@ -91,12 +91,6 @@ list(APPEND VTDM_PUBLIC_HEADERS
   TmToVt/VtDMTeamRecords.h
   TmToVt/fields/VtDMTeamFields.h
 )
-# A function's offload resource configuration.
-list(APPEND VTDM_PUBLIC_HEADERS
-  TmToVt/VtDMAPI_Resource.def
-  TmToVt/VtDMResourceRecords.h
-  TmToVt/fields/VtDMResourceFields.h
-)
 
 # The public include folder of the build tree holds copies of exactly those
 # headers, so a program built against it can include nothing else.

@@ -69,11 +69,6 @@ class Function : public DataObject {
   uint32_t SaveAdvConfig(const std::vector<AdvancedParamInfo>& params, uint32_t& count, bool noRefresh);
   bool IsChassisSwSpeedDuplex();
 
-  // Offload resource configuration of the function (FunctionResource.cpp).
-  uint32_t GetResourceCfg(RESOURCE_CFG& out);
-  uint32_t SetResourceCfg(const RESOURCE_CFG& config);
-  uint32_t CommitVbdResCfgChanges();
-
   // SR-IOV of the function (FunctionSriov.cpp).
   uint32_t GetSriovSetting(uint8_t& supported, uint8_t& enabled, uint32_t& vfCount);
   uint32_t GetSriovForSF();

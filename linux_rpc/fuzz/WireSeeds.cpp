@@ -186,18 +186,6 @@ int main(int argc, char** argv) {
   setDcbx.config.AdminPriorityApp[3].iAppId = 0x8906;
   ok &= Write(folder, "set-dcbx", indexOf(SETPHYPORTDCBXCONFIG), requests[indexOf(SETPHYPORTDCBXCONFIG)]->argCodec,
               &setDcbx);
-  // A function's resource configuration: a personality outside 1 and 2,
-  // every protocol switch on, counts at their extremes.
-  SetResourceConfigRequest setResources{};
-  setResources.iHash = -1;
-  setResources.bDeferDeviceReset = 1;
-  setResources.cfg.iStorageEnum = 3;
-  setResources.cfg.iIscsiMaxConnections = -1;
-  setResources.cfg.iMemoryConsumption = 0x7FFFFFFF;
-  setResources.cfg.bEnableNDIS = setResources.cfg.bEnableISCSI = setResources.cfg.bEnableFCOE = 1;
-  setResources.cfg.bPreventFCoE = setResources.cfg.bPreventISCSI = 1;
-  ok &= Write(folder, "set-resources", indexOf(SETRESOURCECONFIGPARAMS),
-              requests[indexOf(SETRESOURCECONFIGPARAMS)]->argCodec, &setResources);
   // An FCoE device's requests: the states of every VN port the request can
   // hold and one more than that, a boot configuration with every text full
   // and every boot source enabled, a general configuration and a virtual

@@ -27,7 +27,7 @@ TEST(ProcedureTable, EveryProcedureOfTheProgramOnce) {
     if (!all[i].served) clientOnly.insert(all[i].number);
   }
   EXPECT_EQ(previous, kLastProcedure);
-  EXPECT_EQ(clientOnly, (std::set<unsigned long>{35, 43, 44, 45, 46, 66, 67, 68, 69, 71, 184}));
+  EXPECT_EQ(clientOnly, (std::set<unsigned long>{35, 43, 44, 45, 46, 54, 66, 67, 68, 69, 71, 81, 184}));
   for (unsigned long missing : {0ul, 84ul, 92ul, 100ul, 157ul, 185ul, 186ul, 189ul, 1000ul}) {
     EXPECT_EQ(FindProcedure(missing), nullptr) << missing;
   }

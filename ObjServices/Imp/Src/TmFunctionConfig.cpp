@@ -243,19 +243,3 @@ U32 TmFunctionImp::GetSRIOVforSF(U32& pSriov, U32& pNumOfVF) {
   pNumOfVF = vfs;
   return VTMAPI_OK;
 }
-
-U32 TmFunctionImp::GetResourceCfg(Vt_RES_CFG& cfg) {
-  Vt_RES_CFG read;
-  memset(&read, 0, sizeof read);
-  read.version = VT_RES_CFG_VERSION;
-  const U32 rc = VtmapiGetResourceConfig(m_uHdl, &read);
-  if (rc != VTMAPI_OK) return rc;
-  cfg = read;
-  return VTMAPI_OK;
-}
-
-U32 TmFunctionImp::SetResourceCfg(Vt_RES_CFG& cfg) {
-  LINENO_LOG.Print(kLogDetail, "TmFunctionImp::SetResourceCfg: calling VtmapiSetResourceConfig\n");
-  cfg.version = VT_RES_CFG_VERSION;
-  return VtmapiSetResourceConfig(m_uHdl, &cfg);
-}

@@ -119,9 +119,6 @@ class TmFunctionImp : public TmFunctionOps {
   U32 GetSRIOVVFInfo(std::vector<Vt_SRIOV_VF_INFO>& VFInfo);
   U32 SetSRIOVforSF(U32 uSriov, U32 uNumOfVF);
   U32 GetSRIOVforSF(U32& pSriov, U32& pNumOfVF);
-  // The offload resource configuration, kept by the device (version 3).
-  U32 GetResourceCfg(Vt_RES_CFG& cfg);
-  U32 SetResourceCfg(Vt_RES_CFG& cfg);
 
   // ---- Advanced driver parameters (TmFunctionParams.cpp) ---------------------------
   // The cached list unless it is stale (and the caller does not ask for

@@ -1,3 +1,0 @@
-#include "VtDMAPIFrame.h"
-
-#include "VtDMAPI_Resource.def"
