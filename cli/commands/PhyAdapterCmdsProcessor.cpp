@@ -1,8 +1,9 @@
 // The commands of the adapter context (target types 15 and 5): the adapter's
 // information, its configuration ("cfg": NIC partitioning, SR-IOV, VLAN
 // tables and adapter-level advanced parameters) and its firmware upgrade.
-// The configuration files and the firmware upgrade through the model are not
-// carried by this build: those paths check their words and then say the
+// The NIC partitioning files go to the class of the adapter's generation;
+// the SR-IOV and VLAN files and the firmware upgrade through the model are
+// not carried by this build: those paths check their words and then say the
 // feature is not available.
 #include "PhyAdapterCmdsProcessor.h"
 
@@ -14,10 +15,13 @@
 #include "Function.h"
 #include "FunctionImp.h"
 #include "Host.h"
+#include "NicPartitionCxtInfo.h"
 #include "PhyAdapterCmdsUsage.h"
 #include "PhysicalAdapter.h"
 #include "PhysicalPort.h"
 #include "TargetKindCommon.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -41,14 +45,14 @@ PhysicalAdapter* AdapterOf(TargetItem& selection) {
   return static_cast<PhysicalAdapter*>(object);
 }
 
-// The NIC partitioning and VLAN table words: the whole configuration, one
-// key, a file to apply or save, or a key of one port and function.
-int PartitionOrVlanWords(CmdArgs& args, const char* oneKey, const char* otherKey) {
+// The VLAN table words: the whole table, one key, a file to apply or save,
+// or a key of one port and function.
+int VlanWords(CmdArgs& args, const char* oneKey) {
   switch (args.size()) {
     case 1:
       return cmds::ReportUnavailable();
     case 2:
-      if (Is(args[1], oneKey) || (otherKey != nullptr && Is(args[1], otherKey))) return cmds::ReportUnavailable();
+      if (Is(args[1], oneKey)) return cmds::ReportUnavailable();
       return Unexpected();
     case 3:
       if (Is(args[1], "-c") || Is(args[1], "-o") || Is(args[1], "-s")) return cmds::ReportUnavailable();
@@ -57,6 +61,43 @@ int PartitionOrVlanWords(CmdArgs& args, const char* oneKey, const char* otherKey
     case 6:
       if (!Is(args[1], "-p")) return Unexpected();
       return cmds::ReportUnavailable();
+    default:
+      return Unexpected();
+  }
+}
+
+// The NIC partitioning words: the whole configuration, the mode alone, a
+// file to apply or save, or a key of one port and function. Each
+// generation's class prints its own messages; the command answers 0.
+template <class Partition>
+int PartitionWords(TargetItem& selection, CmdArgs& args) {
+  Partition partition(&selection);
+  switch (args.size()) {
+    case 1:
+      partition.Display();
+      return 0;
+    case 2:
+      if (!Is(args[1], "Multi-Function mode") && !Is(args[1], "Mode")) return Unexpected();
+      partition.ShowNicPartition(TslyStringT<char>("Multi-Function mode"), 0, 0);
+      return 0;
+    case 3:
+      if (Is(args[1], "-c")) partition.ApplyNicPartitionFile(args[2], false);
+      else if (Is(args[1], "-o")) partition.ApplyNicPartitionFile(args[2], true);
+      else if (Is(args[1], "-s")) partition.SaveNicPartitionFile(args[2]);
+      return 0;  // another option does nothing
+    case 4:
+    case 6: {
+      if (!Is(args[1], "-p")) return Unexpected();
+      const int port = atoi(args[2].GetString());
+      int function = port;
+      const TslyStringT<char>* key = &args[3];
+      if (args.size() == 6 && Is(args[3], "-f")) {
+        function = atoi(args[4].GetString());
+        key = &args[5];
+      }
+      partition.ShowNicPartition(*key, port, function);
+      return 0;
+    }
     default:
       return Unexpected();
   }
@@ -185,7 +226,10 @@ int PhyAdapterCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
     return 0;
   }
   const TslyStringT<char>& word = args[0];
-  if (Is(word, "Multi-Function")) return PartitionOrVlanWords(args, "Multi-Function mode", "Mode");
+  if (Is(word, "Multi-Function")) {
+    if (adapter->IsZr4Adapter()) return PartitionWords<PhysicalAdapterNicPartitionCxtInfoForZr4>(selection, args);
+    return PartitionWords<PhysicalAdapterNicPartitionCxtInfo>(selection, args);
+  }
   if (Is(word, "SRIOV")) return SriovWords(args);
   if (Is(word, "Advanced")) {
     if (AllowsAdvanced(adapter)) return processAdvanced(args);
@@ -197,7 +241,7 @@ int PhyAdapterCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
       LogPrintf(kColourError, "Not supported for this family of adapters\n");
       return kCliStatusImproperUsage;
     }
-    return PartitionOrVlanWords(args, "VLAN Configuration", nullptr);
+    return VlanWords(args, "VLAN Configuration");
   }
   LogPrintf(kColourError, "Unknown parameter %s\n", word.GetString());
   return kCliStatusImproperUsage;

@@ -97,13 +97,23 @@ class PhysicalAdapter : public DataObject {
 
   std::list<DataObject*>& GetPorts();
 
-  // ---- NIC partitioning configuration reads ----
+  // ---- NIC partitioning configuration ----
   // The adapter's partition configuration (Zr2/Zr3 generation and the other
   // non-Zr4 adapters) and the Zr4 generation's; 0, 126 without an adapter
-  // entry, 30 when no configuration is known.
+  // entry, 32 without the feature, 30 when no configuration is known.
   uint32_t GetNicPartitionCfg(MultiFunctionCfg& out);
   uint32_t GetK8YXXNicPartCfg(MultiFunctionCfgForZr4& out);
-  // ---- end of NIC partitioning configuration reads ----
+  // Checks and writes a configuration; 0, 268 (after a restart), 127
+  // without an entry, a rule's code, or the write's status. The record may
+  // come back adjusted (VF counts).
+  uint32_t SetNicPartitionCfg(MultiFunctionCfg& cfg, bool allowFix);
+  uint32_t SetNicPartitionCfgForZr4(MultiFunctionCfgForZr4& cfg, bool allowFix);
+  uint32_t GetVNTAGCfg(MultiFunctionCfg& out);
+  uint32_t SetVNTAGCfg(MultiFunctionCfg& cfg);
+  // The configuration in force; false when none is known.
+  bool GetActiveMFCfg(MultiFunctionCfg& out, uint32_t& partStatus, uint32_t& nivStatus);
+  bool GetActiveMFCfgForZr4(MultiFunctionCfgForZr4& out, uint32_t& status, uint32_t& third);
+  // ---- end of NIC partitioning configuration ----
 
   // Appends, in order, the adapters of the list of this adapter's chip family.
   void GetAdaptersOfSameFamily(const std::list<PhysicalAdapter*>& adapters, std::list<PhysicalAdapter*>& out);

@@ -92,11 +92,32 @@ class PhysicalAdapterImp : public DataObjectImp {
   uint32_t GetVPDInfo(std::vector<TslyStringT<char>>& out);
   static TslyStringT<char> GetVPDLabel(const TslyStringT<char>& keyword);
 
+  // NIC partitioning: the configurations of both generations, read once and
+  // kept until a write (PhysicalAdapterImpPartition.cpp).
+  uint32_t GetNicPartitionCfg(MultiFunctionCfg& out);
+  uint32_t SetNicPartitionCfg(MultiFunctionCfg& cfg, bool allowFix);
+  uint32_t GetK8YXXNicPartCfg(MultiFunctionCfgForZr4& out);
+  uint32_t SetNicPartitionCfgForZr4(MultiFunctionCfgForZr4& cfg, bool allowFix);
+  uint32_t GetVNTAGCfg(MultiFunctionCfg& out);
+  uint32_t SetVNTAGCfg(MultiFunctionCfg& cfg);
+  bool GetActiveMFCfg(MultiFunctionCfg& out, uint32_t& partStatus, uint32_t& nivStatus);
+  bool GetActiveMFCfgForZr4(MultiFunctionCfgForZr4& out, uint32_t& status, uint32_t& third);
+  uint32_t ValidateNPAR(MultiFunctionCfg& cfg, bool allowFix);
+  uint32_t ValidateNPAR(MultiFunctionCfgForZr4& cfg, bool allowFix);
+  const GAM_AdapterEntry& AdapterEntry() const { return mAdapterEntry; }
+
  private:
   void DeletePorts();
   bool IsSriovSupported(const OSVersionInfo& system);
   uint32_t GAMAPI_getFuncInfo();
   uint32_t GAMAPI_getFwInfo();
+  uint32_t GAMAPI_getNicPartCfg(VtDM_NIC_PART_CFG& rec);
+  uint32_t GAMAPI_setNicPartCfg(VtDM_NIC_PART_CFG& rec);
+  uint32_t GAMAPI_getNicPartCfgForZr4(VtDM_K8YXX_NIC_PART_CFG& rec);
+  uint32_t GAMAPI_setNicPartCfgForZr4(VtDM_K8YXX_NIC_PART_CFG& rec);
+  void NormaliseVfCounts(MultiFunctionCfg& cfg);
+  void NormaliseVfCounts(MultiFunctionCfgForZr4& cfg);
+  bool PortHasNparPort(uint32_t number);
   AdapterFirmwareSet* SetOfType(uint32_t adapterType);
   uint32_t FillAdapterInfo();
   uint32_t RefreshAdapterInfo();
@@ -132,6 +153,12 @@ class PhysicalAdapterImp : public DataObjectImp {
   bool mAdapterInfoLoaded = false;
   uint32_t mChildrenBuilt = 0;
   std::vector<GAM_ADVANCED_PARAM_INFO> mAdvParams;
+  MultiFunctionCfg mNicPartCfg{};
+  MultiFunctionCfg mVNTAGCfg{};
+  MultiFunctionCfg mActiveMFCfg{};
+  MultiFunctionCfgForZr4 mNicPartCfgForZr4{};
+  MultiFunctionCfgForZr4 mActiveMFCfgForZr4{};
+  bool mNicPartLoaded = false;
 };
 
 #endif

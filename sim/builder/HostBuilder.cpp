@@ -112,7 +112,8 @@ SimAdapterDesc AdapterDescOf(const HostLayout& h, const FunctionLayout& f) {
   d.fibre = row->fibre;
   uint8_t ports = row->ports > 0 ? row->ports : 1;
   d.portNumber = static_cast<uint32_t>(f.fn % ports);
-  d.multiFunction = a.functions.size() > ports && a.desc->family == HostFamily::kMorvik;
+  // A partitioned Morvik runs its ports in multi-function mode.
+  d.multiFunction = (a.functions.size() > ports || a.desc->npar) && a.desc->family == HostFamily::kMorvik;
   d.up = p.up;
   d.linkUp = p.up && p.linkUp;
   d.bar0 = f.bar0;
@@ -137,7 +138,7 @@ SimAdapterDesc AdapterDescOf(const HostLayout& h, const FunctionLayout& f) {
 
 // The NIC partitioning an "npar" adapter's NVRAM holds, as its chip support
 // reads it: partitioned mode, and for each network function of the adapter
-// an enabled partition with the whole bandwidth (0 to 100) and the
+// an enabled Ethernet partition with the whole bandwidth (0 to 100) and the
 // function's addresses. Morvik keeps the partition image (big-endian words:
 // revision, function records of 48 bytes at 52 with the bandwidth word and
 // the MAC block, the mode at 436) in each port's NVRAM; Zr4 keeps NVRAM
@@ -155,7 +156,7 @@ bool WritePartitioning(const std::string& stage, const HostLayout& h, const Func
     for (uint8_t b : m) v = v << 8 | b;
     return v;
   };
-  const uint32_t bandwidth = 0x01u | 100u << 16;  // enabled, min 0, max 100
+  const uint32_t bandwidth = 0x03u | 100u << 16;  // enabled with Ethernet, min 0, max 100
   if (a.desc->family == HostFamily::kZr4) {
     std::string opts = "400:0:0x1";
     for (int fi : a.functions) {

@@ -1,0 +1,157 @@
+#include "ConfigXmlFile.h"
+
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace cfgxml {
+
+namespace {
+
+// No error or warning output, blank text nodes dropped, CDATA merged into
+// text, no network access; entities are not substituted and no DTD is read.
+constexpr int kReadOptions = XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS | XML_PARSE_NOCDATA |
+                             XML_PARSE_NONET;
+
+const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
+
+bool ReadWhole(const char* path, std::vector<char>& out) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxConfigFileBytes;
+  if (ok) {
+    out.assign(static_cast<size_t>(st.st_size) + 1, 0);
+    size_t done = 0;
+    while (ok && done < static_cast<size_t>(st.st_size)) {
+      const ssize_t n = read(fd, out.data() + done, static_cast<size_t>(st.st_size) - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) ok = false;
+      else done += static_cast<size_t>(n);
+    }
+  }
+  close(fd);
+  if (ok) out.pop_back();
+  return ok;
+}
+
+}  // namespace
+
+Document::~Document() { reset(nullptr); }
+
+void Document::reset(xmlDocPtr doc) {
+  if (doc_ != nullptr) xmlFreeDoc(doc_);
+  doc_ = doc;
+}
+
+ReadResult ReadFile(const char* path, Document& out, int* line) {
+  *line = 0;
+  std::vector<char> text;
+  if (path == nullptr || !ReadWhole(path, text)) return ReadResult::kUnreadable;
+  xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+  if (ctxt == nullptr) return ReadResult::kUnreadable;
+  xmlDocPtr doc = xmlCtxtReadMemory(ctxt, text.data(), static_cast<int>(text.size()), nullptr, nullptr, kReadOptions);
+  if (doc == nullptr) {
+    const xmlError* error = xmlCtxtGetLastError(ctxt);
+    if (error != nullptr) *line = error->line;
+    xmlFreeParserCtxt(ctxt);
+    return ReadResult::kUnparsable;
+  }
+  xmlFreeParserCtxt(ctxt);
+  out.reset(doc);
+  return ReadResult::kOk;
+}
+
+bool NameIs(const xmlNode* node, const char* name) {
+  return node != nullptr && node->name != nullptr && strcasecmp(reinterpret_cast<const char*>(node->name), name) == 0;
+}
+
+bool WordIs(const std::string& value, const char* word) { return strcasecmp(value.c_str(), word) == 0; }
+
+bool HasChildren(const xmlNode* node) { return node != nullptr && node->children != nullptr; }
+
+std::string ValueOf(const xmlNode* node) {
+  if (!HasChildren(node)) return std::string();
+  xmlChar* text = xmlNodeGetContent(node->children);
+  std::string value = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+  xmlFree(text);
+  return value;
+}
+
+long Number(const std::string& value) { return strtol(value.c_str(), nullptr, 10); }
+
+const xmlNode* FirstChild(const xmlNode* parent, const char* name) {
+  for (const xmlNode* c = parent != nullptr ? parent->children : nullptr; c != nullptr; c = c->next)
+    if (c->type == XML_ELEMENT_NODE && NameIs(c, name) && HasChildren(c)) return c;
+  return nullptr;
+}
+
+Writer::Writer() {
+  buffer_ = xmlBufferCreate();
+  if (buffer_ != nullptr) writer_ = xmlNewTextWriterMemory(buffer_, 0);
+}
+
+Writer::~Writer() {
+  if (writer_ != nullptr) xmlFreeTextWriter(writer_);
+  if (buffer_ != nullptr) xmlBufferFree(buffer_);
+}
+
+bool Writer::StartDocument() { return writer_ != nullptr && xmlTextWriterStartDocument(writer_, nullptr, "UTF-8", nullptr) >= 0; }
+
+void Writer::Start(const char* name) {
+  if (writer_ != nullptr) xmlTextWriterStartElement(writer_, X(name));
+}
+
+void Writer::End() {
+  if (writer_ != nullptr) xmlTextWriterEndElement(writer_);
+}
+
+void Writer::Element(const char* name, const char* value) {
+  if (writer_ != nullptr) xmlTextWriterWriteElement(writer_, X(name), X(value));
+}
+
+void Writer::Element(const char* name, unsigned long value) {
+  char text[24];
+  snprintf(text, sizeof text, "%lu", value);
+  Element(name, text);
+}
+
+bool Writer::Commit(const char* path) {
+  if (writer_ == nullptr || path == nullptr || *path == '\0') return false;
+  if (xmlTextWriterEndDocument(writer_) < 0) return false;
+  xmlFreeTextWriter(writer_);  // flushes into the buffer
+  writer_ = nullptr;
+  std::string temp = std::string(path) + ".XXXXXX";
+  const int fd = mkstemp(&temp[0]);
+  if (fd < 0) return false;
+  const char* data = reinterpret_cast<const char*>(xmlBufferContent(buffer_));
+  size_t left = static_cast<size_t>(xmlBufferLength(buffer_));
+  bool ok = true;
+  while (ok && left > 0) {
+    const ssize_t n = write(fd, data, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else {
+      data += n;
+      left -= static_cast<size_t>(n);
+    }
+  }
+  const mode_t mask = umask(0);
+  umask(mask);
+  ok = ok && fchmod(fd, 0666 & ~mask) == 0 && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  if (ok) ok = rename(temp.c_str(), path) == 0;
+  if (!ok) unlink(temp.c_str());
+  return ok;
+}
+
+}  // namespace cfgxml
