@@ -97,14 +97,15 @@ uint32_t PhysicalAdapterImp::GAMAPI_getNicPartCfgForZr4(VtDM_K8YXX_NIC_PART_CFG&
     TslyDebugPelorCli::Print(kCliLogInfo, "PhysicalAdapterImp::GAMAPI_getNicPartCfgForZr4() ports[0] is NULL");
     return 126;
   }
-  // Every port is asked; the last one with a NIC device gives the handle.
+  // The read goes through the function the write uses (the first port's
+  // first function with a NIC device), so what was written reads back even
+  // where the ports keep their options apart.
   uint32_t handle = 0;
   for (DataObject* port : mPorts) {
     if (port == nullptr) continue;
     TslyDebugPelorCli::Print(kCliLogInfo, "GAM_GetK8YXXNicPartCfg() functions.size() = %u",
                              static_cast<unsigned>(static_cast<PhysicalPort*>(port)->GetFunctions().size()));
-    const uint32_t found = NdisFunctionHandleOf(port);
-    if (found != 0) handle = found;
+    if (handle == 0) handle = NdisFunctionHandleOf(port);
   }
   Log(kCliLogInfo,
       "GAM_GetK8YXXNicPartCfg() call in PhysicalAdapterImp::GAMAPI_getNicPartCfgForZr4() was invoked with uFuncHandle = %lu\r\n",

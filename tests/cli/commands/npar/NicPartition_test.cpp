@@ -1,0 +1,267 @@
+// The adapter's NIC partitioning command ("cfg Multi-Function") run one-shot
+// on a demo host of this program's own, locally and through an agent
+// serving the same root: the show and the save of the demo Morvik and Zr4
+// adapters against hand-written texts, an edited file applied on each road
+// and read back from the simulated adapter and with the command, and files
+// the apply refuses with their messages and nothing written.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CommandRun.h"
+#include "RemoteTestUtil.h"
+#include "SimHost.h"
+#include "SimNvmLayout.h"
+#include "SimPort.h"
+#include "TestRoot.h"
+
+using clicmd_test::AfterBanner;
+using clicmd_test::Golden;
+using pelorcli_test::RunResult;
+
+namespace {
+
+constexpr char kMorvik[] = "04:00";
+constexpr char kZr4[] = "05:00";
+constexpr char kReboot[] = "You have to reboot the system for the settings to take effect.\r\n";
+
+std::string NparOutput(const RunResult& run) {
+  std::string text = AfterBanner(run.out);
+  return text.compare(0, 2, "\r\n") == 0 ? text.substr(2) : text;
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The Morvik partition image of a port (big-endian words): the flow control
+// of port i at 4 + 12 i, the bandwidth word of function f (flags, minimum
+// << 8, maximum << 16) at 52 + 48 f.
+std::vector<uint8_t> MorvikImage(const std::string& root) {
+  std::vector<uint8_t> image(508, 0);
+  std::unique_ptr<vtdm::sim::SimPort> port = vtdm::sim::SimPort::Open(root, "eth3");
+  if (!port || !port->ReadImage("nvram.bin", vtdm::SimNvmImageStart(0x50000001), image.data(), image.size())) image.clear();
+  return image;
+}
+
+uint32_t Word(const std::vector<uint8_t>& image, size_t offset) {
+  if (image.size() < offset + 4) return 0xDEADBEEF;
+  return static_cast<uint32_t>(image[offset]) << 24 | static_cast<uint32_t>(image[offset + 1]) << 16 |
+         static_cast<uint32_t>(image[offset + 2]) << 8 | image[offset + 3];
+}
+
+// The Zr4 configuration options of the adapter (its first port's state):
+// option 406 of function f is its bandwidth word.
+std::string Zr4Options(const std::string& root) {
+  const std::string state = ReadWhole(root + "/sim/eth5/state");
+  const size_t at = state.find("nvm_cfg=");
+  if (at == std::string::npos) return std::string();
+  const size_t end = state.find('\n', at);
+  return state.substr(at + 8, end == std::string::npos ? std::string::npos : end - at - 8);
+}
+
+std::string Zr4Bandwidth(const std::string& root, int function) {
+  const std::string options = "," + Zr4Options(root) + ",";
+  const std::string key = ",406:" + std::to_string(function) + ":";
+  const size_t at = options.find(key);
+  if (at == std::string::npos) return "absent";
+  const size_t start = at + key.size();
+  return options.substr(start, options.find(',', start) - start);
+}
+
+class NicPartition : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
+    // changes through the agent need its configuration password
+    agent_.reset(new vtlx_test::AgentProcess(Root(), remote_test::WithPassword()));
+    ASSERT_TRUE(agent_->WaitRegistered()) << agent_->Err();
+  }
+  static void TearDownTestSuite() { agent_.reset(); }
+
+  // One demo host for both roads: PelorCli's own root and the agent's.
+  static const std::string& Root() {
+    static const std::string root = vtdm_test::BuildHost("demo");
+    return root;
+  }
+
+  RunResult Run(bool remote, const char* bdf, const std::string& command) {
+    std::vector<std::string> words{"-t", "phyadapters", "-f", "bdf", "-i", bdf, command};
+    if (remote) {
+      std::vector<std::string> all = clicmd_test::RemoteWords();
+      all.insert(all.end(), words.begin(), words.end());
+      words = all;
+    }
+    return pelorcli_test::RunPelorCli(words, home_.path(), Root());
+  }
+
+  std::string File(const std::string& name, const std::string& text) {
+    const std::string path = files_.path() + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  vtdm_test::ScopedTempDir home_{"home"};
+  vtdm_test::ScopedTempDir files_{"files"};
+  static std::unique_ptr<vtlx_test::AgentProcess> agent_;
+};
+
+std::unique_ptr<vtlx_test::AgentProcess> NicPartition::agent_;
+
+// Runs before the apply tests of the suite change the adapters.
+TEST_F(NicPartition, ShowAndSaveOfBothGenerationsOnBothRoads) {
+  const struct {
+    const char* bdf;
+    const char* show;
+    const char* save;
+  } cases[] = {{kMorvik, "show_morvik.txt", "save_morvik.xml"}, {kZr4, "show_zr4.txt", "save_zr4.xml"}};
+  for (const auto& c : cases) {
+    for (bool remote : {false, true}) {
+      SCOPED_TRACE(std::string(c.bdf) + (remote ? " remote" : " local"));
+      RunResult show = Run(remote, c.bdf, "cfg Multi-Function");
+      EXPECT_EQ(0, show.status);
+      EXPECT_EQ(Golden(c.show), NparOutput(show));
+      RunResult mode = Run(remote, c.bdf, "cfg multi-function MODE");
+      EXPECT_EQ(0, mode.status);
+      EXPECT_EQ(Golden("show_mode.txt"), NparOutput(mode));
+      const std::string path = files_.path() + "/saved.xml";
+      RunResult save = Run(remote, c.bdf, "cfg Multi-Function -s " + path);
+      EXPECT_EQ(0, save.status);
+      EXPECT_EQ("Please wait while configurations are being saved...\r\n", NparOutput(save));
+      EXPECT_EQ(Golden(c.save), ReadWhole(path));
+      std::remove(path.c_str());
+    }
+  }
+}
+
+TEST_F(NicPartition, AnEditedMorvikFileLandsInTheAdapterOnEachRoad) {
+  const struct {
+    bool remote;
+    int flow, relative0, relative2, max2;
+    const char* flowWord;
+  } cases[] = {{true, 2, 70, 30, 50, "Tx Enabled"}, {false, 3, 40, 60, 80, "Rx &amp; Tx Enabled"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.remote ? "remote" : "local");
+    const std::string path = File("edit.xml",
+        "<?xml version=\"1.0\"?>\n<multifunctionconfiguration>\n <MF_PortConfig>\n  <Port>0</Port>\n"
+        "  <FlowControl>" + std::string(c.flowWord) + "</FlowControl>\n"
+        "  <FunctionConfig><Function>0</Function><RelativeBandwidth>" + std::to_string(c.relative0) +
+        "</RelativeBandwidth></FunctionConfig>\n"
+        "  <FunctionConfig><Function>2</Function><EthernetNdis>ENABLE</EthernetNdis><RelativeBandwidth>" +
+        std::to_string(c.relative2) + "</RelativeBandwidth><MaxBandwidth>" + std::to_string(c.max2) +
+        "</MaxBandwidth></FunctionConfig>\n </MF_PortConfig>\n</multifunctionconfiguration>\n");
+    RunResult apply = Run(c.remote, kMorvik, "cfg Multi-Function -c " + path);
+    EXPECT_EQ(18, apply.status);
+    EXPECT_EQ(kReboot, NparOutput(apply));
+    const std::vector<uint8_t> image = MorvikImage(Root());
+    EXPECT_EQ(static_cast<uint32_t>(c.flow), Word(image, 4));
+    EXPECT_EQ(0x03u | static_cast<uint32_t>(c.relative0) << 8 | 100u << 16, Word(image, 52));
+    EXPECT_EQ(0x03u | static_cast<uint32_t>(c.relative2) << 8 | static_cast<uint32_t>(c.max2) << 16, Word(image, 148));
+    // Port 1 keeps its function as the host description made it.
+    EXPECT_EQ(0x03u | 100u << 16, Word(image, 100));
+
+    RunResult shown = Run(c.remote, kMorvik, "cfg Multi-Function -p 0 RelativeBandwidth");
+    EXPECT_EQ(0, shown.status);
+    char expected[512];
+    snprintf(expected, sizeof expected,
+             "\r\n%-35s\r\n------------------------------------\r\n%-35s%s\r\n\nPort 0    \r\n  %-35s%-5d\r\n",
+             "Multi-Function Info", "Multi-Function mode", "Multi-Function", "Relative Bandwidth Weight (%)",
+             c.relative0);
+    EXPECT_EQ(expected, NparOutput(shown));
+  }
+}
+
+TEST_F(NicPartition, AnEditedZr4FileLandsInTheAdapterOnEachRoad) {
+  for (bool remote : {true, false}) {
+    SCOPED_TRACE(remote ? "remote" : "local");
+    const int max = remote ? 55 : 65;
+    const std::string path = File("zr4.xml",
+        "<MultiFunctionConfiguration><MultiFunctionMode>Multi-Function</MultiFunctionMode>"
+        "<MF_PortConfig><Port>1</Port><FunctionConfig><Function>1</Function><MaxBandwidth>" +
+        std::to_string(max) + "</MaxBandwidth></FunctionConfig></MF_PortConfig></MultiFunctionConfiguration>");
+    RunResult apply = Run(remote, kZr4, "cfg Multi-Function -o " + path);
+    EXPECT_EQ(18, apply.status);
+    EXPECT_EQ(kReboot, NparOutput(apply));
+    char word[16];
+    snprintf(word, sizeof word, "0x%x", 0x03u | static_cast<unsigned>(max) << 16);
+    EXPECT_EQ(word, Zr4Bandwidth(Root(), 1));
+    EXPECT_EQ("0x640003", Zr4Bandwidth(Root(), 0));
+
+    RunResult shown = Run(remote, kZr4, "cfg Multi-Function -p 1 -f 1 MaxBandwidth");
+    EXPECT_EQ(0, shown.status);
+    char expected[512];
+    snprintf(expected, sizeof expected,
+             "\r\n%-35s\r\n------------------------------------\r\n%-35s%s\r\n\nPort 1    \r\n  %-35s%-5d\r\n",
+             "Multi-Function Info", "Multi-Function mode", "Multi-Function", "Maximum Bandwidth (%)", max);
+    EXPECT_EQ(expected, NparOutput(shown));
+  }
+}
+
+TEST_F(NicPartition, RefusedFilesWriteNothingAndSayWhy) {
+  const std::string head = "<MultiFunctionConfiguration><MF_PortConfig><Port>";
+  const std::string tail = "</MF_PortConfig></MultiFunctionConfiguration>";
+  auto function = [](int f, const std::string& children) {
+    return "<FunctionConfig><Function>" + std::to_string(f) + "</Function>" + children + "</FunctionConfig>";
+  };
+  const struct {
+    const char* bdf;
+    std::string file;
+    std::string message;
+  } cases[] = {
+      {kMorvik, "<MultiFunctionConfiguration>\n<MF_PortConfig><Port>0</Port>\n</MultiFunctionConfiguration>",
+       "Failed to open NicPartition configuration file.\r\nThe file is not well-formed XML at line 3.\r\n"},
+      {kMorvik, head + "0</Port>" + function(0, "<RelativeBandwidth>101</RelativeBandwidth>") + tail,
+       "Invalid Relative Bandwidth parameter. Value should be [0, 100].\r\n"},
+      {kMorvik, head + "0</Port>" + function(2, "<RelativeBandwidth>-5</RelativeBandwidth>") + tail,
+       "Invalid Relative Bandwidth parameter. Value should be [0, 100].\r\n"},
+      {kMorvik, head + "0</Port>" + function(2, "<MaxBandwidth>101</MaxBandwidth>") + tail,
+       "Invalid Maximum Bandwidth parameter. Value should be [0, 100].\r\n"},
+      {kMorvik, head + "0</Port>" + function(2, "<RelativeBandwidth>50</RelativeBandwidth><MaxBandwidth>30</MaxBandwidth>") + tail,
+       "Invalid Relative Bandwidth parameter. Value range should be [0,max_bw (for the same function) ].\r\n"},
+      {kMorvik, head + "1</Port>" + function(2, "") + tail, "Invalid function index for port 1.\r\n"},
+      {kMorvik, head + "1</Port>" + function(1, "<EthernetNdis>Disable</EthernetNdis>") + tail,
+       "Ethernet protocol cannot be Disabled on the Base PFs. Please check config on Function Index [1].\r\n"},
+      {kMorvik, head + "4</Port>" + tail, ""},
+      {kMorvik, "<MultiFunctionConfiguration><MultiFunctionMode>Partitioned</MultiFunctionMode></MultiFunctionConfiguration>",
+       " Invalid String used in MultiFunctionMode \r\n"},
+      {kMorvik, head + "0</Port>" + function(0, "<RelativeBandwidth>30</RelativeBandwidth>") + tail,
+       "Total Relative Bandwidth Weight on each port should be 0 or 100.\r\n"},
+      {kZr4, head + "2</Port>" + tail,
+       "Failed. Mismatch in Number of Ports/Index. Check if the Correct NPAR-XML file used\r\n"},
+      {kZr4, head + "0</Port>" + function(16, "") + tail, "Invalid function index for port 0.\r\n"},
+      {kZr4, head + "0</Port>" + function(0, "<EthernetNdis>Off</EthernetNdis>") + tail,
+       "Invalid Ethernet/Ndis parameter. Value should be Enable or Disable.\r\n"},
+      {kZr4, head + "0</Port>" + function(2, "<MaxBandwidth>200</MaxBandwidth>") + tail,
+       "Invalid Maximum Bandwidth parameter. Value should be [0, 100].\r\n"},
+      {kZr4, head + "1</Port>" + function(1, "<RelativeBandwidth>40</RelativeBandwidth>") + tail,
+       "Total Relative Bandwidth Weight on each port should be 0 or 100.\r\n"},
+  };
+  const std::vector<uint8_t> morvikBefore = MorvikImage(Root());
+  const std::string zr4Before = Zr4Options(Root());
+  ASSERT_FALSE(morvikBefore.empty());
+  ASSERT_FALSE(zr4Before.empty());
+  int n = 0;
+  for (const auto& c : cases) {
+    for (bool remote : {false, true}) {
+      SCOPED_TRACE(std::to_string(n) + (remote ? " remote" : " local"));
+      const std::string path = File("refused" + std::to_string(n) + ".xml", c.file);
+      RunResult run = Run(remote, c.bdf, "cfg Multi-Function -c " + path);
+      EXPECT_EQ(0, run.status);
+      EXPECT_EQ(c.message, NparOutput(run));
+      EXPECT_TRUE(MorvikImage(Root()) == morvikBefore);
+      EXPECT_EQ(zr4Before, Zr4Options(Root()));
+    }
+    ++n;
+  }
+}
+
+}  // namespace
