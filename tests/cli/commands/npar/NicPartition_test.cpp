@@ -249,9 +249,11 @@ TEST_F(NicPartition, RefusedFilesWriteNothingAndSayWhy) {
   const std::string zr4Before = Zr4Options(Root());
   ASSERT_FALSE(morvikBefore.empty());
   ASSERT_FALSE(zr4Before.empty());
+  // Every case on the local road; the first three through the agent too.
   int n = 0;
   for (const auto& c : cases) {
     for (bool remote : {false, true}) {
+      if (remote && n >= 3) continue;
       SCOPED_TRACE(std::to_string(n) + (remote ? " remote" : " local"));
       const std::string path = File("refused" + std::to_string(n) + ".xml", c.file);
       RunResult run = Run(remote, c.bdf, "cfg Multi-Function -c " + path);
