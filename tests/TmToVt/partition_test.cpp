@@ -144,7 +144,7 @@ TEST(ApiPartition, Zr4PartitioningAndTheBootProtocolOfRemovedPersonalities) {
   ASSERT_EQ(VtDM_eOk, VtDM_GetK8YXXNicPartCfg(f, &c));
   EXPECT_EQ(1u, V(c.flags)) << "the demo Zr4 adapter is partitioned";
   EXPECT_EQ(100u, V(c.func_cfg[0].max_bw));
-  EXPECT_EQ(1u, V(c.func_cfg[0].flags));
+  EXPECT_EQ(3u, V(c.func_cfg[0].flags)) << "enabled, Ethernet";
   DrainEvents();
   c.flags = 1;
   c.default_mode_dev_caps = 0x6;
@@ -362,8 +362,8 @@ TEST(ApiPartition, SecondProcessIsBlockedThenStale) {
   VtDM_NIC_PART_CFG c = PartRecord();
   c.func_cfg[0].max_bw = 40;
   EXPECT_EQ(VtDM_eSMInBusyState, VtDM_SetNicPartCfg(f, &c));
-  // The demo adapter's first partition: enabled, the whole bandwidth.
-  EXPECT_EQ(Be({0x640001}), Nvram(demo.root(), "eth3", 0x10000 + 52, 4)) << "nothing written while blocked";
+  // The demo adapter's first partition: enabled with Ethernet, the whole bandwidth.
+  EXPECT_EQ(Be({0x640003}), Nvram(demo.root(), "eth3", 0x10000 + 52, 4)) << "nothing written while blocked";
   ch.Send('r');
   EXPECT_EQ('R', ch.Receive());
   EXPECT_EQ(VtDM_eREBOOT_REQUIRED, VtDM_SetNicPartCfg(f, &c));

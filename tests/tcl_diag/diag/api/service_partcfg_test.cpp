@@ -60,10 +60,10 @@ TEST(ServicePartCfg, MorvikPartitioningReachesNvramAndReadsBack) {
   const uint32_t eth3 = HandleOf("eth3");
   Vt_NIC_PART_CFG c = NicPart();
   ASSERT_EQ(0u, VtmapiGetNicPartCfg(eth3, &c));
-  // The demo Morvik adapter is partitioned: one partition per port with the
-  // whole bandwidth, nothing on the other six.
+  // The demo Morvik adapter is partitioned: one Ethernet partition per port
+  // with the whole bandwidth, nothing on the other six.
   EXPECT_EQ(1u, c.flags);
-  EXPECT_EQ(1u, c.func_cfg[0].flags);
+  EXPECT_EQ(3u, c.func_cfg[0].flags) << "enabled, Ethernet";
   EXPECT_EQ(100u, c.func_cfg[1].max_bw);
   EXPECT_EQ(0u, c.func_cfg[1].min_bw);
   EXPECT_EQ(0u, c.func_cfg[2].max_bw);
