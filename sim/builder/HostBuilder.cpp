@@ -112,8 +112,7 @@ SimAdapterDesc AdapterDescOf(const HostLayout& h, const FunctionLayout& f) {
   d.fibre = row->fibre;
   uint8_t ports = row->ports > 0 ? row->ports : 1;
   d.portNumber = static_cast<uint32_t>(f.fn % ports);
-  // A partitioned Morvik runs its ports in multi-function mode.
-  d.multiFunction = (a.functions.size() > ports || a.desc->npar) && a.desc->family == HostFamily::kMorvik;
+  d.multiFunction = (a.functions.size() > ports || a.desc->mf) && a.desc->family == HostFamily::kMorvik;
   d.up = p.up;
   d.linkUp = p.up && p.linkUp;
   d.bar0 = f.bar0;
@@ -141,7 +140,8 @@ SimAdapterDesc AdapterDescOf(const HostLayout& h, const FunctionLayout& f) {
 // an enabled Ethernet partition with the whole bandwidth (0 to 100) and the
 // function's addresses. Morvik keeps the partition image (big-endian words:
 // revision, function records of 48 bytes at 52 with the bandwidth word and
-// the MAC block, the mode at 436) in each port's NVRAM; Zr4 keeps NVRAM
+// the MAC block, the mode at 436 and whether SR-IOV is supported at 448) in
+// each port's NVRAM; Zr4 keeps NVRAM
 // configuration options (400 the mode, 406 a partition's bandwidth word,
 // 407 its MAC address).
 bool WritePartitioning(const std::string& stage, const HostLayout& h, const FunctionLayout& port, std::string* err) {
@@ -184,6 +184,13 @@ bool WritePartitioning(const std::string& stage, const HostLayout& h, const Func
   };
   put(0, 1);
   put(436, 1);
+  // SR-IOV is supported (off) when the adapter's functions carry VFs.
+  bool sriovSupported = false;
+  for (int fi : a.functions) {
+    const FunctionLayout& f = h.functions[static_cast<size_t>(fi)];
+    if (f.kind == FunctionKind::kNetwork && f.row != nullptr && f.row->totalVfs > 0) sriovSupported = true;
+  }
+  put(436 + 12, sriovSupported ? 1 : 0);
   for (int fi : a.functions) {
     const FunctionLayout& f = h.functions[static_cast<size_t>(fi)];
     if (f.kind != FunctionKind::kNetwork || f.fn >= 8) continue;

@@ -292,7 +292,7 @@ class Parser {
     if (!Positional(w, 1, "adapter <wexa|secondgen|morvik|zr4|other> [options]") ||
         !Options(w, 2, {"vendor", "device", "subvendor", "subdevice", "rev", "domain", "bus", "slot", "driver",
                         "nvram"},
-                 {"npar"}))
+                 {"npar", "mf"}))
       return;
     AdapterDesc a;
     a.line = line_;
@@ -305,6 +305,11 @@ class Parser {
         if (a.family != HostFamily::kMorvik && a.family != HostFamily::kZr4)
           return Fail("npar is an option of morvik and zr4 adapters");
         a.npar = true;
+        continue;
+      }
+      if (o.key == "mf") {
+        if (a.family != HostFamily::kMorvik) return Fail("mf is an option of morvik adapters");
+        a.mf = true;
         continue;
       }
       if (o.key == "driver" || o.key == "nvram") {

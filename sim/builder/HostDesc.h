@@ -15,6 +15,8 @@
 //           NVRAM strap word, 0 for one-time-programmable configuration)
 //           [npar]   (morvik and zr4: the adapter is partitioned, one
 //           partition per port taking the whole port's bandwidth)
+//           [mf]     (morvik: the driver runs the adapter in multi-function
+//           mode, as it does by itself when it has more functions than ports)
 //   port <ifname> [mac=] [ipv4=a.b.c.d/len] [gateway=] [ipv6=addr/len]
 //           [gateway6=] [mtu=] [speed=] [state=up|down] [link=up|down]
 //           [dhcp] [dhcp6] [module=none|sfp|qsfp]
@@ -101,6 +103,7 @@ struct AdapterDesc {
   std::string driver;      // empty: the family's driver
   long long nvramStrap = -1;  // -1: a flash part (SimAdapterDesc's default)
   bool npar = false;          // morvik, zr4: NVRAM holds a NIC partitioning configuration
+  bool mf = false;            // morvik: multi-function mode
   std::vector<PortDesc> ports;
   std::vector<StorageDesc> storage;
 };

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CommandRun.h"
+#include "HostBuilder.h"
 #include "RemoteTestUtil.h"
 #include "SimHost.h"
 #include "SimNvmLayout.h"
@@ -88,10 +89,27 @@ class NicPartition : public ::testing::Test {
   }
   static void TearDownTestSuite() { agent_.reset(); }
 
-  // One demo host for both roads: PelorCli's own root and the agent's.
+  // One demo host for both roads: PelorCli's own root and the agent's. Its
+  // partitioned Morvik adapter runs in multi-function mode.
   static const std::string& Root() {
-    static const std::string root = vtdm_test::BuildHost("demo");
+    static const std::string root = vtdm_test::BuildHost(MultiFunctionDemo());
     return root;
+  }
+  static std::string MultiFunctionDemo() {
+    std::string text = vtdm::simhost::BundledHostText("demo");
+    const size_t line = text.find("\nadapter morvik ");
+    if (line != std::string::npos) text.insert(text.find('\n', line + 1), " mf");
+    return text;
+  }
+
+  RunResult RunOnFunction(bool remote, const char* bdf, const std::string& command) {
+    std::vector<std::string> words{"-t", "vbd", "-f", "bdf", "-i", bdf, command};
+    if (remote) {
+      std::vector<std::string> all = clicmd_test::RemoteWords();
+      all.insert(all.end(), words.begin(), words.end());
+      words = all;
+    }
+    return pelorcli_test::RunPelorCli(words, home_.path(), Root());
   }
 
   RunResult Run(bool remote, const char* bdf, const std::string& command) {
@@ -139,6 +157,23 @@ TEST_F(NicPartition, ShowAndSaveOfBothGenerationsOnBothRoads) {
       EXPECT_EQ("Please wait while configurations are being saved...\r\n", NparOutput(save));
       EXPECT_EQ(Golden(c.save), ReadWhole(path));
       std::remove(path.c_str());
+    }
+  }
+}
+
+// A Morvik function's own partition: its network MAC address and its
+// maximum bandwidth (the relative weight shows on Windows hosts only).
+TEST_F(NicPartition, EachMorvikFunctionShowsItsPartitionOnBothRoads) {
+  const struct {
+    const char* bdf;
+    const char* golden;
+  } cases[] = {{"04:00.00", "vbd_partition_04_00_00.txt"}, {"04:00.01", "vbd_partition_04_00_01.txt"}};
+  for (const auto& c : cases) {
+    for (bool remote : {false, true}) {
+      SCOPED_TRACE(std::string(c.bdf) + (remote ? " remote" : " local"));
+      RunResult run = RunOnFunction(remote, c.bdf, "info nicpartition");
+      EXPECT_EQ(0, run.status);
+      EXPECT_EQ(Golden(c.golden), NparOutput(run));
     }
   }
 }

@@ -30,18 +30,6 @@ std::string CommandText(const std::string& out) {
   return dots == std::string::npos ? std::string() : text.substr(dots);
 }
 
-// The text with the value of its SR-IOV switch name row taken out: the chip
-// layer does not yet keep the switch name (the function's interface) as
-// 16-bit characters, so neither road shows it as the golden files write it.
-std::string WithoutSwitchName(std::string text) {
-  const std::string label = "Switch Friendly Name : ";
-  const size_t at = text.find(label);
-  if (at == std::string::npos) return text;
-  const size_t end = text.find("\r\n", at);
-  text.erase(at + label.size(), end == std::string::npos ? std::string::npos : end - at - label.size());
-  return text;
-}
-
 // "bb:dd.ff" as the golden files name it.
 std::string FileKey(std::string bdf) {
   for (char& c : bdf)
@@ -76,11 +64,10 @@ TEST_F(VbdRoads, InfoOfEveryFunctionOnBothRoads) {
     for (const std::string& word : {std::string("info"), std::string("info all")}) {
       const auto local = RunLocal(OnFunction(bdf, word), home_.path());
       EXPECT_EQ(0, local.status) << bdf << " " << word;
-      EXPECT_EQ(WithoutSwitchName(expected), WithoutSwitchName(CommandText(local.out))) << bdf << " " << word << " (local)";
+      EXPECT_EQ(expected, CommandText(local.out)) << bdf << " " << word << " (local)";
       const auto remote = RunRemote(OnFunction(bdf, word), home_.path());
       EXPECT_EQ(0, remote.status) << bdf << " " << word;
-      EXPECT_EQ(WithoutSwitchName(expected), WithoutSwitchName(CommandText(remote.out)))
-          << bdf << " " << word << " (remote)";
+      EXPECT_EQ(expected, CommandText(remote.out)) << bdf << " " << word << " (remote)";
     }
   }
 }
@@ -113,7 +100,7 @@ TEST_F(VbdRoads, InfoWordsChooseOneDisplay) {
   EXPECT_EQ("\r\n" + all.substr(vital, sriov - vital),
             CommandText(RunLocal(OnFunction("04:00.00", "info VitalSigns"), home_.path()).out));
   EXPECT_EQ(all.substr(0, vital), CommandText(RunLocal(OnFunction("04:00.00", "info DRIVER"), home_.path()).out));
-  // No partition configuration is known for any demo adapter: nothing shows.
+  // The demo adapters run in single-function mode: no partition shows.
   EXPECT_EQ("\r\n", CommandText(RunLocal(OnFunction("04:00.00", "info nicpartition"), home_.path()).out));
 }
 

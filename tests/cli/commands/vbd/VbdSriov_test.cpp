@@ -71,11 +71,13 @@ struct DisplayCase {
   const char* golden;
 };
 
-// The VF lists and the switch statistics on both roads, byte for byte.
-TEST_F(VbdSriov, VirtualFunctionsAndSwitchStatisticsOnBothRoads) {
+// The switch information, the VF lists and the switch statistics on both
+// roads, byte for byte.
+TEST_F(VbdSriov, SwitchVirtualFunctionsAndStatisticsOnBothRoads) {
   vtlx_test::AgentProcess agent(SriovRoot());
   ASSERT_TRUE(agent.WaitRegistered());
   const DisplayCase cases[] = {
+      {"info switch", "sriov_info_switch.txt"},
       {"info vf", "sriov_info_vf.txt"},
       {"stats switch", "sriov_stats_switch.txt"},
       {"stats vf", "sriov_stats_vf.txt"},
@@ -89,24 +91,6 @@ TEST_F(VbdSriov, VirtualFunctionsAndSwitchStatisticsOnBothRoads) {
     const auto remote = Remote(c.command);
     EXPECT_EQ(0, remote.status) << c.command;
     EXPECT_EQ(expected, CommandText(remote.out)) << c.command << " (remote)";
-  }
-}
-
-// The switch information: the counts on both roads. The switch's friendly
-// name (its interface, eth0) is the last row; the chip layer does not yet
-// keep it as 16-bit characters, so only the rows before it are compared.
-TEST_F(VbdSriov, SwitchInformationOnBothRoads) {
-  vtlx_test::AgentProcess agent(SriovRoot());
-  ASSERT_TRUE(agent.WaitRegistered());
-  const std::string expected = Golden("sriov_info_switch.txt");
-  const size_t nameRow = expected.find("     Switch Friendly Name : ");
-  ASSERT_NE(std::string::npos, nameRow);
-  const std::string rows = expected.substr(0, nameRow + 28);
-  for (const auto& run : {Local("info switch"), Remote("info switch")}) {
-    EXPECT_EQ(0, run.status);
-    const std::string text = CommandText(run.out);
-    EXPECT_EQ(rows, text.substr(0, rows.size()));
-    EXPECT_EQ("\r\n", text.substr(text.size() - 2));
   }
 }
 
