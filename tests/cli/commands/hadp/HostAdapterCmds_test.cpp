@@ -225,6 +225,9 @@ TEST_F(HostAdapterCmds, AdapterCommandsCheckTheirWordsAndAdapter) {
   const std::string cfg = Golden("usage_adapter_cfg.txt");
   const std::string upgrade = Golden("usage_adapter_upgrade.txt");
   const std::string unexpected = "Unexpected number of arguments.\r\n";
+  const std::string mfHeader =
+      "\r\nMulti-Function Info                \r\n------------------------------------\r\n"
+      "Multi-Function mode                Multi-Function\r\n\n";
   ExpectRefusals(
       {
           {Adapter("05:00", {"cfg"}), 1049, cfg},
@@ -237,14 +240,18 @@ TEST_F(HostAdapterCmds, AdapterCommandsCheckTheirWordsAndAdapter) {
           {Adapter("04:00", {"cfg VLAN"}), 16, kUnavailable},
           {Adapter("04:00", {"cfg VLAN Mode"}), 2, unexpected + cfg},
           {Adapter("04:00", {"cfg VLAN -c vlan.xml"}), 16, kUnavailable},
-          {Adapter("05:00", {"cfg Multi-Function"}), 16, kUnavailable},
-          {Adapter("05:00", {"cfg multi-function mode"}), 16, kUnavailable},
+          // The demo's Zr4 adapter is partitioned: one enabled Ethernet
+          // function per port with the whole bandwidth, functions 2 and 3 off.
+          {Adapter("05:00", {"cfg Multi-Function"}), 0, Golden("cfg_multifunction_zr4.txt")},
+          {Adapter("05:00", {"cfg multi-function mode"}), 0, mfHeader},
           {Adapter("05:00", {"cfg Multi-Function Bandwidth"}), 2, unexpected + cfg},
           {Adapter("05:00", {"cfg Multi-Function -x npar.xml"}), 0, ""},
-          {Adapter("05:00", {"cfg Multi-Function -p 1 FlowControl"}), 16, kUnavailable},
+          // This generation shows no flow control: only the port's line.
+          {Adapter("05:00", {"cfg Multi-Function -p 1 FlowControl"}), 0, mfHeader + "Port 1    \r\n"},
           {Adapter("05:00", {"cfg Multi-Function -q 1 FlowControl"}), 2, unexpected + cfg},
           {Adapter("05:00", {"cfg Multi-Function -p 1 -f 3"}), 2, unexpected + cfg},
-          {Adapter("05:00", {"cfg Multi-Function -p 1 -f 3 FlowControl"}), 16, kUnavailable},
+          // Function 3 is not 1 modulo this generation's four ports.
+          {Adapter("05:00", {"cfg Multi-Function -p 1 -f 3 FlowControl"}), 0, "Invalid function index for port 1.\r\n"},
           {Adapter("05:00", {"cfg SRIOV"}), 16, kUnavailable},
           {Adapter("05:00", {"cfg SRIOV -s"}), 2, unexpected + cfg},
           {Adapter("05:00", {"cfg SRIOV -z sriov.xml"}), 0, ""},
