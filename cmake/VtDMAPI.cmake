@@ -22,6 +22,7 @@ set(VTDM_LAYERS
   VtChips
   VtApi
   VtFwUpg
+  VtNvm
   ObjApi
   ObjImp
   TmToVt
