@@ -8,6 +8,7 @@
 #include "MbiPackage.h"
 #include "PldmHeader.h"
 #include "SysRoot.h"
+#include "VtmapiService.h"  // VtmapiGetK8V47FwInfo
 
 #include <cstdio>
 #include <cstring>
@@ -254,8 +255,31 @@ bool FilterDevices::isValidImageFormat(uint32_t& uType) {
     uType = t;
     return true;
   }
-  // The second generation's image table and the Morvik option look-up are
-  // the engines' own.
+  if (SelType() == kNicMorvik) {
+    // No image header: the kind names the option the engine's table knows.
+    const char* option = "";
+    switch (mFwFileType) {
+      case kRBX:
+        if (!isValidRBXFile()) return false;
+        option = "-rbx";
+        break;
+      case kUMP:
+        if (!Validate()) return Refuse(68);
+        option = "-ump";
+        break;
+      case kMPN: option = "-m_pn"; break;
+      case kVPD: option = "-vpd"; break;
+      case kBootCode: case kIPMI: case kNCSI: case kISCSI: case kPHY: case kL2T: case kMFW: case kFCOE: case kRQK:
+        return Refuse(26);
+      default: break;
+    }
+    Kzx2Helper::DebugPrint("isValidImageFormat: option = %s\n", option);
+    u32_t t = 0;
+    if (get_FwUpgZv2()->dg_find_image_type(mNvm, const_cast<char*>(option), 0, &t) == 0) return Refuse(26);
+    uType = t;
+    return true;
+  }
+  // The second generation's image table is its engine's own.
   return Refuse(26);
 }
 
@@ -379,18 +403,272 @@ bool FilterDevices::getDevices(std::vector<uint32_t>& list) {
   list.clear();
   bool ok;
   switch (mFwFileType) {
+    case kBootCode: ok = isBootCodeValidForDevice(); break;
     case kRBX: ok = isRBXValidForDevice(); break;
+    case kIPMI: case kUMP: ok = isFirmwareUpgradeAllowed(); break;
     case kNCSI: ok = isNCSIValidForDevice(); break;
+    case kISCSI: ok = isISCSIValidForDevice(); break;
+    case kDump: ok = isDumpValidForDevice(); break;
     case kL2T: ok = isL2TValidForDevice(); break;
     case kMPN: ok = isMPNValidForDevice(); break;
+    case kMFW: ok = isMFWValidForDevice(); break;
+    case kFCOE: ok = isFCOEValidForDevice(); break;
     case kVPD: ok = isVPDValidForDevice(); break;
     case kTsly: ok = isTslyValidForDevice(); break;
+    case kRQK: ok = isRQKValidForDevice(); break;
     case kMBI: ok = isMBIValidForDevice(); break;
-    case kIPMI: case kUMP: case kISCSI: case kFCOE: case kRQK: ok = isFirmwareUpgradeAllowed(); break;
     case kPHY: return true;
     default: return false;
   }
   if (ok) list.push_back(0);
+  return true;
+}
+
+bool FilterDevices::IsFileOfKind(eFwFileType kind, uint32_t code) {
+  if (mFwFileType != kind) return Refuse(code);
+  return mbValid ? true : Validate();
+}
+
+bool FilterDevices::isBootCodeValidForDevice(uint32_t) {
+  if (!IsFileOfKind(kBootCode, 75)) return false;
+  uint32_t t = 0xFFFFFFFF;
+  if (!isValidImageFormat(t) || t == 0xFFFFFFFF) return Refuse(78);
+  if (Word(4) == 1) return true;
+  if (Word(4) != 2) return Refuse(35);
+  const uint32_t compat = Word(12);
+  const uint32_t chips = compat & 0xFF0000, media = compat & 0xFF00;
+  if (chips != 0 && (chips & ChipBit(g_AdapterInfoEx.chip_rev_id >> 12)) == 0) return Refuse(16);
+  if (media == 0) return true;
+  const char* phy = mpInterp == nullptr ? nullptr : Tcl_GetVar2(mpInterp, "::toe", "PHY_TYPE", TCL_GLOBAL_ONLY);
+  uint32_t bit = 0;
+  if (phy != nullptr && strcmp(phy, "SERDES") == 0) bit = 0x0200;
+  if (phy != nullptr && strcmp(phy, "COPPER") == 0) bit = 0x0100;
+  return (media & bit) != 0 ? true : Refuse(48);
+}
+
+bool FilterDevices::isISCSIValidForDevice(uint32_t dev) {
+  return IsFileOfKind(kISCSI, 67) && isFirmwareUpgradeAllowed(dev);
+}
+
+bool FilterDevices::isMFWValidForDevice(uint32_t) {
+  if (!IsFileOfKind(kMFW, 75)) return false;
+  uint32_t t = 0xFFFFFFFF;
+  if (!isValidImageFormat(t) || t == 0xFFFFFFFF) return Refuse(78);
+  if (SelType() != kNicMorvik) return true;
+  const uint32_t chips = Word(12) & 0xFF0000;
+  uint32_t bit = 0;
+  switch (g_AdapterInfoEx.chip_rev_id >> 12) {
+    case 0x1651: case 0x1652: case 0x1662: case 0x1663: bit = 0x200000; break;
+    case 0x168A: case 0x168D: case 0x168E: bit = 0x400000; break;
+    default: break;
+  }
+  return chips == 0 || (chips & bit) != 0 ? true : Refuse(16);
+}
+
+bool FilterDevices::isFCOEValidForDevice(uint32_t dev) {
+  if (!IsFileOfKind(kFCOE, 115)) return false;
+  const uint32_t did = g_AdapterInfoEx.device_id;
+  if (SelType() == kNicMorvik && did != 0x164E && did != 0x164F && did != 0x1650) return isFirmwareUpgradeAllowed(dev);
+  return Refuse(60);
+}
+
+bool FilterDevices::isRQKValidForDevice(uint32_t dev) {
+  if (!IsFileOfKind(kRQK, 121)) return false;
+  return isFirmwareUpgradeAllowed(dev) || muErrorCode == 30;
+}
+
+// ---- NVRAM dumps ----------------------------------------------------------------
+
+bool IsGorseMediaTypeFiber(uint16_t device_id) {
+  return device_id == 0x163A || device_id == 0x16AA || device_id == 0x16AC;
+}
+
+bool g_bIdMatchFlag = false;
+
+bool FilterDevices::isDumpValidForDevice(uint32_t) {
+  SetDeviceFields();
+  if (mFwFileType != kDump || !isValidDumpFile()) return Refuse(77);
+  uint32_t A = 0, B = 0, M = 0;
+  if (SelType() == kNicZv2) {
+    const uint32_t chip = g_AdapterInfoEx.chip_rev_id >> 12;
+    const uint32_t port = g_TslyAdapterInfoEx.port_id;
+    size_t at = 0;
+    if (chip == 0x5706 || chip == 0x5708) at = 260;
+    if (chip == 0x5709) at = port == 0 ? 340 : port == 1 ? 424 : 0;
+    if (at != 0) {
+      A = Word(at);
+      B = Word(at + 4);
+    }
+  } else if (SelType() == kNicMorvik) {
+    char* image = reinterpret_cast<char*>(mData.data());
+    const u32_t length = static_cast<u32_t>(mLength);
+    if (get_FwUpgZv2()->get_K8V47_NVM_data(mNvm, 1, image, length, &A) != 0 ||
+        get_FwUpgZv2()->get_K8V47_NVM_data(mNvm, 2, image, length, &B) != 0 ||
+        get_FwUpgZv2()->get_K8V47_NVM_data(mNvm, 4, image, length, &M) != 0) {
+      Kzx2Helper::Output(0, "Failed to read NVRAM\n");
+      return false;
+    }
+  } else {
+    return Refuse(60);
+  }
+  const uint32_t vendor = A >> 16, device = A & 0xFFFF, svid = B & 0xFFFF, ssid = B >> 16, device2 = M & 0xFFFF;
+  const Vt_ADAPTER_INFO_EX& a = g_AdapterInfoEx;
+  const bool idMatch = device == a.device_id || (SelType() == kNicMorvik && device2 == a.device_id);
+  if (!idMatch) return Refuse(22);
+  if (g_bIdMatchFlag && (vendor != a.vendor_id || svid != a.subsystem_vendor_id || ssid != a.subsystem_id))
+    return Refuse(22);
+  if (!doImagesMatchWithDumpFile()) return false;
+  if (get_FwUpgZv2()->nvm_size(nvm_interface_internal(mpInterp, nullptr)) != mLength) return Refuse(19);
+  return true;
+}
+
+// One of the dump's sixteen directory entries has the type.
+bool FilterDevices::DumpLists(uint32_t type) const {
+  for (size_t i = 0; i < 16; ++i)
+    if ((Word(20 + 12 * i + 4) & 0xF0800003) == type) return true;
+  return false;
+}
+
+bool FilterDevices::NvramLists(uint32_t type) {
+  u32_t index = 0;
+  return get_FwUpgZv2()->nvm_find_dir_entry_internal(mNvm, type, &index) == 0;
+}
+
+bool FilterDevices::doImagesMatchWithDumpFile() {
+  if (mFwFileType != kDump) return Refuse(77);
+  SetDeviceFields();
+  IFwUpgZv2* nvm = get_FwUpgZv2();
+  char* dump = reinterpret_cast<char*>(mData.data());
+  const u32_t length = static_cast<u32_t>(mLength);
+  auto same = [this](std::initializer_list<uint32_t> types) {
+    for (uint32_t t : types)
+      if (DumpLists(t) != NvramLists(t)) return false;
+    return true;
+  };
+  if ((Kzx2Helper::mdwFlags & 0x8) == 0) {
+    const bool zv2 = SelType() == kNicZv2, morvik = SelType() == kNicMorvik;
+    if (!(zv2 ? same({0x10000000}) : morvik && nvm->dg_doRBXMatch(mNvm, dump, length))) return Refuse(81);
+    if (!same({0x30000000})) return Refuse(82);
+    if (!same({0x70000000, 0x80000000, 0x90000000})) return Refuse(83);
+    const bool ibAdded = gpToolHlp->CanIbAddedForThisDevice() && DumpLists(0xD0000000) && !NvramLists(0xD0000000);
+    if (!ibAdded && !same({0xD0000000, 0xC0000000, 0xB0000000})) return Refuse(84);
+    if (!(zv2 || (morvik && nvm->dg_doFCOEMatch(mNvm, dump, length)))) return Refuse(116);
+    if (!(zv2 ? same({0x40000000}) : morvik && nvm->dg_doNCSIMatch(mNvm, dump, length))) return Refuse(114);
+    if (!(zv2 ? same({0x40000001}) : morvik && nvm->dg_doImageTypeMatch(mNvm, dump, length, 0x90800003)))
+      return Refuse(123);
+  }
+  return BoardTypeMatches() ? true : Refuse(48);
+}
+
+// The dump and the adapter agree on bit 0 of the shared hardware
+// configuration word and on the medium (fibre or copper); a Morvik board
+// always agrees.
+bool FilterDevices::BoardTypeMatches() {
+  if (SelType() == kNicMorvik) return true;
+  u32_t shared[10] = {};
+  if (mNvm.m_td_read_nv_mem_blk == nullptr ||
+      mNvm.m_td_read_nv_mem_blk(mNvm.m_current_dev_index, 268, sizeof shared, shared, false) != 0)
+    return false;
+  const uint8_t* b = reinterpret_cast<const uint8_t*>(shared) + 24;
+  const uint32_t adapterCfg = static_cast<uint32_t>(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3];
+  if ((adapterCfg & 1) != (Word(292) & 1)) return false;
+  size_t at = 260;
+  if ((g_AdapterInfoEx.chip_rev_id >> 12) == 0x5709) at = g_TslyAdapterInfoEx.port_id == 1 ? 424 : 340;
+  const bool dumpFiber = IsGorseMediaTypeFiber(static_cast<uint16_t>(Word(at) & 0xFFFF));
+  const char* phy = mpInterp == nullptr ? nullptr : Tcl_GetVar2(mpInterp, "::toe", "PHY_TYPE", TCL_GLOBAL_ONLY);
+  if (phy == nullptr || (strcmp(phy, "SERDES") != 0 && strcmp(phy, "COPPER") != 0)) return false;
+  return dumpFiber == (strcmp(phy, "SERDES") == 0);
+}
+
+// ---- further checks -------------------------------------------------------------
+
+bool FilterDevices::hasIscsiCprgForCurrentDevice() { return NvramLists(0xB0000000); }
+
+bool FilterDevices::hasFcoeCprgForCurrentDevice() {
+  u32_t index = 0;
+  return get_FwUpgZv2()->nvm_find_dir_entry_K8V47(mNvm, 0x40000001, &index) == 0;
+}
+
+bool FilterDevices::isDirEntryThere(uint32_t type) {
+  if (mpInterp != nullptr) Tcl_SetVar2Ex(mpInterp, "::toe", "DEV", Tcl_NewIntObj(0), TCL_GLOBAL_ONLY);
+  SetDeviceFields();
+  u32_t index = 0;
+  int found;
+  if (SelType() == kNicZv2) {
+    found = get_FwUpgZv2()->nvm_find_dir_entry_internal(mNvm, type & 0xF0000001, &index);
+  } else if (SelType() == kNicMorvik) {
+    found = get_FwUpgZv2()->nvm_find_dir_entry_K8V47(mNvm, type & 0xF0800003, &index);
+  } else {
+    return Refuse(30);
+  }
+  if (found == 0) return true;
+  const uint32_t did = g_AdapterInfoEx.device_id;
+  if (SelType() == kNicMorvik && type == 0x20000000 &&
+      (did == 0x1651 || did == 0x1652 || did == 0x1662 || did == 0x1663))
+    return true;
+  return Refuse(30);
+}
+
+namespace {
+
+// "MFW1 a.b.c" as a << 24 | b << 16 | (c & 0xFFFF); false when unreadable.
+bool MfwVersion(const char* text, uint32_t* value) {
+  unsigned a = 0, b = 0, c = 0;
+  if (sscanf(text, "MFW1 %u.%u.%u", &a, &b, &c) != 3) return false;
+  *value = a << 24 | (b & 0xFF) << 16 | (c & 0xFFFF);
+  return true;
+}
+
+}  // namespace
+
+bool FilterDevices::isMFWDowngrade() {
+  // The file's text: the 16 bytes at 124 as four byte-reversed words.
+  char fileText[17] = {};
+  if (!Inside(124, 16)) return true;
+  for (int i = 0; i < 4; ++i) {
+    const uint32_t w = __builtin_bswap32(Word(124 + 4 * i));
+    memcpy(fileText + 4 * i, &w, 4);
+  }
+  Vt_FW_INFO_K8V47 info;
+  memset(&info, 0, sizeof info);
+  info.version = 11;
+  if (VtmapiGetK8V47FwInfo(g_AdapterInfoEx.adap_info.handle, &info) != 0) return true;
+  char nicText[sizeof info.bc1_ver + 1] = {};
+  memcpy(nicText, info.bc1_ver, sizeof info.bc1_ver);
+  uint32_t file = 0, nic = 0;
+  if (!MfwVersion(fileText, &file) || !MfwVersion(nicText, &nic)) return true;
+  return file <= nic;
+}
+
+bool FilterDevices::extractMFGKITVersion(uint32_t& version) {
+  for (size_t i = 0; i < 16; ++i) {
+    const size_t entry = 20 + 12 * i;
+    if (!Inside(entry, 12) || (Word(entry + 4) & 0xF0800003) != 0xE0000000) continue;
+    const size_t ext = Word(entry + 8);
+    if (!Inside(ext, 8)) continue;
+    const uint32_t count = Word(ext);
+    for (uint32_t j = 0; j < count && Inside(ext + 8 + 12 * size_t{j}, 12); ++j) {
+      const size_t e = ext + 8 + 12 * size_t{j};
+      if ((Word(e + 4) & 0xF0800003) != 0xE0000003) continue;
+      const size_t at = size_t{Word(e + 8)} + 60;
+      if (!Inside(at, 4)) return false;
+      version = Word(at);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool FilterDevices::isValidCLPFile() {
+  if (!Inside(0, 2) || (Word(0) & 0xFFFF) != 0xAA55) return Refuse(69);
+  if (!Inside(35, 8) || memcmp(mData.data() + 35, "CLP HDR ", 8) != 0) {
+    Kzx2Helper::Output(0, "Invalid PXE/CLP image!\r\n");
+    return false;
+  }
+  if (g_AdapterInfoEx.subsystem_vendor_id != 0x1E6D) {
+    Kzx2Helper::Output(0, "Feature not supported for this device!\r\n");
+    return false;
+  }
   return true;
 }
 

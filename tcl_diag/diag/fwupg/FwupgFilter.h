@@ -33,7 +33,13 @@ class FilterDevices {
   uint32_t getBufLen() const { return static_cast<uint32_t>(mLength); }
 
   bool Validate();
+  bool isBootCodeValidForDevice(uint32_t dev = 0);
   bool isRBXValidForDevice(uint32_t dev = 0);
+  bool isISCSIValidForDevice(uint32_t dev = 0);
+  bool isDumpValidForDevice(uint32_t dev = 0);
+  bool isMFWValidForDevice(uint32_t dev = 0);
+  bool isFCOEValidForDevice(uint32_t dev = 0);
+  bool isRQKValidForDevice(uint32_t dev = 0);
   bool isNCSIValidForDevice(uint32_t dev = 0);
   bool isPHYValidForDevice(uint32_t dev = 0);
   bool isL2TValidForDevice(uint32_t dev = 0);
@@ -44,6 +50,18 @@ class FilterDevices {
   bool isHWInitValidForDevice(uint32_t dev = 0);
   bool isFirmwareUpgradeAllowed(uint32_t dev = 0);
   bool getMBIVersionAndDate(uint32_t& version, uint32_t& date);
+  // A dump lists the images the adapter's NVRAM lists (boot agent 81, UMP
+  // 82, IPMI 83, iSCSI 84, FCoE 116, NCSI 114, configuration utility 123)
+  // and was taken from a board of the same kind (48).
+  bool doImagesMatchWithDumpFile();
+  bool hasIscsiCprgForCurrentDevice();
+  bool hasFcoeCprgForCurrentDevice();
+  bool isDirEntryThere(uint32_t type);
+  // True when the file's management firmware is not newer than the
+  // adapter's (or either version cannot be read).
+  bool isMFWDowngrade();
+  bool extractMFGKITVersion(uint32_t& version);
+  bool isValidCLPFile();
   // Device index 0 when the kind's device check passes; false for the
   // wrong kind (with its code) or a kind without a list.
   bool getDevices(std::vector<uint32_t>& list);
@@ -58,6 +76,12 @@ class FilterDevices {
   bool isValidDumpFile();
   bool isValidMBIFile();
   bool isValidImageFormat(uint32_t& uType);
+  // The object's own kind passes its format check; another kind is refused
+  // with `code`.
+  bool IsFileOfKind(eFwFileType kind, uint32_t code);
+  bool DumpLists(uint32_t type) const;
+  bool NvramLists(uint32_t type);
+  bool BoardTypeMatches();
   bool ToeIds(uint32_t ids[4]);
   void SetDeviceFields();
 
@@ -70,6 +94,13 @@ class FilterDevices {
   eFwFileType mFwFileType;
   uint32_t muErrorCode = 0;
 };
+
+// Set, a dump's vendor and subsystem ids must match the adapter's too;
+// nothing sets it.
+extern bool g_bIdMatchFlag;
+
+// The device ids of the fibre boards.
+bool IsGorseMediaTypeFiber(uint16_t device_id);
 
 // The flash-page padding of a dump: each full 256-byte block followed by two
 // words 0x57105710 or 0x57095709 loses those 8 bytes. False without memory.

@@ -112,6 +112,51 @@ int HasNcsiK8V47(_NVM_INTERFACE_ nvm) {
 int HasIpmiK8V47(_NVM_INTERFACE_ nvm) { return Holds(nvm, {0x40000000}); }
 int HasUmpK8V47(_NVM_INTERFACE_) { return 0; }
 
+// A dump as the image filter holds it (each word in host order), read as the
+// NVRAM held it; nothing outside its length is read.
+vtdm::nvmdir::ReadFn DumpReader(const char* file, u32_t length) {
+  return [file, length](uint32_t offset, uint8_t* bytes, uint32_t len) {
+    if (file == nullptr || (offset & 3) != 0 || (len & 3) != 0) return false;
+    if (offset > length || len > length - offset) return false;
+    for (uint32_t i = 0; i < len; i += 4) {
+      uint32_t w;
+      memcpy(&w, file + offset + i, 4);
+      w = __builtin_bswap32(w);
+      memcpy(bytes + i, &w, 4);
+    }
+    return true;
+  };
+}
+
+// Whether the dump and the adapter's NVRAM agree on holding each image type
+// (both or neither) in the given list of the Morvik and Zr4 directory.
+bool DumpAgrees(const _NVM_INTERFACE_& nvm, const char* file, u32_t length, std::initializer_list<u32_t> types,
+                Where where) {
+  for (u32_t type : types) {
+    ImagePlace place;
+    const bool inDump = FindImage(DumpReader(file, length), type, &place, vtdm::nvmdir::kMorvikLayout, where);
+    const bool inNvram = FindImage(Reader(nvm), type, &place, vtdm::nvmdir::kMorvikLayout, where);
+    if (inDump != inNvram) return false;
+  }
+  return true;
+}
+
+// The boot agent (RBX) and NCSI images in the directory; the FCoE boot
+// images and the pre-boot configuration utility in the extended directory.
+bool DumpMatchesRbx(_NVM_INTERFACE_ nvm, char* file, u32_t length) {
+  return DumpAgrees(nvm, file, length, {0x10000000}, Where::kDirectory);
+}
+bool DumpMatchesNcsi(_NVM_INTERFACE_ nvm, char* file, u32_t length) {
+  return DumpAgrees(nvm, file, length, {0x20000000}, Where::kDirectory);
+}
+bool DumpMatchesFcoe(_NVM_INTERFACE_ nvm, char* file, u32_t length) {
+  return DumpAgrees(nvm, file, length, {0x20000001, 0x10000001, 0x30000001, 0x60000001, 0x70000001},
+                    Where::kExtended);
+}
+bool DumpMatchesImageType(_NVM_INTERFACE_ nvm, char* file, u32_t length, u32_t type) {
+  return type == 0x90800003 && DumpAgrees(nvm, file, length, {type}, Where::kExtended);
+}
+
 }  // namespace
 
 void RegisterNvmDirectoryOps() {
@@ -126,5 +171,9 @@ void RegisterNvmDirectoryOps() {
   ops.util_hasIPMI_K8V47 = HasIpmiK8V47;
   ops.util_hasNCSI_K8V47 = HasNcsiK8V47;
   ops.util_hasUMP_K8V47 = HasUmpK8V47;
+  ops.dg_doRBXMatch = DumpMatchesRbx;
+  ops.dg_doNCSIMatch = DumpMatchesNcsi;
+  ops.dg_doFCOEMatch = DumpMatchesFcoe;
+  ops.dg_doImageTypeMatch = DumpMatchesImageType;
   RegisterFwUpgEngineOps(ops);
 }

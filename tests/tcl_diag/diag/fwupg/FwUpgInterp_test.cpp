@@ -171,6 +171,60 @@ TEST(FwUpgInterp, QuitWithAndWithoutReset) {
   }
 }
 
+// An engine's program command standing in for the engines: it writes NVRAM
+// word 4 back unchanged through the current interface record (and, given a
+// second word, then writes past the end of the NVRAM, which fails).
+int RewritingPrg(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const[]) {
+  _NVM_INTERFACE_ nvm = nvm_interface(interp);
+  u32_t w = 0;
+  if (nvm.m_td_read_nv_mem32(0, 4, &w, false) != 0) return 1;
+  if (nvm.m_td_write_nv_mem32(0, 4, w, false) != 0) return 1;
+  if (objc > 1 && nvm.m_td_write_nv_mem32(0, 0x7FFFFFF0, w, false) != 0) return 1;
+  return 0;
+}
+
+// After an NVRAM write, "q" leaves a Morvik adapter and the demo's K375 chip
+// (0x5709) alone and asks for a reboot (95), unless "_reset" asked for the
+// device's restart; a write that failed after one that worked leaves the
+// device in diagnostics mode with the failure's status.
+TEST(FwUpgInterp, QuitAfterAnNvramWrite) {
+  LibraryOnHost host;
+  FwUpgEngineOps ops = {};
+  ops.toe_nvm_prg_cmd = RewritingPrg;
+  ops.tcl_al_nvm_prg_cmd = RewritingPrg;
+  RegisterFwUpgEngineOps(ops);
+  struct Case {
+    DemoFunction f;
+    const char* line;
+    uint32_t code;
+    bool restarted, inDiag;
+  } cases[] = {
+      {kSecondGen, "_prg", 95, false, false},
+      {kMorvik, "_prg", 95, false, false},
+      {kSecondGen, "_prg; _reset", 0, true, false},
+      {kMorvik, "_prg; _reset", 0, true, false},
+      // The simulated driver refuses the write past the end (device-access
+      // status 28, "An Error occurred during communicating to driver").
+      {kMorvik, "_prg fail", 99, false, true},
+  };
+  for (const Case& c : cases) {
+    Select(host, c.f.ifname);
+    snprintf(g_szUpgCommand, sizeof g_szUpgCommand, "%s", c.line);
+    SeamRecorder rec;
+    Tcl_Interp* interp = CreateInterp();
+    ProcessCommand(interp);
+    Tcl_DeleteInterp(interp);
+    EXPECT_EQ(c.code, g_uUpgRetCode) << c.f.ifname << ": " << c.line;
+    EXPECT_EQ(c.restarted, SetFlagsIoctls(rec, c.f.ifname) > 0) << c.f.ifname << ": " << c.line;
+    EXPECT_EQ(c.inDiag, g_bIsInDiag) << c.f.ifname << ": " << c.line;
+    if (g_bIsInDiag) {
+      VtmapiUnInitDiag(g_AdapterInfoEx.adap_info.handle);
+      g_bIsInDiag = false;
+    }
+  }
+  ClearFwUpgEngineOps();
+}
+
 // A family the front end does not serve: no device context, and the
 // engines' commands fail.
 TEST(FwUpgInterp, OtherFamilyIsRefused) {

@@ -119,6 +119,130 @@ TEST(FwupgFilter, FormatAndDeviceChecks) {
   EXPECT_EQ(std::vector<uint32_t>{0}, devs);
 }
 
+// The image type table standing in for the Morvik engine's: an image tag
+// (key) or an option name gives a type; 0x9999 and "-vpd" are not in it.
+int TypeOfTagOrOption(_NVM_INTERFACE_, char* name, u32_t key, u32_t* type) {
+  if (name != nullptr && key == 0 && strcmp(name, "-vpd") != 0) {
+    *type = strcmp(name, "-m_pn") == 0 ? 0x20000000 : 0x10000000;
+    return 1;
+  }
+  if (name == nullptr && key != 0 && key != 0x9999) {
+    *type = key == 0x6B737269 ? 0xC0000000 : key == 0x656F6366 ? 0x10000001 : key == 0x6B717200 ? 0x90800003 : 0x70000000;
+    return 1;
+  }
+  return 0;
+}
+
+// The device checks of each kind on the Morvik adapter (chip 0x168E, PHY
+// type SERDES), and on the second generation where the family decides.
+TEST(FwupgFilter, DeviceChecksOfEachKind) {
+  LibraryOnHost host;
+  ASSERT_EQ(0u, host.status);
+  FwUpgEngineOps ops = {};
+  ops.dg_find_image_type = TypeOfTagOrOption;
+  auto put = [&](const std::string& name, const Bytes& b) {
+    WriteText(host.root() + "/img/" + name, std::string(b.begin(), b.end()));
+    return "/img/" + name;
+  };
+  constexpr uint32_t M = 0x669955AA, kBc = 0x31636200, kMfw = 0x3177666D, kIscsi = 0x6B737269, kFcoe = 0x656F6366,
+                     kRqk = 0x6B717200;
+  struct Case {
+    const char* what;
+    DemoFunction f;
+    uint32_t chip;  // 0: the adapter's own
+    Bytes bytes;
+    eFwFileType type;
+    bool valid;
+    uint32_t code;
+  };
+  const Case cases[] = {
+      {"boot code format 1", kMorvik, 0, Le({M, 1, kBc, 0x00FF0000}), kBootCode, true, 0},
+      {"boot code any chip, serdes", kMorvik, 0, Le({M, 2, kBc, 0x00000200}), kBootCode, true, 0},
+      {"boot code for copper", kMorvik, 0, Le({M, 2, kBc, 0x00000100}), kBootCode, false, 48},
+      {"boot code for another chip", kMorvik, 0, Le({M, 2, kBc, 0x00010200}), kBootCode, false, 16},
+      {"boot code for chip 0x164E", kMorvik, 0x164E, Le({M, 2, kBc, 0x00080200}), kBootCode, true, 0},
+      {"the same on chip 0x1662", kMorvik, 0x1662, Le({M, 2, kBc, 0x00080200}), kBootCode, false, 16},
+      {"boot code format 3", kMorvik, 0, Le({M, 3, kBc, 0}), kBootCode, false, 35},
+      {"boot code tag unknown", kMorvik, 0, Le({M, 1, 0x9999, 0}), kBootCode, false, 75},
+      {"mfw for this chip", kMorvik, 0, Le({M, 1, kMfw, 0x00400000}), kMFW, true, 0},
+      {"mfw for any chip", kMorvik, 0, Le({M, 1, kMfw, 0}), kMFW, true, 0},
+      {"mfw for other chips", kMorvik, 0, Le({M, 1, kMfw, 0x00200000}), kMFW, false, 16},
+      {"mfw tag", kMorvik, 0, Le({M, 1, 0x3377666D, 0}), kMFW, false, 75},
+      // The adapter's NVRAM lists I_B_CFG (0xC0000000) and the FCoE boot
+      // block (0x10000001) but no configuration utility (0x90800003).
+      {"iscsi listed", kMorvik, 0, Le({M, 1, kIscsi, 0}), kISCSI, true, 0},
+      {"iscsi image of another type", kMorvik, 0, Le({M, 1, kBc, 0}), kISCSI, false, 67},
+      {"fcoe listed", kMorvik, 0, Le({M, 1, kFcoe, 0}), kFCOE, true, 0},
+      {"rqk not listed still passes", kMorvik, 0, Le({M, 1, kRqk, 0}), kRQK, true, 30},
+      {"rqk of another type", kMorvik, 0, Le({M, 1, kIscsi, 0}), kRQK, false, 121},
+      // Without a header the kind's option names the type: MPN's is not
+      // listed (and may not be added), VPD's the table does not know.
+      {"mpn without header", kMorvik, 0, Bytes(8, 1), kMPN, false, 30},
+      {"vpd option not in the table", kMorvik, 0, Bytes(8, 1), kVPD, false, 78},
+      {"fcoe on the second generation", kSecondGen, 0, Le({M, 1, kFcoe, 0}), kFCOE, false, 115},
+      {"mpn on the second generation", kSecondGen, 0, Bytes(8, 1), kMPN, false, 60},
+  };
+  for (const Case& c : cases) {
+    Selected sel(host, c.f.ifname);
+    RegisterFwUpgEngineOps(ops);
+    if (c.chip != 0) g_AdapterInfoEx.chip_rev_id = c.chip << 12;
+    FilterDevices f(sel.interp, put("file", c.bytes).c_str(), c.type);
+    std::vector<uint32_t> devs;
+    EXPECT_TRUE(f.getDevices(devs)) << c.what;
+    EXPECT_EQ(c.valid, devs == std::vector<uint32_t>{0}) << c.what;
+    EXPECT_EQ(c.code, f.errorCode()) << c.what;
+  }
+  // An FCoE image on a board of the first FCoE generation is not served.
+  {
+    Selected sel(host, kMorvik.ifname);
+    RegisterFwUpgEngineOps(ops);
+    g_AdapterInfoEx.device_id = 0x164E;
+    FilterDevices f(sel.interp, put("fcoe", Le({M, 1, kFcoe, 0})).c_str(), kFCOE);
+    EXPECT_FALSE(f.isFCOEValidForDevice());
+    EXPECT_EQ(60u, f.errorCode());
+    // The directory look-ups of the same object.
+    EXPECT_TRUE(f.isDirEntryThere(0xC0000000));
+    EXPECT_TRUE(f.isDirEntryThere(0x10000001));
+    EXPECT_FALSE(f.isDirEntryThere(0x20000000));
+    EXPECT_EQ(30u, f.errorCode());
+    EXPECT_FALSE(f.hasIscsiCprgForCurrentDevice());
+    EXPECT_FALSE(f.hasFcoeCprgForCurrentDevice());
+    // A wrong-kind check answers the kind's code.
+    EXPECT_FALSE(f.isISCSIValidForDevice());
+    EXPECT_EQ(67u, f.errorCode());
+  }
+  ClearFwUpgEngineOps();
+}
+
+// A pre-boot option ROM carrying a CLP header, for the one subsystem vendor
+// that takes it.
+TEST(FwupgFilter, ClpFiles) {
+  LibraryOnHost host;
+  Selected sel(host, kMorvik.ifname);
+  Bytes clp(64, 0);
+  clp[0] = 0x55;
+  clp[1] = 0xAA;
+  memcpy(clp.data() + 35, "CLP HDR ", 8);
+  Bytes noHeader = clp;
+  noHeader[35] = 'X';
+  WriteText(host.root() + "/img/clp", std::string(clp.begin(), clp.end()));
+  WriteText(host.root() + "/img/noclp", std::string(noHeader.begin(), noHeader.end()));
+  WriteText(host.root() + "/img/norom", std::string(8, 'x'));
+  struct Case {
+    const char* file;
+    uint32_t svid;
+    bool valid;
+    uint32_t code;
+  } cases[] = {{"/img/clp", 0x1E6D, true, 0}, {"/img/clp", 0x1E6B, false, 0}, {"/img/noclp", 0x1E6D, false, 0},
+               {"/img/norom", 0x1E6D, false, 69}};
+  for (const Case& c : cases) {
+    g_AdapterInfoEx.subsystem_vendor_id = c.svid;
+    FilterDevices f(sel.interp, c.file, kMPN);
+    EXPECT_EQ(c.valid, f.isValidCLPFile()) << c.file << " " << c.svid;
+    EXPECT_EQ(c.code, f.errorCode()) << c.file << " " << c.svid;
+  }
+}
+
 TEST(FwupgFilter, MultiImagePackages) {
   LibraryOnHost host;
   Select(host, kMorvik.ifname);

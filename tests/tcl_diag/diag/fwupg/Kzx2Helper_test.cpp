@@ -291,7 +291,7 @@ TEST(FwUpgFacade, CurrentRecordNestsAndComesBack) {
   EXPECT_EQ(TCL_ERROR, get_FwUpgZv2()->tcl_al_nvm_dir_cmd(r, 0, nullptr));
   EXPECT_NE(std::string::npos, std::string(Tcl_GetStringResult(interp)).find("tcl_al_nvm_dir_cmd"));
   EXPECT_EQ(0, get_FwUpgZv2()->util_hasPXE_K8V47(r));
-  EXPECT_FALSE(get_FwUpgZv2()->dg_doRBXMatch(r, nullptr));
+  EXPECT_FALSE(get_FwUpgZv2()->dg_doRBXMatch(r, nullptr, 0));
   EXPECT_EQ(-1, get_FwUpgZv2()->get_file_size(nullptr, nullptr));
   Tcl_DeleteInterp(interp);
 }
