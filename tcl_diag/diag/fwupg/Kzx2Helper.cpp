@@ -11,11 +11,18 @@
 #include "Vtmapi.h"  // VtmapiGetVersion
 #include "VtmapiLog.h"
 #include "VtmapiService.h"
+#include "FwupgFilter.h"  // atmel_8B_strip
+#include "VtmapiPartCfg.h"  // VtmapiConfigNicPartMAC
 #include "Zr4NvmCfg.h"  // vt_get_nvm_cfg_option_by_handle
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 Kzx2Helper g_Kzx2Helper;
 Kzx2Helper* gpToolHlp = &g_Kzx2Helper;
@@ -208,6 +215,7 @@ toe_status_t Kzx2Helper::td_write_reg32(u32_t, u32_t addr, u32_t value) {
 }
 
 toe_status_t Kzx2Helper::td_read_nv_mem_blk(u32_t, u32_t start, u32_t nbytes, u32_t* array, bool swap) {
+  if (mszNvramDumpFile[0] != '\0') return f_td_read_nv_mem_blk(mszNvramDumpFile, start, nbytes, array, swap);
   if (!DriverUp()) {
     internal_error_handler(kFwInterfaceDown);
     return kFwInterfaceDown;
@@ -247,10 +255,12 @@ toe_status_t Kzx2Helper::td_write_nvm_cfg(u32_t, FWUPG_CFG_DATA_T* items, U32 co
 }
 
 toe_status_t Kzx2Helper::td_read_nv_mem32(u32_t dev, u32_t addr, u32_t* value, bool swap) {
+  if (mszNvramDumpFile[0] != '\0') return f_td_read_nv_mem32(mszNvramDumpFile, addr, value, swap);
   return td_read_nv_mem_blk(dev, addr, 4, value, swap);
 }
 
 toe_status_t Kzx2Helper::td_write_nv_mem_blk(u32_t, u32_t start, u32_t nbytes, u32_t* array, bool swap) {
+  if (mszNvramDumpFile[0] != '\0') return 0;  // a dump file in place of the device is never written
   if (!DriverUp()) {
     internal_error_handler(kFwInterfaceDown);
     return kFwInterfaceDown;
@@ -323,6 +333,126 @@ uint32_t Kzx2Helper::VtmapiWriteFirmwareWrapper(uint32_t handle, uint32_t uOffse
     }
   }
   return VtmapiWriteFirmware(handle, uOffset, pDataBuf, uBufLen, Token());
+}
+
+// ---- a dump file in place of the device ------------------------------------------
+
+namespace {
+
+constexpr uint32_t kFwFileRead = 13, kFwEndOfFile = 47;
+
+// A failure of the dump file, reported as the operation's status.
+toe_status_t DumpFailure(uint32_t code) {
+  internal_error_handler(code);
+  return code;
+}
+
+// The dump file under the platform root, opened for reading without
+// following a link; null when it cannot be.
+FILE* OpenDump(const char* file) {
+  const int fd = open(vtdm::RootPath(file).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  FILE* f = fdopen(fd, "rb");
+  if (f == nullptr) close(fd);
+  return f;
+}
+
+// Reads exactly `len` bytes: 0, 47 at the end of the file, else 13.
+uint32_t ReadExactly(FILE* f, void* buf, size_t len) {
+  if (fread(buf, 1, len, f) == len) return 0;
+  return feof(f) ? kFwEndOfFile : kFwFileRead;
+}
+
+bool IsPagePadding(uint32_t a, uint32_t b) {
+  return (a == 0x57105710 && b == 0x57105710) || (a == 0x57095709 && b == 0x57095709);
+}
+
+}  // namespace
+
+uint32_t Kzx2Helper::IsAtmelDumpFile(FILE* file, bool* atmel) {
+  uint8_t head[512];
+  rewind(file);
+  uint32_t s = ReadExactly(file, head, sizeof head);
+  if (s != 0) return s;
+  uint32_t a, b;
+  memcpy(&a, head + 256, 4);
+  memcpy(&b, head + 260, 4);
+  *atmel = IsPagePadding(a, b);
+  return 0;
+}
+
+toe_status_t Kzx2Helper::f_td_read_nv_mem32(const char* file, u32_t addr, u32_t* value, bool swap) {
+  FILE* f = OpenDump(file);
+  if (f == nullptr) return DumpFailure(kFwFileRead);
+  bool atmel = false;
+  uint32_t s = IsAtmelDumpFile(f, &atmel);
+  const uint64_t pos = atmel ? uint64_t{addr} + uint64_t{addr / 256} * 8 : addr;
+  if (s == 0) s = fseeko(f, static_cast<off_t>(pos), SEEK_SET) == 0 ? ReadExactly(f, value, 4) : kFwFileRead;
+  fclose(f);
+  if (s != 0) return DumpFailure(s);
+  if (swap) *value = SwapByteU32(*value);
+  return 0;
+}
+
+toe_status_t Kzx2Helper::f_td_read_nv_mem_blk(const char* file, u32_t start, u32_t nbytes, u32_t* array, bool swap) {
+  const uint32_t words = nbytes / 4;
+  FILE* f = OpenDump(file);
+  if (f == nullptr) return DumpFailure(kFwFileRead);
+  bool atmel = false;
+  uint32_t s = IsAtmelDumpFile(f, &atmel);
+  if (s == 0 && atmel) {
+    // The whole dump without its page padding; the words asked for must lie
+    // inside what is left.
+    u32_t size = 0;
+    std::string path = file;
+    if (get_FwUpgZv2()->get_file_size(reinterpret_cast<u8_t*>(&path[0]), &size) != 0) {
+      s = kFwFileRead;
+    } else {
+      std::vector<uint8_t> whole((size + 3u) & ~3u, 0);
+      rewind(f);
+      s = ReadExactly(f, whole.data(), size);
+      uint32_t kept = 0;
+      if (s == 0 && !FwupgZv2::atmel_8B_strip(whole.data(), static_cast<uint32_t>(whole.size()), &kept)) s = kFwFileRead;
+      if (s == 0 && (start > kept || words * 4u > kept - start)) s = kFwEndOfFile;
+      if (s == 0) memcpy(array, whole.data() + start, words * 4u);
+    }
+  } else if (s == 0) {
+    s = fseeko(f, static_cast<off_t>(start), SEEK_SET) == 0 ? ReadExactly(f, array, words * 4u) : kFwFileRead;
+  }
+  fclose(f);
+  if (s != 0) return DumpFailure(s);
+  if (swap) swap_buffer(array, words);
+  return 0;
+}
+
+// ---- NIC partition MAC addresses ---------------------------------------------------
+
+namespace {
+
+// The adapters whose partitions' MAC addresses are corrected from their
+// ports' addresses: {vendor, device, subsystem vendor, subsystem}. The
+// system keeps the simulated Morvik adapter's ids here.
+const uint32_t kUpdateNparMacAdapters[][4] = {
+    {0x1E6B, 0x168E, 0x1E6B, 0x168E},
+};
+
+}  // namespace
+
+bool Kzx2Helper::CanUpdateNPARMAC() {
+  const Vt_ADAPTER_INFO_EX& a = Sel();
+  for (const auto& r : kUpdateNparMacAdapters)
+    if (r[0] == a.vendor_id && r[1] == a.device_id && r[2] == a.subsystem_vendor_id && r[3] == a.subsystem_id)
+      return true;
+  return false;
+}
+
+void Kzx2Helper::UpdateNPARMAC() {
+  Output(0, "Checking and Correcting NPAR Block MACs\r\n");
+  if (!CanUpdateNPARMAC()) return;
+  const uint32_t s = VtmapiConfigNicPartMAC(SelHandle());
+  if (s == 0) Output(0, "Successful!\r\n");
+  else if (s == 201) Output(0, "Successful! Reboot Required !!\r\n");
+  else Output(0, "NPAR-Config Failed ... :Ret Value:%d\r\n", static_cast<int>(s));
 }
 
 int Kzx2Helper::env_get_int(Tcl_Interp* interp, const char* name, u32_t* value) {

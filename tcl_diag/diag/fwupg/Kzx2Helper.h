@@ -14,6 +14,7 @@
 #include "VtmapiApi.h"
 
 #include <cstdint>
+#include <cstdio>
 
 // Chip numbers compared with the "::toe" element "BOARD". K375 is the chip
 // 0x5709; the others are the first PCI device id of their row.
@@ -84,7 +85,23 @@ class Kzx2Helper {
   // Forgets the cached NVRAM words (every write does).
   static void EmptyCache();
 
+  // NVRAM reads from a dump file in place of the device (mszNvramDumpFile):
+  // a page dump of 264-byte flash pages (256 data bytes and 8 padding bytes)
+  // is read at the data's places. Firmware status codes: 13 the file cannot
+  // be read, 47 it ends before the words asked for.
+  static uint32_t IsAtmelDumpFile(FILE* file, bool* atmel);
+  toe_status_t f_td_read_nv_mem32(const char* file, u32_t addr, u32_t* value, bool swap);
+  toe_status_t f_td_read_nv_mem_blk(const char* file, u32_t start, u32_t nbytes, u32_t* array, bool swap);
+
+  // The adapters whose NIC partitions' MAC addresses are checked and
+  // corrected from their ports' addresses.
+  bool CanUpdateNPARMAC();
+  void UpdateNPARMAC();
+
   uint32_t muCurSel = 0;
+  // A dump file that takes the place of the device for NVRAM reads (writes
+  // then do nothing); empty, the device is read.
+  char mszNvramDumpFile[520] = {};
   bool mbValid = false;
   static uint32_t mdwFlags;
   static uint32_t mhHandle;

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <sys/stat.h>
 
 using namespace vtdm_test;
 
@@ -407,5 +408,124 @@ TEST(FwUpgFacade, FunctionImagesTheDirectoryHolds) {
     Tcl_DeleteInterp(interp);
     ASSERT_TRUE(vtdm::SetSimImage(vtdm::SysRoot(), c.f.ifname, vtdm::SimImage::kNvram, original, &err)) << err;
     Kzx2Helper::EmptyCache();
+  }
+}
+
+namespace {
+
+// The file size the engines' file helpers give, standing in for them.
+int DumpFileSize(u8_t* path, u32_t* size) {
+  struct stat st;
+  if (stat(vtdm::RootPath(reinterpret_cast<char*>(path)).c_str(), &st) != 0) return -1;
+  *size = static_cast<u32_t>(st.st_size);
+  return 0;
+}
+
+// NVRAM byte x of the dumps below.
+char DumpByte(uint32_t x) { return static_cast<char>((x * 7 + 3) & 0xFF); }
+
+}  // namespace
+
+// NVRAM reads from a dump file in place of the device reach no adapter: a
+// plain dump is read at the address, a dump of 264-byte flash pages at the
+// data's places past each page's 8 padding bytes; writes do nothing.
+TEST(Kzx2Helper, DumpFileInPlaceOfTheDevice) {
+  LibraryOnHost host;
+  Select(host, kMorvik.ifname);
+  std::string plain, pages;
+  for (uint32_t x = 0; x < 768; ++x) {
+    plain += DumpByte(x);
+    pages += DumpByte(x);
+    if (x % 256 == 255) pages += std::string("\x10\x57\x10\x57\x10\x57\x10\x57", 8);
+  }
+  WriteText(host.root() + "/img/plain.dmp", plain);
+  WriteText(host.root() + "/img/pages.dmp", pages);
+  WriteText(host.root() + "/img/short.dmp", plain.substr(0, 100));
+  auto be = [](uint32_t x) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(DumpByte(x))) << 24 |
+           static_cast<uint32_t>(static_cast<uint8_t>(DumpByte(x + 1))) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(DumpByte(x + 2))) << 8 | static_cast<uint8_t>(DumpByte(x + 3));
+  };
+  FwUpgEngineOps ops = {};
+  ops.get_file_size = DumpFileSize;
+  SeamRecorder rec;
+  for (const char* file : {"/img/plain.dmp", "/img/pages.dmp"}) {
+    snprintf(g_Kzx2Helper.mszNvramDumpFile, sizeof g_Kzx2Helper.mszNvramDumpFile, "%s", file);
+    u32_t w = 0;
+    EXPECT_EQ(0u, g_Kzx2Helper.td_read_nv_mem32(0, 8, &w, true)) << file;
+    EXPECT_EQ(be(8), w) << file;
+    EXPECT_EQ(0u, g_Kzx2Helper.td_read_nv_mem32(0, 260, &w, true)) << file;
+    EXPECT_EQ(be(260), w) << file;
+    EXPECT_EQ(0u, g_Kzx2Helper.td_read_nv_mem32(0, 260, &w, false)) << file;
+    EXPECT_EQ(__builtin_bswap32(be(260)), w) << file;
+    // A block across the first page's end.
+    RegisterFwUpgEngineOps(ops);
+    u32_t blk[3] = {};
+    EXPECT_EQ(0u, g_Kzx2Helper.td_read_nv_mem_blk(0, 248, 12, blk, true)) << file;
+    EXPECT_EQ(be(248), blk[0]) << file;
+    EXPECT_EQ(be(252), blk[1]) << file;
+    EXPECT_EQ(be(256), blk[2]) << file;
+    g_uUpgRetCode = 0;
+    EXPECT_EQ(47u, g_Kzx2Helper.td_read_nv_mem_blk(0, 764, 8, blk, true)) << file;
+    EXPECT_EQ(47u, g_uUpgRetCode);
+    EXPECT_EQ(47u, g_Kzx2Helper.td_read_nv_mem32(0, 768, &w, true)) << file;
+    ClearFwUpgEngineOps();
+    // A write leaves the dump as it was.
+    g_bIsEEPROMUpdate = false;
+    EXPECT_EQ(0u, g_Kzx2Helper.td_write_nv_mem32(0, 8, 0xDEADBEEF, true)) << file;
+    EXPECT_FALSE(g_bIsEEPROMUpdate);
+    EXPECT_EQ(file == std::string("/img/plain.dmp") ? plain : pages, ReadText(host.root() + file));
+  }
+  // The page dump's blocks need its size from the engines' file helpers.
+  u32_t blk[2] = {};
+  EXPECT_EQ(13u, g_Kzx2Helper.td_read_nv_mem_blk(0, 0, 8, blk, true));
+  // A dump shorter than its first 512 bytes, and none at all.
+  u32_t w = 0;
+  snprintf(g_Kzx2Helper.mszNvramDumpFile, sizeof g_Kzx2Helper.mszNvramDumpFile, "%s", "/img/short.dmp");
+  EXPECT_EQ(47u, g_Kzx2Helper.td_read_nv_mem32(0, 0, &w, true));
+  snprintf(g_Kzx2Helper.mszNvramDumpFile, sizeof g_Kzx2Helper.mszNvramDumpFile, "%s", "/img/none.dmp");
+  EXPECT_EQ(13u, g_Kzx2Helper.td_read_nv_mem32(0, 0, &w, true));
+  EXPECT_EQ(13u, g_uUpgRetCode);
+  g_Kzx2Helper.mszNvramDumpFile[0] = '\0';
+  EXPECT_EQ(0u, rec.Events().size());
+}
+
+// The NIC partitions' MAC addresses are corrected on the adapters of the
+// list (the demo's Morvik adapter) and left alone on others; the demo
+// Morvik's NVRAM holds no port addresses until they are written (each path's
+// first port: its MAC and iSCSI MAC words at 316 and 2084).
+TEST(Kzx2Helper, UpdateNparMac) {
+  LibraryOnHost host;
+  struct Case {
+    DemoFunction f;
+    bool portAddresses;
+    std::string printed;
+    bool reached;  // the correction reached the adapter
+  } cases[] = {
+      {kZr4, false, "Checking and Correcting NPAR Block MACs\r\n", false},
+      {kMorvik, false,
+       "Checking and Correcting NPAR Block MACs\r\nNPAR-Config Failed ... :Ret Value:" +
+           std::to_string(VTMAPI_NO_MAC_ADDR) + "\r\n",
+       true},
+      {kMorvik, true, "Checking and Correcting NPAR Block MACs\r\nSuccessful!\r\n", true},
+  };
+  for (const Case& c : cases) {
+    if (c.portAddresses) {
+      std::string img = NvramImage(c.f.ifname);
+      for (uint32_t at : {316u, 2084u}) {
+        SetNvmWord(&img, at, 0x0010);
+        SetNvmWord(&img, at + 4, 0x18000010);
+        SetNvmWord(&img, at + 8, 0x0010);
+        SetNvmWord(&img, at + 12, 0x18000020);
+      }
+      std::string err;
+      ASSERT_TRUE(vtdm::SetSimImage(vtdm::SysRoot(), c.f.ifname, vtdm::SimImage::kNvram, img, &err)) << err;
+    }
+    Select(host, c.f.ifname);
+    SeamRecorder rec;
+    testing::internal::CaptureStdout();
+    g_Kzx2Helper.UpdateNPARMAC();
+    EXPECT_EQ(c.printed, testing::internal::GetCapturedStdout()) << c.f.ifname;
+    EXPECT_EQ(c.reached, !rec.Events().empty()) << c.f.ifname;
   }
 }
