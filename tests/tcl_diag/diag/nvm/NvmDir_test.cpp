@@ -10,10 +10,8 @@
 #include "NvmAccess.h"
 #include "NvmDir.h"
 #include "NvmTestDevice.h"
-#include "SimNvmLayout.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstring>
 #include <string>
@@ -24,21 +22,7 @@ using vtdm_test::NvmTestDevice;
 namespace {
 
 // A test device holding the simulated Morvik adapter's layout.
-// A chip outside the Zr3 list (0x1651), so written words land as they are.
-struct MorvikNvm : NvmTestDevice {
-  MorvikNvm() : NvmTestDevice(0x20000, 0x1651) {
-    const std::vector<uint8_t> layout = vtdm::SimMorvikNvmLayout();
-    memcpy(nvram.data(), layout.data(), layout.size());
-  }
-  // A region's check word as zlib sees its bytes: CRC-32 stored least
-  // significant byte first.
-  bool Intact(uint32_t from, uint32_t checkAt) const {
-    const uint32_t crc = static_cast<uint32_t>(crc32(0, &nvram[from], checkAt - from));
-    for (int i = 0; i < 4; ++i)
-      if (nvram[checkAt + i] != static_cast<uint8_t>(crc >> (8 * i))) return false;
-    return true;
-  }
-};
+using MorvikNvm = vtdm_test::MorvikLayoutDevice;
 
 TEST(NvmDir, ImageTableLookups) {
   NvmTestDevice dev;

@@ -10,8 +10,10 @@
 #define VTDM_TESTS_NVM_NVM_TEST_DEVICE_H
 
 #include "NvmInterface.h"
+#include "SimNvmLayout.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstring>
@@ -138,6 +140,25 @@ class NvmTestDevice {
 };
 
 inline NvmTestDevice* NvmTestDevice::current = nullptr;
+
+// A device holding the simulated Morvik adapter's NVRAM layout
+// (sim/SimNvmLayout.h), on a chip outside the Zr3 list (0x1651) so that
+// written words land as they are, with an NVRAM of 128 KiB.
+struct MorvikLayoutDevice : NvmTestDevice {
+  MorvikLayoutDevice() : NvmTestDevice(0x20000, 0x1651) {
+    const std::vector<uint8_t> layout = vtdm::SimMorvikNvmLayout();
+    memcpy(nvram.data(), layout.data(), layout.size());
+    Toe("NVM_SIZE", std::to_string(nvram.size()));
+  }
+  // A region's check word as zlib sees its bytes: CRC-32 stored least
+  // significant byte first.
+  bool Intact(uint32_t from, uint32_t checkAt) const {
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, &nvram[from], checkAt - from));
+    for (int i = 0; i < 4; ++i)
+      if (nvram[checkAt + i] != static_cast<uint8_t>(crc >> (8 * i))) return false;
+    return true;
+  }
+};
 
 }  // namespace vtdm_test
 

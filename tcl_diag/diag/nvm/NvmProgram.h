@@ -1,0 +1,56 @@
+// Writing images into the Morvik NVRAM: the core routine that writes a
+// buffer at an NVRAM address in blocks of at most 1,024 bytes (its check
+// word appended when asked), the image manipulation that flattens a
+// sectioned boot image and gives an image its load address, and the
+// recording of an extended-directory entry.
+//
+// A write at address 0 is a whole NVRAM image, which must first take over
+// the configuration, addresses and boot settings the NVRAM holds; that
+// preservation is not part of this engine yet, so such a write, and the
+// flags that ask for it, are refused before anything is written.
+#ifndef VTDM_NVM_NVM_PROGRAM_H
+#define VTDM_NVM_NVM_PROGRAM_H
+
+#include "NvmDir.h"
+
+#include <cstdint>
+
+constexpr uint32_t PRG_FLAG_SWAP_BYTES = 0x001;
+constexpr uint32_t PRG_FLAG_APPEND_CRC = 0x002;
+constexpr uint32_t PRG_FLAG_FORCE_MAC = 0x004;
+constexpr uint32_t PRG_FLAG_KEEP_CONFIG = 0x010;
+constexpr uint32_t PRG_FLAG_FORCE_ISCSI_BOOT_CFG = 0x020;
+constexpr uint32_t PRG_FLAG_KEEP_EC = 0x040;
+constexpr uint32_t PRG_FLAG_KEEP_SN = 0x080;
+constexpr uint32_t PRG_FLAG_KEEP_PARTITIONS = 0x100;
+constexpr uint32_t PRG_FLAG_PAD_ALIGN8 = 0x200;
+constexpr uint32_t PRG_FLAG_FORCE_FCOE_BOOT_CFG = 0x400;
+constexpr uint32_t PRG_FLAG_FORCE_NIV = 0x800;
+
+constexpr uint32_t kNvmProgramBlock = 1024;
+
+// Writes `byte_cnt` bytes (padded with zeros to 4, or 8 with
+// PRG_FLAG_PAD_ALIGN8) at `addr`, the check word behind them with
+// PRG_FLAG_APPEND_CRC; with PRG_FLAG_SWAP_BYTES the buffer holds big-endian
+// words, else word values. The caller's buffer is not changed. 0, -1 (a
+// failed write, or a write the engine does not make), -2 without memory; the
+// out count (0 first) grows by the bytes written.
+int common_nvm_program_nvm(const uint8_t* image, uint32_t byte_cnt, uint32_t addr, uint32_t flags,
+                           uint32_t* written = nullptr);
+
+// The load address of an image and, for a sectioned boot image (magic
+// 0x45901011), its flat copy (in *image and *allocated, which the caller
+// frees with delete[], and *byte_cnt). A boot agent image (RBX) gets the
+// selected port's PCI ids in its ROM headers. 0, -1, -2.
+int common_nvm_perform_image_manipulation(uint8_t** image, uint8_t** allocated, uint32_t type, uint32_t load_code,
+                                          uint32_t* load_addr, uint32_t* byte_cnt);
+
+// Records an image in the extended directory (its entry replaced, or a new
+// last one) and rewrites the extended directory where there is room for it,
+// directory entry 15 following. The load code is given in its attribute
+// bits (0x0F000000). 0 or -1.
+int common_nvm_nvm_update_extended_dir_image(extended_dir_image_t* dir, uint32_t type, uint32_t length,
+                                             uint32_t start, uint32_t load_addr, uint32_t prev_length,
+                                             uint32_t load_code);
+
+#endif
