@@ -1,13 +1,20 @@
 // Writing images into the NVRAM (see NvmProgram.h).
 #include "NvmProgram.h"
 
+#include "FwUpgInterp.h"
 #include "NvmAccess.h"
+#include "NvmDelete.h"
 #include "NvmGlue.h"
 #include "NvmRoom.h"
+#include "NvmVersion.h"
 #include "OndlDebug.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -157,4 +164,171 @@ int common_nvm_nvm_update_extended_dir_image(extended_dir_image_t* dir, uint32_t
                              &written) != 0)
     return -1;
   return common_nvm_update_dir_entry(kNvmExtDirEntry, place, written, 0, kNvmTypeExtDir, 0x01000000) == 0 ? 0 : -1;
+}
+
+namespace {
+
+constexpr uint32_t kTypeFebCfg = 0x10000001, kTypeFebCfg2 = 0x30000001;
+constexpr uint32_t kTypeFebCfg3 = 0x60000001, kTypeFebCfg4 = 0x70000001;
+constexpr uint32_t kTypeFcoeB = 0x20000001;
+constexpr uint32_t kTypeMfw1 = 0x20000003;
+constexpr uint32_t kTypePcieV2 = 0x00800003;
+constexpr uint32_t kUpgradeNotNewer = 35;
+
+std::string ToeString(const char* name) {
+  if (gpIZv2Nvm == nullptr || gpIZv2Nvm->m_tcl_interp == nullptr) return "";
+  const char* v = Tcl_GetVar2(gpIZv2Nvm->m_tcl_interp, "::toe", name, TCL_GLOBAL_ONLY);
+  return v == nullptr ? "" : v;
+}
+
+// The extended directory, created empty when directory entry 15 holds none.
+int ExtendedDirectory(extended_dir_image_t* dir, bool create) {
+  uint32_t type = 0, start = 0, length = 0;
+  memset(dir, 0, sizeof *dir);
+  if (common_nvm_nvm_get_dir_info(kNvmExtDirEntry, &start, &length, nullptr, &type, nullptr) == 0 &&
+      type == kNvmTypeExtDir)
+    return common_nvm_nvm_parse_extended_dir_image(start, length, dir) == 0 ? 0 : -1;
+  if (!create) return 0;
+  uint32_t place = 0, written = 0;
+  if (common_nvm_find_room(kNvmTypeExtDir, sizeof *dir, dir, 0, 0, &place) != 0) return -1;
+  memset(dir, 0, sizeof *dir);
+  if (common_nvm_program_nvm(reinterpret_cast<const uint8_t*>(dir), sizeof *dir, place, PRG_FLAG_APPEND_CRC,
+                             &written) != 0)
+    return -1;
+  return common_nvm_update_dir_entry(kNvmExtDirEntry, place, written, 0, kNvmTypeExtDir, 0x01000000) == 0 ? 0 : -1;
+}
+
+}  // namespace
+
+int common_nvm_prog_image_in_extended_dir(const uint8_t* image, uint32_t byte_cnt, const img_table_t* row,
+                                          uint8_t check_version, uint8_t quiet, uint8_t delete_swim,
+                                          uint8_t version_only) {
+  if (image == nullptr || row == nullptr) return -1;
+  const _NVM_INTERFACE_ nvm = nvm_interface(nullptr);
+  const bool secondPort = ToeString("PORT0") == "0";
+  uint32_t offset = 0, ids = 0, subsys = 0;
+  if (PortIdsOffset(&offset) != 0 || common_nvm_read_nvram(offset, &ids, 4, true) != 0 ||
+      common_nvm_read_nvram(offset + 4, &subsys, 4, true) != 0)
+    return -1;
+  uint32_t types[4] = {row->dir_type, 0, 0, 0};
+  uint32_t count = 1;
+  uint32_t flags = PRG_FLAG_APPEND_CRC;
+  if (row->dir_type == kTypeFebCfg) {
+    types[0] = secondPort ? kTypeFebCfg2 : kTypeFebCfg;
+    types[1] = secondPort ? kTypeFebCfg : kTypeFebCfg2;
+    count = 2;
+    int four = 0;
+    const long did = strtol(ToeString("DID").c_str(), nullptr, 0);
+    const bool fourSlots =
+        (common_nvm_is_4port(&four) == 0 && four != 0 &&
+         (did == 0x168D || did == 0x16A1 || did == 0x16A2 || did == 0x16A4)) ||
+        common_nvm_is_oem_npar_device(static_cast<uint16_t>(ids >> 16), static_cast<uint16_t>(subsys),
+                                      static_cast<uint16_t>(subsys >> 16)) != 0;
+    if (fourSlots) {
+      types[2] = kTypeFebCfg3;
+      types[3] = kTypeFebCfg4;
+      count = 4;
+    }
+  }
+  if (row->dir_type == kTypePcieV2) flags |= PRG_FLAG_PAD_ALIGN8;
+  // A working copy: the manipulation may change the image (ROM ids) or
+  // replace it by its flat form.
+  std::vector<uint8_t> copy(image, image + byte_cnt);
+  uint8_t* data = copy.data();
+  uint8_t* flatRaw = nullptr;
+  uint32_t length = byte_cnt, load = 0;
+  uint32_t loadCode = row->load_code << 24;
+  if (row->dir_type == kTypeFcoeB && common_nvm_is_bcv_image_type(data, length) != 0) loadCode = 0x09000000;
+  const int manipulated = common_nvm_perform_image_manipulation(&data, &flatRaw, row->dir_type, row->load_code,
+                                                                &load, &length);
+  std::unique_ptr<uint8_t[]> flat(flatRaw);
+  if (manipulated != 0) return -1;
+  char fresh[kNvmVersionText] = "N/A", installed[kNvmVersionText] = "N/A";
+  common_nvm_fw_ver_string(NvmImageRef{1, reinterpret_cast<uintptr_t>(data), length}, row->image_name, fresh);
+  if (row->dir_type == kTypeMfw1) {
+    uint32_t a = 0, b = 0, c = 0, d = 0;
+    if (sscanf(fresh, "MFW1 %u.%u.%u.%u", &a, &b, &c, &d) == 4) {
+      new_mfw_major = a, new_mfw_minor = b, new_mfw_build = c, new_mfw_drop = d;
+    } else if (sscanf(fresh, "MFW1 %u.%u.%u", &a, &b, &c) == 3) {
+      new_mfw_major = a, new_mfw_minor = b, new_mfw_build = c;
+    }
+  }
+  for (uint32_t n = 0; n < count; ++n) {
+    const uint32_t type = types[n];
+    extended_dir_image_t dir;
+    if (ExtendedDirectory(&dir, version_only == 0) != 0) return -1;
+    if (version_only != 0) return 0;
+    uint32_t oldStart = 0, oldLength = 0, oldCode = 0;
+    const bool present =
+        common_nvm_nvm_find_extended_dir_entry(type, &dir, nullptr, &oldStart, nullptr, &oldLength, &oldCode) == 0;
+    const uint32_t code = present ? oldCode : loadCode;
+    if (!present) {
+      printfWrapper("Upgrading %s image: to version %s\n", row->image_name, fresh);
+    } else {
+      common_nvm_fw_ver_string(NvmImageRef{0, oldStart, 0}, row->image_name, installed);
+      if (check_version == 0) {
+        if (quiet == 0)
+          printfWrapper("Forced upgrading %s image: from ver %s to ver %s\n", row->image_name, installed, fresh);
+      } else if (common_nvm_image_version_validation(row->image_name, installed, fresh) == 0) {
+        printfWrapper("Upgrading %s image: from ver %s to ver %s\n", row->image_name, installed, fresh);
+      } else if (count == 4 && n < 2) {
+        continue;  // a FEB_CFG slot of a four-slot adapter is only skipped
+      } else {
+        if (nvm.m_error_handler != nullptr) nvm.m_error_handler(kUpgradeNotNewer);
+        return -1;
+      }
+    }
+    if (type == kTypeMfw1 && common_nvm_delete_mfw_and_swim_images(2, delete_swim) != 0) return -1;
+    uint32_t start = 0, written = 0;
+    if (common_nvm_find_room(type, length, &dir, 0, 0, &start) != 0) return -1;
+    swap_buffer_if_big_endian_host(reinterpret_cast<u32_t*>(data), length / 4);
+    const int rc = common_nvm_program_nvm(data, length, start, flags, &written);
+    swap_buffer_if_big_endian_host(reinterpret_cast<u32_t*>(data), length / 4);
+    if (rc != 0) return -1;
+    if (type == kTypeMfw1 && common_nvm_update_bootstrap(load, written, start) != 0) return -1;
+    if (common_nvm_nvm_update_extended_dir_image(&dir, type, written, start, load, present ? oldLength : 0, code) != 0)
+      return -1;
+  }
+  return 0;
+}
+
+namespace {
+
+// The adapter's subsystem ids from the shared memory: false when unread.
+bool SubsystemIds(uint32_t* vendor, uint32_t* id) {
+  const _NVM_INTERFACE_* nvm = gpIZv2Nvm;
+  uint32_t base = 0, w = 0;
+  if (nvm == nullptr || nvm->m_td_read_reg32 == nullptr ||
+      nvm->m_td_read_reg32(nvm->m_current_dev_index, 0xA2B4, &base) != 0 ||
+      nvm->m_td_read_reg32(nvm->m_current_dev_index, base + 0x38, &w) != 0)
+    return false;
+  *vendor = w & 0xFFFF;
+  *id = w >> 16;
+  return true;
+}
+
+void AddEmptyImage(uint32_t type, uint32_t bytes) {
+  int found = 0, index = -1;
+  uint32_t start = 0, length = 0;
+  if (common_nvm_nvm_find_image_in_extended_dir(&found, type, &start, &length, &index) == 0 && found != 0) return;
+  const img_table_t* row = nullptr;
+  if (common_nvm_find_entry_in_image_table(type, &row) != 0) return;
+  const std::vector<uint8_t> zeros(bytes, 0);
+  common_nvm_prog_image_in_extended_dir(zeros.data(), bytes, row, 0, 0, 0, 0);
+}
+
+}  // namespace
+
+void add_bdn_image() {
+  uint32_t vendor = 0, id = 0;
+  if (!SubsystemIds(&vendor, &id) || (vendor != 0x1E6D && vendor != 0x1E6E)) return;
+  AddEmptyImage(0xC0800003, 0x9000);
+}
+
+void add_shadow_corrin_ncsi_image() {
+  uint32_t vendor = 0, id = 0;
+  if (!SubsystemIds(&vendor, &id)) return;
+  const bool corrin = vendor == 0x1E6F || (vendor == 0x1E6B && (id == 0x1006 || id == 0x1007 || id == 0x1008 ||
+                                                                  id == 0x1014));
+  if (corrin) AddEmptyImage(0x10800001, 0x3000);
 }

@@ -53,4 +53,21 @@ int common_nvm_nvm_update_extended_dir_image(extended_dir_image_t* dir, uint32_t
                                              uint32_t start, uint32_t load_addr, uint32_t prev_length,
                                              uint32_t load_code);
 
+// Programs one image kind of the table (its row) into the extended
+// directory: the installed and new versions shown, a version not newer than
+// the installed one refused with upgrade error 35 unless the check is off,
+// room found, the image written with its check word and its entry recorded.
+// FEB_CFG goes into each of the adapter's FEB_CFG slots. With
+// `version_only` only the new version is read (for MFW1 into the version
+// being installed). A failed image manipulation stops the programming.
+// The caller's buffer is not changed. 0 or -1.
+int common_nvm_prog_image_in_extended_dir(const uint8_t* image, uint32_t byte_cnt, const img_table_t* row,
+                                          uint8_t check_version, uint8_t quiet, uint8_t delete_swim,
+                                          uint8_t version_only);
+
+// The empty images some OEM editions need: BDN (36,864 bytes) on the
+// Ardent editions, BOOT_CFG_SHADOW (12,288 bytes) on the Corrin ones.
+void add_bdn_image();
+void add_shadow_corrin_ncsi_image();
+
 #endif
