@@ -332,3 +332,66 @@ void add_shadow_corrin_ncsi_image() {
                                                                   id == 0x1014));
   if (corrin) AddEmptyImage(0x10800001, 0x3000);
 }
+
+int common_nvm_prog_image_by_idx(const uint8_t* image, uint32_t byte_cnt, const img_table_t* row,
+                                 uint8_t check_version) {
+  constexpr uint32_t kTypeIscsiB = 0xD0000000, kTypeIbCprg = 0xB0000000;
+  constexpr uint32_t kTypeIbCfg = 0xC0000000, kTypeIbCfg2 = 0x50000000;
+  if (image == nullptr || row == nullptr) return -1;
+  if (row->dir_type == 0x10000000) {
+    LogLineno(__FILE__, __LINE__).Print(4, "A boot agent image is not programmed by this engine");
+    return -1;
+  }
+  const _NVM_INTERFACE_ nvm = nvm_interface(nullptr);
+  uint32_t type = row->dir_type;
+  if (type == kTypeIbCfg && ToeString("PORT0") == "0") type = kTypeIbCfg2;
+  std::vector<uint8_t> copy(image, image + byte_cnt);
+  uint8_t* data = copy.data();
+  uint32_t loadCode = row->load_code << 24;
+  if (type == kTypeIscsiB && common_nvm_is_bcv_image_type(data, byte_cnt) != 0) loadCode = 0x09000000;
+  uint8_t* flatRaw = nullptr;
+  uint32_t length = byte_cnt, load = 0;
+  const int manipulated = common_nvm_perform_image_manipulation(&data, &flatRaw, type, row->load_code, &load, &length);
+  std::unique_ptr<uint8_t[]> flat(flatRaw);
+  if (manipulated != 0) return -1;
+  char fresh[kNvmVersionText] = "N/A", installed[kNvmVersionText] = "N/A";
+  uint32_t index = 0, oldStart = 0;
+  const bool present = common_nvm_nvm_find_dir_entry(type, &index, &oldStart) == 0;
+  const bool bc1 = type == kNvmTypeBc1;
+  if (present || (bc1 && oldStart != 0))
+    common_nvm_fw_ver_string(NvmImageRef{0, oldStart, 0}, row->image_name, installed);
+  if (!present && common_nvm_find_empty_entry(&index) != 0) return -1;
+  common_nvm_fw_ver_string(NvmImageRef{1, reinterpret_cast<uintptr_t>(data), length}, row->image_name, fresh);
+  if (!present && (!bc1 || oldStart == 0)) {
+    printfWrapper("Upgrading %s image: first time image, ver is %s\n", row->image_name, fresh);
+  } else if (check_version == 0) {
+    printfWrapper("Forced upgrading %s image: from ver %s to ver %s\n", row->image_name, installed, fresh);
+  } else if (common_nvm_image_version_validation(row->image_name, installed, fresh) == 0) {
+    printfWrapper("Upgrading %s image: from ver %s to ver %s\n", row->image_name, installed, fresh);
+  } else {
+    if (nvm.m_error_handler != nullptr) nvm.m_error_handler(kUpgradeNotNewer);
+    return -1;
+  }
+  if (bc1) common_nvm_delete_mfw_and_swim_images(1, 1);
+  int major = 0, minor = 0, sub = 0;
+  uint32_t cprg = 0;
+  if (type == kTypeIscsiB && sscanf(fresh, "v%d.%d.%d", &major, &minor, &sub) >= 1 && major > 6 &&
+      common_nvm_nvm_find_dir_entry(kTypeIbCprg, &cprg) == 0) {
+    printfWrapper("Remove ISCSI_BOOT_CPRG image.\n");
+    if (common_nvm_update_dir_entry(cprg, 0, 0, 0, 0, 0) != 0) return -1;
+  }
+  extended_dir_image_t dir;
+  memset(&dir, 0, sizeof dir);
+  uint32_t start = 0, written = 0;
+  if (common_nvm_find_room(type, length, &dir, 0, 0, &start) != 0) {
+    printfWrapper("Not enough space in NVM.\n");
+    return -1;
+  }
+  swap_buffer_if_big_endian_host(reinterpret_cast<u32_t*>(data), length / 4);
+  if (common_nvm_program_nvm(data, length, start, PRG_FLAG_APPEND_CRC, &written) != 0) {
+    printfWrapper("Programming NVM failed.\n");
+    return -1;
+  }
+  if (bc1) return common_nvm_update_bootstrap(load, written, start) == 0 ? 0 : -1;
+  return common_nvm_update_dir_entry(index, start, written, load, type, loadCode) == 0 ? 0 : -1;
+}

@@ -65,6 +65,16 @@ int common_nvm_prog_image_in_extended_dir(const uint8_t* image, uint32_t byte_cn
                                           uint8_t check_version, uint8_t quiet, uint8_t delete_swim,
                                           uint8_t version_only);
 
+// Programs one image kind into the directory (BC1 behind the bootstrap
+// record): versions shown and checked as above, an ISCSI_B image from v7 on
+// removing an installed I_B_CPRG image, room found, the image written with
+// its check word and its entry recorded. A boot agent image (RBX) also
+// needs its ROM size in each function's feature configuration, which this
+// engine does not write yet: it is refused before anything is written.
+// 0 or -1.
+int common_nvm_prog_image_by_idx(const uint8_t* image, uint32_t byte_cnt, const img_table_t* row,
+                                 uint8_t check_version);
+
 // The empty images some OEM editions need: BDN (36,864 bytes) on the
 // Ardent editions, BOOT_CFG_SHADOW (12,288 bytes) on the Corrin ones.
 void add_bdn_image();

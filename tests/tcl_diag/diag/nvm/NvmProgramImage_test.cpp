@@ -195,4 +195,109 @@ TEST(NvmProgramImage, EmptyOemImages) {
   }
 }
 
+// The directory entry of a type: its index, start and attribute word.
+struct DirEntry {
+  int index = -1;
+  uint32_t load = 0, attr = 0, start = 0;
+};
+DirEntry DirEntryOf(const NvmTestDevice& dev, uint32_t type) {
+  DirEntry d;
+  for (uint32_t i = 0; i < 16; ++i) {
+    const uint32_t at = 20 + 12 * i;
+    if ((dev.Word(at + 4) & 0x007FFFFC) == 0 || (dev.Word(at + 4) & 0xF0800003) != type) continue;
+    d = DirEntry{int(i), dev.Word(at), dev.Word(at + 4), dev.Word(at + 8)};
+    break;
+  }
+  return d;
+}
+
+TEST(NvmProgramByIndex, DirectoryImages) {
+  {
+    // A first IPMI image (load code 2): the first free entry (2), the first
+    // hole (0xC28), 600 bytes and the check word.
+    Programmed dev;
+    std::vector<uint32_t> img(150);
+    for (size_t i = 0; i < img.size(); ++i) img[i] = 0x1D000000u + uint32_t(i);
+    ASSERT_EQ(0, common_nvm_prog_image_by_idx(reinterpret_cast<const uint8_t*>(img.data()), 600, Row(0x40000000), 1));
+    const DirEntry d = DirEntryOf(dev, 0x40000000);
+    EXPECT_EQ(2, d.index);
+    EXPECT_EQ(0xC28u, d.start);
+    EXPECT_EQ(0x42000000u | 604, d.attr);
+    EXPECT_EQ(0x8000010u, d.load);
+    for (uint32_t i = 0; i < 150; ++i) ASSERT_EQ(img[i], dev.Word(0xC28 + 4 * i)) << i;
+    EXPECT_TRUE(dev.Intact(0xC28, 0xC28 + 600));
+    EXPECT_TRUE(dev.Intact(20, 252));
+  }
+  {
+    // I_B_CFG for a function of the second port replaces I_B_CFG2 (entry 1,
+    // installed v0.0) with v1.2.
+    Programmed dev;
+    dev.Toe("PORT0", "0");
+    std::vector<uint32_t> img(128, 0);
+    img[0] = 0x01020000;
+    ASSERT_EQ(0, common_nvm_prog_image_by_idx(reinterpret_cast<const uint8_t*>(img.data()), 512, Row(0xC0000000), 1));
+    const DirEntry d = DirEntryOf(dev, 0x50000000);
+    EXPECT_EQ(1, d.index);
+    EXPECT_EQ(0xC28u, d.start);
+    EXPECT_EQ(0x51000000u | 516, d.attr);
+    EXPECT_EQ(0x2000u, DirEntryOf(dev, 0xC0000000).start);  // port 0's block unchanged
+    // The same version again is refused with upgrade error 35.
+    gUpgradeError = 0;
+    dev.log.clear();
+    EXPECT_EQ(-1, common_nvm_prog_image_by_idx(reinterpret_cast<const uint8_t*>(img.data()), 512, Row(0xC0000000), 1));
+    EXPECT_EQ(35u, gUpgradeError);
+    EXPECT_TRUE(dev.Writes().empty());
+  }
+  {
+    // BC1 behind the bootstrap record, forced: no directory entry.
+    Programmed dev;
+    std::vector<uint32_t> img(128, 0x0BC10000);
+    ASSERT_EQ(0, common_nvm_prog_image_by_idx(reinterpret_cast<const uint8_t*>(img.data()), 512, Row(0xF0000000), 0));
+    EXPECT_EQ(0x669955AAu, dev.Word(0));
+    EXPECT_EQ(0x8000010u, dev.Word(4));
+    EXPECT_EQ(516u / 4, dev.Word(8));
+    EXPECT_EQ(0xC28u, dev.Word(12));
+    EXPECT_TRUE(dev.Intact(0, 16));
+    EXPECT_EQ(0, DirEntryOf(dev, 0xC0000000).index);  // the directory as it was
+    EXPECT_EQ(1, DirEntryOf(dev, 0x50000000).index);
+    EXPECT_EQ(-1, DirEntryOf(dev, 0xF0000000).index);
+  }
+}
+
+TEST(NvmProgramByIndex, IscsiBootImageAndRefusals) {
+  const struct {
+    const char* version;
+    bool cprgKept;
+  } rows[] = {{"v7.1.0", false}, {"v6.9.0", true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.version);
+    Programmed dev;
+    ASSERT_EQ(0, common_nvm_update_dir_entry(2, 0x6000, 0x100, 0, 0xB0000000, 0x01000000));  // I_B_CPRG
+    std::vector<uint32_t> img(64, 0);
+    img[1] = 0x20;  // the version text at byte 32
+    memcpy(reinterpret_cast<char*>(img.data()) + 32, r.version, strlen(r.version));
+    ASSERT_EQ(0, common_nvm_prog_image_by_idx(reinterpret_cast<const uint8_t*>(img.data()), 256, Row(0xD0000000), 1));
+    EXPECT_EQ(r.cprgKept, DirEntryOf(dev, 0xB0000000).index == 2);
+    EXPECT_NE(-1, DirEntryOf(dev, 0xD0000000).index);
+  }
+  Programmed dev;
+  std::vector<uint32_t> img(64, 0);
+  // A boot agent image is refused, and so is an image that cannot be
+  // prepared; nothing is written.
+  EXPECT_EQ(-1, common_nvm_prog_image_by_idx(reinterpret_cast<const uint8_t*>(img.data()), 256, Row(0x10000000), 0));
+  img[0] = 0x45901011;
+  img[4] = 88;
+  img[5] = 0x10000;
+  img[6] = 0x10000;
+  EXPECT_EQ(-1, common_nvm_prog_image_by_idx(reinterpret_cast<const uint8_t*>(img.data()), 256, Row(0x40000000), 0));
+  EXPECT_TRUE(dev.Writes().empty());
+  // No free directory entry: nothing is written.
+  for (uint32_t i = 2; i < 15; ++i)
+    ASSERT_EQ(0, common_nvm_update_dir_entry(i, 0x6000 + 0x100 * i, 0x100, 0, 0x70000000 + 0x10000000 * (i % 2), 0));
+  dev.log.clear();
+  img[0] = 0;
+  EXPECT_EQ(-1, common_nvm_prog_image_by_idx(reinterpret_cast<const uint8_t*>(img.data()), 256, Row(0x40000000), 0));
+  EXPECT_TRUE(dev.Writes().empty());
+}
+
 }  // namespace
