@@ -1,7 +1,9 @@
 // Fuzz target over the multi-image package reader: the table header, the
 // entries and the matrix of any bytes, read for the adapter named by the
-// first matrix row, and a copy of each selected image.
+// first matrix row, a copy of each selected image and the version text of
+// every image the table lists.
 #include "MbiPackage.h"
+#include "MbiVersions.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char text[16];
   img.getFormatedVersion(text, sizeof text);
   img.getFormatedDate(text, sizeof text);
+  for (const auto& kv : img.entries()) {
+    const vtdm::mbi::ILTEntry& e = kv.second;
+    char out[80] = {};
+    for (uint32_t nicType : {5u, 6u})
+      vtdm::mbi::read_fw_version_zr4(nicType, e.getRegionType(), 0, img.data().getData() + e.getImageOffset(),
+                                     e.getImageLength(), out, sizeof out);
+  }
   if (img.isValidImage() != 0) return 0;
   for (const char* name : {"RBX", "MFW", "PHY", "NVM_CFG", "META", "PK"}) {
     uint8_t* buf = nullptr;

@@ -147,6 +147,58 @@ inline Bytes BuildPldm(const PldmSpec& s, const Bytes& component) {
   return b;
 }
 
+// One image of a PCI expansion ROM chain, as the PCI firmware layout has it:
+// 0xAA55, at 0x18 the offset of the PCI data structure (here 0x1C), which
+// holds its revision (+0x0C), length in 512-byte units (+0x10), code
+// revision (+0x12), code type (+0x14), last-image indicator (bit 7 of
+// +0x15) and, in revision 3, the CLP entry point (+0x1A). An EFI image
+// (code type 3) also has 0x0EF1 at 4, its machine type at 0x0A, the
+// compression type at 0x0C and the offset of its PE image at 0x16; `pe`
+// goes there (at 0x40).
+struct RomImage {
+  uint8_t codeType = 0, revision = 0;
+  uint16_t codeRevision = 0, clp = 0, machine = 0;
+  bool last = false;
+  Bytes pe;
+};
+inline Bytes BuildRom(const std::vector<RomImage>& images) {
+  Bytes chain;
+  for (const RomImage& r : images) {
+    Bytes b(512, 0);
+    b[0] = 0x55;
+    b[1] = 0xAA;
+    b[0x18] = 0x1C;
+    b[0x1C + 0x0C] = r.revision;
+    PutLe16(b, 0x1C + 0x10, 1);
+    PutLe16(b, 0x1C + 0x12, r.codeRevision);
+    b[0x1C + 0x14] = r.codeType;
+    b[0x1C + 0x15] = r.last ? 0x80 : 0;
+    PutLe16(b, 0x1C + 0x1A, r.clp);
+    if (r.codeType == 3) {
+      PutLe32(b, 4, 0x0EF1);
+      PutLe16(b, 0x0A, r.machine);
+      PutLe16(b, 0x16, 0x40);
+      for (size_t i = 0; i < r.pe.size() && 0x40 + i < b.size(); ++i) b[0x40 + i] = r.pe[i];
+    }
+    chain.insert(chain.end(), b.begin(), b.end());
+  }
+  return chain;
+}
+// A PE image's first bytes: "MZ", the header at 0x40 ("PE\0\0"), its
+// optional header 24 bytes on with `magic` and the image version at +44 and
+// +46.
+inline Bytes BuildPe(uint16_t magic, uint16_t major, uint16_t minor) {
+  Bytes pe(0x100, 0);
+  pe[0] = 'M';
+  pe[1] = 'Z';
+  PutLe32(pe, 60, 0x40);
+  PutLe32(pe, 0x40, 0x00004550);
+  PutLe16(pe, 0x40 + 24, magic);
+  PutLe16(pe, 0x40 + 24 + 44, major);
+  PutLe16(pe, 0x40 + 24 + 46, minor);
+  return pe;
+}
+
 }  // namespace vtdm_test
 
 #endif
