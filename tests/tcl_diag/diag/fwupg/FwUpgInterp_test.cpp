@@ -10,6 +10,8 @@
 #include "SeamRecorder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 #include <linux/sockios.h>
 
 #include <fstream>

@@ -1,11 +1,14 @@
 // Image files against the selected demo adapter: the format and device
 // checks that need no engine, with their codes.
 #include "FwUpgTestUtil.h"
+#include "FwUpgZv2.h"
 #include "FwupgFilter.h"
 #include "Kzx2Helper.h"
 #include "PackageBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace vtdm_test;
 using namespace FwupgZv2;
