@@ -90,6 +90,12 @@ GAM_STATUS GAM_GetK8YXXNicPartCfg(uint32_t functionHandle, GAM_K8YXX_NIC_PART_CF
 GAM_STATUS GAM_SetNicPartCfgForZr4(uint32_t functionHandle, GAM_K8YXX_NIC_PART_CFG* config);
 GAM_STATUS GAM_GetSRIOVforSF(uint32_t functionHandle, uint32_t* sriov, uint32_t* vfCount);
 GAM_STATUS GAM_SetSRIOVforSF(uint32_t functionHandle, uint32_t sriov, uint32_t vfCount);
+// A function's offload resource configuration (Version 1): not supported
+// (0x70000018) on the local host; through an agent, the part of the
+// function's record the agent sends, and a change the agent answers.
+GAM_STATUS GAM_GetResourceConfigParams(uint32_t functionHandle, GAM_RESOURCE_CONFIG_PARAMS* config);
+GAM_STATUS GAM_SetResourceConfigParams(uint32_t functionHandle, GAM_RESOURCE_CONFIG_PARAMS* config,
+                                       uint8_t deferReset);
 GAM_STATUS GAM_GetSRIOVSwitchInfo(uint32_t functionHandle, GAM_SRIOV_SWITCH_INFO* info);
 GAM_STATUS GAM_GetSRIOVSwitchStats(uint32_t functionHandle, GAM_SRIOV_SWITCH_STATS* stats);
 // The count protocol: *count holds the capacity of the caller's array on

@@ -571,6 +571,10 @@ int32_t RpcAgent_GetPortStats(int32_t agentId, GetPortStatsResponse* response, G
   return Ask<GetPortStatsResponse>(agentId, GETPORTSTATS, request, response);
 }
 
+int32_t RpcAgent_SetResourceConfig(int32_t agentId, Status* response, SetResourceConfigRequest request) {
+  return Ask<Status>(agentId, SETRESOURCECONFIGPARAMS, request, response);
+}
+
 // ---- The host's iSCSI configuration -----------------------------------------
 
 int32_t RpcAgent_SetIscsiChapSecret(int32_t agentId, Status* response, SetISCSICHAPSecretRequest request) {

@@ -188,6 +188,8 @@ int32_t RpcAgent_GetPortStats(int32_t agentId, GetPortStatsResponse* response, G
 // its catalogue; a reply without an access record is released (-801).
 // Otherwise 0, the reply's own status being in the caller's copy.
 int32_t RpcAgent_GetServiceEndpoint(int32_t agentId, EndpointResponse* response, EndpointServiceRequest request);
+// A function's offload resource configuration (procedure 54).
+int32_t RpcAgent_SetResourceConfig(int32_t agentId, Status* response, SetResourceConfigRequest request);
 int32_t RpcAgent_GetNicStatistics(int32_t agentId, GetStatsResponse* response, GenericRequest request);
 int32_t RpcAgent_GetNicVltnStatistics(int32_t agentId, GetStatsResponse* response, GenericRequest request);
 // Procedure 37: keeps the reply, whose address list the caller walks.

@@ -6,6 +6,7 @@
 #ifndef VTDM_CLI_GAM_RECORDS_H
 #define VTDM_CLI_GAM_RECORDS_H
 
+#include "GamResourceFields.h"
 #include "VtDMAPI.h"
 
 #include <stdint.h>
@@ -163,9 +164,16 @@ typedef struct GAM_LIBRARY_VERSIONS {
   VtDM_VersionInfo LibraryVersion;
 } GAM_LIBRARY_VERSIONS;
 
+// The offload resource configuration of a PCI function (Version 1): the
+// eighteen counts, ten switches and the storage words of its field list.
+typedef struct GAM_RESOURCE_CONFIG_PARAMS {
+  GAM_RESOURCE_CONFIG_FIELDS(VTDM_ROW_DECL, _)
+} GAM_RESOURCE_CONFIG_PARAMS;
+
 VTDM_PACK_END
 
 VTDM_RECORD_SIZE(GAM_HostInfo, 1177);
+VTDM_RECORD_SIZE(GAM_RESOURCE_CONFIG_PARAMS, 102);
 VTDM_RECORD_SIZE(GAM_NDIS_STATS_INFO, 340);
 VTDM_RECORD_SIZE(GAM_TransInfo, 472);
 VTDM_RECORD_SIZE(GAM_PHYSICAL_DISK_INFO, 400);
@@ -202,6 +210,7 @@ enum GAM_ObjectType {
 #define GAM_STATUS_NO_PARENT 0x70000006
 #define GAM_STATUS_ADAPTER_NOT_FOUND 0x70000010
 #define GAM_STATUS_INVALID_PARAMETER 0x70000015
+#define GAM_STATUS_NOT_SUPPORTED 0x70000018
 #define GAM_STATUS_NO_MEMORY 0x70000036
 #define GAM_STATUS_NOT_FOUND 0x70000054
 #define GAM_STATUS_ALLOC_FAILED 0x70000057
