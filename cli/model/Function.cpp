@@ -62,6 +62,13 @@ uint32_t Function::GetSriovSetting(uint8_t& supported, uint8_t& enabled, uint32_
 }
 uint32_t Function::GetSriovForSF() { FUNCTION_FORWARD(GetSriovForSF()); }
 uint32_t Function::SetSriovForSF(int enable, int vfCount) { FUNCTION_FORWARD(SetSriovForSF(enable, vfCount)); }
+uint32_t Function::GetResourceCfg(RESOURCE_CFG& out) { FUNCTION_FORWARD(GetResourceCfg(out)); }
+uint32_t Function::SetResourceCfg(const RESOURCE_CFG& config) { FUNCTION_FORWARD(SetResourceCfg(config)); }
+uint32_t Function::CommitVbdResCfgChanges() { FUNCTION_FORWARD(CommitVbdResCfgChanges()); }
+uint32_t Function::GetToeChimney(uint8_t& out) { FUNCTION_FORWARD(GetToeChimney(out)); }
+uint32_t Function::SetToeChimney(int value) { FUNCTION_FORWARD(SetToeChimney(value)); }
+uint32_t Function::GetToeRss(uint8_t& out) { FUNCTION_FORWARD(GetToeRss(out)); }
+uint32_t Function::SetToeRss(uint8_t value) { FUNCTION_FORWARD(SetToeRss(value)); }
 uint32_t Function::GetSriovSwitchInfo(GAM_SRIOV_SWITCH_INFO& out) { FUNCTION_FORWARD(GetSriovSwitchInfo(out)); }
 uint32_t Function::GetSriovSwitchStats(SriovSwitchStats& current, SriovSwitchStats& baseline) {
   FUNCTION_FORWARD(GetSriovSwitchStats(current, baseline));

@@ -69,6 +69,16 @@ class Function : public DataObject {
   uint32_t SaveAdvConfig(const std::vector<AdvancedParamInfo>& params, uint32_t& count, bool noRefresh);
   bool IsChassisSwSpeedDuplex();
 
+  // Offload resource configuration of the function and its TOE chimney
+  // and TOE RSS states (FunctionResource.cpp).
+  uint32_t GetResourceCfg(RESOURCE_CFG& out);
+  uint32_t SetResourceCfg(const RESOURCE_CFG& config);
+  uint32_t CommitVbdResCfgChanges();
+  uint32_t GetToeChimney(uint8_t& out);
+  uint32_t SetToeChimney(int value);
+  uint32_t GetToeRss(uint8_t& out);
+  uint32_t SetToeRss(uint8_t value);
+
   // SR-IOV of the function (FunctionSriov.cpp).
   uint32_t GetSriovSetting(uint8_t& supported, uint8_t& enabled, uint32_t& vfCount);
   uint32_t GetSriovForSF();

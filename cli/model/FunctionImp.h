@@ -11,6 +11,7 @@
 
 #include "AdvancedParam.h"
 #include "DataObject.h"
+#include "FunctionResource.h"
 #include "HostApi.h"
 #include "ModelRecords.h"
 #include "TslyString.h"
@@ -161,6 +162,19 @@ class FunctionImp : public DataObjectImp {
   uint32_t GetSriovVFInfo(std::vector<SriovVFInfo>& out);
   uint32_t GetSriovVFStats(std::vector<SriovVFStats>& current, std::vector<SriovVFStats>& baseline);
 
+  // Offload resource configuration (FunctionResource.cpp): read on first
+  // use (32 on adapters of types other than 4 to 6, 30 when unreadable),
+  // kept as pending by SetResourceCfg, sent by CommitVbdResCfgChanges when
+  // it differs (56 when refused, 268 when it waits for a reboot). The TOE
+  // chimney and RSS states are a Windows host's (32 elsewhere).
+  uint32_t GetResourceCfg(RESOURCE_CFG& out);
+  uint32_t SetResourceCfg(const RESOURCE_CFG& config);
+  uint32_t CommitVbdResCfgChanges();
+  uint32_t GetToeChimney(uint8_t& out);
+  uint32_t SetToeChimney(int value);
+  uint32_t GetToeRss(uint8_t& out);
+  uint32_t SetToeRss(uint8_t value);
+
   // The records a NIC device below reads of its function.
   const GAM_FunctionInfo& FunctionRecord() const { return m_FunctionRecord; }
 
@@ -202,6 +216,16 @@ class FunctionImp : public DataObjectImp {
   std::vector<SriovVFStats> m_VFStats;
   std::vector<SriovVFStats> m_VFStatsBaseline;
   bool m_VFStatsLoaded = false;
+  // Resource configuration.
+  uint32_t ResourceAdapterType();
+  RESOURCE_CFG m_ResCurrent = {};
+  RESOURCE_CFG m_ResPending = {};
+  GAM_RESOURCE_CONFIG_PARAMS m_ResLast = {};
+  bool m_ResPendingChanged = false;
+  bool m_ToeRssRead = false;
+  bool m_ToeRssRequested = false;
+  uint8_t m_ChimneyRead = 0;
+  int m_ChimneyRequested = 0;
 };
 
 #endif

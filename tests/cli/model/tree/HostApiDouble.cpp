@@ -5,10 +5,16 @@
 namespace api_double {
 GAM_STATUS writeAnswer = 0;
 int refreshes = 0;
+bool resourceServed = false;
+GAM_RESOURCE_CONFIG_PARAMS resourceRecord = {};
+std::vector<GAM_RESOURCE_CONFIG_PARAMS> resourceWrites;
+GAM_STATUS resourceAnswer = 0;
 }  // namespace api_double
 
 #define SET_PARAMS_SYMBOL "_Z21GAM_SetAdvancedParamsjjPP24VtDM_ADVANCED_PARAM_INFOhh"
 #define REFRESH_SYMBOL "_Z11GAM_Refreshjj"
+#define GET_RESOURCE_SYMBOL "_Z27GAM_GetResourceConfigParamsjP26GAM_RESOURCE_CONFIG_PARAMS"
+#define SET_RESOURCE_SYMBOL "_Z27GAM_SetResourceConfigParamsjP26GAM_RESOURCE_CONFIG_PARAMSh"
 
 GAM_STATUS RealSetAdvancedParams(uint32_t, uint32_t, GAM_ADVANCED_PARAM_INFO**, uint8_t, uint8_t)
     asm("__real_" SET_PARAMS_SYMBOL);
@@ -26,4 +32,21 @@ GAM_STATUS WrapSetAdvancedParams(uint32_t handle, uint32_t count, GAM_ADVANCED_P
 GAM_STATUS WrapRefresh(uint32_t handle, uint32_t flags) {
   ++api_double::refreshes;
   return RealRefresh(handle, flags);
+}
+
+GAM_STATUS RealGetResource(uint32_t, GAM_RESOURCE_CONFIG_PARAMS*) asm("__real_" GET_RESOURCE_SYMBOL);
+GAM_STATUS RealSetResource(uint32_t, GAM_RESOURCE_CONFIG_PARAMS*, uint8_t) asm("__real_" SET_RESOURCE_SYMBOL);
+GAM_STATUS WrapGetResource(uint32_t, GAM_RESOURCE_CONFIG_PARAMS*) asm("__wrap_" GET_RESOURCE_SYMBOL);
+GAM_STATUS WrapSetResource(uint32_t, GAM_RESOURCE_CONFIG_PARAMS*, uint8_t) asm("__wrap_" SET_RESOURCE_SYMBOL);
+
+GAM_STATUS WrapGetResource(uint32_t handle, GAM_RESOURCE_CONFIG_PARAMS* config) {
+  if (!api_double::resourceServed) return RealGetResource(handle, config);
+  *config = api_double::resourceRecord;
+  return 0;
+}
+
+GAM_STATUS WrapSetResource(uint32_t handle, GAM_RESOURCE_CONFIG_PARAMS* config, uint8_t deferReset) {
+  if (!api_double::resourceServed) return RealSetResource(handle, config, deferReset);
+  api_double::resourceWrites.push_back(*config);
+  return api_double::resourceAnswer;
 }

@@ -1,10 +1,14 @@
-// A double of two host API calls for the tests of this program (linked with
+// A double of host API calls for the tests of this program (linked with
 // --wrap): a parameter write can be made to answer a status of the test's
-// choosing after the real write, and host refreshes are counted.
+// choosing after the real write, host refreshes are counted, and a
+// function's resource configuration can be served and its writes recorded
+// (no simulated host keeps one).
 #ifndef VTDM_TESTS_CLI_MODEL_HOST_API_DOUBLE_H
 #define VTDM_TESTS_CLI_MODEL_HOST_API_DOUBLE_H
 
 #include "HostApi.h"
+
+#include <vector>
 
 namespace api_double {
 
@@ -13,6 +17,13 @@ namespace api_double {
 extern GAM_STATUS writeAnswer;
 // Host refreshes asked since the last reset.
 extern int refreshes;
+// While resourceServed is set, resource reads answer 0 with resourceRecord,
+// and resource writes are recorded in resourceWrites and answer
+// resourceAnswer; otherwise both calls go to the host API.
+extern bool resourceServed;
+extern GAM_RESOURCE_CONFIG_PARAMS resourceRecord;
+extern std::vector<GAM_RESOURCE_CONFIG_PARAMS> resourceWrites;
+extern GAM_STATUS resourceAnswer;
 
 }  // namespace api_double
 
