@@ -195,6 +195,23 @@ TEST(FwupgFilter, DeviceChecksOfEachKind) {
     EXPECT_EQ(c.valid, devs == std::vector<uint32_t>{0}) << c.what;
     EXPECT_EQ(c.code, f.errorCode()) << c.what;
   }
+  // Format refusals of the kinds without a device list of their own: an
+  // IPMI or UMP image the Morvik table cannot type, a hardware
+  // initialisation image on the second generation, which has no such image.
+  {
+    Selected sel(host, kMorvik.ifname);
+    RegisterFwUpgEngineOps(ops);
+    FilterDevices ipmi(sel.interp, put("ipmi", Bytes(8, 1)).c_str(), kIPMI);
+    EXPECT_EQ(76u, ipmi.errorCode());
+    FilterDevices ump(sel.interp, put("ump", Bytes(8, 1)).c_str(), kUMP);
+    EXPECT_EQ(68u, ump.errorCode());
+  }
+  {
+    Selected sel(host, kSecondGen.ifname);
+    FilterDevices hwinit(sel.interp, put("hwinit", Le({M, 1, 0x74697768, 0})).c_str(), kHWIN);
+    EXPECT_FALSE(hwinit.isHWInitValidForDevice());
+    EXPECT_EQ(137u, hwinit.errorCode());
+  }
   // An FCoE image on a board of the first FCoE generation is not served.
   {
     Selected sel(host, kMorvik.ifname);
