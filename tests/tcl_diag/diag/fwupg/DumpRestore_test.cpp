@@ -153,6 +153,34 @@ TEST(DumpRestore, SecondGenerationImagesAndBoard) {
   }
 }
 
+// The manufacturing kit's version in a dump: the word 60 bytes into the
+// image the extended directory lists as 0xE0000003.
+TEST(DumpRestore, ManufacturingKitVersion) {
+  LibraryOnHost host;
+  DumpTarget t(host, kMorvik.ifname);
+  std::string dump = DumpOfNvram(kMorvik.ifname);
+  {
+    FilterDevices f(t.interp, t.Put(dump), kDump);
+    uint32_t version = 7;
+    EXPECT_FALSE(f.extractMFGKITVersion(version));
+    EXPECT_EQ(7u, version);
+  }
+  const uint32_t start = NvmStartOf(dump, 0xC0800001);
+  RetypeNvmImage(&dump, 0xC0800001, 0xE0000003);
+  SetNvmWord(&dump, start + 60, 0x01020304);
+  {
+    FilterDevices f(t.interp, t.Put(dump), kDump);
+    uint32_t version = 0;
+    EXPECT_TRUE(f.extractMFGKITVersion(version));
+    EXPECT_EQ(0x01020304u, version);
+  }
+  // The entry naming a place whose version word lies past the dump's end.
+  SetNvmWord(&dump, NvmEntryOf(dump, 0xE0000003) + 8, static_cast<uint32_t>(dump.size()) - 60);
+  FilterDevices beyond(t.interp, t.Put(dump), kDump);
+  uint32_t version = 0;
+  EXPECT_FALSE(beyond.extractMFGKITVersion(version));
+}
+
 // The engine's answers a dump check needs, standing in for the engine: the
 // three id words of the dump at 0x100, 0x104 and 0x108, and the NVRAM size.
 uint32_t gDumpNvmSize = 0;
