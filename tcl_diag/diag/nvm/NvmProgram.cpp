@@ -5,6 +5,8 @@
 #include "NvmAccess.h"
 #include "NvmDelete.h"
 #include "NvmGlue.h"
+#include "NvmKeep.h"
+#include "NvmPartition.h"
 #include "NvmRoom.h"
 #include "NvmVersion.h"
 #include "OndlDebug.h"
@@ -19,7 +21,8 @@
 
 namespace {
 
-constexpr uint32_t kSupportedFlags = PRG_FLAG_SWAP_BYTES | PRG_FLAG_APPEND_CRC | PRG_FLAG_PAD_ALIGN8;
+// Keeping VPD fields (KEEP_EC, KEEP_SN) is not done by this engine.
+constexpr uint32_t kSupportedFlags = ~(PRG_FLAG_KEEP_EC | PRG_FLAG_KEEP_SN);
 constexpr uint32_t kSectionedMagic = 0x45901011;
 constexpr uint32_t kSectionedHeader = 88;
 constexpr uint32_t kSections = 6;
@@ -42,11 +45,71 @@ int PortIdsOffset(uint32_t* offset) {
 
 }  // namespace
 
+namespace {
+
+// The manufacturing and feature blocks of a path (path 1 1,768 bytes up):
+// start, bytes with the check word.
+constexpr uint32_t kManufStart = 256, kManufBytes = 848, kFeatureStart = 1104, kFeatureBytes = 240;
+constexpr uint32_t kPathStride = 1768;
+
+// The partition and NIV images of the NVRAM before a write, to restore.
+struct OldPartitions {
+  _nvm_nic_part_cfg_t part;
+  _nvm_niv_cfg_t niv;
+  _nvm_niv_port_profile_t profiles;
+  uint32_t partPresent = 0, nivPresent = 0, profilesPresent = 0;
+};
+
+// What a whole-image write takes over from the NVRAM, into the copy.
+int KeepFromNvram(uint8_t* copy, uint32_t len, uint32_t flags, bool* pending) {
+  const bool swap = (flags & PRG_FLAG_SWAP_BYTES) != 0;
+  const uint32_t paths = COMMON_NVM_IS_Zr1x() ? 1 : 2;
+  int rc = 0;
+  if ((flags & PRG_FLAG_KEEP_CONFIG) != 0) {
+    if ((rc = common_nvm_keep_nvm_config(len, copy, swap)) != 0) return rc;
+    *pending = true;
+  }
+  if ((flags & PRG_FLAG_FORCE_MAC) == 0) {
+    for (uint32_t k = 0; k < paths; ++k)
+      for (uint32_t port = 0; port < 2; ++port)
+        for (uint32_t at : {20u, 28u, 396u})
+          if ((rc = common_nvm_keep_mac(300 + k * kPathStride + 400 * port + at, len, copy, swap)) != 0) return rc;
+    *pending = true;
+  }
+  if ((flags & PRG_FLAG_FORCE_ISCSI_BOOT_CFG) == 0 && (rc = common_nvm_keep_iscsi_fcoe_boot_config(len, copy, swap, 1)) != 0)
+    return rc;
+  if ((flags & PRG_FLAG_FORCE_FCOE_BOOT_CFG) == 0 && (rc = common_nvm_keep_iscsi_fcoe_boot_config(len, copy, swap, 0)) != 0)
+    return rc;
+  // The manufacturing check words of the copy, over what it now holds.
+  for (uint32_t k = 0; k < paths; ++k) {
+    const uint32_t start = kManufStart + k * kPathStride, check = start + kManufBytes - 4;
+    if (check + 4 > len) continue;
+    std::vector<uint32_t> words((kManufBytes - 4) / 4);
+    memcpy(words.data(), copy + start, kManufBytes - 4);
+    if (swap)
+      for (uint32_t& w : words) w = __builtin_bswap32(w);
+    uint32_t value = common_nvm_check_word(words.data(), kManufBytes - 4);
+    if (swap) value = __builtin_bswap32(value);
+    memcpy(copy + check, &value, 4);
+    *pending = false;
+  }
+  return 0;
+}
+
+// A region's check word rewritten over what the NVRAM now holds.
+int RepairCheckWord(uint32_t start, uint32_t bytes) {
+  uint32_t computed = 0, stored = 0;
+  if (common_nvm_compute_image_crc(start, bytes, &computed, &stored) != 0) return -1;
+  return common_nvm_write_nvram(start + bytes - 4, &computed, 4, true);
+}
+
+}  // namespace
+
 int common_nvm_program_nvm(const uint8_t* image, uint32_t byte_cnt, uint32_t addr, uint32_t flags,
                            uint32_t* written) {
   if (written != nullptr) *written = 0;
-  if (addr == 0 || (flags & ~kSupportedFlags) != 0 || image == nullptr) {
-    LogLineno(__FILE__, __LINE__).Print(4, "Programming at %u with flags 0x%x is not done by this engine", addr, flags);
+  if ((flags & ~kSupportedFlags) != 0 || image == nullptr) {
+    LogLineno(__FILE__, __LINE__).Print(4, "Programming with flags 0x%x is not done by this engine", flags);
     return -1;
   }
   const uint32_t align = (flags & PRG_FLAG_PAD_ALIGN8) != 0 ? 8 : 4;
@@ -54,12 +117,30 @@ int common_nvm_program_nvm(const uint8_t* image, uint32_t byte_cnt, uint32_t add
   if (padded + 4 > 0xFFFFFFFFull) return -1;
   uint32_t len = static_cast<uint32_t>(padded);
   std::vector<uint32_t> copy;
+  std::unique_ptr<OldPartitions> old;
   try {
     copy.assign(len / 4 + 1, 0);
   } catch (const std::bad_alloc&) {
     return -2;
   }
   memcpy(copy.data(), image, byte_cnt);
+  bool pending = false;
+  const bool cfgKept = addr == 0 && (flags & PRG_FLAG_KEEP_CONFIG) != 0;
+  if (addr == 0) {
+    const int rc = KeepFromNvram(reinterpret_cast<uint8_t*>(copy.data()), len, flags, &pending);
+    if (rc != 0) return rc;
+  }
+  const bool keepParts =
+      ((flags & PRG_FLAG_KEEP_PARTITIONS) != 0 && (flags & PRG_FLAG_FORCE_MAC) == 0) || (flags & PRG_FLAG_KEEP_CONFIG) != 0;
+  if (keepParts) {
+    old.reset(new (std::nothrow) OldPartitions());
+    if (!old) return -2;
+    // A partition image that cannot be read is not restored from guesses.
+    int rc = common_nvm_nvm_fill_mac_partition_info(&old->part, &old->partPresent);
+    if (rc == 0) rc = common_nvm_nvm_fill_niv_info(&old->niv, &old->nivPresent);
+    if (rc == 0) rc = common_nvm_nvm_fill_niv_profiles_info(&old->profiles, &old->profilesPresent);
+    if (rc != 0) return rc;
+  }
   uint32_t crc = 0xFFFFFFFF;
   if ((flags & PRG_FLAG_APPEND_CRC) != 0)
     common_nvm_compute_crc(reinterpret_cast<const uint8_t*>(copy.data()), len, flags & PRG_FLAG_SWAP_BYTES, &crc);
@@ -83,8 +164,27 @@ int common_nvm_program_nvm(const uint8_t* image, uint32_t byte_cnt, uint32_t add
   } else if (common_nvm_write_nvram(addr, copy.data(), len, true) != 0) {
     return -1;
   }
+  // Check words of blocks whose words were kept in NVRAM but not in the
+  // copy; a repair that fails is reported.
+  const uint32_t paths = COMMON_NVM_IS_Zr1x() ? 1 : 2;
+  int repaired = 0;
+  for (uint32_t k = 0; k < paths; ++k) {
+    if (pending && RepairCheckWord(kManufStart + k * kPathStride, kManufBytes) != 0) repaired = -1;
+    if (cfgKept && RepairCheckWord(kFeatureStart + k * kPathStride, kFeatureBytes) != 0) repaired = -1;
+  }
   if (written != nullptr) *written += len;
-  return 0;
+  if (repaired != 0) return -1;
+  if (!keepParts) return 0;
+  // The partition and NIV data of the NVRAM before the write; a failed
+  // restoration is reported.
+  const uint8_t forceNiv = (flags & PRG_FLAG_FORCE_NIV) != 0 ? 1 : 0;
+  int rc = 0;
+  if ((flags & PRG_FLAG_KEEP_CONFIG) != 0 && old->partPresent != 0)
+    rc = common_nvm_write_mac_partition_data(old->part);
+  else
+    rc = common_nvm_handle_mac_partition_data(old->partPresent, old->part);
+  if (rc == 0) rc = common_nvm_handle_niv_data(forceNiv, old->nivPresent, old->niv, old->profiles);
+  return rc == 0 ? 0 : -1;
 }
 
 int common_nvm_perform_image_manipulation(uint8_t** image, uint8_t** allocated, uint32_t type, uint32_t load_code,

@@ -4,10 +4,12 @@
 // sectioned boot image and gives an image its load address, and the
 // recording of an extended-directory entry.
 //
-// A write at address 0 is a whole NVRAM image, which must first take over
-// the configuration, addresses and boot settings the NVRAM holds; that
-// preservation is not part of this engine yet, so such a write, and the
-// flags that ask for it, are refused before anything is written.
+// A write at address 0 is a whole NVRAM image: before it is written it takes
+// over what the flags keep of the NVRAM (configuration blocks, MAC
+// addresses, iSCSI and FCoE boot configuration), and afterwards the NVRAM's
+// partition and NIV images are restored. Keeping VPD fields (KEEP_EC,
+// KEEP_SN) is not done by this engine: those flags are refused before
+// anything is written.
 #ifndef VTDM_NVM_NVM_PROGRAM_H
 #define VTDM_NVM_NVM_PROGRAM_H
 
@@ -33,7 +35,8 @@ constexpr uint32_t kNvmProgramBlock = 1024;
 // PRG_FLAG_PAD_ALIGN8) at `addr`, the check word behind them with
 // PRG_FLAG_APPEND_CRC; with PRG_FLAG_SWAP_BYTES the buffer holds big-endian
 // words, else word values. The caller's buffer is not changed. 0, -1 (a
-// failed write, or a write the engine does not make), -2 without memory; the
+// failed write or restoration, or flags the engine does not serve), -2
+// without memory, or the failure of a keeping step (nothing written); the
 // out count (0 first) grows by the bytes written.
 int common_nvm_program_nvm(const uint8_t* image, uint32_t byte_cnt, uint32_t addr, uint32_t flags,
                            uint32_t* written = nullptr);

@@ -86,11 +86,10 @@ TEST(NvmProgram, FailuresAndRefusals) {
   EXPECT_EQ(0u, written);
   ASSERT_EQ(2u, dev.Writes().size());
   dev.failTo = 0;
-  // A whole-image write (address 0) and the flags that keep configuration
-  // are refused before anything is written.
-  for (uint32_t flags : {0u, PRG_FLAG_KEEP_CONFIG, PRG_FLAG_KEEP_PARTITIONS, PRG_FLAG_KEEP_EC, PRG_FLAG_FORCE_NIV}) {
+  // Keeping VPD fields is not served: refused before anything is written.
+  for (uint32_t flags : {PRG_FLAG_KEEP_EC, PRG_FLAG_KEEP_SN}) {
     dev.log.clear();
-    EXPECT_EQ(-1, common_nvm_program_nvm(img.data(), 100, flags == 0 ? 0 : 0x1000, flags)) << flags;
+    EXPECT_EQ(-1, common_nvm_program_nvm(img.data(), 2000, 0, flags)) << flags;
     EXPECT_TRUE(dev.Writes().empty()) << flags;
   }
 }
