@@ -388,6 +388,16 @@ getval() {
 sessions="$root/sim/iscsi"
 # The first line of a session file into v, or the default.
 field() { v=; [ -f "$1/$2" ] && { IFS= read -r v < "$1/$2" || :; }; [ -n "$v" ] || v=$3; }
+# The text with its hex letters A-F in lower case, into v.
+hex_lower() {
+  v= rest=$1
+  while [ -n "$rest" ]; do
+    c=${rest%"${rest#?}"}
+    rest=${rest#?}
+    case "$c" in A) c=a ;; B) c=b ;; C) c=c ;; D) c=d ;; E) c=e ;; F) c=f ;; esac
+    v=$v$c
+  done
+}
 # A session's files into s_target, s_address, s_port, s_transport, s_initiator.
 session_load() {
   field "$1" target ""; s_target=$v
@@ -490,21 +500,28 @@ case "$mode" in
     [ $found -eq 1 ] || { echo "iscsiadm: No active sessions." >&2; exit 21; }
     exit 0 ;;
   host)
+    # Read with the shell's own builtins: the library asks for a host per
+    # iSCSI device on every inventory, and the real tool answers at once.
     found=0
+    hex_lower "$hostsel"; want=$v
     for hd in "$root/sys/class/iscsi_host"/host*; do
       [ -d "$hd" ] || continue
-      hn=${hd##*/host} hw=$(cat "$hd/hwaddress" 2>/dev/null)
+      hn=${hd##*/host}
+      field "$hd" hwaddress ""; hw=$v
       if [ -n "$hostsel" ]; then
-        [ "$hostsel" = "$hn" ] || [ "$(echo "$hostsel" | tr A-F a-f)" = "$(echo "$hw" | tr A-F a-f)" ] || continue
+        hex_lower "$hw"
+        [ "$hostsel" = "$hn" ] || [ "$want" = "$v" ] || continue
       fi
       found=1
-      tr=$(cat "$hd/device/scsi_host/host$hn/proc_name" 2>/dev/null)
+      field "$hd/device/scsi_host/host$hn" proc_name ""; tr=$v
+      field "$hd" initiatorname ""; hin=$v
+      field "$hd" ipaddress ""; hip=$v
+      field "$hd" netdev ""; hnet=$v
       if [ -n "$print" ]; then
         printf 'Host Number: %s\n\tState: running\n\tTransport: %s\n\tInitiatorname: %s\n\tIPaddress: %s\n\tHWaddress: %s\n\tNetdev: %s\n' \
-          "$hn" "$tr" "$(cat "$hd/initiatorname" 2>/dev/null)" "$(cat "$hd/ipaddress" 2>/dev/null)" "$hw" "$(cat "$hd/netdev" 2>/dev/null)"
+          "$hn" "$tr" "$hin" "$hip" "$hw" "$hnet"
       else
-        printf '%s: [%s] %s,[%s],%s %s\n' "$tr" "$hn" "$(cat "$hd/ipaddress" 2>/dev/null)" "$hw" \
-          "$(cat "$hd/netdev" 2>/dev/null)" "$(cat "$hd/initiatorname" 2>/dev/null)"
+        printf '%s: [%s] %s,[%s],%s %s\n' "$tr" "$hn" "$hip" "$hw" "$hnet" "$hin"
       fi
     done
     if [ $found -eq 0 ]; then
