@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <zlib.h>
@@ -418,6 +419,47 @@ TEST_F(IscsiRecords, PingThroughTheDevicesIface) {
   EXPECT_EQ(1u, +diag.Reserved[3]);
   EXPECT_TRUE(vtdm_test::DrainEvents().empty());
   EXPECT_EQ(VtDM_eInvalidTmISCSIDeviceHash, VtDM_RuniSCSIDiagnostic(session, &n, &dp));
+}
+
+// A session's six counters come from one answer of iscsiadm, taken in order:
+// a counter the answer lacks stops the reading there, the counters from it on
+// read 0 and the format errors are not marked unavailable.
+TEST_F(IscsiRecords, SessionCountersFromOneAnswerInOrder) {
+  VtDM_UINT32 device, session;
+  BootSession(&device, &session);
+  const std::string statsFile = api_.root() + "/sim/iscsi/session1/stats";
+  const std::string whole = vtdm_test::ReadText(statsFile);
+  auto given = Colons(statsFile);
+  const char* const names[] = {"txdata_octets", "rxdata_octets", "scsicmd_pdus",
+                               "scsirsp_pdus",  "digest_err",    "timeout_err"};
+  struct Case {
+    const char* missing;  // the counter whose line is taken out; none: all there
+    int read;             // how many counters are read before it
+  };
+  const Case cases[] = {{nullptr, 6}, {"scsicmd_pdus", 2}, {"timeout_err", 5}, {"txdata_octets", 0}};
+  const std::string log = api_.root() + "/sim/log/iscsiadm.log";
+  for (const Case& c : cases) {
+    std::string text, line;
+    std::istringstream lines(whole);
+    while (std::getline(lines, line))
+      if (c.missing == nullptr || line.rfind(std::string(c.missing) + ":", 0) != 0) text += line + "\n";
+    vtdm_test::WriteText(statsFile, text);
+    const size_t mark = vtdm_test::ReadText(log).size();
+    auto ss = Fresh<VtDM_ISCSI_SESSION_STATS_INFO>();
+    VtDM_ISCSI_SESSION_STATS_INFO* ssp = &ss;
+    ASSERT_EQ(VtDM_eOk, VtDM_GetISCSISessionStats(1, &session, &ssp)) << c.read;
+    const VtDM_UINT64 got[] = {ss.BytesSent,    ss.BytesReceived, ss.PDUCommandsSent, ss.PDUResponsesReceived,
+                               ss.DigestErrors, ss.ConnectionTimeoutErrors};
+    for (int i = 0; i < 6; ++i)
+      EXPECT_EQ(i < c.read ? std::stoull(given[names[i]]) : 0ull, got[i]) << names[i] << ", read " << c.read;
+    EXPECT_EQ(c.read == 6 ? ~0ull : 0ull, +ss.FormatErrors) << c.read;
+    const std::string asked = vtdm_test::ReadText(log).substr(mark);
+    size_t runs = 0;
+    for (size_t at = asked.find("-m session -r 1 -s\n"); at != std::string::npos;
+         at = asked.find("-m session -r 1 -s\n", at + 1))
+      ++runs;
+    EXPECT_EQ(1u, runs) << asked;
+  }
 }
 
 // Detaching the session from its target twice: both succeed, each advances

@@ -261,10 +261,11 @@ ErrorStatus TmISCSIDeviceImp::GetISCSIStatsInfo(ISCSI_STATS_R_INFO& info) {
   for (U32* c : counters) *c = 0xFFFFFFFF;
 
   // The SCSI host of the device's MAC address. Standard error joins the
-  // output, so that the tool's error text is seen as such.
-  SHELL_COMMAND cmd = Iscsiadm({"-m", "host", "-H", m_MACAddr.GetString(), "-P", "1"});
+  // output, so that the tool's error text is seen as such. Which host has
+  // the address stands while no device changes: a tree that reads the
+  // device's counters and then its sessions' asks the tool once.
+  SHELL_COMMAND cmd = IscsiadmKept({"-m", "host", "-H", m_MACAddr.GetString(), "-P", "1"});
   cmd.mergeStderr = true;
-  cmd.readsOnly = true;
   CmdOutput out(4096);
   Run(cmd, out);
   TslyString line;

@@ -215,9 +215,13 @@ ErrorStatus TmISCSISessionImp::GetTmISCSISessionStatistics(Vt_ISCSI_SESSION_STAT
   } counters[] = {{"txdata_octets", &stats.BytesSent},         {"rxdata_octets", &stats.BytesReceived},
                   {"scsicmd_pdus", &stats.PDUCommandsSent},     {"scsirsp_pdus", &stats.PDUResponsesReceived},
                   {"digest_err", &stats.DigestErrors},          {"timeout_err", &stats.ConnectionTimeoutErrors}};
+  // One answer of the tool holds every counter of the session: it is asked
+  // once, and the counters are taken from it in order.
+  std::string out;
+  if (!ReadSessionStats(m_Info.SessionID, out)) return eFailed;
   for (const auto& c : counters) {
     U64 v = 0;
-    if (GetLnxSessionStats(m_Info.SessionID, c.name, v) != eOk) return eFailed;
+    if (!SessionCounter(out, c.name, v)) return eFailed;
     *c.value = v;
   }
   stats.FormatErrors = 0xFFFFFFFFFFFFFFFFull;
@@ -225,6 +229,12 @@ ErrorStatus TmISCSISessionImp::GetTmISCSISessionStatistics(Vt_ISCSI_SESSION_STAT
 }
 
 ErrorStatus TmISCSISessionImp::GetLnxSessionStats(const U64& sessionID, const char* statName, U64& val) {
+  std::string out;
+  if (!ReadSessionStats(sessionID, out) || !SessionCounter(out, statName, val)) return eFailed;
+  return eOk;
+}
+
+bool TmISCSISessionImp::ReadSessionStats(const U64& sessionID, std::string& text) {
   // Standard error joins the output and the counter's line is picked here,
   // so that the tool's error text is seen as such.
   SHELL_COMMAND cmd = Iscsiadm({"-m", "session", "-r", std::to_string(sessionID), "-s"});
@@ -235,11 +245,16 @@ ErrorStatus TmISCSISessionImp::GetLnxSessionStats(const U64& sessionID, const ch
   if (!out.ok || out.ToolError()) {
     LINENO_LOG.Print(kLogFailure, "TmISCSISessionImp::GetLnxSessionStats() %s failed: %s\n", cmd.Text().GetString(),
                      out.text());
-    return eFailed;
+    return false;
   }
+  text = out.text();
+  return true;
+}
+
+bool TmISCSISessionImp::SessionCounter(const std::string& text, const char* statName, U64& val) {
   TslyString line;
-  if (!TmUtility::FindLineNoCase(out.text(), statName, line)) return eFailed;
-  if (!TmUtility::ReverseFindStr(line, ':')) return eFailed;
+  if (!TmUtility::FindLineNoCase(text.c_str(), statName, line)) return false;
+  if (!TmUtility::ReverseFindStr(line, ':')) return false;
   val = strtoull(line.GetString(), nullptr, 10);
-  return eOk;
+  return true;
 }

@@ -58,6 +58,10 @@ class TmISCSISessionImp : public TmStorageImp<TmISCSISessionOps> {
   void ReadKernelParameters();
   ErrorStatus GetTmISCSISessionStatistics(Vt_ISCSI_SESSION_STATS& stats);
   ErrorStatus GetLnxSessionStats(const U64& sessionID, const char* statName, U64& val);
+  // The tool's statistics of a session; false when it fails or answers an error.
+  static bool ReadSessionStats(const U64& sessionID, std::string& text);
+  // One counter's value from those statistics; false when no line has it.
+  static bool SessionCounter(const std::string& text, const char* statName, U64& val);
 
   TslyString msHBAName;
   ISCSI_SESSION_R_INFO m_Info;
