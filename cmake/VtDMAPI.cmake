@@ -23,6 +23,7 @@ set(VTDM_LAYERS
   VtApi
   VtFwUpg
   VtNvm
+  VtZv2
   ObjApi
   ObjImp
   TmToVt
