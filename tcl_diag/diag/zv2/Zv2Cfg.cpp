@@ -5,7 +5,10 @@
 #include "Zv2Crc.h"
 #include "Zv2Layout.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -277,7 +280,182 @@ const char* Printf(const char* fmt, ...) {
   return gText;
 }
 
+bool ParseUnsigned(const char* text, int base, u32_t max, u32_t* out) {
+  if (text == nullptr || *text == '\0' || *text == '-' || *text == '+' || isspace(static_cast<unsigned char>(*text)))
+    return false;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long v = strtoul(text, &end, base);
+  if (errno != 0 || *end != '\0' || v > max) return false;
+  *out = static_cast<u32_t>(v);
+  return true;
+}
+
+// The accepted range of a numbered item (inclusive); false for an item that
+// is not a plain number.
+bool RangeOf(u32_t item, bool dual, u32_t* max) {
+  switch (item) {
+    case 13: *max = dual ? 14 : 7; return true;
+    case 16: case 25: case 28: *max = 15; return true;
+    case 18: case 22: *max = 8; return true;
+    case 24: case 50: case 65: *max = 3; return true;
+    case 38: case 80: *max = 7; return true;
+    case 63: *max = 6; return true;
+    case 14: case 17: case 21: case 26: case 27: case 29: case 34: case 36: case 37: case 40: case 41: case 42:
+    case 43: case 47: case 48: case 57: case 59: case 60: case 61: case 64: case 66: case 75: case 76: case 78:
+    case 81:
+      *max = 1;
+      return true;
+  }
+  return false;
+}
+
+u8_t RegionOf(u32_t item) {
+  if (item == 39) return kRegionDirectory;
+  if ((item >= 8 && item <= 12) || item == 58) return kRegionVpd;
+  if ((item >= 16 && item <= 30) || item == 34 || item == 35 || item == 44 || item == 45 || item == 47 ||
+      item == 57 || item == 60 || item == 64 || item == 65 || item == 78 || item == 80)
+    return kRegionFeatInfo;
+  return kRegionHwInfo;
+}
+
+void Append(char* message, u32_t size, const char* text) {
+  if (message == nullptr || size == 0) return;
+  const size_t used = strnlen(message, size - 1);
+  snprintf(message + used, size - used, "%s", text);
+}
+
+void ToStdout(const _NVM_INTERFACE_& nvm, const char* text) {
+  Tcl_Channel out = nvm.m_tcl_interp != nullptr ? Tcl_GetStdChannel(TCL_STDOUT) : nullptr;
+  if (out == nullptr) return;
+  Tcl_WriteChars(out, text, -1);
+  Tcl_Flush(out);
+}
+
+bool ParseMac(const char* text, u8_t mac[6]) {
+  unsigned v[6];
+  int used = 0;
+  if (sscanf(text, "%2x:%2x:%2x:%2x:%2x:%2x%n", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &used) != 6 ||
+      text[used] != '\0')
+    return false;
+  for (int i = 0; i < 6; ++i) mac[i] = static_cast<u8_t>(v[i]);
+  return true;
+}
+
+bool ParsePower(const char* text, u8_t power[4]) {
+  unsigned d[4];
+  int used = 0;
+  if (sscanf(text, "%u:%u:%u:%u%n", &d[3], &d[2], &d[1], &d[0], &used) != 4 || text[used] != '\0') return false;
+  for (int k = 0; k < 4; ++k) {
+    if (d[k] > 255) return false;
+    power[k] = static_cast<u8_t>(d[k]);
+  }
+  return true;
+}
+
 }  // namespace
+
+int check_link_value(const char* phy_type, u8_t fiber_2_5g, u8_t value) {
+  if (phy_type == nullptr || strcmp(phy_type, "SERDES") != 0) return value > 6 ? 1 : 0;
+  if ((value >= 1 && value <= 5) || value == 7) return 1;
+  return fiber_2_5g == 0 && value > 6 ? 1 : 0;
+}
+
+int update_cfg_value(const _NVM_INTERFACE_& nvm, _nvm_cfg_t* cfg, u32_t item, const char* value, char* message,
+                     u32_t message_size, u8_t* regions) {
+  if (!applicable_cfg_value(nvm, item, 1, message, message_size)) return 1;
+  u32_t dev = 0;
+  if (locate_device(nvm, &dev, false) != 0 || value == nullptr) return 1;
+  if (message != nullptr && message_size != 0) message[0] = '\0';
+  if (regions != nullptr) *regions |= RegionOf(item);
+  Chip c;
+  Env(nvm, "BOARD", &c.board);
+  c.dual = c.Is({K375, K343, K8V92});
+  u32_t v = 0;
+  switch (item) {
+    case 1: case 33: case 77: return ParseMac(value, cfg->mac[item]) ? 0 : 1;
+    case 2: case 3: case 51: case 52: return ParsePower(value, cfg->power[item]) ? 0 : 1;
+    case 4: case 5: case 6: case 7: case 46:
+      if (!ParseUnsigned(value, 16, 0xFFFF, &v)) return 1;
+      cfg->value[item] = v;
+      return 0;
+    case 53: case 54: case 55: case 56:
+      if (!ParseUnsigned(value, 16, 0xFFFFFFFF, &v)) return 1;
+      cfg->value[item] = v;
+      return 0;
+    case 39: {
+      // The spare part number holds 16 characters: a longer text is cut.
+      const size_t n = strnlen(value, 16);
+      memset(cfg->text[39], 0, sizeof cfg->text[39]);
+      memcpy(cfg->text[39], value, n);
+      return 0;
+    }
+    case 35: {
+      int n = 0;
+      Tcl_Obj* obj = Tcl_NewStringObj(value, -1);
+      Tcl_IncrRefCount(obj);
+      if (Tcl_GetIntFromObj(nullptr, obj, &n) == TCL_OK) cfg->value[35] = static_cast<u32_t>(n) & 0xFFFF;
+      Tcl_DecrRefCount(obj);
+      return 0;
+    }
+    case 44: {
+      unsigned b = 0;
+      int used = 0;
+      if (sscanf(value, "0x%2x%n", &b, &used) != 1 || value[used] != '\0' || (b & 1) != 0) return 1;
+      cfg->value[44] = b;
+      return 0;
+    }
+    case 23:
+      if (!ParseUnsigned(value, 10, 7, &v) || (v > 3 && v != 7)) return 1;
+      cfg->value[23] = v;
+      return 0;
+    case 49:
+      if (!ParseUnsigned(value, 10, 20, &v) || !(v == 0 || v == 3 || v == 4 || v == 19 || v == 20)) return 1;
+      cfg->value[49] = v;
+      return 0;
+    case 62:
+      if (!ParseUnsigned(value, 10, 2, &v) || v == 1) return 1;
+      cfg->value[62] = v;
+      return 0;
+    case 79:
+      if (!ParseUnsigned(value, 10, 3, &v)) return 1;
+      cfg->value[79] = v;
+      return 0;
+  }
+  if (item >= 67 && item <= 74) {
+    unsigned b = 0;
+    int used = 0;
+    if (sscanf(value, "0x%8X%n", &b, &used) != 1 || value[used] != '\0' || b >= 0x200000) return 1;
+    cfg->value[item] = b;
+    return 0;
+  }
+  u32_t max = 0;
+  if (!RangeOf(item, c.dual, &max) || !ParseUnsigned(value, 10, max, &v)) return 1;
+  if (item == 14 && v == 0 && (cfg->value[36] != 0 || cfg->value[48] != 0)) {
+    if (cfg->value[36] != 0) Append(message, message_size, "Disable option 36 first. ");
+    if (cfg->value[48] != 0) Append(message, message_size, "Disable option 48 first. ");
+    Append(message, message_size, "Aborted. ");
+    return 1;
+  }
+  if ((item == 36 || item == 48) && v == 1) {
+    if (cfg->value[14] != 1) {
+      Append(message, message_size, "Set option 14 to LOM first, aborted. ");
+      return 1;
+    }
+    ToStdout(nvm, item == 36 ? "Warning: make sure the system supports LOM Vaux current overdraw\n\n"
+                             : "Warning: make sure the system allows gigabit link on Vaux\n\n");
+  }
+  if (item == 17 && v == 1 && c.Is({K373, K372, K375, K343, K8V92})) {
+    u32_t vaux = 0;
+    const bool serdesNic = ToeText(nvm, "PHY_TYPE") == "SERDES" && cfg->value[14] == 0;
+    if (serdesNic || !Env(nvm, "VAUX_PRESET", &vaux) || vaux == 0) return 1;
+  }
+  if (item == 22 && check_link_value(ToeText(nvm, "PHY_TYPE").c_str(), static_cast<u8_t>(cfg->value[40]),
+                                     static_cast<u8_t>(v)) != 0)
+    return 1;
+  cfg->value[item] = v;
+  return 0;
+}
 
 int gen2_tx_preemp_val_index(u32_t* code, u32_t* index, u8_t to_index) {
   static const u32_t codes[4] = {0x0, 0xC, 0xA, 0xE};

@@ -64,6 +64,13 @@ int store_cfg(const _NVM_INTERFACE_& nvm, const _nvm_cfg_t* cfg, u8_t regions);
 // The item's text: mode 0 the display form, mode 1 the numeric form. The
 // text lives in a buffer shared by all calls (or is a value name).
 const char* extract_cfg_value(const _NVM_INTERFACE_& nvm, const _nvm_cfg_t* cfg, u32_t item, u32_t mode);
+// Takes the text `value` for the item when it parses and is allowed: 0,
+// else 1 with the reasons appended to `message` (of `message_size` bytes).
+// The item's region bit is ORed into *regions.
+int update_cfg_value(const _NVM_INTERFACE_& nvm, _nvm_cfg_t* cfg, u32_t item, const char* value, char* message,
+                     u32_t message_size, u8_t* regions);
+// Non-zero when `value` is not a boot agent link speed for the medium.
+int check_link_value(const char* phy_type, u8_t fiber_2_5g, u8_t value);
 // Whether the item applies to the selected chip; `text` (when given) gets
 // the reason it is not shown.
 bool applicable_cfg_value(const _NVM_INTERFACE_& nvm, u32_t item, u8_t show, char* text, u32_t text_size);

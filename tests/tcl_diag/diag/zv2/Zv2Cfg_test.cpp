@@ -219,3 +219,88 @@ TEST(Zv2Cfg, LabelsAndValueNamesAreTheItemsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+struct UpdateCase {
+  const char* board;
+  const char* phy;
+  std::vector<std::pair<uint32_t, uint32_t>> before;  // item values set first
+  uint32_t item;
+  const char* value;
+  int result;
+  const char* display;  // the item afterwards
+  const char* message;
+  uint8_t region;
+};
+
+TEST(Zv2Cfg, UpdatesAnItemOnlyWithAnAllowedValue) {
+  const char* K372 = "0x164C";
+  const char* K375 = "0x5709";
+  const UpdateCase cases[] = {
+      {K372, "COPPER", {}, 49, "19", 0, "AN w/Forced_1G", "", 2},
+      {K372, "COPPER", {{49, 3}}, 49, "5", 1, "Forced_1G", "", 2},
+      {K372, "COPPER", {}, 44, "0x41", 1, "0x00", "", 4},
+      {K372, "COPPER", {}, 44, "0x42", 0, "0x42", "", 4},
+      {K372, "COPPER", {{14, 1}, {36, 1}, {48, 1}}, 14, "0", 1, "LOM",
+       "Disable option 36 first. Disable option 48 first. Aborted. ", 2},
+      {K372, "COPPER", {{14, 1}, {48, 1}}, 14, "0", 1, "LOM", "Disable option 48 first. Aborted. ", 2},
+      {K372, "COPPER", {}, 36, "1", 1, "Disabled", "Set option 14 to LOM first, aborted. ", 2},
+      {K372, "COPPER", {{14, 1}}, 36, "1", 0, "Enabled", "", 2},
+      {K372, "SERDES", {}, 17, "1", 1, "Disabled", "", 4},
+      {K372, "COPPER", {}, 17, "1", 0, "Enabled", "", 4},
+      {K372, "SERDES", {}, 22, "7", 1, "Auto", "", 4},
+      {K372, "SERDES", {}, 22, "6", 0, "1000FD", "", 4},
+      {K372, "SERDES", {{40, 1}}, 22, "8", 0, "2.5GFD", "", 4},
+      {K372, "COPPER", {}, 22, "8", 1, "Auto", "", 4},
+      {K372, "COPPER", {}, 23, "7", 0, "None", "", 4},
+      {K372, "COPPER", {}, 23, "5", 1, "PXE", "", 4},
+      {K372, "COPPER", {}, 35, "0x12345", 0, "9029", "", 4},
+      {K372, "COPPER", {{35, 7}}, 35, "abc", 0, "7", "", 4},
+      {K372, "COPPER", {}, 13, "14", 1, "MacMode", "", 2},
+      {K375, "COPPER", {}, 13, "14", 0, "PhyMode11", "", 2},
+      {K375, "COPPER", {}, 62, "1", 1, "None", "", 2},
+      {K375, "COPPER", {}, 62, "2", 0, "Func1", "", 2},
+      {K375, "COPPER", {}, 67, "0x001FFFFF", 0, "0x1FFFFF", "", 2},
+      {K375, "COPPER", {}, 67, "0x00200000", 1, "0x000000", "", 2},
+      {K375, "COPPER", {}, 79, "2", 0, "3_5dB", "", 2},
+      {K372, "COPPER", {}, 1, "00:10:18:0a:0b:0c", 0, "00:10:18:0a:0b:0c", "", 2},
+      {K372, "COPPER", {}, 1, "00:10:18:0a:0b", 1, "00:00:00:00:00:00", "", 2},
+      {K372, "COPPER", {}, 2, "1:2:3:300", 1, "0:0:0:0", "", 2},
+      {K372, "COPPER", {}, 2, "1:2:3:4", 0, "1:2:3:4", "", 2},
+      {K372, "COPPER", {}, 39, "ABCDEFGHIJKLMNOPQR", 0, "ABCDEFGHIJKLMNOP", "", 1},
+      {K372, "COPPER", {}, 16, "16", 1, "Disabled", "", 4},
+      {K372, "COPPER", {}, 45, "1", 1, "0", "", 0},
+  };
+  for (const UpdateCase& c : cases) {
+    Zv2TestDevice d;
+    d.Toe("BOARD", c.board);
+    d.Toe("PHY_TYPE", c.phy);
+    d.Toe("VAUX_PRESET", "1");
+    zv2::_nvm_cfg_t cfg;
+    memset(&cfg, 0, sizeof cfg);
+    for (const auto& b : c.before) cfg.value[b.first] = b.second;
+    char message[128] = "stale";
+    uint8_t regions = 0;
+    EXPECT_EQ(c.result, zv2::update_cfg_value(d.record(), &cfg, c.item, c.value, message, sizeof message, &regions))
+        << "item " << c.item << " " << c.value;
+    EXPECT_STREQ(c.display, zv2::extract_cfg_value(d.record(), &cfg, c.item, 0)) << "item " << c.item;
+    EXPECT_STREQ(c.message, message) << "item " << c.item;
+    EXPECT_EQ(c.region, regions) << "item " << c.item;
+  }
+}
+
+TEST(Zv2Cfg, MagicPacketNeedsVauxPreset) {
+  Zv2TestDevice d;
+  d.Toe("BOARD", "0x164A");
+  d.Toe("PHY_TYPE", "COPPER");
+  d.Toe("VAUX_PRESET", "0");
+  zv2::_nvm_cfg_t cfg;
+  memset(&cfg, 0, sizeof cfg);
+  char message[64];
+  uint8_t regions = 0;
+  EXPECT_EQ(1, zv2::update_cfg_value(d.record(), &cfg, 17, "1", message, sizeof message, &regions));
+  EXPECT_EQ(0u, cfg.value[17]);
+}
+
+}  // namespace
