@@ -30,7 +30,10 @@ int FunctionImp::IsSriovFeatureSupported() {
   if (!static_cast<PhysicalPort*>(port)->IsNparSupported() && !gUtil.IsArdentAdapter(m_AdapterEntry) && !adapter->IsZr4Adapter())
     return false;
   if (!adapter->IsThisFeatureSupported(kFeatureSriov)) return false;
-  if (m_Info.DriverName.IsEmpty()) BuildFunctionInfo();
+  // The record is built with the link status, which tells whether the
+  // driver is loaded; a record filled before the link status was read
+  // (its name set, not yet valid) is built again.
+  if (m_Info.Valid == 0) BuildFunctionInfo();
   if (m_Info.DriverLoaded == 0) return false;
   if (!adapter->IsMFMode()) return true;
   const uint32_t number = m_Info.FunctionNumber;
