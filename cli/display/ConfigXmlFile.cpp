@@ -44,6 +44,14 @@ bool ReadWhole(const char* path, std::vector<char>& out) {
   return ok;
 }
 
+// Keeps the line of the first error of a parse: the element that is
+// malformed, rather than the end of the file where the parse gave up.
+void FirstErrorLine(void* userData, xmlErrorPtr error) {
+  auto* ctxt = static_cast<xmlParserCtxtPtr>(userData);
+  int* line = ctxt != nullptr ? static_cast<int*>(ctxt->_private) : nullptr;
+  if (line != nullptr && *line == 0 && error != nullptr) *line = error->line;
+}
+
 }  // namespace
 
 Document::~Document() { reset(nullptr); }
@@ -59,14 +67,17 @@ ReadResult ReadFile(const char* path, Document& out, int* line) {
   if (path == nullptr || !ReadWhole(path, text)) return ReadResult::kUnreadable;
   xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
   if (ctxt == nullptr) return ReadResult::kUnreadable;
+  ctxt->_private = line;
+  if (ctxt->sax != nullptr) ctxt->sax->serror = FirstErrorLine;
   xmlDocPtr doc = xmlCtxtReadMemory(ctxt, text.data(), static_cast<int>(text.size()), nullptr, nullptr, kReadOptions);
   if (doc == nullptr) {
     const xmlError* error = xmlCtxtGetLastError(ctxt);
-    if (error != nullptr) *line = error->line;
+    if (*line == 0 && error != nullptr) *line = error->line;
     xmlFreeParserCtxt(ctxt);
     return ReadResult::kUnparsable;
   }
   xmlFreeParserCtxt(ctxt);
+  *line = 0;
   out.reset(doc);
   return ReadResult::kOk;
 }
