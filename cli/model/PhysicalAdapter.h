@@ -113,6 +113,13 @@ class PhysicalAdapter : public DataObject {
   // The configuration in force; false when none is known.
   bool GetActiveMFCfg(MultiFunctionCfg& out, uint32_t& partStatus, uint32_t& nivStatus);
   bool GetActiveMFCfgForZr4(MultiFunctionCfgForZr4& out, uint32_t& status, uint32_t& third);
+  // The VLAN table of a partitioned adapter, through the first function of
+  // its first port (PhysicalAdapterVlan.cpp). Read: 0, 3007 when there is no
+  // such function or the read fails. Write (Version set to 1): 0, 268 after
+  // a restart, 31 when the host has no table, 127 other failures, 3008
+  // without a function.
+  uint32_t GetVLANCfg(GAM_NIC_VLAN_TABLE_CFG& out);
+  uint32_t SetVLANCfg(GAM_NIC_VLAN_TABLE_CFG table);
   // ---- end of NIC partitioning configuration ----
 
   // Appends, in order, the adapters of the list of this adapter's chip family.

@@ -104,6 +104,9 @@ class PhysicalAdapterImp : public DataObjectImp {
   bool GetActiveMFCfgForZr4(MultiFunctionCfgForZr4& out, uint32_t& status, uint32_t& third);
   uint32_t ValidateNPAR(MultiFunctionCfg& cfg, bool allowFix);
   uint32_t ValidateNPAR(MultiFunctionCfgForZr4& cfg, bool allowFix);
+  // The VLAN table (PhysicalAdapterVlan.cpp).
+  uint32_t GetVLANCfg(GAM_NIC_VLAN_TABLE_CFG& out);
+  uint32_t SetVLANCfg(GAM_NIC_VLAN_TABLE_CFG table);
   const GAM_AdapterEntry& AdapterEntry() const { return mAdapterEntry; }
 
  private:
@@ -115,6 +118,9 @@ class PhysicalAdapterImp : public DataObjectImp {
   uint32_t GAMAPI_setNicPartCfg(VtDM_NIC_PART_CFG& rec);
   uint32_t GAMAPI_getNicPartCfgForZr4(VtDM_K8YXX_NIC_PART_CFG& rec);
   uint32_t GAMAPI_setNicPartCfgForZr4(VtDM_K8YXX_NIC_PART_CFG& rec);
+  uint32_t GAMAPI_getVLANCfg(GAM_NIC_VLAN_TABLE_CFG& rec);
+  uint32_t GAMAPI_setVLANCfg(GAM_NIC_VLAN_TABLE_CFG& rec);
+  uint32_t FirstFunctionHandle();
   void NormaliseVfCounts(MultiFunctionCfg& cfg);
   void NormaliseVfCounts(MultiFunctionCfgForZr4& cfg);
   bool PortHasNparPort(uint32_t number);
