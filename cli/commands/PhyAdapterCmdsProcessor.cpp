@@ -1,10 +1,10 @@
 // The commands of the adapter context (target types 15 and 5): the adapter's
 // information, its configuration ("cfg": NIC partitioning, SR-IOV, VLAN
 // tables and adapter-level advanced parameters) and its firmware upgrade.
-// The NIC partitioning files go to the class of the adapter's generation;
-// the SR-IOV and VLAN files and the firmware upgrade through the model are
-// not carried by this build: those paths check their words and then say the
-// feature is not available.
+// The NIC partitioning files go to the class of the adapter's generation,
+// the SR-IOV and VLAN table files to their classes; the firmware upgrade
+// through the model is not carried by this build: it checks its words and
+// then says the feature is not available.
 #include "PhyAdapterCmdsProcessor.h"
 
 #include "AdapterDisplays.h"
@@ -19,7 +19,9 @@
 #include "PhyAdapterCmdsUsage.h"
 #include "PhysicalAdapter.h"
 #include "PhysicalPort.h"
+#include "SriovCfgCxtInfo.h"
 #include "TargetKindCommon.h"
+#include "VlanTableCxtInfo.h"
 
 #include <cstdlib>
 
@@ -45,45 +47,34 @@ PhysicalAdapter* AdapterOf(TargetItem& selection) {
   return static_cast<PhysicalAdapter*>(object);
 }
 
-// The VLAN table words: the whole table, one key, a file to apply or save,
-// or a key of one port and function.
-int VlanWords(CmdArgs& args, const char* oneKey) {
-  switch (args.size()) {
-    case 1:
-      return cmds::ReportUnavailable();
-    case 2:
-      if (Is(args[1], oneKey)) return cmds::ReportUnavailable();
-      return Unexpected();
-    case 3:
-      if (Is(args[1], "-c") || Is(args[1], "-o") || Is(args[1], "-s")) return cmds::ReportUnavailable();
-      return 0;  // another option does nothing
-    case 4:
-    case 6:
-      if (!Is(args[1], "-p")) return Unexpected();
-      return cmds::ReportUnavailable();
-    default:
-      return Unexpected();
-  }
-}
+// The words of the NIC partitioning and VLAN table commands: the whole
+// configuration, one key alone, a file to apply or save, or a key of one
+// port and function. The class prints its own messages; the command
+// answers 0.
+template <class Config>
+struct ConfigOps {
+  bool (Config::*show)(const TslyStringT<char>&, int, int);
+  bool (Config::*apply)(const TslyStringT<char>&, bool);
+  bool (Config::*save)(const TslyStringT<char>&);
+  const char* key;       // the one key of the two-word form
+  const char* alsoKey;   // another word for it, or null
+};
 
-// The NIC partitioning words: the whole configuration, the mode alone, a
-// file to apply or save, or a key of one port and function. Each
-// generation's class prints its own messages; the command answers 0.
-template <class Partition>
-int PartitionWords(TargetItem& selection, CmdArgs& args) {
-  Partition partition(&selection);
+template <class Config>
+int ConfigWords(TargetItem& selection, CmdArgs& args, const ConfigOps<Config>& ops) {
+  Config config(&selection);
   switch (args.size()) {
     case 1:
-      partition.Display();
+      config.Display();
       return 0;
     case 2:
-      if (!Is(args[1], "Multi-Function mode") && !Is(args[1], "Mode")) return Unexpected();
-      partition.ShowNicPartition(TslyStringT<char>("Multi-Function mode"), 0, 0);
+      if (!Is(args[1], ops.key) && !(ops.alsoKey != nullptr && Is(args[1], ops.alsoKey))) return Unexpected();
+      (config.*ops.show)(TslyStringT<char>(ops.key), 0, 0);
       return 0;
     case 3:
-      if (Is(args[1], "-c")) partition.ApplyNicPartitionFile(args[2], false);
-      else if (Is(args[1], "-o")) partition.ApplyNicPartitionFile(args[2], true);
-      else if (Is(args[1], "-s")) partition.SaveNicPartitionFile(args[2]);
+      if (Is(args[1], "-c")) (config.*ops.apply)(args[2], false);
+      else if (Is(args[1], "-o")) (config.*ops.apply)(args[2], true);
+      else if (Is(args[1], "-s")) (config.*ops.save)(args[2]);
       return 0;  // another option does nothing
     case 4:
     case 6: {
@@ -95,7 +86,7 @@ int PartitionWords(TargetItem& selection, CmdArgs& args) {
         function = atoi(args[4].GetString());
         key = &args[5];
       }
-      partition.ShowNicPartition(*key, port, function);
+      (config.*ops.show)(*key, port, function);
       return 0;
     }
     default:
@@ -103,13 +94,31 @@ int PartitionWords(TargetItem& selection, CmdArgs& args) {
   }
 }
 
-int SriovWords(CmdArgs& args) {
+template <class Partition>
+int PartitionWords(TargetItem& selection, CmdArgs& args) {
+  const ConfigOps<Partition> ops = {&Partition::ShowNicPartition, &Partition::ApplyNicPartitionFile,
+                                    &Partition::SaveNicPartitionFile, "Multi-Function mode", "Mode"};
+  return ConfigWords(selection, args, ops);
+}
+
+int VlanWords(TargetItem& selection, CmdArgs& args) {
+  const ConfigOps<PhysicalAdapterVLANTableCxtInfo> ops = {
+      &PhysicalAdapterVLANTableCxtInfo::ShowVlanTable, &PhysicalAdapterVLANTableCxtInfo::ApplyVlanFile,
+      &PhysicalAdapterVLANTableCxtInfo::SaveVlanFile, "VLAN Configuration", nullptr};
+  return ConfigWords(selection, args, ops);
+}
+
+// The SR-IOV words: the configuration, or a file to apply or save.
+int SriovWords(TargetItem& selection, CmdArgs& args) {
+  PhysicalAdapterSriovCxtInfo sriov(&selection);
   switch (args.size()) {
     case 1:
-      return cmds::ReportUnavailable();
-    case 3:
-      if (Is(args[1], "-c") || Is(args[1], "-s")) return cmds::ReportUnavailable();
+      sriov.Display();
       return 0;
+    case 3:
+      if (Is(args[1], "-c")) sriov.ApplySriovFile(args[2]);
+      else if (Is(args[1], "-s")) sriov.SaveSriovFile(args[2]);
+      return 0;  // another option does nothing
     default:
       return Unexpected();
   }
@@ -230,7 +239,7 @@ int PhyAdapterCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
     if (adapter->IsZr4Adapter()) return PartitionWords<PhysicalAdapterNicPartitionCxtInfoForZr4>(selection, args);
     return PartitionWords<PhysicalAdapterNicPartitionCxtInfo>(selection, args);
   }
-  if (Is(word, "SRIOV")) return SriovWords(args);
+  if (Is(word, "SRIOV")) return SriovWords(selection, args);
   if (Is(word, "Advanced")) {
     if (AllowsAdvanced(adapter)) return processAdvanced(args);
     LogPrintf(kColourError, "This command is not supported for this Adapter\r\n");
@@ -241,7 +250,7 @@ int PhyAdapterCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
       LogPrintf(kColourError, "Not supported for this family of adapters\n");
       return kCliStatusImproperUsage;
     }
-    return VlanWords(args, "VLAN Configuration");
+    return VlanWords(selection, args);
   }
   LogPrintf(kColourError, "Unknown parameter %s\n", word.GetString());
   return kCliStatusImproperUsage;

@@ -87,6 +87,10 @@ class Function : public DataObject {
   uint32_t GetSriovSwitchStats(SriovSwitchStats& current, SriovSwitchStats& baseline);
   uint32_t GetSriovVFInfo(std::vector<SriovVFInfo>& out);
   uint32_t GetSriovVFStats(std::vector<SriovVFStats>& current, std::vector<SriovVFStats>& baseline);
+  // The advanced parameter "max_chains_per_vf" (FunctionMaxChains.cpp):
+  // Windows hosts only (32 elsewhere), 31 without the parameter, else the
+  // status of the parameter write.
+  uint32_t SetMaxChainsPerVF(uint32_t value);
 
  private:
   FunctionImp* Imp() const { return static_cast<FunctionImp*>(GetImp()); }

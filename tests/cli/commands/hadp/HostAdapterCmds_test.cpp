@@ -237,9 +237,10 @@ TEST_F(HostAdapterCmds, AdapterCommandsCheckTheirWordsAndAdapter) {
           // The demo's Zr4 adapter has subsystem id 0x1656: no adapter-level parameters.
           {Adapter("05:00", {"cfg Advanced"}), 0, "This command is not supported for this Adapter\r\n"},
           {Adapter("04:00", {"cfg Advanced"}), 0, "This command is not supported for this Adapter\r\n"},
-          {Adapter("04:00", {"cfg VLAN"}), 16, kUnavailable},
+          // The demo's Morvik adapter holds no VLAN table yet.
+          {Adapter("04:00", {"cfg VLAN"}), 0, "Failed to get the VLAN Config\r\n"},
           {Adapter("04:00", {"cfg VLAN Mode"}), 2, unexpected + cfg},
-          {Adapter("04:00", {"cfg VLAN -c vlan.xml"}), 16, kUnavailable},
+          {Adapter("04:00", {"cfg VLAN -c vlan.xml"}), 0, "Failed to get the VLAN Config\r\n"},
           // The demo's Zr4 adapter is partitioned: one enabled Ethernet
           // function per port with the whole bandwidth, functions 2 and 3 off.
           {Adapter("05:00", {"cfg Multi-Function"}), 0, Golden("cfg_multifunction_zr4.txt")},
@@ -252,7 +253,7 @@ TEST_F(HostAdapterCmds, AdapterCommandsCheckTheirWordsAndAdapter) {
           {Adapter("05:00", {"cfg Multi-Function -p 1 -f 3"}), 2, unexpected + cfg},
           // Function 3 is not 1 modulo this generation's four ports.
           {Adapter("05:00", {"cfg Multi-Function -p 1 -f 3 FlowControl"}), 0, "Invalid function index for port 1.\r\n"},
-          {Adapter("05:00", {"cfg SRIOV"}), 16, kUnavailable},
+          {Adapter("05:00", {"cfg SRIOV"}), 0, Golden("cfg_sriov_zr4.txt")},
           {Adapter("05:00", {"cfg SRIOV -s"}), 2, unexpected + cfg},
           {Adapter("05:00", {"cfg SRIOV -z sriov.xml"}), 0, ""},
           {Adapter("05:00", {"upgrade"}), 1049, upgrade},

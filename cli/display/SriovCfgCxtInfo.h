@@ -1,0 +1,27 @@
+// An adapter's SR-IOV configuration (SR-IOV on or off, the virtual
+// functions each physical function offers, on Windows hosts the maximum
+// chains per virtual function): shown on the console, saved to an XML file
+// and applied from one. Three shapes of adapter, decided in this order: a
+// partitioned Zr4 adapter, another adapter in multi-function mode, and a
+// single-function adapter configured port by port through each port's first
+// function.
+#ifndef VTDM_CLI_DISPLAY_SRIOV_CFG_CXT_INFO_H
+#define VTDM_CLI_DISPLAY_SRIOV_CFG_CXT_INFO_H
+
+#include "BaseCategoryItem.h"
+#include "TslyString.h"
+
+#include <cstdint>
+
+class PhysicalAdapterSriovCxtInfo : public BaseCategoryItem {
+ public:
+  explicit PhysicalAdapterSriovCxtInfo(TargetItem* target) : BaseCategoryItem(target) {}
+  bool Display() override;
+  bool ApplySriovFile(const TslyStringT<char>& path);
+  bool SaveSriovFile(const TslyStringT<char>& path);
+
+ private:
+  uint32_t m_portCount = 2;
+};
+
+#endif
