@@ -1,0 +1,153 @@
+#include "Zv2Vpd.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+namespace zv2 {
+namespace {
+
+constexpr u8_t kTagId = 0x82, kTagReadOnly = 0x90, kTagEnd = 0x78;
+constexpr u32_t kUsed = 128;      // the parsed part of the area
+constexpr u32_t kEndTagAt = 127;  // where the end tag lies
+
+struct Keyword {
+  const char* name;
+  size_t offset;  // of the field in the record
+  u32_t max;
+};
+const Keyword kKeywords[] = {
+    {"PN", offsetof(_vpd_info_t, part_num), 16},  {"EC", offsetof(_vpd_info_t, eng_change), 10},
+    {"SN", offsetof(_vpd_info_t, serial_num), 16}, {"MN", offsetof(_vpd_info_t, mfr_id), 4},
+    {"V0", offsetof(_vpd_info_t, vendor_v0), 16},  {"YB", offsetof(_vpd_info_t, yb_data), 128},
+};
+
+u32_t Len16(const u8_t* a, u32_t at) { return a[at] | a[at + 1] << 8; }
+
+template <size_t N>
+void SetText(char (&field)[N], const char* text) {
+  snprintf(field, N, "%s", text);
+}
+
+}  // namespace
+
+void vpd_set_defaults(_vpd_info_t* info, u32_t flags) {
+  if (flags & 0x01) SetText(info->id_string, "Tessaly Solvane II Ethernet Controller");
+  if (flags & 0x02) SetText(info->part_num, "TQM9K373A0");
+  if (flags & 0x04) SetText(info->eng_change, "220197-2");
+  if (flags & 0x08) SetText(info->serial_num, "0123456789");
+  if (flags & 0x10) SetText(info->mfr_id, "1e6b");
+  if (flags & 0x20) SetText(info->spare1, "XYZ01234567");
+  if (flags & 0x40) SetText(info->vendor_v0, "");
+  if (flags & 0x80) SetText(info->spare2, "");
+}
+
+int get_vpd_info(_vpd_info_t* info, const media_vpd_t* vpd, u8_t verbose) {
+  memset(info, 0, sizeof *info);
+  const u8_t* a = vpd->bytes;
+  const u32_t idLen = Len16(a, 1);
+  if (a[0] != kTagId || idLen > 48) {
+    if (verbose) printf("** Error: No valid VPD header found\n");
+    return 1;
+  }
+  memcpy(info->id_string, a + 3, idLen);
+  const u32_t ro = 3 + idLen;
+  if (a[ro] != kTagReadOnly || Len16(a, ro + 1) > 122 - idLen) {
+    printf("rRegion vpd_check_region failed\n");
+    return 1;
+  }
+  u32_t cursor = ro + 3;
+  while (cursor + 3 <= kUsed) {
+    const u32_t len = a[cursor + 2];
+    const u32_t data = cursor + 3;
+    const Keyword* kw = nullptr;
+    for (const Keyword& k : kKeywords)
+      if (a[cursor] == k.name[0] && a[cursor + 1] == k.name[1]) kw = &k;
+    if (kw == nullptr) {
+      bool good = false;
+      if (a[cursor] == 'R' && a[cursor + 1] == 'V') {
+        u32_t sum = 0;
+        for (u32_t i = 0; i <= data && i < kUsed; ++i) sum += a[i];
+        u32_t before = 0;
+        for (u32_t i = 0; i < ro; ++i) before += a[i];
+        good = (sum & 0xFF) == 0 || ((sum - before) & 0xFF) == 0;
+        if (!good) printf("** Error: Invalid checksum in RV field\n");
+      } else {
+        printf("** Error: unknow field %c%c found\n", a[cursor], a[cursor + 1]);
+      }
+      if (good) return 0;
+      vpd_set_defaults(info, kVpdDefaultsKeepId);
+      return 2;
+    }
+    if (len > kw->max)
+      printf("** Error: The max length for field %c%c is %d,\nbut found %d instead. Truncated\n", kw->name[0],
+             kw->name[1], kw->max, len);
+    // The copy stays within the field and within the parsed part.
+    u32_t take = len < kw->max ? len : kw->max;
+    if (data + take > kUsed) take = kUsed - data;
+    memcpy(reinterpret_cast<u8_t*>(info) + kw->offset, a + data, take);
+    if (kw->name[0] == 'Y') info->yb_len = static_cast<u8_t>(take);
+    // A field longer than its maximum is passed over whole: the walk goes on
+    // at the next field, and the area is left as it is.
+    cursor = data + len;
+  }
+  return 0;
+}
+
+int set_vpd_info(const _vpd_info_t* info, media_vpd_t* vpd) {
+  u8_t* a = vpd->bytes;
+  memset(a, 0, sizeof vpd->bytes);
+  int cut = 0;
+  // The identifier's length counts its NUL and a reader takes at most 48.
+  u32_t idText = static_cast<u32_t>(strnlen(info->id_string, sizeof info->id_string - 1));
+  if (idText > 47) {
+    idText = 47;
+    cut = 1;
+  }
+  const u32_t idLen = idText + 1;
+  a[0] = kTagId;
+  a[1] = static_cast<u8_t>(idLen);
+  a[2] = 0;
+  memcpy(a + 3, info->id_string, idText);
+  const u32_t ro = 3 + idLen;
+  a[ro] = kTagReadOnly;
+  a[ro + 1] = static_cast<u8_t>(121 - idLen);
+  a[ro + 2] = 0;
+  u32_t cursor = ro + 3;
+  // Room is kept for the "RV" field (three bytes and its checksum byte).
+  const u32_t limit = kEndTagAt - 4;
+  auto put = [&](const char* kw, const u8_t* data, u32_t len) {
+    if (cursor + 3 > limit) {
+      cut = 1;
+      return;
+    }
+    if (cursor + 3 + len > limit) {
+      len = limit - cursor - 3;
+      cut = 1;
+    }
+    a[cursor] = static_cast<u8_t>(kw[0]);
+    a[cursor + 1] = static_cast<u8_t>(kw[1]);
+    a[cursor + 2] = static_cast<u8_t>(len);
+    memcpy(a + cursor + 3, data, len);
+    cursor += 3 + len;
+  };
+  auto text = [&](const char* kw, const char* field, size_t size) {
+    put(kw, reinterpret_cast<const u8_t*>(field), static_cast<u32_t>(strnlen(field, size - 1)));
+  };
+  text("PN", info->part_num, sizeof info->part_num);
+  text("EC", info->eng_change, sizeof info->eng_change);
+  text("SN", info->serial_num, sizeof info->serial_num);
+  text("MN", info->mfr_id, sizeof info->mfr_id);
+  if (info->vendor_v0[0] != '\0') text("V0", info->vendor_v0, sizeof info->vendor_v0);
+  if (info->yb_len != 0) put("YB", info->yb_data, info->yb_len > 128 ? 128 : info->yb_len);
+  a[cursor] = 'R';
+  a[cursor + 1] = 'V';
+  a[cursor + 2] = static_cast<u8_t>(kEndTagAt - (cursor + 3));
+  u32_t sum = 0;
+  for (u32_t i = 0; i < cursor + 3; ++i) sum += a[i];
+  a[cursor + 3] = static_cast<u8_t>(-sum & 0xFF);
+  a[kEndTagAt] = kTagEnd;
+  return cut;
+}
+
+}  // namespace zv2
