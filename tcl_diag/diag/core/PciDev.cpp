@@ -85,8 +85,9 @@ bool DomainMatches(const pci_dev* d, unsigned dom) {
   return vendor == d->vendor_id && device == d->device_id && irq == d->irq && (base[0] >> 4) == (d->base_addr[0] >> 4);
 }
 
-// Reads up to config_size bytes of a configuration file through the driver
-// seam; false when it cannot be opened.
+// Reads config_size bytes of a configuration file through the driver seam;
+// false when it cannot be opened or ends early. A short read keeps none of
+// its bytes: part of a configuration space would pass for the whole of it.
 bool ReadConfigFile(const std::string& path, pci_dev* d) {
   vtdm::Driver& drv = vtdm::GetDriver();
   vtdm::DriverHandle hGuard = vtdm::OpenNode(path, O_RDONLY);
@@ -104,9 +105,12 @@ bool ReadConfigFile(const std::string& path, pci_dev* d) {
     got += static_cast<size_t>(n);
   }
   hGuard.Reset();
-  if (got < want)
+  if (got < want) {
     LogMsg(VTMAPI_LOG_INFO, "GetPciCfgData: fread() read %d ouf of %d bytes.\n", static_cast<int>(got),
            static_cast<int>(want));
+    memset(d->config, 0, want);
+    return false;
+  }
   return true;
 }
 

@@ -115,6 +115,26 @@ TEST(PciDevList, ProbeLimitAndUnparsableLines) {
   for (const pci_dev* d : devs.All()) EXPECT_NE(d->bus_num, 1u);
 }
 
+// A configuration file that ends before the function's configuration size
+// is no configuration: none of its bytes is kept, and with no other file to
+// read the copy stays zero.
+TEST(PciDevList, ShortConfigurationFileKeepsNothing) {
+  std::string root = BuildHost(HostText("3.10.0"));
+  const std::string file = root + "/sys/bus/pci/devices/0000:05:00.0/config";
+  const std::string whole = ReadText(file);
+  ASSERT_GE(whole.size(), 64u);
+  for (size_t length : {size_t{0}, size_t{16}, size_t{63}}) {
+    WriteText(file, whole.substr(0, length));
+    ScopedRoot r(root);
+    DevList devs(GetAllPciDevInfo());
+    const pci_dev* other = devs.Find(0x1F0A, 0x0E10);
+    ASSERT_NE(other, nullptr) << length;
+    ASSERT_EQ(other->config_size, 64u);
+    for (size_t i = 0; i < sizeof other->config; ++i)
+      ASSERT_EQ(other->config[i], 0) << "byte " << i << " of a file of " << length;
+  }
+}
+
 TEST(PciDevList, AdapterRecordResourcesAndMissingFunction) {
   std::string root = BuildHost(HostText("3.10.0"));
   ScopedRoot r(root);
