@@ -404,12 +404,16 @@ bool CreateSimAdapter(const std::string& root, const SimAdapterDesc& in, std::st
     desc["ifindex"] = std::to_string(ifindex);
     const std::vector<uint8_t> header = NvramHeader(d);
     const std::vector<uint8_t> directory = NvmDirectory(d);
+    // The Zr4 NVRAM behind the secure access opens with its directory copies.
+    const std::vector<uint8_t> secureLayout =
+        d.family == SimFamily::kZr4 ? SimZr4NvmLayout() : std::vector<uint8_t>();
     if (!WriteKeyValuesFile(dir + "/state", InitialState(d)) ||
         !CreateSparse(dir + "/regs.bin", kSimBar0Size) ||
         !CreateSparse(dir + "/bar1.bin", kSimBar1Size) ||
         !CreateSparse(dir + "/nvram.bin", d.nvramSize) ||
         (GetFamilyInfo(d.family).cfgSize != 0 &&
          !CreateSparse(dir + "/bootcfg.bin", GetFamilyInfo(d.family).cfgSize)) ||
+        (!secureLayout.empty() && !WriteRegion(dir + "/bootcfg.bin", 0, secureLayout.data(), secureLayout.size())) ||
         (d.nvramSize >= header.size() && !WriteRegion(dir + "/nvram.bin", 0, header.data(), header.size())) ||
         (!directory.empty() && !WriteRegion(dir + "/nvram.bin", 0, directory.data(), directory.size())) ||
         (HasAsfImages(d) && (!WriteRegion(dir + "/nvram.bin", kAsfCpuImageOffset, AsfCpuImage().data(), kAsfCpuImageLen) ||

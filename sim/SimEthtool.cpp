@@ -366,18 +366,21 @@ bool IsRegisterForm(SimPort& p, const ethtool_eeprom& e) {
          e.magic == chipregs::kEthtoolRegMagic && e.len == 4;
 }
 
-// The driver's configuration files of a family without raw NVRAM access:
-// only its window answers, anything else is not supported.
+// The NVRAM a family without raw NVRAM access serves through its driver's
+// secure access: only its windows answer, anything else is not supported.
 int ConfigFile(SimPort& p, Buf& b, uint32_t cmd, ethtool_eeprom& e) {
   const FamilyInfo& f = p.family();
-  if (f.cfgSize == 0 || e.magic != f.cfgMagic || e.offset < f.cfgBase) return EOPNOTSUPP;
-  const uint32_t rel = e.offset - f.cfgBase;
-  if (rel >= f.cfgSize || e.len > f.cfgSize - rel) return EOPNOTSUPP;
+  if (f.cfgSize == 0 || e.magic != f.cfgMagic) return EOPNOTSUPP;
+  bool inside = false;
+  for (const FamilyInfo::CfgWindow& w : f.cfgWindows)
+    inside = inside || (w.size != 0 && e.offset >= w.base && e.offset - w.base < w.size &&
+                        e.len <= w.size - (e.offset - w.base) && w.base + w.size <= f.cfgSize);
+  if (!inside) return EOPNOTSUPP;
   if (e.len == 0) return EINVAL;
   if (!b.Fits(sizeof e + e.len)) return EFAULT;
   uint8_t* data = b.p + sizeof e;
-  if (cmd == ETHTOOL_GEEPROM) return p.ReadImage("bootcfg.bin", rel, data, e.len) ? 0 : EIO;
-  return p.WriteImage("bootcfg.bin", rel, data, e.len) ? 0 : EIO;
+  if (cmd == ETHTOOL_GEEPROM) return p.ReadImage("bootcfg.bin", e.offset, data, e.len) ? 0 : EIO;
+  return p.WriteImage("bootcfg.bin", e.offset, data, e.len) ? 0 : EIO;
 }
 
 int Eeprom(SimPort& p, Buf& b, uint32_t cmd) {

@@ -100,8 +100,11 @@ FamilyInfo Make(SimFamily f) {
       i.driverVersion = "8.60.11.0 [storm 8.59.1.0]";
       i.firmwareVersion = "mfw 8.59.18.0 storm 8.59.1.0";
       i.nvramSize = 0;
-      // The FCoE (8,196 bytes) and iSCSI (24,580 bytes) boot images.
-      i.cfgMagic = kEepromMagic, i.cfgBase = 0x100000, i.cfgSize = 0xC000;
+      // The NVRAM the driver's secure access serves: the directory copies at
+      // 0x2000 and 0x3000, the FCoE (8,196 bytes) and iSCSI (24,580 bytes)
+      // boot images from 0x100000, room to move them up to 0x120000.
+      i.cfgMagic = kEepromMagic, i.cfgSize = 0x120000;
+      i.cfgWindows[0] = {0x2000, 0x2000}, i.cfgWindows[1] = {0x100000, 0x20000};
       i.regdumpLen = 0x20000;
       i.speeds[0] = 10000, i.speeds[1] = 25000;
       i.fibre = true;

@@ -47,12 +47,16 @@ struct FamilyInfo {
   bool dcb;                    // serves DCB netlink
   bool fec;                    // serves ETHTOOL_G/SFECPARAM
   uint32_t eepromMagic;        // magic of ETHTOOL_G/SEEPROM (0: no EEPROM requests)
-  // A family without raw EEPROM requests may still serve its driver's
-  // configuration files: requests with cfgMagic inside [cfgBase, cfgBase +
-  // cfgSize) of NVRAM reach the adapter's "bootcfg.bin"; cfgSize 0: none.
+  // A family without raw EEPROM requests may still serve parts of its NVRAM
+  // through its driver's secure access: requests with cfgMagic that lie
+  // inside one of cfgWindows reach the adapter's "bootcfg.bin" (NVRAM bytes
+  // 0 to cfgSize, at their own offsets); cfgSize 0: none.
+  struct CfgWindow {
+    uint32_t base, size;  // size 0: unused
+  };
   uint32_t cfgMagic;
-  uint32_t cfgBase;
   uint32_t cfgSize;
+  CfgWindow cfgWindows[2];
 };
 
 const FamilyInfo& GetFamilyInfo(SimFamily family);

@@ -83,6 +83,56 @@ std::vector<uint8_t> SimZv2NvmLayout() {
   return b;
 }
 
+const std::vector<SimNvmImage>& SimZr4NvmImages() {
+  // Both directory copies, the FCoE and the iSCSI boot configuration.
+  static const std::vector<SimNvmImage> images = {
+      {"DIR1", 12, 0, kSimZr4DirCopy0, 12 + 20 * 4 + 4, false},
+      {"DIR2", 19, 0, kSimZr4DirCopy1, 12 + 20 * 4 + 4, false},
+      {"FCOE_CFG", 31, 0, 0x100000, 8196, false},
+      {"ISCSI_CFG", 29, 0, 0x104000, 24580, false},
+  };
+  return images;
+}
+
+namespace {
+
+void PutLe(std::vector<uint8_t>* b, uint32_t off, uint32_t v) {
+  for (int k = 0; k < 4; ++k) (*b)[off + k] = static_cast<uint8_t>(v >> (8 * k));
+}
+
+// One Zr4 directory copy at `base` with sequence number `seq`.
+void PutZr4Dir(std::vector<uint8_t>* b, uint32_t base, uint32_t seq) {
+  const std::vector<SimNvmImage>& images = SimZr4NvmImages();
+  PutLe(b, base, seq);
+  PutLe(b, base + 4, static_cast<uint32_t>(images.size()));
+  uint32_t at = base + 12;
+  for (const SimNvmImage& i : images) {
+    PutLe(b, at, i.type);
+    PutLe(b, at + 4, i.start);
+    PutLe(b, at + 8, i.length);
+    at += 20;
+  }
+  // CRC-32 over each word's bytes from the most significant down, then the
+  // result's bytes reversed.
+  uint32_t c = 0xFFFFFFFF;
+  for (uint32_t w = base; w < at; w += 4)
+    for (int k = 3; k >= 0; --k) {
+      c ^= (*b)[w + k];
+      for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+    }
+  c = ~c;
+  PutLe(b, at, (c & 0xFF) << 24 | (c & 0xFF00) << 8 | (c >> 8 & 0xFF00) | c >> 24);
+}
+
+}  // namespace
+
+std::vector<uint8_t> SimZr4NvmLayout() {
+  std::vector<uint8_t> b(0x4000, 0);
+  PutZr4Dir(&b, kSimZr4DirCopy0, 1);
+  PutZr4Dir(&b, kSimZr4DirCopy1, 2);
+  return b;
+}
+
 std::vector<uint8_t> SimMorvikNvmLayout() {
   std::vector<uint8_t> b(kSimNvmExtDirStart + kSimNvmExtDirLength, 0);
   // Bootstrap: signature, load address, length in words, NVRAM start, check.

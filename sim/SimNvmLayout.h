@@ -9,6 +9,14 @@
 // (0x00FFFFFC), no extended directory; the fixed configuration regions
 // follow at 0x100 to 0x5FF and the images lie from 0x600 upward.
 //
+// The Zr4 NVRAM, reached through the driver's secure NVRAM access, keeps
+// two copies of its directory, at 0x2000 and 0x3000: a sequence number
+// (the copy with the higher one is active), the entry count, a reserved
+// word, entries of five words (image type, NVRAM start, byte length, SRAM
+// load and run address) and a check word. Its words lie least significant
+// byte first; the check word is the CRC-32 of the entry words taken most
+// significant byte first, its bytes reversed.
+//
 // Written from the layout's own description, apart from the library's
 // directory reader, so the two can be checked against each other.
 #ifndef VTDM_SIM_SIM_NVM_LAYOUT_H
@@ -50,6 +58,15 @@ constexpr uint32_t kSimNvmBc1Length = 0x400;
 // bootstrap record, the directory and the extended directory with their
 // check words, zeros between them. Written over the start of nvram.bin.
 std::vector<uint8_t> SimMorvikNvmLayout();
+
+// The images the Zr4 directory lists (type, start, length; load code and
+// extended unused), in entry order.
+const std::vector<SimNvmImage>& SimZr4NvmImages();
+constexpr uint32_t kSimZr4DirCopy0 = 0x2000;
+constexpr uint32_t kSimZr4DirCopy1 = 0x3000;
+// The Zr4 NVRAM's first 0x4000 bytes: both directory copies (copy 1, the
+// newer, is active), zeros elsewhere.
+std::vector<uint8_t> SimZr4NvmLayout();
 
 // Where the layout puts the image of `type`: its start, or 0 when it lists
 // none.

@@ -1,5 +1,6 @@
 // Driver parameters through the seam: pause, rings, coalescing, Wake-on-LAN,
 // offloads, flags, FEC (ethtool and debugfs) and the transceiver pages.
+#include "NvmDirEdit.h"
 #include "SimTestUtil.h"
 #include "TestRoot.h"
 
@@ -184,6 +185,48 @@ TEST(DriverParams, NvramReadsAndWritesWithTheEepromMagic) {
   uint32_t big[4] = {ETHTOOL_GEEPROM, 0, 0, 64};
   memcpy(r.data(), big, sizeof big);
   EXPECT_EQ(EFAULT, EthtoolErr("eth1", r.data(), r.size())) << "64 bytes do not fit the buffer";
+}
+
+TEST(DriverParams, Zr4SecureAccessServesItsDirectoryAndBootImages) {
+  AddSimAdapter(SimDesc(SimFamily::kZr4, "eth5", "0000:05:00.0"));
+  // Reads `len` bytes at `offset` with the secure access's data magic.
+  auto read = [](uint32_t magic, uint32_t offset, uint32_t len, std::string* out) {
+    std::vector<uint8_t> r = EthtoolBuf(ETHTOOL_GEEPROM, sizeof(ethtool_eeprom) + len);
+    const uint32_t hdr[4] = {ETHTOOL_GEEPROM, magic, offset, len};
+    memcpy(r.data(), hdr, sizeof hdr);
+    const int err = EthtoolErr("eth5", r.data(), r.size());
+    out->assign(reinterpret_cast<const char*>(r.data()) + sizeof(ethtool_eeprom), len);
+    return err;
+  };
+  std::string nvm(0x4000, '\0'), part;
+  ASSERT_EQ(0, read(0x669955AA, 0x2000, 0x2000, &part));
+  nvm.replace(0x2000, 0x2000, part);
+  // Both copies list DIR1 (12), DIR2 (19), FCOE_CFG (31) and ISCSI_CFG (29);
+  // copy 1 is the newer.
+  struct Entry {
+    uint32_t type, start, length;
+  };
+  const Entry want[] = {{12, 0x2000, 96}, {19, 0x3000, 96}, {31, 0x100000, 8196}, {29, 0x104000, 24580}};
+  for (uint32_t base : {0x2000u, 0x3000u}) {
+    SCOPED_TRACE(base);
+    EXPECT_EQ(base == 0x2000 ? 1u : 2u, Zr4Word(nvm, base));
+    ASSERT_EQ(4u, Zr4Word(nvm, base + 4));
+    for (uint32_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(want[i].type, Zr4Word(nvm, base + 12 + 20 * i));
+      EXPECT_EQ(want[i].start, Zr4Word(nvm, base + 12 + 20 * i + 4));
+      EXPECT_EQ(want[i].length, Zr4Word(nvm, base + 12 + 20 * i + 8));
+    }
+    std::string fixed = nvm;
+    FixZr4DirCheckWord(&fixed, base);
+    EXPECT_EQ(fixed.substr(base, 96), nvm.substr(base, 96)) << "the check word";
+  }
+  EXPECT_EQ(0, read(0x669955AA, 0x104000, 24580, &part));
+  struct Refused {
+    uint32_t magic, offset, len;
+  };
+  for (const Refused& r : {Refused{0x669955AA, 0, 4}, Refused{0x669955AA, 0x3FFC, 8},
+                           Refused{0x669955AA, 0x11FFFC, 8}, Refused{0, 0x2000, 4}})
+    EXPECT_EQ(EOPNOTSUPP, read(r.magic, r.offset, r.len, &part)) << r.magic << " " << r.offset;
 }
 
 TEST(DriverParams, BlinkAndMessageLevel) {

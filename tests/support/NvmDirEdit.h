@@ -94,6 +94,55 @@ inline void RetypeNvmImage(std::string* img, uint32_t type, uint32_t other) {
   FixNvmDirCheckWord(img);
 }
 
+// The Zr4 directory, a copy at `base` (0x2000 or 0x3000): a sequence
+// number, the entry count, a reserved word, entries of five words (type,
+// start, length, SRAM load and run address) from base + 12, and the check
+// word behind them. Words lie least significant byte first; the check word
+// is the CRC-32 of each word's bytes taken most significant first, its bytes
+// reversed, so it lies in the NVRAM as the CRC's bytes, highest first.
+inline uint32_t Zr4Word(const std::string& img, uint32_t off) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(img.at(off + i));
+  return v;
+}
+inline void SetZr4Word(std::string* img, uint32_t off, uint32_t v) {
+  for (int i = 0; i < 4; ++i) (*img).at(off + i) = static_cast<char>(v >> (8 * i));
+}
+// The byte offset of the entry of `type` in the copy at `base`; 0 with a
+// failure when it lists none.
+inline uint32_t Zr4EntryOf(const std::string& img, uint32_t base, uint32_t type) {
+  for (uint32_t i = 0; i < Zr4Word(img, base + 4); ++i)
+    if (Zr4Word(img, base + 12 + 20 * i) == type) return base + 12 + 20 * i;
+  ADD_FAILURE() << "type " << type << " not listed in the copy at 0x" << std::hex << base;
+  return 0;
+}
+inline uint32_t Zr4StartOf(const std::string& img, uint32_t base, uint32_t type) {
+  return Zr4Word(img, Zr4EntryOf(img, base, type) + 4);
+}
+// Writes the check word of the copy at `base` for its entries as they now are.
+inline void FixZr4DirCheckWord(std::string* img, uint32_t base) {
+  const uint32_t body = 12 + 20 * Zr4Word(*img, base + 4);
+  std::string fed;
+  for (uint32_t w = 0; w < body; w += 4)
+    for (int k = 3; k >= 0; --k) fed += img->at(base + w + k);
+  const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(fed.data()), fed.size()));
+  for (int i = 0; i < 4; ++i) (*img).at(base + body + i) = static_cast<char>(crc >> (24 - 8 * i));
+}
+// Points the entry of `type` in the copy at `base` to `start`, or gives it
+// the type `other`; the copy's check word follows.
+inline void MoveZr4Image(std::string* img, uint32_t base, uint32_t type, uint32_t start) {
+  const uint32_t entry = Zr4EntryOf(*img, base, type);
+  ASSERT_NE(0u, entry);
+  SetZr4Word(img, entry + 4, start);
+  FixZr4DirCheckWord(img, base);
+}
+inline void RetypeZr4Image(std::string* img, uint32_t base, uint32_t type, uint32_t other) {
+  const uint32_t entry = Zr4EntryOf(*img, base, type);
+  ASSERT_NE(0u, entry);
+  SetZr4Word(img, entry, other);
+  FixZr4DirCheckWord(img, base);
+}
+
 }  // namespace vtdm_test
 
 #endif

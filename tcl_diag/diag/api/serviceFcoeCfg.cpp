@@ -1,8 +1,8 @@
 // The FCoE boot configuration: one 1024-byte NVRAM block per port of a
 // Morvik adapter, where its NVRAM directory lists it (through the
 // interface's NVRAM requests) and the adapter's
-// whole FCoE boot image on a Zr4 adapter (through its driver's secure NVRAM
-// access), read and written as stored, with diagnostics mode held for the
+// whole FCoE boot image on a Zr4 adapter where its NVRAM directory lists it
+// (through its driver's secure NVRAM access), read and written as stored, with diagnostics mode held for the
 // call.
 #include "VtmapiFcoeCfg.h"
 
@@ -12,6 +12,7 @@
 #include "ChipNvram.h"
 #include "NvmDirectory.h"
 #include "ServiceInternal.h"
+#include "Zr4NvmDirectory.h"
 #include "VtmapiLock.h"
 #include "VtmapiLog.h"
 
@@ -27,10 +28,8 @@ uint32_t BlockSize(const ADAPTER_INFO& a) {
 
 // Where the block lies: 0 with its offset, or why it cannot be found.
 uint32_t BlockOffset(ADAPTER_INFO* a, uint32_t* offset) {
-  if (FamilyOf(a)->Serves(kFamilySecureNvm)) {
-    *offset = kZr4NvmFcoeCfgImage;
-    return VTMAPI_OK;
-  }
+  if (FamilyOf(a)->Serves(kFamilySecureNvm))
+    return vtdm::chips::FindZr4NvramImage(a, vtdm::zr4dir::kTypeFcoeCfg, kZr4NvmFcoeCfgImageLen, offset);
   const uint32_t type = (a->function_no & 1) == 0 ? vtdm::nvmdir::kTypeFcoeBootCfg : vtdm::nvmdir::kTypeFcoeBootCfg2;
   return vtdm::chips::FindNvramImage(a, type, kFcoeCfgSize, offset);
 }

@@ -4,7 +4,8 @@
 // the older 1,024-byte block per PCI function (the second generation where
 // its NVRAM directory lists it), Morvik the 2,048-byte block per port where
 // its NVRAM directory lists it; the Zr4 family keeps the adapter's whole
-// iSCSI boot image behind its driver's secure NVRAM access. Diagnostics mode is
+// iSCSI boot image where its NVRAM directory lists it, behind its driver's
+// secure NVRAM access. Diagnostics mode is
 // taken for the length of a call when the caller does not hold it.
 #include "ServiceInternal.h"
 
@@ -17,6 +18,7 @@
 #include "VtmapiApi.h"
 #include "VtmapiLock.h"
 #include "VtmapiLog.h"
+#include "Zr4NvmDirectory.h"
 
 namespace {
 
@@ -43,10 +45,10 @@ uint32_t BlockPerZv2Function(_ADAPTER_INFO* a, uint32_t* offset, uint32_t* size)
   *size = kIscsiCfgBlockSizeV1;
   return vtdm::chips::FindNvramImage(a, type, kIscsiCfgBlockSizeV1, offset);
 }
-uint32_t BlockInImage(_ADAPTER_INFO*, uint32_t* offset, uint32_t* size) {
-  *offset = kZr4NvmIscsiCfgImage;
+// The Zr4 adapter's ISCSI_CFG image where its NVRAM directory lists it.
+uint32_t BlockInImage(_ADAPTER_INFO* a, uint32_t* offset, uint32_t* size) {
   *size = kZr4NvmIscsiCfgImageLen;
-  return VTMAPI_OK;
+  return vtdm::chips::FindZr4NvramImage(a, vtdm::zr4dir::kTypeIscsiCfg, kZr4NvmIscsiCfgImageLen, offset);
 }
 
 // Where the block lies and how long it is, for the family: 0, 36 when the

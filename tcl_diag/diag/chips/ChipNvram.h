@@ -62,11 +62,10 @@ constexpr uint32_t kZr4NvmMagicUpgradeBegin = 0x669955B1;
 constexpr uint32_t kZr4NvmMagicUpgradeBeginEx = 0x669955B2;
 constexpr uint32_t kZr4NvmMagicPhyWrite = 0x669955C1;
 // The Zr4 adapter's FCoE and iSCSI boot configuration images, each read and
-// written whole through the data requests: a 4-byte header and four port
-// blocks of 2,048 (FCoE) or 6,144 (iSCSI) bytes.
-constexpr uint32_t kZr4NvmFcoeCfgImage = 0x100000;
+// written whole through the data requests where the Zr4 NVRAM directory
+// lists them (FCOE_CFG, ISCSI_CFG): a 4-byte header and four port blocks of
+// 2,048 (FCoE) or 6,144 (iSCSI) bytes.
 constexpr uint32_t kZr4NvmFcoeCfgImageLen = 8196;
-constexpr uint32_t kZr4NvmIscsiCfgImage = 0x104000;
 constexpr uint32_t kZr4NvmIscsiCfgImageLen = 24580;
 uint32_t secure_nvm_delete_file(const char* ifname, uint32_t fileId);
 uint32_t secure_nvm_upgrade_begin(const char* ifname, uint32_t imageKind);

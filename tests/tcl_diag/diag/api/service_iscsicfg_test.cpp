@@ -65,12 +65,12 @@ TEST(ServiceIscsiCfg, Zr4ImageWrittenAndReadBack) {
   EXPECT_EQ(5u, VtmapiSetIscsiCfg(eth5, image.data(), 2048)) << "not the image's length";
   ASSERT_EQ(0u, VtmapiSetIscsiCfg(eth5, image.data(), 24580));
   EXPECT_FALSE(InDiag("eth5"));
-  // The simulated adapter keeps its boot images in bootcfg.bin; the iSCSI
-  // image lies 0x4000 into it.
+  // The simulated adapter keeps the NVRAM behind its secure access in
+  // bootcfg.bin; its directory lists the iSCSI image at 0x104000.
   std::string stored(24580, '\0');
   int fd = open((host.root() + "/sim/eth5/bootcfg.bin").c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
-  EXPECT_EQ(24580, pread(fd, &stored[0], stored.size(), 0x4000));
+  EXPECT_EQ(24580, pread(fd, &stored[0], stored.size(), 0x104000));
   close(fd);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.data()), 24580), stored);
   std::vector<uint32_t> read(image.size(), 0);

@@ -1,11 +1,15 @@
 // A Morvik port's iSCSI and FCoE boot blocks are read and written where the
-// adapter's NVRAM directory lists them, on either port.
+// adapter's NVRAM directory lists them, on either port; a Zr4 adapter's
+// iSCSI and FCoE boot images where the active copy of its directory lists
+// them.
 #include "NvmDirEdit.h"
 #include "ServiceTestUtil.h"
 #include "VtmapiApi.h"
 #include "VtmapiFcoeCfg.h"
 
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace vtdm_test;
@@ -25,7 +29,107 @@ std::vector<uint32_t> Pattern(size_t bytes, uint32_t seed) {
 
 std::string AsBytes(const std::vector<uint32_t>& w) { return std::string(reinterpret_cast<const char*>(w.data()), w.size() * 4); }
 
+// The simulated Zr4 adapter's NVRAM behind its secure access.
+std::string SecureNvm(const std::string& root, const char* ifname, off_t at, size_t n) {
+  std::string out(n, '\0');
+  int fd = open((root + "/sim/" + ifname + "/bootcfg.bin").c_str(), O_RDONLY);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(static_cast<ssize_t>(n), pread(fd, &out[0], n, at));
+  close(fd);
+  return out;
+}
+void PatchSecureNvm(const std::string& root, const char* ifname, const std::string& bytes) {
+  int fd = open((root + "/sim/" + ifname + "/bootcfg.bin").c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(static_cast<ssize_t>(bytes.size()), pwrite(fd, bytes.data(), bytes.size(), 0));
+  close(fd);
+}
+
+constexpr uint32_t kZr4Copy0 = 0x2000, kZr4Copy1 = 0x3000;
+constexpr uint32_t kZr4IscsiCfg = 29, kZr4FcoeCfg = 31;  // ISCSI_CFG, FCOE_CFG
+
+// A Zr4 boot image through the C API: 0 or the failing status.
+uint32_t SetZr4Image(const char* ifname, uint32_t type, std::vector<uint32_t>* image) {
+  const uint32_t bytes = static_cast<uint32_t>(type == kZr4IscsiCfg ? 24580 : 8196);
+  if (type == kZr4IscsiCfg) return VtmapiSetIscsiCfg(HandleOf(ifname), image->data(), bytes);
+  return VtmapiSetFcoeCfg(HandleOf(ifname), image->data(), bytes);
+}
+uint32_t GetZr4Image(const char* ifname, uint32_t type, std::vector<uint32_t>* image) {
+  uint32_t len = static_cast<uint32_t>(image->size() * 4);
+  if (type == kZr4IscsiCfg) return VtmapiGetIscsiCfg(HandleOf(ifname), image->data(), &len);
+  len = type == kZr4IscsiCfg ? 24580 : 8196;
+  return VtmapiGetFcoeCfg(HandleOf(ifname), reinterpret_cast<uint8_t*>(image->data()), &len);
+}
+
 }  // namespace
+
+TEST(ServiceNvmDirectory, Zr4BootImagesFollowTheActiveDirectoryCopy) {
+  // eth5 and eth6 are functions of the demo Zr4 adapter. Copy 1 (sequence
+  // 2) is the active copy while its check word holds; a copy whose check
+  // word does not match is passed over for the other.
+  struct Case {
+    const char* ifname;
+    uint32_t type, bytes;
+    bool breakCopy1;
+  };
+  const Case cases[] = {{"eth5", kZr4IscsiCfg, 24580, false},
+                        {"eth6", kZr4FcoeCfg, 8196, false},
+                        {"eth5", kZr4IscsiCfg, 24580, true},
+                        {"eth6", kZr4FcoeCfg, 8196, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ifname) + (c.breakCopy1 ? ", copy 1 broken" : ""));
+    ServiceHost host("demo");
+    std::string img = SecureNvm(host.root(), c.ifname, 0, 0x4000);
+    const uint32_t oldAt = Zr4StartOf(img, kZr4Copy1, c.type);
+    EXPECT_EQ(oldAt, Zr4StartOf(img, kZr4Copy0, c.type));
+    const uint32_t copy0At = 0x110000, copy1At = 0x118000;
+    MoveZr4Image(&img, kZr4Copy0, c.type, copy0At);
+    MoveZr4Image(&img, kZr4Copy1, c.type, copy1At);
+    if (c.breakCopy1) img.at(kZr4Copy1 + 12 + 20 * Zr4Word(img, kZr4Copy1 + 4)) ^= 0x01;
+    PatchSecureNvm(host.root(), c.ifname, img);
+    const uint32_t at = c.breakCopy1 ? copy0At : copy1At, notAt = c.breakCopy1 ? copy1At : copy0At;
+
+    std::vector<uint32_t> image = Pattern((c.bytes + 3) / 4 * 4, 0x01020305 + c.type);
+    ASSERT_EQ(0u, SetZr4Image(c.ifname, c.type, &image));
+    const std::string want(reinterpret_cast<const char*>(image.data()), c.bytes);
+    EXPECT_EQ(want, SecureNvm(host.root(), c.ifname, at, c.bytes));
+    EXPECT_EQ(std::string(c.bytes, '\0'), SecureNvm(host.root(), c.ifname, oldAt, c.bytes));
+    EXPECT_EQ(std::string(c.bytes, '\0'), SecureNvm(host.root(), c.ifname, notAt, c.bytes));
+    std::vector<uint32_t> back(image.size(), 0);
+    ASSERT_EQ(0u, GetZr4Image(c.ifname, c.type, &back));
+    EXPECT_EQ(want, std::string(reinterpret_cast<const char*>(back.data()), c.bytes));
+  }
+}
+
+TEST(ServiceNvmDirectory, Zr4BootImagesTheDirectoryDoesNotListAreRefused) {
+  struct Case {
+    const char* ifname;
+    uint32_t type;
+    bool bothCopiesBroken;  // no valid copy: the directory lists only itself
+  };
+  const Case cases[] = {{"eth5", kZr4IscsiCfg, false},
+                        {"eth6", kZr4FcoeCfg, false},
+                        {"eth5", kZr4IscsiCfg, true},
+                        {"eth6", kZr4FcoeCfg, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ifname) + (c.bothCopiesBroken ? ", no valid copy" : ""));
+    ServiceHost host("demo");
+    std::string img = SecureNvm(host.root(), c.ifname, 0, 0x4000);
+    if (c.bothCopiesBroken) {
+      img.at(kZr4Copy0 + 12) ^= 0x40;
+      img.at(kZr4Copy1 + 12) ^= 0x40;
+    } else {
+      RetypeZr4Image(&img, kZr4Copy0, c.type, 5);  // now RBX
+      RetypeZr4Image(&img, kZr4Copy1, c.type, 5);
+    }
+    PatchSecureNvm(host.root(), c.ifname, img);
+    const std::string before = SecureNvm(host.root(), c.ifname, 0, 0x120000);
+    std::vector<uint32_t> image = Pattern(24580, 3);
+    EXPECT_EQ(247u, SetZr4Image(c.ifname, c.type, &image));
+    EXPECT_EQ(247u, GetZr4Image(c.ifname, c.type, &image));
+    EXPECT_EQ(before, SecureNvm(host.root(), c.ifname, 0, 0x120000)) << "nothing written";
+  }
+}
 
 TEST(ServiceNvmDirectory, BootBlocksFollowTheDirectory) {
   ServiceHost host("demo");
