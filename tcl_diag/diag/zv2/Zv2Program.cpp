@@ -1,0 +1,288 @@
+#include "Zv2Program.h"
+
+#include "FwUpgInterp.h"
+#include "Kzx2Helper.h"
+#include "Zv2Cfg.h"
+#include "Zv2Crc.h"
+#include "Zv2Ipmi.h"
+#include "Zv2Layout.h"
+#include "Zv2Version.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace zv2 {
+namespace {
+
+constexpr u32_t kChunk = 1024;
+
+bool Env(const _NVM_INTERFACE_& nvm, const char* name, u32_t* v) {
+  char n[16];
+  snprintf(n, sizeof n, "%s", name);
+  return nvm.m_env_get_int != nullptr && nvm.m_env_get_int(nvm.m_tcl_interp, n, v) == 0;
+}
+
+bool Dual(u32_t board) { return board == K375 || board == K343 || board == K8V92; }
+
+// A word of the image as the NVRAM will hold its value.
+u32_t ImageWord(const std::vector<u8_t>& img, u32_t off, bool big) { return u32_from_array(big ? 1 : 0, img.data(), off); }
+void SetImageWord(std::vector<u8_t>* img, u32_t off, u32_t v, bool big) { u32_to_array(big ? 1 : 0, img->data(), off, v); }
+
+bool ReadWord(const _NVM_INTERFACE_& nvm, u32_t dev, u32_t addr, u32_t* v) {
+  return nvm.m_td_read_nv_mem32 != nullptr && nvm.m_td_read_nv_mem32(dev, addr, v, true) == 0;
+}
+
+// The check word of image bytes [from, from + len) placed behind them.
+void PutImageCheck(std::vector<u8_t>* img, u32_t from, u32_t len, bool big) {
+  std::vector<u32_t> words(len / 4);
+  for (u32_t i = 0; i < len / 4; ++i) words[i] = ImageWord(*img, from + 4 * i, big);
+  u32_t crc = 0xFFFFFFFF;
+  compute_crc(nullptr, reinterpret_cast<const u8_t*>(words.data()), len, 0, &crc);
+  SetImageWord(img, from + len, crc_stored_form(crc), big);
+}
+
+// The adapter's own data carried into a whole NVRAM image; false after a
+// refusal (reported).
+bool CarryAdapterData(const _NVM_INTERFACE_& nvm, u32_t dev, std::vector<u8_t>* img, u32_t flags, u32_t board) {
+  const bool big = (flags & kPrgBigEndian) != 0;
+  const u32_t len = static_cast<u32_t>(img->size());
+  const bool dual = Dual(board);
+  u32_t idAt = 0x104;
+  if (dual) {
+    u32_t port0 = 0;
+    Env(nvm, "PORT0", &port0);
+    idAt = (port0 != 0) == g_other_function ? 0x1A8 : 0x154;
+  }
+  if ((flags & kPrgNoChipCheck) == 0 && len > idAt + 4) {
+    u32_t nv = 0;
+    if (!ReadWord(nvm, dev, idAt, &nv) || nv != ImageWord(*img, idAt, big)) {
+      printfWrapper("Device ID not matched\n");
+      report_error(nvm, 22, "Device ID not matched\n");
+      return false;
+    }
+  }
+  std::vector<u32_t> macWords = {0x134, 0x138, 0x15C, 0x160, 0x164, 0x168};
+  if (dual) macWords.insert(macWords.end(), {0x188, 0x18C, 0x1B0, 0x1B4, 0x1B8, 0x1BC});
+  auto isMac = [&macWords](u32_t off) {
+    for (u32_t m : macWords)
+      if (m == off) return true;
+    return false;
+  };
+  const bool keepCfg = (flags & kPrgKeepCfg) != 0;
+  if (keepCfg && len >= 0x300) {
+    for (u32_t off = 0x100; off < 0x300; off += 4) {
+      if (off < 0x200 && isMac(off)) continue;
+      u32_t v = 0;
+      if (ReadWord(nvm, dev, off, &v)) SetImageWord(img, off, v, big);
+    }
+  }
+  if ((flags & kPrgForceMac) == 0 && len >= 0x200) {
+    for (size_t i = 0; i < macWords.size(); i += 2) {
+      u32_t a = 0, b = 0;
+      if (!ReadWord(nvm, dev, macWords[i], &a) || !ReadWord(nvm, dev, macWords[i + 1], &b)) continue;
+      // An erased third address (all ones) is not carried: it becomes 0.
+      const bool third = macWords[i] == 0x164 || macWords[i] == 0x1B8;
+      if (third && a == 0xFFFFFFFF && b == 0xFFFFFFFF) a = b = 0;
+      SetImageWord(img, macWords[i], a, big);
+      SetImageWord(img, macWords[i + 1], b, big);
+    }
+    const u32_t sizeField = ImageWord(*img, 0x128, big);
+    SetImageWord(img, 0x128, (sizeField & ~0x00FFF000u) | (nvm_size(nvm.m_tcl_interp) & 0x00FFF000), big);
+    PutImageCheck(img, 0x100, 0xFC, big);
+  }
+  if ((flags & kPrgForceSmbus) == 0 && len >= 0x300) {
+    for (u32_t off : {0x244u, 0x2B8u}) {
+      if (off == 0x2B8 && !dual) continue;
+      u32_t v = 0;
+      if (ReadWord(nvm, dev, off, &v)) SetImageWord(img, off, (ImageWord(*img, off, big) & ~0xFFu) | (v & 0xFF), big);
+    }
+    PutImageCheck(img, 0x200, 0xFC, big);
+  }
+  return true;
+}
+
+// The check word of 256 bytes of NVRAM rewritten in place.
+void RepairCheck(const _NVM_INTERFACE_& nvm, u32_t dev, u32_t from) {
+  u32_t crc = 0, stored = 0;
+  if (compute_image_crc(nvm, from, 0x100, &crc, &stored) == 0 && nvm.m_td_write_nv_mem32 != nullptr)
+    nvm.m_td_write_nv_mem32(dev, from + 0xFC, crc, true);
+}
+
+}  // namespace
+
+int program_nvm(const _NVM_INTERFACE_& nvm, u8_t* data, u32_t length, u32_t offset, u32_t flags, u32_t* written) {
+  u32_t dev = 0;
+  if (locate_device(nvm, &dev, false) != 0) {
+    report_error(nvm, 7, "Bad device");
+    return -1;
+  }
+  const bool big = (flags & kPrgBigEndian) != 0;
+  const u32_t rounded = (length + 3) & ~3u;
+  u32_t board = 0;
+  Env(nvm, "BOARD", &board);
+  // Work on a copy of the rounded data with room for the check word: the
+  // caller's buffer is left as it was.
+  std::vector<u8_t> img(rounded + 4, 0);
+  if (length != 0) memcpy(img.data(), data, length);
+  img.resize(rounded);
+  if ((flags & kPrgMatchIds) != 0) {
+    const u32_t idAt = Dual(board) ? 0x154 : 0x104;
+    u32_t vid = 0, did = 0, ssid = 0, svid = 0;
+    Env(nvm, "VID", &vid), Env(nvm, "DID", &did), Env(nvm, "SSID", &ssid), Env(nvm, "SVID", &svid);
+    const struct {
+      u32_t at, want;
+      const char *missing, *mismatch;
+    } checks[] = {
+        {idAt, vid << 16 | (did & 0xFFFF), "No device ID/Vendor ID in NVRAM image file\n", "Device ID/Vendor ID not matched\n"},
+        {idAt + 4, ssid << 16 | (svid & 0xFFFF), "No Subsystem ID/Subsystem Vendor ID in NVRAM image file\n",
+         "Subsystem ID/Subsystem Vendor ID not matched\n"},
+    };
+    for (const auto& c : checks) {
+      if (rounded < c.at + 4) {
+        report_error(nvm, 94, c.missing);
+        return -1;
+      }
+      if (u32_from_array(1, img.data(), c.at) != c.want) {
+        report_error(nvm, 22, c.mismatch);
+        return -1;
+      }
+    }
+  }
+  const bool whole = offset == 0;
+  if (whole && !CarryAdapterData(nvm, dev, &img, flags, board)) return -1;
+  std::vector<u32_t> words(rounded / 4 + 1, 0);
+  for (u32_t i = 0; i < rounded / 4; ++i) words[i] = ImageWord(img, 4 * i, big);
+  u32_t total = rounded;
+  if ((flags & kPrgAppendCrc) != 0) {
+    u32_t crc = 0xFFFFFFFF;
+    compute_crc(nvm.m_tcl_interp, reinterpret_cast<const u8_t*>(words.data()), rounded, 0, &crc);
+    words[rounded / 4] = crc_stored_form(crc);
+    total += 4;
+  }
+  if (written != nullptr) *written = 0;
+  printfWrapper("Programming from: 0x%08x to 0x%08x\n", offset, offset + rounded);
+  if (nvm.m_toe_flush != nullptr) nvm.m_toe_flush();
+  for (u32_t at = 0; at < total; at += kChunk) {
+    const u32_t n = total - at < kChunk ? total - at : kChunk;
+    if (nvm.m_td_write_nv_mem_blk == nullptr ||
+        nvm.m_td_write_nv_mem_blk(dev, offset + at, n, &words[at / 4], true) != 0) {
+      report_error(nvm, 18, "NVM write failed.");
+      return -1;
+    }
+    if (nvm.m_toe_flush != nullptr) nvm.m_toe_flush();
+  }
+  if (whole && (flags & kPrgKeepCfg) != 0 && rounded >= 0x300) {
+    RepairCheck(nvm, dev, 0x100);
+    RepairCheck(nvm, dev, 0x200);
+  }
+  if (written != nullptr) *written = total;
+  return 0;
+}
+
+int prog_image_by_idx(const _NVM_INTERFACE_& nvm, const u8_t* data, u32_t length, int row) {
+  if (row < 0 || row >= kImageKinds || data == nullptr) return 1;
+  const _image_map_t& kind = img_table[row];
+  std::vector<u8_t> image;
+  u32_t load = kind.agent == 0x01000000 ? 0 : 0x08000000;
+  const u32_t laid = fw_size(data, length);
+  if (laid != 0) {
+    // A sectioned firmware image is laid out as it loads, from its base.
+    image.assign(laid + 4, 0);
+    const u32_t base = u32_from_array(0, data, 20);
+    const u32_t sections = u32_from_array(0, data, 4) != 0 ? 6 : 5;
+    for (u32_t s = 0; s < sections; ++s) {
+      const u32_t at = 16 + 12 * s;
+      const u32_t fileOff = u32_from_array(0, data, at), addr = u32_from_array(0, data, at + 4),
+                  n = u32_from_array(0, data, at + 8);
+      if (addr < base || fileOff == 0) continue;
+      // Sections are copied only where they lie inside the file and the
+      // layout.
+      if (uint64_t{fileOff} + n > length || uint64_t{addr - base} + n > laid) continue;
+      memcpy(image.data() + (addr - base), data + fileOff, n);
+    }
+    image.resize(laid);
+    load = base;
+  } else {
+    image.assign(data, data + length);
+  }
+  u32_t dev = 0;
+  if (locate_device(nvm, &dev, false) != 0) {
+    report_error(nvm, 7, "Can't find device index.");
+    return 1;
+  }
+  u32_t index = 0, start = 0;
+  const bool bootstrap = kind.type == kBootstrapType;
+  if (!bootstrap && nvm_find_dir_entry_internal(nvm, kind.type, &index) != 0 && find_empty_entry(nvm, &index) != 0) {
+    report_error(nvm, 25, "No directory entry left.");
+    return 1;
+  }
+  const u32_t size = static_cast<u32_t>(image.size());
+  if (find_room(nvm, kind.type, (size + 3) & ~3u, &start) != 0) {
+    report_error(nvm, 27, "Not enough space in NVM.");
+    return 1;
+  }
+  image.resize(((size + 3) & ~3u) + 4, 0);
+  u32_t written = 0;
+  if (program_nvm(nvm, image.data(), size, start, kPrgAppendCrc, &written) != 0) {
+    report_error(nvm, 70, "Programming NVM failed.");
+    return 1;
+  }
+  if (bootstrap) {
+    char text[20];
+    fw_ver_string(nvm, nullptr, 0, start, "BC1", text, sizeof text);
+    printfWrapper("BC Version: %s (0x%08x)\n", text, fw_ver_code(nvm, start));
+    if (update_bootstrap(nvm, load, written, start) != 0) {
+      report_error(nvm, 71, "Bootstrap update in NVM failed.");
+      return 1;
+    }
+    return 0;
+  }
+  if (kind.type == 0x10000000) {
+    // The expansion ROM size item follows the boot agent's length.
+    _nvm_cfg_t cfg;
+    if (load_cfg(nvm, &cfg) == 0) {
+      u32_t k = 10;
+      while (k < 23 && (1u << k) < size) ++k;
+      char value[8], message[128] = "";
+      u8_t regions = 0;
+      snprintf(value, sizeof value, "%u", k - 9);
+      update_cfg_value(nvm, &cfg, 28, value, message, sizeof message, &regions);
+      store_cfg(nvm, &cfg, 15);
+    }
+  } else if (kind.type == 0xD0000000) {
+    char text[20];
+    int major = 0, minor = 0, build = 0;
+    fw_ver_string(nvm, nullptr, 0, start, "ISCSI_B", text, sizeof text);
+    if (sscanf(text, "v%d.%d.%d", &major, &minor, &build) == 3 && major > 6) {
+      printfWrapper("iBoot: %d.%d.%d\n", major, minor, build);
+      u32_t cprg = 0;
+      if (nvm_find_dir_entry_internal(nvm, 0xB0000000, &cprg) == 0) {
+        printfWrapper("deleting cprg\n");
+        update_dir_entry(nvm, cprg, 0, 0, 0, 0, 0);
+      }
+    }
+  } else if (kind.type == 0x70000000) {
+    u32_t fw = 0, fwStart = 0;
+    if (nvm_find_dir_entry_internal(nvm, 0x80000000, &fw) == 0 &&
+        nvm_get_dir_info_internal(nvm, fw, &fwStart, nullptr, nullptr, nullptr, nullptr) == 0)
+      load = ipmi_cfg_table_location(nvm.m_tcl_interp, fw_ver_code(nvm, fwStart));
+  }
+  if (update_dir_entry(nvm, index, start, written, load, kind.type, kind.agent) != 0) {
+    report_error(nvm, 31, "Directory update in NVM failed.");
+    return 1;
+  }
+  return 0;
+}
+
+int nvm_program_image_internal(const _NVM_INTERFACE_& nvm, const u8_t* data, u32_t length, u32_t type) {
+  for (int row = 0; row < kImageKinds; ++row)
+    if (img_table[row].type == type) return prog_image_by_idx(nvm, data, length, row);
+  return 1;
+}
+
+int nvm_program_image(Tcl_Interp* interp, const u8_t* data, u32_t length, u32_t type) {
+  return nvm_program_image_internal(nvm_interface(interp), data, length, type);
+}
+
+}  // namespace zv2

@@ -1,0 +1,31 @@
+// Writing images into the second-generation NVRAM: a buffer at an NVRAM
+// offset with its check word, and an image programmed as the kind of an
+// image-table row, with its directory entry, its room and the follow-up its
+// kind needs.
+#ifndef VTDM_ZV2_ZV2_PROGRAM_H
+#define VTDM_ZV2_ZV2_PROGRAM_H
+
+#include "NvmInterface.h"
+
+namespace zv2 {
+
+// program_nvm flags.
+constexpr u32_t kPrgBigEndian = 0x1, kPrgAppendCrc = 0x2, kPrgForceMac = 0x4, kPrgKeepCfg = 0x10,
+                kPrgNoChipCheck = 0x20, kPrgForceSmbus = 0x40, kPrgMatchIds = 0x80;
+
+// Writes `length` bytes (rounded up to whole words) of `data` at `offset`,
+// with the check word behind them when asked (`data` then has 4 spare bytes
+// after the rounded length). At offset 0 (a whole NVRAM image) the
+// adapter's own ids, configuration words, MAC addresses and SMBus address
+// are carried from the NVRAM into the image first, as the flags say.
+// 0, or -1 / 1 on failure (reported); *written gets the bytes written.
+int program_nvm(const _NVM_INTERFACE_& nvm, u8_t* data, u32_t length, u32_t offset, u32_t flags, u32_t* written);
+// Programs an image as the kind of img_table row `row`: 0, or 1 (reported).
+int prog_image_by_idx(const _NVM_INTERFACE_& nvm, const u8_t* data, u32_t length, int row);
+// The same by directory type; 1 when no row has it.
+int nvm_program_image_internal(const _NVM_INTERFACE_& nvm, const u8_t* data, u32_t length, u32_t type);
+int nvm_program_image(Tcl_Interp* interp, const u8_t* data, u32_t length, u32_t type);
+
+}  // namespace zv2
+
+#endif
