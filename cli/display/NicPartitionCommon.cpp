@@ -117,6 +117,15 @@ bool ArdentMfwNewEnough(const char* version) {
   return static_cast<unsigned>(major) > 6 && static_cast<unsigned>(minor) > 14 && build != 0;
 }
 
+bool StartPartitionFile(cfgxml::Writer& out, uint32_t version) {
+  if (!out.ok()) return Error("Failed to create the adapter Multi-Function configuration XML file.\r\n");
+  if (!out.StartDocument()) return Error("Failed to create the adapter nMulti-Function configuration document.\r\n");
+  out.Start("MultiFunctionConfiguration");
+  LogPrintf(kColourHighlight, "Please wait while configurations are being saved...\r\n");
+  out.Element("Version", static_cast<unsigned long>(version));
+  return true;
+}
+
 void PrintHeader(const char* mode) {
   LogPrintf(kColourPlain, "\r\n%-35s\r\n", "Multi-Function Info");
   LogPrintf(kColourPlain, "------------------------------------\r\n");

@@ -51,6 +51,11 @@ void ReadEeeWord(const std::string& value, uint32_t& out);
 const char* FlowWordShown(uint8_t value, bool windowsHost);
 bool ArdentMfwNewEnough(const char* version);
 
+// Opens a partitioning file: the declaration, the root, the progress line
+// and the version. False after the message when the document cannot be
+// started.
+bool StartPartitionFile(cfgxml::Writer& out, uint32_t version);
+
 // The show's header and mode line.
 void PrintHeader(const char* mode);
 // After a commit that answered 0 or 268: the restart flag and its notice.

@@ -221,17 +221,7 @@ bool PhysicalAdapterNicPartitionCxtInfo::SaveNicPartitionFile(const TslyStringT<
   const uint8_t isNpar = 1;
 
   cfgxml::Writer out;
-  if (!out.ok()) {
-    Error("Failed to create the adapter Multi-Function configuration XML file.\r\n");
-    return true;
-  }
-  if (!out.StartDocument()) {
-    Error("Failed to create the adapter nMulti-Function configuration document.\r\n");
-    return true;
-  }
-  out.Start("MultiFunctionConfiguration");
-  LogPrintf(kColourHighlight, "Please wait while configurations are being saved...\r\n");
-  out.Element("Version", cfg.version);
+  if (!StartPartitionFile(out, cfg.version)) return true;
   const char* mode = !adapter->IsMFMode() ? "Single-Function" : cfg.flags == 4 ? "Quon" : isNpar != 0 ? "Multi-Function" : "TRELMO";
   out.Element("MultiFunctionMode", mode);
 

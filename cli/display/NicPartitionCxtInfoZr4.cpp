@@ -430,6 +430,33 @@ bool StoredMultiFunction(PhysicalAdapter* adapter, uint32_t& mode) {
   return status == 0 && stored.flags != 0;
 }
 
+// The adapter of a save or a show and its configuration in force; null
+// after the refusal's message. The word says which operation was refused
+// in the GX/MF_Allowed modes.
+PhysicalAdapter* ActiveAdapter(DataObject* object, const char* operation, MultiFunctionCfgForZr4& cfg) {
+  PhysicalAdapter* adapter = SelectedAdapter(object);
+  if (adapter == nullptr) {
+    Error("Failed to get the apater object.\r\n");
+    return nullptr;
+  }
+  if (!adapter->IsThisFeatureSupported(kFeatureNpar)) {
+    Error("%s\n", "Feature not supported for the NIC.\r\n");
+    return nullptr;
+  }
+  const uint32_t oem = adapter->GetOEMMode();
+  if (oem == 6 || oem == 7) {
+    Error("NPAR-Config cannot be %s when Adapter is configured in [GX/MF_Allowed] Mode\r\n", operation);
+    return nullptr;
+  }
+  memset(&cfg, 0, sizeof cfg);
+  uint32_t status = 0, third = 0;
+  if (!adapter->GetActiveMFCfgForZr4(cfg, status, third)) {
+    Error("Failed to get the active multi-function for Zr4.\r\n");
+    return nullptr;
+  }
+  return adapter;
+}
+
 }  // namespace
 
 bool PhysicalAdapterNicPartitionCxtInfoForZr4::ApplyNicPartitionFile(const TslyStringT<char>& path, bool overwriteSriov) {
@@ -479,32 +506,14 @@ bool PhysicalAdapterNicPartitionCxtInfoForZr4::ApplyNicPartitionFile(const TslyS
 }
 
 bool PhysicalAdapterNicPartitionCxtInfoForZr4::SaveNicPartitionFile(const TslyStringT<char>& path) {
-  PhysicalAdapter* adapter = SelectedAdapter(GetSelectedObject());
-  if (adapter == nullptr) return Error("Failed to get the apater object.\r\n");
-  if (!adapter->IsThisFeatureSupported(kFeatureNpar)) return Error("%s\n", "Feature not supported for the NIC.\r\n");
-  const uint32_t oem = adapter->GetOEMMode();
-  if (oem == 6 || oem == 7)
-    return Error("NPAR-Config cannot be Saved when Adapter is configured in [GX/MF_Allowed] Mode\r\n");
-  const Editions ed = EditionsOf(adapter);
   MultiFunctionCfgForZr4 cfg;
-  memset(&cfg, 0, sizeof cfg);
-  uint32_t status = 0, third = 0;
-  if (!adapter->GetActiveMFCfgForZr4(cfg, status, third))
-    return Error("Failed to get the active multi-function for Zr4.\r\n");
+  PhysicalAdapter* adapter = ActiveAdapter(GetSelectedObject(), "Saved", cfg);
+  if (adapter == nullptr) return false;
+  const Editions ed = EditionsOf(adapter);
   const uint8_t isNpar = 1;
 
   cfgxml::Writer out;
-  if (!out.ok()) {
-    Error("Failed to create the adapter Multi-Function configuration XML file.\r\n");
-    return true;
-  }
-  if (!out.StartDocument()) {
-    Error("Failed to create the adapter nMulti-Function configuration document.\r\n");
-    return true;
-  }
-  out.Start("MultiFunctionConfiguration");
-  LogPrintf(kColourHighlight, "Please wait while configurations are being saved...\r\n");
-  out.Element("Version", cfg.version);
+  if (!StartPartitionFile(out, cfg.version)) return true;
   uint32_t storedMode = 0;
   if (StoredMultiFunction(adapter, storedMode)) {
     if (ed.ardent) {
@@ -598,18 +607,10 @@ bool PhysicalAdapterNicPartitionCxtInfoForZr4::SaveNicPartitionFile(const TslySt
 }
 
 bool PhysicalAdapterNicPartitionCxtInfoForZr4::ShowNicPartition(const TslyStringT<char>& item, int port, int function) {
-  PhysicalAdapter* adapter = SelectedAdapter(GetSelectedObject());
-  if (adapter == nullptr) return Error("Failed to get the apater object.\r\n");
-  if (!adapter->IsThisFeatureSupported(kFeatureNpar)) return Error("%s\n", "Feature not supported for the NIC.\r\n");
-  const uint32_t oem = adapter->GetOEMMode();
-  if (oem == 6 || oem == 7)
-    return Error("NPAR-Config cannot be Displayed when Adapter is configured in [GX/MF_Allowed] Mode\r\n");
-  const Editions ed = EditionsOf(adapter);
   MultiFunctionCfgForZr4 cfg;
-  memset(&cfg, 0, sizeof cfg);
-  uint32_t status = 0, third = 0;
-  if (!adapter->GetActiveMFCfgForZr4(cfg, status, third))
-    return Error("Failed to get the active multi-function for Zr4.\r\n");
+  PhysicalAdapter* adapter = ActiveAdapter(GetSelectedObject(), "Displayed", cfg);
+  if (adapter == nullptr) return false;
+  const Editions ed = EditionsOf(adapter);
   const uint8_t isNpar = 1;
   const bool all = item.CompareNoCase("all") == 0;
   m_portCount = adapter->GetMaxPhyPorts();
