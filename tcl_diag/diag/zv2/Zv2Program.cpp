@@ -7,6 +7,7 @@
 #include "Zv2Ipmi.h"
 #include "Zv2Layout.h"
 #include "Zv2Version.h"
+#include "Zv2Vpd.h"
 
 #include <cstdio>
 #include <cstring>
@@ -42,12 +43,102 @@ void PutImageCheck(std::vector<u8_t>* img, u32_t from, u32_t len, bool big) {
   SetImageWord(img, from + len, crc_stored_form(crc), big);
 }
 
+void Append(const _NVM_INTERFACE_& nvm, const char* fmt, const char* name, u32_t a, u32_t b = 0) {
+  char text[160];
+  snprintf(text, sizeof text, fmt, name, a, b);
+  if (nvm.m_tcl_interp != nullptr) Tcl_AppendResult(nvm.m_tcl_interp, text, static_cast<char*>(nullptr));
+}
+
+// The image's VPD area keeps the adapter's serial number (0x800) and
+// engineering change (0x400) fields. An area that does not parse, in the
+// NVRAM or in the image, is left alone. False when the NVRAM cannot be read.
+bool KeepVpdFields(const _NVM_INTERFACE_& nvm, u32_t dev, std::vector<u8_t>* img, u32_t flags) {
+  const bool big = (flags & kPrgBigEndian) != 0;
+  std::vector<u32_t> nvWords(64);
+  if (nvm.m_td_read_nv_mem_blk == nullptr || nvm.m_td_read_nv_mem_blk(dev, 0x300, 0x100, nvWords.data(), true) != 0) {
+    report_error(nvm, 4, "NVM VPD read failed.");
+    return false;
+  }
+  media_vpd_t nvArea, imgArea;
+  memcpy(nvArea.bytes, nvWords.data(), sizeof nvArea.bytes);
+  for (u32_t i = 0; i < 64; ++i) {
+    const u32_t w = ImageWord(*img, 0x300 + 4 * i, big);
+    memcpy(imgArea.bytes + 4 * i, &w, 4);
+  }
+  _vpd_info_t nvInfo, imgInfo;
+  if (get_vpd_info(&nvInfo, &nvArea, 0) != 0 || get_vpd_info(&imgInfo, &imgArea, 0) != 0) return true;
+  if ((flags & 0x800) != 0 && nvInfo.serial_num[0] != '\0') memcpy(imgInfo.serial_num, nvInfo.serial_num, sizeof imgInfo.serial_num);
+  if ((flags & 0x400) != 0 && nvInfo.eng_change[0] != '\0') memcpy(imgInfo.eng_change, nvInfo.eng_change, sizeof imgInfo.eng_change);
+  set_vpd_info(&imgInfo, &imgArea);
+  for (u32_t i = 0; i < 64; ++i) {
+    u32_t w;
+    memcpy(&w, imgArea.bytes + 4 * i, 4);
+    SetImageWord(img, 0x300 + 4 * i, w, big);
+  }
+  return true;
+}
+
+// One boot configuration block of the NVRAM kept in the image where the
+// image's own directory lists a block of the same type and length inside it.
+void PreserveBlock(const _NVM_INTERFACE_& nvm, u32_t dev, std::vector<u8_t>* img, int row, u32_t devNo, bool big) {
+  const _image_map_t& kind = img_table[row];
+  u32_t index = 0, nvStart = 0, nvLen = 0;
+  if (nvm_find_dir_entry_internal(nvm, kind.type, &index) != 0 ||
+      nvm_get_dir_info_internal(nvm, index, &nvStart, &nvLen, nullptr, nullptr, nullptr) != 0)
+    return;
+  const u32_t len = static_cast<u32_t>(img->size());
+  for (u32_t i = 0; i < kDirEntries; ++i) {
+    const u32_t at = kDirOffset + kDirEntryLength * i;
+    if (at + kDirEntryLength > len) break;
+    const u32_t attr = ImageWord(*img, at + 4, big), start = ImageWord(*img, at + 8, big);
+    if ((attr & kLengthMask) == 0 || (attr & kTypeMask) != kind.type) continue;
+    const u32_t blkLen = attr & kLengthMask;
+    if (uint64_t{start} + blkLen > len || blkLen != nvLen) {
+      Append(nvm, "%s for dev%u does not match with NVRAM\n", kind.name, devNo);
+      return;
+    }
+    std::vector<u32_t> words((nvLen + 3) / 4);
+    if (!words.empty() && nvm.m_td_read_nv_mem_blk != nullptr &&
+        nvm.m_td_read_nv_mem_blk(dev, nvStart, static_cast<u32_t>(words.size() * 4), words.data(), true) == 0) {
+      Append(nvm, "%s preserve 0x%x cfg words on dev %u.\n", kind.name, static_cast<u32_t>(words.size()), devNo);
+      for (size_t w = 0; w < words.size(); ++w) SetImageWord(img, start + 4 * static_cast<u32_t>(w), words[w], big);
+    }
+    return;
+  }
+  Append(nvm, "%s for dev%u is in NVRAM but not in the image file\n", kind.name, devNo);
+}
+
+}  // namespace
+
+void preserve_ib_feb_cfg(const _NVM_INTERFACE_& nvm, std::vector<u8_t>* img, int row, u32_t devNo, bool big) {
+  u32_t dev = 0;
+  if (locate_device(nvm, &dev, false) != 0) return;
+  if (row != 5 && row != 17) {
+    printfWrapper("Invalid image idx in preserve_ib_feb_cfg\n");
+    return;
+  }
+  u32_t board = 0, port0 = 0;
+  Env(nvm, "BOARD", &board);
+  if (!Dual(board)) {
+    PreserveBlock(nvm, dev, img, row, devNo, big);
+    return;
+  }
+  Env(nvm, "PORT0", &port0);
+  const int mine = port0 != 0 ? row : row + 1, other = port0 != 0 ? row + 1 : row;
+  PreserveBlock(nvm, dev, img, mine, devNo, big);
+  PreserveBlock(nvm, dev, img, other, port0 != 0 ? devNo + 1 : devNo - 1, big);
+}
+
+namespace {
+
 // The adapter's own data carried into a whole NVRAM image; false after a
 // refusal (reported).
 bool CarryAdapterData(const _NVM_INTERFACE_& nvm, u32_t dev, std::vector<u8_t>* img, u32_t flags, u32_t board) {
   const bool big = (flags & kPrgBigEndian) != 0;
   const u32_t len = static_cast<u32_t>(img->size());
   const bool dual = Dual(board);
+  if ((flags & (0x400 | 0x800)) != 0 && len > 0x300 && len >= 0x400 && !KeepVpdFields(nvm, dev, img, flags))
+    return false;
   u32_t idAt = 0x104;
   if (dual) {
     u32_t port0 = 0;
@@ -99,6 +190,8 @@ bool CarryAdapterData(const _NVM_INTERFACE_& nvm, u32_t dev, std::vector<u8_t>* 
     }
     PutImageCheck(img, 0x200, 0xFC, big);
   }
+  if ((flags & 0x100) == 0) preserve_ib_feb_cfg(nvm, img, 5, dev, big);
+  if ((flags & 0x200) == 0) preserve_ib_feb_cfg(nvm, img, 17, dev, big);
   return true;
 }
 

@@ -7,6 +7,8 @@
 
 #include "NvmInterface.h"
 
+#include <vector>
+
 namespace zv2 {
 
 // program_nvm flags.
@@ -20,6 +22,10 @@ constexpr u32_t kPrgBigEndian = 0x1, kPrgAppendCrc = 0x2, kPrgForceMac = 0x4, kP
 // are carried from the NVRAM into the image first, as the flags say.
 // 0, or -1 / 1 on failure (reported); *written gets the bytes written.
 int program_nvm(const _NVM_INTERFACE_& nvm, u8_t* data, u32_t length, u32_t offset, u32_t flags, u32_t* written);
+// Keeps the NVRAM's iSCSI (row 5) or FCoE (row 17) boot configuration
+// blocks, of both ports on a dual-port chip, in a whole NVRAM image about to
+// be programmed; its words are big-endian when `big`.
+void preserve_ib_feb_cfg(const _NVM_INTERFACE_& nvm, std::vector<u8_t>* image, int row, u32_t dev_no, bool big);
 // Programs an image as the kind of img_table row `row`: 0, or 1 (reported).
 int prog_image_by_idx(const _NVM_INTERFACE_& nvm, const u8_t* data, u32_t length, int row);
 // The same by directory type; 1 when no row has it.

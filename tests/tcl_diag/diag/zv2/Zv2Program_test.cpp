@@ -6,6 +6,7 @@
 #include "Zv2Layout.h"
 #include "Zv2Program.h"
 #include "Zv2TestDevice.h"
+#include "Zv2Vpd.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,88 @@ TEST(Zv2Program, MatchesTheIdsItIsAskedTo) {
     if (c.length > 0x108) memcpy(&file[0x104], ids, 8);
     EXPECT_EQ(c.result, zv2::program_nvm(d.record(), file.data(), c.length, 0x4000, 0x80 | 0x2, nullptr));
     EXPECT_EQ(c.code ? std::vector<uint32_t>{c.code} : std::vector<uint32_t>{}, Zv2TestDevice::codes());
+  }
+}
+
+// A VPD area with the given serial number and engineering change (the
+// area's bytes as the engine's words hold them).
+zv2::media_vpd_t PrgVpdArea(const char* sn, const char* ec) {
+  zv2::_vpd_info_t info{};
+  zv2::vpd_set_defaults(&info, zv2::kVpdDefaultsAll);
+  snprintf(info.serial_num, sizeof info.serial_num, "%s", sn);
+  snprintf(info.eng_change, sizeof info.eng_change, "%s", ec);
+  zv2::media_vpd_t area;
+  zv2::set_vpd_info(&info, &area);
+  return area;
+}
+
+TEST(Zv2Program, WholeImageKeepsVpdFieldsByFlags) {
+  struct Case {
+    uint32_t flags;
+    bool nvramParses;
+    const char* sn;
+    const char* ec;
+  } cases[] = {
+      {0x2, true, "FILE-SN", "FILE-EC"},
+      {0x2 | 0x800, true, "NVRAM-SN", "FILE-EC"},
+      {0x2 | 0x400, true, "FILE-SN", "NVRAM-EC"},
+      {0x2 | 0xC00, true, "NVRAM-SN", "NVRAM-EC"},
+      {0x2 | 0xC00, false, "FILE-SN", "FILE-EC"},
+  };
+  for (const Case& c : cases) {
+    Zv2TestDevice d;
+    d.Toe("BOARD", "0x164A");
+    zv2::media_vpd_t nv = PrgVpdArea("NVRAM-SN", "NVRAM-EC");
+    if (!c.nvramParses) nv.bytes[0] = 0;
+    for (uint32_t i = 0; i < 256; i += 4) {
+      uint32_t w;
+      memcpy(&w, nv.bytes + i, 4);
+      d.SetWord(0x300 + i, w);
+    }
+    std::vector<uint8_t> file(0x400 + 4, 0);
+    const zv2::media_vpd_t mine = PrgVpdArea("FILE-SN", "FILE-EC");
+    memcpy(&file[0x300], mine.bytes, 256);
+    ASSERT_EQ(0, zv2::program_nvm(d.record(), file.data(), 0x400, 0, c.flags | 0x20, nullptr));
+    zv2::media_vpd_t written;
+    for (uint32_t i = 0; i < 256; i += 4) {
+      const uint32_t w = d.Word(0x300 + i);
+      memcpy(written.bytes + i, &w, 4);
+    }
+    zv2::_vpd_info_t got;
+    ASSERT_EQ(0, zv2::get_vpd_info(&got, &written, 0)) << c.flags;
+    EXPECT_STREQ(c.sn, got.serial_num) << std::hex << c.flags;
+    EXPECT_STREQ(c.ec, got.eng_change) << std::hex << c.flags;
+  }
+}
+
+TEST(Zv2Program, WholeImageKeepsTheBootConfigurationBlocks) {
+  struct Case {
+    const char* what;
+    uint32_t flags;
+    uint32_t imageEntryLength;  // 0: the image lists no block
+    uint8_t expect;             // the block's bytes afterwards
+    const char* message;
+  } cases[] = {
+      {"kept", 0x2 | 0x20, 0x400, 0xB1, "ISB_CFG preserve 0x100 cfg words on dev 3.\n"},
+      {"forced", 0x2 | 0x20 | 0x100, 0x400, 0xF1, ""},
+      {"not in the image", 0x2 | 0x20, 0, 0xF1, "ISB_CFG for dev3 is in NVRAM but not in the image file\n"},
+      {"other length", 0x2 | 0x20, 0x200, 0xF1, "ISB_CFG for dev3 does not match with NVRAM\n"},
+  };
+  for (const Case& c : cases) {
+    Zv2TestDevice d;
+    d.Toe("BOARD", "0x164A");
+    d.Entry(0, 0, 0xC1000400, 0x2000);
+    d.Fill(0x2000, 0x400, 0xB1);
+    std::vector<uint8_t> file(0x3000 + 4, 0);
+    if (c.imageEntryLength != 0) {
+      const uint32_t entry[3] = {0, 0xC1000000 | c.imageEntryLength, 0x2000};
+      memcpy(&file[0x14], entry, 12);
+    }
+    memset(&file[0x2000], 0xF1, 0x400);
+    ASSERT_EQ(0, zv2::program_nvm(d.record(), file.data(), 0x3000, 0, c.flags, nullptr)) << c.what;
+    EXPECT_EQ(c.expect, d.nvram[0x2000]) << c.what;
+    EXPECT_EQ(c.expect, d.nvram[0x23FF]) << c.what;
+    EXPECT_EQ(c.message, d.Result()) << c.what;
   }
 }
 
