@@ -290,6 +290,129 @@ int toe_nvm_compare_version(const _NVM_INTERFACE_& nvm, u32_t new_code, u32_t nv
   return 1;
 }
 
+namespace {
+
+void Code(const _NVM_INTERFACE_& nvm, u32_t code) {
+  if (nvm.m_error_handler != nullptr) nvm.m_error_handler(code);
+}
+
+bool FileWord(const u8_t* image, u32_t image_len, u32_t at, u32_t* v) {
+  if (image == nullptr || at > image_len || image_len - at < 4) return false;
+  *v = u32_from_array(0, image, at);
+  return true;
+}
+
+// The boot agent's ROM images, slot by slot.
+int CheckRomVersions(const _NVM_INTERFACE_& nvm, u32_t dev, u32_t offset, const u8_t* image, u32_t image_len) {
+  u32_t fresh[8], old[8];
+  const char *freshNames[8], *oldNames[8];
+  if (get_romimg_vers(nvm, fresh, image, image_len, offset, freshNames, dev) != 0 ||
+      get_romimg_vers(nvm, old, nullptr, 0, offset, oldNames, dev) != 0) {
+    printfWrapper("RBX upgrade error.\n");
+    Code(nvm, 35);
+    return 1;
+  }
+  int equal = 0, same = -1;
+  for (int s = 0; s < 8; ++s) {
+    if (fresh[s] == old[s]) {
+      ++equal;
+      if (same < 0 && fresh[s] != 0) same = s;
+    }
+    if (fresh[s] < old[s]) {
+      if (fresh[s] == 0) {
+        printfWrapper("This \"nvm upgrade\" operation involves removal of %s.\n", kRomSlotNames[s]);
+      } else {
+        printfWrapper("%s downgrade from (%d.%d.%d) to (%d.%d.%d) is requested\n", kRomSlotNames[s],
+                      Bits(old[s], 12, 8), Bits(old[s], 8, 4), Bits(old[s], 0, 8), Bits(fresh[s], 12, 8),
+                      Bits(fresh[s], 8, 4), Bits(fresh[s], 0, 8));
+      }
+      printfWrapper("Please use \"-F\" option to force downgrade.\n");
+      Code(nvm, 35);
+      return 1;
+    }
+  }
+  if (equal == 8) {
+    const int s = same < 0 ? 0 : same;
+    printfWrapper("%s upgrade from (%d.%d.%d) to (%d.%d.%d) is requested\n", kRomSlotNames[s], Bits(old[s], 12, 8),
+                  Bits(old[s], 8, 4), Bits(old[s], 0, 8), Bits(fresh[s], 12, 8), Bits(fresh[s], 8, 4),
+                  Bits(fresh[s], 0, 8));
+    printfWrapper("Please use \"-F\" option to force upgrade.\n");
+    Code(nvm, 35);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int toe_nvm_check_version(const _NVM_INTERFACE_& nvm, int row, const u8_t* image, u32_t image_len) {
+  if (row < 0 || row >= kImageKinds) return 0;
+  u32_t dev = 0;
+  if (locate_device(nvm, &dev) != 0) return 1;
+  u32_t words = 0, addr = 0, offset = 0;
+  if (nvm.m_td_read_nv_mem32 == nullptr || nvm.m_td_read_nv_mem32(dev, 8, &words, true) != 0 ||
+      nvm.m_td_read_nv_mem32(dev, 12, &addr, true) != 0) {
+    report_error(nvm, 4, "Failed to read NVRAM.");
+    return 1;
+  }
+  if (words != 0) offset = xlate_flash_virt_addr(nvm, dev, addr, 0);
+  const _image_map_t& kind = img_table[row];
+  if (row == 0) {
+    // The first bootcode is compared when the directory lists a bootcode
+    // entry (type 0) with a length.
+    u32_t index = 0;
+    if (nvm_find_dir_entry_internal(nvm, 0, &index) != 0) return 0;
+  } else {
+    u32_t index = 0;
+    if (nvm_find_dir_entry_internal(nvm, kind.type, &index) != 0) return 0;
+    if (nvm_get_dir_info_internal(nvm, index, &offset, nullptr, nullptr, nullptr, nullptr) != 0 || offset == 0) {
+      report_error(nvm, 30, "Directory not found.");
+      return 1;
+    }
+  }
+  const char* name = kind.name;
+  const bool firmware = Named(name, {"BC1", "BC2", "NCSI_CMN", "NCSI_XLIB", "NCSI_ELIB", "IPMI_INIT", "IPMI_SERV"});
+  if (firmware || strcmp(name, "UMP") == 0) {
+    u32_t fileCode = 0, second = 0, first = 0, base = 0;
+    bool ok;
+    if (firmware) {
+      ok = FileWord(image, image_len, 4, &second) && FileWord(image, image_len, second == 0 ? 0x68 : 0x74, &fileCode);
+    } else {
+      if (!FileWord(image, image_len, 0, &first) || first != kSectionedMagic) {
+        report_error(nvm, 68, "Invalid UMP firmware image.");
+        return 1;
+      }
+      ok = FileWord(image, image_len, 16, &base) && FileWord(image, image_len, base + 0x1C, &fileCode);
+    }
+    if (!ok) {
+      printfWrapper("File has an invalid version string. Upgrade aborted.\n");
+      Code(nvm, 35);
+      return 1;
+    }
+    const u32_t nvmCode = fw_ver_code(nvm, offset);
+    return toe_nvm_compare_version(nvm, fileCode >> 8, nvmCode >> 8, kFirmwareForm);
+  }
+  if (Named(name, {"ISCSI_B", "FCOE_B", "RQK"})) {
+    char fileText[20], nvmText[20];
+    u32_t fileCode = 0, nvmCode = 0;
+    if (fw_ver_string(nvm, image, image_len, 0, name, fileText, sizeof fileText) != 0 ||
+        ver_str_to_code(fileText, "v", &fileCode) != 0) {
+      printfWrapper("File has an invalid version string. Upgrade aborted.\n");
+      Code(nvm, 35);
+      return 1;
+    }
+    if (fw_ver_string(nvm, nullptr, 0, offset, name, nvmText, sizeof nvmText) != 0 ||
+        ver_str_to_code(nvmText, "v", &nvmCode) != 0) {
+      printfWrapper("Image in NVRAM has an invalid version string. Please delete it first. Upgrade aborted.\n");
+      Code(nvm, 35);
+      return 1;
+    }
+    return toe_nvm_compare_version(nvm, fileCode, nvmCode, kBootForm);
+  }
+  if (strcmp(name, "RBX") == 0) return CheckRomVersions(nvm, dev, offset, image, image_len);
+  return 0;
+}
+
 int toe_nvm_crc_check(const _NVM_INTERFACE_& nvm) {
   u32_t dev = 0;
   if (locate_device(nvm, &dev) != 0) return 1;

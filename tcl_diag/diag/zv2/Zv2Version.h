@@ -47,6 +47,11 @@ extern const char* const kRomSlotNames[8];
 int get_romimg_vers(const _NVM_INTERFACE_& nvm, u32_t codes[8], const u8_t* image, u32_t image_len, u32_t offset,
                     const char* names[8], u32_t dev);
 
+// The upgrade's version test of an image file of `image_len` bytes for
+// img_table row `row`: 0 may be programmed, 1 refused (reported; a version
+// that is not newer gives code 35).
+int toe_nvm_check_version(const _NVM_INTERFACE_& nvm, int row, const u8_t* image, u32_t image_len);
+
 // Whether the crc command prints its table.
 extern bool bPrintOnConsole;
 // Every fixed block, the first bootcode and each directory image: 0 when all

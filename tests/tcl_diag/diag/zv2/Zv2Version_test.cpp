@@ -241,3 +241,96 @@ TEST(Zv2Version, CrcCheckFindsTheBootcodeOnBufferedFlash) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint8_t> FileWithWords(uint32_t size, std::initializer_list<std::pair<uint32_t, uint32_t>> words) {
+  std::vector<uint8_t> f(size, 0);
+  for (const auto& w : words) memcpy(&f[w.first], &w.second, 4);
+  return f;
+}
+
+struct CheckCase {
+  const char* what;
+  int row;
+  std::vector<uint8_t> file;
+  int result;
+  std::vector<uint32_t> codes;
+};
+
+TEST(Zv2Version, UpgradeVersionTestByKind) {
+  // NVRAM: a second bootcode (type 0) at 0x1000 of version 1.2.3 (word at
+  // 0x1C shifted right by 8), a UMP at 0x2000 of 2.0.1, an RQK at 0x3000
+  // whose version text "v1.2.3" sits at 0x40 of the image.
+  const CheckCase cases[] = {
+      {"same bootcode version", 1, FileWithWords(0x80, {{4, 1}, {0x74, 0x01020300}}), 1, {35}},
+      {"newer bootcode", 1, FileWithWords(0x80, {{4, 1}, {0x74, 0x01020400}}), 0, {}},
+      {"older bootcode at 0x68 when word 1 is 0", 1, FileWithWords(0x80, {{0x68, 0x01020200}}), 1, {35}},
+      {"a file too short for its version", 1, FileWithWords(0x70, {{4, 1}}), 1, {35}},
+      {"UMP that is not sectioned", 11, FileWithWords(0x80, {}), 1, {68}},
+      {"newer UMP", 11, FileWithWords(0x80, {{0, 0x45901011}, {16, 0x40}, {0x5C, 0x02000200}}), 0, {}},
+      {"same UMP", 11, FileWithWords(0x80, {{0, 0x45901011}, {16, 0x40}, {0x5C, 0x02000100}}), 1, {35}},
+      {"no NCSI image in NVRAM: nothing to compare", 12, FileWithWords(0x80, {}), 0, {}},
+  };
+  for (const CheckCase& c : cases) {
+    Zv2TestDevice d;
+    d.Entry(0, 0, 0x07000100, 0x1000);
+    d.SetWord(0x1000 + 0x1C, 0x01020300);
+    d.Entry(1, 0, 0x37000100, 0x2000);
+    d.SetWord(0x2000 + 0x1C, 0x02000100);
+    EXPECT_EQ(c.result, zv2::toe_nvm_check_version(d.record(), c.row, c.file.data(), c.file.size())) << c.what;
+    EXPECT_EQ(c.codes, Zv2TestDevice::codes()) << c.what;
+  }
+}
+
+TEST(Zv2Version, UpgradeVersionTestOfVersionTexts) {
+  struct Case {
+    const char* file;
+    const char* nvram;
+    int result;
+  } cases[] = {{"v1.2.4", "v1.2.3", 0}, {"v1.2.3", "v1.2.3", 1}, {"x1.2.4", "v1.2.3", 1}, {"v1.2.4", "1.2.3", 1}};
+  for (const Case& c : cases) {
+    Zv2TestDevice d;
+    // The text through the image's second word: field at 0x40, from byte 0.
+    std::vector<uint8_t> nv(0x60, 0), file(0x60, 0);
+    nv[4] = file[4] = 0x40;
+    memcpy(&nv[0x40], c.nvram, strlen(c.nvram));
+    memcpy(&file[0x40], c.file, strlen(c.file));
+    ProgramFileBytes(&d, 0x3000, nv);
+    d.Entry(0, 0, 0x41000061, 0x3000);  // RQK (type 0x40000001), 0x60 bytes
+    EXPECT_EQ(c.result, zv2::toe_nvm_check_version(d.record(), 20, file.data(), file.size())) << c.file;
+    EXPECT_EQ(c.result ? std::vector<uint32_t>{35} : std::vector<uint32_t>{}, Zv2TestDevice::codes()) << c.file;
+  }
+}
+
+TEST(Zv2Version, UpgradeVersionTestOfTheBootAgent) {
+  // NVRAM: the legacy image and the EFI x64 driver of RomChain().
+  const std::vector<uint8_t> nvRom = RomChain();
+  std::vector<uint8_t> legacyOnly = RomChain();
+  legacyOnly[0x40 + 0x15] = 0x80;  // the chain ends after the first image
+  std::vector<uint8_t> newerEfi = RomChain();
+  newerEfi[512 + 0x40 + 0x12] = 0x06;  // 0x2106
+  struct Case {
+    const char* what;
+    const std::vector<uint8_t>* file;
+    int result;
+  } cases[] = {
+      {"same versions", &nvRom, 1},
+      {"the EFI driver removed", &legacyOnly, 1},
+      {"a newer EFI driver", &newerEfi, 0},
+  };
+  for (const Case& c : cases) {
+    Zv2TestDevice d;
+    ProgramFileBytes(&d, 0x1000, nvRom);
+    d.Entry(0, 0, 0x11000000 | 1024, 0x1000);
+    EXPECT_EQ(c.result, zv2::toe_nvm_check_version(d.record(), 2, c.file->data(), c.file->size())) << c.what;
+    EXPECT_EQ(c.result ? std::vector<uint32_t>{35} : std::vector<uint32_t>{}, Zv2TestDevice::codes()) << c.what;
+  }
+  // A file that adds a kind while the others stay equal is taken.
+  Zv2TestDevice d;
+  ProgramFileBytes(&d, 0x1000, legacyOnly);
+  d.Entry(0, 0, 0x11000000 | 1024, 0x1000);
+  EXPECT_EQ(0, zv2::toe_nvm_check_version(d.record(), 2, nvRom.data(), nvRom.size()));
+}
+
+}  // namespace
