@@ -16,22 +16,12 @@
 #include "SimAdapter.h"
 #include "TestRoot.h"
 
-using clicmd_test::AfterBanner;
+using clicmd_test::Body;
 using clicmd_test::Golden;
 using clicmd_test::RunLocal;
 using clicmd_test::RunRemote;
 
 namespace {
-
-// What a one-shot run printed for its command: the text after the banner
-// and the blank line that follows it.
-std::string Body(const std::string& out) {
-  std::string text = AfterBanner(out);
-  // A host that takes a while to connect gets a line of progress dots first.
-  const size_t dots = text.find_first_not_of('.');
-  if (dots != 0 && dots != std::string::npos && text.compare(dots, 2, "\r\n") == 0) text.erase(0, dots + 2);
-  return text.compare(0, 2, "\r\n") == 0 ? text.substr(2) : text;
-}
 
 // The program's exit code of a command status.
 int Exit(int status) { return status & 0xFF; }

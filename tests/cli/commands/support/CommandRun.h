@@ -44,6 +44,16 @@ inline std::string AfterBanner(const std::string& out) {
   return out.compare(0, banner.size(), banner) == 0 ? out.substr(banner.size()) : out;
 }
 
+// What a one-shot run printed for its command: the text after the banner,
+// the line of progress dots a host that takes a while to connect gets first,
+// and the blank line that follows them.
+inline std::string Body(const std::string& out) {
+  std::string text = AfterBanner(out);
+  const size_t dots = text.find_first_not_of('.');
+  if (dots != 0 && dots != std::string::npos && text.compare(dots, 2, "\r\n") == 0) text.erase(0, dots + 2);
+  return text.compare(0, 2, "\r\n") == 0 ? text.substr(2) : text;
+}
+
 // What a one-shot command printed: the output after the banner and after
 // the line of the start-up's progress dots.
 inline std::string Printed(const RunResult& run) {

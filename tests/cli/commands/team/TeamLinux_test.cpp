@@ -10,19 +10,12 @@
 #include "CommandRun.h"
 #include "TestRoot.h"
 
-using clicmd_test::AfterBanner;
+using clicmd_test::Body;
 using clicmd_test::Golden;
 using clicmd_test::RunLocal;
 using clicmd_test::RunRemote;
 
 namespace {
-
-std::string TeamBody(const std::string& out) {
-  std::string text = AfterBanner(out);
-  const size_t dots = text.find_first_not_of('.');
-  if (dots != 0 && dots != std::string::npos && text.compare(dots, 2, "\r\n") == 0) text.erase(0, dots + 2);
-  return text.compare(0, 2, "\r\n") == 0 ? text.substr(2) : text;
-}
 
 struct LinuxTeamCase {
   std::vector<std::string> words;
@@ -75,7 +68,7 @@ TEST_F(TeamOnLinux, CommandsFindNoTeamsOnBothRoads) {
     for (bool remote : {false, true}) {
       const auto run = remote ? RunRemote(c.words, home_.path()) : RunLocal(c.words, home_.path());
       SCOPED_TRACE(c.words.back() + (remote ? " through the agent" : " local"));
-      EXPECT_EQ(c.expected, TeamBody(run.out));
+      EXPECT_EQ(c.expected, Body(run.out));
       EXPECT_EQ(c.exitCode, run.status);
     }
   }
@@ -105,7 +98,7 @@ TEST_F(TeamOnLinux, UsageTexts) {
   };
   for (const auto& c : cases) {
     const auto run = RunLocal({"-t", "team", c.first}, home_.path());
-    EXPECT_EQ(c.second, TeamBody(run.out)) << c.first;
+    EXPECT_EQ(c.second, Body(run.out)) << c.first;
     EXPECT_EQ(0, run.status) << c.first;
   }
 }

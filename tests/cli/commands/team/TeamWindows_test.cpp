@@ -15,18 +15,11 @@
 #include "TestRoot.h"
 #include "WinAgentStandIn.h"
 
-using clicmd_test::AfterBanner;
+using clicmd_test::Body;
 using clicmd_test::Golden;
 using clicmd_test::RunRemote;
 
 namespace {
-
-std::string WinBody(const std::string& out) {
-  std::string text = AfterBanner(out);
-  const size_t dots = text.find_first_not_of('.');
-  if (dots != 0 && dots != std::string::npos && text.compare(dots, 2, "\r\n") == 0) text.erase(0, dots + 2);
-  return text.compare(0, 2, "\r\n") == 0 ? text.substr(2) : text;
-}
 
 std::string FileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -66,7 +59,7 @@ TEST_F(TeamOnWindows, ListsAndDisplaysOfTheHostsTeam) {
   for (const auto& c : cases) {
     const auto run = RunRemote(c.words, home_.path());
     SCOPED_TRACE(c.words.back());
-    EXPECT_EQ(c.expected, WinBody(run.out));
+    EXPECT_EQ(c.expected, Body(run.out));
     EXPECT_EQ(0, run.status);
   }
 }
@@ -74,7 +67,7 @@ TEST_F(TeamOnWindows, ListsAndDisplaysOfTheHostsTeam) {
 TEST_F(TeamOnWindows, ConfigurationIsSavedRestoredAndApplied) {
   // "save" writes the host's own text unchanged.
   auto run = RunRemote({"-t", "team", "save -f MAC " + Path("saved.txt")}, home_.path());
-  EXPECT_EQ(std::string(kWaitLine) + "Save Team succeeded.\n", WinBody(run.out));
+  EXPECT_EQ(std::string(kWaitLine) + "Save Team succeeded.\n", Body(run.out));
   EXPECT_EQ(0, run.status);
   EXPECT_EQ(win_fixture::kTeamConfigText, FileText(Path("saved.txt")));
 
@@ -84,7 +77,7 @@ TEST_F(TeamOnWindows, ConfigurationIsSavedRestoredAndApplied) {
     edited << "name:  Team2\ntype:  0\nvname:  blue\nvid:  5\nip:  10.5.0.1\nsmask:  255.255.0.0\n";
   }
   run = RunRemote({"-t", "team", "restore " + Path("edited.txt")}, home_.path());
-  EXPECT_EQ(std::string(kWaitLine) + "Restore Team succeeded.\n", WinBody(run.out));
+  EXPECT_EQ(std::string(kWaitLine) + "Restore Team succeeded.\n", Body(run.out));
   EXPECT_EQ(0, run.status);
   // The host now holds the text the utility committed, which "save" reads back.
   run = RunRemote({"-t", "team", "save -f BDF " + Path("applied.txt")}, home_.path());
@@ -97,7 +90,7 @@ TEST_F(TeamOnWindows, ConfigurationIsSavedRestoredAndApplied) {
     again << "name:  TEAM1\ntype:  0\n";
   }
   run = RunRemote({"-t", "team", "add " + Path("again.txt")}, home_.path());
-  EXPECT_EQ(std::string(kWaitLine) + "The team name is duplicate.\n\r\nAdd Team Failed.\n", WinBody(run.out));
+  EXPECT_EQ(std::string(kWaitLine) + "The team name is duplicate.\n\r\nAdd Team Failed.\n", Body(run.out));
   EXPECT_EQ(1058 & 0xFF, run.status);
   run = RunRemote({"-t", "team", "save -f BDF " + Path("after.txt")}, home_.path());
   EXPECT_EQ(Golden("win_committed.txt"), FileText(Path("after.txt")));
@@ -112,7 +105,7 @@ TEST_F(TeamOnWindows, ConfigurationIsSavedRestoredAndApplied) {
                 "Wrong option exists in the team configuration file.\r\n"
                 "Failed to restore the team settings at line 3.\r\n"
                 "Restore Team Failed.\n",
-            WinBody(run.out));
+            Body(run.out));
   EXPECT_EQ(1058 & 0xFF, run.status);
 }
 
