@@ -171,12 +171,20 @@ void WriteIscsi(const HostLayout& h, TreeWriter& w) {
          "node.session.iscsi.MaxBurstLength = 16776192\n");
   std::string dir = IsRedHatLike(d.osKind) ? "var/lib/iscsi/ifaces" : "etc/iscsi/ifaces";
   w.Dir(dir);
+  // The offload iface of a boot port carries the address the boot firmware
+  // gave its engine (the port's own, as in the firmware record below), so
+  // the boot session runs from an initiator portal of the device; the other
+  // ifaces are not configured yet and have none.
   for (const ChildLayout& c : h.children) {
     if (c.kind != FunctionKind::kIscsi) continue;
     const FunctionLayout& f = h.functions[static_cast<size_t>(c.function)];
     std::string name = "kzx2i." + MacText(c.mac);
+    std::string ip;
+    for (const BootDesc& b : d.boot)
+      if (b.ifname == f.ifname) ip = PortOf(h, f).ipv4;
     w.File(dir + "/" + name, "# BEGIN RECORD\niface.iscsi_ifacename = " + name + "\niface.net_ifacename = " +
                                  f.ifname + "\niface.hwaddress = " + MacText(c.mac) +
+                                 (ip.empty() ? std::string() : "\niface.ipaddress = " + ip) +
                                  "\niface.transport_name = kzx2i\niface.vlan_id = 0\niface.vlan_priority = 0\n"
                                  "iface.iface_num = 0\niface.mtu = 0\niface.port = 0\n# END RECORD\n",
            0600);

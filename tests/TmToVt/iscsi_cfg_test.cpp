@@ -14,6 +14,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,7 @@ class IscsiCfg : public ::testing::Test {
         mac = text.substr(text.find(key) + key.size(), 17);
     }
     ASSERT_EQ(17u, mac.size());
+    bootIface = mac;
     VtDM_UINT8 want[6];
     for (int i = 0; i < 6; ++i) want[i] = static_cast<VtDM_UINT8>(strtoul(mac.substr(3 * i, 2).c_str(), nullptr, 16));
     for (VtDM_UINT32 a : Children(VtDM_GetAdapterHandles, 0))
@@ -91,17 +93,18 @@ class IscsiCfg : public ::testing::Test {
     ASSERT_EQ(VtDM_eOk, VtDM_SetiSCSIIFaceFileInfo(eth1, 1, one));
   }
   vtdm_test::ApiOnHost api;
-  std::string ifaceDir;
+  std::string ifaceDir, bootIface;  // bootIface: eth1's iSCSI MAC, its iface's name after "kzx2i."
   VtDM_UINT32 eth1 = 0, eth1Function = 0, host = 0;
 };
 
 // ---- iface files and general configuration ------------------------------------------
 
 TEST_F(IscsiCfg, IfaceFileIsCreatedInTheRootListedCountedAndAnnouncedOnTheHost) {
-  // The root's own iface files carry no address: none is the device's yet.
+  // Of the root's own iface files only eth1's boot iface carries an address
+  // (192.168.20.11, what the boot firmware gave it): it is the device's one.
   VtDM_UINT32 count = 9;
   ASSERT_EQ(VtDM_eOk, VtDM_GetiSCSIIFaceFileInfo(eth1, &count, nullptr));
-  EXPECT_EQ(0u, count);
+  EXPECT_EQ(1u, count);
   DrainEvents();
   CreateIface("vt.test0", "192.168.20.50");
   const std::string file = vtdm_test::ReadText(ifaceDir + "/vt.test0");
@@ -116,23 +119,29 @@ TEST_F(IscsiCfg, IfaceFileIsCreatedInTheRootListedCountedAndAnnouncedOnTheHost) 
   EXPECT_EQ(1u, seq) << "counted on the device";
 
   ASSERT_EQ(VtDM_eOk, VtDM_GetiSCSIIFaceFileInfo(eth1, &count, nullptr));
-  ASSERT_EQ(1u, count);
-  auto recs = Records<VtDM_ISCSI_IFACE_INFO>(2);
+  ASSERT_EQ(2u, count);
+  auto recs = Records<VtDM_ISCSI_IFACE_INFO>(3);
   auto ptrs = Pointers(recs);
-  count = 2;  // more than there are: the second is left alone
+  count = 3;  // more than there are: the third is left alone
   ASSERT_EQ(VtDM_eOk, VtDM_GetiSCSIIFaceFileInfo(eth1, &count, ptrs.data()));
-  EXPECT_EQ("vt.test0", FieldText(recs[0].ifaceFileName, 65));
-  EXPECT_EQ(0x5A, +recs[1].ifaceFileName[0]);
+  // The folder's order is the file system's: the two in either order.
+  std::set<std::string> names = {FieldText(recs[0].ifaceFileName, 65), FieldText(recs[1].ifaceFileName, 65)};
+  EXPECT_EQ(1u, names.count("vt.test0"));
+  EXPECT_EQ(1u, names.count("kzx2i." + bootIface));
+  EXPECT_EQ(0x5A, +recs[2].ifaceFileName[0]);
 
-  auto ex = Records<VtDM_ISCSI_IFACE_INFO_EX>(1);
+  auto ex = Records<VtDM_ISCSI_IFACE_INFO_EX>(2);
   auto exPtrs = Pointers(ex);
-  count = 1;
+  count = 2;
   ASSERT_EQ(VtDM_eOk, VtDM_GetiSCSIIFaceFileInfoEx(eth1, &count, exPtrs.data()));
-  EXPECT_EQ("vt.test0", FieldText(ex[0].IFaceFileName, 65));
-  EXPECT_EQ("192.168.20.50", FieldText(ex[0].IFaceFileInfo.IPv4Address, 64));
-  EXPECT_EQ(1, +ex[0].IFaceFileInfo.IsIPv4);
-  EXPECT_EQ(0x5A, +ex[0].IFaceFileInfo.Key[0]) << "the inner key is not written";
-  EXPECT_EQ(0x5A5A5A5Au, +ex[0].IFaceFileInfo.ReturnCode) << "not written";
+  const size_t mine = FieldText(ex[0].IFaceFileName, 65) == "vt.test0" ? 0 : 1;
+  EXPECT_EQ("vt.test0", FieldText(ex[mine].IFaceFileName, 65));
+  EXPECT_EQ("192.168.20.50", FieldText(ex[mine].IFaceFileInfo.IPv4Address, 64));
+  EXPECT_EQ(1, +ex[mine].IFaceFileInfo.IsIPv4);
+  EXPECT_EQ(0x5A, +ex[mine].IFaceFileInfo.Key[0]) << "the inner key is not written";
+  EXPECT_EQ(0x5A5A5A5Au, +ex[mine].IFaceFileInfo.ReturnCode) << "not written";
+  EXPECT_EQ("kzx2i." + bootIface, FieldText(ex[1 - mine].IFaceFileName, 65));
+  EXPECT_EQ("192.168.20.11", FieldText(ex[1 - mine].IFaceFileInfo.IPv4Address, 64));
 
   // Count 0 on a fill call; a handle of another kind.
   count = 0;
@@ -149,31 +158,35 @@ TEST_F(IscsiCfg, IfaceFileIsCreatedInTheRootListedCountedAndAnnouncedOnTheHost) 
 }
 
 TEST_F(IscsiCfg, GeneralConfigurationSizeQueryAndFill) {
-  // No iface file with an address, no address: the head alone.
+  // The boot iface's address alone: the head and one entry (280 + 872).
   VtDM_UINT32 needed = 0;
   ASSERT_EQ(VtDM_eBufferTooSmall, VtDM_GetISCSIGeneralCfgInfo(eth1, nullptr, &needed));
-  EXPECT_EQ(280u, needed);
+  EXPECT_EQ(1152u, needed);
   CreateIface("vt.test1", "192.168.20.51");
   ASSERT_EQ(VtDM_eOk, VtDM_Refresh(eth1, 0xFFFFFFFF));
   ASSERT_EQ(VtDM_eBufferTooSmall, VtDM_GetISCSIGeneralCfgInfo(eth1, nullptr, &needed));
-  ASSERT_EQ(1152u, needed) << "one entry";
+  ASSERT_EQ(2024u, needed) << "two entries";
 
   // A buffer one entry short is refused with the size it needs, untouched.
-  std::vector<unsigned char> small(280, 0x5A);
+  std::vector<unsigned char> small(1152, 0x5A);
   VtDM_UINT32 size = static_cast<VtDM_UINT32>(small.size());
   EXPECT_EQ(VtDM_eBufferTooSmall,
             VtDM_GetISCSIGeneralCfgInfo(eth1, reinterpret_cast<VtDM_ISCSI_GENERAL_CFG_EX_INFO*>(small.data()), &size));
-  EXPECT_EQ(1152u, size);
+  EXPECT_EQ(2024u, size);
   for (unsigned char c : small) ASSERT_EQ(0x5A, c);
 
   std::vector<unsigned char> buf(needed, 0);
   auto* info = reinterpret_cast<VtDM_ISCSI_GENERAL_CFG_EX_INFO*>(buf.data());
   size = needed;
   ASSERT_EQ(VtDM_eOk, VtDM_GetISCSIGeneralCfgInfo(eth1, info, &size));
-  ASSERT_EQ(1u, info->CfgEntryCount);
-  EXPECT_EQ(VtDM_kIfaceType, info->CfgEntry[0].EntryType);
-  EXPECT_EQ("vt.test1", FieldText(info->CfgEntry[0].IfaceCfg.Key, 256));
-  EXPECT_EQ("192.168.20.51", FieldText(info->CfgEntry[0].IfaceCfg.IPv4Address, 64));
+  ASSERT_EQ(2u, info->CfgEntryCount);
+  const size_t mine = FieldText(info->CfgEntry[0].IfaceCfg.Key, 256) == "vt.test1" ? 0 : 1;
+  EXPECT_EQ(VtDM_kIfaceType, info->CfgEntry[mine].EntryType);
+  EXPECT_EQ("vt.test1", FieldText(info->CfgEntry[mine].IfaceCfg.Key, 256));
+  EXPECT_EQ("192.168.20.51", FieldText(info->CfgEntry[mine].IfaceCfg.IPv4Address, 64));
+  EXPECT_EQ(VtDM_kIfaceType, info->CfgEntry[1 - mine].EntryType);
+  EXPECT_EQ("kzx2i." + bootIface, FieldText(info->CfgEntry[1 - mine].IfaceCfg.Key, 256));
+  EXPECT_EQ("192.168.20.11", FieldText(info->CfgEntry[1 - mine].IfaceCfg.IPv4Address, 64));
   EXPECT_EQ(VtDM_eBadThirdParams, VtDM_GetISCSIGeneralCfgInfo(eth1, info, nullptr));
   EXPECT_EQ(VtDM_eFailed, VtDM_GetISCSIGeneralCfgInfo(eth1Function, info, &size));
 }

@@ -211,14 +211,23 @@ TEST_F(IscsiRecords, BootSessionItsConnectionCountersTargetAndLuns) {
   EXPECT_EQ(std::stoul(vtdm_test::ReadText(api_.root() + "/sys/class/iscsi_session/session1/max_burst_len")),
             si.MaxDataBurstLength);
 
-  // The demo's iface files give no address: the device has no initiator portal.
-  EXPECT_TRUE(Children(VtDM_GetISCSIPortalHandles, device).empty());
+  // The boot iface's file gives the port's address (192.168.20.11): the
+  // device's one initiator portal, through which the boot session runs.
+  auto portals = Children(VtDM_GetISCSIPortalHandles, device);
+  ASSERT_EQ(1u, portals.size());
   auto pi = Fresh<VtDM_PORTAL_R_INFO>();
   VtDM_PORTAL_R_INFO* pip = &pi;
+  ASSERT_EQ(VtDM_eOk, VtDM_GetISCSIPortalInfos(1, portals.data(), &pip));
+  inet_ntop(AF_INET, &pi.IpV4Address, addr, sizeof addr);
+  EXPECT_STREQ("192.168.20.11", addr);
+  EXPECT_EQ(1, +pi.IsIPv4);
+  pi = Fresh<VtDM_PORTAL_R_INFO>();
 
-  // The boot target and its LUNs, as the description's lun lines say.
+  // The boot target and its LUNs, as the description's lun lines say; the
+  // target is the one the initiator portal lists.
   auto targets = Children(VtDM_GetHostiSCSITargetHandles, 0);
   ASSERT_EQ(1u, targets.size());
+  EXPECT_EQ(targets, Children(VtDM_GetiSCSITargetHandles, portals[0]));
   auto targetPortals = Children(VtDM_GetISCSITargetPortalHandles, targets[0]);
   ASSERT_EQ(1u, targetPortals.size());
   ASSERT_EQ(VtDM_eOk, VtDM_GetISCSIPortalInfos(1, targetPortals.data(), &pip));

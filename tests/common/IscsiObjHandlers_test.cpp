@@ -123,8 +123,8 @@ TEST_F(IscsiObjHandlers, SessionsPortalsAndTargetsOfEveryDeviceMatchTheLibrary) 
     }
   }
   EXPECT_EQ(1u, sessions);
-  // The demo host lists no target under an iSCSI portal.
-  EXPECT_EQ(0u, targets);
+  // The boot target, under the boot iface's initiator portal of eth1's device.
+  EXPECT_EQ(1u, targets);
 }
 
 TEST_F(IscsiObjHandlers, StatisticsNegotiationAndSessionCounters) {

@@ -150,8 +150,9 @@ GAM_ISCSI_IFACE_INFO_EX NewIface(const char* name, const char* address) {
 }
 
 TEST_F(IscsiDeviceRoads, TheGettersAnswerTheSameOnBothRoads) {
-  // The demo host's own iface files carry no address, so its devices list
-  // none: the first device gets one with an address on the library's road.
+  // Of the demo host's own iface files only eth1's boot iface carries an
+  // address, so eth1's device (the first) lists it; that device gets one
+  // more with an address on the library's road.
   uint32_t hostId = Connect(Local());
   const uint32_t first = IscsiDevices(hostId).at(0);
   GAM_ISCSI_IFACE_INFO_EX file = NewIface("kzx2i.both", "192.168.20.88");
@@ -175,19 +176,23 @@ TEST_F(IscsiDeviceRoads, TheGettersAnswerTheSameOnBothRoads) {
   // iface files with 1, the agent's status of an empty list (both passes);
   // the count is 0 on both roads.
   const std::vector<int> withoutEntriesRemote = {0, 1, 1, 0, 0};
-  size_t ifaces = 0;
+  size_t ifaces = 0, listing = 0;
   ASSERT_EQ(local.size(), remote.size());
   for (size_t i = 0; i < local.size(); ++i) {
-    EXPECT_EQ(i == 0 ? withEntries : withoutEntries, local[i].statuses) << i;
-    EXPECT_EQ(i == 0 ? withEntries : withoutEntriesRemote, remote[i].statuses) << i;
+    const bool has = !local[i].ifaces.empty();
+    listing += has ? 1 : 0;
+    EXPECT_EQ(has ? withEntries : withoutEntries, local[i].statuses) << i;
+    EXPECT_EQ(has ? withEntries : withoutEntriesRemote, remote[i].statuses) << i;
     ifaces += local[i].ifaces.size();
   }
-  // The iface files with an address in the root are the ones listed.
+  // The iface files with an address in the root are the ones listed: the
+  // test's own and eth1's boot iface, both by eth1's device.
   size_t files = 0;
   for (const std::string& name : FolderNames(Ifaces()))
     if (vtdm_test::ReadText(Ifaces() + "/" + name).find("iface.ipaddress = ") != std::string::npos) ++files;
-  EXPECT_EQ(1u, files);
+  EXPECT_EQ(2u, files);
   EXPECT_EQ(files, ifaces);
+  EXPECT_EQ(1u, listing);
   for (size_t i = 0; i < local.size(); ++i) {
     EXPECT_EQ(local[i].general, remote[i].general) << i << " first difference at byte "
                                                     << FirstDifference(local[i].general, remote[i].general);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -185,6 +186,49 @@ View Look(uint32_t hostId) {
   return v;
 }
 
+// What one target's LUNs answer on the two roads, compared record by
+// record; the LUN, volume and LUN-session totals are added to the counts.
+void CompareTarget(TargetView& l, TargetView& r, const std::string& at, size_t* luns, size_t* volumes,
+                   size_t* lunSessions) {
+  ASSERT_EQ(l.luns, r.luns) << at;
+  EXPECT_EQ(l.lunInfos.status, r.lunInfos.status) << at;
+  ASSERT_EQ(l.lunInfos.records.size(), r.lunInfos.records.size()) << at;
+  for (size_t i = 0; i < l.luns.size(); ++i) {
+    ++*luns;
+    GAM_LUN_R_INFO& ll = l.lunInfos.records[i];
+    GAM_LUN_R_INFO& rl = r.lunInfos.records[i];
+    // The agent writes the handle it was asked for; the library leaves it 0.
+    EXPECT_EQ(0u, V(ll.Handle)) << at;
+    EXPECT_EQ(l.luns[i], V(rl.Handle)) << at;
+    ll.Handle = rl.Handle;
+    EXPECT_TRUE(Same(ll, rl)) << at << " LUN " << i << Diff(ll, rl);
+    LunView& lv = l.lunViews[l.luns[i]];
+    LunView& rv = r.lunViews[l.luns[i]];
+    EXPECT_EQ(lv.volumeCount, rv.volumeCount) << at << " LUN " << i;
+    EXPECT_EQ(lv.volumes.status, rv.volumes.status) << at << " LUN " << i;
+    ASSERT_EQ(lv.volumes.records.size(), rv.volumes.records.size()) << at << " LUN " << i;
+    for (size_t k = 0; k < lv.volumes.records.size(); ++k) {
+      ++*volumes;
+      // A volume's device numbers are the agent's own: the client's record
+      // leaves them 0; the library gives the SCSI disk's major number, 8.
+      EXPECT_EQ(8u, V(lv.volumes.records[k].MajorNumber)) << at;
+      EXPECT_EQ(0u, V(rv.volumes.records[k].MajorNumber)) << at;
+      EXPECT_EQ(0u, V(rv.volumes.records[k].MinorNumber)) << at;
+      lv.volumes.records[k].MajorNumber = lv.volumes.records[k].MinorNumber = 0;
+      EXPECT_TRUE(Same(lv.volumes.records[k], rv.volumes.records[k]))
+          << at << " LUN " << i << " volume " << k << Diff(lv.volumes.records[k], rv.volumes.records[k]);
+    }
+    EXPECT_EQ(lv.sessionCount, rv.sessionCount) << at << " LUN " << i;
+    EXPECT_EQ(lv.sessions.status, rv.sessions.status) << at << " LUN " << i;
+    ASSERT_EQ(lv.sessions.records.size(), rv.sessions.records.size()) << at << " LUN " << i;
+    for (size_t k = 0; k < lv.sessions.records.size(); ++k) {
+      ++*lunSessions;
+      EXPECT_TRUE(Same(lv.sessions.records[k], rv.sessions.records[k]))
+          << at << " LUN " << i << " session " << k << Diff(lv.sessions.records[k], rv.sessions.records[k]);
+    }
+  }
+}
+
 class IscsiRoads : public remote_test::RoadsTest {};
 
 TEST_F(IscsiRoads, EveryIscsiGetterGivesTheSameRecordsOnBothRoads) {
@@ -206,7 +250,8 @@ TEST_F(IscsiRoads, EveryIscsiGetterGivesTheSameRecordsOnBothRoads) {
   // Zr4's offload devices and the Zr4 adapter's own.
   ASSERT_EQ(4u, l.devices.size());
   ASSERT_EQ(4u, r.devices.size());
-  size_t sessions = 0, connections = 0;
+  size_t sessions = 0, connections = 0, portals = 0, luns = 0, volumes = 0, lunSessions = 0;
+  std::vector<std::string> portalTargets, lunNames;
   for (auto& entry : l.devices) {
     const uint32_t h = entry.first;
     DeviceView& ld = entry.second;
@@ -274,11 +319,16 @@ TEST_F(IscsiRoads, EveryIscsiGetterGivesTheSameRecordsOnBothRoads) {
       EXPECT_TRUE(Same(ld.v6.records[i], rd.v6.records[i])) << name << " IPv6 " << i << Diff(ld.v6.records[i], rd.v6.records[i]);
     }
 
-    // Portals (a portal's Version is not carried; the library's says 0 too).
+    // Portals: a portal's Version is not carried; the library's record says
+    // the caller's 1.
     ASSERT_EQ(ld.portals, rd.portals) << name;
     EXPECT_EQ(ld.portalInfos.status, rd.portalInfos.status) << name;
-    for (size_t i = 0; i < ld.portals.size(); ++i)
+    for (size_t i = 0; i < ld.portals.size(); ++i) {
+      EXPECT_EQ(1u, V(ld.portalInfos.records[i].Version)) << name;
+      EXPECT_EQ(0u, V(rd.portalInfos.records[i].Version)) << name;
+      ld.portalInfos.records[i].Version = 0;
       EXPECT_TRUE(Same(ld.portalInfos.records[i], rd.portalInfos.records[i])) << name << " portal " << i << Diff(ld.portalInfos.records[i], rd.portalInfos.records[i]);
+    }
 
     // Sessions: the agent does not carry a session's Version, which the
     // library's record keeps at the caller's 1. A connection's handle is the
@@ -305,15 +355,48 @@ TEST_F(IscsiRoads, EveryIscsiGetterGivesTheSameRecordsOnBothRoads) {
         EXPECT_TRUE(Same(ld.connectionInfos[s].records[c], rd.connectionInfos[s].records[c])) << name << Diff(ld.connectionInfos[s].records[c], rd.connectionInfos[s].records[c]);
       }
     }
-    // No portal of the demo host lists a target, on either road.
+    // The targets each portal lists, their records and their LUNs.
     for (uint32_t p : ld.portals) {
-      EXPECT_TRUE(ld.targets[p].empty()) << name;
-      EXPECT_TRUE(rd.targets[p].empty()) << name;
+      ++portals;
+      ASSERT_EQ(ld.targets[p], rd.targets[p]) << name;
+      EXPECT_EQ(ld.targetInfos[p].status, rd.targetInfos[p].status) << name;
+      for (size_t i = 0; i < ld.targets[p].size(); ++i) {
+        const uint32_t t = ld.targets[p][i];
+        GAM_TARGET_R_INFO& lt = ld.targetInfos[p].records[i];
+        GAM_TARGET_R_INFO& rt = rd.targetInfos[p].records[i];
+        portalTargets.push_back(rt.TargetIQNName);
+        // The agent writes the target's handle (the library leaves it 0),
+        // and carries a host-level target's persistency only for the host's
+        // own targets: 0 for a target under a portal, where the library says
+        // the boot target's node record makes it persistent.
+        EXPECT_EQ(0u, V(lt.Handle)) << name;
+        EXPECT_EQ(t, V(rt.Handle)) << name;
+        EXPECT_EQ(1, +lt.PersistencyFlag) << name;
+        EXPECT_EQ(0, +rt.PersistencyFlag) << name;
+        lt.Handle = t;
+        lt.PersistencyFlag = 0;
+        EXPECT_TRUE(Same(lt, rt)) << name << " target " << i << Diff(lt, rt);
+        CompareTarget(ld.targetViews[t], rd.targetViews[t], name + " target " + rt.TargetIQNName, &luns, &volumes,
+                      &lunSessions);
+        for (const GAM_LUN_R_INFO& lun : rd.targetViews[t].lunInfos.records) lunNames.push_back(lun.ProductId);
+      }
     }
   }
   // eth1's boot session, to the target of the demo description.
   EXPECT_EQ(1u, sessions);
   EXPECT_GE(connections, 1u);
+  // The one initiator portal: eth1's boot iface, whose address the boot
+  // session runs from; it lists the boot target with the description's two
+  // LUNs, a disk with one mounted volume (/data) and a tape; each LUN is
+  // reached through the one boot session. The disk's volumes are the disk
+  // and its partition (the two lines lsblk gives for it).
+  EXPECT_EQ(1u, portals);
+  EXPECT_EQ(std::vector<std::string>{"iqn.2001-04.com.veltrin:storage.lun0"}, portalTargets);
+  EXPECT_EQ(2u, luns);
+  std::sort(lunNames.begin(), lunNames.end());
+  EXPECT_EQ((std::vector<std::string>{"VtStore Disk", "VtStore Tape"}), lunNames);
+  EXPECT_EQ(2u, volumes);
+  EXPECT_EQ(2u, lunSessions);
 
   // The host's own target (the boot target) and its portal: the agent writes
   // the target's handle, which the library leaves 0; a portal's Version is
@@ -331,6 +414,12 @@ TEST_F(IscsiRoads, EveryIscsiGetterGivesTheSameRecordsOnBothRoads) {
   EXPECT_EQ(0u, V(lt.Handle));
   EXPECT_EQ(t, V(rt.Handle));
   lt.Handle = t;
+  // The agent's cache looks a target handle up among the portals' targets
+  // before the host's own: the boot target, listed under eth1's portal, is
+  // found there first, with a portal target's blank persistency.
+  EXPECT_EQ(1, +lt.PersistencyFlag);
+  EXPECT_EQ(0, +rt.PersistencyFlag);
+  lt.PersistencyFlag = 0;
   EXPECT_TRUE(Same(lt, rt)) << Diff(lt, rt);
   ASSERT_EQ(1u, l.hostTargetPortals[t].size());
   ASSERT_EQ(l.hostTargetPortals[t], r.hostTargetPortals[t]);
@@ -343,10 +432,12 @@ TEST_F(IscsiRoads, EveryIscsiGetterGivesTheSameRecordsOnBothRoads) {
   EXPECT_EQ(0u, V(rp.Version));
   lp.Version = 0;
   EXPECT_TRUE(Same(lp, rp)) << Diff(lp, rp);
-  // The host target's LUNs are listed under no portal, so neither road's
-  // handle maps hold them.
-  EXPECT_TRUE(l.hostTargetViews[t].luns.empty());
-  EXPECT_TRUE(r.hostTargetViews[t].luns.empty());
+  // The host target is the target the portal lists: the same LUNs.
+  size_t hostLuns = 0, hostVolumes = 0, hostLunSessions = 0;
+  CompareTarget(l.hostTargetViews[t], r.hostTargetViews[t], "host target", &hostLuns, &hostVolumes,
+                &hostLunSessions);
+  EXPECT_EQ(2u, hostLuns);
+  EXPECT_EQ(2u, hostVolumes);
 }
 
 }  // namespace

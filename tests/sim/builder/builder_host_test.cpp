@@ -137,7 +137,7 @@ TEST(BuilderHost, StandInProgramsAnswerFromTheRoot) {
 
   ASSERT_TRUE(vtdm::RunProgram({"iscsiadm", "-m", "iface"}, r)) << r.err;
   std::string mac = FirstLine(root + "/sys/class/iscsi_host/host2/hwaddress");
-  EXPECT_NE(std::string::npos, r.out.find("kzx2i." + mac + " kzx2i," + mac + ",<empty>,eth1,<empty>")) << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("kzx2i." + mac + " kzx2i," + mac + ",192.168.20.11,eth1,<empty>")) << r.out;
   ASSERT_TRUE(vtdm::RunProgram({"iscsiadm", "-m", "iface", "-I", "t1", "-o", "new"}, r)) << r.out;
   ASSERT_TRUE(vtdm::RunProgram(
       {"iscsiadm", "-m", "iface", "-I", "t1", "-o", "update", "-n", "iface.ipaddress", "-v", "10.1.1.1/24"}, r))

@@ -206,7 +206,7 @@ TEST_F(IscsiModelTest, TheDemoDeviceItsInformationAndCounters) {
   ASSERT_EQ(1u, info.IPV4Addrs.size());  // the boot session's initiator address
   EXPECT_EQ(V4("192.168.20.11"), info.IPV4Addrs[0].IpV4Address);
   EXPECT_EQ(3u, info.IPV4Addrs[0].flags);
-  EXPECT_EQ(1u, info.IPV4Addrs[0].EnableDHCP);  // no iface file gives it
+  EXPECT_EQ(0u, info.IPV4Addrs[0].EnableDHCP);  // the boot iface's file gives it
   EXPECT_EQ(0xFFFFFFFFu, info.IPV4Addrs[0].SubnetMask);
   EXPECT_TRUE(info.IPV6Addrs.empty());
 
