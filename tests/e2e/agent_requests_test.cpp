@@ -2,7 +2,9 @@
 // system information, refresh, the null procedure, procedures it does not
 // serve, the properties procedures, and a UDP request cut short.
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <netinet/in.h>
 #include <rpc/rpc.h>
 #include <sys/socket.h>
@@ -14,6 +16,7 @@
 #include "SimHost.h"
 #include "TestRoot.h"
 #include "VtDMAPI.h"
+#include "WireProcedures.h"
 #include "vtlxremote.h"
 
 namespace {
@@ -181,6 +184,28 @@ TEST_F(AgentRequests, NullProcedureOnBothTransportsAndUnservedNumbers) {
     }
   }
   clnt_destroy(udp);
+}
+
+// The storage procedures (iSCSI and FCoE devices, sessions, targets, LUNs,
+// portals, their configuration, discovery and login, virtual ports): each is
+// answered by the running agent, even for a zero-filled request, and none
+// with PROC_UNAVAIL. A zero-filled change carries no password: refused.
+TEST_F(AgentRequests, EveryStorageProcedureIsAnswered) {
+  const unsigned long storage[] = {13, 14, 15, 16, 18, 19, 20, 22, 23, 26, 27, 28, 29, 30, 31, 32,
+                                   33, 34, 36, 38, 39, 40, 41, 42, 52, 53, 55, 56, 57, 70, 72, 75,
+                                   77, 78, 79, 85, 86, 89, 91};
+  struct timeval timeout = {60, 0};
+  std::vector<unsigned char> argument(vtdm::wire::MaxArgumentSize() + 16, 0);
+  for (unsigned long number : storage) {
+    const vtdm::wire::Procedure* p = vtdm::wire::FindProcedure(number);
+    ASSERT_NE(nullptr, p) << number;
+    std::fill(argument.begin(), argument.end(), 0);
+    void* result = nullptr;
+    const enum clnt_stat stat = clnt_call(tcp_, number, p->argCodec, reinterpret_cast<caddr_t>(argument.data()),
+                                          p->resultCodec, reinterpret_cast<caddr_t>(&result), timeout);
+    EXPECT_EQ(RPC_SUCCESS, stat) << number << " " << p->name << ": " << clnt_sperrno(stat);
+    if (stat == RPC_SUCCESS) clnt_freeres(tcp_, p->resultCodec, reinterpret_cast<caddr_t>(&result));
+  }
 }
 
 TEST_F(AgentRequests, PropertiesReachOnlyTheDocumentedKeysAndASetNeedsThePassword) {
