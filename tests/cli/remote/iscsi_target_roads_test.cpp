@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <set>
@@ -280,14 +282,16 @@ TEST_F(IscsiTargetRoads, TheAgentListsADevicesIfaceFilesInOneReply) {
   RpcAgent_Remove(id);
   unlink(file.c_str());
 
-  // eth1's device lists its one file with an address; every other device
-  // has none, an empty list (-801, nothing kept).
+  // eth1's device lists its two files with an address, the test's and its
+  // boot iface (192.168.20.11); every other device has none, an empty list
+  // (-801, nothing kept).
   std::vector<int32_t> wantStatuses(devices.size(), -801), wantCounts(devices.size(), 0);
   wantStatuses[0] = 0;
-  wantCounts[0] = 1;
+  wantCounts[0] = 2;
   EXPECT_EQ(wantStatuses, statuses);
   EXPECT_EQ(wantCounts, counts);
-  EXPECT_EQ((std::vector<std::string>{"kzx2i.list"}), listed);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ((std::vector<std::string>{"kzx2i.02:6b:00:03:00:01", "kzx2i.list"}), listed);
 }
 
 }  // namespace
