@@ -273,6 +273,54 @@ int program_nvm(const _NVM_INTERFACE_& nvm, u8_t* data, u32_t length, u32_t offs
   return 0;
 }
 
+int check_file_header(const _NVM_INTERFACE_& nvm, const u32_t header[5], const u32_t* skip, u32_t skip_count) {
+  const u32_t tag = header[2];
+  for (u32_t i = 0; skip != nullptr && i < skip_count; ++i)
+    if (skip[i] == tag) return 1;
+  u32_t info = header[3];
+  // IPMI firmware marked for one chip and medium only also suits the others.
+  if (((info >> 8) & 0xFFFF) == 0x0201 && (tag == 0x69706900 || tag == 0x73706900)) info |= 0x030300;
+  u32_t board = 0;
+  Env(nvm, "BOARD", &board);
+  char text[96];
+  u32_t chipBit = 0;
+  if (board == K373)
+    chipBit = 0x10000;
+  else if (board == K372)
+    chipBit = 0x20000;
+  else if (Dual(board))
+    chipBit = 0x40000;
+  else {
+    snprintf(text, sizeof text, "Unknown chip (%u).", board);
+    report_error(nvm, 16, text);
+  }
+  const u32_t chips = info & 0x00FF0000;
+  if (chips != 0 && (chips & chipBit) == 0) {
+    snprintf(text, sizeof text, "File image (of type %x) not for %s.", chips, "BOARD");
+    report_error(nvm, 22, text);
+    return -1;
+  }
+  const char* phy = nvm.m_tcl_interp != nullptr ? Tcl_GetVar2(nvm.m_tcl_interp, "::toe", "PHY_TYPE", TCL_GLOBAL_ONLY)
+                                                : nullptr;
+  u32_t mediumBit = 0;
+  if (phy != nullptr && strcmp(phy, "SERDES") == 0)
+    mediumBit = 0x200;
+  else if (phy != nullptr && strcmp(phy, "COPPER") == 0)
+    mediumBit = 0x100;
+  else {
+    snprintf(text, sizeof text, "The chip has an unknown medium type (%s).", phy != nullptr ? phy : "");
+    report_error(nvm, 48, text);
+    return -1;
+  }
+  const u32_t media = info & 0x0000FF00;
+  if (media != 0 && (media & mediumBit) == 0) {
+    snprintf(text, sizeof text, "File image (of type %x) not for %s.", media, "PHY_TYPE");
+    report_error(nvm, 22, text);
+    return -1;
+  }
+  return 0;
+}
+
 int prog_image_by_idx(const _NVM_INTERFACE_& nvm, const u8_t* data, u32_t length, int row) {
   if (row < 0 || row >= kImageKinds || data == nullptr) return 1;
   const _image_map_t& kind = img_table[row];

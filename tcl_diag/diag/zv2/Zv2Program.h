@@ -26,6 +26,10 @@ int program_nvm(const _NVM_INTERFACE_& nvm, u8_t* data, u32_t length, u32_t offs
 // blocks, of both ports on a dual-port chip, in a whole NVRAM image about to
 // be programmed; its words are big-endian when `big`.
 void preserve_ib_feb_cfg(const _NVM_INTERFACE_& nvm, std::vector<u8_t>* image, int row, u32_t dev_no, bool big);
+// Whether a version-2 image header (words: magic, version, type,
+// image_info, byte count) suits the selected chip and medium: 1 its type is
+// in the skip list, 0 it suits, -1 refused (reported).
+int check_file_header(const _NVM_INTERFACE_& nvm, const u32_t header[5], const u32_t* skip, u32_t skip_count);
 // Programs an image as the kind of img_table row `row`: 0, or 1 (reported).
 int prog_image_by_idx(const _NVM_INTERFACE_& nvm, const u8_t* data, u32_t length, int row);
 // The same by directory type; 1 when no row has it.

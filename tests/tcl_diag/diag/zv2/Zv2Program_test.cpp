@@ -302,3 +302,44 @@ TEST(Zv2Ipmi, TableLocationFollowsTheFirmwareVersion) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Zv2Program, FileHeaderSuitsChipAndMedium) {
+  // image_info: chips in bits 16..23 (1 K373, 2 K372, 4 dual-port), media in
+  // bits 8..15 (1 copper, 2 SerDes), 0 for any.
+  struct Case {
+    const char* board;
+    const char* phy;
+    uint32_t tag, info;
+    int result;
+    uint32_t code;
+    const char* text;
+  } cases[] = {
+      {"0x164A", "COPPER", 0x78627200, 0x00010100, 0, 0, ""},
+      {"0x164A", "COPPER", 0x78627200, 0x00000000, 0, 0, ""},
+      {"0x164A", "COPPER", 0x78627200, 0x00020100, -1, 22, "File image (of type 20000) not for BOARD."},
+      {"0x5709", "SERDES", 0x78627200, 0x00040100, -1, 22, "File image (of type 100) not for PHY_TYPE."},
+      {"0x5709", "SERDES", 0x78627200, 0x00040300, 0, 0, ""},
+      {"0x1660", "COPPER", 0x78627200, 0x00040000, 0, 0, ""},
+      {"0x164C", "FIBRE", 0x78627200, 0, -1, 48, "The chip has an unknown medium type (FIBRE)."},
+      // IPMI firmware marked for K372 on copper also suits K373 and SerDes.
+      {"0x164A", "SERDES", 0x69706900, 0x00020100, 0, 0, ""},
+      {"0x164A", "SERDES", 0x78627200, 0x00020100, -1, 22, "File image (of type 20000) not for BOARD."},
+      {"0x5709", "SERDES", 0x73706900, 0x00020100, -1, 22, "File image (of type 30000) not for BOARD."},
+      // A skipped type is not looked at.
+      {"0x5709", "SERDES", 0x6C706269, 0x00010100, 1, 0, ""},
+  };
+  const uint32_t skip[] = {0x6C706269, 0x65706269};
+  for (const Case& c : cases) {
+    Zv2TestDevice d;
+    d.Toe("BOARD", c.board);
+    d.Toe("PHY_TYPE", c.phy);
+    const uint32_t header[5] = {0x669955AA, 2, c.tag, c.info, 0x100};
+    EXPECT_EQ(c.result, zv2::check_file_header(d.record(), header, skip, 2)) << c.board << " " << std::hex << c.info;
+    EXPECT_EQ(c.code ? std::vector<uint32_t>{c.code} : std::vector<uint32_t>{}, Zv2TestDevice::codes());
+    EXPECT_EQ(c.text, d.Result());
+  }
+}
+
+}  // namespace
