@@ -13,6 +13,7 @@
 #include "Host.h"
 #include "Ndis.h"
 #include "NdisDisplays.h"
+#include "StorageMgmt.h"
 #include "TargetKindCommon.h"
 
 namespace {
@@ -144,8 +145,9 @@ int ProcessNdisStorageMgmt(CmdArgs& args) {
     LogPrintf(kColourError, "%s\n", CliStatusText(kCliStatusFeatureNotSupported));
     return kCliStatusFeatureNotSupported;
   }
-  // The storage personality's management is not carried by this build.
-  return cmds::ReportUnavailable();
+  TargetItem selection = cmds::CurrentSelection();
+  StorageMgmt storage(&selection);
+  return storage.Run(args.size() == 2 ? &args[1] : nullptr);
 }
 
 }  // namespace

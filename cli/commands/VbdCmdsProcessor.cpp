@@ -1,5 +1,7 @@
 // The commands of the virtual bus device context (target types 8 and 5).
 #include "CfgUsageTexts.h"
+
+#include <string>
 #include "VbdCmdsProcessor.h"
 
 #include "CliConsole.h"
@@ -7,7 +9,10 @@
 #include "CliStatus.h"
 #include "Function.h"
 #include "FunctionDisplays.h"
+#include "GorseResourceCxtInfo.h"
+#include "MorvikResourceCxtInfo.h"
 #include "SriovDisplays.h"
+#include "StorageMgmt.h"
 #include "TargetKindCommon.h"
 #include "VbdAdvanced.h"
 
@@ -19,6 +24,8 @@ uint32_t g_uVbdUsageFlags = 0;
 enum : uint32_t { kUsageResource = 0x1, kUsageAdvanced = 0x4, kUsageStorageMgmt = 0x8 };
 
 enum : int { kNoFunctionSelected = 1041 };
+// A resource change refused on a NIC of a teaming-driver team.
+constexpr int kResourceTeamed = 28;
 
 constexpr char kInfoUsage[] =
     "Usage: info {all | [ vitalsigns | driver | nicpartition | switch | vf]}\r\n"
@@ -114,6 +121,38 @@ void Show(TargetItem& selection) {
   display.Display();
 }
 
+constexpr char kIscsiHbaWarning[] =
+    "\r\nWarning: DunmarCli detected the inconsistent status: System is booted up\r\n"
+    "         by iSCSI HBA, but the iSCSI Resource is not allocated. Please\r\n"
+    "         use the command \"cfg resource iSCSI=enable\" to correct this\r\n"
+    "         problem.\r\n\r\n";
+
+// One command of a family's resource class: all keys, the configurable
+// keys, or one key's change (refused on a teamed NIC).
+template <class Resource>
+int RunResource(Resource& resource, const CmdArgs& args, bool& iscsiOffload) {
+  int status = kCliStatusOk;
+  if (args.size() == 2 && args[1].CompareNoCase("CONFIGURABLE") == 0) {
+    resource.DisplayConfigurableKeys();
+  } else if (args.size() == 2 && std::string(args[1].GetString()).find('=') != std::string::npos) {
+    const std::string word = args[1].GetString();
+    const size_t equals = word.find('=');
+    const TslyStringT<char> key(word.substr(0, equals).c_str());
+    const TslyStringT<char> value(word.substr(equals + 1).c_str());
+    TslyDebugPelorCli::Print("param = %s, value = %s\n", key.GetString(), value.GetString());
+    if (resource.IsTeamMember()) {
+      LogPrintf(kColourError, "Resource can't be configured if NIC belongs to a Tarvos5 team.\n");
+      status = kResourceTeamed;
+    } else {
+      status = resource.setResourceInfo(key, value);
+    }
+  } else {
+    resource.DisplayAllKeys();
+  }
+  iscsiOffload = resource.IsIscsiOffloadEnabled();
+  return status;
+}
+
 int ProcessResource(CmdArgs& args) {
   if (args.size() >= 3) return kCliStatusImproperUsage;
   const CliTargetType type = cmds::CurrentTargetType();
@@ -125,6 +164,7 @@ int ProcessResource(CmdArgs& args) {
   TargetItem selection = cmds::CurrentSelection();
   Function* function = SelectedFunction(selection);
   if (function == nullptr) return kCliStatusImproperUsage;
+  const bool hbaBoot = function->IsISCSIBootDevHBA();
   if (!function->IsThisFeatureSupported(kFeatureResources)) {
     LogPrintf(kColourError, "%s\n", CliStatusText(kCliStatusFeatureNotSupported));
     return kCliStatusFeatureNotSupported;
@@ -144,8 +184,29 @@ int ProcessResource(CmdArgs& args) {
       return kCliStatusImproperUsage;
     }
   }
-  // The resource reservation classes are not part of this build.
-  return cmds::ReportUnavailable();
+  int status = kCliStatusOk;
+  bool iscsiOffload = false;
+  if (gorse) {
+    GorseResourceCxtInfo resource(&selection);
+    status = resource.LoadResourceInfo();
+    if (status != 0) {
+      LogPrintf(kColourError, "Failed to get resource configuration.\n");
+      return status;
+    }
+    status = RunResource(resource, args, iscsiOffload);
+  } else {
+    MorvikResourceCxtInfo resource(&selection);
+    status = resource.LoadResourceInfo();
+    if (status != 0) {
+      LogPrintf(kColourError, "Failed to get resource configuration.\n");
+      return status;
+    }
+    // The Morvik displays and changes, reached only on a Windows host, are
+    // not part of this build.
+    return cmds::ReportUnavailable();
+  }
+  if (status == kCliStatusOk && !iscsiOffload && hbaBoot) LogPrintf(kColourError, "%s", kIscsiHbaWarning);
+  return status;
 }
 
 int ProcessVbdStorageMgmt(CmdArgs& args) {
@@ -158,8 +219,8 @@ int ProcessVbdStorageMgmt(CmdArgs& args) {
     LogPrintf(kColourError, "%s\n", CliStatusText(kCliStatusFeatureNotSupported));
     return kCliStatusFeatureNotSupported;
   }
-  // The storage personality class is not part of this build.
-  return cmds::ReportUnavailable();
+  StorageMgmt storage(&selection);
+  return storage.Run(args.size() == 2 ? &args[1] : nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,541 @@
+// The Gorse family's resource reservations: the all-keys and configurable
+// displays and the changes of one key.
+#include "GorseResourceCxtInfo.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "CliConsole.h"
+#include "CliStatus.h"
+#include "DataContainer.h"
+#include "Function.h"
+#include "Host.h"
+#include "Ndis.h"
+#include "Utility.h"
+
+namespace {
+
+constexpr int kLoadFailed = 1041;
+constexpr int kNotConfigurable = 1053;
+constexpr int kReadOnly = 20;
+constexpr int kInvalidValue = 26;
+constexpr int kInvalidKey = 25;
+constexpr int kUsage = 2;
+constexpr uint32_t kModelRestart = 268;
+constexpr uint32_t kPoolMode1 = 387072;
+constexpr uint32_t kPoolMode2 = 1024;
+constexpr uint32_t kChanged = 0x1, kNdis = 0x4, kIscsi = 0x8, kRdma = 0x10, kReserved = 0x80000000u;
+constexpr char kDashes[] = "--------------------------------------------------\n";
+
+bool Is(const TslyStringT<char>& word, const char* text) { return word.CompareNoCase(text) == 0; }
+
+// Leading decimal digits; text that does not begin with a number reads as 0.
+uint32_t Number(const TslyStringT<char>& text) {
+  return static_cast<uint32_t>(strtoul(text.GetString(), nullptr, 10));
+}
+
+bool PowerOfTwo(uint32_t v) { return v >= 2 && (v & (v - 1)) == 0; }
+
+void Plain(const char* format, const char* text) { LogPrintf(kColourPlain, format, text); }
+
+}  // namespace
+
+GorseResourceCxtInfo::GorseResourceCxtInfo(TargetItem* target) : BaseCategoryItem(target) {}
+
+Function* GorseResourceCxtInfo::SelectedFunction() const {
+  DataObject* object = GetSelectedObject();
+  if (!Function::IsFunctionKind(object)) return nullptr;
+  return dynamic_cast<Function*>(object);
+}
+
+int GorseResourceCxtInfo::LoadResourceInfo() {
+  Function* function = SelectedFunction();
+  Host* host = nullptr;
+  if (function == nullptr || function->GetHost(host) != 0 || host == nullptr) return kLoadFailed;
+  int chimney = 4;
+  if (host->GetTOEChimneyState(chimney) == 0) m_systemChimney = chimney;
+  if (function->GetResourceCfg(m_record) != 0 || m_record.Version == 0) return kLoadFailed;
+  m_pendingFlags = m_record.Flags;
+  m_privileged = function->HasAdminPrivilege();
+  m_toeIpv6 = (m_record.ProtocolFlags & 0x1) != 0;
+  m_iscsiIpv6 = (m_record.ProtocolFlags & 0x2) != 0;
+  m_fcfs = (m_record.Flags & kReserved) == 0;
+  m_available = m_systemChimney == 0 ? 6 : 7;
+  uint8_t state = 1;
+  if (function->GetToeChimney(state) == 0) m_chimneyRead = m_chimneyRequested = state != 0;
+  m_mode = function->IsK375Adapter() ? 2 : 1;
+  OSVersionInfo system;
+  memset(&system, 0, sizeof system);
+  if (function->GetSystemInfo(system) != 0) return kLoadFailed;
+  m_systemKnown = true;
+  m_win2008 = gUtil.IsWin2008ServerOrLater(system);
+  if (m_mode == 2 && !m_win2008) m_toeIpv6 = false;
+  Ndis* ndis = nullptr;
+  m_teamMember = !gUtil.IsVistaOrLater(system) && function->GetNDIS(ndis) == 0 && ndis != nullptr &&
+                 ndis->IsTeamMember() && (m_available & 0x1) != 0;
+  return 0;
+}
+
+uint32_t GorseResourceCxtInfo::ToeCost(uint32_t n) const {
+  if (m_mode == 1) return 448 * n;
+  return m_toeIpv6 ? n * 3 : n;
+}
+
+uint32_t GorseResourceCxtInfo::IscsiCost(uint32_t n, uint32_t p) const {
+  if (m_mode == 1) return n * (gUtil.RoundUpToMultiple(36 * p + 392, 128) + 66 * p + 64);
+  return m_iscsiIpv6 ? n * 3 : n;
+}
+
+uint32_t GorseResourceCxtInfo::Percent(uint32_t cost) const {
+  if (m_pool == 0) return 0;
+  return static_cast<uint32_t>(std::floor(static_cast<float>(cost) * 100.0f / static_cast<float>(m_pool) + 0.5f));
+}
+
+bool GorseResourceCxtInfo::ToeFits(uint32_t toe, uint32_t iscsi) const {
+  const uint32_t used = iscsi * IscsiCost(1, m_iscsiPendingTasks);
+  if (used > kPoolMode2) return false;
+  return (kPoolMode2 - used) / ToeCost(1) >= toe;
+}
+
+bool GorseResourceCxtInfo::IscsiFits(uint32_t toe, uint32_t iscsi, uint32_t p) const {
+  const uint32_t used = toe * ToeCost(1);
+  if (used <= kPoolMode2 && (kPoolMode2 - used) / IscsiCost(1, p) >= iscsi) return true;
+  if (iscsi < 128) return true;
+  return iscsi * gUtil.RoundUpToMultiple(gUtil.DivideRoundUp(66 * p, 128) + p / 2 + 5, 8) <= 5888;
+}
+
+uint32_t GorseResourceCxtInfo::MaxToe() const {
+  uint32_t pool = m_pool;
+  if (m_iscsiFlag) {
+    const uint32_t one = IscsiCost(1, m_iscsiPendingTasks);
+    if (one > pool) return 1;
+    pool -= one;
+  }
+  return pool / ToeCost(1);
+}
+
+uint32_t GorseResourceCxtInfo::MaxIscsi() const {
+  uint32_t pool = m_pool;
+  if (m_toeFlag) pool = pool > ToeCost(1) ? pool - ToeCost(1) : 0;
+  uint32_t max = pool / IscsiCost(1, m_iscsiPendingTasks);
+  if (m_mode == 2) {
+    const uint32_t p = m_iscsiPendingTasks;
+    const uint32_t capacity = 5888 / gUtil.RoundUpToMultiple(p / 2 + gUtil.DivideRoundUp(66 * p, 128) + 5, 8);
+    if (max > 128) max = 128;
+    if (max > capacity) max = capacity;
+  }
+  return max;
+}
+
+void GorseResourceCxtInfo::RecomputePercentages() {
+  m_toePool = ToeCost(m_toeConnections);
+  m_toePercent = Percent(m_toePool);
+  m_iscsiPool = IscsiCost(m_iscsiConnections, m_iscsiPendingTasks);
+  m_iscsiPercent = Percent(m_iscsiPool);
+  m_reservedTotal = m_toePool + m_iscsiPool;
+  m_allocatedPercent = m_toePercent + m_iscsiPercent;
+  if (m_allocatedPercent % 100 < 2 && m_allocatedPercent > 100) m_allocatedPercent = 100;
+  m_unavailablePercent = m_unreservedPercent = 0;
+  if (m_reservedTotal < m_pool) {
+    if (!m_fcfs) m_unavailablePercent = 100 - m_allocatedPercent;
+    else m_unreservedPercent = 100 - m_allocatedPercent;
+  }
+}
+
+void GorseResourceCxtInfo::ComputeCurrentValues() {
+  Function* function = SelectedFunction();
+  if (function == nullptr || !function->IsZVIIIAdapter()) return;
+  m_pool = function->IsK375Adapter() ? kPoolMode2 : kPoolMode1;
+  m_toeConnections = m_iscsiConnections = 0;
+  const bool iscsiBit = (m_record.Flags & kIscsi) != 0;
+  m_iscsiPendingTasks = 128;
+  if ((m_available & 0x2) != 0 && iscsiBit && m_record.IscsiPendingTasks >= 32 && m_record.IscsiPendingTasks <= 128)
+    m_iscsiPendingTasks = m_record.IscsiPendingTasks;
+  if ((m_available & 0x1) != 0 && !m_fcfs) {
+    const uint32_t fallback = m_mode == 1 ? 740 : 1020;
+    uint32_t n = m_record.ToeReservedConnections;
+    if (m_chimneyRequested) {
+      const bool tooBig = ToeCost(n) > m_pool;
+      if (n == 0 || tooBig || (m_mode == 2 && !ToeFits(n, m_record.IscsiReservedConnections))) n = fallback;
+    } else {
+      n = 0;
+    }
+    m_toeConnections = n;
+  }
+  if ((m_available & 0x2) != 0 && !m_fcfs && iscsiBit) {
+    uint32_t m = m_record.IscsiReservedConnections;
+    if (m_mode == 1) {
+      if (m == 0 || IscsiCost(m, m_iscsiPendingTasks) > m_pool) m = 4;
+    } else if (!IscsiFits(m_record.ToeReservedConnections, m, m_iscsiPendingTasks)) {
+      const uint32_t used = m_record.ToeReservedConnections * ToeCost(1);
+      const uint32_t room = used < kPoolMode2 ? (kPoolMode2 - used) / IscsiCost(1, m_iscsiPendingTasks) : 0;
+      m = room < 4 ? room : 4;
+    }
+    m_iscsiConnections = m;
+  }
+  RecomputePercentages();
+}
+
+void GorseResourceCxtInfo::ComputeLimits() {
+  Function* function = SelectedFunction();
+  if (function != nullptr) m_pool = function->IsK375Adapter() ? kPoolMode2 : kPoolMode1;
+  if ((m_available & 0x1) != 0) {
+    m_toeMax = MaxToe();
+    m_toeMin = m_chimneyRequested ? 1 : 0;
+  }
+  if ((m_available & 0x2) != 0) {
+    m_iscsiPtMax = 128;
+    m_iscsiMax = MaxIscsi();
+    const bool iscsiBit = (m_record.Flags & kIscsi) != 0;
+    m_iscsiMin = iscsiBit ? 1 : 0;
+    m_iscsiPtMin = iscsiBit ? 32 : 0;
+  }
+}
+
+void GorseResourceCxtInfo::FillRows() {
+  for (Row& row : m_rows) row = Row();
+  char buffer[128];
+  auto value = [&](const char* label, uint32_t n) {
+    std::string text = label;
+    if (m_teamMember && n == 0) text += ":\t\t\tAuto\n";
+    else if (m_fcfs) text += ":\t\t\t0\n";
+    else {
+      snprintf(buffer, sizeof buffer, ":\t\t\t%u\n", n);
+      text += buffer;
+    }
+    return text;
+  };
+  if (!m_teamMember && m_available != 0) {
+    m_rows[kOffload] = {std::string(":\t\t\t") + (m_fcfs ? "First Come First Served" : "Reserved Resources") + "\n",
+                        true, !m_privileged};
+  }
+  m_ndisFlag = m_toeFlag = m_iscsiFlag = m_rdmaFlag = false;
+  if (!m_teamMember) {
+    m_ndisFlag = (m_pendingFlags & (kChanged | kNdis)) == (kChanged | kNdis);
+    std::string text = m_ndisFlag ? ":\t\tNDIS\n" : ":\n";
+    m_toeFlag = (m_available & 0x1) != 0 && m_ndisFlag && m_chimneyRequested;
+    m_iscsiFlag = (m_available & 0x2) != 0 && (m_pendingFlags & (kChanged | kIscsi)) == (kChanged | kIscsi);
+    m_rdmaFlag = (m_available & 0x4) != 0 && (m_pendingFlags & (kChanged | kRdma)) == (kChanged | kRdma);
+    if (m_toeFlag) text += "\t\t\t\t\tTCP Offload Engine(TOE)\n";
+    if (m_iscsiFlag) text += "\t\t\t\t\tiSCSI Offload Engine\n";
+    if (m_rdmaFlag) text += "\t\t\t\t\tRemote Direct Memory Access\n";
+    m_rows[kProtocols] = {text, true, !m_privileged};
+  }
+  m_rows[kToeConn] = {value("\n  TOE Connections", m_toeConnections), true,
+                      (m_available & 0x1) == 0 || !m_toeFlag || !m_ndisFlag || m_fcfs || !m_privileged ||
+                          m_teamMember};
+  m_rows[kToeAlloc] = {value("  TOE Allocation(%)", m_toePercent), true, false};
+  if (m_systemKnown) {
+    const bool na = m_fcfs || m_mode == 1 || !m_toeFlag || (m_mode == 2 && !m_win2008);
+    m_rows[kToeProto] = {std::string(":\t\t\t") + (na ? "N/A" : m_toeIpv6 ? "Ipv6" : "Ipv4") + "\n", true,
+                         !m_privileged || m_teamMember || na};
+  }
+  m_rows[kIscsiConn] = {value("\n  iSCSI Connections", m_iscsiConnections), true,
+                        (m_available & 0x2) == 0 || !m_iscsiFlag || m_fcfs || !m_privileged || m_teamMember};
+  m_rows[kIscsiAlloc] = {value("  iSCSI Allocation(%)", m_iscsiPercent), true, false};
+  const bool iscsiNa = !(!m_fcfs && m_mode == 2 && m_iscsiFlag);
+  m_rows[kIscsiProto] = {std::string(":\t\t\t") + (iscsiNa ? "N/A" : m_iscsiIpv6 ? "Ipv6" : "Ipv4") + "\n", true,
+                         !m_privileged || m_teamMember || iscsiNa};
+  if (!((m_available & 0x2) != 0 && m_teamMember)) {
+    snprintf(buffer, sizeof buffer, ":\t%u\n", m_iscsiPendingTasks);
+    m_rows[kIscsiPt] = {std::string("  iSCSI Pending Tasks Per Connection") + buffer, true,
+                        !((m_available & 0x2) != 0 && m_iscsiFlag && m_privileged && !m_teamMember)};
+  }
+  if (!m_fcfs) {
+    snprintf(buffer, sizeof buffer, ":\t\t%u\n", m_available != 0 ? m_allocatedPercent : 0);
+    m_rows[kPreAllocated] = {buffer, true, true};
+  }
+}
+
+void GorseResourceCxtInfo::Recompute() {
+  ComputeCurrentValues();
+  FillRows();
+  ComputeLimits();
+}
+
+void GorseResourceCxtInfo::DisplayAllKeys() {
+  Plain("\n%s\n", "Resource Reservations");
+  LogPrintf(kColourPlain, "---------------------\n");
+  ComputeCurrentValues();
+  FillRows();
+  const Row* r = m_rows;
+  if (r[kOffload].filled) {
+    Plain("%s", "Offload Configuration");
+    Plain("%s\n", r[kOffload].text.c_str());
+  }
+  if (r[kProtocols].filled) {
+    Plain("%s", "Pre-Allocated Resources");
+    Plain("%s\n", r[kProtocols].text.c_str());
+  }
+  Plain("%s", "TCP Offload Engine(TOE)");
+  Plain("%s", r[kToeConn].text.c_str());
+  Plain("%s", r[kToeAlloc].text.c_str());
+  if (r[kToeProto].filled) {
+    Plain("  %s", "TOE Protocol Type");
+    Plain("%s", r[kToeProto].text.c_str());
+  }
+  Plain("%s", "iSCSI Offload Engine");
+  Plain("%s", r[kIscsiConn].text.c_str());
+  Plain("%s", r[kIscsiAlloc].text.c_str());
+  Plain("  %s", "iSCSI Protocol Type");
+  Plain("%s", r[kIscsiProto].text.c_str());
+  if (r[kIscsiPt].filled) Plain("%s", r[kIscsiPt].text.c_str());
+  if (r[kPreAllocated].filled) {
+    Plain("%s", "Pre-Allocated Resources(%)");
+    Plain("%s", r[kPreAllocated].text.c_str());
+  }
+  Plain("%s", "Unavailable(%)");
+  LogPrintf(kColourPlain, ":\t\t\t\t%d\n", static_cast<int>(m_unavailablePercent));
+  Plain("%s", "Unreserved(%)");
+  LogPrintf(kColourPlain, ":\t\t\t\t%d\n", static_cast<int>(m_unreservedPercent));
+}
+
+void GorseResourceCxtInfo::PrintRange(const char* label, const char* key, uint32_t current, int row, uint32_t min,
+                                      uint32_t max) {
+  LogPrintf(kColourPlain, "%s (%s)\n", label, key);
+  LogPrintf(kColourPlain, "%s", kDashes);
+  LogPrintf(kColourPlain, "Current setting:\t\t\t%d\n", static_cast<int>(current));
+  if (m_rows[row].readOnly) {
+    Plain("Valid settings:\t\t\t\tParameter is %s\n\n", "Read Only");
+    return;
+  }
+  LogPrintf(kColourPlain, "Valid settings:\t\t\t\tfrom %d to %d\n\n", static_cast<int>(min), static_cast<int>(max));
+}
+
+void GorseResourceCxtInfo::PrintProtocolType(const char* label, const char* key, int row) {
+  LogPrintf(kColourPlain, "%s (%s)\n", label, key);
+  LogPrintf(kColourPlain, "%s", kDashes);
+  const std::string& text = m_rows[row].text;
+  const char* type = text.find("Ipv6") != std::string::npos   ? "Ipv6"
+                     : text.find("Ipv4") != std::string::npos ? "Ipv4"
+                                                              : nullptr;
+  Plain("Current setting:\t\t\t%s\n", type != nullptr ? type : "N/A");
+  if (m_rows[row].readOnly) Plain("Valid settings:\t\t\t\tParameter is %s\n\n", "Read Only");
+  else if (type != nullptr) LogPrintf(kColourPlain, "Valid settings:\t\t\t\t%s or %s\n\n", "Ipv4", "Ipv6");
+  else LogPrintf(kColourPlain, "Valid settings:\t\t\t\tN/A\n\n");
+}
+
+void GorseResourceCxtInfo::DisplayConfigurableKeys() {
+  Plain("\n%s\n", "Resource Reservations");
+  LogPrintf(kColourPlain, "---------------------\n");
+  Recompute();
+  const Row* r = m_rows;
+  if (r[kOffload].filled) {
+    LogPrintf(kColourPlain, "%s (%s)\n", "Offload Configuration", "CONFIG");
+    LogPrintf(kColourPlain, "%s", kDashes);
+    Plain("Current setting:\t\t\t%s\n", m_fcfs ? "FCFS" : "RSVD");
+    if (r[kOffload].readOnly) Plain("Valid settings:\t\t\t\tParameter is %s\n\n", "Read Only");
+    else LogPrintf(kColourPlain, "Valid settings:\t\t\t\t%s or %s\n\n", "FCFS", "RSVD");
+  }
+  if (r[kProtocols].filled) {
+    LogPrintf(kColourPlain, "%s (%s, %s, %s)\n", "Pre-Allocated Resources", "NDIS", "TOE", "ISCSI");
+    LogPrintf(kColourPlain, "%s", kDashes);
+    LogPrintf(kColourPlain, "Current setting:\n");
+    const std::string& text = r[kProtocols].text;
+    auto line = [&](const char* key, const char* listed) {
+      Plain(text.find(listed) != std::string::npos ? "%s:\t\t\t\t\tEnable\n" : "%s:\t\t\t\t\tDisable\n", key);
+    };
+    line("NDIS", "NDIS");
+    if ((m_available & 0x1) != 0) line("TOE", "TCP Offload Engine(TOE)");
+    if ((m_available & 0x2) != 0) line("ISCSI", "iSCSI Offload Engine");
+    if (r[kProtocols].readOnly) Plain("Valid setting:\t\t\t\tParameter is %s\n", "Read Only");
+    else LogPrintf(kColourPlain, "Valid setting:\t\t\t\tDisable or Enable\n\n");
+  }
+  PrintRange("TOE Connections", "TOECONN", m_toeConnections, kToeConn, m_toeMin, m_toeMax);
+  PrintRange("iSCSI Connections", "ISCSICONN", m_iscsiConnections, kIscsiConn, m_iscsiMin, m_iscsiMax);
+  if (r[kIscsiPt].filled) {
+    LogPrintf(kColourPlain, "%s (%s)\n", "iSCSI Pending Tasks Per Connection", "ISCSIPT");
+    LogPrintf(kColourPlain, "%s", kDashes);
+    LogPrintf(kColourPlain, "Current setting:\t\t\t%d\n", static_cast<int>(m_iscsiPendingTasks));
+    if (r[kIscsiPt].readOnly) {
+      Plain("Valid settings:\t\t\t\tParameter is %s\n\n", "Read Only");
+    } else if (m_iscsiPtMin != 0) {
+      std::string list;
+      char number[16];
+      for (uint32_t v = m_iscsiPtMin; v <= m_iscsiPtMax; v *= 2) {
+        snprintf(number, sizeof number, "%d", static_cast<int>(v));
+        if (!list.empty()) list += ", ";
+        list += number;
+      }
+      Plain("Valid settings:\t\t\t\t%s\n\n", list.c_str());
+    }
+  }
+  PrintProtocolType("TOE Protocol Type", "TOEPROTOCOL", kToeProto);
+  PrintProtocolType("iSCSI Protocol Type", "ISCSIPROTOCOL", kIscsiProto);
+}
+
+void GorseResourceCxtInfo::SetOffloadMode(bool reserved) {
+  if (reserved) {
+    m_pendingFlags |= kReserved;
+    m_fcfs = false;
+  } else {
+    m_pendingFlags &= ~kReserved;
+    m_fcfs = true;
+  }
+  FillRows();
+  ComputeLimits();
+  if (reserved && m_toeConnections == 0 && m_iscsiConnections == 0) ComputeCurrentValues();
+  if (reserved && (m_toeConnections == 0 || m_iscsiConnections == 0)) {
+    if (m_toeFlag && m_iscsiFlag) {
+      m_toeConnections = m_mode == 1 ? 740 : 1020;
+      m_iscsiConnections = 4;
+      m_iscsiPendingTasks = 128;
+    } else if (m_toeFlag) {
+      m_toeConnections = m_toeMax;
+    } else if (m_iscsiFlag) {
+      m_iscsiConnections = m_iscsiMax;
+    }
+  }
+  RecomputePercentages();
+}
+
+void GorseResourceCxtInfo::SetProtocol(const TslyStringT<char>& key, bool enable) {
+  if (Is(key, "NDIS")) {
+    if (enable == m_ndisFlag) return;
+    if (!enable && !m_iscsiFlag) {
+      LogPrintf(kColourPlain, "\t\tDisable NDIS is not allowed right now.\n");
+      LogPrintf(kColourPlain, "\t\tEither NDIS or iSCSI has to be present.\n");
+      return;
+    }
+    m_ndisFlag = enable;
+    m_pendingFlags = enable ? (m_pendingFlags | kChanged | kNdis) : ((m_pendingFlags & ~kNdis) | kChanged);
+    if (!enable) m_pendingFlags &= ~kRdma;
+  } else if (Is(key, "TOE")) {
+    if (enable == m_chimneyRequested) return;
+    m_chimneyRequested = enable;
+    m_toeMin = enable ? 1 : 0;
+    m_toeConnections = enable && !m_fcfs ? (m_iscsiFlag ? m_toeMin : MaxToe()) : m_toeMin;
+  } else if (Is(key, "ISCSI")) {
+    if (enable == m_iscsiFlag) return;
+    if (!enable && !m_ndisFlag) {
+      LogPrintf(kColourPlain, "\t\tDisable iSCSI is not allowed right now.\n");
+      LogPrintf(kColourPlain, "\t\tEither NDIS or iSCSI has to be present.\n");
+      return;
+    }
+    m_pendingFlags = enable ? (m_pendingFlags | kChanged | kIscsi) : ((m_pendingFlags & ~kIscsi) | kChanged);
+    m_iscsiFlag = enable;
+    m_iscsiPendingTasks = enable ? 128 : m_iscsiPendingTasks;
+    m_iscsiConnections = enable && !m_fcfs ? (m_toeFlag ? 1 : MaxIscsi()) : 0;
+  } else if (Is(key, "RDMA")) {
+    m_pendingFlags = enable ? (m_pendingFlags | kChanged | kRdma) : (m_pendingFlags & ~kRdma);
+  }
+  RecomputePercentages();
+}
+
+bool GorseResourceCxtInfo::IsValidValue(const TslyStringT<char>& key, uint32_t v) const {
+  if (Is(key, "TOECONN")) return m_toeMin <= v && v <= m_toeMax;
+  if (Is(key, "ISCSICONN")) return m_iscsiMin <= v && v <= m_iscsiMax;
+  if (Is(key, "ISCSIPT")) return m_iscsiPtMin <= v && v <= m_iscsiPtMax && PowerOfTwo(v);
+  return false;
+}
+
+int GorseResourceCxtInfo::CheckIpv6Changed(const TslyStringT<char>& key, const TslyStringT<char>& value) {
+  if (Is(value, "NA")) return kInvalidValue;
+  bool ipv6 = false;
+  if (Is(value, "Ipv6")) ipv6 = true;
+  else if (!Is(value, "Ipv4")) return kInvalidValue;
+  if (Is(key, "TOEPROTOCOL")) m_toeIpv6 = ipv6;
+  else if (Is(key, "ISCSIPROTOCOL")) m_iscsiIpv6 = ipv6;
+  RecomputePercentages();
+  return 0;
+}
+
+int GorseResourceCxtInfo::CommitResourceInfo() {
+  Function* function = SelectedFunction();
+  RESOURCE_CFG fresh;
+  memset(&fresh, 0, sizeof fresh);
+  if (function == nullptr || function->GetResourceCfg(fresh) != 0) return kLoadFailed;
+  m_record.Flags = m_pendingFlags;
+  m_record.ToeReservedConnections = m_toeConnections;
+  m_record.IscsiReservedConnections = m_iscsiConnections;
+  m_record.IscsiPendingTasks = m_iscsiPendingTasks;
+  m_record.RdmaReservedConnections = m_rdmaConnections;
+  m_record.ProtocolFlags = (m_toeIpv6 ? 0x1u : 0u) | (m_iscsiIpv6 ? 0x2u : 0u);
+  const bool changed = ((m_record.Flags & kChanged) != 0 && m_record.Flags != fresh.Flags) ||
+                       m_record.ProtocolFlags != fresh.ProtocolFlags ||
+                       m_record.ToeReservedConnections != fresh.ToeReservedConnections ||
+                       m_record.IscsiReservedConnections != fresh.IscsiReservedConnections ||
+                       m_record.IscsiPendingTasks != fresh.IscsiPendingTasks ||
+                       m_record.RdmaReservedConnections != fresh.RdmaReservedConnections ||
+                       m_chimneyRequested != m_chimneyRead;
+  if (!changed) return 0;
+  uint32_t status = function->SetResourceCfg(m_record);
+  if (status != 0) {
+    LogPrintf(kColourError, "Set Resource Config failed.\n");
+    return static_cast<int>(status);
+  }
+  if (m_systemChimney != 0 && m_chimneyRequested != m_chimneyRead) {
+    status = function->SetToeChimney(m_chimneyRequested ? 1 : 0);
+    if (status != 0) {
+      LogPrintf(kColourError, "Set TOE parameter failed.\n");
+      return static_cast<int>(status);
+    }
+  }
+  status = function->CommitVbdResCfgChanges();
+  if (status == kModelRestart) {
+    DataContainer::GetInstance()->SetRebootRequired(true);
+    LogPrintf(kColourError, "Failed to restart adapter.\r\nPlease manually restart the driver or the system.\r\n");
+    return 18;
+  }
+  if (status != 0) {
+    DataContainer::GetInstance()->SetRebootRequired(false);
+    LogPrintf(kColourError, "Set resource config failed.\n");
+    return 17;
+  }
+  memset(&m_record, 0, sizeof m_record);
+  LoadResourceInfo();
+  return 0;
+}
+
+int GorseResourceCxtInfo::setResourceInfo(const TslyStringT<char>& key, const TslyStringT<char>& value) {
+  if (SelectedFunction() == nullptr) return kLoadFailed;
+  if (!m_privileged) {
+    LogPrintf(kColourError, "%s\n", CliStatusText(kReadOnly));
+    return kReadOnly;
+  }
+  Recompute();
+  const auto refuse = [](const char* text, int status) {
+    LogPrintf(kColourError, "%s", text);
+    return status;
+  };
+  const auto invalid = [&](int status) {
+    LogPrintf(kColourError, "Invalid Resource Value specified, %s.\n", value.GetString());
+    return status;
+  };
+  if (Is(key, "CONFIG")) {
+    if (!m_rows[kOffload].filled) return refuse("The parameter is not configurable.\n", kNotConfigurable);
+    if (m_rows[kOffload].readOnly) return refuse("The parameter is read only.\n", kReadOnly);
+    if (Is(value, "FCFS")) SetOffloadMode(false);
+    else if (Is(value, "RSVD")) SetOffloadMode(true);
+    else return kUsage;
+    return CommitResourceInfo();
+  }
+  if (Is(key, "NDIS") || Is(key, "TOE") || Is(key, "ISCSI") || Is(key, "RDMA")) {
+    if (!m_rows[kProtocols].filled || (Is(key, "TOE") && !m_ndisFlag))
+      return refuse("The parameter is not configurable.\n", kNotConfigurable);
+    if (m_rows[kProtocols].readOnly) return refuse("The parameter is read only.\n", kReadOnly);
+    if (!Is(value, "Enable") && !Is(value, "Disable")) return invalid(kInvalidValue);
+    SetProtocol(key, Is(value, "Enable"));
+    return CommitResourceInfo();
+  }
+  if (Is(key, "TOECONN") || Is(key, "ISCSICONN") || Is(key, "ISCSIPT")) {
+    const int row = Is(key, "TOECONN") ? kToeConn : Is(key, "ISCSICONN") ? kIscsiConn : kIscsiPt;
+    if (m_rows[row].readOnly) return refuse("The parameter is read only.\n", kReadOnly);
+    const uint32_t v = Number(value);
+    if (!IsValidValue(key, v)) return invalid(kInvalidValue);
+    if (row == kToeConn) m_toeConnections = v;
+    else if (row == kIscsiConn) m_iscsiConnections = v;
+    else m_iscsiPendingTasks = v;
+    RecomputePercentages();
+    return CommitResourceInfo();
+  }
+  if (Is(key, "TOEPROTOCOL") || Is(key, "ISCSIPROTOCOL")) {
+    if (m_rows[Is(key, "TOEPROTOCOL") ? kToeProto : kIscsiProto].readOnly)
+      return refuse("The parameter is read only.\n", kReadOnly);
+    if (CheckIpv6Changed(key, value) != 0) return invalid(kInvalidValue);
+    return CommitResourceInfo();
+  }
+  LogPrintf(kColourError, "Invalid Resource Parameter specified, %s.\n", key.GetString());
+  return kInvalidKey;
+}
