@@ -189,7 +189,8 @@ TEST_F(VbdRoads, AnswersWithoutAClassOfTheirOwn) {
        "Tx VLAN Offload:\t\t\tEnabled (Default)\n"
        "Wake Up Capability:\t\t\tMagic Packet (Default)\n",
        0},
-      {"04:00.00", "cfg Resource", unavailable, 16},
+      // The local host keeps no resource configuration to read.
+      {"04:00.00", "cfg Resource", "\r\nFailed to get resource configuration.\n", 1041 & 0xFF},
       {"04:00.00", "cfg StorageMgmt", unavailable, 16},
   };
   for (const AnswerCase& c : cases) {
