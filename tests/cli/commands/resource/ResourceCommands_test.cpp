@@ -45,7 +45,7 @@ std::string CommandText(const std::string& out) {
 // The process's exit status for a command status.
 int Exit(int status) { return status & 0xFF; }
 
-class ResourceRoads : public ::testing::Test {
+class ResourceCommands : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(vtlx_test::HoldPortmapperLock()); }
 
@@ -59,7 +59,7 @@ struct Case {
   int status;
 };
 
-TEST_F(ResourceRoads, LocalHostKeepsNoResourceConfiguration) {
+TEST_F(ResourceCommands, LocalHostKeepsNoResourceConfiguration) {
   const std::string failed = "\r\nFailed to get resource configuration.\n";
   const Case cases[] = {
       {kGorse, "cfg Resource", failed, 1041},
@@ -75,7 +75,7 @@ TEST_F(ResourceRoads, LocalHostKeepsNoResourceConfiguration) {
   }
 }
 
-TEST_F(ResourceRoads, ThroughTheAgent) {
+TEST_F(ResourceCommands, ThroughTheAgent) {
   vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
   ASSERT_TRUE(agent.WaitRegistered());
   const std::string allKeys = Golden("gorse_all_keys.txt");
