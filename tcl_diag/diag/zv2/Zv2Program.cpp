@@ -321,6 +321,68 @@ int check_file_header(const _NVM_INTERFACE_& nvm, const u32_t header[5], const u
   return 0;
 }
 
+namespace {
+
+u32_t Rom16(const u8_t* rom, u32_t at) { return static_cast<u32_t>(rom[at] | rom[at + 1] << 8); }
+void SetRom16(u8_t* rom, u32_t at, u32_t v) {
+  rom[at] = static_cast<u8_t>(v);
+  rom[at + 1] = static_cast<u8_t>(v >> 8);
+}
+
+}  // namespace
+
+int update_rbx_hdr(u8_t* rom, u32_t length, u32_t vid, u32_t did) {
+  static const u32_t kKnownIds[] = {0x164A, 0x164C, 0x164D, 0x1639, 0x16AC, 0x16AA, 0x163A, 0x163B};
+  u32_t at = 0;
+  while (at < length) {
+    if (uint64_t{at} + 0x1A > length || Rom16(rom, at) != 0xAA55) {
+      printfWrapper("Error: Invalid Expansion ROM (incorrect header signature).\n");
+      return -1;
+    }
+    const u32_t pcir = at + Rom16(rom, at + 0x18);
+    if (Rom16(rom, at + 0x18) == 0 || uint64_t{pcir} + 0x18 > length || memcmp(rom + pcir, "PCIR", 4) != 0) {
+      printfWrapper("Error: ROM hdr exists, but no ROM image\n");
+      return -1;
+    }
+    const u32_t v = Rom16(rom, pcir + 4), d = Rom16(rom, pcir + 6);
+    bool known = false;
+    for (u32_t id : kKnownIds) known = known || id == d;
+    if (v != 0x1E6B || !known) {
+      printfWrapper("Error: Unknown image with DID 0x%04x & VID 0x%04x\n", d, v);
+      return -1;
+    }
+    const u32_t codeType = rom[pcir + 0x14];
+    if (v != vid || d != did) {
+      printfWrapper("Updating PCI ROM (type %d) header with Vendor ID = 0x%04x Device ID = 0x%04x\n", codeType, vid,
+                    did);
+      SetRom16(rom, pcir + 4, vid);
+      SetRom16(rom, pcir + 6, did);
+      const uint64_t span = uint64_t{rom[at + 2]} * 512;
+      if (codeType == 0 && span != 0 && at + span <= length) {
+        rom[at + 7] = 0;
+        u32_t sum = 0;
+        for (u32_t i = 0; i < span; ++i) sum += rom[at + i];
+        rom[at + 7] = static_cast<u8_t>(-sum);
+      }
+    }
+    const u32_t next = Rom16(rom, pcir + 0x10) * 512;
+    if ((rom[pcir + 0x15] & 0x80) != 0 || next == 0) break;
+    at += next;
+  }
+  return 0;
+}
+
+int rqk_is_embedded(const u8_t* rom, u32_t length) {
+  if (rom == nullptr || length < 10) return 0;
+  const u32_t header = Rom16(rom, 8);
+  if (uint64_t{header} + 0x24 > length || (Rom16(rom, header) & 0x0100) == 0) return 0;
+  const u32_t dir = header + Rom16(rom, header + 0x22);
+  if (uint64_t{dir} + 2 > length) return 0;
+  const u32_t count = Rom16(rom, dir);
+  if (count > 1) printfWrapper("rqk_is_embedded: assert(dirs(%d) > 1)\n", count);
+  return count != 0 ? 1 : 0;
+}
+
 int prog_image_by_idx(const _NVM_INTERFACE_& nvm, const u8_t* data, u32_t length, int row) {
   if (row < 0 || row >= kImageKinds || data == nullptr) return 1;
   const _image_map_t& kind = img_table[row];

@@ -30,6 +30,13 @@ void preserve_ib_feb_cfg(const _NVM_INTERFACE_& nvm, std::vector<u8_t>* image, i
 // image_info, byte count) suits the selected chip and medium: 1 its type is
 // in the skip list, 0 it suits, -1 refused (reported).
 int check_file_header(const _NVM_INTERFACE_& nvm, const u32_t header[5], const u32_t* skip, u32_t skip_count);
+// Gives each ROM image of a boot agent of `length` bytes the adapter's
+// vendor and device ids (a legacy image's checksum byte made good): 0, or
+// -1 for a chain that is not a known boot agent's.
+int update_rbx_hdr(u8_t* rom, u32_t length, u32_t vid, u32_t did);
+// 1 when the boot agent carries an embedded configuration utility directory
+// with entries, else 0.
+int rqk_is_embedded(const u8_t* rom, u32_t length);
 // Programs an image as the kind of img_table row `row`: 0, or 1 (reported).
 int prog_image_by_idx(const _NVM_INTERFACE_& nvm, const u8_t* data, u32_t length, int row);
 // The same by directory type; 1 when no row has it.

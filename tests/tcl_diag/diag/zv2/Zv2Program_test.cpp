@@ -343,3 +343,66 @@ TEST(Zv2Program, FileHeaderSuitsChipAndMedium) {
 }
 
 }  // namespace
+
+namespace {
+
+// One legacy ROM image of 1,024 bytes (two 512-byte units) with its PCI data
+// structure at 0x40, bytes summing to 0.
+std::vector<uint8_t> PrgLegacyRom(uint16_t vid, uint16_t did) {
+  std::vector<uint8_t> rom(1024, 0);
+  rom[0] = 0x55, rom[1] = 0xAA, rom[2] = 2;
+  rom[0x18] = 0x40;
+  memcpy(&rom[0x40], "PCIR", 4);
+  rom[0x44] = vid & 0xFF, rom[0x45] = vid >> 8;
+  rom[0x46] = did & 0xFF, rom[0x47] = did >> 8;
+  rom[0x50] = 2;
+  rom[0x55] = 0x80;
+  unsigned sum = 0;
+  for (uint8_t b : rom) sum += b;
+  rom[7] = static_cast<uint8_t>(-sum);
+  return rom;
+}
+
+TEST(Zv2Program, BootAgentTakesTheAdaptersIds) {
+  struct Case {
+    uint16_t vid, did;  // the file's
+    int result;
+    uint16_t wantDid;
+  } cases[] = {
+      {0x1E6B, 0x164A, 0, 0x164C},  // rewritten for the adapter
+      {0x1E6B, 0x164C, 0, 0x164C},  // already the adapter's
+      {0x1E6B, 0x1234, -1, 0x1234}, // not a known boot agent
+      {0x8086, 0x164A, -1, 0x164A},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> rom = PrgLegacyRom(c.vid, c.did);
+    EXPECT_EQ(c.result, zv2::update_rbx_hdr(rom.data(), rom.size(), 0x1E6B, 0x164C));
+    EXPECT_EQ(c.wantDid, rom[0x46] | rom[0x47] << 8);
+    unsigned sum = 0;
+    for (uint8_t b : rom) sum += b;
+    EXPECT_EQ(0u, sum & 0xFF);
+  }
+  std::vector<uint8_t> bad = PrgLegacyRom(0x1E6B, 0x164A);
+  bad[0] = 0;
+  EXPECT_EQ(-1, zv2::update_rbx_hdr(bad.data(), bad.size(), 0x1E6B, 0x164C));
+}
+
+TEST(Zv2Program, EmbeddedUtilityDirectory) {
+  struct Case {
+    uint16_t flags, count;
+    int result;
+  } cases[] = {{0x0100, 1, 1}, {0x0100, 2, 1}, {0x0100, 0, 0}, {0x0004, 1, 0}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> rom = PrgLegacyRom(0x1E6B, 0x164A);
+    rom[8] = 0x80;  // agent header at 0x80
+    rom[0x80] = c.flags & 0xFF, rom[0x81] = c.flags >> 8;
+    rom[0xA2] = 0x40;  // directory at 0x80 + 0x40
+    rom[0xC0] = static_cast<uint8_t>(c.count);
+    EXPECT_EQ(c.result, zv2::rqk_is_embedded(rom.data(), rom.size()));
+  }
+  std::vector<uint8_t> rom = PrgLegacyRom(0x1E6B, 0x164A);
+  rom[8] = 0xF0, rom[9] = 0x03;  // a header offset beyond the image
+  EXPECT_EQ(0, zv2::rqk_is_embedded(rom.data(), rom.size()));
+}
+
+}  // namespace
