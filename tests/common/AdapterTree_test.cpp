@@ -108,6 +108,48 @@ TEST_F(AdapterTree, TheVnPortOfEth3CarriesItsFabricsTargetWithBothDisks) {
   EXPECT_EQ("/fcdata", vtlx_test::Text(volumes[1]->acMountPaths));
 }
 
+TEST_F(AdapterTree, TheIscsiPortalOfEth1CarriesTheBootTargetWithItsDiskAndTape) {
+  // The description's boot line of eth1: its iSCSI device's one initiator
+  // portal (the boot iface's 192.168.20.11) lists the boot target
+  // iqn.2001-04.com.veltrin:storage.lun0 with the two lun lines' LUNs, the
+  // disk (LUN 0) mounted at /data through its partition, and the tape.
+  vtdm_test::ApiOnHost api;
+  ASSERT_EQ(VtDM_eOk, api.status);
+  GetAdaptersRequest request{0, 0, 1};
+  Snapshot snap(&request);
+  ASSERT_NE(nullptr, snap.get());
+  const IscsiFunction* eth1 = nullptr;
+  for (const AdapterEntry* a : Chain(snap.get()->adapters))
+    for (const PortInfo* p : Chain(a->portInfo))
+      for (const Function* f : Chain(p->functions))
+        for (const IscsiFunction* c : Chain(f->iscsiFunctions)) {
+          const std::string id = vtlx_test::Text(c->acInstanceId);
+          if (id.size() >= 10 && id.compare(id.size() - 10, 10, "iscsi_eth1") == 0) eth1 = c;
+        }
+  ASSERT_NE(nullptr, eth1);
+  const auto portals = Chain(eth1->portals);
+  ASSERT_EQ(1u, portals.size());
+  EXPECT_EQ("192.168.20.11", vtlx_test::Text(portals[0]->acIPv4Str));
+  const auto targets = Chain(portals[0]->devices);
+  ASSERT_EQ(1u, targets.size());
+  EXPECT_EQ("iqn.2001-04.com.veltrin:storage.lun0", vtlx_test::Text(targets[0]->acTargetIQNName));
+  const auto luns = Chain(targets[0]->luns);
+  ASSERT_EQ(2u, luns.size());
+  std::vector<std::string> products;
+  for (const VtLUN* l : luns) {
+    products.push_back(vtlx_test::Text(l->acProductId));
+    const auto volumes = Chain(l->volumeInfo);
+    if (vtlx_test::Text(l->acProductId) == "VtStore Disk") {
+      ASSERT_EQ(2u, volumes.size()) << l->iLun << " " << l->iSCSIUnitNumber;
+      EXPECT_EQ("/data", vtlx_test::Text(volumes[1]->acMountPaths));
+    } else {
+      EXPECT_TRUE(volumes.empty());
+    }
+  }
+  std::sort(products.begin(), products.end());
+  EXPECT_EQ((std::vector<std::string>{"VtStore Disk", "VtStore Tape"}), products);
+}
+
 TEST_F(AdapterTree, AFlagOf256CountsAsNotSet) {
   vtdm_test::ApiOnHost api;
   ASSERT_EQ(VtDM_eOk, api.status);
