@@ -383,6 +383,85 @@ int rqk_is_embedded(const u8_t* rom, u32_t length) {
   return count != 0 ? 1 : 0;
 }
 
+namespace {
+
+int RowOfTag(u32_t tag) {
+  for (int r = 0; r < kImageKinds; ++r)
+    if (img_table[r].hdr_type == tag) return r;
+  return -1;
+}
+
+u32_t RoomNeeded(const u8_t* data, u32_t n) {
+  const u32_t laid = fw_size(data, n);
+  const uint64_t need = laid != 0 ? uint64_t{laid} + 8 : uint64_t{n} + 4;
+  return static_cast<u32_t>(((need + 3) & ~uint64_t{3}) & 0xFFFFFFFF);
+}
+
+}  // namespace
+
+int image_fit(const _NVM_INTERFACE_& nvm, const u8_t* file, u32_t length, const char* option, const u32_t* skip,
+              u32_t skip_count, int* fits) {
+  *fits = 0;
+  uint64_t need[kImageKinds] = {};
+  bool fresh[kImageKinds] = {};
+  bool ncsiLibraryKept = false;
+  if (length >= 4 && u32_from_array(0, file, 0) == kImageFileMagic) {
+    u32_t p = 0;
+    while (uint64_t{p} + 16 <= length && u32_from_array(0, file, p) == kImageFileMagic) {
+      const u32_t version = u32_from_array(0, file, p + 4);
+      u32_t tag = u32_from_array(0, file, p + 8);
+      const u32_t hdr = version == 2 ? 20 : 16;
+      if ((version != 1 && version != 2) || uint64_t{p} + hdr > length) break;
+      const u32_t count = u32_from_array(0, file, p + hdr - 4);
+      if (uint64_t{p} + hdr + count > length) break;
+      if (version == 2 && (tag == 0x36626900 || tag == 0x6E346269)) tag = 0x62690000;
+      if (version == 2 && tag == 0x36636269) tag = 0x63626900;
+      const int row = RowOfTag(tag);
+      if (row >= 0) {
+        need[row] = RoomNeeded(file + p + hdr, count);
+        fresh[row] = true;
+      }
+      if (tag == 0x6D63636E && uint64_t{p} + 0x8C <= length && u32_from_array(0, file, p + 0x88) > 0x01000605)
+        ncsiLibraryKept = true;
+      p += hdr + count;
+    }
+  } else {
+    int row = -1;
+    for (int r = 0; r < kImageKinds && option != nullptr; ++r)
+      if (img_table[r].opt[0] != '\0' && strcmp(img_table[r].opt, option) == 0) row = r;
+    if (row < 0) return 1;
+    need[row] = RoomNeeded(file, length);
+    fresh[row] = true;
+  }
+  if (option != nullptr && strcmp(option, "-ipmi") == 0) {
+    const int row = RowOfTag(0x63706900);
+    need[row] = 556;
+    fresh[row] = true;
+  }
+  for (int r = 0; r < kImageKinds; ++r) {
+    for (u32_t i = 0; skip != nullptr && i < skip_count; ++i)
+      if (img_table[r].hdr_type == skip[i]) fresh[r] = false;
+    if (ncsiLibraryKept && strcmp(img_table[r].name, "NCSI_XLIB") == 0) fresh[r] = false;
+  }
+  u32_t dev = 0, words = 0;
+  if (locate_device(nvm, &dev) != 0) return 1;
+  uint64_t total = 1536;
+  ReadWord(nvm, dev, 8, &words);
+  total += fresh[0] ? need[0] : uint64_t{words & 0x7FFFFFFF} * 4;
+  for (int r = 1; r < kImageKinds; ++r) {
+    if (fresh[r]) {
+      total += need[r];
+      continue;
+    }
+    u32_t index = 0, used = 0;
+    if (nvm_find_dir_entry_internal(nvm, img_table[r].type, &index) == 0 &&
+        nvm_get_dir_info_internal(nvm, index, nullptr, &used, nullptr, nullptr, nullptr) == 0)
+      total += used;
+  }
+  *fits = nvm_size(nvm.m_tcl_interp) >= total ? 1 : 0;
+  return 0;
+}
+
 int prog_image_by_idx(const _NVM_INTERFACE_& nvm, const u8_t* data, u32_t length, int row) {
   if (row < 0 || row >= kImageKinds || data == nullptr) return 1;
   const _image_map_t& kind = img_table[row];

@@ -37,6 +37,11 @@ int update_rbx_hdr(u8_t* rom, u32_t length, u32_t vid, u32_t did);
 // 1 when the boot agent carries an embedded configuration utility directory
 // with entries, else 0.
 int rqk_is_embedded(const u8_t* rom, u32_t length);
+// Whether the images of an image file fit into the NVRAM beside the images
+// already there (*fits 1 or 0): 0, or 1 for a raw file whose image option
+// names no kind.
+int image_fit(const _NVM_INTERFACE_& nvm, const u8_t* file, u32_t length, const char* option, const u32_t* skip,
+              u32_t skip_count, int* fits);
 // Programs an image as the kind of img_table row `row`: 0, or 1 (reported).
 int prog_image_by_idx(const _NVM_INTERFACE_& nvm, const u8_t* data, u32_t length, int row);
 // The same by directory type; 1 when no row has it.

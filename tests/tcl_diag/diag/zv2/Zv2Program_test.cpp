@@ -406,3 +406,50 @@ TEST(Zv2Program, EmbeddedUtilityDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Zv2Program, ImagesFitBesideTheInstalledOnes) {
+  // Installed: a bootcode of 0x100 bytes, a boot agent of 0x400 and a UMP of
+  // 0x200. A headed boot agent of 0x800 bytes needs 0x804: 0x600 + 0x100 +
+  // 0x804 + 0x200 = 0x1104 in all.
+  std::vector<uint8_t> headed(16 + 0x800, 0);
+  const uint32_t hdr[4] = {0x669955AA, 1, 0x78627200, 0x800};
+  memcpy(headed.data(), hdr, 16);
+  const std::vector<uint8_t> raw(0x100, 0x11);
+  const uint32_t skipRbx[] = {0x78627200};
+  struct Case {
+    const char* what;
+    const std::vector<uint8_t>* file;
+    const char* option;
+    const uint32_t* skip;
+    uint32_t nvmSize;
+    int result, fits;
+  } cases[] = {
+      {"exactly fits", &headed, "-rbx", nullptr, 0x1104, 0, 1},
+      {"one word short", &headed, "-rbx", nullptr, 0x1100, 0, 0},
+      // Skipped: the installed 0x400 counts: 0xD00.
+      {"a skipped kind keeps its installed room", &headed, "-rbx", skipRbx, 0xD00, 0, 1},
+      // Raw RQK of 0x100: 0x600 + 0x100 + 0x400 + 0x200 + 0x104 = 0xE04.
+      {"raw image by its option", &raw, "-rqk", nullptr, 0xE04, 0, 1},
+      {"raw image, one word short", &raw, "-rqk", nullptr, 0xE00, 0, 0},
+      {"raw image of an unknown option", &raw, "-xyz", nullptr, 0x10000, 1, 0},
+      // IPMI configuration: 556 more.
+      {"IPMI configuration", &headed, "-ipmi", nullptr, 0x1104 + 556, 0, 1},
+      {"IPMI configuration, one word short", &headed, "-ipmi", nullptr, 0x1100 + 556, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Zv2TestDevice d;
+    d.Toe("NVM_SIZE", std::to_string(c.nvmSize));
+    d.SetWord(8, 0x40);
+    d.Entry(0, 0, 0x11000400, 0x1000);
+    d.Entry(1, 0, 0x37000200, 0x1400);
+    int fits = -1;
+    EXPECT_EQ(c.result, zv2::image_fit(d.record(), c.file->data(), c.file->size(), c.option, c.skip, c.skip ? 1 : 0,
+                                       &fits))
+        << c.what;
+    EXPECT_EQ(c.fits, fits) << c.what;
+  }
+}
+
+}  // namespace
