@@ -13,6 +13,7 @@
 #include "Host.h"
 #include "Ndis.h"
 #include "NdisDisplays.h"
+#include "NetworkTestCxtInfo.h"
 #include "StorageMgmt.h"
 #include "TargetKindCommon.h"
 
@@ -294,8 +295,15 @@ int NdisCmdsProcessor::CmdNetworkDiag(MultipleCmdsProcessor*, CmdArgs& args) {
     LogPrintf(kColourError, "Invaid command parameters.\n");
     return kCliInvalidParameters;
   }
-  // The network test is not carried by this build.
-  return cmds::ReportUnavailable();
+  // The entry's applicability test has checked the context; the first of
+  // two words ("-p" in the usage) is not examined.
+  TargetItem selection = cmds::CurrentSelection();
+  NdisNetworkDiagCxtInfo display(&selection);
+  if (args.empty())
+    display.Display();
+  else
+    display.DisplayForAddress(args[1]);
+  return 0;
 }
 
 int NdisCmdsProcessor::CmdResetStats(MultipleCmdsProcessor*, CmdArgs&) {

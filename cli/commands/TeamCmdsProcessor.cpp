@@ -6,6 +6,7 @@
 #include "CliConsole.h"
 #include "CliMgmt.h"
 #include "CliStatus.h"
+#include "NetworkTestCxtInfo.h"
 #include "TargetKindCommon.h"
 #include "Team.h"
 #include "TeamDisplays.h"
@@ -304,8 +305,8 @@ int VirNicCmdsProcessor::CmdStats(MultipleCmdsProcessor*, CmdArgs&) {
   return 0;
 }
 
-// The network test of a virtual NIC needs the host API's virtual NIC
-// diagnostic, which this build does not carry yet.
+// Without words the test has no address, which the virtual NIC refuses;
+// the first of two words ("-p" in the usage) is not examined.
 int VirNicCmdsProcessor::CmdNetworkDiag(MultipleCmdsProcessor*, CmdArgs& args) {
   if (!args.empty() && IsHelpWord(args[0])) return kCliUsageRequested;
   if (args.size() != 0 && args.size() != 2) {
@@ -313,7 +314,13 @@ int VirNicCmdsProcessor::CmdNetworkDiag(MultipleCmdsProcessor*, CmdArgs& args) {
     return kCliInvalidParameters;
   }
   if (!IsVnicContext()) return kCliInvalidContext;
-  return cmds::ReportUnavailable();
+  TargetItem selection = cmds::CurrentSelection();
+  VnicNetworkDiagCxtInfo display(&selection);
+  if (args.empty())
+    display.Display();
+  else
+    display.DisplayForAddress(args[1]);
+  return 0;
 }
 
 int VirNicCmdsProcessor::CmdResetStats(MultipleCmdsProcessor*, CmdArgs&) {

@@ -61,6 +61,17 @@ uint32_t Ndis::GetAdvConfig(std::vector<AdvancedParamInfo>& out) { NDIS_FORWARD(
 uint32_t Ndis::SaveAdvConfig(const std::vector<AdvancedParamInfo>& params, uint32_t& count, bool skipRefresh) {
   NDIS_FORWARD(SaveAdvConfig(params, count, skipRefresh));
 }
+uint32_t Ndis::StartNetworkTest(const Text& session, const Text& target) {
+  NDIS_FORWARD(StartNetworkTest(session, target));
+}
+uint32_t Ndis::GetNetworkTestStatus(const Text& session, uint8_t& done, uint32_t& result) {
+  NdisImp* imp = Imp();
+  return imp != nullptr ? imp->GetNetworkTestStatus(session, done, result) : 0;
+}
+uint32_t Ndis::GetNetworkTestResult(const Text& session, uint32_t& result) {
+  NdisImp* imp = Imp();
+  return imp != nullptr ? imp->GetNetworkTestResult(session, result) : 0;
+}
 
 bool Ndis::IsThisFeatureSupported(uint32_t code) { NDIS_TEST(IsThisFeatureSupported(code)); }
 bool Ndis::IsLSOSupported() { NDIS_TEST(IsLSOSupported()); }

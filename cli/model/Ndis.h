@@ -42,6 +42,11 @@ class Ndis : public DataObject {
   uint32_t ResetStats();
   uint32_t GetAdvConfig(std::vector<AdvancedParamInfo>& out);
   uint32_t SaveAdvConfig(const std::vector<AdvancedParamInfo>& params, uint32_t& count, bool skipRefresh);
+  // The network test: the start answers 132 without an implementation; the
+  // status and result queries answer 0 then.
+  uint32_t StartNetworkTest(const Text& session, const Text& target);
+  uint32_t GetNetworkTestStatus(const Text& session, uint8_t& done, uint32_t& result);
+  uint32_t GetNetworkTestResult(const Text& session, uint32_t& result);
 
   bool IsThisFeatureSupported(uint32_t code);
   bool IsLSOSupported();

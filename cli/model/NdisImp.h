@@ -14,6 +14,7 @@
 #include "DataObject.h"
 #include "HostApi.h"
 #include "ModelRecords.h"
+#include "NetworkTest.h"
 #include "TslyString.h"
 
 // The derived device information.
@@ -158,6 +159,14 @@ class NdisImp : public DataObjectImp {
   uint32_t GetAdvConfig(std::vector<AdvancedParamInfo>& out);
   uint32_t SaveAdvConfig(const std::vector<AdvancedParamInfo>& params, uint32_t& count, bool skipRefresh);
 
+  // The network test (type 11) toward a target address text, run to its end
+  // by the host and kept under the session identifier: 131 without a
+  // connection profile, 32 on a host other than Windows or for a text that
+  // is no address; otherwise the test's outcome.
+  uint32_t StartNetworkTest(const Text& session, const Text& target);
+  uint32_t GetNetworkTestStatus(const Text& session, uint8_t& done, uint32_t& result);
+  uint32_t GetNetworkTestResult(const Text& session, uint32_t& result);
+
  private:
   void ReadLinkStatus(const char* where);
   uint32_t HostHandle();
@@ -183,6 +192,7 @@ class NdisImp : public DataObjectImp {
   std::vector<GAM_ADVANCED_PARAM_INFO> m_Params;
   std::vector<GAM_NDIS_STATS_INFO_V2> m_NameValueStats;
   std::vector<GAM_NDIS_STATS_INFO_V2> m_NameValueBaseline;
+  NetworkTestResults m_NetworkTests;
 };
 
 #endif

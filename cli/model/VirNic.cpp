@@ -255,6 +255,42 @@ VirNicImp::Text VirNicImp::GetDriverDate() {
   return host->GetTeamDriverDate();
 }
 
+uint32_t VirNicImp::StartNetworkTest(const Text& session, const Text& target) {
+  ScopedLock lock(&m_lock);
+  if (GetCachedHostOSType() != 0) return kNetworkTestNotApplicable;
+  GAM_DiagParams request;
+  if (!MakeNetworkTestRequest(target.GetString(), request)) {
+    Log::Print(kCliLogDebug, "Data not supported in VirNicImpl::StartNetworkTest()");
+    return kNetworkTestNotApplicable;
+  }
+  GAM_DiagParams* one[1] = {&request};
+  uint64_t count = 1;
+  const GAM_STATUS status = GAM_RunVirNicDiagnostic(GetHandle(), &count, one);
+  const int32_t diagStatus = request.DiagStatus;
+  if (status != 0 || diagStatus != 0)
+    Log::Print(kCliLogDebug,
+               "GAM_RunVirNicDiagnostic() call in VirImp::StartNetworkTest()failed return code uRet = %lu\r\n",
+               static_cast<unsigned long>(static_cast<uint32_t>(status)));
+  if (diagStatus != 0)
+    Log::Print(kCliLogDebug,
+               "GAM_RunVirNicDiagnostic() call in VirImp::StartNetworkTest()failed return code params.DiagStatus = "
+               "%lu\r\n",
+               static_cast<unsigned long>(static_cast<uint32_t>(diagStatus)));
+  const uint32_t result = NetworkTestOutcome(status, request);
+  m_networkTests.Keep(session.GetString(), result);
+  return result;
+}
+
+uint32_t VirNicImp::GetNetworkTestStatus(const Text& session, uint8_t& done, uint32_t& result) {
+  const uint32_t status = m_networkTests.Status(session.GetString(), done, result);
+  if (status != 0) Log::Print(kCliLogDebug, "Token mismatch in VirNicImpl::GetNetworkTestStatus()");
+  return status;
+}
+
+uint32_t VirNicImp::GetNetworkTestResult(const Text& session, uint32_t& result) {
+  return m_networkTests.Take(session.GetString(), result);
+}
+
 // ---- the handle
 VirNic::VirNic() {
   SetKind(kObjVirNic);
@@ -281,6 +317,15 @@ uint32_t VirNic::GetVirNicStats(VirNicStatsRecord& out) { VIRNIC_FORWARD(GetVirN
 uint32_t VirNic::GetResetStats(VirNicStatsRecord& out) { VIRNIC_FORWARD(GetResetStats(out)); }
 uint32_t VirNic::ResetStatistics() { VIRNIC_FORWARD(ResetStats()); }
 uint32_t VirNic::ClearResetCounter() { VIRNIC_FORWARD(ClearResetCounter()); }
+uint32_t VirNic::StartNetworkTest(const Text& session, const Text& target) {
+  VIRNIC_FORWARD(StartNetworkTest(session, target));
+}
+uint32_t VirNic::GetNetworkTestStatus(const Text& session, uint8_t& done, uint32_t& result) {
+  VIRNIC_FORWARD(GetNetworkTestStatus(session, done, result));
+}
+uint32_t VirNic::GetNetworkTestResult(const Text& session, uint32_t& result) {
+  VIRNIC_FORWARD(GetNetworkTestResult(session, result));
+}
 VirNic::Text VirNic::GetDriverName() { return Imp() != nullptr ? Imp()->GetDriverName() : Text(); }
 VirNic::Text VirNic::GetDriverVersion() { return Imp() != nullptr ? Imp()->GetDriverVersion() : Text(); }
 VirNic::Text VirNic::GetDriverDate() { return Imp() != nullptr ? Imp()->GetDriverDate() : Text(); }

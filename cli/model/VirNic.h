@@ -14,6 +14,7 @@
 #include "DataObject.h"
 #include "HostApiTeam.h"
 #include "ModelRecords.h"
+#include "NetworkTest.h"
 #include "TeamRecords.h"
 
 class VirNicImp : public DataObjectImp {
@@ -39,6 +40,12 @@ class VirNicImp : public DataObjectImp {
   Text GetDriverName();
   Text GetDriverVersion();
   Text GetDriverDate();
+  // The network test toward a target address text, run to its end by the
+  // host and kept under the session identifier: 32 on a host other than
+  // Windows or for a text that is no address; otherwise the test's outcome.
+  uint32_t StartNetworkTest(const Text& session, const Text& target);
+  uint32_t GetNetworkTestStatus(const Text& session, uint8_t& done, uint32_t& result);
+  uint32_t GetNetworkTestResult(const Text& session, uint32_t& result);
 
  private:
   uint32_t HostHandle() const;
@@ -49,6 +56,7 @@ class VirNicImp : public DataObjectImp {
   VirNicStatsRecord m_baseline;
   Text m_driverVersion;
   VirNicSummary m_summary;
+  NetworkTestResults m_networkTests;
   CCriticalSectionPelorCli m_lock;
 };
 
@@ -73,6 +81,9 @@ class VirNic : public DataObject {
   Text GetDriverName();
   Text GetDriverVersion();
   Text GetDriverDate();
+  uint32_t StartNetworkTest(const Text& session, const Text& target);
+  uint32_t GetNetworkTestStatus(const Text& session, uint8_t& done, uint32_t& result);
+  uint32_t GetNetworkTestResult(const Text& session, uint32_t& result);
 
  private:
   VirNicImp* Imp() const { return static_cast<VirNicImp*>(GetImp()); }

@@ -1,9 +1,9 @@
 // The Windows stand-in agent: program 252525 version 1 on TCP, registered
 // with the portmapper, answering from the hand-written Windows host of
 // WinHostFixture.h. It serves the host and system records, the adapter tree
-// with its NIC devices, their counters and addresses, and the team,
-// virtual-NIC and team-configuration procedures and the network test of a
-// NIC device or virtual NIC; every other procedure
+// with its NIC devices, their counters, addresses and link status, the
+// binding query, the team, virtual-NIC and team-configuration procedures and
+// the network test of a NIC device or virtual NIC; every other procedure
 // answers PROC_UNAVAIL. Built from the project's wire library (codecs,
 // procedure table, dispatch skeleton), for tests only.
 //
@@ -191,6 +191,63 @@ PGetNDISIPAddressesResponse* NdisAddressesHandler(GenericRequest* request, svc_r
   return r;
 }
 
+// The extended link status of a NIC device or a virtual NIC: link up, its
+// speed and duplex, the driver loaded, its address, MAC and MTU.
+PGetLinkStatusInfoResponse* LinkStatusHandler(GenericRequest* request, svc_req*) {
+  PGetLinkStatusInfoResponse* r = Fresh<GetLinkStatusInfoResponse>();
+  LinkStatusInfo& l = (*r)->linkStatusInfo;
+  if (const fx::Nic* n = NicOf(request->hash)) {
+    l.linkStatus.iLinkStatus = n->linkState;
+    l.linkStatus.iDuplexMode = n->duplexMode;
+    l.linkStatus.iLinkSpeed = n->linkSpeedCode;
+    l.iLineSpeedKBPS = n->lineSpeedKbps;
+    l.iDriverLoaded = 1;
+    l.iMTU = n->mtu;
+    Put(l.ipAddress.acIPAddress, n->ipv4);
+    PutMac(&l.CurrentMacAddr, n->mac);
+    PutMac(&l.PermanentMacAddr, n->mac);
+  } else if (const fx::VirNic* v = VirNicOf(request->hash)) {
+    l.linkStatus.iLinkStatus = v->linkStatus;
+    l.linkStatus.iDuplexMode = 1;
+    l.linkStatus.iLinkSpeed = v->linkSpeedCode;
+    l.iLineSpeedKBPS = v->lineSpeedKbps;
+    l.iDriverLoaded = v->driverLoaded;
+    l.iDHCPEnabled = v->dhcp;
+    l.iMajorVersionNumber = v->major;
+    l.iMinorVersionNumber = v->minor;
+    Put(l.ipAddress.acIPAddress, v->ipv4);
+    if (v->ipv6[0] != '\0') {
+      Put(l.ipv6.address.acIPv6Str, v->ipv6);
+      l.ipv6.address.wType = 23;
+    }
+    PutMac(&l.CurrentMacAddr, v->mac);
+    PutMac(&l.PermanentMacAddr, v->mac);
+  } else {
+    (*r)->status.iStatus = 115;  // NDIS device not found
+  }
+  return r;
+}
+
+// The general counters of a NIC device: frames sent and received.
+PGetNDISGeneralStatisticsExResponse* GeneralStatsHandler(GenericRequest* request, svc_req*) {
+  PGetNDISGeneralStatisticsExResponse* r = Fresh<GetNDISGeneralStatisticsExResponse>();
+  const fx::Nic* n = NicOf(request->hash);
+  if (n == nullptr) {
+    (*r)->status.iStatus = 115;
+    return r;
+  }
+  PutCounter((*r)->stats.xmit_ok, n->packetsTransmitted);
+  PutCounter((*r)->stats.rcv_ok, n->packetsReceived);
+  return r;
+}
+
+// No NIC device or virtual NIC of the host is bound to a virtual switch.
+PGetNDISBoundToResponse* BoundToHandler(GenericRequest* request, svc_req*) {
+  PGetNDISBoundToResponse* r = Fresh<GetNDISBoundToResponse>();
+  if (NicOf(request->hash) == nullptr && VirNicOf(request->hash) == nullptr) (*r)->status.iStatus = 115;
+  return r;
+}
+
 // ---- Teams -------------------------------------------------------------------------
 
 PGetTeamInfoResponse* TeamInfoHandler(GenericRequest*, svc_req*) {
@@ -354,6 +411,9 @@ const vtdm::wire::HandlerTable& Table() {
     t.slot[GETADAPTERS] = HandlerOf<&AdaptersHandler>;
     t.slot[GETNICSTATISTICS] = HandlerOf<&NicStatsHandler>;
     t.slot[GETNDISIPADDRESSES] = HandlerOf<&NdisAddressesHandler>;
+    t.slot[GETLINKSTATUSINFO] = HandlerOf<&LinkStatusHandler>;
+    t.slot[GETNDISGENERALSTATISTICS] = HandlerOf<&GeneralStatsHandler>;
+    t.slot[ISNDISBOUNDTO] = HandlerOf<&BoundToHandler>;
     t.slot[GETTEAMINFO] = HandlerOf<&TeamInfoHandler>;
     t.slot[GETTEAMSTATS] = HandlerOf<&TeamStatsHandler>;
     t.slot[FALLBACKTOPRIMARY] = HandlerOf<&FallbackHandler>;

@@ -38,22 +38,26 @@ struct Nic {
   int32_t teamMemberState;
   int32_t duplexMode;  // 1 full
   int32_t lineSpeedKbps;
+  // The link status's line-speed code: 5 is 10 Gbps, 0 leaves the speed to
+  // lineSpeedKbps.
+  int32_t linkSpeedCode;
   // NIC statistics (GETNICSTATISTICS): packets sent and received.
   uint64_t packetsTransmitted;
   uint64_t packetsReceived;
 };
 constexpr Nic kNics[2] = {
     {0x00001400, "Ethernet 1", "Dual Port 10GbE Adapter #1", "7.13.65.0", "5-20-2020",
-     {0x00, 0x10, 0x18, 0xAA, 0x00, 0x01}, "192.168.10.11", 1500, 1, 0, 1, 1, 10000000, 123456, 654321},
+     {0x00, 0x10, 0x18, 0xAA, 0x00, 0x01}, "192.168.10.11", 1500, 1, 0, 1, 1, 10000000, 5, 123456, 654321},
     {0x00001401, "Ethernet 2", "Dual Port 10GbE Adapter #2", "7.13.65.0", "5-20-2020",
-     {0x00, 0x10, 0x18, 0xAA, 0x00, 0x02}, "192.168.10.12", 1500, 1, 1, 2, 1, 10000000, 2000, 3000},
+     {0x00, 0x10, 0x18, 0xAA, 0x00, 0x02}, "192.168.10.12", 9000, 1, 1, 2, 1, 10000000, 0, 2000, 3000},
 };
 
 // GETTEAMINFO: one team of both NICs.
 constexpr int32_t kTeamId = 0x00001500;
 constexpr char kTeamName[] = "Team1";
 constexpr char kTeamDescription[] = "Failover team of both ports";
-constexpr int32_t kTeamType = 1;  // smart load balancing with failover
+// Load balancing with failover: the team type that has standby members.
+constexpr int32_t kTeamType = 0;
 constexpr int32_t kTeamMode = 2;
 constexpr int32_t kTeamProbeEnable = 1;
 constexpr int32_t kTeamProbeFrequency = 5, kTeamProbeRetries = 3, kTeamProbeRetryFrequency = 2;
@@ -88,12 +92,19 @@ struct VirNic {
   // GETVIRTUALNICSTATS: send all down, send queued, send completed, receive
   // indicated.
   int32_t stats[4];
+  // GETLINKSTATUSINFO: the addresses and the speed (code 0: by
+  // lineSpeedKbps).
+  const char* ipv4;
+  const char* ipv6;
+  int32_t lineSpeedKbps;
+  int32_t linkSpeedCode;
 };
 constexpr VirNic kVirNics[2] = {
     {0x00001600, "Team1 Untagged", "Virtual adapter of Team1", "Default", "Teaming Virtual Adapter", 0, 1, 3, 2,
-     1, true, true, {0x00, 0x10, 0x18, 0xAA, 0x00, 0x01}, {0, 7, 90000, 80000}},
+     1, true, true, {0x00, 0x10, 0x18, 0xAA, 0x00, 0x01}, {0, 7, 90000, 80000}, "192.168.10.20", "fe80::210:18ff:feaa:1",
+     20000000, 0},
     {0x00001601, "Team1 VLAN 10", "Tagged adapter of Team1", "VLAN10", "Teaming Virtual Adapter", 10, 1, 3, 2, 0,
-     false, true, {0x00, 0x10, 0x18, 0xAA, 0x00, 0x01}, {1, 0, 500, 400}},
+     false, true, {0x00, 0x10, 0x18, 0xAA, 0x00, 0x01}, {1, 0, 500, 400}, "10.10.0.20", "", 10000000, 5},
 };
 
 // GETTEAMCONFIG: the host's configuration text until a commit replaces it
@@ -102,7 +113,7 @@ constexpr VirNic kVirNics[2] = {
 // line with kRefusedTextStatus.
 constexpr char kTeamConfigText[] =
     "name:  Team1\n"
-    "type:  1\n"
+    "type:  0\n"
     "pnic:  001018aa0001\n"
     "snic:  001018aa0002\n"
     "vname:  Default\n"

@@ -53,8 +53,7 @@ TEST_F(TeamOnWindows, ListsAndDisplaysOfTheHostsTeam) {
       // Both NIC devices of the host are members of its team.
       {{"-t", "team", "unassigned"},
        "\r\nMAC            Unassigned Adapter Name\r\n------------ --------------------------------\r\n\r\n"},
-      // The stand-in serves no link status of a virtual NIC.
-      {{"-t", "vnic", "stats"}, "Failed to get latest statistics.\r\n"},
+      {{"-t", "vnic", "stats"}, Golden("win_vnic_stats.txt")},
   };
   for (const auto& c : cases) {
     const auto run = RunRemote(c.words, home_.path());
@@ -70,6 +69,13 @@ TEST_F(TeamOnWindows, ConfigurationIsSavedRestoredAndApplied) {
   EXPECT_EQ(std::string(kWaitLine) + "Save Team succeeded.\n", Body(run.out));
   EXPECT_EQ(0, run.status);
   EXPECT_EQ(win_fixture::kTeamConfigText, FileText(Path("saved.txt")));
+  // The host's own text, which names both members by MAC address, is
+  // accepted back whole.
+  run = RunRemote({"-t", "team", "restore " + Path("saved.txt")}, home_.path());
+  EXPECT_EQ(std::string(kWaitLine) + "Restore Team succeeded.\n", Body(run.out));
+  EXPECT_EQ(0, run.status);
+  run = RunRemote({"-t", "team", "save -f MAC " + Path("resaved.txt")}, home_.path());
+  EXPECT_EQ(Golden("win_resaved.txt"), FileText(Path("resaved.txt")));
 
   // An edited configuration: one team with one VLAN and its address.
   {
