@@ -16,6 +16,7 @@
 #include "NetworkTestCxtInfo.h"
 #include "StorageMgmt.h"
 #include "TargetKindCommon.h"
+#include "TeamDisplays.h"
 
 namespace {
 
@@ -233,16 +234,18 @@ int NdisCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
     display.Display();
   };
   if (all) {
-    // The teaming driver's state and the SR-IOV views are not carried by
-    // this build: the full listing leaves them out.
+    // The SR-IOV views are not carried by this build: the full listing
+    // leaves them out.
     { NdisVitalSignsCxtInfo display(&selection); display.Display(); }
     { NdisDriverInfoCxtInfo display(&selection); display.Display(); }
+    { NdisSorbeStateInfoCxtInfo display(&selection); display.Display(); }
     showPartition();
     return 0;
   }
   switch (which) {
     case kVital: { NdisVitalSignsCxtInfo display(&selection); display.Display(); break; }
     case kDriver: { NdisDriverInfoCxtInfo display(&selection); display.Display(); break; }
+    case kTarvos: { NdisSorbeStateInfoCxtInfo display(&selection); display.Display(); break; }
     case kPartition: showPartition(); break;
     default: return cmds::ReportUnavailable();
   }

@@ -54,6 +54,12 @@ TEST_F(TeamOnWindows, ListsAndDisplaysOfTheHostsTeam) {
       {{"-t", "team", "unassigned"},
        "\r\nMAC            Unassigned Adapter Name\r\n------------ --------------------------------\r\n\r\n"},
       {{"-t", "vnic", "stats"}, Golden("win_vnic_stats.txt")},
+      // The teaming driver's state of each member NIC device: "Ethernet 1"
+      // is active (state 1), "Ethernet 2" not (state 2).
+      {{"-t", "ndis", "info tarvos"},
+       "\r\nTarvos Info              \r\n-----------\r\nTarvos State              : Active    \r\n"},
+      {{"-t", "ndis", "-f", "mac", "-i", "001018AA0002", "info tarvos"},
+       "\r\nTarvos Info              \r\n-----------\r\nTarvos State              : Not active\r\n"},
   };
   for (const auto& c : cases) {
     const auto run = RunRemote(c.words, home_.path());
