@@ -50,6 +50,14 @@ uint32_t Function::GetDriverInterfaceVersion(DriverInterfaceVersion& out) {
   FUNCTION_FORWARD(GetDriverInterfaceVersion(out));
 }
 uint32_t Function::GetNDIS(Ndis*& out) { FUNCTION_FORWARD(GetNDIS(out)); }
+uint32_t Function::GetISCSI(iSCSI*& out) {
+  out = nullptr;
+  FUNCTION_FORWARD(GetISCSI(out));
+}
+uint32_t Function::GetFCoE(FCoE*& out) {
+  out = nullptr;
+  FUNCTION_FORWARD(GetFCoE(out));
+}
 uint32_t Function::GetTSLYStatistics(NicCustomStats& current, NicCustomStats& baseline, uint32_t kind) {
   FUNCTION_FORWARD(GetTSLYStatistics(current, baseline, kind));
 }

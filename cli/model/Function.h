@@ -36,6 +36,8 @@ class Function : public DataObject {
   uint32_t GetPortNumber(uint32_t& port);
   uint32_t GetDriverInterfaceVersion(DriverInterfaceVersion& out);
   uint32_t GetNDIS(Ndis*& out);
+  uint32_t GetISCSI(iSCSI*& out);
+  uint32_t GetFCoE(FCoE*& out);
   uint32_t GetTSLYStatistics(NicCustomStats& current, NicCustomStats& baseline, uint32_t kind);
   uint32_t GetOffloadStatistics(OffloadStatistics& out);
   uint32_t ClearResetCounter(uint32_t kind);

@@ -66,6 +66,7 @@ FunctionImp::~FunctionImp() {
   ScopedLock lock(&mCS);
   delete m_Ndis;
   m_Ndis = nullptr;
+  DeleteStorageChildren();
 }
 
 
@@ -134,6 +135,7 @@ uint32_t FunctionImp::ReInit(uint32_t flags, bool) {
       }
     }
   }
+  status = BuildStorageChildren(flags, status);
   m_Info.SupportedFlags = m_FunctionRecord.SupportedFlags;
   if (m_Info.DriverName.IsEmpty()) {
     FillBasicInfo();

@@ -17,6 +17,8 @@
 #include "TslyString.h"
 
 class Ndis;
+class iSCSI;
+class FCoE;
 
 // The adapter-kind tests of a function: (its test, the utility's test it
 // applies to the adapter entry).
@@ -86,7 +88,7 @@ class FunctionImp : public DataObjectImp {
   typedef TslyStringT<char> Text;
 
   // Child bits of the ReInit flags.
-  enum : uint32_t { kReInitNdis = 0x40 };
+  enum : uint32_t { kReInitIscsi = 0x10, kReInitFcoe = 0x20, kReInitNdis = 0x40 };
   // Statistics kinds.
   enum : uint32_t { kStatsFunction = 0, kStatsPort = 1, kStatsBoth = 2 };
 
@@ -99,6 +101,9 @@ class FunctionImp : public DataObjectImp {
 
   uint32_t GetFunctionInfo(FUNCTION_INFO& out);
   uint32_t GetNDIS(Ndis*& out);
+  // The storage children (FunctionStorage.cpp): null and 30 when none.
+  uint32_t GetISCSI(iSCSI*& out);
+  uint32_t GetFCoE(FCoE*& out);
   bool GetNdisByHandle(uint32_t handle, Ndis*& out);
   bool GetNdisByName(const Text& name, Ndis*& out);
   uint32_t GetDevice(uint32_t& device);
@@ -187,6 +192,12 @@ class FunctionImp : public DataObjectImp {
   void BaselineSriov(bool clear);
 
   Ndis* m_Ndis = nullptr;
+  iSCSI* m_Iscsi = nullptr;
+  FCoE* m_FCoE = nullptr;
+  // Rebuilds the storage children the flags name: 0, or 10 when a handle
+  // list could not be read.
+  uint32_t BuildStorageChildren(uint32_t flags, uint32_t status);
+  void DeleteStorageChildren();
   GAM_AdapterEntry m_AdapterEntry;
   GAM_FunctionInfo m_FunctionRecord;
   GAM_LINK_STATUS_EX_INFO m_LinkRecord;

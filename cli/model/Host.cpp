@@ -206,4 +206,15 @@ bool Host::FindNdisByName(const TslyString& name, Ndis*& out) {
   return true;
 }
 
-std::list<DataObject*> Host::GetIscsiHBAs() { return std::list<DataObject*>(); }
+std::list<DataObject*> Host::GetIscsiHBAs() {
+  return Imp() == nullptr ? std::list<DataObject*>() : Imp()->GetIscsiHBAs();
+}
+
+std::vector<DataObject*> Host::GetIscsiTargets() {
+  return Imp() == nullptr ? std::vector<DataObject*>() : Imp()->GetIscsiTargets();
+}
+
+uint32_t Host::GetIscsiTargetByName(const TslyString& name, DataObject*& out) {
+  out = nullptr;
+  return Imp() == nullptr ? kModelNoImp : Imp()->GetIscsiTargetByName(name, out);
+}

@@ -83,9 +83,12 @@ class Host : public DataObject {
   // Hands a team configuration text to the host: 0, 268, 3000-3005; the
   // host API's own answer in hostStatus.
   uint32_t CommitTeamConfig(const TslyString& text, uint32_t& hostStatus);
-  // The host's iSCSI devices (the iSCSI child of every function). No
-  // function of this build's model carries an iSCSI child: always empty.
+  // The host's iSCSI devices (the iSCSI child of every function).
   std::list<DataObject*> GetIscsiHBAs();
+  // The host's own iSCSI targets (a copy of the list) and the first of a
+  // name, ignoring case: 31 and null when none is.
+  std::vector<DataObject*> GetIscsiTargets();
+  uint32_t GetIscsiTargetByName(const TslyString& name, DataObject*& out);
 
  private:
   HostImp* Imp() const;

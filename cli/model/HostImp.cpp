@@ -79,6 +79,7 @@ uint32_t HostImp::ReInit(uint32_t flags, bool alreadyRefreshed) {
   }
 
   if (flags == kReInitAll) ClearChildren(kReInitAll);
+  if (flags & kReInitIscsi) EnumerateIscsiTargets(flags);
   if (flags & kReInitAdapters) BuildAdapters(flags);
   if ((flags & kReInitTeams) && m_osKind == kHostOSWindows) return BuildTeams();
   return kModelOk;
@@ -149,6 +150,13 @@ void HostImp::ClearChildren(uint32_t flags) {
   if (flags & kReInitAdapters) {
     for (DataObject* adapter : m_adapters) delete adapter;
     m_adapters.clear();
+  }
+  // After the adapters: their sessions name the targets.
+  if (flags == kReInitAll) {
+    m_retiredTargets.insert(m_retiredTargets.end(), m_iscsiTargets.begin(), m_iscsiTargets.end());
+    m_iscsiTargets.clear();
+    for (DataObject* target : m_retiredTargets) delete target;
+    m_retiredTargets.clear();
   }
 }
 

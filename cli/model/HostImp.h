@@ -84,6 +84,15 @@ class HostImp : public DataObjectImp {
   // The NIC devices of every function (functions without one are skipped);
   // the list is new, the devices stay owned by their functions.
   std::list<Ndis*> GetNdisList();
+  // The iSCSI device of every function (functions without one are skipped).
+  std::list<DataObject*> GetIscsiHBAs();
+
+  // The host's iSCSI targets (HostIscsi.cpp): a copy of the list, the first
+  // of a name (ignoring case; 31 and null when none is), and the list read
+  // anew, each target re-initialised with the flags.
+  std::vector<DataObject*> GetIscsiTargets() const { return m_iscsiTargets; }
+  uint32_t GetIscsiTargetByName(const TslyString& name, DataObject*& out);
+  uint32_t EnumerateIscsiTargets(uint32_t flags);
   // The first NIC device whose host API handle, or whose name, is the one
   // given: true and the device; false and `out` untouched when none is.
   bool FindNdisByHandle(uint32_t handle, DataObject** out);
@@ -99,6 +108,10 @@ class HostImp : public DataObjectImp {
   uint32_t m_osKind = 0;
   std::vector<DataObject*> m_adapters;
   std::vector<DataObject*> m_teams;
+  std::vector<DataObject*> m_iscsiTargets;
+  // Targets of earlier enumerations: portals of the current tree may still
+  // name them, so they live until the tree itself is rebuilt.
+  std::vector<DataObject*> m_retiredTargets;
   DataObject* m_teamConfig = nullptr;
   bool m_systemInfoValid = false;
   TslyString m_reportedHostName;

@@ -7,11 +7,39 @@
 #include "Host.h"
 #include "PhysicalAdapter.h"
 #include "PhysicalPort.h"
+#include "Storage.h"
 #include "Team.h"
 
 using namespace cliwalk;
 
 namespace {
+
+// A function's iSCSI subtree (only when the device's information reads),
+// then its FCoE subtree.
+bool StorageHolds(Host* host, Function* function, CliTargetType type) {
+  iSCSI* device = IscsiOf(function);
+  if (device != nullptr && Readable(device)) {
+    if (type == kCliTargetIscsi) return true;
+    for (iSCSIPortal* portal : As<iSCSIPortal>(Portals(device))) {
+      if (type == kCliTargetIscsiPortal) return true;
+      for (iSCSITarget* target : As<iSCSITarget>(portal->GetTargets())) {
+        if (type == kCliTargetIscsiTarget) return true;
+        if (type == kCliTargetLun && !target->GetLUNs(host).empty()) return true;
+      }
+    }
+  }
+  FCoE* fcoe = FcoeOf(function);
+  if (fcoe == nullptr) return false;
+  if (type == kCliTargetFcoe) return true;
+  for (VNPort* port : As<VNPort>(fcoe->GetVNPorts())) {
+    if (type == kCliTargetFcPort) return true;
+    for (FCoETarget* target : As<FCoETarget>(port->GetFCoETargets())) {
+      if (type == kCliTargetFcoeTarget) return true;
+      if (type == kCliTargetLun && !target->GetLUNs().empty()) return true;
+    }
+  }
+  return false;
+}
 
 // The hardware part of one host's walk.
 bool HardwareHolds(Host* host, CliTargetType type) {
@@ -25,7 +53,7 @@ bool HardwareHolds(Host* host, CliTargetType type) {
         if (!Readable(function)) continue;
         if (type == kCliTargetVbd) return true;
         if (type == kCliTargetNdis && NdisOf(function) != nullptr) return true;
-        // iSCSI and FCoE children are not part of this build's model.
+        if (StorageHolds(host, function, type)) return true;
       }
     }
   }

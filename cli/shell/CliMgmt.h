@@ -16,6 +16,7 @@
 
 class DataObject;
 class Host;
+class Function;
 
 class CliMgmt {
  public:
@@ -67,6 +68,9 @@ class CliMgmt {
   bool BuildHostList(bool refresh);
   bool BuildLunList();
   bool BuildVnicList();
+  // The storage subtrees of one function in the device view.
+  void AppendFcoeTree(Host* host, const TslyStringT<char>& name, Function* function);
+  void AppendIscsiTree(Host* host, const TslyStringT<char>& name, Function* function);
 
   // The frame shared by every builder but the host builder: starts the list
   // and calls walk(host, host name) for each host that is reachable after a

@@ -8,6 +8,7 @@
 #include "Ndis.h"
 #include "PhysicalAdapter.h"
 #include "PhysicalPort.h"
+#include "Storage.h"
 
 namespace cliwalk {
 
@@ -57,6 +58,46 @@ Ndis* NdisOf(Function* function) {
   Ndis* ndis = nullptr;
   if (function->GetNDIS(ndis) != 0) return nullptr;
   return ndis;
+}
+
+iSCSI* IscsiOf(Function* function) {
+  iSCSI* device = nullptr;
+  if (function->GetISCSI(device) != 0) return nullptr;
+  return device;
+}
+
+FCoE* FcoeOf(Function* function) {
+  FCoE* device = nullptr;
+  if (function->GetFCoE(device) != 0) return nullptr;
+  return device;
+}
+
+bool Readable(iSCSI* device) {
+  std::vector<DataObject*> sessions;
+  device->GetSessions(sessions);
+  IscsiDeviceInfo info;
+  return device->GetISCSIInfo(info) == 0;
+}
+
+bool Readable(VNPort* port) {
+  VNPortRInfo info;
+  return port->GetVNPortInfo(info) == 0;
+}
+
+bool Readable(FCoETarget* target) {
+  FCoETargetRInfo info;
+  return target->GetTargetInfo(info) == 0;
+}
+
+bool Readable(LUN* lun) {
+  LUN_R_INFO info;
+  return lun->GetLunInfo(info) == 0;
+}
+
+std::vector<DataObject*> Portals(iSCSI* device) {
+  std::vector<DataObject*> portals;
+  device->GetPortals(portals);
+  return portals;
 }
 
 bool ReadHostName(Host* host, TslyStringT<char>& name) { return host != nullptr && host->GetHostName(name) == 0; }

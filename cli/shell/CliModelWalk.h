@@ -14,6 +14,11 @@ class PhysicalAdapter;
 class PhysicalPort;
 class Function;
 class Ndis;
+class iSCSI;
+class FCoE;
+class VNPort;
+class FCoETarget;
+class LUN;
 
 namespace cliwalk {
 
@@ -30,6 +35,24 @@ bool Readable(Ndis* ndis);
 
 // The function's NIC device when it has one (null otherwise).
 Ndis* NdisOf(Function* function);
+
+// The function's storage devices when it has them (null otherwise).
+iSCSI* IscsiOf(Function* function);
+FCoE* FcoeOf(Function* function);
+// An iSCSI device's sessions are enumerated before its information is read.
+bool Readable(iSCSI* device);
+bool Readable(VNPort* port);
+bool Readable(FCoETarget* target);
+bool Readable(LUN* lun);
+// A child list of a storage object as handles of one class.
+std::vector<DataObject*> Portals(iSCSI* device);
+template <class T>
+std::vector<T*> As(const std::vector<DataObject*>& list) {
+  std::vector<T*> out;
+  for (DataObject* object : list)
+    if (T* typed = dynamic_cast<T*>(object)) out.push_back(typed);
+  return out;
+}
 
 // The host's name as the lists show it; false when it cannot be read.
 bool ReadHostName(Host* host, TslyStringT<char>& name);

@@ -10,9 +10,11 @@
 #include "Ndis.h"
 #include "PhysicalAdapter.h"
 #include "PhysicalPort.h"
+#include "Storage.h"
 #include "Team.h"
 #include "VirNic.h"
 
+#include <algorithm>
 #include <cstdint>
 
 using namespace cliwalk;
@@ -123,18 +125,57 @@ bool CliMgmt::BuildDevconList() {
           if (windows && Function::IsFunctionKind(function)) Append(name, function);
           Ndis* ndis = NdisOf(function);
           if (ndis != nullptr && Readable(ndis)) Append(name, ndis);
+          AppendFcoeTree(host, name, function);
+          AppendIscsiTree(host, name, function);
         }
       }
     }
   });
 }
 
-// The iSCSI and FCoE devices, their portals, VN ports, targets and LUNs are
-// not part of this build's model: their lists re-read the hosts like every
-// other list and stay empty.
-namespace {
-void NothingToWalk(Host*, const TslyStringT<char>&) {}
-}  // namespace
+// A function's FCoE device, its VN ports, their readable targets and the
+// targets' readable LUNs that are not stale.
+void CliMgmt::AppendFcoeTree(Host*, const TslyStringT<char>& name, Function* function) {
+  FCoE* fcoe = FcoeOf(function);
+  if (fcoe == nullptr) return;
+  Append(name, fcoe);
+  for (VNPort* port : As<VNPort>(fcoe->GetVNPorts())) {
+    Append(name, port);
+    if (!Readable(port)) continue;
+    for (FCoETarget* target : As<FCoETarget>(port->GetFCoETargets())) {
+      if (!Readable(target)) continue;
+      Append(name, target);
+      for (LUN* lun : As<LUN>(target->GetLUNs()))
+        if (Readable(lun) && !lun->IsStale()) Append(name, lun);
+    }
+  }
+}
+
+// A readable iSCSI device, its portals, each portal's targets and the LUNs
+// of a target reached through that portal: a LUN is listed once for each
+// session of the portal whose id the LUN's record names.
+void CliMgmt::AppendIscsiTree(Host* host, const TslyStringT<char>& name, Function* function) {
+  iSCSI* device = IscsiOf(function);
+  if (device == nullptr || !Readable(device)) return;
+  Append(name, device);
+  for (iSCSIPortal* portal : As<iSCSIPortal>(Portals(device))) {
+    Append(name, portal);
+    for (iSCSITarget* target : As<iSCSITarget>(portal->GetTargets())) {
+      Append(name, target);
+      const std::vector<iSCSISession*> sessions = As<iSCSISession>(portal->GetSessions());
+      for (LUN* lun : As<LUN>(target->GetLUNs(host))) {
+        LUN_R_INFO info;
+        if (lun->GetLunInfo(info) != 0 || lun->IsStale()) continue;
+        for (iSCSISession* session : sessions) {
+          IscsiSessionInfo sessionInfo{};
+          if (session->GetiSCSISessionInfo(sessionInfo) != 0) continue;
+          for (const LUN_SESSION& ids : info.Sessions)
+            if (ids.SessionId == sessionInfo.SessionID) Append(name, lun);
+        }
+      }
+    }
+  }
+}
 
 bool CliMgmt::BuildTeamList() {
   return BuildFrame(kCliTargetTeam, [this](Host* host, const TslyStringT<char>& name) {
@@ -170,10 +211,86 @@ bool CliMgmt::BuildVnicList() {
       for (VirNic* vnic : static_cast<Team*>(team)->GetVirNics()) Append(name, vnic);
   });
 }
-bool CliMgmt::BuildIscsiList() { return BuildFrame(kCliTargetIscsi, NothingToWalk); }
-bool CliMgmt::BuildIscsiPortalList() { return BuildFrame(kCliTargetIscsiPortal, NothingToWalk); }
-bool CliMgmt::BuildFcoeList() { return BuildFrame(kCliTargetFcoe, NothingToWalk); }
-bool CliMgmt::BuildFcPortList() { return BuildFrame(kCliTargetFcPort, NothingToWalk); }
-bool CliMgmt::BuildIscsiTargetList() { return BuildFrame(kCliTargetIscsiTarget, NothingToWalk); }
-bool CliMgmt::BuildFcoeTargetList() { return BuildFrame(kCliTargetFcoeTarget, NothingToWalk); }
-bool CliMgmt::BuildLunList() { return BuildFrame(kCliTargetLun, NothingToWalk); }
+bool CliMgmt::BuildIscsiList() {
+  return BuildFrame(kCliTargetIscsi, [this](Host* host, const TslyStringT<char>& name) {
+    ForEachFunctionOnPath(host, [&](Function* function) {
+      if (iSCSI* device = IscsiOf(function)) Append(name, device);
+    });
+  });
+}
+
+bool CliMgmt::BuildIscsiPortalList() {
+  return BuildFrame(kCliTargetIscsiPortal, [this](Host* host, const TslyStringT<char>& name) {
+    ForEachFunctionOnPath(host, [&](Function* function) {
+      iSCSI* device = IscsiOf(function);
+      if (device == nullptr || !Readable(device)) return;
+      for (DataObject* portal : Portals(device)) Append(name, portal);
+    });
+  });
+}
+
+bool CliMgmt::BuildFcoeList() {
+  return BuildFrame(kCliTargetFcoe, [this](Host* host, const TslyStringT<char>& name) {
+    ForEachFunctionOnPath(host, [&](Function* function) {
+      if (FCoE* fcoe = FcoeOf(function)) Append(name, fcoe);
+    });
+  });
+}
+
+bool CliMgmt::BuildFcPortList() {
+  return BuildFrame(kCliTargetFcPort, [this](Host* host, const TslyStringT<char>& name) {
+    ForEachFunctionOnPath(host, [&](Function* function) {
+      if (FCoE* fcoe = FcoeOf(function))
+        for (DataObject* port : fcoe->GetVNPorts()) Append(name, port);
+    });
+  });
+}
+
+// The targets of every portal, then the host's own targets: a target the
+// host lists is moved behind the others, so it is listed once.
+bool CliMgmt::BuildIscsiTargetList() {
+  return BuildFrame(kCliTargetIscsiTarget, [this](Host* host, const TslyStringT<char>& name) {
+    ForEachFunctionOnPath(host, [&](Function* function) {
+      iSCSI* device = IscsiOf(function);
+      if (device == nullptr || !Readable(device)) return;
+      for (iSCSIPortal* portal : As<iSCSIPortal>(Portals(device)))
+        for (DataObject* target : portal->GetTargets()) Append(name, target);
+    });
+    for (DataObject* target : host->GetIscsiTargets()) {
+      if (target == nullptr) continue;
+      TargetItem item(name, TslyStringT<char>());
+      item.SetDataObject(target);
+      item.SetBuild(mBuild);
+      mTargetList.erase(std::remove(mTargetList.begin(), mTargetList.end(), item), mTargetList.end());
+      mTargetList.push_back(item);
+    }
+  });
+}
+
+bool CliMgmt::BuildFcoeTargetList() {
+  return BuildFrame(kCliTargetFcoeTarget, [this](Host* host, const TslyStringT<char>& name) {
+    ForEachFunctionOnPath(host, [&](Function* function) {
+      if (FCoE* fcoe = FcoeOf(function))
+        for (VNPort* port : As<VNPort>(fcoe->GetVNPorts()))
+          for (DataObject* target : port->GetFCoETargets()) Append(name, target);
+    });
+  });
+}
+
+// Per function: the LUNs of its iSCSI targets as the host sees them, then
+// those of its FCoE targets.
+bool CliMgmt::BuildLunList() {
+  return BuildFrame(kCliTargetLun, [this](Host* host, const TslyStringT<char>& name) {
+    ForEachFunctionOnPath(host, [&](Function* function) {
+      iSCSI* device = IscsiOf(function);
+      if (device != nullptr && Readable(device))
+        for (iSCSIPortal* portal : As<iSCSIPortal>(Portals(device)))
+          for (iSCSITarget* target : As<iSCSITarget>(portal->GetTargets()))
+            for (DataObject* lun : target->GetLUNs(host)) Append(name, lun);
+      if (FCoE* fcoe = FcoeOf(function))
+        for (VNPort* port : As<VNPort>(fcoe->GetVNPorts()))
+          for (FCoETarget* target : As<FCoETarget>(port->GetFCoETargets()))
+            for (DataObject* lun : target->GetLUNs()) Append(name, lun);
+    });
+  });
+}

@@ -10,6 +10,8 @@
 #include "CmdProcessor.h"
 #include "TslyString.h"
 
+class DataObject;
+
 namespace listview {
 struct View;
 }
@@ -65,6 +67,12 @@ class ListCmdProcessor : public CmdProcessor {
   bool SelectHostItem(const TslyStringT<char>& host);
   // The text without its characters outside 0x20..0x7E.
   static TslyStringT<char> StripNonPrintable(const TslyStringT<char>& text);
+
+  // The MAC (or B:D.F) text of the storage device above an iSCSI portal,
+  // iSCSI target, VN port or FCoE target; empty when none is found.
+  static TslyStringT<char> GetParentDeviceAddress(DataObject* object, bool mac);
+  // Whether the model holds at least one object of the target type.
+  static bool ObjectsOfTypeExist(int32_t type);
 
   // The words of the last successful listing with words.
   const CmdArgs& GetLastArgs() const { return mLastArgs; }

@@ -52,6 +52,10 @@ struct View {
 int FindWord(const CmdArgs& args, const char* word);
 // The answer of an empty list.
 int Empty(EmptyAnswer answer, const char* notice);
+// The ID, type and name (with its level's dashes) of a storage object's
+// row in the device view; false for an object of another kind.
+bool StorageDevconRow(const RowContext& c, DataObject* object, TslyStringT<char>& id, const char*& type,
+                      TslyStringT<char>& name);
 
 }  // namespace listview
 

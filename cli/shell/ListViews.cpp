@@ -232,8 +232,7 @@ void DevconRow(RowContext& c, const TargetItem& item) {
       break;
     }
     default:
-      // The storage objects of the tree are not in the model yet.
-      return;
+      if (!StorageDevconRow(c, o, id, type, name)) return;
   }
   AddressRow(c, id, type, Strip(name));
 }
@@ -295,7 +294,6 @@ void TeamsHeader(const RowContext&) {
 void TeamsGroup(const TargetItem& item) {
   LogPrintf(kColourPlain, "%-03s %-07s %s\r\n", "", "Host", Str(item.GetName()));
 }
-void NoRow(RowContext&, const TargetItem&) {}
 void TeamsRow(RowContext& c, const TargetItem& item) {
   Team* team = ObjectOf<Team>(item);
   if (team == nullptr) return;
@@ -402,59 +400,4 @@ int ListCmdProcessor::ListVnics(CmdArgs& args, int index) {
   v.emptyWhole = kEmptyNotice;
   v.pickThirdItem = true;
   return RunView(args, index, v);
-}
-
-// The storage objects are not in the model yet: these views build their
-// (empty) lists and give their empty-list answers.
-int ListCmdProcessor::ListIscsi(CmdArgs& args, int index) {
-  return RunView(args, index, Make(kCliTargetIscsi, FunctionHeader, AddressGroup, NoRow));
-}
-
-int ListCmdProcessor::ListIscsiPortals(CmdArgs& args, int index) {
-  return RunView(args, index, Make(kCliTargetIscsiPortal, FunctionHeader, AddressGroup, NoRow));
-}
-
-int ListCmdProcessor::ListFcoe(CmdArgs& args, int index) {
-  return RunView(args, index, Noticing(Make(kCliTargetFcoe, FunctionHeader, AddressGroup, NoRow), "No devices to list.\r\n"));
-}
-
-int ListCmdProcessor::ListFcPorts(CmdArgs& args, int index) {
-  return RunView(args, index, Noticing(Make(kCliTargetFcPort, FunctionHeader, AddressGroup, NoRow), "No devices to list.\r\n"));
-}
-
-int ListCmdProcessor::ListIscsiTargets(CmdArgs& args, int index) {
-  const View v = Noticing(Make(kCliTargetIscsiTarget, FunctionHeader, nullptr, NoRow), "No devices to list.\r\n");
-  CliMgmt* ctx = CliMgmt::GetInstance();
-  const CliTargetType previous = ctx->GetTargetType();
-  const int h = FindWord(args, "-h");
-  const bool noHostName = h >= 0 && static_cast<size_t>(h) + 1 == args.size();
-  if (index >= 0 || previous == kCliTargetIscsiTarget || noHostName) return RunView(args, index, v);
-  // Without targets the context goes back to the list it was on, with the
-  // selection at the same position.
-  const std::vector<TargetItem> before = ctx->GetTargetList();
-  size_t position = 0;
-  const TargetItem sel = ctx->GetSelection(previous);
-  for (size_t i = 0; i < before.size(); ++i)
-    if (before[i] == sel) {
-      position = i;
-      break;
-    }
-  if (!ctx->BuildTargetList(kCliTargetIscsiTarget, true)) {
-    LogPrintf(kColourError, "Target List Initialization failed!\r\n");
-    return 6;
-  }
-  if (!ctx->GetTargetList().empty()) return RunView(args, index, v);
-  LogPrintf(kColourWarning, "No devices to list.\r\n");
-  ctx->BuildTargetList(previous, true);
-  const std::vector<TargetItem> after = ctx->GetTargetList();
-  if (position < after.size()) ctx->SetSelection(previous, after[position]);
-  return 0;
-}
-
-int ListCmdProcessor::ListFcoeTargets(CmdArgs& args, int index) {
-  return RunView(args, index, Noticing(Make(kCliTargetFcoeTarget, FunctionHeader, AddressGroup, NoRow), "No devices to list.\r\n"));
-}
-
-int ListCmdProcessor::ListLuns(CmdArgs& args, int index) {
-  return RunView(args, index, Make(kCliTargetLun, FunctionHeader, AddressGroup, NoRow));
 }

@@ -1,0 +1,327 @@
+// An FCoE device of the model, its VN ports, the FCoE targets each VN port
+// sees, and the LUNs of FCoE and iSCSI targets.
+#include "StorageImp.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "Function.h"
+#include "Storage.h"
+#include "StorageHostApi.h"
+
+using namespace storage_api;
+
+namespace {
+
+TslyStringT<char> WwnText(const uint8_t* wwn, const char* prefix) {
+  TslyStringT<char> text;
+  text.Format("%s%02X:%02X:%02X:%02X:%02X:%02X:%02X:%02X", prefix, wwn[0], wwn[1], wwn[2], wwn[3], wwn[4], wwn[5],
+              wwn[6], wwn[7]);
+  return text;
+}
+
+void DeleteAll(std::vector<DataObject*>& children) {
+  for (DataObject* child : children) delete child;
+  children.clear();
+}
+
+uint32_t BdfOfParentFunction(const DataObjectImp& imp, TslyStringT<char>& out) {
+  out.Empty();
+  Function* function = dynamic_cast<Function*>(imp.GetParentFunction());
+  if (function == nullptr) return kModelNoImp;
+  uint32_t bus = 0, device = 0, number = 0;
+  const uint32_t rc = function->GetBDFValues(bus, device, number);
+  if (rc != 0) return rc;
+  out.Format("%02x:%02x.%02x", bus, device, number);
+  return kModelOk;
+}
+
+}  // namespace
+
+void SortLunsByNumber(std::vector<DataObject*>& luns) {
+  const auto number = [](DataObject* object) -> uint32_t {
+    LUN* lun = dynamic_cast<LUN*>(object);
+    LUN_R_INFO info;
+    if (lun == nullptr || lun->GetType() != kObjLun || lun->GetLunInfo(info) != 0) return 0;
+    return info.SCSIUnitNumber;
+  };
+  std::stable_sort(luns.begin(), luns.end(), [&](DataObject* a, DataObject* b) { return number(a) < number(b); });
+}
+
+// ---- the device
+
+FCoEImp::~FCoEImp() {
+  ScopedLock lock(&mCS);
+  DeleteVNPorts();
+}
+
+void FCoEImp::DeleteVNPorts() {
+  DeleteAll(m_vnPorts);
+  m_vnPortsEnumerated = false;
+}
+
+uint32_t FCoEImp::ReInit(uint32_t flags, bool) {
+  ScopedLock lock(&mCS);
+  SetCachedHostOSType(GetHostOSType());
+  GAM_FCOE_R_INFO record;
+  memset(&record, 0, sizeof record);
+  record.Version = 1;
+  const GAM_STATUS rc = GAM_GetFCoEInfosByHandle(GetHandle(), &record);
+  if (rc != 0) {
+    TslyDebugPelorCli::Print(kCliLogDebug,
+                             "GAMAPI_GetFCoEInfosByHandle() call in FCoEImp::ReInit()failed return code = %lu\r\n",
+                             static_cast<unsigned long>(static_cast<uint32_t>(rc)));
+    m_info.Valid = 0;
+    return 61;
+  }
+  m_info.Id = FieldText(record.InstanceId);
+  m_info.InstanceId = FieldText(record.InstanceId);
+  m_info.Description = FieldText(record.Description);
+  m_info.Title = FieldText(record.Title);
+  m_info.DriverVersion = FieldText(record.DriverVersion);
+  m_info.DriverDate = FieldText(record.DriverDate);
+  m_info.DriverName = FieldText(record.DriverName);
+  m_info.DriverLoaded = record.DriverLoaded != 0;
+  const uint8_t* mac = record.MACAddress.MAC_Address;
+  m_info.MacAddress.Format("%2.2X%2.2X%2.2X%2.2X%2.2X%2.2X", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+  memcpy(m_info.Wwnn, record.WWNN.WWN, sizeof m_info.Wwnn);
+  memcpy(m_info.Wwpn, record.WWPN.WWN, sizeof m_info.Wwpn);
+  m_info.Mtu = record.MTU;
+  uint32_t method = 0;
+  memcpy(&method, reinterpret_cast<const char*>(&record) + offsetof(GAM_FCOE_R_INFO, FCFSelectionMethod), sizeof method);
+  m_info.FcfSelectionMethod = static_cast<uint8_t>(method);
+  m_info.FriendlyName = FieldText(record.FriendlyName);
+  m_info.VlanId = record.VLANID;
+  m_info.Valid = 1;
+  uint32_t result = kModelOk;
+  if (flags == 0xFFFFFFFFu) {
+    DeleteVNPorts();
+    result = EnumerateVNPorts(flags);
+  }
+  return result;
+}
+
+uint32_t FCoEImp::EnumerateVNPorts(uint32_t flags) {
+  ScopedLock lock(&mCS);
+  std::vector<uint32_t> handles;
+  if (ListHandles(GAM_GetVNPortHandles, GetHandle(), handles, "GAMAPI_GetVNPortHandles") != 0) return 63;
+  for (uint32_t handle : handles) {
+    VNPort* port = new VNPort();
+    port->SetParent(GetOwner());
+    port->SetHandle(handle);
+    port->ReInit(flags, false);
+    m_vnPorts.push_back(port);
+  }
+  m_vnPortsEnumerated = true;
+  return kModelOk;
+}
+
+std::vector<DataObject*>& FCoEImp::GetVNPorts() {
+  if (!m_vnPortsEnumerated) EnumerateVNPorts(0xFFFFFFFFu);
+  return m_vnPorts;
+}
+
+uint32_t FCoEImp::GetFCoEInfo(FCoERInfo& out) {
+  if (m_info.Valid == 0) return kModelNoAnswer;
+  out = m_info;
+  return kModelOk;
+}
+
+uint32_t FCoEImp::GetTitle(TslyStringT<char>& out) {
+  out = m_info.Title;
+  return kModelOk;
+}
+
+uint32_t FCoEImp::GetBDF(TslyStringT<char>& out) { return BdfOfParentFunction(*this, out); }
+
+// ---- the VN ports
+
+VNPortImp::~VNPortImp() {
+  ScopedLock lock(&mCS);
+  DeleteTargets();
+}
+
+void VNPortImp::DeleteTargets() {
+  DeleteAll(m_targets);
+  m_targetsRead = false;
+}
+
+uint32_t VNPortImp::ReInit(uint32_t flags, bool) {
+  ScopedLock lock(&mCS);
+  GAM_VNPORT_R_INFO r;
+  if (ReadRecord(GAM_GetVNPortInfos, HostIdOf(*this), GetHandle(), r, "GAMAPI_GetVNPortInfos() call in VNPortImp::ReInit()") != 0)
+    return 63;
+  m_info.Id = FieldText(r.Id);
+  memcpy(m_info.Wwpn, r.WWPN.WWN, 8);
+  memcpy(m_info.Wwnn, r.WWNN.WWN, 8);
+  memcpy(m_info.ParentWwpn, r.ParentWWPN.WWN, 8);
+  memcpy(m_info.NpivTag, r.NPIVTag, 16);
+  memcpy(m_info.FpmaMac, r.FPMAMacAddress.MAC_Address, 6);
+  memcpy(m_info.FabricName, r.FabricName.WWN, 8);
+  memcpy(m_info.FcfMac, r.FCFMacAddress.MAC_Address, 6);
+  memcpy(m_info.FcfNodeWwn, r.FCFNodeWWN.WWN, 8);
+  memcpy(m_info.FcfPortWwn, r.FCFPortWWN.WWN, 8);
+  m_info.PortFcId = r.PortFCID;
+  m_info.FcMap = r.FCMap;
+  m_info.FabricVlan = r.FabricVLAN;
+  m_info.FabricPriority = r.FabricPriority;
+  m_info.PortType = r.PortType;
+  m_info.LinkKeepaliveInterval = r.LinkKeepaliveInterval;
+  m_info.Speed = r.Speed;
+  m_info.Valid = 1;
+  return flags == 0xFFFFFFFFu ? RefreshTargets() : kModelOk;
+}
+
+uint32_t VNPortImp::RefreshTargets() {
+  ScopedLock lock(&mCS);
+  DeleteTargets();
+  std::vector<uint32_t> handles;
+  if (ListHandles(GAM_GetFCoETargetHandles, GetHandle(), handles, "GAMAPI_GetFCoETargetHandles() call in VNPortImp::RefreshTargets()") != 0)
+    return 64;
+  for (uint32_t handle : handles) {
+    FCoETarget* target = new FCoETarget();
+    target->SetParent(GetOwner());
+    target->SetHandle(handle);
+    target->ReInit(0xFFFFFFFFu, false);
+    m_targets.push_back(target);
+  }
+  m_targetsRead = true;
+  return kModelOk;
+}
+
+std::vector<DataObject*>& VNPortImp::GetFCoETargets() {
+  if (!m_targetsRead) RefreshTargets();
+  return m_targets;
+}
+
+uint32_t VNPortImp::GetPortName(TslyStringT<char>& out) {
+  out = WwnText(m_info.Wwpn, "Port ");
+  return kModelOk;
+}
+
+uint32_t VNPortImp::GetVNPortInfo(VNPortRInfo& out) {
+  if (m_info.Valid == 0) return kModelNoAnswer;
+  out = m_info;
+  return kModelOk;
+}
+
+// ---- the FCoE targets
+
+FCoETargetImp::~FCoETargetImp() {
+  ScopedLock lock(&mCS);
+  DeleteLUNs();
+}
+
+void FCoETargetImp::DeleteLUNs() { DeleteAll(m_luns); }
+
+uint32_t FCoETargetImp::ReInit(uint32_t flags, bool) {
+  ScopedLock lock(&mCS);
+  GAM_TARGET_R_INFO r;
+  if (ReadRecord(GAM_GetFCoETargetInfos, HostIdOf(*this), GetHandle(), r, "GAMAPI_GetFCoETargetInfos() call in FCoETargetImp::ReInit()") != 0)
+    return 64;
+  m_info.Id = FieldText(r.Id);
+  memcpy(m_info.Wwpn, r.PortName.WWN, 8);
+  memcpy(m_info.Wwnn, r.NodeName.WWN, 8);
+  m_info.FcId = r.FCID;
+  m_info.ScsiBusNumber = r.SCSIBusNumber;
+  m_info.ScsiTargetNumber = r.SCSITargetNumber;
+  m_info.Valid = 1;
+  uint32_t result = kModelOk;
+  if (flags == 0xFFFFFFFFu) result = PopulateLUNs(flags);
+  m_name.Format("Target%d", static_cast<int>(m_info.ScsiTargetNumber));
+  return result;
+}
+
+uint32_t FCoETargetImp::PopulateLUNs(uint32_t flags) {
+  ScopedLock lock(&mCS);
+  DeleteLUNs();
+  std::vector<uint32_t> handles;
+  if (ListHandles(GAM_GetFCoELunHandles, GetHandle(), handles, "FCoETargetImp::PopulateLUNs - GAMAPI_GetFCoELunHandles()") == 0) {
+    std::vector<GAM_LUN_R_INFO> records;
+    ReadRecords(GAM_GetFCoELunInfos, HostIdOf(*this), handles, records, "GAMAPI_GetFCoELunInfos");
+    for (size_t i = 0; i < handles.size(); ++i) {
+      LUN* lun = new LUN();
+      lun->SetParent(GetOwner());
+      lun->SetHandle(handles[i]);
+      LUN_R_INFO info;
+      if (i < records.size()) {
+        const GAM_LUN_R_INFO& r = records[i];
+        info.SCSIUnitNumber = r.SCSIUnitNumber;
+        uint32_t type = 0;
+        memcpy(&type, reinterpret_cast<const char*>(&r) + offsetof(GAM_LUN_R_INFO, DeviceType), sizeof type);
+        info.DeviceType = type;
+        info.Capacity = r.Capacity;
+        info.VendorId = FieldText(r.VendorId);
+        info.ProductId = FieldText(r.ProductId);
+        info.ProductRevision = FieldText(r.ProductRevision);
+        info.DeviceName = FieldText(r.DeviceName);
+        info.Valid = 1;
+      }
+      std::vector<GAM_VOLUME_R_INFO> volumes;
+      if (Counted(GAM_GetFCoELunVolumeInfos, handles[i], volumes) == 0)
+        for (const GAM_VOLUME_R_INFO& v : volumes) {
+          LunVolumeRInfo volume;
+          volume.VolumeName = FieldText(v.VolumeName);
+          volume.MountPaths = FieldText(v.MountPaths);
+          volume.PhysicalDrive = v.PhysicalDrive;
+          volume.MajorNumber = v.MajorNumber;
+          volume.MinorNumber = v.MinorNumber;
+          info.Volumes.push_back(volume);
+        }
+      lun->SetLunInfo(info);
+      lun->ReInit(flags, false);
+      m_luns.push_back(lun);
+    }
+  }
+  SortLunsByNumber(m_luns);
+  m_lunsPopulated = true;
+  return kModelOk;
+}
+
+std::vector<DataObject*>& FCoETargetImp::GetLUNs() {
+  if (!m_lunsPopulated) PopulateLUNs(0xFFFFFFFFu);
+  return m_luns;
+}
+
+uint32_t FCoETargetImp::GetName(TslyStringT<char>& out) {
+  out = m_name;
+  return kModelOk;
+}
+
+uint32_t FCoETargetImp::GetDisplayName(TslyStringT<char>& out) {
+  out = WwnText(m_info.Wwpn, "");
+  LUN_R_INFO first;
+  if (!m_luns.empty() && static_cast<LUN*>(m_luns[0])->GetLunInfo(first) == 0 && !first.VendorId.IsEmpty()) {
+    TslyStringT<char> wwpn = out;
+    out.Format("%s - %s", wwpn.GetString(), first.VendorId.GetString());
+  }
+  return kModelOk;
+}
+
+uint32_t FCoETargetImp::GetTargetInfo(FCoETargetRInfo& out) {
+  if (m_info.Valid == 0) return kModelNoAnswer;
+  out = m_info;
+  return kModelOk;
+}
+
+// ---- the LUNs
+
+uint32_t LUNImp::ReInit(uint32_t, bool) {
+  ScopedLock lock(&mCS);
+  m_name = LUN::FormatLunName(m_info.SCSIUnitNumber);
+  return kModelOk;
+}
+
+uint32_t LUNImp::GetLunInfo(LUN_R_INFO& out) {
+  out = m_info;
+  return kModelOk;
+}
+
+uint32_t LUNImp::GetDisplayName(TslyStringT<char>& out) {
+  if (m_name.IsEmpty()) ReInit(1, false);
+  out = m_name;
+  if (!m_info.VendorId.IsEmpty()) out += TslyStringT<char>(" - ") + m_info.VendorId;
+  if (!m_info.ProductId.IsEmpty()) out += TslyStringT<char>(" - ") + m_info.ProductId;
+  return kModelOk;
+}

@@ -1,0 +1,268 @@
+// An iSCSI target of a host: its record, the sessions that lead to it, and
+// per host connected to it that host's view of it: its LUNs, read with
+// their volumes and sessions, and the target's portals.
+#include "StorageImp.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+
+#include "DataContainer.h"
+#include "Host.h"
+#include "Storage.h"
+#include "StorageHostApi.h"
+
+using namespace storage_api;
+
+namespace {
+
+// A LUN as one host sees it, with its host API handle.
+struct LunEntry {
+  uint32_t handle = 0;
+  LUN_R_INFO info;
+};
+
+// An enumeration field of a host API record as the word it holds, which
+// need not be one of the enumeration's values.
+#define ENUM_WORD(record, field) EnumWordAt(&(record), offsetof(std::remove_reference_t<decltype(record)>, field))
+template <class R>
+uint32_t EnumWordAt(const R* record, size_t offset) {
+  uint32_t word = 0;
+  memcpy(&word, reinterpret_cast<const char*>(record) + offset, sizeof word);
+  return word;
+}
+
+std::string Key(const TslyStringT<char>& name) { return name.GetString() == nullptr ? "" : name.GetString(); }
+
+TslyStringT<char> NameOf(DataObject* host) {
+  TslyString name;
+  if (host != nullptr) host->GetHostName(name);
+  return name;
+}
+
+// One host's view of the target: its LUNs and the target's portals.
+uint32_t PopulateLUNs(DataObject* host, uint32_t target, std::vector<IpAddrRecord>& portals,
+                      std::vector<LunEntry>& luns) {
+  portals.clear();
+  luns.clear();
+  if (host == nullptr) return kModelNoImp;
+  const uint32_t hostId = host->GetHandle();
+  std::vector<uint32_t> handles;
+  std::vector<GAM_LUN_R_INFO> records;
+  if (ListHandles(GAM_GetiSCSILunHandles, target, handles, "GAMAPI_GetiSCSILunHandles") == 0 &&
+      ReadRecords(GAM_GetiSCSILunInfos, hostId, handles, records, "GAMAPI_GetiSCSILunInfos") == 0) {
+    for (size_t i = 0; i < records.size(); ++i) {
+      LunEntry entry;
+      entry.handle = handles[i];
+      const GAM_LUN_R_INFO& r = records[i];
+      entry.info.SCSIUnitNumber = r.SCSIUnitNumber;
+      entry.info.DeviceType = ENUM_WORD(records[i], DeviceType);
+      entry.info.Capacity = r.Capacity;
+      entry.info.VendorId = FieldText(r.VendorId);
+      entry.info.ProductId = FieldText(r.ProductId);
+      entry.info.ProductRevision = FieldText(r.ProductRevision);
+      entry.info.DeviceName = FieldText(r.DeviceName);
+      entry.info.Valid = 1;
+      std::vector<GAM_VOLUME_R_INFO> volumes;
+      if (Counted(GAM_GetiSCSILunVolumeInfos, handles[i], volumes) == 0)
+        for (const GAM_VOLUME_R_INFO& v : volumes) {
+          LunVolumeRInfo volume;
+          volume.VolumeName = FieldText(v.VolumeName);
+          volume.MountPaths = FieldText(v.MountPaths);
+          volume.PhysicalDrive = v.PhysicalDrive;
+          volume.MajorNumber = v.MajorNumber;
+          volume.MinorNumber = v.MinorNumber;
+          entry.info.Volumes.push_back(volume);
+        }
+      std::vector<GAM_LUN_SESSION_R_INFO> sessions;
+      if (Counted(GAM_GetiSCSILunSessionInfos, handles[i], sessions) == 0)
+        for (const GAM_LUN_SESSION_R_INFO& s : sessions) {
+          LUN_SESSION ids;
+          ids.SessionId = s.SessionID;
+          ids.SessionId2 = s.SessionID2;
+          entry.info.Sessions.push_back(ids);
+        }
+      luns.push_back(entry);
+    }
+  }
+  std::vector<uint32_t> portalHandles;
+  std::vector<GAM_PORTAL_R_INFO> portalRecords;
+  if (ListHandles(GAM_GetISCSITargetPortalHandles, target, portalHandles, "GAMAPI_GetISCSITargetPortalHandles") == 0 &&
+      ReadRecords(GAM_GetISCSIPortalInfos, hostId, portalHandles, portalRecords, "GAMAPI_GetISCSIPortalInfos") == 0) {
+    for (size_t i = 0; i < portalRecords.size(); ++i) {
+      if (portalHandles[i] == 0) continue;
+      IpAddrRecord address;
+      const uint32_t v4 = portalRecords[i].IpV4Address;
+      if (portalRecords[i].IsIPv4 != 0) {
+        address.family = 2;
+        memcpy(address.address, &v4, sizeof v4);
+      } else {
+        address.family = 23;
+        memcpy(address.address, portalRecords[i].IpV6Address, sizeof address.address);
+      }
+      address.port = static_cast<uint32_t>(portalRecords[i].PortNumber);
+      address.tag = portalHandles[i];
+      portals.push_back(address);
+    }
+  }
+  return kModelOk;
+}
+
+}  // namespace
+
+iSCSITargetImp::~iSCSITargetImp() {
+  ScopedLock lock(&mCS);
+  m_sessions.clear();
+  for (auto& connected : m_connected)
+    for (DataObject* lun : connected.second.Luns) delete lun;
+  m_connected.clear();
+}
+
+uint32_t iSCSITargetImp::ReInit(uint32_t flags, bool) {
+  ScopedLock lock(&mCS);
+  const uint32_t hostId = HostIdOf(*this);
+  GAM_TARGET_R_INFO record;
+  if (ReadRecord(GAM_GetiSCSITargetInfos, hostId, GetHandle(), record, "GAMAPI_GetiSCSITargetInfos in iSCSITargetImp") != 0 &&
+      ReadRecord(GAM_GetHostiSCSITargetInfos, hostId, GetHandle(), record,
+                 "GAMAPI_GetHostiSCSITargetInfos in iSCSITargetImp") != 0)
+    return kModelNoAnswer;
+  m_info.Type = ENUM_WORD(record, Type);
+  m_info.Name = FieldText(record.TargetIQNName);
+  m_info.Alias = FieldText(record.TargetAlias);
+  m_info.Persistent = record.PersistencyFlag == 1;
+  m_info.Valid = 1;
+  DataObject* host = GetParentHost();
+  m_persistency[Key(NameOf(host))] = m_info.Persistent;
+  if (flags != 0xFFFFFFFFu) return kModelOk;
+  auto found = m_connected.find(Key(NameOf(host)));
+  if (found != m_connected.end()) return RefreshRecord(host, found->second);
+  std::vector<LunEntry> ignored;
+  return PopulateLUNs(host, GetHandle(), m_portals, ignored);
+}
+
+uint32_t iSCSITargetImp::RefreshRecord(DataObject* host, ConnectedHostRecord& record) {
+  std::vector<IpAddrRecord> portals;
+  std::vector<LunEntry> entries;
+  const uint32_t rc = PopulateLUNs(host, GetHandle(), portals, entries);
+  if (rc != 0) return rc;
+  m_portals = portals;
+  for (const LunEntry& entry : entries) {
+    LUN* known = nullptr;
+    for (DataObject* object : record.Luns) {
+      LUN* lun = static_cast<LUN*>(object);
+      if (!lun->IsStale() && lun->GetHandle() == entry.handle) {
+        known = lun;
+        break;
+      }
+    }
+    if (known != nullptr) {
+      known->SetLunInfo(entry.info);
+      continue;
+    }
+    LUN* lun = new LUN();
+    lun->SetParent(GetOwner());
+    lun->SetHandle(entry.handle);
+    lun->SetLunInfo(entry.info);
+    lun->ReInit(0, false);
+    record.Luns.push_back(lun);
+  }
+  for (DataObject* object : record.Luns) {
+    LUN* lun = static_cast<LUN*>(object);
+    const bool reported = std::any_of(entries.begin(), entries.end(),
+                                      [&](const LunEntry& e) { return e.handle == lun->GetHandle(); });
+    if (!lun->IsStale() && !reported) lun->SetStale(true);
+  }
+  if (!record.Luns.empty()) record.LunsRead = 1;
+  SortLunsByNumber(record.Luns);
+  return kModelOk;
+}
+
+uint32_t iSCSITargetImp::GetTargetInfo(IscsiTargetInfo& out) {
+  if (m_info.Valid == 0) return kModelNoAnswer;
+  out = m_info;
+  return kModelOk;
+}
+
+uint32_t iSCSITargetImp::GetTargetName(TslyStringT<char>& out) {
+  ScopedLock lock(&mCS);
+  out = m_info.Name;
+  return m_info.Name.IsEmpty() ? kModelNoAnswer : kModelOk;
+}
+
+uint32_t iSCSITargetImp::AddConnectedHost(const TslyStringT<char>& hostName) {
+  ScopedLock lock(&mCS);
+  m_connected[Key(hostName)];
+  return kModelOk;
+}
+
+bool iSCSITargetImp::IsConnectedFrom(const TslyStringT<char>& hostName) const {
+  return m_connected.count(Key(hostName)) != 0;
+}
+
+uint32_t iSCSITargetImp::AddSession(DataObject* host, DataObject* session) {
+  ScopedLock lock(&mCS);
+  auto found = m_connected.find(Key(NameOf(host)));
+  if (found == m_connected.end()) return kModelNotFound;
+  if (std::find(m_sessions.begin(), m_sessions.end(), session) != m_sessions.end()) return kModelOk;
+  m_sessions.push_back(session);
+  std::vector<DataObject*>& own = found->second.Sessions;
+  if (std::find(own.begin(), own.end(), session) == own.end()) own.push_back(session);
+  return kModelOk;
+}
+
+std::vector<DataObject*> iSCSITargetImp::GetSessions(DataObject* host) {
+  ScopedLock lock(&mCS);
+  if (host == nullptr) return m_sessions;
+  std::vector<DataObject*> out;
+  for (DataObject* session : m_sessions)
+    if (static_cast<iSCSISession*>(session)->IsOfHost(host)) out.push_back(session);
+  return out;
+}
+
+bool iSCSITargetImp::HasSessionOfHost(DataObject* host) {
+  if (host == nullptr) return false;
+  for (DataObject* session : m_sessions)
+    if (static_cast<iSCSISession*>(session)->IsOfHost(host)) return true;
+  return false;
+}
+
+std::vector<DataObject*> iSCSITargetImp::GetLUNs(DataObject* host) {
+  ScopedLock lock(&mCS);
+  std::vector<DataObject*> out;
+  if (host != nullptr) {
+    auto found = m_connected.find(Key(NameOf(host)));
+    if (found == m_connected.end()) return out;
+    RefreshRecord(host, found->second);
+    return found->second.Luns;
+  }
+  for (auto& connected : m_connected) {
+    for (DataObject* candidate : DataContainer::GetInstance()->GetHosts()) {
+      Host* named = dynamic_cast<Host*>(candidate);
+      if (named == nullptr || !named->IsNamed(connected.first.c_str())) continue;
+      RefreshRecord(named, connected.second);
+      out.insert(out.end(), connected.second.Luns.begin(), connected.second.Luns.end());
+      break;
+    }
+  }
+  return out;
+}
+
+uint32_t iSCSITargetImp::AddDiscoveryPortal(const DiscoveryPortalEntry& entry) {
+  ScopedLock lock(&mCS);
+  for (const DiscoveryPortalEntry& known : m_discoveryPortals)
+    if (known.Hba == entry.Hba && SameIpAddr(known.Address, entry.Address, true)) return kModelOk;
+  m_discoveryPortals.push_back(entry);
+  return kModelOk;
+}
+
+uint32_t iSCSITargetImp::RemoveDiscoveryPortal(const DiscoveryPortalEntry& entry) {
+  ScopedLock lock(&mCS);
+  for (auto it = m_discoveryPortals.begin(); it != m_discoveryPortals.end(); ++it)
+    if (it->Hba == entry.Hba && SameIpAddr(it->Address, entry.Address, true)) {
+      m_discoveryPortals.erase(it);
+      break;
+    }
+  return kModelOk;
+}

@@ -1,0 +1,118 @@
+// The handles of a host's storage objects: what commands, lists and views
+// hold. Each operation forwards to the handle's implementation object
+// (StorageImp.h); a handle without one answers 132, false or an empty list.
+#ifndef VTDM_CLI_MODEL_STORAGE_H
+#define VTDM_CLI_MODEL_STORAGE_H
+
+#include <cstdint>
+#include <vector>
+
+#include "DataObject.h"
+#include "StorageRecords.h"
+
+typedef TslyStringT<char> StorageText;
+
+// A handle that its owner keeps in its list after the host stopped
+// reporting the object.
+class StaleMark {
+ public:
+  bool IsStale() const { return m_stale; }
+  void SetStale(bool stale) { m_stale = stale; }
+
+ private:
+  bool m_stale = false;
+};
+
+class iSCSI : public DataObject {
+ public:
+  iSCSI();
+  uint32_t ReInit(uint32_t flags, bool force) override;
+  uint32_t GetISCSIInfo(IscsiDeviceInfo& out);
+  uint32_t GetTitle(StorageText& out);
+  uint32_t GetBDF(StorageText& out);
+  uint32_t GetPortals(std::vector<DataObject*>& out);
+  uint32_t GetSessions(std::vector<DataObject*>& out);
+};
+
+class iSCSIPortal : public DataObject, public StaleMark {
+ public:
+  static constexpr uint32_t kAll = 0xFFFFFFFFu;
+  iSCSIPortal();
+  uint32_t ReInit(uint32_t flags, bool force) override;
+  uint32_t GetPortalInfo(IpAddrRecord& out);
+  uint32_t GetName(StorageText& out);
+  uint32_t AddSession(DataObject* session);
+  std::vector<DataObject*> GetSessions();
+  std::vector<DataObject*> GetTargets();
+};
+
+class iSCSISession : public DataObject, public StaleMark {
+ public:
+  iSCSISession();
+  uint32_t ReInit(uint32_t flags, bool force) override;
+  uint32_t GetiSCSISessionInfo(IscsiSessionInfo& out);
+  // False for a stale session; else whether the session is below the host.
+  bool IsOfHost(DataObject* host);
+};
+
+class iSCSITarget : public DataObject {
+ public:
+  iSCSITarget();
+  uint32_t ReInit(uint32_t flags, bool force) override;
+  uint32_t GetTargetInfo(IscsiTargetInfo& out);
+  uint32_t GetTargetName(StorageText& out);
+  uint32_t AddConnectedHost(const StorageText& hostName);
+  uint32_t AddSession(DataObject* host, DataObject* session);
+  bool HasSessionOfHost(DataObject* host);
+  // Whether the target has a session, as the target view tells it.
+  bool HasSessions();
+  uint32_t GetDiscoveryPortalCount();
+  std::vector<DataObject*> GetSessions(DataObject* host);
+  // The LUNs the host sees (an empty list for a host never connected to it).
+  std::vector<DataObject*> GetLUNs(DataObject* host);
+  bool IsConnectedFrom(const StorageText& hostName);
+  uint32_t AddDiscoveryPortal(const DiscoveryPortalEntry& entry);
+  uint32_t RemoveDiscoveryPortal(const DiscoveryPortalEntry& entry);
+};
+
+class FCoE : public DataObject {
+ public:
+  FCoE();
+  uint32_t ReInit(uint32_t flags, bool force) override;
+  uint32_t GetFCoEInfo(FCoERInfo& out);
+  uint32_t GetTitle(StorageText& out);
+  uint32_t GetBDF(StorageText& out);
+  std::vector<DataObject*> GetVNPorts();
+};
+
+class VNPort : public DataObject, public StaleMark {
+ public:
+  VNPort();
+  uint32_t ReInit(uint32_t flags, bool force) override;
+  uint32_t GetVNPortInfo(VNPortRInfo& out);
+  uint32_t GetPortName(StorageText& out);
+  std::vector<DataObject*> GetFCoETargets();
+};
+
+class FCoETarget : public DataObject {
+ public:
+  FCoETarget();
+  uint32_t ReInit(uint32_t flags, bool force) override;
+  uint32_t GetTargetInfo(FCoETargetRInfo& out);
+  uint32_t GetName(StorageText& out);
+  uint32_t GetDisplayName(StorageText& out);
+  std::vector<DataObject*> GetLUNs();
+};
+
+class LUN : public DataObject, public StaleMark {
+ public:
+  LUN();
+  uint32_t ReInit(uint32_t flags, bool force) override;
+  uint32_t GetLunInfo(LUN_R_INFO& out);
+  void SetLunInfo(const LUN_R_INFO& info);
+  uint32_t GetDisplayName(StorageText& out);
+  // "LUN" and the number.
+  static StorageText FormatLunName(uint32_t number);
+};
+
+#endif

@@ -1,0 +1,141 @@
+// The storage handles: each operation forwards to the implementation object.
+#include "Storage.h"
+
+#include "StorageImp.h"
+
+namespace {
+
+template <class Imp>
+Imp* ImpOf(const DataObject* handle) {
+  return static_cast<Imp*>(handle->GetImp());
+}
+
+}  // namespace
+
+// A status operation: the implementation's answer, or 132 without one.
+#define STORAGE_FORWARD(ImpClass, call)                         \
+  do {                                                          \
+    ImpClass* imp = ImpOf<ImpClass>(this);                      \
+    return imp == nullptr ? kModelNoImp : imp->call;            \
+  } while (0)
+// A list operation: the implementation's list, or an empty one.
+#define STORAGE_LIST(ImpClass, call)                            \
+  do {                                                          \
+    ImpClass* imp = ImpOf<ImpClass>(this);                      \
+    return imp == nullptr ? std::vector<DataObject*>() : imp->call; \
+  } while (0)
+
+iSCSI::iSCSI() {
+  SetKind(kObjIscsi);
+  SetImp(new iSCSIImp(this));
+}
+uint32_t iSCSI::ReInit(uint32_t flags, bool force) { STORAGE_FORWARD(iSCSIImp, ReInit(flags, force)); }
+uint32_t iSCSI::GetISCSIInfo(IscsiDeviceInfo& out) { STORAGE_FORWARD(iSCSIImp, GetISCSIInfo(out)); }
+uint32_t iSCSI::GetTitle(StorageText& out) { STORAGE_FORWARD(iSCSIImp, GetTitle(out)); }
+uint32_t iSCSI::GetBDF(StorageText& out) { STORAGE_FORWARD(iSCSIImp, GetBDF(out)); }
+uint32_t iSCSI::GetPortals(std::vector<DataObject*>& out) { STORAGE_FORWARD(iSCSIImp, GetPortals(out)); }
+uint32_t iSCSI::GetSessions(std::vector<DataObject*>& out) { STORAGE_FORWARD(iSCSIImp, GetSessions(out)); }
+
+iSCSIPortal::iSCSIPortal() {
+  SetKind(kObjIscsiPortal);
+  SetImp(new iSCSIPortalImp(this));
+}
+uint32_t iSCSIPortal::ReInit(uint32_t flags, bool force) { STORAGE_FORWARD(iSCSIPortalImp, ReInit(flags, force)); }
+uint32_t iSCSIPortal::GetPortalInfo(IpAddrRecord& out) { STORAGE_FORWARD(iSCSIPortalImp, GetPortalInfo(out)); }
+uint32_t iSCSIPortal::GetName(StorageText& out) { STORAGE_FORWARD(iSCSIPortalImp, GetName(out)); }
+uint32_t iSCSIPortal::AddSession(DataObject* session) { STORAGE_FORWARD(iSCSIPortalImp, AddSession(session)); }
+std::vector<DataObject*> iSCSIPortal::GetSessions() { STORAGE_LIST(iSCSIPortalImp, GetSessions()); }
+std::vector<DataObject*> iSCSIPortal::GetTargets() { STORAGE_LIST(iSCSIPortalImp, GetTargets()); }
+
+iSCSISession::iSCSISession() {
+  SetKind(kObjIscsiSession);
+  SetImp(new iSCSISessionImp(this));
+}
+uint32_t iSCSISession::ReInit(uint32_t flags, bool force) { STORAGE_FORWARD(iSCSISessionImp, ReInit(flags, force)); }
+uint32_t iSCSISession::GetiSCSISessionInfo(IscsiSessionInfo& out) {
+  STORAGE_FORWARD(iSCSISessionImp, GetiSCSISessionInfo(out));
+}
+bool iSCSISession::IsOfHost(DataObject* host) {
+  if (IsStale() || GetImp() == nullptr) return false;
+  return GetImp()->GetParentHost() == host;
+}
+
+iSCSITarget::iSCSITarget() {
+  SetKind(kObjIscsiTarget);
+  SetImp(new iSCSITargetImp(this));
+}
+uint32_t iSCSITarget::ReInit(uint32_t flags, bool force) { STORAGE_FORWARD(iSCSITargetImp, ReInit(flags, force)); }
+uint32_t iSCSITarget::GetTargetInfo(IscsiTargetInfo& out) { STORAGE_FORWARD(iSCSITargetImp, GetTargetInfo(out)); }
+uint32_t iSCSITarget::GetTargetName(StorageText& out) { STORAGE_FORWARD(iSCSITargetImp, GetTargetName(out)); }
+uint32_t iSCSITarget::AddConnectedHost(const StorageText& hostName) {
+  STORAGE_FORWARD(iSCSITargetImp, AddConnectedHost(hostName));
+}
+uint32_t iSCSITarget::AddSession(DataObject* host, DataObject* session) {
+  STORAGE_FORWARD(iSCSITargetImp, AddSession(host, session));
+}
+bool iSCSITarget::HasSessionOfHost(DataObject* host) {
+  iSCSITargetImp* imp = ImpOf<iSCSITargetImp>(this);
+  return imp != nullptr && imp->HasSessionOfHost(host);
+}
+bool iSCSITarget::HasSessions() { return !GetSessions(nullptr).empty(); }
+uint32_t iSCSITarget::GetDiscoveryPortalCount() {
+  iSCSITargetImp* imp = ImpOf<iSCSITargetImp>(this);
+  return imp == nullptr ? 0 : imp->GetDiscoveryPortalCount();
+}
+std::vector<DataObject*> iSCSITarget::GetSessions(DataObject* host) { STORAGE_LIST(iSCSITargetImp, GetSessions(host)); }
+std::vector<DataObject*> iSCSITarget::GetLUNs(DataObject* host) { STORAGE_LIST(iSCSITargetImp, GetLUNs(host)); }
+bool iSCSITarget::IsConnectedFrom(const StorageText& hostName) {
+  iSCSITargetImp* imp = ImpOf<iSCSITargetImp>(this);
+  return imp != nullptr && imp->IsConnectedFrom(hostName);
+}
+uint32_t iSCSITarget::AddDiscoveryPortal(const DiscoveryPortalEntry& entry) {
+  STORAGE_FORWARD(iSCSITargetImp, AddDiscoveryPortal(entry));
+}
+uint32_t iSCSITarget::RemoveDiscoveryPortal(const DiscoveryPortalEntry& entry) {
+  STORAGE_FORWARD(iSCSITargetImp, RemoveDiscoveryPortal(entry));
+}
+
+FCoE::FCoE() {
+  SetKind(kObjFCoE);
+  SetImp(new FCoEImp(this));
+}
+uint32_t FCoE::ReInit(uint32_t flags, bool force) { STORAGE_FORWARD(FCoEImp, ReInit(flags, force)); }
+uint32_t FCoE::GetFCoEInfo(FCoERInfo& out) { STORAGE_FORWARD(FCoEImp, GetFCoEInfo(out)); }
+uint32_t FCoE::GetTitle(StorageText& out) { STORAGE_FORWARD(FCoEImp, GetTitle(out)); }
+uint32_t FCoE::GetBDF(StorageText& out) { STORAGE_FORWARD(FCoEImp, GetBDF(out)); }
+std::vector<DataObject*> FCoE::GetVNPorts() { STORAGE_LIST(FCoEImp, GetVNPorts()); }
+
+VNPort::VNPort() {
+  SetKind(kObjVNPort);
+  SetImp(new VNPortImp(this));
+}
+uint32_t VNPort::ReInit(uint32_t flags, bool force) { STORAGE_FORWARD(VNPortImp, ReInit(flags, force)); }
+uint32_t VNPort::GetVNPortInfo(VNPortRInfo& out) { STORAGE_FORWARD(VNPortImp, GetVNPortInfo(out)); }
+uint32_t VNPort::GetPortName(StorageText& out) { STORAGE_FORWARD(VNPortImp, GetPortName(out)); }
+std::vector<DataObject*> VNPort::GetFCoETargets() { STORAGE_LIST(VNPortImp, GetFCoETargets()); }
+
+FCoETarget::FCoETarget() {
+  SetKind(kObjFCoETarget);
+  SetImp(new FCoETargetImp(this));
+}
+uint32_t FCoETarget::ReInit(uint32_t flags, bool force) { STORAGE_FORWARD(FCoETargetImp, ReInit(flags, force)); }
+uint32_t FCoETarget::GetTargetInfo(FCoETargetRInfo& out) { STORAGE_FORWARD(FCoETargetImp, GetTargetInfo(out)); }
+uint32_t FCoETarget::GetName(StorageText& out) { STORAGE_FORWARD(FCoETargetImp, GetName(out)); }
+uint32_t FCoETarget::GetDisplayName(StorageText& out) { STORAGE_FORWARD(FCoETargetImp, GetDisplayName(out)); }
+std::vector<DataObject*> FCoETarget::GetLUNs() { STORAGE_LIST(FCoETargetImp, GetLUNs()); }
+
+LUN::LUN() {
+  SetKind(kObjLun);
+  SetImp(new LUNImp(this));
+}
+uint32_t LUN::ReInit(uint32_t flags, bool force) { STORAGE_FORWARD(LUNImp, ReInit(flags, force)); }
+uint32_t LUN::GetLunInfo(LUN_R_INFO& out) { STORAGE_FORWARD(LUNImp, GetLunInfo(out)); }
+void LUN::SetLunInfo(const LUN_R_INFO& info) {
+  if (LUNImp* imp = ImpOf<LUNImp>(this)) imp->SetLunInfo(info);
+}
+uint32_t LUN::GetDisplayName(StorageText& out) { STORAGE_FORWARD(LUNImp, GetDisplayName(out)); }
+StorageText LUN::FormatLunName(uint32_t number) {
+  StorageText name;
+  name.Format("LUN%d", static_cast<int>(number));
+  return name;
+}

@@ -1,0 +1,192 @@
+// The implementation objects behind the storage handles: an iSCSI device
+// and its initiator portals and sessions, the host's iSCSI targets, an FCoE
+// device and its VN ports, FCoE targets, and the LUNs of both kinds of
+// target. Each reads what it knows through the host API and owns the
+// children it builds.
+#ifndef VTDM_CLI_MODEL_STORAGE_IMP_H
+#define VTDM_CLI_MODEL_STORAGE_IMP_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "DataObject.h"
+#include "HostApi.h"
+#include "StorageRecords.h"
+
+class iSCSI;
+class iSCSITarget;
+class LUN;
+
+class iSCSIImp : public DataObjectImp {
+ public:
+  explicit iSCSIImp(DataObject* owner);
+  ~iSCSIImp() override;
+
+  uint32_t ReInit(uint32_t flags, bool force) override;
+  uint32_t GetPortals(std::vector<DataObject*>& out);
+  uint32_t GetSessions(std::vector<DataObject*>& out);
+  uint32_t GetTitle(TslyStringT<char>& out);
+  uint32_t GetISCSIInfo(IscsiDeviceInfo& out);
+  uint32_t GetBDF(TslyStringT<char>& out);
+
+ private:
+  uint32_t RefreshInitiatorPortals();
+  uint32_t EnumerateSessions(uint32_t flags);
+  uint32_t ReadISCSIInfo();
+  uint32_t UpdateMACAddresses();
+  void AttachToPortal(DataObject* session, const GAM_ISCSI_SESSION_R_INFO& record);
+  void ReleaseChildren();
+
+  std::vector<DataObject*> m_portals;
+  std::vector<DataObject*> m_sessions;
+  IscsiDeviceInfo m_info;
+  GAM_ISCSI_R_INFO m_record;
+  bool m_sessionsEnumerated = false;
+};
+
+class iSCSIPortalImp : public DataObjectImp {
+ public:
+  explicit iSCSIPortalImp(DataObject* owner) : DataObjectImp(owner) {}
+  ~iSCSIPortalImp() override;
+
+  uint32_t ReInit(uint32_t flags, bool force) override;
+  uint32_t AddSession(DataObject* session);
+  uint32_t GetName(TslyStringT<char>& out);
+  uint32_t GetPortalInfo(IpAddrRecord& out);
+  std::vector<DataObject*> GetSessions() const { return m_sessions; }
+  std::vector<DataObject*> GetTargets() const { return m_targets; }
+
+ private:
+  iSCSITarget* TargetOf(DataObject* session);
+
+  IpAddrRecord m_address;
+  std::vector<DataObject*> m_sessions;  // not owned
+  std::vector<DataObject*> m_targets;   // not owned
+};
+
+class iSCSISessionImp : public DataObjectImp {
+ public:
+  explicit iSCSISessionImp(DataObject* owner) : DataObjectImp(owner) {}
+  uint32_t ReInit(uint32_t flags, bool force) override;
+  uint32_t GetiSCSISessionInfo(IscsiSessionInfo& out);
+
+ private:
+  IscsiSessionInfo m_info{};
+  uint32_t m_valid = 0;
+};
+
+class iSCSITargetImp : public DataObjectImp {
+ public:
+  explicit iSCSITargetImp(DataObject* owner) : DataObjectImp(owner) {}
+  ~iSCSITargetImp() override;
+
+  uint32_t ReInit(uint32_t flags, bool force) override;
+  uint32_t GetTargetInfo(IscsiTargetInfo& out);
+  uint32_t GetTargetName(TslyStringT<char>& out);
+  uint32_t AddConnectedHost(const TslyStringT<char>& hostName);
+  uint32_t AddSession(DataObject* host, DataObject* session);
+  std::vector<DataObject*> GetSessions(DataObject* host);
+  bool HasSessionOfHost(DataObject* host);
+  std::vector<DataObject*> GetLUNs(DataObject* host);
+  bool IsConnectedFrom(const TslyStringT<char>& hostName) const;
+  uint32_t GetDiscoveryPortalCount() const { return static_cast<uint32_t>(m_discoveryPortals.size()); }
+  uint32_t AddDiscoveryPortal(const DiscoveryPortalEntry& entry);
+  uint32_t RemoveDiscoveryPortal(const DiscoveryPortalEntry& entry);
+
+ private:
+  // One host's view of the target: its LUNs and its sessions to it.
+  struct ConnectedHostRecord {
+    uint32_t LunsRead = 0;
+    std::vector<DataObject*> Luns;      // owned
+    std::vector<DataObject*> Sessions;  // not owned
+  };
+  uint32_t RefreshRecord(DataObject* host, ConnectedHostRecord& record);
+
+  std::vector<IpAddrRecord> m_portals;
+  std::vector<DiscoveryPortalEntry> m_discoveryPortals;
+  std::vector<DataObject*> m_sessions;  // not owned
+  IscsiTargetInfo m_info;
+  std::map<std::string, ConnectedHostRecord> m_connected;
+  std::map<std::string, bool> m_persistency;
+};
+
+class FCoEImp : public DataObjectImp {
+ public:
+  explicit FCoEImp(DataObject* owner) : DataObjectImp(owner) {}
+  ~FCoEImp() override;
+
+  uint32_t ReInit(uint32_t flags, bool force) override;
+  uint32_t GetFCoEInfo(FCoERInfo& out);
+  uint32_t GetTitle(TslyStringT<char>& out);
+  uint32_t GetBDF(TslyStringT<char>& out);
+  std::vector<DataObject*>& GetVNPorts();
+
+ private:
+  uint32_t EnumerateVNPorts(uint32_t flags);
+  void DeleteVNPorts();
+
+  FCoERInfo m_info;
+  std::vector<DataObject*> m_vnPorts;  // owned
+  bool m_vnPortsEnumerated = false;
+};
+
+class VNPortImp : public DataObjectImp {
+ public:
+  explicit VNPortImp(DataObject* owner) : DataObjectImp(owner) {}
+  ~VNPortImp() override;
+
+  uint32_t ReInit(uint32_t flags, bool force) override;
+  uint32_t RefreshTargets();
+  std::vector<DataObject*>& GetFCoETargets();
+  uint32_t GetPortName(TslyStringT<char>& out);
+  uint32_t GetVNPortInfo(VNPortRInfo& out);
+
+ private:
+  void DeleteTargets();
+
+  std::vector<DataObject*> m_targets;  // owned
+  VNPortRInfo m_info;
+  bool m_targetsRead = false;
+};
+
+class FCoETargetImp : public DataObjectImp {
+ public:
+  explicit FCoETargetImp(DataObject* owner) : DataObjectImp(owner) {}
+  ~FCoETargetImp() override;
+
+  uint32_t ReInit(uint32_t flags, bool force) override;
+  uint32_t GetName(TslyStringT<char>& out);
+  uint32_t GetDisplayName(TslyStringT<char>& out);
+  uint32_t GetTargetInfo(FCoETargetRInfo& out);
+  std::vector<DataObject*>& GetLUNs();
+
+ private:
+  uint32_t PopulateLUNs(uint32_t flags);
+  void DeleteLUNs();
+
+  TslyStringT<char> m_name;
+  std::vector<DataObject*> m_luns;  // owned
+  FCoETargetRInfo m_info;
+  bool m_lunsPopulated = false;
+};
+
+class LUNImp : public DataObjectImp {
+ public:
+  explicit LUNImp(DataObject* owner) : DataObjectImp(owner) {}
+
+  uint32_t ReInit(uint32_t flags, bool force) override;
+  void SetLunInfo(const LUN_R_INFO& info) { m_info = info; }
+  uint32_t GetLunInfo(LUN_R_INFO& out);
+  uint32_t GetDisplayName(TslyStringT<char>& out);
+
+ private:
+  LUN_R_INFO m_info;
+  TslyStringT<char> m_name;
+};
+
+// Sorts LUN handles by their SCSI unit number.
+void SortLunsByNumber(std::vector<DataObject*>& luns);
+
+#endif

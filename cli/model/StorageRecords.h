@@ -1,0 +1,135 @@
+// The records the model keeps for a host's storage objects: iSCSI devices,
+// their portals, sessions and targets, FCoE devices, their VN ports and
+// targets, and the LUNs of both.
+#ifndef VTDM_CLI_MODEL_STORAGE_RECORDS_H
+#define VTDM_CLI_MODEL_STORAGE_RECORDS_H
+
+#include <cstdint>
+#include <vector>
+
+#include "ModelRecords.h"
+#include "TslyString.h"
+
+// An address of a portal, a session end or a discovery portal.
+struct IpAddrRecord {
+  uint16_t family = 0;  // 2 IPv4, 23 IPv6
+  uint8_t address[16] = {};  // IPv4: the host API's 32-bit word in the first four bytes
+  uint32_t port = 0;
+  uint32_t tag = 0;  // the host API's portal handle of a target portal
+};
+
+// Family and address equal (and the port too when asked).
+bool SameIpAddr(const IpAddrRecord& a, const IpAddrRecord& b, bool withPort);
+
+// What an iSCSI device's information tells.
+struct IscsiDeviceInfo {
+  TslyStringT<char> DriverVersion;
+  TslyStringT<char> DriverDate;
+  TslyStringT<char> DriverName;
+  uint32_t DriverLoaded = 0;
+  TslyStringT<char> MacAddress;  // the function's iSCSI MAC, 12 hex digits
+  TslyStringT<char> InstanceId;
+  TslyStringT<char> Title;
+  uint32_t Available = 0;
+};
+
+// A discovery portal: its address, the instance name of the HBA it was
+// added through and the initiator port number the host gave with it.
+struct DiscoveryPortalEntry {
+  IpAddrRecord Address;
+  TslyStringT<char> Hba;
+  uint32_t Number = 0;
+};
+
+// An iSCSI target's record.
+struct IscsiTargetInfo {
+  uint32_t Type = 0;  // 0 static, 1 iSNS, 2 SendTargets, 3 persistent, 4 other, 5 HBA, 6 iSER
+  TslyStringT<char> Name;
+  TslyStringT<char> Alias;
+  bool Persistent = false;
+  uint32_t Valid = 0;
+};
+
+// A volume on a LUN.
+struct LunVolumeRInfo {
+  TslyStringT<char> VolumeName;
+  TslyStringT<char> MountPaths;
+  uint32_t PhysicalDrive = 0;
+  uint32_t MajorNumber = 0;
+  uint32_t MinorNumber = 0;
+};
+
+// The two ids of a session through which a LUN is seen.
+struct LUN_SESSION {
+  uint64_t SessionId = 0;
+  uint64_t SessionId2 = 0;
+};
+
+// A LUN's record, the same for FCoE and iSCSI LUNs.
+struct LUN_R_INFO {
+  uint32_t SCSIUnitNumber = 0;
+  uint32_t DeviceType = 0;
+  uint64_t Capacity = 0;
+  TslyStringT<char> VendorId;
+  TslyStringT<char> ProductId;
+  TslyStringT<char> ProductRevision;
+  TslyStringT<char> DeviceName;
+  uint32_t Valid = 0;
+  std::vector<LunVolumeRInfo> Volumes;
+  std::vector<LUN_SESSION> Sessions;  // empty for FCoE LUNs
+};
+
+// An FCoE device's record.
+struct FCoERInfo {
+  TslyStringT<char> Id;
+  TslyStringT<char> InstanceId;
+  TslyStringT<char> Description;
+  TslyStringT<char> Title;
+  TslyStringT<char> DriverVersion;
+  TslyStringT<char> DriverDate;
+  TslyStringT<char> DriverName;
+  bool DriverLoaded = false;
+  TslyStringT<char> MacAddress;  // 12 upper-case hex digits
+  uint8_t Wwnn[8] = {};
+  uint8_t Wwpn[8] = {};
+  uint32_t Mtu = 0;
+  uint8_t FcfSelectionMethod = 0;
+  TslyStringT<char> FriendlyName;
+  uint32_t VlanId = 0;
+  uint32_t Valid = 0;
+};
+
+// A VN port's record.
+struct VNPortRInfo {
+  TslyStringT<char> Id;
+  uint8_t Wwpn[8] = {};
+  uint8_t Wwnn[8] = {};
+  uint8_t ParentWwpn[8] = {};
+  uint8_t NpivTag[16] = {};
+  uint8_t FpmaMac[6] = {};
+  uint8_t FabricName[8] = {};
+  uint8_t FcfMac[6] = {};
+  uint8_t FcfNodeWwn[8] = {};
+  uint8_t FcfPortWwn[8] = {};
+  uint32_t PortFcId = 0;
+  uint32_t FcMap = 0;
+  uint16_t FabricVlan = 0;
+  uint8_t FabricPriority = 0;
+  uint8_t PortType = 0;
+  uint32_t LinkKeepaliveInterval = 0;
+  uint64_t Speed = 0;
+  uint32_t Valid = 0;
+};
+
+// An FCoE target's record.
+struct FCoETargetRInfo {
+  TslyStringT<char> Id;
+  uint8_t Wwpn[8] = {};
+  uint8_t Wwnn[8] = {};
+  uint32_t FcId = 0;
+  uint32_t ScsiBusNumber = 0;
+  uint32_t ScsiTargetNumber = 0;
+  uint32_t Valid = 0;
+};
+
+#endif
