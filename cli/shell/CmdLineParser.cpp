@@ -15,6 +15,8 @@
 #include "PhysicalAdapter.h"
 #include "PasswordSource.h"
 #include "PhysicalPort.h"
+#include "Storage.h"
+#include "Utility.h"
 #include "Team.h"
 #include "VirNic.h"
 
@@ -28,19 +30,19 @@ typedef TslyStringT<char> Text;
 bool Same(const Text& a, const char* b) { return a.CompareNoCase(b) == 0; }
 
 // The finders' walk: the connected hosts in order, their adapters, ports,
-// functions and each function's NIC device, every list a copy. The first
-// object of class T whose text (its getter answers 0) equals the value,
-// ignoring case, wins.
-template <class T>
-T* Matching(DataObject* object, const Text& value, uint32_t (T::*get)(Text&)) {
+// functions and each function's NIC, FCoE (with its VN ports) and iSCSI
+// devices, every list a copy. The first object of class T whose text (its
+// getter answers 0) equals the value, ignoring case, wins.
+template <class T, class Get>
+T* Matching(DataObject* object, const Text& value, Get get) {
   T* typed = dynamic_cast<T*>(object);
   Text text;
-  if (typed == nullptr || (typed->*get)(text) != 0 || !Same(text, value)) return nullptr;
+  if (typed == nullptr || get(*typed, text) != 0 || !Same(text, value)) return nullptr;
   return typed;
 }
 
-template <class T>
-DataObject* FindFirst(const Text& value, uint32_t (T::*get)(Text&)) {
+template <class T, class Get>
+DataObject* FindFirst(const Text& value, Get get) {
   for (Host* host : cliwalk::Hosts()) {
     for (PhysicalAdapter* adapter : cliwalk::Adapters(host)) {
       if (T* hit = Matching<T>(adapter, value, get)) return hit;
@@ -49,6 +51,12 @@ DataObject* FindFirst(const Text& value, uint32_t (T::*get)(Text&)) {
         for (Function* function : cliwalk::Functions(port)) {
           if (T* hit = Matching<T>(function, value, get)) return hit;
           if (T* hit = Matching<T>(cliwalk::NdisOf(function), value, get)) return hit;
+          if (FCoE* fcoe = cliwalk::FcoeOf(function)) {
+            if (T* hit = Matching<T>(fcoe, value, get)) return hit;
+            for (DataObject* vnPort : fcoe->GetVNPorts())
+              if (T* hit = Matching<T>(vnPort, value, get)) return hit;
+          }
+          if (T* hit = Matching<T>(cliwalk::IscsiOf(function), value, get)) return hit;
         }
       }
     }
@@ -56,38 +64,73 @@ DataObject* FindFirst(const Text& value, uint32_t (T::*get)(Text&)) {
   return nullptr;
 }
 
-DataObject* FindAdapterByBdf(const Text& v) { return FindFirst(v, &PhysicalAdapter::GetBusDevice); }
-DataObject* FindPortByBdf(const Text& v) { return FindFirst(v, &PhysicalPort::GetBDF); }
-DataObject* FindFunctionByBdf(const Text& v) { return FindFirst(v, &Function::GetBDF); }
-DataObject* FindNdisByBdf(const Text& v) { return FindFirst(v, &Ndis::GetBDF); }
-DataObject* FindFunctionByMac(const Text& v) { return FindFirst(v, &Function::GetMACAddress); }
-DataObject* FindNdisByMac(const Text& v) { return FindFirst(v, &Ndis::GetMACAddress); }
+// A member getter of a text as a finder's getter.
+template <class T>
+auto Member(uint32_t (T::*get)(Text&)) {
+  return [get](T& object, Text& text) { return (object.*get)(text); };
+}
+
+uint32_t IscsiMac(iSCSI& device, Text& text) {
+  IscsiDeviceInfo info;
+  const uint32_t rc = device.GetISCSIInfo(info);
+  if (rc == 0) text = info.MacAddress;
+  return rc;
+}
+
+uint32_t FcoeMac(FCoE& device, Text& text) {
+  FCoERInfo info;
+  const uint32_t rc = device.GetFCoEInfo(info);
+  if (rc == 0) text = info.MacAddress;
+  return rc;
+}
+
+uint32_t FpmaMac(VNPort& port, Text& text) {
+  VNPortRInfo info;
+  const uint32_t rc = port.GetVNPortInfo(info);
+  if (rc != 0) return rc;
+  char digits[13] = {};
+  gUtil.MacToHexString(info.FpmaMac, digits);
+  text = digits;
+  return 0;
+}
+
+DataObject* FindAdapterByBdf(const Text& v) { return FindFirst<PhysicalAdapter>(v, Member(&PhysicalAdapter::GetBusDevice)); }
+DataObject* FindPortByBdf(const Text& v) { return FindFirst<PhysicalPort>(v, Member(&PhysicalPort::GetBDF)); }
+DataObject* FindFunctionByBdf(const Text& v) { return FindFirst<Function>(v, Member(&Function::GetBDF)); }
+DataObject* FindNdisByBdf(const Text& v) { return FindFirst<Ndis>(v, Member(&Ndis::GetBDF)); }
+DataObject* FindFcoeByBdf(const Text& v) { return FindFirst<FCoE>(v, Member(&FCoE::GetBDF)); }
+DataObject* FindIscsiByBdf(const Text& v) { return FindFirst<iSCSI>(v, Member(&iSCSI::GetBDF)); }
+DataObject* FindFunctionByMac(const Text& v) { return FindFirst<Function>(v, Member(&Function::GetMACAddress)); }
+DataObject* FindNdisByMac(const Text& v) { return FindFirst<Ndis>(v, Member(&Ndis::GetMACAddress)); }
+DataObject* FindIscsiByMac(const Text& v) { return FindFirst<iSCSI>(v, IscsiMac); }
+DataObject* FindFcoeByMac(const Text& v) { return FindFirst<FCoE>(v, FcoeMac); }
+DataObject* FindVnPortByMac(const Text& v) { return FindFirst<VNPort>(v, FpmaMac); }
 
 typedef DataObject* (*Finder)(const Text& value);
 
 // The kinds searched for a target type, in order; the first kind with a
-// match wins. The model has no iSCSI, FCoE or VN port objects yet, so those
-// types search nothing.
+// match wins.
 struct TypeFinders {
   int32_t type;
-  Finder finders[4];
+  Finder finders[6];
 };
 
 constexpr TypeFinders kMacFinders[] = {
-    {kCliTargetDevcon, {FindNdisByMac, FindFunctionByMac}},
+    {kCliTargetDevcon, {FindNdisByMac, FindFcoeByMac, FindIscsiByMac, FindFunctionByMac}},
     {kCliTargetNdis, {FindNdisByMac}},
     {kCliTargetVbd, {FindFunctionByMac}},
-    {kCliTargetIscsi, {}},
-    {kCliTargetFcoe, {}},
-    {kCliTargetFcPort, {}},
+    {kCliTargetIscsi, {FindIscsiByMac}},
+    {kCliTargetFcoe, {FindFcoeByMac}},
+    {kCliTargetFcPort, {FindVnPortByMac}},
 };
 
 constexpr TypeFinders kBdfFinders[] = {
-    {kCliTargetDevcon, {FindAdapterByBdf, FindPortByBdf, FindFunctionByBdf, FindNdisByBdf}},
+    {kCliTargetDevcon,
+     {FindAdapterByBdf, FindPortByBdf, FindFunctionByBdf, FindNdisByBdf, FindFcoeByBdf, FindIscsiByBdf}},
     {kCliTargetNdis, {FindNdisByBdf}},
     {kCliTargetVbd, {FindFunctionByBdf}},
-    {kCliTargetIscsi, {}},
-    {kCliTargetFcoe, {}},
+    {kCliTargetIscsi, {FindIscsiByBdf}},
+    {kCliTargetFcoe, {FindFcoeByBdf}},
     {kCliTargetAdapter, {FindAdapterByBdf}},
     {kCliTargetPort, {FindPortByBdf}},
 };
@@ -140,8 +183,11 @@ bool NameOfListed(int32_t type, DataObject* object, Text& name) {
     VirNic* vnic = dynamic_cast<VirNic*>(object);
     return vnic != nullptr && vnic->GetName(name) == 0;
   }
-  // iSCSI targets are selected by name too, once the model has them; every
-  // other type finds nothing.
+  if (type == kCliTargetIscsiTarget) {
+    iSCSITarget* target = dynamic_cast<iSCSITarget*>(object);
+    return target != nullptr && target->GetTargetName(name) == 0;
+  }
+  // Every other type finds nothing.
   return false;
 }
 

@@ -159,13 +159,22 @@ TEST_F(DemoModel, TheNdisListHoldsTheNetworkDeviceOfEveryPort) {
 
 // On a Linux host the device view holds each adapter, then each of its ports
 // followed by the port's network device; no functions.
+// The storage subtrees between the NIC devices are the list golden's
+// (list_devcon.txt); here the hardware walk is compared with the
+// description, and the iSCSI devices are counted: eth1's, eth3's, eth5's
+// iSER device and the Zr4's iSCSI function.
 TEST_F(DemoModel, TheDeviceViewWalksAdaptersPortsAndNetworkDevices) {
   const std::vector<TargetItem> list = Build(ctx(), kCliTargetDevcon);
   std::vector<std::string> adapters;
   std::vector<std::string> got;
+  int iscsiDevices = 0;
   for (const TargetItem& item : list) {
     DataObject* object = item.GetDataObject();
     TslyStringT<char> text;
+    if (object->GetType() >= kObjIscsi && object->GetType() <= kObjLun) {
+      if (object->GetType() == kObjIscsi) ++iscsiDevices;
+      continue;
+    }
     if (auto* a = dynamic_cast<PhysicalAdapter*>(object)) {
       a->GetBusDevice(text);
       adapters.push_back(text.GetString());
@@ -193,6 +202,7 @@ TEST_F(DemoModel, TheDeviceViewWalksAdaptersPortsAndNetworkDevices) {
       }
     }
   EXPECT_EQ(expected, got);
+  EXPECT_EQ(4, iscsiDevices);
 }
 
 TEST_F(DemoModel, TheDemoHostHasNoTeams) {

@@ -30,6 +30,8 @@ CmdArgs Words(const std::vector<const char*>& words) {
 
 class ListCmd : public DemoModel {
  protected:
+  ListCmd() = default;
+  explicit ListCmd(const std::string& host) : DemoModel(host) {}
   // Runs `list` with the words; answers what it printed.
   std::string Run(const std::vector<const char*>& words, int* status = nullptr) {
     CmdArgs args = Words(words);
@@ -138,12 +140,14 @@ TEST_F(ListCmd, RefusalsPrintTheirMessage) {
   EXPECT_EQ(Words({"vnic"}), list_.GetLastArgs());
 }
 
+// The demo host's iSCSI devices have no initiator portal (their iface files
+// name no address): the portal list is empty.
 TEST_F(ListCmd, AFailedViewPutsTheLastListBack) {
   Run({"phyadapters"});
   const std::vector<TargetItem> adapters = ctx()->GetTargetList();
   ASSERT_FALSE(adapters.empty());
   int status = -1;
-  EXPECT_EQ("No devices to list.\r\n", Run({"luns"}, &status));
+  EXPECT_EQ("No devices to list.\r\n", Run({"iscsiportal"}, &status));
   EXPECT_EQ(3, status);
   EXPECT_EQ(kCliTargetAdapter, ctx()->GetTargetType());
   EXPECT_EQ(adapters.size(), ctx()->GetTargetList().size());
@@ -151,8 +155,22 @@ TEST_F(ListCmd, AFailedViewPutsTheLastListBack) {
   EXPECT_EQ(Words({"phyadapters"}), list_.GetLastArgs());
 }
 
+// A host of two adapters with two ports each and no storage at all.
+class ListCmdWithoutStorage : public ListCmd {
+ protected:
+  ListCmdWithoutStorage()
+      : ListCmd("host plain-host\n"
+                "os redhat 7.6\n"
+                "adapter morvik device=0x168E bus=0x08 slot=1\n"
+                "port eth0 ipv4=192.168.80.21/24\n"
+                "port eth1 ipv4=192.168.81.21/24\n"
+                "adapter zr4 device=0x1656 bus=0x09 slot=2\n"
+                "port eth2 ipv4=192.168.90.21/24\n"
+                "port eth3 ipv4=192.168.91.21/24\n") {}
+};
+
 // Without iSCSI targets the context is back on the list it was on.
-TEST_F(ListCmd, NoIscsiTargetsLeavesThePreviousList) {
+TEST_F(ListCmdWithoutStorage, NoIscsiTargetsLeavesThePreviousList) {
   Run({"phyports"});
   const std::vector<TargetItem> ports = ctx()->GetTargetList();
   ASSERT_GT(ports.size(), 3u);

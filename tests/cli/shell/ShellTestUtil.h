@@ -18,6 +18,9 @@ namespace vtdm_test {
 // scope; the context's list is the host list.
 class DemoModel : public ::testing::Test {
  protected:
+  DemoModel() : host_("demo") {}
+  // Another host, by name or description.
+  explicit DemoModel(const std::string& host) : host_(host) {}
   void SetUp() override {
     g_uFlags &= ~kCliFlagBreak;
     profile_ = new CmdSettingsObj("localhost", 5985, "", "", "", kConnTypeLocal, false, "", "");
@@ -31,7 +34,7 @@ class DemoModel : public ::testing::Test {
   }
   CliMgmt* ctx() { return CliMgmt::GetInstance(); }
 
-  ScopedHost host_{"demo"};
+  ScopedHost host_;
   CmdSettingsObj* profile_ = nullptr;
 };
 
