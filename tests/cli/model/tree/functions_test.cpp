@@ -4,6 +4,8 @@
 #include "SimHost.h"
 #include "TreeWalk.h"
 
+#include "Storage.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -31,6 +33,20 @@ const std::map<std::string, Described>& Demo() {
 
 using Tree = tree_test::LocalDemoHost;
 
+// The adapter type of the adapter above a function, as the host API tells it.
+uint32_t AdapterTypeOf(uint32_t hostId, Function& f) {
+  DataObject* port = f.GetParent();
+  DataObject* adapter = port == nullptr ? nullptr : port->GetParent();
+  if (adapter == nullptr) return 0;
+  GAM_AdapterEntry entry;
+  memset(&entry, 0, sizeof entry);
+  entry.Version = 2;
+  GAM_AdapterEntry* one[1] = {&entry};
+  uint32_t handle = adapter->GetHandle();
+  if (GAM_GetAdapterInfos(hostId, 1, &handle, one) != 0) return 0;
+  return entry.AdapterType;
+}
+
 TEST_F(Tree, FunctionsCarryTheirHostRecordsAndTheDescribedAddresses) {
   tree_test::ModelFunctions model(hostId);
   ASSERT_EQ(0u, model.status);
@@ -39,9 +55,17 @@ TEST_F(Tree, FunctionsCarryTheirHostRecordsAndTheDescribedAddresses) {
   size_t nics = 0, index = 0;
   for (Function* f : functions) {
     const uint32_t reInit = model.reInit[index++];
+    // The children are built in turn, each step answering 10 when its child
+    // is missing: the NIC device; the iSCSI device on adapters of types 4 to
+    // 6; the FCoE device on types 5 and 6, a step that starts again from 0.
     Ndis* child = nullptr;
-    // A function without a NIC device (a storage function) answers 10.
-    EXPECT_EQ(f->GetNDIS(child) == 0 ? 0u : 10u, reInit);
+    iSCSI* iscsi = nullptr;
+    FCoE* fcoe = nullptr;
+    const uint32_t type = AdapterTypeOf(hostId, *f);
+    uint32_t expected = f->GetNDIS(child) == 0 ? 0u : 10u;
+    if (type >= 4 && type <= 6 && f->GetISCSI(iscsi) != 0) expected = 10;
+    if (type == 5 || type == 6) expected = f->GetFCoE(fcoe) == 0 ? 0u : 10u;
+    EXPECT_EQ(expected, reInit);
     EXPECT_EQ(5, f->GetType()) << "a function of a Linux host";
     GAM_FunctionInfo host;
     memset(&host, 0, sizeof host);
