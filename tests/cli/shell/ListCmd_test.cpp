@@ -140,21 +140,6 @@ TEST_F(ListCmd, RefusalsPrintTheirMessage) {
   EXPECT_EQ(Words({"vnic"}), list_.GetLastArgs());
 }
 
-// The demo host's iSCSI devices have no initiator portal (their iface files
-// name no address): the portal list is empty.
-TEST_F(ListCmd, AFailedViewPutsTheLastListBack) {
-  Run({"phyadapters"});
-  const std::vector<TargetItem> adapters = ctx()->GetTargetList();
-  ASSERT_FALSE(adapters.empty());
-  int status = -1;
-  EXPECT_EQ("No devices to list.\r\n", Run({"iscsiportal"}, &status));
-  EXPECT_EQ(3, status);
-  EXPECT_EQ(kCliTargetAdapter, ctx()->GetTargetType());
-  EXPECT_EQ(adapters.size(), ctx()->GetTargetList().size());
-  EXPECT_NE(-1, ctx()->FindTargetItem(ctx()->GetSelection(kCliTargetAdapter)));
-  EXPECT_EQ(Words({"phyadapters"}), list_.GetLastArgs());
-}
-
 // A host of two adapters with two ports each and no storage at all.
 class ListCmdWithoutStorage : public ListCmd {
  protected:
@@ -168,6 +153,19 @@ class ListCmdWithoutStorage : public ListCmd {
                 "port eth2 ipv4=192.168.90.21/24\n"
                 "port eth3 ipv4=192.168.91.21/24\n") {}
 };
+
+TEST_F(ListCmdWithoutStorage, AFailedViewPutsTheLastListBack) {
+  Run({"phyadapters"});
+  const std::vector<TargetItem> adapters = ctx()->GetTargetList();
+  ASSERT_FALSE(adapters.empty());
+  int status = -1;
+  EXPECT_EQ("No devices to list.\r\n", Run({"luns"}, &status));
+  EXPECT_EQ(3, status);
+  EXPECT_EQ(kCliTargetAdapter, ctx()->GetTargetType());
+  EXPECT_EQ(adapters.size(), ctx()->GetTargetList().size());
+  EXPECT_NE(-1, ctx()->FindTargetItem(ctx()->GetSelection(kCliTargetAdapter)));
+  EXPECT_EQ(Words({"phyadapters"}), list_.GetLastArgs());
+}
 
 // Without iSCSI targets the context is back on the list it was on.
 TEST_F(ListCmdWithoutStorage, NoIscsiTargetsLeavesThePreviousList) {

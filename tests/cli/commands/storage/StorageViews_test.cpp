@@ -8,9 +8,8 @@
 // last byte's bit 0 (iSCSI) or bit 1 (FCoE) flipped; an FC host logs into
 // its fabric as port id 0a0b01 under the port name 2001 and its FCoE MAC.
 // eth3's fabric has an online target of two disks and an offline one, which
-// no FC host lists; the boot target of eth1 is the host's own target, and
-// as the demo's iface files name no address the iSCSI devices have no
-// initiator portal that could carry its session.
+// no FC host lists. eth1 boots from the host's own target through the
+// initiator portal of its own address, seeing the target's disk and tape.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -76,6 +75,8 @@ TEST_F(StorageViews, EveryStorageViewOnBothRoads) {
   const ViewCase cases[] = {
       {{"list iscsi"}, Golden("list_iscsi.txt")},
       {{"list -f bdf iscsi"}, Golden("list_iscsi_bdf.txt")},
+      {{"list iscsiportal"}, Golden("list_iscsiportal.txt")},
+      {{"list iscsiportal -f bdf"}, Golden("list_iscsiportal_bdf.txt")},
       {{"list iscsitargets"}, Golden("list_iscsitargets.txt")},
       {{"list fcoe"}, Golden("list_fcoe.txt")},
       {{"list fcoe -f BDF"}, Golden("list_fcoe_bdf.txt")},
@@ -97,12 +98,6 @@ TEST_F(StorageViews, EveryStorageViewOnBothRoads) {
       EXPECT_EQ(c.expected, Printed(run));
     }
   }
-  // No iSCSI device has an initiator portal: the view answers 3.
-  for (bool remote : {false, true}) {
-    const auto run = Run(remote, {"list iscsiportal"});
-    EXPECT_EQ(3, run.status);
-    EXPECT_EQ(0u, Printed(run).find("No devices to list.\r\n")) << run.out;
-  }
 }
 
 struct FindCase {
@@ -123,7 +118,7 @@ TEST_F(StorageViews, TheCommandLineFindsStorageTargetsOnBothRoads) {
        SelectedRow(Golden("list_iscsitargets.txt"), 3, "0")},
       // eth3 has no NIC device of this MAC: its FCoE device comes before its
       // iSCSI device and its function.
-      {{"-t", "devcon", "-f", "mac", "-i", "026B00040002"}, SelectedRow(ShellGolden("list_devcon.txt"), 4, "12")},
+      {{"-t", "devcon", "-f", "mac", "-i", "026B00040002"}, SelectedRow(ShellGolden("list_devcon.txt"), 4, "16")},
       {{"-t", "iscsi", "-f", "mac", "-i", "026B00049999"}, "Specified device not found!\r\n"},
       {{"-t", "iscsi", "-f", "mac", "-i", "02-6B-00-04-00-01"}, "Specified device not found!\r\n"},
       // A VN port is not found by its location, and that is all that is said.
