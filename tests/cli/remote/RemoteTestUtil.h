@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cstring>
 #include <dirent.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -95,6 +96,20 @@ struct Records {
   }
   R** data() { return pointers.empty() ? nullptr : pointers.data(); }
 };
+
+// Whether the agent's host tells an event of one kind for one handle,
+// waited for while the agent's poll comes round.
+inline bool EventArrives(uint32_t hostId, uint32_t handle, uint32_t type) {
+  for (int i = 0; i < 600; ++i) {
+    if (i > 0) usleep(100 * 1000);
+    Records<GAM_EVENT_DATA> room(64);
+    uint32_t remaining = 0;
+    if (GAM_GetEvents(hostId, 0, room.data(), 64, &remaining) != 0) continue;
+    for (const GAM_EVENT_DATA& e : room.records)
+      if (V(e.version) != 0 && V(e.handle) == handle && V(e.uType) == type) return true;
+  }
+  return false;
+}
 
 // The host API on the demo root with short pauses between load tries; the
 // agent is started by each test (with the options it needs).

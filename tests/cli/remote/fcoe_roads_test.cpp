@@ -23,6 +23,7 @@
 
 namespace {
 
+using remote_test::EventArrives;
 using remote_test::List;
 using remote_test::Records;
 using remote_test::V;
@@ -363,20 +364,6 @@ TEST_F(FCoERoads, TargetsLunsAndVolumesOfTheVnPortsAreTheSameOnBothRoads) {
 namespace {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// The events of the agent's host of one kind for one handle, waited for
-// while the agent's poll comes round.
-bool EventArrives(uint32_t hostId, uint32_t handle, uint32_t type) {
-  for (int i = 0; i < 600; ++i) {
-    if (i > 0) usleep(100 * 1000);
-    Records<GAM_EVENT_DATA> room(64);
-    uint32_t remaining = 0;
-    if (GAM_GetEvents(hostId, 0, room.data(), 64, &remaining) != 0) continue;
-    for (const GAM_EVENT_DATA& e : room.records)
-      if (V(e.version) != 0 && V(e.handle) == handle && V(e.uType) == type) return true;
-  }
-  return false;
-}
 
 const VtDM_WWN kWwpn = {{0x20, 0x01, 0x00, 0x10, 0x9b, 0x00, 0x00, 0x07}};
 const VtDM_WWN kWwnn = {{0x20, 0x00, 0x00, 0x10, 0x9b, 0x00, 0x00, 0x07}};

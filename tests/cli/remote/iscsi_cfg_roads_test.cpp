@@ -3,9 +3,13 @@
 // through the agent and through the library; a CHAP secret set through the
 // agent reaches the root's iscsid.conf and neither the agent's log nor the
 // host API's trace; a boot configuration read through the agent and written
-// back keeps the secrets the device holds.
+// back keeps the secrets the device holds. Discovery portals, iSNS servers,
+// logins and logouts sent through the agent reach the root and are told to
+// the client as events of the host.
 #include "ApiTestUtil.h"
 #include "HostApi.h"
+#include "HostApiIscsiDevice.h"
+#include "HostApiIscsiObj.h"
 #include "AgentProcess.h"
 #include "GamTrace.h"
 #include "SimAdapter.h"
@@ -13,12 +17,19 @@
 #include "TestRoot.h"
 #include "RemoteTestUtil.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
+using remote_test::EventArrives;
+using remote_test::List;
 using remote_test::Remote;
 using remote_test::Local;
 using remote_test::WithPassword;
@@ -214,6 +225,113 @@ TEST_F(IscsiCfgRoads, ABootConfigurationReadAndWrittenBackThroughTheAgentKeepsIt
   EXPECT_STREQ("192.168.20.9", local.IPDNS1);
   EXPECT_STREQ("Init-Secret-12", local.ChapSecret);
   EXPECT_STREQ("Target-Secret-1", local.BootSourceInfo[0].ChapSecret);
+  GAM_DisconnectHost(&hostId);
+}
+
+// The handles a list gives that another does not.
+std::vector<uint32_t> Added(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after) {
+  std::vector<uint32_t> added;
+  for (uint32_t h : after)
+    if (std::find(before.begin(), before.end(), h) == before.end()) added.push_back(h);
+  return added;
+}
+
+std::vector<uint32_t> DiscoveryPortals(uint32_t hostId) {
+  std::vector<uint32_t> portals(GAM_MAX_HANDLES, 0);
+  uint32_t count = GAM_MAX_HANDLES;
+  EXPECT_EQ(0, GAM_GetHandlesPerTypeAndHost(hostId, 8, 1, 0, &count, portals.data()));
+  portals.resize(std::min<uint32_t>(count, GAM_MAX_HANDLES));
+  return portals;
+}
+
+// The number of the root's session whose target is the one named; 0 for none.
+int SessionOf(const std::string& root, const std::string& target) {
+  int found = 0;
+  if (DIR* d = opendir((root + "/sim/iscsi").c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.compare(0, 7, "session") == 0 && name.size() > 7 &&
+          vtdm_test::ReadText(root + "/sim/iscsi/" + name + "/target") == target + "\n")
+        found = atoi(name.c_str() + 7);
+    }
+    closedir(d);
+  }
+  return found;
+}
+
+TEST_F(IscsiCfgRoads, ChangesThroughTheAgentReachTheRootAndAreToldAsEvents) {
+  // A SendTargets server at 10.0.0.29 offering a target at 10.0.0.27:3260,
+  // and an iSNS server at 10.0.0.25; eth1's iSCSI device logs in through its
+  // iface, named after the device's MAC.
+  const std::string target = "iqn.2024-01.com.example:events";
+  const char iface[] = "kzx2i.02:6b:00:03:00:01";
+  vtdm_test::WriteText(Root() + "/sim/iscsi/st-server/10.0.0.29", "10.0.0.27:3260,1 " + target + "\n");
+  vtdm_test::WriteText(Root() + "/sim/iscsi/isns-server/10.0.0.25",
+                       "10.0.0.26:3260,1 iqn.2024-01.com.example:events-isns\n");
+  vtlx_test::AgentProcess agent(Root(), WithPassword());
+  ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
+  uint32_t hostId = Connect(Remote());
+  uint32_t device = 0;
+  for (uint32_t a : List(GAM_GetAdapterHandles, hostId))
+    for (uint32_t p : List(GAM_GetPhyPortHandles, a))
+      for (uint32_t f : List(GAM_GetFunctionHandles, p))
+        for (uint32_t d : List(GAM_GetISCSIHandles, f))
+          if (device == 0) device = d;
+  ASSERT_NE(0u, device);
+
+  // An iSNS server, added and removed: the events name the host.
+  char server[512] = "10.0.0.25";
+  size_t mark = IscsiadmLog().size();
+  ASSERT_EQ(0, GAM_ISNSServerAdd(hostId, server));
+  EXPECT_NE(std::string::npos, IscsiadmLog().substr(mark).find("-t isns -p 10.0.0.25 --discover\n"));
+  EXPECT_TRUE(EventArrives(hostId, hostId, ISNS_SERVER_ADD_FLAG));
+  mark = IscsiadmLog().size();
+  ASSERT_EQ(0, GAM_ISNSServerRemove(hostId, server));
+  EXPECT_NE(std::string::npos, IscsiadmLog().substr(mark).find("-m discoverydb -t isns -p 10.0.0.25 -o delete"))
+      << IscsiadmLog().substr(mark);
+  EXPECT_TRUE(EventArrives(hostId, hostId, ISNS_SERVER_REMOVE));
+
+  // A SendTargets portal: its record reaches the discovery database and the
+  // target it offers becomes one of the host's.
+  const std::vector<uint32_t> portalsBefore = DiscoveryPortals(hostId);
+  const std::vector<uint32_t> targetsBefore = List(GAM_GetHostiSCSITargetHandles, hostId);
+  ASSERT_EQ(0, GAM_ISCSIAddDiscoveryPortal(device, "10.0.0.29", 3260, 0, nullptr, nullptr, nullptr, nullptr, iface, 0));
+  EXPECT_TRUE(vtdm_test::Exists(Root() + "/var/lib/iscsi/send_targets/10.0.0.29,3260"));
+  EXPECT_TRUE(EventArrives(hostId, hostId, ISCSI_ADD_DISCOVERY_PORTAL));
+  ASSERT_EQ(0, GAM_Refresh(hostId, 0));
+  const std::vector<uint32_t> portals = Added(portalsBefore, DiscoveryPortals(hostId));
+  ASSERT_EQ(1u, portals.size());
+  const std::vector<uint32_t> targets = Added(targetsBefore, List(GAM_GetHostiSCSITargetHandles, hostId));
+  ASSERT_EQ(1u, targets.size());
+  const std::vector<uint32_t> targetPortals = List(GAM_GetISCSITargetPortalHandles, targets[0]);
+  ASSERT_EQ(1u, targetPortals.size());
+
+  // A login to the target through its portal makes a session on the root.
+  const std::vector<uint32_t> sessionsBefore = List(GAM_GetISCSISessionHandles, device);
+  ASSERT_EQ(0, SessionOf(Root(), target));
+  mark = IscsiadmLog().size();
+  ASSERT_EQ(0, GAM_ISCSILoginToTarget(device, targetPortals[0], 0, "", "", "", "", iface, 0, 0, 0, 0, 0));
+  EXPECT_NE(std::string::npos, IscsiadmLog().substr(mark).find(" -T " + target + " -p 10.0.0.27:3260 --login"))
+      << IscsiadmLog().substr(mark);
+  const int sid = SessionOf(Root(), target);
+  EXPECT_NE(0, sid);
+  EXPECT_TRUE(EventArrives(hostId, hostId, ISCSI_LOGIN_TO_TARGET));
+
+  // Its logout ends that session.
+  ASSERT_EQ(0, GAM_Refresh(hostId, 0));
+  const std::vector<uint32_t> sessions = Added(sessionsBefore, List(GAM_GetISCSISessionHandles, device));
+  ASSERT_EQ(1u, sessions.size());
+  mark = IscsiadmLog().size();
+  ASSERT_EQ(0, GAM_ISCSILogout(device, sessions[0]));
+  EXPECT_NE(std::string::npos, IscsiadmLog().substr(mark).find("-m session -r " + std::to_string(sid) + " -u\n"))
+      << IscsiadmLog().substr(mark);
+  EXPECT_EQ(0, SessionOf(Root(), target));
+  EXPECT_TRUE(EventArrives(hostId, hostId, ISCSI_LOGOUT));
+
+  // The portal removed: its record leaves the database.
+  ASSERT_EQ(0, GAM_ISCSIRemoveDiscoveryPortal(portals[0]));
+  EXPECT_FALSE(vtdm_test::Exists(Root() + "/var/lib/iscsi/send_targets/10.0.0.29,3260"));
+  EXPECT_TRUE(EventArrives(hostId, hostId, ISCSI_REMOVE_DISCOVERY_PORTAL));
   GAM_DisconnectHost(&hostId);
 }
 
