@@ -19,10 +19,9 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <set>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
