@@ -13,6 +13,11 @@
 #include <strings.h>
 #include <unistd.h>
 
+const char* const openstack_service_names[7] = {"identity", "compute", "ec2",  "object-store",
+                                                 "s3",       "volume",  "image"};
+const char* const openstack_service_endpoint_url_type_names[3] = {"publicURL", "adminURL", "internalURL"};
+const char* const openstack_service_endpoint_url_type_friendly_names[3] = {"public", "admin", "internal"};
+
 namespace {
 
 void default_curl_error_callback(const char* function, CURLcode code) {
@@ -126,11 +131,9 @@ bool TakeAccess(keystone_context_t* c, json_object* doc) {
   return true;
 }
 
-// The write callback: each piece fed to the tokeniser; 0 refuses it and
-// ends the transfer.
-size_t ParseAuthResponse(char* piece, size_t size, size_t count, void* arg) {
-  auto* c = static_cast<keystone_context_t*>(arg);
-  const size_t n = size * count;
+// Feeds one piece of an answer to the tokeniser and hands a complete
+// document to `take`; 0 refuses the piece and ends the transfer.
+size_t Feed(keystone_context_t* c, const char* piece, size_t n, bool (*take)(keystone_context_t*, json_object*)) {
   long code = 0;
   curl_easy_getinfo(c->pvt.curl, CURLINFO_RESPONSE_CODE, &code);
   if (code >= 300 && code < 400) {
@@ -152,7 +155,115 @@ size_t ParseAuthResponse(char* piece, size_t size, size_t count, void* arg) {
     return 0;
   }
   c->pvt.response = doc;
-  return TakeAccess(c, doc) ? n : 0;
+  return take(c, doc) ? n : 0;
+}
+
+// The write callback of the authentication.
+size_t ParseAuthResponse(char* piece, size_t size, size_t count, void* arg) {
+  return Feed(static_cast<keystone_context_t*>(arg), piece, size * count, TakeAccess);
+}
+
+// An endpoint list: each element becomes a record with empty type and name.
+bool TakeEndpoints(keystone_context_t* c, json_object* doc) {
+  if (!json_object_is_type(doc, json_type_object)) return Refuse(c, "response is not an object");
+  json_object* endpoints = nullptr;
+  if (!json_object_object_get_ex(doc, "endpoints", &endpoints)) return Refuse(c, "response lacks 'endpoints' key");
+  if (!json_object_is_type(endpoints, json_type_array)) return Refuse(c, "response.endpoints not an array");
+  c->pvt.services = endpoints;
+  const size_t n = json_object_array_length(endpoints);
+  for (size_t i = 0; i < n; ++i)
+    AddEndpointObjData(&c->pvt.pEndpointData, json_object_to_json_string(json_object_array_get_idx(endpoints, i)),
+                       "", "");
+  return true;
+}
+
+// The write callback of the endpoint request.
+size_t ParseEndpointsResponse(char* piece, size_t size, size_t count, void* arg) {
+  printf("process_endpoints_json");
+  fflush(stdout);
+  return Feed(static_cast<keystone_context_t*>(arg), piece, size * count, TakeEndpoints);
+}
+
+// Resets the tokeniser, or creates it, and forgets the last answer.
+enum keystone_error FreshTokeniser(keystone_context_t* c) {
+  if (c->pvt.json_tokeniser != nullptr) {
+    json_tokener_reset(c->pvt.json_tokeniser);
+  } else if ((c->pvt.json_tokeniser = json_tokener_new()) == nullptr) {
+    c->keystone_error("json_tokener_new failed", KSERR_INIT_FAILED);
+    return KSERR_INIT_FAILED;
+  }
+  ResetAnswer(c);
+  return KSERR_SUCCESS;
+}
+
+// The options every request shares: the URL (http or https only), no
+// redirection followed, bounded time and size.
+CURLcode SafeOptions(CURL* curl, const char* url) {
+  CURLcode r = CURLE_OK;
+  auto set = [&](CURLoption option, auto value) {
+    if (r == CURLE_OK) r = curl_easy_setopt(curl, option, value);
+  };
+  set(CURLOPT_URL, url);
+  set(CURLOPT_PROTOCOLS_STR, "http,https");
+  set(CURLOPT_FOLLOWLOCATION, 0L);
+  set(CURLOPT_CONNECTTIMEOUT, kKeystoneConnectSeconds);
+  set(CURLOPT_TIMEOUT, kKeystoneTotalSeconds);
+  set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kKeystoneMaxResponse));
+  set(CURLOPT_NOSIGNAL, 1L);
+  return r;
+}
+
+// Performs the prepared request and releases the header list; false (after
+// the report) when the transfer failed or was answered with a redirection.
+bool Perform(keystone_context_t* c, curl_slist* headers) {
+  CURL* curl = c->pvt.curl;
+  CURLcode r = curl_easy_perform(curl);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+  curl_slist_free_all(headers);
+  long code = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+  if (r == CURLE_OK && code >= 300 && code < 400) r = CURLE_TOO_MANY_REDIRECTS;  // an empty redirection answer
+  if (r != CURLE_OK) {
+    c->curl_error("curl_easy_perform", r);
+    return false;
+  }
+  return true;
+}
+
+// The array helpers of the lookups; each failure is reported.
+size_t ArrayLength(keystone_context_t* c, json_object* array) {
+  if (!json_object_is_type(array, json_type_array)) {
+    c->keystone_error("JSON object is not an array", KSERR_PARSE);
+    return 0;
+  }
+  return json_object_array_length(array);
+}
+
+json_object* ArrayItem(keystone_context_t* c, json_object* array, size_t index) {
+  const size_t length = ArrayLength(c, array);
+  if (!json_object_is_type(array, json_type_array)) return nullptr;
+  if (index >= length) {
+    c->keystone_error("JSON array index out of bound", KSERR_PARSE);
+    return nullptr;
+  }
+  json_object* item = json_object_array_get_idx(array, index);
+  if (item == nullptr) c->keystone_error("failed to index into JSON array", KSERR_PARSE);
+  return item;
+}
+
+// The first element, from the last to the first, for which the filter
+// answers STOP; null when none does.
+template <typename Filter>
+json_object* json_array_find(keystone_context_t* c, json_object* array, Filter filter) {
+  for (size_t i = ArrayLength(c, array); i-- > 0;) {
+    json_object* item = json_object_array_get_idx(array, i);
+    if (item == nullptr) {
+      c->keystone_error("failed to index into JSON array", KSERR_PARSE);
+      continue;
+    }
+    if (filter(item) == STOP) return item;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -218,31 +329,18 @@ enum keystone_error keystone_authenticate(keystone_context_t* c, const char* url
                                           const char* username, const char* password) {
   assert(c != nullptr && c->pvt.curl != nullptr);
   assert(url != nullptr && tenant_name != nullptr && username != nullptr && password != nullptr);
-  if (c->pvt.json_tokeniser != nullptr) {
-    json_tokener_reset(c->pvt.json_tokeniser);
-  } else if ((c->pvt.json_tokeniser = json_tokener_new()) == nullptr) {
-    c->keystone_error("json_tokener_new failed", KSERR_INIT_FAILED);
-    return KSERR_INIT_FAILED;
-  }
-  ResetAnswer(c);
+  if (FreshTokeniser(c) != KSERR_SUCCESS) return KSERR_INIT_FAILED;
   if (!IsHttpUrl(url)) {
     c->keystone_error("the identity service's URL is not an http or https URL", KSERR_INVARG);
     return KSERR_INVARG;
   }
   CURL* curl = c->pvt.curl;
-  CURLcode r = CURLE_OK;
-  // Every option; the first failure is reported.
+  CURLcode r = SafeOptions(curl, url);
+  // Every further option; the first failure is reported.
   auto set = [&](CURLoption option, auto value) {
     if (r == CURLE_OK) r = curl_easy_setopt(curl, option, value);
   };
-  set(CURLOPT_URL, url);
   set(CURLOPT_POST, 1L);
-  set(CURLOPT_PROTOCOLS_STR, "http,https");
-  set(CURLOPT_FOLLOWLOCATION, 0L);
-  set(CURLOPT_CONNECTTIMEOUT, kKeystoneConnectSeconds);
-  set(CURLOPT_TIMEOUT, kKeystoneTotalSeconds);
-  set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kKeystoneMaxResponse));
-  set(CURLOPT_NOSIGNAL, 1L);
   if (r != CURLE_OK) {
     c->curl_error("curl_easy_setopt", r);
     return KSERR_URL_FAILED;
@@ -271,20 +369,112 @@ enum keystone_error keystone_authenticate(keystone_context_t* c, const char* url
   set(CURLOPT_WRITEDATA, static_cast<void*>(c));
   if (r != CURLE_OK) {
     c->curl_error("curl_easy_setopt", r);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
     curl_slist_free_all(headers);
     return KSERR_URL_FAILED;
   }
-  r = curl_easy_perform(curl);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
-  curl_slist_free_all(headers);
-  long code = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
-  if (r == CURLE_OK && code >= 300 && code < 400) r = CURLE_TOO_MANY_REDIRECTS;  // an empty redirection answer
+  if (!Perform(c, headers)) return KSERR_URL_FAILED;
+  return c->pvt.auth_token != nullptr ? KSERR_SUCCESS : KSERR_AUTH_REJECTED;
+}
+
+enum keystone_error keystone_getEndpoints(keystone_context_t* c, const char* url, const char* token) {
+  assert(c != nullptr && c->pvt.curl != nullptr);
+  assert(url != nullptr && token != nullptr);
+  if (FreshTokeniser(c) != KSERR_SUCCESS) return KSERR_INIT_FAILED;
+  if (!IsHttpUrl(url)) {
+    c->keystone_error("the identity service's URL is not an http or https URL", KSERR_INVARG);
+    return KSERR_INVARG;
+  }
+  if (strpbrk(token, "\r\n") != nullptr) {  // one header line, never more
+    c->keystone_error("the token header holds a line break", KSERR_INVARG);
+    return KSERR_INVARG;
+  }
+  CURL* curl = c->pvt.curl;
+  CURLcode r = SafeOptions(curl, url);
+  auto set = [&](CURLoption option, auto value) {
+    if (r == CURLE_OK) r = curl_easy_setopt(curl, option, value);
+  };
+  set(CURLOPT_HTTPGET, 1L);
+  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+  headers = curl_slist_append(headers, "Accept: application/json");
+  headers = curl_slist_append(headers, token);
+  set(CURLOPT_HTTPHEADER, headers);
+  set(CURLOPT_WRITEFUNCTION, ParseEndpointsResponse);
+  set(CURLOPT_WRITEDATA, static_cast<void*>(c));
   if (r != CURLE_OK) {
-    c->curl_error("curl_easy_perform", r);
+    c->curl_error("curl_easy_setopt", r);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+    curl_slist_free_all(headers);
     return KSERR_URL_FAILED;
   }
-  return c->pvt.auth_token != nullptr ? KSERR_SUCCESS : KSERR_AUTH_REJECTED;
+  return Perform(c, headers) ? KSERR_SUCCESS : KSERR_URL_FAILED;
+}
+
+const char* keystone_get_service_url(keystone_context_t* c, enum openstack_service service, unsigned int api_version,
+                                     enum openstack_service_endpoint_url_type url_type) {
+  assert(c != nullptr);
+  const int serviceIndex = static_cast<int>(service);
+  const int typeIndex = static_cast<int>(url_type);
+  if (c->pvt.services == nullptr || serviceIndex < 0 || serviceIndex > OS_SERVICE_GLANCE || typeIndex < 0 ||
+      typeIndex > OS_ENDPOINT_URL_INTERNAL)
+    return nullptr;
+  const char* const wanted = openstack_service_names[serviceIndex];
+  json_object* found = json_array_find(c, c->pvt.services, [&](json_object* item) {
+    json_object* type = nullptr;
+    if (!json_object_is_type(item, json_type_object)) {
+      c->keystone_error("response.access.serviceCatalog[n] is not an object", KSERR_PARSE);
+      return CONTINUE;
+    }
+    if (!json_object_object_get_ex(item, "type", &type)) {
+      c->keystone_error("response.access.serviceCatalog[n] lacks a 'type' key", KSERR_PARSE);
+      return CONTINUE;
+    }
+    if (!json_object_is_type(type, json_type_string)) {
+      c->keystone_error("response.access.serviceCatalog[n].type is not a string", KSERR_PARSE);
+      return CONTINUE;
+    }
+    return strcmp(json_object_get_string(type), wanted) == 0 ? STOP : CONTINUE;
+  });
+  if (found == nullptr) return nullptr;
+  json_object* endpoints = nullptr;
+  if (!json_object_object_get_ex(found, "endpoints", &endpoints)) {
+    c->keystone_error("response.access.serviceCatalog[n] lacks an 'endpoints' key", KSERR_PARSE);
+    return nullptr;
+  }
+  json_object* endpoint = nullptr;
+  if (api_version == 0) {
+    endpoint = ArrayItem(c, endpoints, 0);
+    if (endpoint != nullptr && !json_object_is_type(endpoint, json_type_object)) {
+      c->keystone_error("response.access.serviceCatalog[n].endpoints[n] is not an object", KSERR_PARSE);
+      return nullptr;
+    }
+  } else {
+    endpoint = json_array_find(c, endpoints, [&](json_object* item) {
+      json_object* version = nullptr;
+      if (!json_object_is_type(item, json_type_object)) {
+        c->keystone_error("response.access.serviceCatalog[n].endpoints[n] is not an object", KSERR_PARSE);
+        return CONTINUE;
+      }
+      if (!json_object_object_get_ex(item, "versionId", &version)) return STOP;
+      if (!json_object_is_type(version, json_type_string)) {
+        c->keystone_error("response.access.serviceCatalog[n].endpoints[n].versionId is not a string", KSERR_PARSE);
+        return CONTINUE;
+      }
+      return strtod(json_object_get_string(version), nullptr) == static_cast<double>(api_version) ? STOP : CONTINUE;
+    });
+  }
+  if (endpoint == nullptr) return nullptr;
+  json_object* link = nullptr;
+  if (!json_object_object_get_ex(endpoint, openstack_service_endpoint_url_type_names[typeIndex], &link)) {
+    c->keystone_error("response.access.serviceCatalog[n].endpoints[n] lacks a URL key of the requested type",
+                      KSERR_PARSE);
+    return nullptr;
+  }
+  if (!json_object_is_type(link, json_type_string)) {
+    c->keystone_error("response.access.serviceCatalog[n].endpoints[n] URL is not a string", KSERR_PARSE);
+    return nullptr;
+  }
+  return json_object_get_string(link);
 }
 
 const char* keystone_get_auth_token(keystone_context_t* c) {

@@ -29,6 +29,32 @@ enum keystone_error {
   KSERR_PARSE = 7,
 };
 
+// The catalogue services the client can look up, and the catalogue type of
+// each (openstack_service_names).
+enum openstack_service {
+  OS_SERVICE_KEYSTONE = 0,
+  OS_SERVICE_NOVA = 1,
+  OS_SERVICE_NOVA_EC2 = 2,
+  OS_SERVICE_SWIFT = 3,
+  OS_SERVICE_SWIFT_S3 = 4,
+  OS_SERVICE_CINDER = 5,
+  OS_SERVICE_GLANCE = 6,
+};
+extern const char* const openstack_service_names[7];
+
+// Which of an endpoint's URLs: its key (..._names) and plain name
+// (..._friendly_names).
+enum openstack_service_endpoint_url_type {
+  OS_ENDPOINT_URL_PUBLIC = 0,
+  OS_ENDPOINT_URL_PRIVATE = 1,
+  OS_ENDPOINT_URL_INTERNAL = 2,
+};
+extern const char* const openstack_service_endpoint_url_type_names[3];
+extern const char* const openstack_service_endpoint_url_type_friendly_names[3];
+
+// The answer of a filter while an array is searched.
+enum item_callback_return_t { CONTINUE = 0, STOP = 1 };
+
 // One catalogue service: its endpoints as JSON text, its type and its name.
 struct KEYSTONE_ENDPOINT_OBJ {
   char endpointData[1024];
@@ -74,6 +100,17 @@ enum keystone_error keystone_set_debug(keystone_context_t* context, unsigned int
 enum keystone_error keystone_authenticate(keystone_context_t* context, const char* url, const char* tenant_name,
                                           const char* username, const char* password);
 const char* keystone_get_auth_token(keystone_context_t* context);
+// The URL of the given type of one service of the last catalogue: with an
+// api_version of 0 the service's first endpoint, else its endpoint whose
+// "versionId" is that number (or that has none). Null when there is none;
+// the text lives as long as the context's last answer.
+const char* keystone_get_service_url(keystone_context_t* context, enum openstack_service service,
+                                     unsigned int api_version, enum openstack_service_endpoint_url_type url_type);
+// Fetches an endpoint list with GET, sending `token` as one further header
+// line (such as "X-Auth-Token: <id>"); each endpoint becomes a record of
+// pEndpointData with empty type and name. A token with a line break in it is
+// refused (KSERR_INVARG).
+enum keystone_error keystone_getEndpoints(keystone_context_t* context, const char* url, const char* token);
 
 // Puts a new record at the front of the list; 0, or -1 (list unchanged)
 // when memory runs out. Texts are cut to fit their arrays.

@@ -1,6 +1,6 @@
 // A small HTTP stand-in of an identity service for tests: it listens on the
 // loopback address, answers each connection with one fixed answer and keeps
-// the body of the last request it received. No network beyond the loopback.
+// the head and the body of the last request it received. No network beyond the loopback.
 #ifndef VTDM_TESTS_SUPPORT_HTTP_STAND_IN_H
 #define VTDM_TESTS_SUPPORT_HTTP_STAND_IN_H
 
@@ -40,6 +40,8 @@ class IdentityStandIn {
   }
   int requests() const { return requests_; }
   const std::string& body() const { return body_; }
+  // The request line and header lines of the last request.
+  const std::string& head() const { return head_; }
 
  private:
   void Serve() {
@@ -56,6 +58,7 @@ class IdentityStandIn {
         }
       }
       const size_t end = in.find("\r\n\r\n");
+      head_ = in.substr(0, end);
       body_ = end == std::string::npos ? "" : in.substr(end + 4);
       ++requests_;
       for (size_t at = 0; at < answer_.size();) {
@@ -71,6 +74,7 @@ class IdentityStandIn {
   int port_ = 0;
   std::atomic<int> requests_{0};
   std::string body_;
+  std::string head_;
   std::thread thread_;
 };
 
