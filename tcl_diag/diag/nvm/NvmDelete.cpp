@@ -107,18 +107,7 @@ int common_nvm_delete_swim_group_b_images() {
 
 int common_nvm_delete_unused_swim_images(uint32_t* active) {
   *active = 0;
-  const _NVM_INTERFACE_* nvm = gpIZv2Nvm;
-  uint32_t base = 0, version = 0;
-  if (nvm == nullptr || nvm->m_td_read_reg32 == nullptr ||
-      nvm->m_td_read_reg32(nvm->m_current_dev_index, 0xA2B4, &base) != 0 || base == 0) {
-    printfWrapper("No shared memory address");
-    return -1;
-  }
-  if (nvm->m_td_read_reg32(nvm->m_current_dev_index, base + 8, &version) != 0) return -1;
-  running_bc_major = version >> 24;
-  running_bc_minor = version >> 16 & 0xFF;
-  running_bc_build = version >> 8 & 0xFF;
-  running_bc_drop = version & 0xFF;
+  if (ReadRunningBootcodeVersion() != 0) return -1;
   extended_dir_image_t dir;
   uint32_t start = 0;
   if (LoadExtDir(&dir, &start) != 1) return 0;

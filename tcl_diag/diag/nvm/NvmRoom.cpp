@@ -206,18 +206,7 @@ bool MatchesNew(const uint32_t v[4]) {
 
 int Groups(bool same, uint32_t* active, uint32_t* target) {
   *active = *target = 0;
-  const _NVM_INTERFACE_* nvm = gpIZv2Nvm;
-  uint32_t base = 0, version = 0;
-  if (nvm == nullptr || nvm->m_td_read_reg32 == nullptr ||
-      nvm->m_td_read_reg32(nvm->m_current_dev_index, 0xA2B4, &base) != 0 || base == 0) {
-    printfWrapper("No shared memory address");
-    return -1;
-  }
-  if (nvm->m_td_read_reg32(nvm->m_current_dev_index, base + 8, &version) != 0) return -1;
-  running_bc_major = version >> 24;
-  running_bc_minor = version >> 16 & 0xFF;
-  running_bc_build = version >> 8 & 0xFF;
-  running_bc_drop = version & 0xFF;
+  if (ReadRunningBootcodeVersion() != 0) return -1;
   uint32_t dirType = 0, start = 0, length = 0;
   if (common_nvm_nvm_get_dir_info(kNvmExtDirEntry, &start, &length, nullptr, &dirType, nullptr) != 0 ||
       dirType != kNvmTypeExtDir)
@@ -406,3 +395,19 @@ int common_nvm_find_active_unused_swim_images(uint32_t* active, uint32_t* target
 }
 
 int common_nvm_find_same_version_active(uint32_t* active, uint32_t* target) { return Groups(true, active, target); }
+
+int ReadRunningBootcodeVersion() {
+  const _NVM_INTERFACE_* nvm = gpIZv2Nvm;
+  uint32_t base = 0, version = 0;
+  if (nvm == nullptr || nvm->m_td_read_reg32 == nullptr ||
+      nvm->m_td_read_reg32(nvm->m_current_dev_index, 0xA2B4, &base) != 0 || base == 0) {
+    printfWrapper("No shared memory address");
+    return -1;
+  }
+  if (nvm->m_td_read_reg32(nvm->m_current_dev_index, base + 8, &version) != 0) return -1;
+  running_bc_major = version >> 24;
+  running_bc_minor = version >> 16 & 0xFF;
+  running_bc_build = version >> 8 & 0xFF;
+  running_bc_drop = version & 0xFF;
+  return 0;
+}

@@ -22,6 +22,10 @@ constexpr uint32_t kNvmFreeStart = 3112;
 // bootcode's (refreshed by every SWIM group test).
 extern uint32_t new_mfw_major, new_mfw_minor, new_mfw_build, new_mfw_drop;
 extern uint32_t running_bc_major, running_bc_minor, running_bc_build, running_bc_drop;
+// Reads the running bootcode's version from the shared memory into
+// running_bc_*: 0; -1 ("No shared memory address" printed when the address
+// is missing) when the shared memory cannot be read.
+int ReadRunningBootcodeVersion();
 
 // 1 when an image of `type` and `needed` bytes fits; 2 (MFW1 with a tag
 // list) when it fits only with the SWIM images removed too; 0 otherwise.
