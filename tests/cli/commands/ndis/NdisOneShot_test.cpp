@@ -182,7 +182,9 @@ TEST(NdisOneShot, WrongWordsPrintTheirMessageThenTheUsage) {
       // The crash-dump setting has no road to the host in this build.
       {"cfg iSCSIBoot cdump=enable", "Feature not supported for the NIC.\r\n\n", 16},
       {"cfg StorageMgmt", "Feature not supported for the NIC.\r\n\n", 16},
-      {"info tarvos", "Feature not supported for the NIC.\r\n\n", 16},
+      // A Linux host's NIC device has no teaming-driver state: nothing is
+      // shown, and the command succeeds.
+      {"info tarvos", "", 0},
       {"stats vf", "Feature not supported for the NIC.\r\n\n", 16},
   };
   for (const auto& c : cases) {
