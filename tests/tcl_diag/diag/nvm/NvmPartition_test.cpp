@@ -193,7 +193,8 @@ TEST(NvmPartition, SetThroughTheDeviceApiFoundByTheEngine) {
   ASSERT_EQ(VTMAPI_OK, VtmapiGetNicPartCfg(handle, &cfg));
   cfg.func_cfg[3].max_bw = 40;
   const VTMAPI_STATUS set = VtmapiSetNicPartCfg(handle, &cfg);
-  ASSERT_TRUE(set == VTMAPI_OK || set == 201) << set;
+  // The demo Morvik stores the change for its next start: "reboot required".
+  ASSERT_EQ(201u, static_cast<uint32_t>(set));
   ASSERT_EQ(0u, VtmapiInitDiag(handle));
   Tcl_Interp* interp = CreateInterp();
   ASSERT_NE(nullptr, interp);
