@@ -1,6 +1,7 @@
 // The host model: the singleton, the start of the device-access library,
 // adapter discovery by PCI location, and the host's own small lists.
 #include "TmHostImp.h"
+#include "TmFwUpgEngines.h"
 #include "TmKeptReads.h"
 
 #include "TmRecordFields.h"
@@ -114,6 +115,8 @@ TmHostImp::~TmHostImp() {
 
 ErrorStatus TmHostImp::init() {
   TmKeptReads::ForgetAll();  // the handles about to be given may be old ones
+  // The NVRAM engines reach the firmware front end only through its facade.
+  RegisterFwUpgEngines();
   // Driver statistics and registers are read through debugfs; best effort.
   // Mounted before the library's start, so that its discovery finds the
   // drivers' nodes.

@@ -86,19 +86,6 @@ int Holds(const _NVM_INTERFACE_& nvm, std::initializer_list<u32_t> types) {
   return 1;
 }
 
-// The images of a function in the second generation's directory: the boot
-// agent (RBX), NCSI (NCSI_CMN), UMP, and IPMI (IPMI_CFG and IPMI_INIT, and
-// IPMI_SERV too except on the K375, K343 and K8V92 chips).
-int HasPxe(_NVM_INTERFACE_ nvm) { return Holds(nvm, {0x10000000}); }
-int HasNcsi(_NVM_INTERFACE_ nvm) { return Holds(nvm, {0x40000000}); }
-int HasUmp(_NVM_INTERFACE_ nvm) { return Holds(nvm, {0x30000000}); }
-int HasIpmi(_NVM_INTERFACE_ nvm) {
-  if (Holds(nvm, {0x70000000, 0x80000000}) == 0) return 0;
-  int board = 0;
-  ToeInt(nvm.m_tcl_interp, "BOARD", &board);
-  const bool twoImages = board == 0x5709 || board == 0x163B || board == 0x1660;
-  return twoImages ? 1 : Holds(nvm, {0x90000000});
-}
 // The Morvik and Zr4 directory: the boot agent (RBX), NCSI and IPMI; these
 // adapters carry no UMP.
 int HasPxeK8V47(_NVM_INTERFACE_ nvm) { return Holds(nvm, {0x10000000}); }
@@ -161,12 +148,7 @@ bool DumpMatchesImageType(_NVM_INTERFACE_ nvm, char* file, u32_t length, u32_t t
 
 void RegisterNvmDirectoryOps() {
   FwUpgEngineOps ops = {};
-  ops.nvm_find_dir_entry_internal = FindDirEntry;
   ops.nvm_find_extended_dir_entry = FindExtendedDirEntry;
-  ops.util_hasPXE = HasPxe;
-  ops.util_hasNCSI = HasNcsi;
-  ops.util_hasUMP = HasUmp;
-  ops.util_hasIPMI = HasIpmi;
   ops.util_hasPXE_K8V47 = HasPxeK8V47;
   ops.util_hasIPMI_K8V47 = HasIpmiK8V47;
   ops.util_hasNCSI_K8V47 = HasNcsiK8V47;

@@ -205,6 +205,7 @@ TEST(DumpRestore, DumpForThisDevice) {
   // Without the engine's configuration words no dump passes.
   ClearFwUpgEngineOps();
   RegisterNvmDirectoryOps();
+  RegisterFwUpgEngines();
   {
     FilterDevices f(t.interp, t.Put(nvram), kDump);
     EXPECT_FALSE(f.isDumpValidForDevice());

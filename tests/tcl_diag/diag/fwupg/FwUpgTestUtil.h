@@ -6,6 +6,7 @@
 #include "FwUpgInterp.h"
 #include "FwUpgNvmCfg.h"
 #include "LibraryOnHost.h"
+#include "TmFwUpgEngines.h"
 #include "VtmapiApi.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,10 @@ constexpr DemoFunction kMorvik = {"eth3", 5};
 constexpr DemoFunction kZr4 = {"eth5", 6};
 constexpr DemoFunction kWexa = {"eth0", 2};
 
-// Copies the function's two records into the front end's selection.
+// Copies the function's two records into the front end's selection, with
+// the NVRAM engines joined to the facade as when the library starts.
 inline void Select(const LibraryOnHost& host, const char* ifname) {
+  RegisterFwUpgEngines();
   uint32_t handle = host.Handle(ifname);
   memset(&g_AdapterInfoEx, 0, sizeof g_AdapterInfoEx);
   memset(&g_TslyAdapterInfoEx, 0, sizeof g_TslyAdapterInfoEx);

@@ -1,0 +1,57 @@
+// The second-generation engine's operations behind the facade (see
+// Zv2EngineOps.h). The facade hands each operation its record by value; the
+// engine's routines take it by reference.
+#include "Zv2EngineOps.h"
+
+#include "FwUpgZv2.h"
+#include "Zv2File.h"
+#include "Zv2Layout.h"
+#include "Zv2Upgrade.h"
+#include "Zv2Version.h"
+
+namespace zv2 {
+namespace {
+
+int FindDirEntry(_NVM_INTERFACE_ nvm, u32_t type, u32_t* index) {
+  u32_t scratch = 0;
+  return nvm_find_dir_entry_internal(nvm, type, index != nullptr ? index : &scratch);
+}
+int HasPxe(_NVM_INTERFACE_ nvm) { return util_hasPXE(nvm); }
+int HasNcsi(_NVM_INTERFACE_ nvm) { return util_hasNCSI(nvm); }
+int HasUmp(_NVM_INTERFACE_ nvm) { return util_hasUMP(nvm); }
+int HasIpmi(_NVM_INTERFACE_ nvm) { return util_hasIPMI(nvm); }
+int CrcCheck(_NVM_INTERFACE_ nvm) { return toe_nvm_crc_check(nvm); }
+u32_t Size(_NVM_INTERFACE_ nvm) { return nvm_size(nvm.m_tcl_interp); }
+int FileSize(u8_t* path, u32_t* size) { return get_file_size(path, size); }
+int ReadFile(_NVM_INTERFACE_ nvm, u8_t* path, u8_t* buf, u32_t len, u32_t* read) {
+  return read_bin_file(nvm, path, buf, len, read);
+}
+int WriteFile(_NVM_INTERFACE_ nvm, u8_t* path, u8_t* buf, u32_t len, u32_t* written) {
+  return write_bin_file(nvm, path, buf, len, written);
+}
+
+// The commands run on the record the facade made current.
+template <int (*Command)(const _NVM_INTERFACE_&, int, Tcl_Obj* const[])>
+int Tcl(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
+  return Command(nvm_interface(interp), objc, objv);
+}
+
+}  // namespace
+
+void RegisterEngineOps() {
+  FwUpgEngineOps ops = {};
+  ops.nvm_find_dir_entry_internal = FindDirEntry;
+  ops.util_hasPXE = HasPxe;
+  ops.util_hasNCSI = HasNcsi;
+  ops.util_hasUMP = HasUmp;
+  ops.util_hasIPMI = HasIpmi;
+  ops.toe_nvm_crc_check = CrcCheck;
+  ops.nvm_size = Size;
+  ops.get_file_size = FileSize;
+  ops.read_bin_file = ReadFile;
+  ops.write_bin_file = WriteFile;
+  ops.toe_nvm_upgrade_cmd = Tcl<toe_nvm_upgrade_cmd>;
+  RegisterFwUpgEngineOps(ops);
+}
+
+}  // namespace zv2
