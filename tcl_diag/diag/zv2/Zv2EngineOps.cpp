@@ -6,6 +6,7 @@
 #include "FwUpgZv2.h"
 #include "Zv2File.h"
 #include "Zv2Layout.h"
+#include "Zv2PrgDump.h"
 #include "Zv2Upgrade.h"
 #include "Zv2Version.h"
 
@@ -51,6 +52,8 @@ void RegisterEngineOps() {
   ops.read_bin_file = ReadFile;
   ops.write_bin_file = WriteFile;
   ops.toe_nvm_upgrade_cmd = Tcl<toe_nvm_upgrade_cmd>;
+  ops.toe_nvm_prg_cmd = Tcl<toe_nvm_prg_cmd>;
+  ops.toe_nvm_dump_cmd = Tcl<toe_nvm_dump_cmd>;
   RegisterFwUpgEngineOps(ops);
 }
 
