@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zlib.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -246,6 +247,88 @@ TEST(Zv2DumpCmd, WritesANewFileOnly) {
     EXPECT_EQ(TCL_ERROR, RunCommand(d, zv2::toe_nvm_dump_cmd, words)) << words.size();
     EXPECT_EQ(std::vector<uint32_t>{2}, Zv2TestDevice::codes());
     EXPECT_EQ(kUsage, d.Result());
+  }
+}
+
+// A whole NVRAM image of 0x800 bytes, its words big-endian: a bootcode of
+// 0x40 bytes at linear 0x600 ending in its check word, named by the
+// bootstrap record (length in words at 8, address at 12) with `address`.
+std::string WholeImage(uint32_t address) {
+  std::string f(0x800, '\0');
+  auto put = [&f](uint32_t at, uint32_t v) {
+    for (int k = 0; k < 4; ++k) f[at + k] = static_cast<char>(v >> (24 - 8 * k));
+  };
+  put(0, 0x669955AA);
+  put(4, 0x08000000);
+  put(8, 0x40 / 4);
+  put(12, address);
+  for (uint32_t i = 0x600; i < 0x63C; ++i) f[i] = static_cast<char>(i * 5);
+  // A check word: the CRC-32 of the bytes before it, least significant
+  // byte first.
+  auto check = [&f](uint32_t from, uint32_t at) {
+    const uint32_t c = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(f.data() + from), at - from));
+    for (int k = 0; k < 4; ++k) f[at + k] = static_cast<char>(c >> (8 * k));
+  };
+  check(0x600, 0x63C);
+  check(0, 16);
+  return f;
+}
+
+// Linear 0x600 in 264-byte pages: page 5 at 5 x 512, offset 216.
+constexpr uint32_t kPagedBootcode = 5 * 512 + 216;
+
+TEST(Zv2PrgCmd, WholeImageBootstrapTakesTheNvramsAddressing) {
+  vtdm_test::ScopedTempDir dir;
+  struct Case {
+    const char* nvmType;
+    uint32_t fileAddress, nvramAddress;
+  } cases[] = {
+      {"BUFFERED", 0x600, kPagedBootcode},
+      {"NONBUFFERED", 0x600, 0x600},
+      {"NONBUFFERED", kPagedBootcode, 0x600},
+      {"BUFFERED", kPagedBootcode, kPagedBootcode},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.path() + "/whole-" + c.nvmType + std::to_string(c.fileAddress);
+    std::ofstream(path, std::ios::binary) << WholeImage(c.fileAddress);
+    Zv2TestDevice d;
+    SetUpDevice(d);
+    d.Toe("NVM_TYPE", c.nvmType);
+    EXPECT_EQ(TCL_OK, RunCommand(d, zv2::toe_nvm_prg_cmd, {"prg", "0", path})) << d.Result();
+    const std::string expect = WholeImage(c.nvramAddress);
+    EXPECT_EQ(expect.substr(0, 20), std::string(reinterpret_cast<const char*>(d.nvram.data()), 20))
+        << c.nvmType << " " << c.fileAddress;
+    EXPECT_EQ(expect.substr(0x600, 0x40), std::string(reinterpret_cast<const char*>(&d.nvram[0x600]), 0x40));
+  }
+}
+
+// A whole dump carries linear addresses in the linear form ("-s", always on
+// a dual-port chip) and page-structured ones in the paged form ("-a").
+TEST(Zv2DumpCmd, WholeDumpBootstrapTakesTheAskedForm) {
+  vtdm_test::ScopedTempDir dir;
+  struct Case {
+    uint32_t board;
+    const char* nvmType;
+    const char* form;
+    uint32_t nvramAddress, dumpAddress;
+  } cases[] = {
+      {0x5709, "BUFFERED", "-a", kPagedBootcode, 0x600},
+      {0x164A, "BUFFERED", "-s", kPagedBootcode, 0x600},
+      {0x164A, "BUFFERED", "-a", kPagedBootcode, kPagedBootcode},
+      {0x164A, "NONBUFFERED", "-a", 0x600, kPagedBootcode},
+      {0x5709, "NONBUFFERED", "-a", 0x600, 0x600},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    Zv2TestDevice d(0x800);
+    SetUpDevice(d);
+    d.Toe("BOARD", std::to_string(c.board));
+    d.Toe("NVM_TYPE", c.nvmType);
+    const std::string image = WholeImage(c.nvramAddress);
+    memcpy(d.nvram.data(), image.data(), image.size());
+    const std::string path = dir.path() + "/dump" + std::to_string(n++);
+    EXPECT_EQ(TCL_OK, RunCommand(d, zv2::toe_nvm_dump_cmd, {"dump", c.form, path})) << d.Result();
+    EXPECT_EQ(WholeImage(c.dumpAddress), FileBytes(path)) << c.board << " " << c.nvmType << " " << c.form;
   }
 }
 
