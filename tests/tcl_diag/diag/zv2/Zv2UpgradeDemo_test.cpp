@@ -7,6 +7,7 @@
 #include "FwUpgZv2.h"
 #include "Kzx2Helper.h"
 #include "SimAdapter.h"
+#include "VtmapiApi.h"
 #include "SysRoot.h"
 #include "TestRoot.h"
 
@@ -123,6 +124,19 @@ void ExpectClean(const std::string& n, const char* what) {
   }
 }
 
+// The facade's CRC check of every region on the selected adapter, in
+// diagnostics mode: 0 when every check word matches.
+int EngineCrcCheck(const LibraryOnHost& host) {
+  Select(host, kSecondGen.ifname);
+  EXPECT_EQ(0u, VtmapiInitDiag(g_AdapterInfoEx.adap_info.handle));
+  Tcl_Interp* interp = CreateInterp();
+  EXPECT_EQ(0u, g_Kzx2Helper.SetSelectedNIC(nvm_interface_internal(interp, nullptr)));
+  const int rc = get_FwUpgZv2()->toe_nvm_crc_check(nvm_interface_internal(interp, nullptr));
+  Tcl_DeleteInterp(interp);
+  VtmapiUnInitDiag(g_AdapterInfoEx.adap_info.handle);
+  return rc;
+}
+
 TEST(Zv2UpgradeDemo, BootcodeUpgradeKeepsTheAdaptersDataAndRefusesTheSameVersion) {
   LibraryOnHost host;
   ASSERT_EQ(0u, host.status);
@@ -194,6 +208,13 @@ TEST(Zv2UpgradeDemo, BootcodeUpgradeKeepsTheAdaptersDataAndRefusesTheSameVersion
     EXPECT_TRUE(before.fixed == after.fixed) << s.what << ": ids, MACs, configuration or VPD changed";
     EXPECT_EQ(before.images, after.images) << s.what << ": a boot configuration block changed";
   }
+  // The engine's own check agrees, and sees a changed byte of an image.
+  std::string now = AdapterNvram();
+  EXPECT_EQ(0, EngineCrcCheck(host));
+  now[EntryOf(now, 0).first + 5] ^= 1;
+  ASSERT_TRUE(vtdm::SetSimImage(vtdm::SysRoot(), kSecondGen.ifname, vtdm::SimImage::kNvram, now, &err)) << err;
+  Kzx2Helper::EmptyCache();
+  EXPECT_EQ(1, EngineCrcCheck(host));
 }
 
 // The facade serves the engine's file helpers once the engines are joined.
