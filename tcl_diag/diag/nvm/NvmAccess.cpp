@@ -31,10 +31,6 @@ long ToeLong(const char* name) {
 
 uint32_t Reverse(uint32_t w) { return __builtin_bswap32(w); }
 
-void ReverseWords(uint32_t* buffer, uint32_t byte_cnt) {
-  for (uint32_t off = 0; off < byte_cnt; off += 4) buffer[off / 4] = Reverse(buffer[off / 4]);
-}
-
 uint32_t HostToBig(uint32_t w) {
 #if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
   return w;
@@ -96,8 +92,10 @@ int common_nvm_read_nvram(uint32_t addr, uint32_t* buffer, uint32_t byte_cnt, bo
 int common_nvm_write_nvram(uint32_t addr, uint32_t* buffer, uint32_t byte_cnt, bool swapBytes) {
   const _NVM_INTERFACE_* nvm = gpIZv2Nvm;
   if (buffer == nullptr) return -1;
-  const bool zr3 = COMMON_NVM_IS_Zr3() || COMMON_NVM_IS_Zr3_K8W67();
-  if (zr3) ReverseWords(buffer, byte_cnt);
+  // Every chip gets the words in the order a read with the same flag gives
+  // them back: the device-access road below stores the bytes as handed over
+  // on every chip, so a Zr3 chip's words reversed here would read back
+  // reversed.
   toe_status_t rc = 1;
   if (nvm != nullptr) {
     if (byte_cnt == 4 && nvm->m_td_write_nv_mem32 != nullptr)
@@ -105,15 +103,11 @@ int common_nvm_write_nvram(uint32_t addr, uint32_t* buffer, uint32_t byte_cnt, b
     else if (byte_cnt != 4 && nvm->m_td_write_nv_mem_blk != nullptr)
       rc = nvm->m_td_write_nv_mem_blk(nvm->m_current_dev_index, addr, byte_cnt, buffer, swapBytes);
   }
-  int result = 0;
-  if (rc != 0) {
-    LogLineno(__FILE__, __LINE__)
-        .Print(kLogError, "Writing to NVM failed, addr (%u), byte_cnt (%u), value (%u), swapBytes (%d)", addr,
-               byte_cnt, byte_cnt >= 4 ? buffer[0] : 0, swapBytes ? 1 : 0);
-    result = -1;
-  }
-  if (zr3) ReverseWords(buffer, byte_cnt);
-  return result;
+  if (rc == 0) return 0;
+  LogLineno(__FILE__, __LINE__)
+      .Print(kLogError, "Writing to NVM failed, addr (%u), byte_cnt (%u), value (%u), swapBytes (%d)", addr, byte_cnt,
+             byte_cnt >= 4 ? buffer[0] : 0, swapBytes ? 1 : 0);
+  return -1;
 }
 
 int common_nvm_dump_nvm_into_buf(uint8_t* buffer, bool swap, uint32_t byte_cnt, uint32_t start, uint32_t* out_cnt) {

@@ -49,8 +49,8 @@ int dg_number_of_morvik_functions();
 
 // NVRAM access: exactly 4 bytes go through the word callbacks, every other
 // count through the block callbacks. A failed callback is logged and gives
-// -1. On a Zr3 chip the write hands the callback each word byte-reversed and
-// puts the caller's order back afterwards (also after a failure).
+// -1. The write hands every chip the words in the same order, so that a read
+// with the flag returns exactly what a write with the flag stored.
 int common_nvm_read_nvram(uint32_t addr, uint32_t* buffer, uint32_t byte_cnt, bool swapBytes);
 int common_nvm_write_nvram(uint32_t addr, uint32_t* buffer, uint32_t byte_cnt, bool swapBytes);
 // Reads byte_cnt bytes from the word-aligned start below `start` (swap set);

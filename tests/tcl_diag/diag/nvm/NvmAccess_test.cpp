@@ -153,12 +153,12 @@ TEST(NvmAccess, WordAndBlockCallbacks) {
 
 TEST(NvmAccess, WritesKeepTheWordOrderAndTheCallersBuffer) {
   // A write with the swap flag stores the word values most significant byte
-  // first, and a read with the flag gives them back; a Zr3 chip hands the
-  // callback the opposite order, and the caller's buffer is restored.
+  // first on every chip, the Zr3 chips (0x168E, 0x16A1) too, and a read with
+  // the flag gives them back.
   const struct {
     uint32_t chip;
     uint8_t first;  // NVRAM byte at the written word's offset
-  } rows[] = {{0x1651, 0x11}, {0x168E, 0x44}, {0x16A1, 0x44}};
+  } rows[] = {{0x1651, 0x11}, {0x168E, 0x11}, {0x16A1, 0x11}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.chip);
     NvmTestDevice dev(0x1000, r.chip);
@@ -174,9 +174,12 @@ TEST(NvmAccess, WritesKeepTheWordOrderAndTheCallersBuffer) {
     EXPECT_EQ('W', dev.Writes()[1].kind);
     EXPECT_EQ(12u, dev.Writes()[1].bytes);
     // What the block callback did to the caller's words (reversed them in
-    // place, the record's rule) remains on every chip: a Zr3 chip's own
-    // reversal is undone.
+    // place, the record's rule) remains on every chip.
     EXPECT_EQ(0x44332211u, block[0]);
+    uint32_t back[3] = {0, 0, 0};
+    EXPECT_EQ(0, common_nvm_read_nvram(0x80, back, 12, true));
+    EXPECT_EQ(0x11223344u, back[0]);
+    EXPECT_EQ(0xA1B2C3D4u, back[1]);
     // A failed word write: -1, the buffer as the caller gave it.
     dev.failFrom = 0x40;
     dev.failTo = 0x44;

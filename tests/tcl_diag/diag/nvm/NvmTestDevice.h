@@ -4,7 +4,8 @@
 // byte-reversed after a read and before a write; a block write reverses the
 // caller's buffer in place and leaves it so), a log of the calls, a failure
 // that can be put on any address range, the registers the engine reads and
-// the "::toe" array of a fresh interpreter. While it lives it is the current
+// the "::toe" array of a fresh interpreter. Register writes land in the
+// same map. While it lives it is the current
 // record (IZv2NvmMgr).
 #ifndef VTDM_TESTS_NVM_NVM_TEST_DEVICE_H
 #define VTDM_TESTS_NVM_NVM_TEST_DEVICE_H
@@ -42,6 +43,7 @@ class NvmTestDevice {
     rec_.m_td_read_nv_mem_blk = ReadBlk;
     rec_.m_td_write_nv_mem_blk = WriteBlk;
     rec_.m_td_read_reg32 = ReadReg;
+    rec_.m_td_write_reg32 = WriteReg;
     prev_ = current;
     current = this;
     guard_ = new IZv2NvmMgr(&rec_);
@@ -127,6 +129,11 @@ class NvmTestDevice {
     memcpy(&current->nvram[addr], p, words * 4);
     return 0;
   }
+  static toe_status_t WriteReg(u32_t, u32_t addr, u32_t v) {
+    if (current->regsFail) return 4;
+    current->regs[addr] = v;
+    return 0;
+  }
   static toe_status_t ReadReg(u32_t, u32_t addr, u32_t* v) {
     if (current->regsFail) return 4;
     *v = current->regs.count(addr) ? current->regs[addr] : 0;
@@ -142,10 +149,10 @@ class NvmTestDevice {
 inline NvmTestDevice* NvmTestDevice::current = nullptr;
 
 // A device holding the simulated Morvik adapter's NVRAM layout
-// (sim/SimNvmLayout.h), on a chip outside the Zr3 list (0x1651) so that
-// written words land as they are, with an NVRAM of 128 KiB.
+// (sim/SimNvmLayout.h), on the simulated adapter's own chip (0x168E), with
+// an NVRAM of 128 KiB.
 struct MorvikLayoutDevice : NvmTestDevice {
-  MorvikLayoutDevice() : NvmTestDevice(0x20000, 0x1651) {
+  MorvikLayoutDevice() : NvmTestDevice(0x20000, 0x168E) {
     const std::vector<uint8_t> layout = vtdm::SimMorvikNvmLayout();
     memcpy(nvram.data(), layout.data(), layout.size());
     Toe("NVM_SIZE", std::to_string(nvram.size()));
