@@ -132,6 +132,23 @@ inline const DemoFunction* DemoFunctionOf(const std::vector<DemoFunction>& all, 
   return nullptr;
 }
 
+// The function handle of a demo interface, found through the facade; 0
+// when none serves it.
+inline VtDM_UINT32 FunctionOf(const std::string& ifname) {
+  const std::vector<DemoFunction> all = DemoFunctions();
+  for (VtDM_UINT32 a : Children(VtDM_GetAdapterHandles, 0))
+    for (VtDM_UINT32 p : Children(VtDM_GetPhyPortHandles, a))
+      for (VtDM_UINT32 f : Children(VtDM_GetFunctionHandles, p)) {
+        VtDM_FUNCTION_R_INFO info;
+        memset(&info, 0, sizeof info);
+        info.Version = 1;
+        if (VtDM_GetFunctionInfosByHandle(f, &info) != VtDM_eOk) continue;
+        const DemoFunction* d = DemoFunctionOf(all, std::string(info.InstanceId, strnlen(info.InstanceId, 256)));
+        if (d != nullptr && d->ifname == ifname) return f;
+      }
+  return 0;
+}
+
 // The events posted for this process since the last drain: (handle, kind).
 inline std::vector<std::pair<VtDM_UINT32, VtDM_UINT32>> DrainEvents() {
   std::vector<VtDM_EVENT_DATA> records(64);

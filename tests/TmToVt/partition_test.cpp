@@ -24,26 +24,10 @@ using namespace vtdm_test;
 
 namespace {
 
-// The function handle of a demo interface, found through the facade.
 // A member of a packed record, by value (a reference to it may be misaligned).
 template <class T>
 T V(T value) {
   return value;
-}
-
-VtDM_UINT32 FunctionOf(const std::string& ifname) {
-  const std::vector<DemoFunction> all = DemoFunctions();
-  for (VtDM_UINT32 a : Children(VtDM_GetAdapterHandles, 0))
-    for (VtDM_UINT32 p : Children(VtDM_GetPhyPortHandles, a))
-      for (VtDM_UINT32 f : Children(VtDM_GetFunctionHandles, p)) {
-        VtDM_FUNCTION_R_INFO info;
-        memset(&info, 0, sizeof info);
-        info.Version = 1;
-        if (VtDM_GetFunctionInfosByHandle(f, &info) != VtDM_eOk) continue;
-        const DemoFunction* d = DemoFunctionOf(all, std::string(info.InstanceId, strnlen(info.InstanceId, 256)));
-        if (d != nullptr && d->ifname == ifname) return f;
-      }
-  return 0;
 }
 
 VtDM_UINT32 HostHandle() {

@@ -1,8 +1,11 @@
 // The NVRAM engines' registration (see TmFwUpgEngines.h).
 #include "TmFwUpgEngines.h"
 
+#include "NvmChipRoad.h"
 #include "Zv2EngineOps.h"
 
 void RegisterFwUpgEngines() {
   zv2::RegisterEngineOps();
+  // Chip support's Morvik images are written on the Morvik engine's road.
+  RegisterNvmChipRoad();
 }

@@ -1,8 +1,13 @@
 // NIC partitioning, NIV, VLAN table, function-level reset and extended VPD
 // of a Morvik adapter: images where the NVRAM directory lists them
 // (NvmDirectory.h; the function-level reset block at its place in
-// ChipLayout.h), read and written through the interface's NVRAM requests
-// as big-endian words.
+// ChipLayout.h), read through the interface's NVRAM requests as big-endian
+// words. The partitioning, NIV and VLAN table images are the NVRAM
+// engine's: they are written, and the partitions' MAC addresses derived, on
+// the engine's road (MorvikImageRoad.h), so each gets its check word. The
+// function-level reset image (the system's own) and the extended VPD area
+// (whose length word and text fill its whole image, leaving no room for a
+// check word) are written in place.
 //
 // Partition image (508 bytes): revision; port records of 12 bytes at
 // 4 + 12 x (2 x path + port) (word 0: flow control); function records of
@@ -25,6 +30,7 @@
 #include "ChipAccess.h"
 #include "ChipLayout.h"
 #include "ChipNvram.h"
+#include "MorvikImageRoad.h"
 #include "VtmapiLog.h"
 #include "VtmapiStatus.h"
 
@@ -34,6 +40,17 @@
 namespace {
 
 using namespace vtdm::chiplayout;
+
+// Programs an image of the engine on the engine's road; 36 while no engine
+// serves it.
+uint32_t Program(_ADAPTER_INFO* a, uint32_t type, const uint8_t* image, uint32_t bytes) {
+  const MorvikImageRoad& road = MorvikImages();
+  if (road.program == nullptr) {
+    LogMsg(VTMAPI_LOG_DEBUG, "no NVRAM engine writes the image of type 0x%08X\r\n", type);
+    return VTMAPI_NOT_SUPPORTED_NIC;
+  }
+  return road.program(a, type, image, bytes);
+}
 
 constexpr uint32_t kFunctions = 8;
 constexpr uint32_t kPortEntries = 4;
@@ -50,6 +67,7 @@ class Image {
   // Reads the image the NVRAM directory lists under `type`, which must hold
   // at least this image's bytes; a later Write goes to the same place.
   uint32_t Read(_ADAPTER_INFO* a, uint32_t type) {
+    type_ = type;
     uint32_t s = vtdm::chips::FindNvramImage(a, type, Size(), &base_);
     return s != VTMAPI_OK ? s : ReadAt(a, base_);
   }
@@ -57,7 +75,10 @@ class Image {
     base_ = base;
     return vtdm::chips::ReadNvram(a, base, bytes_.data(), Size());
   }
-  uint32_t Write(_ADAPTER_INFO* a) const { return Wt3WriteEeprom(a, base_, bytes_.data(), Size()); }
+  // Writes the image read by Read on the engine's road, or in place when it
+  // is not one of the engine's images.
+  uint32_t Write(_ADAPTER_INFO* a) const { return Program(a, type_, bytes_.data(), Size()); }
+  uint32_t WriteInPlace(_ADAPTER_INFO* a) const { return Wt3WriteEeprom(a, base_, bytes_.data(), Size()); }
   uint32_t W(uint32_t off) const {
     const uint8_t* p = &bytes_.at(off + 3) - 3;
     return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
@@ -107,6 +128,7 @@ class Image {
 
   std::vector<uint8_t> bytes_;
   uint32_t base_ = 0;
+  uint32_t type_ = 0;
 };
 
 // The first Morvik generation has none of these settings.
@@ -234,35 +256,12 @@ uint32_t SetK8V47NicPartCfg(_ADAPTER_INFO* adapter, Vt_NIC_PART_CFG* cfg) {
 uint32_t ConfigNicPartMAC(_ADAPTER_INFO* adapter) {
   uint32_t s = Served(adapter, "ConfigNicPartMAC");
   if (s != VTMAPI_OK) return s;
-  const bool fourPort = adapter->uMaxPhyPorts == 4;
-  Image m(kNvramNicPartSize);
-  if ((s = m.Read(adapter, kNvramNicPartType)) != VTMAPI_OK) return s;
-  for (uint32_t f = 0; f < kFunctions; ++f) {
-    const FunctionPlace p = PlaceOf(f, fourPort);
-    const uint32_t base = (p.path == 0 ? kNvramPortCfgPath0 : kNvramPortCfgPath1) + kNvramPortCfgStride * p.port;
-    uint32_t words[4];
-    if ((s = vtdm::chips::ReadNvram(adapter, base + 16, words, sizeof words)) != VTMAPI_OK) return s;
-    Image port(16);
-    memcpy(port.At(0), words, sizeof words);
-    if (port.W(0) == 0 && port.W(4) == 0) {
-      LogMsg(VTMAPI_LOG_DEBUG, "ConfigNicPartMAC() the port MAC addresses are not set\r\n");
-      return VTMAPI_NO_MAC_ADDR;
-    }
-    // The offset is added to the lower words alone (no carry).
-    const uint32_t b = kPartFunc + kPartFuncSize * f + kMacBlock;
-    m.Set(b + kBlkMac, port.W(0));
-    m.Set(b + kBlkMac + 4, port.W(4) + p.offset);
-    m.Set(b + kBlkIscsi, port.W(8));
-    m.Set(b + kBlkIscsi + 4, port.W(12) + p.offset);
-    m.Set(b + kBlkFcoe, port.W(8));
-    m.Set(b + kBlkFcoe + 4, port.W(12) + p.offset);
-    m.Set(b + kBlkWwpn, port.W(8) | 0x10000000);
-    m.Set(b + kBlkWwpn + 4, port.W(12) + p.offset);
-    m.Set(b + kBlkWwnn, port.W(8) | 0x20000000);
-    m.Set(b + kBlkWwnn + 4, port.W(12) + p.offset);
+  const MorvikImageRoad& road = MorvikImages();
+  if (road.derive_partition_macs == nullptr) {
+    LogMsg(VTMAPI_LOG_DEBUG, "ConfigNicPartMAC() no NVRAM engine derives the partitions' addresses\r\n");
+    return VTMAPI_NOT_SUPPORTED_NIC;
   }
-  if (m.W(0) == 0) m.Set(0, 1);
-  return m.Write(adapter);
+  return road.derive_partition_macs(adapter);
 }
 
 uint32_t GetK8V47NivCfg(_ADAPTER_INFO* adapter, Vt_NIV_CFG* cfg) {
@@ -406,7 +405,7 @@ uint32_t SetK8V47FLRCfg(_ADAPTER_INFO* adapter, uint32_t value) {
   if ((s = m.Read(adapter, kNvramFlrCfgType)) != VTMAPI_OK) return s;
   m.Set(0, kNvramFlrCfgSignature);
   m.Set(4, value);
-  return m.Write(adapter);
+  return m.WriteInPlace(adapter);
 }
 
 // --- Extended VPD ----------------------------------------------------------------------

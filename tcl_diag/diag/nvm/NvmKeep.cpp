@@ -3,12 +3,16 @@
 
 #include "NvmAccess.h"
 #include "NvmDir.h"
+#include "VpdInfo.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
 
 constexpr uint32_t kPathStride = 1768;
+constexpr uint32_t kVpdStart = 1344, kVpdBytes = 256;
 
 uint32_t Paths() { return COMMON_NVM_IS_Zr1x() ? 1 : 2; }
 
@@ -16,6 +20,10 @@ void Store(uint8_t* image, uint32_t len, uint32_t off, uint32_t value, bool swap
   if (uint64_t{off} + 4 > len) return;
   if (swap) value = __builtin_bswap32(value);
   memcpy(image + off, &value, 4);
+}
+
+void ReverseWords(uint8_t* bytes, uint32_t count) {
+  for (uint32_t off = 0; off + 4 <= count; off += 4) std::reverse(bytes + off, bytes + off + 4);
 }
 
 bool Load(const uint8_t* image, uint32_t len, uint64_t off, uint32_t* value, bool swap) {
@@ -139,5 +147,28 @@ int common_nvm_keep_iscsi_fcoe_boot_config(uint32_t len, uint8_t* image, bool sw
       Store(image, len, static_cast<uint32_t>(fileStart) + rel, w, swap);
     }
   }
+  return 0;
+}
+
+int common_nvm_keep_vpd_fields(uint32_t len, uint8_t* image, bool swap, bool keep_sn, bool keep_ec) {
+  if (len <= kVpdStart || (!keep_sn && !keep_ec)) return 0;
+  // Both areas are parsed as word values in memory, the NVRAM's as a read
+  // with the swap flag gives them, the image's reversed first when swap is
+  // set.
+  vpd::media_vpd_t nvram, own;
+  const int rc = common_nvm_read_nvram(kVpdStart, reinterpret_cast<uint32_t*>(nvram.bytes), kVpdBytes, true);
+  if (rc != 0) return rc;
+  memset(own.bytes, 0, kVpdBytes);
+  const uint32_t inside = len - kVpdStart < kVpdBytes ? len - kVpdStart : kVpdBytes;
+  memcpy(own.bytes, image + kVpdStart, inside);
+  if (swap) ReverseWords(own.bytes, kVpdBytes);
+  vpd::_vpd_info_t kept, fresh;
+  if (vpd::get_vpd_info(&kept, &nvram, 0) != 0) return 0;
+  if (vpd::get_vpd_info(&fresh, &own, 1) != 0) return 0;
+  if (keep_sn && kept.serial_num[0] != '\0') snprintf(fresh.serial_num, sizeof fresh.serial_num, "%s", kept.serial_num);
+  if (keep_ec && kept.eng_change[0] != '\0') snprintf(fresh.eng_change, sizeof fresh.eng_change, "%s", kept.eng_change);
+  vpd::set_vpd_info(&fresh, &own);
+  if (swap) ReverseWords(own.bytes, kVpdBytes);
+  memcpy(image + kVpdStart, own.bytes, inside);
   return 0;
 }

@@ -10,6 +10,12 @@
 
 #include <cstdint>
 
+// The VPD area (256 bytes at 1,344) of an image longer than 1,344 bytes
+// gets the NVRAM's serial number (`keep_sn`) and engineering change
+// (`keep_ec`) where the NVRAM's are not empty. An area that does not parse,
+// the image's or the NVRAM's, is left as the image has it. 0, or the failed
+// read of the NVRAM's area.
+int common_nvm_keep_vpd_fields(uint32_t len, uint8_t* image, bool swap, bool keep_sn, bool keep_ec);
 // 0, or the first failed read.
 int common_nvm_keep_nvm_config(uint32_t len, uint8_t* image, bool swap);
 // One MAC address: the words at `offset` and `offset - 4`; an erased address

@@ -3,6 +3,7 @@
 
 #include "FwUpgInterp.h"
 #include "NvmAccess.h"
+#include "NvmCfg.h"
 #include "NvmDelete.h"
 #include "NvmDir.h"
 #include "NvmGlue.h"
@@ -10,6 +11,9 @@
 #include "NvmProgram.h"
 
 #include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -79,6 +83,41 @@ int PrefixWord(uint32_t* prefix) {
   return common_nvm_read_nvram(start + 24, prefix, 4, true) == 0 ? 0 : -1;
 }
 
+// The selected function's path, port and function number (0 to 7).
+struct Place {
+  uint32_t path, port, function;
+};
+int SelectedPlace(Place* p) {
+  p->path = static_cast<uint32_t>(DG_PATH_NUM());
+  if (common_nvm_get_port_num(&p->port) != 0) return -1;
+  common_nvm_get_func_num(&p->function);
+  p->function &= 7;
+  return 0;
+}
+
+// Puts `count` words of `parts` (word offsets, the view's words) over the
+// image as the NVRAM holds it now and programs it, when they differ from the
+// image as loaded.
+struct Part {
+  uint32_t at;
+  const uint32_t* words;
+  uint32_t count;
+};
+template <class Image>
+int WriteChangedParts(uint32_t type, const Image& loaded, std::initializer_list<Part> parts,
+                      int (*fill)(Image*, uint32_t*), int noMemory, bool* written = nullptr) {
+  bool same = true;
+  for (const Part& p : parts) same = same && memcmp(&loaded.words[p.at], p.words, 4 * p.count) == 0;
+  if (written != nullptr) *written = !same;
+  if (same) return 0;
+  std::unique_ptr<Image> now(new (std::nothrow) Image());
+  if (!now) return noMemory;
+  uint32_t present = 0;
+  if (fill(now.get(), &present) != 0) return -1;
+  for (const Part& p : parts) memcpy(&now->words[p.at], p.words, 4 * p.count);
+  return Program(type, now->words, sizeof now->words) == 0 ? 0 : -1;
+}
+
 bool FourPort() {
   int four = 0;
   return common_nvm_is_4port(&four) == 0 && four != 0;
@@ -116,22 +155,26 @@ int common_nvm_write_mac_partition_data(const _nvm_nic_part_cfg_t& cfg) {
   return Program(kTypeNicPart, cfg.words, sizeof cfg.words);
 }
 
-int common_nvm_handle_mac_partition_data(uint32_t present_before, _nvm_nic_part_cfg_t old) {
+int common_nvm_derive_mac_partition_blocks(_nvm_nic_part_cfg_t* cfg) {
+  uint32_t prefix = 0;
+  if (PrefixWord(&prefix) != 0) return -1;
   const int four = FourPort() ? 1 : 0;
+  for (uint32_t f = 0; f < kFunctions; ++f)
+    if (common_nvm_init_npar_mac_addr(f, four, 0, prefix, cfg) != 0) return -1;
+  return 0;
+}
+
+int common_nvm_handle_mac_partition_data(uint32_t present_before, _nvm_nic_part_cfg_t old) {
   _nvm_nic_part_cfg_t fresh;
   uint32_t present = 0;
   const int rc = common_nvm_nvm_fill_mac_partition_info(&fresh, &present);
   if (rc != 0) return rc;
   if (present == 0) return 0;
   if (present_before == 0) {
-    uint32_t prefix = 0;
-    if (PrefixWord(&prefix) != 0) return -1;
-    if (common_nvm_is_l2_mac_initialized() == 0) {
+    if (common_nvm_is_l2_mac_initialized() == 0)
       printfWrapper("can not init NPAR MAC addresses block as SF L2 MAC addr are not set\n");
-    } else {
-      for (uint32_t f = 0; f < kFunctions; ++f)
-        if (common_nvm_init_npar_mac_addr(f, four, 0, prefix, &fresh) != 0) return -1;
-    }
+    else if (common_nvm_derive_mac_partition_blocks(&fresh) != 0)
+      return -1;
   } else {
     for (uint32_t f = 0; f < kFunctions; ++f)
       memcpy(&fresh.words[kPartMacBlock + kPartFuncWords * f], &old.words[kPartMacBlock + kPartFuncWords * f],
@@ -215,4 +258,46 @@ int common_nvm_create_vlan_table_image(int upgrade) {
   }
   if (found != 0) printfWrapper("VLAN_TABLE image exists, Upgrading to Rev%d\n", 1);
   return Program(kTypeVlanTable, table.data(), kVlanTableBytes);
+}
+
+int common_nvm_program_mac_partition_to_nvm(const nvm_cfg* cfg, const _nvm_nic_part_cfg_t& loaded) {
+  Place p;
+  if (SelectedPlace(&p) != 0) return -1;
+  return WriteChangedParts<_nvm_nic_part_cfg_t>(
+      kTypeNicPart, loaded,
+      {{0, &cfg->nic_part_hdr, 1},
+       {(4 + 24 * p.path + 12 * p.port) / 4, cfg->nic_part_port, 3},
+       {(52 + 48 * p.function) / 4, cfg->nic_part_func, 12}},
+      [](_nvm_nic_part_cfg_t* c, uint32_t* present) { return common_nvm_nvm_fill_mac_partition_info(c, present); },
+      -1);
+}
+
+int common_nvm_program_niv_to_nvm(const nvm_cfg* cfg, const _nvm_niv_cfg_t& loaded) {
+  Place p;
+  if (SelectedPlace(&p) != 0) return -1;
+  bool written = false;
+  const int rc = WriteChangedParts<_nvm_niv_cfg_t>(
+      kTypeNiv, loaded,
+      {{0, cfg->niv_hdr, 3},
+       {(12 + 4 * (2 * p.path + p.port)) / 4, &cfg->niv_port, 1},
+       {(36 + 136 * p.function) / 4, cfg->niv_func, 34}},
+      [](_nvm_niv_cfg_t* c, uint32_t* present) { return common_nvm_nvm_fill_niv_info(c, present); }, -1, &written);
+  if (rc != 0 || !written) return rc;
+  // A written NIV image gets an empty profile image when it has none.
+  int found = 0, index = -1;
+  uint32_t start = 0, length = 0;
+  if (common_nvm_nvm_find_image_in_extended_dir(&found, kTypeNivProfiles, &start, &length, &index) != 0) return -1;
+  if (found != 0) return 0;
+  std::unique_ptr<_nvm_niv_port_profile_t> zeros(new (std::nothrow) _nvm_niv_port_profile_t());
+  if (!zeros) return -1;
+  return Program(kTypeNivProfiles, zeros->words, sizeof zeros->words) == 0 ? 0 : -1;
+}
+
+int common_nvm_program_niv_profiles_to_nvm(const nvm_cfg* cfg, const _nvm_niv_port_profile_t& loaded) {
+  Place p;
+  if (SelectedPlace(&p) != 0) return -1;
+  return WriteChangedParts<_nvm_niv_port_profile_t>(
+      kTypeNivProfiles, loaded, {{1280 * ((p.path | p.port) & 1), cfg->niv_profile, 1280}},
+      [](_nvm_niv_port_profile_t* c, uint32_t* present) { return common_nvm_nvm_fill_niv_profiles_info(c, present); },
+      -2);
 }

@@ -40,6 +40,9 @@ int common_nvm_init_npar_mac_addr(uint32_t f, int four_port, uint32_t mode, uint
                                   _nvm_nic_part_cfg_t* cfg);
 int common_nvm_init_niv_mac_addr(uint32_t f, int four_port, uint32_t prefix, _nvm_niv_cfg_t* cfg);
 
+// The MAC blocks of functions 0 to 7 derived into the record with the FCoE
+// WWN prefixes of the extended shared configuration; 0 or -1.
+int common_nvm_derive_mac_partition_blocks(_nvm_nic_part_cfg_t* cfg);
 // After a whole-NVRAM write: the new MAC partition image gets the old MAC
 // blocks, or freshly derived ones when there was no image before.
 int common_nvm_handle_mac_partition_data(uint32_t present_before, _nvm_nic_part_cfg_t old);
@@ -48,6 +51,15 @@ int common_nvm_handle_mac_partition_data(uint32_t present_before, _nvm_nic_part_
 int common_nvm_handle_niv_data(uint8_t force, uint32_t present_before, const _nvm_niv_cfg_t& old,
                                const _nvm_niv_port_profile_t& old_profiles);
 int common_nvm_write_mac_partition_data(const _nvm_nic_part_cfg_t& cfg);
+// A stored configuration view's parts of the images (the selected
+// function's), written over the images as the NVRAM now holds them when
+// they differ from the images as loaded; the NIV write also creates an
+// empty profile image when there is none. 0, or -1 (-2 for the profiles)
+// when a read, the buffer or the programming fails.
+struct nvm_cfg;
+int common_nvm_program_mac_partition_to_nvm(const nvm_cfg* cfg, const _nvm_nic_part_cfg_t& loaded);
+int common_nvm_program_niv_to_nvm(const nvm_cfg* cfg, const _nvm_niv_cfg_t& loaded);
+int common_nvm_program_niv_profiles_to_nvm(const nvm_cfg* cfg, const _nvm_niv_port_profile_t& loaded);
 int common_nvm_create_mac_partition_image();
 int common_nvm_create_vlan_table_image(int upgrade);
 

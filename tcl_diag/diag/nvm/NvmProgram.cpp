@@ -3,6 +3,7 @@
 
 #include "FwUpgInterp.h"
 #include "NvmAccess.h"
+#include "NvmCfg.h"
 #include "NvmDelete.h"
 #include "NvmGlue.h"
 #include "NvmKeep.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-// Keeping VPD fields (KEEP_EC, KEEP_SN) is not done by this engine.
-constexpr uint32_t kSupportedFlags = ~(PRG_FLAG_KEEP_EC | PRG_FLAG_KEEP_SN);
 constexpr uint32_t kSectionedMagic = 0x45901011;
 constexpr uint32_t kSectionedHeader = 88;
 constexpr uint32_t kSections = 6;
@@ -64,7 +63,9 @@ struct OldPartitions {
 int KeepFromNvram(uint8_t* copy, uint32_t len, uint32_t flags, bool* pending) {
   const bool swap = (flags & PRG_FLAG_SWAP_BYTES) != 0;
   const uint32_t paths = COMMON_NVM_IS_Zr1x() ? 1 : 2;
-  int rc = 0;
+  int rc = common_nvm_keep_vpd_fields(len, copy, swap, (flags & PRG_FLAG_KEEP_SN) != 0,
+                                      (flags & PRG_FLAG_KEEP_EC) != 0);
+  if (rc != 0) return rc;
   if ((flags & PRG_FLAG_KEEP_CONFIG) != 0) {
     if ((rc = common_nvm_keep_nvm_config(len, copy, swap)) != 0) return rc;
     *pending = true;
@@ -108,10 +109,7 @@ int RepairCheckWord(uint32_t start, uint32_t bytes) {
 int common_nvm_program_nvm(const uint8_t* image, uint32_t byte_cnt, uint32_t addr, uint32_t flags,
                            uint32_t* written) {
   if (written != nullptr) *written = 0;
-  if ((flags & ~kSupportedFlags) != 0 || image == nullptr) {
-    LogLineno(__FILE__, __LINE__).Print(4, "Programming with flags 0x%x is not done by this engine", flags);
-    return -1;
-  }
+  if (image == nullptr) return -1;
   const uint32_t align = (flags & PRG_FLAG_PAD_ALIGN8) != 0 ? 8 : 4;
   const uint64_t padded = (uint64_t{byte_cnt} + align - 1) / align * align;
   if (padded + 4 > 0xFFFFFFFFull) return -1;
@@ -433,15 +431,44 @@ void add_shadow_corrin_ncsi_image() {
   if (corrin) AddEmptyImage(0x10800001, 0x3000);
 }
 
+namespace {
+
+// A boot agent's ROM size code: the smallest k (0 to 13) for which the
+// image fits 2^(k + 10) bytes, else 24.
+uint32_t RomSizeCode(uint32_t bytes) {
+  for (uint32_t k = 0; k <= 13; ++k)
+    if (bytes <= (1u << (k + 10))) return k;
+  return 24;
+}
+
+// Each function's port feature configuration takes the boot agent's ROM
+// size code (third word, bits 19 to 12); the first failing step ends it.
+int RecordRomSize(uint32_t bytes) {
+  const uint32_t k = RomSizeCode(bytes);
+  const int functions = common_nvm_number_of_morvik_functions();
+  for (int f = 0; f < functions; ++f) {
+    std::unique_ptr<nvm_cfg> view(new (std::nothrow) nvm_cfg()), shmem(new (std::nothrow) nvm_cfg());
+    std::unique_ptr<_nvm_nic_part_cfg_t> part(new (std::nothrow) _nvm_nic_part_cfg_t());
+    std::unique_ptr<_nvm_niv_cfg_t> niv(new (std::nothrow) _nvm_niv_cfg_t());
+    std::unique_ptr<_nvm_niv_port_profile_t> profiles(new (std::nothrow) _nvm_niv_port_profile_t());
+    uint8_t shared[kNvmCfgSharedMax];
+    if (!view || !shmem || !part || !niv || !profiles) return -2;
+    int rc = common_nvm_load_cfg(view.get(), shmem.get(), part.get(), niv.get(), profiles.get(), shared);
+    if (rc != 0) return rc;
+    view->port_feature_cfg[2] = (view->port_feature_cfg[2] & ~0x000FF000u) | k << 12;
+    if ((rc = common_nvm_store_cfg(view.get(), shmem.get(), *part, *niv, *profiles, shared)) != 0) return rc;
+    if (functions > 1 && (rc = common_nvm_select_other_func()) != 0) return rc;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int common_nvm_prog_image_by_idx(const uint8_t* image, uint32_t byte_cnt, const img_table_t* row,
                                  uint8_t check_version) {
   constexpr uint32_t kTypeIscsiB = 0xD0000000, kTypeIbCprg = 0xB0000000;
   constexpr uint32_t kTypeIbCfg = 0xC0000000, kTypeIbCfg2 = 0x50000000;
   if (image == nullptr || row == nullptr) return -1;
-  if (row->dir_type == 0x10000000) {
-    LogLineno(__FILE__, __LINE__).Print(4, "A boot agent image is not programmed by this engine");
-    return -1;
-  }
   const _NVM_INTERFACE_ nvm = nvm_interface(nullptr);
   uint32_t type = row->dir_type;
   if (type == kTypeIbCfg && ToeString("PORT0") == "0") type = kTypeIbCfg2;
@@ -493,5 +520,6 @@ int common_nvm_prog_image_by_idx(const uint8_t* image, uint32_t byte_cnt, const 
     return -1;
   }
   if (bc1) return common_nvm_update_bootstrap(load, written, start) == 0 ? 0 : -1;
+  if (type == kTypeRbx && RecordRomSize(length) != 0) return -1;
   return common_nvm_update_dir_entry(index, start, written, load, type, loadCode) == 0 ? 0 : -1;
 }

@@ -5,11 +5,10 @@
 // recording of an extended-directory entry.
 //
 // A write at address 0 is a whole NVRAM image: before it is written it takes
-// over what the flags keep of the NVRAM (configuration blocks, MAC
-// addresses, iSCSI and FCoE boot configuration), and afterwards the NVRAM's
-// partition and NIV images are restored. Keeping VPD fields (KEEP_EC,
-// KEEP_SN) is not done by this engine: those flags are refused before
-// anything is written.
+// over what the flags keep of the NVRAM (VPD serial number and engineering
+// change, configuration blocks, MAC addresses, iSCSI and FCoE boot
+// configuration), and afterwards the NVRAM's partition and NIV images are
+// restored.
 #ifndef VTDM_NVM_NVM_PROGRAM_H
 #define VTDM_NVM_NVM_PROGRAM_H
 
@@ -35,7 +34,7 @@ constexpr uint32_t kNvmProgramBlock = 1024;
 // PRG_FLAG_PAD_ALIGN8) at `addr`, the check word behind them with
 // PRG_FLAG_APPEND_CRC; with PRG_FLAG_SWAP_BYTES the buffer holds big-endian
 // words, else word values. The caller's buffer is not changed. 0, -1 (a
-// failed write or restoration, or flags the engine does not serve), -2
+// failed write or restoration), -2
 // without memory, or the failure of a keeping step (nothing written); the
 // out count (0 first) grows by the bytes written.
 int common_nvm_program_nvm(const uint8_t* image, uint32_t byte_cnt, uint32_t addr, uint32_t flags,
@@ -71,10 +70,9 @@ int common_nvm_prog_image_in_extended_dir(const uint8_t* image, uint32_t byte_cn
 // Programs one image kind into the directory (BC1 behind the bootstrap
 // record): versions shown and checked as above, an ISCSI_B image from v7 on
 // removing an installed I_B_CPRG image, room found, the image written with
-// its check word and its entry recorded. A boot agent image (RBX) also
-// needs its ROM size in each function's feature configuration, which this
-// engine does not write yet: it is refused before anything is written.
-// 0 or -1.
+// its check word and its entry recorded; a boot agent image (RBX) also puts
+// its ROM size code into each function's port feature configuration before
+// its entry is recorded. 0 or -1.
 int common_nvm_prog_image_by_idx(const uint8_t* image, uint32_t byte_cnt, const img_table_t* row,
                                  uint8_t check_version);
 

@@ -2,6 +2,7 @@
 // through the device-access entry points on the demo host: what reaches the
 // simulated adapters' NVRAM (offsets and word order of the NVRAM layout),
 // what reads back, and the refusals.
+#include "NvmChipRoad.h"
 #include "NvmDirEdit.h"
 #include "ServiceTestUtil.h"
 #include "PartitionCfg.h"
@@ -15,6 +16,10 @@
 using namespace vtdm_test;
 
 namespace {
+
+// As every program that starts the library through the object model: chip
+// support's Morvik images go through the NVRAM engine.
+const bool kEngineRoad = (RegisterNvmChipRoad(), true);
 
 std::string Be(std::initializer_list<uint32_t> words) {
   std::string out;

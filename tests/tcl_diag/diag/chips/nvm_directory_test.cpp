@@ -4,6 +4,7 @@
 #include "ChipLayout.h"
 #include "ChipSupport.h"
 #include "LinkTestUtil.h"
+#include "NvmChipRoad.h"
 #include "NvmDirEdit.h"
 #include "NvmDirectory.h"
 #include "PartitionCfg.h"
@@ -17,6 +18,10 @@
 using namespace vtdm_test;
 
 namespace {
+
+// As every program that starts the library through the object model: chip
+// support's Morvik images go through the NVRAM engine.
+const bool kEngineRoad = (RegisterNvmChipRoad(), true);
 
 constexpr uint32_t kExt = 0x800;  // where the hand-made extended directories lie
 

@@ -3,6 +3,7 @@
 // partitioning written through the device-access API found by the engine.
 #include "FwUpgTestUtil.h"
 #include "Kzx2Helper.h"
+#include "NvmChipRoad.h"
 #include "NvmDir.h"
 #include "NvmPartition.h"
 #include "NvmTestDevice.h"
@@ -183,6 +184,7 @@ TEST(NvmPartition, RestoredAfterAWholeImageWrite) {
 }
 
 TEST(NvmPartition, SetThroughTheDeviceApiFoundByTheEngine) {
+  RegisterNvmChipRoad();
   vtdm_test::LibraryOnHost host("demo");
   ASSERT_EQ(VTMAPI_OK, host.status);
   vtdm_test::Select(host, vtdm_test::kMorvik.ifname);

@@ -282,8 +282,8 @@ TEST(NvmProgramByIndex, IscsiBootImageAndRefusals) {
   }
   Programmed dev;
   std::vector<uint32_t> img(64, 0);
-  // A boot agent image is refused, and so is an image that cannot be
-  // prepared; nothing is written.
+  // A boot agent image that holds no ROM chain is refused, and so is an
+  // image that cannot be prepared; nothing is written.
   EXPECT_EQ(-1, common_nvm_prog_image_by_idx(reinterpret_cast<const uint8_t*>(img.data()), 256, Row(0x10000000), 0));
   img[0] = 0x45901011;
   img[4] = 88;

@@ -85,13 +85,6 @@ TEST(NvmProgram, FailuresAndRefusals) {
   EXPECT_EQ(-1, common_nvm_program_nvm(img.data(), 2500, 0x1000, PRG_FLAG_APPEND_CRC, &written));
   EXPECT_EQ(0u, written);
   ASSERT_EQ(2u, dev.Writes().size());
-  dev.failTo = 0;
-  // Keeping VPD fields is not served: refused before anything is written.
-  for (uint32_t flags : {PRG_FLAG_KEEP_EC, PRG_FLAG_KEEP_SN}) {
-    dev.log.clear();
-    EXPECT_EQ(-1, common_nvm_program_nvm(img.data(), 2000, 0, flags)) << flags;
-    EXPECT_TRUE(dev.Writes().empty()) << flags;
-  }
 }
 
 TEST(NvmProgram, ImageManipulation) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -143,6 +144,101 @@ TEST(NvmWholeImage, ErasedAddressesAndFailedReads) {
   dev.failTo = 0x10004;
   EXPECT_NE(0, common_nvm_program_nvm(image.data(), uint32_t(image.size()), 0,
                                       PRG_FLAG_SWAP_BYTES | PRG_FLAG_KEEP_PARTITIONS));
+  EXPECT_TRUE(dev.Writes().empty());
+}
+
+// A VPD area as the PCI VPD resource format lays it out: the identifier
+// tag, the read-only tag, the keyword fields, "RV" with the checksum byte
+// that makes the bytes up to it sum to 0, the end tag at 127.
+std::string VpdStream(const std::string& sn, const std::string& ec) {
+  std::string a = std::string("\x82\x05\x00", 3) + "CARD1";
+  const size_t ro = a.size();
+  a += std::string("\x90\x00\x00", 3);  // its length below
+  auto field = [&a](const char* kw, const std::string& text) {
+    a += kw;
+    a += static_cast<char>(text.size());
+    a += text;
+  };
+  field("PN", "PART-7");
+  field("EC", ec);
+  field("SN", sn);
+  a += "RV";
+  const size_t rvLen = 127 - (a.size() + 1);
+  a += static_cast<char>(rvLen);
+  a[ro + 1] = static_cast<char>(127 - (ro + 3));
+  unsigned sum = 0;
+  for (char c : a) sum += static_cast<uint8_t>(c);
+  a += static_cast<char>(-sum & 0xFF);
+  a.resize(127, '\0');
+  a += '\x78';
+  a.resize(256, '\0');
+  return a;
+}
+
+// Where the engine parses word values laid in memory, the stored bytes hold
+// each word of the stream reversed (a read with the swap flag, or an image
+// programmed with PRG_FLAG_SWAP_BYTES).
+void PutStream(std::vector<uint8_t>* b, uint32_t at, const std::string& stream) {
+  for (size_t i = 0; i < stream.size(); ++i) (*b)[at + (i & ~size_t{3}) + 3 - (i & 3)] = uint8_t(stream[i]);
+}
+
+// A keyword field's text in the stored area, found by walking the fields.
+std::string StoredField(const std::vector<uint8_t>& b, uint32_t at, const char* kw) {
+  std::string a(256, '\0');
+  for (size_t i = 0; i < 256; ++i) a[i] = char(b[at + (i & ~size_t{3}) + 3 - (i & 3)]);
+  size_t p = 3 + uint8_t(a[1]) + 3;
+  while (p + 3 <= 127 && a.compare(p, 2, "RV") != 0) {
+    const size_t len = uint8_t(a[p + 2]);
+    if (a.compare(p, 2, kw) == 0) return a.substr(p + 3, len);
+    p += 3 + len;
+  }
+  return "<none>";
+}
+
+TEST(NvmWholeImage, VpdFieldsTheFlagsKeep) {
+  const struct {
+    uint32_t flags;
+    std::string nvramSn, nvramEc;
+    uint32_t imageBytes;
+    std::string sn, ec;  // afterwards
+  } rows[] = {
+      {PRG_FLAG_KEEP_SN, "SN-OF-CARD", "EC-CARD", 0x20000, "SN-OF-CARD", "EC-FILE"},
+      {PRG_FLAG_KEEP_EC, "SN-OF-CARD", "EC-CARD", 0x20000, "SN-OF-FILE", "EC-CARD"},
+      {PRG_FLAG_KEEP_SN | PRG_FLAG_KEEP_EC, "SN-OF-CARD", "EC-CARD", 0x20000, "SN-OF-CARD", "EC-CARD"},
+      {0, "SN-OF-CARD", "EC-CARD", 0x20000, "SN-OF-FILE", "EC-FILE"},
+      // An empty serial number of the adapter leaves the file's.
+      {PRG_FLAG_KEEP_SN | PRG_FLAG_KEEP_EC, "", "EC-CARD", 0x20000, "SN-OF-FILE", "EC-CARD"},
+      // An image of 1,344 bytes or less keeps no VPD field.
+      {PRG_FLAG_KEEP_SN, "SN-OF-CARD", "EC-CARD", 1344, "SN-OF-CARD", "EC-CARD"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.flags * 1000000 + r.imageBytes);
+    MorvikLayoutDevice dev;
+    PutStream(&dev.nvram, 1344, VpdStream(r.nvramSn, r.nvramEc));
+    std::vector<uint8_t> image(dev.nvram.size(), 0);
+    const std::vector<uint8_t> layout = vtdm::SimMorvikNvmLayout();
+    memcpy(image.data(), layout.data(), layout.size());
+    PutStream(&image, 1344, VpdStream("SN-OF-FILE", "EC-FILE"));
+    ASSERT_EQ(0, common_nvm_program_nvm(image.data(), r.imageBytes, 0, PRG_FLAG_SWAP_BYTES | r.flags));
+    EXPECT_EQ(r.sn, StoredField(dev.nvram, 1344, "SN"));
+    EXPECT_EQ(r.ec, StoredField(dev.nvram, 1344, "EC"));
+    EXPECT_EQ("PART-7", StoredField(dev.nvram, 1344, "PN"));
+  }
+  // An image whose area does not parse keeps its own bytes; a failed read of
+  // the adapter's area stops the write before anything is written.
+  MorvikLayoutDevice dev;
+  PutStream(&dev.nvram, 1344, VpdStream("SN-OF-CARD", "EC-CARD"));
+  std::vector<uint8_t> image(dev.nvram.size(), 0);
+  const std::vector<uint8_t> layout = vtdm::SimMorvikNvmLayout();
+  memcpy(image.data(), layout.data(), layout.size());
+  for (uint32_t i = 1344; i < 1600; ++i) image[i] = uint8_t(i * 7);
+  ASSERT_EQ(0, common_nvm_program_nvm(image.data(), uint32_t(image.size()), 0, PRG_FLAG_SWAP_BYTES | PRG_FLAG_KEEP_SN));
+  EXPECT_TRUE(std::equal(image.begin() + 1344, image.begin() + 1600, dev.nvram.begin() + 1344));
+  dev.failFrom = 1344;
+  dev.failTo = 1348;
+  dev.failWrites = false;
+  dev.log.clear();
+  EXPECT_NE(0, common_nvm_program_nvm(image.data(), uint32_t(image.size()), 0, PRG_FLAG_SWAP_BYTES | PRG_FLAG_KEEP_EC));
   EXPECT_TRUE(dev.Writes().empty());
 }
 

@@ -1,10 +1,11 @@
-#include "Zv2Vpd.h"
+// The VPD area and its fields (see VpdInfo.h).
+#include "VpdInfo.h"
 
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 
-namespace zv2 {
+namespace vpd {
 namespace {
 
 constexpr u8_t kTagId = 0x82, kTagReadOnly = 0x90, kTagEnd = 0x78;
@@ -150,4 +151,4 @@ int set_vpd_info(const _vpd_info_t* info, media_vpd_t* vpd) {
   return cut;
 }
 
-}  // namespace zv2
+}  // namespace vpd

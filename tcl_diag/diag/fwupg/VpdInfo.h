@@ -1,0 +1,46 @@
+// The VPD area of an adapter's NVRAM (256 bytes, the PCI VPD resource
+// format in its first 128 bytes) and the record of its fields: the parser,
+// the writer and the default field values that the NVRAM engines share (the
+// second generation's area at 0x300, the Morvik area at 1,344).
+#ifndef VTDM_FWUPG_VPD_INFO_H
+#define VTDM_FWUPG_VPD_INFO_H
+
+#include "NvmInterface.h"
+
+namespace vpd {
+
+struct _vpd_info_t {
+  char id_string[49];
+  char part_num[17];
+  char eng_change[11];
+  char serial_num[17];
+  char mfr_id[5];
+  char spare1[17];
+  char vendor_v0[17];
+  char spare2[17];
+  u8_t yb_data[128];
+  u8_t yb_len;
+};
+static_assert(sizeof(_vpd_info_t) == 279, "the VPD record");
+
+struct media_vpd_t {
+  u8_t bytes[256];
+};
+
+// The default sets the second-generation engine applies.
+constexpr u32_t kVpdDefaultsAll = 0x5F, kVpdDefaultsKeepId = 0x5E;
+
+// Parses the area into the record (the area is only read). 0 when it parsed;
+// 1 without a valid header or read-only part (the record holds what was
+// read); 2 after a bad checksum or an unknown keyword (defaults 0x5E applied
+// over the fields read).
+int get_vpd_info(_vpd_info_t* info, const media_vpd_t* vpd, u8_t verbose);
+// Builds the area from the record: 0, or 1 when fields had to be cut so that
+// the read-only part ends before position 127.
+int set_vpd_info(const _vpd_info_t* info, media_vpd_t* vpd);
+// Sets the fields of the given flag bits to their defaults.
+void vpd_set_defaults(_vpd_info_t* info, u32_t flags);
+
+}  // namespace vpd
+
+#endif
