@@ -490,12 +490,19 @@ _NVM_INTERFACE_ nvm_interface_internal(Tcl_Interp* interp, void* clientData) {
 void error_handler(uint32_t code) { g_uUpgRetCode = code; }
 void internal_error_handler(uint32_t code) { g_uUpgRetCode = code; }
 
+namespace {
+PrintfSink gPrintfSink = nullptr;
+}  // namespace
+
+void SetPrintfWrapperSink(PrintfSink sink) { gPrintfSink = sink; }
+
 void printfWrapper(const char* fmt, ...) {
   char buf[5200];
   va_list ap;
   va_start(ap, fmt);
   vsnprintf(buf, sizeof buf, fmt, ap);
   va_end(ap);
+  if (gPrintfSink != nullptr) gPrintfSink(buf);
   LogMsg(VTMAPI_LOG_INFO, "%s", buf);
 }
 

@@ -55,6 +55,10 @@ _NVM_INTERFACE_ nvm_interface_internal(Tcl_Interp* interp, void* clientData);
 void error_handler(uint32_t code);
 void internal_error_handler(uint32_t code);
 void printfWrapper(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Each text printfWrapper prints also goes to the sink when one is set (the
+// engines' console texts captured byte for byte); null removes it.
+typedef void (*PrintfSink)(const char* text);
+void SetPrintfWrapperSink(PrintfSink sink);
 int CheckCRConMBIUprgade(Tcl_Interp* interp);
 bool IsValidHexaDecimalStr(const char* text);
 bool _CanUpgradeFW(const struct Vt_ADAPTER_INFO_EX* info);

@@ -1,0 +1,31 @@
+// What the engine's commands share: word access to the record's device with
+// byte swapping on, and the upgrade status handed to the error handler.
+#ifndef VTDM_ZV2_ZV2_CMD_SUPPORT_H
+#define VTDM_ZV2_ZV2_CMD_SUPPORT_H
+
+#include "NvmInterface.h"
+
+namespace zv2 {
+
+inline toe_status_t ReadNvmWord(const _NVM_INTERFACE_& nvm, u32_t dev, u32_t addr, u32_t* value) {
+  return nvm.m_td_read_nv_mem32 != nullptr ? nvm.m_td_read_nv_mem32(dev, addr, value, true) : 1;
+}
+inline toe_status_t WriteNvmWord(const _NVM_INTERFACE_& nvm, u32_t dev, u32_t addr, u32_t value) {
+  return nvm.m_td_write_nv_mem32 != nullptr ? nvm.m_td_write_nv_mem32(dev, addr, value, true) : 1;
+}
+inline void ReportCode(const _NVM_INTERFACE_& nvm, u32_t code) {
+  if (nvm.m_error_handler != nullptr) nvm.m_error_handler(code);
+}
+// A usage error: the code reported and Tcl's message with `args`; TCL_ERROR.
+inline int WrongArgs(const _NVM_INTERFACE_& nvm, u32_t code, Tcl_Obj* const objv[], const char* args) {
+  if (nvm.m_error_handler != nullptr) nvm.m_error_handler(code);
+  Tcl_WrongNumArgs(nvm.m_tcl_interp, 1, objv, args);
+  return TCL_ERROR;
+}
+inline void AppendText(Tcl_Interp* interp, const char* text) {
+  Tcl_AppendResult(interp, text, static_cast<char*>(nullptr));
+}
+
+}  // namespace zv2
+
+#endif

@@ -1,0 +1,63 @@
+// Running one of the engine's Tcl commands in a test: its words, its status
+// and result text, the error codes it reported (Zv2TestDevice) and the texts
+// it printed through the front end's printer.
+#ifndef VTDM_TESTS_ZV2_ZV2_CMD_RUN_H
+#define VTDM_TESTS_ZV2_ZV2_CMD_RUN_H
+
+#include "FwUpgInterp.h"
+#include "FwUpgZv2.h"
+
+#include <tcl.h>
+
+#include <string>
+#include <vector>
+
+namespace vtdm_test {
+
+// Collects what printfWrapper prints while it lives.
+class PrintedText {
+ public:
+  PrintedText() {
+    Text().clear();
+    SetPrintfWrapperSink([](const char* t) { Text() += t; });
+  }
+  ~PrintedText() { SetPrintfWrapperSink(nullptr); }
+  PrintedText(const PrintedText&) = delete;
+  PrintedText& operator=(const PrintedText&) = delete;
+  // The text printed so far, taken away.
+  std::string Take() {
+    std::string t = Text();
+    Text().clear();
+    return t;
+  }
+
+ private:
+  static std::string& Text() {
+    static std::string t;
+    return t;
+  }
+};
+
+struct CmdOutcome {
+  int status;
+  std::string result;
+};
+
+// The command called with its words (its own name first) on a fresh result.
+inline CmdOutcome RunCmd(FwUpgTclCmd cmd, Tcl_Interp* interp, const std::vector<std::string>& words) {
+  std::vector<Tcl_Obj*> objv;
+  for (const std::string& w : words) {
+    objv.push_back(Tcl_NewStringObj(w.c_str(), static_cast<int>(w.size())));
+    Tcl_IncrRefCount(objv.back());
+  }
+  Tcl_ResetResult(interp);
+  CmdOutcome out;
+  out.status = cmd(nullptr, interp, static_cast<int>(objv.size()), objv.data());
+  out.result = Tcl_GetStringResult(interp);
+  for (Tcl_Obj* o : objv) Tcl_DecrRefCount(o);
+  return out;
+}
+
+}  // namespace vtdm_test
+
+#endif
