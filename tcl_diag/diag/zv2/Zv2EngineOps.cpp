@@ -7,6 +7,7 @@
 #include "Zv2File.h"
 #include "Zv2Layout.h"
 #include "Zv2PrgDump.h"
+#include "Zv2NvmCmds.h"
 #include "Zv2Upgrade.h"
 #include "Zv2Version.h"
 
@@ -54,6 +55,13 @@ void RegisterEngineOps() {
   ops.toe_nvm_upgrade_cmd = Tcl<toe_nvm_upgrade_cmd>;
   ops.toe_nvm_prg_cmd = Tcl<toe_nvm_prg_cmd>;
   ops.toe_nvm_dump_cmd = Tcl<toe_nvm_dump_cmd>;
+  ops.toe_nvm_what_cb = toe_nvm_what_cb;
+  ops.toe_nvm_read_cmd = toe_nvm_read_cmd;
+  ops.toe_nvm_show_cmd = toe_nvm_show_cmd;
+  ops.toe_nvm_write_cmd = toe_nvm_write_cmd;
+  ops.toe_nvm_fill_cmd = toe_nvm_fill_cmd;
+  ops.toe_nvm_dir_cmd = toe_nvm_dir_cmd;
+  ops.toe_nvm_crc_cmd = toe_nvm_crc_cmd;
   RegisterFwUpgEngineOps(ops);
 }
 
