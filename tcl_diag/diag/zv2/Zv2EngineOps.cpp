@@ -6,8 +6,8 @@
 #include "FwUpgZv2.h"
 #include "Zv2File.h"
 #include "Zv2Layout.h"
-#include "Zv2PrgDump.h"
 #include "Zv2NvmCmds.h"
+#include "Zv2PrgDump.h"
 #include "Zv2Upgrade.h"
 #include "Zv2Version.h"
 

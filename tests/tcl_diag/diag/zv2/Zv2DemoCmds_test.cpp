@@ -37,6 +37,8 @@ struct EngineCommands {
 // the scope.
 struct SelectedDemoZv2 {
   explicit SelectedDemoZv2(const LibraryOnHost& host) {
+    // The front end's cache of the first NVRAM page outlives a host.
+    Kzx2Helper::EmptyCache();
     Select(host, kSecondGen.ifname);
     EXPECT_EQ(0u, VtmapiInitDiag(g_AdapterInfoEx.adap_info.handle));
     interp = CreateInterp();
