@@ -198,7 +198,6 @@ TEST(FwUpgInterp, QuitAfterAnNvramWrite) {
   FwUpgEngineOps ops = {};
   ops.toe_nvm_prg_cmd = RewritingPrg;
   ops.tcl_al_nvm_prg_cmd = RewritingPrg;
-  RegisterFwUpgEngineOps(ops);
   struct Case {
     DemoFunction f;
     const char* line;
@@ -214,7 +213,10 @@ TEST(FwUpgInterp, QuitAfterAnNvramWrite) {
       {kMorvik, "_prg fail", 99, false, true},
   };
   for (const Case& c : cases) {
+    // The stand-in replaces the engines' own program commands, which the
+    // selection joins to the facade.
     Select(host, c.f.ifname);
+    RegisterFwUpgEngineOps(ops);
     snprintf(g_szUpgCommand, sizeof g_szUpgCommand, "%s", c.line);
     SeamRecorder rec;
     Tcl_Interp* interp = CreateInterp();
