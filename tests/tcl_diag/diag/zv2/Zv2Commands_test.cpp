@@ -332,4 +332,58 @@ TEST(Zv2DumpCmd, WholeDumpBootstrapTakesTheAskedForm) {
   }
 }
 
+// A raw boot agent of one legacy ROM image (1,024 bytes) for device 0x1639:
+// its PCI data structure at 0x40 (vendor, device, length in 512-byte units,
+// code type 0, last image), the agent's own header at 0x80.
+std::string BootAgentRom() {
+  std::string rom(0x400, '\0');
+  auto put16 = [&rom](uint32_t at, uint32_t v) {
+    rom[at] = static_cast<char>(v);
+    rom[at + 1] = static_cast<char>(v >> 8);
+  };
+  put16(0, 0xAA55);
+  rom[2] = 2;
+  put16(8, 0x80);
+  put16(0x18, 0x40);
+  memcpy(&rom[0x40], "PCIR", 4);
+  put16(0x44, 0x1E6B);
+  put16(0x46, 0x1639);
+  put16(0x50, 2);
+  rom[0x54] = 0;
+  rom[0x55] = static_cast<char>(0x80);
+  for (uint32_t i = 0x100; i < 0x400; ++i) rom[i] = static_cast<char>(i * 3);
+  return rom;
+}
+
+// The boot agent takes the adapter's device id from the NVRAM (with its
+// checksum byte made good) and the PFN override, and is listed with its
+// room and check word.
+TEST(Zv2UpgradeCmd, BootAgentTakesTheAdaptersIdsAndPfn) {
+  vtdm_test::ScopedTempDir dir;
+  const std::string path = dir.path() + "/rbx";
+  std::ofstream(path, std::ios::binary) << BootAgentRom();
+  Zv2TestDevice d;
+  SetUpDevice(d);
+  d.SetWord(0x104, 0x1E6B164A);
+  EXPECT_EQ(TCL_OK, RunCommand(d, zv2::toe_nvm_upgrade_cmd, {"_upgrade", "-rbx", "-p", "5", path})) << d.Result();
+  EXPECT_EQ(0x10000000u | 0x01000000u | 0x404u, d.Word(0x18));
+  const uint32_t at = d.Word(0x1C);
+  EXPECT_TRUE(d.Intact(at, at + 0x400));
+  // Each NVRAM word holds four ROM bytes, the first least significant.
+  std::string rom(0x400, '\0');
+  for (uint32_t i = 0; i < 0x400; ++i) rom[i] = static_cast<char>(d.Word(at + (i & ~3u)) >> (8 * (i & 3)));
+  const std::string file = BootAgentRom();
+  EXPECT_EQ('\x4A', rom[0x46]);
+  EXPECT_EQ('\x16', rom[0x47]);
+  EXPECT_EQ(0x04, rom[0x80] & 0x04);
+  EXPECT_EQ(5, rom[0xA0]);
+  unsigned sum = 0;
+  for (char c : rom) sum += static_cast<uint8_t>(c);
+  EXPECT_EQ(0u, sum % 256);
+  // Only the ids, the checksum byte and the agent header changed.
+  for (uint32_t i = 0; i < 0x400; ++i) {
+    if (i != 7 && i != 0x46 && i != 0x47 && i != 0x80 && i != 0xA0) EXPECT_EQ(file[i], rom[i]) << i;
+  }
+}
+
 }  // namespace
