@@ -382,7 +382,10 @@ TEST(Zv2UpgradeCmd, BootAgentTakesTheAdaptersIdsAndPfn) {
   EXPECT_EQ(0u, sum % 256);
   // Only the ids, the checksum byte and the agent header changed.
   for (uint32_t i = 0; i < 0x400; ++i) {
-    if (i != 7 && i != 0x46 && i != 0x47 && i != 0x80 && i != 0xA0) EXPECT_EQ(file[i], rom[i]) << i;
+    const bool changed = i == 7 || i == 0x46 || i == 0x47 || i == 0x80 || i == 0xA0;
+    if (!changed) {
+      EXPECT_EQ(file[i], rom[i]) << i;
+    }
   }
 }
 

@@ -58,8 +58,11 @@ void PutLe(std::string* f, uint32_t v) {
 // version 2, type tag, image information naming the K375 family, byte
 // count), then a sectioned firmware image of one 0x100-byte section loaded
 // at 0x08000000, whose word 0x1C holds the version (major, minor and build
-// in bits 24..31, 16..23 and 8..15).
-void PutBootcode(std::string* f, uint32_t tag, uint32_t version) {
+// in bits 24..31, 16..23 and 8..15) and whose bytes from 16 its version
+// text as the NVRAM holds it (each word most significant byte first), ended
+// before the version word.
+void PutBootcode(std::string* f, uint32_t tag, uint32_t version, std::string text) {
+  text.resize(16, '\0');
   std::string image;
   PutLe(&image, 0x45901011);
   PutLe(&image, 1);  // six section descriptors
@@ -70,7 +73,15 @@ void PutBootcode(std::string* f, uint32_t tag, uint32_t version) {
   PutLe(&image, 0x08000000);
   PutLe(&image, 0x100);
   for (int i = 0; i < 15; ++i) PutLe(&image, 0);
-  for (uint32_t i = 0; i < 0x100; i += 4) PutLe(&image, i == 0x1C ? version : 0xB0000000 | tag >> 24 << 16 | i);
+  for (uint32_t i = 0; i < 0x100; i += 4) {
+    uint32_t w = 0xB0000000 | tag >> 24 << 16 | i;
+    if (i >= 16 && i < 0x1C) {
+      const uint8_t* t = reinterpret_cast<const uint8_t*>(text.data()) + i - 16;
+      w = static_cast<uint32_t>(t[0]) << 24 | t[1] << 16 | t[2] << 8 | t[3];
+    }
+    if (i == 0x1C) w = version;
+    PutLe(&image, w);
+  }
   PutLe(f, 0x669955AA);
   PutLe(f, 2);
   PutLe(f, tag);
@@ -159,16 +170,16 @@ TEST(Zv2UpgradeDemo, BootcodeUpgradeKeepsTheAdaptersDataAndRefusesTheSameVersion
   const Kept before = KeptOf(nvram, blocks);
 
   vtdm_test::ScopedTempDir dir;
-  auto file = [&dir](const char* name, uint32_t bc1, uint32_t bc2) {
+  auto file = [&dir](const char* name, uint32_t version, const char* text) {
     std::string f;
-    PutBootcode(&f, 0x31636200, bc1);
-    PutBootcode(&f, 0x32636200, bc2);
+    PutBootcode(&f, 0x31636200, version, text);
+    PutBootcode(&f, 0x32636200, version, text);
     const std::string path = dir.path() + "/" + name;
     std::ofstream(path, std::ios::binary) << f;
     return path;
   };
-  const std::string v742 = file("bc-7.4.2", 0x07040200, 0x07040200);
-  const std::string v743 = file("bc-7.4.3", 0x07040300, 0x07040300);
+  const std::string v742 = file("bc-7.4.2", 0x07040200, "bc 7.4.2");
+  const std::string v743 = file("bc-7.4.3", 0x07040300, "bc 7.4.3");
   struct Step {
     const char* what;
     std::vector<std::string> words;
@@ -208,6 +219,21 @@ TEST(Zv2UpgradeDemo, BootcodeUpgradeKeepsTheAdaptersDataAndRefusesTheSameVersion
     EXPECT_TRUE(before.fixed == after.fixed) << s.what << ": ids, MACs, configuration or VPD changed";
     EXPECT_EQ(before.images, after.images) << s.what << ": a boot configuration block changed";
   }
+  // The directory listing shows both bootcodes with the new version: the
+  // first behind the bootstrap record, the second in the image area after it.
+  Select(host, kSecondGen.ifname);
+  Kzx2Helper::EmptyCache();
+  static std::string printed;
+  printed.clear();
+  SetPrintfWrapperSink([](const char* text) { printed += text; });
+  EXPECT_EQ(0u, RunLine({"dir"}));
+  SetPrintfWrapperSink(nullptr);
+  EXPECT_NE(std::string::npos,
+            printed.find("       BC1  0x08000000  0x00000600  0x00000104     MCP            bc 7.4.3\n"))
+      << printed;
+  EXPECT_NE(std::string::npos,
+            printed.find("       BC2  0x08000000  0x00000704  0x00000104     MCP            bc 7.4.3\n"))
+      << printed;
   // The engine's own check agrees, and sees a changed byte of an image.
   std::string now = AdapterNvram();
   EXPECT_EQ(0, EngineCrcCheck(host));
