@@ -9,6 +9,7 @@
 #include "Zv2Layout.h"
 #include "Zv2Program.h"
 #include "Zv2Version.h"
+#include "Zv2VirtualNvm.h"
 
 #include <cstdio>
 #include <cstring>
@@ -551,6 +552,8 @@ int toe_nvm_upgrade_cmd(const _NVM_INTERFACE_& nvm, int objc, Tcl_Obj* const obj
     if (nvm.m_error_handler != nullptr) nvm.m_error_handler(7);
     return TCL_ERROR;
   }
+  // A virtual NVRAM image never stands in for the adapter being upgraded.
+  VirtualNvmScope virtualNvm;
   Upgrade upgrade(nvm, rq, objv);
   return upgrade.Run() == 0 ? TCL_OK : TCL_ERROR;
 }
