@@ -4,6 +4,8 @@
 #include "Kzx2Helper.h"
 #include "Zv2Crc.h"
 #include "Zv2Layout.h"
+#include "Zv2Program.h"
+#include "Zv2VirtualNvm.h"
 
 #include <cctype>
 #include <cerrno>
@@ -353,6 +355,31 @@ bool ParsePower(const char* text, u8_t power[4]) {
   return true;
 }
 
+constexpr u32_t kVpdOffset = 0x300, kVpdLength = 0x100;
+
+// The VPD block as the engine's words hold it (read with byte swapping on);
+// false after a failed read.
+bool ReadVpd(const _NVM_INTERFACE_& nvm, u32_t dev, media_vpd_t* area) {
+  u32_t words[kVpdLength / 4] = {};
+  const bool ok = nvm.m_td_read_nv_mem_blk != nullptr &&
+                  nvm.m_td_read_nv_mem_blk(dev, kVpdOffset, kVpdLength, words, true) == 0;
+  memcpy(area->bytes, words, sizeof area->bytes);
+  return ok;
+}
+
+// The VPD field of items 8 to 12 and 58 and its size (the text and its NUL).
+char* VpdField(_vpd_info_t* vpd, u32_t item, u32_t* size) {
+  switch (item) {
+    case 8: *size = sizeof vpd->id_string; return vpd->id_string;
+    case 9: *size = sizeof vpd->part_num; return vpd->part_num;
+    case 10: *size = sizeof vpd->eng_change; return vpd->eng_change;
+    case 11: *size = sizeof vpd->serial_num; return vpd->serial_num;
+    case 12: *size = sizeof vpd->mfr_id; return vpd->mfr_id;
+    case 58: *size = sizeof vpd->vendor_v0; return vpd->vendor_v0;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 int check_link_value(const char* phy_type, u8_t fiber_2_5g, u8_t value) {
@@ -372,6 +399,16 @@ int update_cfg_value(const _NVM_INTERFACE_& nvm, _nvm_cfg_t* cfg, u32_t item, co
   Env(nvm, "BOARD", &c.board);
   c.dual = c.Is({K375, K343, K8V92});
   u32_t v = 0;
+  u32_t size = 0;
+  if (char* field = VpdField(&cfg->vpd, item, &size)) {
+    // A text is cut to its field; the product name of 48 characters or
+    // more is refused, and "V0" takes "" or {} as the empty text.
+    if (item == 8 && strlen(value) >= 48) return 1;
+    if (item == 58 && (strcmp(value, "\"\"") == 0 || strcmp(value, "{}") == 0)) value = "";
+    memset(field, 0, size);
+    memcpy(field, value, strnlen(value, size - 1));
+    return 0;
+  }
   switch (item) {
     case 1: case 33: case 77: return ParseMac(value, cfg->mac[item]) ? 0 : 1;
     case 2: case 3: case 51: case 52: return ParsePower(value, cfg->power[item]) ? 0 : 1;
@@ -478,21 +515,26 @@ int gen2_tx_preemp_val_index(u32_t* code, u32_t* index, u8_t to_index) {
 int load_cfg(const _NVM_INTERFACE_& nvm, _nvm_cfg_t* cfg) {
   u32_t dev = 0;
   if (locate_device(nvm, &dev, false) != 0) return 1;
+  nvm_vnvm_access_prep(dev);
   Image img;
+  media_vpd_t vpd;
   // Read failures leave the area as zeros.
   ReadArea(nvm, dev, &img, 0x100, 0x100);
   ReadArea(nvm, dev, &img, 0x200, 0x100);
+  ReadVpd(nvm, dev, &vpd);
   ReadArea(nvm, dev, &img, kDirOffset, kDirLength);
   Chip c;
   if (!SelectChip(nvm, &c, true)) return 1;
   memset(cfg, 0, sizeof *cfg);
   Decode(img, c, cfg);
+  get_vpd_info(&cfg->vpd, &vpd, 1);
   return 0;
 }
 
 int store_cfg(const _NVM_INTERFACE_& nvm, const _nvm_cfg_t* cfg, u8_t regions) {
   u32_t dev = 0;
   if (locate_device(nvm, &dev, false) != 0) return 1;
+  nvm_vnvm_access_prep(dev);
   Chip c;
   if (!SelectChip(nvm, &c, false)) return 1;
   Image img;
@@ -515,6 +557,13 @@ int store_cfg(const _NVM_INTERFACE_& nvm, const _nvm_cfg_t* cfg, u8_t regions) {
     Env(nvm, "PORT0", &port0);
     EncodeFeat(cfg, c, &img, port0);
     WriteWithCheck(nvm, dev, &img, 0x200, 0xFC);
+  }
+  if ((regions & kRegionVpd) != 0) {
+    media_vpd_t vpd;
+    ReadVpd(nvm, dev, &vpd);
+    set_vpd_info(&cfg->vpd, &vpd);
+    u32_t written = 0;
+    program_nvm(nvm, vpd.bytes, sizeof vpd.bytes, kVpdOffset, 0, &written);
   }
   return 0;
 }
@@ -559,6 +608,9 @@ const char* extract_cfg_value(const _NVM_INTERFACE_& nvm, const _nvm_cfg_t* cfg,
   c.dual = c.Is({K375, K343, K8V92});
   const u32_t v = cfg->value[item];
   const bool numeric = mode == 1;
+  u32_t size = 0;
+  if (const char* field = VpdField(const_cast<_vpd_info_t*>(&cfg->vpd), item, &size))
+    return field[0] != '\0' || !numeric ? Printf("%s", field) : "\"\"";
   switch (item) {
     case 1: case 33: case 77: {
       if (item == 33 && c.board == K343) return Printf("N/A for K343");

@@ -6,6 +6,7 @@
 #define VTDM_ZV2_ZV2_CFG_H
 
 #include "NvmInterface.h"
+#include "Zv2Vpd.h"
 
 namespace zv2 {
 
@@ -45,11 +46,14 @@ constexpr u8_t kRegionDirectory = 1, kRegionHwInfo = 2, kRegionFeatInfo = 4, kRe
 // The decoded items: numbers, indexes and words in `value`; the MAC
 // addresses (items 1, 33, 77) as six bytes; the power items (2, 3, 51, 52)
 // as D0, D1, D2, D3; texts (item 39) terminated.
+// The parsed VPD block carries items 8 to 12 and 58 (product name, "PN",
+// "EC", "SN", "MN", "V0") and the "YB" bytes.
 struct _nvm_cfg_t {
   u32_t value[kCfgItems];
   u8_t mac[kCfgItems][6];
   u8_t power[kCfgItems][4];
   char text[kCfgItems][49];
+  _vpd_info_t vpd;
 };
 
 // Set by "cfg -otherfn": the other port's blocks of a dual-port chip.
@@ -74,6 +78,10 @@ int check_link_value(const char* phy_type, u8_t fiber_2_5g, u8_t value);
 // Whether the item applies to the selected chip; `text` (when given) gets
 // the reason it is not shown.
 bool applicable_cfg_value(const _NVM_INTERFACE_& nvm, u32_t item, u8_t show, char* text, u32_t text_size);
+// The per-chip default of column 0 (device id), 1 (power consumed) or 2
+// (power dissipated) for the chip identifier's row (chip_id & 0xFFFF000F);
+// null when no row matches.
+const char* get_default_cfg(u32_t chip_id, u32_t column);
 // PCIe Gen2 preemphasis: code to index (to_index) or index to code; 1.
 int gen2_tx_preemp_val_index(u32_t* code, u32_t* index, u8_t to_index);
 

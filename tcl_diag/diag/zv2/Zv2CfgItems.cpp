@@ -111,4 +111,24 @@ const char* const xi_ncsi_id_method_vals[2] = {"SPIO", "NVRAM"};
 const char* const xi_smbus_timing_vals[2] = {"100kHz", "400kHz"};
 const char* const gen2_tx_preemp[4] = {"HW", "0dB", "3_5dB", "6_0dB"};
 
+// The per-chip defaults: the key (a chip identifier & 0xFFFF000F), the
+// device id, the power consumed and the power dissipated.
+struct DefaultIdRow {
+  u32_t key;
+  const char* text[3];
+};
+const DefaultIdRow default_id_table[] = {
+    {0x57060000, {"164a", "4:0:0:24", "4:0:0:24"}},   {0x57060001, {"16aa", "17:0:0:17", "17:0:0:17"}},
+    {0x57080000, {"164c", "4:0:0:29", "4:0:0:29"}},   {0x57080001, {"16ac", "25:0:0:25", "25:0:0:25"}},
+    {0x57090003, {"1639", "25:0:0:25", "25:0:0:25"}}, {0x57090000, {"163a", "25:0:0:25", "25:0:0:25"}},
+    {0x57090008, {"163b", "25:0:0:25", "25:0:0:25"}}, {0x57090009, {"163c", "25:0:0:25", "25:0:0:25"}},
+};
+
+const char* get_default_cfg(u32_t chip_id, u32_t column) {
+  if (column > 2) return nullptr;
+  for (const DefaultIdRow& row : default_id_table)
+    if (row.key == (chip_id & 0xFFFF000F)) return row.text[column];
+  return nullptr;
+}
+
 }  // namespace zv2

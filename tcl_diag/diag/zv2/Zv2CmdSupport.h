@@ -16,6 +16,13 @@ inline toe_status_t WriteNvmWord(const _NVM_INTERFACE_& nvm, u32_t dev, u32_t ad
 inline void ReportCode(const _NVM_INTERFACE_& nvm, u32_t code) {
   if (nvm.m_error_handler != nullptr) nvm.m_error_handler(code);
 }
+// The device index; false after code 7 (no text) when it cannot be read.
+inline bool LocateWithCode(const _NVM_INTERFACE_& nvm, u32_t* dev) {
+  char name[] = "DEV";
+  if (nvm.m_env_get_int != nullptr && nvm.m_env_get_int(nvm.m_tcl_interp, name, dev) == 0) return true;
+  ReportCode(nvm, 7);
+  return false;
+}
 // A usage error: the code reported and Tcl's message with `args`; TCL_ERROR.
 inline int WrongArgs(const _NVM_INTERFACE_& nvm, u32_t code, Tcl_Obj* const objv[], const char* args) {
   if (nvm.m_error_handler != nullptr) nvm.m_error_handler(code);

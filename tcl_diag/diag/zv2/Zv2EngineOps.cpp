@@ -4,6 +4,7 @@
 #include "Zv2EngineOps.h"
 
 #include "FwUpgZv2.h"
+#include "Zv2CfgCmds.h"
 #include "Zv2File.h"
 #include "Zv2Layout.h"
 #include "Zv2NvmCmds.h"
@@ -62,6 +63,8 @@ void RegisterEngineOps() {
   ops.toe_nvm_fill_cmd = toe_nvm_fill_cmd;
   ops.toe_nvm_dir_cmd = toe_nvm_dir_cmd;
   ops.toe_nvm_crc_cmd = toe_nvm_crc_cmd;
+  ops.toe_nvm_cfg_cmd = toe_nvm_cfg_cmd;
+  ops.toe_nvm_rescfg_cmd = toe_nvm_rescfg_cmd;
   RegisterFwUpgEngineOps(ops);
 }
 

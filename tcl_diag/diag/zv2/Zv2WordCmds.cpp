@@ -126,10 +126,7 @@ int toe_nvm_write_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const o
   if (objc != 3) return WrongArgs(nvm, 2, objv, "addr arg (arg can be a value or a list)");
 
   u32_t dev = 0;
-  if (locate_device(nvm, &dev, false) != 0) {
-    ReportCode(nvm, 7);
-    return TCL_ERROR;
-  }
+  if (!LocateWithCode(nvm, &dev)) return TCL_ERROR;
   VirtualNvmScope scope;
   int addr = 0;
   if (Tcl_GetIntFromObj(interp, objv[1], &addr) != TCL_OK) {

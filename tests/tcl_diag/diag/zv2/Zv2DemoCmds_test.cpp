@@ -5,6 +5,7 @@
 #include "FwUpgZv2.h"
 #include "Kzx2Helper.h"
 #include "ServiceTestUtil.h"
+#include "Zv2CfgCmds.h"
 #include "Zv2CmdRun.h"
 #include "Zv2NvmCmds.h"
 
@@ -28,6 +29,7 @@ struct EngineCommands {
     ops.toe_nvm_fill_cmd = zv2::toe_nvm_fill_cmd;
     ops.toe_nvm_dir_cmd = zv2::toe_nvm_dir_cmd;
     ops.toe_nvm_crc_cmd = zv2::toe_nvm_crc_cmd;
+    ops.toe_nvm_cfg_cmd = zv2::toe_nvm_cfg_cmd;
     RegisterFwUpgEngineOps(ops);
   }
   ~EngineCommands() { ClearFwUpgEngineOps(); }
@@ -124,6 +126,35 @@ TEST(Zv2DemoCmds, WordsReachTheAdaptersNvram) {
   EXPECT_EQ(0, out.status);
   EXPECT_EQ("done", out.result);
   EXPECT_EQ(std::string("\0\0\x31\0\0\0\x31\x04", 8), NvramBytes(host.root(), kSecondGen.ifname, 0x3100, 8));
+}
+
+// eth2 is the second port of the dual-port chip: its items live in the
+// second port's blocks (FEAT_INFO's at 0x288).
+TEST(Zv2DemoCmds, CfgOnTheCommandLineChangesTheSecondPortsBlock) {
+  LibraryOnHost host;
+  ASSERT_EQ(0u, host.status);
+  EngineCommands commands;
+  SelectedDemoZv2 sel(host);
+  ASSERT_STREQ("0", Tcl_GetVar2(sel.interp, "::toe", "PORT0", TCL_GLOBAL_ONLY));
+  const uint8_t before = Byte(NvramBytes(host.root(), kSecondGen.ifname, 0x288, 1), 0);
+  const uint8_t first = Byte(NvramBytes(host.root(), kSecondGen.ifname, 0x214, 1), 0);
+  CmdOutcome out = sel.Run(&IFwUpgZv2::toe_nvm_cfg_cmd, {"cfg", "21="});
+  EXPECT_EQ(0, out.status);
+  EXPECT_EQ(std::to_string(before >> 1 & 1), out.result);
+  // Item 21 (boot agent) is bit 25 of the port's first feature word: bit 1
+  // of its first byte.
+  out = sel.Run(&IFwUpgZv2::toe_nvm_cfg_cmd, {"cfg", "21=1", "save"});
+  EXPECT_EQ(0, out.status);
+  EXPECT_EQ("", out.result);
+  EXPECT_EQ(1, Byte(NvramBytes(host.root(), kSecondGen.ifname, 0x288, 1), 0) >> 1 & 1);
+  EXPECT_EQ(first >> 1 & 1, Byte(NvramBytes(host.root(), kSecondGen.ifname, 0x214, 1), 0) >> 1 & 1);
+  // FEAT_INFO carries its check word.
+  const std::string feat = NvramBytes(host.root(), kSecondGen.ifname, 0x200, 0xFC);
+  const uint32_t c = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(feat.data()), 0xFC));
+  const std::string stored = NvramBytes(host.root(), kSecondGen.ifname, 0x2FC, 4);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(static_cast<uint8_t>(c >> (8 * k)), Byte(stored, k)) << k;
+  out = sel.Run(&IFwUpgZv2::toe_nvm_cfg_cmd, {"cfg", "21="});
+  EXPECT_EQ("1", out.result);
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+// The configuration commands of the "nvm" group: "cfg", the editor of the
+// 82 configuration items (interactive, or with the items on its command
+// line), which can also write the whole configuration to a file as a
+// replayable command; and "rescfg", the iSCSI resource value.
+//
+// Both are Tcl object commands on the current interface record (see
+// Zv2NvmCmds.h). The interactive editor reads its lines from the standard
+// input channel; a value "[script]" is evaluated there only: an operator's
+// feature of a local session, never done for words that arrive on a
+// command line.
+#ifndef VTDM_ZV2_ZV2_CFG_CMDS_H
+#define VTDM_ZV2_ZV2_CFG_CMDS_H
+
+#include "Zv2Cfg.h"
+
+namespace zv2 {
+
+// cfg ?item=choice ...? ?-otherfn?
+int toe_nvm_cfg_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]);
+// rescfg ?item=choice ...?
+int toe_nvm_rescfg_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]);
+
+// Prints the items that apply and the editor's prompt.
+void display_cfg(const _NVM_INTERFACE_& nvm, const _nvm_cfg_t* cfg);
+// Appends the configuration to `path`: a commented listing and one "nvm
+// cfg" command setting every item again. 0, or -1 with the reason in
+// `error` (of `error_size` bytes).
+int dump_cfg_to_file(const _NVM_INTERFACE_& nvm, const char* path, const _nvm_cfg_t* cfg, char* error,
+                     u32_t error_size);
+
+}  // namespace zv2
+
+#endif
