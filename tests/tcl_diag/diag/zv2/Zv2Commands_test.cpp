@@ -389,4 +389,40 @@ TEST(Zv2UpgradeCmd, BootAgentTakesTheAdaptersIdsAndPfn) {
   }
 }
 
+// The FCoE boot configuration block already in the NVRAM stays unless "-c"
+// asks for the file's.
+TEST(Zv2UpgradeCmd, FcoeConfigurationBlockKeptUnlessForced) {
+  vtdm_test::ScopedTempDir dir;
+  const std::string path = dir.path() + "/feb";
+  std::ofstream(path, std::ios::binary) << HeadedImage(2, 0x62656600, 0x40) + HeadedImage(2, 0x63626566, 0x40);
+  const std::string fileBlock = HeadedImage(2, 0x63626566, 0x40).substr(20);
+  for (bool forced : {false, true}) {
+    Zv2TestDevice d;
+    SetUpDevice(d);
+    // FEB_CFG: directory type 0x10000001, agent HOST, 0x44 bytes at 0x800.
+    d.Entry(0, 0, 0x11000045, 0x800);
+    d.Fill(0x800, 0x44, 0x5A);
+    d.PutCheck(0x14, 0xFC);
+    std::vector<std::string> words = {"_upgrade", "-feb", path};
+    if (forced) words.insert(words.begin() + 2, "-c");
+    EXPECT_EQ(TCL_OK, RunCommand(d, zv2::toe_nvm_upgrade_cmd, words)) << d.Result();
+    uint32_t start = 0, length = 0;
+    for (uint32_t i = 0; i < 16; ++i) {
+      if ((d.Word(0x18 + 12 * i) & 0xF0000001) == 0x10000001 && (d.Word(0x18 + 12 * i) & 0x00FFFFFC) != 0) {
+        start = d.Word(0x1C + 12 * i);
+        length = d.Word(0x18 + 12 * i) & 0x00FFFFFC;
+      }
+    }
+    ASSERT_EQ(0x44u, length) << forced;
+    std::string block;
+    for (uint32_t i = 0; i < 0x40; ++i) block.push_back(static_cast<char>(d.Word(start + (i & ~3u)) >> (8 * (i & 3))));
+    if (forced) {
+      EXPECT_EQ(fileBlock, block);
+    } else {
+      EXPECT_EQ(0x800u, start);
+      EXPECT_EQ(std::string(0x40, '\x5A'), block);
+    }
+  }
+}
+
 }  // namespace
