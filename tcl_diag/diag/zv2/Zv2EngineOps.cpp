@@ -10,6 +10,7 @@
 #include "Zv2NvmCmds.h"
 #include "Zv2PrgDump.h"
 #include "Zv2Upgrade.h"
+#include "Zv2UserBlock.h"
 #include "Zv2Version.h"
 
 namespace zv2 {
@@ -65,6 +66,8 @@ void RegisterEngineOps() {
   ops.toe_nvm_crc_cmd = toe_nvm_crc_cmd;
   ops.toe_nvm_cfg_cmd = toe_nvm_cfg_cmd;
   ops.toe_nvm_rescfg_cmd = toe_nvm_rescfg_cmd;
+  ops.toe_nvm_usrblk_cmd = toe_nvm_usrblk_cmd;
+  ops.toe_nvm_vpd_show_cmd = toe_nvm_vpd_show_cmd;
   RegisterFwUpgEngineOps(ops);
 }
 

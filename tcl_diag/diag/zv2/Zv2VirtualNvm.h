@@ -19,6 +19,15 @@ void clear_gbuf();
 // Called before an NVRAM access: the image is discarded. 0.
 int nvm_vnvm_access_prep(u32_t dev);
 
+// The name of the virtual NVRAM file: nothing in the system sets it, so
+// loading a virtual image always fails.
+extern char g_virtual_nvm_file[256];
+// Loads the file at `path` as the image: 0, or 1 (code 13 when the file is
+// missing or unreadable, 34 when memory runs out).
+int read_from_vnvm_file(const _NVM_INTERFACE_& nvm, const char* path);
+// A virtual image is never written back: says so, 0.
+int write_to_vnvm_file(const _NVM_INTERFACE_& nvm, const char* path);
+
 // Discards the image for the span of a command, at its start and its end.
 class VirtualNvmScope {
  public:
