@@ -6,6 +6,7 @@
 
 #include "FwUpgInterp.h"
 #include "FwUpgZv2.h"
+#include "Zv2TestDevice.h"
 
 #include <tcl.h>
 
@@ -56,6 +57,23 @@ inline CmdOutcome RunCmd(FwUpgTclCmd cmd, Tcl_Interp* interp, const std::vector<
   out.result = Tcl_GetStringResult(interp);
   for (Tcl_Obj* o : objv) Tcl_DecrRefCount(o);
   return out;
+}
+
+// One case of a command's table: its words and what it ends with.
+struct CmdCase {
+  std::vector<std::string> words;
+  int status;
+  std::string result;
+  std::vector<uint32_t> codes;  // reported to the error handler, in order
+};
+
+// Runs the case's words on the device and checks its status, result and
+// codes.
+inline void ExpectCase(Zv2TestDevice& d, FwUpgTclCmd cmd, const CmdCase& c) {
+  const CmdOutcome out = RunCmd(cmd, d.record().m_tcl_interp, c.words);
+  EXPECT_EQ(c.status, out.status) << c.words.back();
+  EXPECT_EQ(c.result, out.result) << c.words.back();
+  EXPECT_EQ(c.codes, Zv2TestDevice::codes()) << c.words.back();
 }
 
 }  // namespace vtdm_test

@@ -106,12 +106,7 @@ TEST(Zv2DirCmd, ListsTheHandLaidDirectory) {
 }
 
 TEST(Zv2DirCmd, EntryEdgeCases) {
-  struct Case {
-    std::vector<std::string> words;
-    int status;
-    const char* result;
-    std::vector<uint32_t> codes;
-  } cases[] = {
+  const vtdm_test::CmdCase cases[] = {
       {{"dir", "isb_cfg2"}, 0, "ISB_CFG2 0 3328 1024 ? v1.0", {}},
       {{"dir", "ISB_CFG2"}, 0, "ISB_CFG2 0 3328 1024 ? v1.0", {}},
       // The first row whose name holds the word.
@@ -125,13 +120,10 @@ TEST(Zv2DirCmd, EntryEdgeCases) {
       {{"dir", "-x", "ump"}, 1, "wrong # args: should be \"dir ?\?-delete? entry?\"", {2}},
       {{"dir", "-delete", "a", "b"}, 1, "wrong # args: should be \"dir ?\?-delete? entry?\"", {2}},
   };
-  for (const Case& c : cases) {
+  for (const vtdm_test::CmdCase& c : cases) {
     Zv2TestDevice d;
     LayOut(&d);
-    const CmdOutcome out = RunCmd(zv2::toe_nvm_dir_cmd, d.record().m_tcl_interp, c.words);
-    EXPECT_EQ(c.status, out.status) << c.words.back();
-    EXPECT_EQ(c.result, out.result) << c.words.back();
-    EXPECT_EQ(c.codes, Zv2TestDevice::codes()) << c.words.back();
+    vtdm_test::ExpectCase(d, zv2::toe_nvm_dir_cmd, c);
     EXPECT_TRUE(d.Writes().empty());
   }
 }

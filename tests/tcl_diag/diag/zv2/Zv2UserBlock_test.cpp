@@ -32,12 +32,7 @@ void OldBlock(Zv2TestDevice* d) {
 }
 
 TEST(Zv2UserBlock, CommandEdgeCases) {
-  struct Case {
-    std::vector<std::string> words;
-    int status;
-    const char* result;
-    std::vector<uint32_t> codes;
-  } cases[] = {
+  const vtdm_test::CmdCase cases[] = {
       {{"usrblk", "10"}, 1, "Byte count must be a multiple of four bytes.", {}},
       {{"usrblk", "64"}, 1, "A bigger user block exists.", {}},
       {{"usrblk", "60"}, 1, "A bigger user block exists.", {}},
@@ -46,13 +41,10 @@ TEST(Zv2UserBlock, CommandEdgeCases) {
       {{"usrblk", "0x20000"}, 1, "Not enough space in NVM.", {27}},
       {{"usrblk", "-4"}, 1, "Not enough space in NVM.", {27}},
   };
-  for (const Case& c : cases) {
+  for (const vtdm_test::CmdCase& c : cases) {
     Zv2TestDevice d;
     OldBlock(&d);
-    const CmdOutcome out = RunCmd(zv2::toe_nvm_usrblk_cmd, d.record().m_tcl_interp, c.words);
-    EXPECT_EQ(c.status, out.status) << c.words.back();
-    EXPECT_EQ(c.result, out.result) << c.words.back();
-    EXPECT_EQ(c.codes, Zv2TestDevice::codes()) << c.words.back();
+    vtdm_test::ExpectCase(d, zv2::toe_nvm_usrblk_cmd, c);
     EXPECT_TRUE(d.Writes().empty()) << c.words.back();
   }
 }
