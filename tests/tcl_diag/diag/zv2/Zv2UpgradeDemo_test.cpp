@@ -2,7 +2,8 @@
 // demo host's second-generation adapter (eth2, a dual-port K375 with
 // linearly addressed flash): a boot-code file of two headed images laid out
 // by hand from the image file and sectioned firmware formats, and the
-// adapter's NVRAM file compared before and after.
+// adapter's NVRAM file compared before and after; then the whole NVRAM
+// dumped to a file and programmed back from it.
 #include "FwUpgTestUtil.h"
 #include "FwUpgZv2.h"
 #include "Kzx2Helper.h"
@@ -234,13 +235,32 @@ TEST(Zv2UpgradeDemo, BootcodeUpgradeKeepsTheAdaptersDataAndRefusesTheSameVersion
   EXPECT_NE(std::string::npos,
             printed.find("       BC2  0x08000000  0x00000704  0x00000104     MCP            bc 7.4.3\n"))
       << printed;
-  // The engine's own check agrees, and sees a changed byte of an image.
+  // A dump of the whole NVRAM holds its bytes as the NVRAM does.
   std::string now = AdapterNvram();
+  const std::string dump = dir.path() + "/dump";
+  Select(host, kSecondGen.ifname);
+  EXPECT_EQ(0u, RunLine({"_dump", dump}));
+  std::ifstream in(dump, std::ios::binary);
+  EXPECT_TRUE(now == std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  // The engine's own check agrees, and sees a changed byte of an image.
   EXPECT_EQ(0, EngineCrcCheck(host));
-  now[EntryOf(now, 0).first + 5] ^= 1;
-  ASSERT_TRUE(vtdm::SetSimImage(vtdm::SysRoot(), kSecondGen.ifname, vtdm::SimImage::kNvram, now, &err)) << err;
+  std::string changed = now;
+  changed[EntryOf(changed, 0).first + 5] ^= 1;
+  ASSERT_TRUE(vtdm::SetSimImage(vtdm::SysRoot(), kSecondGen.ifname, vtdm::SimImage::kNvram, changed, &err)) << err;
   Kzx2Helper::EmptyCache();
   EXPECT_EQ(1, EngineCrcCheck(host));
+  Select(host, kSecondGen.ifname);
+  Kzx2Helper::EmptyCache();
+  EXPECT_EQ(95u, RunLine({"_prg", "0", dump}));
+  // Programming the dump back restores the NVRAM; a whole image also takes
+  // the NVRAM's size into bits 12 to 23 of the word at 0x128, with the
+  // hardware block's check word made good.
+  std::string expect = now;
+  const uint32_t sizeWord = (Be(now, 0x128) & ~0x00FFF000u) | (static_cast<uint32_t>(now.size()) & 0x00FFF000u);
+  for (int k = 0; k < 4; ++k) expect[0x128 + k] = static_cast<char>(sizeWord >> (24 - 8 * k));
+  PutCheck(&expect, 0x100, 0x1FC);
+  EXPECT_TRUE(expect == AdapterNvram());
+  EXPECT_EQ(0, EngineCrcCheck(host));
 }
 
 // The facade serves the engine's file helpers once the engines are joined.
