@@ -2,10 +2,12 @@
 #include "TmFwUpgEngines.h"
 
 #include "NvmChipRoad.h"
+#include "NvmEngineOps.h"
 #include "Zv2EngineOps.h"
 
 void RegisterFwUpgEngines() {
   zv2::RegisterEngineOps();
+  RegisterNvmEngineOps();
   // Chip support's Morvik images are written on the Morvik engine's road.
   RegisterNvmChipRoad();
 }

@@ -6,7 +6,6 @@
 #include "FwUpgZv2.h"
 #include "Kzx2Helper.h"
 #include "SysRoot.h"
-#include "NvmEngineDirectory.h"
 #include "Zr4CfgOptions.h"
 #include "VtmapiLog.h"
 #include "VtmapiService.h"
@@ -528,9 +527,8 @@ bool _CanUpgradeFW(const Vt_ADAPTER_INFO_EX* info) { return g_Kzx2Helper.CanUpgr
 
 Tcl_Interp* CreateInterp() {
   // The engines linked into the library join the facade before the first
-  // command runs.
+  // command runs (the NVRAM engines when the host starts).
   RegisterZr4CfgOptionOps();
-  RegisterNvmDirectoryOps();
   if (!g_TclInitialized) {
     Tcl_FindExecutable("KzxCmpiProvider");
     g_TclInitialized = true;

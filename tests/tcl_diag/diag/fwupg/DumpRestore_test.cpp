@@ -8,7 +8,6 @@
 #include "FwupgFilter.h"
 #include "Kzx2Helper.h"
 #include "NvmDirEdit.h"
-#include "NvmEngineDirectory.h"
 #include "SimAdapter.h"
 #include "SysRoot.h"
 #include "TestRoot.h"
@@ -204,7 +203,6 @@ TEST(DumpRestore, DumpForThisDevice) {
   const std::string nvram = DumpOfNvram(ifname);
   // Without the engine's configuration words no dump passes.
   ClearFwUpgEngineOps();
-  RegisterNvmDirectoryOps();
   RegisterFwUpgEngines();
   {
     FilterDevices f(t.interp, t.Put(nvram), kDump);

@@ -6,6 +6,7 @@
 #include "FwUpgInterp.h"
 #include "FwUpgNvmCfg.h"
 #include "Kzx2Helper.h"
+#include "NvmAccess.h"
 #include "NvmDir.h"
 #include "NvmPartition.h"
 #include "NvmProgram.h"
@@ -168,6 +169,34 @@ TEST(NvmPartitionRoad, SetThroughTheCApiIsTheEnginesImage) {
   ASSERT_EQ(512u, length);
   EXPECT_TRUE(CheckWordGood(nvram, start, length));
   EXPECT_EQ(0x461E00u, Word(nvram, start + 52 + 96));
+}
+
+// The Zr4 adapter keeps its partitioning as NVRAM configuration options:
+// what the C API sets, the engine reads through its option records.
+TEST(NvmPartitionRoad, Zr4PartitioningSetThroughTheCApiIsFoundByTheEngine) {
+  ApiOnHost api;
+  ASSERT_EQ(VtDM_eOk, api.status);
+  const VtDM_UINT32 f = FunctionOf("eth5");
+  ASSERT_NE(0u, f);
+  VtDM_K8YXX_NIC_PART_CFG c;
+  memset(&c, 0, sizeof c);
+  c.version = 8;
+  ASSERT_EQ(VtDM_eOk, VtDM_GetK8YXXNicPartCfg(f, &c));
+  c.flags = 1;
+  c.default_mode_dev_caps = 0x6;
+  c.sriov = 1;
+  ASSERT_EQ(VtDM_eREBOOT_REQUIRED, VtDM_SetK8YXXNicPartCfg(f, &c));
+  EngineOn engine("eth5");
+  // Options 400 (multi-function mode), 401 (SR-IOV), 402 (default-mode
+  // device capabilities) of entity 0.
+  FWUPG_CFG_DATA_T items[3] = {};
+  items[0].param_index = 400;
+  items[1].param_index = 401;
+  items[2].param_index = 402;
+  ASSERT_EQ(0, common_nvm_read_nvm_cfg_klp(items, 3));
+  EXPECT_EQ(1u, items[0].param_value);
+  EXPECT_EQ(1u, items[1].param_value);
+  EXPECT_EQ(0x6u, items[2].param_value);
 }
 
 TEST(NvmPartitionRoad, DerivedPartitionMacsAreTheEnginesImage) {

@@ -1,0 +1,75 @@
+// The Morvik and Zr4 engine's operations behind the facade (see
+// NvmEngineOps.h). The facade makes each operation's record current; the
+// engine's routines reach the device through it.
+#include "NvmEngineOps.h"
+
+#include "FwUpgZv2.h"
+#include "NvmDir.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr u32_t kNotFound = 0xFFFFFFFF;
+constexpr u32_t kTypeRbx = 0x10000000, kTypeNcsiCmn = 0x20000000, kTypeIpmi = 0x40000000;
+constexpr u32_t kTypeMfw1 = 0x20000003, kTypeMfw2 = 0x30000003;
+
+// The extended directory alone: the first entry below its count of the
+// type; -1 with the index 0xFFFFFFFF when it does not list it or cannot be
+// read.
+int FindExtendedDirEntry(_NVM_INTERFACE_, u32_t type, u32_t* index) {
+  if (index != nullptr) *index = kNotFound;
+  uint32_t type15 = 0, start = 0, length = 0;
+  if (common_nvm_nvm_get_dir_info(kNvmExtDirEntry, &start, &length, nullptr, &type15, nullptr) != 0 ||
+      type15 != kNvmTypeExtDir)
+    return -1;
+  extended_dir_image_t dir;
+  memset(&dir, 0, sizeof dir);
+  if (common_nvm_nvm_parse_extended_dir_image(start, length, &dir) != 0) return -1;
+  int at = -1;
+  if (common_nvm_nvm_find_extended_dir_entry(type, &dir, &at, nullptr, nullptr, nullptr, nullptr) != 0) return -1;
+  if (index != nullptr) *index = static_cast<u32_t>(at);
+  return 0;
+}
+
+bool InDirectory(u32_t type) {
+  uint32_t index = 0;
+  return common_nvm_nvm_find_dir_entry(type, &index) == 0;
+}
+
+// The boot agent (RBX), NCSI and IPMI in the directory; these adapters
+// carry no UMP. NCSI: NCSI_CMN in the directory, or else both management
+// firmware images (MFW1, MFW2) in the extended directory.
+int HasPxe(_NVM_INTERFACE_) { return InDirectory(kTypeRbx) ? 1 : 0; }
+int HasIpmi(_NVM_INTERFACE_) { return InDirectory(kTypeIpmi) ? 1 : 0; }
+int HasUmp(_NVM_INTERFACE_) { return 0; }
+int HasNcsi(_NVM_INTERFACE_ nvm) {
+  if (InDirectory(kTypeNcsiCmn)) return 1;
+  u32_t index = 0;
+  return FindExtendedDirEntry(nvm, kTypeMfw1, &index) == 0 && FindExtendedDirEntry(nvm, kTypeMfw2, &index) == 0;
+}
+
+// A dump as the image filter holds it: words as they lie, `length` bytes.
+const uint8_t* Bytes(const char* file) { return reinterpret_cast<const uint8_t*>(file); }
+bool RbxMatch(_NVM_INTERFACE_, char* file, u32_t length) { return dg_doRBXMatch(Bytes(file), length) != 0; }
+bool NcsiMatch(_NVM_INTERFACE_, char* file, u32_t length) { return dg_doNCSIMatch(Bytes(file), length) != 0; }
+bool FcoeMatch(_NVM_INTERFACE_, char* file, u32_t length) { return dg_doFCOEMatch(Bytes(file), length) != 0; }
+bool ImageTypeMatch(_NVM_INTERFACE_, char* file, u32_t length, u32_t type) {
+  return dg_doImageTypeMatch(Bytes(file), length, type) != 0;
+}
+
+}  // namespace
+
+void RegisterNvmEngineOps() {
+  FwUpgEngineOps ops = {};
+  ops.nvm_find_extended_dir_entry = FindExtendedDirEntry;
+  ops.util_hasPXE_K8V47 = HasPxe;
+  ops.util_hasIPMI_K8V47 = HasIpmi;
+  ops.util_hasNCSI_K8V47 = HasNcsi;
+  ops.util_hasUMP_K8V47 = HasUmp;
+  ops.dg_doRBXMatch = RbxMatch;
+  ops.dg_doNCSIMatch = NcsiMatch;
+  ops.dg_doFCOEMatch = FcoeMatch;
+  ops.dg_doImageTypeMatch = ImageTypeMatch;
+  RegisterFwUpgEngineOps(ops);
+}
