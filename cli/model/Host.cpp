@@ -67,14 +67,19 @@ TslyString Host::GetAgentVersion() {
   return Imp() != nullptr ? Imp()->GetAgentVersion() : TslyString();
 }
 
-std::vector<DataObject*>& Host::GetAdapters() {
+namespace {
+
+// The list a handle without implementation object hands out: empty at each
+// call, whatever a caller put into it.
+std::vector<DataObject*>& NoObjects() {
   static std::vector<DataObject*> none;
-  if (Imp() == nullptr) {
-    none.clear();
-    return none;
-  }
-  return Imp()->GetAdapters();
+  none.clear();
+  return none;
 }
+
+}  // namespace
+
+std::vector<DataObject*>& Host::GetAdapters() { return Imp() == nullptr ? NoObjects() : Imp()->GetAdapters(); }
 
 bool Host::IsIPv4AddressUsedByHost(uint32_t address) {
   return Imp() != nullptr && Imp()->IsIPv4AddressUsedByHost(address);
@@ -217,4 +222,56 @@ std::vector<DataObject*> Host::GetIscsiTargets() {
 uint32_t Host::GetIscsiTargetByName(const TslyString& name, DataObject*& out) {
   out = nullptr;
   return Imp() == nullptr ? kModelNoImp : Imp()->GetIscsiTargetByName(name, out);
+}
+
+uint32_t Host::GetIscsiInitiatorName(TslyString& out) {
+  return Imp() == nullptr ? kModelNoImp : Imp()->GetIscsiInitiatorName(out);
+}
+uint32_t Host::SetIscsiInitiatorName(TslyString name) {
+  return Imp() == nullptr ? kModelNoImp : Imp()->SetIscsiInitiatorName(name);
+}
+uint32_t Host::SetIscsiCHAPSharedSecret(uint32_t length, TslyString secret) {
+  return Imp() == nullptr ? kModelNoImp : Imp()->SetIscsiCHAPSharedSecret(length, secret.GetString());
+}
+std::vector<TslyString> Host::GetIsnsServers() {
+  return Imp() == nullptr ? std::vector<TslyString>() : Imp()->GetIsnsServers();
+}
+uint32_t Host::AddIsnsServer(const TslyString& server) {
+  return Imp() == nullptr ? kModelNoImp : Imp()->AddIsnsServer(server);
+}
+uint32_t Host::RemoveIsnsServer(const TslyString& server) {
+  return Imp() == nullptr ? kModelNoImp : Imp()->RemoveIsnsServer(server);
+}
+uint32_t Host::RefreshIsnsServer(const TslyString& server) {
+  return Imp() == nullptr ? kModelNoImp : Imp()->RefreshIsnsServer(server);
+}
+uint32_t Host::InitIscsiInitiator(uint32_t flags) {
+  return Imp() == nullptr ? kModelNoImp : Imp()->InitIscsiInitiator(flags, false);
+}
+std::vector<DataObject*>& Host::GetDiscoveryPortals() {
+  return Imp() == nullptr ? NoObjects() : Imp()->GetDiscoveryPortals();
+}
+uint32_t Host::AddDiscoveryPortal(const TslyString& hba, const TslyString& address, uint16_t port, uint8_t authType,
+                                  const TslyString& chapName, const TslyString& chapSecret,
+                                  const TslyString& initiatorChapName, const TslyString& initiatorChapSecret,
+                                  const TslyString& ifaceFile, uint8_t iser) {
+  return Imp() == nullptr ? kModelNoImp
+                          : Imp()->AddDiscoveryPortal(hba, address, port, authType, chapName, chapSecret,
+                                                      initiatorChapName, initiatorChapSecret, ifaceFile, iser);
+}
+uint32_t Host::RemoveDiscoveryPortal(const TslyString& hba, const TslyString& address, uint16_t port) {
+  return Imp() == nullptr ? kModelNoImp : Imp()->RemoveDiscoveryPortal(hba, address, port);
+}
+uint32_t Host::RefreshDiscoveryPortal(const TslyString& hba, const TslyString& address, uint16_t port) {
+  return Imp() == nullptr ? kModelNoImp : Imp()->RefreshDiscoveryPortal(hba, address, port);
+}
+uint32_t Host::AddIscsiStaticTarget(const TslyString& name, const TslyString& alias, uint32_t flag,
+                                    std::vector<IpAddrRecord> addresses, const TslyString& ifaceFile) {
+  return Imp() == nullptr ? kModelNoImp : Imp()->AddIscsiStaticTarget(name, alias, flag, addresses, ifaceFile);
+}
+uint32_t Host::RemoveIscsiStaticTarget(const TslyString& name) {
+  return Imp() == nullptr ? kModelNoImp : Imp()->RemoveIscsiStaticTarget(name);
+}
+uint32_t Host::RemoveTargetPersistency(const TslyString& name) {
+  return Imp() == nullptr ? kModelNoImp : Imp()->RemoveTargetPersistency(name, this);
 }

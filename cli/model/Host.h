@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DataObject.h"
+#include "StorageRecords.h"
 
 class CmdSettingsObj;
 class HostImp;
@@ -89,6 +90,37 @@ class Host : public DataObject {
   // name, ignoring case: 31 and null when none is.
   std::vector<DataObject*> GetIscsiTargets();
   uint32_t GetIscsiTargetByName(const TslyString& name, DataObject*& out);
+
+  // The host's iSCSI initiator services; each change refreshes the host and
+  // rebuilds its discovery portals and targets (HostImp.h gives the
+  // statuses). The initiator's name and CHAP secret:
+  uint32_t GetIscsiInitiatorName(TslyString& out);
+  uint32_t SetIscsiInitiatorName(TslyString name);
+  uint32_t SetIscsiCHAPSharedSecret(uint32_t length, TslyString secret);
+  // iSNS servers:
+  std::vector<TslyString> GetIsnsServers();
+  uint32_t AddIsnsServer(const TslyString& server);
+  uint32_t RemoveIsnsServer(const TslyString& server);
+  uint32_t RefreshIsnsServer(const TslyString& server);
+  // Discovery portals and targets read anew after a refresh of the host.
+  uint32_t InitIscsiInitiator(uint32_t flags);
+  // SendTargets discovery portals (iSCSIDiscoveryPortal handles; the list
+  // itself, empty without an implementation object). A portal is added
+  // through the iSCSI device of an HBA instance name, with the iface file
+  // the discovery runs over.
+  std::vector<DataObject*>& GetDiscoveryPortals();
+  uint32_t AddDiscoveryPortal(const TslyString& hba, const TslyString& address, uint16_t port, uint8_t authType,
+                              const TslyString& chapName, const TslyString& chapSecret,
+                              const TslyString& initiatorChapName, const TslyString& initiatorChapSecret,
+                              const TslyString& ifaceFile, uint8_t iser);
+  uint32_t RemoveDiscoveryPortal(const TslyString& hba, const TslyString& address, uint16_t port);
+  uint32_t RefreshDiscoveryPortal(const TslyString& hba, const TslyString& address, uint16_t port);
+  // Static targets, one portal per address record (with its port), and the
+  // persistent logins of a target.
+  uint32_t AddIscsiStaticTarget(const TslyString& name, const TslyString& alias, uint32_t flag,
+                                std::vector<IpAddrRecord> addresses, const TslyString& ifaceFile);
+  uint32_t RemoveIscsiStaticTarget(const TslyString& name);
+  uint32_t RemoveTargetPersistency(const TslyString& name);
 
  private:
   HostImp* Imp() const;

@@ -79,10 +79,14 @@ uint32_t HostImp::ReInit(uint32_t flags, bool alreadyRefreshed) {
   }
 
   if (flags == kReInitAll) ClearChildren(kReInitAll);
-  if (flags & kReInitIscsi) EnumerateIscsiTargets(flags);
+  if (flags & kReInitIscsi) InitIscsiInitiator(flags, true);
+  if (flags & kReInitInitiator) ReadInitiatorName();
   if (flags & kReInitAdapters) BuildAdapters(flags);
-  if ((flags & kReInitTeams) && m_osKind == kHostOSWindows) return BuildTeams();
-  return kModelOk;
+  uint32_t result = kModelOk;
+  if ((flags & kReInitTeams) && m_osKind == kHostOSWindows) result = BuildTeams();
+  // The portals hang below the iSCSI devices the adapters just built.
+  EnumerateDiscoveryPortals();
+  return result;
 }
 
 uint32_t GAMAPI_GetAdapters(uint32_t hostHandle, uint32_t& count, uint32_t*& handles) {
@@ -151,8 +155,11 @@ void HostImp::ClearChildren(uint32_t flags) {
     for (DataObject* adapter : m_adapters) delete adapter;
     m_adapters.clear();
   }
-  // After the adapters: their sessions name the targets.
+  // After the adapters: their sessions name the targets; the portals'
+  // targets forget them first.
   if (flags == kReInitAll) {
+    for (DataObject* portal : m_discoveryPortals) DeleteDiscoveryPortal(portal);
+    m_discoveryPortals.clear();
     m_retiredTargets.insert(m_retiredTargets.end(), m_iscsiTargets.begin(), m_iscsiTargets.end());
     m_iscsiTargets.clear();
     for (DataObject* target : m_retiredTargets) delete target;

@@ -13,6 +13,7 @@
 #include "DataObject.h"
 #include "HostApi.h"
 #include "HostApiTeam.h"
+#include "StorageRecords.h"
 
 // ReInit flag bits the host itself serves; the others reach the adapters.
 enum : uint32_t {
@@ -93,6 +94,50 @@ class HostImp : public DataObjectImp {
   std::vector<DataObject*> GetIscsiTargets() const { return m_iscsiTargets; }
   uint32_t GetIscsiTargetByName(const TslyString& name, DataObject*& out);
   uint32_t EnumerateIscsiTargets(uint32_t flags);
+  // Static targets: added with one portal per address record through an
+  // iface file (0; 30 no address; 109 refused, 134 for the host's 2049; 113
+  // a target of the name exists, asked on Windows hosts only; 34 the refresh
+  // after it failed) and removed by name (0; 114 none of the name; 115 it
+  // is reached through a discovery portal or connected from this host; 110
+  // refused, 134 for 2049; 34). A target's persistent logins go by name too
+  // (0; 114; 34; the target's own status).
+  uint32_t AddIscsiStaticTarget(const TslyString& name, const TslyString& alias, uint32_t flag,
+                                const std::vector<IpAddrRecord>& addresses, const TslyString& ifaceFile);
+  uint32_t RemoveIscsiStaticTarget(const TslyString& name);
+  uint32_t RemoveTargetPersistency(const TslyString& name, DataObject* host);
+
+  // The initiator (HostIscsiInitiator.cpp): its name as the host tells it
+  // (0; 123), a new name (0; 123), the CHAP secret (0; 34).
+  uint32_t GetIscsiInitiatorName(TslyString& out);
+  uint32_t SetIscsiInitiatorName(const TslyString& name);
+  uint32_t SetIscsiCHAPSharedSecret(uint32_t length, const char* secret);
+  // iSNS servers: the host's list, one added (0; 82) or removed (0; 83),
+  // the targets of every server read anew (0; 34).
+  std::vector<TslyString> GetIsnsServers();
+  uint32_t AddIsnsServer(const TslyString& server);
+  uint32_t RemoveIsnsServer(const TslyString& server);
+  uint32_t RefreshIsnsServer(const TslyString& server);
+  // Discovery portals and targets read anew, after a refresh of the host
+  // unless the caller made one (0; 34).
+  uint32_t InitIscsiInitiator(uint32_t flags, bool alreadyRefreshed);
+
+  // Discovery portals (HostIscsiPortals.cpp): the host's list itself
+  // (owned), rebuilt from every iSCSI device's portals (0; 111).
+  std::vector<DataObject*>& GetDiscoveryPortals() { return m_discoveryPortals; }
+  uint32_t EnumerateDiscoveryPortals();
+  // A portal added through the iSCSI device of an HBA instance name (0; 116
+  // it exists; 30 no such device; 78 refused; 34 the refresh after it
+  // failed), removed by address (0; 30 no address; 117 no such portal; 79
+  // refused; 34) or asked for its targets again (0; 30; 117; 80).
+  uint32_t AddDiscoveryPortal(const TslyString& hba, const TslyString& address, uint16_t port, uint8_t authType,
+                              const TslyString& chapName, const TslyString& chapSecret,
+                              const TslyString& initiatorChapName, const TslyString& initiatorChapSecret,
+                              const TslyString& ifaceFile, uint8_t iser);
+  uint32_t RemoveDiscoveryPortal(const TslyString& hba, const TslyString& address, uint16_t port);
+  uint32_t RefreshDiscoveryPortal(const TslyString& hba, const TslyString& address, uint16_t port);
+  // The iSCSI device of an instance name (ignoring case): its MAC text and
+  // host API handle; 30 when none is.
+  uint32_t GetIscsiHBAByName(const TslyString& name, TslyString& mac, uint32_t& handle);
   // The first NIC device whose host API handle, or whose name, is the one
   // given: true and the device; false and `out` untouched when none is.
   bool FindNdisByHandle(uint32_t handle, DataObject** out);
@@ -104,11 +149,18 @@ class HostImp : public DataObjectImp {
   void BuildAdapters(uint32_t flags);
   uint32_t BuildTeams();
   bool ReadTeamDriverInfo(GAM_TEAM_DRIVER_INFO& info);
+  // The flags the targets are re-initialised with after a change.
+  static constexpr uint32_t kTargetsAfterChange = 1;
+  uint32_t RefreshAfterChange(const char* operation, bool portalsToo);
+  void ReadInitiatorName();
+  void DeleteDiscoveryPortal(DataObject* portal);
 
   uint32_t m_osKind = 0;
   std::vector<DataObject*> m_adapters;
   std::vector<DataObject*> m_teams;
   std::vector<DataObject*> m_iscsiTargets;
+  std::vector<DataObject*> m_discoveryPortals;
+  TslyString m_initiatorName;
   // Targets of earlier enumerations: portals of the current tree may still
   // name them, so they live until the tree itself is rebuilt.
   std::vector<DataObject*> m_retiredTargets;

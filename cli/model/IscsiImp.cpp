@@ -45,6 +45,26 @@ bool SameIpAddr(const IpAddrRecord& a, const IpAddrRecord& b, bool withPort) {
   return !withPort || a.port == b.port;
 }
 
+TslyStringT<char> IpAddrText(const IpAddrRecord& record) {
+  ModelIPAddress address;
+  memset(&address, 0, sizeof address);
+  address.Family = record.family;
+  memcpy(address.Address, record.address, sizeof address.Address);
+  address.Port = record.port;
+  return gUtil.SockAddrToString(address, true);
+}
+
+bool ParseIpAddr(const char* text, uint32_t port, IpAddrRecord& out) {
+  ModelIPAddress address;
+  memset(&address, 0, sizeof address);
+  if (text == nullptr || gUtil.StringToIPAddress(text, &address) != 0) return false;
+  out = IpAddrRecord();
+  out.family = address.Family;
+  memcpy(out.address, address.Address, sizeof out.address);
+  out.port = port;
+  return true;
+}
+
 // ---- the device
 
 iSCSIImp::iSCSIImp(DataObject* owner) : DataObjectImp(owner) { memset(&m_record, 0, sizeof m_record); }
@@ -269,12 +289,7 @@ uint32_t iSCSIPortalImp::AddSession(DataObject* session) {
 }
 
 uint32_t iSCSIPortalImp::GetName(TslyStringT<char>& out) {
-  ModelIPAddress address;
-  memset(&address, 0, sizeof address);
-  address.Family = m_address.family;
-  memcpy(address.Address, m_address.address, sizeof address.Address);
-  address.Port = m_address.port;
-  TslyStringT<char> text = gUtil.SockAddrToString(address, true);
+  TslyStringT<char> text = IpAddrText(m_address);
   if (text.IsEmpty() || text == "0.0.0.0") text = "DHCP";
   out.Format("Portal %s", text.GetString());
   return kModelOk;

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "DataContainer.h"
+#include "HostApiIscsiDevice.h"
 #include "Host.h"
 #include "Storage.h"
 #include "StorageHostApi.h"
@@ -265,4 +266,17 @@ uint32_t iSCSITargetImp::RemoveDiscoveryPortal(const DiscoveryPortalEntry& entry
       break;
     }
   return kModelOk;
+}
+
+// The host's persistent logins to the target are the ones its handle
+// reaches; the host is not asked for more.
+uint32_t iSCSITargetImp::RemovePersistencyTarget(DataObject* /*host*/) {
+  ScopedLock lock(&mCS);
+  const GAM_STATUS rc = GAM_iSCSIRemovePersistentLogins(GetHandle());
+  if (rc == 0) return kModelOk;
+  TslyDebugPelorCli::Print(kCliLogDebug,
+                           "GAM_iSCSIRemovePersistentLogins() call in iSCSITargetImp::RemovePersistencyTarget()failed "
+                           "return code = %lu\r\n",
+                           static_cast<unsigned long>(static_cast<uint32_t>(rc)));
+  return rc == static_cast<GAM_STATUS>(0x70000037) ? 134 : 108;
 }

@@ -73,6 +73,23 @@ class iSCSITarget : public DataObject {
   bool IsConnectedFrom(const StorageText& hostName);
   uint32_t AddDiscoveryPortal(const DiscoveryPortalEntry& entry);
   uint32_t RemoveDiscoveryPortal(const DiscoveryPortalEntry& entry);
+  // Removes the target's persistent logins on the host: 0; 134 the host
+  // refused it; 108 any other failure.
+  uint32_t RemovePersistencyTarget(DataObject* host);
+};
+
+// A SendTargets portal of the host, through which targets are discovered:
+// its entry (address, HBA instance name, initiator port) and the targets
+// found through it (not owned).
+class iSCSIDiscoveryPortal : public DataObject {
+ public:
+  explicit iSCSIDiscoveryPortal(const DiscoveryPortalEntry& entry);
+  uint32_t ReInit(uint32_t flags, bool force) override;
+  uint32_t GetPortalInfo(DiscoveryPortalEntry& out);
+  uint32_t GetName(StorageText& out);
+  uint32_t AddTarget(DataObject* target);
+  uint32_t RemoveTarget(DataObject* target);
+  std::vector<DataObject*> GetTargets();
 };
 
 class FCoE : public DataObject {

@@ -94,6 +94,28 @@ uint32_t iSCSITarget::AddDiscoveryPortal(const DiscoveryPortalEntry& entry) {
 uint32_t iSCSITarget::RemoveDiscoveryPortal(const DiscoveryPortalEntry& entry) {
   STORAGE_FORWARD(iSCSITargetImp, RemoveDiscoveryPortal(entry));
 }
+uint32_t iSCSITarget::RemovePersistencyTarget(DataObject* host) {
+  STORAGE_FORWARD(iSCSITargetImp, RemovePersistencyTarget(host));
+}
+
+iSCSIDiscoveryPortal::iSCSIDiscoveryPortal(const DiscoveryPortalEntry& entry) {
+  SetKind(kObjIscsiDiscoveryPortal);
+  SetImp(new iSCSIDiscoveryPortalImp(this, entry));
+}
+uint32_t iSCSIDiscoveryPortal::ReInit(uint32_t flags, bool force) {
+  STORAGE_FORWARD(iSCSIDiscoveryPortalImp, ReInit(flags, force));
+}
+uint32_t iSCSIDiscoveryPortal::GetPortalInfo(DiscoveryPortalEntry& out) {
+  STORAGE_FORWARD(iSCSIDiscoveryPortalImp, GetPortalInfo(out));
+}
+uint32_t iSCSIDiscoveryPortal::GetName(StorageText& out) { STORAGE_FORWARD(iSCSIDiscoveryPortalImp, GetName(out)); }
+uint32_t iSCSIDiscoveryPortal::AddTarget(DataObject* target) {
+  STORAGE_FORWARD(iSCSIDiscoveryPortalImp, AddTarget(target));
+}
+uint32_t iSCSIDiscoveryPortal::RemoveTarget(DataObject* target) {
+  STORAGE_FORWARD(iSCSIDiscoveryPortalImp, RemoveTarget(target));
+}
+std::vector<DataObject*> iSCSIDiscoveryPortal::GetTargets() { STORAGE_LIST(iSCSIDiscoveryPortalImp, GetTargets()); }
 
 FCoE::FCoE() {
   SetKind(kObjFCoE);

@@ -94,6 +94,7 @@ class iSCSITargetImp : public DataObjectImp {
   uint32_t GetDiscoveryPortalCount() const { return static_cast<uint32_t>(m_discoveryPortals.size()); }
   uint32_t AddDiscoveryPortal(const DiscoveryPortalEntry& entry);
   uint32_t RemoveDiscoveryPortal(const DiscoveryPortalEntry& entry);
+  uint32_t RemovePersistencyTarget(DataObject* host);
 
  private:
   // One host's view of the target: its LUNs and its sessions to it.
@@ -110,6 +111,23 @@ class iSCSITargetImp : public DataObjectImp {
   IscsiTargetInfo m_info;
   std::map<std::string, ConnectedHostRecord> m_connected;
   std::map<std::string, bool> m_persistency;
+};
+
+class iSCSIDiscoveryPortalImp : public DataObjectImp {
+ public:
+  iSCSIDiscoveryPortalImp(DataObject* owner, const DiscoveryPortalEntry& entry)
+      : DataObjectImp(owner), m_entry(entry) {}
+
+  uint32_t ReInit(uint32_t flags, bool force) override;
+  uint32_t GetPortalInfo(DiscoveryPortalEntry& out);
+  uint32_t GetName(TslyStringT<char>& out);
+  uint32_t AddTarget(DataObject* target);
+  uint32_t RemoveTarget(DataObject* target);
+  std::vector<DataObject*> GetTargets();
+
+ private:
+  DiscoveryPortalEntry m_entry;
+  std::vector<DataObject*> m_targets;  // not owned
 };
 
 class FCoEImp : public DataObjectImp {

@@ -20,6 +20,10 @@ struct IpAddrRecord {
 
 // Family and address equal (and the port too when asked).
 bool SameIpAddr(const IpAddrRecord& a, const IpAddrRecord& b, bool withPort);
+// The address as text, without its port ("" for no address).
+TslyStringT<char> IpAddrText(const IpAddrRecord& address);
+// An IPv4 or IPv6 address text with the port: false for anything else.
+bool ParseIpAddr(const char* text, uint32_t port, IpAddrRecord& out);
 
 // What an iSCSI device's information tells.
 struct IscsiDeviceInfo {

@@ -1,0 +1,239 @@
+// The host's SendTargets discovery portals: read from every iSCSI device of
+// the host, added through the device of an HBA instance name, removed by
+// address, and asked for their targets again.
+#include "HostImp.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "CliDebugLog.h"
+#include "HostApiIscsiDevice.h"
+#include "HostApiIscsiObj.h"
+#include "Storage.h"
+#include "StorageHostApi.h"
+#include "Utility.h"
+
+namespace {
+
+typedef TslyDebugPelorCli Log;
+
+enum : uint32_t {
+  kPortalEnumerationFailed = 111,
+  kPortalExists = 116,
+  kNoSuchPortal = 117,
+  kPortalAddFailed = 78,
+  kPortalRemoveFailed = 79,
+  kPortalRefreshFailed = 80,
+};
+
+// One discovery portal as an iSCSI device reports it.
+struct PortalRecord {
+  uint32_t handle = 0;
+  DiscoveryPortalEntry entry;
+};
+
+const char* Text(const TslyString& text) { return text.GetString() == nullptr ? "" : text.GetString(); }
+
+void LogFailure(const char* call, const char* where, GAM_STATUS rc) {
+  Log::Print(kCliLogDebug, "%s() call in %s()failed return code = %lu\r\n", call, where,
+             static_cast<unsigned long>(static_cast<uint32_t>(rc)));
+}
+
+// A portal's entry; false when it cannot be read.
+bool EntryOf(DataObject* portal, DiscoveryPortalEntry& out) {
+  return portal != nullptr && static_cast<iSCSIDiscoveryPortal*>(portal)->GetPortalInfo(out) == kModelOk;
+}
+
+// The first characters of `name`, as many as `prefix` has, equal `prefix`
+// ignoring case.
+bool StartsWithNoCase(const TslyString& name, const TslyString& prefix) {
+  const size_t n = strlen(Text(prefix));
+  return strlen(Text(name)) >= n && strncasecmp(Text(name), Text(prefix), n) == 0;
+}
+
+// The portals of one iSCSI device, in the order the host gives them. A
+// portal reported without an IPv4 address is an IPv6 one, whatever its
+// IPv4 flag says.
+void DevicePortals(uint32_t hostId, uint32_t device, std::vector<PortalRecord>& out) {
+  std::vector<uint32_t> handles;
+  if (storage_api::ListHandles(GAM_GetISCSIDiscoveryPortalHandles, device, handles,
+                               "GAM_GetISCSIDiscoveryPortalHandles") != 0)
+    return;
+  std::vector<GAM_PORTAL_R_INFO> records;
+  auto read = [](uint32_t host, uint32_t count, uint32_t* ids, GAM_PORTAL_R_INFO** infos) {
+    return GAM_GetISCSIDiscoveryPortalInfos(host, count, ids, infos, 0);
+  };
+  if (storage_api::ReadRecords(read, hostId, handles, records, "GAM_GetISCSIDiscoveryPortalInfos") != 0) return;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const GAM_PORTAL_R_INFO& r = records[i];
+    PortalRecord portal;
+    portal.handle = handles[i];
+    portal.entry.Number = r.InitiatorPort;
+    portal.entry.Hba = storage_api::FieldText(r.HBAInstanceName);
+    const uint32_t v4 = r.IpV4Address;
+    if (v4 != 0) {
+      portal.entry.Address.family = kModelFamilyIPv4;
+      memcpy(portal.entry.Address.address, &v4, sizeof v4);
+    } else {
+      portal.entry.Address.family = kModelFamilyIPv6;
+      memcpy(portal.entry.Address.address, r.IpV6Address, sizeof portal.entry.Address.address);
+    }
+    portal.entry.Address.port = r.PortNumber;
+    out.push_back(portal);
+  }
+}
+
+// The iface-file names of an iSCSI device; false when they cannot be read.
+bool IfaceFileNames(uint32_t device, std::vector<TslyString>& out) {
+  uint32_t count = 0;
+  if (GAM_GetiSCSIIFaceFileInfo(device, &count, nullptr) != 0) return false;
+  std::vector<GAM_ISCSI_IFACE_INFO> files(count);
+  std::vector<GAM_ISCSI_IFACE_INFO*> pointers(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    memset(&files[i], 0, sizeof files[i]);
+    pointers[i] = &files[i];
+  }
+  uint32_t filled = count;
+  if (count != 0 && GAM_GetiSCSIIFaceFileInfo(device, &filled, pointers.data()) != 0) return false;
+  for (uint32_t i = 0; i < filled && i < count; ++i) out.push_back(storage_api::FieldText(files[i].ifaceFileName));
+  return true;
+}
+
+}  // namespace
+
+uint32_t HostImp::EnumerateDiscoveryPortals() {
+  ScopedLock hold(&mCS);
+  std::vector<PortalRecord> records;
+  for (DataObject* device : GetIscsiHBAs()) DevicePortals(HostHandle(), device->GetHandle(), records);
+
+  // The targets keep copies of the portals' entries, not the portals.
+  for (DataObject* portal : m_discoveryPortals) delete portal;
+  m_discoveryPortals.clear();
+
+  for (const PortalRecord& record : records) {
+    bool duplicate = false;
+    for (DataObject* made : m_discoveryPortals) {
+      DiscoveryPortalEntry entry;
+      if (EntryOf(made, entry) && entry.Hba.CompareNoCase(Text(record.entry.Hba)) == 0 &&
+          SameIpAddr(entry.Address, record.entry.Address, true)) {
+        duplicate = true;
+        break;
+      }
+    }
+    if (duplicate) continue;
+    iSCSIDiscoveryPortal* portal = new iSCSIDiscoveryPortal(record.entry);
+    portal->SetParent(GetOwner());
+    portal->SetHandle(record.handle);
+    m_discoveryPortals.push_back(portal);
+  }
+  return kModelOk;
+}
+
+uint32_t HostImp::GetIscsiHBAByName(const TslyString& name, TslyString& mac, uint32_t& handle) {
+  for (DataObject* device : GetIscsiHBAs()) {
+    IscsiDeviceInfo info;
+    if (static_cast<iSCSI*>(device)->GetISCSIInfo(info) != kModelOk) continue;
+    if (info.InstanceId.CompareNoCase(Text(name)) != 0) continue;
+    mac = info.MacAddress;
+    handle = device->GetHandle();
+    return kModelOk;
+  }
+  return kModelNoAnswer;
+}
+
+uint32_t HostImp::AddDiscoveryPortal(const TslyString& hba, const TslyString& address, uint16_t port,
+                                     uint8_t authType, const TslyString& chapName, const TslyString& chapSecret,
+                                     const TslyString& initiatorChapName, const TslyString& initiatorChapSecret,
+                                     const TslyString& ifaceFile, uint8_t iser) {
+  ScopedLock hold(&mCS);
+  for (DataObject* portal : m_discoveryPortals) {
+    DiscoveryPortalEntry entry;
+    if (!EntryOf(portal, entry)) continue;
+    if (IpAddrText(entry.Address).CompareNoCase(Text(address)) == 0 && entry.Address.port == port &&
+        StartsWithNoCase(entry.Hba, hba))
+      return kPortalExists;
+  }
+  TslyString mac;
+  uint32_t device = 0;
+  const uint32_t found = GetIscsiHBAByName(hba, mac, device);
+  if (found != kModelOk) return found;
+  const GAM_STATUS rc =
+      GAM_ISCSIAddDiscoveryPortal(device, Text(address), port, authType, Text(chapName), Text(chapSecret),
+                                  Text(initiatorChapName), Text(initiatorChapSecret), Text(ifaceFile), iser);
+  if (rc != 0) {
+    LogFailure("GAM_ISCSIAddDiscoveryPortal", "HostImp::AddDiscoveryPortal", rc);
+    return kPortalAddFailed;
+  }
+  return RefreshAfterChange("HostImp::InitIscsiInitiator", true);
+}
+
+// The first portal of the address is removed, whatever its port and HBA.
+uint32_t HostImp::RemoveDiscoveryPortal(const TslyString& /*hba*/, const TslyString& address, uint16_t port) {
+  ScopedLock hold(&mCS);
+  IpAddrRecord wanted;
+  if (!ParseIpAddr(Text(address), port, wanted)) return kModelNoAnswer;
+  for (auto it = m_discoveryPortals.begin(); it != m_discoveryPortals.end(); ++it) {
+    DiscoveryPortalEntry entry;
+    if (!EntryOf(*it, entry) || !SameIpAddr(entry.Address, wanted, false)) continue;
+    const GAM_STATUS rc = GAM_ISCSIRemoveDiscoveryPortal((*it)->GetHandle());
+    if (rc != 0) {
+      LogFailure("GAM_ISCSIRemoveDiscoveryPortal", "HostImp::RemoveDiscoveryPortal", rc);
+      return kPortalRemoveFailed;
+    }
+    DataObject* portal = *it;
+    m_discoveryPortals.erase(it);
+    DeleteDiscoveryPortal(portal);
+    return RefreshAfterChange("HostImp::InitIscsiInitiator", true);
+  }
+  return kNoSuchPortal;
+}
+
+// Its targets forget the portal first.
+void HostImp::DeleteDiscoveryPortal(DataObject* portal) {
+  DiscoveryPortalEntry entry;
+  if (!EntryOf(portal, entry)) return;
+  for (DataObject* target : static_cast<iSCSIDiscoveryPortal*>(portal)->GetTargets())
+    if (target != nullptr) static_cast<iSCSITarget*>(target)->RemoveDiscoveryPortal(entry);
+  delete portal;
+}
+
+uint32_t HostImp::RefreshDiscoveryPortal(const TslyString& hba, const TslyString& address, uint16_t port) {
+  ScopedLock hold(&mCS);
+  IpAddrRecord wanted;
+  if (!ParseIpAddr(Text(address), port, wanted)) return kModelNoAnswer;
+  DataObject* match = nullptr;
+  for (DataObject* portal : m_discoveryPortals) {
+    DiscoveryPortalEntry entry;
+    if (EntryOf(portal, entry) && StartsWithNoCase(entry.Hba, hba) && SameIpAddr(entry.Address, wanted, true)) {
+      match = portal;
+      break;
+    }
+  }
+  // On Linux a portal names the iface file it was added through, not the
+  // device: the device's iface files lead to it (the last match is taken).
+  if (match == nullptr && m_osKind == kHostOSLinux) {
+    for (DataObject* device : GetIscsiHBAs()) {
+      IscsiDeviceInfo info;
+      std::vector<TslyString> files;
+      if (device == nullptr || static_cast<iSCSI*>(device)->GetISCSIInfo(info) != kModelOk ||
+          !IfaceFileNames(device->GetHandle(), files))
+        continue;
+      if (info.InstanceId.CompareNoCase(Text(hba)) != 0) continue;
+      for (DataObject* portal : m_discoveryPortals) {
+        DiscoveryPortalEntry entry;
+        if (!EntryOf(portal, entry)) continue;
+        for (const TslyString& file : files)
+          if (entry.Hba.CompareNoCase(Text(file)) == 0) match = portal;
+      }
+    }
+  }
+  if (match == nullptr) return kNoSuchPortal;
+  const GAM_STATUS rc = GAM_Refresh(match->GetHandle(), kReInitAll);
+  if (rc != 0) {
+    LogFailure("GAM_Refresh", "HostImp::RefreshDiscoveryPortal", rc);
+    return kPortalRefreshFailed;
+  }
+  EnumerateIscsiTargets(kTargetsAfterChange);
+  return kModelOk;
+}
