@@ -151,7 +151,8 @@ int ListCmdProcessor::Execute(CmdArgs& args) {
       mInSilentRerun = false;
     }
   }
-  if (status == 3) LogPrintf(kColourWarning, "No devices to list.\r\n");
+  // The silent re-run says nothing: the listing that failed says it once.
+  if (status == 3 && mPrintOutput) LogPrintf(kColourWarning, "No devices to list.\r\n");
   return status;
 }
 

@@ -167,6 +167,19 @@ TEST_F(ListCmdWithoutStorage, AFailedViewPutsTheLastListBack) {
   EXPECT_EQ(Words({"phyadapters"}), list_.GetLastArgs());
 }
 
+// The first listing of a run finds nothing to list: it says so once, though
+// the silent re-run that follows (of the current type's view, as no
+// listing succeeded before) finds nothing either.
+TEST_F(ListCmdWithoutStorage, AnEmptyFirstListingSaysSoOnce) {
+  for (const char* view : {"iscsi", "iscsiportal", "luns"}) {
+    ListCmdProcessor fresh(nullptr, "list", "list target items in different views", 0, 0);
+    CmdArgs args = Words({view});
+    int status = -1;
+    EXPECT_EQ("No devices to list.\r\n", ConsoleOf([&] { status = fresh.Execute(args); })) << view;
+    EXPECT_EQ(3, status) << view;
+  }
+}
+
 // Without iSCSI targets the context is back on the list it was on.
 TEST_F(ListCmdWithoutStorage, NoIscsiTargetsLeavesThePreviousList) {
   Run({"phyports"});
@@ -192,7 +205,7 @@ class CountingList : public ListCmdProcessor {
 };
 
 // The remembered listing fails too (its host is gone): it is run once and
-// not again.
+// not again, silently.
 TEST_F(ListCmd, ARememberedListingThatFailsAgainIsNotRerun) {
   CountingList list;
   CmdArgs adapters = Words({"phyadapters"});
@@ -204,7 +217,7 @@ TEST_F(ListCmd, ARememberedListingThatFailsAgainIsNotRerun) {
   const std::string out = ConsoleOf([&] { status = list.Execute(luns); });
   EXPECT_EQ(2, list.runs);
   EXPECT_EQ(3, status);
-  EXPECT_EQ("No devices to list.\r\nNo devices to list.\r\n", out);
+  EXPECT_EQ("No devices to list.\r\n", out);
 }
 
 TEST_F(ListCmd, TheUsageNamesEveryView) {
