@@ -136,10 +136,9 @@ TEST_F(StorageViews, TheCommandLineFindsStorageTargetsOnBothRoads) {
       SCOPED_TRACE(c.words[1] + " " + c.words[5] + (remote ? " through the agent" : " local"));
       const auto run = Run(remote, words);
       EXPECT_EQ(c.expected, Printed(run));
-      if (found)
-        EXPECT_EQ(0, run.status);
-      else
-        EXPECT_NE(0, run.status);
+      // A selection that fails fails the start-up, which exits with 6
+      // whatever the parser answered (1004 or 1006).
+      EXPECT_EQ(found ? 0 : 6, run.status);
     }
   }
 }
