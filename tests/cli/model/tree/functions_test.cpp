@@ -31,6 +31,31 @@ const std::map<std::string, Described>& Demo() {
   return ports;
 }
 
+// The children the description gives each PCI function, by its B:D.F: a
+// port's function carries a NIC device, an "iscsi" line (or "iser", on the
+// Zr4) adds its iSCSI device, an "fcoe" line its FCoE device (the
+// second-generation adapter's FC host is no FCoE device of the suite); the
+// Zr4's "storage" lines are functions of their own after its ports, with
+// the one device each.
+struct DescribedChildren {
+  bool nic, iscsi, fcoe;
+};
+const std::map<std::string, DescribedChildren>& DemoChildren() {
+  static const std::map<std::string, DescribedChildren> functions = {
+      {"02:00.00", {true, false, false}},  // eth0, Wexa
+      {"03:00.00", {true, true, false}},   // eth1, second generation, iscsi and fcoe lines
+      {"03:00.01", {true, false, false}},  // eth2
+      {"04:00.00", {true, true, true}},    // eth3, Morvik, iscsi and fcoe lines
+      {"04:00.01", {true, false, false}},  // eth4
+      {"05:00.00", {true, true, false}},   // eth5, Zr4, iser line
+      {"05:00.01", {true, false, false}},  // eth6
+      {"05:00.02", {false, true, false}},  // storage iscsi
+      {"05:00.03", {false, false, true}},  // storage fcoe
+      {"06:00.00", {true, false, false}},  // eth7, the other maker's adapter: a NIC device too
+  };
+  return functions;
+}
+
 using Tree = tree_test::LocalDemoHost;
 
 // The adapter type of the adapter above a function, as the host API tells it.
@@ -58,14 +83,20 @@ TEST_F(Tree, FunctionsCarryTheirHostRecordsAndTheDescribedAddresses) {
     // The children are built in turn, each step answering 10 when its child
     // is missing: the NIC device; the iSCSI device on adapters of types 4 to
     // 6; the FCoE device on types 5 and 6, a step that starts again from 0.
-    Ndis* child = nullptr;
+    TslyString location;
+    ASSERT_EQ(0u, f->GetBDF(location));
+    const auto children = DemoChildren().find(location.GetString());
+    ASSERT_NE(DemoChildren().end(), children) << "a function the description does not give: " << location.GetString();
+    const DescribedChildren& has = children->second;
+    const uint32_t type = AdapterTypeOf(hostId, *f);
+    uint32_t expected = has.nic ? 0u : 10u;
+    if (type >= 4 && type <= 6 && !has.iscsi) expected = 10;
+    if (type == 5 || type == 6) expected = has.fcoe ? 0u : 10u;
+    EXPECT_EQ(expected, reInit) << location.GetString();
     iSCSI* iscsi = nullptr;
     FCoE* fcoe = nullptr;
-    const uint32_t type = AdapterTypeOf(hostId, *f);
-    uint32_t expected = f->GetNDIS(child) == 0 ? 0u : 10u;
-    if (type >= 4 && type <= 6 && f->GetISCSI(iscsi) != 0) expected = 10;
-    if (type == 5 || type == 6) expected = f->GetFCoE(fcoe) == 0 ? 0u : 10u;
-    EXPECT_EQ(expected, reInit);
+    EXPECT_EQ(has.iscsi, f->GetISCSI(iscsi) == 0 && iscsi != nullptr) << location.GetString();
+    EXPECT_EQ(has.fcoe, f->GetFCoE(fcoe) == 0 && fcoe != nullptr) << location.GetString();
     EXPECT_EQ(5, f->GetType()) << "a function of a Linux host";
     GAM_FunctionInfo host;
     memset(&host, 0, sizeof host);
