@@ -27,18 +27,6 @@ using namespace cliwalk;
 
 namespace {
 
-typedef TslyStringT<char> Text;
-
-const char* Str(const Text& t) { return t.GetString(); }
-Text Strip(const Text& t) { return ListCmdProcessor::StripNonPrintable(t); }
-std::string Dashes(size_t n) { return std::string(n, '-'); }
-const char* AddressTitle(const RowContext& c) { return c.mac ? "MAC" : "B:D.F"; }
-
-template <class T>
-T* ObjectOf(const TargetItem& item) {
-  return dynamic_cast<T*>(item.GetDataObject());
-}
-
 Text IscsiAddress(iSCSI& device, bool mac) {
   Text text;
   if (mac) {
@@ -69,26 +57,13 @@ Text MacHex(const uint8_t* mac) {
 
 // ---- headers, host groups, rows
 
-// The 12-wide address views (iSCSI, FCoE, FCoE targets).
-void Header12(const char* address, const char* type) {
-  LogPrintf(kColourPlain, "\r\n%-03s %-012s %-07s %s\r\n", "C", address, type, "Name");
-  LogPrintf(kColourPlain, "%-03s %-012s %-07s %s\r\n", "-", Dashes(12).c_str(), Dashes(7).c_str(),
-            Dashes(52).c_str());
-}
-void Group12(const TargetItem& item) {
-  LogPrintf(kColourPlain, "%-03s %-012s %-07s %s\r\n", "", "", "Host", Str(item.GetName()));
-}
-void Row12(const RowContext& c, const Text& address, const char* type, const Text& name) {
-  LogPrintf(kColourPlain, "%-03u %-012s %-07s %s\r\n", c.position, Str(address), type, Str(name));
-}
-
-void IscsiHeader(const RowContext& c) { Header12(AddressTitle(c), "DevType"); }
+void IscsiHeader(const RowContext& c) { AddressHeader(AddressTitle(c)); }
 void IscsiRow(RowContext& c, const TargetItem& item) {
   iSCSI* device = ObjectOf<iSCSI>(item);
   if (device == nullptr) return;
   Text title;
   device->GetTitle(title);
-  Row12(c, IscsiAddress(*device, c.mac), "iSCSI", Text("-") + Strip(title));
+  AddressRow(c, IscsiAddress(*device, c.mac), "iSCSI", Text("-") + Strip(title));
 }
 
 void PortalHeader(const RowContext& c) {
@@ -108,22 +83,22 @@ void PortalRow(RowContext& c, const TargetItem& item) {
             Str(ListCmdProcessor::GetParentDeviceAddress(portal, c.mac)), "iSCSI.P", Str(Text("-") + Strip(name)));
 }
 
-void TargetHeader(const RowContext&) { Header12("Status", "DevType"); }
+void TargetHeader(const RowContext&) { AddressHeader("Status"); }
 void TargetRow(RowContext& c, const TargetItem& item) {
   iSCSITarget* target = ObjectOf<iSCSITarget>(item);
   if (target == nullptr) return;
   Text name;
   target->GetTargetName(name);
-  Row12(c, target->HasSessions() ? "connected" : "disconnected", "iSCSI.T", Strip(name));
+  AddressRow(c, target->HasSessions() ? "connected" : "disconnected", "iSCSI.T", Strip(name));
 }
 
-void FcoeHeader(const RowContext& c) { Header12(AddressTitle(c), "DevType"); }
+void FcoeHeader(const RowContext& c) { AddressHeader(AddressTitle(c)); }
 void FcoeRow(RowContext& c, const TargetItem& item) {
   FCoE* device = ObjectOf<FCoE>(item);
   if (device == nullptr) return;
   Text title;
   device->GetTitle(title);
-  Row12(c, FcoeAddress(*device, c.mac), "FCoE", Text("-") + Strip(title));
+  AddressRow(c, FcoeAddress(*device, c.mac), "FCoE", Text("-") + Strip(title));
 }
 
 void VnPortHeader(const RowContext& c) {
@@ -146,13 +121,13 @@ void VnPortRow(RowContext& c, const TargetItem& item) {
             Str(ListCmdProcessor::GetParentDeviceAddress(port, c.mac)), "FCPort", Str(Text("-") + Strip(name)));
 }
 
-void FcoeTargetHeader(const RowContext& c) { Header12(AddressTitle(c), "Dev Type"); }
+void FcoeTargetHeader(const RowContext& c) { AddressHeader(AddressTitle(c), "Dev Type"); }
 void FcoeTargetRow(RowContext& c, const TargetItem& item) {
   FCoETarget* target = ObjectOf<FCoETarget>(item);
   if (target == nullptr) return;
   Text name;
   target->GetDisplayName(name);
-  Row12(c, ListCmdProcessor::GetParentDeviceAddress(target, c.mac), "FCoE.T", Strip(name));
+  AddressRow(c, ListCmdProcessor::GetParentDeviceAddress(target, c.mac), "FCoE.T", Strip(name));
 }
 
 void LunHeader(const RowContext&) {
@@ -354,7 +329,7 @@ bool ListCmdProcessor::ObjectsOfTypeExist(int32_t type) {
 // ---- the views
 
 int ListCmdProcessor::ListIscsi(CmdArgs& args, int index) {
-  return RunView(args, index, Make(kCliTargetIscsi, IscsiHeader, Group12, IscsiRow));
+  return RunView(args, index, Make(kCliTargetIscsi, IscsiHeader, AddressGroup, IscsiRow));
 }
 
 int ListCmdProcessor::ListIscsiPortals(CmdArgs& args, int index) {
@@ -362,7 +337,7 @@ int ListCmdProcessor::ListIscsiPortals(CmdArgs& args, int index) {
 }
 
 int ListCmdProcessor::ListFcoe(CmdArgs& args, int index) {
-  return RunView(args, index, Noticing(Make(kCliTargetFcoe, FcoeHeader, Group12, FcoeRow)));
+  return RunView(args, index, Noticing(Make(kCliTargetFcoe, FcoeHeader, AddressGroup, FcoeRow)));
 }
 
 int ListCmdProcessor::ListFcPorts(CmdArgs& args, int index) {
@@ -403,7 +378,7 @@ int ListCmdProcessor::ListFcoeTargets(CmdArgs& args, int index) {
     LogPrintf(kColourWarning, "No devices to list.\r\n");
     return 0;
   }
-  return RunView(args, index, Noticing(Make(kCliTargetFcoeTarget, FcoeTargetHeader, Group12, FcoeTargetRow)));
+  return RunView(args, index, Noticing(Make(kCliTargetFcoeTarget, FcoeTargetHeader, AddressGroup, FcoeTargetRow)));
 }
 
 int ListCmdProcessor::ListLuns(CmdArgs& args, int index) {

@@ -6,8 +6,10 @@
 
 #include "CliMgmt.h"
 #include "CmdProcessor.h"
+#include "ListCmdProcessor.h"
 #include "TargetItem.h"
 
+#include <string>
 #include <vector>
 
 class DataObject;
@@ -47,6 +49,25 @@ struct View {
   void (*group)(const TargetItem& item) = nullptr;  // null: no host group lines
   void (*row)(RowContext& ctx, const TargetItem& item) = nullptr;
 };
+
+// What the rows of every view print with.
+typedef TslyStringT<char> Text;
+inline const char* Str(const Text& t) { return t.GetString(); }
+inline Text Strip(const Text& t) { return ListCmdProcessor::StripNonPrintable(t); }
+inline std::string Dashes(size_t n) { return std::string(n, '-'); }
+// The title of the address column.
+inline const char* AddressTitle(const RowContext& c) { return c.mac ? "MAC" : "B:D.F"; }
+// The item's model object as a handle of one class; null for another.
+template <class T>
+T* ObjectOf(const TargetItem& item) {
+  return dynamic_cast<T*>(item.GetDataObject());
+}
+
+// The views with an address column: the header (its address and device
+// type titles), the host group line and a row.
+void AddressHeader(const char* first, const char* type = "DevType");
+void AddressGroup(const TargetItem& item);
+void AddressRow(const RowContext& c, const Text& address, const char* type, const Text& name);
 
 // The first word equal to the given one, ignoring case; -1 when none is.
 int FindWord(const CmdArgs& args, const char* word);

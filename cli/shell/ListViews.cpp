@@ -23,37 +23,25 @@ using namespace listview;
 // included: next to "-" the zero flag changes nothing.
 #pragma GCC diagnostic ignored "-Wformat"
 
+// The address views: position, a 12-wide column, a 7-wide device type,
+// the name.
+void listview::AddressHeader(const char* first, const char* type) {
+  LogPrintf(kColourPlain, "\r\n%-03s %-012s %-07s %s\r\n", "C", first, type, "Name");
+  LogPrintf(kColourPlain, "%-03s %-012s %-07s %s\r\n", "-", Dashes(12).c_str(), Dashes(7).c_str(),
+            Dashes(52).c_str());
+}
+void listview::AddressGroup(const TargetItem& item) {
+  LogPrintf(kColourPlain, "%-03s %-012s %-07s %s\r\n", "", "", "Host", Str(item.GetName()));
+}
+void listview::AddressRow(const RowContext& c, const Text& address, const char* type, const Text& name) {
+  LogPrintf(kColourPlain, "%-03u %-012s %-07s %s\r\n", c.position, Str(address), type, Str(name));
+}
+
 namespace {
-
-typedef TslyStringT<char> Text;
-
-const char* Str(const Text& t) { return t.GetString(); }
-Text Strip(const Text& t) { return ListCmdProcessor::StripNonPrintable(t); }
-std::string Dashes(size_t n) { return std::string(n, '-'); }
-
-const char* AddressWord(const RowContext& c) { return c.mac ? "MAC" : "B:D.F"; }
 
 // "-f" followed by "MAC": the adapter and port views show bus texts only.
 bool AsksForMac(const CmdArgs& args) { return FindOptionPair(args, "-f", "MAC") >= 0; }
 
-// The header of the address views: position, a 12-wide column, a 7-wide
-// device type, the name.
-void AddressHeader(const char* first) {
-  LogPrintf(kColourPlain, "\r\n%-03s %-012s %-07s %s\r\n", "C", first, "DevType", "Name");
-  LogPrintf(kColourPlain, "%-03s %-012s %-07s %s\r\n", "-", Dashes(12).c_str(), Dashes(7).c_str(),
-            Dashes(52).c_str());
-}
-void AddressGroup(const TargetItem& item) {
-  LogPrintf(kColourPlain, "%-03s %-012s %-07s %s\r\n", "", "", "Host", Str(item.GetName()));
-}
-void AddressRow(const RowContext& c, const Text& address, const char* type, const Text& name) {
-  LogPrintf(kColourPlain, "%-03u %-012s %-07s %s\r\n", c.position, Str(address), type, Str(name));
-}
-
-template <class T>
-T* ObjectOf(const TargetItem& item) {
-  return dynamic_cast<T*>(item.GetDataObject());
-}
 
 // ---- hosts
 int HostCheck(RowContext& c) {
@@ -147,7 +135,7 @@ int VbdCheck(RowContext&) {
   }
   return -1;
 }
-void FunctionHeader(const RowContext& c) { AddressHeader(AddressWord(c)); }
+void FunctionHeader(const RowContext& c) { AddressHeader(AddressTitle(c)); }
 Text FunctionAddress(Function& f, bool mac) {
   Text t;
   if (mac)
