@@ -41,8 +41,14 @@ bool StorageHolds(Host* host, Function* function, CliTargetType type) {
   return false;
 }
 
-// The hardware part of one host's walk.
-bool HardwareHolds(Host* host, CliTargetType type) {
+}  // namespace
+
+bool cliwalk::HostHolds(Host* host, int32_t type) {
+  if (type == kCliTargetVnic) {
+    for (DataObject* team : host->GetTeams())
+      if (!static_cast<Team*>(team)->GetVirNics().empty()) return true;
+    return false;
+  }
   for (PhysicalAdapter* adapter : Adapters(host)) {
     if (type == kCliTargetAdapter) return true;
     if (!Readable(adapter)) continue;
@@ -53,25 +59,18 @@ bool HardwareHolds(Host* host, CliTargetType type) {
         if (!Readable(function)) continue;
         if (type == kCliTargetVbd) return true;
         if (type == kCliTargetNdis && NdisOf(function) != nullptr) return true;
-        if (StorageHolds(host, function, type)) return true;
+        if (StorageHolds(host, function, static_cast<CliTargetType>(type))) return true;
       }
     }
   }
   return false;
 }
 
-}  // namespace
-
 bool ObjectKindExists(CliTargetType type) {
   if (type < kCliTargetTeam || type > kCliTargetVnic || type == kCliTargetDevcon) return false;
   for (Host* host : Hosts()) {
     if (type == kCliTargetHost || type == kCliTargetTeamview || type == kCliTargetTeam) return true;
-    if (type == kCliTargetVnic) {
-      for (DataObject* team : host->GetTeams())
-        if (!static_cast<Team*>(team)->GetVirNics().empty()) return true;
-      continue;
-    }
-    if (HardwareHolds(host, type)) return true;
+    if (HostHolds(host, type)) return true;
   }
   return false;
 }

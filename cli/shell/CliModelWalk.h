@@ -6,6 +6,7 @@
 
 #include "TslyString.h"
 
+#include <cstdint>
 #include <vector>
 
 class DataObject;
@@ -56,6 +57,11 @@ std::vector<T*> As(const std::vector<DataObject*>& list) {
 
 // The host's name as the lists show it; false when it cannot be read.
 bool ReadHostName(Host* host, TslyStringT<char>& name);
+
+// Whether one host holds an object of a CLI target type among its adapters,
+// ports, functions, NIC devices, storage objects and virtual NICs; a walk
+// that stops at the first proof.
+bool HostHolds(Host* host, int32_t type);
 
 // The OS kind of the host's system information; false when it is not read.
 bool HostOsKind(Host* host, unsigned& kind);

@@ -175,43 +175,6 @@ bool Contains(const std::vector<DataObject*>& list, uint32_t handle) {
   return false;
 }
 
-// The storage objects of one host, walked as the existence test reads them.
-bool HostHoldsStorage(Host* host, int32_t type) {
-  for (PhysicalAdapter* adapter : Adapters(host)) {
-    if (!Readable(adapter)) continue;
-    for (PhysicalPort* port : Ports(adapter)) {
-      if (!Readable(port)) continue;
-      for (Function* function : Functions(port)) {
-        if (!Readable(function)) continue;
-        if (type == kCliTargetVbd) return true;
-        if (type == kCliTargetNdis && NdisOf(function) != nullptr) return true;
-        iSCSI* device = IscsiOf(function);
-        if (device != nullptr && Readable(device)) {
-          if (type == kCliTargetIscsi) return true;
-          for (iSCSIPortal* portal : As<iSCSIPortal>(Portals(device))) {
-            if (type == kCliTargetIscsiPortal) return true;
-            for (iSCSITarget* target : As<iSCSITarget>(portal->GetTargets())) {
-              if (type == kCliTargetIscsiTarget) return true;
-              if (type == kCliTargetLun && !target->GetLUNs(host).empty()) return true;
-            }
-          }
-        }
-        if (FCoE* fcoe = FcoeOf(function)) {
-          if (type == kCliTargetFcoe) return true;
-          for (VNPort* vnPort : As<VNPort>(fcoe->GetVNPorts())) {
-            if (type == kCliTargetFcPort) return true;
-            for (FCoETarget* target : As<FCoETarget>(vnPort->GetFCoETargets())) {
-              if (type == kCliTargetFcoeTarget) return true;
-              if (type == kCliTargetLun && !target->GetLUNs().empty()) return true;
-            }
-          }
-        }
-      }
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 // ---- the storage rows of the device view
@@ -305,22 +268,8 @@ bool ListCmdProcessor::ObjectsOfTypeExist(int32_t type) {
       case kCliTargetTeamview:
         if (!host->GetTeams().empty()) return true;
         continue;
-      case kCliTargetVnic:
-        for (DataObject* team : host->GetTeams())
-          if (!static_cast<Team*>(team)->GetVirNics().empty()) return true;
-        continue;
-      case kCliTargetAdapter:
-        if (!Adapters(host).empty()) return true;
-        continue;
-      case kCliTargetPort:
-        for (PhysicalAdapter* adapter : Adapters(host)) {
-          if (!Readable(adapter)) continue;
-          for (PhysicalPort* port : Ports(adapter))
-            if (Readable(port)) return true;
-        }
-        continue;
       default:
-        if (HostHoldsStorage(host, type)) return true;
+        if (HostHolds(host, type)) return true;
     }
   }
   return false;
