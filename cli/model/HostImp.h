@@ -24,6 +24,7 @@ enum : uint32_t {
   kReInitIscsi = 0x100,
 };
 
+class Function;
 class Ndis;
 
 class HostImp : public DataObjectImp {
@@ -145,6 +146,9 @@ class HostImp : public DataObjectImp {
 
  private:
   uint32_t HostHandle() const;
+  // Every function of the tree: adapters in list order, then each adapter's
+  // ports, then each port's functions.
+  std::vector<Function*> Functions() const;
   void CacheHostOSInfo();
   void BuildAdapters(uint32_t flags);
   uint32_t BuildTeams();

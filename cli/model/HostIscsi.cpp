@@ -7,24 +7,15 @@
 
 #include "CliDebugLog.h"
 #include "Function.h"
-#include "PhysicalAdapter.h"
-#include "PhysicalPort.h"
 #include "Storage.h"
 #include "StorageHostApi.h"
 #include "Utility.h"
 
 std::list<DataObject*> HostImp::GetIscsiHBAs() {
   std::list<DataObject*> devices;
-  for (DataObject* a : m_adapters) {
-    if (a == nullptr) continue;
-    for (DataObject* p : static_cast<PhysicalAdapter*>(a)->GetPorts()) {
-      if (p == nullptr) continue;
-      for (DataObject* f : static_cast<PhysicalPort*>(p)->GetFunctions()) {
-        if (f == nullptr) continue;
-        iSCSI* device = nullptr;
-        if (static_cast<Function*>(f)->GetISCSI(device) == kModelOk && device != nullptr) devices.push_back(device);
-      }
-    }
+  for (Function* f : Functions()) {
+    iSCSI* device = nullptr;
+    if (f->GetISCSI(device) == kModelOk && device != nullptr) devices.push_back(device);
   }
   return devices;
 }

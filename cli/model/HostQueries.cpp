@@ -6,19 +6,24 @@
 #include "PhysicalAdapter.h"
 #include "PhysicalPort.h"
 
-std::list<Ndis*> HostImp::GetNdisList() {
-  std::list<Ndis*> devices;
+std::vector<Function*> HostImp::Functions() const {
+  std::vector<Function*> functions;
   for (DataObject* a : m_adapters) {
     if (a == nullptr) continue;
     for (DataObject* p : static_cast<PhysicalAdapter*>(a)->GetPorts()) {
       if (p == nullptr) continue;
-      for (DataObject* f : static_cast<PhysicalPort*>(p)->GetFunctions()) {
-        if (f == nullptr) continue;
-        Ndis* device = nullptr;
-        if (static_cast<Function*>(f)->GetNDIS(device) == kModelOk && device != nullptr)
-          devices.push_back(device);
-      }
+      for (DataObject* f : static_cast<PhysicalPort*>(p)->GetFunctions())
+        if (f != nullptr) functions.push_back(static_cast<Function*>(f));
     }
+  }
+  return functions;
+}
+
+std::list<Ndis*> HostImp::GetNdisList() {
+  std::list<Ndis*> devices;
+  for (Function* f : Functions()) {
+    Ndis* device = nullptr;
+    if (f->GetNDIS(device) == kModelOk && device != nullptr) devices.push_back(device);
   }
   return devices;
 }
