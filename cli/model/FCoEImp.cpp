@@ -26,6 +26,36 @@ void DeleteAll(std::vector<DataObject*>& children) {
   children.clear();
 }
 
+}  // namespace
+
+void FillLunInfo(const GAM_LUN_R_INFO& r, LUN_R_INFO& out) {
+  out.SCSIUnitNumber = r.SCSIUnitNumber;
+  uint32_t type = 0;
+  memcpy(&type, reinterpret_cast<const char*>(&r) + offsetof(GAM_LUN_R_INFO, DeviceType), sizeof type);
+  out.DeviceType = type;
+  out.Capacity = r.Capacity;
+  out.VendorId = FieldText(r.VendorId);
+  out.ProductId = FieldText(r.ProductId);
+  out.ProductRevision = FieldText(r.ProductRevision);
+  out.DeviceName = FieldText(r.DeviceName);
+  out.Valid = 1;
+}
+
+void AddLunVolumes(GAM_STATUS (*readVolumes)(uint32_t, uint32_t*, GAM_VOLUME_R_INFO**), uint32_t lun,
+                   LUN_R_INFO& out) {
+  std::vector<GAM_VOLUME_R_INFO> volumes;
+  if (Counted(readVolumes, lun, volumes) != 0) return;
+  for (const GAM_VOLUME_R_INFO& v : volumes) {
+    LunVolumeRInfo volume;
+    volume.VolumeName = FieldText(v.VolumeName);
+    volume.MountPaths = FieldText(v.MountPaths);
+    volume.PhysicalDrive = v.PhysicalDrive;
+    volume.MajorNumber = v.MajorNumber;
+    volume.MinorNumber = v.MinorNumber;
+    out.Volumes.push_back(volume);
+  }
+}
+
 uint32_t BdfOfParentFunction(const DataObjectImp& imp, TslyStringT<char>& out) {
   out.Empty();
   Function* function = dynamic_cast<Function*>(imp.GetParentFunction());
@@ -36,8 +66,6 @@ uint32_t BdfOfParentFunction(const DataObjectImp& imp, TslyStringT<char>& out) {
   out.Format("%02x:%02x.%02x", bus, device, number);
   return kModelOk;
 }
-
-}  // namespace
 
 void SortLunsByNumber(std::vector<DataObject*>& luns) {
   const auto number = [](DataObject* object) -> uint32_t {
@@ -122,11 +150,7 @@ std::vector<DataObject*>& FCoEImp::GetVNPorts() {
   return m_vnPorts;
 }
 
-uint32_t FCoEImp::GetFCoEInfo(FCoERInfo& out) {
-  if (m_info.Valid == 0) return kModelNoAnswer;
-  out = m_info;
-  return kModelOk;
-}
+uint32_t FCoEImp::GetFCoEInfo(FCoERInfo& out) { return CopyValid(m_info, out); }
 
 uint32_t FCoEImp::GetTitle(TslyStringT<char>& out) {
   out = m_info.Title;
@@ -200,11 +224,7 @@ uint32_t VNPortImp::GetPortName(TslyStringT<char>& out) {
   return kModelOk;
 }
 
-uint32_t VNPortImp::GetVNPortInfo(VNPortRInfo& out) {
-  if (m_info.Valid == 0) return kModelNoAnswer;
-  out = m_info;
-  return kModelOk;
-}
+uint32_t VNPortImp::GetVNPortInfo(VNPortRInfo& out) { return CopyValid(m_info, out); }
 
 // ---- the FCoE targets
 
@@ -245,30 +265,8 @@ uint32_t FCoETargetImp::PopulateLUNs(uint32_t flags) {
       lun->SetParent(GetOwner());
       lun->SetHandle(handles[i]);
       LUN_R_INFO info;
-      if (i < records.size()) {
-        const GAM_LUN_R_INFO& r = records[i];
-        info.SCSIUnitNumber = r.SCSIUnitNumber;
-        uint32_t type = 0;
-        memcpy(&type, reinterpret_cast<const char*>(&r) + offsetof(GAM_LUN_R_INFO, DeviceType), sizeof type);
-        info.DeviceType = type;
-        info.Capacity = r.Capacity;
-        info.VendorId = FieldText(r.VendorId);
-        info.ProductId = FieldText(r.ProductId);
-        info.ProductRevision = FieldText(r.ProductRevision);
-        info.DeviceName = FieldText(r.DeviceName);
-        info.Valid = 1;
-      }
-      std::vector<GAM_VOLUME_R_INFO> volumes;
-      if (Counted(GAM_GetFCoELunVolumeInfos, handles[i], volumes) == 0)
-        for (const GAM_VOLUME_R_INFO& v : volumes) {
-          LunVolumeRInfo volume;
-          volume.VolumeName = FieldText(v.VolumeName);
-          volume.MountPaths = FieldText(v.MountPaths);
-          volume.PhysicalDrive = v.PhysicalDrive;
-          volume.MajorNumber = v.MajorNumber;
-          volume.MinorNumber = v.MinorNumber;
-          info.Volumes.push_back(volume);
-        }
+      if (i < records.size()) FillLunInfo(records[i], info);
+      AddLunVolumes(GAM_GetFCoELunVolumeInfos, handles[i], info);
       lun->SetLunInfo(info);
       lun->ReInit(flags, false);
       m_luns.push_back(lun);
@@ -299,11 +297,7 @@ uint32_t FCoETargetImp::GetDisplayName(TslyStringT<char>& out) {
   return kModelOk;
 }
 
-uint32_t FCoETargetImp::GetTargetInfo(FCoETargetRInfo& out) {
-  if (m_info.Valid == 0) return kModelNoAnswer;
-  out = m_info;
-  return kModelOk;
-}
+uint32_t FCoETargetImp::GetTargetInfo(FCoETargetRInfo& out) { return CopyValid(m_info, out); }
 
 // ---- the LUNs
 

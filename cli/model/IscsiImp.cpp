@@ -222,16 +222,7 @@ uint32_t iSCSIImp::GetISCSIInfo(IscsiDeviceInfo& out) {
   return kModelOk;
 }
 
-uint32_t iSCSIImp::GetBDF(TslyStringT<char>& out) {
-  out.Empty();
-  Function* function = dynamic_cast<Function*>(GetParentFunction());
-  if (function == nullptr) return kModelNoImp;
-  uint32_t bus = 0, device = 0, number = 0;
-  const uint32_t rc = function->GetBDFValues(bus, device, number);
-  if (rc != 0) return rc;
-  out.Format("%02x:%02x.%02x", bus, device, number);
-  return kModelOk;
-}
+uint32_t iSCSIImp::GetBDF(TslyStringT<char>& out) { return BdfOfParentFunction(*this, out); }
 
 // ---- the initiator portals
 

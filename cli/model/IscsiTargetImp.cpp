@@ -57,26 +57,8 @@ uint32_t PopulateLUNs(DataObject* host, uint32_t target, std::vector<IpAddrRecor
     for (size_t i = 0; i < records.size(); ++i) {
       LunEntry entry;
       entry.handle = handles[i];
-      const GAM_LUN_R_INFO& r = records[i];
-      entry.info.SCSIUnitNumber = r.SCSIUnitNumber;
-      entry.info.DeviceType = ENUM_WORD(records[i], DeviceType);
-      entry.info.Capacity = r.Capacity;
-      entry.info.VendorId = FieldText(r.VendorId);
-      entry.info.ProductId = FieldText(r.ProductId);
-      entry.info.ProductRevision = FieldText(r.ProductRevision);
-      entry.info.DeviceName = FieldText(r.DeviceName);
-      entry.info.Valid = 1;
-      std::vector<GAM_VOLUME_R_INFO> volumes;
-      if (Counted(GAM_GetiSCSILunVolumeInfos, handles[i], volumes) == 0)
-        for (const GAM_VOLUME_R_INFO& v : volumes) {
-          LunVolumeRInfo volume;
-          volume.VolumeName = FieldText(v.VolumeName);
-          volume.MountPaths = FieldText(v.MountPaths);
-          volume.PhysicalDrive = v.PhysicalDrive;
-          volume.MajorNumber = v.MajorNumber;
-          volume.MinorNumber = v.MinorNumber;
-          entry.info.Volumes.push_back(volume);
-        }
+      FillLunInfo(records[i], entry.info);
+      AddLunVolumes(GAM_GetiSCSILunVolumeInfos, handles[i], entry.info);
       std::vector<GAM_LUN_SESSION_R_INFO> sessions;
       if (Counted(GAM_GetiSCSILunSessionInfos, handles[i], sessions) == 0)
         for (const GAM_LUN_SESSION_R_INFO& s : sessions) {
@@ -180,11 +162,7 @@ uint32_t iSCSITargetImp::RefreshRecord(DataObject* host, ConnectedHostRecord& re
   return kModelOk;
 }
 
-uint32_t iSCSITargetImp::GetTargetInfo(IscsiTargetInfo& out) {
-  if (m_info.Valid == 0) return kModelNoAnswer;
-  out = m_info;
-  return kModelOk;
-}
+uint32_t iSCSITargetImp::GetTargetInfo(IscsiTargetInfo& out) { return CopyValid(m_info, out); }
 
 uint32_t iSCSITargetImp::GetTargetName(TslyStringT<char>& out) {
   ScopedLock lock(&mCS);

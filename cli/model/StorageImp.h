@@ -207,4 +207,22 @@ class LUNImp : public DataObjectImp {
 // Sorts LUN handles by their SCSI unit number.
 void SortLunsByNumber(std::vector<DataObject*>& luns);
 
+// A LUN's host API record (its enumeration word read as the word it holds)
+// and the volumes the host lists for the LUN's handle.
+void FillLunInfo(const GAM_LUN_R_INFO& record, LUN_R_INFO& out);
+void AddLunVolumes(GAM_STATUS (*readVolumes)(uint32_t, uint32_t*, GAM_VOLUME_R_INFO**), uint32_t lun,
+                   LUN_R_INFO& out);
+
+// The PCI location "bus:device.function" of the function above a storage
+// object: 132 without one, the function's failure status.
+uint32_t BdfOfParentFunction(const DataObjectImp& imp, TslyStringT<char>& out);
+
+// A record the object keeps, handed out once it was read: 30 before.
+template <class R>
+uint32_t CopyValid(const R& record, R& out) {
+  if (record.Valid == 0) return kModelNoAnswer;
+  out = record;
+  return kModelOk;
+}
+
 #endif
