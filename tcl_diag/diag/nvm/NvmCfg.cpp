@@ -199,6 +199,8 @@ int common_nvm_store_cfg(nvm_cfg* nvram, nvm_cfg* shmem, const _nvm_nic_part_cfg
   uint32_t port = 0;
   int rc = common_nvm_get_port_num(&port);
   if (rc != 0) return rc;
+  // A path's blocks hold two ports; another port has no place in them.
+  if (port > 1) return -1;
   const uint32_t own = static_cast<uint32_t>(DG_PATH_NUM());
   const uint32_t paths = COMMON_NVM_IS_Zr1x() ? 1 : 2;
   uint32_t base[2];

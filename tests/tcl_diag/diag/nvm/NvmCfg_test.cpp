@@ -121,6 +121,20 @@ TEST(NvmCfg, StoreWritesEveryPathAndTheSharedMemory) {
   for (uint32_t off = 1344; off < 1600; off += 4) ASSERT_EQ(0u, dev.Word(off)) << off;
 }
 
+TEST(NvmCfg, AStoreForAPortBeyondThePathsTwoWritesNothing) {
+  MorvikLayoutDevice dev;
+  PutValues(&dev);
+  Loaded v;
+  ASSERT_EQ(0, v.Load());
+  // A Zr4 function of its third port: the path's blocks hold ports 0 and 1.
+  dev.Toe("NIC_TYPE", "6");
+  dev.Toe("PORT_CNT", "4");
+  dev.Toe("FUNC_NUM", "2");
+  dev.log.clear();
+  EXPECT_EQ(-1, v.Store());
+  EXPECT_TRUE(dev.Writes().empty());
+}
+
 TEST(NvmCfg, ChangedPartitionPartsGoOverTheImageAsItIsNow) {
   MorvikLayoutDevice dev;
   PutValues(&dev);
