@@ -5,6 +5,8 @@
 
 #include "NvmInterface.h"
 
+#include <cstddef>
+
 namespace zv2 {
 
 inline toe_status_t ReadNvmWord(const _NVM_INTERFACE_& nvm, u32_t dev, u32_t addr, u32_t* value) {
@@ -32,6 +34,12 @@ inline int WrongArgs(const _NVM_INTERFACE_& nvm, u32_t code, Tcl_Obj* const objv
 inline void AppendText(Tcl_Interp* interp, const char* text) {
   Tcl_AppendResult(interp, text, static_cast<char*>(nullptr));
 }
+
+// A command's help text at `buf` (which must hold it): the name padded to
+// 15 characters, the sentence and an empty line, then the lines, each
+// ended. 0 and its length in *len.
+int WriteHelpText(char* buf, unsigned* len, const char* name, const char* sentence, const char* const* lines,
+                  size_t count);
 
 }  // namespace zv2
 

@@ -1,4 +1,5 @@
 // The help text of the "nvm" command group (see Zv2NvmCmds.h), as data.
+#include "Zv2CmdSupport.h"
 #include "Zv2NvmCmds.h"
 
 #include <cstdio>
@@ -75,15 +76,21 @@ const char* const kHelpLines[] = {
 
 }  // namespace
 
-int toe_nvm_what_cb(char* buf, void*, unsigned pos, unsigned* len) {
-  if (pos != 0) return static_cast<int>(0xFFFFFFFF);
-  char first[64];
-  snprintf(first, sizeof first, "%-*s Access non-volatile memory.\n\n", 15, "nvm");
+int WriteHelpText(char* buf, unsigned* len, const char* name, const char* sentence, const char* const* lines,
+                  size_t count) {
+  char first[128];
+  snprintf(first, sizeof first, "%-*s %s\n\n", 15, name, sentence);
   std::string text = first;
-  for (const char* line : kHelpLines) text.append(line).append("\n");
+  for (size_t i = 0; i < count; ++i) text.append(lines[i]).append("\n");
   memcpy(buf, text.c_str(), text.size() + 1);
   if (len != nullptr) *len = static_cast<unsigned>(text.size());
   return 0;
+}
+
+int toe_nvm_what_cb(char* buf, void*, unsigned pos, unsigned* len) {
+  if (pos != 0) return static_cast<int>(0xFFFFFFFF);
+  return WriteHelpText(buf, len, "nvm", "Access non-volatile memory.", kHelpLines,
+                       sizeof kHelpLines / sizeof kHelpLines[0]);
 }
 
 }  // namespace zv2

@@ -158,27 +158,6 @@ TEST(Zv2CfgCmd, DumpsAReplayableCommand) {
   EXPECT_EQ("Failed to open file.", out.result);
 }
 
-// The standard input channel reads the given lines for the scope.
-class ConsoleInput {
- public:
-  explicit ConsoleInput(const std::string& lines) : old_(Tcl_GetStdChannel(TCL_STDIN)) {
-    int fds[2];
-    EXPECT_EQ(0, pipe(fds));
-    EXPECT_EQ(static_cast<ssize_t>(lines.size()), write(fds[1], lines.data(), lines.size()));
-    close(fds[1]);
-    chan_ = Tcl_MakeFileChannel(reinterpret_cast<ClientData>(static_cast<intptr_t>(fds[0])), TCL_READABLE);
-    Tcl_RegisterChannel(nullptr, chan_);
-    Tcl_SetStdChannel(chan_, TCL_STDIN);
-  }
-  ~ConsoleInput() {
-    Tcl_SetStdChannel(old_, TCL_STDIN);
-    Tcl_UnregisterChannel(nullptr, chan_);
-  }
-
- private:
-  Tcl_Channel old_, chan_;
-};
-
 TEST(Zv2CfgCmd, InteractiveEditor) {
   struct Case {
     const char* lines;
@@ -195,7 +174,7 @@ TEST(Zv2CfgCmd, InteractiveEditor) {
     Zv2TestDevice d;
     K372(&d);
     d.record().m_toe_getch = [] { return static_cast<int>('x'); };
-    ConsoleInput input(c.lines);
+    vtdm_test::ConsoleInput input(c.lines);
     PrintedText printed;
     const CmdOutcome out = RunCmd(zv2::toe_nvm_cfg_cmd, d.record().m_tcl_interp, {"cfg"});
     EXPECT_EQ(c.status, out.status) << c.lines;

@@ -10,7 +10,9 @@
 
 #include <tcl.h>
 
+#include <cstdint>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace vtdm_test {
@@ -75,6 +77,27 @@ inline void ExpectCase(Zv2TestDevice& d, FwUpgTclCmd cmd, const CmdCase& c) {
   EXPECT_EQ(c.result, out.result) << c.words.back();
   EXPECT_EQ(c.codes, Zv2TestDevice::codes()) << c.words.back();
 }
+
+// The standard input channel reads the given lines for the scope.
+class ConsoleInput {
+ public:
+  explicit ConsoleInput(const std::string& lines) : old_(Tcl_GetStdChannel(TCL_STDIN)) {
+    int fds[2];
+    EXPECT_EQ(0, pipe(fds));
+    EXPECT_EQ(static_cast<ssize_t>(lines.size()), write(fds[1], lines.data(), lines.size()));
+    close(fds[1]);
+    chan_ = Tcl_MakeFileChannel(reinterpret_cast<ClientData>(static_cast<intptr_t>(fds[0])), TCL_READABLE);
+    Tcl_RegisterChannel(nullptr, chan_);
+    Tcl_SetStdChannel(chan_, TCL_STDIN);
+  }
+  ~ConsoleInput() {
+    Tcl_SetStdChannel(old_, TCL_STDIN);
+    Tcl_UnregisterChannel(nullptr, chan_);
+  }
+
+ private:
+  Tcl_Channel old_, chan_;
+};
 
 }  // namespace vtdm_test
 
