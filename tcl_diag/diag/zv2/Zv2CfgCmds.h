@@ -28,6 +28,11 @@ void display_cfg(const _NVM_INTERFACE_& nvm, const _nvm_cfg_t* cfg);
 int dump_cfg_to_file(const _NVM_INTERFACE_& nvm, const char* path, const _nvm_cfg_t* cfg, char* error,
                      u32_t error_size);
 
+// The front end's Wake-on-LAN switch: item 17 stored and the device
+// restarted, unless enabling is refused on this chip and medium (said, 0).
+// 1 when the chip or the configuration cannot be read.
+int set_wol_cfg(const _NVM_INTERFACE_& nvm, int enable);
+
 }  // namespace zv2
 
 #endif

@@ -25,6 +25,7 @@ int HasNcsi(_NVM_INTERFACE_ nvm) { return util_hasNCSI(nvm); }
 int HasUmp(_NVM_INTERFACE_ nvm) { return util_hasUMP(nvm); }
 int HasIpmi(_NVM_INTERFACE_ nvm) { return util_hasIPMI(nvm); }
 int CrcCheck(_NVM_INTERFACE_ nvm) { return toe_nvm_crc_check(nvm); }
+int SetWol(_NVM_INTERFACE_ nvm, int enable) { return set_wol_cfg(nvm, enable); }
 u32_t Size(_NVM_INTERFACE_ nvm) { return nvm_size(nvm.m_tcl_interp); }
 int FileSize(u8_t* path, u32_t* size) { return get_file_size(path, size); }
 int ReadFile(_NVM_INTERFACE_ nvm, u8_t* path, u8_t* buf, u32_t len, u32_t* read) {
@@ -66,6 +67,7 @@ void RegisterEngineOps() {
   ops.toe_nvm_crc_cmd = toe_nvm_crc_cmd;
   ops.toe_nvm_cfg_cmd = toe_nvm_cfg_cmd;
   ops.toe_nvm_rescfg_cmd = toe_nvm_rescfg_cmd;
+  ops.set_wol_cfg = SetWol;
   ops.toe_nvm_usrblk_cmd = toe_nvm_usrblk_cmd;
   ops.toe_nvm_vpd_show_cmd = toe_nvm_vpd_show_cmd;
   RegisterFwUpgEngineOps(ops);

@@ -233,4 +233,41 @@ TEST(Zv2ResCfgCmd, PendingTasks) {
   EXPECT_EQ(0u, d.Word(0x214 + 40));
 }
 
+TEST(Zv2WolCfg, EnablesUnlessTheChipsRuleRefuses) {
+  struct Case {
+    uint32_t board;
+    const char* phy;
+    const char* vaux;  // null: not in the context
+    int enable;
+    bool refused;
+  } cases[] = {
+      {0x164C, "COPPER", "1", 1, false},
+      {0x164C, "COPPER", "0", 1, true},
+      {0x164C, "COPPER", nullptr, 1, true},
+      // A fibre NIC (item 14 is 0 here) cannot wake.
+      {0x164C, "SERDES", "1", 1, true},
+      {0x164C, "SERDES", "0", 0, false},
+      // Chips outside the rule's list.
+      {0x1600, "SERDES", "0", 1, false},
+  };
+  for (const Case& c : cases) {
+    Zv2TestDevice d;
+    d.Toe("BOARD", std::to_string(c.board));
+    d.Toe("PHY_TYPE", c.phy);
+    if (c.vaux != nullptr) d.Toe("VAUX_PRESET", c.vaux);
+    d.SetWord(0x214, c.enable != 0 ? 0 : 1u << 24);
+    PrintedText printed;
+    EXPECT_EQ(0, zv2::set_wol_cfg(d.record(), c.enable)) << c.board << c.phy;
+    EXPECT_EQ(c.refused ? "The WOL can't be enabled for this device\n" : "", printed.Take()) << c.board << c.phy;
+    // Item 17 is bit 24 of the port's first feature word; only FEAT_INFO is
+    // written.
+    const uint32_t want = c.refused ? 0u : static_cast<uint32_t>(c.enable);
+    EXPECT_EQ(want, d.Word(0x214) >> 24 & 1) << c.board << c.phy;
+    EXPECT_EQ(c.refused ? std::set<uint32_t>{} : std::set<uint32_t>{0x200}, WrittenAreas(d)) << c.board << c.phy;
+  }
+  Zv2TestDevice none;
+  Tcl_UnsetVar2(none.record().m_tcl_interp, "::toe", "BOARD", TCL_GLOBAL_ONLY);
+  EXPECT_EQ(1, zv2::set_wol_cfg(none.record(), 1));
+}
+
 }  // namespace
