@@ -193,6 +193,25 @@ TEST_P(HostIscsiServices, AStaticTargetIsAddedAndRemoved) {
   EXPECT_FALSE(HasTarget(host(), kStaticTarget));
 }
 
+// The initiator's name, as the root's initiator-name file holds it (the
+// description's host name after the maker's prefix), set and read back.
+TEST_P(HostIscsiServices, TheInitiatorNameIsReadAndSet) {
+  const std::string file = Root() + "/etc/iscsi/initiatorname.iscsi";
+  const std::string before = vtdm_test::ReadText(file);
+  TslyString name;
+  ASSERT_EQ(0u, host().GetIscsiInitiatorName(name));
+  EXPECT_STREQ("iqn.2001-04.com.veltrin:demo-host", name.GetString());
+  ASSERT_EQ(0u, host().SetIscsiInitiatorName("iqn.2024-01.com.example:initiator"));
+  EXPECT_NE(std::string::npos, vtdm_test::ReadText(file).find("InitiatorName=iqn.2024-01.com.example:initiator"))
+      << vtdm_test::ReadText(file);
+  ASSERT_EQ(0u, host().GetIscsiInitiatorName(name));
+  EXPECT_STREQ("iqn.2024-01.com.example:initiator", name.GetString());
+  // A name that is no iSCSI name is refused and the file stays.
+  EXPECT_EQ(123u, host().SetIscsiInitiatorName("not a name"));
+  EXPECT_NE(std::string::npos, vtdm_test::ReadText(file).find("InitiatorName=iqn.2024-01.com.example:initiator"));
+  vtdm_test::WriteText(file, before);
+}
+
 // Refusals of the host and of the model, each with its status.
 TEST_P(HostIscsiServices, RefusalsAnswerTheModelsStatuses) {
   // No server answers at 10.0.0.99: the discovery the host runs fails.
