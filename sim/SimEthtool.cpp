@@ -321,6 +321,9 @@ int RunTest(SimPort& p, Buf& b, uint32_t) {
   t.flags = (t.flags & ~ETH_TEST_FL_FAILED) | (failed ? ETH_TEST_FL_FAILED : 0);
   t.len = static_cast<uint32_t>(n);
   b.PutAt(0, t);
+  // The adapter counts the self tests it ran, so a test of another process
+  // can tell how many reached it.
+  p.SetU("self_tests", p.U("self_tests") + 1);
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "NdisEEEInfoCxtInfo.h"
 #include "PhysicalAdapter.h"
 #include "PhysicalPort.h"
+#include "PortDiagCxtInfo.h"
 #include "PortDisplays.h"
 #include "TargetKindCommon.h"
 #include "Utility.h"
@@ -31,6 +32,7 @@ struct DiagWord {
 constexpr DiagWord kDiagWords[] = {{"REG", 0x1},  {"MII", 0x2},    {"EEP", 0x4},    {"MEM", 0x8},  {"CPU", 0x10},
                                    {"INT", 0x20}, {"MACLB", 0x40}, {"PHYLB", 0x80}, {"LED", 0x100}};
 constexpr size_t kMaxDiagWords = 24;
+constexpr uint32_t kMacLoopbackBit = 0x40;
 
 const char kHelpHeader[] =
     "\r\nFollowing is the list of available commands in the PhyPorts command mode.\r\n"
@@ -261,26 +263,45 @@ int PhyPortCmdsProcessor::CmdDiag(MultipleCmdsProcessor* /*parent*/, CmdArgs& ar
     LogPrintf(kColourError, "%s", kBadDiagWords);
     return kCliInvalidParameters;
   }
-  PhysicalPort* port = AsPort(cmds::SelectedObject());
+  TargetItem selection = cmds::CurrentSelection();
+  PhysicalPort* port = AsPort(selection.GetDataObject());
+  PhysicalPortDiagTestCxtInfo tests(&selection);
+  if (args.empty()) {
+    tests.Display();
+    return 0;
+  }
+  uint32_t mask = 0;
+  long loops = 1, ledInterval = 5;
   for (size_t i = 0; i < args.size(); i += 2) {
     const TslyStringT<char>& option = args[i];
     const TslyStringT<char>& value = args[i + 1];
     bool good = false;
     if (Is(option, "-c")) {
-      good = Is(value, "ALL");
-      for (const DiagWord& w : kDiagWords) good = good || Is(value, w.word);
-      if (good && Is(value, "MACLB") && (port == nullptr || !port->IsMacLoopbackSupported()))
-        LogPrintf(kColourError, "MAC Loopback test is not supported for this device.\r\n");
-    } else if (Is(option, "-l") || Is(option, "-v")) {
-      good = atol(value.GetString()) != 0;
+      if (Is(value, "ALL")) {
+        mask = tests.GetSupportedTests();
+        good = true;
+      }
+      for (const DiagWord& w : kDiagWords) {
+        if (!Is(value, w.word)) continue;
+        good = true;
+        if (w.bit == kMacLoopbackBit && (port == nullptr || !port->IsMacLoopbackSupported()))
+          LogPrintf(kColourError, "MAC Loopback test is not supported for this device.\r\n");
+        else
+          mask |= w.bit;
+      }
+    } else if (Is(option, "-l")) {
+      loops = atol(value.GetString());
+      good = loops != 0;
+    } else if (Is(option, "-v")) {
+      ledInterval = atol(value.GetString());
+      good = ledInterval != 0;
     }
     if (!good) {
       LogPrintf(kColourError, "%s", kBadDiagWords);
       return kCliInvalidParameters;
     }
   }
-  // Listing and running the self tests is not part of this build.
-  return cmds::ReportUnavailable();
+  return tests.RunDiagTests(mask, static_cast<int>(ledInterval), static_cast<int>(loops));
 }
 
 int PhyPortCmdsProcessor::CmdStats(MultipleCmdsProcessor* /*parent*/, CmdArgs& args) {
@@ -327,8 +348,9 @@ int PhyPortCmdsProcessor::CmdCableDiag(MultipleCmdsProcessor* /*parent*/, CmdArg
     LogPrintf(kColourError, "%s", kBadDiagWords);
     return kCliInvalidParameters;
   }
-  // The cable analysis is not part of this build.
-  return cmds::ReportUnavailable();
+  TargetItem selection = cmds::CurrentSelection();
+  PhysicalPortCableAnalysisCxtInfo(&selection).Display();
+  return 0;
 }
 
 int PhyPortCmdsProcessor::CmdBootCfg(MultipleCmdsProcessor* /*parent*/, CmdArgs& args) {

@@ -81,6 +81,22 @@ bool UserBreak() { return (g_uFlags.load() & kCliFlagBreak) != 0; }
 
 }  // namespace
 
+TestWaitEnd WaitForTest(const std::function<bool()>& queryDone, const std::function<bool(uint64_t)>& expired) {
+  const uint64_t startMs = vtdm::MonotonicMs();
+  uint32_t ticks = 0;
+  for (;;) {
+    if (UserBreak()) {
+      LogPrintf(kColourError, "\nBreaking...\r\n");
+      return TestWaitEnd::kBreak;
+    }
+    vtdm::SleepMs(kTickMs);
+    LogPrintf(kColourPlain, ".");
+    fflush(stdout);
+    if (++ticks % kQueryEveryTicks == 0 && queryDone()) return TestWaitEnd::kDone;
+    if (expired(vtdm::MonotonicMs() - startMs)) return TestWaitEnd::kTimeOut;
+  }
+}
+
 void MakeTestSessionId(Text& out) {
   unsigned v[8];
   v[0] = static_cast<unsigned>(rand());
@@ -162,24 +178,13 @@ bool RunNetworkTest(NetworkTestSubject& subject, const Text& address) {
     LogPrintf(kColourError, "\r\n%s\r\n", NetworkTestErrorText(status));
     return false;
   }
-  const uint64_t startMs = vtdm::MonotonicMs();
-  uint32_t ticks = 0;
   uint8_t done = 0;
   uint32_t code = 0;
   uint32_t lastStatus = 0;
-  bool timedOut = false;
-  while (done == 0 && !timedOut) {
-    if (UserBreak()) {
-      LogPrintf(kColourError, "\nBreaking...\r\n");
-      return false;
-    }
-    vtdm::SleepMs(kTickMs);
-    LogPrintf(kColourPlain, ".");
-    fflush(stdout);
-    if (++ticks % kQueryEveryTicks == 0) lastStatus = subject.Status(session, done, code);
-    if ((vtdm::MonotonicMs() - startMs) * 1000 > kLimitUs) timedOut = true;
-  }
-  if (done == 0) {
+  const TestWaitEnd end = WaitForTest([&] { lastStatus = subject.Status(session, done, code); return done != 0; },
+                                      [](uint64_t elapsedMs) { return elapsedMs * 1000 > kLimitUs; });
+  if (end == TestWaitEnd::kBreak) return false;
+  if (end == TestWaitEnd::kTimeOut) {
     LogPrintf(kColourError, "Network test time out.\r\n");
     return false;
   }

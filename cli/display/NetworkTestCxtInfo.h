@@ -7,6 +7,7 @@
 #define VTDM_CLI_DISPLAY_NETWORK_TEST_CXT_INFO_H
 
 #include <cstdint>
+#include <functional>
 
 #include "BaseCategoryItem.h"
 #include "TslyString.h"
@@ -30,6 +31,14 @@ class NetworkTestSubject {
 // only when it completed without error and the link is up. The session is
 // made fresh for the run; ticks go through the suite's clock.
 bool RunNetworkTest(NetworkTestSubject& subject, const TslyStringT<char>& address);
+
+// How the wait of a long-running test ended.
+enum class TestWaitEnd { kDone, kBreak, kTimeOut };
+// The wait of the long-running tests: one "." a second, queryDone asked on
+// every fifth tick (true: the test is done), the user break read once a tick
+// before the sleep ("\nBreaking...\r\n" printed), and expired asked after
+// each tick with the milliseconds since the start.
+TestWaitEnd WaitForTest(const std::function<bool()>& queryDone, const std::function<bool(uint64_t)>& expired);
 
 // A fresh test session identifier.
 void MakeTestSessionId(TslyStringT<char>& out);

@@ -44,6 +44,8 @@ uint32_t PhysicalPort::GetTrelmoVifProfiles(void* out) { FORWARD(kModelNoImp, Ge
 // ---- DCBX, port statistics and feature tests ----
 uint32_t PhysicalPort::GetDCBXCfg(DcbxCfgRecord& out) { FORWARD(kModelNoImp, GetDCBXCfg(out)); }
 uint32_t PhysicalPort::GetDCBXInfo(DcbxInfo& out) { FORWARD(kModelNoImp, GetDCBXInfo(out)); }
+uint32_t PhysicalPort::GetDCBXMode(uint32_t& out) { FORWARD(kModelNoImp, GetDCBXMode(out)); }
+uint32_t PhysicalPort::SetDCBXCfg(bool reset, DcbxCfgRecord cfg) { FORWARD(kModelNoImp, SetDCBXCfg(reset, cfg)); }
 uint32_t PhysicalPort::GetDCBXInfoText(TslyStringT<char>& out) { FORWARD(kModelNoImp, GetDCBXText(out)); }
 uint32_t PhysicalPort::GetDCBXStatistics(DcbxStatistics& current, DcbxStatistics& baseline) {
   FORWARD(kModelNoImp, GetDCBXStatistics(current, baseline));
@@ -56,8 +58,34 @@ uint32_t PhysicalPort::GetCustomStatistics(NicCustomStats& current, NicCustomSta
 bool PhysicalPort::IsThisFeatureSupported(uint32_t code) { FORWARD(false, IsThisFeatureSupported(code)); }
 bool PhysicalPort::IsNparSupported() { FORWARD(false, IsNparSupported()); }
 bool PhysicalPort::IsMacLoopbackSupported() { FORWARD(false, IsMacLoopbackSupported()); }
-bool PhysicalPort::IsCableDiagSupported() { FORWARD(false, IsCableDiagSupported()); }
 bool PhysicalPort::IsBriskAnRestricted() { FORWARD(false, IsBriskAnRestricted()); }
+
+// ---- Self tests and cable analysis ----
+bool PhysicalPort::HasDiagFunction() { FORWARD(false, HasDiagFunction()); }
+uint32_t PhysicalPort::GetSupportedDiagTests(const TslyStringT<char>& key) {
+  FORWARD(0, GetSupportedDiagTests(key));
+}
+uint32_t PhysicalPort::StartDiagThread(const TslyStringT<char>& key, uint32_t mask, uint32_t blink, int32_t loops) {
+  FORWARD(kModelNoImp, StartDiagThread(key, mask, blink, loops));
+}
+uint32_t PhysicalPort::GetDiagStatus(const TslyStringT<char>& key, DiagCountMap& passes, DiagCountMap& failures,
+                                     bool& finished) {
+  FORWARD(kModelNoImp, GetDiagStatus(key, passes, failures, finished));
+}
+uint32_t PhysicalPort::GetDiagResults(const TslyStringT<char>& key, DiagResultMap& out) {
+  FORWARD(kModelNoImp, GetDiagResults(key, out));
+}
+uint32_t PhysicalPort::StopDiag(const TslyStringT<char>& key) { FORWARD(kModelNoImp, StopDiag(key)); }
+uint32_t PhysicalPort::DeleteDiagThread(const TslyStringT<char>& key) { FORWARD(kModelNoImp, DeleteDiagThread(key)); }
+bool PhysicalPort::IsCableDiagSupported() { FORWARD(false, IsCableDiagSupported()); }
+uint32_t PhysicalPort::StartCableDiag(const TslyStringT<char>& key) { FORWARD(kModelNoImp, StartCableDiag(key)); }
+uint32_t PhysicalPort::GetCableDiagStatus(const TslyStringT<char>& key, bool* finished, uint32_t* code) {
+  FORWARD(kModelNoImp, GetCableDiagStatus(key, finished, code));
+}
+uint32_t PhysicalPort::GetCableDiagResults(const TslyStringT<char>& key, std::list<float>* lengths,
+                                           std::list<uint32_t>* statuses, uint32_t* code) {
+  FORWARD(kModelNoImp, GetCableDiagResults(key, lengths, statuses, code));
+}
 // ---- end of DCBX, port statistics and feature tests ----
 
 bool PhysicalPort::Is1GOnly() { FORWARD(false, Is1GOnly()); }

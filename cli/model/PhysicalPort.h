@@ -9,6 +9,7 @@
 #include "AdvancedParam.h"
 #include "HostApi.h"
 #include "ModelRecords.h"
+#include "PortDiagRun.h"
 
 #include <list>
 #include <vector>
@@ -121,6 +122,8 @@ class PhysicalPort : public DataObject {
   // ---- DCBX, port statistics and feature tests ----
   uint32_t GetDCBXCfg(DcbxCfgRecord& out);
   uint32_t GetDCBXInfo(DcbxInfo& out);
+  uint32_t GetDCBXMode(uint32_t& out);
+  uint32_t SetDCBXCfg(bool reset, DcbxCfgRecord cfg);
   uint32_t GetDCBXInfoText(TslyStringT<char>& out);
   uint32_t GetDCBXStatistics(DcbxStatistics& current, DcbxStatistics& baseline);
   // Zeroes the port's statistics baseline (and that of its custom counters'
@@ -133,10 +136,25 @@ class PhysicalPort : public DataObject {
   bool IsThisFeatureSupported(uint32_t code);
   bool IsNparSupported();
   bool IsMacLoopbackSupported();
-  bool IsCableDiagSupported();
   // The boards on which branded auto-negotiation is switched off.
   bool IsBriskAnRestricted();
   // ---- end of DCBX, port statistics and feature tests ----
+
+  // ---- Self tests and cable analysis, runs kept under a caller's key ----
+  bool HasDiagFunction();
+  uint32_t GetSupportedDiagTests(const TslyStringT<char>& key);
+  uint32_t StartDiagThread(const TslyStringT<char>& key, uint32_t mask, uint32_t blink, int32_t loops);
+  uint32_t GetDiagStatus(const TslyStringT<char>& key, DiagCountMap& passes, DiagCountMap& failures,
+                         bool& finished);
+  uint32_t GetDiagResults(const TslyStringT<char>& key, DiagResultMap& out);
+  uint32_t StopDiag(const TslyStringT<char>& key);
+  uint32_t DeleteDiagThread(const TslyStringT<char>& key);
+  bool IsCableDiagSupported();
+  uint32_t StartCableDiag(const TslyStringT<char>& key);
+  uint32_t GetCableDiagStatus(const TslyStringT<char>& key, bool* finished, uint32_t* code);
+  uint32_t GetCableDiagResults(const TslyStringT<char>& key, std::list<float>* lengths,
+                               std::list<uint32_t>* statuses, uint32_t* code);
+  // ---- end of self tests and cable analysis ----
 
   int32_t GetPortNumber();
   uint16_t GetPortInfoNumber();

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr uint32_t kStatsOfPort = 1;  // the statistics groups a port shows
+// The host's answer to a write that takes effect after a reboot.
+constexpr GAM_STATUS kGamRebootNeeded = 0x70000133;
 
 void LogFailure(const char* format, GAM_STATUS status) {
   TslyDebugPelorCli::Print(kCliLogDebug, format, static_cast<unsigned long>(status));
@@ -106,6 +108,63 @@ uint32_t PhysicalPortImp::RefreshDCBXInfo() {
   mDcbxInfo.DCBCurrentOperStateBitmap =
       GetHostOSType() == 0 ? current.DCBCurrentOperStateBitmap : config.DCBCurrentOperStateBitmap;
   return 0;
+}
+
+uint32_t PhysicalPortImp::GetDCBXMode(uint32_t& out) {
+  out = mDcbxMode;
+  return 0;
+}
+
+void PhysicalPortImp::FillDefaultDCBXConfig(GAM_DCBX_CFG_PARAMS& out) {
+  out.AdminPriorityApp[0].Valid = 1;
+  out.AdminPriorityApp[0].Priority = 3;
+  out.AdminPriorityApp[0].TrafficType = 0;
+  out.AdminPriorityApp[0].AppId = 0x8906;  // the FCoE EtherType
+  out.AdminPriorityApp[1].Valid = 1;
+  out.AdminPriorityApp[1].Priority = 0;
+  out.AdminPriorityApp[1].TrafficType = 1;
+  out.AdminPriorityApp[1].AppId = 3260;  // the iSCSI TCP port
+  static const uint8_t kBandwidth[8] = {0, 50, 50, 0, 0, 0, 0, 0};
+  static const uint8_t kGroups[8] = {1, 0, 0, 2, 0, 0, 0, 0};
+  memcpy(out.AdminConfigurationBwPercentage, kBandwidth, sizeof kBandwidth);
+  memcpy(out.AdminConfigurationEtsPg, kGroups, sizeof kGroups);
+  out.AdminDcbxVersion = 0;
+  out.AdminPfcBitmap = 8;  // priority 3
+  out.AdminDefaultPriority = 0;
+  out.OverwriteSettings = 0;
+  out.DcbEnable = out.AdminDcbxEnable = out.AdminEtsEnable = out.AdminEtsConfigurationTxEnable = 1;
+  out.AdminEtsRecommendationTxEnable = 0;
+  out.AdminEtsWilling = 1;
+  out.AdminEtsRecoValid = 0;
+  out.AdminPfcEnable = out.AdminPfcTxEnable = out.AdminPfcWilling = out.AdminTcSupportedTxEnable = 1;
+  out.AdminApplicationPriorityTxEnable = out.AdminAppPriorityWilling = 1;
+}
+
+uint32_t PhysicalPortImp::SetDCBXCfg(bool reset, DcbxCfgRecord cfg) {
+  ScopedLock lock(&DataObjectImp::mCS);
+  uint32_t result = 0;
+  if (IsThisFeatureSupported(kFeatureDcbx)) {
+    GAM_DCBX_CFG_PARAMS host;
+    memset(&host, 0, sizeof host);
+    host.Version = 1;
+    DataConvertorUtil::CopyDCBXConfig(host, cfg.Config, false);
+    host.Version = 1;
+    if (reset) {
+      memset(&host, 0, sizeof host);
+      FillDefaultDCBXConfig(host);
+      host.Version = 1;
+    }
+    const GAM_STATUS gs = GAM_SetPhyPortDCBXConfig(GetHandle(), &host, 0);
+    if (gs != 0 && gs != kGamRebootNeeded) {
+      LogFailure("GAM_SetPhyPortDCBXConfig() call in PhysicalPortImp::SetDCBXCfg() failed return code = %lu\r\n", gs);
+      return 48;
+    }
+    result = gs == kGamRebootNeeded ? kModelRestartNeeded : 0;
+    mDcbxCfg.Valid = 0;
+    RefreshDCBXInfo();
+  }
+  GetDCBXCfg(cfg);
+  return result;
 }
 
 uint32_t PhysicalPortImp::GetDCBXInfo(DcbxInfo& out) {

@@ -1,8 +1,7 @@
 // What a port offers: the feature tests that displays and commands ask
-// before they show or change something, and the loopback and cable tests.
+// before they show or change something.
 #include "PhysicalPortImp.h"
 
-#include "Function.h"
 #include "Utility.h"
 
 #include <cstring>
@@ -25,16 +24,4 @@ bool PhysicalPortImp::IsThisFeatureSupported(uint32_t code) {
   if (code == 6 || code == 7 || code == 8) return false;
   if (GetParentAdapter() == nullptr) return false;
   return gUtil.IsFeatureSupported(code, mAdapterEntry, mFuncInfo, system);
-}
-
-bool PhysicalPortImp::IsMacLoopbackSupported() {
-  if (mFunctions.empty()) return false;
-  if (static_cast<Function*>(mFunctions.front())->IsBootDev()) return false;
-  return IsZVIIIAdapter();
-}
-
-bool PhysicalPortImp::IsCableDiagSupported() {
-  if (GetHostOSType() != 0) return false;
-  Function* diag = mFunctions.empty() ? nullptr : static_cast<Function*>(mFunctions.front());
-  return diag != nullptr && diag->IsCableDiagSupported();
 }

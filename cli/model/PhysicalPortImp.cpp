@@ -37,7 +37,12 @@ PhysicalPortImp::PhysicalPortImp(DataObject* owner) : DataObjectImp(owner), mNam
   memset(&mPortRecord, 0, sizeof mPortRecord);
 }
 
-PhysicalPortImp::~PhysicalPortImp() { ClearFunctions(); }
+// A self-test run still going is stopped and waited for before the
+// functions it sends its tests through go away.
+PhysicalPortImp::~PhysicalPortImp() {
+  mDiagRuns.Close();
+  ClearFunctions();
+}
 
 bool PhysicalPortImp::LinkStatusValid() const { return mLinkStatus.valid != 0; }
 

@@ -9,6 +9,7 @@
 #include "HostApi.h"
 #include "ModelRecords.h"
 #include "PhysicalPort.h"
+#include "PortDiagRun.h"
 
 #include <list>
 #include <vector>
@@ -55,6 +56,11 @@ class PhysicalPortImp : public DataObjectImp {
   uint32_t RefreshDCBXInfo();
   uint32_t GetDCBXCfg(DcbxCfgRecord& out);
   uint32_t GetDCBXInfo(DcbxInfo& out);
+  uint32_t GetDCBXMode(uint32_t& out);
+  // Writes the configuration, or the default one when reset is set; 48 when
+  // the host refuses it, 268 when it takes effect after a reboot.
+  uint32_t SetDCBXCfg(bool reset, DcbxCfgRecord cfg);
+  static void FillDefaultDCBXConfig(GAM_DCBX_CFG_PARAMS& out);
   uint32_t GetDCBXStatistics(DcbxStatistics& current, DcbxStatistics& baseline);
   uint32_t ClearStatistics();
   uint32_t ResetStatistics();
@@ -62,9 +68,32 @@ class PhysicalPortImp : public DataObjectImp {
   bool IsThisFeatureSupported(uint32_t code);
   bool IsNparSupported() { return IsThisFeatureSupported(kFeatureNpar); }
   bool IsMacLoopbackSupported();
-  bool IsCableDiagSupported();
   bool IsBriskAnRestricted();
   // ---- end of DCBX, port statistics and feature tests ----
+
+  // ---- Self tests and cable analysis (PhysicalPortDiag.cpp) ----
+  // The function the tests are sent through: of the functions whose record
+  // can be read and whose driver is loaded, the lowest-numbered; null when
+  // there is none.
+  DataObject* GetDiagFunction();
+  bool HasDiagFunction() { return GetDiagFunction() != nullptr; }
+  uint32_t GetSupportedTestFlags(uint32_t handle);
+  uint16_t GetFunctionTestFlags() { return mFuncInfo.SupportedTestFlags; }
+  uint32_t GetSupportedDiagTests(const TslyStringT<char>& key);
+  uint32_t StartDiagThread(const TslyStringT<char>& key, uint32_t mask, uint32_t blink, int32_t loops);
+  uint32_t GetDiagStatus(const TslyStringT<char>& key, DiagCountMap& passes, DiagCountMap& failures,
+                         bool& finished);
+  uint32_t GetDiagResults(const TslyStringT<char>& key, DiagResultMap& out);
+  uint32_t StopDiag(const TslyStringT<char>& key);
+  uint32_t DeleteDiagThread(const TslyStringT<char>& key);
+  bool IsCableDiagSupported();
+  // The cable analysis has no implementation in this build: on a host that
+  // is not of OS kind 0 the calls answer 32, else 0 without any effect.
+  uint32_t StartCableDiag(const TslyStringT<char>& key);
+  uint32_t GetCableDiagStatus(const TslyStringT<char>& key, bool* finished, uint32_t* code);
+  uint32_t GetCableDiagResults(const TslyStringT<char>& key, std::list<float>* lengths,
+                               std::list<uint32_t>* statuses, uint32_t* code);
+  // ---- end of self tests and cable analysis ----
 
   // Tests of the adapter above the port.
   bool IsUnknownAdapter();
@@ -123,6 +152,7 @@ class PhysicalPortImp : public DataObjectImp {
   DcbxCfgRecord mDcbxCfg;
   uint32_t mDcbxMode = 0;
   DcbxInfo mDcbxInfo = {};
+  PortDiagRuns mDiagRuns;
 
   bool mAdvParamsRead = false;
   std::list<DataObject*> mFunctions;

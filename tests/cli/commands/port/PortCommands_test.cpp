@@ -204,11 +204,16 @@ TEST_F(PortCommands, WrongContext) {
 
 TEST_F(PortCommands, DiagWordChecks) {
   const std::string bad = "Invaid command parameters.\n" + Golden("usage_diag.txt");
-  const std::string missing = "Feature not supported for the NIC.\r\n\n";
+  // The Morvik port offers neither the CPU test nor the MAC loopback: words
+  // that are right but ask only for those run nothing.
+  const std::string header =
+      "\r\nTest                Pass/Fail    Result\r\n"
+      "---------------------------------------------------------\r\n";
+  const std::string cpu = header + "On Chip CPU         0   /0       Unsupported\r\n";
   std::string twentySix = "diag";
-  for (int i = 0; i < 13; ++i) twentySix += " -c REG";
+  for (int i = 0; i < 13; ++i) twentySix += " -c CPU";
   std::string twentyFour = "diag";
-  for (int i = 0; i < 12; ++i) twentyFour += " -c REG";
+  for (int i = 0; i < 12; ++i) twentyFour += " -c CPU";
   const struct {
     std::string command;
     std::string expected;
@@ -220,10 +225,9 @@ TEST_F(PortCommands, DiagWordChecks) {
       {"diag -v x", bad, 1042},
       {"diag -c FOO", bad, 1042},
       {"diag -x REG", bad, 1042},
-      {twentyFour, missing, 16},
-      {"diag -c all -c reg -l 3 -v 2", missing, 16},
-      {"diag", missing, 16},
-      {"diag -c MACLB", missing, 16},
+      {twentyFour, cpu, 1062},
+      {"diag -c cpu -l 3 -v 2", cpu, 1062},
+      {"diag -c MACLB", header + "Loopback MAC        0   /0       Unsupported\r\n", 1062},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -232,10 +236,12 @@ TEST_F(PortCommands, DiagWordChecks) {
     EXPECT_EQ(Exit(c.status), run.status);
   }
   // The second-generation port's first function boots the host: its MAC
-  // loopback is refused with a notice, and the rest runs on.
+  // loopback is refused with a notice, and its register test is not offered.
   auto boot = RunLocal(OnPort("03:00.00", "diag -c MACLB -c REG"), home_.path());
-  EXPECT_EQ("MAC Loopback test is not supported for this device.\r\n" + missing, Body(boot.out));
-  EXPECT_EQ(16, boot.status);
+  EXPECT_EQ("MAC Loopback test is not supported for this device.\r\n" + header +
+                "Control Registers   0   /0       Unsupported\r\n",
+            Body(boot.out));
+  EXPECT_EQ(Exit(1062), boot.status);
 }
 
 TEST_F(PortCommands, BootCfgWordChecks) {

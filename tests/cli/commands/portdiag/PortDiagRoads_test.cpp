@@ -1,0 +1,138 @@
+// "diag" and "cablediag" of the port context as PelorCli processes on the
+// demo host, through the local road and through the agent: the list of a
+// port's self tests, runs whose tests are counted by the simulated adapter,
+// and the table of results.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CommandRun.h"
+#include "ProgramRun.h"
+#include "RemoteTestUtil.h"
+#include "SimAdapter.h"
+#include "TestRoot.h"
+
+using clicmd_test::Body;
+using clicmd_test::Golden;
+using clicmd_test::RunLocal;
+using clicmd_test::RunRemote;
+
+namespace {
+
+// The Morvik adapter's first port (eth3 on both demo roots): it offers the
+// register test, which is the driver's self test.
+constexpr char kPortBdf[] = "04:00.00";
+constexpr char kPortIf[] = "eth3";
+
+std::vector<std::string> OnPort(const std::string& bdf, const std::string& command) {
+  return {"-t", "phyports", "-f", "bdf", "-i", bdf, command};
+}
+
+// The root a road's runs reach: the local demo root or the agent's.
+const std::string& RootOf(bool remote) { return remote ? vtlx_test::DemoRoot() : pelorcli_test::DemoRoot(); }
+
+// The self tests the adapter ran so far.
+int SelfTests(const std::string& root) {
+  const std::string v = vtdm::GetSimState(root, kPortIf, "self_tests");
+  return v.empty() ? 0 : std::stoi(v);
+}
+
+// What a run printed after its progress dots, which must be at least five
+// and a multiple of five (the model is asked every fifth tick).
+std::string Table(const std::string& out) {
+  std::string text = Body(out);
+  const size_t dots = text.find_first_not_of('.');
+  EXPECT_GE(dots, 5u) << text;
+  EXPECT_EQ(0u, dots % 5) << text;
+  return dots == std::string::npos ? text : text.substr(dots);
+}
+
+class PortDiag : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
+    // The self tests take the port out of service: through the agent they
+    // need its configuration password.
+    agent_ = new vtlx_test::AgentProcess(vtlx_test::DemoRoot(), remote_test::WithPassword());
+    ASSERT_TRUE(agent_->WaitRegistered()) << agent_->Err();
+  }
+  static void TearDownTestSuite() {
+    delete agent_;
+    agent_ = nullptr;
+  }
+
+  pelorcli_test::RunResult Run(bool remote, const std::vector<std::string>& words) {
+    return remote ? RunRemote(words, home_.path()) : RunLocal(words, home_.path());
+  }
+
+  vtdm_test::ScopedTempDir home_{"home"};
+  static vtlx_test::AgentProcess* agent_;
+};
+
+vtlx_test::AgentProcess* PortDiag::agent_ = nullptr;
+
+TEST_F(PortDiag, TheListNamesThePortsSelfTests) {
+  for (bool remote : {false, true}) {
+    SCOPED_TRACE(remote ? "through the agent" : "local");
+    auto run = Run(remote, OnPort(kPortBdf, "diag"));
+    EXPECT_EQ(Golden("list_morvik_p0.txt"), Body(run.out));
+    EXPECT_EQ(0, run.status);
+  }
+}
+
+TEST_F(PortDiag, EachTestRunsOnceOnTheAdapterAndTheTableSaysPass) {
+  for (bool remote : {false, true}) {
+    SCOPED_TRACE(remote ? "through the agent" : "local");
+    const int before = SelfTests(RootOf(remote));
+    // The register and memory tests are the driver's self test; the LED
+    // test blinks the port instead, and the CPU test is not offered.
+    auto run = Run(remote, OnPort(kPortBdf, "diag -c REG -c MEM -c LED -c CPU -v 1"));
+    EXPECT_EQ(Golden("run_reg_mem_led_cpu.txt"), Table(run.out));
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ(before + 2, SelfTests(RootOf(remote)));
+  }
+}
+
+TEST_F(PortDiag, AFailedTestIsCountedPerLoop) {
+  for (bool remote : {false, true}) {
+    SCOPED_TRACE(remote ? "through the agent" : "local");
+    const std::string& root = RootOf(remote);
+    // The driver reports its register test (the first result slot of its
+    // self test) failed.
+    ASSERT_TRUE(vtdm::SetSimState(root, kPortIf, "test_results", "1,0,0,0,0,0", nullptr));
+    const int before = SelfTests(root);
+    auto run = Run(remote, OnPort(kPortBdf, "diag -c REG -l 2"));
+    ASSERT_TRUE(vtdm::SetSimState(root, kPortIf, "test_results", "0,0,0,0,0,0", nullptr));
+    EXPECT_EQ(Golden("run_reg_failed_twice.txt"), Table(run.out));
+    EXPECT_EQ(1061 & 0xFF, run.status);
+    EXPECT_EQ(before + 2, SelfTests(root));
+  }
+}
+
+TEST_F(PortDiag, NothingOfferedRunsNothing) {
+  for (bool remote : {false, true}) {
+    SCOPED_TRACE(remote ? "through the agent" : "local");
+    const int before = SelfTests(RootOf(remote));
+    auto run = Run(remote, OnPort(kPortBdf, "diag -c CPU"));
+    EXPECT_EQ(Golden("run_cpu_unsupported.txt"), Body(run.out));
+    EXPECT_EQ(1062 & 0xFF, run.status);
+    EXPECT_EQ(before, SelfTests(RootOf(remote)));
+  }
+}
+
+TEST_F(PortDiag, CableAnalysisIsNotOfferedOnAnyPort) {
+  // No port of a host of this kind offers the cable analysis: the command
+  // is not applicable and nothing runs.
+  for (bool remote : {false, true}) {
+    SCOPED_TRACE(remote ? "through the agent" : "local");
+    for (const char* bdf : {"03:00.00", kPortBdf, "04:00.00", "05:00.01"}) {
+      SCOPED_TRACE(bdf);
+      auto run = Run(remote, OnPort(bdf, "cablediag"));
+      EXPECT_EQ("Unknown command or invalid target identifier!\r\n", Body(run.out));
+      EXPECT_EQ(1046 & 0xFF, run.status);
+    }
+  }
+}
+
+}  // namespace
