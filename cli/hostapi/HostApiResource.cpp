@@ -33,35 +33,36 @@ GAM_HOST_RECORD* HostOf(const char* name, uint32_t function) {
   return host;
 }
 
-}  // namespace
-
-GAM_STATUS GAM_GetResourceConfigParams(uint32_t function, GAM_RESOURCE_CONFIG_PARAMS* config) {
-  static const char name[] = "GAM_GetResourceConfigParams";
+// The frame of both calls: the trace, the record and host checks, the local
+// road's answer; the remote road's own part answers through the agent.
+template <class Remote>
+GAM_STATUS OnEitherRoad(const char* name, uint32_t function, const GAM_RESOURCE_CONFIG_PARAMS* config, Remote remote) {
   Entered(name);
   if (config == nullptr) return NullParameter(name);
   GAM_HOST_RECORD* host = HostOf(name, function);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   GAM_STATUS status = 0;
   if (LocalRoad(host)) status = GAM_STATUS_NOT_SUPPORTED;
-  if (RemoteRoad(host, false)) {
+  if (RemoteRoad(host, false)) status = remote(*host);
+  return Done(name, status);
+}
+
+}  // namespace
+
+GAM_STATUS GAM_GetResourceConfigParams(uint32_t function, GAM_RESOURCE_CONFIG_PARAMS* config) {
+  return OnEitherRoad("GAM_GetResourceConfigParams", function, config, [&](GAM_HOST_RECORD& host) {
     memset(config, 0, sizeof *config);
     Function wire;
     memset(&wire, 0, sizeof wire);
-    status = gu_RpcGetCachedFunction(host->AgentSlot, static_cast<int32_t>(function), &wire);
+    const GAM_STATUS status = gu_RpcGetCachedFunction(host.AgentSlot, static_cast<int32_t>(function), &wire);
     gu_xform_GamResCfgParm_And_RpcResCfgParm(config, &wire.resCfgParams, 1);
-  }
-  return Done(name, status);
+    return status;
+  });
 }
 
 GAM_STATUS GAM_SetResourceConfigParams(uint32_t function, GAM_RESOURCE_CONFIG_PARAMS* config, uint8_t deferReset) {
   static const char name[] = "GAM_SetResourceConfigParams";
-  Entered(name);
-  if (config == nullptr) return NullParameter(name);
-  GAM_HOST_RECORD* host = HostOf(name, function);
-  if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
-  GAM_STATUS status = 0;
-  if (LocalRoad(host)) status = GAM_STATUS_NOT_SUPPORTED;
-  if (RemoteRoad(host, false)) {
+  return OnEitherRoad(name, function, config, [&](GAM_HOST_RECORD& host) -> GAM_STATUS {
     SetResourceConfigRequest request;
     memset(&request, 0, sizeof request);
     request.iVersion = 1;
@@ -70,15 +71,13 @@ GAM_STATUS GAM_SetResourceConfigParams(uint32_t function, GAM_RESOURCE_CONFIG_PA
     gu_xform_GamResCfgParm_And_RpcResCfgParm(config, &request.cfg, 0);
     Status response;
     memset(&response, 0, sizeof response);
-    const GAM_STATUS rc = gu_RpcSetResourceConfig(host->AgentSlot, &response, request);
+    const GAM_STATUS rc = gu_RpcSetResourceConfig(host.AgentSlot, &response, request);
     if (rc < 0) {
       OSSLogMessage(GAM_LOG_WARNING, "%s-RPC Error Status: 0x%x ", name, rc);
-      status = rc;
-    } else {
-      status = rc == 0 ? 0 : GAM_TranslateErrorCode_VtDM_TO_GAMAPI(rc);
-      if (status != 0)
-        OSSLogMessage(GAM_LOG_WARNING, "%s-Error: 0x%x (%s) ", name, status, gu_ErrorString(status));
+      return rc;
     }
-  }
-  return Done(name, status);
+    const GAM_STATUS status = rc == 0 ? 0 : GAM_TranslateErrorCode_VtDM_TO_GAMAPI(rc);
+    if (status != 0) OSSLogMessage(GAM_LOG_WARNING, "%s-Error: 0x%x (%s) ", name, status, gu_ErrorString(status));
+    return status;
+  });
 }
