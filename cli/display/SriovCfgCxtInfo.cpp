@@ -175,29 +175,15 @@ class Apply {
     if (cfg.flags == 0)
       return Error("The dapter's NPAR is not enabled but the SRIOV configuration file is for multiple function mode.\r\n");
     cfg.sriov = enabled ? 1 : 0;
-    uint32_t index = 0, position = 0;
     const std::list<DataObject*>* functions = nullptr;
-    for (const xmlNode* c = element->children; c != nullptr; c = c->next) {
-      if (c->type != XML_ELEMENT_NODE || !cfgxml::HasChildren(c)) continue;
-      if (cfgxml::NameIs(c, "Port")) {
-        if (!PortIndex(c, index)) return false;
-      } else if (cfgxml::NameIs(c, "FunctionCfg")) {
-        for (const xmlNode* f = c->children; f != nullptr; f = f->next) {
-          if (f->type != XML_ELEMENT_NODE || !cfgxml::HasChildren(f)) continue;
-          if (cfgxml::NameIs(f, "Function")) {
-            if (index >= ad_.ports.size() || ad_.ports[index] == nullptr) continue;
-            functions = &ad_.ports[index]->GetFunctions();
-            position = Count(f);
-            if (position > 7) return Error("Incorrect function index in SRIOV configuration file.\r\n");
-          } else if (cfgxml::NameIs(f, "NumOfVF")) {
-            cfg.func[position].pf_allocation = Count(f);
-          } else if (cfgxml::NameIs(f, "MaxChains") && os_ == kHostOSWindows) {
-            if (!MaxChains(cfg, functions, Count(f), index, position)) return false;
-          }
-        }
-      }
-    }
-    return true;
+    return WalkFunctions(
+        element, [&](uint32_t index, uint32_t) { functions = &ad_.ports[index]->GetFunctions(); },
+        [&](const xmlNode* f, uint32_t index, uint32_t position) {
+          if (cfgxml::NameIs(f, "NumOfVF")) cfg.func[position].pf_allocation = Count(f);
+          else if (cfgxml::NameIs(f, "MaxChains") && os_ == kHostOSWindows)
+            return MaxChains(cfg, functions, Count(f), index, position);
+          return true;
+        });
   }
 
   bool PortCfgZr4(const xmlNode* element, MultiFunctionCfgForZr4& cfg, bool enabled) {
@@ -205,35 +191,26 @@ class Apply {
       return Error("Adapter is in single function mode but the SRIOV configuration file is for multiple function mode.\r\n");
     if (cfg.flags == 0)
       return Error("The adapter's NPAR is not enabled but the SRIOV configuration file is for multiple function mode.\r\n");
-    uint32_t index = 0, position = 0, device = 0;
+    uint32_t device = 0;
     const bool countsFixed = ad_.KL() || ad_.KLP() || gUtil.GAMAPI_IsZr4CorrinAdapter(ad_.entry) ||
                              (gUtil.GAMAPI_IsZr4STAVROAdapter(ad_.entry) && ad_.a->GetOEMMode() == 4);
-    for (const xmlNode* c = element->children; c != nullptr; c = c->next) {
-      if (c->type != XML_ELEMENT_NODE || !cfgxml::HasChildren(c)) continue;
-      if (cfgxml::NameIs(c, "Port")) {
-        if (!PortIndex(c, index)) return false;
-      } else if (cfgxml::NameIs(c, "FunctionCfg")) {
-        for (const xmlNode* f = c->children; f != nullptr; f = f->next) {
-          if (f->type != XML_ELEMENT_NODE || !cfgxml::HasChildren(f)) continue;
-          if (cfgxml::NameIs(f, "Function")) {
-            if (index >= ad_.ports.size() || ad_.ports[index] == nullptr) continue;
-            position = Count(f);
-            if (position > 7) return Error("Incorrect function index in SRIOV configuration file.\r\n");
-          } else if (cfgxml::NameIs(f, "Device")) {
-            device = Count(f);
-          } else if (cfgxml::NameIs(f, "NumOfVF")) {
-            const uint32_t slot = device != 0 ? position + 8 : position;
-            const uint32_t value = Count(f);
-            if (countsFixed && value != cfg.func[slot].pf_allocation) return Error("NOTE: VFs per PF cannot be changed \r\n");
-            if (value > 16) return Error("Number of VFs per PF cannot exceed 16.\r\n");
-            cfg.func[slot].pf_allocation = value;
-          }
-          // The switch reaches the adapter through port 0, function 0.
-          if (index == 0 && position == 0) cfg.sriov = enabled ? 1 : 0;
-        }
+    // The switch reaches the adapter through port 0, function 0.
+    const auto sw = [&](uint32_t index, uint32_t position) {
+      if (index == 0 && position == 0) cfg.sriov = enabled ? 1 : 0;
+    };
+    return WalkFunctions(element, sw, [&](const xmlNode* f, uint32_t index, uint32_t position) {
+      if (cfgxml::NameIs(f, "Device")) {
+        device = Count(f);
+      } else if (cfgxml::NameIs(f, "NumOfVF")) {
+        const uint32_t slot = device != 0 ? position + 8 : position;
+        const uint32_t value = Count(f);
+        if (countsFixed && value != cfg.func[slot].pf_allocation) return Error("NOTE: VFs per PF cannot be changed \r\n");
+        if (value > 16) return Error("Number of VFs per PF cannot exceed 16.\r\n");
+        cfg.func[slot].pf_allocation = value;
       }
-    }
-    return true;
+      sw(index, position);
+      return true;
+    });
   }
 
   bool ValidateSingle() const {
@@ -368,6 +345,35 @@ class Apply {
   static constexpr const char* kStorageText =
       "iSCSI or FCoE is enabled on some function.\r\niSCSI and FCoE need to be disabled before setting non-zero VFs "
       "per PF on a function.\r\n";
+
+  // Walks a partitioned PortCfg element: its Port (the index checked) and
+  // the children of each FunctionCfg. A Function child of a listed port sets
+  // the position (above 7 refused) and goes to onFunction with the port index
+  // and position; every other child goes to onSetting with the same. False at
+  // the first refusal.
+  template <class OnFunction, class OnSetting>
+  bool WalkFunctions(const xmlNode* element, OnFunction onFunction, OnSetting onSetting) {
+    uint32_t index = 0, position = 0;
+    for (const xmlNode* c = element->children; c != nullptr; c = c->next) {
+      if (c->type != XML_ELEMENT_NODE || !cfgxml::HasChildren(c)) continue;
+      if (cfgxml::NameIs(c, "Port")) {
+        if (!PortIndex(c, index)) return false;
+      } else if (cfgxml::NameIs(c, "FunctionCfg")) {
+        for (const xmlNode* f = c->children; f != nullptr; f = f->next) {
+          if (f->type != XML_ELEMENT_NODE || !cfgxml::HasChildren(f)) continue;
+          if (cfgxml::NameIs(f, "Function")) {
+            if (index >= ad_.ports.size() || ad_.ports[index] == nullptr) continue;
+            position = Count(f);
+            if (position > 7) return Error("Incorrect function index in SRIOV configuration file.\r\n");
+            onFunction(index, position);
+          } else if (!onSetting(f, index, position)) {
+            return false;
+          }
+        }
+      }
+    }
+    return true;
+  }
 
   bool PortIndex(const xmlNode* node, uint32_t& index) {
     index = Count(node);
