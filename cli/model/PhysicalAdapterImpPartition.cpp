@@ -58,6 +58,19 @@ uint32_t WriteStatus(GAM_STATUS status, bool zr4, uint32_t other) {
   return other;
 }
 
+// A generation's partition configuration through its cache: the host is
+// asked when `ask` holds (`refresh` reads it into the cache and answers the
+// read's status); a cache holding a configuration is the answer, with the
+// status of the read that was made.
+template <class Cfg, class Refresh>
+uint32_t CachedPartitions(const Cfg& cache, bool ask, Cfg& out, const char* failed, Refresh refresh) {
+  const uint32_t status = ask ? refresh() : 0;
+  if (status != 0) Log(kCliLogDebug, failed, status);
+  if (cache.version == 0) return kModelNoAnswer;
+  out = cache;
+  return status;
+}
+
 }  // namespace
 
 // ---- Host-level operations ---------------------------------------------------
@@ -202,48 +215,39 @@ void PhysicalAdapterImp::NormaliseVfCounts(MultiFunctionCfgForZr4& cfg) {
 uint32_t PhysicalAdapterImp::GetNicPartitionCfg(MultiFunctionCfg& out) {
   if (!HasEntry()) return 126;
   if (!IsThisFeatureSupported(kFeatureNpar)) return kModelNotOnThisOS;
-  if (mNicPartCfg.version == 0 && !mNicPartLoaded) {
-    VtDM_NIC_PART_CFG rec;
-    const uint32_t status = GAMAPI_getNicPartCfg(rec);
-    if (status != 0) {
-      Log(kCliLogDebug, "GAMAPI_GetNicPartCfg() call in PhysicalAdapterImp::GetNicPartitionCfg()failed return code = %lu\r\n",
-          status);
-    } else {
-      ScopedLock lock(&DataObjectImp::mCS);
-      memset(&mNicPartCfg, 0, sizeof mNicPartCfg);
-      DataConvertorUtil::CopyNicPartCfg(rec, mNicPartCfg, true);
-      mNicPartLoaded = true;
-      if (mNicPartCfg.prevent_fcoe != 0)
-        for (MultiFunctionFuncCfg& f : mNicPartCfg.func) f.flags = static_cast<uint8_t>(f.flags & ~kFnFcoe);
-      NormaliseVfCounts(mNicPartCfg);
-    }
-  }
-  if (mNicPartCfg.version == 0) return kModelNoAnswer;
-  out = mNicPartCfg;
-  return kModelOk;
+  return CachedPartitions(mNicPartCfg, mNicPartCfg.version == 0 && !mNicPartLoaded, out,
+                          "GAMAPI_GetNicPartCfg() call in PhysicalAdapterImp::GetNicPartitionCfg()failed return code = %lu\r\n",
+                          [&] {
+                            VtDM_NIC_PART_CFG rec;
+                            const uint32_t status = GAMAPI_getNicPartCfg(rec);
+                            if (status != 0) return status;
+                            ScopedLock lock(&DataObjectImp::mCS);
+                            memset(&mNicPartCfg, 0, sizeof mNicPartCfg);
+                            DataConvertorUtil::CopyNicPartCfg(rec, mNicPartCfg, true);
+                            mNicPartLoaded = true;
+                            if (mNicPartCfg.prevent_fcoe != 0)
+                              for (MultiFunctionFuncCfg& f : mNicPartCfg.func) f.flags = static_cast<uint8_t>(f.flags & ~kFnFcoe);
+                            NormaliseVfCounts(mNicPartCfg);
+                            return status;
+                          });
 }
 
 uint32_t PhysicalAdapterImp::GetK8YXXNicPartCfg(MultiFunctionCfgForZr4& out) {
   if (!HasEntry()) return 126;
   if (!IsThisFeatureSupported(kFeatureNpar)) return kModelNotOnThisOS;
-  uint32_t status = 0;
-  if (mNicPartCfgForZr4.version == 0 || !mNicPartLoaded) {
-    VtDM_K8YXX_NIC_PART_CFG rec;
-    status = GAMAPI_getNicPartCfgForZr4(rec);
-    if (status != 0) {
-      Log(kCliLogDebug, "GAM_GetK8YXXNicPartCfg() call in PhysicalAdapterImp::GetK8YXXNicPartCfg()failed return code = %lu\r\n",
-          status);
-    } else {
-      ScopedLock lock(&DataObjectImp::mCS);
-      memset(&mNicPartCfgForZr4, 0, sizeof mNicPartCfgForZr4);
-      DataConvertorUtil::CopyNicPartCfgForZr4(rec, mNicPartCfgForZr4, true);
-      mNicPartLoaded = true;
-      NormaliseVfCounts(mNicPartCfgForZr4);
-    }
-  }
-  if (mNicPartCfgForZr4.version == 0) return kModelNoAnswer;
-  out = mNicPartCfgForZr4;
-  return status;
+  return CachedPartitions(mNicPartCfgForZr4, mNicPartCfgForZr4.version == 0 || !mNicPartLoaded, out,
+                          "GAM_GetK8YXXNicPartCfg() call in PhysicalAdapterImp::GetK8YXXNicPartCfg()failed return code = %lu\r\n",
+                          [&] {
+                            VtDM_K8YXX_NIC_PART_CFG rec;
+                            const uint32_t status = GAMAPI_getNicPartCfgForZr4(rec);
+                            if (status != 0) return status;
+                            ScopedLock lock(&DataObjectImp::mCS);
+                            memset(&mNicPartCfgForZr4, 0, sizeof mNicPartCfgForZr4);
+                            DataConvertorUtil::CopyNicPartCfgForZr4(rec, mNicPartCfgForZr4, true);
+                            mNicPartLoaded = true;
+                            NormaliseVfCounts(mNicPartCfgForZr4);
+                            return status;
+                          });
 }
 
 // The host API has no NIV read or write on either road: the NIV
