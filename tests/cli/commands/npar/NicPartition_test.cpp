@@ -8,22 +8,16 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "CommandRun.h"
-#include "HostBuilder.h"
-#include "RemoteTestUtil.h"
-#include "SimHost.h"
-#include "SimNvmLayout.h"
-#include "SimPort.h"
-#include "TestRoot.h"
+#include "AdapterFileRun.h"
 
-using clicmd_test::AfterBanner;
 using clicmd_test::Golden;
+using clicmd_test::ReadWhole;
+using clicmd_test::Word;
+using clicmd_test::Zr4Options;
 using pelorcli_test::RunResult;
 
 namespace {
@@ -32,108 +26,39 @@ constexpr char kMorvik[] = "04:00";
 constexpr char kZr4[] = "05:00";
 constexpr char kReboot[] = "You have to reboot the system for the settings to take effect.\r\n";
 
-std::string NparOutput(const RunResult& run) {
-  std::string text = AfterBanner(run.out);
-  return text.compare(0, 2, "\r\n") == 0 ? text.substr(2) : text;
-}
-
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string NparOutput(const RunResult& run) { return clicmd_test::Shown(run); }
 
 // The Morvik partition image of a port (big-endian words): the flow control
 // of port i at 4 + 12 i, the bandwidth word of function f (flags, minimum
 // << 8, maximum << 16) at 52 + 48 f.
 std::vector<uint8_t> MorvikImage(const std::string& root) {
-  std::vector<uint8_t> image(508, 0);
-  std::unique_ptr<vtdm::sim::SimPort> port = vtdm::sim::SimPort::Open(root, "eth3");
-  if (!port || !port->ReadImage("nvram.bin", vtdm::SimNvmImageStart(0x50000001), image.data(), image.size())) image.clear();
-  return image;
-}
-
-uint32_t Word(const std::vector<uint8_t>& image, size_t offset) {
-  if (image.size() < offset + 4) return 0xDEADBEEF;
-  return static_cast<uint32_t>(image[offset]) << 24 | static_cast<uint32_t>(image[offset + 1]) << 16 |
-         static_cast<uint32_t>(image[offset + 2]) << 8 | image[offset + 3];
+  return clicmd_test::NvramImage(root, "eth3", 0x50000001, 508);
 }
 
 // The Zr4 configuration options of the adapter (its first port's state):
 // option 406 of function f is its bandwidth word.
-std::string Zr4Options(const std::string& root) {
-  const std::string state = ReadWhole(root + "/sim/eth5/state");
-  const size_t at = state.find("nvm_cfg=");
-  if (at == std::string::npos) return std::string();
-  const size_t end = state.find('\n', at);
-  return state.substr(at + 8, end == std::string::npos ? std::string::npos : end - at - 8);
-}
-
 std::string Zr4Bandwidth(const std::string& root, int function) {
-  const std::string options = "," + Zr4Options(root) + ",";
-  const std::string key = ",406:" + std::to_string(function) + ":";
-  const size_t at = options.find(key);
-  if (at == std::string::npos) return "absent";
-  const size_t start = at + key.size();
-  return options.substr(start, options.find(',', start) - start);
+  return clicmd_test::Zr4Option(root, 406, function);
 }
 
-class NicPartition : public ::testing::Test {
+class NicPartition : public clicmd_test::AdapterFileRoads {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
-    // changes through the agent need its configuration password
-    agent_.reset(new vtlx_test::AgentProcess(Root(), remote_test::WithPassword()));
-    ASSERT_TRUE(agent_->WaitRegistered()) << agent_->Err();
-  }
-  static void TearDownTestSuite() { agent_.reset(); }
+  static void SetUpTestSuite() { StartAgent(Root()); }
 
   // One demo host for both roads: PelorCli's own root and the agent's. Its
   // partitioned Morvik adapter runs in multi-function mode.
   static const std::string& Root() {
-    static const std::string root = vtdm_test::BuildHost(MultiFunctionDemo());
+    static const std::string root = vtdm_test::BuildHost(clicmd_test::MultiFunctionDemo());
     return root;
-  }
-  static std::string MultiFunctionDemo() {
-    std::string text = vtdm::simhost::BundledHostText("demo");
-    const size_t line = text.find("\nadapter morvik ");
-    if (line != std::string::npos) text.insert(text.find('\n', line + 1), " mf");
-    return text;
   }
 
   RunResult RunOnFunction(bool remote, const char* bdf, const std::string& command) {
-    std::vector<std::string> words{"-t", "vbd", "-f", "bdf", "-i", bdf, command};
-    if (remote) {
-      std::vector<std::string> all = clicmd_test::RemoteWords();
-      all.insert(all.end(), words.begin(), words.end());
-      words = all;
-    }
-    return pelorcli_test::RunPelorCli(words, home_.path(), Root());
+    return RunOn(Root(), remote, "vbd", bdf, command);
   }
-
   RunResult Run(bool remote, const char* bdf, const std::string& command) {
-    std::vector<std::string> words{"-t", "phyadapters", "-f", "bdf", "-i", bdf, command};
-    if (remote) {
-      std::vector<std::string> all = clicmd_test::RemoteWords();
-      all.insert(all.end(), words.begin(), words.end());
-      words = all;
-    }
-    return pelorcli_test::RunPelorCli(words, home_.path(), Root());
+    return RunOnAdapter(Root(), remote, bdf, command);
   }
-
-  std::string File(const std::string& name, const std::string& text) {
-    const std::string path = files_.path() + "/" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
-
-  vtdm_test::ScopedTempDir home_{"home"};
-  vtdm_test::ScopedTempDir files_{"files"};
-  static std::unique_ptr<vtlx_test::AgentProcess> agent_;
 };
-
-std::unique_ptr<vtlx_test::AgentProcess> NicPartition::agent_;
 
 // Runs before the apply tests of the suite change the adapters.
 TEST_F(NicPartition, ShowAndSaveOfBothGenerationsOnBothRoads) {
@@ -247,11 +172,7 @@ TEST_F(NicPartition, RefusedFilesWriteNothingAndSayWhy) {
   auto function = [](int f, const std::string& children) {
     return "<FunctionConfig><Function>" + std::to_string(f) + "</Function>" + children + "</FunctionConfig>";
   };
-  const struct {
-    const char* bdf;
-    std::string file;
-    std::string message;
-  } cases[] = {
+  const std::vector<clicmd_test::RefusedFile> cases = {
       {kMorvik, "<MultiFunctionConfiguration>\n<MF_PortConfig><Port>0</Port>\n</MultiFunctionConfiguration>",
        "Failed to open NicPartition configuration file.\r\nThe file is not well-formed XML at line 3.\r\n"},
       {kMorvik, head + "0</Port>" + function(0, "<RelativeBandwidth>101</RelativeBandwidth>") + tail,
@@ -280,25 +201,10 @@ TEST_F(NicPartition, RefusedFilesWriteNothingAndSayWhy) {
       {kZr4, head + "1</Port>" + function(1, "<RelativeBandwidth>40</RelativeBandwidth>") + tail,
        "Total Relative Bandwidth Weight on each port should be 0 or 100.\r\n"},
   };
-  const std::vector<uint8_t> morvikBefore = MorvikImage(Root());
-  const std::string zr4Before = Zr4Options(Root());
-  ASSERT_FALSE(morvikBefore.empty());
-  ASSERT_FALSE(zr4Before.empty());
-  // Every case on the local road; the first three through the agent too.
-  int n = 0;
-  for (const auto& c : cases) {
-    for (bool remote : {false, true}) {
-      if (remote && n >= 3) continue;
-      SCOPED_TRACE(std::to_string(n) + (remote ? " remote" : " local"));
-      const std::string path = File("refused" + std::to_string(n) + ".xml", c.file);
-      RunResult run = Run(remote, c.bdf, "cfg Multi-Function -c " + path);
-      EXPECT_EQ(0, run.status);
-      EXPECT_EQ(c.message, NparOutput(run));
-      EXPECT_TRUE(MorvikImage(Root()) == morvikBefore);
-      EXPECT_EQ(zr4Before, Zr4Options(Root()));
-    }
-    ++n;
-  }
+  ASSERT_FALSE(MorvikImage(Root()).empty());
+  ASSERT_FALSE(Zr4Options(Root()).empty());
+  ExpectRefused(Root(), "cfg Multi-Function -c", cases,
+                [] { return std::make_pair(MorvikImage(Root()), Zr4Options(Root())); });
 }
 
 }  // namespace

@@ -12,22 +12,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "CommandRun.h"
-#include "HostBuilder.h"
-#include "RemoteTestUtil.h"
-#include "SimHost.h"
-#include "SimNvmLayout.h"
-#include "SimPort.h"
-#include "TestRoot.h"
+#include "AdapterFileRun.h"
 
-using clicmd_test::AfterBanner;
 using clicmd_test::Golden;
+using clicmd_test::ReadWhole;
+using clicmd_test::Shown;
+using clicmd_test::Word;
+using clicmd_test::Zr4Option;
+using clicmd_test::Zr4Options;
 using pelorcli_test::RunResult;
 
 namespace {
@@ -37,98 +33,26 @@ constexpr char kZr4[] = "05:00";
 constexpr char kConfigured[] =
     "Configure SRIOV successfully. Please reboot the host for the configuration to take effect.\r\n";
 
-// What the command printed after the banner and the line that ends it.
-std::string Shown(const RunResult& run) {
-  std::string text = AfterBanner(run.out);
-  return text.compare(0, 2, "\r\n") == 0 ? text.substr(2) : text;
-}
-
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::vector<uint8_t> Image(const std::string& root, const char* ifname, uint32_t type, size_t bytes) {
-  std::vector<uint8_t> image(bytes, 0);
-  std::unique_ptr<vtdm::sim::SimPort> port = vtdm::sim::SimPort::Open(root, ifname);
-  if (!port || !port->ReadImage("nvram.bin", vtdm::SimNvmImageStart(type), image.data(), image.size())) image.clear();
-  return image;
-}
-
-uint32_t Word(const std::vector<uint8_t>& image, size_t offset) {
-  if (image.size() < offset + 4) return 0xDEADBEEF;
-  return static_cast<uint32_t>(image[offset]) << 24 | static_cast<uint32_t>(image[offset + 1]) << 16 |
-         static_cast<uint32_t>(image[offset + 2]) << 8 | image[offset + 3];
+  return clicmd_test::NvramImage(root, ifname, type, bytes);
 }
 
 std::vector<uint8_t> MorvikPartitions(const std::string& root) { return Image(root, "eth3", 0x50000001, 508); }
 
-// The Zr4 adapter's configuration options (its first port's state).
-std::string Zr4Options(const std::string& root) {
-  const std::string state = ReadWhole(root + "/sim/eth5/state");
-  const size_t at = state.find("nvm_cfg=");
-  if (at == std::string::npos) return std::string();
-  const size_t end = state.find('\n', at);
-  return state.substr(at + 8, end == std::string::npos ? std::string::npos : end - at - 8);
-}
-
-std::string Zr4Option(const std::string& root, int option, int entity) {
-  const std::string options = "," + Zr4Options(root) + ",";
-  const std::string key = "," + std::to_string(option) + ":" + std::to_string(entity) + ":";
-  const size_t at = options.find(key);
-  if (at == std::string::npos) return "absent";
-  const size_t start = at + key.size();
-  return options.substr(start, options.find(',', start) - start);
-}
-
 // Both roads on one root: PelorCli's own and an agent's.
-class SriovRoads : public ::testing::Test {
+class SriovRoads : public clicmd_test::AdapterFileRoads {
  protected:
-  static void StartAgent(const std::string& root) {
-    ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
-    // changes through the agent need its configuration password
-    agent_.reset(new vtlx_test::AgentProcess(root, remote_test::WithPassword()));
-    ASSERT_TRUE(agent_->WaitRegistered()) << agent_->Err();
-  }
-  static void TearDownTestSuite() { agent_.reset(); }
-
   RunResult RunOn(const std::string& root, bool remote, const char* bdf, const std::string& command) {
-    std::vector<std::string> words{"-t", "phyadapters", "-f", "bdf", "-i", bdf, command};
-    if (remote) {
-      std::vector<std::string> all = clicmd_test::RemoteWords();
-      all.insert(all.end(), words.begin(), words.end());
-      words = all;
-    }
-    return pelorcli_test::RunPelorCli(words, home_.path(), root);
+    return RunOnAdapter(root, remote, bdf, command);
   }
-
-  std::string File(const std::string& name, const std::string& text) {
-    const std::string path = files_.path() + "/" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
-
-  vtdm_test::ScopedTempDir home_{"home"};
-  vtdm_test::ScopedTempDir files_{"files"};
-  static std::unique_ptr<vtlx_test::AgentProcess> agent_;
 };
-
-std::unique_ptr<vtlx_test::AgentProcess> SriovRoads::agent_;
 
 class SriovPartitioned : public SriovRoads {
  protected:
   static void SetUpTestSuite() { StartAgent(Root()); }
   static const std::string& Root() {
-    static const std::string root = vtdm_test::BuildHost(MultiFunctionDemo());
+    static const std::string root = vtdm_test::BuildHost(clicmd_test::MultiFunctionDemo());
     return root;
-  }
-  static std::string MultiFunctionDemo() {
-    std::string text = vtdm::simhost::BundledHostText("demo");
-    const size_t line = text.find("\nadapter morvik ");
-    if (line != std::string::npos) text.insert(text.find('\n', line + 1), " mf");
-    return text;
   }
   RunResult Run(bool remote, const char* bdf, const std::string& command) { return RunOn(Root(), remote, bdf, command); }
 };
@@ -254,11 +178,7 @@ TEST_F(SriovPartitioned, RefusedFilesWriteNothingAndSayWhy) {
     return "<FunctionCfg><Function>" + std::to_string(f) + "</Function>" + more + "<NumOfVF>" + vfs +
            "</NumOfVF></FunctionCfg>";
   };
-  const struct {
-    const char* bdf;
-    std::string file;
-    std::string message;
-  } cases[] = {
+  const std::vector<clicmd_test::RefusedFile> cases = {
       {kMorvik, "<SriovConfigurations>\n<Mode>MF Mode</Mode>\n<PortCfg>\n</SriovConfigurations>",
        "Failed to open SRIOV configuration file.\r\nThe file is not well-formed XML at line 4.\r\n"},
       {kZr4, "<MultiFunctionConfiguration><Mode>MF Mode</Mode></MultiFunctionConfiguration>",
@@ -290,25 +210,10 @@ TEST_F(SriovPartitioned, RefusedFilesWriteNothingAndSayWhy) {
       {kMorvik, file("<Mode>MF Mode</Mode>" + port(0, function(0, "8")) + "<Mode>Dual</Mode>"),
        "Incorrect adapter mode in SRIOV configuration file.\r\n"},
   };
-  const std::vector<uint8_t> morvikBefore = MorvikPartitions(Root());
-  const std::string zr4Before = Zr4Options(Root());
-  ASSERT_FALSE(morvikBefore.empty());
-  ASSERT_FALSE(zr4Before.empty());
-  // Every case on the local road; the first three through the agent too.
-  int n = 0;
-  for (const auto& c : cases) {
-    for (bool remote : {false, true}) {
-      if (remote && n >= 3) continue;
-      SCOPED_TRACE(std::to_string(n) + (remote ? " remote" : " local"));
-      const std::string path = File("refused" + std::to_string(n) + ".xml", c.file);
-      RunResult run = Run(remote, c.bdf, "cfg SRIOV -c " + path);
-      EXPECT_EQ(0, run.status);
-      EXPECT_EQ(c.message, Shown(run));
-      EXPECT_TRUE(MorvikPartitions(Root()) == morvikBefore);
-      EXPECT_EQ(zr4Before, Zr4Options(Root()));
-    }
-    ++n;
-  }
+  ASSERT_FALSE(MorvikPartitions(Root()).empty());
+  ASSERT_FALSE(Zr4Options(Root()).empty());
+  ExpectRefused(Root(), "cfg SRIOV -c", cases,
+                [] { return std::make_pair(MorvikPartitions(Root()), Zr4Options(Root())); });
 }
 
 TEST_F(SriovSingleFunction, ShowSaveAndAnEditedFileOnBothRoads) {

@@ -10,23 +10,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "CommandRun.h"
-#include "HostBuilder.h"
-#include "RemoteTestUtil.h"
-#include "SimHost.h"
-#include "SimNvmLayout.h"
-#include "SimPort.h"
-#include "TestRoot.h"
+#include "AdapterFileRun.h"
 #include "VlanIdPool.h"
 
-using clicmd_test::AfterBanner;
 using clicmd_test::Golden;
+using clicmd_test::ReadWhole;
+using clicmd_test::Shown;
+using clicmd_test::Word;
 using pelorcli_test::RunResult;
 
 namespace {
@@ -36,31 +30,8 @@ constexpr char kReboot[] = "You have to reboot the system for the settings to ta
 constexpr uint32_t kVlanTableType = 0x80800001;
 constexpr size_t kImageBytes = 56 + 8 * 512;
 
-// What the command printed after the banner and the line that ends it.
-std::string Shown(const RunResult& run) {
-  std::string text = AfterBanner(run.out);
-  return text.compare(0, 2, "\r\n") == 0 ? text.substr(2) : text;
-}
-
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::vector<uint8_t> VlanImage(const std::string& root) {
-  std::vector<uint8_t> image(kImageBytes, 0);
-  std::unique_ptr<vtdm::sim::SimPort> port = vtdm::sim::SimPort::Open(root, "eth3");
-  if (!port || !port->ReadImage("nvram.bin", vtdm::SimNvmImageStart(kVlanTableType), image.data(), image.size()))
-    image.clear();
-  return image;
-}
-
-uint32_t Word(const std::vector<uint8_t>& image, size_t offset) {
-  if (image.size() < offset + 4) return 0xDEADBEEF;
-  return static_cast<uint32_t>(image[offset]) << 24 | static_cast<uint32_t>(image[offset + 1]) << 16 |
-         static_cast<uint32_t>(image[offset + 2]) << 8 | image[offset + 3];
+  return clicmd_test::NvramImage(root, "eth3", kVlanTableType, kImageBytes);
 }
 
 void Put(std::vector<uint8_t>& image, size_t offset, uint32_t value) {
@@ -77,28 +48,18 @@ std::vector<int> PoolOf(const std::vector<uint8_t>& image, int f) {
   return ids;
 }
 
-class VlanTable : public ::testing::Test {
+class VlanTable : public clicmd_test::AdapterFileRoads {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(SeedTable());
-    ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
-    // changes through the agent need its configuration password
-    agent_.reset(new vtlx_test::AgentProcess(Root(), remote_test::WithPassword()));
-    ASSERT_TRUE(agent_->WaitRegistered()) << agent_->Err();
+    StartAgent(Root());
   }
-  static void TearDownTestSuite() { agent_.reset(); }
 
   // The demo host with its partitioned Morvik adapter in multi-function
   // mode, for both roads.
   static const std::string& Root() {
-    static const std::string root = vtdm_test::BuildHost(MultiFunctionDemo());
+    static const std::string root = vtdm_test::BuildHost(clicmd_test::MultiFunctionDemo());
     return root;
-  }
-  static std::string MultiFunctionDemo() {
-    std::string text = vtdm::simhost::BundledHostText("demo");
-    const size_t line = text.find("\nadapter morvik ");
-    if (line != std::string::npos) text.insert(text.find('\n', line + 1), " mf");
-    return text;
   }
 
   // Port 0 Filtering with function 0 (ID 100, priority 3, pool 2-5 and 9);
@@ -116,28 +77,8 @@ class VlanTable : public ::testing::Test {
     return port && port->WriteImage("nvram.bin", vtdm::SimNvmImageStart(kVlanTableType), image.data(), image.size());
   }
 
-  RunResult Run(bool remote, const std::string& command) {
-    std::vector<std::string> words{"-t", "phyadapters", "-f", "bdf", "-i", kMorvik, command};
-    if (remote) {
-      std::vector<std::string> all = clicmd_test::RemoteWords();
-      all.insert(all.end(), words.begin(), words.end());
-      words = all;
-    }
-    return pelorcli_test::RunPelorCli(words, home_.path(), Root());
-  }
-
-  std::string File(const std::string& name, const std::string& text) {
-    const std::string path = files_.path() + "/" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
-
-  vtdm_test::ScopedTempDir home_{"home"};
-  vtdm_test::ScopedTempDir files_{"files"};
-  static std::unique_ptr<vtlx_test::AgentProcess> agent_;
+  RunResult Run(bool remote, const std::string& command) { return RunOnAdapter(Root(), remote, kMorvik, command); }
 };
-
-std::unique_ptr<vtlx_test::AgentProcess> VlanTable::agent_;
 
 // Runs before the apply tests of the suite change the table.
 TEST_F(VlanTable, ShowAndSaveOnBothRoads) {
@@ -285,22 +226,10 @@ TEST_F(VlanTable, RefusedFilesWriteNothingAndSayWhy) {
       {file(port(0, "Filtering", function(8, "<VLAN_ID>5</VLAN_ID>"))),
        "Invalid function index for port 0.\r\n" + failed},
   };
-  const std::vector<uint8_t> before = VlanImage(Root());
-  ASSERT_FALSE(before.empty());
-  // Every case on the local road; the first three through the agent too.
-  int n = 0;
-  for (const auto& c : cases) {
-    for (bool remote : {false, true}) {
-      if (remote && n >= 3) continue;
-      SCOPED_TRACE(std::to_string(n) + (remote ? " remote" : " local"));
-      const std::string path = File("refused" + std::to_string(n) + ".xml", c.file);
-      RunResult run = Run(remote, "cfg VLAN -c " + path);
-      EXPECT_EQ(0, run.status);
-      EXPECT_EQ(c.message, Shown(run));
-      EXPECT_TRUE(VlanImage(Root()) == before);
-    }
-    ++n;
-  }
+  ASSERT_FALSE(VlanImage(Root()).empty());
+  std::vector<clicmd_test::RefusedFile> refused;
+  for (const auto& c : cases) refused.push_back({kMorvik, c.file, c.message});
+  ExpectRefused(Root(), "cfg VLAN -c", refused, [] { return VlanImage(Root()); });
 }
 
 // The pool texts of the file: what is read, and how a pool is written.
