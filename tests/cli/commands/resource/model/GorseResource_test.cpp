@@ -11,11 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "DataContainer.h"
-#include "Function.h"
-#include "HostApiDouble.h"
-#include "ShellTestUtil.h"
-#include "TargetItem.h"
+#include "ResourceModel.h"
 #include "VbdCmdsProcessor.h"
 
 namespace {
@@ -34,31 +30,15 @@ GAM_RESOURCE_CONFIG_PARAMS GorseRecord(bool reserved) {
   return r;
 }
 
-class GorseModel : public vtdm_test::DemoModel {
+class GorseModel : public resource_test::ResourceModel {
  protected:
   void SetUp() override {
-    vtdm_test::DemoModel::SetUp();
+    resource_test::ResourceModel::SetUp();
     processor_.reset(new VbdCmdsProcessor(nullptr, "VBD", "-t", "use this command to query/configure vbd devices", 0, 0));
   }
   void TearDown() override {
-    api_double::resourceServed = false;
-    api_double::resourceWrites.clear();
-    api_double::resourceAnswer = 0;
     processor_.reset();
-    vtdm_test::DemoModel::TearDown();
-  }
-
-  void Select(const std::string& bdf) {
-    ASSERT_TRUE(ctx()->BuildTargetList(kCliTargetVbd, false));
-    for (const TargetItem& item : ctx()->GetTargetList()) {
-      auto* function = dynamic_cast<Function*>(item.GetDataObject());
-      TslyStringT<char> text;
-      if (function != nullptr && function->GetBDF(text) == 0 && std::string(text) == bdf) {
-        ASSERT_TRUE(ctx()->SetSelection(kCliTargetVbd, item));
-        return;
-      }
-    }
-    FAIL() << "no function " << bdf;
+    resource_test::ResourceModel::TearDown();
   }
 
   int Cfg(const std::vector<std::string>& words, std::string* out) {
@@ -83,13 +63,10 @@ TEST_F(GorseModel, EnablingIscsiReservesItsMaximum) {
   } cases[] = {{true, 43}, {false, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reserved ? "reserved" : "first come first served");
-    api_double::resourceServed = true;
-    api_double::resourceRecord = GorseRecord(c.reserved);
+    Serve(GorseRecord(c.reserved));
     api_double::resourceWrites.clear();
-    DataContainer::DeleteInstance();
-    ASSERT_EQ(0u, DataContainer::GetInstance()->ConnectHost(profile_, true, false, nullptr));
-    ASSERT_TRUE(ctx()->BuildTargetList(kCliTargetHost, false));
-    ASSERT_NO_FATAL_FAILURE(Select(kGorseFunction));
+    ASSERT_NO_FATAL_FAILURE(Reconnect());
+    SelectFunction(kGorseFunction);
     std::string out;
     EXPECT_EQ(0, Cfg({"Resource", "ISCSI=Enable"}, &out));
     EXPECT_EQ("", out);
@@ -107,9 +84,8 @@ TEST_F(GorseModel, EnablingIscsiReservesItsMaximum) {
 // An offload mode other than the two is refused with the usage status and
 // no text; nothing is written.
 TEST_F(GorseModel, AnUnknownOffloadModeIsAUsageFault) {
-  api_double::resourceServed = true;
-  api_double::resourceRecord = GorseRecord(true);
-  ASSERT_NO_FATAL_FAILURE(Select(kGorseFunction));
+  Serve(GorseRecord(true));
+  SelectFunction(kGorseFunction);
   std::string out;
   EXPECT_EQ(2, Cfg({"Resource", "CONFIG=SHARED"}, &out));
   EXPECT_EQ("", out);
