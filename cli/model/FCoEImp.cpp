@@ -124,9 +124,11 @@ uint32_t FCoEImp::ReInit(uint32_t flags, bool) {
   m_info.Valid = 1;
   uint32_t result = kModelOk;
   if (flags == 0xFFFFFFFFu) {
+    m_config.Valid = 0;
     DeleteVNPorts();
     result = EnumerateVNPorts(flags);
   }
+  UpdateLiveData(0);
   return result;
 }
 
@@ -194,7 +196,9 @@ uint32_t VNPortImp::ReInit(uint32_t flags, bool) {
   m_info.LinkKeepaliveInterval = r.LinkKeepaliveInterval;
   m_info.Speed = r.Speed;
   m_info.Valid = 1;
-  return flags == 0xFFFFFFFFu ? RefreshTargets() : kModelOk;
+  const uint32_t result = flags == 0xFFFFFFFFu ? RefreshTargets() : kModelOk;
+  UpdateVNPortState();
+  return result;
 }
 
 uint32_t VNPortImp::RefreshTargets() {

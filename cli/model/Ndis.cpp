@@ -79,6 +79,8 @@ bool Ndis::IsTessalyAdapter() { NDIS_TEST(IsTessalyAdapter()); }
 bool Ndis::IsWolCapHidden() { NDIS_TEST(IsWolCapHidden()); }
 bool Ndis::CanJoinTeam() { NDIS_TEST(CanJoinTeam()); }
 bool Ndis::IsBootDevice() { NDIS_TEST(IsBootDevice()); }
+uint32_t Ndis::GetiSCSIDump(uint32_t& value, bool& fixed) { NDIS_FORWARD(GetiSCSIDump(value, fixed)); }
+uint32_t Ndis::SetiSCSIDump(uint32_t value) { NDIS_FORWARD(SetiSCSIDump(value)); }
 bool Ndis::IsTeamMember() { NDIS_TEST(IsTeamMember()); }
 bool Ndis::IsBoundToVSwitch() { NDIS_TEST(IsBoundToVSwitch()); }
 bool Ndis::IsTOESupported() { NDIS_TEST(IsTOESupported()); }

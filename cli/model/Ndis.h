@@ -57,6 +57,8 @@ class Ndis : public DataObject {
   bool IsChassisSwSpeedDuplex();
   bool CanJoinTeam();
   bool IsBootDevice();
+  uint32_t GetiSCSIDump(uint32_t& value, bool& fixed);
+  uint32_t SetiSCSIDump(uint32_t value);
   bool IsTeamMember();
   bool IsBoundToVSwitch();
   bool IsTOESupported();

@@ -121,6 +121,11 @@ class NdisImp : public DataObjectImp {
   // Whether the adapter above is of one of the managed chip families.
   bool IsTessalyAdapter();
   bool IsBootDevice();
+  // The iSCSI crash-dump setting: the value (0 off, 1 on) and whether it is
+  // fixed; 32 on a host that is not Windows or a device that does not boot.
+  uint32_t GetiSCSIDump(uint32_t& value, bool& fixed);
+  // 0 when the setting already had the value or took it; 32, 141.
+  uint32_t SetiSCSIDump(uint32_t value);
   // 0 may team, 1 unknown, 2 may not (a boot device whose boot needs it alone).
   uint32_t CheckTeamingSupport();
   bool CanJoinTeam();
@@ -189,6 +194,8 @@ class NdisImp : public DataObjectImp {
   NdisDriverInfo m_DriverInfo;
   bool m_ParamsLoaded = false;
   GAM_FunctionInfo m_FunctionRecord;
+  uint32_t m_crashDump = 0;
+  bool m_crashDumpLoaded = false;
   std::vector<GAM_ADVANCED_PARAM_INFO> m_Params;
   std::vector<GAM_NDIS_STATS_INFO_V2> m_NameValueStats;
   std::vector<GAM_NDIS_STATS_INFO_V2> m_NameValueBaseline;

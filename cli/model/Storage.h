@@ -100,6 +100,19 @@ class FCoE : public DataObject {
   uint32_t GetTitle(StorageText& out);
   uint32_t GetBDF(StorageText& out);
   std::vector<DataObject*> GetVNPorts();
+  // Live data: the link state, the HBA counters and the VN-port list;
+  // a non-zero flag also refreshes each VN port.
+  uint32_t UpdateLiveData(uint32_t flag);
+  uint32_t GetStatistics(FCoEStatsInfo& current, FCoEStatsInfo& baseline);
+  uint32_t ResetStatistics();
+  uint32_t ClearResetCounter();
+  uint32_t GetConfig(FCoEGeneralCfg& out);
+  uint32_t SaveConfig(const FCoEGeneralCfg& config, uint8_t force);
+  uint32_t GetLinkStatus(VtDM_LINK_STATUS& out);
+  // NPIV ports by their eight-byte names; reread asks for the VN-port list
+  // again afterwards.
+  uint32_t CreateNPIVPort(const uint8_t* wwnn, const uint8_t* wwpn, bool reread);
+  uint32_t DestroyNPIVPort(const uint8_t* wwpn, bool reread);
 };
 
 class VNPort : public DataObject, public StaleMark {
@@ -109,6 +122,9 @@ class VNPort : public DataObject, public StaleMark {
   uint32_t GetVNPortInfo(VNPortRInfo& out);
   uint32_t GetPortName(StorageText& out);
   std::vector<DataObject*> GetFCoETargets();
+  uint32_t UpdateLiveData(uint32_t flag);
+  // The port's state as the host last reported it (0 down).
+  uint32_t GetLinkState(uint32_t& state);
 };
 
 class FCoETarget : public DataObject {

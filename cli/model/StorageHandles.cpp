@@ -126,6 +126,23 @@ uint32_t FCoE::GetFCoEInfo(FCoERInfo& out) { STORAGE_FORWARD(FCoEImp, GetFCoEInf
 uint32_t FCoE::GetTitle(StorageText& out) { STORAGE_FORWARD(FCoEImp, GetTitle(out)); }
 uint32_t FCoE::GetBDF(StorageText& out) { STORAGE_FORWARD(FCoEImp, GetBDF(out)); }
 std::vector<DataObject*> FCoE::GetVNPorts() { STORAGE_LIST(FCoEImp, GetVNPorts()); }
+uint32_t FCoE::UpdateLiveData(uint32_t flag) { STORAGE_FORWARD(FCoEImp, UpdateLiveData(flag)); }
+uint32_t FCoE::GetStatistics(FCoEStatsInfo& current, FCoEStatsInfo& baseline) {
+  STORAGE_FORWARD(FCoEImp, GetStatistics(current, baseline));
+}
+uint32_t FCoE::ResetStatistics() { STORAGE_FORWARD(FCoEImp, ResetStatistics()); }
+uint32_t FCoE::ClearResetCounter() { STORAGE_FORWARD(FCoEImp, ClearResetCounter()); }
+uint32_t FCoE::GetConfig(FCoEGeneralCfg& out) { STORAGE_FORWARD(FCoEImp, GetConfig(out)); }
+uint32_t FCoE::SaveConfig(const FCoEGeneralCfg& config, uint8_t force) {
+  STORAGE_FORWARD(FCoEImp, SaveConfig(config, force));
+}
+uint32_t FCoE::GetLinkStatus(VtDM_LINK_STATUS& out) { STORAGE_FORWARD(FCoEImp, GetLinkStatus(out)); }
+uint32_t FCoE::CreateNPIVPort(const uint8_t* wwnn, const uint8_t* wwpn, bool reread) {
+  STORAGE_FORWARD(FCoEImp, CreateNPIVPort(wwnn, wwpn, reread));
+}
+uint32_t FCoE::DestroyNPIVPort(const uint8_t* wwpn, bool reread) {
+  STORAGE_FORWARD(FCoEImp, DestroyNPIVPort(wwpn, reread));
+}
 
 VNPort::VNPort() {
   SetKind(kObjVNPort);
@@ -135,6 +152,8 @@ uint32_t VNPort::ReInit(uint32_t flags, bool force) { STORAGE_FORWARD(VNPortImp,
 uint32_t VNPort::GetVNPortInfo(VNPortRInfo& out) { STORAGE_FORWARD(VNPortImp, GetVNPortInfo(out)); }
 uint32_t VNPort::GetPortName(StorageText& out) { STORAGE_FORWARD(VNPortImp, GetPortName(out)); }
 std::vector<DataObject*> VNPort::GetFCoETargets() { STORAGE_LIST(VNPortImp, GetFCoETargets()); }
+uint32_t VNPort::UpdateLiveData(uint32_t flag) { STORAGE_FORWARD(VNPortImp, UpdateLiveData(flag)); }
+uint32_t VNPort::GetLinkState(uint32_t& state) { STORAGE_FORWARD(VNPortImp, GetLinkState(state)); }
 
 FCoETarget::FCoETarget() {
   SetKind(kObjFCoETarget);

@@ -132,7 +132,7 @@ class iSCSIDiscoveryPortalImp : public DataObjectImp {
 
 class FCoEImp : public DataObjectImp {
  public:
-  explicit FCoEImp(DataObject* owner) : DataObjectImp(owner) {}
+  explicit FCoEImp(DataObject* owner) : DataObjectImp(owner) { m_baseline.Version = 1; }
   ~FCoEImp() override;
 
   uint32_t ReInit(uint32_t flags, bool force) override;
@@ -140,14 +140,31 @@ class FCoEImp : public DataObjectImp {
   uint32_t GetTitle(TslyStringT<char>& out);
   uint32_t GetBDF(TslyStringT<char>& out);
   std::vector<DataObject*>& GetVNPorts();
+  uint32_t UpdateLiveData(uint32_t flag);
+  uint32_t GetStatistics(FCoEStatsInfo& current, FCoEStatsInfo& baseline);
+  uint32_t ResetStatistics();
+  uint32_t ClearResetCounter();
+  uint32_t GetConfig(FCoEGeneralCfg& out);
+  uint32_t SaveConfig(const FCoEGeneralCfg& config, uint8_t force);
+  uint32_t GetLinkStatus(VtDM_LINK_STATUS& out);
+  uint32_t CreateNPIVPort(const uint8_t* wwnn, const uint8_t* wwpn, bool reread);
+  uint32_t DestroyNPIVPort(const uint8_t* wwpn, bool reread);
+  uint32_t RefreshVNPorts();
 
  private:
   uint32_t EnumerateVNPorts(uint32_t flags);
   void DeleteVNPorts();
+  // After a change of the device: the host API's refresh, then the VN-port
+  // list when asked for.
+  uint32_t AfterNpivChange(const char* where, bool reread);
 
   FCoERInfo m_info;
+  FCoEStatsInfo m_current;
+  FCoEStatsInfo m_baseline;
+  FCoEGeneralCfg m_config;
   std::vector<DataObject*> m_vnPorts;  // owned
   bool m_vnPortsEnumerated = false;
+  int32_t m_linkState = -1;
 };
 
 class VNPortImp : public DataObjectImp {
@@ -160,6 +177,9 @@ class VNPortImp : public DataObjectImp {
   std::vector<DataObject*>& GetFCoETargets();
   uint32_t GetPortName(TslyStringT<char>& out);
   uint32_t GetVNPortInfo(VNPortRInfo& out);
+  uint32_t UpdateLiveData(uint32_t flag);
+  uint32_t UpdateVNPortState();
+  uint32_t GetLinkState(uint32_t& state);
 
  private:
   void DeleteTargets();
@@ -167,6 +187,7 @@ class VNPortImp : public DataObjectImp {
   std::vector<DataObject*> m_targets;  // owned
   VNPortRInfo m_info;
   bool m_targetsRead = false;
+  uint32_t m_state = 0;
 };
 
 class FCoETargetImp : public DataObjectImp {

@@ -9,6 +9,7 @@
 
 #include "ModelRecords.h"
 #include "TslyString.h"
+#include "VtDMFCoEFields.h"
 
 // An address of a portal, a session end or a discovery portal.
 struct IpAddrRecord {
@@ -133,6 +134,25 @@ struct FCoETargetRInfo {
   uint32_t FcId = 0;
   uint32_t ScsiBusNumber = 0;
   uint32_t ScsiTargetNumber = 0;
+  uint32_t Valid = 0;
+};
+
+// A snapshot of an FCoE device's HBA counters, in the host API record's
+// order; Version is 1 when the snapshot holds counters.
+struct FCoEStatsInfo {
+  int32_t Version = 0;
+  TslyStringT<char> Name;
+#define FCOE_STATS_COUNTER(name) uint64_t name = 0;
+  VTDM_FCOE_HBA_COUNTERS(FCOE_STATS_COUNTER)
+#undef FCOE_STATS_COUNTER
+};
+
+// An FCoE device's general configuration: mask bit 0x8 marks the link-down
+// timeout as set, 0x10 the port-down timeout.
+struct FCoEGeneralCfg {
+  uint32_t Mask = 0;
+  uint32_t LinkDownTimeout = 0;
+  uint32_t PortDownTimeout = 0;
   uint32_t Valid = 0;
 };
 
