@@ -8,6 +8,7 @@
 #include "AdvancedCxtInfo.h"
 #include "CliConsole.h"
 #include "CliStatus.h"
+#include "DataContainer.h"
 #include "DataObject.h"
 #include "FunctionDisplays.h"
 #include "Host.h"
@@ -106,35 +107,70 @@ int NdisCmdHelp(MultipleCmdsProcessor* parent, CmdArgs& args) {
   return cmds::ListCommandsOf(parent, args, kHelpHeader);
 }
 
-// "cfg iSCSIBoot": the crash-dump setting of the device. The host API has
-// no road to that setting, so once the words are checked the command says
-// the feature is not available.
+// "cfg iSCSIBoot": the crash-dump setting of the device ("CDUMP"), shown
+// alone, with its valid settings, or changed.
 int ProcessNdisIscsiBoot(CmdArgs& args) {
   if (args.size() >= 2 && IsHelpWord(args[1])) return kCliUsageRequested;
   if (args.size() >= 3) return kCliStatusImproperUsage;
-  if (AsNdis(cmds::SelectedObject()) == nullptr) return NdisCmdsProcessor::kStatusNoDataObject;
-  if (args.size() == 2) {
-    const Text& word = args[1];
-    const int eq = word.Find('=');
-    if (eq < 0) {
-      if (word.CompareNoCase("CDUMP") != 0) {
-        LogPrintf(kColourError, "Invalid ISCSIboot parameter: %s\n", word.GetString());
-        return NdisCmdsProcessor::kStatusInvalidIscsiParam;
-      }
-    } else {
-      const Text key = word.Left(eq);
-      const Text value = word.Mid(eq + 1, word.GetLength() - eq - 1);
-      if (key.CompareNoCase("CDUMP") != 0) {
-        LogPrintf(kColourError, "Invalid iSCSI parameter: %s\n", key.GetString());
-        return NdisCmdsProcessor::kStatusInvalidIscsiParam;
-      }
-      if (value.CompareNoCase("Enable") != 0 && value.CompareNoCase("Disable") != 0) {
-        LogPrintf(kColourError, "Invalid iSCSI parameter value: %s\n", value.GetString());
-        return NdisCmdsProcessor::kStatusInvalidIscsiValue;
-      }
+  Ndis* ndis = AsNdis(cmds::SelectedObject());
+  if (ndis == nullptr) return NdisCmdsProcessor::kStatusNoDataObject;
+  uint32_t value = 0;
+  bool fixed = false;
+  if (args.size() == 1) {
+    const uint32_t rc = ndis->GetiSCSIDump(value, fixed);
+    if (rc != kModelOk) {
+      LogPrintf(kColourError, "%s", rc == kModelNotOnThisOS ? "Device does not support iSCSI boot dump config\r\n"
+                                                            : "Get iSCSI boot dump info failed\r\n");
+      return NdisCmdsProcessor::kStatusIscsiBootDumpFailed;
     }
+    LogPrintf(kColourPlain, "\n%s\n", "iSCSI Boot");
+    LogPrintf(kColourPlain, "----------\n");
+    LogPrintf(kColourPlain, "%s (%s)", "Crash Dump", "CDUMP");
+    LogPrintf(kColourPlain, ":\t\t\t\t%s\n", value != 0 ? "Enable" : "Disable");
+    return 0;
   }
-  return cmds::ReportUnavailable();
+  const Text& word = args[1];
+  const int eq = word.Find('=');
+  if (eq < 0) {
+    if (word.CompareNoCase("CDUMP") != 0) {
+      LogPrintf(kColourError, "Invalid ISCSIboot parameter: %s\n", word.GetString());
+      return NdisCmdsProcessor::kStatusInvalidIscsiParam;
+    }
+    const uint32_t rc = ndis->GetiSCSIDump(value, fixed);
+    if (rc != kModelOk) {
+      LogPrintf(kColourError, "%s", rc == kModelNotOnThisOS ? "Device does not support Iscsi boot dump config\r\n"
+                                                            : "Get Iscsi boot dump info failed\r\n");
+      return NdisCmdsProcessor::kStatusIscsiBootDumpFailed;
+    }
+    LogPrintf(kColourPlain, "%s (%s):\n", "Crash Dump", "CDUMP");
+    LogPrintf(kColourPlain, "Current setting:\t\t\t%s\n", value != 0 ? "Enable" : "Disable");
+    if (fixed) {
+      LogPrintf(kColourPlain, "Valid settings:\t\t\t\tParameter is %s\n\n", "Read Only");
+    } else {
+      LogPrintf(kColourPlain, "Valid setting:\t\t\t\tDisable\n");
+      LogPrintf(kColourPlain, "\t\t\t\t\tEnable\n");
+    }
+    return 0;
+  }
+  const Text key = word.Left(eq);
+  const Text setting = word.Mid(eq + 1, word.GetLength() - eq - 1);
+  if (key.CompareNoCase("CDUMP") != 0) {
+    LogPrintf(kColourError, "Invalid iSCSI parameter: %s\n", key.GetString());
+    return NdisCmdsProcessor::kStatusInvalidIscsiParam;
+  }
+  const bool enable = setting.CompareNoCase("Enable") == 0;
+  if (!enable && setting.CompareNoCase("Disable") != 0) {
+    LogPrintf(kColourError, "Invalid iSCSI parameter value: %s\n", setting.GetString());
+    return NdisCmdsProcessor::kStatusInvalidIscsiValue;
+  }
+  const uint32_t rc = ndis->SetiSCSIDump(enable ? 1 : 0);
+  if (rc != 0 && rc != 142) {
+    LogPrintf(kColourError, "Set Iscsi boot dump info failed\r\n");
+    return NdisCmdsProcessor::kStatusIscsiBootDumpFailed;
+  }
+  LogPrintf(kColourPlain, "The change of this configuration needs \r\nto restart the system in order to make \r\nit effective.\r\n");
+  DataContainer::GetInstance()->SetRebootRequired(true);
+  return 0;
 }
 
 // "cfg StorageMgmt": the storage personality of the device's function.

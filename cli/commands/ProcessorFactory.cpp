@@ -1,6 +1,8 @@
 // The target-kind processors that the root creates at start-up, in the
 // root's slot order; kinds whose commands this build does not carry yet
-// (iSCSI, FCoE and the storage targets) stay absent.
+// stay absent.
+#include "FcoeChildCmdsProcessors.h"
+#include "FcoeCmdsProcessor.h"
 #include "HostCmdsProcessor.h"
 #include "MainCmdsProcessor.h"
 #include "NdisCmdsProcessor.h"
@@ -20,10 +22,14 @@ enum Slot {
   kSlotHost = 6,
   kSlotAdapter = 7,
   kSlotPort = 8,
+  kSlotFcoe = 9,
+  kSlotFcPort = 10,
+  kSlotFcoeTarget = 11,
+  kSlotLun = 12,
 };
 
 void CreateTargetKindProcessors(MainCmdsProcessor* root, CmdProcessor** slots, int count) {
-  if (count <= kSlotPort) return;
+  if (count <= kSlotLun) return;
   slots[kSlotNdis] = new NdisCmdsProcessor(root, "Ndis", "-t",
                                            "use this command to query/configure ndis devices", 0, 0);
   slots[kSlotVbd] = new VbdCmdsProcessor(root, "VBD", "-t",
@@ -38,6 +44,11 @@ void CreateTargetKindProcessors(MainCmdsProcessor* root, CmdProcessor** slots, i
       root, "Adapter", "-t", "use this command to query physical adapter devices", 0, 0);
   slots[kSlotPort] = new PhyPortCmdsProcessor(root, "Port", "-t",
                                               "use this command to query physical port devices", 0, 0);
+  slots[kSlotFcoe] = new FcoeCmdsProcessor(root, "FCoE", "-t", "use this command to query FCoE devices", 0, 0);
+  slots[kSlotFcPort] = new FCPortCmdsProcessor(root, "FCPort", "-t", "use this command to query FCPort devices", 0, 0);
+  slots[kSlotFcoeTarget] = new FcoeTargetCmdsProcessor(root, "FcoeTarget", "-t",
+                                                       "use this command to query FCoE target devices", 0, 0);
+  slots[kSlotLun] = new LunCmdsProcessor(root, "Lun", "-t", "use this command to query LUN devices", 0, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "DataObject.h"
 #include "Ndis.h"
 #include "PhysicalPort.h"
+#include "Storage.h"
 #include "Team.h"
 #include "VirNic.h"
 
@@ -48,6 +49,9 @@ void ResetStatsBaseline(DataObject* owner) {
     case 20:
       // A NIC device keeps one baseline whatever its host's kind.
       if (auto* ndis = dynamic_cast<Ndis*>(owner)) ndis->ClearStatsBaseline();
+      break;
+    case kObjFCoE:
+      if (auto* fcoe = dynamic_cast<FCoE*>(owner)) fcoe->ClearResetCounter();
       break;
     case kObjTeam:
       if (auto* team = dynamic_cast<Team*>(owner)) team->ClearResetCounter();

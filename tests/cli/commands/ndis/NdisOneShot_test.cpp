@@ -179,8 +179,11 @@ TEST(NdisOneShot, WrongWordsPrintTheirMessageThenTheUsage) {
       {"cfg iSCSIBoot FOO=Enable", "Invalid iSCSI parameter: FOO\n", 23},
       {"cfg iSCSIBoot FOO", "Invalid ISCSIboot parameter: FOO\n", 23},
       {"cfg iSCSIBoot a b", Golden("usage_cfg_iscsiboot.txt"), 2},
-      // The crash-dump setting has no road to the host in this build.
-      {"cfg iSCSIBoot cdump=enable", "Feature not supported for the NIC.\r\n\n", 16},
+      // A Linux host keeps no iSCSI crash-dump setting: shown, asked for
+      // or changed, the command fails with 1056 and changes nothing.
+      {"cfg iSCSIBoot", "Device does not support iSCSI boot dump config\r\n", 1056 % 256},
+      {"cfg iSCSIBoot CDUMP", "Device does not support Iscsi boot dump config\r\n", 1056 % 256},
+      {"cfg iSCSIBoot cdump=enable", "Set Iscsi boot dump info failed\r\n", 1056 % 256},
       {"cfg StorageMgmt", "Feature not supported for the NIC.\r\n\n", 16},
       // A Linux host's NIC device has no teaming-driver state: nothing is
       // shown, and the command succeeds.

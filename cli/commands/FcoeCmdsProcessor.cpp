@@ -1,0 +1,338 @@
+// The FCoE device processor. The NPIV commands take a full port name ("-p")
+// or a safe-mode text "x:xx" that changes only the second hex digit and the
+// second byte of the device's own port name; after each of them the devcon
+// list is rebuilt and the selection taken again at its old position.
+#include "FcoeCmdsProcessor.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "CliConsole.h"
+#include "CliDebugLog.h"
+#include "CliStatus.h"
+#include "FCoEDisplays.h"
+#include "FcoeCmdsUsage.h"
+#include "FcoeMgmt.h"
+#include "Host.h"
+#include "Storage.h"
+#include "TargetKindCommon.h"
+
+namespace {
+
+typedef TslyStringT<char> Text;
+
+// Bit 0: the last "cfg" was about the Advanced parameters; the next usage
+// print adds their paragraph and clears it.
+uint32_t g_uFcoeUsageFlags = 0;
+
+constexpr const char kHelpHeader[] =
+    "\r\nFollowing is the list of available commands in the FCoE command mode.\r\n"
+    "For detailed information of each command, please type 'command ?'\r\n";
+constexpr const char kInvalid[] = "Invalid Parameter.\n";
+constexpr const char kWrongCount[] = "Invalid Parameter. Number of Parameters is not correct.\n";
+constexpr const char kNoMgmt[] = "Failed to get FCoEMgmt information from host\n";
+
+bool Is(const Text& word, const char* text) { return word.CompareNoCase(text) == 0; }
+
+int Refuse(const char* message, int status) {
+  LogPrintf(kColourError, "%s", message);
+  return status;
+}
+
+// The selected FCoE device in the devcon or FCoE context; null otherwise.
+FCoE* SelectedDevice() {
+  if (!cmds::IsTypeOneOf(cmds::CurrentTargetType(), {kCliTargetDevcon, kCliTargetFcoe})) return nullptr;
+  DataObject* object = cmds::SelectedObject();
+  if (object == nullptr || object->GetType() != kObjFCoE) return nullptr;
+  return dynamic_cast<FCoE*>(object);
+}
+
+// The steps every changing command takes first: the context (1004 without
+// a message), the word count and the host's privilege. Answers 0 to go on.
+int CommonSteps(FCoE* fcoe, const CmdArgs& args) {
+  if (fcoe == nullptr) return kCliInvalidContext;
+  Host* host = nullptr;
+  if (fcoe->GetHost(host) != kModelOk) host = nullptr;
+  TslyDebugPelorCli::Print(kCliLogDebug, "args.size = %d\n", static_cast<int>(args.size()));
+  if (args.empty()) return Refuse("Invalid Parameter. Parameter is too few.\n", kCliInvalidParameters);
+  if (args.size() >= 2 && host != nullptr && !host->HasAdminPrivilege())
+    return Refuse("The user does not have sufficient privilege for this operation.\n", kCliStatusNoPrivilege);
+  return 0;
+}
+
+bool IsHexDigit(char c) { return isxdigit(static_cast<unsigned char>(c)) != 0; }
+
+// The device's port name with characters 1 to 4 of its text replaced by the
+// safe-mode text "x:xx": 0, or 1042 for a text of another form.
+int ExpandSafeModeWwpn(const FCoERInfo& device, const Text& safe, Text& out) {
+  const char* s = safe.GetString();
+  if (strlen(s) != 4 || !IsHexDigit(s[0]) || s[1] != ':' || !IsHexDigit(s[2]) || !IsHexDigit(s[3])) {
+    LogPrintf(kColourError, "Safe mode WWN format: x:xx\n");
+    return kCliInvalidParameters;
+  }
+  const uint8_t* w = device.Wwpn;
+  char text[32];
+  snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x:%02x:%02x", w[0], w[1], w[2], w[3], w[4], w[5], w[6],
+           w[7]);
+  memcpy(text + 1, s, 4);
+  out = text;
+  return 0;
+}
+
+// The names the range commands take from their "-s", "-e" (safe-mode texts)
+// and "-n" words; a failed expansion answers 1042.
+struct RangeWords {
+  Text start, end;
+  int count = 0;
+};
+
+int ReadRangeWords(FCoE* fcoe, const CmdArgs& args, RangeWords& out) {
+  FCoERInfo device;
+  fcoe->GetFCoEInfo(device);
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    Text* target = Is(args[i], "-s") ? &out.start : Is(args[i], "-e") ? &out.end : nullptr;
+    if (target != nullptr) {
+      if (ExpandSafeModeWwpn(device, args[i + 1], *target) != 0) return Refuse(kInvalid, kCliInvalidParameters);
+    } else if (Is(args[i], "-n")) {
+      out.count = atoi(args[i + 1].GetString());
+    }
+  }
+  return 0;
+}
+
+// Runs one NPIV operation of FcoeMgmt, then rebuilds the devcon list and
+// selects, for the target type current before, the item at the old
+// position.
+template <class Operation>
+int WithReselect(bool refreshHost, Operation operation) {
+  CliMgmt* mgmt = CliMgmt::GetInstance();
+  const CliTargetType type = mgmt->GetTargetType();
+  TargetItem selection = mgmt->GetSelection(type);
+  const int32_t position = mgmt->FindTargetItem(selection);
+  FcoeMgmt fcoeMgmt(&selection);
+  if (fcoeMgmt.LoadParams(true) != 0) return Refuse(kNoMgmt, 10);
+  const int status = operation(fcoeMgmt);
+  if (refreshHost) {
+    Host* host = nullptr;
+    if (selection.GetDataObject() != nullptr && selection.GetDataObject()->GetHost(host) == kModelOk &&
+        host != nullptr)
+      host->RefreshHostData();
+  }
+  mgmt->BuildTargetList(kCliTargetDevcon, false);
+  const std::vector<TargetItem> list = mgmt->GetTargetList();
+  if (position != -1 && static_cast<size_t>(position) < list.size()) mgmt->SetSelection(type, list[position]);
+  return status;
+}
+
+int HostOSKind(FCoE* fcoe) {
+  Host* host = nullptr;
+  if (fcoe->GetHost(host) != kModelOk || host == nullptr) return -1;
+  return static_cast<int>(host->GetHostOSType());
+}
+
+}  // namespace
+
+FcoeCmdsProcessor::FcoeCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<char> name,
+                                     TslyStringT<char> param, TslyStringT<char> description, int id, int flags)
+    : MultipleCmdsProcessor(parent, name.GetString(), param.GetString(), description.GetString(), false, id,
+                            flags) {
+  g_uFcoeUsageFlags = 0;
+}
+
+FcoeCmdsProcessor::~FcoeCmdsProcessor() = default;
+
+int FcoeCmdsProcessor::PreExecute(CmdArgs&) {
+  return cmds::PreExecuteCheck({kCliTargetDevcon, kCliTargetFcoe},
+                               "Not a valid context for executing FCoE related commands!\r\n",
+                               "Failed to set selected FCoE device!\r\n", kCliStatusAdapterNotFound, -1);
+}
+
+int FcoeCmdsProcessor::PostExecute(CmdArgs&) { return 0; }
+
+int FcoeCmdsProcessor::IsNotApplicable(CmdArgs&) {
+  return cmds::NotApplicableFormA({kCliTargetDevcon, kCliTargetFcoe}, kObjFCoE, kCliTargetFcoe);
+}
+
+std::vector<CmdProcessor*>& FcoeCmdsProcessor::GetCmdList() {
+  if (!CreateCmdList()) return *mpCmdList;
+  static const struct {
+    const char* name;
+    int id;
+    const char* description;
+    CmdCallback handler;
+  } kCommands[] = {
+      {"info", 1, "display information about the selected FCoE device", &CmdInfo},
+      {"cfg", 2, "configure the selected FCoE device", &CmdCfg},
+      {"createnpivport", 3, "create NPIV port for FCoE device", &CmdCreateNpivPort},
+      {"createmultinpivport", 4, "create multiple NPIV ports for FCoE device", &CmdCreateMultiNpivPort},
+      {"removenpivport", 5, "remove NPIV port for FCoE device", &CmdRemoveNpivPort},
+      {"removemultinpivport", 8, "remove multiple NPIV ports for FCoE device", &CmdRemoveMultiNpivPort},
+      {"stats", 6, "display network statistics of the selected FCoE device", &CmdStats},
+      {"resetstats", 7, "reset the statistics", &CmdResetStats},
+  };
+  for (const auto& c : kCommands) AddOwnedCmd(cmds::MakeCommand(this, c.name, c.id, c.description, c.handler, &Usage));
+  return *mpCmdList;
+}
+
+int FcoeCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
+  if (id >= 9) return kCliStatusUnknownCommand;
+  if (id == 0) {
+    CmdArgs none;
+    cmds::ListCommandsOf(parent, none, kHelpHeader);
+  } else {
+    Text text = FcoeUsageText(id);
+    if (id == 2 && (g_uFcoeUsageFlags & 1) != 0) text += kFcoeCfgAdvancedUsage;
+    LogPrintf(kColourHighlight, "%s", text.GetString());
+  }
+  g_uFcoeUsageFlags = 0;
+  return 0;
+}
+
+int FcoeCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
+  bool vitals = true, driver = true, ports = true;
+  if (!args.empty() && !Is(args[0], "all")) {
+    ports = false;
+    if (Is(args[0], "vitalsigns")) {
+      driver = false;
+    } else if (Is(args[0], "driver")) {
+      vitals = false;
+    } else {
+      if (IsHelpWord(args[0])) return kCliUsageRequested;
+      return Refuse("Unexpected number of arguments.\n", kCliStatusImproperUsage);
+    }
+  }
+  TargetItem selection = cmds::CurrentSelection();
+  if (vitals) {
+    FCoEVitalSignsCxtInfo display(&selection);
+    display.Display();
+  }
+  if (driver) {
+    FCoEDriverInfoCxtInfo display(&selection);
+    display.Display();
+  }
+  FCoE* fcoe = dynamic_cast<FCoE*>(selection.GetDataObject());
+  if (!ports || fcoe == nullptr) return 0;
+  const std::vector<DataObject*> vnPorts = fcoe->GetVNPorts();
+  if (!vnPorts.empty()) LogPrintf(kColourPlain, "\r\nFCPort\r\n------------------------------\r\n");
+  for (DataObject* object : vnPorts) {
+    VNPort* port = static_cast<VNPort*>(object);
+    VNPortRInfo info;
+    if (port->IsStale()) continue;
+    port->GetVNPortInfo(info);
+    const uint8_t* w = info.Wwpn;
+    LogPrintf(kColourPlain, "    Port %02x:%02x:%02x:%02x:%02x:%02x:%02x:%02x\r\n", w[0], w[1], w[2], w[3], w[4],
+              w[5], w[6], w[7]);
+  }
+  return 0;
+}
+
+int FcoeCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
+  FCoE* fcoe = SelectedDevice();
+  const int common = CommonSteps(fcoe, args);
+  if (common != 0) return common;
+  if (strcasecmp(args[0].GetString(), "Advanced") != 0) return kCliStatusImproperUsage;
+  g_uFcoeUsageFlags |= 1;
+  TargetItem selection = cmds::CurrentSelection();
+  FcoeMgmt mgmt(&selection);
+  if (mgmt.LoadParams(false) != 0) return Refuse("Failed to get FCoEIMgmt information from host\n", 10);
+  if (args.size() == 1) return mgmt.DisplayAllParams();
+  if (args.size() != 2) return kCliStatusImproperUsage;
+  const Text& word = args[1];
+  const int eq = word.Find('=');
+  if (eq <= 0) return mgmt.DisplayParam(word);
+  Text key = word.Left(eq);
+  Text value = word.Mid(eq + 1, word.GetLength() - eq - 1);
+  key.Trim();
+  value.Trim();
+  const int rc = mgmt.setFcoeParamInfo(key, value);
+  if (rc == 42) {
+    LogPrintf(kColourError, "Invalid FCoE parameter: %s\n", key.GetString());
+  } else if (rc == 43) {
+    LogPrintf(kColourError, "Invalid FCoE parameter value: %s\n", value.GetString());
+    mgmt.DisplayValidSetting(key);
+  } else if (rc != 0) {
+    TslyDebugPelorCli::Print(kCliLogDebug, "uRet = %d", rc);
+  }
+  return rc;
+}
+
+int FcoeCmdsProcessor::CmdStats(MultipleCmdsProcessor*, CmdArgs&) {
+  TargetItem selection = cmds::CurrentSelection();
+  FCoE* fcoe = dynamic_cast<FCoE*>(selection.GetDataObject());
+  if (fcoe == nullptr || fcoe->UpdateLiveData(1) != kModelOk) {
+    LogPrintf(kColourPlain, "Failed to get latest statistics.\r\n");
+    return 0;
+  }
+  FCoEStatCxtInfo display(&selection);
+  display.Display();
+  return 0;
+}
+
+int FcoeCmdsProcessor::CmdResetStats(MultipleCmdsProcessor*, CmdArgs&) {
+  DataObject* object = cmds::SelectedObject();
+  FCoE* fcoe = object != nullptr && object->GetType() == kObjFCoE ? dynamic_cast<FCoE*>(object) : nullptr;
+  if (fcoe == nullptr) return Refuse("Command not applicable in the current context.\n", kCliNotApplicable);
+  fcoe->ResetStatistics();
+  return 0;
+}
+
+int FcoeCmdsProcessor::CmdCreateNpivPort(MultipleCmdsProcessor*, CmdArgs& args) {
+  FCoE* fcoe = SelectedDevice();
+  const int common = CommonSteps(fcoe, args);
+  if (common != 0) return common;
+  if (args.size() != 2) return Refuse(kWrongCount, kCliInvalidParameters);
+  FCoERInfo device;
+  fcoe->GetFCoEInfo(device);
+  Text wwpn;
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    if (Is(args[i], "-p")) {
+      wwpn = args[i + 1];
+    } else if (Is(args[i], "-s")) {
+      if (ExpandSafeModeWwpn(device, args[i + 1], wwpn) != 0) return Refuse(kInvalid, kCliInvalidParameters);
+      break;
+    }
+  }
+  if (wwpn.IsEmpty()) return Refuse(kInvalid, kCliInvalidParameters);
+  return WithReselect(false, [&](FcoeMgmt& mgmt) { return mgmt.CreateNpivPort(wwpn); });
+}
+
+int FcoeCmdsProcessor::CmdRemoveNpivPort(MultipleCmdsProcessor*, CmdArgs& args) {
+  FCoE* fcoe = SelectedDevice();
+  const int common = CommonSteps(fcoe, args);
+  if (common != 0) return common;
+  if (!Is(args[0], "-p") || args.size() < 2) return Refuse(kInvalid, kCliInvalidParameters);
+  const Text wwpn = args[1];
+  return WithReselect(false, [&](FcoeMgmt& mgmt) { return mgmt.RemoveNpivPort(wwpn); });
+}
+
+int FcoeCmdsProcessor::CmdCreateMultiNpivPort(MultipleCmdsProcessor*, CmdArgs& args) {
+  FCoE* fcoe = SelectedDevice();
+  const int common = CommonSteps(fcoe, args);
+  if (common != 0) return common;
+  if (args.size() != 6) return Refuse(kWrongCount, kCliInvalidParameters);
+  RangeWords range;
+  const int rc = ReadRangeWords(fcoe, args, range);
+  if (rc != 0) return rc;
+  if (range.start.IsEmpty() || range.end.IsEmpty() || range.count == 0) return Refuse(kInvalid, kCliInvalidParameters);
+  const int os = HostOSKind(fcoe);
+  if (os == static_cast<int>(kHostOSLinux) && range.count > 64)
+    return Refuse(" For Linux Host, MAX VN Port Count should be upto 64. Please check [-n] Parameter. \n",
+                  kCliInvalidParameters);
+  if (os == static_cast<int>(kHostOSWindows) && range.count > 255)
+    return Refuse(" For Windows Host, MAX VN Port Count should be upto 255. Please check [-n] Parameter. \n",
+                  kCliInvalidParameters);
+  return WithReselect(false, [&](FcoeMgmt& mgmt) { return mgmt.CreateMultiNpivPort(range.start, range.end, range.count); });
+}
+
+int FcoeCmdsProcessor::CmdRemoveMultiNpivPort(MultipleCmdsProcessor*, CmdArgs& args) {
+  FCoE* fcoe = SelectedDevice();
+  const int common = CommonSteps(fcoe, args);
+  if (common != 0) return common;
+  if (args.size() != 4) return Refuse(kWrongCount, kCliInvalidParameters);
+  RangeWords range;
+  const int rc = ReadRangeWords(fcoe, args, range);
+  if (rc != 0) return rc;
+  if (range.start.IsEmpty() || range.end.IsEmpty()) return Refuse(kInvalid, kCliInvalidParameters);
+  return WithReselect(true, [&](FcoeMgmt& mgmt) { return mgmt.RemoveMultiNpivPort(range.start, range.end); });
+}
