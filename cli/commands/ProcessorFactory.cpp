@@ -1,9 +1,10 @@
 // The target-kind processors that the root creates at start-up, in the
 // root's slot order; kinds whose commands this build does not carry yet
-// stay absent.
+// (the iSCSI portal and iSCSI target) stay absent.
 #include "FcoeChildCmdsProcessors.h"
 #include "FcoeCmdsProcessor.h"
 #include "HostCmdsProcessor.h"
+#include "IscsiCmdsProcessor.h"
 #include "MainCmdsProcessor.h"
 #include "NdisCmdsProcessor.h"
 #include "PhyAdapterCmdsProcessor.h"
@@ -17,6 +18,7 @@ namespace {
 enum Slot {
   kSlotNdis = 0,
   kSlotVbd = 1,
+  kSlotIscsi = 2,
   kSlotTeam = 3,
   kSlotVirNic = 4,
   kSlotHost = 6,
@@ -34,6 +36,8 @@ void CreateTargetKindProcessors(MainCmdsProcessor* root, CmdProcessor** slots, i
                                            "use this command to query/configure ndis devices", 0, 0);
   slots[kSlotVbd] = new VbdCmdsProcessor(root, "VBD", "-t",
                                          "use this command to query/configure vbd devices", 0, 0);
+  slots[kSlotIscsi] = new IscsiCmdsProcessor(root, "iSCSI", "-t",
+                                             "use this command to query/configure iSCSI devices", 0, 0);
   slots[kSlotTeam] = new TeamCmdsProcessor(root, "Team", "-t",
                                            "use this command to query/configure one or more teams", 0, 0);
   slots[kSlotVirNic] = new VirNicCmdsProcessor(

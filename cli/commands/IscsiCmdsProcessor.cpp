@@ -1,0 +1,186 @@
+// The commands of the iSCSI device context (target types 5, 6 and 9): the
+// device's driver information and the usage of every command. The vital
+// signs, driver parameters, statistics, sessions, ping test, configuration
+// and logins through the model are not carried by this build: those
+// commands check their context and words and then say the feature is not
+// available, changing nothing.
+#include "IscsiCmdsProcessor.h"
+
+#include "CliConsole.h"
+#include "CliStatus.h"
+#include "DataObject.h"
+#include "Function.h"
+#include "Host.h"
+#include "IscsiCmdsUsage.h"
+#include "IscsiDisplays.h"
+#include "TargetKindCommon.h"
+#include "Utility.h"
+
+namespace {
+
+constexpr const char kContext[] = "Not a valid context for executing iSCSI related commands!\r\n";
+constexpr const char kHelpHeader[] =
+    "\r\nFollowing is the list of available commands in the iSCSI command mode.\r\n"
+    "For detailed information of each command, please type 'command ?'\r\n";
+// The host's system feature of the iSCSI commands, and of their configuration.
+constexpr uint32_t kOsFeatureIscsi = 26;
+constexpr uint32_t kOsFeatureIscsiMgmt = 28;
+
+bool Is(const TslyStringT<char>& word, const char* text) { return word.CompareNoCase(text) == 0; }
+
+// The host's system information of the object; false when it cannot be read.
+bool SystemInfoOf(DataObject* object, OSVersionInfo& info) {
+  info = OSVersionInfo();
+  return object != nullptr && object->GetSystemInfo(info) == 0;
+}
+
+// Prints the status-16 text and answers 16 when the host's system refuses
+// the feature; else 0.
+int RefusedByHost(DataObject* object, uint32_t feature) {
+  OSVersionInfo info;
+  if (SystemInfoOf(object, info) && !gUtil.IsFeatureSupportedByOS(feature, info))
+    return cmds::ReportUnavailable();
+  return 0;
+}
+
+// The context test of the management commands: devcon or iSCSI, with an
+// iSCSI device selected. Answers the device, or null (status 1004).
+DataObject* ManagedDevice() {
+  if (!cmds::IsTypeOneOf(cmds::CurrentTargetType(), {kCliTargetDevcon, kCliTargetIscsi})) return nullptr;
+  DataObject* device = cmds::SelectedObject();
+  if (device == nullptr || device->GetType() != kObjIscsi) return nullptr;
+  return device;
+}
+
+// The common start of "cfg", "login" and "logout": context and at least
+// one word. Answers 0 to go on.
+int ManagementStart(CmdArgs& args) {
+  if (ManagedDevice() == nullptr) return kCliInvalidContext;
+  if (args.empty()) {
+    LogPrintf(kColourError, "Invalid Parameter. Parameter is too few.\n");
+    return kCliInvalidParameters;
+  }
+  return 0;
+}
+
+}  // namespace
+
+IscsiCmdsProcessor::IscsiCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<char> name,
+                                       TslyStringT<char> param, TslyStringT<char> description, int id,
+                                       int flags)
+    : MultipleCmdsProcessor(parent, name.GetString(), param.GetString(), description.GetString(), false, id,
+                            flags) {}
+
+IscsiCmdsProcessor::~IscsiCmdsProcessor() = default;
+
+int IscsiCmdsProcessor::PreExecute(CmdArgs&) {
+  return cmds::PreExecuteCheck({kCliTargetDevcon, kCliTargetTeamview, kCliTargetIscsi}, kContext,
+                               "Failed to select the iSCSI device!\r\n", kCliDeviceNotFound, -1);
+}
+
+int IscsiCmdsProcessor::PostExecute(CmdArgs&) { return 0; }
+
+int IscsiCmdsProcessor::IsNotApplicable(CmdArgs&) {
+  return cmds::NotApplicableFormA({kCliTargetDevcon, kCliTargetTeamview, kCliTargetIscsi}, kObjIscsi,
+                                  kCliTargetIscsi);
+}
+
+std::vector<CmdProcessor*>& IscsiCmdsProcessor::GetCmdList() {
+  if (!CreateCmdList()) return *mpCmdList;
+  AddOwnedCmd(cmds::MakeCommand(this, "info", 1, "display information about the selected iSCSI device", &CmdInfo,
+                                &Usage));
+  AddOwnedCmd(cmds::MakeCommand(this, "cfg", 2, "configure the selected iSCSI device", &CmdCfg, &Usage));
+  AddOwnedCmd(cmds::MakeCommand(this, "stats", 3, "display network statistics of the selected iSCSI device",
+                                &CmdNotCarried, &Usage));
+  AddOwnedCmd(cmds::MakeCommand(this, "sessions", 4,
+                                "display list of iSCSI sessions available on the selected iSCSI device",
+                                &CmdNotCarried, &Usage));
+  AddOwnedCmd(cmds::MakeCommand(this, "sessionstats", 5,
+                                "display session statistics for all or the selected session", &CmdNotCarried,
+                                &Usage));
+  AddOwnedCmd(cmds::MakeCommand(this, "resetstats", 6, "reset the statistics", &CmdNotCarried, &Usage));
+  AddOwnedCmd(cmds::MakeCommand(this, "resetsessionstats", 7, "reset the session statistics", &CmdNotCarried,
+                                &Usage));
+  AddOwnedCmd(cmds::MakeCommand(this, "pingtest", 8, "run ping test", &CmdNotCarried, &Usage));
+  AddOwnedCmd(cmds::MakeCommand(this, "login", 9, "establishes a login session to the target",
+                                &IsIsiciMngrCmdApplicable, &CmdLogin, &Usage));
+  AddOwnedCmd(cmds::MakeCommand(this, "logout", 10, "close the indicated login session",
+                                &IsIsiciMngrCmdApplicable, &CmdLogout, &Usage));
+  return *mpCmdList;
+}
+
+int IscsiCmdsProcessor::IsIsiciMngrCmdApplicable(MultipleCmdsProcessor* parent, CmdArgs& args) {
+  const int status = static_cast<IscsiCmdsProcessor*>(parent)->IsNotApplicable(args);
+  if (status != 0) return status;
+  DataObject* function = cmds::SelectedObject()->GetParent();
+  if (function == nullptr || !Function::IsFunctionKind(function) ||
+      !static_cast<Function*>(function)->IsThisFeatureSupported(kFeatureIscsiMgmt))
+    return kCliNotApplicable;
+  return 0;
+}
+
+int IscsiCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
+  DataObject* device = cmds::SelectedObject();
+  const int refused = RefusedByHost(device, kOsFeatureIscsi);
+  if (refused != 0) return refused;
+  if (id > 10) return kCliStatusUnknownCommand;
+  if (id == 0) {
+    CmdArgs none;
+    return cmds::ListCommandsOf(parent, none, kHelpHeader);
+  }
+  LogPrintf(kColourHighlight, "%s", IscsiUsageText(id));
+  OSVersionInfo info;
+  if (id == 2 && SystemInfoOf(device, info) && info.OSType == kHostOSLinux)
+    LogPrintf(kColourHighlight, "%s", IscsiCfgIfaceUsageText());
+  return 0;
+}
+
+int IscsiCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
+  if (args.empty() || !Is(args[0], "driver")) {
+    if (args.empty() || Is(args[0], "all") || Is(args[0], "vitalsigns") || Is(args[0], "params"))
+      return cmds::ReportUnavailable();
+    if (IsHelpWord(args[0])) return kCliUsageRequested;
+    LogPrintf(kColourError, "Unexpected number of arguments.\r\n");
+    return kCliStatusImproperUsage;
+  }
+  TargetItem selection = cmds::CurrentSelection();
+  IscsiDriverInfoCxtInfo display(&selection);
+  display.Display();
+  return 0;
+}
+
+int IscsiCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
+  const int status = ManagementStart(args);
+  if (status != 0) return status;
+  Host* host = nullptr;
+  DataObject* device = ManagedDevice();
+  if (device->GetHost(host) == 0 && host != nullptr) {
+    const int refused = RefusedByHost(host, kOsFeatureIscsiMgmt);
+    if (refused != 0) return refused;
+  }
+  if (Is(args[0], "Advanced") || Is(args[0], "iSCSIBoot") || Is(args[0], "Power")) {
+    LogPrintf(kColourError, "Command is valid for NDIS NIC only\n");
+    return kCliInvalidContext;
+  }
+  if (Is(args[0], "Resource")) {
+    LogPrintf(kColourError, "Command is valid for VBD NIC only\n");
+    return kCliInvalidContext;
+  }
+  if (!Is(args[0], "iSCSIMgmt")) return kCliStatusImproperUsage;
+  return cmds::ReportUnavailable();
+}
+
+int IscsiCmdsProcessor::CmdLogin(MultipleCmdsProcessor*, CmdArgs& args) {
+  const int status = ManagementStart(args);
+  return status != 0 ? status : cmds::ReportUnavailable();
+}
+
+int IscsiCmdsProcessor::CmdLogout(MultipleCmdsProcessor*, CmdArgs& args) {
+  const int status = ManagementStart(args);
+  return status != 0 ? status : cmds::ReportUnavailable();
+}
+
+int IscsiCmdsProcessor::CmdNotCarried(MultipleCmdsProcessor*, CmdArgs& args) {
+  if (!args.empty() && IsHelpWord(args[0])) return kCliUsageRequested;
+  return cmds::ReportUnavailable();
+}

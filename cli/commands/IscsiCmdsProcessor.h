@@ -1,0 +1,32 @@
+// The commands of the iSCSI device context (target types 5, 6 and 9).
+#ifndef VTDM_CLI_COMMANDS_ISCSI_CMDS_PROCESSOR_H
+#define VTDM_CLI_COMMANDS_ISCSI_CMDS_PROCESSOR_H
+
+#include "CmdProcessor.h"
+
+class IscsiCmdsProcessor : public MultipleCmdsProcessor {
+ public:
+  IscsiCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<char> name, TslyStringT<char> param,
+                     TslyStringT<char> description, int id, int flags);
+  ~IscsiCmdsProcessor() override;
+
+  int PreExecute(CmdArgs& args) override;
+  int PostExecute(CmdArgs& args) override;
+  int IsNotApplicable(CmdArgs& args) override;
+  std::vector<CmdProcessor*>& GetCmdList() override;
+
+  // Id 0 lists the context's commands; ids 1 to 10 print a command's usage.
+  static int Usage(MultipleCmdsProcessor* parent, CmdArgs& args, unsigned int id);
+  // "login" and "logout" apply to a device whose PCI function offers iSCSI
+  // management.
+  static int IsIsiciMngrCmdApplicable(MultipleCmdsProcessor* parent, CmdArgs& args);
+  static int CmdInfo(MultipleCmdsProcessor* parent, CmdArgs& args);
+  static int CmdCfg(MultipleCmdsProcessor* parent, CmdArgs& args);
+  static int CmdLogin(MultipleCmdsProcessor* parent, CmdArgs& args);
+  static int CmdLogout(MultipleCmdsProcessor* parent, CmdArgs& args);
+  // The statistics, session and ping commands, which this build does not
+  // carry yet.
+  static int CmdNotCarried(MultipleCmdsProcessor* parent, CmdArgs& args);
+};
+
+#endif
