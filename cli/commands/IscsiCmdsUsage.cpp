@@ -1,6 +1,8 @@
 // The usage texts of the iSCSI device context's commands, by command id.
 #include "IscsiCmdsUsage.h"
 
+#include "LoginUsageTexts.h"
+
 namespace {
 
 const char kInfoUsage[] =
@@ -120,20 +122,7 @@ const char kLoginUsage[] =
     "Usage: login [-m <iSCSI HBA MAC Address>] {-t <TargetName>}\r\n"
     "             [-h <host>] {-i <TargetPortalAddress>} [-n <TargetPortalSocket>]\r\n"
     "             [-u <CHAP name>] [-p <CHAP secret>]\r\n"
-    "             [-if <iface file name>]\r\n"
-    "             [-iu <Initiator CHAP name>] [-ip <Initiator CHAP secret>]\r\n"
-    "             [-b] [-e] [-d] [-o] [-mu] [-ir]\r\n"
-    "    - '-n' is an optional parameter. If '-n' option is not specified, it is\r\n"
-    "    3260 by default.\r\n"
-    "    - If CHAP name and CHAP secret are both not empty, then CHAP\r\n"
-    "    authentication will be used for login.\r\n"
-    "    - '-b' option specify whether the connection should persist\r\n"
-    "    across reboot sessions.\r\n"
-    "    - '-e' option specify use header digest for login.\r\n"
-    "    - '-d' option specify use data digest for login.\r\n"
-    "    - '-o' option specify enable MPIO.\r\n"
-    "    - '-mu' option specify Mutual CHAP Authentication type is used.\r\n"
-    "    - '-ir' option specify iSER target type is used.\r\n";
+    LOGIN_USAGE_OPTIONS;
 
 const char kLogoutUsage[] =
     "Usage: logout {-s <SessionId>}\r\n"
