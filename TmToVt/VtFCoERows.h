@@ -46,7 +46,7 @@ inline void Bytes(U8 (&out)[8], const VtDM_WWN& in) { memcpy(out, in.WWN, sizeof
 }  // namespace vtfcoe
 
 // ---- Fill: the twin into the C API record ------------------------------------
-#define VT_FC_FILL_ROW(a, kind, n, name, wire, wname, om, oname) VTDM_CAT(VT_FC_FILL_, om)(kind, n, name, oname)
+#define VT_FC_FILL_ROW(a, kind, n, name, wire, wname, om, oname, ...) VTDM_CAT(VT_FC_FILL_, om)(kind, n, name, oname)
 #define VT_FC_FILL_NO_OM(kind, n, name, oname)
 #define VT_FC_FILL_OM_CALLER(kind, n, name, oname)
 #define VT_FC_FILL_OM_HANDLE(kind, n, name, oname) out.name = handle;
@@ -72,7 +72,7 @@ inline void Bytes(U8 (&out)[8], const VtDM_WWN& in) { memcpy(out, in.WWN, sizeof
 #define VT_FC_FILL_K_U8(n, name, oname) out.name = in.oname;
 
 // ---- Build: the C API record into the twin ------------------------------------
-#define VT_FC_BUILD_ROW(a, kind, n, name, wire, wname, om, oname) VTDM_CAT(VT_FC_BUILD_, om)(kind, n, name, oname)
+#define VT_FC_BUILD_ROW(a, kind, n, name, wire, wname, om, oname, ...) VTDM_CAT(VT_FC_BUILD_, om)(kind, n, name, oname)
 #define VT_FC_BUILD_NO_OM(kind, n, name, oname)
 #define VT_FC_BUILD_OM_CALLER(kind, n, name, oname)
 #define VT_FC_BUILD_OM_HANDLE(kind, n, name, oname)

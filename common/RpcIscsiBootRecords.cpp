@@ -60,7 +60,7 @@ void AddressIn(VtDM_IPADDR& out, const IPAddress& in, short type, const char* wh
 }
 
 // Library to wire, one row each.
-#define BOOT_OUT(a, kind, n, name, wire, wname) VTDM_CAT(BOOT_OUT_, wire)(n, name, wname)
+#define BOOT_OUT(a, kind, n, name, wire, wname, ...) VTDM_CAT(BOOT_OUT_, wire)(n, name, wname)
 #define BOOT_OUT_W(n, name, wname) w.wname = r.name;
 #define BOOT_OUT_W_TEXT(n, name, wname) vtlx::CopyText(w.wname, r.name);
 #define BOOT_OUT_W_SECRET(n, name, wname)
@@ -75,7 +75,7 @@ void AddressIn(VtDM_IPADDR& out, const IPAddress& in, short type, const char* wh
 #define BOOT_OUT_NO_W(n, name, wname)
 
 // Wire to library, one row each: numbers keep their low-order bits.
-#define BOOT_IN(a, kind, n, name, wire, wname) VTDM_CAT(BOOT_IN_, wire)(n, name, wname)
+#define BOOT_IN(a, kind, n, name, wire, wname, ...) VTDM_CAT(BOOT_IN_, wire)(n, name, wname)
 #define BOOT_IN_W(n, name, wname) r.name = static_cast<decltype(r.name)>(w.wname);
 #define BOOT_IN_W_TEXT(n, name, wname) vtlx::CopyRequestText(r.name, w.wname);
 #define BOOT_IN_W_SECRET(n, name, wname) vtlx::CopyRequestText(r.name, w.wname);
@@ -91,7 +91,7 @@ void AddressIn(VtDM_IPADDR& out, const IPAddress& in, short type, const char* wh
 #define BOOT_IN_NO_W(n, name, wname)
 
 // A blank secret of a write takes the stored one.
-#define BOOT_KEEP(a, kind, n, name, wire, wname) VTDM_CAT(BOOT_KEEP_, wire)(name)
+#define BOOT_KEEP(a, kind, n, name, wire, wname, ...) VTDM_CAT(BOOT_KEEP_, wire)(name)
 #define BOOT_KEEP_W_SECRET(name) \
   if (r.name[0] == '\0') memcpy(r.name, stored.name, sizeof r.name);
 #define BOOT_KEEP_W_SOURCES(name) \

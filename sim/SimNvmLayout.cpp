@@ -1,5 +1,7 @@
 #include "SimNvmLayout.h"
 
+#include <cstring>
+
 namespace vtdm {
 namespace {
 
@@ -150,6 +152,11 @@ std::vector<uint8_t> SimMorvikNvmLayout() {
     PutEntry(&b, kSimNvmExtDirStart + 8 + 12 * extCount++, 0, i);
     extTotal += i.length;
   }
+  // The iSCSI and FCoE boot blocks end in their check word, as the adapter's
+  // firmware keeps them.
+  for (const SimNvmImage& i : SimMorvikNvmImages())
+    if (strncmp(i.name, "I_B_CFG", 7) == 0 || strncmp(i.name, "FEB_CFG", 7) == 0)
+      PutCheckWord(&b, i.start, i.start + i.length - 4);
   PutEntry(&b, 20 + 12 * 15, 0, SimNvmImage{"", 0xE0000000, 0, kSimNvmExtDirStart, kSimNvmExtDirLength, false});
   PutCheckWord(&b, 20, 252);
   Put(&b, kSimNvmExtDirStart, extCount);

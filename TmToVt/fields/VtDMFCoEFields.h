@@ -1,7 +1,7 @@
 // The records of an FCoE device: its description, its virtual N_Ports, its
 // HBA counters and its general and boot configuration, one row a field in
 // record order (VtDMFields.h says how lists are used):
-//   F(a, kind, n, name, wire, wname, om, oname)
+//   F(a, kind, n, name, wire, wname, om, oname[, model, mname])
 // Kinds besides those of VtDMFields.h: REC with n VtDM_MAC or VtDM_WWN is a
 // MAC address or a world wide name.
 // wire: the agent's FCoEFunction, VNPort, FCoEStats, FCoEGeneralConfig,
@@ -36,6 +36,17 @@
 //     OM_HANDLE   the handle of the object read, not in the twin
 //     OM_CALLER   filled by the C API call from another read
 //     NO_OM       not in the twin
+// model (the boot configuration's lists alone, after om): the command line
+//   model's FCOE_BOOT_CFG_INFO, whose boot targets are FcoeBootSource:
+//     M         the field of the same name: a text as text (bounded and
+//               terminated toward the host), a flag as bool, a number as
+//               number
+//     M_VERSION mname, the model's valid word, is the record's Version
+//     M_SOURCES mname, the boot targets, by their own list
+//     M_WWN     the world wide name's eight bytes
+//     M_MAC     the MAC address as "%.2x:" text; toward the host the digits
+//               are read with or without the colons
+//     NO_M      not held; zero toward the host
 #ifndef VTDM_FCOE_FIELDS_H
 #define VTDM_FCOE_FIELDS_H
 
@@ -134,35 +145,35 @@
 
 // VtDM_FCOE_BOOT_SOURCE_INFO, one boot target of the boot configuration
 #define VTDM_FCOE_BOOT_SOURCE_FIELDS(F, a) \
-  F(a, REC,  VtDM_WWN, WWPN, W_AS, wwpn, OM, _) \
-  F(a, U16,  _,  LUN,        W,    _, OM, _) \
-  F(a, BOOL, _,  Enabled,    W,    _, OM, _) \
-  F(a, U8S,  5,  Padding,    NO_W, _, NO_OM, _)
+  F(a, REC,  VtDM_WWN, WWPN, W_AS, wwpn, OM, _, M_WWN, _) \
+  F(a, U16,  _,  LUN,        W,    _, OM, _, M, _) \
+  F(a, BOOL, _,  Enabled,    W,    _, OM, _, M, _) \
+  F(a, U8S,  5,  Padding,    NO_W, _, NO_OM, _, NO_M, _)
 
 // VtDM_FCOE_BOOT_CFG_INFO; Version stands after the MPIO MAC address
 #define VTDM_FCOE_BOOT_CFG_FIELDS(F, a) \
-  F(a, TEXT, 64, ChapID,                 W,        _, OM, _) \
-  F(a, TEXT, 64, ChapSecret,             W_SECRET, _, OM, _) \
-  F(a, TEXT, 64, ReversedChapID,         W,        _, OM, _) \
-  F(a, TEXT, 64, ReversedChapSecret,     W_SECRET, _, OM, _) \
-  F(a, TEXT, 64, SymbolicPortName,       W,        _, OM, _) \
-  F(a, U32S, 32, Reserved,               NO_W,     _, NO_OM, _) \
-  F(a, RECS, (VtDM_FCOE_BOOT_SOURCE_INFO, 8), BootSourceInfo, W_EACH, bootSourceInfo, OM_EACH, _) \
-  F(a, REC,  VtDM_WWN, WWNN,             W_AS,     wwnn, OM, _) \
-  F(a, REC,  VtDM_WWN, WWPN,             W_AS,     wwpn, OM, _) \
-  F(a, REC,  VtDM_MAC, MPIOMACAddress,   W,        _, OM_MACTEXT, MPIOMACAddress) \
-  F(a, U64,  _,  Version,                NO_W,     _, NO_OM, _) \
-  F(a, U16,  _,  FIPVLAN,                W,        _, OM, _) \
-  F(a, BOOL, _,  FIPVLANDiscovery,       W,        _, OM, _) \
-  F(a, BOOL, _,  TargetAsFirstHDD,       W,        _, OM, _) \
-  F(a, BOOL, _,  HBAMode,                W,        _, OM, _) \
-  F(a, U8,   _,  BootToFCoETarget,       W,        _, OM, _) \
-  F(a, U8,   _,  LinkUpDelay,            W,        _, OM, _) \
-  F(a, U8,   _,  LUNBusyRetryCount,      W,        _, OM, _) \
-  F(a, U8,   _,  FabricDiscoveryTimeout, W,        _, OM, _) \
-  F(a, U8,   _,  AuthenticationMode,     W,        _, OM, _) \
-  F(a, U8,   _,  FIPPriority,            W,        _, OM, _) \
-  F(a, U8S,  5,  Padding,                NO_W,     _, NO_OM, _)
+  F(a, TEXT, 64, ChapID,                 W,        _, OM, _, M, _) \
+  F(a, TEXT, 64, ChapSecret,             W_SECRET, _, OM, _, M, _) \
+  F(a, TEXT, 64, ReversedChapID,         W,        _, OM, _, M, _) \
+  F(a, TEXT, 64, ReversedChapSecret,     W_SECRET, _, OM, _, M, _) \
+  F(a, TEXT, 64, SymbolicPortName,       W,        _, OM, _, M, _) \
+  F(a, U32S, 32, Reserved,               NO_W,     _, NO_OM, _, NO_M, _) \
+  F(a, RECS, (VtDM_FCOE_BOOT_SOURCE_INFO, 8), BootSourceInfo, W_EACH, bootSourceInfo, OM_EACH, _, M_SOURCES, BootSources) \
+  F(a, REC,  VtDM_WWN, WWNN,             W_AS,     wwnn, OM, _, M_WWN, _) \
+  F(a, REC,  VtDM_WWN, WWPN,             W_AS,     wwpn, OM, _, M_WWN, _) \
+  F(a, REC,  VtDM_MAC, MPIOMACAddress,   W,        _, OM_MACTEXT, MPIOMACAddress, M_MAC, _) \
+  F(a, U64,  _,  Version,                NO_W,     _, NO_OM, _, M_VERSION, Valid) \
+  F(a, U16,  _,  FIPVLAN,                W,        _, OM, _, M, _) \
+  F(a, BOOL, _,  FIPVLANDiscovery,       W,        _, OM, _, M, _) \
+  F(a, BOOL, _,  TargetAsFirstHDD,       W,        _, OM, _, M, _) \
+  F(a, BOOL, _,  HBAMode,                W,        _, OM, _, M, _) \
+  F(a, U8,   _,  BootToFCoETarget,       W,        _, OM, _, M, _) \
+  F(a, U8,   _,  LinkUpDelay,            W,        _, OM, _, M, _) \
+  F(a, U8,   _,  LUNBusyRetryCount,      W,        _, OM, _, M, _) \
+  F(a, U8,   _,  FabricDiscoveryTimeout, W,        _, OM, _, M, _) \
+  F(a, U8,   _,  AuthenticationMode,     W,        _, OM, _, M, _) \
+  F(a, U8,   _,  FIPPriority,            W,        _, OM, _, M, _) \
+  F(a, U8S,  5,  Padding,                NO_W,     _, NO_OM, _, NO_M, _)
 // clang-format on
 
 // The HBA counters alone, X(name) each in record order (the object model's

@@ -11,6 +11,7 @@
 #include "PhysicalAdapter.h"
 #include "PhysicalPort.h"
 #include "PortDiagCxtInfo.h"
+#include "PhysicalPortBootCfgCxtInfo.h"
 #include "PortDisplays.h"
 #include "TargetKindCommon.h"
 #include "Utility.h"
@@ -363,6 +364,8 @@ int PhyPortCmdsProcessor::CmdBootCfg(MultipleCmdsProcessor* /*parent*/, CmdArgs&
   enum Operation { kShow, kSave, kRestore };
   int kind = kAllKinds;
   Operation operation = kShow;
+  const char* shown = "all";
+  TslyStringT<char> file;
   size_t i = 0;
   auto bad = [] {
     LogPrintf(kColourError, "%s", kBadBootWords);
@@ -390,11 +393,13 @@ int PhyPortCmdsProcessor::CmdBootCfg(MultipleCmdsProcessor* /*parent*/, CmdArgs&
                                (Is(section, "Target") && (kind == kIscsi || kind == kFcoe)) ||
                                (Is(section, "MPIO") && kind == kIscsi);
           if (!allowed) return bad();
+          shown = Is(section, "MPIO") ? "Mpio" : Is(section, "General") ? "General"
+                  : Is(section, "Initiator") ? "Initiator" : "Target";
           ++i;
         }
       } else if (Is(op, "save") || Is(op, "restore")) {
         if (i + 2 >= args.size()) return bad();
-        const TslyStringT<char>& file = args[i + 2];
+        file = args[i + 2];
         if (Is(op, "restore")) {
           if (!gUtil.FileExists(file.GetString())) {
             LogPrintf(kColourError, "Configuration file %s is not existing\n", file.GetString());
@@ -416,7 +421,18 @@ int PhyPortCmdsProcessor::CmdBootCfg(MultipleCmdsProcessor* /*parent*/, CmdArgs&
     LogPrintf(kColourError, "The paramters are incorrect. Configuration type not specified.\r\n");
     return kCliInvalidParameters;
   }
-  // Showing, saving and restoring the boot configuration is not part of this
-  // build.
-  return cmds::ReportUnavailable();
+  TargetItem selection = cmds::CurrentSelection();
+  PhysicalPortBootCfgCxtInfo boot(&selection);
+  if (operation == kShow) {
+    boot.ShowBootCfg(TslyStringT<char>(shown), kind);
+  } else if (operation == kSave) {
+    if (kind == kIscsi) boot.SaveIscsiBootCfg(file);
+    else if (kind == kFcoe) boot.SaveFcoeBootCfg(file);
+    else boot.SaveRbxBootCfg(file);
+  } else {
+    if (kind == kIscsi) boot.RestoreIscsiBootCfg(file);
+    else if (kind == kFcoe) boot.RestoreFcoeBootCfg(file);
+    else boot.RestoreRbxBootCfg(file);
+  }
+  return 0;
 }

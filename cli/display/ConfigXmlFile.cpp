@@ -136,7 +136,7 @@ void Writer::Element(const char* name, unsigned long value) {
   Element(name, text);
 }
 
-bool Writer::Commit(const char* path) {
+bool Writer::Commit(const char* path, mode_t mode) {
   if (writer_ == nullptr || path == nullptr || *path == '\0') return false;
   if (xmlTextWriterEndDocument(writer_) < 0) return false;
   xmlFreeTextWriter(writer_);  // flushes into the buffer
@@ -158,7 +158,7 @@ bool Writer::Commit(const char* path) {
   }
   const mode_t mask = umask(0);
   umask(mask);
-  ok = ok && fchmod(fd, 0666 & ~mask) == 0 && fsync(fd) == 0;
+  ok = ok && fchmod(fd, mode & ~mask) == 0 && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
   if (ok) ok = rename(temp.c_str(), path) == 0;
   if (!ok) unlink(temp.c_str());

@@ -10,6 +10,7 @@
 #include <libxml/xmlwriter.h>
 
 #include <string>
+#include <sys/types.h>
 
 namespace cfgxml {
 
@@ -63,9 +64,10 @@ class Writer {
   void End();
   void Element(const char* name, const char* value);
   void Element(const char* name, unsigned long value);
-  // Ends the document and replaces the file with it; false when the file
-  // could not be written (the old file, if any, is left as it was).
-  bool Commit(const char* path);
+  // Ends the document and replaces the file with it, created with the mode
+  // (less the umask); false when the file could not be written (the old
+  // file, if any, is left as it was).
+  bool Commit(const char* path, mode_t mode = 0666);
 
  private:
   xmlBufferPtr buffer_ = nullptr;

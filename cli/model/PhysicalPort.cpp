@@ -55,6 +55,13 @@ uint32_t PhysicalPort::ResetStatistics() { FORWARD(kModelNoImp, ResetStatistics(
 uint32_t PhysicalPort::GetCustomStatistics(NicCustomStats& current, NicCustomStats& baseline) {
   FORWARD(kModelNoImp, GetTSLYStatistics(current, baseline));
 }
+uint32_t PhysicalPort::GetRBXBootCfg(RbxBootCfgRecord& out) { FORWARD(kModelNoImp, GetRBXBootCfg(out)); }
+uint32_t PhysicalPort::SetRBXBootCfg(RbxBootCfgRecord cfg) { FORWARD(kModelNoImp, SetRBXBootCfg(cfg)); }
+uint32_t PhysicalPort::GetISCSIBootCfg(ISCSI_BOOT_CFG_INFO& out) { FORWARD(kModelNoImp, GetISCSIBootCfg(out)); }
+uint32_t PhysicalPort::SetIscsiBootCfg(const ISCSI_BOOT_CFG_INFO& cfg) { FORWARD(kModelNoImp, SetIscsiBootCfg(cfg)); }
+uint32_t PhysicalPort::GetFCOEBootCfg(FCOE_BOOT_CFG_INFO& out) { FORWARD(kModelNoImp, GetFCOEBootCfg(out)); }
+uint32_t PhysicalPort::SetFCOEBootCfg(const FCOE_BOOT_CFG_INFO& cfg) { FORWARD(kModelNoImp, SetFCOEBootCfg(cfg)); }
+bool PhysicalPort::IsBootLinkSpeedSupported(uint32_t code) { FORWARD(false, IsBootLinkSpeedSupported(code)); }
 bool PhysicalPort::IsThisFeatureSupported(uint32_t code) { FORWARD(false, IsThisFeatureSupported(code)); }
 bool PhysicalPort::IsNparSupported() { FORWARD(false, IsNparSupported()); }
 bool PhysicalPort::IsMacLoopbackSupported() { FORWARD(false, IsMacLoopbackSupported()); }

@@ -10,6 +10,7 @@
 #include "HostApi.h"
 #include "ModelRecords.h"
 #include "PortDiagRun.h"
+#include "PortBootRecords.h"
 
 #include <list>
 #include <vector>
@@ -71,6 +72,13 @@ struct EeeInfo {
   uint64_t TxLpiCount = 0;
   uint32_t ControlPolicy = 0;  // 0 maximum power saving, 1 optimal, 2 maximum performance
   uint32_t PhyCapable = 0;
+};
+
+// The option ROM's boot settings of a port and the port's valid word (1 once
+// read).
+struct RbxBootCfgRecord {
+  RbxBootConfig Config;
+  uint32_t Valid;
 };
 
 class PhysicalPort : public DataObject {
@@ -155,6 +163,14 @@ class PhysicalPort : public DataObject {
   uint32_t GetCableDiagResults(const TslyStringT<char>& key, std::list<float>* lengths,
                                std::list<uint32_t>* statuses, uint32_t* code);
   // ---- end of self tests and cable analysis ----
+  // ---- boot configurations ----
+  uint32_t GetRBXBootCfg(RbxBootCfgRecord& out);
+  uint32_t SetRBXBootCfg(RbxBootCfgRecord cfg);
+  uint32_t GetISCSIBootCfg(ISCSI_BOOT_CFG_INFO& out);
+  uint32_t SetIscsiBootCfg(const ISCSI_BOOT_CFG_INFO& cfg);
+  uint32_t GetFCOEBootCfg(FCOE_BOOT_CFG_INFO& out);
+  uint32_t SetFCOEBootCfg(const FCOE_BOOT_CFG_INFO& cfg);
+  bool IsBootLinkSpeedSupported(uint32_t code);
 
   int32_t GetPortNumber();
   uint16_t GetPortInfoNumber();

@@ -68,6 +68,7 @@ uint32_t PhysicalPortImp::ReInit(uint32_t flags, bool /*noRefresh*/) {
   if (flags == kAllFlags) {
     mReInitDone = 0;
     ForgetDcbx();
+    ForgetBootCfgs();
   }
   ScopedLock lock(&DataObjectImp::mCS);
   SetCachedHostOSType(GetHostOSType());

@@ -10,6 +10,7 @@
 #include "ModelRecords.h"
 #include "PhysicalPort.h"
 #include "PortDiagRun.h"
+#include "PortBootRecords.h"
 
 #include <list>
 #include <vector>
@@ -111,6 +112,21 @@ class PhysicalPortImp : public DataObjectImp {
   bool IsChip168AAdapter();
   bool IsDriverVersionAbove63();
 
+  // ---- boot configurations (PhysicalPortBoot.cpp, PhysicalPortBootConvert.cpp) ----
+  uint32_t GetRBXBootCfg(RbxBootCfgRecord& out);
+  uint32_t SetRBXBootCfg(RbxBootCfgRecord cfg);
+  uint32_t GetISCSIBootCfg(ISCSI_BOOT_CFG_INFO& out);
+  uint32_t SetIscsiBootCfg(ISCSI_BOOT_CFG_INFO cfg);
+  // 147 when CHAP is on and a boot target's secret is the initiator's.
+  uint32_t CheckIscsiChapSecrets(const ISCSI_BOOT_CFG_INFO& cfg);
+  void ConvertIscsiBootCfg(ISCSI_BOOT_CFG_INFO& model, GAM_ISCSI_BOOT_CFG_INFO& host, bool toModel);
+  uint32_t GetFCOEBootCfg(FCOE_BOOT_CFG_INFO& out);
+  uint32_t SetFCOEBootCfg(FCOE_BOOT_CFG_INFO cfg);
+  void ConvertFCoEBootCfg(FCOE_BOOT_CFG_INFO& model, GAM_FCOE_BOOT_CFG_INFO& host, bool toModel);
+  bool IsBootLinkSpeedSupported(uint32_t code);
+  bool HasFixedSpeedPhy();
+  bool HasSecondPhyConfig();
+
   // Advanced parameters shown at port level.
   std::vector<GAM_ADVANCED_PARAM_INFO> ReadPortAdvancedParams(uint32_t handle, uint32_t* count,
                                                               GAM_STATUS* status);
@@ -143,6 +159,28 @@ class PhysicalPortImp : public DataObjectImp {
   // The first function (in list order) not in multi-function mode; null
   // when every function is.
   Function* FirstSingleFunction();
+  // The device through which the iSCSI or FCoE boot configuration is read
+  // and written (0: none), and the host's handle those calls name.
+  enum class BootDevice { kIscsi, kFcoe };
+  uint32_t BootDeviceHandle(BootDevice kind);
+  uint32_t HostHandle() const;
+  // An Ardent part in multi-function mode offers no iSCSI or FCoE boot
+  // configuration.
+  bool ArdentMultiFunctionExcluded(bool fcoe);
+  // Forgets the boot configurations read (a full re-initialisation); the
+  // option ROM's is read again but keeps its valid word until then.
+  void ForgetBootCfgs();
+  bool IscsiBootOffered();
+  bool FcoeBootOffered();
+  bool ArdentUpperPort();
+  bool FcoePrevented(class PhysicalAdapter* adapter);
+  RbxBootCfgRecord mRbxBootCfg = {};
+  bool mRbxBootCfgRead = false;
+  ISCSI_BOOT_CFG_INFO mIscsiBootCfg;
+  bool mIscsiBootCfgRead = false;
+  FCOE_BOOT_CFG_INFO mFcoeBootCfg;
+  bool mFcoeBootCfgRead = false;
+
   // Forgets the DCBX caches (a full re-initialisation).
   void ForgetDcbx();
   // Takes the counter snapshot from the DCBX information when it has none.

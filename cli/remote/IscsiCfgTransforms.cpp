@@ -41,7 +41,7 @@ void AddressIn(VtDM_IPADDR& out, const IPAddress& in, short type) {
   }
 }
 
-#define BOOT_OUT(a, kind, n, name, wire, wname) VTDM_CAT(BOOT_OUT_, wire)(n, name, wname)
+#define BOOT_OUT(a, kind, n, name, wire, wname, ...) VTDM_CAT(BOOT_OUT_, wire)(n, name, wname)
 #define BOOT_OUT_W(n, name, wname) w.wname = r.name;
 #define BOOT_OUT_W_TEXT(n, name, wname) gu_CopyText(w.wname, r.name);
 #define BOOT_OUT_W_SECRET(n, name, wname) gu_CopyText(w.wname, r.name);
@@ -55,7 +55,7 @@ void AddressIn(VtDM_IPADDR& out, const IPAddress& in, short type) {
 #define BOOT_OUT_W_VERSION(n, name, wname)
 #define BOOT_OUT_NO_W(n, name, wname)
 
-#define BOOT_IN(a, kind, n, name, wire, wname) VTDM_CAT(BOOT_IN_, wire)(n, name, wname)
+#define BOOT_IN(a, kind, n, name, wire, wname, ...) VTDM_CAT(BOOT_IN_, wire)(n, name, wname)
 #define BOOT_IN_W(n, name, wname) r.name = static_cast<decltype(r.name)>(w.wname);
 #define BOOT_IN_W_TEXT(n, name, wname) gu_CopyText(r.name, w.wname);
 #define BOOT_IN_W_SECRET(n, name, wname) gu_CopyText(r.name, w.wname);

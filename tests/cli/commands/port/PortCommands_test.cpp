@@ -259,7 +259,14 @@ TEST_F(PortCommands, BootCfgWordChecks) {
        "The paramters are incorrect. Configuration type not specified.\r\n" + Golden("usage_bootcfg.txt"), 1042},
       {"bootcfg -t iscsi -o restore /nonexistent/boot.xml",
        "Configuration file /nonexistent/boot.xml is not existing\n" + Golden("usage_bootcfg.txt"), 1042},
-      {"bootcfg -t iscsi -o show Initiator", "Feature not supported for the NIC.\r\n\n", 16},
+      // Shows the one section.
+      {"bootcfg -t iscsi -o show Initiator",
+       "\r\niSCSI: Initiator Configuration Parameters\r\n-----------------------------------\r\n"
+       "IP Address                0.0.0.0   \r\nSubnet Mask               0.0.0.0   \r\n"
+       "Default GateWay           0.0.0.0   \r\nPrimary DNS               0.0.0.0   \r\n"
+       "Secondary DNS             0.0.0.0   \r\niSCSI Name                          \r\n"
+       "CHAP ID                             \r\nCHAP Secret                         \r\n",
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);

@@ -1,0 +1,34 @@
+// The pre-boot configurations of one physical port (the option ROM's, called
+// RBX, iSCSI boot and FCoE boot): shown on the console, saved to XML files
+// and restored from them. A restore starts from the port's configuration in
+// force; the first refused value stops it and nothing is written.
+#ifndef VTDM_CLI_DISPLAY_PHYSICAL_PORT_BOOT_CFG_CXT_INFO_H
+#define VTDM_CLI_DISPLAY_PHYSICAL_PORT_BOOT_CFG_CXT_INFO_H
+
+#include "BaseCategoryItem.h"
+#include "TslyString.h"
+
+#include <cstdint>
+
+class PhysicalPort;
+
+class PhysicalPortBootCfgCxtInfo : public BaseCategoryItem {
+ public:
+  // The kinds of ShowBootCfg.
+  enum BootKind { kIscsi = 0, kFcoe = 1, kRbx = 2, kAllKinds = 3 };
+
+  explicit PhysicalPortBootCfgCxtInfo(TargetItem* target) : BaseCategoryItem(target) {}
+  bool Display() override;
+  // The filter is "all", "General", "Initiator", "Target" or "Mpio".
+  bool ShowBootCfg(const TslyStringT<char>& filter, int kind);
+  bool SaveRbxBootCfg(const TslyStringT<char>& path);
+  bool RestoreRbxBootCfg(const TslyStringT<char>& path);
+  bool SaveIscsiBootCfg(const TslyStringT<char>& path);
+  bool RestoreIscsiBootCfg(const TslyStringT<char>& path);
+  bool SaveFcoeBootCfg(const TslyStringT<char>& path);
+  bool RestoreFcoeBootCfg(const TslyStringT<char>& path);
+  // The text of an option-ROM link speed code on this port.
+  static TslyStringT<char> GetLinkSpeedText(uint32_t code, PhysicalPort* port);
+};
+
+#endif

@@ -1,0 +1,372 @@
+// The port context's "bootcfg" on a demo host of this program's own, one-shot
+// through the local road and through an agent serving the same root: the
+// show of the Morvik and Zr4 ports, each boot file kind saved and restored
+// (the simulated adapters' state byte for byte unchanged), edited files that
+// land in the adapter, the CHAP secrets of a save through the agent, and
+// refused files that write nothing. Expected texts are hand-written from the
+// demo description (every boot setting of the demo's adapters starts at 0).
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CommandRun.h"
+#include "SimHost.h"
+#include "TestRoot.h"
+
+using clicmd_test::Body;
+using clicmd_test::Golden;
+using pelorcli_test::RunResult;
+
+namespace {
+
+constexpr char kMorvikP0[] = "04:00.00";
+constexpr char kMorvikP1[] = "04:00.01";
+constexpr char kZr4P0[] = "05:00.00";
+constexpr char kZr4P1[] = "05:00.01";
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Every file of the simulated adapters under <root>/sim, less the request
+// logs a read leaves behind (the tools' logs, the "...log=" lines of the
+// state files).
+void Collect(const std::string& dir, const std::string& rel, std::map<std::string, std::string>& out) {
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return;
+  while (dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == ".." || (rel.empty() && name == "log")) continue;
+    const std::string path = dir + "/" + name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      Collect(path, rel + name + "/", out);
+      continue;
+    }
+    std::string text = ReadWhole(path);
+    if (name == "state") {
+      std::istringstream lines(text);
+      std::string kept;
+      for (std::string line; std::getline(lines, line);)
+        if (line.find("log=") == std::string::npos) kept += line + "\n";
+      text = kept;
+    }
+    out[rel + name] = text;
+  }
+  closedir(d);
+}
+
+std::map<std::string, std::string> AdapterState(const std::string& root) {
+  std::map<std::string, std::string> state;
+  Collect(root + "/sim", "", state);
+  return state;
+}
+
+// The names of the files whose bytes differ.
+std::vector<std::string> Changed(const std::map<std::string, std::string>& a,
+                                 const std::map<std::string, std::string>& b) {
+  std::vector<std::string> names;
+  for (const auto& f : a) {
+    auto other = b.find(f.first);
+    if (other == b.end() || other->second != f.second) names.push_back(f.first);
+  }
+  for (const auto& f : b)
+    if (a.find(f.first) == a.end()) names.push_back(f.first);
+  return names;
+}
+
+class BootCfg : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
+    password_ = StoredPassword();
+  }
+  // An agent that starts after the last write of another process: an agent
+  // that saw the port before such a write has its own writes to the port
+  // refused (left to the agent's layers).
+  void SetUp() override { StartAgent(); }
+  static void StartAgent() {
+    agent_.reset();
+    vtlx_test::AgentOptions options;
+    options.properties = std::string(vtlx_test::kDefaultProperties) + password_ + "\n";
+    agent_.reset(new vtlx_test::AgentProcess(Root(), options));
+    ASSERT_TRUE(agent_->WaitRegistered()) << agent_->Err();
+  }
+  static void TearDownTestSuite() { agent_.reset(); }
+
+  // The agent's configuration password "secret" as "vtsim agent-password"
+  // stores it on the root: the property line.
+  static std::string StoredPassword() {
+    const std::string input = Root() + "/password-input";
+    std::ofstream(input) << "secret\n";
+    const std::string command = "VTDM_SYSROOT=" + Root() + " " VTSIM " agent-password < " + input;
+    if (system(command.c_str()) != 0) return std::string();
+    std::istringstream lines(ReadWhole(Root() + "/etc/vtlxagent.properties"));
+    for (std::string line; std::getline(lines, line);)
+      if (line.compare(0, 23, "host.security.password=") == 0) return line;
+    return std::string();
+  }
+
+  static const std::string& Root() {
+    static const std::string root = vtdm_test::BuildHost("demo");
+    return root;
+  }
+
+  RunResult Run(bool remote, const std::string& bdf, const std::string& command) {
+    std::vector<std::string> words{"-t", "phyports", "-f", "bdf", "-i", bdf, command};
+    if (remote) {
+      std::vector<std::string> all = clicmd_test::RemoteWords();
+      all.insert(all.end(), words.begin(), words.end());
+      words = all;
+    }
+    return pelorcli_test::RunPelorCli(words, home_.path(), Root());
+  }
+
+  // The text a command printed; it must end with status 0.
+  std::string Printed(bool remote, const std::string& bdf, const std::string& command) {
+    RunResult run = Run(remote, bdf, command);
+    EXPECT_EQ(0, run.status) << command;
+    return Body(run.out);
+  }
+
+  std::string File(const std::string& name, const std::string& text) {
+    const std::string path = files_.path() + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  std::string Path(const std::string& name) { return files_.path() + "/" + name; }
+
+  vtdm_test::ScopedTempDir home_{"home"};
+  vtdm_test::ScopedTempDir files_{"files"};
+  static std::unique_ptr<vtlx_test::AgentProcess> agent_;
+  static std::string password_;
+};
+
+std::unique_ptr<vtlx_test::AgentProcess> BootCfg::agent_;
+std::string BootCfg::password_;
+
+const char kRbxDone[] = "Operation successful!! New RBX boot configuration will be in effect since next boot.\r\n";
+const char kIscsiDone[] = "Operation successful!! New iSCSI boot configuration will be in effect since next boot.\r\n";
+const char kFcoeDone[] = "Operation successful!! New FCoE boot configuration will be in effect since next boot.\r\n";
+
+TEST_F(BootCfg, ShowOfEveryKindOnBothRoads) {
+  const struct {
+    const char* bdf;
+    const char* golden;
+  } cases[] = {{kMorvikP0, "show_morvik_p0.txt"},
+               {kMorvikP1, "show_morvik_p1.txt"},
+               {kZr4P0, "show_zr4_p0.txt"},
+               {kZr4P1, "show_zr4_p1.txt"}};
+  for (bool remote : {false, true})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.bdf) + (remote ? " through the agent" : " local"));
+      EXPECT_EQ(Golden(c.golden), Printed(remote, c.bdf, "bootcfg"));
+    }
+  // One kind, one section.
+  const std::string morvik = Golden("show_morvik_p0.txt");
+  const size_t fcoeAt = morvik.find("\r\nFCoE: General");
+  const size_t rbxAt = morvik.find("\r\nRBX: General");
+  ASSERT_NE(std::string::npos, fcoeAt);
+  ASSERT_NE(std::string::npos, rbxAt);
+  for (bool remote : {false, true}) {
+    EXPECT_EQ(morvik.substr(0, fcoeAt), Printed(remote, kMorvikP0, "bootcfg -t iscsi"));
+    EXPECT_EQ(morvik.substr(rbxAt), Printed(remote, kMorvikP0, "bootcfg -t rbx"));
+    EXPECT_EQ(Golden("show_iscsi_initiator.txt"), Printed(remote, kMorvikP0, "bootcfg -t iscsi -o show Initiator"));
+    EXPECT_EQ("", Printed(remote, kMorvikP0, "bootcfg -t iscsi -o show MPIO"));
+  }
+  const std::string fcoeTargets = morvik.substr(morvik.find("\r\nFCoE: Target"), rbxAt - morvik.find("\r\nFCoE: Target"));
+  EXPECT_EQ(fcoeTargets, Printed(false, kMorvikP0, "bootcfg -t fcoe -o show Target"));
+}
+
+// Each kind saved and restored, on each road: the saved file is the
+// expected one, readable by its owner alone, and the adapters' state is
+// byte for byte what it was.
+TEST_F(BootCfg, SaveThenRestoreLeavesTheAdaptersUnchanged) {
+  const struct {
+    const char* bdf;
+    const char* kind;
+    const char* golden;
+    const char* done;
+  } cases[] = {{kMorvikP0, "rbx", "rbx_morvik.xml", kRbxDone},     {kMorvikP0, "iscsi", "iscsi_morvik.xml", kIscsiDone},
+               {kMorvikP0, "fcoe", "fcoe_morvik.xml", kFcoeDone},  {kZr4P1, "rbx", "rbx_zr4.xml", kRbxDone},
+               {kZr4P1, "fcoe", "fcoe_zr4.xml", kFcoeDone}};
+  for (bool remote : {true, false})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.bdf) + " " + c.kind + (remote ? " through the agent" : " local"));
+      const auto before = AdapterState(Root());
+      const std::string file = Path(std::string(c.kind) + (remote ? "_remote.xml" : "_local.xml"));
+      EXPECT_EQ("", Printed(remote, c.bdf, std::string("bootcfg -t ") + c.kind + " -o save " + file));
+      EXPECT_EQ(Golden(c.golden), ReadWhole(file));
+      struct stat st;
+      ASSERT_EQ(0, stat(file.c_str(), &st));
+      EXPECT_EQ(0600u, st.st_mode & 0777);
+      EXPECT_EQ(c.done, Printed(remote, c.bdf, std::string("bootcfg -t ") + c.kind + " -o restore " + file));
+      EXPECT_EQ(std::vector<std::string>(), Changed(before, AdapterState(Root())));
+    }
+}
+
+// Edited files reach the adapter on each road and show there; the file of
+// the original settings puts the adapter back byte for byte.
+TEST_F(BootCfg, EditedFilesLandAndTheOriginalPutsThemBack) {
+  const auto pristine = AdapterState(Root());
+  const std::string rbx = File("rbx.xml",
+                               "<rbxconfiguration><OptionROM>enabled</OptionROM><BootProtocol>pxe</BootProtocol>"
+                               "<BannerMessageTimeout>5</BannerMessageTimeout><VLANmode>Enabled</VLANmode>"
+                               "<VLANID>42</VLANID><optionrom>Disabled</optionrom><BootStrapType>Floppy</BootStrapType>"
+                               "</rbxconfiguration>");
+  const std::string iscsi = File(
+      "iscsi.xml",
+      "<iSCSIBootConfiguration><ISCSIGENERAL><CHAPAuthentication>Enabled</CHAPAuthentication>"
+      "<LinkUpDelayTime>300</LinkUpDelayTime></ISCSIGENERAL>"
+      "<IscsiInitiator><IPAddress>192.168.30.50</IPAddress><SubnetMask>255.255.255.0</SubnetMask>"
+      "<iSCSIName>iqn.2001-04.com.veltrin:host</iSCSIName><CHAPSecret>InitSecret-1</CHAPSecret></IscsiInitiator>"
+      "<IscsiTarget><Connect>Enabled</Connect><IPAddress>192.168.30.200</IPAddress><TCPPort>3260</TCPPort>"
+      "<BootLun>2</BootLun><iSCSIName>iqn.2001-04.com.veltrin:storage.lun0</iSCSIName>"
+      "<CHAPSecret>TargetSecret-1</CHAPSecret></IscsiTarget>"
+      "<ISCSITARGET><Connect>Enabled</Connect></ISCSITARGET></iSCSIBootConfiguration>");
+  const std::string fcoe = File("fcoe.xml",
+                                "<FCoEBootConfiguration><FCoEGeneral><LinkUpDelayTime>7</LinkUpDelayTime>"
+                                "<FabricLoginRetryCount></FabricLoginRetryCount></FCoEGeneral><FCoETarget>"
+                                "<Target><Index>3</Index><Connect>Enabled</Connect><PortWWN>500143800a0b0c01</PortWWN>"
+                                "<BootLun>1</BootLun></Target><Target><Connect>Enabled</Connect><PortWWN>2000001b</PortWWN></Target>"
+                                "</FCoETarget></FCoEBootConfiguration>");
+  // The option ROM through the agent, the others locally.
+  EXPECT_EQ(kRbxDone, Printed(true, kMorvikP0, "bootcfg -t rbx -o restore " + rbx));
+  EXPECT_EQ(kIscsiDone, Printed(false, kMorvikP0, "bootcfg -t iscsi -o restore " + iscsi));
+  EXPECT_EQ(kFcoeDone, Printed(false, kMorvikP0, "bootcfg -t fcoe -o restore " + fcoe));
+  const std::vector<std::string> changed = Changed(pristine, AdapterState(Root()));
+  EXPECT_EQ(std::vector<std::string>({"eth3/nvram.bin"}), changed);
+
+  for (bool remote : {false, true}) {
+    SCOPED_TRACE(remote ? "through the agent" : "local");
+    const std::string shown = Printed(remote, kMorvikP0, "bootcfg -t rbx");
+    EXPECT_NE(std::string::npos, shown.find("Option ROM                Disabled  \r\n")) << shown;
+    EXPECT_NE(std::string::npos, shown.find("Boot Protocol             PXE       \r\n")) << shown;
+    EXPECT_NE(std::string::npos, shown.find("Banner Message Timeout    5    seconds\r\n")) << shown;
+    EXPECT_NE(std::string::npos, shown.find("VLAN mode                 Enabled\r\n")) << shown;
+    EXPECT_NE(std::string::npos, shown.find("VLAN ID(1..4094)          42        \r\n")) << shown;
+    EXPECT_NE(std::string::npos, shown.find("Boot Strap Type           Auto\r\n")) << shown;
+    const std::string general = Printed(remote, kMorvikP0, "bootcfg -t iscsi -o show General");
+    EXPECT_NE(std::string::npos, general.find("CHAP Authentication        Enabled   \r\n")) << general;
+    // 300 cut to the byte of the link-up delay.
+    EXPECT_NE(std::string::npos, general.find("Link Up Delay Time         44        \r\n")) << general;
+    const std::string targets = Printed(remote, kMorvikP0, "bootcfg -t iscsi -o show Target");
+    EXPECT_NE(std::string::npos,
+              targets.find("Connect                   Enabled   \r\nIP Address                192.168.30.200\r\n"
+                           "TCP Port                  3260      \r\nBoot LUN                  2         \r\n"
+                           "iSCSI Name                iqn.2001-04.com.veltrin:storage.lun0\r\n"
+                           "CHAP ID                             \r\nCHAP Secret               ********  \r\n"))
+        << targets;
+    // The section named in capitals is not read: the second target stays off.
+    EXPECT_NE(std::string::npos, targets.find("Secondary Target Configuration Parameters\r\n"
+                                              "-----------------------------------\r\n"
+                                              "Connect                   Disabled  \r\n"))
+        << targets;
+    const std::string fcoeShown = Printed(remote, kMorvikP0, "bootcfg -t fcoe");
+    EXPECT_NE(std::string::npos, fcoeShown.find("Link Up Delay Time        7         \r\n")) << fcoeShown;
+    EXPECT_NE(std::string::npos, fcoeShown.find("Fabric Discovery Timeout  1         \r\n")) << fcoeShown;
+    EXPECT_NE(std::string::npos, fcoeShown.find("Connect                   Enabled   \r\nPort WWN                  "
+                                                "500143800a0b0c01\r\nBoot Lun                  1         \r\n"))
+        << fcoeShown;
+    // A target without Index is target 0; eight digits fill four bytes.
+    EXPECT_NE(std::string::npos, fcoeShown.find("Connect                   Enabled   \r\nPort WWN                  2000001b00000000\r\n")) << fcoeShown;
+  }
+
+  // A save through the agent carries no secret; a local one does. The
+  // agent's file restored through the agent keeps the secrets in force.
+  const std::string remoteFile = Path("secret_remote.xml");
+  const std::string localFile = Path("secret_local.xml");
+  EXPECT_EQ("", Printed(true, kMorvikP0, "bootcfg -t iscsi -o save " + remoteFile));
+  EXPECT_EQ("", Printed(false, kMorvikP0, "bootcfg -t iscsi -o save " + localFile));
+  const std::string remoteText = ReadWhole(remoteFile);
+  const std::string localText = ReadWhole(localFile);
+  EXPECT_EQ(std::string::npos, remoteText.find("Secret-1")) << remoteText;
+  EXPECT_NE(std::string::npos, localText.find("<CHAPSecret>InitSecret-1</CHAPSecret>")) << localText;
+  EXPECT_NE(std::string::npos, localText.find("<CHAPSecret>TargetSecret-1</CHAPSecret>")) << localText;
+  const auto edited = AdapterState(Root());
+  StartAgent();
+  EXPECT_EQ(kIscsiDone, Printed(true, kMorvikP0, "bootcfg -t iscsi -o restore " + remoteFile));
+  EXPECT_EQ(kIscsiDone, Printed(false, kMorvikP0, "bootcfg -t iscsi -o restore " + localFile));
+  EXPECT_EQ(std::vector<std::string>(), Changed(edited, AdapterState(Root())));
+
+  // The demo's own settings back, from the expected files.
+  for (const char* kind : {"rbx", "iscsi", "fcoe"}) {
+    const std::string original = File(std::string("original_") + kind + ".xml", Golden(std::string(kind) + "_morvik.xml"));
+    Printed(false, kMorvikP0, std::string("bootcfg -t ") + kind + " -o restore " + original);
+  }
+  EXPECT_EQ(std::vector<std::string>(), Changed(pristine, AdapterState(Root())));
+}
+
+// Files refused with the Parts' messages, on both roads; nothing is written
+// and the command still ends with 0.
+TEST_F(BootCfg, RefusedFilesWriteNothing) {
+  const std::string longName(129, 'n');
+  const struct {
+    const char* bdf;
+    const char* kind;
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {kMorvikP0, "rbx", "<RBXConfiguration><VLANID>5</VLANID><BootProtocol>Floppy</BootProtocol></RBXConfiguration>",
+       "Invalid BootProtocol string- Valid Strings are (None/PXE/FCoE Boot/iSCSI Boot/iBFT)\r\n"},
+      {kMorvikP0, "rbx", "<RBXConfiguration><LinkSpeed>7G</LinkSpeed></RBXConfiguration>",
+       "This device does not support the requested link speed boot configuration.\r\n"},
+      {kMorvikP0, "rbx", "<RBXConfiguration><LinkSpeed>BriskAN(TM)</LinkSpeed></RBXConfiguration>",
+       "This device does not support the requested link speed boot configuration.\r\n"},
+      {kMorvikP0, "rbx", "<RBXConfiguration><OptionROM>Enabled</OptionROM>", "Failed to open the RBX configuration file.\r\n"},
+      {kMorvikP0, "rbx", "<BootConfiguration><OptionROM>Enabled</OptionROM></BootConfiguration>", ""},
+      {kMorvikP0, "iscsi", "<iSCSIBootConfiguration><IscsiTarget><CHAPSecret>12345678901234567</CHAPSecret>"
+       "</IscsiTarget></iSCSIBootConfiguration>", "CHAPSecret cannot be bigger than :16 characters.\r\n"},
+      {kMorvikP0, "iscsi", "<iSCSIBootConfiguration><IscsiInitiator><iSCSIName>" + longName +
+       "</iSCSIName></IscsiInitiator></iSCSIBootConfiguration>", "iSCSIName cannot be bigger than :128 characters.\r\n"},
+      {kMorvikP0, "iscsi", "<iSCSIBootConfiguration><iSCSIGeneral><DHCPVendorID>" + std::string(33, 'v') +
+       "</DHCPVendorID></iSCSIGeneral></iSCSIBootConfiguration>", "DHCPVendorID cannot be bigger than :32 characters.\r\n"},
+      {kMorvikP0, "iscsi", "<iSCSIBootConfiguration><iSCSIGeneral><BootProtocol>PXE</BootProtocol></iSCSIGeneral>"
+       "</iSCSIBootConfiguration>", "Invalid BootProtocol string - Valid values are [iSCSI/None]\r\n"},
+      {kMorvikP0, "iscsi", "iSCSIBootConfiguration", "Failed to open the iSCSI configuration file.\r\n"},
+      {kMorvikP0, "iscsi", "<iSCSIBootConfiguration><iSCSIGeneral><CHAPAuthentication>Enabled</CHAPAuthentication>"
+       "</iSCSIGeneral><IscsiInitiator><CHAPSecret>Same-Secret-1</CHAPSecret></IscsiInitiator><IscsiTarget>"
+       "<CHAPSecret>Same-Secret-1</CHAPSecret></IscsiTarget></iSCSIBootConfiguration>",
+       "Failed to restore iSCSI boot configuration.\r\nCHAP Secret of Initiator and Target Cannot be the Same.\r\n"},
+      {kMorvikP0, "fcoe", "<FCoEBootConfiguration><FCoEGeneral><LUNBusyRetryCount>61</LUNBusyRetryCount></FCoEGeneral>"
+       "</FCoEBootConfiguration>", "Invalid LUNBusyRetryCount value. Valid Range (0- 60)\r\n"},
+      {kMorvikP0, "fcoe", "<FCoEBootConfiguration><FCoEGeneral><FabricDiscoveryTimeout>-1</FabricDiscoveryTimeout>"
+       "</FCoEGeneral></FCoEBootConfiguration>", "Invalid FabricDiscoveryTimeout value. Valid Range (0-60)\r\n"},
+      {kMorvikP0, "fcoe", "<FCoEBootConfiguration><FCoETarget><Target><Index>8</Index></Target></FCoETarget>"
+       "</FCoEBootConfiguration>", "Failed to restore FCoE boot configuration as the target index is invalid.\r\n"},
+      {kZr4P1, "fcoe", "<FCoEBootConfiguration><FCoEGeneral><TargetLoginRetryCount>61</TargetLoginRetryCount>"
+       "</FCoEGeneral></FCoEBootConfiguration>", "Invalid TargetLoginRetryCount value. Valid Range (0-60)\r\n"},
+      {kZr4P1, "fcoe", "<FCoEBootConfiguration><FCoEGeneral><BootProtocol>iSCSI</BootProtocol></FCoEGeneral>"
+       "</FCoEBootConfiguration>", "Invalid BootProtocol string- Valid are (FCoE/None)\r\n"},
+      {kZr4P1, "fcoe", "<FCoEBootConfiguration><FCoEGeneral><LinkUpDelayTime>61</LinkUpDelayTime></FCoEGeneral>"
+       "</FCoEBootConfiguration>", "Invalid LinkUpDelay value. Valid Range (0-60)\r\n"},
+  };
+  const auto before = AdapterState(Root());
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string file = File("refused" + std::to_string(n++) + ".xml", c.text);
+    for (bool remote : {false, true}) {
+      SCOPED_TRACE(std::string(c.bdf) + " " + c.text + (remote ? " through the agent" : " local"));
+      EXPECT_EQ(c.message, Printed(remote, c.bdf, std::string("bootcfg -t ") + c.kind + " -o restore " + file));
+    }
+  }
+  EXPECT_EQ(std::vector<std::string>(), Changed(before, AdapterState(Root())));
+  // A port without iSCSI boot says so.
+  EXPECT_EQ("This device does not support iSCSI boot configuration.\r\n",
+            Printed(false, kZr4P0, "bootcfg -t iscsi -o restore " + Path("refused0.xml")));
+}
+
+}  // namespace
