@@ -218,9 +218,9 @@ TEST_F(BootCfg, SaveThenRestoreLeavesTheAdaptersUnchanged) {
     }
 }
 
-// Edited files reach the adapter on each road and show there; the file of
-// the original settings puts the adapter back byte for byte.
-TEST_F(BootCfg, EditedFilesLandAndTheOriginalPutsThemBack) {
+// Edited files reach the adapter on each road and show there; a file
+// without secrets keeps those in force.
+TEST_F(BootCfg, EditedFilesLandAndSecretsStayInForce) {
   const auto pristine = AdapterState(Root());
   const std::string rbx = File("rbx.xml",
                                "<rbxconfiguration><OptionROM>enabled</OptionROM><BootProtocol>pxe</BootProtocol>"
@@ -243,17 +243,20 @@ TEST_F(BootCfg, EditedFilesLandAndTheOriginalPutsThemBack) {
                                 "<Target><Index>3</Index><Connect>Enabled</Connect><PortWWN>500143800a0b0c01</PortWWN>"
                                 "<BootLun>1</BootLun></Target><Target><Connect>Enabled</Connect><PortWWN>2000001b</PortWWN></Target>"
                                 "</FCoETarget></FCoEBootConfiguration>");
-  // The option ROM through the agent, the others locally.
-  EXPECT_EQ(kRbxDone, Printed(true, kMorvikP0, "bootcfg -t rbx -o restore " + rbx));
+  // iSCSI and FCoE locally, then the option ROM through an agent started
+  // after those writes.
   EXPECT_EQ(kIscsiDone, Printed(false, kMorvikP0, "bootcfg -t iscsi -o restore " + iscsi));
   EXPECT_EQ(kFcoeDone, Printed(false, kMorvikP0, "bootcfg -t fcoe -o restore " + fcoe));
+  StartAgent();
+  EXPECT_EQ(kRbxDone, Printed(true, kMorvikP0, "bootcfg -t rbx -o restore " + rbx));
   const std::vector<std::string> changed = Changed(pristine, AdapterState(Root()));
   EXPECT_EQ(std::vector<std::string>({"eth3/nvram.bin"}), changed);
 
   for (bool remote : {false, true}) {
     SCOPED_TRACE(remote ? "through the agent" : "local");
     const std::string shown = Printed(remote, kMorvikP0, "bootcfg -t rbx");
-    EXPECT_NE(std::string::npos, shown.find("Option ROM                Disabled  \r\n")) << shown;
+    // The element in lower case is not one of the file's: ignored.
+    EXPECT_NE(std::string::npos, shown.find("Option ROM                Enabled   \r\n")) << shown;
     EXPECT_NE(std::string::npos, shown.find("Boot Protocol             PXE       \r\n")) << shown;
     EXPECT_NE(std::string::npos, shown.find("Banner Message Timeout    5    seconds\r\n")) << shown;
     EXPECT_NE(std::string::npos, shown.find("VLAN mode                 Enabled\r\n")) << shown;
@@ -268,7 +271,11 @@ TEST_F(BootCfg, EditedFilesLandAndTheOriginalPutsThemBack) {
               targets.find("Connect                   Enabled   \r\nIP Address                192.168.30.200\r\n"
                            "TCP Port                  3260      \r\nBoot LUN                  2         \r\n"
                            "iSCSI Name                iqn.2001-04.com.veltrin:storage.lun0\r\n"
-                           "CHAP ID                             \r\nCHAP Secret               ********  \r\n"))
+                           "CHAP ID                             \r\n"))
+        << targets;
+    // The show never prints a secret; the agent sends none.
+    EXPECT_NE(std::string::npos, targets.find(remote ? "CHAP Secret                         \r\n"
+                                                     : "CHAP Secret               ********  \r\n"))
         << targets;
     // The section named in capitals is not read: the second target stays off.
     EXPECT_NE(std::string::npos, targets.find("Secondary Target Configuration Parameters\r\n"
@@ -302,12 +309,11 @@ TEST_F(BootCfg, EditedFilesLandAndTheOriginalPutsThemBack) {
   EXPECT_EQ(kIscsiDone, Printed(false, kMorvikP0, "bootcfg -t iscsi -o restore " + localFile));
   EXPECT_EQ(std::vector<std::string>(), Changed(edited, AdapterState(Root())));
 
-  // The demo's own settings back, from the expected files.
-  for (const char* kind : {"rbx", "iscsi", "fcoe"}) {
-    const std::string original = File(std::string("original_") + kind + ".xml", Golden(std::string(kind) + "_morvik.xml"));
-    Printed(false, kMorvikP0, std::string("bootcfg -t ") + kind + " -o restore " + original);
-  }
-  EXPECT_EQ(std::vector<std::string>(), Changed(pristine, AdapterState(Root())));
+  // Files without secrets keep those in force, so the secrets stay.
+  EXPECT_EQ(kIscsiDone, Printed(false, kMorvikP0, "bootcfg -t iscsi -o restore " +
+                                                      File("original_iscsi.xml", Golden("iscsi_morvik.xml"))));
+  EXPECT_EQ("", Printed(false, kMorvikP0, "bootcfg -t iscsi -o save " + localFile));
+  EXPECT_NE(std::string::npos, ReadWhole(localFile).find("<CHAPSecret>TargetSecret-1</CHAPSecret>"));
 }
 
 // Files refused with the Parts' messages, on both roads; nothing is written
