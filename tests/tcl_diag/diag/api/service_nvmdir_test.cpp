@@ -148,6 +148,9 @@ TEST(ServiceNvmDirectory, BootBlocksFollowTheDirectory) {
     MoveNvmImage(&img, c.iscsiType, iscsiAt);
     MoveNvmImage(&img, c.fcoeType, fcoeAt);
     PatchNvram(host.root(), c.ifname, 0, img);
+    // The old places keep what they held (a sealed, empty block).
+    const std::string oldBlocks =
+        NvramBytes(host.root(), c.ifname, oldIscsi, 2048) + NvramBytes(host.root(), c.ifname, oldFcoe, 1024);
     const std::string others = NvramBytes(host.root(), c.ifname, NvmStartOf(img, c.otherIscsi), 2048) +
                                NvramBytes(host.root(), c.ifname, NvmStartOf(img, c.otherFcoe), 1024);
 
@@ -156,8 +159,9 @@ TEST(ServiceNvmDirectory, BootBlocksFollowTheDirectory) {
     ASSERT_EQ(0u, VtmapiSetFcoeCfg(HandleOf(c.ifname), const_cast<uint32_t*>(fcoe.data()), 1024)) << c.ifname;
     EXPECT_EQ(AsBytes(iscsi), NvramBytes(host.root(), c.ifname, iscsiAt, 2048)) << c.ifname;
     EXPECT_EQ(AsBytes(fcoe), NvramBytes(host.root(), c.ifname, fcoeAt, 1024)) << c.ifname;
-    EXPECT_EQ(std::string(2048, '\0'), NvramBytes(host.root(), c.ifname, oldIscsi, 2048)) << c.ifname;
-    EXPECT_EQ(std::string(1024, '\0'), NvramBytes(host.root(), c.ifname, oldFcoe, 1024)) << c.ifname;
+    EXPECT_EQ(oldBlocks,
+              NvramBytes(host.root(), c.ifname, oldIscsi, 2048) + NvramBytes(host.root(), c.ifname, oldFcoe, 1024))
+        << c.ifname;
     EXPECT_EQ(others, NvramBytes(host.root(), c.ifname, NvmStartOf(img, c.otherIscsi), 2048) +
                           NvramBytes(host.root(), c.ifname, NvmStartOf(img, c.otherFcoe), 1024))
         << c.ifname << ": the other port's blocks";
