@@ -217,6 +217,15 @@ int FcoeMgmt::setFcoeParamInfo(const Text& key, const Text& value) {
   return Save(copy, 0);
 }
 
+// A change the host accepted: a pending reboot is remembered and told, and
+// answers the caller's own status for it.
+int FcoeMgmt::RebootAnswer(uint32_t rc, int rebootStatus) {
+  SetRebootRequired(rc == 268);
+  if (rc != 268) return 0;
+  LogPrintf(kColourError, "%s", kRebootNotice);
+  return rebootStatus;
+}
+
 int FcoeMgmt::Save(const FCoEGeneralCfg& copy, uint8_t force) {
   FCoE* fcoe = Device();
   const uint32_t rc = fcoe != nullptr ? fcoe->SaveConfig(copy, force) : kModelNoImp;
@@ -224,12 +233,7 @@ int FcoeMgmt::Save(const FCoEGeneralCfg& copy, uint8_t force) {
     TslyDebugPelorCli::Print(kCliLogDebug, "pFcoe->SaveGeneralConfig failed\n");
     return 10;
   }
-  SetRebootRequired(rc == 268);
-  if (rc == 268) {
-    LogPrintf(kColourError, "%s", kRebootNotice);
-    return 268;
-  }
-  return 0;
+  return RebootAnswer(rc, 268);
 }
 
 int FcoeMgmt::SaveCurrentConfig() { return Save(m_config, 1); }
@@ -257,12 +261,7 @@ int FcoeMgmt::RemoveNpivPort(const Text& text) {
     LogPrintf(kColourError, "Remove NPIV port failed\n");
     return 10;
   }
-  SetRebootRequired(rc == 268);
-  if (rc == 268) {
-    LogPrintf(kColourError, "%s", kRebootNotice);
-    return 10;
-  }
-  return 0;
+  return RebootAnswer(rc, 10);
 }
 
 int FcoeMgmt::CreateNpivPort(const Text& text) {
@@ -283,12 +282,7 @@ int FcoeMgmt::CreateNpivPort(const Text& text) {
               rc == 57 ? "Duplicate World Wide Port Name." : "Failed to create the NPIV port.");
     return 10;
   }
-  SetRebootRequired(rc == 268);
-  if (rc == 268) {
-    LogPrintf(kColourError, "%s", kRebootNotice);
-    return 10;
-  }
-  return 0;
+  return RebootAnswer(rc, 10);
 }
 
 int FcoeMgmt::CreateMultiNpivPort(const Text& startText, const Text& endText, int count) {

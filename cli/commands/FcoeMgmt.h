@@ -52,6 +52,7 @@ class FcoeMgmt : public BaseCategoryItem {
   int SetTimeout(uint32_t FCoEGeneralCfg::*field, uint32_t bit, const TslyStringT<char>& value,
                  FCoEGeneralCfg& copy);
   int Save(const FCoEGeneralCfg& copy, uint8_t force);
+  int RebootAnswer(uint32_t rc, int rebootStatus);
 
   std::map<unsigned, Param> m_params;
   bool m_admin = false;
