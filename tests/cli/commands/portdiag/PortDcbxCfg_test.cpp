@@ -66,19 +66,9 @@ std::string AppPriority(const KeyValues& file, const std::string& appId) {
   return "none";
 }
 
-class PortDcbxCfg : public ::testing::Test {
+// The demo host's model, connected through the local road.
+class PortDcbxCfg : public vtdm_test::DemoModel {
  protected:
-  void SetUp() override {
-    profile_ = new CmdSettingsObj("localhost", 5985, "", "", "", kConnTypeLocal, false, "", "");
-    ASSERT_EQ(0u, DataContainer::GetInstance()->ConnectHost(profile_, true, false, nullptr));
-    ASSERT_TRUE(ctx()->BuildTargetList(kCliTargetHost, false));
-  }
-  void TearDown() override {
-    DataContainer::DeleteInstance();
-    delete profile_;
-  }
-  CliMgmt* ctx() { return CliMgmt::GetInstance(); }
-
   // Selects the port whose address is bdf; the item stays valid until the
   // next selection.
   TargetItem* SelectPort(const std::string& bdf) {
@@ -96,9 +86,6 @@ class PortDcbxCfg : public ::testing::Test {
     return nullptr;
   }
 
-
-  vtdm_test::ScopedHost host_{"demo"};
-  CmdSettingsObj* profile_ = nullptr;
   TargetItem item_;
   vtdm_test::ScopedTempDir files_{"dcbx"};
 };
