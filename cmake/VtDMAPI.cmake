@@ -23,6 +23,7 @@ set(VTDM_LAYERS
   VtApi
   VtFwUpg
   VtNvm
+  VtNvmCmd
   VtZv2
   ObjApi
   ObjImp

@@ -1,0 +1,8 @@
+// The command set's facade operations (see NvmCmdOps.h): one line per
+// command, added as each command is built.
+#include "NvmCmdOps.h"
+
+#include "FwUpgZv2.h"
+
+void RegisterNvmCmdOps() {
+}
