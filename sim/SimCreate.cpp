@@ -3,6 +3,7 @@
 #include "SimDcb.h"
 #include "SimNvmLayout.h"
 #include "SimPort.h"
+#include "SimRequests.h"
 #include "SysRoot.h"
 
 #include <cstdio>
@@ -407,6 +408,8 @@ bool CreateSimAdapter(const std::string& root, const SimAdapterDesc& in, std::st
     // The Zr4 NVRAM behind the secure access opens with its directory copies.
     const std::vector<uint8_t> secureLayout =
         d.family == SimFamily::kZr4 ? SimZr4NvmLayout() : std::vector<uint8_t>();
+    // ... and describes its configuration options in its META image.
+    const std::string meta = SimZr4MetaText();
     if (!WriteKeyValuesFile(dir + "/state", InitialState(d)) ||
         !CreateSparse(dir + "/regs.bin", kSimBar0Size) ||
         !CreateSparse(dir + "/bar1.bin", kSimBar1Size) ||
@@ -414,6 +417,7 @@ bool CreateSimAdapter(const std::string& root, const SimAdapterDesc& in, std::st
         (GetFamilyInfo(d.family).cfgSize != 0 &&
          !CreateSparse(dir + "/bootcfg.bin", GetFamilyInfo(d.family).cfgSize)) ||
         (!secureLayout.empty() && !WriteRegion(dir + "/bootcfg.bin", 0, secureLayout.data(), secureLayout.size())) ||
+        (!secureLayout.empty() && !WriteRegion(dir + "/bootcfg.bin", kSimZr4MetaStart, meta.data(), meta.size())) ||
         (d.nvramSize >= header.size() && !WriteRegion(dir + "/nvram.bin", 0, header.data(), header.size())) ||
         (!directory.empty() && !WriteRegion(dir + "/nvram.bin", 0, directory.data(), directory.size())) ||
         (HasAsfImages(d) && (!WriteRegion(dir + "/nvram.bin", kAsfCpuImageOffset, AsfCpuImage().data(), kAsfCpuImageLen) ||

@@ -382,8 +382,14 @@ int ConfigFile(SimPort& p, Buf& b, uint32_t cmd, ethtool_eeprom& e) {
   if (e.len == 0) return EINVAL;
   if (!b.Fits(sizeof e + e.len)) return EFAULT;
   uint8_t* data = b.p + sizeof e;
-  if (cmd == ETHTOOL_GEEPROM) return p.ReadImage("bootcfg.bin", e.offset, data, e.len) ? 0 : EIO;
-  return p.WriteImage("bootcfg.bin", e.offset, data, e.len) ? 0 : EIO;
+  if (cmd == ETHTOOL_GEEPROM) {
+    if (!p.ReadImage("bootcfg.bin", e.offset, data, e.len)) return EIO;
+    SimNvmCfgView(p, e.offset, data, e.len);
+    return 0;
+  }
+  if (!p.WriteImage("bootcfg.bin", e.offset, data, e.len)) return EIO;
+  SimNvmCfgTake(p, e.offset, data, e.len);
+  return 0;
 }
 
 int Eeprom(SimPort& p, Buf& b, uint32_t cmd) {

@@ -8,6 +8,15 @@
 // "nvm_cfg" as "<option>:<entity>:<value>" items, comma-separated, so that a
 // test can see or preset them with SetSimState. Restoring the default
 // configuration empties that key.
+//
+// The options that have a place in the adapter's configuration image
+// (NVM_CFG1, listed in the NVRAM directory, SimNvmLayout.h) are also seen
+// there: a read of the image's bytes through the secure NVRAM access finds
+// their values in their fields, and a write of a whole field's word through
+// it changes the option. The adapter's META image describes those places
+// (SimZr4MetaText). The partitioning options (400 to 411) have no place:
+// the management firmware keeps them apart from the image.
+#include "SimNvmLayout.h"
 #include "SimRequests.h"
 
 #include <cerrno>
@@ -22,42 +31,55 @@ namespace vtdm {
 namespace sim {
 namespace {
 
+// Where an option lies in NVM_CFG1: the field of `width` bits from bit
+// `low` of the word at byte `word` of its entity's block (none: no place).
+enum class Block : uint8_t { kNone, kGlob, kPort, kFunc };
+struct Place {
+  Block block;
+  uint16_t word;
+  uint8_t low, width;
+  const char* name;
+};
+
 struct NvmOption {
   uint32_t id;
   uint32_t size;  // bytes of the value
   uint32_t dflt;
+  Place place;
 };
+
+constexpr Place kNoPlace = {Block::kNone, 0, 0, 0, nullptr};
 
 // Options of the simulated NVRAM configuration.
 constexpr NvmOption kOptions[] = {
-    {14, 1, 0},   // SR-IOV on (entity: the PCI function)
-    {15, 2, 0},   // number of SR-IOV VFs (entity: the PCI function)
-    {20, 1, 0},   // RoCE priority
-    {26, 1, 0},   // DCBX mode
-    {27, 1, 0},   // auto-negotiated speed set, first copy
-    {28, 1, 0},   // auto-negotiated speed set, second copy
-    {29, 1, 0},   // NVM link speed
-    {31, 1, 0},   // NVM link speed, second copy
-    {34, 4, 0},   // feature bits (bit 0x10: FEC auto-negotiation disabled)
-    {38, 1, 0},   // port mode
-    {145, 1, 0},  // FEC force mode
-    {212, 1, 0},  // FEC auto-negotiation mode
-    {239, 1, 0},  // BriskAN auto-negotiation
-    {272, 1, 0},  // FEC override
+    {14, 1, 0, {Block::kFunc, 0x1C, 0, 1, "SR-IOV enabled"}},         // entity: the PCI function
+    {15, 2, 0, {Block::kFunc, 0x20, 0, 16, "Number of VFs"}},         // entity: the PCI function
+    {20, 1, 0, {Block::kPort, 0x08, 8, 8, "RoCE priority"}},
+    {26, 1, 0, {Block::kPort, 0x08, 16, 4, "DCBX mode"}},
+    {27, 1, 0, {Block::kPort, 0x14, 0, 16, "Speed capability mask"}},  // auto-negotiated speeds, first copy
+    {28, 1, 0, {Block::kPort, 0x14, 16, 16, "Speed capability mask 2"}},
+    {29, 1, 0, {Block::kPort, 0x18, 0, 4, "Driver link speed"}},       // NVM link speed
+    {31, 1, 0, {Block::kPort, 0x18, 7, 4, "MFW link speed"}},          // its second copy
+    {34, 4, 0, {Block::kPort, 0x1C, 0, 16, "FEC features"}},  // bit 0x10: FEC auto-negotiation disabled
+    {38, 1, 0, {Block::kGlob, 0x02C, 0, 8, "Port mode"}},              // entity 0
+    {145, 1, 0, {Block::kPort, 0x18, 17, 3, "FEC force mode"}},
+    {212, 1, 0, {Block::kPort, 0x18, 20, 3, "FEC auto-negotiation mode"}},
+    {239, 1, 0, {Block::kPort, 0x18, 23, 1, "BriskAN"}},
+    {272, 1, 0, {Block::kPort, 0x50, 0, 8, "FEC override"}},
     // NIC partitioning (entity 0 for the adapter, else the port or the
     // partition's function index)
-    {400, 1, 0},  // multi-function mode: 0 default, 1 partitioned
-    {401, 4, 0},  // SR-IOV of the partitions
-    {402, 4, 0},  // default-mode device capabilities
-    {403, 1, 0},  // port flow control
-    {404, 4, 0},  // port default-mode protocol
-    {405, 8, 0},  // port LLDP MAC address
-    {406, 4, 0},  // partition flags | min_bw << 8 | max_bw << 16
-    {407, 8, 0},  // partition MAC address
-    {408, 8, 0},  // partition FCoE node WWN
-    {409, 8, 0},  // partition FCoE port WWN
-    {410, 4, 0},  // partition PF allocation
-    {411, 4, 0},  // partition capabilities
+    {400, 1, 0, kNoPlace},  // multi-function mode: 0 default, 1 partitioned
+    {401, 4, 0, kNoPlace},  // SR-IOV of the partitions
+    {402, 4, 0, kNoPlace},  // default-mode device capabilities
+    {403, 1, 0, kNoPlace},  // port flow control
+    {404, 4, 0, kNoPlace},  // port default-mode protocol
+    {405, 8, 0, kNoPlace},  // port LLDP MAC address
+    {406, 4, 0, kNoPlace},  // partition flags | min_bw << 8 | max_bw << 16
+    {407, 8, 0, kNoPlace},  // partition MAC address
+    {408, 8, 0, kNoPlace},  // partition FCoE node WWN
+    {409, 8, 0, kNoPlace},  // partition FCoE port WWN
+    {410, 4, 0, kNoPlace},  // partition PF allocation
+    {411, 4, 0, kNoPlace},  // partition capabilities
 };
 
 const NvmOption* FindOption(uint64_t id) {
@@ -105,6 +127,40 @@ bool Fits(const NvmOption& o, uint64_t value) {
   return o.size >= 8 || value < (uint64_t{1} << (8 * o.size));
 }
 
+// NVM_CFG1's blocks: the global block, four ports, sixteen functions.
+constexpr uint32_t kPortBase = 0x230, kPortSize = 600, kFuncBase = 0xB90, kFuncSize = 80;
+
+uint32_t BlockBase(Block b, uint32_t index) {
+  return b == Block::kPort ? kPortBase + kPortSize * index : b == Block::kFunc ? kFuncBase + kFuncSize * index : 0;
+}
+uint32_t Instances(Block b) { return b == Block::kPort ? 4 : b == Block::kFunc ? 16 : 1; }
+
+// The option entity a block stands for: a port's block is the port; the
+// firmware of a 0x16xx chip keeps PCI function f in block ((f & 1) << 3) |
+// (f >> 1), the others in block f.
+uint32_t EntityOf(const SimPort& p, Block b, uint32_t index) {
+  if (b != Block::kFunc || (p.desc().deviceId >> 8) != 0x16) return index;
+  return ((index & 7) << 1) | (index >> 3);
+}
+
+uint32_t FieldMask(const Place& pl) { return pl.width >= 32 ? 0xFFFFFFFFu : ((1u << pl.width) - 1) << pl.low; }
+
+// Calls f(option, entity, byte offset of the field's word in the image)
+// for every field of every option with a place.
+template <typename F>
+void EachField(const SimPort& p, F f) {
+  for (const NvmOption& o : kOptions) {
+    if (o.place.block == Block::kNone) continue;
+    for (uint32_t i = 0; i < Instances(o.place.block); ++i)
+      f(o, EntityOf(p, o.place.block, i), BlockBase(o.place.block, i) + o.place.word);
+  }
+}
+
+uint32_t GetLe(const uint8_t* b) { return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24; }
+void PutLe(uint8_t* b, uint32_t v) {
+  for (int k = 0; k < 4; ++k) b[k] = static_cast<uint8_t>(v >> (8 * k));
+}
+
 }  // namespace
 
 int SimNvmCfgCommand(SimPort& p, const std::vector<std::string>& w, std::string* answer) {
@@ -145,6 +201,52 @@ int SimNvmCfgCommand(SimPort& p, const std::vector<std::string>& w, std::string*
   if (next != values) Store(p, next);
   *answer = "0\n";
   return 0;
+}
+
+}  // namespace sim
+}  // namespace vtdm
+
+namespace vtdm {
+namespace sim {
+
+std::string SimZr4MetaText() {
+  std::string t = "array set nvm_cfg {\\\n";
+  for (const NvmOption& o : kOptions) {
+    const Place& pl = o.place;
+    if (pl.block == Block::kNone) continue;
+    const char* entity = pl.block == Block::kGlob ? "glob" : pl.block == Block::kPort ? "port" : "func";
+    const std::string n = std::to_string(o.id);
+    t += "  " + n + ",name \"" + pl.name + "\" " + n + ",offset " + std::to_string(pl.word * 8 + pl.low) + " " + n +
+         ",size " + std::to_string(pl.width) + " " + n + ",entity_name " + entity + " \\\n";
+  }
+  return t + "}\n";
+}
+
+void SimNvmCfgView(const SimPort& p, uint32_t offset, uint8_t* data, uint32_t len) {
+  if (p.desc().family != SimFamily::kZr4) return;
+  const std::map<Key, uint64_t> values = Stored(p);
+  EachField(p, [&](const NvmOption& o, uint32_t entity, uint32_t word) {
+    const uint32_t at = kSimZr4NvmCfgStart + word;
+    if (at < offset || at + 4 > uint64_t{offset} + len) return;
+    auto it = values.find({o.id, entity});
+    const uint64_t v = it == values.end() ? o.dflt : it->second;
+    uint8_t* w = data + (at - offset);
+    PutLe(w, (GetLe(w) & ~FieldMask(o.place)) | (static_cast<uint32_t>(v << o.place.low) & FieldMask(o.place)));
+  });
+}
+
+void SimNvmCfgTake(SimPort& p, uint32_t offset, const uint8_t* data, uint32_t len) {
+  if (p.desc().family != SimFamily::kZr4) return;
+  const std::map<Key, uint64_t> values = Stored(p);
+  std::map<Key, uint64_t> next = values;
+  EachField(p, [&](const NvmOption& o, uint32_t entity, uint32_t word) {
+    const uint32_t at = kSimZr4NvmCfgStart + word;
+    if (at < offset || at + 4 > uint64_t{offset} + len) return;
+    const uint64_t v = (GetLe(data + (at - offset)) & FieldMask(o.place)) >> o.place.low;
+    auto it = values.find({o.id, entity});
+    if ((it == values.end() ? o.dflt : it->second) != v) next[{o.id, entity}] = v;
+  });
+  if (next != values) Store(p, next);
 }
 
 }  // namespace sim

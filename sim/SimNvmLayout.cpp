@@ -1,5 +1,7 @@
 #include "SimNvmLayout.h"
 
+#include "SimRequests.h"
+
 #include <cstring>
 
 namespace vtdm {
@@ -86,12 +88,15 @@ std::vector<uint8_t> SimZv2NvmLayout() {
 }
 
 const std::vector<SimNvmImage>& SimZr4NvmImages() {
-  // Both directory copies, the FCoE and the iSCSI boot configuration.
+  // Both directory copies, the FCoE and the iSCSI boot configuration, the
+  // configuration options and their description.
   static const std::vector<SimNvmImage> images = {
-      {"DIR1", 12, 0, kSimZr4DirCopy0, 12 + 20 * 4 + 4, false},
-      {"DIR2", 19, 0, kSimZr4DirCopy1, 12 + 20 * 4 + 4, false},
+      {"DIR1", 12, 0, kSimZr4DirCopy0, 12 + 20 * 6 + 4, false},
+      {"DIR2", 19, 0, kSimZr4DirCopy1, 12 + 20 * 6 + 4, false},
       {"FCOE_CFG", 31, 0, 0x100000, 8196, false},
       {"ISCSI_CFG", 29, 0, 0x104000, 24580, false},
+      {"NVM_CFG1", 10, 0, kSimZr4NvmCfgStart, kSimZr4NvmCfgLength, false},
+      {"META", 28, 0, kSimZr4MetaStart, static_cast<uint32_t>(sim::SimZr4MetaText().size() + 3) / 4 * 4, false},
   };
   return images;
 }

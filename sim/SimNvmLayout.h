@@ -64,6 +64,12 @@ std::vector<uint8_t> SimMorvikNvmLayout();
 const std::vector<SimNvmImage>& SimZr4NvmImages();
 constexpr uint32_t kSimZr4DirCopy0 = 0x2000;
 constexpr uint32_t kSimZr4DirCopy1 = 0x3000;
+// The configuration image (NVM_CFG1, 4,240 bytes) and the text that
+// describes its options (META, SimZr4MetaText in SimRequests.h, padded
+// with NULs to a whole word).
+constexpr uint32_t kSimZr4NvmCfgStart = 0x10C000;
+constexpr uint32_t kSimZr4NvmCfgLength = 4240;
+constexpr uint32_t kSimZr4MetaStart = 0x10E000;
 // The Zr4 NVRAM's first 0x4000 bytes: both directory copies (copy 1, the
 // newer, is active), zeros elsewhere.
 std::vector<uint8_t> SimZr4NvmLayout();

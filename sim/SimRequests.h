@@ -26,6 +26,14 @@ int SimDebugfsCommand(SimPort& port, const std::string& node, const std::string&
 // The "nvm_cfg_*" commands of the Zr4 core driver's "tests" file (w: the
 // command's words, w[0] the command).
 int SimNvmCfgCommand(SimPort& port, const std::vector<std::string>& w, std::string* answer);
+// The Zr4 configuration image's bytes as the options make them: a read of
+// [offset, offset + len) of the secure NVRAM gets the option fields whose
+// words it holds whole (View); a write of such words changes the options
+// (Take). Other families and other bytes are left alone.
+void SimNvmCfgView(const SimPort& port, uint32_t offset, uint8_t* data, uint32_t len);
+void SimNvmCfgTake(SimPort& port, uint32_t offset, const uint8_t* data, uint32_t len);
+// The adapter's META text: one entry per option with a place in the image.
+std::string SimZr4MetaText();
 
 // "lldp_get" of the Morvik driver's "tests" file (SimLldp.cpp).
 int SimLldpCommand(SimPort& port, const std::vector<std::string>& w, std::string* answer);

@@ -201,24 +201,27 @@ TEST(DriverParams, Zr4SecureAccessServesItsDirectoryAndBootImages) {
   std::string nvm(0x4000, '\0'), part;
   ASSERT_EQ(0, read(0x669955AA, 0x2000, 0x2000, &part));
   nvm.replace(0x2000, 0x2000, part);
-  // Both copies list DIR1 (12), DIR2 (19), FCOE_CFG (31) and ISCSI_CFG (29);
-  // copy 1 is the newer.
+  // Both copies list DIR1 (12), DIR2 (19), FCOE_CFG (31), ISCSI_CFG (29),
+  // NVM_CFG1 (10) and META (28, a text of its own length); copy 1 is the
+  // newer.
   struct Entry {
     uint32_t type, start, length;
   };
-  const Entry want[] = {{12, 0x2000, 96}, {19, 0x3000, 96}, {31, 0x100000, 8196}, {29, 0x104000, 24580}};
+  const Entry want[] = {{12, 0x2000, 136},     {19, 0x3000, 136},     {31, 0x100000, 8196},
+                        {29, 0x104000, 24580}, {10, 0x10C000, 4240}, {28, 0x10E000, 0}};
   for (uint32_t base : {0x2000u, 0x3000u}) {
     SCOPED_TRACE(base);
     EXPECT_EQ(base == 0x2000 ? 1u : 2u, Zr4Word(nvm, base));
-    ASSERT_EQ(4u, Zr4Word(nvm, base + 4));
-    for (uint32_t i = 0; i < 4; ++i) {
+    ASSERT_EQ(6u, Zr4Word(nvm, base + 4));
+    for (uint32_t i = 0; i < 6; ++i) {
       EXPECT_EQ(want[i].type, Zr4Word(nvm, base + 12 + 20 * i));
       EXPECT_EQ(want[i].start, Zr4Word(nvm, base + 12 + 20 * i + 4));
-      EXPECT_EQ(want[i].length, Zr4Word(nvm, base + 12 + 20 * i + 8));
+      if (want[i].length != 0) EXPECT_EQ(want[i].length, Zr4Word(nvm, base + 12 + 20 * i + 8));
     }
+    EXPECT_EQ(0u, Zr4Word(nvm, base + 12 + 20 * 5 + 8) % 4) << "META's length";
     std::string fixed = nvm;
     FixZr4DirCheckWord(&fixed, base);
-    EXPECT_EQ(fixed.substr(base, 96), nvm.substr(base, 96)) << "the check word";
+    EXPECT_EQ(fixed.substr(base, 136), nvm.substr(base, 136)) << "the check word";
   }
   EXPECT_EQ(0, read(0x669955AA, 0x104000, 24580, &part));
   struct Refused {
