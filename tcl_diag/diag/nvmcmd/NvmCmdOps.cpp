@@ -3,6 +3,10 @@
 #include "NvmCmdOps.h"
 
 #include "FwUpgZv2.h"
+#include "MorvikImageFile.h"
 
 void RegisterNvmCmdOps() {
+  FwUpgEngineOps ops = {};
+  ops.getFwFileVerStr = getFwFileVerStr;
+  RegisterFwUpgEngineOps(ops);
 }

@@ -1,0 +1,147 @@
+#include "NvmVpdTable.h"
+
+#include "FwUpgInterp.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr u8_t kIdTag = 0x82, kReadOnlyTag = 0x90, kEndTag = 0x78;
+constexpr u32_t kTagHead = 3, kFieldHead = 3;
+constexpr u32_t kRvMax = 255;
+
+int MissingTag(const char* which, u8_t expected, u8_t read) {
+  printfWrapper("get_vpd_info_from_image(): Failed to get VPD info from image: Expected %s 0x%x is missing! (read 0x%x)\n",
+                which, expected, read);
+  return kVpdBadTag;
+}
+
+int TooLarge(const char* what) {
+  printfWrapper("get_vpd_info_from_image(): Failed to get VPD info from image: %s does not fit the VPD table!\n", what);
+  return kVpdBadTag;
+}
+
+bool IsYb(const char* keyword) { return keyword[0] == 'Y' && keyword[1] == 'B'; }
+
+u32_t FieldBytes(const _vpd_table_t* t) {
+  u32_t n = 0;
+  for (u32_t i = 0; i < t->field_count && i < kVpdTableFields; ++i) n += kFieldHead + t->fields[i].length;
+  return n;
+}
+
+void SetValue(_vpd_field_t* f, const char* value) {
+  size_t n = strlen(value) % 256;
+  if (n > kVpdValueMax) n = kVpdValueMax;
+  memset(f->value, 0, sizeof f->value);
+  memcpy(f->value, value, n);
+  f->length = static_cast<u8_t>(n);
+}
+
+}  // namespace
+
+int parse_vpd_zr4(const u8_t* data, u32_t length, _vpd_table_t* table) {
+  memset(table, 0, sizeof *table);
+  const u8_t first = length > 0 ? data[0] : 0;
+  if (length < kTagHead || first != kIdTag) return MissingTag("ID TAG", kIdTag, first);
+  const u32_t nameLen = u32_t{data[1]} | u32_t{data[2]} << 8;
+  if (nameLen > kVpdNameMax) return TooLarge("the product name");
+  u32_t at = kTagHead;
+  if (uint64_t{at} + nameLen > length) return TooLarge("the product name");
+  memcpy(table->product_name, data + at, nameLen);
+  table->product_name_len = static_cast<uint16_t>(nameLen);
+  at += nameLen;
+  const u8_t tag = at < length ? data[at] : 0;
+  if (uint64_t{at} + kTagHead > length || tag != kReadOnlyTag) return MissingTag("VPD-R TAG", kReadOnlyTag, tag);
+  int64_t remaining = u32_t{data[at + 1]} | u32_t{data[at + 2]} << 8;
+  at += kTagHead;
+  while (remaining > 0) {
+    if (uint64_t{at} + kFieldHead > length) return TooLarge("a field beyond the data");
+    const char keyword[3] = {static_cast<char>(data[at]), static_cast<char>(data[at + 1]), '\0'};
+    if (keyword[0] == 'R' && keyword[1] == 'V') break;
+    const u32_t n = data[at + 2];
+    if (table->field_count == kVpdTableFields) return TooLarge("a field beyond the 20th");
+    if (n > kVpdValueMax) return TooLarge("a field value");
+    if (uint64_t{at} + kFieldHead + n > length) return TooLarge("a field beyond the data");
+    _vpd_field_t& f = table->fields[table->field_count];
+    memcpy(f.keyword, keyword, sizeof f.keyword);
+    if (IsYb(keyword)) {
+      memcpy(f.value, data + at + kFieldHead, n);
+    } else {
+      const u8_t* v = data + at + kFieldHead;
+      const void* nul = memchr(v, 0, n);
+      memcpy(f.value, v, nul != nullptr ? static_cast<size_t>(static_cast<const u8_t*>(nul) - v) : n);
+    }
+    f.length = static_cast<u8_t>(n);
+    ++table->field_count;
+    remaining -= n + kFieldHead;
+    at += kFieldHead + n;
+  }
+  return 0;
+}
+
+u32_t calc_vpd_info_total_length(const _vpd_table_t* table) {
+  // ID string, read-only tag, the fields, "RV" with its checksum byte, end tag.
+  return kTagHead + table->product_name_len + kTagHead + FieldBytes(table) + kFieldHead + 1 + 1;
+}
+
+std::vector<u8_t> create_vpd_image_zr4(const _vpd_table_t* table, u32_t content_size, u32_t first_word) {
+  const u32_t total = calc_vpd_info_total_length(table);
+  if (content_size < total) {
+    printfWrapper("ERROR: vpd_table_size is too small !\n");
+    return {};
+  }
+  std::vector<u8_t> image(uint64_t{content_size} + 4, 0);
+  memcpy(image.data(), &first_word, 4);
+  u8_t* c = image.data() + 4;
+  u32_t at = 0;
+  const u32_t name = table->product_name_len;
+  c[at++] = kIdTag;
+  c[at++] = static_cast<u8_t>(name), c[at++] = static_cast<u8_t>(name >> 8);
+  memcpy(c + at, table->product_name, name);
+  at += name;
+  // The read-only area runs to the end tag; its "RV" field takes the rest,
+  // up to the 255 bytes its length can say.
+  const u32_t fields = FieldBytes(table);
+  u32_t rvLen = content_size - (at + kTagHead + fields + kFieldHead + 1);
+  if (rvLen > kRvMax) rvLen = kRvMax;
+  const u32_t readOnly = fields + kFieldHead + rvLen;
+  c[at++] = kReadOnlyTag;
+  c[at++] = static_cast<u8_t>(readOnly), c[at++] = static_cast<u8_t>(readOnly >> 8);
+  for (u32_t i = 0; i < table->field_count && i < kVpdTableFields; ++i) {
+    const _vpd_field_t& f = table->fields[i];
+    c[at++] = static_cast<u8_t>(f.keyword[0]), c[at++] = static_cast<u8_t>(f.keyword[1]);
+    c[at++] = f.length;
+    memcpy(c + at, f.value, f.length);
+    at += f.length;
+  }
+  c[at++] = 'R', c[at++] = 'V', c[at++] = static_cast<u8_t>(rvLen);
+  u8_t sum = 0;
+  for (u32_t i = 0; i < at; ++i) sum = static_cast<u8_t>(sum + c[i]);
+  c[at] = static_cast<u8_t>(0x100 - sum);
+  at += rvLen;
+  c[at] = kEndTag;
+  return image;
+}
+
+bool set_vpd_table_field(_vpd_table_t* table, const char* keyword, const char* value, u32_t image_size,
+                         u32_t* content_size) {
+  bool found = false;
+  for (u32_t i = 0; i < table->field_count && i < kVpdTableFields; ++i) {
+    _vpd_field_t& f = table->fields[i];
+    if (f.keyword[0] != keyword[0] || f.keyword[1] != keyword[1]) continue;
+    SetValue(&f, value);
+    found = true;
+  }
+  u32_t content = image_size >= 8 ? image_size - 8 : 0;
+  if (!found) {
+    if (table->field_count >= kVpdTableFields) return false;
+    _vpd_field_t& f = table->fields[table->field_count++];
+    f.keyword[0] = keyword[0], f.keyword[1] = keyword[1], f.keyword[2] = '\0';
+    SetValue(&f, value);
+    content = f.length + 2;
+  }
+  const u32_t total = calc_vpd_info_total_length(table);
+  if (content < total) content = (total & ~3u) + 4;
+  *content_size = content;
+  return true;
+}
