@@ -4,9 +4,11 @@
 
 #include "FwUpgZv2.h"
 #include "MorvikImageFile.h"
+#include "NvmVpd.h"
 
 void RegisterNvmCmdOps() {
   FwUpgEngineOps ops = {};
   ops.getFwFileVerStr = getFwFileVerStr;
+  ops.tcl_al_nvm_vpd_show = tcl_al_nvm_vpd_show;
   RegisterFwUpgEngineOps(ops);
 }

@@ -1,0 +1,35 @@
+// The VPD of a Zr4 adapter: read into the VPD table from the VPD image
+// (type 7) of the Zr4 directory or from a VPD file, one field looked up, and
+// shown by the "vpd" display of the NVRAM commands.
+#ifndef VTDM_NVMCMD_NVM_VPD_H
+#define VTDM_NVMCMD_NVM_VPD_H
+
+#include "NvmVpdTable.h"
+
+// The VPD file of the dump-file mode, in the current directory.
+constexpr const char kVpdDumpFile[] = "vpd";
+
+// Fills the cleared table from the named file (parsed from its first byte)
+// or, without a name, from the NVRAM's VPD image (parsed after its first
+// word); *image_size (when given) gets the file's or image's length. 0; 30
+// no VPD image; 34 no memory; 150 the NVRAM read failed; 165 the data is no
+// VPD the table can hold; a status of image_file_open for a file.
+int get_vpd_info_from_image_zr4(Tcl_Interp* interp, _vpd_table_t* table, u32_t* image_size = nullptr,
+                                const char* file = nullptr);
+
+// The value of the keyword's field (from the file "vpd" in dump-file mode,
+// else from NVRAM) into `value` (kVpdValueMax + 1 bytes), its length into
+// *length (set to 0 first). The last field of the keyword decides: a value
+// of 1 to 249 bytes not starting with a zero byte is copied; any other
+// empties `value` and leaves *length. No field of the keyword leaves both as
+// they were. 0, or the reader's status.
+int get_vpd_option_from_nvm(Tcl_Interp* interp, const char* keyword, char* value, u32_t* length = nullptr);
+
+// The "vpd" display: the product name and each field up to "RV" ("YB" as
+// hexadecimal bytes) of a Zr4 adapter's VPD, to the debug log. 2 without an
+// argument; 0 otherwise, also when the VPD cannot be read (what was read is
+// shown). On a Morvik adapter the display is not served: 1 with a Tcl
+// result saying so.
+int tcl_al_nvm_vpd_show(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]);
+
+#endif

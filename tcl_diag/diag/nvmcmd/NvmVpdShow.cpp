@@ -1,0 +1,56 @@
+// The "vpd" display of the NVRAM commands.
+#include "NvmVpd.h"
+
+#include "FwUpgInterp.h"
+#include "NvmAccess.h"
+#include "Zr4Dir.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr u32_t kVpdImageType = 7;
+
+void ShowTable(const _vpd_table_t& t) {
+  printfWrapper("VPD information: \n");
+  printfWrapper("PRODUCT_NAME = %s%s", t.product_name, "\n");
+  for (u32_t i = 0; i < t.field_count && i < kVpdTableFields; ++i) {
+    const _vpd_field_t& f = t.fields[i];
+    if (f.keyword[0] == 'R' && f.keyword[1] == 'V') break;
+    if (f.keyword[0] == 'Y' && f.keyword[1] == 'B') {
+      std::string hex;
+      char byte[4];
+      for (u32_t k = 0; k < f.length; ++k) {
+        snprintf(byte, sizeof byte, "%02x ", f.value[k]);
+        hex += byte;
+      }
+      printfWrapper("%s%s%s%s", f.keyword, " = ", hex.c_str(), "\n");
+    } else {
+      printfWrapper("%s%s%s%s", f.keyword, " = ", reinterpret_cast<const char*>(f.value), "\n");
+    }
+  }
+}
+
+}  // namespace
+
+int tcl_al_nvm_vpd_show(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const[]) {
+  if (objc < 2) return 2;
+  if (COMMON_NVM_IS_Zr3()) {
+    Tcl_SetObjResult(interp, Tcl_NewStringObj("The VPD display is not served on this adapter.", -1));
+    return 1;
+  }
+  if (!COMMON_NVM_IS_Zr4()) {
+    printfWrapper("Unable to find VPD image in NVM\n");
+    return 0;
+  }
+  _vpd_table_t table;
+  memset(&table, 0, sizeof table);
+  u32_t start = 0, length = 0;
+  // A VPD that cannot be read is shown as far as it was read.
+  if (nvm_find_image(kVpdImageType, &start, &length, nullptr) == 0)
+    get_vpd_info_from_image_zr4(interp, &table);
+  ShowTable(table);
+  return 0;
+}
