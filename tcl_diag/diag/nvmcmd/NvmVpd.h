@@ -32,4 +32,9 @@ int get_vpd_option_from_nvm(Tcl_Interp* interp, const char* keyword, char* value
 // result saying so.
 int tcl_al_nvm_vpd_show(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]);
 
+// 1 when the Morvik extended directory lists the VPD image (the first image
+// kind whose name holds "VPD"), with its NVRAM start and length; 0
+// otherwise, also when the directory cannot be read.
+int is_vpd_image_exist(_NVM_INTERFACE_ nvm, u32_t* start, u32_t* length);
+
 #endif

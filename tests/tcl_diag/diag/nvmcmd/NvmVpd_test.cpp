@@ -172,3 +172,24 @@ TEST_F(NvmVpd, TheDisplay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NvmVpdMorvik, TheExtendedDirectoryListsTheVpdImage) {
+  // The simulated Morvik's extended directory lists its VPD at 0x14800,
+  // 2,048 bytes.
+  vtdm_test::MorvikLayoutDevice d;
+  u32_t start = 0, length = 0;
+  EXPECT_EQ(1, is_vpd_image_exist(d.record(), &start, &length));
+  EXPECT_EQ(0x14800u, start);
+  EXPECT_EQ(0x800u, length);
+  NvmTestDevice blank(0x20000, 0x168E);
+  start = length = 7;
+  EXPECT_EQ(0, is_vpd_image_exist(blank.record(), &start, &length));
+  EXPECT_EQ(7u, start);
+  vtdm_test::MorvikLayoutDevice unreadable;
+  unreadable.failFrom = 0, unreadable.failTo = 0x20000;
+  EXPECT_EQ(0, is_vpd_image_exist(unreadable.record(), &start, &length));
+}
+
+}  // namespace
