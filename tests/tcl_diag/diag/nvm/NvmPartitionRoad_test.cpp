@@ -8,6 +8,7 @@
 #include "Kzx2Helper.h"
 #include "NvmAccess.h"
 #include "NvmDir.h"
+#include "NvmEngineOn.h"
 #include "NvmPartition.h"
 #include "NvmProgram.h"
 #include "VtmapiApi.h"
@@ -83,39 +84,6 @@ bool CheckWordGood(const std::vector<uint8_t>& b, uint32_t start, uint32_t lengt
     if (b.at(start + length - 4 + i) != static_cast<uint8_t>(crc >> (8 * i))) return false;
   return true;
 }
-
-// The firmware front end's selection of an interface, the engine's current
-// device for the scope.
-class EngineOn {
- public:
-  explicit EngineOn(const char* ifname) {
-    EXPECT_EQ(0u, VtmapiGetHandleByServiceName(ifname, &handle_));
-    memset(&g_AdapterInfoEx, 0, sizeof g_AdapterInfoEx);
-    memset(&g_TslyAdapterInfoEx, 0, sizeof g_TslyAdapterInfoEx);
-    g_AdapterInfoEx.version = 16;
-    g_TslyAdapterInfoEx.version = 13;
-    EXPECT_EQ(0u, VtmapiGetPhyNic(handle_, &g_AdapterInfoEx));
-    VtmapiGetTSLYNicInfoEx(handle_, &g_TslyAdapterInfoEx);
-    EXPECT_EQ(0u, VtmapiInitDiag(handle_));
-    interp_ = CreateInterp();
-    EXPECT_EQ(0u, g_Kzx2Helper.SetSelectedNIC(nvm_interface_internal(interp_, nullptr)));
-    nvm_ = nvm_interface_internal(interp_, nullptr);
-    guard_ = new IZv2NvmMgr(&nvm_);
-  }
-  ~EngineOn() {
-    delete guard_;
-    Tcl_DeleteInterp(interp_);
-    VtmapiUnInitDiag(handle_);
-  }
-  EngineOn(const EngineOn&) = delete;
-  EngineOn& operator=(const EngineOn&) = delete;
-
- private:
-  uint32_t handle_ = 0;
-  Tcl_Interp* interp_ = nullptr;
-  _NVM_INTERFACE_ nvm_;
-  IZv2NvmMgr* guard_ = nullptr;
-};
 
 VtDM_NIC_PART_CFG PartRecord() {
   VtDM_NIC_PART_CFG c;

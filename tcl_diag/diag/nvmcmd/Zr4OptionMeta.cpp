@@ -1,0 +1,155 @@
+// META-driven access to the options of a Zr4 configuration image (see
+// Zr4OptionMeta.h).
+#include "Zr4OptionMeta.h"
+
+#include "FwUpgInterp.h"  // printfWrapper
+#include "NvmAccess.h"
+#include "NvmCfgParser.h"
+#include "NvmCmdContext.h"
+#include "NvmCmdFile.h"
+#include "NvmGlue.h"
+#include "OndlDebug.h"
+#include "Zr4Dir.h"
+#include "Zr4ImageTable.h"
+#include "Zr4Option.h"
+#include "Zr4OptionInternal.h"
+#include "Zr4OptionTable.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+namespace {
+
+constexpr uint32_t kLogInfo = 1, kLogError = 4;
+
+// The caller's META text, or the META image loaded for the call and
+// terminated at its length.
+bool MetaText(Tcl_Interp* interp, const char* given, std::string* text) {
+  if (given != nullptr) {
+    *text = given;
+    return true;
+  }
+  uint32_t* image = nullptr;
+  uint32_t start = 0, length = 0;
+  if (nvm_load_image(interp, kZr4Meta, &image, &start, &length) != 0 || image == nullptr) return false;
+  text->assign(reinterpret_cast<const char*>(image), strnlen(reinterpret_cast<const char*>(image), length));
+  os_if_free(image);
+  return true;
+}
+
+// The parser over the call's images: 0, -1 for an image that cannot be
+// loaded, or the parser's status.
+struct MetaCall {
+  MetaCall(Tcl_Interp* interp, uint32_t* given, const char* meta, const FWUPG_CFG_DATA_T& record, uint32_t update)
+      : image(interp, given) {
+    common_nvm_get_port_num(&port);
+    LogLineno(__FILE__, __LINE__)
+        .Print(kLogInfo, "access_nvmcfg_option(), curr_port (%u), index (%d), value (%llX), update_param (%d)", port,
+               static_cast<int>(record.param_index), static_cast<unsigned long long>(record.param_value),
+               static_cast<int>(update));
+    if (image.words() == nullptr) {
+      FwUpgZv2LogMsg(nullptr, "Unable to load NVM_CFG1 IMAGE\n");
+      status = -1;
+      return;
+    }
+    if (!MetaText(interp, meta, &text)) {
+      FwUpgZv2LogMsg(nullptr, "Unable to load META IMAGE\n");
+      status = -1;
+      return;
+    }
+    status = static_cast<int>(parser.initialize(text.c_str(), image.words(), kNvmCfg1Size, COMMON_NVM_NUM_PORTS(),
+                                                !COMMON_NVM_IS_Zr4_Vk7(), port, get_fun_idx_zr4()));
+    LogLineno(__FILE__, __LINE__).Print(kLogInfo, "Meta parser is initialised?.. status (%u)", status);
+  }
+  Zr4CfgImage image;
+  std::string text;
+  NvmCfgParser parser;
+  uint32_t port = 0;
+  int status = 0;
+};
+
+// Says why a write was refused; true when it was.
+bool RefusedWrite(int status, uint32_t option, uint64_t value) {
+  char line[96];
+  if (status == static_cast<int>(kNvmCfgBadValue))
+    snprintf(line, sizeof line, "Option #%d: Invalid value 0x%llX\n", static_cast<int>(option),
+             static_cast<unsigned long long>(value));
+  else if (status == static_cast<int>(kNvmCfgNotSupported))
+    snprintf(line, sizeof line, "Option #%d: Not Applicable\n", static_cast<int>(option));
+  else
+    return false;
+  printfWrapper("%s", line);
+  LogLineno(__FILE__, __LINE__).Print(kLogError, "%s", line);
+  return true;
+}
+
+int Read(MetaCall& call, FWUPG_CFG_DATA_T& record, bool verbose) {
+  char name[64] = "", valueName[64] = "";
+  uint64_t value = 0;
+  const int status = static_cast<int>(
+      call.parser.getOptionValueWithDesc(record.param_index, &value, name, sizeof name, valueName, sizeof valueName));
+  if (status == 0) record.param_value = value;
+  if (!verbose) return status;
+  char line[200];
+  const int option = static_cast<int>(record.param_index);
+  const bool failed = status == static_cast<int>(kNvmCfgNotSupported) || status == static_cast<int>(kNvmCfgUnknownOption);
+  if (status == static_cast<int>(kNvmCfgNotSupported))
+    snprintf(line, sizeof line, "Option #%d: Not Applicable\n", option);
+  else if (status == static_cast<int>(kNvmCfgUnknownOption))
+    snprintf(line, sizeof line, "Option #%d: Invalid Option\n", option);
+  else if (valueName[0] != '\0')
+    snprintf(line, sizeof line, "%s: 0x%llX (%s)\n", name, static_cast<unsigned long long>(value), valueName);
+  else
+    snprintf(line, sizeof line, "%s: 0x%llX\n", name, static_cast<unsigned long long>(value));
+  printfWrapper("%s", line);
+  LogLineno(__FILE__, __LINE__).Print(failed ? kLogError : kLogInfo, "%s", line);
+  return status;
+}
+
+const char* Text(VAL* option, const char* key) {
+  return option == nullptr ? nullptr : nvmcfg_find_key(option, key);
+}
+
+int Number(VAL* option, const char* key) {
+  const char* t = Text(option, key);
+  return t == nullptr ? 0 : atoi(t);
+}
+
+}  // namespace
+
+int access_nvmcfg_option(Tcl_Interp* interp, uint32_t* image, FWUPG_CFG_DATA_T& record, uint32_t update, bool all,
+                         bool verbose, const char* meta) {
+  MetaCall call(interp, image, meta, record, update);
+  if (call.status != 0) return call.status;
+  if (update == 0) return Read(call, record, verbose);
+  uint64_t value = record.param_value;
+  const int status = static_cast<int>(call.parser.setOptionValue(record.param_index, value, all));
+  RefusedWrite(status, record.param_index, record.param_value);
+  return status;
+}
+
+int access_nvmcfg_option_klp(Tcl_Interp* interp, uint32_t* image, FWUPG_CFG_DATA_T& record, uint32_t update,
+                             bool /*all: the firmware writes the entity it is given*/, bool verbose, const char* meta) {
+  MetaCall call(interp, image, meta, record, update);
+  if (call.status != 0) return call.status;
+  if (update == 0) return Read(call, record, verbose);
+  uint32_t kind = 0;
+  const int status = static_cast<int>(call.parser.getOptionEntityType(record.param_index, &kind));
+  if (RefusedWrite(status, record.param_index, record.param_value)) return status;
+  if (status == 0) record.option_flag = kind == 1 ? call.port : kind == 2 ? get_fun_idx_zr4() : kind;
+  return status;
+}
+
+const char* get_nvmcfg_opt_name(VAL* option) { return Text(option, "name"); }
+const char* get_nvmcfg_opt_entity(VAL* option) { return Text(option, "entity_name"); }
+const char* get_nvmcfg_opt_exclude(VAL* option) { return Text(option, "exChipNumAttrs"); }
+const char* get_nvmcfg_opt_config_type(VAL* option) { return Text(option, "configType"); }
+int get_nvmcfg_opt_size(VAL* option) {
+  const char* t = Text(option, "size");
+  if (t != nullptr && strcasecmp(t, "mac") == 0) return 64;
+  return t == nullptr ? 0 : atoi(t);
+}
+int get_nvmcfg_opt_offset(VAL* option) { return Number(option, "offset"); }
+int get_nvmcfg_element_size(VAL* option) { return Number(option, "elementSize"); }

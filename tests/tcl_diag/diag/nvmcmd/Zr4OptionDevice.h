@@ -1,0 +1,123 @@
+// A Zr4 device for the option tests: the current record with the "::toe"
+// array of a Zr4 adapter (the chip kind, the port count, the selected port
+// and function, the PCI ids), an NVM_CFG1 copy of zeros, and the console:
+// what printfWrapper and print_msg print, in order.
+#ifndef VTDM_TESTS_NVMCMD_ZR4_OPTION_DEVICE_H
+#define VTDM_TESTS_NVMCMD_ZR4_OPTION_DEVICE_H
+
+#include "FwUpgInterp.h"
+#include "NvmDirEdit.h"
+#include "NvmTestDevice.h"
+#include "VendorIds.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace vtdm_test {
+
+// The chip kinds of "::toe" CHIP_TYPE.
+constexpr int kChipVk7 = 16, kChipJw = 32;
+
+// The byte offsets of NVM_CFG1's blocks, as the image's layout gives them.
+constexpr uint32_t PortAt(uint32_t port) { return 0x230 + 600 * port; }
+constexpr uint32_t FuncAt(uint32_t function) { return 0xB90 + 80 * function; }
+
+class Zr4OptionDevice {
+ public:
+  struct Ids {
+    uint32_t vid, did, svid, ssid;
+  };
+  // The demo host's Zr4: a two-port JW adapter (0x1656) of its own
+  // subsystem id, port 0 selected at PCI device 0, function 0.
+  static constexpr Ids kDemoZr4 = {vtdm::kVendorPartnerA, 0x1656, vtdm::kVendorPartnerA, 0x1656};
+
+  explicit Zr4OptionDevice(int chip = kChipJw, uint32_t ports = 2, Ids ids = kDemoZr4) : image(4240 / 4, 0) {
+    dev_.Toe("NIC_TYPE", "6");
+    dev_.Toe("CHIP_TYPE", std::to_string(chip));
+    dev_.Toe("PORT_CNT", std::to_string(ports));
+    Select(0, 0);
+    dev_.Toe("VID", std::to_string(ids.vid));
+    dev_.Toe("DID", std::to_string(ids.did));
+    dev_.Toe("SVID", std::to_string(ids.svid));
+    dev_.Toe("SSID", std::to_string(ids.ssid));
+    // The NVRAM's directory lists only itself: no META, no image.
+    std::string nvm(reinterpret_cast<const char*>(dev_.nvram.data()), dev_.nvram.size());
+    const uint32_t self[] = {1, 1, 0, 12, 0x2000, 36, 0, 0};
+    for (uint32_t i = 0; i < 8; ++i) SetZr4Word(&nvm, 0x2000 + 4 * i, self[i]);
+    FixZr4DirCheckWord(&nvm, 0x2000);
+    memcpy(dev_.nvram.data(), nvm.data(), nvm.size());
+    sink_ = this;
+    SetPrintfWrapperSink(Sink);
+    // The console: the standard output channel of the interpreters, a file.
+    char path[] = "/tmp/zr4option.XXXXXX";
+    const int fd = mkstemp(path);
+    EXPECT_GE(fd, 0);
+    if (fd >= 0) close(fd);
+    path_ = path;
+    saved_ = Tcl_GetStdChannel(TCL_STDOUT);
+    console_ = Tcl_OpenFileChannel(nullptr, path, "w", 0600);
+    EXPECT_NE(nullptr, console_);
+    Tcl_SetStdChannel(console_, TCL_STDOUT);
+  }
+  ~Zr4OptionDevice() {
+    Tcl_SetStdChannel(saved_, TCL_STDOUT);
+    if (console_ != nullptr) Tcl_Close(nullptr, console_);
+    unlink(path_.c_str());
+    SetPrintfWrapperSink(nullptr);
+    sink_ = nullptr;
+  }
+  Zr4OptionDevice(const Zr4OptionDevice&) = delete;
+  Zr4OptionDevice& operator=(const Zr4OptionDevice&) = delete;
+
+  // The port is the PCI function's number on these adapters.
+  void Select(uint32_t pciDevice, uint32_t function) {
+    dev_.Toe("PCI_DEV_NUM", std::to_string(pciDevice));
+    dev_.Toe("FUNC_NUM", std::to_string(function));
+  }
+  Tcl_Interp* interp() { return dev_.record().m_tcl_interp; }
+  NvmTestDevice& device() { return dev_; }
+
+  // The word at a byte offset of the image.
+  uint32_t& At(uint32_t byte) { return image.at(byte / 4); }
+
+  // Everything printed since the last call, printfWrapper's and print_msg's
+  // texts apart.
+  std::string Printed() {
+    std::string s;
+    s.swap(printed_);
+    return s;
+  }
+  std::string Console() {
+    if (console_ != nullptr) Tcl_Flush(console_);
+    std::string s;
+    FILE* in = fopen(path_.c_str(), "r");
+    if (in == nullptr) return s;
+    char buf[512];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, in)) > 0;) s.append(buf, n);
+    fclose(in);
+    std::string fresh = s.substr(std::min(read_, s.size()));
+    read_ = s.size();
+    return fresh;
+  }
+
+  std::vector<uint32_t> image;
+
+ private:
+  static void Sink(const char* text) { sink_->printed_ += text; }
+  static inline Zr4OptionDevice* sink_ = nullptr;
+  NvmTestDevice dev_{0x4000, 0x1656};
+  std::string printed_;
+  Tcl_Channel saved_ = nullptr, console_ = nullptr;
+  std::string path_;
+  size_t read_ = 0;
+};
+
+}  // namespace vtdm_test
+
+#endif
