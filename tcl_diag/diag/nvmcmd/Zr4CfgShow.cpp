@@ -1,0 +1,160 @@
+// The show items of a Zr4 adapter's configuration (see Zr4CfgItems.h): each
+// show code with how its value is read and what is printed.
+#include "FwUpgInterp.h"  // printfWrapper
+#include "NvmAccess.h"
+#include "NvmCmdContext.h"
+#include "NvmGlue.h"
+#include "Zr4CfgItems.h"
+#include "Zr4Option.h"
+#include "Zr4OptionInternal.h"
+#include "Zr4OptionMeta.h"
+
+namespace {
+
+using Show = void (*)(const Zr4CfgCall&, FWUPG_CFG_DATA_T&);
+
+uint32_t PortField(const Zr4CfgCall& c, uint32_t word, uint32_t low, uint32_t width) {
+  uint32_t port = 0;
+  common_nvm_get_port_num(&port);
+  return get_opt_from_buf(c.cfg, (Zr4PortBlock(port) + word) * 8 + low, width);
+}
+
+// A fixed-table read into the record: its status.
+int Fixed(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, uint32_t option) {
+  return access_cfg_value_zr4(c.interp, c.cfg, option, r.param_value, 0, false);
+}
+
+// A META read (printing what it finds), then the fixed table when it fails;
+// after a fixed-table read "Option #%d: 0x%llX\n" or `label`.
+void MetaThenFixed(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, const char* label = nullptr) {
+  if (access_nvmcfg_option(c.interp, c.cfg, r, 0, false, true, c.meta) == 0) return;
+  if (Fixed(c, r, r.param_index) != 0) return;
+  if (label != nullptr)
+    printfWrapper(label, static_cast<unsigned>(r.param_value));
+  else
+    printfWrapper("Option #%d: 0x%llX\n", static_cast<int>(r.param_index), static_cast<unsigned long long>(r.param_value));
+}
+
+void PortMode(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
+  if (Fixed(c, r, 38) != 0) return;
+  const char* text = get_port_mode_str(r.param_value);
+  printfWrapper("Option #%d: 0x%llX (%s)\n", 38, static_cast<unsigned long long>(r.param_value),
+                text != nullptr ? text : "unknown");
+}
+
+void ByNumber(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
+  if (r.param_index == 38) return PortMode(c, r);
+  MetaThenFixed(c, r);
+}
+
+void BootProtocol(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
+  Fixed(c, r, 69);
+  printfWrapper("RBX Boot Protocol: %d\n", static_cast<int>(r.param_value));
+}
+
+void Sriov(const Zr4CfgCall& c, FWUPG_CFG_DATA_T&) { printfWrapper("SRIOV: %d\n", static_cast<int>(get_opt_from_buf(c.cfg, 29, 1))); }
+
+void RelaxedOrdering(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
+  Fixed(c, r, 248);
+  printfWrapper("PCIE Relaxed Ordering: %d\n", static_cast<int>(r.param_value));
+}
+
+void PciIds(const Zr4CfgCall& c, FWUPG_CFG_DATA_T&) {
+  uint32_t vid = 0, did = 0, svid = 0, ssid = 0;
+  get_4part_pci_ids(c.interp, &vid, &did, &svid, &ssid);
+  printfWrapper("%X, %X, %X, %X\n", vid, did, svid, ssid);
+}
+
+// A field of the current port's block, into the record and printed.
+template <uint32_t Word, uint32_t Low, uint32_t Width>
+void PortValue(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, const char* format) {
+  r.param_value = PortField(c, Word, Low, Width);
+  printfWrapper(format, static_cast<long long>(r.param_value));
+}
+
+void Eee(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) { PortValue<0x24, 16, 8>(c, r, "EEE Power Mode: %lld\n"); }
+void FecForce(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) { PortValue<0x18, 17, 3>(c, r, "FEC Force Mode: %lld\n"); }
+void FecAn(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
+  if (COMMON_NVM_IS_Zr4_JW()) return PortValue<0x1C, 0, 16>(c, r, "FEC AN Mode: %lld\n");
+  PortValue<0x18, 20, 3>(c, r, "FEC AN Mode: %lld\n");
+}
+void BriskAn(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) { PortValue<0x18, 23, 1>(c, r, "BriskAN: %lld\n"); }
+void MfwSpeed(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
+  r.param_value = PortField(c, 0x18, 7, 4);
+  printfWrapper("MFW Link Speed: %d\n", static_cast<int>(r.param_value));
+}
+void DrvSpeed(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) { PortValue<0x18, 0, 4>(c, r, "DRV Link Speed: %lld\n"); }
+void SpeedMask(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
+  PortValue<0x14, 0, 16>(c, r, "DRV Speed Capability Mask: %lld\n");
+}
+void SpeedMask2(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
+  PortValue<0x14, 16, 16>(c, r, "DRV Speed Capability Mask: %lld\n");
+}
+
+void RocePriority(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
+  if (Fixed(c, r, 20) == 0) printfWrapper("RoCE Priority: %d\n", static_cast<int>(r.param_value));
+}
+void Rdma(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
+  if (Fixed(c, r, 202) == 0) printfWrapper("RDMA Enablement: %d\n", static_cast<int>(r.param_value));
+}
+
+void Mac(const Zr4CfgCall& c, FWUPG_CFG_DATA_T&) {
+  const uint32_t base = Zr4FuncBlock(get_fun_idx_zr4());
+  const uint32_t hi = c.cfg[base / 4], lo = c.cfg[base / 4 + 1];
+  printfWrapper("MAC Address: %2.2X:%2.2X:%2.2X:%2.2X:%2.2X:%2.2X\n", hi >> 8 & 0xFF, hi & 0xFF, lo >> 24,
+                lo >> 16 & 0xFF, lo >> 8 & 0xFF, lo & 0xFF);
+}
+
+void Dcbx(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
+  r.param_index = 26;
+  MetaThenFixed(c, r, "DCBX Mode: 0x%X\n");
+}
+
+// Options that have another number on JW and Vk7 chips.
+void ChipOption(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, uint32_t jw, uint32_t vk7) {
+  if (COMMON_NVM_IS_Zr4_JW()) r.param_index = jw;
+  if (COMMON_NVM_IS_Zr4_Vk7()) r.param_index = vk7;
+  MetaThenFixed(c, r);
+}
+void Option83(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) { ChipOption(c, r, 83, 191); }
+void Option81(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) { ChipOption(c, r, 81, 75); }
+
+struct ShowItem {
+  uint64_t code;
+  Show show;
+};
+const ShowItem kShowItems[] = {
+    {0x2, BootProtocol},
+    {0x10, ByNumber},
+    {0x200, Sriov},
+    {0x2000, RelaxedOrdering},
+    {0x40000, PciIds},
+    {0x400000, PortMode},
+    {0x800000, Eee},
+    {0x1000000, FecForce},
+    {0x2000000, FecAn},
+    {0x4000000, BriskAn},
+    {0x10000000, RocePriority},
+    {0x20000000, Rdma},
+    {0x40000000, Mac},
+    {0x200000000, Dcbx},
+    {0x800000000, Option83},
+    {0x1000000000, Option81},
+    {0x2000000000, MfwSpeed},
+    {0x4000000000, DrvSpeed},
+    {0x1000000000000, SpeedMask},
+    {0x2000000000000, SpeedMask2},
+};
+
+}  // namespace
+
+bool Zr4ShowItem(const Zr4CfgCall& call, FWUPG_CFG_DATA_T& record) {
+  if (record.param_value == 0) return true;
+  for (const ShowItem& item : kShowItems)
+    if (item.code == record.param_value) {
+      item.show(call, record);
+      return true;
+    }
+  printfWrapper("Unsupported option\n");
+  return false;
+}
