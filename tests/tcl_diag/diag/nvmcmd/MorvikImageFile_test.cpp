@@ -8,6 +8,7 @@
 #include "FwUpgInterp.h"
 #include "FwUpgZv2.h"
 #include "NvmCmdOps.h"
+#include "NvmRoom.h"
 #include "NvmTestDevice.h"
 #include "TestRoot.h"
 
@@ -350,6 +351,30 @@ TEST(MorvikImageFile, TheFacadeReadsVersionTextsThroughTheCommandSet) {
   _NVM_INTERFACE_ nvm = {};
   EXPECT_EQ(1, get_FwUpgZv2()->getFwFileVerStr(nvm, const_cast<char*>(path.c_str()), 14, out));
   EXPECT_STREQ("v4.2.1", out);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MorvikImageFile, TheNewManagementFirmwareVersionIsReadWithoutAWrite) {
+  vtdm_test::MorvikLayoutDevice d;
+  // An MFW1 image (row 31 of the common table) whose version text "MFW1
+  // 7.3.2.9" starts at its fifth word, each word's text most significant
+  // byte first.
+  std::vector<uint32_t> mfw(64, 0);
+  const char name[] = "MFW1 7.3.2.9";
+  for (size_t k = 0; k < sizeof name - 1; ++k) mfw[4 + k / 4] |= uint32_t(uint8_t(name[k])) << (24 - 8 * (k % 4));
+  const std::vector<uint8_t> before = d.nvram;
+  d.log.clear();
+  new_mfw_major = new_mfw_minor = new_mfw_build = new_mfw_drop = 99;
+  EXPECT_EQ(0, Initialize_Image_Version_Globals(reinterpret_cast<const uint8_t*>(mfw.data()), 256, 31));
+  EXPECT_EQ(7u, new_mfw_major);
+  EXPECT_EQ(3u, new_mfw_minor);
+  EXPECT_EQ(2u, new_mfw_build);
+  EXPECT_EQ(9u, new_mfw_drop);
+  EXPECT_TRUE(d.Writes().empty());
+  EXPECT_TRUE(before == d.nvram);
 }
 
 }  // namespace
