@@ -198,9 +198,21 @@ TEST_F(BootCfgText, RefusalsWriteNothing) {
   const CfgImage iscsi = IscsiFixture(), fcoe = FcoeFixture();
   const std::string full = Path("full.txt");
   { std::ofstream(full) << "kept\n"; }
+  // The console (the interpreter's standard output) says why.
+  const std::string console = Path("console.txt");
+  Tcl_Channel was = Tcl_GetStdChannel(TCL_STDOUT);
+  Tcl_Channel out = Tcl_OpenFileChannel(nullptr, console.c_str(), "w", 0600);
+  ASSERT_NE(nullptr, out);
+  Tcl_SetStdChannel(out, TCL_STDOUT);
   EXPECT_EQ(1, write_iscsi_cfg_text_file(full.c_str(), iscsi.bytes.data(), static_cast<u32_t>(iscsi.bytes.size())));
   EXPECT_EQ(1, write_fcoe_cfg_text_file(full.c_str(), fcoe.bytes.data(), static_cast<u32_t>(fcoe.bytes.size())));
+  Tcl_SetStdChannel(was, TCL_STDOUT);
+  Tcl_Close(nullptr, out);
   EXPECT_EQ("kept\n", BootCfgFileText(full));
+  EXPECT_EQ(
+      "Parsing ISCSI_CFG image failed ! output file allready exists\n"
+      "Parsing FCOE_CFG image failed ! output file allready exists\n",
+      BootCfgFileText(console));
   // A link is not followed, even to an empty file.
   const std::string target = Path("target.txt"), link = Path("link.txt");
   { std::ofstream(target).flush(); }
