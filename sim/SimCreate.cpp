@@ -417,6 +417,7 @@ bool CreateSimAdapter(const std::string& root, const SimAdapterDesc& in, std::st
         (GetFamilyInfo(d.family).cfgSize != 0 &&
          !CreateSparse(dir + "/bootcfg.bin", GetFamilyInfo(d.family).cfgSize)) ||
         (!secureLayout.empty() && !WriteRegion(dir + "/bootcfg.bin", 0, secureLayout.data(), secureLayout.size())) ||
+        (!secureLayout.empty() && !CreateSparse(dir + "/upgrade.bin", 0)) ||
         (!secureLayout.empty() && !WriteRegion(dir + "/bootcfg.bin", kSimZr4MetaStart, meta.data(), meta.size())) ||
         (d.nvramSize >= header.size() && !WriteRegion(dir + "/nvram.bin", 0, header.data(), header.size())) ||
         (!directory.empty() && !WriteRegion(dir + "/nvram.bin", 0, directory.data(), directory.size())) ||

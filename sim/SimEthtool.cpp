@@ -369,11 +369,35 @@ bool IsRegisterForm(SimPort& p, const ethtool_eeprom& e) {
          e.magic == chipregs::kEthtoolRegMagic && e.len == 4;
 }
 
+// The management firmware of a family with secure NVRAM access takes the
+// images sent to NVRAM address 0 (the secure upgrade): a write at 0 opens a
+// transfer, and the writes that follow it at the offset where it stands
+// continue it (the driver's requests carry at most a page each). What it
+// receives is appended, in order, to the adapter's "upgrade.bin".
+bool UpgradeStream(SimPort& p, Buf& b, const ethtool_eeprom& e, int* rc) {
+  const uint64_t next = p.U("upgrade_next");
+  if (e.offset != 0 && (next == 0 || e.offset != next)) return false;
+  if (e.len == 0) *rc = EINVAL;
+  else if (!b.Fits(sizeof e + e.len)) *rc = EFAULT;
+  else {
+    const uint64_t kept = p.U("upgrade_bytes");
+    *rc = p.WriteImage("upgrade.bin", kept, b.p + sizeof e, e.len) ? 0 : EIO;
+    if (*rc == 0) {
+      p.SetU("upgrade_bytes", kept + e.len);
+      p.SetU("upgrade_next", uint64_t{e.offset} + e.len);
+    }
+  }
+  return true;
+}
+
 // The NVRAM a family without raw NVRAM access serves through its driver's
 // secure access: only its windows answer, anything else is not supported.
 int ConfigFile(SimPort& p, Buf& b, uint32_t cmd, ethtool_eeprom& e) {
   const FamilyInfo& f = p.family();
   if (f.cfgSize == 0 || e.magic != f.cfgMagic) return EOPNOTSUPP;
+  int streamed = 0;
+  if (cmd == ETHTOOL_SEEPROM && UpgradeStream(p, b, e, &streamed)) return streamed;
+  if (p.U("upgrade_next") != 0) p.SetU("upgrade_next", 0);  // any other request ends a transfer
   bool inside = false;
   for (const FamilyInfo::CfgWindow& w : f.cfgWindows)
     inside = inside || (w.size != 0 && e.offset >= w.base && e.offset - w.base < w.size &&

@@ -131,17 +131,23 @@ int reverse_endianity_file(Tcl_Interp* interp, const char* path) {
     w = htonl(w);
     memcpy(data + at, &w, 4);
   }
+  const int rc = replace_bin_file(path, data, size);
+  os_if_free(data);
+  return rc;
+}
+
+int replace_bin_file(const char* path, const uint8_t* data, uint32_t length) {
+  if (path == nullptr || path[0] == '\0' || (data == nullptr && length != 0)) return kUsage;
   // The new contents go to a temporary file beside the old one, which the
   // rename replaces: a failed write leaves the old file as it was.
   std::string temp = std::string(path) + ".XXXXXX";
   const int fd = mkstemp(&temp[0]);
   int rc = kExists;
   if (fd >= 0) {
-    const bool whole = WriteAll(fd, data, size);
+    const bool whole = WriteAll(fd, data, length);
     if (close(fd) == 0 && whole && rename(temp.c_str(), path) == 0) rc = kOk;
     else unlink(temp.c_str());
   }
-  os_if_free(data);
   FlushNvmCmdOutput();
   return rc;
 }

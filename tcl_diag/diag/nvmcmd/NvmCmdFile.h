@@ -27,6 +27,9 @@ int write_bin_file(Tcl_Interp* interp, const char* path, const uint8_t* data, ui
 // A whole file into a new zero-filled buffer (the caller frees it with
 // os_if_free): 0, 2, 63, 34 or 126 (then the buffer null, the size 0).
 int image_file_open(Tcl_Interp* interp, const char* path, uint8_t** buffer, uint32_t* size);
+// Replaces the file's contents with the data through a temporary file
+// beside it and a rename: 0, or 50 (the old file then kept).
+int replace_bin_file(const char* path, const uint8_t* data, uint32_t length);
 // Byte-reverses every 32-bit word of the file, replacing it through a
 // temporary file; the status of image_file_open, or 50 when the new file
 // cannot be written (the old one then kept).

@@ -5,10 +5,12 @@
 #include "FwUpgZv2.h"
 #include "MorvikImageFile.h"
 #include "NvmVpd.h"
+#include "Zr4UpgradeCmd.h"
 
 void RegisterNvmCmdOps() {
   FwUpgEngineOps ops = {};
   ops.getFwFileVerStr = getFwFileVerStr;
   ops.tcl_al_nvm_vpd_show = tcl_al_nvm_vpd_show;
+  ops.tcl_al_nvm_upgrade_cmd = tcl_al_nvm_upgrade_cmd;
   RegisterFwUpgEngineOps(ops);
 }
