@@ -7,10 +7,10 @@
 #include "NvmTestDevice.h"
 #include "TestRoot.h"
 #include "Zr4Dir.h"
+#include "Zr4TestDir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <zlib.h>
 
 #include <cstring>
 #include <fstream>
@@ -26,31 +26,11 @@ void PutLe(std::vector<uint8_t>* b, uint32_t at, uint32_t v) {
   for (int k = 0; k < 4; ++k) (*b)[at + k] = static_cast<uint8_t>(v >> (8 * k));
 }
 
-// One directory copy: the words lie least significant byte first; the check
-// word is zlib's CRC-32 over each word's bytes taken most significant first,
-// stored with its bytes reversed.
-struct Entry {
-  uint32_t type, start, len;
-};
+using Entry = vtdm_test::Zr4DirEntry;
+// One directory copy; a broken one has a bit of its check word flipped.
 void PutDir(NvmTestDevice* d, uint32_t base, uint32_t seq, const std::vector<Entry>& entries, bool goodCrc = true) {
-  std::vector<uint8_t>& b = d->nvram;
-  PutLe(&b, base, seq);
-  PutLe(&b, base + 4, static_cast<uint32_t>(entries.size()));
-  PutLe(&b, base + 8, 0);
-  uint32_t at = base + 12;
-  for (const Entry& e : entries) {
-    PutLe(&b, at, e.type);
-    PutLe(&b, at + 4, e.start);
-    PutLe(&b, at + 8, e.len);
-    PutLe(&b, at + 12, 0);
-    PutLe(&b, at + 16, 0);
-    at += 20;
-  }
-  std::vector<uint8_t> msb;
-  for (uint32_t w = base; w < at; w += 4)
-    for (int k = 3; k >= 0; --k) msb.push_back(b[w + k]);
-  const uint32_t c = static_cast<uint32_t>(crc32(0, msb.data(), static_cast<uInt>(msb.size())));
-  PutLe(&b, at, __builtin_bswap32(c) ^ (goodCrc ? 0 : 1));
+  vtdm_test::PutZr4TestDir(d, base, seq, entries);
+  if (!goodCrc) d->nvram[base + 12 + 20 * entries.size()] ^= 1;
 }
 
 struct Zr4Device : NvmTestDevice {
