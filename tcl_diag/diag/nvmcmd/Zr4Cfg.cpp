@@ -15,6 +15,7 @@ int Zr4ShowRecords(const Zr4CfgCall& call, FWUPG_CFG_DATA_T* records, uint32_t c
     return -1;
   }
   if (!Zr4DeviceInImage()) return -1;
+  if (count == 0) Zr4ShowSummary(call);
   for (uint32_t i = 0; i < count; ++i) {
     LogLineno(__FILE__, __LINE__)
         .Print(kLogInfo, "Option(%d): index (%Xh), value (%llu)", static_cast<int>(i), records[i].param_index,

@@ -9,7 +9,7 @@
 
 // Shows each record in order (a record of code 0 is skipped; an unknown
 // code prints "Unsupported option\n" and ends the show); values read go
-// back in the records. 0, or -1 for a null array.
+// back in the records; no records: the summary. 0, or -1 for a null array.
 int Zr4ShowRecords(const Zr4CfgCall& call, FWUPG_CFG_DATA_T* records, uint32_t count);
 
 // Sets each record in order in the call's NVM_CFG1 copy. The status of the

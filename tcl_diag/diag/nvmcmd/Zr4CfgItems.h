@@ -24,6 +24,9 @@ struct Zr4CfgCall {
 // ("Unsupported option\n" for an unknown code).
 bool Zr4ShowItem(const Zr4CfgCall& call, FWUPG_CFG_DATA_T& record);
 
+// The summary of the configuration, printed (a show of no records).
+void Zr4ShowSummary(const Zr4CfgCall& call);
+
 // Sets one record. `status` is the status so far, the result the status
 // after the record; `stop` is set when the call ends without storing. `all`
 // is the call's, which an option of a JW chip may set for the rest of it.

@@ -1,17 +1,25 @@
 // The show items of a Zr4 adapter's configuration (see Zr4CfgItems.h): each
 // show code with how its value is read and what is printed.
+#include "BootCfgText.h"  // print_mac_addr
 #include "FwUpgInterp.h"  // printfWrapper
 #include "NvmAccess.h"
 #include "NvmCmdContext.h"
 #include "NvmGlue.h"
+#include "NvmVpd.h"
+#include "OndlDebug.h"
 #include "Zr4CfgItems.h"
+#include "Zr4Dir.h"
+#include "Zr4ImageTable.h"
 #include "Zr4Option.h"
 #include "Zr4OptionInternal.h"
 #include "Zr4OptionMeta.h"
 
+#include <cstring>
+
 namespace {
 
-using Show = void (*)(const Zr4CfgCall&, FWUPG_CFG_DATA_T&);
+// An item: false when the show ends after it.
+using Show = bool (*)(const Zr4CfgCall&, FWUPG_CFG_DATA_T&);
 
 uint32_t PortField(const Zr4CfgCall& c, uint32_t word, uint32_t low, uint32_t width) {
   uint32_t port = 0;
@@ -119,31 +127,84 @@ void ChipOption(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, uint32_t jw, uint32_t 
 void Option83(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) { ChipOption(c, r, 83, 191); }
 void Option81(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) { ChipOption(c, r, 81, 75); }
 
+// The VPD keyword fields of one keyword, as "%-22s: %s\n" lines; a field
+// of length 0 or whose text starts with a zero byte prints an empty text.
+void PrintKeyword(const _vpd_table_t& t, const char* keyword, const char* label) {
+  for (u32_t i = 0; i < t.field_count && i < kVpdTableFields; ++i) {
+    const _vpd_field_t& f = t.fields[i];
+    if (strncmp(f.keyword, keyword, 2) != 0) continue;
+    const bool empty = f.length == 0 || f.value[0] == 0;
+    printfWrapper("%-22s: %s\n", label, empty ? "" : reinterpret_cast<const char*>(f.value));
+  }
+}
+
+bool VpdImagePresent() {
+  uint32_t start = 0, length = 0;
+  if (nvm_find_image(kZr4Vpd, &start, &length, nullptr) == 0) return true;
+  printfWrapper("Unable to find VPD image in NVM\n");
+  return false;
+}
+
+bool VpdSerial(const Zr4CfgCall& c, FWUPG_CFG_DATA_T&) {
+  if (!VpdImagePresent()) return true;
+  _vpd_table_t t = {};
+  if (get_vpd_info_from_image_zr4(c.interp, &t) != 0) return false;
+  PrintKeyword(t, "SN", "VPD (SN)");
+  return true;
+}
+
+bool VpdV0(const Zr4CfgCall& c, FWUPG_CFG_DATA_T&) {
+  if (!g_use_dump_files && !VpdImagePresent()) return false;
+  _vpd_table_t t = {};
+  if (get_vpd_info_from_image_zr4(c.interp, &t, nullptr, g_use_dump_files ? kVpdDumpFile : nullptr) != 0) return false;
+  PrintKeyword(t, "V0", "VPD (V0)");
+  return true;
+}
+
+// The LLDP MAC address: META's option 99, else the current port's two
+// words.
+void Lldp(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
+  r.param_index = 99;
+  if (access_nvmcfg_option(c.interp, c.cfg, r, 0, false, false, c.meta) != 0)
+    r.param_value = static_cast<uint64_t>(PortField(c, 0x34, 0, 32)) << 32 | PortField(c, 0x38, 0, 32);
+  print_mac_addr("LLDP MAC Address", r.param_value);
+}
+
+// Items that cannot end the show.
+template <void (*Item)(const Zr4CfgCall&, FWUPG_CFG_DATA_T&)>
+bool Always(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
+  Item(c, r);
+  return true;
+}
+
 struct ShowItem {
   uint64_t code;
   Show show;
 };
 const ShowItem kShowItems[] = {
-    {0x2, BootProtocol},
-    {0x10, ByNumber},
-    {0x200, Sriov},
-    {0x2000, RelaxedOrdering},
-    {0x40000, PciIds},
-    {0x400000, PortMode},
-    {0x800000, Eee},
-    {0x1000000, FecForce},
-    {0x2000000, FecAn},
-    {0x4000000, BriskAn},
-    {0x10000000, RocePriority},
-    {0x20000000, Rdma},
-    {0x40000000, Mac},
-    {0x200000000, Dcbx},
-    {0x800000000, Option83},
-    {0x1000000000, Option81},
-    {0x2000000000, MfwSpeed},
-    {0x4000000000, DrvSpeed},
-    {0x1000000000000, SpeedMask},
-    {0x2000000000000, SpeedMask2},
+    {0x2, Always<BootProtocol>},
+    {0x10, Always<ByNumber>},
+    {0x200, Always<Sriov>},
+    {0x2000, Always<RelaxedOrdering>},
+    {0x40000, Always<PciIds>},
+    {0x400000, Always<PortMode>},
+    {0x800000, Always<Eee>},
+    {0x1000000, Always<FecForce>},
+    {0x2000000, Always<FecAn>},
+    {0x4000000, Always<BriskAn>},
+    {0x10000000, Always<RocePriority>},
+    {0x20000000, Always<Rdma>},
+    {0x40000000, Always<Mac>},
+    {0x80000000, VpdSerial},
+    {0x100000000, VpdV0},
+    {0x200000000, Always<Dcbx>},
+    {0x400000000, Always<Lldp>},
+    {0x800000000, Always<Option83>},
+    {0x1000000000, Always<Option81>},
+    {0x2000000000, Always<MfwSpeed>},
+    {0x4000000000, Always<DrvSpeed>},
+    {0x1000000000000, Always<SpeedMask>},
+    {0x2000000000000, Always<SpeedMask2>},
 };
 
 }  // namespace
@@ -151,10 +212,7 @@ const ShowItem kShowItems[] = {
 bool Zr4ShowItem(const Zr4CfgCall& call, FWUPG_CFG_DATA_T& record) {
   if (record.param_value == 0) return true;
   for (const ShowItem& item : kShowItems)
-    if (item.code == record.param_value) {
-      item.show(call, record);
-      return true;
-    }
+    if (item.code == record.param_value) return item.show(call, record);
   printfWrapper("Unsupported option\n");
   return false;
 }

@@ -75,6 +75,17 @@ class Zr4OptionDevice {
   Zr4OptionDevice(const Zr4OptionDevice&) = delete;
   Zr4OptionDevice& operator=(const Zr4OptionDevice&) = delete;
 
+  // Lists a VPD image (type 7) at 0x3800 in the directory, with `vpd` as
+  // its bytes.
+  void PutVpd(const std::string& vpd) {
+    std::string nvm(reinterpret_cast<const char*>(dev_.nvram.data()), dev_.nvram.size());
+    const uint32_t dir[] = {1, 2, 0, 12, 0x2000, 56, 0, 0, 7, 0x3800, static_cast<uint32_t>(vpd.size()), 0, 0};
+    for (uint32_t i = 0; i < 13; ++i) SetZr4Word(&nvm, 0x2000 + 4 * i, dir[i]);
+    FixZr4DirCheckWord(&nvm, 0x2000);
+    nvm.replace(0x3800, vpd.size(), vpd);
+    memcpy(dev_.nvram.data(), nvm.data(), nvm.size());
+  }
+
   // The port is the PCI function's number on these adapters.
   void Select(uint32_t pciDevice, uint32_t function) {
     dev_.Toe("PCI_DEV_NUM", std::to_string(pciDevice));
