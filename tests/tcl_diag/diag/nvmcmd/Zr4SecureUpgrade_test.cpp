@@ -8,6 +8,7 @@
 #include "NvmTestDevice.h"
 #include "Zr4SecureUpgrade.h"
 #include "Zr4TestDir.h"
+#include "Zr4TestImages.h"
 #include "Zr4Version.h"
 
 #include <gtest/gtest.h>
@@ -17,25 +18,18 @@
 #include <vector>
 
 using vtdm_test::NvmTestDevice;
+using vtdm_test::Chain;
+using vtdm_test::PutLe;
 using vtdm_test::PutZr4TestDir;
+using vtdm_test::Rom;
 
 namespace {
 
-void PutLe(std::vector<uint8_t>* b, size_t at, uint32_t v, int bytes = 4) {
-  if (b->size() < at + bytes) b->resize(at + bytes);
-  for (int k = 0; k < bytes; ++k) (*b)[at + k] = static_cast<uint8_t>(v >> (8 * k));
-}
 uint32_t GetLe(const std::vector<uint8_t>& b, size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
 
-// Sixteen bytes of version text, each group of four stored last byte first.
-std::vector<uint8_t> Text(std::string t) {
-  t.resize(16, '\0');
-  std::vector<uint8_t> v(t.begin(), t.end());
-  for (size_t i = 0; i < 16; i += 4) std::swap(v[i], v[i + 3]), std::swap(v[i + 1], v[i + 2]);
-  return v;
-}
+std::vector<uint8_t> Text(const std::string& t) { return vtdm_test::VersionText(t); }
 
 struct Zr4Device : NvmTestDevice {
   Zr4Device() : NvmTestDevice(0x40000, 0x1656) {
@@ -227,41 +221,6 @@ TEST(Zr4Version, TimAndBundleHelpers) {
   EXPECT_EQ(1, is_in_mfw_bundle_id(24, 1));
   EXPECT_EQ(0, is_in_mfw_bundle_id(17, 0));
   EXPECT_EQ(0, is_in_mfw_bundle_id(1, 2));
-}
-
-// Expansion ROM images of one 512-byte unit: the ROM header, the PCI data
-// structure at 0x1C ("PCIR"), and for EFI an uncompressed PE image at 0x40
-// whose version is major.minor.
-std::vector<uint8_t> Rom(uint32_t code, uint32_t level, bool last, uint32_t machine = 0, uint32_t efi = 0) {
-  std::vector<uint8_t> r(512, 0);
-  PutLe(&r, 0, 0xAA55, 2);
-  r[2] = 1;
-  PutLe(&r, 24, 0x1C, 2);
-  memcpy(&r[0x1C], "PCIR", 4);
-  PutLe(&r, 0x1C + 4, 0x1E6C, 2);
-  PutLe(&r, 0x1C + 6, 0x1656, 2);
-  r[0x1C + 12] = 3;
-  PutLe(&r, 0x1C + 16, 1, 2);
-  PutLe(&r, 0x1C + 18, level, 2);
-  r[0x1C + 20] = static_cast<uint8_t>(code);
-  r[0x1C + 21] = last ? 0x80 : 0;
-  if (code == 3) {
-    PutLe(&r, 4, 0x0EF1);
-    PutLe(&r, 10, machine, 2);
-    PutLe(&r, 22, 0x40, 2);
-    r[0x40] = 'M', r[0x41] = 'Z';
-    PutLe(&r, 0x40 + 60, 0x80);
-    memcpy(&r[0x40 + 0x80], "PE\0\0", 4);
-    PutLe(&r, 0x40 + 0x80 + 24, 0x20B, 2);
-    PutLe(&r, 0x40 + 0x80 + 24 + 44, efi >> 16, 2);
-    PutLe(&r, 0x40 + 0x80 + 24 + 46, efi & 0xFFFF, 2);
-  }
-  return r;
-}
-std::vector<uint8_t> Chain(std::vector<std::vector<uint8_t>> roms) {
-  std::vector<uint8_t> c;
-  for (auto& r : roms) c.insert(c.end(), r.begin(), r.end());
-  return c;
 }
 
 TEST(Zr4Version, BootAgentChains) {

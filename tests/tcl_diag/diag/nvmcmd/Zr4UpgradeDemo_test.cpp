@@ -15,11 +15,14 @@
 #include "SimAdapter.h"
 #include "SysRoot.h"
 #include "TestRoot.h"
+#include "Zr4TestImages.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -43,12 +46,9 @@ void SetLe(std::string* b, size_t at, uint32_t v) {
   for (int k = 0; k < 4; ++k) (*b)[at + k] = static_cast<char>(v >> (8 * k));
 }
 
-// A version text as the images keep it: sixteen bytes, NUL-padded, each
-// group of four stored last byte first.
-std::string VersionText(std::string text) {
-  text.resize(16, '\0');
-  for (size_t i = 0; i < 16; i += 4) std::swap(text[i], text[i + 3]), std::swap(text[i + 1], text[i + 2]);
-  return text;
+std::string VersionText(const std::string& text) {
+  const std::vector<uint8_t> v = vtdm_test::VersionText(text);
+  return std::string(v.begin(), v.end());
 }
 
 // A directory copy of the Zr4 layout: sequence, count, reserved, five words
@@ -210,6 +210,41 @@ TEST_F(Zr4UpgradeDemo, MbiReadsTheFileAndWritesNothing) {
   for (Tcl_Obj* o : objv) Tcl_DecrRefCount(o);
   Tcl_DeleteInterp(interp);
   EXPECT_EQ(before, AdapterFile("upgrade.bin"));
+}
+
+TEST_F(Zr4UpgradeDemo, ABootAgentTakesTheAdaptersIdsAndLeavesNoDumpFiles) {
+  // The demo's Zr4 driver gives no direct NVRAM access and flashes through
+  // ethtool: the boot agent's upgrade reaches the configuration images
+  // through the driver's dump files, and removes them and the VPD copy of
+  // the working directory when it ends.
+  char cwd[4096];
+  ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
+  ASSERT_EQ(0, chdir(dir_.path().c_str()));
+  const std::vector<uint8_t> rom = vtdm_test::Rom(0, 0x1234, true, 0, 0, 0x1E6B, 0x1234);
+  const std::string f = File("rbx", std::string(rom.begin(), rom.end()));
+  const Run r = Line({"_upgrade", "-rbx", f});
+  // The device table's ids of the demo Zr4 (vendor 0x1E6C, device 0x1656)
+  // replace the file's, and byte 7 makes the image's byte sum 0 again.
+  std::vector<uint8_t> expect = rom;
+  vtdm_test::PutLe(&expect, 0x1C + 4, 0x1E6C, 2);
+  vtdm_test::PutLe(&expect, 0x1C + 6, 0x1656, 2);
+  expect[7] = 0;
+  uint8_t sum = 0;
+  for (uint8_t b : expect) sum = static_cast<uint8_t>(sum + b);
+  expect[7] = static_cast<uint8_t>(0x100 - sum);
+  EXPECT_EQ(95u, r.code);
+  EXPECT_EQ(Header(5, 512) + std::string(expect.begin(), expect.end()), r.received);
+  EXPECT_EQ("\r\nUpgrading " + f + " is success\r\n", r.printed);
+  // The driver was asked whether it flashes, and for its dump.
+  std::ifstream logFile(vtdm::SysRoot() + "/sim/log/ethtool.log");
+  const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+  EXPECT_NE(std::string::npos, log.find("-f eth5 xxtestdummy.bin\n")) << log;
+  EXPECT_NE(std::string::npos, log.find("-d eth5\n")) << log;
+  struct stat st;
+  EXPECT_NE(0, stat("vpd", &st));
+  EXPECT_FALSE(g_use_dump_files);
+  for (const auto& name : g_parsed_file_names.name) EXPECT_STREQ("", name);
+  ASSERT_EQ(0, chdir(cwd));
 }
 
 }  // namespace
