@@ -42,7 +42,8 @@ bool RedirectBundle(Tcl_Interp* interp, uint8_t* data, uint32_t length, const nv
   for (uint64_t at = 16; at < length;) {
     if (at + sizeof(image_header) > length) return Fail(kMalformed), false;
     image_header* e = reinterpret_cast<image_header*>(data + at);
-    if (e->byte_cnt > length - at - sizeof(image_header)) return Fail(kMalformed), false;
+    // Entries hold whole words: the next one starts on a word.
+    if (e->byte_cnt > length - at - sizeof(image_header) || e->byte_cnt % 4 != 0) return Fail(kMalformed), false;
     const bool entryCheck = e->type == kZr4Lim ? true
                             : e->type == kZr4Tim1 || e->type == kZr4Mim1 || e->type == kZr4Recovery ? check
                                                                                                      : false;

@@ -125,6 +125,13 @@ TEST(Zr4SecureUpgrade, ARefusedLimStaysInTheBundleAnOlderTimEndsIt) {
                                    static_cast<uint32_t>(b.size()), kUpgradeBundle, true));
   EXPECT_TRUE(d.Writes().empty());
   EXPECT_EQ(78u, Zr4Device::reported);
+  // An entry of a byte count that is not whole words.
+  Zr4Device::reported = 0;
+  std::vector<uint8_t> odd = Bundle({{1, {1, 2, 3, 4, 5}}});
+  EXPECT_EQ(-1, secure_nvm_upgrade(d.record().m_tcl_interp, reinterpret_cast<image_header*>(odd.data()), odd.data(),
+                                   static_cast<uint32_t>(odd.size()), kUpgradeBundle, false));
+  EXPECT_TRUE(d.Writes().empty());
+  EXPECT_EQ(78u, Zr4Device::reported);
 }
 
 TEST(Zr4SecureUpgrade, AnImageWithoutAVersionFormIsRefusedWhenPresent) {
