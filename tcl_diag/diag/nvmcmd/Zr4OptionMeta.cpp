@@ -11,6 +11,7 @@
 #include "OndlDebug.h"
 #include "Zr4Dir.h"
 #include "Zr4ImageTable.h"
+#include "Zr4SecureUpgrade.h"
 #include "Zr4Option.h"
 #include "Zr4OptionInternal.h"
 #include "Zr4OptionTable.h"
@@ -85,15 +86,11 @@ bool RefusedWrite(int status, uint32_t option, uint64_t value) {
   return true;
 }
 
-int Read(MetaCall& call, FWUPG_CFG_DATA_T& record, bool verbose) {
-  char name[64] = "", valueName[64] = "";
-  uint64_t value = 0;
-  const int status = static_cast<int>(
-      call.parser.getOptionValueWithDesc(record.param_index, &value, name, sizeof name, valueName, sizeof valueName));
-  if (status == 0) record.param_value = value;
-  if (!verbose) return status;
+// What a verbose read prints: the option's name, value and value name, or
+// why there is none.
+void PrintRead(int status, uint32_t optionNumber, const char* name, uint64_t value, const char* valueName) {
   char line[200];
-  const int option = static_cast<int>(record.param_index);
+  const int option = static_cast<int>(optionNumber);
   const bool failed = status == static_cast<int>(kNvmCfgNotSupported) || status == static_cast<int>(kNvmCfgUnknownOption);
   if (status == static_cast<int>(kNvmCfgNotSupported))
     snprintf(line, sizeof line, "Option #%d: Not Applicable\n", option);
@@ -105,6 +102,15 @@ int Read(MetaCall& call, FWUPG_CFG_DATA_T& record, bool verbose) {
     snprintf(line, sizeof line, "%s: 0x%llX\n", name, static_cast<unsigned long long>(value));
   printfWrapper("%s", line);
   LogLineno(__FILE__, __LINE__).Print(failed ? kLogError : kLogInfo, "%s", line);
+}
+
+int Read(MetaCall& call, FWUPG_CFG_DATA_T& record, bool verbose) {
+  char name[64] = "", valueName[64] = "";
+  uint64_t value = 0;
+  const int status = static_cast<int>(
+      call.parser.getOptionValueWithDesc(record.param_index, &value, name, sizeof name, valueName, sizeof valueName));
+  if (status == 0) record.param_value = value;
+  if (verbose) PrintRead(status, record.param_index, name, value, valueName);
   return status;
 }
 
@@ -139,6 +145,46 @@ int access_nvmcfg_option_klp(Tcl_Interp* interp, uint32_t* image, FWUPG_CFG_DATA
   const int status = static_cast<int>(call.parser.getOptionEntityType(record.param_index, &kind));
   if (RefusedWrite(status, record.param_index, record.param_value)) return status;
   if (status == 0) record.option_flag = kind == 1 ? call.port : kind == 2 ? get_fun_idx_zr4() : kind;
+  return status;
+}
+
+int access_nvmcfg_option_ex(Tcl_Interp* interp, uint32_t* image, _FWUPG_CFG_DATA_EX_T* records, uint32_t count,
+                            uint32_t update, bool verbose, const char* meta) {
+  if (records == nullptr || count == 0) return -1;
+  FWUPG_CFG_DATA_T first = {};
+  first.param_index = records[0].option_num;
+  MetaCall call(interp, image, meta, first, update);
+  if (call.status != 0) return call.status;
+  constexpr uint64_t kNoValue = ~uint64_t{0};
+  int status = 0;
+  bool changed = false;
+  for (uint32_t i = 0; i < count; ++i) {
+    _FWUPG_CFG_DATA_EX_T& r = records[i];
+    const uint32_t instances = r.op_level == 2 ? 16 : r.op_level == 1 ? COMMON_NVM_NUM_PORTS() : 1;
+    if (r.op_code == 0) {
+      for (uint64_t& v : r.param_value) v = kNoValue;
+      for (uint32_t k = 0; k < instances && k < 16; ++k) {
+        char name[64] = "", valueName[64] = "";
+        uint64_t value = 0;
+        status = static_cast<int>(call.parser.getOptionValueWithDesc(r.option_num, &value, name, sizeof name, valueName,
+                                                                     sizeof valueName, static_cast<int>(k)));
+        if (status == 0) r.param_value[k] = value;
+        if (verbose) PrintRead(status, r.option_num, name, value, valueName);
+      }
+    } else if (r.op_code == 1) {
+      for (uint32_t j = 0; j < instances && j < 16; ++j) {
+        if (r.param_value[j] == kNoValue) continue;
+        uint64_t value = r.param_value[j];
+        const int port = r.op_level == 1 ? static_cast<int>(j) : -1, func = r.op_level == 2 ? static_cast<int>(j) : -1;
+        status = static_cast<int>(r.op_level == 1 || r.op_level == 2
+                                      ? call.parser.setOptionValue(r.option_num, value, port, func)
+                                      : call.parser.setOptionValue(r.option_num, value, false));
+        if (!RefusedWrite(status, r.option_num, r.param_value[j])) changed = true;
+      }
+    }
+  }
+  if (status == 0 && changed)
+    status = nvm_store_cfg_zr4(interp, kZr4NvmCfg1, reinterpret_cast<uint8_t*>(call.image.words()), kNvmCfg1Size, 0);
   return status;
 }
 

@@ -26,6 +26,16 @@ int access_nvmcfg_option(Tcl_Interp* interp, uint32_t* image, FWUPG_CFG_DATA_T& 
 int access_nvmcfg_option_klp(Tcl_Interp* interp, uint32_t* image, FWUPG_CFG_DATA_T& record, uint32_t update,
                              bool all, bool verbose, const char* meta);
 
+// Runs each extended record in order: op_code 0 reads every instance of the
+// option (16 functions for op_level 2, the ports for 1, else one) into
+// param_value (all ones for an instance without a value), op_code 1 writes
+// every instance whose value is not all ones, any other code is skipped.
+// When the last write or read succeeded and something was written, NVM_CFG1
+// is stored. The status of the last record, or of the store. `update` is
+// only logged.
+int access_nvmcfg_option_ex(Tcl_Interp* interp, uint32_t* image, _FWUPG_CFG_DATA_EX_T* records, uint32_t count,
+                            uint32_t update, bool verbose, const char* meta);
+
 // An option's description in the META tree: its "name", "entity_name",
 // "exChipNumAttrs", "configType" (null when absent), "size" ("mac" counts as
 // 64), "offset" and "elementSize" (0 when absent).

@@ -30,11 +30,7 @@ std::string VpdBytes() {
   return v;
 }
 
-FWUPG_CFG_DATA_T ShowCode(uint64_t code) {
-  FWUPG_CFG_DATA_T r = {};
-  r.param_value = code;
-  return r;
-}
+FWUPG_CFG_DATA_T ShowCode(uint64_t code) { return vtdm_test::CfgRecord(0x80, code); }
 
 struct VpdDemo {
   VpdDemo() : d(vtdm_test::kChipJw, 2) {

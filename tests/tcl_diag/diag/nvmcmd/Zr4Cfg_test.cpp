@@ -51,13 +51,7 @@ struct Demo {
   Zr4OptionDevice d;
 };
 
-FWUPG_CFG_DATA_T Show(uint64_t code, uint32_t index = 0) {
-  FWUPG_CFG_DATA_T r = {};
-  r.option_flag = 0x80;
-  r.param_value = code;
-  r.param_index = index;
-  return r;
-}
+FWUPG_CFG_DATA_T Show(uint64_t code, uint32_t index = 0) { return vtdm_test::CfgRecord(0x80, code, index); }
 
 TEST(Zr4CfgShow, EachCode) {
   const struct {
@@ -136,11 +130,7 @@ TEST(Zr4CfgShow, AnUnknownCodeEndsTheShow) {
 }
 
 FWUPG_CFG_DATA_T Set(uint64_t code, uint64_t value, uint32_t index = 0) {
-  FWUPG_CFG_DATA_T r = {};
-  r.option_flag = code;
-  r.param_value = value;
-  r.param_index = index;
-  return r;
+  return vtdm_test::CfgRecord(code, value, index);
 }
 
 // One set record on the demo's configuration: the words it changes.

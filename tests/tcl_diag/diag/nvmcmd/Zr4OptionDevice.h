@@ -28,6 +28,16 @@ constexpr int kChipVk7 = 16, kChipJw = 32;
 constexpr uint32_t PortAt(uint32_t port) { return 0x230 + 600 * port; }
 constexpr uint32_t FuncAt(uint32_t function) { return 0xB90 + 80 * function; }
 
+// An option record: its flag (a set code; 0x80 in show requests), its value
+// (a show code in show requests) and its option number.
+inline FWUPG_CFG_DATA_T CfgRecord(uint64_t flag, uint64_t value, uint32_t index = 0) {
+  FWUPG_CFG_DATA_T r = {};
+  r.option_flag = flag;
+  r.param_value = value;
+  r.param_index = index;
+  return r;
+}
+
 class Zr4OptionDevice {
  public:
   struct Ids {
@@ -86,6 +96,19 @@ class Zr4OptionDevice {
     memcpy(dev_.nvram.data(), nvm.data(), nvm.size());
   }
 
+  // Lists NVM_CFG1 (type 10, 4,240 bytes at 0x4000) with the words of
+  // `cfg` and META (type 28 at 0x5200) with `meta` in the directory.
+  void PutImages(const std::vector<uint32_t>& cfg, const std::string& meta) {
+    std::string nvm(reinterpret_cast<const char*>(dev_.nvram.data()), dev_.nvram.size());
+    const uint32_t metaLength = static_cast<uint32_t>(meta.size() + 4) / 4 * 4;
+    const uint32_t dir[] = {1, 3, 0, 12, 0x2000, 76, 0, 0, 10, 0x4000, 4240, 0, 0, 28, 0x5200, metaLength, 0, 0};
+    for (uint32_t i = 0; i < 18; ++i) SetZr4Word(&nvm, 0x2000 + 4 * i, dir[i]);
+    FixZr4DirCheckWord(&nvm, 0x2000);
+    for (size_t i = 0; i < cfg.size(); ++i) SetZr4Word(&nvm, 0x4000 + 4 * static_cast<uint32_t>(i), cfg[i]);
+    nvm.replace(0x5200, meta.size(), meta);
+    memcpy(dev_.nvram.data(), nvm.data(), nvm.size());
+  }
+
   // The port is the PCI function's number on these adapters.
   void Select(uint32_t pciDevice, uint32_t function) {
     dev_.Toe("PCI_DEV_NUM", std::to_string(pciDevice));
@@ -122,7 +145,7 @@ class Zr4OptionDevice {
  private:
   static void Sink(const char* text) { sink_->printed_ += text; }
   static inline Zr4OptionDevice* sink_ = nullptr;
-  NvmTestDevice dev_{0x4000, 0x1656};
+  NvmTestDevice dev_{0x8000, 0x1656};
   std::string printed_;
   Tcl_Channel saved_ = nullptr, console_ = nullptr;
   std::string path_;
