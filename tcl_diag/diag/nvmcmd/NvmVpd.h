@@ -25,11 +25,25 @@ int get_vpd_info_from_image_zr4(Tcl_Interp* interp, _vpd_table_t* table, u32_t* 
 // they were. 0, or the reader's status.
 int get_vpd_option_from_nvm(Tcl_Interp* interp, const char* keyword, char* value, u32_t* length = nullptr);
 
+// Changes the keyword's fields of the Zr4 VPD (read from the named file or
+// from NVRAM) to the value, or appends one, and programs the rebuilt image
+// through the secure upgrade: 0; 1 when the VPD could not be read; -1 when
+// the image could not be built or programmed.
+int prog_extended_vpd_v0_zr4(Tcl_Interp* interp, const char* keyword, const char* value, const char* file = nullptr);
+int prog_vpd_values_zr4(Tcl_Interp* interp, const char* keyword, const char* value, const char* file = nullptr);
+// On an Ardent edition the versions of the last upgrade go into V1 (EFI
+// driver), V3 (management firmware) and V6 (boot agent), each only when
+// known: the status of the last write, 0 when none was due or the adapter
+// is no Ardent edition.
+int set_vpd_values_if_zr4_ardent(Tcl_Interp* interp, const char* file = nullptr);
+
 // The "vpd" display: the product name and each field up to "RV" ("YB" as
-// hexadecimal bytes) of a Zr4 adapter's VPD, to the debug log. 2 without an
-// argument; 0 otherwise, also when the VPD cannot be read (what was read is
-// shown). On a Morvik adapter the display is not served: 1 with a Tcl
-// result saying so.
+// hexadecimal bytes) of a Zr4 adapter's VPD, to the debug log; from the
+// driver's VPD copy when the driver flashes through ethtool (dump-file
+// mode, left again at the end with the dump files and the copy removed). 2
+// without an argument; -1 when the VPD copy cannot be read; 0 otherwise,
+// also when the NVRAM's VPD cannot be read (what was read is shown). On a
+// Morvik adapter the display is not served: 1 with a Tcl result saying so.
 int tcl_al_nvm_vpd_show(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]);
 
 // 1 when the Morvik extended directory lists the VPD image (the first image

@@ -2,16 +2,23 @@
 #include "NvmVpd.h"
 
 #include "FwUpgInterp.h"
+#include "DebugDump.h"
 #include "NvmAccess.h"
+#include "NvmCmdContext.h"
+#include "Zr4SecureUpgrade.h"
 #include "Zr4Dir.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr u32_t kVpdImageType = 7;
+// The driver dump parts the display asks for, with the VPD copied beside.
+constexpr u32_t kVpdDumpMask = 256;
 
 void ShowTable(const _vpd_table_t& t) {
   printfWrapper("VPD information: \n");
@@ -45,12 +52,25 @@ int tcl_al_nvm_vpd_show(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const
     printfWrapper("Unable to find VPD image in NVM\n");
     return 0;
   }
+  // A driver that flashes through ethtool gives the VPD as a file.
+  remove_dumps(&g_parsed_file_names);
+  use_ethtool_f_upgrade(interp, kVpdDumpMask, true);
+  const bool dumpFiles = g_use_dump_files;
   _vpd_table_t table;
   memset(&table, 0, sizeof table);
-  u32_t start = 0, length = 0;
-  // A VPD that cannot be read is shown as far as it was read.
-  if (nvm_find_image(kVpdImageType, &start, &length, nullptr) == 0)
-    get_vpd_info_from_image_zr4(interp, &table);
-  ShowTable(table);
-  return 0;
+  int rc = 0;
+  if (dumpFiles) {
+    if (get_vpd_info_from_image_zr4(interp, &table, nullptr, kVpdDumpFile) != 0) rc = -1;
+  } else {
+    u32_t start = 0, length = 0;
+    // A VPD that cannot be read is shown as far as it was read.
+    if (nvm_find_image(kVpdImageType, &start, &length, nullptr) == 0) get_vpd_info_from_image_zr4(interp, &table);
+  }
+  if (rc == 0) ShowTable(table);
+  if (dumpFiles) {
+    remove_dumps(&g_parsed_file_names);
+    unlink(kVpdDumpFile);
+    g_use_dump_files = false;
+  }
+  return rc;
 }

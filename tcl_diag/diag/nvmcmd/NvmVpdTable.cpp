@@ -21,8 +21,6 @@ int TooLarge(const char* what) {
   return kVpdBadTag;
 }
 
-bool IsYb(const char* keyword) { return keyword[0] == 'Y' && keyword[1] == 'B'; }
-
 u32_t FieldBytes(const _vpd_table_t* t) {
   u32_t n = 0;
   for (u32_t i = 0; i < t->field_count && i < kVpdTableFields; ++i) n += kFieldHead + t->fields[i].length;
@@ -64,13 +62,10 @@ int parse_vpd_zr4(const u8_t* data, u32_t length, _vpd_table_t* table) {
     if (uint64_t{at} + kFieldHead + n > length) return TooLarge("a field beyond the data");
     _vpd_field_t& f = table->fields[table->field_count];
     memcpy(f.keyword, keyword, sizeof f.keyword);
-    if (IsYb(keyword)) {
-      memcpy(f.value, data + at + kFieldHead, n);
-    } else {
-      const u8_t* v = data + at + kFieldHead;
-      const void* nul = memchr(v, 0, n);
-      memcpy(f.value, v, nul != nullptr ? static_cast<size_t>(static_cast<const u8_t*>(nul) - v) : n);
-    }
+    // "YB" is raw bytes, every other value a text that ends at its first
+    // zero byte; the bytes after it are kept too, so that a rebuilt image
+    // loses nothing.
+    memcpy(f.value, data + at + kFieldHead, n);
     f.length = static_cast<u8_t>(n);
     ++table->field_count;
     remaining -= n + kFieldHead;

@@ -19,7 +19,8 @@ constexpr u32_t kVpdTableFields = 20, kVpdNameMax = 81, kVpdValueMax = 251;
 struct _vpd_field_t {
   char keyword[3];
   u8_t length;
-  // A NUL-terminated text, except for "YB", whose bytes are kept raw.
+  // A NUL-terminated text, except for "YB", whose bytes are kept raw (the
+  // bytes of a text after its end are kept too).
   u8_t value[kVpdValueMax + 1];
 };
 

@@ -9,6 +9,7 @@
 #include "NvmCmdOps.h"
 #include "TestRoot.h"
 #include "Zr4TestDir.h"
+#include "Zr4Version.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -190,6 +191,106 @@ TEST(NvmVpdMorvik, TheExtendedDirectoryListsTheVpdImage) {
   vtdm_test::MorvikLayoutDevice unreadable;
   unreadable.failFrom = 0, unreadable.failTo = 0x20000;
   EXPECT_EQ(0, is_vpd_image_exist(unreadable.record(), &start, &length));
+}
+
+}  // namespace
+
+namespace {
+
+// The image a field change sends: its 32-byte header, then the image, both
+// written at NVRAM address 0 (the device keeps the image there).
+TEST_F(NvmVpd, AFieldIsReplacedOrAppendedThroughTheSecureUpgrade) {
+  // kShownVpd with V0 "ab" in place of "xy": 42 image bytes give a content
+  // of 34, below the 38 the fields need, so 36 + 4 = 40: RV holds 3 bytes,
+  // the read-only area 0x1F, and the bytes through RV's length sum to 0x84C
+  // (checksum 0xB4).
+  const std::vector<uint8_t> replaced = {1, 0, 0, 0, 0x82, 0x02, 0x00, 'A', 'B', 0x90, 0x1F, 0x00, 'P', 'N', 3, '1',
+                                         '2', '3', 'Y', 'B', 3, 0x00, 0xFF, 0x41, 'V', '0', 2, 'a', 'b', 'V', '1', 0,
+                                         'V', '2', 2, 0x00, 'z', 'R', 'V', 3, 0xB4, 0, 0, 0x78};
+  // Without V0 the field is appended after V2; the same sizes and sum.
+  std::vector<uint8_t> withoutV0 = kShownVpd;
+  withoutV0.erase(withoutV0.begin() + 20, withoutV0.begin() + 25);
+  withoutV0[6] = 0x14;
+  const std::vector<uint8_t> appended = {1, 0, 0, 0, 0x82, 0x02, 0x00, 'A', 'B', 0x90, 0x1F, 0x00, 'P', 'N', 3, '1',
+                                         '2', '3', 'Y', 'B', 3, 0x00, 0xFF, 0x41, 'V', '1', 0, 'V', '2', 2, 0x00, 'z',
+                                         'V', '0', 2, 'a', 'b', 'R', 'V', 3, 0xB4, 0, 0, 0x78};
+  const struct {
+    const char* what;
+    std::vector<uint8_t> vpd;
+    std::vector<uint8_t> image;
+  } cases[] = {{"replaced", kShownVpd, replaced}, {"appended", withoutV0, appended}};
+  for (const auto& c : cases) {
+    Zr4VpdDevice d(c.vpd);
+    d.log.clear();
+    ASSERT_EQ(0, prog_vpd_values_zr4(d.record().m_tcl_interp, "V0", "ab")) << c.what;
+    const std::vector<NvmTestDevice::Call> writes = d.Writes();
+    ASSERT_EQ(2u, writes.size()) << c.what;
+    EXPECT_EQ(0u, writes[0].addr);
+    EXPECT_EQ(32u, writes[0].bytes);
+    EXPECT_EQ(0u, writes[1].addr);
+    EXPECT_EQ(c.image.size(), writes[1].bytes) << c.what;
+    EXPECT_EQ(c.image, std::vector<uint8_t>(d.nvram.begin(), d.nvram.begin() + c.image.size())) << c.what;
+  }
+}
+
+TEST_F(NvmVpd, AVpdThatCannotBeReadIsNotProgrammed) {
+  std::vector<uint8_t> noTag = kShownVpd;
+  noTag[5] = 0x91;
+  Zr4VpdDevice bad(noTag);
+  bad.log.clear();
+  EXPECT_EQ(1, prog_extended_vpd_v0_zr4(bad.record().m_tcl_interp, "V0", "ab"));
+  EXPECT_TRUE(bad.Writes().empty());
+  Zr4VpdDevice none(kShownVpd, false);
+  none.log.clear();
+  EXPECT_EQ(1, prog_vpd_values_zr4(none.record().m_tcl_interp, "V0", "ab"));
+  EXPECT_TRUE(none.Writes().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NvmVpd, AnArdentEditionGetsTheVersionsOfTheLastUpgrade) {
+  // Versions: boot agent 0x21305 ("2.1.3.5", above 0xFFFF: bits 19-16,
+  // 15-12, 11-8, 7-0), EFI driver 0x3104 ("3.1.4"), management firmware
+  // 8.2.1.0.
+  g_rbx_versions.legacy_rbx_version = 0x21305;
+  g_rbx_versions.efi_version = 0x3104;
+  const int mfw[4] = {8, 2, 1, 0};
+  memcpy(g_mfw_version, mfw, sizeof mfw);
+  // An Ardent edition: vendor 0x1E6C, subsystem vendor 0x1E6E, subsystem
+  // 0x00CF.
+  auto withIds = [](Zr4VpdDevice& d, const char* svid) {
+    d.Toe("VID", "0x1E6C");
+    d.Toe("DID", "0x1656");
+    d.Toe("SVID", svid);
+    d.Toe("SSID", "0x00CF");
+    d.log.clear();
+  };
+  Zr4VpdDevice ardent;
+  withIds(ardent, "0x1E6E");
+  EXPECT_EQ(0, set_vpd_values_if_zr4_ardent(ardent.record().m_tcl_interp));
+  // Three images sent, V1, V3 and V6 in this order, each over the VPD in
+  // NVRAM; the last one (V6) is what address 0 holds at the end.
+  const std::vector<NvmTestDevice::Call> writes = ardent.Writes();
+  ASSERT_EQ(6u, writes.size());
+  _vpd_table_t last;
+  ASSERT_EQ(0, parse_vpd_zr4(ardent.nvram.data() + 4, writes[5].bytes - 4, &last));
+  ASSERT_EQ(6u, last.field_count);
+  EXPECT_STREQ("V6", last.fields[5].keyword);
+  EXPECT_STREQ("2.1.3.5", reinterpret_cast<const char*>(last.fields[5].value));
+  std::vector<std::string> sent;
+  for (const char* line = gNvmVpdLog.c_str(); (line = strstr(line, ": VPD (")) != nullptr; line += 7)
+    sent.push_back(std::string(line + 7, 2));
+  EXPECT_EQ((std::vector<std::string>{"V1", "V3", "V6"}), sent);
+
+  // Another edition: nothing written.
+  Zr4VpdDevice other;
+  withIds(other, "0x1E6C");
+  EXPECT_EQ(0, set_vpd_values_if_zr4_ardent(other.record().m_tcl_interp));
+  EXPECT_TRUE(other.Writes().empty());
+  g_rbx_versions = {};
+  memset(g_mfw_version, 0, sizeof mfw);
 }
 
 }  // namespace
