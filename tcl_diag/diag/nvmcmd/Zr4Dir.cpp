@@ -179,6 +179,7 @@ int nvm_load_image(Tcl_Interp* interp, uint32_t type, uint32_t** buffer, uint32_
                        : type == kZr4DefaultCfg ? g_parsed_file_names.name[1]
                        : type == kZr4Meta       ? g_parsed_file_names.name[2]
                                                 : nullptr;
+    if (name != nullptr && name[0] == '\0') name = nullptr;  // no dump file of that image: 2
     LOG_LINENO.Print(ONDL_DBG_INFO, "Use the dumped file to upgrade");
     uint8_t* data = nullptr;
     const int s = image_file_open(interp, name, &data, length);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -153,6 +154,38 @@ TEST(Zr4Dir, FindAndLoad) {
   EXPECT_NE(0, nvm_load_image(d.record().m_tcl_interp, 10, &image, &start, &len));
   EXPECT_EQ(nullptr, image);
   EXPECT_EQ(0u, len);
+}
+
+TEST(Zr4Dir, DumpFileMode) {
+  Zr4Device d;
+  PutDir(&d, 0x2000, 1, {{12, 0x2000, 56}, {10, 0x8000, 12}});
+  vtdm_test::ScopedTempDir dir;
+  const std::string cfg = dir.path() + "/NvmCfg1.bin";
+  std::ofstream(cfg, std::ios::binary) << "12345678";
+  g_use_dump_files = true;
+  snprintf(g_parsed_file_names.name[0], sizeof g_parsed_file_names.name[0], "%s", cfg.c_str());
+  g_parsed_file_names.name[1][0] = '\0';
+  snprintf(g_parsed_file_names.name[2], sizeof g_parsed_file_names.name[2], "%s", (cfg + "-none").c_str());
+  Tcl_Interp* interp = d.record().m_tcl_interp;
+  uint32_t* image = nullptr;
+  uint32_t start = 9, len = 0;
+  // NVM_CFG1 from its dump file, not from NVRAM.
+  EXPECT_EQ(0, nvm_load_image(interp, 10, &image, &start, &len));
+  EXPECT_EQ(8u, len);
+  EXPECT_EQ(0u, start);
+  ASSERT_NE(nullptr, image);
+  EXPECT_EQ(0, memcmp(image, "12345678", 8));
+  os_if_free(image);
+  EXPECT_EQ(2, nvm_load_image(interp, 26, &image, &start, &len));   // no dump file named
+  EXPECT_EQ(63, nvm_load_image(interp, 28, &image, &start, &len));  // named, missing
+  EXPECT_EQ(2, nvm_load_image(interp, 29, &image, &start, &len));   // no dump file of its kind
+  EXPECT_EQ(nullptr, image);
+  // No directory copy is active in this mode.
+  uint32_t copy = 7, next = 7;
+  EXPECT_EQ(-1, get_active_dir(&copy, &next));
+  EXPECT_EQ(0u, copy + next);
+  g_use_dump_files = false;
+  g_parsed_file_names = {};
 }
 
 TEST(Zr4Dir, ImageHeader) {
