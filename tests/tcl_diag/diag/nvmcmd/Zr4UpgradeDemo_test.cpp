@@ -202,6 +202,16 @@ TEST_F(Zr4UpgradeDemo, MbiReadsTheFileAndWritesNothing) {
     Tcl_IncrRefCount(objv.back());
   }
   const std::string before = AdapterFile("upgrade.bin");
+  // Too few words: the usage, every option of the image table in its order.
+  EXPECT_EQ(-1, get_FwUpgZv2()->tcl_al_nvm_upgrade_cmd(nvm, 2, objv.data()));
+  EXPECT_STREQ(
+      "wrong # args: should be \"_upgrade [-F] -<image_type> <filename>\n"
+      "image_type: -mfw, -mbi, -tim1, -tim2, -mim1, -mim2, -rbx, -optm, -vpd, -mfwt1, -mfwt2, -cfg, -l2b, -dir1, "
+      "-corvo1, -plover1, -pcie1, -hw_set, -lim, -avs1, -dir2, -rqk, -corvo2, -plover2, -pcie2, -avs2, -init_hw, "
+      "-def_cfg, -mdump, -meta, -iscsi_cfg, -fcoe_cfg, -ethphy1, -ethphy2, -bdn, -pk, -recovery, -pldm, -upk1, "
+      "-upk2, -romtest, -kc, -hw_dump, -hw_dump_out, , -meta_bin, -phy_r5x00x7, -slave_phy_r5x00x7, -phy_aq\"",
+      Tcl_GetStringResult(interp));
+  Tcl_ResetResult(interp);
   EXPECT_EQ(0, get_FwUpgZv2()->tcl_al_nvm_upgrade_cmd(nvm, 3, objv.data()));
   EXPECT_EQ(before, AdapterFile("upgrade.bin"));
   // A missing file is a failure.
