@@ -80,6 +80,10 @@ u32_t calc_vpd_info_total_length(const _vpd_table_t* table) {
 }
 
 std::vector<u8_t> create_vpd_image_zr4(const _vpd_table_t* table, u32_t content_size, u32_t first_word) {
+  // A table filled elsewhere is checked against its own fields' room first.
+  if (table->product_name_len > kVpdNameMax || table->field_count > kVpdTableFields) return {};
+  for (u32_t i = 0; i < table->field_count; ++i)
+    if (table->fields[i].length > kVpdValueMax) return {};
   const u32_t total = calc_vpd_info_total_length(table);
   if (content_size < total) {
     printfWrapper("ERROR: vpd_table_size is too small !\n");

@@ -51,7 +51,8 @@ u32_t calc_vpd_info_total_length(const _vpd_table_t* table);
 // checksum that makes the bytes from the ID tag through it sum to 0, then
 // zero padding) and the end tag. An "RV" field cannot be longer than 255
 // bytes: the padding beyond that follows the end tag. Empty, after "ERROR:
-// vpd_table_size is too small !\n", when the content does not fit.
+// vpd_table_size is too small !\n", when the content does not fit, and
+// for a table whose name, field count or a value exceeds its room.
 std::vector<u8_t> create_vpd_image_zr4(const _vpd_table_t* table, u32_t content_size, u32_t first_word);
 
 // Sets every field whose keyword starts with the keyword's two characters to

@@ -198,3 +198,20 @@ TEST_F(VpdTable, ALongPaddingFollowsTheEndTag) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VpdTable, ATableBeyondItsRoomBuildsNothing) {
+  const std::vector<uint8_t> d = SmallVpd(1, 0);
+  _vpd_table_t t;
+  ASSERT_EQ(0, parse_vpd_zr4(d.data(), static_cast<u32_t>(d.size()), &t));
+  _vpd_table_t longName = t, longValue = t, manyFields = t;
+  longName.product_name_len = 82;
+  longValue.fields[1].length = 252;
+  manyFields.field_count = 21;
+  for (const _vpd_table_t* bad : {&longName, &longValue, &manyFields})
+    EXPECT_TRUE(create_vpd_image_zr4(bad, 1024, 1).empty());
+  EXPECT_EQ(1028u, create_vpd_image_zr4(&t, 1024, 1).size());
+}
+
+}  // namespace
