@@ -119,8 +119,10 @@ int tcl_al_nvm_upgrade_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* co
   OndlDebug::Initialize(nullptr, "DUZAZUVE");
   LOG_LINENO.Print(ONDL_DBG_INFO, "Inside tcl_al_nvm_upgrade_cmd, objc (%u)", static_cast<unsigned>(objc));
   if (COMMON_NVM_IS_Zr3() || COMMON_NVM_IS_Zr3_K8W67()) {
-    // The Morvik image flow is not part of this command set yet.
-    Tcl_AppendResult(interp, "upgrade: not available on this adapter", static_cast<char*>(nullptr));
+    // The Morvik image flow is not part of this command set yet: refused,
+    // with the status that says so, never a success.
+    Tcl_ResetResult(interp);
+    Tcl_AppendResult(interp, "tcl_al_nvm_upgrade_cmd: not available for this adapter", static_cast<char*>(nullptr));
     ReportNvmCmdError(kFwNotSupportedHere);
     return TCL_ERROR;
   }

@@ -257,4 +257,16 @@ TEST_F(Zr4UpgradeDemo, ABootAgentTakesTheAdaptersIdsAndLeavesNoDumpFiles) {
   ASSERT_EQ(0, chdir(cwd));
 }
 
+TEST_F(Zr4UpgradeDemo, AMorvikAdapterIsRefusedWithNothingWritten) {
+  const std::string f = File("tim1", VersionText("TIM 8.59.2.0"));
+  Select(host_, vtdm_test::kMorvik.ifname);
+  const std::string nvram = [] {
+    std::ifstream in(vtdm::SimAdapterDir(vtdm::SysRoot(), vtdm_test::kMorvik.ifname) + "/nvram.bin", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }();
+  EXPECT_EQ(60u, RunLine({"_upgrade", "-tim1", f}));
+  std::ifstream in(vtdm::SimAdapterDir(vtdm::SysRoot(), vtdm_test::kMorvik.ifname) + "/nvram.bin", std::ios::binary);
+  EXPECT_TRUE(nvram == std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
 }  // namespace
