@@ -80,6 +80,33 @@ TEST(Zr4CfgEntry, RefusedSetsHandOverNothing) {
   EXPECT_TRUE(e.Writes().empty());
 }
 
+// Extended records: a read of every port's DCBX mode (ports without a value
+// stay all ones), then a write of port 0's alone, which is handed over.
+TEST(Zr4CfgEntry, ExtendedRecordsReadAndWriteEachInstance) {
+  EntryDevice e;
+  constexpr uint64_t kNone = ~uint64_t{0};
+  _FWUPG_CFG_DATA_EX_T read = {};
+  read.op_code = 0;
+  read.op_level = 1;
+  read.option_num = 26;
+  EXPECT_EQ(0, nvm_cfg_ex_zr4(e.d.device().record(), &read, 1));
+  EXPECT_EQ(0u, read.param_value[0]);
+  EXPECT_EQ(2u, read.param_value[1]);
+  EXPECT_EQ(kNone, read.param_value[2]);
+  EXPECT_TRUE(e.Writes().empty());
+  _FWUPG_CFG_DATA_EX_T write = {};
+  write.op_code = 1;
+  write.op_level = 1;
+  write.option_num = 26;
+  for (uint64_t& v : write.param_value) v = kNone;
+  write.param_value[0] = 3;
+  EXPECT_EQ(0, nvm_cfg_ex_zr4(e.d.device().record(), &write, 1));
+  std::vector<uint32_t> expected = e.cfg;
+  expected[(PortAt(0) + 0x08) / 4] = 3u << 16;
+  EXPECT_EQ(expected, e.Sent());
+  EXPECT_EQ(-1, nvm_cfg_ex_zr4(e.d.device().record(), &write, 0));
+}
+
 TEST(Zr4CfgEntry, WakeOnLanOfTheCurrentPort) {
   EntryDevice e;
   // META does not describe option 23: the fixed place, bit 1 of port word 0x10.

@@ -6,6 +6,8 @@
 // them, written out here by hand.
 #include "Zr4Option.h"
 
+#include "AdapterInfo.h"
+#include "TestRoot.h"
 #include "Zr4OptionDevice.h"
 
 #include <gtest/gtest.h>
@@ -315,6 +317,26 @@ TEST(Zr4OptionAccess, RdmaEnablement) {
   unsetenv("FORCE_RDMA");
   for (uint32_t f = 0; f < 16; ++f) EXPECT_EQ(2u, d.At(FuncAt(f) + 0x30)) << f;
   EXPECT_EQ("", d.Console());
+}
+
+// Forcing RDMA past the device's check is a warning of the library's log;
+// a write that is not forced says nothing of it.
+TEST(Zr4OptionAccess, ForcedRdmaIsLogged) {
+  const std::string log = vtdm_test::TestRoot() + "/var/tmp/vtmapilnx.log";
+  const uint32_t saved = tmapi.debug_level;
+  tmapi.debug_level = 0x2;
+  const char kLine[] = "RDMA enablement is forced: the device's RDMA capabilities are not checked";
+  Zr4OptionDevice d(kChipVk7);
+  d.At(0x088) = 0x8;
+  uint64_t v = 1;
+  EXPECT_EQ(0, access_cfg_value_zr4(d.interp(), d.image.data(), 202, v, 1, false));
+  const std::string before = vtdm_test::ReadText(log);
+  EXPECT_EQ(std::string::npos, before.find(kLine));
+  force_rdma_zr4_jw = true;
+  EXPECT_EQ(0, access_cfg_value_zr4(d.interp(), d.image.data(), 202, v, 1, false));
+  force_rdma_zr4_jw = false;
+  tmapi.debug_level = saved;
+  EXPECT_NE(std::string::npos, vtdm_test::ReadText(log).find(kLine));
 }
 
 }  // namespace
