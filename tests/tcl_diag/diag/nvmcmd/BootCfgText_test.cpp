@@ -248,3 +248,33 @@ TEST_F(BootCfgText, TextRoutines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BootCfgText, ALongTextIsWrittenWholeAndLoggedInPieces) {
+  // Four blocks with names of 255 characters in every text field: far more
+  // than one debug-log line holds.
+  CfgImage img(24580);
+  img.Word(0, 0x0101);
+  const std::string name(255, 'n');
+  for (uint32_t n = 0; n < 4; ++n) {
+    const uint32_t b = 4 + 6144 * n;
+    img.Word(b, 0x10 | n);
+    img.Text(b + 32, name);
+    img.Text(b + 536 + 280, name);
+    img.Text(b + 536 + 536, name);
+    for (uint32_t t = 0; t < 4; ++t) {
+      const uint32_t tg = b + 1816 + 1024 * t;
+      img.Word(tg, 0x1);
+      img.Text(tg + 68, name);
+      img.Text(tg + 324, name);
+    }
+  }
+  const std::string path = Path("long.txt");
+  ASSERT_EQ(0, write_iscsi_cfg_text_file(path.c_str(), img.bytes.data(), static_cast<u32_t>(img.bytes.size())));
+  const std::string text = BootCfgFileText(path);
+  EXPECT_GT(text.size(), 4u * 11 * 255);
+  EXPECT_EQ(text, gBootCfgLog);
+}
+
+}  // namespace
