@@ -129,6 +129,15 @@ int set_nvm_cfg_zr4_klp(_NVM_INTERFACE_ nvm, _FWUPG_CFG_DATA* items, u32_t count
   int status = -1;
   bool resolved = false;
   for (u32_t i = 0; i < count; ++i) {
+    if (items[i].option_flag == 0x2000000) {  // VPD V0, programmed here
+      if (items[i].pStr == nullptr ||
+          prog_extended_vpd_v0_zr4(nvm.m_tcl_interp, "V0", items[i].pStr, g_use_dump_files ? kVpdDumpFile : nullptr) != 0) {
+        printfWrapper("Failed to program VPD V0.\n");
+        return -1;
+      }
+      status = 0;
+      continue;
+    }
     if (items[i].option_flag != 0x4000) {
       printfWrapper("Unsupported option\n");
       return -1;

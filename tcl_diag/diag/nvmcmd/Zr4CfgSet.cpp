@@ -2,7 +2,9 @@
 // set code with how its value is written.
 #include "FwUpgInterp.h"  // printfWrapper
 #include "NvmAccess.h"
+#include "NvmCmdContext.h"
 #include "NvmGlue.h"
+#include "NvmVpd.h"
 #include "Zr4CfgItems.h"
 #include "Zr4Option.h"
 #include "Zr4OptionInternal.h"
@@ -54,6 +56,18 @@ Outcome Mac(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) {
   c.cfg[base + 1] = r.mac_addr[1];
   return Done(0);
 }
+
+// A VPD keyword programmed into the adapter's VPD (the driver's VPD copy in
+// dump-file mode); a failure stops the call.
+Outcome VpdKeyword(const Zr4CfgCall& c, const FWUPG_CFG_DATA_T& r, const char* keyword) {
+  if (r.pStr != nullptr &&
+      prog_extended_vpd_v0_zr4(c.interp, keyword, r.pStr, g_use_dump_files ? kVpdDumpFile : nullptr) == 0)
+    return Done(0);
+  printfWrapper("Failed to program VPD V0 into Extended VPD.\n");
+  return Stop(-1);
+}
+Outcome VpdV0(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) { return VpdKeyword(c, r, "V0"); }
+Outcome VpdV9(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) { return VpdKeyword(c, r, "V9"); }
 
 Outcome BootProtocol(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) { return Done(Fixed(c, 69, r.param_value, false)); }
 
@@ -163,6 +177,8 @@ const SetItem kSetItems[] = {
     {0x4000, ByNumber},
     {0x20000, Dcbx},
     {0x200000, Sriov},
+    {0x2000000, VpdV0},
+    {0x200000000, VpdV9},
     {0x400000000, RocePriority},
     {0x800000000, Eee},
     {0x1000000000, FecForce},

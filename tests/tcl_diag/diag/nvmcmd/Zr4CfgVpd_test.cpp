@@ -84,6 +84,34 @@ TEST(Zr4CfgVpd, ItemsAndSummaryWithAVpdImage) {
       demo.d.Printed());
 }
 
+// V0 set by code: the rebuilt VPD goes to the firmware (the call stops at
+// the unknown code after it, so the VPD is the last image handed over);
+// without a VPD image the set stops with its message.
+TEST(Zr4CfgVpd, V0SetByCode) {
+  VpdDemo demo;
+  demo.d.PutVpd(VpdBytes());
+  demo.d.device().log.clear();
+  FWUPG_CFG_DATA_T items[2] = {vtdm_test::CfgRecord(0x2000000, 0), vtdm_test::CfgRecord(0x8, 0)};
+  items[0].pStr = "newv0";
+  bool store = true;
+  const Zr4CfgCall call = {demo.d.interp(), demo.d.image.data(), nullptr};
+  EXPECT_EQ(-1, Zr4SetRecords(call, items, 2, false, &store));
+  EXPECT_FALSE(store);
+  ASSERT_FALSE(demo.d.device().Writes().empty());
+  EXPECT_EQ(0u, demo.d.device().Writes().back().addr);
+  const std::string sent(reinterpret_cast<const char*>(demo.d.device().nvram.data()), 0x100);
+  EXPECT_NE(std::string::npos, sent.find(std::string("V0\x05newv0", 8))) << "the V0 field";
+  EXPECT_NE(std::string::npos, sent.find("SN1234")) << "the other fields kept";
+  demo.d.Printed();
+  VpdDemo bare;
+  FWUPG_CFG_DATA_T v0 = vtdm_test::CfgRecord(0x2000000, 0);
+  v0.pStr = "newv0";
+  const Zr4CfgCall bareCall = {bare.d.interp(), bare.d.image.data(), nullptr};
+  EXPECT_EQ(-1, Zr4SetRecords(bareCall, &v0, 1, false, &store));
+  EXPECT_NE(std::string::npos, bare.d.Printed().find("Failed to program VPD V0 into Extended VPD.\n"));
+  EXPECT_TRUE(bare.d.device().Writes().empty());
+}
+
 TEST(Zr4CfgVpd, LldpAddressFromThePortsWords) {
   VpdDemo demo;
   FWUPG_CFG_DATA_T r = ShowCode(0x400000000);
