@@ -195,6 +195,28 @@ void common_nvm_fw_ver_string(const NvmImageRef& image, const char* name, char* 
   if (name == nullptr || !VersionText(image, name, out)) out[0] = '\0';
 }
 
+bool common_nvm_efi_unpack(uint32_t compression, std::vector<uint8_t>* data) {
+  if (compression == 0) return true;
+  try {
+    uint32_t dstSize = 0, scratchSize = 0;
+    if (EfiGetInfo(data->data(), static_cast<uint32_t>(data->size()), &dstSize, &scratchSize) != 0) {
+      printfWrapper("Failed to uncompress EFI!\n");
+      return false;
+    }
+    std::vector<uint8_t> plain(dstSize), scratch(scratchSize);
+    if (EfiDecompress(data->data(), static_cast<uint32_t>(data->size()), plain.data(), dstSize, scratch.data(),
+                      scratchSize) != 0) {
+      printfWrapper("Failed to uncompress EFI!\n");
+      return false;
+    }
+    data->swap(plain);
+  } catch (const std::bad_alloc&) {
+    printfWrapper("Can't allocate memory!\n");
+    return false;
+  }
+  return true;
+}
+
 int common_nvm_get_new_efi_version(const NvmImageRef& image, uint32_t offset, uint32_t length, uint32_t* version) {
   uint32_t w0 = 0, w4 = 0, wc = 0, w14 = 0;
   if (!Word(image, offset, &w0) || !Word(image, uint64_t{offset} + 4, &w4) || (w0 & 0xFFFF) != 0xAA55 ||
@@ -212,24 +234,11 @@ int common_nvm_get_new_efi_version(const NvmImageRef& image, uint32_t offset, ui
   std::vector<uint8_t> data;
   try {
     if (!ImageBytes(image, uint64_t{offset} + efiOffset, length - efiOffset, &data)) return -1;
-    if (compression != 0) {
-      uint32_t dstSize = 0, scratchSize = 0;
-      if (EfiGetInfo(data.data(), static_cast<uint32_t>(data.size()), &dstSize, &scratchSize) != 0) {
-        printfWrapper("Failed to uncompress EFI!\n");
-        return -1;
-      }
-      std::vector<uint8_t> plain(dstSize), scratch(scratchSize);
-      if (EfiDecompress(data.data(), static_cast<uint32_t>(data.size()), plain.data(), dstSize, scratch.data(),
-                        scratchSize) != 0) {
-        printfWrapper("Failed to uncompress EFI!\n");
-        return -1;
-      }
-      data.swap(plain);
-    }
   } catch (const std::bad_alloc&) {
     printfWrapper("Can't allocate memory!\n");
     return -1;
   }
+  if (!common_nvm_efi_unpack(compression, &data)) return -1;
   if (!PeVersion(data, version)) {
     printfWrapper("invalid EFI image\n");
     return -1;

@@ -13,6 +13,7 @@
 #define VTDM_NVM_NVM_VERSION_H
 
 #include <cstdint>
+#include <vector>
 
 constexpr uint32_t kNvmRomSlots = 9;
 constexpr uint32_t kNvmVersionText = 50;  // 49 characters and the end
@@ -32,6 +33,10 @@ int common_nvm_get_romimg_vers(const NvmImageRef& image, uint32_t versions[kNvmR
                                const char* names[kNvmRomSlots]);
 // The EFI driver version of the EFI ROM image at `offset` of `length` bytes.
 int common_nvm_get_new_efi_version(const NvmImageRef& image, uint32_t offset, uint32_t length, uint32_t* version);
+// An EFI driver image unpacked in place when `compression` is not 0 (the
+// EFI variant of the format); false, after "Failed to uncompress EFI!" (or
+// "Can't allocate memory!"), when it cannot be.
+bool common_nvm_efi_unpack(uint32_t compression, std::vector<uint8_t>* data);
 // The installed boot agent's versions: RBX "a.b.c" of slots 0 to 2, EFI of
 // slots 4 to 7 (the last present slot of each group); -1 without an RBX.
 int common_nvm_read_rbx_efi_versions(char* rbx, char* efi);

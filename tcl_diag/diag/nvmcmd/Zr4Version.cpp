@@ -1,11 +1,11 @@
 // Zr4 image versions and their comparison (see Zr4Version.h).
 #include "Zr4Version.h"
 
-#include "EfiDecompress.h"
 #include "FwUpgInterp.h"
 #include "NvmAccess.h"
 #include "NvmCmdContext.h"
 #include "NvmCmdFile.h"
+#include "NvmVersion.h"
 #include "OndlDebug.h"
 
 #include <cstdio>
@@ -129,20 +129,7 @@ int get_new_efi_version(const ImageSource& src, uint32_t rom, uint32_t rom_len, 
     return -1;
   }
   std::vector<uint8_t> pe(romBytes.begin() + imageAt, romBytes.begin() + rom_len);
-  if (compression != 0) {
-    uint32_t outSize = 0, scratchSize = 0;
-    if (EfiGetInfo(pe.data(), static_cast<uint32_t>(pe.size()), &outSize, &scratchSize) != 0) {
-      printfWrapper("Failed to uncompress EFI!\n");
-      return -1;
-    }
-    std::vector<uint8_t> out(outSize), scratch(scratchSize);
-    if (EfiDecompress(pe.data(), static_cast<uint32_t>(pe.size()), out.data(), outSize, scratch.data(),
-                      scratchSize) != 0) {
-      printfWrapper("Failed to uncompress EFI!\n");
-      return -1;
-    }
-    pe.swap(out);
-  }
+  if (!common_nvm_efi_unpack(compression, &pe)) return -1;
   if (!PeVersion(pe, version)) {
     printfWrapper("invalid EFI image\n");
     return -1;
