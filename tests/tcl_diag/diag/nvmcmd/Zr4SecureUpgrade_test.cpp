@@ -316,4 +316,31 @@ TEST(Zr4SecureUpgrade, ConfigurationImageWriterRefusals) {
   EXPECT_EQ(16u, GetLe(d.nvram, 24));
 }
 
+TEST(Zr4SecureUpgrade, ABootAgentUpgradeRecordsItsSizeClassAndEfiVersion) {
+  Zr4Device d;
+  // NVM_CFG1 and DEFAULT_CFG of 4,240 bytes; the word at 88 holds other
+  // bits above its low four.
+  PutZr4TestDir(&d, 0x2000, 1, {{12, 0x2000, 76}, {10, 0x10000, 4240}, {26, 0x12000, 4240}});
+  PutLe(&d.nvram, 0x10000 + 88, 0xABCD0007);
+  PutLe(&d.nvram, 0x12000 + 88, 0x1230000F);
+  d.Toe("VID", std::to_string(0x1E6C));
+  d.Toe("DID", std::to_string(0x1656));
+  std::vector<uint8_t> rbx = Chain({Rom(0, 0x1234, false), Rom(3, 0, true, 0x8664, 0x20005)});
+  image_header h = {0x669955AA, 3, 5, 0x400000, 0, 0, 1024, 0};
+  ASSERT_EQ(0, secure_nvm_upgrade(d.record().m_tcl_interp, &h, rbx.data(), 1024, kUpgradeSingleImage, true));
+  // The boot agent (header, data), then each configuration image (header,
+  // its 4,240 bytes), every write at address 0.
+  const std::vector<NvmTestDevice::Call> w = d.Writes();
+  ASSERT_EQ(6u, w.size());
+  const uint32_t sizes[6] = {32, 1024, 32, 4240, 32, 4240};
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(0u, w[i].addr) << i;
+    EXPECT_EQ(sizes[i], w[i].bytes) << i;
+  }
+  // The last write is DEFAULT_CFG: size class 1 (1,024 bytes fit in 2^11)
+  // in the low four bits at 88, the EFI driver's version 2.5 at 148.
+  EXPECT_EQ(0x12300001u, GetLe(d.nvram, 88));
+  EXPECT_EQ(0x00020005u, GetLe(d.nvram, 148));
+}
+
 }  // namespace
