@@ -99,7 +99,3 @@ int is_melrin_zr3_adapter(uint16_t vendor, uint16_t subsys_vendor, uint16_t subs
 }
 
 int is_ardent_ervath_adapters(uint16_t subsys_id) { return subsys_id == 0x021E || subsys_id == 0x021F ? 1 : 0; }
-
-int is_run_crc_check_adapter(uint16_t vendor, uint16_t device, uint16_t subsys_vendor, uint16_t subsys_id) {
-  return InList(kRunCrcCheckList, {vendor, subsys_vendor, subsys_id, &device, kAnyGeneration}) ? 1 : 0;
-}

@@ -18,7 +18,8 @@ enum EditionList {
   kVeltrinList, kCorrinList, kArdentList, kArdentOpenList, kStavroList, kMelrinList, kPembrinList, kChannelList,
   kTasmerList, kRunCrcCheckList, kEditionListCount
 };
-// The rows of a list, ended by the all-zero row.
+// The rows of a list, ended by the all-zero row (the package upgrade walks
+// the run-CRC-check list itself).
 const _adapter_prop* EditionRows(EditionList list);
 
 int is_this_adapter(uint16_t subsys_id, uint16_t wanted_subsys_id);
@@ -38,7 +39,5 @@ int is_pembrin_zr3_adapter(uint16_t vendor, uint16_t subsys_vendor, uint16_t sub
 int is_melrin_zr3_adapter(uint16_t vendor, uint16_t subsys_vendor, uint16_t subsys_id);
 // The two Ervath editions (subsystem ids 0x021E and 0x021F).
 int is_ardent_ervath_adapters(uint16_t subsys_id);
-// 1 when the ids form a row of the run-CRC-check list.
-int is_run_crc_check_adapter(uint16_t vendor, uint16_t device, uint16_t subsys_vendor, uint16_t subsys_id);
 
 #endif

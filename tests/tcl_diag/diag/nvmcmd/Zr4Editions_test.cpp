@@ -63,8 +63,6 @@ TEST(Zr4Editions, Predicates) {
   EXPECT_EQ(0, is_ardent_open_adapter(0x1E6C, 0x8080, 0x1E6C, 0x0078));
   EXPECT_EQ(1, is_ardent_ervath_adapters(0x021F));
   EXPECT_EQ(0, is_ardent_ervath_adapters(0x021D));
-  EXPECT_EQ(1, is_run_crc_check_adapter(0x1E6C, 0x1664, 0x1E6E, 0x0223));
-  EXPECT_EQ(0, is_run_crc_check_adapter(0x1E6C, 0x1656, 0x1E6E, 0x0223));
 }
 
 TEST(Zr4Editions, IdsThatReadAsZeroAreNoEdition) {
