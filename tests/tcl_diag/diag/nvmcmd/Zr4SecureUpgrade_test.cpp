@@ -343,4 +343,28 @@ TEST(Zr4SecureUpgrade, ABootAgentUpgradeRecordsItsSizeClassAndEfiVersion) {
   EXPECT_EQ(0x00020005u, GetLe(d.nvram, 148));
 }
 
+TEST(Zr4SecureUpgrade, PackageVersionInTheConfigurationImage) {
+  Zr4Device d;
+  PutZr4TestDir(&d, 0x2000, 1, {{12, 0x2000, 56}, {10, 0x10000, 4240}});
+  PutLe(&d.nvram, 0x10000 + 124, 0xAB010203);
+  PutLe(&d.nvram, 0x10000 + 128, 0x0C0F07E6);
+  uint32_t version = 0, date = 0;
+  EXPECT_EQ(0, access_mbi_version_zr4(d.record().m_tcl_interp, &version, &date, false, 10));
+  EXPECT_EQ(0x010203u, version);
+  EXPECT_EQ(0x0C0F07E6u, date);
+  EXPECT_TRUE(d.Writes().empty());
+  // Cleared as after an image upgrade: the top byte of the version word
+  // stays; the image goes out through the configuration image writer.
+  version = 0, date = 0;
+  EXPECT_EQ(0, access_mbi_version_zr4(d.record().m_tcl_interp, &version, &date, true, 10));
+  ASSERT_EQ(2u, d.Writes().size());
+  EXPECT_EQ(4240u, d.Writes()[1].bytes);
+  EXPECT_EQ(0xAB000000u, GetLe(d.nvram, 124));
+  EXPECT_EQ(0u, GetLe(d.nvram, 128));
+  // No such image: the load's failure, nothing written.
+  d.log.clear();
+  EXPECT_NE(0, access_mbi_version_zr4(d.record().m_tcl_interp, &version, &date, true, 26));
+  EXPECT_TRUE(d.Writes().empty());
+}
+
 }  // namespace
