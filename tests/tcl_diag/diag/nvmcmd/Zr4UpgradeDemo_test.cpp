@@ -227,9 +227,17 @@ TEST_F(Zr4UpgradeDemo, ABootAgentTakesTheAdaptersIdsAndLeavesNoDumpFiles) {
   // ethtool: the boot agent's upgrade reaches the configuration images
   // through the driver's dump files, and removes them and the VPD copy of
   // the working directory when it ends.
-  char cwd[4096];
-  ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
-  ASSERT_EQ(0, chdir(dir_.path().c_str()));
+  // The command works in the working directory: the test's folder, for the
+  // span of the test.
+  struct InFolder {
+    explicit InFolder(const std::string& path) : ok(getcwd(cwd, sizeof cwd) != nullptr && chdir(path.c_str()) == 0) {}
+    ~InFolder() {
+      if (ok && chdir(cwd) != 0) ADD_FAILURE() << "cannot return to " << cwd;
+    }
+    char cwd[4096];
+    bool ok;
+  } folder(dir_.path());
+  ASSERT_TRUE(folder.ok);
   const std::vector<uint8_t> rom = vtdm_test::Rom(0, 0x1234, true, 0, 0, 0x1E6B, 0x1234);
   const std::string f = File("rbx", std::string(rom.begin(), rom.end()));
   const Run r = Line({"_upgrade", "-rbx", f});
@@ -254,7 +262,6 @@ TEST_F(Zr4UpgradeDemo, ABootAgentTakesTheAdaptersIdsAndLeavesNoDumpFiles) {
   EXPECT_NE(0, stat("vpd", &st));
   EXPECT_FALSE(g_use_dump_files);
   for (const auto& name : g_parsed_file_names.name) EXPECT_STREQ("", name);
-  ASSERT_EQ(0, chdir(cwd));
 }
 
 TEST_F(Zr4UpgradeDemo, AMorvikAdapterIsRefusedWithNothingWritten) {
