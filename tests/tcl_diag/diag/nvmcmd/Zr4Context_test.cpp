@@ -34,8 +34,8 @@ void PutDir(NvmTestDevice* d, uint32_t base, uint32_t seq, const std::vector<Ent
   if (!goodCrc) d->nvram[base + 12 + 20 * entries.size()] ^= 1;
 }
 
-struct Zr4Device : NvmTestDevice {
-  Zr4Device() : NvmTestDevice(0x10000, 0x1656) { Toe("NIC_TYPE", "6"); }
+struct Zr4ContextDevice : NvmTestDevice {
+  Zr4ContextDevice() : NvmTestDevice(0x10000, 0x1656) { Toe("NIC_TYPE", "6"); }
 };
 
 TEST(Zr4ImageTable, LookUps) {
@@ -97,7 +97,7 @@ TEST(Zr4Dir, ActiveCopy) {
       {"none", 1, 2, false, false, -1, 0, 0},
   };
   for (const auto& c : cases) {
-    Zr4Device d;
+    Zr4ContextDevice d;
     PutDir(&d, 0x2000, c.seq0, one, c.good0);
     PutDir(&d, 0x3000, c.seq1, two, c.good1);
     uint32_t copy = 9, next = 9;
@@ -108,7 +108,7 @@ TEST(Zr4Dir, ActiveCopy) {
 }
 
 TEST(Zr4Dir, ACopyOf150EntriesIsNeverActive) {
-  Zr4Device d;
+  Zr4ContextDevice d;
   std::vector<Entry> many(150, Entry{34, 0x9000, 4});
   PutDir(&d, 0x2000, 9, many);
   uint32_t copy = 0, next = 0;
@@ -123,7 +123,7 @@ TEST(Zr4Dir, ACopyOf150EntriesIsNeverActive) {
 }
 
 TEST(Zr4Dir, NoValidCopyGivesAFreshDirectory) {
-  Zr4Device d;
+  Zr4ContextDevice d;
   uint32_t start = 0, len = 0;
   EXPECT_EQ(0, nvm_find_image(12, &start, &len, nullptr));
   EXPECT_EQ(0x2000u, start);
@@ -133,7 +133,7 @@ TEST(Zr4Dir, NoValidCopyGivesAFreshDirectory) {
 }
 
 TEST(Zr4Dir, FindAndLoad) {
-  Zr4Device d;
+  Zr4ContextDevice d;
   PutDir(&d, 0x2000, 1, {{12, 0x2000, 76}, {10, 0x8000, 12}, {5, 0x9000, 0x400}, {10, 0xA000, 8}});
   for (uint32_t i = 0; i < 12; ++i) d.nvram[0x8000 + i] = static_cast<uint8_t>(0xA0 + i);
   EXPECT_EQ(1, util_hasPXE_zr4());
@@ -157,7 +157,7 @@ TEST(Zr4Dir, FindAndLoad) {
 }
 
 TEST(Zr4Dir, DumpFileMode) {
-  Zr4Device d;
+  Zr4ContextDevice d;
   PutDir(&d, 0x2000, 1, {{12, 0x2000, 56}, {10, 0x8000, 12}});
   vtdm_test::ScopedTempDir dir;
   const std::string cfg = dir.path() + "/NvmCfg1.bin";
@@ -189,7 +189,7 @@ TEST(Zr4Dir, DumpFileMode) {
 }
 
 TEST(Zr4Dir, ImageHeader) {
-  Zr4Device d;
+  Zr4ContextDevice d;
   const zr4_image_table_t* row = nullptr;
   ASSERT_EQ(0, find_image_in_table("-tim1", &row));
   uint8_t five[5] = {1, 2, 3, 4, 5};
@@ -284,7 +284,7 @@ TEST(NvmCmdFile, WritesNewFilesAndRewritesThroughARename) {
 }
 
 TEST(NvmCmdContext, IdentityFromToe) {
-  Zr4Device d;
+  Zr4ContextDevice d;
   Tcl_Interp* interp = d.record().m_tcl_interp;
   uint32_t version = 0, bundle = 7;
   EXPECT_EQ(-1, get_running_mfw(interp, &version, &bundle));

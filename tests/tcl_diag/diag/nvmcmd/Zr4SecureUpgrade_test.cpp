@@ -31,8 +31,8 @@ uint32_t GetLe(const std::vector<uint8_t>& b, size_t at) {
 
 std::vector<uint8_t> Text(const std::string& t) { return vtdm_test::VersionText(t); }
 
-struct Zr4Device : NvmTestDevice {
-  Zr4Device() : NvmTestDevice(0x40000, 0x1656) {
+struct Zr4UpgradeDevice : NvmTestDevice {
+  Zr4UpgradeDevice() : NvmTestDevice(0x40000, 0x1656) {
     Toe("NIC_TYPE", "6");
     PutZr4TestDir(this, 0x2000, 1, {{12, 0x2000, 36}});
     record().m_error_handler = [](U32 code) { reported = code; };
@@ -41,7 +41,7 @@ struct Zr4Device : NvmTestDevice {
   void Put(uint32_t at, const std::vector<uint8_t>& bytes) { memcpy(&nvram[at], bytes.data(), bytes.size()); }
   static uint32_t reported;
 };
-uint32_t Zr4Device::reported = 0;
+uint32_t Zr4UpgradeDevice::reported = 0;
 
 std::string gPrinted;
 struct Printed {
@@ -73,7 +73,7 @@ TEST(Zr4SecureUpgrade, BundleEntriesGoToTheBundleThatDoesNotRun) {
     uint32_t tim1As, tim2As;
   } cases[] = {{"0", 2, 2}, {"1", 1, 1}, {nullptr, 1, 1}};
   for (const auto& c : cases) {
-    Zr4Device d;
+    Zr4UpgradeDevice d;
     d.Toe("RUNNING_MFW_VER", "1");
     if (c.running != nullptr) d.Toe("ACTIVE_BUNDLE", c.running);
     std::vector<uint8_t> b = Bundle({{1, Text("TIM 1.0.0.1")}, {2, Text("TIM 1.0.0.1")}});
@@ -93,7 +93,7 @@ TEST(Zr4SecureUpgrade, BundleEntriesGoToTheBundleThatDoesNotRun) {
 }
 
 TEST(Zr4SecureUpgrade, ARefusedLimStaysInTheBundleAnOlderTimEndsIt) {
-  Zr4Device d;
+  Zr4UpgradeDevice d;
   d.Toe("RUNNING_MFW_VER", "1");
   d.Toe("ACTIVE_BUNDLE", "1");
   std::vector<uint8_t> lim(16, 0), limText = Text("LIM 2.0.0.0");
@@ -118,24 +118,24 @@ TEST(Zr4SecureUpgrade, ARefusedLimStaysInTheBundleAnOlderTimEndsIt) {
   EXPECT_EQ(-1, secure_nvm_upgrade(d.record().m_tcl_interp, reinterpret_cast<image_header*>(b.data()), b.data(),
                                    static_cast<uint32_t>(b.size()), kUpgradeBundle, true));
   EXPECT_TRUE(d.Writes().empty());
-  EXPECT_EQ(35u, Zr4Device::reported);
+  EXPECT_EQ(35u, Zr4UpgradeDevice::reported);
   // An entry that claims more bytes than the bundle holds.
   PutLe(&b, 16 + 24, 0x1000);
   EXPECT_EQ(-1, secure_nvm_upgrade(d.record().m_tcl_interp, reinterpret_cast<image_header*>(b.data()), b.data(),
                                    static_cast<uint32_t>(b.size()), kUpgradeBundle, true));
   EXPECT_TRUE(d.Writes().empty());
-  EXPECT_EQ(78u, Zr4Device::reported);
+  EXPECT_EQ(78u, Zr4UpgradeDevice::reported);
   // An entry of a byte count that is not whole words.
-  Zr4Device::reported = 0;
+  Zr4UpgradeDevice::reported = 0;
   std::vector<uint8_t> odd = Bundle({{1, {1, 2, 3, 4, 5}}});
   EXPECT_EQ(-1, secure_nvm_upgrade(d.record().m_tcl_interp, reinterpret_cast<image_header*>(odd.data()), odd.data(),
                                    static_cast<uint32_t>(odd.size()), kUpgradeBundle, false));
   EXPECT_TRUE(d.Writes().empty());
-  EXPECT_EQ(78u, Zr4Device::reported);
+  EXPECT_EQ(78u, Zr4UpgradeDevice::reported);
 }
 
 TEST(Zr4SecureUpgrade, AnImageWithoutAVersionFormIsRefusedWhenPresent) {
-  Zr4Device d;
+  Zr4UpgradeDevice d;
   PutZr4TestDir(&d, 0x2000, 1, {{12, 0x2000, 56}, {16, 0x10000, 16}});
   d.Put(0x10000, Text("HW_SET 1"));
   std::vector<uint8_t> data = Text("HW_SET 2");
@@ -144,7 +144,7 @@ TEST(Zr4SecureUpgrade, AnImageWithoutAVersionFormIsRefusedWhenPresent) {
     Printed p;
     EXPECT_EQ(-1, secure_nvm_upgrade(d.record().m_tcl_interp, &h, data.data(), 16, kUpgradeSingleImage, true));
     EXPECT_TRUE(d.Writes().empty());
-    EXPECT_EQ(35u, Zr4Device::reported);
+    EXPECT_EQ(35u, Zr4UpgradeDevice::reported);
     EXPECT_EQ("Upgrading HW_SET image aborted! Given version HW_SET 2 is not newer than NVM version HW_SET 1!\n",
               gPrinted);
   }
@@ -251,7 +251,7 @@ TEST(Zr4Version, BootAgentChains) {
        "Please use \"-F\" option to force downgrade.\n"},
   };
   for (const auto& c : cases) {
-    Zr4Device d;
+    Zr4UpgradeDevice d;
     d.Put(0x10000, c.nvm);
     Printed p;
     EXPECT_EQ(c.rc, validate_rbx_image_version(0x10000, c.file.data(), static_cast<uint32_t>(c.file.size())))
@@ -271,7 +271,7 @@ TEST(Zr4Version, BootAgentChains) {
 }
 
 TEST(Zr4SecureUpgrade, RomHeadersTakeTheAdaptersIds) {
-  Zr4Device d;
+  Zr4UpgradeDevice d;
   d.Toe("VID", std::to_string(0x1E6C));
   d.Toe("DID", std::to_string(0x1657));
   std::vector<uint8_t> chain = Chain({Rom(0, 0x1234, false), Rom(3, 0, true, 0x8664, 0x20005)});
@@ -302,7 +302,7 @@ TEST(Zr4SecureUpgrade, RomHeadersTakeTheAdaptersIds) {
 }
 
 TEST(Zr4SecureUpgrade, ConfigurationImageWriterRefusals) {
-  Zr4Device d;
+  Zr4UpgradeDevice d;
   uint8_t buf[16] = {};
   EXPECT_EQ(2, nvm_store_cfg_zr4(d.record().m_tcl_interp, 10, nullptr, 16, 0));
   EXPECT_EQ(2, nvm_store_cfg_zr4(d.record().m_tcl_interp, 29, buf, 16, 0));
@@ -317,7 +317,7 @@ TEST(Zr4SecureUpgrade, ConfigurationImageWriterRefusals) {
 }
 
 TEST(Zr4SecureUpgrade, ABootAgentUpgradeRecordsItsSizeClassAndEfiVersion) {
-  Zr4Device d;
+  Zr4UpgradeDevice d;
   // NVM_CFG1 and DEFAULT_CFG of 4,240 bytes; the word at 88 holds other
   // bits above its low four.
   PutZr4TestDir(&d, 0x2000, 1, {{12, 0x2000, 76}, {10, 0x10000, 4240}, {26, 0x12000, 4240}});
@@ -344,7 +344,7 @@ TEST(Zr4SecureUpgrade, ABootAgentUpgradeRecordsItsSizeClassAndEfiVersion) {
 }
 
 TEST(Zr4SecureUpgrade, PackageVersionInTheConfigurationImage) {
-  Zr4Device d;
+  Zr4UpgradeDevice d;
   PutZr4TestDir(&d, 0x2000, 1, {{12, 0x2000, 56}, {10, 0x10000, 4240}});
   PutLe(&d.nvram, 0x10000 + 124, 0xAB010203);
   PutLe(&d.nvram, 0x10000 + 128, 0x0C0F07E6);
