@@ -1,6 +1,6 @@
 // The commands of the iSCSI device context (target types 5, 6 and 9): the
-// device's driver information and the usage of every command. The vital
-// signs, driver parameters, statistics, sessions, ping test, configuration
+// command table, the context checks and the usage of every command; the
+// reading commands are in IscsiStatsCmds.cpp. The ping test, configuration
 // and logins through the model are not carried by this build: those
 // commands check their context and words and then say the feature is not
 // available, changing nothing.
@@ -91,16 +91,16 @@ std::vector<CmdProcessor*>& IscsiCmdsProcessor::GetCmdList() {
                                 &Usage));
   AddOwnedCmd(cmds::MakeCommand(this, "cfg", 2, "configure the selected iSCSI device", &CmdCfg, &Usage));
   AddOwnedCmd(cmds::MakeCommand(this, "stats", 3, "display network statistics of the selected iSCSI device",
-                                &CmdNotCarried, &Usage));
+                                &CmdStats, &Usage));
   AddOwnedCmd(cmds::MakeCommand(this, "sessions", 4,
                                 "display list of iSCSI sessions available on the selected iSCSI device",
-                                &CmdNotCarried, &Usage));
+                                &CmdSessions, &Usage));
   AddOwnedCmd(cmds::MakeCommand(this, "sessionstats", 5,
-                                "display session statistics for all or the selected session", &CmdNotCarried,
+                                "display session statistics for all or the selected session", &CmdSessionStats,
                                 &Usage));
-  AddOwnedCmd(cmds::MakeCommand(this, "resetstats", 6, "reset the statistics", &CmdNotCarried, &Usage));
-  AddOwnedCmd(cmds::MakeCommand(this, "resetsessionstats", 7, "reset the session statistics", &CmdNotCarried,
-                                &Usage));
+  AddOwnedCmd(cmds::MakeCommand(this, "resetstats", 6, "reset the statistics", &CmdResetStats, &Usage));
+  AddOwnedCmd(cmds::MakeCommand(this, "resetsessionstats", 7, "reset the session statistics",
+                                &CmdResetSessionStats, &Usage));
   AddOwnedCmd(cmds::MakeCommand(this, "pingtest", 8, "run ping test", &CmdNotCarried, &Usage));
   AddOwnedCmd(cmds::MakeCommand(this, "login", 9, "establishes a login session to the target",
                                 &IsIsiciMngrCmdApplicable, &CmdLogin, &Usage));
@@ -132,20 +132,6 @@ int IscsiCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned 
   OSVersionInfo info;
   if (id == 2 && SystemInfoOf(device, info) && info.OSType == kHostOSLinux)
     LogPrintf(kColourHighlight, "%s", IscsiCfgIfaceUsageText());
-  return 0;
-}
-
-int IscsiCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
-  if (args.empty() || !Is(args[0], "driver")) {
-    if (args.empty() || Is(args[0], "all") || Is(args[0], "vitalsigns") || Is(args[0], "params"))
-      return cmds::ReportUnavailable();
-    if (IsHelpWord(args[0])) return kCliUsageRequested;
-    LogPrintf(kColourError, "Unexpected number of arguments.\r\n");
-    return kCliStatusImproperUsage;
-  }
-  TargetItem selection = cmds::CurrentSelection();
-  IscsiDriverInfoCxtInfo display(&selection);
-  display.Display();
   return 0;
 }
 

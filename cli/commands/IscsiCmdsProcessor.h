@@ -20,12 +20,17 @@ class IscsiCmdsProcessor : public MultipleCmdsProcessor {
   // "login" and "logout" apply to a device whose PCI function offers iSCSI
   // management.
   static int IsIsiciMngrCmdApplicable(MultipleCmdsProcessor* parent, CmdArgs& args);
+  // The reading commands (IscsiStatsCmds.cpp).
   static int CmdInfo(MultipleCmdsProcessor* parent, CmdArgs& args);
+  static int CmdStats(MultipleCmdsProcessor* parent, CmdArgs& args);
+  static int CmdSessions(MultipleCmdsProcessor* parent, CmdArgs& args);
+  static int CmdSessionStats(MultipleCmdsProcessor* parent, CmdArgs& args);
+  static int CmdResetStats(MultipleCmdsProcessor* parent, CmdArgs& args);
+  static int CmdResetSessionStats(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdCfg(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdLogin(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdLogout(MultipleCmdsProcessor* parent, CmdArgs& args);
-  // The statistics, session and ping commands, which this build does not
-  // carry yet.
+  // The ping test, which this build does not carry yet.
   static int CmdNotCarried(MultipleCmdsProcessor* parent, CmdArgs& args);
 };
 

@@ -1,30 +1,229 @@
 // The iSCSI device's information displays.
 #include "IscsiDisplays.h"
 
+#include <cstring>
+#include <vector>
+
 #include "CliConsole.h"
 #include "CliIds.h"
+#include "Host.h"
 #include "Storage.h"
+#include "Utility.h"
 
 namespace {
+
+constexpr uint32_t kFlaggedIPv4 = 0x4;
+constexpr uint32_t kFlaggedIPv6 = 0x10;
 
 void Row(const char* label, const TslyStringT<char>& value) {
   LogPrintf(kColourPlain, "%-25s : %-10s\r\n", label, value.GetString());
 }
 
+void Row(const char* label, const char* value) { LogPrintf(kColourPlain, "%-25s : %-10s\r\n", label, value); }
+
+void Heading(const char* title, const char* rule) {
+  LogPrintf(kColourPlain, "\r\n%-25s\r\n", title);
+  LogPrintf(kColourPlain, "%s\r\n", rule);
+}
+
+const char* YesNo(uint8_t flag) { return flag != 0 ? "yes" : "no"; }
+const char* TrueFalse(bool flag) { return flag ? "True" : "False"; }
+const char* EnableDisable(uint32_t word) { return word != 0 ? "Enable" : "Disable"; }
+
+// The selected iSCSI device; null for another kind.
+iSCSI* SelectedDevice(DataObject* object) {
+  return object != nullptr && object->GetType() == kObjIscsi ? static_cast<iSCSI*>(object) : nullptr;
+}
+
+bool OnWindowsHost(DataObject* object) {
+  Host* host = nullptr;
+  OSVersionInfo os = {};
+  return object->GetHost(host) == 0 && host != nullptr && host->GetSystemInfo(os) == 0 &&
+         os.OSType == kHostOSWindows;
+}
+
+const char* SessionTypeText(uint32_t code) {
+  static const char* const kTypes[] = {"Normal", "Discovery", "Information", "Data", "Boot"};
+  return code >= 1 && code <= 5 ? kTypes[code - 1] : "N/A";
+}
+
+const char* AuthText(uint32_t code) { return code == 1 ? "CHAP" : code == 2 ? "Mutual CHAP" : "None"; }
+const char* DigestText(uint32_t code) { return code == 1 ? "CRC32" : "None"; }
+
+TslyStringT<char> PortalText(const IscsiPortalAddress& portal) {
+  IpAddrRecord record;
+  record.family = portal.Family;
+  if (portal.Family == kModelFamilyIPv4)
+    memcpy(record.address, &portal.IpV4Address, sizeof portal.IpV4Address);
+  else if (portal.Family == kModelFamilyIPv6)
+    memcpy(record.address, portal.IpV6Address, sizeof record.address);
+  else
+    return TslyStringT<char>();
+  return IpAddrText(record);
+}
+
+void SessionRow(const char* label, const char* value) { LogPrintf(kColourPlain, "    %-30s %s\r\n", label, value); }
+void SessionRow(const char* label, uint32_t value) { LogPrintf(kColourPlain, "    %-30s %u\r\n", label, value); }
+void ConnectionRow(const char* label, const char* value) {
+  LogPrintf(kColourPlain, "        %-26s %s\r\n", label, value);
+}
+void ConnectionRow(const char* label, uint32_t value) { LogPrintf(kColourPlain, "        %-26s %u\r\n", label, value); }
+
+void PrintSession(iSCSISession* session) {
+  TslyStringT<char> id;
+  session->GetSessionId(id);
+  LogPrintf(kColourPlain, "%-30s\r\n", id.GetString());
+  IscsiSessionInfo info{};
+  session->GetiSCSISessionInfo(info);
+  SessionRow("Target", info.TargetName.GetString());
+  SessionRow("Session State", info.Connected ? "Connected" : "Disconnected");
+  SessionRow("Target Portal", PortalText(info.TargetPortal).GetString());
+  SessionRow("Initiator Portal", PortalText(info.InitiatorPortal).GetString());
+  SessionRow("Session Type", SessionTypeText(info.SessionType));
+  SessionRow("InitialR2T", TrueFalse(info.InitialR2T));
+  SessionRow("Immediate Data", TrueFalse(info.ImmediateData));
+  SessionRow("Max Outstanding R2T", info.MaxOutstandingR2T);
+  LogPrintf(kColourPlain, "    %-30s   \r\n", "Max Unsolicited -");
+  SessionRow("  First Data Burst Length", info.MaxUnsolicitedFirstDataBurstLength);
+  SessionRow("Data Sequence In Order", TrueFalse(info.DataSequenceInOrder));
+  SessionRow("Data PDU In Order", TrueFalse(info.DataPDUInOrder));
+  SessionRow("Error Recovery Level", static_cast<uint32_t>(info.ErrorRecoveryLevel));
+  SessionRow("Max Connection Per Session", info.MaxConnections);
+  LogPrintf(kColourPlain, "\r\n    %-25s\r\n", "Connection");
+  ConnectionRow("Local TCP Port", static_cast<uint32_t>(info.InitiatorPort));
+  ConnectionRow("Remote TCP Port", static_cast<uint32_t>(info.TargetPort));
+  ConnectionRow("Authentication Type", AuthText(info.AuthType));
+  ConnectionRow("Header Digest", DigestText(info.HeaderDigest));
+  ConnectionRow("Data Digest", DigestText(info.DataDigest));
+}
+
 }  // namespace
 
 bool IscsiDriverInfoCxtInfo::Display() {
-  DataObject* object = GetSelectedObject();
-  if (object == nullptr || object->GetType() != kObjIscsi) return false;
+  iSCSI* device = SelectedDevice(GetSelectedObject());
+  if (device == nullptr) return false;
   IscsiDeviceInfo info;
-  if (static_cast<iSCSI*>(object)->GetISCSIInfo(info) != 0) return false;
-  LogPrintf(kColourPlain, "\r\n%-25s\r\n", "Driver Information");
-  LogPrintf(kColourPlain, "-----------\r\n");
+  if (device->GetISCSIInfo(info) != 0) return false;
+  Heading("Driver Information", "-----------");
   Row("Driver Name:", info.DriverName);
   OSVersionInfo os = {};
-  if (object->GetSystemInfo(os) == 0 && os.OSType == kHostOSWindows)
-    Row("Driver Status:", TslyStringT<char>(info.DriverLoaded != 0 ? "Loaded" : "Not Loaded"));
+  if (device->GetSystemInfo(os) == 0 && os.OSType == kHostOSWindows)
+    Row("Driver Status:", info.DriverLoaded != 0 ? "Loaded" : "Not Loaded");
   Row("Driver Version:", info.DriverVersion);
-  if (object->IsDriverDateSupported()) Row("Driver Date:", info.DriverDate);
+  if (device->IsDriverDateSupported()) Row("Driver Date:", info.DriverDate);
   return true;
+}
+
+bool IscsiDriverParamsCxtInfo::Display() {
+  iSCSI* device = SelectedDevice(GetSelectedObject());
+  if (device == nullptr) return false;
+  IscsiDeviceInfo info;
+  if (device->GetISCSIInfo(info) != 0) return false;
+  Heading("Driver Parameters", "-----------");
+  const struct {
+    const char* label;
+    uint8_t value;
+  } flags[] = {{"Initial R2T", info.InitialR2T},
+               {"Immediate Data", info.ImmediateData},
+               {"Data Sequence in Order", info.DataSequenceInOrder},
+               {"Data PDU in Order", info.DataPDUInOrder}};
+  for (const auto& f : flags) Row(f.label, YesNo(f.value));
+  const struct {
+    const char* label;
+    uint32_t value;
+  } values[] = {{"Max Outstanding R2T", info.MaxOutstandingR2T},
+                {"First Data Burst Length", info.FirstBurstLength},
+                {"Max Data Burst Length", info.MaxBurstLength},
+                {"Error Recovery Level", info.ErrorRecoveryLevel},
+                {"Default Time to Wait", info.DefaultTimeToWait},
+                {"Default Time to Retain", info.DefaultTimeToRetain},
+                {"Max Connections", info.MaxConnections}};
+  for (const auto& v : values) LogPrintf(kColourPlain, "%-25s : %-10u\r\n", v.label, v.value);
+  return true;
+}
+
+bool IscsiVitalSignsCxtInfo::Display() {
+  iSCSI* device = SelectedDevice(GetSelectedObject());
+  if (device == nullptr) return false;
+  const bool windows = OnWindowsHost(device);
+  Heading("Vital Signs", "-----------");
+  IscsiDeviceInfo info;
+  const bool read = device->GetISCSIInfo(info) == 0;
+  if (!read) info = IscsiDeviceInfo();
+  Row("iSCSI MAC Address:", read ? info.MacAddress.GetString() : "N/A");
+  bool met = false;
+  for (const IscsiIPv4Info& entry : info.IPv4Addresses) {
+    met = true;
+    TslyStringT<char> address = gUtil.IPv4ToString(entry.IpV4Address);
+    if ((entry.Flags & kFlaggedIPv4) != 0) address += "*";
+    LogPrintf(kColourPlain, "\r\n*** IPv4 Configuration  %s ***\r\n", address.GetString());
+    Row("IPv4 DHCP", EnableDisable(entry.EnableDHCP));
+    Row("IPv4 Address", address);
+    if (windows) {
+      Row("IPv4 Subnet Mask", gUtil.IPv4ToString(entry.SubnetMask));
+      Row("IPv4 Default Gateway", gUtil.IPv4ToString(entry.DefaultGateway));
+    }
+  }
+  for (const IscsiIPv6Info& entry : info.IPv6Addresses) {
+    met = true;
+    TslyStringT<char> address = gUtil.IPv6ToString(entry.IpV6Address);
+    if ((entry.Flags & kFlaggedIPv6) != 0) address += "*";
+    LogPrintf(kColourPlain, "\r\n*** IPv6 Configuration  %s ***\r\n", address.GetString());
+    Row("IPv6 DHCP", EnableDisable(entry.EnableDHCP));
+    Row("IPv6 Address", address);
+    if (windows) {
+      LogPrintf(kColourPlain, "%-25s : %-10d\r\n", "IPv6 Scope Id", static_cast<int>(entry.ScopeId));
+      LogPrintf(kColourPlain, "%-25s : %-10d\r\n", "IPv6 Flow Info", static_cast<int>(entry.FlowInfo));
+      Row("IPv6 Default Gateway", gUtil.IPv6ToString(entry.DefaultGateway));
+    }
+  }
+  std::vector<DataObject*> sessions;
+  device->GetSessions(sessions);
+  for (size_t i = 0; i < sessions.size(); ++i) {
+    if (i == 0) LogPrintf(kColourPlain, "\r\n%-25s\r\n", "Session List");
+    met = true;
+    iSCSISession* session = static_cast<iSCSISession*>(sessions[i]);
+    TslyStringT<char> id;
+    if (session->GetSessionId(id) != 0) id.Empty();
+    IscsiSessionInfo record{};
+    if (session->GetiSCSISessionInfo(record) != 0) continue;
+    TslyStringT<char> ends;
+    ends.Format("%s to %s", record.InitiatorAddress.GetString(), record.TargetAddress.GetString());
+    LogPrintf(kColourPlain, "   %-35s %-10s %u\r\n", id.GetString(), ends.GetString(), static_cast<unsigned>(i));
+  }
+  return met;
+}
+
+bool IscsiPortalInfoCxtInfo::Display() {
+  DataObject* object = GetSelectedObject();
+  if (object == nullptr || object->GetType() != kObjIscsiPortal) return false;
+  IpAddrRecord address;
+  if (static_cast<iSCSIPortal*>(object)->GetPortalInfo(address) != 0) return false;
+  Heading("iSCSI Portal Information", "-------------------");
+  LogPrintf(kColourPlain, "%-25s %s\r\n", "Portal IP", IpAddrText(address).GetString());
+  IscsiSessionInfoCxtInfo sessions(target);
+  sessions.Display();
+  return true;
+}
+
+bool IscsiSessionInfoCxtInfo::Display() {
+  DataObject* object = GetSelectedObject();
+  if (object == nullptr) return false;
+  std::vector<DataObject*> sessions;
+  if (object->GetType() == kObjIscsiPortal) {
+    iSCSI* device = dynamic_cast<iSCSI*>(object->GetParent());
+    if (device == nullptr) return false;
+    std::vector<DataObject*> enumerated;
+    device->GetSessions(enumerated);
+    sessions = static_cast<iSCSIPortal*>(object)->GetSessions();
+  } else if (object->GetType() == kObjIscsiTarget) {
+    sessions = static_cast<iSCSITarget*>(object)->GetSessions(nullptr);
+  } else {
+    return false;
+  }
+  for (size_t i = 0; i < sessions.size(); ++i) {
+    if (i == 0) Heading("iSCSI Session Information", "-------------------------");
+    PrintSession(static_cast<iSCSISession*>(sessions[i]));
+  }
+  return !sessions.empty();
 }

@@ -50,6 +50,9 @@ void ResetStatsBaseline(DataObject* owner) {
       // A NIC device keeps one baseline whatever its host's kind.
       if (auto* ndis = dynamic_cast<Ndis*>(owner)) ndis->ClearStatsBaseline();
       break;
+    case kObjIscsi:
+      if (auto* iscsi = dynamic_cast<iSCSI*>(owner)) iscsi->ClearResetCounter();
+      break;
     case kObjFCoE:
       if (auto* fcoe = dynamic_cast<FCoE*>(owner)) fcoe->ClearResetCounter();
       break;

@@ -170,6 +170,10 @@ int DataConvertorUtil::CopyISCSISessionInfo(const VtDM_ISCSI_SESSION_R_INFO& ses
   model.MaxOutstandingR2T = session.MaxOutstandingR2T;
   model.MaxUnsolicitedFirstDataBurstLength = session.MaxUnsolicitedFirstDataBurstLength;
   model.ErrorRecoveryLevel = session.ErrorRecoveryLevel;
+  // The host tells neither: every session counts as a normal one of one
+  // connection.
+  model.SessionType = 1;
+  model.MaxConnections = 1;
 
   CopyPortal(session.InitiatorPortal, model.InitiatorPortal, model.InitiatorAddress);
   CopyPortal(session.TargetPortal, model.TargetPortal, model.TargetAddress);

@@ -86,13 +86,17 @@ uint32_t iSCSIImp::ReInit(uint32_t flags, bool) {
   SetCachedHostOSType(GetHostOSType());
   ReleaseChildren();
   m_sessionsEnumerated = false;
+  m_info.Available = 0;
+  uint32_t result = ReadNegotiation();
   ReadISCSIInfo();
   m_info.DriverVersion = FieldText(m_record.DriverVersion);
   m_info.DriverDate = FieldText(m_record.DriverDate);
   m_info.DriverName = FieldText(m_record.DriverName);
+  GetRunTimeIPs();
   RefreshInitiatorPortals();
-  uint32_t result = kModelOk;
+  ReadGeneralStatistics();
   if (flags == iSCSIPortal::kAll || flags == kSessionsToo) result = EnumerateSessions(flags);
+  RefreshSessionStats();
   return result;
 }
 
@@ -276,6 +280,21 @@ uint32_t iSCSIPortalImp::AddSession(DataObject* session) {
   host->GetHostName(hostName);
   target->AddConnectedHost(hostName);
   target->AddSession(host, session);
+  return kModelOk;
+}
+
+uint32_t iSCSIPortalImp::RemoveSession(DataObject* session) {
+  DataObject* host = dynamic_cast<Host*>(GetParentHost());
+  const auto at = std::find(m_sessions.begin(), m_sessions.end(), session);
+  if (at != m_sessions.end()) m_sessions.erase(at);
+  iSCSITarget* target = TargetOf(session);
+  if (target == nullptr) {
+    TslyDebugPelorCli::Print(kCliLogDebug, "iSCSIPortalImp::RemoveSession() target not found\r\n");
+    return kModelNoAnswer;
+  }
+  target->RemoveSession(host, session);
+  const auto listed = std::find(m_targets.begin(), m_targets.end(), target);
+  if (listed != m_targets.end()) m_targets.erase(listed);
   return kModelOk;
 }
 

@@ -191,6 +191,18 @@ uint32_t iSCSITargetImp::AddSession(DataObject* host, DataObject* session) {
   return kModelOk;
 }
 
+uint32_t iSCSITargetImp::RemoveSession(DataObject* host, DataObject* session) {
+  ScopedLock lock(&mCS);
+  auto erase = [session](std::vector<DataObject*>& list) {
+    const auto at = std::find(list.begin(), list.end(), session);
+    if (at != list.end()) list.erase(at);
+  };
+  erase(m_sessions);
+  auto found = m_connected.find(Key(NameOf(host)));
+  if (found != m_connected.end()) erase(found->second.Sessions);
+  return kModelOk;
+}
+
 std::vector<DataObject*> iSCSITargetImp::GetSessions(DataObject* host) {
   ScopedLock lock(&mCS);
   if (host == nullptr) return m_sessions;

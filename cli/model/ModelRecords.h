@@ -334,6 +334,7 @@ struct IscsiSessionInfo {
   IscsiPortalAddress TargetPortal;
   int32_t TargetPortNumber;
   uint32_t PortalsValid;  // 1
+  uint32_t SessionType;   // 1 normal, 2 discovery, 3 information, 4 data, 5 boot
   bool InitialR2T;
   bool ImmediateData;
   bool DataSequenceInOrder;
@@ -341,6 +342,7 @@ struct IscsiSessionInfo {
   uint32_t MaxOutstandingR2T;
   uint32_t MaxUnsolicitedFirstDataBurstLength;
   uint8_t ErrorRecoveryLevel;
+  uint32_t MaxConnections;   // per session
   uint32_t ParametersValid;  // 1
   int32_t InitiatorPort;     // the initiator port number again
   int32_t TargetPort;        // the target port number again

@@ -32,6 +32,15 @@ class iSCSI : public DataObject {
   uint32_t GetBDF(StorageText& out);
   uint32_t GetPortals(std::vector<DataObject*>& out);
   uint32_t GetSessions(std::vector<DataObject*>& out);
+  // Live data: addresses, counters, sessions and their counters.
+  uint32_t UpdateLiveData(uint32_t flags);
+  uint32_t RefreshSessionStats();
+  bool HasFlaggedIPv4Address();
+  bool HasFlaggedIPv6Address();
+  uint32_t GetGeneralStatistics(IscsiGeneralStats& current, IscsiGeneralStats& baseline);
+  uint32_t GetCustomStatistics(IscsiCustomStats& out);
+  uint32_t ResetStatistics();
+  uint32_t ClearResetCounter();
 };
 
 class iSCSIPortal : public DataObject, public StaleMark {
@@ -42,8 +51,11 @@ class iSCSIPortal : public DataObject, public StaleMark {
   uint32_t GetPortalInfo(IpAddrRecord& out);
   uint32_t GetName(StorageText& out);
   uint32_t AddSession(DataObject* session);
+  uint32_t RemoveSession(DataObject* session);
   std::vector<DataObject*> GetSessions();
   std::vector<DataObject*> GetTargets();
+  // Re-reads the counters of the device's sessions (the portal's own).
+  uint32_t RefreshSessionStats();
 };
 
 class iSCSISession : public DataObject, public StaleMark {
@@ -53,6 +65,12 @@ class iSCSISession : public DataObject, public StaleMark {
   uint32_t GetiSCSISessionInfo(IscsiSessionInfo& out);
   // False for a stale session; else whether the session is below the host.
   bool IsOfHost(DataObject* host);
+  // "%lu" of the session id ("%lX-%lX" of both ids on a Windows host).
+  uint32_t GetSessionId(StorageText& out);
+  uint32_t GetInitiatorPortal(IpAddrRecord& out);
+  uint32_t GetStatistics(IscsiSessionStats& current, IscsiSessionStats& baseline);
+  uint32_t ResetStatistics();
+  uint32_t ClearResetCounter();
 };
 
 class iSCSITarget : public DataObject {
@@ -63,7 +81,10 @@ class iSCSITarget : public DataObject {
   uint32_t GetTargetName(StorageText& out);
   uint32_t AddConnectedHost(const StorageText& hostName);
   uint32_t AddSession(DataObject* host, DataObject* session);
+  uint32_t RemoveSession(DataObject* host, DataObject* session);
   bool HasSessionOfHost(DataObject* host);
+  // The devices of the target's sessions re-read their counters.
+  uint32_t RefreshSessionStats();
   // Whether the target has a session, as the target view tells it.
   bool HasSessions();
   uint32_t GetDiscoveryPortalCount();

@@ -1,6 +1,8 @@
 // The storage handles: each operation forwards to the implementation object.
 #include "Storage.h"
 
+#include <algorithm>
+
 #include "StorageImp.h"
 
 namespace {
@@ -35,6 +37,22 @@ uint32_t iSCSI::GetTitle(StorageText& out) { STORAGE_FORWARD(iSCSIImp, GetTitle(
 uint32_t iSCSI::GetBDF(StorageText& out) { STORAGE_FORWARD(iSCSIImp, GetBDF(out)); }
 uint32_t iSCSI::GetPortals(std::vector<DataObject*>& out) { STORAGE_FORWARD(iSCSIImp, GetPortals(out)); }
 uint32_t iSCSI::GetSessions(std::vector<DataObject*>& out) { STORAGE_FORWARD(iSCSIImp, GetSessions(out)); }
+uint32_t iSCSI::UpdateLiveData(uint32_t flags) { STORAGE_FORWARD(iSCSIImp, UpdateLiveData(flags)); }
+uint32_t iSCSI::RefreshSessionStats() { STORAGE_FORWARD(iSCSIImp, RefreshSessionStats()); }
+bool iSCSI::HasFlaggedIPv4Address() {
+  iSCSIImp* imp = ImpOf<iSCSIImp>(this);
+  return imp != nullptr && imp->HasFlaggedIPv4Address();
+}
+bool iSCSI::HasFlaggedIPv6Address() {
+  iSCSIImp* imp = ImpOf<iSCSIImp>(this);
+  return imp != nullptr && imp->HasFlaggedIPv6Address();
+}
+uint32_t iSCSI::GetGeneralStatistics(IscsiGeneralStats& current, IscsiGeneralStats& baseline) {
+  STORAGE_FORWARD(iSCSIImp, GetGeneralStatistics(current, baseline));
+}
+uint32_t iSCSI::GetCustomStatistics(IscsiCustomStats& out) { STORAGE_FORWARD(iSCSIImp, GetCustomStatistics(out)); }
+uint32_t iSCSI::ResetStatistics() { STORAGE_FORWARD(iSCSIImp, ResetStatistics()); }
+uint32_t iSCSI::ClearResetCounter() { STORAGE_FORWARD(iSCSIImp, ClearResetCounter()); }
 
 iSCSIPortal::iSCSIPortal() {
   SetKind(kObjIscsiPortal);
@@ -46,6 +64,12 @@ uint32_t iSCSIPortal::GetName(StorageText& out) { STORAGE_FORWARD(iSCSIPortalImp
 uint32_t iSCSIPortal::AddSession(DataObject* session) { STORAGE_FORWARD(iSCSIPortalImp, AddSession(session)); }
 std::vector<DataObject*> iSCSIPortal::GetSessions() { STORAGE_LIST(iSCSIPortalImp, GetSessions()); }
 std::vector<DataObject*> iSCSIPortal::GetTargets() { STORAGE_LIST(iSCSIPortalImp, GetTargets()); }
+uint32_t iSCSIPortal::RemoveSession(DataObject* session) { STORAGE_FORWARD(iSCSIPortalImp, RemoveSession(session)); }
+// The device above the portal keeps the counters of its sessions.
+uint32_t iSCSIPortal::RefreshSessionStats() {
+  iSCSI* device = dynamic_cast<iSCSI*>(GetParent());
+  return device == nullptr ? kModelNoAnswer : device->RefreshSessionStats();
+}
 
 iSCSISession::iSCSISession() {
   SetKind(kObjIscsiSession);
@@ -59,6 +83,15 @@ bool iSCSISession::IsOfHost(DataObject* host) {
   if (IsStale() || GetImp() == nullptr) return false;
   return GetImp()->GetParentHost() == host;
 }
+uint32_t iSCSISession::GetSessionId(StorageText& out) { STORAGE_FORWARD(iSCSISessionImp, GetSessionId(out)); }
+uint32_t iSCSISession::GetInitiatorPortal(IpAddrRecord& out) {
+  STORAGE_FORWARD(iSCSISessionImp, GetInitiatorPortal(out));
+}
+uint32_t iSCSISession::GetStatistics(IscsiSessionStats& current, IscsiSessionStats& baseline) {
+  STORAGE_FORWARD(iSCSISessionImp, GetStatistics(current, baseline));
+}
+uint32_t iSCSISession::ResetStatistics() { STORAGE_FORWARD(iSCSISessionImp, ResetStatistics()); }
+uint32_t iSCSISession::ClearResetCounter() { STORAGE_FORWARD(iSCSISessionImp, ClearResetCounter()); }
 
 iSCSITarget::iSCSITarget() {
   SetKind(kObjIscsiTarget);
@@ -72,6 +105,22 @@ uint32_t iSCSITarget::AddConnectedHost(const StorageText& hostName) {
 }
 uint32_t iSCSITarget::AddSession(DataObject* host, DataObject* session) {
   STORAGE_FORWARD(iSCSITargetImp, AddSession(host, session));
+}
+uint32_t iSCSITarget::RemoveSession(DataObject* host, DataObject* session) {
+  STORAGE_FORWARD(iSCSITargetImp, RemoveSession(host, session));
+}
+// Each device that holds a session of the target re-reads its counters.
+uint32_t iSCSITarget::RefreshSessionStats() {
+  std::vector<DataObject*> devices;
+  for (DataObject* session : GetSessions(nullptr)) {
+    DataObject* device = session->GetParent();
+    if (device != nullptr && std::find(devices.begin(), devices.end(), device) == devices.end())
+      devices.push_back(device);
+  }
+  uint32_t result = kModelOk;
+  for (DataObject* device : devices)
+    if (iSCSI* iscsi = dynamic_cast<iSCSI*>(device)) result = iscsi->RefreshSessionStats();
+  return result;
 }
 bool iSCSITarget::HasSessionOfHost(DataObject* host) {
   iSCSITargetImp* imp = ImpOf<iSCSITargetImp>(this);

@@ -31,10 +31,28 @@ class iSCSIImp : public DataObjectImp {
   uint32_t GetISCSIInfo(IscsiDeviceInfo& out);
   uint32_t GetBDF(TslyStringT<char>& out);
 
+  // Live data (IscsiLive.cpp): addresses, counters, the session list and
+  // each session's counters, with the baselines "resetstats" takes.
+  uint32_t UpdateLiveData(uint32_t flags);
+  uint32_t RefreshSessionStats();
+  bool HasFlaggedIPv4Address();
+  bool HasFlaggedIPv6Address();
+  uint32_t GetGeneralStatistics(IscsiGeneralStats& current, IscsiGeneralStats& baseline);
+  uint32_t GetCustomStatistics(IscsiCustomStats& out);
+  uint32_t ResetStatistics();
+  uint32_t ClearResetCounter();
+  uint32_t GetSessionStatistics(uint64_t sessionId, IscsiSessionStats& current, IscsiSessionStats& baseline);
+  uint32_t ResetSessionStatistics(uint64_t sessionId);
+  uint32_t ClearSessionResetCounter(uint64_t sessionId);
+
  private:
   uint32_t RefreshInitiatorPortals();
   uint32_t EnumerateSessions(uint32_t flags);
+  void RefreshSessions();
   uint32_t ReadISCSIInfo();
+  uint32_t ReadNegotiation();
+  uint32_t GetRunTimeIPs();
+  uint32_t ReadGeneralStatistics();
   uint32_t UpdateMACAddresses();
   void AttachToPortal(DataObject* session, const GAM_ISCSI_SESSION_R_INFO& record);
   void ReleaseChildren();
@@ -43,6 +61,11 @@ class iSCSIImp : public DataObjectImp {
   std::vector<DataObject*> m_sessions;
   IscsiDeviceInfo m_info;
   GAM_ISCSI_R_INFO m_record;
+  IscsiGeneralStats m_stats;
+  IscsiGeneralStats m_statsBaseline;
+  IscsiCustomStats m_custom;
+  std::map<uint64_t, IscsiSessionStats> m_sessionStats;
+  std::map<uint64_t, IscsiSessionStats> m_sessionBaselines;
   bool m_sessionsEnumerated = false;
 };
 
@@ -53,6 +76,8 @@ class iSCSIPortalImp : public DataObjectImp {
 
   uint32_t ReInit(uint32_t flags, bool force) override;
   uint32_t AddSession(DataObject* session);
+  // The session leaves the portal and its target.
+  uint32_t RemoveSession(DataObject* session);
   uint32_t GetName(TslyStringT<char>& out);
   uint32_t GetPortalInfo(IpAddrRecord& out);
   std::vector<DataObject*> GetSessions() const { return m_sessions; }
@@ -71,8 +96,17 @@ class iSCSISessionImp : public DataObjectImp {
   explicit iSCSISessionImp(DataObject* owner) : DataObjectImp(owner) {}
   uint32_t ReInit(uint32_t flags, bool force) override;
   uint32_t GetiSCSISessionInfo(IscsiSessionInfo& out);
+  // "%lu" of the session id; "%lX-%lX" of both ids on a Windows host.
+  uint32_t GetSessionId(TslyStringT<char>& out);
+  uint32_t GetInitiatorPortal(IpAddrRecord& out);
+  // The counters the device keeps for the session, with their baseline.
+  uint32_t GetStatistics(IscsiSessionStats& current, IscsiSessionStats& baseline);
+  uint32_t ResetStatistics();
+  uint32_t ClearResetCounter();
 
  private:
+  iSCSIImp* Device();
+
   IscsiSessionInfo m_info{};
   uint32_t m_valid = 0;
 };
@@ -87,6 +121,7 @@ class iSCSITargetImp : public DataObjectImp {
   uint32_t GetTargetName(TslyStringT<char>& out);
   uint32_t AddConnectedHost(const TslyStringT<char>& hostName);
   uint32_t AddSession(DataObject* host, DataObject* session);
+  uint32_t RemoveSession(DataObject* host, DataObject* session);
   std::vector<DataObject*> GetSessions(DataObject* host);
   bool HasSessionOfHost(DataObject* host);
   std::vector<DataObject*> GetLUNs(DataObject* host);

@@ -32,10 +32,48 @@ struct IscsiDeviceInfo {
   TslyStringT<char> DriverDate;
   TslyStringT<char> DriverName;
   uint32_t DriverLoaded = 0;
+  std::vector<IscsiIPv4Info> IPv4Addresses;  // the runtime address entries
+  std::vector<IscsiIPv6Info> IPv6Addresses;
   TslyStringT<char> MacAddress;  // the function's iSCSI MAC, 12 hex digits
+  // The default negotiation values (flags 0 or 1).
+  uint8_t InitialR2T = 0;
+  uint8_t ImmediateData = 0;
+  uint8_t DataSequenceInOrder = 0;
+  uint8_t DataPDUInOrder = 0;
+  uint32_t MaxOutstandingR2T = 0;
+  uint32_t FirstBurstLength = 0;
+  uint32_t MaxBurstLength = 0;
+  uint32_t ErrorRecoveryLevel = 0;
+  uint32_t DefaultTimeToWait = 0;
+  uint32_t DefaultTimeToRetain = 0;
+  uint32_t MaxConnections = 0;
   TslyStringT<char> InstanceId;
   TslyStringT<char> Title;
   uint32_t Available = 0;
+};
+
+// The initiator counters of an iSCSI device, in the host API record's order.
+#define ISCSI_GENERAL_COUNTERS(X)                                                                     \
+  X(LoginAcceptRsps) X(LoginOtherFailRsps) X(LoginRedirectRsps) X(LoginAuthFailRsps)                 \
+  X(LoginAuthenticateFails) X(LoginNegotiateFails) X(LogoutNormals) X(LogoutOtherCodes) X(LoginFailures) \
+  X(SessionDigestErrorCount) X(SessionConnectionTimeoutErrorCount) X(SessionFormatErrorCount)         \
+  X(SessionFailureCount)
+
+// A snapshot of an iSCSI device's initiator counters; Valid is 1 when it
+// holds a reading.
+struct IscsiGeneralStats {
+  uint32_t Valid = 0;
+  uint64_t UniqueAdapterId = 0;
+  uint32_t SessionCount = 0;  // the device's sessions at the reading
+#define ISCSI_GENERAL_COUNTER(name) uint32_t name = 0;
+  ISCSI_GENERAL_COUNTERS(ISCSI_GENERAL_COUNTER)
+#undef ISCSI_GENERAL_COUNTER
+};
+
+// The offload connection count, kept on Windows hosts only.
+struct IscsiCustomStats {
+  uint32_t Valid = 0;
+  uint32_t OffloadTCPConnections = 0;
 };
 
 // A discovery portal: its address, the instance name of the HBA it was

@@ -1,9 +1,9 @@
 // The iSCSI device context run one-shot on the demo host, locally and
-// through an agent serving the same root: the driver information of eth1's
-// iSCSI device (the second-generation adapter's offload driver kzx2i,
-// version 2.7.10.1 in the demo description; a Linux host shows neither the
-// driver status nor its date), every command's usage text and the context's
-// help listing.
+// through an agent serving the same root: the information, statistics and
+// sessions of eth1's iSCSI device (the second-generation adapter's offload
+// driver kzx2i, version 2.7.10.1 in the demo description; a Linux host
+// shows neither the driver status nor its date, nor masks and gateways),
+// every command's usage text and the context's help listing.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -50,6 +50,69 @@ TEST_F(IscsiCommands, DriverInformationOnBothRoads) {
       EXPECT_EQ(0, run.status) << command;
       EXPECT_EQ(Golden("info_driver_eth1.txt"), Printed(run)) << command;
     }
+  }
+}
+
+// eth1's iSCSI device as the demo description makes it: the boot session
+// (session 1) to iqn.2001-04.com.veltrin:storage.lun0 at 192.168.20.200
+// from 192.168.20.11 through its static iface file; iscsid.conf's
+// negotiation defaults (InitialR2T No, ImmediateData Yes, bursts 262144 and
+// 16776192) with open-iscsi's fixed ones; the driver's debugfs counters of
+// the first iSCSI host (100 + the counter's place: login_successes 101,
+// login_failures 102 for both failure rows, negotiation 103, authentication
+// 104, authorization 105, redirects 106, logouts 107 and 108, connection
+// timeouts 109, session failures 110, digest 111, format 112); the session
+// counters the iscsiadm stand-in reports for session 1 (no format errors:
+// N/A). A Linux host has no offload connection count.
+TEST_F(IscsiCommands, InformationStatisticsAndSessionsOnBothRoads) {
+  const struct {
+    const char* command;
+    const char* golden;
+  } cases[] = {
+      {"info", "info_all_eth1.txt"},
+      {"info ALL", "info_all_eth1.txt"},
+      {"info vitalsigns", "info_vitalsigns_eth1.txt"},
+      {"info params", "info_params_eth1.txt"},
+      {"stats", "stats_eth1.txt"},
+      {"stats all", "stats_eth1.txt"},
+      {"stats LOGIN", "stats_login_eth1.txt"},
+      {"stats custom", "stats_custom_eth1.txt"},
+      {"stats instance", "stats_instance_eth1.txt"},
+      {"sessions", "sessions_eth1.txt"},
+      {"sessionstats", "sessionstats_eth1.txt"},
+      {"sessionstats 1", "sessionstats_eth1.txt"},
+  };
+  for (bool remote : {false, true}) {
+    SCOPED_TRACE(remote ? "through the agent" : "local");
+    for (const auto& c : cases) {
+      const std::string expected = Golden(c.golden);
+      ASSERT_FALSE(expected.empty()) << c.golden;
+      const RunResult run = Run(remote, c.command);
+      EXPECT_EQ(0, run.status) << c.command;
+      EXPECT_EQ(expected, Printed(run)) << c.command;
+    }
+  }
+}
+
+// A session id no session has; extra words; a word no view has.
+TEST_F(IscsiCommands, RefusedWordsOfTheReadingCommands) {
+  const struct {
+    const char* command;
+    int status;
+    std::string expected;
+  } cases[] = {
+      {"sessionstats 7", 0, "Specified session id not found.\r\n"},
+      {"resetsessionstats 7", 0, "Specified session id not found.\r\n"},
+      {"resetsessionstats 1", 0, ""},
+      {"resetstats", 0, ""},
+      {"sessionstats 1 2", 2, "Unexpected number of arguments.\r\n" + Golden("usage_sessionstats.txt")},
+      {"resetsessionstats 1 2", 2, "Unexpected number of arguments.\r\n" + Golden("usage_resetsessionstats.txt")},
+      {"stats tcp", 2, "Unexpected number of arguments.\r\n" + Golden("usage_stats.txt")},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = Run(false, c.command);
+    EXPECT_EQ(c.status, run.status) << c.command;
+    EXPECT_EQ(c.expected, Printed(run)) << c.command;
   }
 }
 
