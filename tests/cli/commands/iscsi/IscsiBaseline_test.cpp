@@ -1,0 +1,141 @@
+// The iSCSI device processor in this process on a demo host of the test's
+// own: "resetstats" and "resetsessionstats" make the counters of later
+// displays count from the reading they took, and a counter found below its
+// baseline prints raw and starts the device's counting again from zero.
+// The counters are the simulated driver's debugfs files of eth1's iSCSI host
+// and the session counters the iscsiadm stand-in reports for session 1.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CliMgmt.h"
+#include "CmdSettingsObj.h"
+#include "CommandRun.h"
+#include "DataContainer.h"
+#include "IscsiCmdsProcessor.h"
+#include "SimHost.h"
+#include "Storage.h"
+#include "TestRoot.h"
+
+namespace {
+
+class IscsiBaseline : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(0u, DataContainer::GetInstance()->ConnectHost(&local_, true, false, nullptr));
+    CliMgmt* ctx = CliMgmt::GetInstance();
+    ASSERT_TRUE(ctx->BuildTargetList(kCliTargetIscsi, false));
+    for (const TargetItem& item : ctx->GetTargetList()) {
+      auto* device = dynamic_cast<iSCSI*>(item.GetDataObject());
+      IscsiDeviceInfo info;
+      if (device != nullptr && device->GetISCSIInfo(info) == 0 && info.MacAddress == "026B00030001") {
+        ASSERT_TRUE(ctx->SetSelection(kCliTargetIscsi, item));
+        return;
+      }
+    }
+    FAIL() << "no iSCSI device of eth1";
+  }
+  void TearDown() override { DataContainer::DeleteInstance(); }
+
+  int Run(std::vector<std::string> words, std::string& out) {
+    CmdArgs args;
+    for (const std::string& w : words) args.push_back(TslyStringT<char>(w.c_str()));
+    testing::internal::CaptureStdout();
+    CmdProcessor* cmd = proc_.FindCmd(&proc_, args);
+    const int status = proc_.ExecuteCmd(&proc_, cmd, args);
+    fflush(stdout);
+    out = testing::internal::GetCapturedStdout();
+    return status;
+  }
+
+  // One of the driver's counters of eth1's iSCSI host.
+  void SetDriverCounter(const std::string& name, unsigned value) {
+    vtdm_test::WriteText(root_ + "/sys/kernel/debug/kzx2i/iscsi_stats/host2/" + name, std::to_string(value) + "\n");
+  }
+
+  // Session 1's counters as the stand-in reports them.
+  void SetSessionCounters(const std::string& lines) {
+    vtdm_test::WriteText(root_ + "/sim/iscsi/session1/stats", "iSCSI SNMP:\n" + lines);
+  }
+
+  std::string root_ = vtdm_test::BuildHost("demo");
+  vtdm_test::ScopedRoot scoped_{root_};
+  CmdSettingsObj local_{"localhost", 5985, "", "", "", kConnTypeLocal, false, "basic", ""};
+  IscsiCmdsProcessor proc_{nullptr, "iSCSI", "-t", "use this command to query/configure iSCSI devices", 0, 0};
+};
+
+std::string Row(const char* label, const char* value) {
+  char line[128];
+  snprintf(line, sizeof line, "%-50s : %-10s\r\n", label, value);
+  return line;
+}
+
+const char kLoginTitle[] =
+    "\r\n\r\nInitiator Login Statistics     \r\n------------------------------ \r\n";
+
+TEST_F(IscsiBaseline, StatsCountFromTheReadingResetstatsTook) {
+  std::string out;
+  ASSERT_EQ(0, Run({"resetstats"}, out));
+  EXPECT_EQ("", out);
+  // 101 -> 108 and 107 -> 109 since the reset.
+  SetDriverCounter("login_successes", 108);
+  SetDriverCounter("logout_normals", 109);
+  ASSERT_EQ(0, Run({"stats", "login"}, out));
+  EXPECT_EQ(std::string(kLoginTitle) + Row("Login Accept Responses", "7") +
+                Row("Login other failed Responses", "0") + Row("Login Redirect Responses", "0") +
+                Row("Login Authentication Failed Responses", "0") + Row("Login target authentication failure", "0") +
+                Row("Login target negotiation failure", "0") + Row("Normal logout command PDU", "2") +
+                Row("Other logout command PDU", "0") + Row("Local initiator login failures", "0"),
+            out);
+
+  // login_failures (102 at the reset) now reads 50: raw; the rows after it
+  // still count from the reading the display took, and the device's
+  // baseline is gone for later displays.
+  SetDriverCounter("login_failures", 50);
+  ASSERT_EQ(0, Run({"stats", "login"}, out));
+  EXPECT_EQ(std::string(kLoginTitle) + Row("Login Accept Responses", "7") +
+                Row("Login other failed Responses", "50") + Row("Login Redirect Responses", "0") +
+                Row("Login Authentication Failed Responses", "0") + Row("Login target authentication failure", "0") +
+                Row("Login target negotiation failure", "0") + Row("Normal logout command PDU", "2") +
+                Row("Other logout command PDU", "0") + Row("Local initiator login failures", "50"),
+            out);
+  ASSERT_EQ(0, Run({"stats", "login"}, out));
+  EXPECT_EQ(std::string(kLoginTitle) + Row("Login Accept Responses", "108") +
+                Row("Login other failed Responses", "50") + Row("Login Redirect Responses", "106") +
+                Row("Login Authentication Failed Responses", "105") +
+                Row("Login target authentication failure", "104") + Row("Login target negotiation failure", "103") +
+                Row("Normal logout command PDU", "109") + Row("Other logout command PDU", "108") +
+                Row("Local initiator login failures", "50"),
+            out);
+  ASSERT_EQ(0, Run({"stats", "instance"}, out));
+  EXPECT_NE(std::string::npos, out.find(Row("Session digest errors", "111"))) << out;
+}
+
+TEST_F(IscsiBaseline, SessionStatsCountFromTheirReset) {
+  std::string out;
+  // An id no session has resets nothing.
+  ASSERT_EQ(0, Run({"resetsessionstats", "2"}, out));
+  EXPECT_EQ("Specified session id not found.\r\n", out);
+  ASSERT_EQ(0, Run({"resetsessionstats", "1"}, out));
+  EXPECT_EQ("", out);
+  SetSessionCounters(
+      "txdata_octets: 48214504\nrxdata_octets: 1073741824\nscsicmd_pdus: 262150\nscsirsp_pdus: 262140\n"
+      "digest_err: 14\ntimeout_err: 16\n");
+  ASSERT_EQ(0, Run({"sessionstats", "1"}, out));
+  EXPECT_EQ(
+      "\r\n\r\nSession Statistics             \r\n------------------------------ \r\n"
+      "Session Name             : 192.168.20.200,iqn.2001-04.com.veltrin:storage.lun0\r\n"
+      "Session Id               : 1         \r\n"
+      "Bytes sent               : 1000      \r\n"
+      "Bytes received           : 0         \r\n"
+      "PDU sent                 : 6         \r\n"
+      "PDU received             : 0         \r\n"
+      "Digest errors            : 0         \r\n"
+      "Connection Timeout errors: 1         \r\n"
+      "Format errors            : N/A       \r\n\r\n",
+      out);
+}
+
+}  // namespace
