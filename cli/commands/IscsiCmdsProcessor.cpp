@@ -1,9 +1,9 @@
 // The commands of the iSCSI device context (target types 5, 6 and 9): the
 // command table, the context checks and the usage of every command; the
-// reading commands are in IscsiStatsCmds.cpp. The ping test, configuration
-// and logins through the model are not carried by this build: those
-// commands check their context and words and then say the feature is not
-// available, changing nothing.
+// reading commands are in IscsiStatsCmds.cpp, the configuration in
+// IscsiMgmtCfg.cpp. The ping test and the logins through the model are not
+// carried by this build: those commands check their context and words and
+// then say the feature is not available, changing nothing.
 #include "IscsiCmdsProcessor.h"
 
 #include "CliConsole.h"
@@ -13,6 +13,7 @@
 #include "Host.h"
 #include "IscsiCmdsUsage.h"
 #include "IscsiDisplays.h"
+#include "IscsiMgmtCfg.h"
 #include "TargetKindCommon.h"
 #include "Utility.h"
 
@@ -153,7 +154,7 @@ int IscsiCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
     return kCliInvalidContext;
   }
   if (!Is(args[0], "iSCSIMgmt")) return kCliStatusImproperUsage;
-  return cmds::ReportUnavailable();
+  return IscsiMgmtCfg(args);
 }
 
 int IscsiCmdsProcessor::CmdLogin(MultipleCmdsProcessor*, CmdArgs& args) {

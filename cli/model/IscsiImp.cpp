@@ -95,8 +95,12 @@ uint32_t iSCSIImp::ReInit(uint32_t flags, bool) {
   GetRunTimeIPs();
   RefreshInitiatorPortals();
   ReadGeneralStatistics();
-  if (flags == iSCSIPortal::kAll || flags == kSessionsToo) result = EnumerateSessions(flags);
+  if (flags == iSCSIPortal::kAll || flags == kSessionsToo) {
+    m_settings.valid = 0;
+    result = EnumerateSessions(flags);
+  }
   RefreshSessionStats();
+  m_ifaceFilesRead = false;
   return result;
 }
 

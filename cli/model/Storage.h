@@ -41,6 +41,10 @@ class iSCSI : public DataObject {
   uint32_t GetCustomStatistics(IscsiCustomStats& out);
   uint32_t ResetStatistics();
   uint32_t ClearResetCounter();
+  // The general configuration; a save answers 0, 73, 149 (sessions must
+  // log out first), 150 (they must log in again) or 268.
+  uint32_t GetGeneralConfig(IscsiGeneralSettings& out);
+  uint32_t SaveGeneralConfig(const IscsiGeneralSettings& settings);
 };
 
 class iSCSIPortal : public DataObject, public StaleMark {

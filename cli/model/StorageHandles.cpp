@@ -53,6 +53,10 @@ uint32_t iSCSI::GetGeneralStatistics(IscsiGeneralStats& current, IscsiGeneralSta
 uint32_t iSCSI::GetCustomStatistics(IscsiCustomStats& out) { STORAGE_FORWARD(iSCSIImp, GetCustomStatistics(out)); }
 uint32_t iSCSI::ResetStatistics() { STORAGE_FORWARD(iSCSIImp, ResetStatistics()); }
 uint32_t iSCSI::ClearResetCounter() { STORAGE_FORWARD(iSCSIImp, ClearResetCounter()); }
+uint32_t iSCSI::GetGeneralConfig(IscsiGeneralSettings& out) { STORAGE_FORWARD(iSCSIImp, GetGeneralConfig(out)); }
+uint32_t iSCSI::SaveGeneralConfig(const IscsiGeneralSettings& settings) {
+  STORAGE_FORWARD(iSCSIImp, SaveGeneralConfig(settings));
+}
 
 iSCSIPortal::iSCSIPortal() {
   SetKind(kObjIscsiPortal);

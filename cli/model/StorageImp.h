@@ -45,7 +45,13 @@ class iSCSIImp : public DataObjectImp {
   uint32_t ResetSessionStatistics(uint64_t sessionId);
   uint32_t ClearSessionResetCounter(uint64_t sessionId);
 
+  // The general configuration (IscsiGeneralConfig.cpp): read once and kept
+  // until a full re-read; a save writes a changed copy and re-reads all.
+  uint32_t GetGeneralConfig(IscsiGeneralSettings& out);
+  uint32_t SaveGeneralConfig(const IscsiGeneralSettings& settings);
+
  private:
+  uint32_t ReadGeneralConfig();
   uint32_t RefreshInitiatorPortals();
   uint32_t EnumerateSessions(uint32_t flags);
   void RefreshSessions();
@@ -66,7 +72,9 @@ class iSCSIImp : public DataObjectImp {
   IscsiCustomStats m_custom;
   std::map<uint64_t, IscsiSessionStats> m_sessionStats;
   std::map<uint64_t, IscsiSessionStats> m_sessionBaselines;
+  IscsiGeneralSettings m_settings;
   bool m_sessionsEnumerated = false;
+  bool m_ifaceFilesRead = false;
 };
 
 class iSCSIPortalImp : public DataObjectImp {

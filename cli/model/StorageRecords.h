@@ -5,6 +5,8 @@
 #define VTDM_CLI_MODEL_STORAGE_RECORDS_H
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "ModelRecords.h"
@@ -74,6 +76,48 @@ struct IscsiGeneralStats {
 struct IscsiCustomStats {
   uint32_t Valid = 0;
   uint32_t OffloadTCPConnections = 0;
+};
+
+// An IPv6 address of an iSCSI device's configuration.
+struct IscsiIPv6Address {
+  uint8_t address[16] = {};
+  uint32_t prefixLength = 0;
+};
+
+// One iface file of an iSCSI device: its IP category (0 unspecified, 1
+// DHCP, 2 static), family, VLAN, iface number, initiator name, addresses and
+// MTU, and what a save does with it (0 nothing, 1 update, 2 create, 3 delete).
+struct IFaceFileSettings {
+  int32_t ipCategory = 0;
+  bool isIPv4 = false;
+  int32_t vlanId = 0;
+  int32_t ifaceNumber = 0;
+  std::string initiatorName;
+  std::string ipv4Address;
+  std::string ipv4SubnetMask;
+  std::string ipv4DefaultGateway;
+  uint8_t ipv6Address[16] = {};
+  int32_t ipv6PrefixLength = 0;
+  int32_t changeState = 0;
+  int32_t mtu = 1500;
+};
+
+// An iSCSI device's general configuration: entry i of the three IPv4 lists
+// (host API numbers, first byte lowest) belongs to one address, and so do
+// entry i of the two IPv6 lists; the iface files by name.
+struct IscsiGeneralSettings {
+  uint32_t valid = 0;
+  uint32_t vlanId = 0;
+  uint32_t mtu = 0;
+  uint32_t ipv4Dhcp = 0;
+  std::vector<uint32_t> ipv4Addresses;
+  std::vector<uint32_t> ipv4SubnetMasks;
+  std::vector<uint32_t> ipv4DefaultGateways;
+  uint32_t routerAdvertisements = 0;
+  uint32_t ipv6Dhcp = 0;
+  std::vector<IscsiIPv6Address> ipv6Addresses;
+  std::vector<IscsiIPv6Address> ipv6Gateways;
+  std::map<std::string, IFaceFileSettings> ifaceFiles;
 };
 
 // A discovery portal: its address, the instance name of the HBA it was

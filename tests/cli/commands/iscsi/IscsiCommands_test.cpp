@@ -63,7 +63,9 @@ TEST_F(IscsiCommands, DriverInformationOnBothRoads) {
 // 104, authorization 105, redirects 106, logouts 107 and 108, connection
 // timeouts 109, session failures 110, digest 111, format 112); the session
 // counters the iscsiadm stand-in reports for session 1 (no format errors:
-// N/A). A Linux host has no offload connection count.
+// N/A). A Linux host has no offload connection count; its iSCSI
+// configuration is its iface files: eth1's static one with the address and
+// no mask, VLAN 0, iface number 0 and MTU 0 as the demo writes it.
 TEST_F(IscsiCommands, InformationStatisticsAndSessionsOnBothRoads) {
   const struct {
     const char* command;
@@ -81,6 +83,7 @@ TEST_F(IscsiCommands, InformationStatisticsAndSessionsOnBothRoads) {
       {"sessions", "sessions_eth1.txt"},
       {"sessionstats", "sessionstats_eth1.txt"},
       {"sessionstats 1", "sessionstats_eth1.txt"},
+      {"cfg iSCSIMgmt", "cfg_eth1.txt"},
   };
   for (bool remote : {false, true}) {
     SCOPED_TRACE(remote ? "through the agent" : "local");
