@@ -40,6 +40,8 @@ void SetSecret(TslyStringT<char>& field, const std::string& text) {
   if (!text.empty()) field = text.c_str();
 }
 
+bool FindDeviceMacByName(PortContext& ctx, const std::string& name, std::string* digits);
+
 // The walk of one file over the port's configuration.
 class IscsiRestore {
  public:
@@ -153,9 +155,17 @@ class IscsiRestore {
   }
 
   void Mpio(const xmlNode* e) {
-    if (Is(e, "SecondaryDevice")) c_.MPIOMACAddress = ValueOr(e, "").c_str();
+    if (Is(e, "SecondaryDevice")) SecondaryDevice(ValueOr(e, ""));
     else if (Is(e, "UseIndependentTargetPortal")) c_.UseIndependentTargetPortal = IsEnabled(ValueOr(e, "Enabled"));
     else if (Is(e, "UseIndependentTargetName")) c_.UseIndependentTargetName = IsEnabled(ValueOr(e, "Enabled"));
+  }
+
+  // A save names the secondary device by its port; a file written by hand
+  // may give its MAC address as 12 hexadecimal digits. Either is kept as
+  // the digits the model reads.
+  void SecondaryDevice(const std::string& text) {
+    std::string digits;
+    c_.MPIOMACAddress = FindDeviceMacByName(ctx_, text, &digits) ? digits.c_str() : text.c_str();
   }
 
   PortContext& ctx_;
@@ -164,16 +174,21 @@ class IscsiRestore {
   Limits limits_;
 };
 
-// The name of the host's port whose iSCSI boot configuration is valid and
-// whose MAC address the text gives as 12 hexadecimal digits: the adapter's
-// display text, " / " and the port's name; empty when there is none.
-std::string FindDeviceNameByMac(PortContext& ctx, const TslyStringT<char>& mac) {
-  uint8_t bytes[6] = {};
-  if (!gUtil.HexStringToMac(mac.GetString(), bytes)) return std::string();
-  char digits[13] = {};
-  gUtil.MacToHexString(bytes, digits);
+// One port of the host whose iSCSI boot configuration is valid: its MAC
+// address as 12 upper-case hexadecimal digits and its name as the files
+// give it (the adapter's display text, " / " and the port's name).
+struct BootPortName {
+  std::string digits;
+  std::string name;
+};
+
+// Walks the host's ports whose iSCSI boot configuration is valid, adapter by
+// adapter, until found answers true for one; a port whose MAC address,
+// adapter text or name cannot be read ends the walk of its adapter.
+template <class Found>
+bool FindBootPort(PortContext& ctx, Found found) {
   auto* host = dynamic_cast<Host*>(ctx.adapter->GetParent());
-  if (host == nullptr) return std::string();
+  if (host == nullptr) return false;
   for (DataObject* a : host->GetAdapters()) {
     auto* adapter = dynamic_cast<PhysicalAdapter*>(a);
     if (adapter == nullptr) continue;
@@ -181,17 +196,44 @@ std::string FindDeviceNameByMac(PortContext& ctx, const TslyStringT<char>& mac) 
       auto* port = dynamic_cast<PhysicalPort*>(p);
       ISCSI_BOOT_CFG_INFO cfg;
       if (port == nullptr || port->GetISCSIBootCfg(cfg) != 0 || cfg.Valid == 0) continue;
-      TslyStringT<char> text;
+      TslyStringT<char> text, display, name;
       if (port->GetMACAddress(text) != 0) break;
       text.Trim();
       text.Remove('-');
-      if (text.CompareNoCase(digits) != 0) continue;
-      TslyStringT<char> display, name;
+      uint8_t bytes[6] = {};
+      char digits[13] = {};
+      if (text.GetLength() == 12 && gUtil.HexStringToMac(text.GetString(), bytes)) gUtil.MacToHexString(bytes, digits);
       if (adapter->GetDisplayName(display) != 0 || port->GetName(name) != 0) break;
-      return std::string(display.GetString()) + " / " + name.GetString();
+      if (found(BootPortName{digits, std::string(display.GetString()) + " / " + name.GetString()})) return true;
     }
   }
-  return std::string();
+  return false;
+}
+
+// The name of the port whose MAC address the text gives as 12 hexadecimal
+// digits; empty when there is none.
+std::string FindDeviceNameByMac(PortContext& ctx, const TslyStringT<char>& mac) {
+  uint8_t bytes[6] = {};
+  if (mac.GetLength() != 12 || !gUtil.HexStringToMac(mac.GetString(), bytes)) return std::string();
+  char digits[13] = {};
+  gUtil.MacToHexString(bytes, digits);
+  std::string name;
+  FindBootPort(ctx, [&](const BootPortName& p) {
+    if (strcasecmp(p.digits.c_str(), digits) != 0) return false;
+    name = p.name;
+    return true;
+  });
+  return name;
+}
+
+// The MAC address, as 12 digits, of the port a save named; false when no
+// port has that name.
+bool FindDeviceMacByName(PortContext& ctx, const std::string& name, std::string* digits) {
+  return FindBootPort(ctx, [&](const BootPortName& p) {
+    if (p.name != name || p.digits.empty()) return false;
+    *digits = p.digits;
+    return true;
+  });
 }
 
 // The three elements both forms of the general section have.

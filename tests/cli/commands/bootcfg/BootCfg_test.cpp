@@ -316,6 +316,34 @@ TEST_F(BootCfg, EditedFilesLandAndSecretsStayInForce) {
   EXPECT_NE(std::string::npos, ReadWhole(localFile).find("<CHAPSecret>TargetSecret-1</CHAPSecret>"));
 }
 
+// The MPIO secondary device: a file written by hand gives its MAC address
+// as 12 digits, a save names the port that has it (the Morvik's first port,
+// eth3, 02:6b:00:04:00:00, here its own secondary device), and a restore of
+// the saved file keeps the address, on each road.
+TEST_F(BootCfg, TheSecondaryDeviceSurvivesASaveAndRestore) {
+  const std::string byMac = File("mpio.xml",
+                                 "<iSCSIBootConfiguration><IscsiMPIO><SecondaryDevice>026b00040000</SecondaryDevice>"
+                                 "</IscsiMPIO></iSCSIBootConfiguration>");
+  const std::string named =
+      "<IscsiMPIO><EnableMPIO>Enabled</EnableMPIO><SecondaryDevice>K8V47 10 Gigabit Ethernet Adapter / Port0"
+      "</SecondaryDevice><UseIndependentTargetPortal>Disabled</UseIndependentTargetPortal>"
+      "<UseIndependentTargetName>Disabled</UseIndependentTargetName></IscsiMPIO>";
+  // Through the agent first: its view of the port is then its own writes'.
+  for (bool remote : {true, false}) {
+    SCOPED_TRACE(remote ? "through the agent" : "local");
+    EXPECT_EQ(kIscsiDone, Printed(remote, kMorvikP0, "bootcfg -t iscsi -o restore " + byMac));
+    const std::string saved = Path(remote ? "mpio_remote.xml" : "mpio_local.xml");
+    EXPECT_EQ("", Printed(remote, kMorvikP0, "bootcfg -t iscsi -o save " + saved));
+    const std::string text = ReadWhole(saved);
+    EXPECT_NE(std::string::npos, text.find(named)) << text;
+    const auto before = AdapterState(Root());
+    EXPECT_EQ(kIscsiDone, Printed(remote, kMorvikP0, "bootcfg -t iscsi -o restore " + saved));
+    EXPECT_EQ(std::vector<std::string>(), Changed(before, AdapterState(Root())));
+    EXPECT_EQ("", Printed(remote, kMorvikP0, "bootcfg -t iscsi -o save " + saved));
+    EXPECT_EQ(text, ReadWhole(saved));
+  }
+}
+
 // Files refused with the Parts' messages, on both roads; nothing is written
 // and the command still ends with 0.
 TEST_F(BootCfg, RefusedFilesWriteNothing) {
