@@ -248,6 +248,15 @@ bool SetSimImage(const std::string& root, const std::string& ifname, SimImage wh
 bool PokeSimRegister(const std::string& root, const std::string& ifname, int bar, uint32_t offset,
                      uint32_t value, std::string* err);
 
+// Holds (hold true) or releases the adapter's driver self test: from the hold
+// on, a self test that reaches the adapter waits, with the adapter free for
+// every other request, until the hold is released. SimSelfTestHeld tells
+// whether a test waits at the hold; the simulated driver calls
+// WaitAtSimSelfTestHold before it runs a self test.
+bool HoldSimSelfTest(const std::string& root, const std::string& ifname, bool hold, std::string* err);
+bool SimSelfTestHeld(const std::string& root, const std::string& ifname);
+void WaitAtSimSelfTestHold(const std::string& root, const std::string& ifname);
+
 // Sets one key of the adapter's state (tests and the builder use it for
 // statistics values, link state and the like); under the adapter lock.
 bool SetSimState(const std::string& root, const std::string& ifname, const std::string& key,

@@ -6,6 +6,8 @@
 #include "DriverBatch.h"
 
 #include "ChipRegs.h"
+#include "SimAdapter.h"
+#include "SimClock.h"
 #include "SimDcb.h"
 #include "SimFileCache.h"
 #include "SimPort.h"
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <list>
 #include <fcntl.h>
+#include <linux/ethtool.h>
 #include <linux/netlink.h>
 #include <linux/sockios.h>
 #include <map>
@@ -39,6 +42,14 @@ using namespace sim;
 
 constexpr int kFirstHandle = 0x40000000;
 constexpr unsigned kLoopbackIndex = 1;
+
+// Whether an ethtool request is the driver's self test.
+bool IsSelfTest(const ifreq* r, size_t dataLen) {
+  uint32_t cmd = 0;
+  if (r->ifr_data == nullptr || dataLen < sizeof cmd) return false;
+  memcpy(&cmd, r->ifr_data, sizeof cmd);
+  return cmd == ETHTOOL_TEST;
+}
 
 enum class Kind { kInetSocket, kNetlinkSocket, kDebugfs, kConfig, kDevMem, kFile, kFcHostAttr };
 
@@ -498,6 +509,8 @@ class SimDriver : public Driver {
     if (arg == nullptr) return SetErrno(EFAULT);
     if (request == SIOCGIFCONF) return IfConf(root, static_cast<ifconf*>(arg));
     if (target == "lo") return Loopback(request, static_cast<ifreq*>(arg));
+    if (request == SIOCETHTOOL && IsSelfTest(static_cast<ifreq*>(arg), dataLen))
+      WaitAtSimSelfTestHold(root, target);
     std::unique_ptr<SimPort> p = SimPort::Open(root, target);
     if (!p) return SetErrno(ENODEV);
     int e;
@@ -717,6 +730,7 @@ struct SimDriverRegistrar {
     g_driver = new SimDriver();  // lives for the process, also during exit
     RegisterSimulatedDriver(g_driver);
     RegisterDriverBatchHooks(DriverBatchHooks{BeginPortBatch, EndBatch, ReleasePortBatch});
+    InstallSimClockIfAsked();
   }
 };
 const SimDriverRegistrar g_registrar;

@@ -4,6 +4,10 @@
 // and the table of results.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -108,6 +112,60 @@ TEST_F(PortDiag, AFailedTestIsCountedPerLoop) {
     EXPECT_EQ(1061 & 0xFF, run.status);
     EXPECT_EQ(before + 2, SelfTests(root));
   }
+}
+
+// Holds the adapter's self test while it lives.
+class SelfTestHold {
+ public:
+  explicit SelfTestHold(const std::string& root) : root_(root) {
+    ok_ = vtdm::HoldSimSelfTest(root_, kPortIf, true, nullptr);
+  }
+  ~SelfTestHold() { Release(); }
+  bool ok() const { return ok_; }
+  void Release() { vtdm::HoldSimSelfTest(root_, kPortIf, false, nullptr); }
+
+ private:
+  std::string root_;
+  bool ok_ = false;
+};
+
+// Two processes of the local road: no agent takes part. While the first
+// run's register test is held at the adapter, the adapter is locked for its
+// tests: the second process's start-up retries each firmware read of it for
+// 200 pauses of 200 ms before giving up, and its own register test is
+// refused. It runs on the host's fast clock (which the first process,
+// started before, does not have), so those minutes pass in seconds; the
+// first run then ends normally once the test lets its register test go.
+TEST(PortDiagLocal, ASecondProcessIsRefusedWhileATestRuns) {
+  const std::string& root = RootOf(false);
+  vtdm_test::ScopedTempDir home{"home"};
+  const int before = SelfTests(root);
+  std::future<pelorcli_test::RunResult> first;
+  // Released before the first run is waited for, whatever happens below.
+  SelfTestHold hold(root);
+  ASSERT_TRUE(hold.ok());
+  first = std::async(std::launch::async,
+                     [&home] { return RunLocal(OnPort(kPortBdf, "diag -c REG"), home.path()); });
+  // The first run's register test waits at the adapter, in diagnostics mode.
+  while (!vtdm::SimSelfTestHeld(root, kPortIf) &&
+         first.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+  }
+  ASSERT_TRUE(vtdm::SimSelfTestHeld(root, kPortIf));
+  const std::string fast = root + "/sim/clock.fast";
+  vtdm_test::WriteText(fast, "");
+  vtdm_test::ScopedTempDir otherHome{"home2"};
+  auto second = RunLocal(OnPort(kPortBdf, "diag -c REG"), otherHome.path());
+  unlink(fast.c_str());
+  // The second run is turned away: its test never reached the adapter.
+  EXPECT_TRUE(vtdm::SimSelfTestHeld(root, kPortIf));
+  EXPECT_EQ(before, SelfTests(root));
+  hold.Release();
+  auto done = first.get();
+  EXPECT_EQ(Golden("run_reg_refused.txt"), Table(second.out));
+  EXPECT_EQ(1061 & 0xFF, second.status);
+  EXPECT_EQ(Golden("run_reg_passed.txt"), Table(done.out));
+  EXPECT_EQ(0, done.status);
+  EXPECT_EQ(before + 1, SelfTests(root));
 }
 
 TEST_F(PortDiag, NothingOfferedRunsNothing) {
