@@ -22,6 +22,9 @@ namespace {
 
 constexpr uint32_t kAllFlags = 0xFFFFFFFF;
 constexpr GAM_STATUS kRebootRequired = 0x70000133;
+// The host refused a write because another process changed the object
+// after the host last read it.
+constexpr GAM_STATUS kStaleView = 0x70000000 + 381;
 constexpr uint32_t kRbxReadFailed = 118;
 constexpr uint32_t kRbxWriteFailed = 119;
 constexpr uint32_t kIscsiWriteFailed = 76;
@@ -34,6 +37,20 @@ void Log(unsigned int level, const char* format, unsigned long status) { TslyDeb
 // The first 17 characters of two secrets (shorter ones whole) are the same.
 bool SameSecret(const TslyStringT<char>& a, const TslyStringT<char>& b) {
   return strncmp(a.GetString(), b.GetString(), kChapCompared) == 0;
+}
+
+// A write the host refused as made from a stale view of the port (another
+// process changed it since the host last read it, as happens to an agent
+// that runs while a local PelorCli writes): the host
+// reads the port again, so that the next write, made from what is read
+// then, is taken. This write stays refused.
+bool RereadIfStale(uint32_t portHandle, GAM_STATUS gs) {
+  if (gs != kStaleView) return false;
+  const GAM_STATUS refreshed = GAM_Refresh(portHandle, kAllFlags);
+  if (refreshed != 0)
+    TslyDebugPelorCli::Print(kCliLogDebug, "GAM_Refresh() after a stale write of port 0x%x failed return code = %lu\r\n",
+                             portHandle, static_cast<unsigned long>(refreshed));
+  return true;
 }
 
 }  // namespace
@@ -100,6 +117,7 @@ uint32_t PhysicalPortImp::SetRBXBootCfg(RbxBootCfgRecord cfg) {
   const GAM_STATUS gs = GAM_SetBootCfgInfo(GetHandle(), &host);
   if (gs != 0 && gs != kRebootRequired) {
     Log(kCliLogDebug, "GAM_SetBootCfgInfo() call in PhysicalPortImp::SetRBXBootCfg() failed return code = %lu\r\n", gs);
+    if (RereadIfStale(GetHandle(), gs)) mRbxBootCfgRead = false;
     return kRbxWriteFailed;
   }
   const GAM_STATUS refreshed = GAM_Refresh(GetHandle(), kAllFlags);
@@ -156,6 +174,7 @@ uint32_t PhysicalPortImp::SetIscsiBootCfg(ISCSI_BOOT_CFG_INFO cfg) {
   if (gs != 0 && gs != kRebootRequired) {
     Log(kCliLogDebug, "GAM_SetISCSIBootCfgInfo() call in PhysicalPortImp::SetIscsiBootCfg()failed return code = %lu\r\n",
         gs);
+    if (RereadIfStale(GetHandle(), gs)) mIscsiBootCfgRead = false;
     return kIscsiWriteFailed;
   }
   const GAM_STATUS refreshed = GAM_Refresh(GetHandle(), kAllFlags);
@@ -203,6 +222,7 @@ uint32_t PhysicalPortImp::SetFCOEBootCfg(FCOE_BOOT_CFG_INFO cfg) {
   if (gs != 0 && gs != kRebootRequired) {
     Log(kCliLogDebug, "GAM_SetBootFCoECfgInfo() call in PhysicalPortImp::SetFCOEBootCfg()failed return code = %lu\r\n",
         gs);
+    if (RereadIfStale(GetHandle(), gs)) mFcoeBootCfgRead = false;
     return kFcoeWriteFailed;
   }
   const GAM_STATUS refreshed = GAM_Refresh(GetHandle(), kAllFlags);

@@ -403,4 +403,21 @@ TEST_F(BootCfg, RefusedFilesWriteNothing) {
             Printed(false, kZr4P0, "bootcfg -t iscsi -o restore " + Path("refused0.xml")));
 }
 
+// Another process writes the port while an agent runs: the agent's view of
+// the port is stale, so its next write is refused and makes the agent read
+// the port again; the write after it is taken.
+TEST_F(BootCfg, AnAgentTakesTheWriteAfterAStaleOne) {
+  const std::string local = File("vlan7.xml", "<RBXConfiguration><VLANID>7</VLANID></RBXConfiguration>");
+  const std::string remote = File("vlan9.xml", "<RBXConfiguration><VLANID>9</VLANID></RBXConfiguration>");
+  EXPECT_EQ(kRbxDone, Printed(false, kMorvikP0, "bootcfg -t rbx -o restore " + local));
+  EXPECT_EQ("Failed to restore RBX boot configuration.\r\n", Printed(true, kMorvikP0, "bootcfg -t rbx -o restore " + remote));
+  EXPECT_EQ(kRbxDone, Printed(true, kMorvikP0, "bootcfg -t rbx -o restore " + remote));
+  for (bool onAgent : {false, true}) {
+    const std::string shown = Printed(onAgent, kMorvikP0, "bootcfg -t rbx");
+    EXPECT_NE(std::string::npos, shown.find("VLAN ID(1..4094)          9         \r\n")) << shown;
+  }
+  EXPECT_EQ(kRbxDone, Printed(true, kMorvikP0, "bootcfg -t rbx -o restore " +
+                                                   File("vlan0.xml", "<RBXConfiguration><VLANID>0</VLANID></RBXConfiguration>")));
+}
+
 }  // namespace
