@@ -1,9 +1,9 @@
 // The commands of the iSCSI device context (target types 5, 6 and 9): the
 // command table, the context checks and the usage of every command; the
 // reading commands are in IscsiStatsCmds.cpp, the configuration in
-// IscsiMgmtCfg.cpp. The ping test and the logins through the model are not
-// carried by this build: those commands check their context and words and
-// then say the feature is not available, changing nothing.
+// IscsiMgmtCfg.cpp. The logins through the model are not carried by this
+// build: those commands check their context and words and then say the
+// feature is not available, changing nothing.
 #include "IscsiCmdsProcessor.h"
 
 #include "CliConsole.h"
@@ -14,6 +14,7 @@
 #include "IscsiCmdsUsage.h"
 #include "IscsiDisplays.h"
 #include "IscsiMgmtCfg.h"
+#include "Storage.h"
 #include "TargetKindCommon.h"
 #include "Utility.h"
 
@@ -102,7 +103,7 @@ std::vector<CmdProcessor*>& IscsiCmdsProcessor::GetCmdList() {
   AddOwnedCmd(cmds::MakeCommand(this, "resetstats", 6, "reset the statistics", &CmdResetStats, &Usage));
   AddOwnedCmd(cmds::MakeCommand(this, "resetsessionstats", 7, "reset the session statistics",
                                 &CmdResetSessionStats, &Usage));
-  AddOwnedCmd(cmds::MakeCommand(this, "pingtest", 8, "run ping test", &CmdNotCarried, &Usage));
+  AddOwnedCmd(cmds::MakeCommand(this, "pingtest", 8, "run ping test", &CmdRunPingTest, &Usage));
   AddOwnedCmd(cmds::MakeCommand(this, "login", 9, "establishes a login session to the target",
                                 &IsIsiciMngrCmdApplicable, &CmdLogin, &Usage));
   AddOwnedCmd(cmds::MakeCommand(this, "logout", 10, "close the indicated login session",
@@ -167,7 +168,32 @@ int IscsiCmdsProcessor::CmdLogout(MultipleCmdsProcessor*, CmdArgs& args) {
   return status != 0 ? status : cmds::ReportUnavailable();
 }
 
-int IscsiCmdsProcessor::CmdNotCarried(MultipleCmdsProcessor*, CmdArgs& args) {
-  if (!args.empty() && IsHelpWord(args[0])) return kCliUsageRequested;
-  return cmds::ReportUnavailable();
+int IscsiCmdsProcessor::CmdRunPingTest(MultipleCmdsProcessor*, CmdArgs& args) {
+  if (args.empty() || IsHelpWord(args[0])) return kCliUsageRequested;
+  DataObject* device = cmds::SelectedObject();
+  OSVersionInfo info;
+  const bool known = SystemInfoOf(device, info);
+  if (known && !gUtil.IsFeatureSupportedByOS(kOsFeatureIscsi, info)) return cmds::ReportUnavailable();
+  const uint32_t os = known ? info.OSType : kHostOSUnknown;
+  if (os == kHostOSWindows && args.size() != 1) {
+    LogPrintf(kColourError, "Unexpected number of arguments.\r\n");
+    return kCliStatusImproperUsage;
+  }
+  if (os == kHostOSLinux && args.size() != 2) {
+    LogPrintf(kColourError, "Unexpected number of arguments. NOTE: <IFace File> required for PingTest on Linux.\r\n");
+    return kCliStatusImproperUsage;
+  }
+  if (os == kHostOSLinux && args[1].IsEmpty()) {
+    LogPrintf(kColourError, "IFace File required for PingTest on Linux.\r\n");
+    return kCliUsageRequested;
+  }
+  iSCSI* iscsi = device != nullptr && device->GetType() == kObjIscsi ? static_cast<iSCSI*>(device) : nullptr;
+  if (iscsi == nullptr) return kCliInvalidContext;
+  uint32_t testStatus = 0;
+  const uint32_t status =
+      iscsi->RunIscsiPingTest(args[0].GetString(), os == kHostOSLinux ? args[1].GetString() : "", testStatus);
+  if (status == 34) LogPrintf(kColourError, "Test failed.\r\n");
+  if (status == 238) LogPrintf(kColourError, "Invalid IP address.\r\n");
+  if (status == 0) LogPrintf(kColourPlain, "Test completed with no error.\r\n");
+  return static_cast<int>(status);
 }

@@ -30,8 +30,8 @@ class IscsiCmdsProcessor : public MultipleCmdsProcessor {
   static int CmdCfg(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdLogin(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdLogout(MultipleCmdsProcessor* parent, CmdArgs& args);
-  // The ping test, which this build does not carry yet.
-  static int CmdNotCarried(MultipleCmdsProcessor* parent, CmdArgs& args);
+  // Pings an address through the device (and an iface file on Linux).
+  static int CmdRunPingTest(MultipleCmdsProcessor* parent, CmdArgs& args);
 };
 
 #endif

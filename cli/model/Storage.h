@@ -45,6 +45,9 @@ class iSCSI : public DataObject {
   // log out first), 150 (they must log in again) or 268.
   uint32_t GetGeneralConfig(IscsiGeneralSettings& out);
   uint32_t SaveGeneralConfig(const IscsiGeneralSettings& settings);
+  // Pings the address through the iface file: 0, 32, 34 (the test failed)
+  // or 238 (not an address).
+  uint32_t RunIscsiPingTest(const char* address, const char* ifaceFile, uint32_t& testStatus);
 };
 
 class iSCSIPortal : public DataObject, public StaleMark {

@@ -57,6 +57,9 @@ uint32_t iSCSI::GetGeneralConfig(IscsiGeneralSettings& out) { STORAGE_FORWARD(iS
 uint32_t iSCSI::SaveGeneralConfig(const IscsiGeneralSettings& settings) {
   STORAGE_FORWARD(iSCSIImp, SaveGeneralConfig(settings));
 }
+uint32_t iSCSI::RunIscsiPingTest(const char* address, const char* ifaceFile, uint32_t& testStatus) {
+  STORAGE_FORWARD(iSCSIImp, RunIscsiPingTest(address, ifaceFile, testStatus));
+}
 
 iSCSIPortal::iSCSIPortal() {
   SetKind(kObjIscsiPortal);

@@ -49,6 +49,9 @@ class iSCSIImp : public DataObjectImp {
   // until a full re-read; a save writes a changed copy and re-reads all.
   uint32_t GetGeneralConfig(IscsiGeneralSettings& out);
   uint32_t SaveGeneralConfig(const IscsiGeneralSettings& settings);
+  // Pings the address through the iface file (IscsiPing.cpp): 0, 32, 34
+  // (the test failed) or 238 (not an address).
+  uint32_t RunIscsiPingTest(const char* address, const char* ifaceFile, uint32_t& testStatus);
 
  private:
   uint32_t ReadGeneralConfig();

@@ -119,6 +119,34 @@ TEST_F(IscsiCommands, RefusedWordsOfTheReadingCommands) {
   }
 }
 
+// The ping test through eth1's iface file: the boot target's address
+// answers, another does not; a Linux host needs the iface file; a loopback
+// address is no address to ping. Exit statuses are the low byte.
+TEST_F(IscsiCommands, PingTestOnBothRoads) {
+  const std::string iface = " kzx2i.02:6b:00:03:00:01";
+  const struct {
+    std::string command;
+    int status;
+    std::string expected;
+  } cases[] = {
+      {"pingtest 192.168.20.200" + iface, 0, "Test completed with no error.\r\n"},
+      {"pingtest 10.9.9.9" + iface, 34, "Test failed.\r\n"},
+      {"pingtest 127.0.0.1" + iface, 238, "Invalid IP address.\r\n"},
+      {"pingtest 192.168.20.200", 2,
+       "Unexpected number of arguments. NOTE: <IFace File> required for PingTest on Linux.\r\n" +
+           Golden("usage_pingtest.txt")},
+      {"pingtest", 1049 & 0xFF, Golden("usage_pingtest.txt")},
+  };
+  for (bool remote : {false, true}) {
+    SCOPED_TRACE(remote ? "through the agent" : "local");
+    for (const auto& c : cases) {
+      const RunResult run = Run(remote, c.command);
+      EXPECT_EQ(c.status, run.status) << c.command;
+      EXPECT_EQ(c.expected, Printed(run)) << c.command;
+    }
+  }
+}
+
 // The demo host runs Linux: "cfg ?" adds the iface-file form.
 TEST_F(IscsiCommands, EveryCommandShowsItsUsageOnBothRoads) {
   const struct {
