@@ -5,6 +5,7 @@
 
 #include "FwUpgInterp.h"
 #include "FwUpgStatus.h"
+#include "MorvikUpgrade.h"
 #include "NvmAccess.h"
 #include "NvmCmdContext.h"
 #include "NvmCmdFile.h"
@@ -118,13 +119,6 @@ int Zr4Upgrade(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
 int tcl_al_nvm_upgrade_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   OndlDebug::Initialize(nullptr, "DUZAZUVE");
   LOG_LINENO.Print(ONDL_DBG_INFO, "Inside tcl_al_nvm_upgrade_cmd, objc (%u)", static_cast<unsigned>(objc));
-  if (COMMON_NVM_IS_Zr3() || COMMON_NVM_IS_Zr3_K8W67()) {
-    // The Morvik image flow is not part of this command set yet: refused,
-    // with the status that says so, never a success.
-    Tcl_ResetResult(interp);
-    Tcl_AppendResult(interp, "tcl_al_nvm_upgrade_cmd: not available for this adapter", static_cast<char*>(nullptr));
-    ReportNvmCmdError(kFwNotSupportedHere);
-    return TCL_ERROR;
-  }
+  if (COMMON_NVM_IS_Zr3() || COMMON_NVM_IS_Zr3_K8W67()) return morvik_upgrade_cmd(interp, objc, objv);
   return Zr4Upgrade(interp, objc, objv);
 }

@@ -264,14 +264,15 @@ TEST_F(Zr4UpgradeDemo, ABootAgentTakesTheAdaptersIdsAndLeavesNoDumpFiles) {
   for (const auto& name : g_parsed_file_names.name) EXPECT_STREQ("", name);
 }
 
-TEST_F(Zr4UpgradeDemo, AMorvikAdapterIsRefusedWithNothingWritten) {
+// A Zr4 image option is no Morvik option: a usage fault that writes nothing.
+TEST_F(Zr4UpgradeDemo, AZr4OptionOnAMorvikAdapterIsAUsageFaultWithNothingWritten) {
   const std::string f = File("tim1", VersionText("TIM 8.59.2.0"));
   Select(host_, vtdm_test::kMorvik.ifname);
   const std::string nvram = [] {
     std::ifstream in(vtdm::SimAdapterDir(vtdm::SysRoot(), vtdm_test::kMorvik.ifname) + "/nvram.bin", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }();
-  EXPECT_EQ(60u, RunLine({"_upgrade", "-tim1", f}));
+  EXPECT_EQ(2u, RunLine({"_upgrade", "-tim1", f}));
   std::ifstream in(vtdm::SimAdapterDir(vtdm::SysRoot(), vtdm_test::kMorvik.ifname) + "/nvram.bin", std::ios::binary);
   EXPECT_TRUE(nvram == std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }

@@ -1,0 +1,446 @@
+// The Morvik image upgrade flow (see MorvikUpgrade.h).
+#include "MorvikUpgrade.h"
+
+#include "FwUpgStatus.h"
+#include "MorvikImageFile.h"
+#include "NvmAccess.h"
+#include "NvmCmdContext.h"
+#include "NvmCmdFile.h"
+#include "NvmDelete.h"
+#include "NvmDir.h"
+#include "NvmGlue.h"
+#include "NvmImageTable.h"
+#include "NvmProgram.h"
+#include "OndlDebug.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr uint32_t kAppendMagic = 0x669955AA;
+constexpr uint32_t kHeaderBytes = 20;
+constexpr uint32_t kErrFileRead = 13;
+constexpr uint32_t kErrNoMemory = 34;
+constexpr uint32_t kErrRefusedImage = 35;
+constexpr uint32_t kErrFormat = 78;
+constexpr uint32_t kErrProgramming = 70;
+constexpr uint32_t kErrPortNumber = 7;
+constexpr uint32_t kRegGenericPor0 = 0xA470;
+
+// Tags outside the image table that the flow knows.
+constexpr uint32_t kTagIscsiIpv6 = 0x36626900;
+constexpr uint32_t kTagIscsiIpv4n6 = 0x6E346269;
+constexpr uint32_t kTagIscsiCfgIpv6 = 0x36636269;
+constexpr uint32_t kTagFcoePrgOld = 0x70626566;
+constexpr uint32_t kTagFcoePrgLegacy = 0x6C706266;
+
+// Options accepted besides the upgrade options of the image table.
+const char* const kExtraOptions[] = {"-mfw", "-mfw1", "-bc", "-l2", "-ib_ipv6", "-ib_ipv4n6"};
+
+// The image kinds that live in the extended directory.
+const char* const kExtendedDirImages[] = {
+    "FCOE_B", "FEB_CFG", "FEB_CPRG", "NIC_PRTION", "VPD",    "Zr3_WC",  "Zr3_PCIE", "Zr3_WC_V2",
+    "Zr3_PCIE_V2", "NIV", "MFW1", "MFW2", "MFW2_A", "SWIM1", "SWIM2", "SWIM3", "SWIM4", "SWIM5",
+    "SWIM6", "SWIM7", "SWIM8", "SWIM9", "SWIM10", "SWIM11", "SWIM12", "OCNVM", "BOOT_CFG_SHADOW",
+    "RQK", "ISCSI_PERS", "MDUMP"};
+
+// Image kinds whose package rules (room for the management firmware, SWIM
+// groups) this flow does not carry out: refused rather than half done.
+const char* const kFirmwareImages[] = {"MFW1", "MFW2", "MFW2_A", "SWIM1", "SWIM2", "SWIM3", "SWIM4", "SWIM5",
+                                       "SWIM6", "SWIM7", "SWIM8", "SWIM9", "SWIM10", "SWIM11", "SWIM12"};
+
+// Options whose file must carry the append header.
+const char* const kAppendOnlyOptions[] = {"-bc", "-ipmi", "-ib", "-ib_ipv6", "-ib_ipv4n6", "-ncsi",
+                                          "-l2t", "-l2c", "-l2x", "-l2u", "-feb"};
+
+// Options whose file is a text file read by a parser this command set does
+// not have yet.
+const char* const kTextFileOptions[] = {"-m_pn", "-vpd", "-hw_set"};
+
+template <size_t N>
+bool OneOf(const std::string& word, const char* const (&list)[N]) {
+  for (const char* w : list)
+    if (word == w) return true;
+  return false;
+}
+
+const img_table_t* RowByName(const char* name) {
+  for (const img_table_t& row : img_table)
+    if (strcmp(row.image_name, name) == 0) return &row;
+  return nullptr;
+}
+
+const img_table_t* RowByOption(const std::string& option) {
+  const std::string o = option == "-ib_ipv6" || option == "-ib_ipv4n6" ? "-ib" : option;
+  for (const img_table_t& row : img_table)
+    if (row.upgrade_option[0] != '\0' && o == row.upgrade_option) return &row;
+  return nullptr;
+}
+
+const img_table_t* RowByTag(uint32_t tag) {
+  if (tag == kTagIscsiIpv6 || tag == kTagIscsiIpv4n6) return RowByName("ISCSI_B");
+  if (tag == kTagIscsiCfgIpv6) return RowByName("I_B_CFG");
+  for (const img_table_t& row : img_table)
+    if (row.file_tag == tag) return &row;
+  return nullptr;
+}
+
+bool TagIs(uint32_t tag, const char* name) {
+  const img_table_t* row = RowByName(name);
+  return row != nullptr && row->file_tag == tag;
+}
+
+bool ForExtendedDir(uint32_t tag) {
+  if (tag == kTagFcoePrgLegacy) return true;
+  for (const char* name : kExtendedDirImages)
+    if (TagIs(tag, name)) return true;
+  return false;
+}
+
+bool NamedOneOf(const img_table_t* row, const char* const* names, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (strcmp(row->image_name, names[i]) == 0) return true;
+  return false;
+}
+
+std::string ToeText(Tcl_Interp* interp, const char* name) {
+  const char* v = Tcl_GetVar2(interp, "::toe", name, TCL_GLOBAL_ONLY);
+  return v == nullptr ? std::string() : std::string(v);
+}
+
+uint32_t ToeNumber(Tcl_Interp* interp, const char* name) {
+  return static_cast<uint32_t>(strtoul(ToeText(interp, name).c_str(), nullptr, 0));
+}
+
+void Append(Tcl_Interp* interp, const char* text) { Tcl_AppendResult(interp, text, static_cast<char*>(nullptr)); }
+
+// The usage built from the image table.
+int Usage(Tcl_Interp* interp, Tcl_Obj* const objv[]) {
+  std::string text = "[-F] -bc|-l2|-mfw";
+  for (const img_table_t& row : img_table) {
+    if (row.upgrade_option[0] == '\0') continue;
+    text += std::string("|") + row.upgrade_option;
+    if (strcmp(row.upgrade_option, "-rbx") == 0) text += "[-d -p [-n <pfn_val>]";
+    if (strcmp(row.upgrade_option, "-feb") == 0) text += "[-c|-p|-cp]";
+  }
+  text += "|-ib_ipv6|-ib_ipv4n6 filename";
+  Tcl_WrongNumArgs(interp, 1, objv, text.c_str());
+  ReportNvmCmdError(kFwUsage);
+  return 1;
+}
+
+// The words of the command line.
+struct Words {
+  bool validate = true;
+  std::string option, file;
+  int ibKind = 0;
+  bool isIscsi = false, ibc = false, ibpe = false;
+  bool rbxKeepIds = false, rbxSetBit = false, rbxPfn = false;
+  uint16_t pfn = 0;
+  bool febC = false, febP = false;
+};
+
+// false: a usage fault.
+bool ParseWords(int objc, Tcl_Obj* const objv[], Words* w) {
+  int i = 1;
+  while (i < objc) {
+    const std::string word = Tcl_GetString(objv[i]);
+    if (word == "-F" && i == objc - 1 && !w->file.empty()) {
+      // A "-F" last, after a file name, is the file name.
+      w->file = word;
+      ++i;
+      continue;
+    }
+    if (word == "-F") {
+      if (objc < 4) return false;
+      w->validate = false;
+      ++i;
+      continue;
+    }
+    if (word.empty() || word[0] != '-') return false;
+    if (!OneOf(word, kExtraOptions) && RowByOption(word) == nullptr) return false;
+    w->option = word;
+    ++i;
+    if (word == "-ib" || word == "-ib_ipv6" || word == "-ib_ipv4n6" || word == "-ibpe") w->isIscsi = true;
+    if (word == "-ib") w->ibKind = 1, w->ibc = true;
+    if (word == "-ib_ipv6") w->ibKind = 2;
+    if (word == "-ib_ipv4n6") w->ibKind = 3;
+    if (word == "-ibpe") w->ibpe = true;
+    for (; i < objc; ++i) {
+      const std::string sub = Tcl_GetString(objv[i]);
+      if (word == "-rbx" && sub == "-d") {
+        w->rbxKeepIds = true;
+      } else if (word == "-rbx" && sub == "-p") {
+        w->rbxSetBit = true;
+      } else if (word == "-rbx" && sub == "-n") {
+        int v = 0;
+        if (++i >= objc || Tcl_GetIntFromObj(nullptr, objv[i], &v) != TCL_OK) return false;
+        w->rbxPfn = true;
+        w->pfn = static_cast<uint16_t>(v);
+      } else if (word == "-feb" && (sub == "-c" || sub == "-p" || sub == "-cp")) {
+        w->febC = w->febC || sub != "-p";
+        w->febP = w->febP || sub != "-c";
+      } else {
+        break;
+      }
+    }
+    if (i >= objc) return false;
+    w->file = Tcl_GetString(objv[i]);
+    ++i;
+  }
+  return !w->option.empty();
+}
+
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+// The boot agent's sub-options on its configuration header; false when the
+// image cannot carry them.
+bool ApplyRbxOptions(uint8_t* data, uint32_t length, const Words& w, uint16_t vid, uint16_t did) {
+  const uint32_t at = Le16(data + 8);
+  if (at + 36 > length) return false;
+  uint8_t* cfg = data + at;
+  if (w.rbxSetBit) cfg[0] |= 0x04;
+  if (w.rbxPfn) cfg[32] = static_cast<uint8_t>(w.pfn), cfg[33] = static_cast<uint8_t>(w.pfn >> 8);
+  const uint32_t rqkAt = static_cast<uint32_t>(cfg[34]) << 8 | cfg[35];
+  if ((cfg[0] & 1) != 0 && at + rqkAt + 2 <= length && Le16(cfg + rqkAt) != 0) common_nvm_delete_rqk_image();
+  if (w.rbxKeepIds) return true;
+  LOG_LINENO.Print(ONDL_DBG_INFO, "Update RBX header for vendor_id(%x), device_id(%d)", vid, did);
+  return common_nvm_update_rbx_hdr(data, length, vid, did) == 0;
+}
+
+struct Flow {
+  Tcl_Interp* interp;
+  const Words& w;
+  uint16_t vid = 0, did = 0, svid = 0, ssid = 0;
+  int status = -1;
+  int result = 0;
+
+  int Fail(uint32_t code, const char* text) {
+    if (code != 0) ReportNvmCmdError(code);
+    if (text != nullptr) Append(interp, text);
+    result = 1;
+    return -1;
+  }
+
+  // The iSCSI filter: true when the image is not for this option.
+  bool IscsiSkips(const image_header_t& h) const {
+    const uint32_t t = h.type;
+    const bool boot = TagIs(t, "ISCSI_B"), cprg = TagIs(t, "I_B_CPRG"), cfg = TagIs(t, "I_B_CFG") || t == kTagIscsiCfgIpv6;
+    if (!boot && !cprg && !cfg && t != kTagIscsiIpv6 && t != kTagIscsiIpv4n6) return true;
+    if (boot && w.ibKind != 1) return true;
+    if (t == kTagIscsiIpv6 && w.ibKind != 2) return true;
+    if (t == kTagIscsiIpv4n6 && w.ibKind != 3) return true;
+    if (w.ibKind == 0 && cfg && !w.ibc) return true;
+    if (w.ibKind == 0 && cprg && !w.ibpe) return true;
+    return false;
+  }
+
+  // One appended image; 0 to go on, -1 to leave the loop.
+  int Appended(const image_header_t& h, const uint8_t* data, bool* validate) {
+    const bool extended = ForExtendedDir(h.type);
+    LOG_LINENO.Print(ONDL_DBG_INFO, "image_for_extended_dir (%d)", extended ? 1 : 0);
+    if (h.version != 1 && h.version != 2) {
+      LOG_LINENO.Print(ONDL_DBG_ERROR, "Improper file format, incorrect format version.");
+      return Fail(kErrFormat, "Improper file format, incorrect format version.");
+    }
+    // Legacy iSCSI images answer 0.
+    if ((common_nvm_nvm_is_legacy_iscsi_image(&h) == 0 || w.isIscsi) && IscsiSkips(h)) return 0;
+    const img_table_t* row = RowByTag(h.type);
+    if (row == nullptr) {
+      if (w.option == "-feb" && (h.type == kTagFcoePrgOld || h.type == kTagFcoePrgLegacy)) {
+        print_msg("skipping FCOE CPRG/CPRG_LGCY block image\n", kMsgInfo);
+        return 0;
+      }
+      LOG_LINENO.Print(ONDL_DBG_ERROR, "Improper file format, unknown file type");
+      return Fail(kErrFormat, "Improper file format, unknown file type.");
+    }
+    if (NamedOneOf(row, kFirmwareImages, sizeof kFirmwareImages / sizeof *kFirmwareImages)) {
+      LOG_LINENO.Print(ONDL_DBG_ERROR, "Management firmware image (%s) refused", row->image_name);
+      return Fail(kFwNotSupportedHere, "Upgrade aborted for image MFW");
+    }
+    bool skip = false;
+    if (strcmp(row->image_name, "I_B_CPRG") == 0) *validate = false;
+    if (TagIs(h.type, "FEB_CFG") && !w.febC) {
+      uint32_t start = 0, length = 0;
+      const img_table_t* found = nullptr;
+      if (common_nvm_get_image_in_extended_dir_info("FEB_CFG", &start, &length, &found) == 0 && length != 0) {
+        skip = true;
+        if (common_nvm_is_oem_npar_device(vid, svid, ssid) == 0) {
+          LOG_LINENO.Print(ONDL_DBG_INFO, "skipping FCOE boot config block");
+          print_msg("skipping FCOE boot config block\n", kMsgInfo);
+        } else if (common_nvm_get_image_in_extended_dir_info("FEB_CFG3", &start, &length, &found) == 0 &&
+                   length != 0) {
+          LOG_LINENO.Print(ONDL_DBG_INFO, "skipping FCOE boot config block !!");
+          print_msg("skipping FCOE boot config block\n", kMsgInfo);
+        } else {
+          common_nvm_prog_image_in_extended_dir(data, h.byte_cnt, &img_table[18], *validate, 0, 0, 0);
+          common_nvm_prog_image_in_extended_dir(data, h.byte_cnt, &img_table[19], *validate, 0, 0, 0);
+        }
+      }
+    }
+    if (TagIs(h.type, "FEB_CPRG") && !w.febP) {
+      LOG_LINENO.Print(ONDL_DBG_INFO, "skipping FCOE boot config program morvik block");
+      print_msg("skipping FCOE boot config program morvik block\n", kMsgInfo);
+      skip = true;
+    }
+    const bool b0 = COMMON_NVM_IS_Zr3() != 0 && ToeText(interp, "CHIP_REV").compare(0, 1, "B") == 0;
+    LOG_LINENO.Print(ONDL_DBG_INFO, "chip_rev (%d), isZr3B0 (%d)", b0 ? 1 : 0, b0 ? 1 : 0);
+    const std::string name = row->image_name;
+    if (name == "Zr3_WC" || name == "Zr3_PCIE") skip = b0;
+    if (name == "Zr3_WC_V2" || name == "Zr3_PCIE_V2") skip = !b0;
+    if (name == "OCNVM" && ToeNumber(interp, "SVID") != 0x1E6D) skip = true;
+    if (!extended) {
+      LOG_LINENO.Print(ONDL_DBG_INFO, "Program image by index if its not to be skipped... skip(%d)", skip ? 1 : 0);
+      status = skip ? 0 : common_nvm_prog_image_by_idx(data, h.byte_cnt, row, *validate);
+    } else {
+      status = skip ? 0 : common_nvm_prog_image_in_extended_dir(data, h.byte_cnt, row, *validate, 0, 0, 0);
+    }
+    if (status != 0) {
+      LOG_LINENO.Print(ONDL_DBG_ERROR, "Image programming failed !!");
+      return Fail(kErrProgramming, "Image programming failed !!");
+    }
+    return 0;
+  }
+
+  // A file without the append header; -1 when refused.
+  int Bare(uint8_t* data, uint32_t length, bool validate, Tcl_Obj* const objv[]) {
+    LOG_LINENO.Print(ONDL_DBG_INFO, "Check for Non-Appended image");
+    const uint32_t dev = ToeNumber(interp, "DID");
+    const std::string& o = w.option;
+    if ((dev == 0x164E || dev == 0x164F || dev == 0x1650) && o != "-rbx" && o != "-m_pn" && o != "-vpd" &&
+        o != "-hw_set") {
+      LOG_LINENO.Print(ONDL_DBG_ERROR, "Improper file format, does not include 'append' header,\n Not intended for KV47, KV44 or KV49.");
+      return Fail(kErrFormat, "Improper file format, does not include 'append' header \n Not intended for KV47, KV44 or KV49.");
+    }
+    if (OneOf(o, kAppendOnlyOptions)) {
+      LOG_LINENO.Print(ONDL_DBG_ERROR, "Improper file format, Not intended for %s option", o.c_str());
+      return Fail(kErrFormat, ("Improper file format, Not intended for " + o + " option.").c_str());
+    }
+    const img_table_t* row = RowByOption(o);
+    if ((row == nullptr || row->dir_type != 0x10000000) && o != "-m_pn" && o != "-vpd" && o != "-hw_set" &&
+        o != "-bootsh") {
+      Append(interp, "Warning: Image is not wrapped with 'append' header.");
+      LOG_LINENO.Print(ONDL_DBG_WARN, "Warning: Image is not wrapped with 'append' header.");
+    }
+    if (row == nullptr) {
+      Usage(interp, objv);
+      result = 1;
+      return -1;
+    }
+    status = common_nvm_prog_image_by_idx(data, length, row, validate);
+    if (status != 0) return Fail(kErrProgramming, "Image programming failed !!");
+    return 0;
+  }
+};
+
+}  // namespace
+
+int morvik_upgrade_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
+  uint32_t port = 0;
+  if (common_nvm_get_port_num(&port) != 0) {
+    ReportNvmCmdError(kErrPortNumber);
+    Append(interp, "Failed to get port number of current device.");
+    return 1;
+  }
+  LOG_LINENO.Print(ONDL_DBG_INFO, "port (%u), func (%d), path (%d)", port, COMMON_NVM_FUNC_NUM(), DG_PATH_NUM());
+  if (objc < 3) {
+    LOG_LINENO.Print(ONDL_DBG_ERROR, "Invalid number of parameters");
+    return Usage(interp, objv);
+  }
+  // The PCI identity from the port's configuration block.
+  const uint32_t base = port * 400 + (DG_PATH_NUM() == 0 ? 300 : 2068);
+  uint32_t subsys = 0, ids = 0;
+  if (common_nvm_read_nvram(base + 4, &subsys, 4, true) != 0) {
+    Append(interp, "Reading VID from NVM failed.");
+    return 1;
+  }
+  if (common_nvm_read_nvram(base, &ids, 4, true) != 0) {
+    Append(interp, "Reading VID/DID from NVM failed.");
+    return 1;
+  }
+  Words w;
+  if (!ParseWords(objc, objv, &w)) return Usage(interp, objv);
+  Flow flow{interp, w};
+  flow.vid = static_cast<uint16_t>(ids >> 16);
+  flow.did = static_cast<uint16_t>(ids);
+  flow.svid = static_cast<uint16_t>(subsys);
+  flow.ssid = static_cast<uint16_t>(subsys >> 16);
+  LOG_LINENO.Print(ONDL_DBG_INFO, "Adapter: %x:%x:%x:%x", flow.vid, flow.did, flow.svid, flow.ssid);
+  if (w.option == "-mfw" || w.option == "-mfw1" || OneOf(w.option, kTextFileOptions)) {
+    // Management firmware packages and the text-file images are not
+    // programmed by this flow yet: refused before anything is written.
+    ReportNvmCmdError(kFwNotSupportedHere);
+    Append(interp, ("Upgrade with " + w.option + " is not available for this adapter.").c_str());
+    return 1;
+  }
+  uint32_t size = 0;
+  const int sizeStatus = get_file_size(w.file.c_str(), &size);
+  LOG_LINENO.Print(ONDL_DBG_INFO, "Reading file (%s), size (%d), status (%d)", w.file.c_str(), static_cast<int>(size),
+                   sizeStatus);
+  uint8_t* data = nullptr;
+  if (sizeStatus != 0) {
+    LOG_LINENO.Print(ONDL_DBG_ERROR, "File does not exist");
+    flow.Fail(kErrFileRead, "File does not exist.");
+  } else if ((data = static_cast<uint8_t*>(os_if_zalloc(((size + 3) & ~3u) + 4))) == nullptr) {
+    LOG_LINENO.Print(ONDL_DBG_ERROR, "No more host memory");
+    flow.Fail(kErrNoMemory, "No more host memory.");
+  } else if (uint32_t read = 0; read_bin_file(interp, w.file.c_str(), data, size, &read) != 0 || read != size) {
+    LOG_LINENO.Print(ONDL_DBG_ERROR, "Can't read binary file");
+    flow.Fail(kErrFileRead, "Can't read file.");
+  } else if (w.option == "-ncsi" && verify_NCSI_images(interp, size, data) != 0) {
+    LOG_LINENO.Print(ONDL_DBG_ERROR, "Improper file format, Not intended for -ncsi option");
+    flow.Fail(kErrRefusedImage, "Improper file format, Not intended for -ncsi option.");
+  } else if (w.option == "-rbx" && verify_rbx_image(interp, data, size) != 0) {
+    LOG_LINENO.Print(ONDL_DBG_ERROR, "Improper file format, Not intended for -rbx option");
+    flow.Fail(kErrRefusedImage, "Improper file format, Not intended for -rbx option.");
+  } else if (w.option == "-rbx" && !ApplyRbxOptions(data, size, w, flow.vid, flow.did)) {
+    LOG_LINENO.Print(ONDL_DBG_ERROR, "Not a valid Solvane II RBX image");
+    Append(interp, "Not a valid Solvane II RBX image.");
+    flow.result = 1;
+  } else {
+    bool validate = w.validate;
+    uint32_t offset = 0;
+    while (offset < size) {
+      image_header_t h;
+      memcpy(&h.magic, data + offset, 4);
+      if (h.magic != kAppendMagic) {
+        if (flow.Bare(data, size, validate, objv) != 0) break;
+        offset = size + kHeaderBytes;
+        break;
+      }
+      if (size - offset < kHeaderBytes) break;
+      memcpy(&h, data + offset, kHeaderBytes);
+      // An image that runs past the file's end is a format fault.
+      if (h.byte_cnt > size - offset - kHeaderBytes) {
+        flow.Fail(kErrFormat, "Improper file format, image length beyond the end of the file.");
+        break;
+      }
+      if (flow.Appended(h, data + offset + kHeaderBytes, &validate) != 0) break;
+      offset += kHeaderBytes + h.byte_cnt;
+    }
+    if (offset < size || flow.status == -1) {
+      LOG_LINENO.Print(ONDL_DBG_ERROR, "Failed to program all, byte_read = 0x%x, total = 0x%x\n", size, offset);
+      ReportNvmCmdError(kErrProgramming);
+      flow.result = 1;
+    } else {
+      LOG_LINENO.Print(ONDL_DBG_INFO, "tcl_al_nvm_upgrade_cmd: program ended succesfully\n");
+      common_nvm_fix_shmem_offset_for_older_versions();
+      if (w.option == "-nicp") common_nvm_init_npar_nvm_image(COMMON_NVM_IS_Zr3());
+      _NVM_INTERFACE_* nvm = gpIZv2Nvm;
+      if (nvm == nullptr || nvm->m_td_write_reg32 == nullptr ||
+          nvm->m_td_write_reg32(nvm->m_current_dev_index, kRegGenericPor0, 1) != 0) {
+        LOG_LINENO.Print(ONDL_DBG_ERROR, "Failed to set MISC_REG_GENERIC_POR_0 register.");
+        flow.Fail(kFwRegisterWrite, "Failed to set MISC_REG_GENERIC_POR_0 register. \n");
+      } else {
+        flow.result = 0;
+        Append(interp, "info burned into nvm successfully.\n");
+      }
+    }
+  }
+  LOG_LINENO.Print(ONDL_DBG_INFO, "status = 0x%x\n", static_cast<unsigned>(flow.status));
+  if (flow.status != 0) flow.result = 1;
+  LOG_LINENO.Print(ONDL_DBG_INFO, "Cleanup everything");
+  os_if_free(data);
+  return flow.result;
+}

@@ -1,0 +1,141 @@
+// The upgrade command's Morvik flow through the firmware front end's
+// interpreter on the demo host's Morvik adapter (eth3): packages of
+// appended images made by hand from the append header's layout, and where
+// the extended directory lists each image afterwards, read from the
+// simulated adapter's NVRAM file alone.
+#include "FwUpgTestUtil.h"
+#include "SimAdapter.h"
+#include "SysRoot.h"
+#include "TestRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using vtdm_test::RunLine;
+using vtdm_test::Select;
+
+namespace morvik_upgrade_demo {
+
+// Tags and extended-directory types of the images the packages carry.
+constexpr uint32_t kTagWc = 0x7733727A, kTypeWc = 0xB0000001;
+constexpr uint32_t kTagWcV2 = 0x32766377, kTypeWcV2 = 0xF0000003;
+constexpr uint32_t kTagOcnvm = 0x766E636F, kTypeOcnvm = 0xA0000003;
+
+std::string Nvram() {
+  std::ifstream in(vtdm::SimAdapterDir(vtdm::SysRoot(), vtdm_test::kMorvik.ifname) + "/nvram.bin", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+uint32_t BeWord(const std::string& b, uint32_t off) {
+  const auto* p = reinterpret_cast<const unsigned char*>(b.data()) + off;
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+// The bytes the extended directory (directory entry 15) lists for a type;
+// empty when it is not listed.
+std::string ListedImage(const std::string& b, uint32_t type) {
+  const uint32_t ext = BeWord(b, 20 + 12 * 15 + 8);
+  for (uint32_t i = 0, n = BeWord(b, ext); i < n && i < 64; ++i) {
+    const uint32_t attr = BeWord(b, ext + 8 + 12 * i + 4);
+    if ((attr & 0xF0800003) != type) continue;
+    return b.substr(BeWord(b, ext + 8 + 12 * i + 8), attr & 0x007FFFFC);
+  }
+  return std::string();
+}
+
+void PutLe(std::string* b, uint32_t v) {
+  for (int k = 0; k < 4; ++k) b->push_back(static_cast<char>(v >> (8 * k)));
+}
+
+// One image in its append header.
+std::string Appended(uint32_t tag, const std::string& data, uint32_t version = 1) {
+  std::string h;
+  for (uint32_t w : {0x669955AAu, version, tag, 0u, static_cast<uint32_t>(data.size())}) PutLe(&h, w);
+  return h + data;
+}
+
+// A recognisable image body of whole words.
+std::string Body(char fill, size_t words) { return std::string(words * 4, fill); }
+
+class MorvikUpgradeDemo : public ::testing::Test {
+ protected:
+  std::string File(const char* name, const std::string& bytes) {
+    const std::string path = dir_.path() + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  uint32_t Line(const std::vector<std::string>& words) {
+    Select(host_, vtdm_test::kMorvik.ifname);
+    return RunLine(words);
+  }
+  vtdm_test::LibraryOnHost host_;
+  vtdm_test::ScopedTempDir dir_;
+};
+
+TEST_F(MorvikUpgradeDemo, APackageProgramsTheImagesItsFiltersLetThrough) {
+  const std::string wc = Body('w', 64), wcV2 = Body('v', 32), oc = Body('o', 16);
+  const std::string f =
+      File("pkg", Appended(kTagWc, wc) + Appended(kTagWcV2, wcV2, 2) + Appended(kTagOcnvm, oc));
+  EXPECT_EQ(95u, Line({"_upgrade", "-F", "-bc", f}));
+  const std::string nv = Nvram();
+  // The demo chip is of revision B ("B0"): the second form of the image
+  // goes in, the first does not; OCNVM is for Ardent adapters only.
+  EXPECT_EQ("", ListedImage(nv, kTypeWc));
+  EXPECT_EQ(wcV2, ListedImage(nv, kTypeWcV2).substr(0, wcV2.size()));
+  EXPECT_EQ("", ListedImage(nv, kTypeOcnvm));
+}
+
+// Refusals and packages that program nothing: the command's status code
+// and an NVRAM left as it was.
+TEST_F(MorvikUpgradeDemo, RefusalsLeaveTheNvramAsItWas) {
+  const std::string pkgOcnvm = File("ocnvm", Appended(kTagOcnvm, Body('o', 16)));
+  // Legacy iSCSI images are never programmed: nothing is.
+  const std::string pkgLegacy = File("legacy", Appended(0x6C706269, Body('l', 16)) + Appended(0x70636269, Body('m', 16)));
+  const std::string pkgV3 = File("v3", Appended(kTagWcV2, Body('v', 16), 3));
+  const std::string pkgUnknown = File("unknown", Appended(0x12345678, Body('u', 16)));
+  const std::string bare = File("bare", Body('b', 16));
+  const std::string missing = dir_.path() + "/-F";
+  const struct {
+    const char* what;
+    std::vector<std::string> words;
+    uint32_t code;
+  } cases[] = {
+      {"every image filtered out", {"_upgrade", "-bc", pkgLegacy}, 70},
+      {"header version 3", {"_upgrade", "-bc", pkgV3}, 70},
+      {"a tag of no image kind", {"_upgrade", "-bc", pkgUnknown}, 70},
+      {"a bare image for -bc", {"_upgrade", "-bc", bare}, 70},
+      {"a word after the file that is no option", {"_upgrade", "-bc", pkgOcnvm, "more"}, 2},
+      {"an unknown option", {"_upgrade", "-tim1", pkgOcnvm}, 2},
+      {"-n without a number", {"_upgrade", "-rbx", "-n", "x", bare}, 2},
+      {"a missing file", {"_upgrade", "-bc", missing}, 13},
+  };
+  for (const auto& c : cases) {
+    const std::string before = Nvram();
+    EXPECT_EQ(c.code, Line(c.words)) << c.what;
+    EXPECT_TRUE(before == Nvram()) << c.what;
+  }
+}
+
+// "-F" as the last word is the file name.
+TEST_F(MorvikUpgradeDemo, AForceWordLastIsTheFileName) {
+  const std::string f = File("pkg", Appended(kTagWcV2, Body('f', 8)));
+  char was[4096];
+  ASSERT_NE(nullptr, getcwd(was, sizeof was));
+  ASSERT_EQ(0, chdir(dir_.path().c_str()));
+  struct Back {
+    const char* to;
+    ~Back() { EXPECT_EQ(0, chdir(to)); }
+  } back{was};
+  EXPECT_EQ(13u, Line({"_upgrade", "-bc", f, "-F"}));
+  File("-F", Appended(kTagWcV2, Body('g', 8)));
+  EXPECT_EQ(95u, Line({"_upgrade", "-bc", f, "-F"}));
+  EXPECT_EQ(Body('g', 8), ListedImage(Nvram(), kTypeWcV2).substr(0, 32));
+}
+
+}  // namespace morvik_upgrade_demo
