@@ -3,6 +3,7 @@
 #include "NvmCmdOps.h"
 
 #include "FwUpgZv2.h"
+#include "MbiUpgrade.h"
 #include "MorvikImageFile.h"
 #include "NvmVpd.h"
 #include "Zr4UpgradeCmd.h"
@@ -12,5 +13,6 @@ void RegisterNvmCmdOps() {
   ops.getFwFileVerStr = getFwFileVerStr;
   ops.tcl_al_nvm_vpd_show = tcl_al_nvm_vpd_show;
   ops.tcl_al_nvm_upgrade_cmd = tcl_al_nvm_upgrade_cmd;
+  ops.tcl_al_nvm_mbi_upgrade_cmd = tcl_al_nvm_mbi_upgrade_cmd;
   RegisterFwUpgEngineOps(ops);
 }
