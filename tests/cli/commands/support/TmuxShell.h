@@ -13,6 +13,7 @@
 #define VTDM_TESTS_CLI_COMMANDS_TMUX_SHELL_H
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -203,6 +204,13 @@ class TmuxShell {
       // The server tmux starts inherits this environment: only what the
       // program needs, and no tmux of an enclosing terminal.
       unsetenv("TMUX");
+      // The server tmux starts inherits the signal mask and the ignored
+      // signals: it collects its windows' programs on SIGCHLD, so none of
+      // the test process's blocked or ignored signals may reach it.
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
       for (const std::string& e : env) putenv(strdup(e.c_str()));
       const int null = open("/dev/null", O_RDWR);
       dup2(null, 0);
