@@ -137,7 +137,14 @@ class TmuxShell {
   // as dead once the terminal closes; the status follows when tmux has
   // collected the program.
   int WaitExit() {
+    // tmux collects the program on SIGCHLD; one that reached it while it
+    // was busy can go unnoticed, so each look repeats it (it only makes
+    // tmux collect what has ended).
+    std::string server;
+    Tmux({"display-message", "-p", "-t", "shell", "#{pid}"}, &server);
+    const pid_t serverPid = static_cast<pid_t>(atoi(server.c_str()));
     for (;;) {
+      if (serverPid > 0) kill(serverPid, SIGCHLD);
       std::string dead;
       if (Tmux({"display-message", "-p", "-t", "shell", "#{pane_dead}/#{pane_dead_status}/#{pane_dead_signal}"},
                &dead) != 0 &&
