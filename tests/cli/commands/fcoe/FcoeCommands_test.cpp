@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CommandRun.h"
+#include "FcoeVports.h"
 #include "RemoteTestUtil.h"
 #include "TestRoot.h"
 
@@ -197,22 +198,7 @@ TEST_F(FcoeCommands, AdvancedParametersOfTheDemoDevices) {
     }
 }
 
-// The NPIV ports of the simulated host, as it keeps them: the port names of
-// its vport folders.
-std::vector<std::string> VportNames(const std::string& rootText) {
-  namespace fs = std::filesystem;
-  std::vector<std::string> out;
-  const fs::path root = rootText;
-  std::error_code ec;
-  for (const fs::directory_entry& e : fs::directory_iterator(root / "sys/class/fc_vports", ec)) {
-    std::ifstream in(e.path() / "port_name");
-    std::string line;
-    std::getline(in, line);
-    out.push_back(line);
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
+using fcoe_test::VportNames;
 
 TEST_F(FcoeCommands, NpivPortsAreMadeAndRemovedOnBothRoads) {
   // A change through the agent needs its configuration password.

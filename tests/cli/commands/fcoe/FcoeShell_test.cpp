@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "CommandRun.h"
+#include "FcoeVports.h"
 #include "HostBuilder.h"
 #include "RemoteTestUtil.h"
 #include "SimHost.h"
@@ -64,19 +65,7 @@ int RowOf(const std::string& listing, const std::string& host, const std::string
   return -1;
 }
 
-// The NPIV ports of a simulated host: the port names of its vport folders.
-std::vector<std::string> Vports(const std::string& root) {
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(root + "/sys/class/fc_vports", ec)) {
-    std::ifstream in(e.path() / "port_name");
-    std::string line;
-    std::getline(in, line);
-    out.push_back(line);
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
+using fcoe_test::VportNames;
 
 // The port lines below the "FCPort" heading of a device's information, in
 // name order (through the agent the ports come in the order of their
@@ -176,11 +165,11 @@ TEST_F(FcoeShell, NpivPortsAndTimeoutsAtThePromptOnBothHosts) {
   for (const char* host : {kLocalHost, kAgentHost}) {
     SCOPED_TRACE(host);
     const std::string root = RootOf(host);
-    ASSERT_TRUE(Vports(root).empty());
+    ASSERT_TRUE(VportNames(root).empty());
     std::string prompt = Select(*shell, "fcoe", "FCoE", host, morvikFcoe);
     ASSERT_FALSE(prompt.empty());
     EXPECT_EQ("", shell->Run("createnpivport -p 21:0a:02:6b:00:04:00:02", "INVALID>"));
-    EXPECT_EQ(std::vector<std::string>{"0x210a026b00040002"}, Vports(root));
+    EXPECT_EQ(std::vector<std::string>{"0x210a026b00040002"}, VportNames(root));
 
     prompt = Select(*shell, "fcport", "FCPort", host, "0EFC000A0B02 026B00040002 FCPort  -Port 21:0A:02:6B:00:04:00:02");
     ASSERT_FALSE(prompt.empty());
@@ -193,7 +182,7 @@ TEST_F(FcoeShell, NpivPortsAndTimeoutsAtThePromptOnBothHosts) {
               PortLines(info))
         << info;
     EXPECT_EQ("", shell->Run("removenpivport -p 21:0a:02:6b:00:04:00:02", "INVALID>"));
-    EXPECT_TRUE(Vports(root).empty());
+    EXPECT_TRUE(VportNames(root).empty());
 
     // The timeout lands in the FC host's device-loss attribute.
     const std::string devLoss = root + "/sys/class/fc_host/host5/dev_loss_tmo";
