@@ -1,41 +1,22 @@
-// The Gorse family's resource reservations: the all-keys and configurable
-// displays and the changes of one key.
+// The Gorse family's resource reservations: the load, the costs and limits
+// of the shared pool, the rows and the two displays.
 #include "GorseResourceCxtInfo.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "CliConsole.h"
-#include "CliStatus.h"
-#include "DataContainer.h"
 #include "Function.h"
 #include "Host.h"
 #include "Ndis.h"
+#include "ResourceWords.h"
 #include "Utility.h"
+
+using resource_words::kDashes;
 
 namespace {
 
 constexpr int kLoadFailed = 1041;
-constexpr int kNotConfigurable = 1053;
-constexpr int kReadOnly = 20;
-constexpr int kInvalidValue = 26;
-constexpr int kInvalidKey = 25;
-constexpr int kUsage = 2;
-constexpr uint32_t kModelRestart = 268;
-constexpr uint32_t kPoolMode1 = 387072;
-constexpr uint32_t kPoolMode2 = 1024;
-constexpr uint32_t kChanged = 0x1, kNdis = 0x4, kIscsi = 0x8, kRdma = 0x10, kReserved = 0x80000000u;
-constexpr char kDashes[] = "--------------------------------------------------\n";
-
-bool Is(const TslyStringT<char>& word, const char* text) { return word.CompareNoCase(text) == 0; }
-
-// Leading decimal digits; text that does not begin with a number reads as 0.
-uint32_t Number(const TslyStringT<char>& text) {
-  return static_cast<uint32_t>(strtoul(text.GetString(), nullptr, 10));
-}
-
-bool PowerOfTwo(uint32_t v) { return v >= 2 && (v & (v - 1)) == 0; }
 
 void Plain(const char* format, const char* text) { LogPrintf(kColourPlain, format, text); }
 
@@ -60,7 +41,7 @@ int GorseResourceCxtInfo::LoadResourceInfo() {
   m_privileged = function->HasAdminPrivilege();
   m_toeIpv6 = (m_record.ProtocolFlags & 0x1) != 0;
   m_iscsiIpv6 = (m_record.ProtocolFlags & 0x2) != 0;
-  m_fcfs = (m_record.Flags & kReserved) == 0;
+  m_fcfs = (m_record.Flags & kResReserved) == 0;
   m_available = m_systemChimney == 0 ? 6 : 7;
   uint8_t state = 1;
   if (function->GetToeChimney(state) == 0) m_chimneyRead = m_chimneyRequested = state != 0;
@@ -105,6 +86,11 @@ bool GorseResourceCxtInfo::IscsiFits(uint32_t toe, uint32_t iscsi, uint32_t p) c
   return iscsi * gUtil.RoundUpToMultiple(gUtil.DivideRoundUp(66 * p, 128) + p / 2 + 5, 8) <= 5888;
 }
 
+// How many iSCSI connections a K375 holds at p pending tasks each.
+uint32_t GorseResourceCxtInfo::IscsiCapacity(uint32_t p) const {
+  return 5888 / gUtil.RoundUpToMultiple(p / 2 + gUtil.DivideRoundUp(66 * p, 128) + 5, 8);
+}
+
 uint32_t GorseResourceCxtInfo::MaxToe() const {
   uint32_t pool = m_pool;
   if (m_iscsiFlag) {
@@ -120,12 +106,38 @@ uint32_t GorseResourceCxtInfo::MaxIscsi() const {
   if (m_toeFlag) pool = pool > ToeCost(1) ? pool - ToeCost(1) : 0;
   uint32_t max = pool / IscsiCost(1, m_iscsiPendingTasks);
   if (m_mode == 2) {
-    const uint32_t p = m_iscsiPendingTasks;
-    const uint32_t capacity = 5888 / gUtil.RoundUpToMultiple(p / 2 + gUtil.DivideRoundUp(66 * p, 128) + 5, 8);
+    const uint32_t capacity = IscsiCapacity(m_iscsiPendingTasks);
     if (max > 128) max = 128;
     if (max > capacity) max = capacity;
   }
   return max;
+}
+
+// The fewest connections of a kind that leave no room the other kind at its
+// maximum could not use; 1 when that is 0 or not below the kind's maximum.
+uint32_t GorseResourceCxtInfo::GetMinConnections(Kind kind) const {
+  uint32_t used = 0, one = 0, max = 0;
+  if (kind == kIscsiKind) {
+    used = MaxToe() * ToeCost(1);
+    one = IscsiCost(1, m_iscsiPendingTasks);
+    max = MaxIscsi();
+  } else {
+    used = MaxIscsi() * IscsiCost(1, m_iscsiPendingTasks);
+    one = ToeCost(1);
+    max = MaxToe();
+  }
+  const uint32_t min = used < m_pool && one != 0 ? (m_pool - used) / one : 0;
+  return min == 0 || min >= max ? 1 : min;
+}
+
+void GorseResourceCxtInfo::RecomputeToeMax() {
+  m_toeMax = MaxToe();
+  m_toeMaxPercent = Percent(ToeCost(m_toeMax));
+}
+
+void GorseResourceCxtInfo::RecomputeIscsiMax() {
+  m_iscsiMax = MaxIscsi();
+  m_iscsiMaxPercent = Percent(IscsiCost(m_iscsiMax, m_iscsiPendingTasks));
 }
 
 void GorseResourceCxtInfo::RecomputePercentages() {
@@ -148,7 +160,7 @@ void GorseResourceCxtInfo::ComputeCurrentValues() {
   if (function == nullptr || !function->IsZVIIIAdapter()) return;
   m_pool = function->IsK375Adapter() ? kPoolMode2 : kPoolMode1;
   m_toeConnections = m_iscsiConnections = 0;
-  const bool iscsiBit = (m_record.Flags & kIscsi) != 0;
+  const bool iscsiBit = (m_record.Flags & kResIscsi) != 0;
   m_iscsiPendingTasks = 128;
   if ((m_available & 0x2) != 0 && iscsiBit && m_record.IscsiPendingTasks >= 32 && m_record.IscsiPendingTasks <= 128)
     m_iscsiPendingTasks = m_record.IscsiPendingTasks;
@@ -181,13 +193,13 @@ void GorseResourceCxtInfo::ComputeLimits() {
   Function* function = SelectedFunction();
   if (function != nullptr) m_pool = function->IsK375Adapter() ? kPoolMode2 : kPoolMode1;
   if ((m_available & 0x1) != 0) {
-    m_toeMax = MaxToe();
+    RecomputeToeMax();
     m_toeMin = m_chimneyRequested ? 1 : 0;
   }
   if ((m_available & 0x2) != 0) {
     m_iscsiPtMax = 128;
-    m_iscsiMax = MaxIscsi();
-    const bool iscsiBit = (m_record.Flags & kIscsi) != 0;
+    RecomputeIscsiMax();
+    const bool iscsiBit = (m_record.Flags & kResIscsi) != 0;
     m_iscsiMin = iscsiBit ? 1 : 0;
     m_iscsiPtMin = iscsiBit ? 32 : 0;
   }
@@ -212,11 +224,13 @@ void GorseResourceCxtInfo::FillRows() {
   }
   m_ndisFlag = m_toeFlag = m_iscsiFlag = m_rdmaFlag = false;
   if (!m_teamMember) {
-    m_ndisFlag = (m_pendingFlags & (kChanged | kNdis)) == (kChanged | kNdis);
+    // Bit 0 of the flags is TOE over IPv6 as read, not a protocol: the
+    // protocols are listed from their own bits.
+    m_ndisFlag = (m_pendingFlags & kResL2) != 0;
     std::string text = m_ndisFlag ? ":\t\tNDIS\n" : ":\n";
     m_toeFlag = (m_available & 0x1) != 0 && m_ndisFlag && m_chimneyRequested;
-    m_iscsiFlag = (m_available & 0x2) != 0 && (m_pendingFlags & (kChanged | kIscsi)) == (kChanged | kIscsi);
-    m_rdmaFlag = (m_available & 0x4) != 0 && (m_pendingFlags & (kChanged | kRdma)) == (kChanged | kRdma);
+    m_iscsiFlag = (m_available & 0x2) != 0 && (m_pendingFlags & kResIscsi) != 0;
+    m_rdmaFlag = (m_available & 0x4) != 0 && (m_pendingFlags & kResRdma) != 0;
     if (m_toeFlag) text += "\t\t\t\t\tTCP Offload Engine(TOE)\n";
     if (m_iscsiFlag) text += "\t\t\t\t\tiSCSI Offload Engine\n";
     if (m_rdmaFlag) text += "\t\t\t\t\tRemote Direct Memory Access\n";
@@ -363,179 +377,4 @@ void GorseResourceCxtInfo::DisplayConfigurableKeys() {
   }
   PrintProtocolType("TOE Protocol Type", "TOEPROTOCOL", kToeProto);
   PrintProtocolType("iSCSI Protocol Type", "ISCSIPROTOCOL", kIscsiProto);
-}
-
-void GorseResourceCxtInfo::SetOffloadMode(bool reserved) {
-  if (reserved) {
-    m_pendingFlags |= kReserved;
-    m_fcfs = false;
-  } else {
-    m_pendingFlags &= ~kReserved;
-    m_fcfs = true;
-  }
-  FillRows();
-  ComputeLimits();
-  if (reserved && m_toeConnections == 0 && m_iscsiConnections == 0) ComputeCurrentValues();
-  if (reserved && (m_toeConnections == 0 || m_iscsiConnections == 0)) {
-    if (m_toeFlag && m_iscsiFlag) {
-      m_toeConnections = m_mode == 1 ? 740 : 1020;
-      m_iscsiConnections = 4;
-      m_iscsiPendingTasks = 128;
-    } else if (m_toeFlag) {
-      m_toeConnections = m_toeMax;
-    } else if (m_iscsiFlag) {
-      m_iscsiConnections = m_iscsiMax;
-    }
-  }
-  RecomputePercentages();
-}
-
-void GorseResourceCxtInfo::SetProtocol(const TslyStringT<char>& key, bool enable) {
-  if (Is(key, "NDIS")) {
-    if (enable == m_ndisFlag) return;
-    if (!enable && !m_iscsiFlag) {
-      LogPrintf(kColourPlain, "\t\tDisable NDIS is not allowed right now.\n");
-      LogPrintf(kColourPlain, "\t\tEither NDIS or iSCSI has to be present.\n");
-      return;
-    }
-    m_ndisFlag = enable;
-    m_pendingFlags = enable ? (m_pendingFlags | kChanged | kNdis) : ((m_pendingFlags & ~kNdis) | kChanged);
-    if (!enable) m_pendingFlags &= ~kRdma;
-  } else if (Is(key, "TOE")) {
-    if (enable == m_chimneyRequested) return;
-    m_chimneyRequested = enable;
-    m_toeMin = enable ? 1 : 0;
-    m_toeConnections = enable && !m_fcfs ? (m_iscsiFlag ? m_toeMin : MaxToe()) : m_toeMin;
-  } else if (Is(key, "ISCSI")) {
-    if (enable == m_iscsiFlag) return;
-    if (!enable && !m_ndisFlag) {
-      LogPrintf(kColourPlain, "\t\tDisable iSCSI is not allowed right now.\n");
-      LogPrintf(kColourPlain, "\t\tEither NDIS or iSCSI has to be present.\n");
-      return;
-    }
-    m_pendingFlags = enable ? (m_pendingFlags | kChanged | kIscsi) : ((m_pendingFlags & ~kIscsi) | kChanged);
-    m_iscsiFlag = enable;
-    m_iscsiPendingTasks = enable ? 128 : m_iscsiPendingTasks;
-    m_iscsiConnections = enable && !m_fcfs ? (m_toeFlag ? 1 : MaxIscsi()) : 0;
-  } else if (Is(key, "RDMA")) {
-    m_pendingFlags = enable ? (m_pendingFlags | kChanged | kRdma) : (m_pendingFlags & ~kRdma);
-  }
-  RecomputePercentages();
-}
-
-bool GorseResourceCxtInfo::IsValidValue(const TslyStringT<char>& key, uint32_t v) const {
-  if (Is(key, "TOECONN")) return m_toeMin <= v && v <= m_toeMax;
-  if (Is(key, "ISCSICONN")) return m_iscsiMin <= v && v <= m_iscsiMax;
-  if (Is(key, "ISCSIPT")) return m_iscsiPtMin <= v && v <= m_iscsiPtMax && PowerOfTwo(v);
-  return false;
-}
-
-int GorseResourceCxtInfo::CheckIpv6Changed(const TslyStringT<char>& key, const TslyStringT<char>& value) {
-  if (Is(value, "NA")) return kInvalidValue;
-  bool ipv6 = false;
-  if (Is(value, "Ipv6")) ipv6 = true;
-  else if (!Is(value, "Ipv4")) return kInvalidValue;
-  if (Is(key, "TOEPROTOCOL")) m_toeIpv6 = ipv6;
-  else if (Is(key, "ISCSIPROTOCOL")) m_iscsiIpv6 = ipv6;
-  RecomputePercentages();
-  return 0;
-}
-
-int GorseResourceCxtInfo::CommitResourceInfo() {
-  Function* function = SelectedFunction();
-  RESOURCE_CFG fresh;
-  memset(&fresh, 0, sizeof fresh);
-  if (function == nullptr || function->GetResourceCfg(fresh) != 0) return kLoadFailed;
-  m_record.Flags = m_pendingFlags;
-  m_record.ToeReservedConnections = m_toeConnections;
-  m_record.IscsiReservedConnections = m_iscsiConnections;
-  m_record.IscsiPendingTasks = m_iscsiPendingTasks;
-  m_record.RdmaReservedConnections = m_rdmaConnections;
-  m_record.ProtocolFlags = (m_toeIpv6 ? 0x1u : 0u) | (m_iscsiIpv6 ? 0x2u : 0u);
-  const bool changed = ((m_record.Flags & kChanged) != 0 && m_record.Flags != fresh.Flags) ||
-                       m_record.ProtocolFlags != fresh.ProtocolFlags ||
-                       m_record.ToeReservedConnections != fresh.ToeReservedConnections ||
-                       m_record.IscsiReservedConnections != fresh.IscsiReservedConnections ||
-                       m_record.IscsiPendingTasks != fresh.IscsiPendingTasks ||
-                       m_record.RdmaReservedConnections != fresh.RdmaReservedConnections ||
-                       m_chimneyRequested != m_chimneyRead;
-  if (!changed) return 0;
-  uint32_t status = function->SetResourceCfg(m_record);
-  if (status != 0) {
-    LogPrintf(kColourError, "Set Resource Config failed.\n");
-    return static_cast<int>(status);
-  }
-  if (m_systemChimney != 0 && m_chimneyRequested != m_chimneyRead) {
-    status = function->SetToeChimney(m_chimneyRequested ? 1 : 0);
-    if (status != 0) {
-      LogPrintf(kColourError, "Set TOE parameter failed.\n");
-      return static_cast<int>(status);
-    }
-  }
-  status = function->CommitVbdResCfgChanges();
-  if (status == kModelRestart) {
-    DataContainer::GetInstance()->SetRebootRequired(true);
-    LogPrintf(kColourError, "Failed to restart adapter.\r\nPlease manually restart the driver or the system.\r\n");
-    return 18;
-  }
-  if (status != 0) {
-    DataContainer::GetInstance()->SetRebootRequired(false);
-    LogPrintf(kColourError, "Set resource config failed.\n");
-    return 17;
-  }
-  memset(&m_record, 0, sizeof m_record);
-  LoadResourceInfo();
-  return 0;
-}
-
-int GorseResourceCxtInfo::setResourceInfo(const TslyStringT<char>& key, const TslyStringT<char>& value) {
-  if (SelectedFunction() == nullptr) return kLoadFailed;
-  if (!m_privileged) {
-    LogPrintf(kColourError, "%s\n", CliStatusText(kReadOnly));
-    return kReadOnly;
-  }
-  Recompute();
-  const auto refuse = [](const char* text, int status) {
-    LogPrintf(kColourError, "%s", text);
-    return status;
-  };
-  const auto invalid = [&](int status) {
-    LogPrintf(kColourError, "Invalid Resource Value specified, %s.\n", value.GetString());
-    return status;
-  };
-  if (Is(key, "CONFIG")) {
-    if (!m_rows[kOffload].filled) return refuse("The parameter is not configurable.\n", kNotConfigurable);
-    if (m_rows[kOffload].readOnly) return refuse("The parameter is read only.\n", kReadOnly);
-    if (Is(value, "FCFS")) SetOffloadMode(false);
-    else if (Is(value, "RSVD")) SetOffloadMode(true);
-    else return kUsage;
-    return CommitResourceInfo();
-  }
-  if (Is(key, "NDIS") || Is(key, "TOE") || Is(key, "ISCSI") || Is(key, "RDMA")) {
-    if (!m_rows[kProtocols].filled || (Is(key, "TOE") && !m_ndisFlag))
-      return refuse("The parameter is not configurable.\n", kNotConfigurable);
-    if (m_rows[kProtocols].readOnly) return refuse("The parameter is read only.\n", kReadOnly);
-    if (!Is(value, "Enable") && !Is(value, "Disable")) return invalid(kInvalidValue);
-    SetProtocol(key, Is(value, "Enable"));
-    return CommitResourceInfo();
-  }
-  if (Is(key, "TOECONN") || Is(key, "ISCSICONN") || Is(key, "ISCSIPT")) {
-    const int row = Is(key, "TOECONN") ? kToeConn : Is(key, "ISCSICONN") ? kIscsiConn : kIscsiPt;
-    if (m_rows[row].readOnly) return refuse("The parameter is read only.\n", kReadOnly);
-    const uint32_t v = Number(value);
-    if (!IsValidValue(key, v)) return invalid(kInvalidValue);
-    if (row == kToeConn) m_toeConnections = v;
-    else if (row == kIscsiConn) m_iscsiConnections = v;
-    else m_iscsiPendingTasks = v;
-    RecomputePercentages();
-    return CommitResourceInfo();
-  }
-  if (Is(key, "TOEPROTOCOL") || Is(key, "ISCSIPROTOCOL")) {
-    if (m_rows[Is(key, "TOEPROTOCOL") ? kToeProto : kIscsiProto].readOnly)
-      return refuse("The parameter is read only.\n", kReadOnly);
-    if (CheckIpv6Changed(key, value) != 0) return invalid(kInvalidValue);
-    return CommitResourceInfo();
-  }
-  LogPrintf(kColourError, "Invalid Resource Parameter specified, %s.\n", key.GetString());
-  return kInvalidKey;
 }

@@ -35,6 +35,11 @@ class GorseResourceCxtInfo : private BaseCategoryItem {
   };
   enum RowId { kOffload, kProtocols, kToeConn, kToeAlloc, kToeProto, kIscsiConn, kIscsiAlloc, kIscsiProto,
                kIscsiPt, kPreAllocated, kRowCount };
+  // The protocols that share the pool.
+  enum Kind { kToeKind, kIscsiKind, kRdmaKind };
+  // The pool of the K373 and K372 chips (mode 1) and of the K375 (mode 2).
+  static constexpr uint32_t kPoolMode1 = 387072;
+  static constexpr uint32_t kPoolMode2 = 1024;
 
   Function* SelectedFunction() const;
   uint32_t ToeCost(uint32_t n) const;
@@ -42,8 +47,12 @@ class GorseResourceCxtInfo : private BaseCategoryItem {
   uint32_t Percent(uint32_t cost) const;
   bool ToeFits(uint32_t toe, uint32_t iscsi) const;
   bool IscsiFits(uint32_t toe, uint32_t iscsi, uint32_t pendingTasks) const;
+  uint32_t IscsiCapacity(uint32_t pendingTasks) const;
   uint32_t MaxToe() const;
   uint32_t MaxIscsi() const;
+  uint32_t GetMinConnections(Kind kind) const;
+  void RecomputeToeMax();
+  void RecomputeIscsiMax();
   void ComputeCurrentValues();
   void ComputeLimits();
   void FillRows();
@@ -51,6 +60,11 @@ class GorseResourceCxtInfo : private BaseCategoryItem {
   void RecomputePercentages();
   void SetOffloadMode(bool reserved);
   void SetProtocol(const TslyStringT<char>& key, bool enable);
+  void OnProtocolChange(Kind kind, bool on, bool fromUser);
+  void SetValue(Kind kind, uint32_t value, bool pendingTasks);
+  bool ApplyValue(Kind kind, uint32_t value);
+  bool ApplyValueK375(Kind kind, uint32_t value);
+  void RebalanceAllocations(Kind changed, uint32_t requested);
   bool IsValidValue(const TslyStringT<char>& key, uint32_t value) const;
   int CheckIpv6Changed(const TslyStringT<char>& key, const TslyStringT<char>& value);
   int CommitResourceInfo();
@@ -66,6 +80,7 @@ class GorseResourceCxtInfo : private BaseCategoryItem {
   uint32_t m_toePool = 0, m_toeConnections = 0, m_toePercent = 0;
   uint32_t m_iscsiPool = 0, m_iscsiConnections = 0, m_iscsiPendingTasks = 0, m_iscsiPercent = 0;
   uint32_t m_rdmaConnections = 0;
+  uint32_t m_toeMaxPercent = 0, m_iscsiMaxPercent = 0;
   uint32_t m_unavailablePercent = 0, m_unreservedPercent = 0;
   uint32_t m_toeMin = 0, m_toeMax = 0;
   uint32_t m_iscsiMin = 0, m_iscsiMax = 0, m_iscsiPtMin = 0, m_iscsiPtMax = 0;
@@ -74,6 +89,7 @@ class GorseResourceCxtInfo : private BaseCategoryItem {
   bool m_fcfs = false;
   bool m_toeFlag = false, m_iscsiFlag = false, m_ndisFlag = false, m_rdmaFlag = false;
   int m_mode = 1;
+  bool m_pendingTaskChange = false;
   bool m_toeIpv6 = false, m_iscsiIpv6 = false;
   bool m_privileged = false;
   bool m_win2008 = false;

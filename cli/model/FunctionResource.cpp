@@ -32,8 +32,14 @@ bool HasResources(uint32_t type) { return type == 4 || type == 5 || type == 6; }
 #define RES_IN_M_BOOL(name, mpart) out.mpart = in.name;
 #define RES_IN_M_FLAG(name, mpart) \
   if (in.name != 0) out.Flags |= mpart;
+// The IPv6 flags go into the flags as read and into the protocol flags as
+// to be written, so a change that leaves them alone writes them back as
+// they were.
 #define RES_IN_M_PFLAG(name, mpart) \
-  if (in.name != 0) out.ProtocolFlags |= mpart;
+  if (in.name != 0) {               \
+    out.Flags |= mpart;             \
+    out.ProtocolFlags |= mpart;     \
+  }
 #define RES_IN_M_RSS(name, mpart) rss = in.name == 1;
 #define RES_IN_M_CHIMNEY(name, mpart) chimney = in.name;
 #define RES_IN_NO_M(name, mpart)

@@ -7,8 +7,8 @@
 
 struct RESOURCE_CFG {
   uint32_t Version;  // non-zero when valid
-  uint32_t Flags;    // kResL2 .. kResReserved
-  uint32_t ProtocolFlags;  // kResToeIpv6, kResIscsiIpv6
+  uint32_t Flags;    // kResChanged .. kResReserved
+  uint32_t ProtocolFlags;  // kResToeIpv6, kResIscsiIpv6 (as to be written)
   uint32_t ToeReservedConnections;
   uint32_t RdmaReservedConnections;
   uint32_t IscsiReservedConnections;
@@ -28,7 +28,10 @@ struct RESOURCE_CFG {
   uint32_t StorageEnum;  // 1 FCoE, 2 iSCSI
 };
 
-// Flags.
+// Flags. Bits 0 and 1 are TOE and iSCSI over IPv6 as read (ProtocolFlags
+// keeps them as they are to be written); the resource commands also set
+// bit 0 whenever they change the protocol selection.
+constexpr uint32_t kResChanged = 0x1;
 constexpr uint32_t kResL2 = 0x4;
 constexpr uint32_t kResIscsi = 0x8;
 constexpr uint32_t kResRdma = 0x10;

@@ -11,7 +11,7 @@
 //     M        the member mpart
 //     M_BOOL   the member mpart, 0 or 1
 //     M_FLAG   bit mpart of Flags
-//     M_PFLAG  bit mpart of ProtocolFlags
+//     M_PFLAG  bit mpart of ProtocolFlags, and of Flags as read
 //     M_RSS    the function's TOE RSS state (read, and requested when written)
 //     M_CHIMNEY the function's TOE chimney state (requested when written)
 //     NO_M     not held
