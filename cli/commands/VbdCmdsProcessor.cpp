@@ -201,9 +201,7 @@ int ProcessResource(CmdArgs& args) {
       LogPrintf(kColourError, "Failed to get resource configuration.\n");
       return status;
     }
-    // The Morvik displays and changes, reached only on a Windows host, are
-    // not part of this build.
-    return cmds::ReportUnavailable();
+    status = RunResource(resource, args, iscsiOffload);
   }
   if (status == kCliStatusOk && !iscsiOffload && hbaBoot) LogPrintf(kColourError, "%s", kIscsiHbaWarning);
   return status;

@@ -49,6 +49,7 @@ bool PhysicalAdapter::IsZr2OrLaterAdapter() { FORWARD(false, IsZr2OrLaterAdapter
 bool PhysicalAdapter::IsK372Adapter() { FORWARD(false, IsK372Adapter()); }
 bool PhysicalAdapter::IsK373Adapter() { FORWARD(false, IsK373Adapter()); }
 bool PhysicalAdapter::IsK375Adapter() { FORWARD(false, IsK375Adapter()); }
+bool PhysicalAdapter::IsArdentAdapter() { FORWARD(false, IsArdentAdapter()); }
 bool PhysicalAdapter::IsChipNum168A() { FORWARD(false, IsChipNum168A()); }
 bool PhysicalAdapter::IsChipNum168AEx() { FORWARD(false, IsChipNum168A()); }
 bool PhysicalAdapter::IsChipNum168D() { FORWARD(false, IsChipNum168D()); }

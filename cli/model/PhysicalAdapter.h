@@ -82,6 +82,7 @@ class PhysicalAdapter : public DataObject {
   bool IsK372Adapter();
   bool IsK373Adapter();
   bool IsK375Adapter();
+  bool IsArdentAdapter();
   bool IsChipNum168A();
   bool IsChipNum168AEx();
   bool IsChipNum168D();

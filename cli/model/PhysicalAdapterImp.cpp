@@ -328,6 +328,7 @@ ADAPTER_TEST(IsZr2OrLaterAdapter, IsZr2OrLaterAdapter)
 ADAPTER_TEST(IsK372Adapter, IsK372Adapter)
 ADAPTER_TEST(IsK373Adapter, IsK373Adapter)
 ADAPTER_TEST(IsK375Adapter, IsK375Adapter)
+ADAPTER_TEST(IsArdentAdapter, IsArdentAdapter)
 #undef ADAPTER_TEST
 
 bool PhysicalAdapterImp::IsChipNum168A() { return IsMorvikAdapter() && (mAdapterEntry.ChipRevID >> 12) == 0x168A; }

@@ -80,6 +80,7 @@ class PhysicalAdapterImp : public DataObjectImp {
   bool IsK372Adapter();
   bool IsK373Adapter();
   bool IsK375Adapter();
+  bool IsArdentAdapter();
   bool IsChipNum168A();
   bool IsChipNum168D();
 

@@ -4,15 +4,20 @@
 // with its NIC devices, their counters, addresses and link status, the
 // binding query, the team, virtual-NIC and team-configuration procedures and
 // the network test of a NIC device or virtual NIC; every other procedure
-// answers PROC_UNAVAIL. Built from the project's wire library (codecs,
-// procedure table, dispatch skeleton), for tests only.
+// answers PROC_UNAVAIL. With "--host resource" its adapters are those of
+// WinResourceFixture.h instead, whose functions carry a resource
+// configuration that SETRESOURCECONFIGPARAMS changes. Built from the
+// project's wire library (codecs, procedure table, dispatch skeleton), for
+// tests only.
 //
-//   win_agent_standin [--password TEXT]
+//   win_agent_standin [--password TEXT] [--host resource]
 // TEXT: the password field a change must carry (as the command line
 // utility sends it); without it changes are not checked. Ends on SIGTERM or
 // SIGINT, unregistering first.
 #include "WinHostFixture.h"
+#include "WinResourceFixture.h"
 #include "WireDispatch.h"
+#include "WireProcedures.h"
 #include "vtlxremote.h"
 
 #include <arpa/inet.h>
@@ -26,9 +31,14 @@
 namespace {
 
 namespace fx = win_fixture;
+namespace rfx = win_resource_fixture;
 
 std::string g_password;
 bool g_checkPassword = false;
+// The resource host's adapters in place of the team host's.
+bool g_resourceHost = false;
+// The resource configuration each function of the resource host holds.
+ResourceConfigParams g_resources[2];
 // The configuration text the host holds (COMMITTEAMCONFIG replaces it).
 std::string g_configText = fx::kTeamConfigText;
 
@@ -134,8 +144,79 @@ NicFunction* NicRecord(const fx::Nic& n) {
   return f;
 }
 
+// ---- The resource host ------------------------------------------------------
+
+void LoadResources() {
+  for (int i = 0; i < 2; ++i) {
+    const rfx::ResourceFunction& f = rfx::kFunctions[i];
+    ResourceConfigParams& c = g_resources[i];
+    memset(&c, 0, sizeof c);
+    c.iToeReservedConnections = f.toeReserved;
+    c.iToeMaxConnections = f.toeMax;
+    c.iToeConnectionLimit = f.toeLimit;
+    c.iIscsiReservedConnections = f.iscsiReserved;
+    c.iIscsiMaxConnections = f.iscsiMax;
+    c.iIscsiPendingTask = f.iscsiPendingTasks;
+    c.iMemoryConsumption = f.memoryConsumption;
+    c.bEnableNDIS = f.ndis;
+    c.bEnableISCSI = f.iscsi;
+    c.bFirstComeFirstServedDisabled = f.reserved;
+    c.bConfigIscsiIpv6 = f.iscsiIpv6;
+  }
+}
+
+AdapterEntry* ResourceAdapters() {
+  AdapterEntry* first = nullptr;
+  AdapterEntry** next = &first;
+  for (int i = 0; i < 2; ++i) {
+    const rfx::ResourceFunction& rf = rfx::kFunctions[i];
+    AdapterEntry* a = Node<AdapterEntry>();
+    a->iUniqueId = rf.adapterId;
+    a->iType = rf.adapterType;
+    a->iChipRevID = rf.chipRevId;
+    Put(a->acTitle, rf.title);
+    Put(a->acDescription, rf.title);
+    PortInfo* p = Node<PortInfo>();
+    p->iUniqueId = rf.portId;
+    p->iNoOfFunctions = 1;
+    p->iBusNumber = rf.bus;
+    Function* f = Node<Function>();
+    f->iUniqueId = rf.functionId;
+    f->iBusNo = rf.bus;
+    f->iMaxPhyPorts = rf.maxPhyPorts;
+    f->bDriverLoaded = 1;
+    PutMac(&f->permanentMAC, rf.mac);
+    f->resCfgParams = g_resources[i];
+    p->functions = f;
+    a->portInfo = p;
+    *next = a;
+    next = &a->next;
+  }
+  return first;
+}
+
+PStatus* SetResourceHandler(SetResourceConfigRequest* request, svc_req*) {
+  PStatus* r = Fresh<Status>();
+  for (int i = 0; i < 2; ++i) {
+    if (!g_resourceHost || request->iHash != rfx::kFunctions[i].functionId) continue;
+    if (!PasswordPasses(request->security)) {
+      (*r)->iStatus = -3;
+      return r;
+    }
+    g_resources[i] = request->cfg;
+    (*r)->iStatus = rfx::kFunctions[i].changeStatus;
+    return r;
+  }
+  (*r)->iStatus = 114;  // function not found
+  return r;
+}
+
 PGetAdaptersResponse* AdaptersHandler(void*, svc_req*) {
   PGetAdaptersResponse* r = Fresh<GetAdaptersResponse>();
+  if (g_resourceHost) {
+    (*r)->adapters = ResourceAdapters();
+    return r;
+  }
   AdapterEntry* a = Node<AdapterEntry>();
   a->iUniqueId = fx::kAdapterId;
   Put(a->acTitle, fx::kAdapterTitle);
@@ -252,6 +333,7 @@ PGetNDISBoundToResponse* BoundToHandler(GenericRequest* request, svc_req*) {
 
 PGetTeamInfoResponse* TeamInfoHandler(GenericRequest*, svc_req*) {
   PGetTeamInfoResponse* r = Fresh<GetTeamInfoResponse>();
+  if (g_resourceHost) return r;  // the resource host has no team
   TeamInfo* t = Node<TeamInfo>();
   t->iUniqueId = fx::kTeamId;
   t->iTeamType = fx::kTeamType;
@@ -428,7 +510,29 @@ const vtdm::wire::HandlerTable& Table() {
   return table;
 }
 
-void Dispatch(svc_req* request, SVCXPRT* transport) { vtdm::wire::DispatchRequest(request, transport, Table()); }
+// A resource change: a procedure the project's agent does not serve (the
+// wire library's dispatch refuses it), which a Windows host's agent takes.
+void ServeResourceChange(SVCXPRT* transport) {
+  const vtdm::wire::Procedure* p = vtdm::wire::FindProcedure(SETRESOURCECONFIGPARAMS);
+  SetResourceConfigRequest request;
+  memset(&request, 0, sizeof request);
+  if (!svc_getargs(transport, p->requestCodec, reinterpret_cast<caddr_t>(&request))) {
+    svcerr_decode(transport);
+    return;
+  }
+  PStatus* result = SetResourceHandler(&request, nullptr);
+  if (!svc_sendreply(transport, p->resultCodec, reinterpret_cast<caddr_t>(result))) svcerr_systemerr(transport);
+  svc_freeargs(transport, p->requestCodec, reinterpret_cast<caddr_t>(&request));
+  xdr_free(p->resultCodec, reinterpret_cast<char*>(result));
+}
+
+void Dispatch(svc_req* request, SVCXPRT* transport) {
+  if (g_resourceHost && request->rq_proc == SETRESOURCECONFIGPARAMS) {
+    ServeResourceChange(transport);
+    return;
+  }
+  vtdm::wire::DispatchRequest(request, transport, Table());
+}
 
 void Unregister(int) {
   pmap_unset(vtlxremote, VTLXREMOTEVERS);
@@ -438,11 +542,14 @@ void Unregister(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; i += 2)
+  for (int i = 1; i + 1 < argc; i += 2) {
     if (strcmp(argv[i], "--password") == 0) {
       g_password = argv[i + 1];
       g_checkPassword = true;
     }
+    if (strcmp(argv[i], "--host") == 0) g_resourceHost = strcmp(argv[i + 1], "resource") == 0;
+  }
+  LoadResources();
   signal(SIGTERM, Unregister);
   signal(SIGINT, Unregister);
   pmap_unset(vtlxremote, VTLXREMOTEVERS);

@@ -34,7 +34,7 @@ void Pause(long ms) {
 
 }  // namespace
 
-WinAgentStandIn::WinAgentStandIn(const std::string& passwordField) {
+WinAgentStandIn::WinAgentStandIn(const std::string& passwordField, const std::string& host) {
   if (!vtlx_test::HoldPortmapperLock()) return;
   // Whatever an earlier agent left registered goes first, so the port seen
   // below is the stand-in's.
@@ -43,6 +43,10 @@ WinAgentStandIn::WinAgentStandIn(const std::string& passwordField) {
   if (!passwordField.empty()) {
     args.push_back("--password");
     args.push_back(passwordField);
+  }
+  if (!host.empty()) {
+    args.push_back("--host");
+    args.push_back(host);
   }
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(&a[0]);

@@ -6,6 +6,7 @@
 //
 //   WinAgentStandIn agent;               // changes are not checked
 //   WinAgentStandIn agent(passwordField); // a change must carry this field
+//   WinAgentStandIn agent("", "resource"); // the host of WinResourceFixture.h
 //   ASSERT_TRUE(agent.Registered());
 // Link vtdm_winagent (tests/support/CMakeLists.txt); the test program needs
 // the rpcbind resource lock like every agent test.
@@ -19,7 +20,7 @@
 
 class WinAgentStandIn {
  public:
-  explicit WinAgentStandIn(const std::string& passwordField = "");
+  explicit WinAgentStandIn(const std::string& passwordField = "", const std::string& host = "");
   ~WinAgentStandIn();  // ends the process, which unregisters
   WinAgentStandIn(const WinAgentStandIn&) = delete;
   WinAgentStandIn& operator=(const WinAgentStandIn&) = delete;

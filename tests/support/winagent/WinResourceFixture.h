@@ -1,0 +1,46 @@
+// The second host the Windows stand-in agent can report (win_agent_standin
+// --host resource): a Windows host with one Morvik-family adapter (a K8V47
+// chip, its one function not partitioned) and one Gorse-family adapter (a
+// K375 chip), each function with its offload resource configuration,
+// written by hand. SETRESOURCECONFIGPARAMS keeps the configuration it is
+// sent for the function (later reads show it) and answers the function's
+// status below. Tests take their expected values from here.
+#ifndef VTDM_TESTS_WIN_RESOURCE_FIXTURE_H
+#define VTDM_TESTS_WIN_RESOURCE_FIXTURE_H
+
+#include <cstdint>
+
+namespace win_resource_fixture {
+
+// An adapter with its one port and one function (PCI location bus:00.0).
+struct ResourceFunction {
+  int32_t adapterId, portId, functionId;
+  const char* title;
+  int32_t adapterType;  // 4 the Gorse family, 5 the Morvik family
+  int32_t chipRevId;    // the chip number above the low 12 bits (revision)
+  int32_t maxPhyPorts;
+  int32_t bus;
+  uint8_t mac[6];
+  // The resource configuration as the host holds it at start.
+  int32_t toeReserved, toeMax, toeLimit;
+  int32_t iscsiReserved, iscsiMax, iscsiPendingTasks;
+  int32_t memoryConsumption;
+  bool ndis, iscsi, reserved, iscsiIpv6;
+  // The answer to a change: 0 done, 22 done but the computer must restart.
+  int32_t changeStatus;
+};
+
+constexpr ResourceFunction kFunctions[2] = {
+    // Morvik: NDIS and iSCSI, 64 iSCSI connections of 128 pending tasks, up
+    // to 4096 TOE connections, half the memory; a change needs a restart.
+    {0x00002100, 0x00002200, 0x00002300, "Morvik 10GbE Adapter", 5, 0x0164E000, 2, 0x0A,
+     {0x00, 0x10, 0x18, 0xBB, 0x00, 0x01}, 0, 0, 4096, 0, 64, 128, 50, true, true, false, false, 22},
+    // Gorse K375: reserved resources, NDIS and iSCSI over IPv6, 10 iSCSI
+    // connections of 64 pending tasks; a change is done at once.
+    {0x00002101, 0x00002201, 0x00002301, "Gorse 1GbE Adapter", 4, 0x05709000, 2, 0x0B,
+     {0x00, 0x10, 0x18, 0xBB, 0x00, 0x02}, 0, 0, 0, 10, 0, 64, 0, true, true, true, true, 0},
+};
+
+}  // namespace win_resource_fixture
+
+#endif
