@@ -307,11 +307,9 @@ void GorseResourceCxtInfo::DisplayAllKeys() {
 
 void GorseResourceCxtInfo::PrintRange(const char* label, const char* key, uint32_t current, int row, uint32_t min,
                                       uint32_t max) {
-  LogPrintf(kColourPlain, "%s (%s)\n", label, key);
-  LogPrintf(kColourPlain, "%s", kDashes);
-  LogPrintf(kColourPlain, "Current setting:\t\t\t%d\n", static_cast<int>(current));
+  resource_words::PrintKeyHead(label, key, current);
   if (m_rows[row].readOnly) {
-    Plain("Valid settings:\t\t\t\tParameter is %s\n\n", "Read Only");
+    resource_words::PrintReadOnly();
     return;
   }
   LogPrintf(kColourPlain, "Valid settings:\t\t\t\tfrom %d to %d\n\n", static_cast<int>(min), static_cast<int>(max));
@@ -325,7 +323,7 @@ void GorseResourceCxtInfo::PrintProtocolType(const char* label, const char* key,
                      : text.find("Ipv4") != std::string::npos ? "Ipv4"
                                                               : nullptr;
   Plain("Current setting:\t\t\t%s\n", type != nullptr ? type : "N/A");
-  if (m_rows[row].readOnly) Plain("Valid settings:\t\t\t\tParameter is %s\n\n", "Read Only");
+  if (m_rows[row].readOnly) resource_words::PrintReadOnly();
   else if (type != nullptr) LogPrintf(kColourPlain, "Valid settings:\t\t\t\t%s or %s\n\n", "Ipv4", "Ipv6");
   else LogPrintf(kColourPlain, "Valid settings:\t\t\t\tN/A\n\n");
 }
@@ -339,7 +337,7 @@ void GorseResourceCxtInfo::DisplayConfigurableKeys() {
     LogPrintf(kColourPlain, "%s (%s)\n", "Offload Configuration", "CONFIG");
     LogPrintf(kColourPlain, "%s", kDashes);
     Plain("Current setting:\t\t\t%s\n", m_fcfs ? "FCFS" : "RSVD");
-    if (r[kOffload].readOnly) Plain("Valid settings:\t\t\t\tParameter is %s\n\n", "Read Only");
+    if (r[kOffload].readOnly) resource_words::PrintReadOnly();
     else LogPrintf(kColourPlain, "Valid settings:\t\t\t\t%s or %s\n\n", "FCFS", "RSVD");
   }
   if (r[kProtocols].filled) {
@@ -359,11 +357,9 @@ void GorseResourceCxtInfo::DisplayConfigurableKeys() {
   PrintRange("TOE Connections", "TOECONN", m_toeConnections, kToeConn, m_toeMin, m_toeMax);
   PrintRange("iSCSI Connections", "ISCSICONN", m_iscsiConnections, kIscsiConn, m_iscsiMin, m_iscsiMax);
   if (r[kIscsiPt].filled) {
-    LogPrintf(kColourPlain, "%s (%s)\n", "iSCSI Pending Tasks Per Connection", "ISCSIPT");
-    LogPrintf(kColourPlain, "%s", kDashes);
-    LogPrintf(kColourPlain, "Current setting:\t\t\t%d\n", static_cast<int>(m_iscsiPendingTasks));
+    resource_words::PrintKeyHead("iSCSI Pending Tasks Per Connection", "ISCSIPT", m_iscsiPendingTasks);
     if (r[kIscsiPt].readOnly) {
-      Plain("Valid settings:\t\t\t\tParameter is %s\n\n", "Read Only");
+      resource_words::PrintReadOnly();
     } else if (m_iscsiPtMin != 0) {
       std::string list;
       char number[16];

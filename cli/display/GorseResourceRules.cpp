@@ -7,9 +7,9 @@
 
 #include "CliConsole.h"
 #include "CliStatus.h"
-#include "DataContainer.h"
 #include "Function.h"
 #include "ResourceWords.h"
+#include "ResourceWrite.h"
 #include "Utility.h"
 
 using resource_words::Is;
@@ -24,7 +24,6 @@ constexpr int kReadOnly = 20;
 constexpr int kInvalidValue = 26;
 constexpr int kInvalidKey = 25;
 constexpr int kUsage = 2;
-constexpr uint32_t kModelRestart = 268;
 
 }  // namespace
 
@@ -374,29 +373,10 @@ int GorseResourceCxtInfo::CommitResourceInfo() {
                        m_record.RdmaReservedConnections != fresh.RdmaReservedConnections ||
                        m_chimneyRequested != m_chimneyRead;
   if (!changed) return 0;
-  uint32_t status = function->SetResourceCfg(m_record);
-  if (status != 0) {
-    LogPrintf(kColourError, "Set Resource Config failed.\n");
-    return static_cast<int>(status);
-  }
-  if (m_systemChimney != 0 && m_chimneyRequested != m_chimneyRead) {
-    status = function->SetToeChimney(m_chimneyRequested ? 1 : 0);
-    if (status != 0) {
-      LogPrintf(kColourError, "Set TOE parameter failed.\n");
-      return static_cast<int>(status);
-    }
-  }
-  status = function->CommitVbdResCfgChanges();
-  if (status == kModelRestart) {
-    DataContainer::GetInstance()->SetRebootRequired(true);
-    LogPrintf(kColourError, "Failed to restart adapter.\r\nPlease manually restart the driver or the system.\r\n");
-    return 18;
-  }
-  if (status != 0) {
-    DataContainer::GetInstance()->SetRebootRequired(false);
-    LogPrintf(kColourError, "Set resource config failed.\n");
-    return 17;
-  }
+  const ResourceToeWrites toe = {m_systemChimney != 0 && m_chimneyRequested != m_chimneyRead, m_chimneyRequested,
+                                 false, false};
+  const int status = WriteResourceChange(function, m_record, toe);
+  if (status != 0) return status;
   memset(&m_record, 0, sizeof m_record);
   LoadResourceInfo();
   return 0;

@@ -284,20 +284,16 @@ void MorvikResourceCxtInfo::DisplayAllKeys() {
 
 void MorvikResourceCxtInfo::PrintBlock(const char* label, const char* key, int row, uint32_t current, uint32_t min,
                                        uint32_t max) {
-  LogPrintf(kColourPlain, "%s (%s)\n", label, key);
-  LogPrintf(kColourPlain, "%s", kDashes);
-  LogPrintf(kColourPlain, "Current setting:\t\t\t%d\n", static_cast<int>(current));
-  if (m_rows[row].readOnly) Plain("Valid settings:\t\t\t\tParameter is %s\n\n", "Read Only");
+  resource_words::PrintKeyHead(label, key, current);
+  if (m_rows[row].readOnly) resource_words::PrintReadOnly();
   else LogPrintf(kColourPlain, "Valid settings:\t\t\t\tfrom %d to %d\n\n", static_cast<int>(min), static_cast<int>(max));
 }
 
 void MorvikResourceCxtInfo::PrintPowers(const char* label, const char* key, int row, uint32_t current, uint32_t min,
                                         uint32_t max) {
-  LogPrintf(kColourPlain, "%s (%s)\n", label, key);
-  LogPrintf(kColourPlain, "%s", kDashes);
-  LogPrintf(kColourPlain, "Current setting:\t\t\t%d\n", static_cast<int>(current));
+  resource_words::PrintKeyHead(label, key, current);
   if (m_rows[row].readOnly) {
-    Plain("Valid settings:\t\t\t\tParameter is %s\n\n", "Read Only");
+    resource_words::PrintReadOnly();
     return;
   }
   if (min == 0) return;
@@ -344,17 +340,15 @@ void MorvikResourceCxtInfo::DisplayConfigurableKeys() {
     LogPrintf(kColourPlain, "%s (%s)\n", "TOE RSS", "TOERSS");
     LogPrintf(kColourPlain, "%s", kDashes);
     Plain("Current setting:\t\t\t%s\n", m_rssRequested ? "Enable" : "Disable");
-    if (r[kToeRss].readOnly) Plain("Valid settings:\t\t\t\tParameter is %s\n\n", "Read Only");
+    if (r[kToeRss].readOnly) resource_words::PrintReadOnly();
     else LogPrintf(kColourPlain, "Valid settings:\t\t\t\t%s/%s\n\n", "Enable", "Disable");
   }
   if (r[kIscsiConn].filled)
     PrintBlock("iSCSI Connections", "ISCSICONN", kIscsiConn, m_iscsiConn, m_iscsi.minConn, m_iscsi.maxConn);
   if (r[kIscsiPt].filled)
     PrintPowers("Pending Tasks Per Connection", "ISCSIPT", kIscsiPt, m_iscsiPt, m_iscsi.minPt, m_iscsi.maxPt);
-  LogPrintf(kColourPlain, "%s (%s)\n", "Memory Consumption(%)", "MEMCONSUMPTION");
-  LogPrintf(kColourPlain, "%s", kDashes);
-  LogPrintf(kColourPlain, "Current setting:\t\t\t%d\n", static_cast<int>(m_record.MemoryConsumption));
-  if (r[kMemory].readOnly) Plain("Valid settings:\t\t\t\tParameter is %s\n\n", "Read Only");
+  resource_words::PrintKeyHead("Memory Consumption(%)", "MEMCONSUMPTION", m_record.MemoryConsumption);
+  if (r[kMemory].readOnly) resource_words::PrintReadOnly();
   else LogPrintf(kColourPlain, "Valid settings:\t\t\t\t%d, %d, %d, or %d\n\n", 25, 50, 75, 100);
   if (r[kFcoeConn].filled)
     PrintBlock("FCoE Connections", "FCOECONN", kFcoeConn, m_fcoeConn, m_fcoe.minConn, m_fcoe.maxConn);

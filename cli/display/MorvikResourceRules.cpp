@@ -8,10 +8,10 @@
 #include "CliConsole.h"
 #include "CliIds.h"
 #include "CliStatus.h"
-#include "DataContainer.h"
 #include "Function.h"
 #include "PhysicalAdapter.h"
 #include "ResourceWords.h"
+#include "ResourceWrite.h"
 
 using resource_words::Is;
 using resource_words::Number;
@@ -367,36 +367,11 @@ int MorvikResourceCxtInfo::CommitResourceInfo() {
   }
   bool committed = false;
   if (IsChanged()) {
-    uint32_t status = function->SetResourceCfg(m_record);
-    if (status != 0) {
-      LogPrintf(kColourError, "Set Resource Config failed.\n");
-      return static_cast<int>(status);
-    }
-    if (m_systemChimney != 0 && m_chimneyRequested != m_chimneyRead) {
-      status = function->SetToeChimney(m_chimneyRequested ? 1 : 0);
-      if (status != 0) {
-        LogPrintf(kColourError, "Set TOE parameter failed.\n");
-        return static_cast<int>(status);
-      }
-    }
-    if (m_systemChimney != 0 && (m_rssRequested != m_rssRead || m_forceRss)) {
-      status = function->SetToeRss(m_rssRequested ? 1 : 0);
-      if (status != 0) {
-        LogPrintf(kColourError, "Set TOERSS parameter failed.\n");
-        return static_cast<int>(status);
-      }
-    }
-    status = function->CommitVbdResCfgChanges();
-    if (status == kModelRestart) {
-      DataContainer::GetInstance()->SetRebootRequired(true);
-      LogPrintf(kColourError, "Failed to restart adapter.\r\nPlease manually restart the driver or the system.\r\n");
-      return 18;
-    }
-    if (status != 0) {
-      DataContainer::GetInstance()->SetRebootRequired(false);
-      LogPrintf(kColourError, "Set resource config failed.\n");
-      return 17;
-    }
+    const ResourceToeWrites toe = {m_systemChimney != 0 && m_chimneyRequested != m_chimneyRead, m_chimneyRequested,
+                                   m_systemChimney != 0 && (m_rssRequested != m_rssRead || m_forceRss),
+                                   m_rssRequested};
+    const int status = WriteResourceChange(function, m_record, toe);
+    if (status != 0) return status;
     memset(&m_record, 0, sizeof m_record);
     committed = true;
   }
