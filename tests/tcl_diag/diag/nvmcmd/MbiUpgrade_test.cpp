@@ -1,0 +1,139 @@
+// The package upgrade's version rules and per-image order on a test Zr4
+// device: NVM_CFG1 and DEFAULT_CFG laid out by hand with the package
+// version at byte 124, packages made by the test-side package builder, and
+// a stand-in "upgrade" command in the device's interpreter that records the
+// words it gets and refuses one image.
+#include "FwUpgInterp.h"
+#include "MbiPackage.h"
+#include "MbiUpgrade.h"
+#include "NvmCmdContext.h"
+#include "NvmTestDevice.h"
+#include "PackageBuilder.h"
+#include "SysRoot.h"
+#include "TestRoot.h"
+#include "Zr4TestDir.h"
+#include "Zr4TestImages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace mbi_upgrade_test {
+
+uint32_t GetLe32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+constexpr uint32_t kCfg1At = 0x10000, kDefaultAt = 0x12000;
+
+struct MbiDevice : vtdm_test::NvmTestDevice {
+  MbiDevice() : NvmTestDevice(0x40000, 0x1656) {
+    Toe("NIC_TYPE", "6");
+    for (auto [name, value] : {std::pair{"VID", "0x1E6B"}, {"DID", "0x16D7"}, {"SVID", "0x1E6B"}, {"SSID", "0x1402"}})
+      Toe(name, value);
+    vtdm_test::PutZr4TestDir(this, 0x2000, 1, {{12, 0x2000, 56}, {10, kCfg1At, 4240}, {26, kDefaultAt, 4240}});
+    vtdm_test::PutLe(&nvram, kCfg1At + 124, 0xAB010203);
+    vtdm_test::PutLe(&nvram, kDefaultAt + 124, 0xCD000000);
+    record().m_error_handler = [](U32 code) { reported = code; };
+    reported = 0;
+    calls.clear();
+    Tcl_CreateObjCommand(record().m_tcl_interp, "upgrade", Upgrade, nullptr, nullptr);
+  }
+  // Records its words; refuses an image whose file name holds "L2T".
+  static int Upgrade(ClientData, Tcl_Interp*, int objc, Tcl_Obj* const objv[]) {
+    std::vector<std::string> words;
+    for (int i = 0; i < objc; ++i) words.push_back(Tcl_GetString(objv[i]));
+    calls.push_back(words);
+    return words.back().find("L2T") == std::string::npos ? TCL_OK : TCL_ERROR;
+  }
+  int Run(const std::vector<std::string>& words) {
+    std::vector<Tcl_Obj*> objv;
+    for (const std::string& w : words) {
+      objv.push_back(Tcl_NewStringObj(w.c_str(), -1));
+      Tcl_IncrRefCount(objv.back());
+    }
+    const int rc = tcl_al_nvm_mbi_upgrade_cmd(nullptr, record().m_tcl_interp, static_cast<int>(objv.size()), objv.data());
+    for (Tcl_Obj* o : objv) Tcl_DecrRefCount(o);
+    return rc;
+  }
+  static uint32_t reported;
+  static std::vector<std::vector<std::string>> calls;
+};
+uint32_t MbiDevice::reported = 0;
+std::vector<std::vector<std::string>> MbiDevice::calls;
+
+class MbiUpgrade : public ::testing::Test {
+ protected:
+  // The package at a path that the command's file checks and the package
+  // reader (which works under the simulated host's root) both find.
+  std::string Package(const char* name, uint32_t version, const std::vector<vtdm_test::PkgImage>& images) {
+    vtdm_test::MbiSpec s;
+    s.major = static_cast<uint8_t>(version >> 16);
+    s.minor = static_cast<uint8_t>(version >> 8);
+    s.sub = static_cast<uint8_t>(version);
+    s.images = images;
+    s.cards = {{0x1E6B, 0x16D7, 0x1E6B, 0x1402, (1u << images.size()) - 1}};
+    const vtdm_test::Bytes b = vtdm_test::BuildMbi(s);
+    const std::string path = dir_.path() + "/" + name;
+    for (const std::string& at : {path, vtdm::RootPath(path)}) {
+      EXPECT_EQ(0, system(("mkdir -p '" + at.substr(0, at.rfind('/')) + "'").c_str()));
+      std::ofstream(at, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+    }
+    return path;
+  }
+  vtdm_test::ScopedTempDir dir_;
+};
+
+const std::vector<vtdm_test::PkgImage> kCfgOnly = {{vtdm::mbi::kRegionNVM_CFG, vtdm_test::Bytes(140, 0)}};
+
+TEST_F(MbiUpgrade, TheSameVersionIsRefusedForceAndNewerPass) {
+  MbiDevice d;
+  const std::string same = Package("same", 0x010203, kCfgOnly);
+  EXPECT_NE(0, d.Run({"_upgrade", "-mbi", same}));
+  EXPECT_EQ(35u, d.reported);
+  EXPECT_TRUE(d.Writes().empty());
+  const std::string older = Package("older", 0x010202, kCfgOnly);
+  EXPECT_NE(0, d.Run({"_upgrade", "-mbi", older}));
+  EXPECT_EQ(35u, d.reported);
+  EXPECT_TRUE(d.Writes().empty());
+  // Forced, the older one passes. Configuration images go to the
+  // management firmware at NVRAM address 0, each behind its header:
+  // NVM_CFG1, then DEFAULT_CFG, each keeping the top byte of its word.
+  d.reported = 0;
+  d.log.clear();
+  EXPECT_EQ(0, d.Run({"_upgrade", "-F", "-mbi", older}));
+  EXPECT_EQ(0u, d.reported);
+  size_t images = 0;
+  for (const auto& w : d.Writes()) images += w.bytes == 4240 ? 1 : 0;
+  EXPECT_EQ(2u, images);
+  EXPECT_EQ(0xCD010202u, GetLe32(d.nvram, 124));
+  d.log.clear();
+  const std::string newer = Package("newer", 0x010300, kCfgOnly);
+  EXPECT_EQ(0, d.Run({"_upgrade", "-mbi", newer}));
+  EXPECT_EQ(0xCD010300u, GetLe32(d.nvram, 124));
+}
+
+TEST_F(MbiUpgrade, ImagesRunInPackageOrderAsWordsAndStopAtTheFirstFailure) {
+  MbiDevice d;
+  const std::string pkg = Package("pkg", 0x020000,
+                                  {{vtdm::mbi::kRegionRBX, vtdm_test::Bytes(64, 0x11)},
+                                   {vtdm::mbi::kRegionL2T, vtdm_test::Bytes(64, 0x22)},
+                                   {vtdm::mbi::kRegionMFW, vtdm_test::Bytes(64, 0x33)}});
+  EXPECT_EQ(1, d.Run({"_upgrade", "-mbi", pkg}));
+  ASSERT_EQ(2u, MbiDevice::calls.size());
+  for (const auto& words : MbiDevice::calls) {
+    ASSERT_GE(words.size(), 3u);
+    EXPECT_EQ("upgrade", words[0]);
+    EXPECT_EQ("-F", words[1]);
+    EXPECT_EQ('/', words.back()[0]) << words.back();
+  }
+  EXPECT_EQ(std::string::npos, MbiDevice::calls[0].back().find("L2T"));
+  EXPECT_NE(std::string::npos, MbiDevice::calls[1].back().find("L2T"));
+  // No version recorded: no configuration image went out.
+  for (const auto& w : d.Writes()) EXPECT_NE(4240u, w.bytes);
+}
+
+}  // namespace mbi_upgrade_test
