@@ -138,4 +138,34 @@ TEST_F(MorvikUpgradeDemo, AForceWordLastIsTheFileName) {
   EXPECT_EQ(Body('g', 8), ListedImage(Nvram(), kTypeWcV2).substr(0, 32));
 }
 
+// The iSCSI boot kind picks the package's images: "-ib_ipv6" takes the IPv6
+// boot image, the configuration and the configuration program, and leaves
+// the IPv4 and the IPv4-and-IPv6 boot images; "-ibpe" takes only the
+// configuration program. The image bodies are told apart by their fill.
+TEST_F(MorvikUpgradeDemo, TheIscsiBootKindPicksThePackagesImages) {
+  const struct {
+    uint32_t tag;
+    char fill;
+  } images[] = {{0x62690000, 'a'}, {0x36626900, 'b'}, {0x6E346269, 'c'}, {0x63626900, 'd'}, {0x65706269, 'e'}};
+  std::string pkg;
+  for (const auto& i : images) pkg += Appended(i.tag, Body(i.fill, 64));
+  const std::string f = File("iscsi", pkg);
+  const struct {
+    const char* option;
+    std::string programmed, left;
+  } cases[] = {{"-ib_ipv6", "bde", "ac"}, {"-ibpe", "e", "abcd"}};
+  for (const auto& c : cases) {
+    const std::string before = Nvram();
+    for (char fill : c.programmed + c.left)
+      ASSERT_EQ(std::string::npos, before.find(Body(fill, 64))) << c.option << " " << fill;
+    EXPECT_EQ(95u, Line({"_upgrade", "-F", c.option, f})) << c.option;
+    const std::string after = Nvram();
+    for (char fill : c.programmed) EXPECT_NE(std::string::npos, after.find(Body(fill, 64))) << c.option << " " << fill;
+    for (char fill : c.left) EXPECT_EQ(std::string::npos, after.find(Body(fill, 64))) << c.option << " " << fill;
+    // The next case starts from the demo's NVRAM again.
+    std::ofstream(vtdm::SimAdapterDir(vtdm::SysRoot(), vtdm_test::kMorvik.ifname) + "/nvram.bin", std::ios::binary)
+        << before;
+  }
+}
+
 }  // namespace morvik_upgrade_demo
