@@ -23,7 +23,7 @@ using vtdm_test::NvmTestDevice;
 
 namespace {
 
-void PutLe(std::vector<uint8_t>* b, uint32_t at, uint32_t v) {
+void PutContextLe(std::vector<uint8_t>* b, uint32_t at, uint32_t v) {
   for (int k = 0; k < 4; ++k) (*b)[at + k] = static_cast<uint8_t>(v >> (8 * k));
 }
 
@@ -118,7 +118,7 @@ TEST(Zr4Dir, ACopyOf150EntriesIsNeverActive) {
   nvm_dir* dir = reinterpret_cast<nvm_dir*>(buf.data());
   EXPECT_EQ(0, secure_nvm_dir(0, dir));
   EXPECT_EQ(150u, dir->num_images);
-  PutLe(&d.nvram, 0x2004, 205);
+  PutContextLe(&d.nvram, 0x2004, 205);
   EXPECT_EQ(-1, secure_nvm_dir(0, dir));
 }
 

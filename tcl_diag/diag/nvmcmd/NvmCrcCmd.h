@@ -1,0 +1,28 @@
+// crc over the NVRAM of a Zr4 adapter: the check word of every image the
+// directory lists, or of one image, which -fix rewrites; and the check of the
+// configuration images that a package upgrade runs first.
+#ifndef VTDM_NVMCMD_NVM_CRC_CMD_H
+#define VTDM_NVMCMD_NVM_CRC_CMD_H
+
+#include "NvmInterface.h"
+
+#include <cstdint>
+#include <string>
+
+// True, with the interpreter result reset and 147 handed to the error
+// handler, when the adapter's driver says it offers no NVRAM access (a test
+// that fails lets the command go on).
+bool refuse_without_nvram_access(Tcl_Interp* interp);
+
+// One printf-formatted line of a listing (at most 255 characters).
+std::string nvm_cmd_line(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+int tcl_al_nvm_crc_cmd(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]);
+
+// Bits of perform_crc_check's mask: the image whose check word is wrong.
+enum : uint32_t { kCrcBadCfg = 1, kCrcBadDefaultCfg = 2, kCrcBadVpd = 4, kCrcBadMeta = 8 };
+// 0 or the directory's read status with the mask filled; 1 when the driver
+// offers no NVRAM access, 2 without a mask.
+int perform_crc_check(Tcl_Interp* interp, uint32_t* mask);
+
+#endif

@@ -1,0 +1,111 @@
+// dump on the demo host's Zr4 (an NVRAM of 32 KiB): ranges and the whole
+// NVRAM into new files, words in big-endian order, and the words that are
+// refused. The expected bytes are the NVRAM's as laid out here.
+#include "NvmDumpCmd.h"
+
+#include "Zr4OptionDevice.h"
+#include "Zr4TestDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using vtdm_test::Zr4OptionDevice;
+
+struct DumpDemo {
+  DumpDemo() {
+    d.device().Toe("NVM_SIZE", "32768");
+    d.device().Toe("RUNNING_MFW_VER", "134545408");
+    d.device().Toe("ACTIVE_BUNDLE", "1");
+    vtdm_test::PutZr4TestDir(&d.device(), 0x2000, 1, {{12, 0x2000, 56}, {28, 0x6000, 8}});
+    for (uint32_t i = 0; i < d.device().nvram.size(); ++i) {
+      if (i >= 0x2000 && i < 0x2000 + 60) continue;
+      d.device().nvram[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
+    }
+    char tmpl[] = "/tmp/nvmdump.XXXXXX";
+    folder = mkdtemp(tmpl);
+  }
+  ~DumpDemo() {
+    for (const std::string& f : {File("a"), File("b"), File("c"), File("d")}) unlink(f.c_str());
+    rmdir(folder.c_str());
+  }
+  std::string File(const char* name) const { return folder + "/" + name; }
+  int Run(std::vector<std::string> words) {
+    std::vector<Tcl_Obj*> objv;
+    for (const std::string& w : words) objv.push_back(Tcl_NewStringObj(w.c_str(), -1)), Tcl_IncrRefCount(objv.back());
+    const int rc = tcl_al_nvm_dump_cmd(nullptr, d.interp(), static_cast<int>(objv.size()), objv.data());
+    for (Tcl_Obj* o : objv) Tcl_DecrRefCount(o);
+    return rc;
+  }
+  // The NVRAM bytes from..to as a big-endian dump holds them: each word's
+  // bytes in reverse of their stored order (the device reads them least
+  // significant first).
+  std::string Expected(uint32_t from, uint32_t to) {
+    std::string s;
+    for (uint32_t w = from; w < to; w += 4)
+      for (int k = 3; k >= 0; --k) s += static_cast<char>(d.device().nvram[w + k]);
+    return s;
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  Zr4OptionDevice d;
+  std::string folder;
+};
+
+TEST(NvmDumpCmdZr4, RangesToFiles) {
+  DumpDemo t;
+  EXPECT_EQ(0, t.Run({"_dump", "0x100", "16", t.File("a")}));
+  EXPECT_EQ("Dump 16 bytes in " + t.File("a") + ".\n", t.d.Printed());
+  EXPECT_EQ(t.Expected(0x100, 0x110), DumpDemo::Read(t.File("a")));
+  // Length 0: the rest of the NVRAM from the offset.
+  EXPECT_EQ(0, t.Run({"_dump", "0x7F00", "0", t.File("b")}));
+  EXPECT_EQ("Dump 256 bytes in " + t.File("b") + ".\n", t.d.Printed());
+  EXPECT_EQ(t.Expected(0x7F00, 0x8000), DumpDemo::Read(t.File("b")));
+  // The whole NVRAM carries the active bundle in its byte at size - 4.
+  EXPECT_EQ(0, t.Run({"_dump", "0", "0", t.File("c")}));
+  std::string whole = t.Expected(0, 0x8000);
+  whole[0x8000 - 4] = 1;
+  EXPECT_EQ(whole, DumpDemo::Read(t.File("c")));
+  // An existing file is not overwritten.
+  EXPECT_EQ(50, t.Run({"_dump", "0", "4", t.File("a")}));
+  EXPECT_STREQ("Can't write to file. File already exist ?", Tcl_GetStringResult(t.d.interp()));
+  EXPECT_EQ(t.Expected(0x100, 0x110), DumpDemo::Read(t.File("a")));
+}
+
+TEST(NvmDumpCmdZr4, MetaImageAsRead) {
+  DumpDemo t;
+  EXPECT_EQ(0, t.Run({"_dump", "-meta", t.File("d")}));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&t.d.device().nvram[0x6000]), 8), DumpDemo::Read(t.File("d")));
+  EXPECT_EQ(77, t.Run({"_dump", "-mdump", t.File("a")}));
+  EXPECT_EQ("Dump 8 bytes in " + t.File("d") + ".\nCan't find MDUMP image\n", t.d.Printed());
+}
+
+TEST(NvmDumpCmdZr4, RefusedWords) {
+  DumpDemo t;
+  const struct {
+    std::vector<std::string> words;
+    std::string printed;
+  } cases[] = {
+      {{"_dump", "0x8000", "0", t.File("a")}, "Offset 0x8000 is beyond the NVRAM size 0x8000.\n"},
+      {{"_dump", "0x9000", "4", t.File("a")}, "Offset 0x9000 is beyond the NVRAM size 0x8000.\n"},
+      {{"_dump", "zz", "4", t.File("a")}, "Can't parse offset.\n"},
+      {{"_dump", "0", "4x", t.File("a")}, "Can't parse length.\n"},
+      {{"_dump", "-nope", t.File("a")}, "Invalid option.\n"},
+      {{"_dump", "0", t.File("a")},
+       "Invalid option or missing input argument.\nUsage: nvm dump [-<image_type>] <filename>\n"
+       "       nvm dump [<offset> <length>] <filename>\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words[1]);
+    EXPECT_EQ(2, t.Run(c.words));
+    EXPECT_EQ(c.printed, t.d.Printed());
+  }
+  EXPECT_EQ("", DumpDemo::Read(t.File("a")));
+}
+
+}  // namespace
