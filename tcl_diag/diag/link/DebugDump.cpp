@@ -168,6 +168,8 @@ uint32_t check_nvram_access_support(const char* ifname, int* supported) {
   return 0;
 }
 
+void set_nvram_access_support(int supported) { gDrvNvmAccess = supported; }
+
 uint32_t extract_data_from_file(const char* src, const char* dst) {
   if (src == nullptr || dst == nullptr) return 2;
   FILE* in = fopen(src, "r");

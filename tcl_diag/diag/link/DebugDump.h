@@ -30,6 +30,8 @@ int ethtool_f_supported(const char* ifname);
 // cached after the first answer: 0, 2 (no or too long a name), 99 (no
 // answer) or 155 (the driver reports no statistics).
 uint32_t check_nvram_access_support(const char* ifname, int* supported);
+// Sets the cached answer: 1 access, 0 none, -1 asks the driver again.
+void set_nvram_access_support(int supported);
 // Keeps the data words of a dump's lines (those with two tabs and a colon).
 uint32_t extract_data_from_file(const char* src, const char* dst);
 // Splits the dump into the features whose request bits are set: 0, 2 (null

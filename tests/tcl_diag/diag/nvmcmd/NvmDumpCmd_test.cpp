@@ -3,6 +3,7 @@
 // refused. The expected bytes are the NVRAM's as laid out here.
 #include "NvmDumpCmd.h"
 
+#include "DebugDump.h"
 #include "Zr4OptionDevice.h"
 #include "Zr4TestDir.h"
 
@@ -17,6 +18,7 @@ using vtdm_test::Zr4OptionDevice;
 
 struct DumpDemo {
   DumpDemo() {
+    set_nvram_access_support(1);
     d.device().Toe("NVM_SIZE", "32768");
     d.device().Toe("RUNNING_MFW_VER", "134545408");
     d.device().Toe("ACTIVE_BUNDLE", "1");
@@ -31,6 +33,7 @@ struct DumpDemo {
   ~DumpDemo() {
     for (const std::string& f : {File("a"), File("b"), File("c"), File("d")}) unlink(f.c_str());
     rmdir(folder.c_str());
+    set_nvram_access_support(-1);  // the driver is asked again by the tests that follow
   }
   std::string File(const char* name) const { return folder + "/" + name; }
   int Run(std::vector<std::string> words) {

@@ -7,6 +7,7 @@
 #include "NvmDirCmd.h"
 
 #include "FwUpgZv2.h"
+#include "DebugDump.h"
 #include "Zr4OptionDevice.h"
 #include "Zr4TestDir.h"
 
@@ -57,6 +58,7 @@ void CrcErrorHandler(U32 code) { g_crc_errors.push_back(code); }
 struct CrcDemo {
   explicit CrcDemo(bool badVpd, bool badDump = true) {
     g_crc_errors.clear();
+    set_nvram_access_support(1);
     d.device().record().m_error_handler = CrcErrorHandler;
     vtdm_test::PutZr4TestDir(&d.device(), 0x2000, 1,
                              {{12, 0x2000, 96}, {10, 0x4000, 16}, {7, 0x4100, 8}, {27, 0x4200, 8}});
@@ -64,6 +66,8 @@ struct CrcDemo {
     vpd = PutCrcTestImage(&d.device(), 0x4100, {0x82}, badVpd);
     dump = PutCrcTestImage(&d.device(), 0x4200, {0xDEAD}, badDump);
   }
+  // The driver is asked again by the tests that follow.
+  ~CrcDemo() { set_nvram_access_support(-1); }
   int Run(std::vector<const char*> words, FwUpgTclCmd cmd = tcl_al_nvm_crc_cmd) {
     std::vector<Tcl_Obj*> objv;
     for (const char* w : words) objv.push_back(Tcl_NewStringObj(w, -1)), Tcl_IncrRefCount(objv.back());
@@ -133,6 +137,19 @@ TEST(NvmCrcCmdZr4, WrongWords) {
   EXPECT_EQ("couldn't find image named NOSUCH\n", c.d.Printed());
   EXPECT_EQ(-1, c.Run({"crc", "-fix", "VPD", "more"}));
   EXPECT_EQ("", c.d.Printed());
+}
+
+TEST(NvmCrcCmdZr4, DriverWithoutNvramAccess) {
+  CrcDemo c(true);
+  set_nvram_access_support(0);
+  Tcl_SetResult(c.d.interp(), const_cast<char*>("old"), TCL_STATIC);
+  EXPECT_EQ(1, c.Run({"crc"}));
+  EXPECT_EQ(1, c.Run({"dir"}, tcl_al_nvm_dir_cmd));
+  EXPECT_EQ("", c.d.Printed());
+  EXPECT_STREQ("", Tcl_GetStringResult(c.d.interp()));
+  EXPECT_EQ((std::vector<uint32_t>{147, 147}), g_crc_errors);
+  uint32_t mask = 0;
+  EXPECT_EQ(1, perform_crc_check(c.d.interp(), &mask));
 }
 
 TEST(NvmCrcCmdZr4, ConfigurationMask) {
