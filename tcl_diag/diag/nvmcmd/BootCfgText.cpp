@@ -59,16 +59,6 @@ constexpr const char* kAddrLabels[kAddrs] = {
     "Address: ",        "Subnet mask: ", "Gateway: ",    "Primary DNS: ",           "Secondary DNS: ",
     "Dhcp Address: ",   "Isns Server: ", "Slp Server: ", "Primary Radius Server: ", "Secondary Radius Server: "};
 
-std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* fmt, ...) {
-  char line[256];
-  va_list ap;
-  va_start(ap, fmt);
-  vsnprintf(line, sizeof line, fmt, ap);
-  va_end(ap);
-  return line;
-}
-
 // The word value at a byte offset of an image whose words are stored most
 // significant byte first.
 u32_t WordAt(const u8_t* image, u32_t off) {
@@ -108,30 +98,30 @@ struct CfgText {
 
 void BlockHead(CfgText& t, u32_t id) {
   const std::string rule(51, '=');
-  t.Add("\n" + rule + "\n" + Format("PF=%d\n", static_cast<int>(id & 0xF)) + rule + "\n");
+  t.Add("\n" + rule + "\n" + nvm_cmd_line("PF=%d\n", static_cast<int>(id & 0xF)) + rule + "\n");
   const u32_t flags = (id >> 4) & 0xFF;
-  t.Add(Format("Ctrl Flag=0x%X\n", flags));
+  t.Add(nvm_cmd_line("Ctrl Flag=0x%X\n", flags));
   t.Flags(flags, kBlockFlags, std::size(kBlockFlags));
 }
 
 void IscsiBlock(CfgText& t, const u8_t* image, u32_t b) {
   const u32_t gen = WordAt(image, b + kIsGenFlags);
-  t.Add(Format("\n\nGeneric Ctrl Flags=0x%X\n", gen));
+  t.Add(nvm_cmd_line("\n\nGeneric Ctrl Flags=0x%X\n", gen));
   t.Flags(gen, kIscsiGenFlags, std::size(kIscsiGenFlags));
   const u32_t timeout = WordAt(image, b + kIsTimeout);
-  t.Add(Format("\n\nDhcp Request Timeout=%d port_login_time=%d\n", static_cast<int>(timeout & 0xFFFF),
+  t.Add(nvm_cmd_line("\n\nDhcp Request Timeout=%d port_login_time=%d\n", static_cast<int>(timeout & 0xFFFF),
                static_cast<int>(timeout >> 16)));
   t.Name("Dhcp Vendor ID: ", image, b + kIsVendorId, kTextWords);
 
   const u32_t cont0 = WordAt(image, b + kIsInitCont0), ipVersion = WordAt(image, b + kIsIpVersion),
               initFlags = WordAt(image, b + kIsInitFlags);
-  t.Add(Format("\n\nInitiator Generic Cont0=0x%X\n", cont0));
+  t.Add(nvm_cmd_line("\n\nInitiator Generic Cont0=0x%X\n", cont0));
   t.Flags(ipVersion, kIpVersions, std::size(kIpVersions));
-  t.Add(Format("Initiator Ctrl Flags=0x%X\n", initFlags));
+  t.Add(nvm_cmd_line("Initiator Ctrl Flags=0x%X\n", initFlags));
   t.Flags(initFlags, kInitiatorFlags, std::size(kInitiatorFlags));
   // The initiator's VLAN id is the low half of its first generic word, where
   // the object model keeps it too.
-  if (initFlags & 2) t.Add(Format("Initiator vlan 0x%x\n", cont0 & 0xFFFF));
+  if (initFlags & 2) t.Add(nvm_cmd_line("Initiator vlan 0x%x\n", cont0 & 0xFFFF));
 
   const bool v6 = (ipVersion & 6) != 0;
   for (u32_t a = 0; a < kAddrs; ++a) {
@@ -154,33 +144,33 @@ void IscsiBlock(CfgText& t, const u8_t* image, u32_t b) {
     const u32_t flags = WordAt(image, tg + kTgFlags);
     if (!(flags & 1)) continue;
     const int num = static_cast<int>(n);
-    t.Add(Format("\nTarget %d Ctrl Flags=0x%X\n", num, flags));
+    t.Add(nvm_cmd_line("\nTarget %d Ctrl Flags=0x%X\n", num, flags));
     t.Flags(flags, kTargetFlags, std::size(kTargetFlags));
     const u32_t tcont0 = WordAt(image, tg + kTgCont0);
-    t.Add(Format("\nTarget %d Generic Cont0=0x%X\n", num, tcont0));
-    t.Add(Format("Target Tcp Port %d\n", static_cast<int>(tcont0 & 0xFFFF)));
-    t.Name(Format("Target %d Name: ", num), image, tg + kTgName, kTextWords);
-    t.Name(Format("Target %d Chap Name: ", num), image, tg + kTgChapName, kTextWords);
-    t.Secret(Format("Target %d Chap Password:", num), image, tg + kTgChapSecret);
+    t.Add(nvm_cmd_line("\nTarget %d Generic Cont0=0x%X\n", num, tcont0));
+    t.Add(nvm_cmd_line("Target Tcp Port %d\n", static_cast<int>(tcont0 & 0xFFFF)));
+    t.Name(nvm_cmd_line("Target %d Name: ", num), image, tg + kTgName, kTextWords);
+    t.Name(nvm_cmd_line("Target %d Chap Name: ", num), image, tg + kTgChapName, kTextWords);
+    t.Secret(nvm_cmd_line("Target %d Chap Password:", num), image, tg + kTgChapSecret);
   }
   t.Add("\n");
 }
 
 void FcoeBlock(CfgText& t, const u8_t* image, u32_t b) {
   const u32_t gen = WordAt(image, b + kFcGenFlags);
-  t.Add(Format("\n\nGeneric Ctrl Flags=0x%X\n", gen));
+  t.Add(nvm_cmd_line("\n\nGeneric Ctrl Flags=0x%X\n", gen));
   t.Flags(gen, kFcoeGenFlags, std::size(kFcoeGenFlags));
   const u32_t retry = WordAt(image, b + kFcRetry);
-  t.Add(Format("\n\nFabric Login Retry=%d Target Login Retry=%d\n", static_cast<int>(retry & 0xFF),
+  t.Add(nvm_cmd_line("\n\nFabric Login Retry=%d Target Login Retry=%d\n", static_cast<int>(retry & 0xFF),
                static_cast<int>((retry >> 8) & 0xFF)));
-  t.Add(Format("Fib VLAN=0x%x\n", WordAt(image, b + kFcFipVlan) & 0xFFF));
+  t.Add(nvm_cmd_line("Fib VLAN=0x%x\n", WordAt(image, b + kFcFipVlan) & 0xFFF));
   t.Name("Initiator Node Name", image, b + kFcNodeName, 2);
   t.Name("Initiator Port Name", image, b + kFcPortName, 2);
   for (u32_t n = 0; n < kFcTargets; ++n) {
     const u32_t tg = b + kFcTarget0 + kFcTargetSize * n;
     const u32_t flags = WordAt(image, tg);
     if (!(flags & 1)) continue;
-    t.Add(Format("\nTarget %d Ctrl Flags=0x%X\n", static_cast<int>(n), flags));
+    t.Add(nvm_cmd_line("\nTarget %d Ctrl Flags=0x%X\n", static_cast<int>(n), flags));
     t.Flags(flags, kFcoeTargetFlags, std::size(kFcoeTargetFlags));
     t.Name("Target Port Name", image, tg + 4, 2);
   }
@@ -229,7 +219,7 @@ int WriteCfgTextFile(const char* path, const u8_t* image, u32_t length, u32_t si
   }
   if (st.st_size > 0) {
     close(fd);
-    print_msg(Format("Parsing %s image failed ! output file allready exists\n", kind).c_str(), kMsgFailure);
+    print_msg(nvm_cmd_line("Parsing %s image failed ! output file allready exists\n", kind).c_str(), kMsgFailure);
     return 1;
   }
   if ((st.st_mode & 07777) != 0600 && fchmod(fd, 0600) != 0) {
@@ -239,7 +229,7 @@ int WriteCfgTextFile(const char* path, const u8_t* image, u32_t length, u32_t si
 
   CfgText t;
   const u32_t id = WordAt(image, 0);
-  t.Add(Format("\n\n%s version = %d.%d\n", kind, static_cast<int>((id >> 8) & 0xFF), static_cast<int>(id & 0xFF)));
+  t.Add(nvm_cmd_line("\n\n%s version = %d.%d\n", kind, static_cast<int>((id >> 8) & 0xFF), static_cast<int>(id & 0xFF)));
   for (u32_t n = 0; n < kBlocks; ++n) {
     const u32_t b = block0 + blockSize * n;
     const u32_t blockId = WordAt(image, b);
@@ -272,7 +262,7 @@ void print_addr(std::string& text, const char* label, const u32_t* words, u32_t 
   for (u32_t i = 0; i < count && words[i] != 0; ++i) {
     if (i == 0 && label != nullptr) text += label;
     const u32_t w = words[i];
-    text += Format("%d.%d.%d.%d", static_cast<int>(w & 0xFF), static_cast<int>((w >> 8) & 0xFF),
+    text += nvm_cmd_line("%d.%d.%d.%d", static_cast<int>(w & 0xFF), static_cast<int>((w >> 8) & 0xFF),
                    static_cast<int>((w >> 16) & 0xFF), static_cast<int>(w >> 24));
   }
 }
@@ -285,15 +275,15 @@ void print_ipv6_addr(std::string& text, const char* label, const u32_t* words, u
   if (!any) return;
   if (label != nullptr) text += label;
   for (u32_t i = 0; i < count; ++i) {
-    text += Format("%x:%x", words[i] >> 16, words[i] & 0xFFFF);
+    text += nvm_cmd_line("%x:%x", words[i] >> 16, words[i] & 0xFFFF);
     if (i + 1 < count) text += ":";
   }
 }
 
 void print_mac_addr(const char* label, uint64_t mac) {
   std::string line;
-  if (label != nullptr && label[0] != '\0') line = Format("%s: ", label);
-  line += Format("%2.2X:%2.2X:%2.2X:%2.2X:%2.2X:%2.2X\n", static_cast<unsigned>((mac >> 40) & 0xFF),
+  if (label != nullptr && label[0] != '\0') line = nvm_cmd_line("%s: ", label);
+  line += nvm_cmd_line("%2.2X:%2.2X:%2.2X:%2.2X:%2.2X:%2.2X\n", static_cast<unsigned>((mac >> 40) & 0xFF),
                  static_cast<unsigned>((mac >> 32) & 0xFF), static_cast<unsigned>((mac >> 24) & 0xFF),
                  static_cast<unsigned>((mac >> 16) & 0xFF), static_cast<unsigned>((mac >> 8) & 0xFF),
                  static_cast<unsigned>(mac & 0xFF));

@@ -73,3 +73,12 @@ void ReportNvmCmdError(uint32_t code) {
 void FlushNvmCmdOutput() {
   if (gpIZv2Nvm != nullptr && gpIZv2Nvm->m_toe_flush != nullptr) gpIZv2Nvm->m_toe_flush();
 }
+
+std::string nvm_cmd_line(const char* format, ...) {
+  char line[256];
+  va_list ap;
+  va_start(ap, format);
+  vsnprintf(line, sizeof line, format, ap);
+  va_end(ap);
+  return line;
+}

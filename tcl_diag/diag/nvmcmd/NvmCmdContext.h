@@ -12,6 +12,7 @@
 #include "NvmInterface.h"
 
 #include <cstdint>
+#include <string>
 
 // Dump-file mode: set while the configuration images are read from and
 // written to the driver's dump files (element 0 NVM_CFG1, 1 DEFAULT_CFG,
@@ -29,6 +30,10 @@ int get_4part_pci_ids(Tcl_Interp* interp, uint32_t* vid, uint32_t* did, uint32_t
 int get_running_mfw(Tcl_Interp* interp, uint32_t* version, uint32_t* bundle);
 // 1 when the environment names Vt_ENABLE_PLDM (any value), else 0.
 int force_pldm_env();
+
+// One printf-formatted line of a listing or text file (at most 255
+// characters).
+std::string nvm_cmd_line(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Console colours of print_msg.
 enum : int { kMsgFailure = 1, kMsgNote = 2, kMsgSuccess = 6, kMsgInfo = 7 };

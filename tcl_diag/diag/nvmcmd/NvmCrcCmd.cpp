@@ -11,7 +11,6 @@
 #include "Zr4Dir.h"
 #include "Zr4ImageTable.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -114,15 +113,6 @@ int Zr4Crc(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], bool print) {
 }
 
 }  // namespace
-
-std::string nvm_cmd_line(const char* format, ...) {
-  char line[256];
-  va_list ap;
-  va_start(ap, format);
-  vsnprintf(line, sizeof line, format, ap);
-  va_end(ap);
-  return line;
-}
 
 bool refuse_without_nvram_access(Tcl_Interp* interp) {
   const char* name = Tcl_GetVar2(interp, "::toe", "SERVICE_NAME", TCL_GLOBAL_ONLY);

@@ -7,15 +7,11 @@
 #include "NvmInterface.h"
 
 #include <cstdint>
-#include <string>
 
 // True, with the interpreter result reset and 147 handed to the error
 // handler, when the adapter's driver says it offers no NVRAM access (a test
 // that fails lets the command go on).
 bool refuse_without_nvram_access(Tcl_Interp* interp);
-
-// One printf-formatted line of a listing (at most 255 characters).
-std::string nvm_cmd_line(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 int tcl_al_nvm_crc_cmd(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]);
 
