@@ -9,6 +9,7 @@
 #include "FwUpgZv2.h"
 #include "DebugDump.h"
 #include "Zr4OptionDevice.h"
+#include "Zr4TestImages.h"
 #include "Zr4TestDir.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,32 @@ TEST(NvmCrcCmdZr4, WrongWords) {
   EXPECT_EQ("couldn't find image named NOSUCH\n", c.d.Printed());
   EXPECT_EQ(-1, c.Run({"crc", "-fix", "VPD", "more"}));
   EXPECT_EQ("", c.d.Printed());
+}
+
+TEST(NvmDirCmdZr4, PendingBundleMarks) {
+  CrcDemo c(false);
+  // Bundle 0 runs; the directory's sequence 3 names bundle 1 for the next
+  // start.
+  c.d.device().Toe("RUNNING_MFW_VER", "134545408");
+  c.d.device().Toe("ACTIVE_BUNDLE", "0");
+  vtdm_test::PutZr4TestDir(&c.d.device(), 0x2000, 3,
+                           {{12, 0x2000, 116}, {1, 0x4000, 20}, {3, 0x4100, 20}, {2, 0x4200, 20}, {4, 0x4300, 20}});
+  const char* texts[] = {"TIM 8.59.2.0", "MIM 8.59.2.0", "TIM 8.60.1.0", "MIM 8.60.1.0"};
+  for (uint32_t i = 0; i < 4; ++i) {
+    const std::vector<uint8_t> v = vtdm_test::VersionText(texts[i]);
+    std::copy(v.begin(), v.end(), c.d.device().nvram.begin() + 0x4000 + 0x100 * i);
+  }
+  EXPECT_EQ(0, c.Run({"dir"}, tcl_al_nvm_dir_cmd));
+  const std::string dashes(78, '-');
+  EXPECT_EQ(dashes + "\n" +
+                "       Image   SRAM Addr  SRAM Run Addr  NVM Offset  Byte Cnt   Version\n" + dashes + "\n" +
+                "       DIR1*  0x00000000    0x00000000   0x00002000  0x00074      N/A\n"
+                "       TIM1*  0x00000000    0x00000000   0x00004000  0x00014   TIM 8.59.2.0\n"
+                "       MIM1*  0x00000000    0x00000000   0x00004100  0x00014   MIM 8.59.2.0\n"
+                "       TIM2!  0x00000000    0x00000000   0x00004200  0x00014   TIM 8.60.1.0\n"
+                "       MIM2!  0x00000000    0x00000000   0x00004300  0x00014   MIM 8.60.1.0\n"
+                "--------------\n* Running Image\n! Pending till reboot\n",
+            c.d.Printed());
 }
 
 TEST(NvmCrcCmdZr4, DriverWithoutNvramAccess) {
