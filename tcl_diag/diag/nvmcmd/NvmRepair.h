@@ -1,0 +1,32 @@
+// Repairs of a Zr4 adapter's configuration images: the MAC addresses and the
+// serial number written into NVM_CFG1 and DEFAULT_CFG, and NVM_CFG1 rebuilt
+// from the factory defaults.
+#ifndef VTDM_NVMCMD_NVM_REPAIR_H
+#define VTDM_NVMCMD_NVM_REPAIR_H
+
+#include "NvmInterface.h"
+
+#include <cstdint>
+
+// Bytes of a configuration image (NVM_CFG1, DEFAULT_CFG).
+constexpr uint32_t kNvmCfgBytes = 4240;
+
+// Direction 1: the number as 12 upper-case hexadecimal digits into `text`
+// (13 bytes); 0: the text parsed (base 16) into the number. 0.
+int convert_mac_address(int direction, char* text, uint64_t* mac);
+// The MAC text of function block 0 of the image. 0.
+int get_mac_from_cfg(const uint32_t* cfg, char* mac);
+// The base MAC address the function blocks were numbered from: 0 with it;
+// 1 when the blocks do not show one; 2 for a missing argument.
+int get_base_mac_from_nvm_cfg(const uint32_t* cfg, uint64_t* base);
+// Writes the serial number (null: left alone; empty: the placeholder) and,
+// from a MAC text, base + i into every MAC field of physical function i and
+// base + 16 + p into port p, into each image present. 0.
+int fix_mac_in_cfg(uint32_t* a, uint32_t* b, const char* serial, uint32_t serial_len, const char* mac,
+                   uint32_t mac_len);
+// NVM_CFG1 rebuilt from DEFAULT_CFG (its MBI version, port MACs and EFI
+// version kept): the store's status, or the load's when an image cannot be
+// loaded (nothing is written then).
+int factory_restore(Tcl_Interp* interp);
+
+#endif
