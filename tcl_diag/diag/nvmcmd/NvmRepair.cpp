@@ -3,6 +3,7 @@
 
 #include "NvmAccess.h"
 #include "NvmCmdFile.h"
+#include "NvmVpd.h"
 #include "OndlDebug.h"
 #include "Zr4Dir.h"
 #include "Zr4ImageTable.h"
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -122,6 +124,32 @@ int fix_mac_in_cfg(uint32_t* a, uint32_t* b, const char* serial, uint32_t serial
   }
   for (uint32_t* image : {a, b})
     if (image != nullptr) PutIdentity(image, serial, serial_len, haveMac, base);
+  return 0;
+}
+
+int fix_serial_number(Tcl_Interp* interp, uint32_t* nvm_cfg1, uint32_t* default_cfg) {
+  const char* a = reinterpret_cast<const char*>(nvm_cfg1) + kSerialAt;
+  const char* b = reinterpret_cast<const char*>(default_cfg) + kSerialAt;
+  const std::string textA(a, strnlen(a, kSerialBytes));
+  char vpd[kVpdValueMax + 1] = "";
+  if (get_vpd_option_from_nvm(interp, "SN", vpd) != 0) vpd[0] = '\0';
+  const std::string v(vpd);
+  std::string chosen;
+  if (memcmp(a, b, kSerialBytes) == 0) {
+    chosen = textA;
+  } else if (!v.empty() && textA.compare(0, v.size(), v) == 0) {
+    chosen = v;
+  } else if (!v.empty() && v.size() <= kSerialBytes && strncmp(b, v.c_str(), kSerialBytes) == 0) {
+    chosen = v;
+  } else {
+    chosen = kSerialPlaceholder;
+  }
+  if (chosen.size() > kSerialBytes) return 0;
+  for (uint32_t* image : {nvm_cfg1, default_cfg}) {
+    char* field = reinterpret_cast<char*>(image) + kSerialAt;
+    memcpy(field, chosen.data(), chosen.size());
+    if (chosen.size() < kSerialBytes) field[chosen.size()] = '\0';
+  }
   return 0;
 }
 

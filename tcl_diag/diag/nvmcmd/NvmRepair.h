@@ -24,6 +24,10 @@ int get_base_mac_from_nvm_cfg(const uint32_t* cfg, uint64_t* base);
 // base + 16 + p into port p, into each image present. 0.
 int fix_mac_in_cfg(uint32_t* a, uint32_t* b, const char* serial, uint32_t serial_len, const char* mac,
                    uint32_t mac_len);
+// The serial number both images agree on, else the VPD's when NVM_CFG1's
+// begins with it or DEFAULT_CFG's equals it, else the placeholder, written
+// into both images. 0.
+int fix_serial_number(Tcl_Interp* interp, uint32_t* nvm_cfg1, uint32_t* default_cfg);
 // NVM_CFG1 rebuilt from DEFAULT_CFG (its MBI version, port MACs and EFI
 // version kept): the store's status, or the load's when an image cannot be
 // loaded (nothing is written then).

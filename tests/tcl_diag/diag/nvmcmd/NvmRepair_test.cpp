@@ -79,6 +79,45 @@ TEST(NvmRepair, NoBaseFromFourPairs) {
   EXPECT_EQ(0x00101812A0B0u, found);
 }
 
+// A VPD image as NVRAM keeps it: a word, the ID string and the read-only
+// fields SN (when given) and RV.
+std::string RepairVpdBytes(const std::string& sn) {
+  std::string ro;
+  if (!sn.empty()) ro += "SN" + std::string(1, char(sn.size())) + sn;
+  ro += std::string("RV\x01\x00", 4);
+  std::string v(4, '\0');
+  v += std::string("\x82\x04\x00", 3) + "Demo";
+  v += std::string("\x90", 1) + char(ro.size()) + std::string(1, '\0') + ro;
+  v += "\x78";
+  while (v.size() % 4 != 0) v += '\0';
+  return v;
+}
+
+TEST(NvmRepair, SerialNumberChoice) {
+  const struct {
+    const char *a, *b, *vpd, *chosen;
+  } cases[] = {
+      {"ABC123", "XYZ", "ABC", "ABC"},
+      {"ABC123", "XYZ", "", "0987654321"},
+      {"QQQ", "ABC", "ABC", "ABC"},
+      {"SAME", "SAME", "OTHER", "SAME"},
+      {"ABC123", "XYZ", "ZZZ", "0987654321"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + "/" + c.b + "/" + c.vpd);
+    Zr4OptionDevice d(vtdm_test::kChipVk7, 2);
+    d.PutVpd(RepairVpdBytes(c.vpd));
+    std::vector<uint32_t> a(kNvmCfgBytes / 4, 0x41414141), b(kNvmCfgBytes / 4, 0x41414141);
+    memset(reinterpret_cast<char*>(a.data()) + 20, 0, 16);
+    memset(reinterpret_cast<char*>(b.data()) + 20, 0, 16);
+    memcpy(reinterpret_cast<char*>(a.data()) + 20, c.a, strlen(c.a));
+    memcpy(reinterpret_cast<char*>(b.data()) + 20, c.b, strlen(c.b));
+    EXPECT_EQ(0, fix_serial_number(d.interp(), a.data(), b.data()));
+    for (const std::vector<uint32_t>* image : {&a, &b})
+      EXPECT_STREQ(c.chosen, reinterpret_cast<const char*>(image->data()) + 20);
+  }
+}
+
 TEST(NvmRepair, FactoryRestoreWithoutDefaultsFails) {
   Zr4OptionDevice d(vtdm_test::kChipVk7, 2);
   // NVM_CFG1 is there, DEFAULT_CFG is not.
