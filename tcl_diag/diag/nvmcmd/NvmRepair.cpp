@@ -153,6 +153,19 @@ int fix_serial_number(Tcl_Interp* interp, uint32_t* nvm_cfg1, uint32_t* default_
   return 0;
 }
 
+int fix_mac_address(Tcl_Interp* interp, uint32_t* nvm_cfg1, uint32_t* default_cfg) {
+  uint64_t base = 0;
+  if (get_base_mac_from_nvm_cfg(nvm_cfg1, &base) != 0 && get_base_mac_from_nvm_cfg(default_cfg, &base) != 0) {
+    char v4[kVpdValueMax + 1] = "";
+    if (get_vpd_option_from_nvm(interp, "V4", v4) != 0) v4[0] = '\0';
+    base = strtoull(v4, nullptr, 16);
+    if (base == 0) return 1;
+  }
+  char text[13] = "";
+  convert_mac_address(1, text, &base);
+  return fix_mac_in_cfg(nvm_cfg1, default_cfg, nullptr, 0, text, 12);
+}
+
 int factory_restore(Tcl_Interp* interp) {
   uint32_t* def = nullptr;
   uint32_t* cfg = nullptr;

@@ -28,6 +28,10 @@ int fix_mac_in_cfg(uint32_t* a, uint32_t* b, const char* serial, uint32_t serial
 // begins with it or DEFAULT_CFG's equals it, else the placeholder, written
 // into both images. 0.
 int fix_serial_number(Tcl_Interp* interp, uint32_t* nvm_cfg1, uint32_t* default_cfg);
+// Renumbers the MAC addresses of both images from the base NVM_CFG1 shows,
+// else DEFAULT_CFG, else the VPD's V4 field; the serial numbers are left
+// alone. 0, or 1 when no base is found.
+int fix_mac_address(Tcl_Interp* interp, uint32_t* nvm_cfg1, uint32_t* default_cfg);
 // NVM_CFG1 rebuilt from DEFAULT_CFG (its MBI version, port MACs and EFI
 // version kept): the store's status, or the load's when an image cannot be
 // loaded (nothing is written then).

@@ -81,9 +81,10 @@ TEST(NvmRepair, NoBaseFromFourPairs) {
 
 // A VPD image as NVRAM keeps it: a word, the ID string and the read-only
 // fields SN (when given) and RV.
-std::string RepairVpdBytes(const std::string& sn) {
+std::string RepairVpdBytes(const std::string& sn, const std::string& v4 = "") {
   std::string ro;
   if (!sn.empty()) ro += "SN" + std::string(1, char(sn.size())) + sn;
+  if (!v4.empty()) ro += "V4" + std::string(1, char(v4.size())) + v4;
   ro += std::string("RV\x01\x00", 4);
   std::string v(4, '\0');
   v += std::string("\x82\x04\x00", 3) + "Demo";
@@ -116,6 +117,29 @@ TEST(NvmRepair, SerialNumberChoice) {
     for (const std::vector<uint32_t>* image : {&a, &b})
       EXPECT_STREQ(c.chosen, reinterpret_cast<const char*>(image->data()) + 20);
   }
+}
+
+TEST(NvmRepair, MacBaseFromImagesOrVpd) {
+  Zr4OptionDevice d(vtdm_test::kChipVk7, 2);
+  std::vector<uint32_t> a(kNvmCfgBytes / 4, 0), b(kNvmCfgBytes / 4, 0);
+  // No image shows a base and the VPD has no V4: nothing to number from.
+  d.PutVpd(RepairVpdBytes("SN1"));
+  EXPECT_EQ(1, fix_mac_address(d.interp(), a.data(), b.data()));
+  EXPECT_EQ(0u, RepairMacAt(a, FuncAt(0)));
+  // The VPD's V4 field.
+  d.PutVpd(RepairVpdBytes("SN1", "00101812A0B0"));
+  EXPECT_EQ(0, fix_mac_address(d.interp(), a.data(), b.data()));
+  EXPECT_EQ(0x00101812A0B0u + 3, RepairMacAt(b, FuncAt(3)));
+  EXPECT_EQ(0x00101812A0B0u + 17, RepairMacAt(a, PortAt(1) + 0x34));
+  EXPECT_EQ(0u, a[20 / 4]);  // the serial number is left alone
+  // DEFAULT_CFG's base wins over the VPD when NVM_CFG1 shows none.
+  std::fill(a.begin(), a.end(), 0);
+  EXPECT_EQ(0, fix_mac_address(d.interp(), a.data(), b.data()));
+  EXPECT_EQ(0x00101812A0B0u, RepairMacAt(a, FuncAt(0)));
+  d.PutVpd(RepairVpdBytes("SN1", "000000000777"));
+  std::fill(a.begin(), a.end(), 0);
+  EXPECT_EQ(0, fix_mac_address(d.interp(), a.data(), b.data()));
+  EXPECT_EQ(0x00101812A0B0u + 15, RepairMacAt(a, FuncAt(15)));
 }
 
 TEST(NvmRepair, FactoryRestoreWithoutDefaultsFails) {
