@@ -8,10 +8,16 @@
 #                    [RESOURCE_LOCK <lock>] [TIMEOUT <seconds>])
 #
 # ISOLATE: suite names, or "*" for every suite of the program.
+# RESOURCE_LOCK: every entry holds the lock; the entries that hold one run
+# one after the other, so CTest is told to start them before all others
+# (COST): the serial chain then runs beside the parallel entries instead of
+# after them. A fresh build folder has no measured costs and would otherwise
+# start the entries in the order they were added, the locked ones last.
+set(_VTDM_LOCKED_TEST_COST 100000)
 function(vtdm_test_groups)
   cmake_parse_arguments(A "" "EXE;OUT;RESOURCE_LOCK;TIMEOUT" "ISOLATE" ${ARGN})
   # The list is also written again when the options change.
-  set(signature "# ISOLATE=${A_ISOLATE} RESOURCE_LOCK=${A_RESOURCE_LOCK} TIMEOUT=${A_TIMEOUT}")
+  set(signature "# ISOLATE=${A_ISOLATE} RESOURCE_LOCK=${A_RESOURCE_LOCK} TIMEOUT=${A_TIMEOUT} LOCKED_COST=${_VTDM_LOCKED_TEST_COST}")
   if(EXISTS "${A_OUT}" AND NOT "${A_EXE}" IS_NEWER_THAN "${A_OUT}")
     file(STRINGS "${A_OUT}" first LIMIT_COUNT 1)
     if(first STREQUAL signature)
@@ -28,7 +34,7 @@ function(vtdm_test_groups)
   endif()
   set(props TIMEOUT ${A_TIMEOUT})
   if(A_RESOURCE_LOCK)
-    list(APPEND props RESOURCE_LOCK ${A_RESOURCE_LOCK})
+    list(APPEND props RESOURCE_LOCK ${A_RESOURCE_LOCK} COST ${_VTDM_LOCKED_TEST_COST})
   endif()
   set(script "${signature}\n")
   set(suite "")
