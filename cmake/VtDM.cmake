@@ -22,7 +22,8 @@ set(VTDM_TEST_BATCH 8 CACHE STRING "Test files per translation unit (1: each fil
 # One GoogleTest program per tested folder, from every *_test.cpp in it; each
 # test process runs on a private root (tests/support).
 #   vtdm_tests(<name> [LIGHT] LIBS <libraries under test> [DIRS <sub-folders>]
-#              [ISOLATE <suites>] [ALONE <files>] [RESOURCE_LOCK <lock>])
+#              [ISOLATE <suites>] [ALONE <files>] [RESOURCE_LOCK <lock>]
+#              [UNLOCKED <suites>])
 # LIGHT: a program below the simulated platform links the test support
 # without the simulated hosts.
 #
@@ -44,8 +45,11 @@ set(VTDM_TEST_BATCH 8 CACHE STRING "Test files per translation unit (1: each fil
 # lock, so no two tests that use the same outside resource run at once. Tests
 # that register with the machine's rpcbind live in programs of their own with
 # RESOURCE_LOCK rpcbind (every program that talks to rpcbind uses that name).
+# UNLOCKED <suites>: suites of such a program that never reach the resource
+# (no agent, no portmapper: the local road only); their entries run without
+# the lock. A case that starts an agent must not be added to them.
 function(vtdm_tests name)
-  cmake_parse_arguments(A "LIGHT" "RESOURCE_LOCK" "LIBS;DIRS;ISOLATE;ALONE" ${ARGN})
+  cmake_parse_arguments(A "LIGHT" "RESOURCE_LOCK" "LIBS;DIRS;ISOLATE;ALONE;UNLOCKED" ${ARGN})
   if(NOT A_DIRS)
     set(A_DIRS .)
   endif()
@@ -86,7 +90,8 @@ function(vtdm_tests name)
 "include([==[${_VTDM_TEST_GROUPS}]==])
 vtdm_test_groups(EXE [==[$<TARGET_FILE:${name}>]==]
   OUT [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake]==]
-  ISOLATE [==[${A_ISOLATE}]==] RESOURCE_LOCK [==[${A_RESOURCE_LOCK}]==] TIMEOUT 600)
+  ISOLATE [==[${A_ISOLATE}]==] RESOURCE_LOCK [==[${A_RESOURCE_LOCK}]==]
+  UNLOCKED [==[${A_UNLOCKED}]==] TIMEOUT 600)
 include([==[${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include}")
