@@ -224,6 +224,9 @@ uint32_t Host::GetIscsiTargetByName(const TslyString& name, DataObject*& out) {
   return Imp() == nullptr ? kModelNoImp : Imp()->GetIscsiTargetByName(name, out);
 }
 
+uint32_t Host::EnumerateIscsiTargets(uint32_t flags) {
+  return Imp() == nullptr ? kModelNoImp : Imp()->EnumerateIscsiTargets(flags);
+}
 uint32_t Host::GetIscsiInitiatorName(TslyString& out) {
   return Imp() == nullptr ? kModelNoImp : Imp()->GetIscsiInitiatorName(out);
 }

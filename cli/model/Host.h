@@ -90,6 +90,8 @@ class Host : public DataObject {
   // name, ignoring case: 31 and null when none is.
   std::vector<DataObject*> GetIscsiTargets();
   uint32_t GetIscsiTargetByName(const TslyString& name, DataObject*& out);
+  // Builds the host's target list anew (the targets read with the flags).
+  uint32_t EnumerateIscsiTargets(uint32_t flags);
 
   // The host's iSCSI initiator services; each change refreshes the host and
   // rebuilds its discovery portals and targets (HostImp.h gives the

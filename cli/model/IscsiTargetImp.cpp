@@ -43,6 +43,30 @@ TslyStringT<char> NameOf(DataObject* host) {
   return name;
 }
 
+// The target's portals as the host reaches them, each with its handle.
+void ReadPortals(uint32_t hostId, uint32_t target, std::vector<IpAddrRecord>& portals) {
+  std::vector<uint32_t> portalHandles;
+  std::vector<GAM_PORTAL_R_INFO> portalRecords;
+  if (ListHandles(GAM_GetISCSITargetPortalHandles, target, portalHandles, "GAMAPI_GetISCSITargetPortalHandles") == 0 &&
+      ReadRecords(GAM_GetISCSIPortalInfos, hostId, portalHandles, portalRecords, "GAMAPI_GetISCSIPortalInfos") == 0) {
+    for (size_t i = 0; i < portalRecords.size(); ++i) {
+      if (portalHandles[i] == 0) continue;
+      IpAddrRecord address;
+      const uint32_t v4 = portalRecords[i].IpV4Address;
+      if (portalRecords[i].IsIPv4 != 0) {
+        address.family = 2;
+        memcpy(address.address, &v4, sizeof v4);
+      } else {
+        address.family = 23;
+        memcpy(address.address, portalRecords[i].IpV6Address, sizeof address.address);
+      }
+      address.port = static_cast<uint32_t>(portalRecords[i].PortNumber);
+      address.tag = portalHandles[i];
+      portals.push_back(address);
+    }
+  }
+}
+
 // One host's view of the target: its LUNs and the target's portals.
 uint32_t PopulateLUNs(DataObject* host, uint32_t target, std::vector<IpAddrRecord>& portals,
                       std::vector<LunEntry>& luns) {
@@ -70,26 +94,7 @@ uint32_t PopulateLUNs(DataObject* host, uint32_t target, std::vector<IpAddrRecor
       luns.push_back(entry);
     }
   }
-  std::vector<uint32_t> portalHandles;
-  std::vector<GAM_PORTAL_R_INFO> portalRecords;
-  if (ListHandles(GAM_GetISCSITargetPortalHandles, target, portalHandles, "GAMAPI_GetISCSITargetPortalHandles") == 0 &&
-      ReadRecords(GAM_GetISCSIPortalInfos, hostId, portalHandles, portalRecords, "GAMAPI_GetISCSIPortalInfos") == 0) {
-    for (size_t i = 0; i < portalRecords.size(); ++i) {
-      if (portalHandles[i] == 0) continue;
-      IpAddrRecord address;
-      const uint32_t v4 = portalRecords[i].IpV4Address;
-      if (portalRecords[i].IsIPv4 != 0) {
-        address.family = 2;
-        memcpy(address.address, &v4, sizeof v4);
-      } else {
-        address.family = 23;
-        memcpy(address.address, portalRecords[i].IpV6Address, sizeof address.address);
-      }
-      address.port = static_cast<uint32_t>(portalRecords[i].PortNumber);
-      address.tag = portalHandles[i];
-      portals.push_back(address);
-    }
-  }
+  ReadPortals(hostId, target, portals);
   return kModelOk;
 }
 
@@ -173,6 +178,27 @@ uint32_t iSCSITargetImp::GetTargetName(TslyStringT<char>& out) {
 uint32_t iSCSITargetImp::AddConnectedHost(const TslyStringT<char>& hostName) {
   ScopedLock lock(&mCS);
   m_connected[Key(hostName)];
+  return kModelOk;
+}
+
+// The host's record goes with its LUNs; its sessions belong to their devices.
+uint32_t iSCSITargetImp::RemoveConnectedHost(const TslyStringT<char>& hostName) {
+  ScopedLock lock(&mCS);
+  auto found = m_connected.find(Key(hostName));
+  if (found == m_connected.end()) return kModelOk;
+  for (DataObject* lun : found->second.Luns) delete lun;
+  for (DataObject* session : found->second.Sessions)
+    m_sessions.erase(std::remove(m_sessions.begin(), m_sessions.end(), session), m_sessions.end());
+  m_connected.erase(found);
+  return kModelOk;
+}
+
+uint32_t iSCSITargetImp::GetPortals(DataObject* host, std::vector<IpAddrRecord>& out) {
+  ScopedLock lock(&mCS);
+  out.clear();
+  if (host == nullptr) return kModelNoImp;
+  ReadPortals(host->GetHandle(), GetHandle(), out);
+  m_portals = out;
   return kModelOk;
 }
 

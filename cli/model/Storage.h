@@ -48,6 +48,14 @@ class iSCSI : public DataObject {
   // Pings the address through the iface file: 0, 32, 34 (the test failed)
   // or 238 (not an address).
   uint32_t RunIscsiPingTest(const char* address, const char* ifaceFile, uint32_t& testStatus);
+  // Logs in to a target portal of a target the host knows, and out of one
+  // of the device's sessions; each success refreshes the host's targets and
+  // rebuilds the device's portals and sessions (StorageImp.h gives the
+  // statuses).
+  uint32_t Login(const IscsiLoginRequest& request);
+  uint32_t Logout(const IscsiSessionInfo& session);
+  // The device's iface files, read from the host the first time.
+  uint32_t GetIfaceFiles(std::vector<IscsiIfaceEntry>& out);
 };
 
 class iSCSIPortal : public DataObject, public StaleMark {
@@ -104,6 +112,11 @@ class iSCSITarget : public DataObject {
   // Removes the target's persistent logins on the host: 0; 134 the host
   // refused it; 108 any other failure.
   uint32_t RemovePersistencyTarget(DataObject* host);
+  // The target's portals as the host reaches them (each with its host API
+  // handle as tag), read anew; and the host's record forgotten after its
+  // last session went away.
+  uint32_t GetPortals(DataObject* host, std::vector<IpAddrRecord>& out);
+  uint32_t RemoveConnectedHost(const StorageText& hostName);
 };
 
 // A SendTargets portal of the host, through which targets are discovered:

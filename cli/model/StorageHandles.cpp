@@ -60,6 +60,9 @@ uint32_t iSCSI::SaveGeneralConfig(const IscsiGeneralSettings& settings) {
 uint32_t iSCSI::RunIscsiPingTest(const char* address, const char* ifaceFile, uint32_t& testStatus) {
   STORAGE_FORWARD(iSCSIImp, RunIscsiPingTest(address, ifaceFile, testStatus));
 }
+uint32_t iSCSI::Login(const IscsiLoginRequest& request) { STORAGE_FORWARD(iSCSIImp, Login(request)); }
+uint32_t iSCSI::Logout(const IscsiSessionInfo& session) { STORAGE_FORWARD(iSCSIImp, Logout(session)); }
+uint32_t iSCSI::GetIfaceFiles(std::vector<IscsiIfaceEntry>& out) { STORAGE_FORWARD(iSCSIImp, GetIfaceFiles(out)); }
 
 iSCSIPortal::iSCSIPortal() {
   SetKind(kObjIscsiPortal);
@@ -152,6 +155,12 @@ uint32_t iSCSITarget::RemoveDiscoveryPortal(const DiscoveryPortalEntry& entry) {
 }
 uint32_t iSCSITarget::RemovePersistencyTarget(DataObject* host) {
   STORAGE_FORWARD(iSCSITargetImp, RemovePersistencyTarget(host));
+}
+uint32_t iSCSITarget::GetPortals(DataObject* host, std::vector<IpAddrRecord>& out) {
+  STORAGE_FORWARD(iSCSITargetImp, GetPortals(host, out));
+}
+uint32_t iSCSITarget::RemoveConnectedHost(const StorageText& hostName) {
+  STORAGE_FORWARD(iSCSITargetImp, RemoveConnectedHost(hostName));
 }
 
 iSCSIDiscoveryPortal::iSCSIDiscoveryPortal(const DiscoveryPortalEntry& entry) {

@@ -30,6 +30,16 @@ class iSCSIImp : public DataObjectImp {
   uint32_t GetTitle(TslyStringT<char>& out);
   uint32_t GetISCSIInfo(IscsiDeviceInfo& out);
   uint32_t GetBDF(TslyStringT<char>& out);
+  // 0; 34 the refresh after it failed; 37 the target or its portal unknown
+  // to the host; 107 the login failed; 132 no target object; 134 the
+  // initiator is not started; 145 the device has as many sessions as it
+  // may; 146 the target is logged in already.
+  uint32_t Login(const IscsiLoginRequest& request);
+  // 0; 34, 37, 132, 134 as a login; 68 not a session of this device; 79 the
+  // logout failed.
+  uint32_t Logout(const IscsiSessionInfo& session);
+  uint32_t GetIfaceFiles(std::vector<IscsiIfaceEntry>& out);
+  uint32_t EnumerateIfaceFiles();
 
   // Live data (IscsiLive.cpp): addresses, counters, the session list and
   // each session's counters, with the baselines "resetstats" takes.
@@ -56,6 +66,13 @@ class iSCSIImp : public DataObjectImp {
  private:
   uint32_t ReadGeneralConfig();
   uint32_t RefreshInitiatorPortals();
+  // The host above the device and its target of the name (37, 132).
+  uint32_t TargetOfName(const TslyStringT<char>& name, DataObject*& host, iSCSITarget*& target);
+  // The most sessions the device may hold; false when it cannot be told (34).
+  bool SessionLimit(uint32_t& limit, uint32_t& status);
+  // After a login or logout: the host API's refresh of the device (34),
+  // the host's targets and the device itself read anew.
+  uint32_t AfterSessionChange(DataObject* host);
   uint32_t EnumerateSessions(uint32_t flags);
   void RefreshSessions();
   uint32_t ReadISCSIInfo();
@@ -78,6 +95,7 @@ class iSCSIImp : public DataObjectImp {
   IscsiGeneralSettings m_settings;
   bool m_sessionsEnumerated = false;
   bool m_ifaceFilesRead = false;
+  std::vector<IscsiIfaceEntry> m_ifaces;
 };
 
 class iSCSIPortalImp : public DataObjectImp {
@@ -141,6 +159,8 @@ class iSCSITargetImp : public DataObjectImp {
   uint32_t AddDiscoveryPortal(const DiscoveryPortalEntry& entry);
   uint32_t RemoveDiscoveryPortal(const DiscoveryPortalEntry& entry);
   uint32_t RemovePersistencyTarget(DataObject* host);
+  uint32_t GetPortals(DataObject* host, std::vector<IpAddrRecord>& out);
+  uint32_t RemoveConnectedHost(const TslyStringT<char>& hostName);
 
  private:
   // One host's view of the target: its LUNs and its sessions to it.

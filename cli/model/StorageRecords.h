@@ -128,6 +128,31 @@ struct DiscoveryPortalEntry {
   uint32_t Number = 0;
 };
 
+// What a login through an iSCSI device names, in the order the device's
+// login takes it. The secrets are handed to the host and kept nowhere.
+struct IscsiLoginRequest {
+  TslyStringT<char> TargetName;
+  uint8_t AuthType = 0;  // 1 CHAP, 2 mutual CHAP; anything else is sent as none
+  TslyStringT<char> ChapName;
+  TslyStringT<char> ChapSecret;
+  TslyStringT<char> IfaceFile;  // empty for none
+  IpAddrRecord Portal;
+  uint64_t Reserved = 0;
+  TslyStringT<char> InitiatorChapName;
+  TslyStringT<char> InitiatorChapSecret;
+  uint8_t Persistent = 0;
+  uint8_t HeaderDigest = 0;
+  uint8_t DataDigest = 0;
+  uint8_t Mpio = 0;
+  uint8_t Iser = 0;
+};
+
+// An iface file of an iSCSI device: its name and its VLAN text.
+struct IscsiIfaceEntry {
+  TslyStringT<char> Name;
+  TslyStringT<char> Vlan;
+};
+
 // An iSCSI target's record.
 struct IscsiTargetInfo {
   uint32_t Type = 0;  // 0 static, 1 iSNS, 2 SendTargets, 3 persistent, 4 other, 5 HBA, 6 iSER
