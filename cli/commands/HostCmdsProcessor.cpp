@@ -1,21 +1,22 @@
 // The commands of the host context (target type 17): the host's information,
 // the help listing, refreshing one host or all of them, the host's
-// configuration words, the agent password and the iSCSI initiator commands.
-// The initiator's management work (discovery portals, iSNS servers, static
-// and persistent targets, logins, the initiator name and CHAP secret) is not
-// carried by this build: those commands check their
-// words, context and privilege and then say the feature is not available.
+// configuration words, the agent password and the iSCSI initiator commands,
+// whose work HostMgmt does once the words, context and privilege passed.
 #include "HostCmdsProcessor.h"
+
+#include <cstring>
 
 #include "CliConsole.h"
 #include "CliDebugLog.h"
 #include "CliStatus.h"
 #include "CmdSettingsObj.h"
 #include "DataContainer.h"
+#include "HostCommands.h"
 #include "Host.h"
 #include "HostCmdsUsage.h"
 #include "HostDisplays.h"
 #include "HostImp.h"
+#include "HostIscsiMgmt.h"
 #include "HostPassword.h"
 #include "PhysicalAdapter.h"
 #include "TargetKindCommon.h"
@@ -84,13 +85,42 @@ int CommonSteps(CmdArgs& args, const Steps& steps, TargetItem& selection) {
   return 0;
 }
 
-// A management command of the host's iSCSI initiator: its checks, then the
-// answer that this build does not carry the work.
-int InitiatorCommand(CmdArgs& args, const Steps& steps) {
+// A management command of the host's iSCSI initiator: its checks, then
+// HostMgmt's operation on the selected host.
+int InitiatorCommand(CmdArgs& args, const Steps& steps, int (HostMgmt::*operation)(const CmdArgs&)) {
   TargetItem selection;
   const int status = CommonSteps(args, steps, selection);
   if (status != 0) return status;
-  return cmds::ReportUnavailable();
+  HostMgmt mgmt(&selection);
+  return (mgmt.*operation)(args);
+}
+
+// A login or logout, after which the host's data is refreshed whatever the
+// answer.
+int SessionCommand(CmdArgs& args, int (HostMgmt::*operation)(const CmdArgs&)) {
+  TargetItem selection;
+  const int status = CommonSteps(args, {1, -1, -1, kHostContext, true, true}, selection);
+  if (status != 0) return status;
+  HostMgmt mgmt(&selection);
+  const int result = (mgmt.*operation)(args);
+  Host* host = SelectedHost(selection);
+  if (host != nullptr) host->RefreshHostData();
+  return result;
+}
+
+// The CHAP secret of "cfg iSCSISecret": the word given, or when none is,
+// the one typed at a hidden prompt, so that it is never shown nor kept in
+// the history.
+int SetChapSecret(TargetItem& selection, CmdArgs& args) {
+  HostMgmt mgmt(&selection);
+  if (args.size() == 2) return mgmt.SetChapSecret(args[1]);
+  char buffer[256];
+  ReadHiddenText("enter CHAP secret: ", buffer, sizeof buffer);
+  const TslyStringT<char> secret(buffer);
+  explicit_bzero(buffer, sizeof buffer);
+  const int status = mgmt.SetChapSecret(secret);
+  if (secret.GetLength() > 0) explicit_bzero(const_cast<char*>(secret.GetString()), static_cast<size_t>(secret.GetLength()));
+  return status;
 }
 
 }  // namespace
@@ -247,7 +277,8 @@ int HostCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
   int status = CommonSteps(args, steps, selection);
   if (status != 0) return status;
   Host* host = SelectedHost(selection);
-  if (args.size() >= 2 && (host == nullptr || !host->HasAdminPrivilege())) {
+  const bool secretPrompt = args.size() == 1 && args[0].CompareNoCase("iSCSISecret") == 0;
+  if ((args.size() >= 2 || secretPrompt) && (host == nullptr || !host->HasAdminPrivilege())) {
     LogPrintf(kColourError, "%s", kNoPrivilege);
     return kCliStatusNoPrivilege;
   }
@@ -256,13 +287,16 @@ int HostCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
     LogPrintf(kColourError, "Command is not supported for Linux.\r\n");
     return kCliStatusOSNotSupported;
   }
-  if (word.CompareNoCase("iSCSIInitiator") == 0) return cmds::ReportUnavailable();
+  if (word.CompareNoCase("iSCSIInitiator") == 0) {
+    HostMgmt mgmt(&selection);
+    return args.size() == 1 ? mgmt.DisplayIscsiInitiatorName(args) : mgmt.SetIscsiInitiatorName(args);
+  }
   if (word.CompareNoCase("iSCSISecret") == 0) {
-    if (args.size() != 2) {
+    if (args.size() > 2) {
       LogPrintf(kColourError, "Invalid Parameter number\n");
       return kCliStatusInvalidResourceParam;
     }
-    return cmds::ReportUnavailable();
+    return SetChapSecret(selection, args);
   }
   LogPrintf(kColourError, "Invalid system Parameter specified, %s\n", word.GetString());
   return kCliStatusInvalidResourceParam;
@@ -284,42 +318,37 @@ int HostCmdsProcessor::CmdUpdatePassword(MultipleCmdsProcessor*, CmdArgs& args) 
 }
 
 int HostCmdsProcessor::CmdAddDiscoveryPortal(MultipleCmdsProcessor*, CmdArgs& args) {
-  return InitiatorCommand(args, {4, 15, -1, kNoSupportContext, true, true});
+  return InitiatorCommand(args, {4, 15, -1, kNoSupportContext, true, true}, &HostMgmt::AddDiscoveryPortal);
 }
 int HostCmdsProcessor::CmdRemoveDiscoveryPortal(MultipleCmdsProcessor*, CmdArgs& args) {
-  return InitiatorCommand(args, {4, 4, 6, kHostContext, true, true});
+  return InitiatorCommand(args, {4, 4, 6, kHostContext, true, true}, &HostMgmt::RemoveDiscoveryPortal);
 }
 int HostCmdsProcessor::CmdRefreshDiscoveryPortal(MultipleCmdsProcessor*, CmdArgs& args) {
-  return InitiatorCommand(args, {4, 4, 6, kHostContext, true, false});
+  return InitiatorCommand(args, {4, 4, 6, kHostContext, true, false}, &HostMgmt::RefreshDiscoveryPortal);
 }
 int HostCmdsProcessor::CmdListDiscoveryPortal(MultipleCmdsProcessor*, CmdArgs& args) {
-  return InitiatorCommand(args, {-1, -1, -1, kHostContext, false, true});
+  return InitiatorCommand(args, {-1, -1, -1, kHostContext, false, true}, &HostMgmt::ListDiscoveryPortal);
 }
 int HostCmdsProcessor::CmdAddIsnsServer(MultipleCmdsProcessor*, CmdArgs& args) {
-  return InitiatorCommand(args, {2, 2, -1, kHostContext, true, true});
+  return InitiatorCommand(args, {2, 2, -1, kHostContext, true, true}, &HostMgmt::AddIsnsServer);
 }
 int HostCmdsProcessor::CmdRemoveIsnsServer(MultipleCmdsProcessor*, CmdArgs& args) {
-  return InitiatorCommand(args, {2, 2, -1, kHostContext, true, true});
+  return InitiatorCommand(args, {2, 2, -1, kHostContext, true, true}, &HostMgmt::RemoveIsnsServer);
 }
 int HostCmdsProcessor::CmdRefreshIsnsServer(MultipleCmdsProcessor*, CmdArgs& args) {
-  return InitiatorCommand(args, {2, 2, -1, kHostContext, true, false});
+  return InitiatorCommand(args, {2, 2, -1, kHostContext, true, false}, &HostMgmt::RefreshIsnsServer);
 }
 int HostCmdsProcessor::CmdListIsnsServer(MultipleCmdsProcessor*, CmdArgs& args) {
-  return InitiatorCommand(args, {-1, -1, -1, kHostContext, true, true});
+  return InitiatorCommand(args, {-1, -1, -1, kHostContext, true, true}, &HostMgmt::ListIsnsServer);
 }
 int HostCmdsProcessor::CmdAddTarget(MultipleCmdsProcessor*, CmdArgs& args) {
-  return InitiatorCommand(args, {2, -1, -1, kHostContext, true, true});
+  return InitiatorCommand(args, {2, -1, -1, kHostContext, true, true}, &HostMgmt::AddTarget);
 }
 int HostCmdsProcessor::CmdRemoveTarget(MultipleCmdsProcessor*, CmdArgs& args) {
-  return InitiatorCommand(args, {2, 2, -1, kHostContext, true, true});
+  return InitiatorCommand(args, {2, 2, -1, kHostContext, true, true}, &HostMgmt::RemoveTarget);
 }
 int HostCmdsProcessor::CmdRemovePersistentTarget(MultipleCmdsProcessor*, CmdArgs& args) {
-  return InitiatorCommand(args, {1, -1, -1, kHostContext, true, true});
+  return InitiatorCommand(args, {1, -1, -1, kHostContext, true, true}, &HostMgmt::RemovePersistentTarget);
 }
-int HostCmdsProcessor::CmdLogin(MultipleCmdsProcessor*, CmdArgs& args) {
-  // A login would be followed by a refresh of the host's data; none is made.
-  return InitiatorCommand(args, {1, -1, -1, kHostContext, true, true});
-}
-int HostCmdsProcessor::CmdLogout(MultipleCmdsProcessor*, CmdArgs& args) {
-  return InitiatorCommand(args, {1, -1, -1, kHostContext, true, true});
-}
+int HostCmdsProcessor::CmdLogin(MultipleCmdsProcessor*, CmdArgs& args) { return SessionCommand(args, &HostMgmt::Login); }
+int HostCmdsProcessor::CmdLogout(MultipleCmdsProcessor*, CmdArgs& args) { return SessionCommand(args, &HostMgmt::Logout); }

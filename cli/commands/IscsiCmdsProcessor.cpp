@@ -1,9 +1,7 @@
 // The commands of the iSCSI device context (target types 5, 6 and 9): the
 // command table, the context checks and the usage of every command; the
 // reading commands are in IscsiStatsCmds.cpp, the configuration in
-// IscsiMgmtCfg.cpp. The logins through the model are not carried by this
-// build: those commands check their context and words and then say the
-// feature is not available, changing nothing.
+// IscsiMgmtCfg.cpp, the logins and logouts in IscsiLoginCmds.cpp.
 #include "IscsiCmdsProcessor.h"
 
 #include "CliConsole.h"
@@ -156,16 +154,6 @@ int IscsiCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
   }
   if (!Is(args[0], "iSCSIMgmt")) return kCliStatusImproperUsage;
   return IscsiMgmtCfg(args);
-}
-
-int IscsiCmdsProcessor::CmdLogin(MultipleCmdsProcessor*, CmdArgs& args) {
-  const int status = ManagementStart(args);
-  return status != 0 ? status : cmds::ReportUnavailable();
-}
-
-int IscsiCmdsProcessor::CmdLogout(MultipleCmdsProcessor*, CmdArgs& args) {
-  const int status = ManagementStart(args);
-  return status != 0 ? status : cmds::ReportUnavailable();
 }
 
 int IscsiCmdsProcessor::CmdRunPingTest(MultipleCmdsProcessor*, CmdArgs& args) {

@@ -1,10 +1,11 @@
 // The target-kind processors that the root creates at start-up, in the
-// root's slot order; kinds whose commands this build does not carry yet
-// (the iSCSI portal and iSCSI target) stay absent.
+// root's slot order.
 #include "FcoeChildCmdsProcessors.h"
 #include "FcoeCmdsProcessor.h"
 #include "HostCmdsProcessor.h"
 #include "IscsiCmdsProcessor.h"
+#include "IscsiPortalCmdsProcessor.h"
+#include "IscsiTargetCmdsProcessor.h"
 #include "MainCmdsProcessor.h"
 #include "NdisCmdsProcessor.h"
 #include "PhyAdapterCmdsProcessor.h"
@@ -28,10 +29,12 @@ enum Slot {
   kSlotFcPort = 10,
   kSlotFcoeTarget = 11,
   kSlotLun = 12,
+  kSlotIscsiPortal = 13,
+  kSlotIscsiTarget = 14,
 };
 
 void CreateTargetKindProcessors(MainCmdsProcessor* root, CmdProcessor** slots, int count) {
-  if (count <= kSlotLun) return;
+  if (count <= kSlotIscsiTarget) return;
   slots[kSlotNdis] = new NdisCmdsProcessor(root, "Ndis", "-t",
                                            "use this command to query/configure ndis devices", 0, 0);
   slots[kSlotVbd] = new VbdCmdsProcessor(root, "VBD", "-t",
@@ -53,6 +56,10 @@ void CreateTargetKindProcessors(MainCmdsProcessor* root, CmdProcessor** slots, i
   slots[kSlotFcoeTarget] = new FcoeTargetCmdsProcessor(root, "FcoeTarget", "-t",
                                                        "use this command to query FCoE target devices", 0, 0);
   slots[kSlotLun] = new LunCmdsProcessor(root, "Lun", "-t", "use this command to query LUN devices", 0, 0);
+  slots[kSlotIscsiPortal] = new iScsiPortalCmdsProcessor(root, "iScsiPortal", "-t",
+                                                         "use this command to query iScsiPortal devices", 0, 0);
+  slots[kSlotIscsiTarget] = new iScsiTargetCmdsProcessor(root, "iScsiTarget", "-t",
+                                                         "use this command to query iScsiTarget devices", 0, 0);
 }
 
 }  // namespace

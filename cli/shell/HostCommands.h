@@ -47,6 +47,8 @@ int ReadKeyNoEcho();
 // receives at most size - 1 characters and a terminating zero; characters
 // past that are dropped without an echo.
 void ReadHiddenPassword(char* buffer, size_t size);
+// The same after the prompt given.
+void ReadHiddenText(const char* prompt, char* buffer, size_t size);
 
 // Builds the host list (refresh: the hosts' data read again), once more when
 // it came out empty while hosts are connected, and selects its first host

@@ -64,7 +64,9 @@ int ReadKeyNoEcho() {
   return n == 1 ? key : -1;
 }
 
-void ReadHiddenPassword(char* buffer, size_t size) {
+void ReadHiddenPassword(char* buffer, size_t size) { ReadHiddenText("enter password: ", buffer, size); }
+
+void ReadHiddenText(const char* prompt, char* buffer, size_t size) {
   if (buffer == nullptr || size == 0) return;
   size_t held = 0;
   // The terminal stops echoing before the prompt shows and only after the
@@ -76,7 +78,7 @@ void ReadHiddenPassword(char* buffer, size_t size) {
     quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
     tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
   }
-  LogPrintf(0, "enter password: ");
+  LogPrintf(0, "%s", prompt);
   fflush(stdout);
   for (;;) {
     const int key = ReadKeyNoEcho();

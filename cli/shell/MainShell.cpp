@@ -43,6 +43,17 @@ int ReadEditorChar(EditLine*, wchar_t* out) {
   }
 }
 
+// Whether a typed line carries a secret (a CHAP secret or a password as
+// an option's value, or the CHAP secret word of "cfg"): such a line is kept
+// neither in the history nor in the log file.
+bool CarriesSecret(const CmdArgs& words) {
+  static const char* const kSecretWords[] = {"-p", "-ip", "-hp", "iSCSISecret"};
+  for (const TslyStringT<char>& word : words)
+    for (const char* secret : kSecretWords)
+      if (word.CompareNoCase(secret) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 const char* myPrompt(editline*) {
@@ -87,14 +98,16 @@ int MainCmdsProcessor::RunInteractive() {
       break;
     }
     if (read[0] == '\0') continue;
-    WriteLogFile(read);
     TslyStringT<char> line(read);
     int length = line.GetLength();
     if (length > 0 && line.GetString()[length - 1] == '\n') line = line.Left(length - 1);
-    if (line.IsEmpty()) continue;
-    if (count > 0) history(hist, &event, H_ENTER, line.GetString());
     CmdArgs words;
-    if (!TokenizeCommand(line.GetString(), words)) {
+    const bool parsed = TokenizeCommand(line.GetString(), words);
+    const bool secret = parsed && CarriesSecret(words);
+    if (!secret) WriteLogFile(read);
+    if (line.IsEmpty()) continue;
+    if (count > 0 && !secret) history(hist, &event, H_ENTER, line.GetString());
+    if (!parsed) {
       LogPrintf(12, "Error parsing command input string!\n");
       continue;
     }

@@ -179,7 +179,6 @@ void ExpectRefusals(const std::vector<Refusal>& cases, const std::string& home) 
 TEST_F(HostAdapterCmds, HostCommandsCheckTheirWordsContextAndHost) {
   const std::string tooFew = "Invalid Parameter. Parameter is too few.\n";
   const std::string count = "Invalid Parameter. Number of Parameters is not correct.\n";
-  const std::string sixteen(16, 'x');
   std::string many = "adddiscoveryportal";
   for (int i = 0; i < 16; ++i) many += " w";
   ExpectRefusals(
@@ -193,19 +192,18 @@ TEST_F(HostAdapterCmds, HostCommandsCheckTheirWordsContextAndHost) {
           {{"addisnsserver -i"}, 1042, count + Golden("usage_host_addisnsserver.txt")},
           {{"addtarget -t"}, 1042, tooFew + Golden("usage_host_addtarget.txt")},
           {{"logout"}, 1042, tooFew + Golden("usage_host_logout.txt")},
-          {{"removediscoveryportal -m 02-00 -i 10.0.0.1"}, 16, kUnavailable},
-          {{"removediscoveryportal -m 02-00 -i 10.0.0.1 -n 3260"}, 16, kUnavailable},
-          {{"listdiscoveryportals any words at all"}, 16, kUnavailable},
-          {{"listisnsservers"}, 16, kUnavailable},
-          {{"login -m 02-00 -t iqn.x -i 10.0.0.1"}, 16, kUnavailable},
+          // No HBA of the demo host has the MAC "02-00".
+          {{"removediscoveryportal -m 02-00 -i 10.0.0.1"}, 1030, "Can not find match MAC address.\n"},
+          {{"removediscoveryportal -m 02-00 -i 10.0.0.1 -n 3260"}, 1030, "Can not find match MAC address.\n"},
+          {{"removediscoveryportal -m 02-00 -i 10.0.0"}, 35, "Invalid IP Address.\r\n"},
+          {{"login -m 02-00 -t iqn.x -i 10.0.0.1"}, 1042,
+           "Can not find HBA specified.\n" + Golden("usage_host_login.txt")},
           {{"cfg"}, 1042, tooFew + Golden("usage_host_cfg.txt")},
           {{"cfg SysToe"}, 11, "Command is not supported for Linux.\r\n"},
-          {{"cfg iSCSISecret"}, 25, "Invalid Parameter number\n"},
           {{"cfg iscsisecret a b"}, 25, "Invalid Parameter number\n"},
-          {{"cfg iSCSISecret " + sixteen}, 16, kUnavailable},
           {{"cfg Teaming"}, 25, "Invalid system Parameter specified, Teaming\n"},
-          {{"cfg iscsiinitiator"}, 16, kUnavailable},
-          {{"cfg iSCSIInitiator iqn.2001-04.com.example:host"}, 16, kUnavailable},
+          // Only an iSCSI node name names the initiator.
+          {{"cfg iSCSIInitiator host-one"}, 1057, "\r\nSet iSCSI Initiator Name failed\r\n"},
           // The adapter context has no host commands.
           {{"-t", "phyadapters", "updatepassword -p old -n new -v new"}, 1046,
            "Unknown command or invalid target identifier!\r\n"},
