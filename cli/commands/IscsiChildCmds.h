@@ -1,10 +1,14 @@
-// What the iSCSI portal and iSCSI target processors share: "info", the
-// words of the session statistics commands and the help and usage lister
+// What the iSCSI portal and iSCSI target processors share: the target's
+// "info", the session statistics commands and the help and usage lister
 // of a table of usage texts (id 0 the commands, without a mode header).
 #ifndef VTDM_CLI_COMMANDS_ISCSI_CHILD_CMDS_H
 #define VTDM_CLI_COMMANDS_ISCSI_CHILD_CMDS_H
 
+#include <vector>
+
 #include "CmdProcessor.h"
+
+class DataObject;
 
 namespace iscsi_child {
 
@@ -12,6 +16,8 @@ int Info(CmdArgs& args);
 // 1049 for a help word, 2 with its text for more than one word, else 0.
 int SessionStatsWords(CmdArgs& args);
 int SessionStats(CmdArgs& args);
+// Resets the counters of the sessions (of the one named by the word).
+int ResetSessionStats(CmdArgs& args, const std::vector<DataObject*>& sessions);
 int ListHelp(MultipleCmdsProcessor* parent, unsigned int id, const char* const* texts, unsigned int count);
 
 }  // namespace iscsi_child

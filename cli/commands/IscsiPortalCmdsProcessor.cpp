@@ -1,14 +1,16 @@
 // The iSCSI portal processor, and the commands it shares with the iSCSI
-// target processor: "info" and the session statistics. The portal and
-// target information and session statistics displays are not carried by
-// this build yet: those commands check their words and then say the
-// feature is not available, changing nothing.
+// target processor: the session statistics and their reset. The portal's
+// information is its display; the target's is not carried by this build
+// yet (it checks its words and then says the feature is not available).
 #include "IscsiPortalCmdsProcessor.h"
 
 #include "CliConsole.h"
 #include "CliIds.h"
 #include "CliStatus.h"
 #include "IscsiChildCmds.h"
+#include "IscsiDisplays.h"
+#include "IscsiStatDisplays.h"
+#include "Storage.h"
 #include "TargetKindCommon.h"
 
 namespace iscsi_child {
@@ -29,7 +31,35 @@ int SessionStatsWords(CmdArgs& args) {
 
 int SessionStats(CmdArgs& args) {
   const int status = SessionStatsWords(args);
-  return status != 0 ? status : cmds::ReportUnavailable();
+  if (status != 0) return status;
+  TargetItem selection = cmds::CurrentSelection();
+  IscsiSessionStatCxtInfo display(&selection);
+  if (args.empty()) display.Display();
+  else display.DisplaySessionStats(args[0]);
+  return 0;
+}
+
+int ResetSessionStats(CmdArgs& args, const std::vector<DataObject*>& sessions) {
+  const int status = SessionStatsWords(args);
+  if (status != 0) return status;
+  bool matched = false;
+  for (DataObject* object : sessions) {
+    iSCSISession* session = static_cast<iSCSISession*>(object);
+    if (session == nullptr) continue;
+    if (args.empty()) {
+      session->ResetStatistics();
+      continue;
+    }
+    IscsiSessionInfo info{};
+    session->GetiSCSISessionInfo(info);
+    TslyStringT<char> id;
+    id.Format("%llu", static_cast<unsigned long long>(info.SessionID));
+    if (id.CompareNoCase(args[0].GetString()) != 0) continue;
+    session->ResetStatistics();
+    matched = true;
+  }
+  if (!args.empty() && !matched) LogPrintf(kColourError, "Specified session id not found.\r\n");
+  return 0;
 }
 
 int ListHelp(MultipleCmdsProcessor* parent, unsigned int id, const char* const* texts, unsigned int count) {
@@ -88,10 +118,17 @@ int iScsiPortalCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, uns
   return iscsi_child::ListHelp(parent, id, kUsage, sizeof kUsage / sizeof kUsage[0]);
 }
 
-int iScsiPortalCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) { return iscsi_child::Info(args); }
+int iScsiPortalCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
+  if (!args.empty() && IsHelpWord(args[0])) return kCliUsageRequested;
+  TargetItem selection = cmds::CurrentSelection();
+  IscsiPortalInfoCxtInfo display(&selection);
+  display.Display();
+  return 0;
+}
 int iScsiPortalCmdsProcessor::CmdSessionStats(MultipleCmdsProcessor*, CmdArgs& args) {
   return iscsi_child::SessionStats(args);
 }
 int iScsiPortalCmdsProcessor::CmdResetSessionStats(MultipleCmdsProcessor*, CmdArgs& args) {
-  return iscsi_child::SessionStats(args);
+  iSCSIPortal* portal = dynamic_cast<iSCSIPortal*>(cmds::SelectedObject());
+  return iscsi_child::ResetSessionStats(args, portal != nullptr ? portal->GetSessions() : std::vector<DataObject*>());
 }

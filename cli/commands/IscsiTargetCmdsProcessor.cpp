@@ -11,6 +11,7 @@
 #include "IscsiChildCmds.h"
 #include "IscsiLogin.h"
 #include "LoginUsageTexts.h"
+#include "Storage.h"
 #include "TargetKindCommon.h"
 
 namespace {
@@ -98,7 +99,9 @@ int iScsiTargetCmdsProcessor::CmdSessionStats(MultipleCmdsProcessor*, CmdArgs& a
   return iscsi_child::SessionStats(args);
 }
 int iScsiTargetCmdsProcessor::CmdResetSessionStats(MultipleCmdsProcessor*, CmdArgs& args) {
-  return iscsi_child::SessionStats(args);
+  iSCSITarget* target = dynamic_cast<iSCSITarget*>(cmds::SelectedObject());
+  return iscsi_child::ResetSessionStats(args, target != nullptr ? target->GetSessions(nullptr)
+                                                                : std::vector<DataObject*>());
 }
 int iScsiTargetCmdsProcessor::CmdRemovePersistentTarget(MultipleCmdsProcessor*, CmdArgs& args) {
   return TargetCommand(args, &IscsiTargetMgmt::RemovePersistentTarget);
