@@ -153,22 +153,8 @@ int HostMgmt::Logout(const CmdArgs& args) {
   }
   iSCSI* owner = nullptr;
   IscsiSessionInfo session{};
-  for (DataObject* object : host->GetIscsiHBAs()) {
-    iSCSI* hba = dynamic_cast<iSCSI*>(object);
-    if (hba != nullptr && FindSession(hba, id, session)) {
-      owner = hba;
-      break;
-    }
-  }
-  if (owner == nullptr) {
-    LogPrintf(kColourError, "Cannot find the session.\n");
-    return kCliOperationFailed;
-  }
-  if (!ManagementSupported(owner)) return kCliNotApplicable;
-  if (owner->Logout(session) != kModelOk) {
-    LogPrintf(kColourError, "Failed to logout.\n");
-    return kCliOperationFailed;
-  }
+  const int status = LogoutOfHost(host, id, owner, session);
+  if (status != 0) return status;
   RefreshTarget(owner, host, session.TargetName);
   return 0;
 }

@@ -144,6 +144,27 @@ int LoginCall(iSCSI* hba, const TslyStringT<char>& target, const Options& option
   return kCliOperationFailed;
 }
 
+int LogoutOfHost(Host* host, const TslyStringT<char>& id, iSCSI*& owner, IscsiSessionInfo& session) {
+  owner = nullptr;
+  for (DataObject* object : host->GetIscsiHBAs()) {
+    iSCSI* hba = dynamic_cast<iSCSI*>(object);
+    if (hba != nullptr && FindSession(hba, id, session)) {
+      owner = hba;
+      break;
+    }
+  }
+  if (owner == nullptr) {
+    LogPrintf(kColourError, "Cannot find the session.\n");
+    return kCliOperationFailed;
+  }
+  if (!ManagementSupported(owner)) return kCliNotApplicable;
+  if (owner->Logout(session) != kModelOk) {
+    LogPrintf(kColourError, "Failed to logout.\n");
+    return kCliOperationFailed;
+  }
+  return 0;
+}
+
 void RefreshTarget(DataObject* hba, Host* host, const TslyStringT<char>& target) {
   if (host == nullptr && hba != nullptr) hba->GetHost(host);
   if (host == nullptr) return;

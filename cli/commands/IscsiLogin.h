@@ -49,6 +49,12 @@ bool ManagementSupported(DataObject* hba);
 // whose record can be read.
 bool FindSession(iSCSI* hba, const TslyStringT<char>& id, IscsiSessionInfo& out);
 
+// Logs out of the first session of the host's HBAs whose identifier is id:
+// 0 with the HBA and the session's record; "Cannot find the session." and
+// 1058, 1002 when the HBA's function offers no iSCSI management, "Failed to
+// logout." and 1058.
+int LogoutOfHost(Host* host, const TslyStringT<char>& id, iSCSI*& owner, IscsiSessionInfo& session);
+
 // The model's login of the HBA to the target with the options: 0, or
 // "Failed to login the Target." and 1058.
 int LoginCall(iSCSI* hba, const TslyStringT<char>& target, const Options& options);

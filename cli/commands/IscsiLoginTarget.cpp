@@ -36,6 +36,17 @@ bool Privileged(Host* host) {
   return false;
 }
 
+// The host of the name, when the user may change it: 0; 45 "Host is not
+// found.", 20 without the privilege.
+int PrivilegedHost(const TslyStringT<char>& name, Host*& host) {
+  host = HostNamed(name);
+  if (host == nullptr) {
+    LogPrintf(kColourError, "Host is not found.\n");
+    return kHostNotFound;
+  }
+  return Privileged(host) ? 0 : kCliStatusNoPrivilege;
+}
+
 iSCSITarget* TargetOf(TargetItem* item) {
   DataObject* object = item == nullptr ? nullptr : item->GetDataObject();
   return object != nullptr && object->GetType() == kObjIscsiTarget ? static_cast<iSCSITarget*>(object) : nullptr;
@@ -128,30 +139,13 @@ int IscsiTargetMgmt::Logout(const CmdArgs& args) {
     LogPrintf(kColourError, "%s", kInvalid);
     return kCliInvalidParameters;
   }
-  Host* host = HostNamed(hostName);
-  if (host == nullptr) {
-    LogPrintf(kColourError, "Host is not found.\n");
-    return kHostNotFound;
-  }
-  if (!Privileged(host)) return kCliStatusNoPrivilege;
+  Host* host = nullptr;
+  const int found = PrivilegedHost(hostName, host);
+  if (found != 0) return found;
   iSCSI* owner = nullptr;
   IscsiSessionInfo session{};
-  for (DataObject* object : host->GetIscsiHBAs()) {
-    iSCSI* hba = dynamic_cast<iSCSI*>(object);
-    if (hba != nullptr && FindSession(hba, id, session)) {
-      owner = hba;
-      break;
-    }
-  }
-  if (owner == nullptr) {
-    LogPrintf(kColourError, "Cannot find the session.\n");
-    return kCliOperationFailed;
-  }
-  if (!ManagementSupported(owner)) return kCliNotApplicable;
-  if (owner->Logout(session) != kModelOk) {
-    LogPrintf(kColourError, "Failed to logout.\n");
-    return kCliOperationFailed;
-  }
+  const int status = LogoutOfHost(host, id, owner, session);
+  if (status != 0) return status;
   Reselect();
   host->RefreshHostData();
   return 0;
@@ -166,12 +160,9 @@ int IscsiTargetMgmt::RemovePersistentTarget(const CmdArgs& args) {
     LogPrintf(kColourError, "%s", kInvalid);
     return kCliInvalidParameters;
   }
-  Host* host = HostNamed(hostName);
-  if (host == nullptr) {
-    LogPrintf(kColourError, "Host is not found.\n");
-    return kHostNotFound;
-  }
-  if (!Privileged(host)) return kCliStatusNoPrivilege;
+  Host* host = nullptr;
+  const int found = PrivilegedHost(hostName, host);
+  if (found != 0) return found;
   iSCSITarget* selected = TargetOf(target);
   if (selected == nullptr) {
     LogPrintf(kColourError, "Not a valid context for executing target related commands!\r\n");
