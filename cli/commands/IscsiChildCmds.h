@@ -1,6 +1,6 @@
-// What the iSCSI portal and iSCSI target processors share: the target's
-// "info", the session statistics commands and the help and usage lister
-// of a table of usage texts (id 0 the commands, without a mode header).
+// What the iSCSI portal and iSCSI target processors share: "info", the
+// session statistics commands and the help and usage lister of a table of
+// usage texts (id 0 the commands, without a mode header).
 #ifndef VTDM_CLI_COMMANDS_ISCSI_CHILD_CMDS_H
 #define VTDM_CLI_COMMANDS_ISCSI_CHILD_CMDS_H
 
@@ -9,10 +9,12 @@
 #include "CmdProcessor.h"
 
 class DataObject;
+class TargetItem;
 
 namespace iscsi_child {
 
-int Info(CmdArgs& args);
+// "info": 1049 for a help word; else the display shown on the selection, 0.
+int Info(CmdArgs& args, bool (*show)(TargetItem* selection));
 // 1049 for a help word, 2 with its text for more than one word, else 0.
 int SessionStatsWords(CmdArgs& args);
 int SessionStats(CmdArgs& args);

@@ -1,7 +1,6 @@
 // The iSCSI portal processor, and the commands it shares with the iSCSI
-// target processor: the session statistics and their reset. The portal's
-// information is its display; the target's is not carried by this build
-// yet (it checks its words and then says the feature is not available).
+// target processor: the information display, the session statistics and
+// their reset.
 #include "IscsiPortalCmdsProcessor.h"
 
 #include "CliConsole.h"
@@ -15,9 +14,11 @@
 
 namespace iscsi_child {
 
-int Info(CmdArgs& args) {
+int Info(CmdArgs& args, bool (*show)(TargetItem* selection)) {
   if (!args.empty() && IsHelpWord(args[0])) return kCliUsageRequested;
-  return cmds::ReportUnavailable();
+  TargetItem selection = cmds::CurrentSelection();
+  show(&selection);
+  return 0;
 }
 
 int SessionStatsWords(CmdArgs& args) {
@@ -119,11 +120,7 @@ int iScsiPortalCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, uns
 }
 
 int iScsiPortalCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
-  if (!args.empty() && IsHelpWord(args[0])) return kCliUsageRequested;
-  TargetItem selection = cmds::CurrentSelection();
-  IscsiPortalInfoCxtInfo display(&selection);
-  display.Display();
-  return 0;
+  return iscsi_child::Info(args, [](TargetItem* selection) { return IscsiPortalInfoCxtInfo(selection).Display(); });
 }
 int iScsiPortalCmdsProcessor::CmdSessionStats(MultipleCmdsProcessor*, CmdArgs& args) {
   return iscsi_child::SessionStats(args);

@@ -9,6 +9,7 @@
 #include "CliStatus.h"
 #include "DataObject.h"
 #include "IscsiChildCmds.h"
+#include "IscsiDisplays.h"
 #include "IscsiLogin.h"
 #include "LoginUsageTexts.h"
 #include "Storage.h"
@@ -94,7 +95,9 @@ int iScsiTargetCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, uns
   return iscsi_child::ListHelp(parent, id, kUsage, sizeof kUsage / sizeof kUsage[0]);
 }
 
-int iScsiTargetCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) { return iscsi_child::Info(args); }
+int iScsiTargetCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
+  return iscsi_child::Info(args, [](TargetItem* selection) { return IscsiTargetInfoCxtInfo(selection).Display(); });
+}
 int iScsiTargetCmdsProcessor::CmdSessionStats(MultipleCmdsProcessor*, CmdArgs& args) {
   return iscsi_child::SessionStats(args);
 }

@@ -6,6 +6,7 @@
 
 #include "CliConsole.h"
 #include "CliIds.h"
+#include "DataContainer.h"
 #include "Host.h"
 #include "Storage.h"
 #include "Utility.h"
@@ -226,4 +227,68 @@ bool IscsiSessionInfoCxtInfo::Display() {
     PrintSession(static_cast<iSCSISession*>(sessions[i]));
   }
   return !sessions.empty();
+}
+
+namespace {
+
+const char* TargetTypeText(uint32_t code) {
+  static const char* const kTypes[] = {"Static", "iSNS Discovered", "Member of Discovery Group", "Persistent",
+                                       "Unknown", "HBA Discovered", "iSER"};
+  return code < sizeof kTypes / sizeof kTypes[0] ? kTypes[code] : "Unknown";
+}
+
+// The connected host of the name the target was listed through.
+Host* ListingHost(const TslyStringT<char>& name) {
+  for (DataObject* object : DataContainer::GetInstance()->GetHosts()) {
+    Host* host = dynamic_cast<Host*>(object);
+    if (host != nullptr && host->IsNamed(name)) return host;
+  }
+  return nullptr;
+}
+
+void TargetRow(const char* label, const char* value) { LogPrintf(kColourPlain, "%-25s %s\r\n", label, value); }
+
+void TargetRowUnlessEmpty(const char* label, const TslyStringT<char>& value) {
+  if (!value.IsEmpty()) TargetRow(label, value.GetString());
+}
+
+void Join(TslyStringT<char>& list, const TslyStringT<char>& item) {
+  if (!list.IsEmpty()) list += ",";
+  list += item;
+}
+
+}  // namespace
+
+bool IscsiTargetInfoCxtInfo::Display() {
+  DataObject* object = GetSelectedObject();
+  if (object == nullptr || object->GetType() != kObjIscsiTarget) return false;
+  iSCSITarget* iscsiTarget = static_cast<iSCSITarget*>(object);
+  Host* host = ListingHost(target->GetName());
+  if (host == nullptr) {
+    LogPrintf(kColourError, "Host is not found.\n");
+    return false;
+  }
+  IscsiTargetInfo info;
+  iscsiTarget->GetTargetInfoOfHost(host, info);
+  Heading("iSCSI Target Information", "-------------------------");
+  TargetRow("Target Type", TargetTypeText(info.Type));
+  std::vector<IpAddrRecord> portals;
+  iscsiTarget->GetPortals(host, portals);
+  TslyStringT<char> portalList;
+  for (const IpAddrRecord& portal : portals) Join(portalList, IpAddrText(portal));
+  TargetRowUnlessEmpty("Portal List", portalList);
+  TargetRowUnlessEmpty("Target IQN Name", info.Name);
+  TargetRowUnlessEmpty("Target Alias", info.Alias);
+  TargetRow("Persistency Flag", info.Persistent ? "Yes" : "No");
+  TslyStringT<char> lunList;
+  for (DataObject* item : iscsiTarget->GetLUNs(host)) {
+    LUN* lun = static_cast<LUN*>(item);
+    TslyStringT<char> name;
+    if (lun->IsStale() || lun->GetDisplayName(name) != 0) continue;
+    Join(lunList, name);
+  }
+  TargetRowUnlessEmpty("LUN List", lunList);
+  IscsiSessionInfoCxtInfo sessions(target);
+  sessions.Display();
+  return true;
 }

@@ -1,7 +1,8 @@
 // The iSCSI device's information displays: its driver, its default
 // negotiation values, its vital signs (MAC, address blocks, session list),
-// an initiator portal and the sessions of a portal or a target. Each prints
-// one block for a selection of its own kind and nothing (false) for another.
+// an initiator portal, a target and the sessions of a portal or a target.
+// Each prints one block for a selection of its own kind and nothing (false)
+// for another.
 #ifndef VTDM_CLI_DISPLAY_ISCSI_DISPLAYS_H
 #define VTDM_CLI_DISPLAY_ISCSI_DISPLAYS_H
 
@@ -41,6 +42,15 @@ class IscsiPortalInfoCxtInfo : public BaseCategoryItem {
 class IscsiSessionInfoCxtInfo : public BaseCategoryItem {
  public:
   explicit IscsiSessionInfoCxtInfo(TargetItem* target) : BaseCategoryItem(target) {}
+  bool Display() override;
+};
+
+// A target as the host it was listed through sees it: its type, portals,
+// names, persistency and LUNs, then its sessions. "Host is not found." when
+// that host has gone.
+class IscsiTargetInfoCxtInfo : public BaseCategoryItem {
+ public:
+  explicit IscsiTargetInfoCxtInfo(TargetItem* target) : BaseCategoryItem(target) {}
   bool Display() override;
 };
 

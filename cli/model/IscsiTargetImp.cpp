@@ -169,6 +169,24 @@ uint32_t iSCSITargetImp::RefreshRecord(DataObject* host, ConnectedHostRecord& re
 
 uint32_t iSCSITargetImp::GetTargetInfo(IscsiTargetInfo& out) { return CopyValid(m_info, out); }
 
+// The record with the persistency flag of the host asked for.
+uint32_t iSCSITargetImp::GetTargetInfoOfHost(DataObject* host, IscsiTargetInfo& out) {
+  ScopedLock lock(&mCS);
+  TslyString name;
+  if (host == nullptr || host->GetHostName(name) != kModelOk) return kModelNoAnswer;
+  const uint32_t rc = CopyValid(m_info, out);
+  if (rc != kModelOk) {
+    TslyDebugPelorCli::Print(kCliLogDebug,
+                             "GetTargetInfo() call in iSCSITargetImp::GetTargetInfoOfHost() failed return code = %lu\r\n",
+                             static_cast<unsigned long>(rc));
+    return kModelNoAnswer;
+  }
+  auto found = m_persistency.find(Key(name));
+  if (found == m_persistency.end()) return kModelNoAnswer;
+  out.Persistent = found->second;
+  return kModelOk;
+}
+
 uint32_t iSCSITargetImp::GetTargetName(TslyStringT<char>& out) {
   ScopedLock lock(&mCS);
   out = m_info.Name;

@@ -93,6 +93,9 @@ class iSCSITarget : public DataObject {
   iSCSITarget();
   uint32_t ReInit(uint32_t flags, bool force) override;
   uint32_t GetTargetInfo(IscsiTargetInfo& out);
+  // The record as the host sees it (its persistency flag): 30 when the
+  // record was never read or the host never listed the target.
+  uint32_t GetTargetInfoOfHost(DataObject* host, IscsiTargetInfo& out);
   uint32_t GetTargetName(StorageText& out);
   uint32_t AddConnectedHost(const StorageText& hostName);
   uint32_t AddSession(DataObject* host, DataObject* session);

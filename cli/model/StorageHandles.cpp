@@ -109,6 +109,9 @@ iSCSITarget::iSCSITarget() {
 }
 uint32_t iSCSITarget::ReInit(uint32_t flags, bool force) { STORAGE_FORWARD(iSCSITargetImp, ReInit(flags, force)); }
 uint32_t iSCSITarget::GetTargetInfo(IscsiTargetInfo& out) { STORAGE_FORWARD(iSCSITargetImp, GetTargetInfo(out)); }
+uint32_t iSCSITarget::GetTargetInfoOfHost(DataObject* host, IscsiTargetInfo& out) {
+  STORAGE_FORWARD(iSCSITargetImp, GetTargetInfoOfHost(host, out));
+}
 uint32_t iSCSITarget::GetTargetName(StorageText& out) { STORAGE_FORWARD(iSCSITargetImp, GetTargetName(out)); }
 uint32_t iSCSITarget::AddConnectedHost(const StorageText& hostName) {
   STORAGE_FORWARD(iSCSITargetImp, AddConnectedHost(hostName));

@@ -147,6 +147,7 @@ class iSCSITargetImp : public DataObjectImp {
 
   uint32_t ReInit(uint32_t flags, bool force) override;
   uint32_t GetTargetInfo(IscsiTargetInfo& out);
+  uint32_t GetTargetInfoOfHost(DataObject* host, IscsiTargetInfo& out);
   uint32_t GetTargetName(TslyStringT<char>& out);
   uint32_t AddConnectedHost(const TslyStringT<char>& hostName);
   uint32_t AddSession(DataObject* host, DataObject* session);

@@ -200,10 +200,21 @@ TEST_F(HostIscsiCommands, IsnsServersAreAddedListedAndRemoved) {
   }
 }
 
+// The HBA's session table: the boot session to 192.168.20.200, and the
+// sessions the tests log in to the SendTargets server's target.
+std::string SessionTable(const std::vector<std::string>& rows) {
+  std::string text = "\r\n\r\niSCSI Session Id                   Session Name\r\n---------------------------------- \r\n";
+  text += "1                                : 192.168.20.200,iqn.2001-04.com.veltrin:storage.lun0\r\n";
+  for (const std::string& row : rows) text += row + "\r\n";
+  return text;
+}
+
 // A login through the HBA of the host context, then the session found by
 // its identifier and logged out; the stand-in's log shows the node settings
-// before the login and the session's logout.
+// before the login and the session's logout. The HBA's session table shows
+// the new session between the two.
 TEST_F(HostIscsiCommands, ALoginMakesASessionThatALogoutRemovesOnBothRoads) {
+  const std::vector<std::string> sessions = {"-t", "iscsi", "-f", "mac", "-i", kHba, "sessions"};
   for (Road road : {Road::kLocal, Road::kAgent}) {
     SCOPED_TRACE(NameOf(road));
     const std::string root = RootOf(road);
@@ -225,6 +236,9 @@ TEST_F(HostIscsiCommands, ALoginMakesASessionThatALogoutRemovesOnBothRoads) {
     // The target is listed as connected.
     run = Run(road, "list iscsitargets");
     EXPECT_NE(std::string::npos, Printed(run).find(std::string("connected    iSCSI.T ") + kTarget)) << Printed(run);
+    run = Run(road, sessions);
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ(SessionTable({std::string("2                                : 10.0.0.7,") + kTarget}), Printed(run));
 
     run = Run(road, "logout -s 9");
     EXPECT_EQ(Exit(1058), run.status);
@@ -236,6 +250,9 @@ TEST_F(HostIscsiCommands, ALoginMakesASessionThatALogoutRemovesOnBothRoads) {
     EXPECT_TRUE(InOrder(LinesOf(Log(road).substr(logoutStart)), {"-m session -r 2 -u"}));
     EXPECT_FALSE(Exists(root + "/sim/iscsi/session2"));
     EXPECT_TRUE(Exists(root + "/sim/iscsi/session1"));
+    run = Run(road, sessions);
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ(SessionTable({}), Printed(run));
     ASSERT_EQ(0, Run(road, kPortalRemove).status);
   }
 }
@@ -282,6 +299,33 @@ TEST_F(HostIscsiCommands, TheTargetContextLogsInThroughTheTargetsPortal) {
     EXPECT_EQ(Exit(1042), run.status);
     EXPECT_EQ("Can not find HBA specified in the host.\n" + Golden("usage_target_login.txt"), Printed(run));
     ASSERT_EQ(0, Run(road, kPortalRemove).status);
+  }
+}
+
+// The boot target as the demo host sees it: reached at 192.168.20.200,
+// listed from the boot firmware's record (which the host's library files
+// with the SendTargets targets), its node started automatically at boot
+// (persistent), its disk and tape, and the boot session: a normal session
+// of one connection, one-way CHAP, header digest on, the negotiated values
+// of the session's kernel attributes. The agent carries a target's
+// persistency only for the host's own target records, not for one listed
+// under a discovery portal as this one is: through it the flag reads "No".
+// A word after "info" that is no help word changes nothing.
+TEST_F(HostIscsiCommands, TheTargetContextShowsTheBootTargetOnBothRoads) {
+  const std::string local = Golden("info_target_boot.txt");
+  std::string remote = local;
+  const std::string persistent = "Persistency Flag          Yes\r\n";
+  ASSERT_NE(std::string::npos, remote.find(persistent));
+  remote.replace(remote.find(persistent), persistent.size(), "Persistency Flag          No\r\n");
+  for (Road road : {Road::kLocal, Road::kAgent}) {
+    SCOPED_TRACE(NameOf(road));
+    for (const char* command : {"info", "info more"}) {
+      const RunResult run =
+          Run(road, std::vector<std::string>{"-t", "iscsitargets", "-f", "name", "-i",
+                                             "iqn.2001-04.com.veltrin:storage.lun0", command});
+      EXPECT_EQ(0, run.status) << command;
+      EXPECT_EQ(road == Road::kLocal ? local : remote, Printed(run)) << command;
+    }
   }
 }
 
