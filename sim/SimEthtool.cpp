@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <linux/ethtool.h>
+#include <vector>
 
 namespace vtdm {
 namespace sim {
@@ -373,7 +374,35 @@ bool IsRegisterForm(SimPort& p, const ethtool_eeprom& e) {
 // images sent to NVRAM address 0 (the secure upgrade): a write at 0 opens a
 // transfer, and the writes that follow it at the offset where it stands
 // continue it (the driver's requests carry at most a page each). What it
-// receives is appended, in order, to the adapter's "upgrade.bin".
+// receives is appended, in order, to the adapter's "upgrade.bin". A single
+// image goes as its 32-byte header (magic 0x669955AA, version, type, info,
+// start, run address, byte count, first word), written alone, then its
+// data; a configuration image (type 10) received whole is taken at once.
+constexpr uint32_t kImageMagic = 0x669955AA, kImageHeaderBytes = 32, kNvmCfg1Type = 10;
+
+uint32_t Word(const uint8_t* b) { return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24; }
+
+// Called after each piece of the stream: "upgrade_image" holds 1 + the
+// offset in "upgrade.bin" of the last header of a configuration image, until
+// its data has come.
+void TakeReceivedImage(SimPort& p, const uint8_t* piece, uint32_t len, uint64_t at) {
+  if (len == kImageHeaderBytes && Word(piece) == kImageMagic) {
+    p.SetU("upgrade_image", Word(piece + 8) == kNvmCfg1Type ? at + 1 : 0);
+    return;
+  }
+  const uint64_t header = p.U("upgrade_image");
+  if (header == 0) return;
+  uint8_t h[kImageHeaderBytes];
+  if (!p.ReadImage("upgrade.bin", header - 1, h, sizeof h)) return;
+  const uint32_t count = Word(h + 24);
+  const uint64_t received = p.U("upgrade_bytes") - (header - 1 + kImageHeaderBytes);
+  if (received < count) return;
+  std::vector<uint8_t> image(count);
+  if (count == 0 || p.ReadImage("upgrade.bin", header - 1 + kImageHeaderBytes, image.data(), count))
+    SimNvmCfgReceive(p, image.data(), count);
+  p.SetU("upgrade_image", 0);
+}
+
 bool UpgradeStream(SimPort& p, Buf& b, const ethtool_eeprom& e, int* rc) {
   const uint64_t next = p.U("upgrade_next");
   if (e.offset != 0 && (next == 0 || e.offset != next)) return false;
@@ -385,6 +414,7 @@ bool UpgradeStream(SimPort& p, Buf& b, const ethtool_eeprom& e, int* rc) {
     if (*rc == 0) {
       p.SetU("upgrade_bytes", kept + e.len);
       p.SetU("upgrade_next", uint64_t{e.offset} + e.len);
+      TakeReceivedImage(p, b.p + sizeof e, e.len, kept);
     }
   }
   return true;

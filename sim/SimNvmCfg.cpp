@@ -249,5 +249,20 @@ void SimNvmCfgTake(SimPort& p, uint32_t offset, const uint8_t* data, uint32_t le
   if (next != values) Store(p, next);
 }
 
+void SimNvmCfgPublish(SimPort& p) {
+  if (p.desc().family != SimFamily::kZr4 || p.family().cfgSize < kSimZr4NvmCfgStart + kSimZr4NvmCfgLength) return;
+  std::vector<uint8_t> image(kSimZr4NvmCfgLength);
+  if (!p.ReadImage("bootcfg.bin", kSimZr4NvmCfgStart, image.data(), image.size())) return;
+  SimNvmCfgView(p, kSimZr4NvmCfgStart, image.data(), kSimZr4NvmCfgLength);
+  p.WriteImage("bootcfg.bin", kSimZr4NvmCfgStart, image.data(), image.size());
+}
+
+void SimNvmCfgReceive(SimPort& p, const uint8_t* data, uint32_t len) {
+  if (p.desc().family != SimFamily::kZr4 || p.family().cfgSize < kSimZr4NvmCfgStart + kSimZr4NvmCfgLength) return;
+  if (len > kSimZr4NvmCfgLength) len = kSimZr4NvmCfgLength;
+  if (!p.WriteImage("bootcfg.bin", kSimZr4NvmCfgStart, data, len)) return;
+  SimNvmCfgTake(p, kSimZr4NvmCfgStart, data, len);
+}
+
 }  // namespace sim
 }  // namespace vtdm

@@ -2,6 +2,7 @@
 
 #include "ChipRegs.h"
 #include "SimFileCache.h"
+#include "SimRequests.h"
 #include "SysRoot.h"
 
 #include <cerrno>
@@ -302,6 +303,7 @@ void SimPort::Set(const std::string& key, const std::string& value) {
   if (it != state_->end() && it->second == value) return;
   MutableState()[key] = value;
   dirty_ = true;
+  if (key == "nvm_cfg") nvmCfgChanged_ = true;
 }
 
 void SimPort::SetU(const std::string& key, uint64_t value) { Set(key, std::to_string(value)); }
@@ -457,6 +459,10 @@ bool SimPort::Commit() {
   state["link_speed"] = SpeedText(speed);
   state["link_duplex"] = DuplexText(duplex);
   bool ok = WriteKeyValuesFile(dir_ + "/state", state);
+  if (nvmCfgChanged_) {
+    nvmCfgChanged_ = false;
+    SimNvmCfgPublish(*this);
+  }
   return SyncSysfs() && ok;
 }
 

@@ -118,6 +118,7 @@ class SimPort {
   std::shared_ptr<const KeyValues> state_;
   std::shared_ptr<KeyValues> ownState_;
   bool dirty_ = false;
+  bool nvmCfgChanged_ = false;  // the options changed: their image is written again on Commit
 };
 
 }  // namespace sim

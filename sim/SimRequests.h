@@ -32,6 +32,15 @@ int SimNvmCfgCommand(SimPort& port, const std::vector<std::string>& w, std::stri
 // (Take). Other families and other bytes are left alone.
 void SimNvmCfgView(const SimPort& port, uint32_t offset, uint8_t* data, uint32_t len);
 void SimNvmCfgTake(SimPort& port, uint32_t offset, const uint8_t* data, uint32_t len);
+// Writes the option fields into the configuration image the adapter keeps
+// (bootcfg.bin), so that the driver's debug dump, which copies the image's
+// bytes, shows the options as they stand; a port's Commit calls it when its
+// options changed.
+void SimNvmCfgPublish(SimPort& port);
+// The management firmware takes a configuration image (NVM_CFG1) it received
+// through the secure upgrade: its bytes become the image, its fields the
+// options.
+void SimNvmCfgReceive(SimPort& port, const uint8_t* data, uint32_t len);
 // The adapter's META text: one entry per option with a place in the image.
 std::string SimZr4MetaText();
 

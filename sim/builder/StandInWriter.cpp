@@ -721,9 +721,11 @@ const char kEthtool[] = R"SH(#!/bin/sh
 #                bytes, 16 a line. Its records (length in three bytes, least
 #                significant first, a feature byte, the payload) are: idle
 #                check (feature 1, engine 0) with four zero bytes; the NVM
-#                configuration (feature 9) with the port's MAC address; the
-#                default configuration (feature 10) with six zero bytes; the
-#                NVM metadata (feature 11) with 01 00 06 00.
+#                configuration (feature 9): the adapter's configuration image
+#                (4,240 bytes at 0x10C000 of its secure NVRAM), each word most
+#                significant byte first; the default configuration (feature
+#                10) with six zero bytes; the NVM metadata (feature 11): the
+#                META text at 0x10E000, up to its first NUL.
 #   -f IF FILE   the driver's flash interface: it loads FILE from the root's
 #                lib/firmware, so a missing file fails with "No such file or
 #                directory"; other drivers do not implement flashing.
@@ -742,9 +744,16 @@ case "$1" in
     [ $# -eq 2 ] || fail "ethtool: bad command line for -d"
     port "$2"
     [ "$drv" = ozde ] || fail "Cannot get register dump: Operation not supported" 74
-    mac=$(tr ':' ' ' < "$d/address")
+    nvm="$root/sim/$2/bootcfg.bin"
+    [ -f "$nvm" ] || fail "Cannot get register dump: Operation not supported" 74
+    cfg=$(od -An -v -tx1 -j 1097728 -N 4240 "$nvm" |
+          awk '{ for (i = 1; i <= NF; i++) w[n++] = $i }
+               END { for (i = 0; i < n; i += 4) printf " %s %s %s %s", w[i+3], w[i+2], w[i+1], w[i] }')
+    meta=$(od -An -v -tx1 -j 1105920 -N 8192 "$nvm" |
+           awk '{ for (i = 1; i <= NF; i++) { if ($i == "00") exit; printf " %s", $i } }')
+    mlen=$(echo $meta | wc -w)
     printf 'Offset\t\tValues\n------\t\t------\n'
-    echo "04 00 00 01 00 00 00 00 06 00 00 49 $mac 06 00 00 4a 00 00 00 00 00 00 04 00 00 4b 01 00 06 00" |
+    echo "04 00 00 01 00 00 00 00 90 10 00 49$cfg 06 00 00 4a 00 00 00 00 00 00 $(printf '%02x %02x %02x' $((mlen & 255)) $((mlen >> 8 & 255)) $((mlen >> 16))) 4b$meta" |
       awk '{ for (i = 1; i <= NF; i++) {
                if ((i - 1) % 16 == 0) { if (i > 1) printf "\n"; printf "0x%04x:\t\t", i - 1 } else printf " "
                printf "%s", tolower($i) }

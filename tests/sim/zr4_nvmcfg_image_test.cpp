@@ -48,8 +48,31 @@ class Zr4NvmCfgImage : public ::testing::Test {
     for (int k = 0; k < 4; ++k) b[sizeof e + k] = static_cast<uint8_t>(word >> (8 * k));
     EXPECT_EQ(0, EthtoolErr("eth6", b.data(), b.size()));
   }
+  // A write of bytes at the offset (the secure upgrade's stream at 0).
+  void WriteBytes(uint32_t offset, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> b = EthtoolBuf(ETHTOOL_SEEPROM, sizeof(ethtool_eeprom) + data.size());
+    ethtool_eeprom e{ETHTOOL_SEEPROM, kMagic, offset, static_cast<uint32_t>(data.size())};
+    memcpy(b.data(), &e, sizeof e);
+    memcpy(b.data() + sizeof e, data.data(), data.size());
+    EXPECT_EQ(0, EthtoolErr("eth6", b.data(), b.size()));
+  }
   ScopedFreshRoot fresh_;
 };
+
+void PutLe(std::vector<uint8_t>* b, uint32_t at, uint32_t v) {
+  for (int k = 0; k < 4; ++k) (*b)[at + k] = static_cast<uint8_t>(v >> (8 * k));
+}
+
+// The header of a single image of `type` and `bytes` bytes.
+std::vector<uint8_t> Header(uint32_t type, uint32_t bytes) {
+  std::vector<uint8_t> h(32);
+  PutLe(&h, 0, 0x669955AA);
+  PutLe(&h, 4, 3);
+  PutLe(&h, 8, type);
+  PutLe(&h, 12, 0x400000);
+  PutLe(&h, 24, bytes);
+  return h;
+}
 
 TEST_F(Zr4NvmCfgImage, OptionsAreTheImagesFields) {
   ASSERT_EQ("0\n", DebugfsCommand(kNode, "nvm_cfg_set 26 1 2 38 0 3 14 1 1 15 1 8 212 0 4 34 0 0x10 400 0 1\n"));
@@ -70,6 +93,29 @@ TEST_F(Zr4NvmCfgImage, OptionsAreTheImagesFields) {
   Write(Func(8) + 0x20, 16);
   EXPECT_EQ("0x10\n", DebugfsCommand(kNode, "nvm_cfg_get 15 1\n"));
   EXPECT_EQ(0u, Word(kCfg + 0x1000));
+}
+
+TEST_F(Zr4NvmCfgImage, AConfigurationImageReceivedThroughTheSecureUpgradeBecomesTheOptions) {
+  ASSERT_EQ("0\n", DebugfsCommand(kNode, "nvm_cfg_set 20 0 5\n"));
+  std::vector<uint8_t> image(4240);
+  PutLe(&image, 0x230 + 600 * 1 + 0x08, 0x00020000);  // DCBX mode of port 1: 2
+  PutLe(&image, 0x230 + 0x08, 0x11000000);            // no option's bits: kept as bytes
+  PutLe(&image, 0x1000, 0x12345678);
+  WriteBytes(0, Header(10, 4240));
+  // The data in pieces, the first at 0 again, the rest where the last ended.
+  WriteBytes(0, std::vector<uint8_t>(image.begin(), image.begin() + 4096));
+  EXPECT_EQ("0x0\n", DebugfsCommand(kNode, "nvm_cfg_get 26 1\n")) << "nothing taken before the image is whole";
+  WriteBytes(4096, std::vector<uint8_t>(image.begin() + 4096, image.end()));
+  EXPECT_EQ("0x2\n", DebugfsCommand(kNode, "nvm_cfg_get 26 1\n"));
+  EXPECT_EQ("0x0\n", DebugfsCommand(kNode, "nvm_cfg_get 20 0\n")) << "the image's field replaced the option";
+  EXPECT_EQ(0x11000000u, Word(Port(0) + 0x08));
+  EXPECT_EQ(0x12345678u, Word(kCfg + 0x1000));
+  // An image of another type changes no option.
+  WriteBytes(0, Header(26, 4240));
+  std::vector<uint8_t> other(4240);
+  PutLe(&other, 0x230 + 600 * 1 + 0x08, 0x00050000);
+  WriteBytes(0, other);
+  EXPECT_EQ("0x2\n", DebugfsCommand(kNode, "nvm_cfg_get 26 1\n"));
 }
 
 TEST_F(Zr4NvmCfgImage, TheDirectoryListsTheImageAndItsDescription) {

@@ -5,6 +5,7 @@
 #include "DebugDump.h"
 #include "DemoRoot.h"
 #include "SeamRecorder.h"
+#include "SimAdapter.h"
 #include "SysRoot.h"
 #include "TestRoot.h"
 
@@ -102,29 +103,29 @@ TEST(DebugDumpProbe, NvramAccessIsAskedOnceAndCached) {
   EXPECT_EQ(0, rec.IoctlCount(SIOCETHTOOL)) << "the driver is not asked again";
 }
 
-// The bytes of a MAC address text ("00:10:18:05:00:00").
-std::string MacBytes(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i + 1 < text.size(); i += 3) out += static_cast<char>(strtoul(text.substr(i, 2).c_str(), nullptr, 16));
-  return out;
-}
-
 TEST(DebugDumpOnDemo, ZrFourDumpSplitsIntoItsConfigurationImages) {
   vtdm_test::DemoRoot demo;
+  // Port 1's RoCE priority (option 20: bits 8-15 of word 0x08 of the port's
+  // block; port blocks of 600 bytes from 0x230) is the image's word at 0x490.
+  std::string err;
+  ASSERT_TRUE(vtdm::SetSimState(demo.root(), "eth5", "nvm_cfg", "20:1:0x7", &err)) << err;
   const std::string dump = vtdm_test::MakeTempDir("dump") + "/vfwupg.bin";
   ASSERT_EQ(0u, get_ethtool_dump("eth5", dump.c_str()));
   parsed_file_names names;
   memset(&names, 0, sizeof names);
   ASSERT_EQ(0u, parse_dump(dump.c_str(), &names, 0x700));
-  // The simulated driver's dump: the NVM configuration holds the port's MAC
-  // address, the default configuration six zero bytes, the metadata 01 00 06
-  // 00; its idle-check record is not asked for.
-  std::string mac;
-  ASSERT_TRUE(vtdm::ReadFile(demo.root() + "/sys/class/net/eth5/address", mac));
-  EXPECT_EQ(MacBytes(mac), Bytes(names.name[0]));
-  EXPECT_EQ(6u, Bytes(names.name[0]).size());
+  // The simulated driver's dump: the NVM configuration image (4,240 bytes,
+  // each word most significant byte first), the default configuration six
+  // zero bytes, the metadata the META text; its idle-check record is not
+  // asked for.
+  std::string cfg(4240, '\0');
+  cfg[0x490 + 2] = '\x07';
+  EXPECT_EQ(cfg, Bytes(names.name[0]));
   EXPECT_EQ(std::string(6, '\0'), Bytes(names.name[1]));
-  EXPECT_EQ(std::string("\x01\x00\x06\x00", 4), Bytes(names.name[2]));
+  const std::string meta = Bytes(names.name[2]);
+  EXPECT_EQ(0u, meta.find("array set nvm_cfg {")) << meta;
+  EXPECT_NE(std::string::npos, meta.find("20,name \"RoCE priority\" 20,offset 72 20,size 8 20,entity_name port")) << meta;
+  EXPECT_EQ(std::string::npos, meta.find('\0'));
   EXPECT_STREQ("", names.name[3]);
   const std::string name0 = names.name[0];
   EXPECT_NE(0, access((name0.substr(0, name0.rfind('/')) + "/IdleChk0-engine0.txt").c_str(), F_OK));

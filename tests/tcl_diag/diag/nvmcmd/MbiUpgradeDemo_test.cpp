@@ -92,12 +92,10 @@ class MbiUpgradeDemo : public ::testing::Test {
   std::vector<uint16_t> ids_;
 };
 
-// Refusals before anything is written: a package without a row for this
-// adapter, and (on the demo adapter, whose configuration image the driver's
-// dump does not carry) a package version that cannot be compared.
+// Refusals before anything is written: no package, a package without a row
+// for this adapter, a missing file.
 TEST_F(MbiUpgradeDemo, RefusalsBeforeAnythingIsWritten) {
-  std::string mine, other;
-  Package("mine", 0x010203, {{vtdm::mbi::kRegionRBX, vtdm_test::Bytes(64, 0x11)}}, &mine);
+  std::string other;
   ids_[3] ^= 0x5A5A;
   Package("other", 0x010203, {{vtdm::mbi::kRegionRBX, vtdm_test::Bytes(64, 0x11)}}, &other);
   const std::string before = Received();
@@ -105,8 +103,6 @@ TEST_F(MbiUpgradeDemo, RefusalsBeforeAnythingIsWritten) {
   EXPECT_EQ(1, Run({"_upgrade", "-mbi"}, &text));
   EXPECT_EQ(1, Run({"_upgrade", "-mbi", other}, &text));
   EXPECT_EQ("Improper file format, Not intended for -mbi option\n", text);
-  EXPECT_EQ(1, Run({"_upgrade", "-F", "-mbi", mine}, &text));
-  EXPECT_EQ("Can't read MBI version from nvm.\n", text);
   EXPECT_EQ(1, Run({"_upgrade", "-mbi", dir_.path() + "/none"}, &text));
   EXPECT_EQ("File does not exist.", text);
   EXPECT_TRUE(before == Received());

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -251,7 +252,22 @@ TEST_F(Zr4UpgradeDemo, ABootAgentTakesTheAdaptersIdsAndLeavesNoDumpFiles) {
   for (uint8_t b : expect) sum = static_cast<uint8_t>(sum + b);
   expect[7] = static_cast<uint8_t>(0x100 - sum);
   EXPECT_EQ(95u, r.code);
-  EXPECT_EQ(Header(5, 512) + std::string(expect.begin(), expect.end()), r.received);
+  const std::string rbx = Header(5, 512) + std::string(expect.begin(), expect.end());
+  EXPECT_EQ(rbx, r.received.substr(0, rbx.size()));
+  // Then the configuration image (NVM_CFG1, from the driver's dump), with
+  // the boot agent's size class (bits 3-0 of the word at 88) and EFI driver
+  // version (the word at 148) recorded, is stored: once by the secure upgrade
+  // of the boot agent and once more when the command ends. The demo's image
+  // holds nothing else (its options are at 0); the default configuration the
+  // dump carries is too short to be stored.
+  const std::string cfg = r.received.substr(std::min(r.received.size(), rbx.size()));
+  ASSERT_EQ(2 * (32 + 4240u), cfg.size());
+  EXPECT_EQ(cfg.substr(0, 32 + 4240), cfg.substr(32 + 4240));
+  EXPECT_EQ(Header(10, 4240), cfg.substr(0, 32));
+  std::string image = cfg.substr(32, 4240);
+  image[88] = static_cast<char>(image[88] & 0xF0);
+  image.replace(148, 4, 4, '\0');
+  EXPECT_EQ(std::string(4240, '\0'), image);
   EXPECT_EQ("\r\nUpgrading " + f + " is success\r\n", r.printed);
   // The driver was asked whether it flashes, and for its dump.
   std::ifstream logFile(vtdm::SysRoot() + "/sim/log/ethtool.log");
