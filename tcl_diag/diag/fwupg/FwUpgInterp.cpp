@@ -6,7 +6,6 @@
 #include "FwUpgZv2.h"
 #include "Kzx2Helper.h"
 #include "SysRoot.h"
-#include "Zr4CfgOptions.h"
 #include "VtmapiLog.h"
 #include "VtmapiService.h"
 
@@ -526,9 +525,7 @@ int CheckCRConMBIUprgade(Tcl_Interp* interp) { return EvalWords(interp, {"crc"})
 bool _CanUpgradeFW(const Vt_ADAPTER_INFO_EX* info) { return g_Kzx2Helper.CanUpgradeFW(info); }
 
 Tcl_Interp* CreateInterp() {
-  // The engines linked into the library join the facade before the first
-  // command runs (the NVRAM engines when the host starts).
-  RegisterZr4CfgOptionOps();
+  // The NVRAM engines join the facade when the host starts.
   if (!g_TclInitialized) {
     Tcl_FindExecutable("KzxCmpiProvider");
     g_TclInitialized = true;

@@ -5,9 +5,9 @@
 #include "FwUpgInterp.h"
 #include "FwUpgStatus.h"
 #include "FwUpgZv2.h"
+#include "Kzx2Helper.h"
 #include "VtmapiLog.h"
 #include "VtmapiService.h"  // VtmapiInitDiag, VtmapiUnInitDiag
-#include "Zr4CfgOptions.h"
 
 Vt_ADAPTER_INFO_EX g_AdapterInfoEx;
 Vt_TSLY_ADAPTER_INFO_EX g_TslyAdapterInfoEx;
@@ -29,12 +29,20 @@ int RunCfg(FWUPG_CFG_DATA_T* item, bool show) {
     g_uUpgRetCode = kFwInitFailure;
     return 1;
   }
-  RegisterZr4CfgOptionOps();
-  _NVM_INTERFACE_ nvm = nvm_interface_internal(nullptr, nullptr);
+  // The engine reads the selected NIC's images through an interpreter on it.
+  Tcl_Interp* interp = CreateInterp();
+  if (interp == nullptr) {
+    VtmapiUnInitDiag(handle);
+    g_uUpgRetCode = kFwInitFailure;
+    return 1;
+  }
+  _NVM_INTERFACE_ nvm = nvm_interface_internal(interp, nullptr);
+  g_Kzx2Helper.SetSelectedNIC(nvm);
   IFwUpgZv2* facade = get_FwUpgZv2();
   unsigned rc = show ? facade->show_nvm_cfg_zr4(nvm, item, 1)
                      : (g_AdapterInfoEx.flags & kKindKLP) != 0 ? facade->set_nvm_cfg_zr4_klp(nvm, item, 1)
                                                                : facade->set_nvm_cfg_zr4(nvm, item, 1);
+  Tcl_DeleteInterp(interp);
   VtmapiUnInitDiag(handle);
   if (rc != 0 || (g_uUpgRetCode != kFwOk && g_uUpgRetCode != kFwRebootRequired)) {
     LogMsg(VTMAPI_LOG_WARNING, "RunCfg(): option %u: status %u, return code %u\n", item->param_index, rc,

@@ -9,7 +9,26 @@
 #include "NvmDirCmd.h"
 #include "NvmDumpCmd.h"
 #include "NvmVpd.h"
+#include "Zr4CfgEntry.h"
 #include "Zr4UpgradeCmd.h"
+
+namespace {
+
+// The facade's set methods always pass "all" clear.
+unsigned SetCfg(_NVM_INTERFACE_ nvm, _FWUPG_CFG_DATA* items, u32_t count) {
+  return static_cast<unsigned>(set_nvm_cfg_zr4(nvm, items, count, false));
+}
+unsigned SetCfgKlp(_NVM_INTERFACE_ nvm, _FWUPG_CFG_DATA* items, u32_t count) {
+  return static_cast<unsigned>(set_nvm_cfg_zr4_klp(nvm, items, count, false));
+}
+unsigned ShowCfg(_NVM_INTERFACE_ nvm, _FWUPG_CFG_DATA* items, u32_t count) {
+  return static_cast<unsigned>(show_nvm_cfg_zr4(nvm, items, count));
+}
+unsigned CfgEx(_NVM_INTERFACE_ nvm, _FWUPG_CFG_DATA_EX_T* items, u32_t count) {
+  return static_cast<unsigned>(nvm_cfg_ex_zr4(nvm, items, count));
+}
+
+}  // namespace
 
 void RegisterNvmCmdOps() {
   FwUpgEngineOps ops = {};
@@ -20,5 +39,10 @@ void RegisterNvmCmdOps() {
   ops.tcl_al_nvm_crc_cmd = tcl_al_nvm_crc_cmd;
   ops.tcl_al_nvm_dir_cmd = tcl_al_nvm_dir_cmd;
   ops.tcl_al_nvm_dump_cmd = tcl_al_nvm_dump_cmd;
+  ops.show_nvm_cfg_zr4 = ShowCfg;
+  ops.set_nvm_cfg_zr4 = SetCfg;
+  ops.set_nvm_cfg_zr4_klp = SetCfgKlp;
+  ops.nvm_cfg_ex_zr4 = CfgEx;
+  ops.set_wol_cfg_K8YXX = set_wol_cfg_K8YXX;
   RegisterFwUpgEngineOps(ops);
 }

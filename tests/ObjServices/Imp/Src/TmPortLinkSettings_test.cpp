@@ -6,6 +6,7 @@
 
 #include "FwUpgNvmCfg.h"
 #include "SimAdapter.h"
+#include "TmFwUpgEngines.h"
 
 #include <gtest/gtest.h>
 
@@ -347,11 +348,14 @@ TEST_F(LinkSettings, GannetParametersAndWrites) {
 }
 
 TEST_F(LinkSettings, OneSettingByNameThroughTheFrontEnd) {
+  // The NVRAM engines join the facade as when the host starts.
+  RegisterFwUpgEngines();
   U32 h = 0;
   Vt_ADAPTER_INFO_EX kl;
   Vt_TSLY_ADAPTER_INFO_EX t;
   ASSERT_TRUE(PortTestHost::Records("eth1", &h, &kl, &t));
   g_AdapterInfoEx = kl;
+  g_TslyAdapterInfoEx = t;  // the front end's selection: both records
   char nvm[] = "NVM", four[] = "4", roce[] = "RoCE", three[] = "3", dcbx[] = "DCBXMode",
        fecAn[] = "FECAnMode", one[] = "1", big[] = "300";
   EXPECT_TRUE(SetNvmByOptionNumber(nvm, four, kl));
@@ -368,6 +372,7 @@ TEST_F(LinkSettings, OneSettingByNameThroughTheFrontEnd) {
   Vt_ADAPTER_INFO_EX jw;
   ASSERT_TRUE(PortTestHost::Records("eth2", &h, &jw, &t));
   g_AdapterInfoEx = jw;
+  g_TslyAdapterInfoEx = t;
   Options("eth2", "34:0:0x3");
   char zero[] = "0";
   EXPECT_TRUE(SetNvmByOptionNumber(fecAn, zero, jw));

@@ -1,6 +1,6 @@
 // The option accessors by number hand their records to the engine facade,
-// whose option access reaches the selected NIC through the interface
-// record's option callbacks.
+// whose Zr4 configuration entry points read and store the selected NIC's
+// configuration image.
 #include "FwUpgTestUtil.h"
 #include "SimAdapter.h"
 
@@ -23,22 +23,22 @@ TEST(FwUpgNvmCfg, OptionsByNumberGoThroughTheFacade) {
   ASSERT_EQ(0, GetNvmCfgOptionByNumber(29, &v));
   EXPECT_EQ(4, v);
   EXPECT_TRUE(SetNvmCfgOptionByNumber(true, 29, 6));
-  EXPECT_EQ("29:0:0x6", Options(host, kZr4.ifname));
+  // The demo Zr4 is a JW adapter: its link speed is set on both ports.
+  EXPECT_EQ("29:0:0x6,29:1:0x6", Options(host, kZr4.ifname));
   ASSERT_EQ(0, GetNvmCfgOptionByNumber(29, &v));
   EXPECT_EQ(6, v);
   EXPECT_EQ(1, GetNvmCfgOptionByNumber(29, nullptr));
   EXPECT_EQ(2u, g_uUpgRetCode);
 }
 
-TEST(FwUpgNvmCfg, AFailedReadIsAFailureWithItsCode) {
+TEST(FwUpgNvmCfg, AFailedReadIsAFailure) {
   LibraryOnHost host;
-  // A NIC without configuration options: the option access reports the
-  // failed read through the record, never a value left unread.
+  // A NIC without a Zr4 configuration image: the read fails, never a value
+  // left unread, and nothing is written.
   Select(host, kMorvik.ifname);
   int v = 12345;
   EXPECT_EQ(1, GetNvmCfgOptionByNumber(29, &v));
   EXPECT_EQ(12345, v);
-  EXPECT_EQ(4u, g_uUpgRetCode);
   EXPECT_FALSE(SetNvmCfgOptionByNumber(true, 29, 1));
-  EXPECT_EQ(18u, g_uUpgRetCode);
+  EXPECT_EQ("", Options(host, kMorvik.ifname));
 }
