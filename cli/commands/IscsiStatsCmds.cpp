@@ -8,6 +8,7 @@
 #include "CliConsole.h"
 #include "CliStatus.h"
 #include "DataObject.h"
+#include "IscsiChildCmds.h"
 #include "IscsiDisplays.h"
 #include "IscsiStatDisplays.h"
 #include "Storage.h"
@@ -154,21 +155,5 @@ int IscsiCmdsProcessor::CmdResetSessionStats(MultipleCmdsProcessor*, CmdArgs& ar
   iSCSI* device = SelectedDevice(selection);
   std::vector<DataObject*> sessions;
   if (device != nullptr) device->GetSessions(sessions);
-  bool matched = false;
-  for (DataObject* object : sessions) {
-    iSCSISession* session = static_cast<iSCSISession*>(object);
-    if (args.empty()) {
-      session->ResetStatistics();
-      continue;
-    }
-    IscsiSessionInfo info{};
-    session->GetiSCSISessionInfo(info);
-    TslyStringT<char> id;
-    id.Format("%llu", static_cast<unsigned long long>(info.SessionID));
-    if (id.CompareNoCase(args[0].GetString()) != 0) continue;
-    session->ResetStatistics();
-    matched = true;
-  }
-  if (!args.empty() && !matched) LogPrintf(kColourError, "Specified session id not found.\r\n");
-  return 0;
+  return iscsi_child::ResetSessionStats(args, sessions);
 }
