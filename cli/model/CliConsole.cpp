@@ -69,6 +69,8 @@ std::vector<Word> SplitWords(const std::string& line) {
 // in that command; elsewhere those letters name other things.
 bool IsSecretOption(const std::string& word, bool passwordCommand) {
   if (SameNoCase(word, "-p") || SameNoCase(word, "-hp") || SameNoCase(word, "-ip")) return true;
+  // "cfg iSCSISecret <secret>": the CHAP secret follows its key.
+  if (SameNoCase(word, "iSCSISecret")) return true;
   return passwordCommand && (SameNoCase(word, "-n") || SameNoCase(word, "-v"));
 }
 

@@ -45,7 +45,7 @@ int ReadEditorChar(EditLine*, wchar_t* out) {
 
 // Whether a typed line carries a secret (a CHAP secret or a password as
 // an option's value, or the CHAP secret word of "cfg"): such a line is kept
-// neither in the history nor in the log file.
+// out of the history; the log file gets it with the secret masked.
 bool CarriesSecret(const CmdArgs& words) {
   static const char* const kSecretWords[] = {"-p", "-ip", "-hp", "iSCSISecret"};
   for (const TslyStringT<char>& word : words)
@@ -104,7 +104,7 @@ int MainCmdsProcessor::RunInteractive() {
     CmdArgs words;
     const bool parsed = TokenizeCommand(line.GetString(), words);
     const bool secret = parsed && CarriesSecret(words);
-    if (!secret) WriteLogFile(read);
+    WriteLogFile(read);
     if (line.IsEmpty()) continue;
     if (count > 0 && !secret) history(hist, &event, H_ENTER, line.GetString());
     if (!parsed) {

@@ -121,6 +121,8 @@ TEST(CliConsole, PasswordMaskCases) {
       {"login -i 10.0.0.1 -n 3260 -u c -p s1 -iu i -ip s2",
        "login -i 10.0.0.1 -n 3260 -u c -p ******** -iu i -ip ********"},
       {"diag -v 5", "diag -v 5"},
+      {"cfg iSCSISecret chapS3cret12", "cfg iSCSISecret ********"},
+      {"cfg iscsisecret", "cfg iscsisecret"},  // asked for at a hidden prompt
       {"line one\n-p pw\r\n", "line one\n-p ********\r\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(MaskPasswordsForLog(c.in), c.out) << c.in;

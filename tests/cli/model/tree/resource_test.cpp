@@ -97,7 +97,7 @@ TEST_F(ResourceTree, AServedRecordReadsIntoTheModel) {
   memset(&cfg, 0xA5, sizeof cfg);
   ASSERT_EQ(0u, f->GetResourceCfg(cfg));
   EXPECT_EQ(1u, cfg.Version);
-  EXPECT_EQ(0x4u | 0x8u | 0x80000000u, cfg.Flags) << "NDIS, iSCSI, reserved";
+  EXPECT_EQ(0x2u | 0x4u | 0x8u | 0x80000000u, cfg.Flags) << "iSCSI over IPv6 as read, NDIS, iSCSI, reserved";
   EXPECT_EQ(0x2u, cfg.ProtocolFlags) << "iSCSI over IPv6";
   EXPECT_EQ(740u, cfg.ToeReservedConnections);
   EXPECT_EQ(100u, cfg.ToeMaxConnections);
