@@ -50,20 +50,6 @@ int force_pldm_env() {
   return set ? 1 : 0;
 }
 
-void print_msg(const char* text, int colour) {
-  Tcl_Channel out = Tcl_GetStdChannel(TCL_STDOUT);
-  if (out == nullptr || text == nullptr) return;
-  const bool terminal = isatty(STDOUT_FILENO) != 0;
-  if (terminal) {
-    char on[16];
-    snprintf(on, sizeof on, "\033[%dm", 30 + (colour & 7));
-    Tcl_WriteChars(out, on, -1);
-  }
-  Tcl_WriteChars(out, text, -1);
-  if (terminal) Tcl_WriteChars(out, "\033[0m", -1);
-  Tcl_Flush(out);
-}
-
 void FwUpgZv2LogMsg(void*, const char*, ...) {}
 
 void ReportNvmCmdError(uint32_t code) {

@@ -10,6 +10,7 @@
 
 #include "DebugDump.h"
 #include "NvmInterface.h"
+#include "PrintMsg.h"
 
 #include <cstdint>
 #include <string>
@@ -35,11 +36,6 @@ int force_pldm_env();
 // characters).
 std::string nvm_cmd_line(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Console colours of print_msg.
-enum : int { kMsgFailure = 1, kMsgNote = 2, kMsgSuccess = 6, kMsgInfo = 7 };
-// Writes the text to the interpreter's standard output and flushes it; on a
-// terminal in the given colour.
-void print_msg(const char* text, int colour);
 // The command set's tool log: the message is discarded.
 void FwUpgZv2LogMsg(void* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

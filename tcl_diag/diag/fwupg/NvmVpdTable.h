@@ -55,6 +55,15 @@ u32_t calc_vpd_info_total_length(const _vpd_table_t* table);
 // for a table whose name, field count or a value exceeds its room.
 std::vector<u8_t> create_vpd_image_zr4(const _vpd_table_t* table, u32_t content_size, u32_t first_word);
 
+// The Morvik form of the image: the same bytes, but refused (empty) when
+// the content size is below the fields' total length, and, after "VPD file
+// parsing error: remaining length at RV TAG exceeds 255\n" on the console,
+// when the "RV" field would need to be longer than 255 bytes.
+std::vector<u8_t> create_vpd_image(const _vpd_table_t* table, u32_t content_size, u32_t first_word);
+// The length the "RV" field of an image of that content size gets (its
+// checksum byte and padding); negative when the fields leave no room.
+int64_t vpd_rv_length(const _vpd_table_t* table, u32_t content_size);
+
 // Sets every field whose keyword starts with the keyword's two characters to
 // the value (its length taken modulo 256, cut to the field's room), or,
 // when none has it, appends one; *content_size becomes what the change of

@@ -1,6 +1,7 @@
 #include "NvmVpdTable.h"
 
 #include "FwUpgInterp.h"
+#include "PrintMsg.h"
 
 #include <cstring>
 
@@ -120,6 +121,20 @@ std::vector<u8_t> create_vpd_image_zr4(const _vpd_table_t* table, u32_t content_
   at += rvLen;
   c[at] = kEndTag;
   return image;
+}
+
+int64_t vpd_rv_length(const _vpd_table_t* table, u32_t content_size) {
+  // The ID string, the read-only tag, the fields, RV's own head, end tag.
+  return int64_t{content_size} - (kTagHead + table->product_name_len + kTagHead + FieldBytes(table) + kFieldHead + 1);
+}
+
+std::vector<u8_t> create_vpd_image(const _vpd_table_t* table, u32_t content_size, u32_t first_word) {
+  if (content_size < calc_vpd_info_total_length(table)) return {};
+  if (vpd_rv_length(table, content_size) > kRvMax) {
+    print_msg("VPD file parsing error: remaining length at RV TAG exceeds 255\n", kMsgFailure);
+    return {};
+  }
+  return create_vpd_image_zr4(table, content_size, first_word);
 }
 
 bool set_vpd_table_field(_vpd_table_t* table, const char* keyword, const char* value, u32_t image_size,

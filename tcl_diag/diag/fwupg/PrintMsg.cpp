@@ -1,0 +1,39 @@
+// The console messages of the NVRAM commands (see PrintMsg.h).
+#include "PrintMsg.h"
+
+#include <tcl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+void print_msg(const char* text, int colour) {
+  Tcl_Channel out = Tcl_GetStdChannel(TCL_STDOUT);
+  if (out == nullptr || text == nullptr) return;
+  const bool terminal = isatty(STDOUT_FILENO) != 0;
+  if (terminal) {
+    char on[16];
+    snprintf(on, sizeof on, "\033[%dm", 30 + (colour & 7));
+    Tcl_WriteChars(out, on, -1);
+  }
+  Tcl_WriteChars(out, text, -1);
+  if (terminal) Tcl_WriteChars(out, "\033[0m", -1);
+  Tcl_Flush(out);
+}
+
+namespace {
+
+// The C locale's case mappings, independent of the process's locale.
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+int strtolwr(char* text) {
+  for (char* p = text; p != nullptr && *p != '\0'; ++p) *p = Lower(*p);
+  return 0;
+}
+
+int strtoupr(char* text) {
+  for (char* p = text; p != nullptr && *p != '\0'; ++p) *p = Upper(*p);
+  return 0;
+}
