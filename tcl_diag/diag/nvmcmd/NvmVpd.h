@@ -6,6 +6,9 @@
 
 #include "NvmVpdTable.h"
 
+#include <string>
+#include <vector>
+
 // The VPD file of the dump-file mode, in the current directory.
 constexpr const char kVpdDumpFile[] = "vpd";
 
@@ -50,5 +53,28 @@ int tcl_al_nvm_vpd_show(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* 
 // kind whose name holds "VPD"), with its NVRAM start and length; 0
 // otherwise, also when the directory cannot be read.
 int is_vpd_image_exist(_NVM_INTERFACE_ nvm, u32_t* start, u32_t* length);
+
+// Changes (or appends) the V0 field of a Morvik adapter's VPD image at that
+// NVRAM start and length and programs the rebuilt image into the extended
+// directory, keeping the image's first word: 0, or 1 on any failure.
+int prog_extended_vpd_v0(Tcl_Interp* interp, u32_t start, u32_t length, const char* v0);
+
+// A Morvik adapter's VPD kept across a whole programming: the product name
+// and each field's value (a "YB" value as its bytes), in the order of the
+// table that lists the fields.
+struct SavedVpd {
+  std::vector<std::string> values;  // [0] the product name, [i + 1] field i
+  _vpd_table_t table;
+  u32_t yb_count = 0;
+};
+// Reads the fields (the list only from a VPD image, "::toe" IS_VPD_IMAGE)
+// and their values through the field commands; a value that cannot be read
+// stays as it was. 0.
+int tcl_al_nvm_preserve_vpd(Tcl_Interp* interp, SavedVpd* saved);
+// Writes the product name and each kept field back through the field
+// command: 0; 1 after "Failed to program VPD field\n" on the console at the
+// first failed write; 1 after the error handler's 60 on a chip other than
+// a Morvik (Zr3).
+int tcl_al_nvm_restore_vpd(Tcl_Interp* interp, const SavedVpd& saved);
 
 #endif
