@@ -8,6 +8,7 @@
 #include "NvmCrcCmd.h"
 #include "NvmDirCmd.h"
 #include "NvmDumpCmd.h"
+#include "NvmVlanTableCmd.h"
 #include "NvmVpd.h"
 #include "Zr4CfgEntry.h"
 #include "Zr4UpgradeCmd.h"
@@ -28,6 +29,8 @@ unsigned CfgEx(_NVM_INTERFACE_ nvm, _FWUPG_CFG_DATA_EX_T* items, u32_t count) {
   return static_cast<unsigned>(nvm_cfg_ex_zr4(nvm, items, count));
 }
 
+int CrcCheck(_NVM_INTERFACE_ nvm) { return tcl_al_nvm_crc_check(nvm.m_tcl_interp); }
+
 }  // namespace
 
 void RegisterNvmCmdOps() {
@@ -39,6 +42,8 @@ void RegisterNvmCmdOps() {
   ops.tcl_al_nvm_crc_cmd = tcl_al_nvm_crc_cmd;
   ops.tcl_al_nvm_dir_cmd = tcl_al_nvm_dir_cmd;
   ops.tcl_al_nvm_dump_cmd = tcl_al_nvm_dump_cmd;
+  ops.tcl_al_nvm_crc_check = CrcCheck;
+  ops.tcl_al_nvm_vlant_cmd = tcl_al_nvm_vlant_cmd;
   ops.show_nvm_cfg_zr4 = ShowCfg;
   ops.set_nvm_cfg_zr4 = SetCfg;
   ops.set_nvm_cfg_zr4_klp = SetCfgKlp;

@@ -126,13 +126,7 @@ bool refuse_without_nvram_access(Tcl_Interp* interp) {
 int tcl_al_nvm_crc_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   OndlDebug::Initialize(nullptr, "DUZAZUVE");
   const bool print = !(objc == 2 && strcasecmp(Tcl_GetString(objv[1]), "-no_print") == 0);
-  // The Morvik layout's check is not served here yet: such a chip is
-  // answered as by a command no engine serves.
-  if (COMMON_NVM_IS_Zr3() || COMMON_NVM_IS_Zr3_K8W67()) {
-    Tcl_ResetResult(interp);
-    Tcl_AppendResult(interp, "tcl_al_nvm_crc_cmd: not available for this adapter", static_cast<char*>(nullptr));
-    return TCL_ERROR;
-  }
+  if (COMMON_NVM_IS_Zr3() || COMMON_NVM_IS_Zr3_K8W67()) return morvik_crc_cmd(interp, objc, objv, print);
   return Zr4Crc(interp, objc, objv, print);
 }
 

@@ -81,13 +81,7 @@ int Zr4List(Tcl_Interp* interp) {
 
 int tcl_al_nvm_dir_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   OndlDebug::Initialize(nullptr, "DUZAZUVE");
-  // The Morvik layout and the entry forms are not served here yet: they are
-  // answered as by a command no engine serves.
-  if (objc != 1 || COMMON_NVM_IS_Zr3() || COMMON_NVM_IS_Zr3_K8W67()) {
-    (void)objv;
-    Tcl_ResetResult(interp);
-    Tcl_AppendResult(interp, "tcl_al_nvm_dir_cmd: not available for this adapter", static_cast<char*>(nullptr));
-    return TCL_ERROR;
-  }
+  if (objc != 1) return nvm_dir_entry_cmd(interp, objc, objv);
+  if (COMMON_NVM_IS_Zr3() || COMMON_NVM_IS_Zr3_K8W67()) return morvik_dir_list(interp);
   return Zr4List(interp);
 }

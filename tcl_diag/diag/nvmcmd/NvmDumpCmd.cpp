@@ -159,12 +159,6 @@ int Zr4Dump(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
 
 int tcl_al_nvm_dump_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   OndlDebug::Initialize(nullptr, "DUZAZUVE");
-  // The Morvik layout's dump is not served here yet: such a chip is
-  // answered as by a command no engine serves.
-  if (COMMON_NVM_IS_Zr3() || COMMON_NVM_IS_Zr3_K8W67()) {
-    Tcl_ResetResult(interp);
-    Tcl_AppendResult(interp, "tcl_al_nvm_dump_cmd: not available for this adapter", static_cast<char*>(nullptr));
-    return TCL_ERROR;
-  }
+  if (COMMON_NVM_IS_Zr3() || COMMON_NVM_IS_Zr3_K8W67()) return morvik_dump_cmd(interp, objc, objv);
   return Zr4Dump(interp, objc, objv);
 }
