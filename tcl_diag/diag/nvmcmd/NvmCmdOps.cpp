@@ -10,6 +10,7 @@
 #include "NvmDumpCmd.h"
 #include "NvmVlanTableCmd.h"
 #include "NvmVpd.h"
+#include "UpdateCfg.h"
 #include "Zr4CfgEntry.h"
 #include "Zr4UpgradeCmd.h"
 
@@ -44,6 +45,7 @@ void RegisterNvmCmdOps() {
   ops.tcl_al_nvm_dump_cmd = tcl_al_nvm_dump_cmd;
   ops.tcl_al_nvm_crc_check = CrcCheck;
   ops.tcl_al_nvm_vlant_cmd = tcl_al_nvm_vlant_cmd;
+  ops.tcl_al_nvm_cfg_upgrade_cmd = tcl_al_nvm_cfg_upgrade_cmd;
   ops.show_nvm_cfg_zr4 = ShowCfg;
   ops.set_nvm_cfg_zr4 = SetCfg;
   ops.set_nvm_cfg_zr4_klp = SetCfgKlp;

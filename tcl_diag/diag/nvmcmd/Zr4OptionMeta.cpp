@@ -114,8 +114,9 @@ int Read(MetaCall& call, FWUPG_CFG_DATA_T& record, bool verbose) {
   return status;
 }
 
+// The option's value under the key (nvmcfg_find_key would give the key).
 const char* Text(VAL* option, const char* key) {
-  return option == nullptr ? nullptr : nvmcfg_find_key(option, key);
+  return option == nullptr ? nullptr : nvmcfg_str(nvmcfg_find(option, key));
 }
 
 int Number(VAL* option, const char* key) {
