@@ -8,6 +8,7 @@
 #include "NvmCrcCmd.h"
 #include "NvmDirCmd.h"
 #include "NvmDumpCmd.h"
+#include "NvmRepair.h"
 #include "NvmVlanTableCmd.h"
 #include "NvmVpd.h"
 #include "UpdateCfg.h"
@@ -25,6 +26,9 @@ unsigned SetCfgKlp(_NVM_INTERFACE_ nvm, _FWUPG_CFG_DATA* items, u32_t count) {
 }
 unsigned ShowCfg(_NVM_INTERFACE_ nvm, _FWUPG_CFG_DATA* items, u32_t count) {
   return static_cast<unsigned>(show_nvm_cfg_zr4(nvm, items, count));
+}
+unsigned RestoreFactoryDefaults(_NVM_INTERFACE_ nvm) {
+  return static_cast<unsigned>(restore_factory_default_cfg_zr4(nvm));
 }
 unsigned CfgEx(_NVM_INTERFACE_ nvm, _FWUPG_CFG_DATA_EX_T* items, u32_t count) {
   return static_cast<unsigned>(nvm_cfg_ex_zr4(nvm, items, count));
@@ -51,5 +55,6 @@ void RegisterNvmCmdOps() {
   ops.set_nvm_cfg_zr4_klp = SetCfgKlp;
   ops.nvm_cfg_ex_zr4 = CfgEx;
   ops.set_wol_cfg_K8YXX = set_wol_cfg_K8YXX;
+  ops.restore_factory_default_cfg_zr4 = RestoreFactoryDefaults;
   RegisterFwUpgEngineOps(ops);
 }

@@ -2,6 +2,7 @@
 #include "NvmRepair.h"
 
 #include "NvmAccess.h"
+#include "NvmCfgFields.h"
 #include "NvmCmdFile.h"
 #include "NvmVpd.h"
 #include "OndlDebug.h"
@@ -16,31 +17,11 @@
 #include <string>
 #include <vector>
 
+using namespace nvmcfg;
+
 namespace {
 
-constexpr uint32_t kSerialAt = 20, kSerialBytes = 16, kMbiVersionAt = 124, kMbiDateAt = 128, kEfiAt = 148;
-constexpr uint32_t kFunctionBlocks = 16;
 const char kSerialPlaceholder[] = "0987654321";
-
-constexpr uint32_t PortBlock(uint32_t p) { return 0x230 + 600 * p; }
-constexpr uint32_t FunctionBlock(uint32_t f) { return 0xB90 + 80 * f; }
-
-uint32_t& Word(uint32_t* cfg, uint32_t byte) { return cfg[byte / 4]; }
-uint32_t Word(const uint32_t* cfg, uint32_t byte) { return cfg[byte / 4]; }
-
-uint64_t MacAt(const uint32_t* cfg, uint32_t byte) {
-  return uint64_t{Word(cfg, byte)} << 32 | Word(cfg, byte + 4);
-}
-void PutMac(uint32_t* cfg, uint32_t byte, uint64_t mac) {
-  Word(cfg, byte) = static_cast<uint32_t>(mac >> 32);
-  Word(cfg, byte + 4) = static_cast<uint32_t>(mac);
-}
-
-// 0 or more than 4 ports count as 2.
-uint32_t PortCount() {
-  const uint32_t n = COMMON_NVM_NUM_PORTS();
-  return n == 0 || n > 4 ? 2 : n;
-}
 
 void PutIdentity(uint32_t* cfg, const char* serial, uint32_t serial_len, bool haveMac, uint64_t base) {
   uint8_t* bytes = reinterpret_cast<uint8_t*>(cfg);
@@ -58,19 +39,23 @@ void PutIdentity(uint32_t* cfg, const char* serial, uint32_t serial_len, bool ha
   for (uint32_t p = 0; p < PortCount(); ++p, ++mac) PutMac(cfg, PortBlock(p) + 0x34, mac);
 }
 
-// A configuration image of full length, or a nonzero status.
-int LoadCfg(Tcl_Interp* interp, uint32_t type, uint32_t** image) {
+}  // namespace
+
+int load_cfg_image(Tcl_Interp* interp, uint32_t type, uint32_t** image, uint32_t bytes) {
   uint32_t start = 0, length = 0;
+  *image = nullptr;
   const int rc = nvm_load_image(interp, type, image, &start, &length);
-  if (rc != 0) return rc;
-  if (length >= kNvmCfgBytes) return 0;
+  if (rc != 0) {
+    os_if_free(*image);
+    *image = nullptr;
+    return rc;
+  }
+  if (length >= bytes) return 0;
   // A short image has no room for the fields the repair writes.
   os_if_free(*image);
   *image = nullptr;
   return 2;
 }
-
-}  // namespace
 
 int convert_mac_address(int direction, char* text, uint64_t* mac) {
   if (direction == 1) {
@@ -169,8 +154,8 @@ int fix_mac_address(Tcl_Interp* interp, uint32_t* nvm_cfg1, uint32_t* default_cf
 int factory_restore(Tcl_Interp* interp) {
   uint32_t* def = nullptr;
   uint32_t* cfg = nullptr;
-  int rc = LoadCfg(interp, kZr4DefaultCfg, &def);
-  if (rc == 0) rc = LoadCfg(interp, kZr4NvmCfg1, &cfg);
+  int rc = load_cfg_image(interp, kZr4DefaultCfg, &def);
+  if (rc == 0) rc = load_cfg_image(interp, kZr4NvmCfg1, &cfg);
   if (rc != 0) {
     // A missing image is a failed restore, not a success with nothing done.
     LOG_LINENO.Print(ONDL_DBG_ERROR, "Loading the configuration images failed (%d)", rc);
