@@ -3,11 +3,13 @@
 
 #include "BootCfgText.h"
 #include "FwUpgInterp.h"
+#include "HwSetText.h"
 #include "NvmAccess.h"
 #include "NvmCmdContext.h"
 #include "NvmCmdFile.h"
 #include "NvmCrcCmd.h"
 #include "OndlDebug.h"
+#include "VpdText.h"
 #include "Zr4Dir.h"
 #include "Zr4ImageTable.h"
 
@@ -21,7 +23,7 @@
 
 namespace {
 
-enum class DumpWriter { kBinary, kIscsiText, kFcoeText };
+enum class DumpWriter { kBinary, kIscsiText, kFcoeText, kVpdText, kHwSetText };
 
 // An image option: its type (the trace image by the running bundle when 0),
 // the text of a missing image, how it is written.
@@ -34,6 +36,8 @@ struct DumpImage {
 };
 
 const DumpImage kDumpImages[] = {
+    {"-hw_set", kZr4HwSet, "Can't find HW_SET image\n", DumpWriter::kHwSetText, true},
+    {"-vpd", kZr4Vpd, "Can't find VPD image\n", DumpWriter::kVpdText, true},
     {"-mdump", kZr4CrashDump, "Can't find MDUMP image\n", DumpWriter::kBinary, true},
     {"-mtrace", 0, "Can't find NVM_TYPE_MFW_TRACE image\n", DumpWriter::kBinary, true},
     {"-meta", kZr4Meta, "Can't find META image\n", DumpWriter::kBinary, false},
@@ -138,7 +142,11 @@ int Zr4Dump(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   uint8_t* bytes = reinterpret_cast<uint8_t*>(words.data());
   int rc = 0;
   const DumpWriter writer = image != nullptr ? image->writer : DumpWriter::kBinary;
-  if (writer == DumpWriter::kIscsiText) {
+  if (writer == DumpWriter::kVpdText) {
+    rc = tcl_al_write_vpd_text_file(file, bytes, length);
+  } else if (writer == DumpWriter::kHwSetText) {
+    rc = tcl_al_write_hw_set_text_file(file, bytes, length);
+  } else if (writer == DumpWriter::kIscsiText) {
     rc = write_iscsi_cfg_text_file(file, bytes, length);
   } else if (writer == DumpWriter::kFcoeText) {
     rc = write_fcoe_cfg_text_file(file, bytes, length);

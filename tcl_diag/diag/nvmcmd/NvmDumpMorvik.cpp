@@ -5,10 +5,13 @@
 
 #include "FlashPages.h"
 #include "FwUpgInterp.h"
+#include "HwSetText.h"
+#include "ModuleListText.h"
 #include "MorvikInspect.h"
 #include "NvmAccess.h"
 #include "NvmCmdContext.h"
 #include "NvmCmdFile.h"
+#include "VpdText.h"
 
 #include <cstring>
 #include <new>
@@ -17,20 +20,21 @@
 
 namespace {
 
-// An image option: where its image is found and the result text when it is
-// missing.
+// An image option: where its image is found, the result text when it is
+// missing, and its text writer (binary when none).
 struct MorvikDumpImage {
   const char* option;
   const char* name;     // the table name the image is looked up by
   bool inDirectory;     // the directory, else the extended directory
   const char* missing;  // the result text of a missing image
+  int (*text)(const char* path, const uint8_t* image, uint32_t length);
 };
 
 const MorvikDumpImage kMorvikDumpImages[] = {
-    {"-m_pn", "MODULES_PN", true, nullptr},
-    {"-vpd", "VPD", false, "Can't dump VPD image, does not exist."},
-    {"-hw_set", "HW_SET", false, "Can't dump HW_SWT image, does not exist."},
-    {"-mdump", "MDUMP", false, "Can't dump MDUMP image, does not exist.\n"},
+    {"-m_pn", "MODULES_PN", true, nullptr, tcl_al_write_fmodules},
+    {"-vpd", "VPD", false, "Can't dump VPD image, does not exist.", tcl_al_write_vpd_text_file},
+    {"-hw_set", "HW_SET", false, "Can't dump HW_SWT image, does not exist.", tcl_al_write_hw_set_text_file},
+    {"-mdump", "MDUMP", false, "Can't dump MDUMP image, does not exist.\n", nullptr},
 };
 
 // The words of a dump: big-endian order (the default) or host order, and
@@ -91,12 +95,6 @@ int morvik_dump_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
     print_msg("Invalid option provide\n", kMsgFailure);
     return 1;
   }
-  // The text files of the module list, the VPD and the hardware settings
-  // are not written by this command set.
-  if (form.image != nullptr && strcmp(form.image->option, "-mdump") != 0) {
-    print_msg("Invalid option provide\n", kMsgFailure);
-    return 1;
-  }
   uint32_t offset = 0, length = 0;
   if (pos.size() == 3) {
     if (!ParseInt(interp, pos[0], &offset) || !ParseInt(interp, pos[1], &length)) return 1;
@@ -123,7 +121,9 @@ int morvik_dump_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   }
   count = length;
   if (form.pages && atmel_8B_append(interp, buf.data(), static_cast<uint32_t>(size), &count) != 0) return 1;
-  if (write_bin_file(interp, pos.back(), buf.data(), count, nullptr) != 0) {
+  const bool text = form.image != nullptr && form.image->text != nullptr;
+  if ((text ? form.image->text(pos.back(), buf.data(), count)
+            : write_bin_file(interp, pos.back(), buf.data(), count, nullptr)) != 0) {
     Tcl_SetResult(interp, const_cast<char*>("Can't write to file, already exists?"), TCL_STATIC);
     return 1;
   }

@@ -87,8 +87,11 @@ void MorvikInspectSink(const char* text) { g_printed += text; }
 // (print_msg) are collected apart.
 class MorvikInspectDemo : public ::testing::Test {
  protected:
+  // Changes the adapter's NVRAM file before the front end selects it.
+  virtual void Prepare() {}
   void SetUp() override {
     ASSERT_EQ(0u, host_.status);
+    Prepare();
     Kzx2Helper::EmptyCache();
     vtdm_test::Select(host_, kMorvik.ifname);
     ASSERT_EQ(0u, VtmapiInitDiag(g_AdapterInfoEx.adap_info.handle));
@@ -451,6 +454,64 @@ TEST_F(MorvikInspectDemo, UserBlockIsCreatedAndGrown) {
   EXPECT_EQ(1, run({"usrblk", "-s", "16"}));
   EXPECT_STREQ("A bigger user block exists.", Tcl_GetStringResult(interp_));
   EXPECT_TRUE(grown == ReadAll(NvramFile()));
+}
+
+void PatchFile(uint32_t at, const std::string& bytes) {
+  std::fstream f(NvramFile(), std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(at);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string BeBytes(std::initializer_list<uint32_t> words) {
+  std::string out;
+  for (uint32_t w : words)
+    out += std::string{static_cast<char>(w >> 24), static_cast<char>(w >> 16), static_cast<char>(w >> 8),
+                       static_cast<char>(w)};
+  return out;
+}
+
+std::string ReadGolden(const char* name) { return ReadAll(std::string(VTDM_NVMCMD_GOLDEN_DIR) + "/" + name); }
+
+// The demo Morvik with a VPD image of its own (40 bytes where the extended
+// directory's VPD entry points) and a HW_SET image of two entries listed
+// last in the extended directory.
+class MorvikTextDumpDemo : public MorvikInspectDemo {
+ protected:
+  void Prepare() override {
+    const std::string nv = ReadAll(NvramFile());
+    const uint32_t ext = BeWord(nv, 20 + 12 * 15 + 8), count = BeWord(nv, ext);
+    for (uint32_t i = 0; i < count; ++i)
+      if ((BeWord(nv, ext + 8 + 12 * i + 4) & 0xF0800003) == 0xA0000001)
+        PatchFile(ext + 8 + 12 * i + 4, BeBytes({0xA0000001 | 1u << 24 | 40}));
+    // The image as the engine programs it: the revision word in host order,
+    // the VPD bytes (name "Demo NIC", PN "P-1", SN "S9", RV, end tag),
+    // zeros to the check word; the NVRAM holds each word most significant
+    // byte first.
+    std::string vpd = std::string("\x01\0\0\0\x82\x08\0Demo NIC\x90\x0F\0PN\x03P-1SN\x02S9RV\x01\0\x78", 34);
+    vpd.resize(40, '\0');
+    PatchFile(0x14800, Reversed(vpd));
+    // HW_SET (type 0xA0800003, load code 1) at 0x20000: version 1, two
+    // entries (register type, bank, PF, operation, address, data, reset
+    // type), its check word left blank.
+    PatchFile(0x20000, BeBytes({1, 2, 1, 0, 1, 3, 0x1000, 0xFF, 4, 2, 1, 0, 2, 0x20, 0x1234, 1, 0}));
+    PatchFile(ext, BeBytes({count + 1}));
+    PatchFile(ext + 8 + 12 * count, BeBytes({0, 0xA0800003 | 1u << 24 | 68, 0x20000}));
+  }
+};
+
+TEST_F(MorvikTextDumpDemo, VpdAndHardwareSettingsAsText) {
+  EXPECT_EQ(TCL_OK, Eval("_dump -vpd " + Path("vpd.txt")));
+  EXPECT_EQ(ReadGolden("vpd_dump.txt"), ReadAll(Path("vpd.txt")));
+  EXPECT_EQ(TCL_OK, Eval("_dump -hw_set " + Path("hw_set.txt")));
+  EXPECT_EQ(ReadGolden("hw_set_dump.txt"), ReadAll(Path("hw_set.txt")));
+  // A file that holds data is left as it was.
+  std::string result;
+  EXPECT_EQ(TCL_ERROR, Eval("_dump -vpd " + Path("hw_set.txt"), &result));
+  EXPECT_EQ("Can't write to file, already exists?", result);
+  EXPECT_EQ(ReadGolden("hw_set_dump.txt"), ReadAll(Path("hw_set.txt")));
+  // The demo lists no module list image.
+  EXPECT_EQ(TCL_ERROR, Eval("_dump -m_pn " + Path("modules.txt"), &result));
+  EXPECT_NE(0, access(Path("modules.txt").c_str(), F_OK));
 }
 
 }  // namespace morvik_inspect_demo

@@ -111,4 +111,35 @@ TEST(NvmDumpCmdZr4, RefusedWords) {
   EXPECT_EQ("", DumpDemo::Read(t.File("a")));
 }
 
+std::string ReadDumpGolden(const char* name) {
+  std::ifstream in(std::string(VTDM_NVMCMD_GOLDEN_DIR) + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The VPD (type 7) and HW_SET (type 16) images as text files: the Zr4
+// NVRAM holds the VPD as its byte stream (revision word 1, name "Demo NIC",
+// PN "P-1", SN "S9", RV, end tag) and the HW_SET words least significant
+// byte first.
+TEST(NvmDumpCmdZr4, VpdAndHardwareSettingsAsText) {
+  DumpDemo t;
+  vtdm_test::PutZr4TestDir(&t.d.device(), 0x2000, 1, {{12, 0x2000, 76}, {7, 0x6100, 40}, {16, 0x6200, 68}});
+  std::string vpd = std::string("\x01\0\0\0\x82\x08\0Demo NIC\x90\x0F\0PN\x03P-1SN\x02S9RV\x01\0\x78", 34);
+  vpd.resize(40, '\0');
+  std::copy(vpd.begin(), vpd.end(), t.d.device().nvram.begin() + 0x6100);
+  const uint32_t hwSet[] = {1, 2, 1, 0, 1, 3, 0x1000, 0xFF, 4, 2, 1, 0, 2, 0x20, 0x1234, 1, 0};
+  for (uint32_t i = 0; i < 17; ++i)
+    for (int k = 0; k < 4; ++k) t.d.device().nvram[0x6200 + 4 * i + k] = static_cast<uint8_t>(hwSet[i] >> (8 * k));
+  EXPECT_EQ(0, t.Run({"_dump", "-vpd", t.File("a")}));
+  EXPECT_EQ(ReadDumpGolden("vpd_dump.txt"), DumpDemo::Read(t.File("a")));
+  EXPECT_EQ(0, t.Run({"_dump", "-hw_set", t.File("b")}));
+  EXPECT_EQ(ReadDumpGolden("hw_set_dump.txt"), DumpDemo::Read(t.File("b")));
+  // A file that holds data is left as it was.
+  EXPECT_NE(0, t.Run({"_dump", "-hw_set", t.File("a")}));
+  EXPECT_STREQ("Can't write to file. File already exist ?", Tcl_GetStringResult(t.d.interp()));
+  EXPECT_EQ(ReadDumpGolden("vpd_dump.txt"), DumpDemo::Read(t.File("a")));
+  t.d.Printed();
+  EXPECT_EQ(77, t.Run({"_dump", "-mdump", t.File("c")}));
+  EXPECT_EQ("Can't find MDUMP image\n", t.d.Printed());
+}
+
 }  // namespace
