@@ -22,9 +22,9 @@ set(VTDM_LAYERS
   VtChips
   VtApi
   VtFwUpg
+  VtZv2
   VtNvm
   VtNvmCmd
-  VtZv2
   ObjApi
   ObjImp
   TmToVt

@@ -2,6 +2,7 @@
 #include "MorvikUpgrade.h"
 
 #include "FwUpgStatus.h"
+#include "IscsiUpgrade.h"
 #include "MorvikImageFile.h"
 #include "NvmAccess.h"
 #include "NvmCmdContext.h"
@@ -215,6 +216,19 @@ struct Flow {
   uint16_t vid = 0, did = 0, svid = 0, ssid = 0;
   int status = -1;
   int result = 0;
+  // Whether the iSCSI boot image asks for the second configuration layout,
+  // kept from image to image.
+  int v2 = 0;
+
+  // The iSCSI step of an image; false (the failure reported) when it fails.
+  bool Iscsi(const uint8_t* data, const img_table_t* row, const image_header_t& h, uint32_t length, bool validate,
+             bool* skip) {
+    const uint32_t index = static_cast<uint32_t>(row - img_table);
+    if (handle_iscsi_upgrade(interp, data, index, h, length, &v2, w.ibKind, validate, w.ibc, skip) == 0) return true;
+    LOG_LINENO.Print(ONDL_DBG_ERROR, "handle_iscsi_upgrade: Image programming failed !!");
+    Fail(kErrProgramming, "Image programming failed !!");
+    return false;
+  }
 
   int Fail(uint32_t code, const char* text) {
     if (code != 0) ReportNvmCmdError(code);
@@ -260,6 +274,7 @@ struct Flow {
       return Fail(kFwNotSupportedHere, "Upgrade aborted for image MFW");
     }
     bool skip = false;
+    if (!Iscsi(data, row, h, h.byte_cnt, *validate, &skip)) return -1;
     if (strcmp(row->image_name, "I_B_CPRG") == 0) *validate = false;
     if (TagIs(h.type, "FEB_CFG") && !w.febC) {
       uint32_t start = 0, length = 0;
@@ -328,7 +343,10 @@ struct Flow {
       result = 1;
       return -1;
     }
-    status = common_nvm_prog_image_by_idx(data, length, row, validate);
+    const image_header_t none = {};
+    bool skip = false;
+    if (!Iscsi(data, row, none, length, validate, &skip)) return -1;
+    status = skip ? 0 : common_nvm_prog_image_by_idx(data, length, row, validate);
     if (status != 0) return Fail(kErrProgramming, "Image programming failed !!");
     return 0;
   }

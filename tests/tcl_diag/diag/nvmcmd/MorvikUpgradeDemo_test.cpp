@@ -12,9 +12,11 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 using vtdm_test::RunLine;
@@ -139,9 +141,10 @@ TEST_F(MorvikUpgradeDemo, AForceWordLastIsTheFileName) {
 }
 
 // The iSCSI boot kind picks the package's images: "-ib_ipv6" takes the IPv6
-// boot image, the configuration and the configuration program, and leaves
-// the IPv4 and the IPv4-and-IPv6 boot images; "-ibpe" takes only the
-// configuration program. The image bodies are told apart by their fill.
+// boot image and the configuration program, and leaves the IPv4 and the
+// IPv4-and-IPv6 boot images and the first-layout configuration (an IPv6
+// boot needs the second); "-ibpe" takes only the configuration program. The
+// image bodies are told apart by their fill.
 TEST_F(MorvikUpgradeDemo, TheIscsiBootKindPicksThePackagesImages) {
   const struct {
     uint32_t tag;
@@ -153,7 +156,7 @@ TEST_F(MorvikUpgradeDemo, TheIscsiBootKindPicksThePackagesImages) {
   const struct {
     const char* option;
     std::string programmed, left;
-  } cases[] = {{"-ib_ipv6", "bde", "ac"}, {"-ibpe", "e", "abcd"}};
+  } cases[] = {{"-ib_ipv6", "be", "acd"}, {"-ibpe", "e", "abcd"}};
   for (const auto& c : cases) {
     const std::string before = Nvram();
     for (char fill : c.programmed + c.left)
@@ -166,6 +169,99 @@ TEST_F(MorvikUpgradeDemo, TheIscsiBootKindPicksThePackagesImages) {
     std::ofstream(vtdm::SimAdapterDir(vtdm::SysRoot(), vtdm_test::kMorvik.ifname) + "/nvram.bin", std::ios::binary)
         << before;
   }
+}
+
+// Bytes of a block as the NVRAM holds them: each 32-bit word of the
+// in-memory layout (little-endian fields) stored most significant byte first.
+std::string Stored(const std::string& layout) {
+  std::string b = layout;
+  for (size_t i = 0; i + 4 <= b.size(); i += 4) std::swap(b[i], b[i + 3]), std::swap(b[i + 1], b[i + 2]);
+  return b;
+}
+
+void PutText(std::string* b, size_t at, const char* text) { b->replace(at, strlen(text), text); }
+void Put16(std::string* b, size_t at, uint16_t v) { (*b)[at] = static_cast<char>(v), (*b)[at + 1] = static_cast<char>(v >> 8); }
+void Put32(std::string* b, size_t at, uint32_t v) {
+  for (int k = 0; k < 4; ++k) (*b)[at + k] = static_cast<char>(v >> (8 * k));
+}
+
+// The bytes the directory lists for a type (its entries at byte 20, three
+// words each: load address, type and length, start).
+std::string DirImage(const std::string& b, uint32_t type) {
+  for (uint32_t i = 0; i < 15; ++i) {
+    const uint32_t attr = BeWord(b, 20 + 12 * i + 4);
+    if ((attr & 0xF0800003) == type && (attr & 0x007FFFFC) != 0)
+      return b.substr(BeWord(b, 20 + 12 * i + 8), attr & 0x007FFFFC);
+  }
+  return std::string();
+}
+
+// An IPv6 boot image (its word at byte 12 of the data ends in 0x86DD) asks
+// for the second layout: the package's second-layout configuration file
+// turns the first port's first-layout block in the NVRAM into a
+// second-layout block for IPv6, and is not itself programmed. The blocks'
+// field places are the two layouts' (general part of 128 bytes, then the
+// second NIC's 40, the initiator's 256 or 536, the two targets' 256 or 576).
+TEST_F(MorvikUpgradeDemo, AnIpv6BootImageTurnsAFirstLayoutBlockIntoTheSecond) {
+  constexpr uint32_t kTypeIbCfg = 0xC0000000, kTypeIbCfg2 = 0x50000000;
+  std::string v1(1020, '\0');
+  Put16(&v1, 0, 0x6269);
+  Put16(&v1, 2, 0x0100);
+  Put32(&v1, 4, 0x00000005);
+  PutText(&v1, 8, "vendor-id");
+  v1[41] = 7, v1[42] = 3;
+  v1[128] = 0x11, v1[130] = 0x22;  // second NIC: flags, MAC
+  for (int k = 0; k < 4; ++k) v1[168 + k] = static_cast<char>(10 + k), v1[428 + k] = static_cast<char>(20 + k);
+  PutText(&v1, 180, "iqn.2001-04.com.example:init");
+  PutText(&v1, 309, "chapid");
+  PutText(&v1, 342, "chapsecret");
+  Put16(&v1, 424, 0x0003);
+  Put16(&v1, 426, 3260);
+  Put16(&v1, 432, 9);
+  PutText(&v1, 434, "tchap");
+  PutText(&v1, 467, "tsecret");
+  PutText(&v1, 484, "iqn.2001-04.com.example:target");
+  v1[940] = 0x5A;  // the first layout's reserved tail is not carried over
+
+  // The same block in the second layout, by hand: the IPv6 mark in the
+  // general flags, no IPv4 address, the initiator's prefix length 64.
+  std::string v2(2044, '\0');
+  Put16(&v2, 0, 0x6269);
+  Put16(&v2, 2, 0x0200);
+  Put32(&v2, 4, 0x00000105);
+  PutText(&v2, 8, "vendor-id");
+  v2[41] = 7, v2[42] = 3;
+  v2[128] = 0x11, v2[130] = 0x22;
+  v2[168 + 16] = 64;
+  PutText(&v2, 248, "iqn.2001-04.com.example:init");
+  PutText(&v2, 377, "chapid");
+  PutText(&v2, 506, "chapsecret");
+  Put16(&v2, 704, 0x0003);
+  Put16(&v2, 706, 3260);
+  Put16(&v2, 724, 9);
+  PutText(&v2, 726, "tchap");
+  PutText(&v2, 855, "tsecret");
+  PutText(&v2, 872, "iqn.2001-04.com.example:target");
+
+  std::string nv = Nvram();
+  const uint32_t at = 0x2000;
+  nv.replace(at, v1.size(), Stored(v1));
+  const std::string path = vtdm::SimAdapterDir(vtdm::SysRoot(), vtdm_test::kMorvik.ifname) + "/nvram.bin";
+  std::ofstream(path, std::ios::binary) << nv;
+  const std::string cfg2Before = DirImage(nv, kTypeIbCfg2);
+
+  std::string boot = Body('b', 64);
+  Put32(&boot, 12, 0x000086DD);
+  const std::string f = File("ipv6", Appended(0x36626900, boot) + Appended(0x36636269, Body('f', 511)));
+  EXPECT_EQ(95u, Line({"_upgrade", "-F", "-ib_ipv6", f}));
+  const std::string after = Nvram();
+  const std::string block = DirImage(after, kTypeIbCfg);
+  ASSERT_EQ(2048u, block.size());
+  EXPECT_TRUE(Stored(v2) == block.substr(0, 2044));
+  // The second port's block held no layout: left as it was.
+  EXPECT_TRUE(cfg2Before == DirImage(after, kTypeIbCfg2));
+  EXPECT_EQ(std::string::npos, after.find(Body('f', 64)));
+  EXPECT_NE(std::string::npos, after.find(Stored(boot)));
 }
 
 }  // namespace morvik_upgrade_demo
