@@ -11,6 +11,7 @@
 #include "NvmRepair.h"
 #include "NvmVlanTableCmd.h"
 #include "NvmVpd.h"
+#include "PrgCmd.h"
 #include "UpdateCfg.h"
 #include "Zr4CfgEntry.h"
 #include "Zr4UpgradeCmd.h"
@@ -50,6 +51,7 @@ void RegisterNvmCmdOps() {
   ops.tcl_al_nvm_crc_check = CrcCheck;
   ops.tcl_al_nvm_vlant_cmd = tcl_al_nvm_vlant_cmd;
   ops.tcl_al_nvm_cfg_upgrade_cmd = tcl_al_nvm_cfg_upgrade_cmd;
+  ops.tcl_al_nvm_prg_cmd = tcl_al_nvm_prg_cmd;
   ops.show_nvm_cfg_zr4 = ShowCfg;
   ops.set_nvm_cfg_zr4 = SetCfg;
   ops.set_nvm_cfg_zr4_klp = SetCfgKlp;
