@@ -1,6 +1,7 @@
 // The multi-image package upgrade (see MbiUpgrade.h).
 #include "MbiUpgrade.h"
 
+#include "FwUpgInterp.h"
 #include "FwUpgStatus.h"
 #include "MbiPackage.h"
 #include "NvmAccess.h"
@@ -36,7 +37,7 @@ std::string VersionText(uint32_t v) {
 // whether the package keeps that mark.
 bool DowngradeBlocked(const vtdm::mbi::MonolithicImage& pkg) {
   if (downgrade_override_env()) {
-    LOG_LINENO.Print(ONDL_DBG_WARN, "DO_DOWNGRADE_ERVATH is set: the downgrade block is overridden");
+    printfWrapper("DO_DOWNGRADE_ERVATH is set: the downgrade block is overridden.\n");
     return false;
   }
   _FWUPG_CFG_DATA item = {};
@@ -145,21 +146,20 @@ int tcl_al_nvm_mbi_upgrade_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj
   const std::string pkgText = VersionText(version), nvmText = VersionText(nvmVersion);
   if (nvmVersion > version && is_ardent_ervath_adapters(static_cast<uint16_t>(ssid)) != 0 &&
       DowngradeBlocked(pkg)) {
-    LOG_LINENO.Print(ONDL_DBG_ERROR, "Given version(%s) is older than NVRAM version(%s).\n", pkgText.c_str(),
-                     nvmText.c_str());
+    printfWrapper("Given version(%s) is older than NVRAM version(%s).\n", pkgText.c_str(), nvmText.c_str());
     ReportNvmCmdError(kErrDowngradeBlocked);
     cleanup();
     return 1;
   }
   if (!forced && nvmVersion >= version) {
-    LOG_LINENO.Print(ONDL_DBG_ERROR, "Given version(%s) is %s NVRAM version(%s). \nUpgrade aborted for image MBI.\n",
-                     pkgText.c_str(), nvmVersion == version ? "same as" : "older than", nvmText.c_str());
-    LOG_LINENO.Print(ONDL_DBG_ERROR, "Please use \"-F\" option to force upgrade.\n");
+    printfWrapper("Given version(%s) is %s NVRAM version(%s). \nUpgrade aborted for image MBI.\n", pkgText.c_str(),
+                  nvmVersion == version ? "same as" : "older than", nvmText.c_str());
+    printfWrapper("Please use \"-F\" option to force upgrade.\n");
     ReportNvmCmdError(kErrSameOrOlder);
     cleanup();
     return 1;
   }
-  LOG_LINENO.Print(ONDL_DBG_INFO, "Upgrading MBI from version %s to version %s\n", nvmText.c_str(), pkgText.c_str());
+  printfWrapper("Upgrading MBI from version %s to version %s\n", nvmText.c_str(), pkgText.c_str());
   int result = 0;
   try {
     const uint32_t count = pkg.getNumImagesToUpgrade();
@@ -172,7 +172,7 @@ int tcl_al_nvm_mbi_upgrade_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj
     result = 1;
   }
   if (result == 0) {
-    LOG_LINENO.Print(ONDL_DBG_INFO, "Writing MBI version in NVM\n");
+    printfWrapper("Writing MBI version in NVM\n");
     access_mbi_version_zr4(interp, &version, &date, true, kZr4NvmCfg1);
     access_mbi_version_zr4(interp, &version, &date, true, kZr4DefaultCfg);
     memset(&g_rbx_versions, 0, sizeof g_rbx_versions);

@@ -29,13 +29,18 @@ uint32_t GetLe32(const std::vector<uint8_t>& b, size_t at) {
 
 constexpr uint32_t kCfg1At = 0x10000, kDefaultAt = 0x12000;
 
+// Option 117 (the firmware marks that forbid a downgrade on some editions)
+// lies in NVM_CFG1's word at byte 0x88.
+constexpr uint32_t kOption117At = 0x88;
+
 struct MbiDevice : vtdm_test::NvmTestDevice {
-  MbiDevice() : NvmTestDevice(0x40000, 0x1656) {
+  explicit MbiDevice(const char* ssid = "0x1402", uint32_t option117 = 0) : NvmTestDevice(0x40000, 0x1656) {
     Toe("NIC_TYPE", "6");
-    for (auto [name, value] : {std::pair{"VID", "0x1E6B"}, {"DID", "0x16D7"}, {"SVID", "0x1E6B"}, {"SSID", "0x1402"}})
+    for (auto [name, value] : {std::pair{"VID", "0x1E6B"}, {"DID", "0x16D7"}, {"SVID", "0x1E6B"}, {"SSID", ssid}})
       Toe(name, value);
     vtdm_test::PutZr4TestDir(this, 0x2000, 1, {{12, 0x2000, 56}, {10, kCfg1At, 4240}, {26, kDefaultAt, 4240}});
     vtdm_test::PutLe(&nvram, kCfg1At + 124, 0xAB010203);
+    vtdm_test::PutLe(&nvram, kCfg1At + kOption117At, option117);
     vtdm_test::PutLe(&nvram, kDefaultAt + 124, 0xCD000000);
     record().m_error_handler = [](U32 code) { reported = code; };
     reported = 0;
@@ -69,13 +74,14 @@ class MbiUpgrade : public ::testing::Test {
  protected:
   // The package at a path that the command's file checks and the package
   // reader (which works under the simulated host's root) both find.
-  std::string Package(const char* name, uint32_t version, const std::vector<vtdm_test::PkgImage>& images) {
+  std::string Package(const char* name, uint32_t version, const std::vector<vtdm_test::PkgImage>& images,
+                      uint16_t ssid = 0x1402) {
     vtdm_test::MbiSpec s;
     s.major = static_cast<uint8_t>(version >> 16);
     s.minor = static_cast<uint8_t>(version >> 8);
     s.sub = static_cast<uint8_t>(version);
     s.images = images;
-    s.cards = {{0x1E6B, 0x16D7, 0x1E6B, 0x1402, (1u << images.size()) - 1}};
+    s.cards = {{0x1E6B, 0x16D7, 0x1E6B, ssid, (1u << images.size()) - 1}};
     const vtdm_test::Bytes b = vtdm_test::BuildMbi(s);
     const std::string path = dir_.path() + "/" + name;
     for (const std::string& at : {path, vtdm::RootPath(path)}) {
@@ -134,6 +140,70 @@ TEST_F(MbiUpgrade, ImagesRunInPackageOrderAsWordsAndStopAtTheFirstFailure) {
   EXPECT_NE(std::string::npos, MbiDevice::calls[1].back().find("L2T"));
   // No version recorded: no configuration image went out.
   for (const auto& w : d.Writes()) EXPECT_NE(4240u, w.bytes);
+}
+
+std::string MbiLog;
+void CaptureMbiLog(const char* text) { MbiLog += text; }
+
+// An Ervath edition (subsystem id 0x021E) whose option 117 carries bit 1 or
+// 2 refuses a package older than its NVRAM version whose own configuration
+// word at byte 136 (big-endian) carries neither, with code 142 even when
+// forced; DO_DOWNGRADE_ERVATH in the environment lets it through, and says
+// so in the log. Newer packages, packages that keep a mark, adapters
+// without one and other editions are never blocked.
+TEST_F(MbiUpgrade, TheDowngradeBlockAndItsOverride) {
+  const struct {
+    const char* what;
+    const char* ssid;
+    uint32_t option117;
+    uint8_t pkgWord136Low;  // the low byte of the package's word
+    uint32_t version;
+    bool forced, override;
+    int rc;
+    uint32_t code;
+    const char* line;  // a line of the log
+  } cases[] = {
+      {"older, marks dropped", "0x021E", 0x2, 0x00, 0x010202, true, false, 1, 142,
+       "Given version(1.2.2) is older than NVRAM version(1.2.3).\n"},
+      {"older, bit 2 dropped, other edition id", "0x021F", 0x4, 0x01, 0x010100, false, false, 1, 142,
+       "Given version(1.1.0) is older than NVRAM version(1.2.3).\n"},
+      {"older, overridden", "0x021E", 0x2, 0x00, 0x010202, true, true, 0, 0,
+       "DO_DOWNGRADE_ERVATH is set: the downgrade block is overridden.\n"
+       "Upgrading MBI from version 1.2.3 to version 1.2.2\n"},
+      {"older, the package keeps a mark", "0x021E", 0x2, 0x04, 0x010202, true, false, 0, 0,
+       "Upgrading MBI from version 1.2.3 to version 1.2.2\n"},
+      {"older, no mark on the adapter", "0x021E", 0x1, 0x00, 0x010202, true, false, 0, 0,
+       "Upgrading MBI from version 1.2.3 to version 1.2.2\n"},
+      {"older, not an Ervath edition", "0x1402", 0x2, 0x00, 0x010202, true, false, 0, 0,
+       "Upgrading MBI from version 1.2.3 to version 1.2.2\n"},
+      {"newer", "0x021E", 0x6, 0x00, 0x010300, false, false, 0, 0, "Upgrading MBI from version 1.2.3 to version 1.3.0\n"},
+  };
+  for (const auto& c : cases) {
+    MbiDevice d(c.ssid, c.option117);
+    vtdm_test::Bytes cfg(140, 0);
+    cfg[139] = c.pkgWord136Low;
+    const std::string pkg = Package("pkg", c.version, {{vtdm::mbi::kRegionNVM_CFG, cfg}},
+                                    static_cast<uint16_t>(strtoul(c.ssid, nullptr, 16)));
+    if (c.override) setenv("DO_DOWNGRADE_ERVATH", "", 1);
+    MbiLog.clear();
+    SetPrintfWrapperSink(CaptureMbiLog);
+    std::vector<std::string> words = {"_upgrade", "-mbi", pkg};
+    if (c.forced) words.insert(words.begin() + 1, "-F");
+    EXPECT_EQ(c.rc, d.Run(words)) << c.what;
+    SetPrintfWrapperSink(nullptr);
+    unsetenv("DO_DOWNGRADE_ERVATH");
+    EXPECT_EQ(c.code, d.reported) << c.what;
+    EXPECT_NE(std::string::npos, MbiLog.find(c.line)) << c.what << "\n" << MbiLog;
+    // The override is told only when it is in force; a refusal upgrades
+    // nothing.
+    EXPECT_EQ(c.override, MbiLog.find("DO_DOWNGRADE_ERVATH") != std::string::npos) << c.what;
+    EXPECT_EQ(c.rc == 0, MbiLog.find("Upgrading MBI") != std::string::npos) << c.what;
+    // A refusal writes nothing; a pass records the package's version.
+    if (c.rc != 0)
+      EXPECT_TRUE(d.Writes().empty()) << c.what;
+    else
+      EXPECT_EQ(0xCD000000u | c.version, GetLe32(d.nvram, 124)) << c.what;
+  }
 }
 
 }  // namespace mbi_upgrade_test
