@@ -32,18 +32,24 @@ void SetText(char (&field)[N], const char* text) {
 
 }  // namespace
 
-void vpd_set_defaults(_vpd_info_t* info, u32_t flags) {
-  if (flags & 0x01) SetText(info->id_string, "Tessaly Solvane II Ethernet Controller");
-  if (flags & 0x02) SetText(info->part_num, "TQM9K373A0");
-  if (flags & 0x04) SetText(info->eng_change, "220197-2");
-  if (flags & 0x08) SetText(info->serial_num, "0123456789");
-  if (flags & 0x10) SetText(info->mfr_id, "1e6b");
-  if (flags & 0x20) SetText(info->spare1, "XYZ01234567");
-  if (flags & 0x40) SetText(info->vendor_v0, "");
-  if (flags & 0x80) SetText(info->spare2, "");
+const VpdDefaults kZv2VpdDefaults = {{"Tessaly Solvane II Ethernet Controller", "TQM9K373A0", "220197-2",
+                                       "0123456789", "1e6b", "XYZ01234567", "", ""}};
+const VpdDefaults kMorvikVpdDefaults = {{"Tessaly TQMK8V47 Solvane II 10 GigE", "TQM9K8V47A1", "220197-2", "0123456789",
+                                         "1e6b", "XYZ01234567", "", ""}};
+
+void vpd_set_defaults(_vpd_info_t* info, u32_t flags, const VpdDefaults& defaults) {
+  const char* const* t = defaults.texts;
+  if (flags & 0x01) SetText(info->id_string, t[0]);
+  if (flags & 0x02) SetText(info->part_num, t[1]);
+  if (flags & 0x04) SetText(info->eng_change, t[2]);
+  if (flags & 0x08) SetText(info->serial_num, t[3]);
+  if (flags & 0x10) SetText(info->mfr_id, t[4]);
+  if (flags & 0x20) SetText(info->spare1, t[5]);
+  if (flags & 0x40) SetText(info->vendor_v0, t[6]);
+  if (flags & 0x80) SetText(info->spare2, t[7]);
 }
 
-int get_vpd_info(_vpd_info_t* info, const media_vpd_t* vpd, u8_t verbose) {
+int get_vpd_info(_vpd_info_t* info, const media_vpd_t* vpd, u8_t verbose, const VpdDefaults& defaults) {
   memset(info, 0, sizeof *info);
   const u8_t* a = vpd->bytes;
   const u32_t idLen = Len16(a, 1);
@@ -77,7 +83,7 @@ int get_vpd_info(_vpd_info_t* info, const media_vpd_t* vpd, u8_t verbose) {
         printf("** Error: unknow field %c%c found\n", a[cursor], a[cursor + 1]);
       }
       if (good) return 0;
-      vpd_set_defaults(info, kVpdDefaultsKeepId);
+      vpd_set_defaults(info, kVpdDefaultsKeepId, defaults);
       return 2;
     }
     if (len > kw->max)

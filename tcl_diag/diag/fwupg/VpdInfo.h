@@ -30,16 +30,25 @@ struct media_vpd_t {
 // The default sets the second-generation engine applies.
 constexpr u32_t kVpdDefaultsAll = 0x5F, kVpdDefaultsKeepId = 0x5E;
 
+// Default field values, one text per flag bit (0x01 the identifier string,
+// then PN, EC, SN, MN, the asset tag, V0, V1): the second generation's, and
+// the Morvik (K8V47) adapters' that their VPD commands apply.
+struct VpdDefaults {
+  const char* texts[8];
+};
+extern const VpdDefaults kZv2VpdDefaults, kMorvikVpdDefaults;
+
 // Parses the area into the record (the area is only read). 0 when it parsed;
 // 1 without a valid header or read-only part (the record holds what was
 // read); 2 after a bad checksum or an unknown keyword (defaults 0x5E applied
 // over the fields read).
-int get_vpd_info(_vpd_info_t* info, const media_vpd_t* vpd, u8_t verbose);
+int get_vpd_info(_vpd_info_t* info, const media_vpd_t* vpd, u8_t verbose,
+                 const VpdDefaults& defaults = kZv2VpdDefaults);
 // Builds the area from the record: 0, or 1 when fields had to be cut so that
 // the read-only part ends before position 127.
 int set_vpd_info(const _vpd_info_t* info, media_vpd_t* vpd);
 // Sets the fields of the given flag bits to their defaults.
-void vpd_set_defaults(_vpd_info_t* info, u32_t flags);
+void vpd_set_defaults(_vpd_info_t* info, u32_t flags, const VpdDefaults& defaults = kZv2VpdDefaults);
 
 }  // namespace vpd
 

@@ -78,7 +78,7 @@ bool ReadBlock(Tcl_Interp* interp, vpd::media_vpd_t* block, vpd::_vpd_info_t* in
     Append(interp, "Failed to read from NVM offset for VPD !!");
     return false;
   }
-  vpd::get_vpd_info(info, block, 1);
+  vpd::get_vpd_info(info, block, 1, vpd::kMorvikVpdDefaults);
   return true;
 }
 

@@ -191,20 +191,36 @@ TEST(MorvikVpdFields, FieldsAreKeptAcrossAProgramming) {
   EXPECT_EQ(60u, gVpdFieldError);
 }
 
-TEST(MorvikVpdFields, TheFixedBlockByName) {
-  MorvikVpdDevice d;
-  d.Toe("IS_VPD_IMAGE", "0");
-  // The block as NVRAM holds it (words reversed): name "AB", PN "123",
-  // EC "E", SN "S", MN "M", RV with its checksum, end tag at 127.
+// The fixed block as NVRAM holds it (words reversed): name "AB", PN
+// "123", EC "E", SN "S", MN "M", RV with its checksum (off by one when
+// asked), the end tag at 127.
+void PutFixedBlock(vtdm_test::NvmTestDevice* d, uint8_t checksumError) {
   std::vector<uint8_t> block = {0x82, 3, 0, 'A', 'B', 0, 0x90, 118, 0, 'P', 'N', 3, '1', '2', '3', 'E', 'C', 1, 'E',
                                 'S', 'N', 1, 'S', 'M', 'N', 1, 'M', 'R', 'V', 97};
   uint8_t sum = 0;
   for (uint8_t b : block) sum = static_cast<uint8_t>(sum + b);
-  block.push_back(static_cast<uint8_t>(0x100 - sum));
+  block.push_back(static_cast<uint8_t>(0x100 - sum + checksumError));
   block.resize(256, 0);
   block[127] = 0x78;
   const std::vector<uint8_t> held = WordsReversed(block);
-  std::copy(held.begin(), held.end(), d.nvram.begin() + 0x540);
+  std::copy(held.begin(), held.end(), d->nvram.begin() + 0x540);
+}
+
+TEST(MorvikVpdFields, ADamagedFixedBlockReadsTheMorvikDefaults) {
+  MorvikVpdDevice d;
+  d.Toe("IS_VPD_IMAGE", "0");
+  PutFixedBlock(&d, 1);
+  EXPECT_EQ("AB", d.Read("PRODUCT_NAME"));
+  EXPECT_EQ("TQM9K8V47A1", d.Read("PN"));
+  EXPECT_EQ("220197-2", d.Read("EC"));
+  EXPECT_EQ("0123456789", d.Read("SN"));
+  EXPECT_EQ("1e6b", d.Read("MN"));
+}
+
+TEST(MorvikVpdFields, TheFixedBlockByName) {
+  MorvikVpdDevice d;
+  d.Toe("IS_VPD_IMAGE", "0");
+  PutFixedBlock(&d, 0);
 
   EXPECT_EQ("AB", d.Read("PRODUCT_NAME"));
   EXPECT_EQ("123", d.Read("PN"));
