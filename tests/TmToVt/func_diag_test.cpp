@@ -36,6 +36,8 @@ class FuncDiag : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(VtDM_eOk, api.status);
     vtdm::SetClock(&clock_);
+    // The port thread's idle seconds pass only while a request is served.
+    clock_.Hold();
     auto adapters = Children(VtDM_GetAdapterHandles, 0);
     ASSERT_EQ(1u, adapters.size());
     auto ports = Children(VtDM_GetPhyPortHandles, adapters[0]);
@@ -45,6 +47,7 @@ class FuncDiag : public ::testing::Test {
     func = functions[0];
   }
   void TearDown() override {
+    clock_.Release();
     Vt_CleanupDiagPort();
     vtdm::SetClock(nullptr);
   }
@@ -57,7 +60,10 @@ class FuncDiag : public ::testing::Test {
   VtDM_Status Run(VtDM_DiagParams& p) {
     VtDM_UINT64 n = 0;
     VtDM_DiagParams* ptr = &p;
-    return VtDM_RunFuncDiagnostic(func, &n, &ptr);
+    clock_.Release();
+    const VtDM_Status s = VtDM_RunFuncDiagnostic(func, &n, &ptr);
+    clock_.Hold();
+    return s;
   }
   static VtDM_DiagParams Request(eVtDM_DiagType type, bool more, VtDM_UINT32 client) {
     VtDM_DiagParams p;
@@ -108,6 +114,7 @@ TEST_F(FuncDiag, SeriesOnThePortThreadWithABusyAnswerForAnotherClient) {
   EXPECT_EQ(VtDM_eOk, Run(led));
   EXPECT_EQ(0u, led.Reserved[VTDM_DIAG_CLIENT_ID]) << "the series ends";
   EXPECT_EQ("3", vtdm::GetSimState(api.root(), "eth0", "phys_id_seconds"));
+  clock_.Release();  // the thread's idle seconds may now run out
   for (int i = 0; i < 1000 && Vt_DiagIsRunning(); ++i) vtdm::SleepMs(1000);
   EXPECT_FALSE(Vt_DiagIsRunning()) << "the thread ended by itself";
 }

@@ -42,6 +42,8 @@ class DiagHandlers : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(VtDM_eOk, api.status);
     vtdm::SetClock(&clock_);
+    // The port thread's idle seconds pass only while a request is served.
+    clock_.Hold();
     getAgentConfigFilePath();
     std::ofstream(CoreGetConfigFileName()) << "host.vtlxagent.log.level=100\n";
     ASSERT_EQ(0, CoreUpdateConfigurationPassword(kPassword));
@@ -59,6 +61,7 @@ class DiagHandlers : public ::testing::Test {
     ASSERT_NE(0u, func) << "a demo function that offers the register test";
   }
   void TearDown() override {
+    clock_.Release();
     Vt_CleanupDiagPort();
     vtdm::SetClock(nullptr);
   }
@@ -93,7 +96,9 @@ class DiagHandlers : public ::testing::Test {
   }
   Answer Send(DiagnosticsRequest r, VtDM_UINT32 handle = 0) {
     r.iUniqueId = static_cast<int>(handle != 0 ? handle : func);
+    clock_.Release();
     PStatus* slot = rundiagnostics_1_svc(&r, nullptr);
+    clock_.Hold();
     Answer a;
     if (slot != nullptr && *slot != nullptr) {
       a = {(*slot)->iStatus, (*slot)->iReserved, true};
