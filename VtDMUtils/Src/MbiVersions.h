@@ -65,8 +65,9 @@ inline bool ImageOf(const MonolithicImage& pkg, const ILTEntry& e, uint32_t skip
 }
 template <size_t N>
 void Put(char (&field)[N], const char* text) {
-  strncpy(field, text, N - 1);
-  field[N - 1] = '\0';
+  const size_t n = strnlen(text, N - 1);
+  memcpy(field, text, n);
+  field[n] = '\0';
 }
 }  // namespace detail
 

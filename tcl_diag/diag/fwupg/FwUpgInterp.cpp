@@ -3,6 +3,8 @@
 
 #include "FwUpgNvmCfg.h"
 #include "FwUpgStatus.h"
+#include "FwUpgUpgradeCmd.h"
+#include "FwVersionXml.h"
 #include "FwUpgZv2.h"
 #include "Kzx2Helper.h"
 #include "SysRoot.h"
@@ -405,14 +407,6 @@ int FWUPG_NvmCfg_Cmd(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Obj* const
   return static_cast<int>(rc);
 }
 
-// ---- upgrade, xml: served by the upgrade command and the XML export ---------
-
-int FWUPG_NotServed_Cmd(ClientData, Tcl_Interp* interp, int, Tcl_Obj* const objv[]) {
-  Tcl_AppendResult(interp, Tcl_GetString(objv[0]), ": not available", static_cast<char*>(nullptr));
-  internal_error_handler(kFwNotSupportedHere);
-  return TCL_ERROR;
-}
-
 // ---- record shims -----------------------------------------------------------------
 
 int shim_env_get_int(Tcl_Interp* i, char* n, u32_t* v) { return g_Kzx2Helper.env_get_int(i, n, v); }
@@ -442,7 +436,7 @@ void shim_info(int) {}
 
 const _CMD_INFO Cmd_List[] = {
     {"cfg", FWUPG_NvmCfg_Cmd, "Configure NVRAM"},
-    {"upgrade", FWUPG_NotServed_Cmd, "upgrades the firmware or bootcode"},
+    {"upgrade", FWUPG_Upgrade_Cmd, "upgrades the firmware or bootcode"},
     {"_upgrade", _toe_eval_cmd, "qorv upgrade"},
     {"_prg", _toe_eval_cmd, "qorv prg"},
     {"_dump", _toe_eval_cmd, "qorv dump"},
@@ -454,7 +448,7 @@ const _CMD_INFO Cmd_List[] = {
     {"crc", FWUPG_Crc_Cmd, "check/update NVRAM checksum"},
     {"update_cfg", FWUPG_Update_Cfg_Cmd, "upgrades nvm_cfg and default_cfg"},
     {"_update_cfg", _toe_nvm_cfg_upgrade_cmd, "update def_cfg and meta"},
-    {"xml", FWUPG_NotServed_Cmd, "Export firmware ver information to xml file"},
+    {"xml", FWUPG_ExportToXml_Cmd, "Export firmware ver information to xml file"},
     {"dumpnvram", FWUPG_Dump_Cmd, "save NVRAM content to a file"},
     {nullptr, nullptr, nullptr},
 };

@@ -206,9 +206,12 @@ bool FilterDevices::isValidDumpFile() {
   if ((chip == 0x5706 || chip == 0x5708) && Word(260) == 0 && Word(264) == 0) return Refuse(77);
   if (chip == 0x5709 && port == 0 && Word(340) == 0 && Word(344) == 0) return Refuse(77);
   if (chip == 0x5709 && port == 1 && Word(424) == 0 && Word(428) == 0) return Refuse(77);
+  // The Morvik family's own offset of the ids; the second generation has
+  // no engine that computes it and needs none.
+  if (SelType() != kNicMorvik) return true;
   u32_t offset = 0;
   if (get_FwUpgZv2()->get_K8V47_NVM_offset(mNvm, 1, &offset) != 0) return Refuse(77);
-  if (SelType() == kNicMorvik && Word(offset) == 0 && Word(offset + 4) == 0) return Refuse(77);
+  if (Word(offset) == 0 && Word(offset + 4) == 0) return Refuse(77);
   return true;
 }
 
@@ -248,39 +251,45 @@ bool FilterDevices::isValidImageFormat(uint32_t& uType) {
     uType = 0;
     return true;
   }
-  if (SelType() == kNicMorvik && Word(0) == kImageMagic) {
-    Kzx2Helper::DebugPrint("isValidImageFormat: file_image_type = 0x%x\n", Word(8));
+  if (SelType() != kNicMorvik && SelType() != kNicZv2) return Refuse(26);
+  const bool zv2 = SelType() == kNicZv2;
+  if (Word(0) == kImageMagic) {
     u32_t t = 0;
-    if (get_FwUpgZv2()->dg_find_image_type(mNvm, nullptr, Word(8), &t) == 0) return Refuse(26);
-    uType = t;
-    return true;
-  }
-  if (SelType() == kNicMorvik) {
-    // No image header: the kind names the option the engine's table knows.
-    const char* option = "";
-    switch (mFwFileType) {
-      case kRBX:
-        if (!isValidRBXFile()) return false;
-        option = "-rbx";
-        break;
-      case kUMP:
-        if (!Validate()) return Refuse(68);
-        option = "-ump";
-        break;
-      case kMPN: option = "-m_pn"; break;
-      case kVPD: option = "-vpd"; break;
-      case kBootCode: case kIPMI: case kNCSI: case kISCSI: case kPHY: case kL2T: case kMFW: case kFCOE: case kRQK:
-        return Refuse(26);
-      default: break;
+    if (zv2) {
+      if (get_FwUpgZv2()->zv2_find_image_type(mNvm, nullptr, Word(8), &t) == 0) return Refuse(26);
+    } else {
+      Kzx2Helper::DebugPrint("isValidImageFormat: file_image_type = 0x%x\n", Word(8));
+      if (get_FwUpgZv2()->dg_find_image_type(mNvm, nullptr, Word(8), &t) == 0) return Refuse(26);
     }
-    Kzx2Helper::DebugPrint("isValidImageFormat: option = %s\n", option);
-    u32_t t = 0;
-    if (get_FwUpgZv2()->dg_find_image_type(mNvm, const_cast<char*>(option), 0, &t) == 0) return Refuse(26);
     uType = t;
     return true;
   }
-  // The second generation's image table is its engine's own.
-  return Refuse(26);
+  // No image header: the kind names the option the engine's table knows.
+  const char* option = "";
+  switch (mFwFileType) {
+    case kRBX:
+      if (!isValidRBXFile()) return false;
+      option = "-rbx";
+      break;
+    case kUMP:
+      if (!Validate()) return Refuse(68);
+      option = "-ump";
+      break;
+    case kMPN: option = "-m_pn"; break;
+    case kVPD: option = "-vpd"; break;
+    case kBootCode: case kIPMI: case kNCSI: case kISCSI: case kPHY: case kL2T: case kMFW: case kFCOE: case kRQK:
+      return Refuse(26);
+    default: break;
+  }
+  u32_t t = 0;
+  if (zv2) {
+    if (get_FwUpgZv2()->zv2_find_image_type(mNvm, option, 0, &t) == 0) return Refuse(26);
+  } else {
+    Kzx2Helper::DebugPrint("isValidImageFormat: option = %s\n", option);
+    if (get_FwUpgZv2()->dg_find_image_type(mNvm, const_cast<char*>(option), 0, &t) == 0) return Refuse(26);
+  }
+  uType = t;
+  return true;
 }
 
 bool FilterDevices::Validate() {

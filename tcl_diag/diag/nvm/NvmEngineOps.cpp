@@ -40,6 +40,11 @@ bool InDirectory(u32_t type) {
 // The boot agent (RBX), NCSI and IPMI in the directory; these adapters
 // carry no UMP. NCSI: NCSI_CMN in the directory, or else both management
 // firmware images (MFW1, MFW2) in the extended directory.
+// The image kind of a file's tag or of an upgrade option, for the image
+// filter of the front end.
+int FindImageType(_NVM_INTERFACE_ nvm, char* option, u32_t tag, u32_t* type) {
+  return dg_find_image_type(nvm, option, tag, type);
+}
 int HasPxe(_NVM_INTERFACE_) { return InDirectory(kTypeRbx) ? 1 : 0; }
 int HasIpmi(_NVM_INTERFACE_) { return InDirectory(kTypeIpmi) ? 1 : 0; }
 int HasUmp(_NVM_INTERFACE_) { return 0; }
@@ -68,6 +73,7 @@ void RegisterNvmEngineOps() {
   ops.util_hasNCSI_K8V47 = HasNcsi;
   ops.util_hasUMP_K8V47 = HasUmp;
   ops.dg_doRBXMatch = RbxMatch;
+  ops.dg_find_image_type = FindImageType;
   ops.dg_doNCSIMatch = NcsiMatch;
   ops.dg_doFCOEMatch = FcoeMatch;
   ops.dg_doImageTypeMatch = ImageTypeMatch;

@@ -13,12 +13,26 @@
 #include "Zv2UserBlock.h"
 #include "Zv2Version.h"
 
+#include <cstring>
+
 namespace zv2 {
 namespace {
 
 int FindDirEntry(_NVM_INTERFACE_ nvm, u32_t type, u32_t* index) {
   u32_t scratch = 0;
   return nvm_find_dir_entry_internal(nvm, type, index != nullptr ? index : &scratch);
+}
+// The image kind of a file's tag, or of an upgrade option text (an empty
+// text is the first kind without an option): 1 with its directory type.
+int FindImageType(_NVM_INTERFACE_, const char* option, u32_t tag, u32_t* type) {
+  const bool byOption = option != nullptr && tag == 0;
+  if (!byOption && (option != nullptr || tag == 0)) return 0;
+  for (const _image_map_t& row : img_table)
+    if (byOption ? strcmp(row.opt, option) == 0 : row.hdr_type == tag) {
+      if (type != nullptr) *type = row.type;
+      return 1;
+    }
+  return 0;
 }
 int HasPxe(_NVM_INTERFACE_ nvm) { return util_hasPXE(nvm); }
 int HasNcsi(_NVM_INTERFACE_ nvm) { return util_hasNCSI(nvm); }
@@ -46,6 +60,7 @@ int Tcl(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
 void RegisterEngineOps() {
   FwUpgEngineOps ops = {};
   ops.nvm_find_dir_entry_internal = FindDirEntry;
+  ops.zv2_find_image_type = FindImageType;
   ops.util_hasPXE = HasPxe;
   ops.util_hasNCSI = HasNcsi;
   ops.util_hasUMP = HasUmp;

@@ -11,6 +11,7 @@
 #include "VtmapiApi.h"
 #include "SysRoot.h"
 #include "TestRoot.h"
+#include "Zv2Bootcode.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -24,6 +25,7 @@ using vtdm_test::kSecondGen;
 using vtdm_test::LibraryOnHost;
 using vtdm_test::RunLine;
 using vtdm_test::Select;
+using vtdm_test::PutBootcode;
 
 namespace {
 
@@ -49,46 +51,6 @@ bool Intact(const std::string& n, uint32_t from, uint32_t len) {
   std::string copy = n;
   PutCheck(&copy, from, from + len - 4);
   return copy.compare(from + len - 4, 4, n, from + len - 4, 4) == 0;
-}
-
-void PutLe(std::string* f, uint32_t v) {
-  for (int k = 0; k < 4; ++k) f->push_back(static_cast<char>(v >> (8 * k)));
-}
-
-// A boot code image as its file carries it: a version-2 header (magic,
-// version 2, type tag, image information naming the K375 family, byte
-// count), then a sectioned firmware image of one 0x100-byte section loaded
-// at 0x08000000, whose word 0x1C holds the version (major, minor and build
-// in bits 24..31, 16..23 and 8..15) and whose bytes from 16 its version
-// text as the NVRAM holds it (each word most significant byte first), ended
-// before the version word.
-void PutBootcode(std::string* f, uint32_t tag, uint32_t version, std::string text) {
-  text.resize(16, '\0');
-  std::string image;
-  PutLe(&image, 0x45901011);
-  PutLe(&image, 1);  // six section descriptors
-  PutLe(&image, 0);
-  PutLe(&image, 0);
-  const uint32_t sectionAt = 16 + 6 * 12;
-  PutLe(&image, sectionAt);
-  PutLe(&image, 0x08000000);
-  PutLe(&image, 0x100);
-  for (int i = 0; i < 15; ++i) PutLe(&image, 0);
-  for (uint32_t i = 0; i < 0x100; i += 4) {
-    uint32_t w = 0xB0000000 | tag >> 24 << 16 | i;
-    if (i >= 16 && i < 0x1C) {
-      const uint8_t* t = reinterpret_cast<const uint8_t*>(text.data()) + i - 16;
-      w = static_cast<uint32_t>(t[0]) << 24 | t[1] << 16 | t[2] << 8 | t[3];
-    }
-    if (i == 0x1C) w = version;
-    PutLe(&image, w);
-  }
-  PutLe(f, 0x669955AA);
-  PutLe(f, 2);
-  PutLe(f, tag);
-  PutLe(f, 0x00040000);
-  PutLe(f, static_cast<uint32_t>(image.size()));
-  *f += image;
 }
 
 // The regions the upgrade must keep: the hardware and feature blocks (ids,

@@ -1,0 +1,343 @@
+// The firmware command "upgrade" (see FwUpgUpgradeCmd.h).
+#include "FwUpgUpgradeCmd.h"
+
+#include "FwUpgInterp.h"
+#include "FwUpgNvmCfg.h"
+#include "FwUpgStatus.h"
+#include "FwUpgZv2.h"
+#include "Kzx2Helper.h"
+#include "SysRoot.h"
+#include "VtmapiPartCfg.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+using FwupgZv2::eFwFileType;
+using FwupgZv2::FilterDevices;
+
+namespace {
+
+constexpr uint32_t kNicZv2 = 4, kNicMorvik = 5, kNicZr4 = 6;
+// The engines keep file names in 520-byte texts.
+constexpr size_t kNameMax = 520;
+constexpr uint32_t kFwChecksum = 21, kFwFileExists = 50, kFwNotNewer = 35, kFwImageCrc = 103;
+constexpr uint32_t kFwRestored = 138, kFwRestoreFailed = 140, kFwDumpCreate = 10;
+
+// The image options, their kinds and the device check each kind's file must
+// pass; a null check refuses (the filter refuses the unknown kind).
+typedef bool (FilterDevices::*DeviceCheck)(uint32_t);
+struct ImageOption {
+  const char* option;
+  eFwFileType kind;
+  DeviceCheck check;
+};
+const ImageOption kImageOptions[] = {
+    {"-bc", FwupgZv2::kBootCode, &FilterDevices::isBootCodeValidForDevice},
+    {"-rbx", FwupgZv2::kRBX, &FilterDevices::isRBXValidForDevice},
+    {"-ipmi", FwupgZv2::kIPMI, &FilterDevices::isFirmwareUpgradeAllowed},
+    {"-ump", FwupgZv2::kUMP, &FilterDevices::isFirmwareUpgradeAllowed},
+    {"-ncsi", FwupgZv2::kNCSI, &FilterDevices::isNCSIValidForDevice},
+    {"-ib", FwupgZv2::kISCSI, &FilterDevices::isISCSIValidForDevice},
+    {"-ib_ipv6", FwupgZv2::kISCSI, &FilterDevices::isISCSIValidForDevice},
+    {"-ib_ipv4n6", FwupgZv2::kISCSI, &FilterDevices::isISCSIValidForDevice},
+    {"-l2t", FwupgZv2::kL2T, &FilterDevices::isL2TValidForDevice},
+    {"-mfw1", FwupgZv2::kMFW, &FilterDevices::isMFWValidForDevice},
+    {"-mfw", FwupgZv2::kMFW, &FilterDevices::isMFWValidForDevice},
+    {"-feb", FwupgZv2::kFCOE, &FilterDevices::isFCOEValidForDevice},
+    {"-vpd", FwupgZv2::kVPD, &FilterDevices::isVPDValidForDevice},
+    {"-rqk", FwupgZv2::kRQK, &FilterDevices::isRQKValidForDevice},
+    {"-mbi", FwupgZv2::kMBI, &FilterDevices::isMBIValidForDevice},
+    {"-init_hw", FwupgZv2::kHWIN, &FilterDevices::isHWInitValidForDevice},
+    {"-iscsi_cfg", FwupgZv2::kISCSI_CFG, &FilterDevices::isFirmwareUpgradeAllowed},
+    {"-fcoe_cfg", FwupgZv2::kFCOE_CFG, &FilterDevices::isFirmwareUpgradeAllowed},
+    {"-pk", FwupgZv2::kPK, &FilterDevices::isFirmwareUpgradeAllowed},
+    {"-recovery", FwupgZv2::kRecovery, &FilterDevices::isFirmwareUpgradeAllowed},
+    {"-meta", FwupgZv2::kMeta, &FilterDevices::isFirmwareUpgradeAllowed},
+    {"-pldm", FwupgZv2::kPLDM, &FilterDevices::isFirmwareUpgradeAllowed},
+    {"-fixmac", FwupgZv2::kUnknownFw, nullptr},
+};
+
+const ImageOption* FindImageOption(const char* word) {
+  for (const ImageOption& o : kImageOptions)
+    if (strcasecmp(o.option, word) == 0) return &o;
+  return nullptr;
+}
+
+std::string gUpgradeFolder;
+// Upgrade commands running: a package's images come back as upgrade
+// commands of their own, on files the package reader made.
+int gDepth = 0;
+
+uint32_t SelType() { return g_AdapterInfoEx.adap_info.nic_type; }
+
+int Fail(uint32_t code) {
+  internal_error_handler(code);
+  return TCL_ERROR;
+}
+
+bool Exists(const std::string& name) {
+  struct stat st;
+  return lstat(vtdm::RootPath(name).c_str(), &st) == 0;
+}
+
+// Makes a file that is about to go writable (a link is removed, never
+// followed) and removes it: true when it is gone.
+bool RemoveFile(const std::string& name) {
+  const std::string path = vtdm::RootPath(name);
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return true;
+  if (S_ISREG(st.st_mode)) chmod(path.c_str(), 0755);
+  unlink(path.c_str());
+  return lstat(path.c_str(), &st) != 0;
+}
+
+// Evaluates the words as one command, traced before and after.
+int EvalTraced(Tcl_Interp* interp, const std::vector<std::string>& words) {
+  std::vector<Tcl_Obj*> objs;
+  for (const std::string& w : words) objs.push_back(Tcl_NewStringObj(w.c_str(), static_cast<int>(w.size())));
+  Tcl_Obj* line = Tcl_NewListObj(static_cast<int>(objs.size()), objs.data());
+  Tcl_IncrRefCount(line);
+  Kzx2Helper::DebugPrint("FWUPG_Upgrade_Cmd() calling [%s].\n", Tcl_GetString(line));
+  int rc = Tcl_EvalObjEx(interp, line, TCL_EVAL_GLOBAL);
+  Kzx2Helper::DebugPrint("FWUPG_Upgrade_Cmd() [%s] returned %d.\n", Tcl_GetString(line), rc);
+  Tcl_DecrRefCount(line);
+  return rc;
+}
+
+bool ResultHasElements(Tcl_Interp* interp) {
+  int n = 0;
+  Tcl_Obj* result = Tcl_GetObjResult(interp);
+  if (Tcl_ListObjLength(nullptr, result, &n) != TCL_OK) return true;
+  return n > 0;
+}
+
+// "crc" found a checksum error in the adapter's NVRAM. A check that finds
+// none leaves the status as it was, so that it cannot turn a good upgrade's
+// status into the check's own.
+bool ChecksumBroken(Tcl_Interp* interp) {
+  Kzx2Helper::DebugPrint("%s():Checking CRC ...\n", "CheckCRConMBIUprgade");
+  const uint32_t before = g_uUpgRetCode;
+  const bool broken = CheckCRConMBIUprgade(interp) == TCL_ERROR &&
+                      (g_uUpgRetCode == kFwImageCrc || g_uUpgRetCode == kFwChecksum);
+  if (!broken) g_uUpgRetCode = before;
+  return broken;
+}
+
+// Restores a failed upgrade from its save file: 138 or 140, the driver
+// reloaded either way; the restore's code.
+int RestoreAfterFailure(Tcl_Interp* interp, const std::string& save) {
+  int rc = DoRestoreWithDumpFile(interp, save.c_str());
+  internal_error_handler(rc == TCL_OK ? kFwRestored : kFwRestoreFailed);
+  g_bDriverReload = true;
+  return rc;
+}
+
+// Rewrites the Morvik adapter's NIC partitioning block after a management
+// firmware upgrade; the outcome is only traced.
+void FixNparBlock() {
+  Vt_NIC_PART_CFG cfg;
+  memset(&cfg, 0, sizeof cfg);
+  cfg.version = 5;
+  const uint32_t handle = g_AdapterInfoEx.adap_info.handle;
+  if (VtmapiGetNicPartCfg(handle, &cfg) != 0) return;
+  const uint32_t s = VtmapiSetNicPartCfg(handle, &cfg);
+  if (s == 0 || s == 201)
+    Kzx2Helper::DebugPrint("%s():Successfully fixed NPAR block\n", "FWUPG_Upgrade_Cmd");
+  else
+    Kzx2Helper::DebugPrint("%s():Failed to fix NPAR block\n", "FWUPG_Upgrade_Cmd");
+}
+
+// The lexical absolute form of a name: "." and empty parts dropped; false
+// when it climbs with "..".
+bool Normalise(const std::string& name, std::string* out) {
+  std::string path = name;
+  if (path.empty()) return false;
+  if (path[0] != '/') {
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd) == nullptr) return false;
+    path = std::string(cwd) + "/" + path;
+  }
+  out->clear();
+  size_t at = 0;
+  while (at <= path.size()) {
+    size_t end = path.find('/', at);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(at, end - at);
+    if (part == "..") return false;
+    if (!part.empty() && part != ".") *out += "/" + part;
+    at = end + 1;
+  }
+  return !out->empty();
+}
+
+bool RealFolder(const std::string& folder, std::string* out) {
+  char buf[PATH_MAX];
+  if (realpath(vtdm::RootPath(folder).c_str(), buf) == nullptr) return false;
+  *out = buf;
+  return true;
+}
+
+}  // namespace
+
+FwupgZv2::eFwFileType GetFwFileType(const char* option) {
+  if (option == nullptr) return FwupgZv2::kUnknownFw;
+  if (strcasecmp(option, "-upg") == 0) return FwupgZv2::kPHY;
+  const ImageOption* o = FindImageOption(option);
+  return o != nullptr ? o->kind : FwupgZv2::kUnknownFw;
+}
+
+void SetUpgradeFolder(const std::string& folder) { gUpgradeFolder = folder; }
+
+bool IsInUpgradeFolder(const std::string& name) {
+  if (gUpgradeFolder.empty()) return true;
+  std::string folder, file;
+  if (!Normalise(gUpgradeFolder, &folder) || !Normalise(name, &file)) return false;
+  if (file.compare(0, folder.size() + 1, folder + "/") != 0) return false;
+  // The folders on the way must not lead elsewhere through a link, nor may
+  // the file itself be one.
+  std::string realFolder, realParent;
+  if (!RealFolder(folder, &realFolder) || !RealFolder(file.substr(0, file.rfind('/')), &realParent)) return false;
+  if (realParent != realFolder && realParent.compare(0, realFolder.size() + 1, realFolder + "/") != 0) return false;
+  struct stat st;
+  return lstat(vtdm::RootPath(file).c_str(), &st) != 0 || !S_ISLNK(st.st_mode);
+}
+
+int DoRestoreWithDumpFile(Tcl_Interp* interp, const char* szSaveFile) {
+  FilterDevices filter(interp, szSaveFile, FwupgZv2::kDump);
+  if (!filter.isValid() || !filter.isDumpValidForDevice()) {
+    internal_error_handler(filter.errorCode());
+    Kzx2Helper::DebugPrint("%s(): Invalid Dump File !!!\n", "DoRestoreWithDumpFile");
+    return TCL_ERROR;
+  }
+  Tcl_ResetResult(interp);
+  const int rc = EvalTraced(interp, {"_prg", "0", vtdm::RootPath(szSaveFile)});
+  RemoveFile(szSaveFile);
+  return rc;
+}
+
+namespace {
+
+int UpgradeCmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], bool outer);
+
+}  // namespace
+
+int FWUPG_Upgrade_Cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
+  ++gDepth;
+  const int rc = UpgradeCmd(interp, objc, objv, gDepth == 1);
+  --gDepth;
+  return rc;
+}
+
+namespace {
+
+int UpgradeCmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], bool outer) {
+  std::vector<std::string> line = {"_upgrade"};
+  eFwFileType kind = FwupgZv2::kUnknownFw;
+  const ImageOption* current = nullptr;
+  bool forceCfg = false, forcePrg = false;
+  std::vector<std::string> files;
+  for (int i = 1; i < objc; ++i) {
+    const char* w = Tcl_GetString(objv[i]);
+    const ImageOption* o = FindImageOption(w);
+    if (strcasecmp(w, "-F") == 0) {
+      line.push_back("-F");
+    } else if (strcasecmp(w, "-noreset") == 0) {
+      g_bNoReset = true;
+    } else if (strcasecmp(w, "-c") == 0 || strcasecmp(w, "-p") == 0 || strcasecmp(w, "-cp") == 0) {
+      forceCfg = forceCfg || strcasecmp(w, "-p") != 0;
+      forcePrg = forcePrg || strcasecmp(w, "-c") != 0;
+    } else if (o != nullptr) {
+      line.push_back(w);
+      current = o;
+      kind = o->kind;
+    } else {
+      files.push_back(w);
+    }
+  }
+  const uint32_t type = SelType();
+  if (objc > 1) {
+    if ((kind == FwupgZv2::kIPMI || kind == FwupgZv2::kUMP) && type == kNicMorvik) return Fail(kFwNotSupportedHere);
+    if (kind == FwupgZv2::kL2T && type != kNicMorvik) return Fail(kFwNotSupportedHere);
+    if ((forceCfg || forcePrg) && kind != FwupgZv2::kISCSI && kind != FwupgZv2::kFCOE) return Fail(kFwUsage);
+  }
+  if (files.empty() || files[0].empty()) return Fail(kFwUsage);
+  const std::string image = files[0];
+  const std::string save = files.size() > 1 ? files[1] : std::string();
+  // A name the engines cannot hold whole, or one outside the caller's
+  // folder, never reaches them.
+  if (vtdm::RootPath(image).size() >= kNameMax || vtdm::RootPath(save).size() >= kNameMax) return Fail(kFwUsage);
+  if (outer && (!IsInUpgradeFolder(image) || (!save.empty() && !IsInUpgradeFolder(save)))) {
+    Tcl_AppendResult(interp, "file outside the upload folder", static_cast<char*>(nullptr));
+    return Fail(kFwUsage);
+  }
+  if (!Exists(image)) return Fail(kFwFileMissing);
+  if (!save.empty() && !RemoveFile(save)) return Fail(kFwFileExists);
+  {
+    FilterDevices filter(interp, image.c_str(), kind);
+    if (!filter.isValid()) return Fail(filter.errorCode());
+    if (current == nullptr || current->check == nullptr) return Fail(filter.errorCode());
+    if (!(filter.*(current->check))(0))
+      return Fail(current->check == &FilterDevices::isFirmwareUpgradeAllowed ? kFwNotApplicable : filter.errorCode());
+  }
+  // The command's names are the platform's; the engines open files where
+  // the platform has them.
+  line.push_back(vtdm::RootPath(image));
+  const bool saves = (type == kNicZv2 || type == kNicMorvik) && !save.empty();
+  const bool mbi = current != nullptr && strcasecmp(current->option, "-mbi") == 0;
+  if (saves) {
+    Tcl_ResetResult(interp);
+    const int rc = EvalTraced(interp, {"_dump", vtdm::RootPath(save)});
+    if (rc != TCL_OK || ResultHasElements(interp)) {
+      // A dump that failed without its own code still fails the upgrade.
+      if (g_uUpgRetCode == 0) internal_error_handler(kFwDumpCreate);
+      return TCL_ERROR;
+    }
+  }
+  if (type == kNicMorvik && mbi &&
+      get_FwUpgZv2()->delete_same_ver_swimb_group(nvm_interface_internal(interp, nullptr)) != 0) {
+    if (!save.empty()) {
+      const int rc = DoRestoreWithDumpFile(interp, save.c_str());
+      internal_error_handler(rc == TCL_OK ? kFwRestored : kFwRestoreFailed);
+      g_bDriverReload = true;
+      return rc;
+    }
+    Kzx2Helper::DebugPrint("FWUPG_Upgrade_Cmd(): delete_same_ver_swimb_group failed\n");
+  }
+  Tcl_ResetResult(interp);
+  const int rc = EvalTraced(interp, line);
+  if (rc != TCL_OK) {
+    // An engine that failed without a code still fails the upgrade.
+    if (g_uUpgRetCode == 0) internal_error_handler(kFwNvramUpdate);
+    if (type != kNicZv2 && type != kNicMorvik) {
+      if (!save.empty()) RemoveFile(save);
+      return rc;
+    }
+    if (save.empty()) return rc;
+    if (g_uUpgRetCode == kFwNotNewer) {
+      RemoveFile(save);
+      return rc;
+    }
+    const int restored = RestoreAfterFailure(interp, save);
+    RemoveFile(save);
+    return restored;
+  }
+  if (type == kNicZr4 && !mbi) {
+    if (!save.empty()) RemoveFile(save);
+    return TCL_OK;
+  }
+  int result = TCL_OK;
+  if (type == kNicZr4 && mbi && ChecksumBroken(interp)) return Fail(kFwChecksum);
+  if ((type == kNicZv2 || type == kNicMorvik) && mbi && !save.empty() && ChecksumBroken(interp))
+    result = RestoreAfterFailure(interp, save);
+  if (type == kNicMorvik && current != nullptr && strcasecmp(current->option, "-mfw") == 0) FixNparBlock();
+  if (!save.empty()) RemoveFile(save);
+  return result;
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+// The firmware command "upgrade" through the front end's interpreter on the
+// demo host: a multi-image package for the Zr4 adapter (eth5) built by the
+// test-side package builder, whose images reach the adapter's management
+// firmware (the simulated adapter keeps every byte sent to NVRAM address 0,
+// in order, in its "upgrade.bin"); an appended boot image on the Morvik
+// adapter (eth3), read back from its NVRAM file; the option and file
+// refusals, and the upload folder that confines the names.
+#include "FwUpgTestUtil.h"
+#include "FwUpgUpgradeCmd.h"
+#include "MbiPackage.h"
+#include "PackageBuilder.h"
+#include "SimAdapter.h"
+#include "SysRoot.h"
+#include "TestRoot.h"
+#include "Zv2Bootcode.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using vtdm_test::RunLine;
+using vtdm_test::Select;
+
+namespace upgrade_cmd_test {
+
+std::string AdapterFile(const char* ifname, const char* name) {
+  std::ifstream in(vtdm::SimAdapterDir(vtdm::SysRoot(), ifname) + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void PutLe(std::string* b, uint32_t v) {
+  for (int k = 0; k < 4; ++k) b->push_back(static_cast<char>(v >> (8 * k)));
+}
+
+// The 32-byte header the Zr4 command puts before an image that has none:
+// magic, format 3, the image type, flags, then the byte count.
+std::string Zr4Header(uint32_t type, uint32_t byteCnt) {
+  std::string h;
+  for (uint32_t w : {0x669955AAu, 3u, type, 0x400000u, 0u, 0u, byteCnt, 0u}) PutLe(&h, w);
+  return h;
+}
+
+class UpgradeCmd : public ::testing::Test {
+ protected:
+  void TearDown() override { SetUpgradeFolder(""); }
+
+  // The file at the path as given and under the simulated host's root: the
+  // engines' file routines take either.
+  std::string File(const std::string& name, const std::string& bytes) {
+    const std::string path = dir_.path() + "/" + name;
+    for (const std::string& at : {path, vtdm::RootPath(path)}) {
+      vtdm::MakeDirs(at.substr(0, at.rfind('/')));
+      std::ofstream(at, std::ios::binary) << bytes;
+    }
+    return path;
+  }
+  bool Exists(const std::string& path) {
+    struct stat st;
+    return lstat(vtdm::RootPath(path).c_str(), &st) == 0 || lstat(path.c_str(), &st) == 0;
+  }
+  uint32_t Line(const vtdm_test::DemoFunction& f, const std::vector<std::string>& words) {
+    Select(host_, f.ifname);
+    return RunLine(words);
+  }
+
+  vtdm_test::LibraryOnHost host_;
+  vtdm_test::ScopedTempDir dir_;
+};
+
+// A package of a management firmware bundle (with the configuration image
+// every package carries, which runs no command): the bundle reaches the
+// firmware whole as the Zr4 form of its kind, then the configuration image.
+// A save file named on a Zr4 adapter
+// is removed and never written.
+TEST_F(UpgradeCmd, AZr4PackageSendsItsImagesToTheFirmware) {
+  ASSERT_EQ(0u, host_.status);
+  std::string bundle;
+  for (uint32_t w : {0xBDBDBDBDu, 1u, 2u, 3u}) PutLe(&bundle, w);
+  std::string tim(16, 't'), mim(16, 'm');
+  const size_t timAt = bundle.size();
+  bundle += Zr4Header(1, 16) + tim;
+  const size_t mimAt = bundle.size();
+  bundle += Zr4Header(3, 16) + mim;
+  vtdm_test::MbiSpec s;
+  s.major = 99;
+  s.minor = 2;
+  s.sub = 3;
+  s.images = {{vtdm::mbi::kRegionNVM_CFG, vtdm_test::Bytes(140, 0)},
+              {vtdm::mbi::kRegionMFW, vtdm_test::Bytes(bundle.begin(), bundle.end())}};
+  // The card row takes the demo adapter's own ids.
+  Select(host_, vtdm_test::kZr4.ifname);
+  s.cards = {{static_cast<uint16_t>(g_AdapterInfoEx.vendor_id), static_cast<uint16_t>(g_AdapterInfoEx.device_id),
+              static_cast<uint16_t>(g_AdapterInfoEx.subsystem_vendor_id),
+              static_cast<uint16_t>(g_AdapterInfoEx.subsystem_id), 0x3}};
+  const vtdm_test::Bytes pkg = vtdm_test::BuildMbi(s);
+  const std::string f = File("package.bin", std::string(pkg.begin(), pkg.end()));
+  const std::string save = dir_.path() + "/save.bin";
+  std::ofstream(vtdm::RootPath(save)) << "old";
+  const std::string before = AdapterFile(vtdm_test::kZr4.ifname, "upgrade.bin");
+
+  EXPECT_EQ(95u, Line(vtdm_test::kZr4, {"upgrade", "-mbi", f, save}));
+
+  // The running bundle is 0: the bundle's primary images go as secondaries.
+  std::string sentBundle = bundle;
+  sentBundle[timAt + 8] = 2;
+  sentBundle[mimAt + 8] = 4;
+  const std::string after = AdapterFile(vtdm_test::kZr4.ifname, "upgrade.bin");
+  ASSERT_GE(after.size(), before.size() + sentBundle.size() + 32);
+  EXPECT_EQ(before, after.substr(0, before.size()));
+  EXPECT_EQ(sentBundle, after.substr(before.size(), sentBundle.size()));
+  // The package's configuration image (NVM_CFG1, type 10, 4,240 bytes)
+  // follows: the package upgrade records its version there.
+  EXPECT_EQ(Zr4Header(10, 4240).substr(0, 28), after.substr(before.size() + sentBundle.size(), 28));
+  EXPECT_FALSE(Exists(save));
+}
+
+uint32_t BeWord(const std::string& b, uint32_t off) {
+  const auto* p = reinterpret_cast<const unsigned char*>(b.data()) + off;
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+// The bytes the Morvik NVRAM's directory (16 entries of three words from
+// byte 20: attributes at +4, start at +8) lists for an image type.
+std::string MorvikListed(const std::string& nv, uint32_t type) {
+  for (uint32_t i = 0; i < 16; ++i) {
+    const uint32_t attr = BeWord(nv, 20 + 12 * i + 4);
+    const uint32_t length = attr & 0x007FFFFC;
+    if (length != 0 && (attr & 0xF0800003) == type) return nv.substr(BeWord(nv, 20 + 12 * i + 8), length);
+  }
+  return std::string();
+}
+
+// A second boot code image in its 20-byte header (magic, header version 1,
+// its tag, no compatibility bits, byte count) through the Morvik adapter's
+// upgrade: the directory then lists the image's bytes.
+TEST_F(UpgradeCmd, AMorvikBootCodeImageIsProgrammed) {
+  ASSERT_EQ(0u, host_.status);
+  std::string body;
+  for (uint32_t i = 0; i < 64; ++i) PutLe(&body, 0xB2C00000u | i);
+  std::string image;
+  for (uint32_t w : {0x669955AAu, 1u, 0x32636200u, 0u, static_cast<uint32_t>(body.size())}) PutLe(&image, w);
+  const std::string f = File("bc2.bin", image + body);
+  ASSERT_EQ(std::string::npos, AdapterFile(vtdm_test::kMorvik.ifname, "nvram.bin").find(body.substr(4, 16)));
+  EXPECT_EQ(95u, Line(vtdm_test::kMorvik, {"upgrade", "-F", "-bc", f}));
+  // NVRAM words hold their bytes most significant first; a check word
+  // follows the image.
+  std::string stored;
+  for (size_t i = 0; i < body.size(); i += 4)
+    for (int k = 3; k >= 0; --k) stored.push_back(body[i + k]);
+  const std::string listed = MorvikListed(AdapterFile(vtdm_test::kMorvik.ifname, "nvram.bin"), 0);
+  EXPECT_EQ(stored.size() + 4, listed.size());
+  EXPECT_EQ(stored, listed.substr(0, stored.size()));
+}
+
+// The second-generation adapter (eth2), a boot code file of two images,
+// with a save file: the NVRAM is saved first, the upgrade programs the
+// file's version and the save file goes. An image that is not newer fails
+// with 35, leaves the NVRAM and removes the save file.
+TEST_F(UpgradeCmd, ASecondGenerationUpgradeSavesAndRestores) {
+  ASSERT_EQ(0u, host_.status);
+  auto bootcode = [](uint32_t version, const char* text) {
+    std::string f;
+    vtdm_test::PutBootcode(&f, 0x31636200, version, text);
+    vtdm_test::PutBootcode(&f, 0x32636200, version, text);
+    return f;
+  };
+  const std::string v751 = File("bc-7.5.1", bootcode(0x07050100, "bc 7.5.1"));
+  const std::string save = dir_.path() + "/save.bin";
+  const char* nvram = "nvram.bin";
+  const std::string& eth2 = vtdm_test::kSecondGen.ifname;
+  // The first bootcode's version word, behind the bootstrap record.
+  auto version = [](const std::string& nv) { return BeWord(nv, BeWord(nv, 12) + 0x1C); };
+
+  EXPECT_EQ(95u, Line(vtdm_test::kSecondGen, {"upgrade", "-bc", v751, save}));
+  const std::string upgraded = AdapterFile(eth2.c_str(), nvram);
+  EXPECT_EQ(0x07050100u, version(upgraded));
+  EXPECT_FALSE(Exists(save));
+
+  EXPECT_EQ(35u, Line(vtdm_test::kSecondGen, {"upgrade", "-bc", v751, save}));
+  EXPECT_TRUE(upgraded == AdapterFile(eth2.c_str(), nvram));
+  EXPECT_FALSE(Exists(save));
+}
+
+// Option and file refusals, each with its code and nothing sent to the
+// adapter: the option table's rules, missing and overlong names.
+TEST_F(UpgradeCmd, RefusalsSendNothing) {
+  ASSERT_EQ(0u, host_.status);
+  const std::string f = File("image.bin", std::string(64, 'i'));
+  const std::string missing = dir_.path() + "/none.bin";
+  const std::string longName = dir_.path() + "/" + std::string(520, 'n');
+  const struct {
+    const char* what;
+    const vtdm_test::DemoFunction* on;
+    std::vector<std::string> words;
+    uint32_t code;
+  } cases[] = {
+      {"the command word alone", &vtdm_test::kZr4, {"upgrade"}, 2},
+      {"options without a file", &vtdm_test::kZr4, {"upgrade", "-F", "-mbi"}, 2},
+      {"-c before -bc", &vtdm_test::kZr4, {"upgrade", "-c", "-bc", f}, 2},
+      {"-p with a package", &vtdm_test::kZr4, {"upgrade", "-mbi", "-p", f}, 2},
+      {"-l2t on a Zr4 adapter", &vtdm_test::kZr4, {"upgrade", "-l2t", missing}, 60},
+      {"-ipmi on a Morvik adapter", &vtdm_test::kMorvik, {"upgrade", "-ipmi", missing}, 60},
+      {"-ump on a Morvik adapter", &vtdm_test::kMorvik, {"upgrade", "-UMP", missing}, 60},
+      {"a missing file", &vtdm_test::kZr4, {"upgrade", "-mbi", missing}, 63},
+      {"-fixmac after -mbi", &vtdm_test::kZr4, {"upgrade", "-mbi", "-fixmac", f}, 78},
+      {"no image option", &vtdm_test::kZr4, {"upgrade", f}, 78},
+      {"a file that is no package", &vtdm_test::kZr4, {"upgrade", "-mbi", f}, 126},
+      {"a name longer than the engines hold", &vtdm_test::kZr4, {"upgrade", "-mbi", longName}, 2},
+  };
+  for (const auto& c : cases) {
+    const std::string zr4 = AdapterFile(vtdm_test::kZr4.ifname, "upgrade.bin");
+    const std::string morvik = AdapterFile(vtdm_test::kMorvik.ifname, "nvram.bin");
+    EXPECT_EQ(c.code, Line(*c.on, c.words)) << c.what;
+    EXPECT_TRUE(zr4 == AdapterFile(vtdm_test::kZr4.ifname, "upgrade.bin")) << c.what;
+    EXPECT_TRUE(morvik == AdapterFile(vtdm_test::kMorvik.ifname, "nvram.bin")) << c.what;
+  }
+}
+
+// With an upload folder named, an image or save name outside it (directly,
+// through "..", or through a link in the folder) is refused before anything
+// runs: the save file named is not even removed.
+TEST_F(UpgradeCmd, NamesOutsideTheUploadFolderAreRefused) {
+  ASSERT_EQ(0u, host_.status);
+  const std::string upload = dir_.path() + "/upload";
+  const std::string inside = File("upload/MBI.bin", "not a package");
+  const std::string outside = File("elsewhere.bin", "not a package");
+  const std::string keep = File("keep.bin", "kept");
+  for (const std::string& at : {upload + "/link.bin", vtdm::RootPath(upload) + "/link.bin"})
+    ASSERT_EQ(0, symlink(vtdm::RootPath(outside).c_str(), at.c_str()));
+  SetUpgradeFolder(upload);
+  const struct {
+    const char* what;
+    std::vector<std::string> words;
+    uint32_t code;
+  } cases[] = {
+      {"an image outside", {"upgrade", "-mbi", outside}, 2},
+      {"an image through ..", {"upgrade", "-mbi", upload + "/../elsewhere.bin"}, 2},
+      {"an image through a link", {"upgrade", "-mbi", upload + "/link.bin"}, 2},
+      {"a save file outside", {"upgrade", "-mbi", inside, keep}, 2},
+      // Inside the folder the command goes on to the filter.
+      {"an image inside", {"upgrade", "-mbi", inside}, 126},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.code, Line(vtdm_test::kZr4, c.words)) << c.what;
+  EXPECT_TRUE(Exists(keep));
+  EXPECT_TRUE(IsInUpgradeFolder(upload + "/./MBI.bin"));
+  EXPECT_FALSE(IsInUpgradeFolder(upload));
+  SetUpgradeFolder("");
+  EXPECT_TRUE(IsInUpgradeFolder(outside));
+}
+
+}  // namespace upgrade_cmd_test
