@@ -97,28 +97,28 @@ TEST(FwUpgInterp, HexadecimalTexts) {
 // second generation's engine serves crc: on the demo adapter its first check
 // programs the blank VPD block, an NVRAM write after which "q" asks for a
 // reboot (95), and its walk finds a region whose check word does not match
-// (21).
+// (21). The Morvik engine's crc finds a mismatch on the demo adapter too.
 TEST(FwUpgInterp, OptionErrorsOfCrcAndDumpnvram) {
   ClearFwUpgEngineOps();
   LibraryOnHost host;
   ASSERT_EQ(0u, host.status);
   struct Case {
     std::vector<std::string> words;
-    uint32_t code, secondGenCode;
+    uint32_t code, secondGenCode, morvikCode;
   };
   const Case cases[] = {
-      {{"crc", "-print"}, 2, 2},
-      {{"crc", "-no_print", "x"}, 2, 2},
-      {{"crc", "-NO_PRINT"}, 1, 95},
-      {{"crc"}, 1, 21},
-      {{"dumpnvram"}, 2, 2},
-      {{"dumpnvram", "?"}, 0, 0},
-      {{"dumpnvram", "help"}, 0, 0},
-      {{"dumpnvram", "-A", "/out.bin"}, 2, 2},
-      {{"dumpnvram", "-l", "/out.bin"}, 2, 2},
-      {{"dumpnvram", "-vpd", "-bogus", "/out.bin"}, 2, 2},
-      {{"dumpnvram", "0", "/out.bin"}, 2, 2},
-      {{"dumpnvram", "1", "2", "3", "/out.bin"}, 2, 2},
+      {{"crc", "-print"}, 2, 2, 2},
+      {{"crc", "-no_print", "x"}, 2, 2, 2},
+      {{"crc", "-NO_PRINT"}, 1, 95, 21},
+      {{"crc"}, 1, 21, 21},
+      {{"dumpnvram"}, 2, 2, 2},
+      {{"dumpnvram", "?"}, 0, 0, 0},
+      {{"dumpnvram", "help"}, 0, 0, 0},
+      {{"dumpnvram", "-A", "/out.bin"}, 2, 2, 2},
+      {{"dumpnvram", "-l", "/out.bin"}, 2, 2, 2},
+      {{"dumpnvram", "-vpd", "-bogus", "/out.bin"}, 2, 2, 2},
+      {{"dumpnvram", "0", "/out.bin"}, 2, 2, 2},
+      {{"dumpnvram", "1", "2", "3", "/out.bin"}, 2, 2, 2},
   };
   for (DemoFunction f : {kSecondGen, kMorvik, kZr4}) {
     Select(host, f.ifname);
@@ -126,7 +126,10 @@ TEST(FwUpgInterp, OptionErrorsOfCrcAndDumpnvram) {
     for (const Case& c : cases) {
       std::string line;
       for (const std::string& w : c.words) line += w + " ";
-      EXPECT_EQ(f.nicType == kSecondGen.nicType ? c.secondGenCode : c.code, RunLine(c.words)) << f.ifname << ": " << line;
+      const uint32_t want = f.nicType == kSecondGen.nicType ? c.secondGenCode
+                            : f.nicType == kMorvik.nicType  ? c.morvikCode
+                                                            : c.code;
+      EXPECT_EQ(want, RunLine(c.words)) << f.ifname << ": " << line;
     }
   }
 }
