@@ -64,8 +64,10 @@ pid_t StartWriter(int which, int orders, int done, const std::vector<int>& other
       r.status = started ? static_cast<unsigned char>(
                                VtmapiSetTslyNicParam2(handle, kKey, kValues[which][r.value]))
                          : 0xFF;
-      // A pause between writes lets the start-ups in; the lock is not fair.
-    } while (!Readable(orders, 2) && r.status == 0);
+      // A pause between writes lets the start-ups in: the lock is not fair,
+      // and on a loaded machine two writers pausing 2 ms kept a start-up out
+      // for minutes.
+    } while (!Readable(orders, 10) && r.status == 0);
     if (read(orders, &order, 1) != 1 || write(done, &r, sizeof r) != sizeof r) break;
   }
   if (started) VtmapiUninitialize();
