@@ -301,11 +301,12 @@ int tcl_al_get_vpd_r_size(const char* line, u32_t* size) {
   return 0;
 }
 
-std::vector<u8_t> tcl_al_read_vpd_text_file(const char* path, u32_t* size, const char* serial,
-                                            const char* override_data, const char* override_name, u32_t morvik) {
+namespace {
+
+// The reader over the file's lines.
+std::vector<u8_t> ReadVpdLines(const std::vector<std::string>& lines, u32_t* size, const char* serial,
+                               const char* override_data, const char* override_name, u32_t morvik) {
   *size = 0;
-  std::vector<std::string> lines;
-  if (!ReadTextFileLines(path, &lines)) return {};
   VpdFile f;
   memset(&f.table, 0, sizeof f.table);
   for (const std::string& line : lines) {
@@ -330,6 +331,31 @@ std::vector<u8_t> tcl_al_read_vpd_text_file(const char* path, u32_t* size, const
   std::vector<u8_t> image = BuildImage(&f, serial, morvik);
   if (!image.empty()) *size = f.declared + (morvik != 0 ? 4 : 0);
   return image;
+}
+
+}  // namespace
+
+std::vector<u8_t> tcl_al_read_vpd_text_file(const char* path, u32_t* size, const char* serial,
+                                            const char* override_data, const char* override_name, u32_t morvik) {
+  *size = 0;
+  std::vector<std::string> lines;
+  if (!ReadTextFileLines(path, &lines)) return {};
+  return ReadVpdLines(lines, size, serial, override_data, override_name, morvik);
+}
+
+std::vector<u8_t> get_default_vpd_data(const char* text, u32_t* size, const char* serial, const char* override_data) {
+  *size = 0;
+  if (text == nullptr) return {};
+  // The text is read as the file it would be, line by line, without
+  // writing it anywhere.
+  std::vector<std::string> lines;
+  for (const char* at = text; *at != '\0';) {
+    const char* end = strchr(at, '\n');
+    const size_t n = end != nullptr ? static_cast<size_t>(end - at) + 1 : strlen(at);
+    lines.emplace_back(at, n);
+    at += n;
+  }
+  return ReadVpdLines(lines, size, serial, override_data, "V4", 0);
 }
 
 int tcl_al_write_vpd_text_file(const char* path, const u8_t* image, u32_t size) {

@@ -41,6 +41,12 @@ int tcl_al_get_vpd_r_size(const char* line, u32_t* size);
 std::vector<u8_t> tcl_al_read_vpd_text_file(const char* path, u32_t* size, const char* serial,
                                             const char* override_data, const char* override_name, u32_t morvik);
 
+// The image of a VPD text held in memory (an edition's default VPD), read
+// as the text file is, Zr4 form: the serial number in its SN field and the
+// override data in its V4 field when given. Empty for no text or after the
+// reader's message.
+std::vector<u8_t> get_default_vpd_data(const char* text, u32_t* size, const char* serial, const char* override_data);
+
 // Writes the text file of a VPD image of `size` bytes as read from NVRAM
 // (each 32-bit word's bytes reversed; the length the directory gives) into
 // a new or empty file: 0; 1 when refused (a file that cannot be opened,

@@ -90,6 +90,26 @@ TEST_F(VpdTextFile, SerialNumberAndOverrideReplaceTheFilesText) {
   EXPECT_EQ("", Console());
 }
 
+TEST_F(VpdTextFile, ADefaultTextInMemoryTakesTheSerialNumberAndV4) {
+  const char text[] =
+      "; an edition's default VPD\n"
+      "Revision = 1\n"
+      "[REGION=VPD-R, 100]\n"
+      "Product Name=Text,\"Tessaly Demo 10G\"\n"
+      "V4=Text,\"00:00:00:00:00:00\"\n"
+      "PN=Text,\"P1\"";
+  uint32_t size = 0;
+  const std::vector<uint8_t> image = get_default_vpd_data(text, &size, "S9", "00:10:18:aa:bb:cc");
+  EXPECT_EQ(100u, size);
+  EXPECT_EQ(104u, image.size());
+  EXPECT_EQ((std::vector<std::string>{"V4=00:10:18:aa:bb:cc", "PN=P1", "SN=S9"}), VpdFieldsOf(image));
+  EXPECT_FALSE(vtdm_test::Exists("default_vpd_data.txt"));
+  EXPECT_TRUE(get_default_vpd_data(nullptr, &size, "S9", nullptr).empty());
+  EXPECT_EQ(0u, size);
+  EXPECT_TRUE(get_default_vpd_data("Revision = 3\n", &size, nullptr, nullptr).empty());
+  EXPECT_EQ("VPD file parsing error: VPD-R version is not as expected version 1\n", Console());
+}
+
 TEST_F(VpdTextFile, RefusedFilesSayWhy) {
   const std::string start = kVpdFileStart;
   const std::string formatHelp =
