@@ -161,7 +161,11 @@ TEST_F(UpgradeCmd, AMorvikBootCodeImageIsProgrammed) {
 // The second-generation adapter (eth2), a boot code file of two images,
 // with a save file: the NVRAM is saved first, the upgrade programs the
 // file's version and the save file goes. An image that is not newer fails
-// with 35, leaves the NVRAM and removes the save file.
+// with 35, leaves the NVRAM and removes the save file. A file whose second
+// image ends before its count fails after the first image was programmed:
+// the saved NVRAM is programmed back (138) and the save file removed. The
+// port's PCI ids are put into its NVRAM block first (the demo's NVRAM has
+// none): a saved NVRAM is restored only when it names the adapter.
 TEST_F(UpgradeCmd, ASecondGenerationUpgradeSavesAndRestores) {
   ASSERT_EQ(0u, host_.status);
   auto bootcode = [](uint32_t version, const char* text) {
@@ -171,11 +175,26 @@ TEST_F(UpgradeCmd, ASecondGenerationUpgradeSavesAndRestores) {
     return f;
   };
   const std::string v751 = File("bc-7.5.1", bootcode(0x07050100, "bc 7.5.1"));
+  std::string broken = bootcode(0x07050200, "bc 7.5.2");
+  broken.resize(broken.size() - 64);
+  const std::string v752 = File("bc-7.5.2", broken);
   const std::string save = dir_.path() + "/save.bin";
   const char* nvram = "nvram.bin";
   const std::string& eth2 = vtdm_test::kSecondGen.ifname;
   // The first bootcode's version word, behind the bootstrap record.
   auto version = [](const std::string& nv) { return BeWord(nv, BeWord(nv, 12) + 0x1C); };
+
+  Select(host_, eth2.c_str());
+  std::string ids = AdapterFile(eth2.c_str(), nvram);
+  const uint32_t a = g_AdapterInfoEx.vendor_id << 16 | g_AdapterInfoEx.device_id;
+  const uint32_t b = g_AdapterInfoEx.subsystem_id << 16 | g_AdapterInfoEx.subsystem_vendor_id;
+  for (uint32_t at : {0x154u, 0x1A8u})
+    for (int k = 0; k < 4; ++k) {
+      ids[at + k] = static_cast<char>(a >> (24 - 8 * k));
+      ids[at + 4 + k] = static_cast<char>(b >> (24 - 8 * k));
+    }
+  std::string err;
+  ASSERT_TRUE(vtdm::SetSimImage(vtdm::SysRoot(), eth2, vtdm::SimImage::kNvram, ids, &err)) << err;
 
   EXPECT_EQ(95u, Line(vtdm_test::kSecondGen, {"upgrade", "-bc", v751, save}));
   const std::string upgraded = AdapterFile(eth2.c_str(), nvram);
@@ -184,6 +203,21 @@ TEST_F(UpgradeCmd, ASecondGenerationUpgradeSavesAndRestores) {
 
   EXPECT_EQ(35u, Line(vtdm_test::kSecondGen, {"upgrade", "-bc", v751, save}));
   EXPECT_TRUE(upgraded == AdapterFile(eth2.c_str(), nvram));
+  EXPECT_FALSE(Exists(save));
+
+  EXPECT_EQ(138u, Line(vtdm_test::kSecondGen, {"upgrade", "-bc", v752, save}));
+  // The saved NVRAM came back whole; programming a whole image also records
+  // the NVRAM's size in bits 12 to 23 of the word at 0x128 and makes the
+  // hardware and feature blocks' check words (0x1FC, 0x2FC) good.
+  const std::string restored = AdapterFile(eth2.c_str(), nvram);
+  ASSERT_EQ(upgraded.size(), restored.size());
+  EXPECT_EQ(0x07050100u, version(restored));
+  EXPECT_EQ(static_cast<uint32_t>(upgraded.size()) & 0x00FFF000, BeWord(restored, 0x128) & 0x00FFF000);
+  EXPECT_EQ(BeWord(upgraded, 0x128) & ~0x00FFF000u, BeWord(restored, 0x128) & ~0x00FFF000u);
+  EXPECT_TRUE(upgraded.substr(0, 0x128) == restored.substr(0, 0x128));
+  EXPECT_TRUE(upgraded.substr(0x12C, 0x1FC - 0x12C) == restored.substr(0x12C, 0x1FC - 0x12C));
+  EXPECT_TRUE(upgraded.substr(0x200, 0xFC) == restored.substr(0x200, 0xFC));
+  EXPECT_TRUE(upgraded.substr(0x300) == restored.substr(0x300));
   EXPECT_FALSE(Exists(save));
 }
 
