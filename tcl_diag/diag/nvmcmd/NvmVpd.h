@@ -46,7 +46,7 @@ int set_vpd_values_if_zr4_ardent(Tcl_Interp* interp, const char* file = nullptr)
 // mode, left again at the end with the dump files and the copy removed). 2
 // without an argument; -1 when the VPD copy cannot be read; 0 otherwise,
 // also when the NVRAM's VPD cannot be read (what was read is shown). On a
-// Morvik adapter the display is not served: 1 with a Tcl result saying so.
+// Morvik adapter the field command's display (tcl_al_vpd_show_cmd), 0.
 int tcl_al_nvm_vpd_show(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]);
 
 // 1 when the Morvik extended directory lists the VPD image (the first image

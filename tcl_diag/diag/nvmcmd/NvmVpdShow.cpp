@@ -5,6 +5,7 @@
 #include "DebugDump.h"
 #include "NvmAccess.h"
 #include "NvmCmdContext.h"
+#include "NvmVpdFieldCmd.h"
 #include "Zr4SecureUpgrade.h"
 #include "Zr4Dir.h"
 
@@ -42,11 +43,12 @@ void ShowTable(const _vpd_table_t& t) {
 
 }  // namespace
 
-int tcl_al_nvm_vpd_show(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const[]) {
+int tcl_al_nvm_vpd_show(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   if (objc < 2) return 2;
   if (COMMON_NVM_IS_Zr3()) {
-    Tcl_SetObjResult(interp, Tcl_NewStringObj("The VPD display is not served on this adapter.", -1));
-    return 1;
+    // The field command's own status is not the display's.
+    tcl_al_vpd_show_cmd(interp, objc, objv);
+    return 0;
   }
   if (!COMMON_NVM_IS_Zr4()) {
     printfWrapper("Unable to find VPD image in NVM\n");

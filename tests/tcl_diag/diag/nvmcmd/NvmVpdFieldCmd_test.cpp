@@ -7,6 +7,8 @@
 #include "NvmVpdFieldCmd.h"
 
 #include "FwUpgInterp.h"
+#include "FwUpgZv2.h"
+#include "NvmCmdOps.h"
 #include "NvmDir.h"
 #include "NvmImageTable.h"
 #include "NvmProgram.h"
@@ -239,6 +241,29 @@ TEST(MorvikVpdFields, TheFixedBlockByName) {
   // The block has no asset tag: the write succeeds and nothing is kept.
   ASSERT_EQ(TCL_OK, d.Run(tcl_al_vpd_write_cmd, {"write", "YA", "tag"}));
   EXPECT_EQ("VPD field asset_tag does not exist", d.Read("YA"));
+}
+
+std::string gVpdFieldLog;
+void VpdFieldLogSink(const char* text) { gVpdFieldLog += text; }
+
+TEST(MorvikVpdFields, TheDisplayShowsEitherForm) {
+  RegisterNvmCmdOps();
+  MorvikVpdDevice d;
+  ASSERT_EQ(TCL_OK, d.Run(tcl_al_vpd_write_cmd, {"write", "YA", "A1"}));
+  gVpdFieldLog.clear();
+  SetPrintfWrapperSink(VpdFieldLogSink);
+  Tcl_Obj* words[2] = {Tcl_NewStringObj("vpd", -1), Tcl_NewStringObj("show", -1)};
+  for (Tcl_Obj* w : words) Tcl_IncrRefCount(w);
+  EXPECT_EQ(0, get_FwUpgZv2()->tcl_al_nvm_vpd_show(d.record(), 2, words));
+  EXPECT_EQ("VPD information: \nPRODUCT_NAME = AB\nPN = 123\nV0 = xy\nYA = A1\n", gVpdFieldLog);
+
+  gVpdFieldLog.clear();
+  d.Toe("IS_VPD_IMAGE", "0");
+  PutFixedBlock(&d, 0);
+  EXPECT_EQ(0, get_FwUpgZv2()->tcl_al_nvm_vpd_show(d.record(), 2, words));
+  EXPECT_EQ("VPD information: \nPRODUCT_NAME = AB\nPN = 123\nEC = E\nSN = S\nMN = M\n", gVpdFieldLog);
+  SetPrintfWrapperSink(nullptr);
+  for (Tcl_Obj* w : words) Tcl_DecrRefCount(w);
 }
 
 }  // namespace

@@ -166,9 +166,11 @@ TEST_F(NvmVpd, TheDisplay) {
   NvmTestDevice gen2(0x10000, 0x1639);
   EXPECT_EQ(0, get_FwUpgZv2()->tcl_al_nvm_vpd_show(gen2.record(), 2, words));
   EXPECT_EQ("Unable to find VPD image in NVM\n", gNvmVpdLog);
+  // A Morvik adapter without a VPD image shows its blank fixed block.
+  gNvmVpdLog.clear();
   NvmTestDevice morvik(0x10000, 0x168E);
-  EXPECT_EQ(1, get_FwUpgZv2()->tcl_al_nvm_vpd_show(morvik.record(), 2, words));
-  EXPECT_STREQ("The VPD display is not served on this adapter.", Tcl_GetStringResult(morvik.record().m_tcl_interp));
+  EXPECT_EQ(0, get_FwUpgZv2()->tcl_al_nvm_vpd_show(morvik.record(), 2, words));
+  EXPECT_EQ("VPD information: \nPRODUCT_NAME = \n", gNvmVpdLog);
   for (Tcl_Obj* w : words) Tcl_DecrRefCount(w);
 }
 
