@@ -9,6 +9,7 @@
 #include "NvmDirCmd.h"
 #include "NvmDumpCmd.h"
 #include "NvmRepair.h"
+#include "NvmSwimGroup.h"
 #include "NvmVlanTableCmd.h"
 #include "NvmVpd.h"
 #include "PrgCmd.h"
@@ -36,6 +37,8 @@ unsigned CfgEx(_NVM_INTERFACE_ nvm, _FWUPG_CFG_DATA_EX_T* items, u32_t count) {
 }
 
 int CrcCheck(_NVM_INTERFACE_ nvm) { return tcl_al_nvm_crc_check(nvm.m_tcl_interp); }
+int ShowSwimGroup(_NVM_INTERFACE_) { return show_active_swim_group(); }
+int DeleteSwimGroupB(_NVM_INTERFACE_) { return delete_same_ver_swimb_group(); }
 
 }  // namespace
 
@@ -50,6 +53,8 @@ void RegisterNvmCmdOps() {
   ops.tcl_al_nvm_dump_cmd = tcl_al_nvm_dump_cmd;
   ops.tcl_al_nvm_crc_check = CrcCheck;
   ops.tcl_al_nvm_vlant_cmd = tcl_al_nvm_vlant_cmd;
+  ops.show_active_swim_group = ShowSwimGroup;
+  ops.delete_same_ver_swimb_group = DeleteSwimGroupB;
   ops.tcl_al_nvm_cfg_upgrade_cmd = tcl_al_nvm_cfg_upgrade_cmd;
   ops.tcl_al_nvm_prg_cmd = tcl_al_nvm_prg_cmd;
   ops.show_nvm_cfg_zr4 = ShowCfg;

@@ -494,8 +494,15 @@ class MorvikTextDumpDemo : public MorvikInspectDemo {
     // entries (register type, bank, PF, operation, address, data, reset
     // type), its check word left blank.
     PatchFile(0x20000, BeBytes({1, 2, 1, 0, 1, 3, 0x1000, 0xFF, 4, 2, 1, 0, 2, 0x20, 0x1234, 1, 0}));
-    PatchFile(ext, BeBytes({count + 1}));
     PatchFile(ext + 8 + 12 * count, BeBytes({0, 0xA0800003 | 1u << 24 | 68, 0x20000}));
+    // CFG_SHARED (type 0xE0000003, load code 2) at 0x21000, 84 bytes: the
+    // package version 1.2.3 in its word at 72, the date 15/12/2023 (the
+    // year's two bytes reversed) at 76.
+    std::string shared(84, '\0');
+    shared.replace(72, 8, BeBytes({0x01020300, 0x0F0CE707}));
+    PatchFile(0x21000, shared);
+    PatchFile(ext + 8 + 12 * (count + 1), BeBytes({0, 0xE0000003 | 2u << 24 | 84, 0x21000}));
+    PatchFile(ext, BeBytes({count + 2}));
   }
 };
 
@@ -509,6 +516,21 @@ TEST_F(MorvikTextDumpDemo, VpdAndHardwareSettingsAsText) {
   EXPECT_EQ(TCL_ERROR, Eval("_dump -vpd " + Path("hw_set.txt"), &result));
   EXPECT_EQ("Can't write to file, already exists?", result);
   EXPECT_EQ(ReadGolden("hw_set_dump.txt"), ReadAll(Path("hw_set.txt")));
+  // The listing opens with the package version and lists the new images
+  // in table order.
+  Printed();
+  EXPECT_EQ(TCL_OK, Eval("dir"));
+  const std::string listing = Printed();
+  EXPECT_EQ("MBI version: 1.2.3    MBI date: 15/12/2023\n" + std::string(78, '-') + "\n",
+            listing.substr(0, listing.find('\n', 50) + 1));
+  const size_t vpdRow = listing.find("        VPD  0x00000000  0x00014800  0x00000028    HOST               VPD 1\n");
+  const size_t sharedRow = listing.find(" CFG_SHARED  0x00000000  0x00021000  0x00000054     MCP                 N/A\n");
+  const size_t hwSetRow = listing.find("     HW_SET  0x00000000  0x00020000  0x00000044    HOST               Rev 1\n");
+  const size_t vlanRow = listing.find(" VLAN_TABLE ");
+  EXPECT_LT(vpdRow, sharedRow) << listing;
+  EXPECT_LT(sharedRow, hwSetRow) << listing;
+  EXPECT_LT(hwSetRow, vlanRow) << listing;
+  EXPECT_NE(std::string::npos, vlanRow) << listing;
   // The demo lists no module list image.
   EXPECT_EQ(TCL_ERROR, Eval("_dump -m_pn " + Path("modules.txt"), &result));
   EXPECT_NE(0, access(Path("modules.txt").c_str(), F_OK));
