@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <string>
 #include <vector>
@@ -129,43 +130,77 @@ class SelfTestHold {
   bool ok_ = false;
 };
 
-// Two processes of the local road: no agent takes part. While the first
-// run's register test is held at the adapter, the adapter is locked for its
-// tests: the second process's start-up retries each firmware read of it for
-// 200 pauses of 200 ms before giving up, and its own register test is
-// refused. It runs on the host's fast clock (which the first process,
-// started before, does not have), so those minutes pass in seconds; the
-// first run then ends normally once the test lets its register test go.
-TEST(PortDiagLocal, ASecondProcessIsRefusedWhileATestRuns) {
-  const std::string& root = RootOf(false);
+// A local run of the register test on root held at the adapter while
+// second() runs another process's register test: the second is turned away
+// while the first is still held (its table says "Fail", it exits 37, its
+// test never reaches the adapter), and the first passes once released.
+void ExpectASecondRunRefusedWhileOneIsHeld(const std::string& root,
+                                           const std::function<pelorcli_test::RunResult()>& second) {
   vtdm_test::ScopedTempDir home{"home"};
   const int before = SelfTests(root);
   std::future<pelorcli_test::RunResult> first;
   // Released before the first run is waited for, whatever happens below.
   SelfTestHold hold(root);
   ASSERT_TRUE(hold.ok());
-  first = std::async(std::launch::async,
-                     [&home] { return RunLocal(OnPort(kPortBdf, "diag -c REG"), home.path()); });
+  first = std::async(std::launch::async, [&home, &root] {
+    return pelorcli_test::RunPelorCli(OnPort(kPortBdf, "diag -c REG"), home.path(), root);
+  });
   // The first run's register test waits at the adapter, in diagnostics mode.
   while (!vtdm::SimSelfTestHeld(root, kPortIf) &&
          first.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
   }
   ASSERT_TRUE(vtdm::SimSelfTestHeld(root, kPortIf));
-  const std::string fast = root + "/sim/clock.fast";
-  vtdm_test::WriteText(fast, "");
-  vtdm_test::ScopedTempDir otherHome{"home2"};
-  auto second = RunLocal(OnPort(kPortBdf, "diag -c REG"), otherHome.path());
-  unlink(fast.c_str());
-  // The second run is turned away: its test never reached the adapter.
+  const pelorcli_test::RunResult refused = second();
   EXPECT_TRUE(vtdm::SimSelfTestHeld(root, kPortIf));
   EXPECT_EQ(before, SelfTests(root));
   hold.Release();
   auto done = first.get();
-  EXPECT_EQ(Golden("run_reg_refused.txt"), Table(second.out));
-  EXPECT_EQ(1061 & 0xFF, second.status);
+  EXPECT_EQ(Golden("run_reg_refused.txt"), Table(refused.out));
+  EXPECT_EQ(1061 & 0xFF, refused.status);
   EXPECT_EQ(Golden("run_reg_passed.txt"), Table(done.out));
   EXPECT_EQ(0, done.status);
   EXPECT_EQ(before + 1, SelfTests(root));
+}
+
+// Two processes of the local road: no agent takes part. While the first
+// run's register test is held at the adapter, the adapter is locked for its
+// tests: the second process's start-up retries each firmware read of it for
+// 200 pauses of 200 ms before giving up, and its own register test is
+// refused. It runs on the host's fast clock (which the first process,
+// started before, does not have), so those minutes pass in seconds.
+TEST(PortDiagLocal, ASecondProcessIsRefusedWhileATestRuns) {
+  const std::string& root = RootOf(false);
+  ExpectASecondRunRefusedWhileOneIsHeld(root, [&root] {
+    const std::string fast = root + "/sim/clock.fast";
+    vtdm_test::WriteText(fast, "");
+    vtdm_test::ScopedTempDir otherHome{"home2"};
+    auto second = RunLocal(OnPort(kPortBdf, "diag -c REG"), otherHome.path());
+    unlink(fast.c_str());
+    return second;
+  });
+}
+
+// The same through the agent: the first run is a local process on the
+// agent's own host, held at the adapter; the second reaches the port
+// through the agent, whose register test is refused while the first holds
+// the adapter, and answers as the local road does. The agent starts on the
+// host's fast clock (the file is gone before the first run starts), so a
+// firmware read it meets while the adapter is held does not keep the
+// second run's requests waiting for minutes; the second run's own host is
+// the program's demo root, which nothing holds.
+TEST(PortDiagThroughTheAgent, ASecondProcessIsRefusedWhileATestRuns) {
+  ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
+  const std::string root = vtdm_test::BuildHost("demo");
+  const std::string fast = root + "/sim/clock.fast";
+  vtdm_test::WriteText(fast, "");
+  vtlx_test::AgentProcess agent(root, remote_test::WithPassword());
+  const bool registered = agent.WaitRegistered();
+  unlink(fast.c_str());
+  ASSERT_TRUE(registered) << agent.Err();
+  ExpectASecondRunRefusedWhileOneIsHeld(root, [] {
+    vtdm_test::ScopedTempDir otherHome{"home2"};
+    return RunRemote(OnPort(kPortBdf, "diag -c REG"), otherHome.path());
+  });
 }
 
 TEST_F(PortDiag, NothingOfferedRunsNothing) {
