@@ -3,7 +3,6 @@
 
 #include "FwUpgInterp.h"
 #include "NvmAccess.h"
-#include "NvmDelete.h"
 #include "NvmDir.h"
 #include "NvmProgram.h"
 #include "PrintMsg.h"
@@ -152,10 +151,8 @@ int WriteImageField(Tcl_Interp* interp, const std::string& name, const u8_t* dat
     Append(interp, "Failed to create VPD image!\n");
     return TCL_ERROR;
   }
-  if (common_nvm_delete_vpd_image() != 0) {
-    Append(interp, "Failed to delete VPD image from NVM !!");
-    return TCL_ERROR;
-  }
+  // The new image replaces the directory's entry only once it is written:
+  // deleting the old one first would lose the VPD when the write fails.
   if (common_nvm_prog_image_in_extended_dir(image.data(), size + 4, row, 0, 1, 0, 0) != 0) {
     Append(interp, "Failed to program updated VPD image !!");
     return TCL_ERROR;

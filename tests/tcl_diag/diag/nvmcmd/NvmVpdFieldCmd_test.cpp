@@ -149,6 +149,24 @@ TEST(MorvikVpdFields, RefusedWritesLeaveTheNvram) {
   EXPECT_TRUE(broken == d.nvram);
 }
 
+TEST(MorvikVpdFields, AFailedWriteKeepsTheOldVpd) {
+  // Where the rebuilt image goes: a write that succeeds shows it.
+  uint32_t start = 0, length = 0;
+  {
+    MorvikVpdDevice probe;
+    ASSERT_EQ(TCL_OK, probe.Run(tcl_al_vpd_write_cmd, {"write", "V0", "hello"}));
+    probe.Entry(&start, &length);
+  }
+  MorvikVpdDevice d;
+  d.failReads = false;
+  d.failFrom = start, d.failTo = start + length;
+  Tcl_ResetResult(d.interp());
+  EXPECT_EQ(TCL_ERROR, d.Run(tcl_al_vpd_write_cmd, {"write", "V0", "hello"}));
+  EXPECT_EQ("Failed to program updated VPD image !!", d.Result());
+  EXPECT_EQ("xy", d.Read("V0"));
+  EXPECT_EQ("123", d.Read("PN"));
+}
+
 TEST(MorvikVpdFields, TheDemosLargeVpdImageCannotBeRebuilt) {
   // The simulated Morvik lists a VPD image of 2,048 bytes: its read-only
   // area would need an RV field far above 255 bytes.
