@@ -401,4 +401,31 @@ TEST(NvmRepairCrc, FactoryDefaultRestore) {
   }
 }
 
+// A KLP adapter: the management firmware's factory-default request alone
+// (one record, bit 50 of its flag), its status the result; no image is
+// loaded or handed over, the boot configurations are left alone.
+std::vector<FWUPG_CFG_DATA_T> gKlpRequests;
+toe_status_t gKlpStatus = 0;
+toe_status_t CrcKlpWrite(u32_t, FWUPG_CFG_DATA_T* items, U32 count) {
+  for (U32 i = 0; i < count; ++i) gKlpRequests.push_back(items[i]);
+  return gKlpStatus;
+}
+
+TEST(NvmRepairCrc, AKlpAdapterSendsTheFactoryDefaultRequest) {
+  for (toe_status_t status : {0, 5}) {
+    CrcDevice e;
+    e.d.Toe("CHIP_TYPE", "64");
+    e.d.record().m_td_write_nvm_cfg = CrcKlpWrite;
+    gKlpRequests.clear();
+    gKlpStatus = status;
+    EXPECT_EQ(status == 0 ? 0 : -1, restore_factory_default_cfg_zr4(e.d.record()));
+    ASSERT_EQ(1u, gKlpRequests.size());
+    EXPECT_EQ(0x0004000000000000ull, gKlpRequests[0].option_flag);
+    EXPECT_EQ(0u, gKlpRequests[0].param_value);
+    EXPECT_EQ(0u, gKlpRequests[0].param_index);
+    EXPECT_TRUE(e.Stores().empty());
+    EXPECT_EQ("", gCrcPrinted);
+  }
+}
+
 }  // namespace
