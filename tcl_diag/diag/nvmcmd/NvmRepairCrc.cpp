@@ -18,13 +18,15 @@
 
 namespace {
 
-// The package's configuration and META files, or the driver's dump files.
-const char* CfgFile() { return g_use_dump_files ? "NvmCfg10.bin" : "NVM_CFG.bin"; }
-const char* MetaFile() { return g_use_dump_files ? "NvmMeta0.bin" : "META.bin"; }
+// The package's configuration and META files in the working directory, or
+// in dump-file mode the driver's dump files of the two images (in the
+// private folder of the last split).
+const char* CfgFile() { return g_use_dump_files ? g_parsed_file_names.name[0] : "NVM_CFG.bin"; }
+const char* MetaFile() { return g_use_dump_files ? g_parsed_file_names.name[2] : "META.bin"; }
 
 bool Exists(const char* path) {
   struct stat st;
-  return stat(path, &st) == 0;
+  return path[0] != '\0' && stat(path, &st) == 0;
 }
 
 struct FreeImage {

@@ -10,6 +10,7 @@
 #include "NvmRepair.h"
 
 #include "FwUpgInterp.h"
+#include "NvmCmdContext.h"
 #include "NvmTestDevice.h"
 #include "Zr4TestDir.h"
 
@@ -426,6 +427,39 @@ TEST(NvmRepairCrc, AKlpAdapterSendsTheFactoryDefaultRequest) {
     EXPECT_TRUE(e.Stores().empty());
     EXPECT_EQ("", gCrcPrinted);
   }
+}
+
+// In dump-file mode the configuration and META files are the driver's dump
+// files of the last split; NVM_CFG1 is read from its dump file too, so
+// DEFAULT_CFG becomes that image with its own identity.
+TEST(NvmRepairCrc, DumpFileModeTakesTheDriversFiles) {
+  CrcDevice e;
+  CrcImage dump(kCrcCfgLen, 0x22);
+  dump.Text(20, "DUMPSERIAL");
+  dump.Macs(0x000E1E00A000);
+  char dir[] = "/tmp/nvmrepairdump.XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(dir));
+  const std::string cfgPath = std::string(dir) + "/cfg", metaPath = std::string(dir) + "/meta";
+  e.File(cfgPath.c_str(), dump.b);
+  e.File(metaPath.c_str(), {1, 2, 3, 4});
+  e.File("NVM_CFG.bin", std::vector<uint8_t>(kCrcCfgLen, 0x11));  // not the one taken
+  parsed_file_names saved = g_parsed_file_names;
+  memset(&g_parsed_file_names, 0, sizeof g_parsed_file_names);
+  snprintf(g_parsed_file_names.name[0], kDumpNameSize, "%s", cfgPath.c_str());
+  snprintf(g_parsed_file_names.name[2], kDumpNameSize, "%s", metaPath.c_str());
+  g_use_dump_files = true;
+  const int rc = fix_for_crc_nvm_corruption(e.interp(), 10);
+  g_use_dump_files = false;
+  g_parsed_file_names = saved;
+  EXPECT_EQ(0, rc);
+  EXPECT_EQ("{-f -meta " + metaPath + "}", e.MetaUpgrades());
+  const std::vector<CrcStore> got = e.Stores();
+  ASSERT_EQ(1u, got.size());
+  EXPECT_EQ(26u, got[0].type);
+  EXPECT_TRUE(dump.b == got[0].data);
+  unlink(cfgPath.c_str());
+  unlink(metaPath.c_str());
+  rmdir(dir);
 }
 
 }  // namespace
