@@ -1,9 +1,9 @@
 // The programming command (see PrgCmd.h).
 #include "PrgCmd.h"
 
+#include "EditionPresets.h"
 #include "FlashPages.h"
 #include "FwUpgInterp.h"
-#include "FwUpgStatus.h"
 #include "NvmAccess.h"
 #include "NvmCmdContext.h"
 #include "NvmCmdFile.h"
@@ -35,6 +35,15 @@ const char* const kOptions[] = {"-l",        "-mem",     "-force_mac",    "-skip
 
 void Append(Tcl_Interp* interp, const std::string& text) {
   Tcl_AppendResult(interp, text.c_str(), static_cast<char*>(nullptr));
+}
+
+// The VPD field commands leave their values in the Tcl result: the
+// command's own text is kept around them.
+template <typename Step>
+void KeepingResult(Tcl_Interp* interp, Step step) {
+  const std::string was = Tcl_GetStringResult(interp);
+  step();
+  Tcl_SetObjResult(interp, Tcl_NewStringObj(was.c_str(), static_cast<int>(was.size())));
 }
 
 // The command's words once read.
@@ -120,8 +129,9 @@ bool MarkImageReady() {
          nvm->m_td_write_reg32(nvm->m_current_dev_index, kRegGenericPor0, 1) == 0;
 }
 
-// Programs the file's bytes; the failure text, empty on success.
-std::string Program(Tcl_Interp* interp, const Words& w, uint32_t flags) {
+// Programs the file's bytes, the VPD kept when `keep` is given; the failure
+// text, empty on success.
+std::string Program(Tcl_Interp* interp, const Words& w, uint32_t flags, SavedVpd* keep) {
   uint32_t fileSize = 0;
   if (get_file_size(w.file.c_str(), &fileSize) != 0) return "File does not exist.";
   const long nvmSize = common_nvm_nvm_size();
@@ -149,13 +159,18 @@ std::string Program(Tcl_Interp* interp, const Words& w, uint32_t flags) {
     flags |= PRG_FLAG_FORCE_NIV;
   }
   flags |= PRG_FLAG_KEEP_PARTITIONS;
+  if (keep != nullptr) KeepingResult(interp, [&] { tcl_al_nvm_preserve_vpd(interp, keep); });
   LOG_LINENO.Print(ONDL_DBG_INFO, "prg: offset (0x%x), length (0x%x), flags (0x%x)", w.offset, length, flags);
   Append(interp, "Programming NVM ...\n");
   if (common_nvm_program_nvm(buf, length, w.offset, flags) != 0) return "Programming NVM failed.";
   add_shadow_corrin_ncsi_image();
   add_bdn_image();
   common_nvm_fix_shmem_offset_for_older_versions();
-  if (!MarkImageReady()) return "Failed to set MISC_REG_GENERIC_POR_0 register. \n";
+  const bool ready = MarkImageReady();
+  // The kept VPD goes back whether or not the chip took the mark: a failed
+  // register write must not leave the file's VPD in place of the adapter's.
+  if (keep != nullptr) KeepingResult(interp, [&] { tcl_al_nvm_restore_vpd(interp, *keep); });
+  if (!ready) return "Failed to set MISC_REG_GENERIC_POR_0 register. \n";
   return std::string();
 }
 
@@ -173,14 +188,8 @@ int tcl_al_nvm_prg_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const 
     Append(interp, "Neither memory location nor file name specified.");
     return 1;
   }
-  if (w.skipVpd) {
-    // Keeping the VPD needs the VPD field reader and writer; until they
-    // exist the option is refused before anything is written.
-    ReportNvmCmdError(kFwNotSupportedHere);
-    Append(interp, "-skip_vpd is not available for this adapter.");
-    return 1;
-  }
-  const std::string failure = Program(interp, w, w.flags);
+  SavedVpd saved;
+  const std::string failure = Program(interp, w, w.flags, w.skipVpd ? &saved : nullptr);
   u32_t start = 0, length = 0;
   const int vpdImage = is_vpd_image_exist(*gpIZv2Nvm, &start, &length);
   Tcl_SetVar2(interp, "::toe", "IS_VPD_IMAGE", std::to_string(vpdImage).c_str(), TCL_GLOBAL_ONLY);
@@ -189,6 +198,7 @@ int tcl_al_nvm_prg_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const 
     Append(interp, failure);
     return 1;
   }
+  set_options_if_thessen(interp);
   Append(interp, "info burned into nvm successfully. \n");
   return 0;
 }

@@ -6,6 +6,10 @@
 #include "FwUpgTestUtil.h"
 #include "FwUpgZv2.h"
 #include "Kzx2Helper.h"
+#include "MorvikVpdImages.h"
+#include "NvmImageTable.h"
+#include "NvmInterface.h"
+#include "NvmProgram.h"
 #include "SimAdapter.h"
 #include "SysRoot.h"
 #include "TestRoot.h"
@@ -230,6 +234,70 @@ TEST_F(PrgDemo, AFailedRegisterWriteIsReportedAfterTheImage) {
   EXPECT_EQ(1, o.rc);
   EXPECT_EQ("Programming NVM ...\nFailed to set MISC_REG_GENERIC_POR_0 register. \n", o.result);
   EXPECT_TRUE(ReadNvram(kMorvik.ifname).compare(0x18000, bytes.size(), bytes) == 0);
+}
+
+uint32_t BeAt(const std::string& b, uint32_t off) {
+  const auto* p = reinterpret_cast<const unsigned char*>(b.data()) + off;
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+// The first n bytes of the image the extended directory (directory entry
+// 15) lists for a type; empty when it is not listed.
+std::string ExtendedDirImage(const std::string& b, uint32_t type, uint32_t n) {
+  const uint32_t ext = BeAt(b, 20 + 12 * 15 + 8);
+  for (uint32_t i = 0, count = BeAt(b, ext); i < count && i < 64; ++i)
+    if ((BeAt(b, ext + 8 + 12 * i + 4) & 0xF0800003) == type) return b.substr(BeAt(b, ext + 8 + 12 * i + 8), n);
+  return std::string();
+}
+
+// "-skip_vpd" keeps the adapter's VPD across a whole image that brings
+// another, and puts it back also when the register write after the
+// programming fails, before that failure is reported. The demo's own VPD
+// image (2,048 bytes) is too large to rebuild: a small one (product name
+// "AB", PN "123", V0 "xy") is put in first.
+TEST_F(PrgDemo, TheKeptVpdIsBackBeforeARegisterFailureIsReported) {
+  constexpr uint32_t kVpd = 0xA0000001;
+  {
+    Select(host_, kMorvik.ifname);
+    const uint32_t handle = g_AdapterInfoEx.adap_info.handle;
+    ASSERT_EQ(0u, VtmapiInitDiag(handle));
+    Tcl_Interp* interp = CreateInterp();
+    _NVM_INTERFACE_ nvm = nvm_interface_internal(interp, nullptr);
+    ASSERT_EQ(0u, g_Kzx2Helper.SetSelectedNIC(nvm));
+    IZv2NvmMgr current(&nvm);
+    const std::vector<uint8_t> small = vtdm_test::HandVpd(32, {"PN123", "V0xy"});
+    EXPECT_EQ(0, common_nvm_prog_image_in_extended_dir(small.data(), 36, &img_table[22], 0, 1, 0, 0));
+    Tcl_DeleteInterp(interp);
+    VtmapiUnInitDiag(handle);
+  }
+  const std::vector<uint8_t> kept = vtdm_test::WordsReversed(vtdm_test::HandVpd(32, {"PN123", "V0xy"}));
+  const std::vector<uint8_t> other = vtdm_test::WordsReversed(vtdm_test::HandVpd(32, {"PN999", "V0qq"}));
+  const std::string keptBytes(kept.begin(), kept.end()), otherBytes(other.begin(), other.end());
+  const std::string before = ReadNvram(kMorvik.ifname);
+  ASSERT_EQ(keptBytes, ExtendedDirImage(before, kVpd, 36));
+  // The whole image: the NVRAM with the other VPD where the VPD lies.
+  const size_t size = before.size() & ~size_t{0xFFF};
+  std::string image = before.substr(0, size);
+  const std::string at = ExtendedDirImage(before, kVpd, 36);
+  image.replace(image.find(at), 36, otherBytes);
+  const std::string f = File("whole.bin", image);
+
+  // Without the option the file's VPD is what the adapter has afterwards.
+  Outcome o = Prg(kMorvik.ifname, {"_prg", "0", f});
+  EXPECT_EQ(0, o.rc) << o.result;
+  EXPECT_EQ(otherBytes, ExtendedDirImage(ReadNvram(kMorvik.ifname), kVpd, 36));
+
+  WriteNvram(kMorvik.ifname, before);
+  o = Prg(kMorvik.ifname, {"_prg", "-skip_vpd", "0", f}, true);
+  EXPECT_EQ(1, o.rc);
+  EXPECT_EQ("Programming NVM ...\nFailed to set MISC_REG_GENERIC_POR_0 register. \n", o.result);
+  EXPECT_EQ(keptBytes, ExtendedDirImage(ReadNvram(kMorvik.ifname), kVpd, 36));
+
+  WriteNvram(kMorvik.ifname, before);
+  o = Prg(kMorvik.ifname, {"_prg", "-skip_vpd", "0", f});
+  EXPECT_EQ(0, o.rc);
+  EXPECT_EQ(kDone, o.result);
+  EXPECT_EQ(keptBytes, ExtendedDirImage(ReadNvram(kMorvik.ifname), kVpd, 36));
 }
 
 }  // namespace prg_demo
