@@ -103,13 +103,14 @@ bool HasSsid(Tcl_Interp* interp, const uint16_t* ssids) {
   return false;
 }
 
-// One Morvik item through the Morvik configuration writer.
+// One Morvik item through the Morvik configuration writer (one record; its
+// last argument is the multi-function mode, 0 here).
 int WriteMorvik(Tcl_Interp* interp, const MorvikItem& item) {
   FWUPG_CFG_DATA_T r = {};
   r.option_flag = item.code;
   r.param_index = item.code == kSetOption ? item.option : 0;
   r.param_value = item.value;
-  return static_cast<int>(get_FwUpgZv2()->set_nvm_cfg_K8V47(nvm_interface(interp), &r, 1));
+  return static_cast<int>(get_FwUpgZv2()->set_nvm_cfg_K8V47(nvm_interface(interp), &r, 0));
 }
 
 int RunMorvik(Tcl_Interp* interp, const MorvikPreset& preset) {

@@ -259,12 +259,12 @@ TEST(EditionPresets, VeltrinCorrinStavroAndPldm) {
 }
 
 // The Morvik presets hand their items to the Morvik configuration writer one
-// at a time.
+// at a time, with multi-function mode 0.
 std::vector<FWUPG_CFG_DATA_T>* gMorvikItems = nullptr;
-unsigned PresetMorvikWriter(_NVM_INTERFACE_, _FWUPG_CFG_DATA* items, u32_t count) {
+unsigned PresetMorvikWriter(_NVM_INTERFACE_, _FWUPG_CFG_DATA* item, u32_t mode) {
   if (gMorvikItems == nullptr) return 1;
-  for (u32_t i = 0; i < count; ++i) gMorvikItems->push_back(items[i]);
-  return count == 1 ? 0 : 1;
+  gMorvikItems->push_back(*item);
+  return mode == 0 ? 0 : 1;
 }
 
 TEST(EditionPresetsMorvik, ItemsBySubsystemId) {
