@@ -228,6 +228,13 @@ TEST(EditionPresets, VeltrinCorrinStavroAndPldm) {
     EXPECT_EQ(RdmaImage(e.cfg, 3, false, true), e.Sent());
     EXPECT_FALSE(force_rdma_zr4_jw);
   }
+  // (0x1644, 0x0044) is one of the RDMA-3 pairs, but the editions hold
+  // 0x0044 only with device 0x8070: such a board gets RDMA 1.
+  {
+    PresetDevice e(PresetIds(0x1E6C, 0x1644, 0x1E6C, 0x0044));
+    EXPECT_EQ(0, set_options_if_zr4_jw_veltrin(e.d.interp()));
+    EXPECT_EQ(RdmaImage(e.cfg, 1, false, false), e.Sent());
+  }
   // Not on a Vk7 chip.
   {
     PresetDevice e(PresetIds(0x1E6C, 0x1644, 0x1E6C, 0xE4F8), vtdm_test::kChipVk7);
