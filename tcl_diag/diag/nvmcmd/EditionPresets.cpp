@@ -15,6 +15,8 @@
 
 #include <arpa/inet.h>
 
+#include <climits>
+
 #include <vector>
 
 namespace {
@@ -22,6 +24,10 @@ namespace {
 constexpr uint64_t kSetOption = 0x4000;
 constexpr uint32_t kProtocolMask = 117;
 constexpr uint64_t kRdmaProtocols = 0x1 | 0x8 | 0x10;  // Ethernet, RoCE, iWARP
+// What a Zr4 preset step answers when it wrote nothing; the presets answer
+// the status of their last write, 0 when there was none.
+constexpr int kNoWrite = INT_MIN;
+int Answer(int status) { return status == kNoWrite ? 0 : status; }
 
 struct Ids {
   uint32_t vid = 0, did = 0, svid = 0, ssid = 0;
@@ -67,7 +73,7 @@ int WriteZr4(Tcl_Interp* interp, const PresetList& list, bool addRdma, bool forc
     r.param_value = protocols | kRdmaProtocols;
     items.push_back(r);
   }
-  if (items.empty()) return 0;
+  if (items.empty()) return kNoWrite;
   ForcedRdma forced(forceRdma);
   return set_nvm_cfg_zr4(nvm_interface(interp), items.data(), static_cast<u32_t>(items.size()), all);
 }
@@ -78,7 +84,7 @@ int WriteBySsid(Tcl_Interp* interp, const Zr4SsidPreset* table, bool all = true)
   for (const Zr4SsidPreset* p = table; p->ssid != 0; ++p)
     if (is_this_adapter(static_cast<uint16_t>(ids.ssid), p->ssid))
       return WriteZr4(interp, p->options, p->add_rdma, p->force_rdma, all);
-  return 0;
+  return kNoWrite;
 }
 
 bool AnyPair(const Ids& ids, const DevicePair* pairs) {
@@ -125,6 +131,20 @@ int SwitchIfListed(Tcl_Interp* interp, const uint16_t* ssids, uint32_t option, u
   return WriteMorvik(interp, {kSetOption, option, value});
 }
 
+int Cantrel(Tcl_Interp* interp) { return WriteBySsid(interp, kCantrelPresets, false); }
+
+int JwVeltrin(Tcl_Interp* interp) {
+  const Ids ids = AdapterIds(interp);
+  if (!JwEdition(ids, is_veltrin_zr4_adapter)) return kNoWrite;
+  if (AnyPair(ids, kJwVeltrinRdmaPairs)) return WriteZr4(interp, kJwVeltrinBoth, true, true);
+  return WriteZr4(interp, kJwVeltrinDefault, false, true);
+}
+
+int Pldm(Tcl_Interp* interp) {
+  if (!force_pldm_env() || !AnyPair(AdapterIds(interp), kTismerPldmPairs)) return kNoWrite;
+  return WriteZr4(interp, kTismerPldm, false, false);
+}
+
 }  // namespace
 
 int set_options_if_ardent(Tcl_Interp* interp, const char* vpd_file) {
@@ -133,35 +153,28 @@ int set_options_if_ardent(Tcl_Interp* interp, const char* vpd_file) {
   return set_options_if_zr4_ardent(interp);
 }
 
-int set_options_if_zr4_ardent(Tcl_Interp* interp) { return WriteBySsid(interp, kArdentPresets); }
+int set_options_if_zr4_ardent(Tcl_Interp* interp) { return Answer(WriteBySsid(interp, kArdentPresets)); }
 
 int set_options_if_corrin(Tcl_Interp* interp) {
   FwUpgZv2LogMsg(nullptr, "Setting NVM options in NVM\n");
   return set_options_if_zr4_corrin(interp);
 }
 
-int set_options_if_zr4_corrin(Tcl_Interp* interp) { return WriteBySsid(interp, kCorrinPresets); }
+int set_options_if_zr4_corrin(Tcl_Interp* interp) { return Answer(WriteBySsid(interp, kCorrinPresets)); }
 
 int set_options_if_veltrin(Tcl_Interp* interp) {
   FwUpgZv2LogMsg(nullptr, "Setting NVM options in NVM for certain adapters\n");
-  set_options_if_zr4_cantrel(interp);
-  set_options_if_zr4_jw_veltrin(interp);
-  return set_pldm_option_tismer(interp);
+  int last = kNoWrite;
+  for (int (*step)(Tcl_Interp*) : {Cantrel, JwVeltrin, Pldm}) {
+    const int rc = step(interp);
+    if (rc != kNoWrite) last = rc;
+  }
+  return Answer(last);
 }
 
-int set_options_if_zr4_cantrel(Tcl_Interp* interp) { return WriteBySsid(interp, kCantrelPresets, false); }
-
-int set_options_if_zr4_jw_veltrin(Tcl_Interp* interp) {
-  const Ids ids = AdapterIds(interp);
-  if (!JwEdition(ids, is_veltrin_zr4_adapter)) return 0;
-  if (AnyPair(ids, kJwVeltrinRdmaPairs)) return WriteZr4(interp, kJwVeltrinBoth, true, true);
-  return WriteZr4(interp, kJwVeltrinDefault, false, true);
-}
-
-int set_pldm_option_tismer(Tcl_Interp* interp) {
-  if (!force_pldm_env() || !AnyPair(AdapterIds(interp), kTismerPldmPairs)) return 0;
-  return WriteZr4(interp, kTismerPldm, false, false);
-}
+int set_options_if_zr4_cantrel(Tcl_Interp* interp) { return Answer(Cantrel(interp)); }
+int set_options_if_zr4_jw_veltrin(Tcl_Interp* interp) { return Answer(JwVeltrin(interp)); }
+int set_pldm_option_tismer(Tcl_Interp* interp) { return Answer(Pldm(interp)); }
 
 int set_options_if_stavro(Tcl_Interp* interp) {
   FwUpgZv2LogMsg(nullptr, "Setting NVM options in NVM for certain adapters\n");
@@ -170,14 +183,14 @@ int set_options_if_stavro(Tcl_Interp* interp) {
 
 int set_options_if_zr4_jw_stavro(Tcl_Interp* interp) {
   if (!JwEdition(AdapterIds(interp), is_stavro_zr4_adapter)) return 0;
-  return WriteZr4(interp, kJwStavro, true, false);
+  return Answer(WriteZr4(interp, kJwStavro, true, false));
 }
 
 int set_options_if_Zr4(Tcl_Interp* interp) {
   for (const Zr4IdPreset* p = kZr4IdPresets; p->vendor != 0; ++p)
     if (check_vid_did(interp, htonl(uint32_t{p->vendor} << 16 | p->device),
                       htonl(uint32_t{p->subsys_id} << 16 | p->subsys_vendor)) == 0)
-      return WriteZr4(interp, p->options, false, false);
+      return Answer(WriteZr4(interp, p->options, false, false));
   return 0;
 }
 

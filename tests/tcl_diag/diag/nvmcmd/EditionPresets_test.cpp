@@ -235,6 +235,15 @@ TEST(EditionPresets, VeltrinCorrinStavroAndPldm) {
     EXPECT_EQ(0, set_options_if_zr4_jw_veltrin(e.d.interp()));
     EXPECT_EQ(RdmaImage(e.cfg, 1, false, false), e.Sent());
   }
+  // The veltrin preset answers its last write's status: the JW write that
+  // cannot read NVM_CFG1 fails, the PLDM step after it writes nothing.
+  {
+    PresetDevice e(PresetIds(0x1E6C, 0x1644, 0x1E6C, 0xE4F8));
+    unsetenv("Vt_ENABLE_PLDM");
+    e.d.device().failFrom = 0x4000, e.d.device().failTo = 0x4000 + 4240;
+    EXPECT_EQ(-1, set_options_if_veltrin(e.d.interp()));
+    EXPECT_FALSE(e.Stored());
+  }
   // Not on a Vk7 chip.
   {
     PresetDevice e(PresetIds(0x1E6C, 0x1644, 0x1E6C, 0xE4F8), vtdm_test::kChipVk7);
