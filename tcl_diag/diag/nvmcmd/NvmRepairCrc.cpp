@@ -106,11 +106,12 @@ int RepairAll(Tcl_Interp* interp) {
   fix_serial_number(interp, cfg.get(), def.get());
   if ((rc = fix_mac_address(interp, cfg.get(), def.get())) != 0) return rc;
   const Identity id(def.get());
-  fix_vpd_data(interp, id.mac, id.serial);
-  // A failed store is the repair's failure even when the other succeeds.
-  rc = Store(interp, "-cfg", cfg.get());
-  const int defRc = Store(interp, "-def_cfg", def.get());
-  return rc != 0 ? rc : defRc;
+  // A failed step is the repair's failure even when a later one succeeds.
+  const int steps[] = {fix_vpd_data(interp, id.mac, id.serial), Store(interp, "-cfg", cfg.get()),
+                       Store(interp, "-def_cfg", def.get())};
+  for (int step : steps)
+    if (step != 0) return step;
+  return 0;
 }
 
 }  // namespace

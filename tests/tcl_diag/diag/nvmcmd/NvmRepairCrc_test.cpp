@@ -90,6 +90,7 @@ TD_WRITE_NV_MEM_BLK gCrcWrite = nullptr;
 // What goes to NVRAM address 0 is the firmware's upgrade stream: recorded
 // (in the byte order NVRAM would hold it), not stored, so that a long image
 // cannot run over the directory.
+uint32_t gCrcRefusedBytes = 0;  // a block of this length is recorded, then refused
 toe_status_t CrcRecordWrite(u32_t dev, u32_t addr, u32_t n, u32_t* p, bool swap) {
   if (addr != 0 || gCrcBlocks == nullptr) return gCrcWrite(dev, addr, n, p, swap);
   std::vector<uint32_t> words(p, p + (n + 3) / 4);
@@ -97,7 +98,7 @@ toe_status_t CrcRecordWrite(u32_t dev, u32_t addr, u32_t n, u32_t* p, bool swap)
     for (uint32_t& w : words) w = __builtin_bswap32(w);
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(words.data());
   gCrcBlocks->emplace_back(bytes, bytes + n);
-  return 0;
+  return n == gCrcRefusedBytes ? 4 : 0;
 }
 
 std::string gCrcPrinted;
@@ -460,6 +461,21 @@ TEST(NvmRepairCrc, DumpFileModeTakesTheDriversFiles) {
   unlink(cfgPath.c_str());
   unlink(metaPath.c_str());
   rmdir(dir);
+}
+
+// All three images broken: a VPD that cannot be programmed fails the
+// repair, and both configuration images are still stored.
+TEST(NvmRepairCrc, AFailedVpdFailsTheWholeRepair) {
+  CrcDevice e;
+  gCrcRefusedBytes = 184;
+  const int rc = fix_for_crc_nvm_corruption(e.interp(), 7);
+  gCrcRefusedBytes = 0;
+  EXPECT_NE(0, rc);
+  const std::vector<CrcStore> got = e.Stores();
+  ASSERT_EQ(3u, got.size());  // the VPD's data was refused
+  EXPECT_EQ(7u, got[0].type);
+  EXPECT_EQ(10u, got[1].type);
+  EXPECT_EQ(26u, got[2].type);
 }
 
 }  // namespace
