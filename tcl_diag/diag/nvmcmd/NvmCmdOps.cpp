@@ -4,6 +4,7 @@
 
 #include "FwUpgZv2.h"
 #include "MbiUpgrade.h"
+#include "MorvikCfg.h"
 #include "MorvikImageFile.h"
 #include "NvmCrcCmd.h"
 #include "NvmDirCmd.h"
@@ -63,5 +64,7 @@ void RegisterNvmCmdOps() {
   ops.nvm_cfg_ex_zr4 = CfgEx;
   ops.set_wol_cfg_K8YXX = set_wol_cfg_K8YXX;
   ops.restore_factory_default_cfg_zr4 = RestoreFactoryDefaults;
+  ops.set_nvm_cfg_K8V47 = set_nvm_cfg_K8V47;
+  ops.set_wol_cfg_K8V47 = set_wol_cfg_K8V47;
   RegisterFwUpgEngineOps(ops);
 }
