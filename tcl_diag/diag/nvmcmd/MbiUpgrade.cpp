@@ -1,13 +1,18 @@
 // The multi-image package upgrade (see MbiUpgrade.h).
 #include "MbiUpgrade.h"
 
+#include "EditionPresets.h"
 #include "FwUpgInterp.h"
 #include "FwUpgStatus.h"
 #include "MbiPackage.h"
 #include "NvmAccess.h"
 #include "NvmCmdContext.h"
 #include "NvmCmdFile.h"
+#include "NvmCrcCmd.h"
+#include "NvmRepair.h"
+#include "NvmVpd.h"
 #include "OndlDebug.h"
+#include "Zr4Dir.h"
 #include "Zr4CfgEntry.h"
 #include "Zr4Editions.h"
 #include "Zr4ImageTable.h"
@@ -17,6 +22,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <strings.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -82,6 +89,36 @@ int EvalImageCommand(Tcl_Interp* interp, const std::string& line) {
   return rc;
 }
 
+// A command line of the package reader split into words at its blanks (the
+// reader's own file names hold none), with more words after it.
+int EvalWords(Tcl_Interp* interp, const std::string& line, const std::vector<std::string>& more) {
+  std::vector<Tcl_Obj*> words;
+  size_t at = 0;
+  while (at < line.size()) {
+    const size_t end = line.find(' ', at);
+    const size_t stop = end == std::string::npos ? line.size() : end;
+    if (stop > at) words.push_back(Tcl_NewStringObj(line.c_str() + at, static_cast<int>(stop - at)));
+    at = stop + 1;
+  }
+  for (const std::string& w : more) words.push_back(Tcl_NewStringObj(w.c_str(), static_cast<int>(w.size())));
+  for (Tcl_Obj* w : words) Tcl_IncrRefCount(w);
+  const int rc = words.empty() ? TCL_OK : Tcl_EvalObjv(interp, static_cast<int>(words.size()), words.data(), 0);
+  for (Tcl_Obj* w : words) Tcl_DecrRefCount(w);
+  return rc;
+}
+
+// The check words before the upgrade: the repair state of the adapters
+// that get a repair afterwards, else a warning in the log on a mismatch.
+uint32_t CheckCrcBeforeUpgrade(Tcl_Interp* interp) {
+  uint32_t state = 0;
+  if (run_crc_check(interp) != 0) {
+    perform_crc_check(interp, &state);
+    return state;
+  }
+  if (EvalWords(interp, "crc -no_print", {}) != TCL_OK) printfWrapper("Warning crc mismatch found before upgrade!!\n");
+  return 0;
+}
+
 struct DumpCleanup {
   void operator()() const {
     if (!g_use_dump_files) return;
@@ -94,6 +131,55 @@ struct DumpCleanup {
 }  // namespace
 
 bool downgrade_override_env() { return getenv("DO_DOWNGRADE_ERVATH") != nullptr; }
+
+int is_adapter_in_list(uint16_t vendor, uint16_t device, uint16_t subsys_vendor, uint16_t subsys_id,
+                       const _adapter_prop* list) {
+  if (list == nullptr) return 0;
+  for (const _adapter_prop* r = list; r->valid != 0 || r->vendor != 0 || r->device != 0; ++r)
+    if (r->vendor == vendor && r->device == device && r->subsys_vendor == subsys_vendor && r->subsys_id == subsys_id)
+      return 1;
+  return 0;
+}
+
+int run_crc_check(Tcl_Interp* interp) {
+  uint32_t vid = 0, did = 0, svid = 0, ssid = 0;
+  get_4part_pci_ids(interp, &vid, &did, &svid, &ssid);
+  if (is_adapter_in_list(static_cast<uint16_t>(vid), static_cast<uint16_t>(did), static_cast<uint16_t>(svid),
+                         static_cast<uint16_t>(ssid), EditionRows(kRunCrcCheckList)) == 0)
+    return 0;
+  uint32_t* image = nullptr;
+  uint32_t start = 0, length = 0;
+  if (nvm_load_image(interp, kZr4NvmCfg1, &image, &start, &length) != 0 || image == nullptr || length < 152) {
+    os_if_free(image);
+    return 1;
+  }
+  const bool old = image[148 / 4] < 0x00041606u;
+  os_if_free(image);
+  return old ? 1 : 0;
+}
+
+int do_translation() {
+  const char* v = getenv("DONVM_TRANSLATION");
+  if (v == nullptr) return 0;
+  for (const char* name : {"1150", "2015U2", "GARVISH"})
+    if (strcasecmp(v, name) == 0) return 1;
+  return 0;
+}
+
+void reshuffle_upgrade_order(Tcl_Interp* interp, vtdm::mbi::MonolithicImage& pkg) {
+  uint32_t start = 0, length = 0, running = 0, bundle = 0;
+  if (!pkg.isPkPresentInMBI() || (nvm_find_image(kZr4Pk, &start, &length, nullptr) == 0 && length != 0) ||
+      get_running_mfw(interp, &running, &bundle) != 0)
+    return;
+  uint8_t* mfw = nullptr;
+  uint32_t size = 0, tim = 0;
+  if (pkg.GetFwBuffer("MFW", &mfw, size) != 0 || mfw == nullptr) return;
+  const int rc = get_tim_version_from_mfw(mfw, size, &tim);
+  delete[] mfw;
+  if (rc != 0) return;
+  if ((running <= 0x08120BFF && tim > 0x08120BFF) || (running == 0x08120C00 && tim > 0x08120CFF))
+    pkg.reshuffle_order(true);
+}
 
 int tcl_al_nvm_mbi_upgrade_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   OndlDebug::Initialize(nullptr, "DUZAZUVE");
@@ -161,8 +247,10 @@ int tcl_al_nvm_mbi_upgrade_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj
   }
   printfWrapper("Upgrading MBI from version %s to version %s\n", nvmText.c_str(), pkgText.c_str());
   int result = 0;
+  uint32_t crcState = 0;
   try {
     const uint32_t count = pkg.getNumImagesToUpgrade();
+    if (!g_use_dump_files) crcState = CheckCrcBeforeUpgrade(interp);
     for (uint32_t i = 0; i < count && result == 0; ++i) {
       const std::string line = pkg.getImageAtIndex(static_cast<int>(i));
       if (line.empty()) continue;
@@ -172,10 +260,34 @@ int tcl_al_nvm_mbi_upgrade_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj
     result = 1;
   }
   if (result == 0) {
+    // A repair's failure is the result unless a translation follows.
+    if (!g_use_dump_files && crcState != 0) result = fix_for_crc_nvm_corruption(interp, crcState);
     printfWrapper("Writing MBI version in NVM\n");
     access_mbi_version_zr4(interp, &version, &date, true, kZr4NvmCfg1);
     access_mbi_version_zr4(interp, &version, &date, true, kZr4DefaultCfg);
+    const std::string translation = pkg.nvmTranslation();
+    if (!translation.empty()) {
+      std::vector<std::string> more;
+      if (g_use_dump_files && translation.find("update_cfg") != std::string::npos)
+        more = {"DefaultCfg0.bin", "NvmCfg10.bin", "NvmMeta0.bin"};
+      result = EvalWords(interp, translation, more) == TCL_OK ? 0 : 1;
+      if (result != 0) {
+        pkg.DeleteAllFiles();
+        cleanup();
+        g_use_dump_files = false;
+        return result;
+      }
+    }
+    const char* vpdFile = g_use_dump_files ? "vpd" : nullptr;
+    if (is_corrin_adapter(static_cast<uint16_t>(vid), static_cast<uint16_t>(svid), static_cast<uint16_t>(ssid)) != 0)
+      prog_extended_vpd_v0_zr4(interp, "V9", pkgText.c_str(), vpdFile);
+    set_options_if_ardent(interp, vpdFile);
+    set_options_if_corrin(interp);
+    set_options_if_veltrin(interp);
+    set_options_if_stavro(interp);
+    post_upgrade_image_specific(interp);
     memset(&g_rbx_versions, 0, sizeof g_rbx_versions);
+    if (do_translation() != 0) set_options_if_Zr4(interp);
   }
   pkg.DeleteAllFiles();
   cleanup();

@@ -7,6 +7,15 @@
 
 #include <tcl.h>
 
+#include <cstdint>
+
+struct _adapter_prop;
+namespace vtdm {
+namespace mbi {
+class MonolithicImage;
+}
+}  // namespace vtdm
+
 // Words: "_upgrade" "-mbi" file, or "_upgrade" "-F" "-mbi" file. 0 on
 // success, else nonzero; upgrade status codes through the error handler.
 int tcl_al_nvm_mbi_upgrade_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]);
@@ -14,5 +23,21 @@ int tcl_al_nvm_mbi_upgrade_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj
 // True when the environment variable "DO_DOWNGRADE_ERVATH" is set (any
 // value): the downgrade block is overridden.
 bool downgrade_override_env();
+
+// 1 when the adapter is one whose NVRAM check words are checked with the
+// repair state recorded before a package upgrade: its ids are a row of the
+// run-CRC-check list and its NVM_CFG1 cannot be loaded or records an EFI
+// driver older than 0x00041606. Else 0.
+int run_crc_check(Tcl_Interp* interp);
+// 1 when the four ids are a row of the list (ended by the all-zero row);
+// 0 for a null list or none.
+int is_adapter_in_list(uint16_t vendor, uint16_t device, uint16_t subsys_vendor, uint16_t subsys_id,
+                       const _adapter_prop* list);
+// 1 when "DONVM_TRANSLATION" names one of the configuration translations
+// ("1150", "2015U2", "GARVISH", in any case).
+int do_translation();
+// For a package that carries a PK image over older management firmware:
+// the MFW command moved ahead of the PK command.
+void reshuffle_upgrade_order(Tcl_Interp* interp, vtdm::mbi::MonolithicImage& pkg);
 
 #endif

@@ -6,6 +6,7 @@
 #include "FwUpgInterp.h"
 #include "MbiPackage.h"
 #include "MbiUpgrade.h"
+#include "Zr4Editions.h"
 #include "NvmCmdContext.h"
 #include "NvmTestDevice.h"
 #include "PackageBuilder.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -46,7 +48,33 @@ struct MbiDevice : vtdm_test::NvmTestDevice {
     reported = 0;
     calls.clear();
     Tcl_CreateObjCommand(record().m_tcl_interp, "upgrade", Upgrade, nullptr, nullptr);
+    // The NVRAM check words before the upgrade (good unless crcBad), and the
+    // configuration translation (refused when translationFails).
+    crcBad = translationFails = false;
+    Tcl_CreateObjCommand(
+        record().m_tcl_interp, "crc", [](ClientData, Tcl_Interp*, int, Tcl_Obj* const[]) { return crcBad ? TCL_ERROR : TCL_OK; },
+        nullptr, nullptr);
+    Tcl_CreateObjCommand(record().m_tcl_interp, "update_cfg", Translate, nullptr, nullptr);
+    // The management firmware takes a configuration image sent to NVRAM
+    // address 0 (its header, then its 4,240 bytes) into the image's place.
+    blockWrite = record().m_td_write_nv_mem_blk;
+    record().m_td_write_nv_mem_blk = Firmware;
   }
+  static toe_status_t Firmware(u32_t dev, u32_t addr, u32_t n, u32_t* p, bool swap) {
+    const toe_status_t rc = blockWrite(dev, addr, n, p, swap);
+    if (rc != 0 || addr != 0) return rc;
+    if (n == 32) sentType = GetLe32(current->nvram, 8);
+    const uint32_t place = sentType == 10 ? kCfg1At : sentType == 26 ? kDefaultAt : 0;
+    if (n == 4240 && place != 0) std::copy_n(current->nvram.begin(), 4240, current->nvram.begin() + place);
+    return rc;
+  }
+  static int Translate(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
+    Upgrade(cd, interp, objc, objv);
+    return translationFails ? TCL_ERROR : TCL_OK;
+  }
+  static bool crcBad, translationFails;
+  static toe_status_t (*blockWrite)(u32_t, u32_t, u32_t, u32_t*, bool);
+  static uint32_t sentType;
   // Records its words; refuses an image whose file name holds "L2T".
   static int Upgrade(ClientData, Tcl_Interp*, int objc, Tcl_Obj* const objv[]) {
     std::vector<std::string> words;
@@ -68,6 +96,10 @@ struct MbiDevice : vtdm_test::NvmTestDevice {
   static std::vector<std::vector<std::string>> calls;
 };
 uint32_t MbiDevice::reported = 0;
+toe_status_t (*MbiDevice::blockWrite)(u32_t, u32_t, u32_t, u32_t*, bool) = nullptr;
+uint32_t MbiDevice::sentType = 0;
+bool MbiDevice::crcBad = false;
+bool MbiDevice::translationFails = false;
 std::vector<std::vector<std::string>> MbiDevice::calls;
 
 class MbiUpgrade : public ::testing::Test {
@@ -107,19 +139,22 @@ TEST_F(MbiUpgrade, TheSameVersionIsRefusedForceAndNewerPass) {
   EXPECT_TRUE(d.Writes().empty());
   // Forced, the older one passes. Configuration images go to the
   // management firmware at NVRAM address 0, each behind its header:
-  // NVM_CFG1, then DEFAULT_CFG, each keeping the top byte of its word.
+  // NVM_CFG1, then DEFAULT_CFG, each keeping the top byte of its word; then
+  // both again with the boot agent's size class and EFI version (none).
   d.reported = 0;
   d.log.clear();
   EXPECT_EQ(0, d.Run({"_upgrade", "-F", "-mbi", older}));
   EXPECT_EQ(0u, d.reported);
   size_t images = 0;
   for (const auto& w : d.Writes()) images += w.bytes == 4240 ? 1 : 0;
-  EXPECT_EQ(2u, images);
-  EXPECT_EQ(0xCD010202u, GetLe32(d.nvram, 124));
+  EXPECT_EQ(4u, images);
+  EXPECT_EQ(0xAB010202u, GetLe32(d.nvram, kCfg1At + 124));
+  EXPECT_EQ(0xCD010202u, GetLe32(d.nvram, kDefaultAt + 124));
   d.log.clear();
   const std::string newer = Package("newer", 0x010300, kCfgOnly);
   EXPECT_EQ(0, d.Run({"_upgrade", "-mbi", newer}));
-  EXPECT_EQ(0xCD010300u, GetLe32(d.nvram, 124));
+  EXPECT_EQ(0xAB010300u, GetLe32(d.nvram, kCfg1At + 124));
+  EXPECT_EQ(0xCD010300u, GetLe32(d.nvram, kDefaultAt + 124));
 }
 
 TEST_F(MbiUpgrade, ImagesRunInPackageOrderAsWordsAndStopAtTheFirstFailure) {
@@ -202,8 +237,66 @@ TEST_F(MbiUpgrade, TheDowngradeBlockAndItsOverride) {
     if (c.rc != 0)
       EXPECT_TRUE(d.Writes().empty()) << c.what;
     else
-      EXPECT_EQ(0xCD000000u | c.version, GetLe32(d.nvram, 124)) << c.what;
+      EXPECT_EQ(0xCD000000u | c.version, GetLe32(d.nvram, kDefaultAt + 124)) << c.what;
   }
+}
+
+// After the images and the recorded version, a package with a
+// configuration and its META runs the configuration translation as words
+// ("update_cfg", "-F", the configuration file, the META file); its failure
+// is the command's. A check-word mismatch found before the upgrade is
+// logged and the upgrade goes on.
+TEST_F(MbiUpgrade, TheTranslationFollowsTheVersionAndItsFailureIsTheResult) {
+  const std::vector<vtdm_test::PkgImage> images = {{vtdm::mbi::kRegionRBX, vtdm_test::Bytes(64, 0x11)},
+                                                   {vtdm::mbi::kRegionNVM_CFG, vtdm_test::Bytes(140, 0)},
+                                                   {vtdm::mbi::kRegionMETA, vtdm_test::Bytes(64, 0x44)}};
+  for (const bool fails : {false, true}) {
+    MbiDevice d;
+    MbiDevice::crcBad = true;
+    MbiDevice::translationFails = fails;
+    const std::string pkg = Package("pkg", 0x020000, images);
+    MbiLog.clear();
+    SetPrintfWrapperSink(CaptureMbiLog);
+    EXPECT_EQ(fails ? 1 : 0, d.Run({"_upgrade", "-mbi", pkg}));
+    SetPrintfWrapperSink(nullptr);
+    ASSERT_EQ(2u, MbiDevice::calls.size());
+    EXPECT_EQ("upgrade", MbiDevice::calls[0][0]);
+    const std::vector<std::string>& t = MbiDevice::calls[1];
+    ASSERT_EQ(4u, t.size());
+    EXPECT_EQ("update_cfg", t[0]);
+    EXPECT_EQ("-F", t[1]);
+    EXPECT_EQ('/', t[2][0]);
+    EXPECT_EQ('/', t[3][0]);
+    EXPECT_NE(t[2], t[3]);
+    EXPECT_NE(std::string::npos, MbiLog.find("Warning crc mismatch found before upgrade!!\n")) << MbiLog;
+    // The version was recorded before the translation ran.
+    EXPECT_EQ(0xAB020000u, GetLe32(d.nvram, kCfg1At + 124));
+  }
+}
+
+// The switches of the package upgrade, from their descriptions.
+TEST(MbiUpgradeSwitches, TranslationNamesAndAdapterLists) {
+  const struct {
+    const char* value;  // null: unset
+    int yes;
+  } names[] = {{nullptr, 0}, {"1150", 1}, {"2015u2", 1}, {"garvish", 1}, {"GARVISH", 1}, {"2015", 0}, {"", 0}};
+  for (const auto& n : names) {
+    if (n.value == nullptr)
+      unsetenv("DONVM_TRANSLATION");
+    else
+      setenv("DONVM_TRANSLATION", n.value, 1);
+    EXPECT_EQ(n.yes, do_translation()) << (n.value == nullptr ? "unset" : n.value);
+  }
+  unsetenv("DONVM_TRANSLATION");
+  // The run-CRC-check list: vendor 0x1E6C, subsystem vendor 0x1E6E,
+  // devices 0x1656 and 0x1664 with 0x00CF, 0x1654 and 0x1664 with 0x0223.
+  const _adapter_prop* list = EditionRows(kRunCrcCheckList);
+  EXPECT_EQ(1, is_adapter_in_list(0x1E6C, 0x1656, 0x1E6E, 0x00CF, list));
+  EXPECT_EQ(1, is_adapter_in_list(0x1E6C, 0x1664, 0x1E6E, 0x0223, list));
+  EXPECT_EQ(0, is_adapter_in_list(0x1E6C, 0x1656, 0x1E6E, 0x0223, list));
+  EXPECT_EQ(0, is_adapter_in_list(0x1E6C, 0x1654, 0x1E6E, 0x00CF, list));
+  EXPECT_EQ(0, is_adapter_in_list(0, 0, 0, 0, list));
+  EXPECT_EQ(0, is_adapter_in_list(0x1E6C, 0x1656, 0x1E6E, 0x00CF, nullptr));
 }
 
 }  // namespace mbi_upgrade_test
