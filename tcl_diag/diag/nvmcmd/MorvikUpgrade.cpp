@@ -2,7 +2,9 @@
 #include "MorvikUpgrade.h"
 
 #include "FwUpgStatus.h"
+#include "HwSetText.h"
 #include "IscsiUpgrade.h"
+#include "ModuleListText.h"
 #include "MorvikImageFile.h"
 #include "NvmAccess.h"
 #include "NvmCmdContext.h"
@@ -13,9 +15,12 @@
 #include "NvmImageTable.h"
 #include "NvmProgram.h"
 #include "OndlDebug.h"
+#include "VpdText.h"
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -55,9 +60,38 @@ const char* const kFirmwareImages[] = {"MFW1", "MFW2", "MFW2_A", "SWIM1", "SWIM2
 const char* const kAppendOnlyOptions[] = {"-bc", "-ipmi", "-ib", "-ib_ipv6", "-ib_ipv4n6", "-ncsi",
                                           "-l2t", "-l2c", "-l2x", "-l2u", "-feb"};
 
-// Options whose file is a text file read by a parser this command set does
-// not have yet.
+// Options whose file is a text file, read into its image.
 const char* const kTextFileOptions[] = {"-m_pn", "-vpd", "-hw_set"};
+
+// The image of a text file option; empty (after the log line) when the
+// file is refused.
+std::vector<u8_t> ReadTextFile(const std::string& option, const std::string& path, uint32_t* size) {
+  std::vector<u8_t> image;
+  *size = 0;
+  if (option == "-m_pn") image = tcl_al_read_fmodules(path.c_str(), size);
+  if (option == "-vpd") image = tcl_al_read_vpd_text_file(path.c_str(), size, nullptr, nullptr, nullptr, 1);
+  if (option == "-hw_set") image = tcl_al_read_hw_set_text_file(path.c_str(), size);
+  if (*size > image.size()) *size = static_cast<uint32_t>(image.size());
+  if (image.empty()) {
+    const char* what = option == "-m_pn" ? "fmodules" : option == "-vpd" ? "VPD" : "hw_set";
+    LOG_LINENO.Print(ONDL_DBG_ERROR, "%s: File not found or Improper file format", what);
+  }
+  return image;
+}
+
+// The module list's records as the NVRAM keeps them: words 1 to 9 of each
+// 40-byte record (from byte 8; the count at byte 4) byte-reversed.
+void ReverseModuleRecords(std::vector<u8_t>* table, uint32_t length) {
+  if (length < 8) return;
+  uint32_t count = 0;
+  memcpy(&count, table->data() + 4, 4);
+  for (uint32_t r = 0; r < count && 8 + 40 * (r + 1) <= length; ++r)
+    for (uint32_t k = 1; k <= 9; ++k) {
+      u8_t* word = table->data() + 8 + 40 * r + 4 * k;
+      std::swap(word[0], word[3]);
+      std::swap(word[1], word[2]);
+    }
+}
 
 template <size_t N>
 bool OneOf(const std::string& word, const char* const (&list)[N]) {
@@ -346,7 +380,19 @@ struct Flow {
     const image_header_t none = {};
     bool skip = false;
     if (!Iscsi(data, row, none, length, validate, &skip)) return -1;
-    status = skip ? 0 : common_nvm_prog_image_by_idx(data, length, row, validate);
+    if (o == "-m_pn") {
+      std::vector<u8_t> table(data, data + length);
+      ReverseModuleRecords(&table, length);
+      status = common_nvm_prog_image_by_idx(table.data(), length, row, 0);
+      LOG_LINENO.Print(ONDL_DBG_INFO, "Programming module_pn image, status (%u)", static_cast<unsigned>(status));
+    } else if (o == "-vpd" || o == "-hw_set") {
+      status = common_nvm_prog_image_in_extended_dir(data, length, row, 0, 0, 0, 0);
+      LOG_LINENO.Print(ONDL_DBG_INFO, "Programming %s image, status (%u)", o == "-vpd" ? "VPD" : "hw_set",
+                       static_cast<unsigned>(status));
+      if (o == "-vpd") Tcl_SetVar2(interp, "::toe", "IS_VPD_IMAGE", "1", TCL_GLOBAL_ONLY);
+    } else {
+      status = skip ? 0 : common_nvm_prog_image_by_idx(data, length, row, validate);
+    }
     if (status != 0) return Fail(kErrProgramming, "Image programming failed !!");
     return 0;
   }
@@ -385,9 +431,9 @@ int morvik_upgrade_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   flow.svid = static_cast<uint16_t>(subsys);
   flow.ssid = static_cast<uint16_t>(subsys >> 16);
   LOG_LINENO.Print(ONDL_DBG_INFO, "Adapter: %x:%x:%x:%x", flow.vid, flow.did, flow.svid, flow.ssid);
-  if (w.option == "-mfw" || w.option == "-mfw1" || OneOf(w.option, kTextFileOptions)) {
-    // Management firmware packages and the text-file images are not
-    // programmed by this flow yet: refused before anything is written.
+  if (w.option == "-mfw" || w.option == "-mfw1") {
+    // Management firmware packages are not programmed by this flow yet:
+    // refused before anything is written.
     ReportNvmCmdError(kFwNotSupportedHere);
     Append(interp, ("Upgrade with " + w.option + " is not available for this adapter.").c_str());
     return 1;
@@ -397,13 +443,18 @@ int morvik_upgrade_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   LOG_LINENO.Print(ONDL_DBG_INFO, "Reading file (%s), size (%d), status (%d)", w.file.c_str(), static_cast<int>(size),
                    sizeStatus);
   uint8_t* data = nullptr;
+  std::vector<u8_t> text;
+  const bool isText = OneOf(w.option, kTextFileOptions);
   if (sizeStatus != 0) {
     LOG_LINENO.Print(ONDL_DBG_ERROR, "File does not exist");
     flow.Fail(kErrFileRead, "File does not exist.");
   } else if ((data = static_cast<uint8_t*>(os_if_zalloc(((size + 3) & ~3u) + 4))) == nullptr) {
     LOG_LINENO.Print(ONDL_DBG_ERROR, "No more host memory");
     flow.Fail(kErrNoMemory, "No more host memory.");
-  } else if (uint32_t read = 0; read_bin_file(interp, w.file.c_str(), data, size, &read) != 0 || read != size) {
+  } else if (isText && (text = ReadTextFile(w.option, w.file, &size)).empty()) {
+    flow.Fail(kErrFileRead, "File not found or Improper file format\n");
+  } else if (uint32_t read = 0;
+             !isText && (read_bin_file(interp, w.file.c_str(), data, size, &read) != 0 || read != size)) {
     LOG_LINENO.Print(ONDL_DBG_ERROR, "Can't read binary file");
     flow.Fail(kErrFileRead, "Can't read file.");
   } else if (w.option == "-ncsi" && verify_NCSI_images(interp, size, data) != 0) {
@@ -419,7 +470,12 @@ int morvik_upgrade_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   } else {
     bool validate = w.validate;
     uint32_t offset = 0;
-    while (offset < size) {
+    if (isText) {
+      // The parsed image goes in bare, as the option's image.
+      validate = false;
+      if (flow.Bare(text.data(), size, validate, objv) == 0) offset = size + kHeaderBytes;
+    }
+    while (!isText && offset < size) {
       image_header_t h;
       memcpy(&h.magic, data + offset, 4);
       if (h.magic != kAppendMagic) {

@@ -4,6 +4,7 @@
 // the extended directory lists each image afterwards, read from the
 // simulated adapter's NVRAM file alone.
 #include "FwUpgTestUtil.h"
+#include "MorvikVpdImages.h"
 #include "SimAdapter.h"
 #include "SysRoot.h"
 #include "TestRoot.h"
@@ -262,6 +263,27 @@ TEST_F(MorvikUpgradeDemo, AnIpv6BootImageTurnsAFirstLayoutBlockIntoTheSecond) {
   EXPECT_TRUE(cfg2Before == DirImage(after, kTypeIbCfg2));
   EXPECT_EQ(std::string::npos, after.find(Body('f', 64)));
   EXPECT_NE(std::string::npos, after.find(Stored(boot)));
+}
+
+// "-vpd" takes a VPD text file: its image (Morvik form: revision word, then
+// the VPD bytes, as the text's declared read-only size says) goes into the
+// extended directory; a file that is no VPD text is refused with code 13
+// and nothing is written.
+TEST_F(MorvikUpgradeDemo, AVpdTextFileBecomesTheVpdImage) {
+  constexpr uint32_t kTypeVpd = 0xA0000001;
+  const std::string text = File("vpd.txt",
+                                "Revision = 1\n\n"
+                                "[REGION=VPD-R, 32]\n"
+                                "Product Name=Text,\"AB\"\n"
+                                "PN=Text,\"123\"\n"
+                                "V0=Text,\"xy\"\n");
+  const std::string bad = File("bad.txt", "PN=Text,\"123\"\n");
+  const std::string before = Nvram();
+  EXPECT_EQ(13u, Line({"_upgrade", "-vpd", bad}));
+  EXPECT_TRUE(before == Nvram());
+  EXPECT_EQ(95u, Line({"_upgrade", "-vpd", text}));
+  const std::vector<uint8_t> want = vtdm_test::WordsReversed(vtdm_test::HandVpd(32, {"PN123", "V0xy"}));
+  EXPECT_EQ(std::string(want.begin(), want.end()), ListedImage(Nvram(), kTypeVpd).substr(0, 36));
 }
 
 }  // namespace morvik_upgrade_demo
