@@ -1,9 +1,10 @@
 // Single settings of a Morvik adapter's NVRAM configuration for the
-// selected function, changed in the two configuration views of the engine
-// (NvmCfg.h: the NVRAM view and the shared-memory view) and stored back
-// into both. A request (FWUPG_CFG_DATA_T) selects the setting by its set
-// code (option_flag); numbered options go by param_index. The VPD YB field
-// is refused: its rewrite through the kept VPD fields is not built.
+// selected function, shown from or changed in the two configuration views
+// of the engine (NvmCfg.h: the NVRAM view and the shared-memory view) and
+// stored back into both. A request (FWUPG_CFG_DATA_T) selects the setting
+// by its show code (param_value) or set code (option_flag); numbered
+// options go by param_index. Setting the VPD YB field is refused: its
+// rewrite through the kept VPD fields is not built.
 //
 // The multi-function mode is the adapter's as the caller knows it (0 single
 // function, 1 virtual connect, other values partitioned); with the views it
@@ -16,6 +17,10 @@
 
 #include <cstdint>
 
+// Prints the setting selected by param_value to the library's debug log:
+// 0, the failure of the load, or 1 for an unknown code. The VPD texts come
+// from the parsed VPD record (the YB field is not shown).
+unsigned show_nvm_cfg_K8V47(_NVM_INTERFACE_ nvm, FWUPG_CFG_DATA_T* request, uint32_t mf_mode);
 // Changes the setting and stores both views: 0; the failure of the load
 // (nothing is stored, return code 4); 1 for a refusal (nothing is stored;
 // a value wider than its field is refused, and an ASPM value above 3

@@ -1,0 +1,140 @@
+// Showing one setting of a Morvik configuration (see MorvikCfg.h): the
+// views loaded and the setting printed to the library's debug log.
+#include "MorvikCfg.h"
+
+#include "FwUpgInterp.h"  // printfWrapper
+#include "FwUpgZv2.h"
+#include "Kzx2Helper.h"  // GetVFVC
+#include "MorvikCfgInternal.h"
+#include "NvmCmdContext.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr unsigned kRefused = 1;
+
+// Settings shown as one number: the field's bits shifted down.
+struct FieldShow {
+  uint64_t code;
+  const char* format;
+  MorvikBlock block;
+  uint32_t byte, low, width;
+};
+constexpr FieldShow kFieldShows[] = {
+    {0x2, "RBX Boot Protocol: %d\n", MorvikBlock::kPortFeature, 8, 0, 3},
+    {0x4, "MFW WOL Speed: %d\n", MorvikBlock::kPortFeature, 36, 16, 4},
+    {0x40, "Optic Module Verdor Enforcement: %d\n", MorvikBlock::kPortFeature, 0, 29, 3},
+    {0x80, "Prevent FCoE: %d\n", MorvikBlock::kFeature, 0, 12, 1},
+    {0x100, "SRIOV Hide Menu: %d\n", MorvikBlock::kSharedExt, 16, 9, 1},
+    {0x200, "SRIOV: %d\n", MorvikBlock::kShared, 16, 30, 1},
+    {0x800, "Prevent iSCSI: %d\n", MorvikBlock::kFeature, 0, 14, 1},
+    {0x4000, "REVID CTL: %d\n", MorvikBlock::kSharedExt, 16, 12, 2},
+    {0x80000, "ASPM Support: %d\n", MorvikBlock::kShared, 20, 21, 2},
+    {0x100000, "MCP crash dump trigger: %d\n", MorvikBlock::kSharedExt, 68, 0, 31},
+    {0x200000, "Override Rx signal detect threshold: %d\n", MorvikBlock::kSharedExt, 28, 20, 1},
+    {0x800000, "EEE Power Mode: %d\n", MorvikBlock::kPortFeature, 48, 0, 8},
+    {0x8000000, "Force SF Mode: %d\n", MorvikBlock::kFeature, 0, 8, 3},
+};
+
+// MAC addresses: the upper and lower word in port_cfg.
+struct MacShow {
+  uint64_t code;
+  const char* label;
+  uint32_t upper, lower;
+};
+constexpr MacShow kMacShows[] = {{0x1, "Backup MAC Address", 392, 396},
+                                 {0x20, "iSCSI MAC Address", 24, 28},
+                                 {0x40000000, "MAC Address", 16, 20}};
+
+uint32_t Field(nvm_cfg* cfg, MorvikBlock block, uint32_t byte, uint32_t low, uint32_t width) {
+  return (morvik_cfg_word(cfg, block, byte) >> low) & (width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1);
+}
+
+void PrintMac(const char* label, uint32_t upper, uint32_t lower) {
+  printfWrapper("%s: %2.2X:%2.2X:%2.2X:%2.2X:%2.2X:%2.2X\n", label, (upper >> 8) & 0xFF, upper & 0xFF, lower >> 24,
+                (lower >> 16) & 0xFF, (lower >> 8) & 0xFF, lower & 0xFF);
+}
+
+// "%02d:%02d..." of 6-bit fields from the highest down.
+void PrintSixBitFields(const char* format, uint32_t word, int count) {
+  int v[5] = {};
+  for (int i = 0; i < count; ++i) v[i] = static_cast<int>((word >> (6 * (count - 1 - i))) & 0x3F);
+  if (count == 5) printfWrapper(format, v[0], v[1], v[2], v[3], v[4]);
+  else printfWrapper(format, v[0], v[1], v[2]);
+}
+
+void PrintVfCount(MorvikViews& v, uint32_t mf_mode) {
+  if (morvik_trelmo_mode(*v.nvram)) {
+    printfWrapper("TRELMO mode does not support VF per PF.\n");
+    return;
+  }
+  uint32_t count = 0;
+  switch (morvik_function_mode(*v.nvram, mf_mode)) {
+    case MorvikFunctionMode::kSingle: count = v.nvram->port_cfg[340 / 4]; break;
+    case MorvikFunctionMode::kPartitioned: count = v.nvram->nic_part_func[44 / 4]; break;
+    case MorvikFunctionMode::kVirtualConnect: count = GetVFVC(); break;
+  }
+  printfWrapper("number of VFs per PF: %d\n", static_cast<int>(count));
+}
+
+// The VPD texts of the parsed record; a VPD image's own fields are read by
+// the VPD display.
+void PrintVpdText(const char* label, const char* text) {
+  if (text[0] != '\0') printfWrapper("%s: %s\n", label, text);
+}
+
+void PrintSummary(MorvikViews& v, _NVM_INTERFACE_ nvm) {
+  IFwUpgZv2* f = get_FwUpgZv2();
+  const uint32_t feature = v.nvram->port_feature_cfg[0];
+  if (f->util_hasPXE_K8V47(nvm) != 0) printfWrapper("rbx/pxe: %d\n", static_cast<int>((feature >> 25) & 1));
+  else printfWrapper("rbx/pxe firmware not found in the NVRAM\n");
+  printfWrapper("dcbx: %d\n", static_cast<int>((feature >> 8) & 1));
+  if (f->util_hasIPMI_K8V47(nvm) != 0 || f->util_hasUMP_K8V47(nvm) != 0 || f->util_hasNCSI_K8V47(nvm) != 0)
+    printfWrapper("mgmt(mfw/ncsi/ump/ipmi): %d\n", static_cast<int>((feature >> 26) & 1));
+  else printfWrapper("management firmware not found in the NVRAM\n");
+  printfWrapper("wol: %d\n", static_cast<int>((feature >> 24) & 1));
+  PrintVpdText("VPD (V0)", v.nvram->vpd_info.vendor_v0);
+  printfWrapper("shadow_swim: %d\n", static_cast<int>((v.nvram->cfg_shared_ext[16 / 4] >> 8) & 1));
+}
+
+}  // namespace
+
+unsigned show_nvm_cfg_K8V47(_NVM_INTERFACE_ nvm, FWUPG_CFG_DATA_T* request, uint32_t mf_mode) {
+  if (request == nullptr) return kRefused;
+  MorvikViews v;
+  if (!v.Allocated()) return kRefused;
+  const int loaded = v.Load();
+  if (loaded != 0) return static_cast<unsigned>(loaded);
+  const uint64_t code = request->param_value;
+  for (const FieldShow& s : kFieldShows) {
+    if (s.code != code) continue;
+    printfWrapper(s.format, static_cast<int>(Field(v.nvram.get(), s.block, s.byte, s.low, s.width)));
+    return 0;
+  }
+  for (const MacShow& m : kMacShows) {
+    if (m.code != code) continue;
+    PrintMac(m.label, v.nvram->port_cfg[m.upper / 4], v.nvram->port_cfg[m.lower / 4]);
+    return 0;
+  }
+  nvm_cfg* c = v.nvram.get();
+  switch (code) {
+    case 0: PrintSummary(v, nvm); return 0;
+    case 0x10: return static_cast<unsigned>(show_cfg_value_K8V47(c, request->param_index));
+    case 0x400: PrintVfCount(v, mf_mode); return 0;
+    case 0x10000: PrintSixBitFields("Manufacture Kit ver: %02d:%02d:%02d:%02d:%02d\n", c->cfg_shared_ext[60 / 4], 5); return 0;
+    case 0x20000: PrintSixBitFields("Manufacture Date: %02d:%02d:%02d\n", c->cfg_shared_ext[64 / 4], 3); return 0;
+    case 0x40000: {
+      uint32_t vid = 0, did = 0, svid = 0, ssid = 0;
+      get_4part_pci_ids(nvm.m_tcl_interp, &vid, &did, &svid, &ssid);
+      printfWrapper("%X, %X, %X, %X\n", vid, did, svid, ssid);
+      return 0;
+    }
+    case 0x200000000: printfWrapper("DCBX: %s\n", ((c->port_feature_cfg[0] >> 8) & 1) != 0 ? "Enabled" : "Disabled"); return 0;
+    case 0x80000000: PrintVpdText("VPD (SN)", c->vpd_info.serial_num); return 0;
+    case 0x100000000: PrintVpdText("VPD (V0)", c->vpd_info.vendor_v0); return 0;
+    default: break;
+  }
+  printfWrapper("Invalid option specified.\n");
+  return kRefused;
+}

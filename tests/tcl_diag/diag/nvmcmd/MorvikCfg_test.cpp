@@ -1,0 +1,90 @@
+// The Morvik configuration entry points on a test device holding the
+// simulated Morvik adapter's NVRAM layout, function 0 selected: settings
+// written by their codes and read back through the show codes, with the
+// texts of the show table.
+#include "MorvikCfg.h"
+
+#include "FwUpgInterp.h"
+#include "NvmTestDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string gMorvikShown;
+void MorvikShowSink(const char* text) { gMorvikShown += text; }
+
+struct MorvikCfgDevice {
+  MorvikCfgDevice() {
+    d.Toe("NIC_TYPE", "5");
+    d.Toe("FUNC_NUM", "0");
+    SetPrintfWrapperSink(MorvikShowSink);
+  }
+  ~MorvikCfgDevice() { SetPrintfWrapperSink(nullptr); }
+  unsigned Set(uint64_t flag, uint64_t value, uint32_t option = 0) {
+    FWUPG_CFG_DATA_T r = {};
+    r.option_flag = flag;
+    r.param_value = value;
+    r.param_index = option;
+    return set_nvm_cfg_K8V47(d.record(), &r, 0);
+  }
+  std::string Show(uint64_t code, uint32_t option = 0, unsigned status = 0) {
+    FWUPG_CFG_DATA_T r = {};
+    r.param_value = code;
+    r.param_index = option;
+    gMorvikShown.clear();
+    EXPECT_EQ(status, show_nvm_cfg_K8V47(d.record(), &r, 0)) << code;
+    return gMorvikShown;
+  }
+  vtdm_test::MorvikLayoutDevice d;
+};
+
+TEST(MorvikCfg, SettingsReadBackThroughTheShowCodes) {
+  MorvikCfgDevice m;
+  EXPECT_EQ(0u, m.Set(0x4000, 14, 16));
+  EXPECT_EQ(0u, m.Set(0x20000, 1));                 // DCBX
+  EXPECT_EQ(0u, m.Set(0x1000, 3));                  // RBX boot protocol
+  EXPECT_EQ(0u, m.Set(0x800000000, 0x5A));          // EEE power mode
+  EXPECT_EQ(0u, m.Set(0x4000, 0x0C1FE907, 244));    // 12/31, the year's bytes swapped
+  EXPECT_EQ(0u, m.Set(0x40000000, 2));              // ASPM support
+  EXPECT_EQ(0u, m.Set(0x40000000, 5));              // above 3: unchanged
+  EXPECT_EQ(1u, m.Set(0x1000, 8));                  // wider than bits 2-0
+  FWUPG_CFG_DATA_T mac = {};
+  mac.option_flag = 0x800;
+  mac.mac_addr[0] = 0x0010;
+  mac.mac_addr[1] = 0x18AABBCC;
+  EXPECT_EQ(0u, set_nvm_cfg_K8V47(m.d.record(), &mac, 0));
+  EXPECT_EQ("Option #16: value = 0xe\n", m.Show(0x10, 16));
+  EXPECT_EQ("Option #244: date = 12/31/2025\n", m.Show(0x10, 244));
+  EXPECT_EQ("Unsupported Parameter\n", m.Show(0x10, 247, 1));
+  EXPECT_EQ("DCBX: Enabled\n", m.Show(0x200000000));
+  EXPECT_EQ("RBX Boot Protocol: 3\n", m.Show(0x2));
+  EXPECT_EQ("EEE Power Mode: 90\n", m.Show(0x800000));
+  EXPECT_EQ("ASPM Support: 2\n", m.Show(0x80000));
+  EXPECT_EQ("Backup MAC Address: 00:10:18:AA:BB:CC\n", m.Show(0x1));
+  EXPECT_EQ("number of VFs per PF: 0\n", m.Show(0x400));
+  EXPECT_EQ("Invalid option specified.\n", m.Show(0x8, 0, 1));
+}
+
+// The VFs left to a function: 64 less those of the other functions of its
+// parity (the word at 96 + 48 x f of the MAC partition image).
+TEST(MorvikCfg, AvailableVfsCountTheOtherFunctionsOfTheSameParity) {
+  MorvikCfgDevice m;
+  _nvm_nic_part_cfg_t part = {};
+  auto vfs = [&](uint32_t f, uint32_t n) { part.words[(96 + 48 * f) / 4] = n; };
+  vfs(0, 50);  // the selected function's own count does not count
+  vfs(2, 10);
+  vfs(4, 20);
+  vfs(1, 7);   // other parity
+  vfs(3, 9);
+  EXPECT_EQ(34u, get_available_vf(part));
+  m.d.Toe("FUNC_NUM", "1");
+  EXPECT_EQ(55u, get_available_vf(part));  // functions 3, 5 and 7: 9
+  vfs(6, 40);
+  m.d.Toe("FUNC_NUM", "0");
+  EXPECT_EQ(0u, get_available_vf(part));  // 10 + 20 + 40 past 64
+}
+
+}  // namespace
