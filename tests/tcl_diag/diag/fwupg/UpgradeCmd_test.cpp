@@ -138,7 +138,7 @@ std::string MorvikListed(const std::string& nv, uint32_t type) {
 
 // A second boot code image in its 20-byte header (magic, header version 1,
 // its tag, no compatibility bits, byte count) through the Morvik adapter's
-// upgrade: the directory then lists the image's bytes.
+// upgrade with a save file: the directory then lists the image's bytes.
 TEST_F(UpgradeCmd, AMorvikBootCodeImageIsProgrammed) {
   ASSERT_EQ(0u, host_.status);
   std::string body;
@@ -147,7 +147,11 @@ TEST_F(UpgradeCmd, AMorvikBootCodeImageIsProgrammed) {
   for (uint32_t w : {0x669955AAu, 1u, 0x32636200u, 0u, static_cast<uint32_t>(body.size())}) PutLe(&image, w);
   const std::string f = File("bc2.bin", image + body);
   ASSERT_EQ(std::string::npos, AdapterFile(vtdm_test::kMorvik.ifname, "nvram.bin").find(body.substr(4, 16)));
-  EXPECT_EQ(95u, Line(vtdm_test::kMorvik, {"upgrade", "-F", "-bc", f}));
+  // The NVRAM is saved to the save file first, which goes once the upgrade
+  // worked.
+  const std::string save = dir_.path() + "/morvik-save.bin";
+  EXPECT_EQ(95u, Line(vtdm_test::kMorvik, {"upgrade", "-F", "-bc", f, save}));
+  EXPECT_FALSE(Exists(save));
   // NVRAM words hold their bytes most significant first; a check word
   // follows the image.
   std::string stored;
@@ -243,6 +247,10 @@ TEST_F(UpgradeCmd, RefusalsSendNothing) {
       {"-ump on a Morvik adapter", &vtdm_test::kMorvik, {"upgrade", "-UMP", missing}, 60},
       {"a missing file", &vtdm_test::kZr4, {"upgrade", "-mbi", missing}, 63},
       {"-fixmac after -mbi", &vtdm_test::kZr4, {"upgrade", "-mbi", "-fixmac", f}, 78},
+      // A later image option decides the kind: the package check refuses.
+      {"-fixmac before -mbi", &vtdm_test::kZr4, {"upgrade", "-fixmac", "-mbi", f}, 126},
+      // -cp goes with an iSCSI image: the iSCSI check refuses the file.
+      {"-cp after -ib", &vtdm_test::kZr4, {"upgrade", "-ib", "-cp", f}, 67},
       {"no image option", &vtdm_test::kZr4, {"upgrade", f}, 78},
       {"a file that is no package", &vtdm_test::kZr4, {"upgrade", "-mbi", f}, 126},
       {"a name longer than the engines hold", &vtdm_test::kZr4, {"upgrade", "-mbi", longName}, 2},
