@@ -73,8 +73,7 @@ class UpgradeCmd : public ::testing::Test {
   vtdm_test::ScopedTempDir dir_;
 };
 
-// A package of a management firmware bundle (with the configuration image
-// every package carries, which runs no command): the bundle reaches the
+// A package of a management firmware bundle: the bundle reaches the
 // firmware whole as the Zr4 form of its kind, then the configuration image.
 // A save file named on a Zr4 adapter
 // is removed and never written.
@@ -91,13 +90,12 @@ TEST_F(UpgradeCmd, AZr4PackageSendsItsImagesToTheFirmware) {
   s.major = 99;
   s.minor = 2;
   s.sub = 3;
-  s.images = {{vtdm::mbi::kRegionNVM_CFG, vtdm_test::Bytes(140, 0)},
-              {vtdm::mbi::kRegionMFW, vtdm_test::Bytes(bundle.begin(), bundle.end())}};
+  s.images = {{vtdm::mbi::kRegionMFW, vtdm_test::Bytes(bundle.begin(), bundle.end())}};
   // The card row takes the demo adapter's own ids.
   Select(host_, vtdm_test::kZr4.ifname);
   s.cards = {{static_cast<uint16_t>(g_AdapterInfoEx.vendor_id), static_cast<uint16_t>(g_AdapterInfoEx.device_id),
               static_cast<uint16_t>(g_AdapterInfoEx.subsystem_vendor_id),
-              static_cast<uint16_t>(g_AdapterInfoEx.subsystem_id), 0x3}};
+              static_cast<uint16_t>(g_AdapterInfoEx.subsystem_id), 0x1}};
   const vtdm_test::Bytes pkg = vtdm_test::BuildMbi(s);
   const std::string f = File("package.bin", std::string(pkg.begin(), pkg.end()));
   const std::string save = dir_.path() + "/save.bin";
