@@ -286,4 +286,20 @@ TEST_F(MorvikUpgradeDemo, AVpdTextFileBecomesTheVpdImage) {
   EXPECT_EQ(std::string(want.begin(), want.end()), ListedImage(Nvram(), kTypeVpd).substr(0, 36));
 }
 
+// "-m_pn" takes the approved modules text file: the NVRAM keeps the list's
+// revision, count and flags words most significant byte first, and the
+// names and OUI of each record in their own byte order; the reader's extra
+// all-zero record follows.
+TEST_F(MorvikUpgradeDemo, AModuleListTextFileBecomesTheModuleImage) {
+  constexpr uint32_t kTypeModules = 0x30000000;
+  const std::string f = File("modules.txt", "# approved modules\nrevision = 1\nJDSU, 00-01-9c, PLRXPLSCS4321N\n");
+  EXPECT_EQ(95u, Line({"_upgrade", "-m_pn", f}));
+  std::string want("\0\0\0\x01\0\0\0\x02\0\0\0\x07", 12);
+  want += "JDSU            ";
+  want += std::string("\x00\x01\x9c\x00", 4);
+  want += "PLRXPLSCS4321N  ";
+  want += std::string(40, '\0');
+  EXPECT_EQ(want, DirImage(Nvram(), kTypeModules).substr(0, 88));
+}
+
 }  // namespace morvik_upgrade_demo
