@@ -143,7 +143,8 @@ SimAdapterDesc AdapterDescOf(const HostLayout& h, const FunctionLayout& f) {
 // the MAC block, the mode at 436 and whether SR-IOV is supported at 448) in
 // each port's NVRAM; Zr4 keeps NVRAM
 // configuration options (400 the mode, 406 a partition's bandwidth word,
-// 407 its MAC address).
+// 407 its MAC address, 411 the protocols a function can carry: Ethernet for
+// a network function, iSCSI or FCoE for a storage function).
 bool WritePartitioning(const std::string& stage, const HostLayout& h, const FunctionLayout& port, std::string* err) {
   std::unique_ptr<vtdm::sim::SimPort> p = vtdm::sim::SimPort::Open(stage, port.ifname);
   if (!p) {
@@ -161,10 +162,14 @@ bool WritePartitioning(const std::string& stage, const HostLayout& h, const Func
     std::string opts = "400:0:0x1";
     for (int fi : a.functions) {
       const FunctionLayout& f = h.functions[static_cast<size_t>(fi)];
-      if (f.kind != FunctionKind::kNetwork) continue;
-      char item[96];
-      snprintf(item, sizeof item, ",406:%d:0x%x,407:%d:0x%llx", f.fn, bandwidth, f.fn,
-               static_cast<unsigned long long>(macValue(f.mac)));
+      char item[128];
+      if (f.kind != FunctionKind::kNetwork) {
+        snprintf(item, sizeof item, ",411:%d:0x%x", f.fn, f.kind == FunctionKind::kIscsi ? 0x4u : 0x8u);
+        opts += item;
+        continue;
+      }
+      snprintf(item, sizeof item, ",406:%d:0x%x,407:%d:0x%llx,411:%d:0x2", f.fn, bandwidth, f.fn,
+               static_cast<unsigned long long>(macValue(f.mac)), f.fn);
       opts += item;
     }
     p->Set("nvm_cfg", opts);
@@ -237,6 +242,11 @@ bool WriteHost(const HostLayout& h, const std::string& descText, const std::stri
     std::string e;
     if (h.adapters[static_cast<size_t>(f->adapter)].desc->npar && !WritePartitioning(stage, h, *f, &e)) {
       *err = "partitioning of " + f->ifname + ": " + e;
+      return false;
+    }
+    if (h.adapters[static_cast<size_t>(f->adapter)].desc->family == HostFamily::kSecondGen &&
+        !WriteIscsiBootBlock(stage, h, *f, &e)) {
+      *err = "iSCSI boot block of " + f->ifname + ": " + e;
       return false;
     }
   }

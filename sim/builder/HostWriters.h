@@ -50,6 +50,9 @@ void WriteEtcFiles(const HostLayout& h, TreeWriter& w);
 // Stand-in programs for the ones the library runs (uname, netstat, iscsiadm,
 // nmcli, ifup, ifdown, ip, ethtool).
 void WriteStandIns(const HostLayout& h, TreeWriter& w);
+// The iSCSI boot block of a second-generation network function in its
+// port's NVRAM (the simulated adapter already made).
+bool WriteIscsiBootBlock(const std::string& stage, const HostLayout& h, const FunctionLayout& port, std::string* err);
 
 // Helpers shared by the writers.
 const PortDesc& PortOf(const HostLayout& h, const FunctionLayout& f);

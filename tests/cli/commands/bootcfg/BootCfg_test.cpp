@@ -4,7 +4,10 @@
 // (the simulated adapters' state byte for byte unchanged), edited files that
 // land in the adapter, the CHAP secrets of a save through the agent, and
 // refused files that write nothing. Expected texts are hand-written from the
-// demo description (every boot setting of the demo's adapters starts at 0).
+// demo description: every boot setting of the demo's adapters starts at 0,
+// but for the second generation's first port, which boots from the iSCSI
+// target of the description's boot line (initiator 192.168.20.11/24 named
+// iqn.2001-04.com.veltrin:demo-host, target 192.168.20.200:3260 LUN 0).
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -28,6 +31,7 @@ using pelorcli_test::RunResult;
 
 namespace {
 
+constexpr char kSecondGenP0[] = "03:00.00";
 constexpr char kMorvikP0[] = "04:00.00";
 constexpr char kMorvikP1[] = "04:00.01";
 constexpr char kZr4P0[] = "05:00.00";
@@ -166,7 +170,8 @@ TEST_F(BootCfg, ShowOfEveryKindOnBothRoads) {
   const struct {
     const char* bdf;
     const char* golden;
-  } cases[] = {{kMorvikP0, "show_morvik_p0.txt"},
+  } cases[] = {{kSecondGenP0, "show_secondgen_p0.txt"},
+               {kMorvikP0, "show_morvik_p0.txt"},
                {kMorvikP1, "show_morvik_p1.txt"},
                {kZr4P0, "show_zr4_p0.txt"},
                {kZr4P1, "show_zr4_p1.txt"}};
@@ -202,7 +207,8 @@ TEST_F(BootCfg, SaveThenRestoreLeavesTheAdaptersUnchanged) {
     const char* done;
   } cases[] = {{kMorvikP0, "rbx", "rbx_morvik.xml", kRbxDone},     {kMorvikP0, "iscsi", "iscsi_morvik.xml", kIscsiDone},
                {kMorvikP0, "fcoe", "fcoe_morvik.xml", kFcoeDone},  {kZr4P1, "rbx", "rbx_zr4.xml", kRbxDone},
-               {kZr4P1, "fcoe", "fcoe_zr4.xml", kFcoeDone}};
+               {kZr4P1, "fcoe", "fcoe_zr4.xml", kFcoeDone},      {kZr4P0, "iscsi", "iscsi_zr4.xml", kIscsiDone},
+               {kSecondGenP0, "iscsi", "iscsi_secondgen.xml", kIscsiDone}};
   for (bool remote : {true, false})
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.bdf) + " " + c.kind + (remote ? " through the agent" : " local"));
@@ -400,7 +406,7 @@ TEST_F(BootCfg, RefusedFilesWriteNothing) {
   EXPECT_EQ(std::vector<std::string>(), Changed(before, AdapterState(Root())));
   // A port without iSCSI boot says so.
   EXPECT_EQ("This device does not support iSCSI boot configuration.\r\n",
-            Printed(false, kZr4P0, "bootcfg -t iscsi -o restore " + Path("refused0.xml")));
+            Printed(false, kMorvikP1, "bootcfg -t iscsi -o restore " + Path("refused0.xml")));
 }
 
 // Another process writes the port while an agent runs: the agent's view of

@@ -196,12 +196,13 @@ TEST(ServiceNvmDirectory, SecondGenerationIscsiBlockFollowsItsDirectory) {
   constexpr uint32_t kIsbCfg = 0xC0000000;
   std::string img = Nvram(host.root(), "eth1");
   const uint32_t oldAt = Zv2NvmStartOf(img, kIsbCfg);
+  const std::string oldBlock = NvramBytes(host.root(), "eth1", oldAt, 1024);
   MoveZv2NvmImage(&img, kIsbCfg, 0x40000);
   PatchNvram(host.root(), "eth1", 0, img);
   const std::vector<uint32_t> block = Pattern(1024, 0x02040608);
   ASSERT_EQ(0u, VtmapiSetIscsiCfg(HandleOf("eth1"), block.data(), 1024));
   EXPECT_EQ(AsBytes(block), NvramBytes(host.root(), "eth1", 0x40000, 1024));
-  EXPECT_EQ(std::string(1024, '\0'), NvramBytes(host.root(), "eth1", oldAt, 1024));
+  EXPECT_EQ(oldBlock, NvramBytes(host.root(), "eth1", oldAt, 1024)) << "the old place is left as it was";
   std::vector<uint32_t> back(256);
   uint32_t len = 1024;
   ASSERT_EQ(0u, VtmapiGetIscsiCfg(HandleOf("eth1"), back.data(), &len));
