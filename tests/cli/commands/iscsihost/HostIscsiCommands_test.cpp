@@ -398,6 +398,8 @@ void SecretAtThePrompt(vtdm_test::PtySession& shell, const std::string& prompt, 
   shell.TypeKeys("\r");
   ASSERT_TRUE(shell.WaitFor("iSNS Server Address"));
   ASSERT_TRUE(shell.WaitFor(prompt));
+  // Nothing shown from the typing of the hidden secret onwards carries it
+  // (an echo of it would fail here); the up key recalled neither secret line.
   EXPECT_EQ(std::string::npos, shell.Output().find("hiddenS3cret", start));
   EXPECT_EQ(std::string::npos, shell.SinceMark().find("S3cret"));
   vtdm_test::WriteText(conf, before);
