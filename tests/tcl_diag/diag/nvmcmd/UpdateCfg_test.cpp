@@ -9,10 +9,13 @@
 // and paths, ports (from the port mode) and functions each once.
 #include "UpdateCfg.h"
 
+#include "TestRoot.h"
 #include "Zr4OptionDevice.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -207,6 +210,71 @@ TEST(UpdateCfgMerge, EntityOffsetsPortCountsAndPreservedNames) {
   for (const char* kept : {"port mac address", "mbi version", "Serial Number", "manufacturing ID", "69"})
     EXPECT_TRUE(preserve_option(kept)) << kept;
   for (const char* merged : {"serial number 2", "70", "link speed", "MAC"}) EXPECT_FALSE(preserve_option(merged)) << merged;
+}
+
+}  // namespace
+
+namespace {
+
+// An adapter whose directory lists NVM_CFG1 (type 10 at 0x4000) and no
+// META: the command reads its images from the NVRAM.
+struct UcNoMetaDevice {
+  explicit UcNoMetaDevice(uint32_t ssid)
+      : d(vtdm_test::kChipJw, 2, {vtdm::kVendorPartnerA, 0x1656, vtdm::kVendorPartnerA, ssid}) {
+    std::string nvm(reinterpret_cast<const char*>(d.device().nvram.data()), d.device().nvram.size());
+    const uint32_t dir[] = {1, 2, 0, 12, 0x2000, 56, 0, 0, 10, 0x4000, 4240, 0, 0};
+    for (uint32_t i = 0; i < 13; ++i) vtdm_test::SetZr4Word(&nvm, 0x2000 + 4 * i, dir[i]);
+    vtdm_test::FixZr4DirCheckWord(&nvm, 0x2000);
+    memcpy(d.device().nvram.data(), nvm.data(), nvm.size());
+    d.device().log.clear();
+  }
+  int Run(const std::vector<std::string>& words) {
+    std::vector<Tcl_Obj*> objs;
+    for (const std::string& w : words) {
+      objs.push_back(Tcl_NewStringObj(w.c_str(), -1));
+      Tcl_IncrRefCount(objs.back());
+    }
+    const int rc = tcl_al_nvm_cfg_upgrade_cmd(nullptr, d.interp(), static_cast<int>(objs.size()), objs.data());
+    for (Tcl_Obj* o : objs) Tcl_DecrRefCount(o);
+    return rc;
+  }
+  Zr4OptionDevice d;
+};
+
+std::string UcFile(const vtdm_test::ScopedTempDir& dir, const char* name, const std::string& bytes) {
+  const std::string path = dir.path() + "/" + name;
+  FILE* f = fopen(path.c_str(), "wb");
+  if (f != nullptr) {
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+  }
+  return path;
+}
+
+// Without a META on the adapter only the boards that get one written first
+// are upgraded; any other adapter is left unchanged and the command
+// succeeds.
+TEST(UpdateCfgCommand, AnAdapterWithoutMetaIsSkippedUnlessItsBoardGetsOneFirst) {
+  vtdm_test::ScopedTempDir dir;
+  const std::string cfg = UcFile(dir, "new.bin", std::string(4240, '\0'));
+  const std::string meta = UcFile(dir, "new.txt", kUcNewMeta);
+  {
+    UcNoMetaDevice other(0x1656);
+    EXPECT_EQ(0, other.Run({"_update_cfg", "-F", cfg, meta}));
+    EXPECT_EQ("Skipping NVM_CFG upgrade as, META image is not present on adapter.\n", other.d.Printed());
+    EXPECT_TRUE(other.d.device().Writes().empty());
+  }
+  UcNoMetaDevice board(0x0223);
+  EXPECT_EQ(0, board.Run({"_update_cfg", "-F", cfg, meta}));
+  // META first, then NVM_CFG1, DEFAULT_CFG and META: each a header and the
+  // image, written where the management firmware takes them.
+  const uint32_t metaLength = (sizeof kUcNewMeta - 1 + 3) / 4 * 4;
+  std::vector<uint32_t> sizes;
+  for (const vtdm_test::NvmTestDevice::Call& c : board.d.device().Writes()) {
+    EXPECT_EQ(0u, c.addr);
+    sizes.push_back(c.bytes);
+  }
+  EXPECT_EQ((std::vector<uint32_t>{32, metaLength, 32, 4240, 32, 4240, 32, metaLength}), sizes);
 }
 
 }  // namespace
