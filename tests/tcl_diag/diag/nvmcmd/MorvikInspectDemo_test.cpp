@@ -198,6 +198,23 @@ TEST_F(MorvikInspectDemo, CrcTableOfEveryRegionAndImage) {
   EXPECT_TRUE(after == ReadAll(NvramFile()));
 }
 
+// The front end's table check: the first four regions, the first bootcode
+// and the directory's images, no closing line and no mismatch status; the
+// blank VPD area is programmed as by crc.
+TEST_F(MorvikInspectDemo, TheFrontEndsTableCheck) {
+  const std::string nv = ReadAll(NvramFile());
+  _NVM_INTERFACE_ nvm = nvm_interface_internal(interp_, nullptr);
+  EXPECT_EQ(0, get_FwUpgZv2()->tcl_al_nvm_crc_check(nvm));
+  EXPECT_EQ("         Region       Start      Length     Content    Computed  Result\n" + std::string(79, '-') + "\n" +
+                CrcRow(nv, "BOOTSTRAP", 0, 0x14, "OK") + CrcRow(nv, "DIRECTORY", 0x14, 0xEC, "OK") +
+                CrcRow(nv, "HW_INFO", 0x100, 0x350, "Mismatch") + CrcRow(nv, "FEAT_INFO", 0x450, 0xF0, "Mismatch") +
+                CrcRow(nv, "BC1", 0x4000, 0x400, "Mismatch") + CrcRow(nv, "I_B_CFG", 0x2000, 0x800, "OK") +
+                CrcRow(nv, "I_B_CFG2", 0x2800, 0x800, "OK"),
+            Printed());
+  EXPECT_EQ("", Console());
+  EXPECT_EQ(0x82, static_cast<unsigned char>(ReadAll(NvramFile())[1344 + 3]));
+}
+
 TEST_F(MorvikInspectDemo, OneEntryIsCheckedAndFixRewritesItsWord) {
   const std::string nv = ReadAll(NvramFile());
   const uint32_t computed = Computed(nv, 0x100, 0x350);
