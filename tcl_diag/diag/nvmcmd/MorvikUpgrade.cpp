@@ -5,6 +5,7 @@
 #include "HwSetText.h"
 #include "IscsiUpgrade.h"
 #include "ModuleListText.h"
+#include "MorvikMfw.h"
 #include "MorvikImageFile.h"
 #include "NvmAccess.h"
 #include "NvmCmdContext.h"
@@ -50,11 +51,6 @@ const char* const kExtendedDirImages[] = {
     "Zr3_PCIE_V2", "NIV", "MFW1", "MFW2", "MFW2_A", "SWIM1", "SWIM2", "SWIM3", "SWIM4", "SWIM5",
     "SWIM6", "SWIM7", "SWIM8", "SWIM9", "SWIM10", "SWIM11", "SWIM12", "OCNVM", "BOOT_CFG_SHADOW",
     "RQK", "ISCSI_PERS", "MDUMP"};
-
-// Image kinds whose package rules (room for the management firmware, SWIM
-// groups) this flow does not carry out: refused rather than half done.
-const char* const kFirmwareImages[] = {"MFW1", "MFW2", "MFW2_A", "SWIM1", "SWIM2", "SWIM3", "SWIM4", "SWIM5",
-                                       "SWIM6", "SWIM7", "SWIM8", "SWIM9", "SWIM10", "SWIM11", "SWIM12"};
 
 // Options whose file must carry the append header.
 const char* const kAppendOnlyOptions[] = {"-bc", "-ipmi", "-ib", "-ib_ipv6", "-ib_ipv4n6", "-ncsi",
@@ -130,12 +126,6 @@ bool ForExtendedDir(uint32_t tag) {
   if (tag == kTagFcoePrgLegacy) return true;
   for (const char* name : kExtendedDirImages)
     if (TagIs(tag, name)) return true;
-  return false;
-}
-
-bool NamedOneOf(const img_table_t* row, const char* const* names, size_t n) {
-  for (size_t i = 0; i < n; ++i)
-    if (strcmp(row->image_name, names[i]) == 0) return true;
   return false;
 }
 
@@ -245,6 +235,7 @@ bool ApplyRbxOptions(uint8_t* data, uint32_t length, const Words& w, uint16_t vi
 }
 
 struct Flow {
+  Flow(Tcl_Interp* i, const Words& words) : interp(i), w(words) {}
   Tcl_Interp* interp;
   const Words& w;
   uint16_t vid = 0, did = 0, svid = 0, ssid = 0;
@@ -253,6 +244,8 @@ struct Flow {
   // Whether the iSCSI boot image asks for the second configuration layout,
   // kept from image to image.
   int v2 = 0;
+  // The package rules of the management firmware and its SWIM groups.
+  MorvikMfwState mfw;
 
   // The iSCSI step of an image; false (the failure reported) when it fails.
   bool Iscsi(const uint8_t* data, const img_table_t* row, const image_header_t& h, uint32_t length, bool validate,
@@ -284,7 +277,7 @@ struct Flow {
     return false;
   }
 
-  // One appended image; 0 to go on, -1 to leave the loop.
+  // One appended image; 0 to go on, -1 to leave the loop, 1 to stop at once.
   int Appended(const image_header_t& h, const uint8_t* data, bool* validate) {
     const bool extended = ForExtendedDir(h.type);
     LOG_LINENO.Print(ONDL_DBG_INFO, "image_for_extended_dir (%d)", extended ? 1 : 0);
@@ -302,10 +295,6 @@ struct Flow {
       }
       LOG_LINENO.Print(ONDL_DBG_ERROR, "Improper file format, unknown file type");
       return Fail(kErrFormat, "Improper file format, unknown file type.");
-    }
-    if (NamedOneOf(row, kFirmwareImages, sizeof kFirmwareImages / sizeof *kFirmwareImages)) {
-      LOG_LINENO.Print(ONDL_DBG_ERROR, "Management firmware image (%s) refused", row->image_name);
-      return Fail(kFwNotSupportedHere, "Upgrade aborted for image MFW");
     }
     bool skip = false;
     if (!Iscsi(data, row, h, h.byte_cnt, *validate, &skip)) return -1;
@@ -342,8 +331,16 @@ struct Flow {
     if (!extended) {
       LOG_LINENO.Print(ONDL_DBG_INFO, "Program image by index if its not to be skipped... skip(%d)", skip ? 1 : 0);
       status = skip ? 0 : common_nvm_prog_image_by_idx(data, h.byte_cnt, row, *validate);
-    } else {
-      status = skip ? 0 : common_nvm_prog_image_in_extended_dir(data, h.byte_cnt, row, *validate, 0, 0, 0);
+    } else if (morvik_mfw_program_extended(interp, data, h, row, *validate, skip, &mfw, &status) != 0) {
+      result = 1;
+      return 1;
+    }
+    if (strcmp(row->image_name, "MFW1") == 0) {
+      *validate = false;
+      LOG_LINENO.Print(ONDL_DBG_INFO, "Adding NCSI Image for specific OEM");
+      add_shadow_corrin_ncsi_image();
+      LOG_LINENO.Print(ONDL_DBG_INFO, "Adding BDN Image");
+      add_bdn_image();
     }
     if (status != 0) {
       LOG_LINENO.Print(ONDL_DBG_ERROR, "Image programming failed !!");
@@ -431,13 +428,6 @@ int morvik_upgrade_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   flow.svid = static_cast<uint16_t>(subsys);
   flow.ssid = static_cast<uint16_t>(subsys >> 16);
   LOG_LINENO.Print(ONDL_DBG_INFO, "Adapter: %x:%x:%x:%x", flow.vid, flow.did, flow.svid, flow.ssid);
-  if (w.option == "-mfw" || w.option == "-mfw1") {
-    // Management firmware packages are not programmed by this flow yet:
-    // refused before anything is written.
-    ReportNvmCmdError(kFwNotSupportedHere);
-    Append(interp, ("Upgrade with " + w.option + " is not available for this adapter.").c_str());
-    return 1;
-  }
   uint32_t size = 0;
   const int sizeStatus = get_file_size(w.file.c_str(), &size);
   LOG_LINENO.Print(ONDL_DBG_INFO, "Reading file (%s), size (%d), status (%d)", w.file.c_str(), static_cast<int>(size),
@@ -467,6 +457,8 @@ int morvik_upgrade_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
     LOG_LINENO.Print(ONDL_DBG_ERROR, "Not a valid Solvane II RBX image");
     Append(interp, "Not a valid Solvane II RBX image.");
     flow.result = 1;
+  } else if ((w.option == "-mfw" || w.option == "-mfw1") && morvik_mfw_prescan(interp, data, size, &flow.mfw) != 0) {
+    flow.result = 1;
   } else {
     bool validate = w.validate;
     uint32_t offset = 0;
@@ -490,7 +482,12 @@ int morvik_upgrade_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
         flow.Fail(kErrFormat, "Improper file format, image length beyond the end of the file.");
         break;
       }
-      if (flow.Appended(h, data + offset + kHeaderBytes, &validate) != 0) break;
+      const int step = flow.Appended(h, data + offset + kHeaderBytes, &validate);
+      if (step > 0) {
+        os_if_free(data);
+        return 1;
+      }
+      if (step != 0) break;
       offset += kHeaderBytes + h.byte_cnt;
     }
     if (offset < size || flow.status == -1) {
@@ -500,7 +497,10 @@ int morvik_upgrade_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
     } else {
       LOG_LINENO.Print(ONDL_DBG_INFO, "tcl_al_nvm_upgrade_cmd: program ended succesfully\n");
       common_nvm_fix_shmem_offset_for_older_versions();
-      if (w.option == "-nicp") common_nvm_init_npar_nvm_image(COMMON_NVM_IS_Zr3());
+      if (w.option == "-mfw" || w.option == "-nicp") {
+        common_nvm_init_npar_nvm_image(COMMON_NVM_IS_Zr3());
+        LOG_LINENO.Print(ONDL_DBG_INFO, "common_nvm_init_npar_nvm_image() is called");
+      }
       _NVM_INTERFACE_* nvm = gpIZv2Nvm;
       if (nvm == nullptr || nvm->m_td_write_reg32 == nullptr ||
           nvm->m_td_write_reg32(nvm->m_current_dev_index, kRegGenericPor0, 1) != 0) {

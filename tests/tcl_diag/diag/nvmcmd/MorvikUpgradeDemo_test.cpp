@@ -303,3 +303,42 @@ TEST_F(MorvikUpgradeDemo, AModuleListTextFileBecomesTheModuleImage) {
 }
 
 }  // namespace morvik_upgrade_demo
+
+namespace morvik_upgrade_demo {
+
+// Tags and extended-directory types of a management firmware package.
+constexpr uint32_t kTagMfw1 = 0x3177666D, kTypeMfw1 = 0x20000003;
+constexpr uint32_t kTagSwim1 = 0x73776949, kTypeSwim1 = 0xE0000001, kTypeSwim1B = 0x10800003;
+
+// A firmware package starting with MFW1 goes in image by image: MFW1 and
+// its SWIM image are listed with their bytes, and the package's other image
+// beside them.
+TEST_F(MorvikUpgradeDemo, AFirmwarePackageProgramsItsImages) {
+  const std::string mfw = Body('m', 64), swim = Body('s', 32), wcV2 = Body('v', 16);
+  const std::string f = File("mfw", Appended(kTagMfw1, mfw) + Appended(kTagSwim1, swim) + Appended(kTagWcV2, wcV2));
+  EXPECT_EQ(95u, Line({"_upgrade", "-F", "-mfw", f}));
+  const std::string nv = Nvram();
+  EXPECT_EQ(mfw, ListedImage(nv, kTypeMfw1).substr(0, mfw.size()));
+  EXPECT_EQ(swim, ListedImage(nv, kTypeSwim1).substr(0, swim.size()));
+  EXPECT_EQ("", ListedImage(nv, kTypeSwim1B));
+  EXPECT_EQ(wcV2, ListedImage(nv, kTypeWcV2).substr(0, wcV2.size()));
+}
+
+// A firmware package refused before anything is written: one whose first
+// image is not MFW1, and one too large for the NVRAM.
+TEST_F(MorvikUpgradeDemo, AFirmwarePackageRefusedWritesNothing) {
+  const std::string swimFirst = File("swim", Appended(kTagSwim1, Body('s', 8)) + Appended(kTagMfw1, Body('m', 8)));
+  const std::string huge = File("huge", Appended(kTagMfw1, Body('m', 2 * 1024 * 1024 / 4)));
+  const struct {
+    const char* what;
+    std::string file;
+    uint32_t code;
+  } cases[] = {{"SWIM1 first", swimFirst, 120}, {"no room", huge, 27}};
+  for (const auto& c : cases) {
+    const std::string before = Nvram();
+    EXPECT_EQ(c.code, Line({"_upgrade", "-F", "-mfw1", c.file})) << c.what;
+    EXPECT_TRUE(before == Nvram()) << c.what;
+  }
+}
+
+}  // namespace morvik_upgrade_demo
