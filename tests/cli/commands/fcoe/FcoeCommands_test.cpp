@@ -38,10 +38,10 @@ std::vector<std::string> Words(const char* type, const char* which, const std::s
   return {"-t", type, command};
 }
 
-class FcoeCommands : public ::testing::Test {
+// The cases of the local road alone: no agent, no portmapper, so they run
+// beside the tests that hold the portmapper lock.
+class FcoeCommandsLocal : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(vtlx_test::HoldPortmapperLock()); }
-
   RunResult Run(bool remote, const std::vector<std::string>& words) {
     return remote ? clicmd_test::RunRemote(words, home_.path()) : clicmd_test::RunLocal(words, home_.path());
   }
@@ -51,6 +51,12 @@ class FcoeCommands : public ::testing::Test {
   static std::string RootOf(bool remote) { return remote ? vtlx_test::DemoRoot() : pelorcli_test::DemoRoot(); }
 
   vtdm_test::ScopedTempDir home_{"home"};
+};
+
+// The cases that start an agent hold the machine's portmapper lock.
+class FcoeCommands : public FcoeCommandsLocal {
+ protected:
+  void SetUp() override { ASSERT_TRUE(vtlx_test::HoldPortmapperLock()); }
 };
 
 struct Case {
@@ -88,7 +94,7 @@ TEST_F(FcoeCommands, InfoAndStatsOfEachKindOnBothRoads) {
   }
 }
 
-TEST_F(FcoeCommands, InfoKeywordsPickTheirDisplay) {
+TEST_F(FcoeCommandsLocal, InfoKeywordsPickTheirDisplay) {
   const std::string all = Golden("info_fcoe0.txt");
   const size_t driver = all.find("\r\nDriver Info");
   const size_t ports = all.find("\r\nFCPort\r\n");
@@ -112,7 +118,7 @@ TEST_F(FcoeCommands, InfoKeywordsPickTheirDisplay) {
   }
 }
 
-TEST_F(FcoeCommands, UsageTextsAndHelpListings) {
+TEST_F(FcoeCommandsLocal, UsageTextsAndHelpListings) {
   const Case cases[] = {
       {"fcoe", "0", "info ?", "usage_info.txt"},
       {"fcoe", "0", "cfg ?", "usage_cfg.txt"},
@@ -147,7 +153,7 @@ TEST_F(FcoeCommands, UsageTextsAndHelpListings) {
   }
 }
 
-TEST_F(FcoeCommands, CfgUsageShowsTheAdvancedParagraphAfterCfgAdvancedOnce) {
+TEST_F(FcoeCommandsLocal, CfgUsageShowsTheAdvancedParagraphAfterCfgAdvancedOnce) {
   const std::string cfg = Golden("usage_cfg.txt");
   const std::string advanced = Golden("usage_cfg_advanced.txt");
   ASSERT_FALSE(advanced.empty());
@@ -260,7 +266,7 @@ TEST_F(FcoeCommands, SafeModeAndRangeForms) {
   }
 }
 
-TEST_F(FcoeCommands, RefusedWordsOfTheNpivCommands) {
+TEST_F(FcoeCommandsLocal, RefusedWordsOfTheNpivCommands) {
   const struct {
     const char* command;
     std::string expected;

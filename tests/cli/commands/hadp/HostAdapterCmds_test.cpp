@@ -52,6 +52,13 @@ class HostAdapterCmds : public ::testing::Test {
 
 std::unique_ptr<vtlx_test::AgentProcess> HostAdapterCmds::agent_;
 
+// The cases of the local road alone: no agent, no portmapper, so they run
+// beside the tests that hold the portmapper lock.
+class HostAdapterCmdsLocal : public ::testing::Test {
+ protected:
+  vtdm_test::ScopedTempDir home_{"home"};
+};
+
 TEST_F(HostAdapterCmds, HostInformationOnBothRoads) {
   RunResult local = RunLocal({"info"}, home_.path());
   EXPECT_EQ(0, local.status);
@@ -80,7 +87,7 @@ TEST_F(HostAdapterCmds, EveryAdapterFamilyPrintsTheSameInformationOnBothRoads) {
 
 // A display named alone prints only itself; the hardware display starts
 // where the resource display of the same adapter ends.
-TEST_F(HostAdapterCmds, InfoPrintsOneDisplayWhenNamed) {
+TEST_F(HostAdapterCmdsLocal, InfoPrintsOneDisplayWhenNamed) {
   const std::string whole = Golden("adapter_secondgen.txt");
   const size_t split = whole.find("\r\nHardware");
   ASSERT_NE(std::string::npos, split);
@@ -92,7 +99,7 @@ TEST_F(HostAdapterCmds, InfoPrintsOneDisplayWhenNamed) {
   EXPECT_EQ(whole.substr(split), Output(hardware));
 }
 
-TEST_F(HostAdapterCmds, InfoWithAnUnknownWordShowsTheUsage) {
+TEST_F(HostAdapterCmdsLocal, InfoWithAnUnknownWordShowsTheUsage) {
   RunResult run = RunLocal(Adapter("03:00", {"info", "vpd"}), home_.path());
   EXPECT_EQ(2, run.status);
   EXPECT_EQ("Unexpected number of arguments.\r\n" + Golden("usage_adapter_info.txt"), Output(run));
@@ -112,7 +119,7 @@ TEST_F(HostAdapterCmds, RefreshAndRefreshAllOnBothRoads) {
   }
 }
 
-TEST_F(HostAdapterCmds, EveryHostCommandShowsItsUsage) {
+TEST_F(HostAdapterCmdsLocal, EveryHostCommandShowsItsUsage) {
   const char* const commands[] = {
       "info", "refresh", "refreshall", "cfg", "updatepassword", "adddiscoveryportal", "removediscoveryportal",
       "refreshdiscoveryportal", "listdiscoveryportals", "addisnsserver", "removeisnsserver", "refreshisnsserver",
@@ -124,7 +131,7 @@ TEST_F(HostAdapterCmds, EveryHostCommandShowsItsUsage) {
   }
 }
 
-TEST_F(HostAdapterCmds, EveryAdapterCommandShowsItsUsage) {
+TEST_F(HostAdapterCmdsLocal, EveryAdapterCommandShowsItsUsage) {
   for (const char* command : {"info", "cfg", "upgrade"}) {
     RunResult run = RunLocal(Adapter("05:00", {command, "?"}), home_.path());
     EXPECT_EQ(0, run.status) << command;
@@ -134,7 +141,7 @@ TEST_F(HostAdapterCmds, EveryAdapterCommandShowsItsUsage) {
 
 // "help" is the root's listing: its own commands, then those of the
 // processor of the current context.
-TEST_F(HostAdapterCmds, HelpListsTheCommandsOfTheContext) {
+TEST_F(HostAdapterCmdsLocal, HelpListsTheCommandsOfTheContext) {
   RunResult host = RunLocal({"help"}, home_.path());
   EXPECT_EQ(0, host.status);
   EXPECT_EQ(Golden("help_host.txt"), Output(host));
@@ -143,7 +150,7 @@ TEST_F(HostAdapterCmds, HelpListsTheCommandsOfTheContext) {
   EXPECT_EQ(Golden("help_adapter.txt"), Output(adapter));
 }
 
-TEST_F(HostAdapterCmds, ACommandOfAnotherContextIsUnknown) {
+TEST_F(HostAdapterCmdsLocal, ACommandOfAnotherContextIsUnknown) {
   const std::vector<std::vector<std::string>> cases = {
       {"-t", "phyports", "refreshall"}, {"-t", "phyports", "updatepassword -p x"},
       {"-t", "phyadapters", "refresh"}, {"upgrade -mbi image.bin"}};
@@ -176,7 +183,7 @@ void ExpectRefusals(const std::vector<Refusal>& cases, const std::string& home) 
 
 }  // namespace
 
-TEST_F(HostAdapterCmds, HostCommandsCheckTheirWordsContextAndHost) {
+TEST_F(HostAdapterCmdsLocal, HostCommandsCheckTheirWordsContextAndHost) {
   const std::string tooFew = "Invalid Parameter. Parameter is too few.\n";
   const std::string count = "Invalid Parameter. Number of Parameters is not correct.\n";
   std::string many = "adddiscoveryportal";
@@ -219,7 +226,7 @@ TEST_F(HostAdapterCmds, UpdatePasswordOnARemoteHostPassesTheLocalRefusal) {
   EXPECT_EQ("Missing parameter value.\n" + Golden("usage_host_updatepassword.txt"), Output(run));
 }
 
-TEST_F(HostAdapterCmds, AdapterCommandsCheckTheirWordsAndAdapter) {
+TEST_F(HostAdapterCmdsLocal, AdapterCommandsCheckTheirWordsAndAdapter) {
   const std::string cfg = Golden("usage_adapter_cfg.txt");
   const std::string upgrade = Golden("usage_adapter_upgrade.txt");
   const std::string unexpected = "Unexpected number of arguments.\r\n";
