@@ -228,7 +228,8 @@ int FWUPG_Update_Cfg_Cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* cons
         internal_error_handler(kFwFileMissing);
         return TCL_ERROR;
       }
-      files.push_back(w);
+      // The engine opens host paths: the names go on resolved under the root.
+      files.push_back(vtdm::RootPath(w));
     }
   }
   words.insert(words.end(), files.begin(), files.end());

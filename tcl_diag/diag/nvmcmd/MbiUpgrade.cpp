@@ -268,8 +268,12 @@ int tcl_al_nvm_mbi_upgrade_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj
     const std::string translation = pkg.nvmTranslation();
     if (!translation.empty()) {
       std::vector<std::string> more;
-      if (g_use_dump_files && translation.find("update_cfg") != std::string::npos)
-        more = {"DefaultCfg0.bin", "NvmCfg10.bin", "NvmMeta0.bin"};
+      // The adapter's images are the dump files of this upgrade (in the
+      // dump's private folder), named as the dump parser wrote them.
+      const parsed_file_names& dumps = g_parsed_file_names;
+      if (g_use_dump_files && translation.find("update_cfg") != std::string::npos && dumps.name[0][0] != '\0' &&
+          dumps.name[1][0] != '\0' && dumps.name[2][0] != '\0')
+        more = {dumps.name[1], dumps.name[0], dumps.name[2]};
       result = EvalWords(interp, translation, more) == TCL_OK ? 0 : 1;
       if (result != 0) {
         pkg.DeleteAllFiles();

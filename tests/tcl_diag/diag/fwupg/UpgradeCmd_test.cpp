@@ -10,6 +10,7 @@
 #include "MbiPackage.h"
 #include "PackageBuilder.h"
 #include "SimAdapter.h"
+#include "SimRequests.h"
 #include "SysRoot.h"
 #include "TestRoot.h"
 #include "Zv2Bootcode.h"
@@ -19,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -73,30 +75,47 @@ class UpgradeCmd : public ::testing::Test {
   vtdm_test::ScopedTempDir dir_;
 };
 
+// A management firmware bundle of two images (primary TIM and MIM), and the
+// bundle as the firmware receives it while the running bundle is 0: its
+// primary images go as secondaries.
+struct Zr4Bundle {
+  std::string bytes, sent;
+  Zr4Bundle() {
+    for (uint32_t w : {0xBDBDBDBDu, 1u, 2u, 3u}) PutLe(&bytes, w);
+    const size_t timAt = bytes.size();
+    bytes += Zr4Header(1, 16) + std::string(16, 't');
+    const size_t mimAt = bytes.size();
+    bytes += Zr4Header(3, 16) + std::string(16, 'm');
+    sent = bytes;
+    sent[timAt + 8] = 2;
+    sent[mimAt + 8] = 4;
+  }
+};
+
+// The package for the demo Zr4 adapter (its card row takes the adapter's
+// own ids), version 99.2.3, written where the front end finds it.
+vtdm_test::Bytes Zr4Package(vtdm_test::LibraryOnHost& host, const std::vector<vtdm_test::PkgImage>& images) {
+  vtdm_test::MbiSpec s;
+  s.major = 99;
+  s.minor = 2;
+  s.sub = 3;
+  s.images = images;
+  Select(host, vtdm_test::kZr4.ifname);
+  s.cards = {{static_cast<uint16_t>(g_AdapterInfoEx.vendor_id), static_cast<uint16_t>(g_AdapterInfoEx.device_id),
+              static_cast<uint16_t>(g_AdapterInfoEx.subsystem_vendor_id),
+              static_cast<uint16_t>(g_AdapterInfoEx.subsystem_id), 0x1}};
+  return vtdm_test::BuildMbi(s);
+}
+
 // A package of a management firmware bundle: the bundle reaches the
 // firmware whole as the Zr4 form of its kind, then the configuration image.
 // A save file named on a Zr4 adapter
 // is removed and never written.
 TEST_F(UpgradeCmd, AZr4PackageSendsItsImagesToTheFirmware) {
   ASSERT_EQ(0u, host_.status);
-  std::string bundle;
-  for (uint32_t w : {0xBDBDBDBDu, 1u, 2u, 3u}) PutLe(&bundle, w);
-  std::string tim(16, 't'), mim(16, 'm');
-  const size_t timAt = bundle.size();
-  bundle += Zr4Header(1, 16) + tim;
-  const size_t mimAt = bundle.size();
-  bundle += Zr4Header(3, 16) + mim;
-  vtdm_test::MbiSpec s;
-  s.major = 99;
-  s.minor = 2;
-  s.sub = 3;
-  s.images = {{vtdm::mbi::kRegionMFW, vtdm_test::Bytes(bundle.begin(), bundle.end())}};
-  // The card row takes the demo adapter's own ids.
-  Select(host_, vtdm_test::kZr4.ifname);
-  s.cards = {{static_cast<uint16_t>(g_AdapterInfoEx.vendor_id), static_cast<uint16_t>(g_AdapterInfoEx.device_id),
-              static_cast<uint16_t>(g_AdapterInfoEx.subsystem_vendor_id),
-              static_cast<uint16_t>(g_AdapterInfoEx.subsystem_id), 0x1}};
-  const vtdm_test::Bytes pkg = vtdm_test::BuildMbi(s);
+  const Zr4Bundle bundle;
+  const vtdm_test::Bytes pkg =
+      Zr4Package(host_, {{vtdm::mbi::kRegionMFW, vtdm_test::Bytes(bundle.bytes.begin(), bundle.bytes.end())}});
   const std::string f = File("package.bin", std::string(pkg.begin(), pkg.end()));
   const std::string save = dir_.path() + "/save.bin";
   std::ofstream(vtdm::RootPath(save)) << "old";
@@ -104,10 +123,7 @@ TEST_F(UpgradeCmd, AZr4PackageSendsItsImagesToTheFirmware) {
 
   EXPECT_EQ(95u, Line(vtdm_test::kZr4, {"upgrade", "-mbi", f, save}));
 
-  // The running bundle is 0: the bundle's primary images go as secondaries.
-  std::string sentBundle = bundle;
-  sentBundle[timAt + 8] = 2;
-  sentBundle[mimAt + 8] = 4;
+  const std::string& sentBundle = bundle.sent;
   const std::string after = AdapterFile(vtdm_test::kZr4.ifname, "upgrade.bin");
   ASSERT_GE(after.size(), before.size() + sentBundle.size() + 32);
   EXPECT_EQ(before, after.substr(0, before.size()));
@@ -116,6 +132,74 @@ TEST_F(UpgradeCmd, AZr4PackageSendsItsImagesToTheFirmware) {
   // follows: the package upgrade records its version there.
   EXPECT_EQ(Zr4Header(10, 4240).substr(0, 28), after.substr(before.size() + sentBundle.size(), 28));
   EXPECT_FALSE(Exists(save));
+}
+
+// The configuration images (NVM_CFG1, type 10) in what the firmware
+// received, in order.
+std::vector<std::string> ReceivedCfgImages(const std::string& stream) {
+  std::vector<std::string> out;
+  const std::string magic = Zr4Header(10, 0).substr(0, 12);
+  for (size_t at = stream.find(magic); at != std::string::npos; at = stream.find(magic, at + 1)) {
+    const uint32_t count = static_cast<unsigned char>(stream[at + 24]) |
+                           static_cast<unsigned char>(stream[at + 25]) << 8;
+    if (at + 32 + count <= stream.size()) out.push_back(stream.substr(at + 32, count));
+  }
+  return out;
+}
+
+// A package with a configuration image and its META: after the bundle and
+// the recorded version, the translation stores the package's image with the
+// options the administrator set on the adapter kept. The demo adapter has
+// no DEFAULT_CFG, so the package's image stands for it: an option whose
+// value on the adapter differs from the package's is the administrator's.
+// The adapter has DCBX mode 2 on port 0 where the package says 1, and RoCE
+// priority 0 on port 1 where the package says 3: both keep the adapter's
+// value; a word no option describes takes the package's.
+TEST_F(UpgradeCmd, AZr4PackageWithAConfigurationImageKeepsTheAdaptersOptions) {
+  ASSERT_EQ(0u, host_.status);
+  ASSERT_TRUE(vtdm::SetSimState(vtdm::SysRoot(), vtdm_test::kZr4.ifname, "nvm_cfg", "26:0:0x2", nullptr));
+  // The package's NVM_CFG1: 4,240 bytes of big-endian words.
+  vtdm_test::Bytes cfg(4240, 0);
+  auto putBe = [&cfg](uint32_t at, uint32_t v) {
+    for (int k = 0; k < 4; ++k) cfg[at + k] = static_cast<uint8_t>(v >> (24 - 8 * k));
+  };
+  putBe(0x100, 0xA5C3E1F0);             // no option lies here
+  putBe(0x230 + 0x08, 0x00010000);      // port 0: DCBX mode 1
+  putBe(0x230 + 600 + 0x08, 0x00000300);  // port 1: RoCE priority 3
+  const std::string meta = vtdm::sim::SimZr4MetaText();
+  const Zr4Bundle bundle;
+  const vtdm_test::Bytes pkg =
+      Zr4Package(host_, {{vtdm::mbi::kRegionMFW, vtdm_test::Bytes(bundle.bytes.begin(), bundle.bytes.end())},
+                         {vtdm::mbi::kRegionNVM_CFG, cfg},
+                         {vtdm::mbi::kRegionMETA, vtdm_test::Bytes(meta.begin(), meta.end())}});
+  const std::string f = File("package.bin", std::string(pkg.begin(), pkg.end()));
+  const std::string before = AdapterFile(vtdm_test::kZr4.ifname, "upgrade.bin");
+
+  EXPECT_EQ(95u, Line(vtdm_test::kZr4, {"upgrade", "-mbi", f}));
+
+  const std::string after = AdapterFile(vtdm_test::kZr4.ifname, "upgrade.bin");
+  ASSERT_GE(after.size(), before.size() + bundle.sent.size());
+  EXPECT_EQ(bundle.sent, after.substr(before.size(), bundle.sent.size()));
+  // Every configuration image sent is the adapter's image (words in host
+  // order) with the adapter's DCBX mode 2 on port 0 and RoCE priority 0 on
+  // port 1, and the adapter's word at 0x100 (no option lies there, so the
+  // package's is not taken); the last one stored carries the package's
+  // version 99.2.3 at byte 124.
+  const std::vector<std::string> images = ReceivedCfgImages(after.substr(before.size()));
+  ASSERT_EQ(3u, images.size());
+  auto le = [](const std::string& b, uint32_t at) {
+    uint32_t v = 0;
+    for (int k = 3; k >= 0; --k) v = v << 8 | static_cast<unsigned char>(b[at + k]);
+    return v;
+  };
+  for (const std::string& image : images) {
+    ASSERT_EQ(4240u, image.size());
+    EXPECT_EQ(0x00020000u, le(image, 0x230 + 0x08));
+    EXPECT_EQ(0u, le(image, 0x230 + 600 + 0x08));
+    EXPECT_EQ(0u, le(image, 0x100));
+  }
+  EXPECT_EQ(0x00630203u, le(images.back(), 124) & 0xFFFFFF);
+  EXPECT_EQ("26:0:0x2", vtdm::GetSimState(vtdm::SysRoot(), vtdm_test::kZr4.ifname, "nvm_cfg"));
 }
 
 uint32_t BeWord(const std::string& b, uint32_t off) {
