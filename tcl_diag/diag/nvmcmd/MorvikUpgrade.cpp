@@ -349,7 +349,7 @@ struct Flow {
     return 0;
   }
 
-  // A file without the append header; -1 when refused.
+  // A file without the append header; -1 when refused, 1 to stop at once.
   int Bare(uint8_t* data, uint32_t length, bool validate, Tcl_Obj* const objv[]) {
     LOG_LINENO.Print(ONDL_DBG_INFO, "Check for Non-Appended image");
     const uint32_t dev = ToeNumber(interp, "DID");
@@ -370,9 +370,10 @@ struct Flow {
       LOG_LINENO.Print(ONDL_DBG_WARN, "Warning: Image is not wrapped with 'append' header.");
     }
     if (row == nullptr) {
+      // The usage ends the command at once.
       Usage(interp, objv);
       result = 1;
-      return -1;
+      return 1;
     }
     const image_header_t none = {};
     bool skip = false;
@@ -471,7 +472,12 @@ int morvik_upgrade_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
       image_header_t h;
       memcpy(&h.magic, data + offset, 4);
       if (h.magic != kAppendMagic) {
-        if (flow.Bare(data, size, validate, objv) != 0) break;
+        const int bare = flow.Bare(data, size, validate, objv);
+        if (bare > 0) {
+          os_if_free(data);
+          return 1;
+        }
+        if (bare != 0) break;
         offset = size + kHeaderBytes;
         break;
       }

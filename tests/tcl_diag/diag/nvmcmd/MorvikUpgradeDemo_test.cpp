@@ -325,15 +325,17 @@ TEST_F(MorvikUpgradeDemo, AFirmwarePackageProgramsItsImages) {
 }
 
 // A firmware package refused before anything is written: one whose first
-// image is not MFW1, and one too large for the NVRAM.
+// image is not MFW1, one too large for the NVRAM, and a bare image.
 TEST_F(MorvikUpgradeDemo, AFirmwarePackageRefusedWritesNothing) {
   const std::string swimFirst = File("swim", Appended(kTagSwim1, Body('s', 8)) + Appended(kTagMfw1, Body('m', 8)));
   const std::string huge = File("huge", Appended(kTagMfw1, Body('m', 2 * 1024 * 1024 / 4)));
+  // A bare image names no image kind for -mfw1: the usage.
+  const std::string bare = File("bare", Body('b', 16));
   const struct {
     const char* what;
     std::string file;
     uint32_t code;
-  } cases[] = {{"SWIM1 first", swimFirst, 120}, {"no room", huge, 27}};
+  } cases[] = {{"SWIM1 first", swimFirst, 120}, {"no room", huge, 27}, {"a bare image", bare, 2}};
   for (const auto& c : cases) {
     const std::string before = Nvram();
     EXPECT_EQ(c.code, Line({"_upgrade", "-F", "-mfw1", c.file})) << c.what;
