@@ -4,6 +4,7 @@
 #define VTDM_FUNCTION_RECORDS_H
 
 #include "VtDMApiTypes.h"
+#include "VtDMDumpType.h"  // eVtDM_DumpType of the firmware dump
 #include "VtDMFunctionInfoFields.h"
 #include "VtDMNicVltnStatsFields.h"
 #include "VtDMPortRecords.h"  // eVtDM_LinkStatus

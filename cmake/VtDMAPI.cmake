@@ -73,6 +73,7 @@ set(VTDM_PUBLIC_HEADERS
   TmToVt/VtDMDiagRecords.h
   TmToVt/VtDMiSCSIRecords.h
   VtDMUtils/Src/VtDMDiagParams.h
+  VtDMUtils/Src/VtDMDumpType.h
   VtDMUtils/Src/VtDMEventData.h
   VtDMUtils/Src/VtDMObjectTypes.h
   Utils/Src/VtDMStatus.h

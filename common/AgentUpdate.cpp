@@ -27,6 +27,7 @@
 #include "ProgramRunner.h"
 #include "RequestFrame.h"
 #include "SysRoot.h"
+#include "UploadFiles.h"
 #include "ZipReader.h"
 
 namespace {
@@ -63,53 +64,21 @@ bool PlainName(const std::string& name) {
          name.size() < 256;
 }
 
-void RemoveFolder(const std::string& folder) {
-  if (folder.empty()) return;
-  if (DIR* d = opendir(folder.c_str())) {
-    while (const dirent* e = readdir(d)) {
-      const std::string n = e->d_name;
-      if (n != "." && n != "..") unlink((folder + "/" + n).c_str());
-    }
-    closedir(d);
-  }
-  rmdir(folder.c_str());
-}
-
-// A file created afresh in the private folder, never through a link.
-int CreateIn(const std::string& folder, const std::string& name) {
-  return open((folder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-}
-
-bool WriteAll(int fd, const void* data, size_t n) {
-  const char* p = static_cast<const char*>(data);
-  while (n > 0) {
-    const ssize_t w = write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
 // Steps 3 and 4: the upload into folder/name. 0, or the status set.
 bool StoreUpload(const AgentUpdateRequest& request, const std::string& folder, const std::string& name,
                  Status& s) {
-  uint64_t total = 0;
-  for (const AgentData* c = request.agentData; c != nullptr; c = c->next) {
-    if (c->iSize < 0 || static_cast<size_t>(c->iSize) > sizeof c->data) {
-      s.iStatus = 1;
-      SetText(s, "The upload's chunk size %d is out of range.\n", c->iSize);
-      return false;
-    }
-    total += static_cast<uint64_t>(c->iSize);
+  const UploadSize size = CheckUpload(request.agentData, kMaxUpdateUpload);
+  if (!size.ok && !size.tooLarge) {
+    s.iStatus = 1;
+    SetText(s, "The upload's chunk size %d is out of range.\n", size.badPiece);
+    return false;
   }
-  if (total > kMaxUpdateUpload) {
+  if (size.tooLarge) {
     s.iStatus = 1;
     SetText(s, "The upload is larger than %llu bytes.\n", static_cast<unsigned long long>(kMaxUpdateUpload));
     return false;
   }
-  const int fd = CreateIn(folder, name);
+  const int fd = CreateUploadFile(folder, name);
   if (fd < 0) {
     Log(VTLX_GET_AGENT_VERSION, "The file '%s' was not opened", name.c_str());
     printf("The file '%s' was not opened\n", name.c_str());
@@ -141,7 +110,7 @@ bool UnpackEntry(ZipFile* zip, const ZipDirent& entry, const std::string& folder
     SetText(s, "error %d\n", zipfile_errcode(zip));
     return false;
   }
-  const int fd = (!PlainName(name) || link || folderEntry || entry.size > kMaxUpdateEntry) ? -1 : CreateIn(folder, name);
+  const int fd = (!PlainName(name) || link || folderEntry || entry.size > kMaxUpdateEntry) ? -1 : CreateUploadFile(folder, name);
   if (fd < 0) {
     zip_close(fp);
     printf("The file '%s' was not opened.\n", name.c_str());
@@ -309,7 +278,7 @@ PStatus* getagentversion_1_svc(AgentUpdateRequest* request, struct svc_req*) {
       Log(VTLX_GET_AGENT_VERSION, "Password Valid");
       const std::string name = FieldText(request->acAgentName);
       // The new upload replaces the last one and its folder.
-      RemoveFolder(g_updateFolder);
+      RemoveUploadFolder(g_updateFolder);
       g_updateFolder.clear();
       std::string folder = vtdm::RootPath("/tmp") + "/vtlxremote-update.XXXXXX";
       if (!PlainName(name)) {
@@ -328,7 +297,7 @@ PStatus* getagentversion_1_svc(AgentUpdateRequest* request, struct svc_req*) {
           GetFileVersion(folder, s->acStatus);
           g_updateFolder = folder;
         } else {
-          RemoveFolder(folder);
+          RemoveUploadFolder(folder);
         }
       }
     }

@@ -66,6 +66,11 @@ VtDM_Status VTLX_VtDM_SetPhyPortLLDPConfig(VtDM_UINT32 port, VtDM_PHYSICAL_PORT_
   return Logged("VtDM_SetPhyPortLLDPConfig", VtDM_SetPhyPortLLDPConfig(port, config, deferReset));
 }
 
+VtDM_Status VTLX_VtDM_FWUpg(VtDM_UINT32 function, VtDM_Boolean noReset, VtDM_Boolean force, const char* type,
+                            const char* image, const char* saveImage, VtDM_UINT32* returnCode) {
+  return Logged("VtDM_FwUpg", VtDM_FwUpg(function, noReset, force, type, image, saveImage, returnCode));
+}
+
 VtDM_Status VTLX_VtDM_GetSRIOVforSF(VtDM_UINT32 function, VtDM_UINT32* sriov, VtDM_UINT32* vfCount) {
   return Logged("VtDM_GetSRIOVforSF", VtDM_GetSRIOVforSF(function, sriov, vfCount));
 }

@@ -11,6 +11,10 @@ VtDM_Status VTLX_VtDM_SetPhyPortDCBXConfig(VtDM_UINT32 port, VtDM_PHYSICAL_PORT_
                                            VtDM_Boolean deferReset);
 VtDM_Status VTLX_VtDM_SetPhyPortLLDPConfig(VtDM_UINT32 port, VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS* config,
                                            VtDM_Boolean deferReset);
+// The function's firmware upgrade from the image file; the upgrade's return
+// code through returnCode (the library's status is 172 or 173 once it ran).
+VtDM_Status VTLX_VtDM_FWUpg(VtDM_UINT32 function, VtDM_Boolean noReset, VtDM_Boolean force, const char* type,
+                            const char* image, const char* saveImage, VtDM_UINT32* returnCode);
 VtDM_Status VTLX_VtDM_GetSRIOVforSF(VtDM_UINT32 function, VtDM_UINT32* sriov, VtDM_UINT32* vfCount);
 VtDM_Status VTLX_VtDM_SetSRIOVforSF(VtDM_UINT32 function, VtDM_UINT32 sriov, VtDM_UINT32 vfCount);
 // The records of the function's virtual functions (shape C, each record

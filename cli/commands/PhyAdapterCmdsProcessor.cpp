@@ -3,8 +3,7 @@
 // tables and adapter-level advanced parameters) and its firmware upgrade.
 // The NIC partitioning files go to the class of the adapter's generation,
 // the SR-IOV and VLAN table files to their classes; the firmware upgrade
-// through the model is not carried by this build: it checks its words and
-// then says the feature is not available.
+// goes through the first function that runs the adapter's network driver.
 #include "PhyAdapterCmdsProcessor.h"
 
 #include "AdapterDisplays.h"
@@ -21,8 +20,10 @@
 #include "PhysicalPort.h"
 #include "SriovCfgCxtInfo.h"
 #include "TargetKindCommon.h"
+#include "Utility.h"
 #include "VlanTableCxtInfo.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -272,10 +273,16 @@ int PhyAdapterCmdsProcessor::CmdUpgrade(MultipleCmdsProcessor*, CmdArgs& args) {
     LogPrintf(kColourError, "FW Upgrade is not supported for ARM64 Architecture.\r\n");
     return 0;
   }
-  if (UpgradeFunction(adapter) == nullptr) {
+  Function* function = UpgradeFunction(adapter);
+  if (function == nullptr) {
     LogPrintf(kColourError, "FW-Upgrade is possible only through the NIC(ETH) interface\r\n");
     return 0;
   }
-  // The upgrade through the chosen function has no road in this build.
-  return cmds::ReportUnavailable();
+  LogPrintf(kColourHighlight, "Starting FW-Upgrade Operation.. Please Wait.. It may take some time !! \r\n");
+  // Shown before the long wait, ahead of what the firmware commands print.
+  fflush(stdout);
+  const int32_t code = function->UpgradeFirmware(args[1]);
+  static const Utility utility;
+  LogPrintf(kColourError, "%s\r\n", utility.GetFwUpgradeErrorText(code));
+  return 0;
 }

@@ -90,6 +90,18 @@ GAM_STATUS GAM_GetK8YXXNicPartCfg(uint32_t functionHandle, GAM_K8YXX_NIC_PART_CF
 GAM_STATUS GAM_SetNicPartCfgForZr4(uint32_t functionHandle, GAM_K8YXX_NIC_PART_CFG* config);
 GAM_STATUS GAM_GetSRIOVforSF(uint32_t functionHandle, uint32_t* sriov, uint32_t* vfCount);
 GAM_STATUS GAM_SetSRIOVforSF(uint32_t functionHandle, uint32_t sriov, uint32_t vfCount);
+// A function's firmware upgrade from an image file: locally the library's
+// status (172, or 173 when the return code asks for a reboot, in the host
+// API's space) with the upgrade's return code in *returnCode; through an
+// agent the image travels with the request and the result is the agent's
+// answer, also stored as the return code (-3: wrong agent password). The
+// save file is the agent's own on a remote host.
+GAM_STATUS GAM_FwUpg(uint32_t functionHandle, uint8_t noReset, uint8_t force, const char* option,
+                     const char* image, const char* saveImage, uint32_t* returnCode);
+// The adapter's NVRAM or one of its areas (eVtDM_DumpType) into a file on
+// the local host; a remote host has none (0x70000002).
+GAM_STATUS GAM_GetFirmwareDump(uint32_t functionHandle, uint32_t type, const char* saveImage,
+                               uint32_t* returnCode);
 // A function's offload resource configuration (Version 1): not supported
 // (0x70000018) on the local host; through an agent, the part of the
 // function's record the agent sends, and a change the agent answers.

@@ -30,16 +30,6 @@ GAM_STATUS Done(const char* name, GAM_STATUS status) {
   return status;
 }
 
-// The host of a handle; none: the host-not-found line.
-GAM_HOST_RECORD* HostOf(const char* name, uint32_t handle, HandleMap* map) {
-  uint32_t hostId = 0;
-  GAM_HOST_RECORD* host = gu_HostOfHandle(handle, {map}, &hostId);
-  if (host == nullptr)
-    OSSLogMessage(GAM_LOG_TRACE, "%s - Exit, Host not found 0x%x(%s), hostID=0x%x InputID=0x%x", name,
-                  GAM_STATUS_HOST_NOT_FOUND, gu_ErrorString(GAM_STATUS_HOST_NOT_FOUND), hostId, handle);
-  return host;
-}
-
 // The library's answer in the host API's space.
 GAM_STATUS Local(const char* name, const char* word, VtDM_Status rc) {
   return rc == VtDM_eOk ? 0 : LocalFailure(name, word, rc);
@@ -86,7 +76,7 @@ GAM_STATUS SetNpar(const char* name, uint32_t function, R* config, VtDM_UINT32 v
                    VtDM_Status (*library)(VtDM_UINT32, R*), int generation, Build build) {
   Entered(name);
   if (config == nullptr) return NullParameter(name);
-  GAM_HOST_RECORD* host = HostOf(name, function, &g_FunctionHandleMapList);
+  GAM_HOST_RECORD* host = FindHostOf(name, function, &g_FunctionHandleMapList);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {
@@ -118,7 +108,7 @@ GAM_STATUS GetNpar(const char* name, uint32_t function, R* config, VtDM_UINT32 v
                    VtDM_Status (*library)(VtDM_UINT32, R*), int generation, Read read) {
   Entered(name);
   if (config == nullptr) return NullParameter(name);
-  GAM_HOST_RECORD* host = HostOf(name, function, &g_FunctionHandleMapList);
+  GAM_HOST_RECORD* host = FindHostOf(name, function, &g_FunctionHandleMapList);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {
@@ -154,7 +144,7 @@ GAM_STATUS VfList(const char* name, uint32_t function, uint32_t* count, R** reco
   OSSLogMessage(GAM_LOG_TRACE, "%s - Entered (GAM_PARAM_SIZE=%d, VtDM_PARAM_SIZE=%d", name,
                 static_cast<int>(sizeof(R)), static_cast<int>(sizeof(R)));
   if (count == nullptr) return NullParameter(name);
-  GAM_HOST_RECORD* host = HostOf(name, function, &g_FunctionHandleMapList);
+  GAM_HOST_RECORD* host = FindHostOf(name, function, &g_FunctionHandleMapList);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {
@@ -185,7 +175,7 @@ GAM_STATUS GAM_SetBootCfgInfo(uint32_t port, GAM_RBX_BOOT_CFG_INFO* config) {
   OSSLogMessage(GAM_LOG_TRACE, "%s - Entered (GAM_PARAM_SIZE=%d, VtDM_PARAM_SIZE=%d", name,
                 static_cast<int>(sizeof(GAM_RBX_BOOT_CFG_INFO)), static_cast<int>(sizeof(VtDM_RBX_BOOT_CFG_INFO)));
   if (config == nullptr) return NullParameter(name);
-  GAM_HOST_RECORD* host = HostOf(name, port, &g_PhyPortHandleMapList);
+  GAM_HOST_RECORD* host = FindHostOf(name, port, &g_PhyPortHandleMapList);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {
@@ -328,7 +318,7 @@ GAM_STATUS GAM_GetK8YXXNicPartCfg(uint32_t function, GAM_K8YXX_NIC_PART_CFG* con
 GAM_STATUS GAM_SetSRIOVforSF(uint32_t function, uint32_t sriov, uint32_t vfCount) {
   static const char name[] = "GAM_SetSRIOVforSF";
   Entered(name);
-  GAM_HOST_RECORD* host = HostOf(name, function, &g_FunctionHandleMapList);
+  GAM_HOST_RECORD* host = FindHostOf(name, function, &g_FunctionHandleMapList);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   GAM_STATUS status = 0;
   if (LocalRoad(host)) status = Local(name, "Function", VtDM_SetSRIOVforSF(function, sriov, vfCount));
@@ -346,7 +336,7 @@ GAM_STATUS GAM_GetSRIOVforSF(uint32_t function, uint32_t* sriov, uint32_t* vfCou
   static const char name[] = "GAM_GetSRIOVforSF";
   Entered(name);
   if (sriov == nullptr || vfCount == nullptr) return NullParameter(name);
-  GAM_HOST_RECORD* host = HostOf(name, function, &g_FunctionHandleMapList);
+  GAM_HOST_RECORD* host = FindHostOf(name, function, &g_FunctionHandleMapList);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   GAM_STATUS status = 0;
   if (LocalRoad(host)) status = Local(name, "Function", VtDM_GetSRIOVforSF(function, sriov, vfCount));
@@ -362,7 +352,7 @@ GAM_STATUS GAM_GetSRIOVSwitchInfo(uint32_t function, GAM_SRIOV_SWITCH_INFO* info
   static const char name[] = "GAM_GetSRIOVSwitchInfo";
   Entered(name);
   if (info == nullptr) return NullParameter(name);
-  GAM_HOST_RECORD* host = HostOf(name, function, &g_FunctionHandleMapList);
+  GAM_HOST_RECORD* host = FindHostOf(name, function, &g_FunctionHandleMapList);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {
@@ -380,7 +370,7 @@ GAM_STATUS GAM_GetSRIOVSwitchStats(uint32_t function, GAM_SRIOV_SWITCH_STATS* st
   static const char name[] = "GAM_GetSRIOVSwitchStats";
   Entered(name);
   if (stats == nullptr) return NullParameter(name);
-  GAM_HOST_RECORD* host = HostOf(name, function, &g_FunctionHandleMapList);
+  GAM_HOST_RECORD* host = FindHostOf(name, function, &g_FunctionHandleMapList);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {

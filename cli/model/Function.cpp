@@ -104,6 +104,7 @@ uint32_t Function::IsNparEnabled(bool& out) { FUNCTION_FORWARD(IsNparEnabled(out
 uint32_t Function::GetChipFamily() { return Imp() != nullptr ? Imp()->GetChipFamily() : 0; }
 bool Function::Is100GAdapter() { FUNCTION_TEST(Is100GAdapter()); }
 bool Function::Is40GAdapter() { FUNCTION_TEST(Is40GAdapter()); }
+int32_t Function::UpgradeFirmware(Text path) { FUNCTION_FORWARD(UpgradeFirmware(path)); }
 bool Function::GetNdisByHandle(uint32_t handle, Ndis*& out) { FUNCTION_TEST(GetNdisByHandle(handle, out)); }
 bool Function::GetNdisByName(Text name, Ndis*& out) { FUNCTION_TEST(GetNdisByName(name, out)); }
 

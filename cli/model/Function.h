@@ -89,6 +89,9 @@ class Function : public DataObject {
   uint32_t GetSriovSwitchStats(SriovSwitchStats& current, SriovSwitchStats& baseline);
   uint32_t GetSriovVFInfo(std::vector<SriovVFInfo>& out);
   uint32_t GetSriovVFStats(std::vector<SriovVFStats>& current, std::vector<SriovVFStats>& baseline);
+  // The adapter's firmware upgrade from a multi-image package: the
+  // upgrade's return code; 132 without an implementation.
+  int32_t UpgradeFirmware(Text path);
   // The advanced parameter "max_chains_per_vf" (FunctionMaxChains.cpp):
   // Windows hosts only (32 elsewhere), 31 without the parameter, else the
   // status of the parameter write.

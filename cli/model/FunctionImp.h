@@ -155,6 +155,11 @@ class FunctionImp : public DataObjectImp {
   uint32_t SaveAdvConfig(const std::vector<AdvancedParamInfo>& params, uint32_t& count, bool noRefresh);
   bool IsChassisSwSpeedDuplex() const { return m_ChassisSwSpeedDuplex; }
 
+  // The adapter's firmware upgrade from a multi-image package through this
+  // function, forced, saving into "current.bin" (FunctionFwUpg.cpp): the
+  // upgrade's return code (0 success, 95 success with a reboot needed).
+  int32_t UpgradeFirmware(Text path);
+
   // SR-IOV services (FunctionSriov.cpp): every record is read on first use
   // and served from the cache until ReInit (or, for the switch and VF
   // records, UpdateLiveData) clears its loaded flag; a failed read is

@@ -7,6 +7,7 @@
 #include "TmNdisDeviceTypes.h"
 #include "TmPhysicalAdapterTypes.h"  // eNicType
 #include "TmStorageTypes.h"
+#include "VtDMDumpType.h"  // eVtDM_DumpType
 #include "VtmapiApi.h"
 #include "VtmapiPartCfg.h"  // partitioning, NIV and VLAN-table records
 

@@ -101,6 +101,15 @@ class TmFunctionImp : public TmFunctionOps {
   bool IsLEDTestSupported();
   bool IsCableTestSupported();
 
+  // ---- Firmware upgrade and NVRAM dump (TmFunctionFwUpg.cpp) ----------------------
+  // eOk, eRebootRequired (code 95) or eFailed; the front end's code in
+  // uFwupgReturnCode: 16 for a NIC type other than 4 to 6, 8 while another
+  // firmware operation runs or the function is in diagnostics mode.
+  ErrorStatus FwUpg(bool bNoReset, bool bForce, const char* szFW, const char* szImage, const char* szSaveImage,
+                    U32& uFwupgReturnCode);
+  // 0 when the dump was written, otherwise 1 (or eFailed) with the code.
+  ErrorStatus GetFirmwareDump(eVtDM_DumpType uFwType, const char* szSaveImage, U32& uFwupgReturnCode);
+
   // ---- Partitioning, NIV, VLAN table and SR-IOV (TmFunctionConfig.cpp) -------------
   // U32 results are the device-access code unchanged.
   U32 SetVLANTableCfg(Vt_NIC_VLAN_TABLE_CFG& table);

@@ -165,7 +165,7 @@ TEST_F(HostAdapterCmdsLocal, ACommandOfAnotherContextIsUnknown) {
 
 namespace {
 
-const char kUnavailable[] = "Feature not supported for the NIC.\r\n\n";
+const std::string kUpgradeStart = "Starting FW-Upgrade Operation.. Please Wait.. It may take some time !! \r\n";
 
 struct Refusal {
   std::vector<std::string> words;  // options, then the command as one word
@@ -265,9 +265,9 @@ TEST_F(HostAdapterCmdsLocal, AdapterCommandsCheckTheirWordsAndAdapter) {
           {Adapter("05:00", {"upgrade -mbi"}), 1049, upgrade},
           {Adapter("05:00", {"upgrade -MBI image.bin"}), 1049, " Only MBI type is supported.\r\n" + upgrade},
           // Through the Zr4 adapter's network function, and the first
-          // function of any other adapter.
-          {Adapter("05:00", {"upgrade -mbi image.bin"}), 16, kUnavailable},
-          {Adapter("03:00", {"upgrade -mbi image.bin"}), 16, kUnavailable},
+          // function of any other adapter: the file is missing (code 63).
+          {Adapter("05:00", {"upgrade -mbi image.bin"}), 0, kUpgradeStart + "File does not exist.\r\n\r\n"},
+          {Adapter("03:00", {"upgrade -mbi image.bin"}), 0, kUpgradeStart + "File does not exist.\r\n\r\n"},
       },
       home_.path());
 }

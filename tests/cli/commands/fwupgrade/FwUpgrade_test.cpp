@@ -1,0 +1,131 @@
+// The adapter context's "upgrade -mbi <package>" run one-shot on a demo host
+// of this program's own, on the local host (host 0) and through an agent
+// serving the same root (host 1), which takes the package in pieces behind
+// the configuration password. The package is built by the test: for the Zr4
+// adapter a management firmware bundle and a hardware initialisation image,
+// whose bytes the simulated Zr4 firmware keeps, in the order it receives
+// them at NVRAM address 0, in its "upgrade.bin". The printed texts are
+// hand-written from the adapter processor's and the upgrade codes' texts.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "AdapterFileRun.h"
+#include "MbiPackage.h"
+#include "PackageBuilder.h"
+#include "SimAdapter.h"
+
+using clicmd_test::Golden;
+using clicmd_test::ReadWhole;
+using clicmd_test::Shown;
+using pelorcli_test::RunResult;
+
+namespace {
+
+constexpr char kZr4[] = "05:00";
+constexpr char kZr4If[] = "eth5";
+
+void PutLe(std::string* b, uint32_t v) {
+  for (int k = 0; k < 4; ++k) b->push_back(static_cast<char>(v >> (8 * k)));
+}
+
+// The 32-byte header the Zr4 command puts before an image that has none:
+// magic, format 3, the image type, flags, then the byte count.
+std::string Zr4Header(uint32_t type, uint32_t byteCnt) {
+  std::string h;
+  for (uint32_t w : {0x669955AAu, 3u, type, 0x400000u, 0u, 0u, byteCnt, 0u}) PutLe(&h, w);
+  return h;
+}
+
+uint16_t PciId(const std::string& root, const char* ifname, const char* name) {
+  return static_cast<uint16_t>(std::stoul(ReadWhole(root + "/sys/class/net/" + ifname + "/device/" + name), nullptr, 16));
+}
+
+class FwUpgrade : public clicmd_test::AdapterFileRoads {
+ protected:
+  static void SetUpTestSuite() { StartAgent(Root()); }
+
+  static const std::string& Root() {
+    static const std::string root = vtdm_test::BuildHost("demo");
+    return root;
+  }
+
+  RunResult Run(bool remote, const char* bdf, const std::string& command, const char* password = "secret") {
+    std::vector<std::string> words{"-t", "phyadapters", "-f", "bdf", "-i", bdf, command};
+    if (remote) words.insert(words.begin(), {"-r", "127.0.0.1", "-u", "root", "-p", password, "-protocol", "rpc"});
+    return pelorcli_test::RunPelorCli(words, home_.path(), Root());
+  }
+
+  // A file under the demo root (the package reader reads paths there).
+  std::string RootFile(const std::string& name, const std::string& bytes) {
+    const std::string path = Root() + "/tmp/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  static std::string AdapterFile(const char* ifname, const char* name) {
+    return ReadWhole(vtdm::SimAdapterDir(Root(), ifname) + "/" + name);
+  }
+
+  // The agent's upload folders under the root's /tmp.
+  static std::vector<std::string> UploadFolders() {
+    std::vector<std::string> found;
+    if (DIR* d = opendir((Root() + "/tmp").c_str())) {
+      while (const dirent* e = readdir(d))
+        if (std::string(e->d_name).rfind("vtlxremote-fwupg-", 0) == 0) found.push_back(e->d_name);
+      closedir(d);
+    }
+    return found;
+  }
+
+  // A Zr4 package of a bundle (two images behind the bundle header) and a
+  // hardware initialisation image, for the demo Zr4's PCI ids; *sent gets
+  // what the adapter's firmware must receive for it: the bundle with its
+  // images' types moved to the bundle that does not run (the demo's
+  // running bundle is 0), then the initialisation image behind its header.
+  std::string Zr4Package(uint8_t major, std::string* sent) {
+    std::string bundle;
+    for (uint32_t w : {0xBDBDBDBDu, 1u, 2u, 3u}) PutLe(&bundle, w);
+    const size_t timAt = bundle.size();
+    bundle += Zr4Header(1, 16) + std::string(16, 't');
+    const size_t mimAt = bundle.size();
+    bundle += Zr4Header(3, 16) + std::string(16, char('m' + major % 8));
+    const std::string initHw(24, 'h');
+    vtdm_test::MbiSpec s;
+    s.major = major;
+    s.images = {{vtdm::mbi::kRegionNVM_CFG, vtdm_test::Bytes(140, 0)},
+                {vtdm::mbi::kRegionMFW, vtdm_test::Bytes(bundle.begin(), bundle.end())},
+                {vtdm::mbi::kRegionINIT_HW, vtdm_test::Bytes(initHw.begin(), initHw.end())}};
+    s.cards = {{PciId(Root(), kZr4If, "vendor"), PciId(Root(), kZr4If, "device"),
+                PciId(Root(), kZr4If, "subsystem_vendor"), PciId(Root(), kZr4If, "subsystem_device"), 0x7}};
+    *sent = bundle;
+    (*sent)[timAt + 8] = 2;
+    (*sent)[mimAt + 8] = 4;
+    *sent += Zr4Header(25, 24) + initHw;
+    const vtdm_test::Bytes pkg = vtdm_test::BuildMbi(s);
+    return std::string(pkg.begin(), pkg.end());
+  }
+};
+
+// A wrong configuration password: the agent answers -3, stores no package
+// and nothing reaches the adapter.
+TEST_F(FwUpgrade, AWrongAgentPasswordWritesNothing) {
+  std::string sent;
+  const std::string package = RootFile("zr4-refused.bin", Zr4Package(97, &sent));
+  const std::string before = AdapterFile(kZr4If, "upgrade.bin");
+  const std::vector<std::string> folders = UploadFolders();
+  RunResult run = Run(true, kZr4, "upgrade -mbi " + package, "wrong");
+  EXPECT_EQ(0, run.status) << run.out;
+  EXPECT_EQ(Golden("upgrade_undefined.txt"), Shown(run));
+  EXPECT_EQ(before, AdapterFile(kZr4If, "upgrade.bin"));
+  EXPECT_EQ(folders, UploadFolders());
+}
+
+}  // namespace
