@@ -308,24 +308,13 @@ GAM_STATUS RemoteFirmware(GAM_HOST_RECORD* host, uint32_t adapter, uint32_t* cou
   return status;
 }
 
-// The host of an object the map holds; null, with the trace line of a host
-// not found (the map entry's host ID or 0, and the handle), otherwise.
-GAM_HOST_RECORD* HostOfObject(const char* name, uint32_t handle, HandleMap* map) {
-  uint32_t hostId = 0;
-  GAM_HOST_RECORD* host = gu_HostOfHandle(handle, {map}, &hostId);
-  if (host == nullptr)
-    OSSLogMessage(GAM_LOG_TRACE, "%s - Exit, Host not found 0x%x(%s), hostID=0x%x InputID=0x%x", name,
-                  GAM_STATUS_HOST_NOT_FOUND, gu_ErrorString(GAM_STATUS_HOST_NOT_FOUND), hostId, handle);
-  return host;
-}
-
 // The per-adapter lists with the count protocol: count in is the capacity
 // of the caller's array, count out the number of entries.
 template <class R, class Call, class RemoteCall>
 GAM_STATUS AdapterList(const char* name, const char* word, uint32_t adapterHandle, uint32_t* count, R** records,
                        Call call, RemoteCall remote) {
   if (count == nullptr) return NullParameter(name);
-  GAM_HOST_RECORD* host = HostOfObject(name, adapterHandle, &g_AdapterHandleMapList);
+  GAM_HOST_RECORD* host = FindHostOf(name, adapterHandle, &g_AdapterHandleMapList);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {
@@ -381,7 +370,7 @@ GAM_STATUS GAM_GetBootCfgInfo(uint32_t portHandle, GAM_RBX_BOOT_CFG_INFO* info) 
   OSSLogMessage(GAM_LOG_TRACE, "GAM_GetBootCfgInfo - Entered (GAM_PARAM_SIZE=%d, VtDM_PARAM_SIZE=%d",
                 static_cast<int>(sizeof(GAM_RBX_BOOT_CFG_INFO)), static_cast<int>(sizeof(VtDM_RBX_BOOT_CFG_INFO)));
   if (info == nullptr) return NullParameter(name);
-  GAM_HOST_RECORD* host = HostOfObject(name, portHandle, &g_PhyPortHandleMapList);
+  GAM_HOST_RECORD* host = FindHostOf(name, portHandle, &g_PhyPortHandleMapList);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {

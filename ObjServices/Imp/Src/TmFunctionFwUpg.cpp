@@ -160,39 +160,41 @@ ErrorStatus FwUpgZv2(bool bNoReset, bool bForce, const char* szFW, const char* s
   return eFailed;
 }
 
+// The frame of the function's two firmware operations: the NIC type and the
+// one-at-a-time rule first, then the function is the front end's selected
+// device while run(code) works.
+template <class Run>
+ErrorStatus FirmwareOperation(U32 nicType, bool& inDiag, const Vt_ADAPTER_INFO_EX& adapter,
+                              const Vt_TSLY_ADAPTER_INFO_EX& tsly, U32& code, Run run) {
+  if (!IsFirmwareNic(nicType)) {
+    code = kFwNicNotSupported;
+    return eFailed;
+  }
+  FwOperation op(inDiag, inDiag);
+  if (!op.Running()) {
+    code = kFwBusy;
+    return eFailed;
+  }
+  g_AdapterInfoEx = adapter;
+  g_TslyAdapterInfoEx = tsly;
+  return run();
+}
+
 }  // namespace
 
 ErrorStatus TmFunctionImp::FwUpg(bool bNoReset, bool bForce, const char* szFW, const char* szImage,
                                  const char* szSaveImage, U32& uFwupgReturnCode) {
-  if (!IsFirmwareNic(m_AdaptEx.adap_info.nic_type)) {
-    uFwupgReturnCode = kFwNicNotSupported;
-    return eFailed;
-  }
-  FwOperation op(m_bInDiag, IsInDiag());
-  if (!op.Running()) {
-    uFwupgReturnCode = kFwBusy;
-    return eFailed;
-  }
-  g_AdapterInfoEx = m_AdaptEx;
-  g_TslyAdapterInfoEx = mTslyAdapt;
-  return FwUpgZv2(bNoReset, bForce, szFW != nullptr ? szFW : "", CommandPath(szImage).c_str(),
-                  CommandPath(szSaveImage).c_str(), uFwupgReturnCode);
+  return FirmwareOperation(m_AdaptEx.adap_info.nic_type, m_bInDiag, m_AdaptEx, mTslyAdapt, uFwupgReturnCode, [&] {
+    return FwUpgZv2(bNoReset, bForce, szFW != nullptr ? szFW : "", CommandPath(szImage).c_str(),
+                    CommandPath(szSaveImage).c_str(), uFwupgReturnCode);
+  });
 }
 
 ErrorStatus TmFunctionImp::GetFirmwareDump(eVtDM_DumpType uFwType, const char* szSaveImage,
                                            U32& uFwupgReturnCode) {
-  if (!IsFirmwareNic(m_AdaptEx.adap_info.nic_type)) {
-    uFwupgReturnCode = kFwNicNotSupported;
-    return eFailed;
-  }
-  FwOperation op(m_bInDiag, IsInDiag());
-  if (!op.Running()) {
-    uFwupgReturnCode = kFwBusy;
-    return eFailed;
-  }
-  g_AdapterInfoEx = m_AdaptEx;
-  g_TslyAdapterInfoEx = mTslyAdapt;
-  const std::string file = CommandPath(szSaveImage);
-  return static_cast<ErrorStatus>(
-      DumpNvram(static_cast<U32>(uFwType), szSaveImage != nullptr ? file.c_str() : nullptr, uFwupgReturnCode));
+  return FirmwareOperation(m_AdaptEx.adap_info.nic_type, m_bInDiag, m_AdaptEx, mTslyAdapt, uFwupgReturnCode, [&] {
+    const std::string file = CommandPath(szSaveImage);
+    return static_cast<ErrorStatus>(DumpNvram(static_cast<U32>(uFwType),
+                                              szSaveImage != nullptr ? file.c_str() : nullptr, uFwupgReturnCode));
+  });
 }
