@@ -5,13 +5,18 @@
 #include "FwUpgInterp.h"
 #include "FwUpgStatus.h"
 #include "MbiPackage.h"
+#include "MbiVersionZr3.h"
+#include "MorvikCfg.h"
 #include "NvmAccess.h"
 #include "NvmCmdContext.h"
 #include "NvmCmdFile.h"
 #include "NvmCrcCmd.h"
 #include "NvmRepair.h"
 #include "NvmVpd.h"
+#include "NvmDir.h"
 #include "OndlDebug.h"
+#include "PldmHeader.h"
+#include "SysRoot.h"
 #include "Zr4Dir.h"
 #include "Zr4CfgEntry.h"
 #include "Zr4Editions.h"
@@ -25,6 +30,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,7 +39,10 @@ namespace {
 constexpr uint32_t kErrFileRead = 13;
 constexpr uint32_t kErrSameOrOlder = 35;
 constexpr uint32_t kErrDowngradeBlocked = 142;
+constexpr uint32_t kErrPldm = 168;
 constexpr uint32_t kDowngradeOption = 117;
+constexpr uint32_t kTypeMdump = 0xD0800003;
+constexpr uint32_t kZr3VersionOption = 243, kZr3DateOption = 244;
 
 std::string VersionText(uint32_t v) {
   return std::to_string((v >> 16) & 0xFF) + "." + std::to_string((v >> 8) & 0xFF) + "." + std::to_string(v & 0xFF);
@@ -119,14 +128,38 @@ uint32_t CheckCrcBeforeUpgrade(Tcl_Interp* interp) {
   return 0;
 }
 
+// What a run leaves behind: the package extracted from a PLDM file and, in
+// dump-file mode, the dump files and the "vpd" copy.
 struct DumpCleanup {
+  std::string extracted;
   void operator()() const {
+    if (!extracted.empty()) unlink(vtdm::RootPath(extracted).c_str());
     if (!g_use_dump_files) return;
     remove_dumps(&g_parsed_file_names);
     unlink("vpd");
     g_is_in_upgrade = false;
   }
 };
+
+// A Morvik adapter's primary directory must not list the MDUMP image (it
+// belongs in the extended directory).
+void DropPrimaryMdump() {
+  uint32_t index = 16;
+  if (common_nvm_nvm_find_dir_entry(kTypeMdump, &index) != 0 || index >= 16) return;
+  printfWrapper("Deleting MDUMP from Primary directory as it has to be in the extended dir..\n");
+  common_nvm_update_dir_entry(index, 0, 0, 0, 0, 0);
+}
+
+// A KLP adapter takes the package whole at NVRAM address 0: 0, 34 without
+// memory, or the status of the read or the write.
+int WritePackageWhole(Tcl_Interp* interp, const std::string& path, uint32_t size) {
+  std::unique_ptr<uint32_t[]> words(new (std::nothrow) uint32_t[(size + 3) / 4 + 1]());
+  if (!words) return 34;
+  uint32_t read = 0;
+  const int rc = read_bin_file(interp, path.c_str(), reinterpret_cast<uint8_t*>(words.get()), size, &read);
+  if (rc != 0) return rc;
+  return common_nvm_write_nvram(0, words.get(), size, false);
+}
 
 }  // namespace
 
@@ -181,32 +214,55 @@ void reshuffle_upgrade_order(Tcl_Interp* interp, vtdm::mbi::MonolithicImage& pkg
     pkg.reshuffle_order(true);
 }
 
+void set_mbi_version_zr3(Tcl_Interp* interp, uint32_t version, uint32_t date) {
+  set_cfg_option_K8V47(interp, 0x4000, kZr3VersionOption, version);
+  set_cfg_option_K8V47(interp, 0x4000, kZr3DateOption, date);
+}
+
 int tcl_al_nvm_mbi_upgrade_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   OndlDebug::Initialize(nullptr, "DUZAZUVE");
-  if (COMMON_NVM_IS_Zr3() || COMMON_NVM_IS_Zr3_K8W67() || COMMON_NVM_IS_Zr4_KLP()) {
-    // The Morvik and KLP forms of the package upgrade are not built: refused
-    // before anything is written.
-    Tcl_AppendResult(interp, "-mbi: not available for this adapter", static_cast<char*>(nullptr));
-    ReportNvmCmdError(kFwNotSupportedHere);
-    return 1;
-  }
+  const bool zr3 = COMMON_NVM_IS_Zr3() || COMMON_NVM_IS_Zr3_K8W67();
+  const bool klp = !zr3 && COMMON_NVM_IS_Zr4_KLP();
   const bool forced = objc >= 4 && strcmp(Tcl_GetString(objv[1]), "-F") == 0;
   if (objc < 3) {
     ReportNvmCmdError(kFwUsage);
     return 1;
   }
-  const std::string file = Tcl_GetString(objv[objc >= 4 ? 3 : 2]);
+  std::string file = Tcl_GetString(objv[objc >= 4 ? 3 : 2]);
   memset(&g_rbx_versions, 0, sizeof g_rbx_versions);
-  remove_dumps(&g_parsed_file_names);
-  g_is_in_upgrade = true;
-  if (use_ethtool_f_upgrade(interp, 0x700, true) != 0) g_is_in_upgrade = false;
-  const DumpCleanup cleanup;
+  if (!zr3) {
+    remove_dumps(&g_parsed_file_names);
+    g_is_in_upgrade = true;
+    if (use_ethtool_f_upgrade(interp, 0x700, true) != 0) g_is_in_upgrade = false;
+  }
+  DumpCleanup cleanup;
   uint32_t size = 0;
   if (get_file_size(file.c_str(), &size) != 0) {
     ReportNvmCmdError(kErrFileRead);
     Tcl_AppendResult(interp, "File does not exist.", static_cast<char*>(nullptr));
     cleanup();
     return 1;
+  }
+  // The file the whole-package write reads (the command's own file checks
+  // take the name as given; the package readers resolve it under the root).
+  std::string whole = file;
+  PldmHeader pldm(file.c_str());
+  if (pldm.IsValidPldmFile()) {
+    const std::string extracted = file + "_pldmmbi";
+    cleanup.extracted = extracted;
+    if (pldm.ExtractMbiImage(extracted.c_str()) != 0) {
+      ReportNvmCmdError(kErrPldm);
+      cleanup();
+      return 1;
+    }
+    printfWrapper("Upgrading PLDM file having version %s\n", pldm.GetPldmVersion());
+    file = extracted;
+    whole = vtdm::RootPath(extracted);
+    if (get_file_size(whole.c_str(), &size) != 0) {
+      ReportNvmCmdError(kErrPldm);
+      cleanup();
+      return 1;
+    }
   }
   uint32_t vid = 0, did = 0, svid = 0, ssid = 0;
   get_4part_pci_ids(interp, &vid, &did, &svid, &ssid);
@@ -219,18 +275,28 @@ int tcl_al_nvm_mbi_upgrade_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj
     return 1;
   }
   uint32_t nvmVersion = 0, nvmDate = 0;
-  const int readStatus = access_mbi_version_zr4(interp, &nvmVersion, &nvmDate, false, kZr4NvmCfg1);
+  const int readStatus =
+      zr3 ? get_mbi_version(&nvmVersion, &nvmDate) : access_mbi_version_zr4(interp, &nvmVersion, &nvmDate, false, kZr4NvmCfg1);
   if (readStatus != 0) {
     Tcl_AppendResult(interp, "Can't read MBI version from nvm.\n", static_cast<char*>(nullptr));
     print_msg("Can't read MBI version from nvm\n", kMsgFailure);
-    ReportNvmCmdError(static_cast<uint32_t>(readStatus));
+    if (!zr3) ReportNvmCmdError(static_cast<uint32_t>(readStatus));
     cleanup();
     return 1;
   }
+  if (zr3) {
+    DropPrimaryMdump();
+    if (nvmVersion == 0) {
+      printfWrapper("MBI version and date were not configured. Setting to default.\n");
+      set_mbi_version_zr3(interp, 0, 0);
+    }
+  }
   uint32_t version = 0, date = 0;
   pkg.getVersionAndDate(version, date);
-  const std::string pkgText = VersionText(version), nvmText = VersionText(nvmVersion);
-  if (nvmVersion > version && is_ardent_ervath_adapters(static_cast<uint16_t>(ssid)) != 0 &&
+  const std::string pkgText = VersionText(version), nvmText = VersionText(zr3 ? nvmVersion >> 8 : nvmVersion);
+  // A Morvik NVRAM holds the version one byte higher.
+  if (zr3) version <<= 8;
+  if (!zr3 && nvmVersion > version && is_ardent_ervath_adapters(static_cast<uint16_t>(ssid)) != 0 &&
       DowngradeBlocked(pkg)) {
     printfWrapper("Given version(%s) is older than NVRAM version(%s).\n", pkgText.c_str(), nvmText.c_str());
     ReportNvmCmdError(kErrDowngradeBlocked);
@@ -246,11 +312,19 @@ int tcl_al_nvm_mbi_upgrade_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj
     return 1;
   }
   printfWrapper("Upgrading MBI from version %s to version %s\n", nvmText.c_str(), pkgText.c_str());
+  if (klp) {
+    // No per-image commands, no version recorded, no settings afterwards.
+    const int rc = WritePackageWhole(interp, whole, size);
+    pkg.DeleteAllFiles();
+    cleanup();
+    g_use_dump_files = false;
+    return rc;
+  }
   int result = 0;
   uint32_t crcState = 0;
   try {
     const uint32_t count = pkg.getNumImagesToUpgrade();
-    if (!g_use_dump_files) crcState = CheckCrcBeforeUpgrade(interp);
+    if (!g_use_dump_files && !zr3) crcState = CheckCrcBeforeUpgrade(interp);
     for (uint32_t i = 0; i < count && result == 0; ++i) {
       const std::string line = pkg.getImageAtIndex(static_cast<int>(i));
       if (line.empty()) continue;
@@ -259,7 +333,10 @@ int tcl_al_nvm_mbi_upgrade_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj
   } catch (...) {
     result = 1;
   }
-  if (result == 0) {
+  if (result == 0 && zr3) {
+    printfWrapper("Writing MBI version in NVM\n");
+    set_mbi_version_zr3(interp, version, date);
+  } else if (result == 0) {
     // A repair's failure is the result unless a translation follows.
     if (!g_use_dump_files && crcState != 0) result = fix_for_crc_nvm_corruption(interp, crcState);
     printfWrapper("Writing MBI version in NVM\n");

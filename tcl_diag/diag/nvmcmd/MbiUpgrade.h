@@ -1,7 +1,10 @@
-// The multi-image package upgrade of a Zr4 adapter: the package version
-// against the one its NVRAM records (forced mode, the downgrade block of
-// some editions), one upgrade command per image in package order, and the
-// package version recorded in the configuration images afterwards.
+// The multi-image package upgrade of a Zr4 or Morvik adapter, from the
+// package or from a PLDM file that wraps one: the package version against
+// the one its NVRAM records (forced mode, the downgrade block of some Zr4
+// editions), one upgrade command per image in package order, and the
+// package version recorded afterwards (in the Zr4 configuration images, in
+// the Morvik CFG_SHARED image). A KLP adapter takes the package whole at
+// NVRAM address 0 instead.
 #ifndef VTDM_NVMCMD_MBI_UPGRADE_H
 #define VTDM_NVMCMD_MBI_UPGRADE_H
 
@@ -19,6 +22,10 @@ class MonolithicImage;
 // Words: "_upgrade" "-mbi" file, or "_upgrade" "-F" "-mbi" file. 0 on
 // success, else nonzero; upgrade status codes through the error handler.
 int tcl_al_nvm_mbi_upgrade_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]);
+
+// The Morvik package version and date (version major in bits 31-24) into
+// CFG_SHARED, through the configuration options 243 and 244.
+void set_mbi_version_zr3(Tcl_Interp* interp, uint32_t version, uint32_t date);
 
 // True when the environment variable "DO_DOWNGRADE_ERVATH" is set (any
 // value): the downgrade block is overridden.

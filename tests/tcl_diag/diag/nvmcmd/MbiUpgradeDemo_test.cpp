@@ -1,7 +1,8 @@
 // The package upgrade through the firmware front end's interpreter on the
-// demo host's Zr4 adapter (eth5): packages made by the test-side package
-// builder for the adapter's PCI ids, against the package version its
-// NVM_CFG1 image records.
+// demo host's Zr4 adapter (eth5) and Morvik adapter (eth3): packages made by
+// the test-side package builder for the adapter's PCI ids, against the
+// package version its NVM_CFG1 (Zr4) or CFG_SHARED (Morvik) image records.
+#include "FwUpgInterp.h"
 #include "FwUpgTestUtil.h"
 #include "FwUpgZv2.h"
 #include "Kzx2Helper.h"
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+using vtdm_test::kMorvik;
 using vtdm_test::kZr4;
 using vtdm_test::RunLine;
 using vtdm_test::Select;
@@ -109,6 +111,121 @@ TEST_F(MbiUpgradeDemo, RefusalsBeforeAnythingIsWritten) {
   // Each refusal removed the dump files it made.
   for (const auto& name : g_parsed_file_names.name) EXPECT_STREQ("", name);
   g_use_dump_files = false;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+uint32_t BeWord(const std::string& b, uint32_t off) {
+  const auto* p = reinterpret_cast<const unsigned char*>(b.data()) + off;
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+std::string BeBytes(std::initializer_list<uint32_t> words) {
+  std::string out;
+  for (uint32_t w : words)
+    out += std::string{static_cast<char>(w >> 24), static_cast<char>(w >> 16), static_cast<char>(w >> 8),
+                       static_cast<char>(w)};
+  return out;
+}
+
+std::string g_log;
+void MbiMorvikLog(const char* text) { g_log += text; }
+
+// The demo Morvik with a CFG_SHARED image (type 0xE0000003, 84 bytes at
+// 0x21000) listed in its extended directory, recording no package version
+// yet, and an MDUMP image (type 0xD0800003) listed in a free entry of its
+// primary directory, where it does not belong.
+class MbiUpgradeMorvikDemo : public ::testing::Test {
+ protected:
+  static constexpr uint32_t kShared = 0x21000;
+  void SetUp() override {
+    ASSERT_EQ(0u, host_.status);
+    nvram_ = vtdm::SimAdapterDir(vtdm::SysRoot(), kMorvik.ifname) + "/nvram.bin";
+    const std::string nv = ReadAll(nvram_);
+    const uint32_t ext = BeWord(nv, 20 + 12 * 15 + 8), count = BeWord(nv, ext);
+    Patch(kShared, std::string(84, '\0'));
+    Patch(ext + 8 + 12 * count, BeBytes({0, 0xE0000003 | 2u << 24 | 84, kShared}));
+    Patch(ext, BeBytes({count + 1}));
+    for (uint32_t i = 0; i < 15 && mdump_ == 0; ++i)
+      if ((BeWord(nv, 20 + 12 * i + 4) & 0x007FFFFC) == 0) mdump_ = 20 + 12 * i;
+    ASSERT_NE(0u, mdump_);
+    Patch(mdump_, BeBytes({0, 0xD0800003 | 0x40, 0x22000}));
+    Kzx2Helper::EmptyCache();
+    Select(host_, kMorvik.ifname);
+    Tcl_Interp* interp = CreateInterp();
+    ASSERT_NE(nullptr, interp);
+    for (const char* name : {"VID", "DID", "SVID", "SSID"}) {
+      const char* v = Tcl_GetVar2(interp, "::toe", name, TCL_GLOBAL_ONLY);
+      ASSERT_NE(nullptr, v) << name;
+      ids_.push_back(static_cast<uint16_t>(strtoul(v, nullptr, 0)));
+    }
+    Tcl_DeleteInterp(interp);
+    SetPrintfWrapperSink(MbiMorvikLog);
+  }
+  void TearDown() override { SetPrintfWrapperSink(nullptr); }
+  void Patch(uint32_t at, const std::string& bytes) {
+    std::fstream f(nvram_, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(at);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  // A package of one configuration image (which runs no command).
+  std::string Package(const char* name, uint8_t major, uint8_t minor, uint8_t sub) {
+    vtdm_test::MbiSpec s;
+    s.major = major, s.minor = minor, s.sub = sub;
+    s.month = 3, s.day = 14, s.year = 2018;
+    s.images = {{vtdm::mbi::kRegionNVM_CFG, vtdm_test::Bytes(140, 0)}};
+    s.cards = {{ids_[0], ids_[1], ids_[2], ids_[3], 1}};
+    const vtdm_test::Bytes b = vtdm_test::BuildMbi(s);
+    const std::string path = dir_.path() + "/" + name;
+    for (const std::string& at : {path, vtdm::RootPath(path)}) {
+      EXPECT_EQ(0, system(("mkdir -p '" + at.substr(0, at.rfind('/')) + "'").c_str()));
+      std::ofstream(at, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+    }
+    return path;
+  }
+  uint32_t Line(const std::vector<std::string>& words) {
+    Select(host_, kMorvik.ifname);
+    g_log.clear();
+    return RunLine(words);
+  }
+  // The version and date words CFG_SHARED holds at 72 and 76.
+  std::string Recorded() { return ReadAll(nvram_).substr(kShared + 72, 8); }
+
+  vtdm_test::LibraryOnHost host_;
+  vtdm_test::ScopedTempDir dir_;
+  std::string nvram_;
+  uint32_t mdump_ = 0;
+  std::vector<uint16_t> ids_;
+};
+
+// With no version recorded, the version and date are first set to 0, the
+// MDUMP entry is cleared from the primary directory, and the package's
+// version (major in the top byte) and date (month, day, the year's two
+// bytes swapped) are recorded at the end. The same version is then refused
+// with 35; an older one passes when forced, never blocked.
+TEST_F(MbiUpgradeMorvikDemo, ThePackageVersionIsRecordedInCfgShared) {
+  const std::string pkg = Package("pkg", 1, 2, 3);
+  const uint32_t ok = Line({"_upgrade", "-mbi", pkg});
+  EXPECT_NE(std::string::npos, g_log.find("MBI version and date were not configured. Setting to default.\n")) << g_log;
+  EXPECT_NE(std::string::npos, g_log.find("Deleting MDUMP from Primary directory as it has to be in the extended dir..\n"))
+      << g_log;
+  EXPECT_NE(std::string::npos, g_log.find("Upgrading MBI from version 0.0.0 to version 1.2.3\n")) << g_log;
+  EXPECT_NE(std::string::npos, g_log.find("Writing MBI version in NVM\n")) << g_log;
+  EXPECT_EQ(BeBytes({0x01020300, 0x030EE207}), Recorded());
+  EXPECT_EQ(std::string(12, '\0'), ReadAll(nvram_).substr(mdump_, 12));
+  EXPECT_EQ(35u, Line({"_upgrade", "-mbi", pkg}));
+  EXPECT_NE(std::string::npos,
+            g_log.find("Given version(1.2.3) is same as NVRAM version(1.2.3). \nUpgrade aborted for image MBI.\n"))
+      << g_log;
+  EXPECT_EQ(BeBytes({0x01020300, 0x030EE207}), Recorded());
+  const std::string older = Package("older", 1, 1, 9);
+  EXPECT_EQ(35u, Line({"_upgrade", "-mbi", older}));
+  EXPECT_EQ(ok, Line({"_upgrade", "-F", "-mbi", older}));
+  EXPECT_NE(std::string::npos, g_log.find("Upgrading MBI from version 1.2.3 to version 1.1.9\n")) << g_log;
+  EXPECT_EQ(BeBytes({0x01010900, 0x030EE207}), Recorded());
 }
 
 }  // namespace mbi_upgrade_demo

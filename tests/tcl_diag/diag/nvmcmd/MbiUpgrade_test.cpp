@@ -17,9 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -114,13 +117,19 @@ class MbiUpgrade : public ::testing::Test {
     s.sub = static_cast<uint8_t>(version);
     s.images = images;
     s.cards = {{0x1E6B, 0x16D7, 0x1E6B, ssid, (1u << images.size()) - 1}};
-    const vtdm_test::Bytes b = vtdm_test::BuildMbi(s);
+    return Write(name, vtdm_test::BuildMbi(s));
+  }
+  std::string Write(const char* name, const vtdm_test::Bytes& b) {
     const std::string path = dir_.path() + "/" + name;
     for (const std::string& at : {path, vtdm::RootPath(path)}) {
       EXPECT_EQ(0, system(("mkdir -p '" + at.substr(0, at.rfind('/')) + "'").c_str()));
       std::ofstream(at, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
     }
     return path;
+  }
+  static vtdm_test::Bytes ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return vtdm_test::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   vtdm_test::ScopedTempDir dir_;
 };
@@ -272,6 +281,65 @@ TEST_F(MbiUpgrade, TheTranslationFollowsTheVersionAndItsFailureIsTheResult) {
     // The version was recorded before the translation ran.
     EXPECT_EQ(0xAB020000u, GetLe32(d.nvram, kCfg1At + 124));
   }
+}
+
+// A KLP adapter (chip type 64) takes a newer package whole at NVRAM address
+// 0, byte for byte as the file holds it: no image command runs and neither
+// configuration image's version word changes. The same version is refused
+// with 35 and nothing written.
+TEST_F(MbiUpgrade, AKlpAdapterTakesThePackageWholeAtAddressZero) {
+  MbiDevice d;
+  d.Toe("CHIP_TYPE", "64");
+  const std::string same = Package("same", 0x010203, kCfgOnly);
+  EXPECT_EQ(1, d.Run({"_upgrade", "-mbi", same}));
+  EXPECT_EQ(35u, d.reported);
+  EXPECT_TRUE(d.Writes().empty());
+  const std::string pkg = Package("pkg", 0x020000,
+                                  {{vtdm::mbi::kRegionRBX, vtdm_test::Bytes(64, 0x11)},
+                                   {vtdm::mbi::kRegionNVM_CFG, vtdm_test::Bytes(140, 0x5A)}});
+  const vtdm_test::Bytes bytes = ReadFile(pkg);
+  ASSERT_GT(bytes.size(), 200u);
+  d.reported = 0;
+  d.log.clear();
+  EXPECT_EQ(0, d.Run({"_upgrade", "-mbi", pkg}));
+  EXPECT_EQ(0u, d.reported);
+  EXPECT_TRUE(MbiDevice::calls.empty());
+  EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), d.nvram.begin()));
+  ASSERT_FALSE(d.Writes().empty());
+  for (const auto& w : d.Writes()) EXPECT_LE(w.addr + w.bytes, (bytes.size() + 3) / 4 * 4) << w.addr;
+  EXPECT_EQ(0xAB010203u, GetLe32(d.nvram, kCfg1At + 124));
+  EXPECT_EQ(0xCD000000u, GetLe32(d.nvram, kDefaultAt + 124));
+}
+
+// A PLDM file that wraps a package for this adapter upgrades as the package
+// does; the package taken out of it ("<file>_pldmmbi") is gone after a
+// refusal and after a pass.
+TEST_F(MbiUpgrade, APldmFileUpgradesThePackageItWraps) {
+  MbiDevice d;
+  vtdm_test::MbiSpec s;
+  s.major = 2;
+  s.minor = s.sub = 0;
+  s.images = {{vtdm::mbi::kRegionRBX, vtdm_test::Bytes(64, 0x11)}, {vtdm::mbi::kRegionNVM_CFG, vtdm_test::Bytes(140, 0)}};
+  s.cards = {{0x1E6B, 0x16D7, 0x1E6B, 0x1402, 3}};
+  vtdm_test::PldmSpec p;
+  p.ids = {{0x1E6B, 0x16D7, 0x1E6B, 0x1402}};
+  p.version = "2.0.0";
+  const vtdm_test::Bytes newer = vtdm_test::BuildMbi(s);
+  s.major = 1, s.minor = 2, s.sub = 3;
+  const std::string same = Write("same.pldm", vtdm_test::BuildPldm(p, vtdm_test::BuildMbi(s)));
+  const std::string pkg = Write("pkg.pldm", vtdm_test::BuildPldm(p, newer));
+  EXPECT_EQ(1, d.Run({"_upgrade", "-mbi", same}));
+  EXPECT_EQ(35u, d.reported);
+  EXPECT_TRUE(d.Writes().empty());
+  EXPECT_NE(0, access(vtdm::RootPath(same + "_pldmmbi").c_str(), F_OK));
+  d.reported = 0;
+  EXPECT_EQ(0, d.Run({"_upgrade", "-mbi", pkg}));
+  EXPECT_EQ(0u, d.reported);
+  ASSERT_EQ(1u, MbiDevice::calls.size());
+  EXPECT_EQ("upgrade", MbiDevice::calls[0][0]);
+  EXPECT_EQ(0xAB020000u, GetLe32(d.nvram, kCfg1At + 124));
+  EXPECT_EQ(0xCD020000u, GetLe32(d.nvram, kDefaultAt + 124));
+  EXPECT_NE(0, access(vtdm::RootPath(pkg + "_pldmmbi").c_str(), F_OK));
 }
 
 // The switches of the package upgrade, from their descriptions.
