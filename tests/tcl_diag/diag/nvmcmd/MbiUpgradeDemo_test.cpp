@@ -6,6 +6,7 @@
 #include "FwUpgTestUtil.h"
 #include "FwUpgZv2.h"
 #include "Kzx2Helper.h"
+#include "NvramBytes.h"
 #include "MbiPackage.h"
 #include "NvmCmdContext.h"
 #include "PackageBuilder.h"
@@ -21,7 +22,10 @@
 #include <string>
 #include <vector>
 
+using vtdm_test::BeBytes;
+using vtdm_test::BeWord;
 using vtdm_test::kMorvik;
+using vtdm_test::ReadAll;
 using vtdm_test::kZr4;
 using vtdm_test::RunLine;
 using vtdm_test::Select;
@@ -111,24 +115,6 @@ TEST_F(MbiUpgradeDemo, RefusalsBeforeAnythingIsWritten) {
   // Each refusal removed the dump files it made.
   for (const auto& name : g_parsed_file_names.name) EXPECT_STREQ("", name);
   g_use_dump_files = false;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-uint32_t BeWord(const std::string& b, uint32_t off) {
-  const auto* p = reinterpret_cast<const unsigned char*>(b.data()) + off;
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
-
-std::string BeBytes(std::initializer_list<uint32_t> words) {
-  std::string out;
-  for (uint32_t w : words)
-    out += std::string{static_cast<char>(w >> 24), static_cast<char>(w >> 16), static_cast<char>(w >> 8),
-                       static_cast<char>(w)};
-  return out;
 }
 
 std::string g_log;

@@ -11,6 +11,7 @@
 #include "FwUpgTestUtil.h"
 #include "FwUpgZv2.h"
 #include "Kzx2Helper.h"
+#include "NvramBytes.h"
 #include "NvmUserBlockCmd.h"
 #include "SimAdapter.h"
 #include "SysRoot.h"
@@ -30,19 +31,12 @@
 
 namespace morvik_inspect_demo {
 
+using vtdm_test::BeBytes;
+using vtdm_test::BeWord;
 using vtdm_test::kMorvik;
+using vtdm_test::ReadAll;
 
 std::string NvramFile() { return vtdm::SimAdapterDir(vtdm::SysRoot(), kMorvik.ifname) + "/nvram.bin"; }
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-uint32_t BeWord(const std::string& b, uint32_t off) {
-  const auto* p = reinterpret_cast<const unsigned char*>(b.data()) + off;
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
 
 // The check word of [start, start + length - 4) as the commands show it.
 uint32_t Computed(const std::string& b, uint32_t start, uint32_t length) {
@@ -477,14 +471,6 @@ void PatchFile(uint32_t at, const std::string& bytes) {
   std::fstream f(NvramFile(), std::ios::in | std::ios::out | std::ios::binary);
   f.seekp(at);
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string BeBytes(std::initializer_list<uint32_t> words) {
-  std::string out;
-  for (uint32_t w : words)
-    out += std::string{static_cast<char>(w >> 24), static_cast<char>(w >> 16), static_cast<char>(w >> 8),
-                       static_cast<char>(w)};
-  return out;
 }
 
 std::string ReadGolden(const char* name) { return ReadAll(std::string(VTDM_NVMCMD_GOLDEN_DIR) + "/" + name); }
