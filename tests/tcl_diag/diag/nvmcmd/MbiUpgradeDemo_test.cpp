@@ -143,6 +143,7 @@ class MbiUpgradeMorvikDemo : public ::testing::Test {
     Select(host_, kMorvik.ifname);
     Tcl_Interp* interp = CreateInterp();
     ASSERT_NE(nullptr, interp);
+    ASSERT_EQ(0u, g_Kzx2Helper.SetSelectedNIC(nvm_interface_internal(interp, nullptr)));
     for (const char* name : {"VID", "DID", "SVID", "SSID"}) {
       const char* v = Tcl_GetVar2(interp, "::toe", name, TCL_GLOBAL_ONLY);
       ASSERT_NE(nullptr, v) << name;
@@ -177,8 +178,16 @@ class MbiUpgradeMorvikDemo : public ::testing::Test {
     g_log.clear();
     return RunLine(words);
   }
-  // The version and date words CFG_SHARED holds at 72 and 76.
-  std::string Recorded() { return ReadAll(nvram_).substr(kShared + 72, 8); }
+  // The version and date words at 72 and 76 of the CFG_SHARED image the
+  // extended directory lists (a stored image may move).
+  std::string Recorded() {
+    const std::string nv = ReadAll(nvram_);
+    const uint32_t ext = BeWord(nv, 20 + 12 * 15 + 8);
+    for (uint32_t i = 0, n = BeWord(nv, ext); i < n && i < 64; ++i)
+      if ((BeWord(nv, ext + 8 + 12 * i + 4) & 0xF0800003) == 0xE0000003)
+        return nv.substr(BeWord(nv, ext + 8 + 12 * i + 8) + 72, 8);
+    return "not listed";
+  }
 
   vtdm_test::LibraryOnHost host_;
   vtdm_test::ScopedTempDir dir_;
@@ -194,7 +203,8 @@ class MbiUpgradeMorvikDemo : public ::testing::Test {
 // with 35; an older one passes when forced, never blocked.
 TEST_F(MbiUpgradeMorvikDemo, ThePackageVersionIsRecordedInCfgShared) {
   const std::string pkg = Package("pkg", 1, 2, 3);
-  const uint32_t ok = Line({"_upgrade", "-mbi", pkg});
+  // A pass ends with 95 (the adapter needs a reboot).
+  EXPECT_EQ(95u, Line({"_upgrade", "-mbi", pkg}));
   EXPECT_NE(std::string::npos, g_log.find("MBI version and date were not configured. Setting to default.\n")) << g_log;
   EXPECT_NE(std::string::npos, g_log.find("Deleting MDUMP from Primary directory as it has to be in the extended dir..\n"))
       << g_log;
@@ -209,7 +219,7 @@ TEST_F(MbiUpgradeMorvikDemo, ThePackageVersionIsRecordedInCfgShared) {
   EXPECT_EQ(BeBytes({0x01020300, 0x030EE207}), Recorded());
   const std::string older = Package("older", 1, 1, 9);
   EXPECT_EQ(35u, Line({"_upgrade", "-mbi", older}));
-  EXPECT_EQ(ok, Line({"_upgrade", "-F", "-mbi", older}));
+  EXPECT_EQ(95u, Line({"_upgrade", "-F", "-mbi", older}));
   EXPECT_NE(std::string::npos, g_log.find("Upgrading MBI from version 1.2.3 to version 1.1.9\n")) << g_log;
   EXPECT_EQ(BeBytes({0x01010900, 0x030EE207}), Recorded());
 }
