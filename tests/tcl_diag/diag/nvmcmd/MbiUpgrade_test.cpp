@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -340,6 +341,16 @@ TEST_F(MbiUpgrade, APldmFileUpgradesThePackageItWraps) {
   EXPECT_EQ(0xAB020000u, GetLe32(d.nvram, kCfg1At + 124));
   EXPECT_EQ(0xCD020000u, GetLe32(d.nvram, kDefaultAt + 124));
   EXPECT_NE(0, access(vtdm::RootPath(pkg + "_pldmmbi").c_str(), F_OK));
+  // A package that cannot be taken out (a folder holds its name): 168,
+  // nothing written.
+  const std::string blocked = Write("blocked.pldm", vtdm_test::BuildPldm(p, newer));
+  ASSERT_EQ(0, mkdir(vtdm::RootPath(blocked + "_pldmmbi").c_str(), 0700));
+  d.log.clear();
+  MbiDevice::calls.clear();
+  EXPECT_EQ(1, d.Run({"_upgrade", "-mbi", blocked}));
+  EXPECT_EQ(168u, d.reported);
+  EXPECT_TRUE(d.Writes().empty());
+  EXPECT_TRUE(MbiDevice::calls.empty());
 }
 
 // The switches of the package upgrade, from their descriptions.
