@@ -6,6 +6,7 @@
 #include "IscsiUpgrade.h"
 #include "ModuleListText.h"
 #include "MorvikMfw.h"
+#include "MorvikMfwFinish.h"
 #include "MorvikImageFile.h"
 #include "NvmAccess.h"
 #include "NvmCmdContext.h"
@@ -515,6 +516,7 @@ int morvik_upgrade_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
       } else {
         flow.result = 0;
         Append(interp, "info burned into nvm successfully.\n");
+        if (w.option == "-mfw") morvik_mfw_presets(interp);
       }
     }
   }

@@ -7,6 +7,7 @@
 #include "EditionPresets.h"
 
 #include "FwUpgZv2.h"
+#include "MorvikMfwFinish.h"
 #include "Zr4Option.h"
 #include "Zr4OptionDevice.h"
 
@@ -283,15 +284,39 @@ unsigned PresetMorvikWriter(_NVM_INTERFACE_, _FWUPG_CFG_DATA* item, u32_t mode) 
   return mode == 0 ? 0 : 1;
 }
 
+struct MorvikItem {
+  uint64_t code;
+  uint32_t option;
+  uint64_t value;
+};
+
+// Runs `run` on a test device of the subsystem id (the other ids 0) and
+// compares what it handed to the writer with `want`.
+template <typename Run>
+void ExpectMorvikItems(uint32_t ssid, Run run, const std::vector<MorvikItem>& want) {
+  FwUpgEngineOps ops = {};
+  ops.set_nvm_cfg_K8V47 = PresetMorvikWriter;
+  RegisterFwUpgEngineOps(ops);
+  vtdm_test::NvmTestDevice d(0x8000, 0x168E);
+  for (const char* n : {"VID", "DID", "SVID"}) d.Toe(n, "0");
+  d.Toe("SSID", std::to_string(ssid));
+  std::vector<FWUPG_CFG_DATA_T> got;
+  gMorvikItems = &got;
+  run(d.record().m_tcl_interp);
+  gMorvikItems = nullptr;
+  ASSERT_EQ(want.size(), got.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(want[i].code, got[i].option_flag) << i;
+    EXPECT_EQ(want[i].option, got[i].param_index) << i;
+    EXPECT_EQ(want[i].value, got[i].param_value) << i;
+  }
+}
+
 TEST(EditionPresetsMorvik, ItemsBySubsystemId) {
   FwUpgEngineOps ops = {};
   ops.set_nvm_cfg_K8V47 = PresetMorvikWriter;
   RegisterFwUpgEngineOps(ops);
-  struct Item {
-    uint64_t code;
-    uint32_t option;
-    uint64_t value;
-  };
+  using Item = MorvikItem;
   const struct {
     const char* name;
     int (*preset)(Tcl_Interp*);
@@ -312,19 +337,7 @@ TEST(EditionPresetsMorvik, ItemsBySubsystemId) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.ssid));
-    vtdm_test::NvmTestDevice d(0x8000, 0x168E);
-    for (const char* n : {"VID", "DID", "SVID"}) d.Toe(n, "0");
-    d.Toe("SSID", std::to_string(c.ssid));
-    std::vector<FWUPG_CFG_DATA_T> got;
-    gMorvikItems = &got;
-    EXPECT_EQ(0, c.preset(d.record().m_tcl_interp));
-    gMorvikItems = nullptr;
-    ASSERT_EQ(c.items.size(), got.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(c.items[i].code, got[i].option_flag) << i;
-      EXPECT_EQ(c.items[i].option, got[i].param_index) << i;
-      EXPECT_EQ(c.items[i].value, got[i].param_value) << i;
-    }
+    ExpectMorvikItems(c.ssid, [&](Tcl_Interp* i) { EXPECT_EQ(0, c.preset(i)); }, c.items);
   }
   // tovik: by its four ids.
   for (uint32_t device : {0x16A2u, 0x16A4u, 0x16ADu, 0x16A3u}) {
@@ -345,6 +358,29 @@ TEST(EditionPresetsMorvik, ItemsBySubsystemId) {
     EXPECT_EQ(0x4000u, got[0].option_flag);
     EXPECT_EQ(247u, got[0].param_index);
     EXPECT_EQ(2u, got[0].param_value);
+  }
+}
+
+// After a management firmware upgrade: thessen, pellix, korvan, occb (1),
+// dci (1), dunstor, drennel; an adapter on several lists gets each list's
+// items in that order.
+TEST(EditionPresetsMorvik, AfterAFirmwareUpgradeInTheirOrder) {
+  const MorvikItem occb{0x4000, 248, 1}, dci{0x4000, 239, 1};
+  const struct {
+    uint32_t ssid;
+    std::vector<MorvikItem> items;
+  } cases[] = {
+      {0x193A, {{0x80000, 0, 0}, {0x800000, 0, 0}, occb, dci}},
+      {0x22ED, {{0x4, 0, 1}, {0x20000000, 0, 1}, occb}},
+      {0x2231, {{0x4000, 239, 1}}},
+      {0x1916, {occb, {0x4000, 16, 3}}},
+      {0x22FA, {occb, {0x8000000000, 0, 0}}},
+      {0x339D, {occb, dci}},
+      {0x1234, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ssid));
+    ExpectMorvikItems(c.ssid, morvik_mfw_presets, c.items);
   }
 }
 
