@@ -2,7 +2,61 @@
 #include "MorvikMfwFinish.h"
 
 #include "EditionPresets.h"
+#include "MorvikCfgInternal.h"
+#include "NvmAccess.h"
+#include "NvmDir.h"
 #include "OndlDebug.h"
+
+namespace {
+
+constexpr uint32_t kTypeMfw1 = 0x20000003, kTypeMfw2 = 0x30000003;
+constexpr uint32_t kRegRevIdGate = 0xA410, kRegChipRev = 0x2008;
+
+// REVID CTL: bits 13-12 of the extended shared word at byte 16.
+constexpr uint32_t kRevIdByte = 16, kRevIdLow = 12;
+
+bool ReadReg(uint32_t reg, uint32_t* value) {
+  _NVM_INTERFACE_* nvm = gpIZv2Nvm;
+  *value = 0;
+  return nvm != nullptr && nvm->m_td_read_reg32 != nullptr &&
+         nvm->m_td_read_reg32(nvm->m_current_dev_index, reg, value) == 0;
+}
+
+bool InExtendedDir(uint32_t type) {
+  int found = 0, index = 0;
+  uint32_t start = 0, length = 0;
+  return common_nvm_nvm_find_image_in_extended_dir(&found, type, &start, &length, &index) == 0 && found != 0;
+}
+
+}  // namespace
+
+int util_hasMFW_K8V47() { return InExtendedDir(kTypeMfw1) && InExtendedDir(kTypeMfw2) ? 1 : 0; }
+
+int common_nvm_check_rev_id_ctrl(Tcl_Interp*, int had_mfw) {
+  MorvikViews v;
+  if (!v.Allocated()) return 1;
+  v.Load();
+  const uint32_t ctl = (morvik_cfg_word(v.nvram.get(), MorvikBlock::kSharedExt, kRevIdByte) >> kRevIdLow) & 3;
+  uint32_t rev = 0;
+  ReadReg(kRegChipRev, &rev);
+  rev &= 0xF;
+  uint32_t next = ctl;
+  if (ctl == 0 && had_mfw == 1) next = rev == 0 ? 2 : 3;
+  if (ctl == 1) next = 3;
+  LOG_LINENO.Print(ONDL_DBG_INFO, "revision id control (%u) -> (%u), chip rev (%u), had mfw (%d)", ctl, next, rev,
+                   had_mfw);
+  v.Both([&](nvm_cfg* c) {
+    uint32_t& word = morvik_cfg_word(c, MorvikBlock::kSharedExt, kRevIdByte);
+    word = (word & ~(3u << kRevIdLow)) | next << kRevIdLow;
+  });
+  return v.Store();
+}
+
+void morvik_mfw_rev_id(Tcl_Interp* interp, int had_mfw) {
+  if (!COMMON_NVM_IS_Zr3() || COMMON_NVM_IS_Zr3_K8W67()) return;
+  uint32_t gate = 0;
+  if (ReadReg(kRegRevIdGate, &gate) && (gate & 0xFF) != 0) common_nvm_check_rev_id_ctrl(interp, had_mfw);
+}
 
 void morvik_mfw_presets(Tcl_Interp* interp) {
   LOG_LINENO.Print(ONDL_DBG_INFO, "Set NVM options for specific adapters");

@@ -1,6 +1,7 @@
 // What a Morvik upgrade does once its images are in: after a management
 // firmware package ("-mfw") the edition presets set the options some
-// adapters need with the new firmware.
+// adapters need with the new firmware, and on adapters that ask for it the
+// revision-id control is settled.
 #ifndef VTDM_NVMCMD_MORVIK_MFW_FINISH_H
 #define VTDM_NVMCMD_MORVIK_MFW_FINISH_H
 
@@ -9,5 +10,20 @@
 // The Morvik edition presets, in their order; their statuses do not change
 // the upgrade's result.
 void morvik_mfw_presets(Tcl_Interp* interp);
+
+// The extended directory holds both management firmware images (MFW1 and
+// MFW2): 1, else 0.
+int util_hasMFW_K8V47();
+
+// Settles the REVID CTL field of the shared configuration after a firmware
+// upgrade (had_mfw: the NVRAM held a firmware before it): 0 becomes 2 on a
+// chip of revision 0 and 3 on a later one when a firmware was there, 1
+// becomes 3, 2 and 3 stay. The blocks are stored in every case; the
+// store's status.
+int common_nvm_check_rev_id_ctrl(Tcl_Interp* interp, int had_mfw);
+
+// After "-mfw" on a Zr3 adapter other than Zr3_K8W67: settles the
+// revision-id control when the low byte of register 0xA410 is not 0.
+void morvik_mfw_rev_id(Tcl_Interp* interp, int had_mfw);
 
 #endif

@@ -247,6 +247,8 @@ struct Flow {
   int v2 = 0;
   // The package rules of the management firmware and its SWIM groups.
   MorvikMfwState mfw;
+  // The NVRAM held a management firmware before the upgrade.
+  int had_mfw = 0;
 
   // The iSCSI step of an image; false (the failure reported) when it fails.
   bool Iscsi(const uint8_t* data, const img_table_t* row, const image_header_t& h, uint32_t length, bool validate,
@@ -425,6 +427,7 @@ int morvik_upgrade_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   Words w;
   if (!ParseWords(objc, objv, &w)) return Usage(interp, objv);
   Flow flow{interp, w};
+  flow.had_mfw = util_hasMFW_K8V47();
   flow.vid = static_cast<uint16_t>(ids >> 16);
   flow.did = static_cast<uint16_t>(ids);
   flow.svid = static_cast<uint16_t>(subsys);
@@ -514,6 +517,7 @@ int morvik_upgrade_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
         LOG_LINENO.Print(ONDL_DBG_ERROR, "Failed to set MISC_REG_GENERIC_POR_0 register.");
         flow.Fail(kFwRegisterWrite, "Failed to set MISC_REG_GENERIC_POR_0 register. \n");
       } else {
+        if (w.option == "-mfw") morvik_mfw_rev_id(interp, flow.had_mfw);
         flow.result = 0;
         Append(interp, "info burned into nvm successfully.\n");
         if (w.option == "-mfw") morvik_mfw_presets(interp);

@@ -3,6 +3,7 @@
 // written by their codes and read back through the show codes, with the
 // texts of the show table.
 #include "MorvikCfg.h"
+#include "MorvikMfwFinish.h"
 
 #include "FwUpgInterp.h"
 #include "NvmTestDevice.h"
@@ -85,6 +86,32 @@ TEST(MorvikCfg, AvailableVfsCountTheOtherFunctionsOfTheSameParity) {
   vfs(6, 40);
   m.d.Toe("FUNC_NUM", "0");
   EXPECT_EQ(0u, get_available_vf(part));  // 10 + 20 + 40 past 64
+}
+
+// The revision-id control after a firmware upgrade: REVID CTL as the show
+// code 0x4000 prints it, for the field before, the chip revision (low 4 bits
+// of register 0x2008) and whether a firmware was there; the blocks are
+// stored in every case.
+TEST(MorvikCfg, RevisionIdControlAfterAFirmwareUpgrade) {
+  const struct {
+    uint32_t ctl, reg;
+    int had_mfw;
+    const char* shown;
+  } cases[] = {
+      {0, 0x10, 1, "REVID CTL: 2\n"}, {0, 0x1, 1, "REVID CTL: 3\n"}, {0, 0x1, 0, "REVID CTL: 0\n"},
+      {1, 0x0, 0, "REVID CTL: 3\n"},  {1, 0x0, 1, "REVID CTL: 3\n"}, {2, 0x1, 1, "REVID CTL: 2\n"},
+      {3, 0x0, 1, "REVID CTL: 3\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ctl) + " " + std::to_string(c.reg) + " " + std::to_string(c.had_mfw));
+    MorvikCfgDevice m;
+    ASSERT_EQ(0u, m.Set(0x4000000, c.ctl));
+    m.d.regs[0x2008] = c.reg;
+    m.d.log.clear();
+    EXPECT_EQ(0, common_nvm_check_rev_id_ctrl(m.d.record().m_tcl_interp, c.had_mfw));
+    EXPECT_FALSE(m.d.Writes().empty());
+    EXPECT_EQ(c.shown, m.Show(0x4000));
+  }
 }
 
 }  // namespace
