@@ -5,11 +5,18 @@
 #include "MorvikCfgInternal.h"
 #include "NvmAccess.h"
 #include "NvmDir.h"
+#include "NvmPartition.h"
+#include "NvmVersion.h"
 #include "OndlDebug.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 constexpr uint32_t kTypeMfw1 = 0x20000003, kTypeMfw2 = 0x30000003;
+constexpr uint32_t kSvidArdent = 0x1E6D;
+constexpr const char* kMacPartitionFrom = "7.a.0.0";
 constexpr uint32_t kRegRevIdGate = 0xA410, kRegChipRev = 0x2008;
 
 // REVID CTL: bits 13-12 of the extended shared word at byte 16.
@@ -67,4 +74,27 @@ void morvik_mfw_presets(Tcl_Interp* interp) {
   set_cfg_option_dci(interp, 1);
   set_options_if_dunstor(interp);
   set_options_if_drennel(interp);
+}
+
+uint32_t morvik_mfw_version_number(const char* text) {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (sscanf(text, "%x.%x.%x.%x", &a, &b, &c, &d) != 4) {
+    d = 0;
+    if (sscanf(text, "%x.%x.%x", &a, &b, &c) != 3) return 0;
+  }
+  return a * (1u << 24) + b * (1u << 16) + c * (1u << 8) + d;
+}
+
+bool morvik_mfw_wants_mac_partition(const char* version) {
+  return morvik_mfw_version_number(kMacPartitionFrom) <= morvik_mfw_version_number(version);
+}
+
+void morvik_mfw_mac_partition(Tcl_Interp* interp) {
+  const char* svid = Tcl_GetVar2(interp, "::toe", "SVID", TCL_GLOBAL_ONLY);
+  if (svid == nullptr || strtoul(svid, nullptr, 0) != kSvidArdent) return;
+  char version[kNvmVersionText] = "";
+  if (common_nvm_read_mfw_version(version) != 0) version[0] = '\0';
+  if (!morvik_mfw_wants_mac_partition(version)) return;
+  common_nvm_create_mac_partition_image();
+  LOG_LINENO.Print(ONDL_DBG_INFO, "common_nvm_create_mac_partition_image() is called");
 }

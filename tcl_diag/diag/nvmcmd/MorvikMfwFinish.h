@@ -1,11 +1,14 @@
 // What a Morvik upgrade does once its images are in: after a management
 // firmware package ("-mfw") the edition presets set the options some
 // adapters need with the new firmware, and on adapters that ask for it the
-// revision-id control is settled.
+// revision-id control is settled; an Ardent adapter whose new firmware is
+// of 7.a.0.0 or later gets its MAC partition image.
 #ifndef VTDM_NVMCMD_MORVIK_MFW_FINISH_H
 #define VTDM_NVMCMD_MORVIK_MFW_FINISH_H
 
 #include <tcl.h>
+
+#include <cstdint>
 
 // The Morvik edition presets, in their order; their statuses do not change
 // the upgrade's result.
@@ -25,5 +28,15 @@ int common_nvm_check_rev_id_ctrl(Tcl_Interp* interp, int had_mfw);
 // After "-mfw" on a Zr3 adapter other than Zr3_K8W67: settles the
 // revision-id control when the low byte of register 0xA410 is not 0.
 void morvik_mfw_rev_id(Tcl_Interp* interp, int had_mfw);
+
+// A firmware version text "a.b.c.d" (or "a.b.c", d taken as 0), hex
+// numbers, as a × 2^24 + b × 2^16 + c × 2^8 + d; 0 when it cannot be read.
+uint32_t morvik_mfw_version_number(const char* text);
+// The firmware of that version text wants the MAC partition image.
+bool morvik_mfw_wants_mac_partition(const char* version);
+
+// After "-mfw" on an Ardent adapter ("::toe" SVID 0x1E6D): creates the MAC
+// partition image when the installed firmware wants it.
+void morvik_mfw_mac_partition(Tcl_Interp* interp);
 
 #endif

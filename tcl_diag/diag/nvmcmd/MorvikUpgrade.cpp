@@ -517,7 +517,10 @@ int morvik_upgrade_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
         LOG_LINENO.Print(ONDL_DBG_ERROR, "Failed to set MISC_REG_GENERIC_POR_0 register.");
         flow.Fail(kFwRegisterWrite, "Failed to set MISC_REG_GENERIC_POR_0 register. \n");
       } else {
-        if (w.option == "-mfw") morvik_mfw_rev_id(interp, flow.had_mfw);
+        if (w.option == "-mfw") {
+          morvik_mfw_mac_partition(interp);
+          morvik_mfw_rev_id(interp, flow.had_mfw);
+        }
         flow.result = 0;
         Append(interp, "info burned into nvm successfully.\n");
         if (w.option == "-mfw") morvik_mfw_presets(interp);
