@@ -2,15 +2,19 @@
 #include "MorvikMfwFinish.h"
 
 #include "EditionPresets.h"
+#include "FwUpgInterp.h"
 #include "MorvikCfgInternal.h"
 #include "NvmAccess.h"
 #include "NvmDir.h"
 #include "NvmPartition.h"
 #include "NvmVersion.h"
+#include "NvmVpdFieldCmd.h"
 #include "OndlDebug.h"
+#include "PrintMsg.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace {
 
@@ -27,6 +31,33 @@ bool ReadReg(uint32_t reg, uint32_t* value) {
   *value = 0;
   return nvm != nullptr && nvm->m_td_read_reg32 != nullptr &&
          nvm->m_td_read_reg32(nvm->m_current_dev_index, reg, value) == 0;
+}
+
+bool IsArdent(Tcl_Interp* interp) {
+  const char* svid = Tcl_GetVar2(interp, "::toe", "SVID", TCL_GLOBAL_ONLY);
+  return svid != nullptr && strtoul(svid, nullptr, 0) == kSvidArdent;
+}
+
+// Runs a VPD field command with the words given.
+int VpdCommand(int (*cmd)(Tcl_Interp*, int, Tcl_Obj* const[]), Tcl_Interp* interp,
+               std::initializer_list<const char*> words) {
+  std::vector<Tcl_Obj*> objs;
+  for (const char* w : words) {
+    objs.push_back(Tcl_NewStringObj(w, -1));
+    Tcl_IncrRefCount(objs.back());
+  }
+  const int rc = cmd(interp, static_cast<int>(objs.size()), objs.data());
+  for (Tcl_Obj* o : objs) Tcl_DecrRefCount(o);
+  return rc;
+}
+
+// The VPD has the field: the read succeeds and answers neither of the
+// "no such field" texts (the image read ends its text with a new line).
+bool VpdHasField(Tcl_Interp* interp, const char* field) {
+  if (VpdCommand(tcl_al_vpd_read_cmd, interp, {"read", field}) != TCL_OK) return false;
+  std::string text = Tcl_GetStringResult(interp);
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text != "Unknown VPD field" && text != "Requested tag is not found in VPD info!";
 }
 
 bool InExtendedDir(uint32_t type) {
@@ -90,11 +121,50 @@ bool morvik_mfw_wants_mac_partition(const char* version) {
 }
 
 void morvik_mfw_mac_partition(Tcl_Interp* interp) {
-  const char* svid = Tcl_GetVar2(interp, "::toe", "SVID", TCL_GLOBAL_ONLY);
-  if (svid == nullptr || strtoul(svid, nullptr, 0) != kSvidArdent) return;
+  if (!IsArdent(interp)) return;
   char version[kNvmVersionText] = "";
   if (common_nvm_read_mfw_version(version) != 0) version[0] = '\0';
   if (!morvik_mfw_wants_mac_partition(version)) return;
   common_nvm_create_mac_partition_image();
   LOG_LINENO.Print(ONDL_DBG_INFO, "common_nvm_create_mac_partition_image() is called");
+}
+
+int morvik_vpd_versions_update(Tcl_Interp* interp, const char* probe,
+                               const std::vector<std::pair<const char*, std::string>>& writes) {
+  printfWrapper("Update VPD %s field, only if exists ..\n", probe);
+  LOG_LINENO.Print(ONDL_DBG_INFO, "Update vpd %s", probe);
+  const std::string saved = Tcl_GetStringResult(interp);
+  Tcl_ResetResult(interp);
+  bool ready = VpdHasField(interp, probe) && !writes.empty();
+  for (const auto& w : writes) ready = ready && !w.second.empty();
+  if (ready) {
+    char line[kNvmVersionText + 40];
+    snprintf(line, sizeof line, "Programming VPD %s field (%s)\n", probe, writes.front().second.c_str());
+    print_msg(line, kMsgSuccess);
+    for (const auto& w : writes) {
+      if (VpdCommand(tcl_al_vpd_write_cmd, interp, {"write", w.first, w.second.c_str()}) == TCL_OK) continue;
+      snprintf(line, sizeof line, "Failed to program VPD %s field\n", w.first);
+      print_msg(line, kMsgFailure);
+      LOG_LINENO.Print(ONDL_DBG_ERROR, "Failed to program VPD %s field", w.first);
+      return 1;
+    }
+  }
+  Tcl_ResetResult(interp);
+  Tcl_AppendResult(interp, saved.c_str(), nullptr);
+  return 0;
+}
+
+int morvik_ardent_vpd_versions(Tcl_Interp* interp, const std::string& option) {
+  if (!IsArdent(interp)) return 0;
+  if (option == "-mfw") {
+    char version[kNvmVersionText] = "";
+    if (common_nvm_read_mfw_version(version) != 0) version[0] = '\0';
+    return morvik_vpd_versions_update(interp, "V3", {{"V3", version}});
+  }
+  if (option == "-rbx") {
+    char rbx[kNvmVersionText] = "", efi[kNvmVersionText] = "";
+    if (common_nvm_read_rbx_efi_versions(rbx, efi) != 0) rbx[0] = efi[0] = '\0';
+    return morvik_vpd_versions_update(interp, "V6", {{"V6", rbx}, {"V1", efi}});
+  }
+  return 0;
 }

@@ -9,6 +9,9 @@
 #include <tcl.h>
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 // The Morvik edition presets, in their order; their statuses do not change
 // the upgrade's result.
@@ -38,5 +41,15 @@ bool morvik_mfw_wants_mac_partition(const char* version);
 // After "-mfw" on an Ardent adapter ("::toe" SVID 0x1E6D): creates the MAC
 // partition image when the installed firmware wants it.
 void morvik_mfw_mac_partition(Tcl_Interp* interp);
+
+// When the VPD has the field `probe` and no value is empty: "Programming
+// VPD <probe> field (<first value>)" and each field written in turn. 0, or
+// 1 at the first failed write (printed and logged). The interpreter's
+// result is kept.
+int morvik_vpd_versions_update(Tcl_Interp* interp, const char* probe,
+                               const std::vector<std::pair<const char*, std::string>>& writes);
+// After a successful "-mfw" (V3) or "-rbx" (V6, V1) upgrade of an Ardent
+// adapter: 0, or 1 when a field write failed.
+int morvik_ardent_vpd_versions(Tcl_Interp* interp, const std::string& option);
 
 #endif

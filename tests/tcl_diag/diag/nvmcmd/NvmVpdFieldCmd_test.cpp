@@ -12,6 +12,7 @@
 #include "NvmDir.h"
 #include "NvmImageTable.h"
 #include "NvmProgram.h"
+#include "MorvikMfwFinish.h"
 #include "MorvikVpdImages.h"
 #include "NvmTestDevice.h"
 
@@ -259,6 +260,27 @@ TEST(MorvikVpdFields, TheDisplayShowsEitherForm) {
   EXPECT_EQ("VPD information: \nPRODUCT_NAME = AB\nPN = 123\nEC = E\nSN = S\nMN = M\n", gVpdFieldLog);
   SetPrintfWrapperSink(nullptr);
   for (Tcl_Obj* w : words) Tcl_DecrRefCount(w);
+}
+
+// The versions an upgrade leaves in the VPD: written only where the VPD
+// has the probed field, every field in turn, the interpreter's result
+// kept; a write that fails stops the update with 1.
+TEST(MorvikVpdFields, VersionsGoOnlyIntoFieldsTheVpdHas) {
+  MorvikVpdDevice d;
+  const std::vector<uint8_t> before = d.VpdBytes(36);
+  Tcl_SetResult(d.interp(), const_cast<char*>("kept"), TCL_VOLATILE);
+  EXPECT_EQ(0, morvik_vpd_versions_update(d.interp(), "V3", {{"V3", "7.a.1.0"}}));
+  EXPECT_EQ("kept", d.Result());
+  EXPECT_TRUE(before == d.VpdBytes(36));
+  EXPECT_EQ(0, morvik_vpd_versions_update(d.interp(), "V0", {{"V0", "ab"}, {"PN", "456"}}));
+  EXPECT_EQ("kept", d.Result());
+  EXPECT_EQ("ab", d.Read("V0"));
+  EXPECT_EQ("456", d.Read("PN"));
+  // An empty value: nothing written.
+  EXPECT_EQ(0, morvik_vpd_versions_update(d.interp(), "V0", {{"V0", "cd"}, {"PN", ""}}));
+  EXPECT_EQ("ab", d.Read("V0"));
+  EXPECT_EQ(1, morvik_vpd_versions_update(d.interp(), "V0", {{"V0", std::string(300, 'x')}}));
+  EXPECT_EQ("ab", d.Read("V0"));
 }
 
 }  // namespace
