@@ -13,6 +13,7 @@
 
 #include <cinttypes>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -91,6 +92,34 @@ int SetVpdV0(MorvikViews& v, const FWUPG_CFG_DATA_T& r, Tcl_Interp* interp) {
   return 0;
 }
 
+// VPD YB: the request's text is a length byte and that many data bytes.
+// The kept fields go back with the "YB" field's data replaced, or with a
+// "YB" field added after the last one.
+int SetVpdYb(const FWUPG_CFG_DATA_T& r, Tcl_Interp* interp) {
+  SavedVpd saved;
+  if (tcl_al_nvm_preserve_vpd(interp, &saved) != 0) {
+    printfWrapper("VPD: Does not exist.\n");
+    return kRefused;
+  }
+  const u8_t* text = reinterpret_cast<const u8_t*>(r.pStr != nullptr ? r.pStr : "");
+  const std::string data(reinterpret_cast<const char*>(text) + 1, text[0]);
+  _vpd_table_t& table = saved.table;
+  u32_t at = 0;
+  while (at < table.field_count && strcmp(table.fields[at].keyword, "YB") != 0) ++at;
+  if (at == table.field_count) {
+    if (table.field_count >= kVpdTableFields) {
+      printfWrapper("VPD: no room for another field.\n");
+      return kRefused;
+    }
+    memcpy(table.fields[at].keyword, "YB", 3);
+    ++table.field_count;
+    saved.values.resize(table.field_count + 1);
+  }
+  saved.values[at + 1] = data;
+  saved.yb_count = static_cast<u32_t>(data.size());
+  return tcl_al_nvm_restore_vpd(interp, saved) != 0 ? kRefused : 0;
+}
+
 // One request on the loaded views: 0 when both may be stored.
 int Change(MorvikViews& v, const FWUPG_CFG_DATA_T& r, uint32_t mf_mode, Tcl_Interp* interp) {
   for (const FieldSetting& s : kFieldSettings) {
@@ -151,10 +180,7 @@ int Change(MorvikViews& v, const FWUPG_CFG_DATA_T& r, uint32_t mf_mode, Tcl_Inte
     case 0x2000000:
       return SetVpdV0(v, r, interp);
     case 0x8000000:
-      // The YB field is rewritten through the kept VPD fields, which this
-      // setter does not do yet.
-      printfWrapper("VPD: not available for this adapter.\n");
-      return kRefused;
+      return SetVpdYb(r, interp);
     default:
       return 0;
   }

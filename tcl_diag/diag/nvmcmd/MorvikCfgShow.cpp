@@ -7,6 +7,8 @@
 #include "Kzx2Helper.h"  // GetVFVC
 #include "MorvikCfgInternal.h"
 #include "NvmCmdContext.h"
+#include "NvmVpd.h"
+#include "NvmVpdFieldCmd.h"
 
 #include <cstring>
 
@@ -84,6 +86,30 @@ void PrintVpdText(const char* label, const char* text) {
   if (text[0] != '\0') printfWrapper("%s: %s\n", label, text);
 }
 
+// The "YB" field of the VPD image, byte by byte: 0, or 1 when the image's
+// fields cannot be read.
+unsigned PrintVpdYb(_NVM_INTERFACE_ nvm) {
+  u32_t start = 0, length = 0;
+  _vpd_table_t table;
+  memset(&table, 0, sizeof table);
+  if (is_vpd_image_exist(nvm, &start, &length) != 0) {
+    if (get_vpd_info_from_image(nvm.m_tcl_interp, &table) != 0) {
+      printfWrapper("VPD (YB): Does not exist.\n");
+      return kRefused;
+    }
+    for (u32_t i = 0; i < table.field_count; ++i) {
+      const _vpd_field_t& f = table.fields[i];
+      if (strcmp(f.keyword, "YB") != 0) continue;
+      printfWrapper("VPD (YB): ");
+      for (u32_t b = 0; b < f.length; ++b) printfWrapper("0x%x ", f.value[b]);
+      printfWrapper("\n");
+      return 0;
+    }
+  }
+  printfWrapper("VPD (YB): Does not exist.\n");
+  return 0;
+}
+
 void PrintSummary(MorvikViews& v, _NVM_INTERFACE_ nvm) {
   IFwUpgZv2* f = get_FwUpgZv2();
   const uint32_t feature = v.nvram->port_feature_cfg[0];
@@ -133,6 +159,7 @@ unsigned show_nvm_cfg_K8V47(_NVM_INTERFACE_ nvm, FWUPG_CFG_DATA_T* request, uint
     case 0x200000000: printfWrapper("DCBX: %s\n", ((c->port_feature_cfg[0] >> 8) & 1) != 0 ? "Enabled" : "Disabled"); return 0;
     case 0x80000000: PrintVpdText("VPD (SN)", c->vpd_info.serial_num); return 0;
     case 0x100000000: PrintVpdText("VPD (V0)", c->vpd_info.vendor_v0); return 0;
+    case 0x8000: return PrintVpdYb(nvm);
     default: break;
   }
   printfWrapper("Invalid option specified.\n");

@@ -6,6 +6,10 @@
 #include "MorvikMfwFinish.h"
 
 #include "FwUpgInterp.h"
+#include "MorvikVpdImages.h"
+#include "NvmDir.h"
+#include "NvmImageTable.h"
+#include "NvmProgram.h"
 #include "NvmTestDevice.h"
 
 #include <gtest/gtest.h>
@@ -115,3 +119,35 @@ TEST(MorvikCfg, RevisionIdControlAfterAFirmwareUpgrade) {
 }
 
 }  // namespace
+
+// The VPD's YB field: shown byte by byte, added after the last field, then
+// replaced, the other fields kept (the image's bytes laid out by hand).
+TEST(MorvikCfg, TheVpdYbFieldIsShownAddedAndReplaced) {
+  MorvikCfgDevice m;
+  // The layout's own VPD image is blank: its fields cannot be read.
+  EXPECT_EQ("VPD (YB): Does not exist.\n", m.Show(0x8000, 0, 1));
+  m.d.Toe("IS_VPD_IMAGE", "1");
+  const img_table_t* row = nullptr;
+  ASSERT_EQ(0, common_nvm_find_entry_in_image_table(0xA0000001, &row));
+  const std::vector<uint8_t> image = vtdm_test::HandVpd(32, {"PN123", "V0xy"});
+  ASSERT_EQ(0, common_nvm_prog_image_in_extended_dir(image.data(), 36, row, 0, 1, 0, 0));
+  auto vpdBytes = [&] {
+    uint32_t start = 0, length = 0;
+    const img_table_t* r = nullptr;
+    EXPECT_EQ(0, common_nvm_get_image_in_extended_dir_info("VPD", &start, &length, &r));
+    return std::vector<uint8_t>(m.d.nvram.begin() + start, m.d.nvram.begin() + start + 36);
+  };
+  EXPECT_EQ("VPD (YB): Does not exist.\n", m.Show(0x8000));
+
+  FWUPG_CFG_DATA_T yb = {};
+  yb.option_flag = 0x8000000;
+  yb.pStr = "\x03\x01\x02\xA0";
+  EXPECT_EQ(0u, set_nvm_cfg_K8V47(m.d.record(), &yb, 0));
+  EXPECT_EQ(vtdm_test::WordsReversed(vtdm_test::HandVpd(32, {"PN123", "V0xy", "YB\x01\x02\xA0"})), vpdBytes());
+  EXPECT_EQ("VPD (YB): 0x1 0x2 0xa0 \n", m.Show(0x8000));
+
+  yb.pStr = "\x02\x7F\x10";
+  EXPECT_EQ(0u, set_nvm_cfg_K8V47(m.d.record(), &yb, 0));
+  EXPECT_EQ(vtdm_test::WordsReversed(vtdm_test::HandVpd(32, {"PN123", "V0xy", "YB\x7F\x10"})), vpdBytes());
+  EXPECT_EQ("VPD (YB): 0x7f 0x10 \n", m.Show(0x8000));
+}
