@@ -25,15 +25,15 @@ class FwUpgradeApi : public ::testing::Test {
     api = nullptr;
   }
   void SetUp() override { ASSERT_EQ(VtDM_eOk, api->status); }
+  // A file of the host's /tmp (its name there; written under the root).
   std::string File(const std::string& name, const std::string& text) {
-    const std::string path = files.path() + "/" + name;
-    std::ofstream(path, std::ios::binary) << text;
+    const std::string path = "/tmp/" + name;
+    std::ofstream(api->root() + path, std::ios::binary) << text;
     return path;
   }
   static std::string Command() { return g_szUpgCommand; }
 
   static inline vtdm_test::ApiOnHost* api = nullptr;
-  vtdm_test::ScopedTempDir files{"fwupg"};
 };
 
 }  // namespace
@@ -114,7 +114,7 @@ TEST_F(FwUpgradeApi, VpdValueFilesGiveOneWordOfTheCfgCommand) {
   EXPECT_EQ("cfg -vpdyb {ABC [1] $x\n}", Command());
 
   strcpy(g_szUpgCommand, "untouched");
-  for (const std::string& missing : {files.path() + "/none.txt", File("empty.txt", "")}) {
+  for (const std::string& missing : {std::string("/tmp/none.txt"), File("empty.txt", "")}) {
     code = 0;
     EXPECT_EQ(VtDM_eFWUpgardeFailed, VtDM_FwUpg(zr4, 0, 0, "-vpdv0", missing.c_str(), "", &code));
     EXPECT_EQ(13u, code) << missing;

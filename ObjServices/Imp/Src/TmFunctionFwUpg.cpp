@@ -17,6 +17,7 @@
 #include "FwUpgStatus.h"
 #include "FwUpgUpgradeCmd.h"  // GetFwFileType
 
+#include "SysRoot.h"
 #include "TslyCounter.h"
 #include "TslyDebug.h"
 
@@ -75,9 +76,10 @@ std::string CommandPath(const char* name) {
 }
 
 // The first line of a VPD value file (at most kVpdLineMax characters); false
-// when the file cannot be opened or has no line.
+// when the file cannot be opened or has no line. The name is the host's, as
+// the upgrade's image names are: it is read under the host's root.
 bool ReadValueLine(const std::string& file, std::string& line) {
-  FILE* f = fopen(file.c_str(), "r");
+  FILE* f = fopen(vtdm::RootPath(file).c_str(), "r");
   if (f == nullptr) return false;
   char buffer[kVpdLineMax + 1];
   const bool read = fgets(buffer, sizeof buffer, f) != nullptr;

@@ -195,16 +195,22 @@ int FWUPG_Dump_Cmd(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Obj* const o
     if (S_ISREG(st.st_mode)) chmod(path.c_str(), 0755);
     unlink(path.c_str());
   }
+  // The engines open host paths: the output file goes on resolved under the
+  // root, the name that was cleared above.
+  std::vector<Tcl_Obj*> words(objv, objv + objc);
+  Tcl_Obj* resolved = Tcl_NewStringObj(path.c_str(), static_cast<int>(path.size()));
+  Tcl_IncrRefCount(resolved);
+  words[plain.back()] = resolved;
   _NVM_INTERFACE_ nvm = nvm_interface_internal(interp, cd);
-  int rc;
+  int rc = 1;
   if (SelType() == kNicZv2) {
-    rc = Facade()->toe_nvm_dump_cmd(nvm, objc, objv);
+    rc = Facade()->toe_nvm_dump_cmd(nvm, objc, words.data());
   } else if (MorvikOrZr4()) {
-    rc = Facade()->tcl_al_nvm_dump_cmd(nvm, objc, objv);
+    rc = Facade()->tcl_al_nvm_dump_cmd(nvm, objc, words.data());
   } else {
     Kzx2Helper::Output(0, "Unsupported adapter\n");
-    return TCL_ERROR;
   }
+  Tcl_DecrRefCount(resolved);
   return Result(rc);
 }
 

@@ -269,13 +269,14 @@ TEST(FwUpgInterp, FileNameIsOneWord) {
   ASSERT_EQ(3u, gSeen.size());
   EXPECT_EQ("dumpnvram", gSeen[0]);
   EXPECT_EQ("-vpd", gSeen[1]);
-  EXPECT_EQ(name, gSeen[2]);
+  // The engine opens host paths: the name reaches it under the host's root.
+  EXPECT_EQ(host.root() + name, gSeen[2]);
   // DumpNvram builds the same line.
   uint32_t code = 99;
   EXPECT_EQ(0u, DumpNvram(1, name.c_str(), code));
   EXPECT_EQ(0u, code);
   ASSERT_EQ(3u, gSeen.size());
-  EXPECT_EQ(name, gSeen[2]);
+  EXPECT_EQ(host.root() + name, gSeen[2]);
   EXPECT_EQ(1u, DumpNvram(7, name.c_str(), code));
   EXPECT_EQ(2u, code);
   ClearFwUpgEngineOps();
