@@ -339,6 +339,23 @@ TEST_F(VpdValueApi, TheVpdIsDumpedAsText) {
   EXPECT_EQ(golden, ReadFile(Here(out)));
 }
 
+// A Morvik upgrade that fails after its save file was written: the value
+// file taken as a VPD image (what a value option becomes when it is cut to
+// four characters, "-vpd") is no VPD text. The saved NVRAM would go back
+// only if it carried the adapter's PCI ids where the Morvik family keeps
+// them; the demo's NVRAM holds none there, so the restore is refused: code
+// 140, the NVRAM as it was (nothing was programmed) and the save file gone.
+TEST_F(VpdValueApi, AFailedUpgradeWhoseSaveFileCannotGoBackEndsWith140) {
+  const std::string before = AdapterFile(kMorvik, "nvram.bin");
+  const std::string file = HostName("value-image.txt"), save = HostName("value-save.bin");
+  std::ofstream(Here(file), std::ios::binary) << "7.10.2\n";
+  VtDM_UINT32 code = 12345;
+  EXPECT_EQ(VtDM_eFWUpgardeFailed, VtDM_FwUpg(FunctionOf(kMorvik), 0, 0, "-vpd", file.c_str(), save.c_str(), &code));
+  EXPECT_EQ(140u, code);
+  EXPECT_TRUE(before == AdapterFile(kMorvik, "nvram.bin"));
+  EXPECT_FALSE(Exists(save));
+}
+
 // A value the cfg command refuses (V0 is a version of two or three dots;
 // YB bytes in hexadecimal) leaves the VPD as it was.
 TEST_F(VpdValueApi, ARefusedValueLeavesTheVpd) {
