@@ -13,14 +13,12 @@
 #include "TmUtility.h"
 
 #include "Clock.h"
-#include "FwUpgNvmCfg.h"  // g_TclInitialized
 #include "TslyDebug.h"
 #include "TslyTimer.h"
 #include "Vtmapi.h"
 #include "VtmapiApi.h"
 
 #include <strings.h>
-#include <tcl.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -106,11 +104,11 @@ TmHostImp::~TmHostImp() {
   ClearISCSITargetList();
   U32 rc = VtmapiUninitialize();
   if (rc != VTMAPI_OK) LINENO_LOG.Print("VtmapiUninitialize() failed %lu\r\n", static_cast<unsigned long>(rc));
-  // The firmware front end initialised the Tcl library in this process.
-  if (g_TclInitialized) {
-    Tcl_Finalize();
-    g_TclInitialized = false;
-  }
+  // The Tcl library the firmware front end started stays for the life of the
+  // process: once finalised it cannot be started again, and a host built
+  // after this one (the library started anew in the same process) runs
+  // firmware commands too. Its writes to standard output are flushed as they
+  // are made; the process's end releases the rest.
 }
 
 ErrorStatus TmHostImp::init() {

@@ -11,8 +11,7 @@
 // (show code 0x10) and "cfg <n>=<v>" (set code 0x4000) to the NVRAM engine
 // facade's show_nvm_cfg_zr4 and set_nvm_cfg_zr4 (set_nvm_cfg_zr4_klp for a
 // KLP adapter) on the selected NIC, inside its diagnostics mode, without an
-// interpreter: the host finalizes Tcl when it goes, and a process that made
-// and destroyed a host cannot start Tcl again.
+// interpreter.
 #ifndef VTDM_FWUPG_FWUPG_NVM_CFG_H
 #define VTDM_FWUPG_FWUPG_NVM_CFG_H
 
@@ -24,8 +23,8 @@
 extern Vt_ADAPTER_INFO_EX g_AdapterInfoEx;
 extern Vt_TSLY_ADAPTER_INFO_EX g_TslyAdapterInfoEx;
 // True once the front end has initialised the Tcl library in this process
-// (CreateInterp); the host finalizes Tcl at its destruction when it is set
-// and clears it, so that a later interpreter initialises Tcl again.
+// (CreateInterp). The library is never finalised: it serves every host the
+// process builds, one after the other.
 extern bool g_TclInitialized;
 
 

@@ -52,8 +52,7 @@ toe_status_t ReadRegister(u32_t, u32_t addr, u32_t* value) {
 
 // The adapter made the engine's selected device for the scope. Its "::toe"
 // array (function number, device id, port count, NVRAM size) is made only
-// when an image must be placed anew: a rewrite in place needs none, and the
-// Tcl library may already have been finalised in this process.
+// when an image must be placed anew: a rewrite in place needs none.
 class AdapterCall {
  public:
   explicit AdapterCall(_ADAPTER_INFO* adapter) : adapter_(adapter), prev_(gAdapter) {

@@ -568,3 +568,65 @@ TEST_F(HostTest, HaldenAdapterFoundByItsBackupAddressOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The function of the host whose device-access handle is the interface's.
+TmFunctionPtr FunctionOf(TmHostPtr& host, const char* ifname) {
+  U32 wanted = 0;
+  if (VtmapiGetHandleByServiceName(ifname, &wanted) != 0) return TmFunctionPtr();
+  for (U16 a = 0; a < host->GetPhyAdaptersCount(); ++a) {
+    TmPhysicalAdapterPtr adapter;
+    if (host->GetPhyAdapter(a, adapter) != eOk) continue;
+    for (U16 p = 0; p < adapter->GetPhyPortsCount(); ++p) {
+      TmPhysicalPortPtr port;
+      if (adapter->GetPhyPort(p, port) != eOk) continue;
+      for (U16 f = 0; f < port->GetFunctionCount(); ++f) {
+        TmFunctionPtr function;
+        Vt_ADAPTER_INFO_EX record;
+        if (port->GetFunction(f, function) == eOk && function->GetVtAdapterInfo(record) == eOk &&
+            record.adap_info.handle == wanted)
+          return function;
+      }
+    }
+  }
+  return TmFunctionPtr();
+}
+
+}  // namespace
+
+// The firmware front end's Tcl library outlives the host: a host built after
+// another one in the same process (the library started again) dumps the
+// Morvik adapter's NVRAM as the first host did. Run in a child process, which
+// a library that cannot start again would end.
+TEST_F(HostTest, AHostBuiltAgainRunsFirmwareCommands) {
+  UseHost("demo");
+  // Names on the host: the dumps land under its root.
+  const std::vector<std::string> dumps = {"/tmp/first-host.bin", "/tmp/second-host.bin"};
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int failed = 0;
+    for (const std::string& file : dumps) {
+      TmHostPtr host = GetTmHost();
+      TmFunctionPtr morvik = FunctionOf(host, "eth3");
+      U32 code = 99;
+      if (!morvik || morvik->GetFirmwareDump(VtDM_NVM_DUMP_COMPLETE, file.c_str(), code) != eOk || code != 0)
+        failed = 1;
+      morvik = nullptr;
+      host = nullptr;
+      DestroyTmHost();
+    }
+    _exit(failed);
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended with signal " << WTERMSIG(status);
+  EXPECT_EQ(0, WEXITSTATUS(status));
+  const std::string nvram = vtdm_test::ReadText(vtdm::SimAdapterDir(root_, "eth3") + "/nvram.bin");
+  ASSERT_EQ(0x100000u, nvram.size());
+  for (const std::string& file : dumps) {
+    const std::string dumped = vtdm_test::ReadText(root_ + file);
+    EXPECT_TRUE(nvram == dumped) << file << ": " << dumped.size() << " bytes";
+  }
+}
