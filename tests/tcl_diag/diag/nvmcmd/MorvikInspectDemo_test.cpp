@@ -245,8 +245,8 @@ TEST_F(MorvikInspectDemo, OneEntryIsCheckedAndFixRewritesItsWord) {
     const char* line;
     const char* result;
   } refusals[] = {
-      {"_crc -FIX hw_info", "wrong # args: should be \"_crc ??-fix? entry?\""},
-      {"_crc -no_print hw_info", "wrong # args: should be \"_crc ??-fix? entry?\""},
+      {"_crc -FIX hw_info", "wrong # args: should be \"_crc ?\?-fix? entry?\""},
+      {"_crc -no_print hw_info", "wrong # args: should be \"_crc ?\?-fix? entry?\""},
       {"_crc nosuch", "No such entry found."},
       {"_crc ib_cprg", "No such entry found."},
       // "cprg" names the directory's I_B_CPRG (absent here), not FEB_CPRG.
@@ -392,7 +392,9 @@ TEST_F(MorvikInspectDemo, DumpsRangesImagesAndTheWholeNvram) {
   for (const auto& r : refusals) {
     EXPECT_EQ(TCL_ERROR, Eval(r.line, &result)) << r.line;
     EXPECT_EQ(r.result, result) << r.line;
-    if (r.file != nullptr) EXPECT_NE(0, access(Path(r.file).c_str(), F_OK)) << r.line;
+    if (r.file != nullptr) {
+      EXPECT_NE(0, access(Path(r.file).c_str(), F_OK)) << r.line;
+    }
   }
   EXPECT_EQ("Invalid option provide\n", Console());
   EXPECT_TRUE(nv == ReadAll(Path("all")));
