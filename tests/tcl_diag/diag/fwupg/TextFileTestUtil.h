@@ -4,6 +4,7 @@
 #ifndef VTDM_TESTS_FWUPG_TEXT_FILE_TEST_UTIL_H
 #define VTDM_TESTS_FWUPG_TEXT_FILE_TEST_UTIL_H
 
+#include "ConsoleCapture.h"
 #include "TestRoot.h"
 
 #include <gtest/gtest.h>
@@ -20,17 +21,10 @@ namespace vtdm_test {
 class TextFileFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    console_path_ = dir_.path() + "/console";
     Tcl_FindExecutable(nullptr);  // Tcl's channels need the library set up
-    saved_ = Tcl_GetStdChannel(TCL_STDOUT);
-    console_ = Tcl_OpenFileChannel(nullptr, console_path_.c_str(), "w", 0600);
-    ASSERT_NE(nullptr, console_);
-    Tcl_SetStdChannel(console_, TCL_STDOUT);
+    ASSERT_TRUE(console_.Start(dir_.path() + "/console"));
   }
-  void TearDown() override {
-    Tcl_SetStdChannel(saved_, TCL_STDOUT);
-    if (console_ != nullptr) Tcl_Close(nullptr, console_);
-  }
+  void TearDown() override { console_.Stop(); }
 
   // A path in the folder.
   std::string Path(const std::string& name) const { return dir_.path() + "/" + name; }
@@ -39,22 +33,14 @@ class TextFileFolder : public ::testing::Test {
     return Path(name);
   }
   // What print_msg wrote since the last call.
-  std::string Console() {
-    Tcl_Flush(console_);
-    const std::string all = ReadText(console_path_);
-    std::string fresh = all.substr(std::min(read_, all.size()));
-    read_ = all.size();
-    return fresh;
-  }
+  std::string Console() { return console_.Fresh(); }
   static std::string Golden(const std::string& name) {
     return ReadText(std::string(VTDM_FWUPG_GOLDEN_DIR) + "/" + name);
   }
 
  private:
   ScopedTempDir dir_{"text"};
-  std::string console_path_;
-  Tcl_Channel saved_ = nullptr, console_ = nullptr;
-  size_t read_ = 0;
+  ConsoleCapture console_;
 };
 
 // Image words as they come from NVRAM: most significant byte first.

@@ -8,6 +8,7 @@
 // A check word is zlib's CRC-32 of the bytes before it, stored least
 // significant byte first; the commands show the words as the NVRAM holds
 // them, most significant byte first.
+#include "ConsoleCapture.h"
 #include "FwUpgTestUtil.h"
 #include "FwUpgZv2.h"
 #include "Kzx2Helper.h"
@@ -94,15 +95,10 @@ class MorvikInspectDemo : public ::testing::Test {
     ASSERT_EQ(0u, g_Kzx2Helper.SetSelectedNIC(nvm_interface_internal(interp_, nullptr)));
     g_printed.clear();
     SetPrintfWrapperSink(MorvikInspectSink);
-    console_path_ = dir_.path() + "/console";
-    saved_ = Tcl_GetStdChannel(TCL_STDOUT);
-    console_ = Tcl_OpenFileChannel(nullptr, console_path_.c_str(), "w", 0600);
-    ASSERT_NE(nullptr, console_);
-    Tcl_SetStdChannel(console_, TCL_STDOUT);
+    ASSERT_TRUE(console_.Start(dir_.path() + "/console"));
   }
   void TearDown() override {
-    Tcl_SetStdChannel(saved_, TCL_STDOUT);
-    if (console_ != nullptr) Tcl_Close(nullptr, console_);
+    console_.Stop();
     SetPrintfWrapperSink(nullptr);
     if (interp_ != nullptr) Tcl_DeleteInterp(interp_);
     VtmapiUnInitDiag(g_AdapterInfoEx.adap_info.handle);
@@ -128,13 +124,7 @@ class MorvikInspectDemo : public ::testing::Test {
     s.swap(g_printed);
     return s;
   }
-  std::string Console() {
-    Tcl_Flush(console_);
-    const std::string all = ReadAll(console_path_);
-    const std::string fresh = all.substr(std::min(console_read_, all.size()));
-    console_read_ = all.size();
-    return fresh;
-  }
+  std::string Console() { return console_.Fresh(); }
   std::string Path(const char* name) const { return dir_.path() + "/" + name; }
 
   vtdm_test::LibraryOnHost host_;
@@ -142,9 +132,7 @@ class MorvikInspectDemo : public ::testing::Test {
   Tcl_Interp* interp_ = nullptr;
 
  private:
-  std::string console_path_;
-  size_t console_read_ = 0;
-  Tcl_Channel saved_ = nullptr, console_ = nullptr;
+  vtdm_test::ConsoleCapture console_;
 };
 
 // One row of the Morvik crc table, the words taken from the NVRAM bytes.

@@ -5,6 +5,7 @@
 #ifndef VTDM_TESTS_NVMCMD_ZR4_OPTION_DEVICE_H
 #define VTDM_TESTS_NVMCMD_ZR4_OPTION_DEVICE_H
 
+#include "ConsoleCapture.h"
 #include "FwUpgInterp.h"
 #include "NvmDirEdit.h"
 #include "NvmTestDevice.h"
@@ -70,14 +71,10 @@ class Zr4OptionDevice {
     EXPECT_GE(fd, 0);
     if (fd >= 0) close(fd);
     path_ = path;
-    saved_ = Tcl_GetStdChannel(TCL_STDOUT);
-    console_ = Tcl_OpenFileChannel(nullptr, path, "w", 0600);
-    EXPECT_NE(nullptr, console_);
-    Tcl_SetStdChannel(console_, TCL_STDOUT);
+    EXPECT_TRUE(console_.Start(path_));
   }
   ~Zr4OptionDevice() {
-    Tcl_SetStdChannel(saved_, TCL_STDOUT);
-    if (console_ != nullptr) Tcl_Close(nullptr, console_);
+    console_.Stop();
     unlink(path_.c_str());
     SetPrintfWrapperSink(nullptr);
     sink_ = nullptr;
@@ -127,18 +124,7 @@ class Zr4OptionDevice {
     s.swap(printed_);
     return s;
   }
-  std::string Console() {
-    if (console_ != nullptr) Tcl_Flush(console_);
-    std::string s;
-    FILE* in = fopen(path_.c_str(), "r");
-    if (in == nullptr) return s;
-    char buf[512];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, in)) > 0;) s.append(buf, n);
-    fclose(in);
-    std::string fresh = s.substr(std::min(read_, s.size()));
-    read_ = s.size();
-    return fresh;
-  }
+  std::string Console() { return console_.Fresh(); }
 
   std::vector<uint32_t> image;
 
@@ -147,9 +133,8 @@ class Zr4OptionDevice {
   static inline Zr4OptionDevice* sink_ = nullptr;
   NvmTestDevice dev_{0x8000, 0x1656};
   std::string printed_;
-  Tcl_Channel saved_ = nullptr, console_ = nullptr;
   std::string path_;
-  size_t read_ = 0;
+  ConsoleCapture console_;
 };
 
 }  // namespace vtdm_test
