@@ -1,16 +1,18 @@
 // The adapter context's "upgrade -mbi <package>" run one-shot on a demo host
 // of this program's own, on the local host (host 0) and through an agent
 // serving the same root (host 1), which takes the package in pieces behind
-// the configuration password. The package is built by the test: for the Zr4
-// adapter a management firmware bundle and a hardware initialisation image,
-// whose bytes the simulated Zr4 firmware keeps, in the order it receives
-// them at NVRAM address 0, in its "upgrade.bin". The printed texts are
+// the configuration password. The packages are built by the test for each
+// adapter's PCI ids. The Zr4 adapter's firmware keeps what it receives, in
+// order, at NVRAM address 0 in its "upgrade.bin"; the Morvik adapter's
+// images land in its NVRAM, where its extended directory lists them; the
+// second-generation adapter takes no package. The printed texts are
 // hand-written from the adapter processor's and the upgrade codes' texts.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -31,6 +33,9 @@ namespace {
 
 constexpr char kZr4[] = "05:00";
 constexpr char kZr4If[] = "eth5";
+
+// The roads of a run: the local host, and host 1 through the agent.
+constexpr bool kRoads[] = {true, false};
 
 void PutLe(std::string* b, uint32_t v) {
   for (int k = 0; k < 4; ++k) b->push_back(static_cast<char>(v >> (8 * k)));
@@ -70,6 +75,17 @@ class FwUpgrade : public clicmd_test::AdapterFileRoads {
     return path;
   }
 
+  // What the run printed with the root and the name of the package's
+  // private folder (mkdtemp's six characters) in fixed words.
+  static std::string Printed(const RunResult& run) {
+    std::string text = Shown(run);
+    for (size_t at; (at = text.find(Root())) != std::string::npos;) text.replace(at, Root().size(), "<root>");
+    const std::string folder = "/vtfwpkg.";
+    for (size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at + 1))
+      text.replace(at + folder.size(), std::min<size_t>(6, text.size() - at - folder.size()), "XXXXXX");
+    return text;
+  }
+
   static std::string AdapterFile(const char* ifname, const char* name) {
     return ReadWhole(vtdm::SimAdapterDir(Root(), ifname) + "/" + name);
   }
@@ -85,6 +101,18 @@ class FwUpgrade : public clicmd_test::AdapterFileRoads {
     return found;
   }
 
+  // A package of the images for the adapter behind ifname.
+  static std::string Package(const char* ifname, uint8_t major, const std::vector<vtdm_test::PkgImage>& images) {
+    vtdm_test::MbiSpec s;
+    s.major = major;
+    s.images = images;
+    s.cards = {{PciId(Root(), ifname, "vendor"), PciId(Root(), ifname, "device"),
+                PciId(Root(), ifname, "subsystem_vendor"), PciId(Root(), ifname, "subsystem_device"),
+                (1u << images.size()) - 1}};
+    const vtdm_test::Bytes pkg = vtdm_test::BuildMbi(s);
+    return std::string(pkg.begin(), pkg.end());
+  }
+
   // A Zr4 package of a bundle (two images behind the bundle header) and a
   // hardware initialisation image, for the demo Zr4's PCI ids; *sent gets
   // what the adapter's firmware must receive for it: the bundle with its
@@ -97,25 +125,42 @@ class FwUpgrade : public clicmd_test::AdapterFileRoads {
     bundle += Zr4Header(1, 16) + std::string(16, 't');
     const size_t mimAt = bundle.size();
     bundle += Zr4Header(3, 16) + std::string(16, char('m' + major % 8));
-    const std::string initHw(24, 'h');
-    vtdm_test::MbiSpec s;
-    s.major = major;
-    s.images = {{vtdm::mbi::kRegionNVM_CFG, vtdm_test::Bytes(140, 0)},
-                {vtdm::mbi::kRegionMFW, vtdm_test::Bytes(bundle.begin(), bundle.end())},
-                {vtdm::mbi::kRegionINIT_HW, vtdm_test::Bytes(initHw.begin(), initHw.end())}};
-    s.cards = {{PciId(Root(), kZr4If, "vendor"), PciId(Root(), kZr4If, "device"),
-                PciId(Root(), kZr4If, "subsystem_vendor"), PciId(Root(), kZr4If, "subsystem_device"), 0x7}};
+    const std::string package =
+        Package(kZr4If, major, {{vtdm::mbi::kRegionMFW, vtdm_test::Bytes(bundle.begin(), bundle.end())}});
     *sent = bundle;
     (*sent)[timAt + 8] = 2;
     (*sent)[mimAt + 8] = 4;
-    *sent += Zr4Header(25, 24) + initHw;
-    const vtdm_test::Bytes pkg = vtdm_test::BuildMbi(s);
-    return std::string(pkg.begin(), pkg.end());
+    return package;
   }
 };
 
-// A wrong configuration password: the agent answers -3, stores no package
-// and nothing reaches the adapter.
+// A Zr4 package on each road: the start line and the text of code 95 (the
+// images are in; the adapter takes them at its next reboot), on the local
+// host with the package command's own lines between them (through the agent
+// they are the agent's); the firmware received the bundle with its images
+// moved to the bundle that does not run, each road its own package's bytes
+// after what it had before. The agent's road goes first: the agent keeps its
+// view of the function between requests, and an upgrade by another program
+// leaves that view stale (refused until the agent has taken the change).
+TEST_F(FwUpgrade, AZr4PackageReachesTheFirmwareOnBothRoads) {
+  for (bool remote : kRoads) {
+    SCOPED_TRACE(remote ? "host 1" : "host 0");
+    std::string sent;
+    const std::string package =
+        RootFile(remote ? "zr4-remote.bin" : "zr4-local.bin", Zr4Package(remote ? 98 : 96, &sent));
+    const std::string before = AdapterFile(kZr4If, "upgrade.bin");
+    RunResult run = Run(remote, kZr4, "upgrade -mbi " + package);
+    EXPECT_EQ(0, run.status) << run.out;
+    EXPECT_EQ(Golden(remote ? "upgrade_reboot.txt" : "upgrade_zr4_local.txt"), Printed(run));
+    const std::string after = AdapterFile(kZr4If, "upgrade.bin");
+    ASSERT_GE(after.size(), before.size() + sent.size());
+    EXPECT_EQ(before, after.substr(0, before.size()));
+    EXPECT_EQ(sent, after.substr(before.size(), sent.size()));
+  }
+}
+
+// A wrong configuration password: the agent answers -3 (a code without a
+// text of its own), stores no package and nothing reaches the adapter.
 TEST_F(FwUpgrade, AWrongAgentPasswordWritesNothing) {
   std::string sent;
   const std::string package = RootFile("zr4-refused.bin", Zr4Package(97, &sent));
@@ -126,6 +171,7 @@ TEST_F(FwUpgrade, AWrongAgentPasswordWritesNothing) {
   EXPECT_EQ(Golden("upgrade_undefined.txt"), Shown(run));
   EXPECT_EQ(before, AdapterFile(kZr4If, "upgrade.bin"));
   EXPECT_EQ(folders, UploadFolders());
+  EXPECT_NE(std::string::npos, agent_->Out().find("FWUPG_1_IMPL : configuration password mismatch, nothing stored"));
 }
 
 }  // namespace
