@@ -152,15 +152,9 @@ uint16_t PciId(const std::string& root, const char* ifname, const char* name) {
 // in bits 12 to 23 of the word at 0x128 and makes the hardware and feature
 // blocks' check words (0x1FC, 0x2FC) good: those bytes may differ.
 TEST_F(FirmwareDumpApi, AFailingUpgradeRestoresTheSaveFile) {
-  auto bootcode = [](uint32_t version, const char* text) {
-    std::string f;
-    vtdm_test::PutBootcode(&f, 0x31636200, version, text);
-    vtdm_test::PutBootcode(&f, 0x32636200, version, text);
-    return f;
-  };
   const std::string image = HostName("bc-7.5.1.bin"), broken = HostName("bc-7.5.2.bin");
-  std::ofstream(Here(image), std::ios::binary) << bootcode(0x07050100, "bc 7.5.1");
-  std::string cut = bootcode(0x07050200, "bc 7.5.2");
+  std::ofstream(Here(image), std::ios::binary) << vtdm_test::BothPortsBootcode(0x07050100, "bc 7.5.1");
+  std::string cut = vtdm_test::BothPortsBootcode(0x07050200, "bc 7.5.2");
   cut.resize(cut.size() - 64);
   std::ofstream(Here(broken), std::ios::binary) << cut;
   const std::string save = HostName("save.bin");
@@ -300,7 +294,8 @@ TEST_F(VpdValueApi, V0TakesTheValueFilesFirstLine) {
   VtDM_Status status = VtDM_eOk;
   EXPECT_EQ(95u, ValueUpgrade("-vpdv0", "7.10.2\nsecond line\n", &status));
   EXPECT_EQ(VtDM_eFWUpgradeRebootRequired, status);
-  EXPECT_EQ((std::vector<std::string>{"AB", "PN123", "V07.10.2"}), VpdFields(VpdBytes(AdapterFile(kMorvik, "nvram.bin"))));
+  EXPECT_EQ((std::vector<std::string>{"AB", "PN123", "V07.10.2"}),
+            VpdFields(VpdBytes(AdapterFile(kMorvik, "nvram.bin"))));
 }
 
 // YB takes hexadecimal bytes: a field "YB" is added after the last one; a

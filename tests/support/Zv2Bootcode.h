@@ -49,6 +49,15 @@ inline void PutBootcode(std::string* f, uint32_t tag, uint32_t version, std::str
   *f += image;
 }
 
+// A boot code file for both ports: the images of the first (tag "bc1") and
+// the second (tag "bc2") port, of one version and text.
+inline std::string BothPortsBootcode(uint32_t version, const char* text) {
+  std::string f;
+  PutBootcode(&f, 0x31636200, version, text);
+  PutBootcode(&f, 0x32636200, version, text);
+  return f;
+}
+
 }  // namespace vtdm_test
 
 #endif

@@ -1,13 +1,14 @@
-// The host API's firmware dump on both roads, on a demo host of this
-// program's own: the local host through the library in this process, and
-// the same root through an agent (host 1). A remote host has no firmware
-// dump.
+// The host API's firmware dump on both roads and a failing upgrade on the
+// local road, on a demo host of this program's own: the local host through
+// the library in this process, and the same root through an agent (host
+// 1). A remote host has no firmware dump.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,14 +16,24 @@
 #include "RemoteSettings.h"
 #include "RemoteTestUtil.h"
 #include "SimAdapter.h"
+#include "Zv2Bootcode.h"
 
 using clicmd_test::ReadWhole;
 
 namespace fw_dump_roads {
 
 constexpr uint32_t kSecondGenBus = 0x03, kZr4Bus = 0x05;
-constexpr char kSecondGenIf[] = "eth1";
+constexpr char kSecondGenIf[] = "eth1", kSecondPortIf[] = "eth2";
 constexpr GAM_STATUS kNotImplemented = 0x70000002;
+// The library's ends of an upgrade that ran (172, 173 with a reboot
+// required), in the host API's space.
+constexpr GAM_STATUS kUpgradeEnded = 0x70000000 + 172, kRebootRequired = 0x70000000 + 173;
+
+uint32_t BeWord(const std::string& b, size_t at) {
+  uint32_t w = 0;
+  for (size_t k = 0; k < 4; ++k) w = w << 8 | static_cast<uint8_t>(b[at + k]);
+  return w;
+}
 
 class FirmwareRoads : public clicmd_test::AdapterFileRoads {
  protected:
@@ -45,27 +56,28 @@ class FirmwareRoads : public clicmd_test::AdapterFileRoads {
     gu_RemoteSettings() = RemoteSettings();
   }
 
-  // The first function of the adapter on `bus` (its first port) on a host
-  // connected with `record`; 0 when there is none (the test fails too).
-  // The host connected before is let go first: the agent's host and the
-  // local one are the same machine.
-  uint32_t FirstFunction(GAM_CONNECT_RECORD record, uint32_t bus) {
+  // The function numbered `number` of the adapter on `bus` (0: its first
+  // port) on a host connected with `record`; 0 when there is none (the test
+  // fails too). The host connected before is let go first: the agent's host
+  // and the local one are the same machine.
+  uint32_t ConnectedFunction(GAM_CONNECT_RECORD record, uint32_t bus, uint32_t number = 0) {
     for (uint32_t& host : hosts_) GAM_DisconnectHost(&host);
     hosts_.clear();
     uint32_t hostId = 0;
     EXPECT_EQ(0, GAM_ConnectHost(&record, &hostId));
     hosts_.push_back(hostId);
-    return FunctionOn(hostId, bus);
+    return FunctionOn(hostId, bus, number);
   }
-  // The first function of the adapter on `bus` of a connected host.
-  static uint32_t FunctionOn(uint32_t hostId, uint32_t bus) {
+  // The function numbered `number` of the adapter on `bus` of a connected
+  // host.
+  static uint32_t FunctionOn(uint32_t hostId, uint32_t bus, uint32_t number = 0) {
     for (uint32_t a : remote_test::List(GAM_GetAdapterHandles, hostId))
       for (uint32_t p : remote_test::List(GAM_GetPhyPortHandles, a))
         for (uint32_t f : remote_test::List(GAM_GetFunctionHandles, p)) {
           GAM_FunctionInfo info;
           memset(&info, 0, sizeof info);
           if (GAM_GetFunctionInfosByHandle(f, &info) == 0 && remote_test::V(info.BusNo) == bus &&
-              remote_test::V(info.FunctionNo) == 0)
+              remote_test::V(info.FunctionNo) == number)
             return f;
         }
     ADD_FAILURE() << "no function on bus " << bus << " of host " << hostId;
@@ -89,7 +101,7 @@ class FirmwareRoads : public clicmd_test::AdapterFileRoads {
 TEST_F(FirmwareRoads, TheFirmwareDumpIsTheLocalHostsOnly) {
   const std::string nvram = ReadWhole(vtdm::SimAdapterDir(Root(), kSecondGenIf) + "/nvram.bin");
   ASSERT_LT(0u, nvram.size());
-  const uint32_t local = FirstFunction(remote_test::Local(), kSecondGenBus);
+  const uint32_t local = ConnectedFunction(remote_test::Local(), kSecondGenBus);
   uint32_t code = 12345;
   EXPECT_EQ(0, GAM_GetFirmwareDump(local, VtDM_NVM_DUMP_COMPLETE, "/tmp/nvram-local.bin", &code));
   EXPECT_EQ(0u, code);
@@ -100,12 +112,70 @@ TEST_F(FirmwareRoads, TheFirmwareDumpIsTheLocalHostsOnly) {
   EXPECT_EQ(1u, code);
   EXPECT_FALSE(Exists(Root() + "/tmp/zr4-local.bin"));
 
-  const uint32_t remote = FirstFunction(remote_test::Remote(), kSecondGenBus);
+  const uint32_t remote = ConnectedFunction(remote_test::Remote(), kSecondGenBus);
   code = 12345;
   EXPECT_EQ(kNotImplemented, GAM_GetFirmwareDump(remote, VtDM_NVM_DUMP_COMPLETE, "/tmp/nvram-remote.bin", &code));
   EXPECT_EQ(12345u, code);
   EXPECT_FALSE(Exists(Root() + "/tmp/nvram-remote.bin"));
   EXPECT_FALSE(Exists("/tmp/nvram-remote.bin"));
+}
+
+// The local road alone: the library starts once in a process (its host
+// finalizes Tcl when it goes), so this suite runs apart, with no agent.
+class FirmwareLocalRoad : public FirmwareRoads {
+ protected:
+  static void SetUpTestSuite() {}
+};
+
+// A failing upgrade through the local road: the boot code of the
+// second-generation adapter's second port from a file whose second image is
+// cut short, with a save file. An upgrade that ran ends with the library's
+// 172, or 173 when a reboot is required, translated into the host API's
+// space. The good image gives 95; the cut one 138: the
+// saved NVRAM is back, apart from what programming a whole image writes
+// (the NVRAM's size in bits 12 to 23 of the word at 0x128, the hardware and
+// feature blocks' check words at 0x1FC and 0x2FC), and the save file gone.
+TEST_F(FirmwareLocalRoad, AFailingUpgradeRestoresTheSaveFile) {
+  std::ofstream(Root() + "/tmp/bc-8.1.0.bin", std::ios::binary)
+      << vtdm_test::BothPortsBootcode(0x08010000, "bc 8.1.0");
+  std::string cut = vtdm_test::BothPortsBootcode(0x08020000, "bc 8.2.0");
+  cut.resize(cut.size() - 64);
+  std::ofstream(Root() + "/tmp/bc-8.2.0.bin", std::ios::binary) << cut;
+  const std::string nvramFile = vtdm::SimAdapterDir(Root(), kSecondPortIf) + "/nvram.bin";
+  // A saved NVRAM goes back only when it carries the adapter's PCI ids in
+  // the port's block (vendor and device, subsystem and subsystem
+  // vendor, most significant byte first), as a real adapter's does.
+  std::string nvram = ReadWhole(nvramFile);
+  auto id = [](const char* name) {
+    return static_cast<uint32_t>(
+        std::stoul(ReadWhole(Root() + "/sys/class/net/" + kSecondPortIf + "/device/" + name), nullptr, 16));
+  };
+  const uint32_t a = id("vendor") << 16 | id("device"), b = id("subsystem_device") << 16 | id("subsystem_vendor");
+  for (int k = 0; k < 4; ++k) {
+    nvram[0x1A8 + k] = static_cast<char>(a >> (24 - 8 * k));
+    nvram[0x1AC + k] = static_cast<char>(b >> (24 - 8 * k));
+  }
+  std::string err;
+  ASSERT_TRUE(vtdm::SetSimImage(Root(), kSecondPortIf, vtdm::SimImage::kNvram, nvram, &err)) << err;
+
+  const uint32_t local = ConnectedFunction(remote_test::Local(), kSecondGenBus, 1);
+  uint32_t code = 12345;
+  EXPECT_EQ(kRebootRequired, GAM_FwUpg(local, 0, 0, "-bc", "/tmp/bc-8.1.0.bin", "/tmp/save.bin", &code));
+  EXPECT_EQ(95u, code);
+  const std::string upgraded = ReadWhole(nvramFile);
+  EXPECT_EQ(0x08010000u, BeWord(upgraded, BeWord(upgraded, 12) + 0x1C));
+
+  code = 12345;
+  EXPECT_EQ(kUpgradeEnded, GAM_FwUpg(local, 0, 0, "-bc", "/tmp/bc-8.2.0.bin", "/tmp/save.bin", &code));
+  EXPECT_EQ(138u, code);
+  const std::string restored = ReadWhole(nvramFile);
+  ASSERT_EQ(upgraded.size(), restored.size());
+  EXPECT_EQ(BeWord(upgraded, 0x128) & ~0x00FFF000u, BeWord(restored, 0x128) & ~0x00FFF000u);
+  EXPECT_TRUE(upgraded.substr(0, 0x128) == restored.substr(0, 0x128));
+  EXPECT_TRUE(upgraded.substr(0x12C, 0x1FC - 0x12C) == restored.substr(0x12C, 0x1FC - 0x12C));
+  EXPECT_TRUE(upgraded.substr(0x200, 0xFC) == restored.substr(0x200, 0xFC));
+  EXPECT_TRUE(upgraded.substr(0x300) == restored.substr(0x300));
+  EXPECT_FALSE(Exists(Root() + "/tmp/save.bin"));
 }
 
 }  // namespace fw_dump_roads
