@@ -22,8 +22,8 @@ using clicmd_test::ReadWhole;
 
 namespace fw_dump_roads {
 
-constexpr uint32_t kSecondGenBus = 0x03, kZr4Bus = 0x05;
-constexpr char kSecondGenIf[] = "eth1", kSecondPortIf[] = "eth2";
+constexpr uint32_t kSecondGenBus = 0x03, kMorvikBus = 0x04, kZr4Bus = 0x05;
+constexpr char kSecondGenIf[] = "eth1", kSecondPortIf[] = "eth2", kMorvikIf[] = "eth3";
 constexpr GAM_STATUS kNotImplemented = 0x70000002;
 // The library's ends of an upgrade that ran (172, 173 with a reboot
 // required), in the host API's space.
@@ -118,6 +118,25 @@ TEST_F(FirmwareRoads, TheFirmwareDumpIsTheLocalHostsOnly) {
   EXPECT_EQ(12345u, code);
   EXPECT_FALSE(Exists(Root() + "/tmp/nvram-remote.bin"));
   EXPECT_FALSE(Exists("/tmp/nvram-remote.bin"));
+}
+
+// The request carries the first four characters of the option: "-vpdv0"
+// and "-vpdyb" reach the agent as "-vpd", the option of a VPD image, and
+// the value file is taken for one. It is no VPD text: the upgrade fails
+// after the NVRAM was saved, and the saved NVRAM, which does not carry the
+// adapter's ids where the Morvik family keeps them, is not put back (140,
+// as the agent sends it). The adapter's NVRAM stays as it was.
+TEST_F(FirmwareRoads, AVpdValueOptionReachesARemoteHostAsAVpdImage) {
+  const std::string value = Root() + "/tmp/value.txt";
+  std::ofstream(value) << "7.10.2\n";
+  const std::string before = ReadWhole(vtdm::SimAdapterDir(Root(), kMorvikIf) + "/nvram.bin");
+  const uint32_t remote = ConnectedFunction(remote_test::Remote(), kMorvikBus);
+  for (const char* option : {"-vpdv0", "-vpdyb"}) {
+    uint32_t code = 12345;
+    EXPECT_EQ(140, GAM_FwUpg(remote, 0, 0, option, value.c_str(), "", &code)) << option;
+    EXPECT_EQ(140u, code) << option;
+  }
+  EXPECT_TRUE(before == ReadWhole(vtdm::SimAdapterDir(Root(), kMorvikIf) + "/nvram.bin"));
 }
 
 // The local road alone: the library starts once in a process (its host
