@@ -154,7 +154,7 @@ std::vector<std::string> ReceivedCfgImages(const std::string& stream) {
 // value on the adapter differs from the package's is the administrator's.
 // The adapter has DCBX mode 2 on port 0 where the package says 1, and RoCE
 // priority 0 on port 1 where the package says 3: both keep the adapter's
-// value; a word no option describes takes the package's.
+// value; a word no option describes keeps the adapter's too.
 TEST_F(UpgradeCmd, AZr4PackageWithAConfigurationImageKeepsTheAdaptersOptions) {
   ASSERT_EQ(0u, host_.status);
   ASSERT_TRUE(vtdm::SetSimState(vtdm::SysRoot(), vtdm_test::kZr4.ifname, "nvm_cfg", "26:0:0x2", nullptr));
@@ -180,13 +180,16 @@ TEST_F(UpgradeCmd, AZr4PackageWithAConfigurationImageKeepsTheAdaptersOptions) {
   const std::string after = AdapterFile(vtdm_test::kZr4.ifname, "upgrade.bin");
   ASSERT_GE(after.size(), before.size() + bundle.sent.size());
   EXPECT_EQ(bundle.sent, after.substr(before.size(), bundle.sent.size()));
-  // Every configuration image sent is the adapter's image (words in host
-  // order) with the adapter's DCBX mode 2 on port 0 and RoCE priority 0 on
-  // port 1, and the adapter's word at 0x100 (no option lies there, so the
-  // package's is not taken); the last one stored carries the package's
-  // version 99.2.3 at byte 124.
+  // The configuration images sent, in order: the bundle's command clears
+  // the recorded package version, the package command records it, the
+  // translation stores the merged image, and the boot agent's record is
+  // written last. Each is the adapter's image (words in host order) with
+  // the adapter's DCBX mode 2 on port 0 and RoCE priority 0 on port 1, and
+  // the adapter's word at 0x100 (no option lies there, so the package's is
+  // not taken); the last one stored carries the package's version 99.2.3 at
+  // byte 124.
   const std::vector<std::string> images = ReceivedCfgImages(after.substr(before.size()));
-  ASSERT_GE(images.size(), 3u);
+  ASSERT_EQ(4u, images.size());
   auto le = [](const std::string& b, uint32_t at) {
     uint32_t v = 0;
     for (int k = 3; k >= 0; --k) v = v << 8 | static_cast<unsigned char>(b[at + k]);
@@ -198,7 +201,9 @@ TEST_F(UpgradeCmd, AZr4PackageWithAConfigurationImageKeepsTheAdaptersOptions) {
     EXPECT_EQ(0u, le(image, 0x230 + 600 + 0x08));
     EXPECT_EQ(0u, le(image, 0x100));
   }
-  EXPECT_EQ(0x00630203u, le(images.back(), 124) & 0xFFFFFF);
+  EXPECT_EQ(0u, le(images[0], 124) & 0xFFFFFF);
+  EXPECT_EQ(0u, le(images[0], 128));
+  for (size_t i = 1; i < images.size(); ++i) EXPECT_EQ(0x00630203u, le(images[i], 124) & 0xFFFFFF) << i;
   EXPECT_EQ("26:0:0x2", vtdm::GetSimState(vtdm::SysRoot(), vtdm_test::kZr4.ifname, "nvm_cfg"));
 }
 
