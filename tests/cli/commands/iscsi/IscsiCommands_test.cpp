@@ -23,7 +23,19 @@ std::vector<std::string> OnEth1Iscsi(const std::string& command) {
   return {"-t", "iscsi", "-f", "mac", "-i", "026B00030001", command};
 }
 
-class IscsiCommands : public ::testing::Test {
+// The cases of the local road alone: no agent, no portmapper, so they run
+// beside the tests that hold the portmapper lock.
+class IscsiCommandsLocal : public ::testing::Test {
+ protected:
+  RunResult Run(bool remote, const std::string& command) {
+    return remote ? RunRemote(OnEth1Iscsi(command), home_.path()) : RunLocal(OnEth1Iscsi(command), home_.path());
+  }
+
+  vtdm_test::ScopedTempDir home_{"home"};
+};
+
+// The cases that reach the agent hold the machine's portmapper lock.
+class IscsiCommands : public IscsiCommandsLocal {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
@@ -32,11 +44,6 @@ class IscsiCommands : public ::testing::Test {
   }
   static void TearDownTestSuite() { agent_.reset(); }
 
-  RunResult Run(bool remote, const std::string& command) {
-    return remote ? RunRemote(OnEth1Iscsi(command), home_.path()) : RunLocal(OnEth1Iscsi(command), home_.path());
-  }
-
-  vtdm_test::ScopedTempDir home_{"home"};
   static std::unique_ptr<vtlx_test::AgentProcess> agent_;
 };
 
@@ -98,7 +105,7 @@ TEST_F(IscsiCommands, InformationStatisticsAndSessionsOnBothRoads) {
 }
 
 // A session id no session has; extra words; a word no view has.
-TEST_F(IscsiCommands, RefusedWordsOfTheReadingCommands) {
+TEST_F(IscsiCommandsLocal, RefusedWordsOfTheReadingCommands) {
   const struct {
     const char* command;
     int status;
@@ -175,7 +182,7 @@ TEST_F(IscsiCommands, EveryCommandShowsItsUsageOnBothRoads) {
   }
 }
 
-TEST_F(IscsiCommands, InfoWithAnUnknownWordShowsTheUsage) {
+TEST_F(IscsiCommandsLocal, InfoWithAnUnknownWordShowsTheUsage) {
   const RunResult run = Run(false, "info vpd");
   EXPECT_EQ(2, run.status);
   EXPECT_EQ("Unexpected number of arguments.\r\n" + Golden("usage_info.txt"), Printed(run));

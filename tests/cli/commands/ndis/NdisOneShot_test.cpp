@@ -89,7 +89,9 @@ TEST(NdisOneShot, StatsOfEveryDeviceOnBothRoads) {
   }
 }
 
-TEST(NdisOneShot, LinkStatisticsOfZr4DevicesLocallyEndWithTheInput) {
+// The cases of the local road alone start no agent: they run beside the
+// tests that hold the portmapper lock.
+TEST(NdisOneShotLocal, LinkStatisticsOfZr4DevicesLocallyEndWithTheInput) {
   for (const char* name : {"eth5", "eth6"}) {
     const char* bdf = std::string(name) == "eth5" ? "05:00.00" : "05:00.01";
     const std::string dump = Golden(std::string("ldump_") + name + ".txt");
@@ -132,7 +134,7 @@ TEST(NdisOneShot, LinkStatisticsOfZr4DevicesLocallyEndWithTheInput) {
   }
 }
 
-TEST(NdisOneShot, UsageTextsOfEveryCommand) {
+TEST(NdisOneShotLocal, UsageTextsOfEveryCommand) {
   const struct {
     const char* command;
     const char* golden;
@@ -152,7 +154,7 @@ TEST(NdisOneShot, UsageTextsOfEveryCommand) {
   }
 }
 
-TEST(NdisOneShot, HelpInTheContextListsTheNdisCommands) {
+TEST(NdisOneShotLocal, HelpInTheContextListsTheNdisCommands) {
   vtdm_test::ScopedTempDir home("home");
   const std::string out = Printed(clicmd_test::RunLocal(On("03:00.00", "help"), home.path()));
   // The lines of the context's listing, in table order, among the others.
@@ -162,7 +164,7 @@ TEST(NdisOneShot, HelpInTheContextListsTheNdisCommands) {
   EXPECT_EQ(std::string::npos, out.find("networkdiag")) << out;
 }
 
-TEST(NdisOneShot, WrongWordsPrintTheirMessageThenTheUsage) {
+TEST(NdisOneShotLocal, WrongWordsPrintTheirMessageThenTheUsage) {
   vtdm_test::ScopedTempDir home("home");
   const struct {
     const char* command;
@@ -197,7 +199,7 @@ TEST(NdisOneShot, WrongWordsPrintTheirMessageThenTheUsage) {
   }
 }
 
-TEST(NdisOneShot, NdisCommandsInAnotherContextAreUnknown) {
+TEST(NdisOneShotLocal, NdisCommandsInAnotherContextAreUnknown) {
   vtdm_test::ScopedTempDir home("home");
   // The host context, where no NIC device command applies ("cfg" is the
   // host's own there).

@@ -34,7 +34,15 @@ std::vector<std::string> OnPort(const std::string& bdf, const std::string& comma
 // The first port of the list (the Wexa port, which has no PCI location).
 std::vector<std::string> OnFirstPort(const std::string& command) { return {"-t", "phyports", command}; }
 
-class PortCommands : public ::testing::Test {
+// The cases of the local road alone: no agent, no portmapper, so they run
+// beside the tests that hold the portmapper lock.
+class PortCommandsLocal : public ::testing::Test {
+ protected:
+  vtdm_test::ScopedTempDir home_{"home"};
+};
+
+// The cases that reach the agent hold the machine's portmapper lock.
+class PortCommands : public PortCommandsLocal {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
@@ -57,7 +65,6 @@ class PortCommands : public ::testing::Test {
     }
   }
 
-  vtdm_test::ScopedTempDir home_{"home"};
   static vtlx_test::AgentProcess* agent_;
 };
 
@@ -162,7 +169,7 @@ TEST_F(PortCommands, UsageOfEveryCommand) {
 
 // The port context's help lists the commands that apply to the port: the
 // self tests apply, the cable analysis does not on a Linux host.
-TEST_F(PortCommands, HelpListing) {
+TEST_F(PortCommandsLocal, HelpListing) {
   auto run = RunLocal(OnPort("04:00.00", "help"), home_.path());
   const std::string out = Body(run.out);
   const std::string listing = Golden("help_port.txt");
@@ -202,7 +209,7 @@ TEST_F(PortCommands, WrongContext) {
                   "Unknown command or invalid target identifier!\r\n", 1046);
 }
 
-TEST_F(PortCommands, DiagWordChecks) {
+TEST_F(PortCommandsLocal, DiagWordChecks) {
   const std::string bad = "Invaid command parameters.\n" + Golden("usage_diag.txt");
   // The Morvik port offers neither the CPU test nor the MAC loopback: words
   // that are right but ask only for those run nothing.
@@ -244,7 +251,7 @@ TEST_F(PortCommands, DiagWordChecks) {
   EXPECT_EQ(Exit(1062), boot.status);
 }
 
-TEST_F(PortCommands, BootCfgWordChecks) {
+TEST_F(PortCommandsLocal, BootCfgWordChecks) {
   const std::string bad = "The paramters are incorrect.\r\n" + Golden("usage_bootcfg.txt");
   const struct {
     std::string command;
@@ -336,7 +343,7 @@ class SimCounters {
 
 // In one shell: the Morvik port's counters, a resetstats, then the same
 // counters from the new baseline; then the other maker's port.
-TEST_F(PortCommands, ResetStatsTakesANewBaseline) {
+TEST_F(PortCommandsLocal, ResetStatsTakesANewBaseline) {
   auto shell = pelorcli_test::StartShell(home_.path());
   ASSERT_TRUE(shell->WaitFor("demo-host\\host\\0>"));
   shell->TypeKeys("list phyports\r");

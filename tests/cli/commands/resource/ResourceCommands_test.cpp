@@ -45,11 +45,17 @@ std::string CommandText(const std::string& out) {
 // The process's exit status for a command status.
 int Exit(int status) { return status & 0xFF; }
 
-class ResourceCommands : public ::testing::Test {
+// The cases of the local road alone: no agent, no portmapper, so they run
+// beside the tests that hold the portmapper lock.
+class ResourceCommandsLocal : public ::testing::Test {
+ protected:
+  vtdm_test::ScopedTempDir home_{"home"};
+};
+
+// The cases that start an agent hold the machine's portmapper lock.
+class ResourceCommands : public ResourceCommandsLocal {
  protected:
   void SetUp() override { ASSERT_TRUE(vtlx_test::HoldPortmapperLock()); }
-
-  vtdm_test::ScopedTempDir home_{"home"};
 };
 
 struct Case {
@@ -59,7 +65,7 @@ struct Case {
   int status;
 };
 
-TEST_F(ResourceCommands, LocalHostKeepsNoResourceConfiguration) {
+TEST_F(ResourceCommandsLocal, LocalHostKeepsNoResourceConfiguration) {
   const std::string failed = "\r\nFailed to get resource configuration.\n";
   const Case cases[] = {
       {kGorse, "cfg Resource", failed, 1041},

@@ -26,7 +26,15 @@ struct LinuxTeamCase {
 const char kWait[] = "Please wait while executing Teaming operation...\r\n";
 const char kNotFound[] = "Unknown command or invalid target identifier!\r\n";
 
-class TeamOnLinux : public ::testing::Test {
+// The cases of the local road alone: no agent, no portmapper, so they run
+// beside the tests that hold the portmapper lock.
+class TeamOnLinuxLocal : public ::testing::Test {
+ protected:
+  vtdm_test::ScopedTempDir home_{"home"};
+};
+
+// The cases that reach the agent hold the machine's portmapper lock.
+class TeamOnLinux : public TeamOnLinuxLocal {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
@@ -37,7 +45,6 @@ class TeamOnLinux : public ::testing::Test {
     delete agent_;
     agent_ = nullptr;
   }
-  vtdm_test::ScopedTempDir home_{"home"};
   static vtlx_test::AgentProcess* agent_;
 };
 
@@ -75,7 +82,7 @@ TEST_F(TeamOnLinux, CommandsFindNoTeamsOnBothRoads) {
 }
 
 // "?" after a team command prints its usage text as the Parts give it.
-TEST_F(TeamOnLinux, UsageTexts) {
+TEST_F(TeamOnLinuxLocal, UsageTexts) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"add ?",
        "Usage: add [-h <host>] <file_name>\r\n"

@@ -37,11 +37,17 @@ std::string FileKey(std::string bdf) {
   return bdf;
 }
 
-class VbdRoads : public ::testing::Test {
+// The cases of the local road alone: no agent, no portmapper, so they run
+// beside the tests that hold the portmapper lock.
+class VbdRoadsLocal : public ::testing::Test {
+ protected:
+  vtdm_test::ScopedTempDir home_{"home"};
+};
+
+// The cases that start an agent hold the machine's portmapper lock.
+class VbdRoads : public VbdRoadsLocal {
  protected:
   void SetUp() override { ASSERT_TRUE(vtlx_test::HoldPortmapperLock()); }
-
-  vtdm_test::ScopedTempDir home_{"home"};
 };
 
 // Every PCI function of the demo host: its network functions and the Zr4
@@ -91,7 +97,7 @@ TEST_F(VbdRoads, StatsOfEveryDescribedFunctionOnBothRoads) {
 }
 
 // The displays one at a time: the words choose them, in any letter case.
-TEST_F(VbdRoads, InfoWordsChooseOneDisplay) {
+TEST_F(VbdRoadsLocal, InfoWordsChooseOneDisplay) {
   const std::string all = Golden("info_04_00_00.txt");
   const size_t vital = all.find("\r\nVital Signs");
   const size_t sriov = all.find("\r\nSRIOV Switch Information");
@@ -106,7 +112,7 @@ TEST_F(VbdRoads, InfoWordsChooseOneDisplay) {
 
 // The help listing of the function context holds the four commands in table
 // order, each name in 12 columns; another context lists none of them.
-TEST_F(VbdRoads, HelpListsTheFunctionCommands) {
+TEST_F(VbdRoadsLocal, HelpListsTheFunctionCommands) {
   const std::string block =
       "info        : display information about the VBD device\r\n"
       "cfg         : configure the VBD device\r\n"
@@ -130,7 +136,7 @@ struct UsageCase {
 // "cmd ?" prints the usage and runs nothing; handlers that answer 2 or a
 // help word get the usage after their own text; the cfg usage carries the
 // paragraph of the keyword that was given.
-TEST_F(VbdRoads, UsageTexts) {
+TEST_F(VbdRoadsLocal, UsageTexts) {
   const UsageCase cases[] = {
       {"info ?", "usage_info.txt", "", 0},
       {"cfg ?", "usage_cfg.txt", "", 0},
@@ -166,7 +172,7 @@ struct AnswerCase {
 // The keywords that belong to other contexts, the classes this build does
 // not carry, the words that show nothing, and the function's own
 // advanced-parameter listing.
-TEST_F(VbdRoads, AnswersWithoutAClassOfTheirOwn) {
+TEST_F(VbdRoadsLocal, AnswersWithoutAClassOfTheirOwn) {
   const char* const unavailable = "\r\nFeature not supported for the NIC.\r\n\n";
   const AnswerCase cases[] = {
       {"04:00.00", "cfg iSCSIBoot", "\r\nCommand is valid for NDIS NIC only\n", -1},
@@ -203,7 +209,7 @@ TEST_F(VbdRoads, AnswersWithoutAClassOfTheirOwn) {
 }
 
 // A resource word of nothing but "=" is refused before anything is read.
-TEST_F(VbdRoads, ResourceWordOfEqualSignsIsUnknown) {
+TEST_F(VbdRoadsLocal, ResourceWordOfEqualSignsIsUnknown) {
   const auto run = RunLocal(OnFunction("04:00.00", "cfg Resource =="), home_.path());
   EXPECT_EQ("\r\nUnknown parameter ==\n" + Golden("usage_cfg_resource.txt"), CommandText(run.out));
   EXPECT_EQ(2, run.status);

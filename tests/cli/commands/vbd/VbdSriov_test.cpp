@@ -49,10 +49,10 @@ std::string CommandText(const std::string& out) {
   return dots == std::string::npos ? std::string() : text.substr(dots);
 }
 
-class VbdSriov : public ::testing::Test {
+// The cases of the local road alone: no agent, no portmapper, so they run
+// beside the tests that hold the portmapper lock.
+class VbdSriovLocal : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(vtlx_test::HoldPortmapperLock()); }
-
   pelorcli_test::RunResult Local(const std::string& command) {
     return pelorcli_test::RunPelorCli(OnFunction("08:00.00", command), home_.path(), SriovRoot());
   }
@@ -64,6 +64,12 @@ class VbdSriov : public ::testing::Test {
   }
 
   vtdm_test::ScopedTempDir home_{"home"};
+};
+
+// The cases that start an agent hold the machine's portmapper lock.
+class VbdSriov : public VbdSriovLocal {
+ protected:
+  void SetUp() override { ASSERT_TRUE(vtlx_test::HoldPortmapperLock()); }
 };
 
 struct DisplayCase {
@@ -96,7 +102,7 @@ TEST_F(VbdSriov, SwitchVirtualFunctionsAndStatisticsOnBothRoads) {
 
 // "info" and "stats" without a word add the SR-IOV blocks after the
 // function's own ones, in the order of the single displays.
-TEST_F(VbdSriov, WholeListingsEndWithTheSriovBlocks) {
+TEST_F(VbdSriovLocal, WholeListingsEndWithTheSriovBlocks) {
   const std::string info = CommandText(Local("info").out);
   const std::string vf = Golden("sriov_info_vf.txt").substr(2);
   ASSERT_GE(info.size(), vf.size());
@@ -124,7 +130,7 @@ struct AnswerCase {
 // A function of the second-generation family offers no SR-IOV on a Linux
 // host: the information displays say so under their title, the statistics
 // displays without one; "info" and "stats" leave the SR-IOV blocks out.
-TEST_F(VbdSriov, SecondGenerationFunctionHasNoSriov) {
+TEST_F(VbdSriovLocal, SecondGenerationFunctionHasNoSriov) {
   const std::string notSupported =
       "SRIOV is not supported on this device or the host operating system or the link is down.\r\n";
   const AnswerCase cases[] = {
