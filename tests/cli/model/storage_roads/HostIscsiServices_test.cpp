@@ -234,9 +234,13 @@ TEST_P(HostIscsiServices, RefusalsAnswerTheModelsStatuses) {
   EXPECT_FALSE(HasTarget(host(), kStaticTarget));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothRoads, HostIscsiServices, ::testing::Values(Road::kLocal, Road::kAgent),
-                         [](const ::testing::TestParamInfo<Road>& info) {
-                           return std::string(info.param == Road::kLocal ? "Local" : "ThroughTheAgent");
-                         });
+std::string RoadName(const ::testing::TestParamInfo<Road>& info) {
+  return info.param == Road::kLocal ? "Local" : "ThroughTheAgent";
+}
+
+// The local road's cases start no agent: they run beside the tests that
+// hold the portmapper lock.
+INSTANTIATE_TEST_SUITE_P(LocalRoad, HostIscsiServices, ::testing::Values(Road::kLocal), RoadName);
+INSTANTIATE_TEST_SUITE_P(AgentRoad, HostIscsiServices, ::testing::Values(Road::kAgent), RoadName);
 
 }  // namespace

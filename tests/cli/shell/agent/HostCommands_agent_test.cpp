@@ -28,14 +28,21 @@ const std::string kRowRule = "-" + std::string(3, ' ') + std::string(12, '-') + 
                              std::string(20, '-') + " " + std::string(26, '-') + " " +
                              std::string(14, '-');
 
-class HostCommands : public ::testing::Test {
+// The cases that neither start an agent nor reach one: no portmapper, so
+// they run beside the tests that hold the portmapper lock.
+class HostCommandsLocal : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(vtlx_test::HoldPortmapperLock()); }
-
   // One command as PelorCli's single quoted word.
   pelorcli_test::RunResult Run(const std::string& command) { return RunPelorCli({command}, home.path()); }
 
   vtdm_test::ScopedTempDir home{"home"};
+};
+
+// The cases that start an agent, or count on none being registered, hold
+// the machine's portmapper lock.
+class HostCommands : public HostCommandsLocal {
+ protected:
+  void SetUp() override { ASSERT_TRUE(vtlx_test::HoldPortmapperLock()); }
 };
 
 // At the prompt the password is typed blind: one star per key, backspace
@@ -137,7 +144,7 @@ TEST_F(HostCommands, AddHostWithoutAnAgentReportsTheFailedConnection) {
       << r.out;
 }
 
-TEST_F(HostCommands, ParameterFaultsAreReportedBeforeAnyPromptOrConnection) {
+TEST_F(HostCommandsLocal, ParameterFaultsAreReportedBeforeAnyPromptOrConnection) {
   struct Case {
     const char* command;
     int status;
@@ -176,7 +183,7 @@ TEST_F(HostCommands, ParameterFaultsAreReportedBeforeAnyPromptOrConnection) {
 // Discovered hosts are remembered with -persist: a later run can remove
 // them. An upward range finds each of its addresses, a reversed range walks
 // none. (Local connections only: no address is tried on the network.)
-TEST_F(HostCommands, DiscoveryFindsEveryAddressOfAnUpwardRangeAndNoneOfAReversedOne) {
+TEST_F(HostCommandsLocal, DiscoveryFindsEveryAddressOfAnUpwardRangeAndNoneOfAReversedOne) {
   auto reversed = Run("discoverhost -s 192.0.2.9 -e 192.0.2.8 -u root -p pw -protocol local -persist");
   EXPECT_EQ(0, reversed.status) << reversed.out;
   EXPECT_EQ(std::string::npos, reversed.out.find("discoverhost command")) << reversed.out;

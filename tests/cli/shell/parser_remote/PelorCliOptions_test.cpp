@@ -35,7 +35,8 @@ TEST(PelorCliOptions, AnUnreachableHostFailsTheStartUp) {
       << run.out;
 }
 
-TEST(PelorCliOptions, ASelectionThatFindsNothingFailsTheStartUp) {
+// The local road alone: no portmapper lock.
+TEST(PelorCliOptionsLocal, ASelectionThatFindsNothingFailsTheStartUp) {
   vtdm_test::ScopedTempDir home("home");
   auto byMac = RunPelorCli({"-t", "ndis", "-f", "mac", "-i", "02-6B-00-04-00-00", "help"}, home.path());
   EXPECT_EQ(6, byMac.status);
