@@ -33,6 +33,8 @@ namespace {
 
 constexpr char kZr4[] = "05:00";
 constexpr char kZr4If[] = "eth5";
+constexpr char kSecondGen[] = "03:00";
+constexpr char kSecondGenIf[] = "eth1";
 
 // The roads of a run: the local host, and host 1 through the agent.
 constexpr bool kRoads[] = {true, false};
@@ -101,10 +103,9 @@ class FwUpgrade : public clicmd_test::AdapterFileRoads {
     return found;
   }
 
-  // A package of the images for the adapter behind ifname.
-  static std::string Package(const char* ifname, uint8_t major, const std::vector<vtdm_test::PkgImage>& images) {
-    vtdm_test::MbiSpec s;
-    s.major = major;
+  // A package of the images for the adapter behind ifname, of the version
+  // and date spec gives.
+  static std::string Package(const char* ifname, vtdm_test::MbiSpec s, const std::vector<vtdm_test::PkgImage>& images) {
     s.images = images;
     s.cards = {{PciId(Root(), ifname, "vendor"), PciId(Root(), ifname, "device"),
                 PciId(Root(), ifname, "subsystem_vendor"), PciId(Root(), ifname, "subsystem_device"),
@@ -125,8 +126,10 @@ class FwUpgrade : public clicmd_test::AdapterFileRoads {
     bundle += Zr4Header(1, 16) + std::string(16, 't');
     const size_t mimAt = bundle.size();
     bundle += Zr4Header(3, 16) + std::string(16, char('m' + major % 8));
+    vtdm_test::MbiSpec spec;
+    spec.major = major;
     const std::string package =
-        Package(kZr4If, major, {{vtdm::mbi::kRegionMFW, vtdm_test::Bytes(bundle.begin(), bundle.end())}});
+        Package(kZr4If, spec, {{vtdm::mbi::kRegionMFW, vtdm_test::Bytes(bundle.begin(), bundle.end())}});
     *sent = bundle;
     (*sent)[timAt + 8] = 2;
     (*sent)[mimAt + 8] = 4;
@@ -156,6 +159,25 @@ TEST_F(FwUpgrade, AZr4PackageReachesTheFirmwareOnBothRoads) {
     ASSERT_GE(after.size(), before.size() + sent.size());
     EXPECT_EQ(before, after.substr(0, before.size()));
     EXPECT_EQ(sent, after.substr(before.size(), sent.size()));
+  }
+}
+
+// The second-generation adapter takes no package: only the Morvik and Zr4
+// families read one, so even a package that names the adapter is refused
+// before anything runs (code 126): on each road the start line and that
+// code's text, and the NVRAM as it was.
+TEST_F(FwUpgrade, ASecondGenerationAdapterTakesNoPackageOnEitherRoad) {
+  const std::string before = ReadWhole(vtdm::SimAdapterDir(Root(), kSecondGenIf) + "/nvram.bin");
+  ASSERT_FALSE(before.empty());
+  for (bool remote : kRoads) {
+    SCOPED_TRACE(remote ? "host 1" : "host 0");
+    vtdm_test::MbiSpec spec;
+    const std::string package = RootFile(remote ? "secondgen-remote.bin" : "secondgen-local.bin",
+                                         Package(kSecondGenIf, spec, {{vtdm::mbi::kRegionRBX, vtdm_test::Bytes(64, 0x5A)}}));
+    RunResult run = Run(remote, kSecondGen, "upgrade -mbi " + package);
+    EXPECT_EQ(0, run.status) << run.out;
+    EXPECT_EQ(Golden("upgrade_not_this_device.txt"), Shown(run));
+    EXPECT_TRUE(before == ReadWhole(vtdm::SimAdapterDir(Root(), kSecondGenIf) + "/nvram.bin"));
   }
 }
 
