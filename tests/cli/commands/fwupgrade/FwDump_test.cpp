@@ -1,7 +1,7 @@
-// The host API's firmware dump on both roads and a failing upgrade on the
-// local road, on a demo host of this program's own: the local host through
-// the library in this process, and the same root through an agent (host
-// 1). A remote host has no firmware dump.
+// The firmware dump and failing upgrades on both roads, on a demo host of
+// this program's own: the local host through the library in this process
+// (or PelorCli's own), and the same root through an agent (host 1). A
+// remote host has no firmware dump.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "AdapterFileRun.h"
+#include "MbiPackage.h"
+#include "PackageBuilder.h"
 #include "RemoteSettings.h"
 #include "RemoteTestUtil.h"
 #include "SimAdapter.h"
@@ -84,6 +86,11 @@ class FirmwareRoads : public clicmd_test::AdapterFileRoads {
     return 0;
   }
 
+  // One of the PCI ids of an interface's device, as the host shows it.
+  static uint16_t PciId(const char* ifname, const char* name) {
+    return static_cast<uint16_t>(
+        std::stoul(ReadWhole(Root() + "/sys/class/net/" + ifname + "/device/" + name), nullptr, 16));
+  }
   static bool Exists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
@@ -165,10 +172,7 @@ TEST_F(FirmwareLocalRoad, AFailingUpgradeRestoresTheSaveFile) {
   // the port's block (vendor and device, subsystem and subsystem
   // vendor, most significant byte first), as a real adapter's does.
   std::string nvram = ReadWhole(nvramFile);
-  auto id = [](const char* name) {
-    return static_cast<uint32_t>(
-        std::stoul(ReadWhole(Root() + "/sys/class/net/" + kSecondPortIf + "/device/" + name), nullptr, 16));
-  };
+  auto id = [](const char* name) { return uint32_t{PciId(kSecondPortIf, name)}; };
   const uint32_t a = id("vendor") << 16 | id("device"), b = id("subsystem_device") << 16 | id("subsystem_vendor");
   for (int k = 0; k < 4; ++k) {
     nvram[0x1A8 + k] = static_cast<char>(a >> (24 - 8 * k));
@@ -195,6 +199,32 @@ TEST_F(FirmwareLocalRoad, AFailingUpgradeRestoresTheSaveFile) {
   EXPECT_TRUE(upgraded.substr(0x200, 0xFC) == restored.substr(0x200, 0xFC));
   EXPECT_TRUE(upgraded.substr(0x300) == restored.substr(0x300));
   EXPECT_FALSE(Exists(Root() + "/tmp/save.bin"));
+}
+
+// The adapter's "upgrade" on both roads with a package for the Morvik
+// adapter whose boot agent image is no image: the upgrade fails after the
+// NVRAM was saved, the saved NVRAM (without the adapter's ids where the
+// Morvik family keeps them) cannot go back, and the text of code 140 is
+// printed. The adapter's NVRAM stays as it was.
+TEST_F(FirmwareRoads, TheAdaptersUpgradePrintsAFailedRestore) {
+  auto id = [](const char* name) { return PciId(kMorvikIf, name); };
+  vtdm_test::MbiSpec spec;
+  spec.major = 9;
+  spec.images = {{vtdm::mbi::kRegionRBX, vtdm_test::Bytes(64, 0xAB)}};
+  spec.cards = {{id("vendor"), id("device"), id("subsystem_vendor"), id("subsystem_device"), 0x1}};
+  const vtdm_test::Bytes pkg = vtdm_test::BuildMbi(spec);
+  const std::string path = Root() + "/tmp/morvik-broken.bin";
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(pkg.data()), pkg.size());
+  const std::string nvram = vtdm::SimAdapterDir(Root(), kMorvikIf) + "/nvram.bin";
+  const std::string before = ReadWhole(nvram);
+  // The agent first: its view of the function would be stale after another
+  // process's upgrade changed the function (381).
+  for (bool remote : {true, false}) {
+    const pelorcli_test::RunResult run = RunOnAdapter(Root(), remote, "04:00", "upgrade -mbi " + path);
+    EXPECT_EQ(0, run.status) << remote;
+    EXPECT_EQ(clicmd_test::Golden("upgrade_restore_failed.txt"), clicmd_test::Shown(run)) << remote;
+    EXPECT_TRUE(before == ReadWhole(nvram)) << remote;
+  }
 }
 
 }  // namespace fw_dump_roads
