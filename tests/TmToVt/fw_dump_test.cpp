@@ -5,7 +5,9 @@
 // by the NVRAM bytes before and after.
 #include "ApiTestUtil.h"
 
+#include "MbiPackage.h"
 #include "MorvikVpdImages.h"
+#include "PackageBuilder.h"
 #include "SimAdapter.h"
 #include "SimNvmLayout.h"
 #include "Zv2Bootcode.h"
@@ -228,6 +230,33 @@ std::vector<std::string> VpdFields(const std::string& nvramBytes) {
     at += 3 + length;
   }
   return {};
+}
+
+uint16_t SysId(const std::string& root, const char* ifname, const char* name) {
+  const std::string text = ReadFile(root + "/sys/class/net/" + ifname + "/device/" + name);
+  return static_cast<uint16_t>(std::stoul(text, nullptr, 16));
+}
+
+// A package for the Morvik adapter whose boot agent image is no image: the
+// upgrade fails after the NVRAM was saved; the saved NVRAM, without the
+// adapter's ids where the Morvik family keeps them, cannot go back (140).
+// The NVRAM stays as it was and the save file does not stay behind.
+TEST_F(FirmwareDumpApi, AFailedMorvikPackageLeavesNoSaveFile) {
+  const std::string& root = api->root();
+  vtdm_test::MbiSpec spec;
+  spec.major = 9;
+  spec.images = {{vtdm::mbi::kRegionRBX, vtdm_test::Bytes(64, 0xAB)}};
+  spec.cards = {{SysId(root, kMorvik, "vendor"), SysId(root, kMorvik, "device"),
+                 SysId(root, kMorvik, "subsystem_vendor"), SysId(root, kMorvik, "subsystem_device"), 0x1}};
+  const vtdm_test::Bytes pkg = vtdm_test::BuildMbi(spec);
+  const std::string package = HostName("morvik-broken.bin"), save = HostName("morvik-save.bin");
+  std::ofstream(Here(package), std::ios::binary).write(reinterpret_cast<const char*>(pkg.data()), pkg.size());
+  const std::string before = AdapterFile(kMorvik, "nvram.bin");
+  VtDM_UINT32 code = 12345;
+  EXPECT_EQ(VtDM_eFWUpgardeFailed, VtDM_FwUpg(FunctionOf(kMorvik), 0, 1, "-mbi", package.c_str(), save.c_str(), &code));
+  EXPECT_EQ(140u, code);
+  EXPECT_TRUE(before == AdapterFile(kMorvik, "nvram.bin"));
+  EXPECT_FALSE(Exists(save));
 }
 
 // The Morvik adapter (eth3) with a VPD image of the test's own in place of

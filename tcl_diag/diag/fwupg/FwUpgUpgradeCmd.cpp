@@ -302,10 +302,10 @@ int UpgradeCmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], bool outer) 
   if (type == kNicMorvik && mbi &&
       get_FwUpgZv2()->delete_same_ver_swimb_group(nvm_interface_internal(interp, nullptr)) != 0) {
     if (!save.empty()) {
-      const int rc = DoRestoreWithDumpFile(interp, save.c_str());
-      internal_error_handler(rc == TCL_OK ? kFwRestored : kFwRestoreFailed);
-      g_bDriverReload = true;
-      return rc;
+      // A saved NVRAM that cannot go back is not left behind either.
+      const int restored = RestoreAfterFailure(interp, save);
+      RemoveFile(save);
+      return restored;
     }
     Kzx2Helper::DebugPrint("FWUPG_Upgrade_Cmd(): delete_same_ver_swimb_group failed\n");
   }
