@@ -114,18 +114,19 @@ class FwUpgrade : public clicmd_test::AdapterFileRoads {
     return std::string(pkg.begin(), pkg.end());
   }
 
-  // A Zr4 package of a bundle (two images behind the bundle header) and a
-  // hardware initialisation image, for the demo Zr4's PCI ids; *sent gets
-  // what the adapter's firmware must receive for it: the bundle with its
-  // images' types moved to the bundle that does not run (the demo's
-  // running bundle is 0), then the initialisation image behind its header.
-  std::string Zr4Package(uint8_t major, std::string* sent) {
+  // A Zr4 package of a bundle (two images behind the bundle header, the
+  // second of mimBytes) for the demo Zr4's PCI ids; *sent gets what the
+  // adapter's firmware must receive for it: the bundle with its images'
+  // types moved to the bundle that does not run (the demo's running bundle
+  // is 0).
+  std::string Zr4Package(uint8_t major, std::string* sent, uint32_t mimBytes = 16) {
     std::string bundle;
     for (uint32_t w : {0xBDBDBDBDu, 1u, 2u, 3u}) PutLe(&bundle, w);
     const size_t timAt = bundle.size();
     bundle += Zr4Header(1, 16) + std::string(16, 't');
     const size_t mimAt = bundle.size();
-    bundle += Zr4Header(3, 16) + std::string(16, char('m' + major % 8));
+    bundle += Zr4Header(3, mimBytes);
+    for (uint32_t i = 0; i < mimBytes; ++i) bundle.push_back(static_cast<char>('m' + (major + i / 4096) % 8));
     vtdm_test::MbiSpec spec;
     spec.major = major;
     const std::string package =
@@ -142,15 +143,18 @@ class FwUpgrade : public clicmd_test::AdapterFileRoads {
 // host with the package command's own lines between them (through the agent
 // they are the agent's); the firmware received the bundle with its images
 // moved to the bundle that does not run, each road its own package's bytes
-// after what it had before. The agent's road goes first: the agent keeps its
-// view of the function between requests, and an upgrade by another program
-// leaves that view stale (refused until the agent has taken the change).
+// after what it had before. The agent's package (300 KB) is longer than the
+// longest piece of a request the RPC library sends on its own. The agent's
+// road goes first: the agent keeps its view of the function between
+// requests, and an upgrade by another program leaves that view stale
+// (refused until the agent has taken the change).
 TEST_F(FwUpgrade, AZr4PackageReachesTheFirmwareOnBothRoads) {
   for (bool remote : kRoads) {
     SCOPED_TRACE(remote ? "host 1" : "host 0");
     std::string sent;
     const std::string package =
-        RootFile(remote ? "zr4-remote.bin" : "zr4-local.bin", Zr4Package(remote ? 98 : 96, &sent));
+        RootFile(remote ? "zr4-remote.bin" : "zr4-local.bin",
+                 Zr4Package(remote ? 98 : 96, &sent, remote ? 300000 : 16));
     const std::string before = AdapterFile(kZr4If, "upgrade.bin");
     RunResult run = Run(remote, kZr4, "upgrade -mbi " + package);
     EXPECT_EQ(0, run.status) << run.out;
@@ -172,8 +176,9 @@ TEST_F(FwUpgrade, ASecondGenerationAdapterTakesNoPackageOnEitherRoad) {
   for (bool remote : kRoads) {
     SCOPED_TRACE(remote ? "host 1" : "host 0");
     vtdm_test::MbiSpec spec;
-    const std::string package = RootFile(remote ? "secondgen-remote.bin" : "secondgen-local.bin",
-                                         Package(kSecondGenIf, spec, {{vtdm::mbi::kRegionRBX, vtdm_test::Bytes(64, 0x5A)}}));
+    const std::string package =
+        RootFile(remote ? "secondgen-remote.bin" : "secondgen-local.bin",
+                 Package(kSecondGenIf, spec, {{vtdm::mbi::kRegionRBX, vtdm_test::Bytes(64, 0x5A)}}));
     RunResult run = Run(remote, kSecondGen, "upgrade -mbi " + package);
     EXPECT_EQ(0, run.status) << run.out;
     EXPECT_EQ(Golden("upgrade_not_this_device.txt"), Shown(run));
