@@ -233,7 +233,7 @@ int GetDrvInfo(SimPort& p, Buf& b, uint32_t cmd) {
   di.cmd = cmd;
   CopyText(di.driver, sizeof di.driver, d.driver);
   CopyText(di.version, sizeof di.version, d.driverVersion);
-  CopyText(di.fw_version, sizeof di.fw_version, d.firmwareVersion);
+  CopyText(di.fw_version, sizeof di.fw_version, SimFirmwareVersionText(p));
   CopyText(di.bus_info, sizeof di.bus_info, d.busInfo);
   size_t nTests = 0;
   Tests(p, &nTests);
@@ -379,6 +379,7 @@ bool IsRegisterForm(SimPort& p, const ethtool_eeprom& e) {
 // start, run address, byte count, first word), written alone, then its
 // data; a configuration image (type 10) received whole is taken at once.
 constexpr uint32_t kImageMagic = 0x669955AA, kImageHeaderBytes = 32, kNvmCfg1Type = 10;
+constexpr uint32_t kBundleMagic = 0xBDBDBDBD;
 
 uint32_t Word(const uint8_t* b) { return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24; }
 
@@ -412,6 +413,9 @@ bool UpgradeStream(SimPort& p, Buf& b, const ethtool_eeprom& e, int* rc) {
     const uint64_t kept = p.U("upgrade_bytes");
     *rc = p.WriteImage("upgrade.bin", kept, b.p + sizeof e, e.len) ? 0 : EIO;
     if (*rc == 0) {
+      // A transfer that opens with a bundle's magic word is the management
+      // firmware the adapter reports from now on.
+      if (e.offset == 0 && e.len >= 4 && Word(b.p + sizeof e) == kBundleMagic) p.SetU(kSimBundleKey, kept + 1);
       p.SetU("upgrade_bytes", kept + e.len);
       p.SetU("upgrade_next", uint64_t{e.offset} + e.len);
       TakeReceivedImage(p, b.p + sizeof e, e.len, kept);

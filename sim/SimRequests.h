@@ -44,6 +44,14 @@ void SimNvmCfgReceive(SimPort& port, const uint8_t* data, uint32_t len);
 // The adapter's META text: one entry per option with a place in the image.
 std::string SimZr4MetaText();
 
+// The firmware version text the driver reports (ETHTOOL_GDRVINFO
+// fw_version): the description's, with the versions of the images the
+// adapter holds in place of its own (SimFwVersion.cpp).
+std::string SimFirmwareVersionText(const SimPort& port);
+// State key: 1 + the offset in "upgrade.bin" of the management firmware
+// bundle received last, 0 before any.
+constexpr const char* kSimBundleKey = "upgrade_bundle";
+
 // "lldp_get" of the Morvik driver's "tests" file (SimLldp.cpp).
 int SimLldpCommand(SimPort& port, const std::vector<std::string>& w, std::string* answer);
 

@@ -74,6 +74,14 @@ constexpr uint32_t kNvramVlanTableRevision = 1;
 // Extended VPD: the image's length in bytes, then the image.
 constexpr uint32_t kNvramExtVpdType = nvmdir::kTypeVpd;
 constexpr uint32_t kNvramExtVpdMax = 0x7FC;
+// The package (MBI) version a Morvik adapter records in its shared
+// configuration image: major, minor and sub-minor in bits 24..31, 16..23
+// and 8..15 of the word at 72 (0: none recorded). A Zr4 adapter records it
+// in its configuration image (NVM_CFG1, words least significant byte
+// first): bits 16..23, 8..15 and 0..7 of the word at 124.
+constexpr uint32_t kNvramCfgSharedType = nvmdir::kTypeCfgShared;
+constexpr uint32_t kNvramCfgSharedMbiAt = 72;
+constexpr uint32_t kZr4NvmCfgMbiAt = 124;
 // Function-level reset, an image of the system's own: signature, value.
 constexpr uint32_t kNvramFlrCfgType = nvmdir::kTypeFlrCfg;
 constexpr uint32_t kNvramFlrCfgSize = 8;

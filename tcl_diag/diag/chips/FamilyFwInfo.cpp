@@ -1,8 +1,10 @@
 // Firmware version records of the second-generation, Morvik and Zr4
-// families from the versions their drivers report for the running firmware.
+// families: the versions their drivers report for the running firmware, and
+// the package (MBI) version the NVRAM records.
 #include "ChipNvram.h"
 #include "ChipLayout.h"
 #include "ChipAccess.h"
+#include "Zr4NvmDirectory.h"
 
 #include "AdapterInfo.h"
 #include "FwInfoRecords.h"
@@ -45,6 +47,33 @@ uint32_t CheckMagic(_ADAPTER_INFO* adapter) {
   return magic == VT_FW_BOOTSTRAP_MAGIC ? VTMAPI_OK : VTMAPI_EEPROM_CORRUPTED;
 }
 
+// The package version a Morvik adapter records in its shared configuration
+// image; 0 when the NVRAM holds none.
+uint32_t MorvikMbiVersion(_ADAPTER_INFO* adapter) {
+  using namespace vtdm::chiplayout;
+  uint32_t base = 0;
+  uint8_t w[4] = {};
+  if (vtdm::chips::FindNvramImage(adapter, kNvramCfgSharedType, kNvramCfgSharedMbiAt + 4, &base) != VTMAPI_OK ||
+      vtdm::chips::ReadNvram(adapter, base + kNvramCfgSharedMbiAt, w, sizeof w) != VTMAPI_OK)
+    return 0;
+  return static_cast<uint32_t>(w[0]) << 24 | static_cast<uint32_t>(w[1]) << 16 | static_cast<uint32_t>(w[2]) << 8 | w[3];
+}
+
+// The package version a Zr4 adapter records in its configuration image as
+// "%d.%d.%d"; empty when none is recorded or the image cannot be read.
+std::string Zr4MbiVersion(_ADAPTER_INFO* adapter) {
+  using vtdm::chiplayout::kZr4NvmCfgMbiAt;
+  uint32_t base = 0;
+  uint8_t w[4] = {};
+  if (vtdm::chips::FindZr4NvramImage(adapter, vtdm::zr4dir::kTypeNvmCfg1, kZr4NvmCfgMbiAt + 4, &base) != VTMAPI_OK ||
+      secure_nvm_read(adapter->service_name, base + kZr4NvmCfgMbiAt, sizeof w, w, 1) != VTMAPI_OK)
+    return "";
+  if (w[0] == 0 && w[1] == 0 && w[2] == 0) return "";
+  char text[16];
+  snprintf(text, sizeof text, "%u.%u.%u", w[2], w[1], w[0]);
+  return text;
+}
+
 }  // namespace
 
 uint32_t GetK373FwInfo(_ADAPTER_INFO* adapter, Vt_FW_INFO_K373* info) {
@@ -63,6 +92,7 @@ uint32_t GetK8V47FwInfo(_ADAPTER_INFO* adapter, Vt_FW_INFO_K8V47* info) {
   Put(info->bc1_ver, FwField(adapter->firmware_ver_desc, "bc"));
   Put(info->ext_phy_fw_ver, FwField(adapter->firmware_ver_desc, "phy"));
   Put(info->ncsi_common, FwField(adapter->firmware_ver_desc, "ncsi"));
+  info->mbi_version = MorvikMbiVersion(adapter);
   // An extended VPD image is there when the NVRAM directory lists its area
   // and the area holds a length within it.
   uint8_t len[4] = {};
@@ -80,6 +110,7 @@ uint32_t GetK8V47FwInfo(_ADAPTER_INFO* adapter, Vt_FW_INFO_K8V47* info) {
 uint32_t GetK8YXXFwInfo(_ADAPTER_INFO* adapter, Vt_FW_INFO_K8YXX* info) {
   if (info->version == 0) return VTMAPI_UNSUPPORTED_VERSION;
   Put(info->mfw_ver, FwField(adapter->firmware_ver_desc, "mfw"));
+  Put(info->mbi_ver, Zr4MbiVersion(adapter));
   return VTMAPI_OK;
 }
 
@@ -87,5 +118,6 @@ uint32_t GetK8YXXFwInfoEx(_ADAPTER_INFO* adapter, Vt_FW_INFO_K8YXX_EX* info) {
   if (info->version == 0) return VTMAPI_UNSUPPORTED_VERSION;
   Put(info->mfw_ver, FwField(adapter->firmware_ver_desc, "mfw"));
   Put(info->ext_phy_fw_ver, FwField(adapter->firmware_ver_desc, "phy"));
+  Put(info->mbi_ver, Zr4MbiVersion(adapter));
   return VTMAPI_OK;
 }

@@ -55,6 +55,7 @@ constexpr uint32_t kTypeVpd = 0xA0000001;            // VPD
 constexpr uint32_t kTypeNiv = 0xD0000001;            // NIV
 constexpr uint32_t kTypeNivProfiles = 0xD0000003;    // NIVPROFILES
 constexpr uint32_t kTypeVlanTable = 0x80800001;      // VLAN_TABLE
+constexpr uint32_t kTypeCfgShared = 0xE0000003;      // CFG_SHARED
 
 // The blocks of the system's own settings, listed in the directory like the
 // engine's images under types no image kind of the engine uses: the boot

@@ -34,6 +34,7 @@ constexpr uint32_t kCandidateEntries = 149;  // at most this many to be chosen
 
 // Image types the chip support looks up.
 constexpr uint32_t kTypeDir1 = 12;
+constexpr uint32_t kTypeNvmCfg1 = 10;   // NVM_CFG1
 constexpr uint32_t kTypeIscsiCfg = 29;  // ISCSI_CFG
 constexpr uint32_t kTypeFcoeCfg = 31;   // FCOE_CFG
 

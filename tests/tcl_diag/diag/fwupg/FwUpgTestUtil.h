@@ -6,13 +6,16 @@
 #include "FwUpgInterp.h"
 #include "FwUpgNvmCfg.h"
 #include "LibraryOnHost.h"
+#include "SysRoot.h"
 #include "TmFwUpgEngines.h"
 #include "VtmapiApi.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace vtdm_test {
 
@@ -49,6 +52,18 @@ inline uint32_t RunLine(const std::vector<std::string>& words) {
   ProcessCommand(interp);
   Tcl_DeleteInterp(interp);
   return g_uUpgRetCode;
+}
+
+// Writes a file into the folder `dir` both at the path as given and under
+// the simulated host's root (the engines' file routines take either); its
+// path as given.
+inline std::string PutTestFile(const std::string& dir, const std::string& name, const std::string& bytes) {
+  const std::string path = dir + "/" + name;
+  for (const std::string& at : {path, vtdm::RootPath(path)}) {
+    vtdm::MakeDirs(at.substr(0, at.rfind('/')));
+    std::ofstream(at, std::ios::binary) << bytes;
+  }
+  return path;
 }
 
 }  // namespace vtdm_test

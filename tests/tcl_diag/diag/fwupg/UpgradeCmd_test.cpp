@@ -9,6 +9,7 @@
 #include "FwUpgUpgradeCmd.h"
 #include "MbiPackage.h"
 #include "PackageBuilder.h"
+#include "Zr4PackageUtil.h"
 #include "SimAdapter.h"
 #include "SimRequests.h"
 #include "SysRoot.h"
@@ -28,24 +29,15 @@
 
 using vtdm_test::RunLine;
 using vtdm_test::Select;
+using vtdm_test::Zr4Bundle;
+using vtdm_test::Zr4Header;
+using vtdm_test::Zr4Package;
 
 namespace upgrade_cmd_test {
 
 std::string AdapterFile(const char* ifname, const char* name) {
   std::ifstream in(vtdm::SimAdapterDir(vtdm::SysRoot(), ifname) + "/" + name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void PutLe(std::string* b, uint32_t v) {
-  for (int k = 0; k < 4; ++k) b->push_back(static_cast<char>(v >> (8 * k)));
-}
-
-// The 32-byte header the Zr4 command puts before an image that has none:
-// magic, format 3, the image type, flags, then the byte count.
-std::string Zr4Header(uint32_t type, uint32_t byteCnt) {
-  std::string h;
-  for (uint32_t w : {0x669955AAu, 3u, type, 0x400000u, 0u, 0u, byteCnt, 0u}) PutLe(&h, w);
-  return h;
 }
 
 class UpgradeCmd : public ::testing::Test {
@@ -55,12 +47,7 @@ class UpgradeCmd : public ::testing::Test {
   // The file at the path as given and under the simulated host's root: the
   // engines' file routines take either.
   std::string File(const std::string& name, const std::string& bytes) {
-    const std::string path = dir_.path() + "/" + name;
-    for (const std::string& at : {path, vtdm::RootPath(path)}) {
-      vtdm::MakeDirs(at.substr(0, at.rfind('/')));
-      std::ofstream(at, std::ios::binary) << bytes;
-    }
-    return path;
+    return vtdm_test::PutTestFile(dir_.path(), name, bytes);
   }
   bool Exists(const std::string& path) {
     struct stat st;
@@ -74,38 +61,6 @@ class UpgradeCmd : public ::testing::Test {
   vtdm_test::LibraryOnHost host_;
   vtdm_test::ScopedTempDir dir_;
 };
-
-// A management firmware bundle of two images (primary TIM and MIM), and the
-// bundle as the firmware receives it while the running bundle is 0: its
-// primary images go as secondaries.
-struct Zr4Bundle {
-  std::string bytes, sent;
-  Zr4Bundle() {
-    for (uint32_t w : {0xBDBDBDBDu, 1u, 2u, 3u}) PutLe(&bytes, w);
-    const size_t timAt = bytes.size();
-    bytes += Zr4Header(1, 16) + std::string(16, 't');
-    const size_t mimAt = bytes.size();
-    bytes += Zr4Header(3, 16) + std::string(16, 'm');
-    sent = bytes;
-    sent[timAt + 8] = 2;
-    sent[mimAt + 8] = 4;
-  }
-};
-
-// The package for the demo Zr4 adapter (its card row takes the adapter's
-// own ids and lists every image), version 99.2.3.
-vtdm_test::Bytes Zr4Package(vtdm_test::LibraryOnHost& host, const std::vector<vtdm_test::PkgImage>& images) {
-  vtdm_test::MbiSpec s;
-  s.major = 99;
-  s.minor = 2;
-  s.sub = 3;
-  s.images = images;
-  Select(host, vtdm_test::kZr4.ifname);
-  s.cards = {{static_cast<uint16_t>(g_AdapterInfoEx.vendor_id), static_cast<uint16_t>(g_AdapterInfoEx.device_id),
-              static_cast<uint16_t>(g_AdapterInfoEx.subsystem_vendor_id),
-              static_cast<uint16_t>(g_AdapterInfoEx.subsystem_id), (1u << images.size()) - 1}};
-  return vtdm_test::BuildMbi(s);
-}
 
 // A package of a management firmware bundle: the bundle reaches the
 // firmware whole as the Zr4 form of its kind, then the configuration image.
@@ -229,9 +184,9 @@ std::string MorvikListed(const std::string& nv, uint32_t type) {
 TEST_F(UpgradeCmd, AMorvikBootCodeImageIsProgrammed) {
   ASSERT_EQ(0u, host_.status);
   std::string body;
-  for (uint32_t i = 0; i < 64; ++i) PutLe(&body, 0xB2C00000u | i);
+  for (uint32_t i = 0; i < 64; ++i) vtdm_test::AppendLe(&body, 0xB2C00000u | i);
   std::string image;
-  for (uint32_t w : {0x669955AAu, 1u, 0x32636200u, 0u, static_cast<uint32_t>(body.size())}) PutLe(&image, w);
+  for (uint32_t w : {0x669955AAu, 1u, 0x32636200u, 0u, static_cast<uint32_t>(body.size())}) vtdm_test::AppendLe(&image, w);
   const std::string f = File("bc2.bin", image + body);
   ASSERT_EQ(std::string::npos, AdapterFile(vtdm_test::kMorvik.ifname, "nvram.bin").find(body.substr(4, 16)));
   // The NVRAM is saved to the save file first, which goes once the upgrade
