@@ -42,8 +42,7 @@ uint32_t BeWord(const std::string& b, size_t at) {
   return w;
 }
 
-// One library start for the suite: the host finalizes Tcl when it goes, and
-// a process cannot start Tcl again.
+// One library start for the suite.
 class FirmwareDumpApi : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { api = new vtdm_test::ApiOnHost(); }
@@ -193,11 +192,7 @@ TEST_F(FirmwareDumpApi, AFailingUpgradeRestoresTheSaveFile) {
   ASSERT_EQ(upgraded.size(), restored.size());
   EXPECT_EQ(0x07050100u, version(restored));
   EXPECT_EQ(static_cast<uint32_t>(upgraded.size()) & 0x00FFF000, BeWord(restored, 0x128) & 0x00FFF000);
-  EXPECT_EQ(BeWord(upgraded, 0x128) & ~0x00FFF000u, BeWord(restored, 0x128) & ~0x00FFF000u);
-  EXPECT_TRUE(upgraded.substr(0, 0x128) == restored.substr(0, 0x128));
-  EXPECT_TRUE(upgraded.substr(0x12C, 0x1FC - 0x12C) == restored.substr(0x12C, 0x1FC - 0x12C));
-  EXPECT_TRUE(upgraded.substr(0x200, 0xFC) == restored.substr(0x200, 0xFC));
-  EXPECT_TRUE(upgraded.substr(0x300) == restored.substr(0x300));
+  EXPECT_TRUE(vtdm_test::RestoredAsSaved(upgraded, restored));
   EXPECT_FALSE(Exists(save));
 }
 

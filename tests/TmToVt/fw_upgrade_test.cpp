@@ -15,8 +15,7 @@ namespace {
 
 using vtdm_test::FunctionOf;
 
-// One library start for the suite: the host finalizes Tcl when it goes, and
-// a process cannot start Tcl again.
+// One library start for the suite.
 class FwUpgradeApi : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { api = new vtdm_test::ApiOnHost(); }

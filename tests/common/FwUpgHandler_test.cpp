@@ -48,7 +48,7 @@ std::string Joined(const std::vector<int>& sizes) {
 
 class FwUpgHandler : public ::testing::Test {
  protected:
-  // One library start for the suite: the host finalizes Tcl when it goes.
+  // One library start for the suite.
   static void SetUpTestSuite() {
     vtlx_test::StartRequestFrame();
     api = new vtdm_test::ApiOnHost();

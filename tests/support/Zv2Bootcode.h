@@ -4,6 +4,9 @@
 #ifndef VTDM_TESTS_SUPPORT_ZV2_BOOTCODE_H
 #define VTDM_TESTS_SUPPORT_ZV2_BOOTCODE_H
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -56,6 +59,29 @@ inline std::string BothPortsBootcode(uint32_t version, const char* text) {
   PutBootcode(&f, 0x31636200, version, text);
   PutBootcode(&f, 0x32636200, version, text);
   return f;
+}
+
+// Whether a second-generation NVRAM restored from its save file is the one
+// saved wherever programming a whole image leaves it: all but the NVRAM
+// size in bits 12 to 23 of the word at 0x128 and the hardware and feature
+// blocks' check words (0x1FC, 0x2FC), which the programming makes good.
+inline ::testing::AssertionResult RestoredAsSaved(const std::string& saved, const std::string& restored) {
+  if (saved.size() != restored.size())
+    return ::testing::AssertionFailure() << "sizes " << saved.size() << " and " << restored.size();
+  auto be = [](const std::string& b, size_t at) {
+    uint32_t w = 0;
+    for (size_t k = 0; k < 4; ++k) w = w << 8 | static_cast<uint8_t>(b[at + k]);
+    return w;
+  };
+  if ((be(saved, 0x128) & ~0x00FFF000u) != (be(restored, 0x128) & ~0x00FFF000u))
+    return ::testing::AssertionFailure() << "the word at 0x128 differs beyond its size bits";
+  const struct {
+    size_t from, to;
+  } kept[] = {{0, 0x128}, {0x12C, 0x1FC}, {0x200, 0x2FC}, {0x300, saved.size()}};
+  for (const auto& r : kept)
+    if (saved.compare(r.from, r.to - r.from, restored, r.from, r.to - r.from) != 0)
+      return ::testing::AssertionFailure() << "bytes 0x" << std::hex << r.from << " to 0x" << r.to << " differ";
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace vtdm_test

@@ -146,8 +146,7 @@ TEST_F(FirmwareRoads, AVpdValueOptionReachesARemoteHostAsAVpdImage) {
   EXPECT_TRUE(before == ReadWhole(vtdm::SimAdapterDir(Root(), kMorvikIf) + "/nvram.bin"));
 }
 
-// The local road alone: the library starts once in a process (its host
-// finalizes Tcl when it goes), so this suite runs apart, with no agent.
+// The local road alone, in a process of its own with no agent.
 class FirmwareLocalRoad : public FirmwareRoads {
  protected:
   static void SetUpTestSuite() {}
@@ -193,11 +192,7 @@ TEST_F(FirmwareLocalRoad, AFailingUpgradeRestoresTheSaveFile) {
   EXPECT_EQ(138u, code);
   const std::string restored = ReadWhole(nvramFile);
   ASSERT_EQ(upgraded.size(), restored.size());
-  EXPECT_EQ(BeWord(upgraded, 0x128) & ~0x00FFF000u, BeWord(restored, 0x128) & ~0x00FFF000u);
-  EXPECT_TRUE(upgraded.substr(0, 0x128) == restored.substr(0, 0x128));
-  EXPECT_TRUE(upgraded.substr(0x12C, 0x1FC - 0x12C) == restored.substr(0x12C, 0x1FC - 0x12C));
-  EXPECT_TRUE(upgraded.substr(0x200, 0xFC) == restored.substr(0x200, 0xFC));
-  EXPECT_TRUE(upgraded.substr(0x300) == restored.substr(0x300));
+  EXPECT_TRUE(vtdm_test::RestoredAsSaved(upgraded, restored));
   EXPECT_FALSE(Exists(Root() + "/tmp/save.bin"));
 }
 

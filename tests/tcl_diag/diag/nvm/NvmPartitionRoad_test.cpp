@@ -194,7 +194,6 @@ TEST(NvmPartitionRoad, DerivedPartitionMacsAreTheEnginesImage) {
 // file is the adapter's NVRAM with a fresh partition image of its own
 // (revision 1, nothing else). What the partitioning keeps follows the flag:
 // function 2's bandwidth word afterwards; its MAC address is kept either way.
-// (One host per process: the library finalises Tcl when its host goes.)
 void ProgramWholeImage(uint32_t flags, uint32_t bandwidth) {
   ApiOnHost api;
   ASSERT_EQ(VtDM_eOk, api.status);
