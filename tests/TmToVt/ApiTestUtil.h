@@ -35,6 +35,19 @@ class ApiOnHost {
   ScopedHost host_;
 };
 
+// A suite whose cases share one library start on the demo host.
+class ApiSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { api = new ApiOnHost(); }
+  static void TearDownTestSuite() {
+    delete api;
+    api = nullptr;
+  }
+  void SetUp() override { ASSERT_EQ(VtDM_eOk, api->status); }
+
+  static inline ApiOnHost* api = nullptr;
+};
+
 // The children of one handle through a facade list, with the two-call protocol.
 template <class List>
 std::vector<VtDM_UINT32> Children(List list, VtDM_UINT32 parent) {

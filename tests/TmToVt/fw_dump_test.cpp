@@ -43,14 +43,8 @@ uint32_t BeWord(const std::string& b, size_t at) {
 }
 
 // One library start for the suite.
-class FirmwareDumpApi : public ::testing::Test {
+class FirmwareDumpApi : public vtdm_test::ApiSuite {
  protected:
-  static void SetUpTestSuite() { api = new vtdm_test::ApiOnHost(); }
-  static void TearDownTestSuite() {
-    delete api;
-    api = nullptr;
-  }
-  void SetUp() override { ASSERT_EQ(VtDM_eOk, api->status); }
 
   // A name of the host's /tmp and where it lies here.
   static std::string HostName(const std::string& name) { return "/tmp/" + name; }
@@ -72,8 +66,6 @@ class FirmwareDumpApi : public ::testing::Test {
     EXPECT_EQ(VtDM_eOk, VtDM_GetFirmwareDump(FunctionOf(ifname), type, hostName.c_str(), &code));
     return code;
   }
-
-  static inline vtdm_test::ApiOnHost* api = nullptr;
 };
 
 // A byte pattern of the test's own over the NVRAM from `from` on, behind

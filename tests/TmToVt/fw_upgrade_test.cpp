@@ -16,14 +16,8 @@ namespace {
 using vtdm_test::FunctionOf;
 
 // One library start for the suite.
-class FwUpgradeApi : public ::testing::Test {
+class FwUpgradeApi : public vtdm_test::ApiSuite {
  protected:
-  static void SetUpTestSuite() { api = new vtdm_test::ApiOnHost(); }
-  static void TearDownTestSuite() {
-    delete api;
-    api = nullptr;
-  }
-  void SetUp() override { ASSERT_EQ(VtDM_eOk, api->status); }
   // A file of the host's /tmp (its name there; written under the root).
   std::string File(const std::string& name, const std::string& text) {
     const std::string path = "/tmp/" + name;
@@ -31,8 +25,6 @@ class FwUpgradeApi : public ::testing::Test {
     return path;
   }
   static std::string Command() { return g_szUpgCommand; }
-
-  static inline vtdm_test::ApiOnHost* api = nullptr;
 };
 
 }  // namespace
