@@ -1,6 +1,8 @@
 // Banner, global flags and signals of the command line utility.
 #include "CliStartup.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <semaphore.h>
 #include <signal.h>
 #include <unistd.h>
@@ -49,6 +51,10 @@ namespace {
 volatile sig_atomic_t gClosingSignal = 0;  // the closing signal recorded, 0 for none
 volatile sig_atomic_t gBreakRecorded = 0;
 sem_t gSignalWakeup;
+// A break also writes a byte here, so a wait for the user's input ends on
+// it whichever thread the signal reached and even when it came just before
+// the wait began.
+int gBreakPipe[2] = {-1, -1};
 
 void WatchSignals() {
   for (;;) {
@@ -61,6 +67,7 @@ void WatchSignals() {
 }  // namespace
 
 void OnSignal(int signal) {
+  const int saved = errno;
   switch (signal) {
     case SIGINT:
     case SIGABRT:
@@ -70,11 +77,14 @@ void OnSignal(int signal) {
     case SIGQUIT:
       g_uFlags.fetch_or(kCliFlagBreak);
       gBreakRecorded = 1;
+      if (gBreakPipe[1] >= 0) {
+        const ssize_t written = write(gBreakPipe[1], "b", 1);  // async-signal-safe
+        (void)written;  // a full pipe already holds a wake-up
+      }
       break;
     default:
       return;
   }
-  int saved = errno;
   sem_post(&gSignalWakeup);  // async-signal-safe
   errno = saved;
 }
@@ -107,6 +117,7 @@ void InstallSignalHandlers() {
   if (!started) {
     started = true;
     sem_init(&gSignalWakeup, 0, 0);
+    if (pipe2(gBreakPipe, O_NONBLOCK | O_CLOEXEC) != 0) gBreakPipe[0] = gBreakPipe[1] = -1;
     // The watcher runs until the process ends.
     std::thread(WatchSignals).detach();
   }
@@ -117,5 +128,29 @@ void InstallSignalHandlers() {
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
+  }
+}
+
+int ReadInputByteOrBreak(int fd, char& byte) {
+  for (;;) {
+    if ((g_uFlags.load() & kCliFlagBreak) != 0) return 0;
+    struct pollfd waits[2] = {{fd, POLLIN, 0}, {gBreakPipe[0], POLLIN, 0}};
+    const nfds_t count = gBreakPipe[0] >= 0 ? 2 : 1;
+    if (poll(waits, count, -1) < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (count == 2 && (waits[1].revents & POLLIN) != 0) {
+      // Wake-ups of breaks already answered are dropped; the flag decides.
+      char drained[64];
+      while (read(gBreakPipe[0], drained, sizeof(drained)) > 0) {
+      }
+      continue;
+    }
+    if (waits[0].revents == 0) continue;
+    const ssize_t n = read(fd, &byte, 1);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return n < 0 ? -1 : 0;
+    return 1;
   }
 }

@@ -34,6 +34,12 @@ void OnSignal(int signal);
 // once through SIGINT's default action, without saving anything.
 void InstallSignalHandlers();
 
+// Reads one byte of the user's input from fd, waiting until one comes or
+// the user asks for a break (Ctrl-\), whichever thread the break signal
+// reached and even when it came just before the wait: 1 with the byte, 0 on
+// a break (the break bit is set) or at the end of input, -1 on a read error.
+int ReadInputByteOrBreak(int fd, char& byte);
+
 // Acts on the signals recorded so far (what the watcher does when woken).
 void ActOnRecordedSignals();
 

@@ -10,6 +10,7 @@
 
 #include "Clock.h"
 #include "CliConsole.h"
+#include "CliStartup.h"
 #include "CliStatus.h"
 #include "MainCmdsProcessor.h"
 
@@ -18,19 +19,15 @@ namespace {
 const int kHistorySize = 1024;
 const int kInputFailureWaitSeconds = 5;
 
-// Reads one character of the typed line for the editor. A read that a
-// user break (Ctrl-\) interrupted ends the line like the end of input, so
-// the loop can offer a fresh prompt; other interrupted reads go on.
+// Reads one character of the typed line for the editor. A user break
+// (Ctrl-\) ends the line like the end of input, so the loop can offer a
+// fresh prompt.
 int ReadEditorChar(EditLine*, wchar_t* out) {
   mbstate_t state = {};
   for (;;) {
     char byte = 0;
-    ssize_t n = read(STDIN_FILENO, &byte, 1);
-    if (n < 0 && errno == EINTR) {
-      if ((g_uFlags.load() & kCliFlagBreak) != 0) return 0;
-      continue;
-    }
-    if (n <= 0) return n < 0 ? -1 : 0;
+    const int n = ReadInputByteOrBreak(STDIN_FILENO, byte);
+    if (n <= 0) return n;
     wchar_t wide = 0;
     size_t used = mbrtowc(&wide, &byte, 1, &state);
     if (used == static_cast<size_t>(-2)) continue;  // more bytes to come

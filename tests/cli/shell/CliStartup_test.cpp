@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -106,6 +107,42 @@ TEST_F(FlagsSaved, BreakIsNotedInTheDebugLogOutsideTheHandler) {
   }
   TslyDebugPelorCli::dwDbgLevel = savedLevel;
   EXPECT_TRUE(noted);
+}
+
+// The shell waits for typed keys here: keys come through one by one, and a
+// break ends the wait whether it came before the wait or during it, and
+// whichever thread of the process the signal reached.
+TEST_F(FlagsSaved, ABreakEndsTheWaitForTypedKeys) {
+  InstallSignalHandlers();
+  int keys[2];
+  ASSERT_EQ(pipe(keys), 0);
+  char byte = 0;
+
+  ASSERT_EQ(write(keys[1], "ab", 2), 2);
+  EXPECT_EQ(ReadInputByteOrBreak(keys[0], byte), 1);
+  EXPECT_EQ(byte, 'a');
+  EXPECT_EQ(ReadInputByteOrBreak(keys[0], byte), 1);
+  EXPECT_EQ(byte, 'b');
+
+  // Taken by another thread while this one waits (or is about to).
+  std::thread other([] { raise(SIGQUIT); });
+  EXPECT_EQ(ReadInputByteOrBreak(keys[0], byte), 0);
+  other.join();
+  EXPECT_EQ(g_uFlags.load(), 0x10u);
+
+  // Once the shell has answered the break (the bit cleared), its left-over
+  // wake-up does not end the next wait; a break before the wait does.
+  g_uFlags = 0;
+  ASSERT_EQ(write(keys[1], "c", 1), 1);
+  EXPECT_EQ(ReadInputByteOrBreak(keys[0], byte), 1);
+  EXPECT_EQ(byte, 'c');
+  raise(SIGQUIT);
+  EXPECT_EQ(ReadInputByteOrBreak(keys[0], byte), 0);
+
+  g_uFlags = 0;
+  close(keys[1]);
+  EXPECT_EQ(ReadInputByteOrBreak(keys[0], byte), 0);  // the end of input
+  close(keys[0]);
 }
 
 TEST_F(FlagsSaved, OtherSignalsChangeNothing) {
