@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "CommandRun.h"
+#include "DemoHostNamed.h"
 #include "FcoeVports.h"
-#include "HostBuilder.h"
 #include "RemoteTestUtil.h"
 #include "SimHost.h"
 #include "TmuxShell.h"
@@ -34,16 +34,7 @@ constexpr char kAgentHost[] = "fcoe-agent-host";
 // The demo description with another host name and serial number: a host of
 // its own, which PelorCli lists beside the demo host.
 const std::string& AgentRoot() {
-  static const std::string root = [] {
-    std::string text = vtdm::simhost::BundledHostText("demo");
-    const auto replace = [&text](const std::string& from, const std::string& to) {
-      const size_t at = text.find(from);
-      if (at != std::string::npos) text.replace(at, from.size(), to);
-    };
-    replace("host demo-host\n", std::string("host ") + kAgentHost + "\n");
-    replace("serial=OS2400-DEMO-0001", "serial=OS2400-DEMO-0045");
-    return vtdm_test::BuildHost(text);
-  }();
+  static const std::string root = vtdm_test::BuildHost(clicmd_test::DemoHostNamed(kAgentHost, "OS2400-DEMO-0045"));
   return root;
 }
 

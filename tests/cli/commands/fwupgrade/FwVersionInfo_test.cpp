@@ -1,23 +1,31 @@
 // The adapter's information after a firmware upgrade, typed at PelorCli's
-// prompt in a tmux window on a demo host of this program's own (host 0,
-// the local road): the Zr4 adapter is upgraded from a package built by the
-// test, the host refreshed, and the adapter's "info" shows the versions the
-// adapter now holds: the package version recorded in its configuration
-// image and the version of the management firmware bundle it received. The
-// texts are hand-written from the displays' rows.
+// prompt in a tmux window: the Zr4 adapter is upgraded from a package built
+// by the test, the host refreshed, and the adapter's "info" shows the
+// versions the adapter now holds: the package version recorded in its
+// configuration image and the version of the management firmware bundle it
+// received. On host 0 (the local road) on a demo host of this program's
+// own; on host 1, a host of the demo's description under a name of its own
+// ("info-agent-host") served by a vtlxremote on this machine, whose view of
+// the host is what "refresh" makes the agent re-read. The texts are
+// hand-written from the displays' rows; the remote display prints the same
+// rows as the local one.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "CommandRun.h"
+#include "DemoHostNamed.h"
 #include "MbiPackage.h"
 #include "PackageBuilder.h"
+#include "RemoteTestUtil.h"
+#include "SimAdapter.h"
 #include "SimHost.h"
 #include "TmuxShell.h"
 
@@ -28,11 +36,21 @@ using tmux_test::ScreenText;
 using tmux_test::TmuxShell;
 
 constexpr char kZr4If[] = "eth5";
+constexpr char kZr4Row[] = "Zr4";
+constexpr char kLocalHost[] = "demo-host";
+constexpr char kAgentHost[] = "info-agent-host";
+
+// What "refresh" prints: its two lines, each the text left-aligned in 25
+// columns between line ends.
+constexpr char kRefreshed[] = "\nRefresh host started     \n\nRefresh host finished    \n";
 
 const std::string& Root() {
   static const std::string root = vtdm_test::BuildHost("demo");
   return root;
 }
+
+// Host 1's root; each call builds a new one.
+std::string AgentRoot() { return vtdm_test::BuildHost(clicmd_test::DemoHostNamed(kAgentHost, "OS2400-DEMO-0053")); }
 
 std::string ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -45,15 +63,15 @@ void PutLe(std::string* b, uint32_t v) {
   for (int k = 0; k < 4; ++k) b->push_back(static_cast<char>(v >> (8 * k)));
 }
 
-uint16_t PciId(const char* name) {
+uint16_t PciId(const std::string& root, const char* name) {
   return static_cast<uint16_t>(
-      std::stoul(ReadWhole(Root() + "/sys/class/net/" + kZr4If + "/device/" + name), nullptr, 16));
+      std::stoul(ReadWhole(root + "/sys/class/net/" + kZr4If + "/device/" + name), nullptr, 16));
 }
 
-// A package of version 99.2.3 for the demo Zr4 adapter: a management
+// A package of version 99.2.3 for the Zr4 adapter of the root: a management
 // firmware bundle whose MIM image's text is "MIM 8.60.3.0" (a bundle keeps
 // its texts in words whose bytes are reversed), behind a TIM image.
-std::string Zr4Package() {
+std::string Zr4Package(const std::string& root) {
   auto header = [](uint32_t type, uint32_t count) {
     std::string h;
     for (uint32_t w : {0x669955AAu, 3u, type, 0x400000u, 0u, 0u, count, 0u}) PutLe(&h, w);
@@ -69,61 +87,175 @@ std::string Zr4Package() {
   s.minor = 2;
   s.sub = 3;
   s.images = {{vtdm::mbi::kRegionMFW, vtdm_test::Bytes(bundle.begin(), bundle.end())}};
-  s.cards = {{PciId("vendor"), PciId("device"), PciId("subsystem_vendor"), PciId("subsystem_device"), 0x1}};
+  s.cards = {{PciId(root, "vendor"), PciId(root, "device"), PciId(root, "subsystem_vendor"),
+              PciId(root, "subsystem_device"), 0x1}};
   const vtdm_test::Bytes pkg = vtdm_test::BuildMbi(s);
   return std::string(pkg.begin(), pkg.end());
 }
 
-// The number at the start of the listing's row that holds the text; -1
-// when there is none.
-int RowOf(const std::string& listing, const std::string& text) {
+// The package written under the root's /tmp; its path.
+std::string PackageFile(const std::string& root, const std::string& name) {
+  const std::string path = root + "/tmp/" + name;
+  std::ofstream(path, std::ios::binary) << Zr4Package(root);
+  return path;
+}
+
+// What the Zr4 adapter's firmware has received so far, in order.
+std::string Zr4Received(const std::string& root) { return ReadWhole(vtdm::SimAdapterDir(root, kZr4If) + "/upgrade.bin"); }
+
+// The number at the start of the listing row that holds the text, below
+// the host's heading row when the listing has such headings (a host list
+// has none); -1 when there is none.
+int RowOf(const std::string& listing, const std::string& host, const std::string& text) {
   std::istringstream lines(listing);
-  for (std::string line; std::getline(lines, line);)
-    if (line.find(text) != std::string::npos && !line.empty() && isdigit(static_cast<unsigned char>(line[0])))
+  bool inHost = listing.find(" Host ") == std::string::npos;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(" Host ") != std::string::npos) {
+      inHost = line.size() >= host.size() && line.compare(line.size() - host.size(), host.size(), host) == 0;
+      continue;
+    }
+    if (inHost && line.find(text) != std::string::npos && !line.empty() && isdigit(static_cast<unsigned char>(line[0])))
       return atoi(line.c_str());
+  }
   return -1;
 }
 
-class FwVersionInfo : public ::testing::Test {
+class FwVersionInfoShell : public ::testing::Test {
  protected:
-  // Lists the kind and selects the row that holds the text; the prompt of
-  // the selection, empty when there is no such row.
-  std::string Select(TmuxShell& shell, const std::string& kind, const std::string& segment, const std::string& row) {
-    const std::string listing = shell.Run("list " + kind, ">");
-    const int index = RowOf(listing, row);
-    EXPECT_LE(0, index) << "no row " << row << " in:\n" << listing;
+  // PelorCli at host 0's prompt.
+  void SetUp() override {
+    shell_.reset(new TmuxShell(PELORCLI, {}, pelorcli_test::ProgramEnv(home_.path(), Root())));
+    ASSERT_TRUE(shell_->Started());
+    ASSERT_TRUE(shell_->WaitFor(HostPrompt()));
+  }
+
+  // The shell ends at "q" with status 0.
+  void TearDown() override {
+    if (!shell_ || !shell_->Started()) return;
+    shell_->Type("q");
+    EXPECT_EQ(0, shell_->WaitExit());
+  }
+
+  static std::string HostPrompt() { return std::string(kLocalHost) + "\\host\\0>"; }
+
+  // Lists the kind and selects the host's row that holds the text; the
+  // prompt of the selection, empty when there is no such row.
+  std::string Select(const std::string& kind, const std::string& segment, const std::string& host,
+                     const std::string& row) {
+    const std::string listing = shell_->Run("list " + kind, ">");
+    const int index = RowOf(listing, host, row);
+    EXPECT_LE(0, index) << host << " has no row " << row << " in:\n" << listing;
     if (index < 0) return std::string();
-    const std::string prompt = "demo-host\\" + segment + "\\" + std::to_string(index) + ">";
-    shell.Run("select " + std::to_string(index), prompt);
+    const std::string prompt = host + "\\" + segment + "\\" + std::to_string(index) + ">";
+    shell_->Run("select " + std::to_string(index), prompt);
     return prompt;
+  }
+  std::string SelectZr4(const std::string& host) { return Select("phyadapters", "adapter", host, kZr4Row); }
+
+  // Selects the host and refreshes it; what "refresh" printed.
+  std::string Refresh(const std::string& host) {
+    const std::string prompt = Select("hosts", "host", host, host);
+    if (prompt.empty()) return "<no host " + host + ">";
+    return shell_->Run("refresh", prompt);
+  }
+
+  std::string Info(const std::string& prompt) { return shell_->Run("info", prompt); }
+  std::string Upgrade(const std::string& package, const std::string& prompt) {
+    return shell_->Run("upgrade -mbi " + package, prompt);
   }
 
   vtdm_test::ScopedTempDir home_{"home"};
+  std::unique_ptr<TmuxShell> shell_;
+};
+
+// Host 0 only: the local road holds no portmapper lock.
+class FwVersionInfo : public FwVersionInfoShell {};
+
+// Host 1: an agent registered with the portmapper (under its lock) on a
+// host of its own, added at the prompt with the agent's password.
+class FwVersionInfoAgent : public FwVersionInfoShell {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
+    agent_.reset(new vtlx_test::AgentProcess(agentRoot_, remote_test::WithPassword()));
+    ASSERT_TRUE(agent_->WaitRegistered()) << agent_->Err();
+    FwVersionInfoShell::SetUp();
+    if (HasFatalFailure()) return;
+    const std::string added = shell_->Run("addhost 127.0.0.1 -u root -p secret", HostPrompt());
+    ASSERT_NE(std::string::npos, added.find(std::string("1   connected    ") + kAgentHost)) << added;
+  }
+
+  const std::string agentRoot_ = AgentRoot();
+  std::unique_ptr<vtlx_test::AgentProcess> agent_;
 };
 
 TEST_F(FwVersionInfo, TheZr4AdaptersInfoAfterRefreshShowsTheUpgradesVersions) {
-  const std::string package = Root() + "/tmp/zr4-99.2.3.bin";
-  std::ofstream(package, std::ios::binary) << Zr4Package();
-  TmuxShell shell(PELORCLI, {}, pelorcli_test::ProgramEnv(home_.path(), Root()));
-  ASSERT_TRUE(shell.Started());
-  const std::string hostPrompt = "demo-host\\host\\0>";
-  ASSERT_TRUE(shell.WaitFor(hostPrompt));
-
-  std::string prompt = Select(shell, "phyadapters", "adapter", "Zr4");
+  const std::string package = PackageFile(Root(), "zr4-99.2.3.bin");
+  std::string prompt = SelectZr4(kLocalHost);
   ASSERT_FALSE(prompt.empty());
-  EXPECT_EQ(ScreenText(Golden("info_zr4_before.txt")), shell.Run("info", prompt));
-  const std::string upgraded = shell.Run("upgrade -mbi " + package, prompt);
+  EXPECT_EQ(ScreenText(Golden("info_zr4_before.txt")), Info(prompt));
+  const std::string upgraded = Upgrade(package, prompt);
   EXPECT_NE(std::string::npos,
             upgraded.find("Firmware Flash Upgrade is successful. Reboot is required for effective changes!!!\n"))
       << upgraded;
 
-  ASSERT_EQ(hostPrompt, Select(shell, "hosts", "host", "demo-host"));
-  shell.Run("refresh", hostPrompt);
-  prompt = Select(shell, "phyadapters", "adapter", "Zr4");
+  EXPECT_EQ(kRefreshed, Refresh(kLocalHost));
+  prompt = SelectZr4(kLocalHost);
   ASSERT_FALSE(prompt.empty());
-  EXPECT_EQ(ScreenText(Golden("info_zr4_upgraded.txt")), shell.Run("info", prompt));
-  shell.Type("q");
-  EXPECT_EQ(0, shell.WaitExit());
+  EXPECT_EQ(ScreenText(Golden("info_zr4_upgraded.txt")), Info(prompt));
+}
+
+// The same on host 1: the package goes to the agent, which upgrades the
+// adapter of its own host. The model keeps the adapter's information as
+// read when the host was loaded (the upgrade re-reads nothing), so "info"
+// right after the upgrade still shows the old versions; "refresh" has the
+// agent re-read its host and PelorCli load it again, and "info" then shows
+// the new ones, the same rows as on the local road.
+TEST_F(FwVersionInfoAgent, TheZr4AdaptersInfoOnHost1AfterRefreshShowsTheUpgradesVersions) {
+  const std::string package = PackageFile(Root(), "zr4-99.2.3-host1.bin");
+  const std::string received = Zr4Received(agentRoot_);
+  std::string prompt = SelectZr4(kAgentHost);
+  ASSERT_FALSE(prompt.empty());
+  EXPECT_EQ(ScreenText(Golden("info_zr4_before.txt")), Info(prompt));
+  EXPECT_EQ(ScreenText(Golden("upgrade_reboot.txt")), Upgrade(package, prompt));
+  EXPECT_LT(received.size(), Zr4Received(agentRoot_).size());
+  EXPECT_EQ(ScreenText(Golden("info_zr4_before.txt")), Info(prompt));
+
+  EXPECT_EQ(kRefreshed, Refresh(kAgentHost));
+  EXPECT_NE(std::string::npos, agent_->Out().find("Test_RefreshHost: VtDM_Refresh is done ")) << agent_->Out();
+  prompt = SelectZr4(kAgentHost);
+  ASSERT_FALSE(prompt.empty());
+  EXPECT_EQ(ScreenText(Golden("info_zr4_upgraded.txt")), Info(prompt));
+}
+
+// An upgrade made on host 1's machine behind the agent (PelorCli run there
+// on its local road) leaves the agent's view of the function stale: the
+// agent refuses the next upgrade through it (381, a code without a text of
+// its own) and nothing reaches the adapter. "refresh" renews the agent's
+// view: "info" shows what the other upgrade put in, and the upgrade through
+// the agent goes through.
+TEST_F(FwVersionInfoAgent, RefreshOnHost1TakesAnUpgradeMadeBehindTheAgent) {
+  const std::string package = PackageFile(Root(), "zr4-99.2.3-host1.bin");
+  std::string prompt = SelectZr4(kAgentHost);
+  ASSERT_FALSE(prompt.empty());
+
+  const pelorcli_test::RunResult behind = pelorcli_test::RunPelorCli(
+      {"-t", "phyadapters", "-f", "bdf", "-i", "05:00", "upgrade -mbi " + PackageFile(agentRoot_, "zr4-behind.bin")},
+      home_.path(), agentRoot_);
+  EXPECT_EQ(0, behind.status) << behind.out;
+  EXPECT_NE(std::string::npos,
+            behind.out.find("Firmware Flash Upgrade is successful. Reboot is required for effective changes!!!\r\n"))
+      << behind.out;
+  const std::string received = Zr4Received(agentRoot_);
+  EXPECT_EQ(ScreenText(Golden("upgrade_undefined.txt")), Upgrade(package, prompt));
+  EXPECT_EQ(received, Zr4Received(agentRoot_));
+
+  EXPECT_EQ(kRefreshed, Refresh(kAgentHost));
+  prompt = SelectZr4(kAgentHost);
+  ASSERT_FALSE(prompt.empty());
+  EXPECT_EQ(ScreenText(Golden("info_zr4_upgraded.txt")), Info(prompt));
+  EXPECT_EQ(ScreenText(Golden("upgrade_reboot.txt")), Upgrade(package, prompt));
+  EXPECT_LT(received.size(), Zr4Received(agentRoot_).size());
 }
 
 }  // namespace fw_version_info_test
