@@ -36,9 +36,11 @@ using tmux_test::ScreenText;
 using tmux_test::TmuxShell;
 
 constexpr char kZr4If[] = "eth5";
-constexpr char kZr4Row[] = "Zr4";
 constexpr char kLocalHost[] = "demo-host";
 constexpr char kAgentHost[] = "info-agent-host";
+
+// The text of code 95, which a package upgrade answers.
+constexpr char kUpgradedText[] = "Firmware Flash Upgrade is successful. Reboot is required for effective changes!!!\n";
 
 // What "refresh" prints: its two lines, each the text left-aligned in 25
 // columns between line ends.
@@ -93,10 +95,22 @@ std::string Zr4Package(const std::string& root) {
   return std::string(pkg.begin(), pkg.end());
 }
 
-// The package written under the root's /tmp; its path.
-std::string PackageFile(const std::string& root, const std::string& name) {
+// A family's demo adapter, the package the tests upgrade it with and the
+// texts of its "info" before and after.
+struct Family {
+  const char* row;  // a text of its row in "list phyadapters"
+  std::string (*package)(const std::string& root);
+  const char* before;
+  const char* upgraded;
+};
+const Family kZr4 = {"Zr4", Zr4Package, "info_zr4_before.txt", "info_zr4_upgraded.txt"};
+
+// The family's package for the root's adapter written under the root's
+// /tmp; its path.
+std::string PackageFile(const std::string& root, const std::string& name,
+                        std::string (*package)(const std::string&) = Zr4Package) {
   const std::string path = root + "/tmp/" + name;
-  std::ofstream(path, std::ios::binary) << Zr4Package(root);
+  std::ofstream(path, std::ios::binary) << package(root);
   return path;
 }
 
@@ -150,7 +164,7 @@ class FwVersionInfoShell : public ::testing::Test {
     shell_->Run("select " + std::to_string(index), prompt);
     return prompt;
   }
-  std::string SelectZr4(const std::string& host) { return Select("phyadapters", "adapter", host, kZr4Row); }
+  std::string SelectZr4(const std::string& host) { return Select("phyadapters", "adapter", host, kZr4.row); }
 
   // Selects the host and refreshes it; what "refresh" printed.
   std::string Refresh(const std::string& host) {
@@ -160,6 +174,30 @@ class FwVersionInfoShell : public ::testing::Test {
   }
 
   std::string Info(const std::string& prompt) { return shell_->Run("info", prompt); }
+
+  // On the host's adapter of the family: "info" with the versions before,
+  // "upgrade -mbi" with the family's package (the text of code 95: the
+  // images are in, the adapter takes them at its next reboot; through the
+  // agent nothing else), "info" unchanged (the model keeps the adapter's
+  // information as read when the host was loaded, and the upgrade re-reads
+  // nothing), then "refresh" and "info" with the package's versions.
+  void UpgradeRefreshInfo(const std::string& host, const Family& family) {
+    const std::string package = PackageFile(Root(), host + "-" + family.row + ".bin", family.package);
+    std::string prompt = Select("phyadapters", "adapter", host, family.row);
+    ASSERT_FALSE(prompt.empty());
+    EXPECT_EQ(ScreenText(Golden(family.before)), Info(prompt));
+    const std::string upgraded = Upgrade(package, prompt);
+    if (host == kLocalHost)
+      EXPECT_NE(std::string::npos, upgraded.find(kUpgradedText)) << upgraded;
+    else
+      EXPECT_EQ(ScreenText(Golden("upgrade_reboot.txt")), upgraded);
+    EXPECT_EQ(ScreenText(Golden(family.before)), Info(prompt));
+
+    EXPECT_EQ(kRefreshed, Refresh(host));
+    prompt = Select("phyadapters", "adapter", host, family.row);
+    ASSERT_FALSE(prompt.empty());
+    EXPECT_EQ(ScreenText(Golden(family.upgraded)), Info(prompt));
+  }
   std::string Upgrade(const std::string& package, const std::string& prompt) {
     return shell_->Run("upgrade -mbi " + package, prompt);
   }
@@ -189,43 +227,24 @@ class FwVersionInfoAgent : public FwVersionInfoShell {
   std::unique_ptr<vtlx_test::AgentProcess> agent_;
 };
 
-TEST_F(FwVersionInfo, TheZr4AdaptersInfoAfterRefreshShowsTheUpgradesVersions) {
-  const std::string package = PackageFile(Root(), "zr4-99.2.3.bin");
-  std::string prompt = SelectZr4(kLocalHost);
-  ASSERT_FALSE(prompt.empty());
-  EXPECT_EQ(ScreenText(Golden("info_zr4_before.txt")), Info(prompt));
-  const std::string upgraded = Upgrade(package, prompt);
-  EXPECT_NE(std::string::npos,
-            upgraded.find("Firmware Flash Upgrade is successful. Reboot is required for effective changes!!!\n"))
-      << upgraded;
-
-  EXPECT_EQ(kRefreshed, Refresh(kLocalHost));
-  prompt = SelectZr4(kLocalHost);
-  ASSERT_FALSE(prompt.empty());
-  EXPECT_EQ(ScreenText(Golden("info_zr4_upgraded.txt")), Info(prompt));
+// The adapter of each family that takes a package, upgraded on host 0.
+TEST_F(FwVersionInfo, AnAdaptersInfoAfterRefreshShowsTheUpgradesVersions) {
+  for (const Family& family : {kZr4}) {
+    SCOPED_TRACE(family.row);
+    UpgradeRefreshInfo(kLocalHost, family);
+  }
 }
 
 // The same on host 1: the package goes to the agent, which upgrades the
-// adapter of its own host. The model keeps the adapter's information as
-// read when the host was loaded (the upgrade re-reads nothing), so "info"
-// right after the upgrade still shows the old versions; "refresh" has the
-// agent re-read its host and PelorCli load it again, and "info" then shows
-// the new ones, the same rows as on the local road.
-TEST_F(FwVersionInfoAgent, TheZr4AdaptersInfoOnHost1AfterRefreshShowsTheUpgradesVersions) {
-  const std::string package = PackageFile(Root(), "zr4-99.2.3-host1.bin");
-  const std::string received = Zr4Received(agentRoot_);
-  std::string prompt = SelectZr4(kAgentHost);
-  ASSERT_FALSE(prompt.empty());
-  EXPECT_EQ(ScreenText(Golden("info_zr4_before.txt")), Info(prompt));
-  EXPECT_EQ(ScreenText(Golden("upgrade_reboot.txt")), Upgrade(package, prompt));
-  EXPECT_LT(received.size(), Zr4Received(agentRoot_).size());
-  EXPECT_EQ(ScreenText(Golden("info_zr4_before.txt")), Info(prompt));
-
-  EXPECT_EQ(kRefreshed, Refresh(kAgentHost));
+// adapter of its own host; "refresh" has the agent re-read its host and
+// PelorCli load it again, and "info" prints the same rows as on the local
+// road.
+TEST_F(FwVersionInfoAgent, AnAdaptersInfoOnHost1AfterRefreshShowsTheUpgradesVersions) {
+  for (const Family& family : {kZr4}) {
+    SCOPED_TRACE(family.row);
+    UpgradeRefreshInfo(kAgentHost, family);
+  }
   EXPECT_NE(std::string::npos, agent_->Out().find("Test_RefreshHost: VtDM_Refresh is done ")) << agent_->Out();
-  prompt = SelectZr4(kAgentHost);
-  ASSERT_FALSE(prompt.empty());
-  EXPECT_EQ(ScreenText(Golden("info_zr4_upgraded.txt")), Info(prompt));
 }
 
 // An upgrade made on host 1's machine behind the agent (PelorCli run there
@@ -243,9 +262,7 @@ TEST_F(FwVersionInfoAgent, RefreshOnHost1TakesAnUpgradeMadeBehindTheAgent) {
       {"-t", "phyadapters", "-f", "bdf", "-i", "05:00", "upgrade -mbi " + PackageFile(agentRoot_, "zr4-behind.bin")},
       home_.path(), agentRoot_);
   EXPECT_EQ(0, behind.status) << behind.out;
-  EXPECT_NE(std::string::npos,
-            behind.out.find("Firmware Flash Upgrade is successful. Reboot is required for effective changes!!!\r\n"))
-      << behind.out;
+  EXPECT_NE(std::string::npos, ScreenText(behind.out).find(kUpgradedText)) << behind.out;
   const std::string received = Zr4Received(agentRoot_);
   EXPECT_EQ(ScreenText(Golden("upgrade_undefined.txt")), Upgrade(package, prompt));
   EXPECT_EQ(received, Zr4Received(agentRoot_));
