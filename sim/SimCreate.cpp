@@ -136,6 +136,20 @@ void WriteZr4FirmwareData(SimPort& p) {
   p.WriteReg(0, fec + 8, 3 + d.portNumber);     // uncorrected errors
 }
 
+// The register that tells where the Morvik boot code keeps its shared
+// memory (its running version at +8), and where the simulated one keeps it.
+constexpr uint32_t kMorvikRegShmemBase = 0xA2B4;
+constexpr uint32_t kSimMorvikShmem = 0xB000;
+
+// The running boot code's version word (major, minor, build, drop from the
+// high byte down) from the firmware version's "bc <major>.<minor>.<build>".
+uint32_t BootCodeWord(const std::string& firmware) {
+  unsigned v[3] = {};
+  const size_t bc = firmware.find("bc ");
+  if (bc != std::string::npos) sscanf(firmware.c_str() + bc + 3, "%u.%u.%u", &v[0], &v[1], &v[2]);
+  return (v[0] & 0xFF) << 24 | (v[1] & 0xFF) << 16 | (v[2] & 0xFF) << 8;
+}
+
 // The chip revision word spread over the family's registers.
 void WriteChipRegs(SimPort& p) {
   const SimAdapterDesc& d = p.desc();
@@ -156,6 +170,8 @@ void WriteChipRegs(SimPort& p) {
       p.WriteReg(0, kMorvikRegChipRev, (c >> 12) & 0xF);
       p.WriteReg(0, kMorvikRegChipNum, c >> 16);
       p.WriteReg(0, kMorvikRegMfMode, d.multiFunction ? 1 : 0);
+      p.WriteReg(0, kMorvikRegShmemBase, kSimMorvikShmem);
+      p.WriteReg(0, kSimMorvikShmem + 8, BootCodeWord(d.firmwareVersion));
       break;
     case SimFamily::kZr4:
       p.WriteReg(0, kZr4RegChipNum, c >> 16);
@@ -226,7 +242,8 @@ bool HasAsfImages(const SimAdapterDesc& d) {
 // (SimNvmLayout.h); none when the NVRAM is too small to hold it.
 std::vector<uint8_t> NvmDirectory(const SimAdapterDesc& d) {
   std::vector<uint8_t> layout;
-  if (d.family == SimFamily::kMorvik) layout = SimMorvikNvmLayout();
+  if (d.family == SimFamily::kMorvik)
+    layout = SimMorvikNvmLayout(SimMorvikIds{d.vendorId, d.deviceId, d.subsysVendorId, d.subsysId});
   if (d.family == SimFamily::kSecondGen) layout = SimZv2NvmLayout();
   if (d.nvramSize < layout.size()) layout.clear();
   return layout;

@@ -2,6 +2,7 @@
 
 #include "SimRequests.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vtdm {
@@ -16,14 +17,20 @@ void Put(std::vector<uint8_t>* b, uint32_t off, uint32_t v) {
 
 // A region's check word: the CRC-32 (IEEE 802.3, reflected) of the bytes
 // before it, stored least significant byte first.
-void PutCheckWord(std::vector<uint8_t>* b, uint32_t from, uint32_t at) {
-  uint32_t c = 0xFFFFFFFF;
-  for (uint32_t i = from; i < at; ++i) {
-    c ^= (*b)[i];
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
-  }
-  c = ~c;
-  for (int k = 0; k < 4; ++k) (*b)[at + k] = static_cast<uint8_t>(c >> (8 * k));
+void PutCheckWord(std::vector<uint8_t>* b, uint32_t from, uint32_t at) { SimNvmPutCheckWord(b->data() + from, at - from); }
+
+// The fixed regions below the first image: hardware and feature
+// information of both paths.
+const struct {
+  uint32_t start, length;
+} kFixedRegions[] = {{0x100, 0x350}, {0x450, 0xF0}, {0x7E8, 0x350}, {0xB38, 0xF0}};
+
+// The images whose words change in use and the adapter's own settings
+// blocks carry no check word.
+bool Checked(const SimNvmImage& i) {
+  for (const char* name : {"NIVPROFILES", "BOOT_AGENT_CFG", "DCB_CFG", "FUNC_CFG", "FLR_CFG"})
+    if (strcmp(i.name, name) == 0) return false;
+  return true;
 }
 
 void PutEntry(std::vector<uint8_t>* b, uint32_t off, uint32_t load, const SimNvmImage& i) {
@@ -40,6 +47,16 @@ void PutZv2Entry(std::vector<uint8_t>* b, uint32_t off, const SimNvmImage& i) {
 }
 
 }  // namespace
+
+void SimNvmPutCheckWord(uint8_t* region, size_t n) {
+  uint32_t c = 0xFFFFFFFF;
+  for (size_t i = 0; i < n; ++i) {
+    c ^= region[i];
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+  }
+  c = ~c;
+  for (int k = 0; k < 4; ++k) region[n + k] = static_cast<uint8_t>(c >> (8 * k));
+}
 
 const std::vector<SimNvmImage>& SimMorvikNvmImages() {
   // The iSCSI boot blocks of ports 0 and 1 stand in the directory, those of
@@ -63,6 +80,8 @@ const std::vector<SimNvmImage>& SimMorvikNvmImages() {
       {"DCB_CFG", 0xA0800001, 1, 0x5100, 0x20, true},
       {"FUNC_CFG", 0xB0800001, 1, 0x5200, 0x100, true},
       {"FLR_CFG", 0xC0800001, 1, 0x5300, 8, true},
+      // The shared configuration, where a package's version is recorded.
+      {"CFG_SHARED", 0xE0000003, 2, 0x21000, 84, true},
   };
   return images;
 }
@@ -140,8 +159,10 @@ std::vector<uint8_t> SimZr4NvmLayout() {
   return b;
 }
 
-std::vector<uint8_t> SimMorvikNvmLayout() {
-  std::vector<uint8_t> b(kSimNvmExtDirStart + kSimNvmExtDirLength, 0);
+std::vector<uint8_t> SimMorvikNvmLayout(const SimMorvikIds& ids) {
+  uint32_t end = kSimNvmExtDirStart + kSimNvmExtDirLength;
+  for (const SimNvmImage& i : SimMorvikNvmImages()) end = std::max(end, i.start + i.length);
+  std::vector<uint8_t> b(end, 0);
   // Bootstrap: signature, load address, length in words, NVRAM start, check.
   Put(&b, 0, 0x669955AA);
   Put(&b, 4, 0x08000000);
@@ -157,11 +178,19 @@ std::vector<uint8_t> SimMorvikNvmLayout() {
     PutEntry(&b, kSimNvmExtDirStart + 8 + 12 * extCount++, 0, i);
     extTotal += i.length;
   }
-  // The iSCSI and FCoE boot blocks end in their check word, as the adapter's
-  // firmware keeps them.
+  // The ids of ports 0 and 1 in the hardware information (path 0).
+  for (uint32_t port = 0; port < 2; ++port) {
+    const uint32_t at = 300 + 400 * port;
+    Put(&b, at, static_cast<uint32_t>(ids.vendor) << 16 | ids.device);
+    Put(&b, at + 4, static_cast<uint32_t>(ids.subsysDevice) << 16 | ids.subsysVendor);
+    Put(&b, at + 52, ids.device);
+  }
+  // The fixed regions, the first bootcode and the images the adapter's
+  // firmware checks end in their check word.
+  for (const auto& r : kFixedRegions) PutCheckWord(&b, r.start, r.start + r.length - 4);
+  PutCheckWord(&b, kSimNvmBc1Start, kSimNvmBc1Start + kSimNvmBc1Length - 4);
   for (const SimNvmImage& i : SimMorvikNvmImages())
-    if (strncmp(i.name, "I_B_CFG", 7) == 0 || strncmp(i.name, "FEB_CFG", 7) == 0)
-      PutCheckWord(&b, i.start, i.start + i.length - 4);
+    if (Checked(i)) PutCheckWord(&b, i.start, i.start + i.length - 4);
   PutEntry(&b, 20 + 12 * 15, 0, SimNvmImage{"", 0xE0000000, 0, kSimNvmExtDirStart, kSimNvmExtDirLength, false});
   PutCheckWord(&b, 20, 252);
   Put(&b, kSimNvmExtDirStart, extCount);

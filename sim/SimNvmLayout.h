@@ -22,6 +22,7 @@
 #ifndef VTDM_SIM_SIM_NVM_LAYOUT_H
 #define VTDM_SIM_SIM_NVM_LAYOUT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -54,10 +55,19 @@ constexpr uint32_t kSimNvmExtDirLength = 780;
 constexpr uint32_t kSimNvmBc1Start = 0x4000;
 constexpr uint32_t kSimNvmBc1Length = 0x400;
 
-// The NVRAM's first bytes up to the end of the extended directory: the
-// bootstrap record, the directory and the extended directory with their
-// check words, zeros between them. Written over the start of nvram.bin.
-std::vector<uint8_t> SimMorvikNvmLayout();
+// The PCI ids the adapter keeps in its NVRAM's hardware information, per
+// port: vendor and device in one word, subsystem device and vendor in the
+// next, the device again 52 bytes on.
+struct SimMorvikIds {
+  uint16_t vendor = 0, device = 0, subsysVendor = 0, subsysDevice = 0;
+};
+
+// The NVRAM's first bytes up to the end of the last image: the bootstrap
+// record, the directory and the extended directory with their check words,
+// the fixed regions (hardware and feature information) with the ids, the
+// first bootcode and every image the adapter checks, zeros with their check
+// words. Written over the start of nvram.bin.
+std::vector<uint8_t> SimMorvikNvmLayout(const SimMorvikIds& ids = SimMorvikIds());
 
 // The images the Zr4 directory lists (type, start, length; load code and
 // extended unused), in entry order.
@@ -73,6 +83,10 @@ constexpr uint32_t kSimZr4MetaStart = 0x10E000;
 // The Zr4 NVRAM's first 0x4000 bytes: both directory copies (copy 1, the
 // newer, is active), zeros elsewhere.
 std::vector<uint8_t> SimZr4NvmLayout();
+
+// A Morvik region's check word: the CRC-32 (IEEE 802.3, reflected) of its
+// first n bytes, stored least significant byte first in the four after them.
+void SimNvmPutCheckWord(uint8_t* region, size_t n);
 
 // Where the layout puts the image of `type`: its start, or 0 when it lists
 // none.

@@ -205,7 +205,10 @@ bool WritePartitioning(const std::string& stage, const HostLayout& h, const Func
     putMac(r + 12, macValue(f.iscsiMac));
     putMac(r + 20, macValue(f.fcoeMac));
   }
-  // The partition image where the adapter's NVRAM directory lists it.
+  // The partition image where the adapter's NVRAM directory lists it, with
+  // its check word.
+  image.resize(512);
+  SimNvmPutCheckWord(image.data(), 508);
   const uint32_t start = SimNvmImageStart(0x50000001);
   if (start == 0 || !p->WriteImage("nvram.bin", start, image.data(), image.size())) {
     *err = "cannot write the partition image";

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -33,6 +34,8 @@ namespace {
 
 constexpr char kZr4[] = "05:00";
 constexpr char kZr4If[] = "eth5";
+constexpr char kMorvik[] = "04:00";
+constexpr char kMorvikIf[] = "eth3";
 constexpr char kSecondGen[] = "03:00";
 constexpr char kSecondGenIf[] = "eth1";
 
@@ -41,6 +44,53 @@ constexpr bool kRoads[] = {true, false};
 
 void PutLe(std::string* b, uint32_t v) {
   for (int k = 0; k < 4; ++k) b->push_back(static_cast<char>(v >> (8 * k)));
+}
+
+uint32_t BeWord(const std::string& b, uint32_t off) {
+  const auto* p = reinterpret_cast<const unsigned char*>(b.data()) + off;
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+std::string BeBytes(std::initializer_list<uint32_t> words) {
+  std::string b;
+  for (uint32_t w : words)
+    for (int k = 3; k >= 0; --k) b.push_back(static_cast<char>(w >> (8 * k)));
+  return b;
+}
+
+// A stored Morvik image's check word: the CRC-32 (IEEE 802.3, reflected)
+// of its bytes, least significant byte first.
+std::string CheckWord(const std::string& b) {
+  uint32_t c = 0xFFFFFFFF;
+  for (unsigned char byte : b) {
+    c ^= byte;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+  }
+  std::string w;
+  PutLe(&w, ~c);
+  return w;
+}
+
+// A Morvik image behind its append header: magic, image version, tag, a
+// reserved word, the byte count (little-endian words).
+std::string Appended(uint32_t tag, const std::string& data) {
+  std::string h;
+  for (uint32_t w : {0x669955AAu, 1u, tag, 0u, static_cast<uint32_t>(data.size())}) PutLe(&h, w);
+  return h + data;
+}
+
+// The extended directory's entry (three words) of a Morvik image type and
+// the bytes it lists; empty when the type is not listed.
+struct Listed {
+  std::string entry, image;
+};
+Listed ListedImage(const std::string& nv, uint32_t type) {
+  const uint32_t ext = BeWord(nv, 20 + 12 * 15 + 8);
+  for (uint32_t i = 0, n = BeWord(nv, ext); i < n && i < 64; ++i) {
+    const uint32_t at = ext + 8 + 12 * i, attr = BeWord(nv, at + 4);
+    if ((attr & 0xF0800003) == type) return {nv.substr(at, 12), nv.substr(BeWord(nv, at + 8), attr & 0x007FFFFC)};
+  }
+  return {};
 }
 
 // The 32-byte header the Zr4 command puts before an image that has none:
@@ -199,6 +249,51 @@ TEST_F(FwUpgrade, AWrongAgentPasswordWritesNothing) {
   EXPECT_EQ(before, AdapterFile(kZr4If, "upgrade.bin"));
   EXPECT_EQ(folders, UploadFolders());
   EXPECT_NE(std::string::npos, agent_->Out().find("FWUPG_1_IMPL : configuration password mismatch, nothing stored"));
+}
+
+// A Morvik package of management firmware (MFW1 and its SWIM image behind
+// their append headers) on each road, the agent's first: the start line,
+// locally the CRC check's line, and the text of code 95. The extended
+// directory then lists both images, loaded at 0x08000010 by the management
+// processor (load code 2), each stored with its check word after it; on the
+// first road they lie one after the other from the first free byte after
+// the fixed regions (0xC28). The shared configuration records the
+// package's version (major in the top byte) and date (month, day, the
+// year's two bytes swapped).
+TEST_F(FwUpgrade, AMorvikPackageUpgradesOnBothRoads) {
+  const uint32_t kTagMfw1 = 0x3177666D, kTypeMfw1 = 0x20000003;
+  const uint32_t kTagSwim1 = 0x73776949, kTypeSwim1 = 0xE0000001;
+  const std::string nvram = vtdm::SimAdapterDir(Root(), kMorvikIf) + "/nvram.bin";
+  for (bool remote : kRoads) {
+    SCOPED_TRACE(remote ? "host 1" : "host 0");
+    const char fill = remote ? 'r' : 'l';
+    const std::string mfw(256, fill), swim(128, static_cast<char>(fill + 1));
+    const std::string bundle = Appended(kTagMfw1, mfw) + Appended(kTagSwim1, swim);
+    vtdm_test::MbiSpec spec;
+    spec.major = remote ? 1 : 2, spec.minor = 4, spec.sub = 7;
+    spec.month = 5, spec.day = 20, spec.year = 2019;
+    const std::string package =
+        RootFile(remote ? "morvik-remote.bin" : "morvik-local.bin",
+                 Package(kMorvikIf, spec, {{vtdm::mbi::kRegionMFW, vtdm_test::Bytes(bundle.begin(), bundle.end())}}));
+    RunResult run = Run(remote, kMorvik, "upgrade -mbi " + package);
+    EXPECT_EQ(0, run.status) << run.out;
+    EXPECT_EQ(Golden(remote ? "upgrade_reboot.txt" : "upgrade_morvik_local.txt"), Printed(run));
+    const std::string nv = ReadWhole(nvram);
+    const Listed m = ListedImage(nv, kTypeMfw1), s = ListedImage(nv, kTypeSwim1);
+    EXPECT_EQ(mfw + CheckWord(mfw), m.image);
+    EXPECT_EQ(swim + CheckWord(swim), s.image);
+    ASSERT_EQ(12u, m.entry.size());
+    ASSERT_EQ(12u, s.entry.size());
+    EXPECT_EQ(BeBytes({0x08000010, 0x22000000 | 0x3 | 260}), m.entry.substr(0, 8));
+    EXPECT_EQ(BeBytes({0x08000010, 0xE2000000 | 0x1 | 132}), s.entry.substr(0, 8));
+    if (remote) {
+      EXPECT_EQ(BeBytes({0xC28}), m.entry.substr(8));
+      EXPECT_EQ(BeBytes({0xC28 + 260}), s.entry.substr(8));
+    }
+    const Listed shared = ListedImage(nv, 0xE0000003);
+    ASSERT_EQ(84u, shared.image.size());
+    EXPECT_EQ(BeBytes({uint32_t{spec.major} << 24 | 4u << 16 | 7u << 8, 0x0514E307}), shared.image.substr(72, 8));
+  }
 }
 
 }  // namespace
