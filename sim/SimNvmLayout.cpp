@@ -80,8 +80,9 @@ const std::vector<SimNvmImage>& SimMorvikNvmImages() {
       {"DCB_CFG", 0xA0800001, 1, 0x5100, 0x20, true},
       {"FUNC_CFG", 0xB0800001, 1, 0x5200, 0x100, true},
       {"FLR_CFG", 0xC0800001, 1, 0x5300, 8, true},
-      // The shared configuration, where a package's version is recorded.
-      {"CFG_SHARED", 0xE0000003, 2, 0x21000, 84, true},
+      // The shared configuration, where a package's version is recorded,
+      // after the settings blocks.
+      {"CFG_SHARED", 0xE0000003, 2, 0x5400, 84, true},
   };
   return images;
 }

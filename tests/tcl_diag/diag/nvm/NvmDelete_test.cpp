@@ -2,8 +2,8 @@
 // deleted one's slot, the only one clearing directory entry 15), the old
 // bootcode and NCSI images, MFW and SWIM images, RQK and VPD, and the repair
 // of the extended directory's byte count. On the simulated Morvik layout:
-// 13 extended entries at 0xF000, I_B_CFG3 (0x800 bytes) first, FLR_CFG
-// (8 bytes) last, VPD (0xA0000001) the ninth.
+// 14 extended entries at 0xF000, I_B_CFG3 (0x800 bytes) first, CFG_SHARED
+// (84 bytes at 0x5400) last, VPD (0xA0000001) the ninth.
 #include "NvmDelete.h"
 #include "NvmDir.h"
 #include "NvmTestDevice.h"
@@ -38,21 +38,21 @@ TEST(NvmDelete, ExtendedDirectoryEntries) {
   const uint32_t total = dev.Word(0xF004);
   extended_dir_image_t dir = LoadDir();
   ASSERT_EQ(0, common_nvm_nvm_delete_extended_dir_entry(&dir, 0, 0xF000));
-  EXPECT_EQ(12u, dev.Word(0xF000));
+  EXPECT_EQ(13u, dev.Word(0xF000));
   EXPECT_EQ(total - 0x800, dev.Word(0xF004));
-  // FLR_CFG took slot 0; slot 12 is cleared.
-  EXPECT_EQ(0xC0800001u, dev.Word(kDelEntries + 4) & 0xF0800003);
-  EXPECT_EQ(0x5300u, dev.Word(kDelEntries + 8));
-  EXPECT_EQ(0u, dev.Word(kDelEntries + 12 * 12 + 4));
+  // CFG_SHARED took slot 0; slot 13 is cleared.
+  EXPECT_EQ(0xE0000003u, dev.Word(kDelEntries + 4) & 0xF0800003);
+  EXPECT_EQ(0x5400u, dev.Word(kDelEntries + 8));
+  EXPECT_EQ(0u, dev.Word(kDelEntries + 12 * 13 + 4));
   EXPECT_TRUE(dev.Intact(0xF000, 0xF000 + 776));
   EXPECT_EQ(0xF000u, dev.Word(20 + 12 * 15 + 8));
   EXPECT_TRUE(dev.Intact(20, 252));
   EXPECT_FALSE(Listed(0x80000001));
-  EXPECT_TRUE(Listed(0xC0800001));
+  EXPECT_TRUE(Listed(0xE0000003));
   // The record was updated in place: a further deletion uses it.
-  ASSERT_EQ(0, common_nvm_nvm_delete_extended_dir_entry(&dir, 11, 0xF000));
-  EXPECT_EQ(11u, dev.Word(0xF000));
-  EXPECT_EQ(-1, common_nvm_nvm_delete_extended_dir_entry(&dir, 11, 0xF000));
+  ASSERT_EQ(0, common_nvm_nvm_delete_extended_dir_entry(&dir, 12, 0xF000));
+  EXPECT_EQ(12u, dev.Word(0xF000));
+  EXPECT_EQ(-1, common_nvm_nvm_delete_extended_dir_entry(&dir, 12, 0xF000));
   EXPECT_EQ(-1, common_nvm_nvm_delete_extended_dir_entry(nullptr, 0, 0xF000));
 
   // The only entry: directory entry 15 is cleared.
@@ -104,7 +104,7 @@ TEST(NvmDelete, OldBootcodeAndNcsi) {
   EXPECT_EQ(0xC0000000u, dev.Word(24) & 0xF0800003);
 }
 
-// MFW1, MFW2 and the two SWIM1 images listed behind the layout's 13, the
+// MFW1, MFW2 and the two SWIM1 images listed behind the layout's 14, the
 // running bootcode 7.10.3.5 and SWIM1 of that version.
 struct MfwNvm : MorvikLayoutDevice {
   MfwNvm() {
@@ -116,7 +116,7 @@ struct MfwNvm : MorvikLayoutDevice {
                   {0xE0000001, 0x6200, "SWIM1 7.10.3.5"},
                   {0x10800003, 0x6300, "SWIM1B 7.9.0.0"},
                   {0x20800003, 0x6400, "SWIM2B 7.9.0.0"}};
-    uint32_t n = 13;
+    uint32_t n = 14;
     for (const auto& i : images) {
       SetWord(kDelEntries + 12 * n + 4, i.type | 0x02000000 | 0x100);
       SetWord(kDelEntries + 12 * n + 8, i.start);

@@ -188,7 +188,7 @@ TEST(NvmDir, ExtendedDirectoryBounds) {
   extended_dir_image_t dir;
   memset(&dir, 0, sizeof dir);
   ASSERT_EQ(0, common_nvm_nvm_parse_extended_dir_image(0xF000, 780, &dir));
-  EXPECT_EQ(13u, dir.no_images);
+  EXPECT_EQ(14u, dir.no_images);
   int index = 7;
   uint32_t start = 0, load = 9, length = 0, code = 0;
   ASSERT_EQ(0, common_nvm_nvm_find_extended_dir_entry(0xA0000001, &dir, &index, &start, &load, &length, &code));

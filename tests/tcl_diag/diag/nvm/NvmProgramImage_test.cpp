@@ -79,7 +79,7 @@ TEST(NvmProgramImage, NewImageByCompaction) {
   EXPECT_EQ(0x8000010u, e.load);
   for (uint32_t i = 0; i < 625; ++i) ASSERT_EQ(img[i], dev.Word(0x1428 + 4 * i)) << i;
   EXPECT_TRUE(dev.Intact(0x1428, 0x1428 + 2500));
-  EXPECT_EQ(14u, dev.Word(0xF000));
+  EXPECT_EQ(15u, dev.Word(0xF000));
   EXPECT_TRUE(dev.Intact(0xF000, 0xF000 + 776));
   EXPECT_TRUE(dev.Intact(20, 252));
   // The image went in blocks: 1,024, 1,024 and the last 456 bytes.
@@ -105,10 +105,10 @@ TEST(NvmProgramImage, VersionChecks) {
   EXPECT_TRUE(dev.Writes().empty());
   // Forced: written again.
   EXPECT_EQ(0, common_nvm_prog_image_in_extended_dir(p3, 200, Row(0x90800003), 0, 1, 0, 0));
-  // A newer version replaces the entry: still 14 entries.
+  // A newer version replaces the entry: still 15 entries.
   ASSERT_EQ(0, common_nvm_prog_image_in_extended_dir(reinterpret_cast<const uint8_t*>(v4.data()), 300,
                                                      Row(0x90800003), 1, 0, 0, 0));
-  EXPECT_EQ(14u, dev.Word(0xF000));
+  EXPECT_EQ(15u, dev.Word(0xF000));
   EXPECT_EQ(304u, EntryOf(dev, 0x90800003).length);
   // The management firmware version being installed, read only.
   std::vector<uint32_t> mfw(64, 0);
@@ -151,7 +151,7 @@ TEST(NvmProgramImage, FebCfgSlotsByPort) {
         break;
       }
     EXPECT_EQ(a.start, firstImageWrite);
-    EXPECT_EQ(13u, dev.Word(0xF000));
+    EXPECT_EQ(14u, dev.Word(0xF000));
   }
 }
 

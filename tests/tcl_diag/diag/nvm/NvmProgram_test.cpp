@@ -175,9 +175,9 @@ TEST(NvmProgram, RecordsAnExtendedDirectoryEntry) {
   // A new RQK image of 104 bytes (its check word included) at 0x6000.
   ASSERT_EQ(0, common_nvm_nvm_update_extended_dir_image(&dir, 0x90800003, 104, 0x6000, 0, 0, 0x01000000));
   // The extended directory stays where it is (780 bytes at 0xF000), with a
-  // 14th entry behind the 13 of the layout and its total grown by 104.
-  EXPECT_EQ(14u, dev.Word(0xF000));
-  const uint32_t e = 0xF000 + 8 + 12 * 13;
+  // 15th entry behind the 14 of the layout and its total grown by 104.
+  EXPECT_EQ(15u, dev.Word(0xF000));
+  const uint32_t e = 0xF000 + 8 + 12 * 14;
   EXPECT_EQ(0u, dev.Word(e));
   EXPECT_EQ(0x9180006Bu, dev.Word(e + 4));  // type 0x90800003, load code 1, 104 bytes
   EXPECT_EQ(0x6000u, dev.Word(e + 8));
@@ -189,7 +189,7 @@ TEST(NvmProgram, RecordsAnExtendedDirectoryEntry) {
   // The same type again, now 200 bytes: the entry is replaced, the total
   // follows.
   ASSERT_EQ(0, common_nvm_nvm_update_extended_dir_image(&dir, 0x90800003, 200, 0x6000, 0, 104, 0x01000000));
-  EXPECT_EQ(14u, dev.Word(0xF000));
+  EXPECT_EQ(15u, dev.Word(0xF000));
   EXPECT_EQ(0x918000CBu, dev.Word(e + 4));
   EXPECT_EQ(total + 96, dev.Word(0xF004));
   EXPECT_EQ(-1, common_nvm_nvm_update_extended_dir_image(nullptr, 0x90800003, 200, 0x6000, 0, 0, 0));

@@ -62,7 +62,7 @@ TEST(NvmRoom, HoleThenCompaction) {
   EXPECT_EQ(0x1028u, w[2].addr);
   EXPECT_EQ(0xF000u, w[3].addr);
   // The caller's record is the NVRAM's extended directory as it now is.
-  EXPECT_EQ(13u, dir.no_images);
+  EXPECT_EQ(14u, dir.no_images);
   EXPECT_EQ(0x1028u, dir.extended_dir_images[3].nvm_start_addr);
 }
 
@@ -176,11 +176,11 @@ TEST(NvmRoom, EveryMoveStepIsChecked) {
 // their version texts; the running bootcode 7.10.3.5.
 struct SwimNvm : MorvikLayoutDevice {
   SwimNvm(const char* swim1, const char* swim1b) {
-    SetWord(0xF000, 15);
-    SetWord(kExtEntries + 12 * 13 + 4, 0xE0000001 | 0x02000000 | 0x100);
-    SetWord(kExtEntries + 12 * 13 + 8, 0x6000);
-    SetWord(kExtEntries + 12 * 14 + 4, 0x10800003 | 0x02000000 | 0x100);
-    SetWord(kExtEntries + 12 * 14 + 8, 0x6100);
+    SetWord(0xF000, 16);
+    SetWord(kExtEntries + 12 * 14 + 4, 0xE0000001 | 0x02000000 | 0x100);
+    SetWord(kExtEntries + 12 * 14 + 8, 0x6000);
+    SetWord(kExtEntries + 12 * 15 + 4, 0x10800003 | 0x02000000 | 0x100);
+    SetWord(kExtEntries + 12 * 15 + 8, 0x6100);
     memcpy(&nvram[0x6010], swim1, strlen(swim1));
     memcpy(&nvram[0x6110], swim1b, strlen(swim1b));
     regs[0xA2B4] = 0x300;

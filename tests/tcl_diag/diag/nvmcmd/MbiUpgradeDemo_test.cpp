@@ -120,21 +120,16 @@ TEST_F(MbiUpgradeDemo, RefusalsBeforeAnythingIsWritten) {
 std::string g_log;
 void MbiMorvikLog(const char* text) { g_log += text; }
 
-// The demo Morvik with a CFG_SHARED image (type 0xE0000003, 84 bytes at
-// 0x21000) listed in its extended directory, recording no package version
-// yet, and an MDUMP image (type 0xD0800003) listed in a free entry of its
+// The demo Morvik, its CFG_SHARED image (type 0xE0000003, 84 bytes at
+// 0x5400) listed in its extended directory recording no package version
+// yet, with an MDUMP image (type 0xD0800003) listed in a free entry of its
 // primary directory, where it does not belong.
 class MbiUpgradeMorvikDemo : public ::testing::Test {
  protected:
-  static constexpr uint32_t kShared = 0x21000;
   void SetUp() override {
     ASSERT_EQ(0u, host_.status);
     nvram_ = vtdm::SimAdapterDir(vtdm::SysRoot(), kMorvik.ifname) + "/nvram.bin";
     const std::string nv = ReadAll(nvram_);
-    const uint32_t ext = BeWord(nv, 20 + 12 * 15 + 8), count = BeWord(nv, ext);
-    Patch(kShared, std::string(84, '\0'));
-    Patch(ext + 8 + 12 * count, BeBytes({0, 0xE0000003 | 2u << 24 | 84, kShared}));
-    Patch(ext, BeBytes({count + 1}));
     for (uint32_t i = 0; i < 15 && mdump_ == 0; ++i)
       if ((BeWord(nv, 20 + 12 * i + 4) & 0x007FFFFC) == 0) mdump_ = 20 + 12 * i;
     ASSERT_NE(0u, mdump_);

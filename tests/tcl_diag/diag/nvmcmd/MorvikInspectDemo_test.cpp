@@ -74,6 +74,12 @@ std::pair<uint32_t, uint32_t> Listed(const std::string& b, uint32_t type) {
   return {0, 0};
 }
 
+void PatchFile(uint32_t at, const std::string& bytes) {
+  std::fstream f(NvramFile(), std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(at);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
 std::string g_printed;
 void MorvikInspectSink(const char* text) { g_printed += text; }
 
@@ -143,27 +149,29 @@ std::string CrcRow(const std::string& nv, const char* name, uint32_t start, uint
 
 TEST_F(MorvikInspectDemo, CrcTableOfEveryRegionAndImage) {
   const std::string nv = ReadAll(NvramFile());
-  // The fixed regions the layout leaves blank, the first bootcode and the
-  // images whose blocks were never written hold no check word; the blocks
-  // the adapter's firmware keeps do. NIVPROFILES is never checked.
+  // Every fixed region, the first bootcode and every image of the demo
+  // hold their check word; NIVPROFILES is never checked. The extended
+  // directory's images come in the image table's order, CFG_SHARED between
+  // NIVPROFILES and I_B_CFG3.
   const std::string table =
       "         Region       Start      Length     Content    Computed  Result\n" + std::string(79, '-') + "\n" +
       CrcRow(nv, "BOOTSTRAP", 0, 0x14, "OK") + CrcRow(nv, "DIRECTORY", 0x14, 0xEC, "OK") +
-      CrcRow(nv, "HW_INFO", 0x100, 0x350, "Mismatch") + CrcRow(nv, "FEAT_INFO", 0x450, 0xF0, "Mismatch") +
-      CrcRow(nv, "HW_INFO_2", 0x7E8, 0x350, "Mismatch") + CrcRow(nv, "FEAT_INFO_2", 0xB38, 0xF0, "Mismatch") +
-      CrcRow(nv, "BC1", 0x4000, 0x400, "Mismatch") + CrcRow(nv, "I_B_CFG", 0x2000, 0x800, "OK") +
+      CrcRow(nv, "HW_INFO", 0x100, 0x350, "OK") + CrcRow(nv, "FEAT_INFO", 0x450, 0xF0, "OK") +
+      CrcRow(nv, "HW_INFO_2", 0x7E8, 0x350, "OK") + CrcRow(nv, "FEAT_INFO_2", 0xB38, 0xF0, "OK") +
+      CrcRow(nv, "BC1", 0x4000, 0x400, "OK") + CrcRow(nv, "I_B_CFG", 0x2000, 0x800, "OK") +
       CrcRow(nv, "I_B_CFG2", 0x2800, 0x800, "OK") + CrcRow(nv, "EXTENDED_DIR", 0xF000, 780, "OK") +
       CrcRow(nv, "FEB_CFG", 0x1000, 0x400, "OK") + CrcRow(nv, "FEB_CFG2", 0x1400, 0x400, "OK") +
-      CrcRow(nv, "NIC_PRTION", 0x10000, 512, "Mismatch") + CrcRow(nv, "VPD", 0x14800, 0x800, "Mismatch") +
-      CrcRow(nv, "NIV", 0x10200, 1128, "Mismatch") + CrcRow(nv, "NIVPROFILES", 0x10800, 10240, "N/A") +
-      CrcRow(nv, "I_B_CFG3", 0x3000, 0x800, "OK") + CrcRow(nv, "I_B_CFG4", 0x3800, 0x800, "OK") +
-      CrcRow(nv, "VLAN_TABLE", 0x13000, 4300, "Mismatch");
+      CrcRow(nv, "NIC_PRTION", 0x10000, 512, "OK") + CrcRow(nv, "VPD", 0x14800, 0x800, "OK") +
+      CrcRow(nv, "NIV", 0x10200, 1128, "OK") + CrcRow(nv, "NIVPROFILES", 0x10800, 10240, "N/A") +
+      CrcRow(nv, "CFG_SHARED", 0x5400, 84, "OK") + CrcRow(nv, "I_B_CFG3", 0x3000, 0x800, "OK") +
+      CrcRow(nv, "I_B_CFG4", 0x3800, 0x800, "OK") + CrcRow(nv, "VLAN_TABLE", 0x13000, 4300, "OK");
   // The VPD area at 1,344 was never programmed.
   EXPECT_EQ(std::string(256, '\0'), nv.substr(1344, 256));
-  EXPECT_EQ(TCL_ERROR, Eval("_crc"));
+  g_uUpgRetCode = 0;
+  EXPECT_EQ(TCL_OK, Eval("_crc"));
   EXPECT_EQ(table, Printed());
-  EXPECT_EQ("\nCRC Mismatch found!!!\n", Console());
-  EXPECT_EQ(21u, g_uUpgRetCode);
+  EXPECT_EQ("\nCRC check passed successfully.\n", Console());
+  EXPECT_EQ(0u, g_uUpgRetCode);
   // The check gave the blank VPD area the default fields (its ID tag first,
   // in the first word stored most significant byte first) and changed
   // nothing else.
@@ -172,12 +180,23 @@ TEST_F(MorvikInspectDemo, CrcTableOfEveryRegionAndImage) {
   EXPECT_TRUE(nv.substr(0, 1344) == after.substr(0, 1344));
   EXPECT_TRUE(nv.substr(1600) == after.substr(1600));
   // -no_print (any case): nothing printed, the same status.
-  g_uUpgRetCode = 0;
-  EXPECT_EQ(TCL_ERROR, Eval("_crc -NO_PRINT"));
+  EXPECT_EQ(TCL_OK, Eval("_crc -NO_PRINT"));
   EXPECT_EQ("", Printed());
   EXPECT_EQ("", Console());
-  EXPECT_EQ(21u, g_uUpgRetCode);
+  EXPECT_EQ(0u, g_uUpgRetCode);
   EXPECT_TRUE(after == ReadAll(NvramFile()));
+  // A spoilt word: the same table with that row a mismatch, status 21.
+  PatchFile(0x4000 + 0x3FC, std::string(4, '\0'));
+  const std::string spoilt = ReadAll(NvramFile());
+  std::string mismatched = table;
+  const std::string bc1 = CrcRow(nv, "BC1", 0x4000, 0x400, "OK");
+  mismatched.replace(mismatched.find(bc1), bc1.size(), CrcRow(spoilt, "BC1", 0x4000, 0x400, "Mismatch"));
+  EXPECT_EQ(TCL_ERROR, Eval("_crc -no_print"));
+  EXPECT_EQ("", Printed());
+  EXPECT_EQ(21u, g_uUpgRetCode);
+  EXPECT_EQ(TCL_ERROR, Eval("_crc"));
+  EXPECT_EQ(mismatched, Printed());
+  EXPECT_EQ("\nCRC Mismatch found!!!\n", Console());
 }
 
 // The front end's table check: the first four regions, the first bootcode
@@ -189,15 +208,21 @@ TEST_F(MorvikInspectDemo, TheFrontEndsTableCheck) {
   EXPECT_EQ(0, get_FwUpgZv2()->tcl_al_nvm_crc_check(nvm));
   EXPECT_EQ("         Region       Start      Length     Content    Computed  Result\n" + std::string(79, '-') + "\n" +
                 CrcRow(nv, "BOOTSTRAP", 0, 0x14, "OK") + CrcRow(nv, "DIRECTORY", 0x14, 0xEC, "OK") +
-                CrcRow(nv, "HW_INFO", 0x100, 0x350, "Mismatch") + CrcRow(nv, "FEAT_INFO", 0x450, 0xF0, "Mismatch") +
-                CrcRow(nv, "BC1", 0x4000, 0x400, "Mismatch") + CrcRow(nv, "I_B_CFG", 0x2000, 0x800, "OK") +
+                CrcRow(nv, "HW_INFO", 0x100, 0x350, "OK") + CrcRow(nv, "FEAT_INFO", 0x450, 0xF0, "OK") +
+                CrcRow(nv, "BC1", 0x4000, 0x400, "OK") + CrcRow(nv, "I_B_CFG", 0x2000, 0x800, "OK") +
                 CrcRow(nv, "I_B_CFG2", 0x2800, 0x800, "OK"),
             Printed());
   EXPECT_EQ("", Console());
   EXPECT_EQ(0x82, static_cast<unsigned char>(ReadAll(NvramFile())[1344 + 3]));
 }
 
-TEST_F(MorvikInspectDemo, OneEntryIsCheckedAndFixRewritesItsWord) {
+// The demo Morvik with HW_INFO's check word spoilt (zeros).
+class MorvikSpoiltHwInfo : public MorvikInspectDemo {
+ protected:
+  void Prepare() override { PatchFile(0x44C, std::string(4, '\0')); }
+};
+
+TEST_F(MorvikSpoiltHwInfo, OneEntryIsCheckedAndFixRewritesItsWord) {
   const std::string nv = ReadAll(NvramFile());
   const uint32_t computed = Computed(nv, 0x100, 0x350);
   std::string result;
@@ -220,8 +245,8 @@ TEST_F(MorvikInspectDemo, OneEntryIsCheckedAndFixRewritesItsWord) {
   EXPECT_EQ("OK " + std::to_string(computed), result);
   // The first table row that holds the text: HW_INFO, not HW_INFO_2; the
   // directory's I_B_CFG2 for "b_cfg2"; the extended directory's FEB_CFG2.
-  EXPECT_EQ(TCL_ERROR, Eval("_crc info_2", &result));
-  EXPECT_EQ(std::to_string(Computed(nv, 0x7E8, 0x350)) + " 0", result);
+  EXPECT_EQ(TCL_OK, Eval("_crc info_2", &result));
+  EXPECT_EQ("OK " + std::to_string(Computed(nv, 0x7E8, 0x350)), result);
   Console();
   EXPECT_EQ(TCL_OK, Eval("_crc b_cfg2", &result));
   EXPECT_EQ("OK " + std::to_string(Computed(nv, 0x2800, 0x800)), result);
@@ -255,7 +280,8 @@ TEST_F(MorvikInspectDemo, DirListsTheBootcodeAndBothDirectories) {
   // partition and NIV images "Rev<first word's low byte>" (the library
   // wrote the partition image's revision 1 when it started on the
   // partitioned adapter), the VPD "VPD <first word>", the VLAN table
-  // "Rev <low byte>"; the blank first bootcode has no version text.
+  // "Rev <low byte>"; the blank first bootcode and the shared configuration
+  // (no package version recorded) have no version text.
   EXPECT_EQ("      Image   SRAM Addr  NVM Offset    Byte Cnt     CPU             Version\n" + dashes + "\n" +
                 "        BC1  0x08000000  0x00004000  0x00000400     MCP                    \n"
                 "    I_B_CFG  0x00000000  0x00002000  0x00000800    HOST                v0.0\n"
@@ -266,6 +292,7 @@ TEST_F(MorvikInspectDemo, DirListsTheBootcodeAndBothDirectories) {
                 "        VPD  0x00000000  0x00014800  0x00000800    HOST               VPD 0\n"
                 "        NIV  0x00000000  0x00010200  0x00000468    HOST                Rev0\n"
                 "NIVPROFILES  0x00000000  0x00010800  0x00002800    HOST                 N/A\n"
+                " CFG_SHARED  0x00000000  0x00005400  0x00000054     MCP                 N/A\n"
                 "   I_B_CFG3  0x00000000  0x00003000  0x00000800    HOST                v0.0\n"
                 "   I_B_CFG4  0x00000000  0x00003800  0x00000800    HOST                v0.0\n"
                 " VLAN_TABLE  0x00000000  0x00013000  0x000010CC    NONE               Rev 0\n",
@@ -457,12 +484,6 @@ TEST_F(MorvikInspectDemo, UserBlockIsCreatedAndGrown) {
   EXPECT_TRUE(grown == ReadAll(NvramFile()));
 }
 
-void PatchFile(uint32_t at, const std::string& bytes) {
-  std::fstream f(NvramFile(), std::ios::in | std::ios::out | std::ios::binary);
-  f.seekp(at);
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 std::string ReadGolden(const char* name) { return ReadAll(std::string(VTDM_NVMCMD_GOLDEN_DIR) + "/" + name); }
 
 // The demo Morvik with a VPD image of its own (40 bytes where the extended
@@ -488,14 +509,11 @@ class MorvikTextDumpDemo : public MorvikInspectDemo {
     // type), its check word left blank.
     PatchFile(0x20000, BeBytes({1, 2, 1, 0, 1, 3, 0x1000, 0xFF, 4, 2, 1, 0, 2, 0x20, 0x1234, 1, 0}));
     PatchFile(ext + 8 + 12 * count, BeBytes({0, 0xA0800003 | 1u << 24 | 68, 0x20000}));
-    // CFG_SHARED (type 0xE0000003, load code 2) at 0x21000, 84 bytes: the
-    // package version 1.2.3 in its word at 72, the date 15/12/2023 (the
-    // year's two bytes reversed) at 76.
-    std::string shared(84, '\0');
-    shared.replace(72, 8, BeBytes({0x01020300, 0x0F0CE707}));
-    PatchFile(0x21000, shared);
-    PatchFile(ext + 8 + 12 * (count + 1), BeBytes({0, 0xE0000003 | 2u << 24 | 84, 0x21000}));
-    PatchFile(ext, BeBytes({count + 2}));
+    PatchFile(ext, BeBytes({count + 1}));
+    // The demo's CFG_SHARED (type 0xE0000003, load code 2, 84 bytes at
+    // 0x5400) records the package version 1.2.3 in its word at 72, the date
+    // 15/12/2023 (the year's two bytes reversed) at 76.
+    PatchFile(0x5400 + 72, BeBytes({0x01020300, 0x0F0CE707}));
   }
 };
 
@@ -517,7 +535,7 @@ TEST_F(MorvikTextDumpDemo, VpdAndHardwareSettingsAsText) {
   EXPECT_EQ("MBI version: 1.2.3    MBI date: 15/12/2023\n" + std::string(78, '-') + "\n",
             listing.substr(0, listing.find('\n', 50) + 1));
   const size_t vpdRow = listing.find("        VPD  0x00000000  0x00014800  0x00000028    HOST               VPD 1\n");
-  const size_t sharedRow = listing.find(" CFG_SHARED  0x00000000  0x00021000  0x00000054     MCP                 N/A\n");
+  const size_t sharedRow = listing.find(" CFG_SHARED  0x00000000  0x00005400  0x00000054     MCP                 N/A\n");
   const size_t hwSetRow = listing.find("     HW_SET  0x00000000  0x00020000  0x00000044    HOST               Rev 1\n");
   const size_t vlanRow = listing.find(" VLAN_TABLE ");
   EXPECT_LT(vpdRow, sharedRow) << listing;
