@@ -159,6 +159,15 @@ TEST(DumpRestore, ManufacturingKitVersion) {
   DumpTarget t(host, kMorvik.ifname);
   std::string dump = DumpOfNvram(kMorvik.ifname);
   {
+    // The demo's shared configuration records no version.
+    FilterDevices f(t.interp, t.Put(dump), kDump);
+    uint32_t version = 7;
+    EXPECT_TRUE(f.extractMFGKITVersion(version));
+    EXPECT_EQ(0u, version);
+  }
+  // A dump that lists no such image: none.
+  RetypeNvmImage(&dump, 0xE0000003, 0xF0800003);
+  {
     FilterDevices f(t.interp, t.Put(dump), kDump);
     uint32_t version = 7;
     EXPECT_FALSE(f.extractMFGKITVersion(version));

@@ -97,7 +97,9 @@ TEST(FwUpgInterp, HexadecimalTexts) {
 // second generation's engine serves crc: on the demo adapter its first check
 // programs the blank VPD block, an NVRAM write after which "q" asks for a
 // reboot (95), and its walk finds a region whose check word does not match
-// (21). The Morvik engine's crc finds a mismatch on the demo adapter too.
+// (21). The Morvik engine's crc programs the demo adapter's blank VPD area
+// the same way (95); every check word there matches, so the next crc
+// passes (0).
 TEST(FwUpgInterp, OptionErrorsOfCrcAndDumpnvram) {
   ClearFwUpgEngineOps();
   LibraryOnHost host;
@@ -109,8 +111,8 @@ TEST(FwUpgInterp, OptionErrorsOfCrcAndDumpnvram) {
   const Case cases[] = {
       {{"crc", "-print"}, 2, 2, 2},
       {{"crc", "-no_print", "x"}, 2, 2, 2},
-      {{"crc", "-NO_PRINT"}, 1, 95, 21},
-      {{"crc"}, 1, 21, 21},
+      {{"crc", "-NO_PRINT"}, 1, 95, 95},
+      {{"crc"}, 1, 21, 0},
       {{"dumpnvram"}, 2, 2, 2},
       {{"dumpnvram", "?"}, 0, 0, 0},
       {{"dumpnvram", "help"}, 0, 0, 0},
