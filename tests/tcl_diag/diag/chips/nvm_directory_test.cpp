@@ -233,7 +233,8 @@ TEST(NvmDirectory, AnImageTheDirectoryDoesNotListIsRefusedAndNothingIsWritten) {
   EXPECT_EQ(240u, GetK8V47NicPartCfg(&nic.rec, &c));
   EXPECT_EQ(240u, SetK8V47NicPartCfg(&nic.rec, &c));
   EXPECT_EQ(before, NvramOf("eth4"));
-  EXPECT_TRUE(AllZero(before, vpdStart, 0x800));
+  // The VPD area holds nothing but its check word.
+  EXPECT_TRUE(AllZero(before, vpdStart, 0x800 - 4));
 }
 
 TEST(NvmDirectory, MorvikSettingsBlocksLieWhereTheDirectoryPutsThem) {
