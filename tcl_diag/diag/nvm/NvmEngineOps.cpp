@@ -5,6 +5,7 @@
 
 #include "FwUpgZv2.h"
 #include "NvmDir.h"
+#include "NvmPortWords.h"
 
 #include <cstring>
 
@@ -62,6 +63,11 @@ bool FcoeMatch(_NVM_INTERFACE_, char* file, u32_t length) { return dg_doFCOEMatc
 bool ImageTypeMatch(_NVM_INTERFACE_, char* file, u32_t length, u32_t type) {
   return dg_doImageTypeMatch(Bytes(file), length, type) != 0;
 }
+// The port's ids in a dump or in the NVRAM: the image filter accepts a save
+// file as the adapter's only when they are the adapter's own.
+int PortWord(_NVM_INTERFACE_ nvm, u32_t item, char* image, u32_t length, u32_t* value) {
+  return get_K8V47_NVM_data(nvm, item, Bytes(image), length, value);
+}
 
 }  // namespace
 
@@ -77,5 +83,9 @@ void RegisterNvmEngineOps() {
   ops.dg_doNCSIMatch = NcsiMatch;
   ops.dg_doFCOEMatch = FcoeMatch;
   ops.dg_doImageTypeMatch = ImageTypeMatch;
+  ops.get_K8V47_NVM_data = PortWord;
+  ops.get_K8V47_NVM_offset = get_K8V47_NVM_offset;
+  ops.get_K8V47_ext_phy_type = get_K8V47_ext_phy_type;
+  ops.check_K8V47_ext_phy_type = check_K8V47_ext_phy_type;
   RegisterFwUpgEngineOps(ops);
 }

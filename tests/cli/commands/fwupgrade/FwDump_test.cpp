@@ -14,6 +14,7 @@
 
 #include "AdapterFileRun.h"
 #include "MbiPackage.h"
+#include "MorvikNvram.h"
 #include "PackageBuilder.h"
 #include "RemoteSettings.h"
 #include "RemoteTestUtil.h"
@@ -130,9 +131,8 @@ TEST_F(FirmwareRoads, TheFirmwareDumpIsTheLocalHostsOnly) {
 // The request carries the first four characters of the option: "-vpdv0"
 // and "-vpdyb" reach the agent as "-vpd", the option of a VPD image, and
 // the value file is taken for one. It is no VPD text: the upgrade fails
-// after the NVRAM was saved, and the saved NVRAM, which does not carry the
-// adapter's ids where the Morvik family keeps them, is not put back (140,
-// as the agent sends it). The adapter's NVRAM stays as it was.
+// after the NVRAM was saved, and the saved NVRAM, which carries the
+// adapter's ids, is put back (138, as the agent sends it).
 TEST_F(FirmwareRoads, AVpdValueOptionReachesARemoteHostAsAVpdImage) {
   const std::string value = Root() + "/tmp/value.txt";
   std::ofstream(value) << "7.10.2\n";
@@ -140,10 +140,11 @@ TEST_F(FirmwareRoads, AVpdValueOptionReachesARemoteHostAsAVpdImage) {
   const uint32_t remote = ConnectedFunction(remote_test::Remote(), kMorvikBus);
   for (const char* option : {"-vpdv0", "-vpdyb"}) {
     uint32_t code = 12345;
-    EXPECT_EQ(140, GAM_FwUpg(remote, 0, 0, option, value.c_str(), "", &code)) << option;
-    EXPECT_EQ(140u, code) << option;
+    EXPECT_EQ(138, GAM_FwUpg(remote, 0, 0, option, value.c_str(), "", &code)) << option;
+    EXPECT_EQ(138u, code) << option;
+    EXPECT_TRUE(morvik_nvram::RestoredAsSaved(before, ReadWhole(vtdm::SimAdapterDir(Root(), kMorvikIf) + "/nvram.bin")))
+        << option;
   }
-  EXPECT_TRUE(before == ReadWhole(vtdm::SimAdapterDir(Root(), kMorvikIf) + "/nvram.bin"));
 }
 
 // The local road alone, in a process of its own with no agent.
@@ -197,11 +198,12 @@ TEST_F(FirmwareLocalRoad, AFailingUpgradeRestoresTheSaveFile) {
 }
 
 // The adapter's "upgrade" on both roads with a package for the Morvik
-// adapter whose boot agent image is no image: the upgrade fails after the
-// NVRAM was saved, the saved NVRAM (without the adapter's ids where the
-// Morvik family keeps them) cannot go back, and the text of code 140 is
-// printed. The adapter's NVRAM stays as it was.
-TEST_F(FirmwareRoads, TheAdaptersUpgradePrintsAFailedRestore) {
+// adapter whose boot agent image is no image: the upgrade changes the NVRAM
+// (its hardware information first) and fails, the saved NVRAM, which
+// carries the adapter's ids, goes back, and the text of code 138 is
+// printed. The adapter's NVRAM is then the one saved, its partitioning
+// image written anew where the restore finds room.
+TEST_F(FirmwareRoads, TheAdaptersUpgradePrintsTheRestore) {
   auto id = [](const char* name) { return PciId(kMorvikIf, name); };
   vtdm_test::MbiSpec spec;
   spec.major = 9;
@@ -217,8 +219,8 @@ TEST_F(FirmwareRoads, TheAdaptersUpgradePrintsAFailedRestore) {
   for (bool remote : {true, false}) {
     const pelorcli_test::RunResult run = RunOnAdapter(Root(), remote, "04:00", "upgrade -mbi " + path);
     EXPECT_EQ(0, run.status) << remote;
-    EXPECT_EQ(clicmd_test::Golden("upgrade_restore_failed.txt"), clicmd_test::Shown(run)) << remote;
-    EXPECT_TRUE(before == ReadWhole(nvram)) << remote;
+    EXPECT_EQ(clicmd_test::Golden("upgrade_restored.txt"), clicmd_test::Shown(run)) << remote;
+    EXPECT_TRUE(morvik_nvram::RestoredAsSaved(before, ReadWhole(nvram))) << remote;
   }
 }
 

@@ -22,12 +22,15 @@
 
 #include "AdapterFileRun.h"
 #include "MbiPackage.h"
+#include "MorvikNvram.h"
 #include "PackageBuilder.h"
 #include "SimAdapter.h"
 
 using clicmd_test::Golden;
 using clicmd_test::ReadWhole;
 using clicmd_test::Shown;
+using morvik_nvram::Listed;
+using morvik_nvram::ListedImage;
 using pelorcli_test::RunResult;
 
 namespace {
@@ -44,11 +47,6 @@ constexpr bool kRoads[] = {true, false};
 
 void PutLe(std::string* b, uint32_t v) {
   for (int k = 0; k < 4; ++k) b->push_back(static_cast<char>(v >> (8 * k)));
-}
-
-uint32_t BeWord(const std::string& b, uint32_t off) {
-  const auto* p = reinterpret_cast<const unsigned char*>(b.data()) + off;
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 
 std::string BeBytes(std::initializer_list<uint32_t> words) {
@@ -77,20 +75,6 @@ std::string Appended(uint32_t tag, const std::string& data) {
   std::string h;
   for (uint32_t w : {0x669955AAu, 1u, tag, 0u, static_cast<uint32_t>(data.size())}) PutLe(&h, w);
   return h + data;
-}
-
-// The extended directory's entry (three words) of a Morvik image type and
-// the bytes it lists; empty when the type is not listed.
-struct Listed {
-  std::string entry, image;
-};
-Listed ListedImage(const std::string& nv, uint32_t type) {
-  const uint32_t ext = BeWord(nv, 20 + 12 * 15 + 8);
-  for (uint32_t i = 0, n = BeWord(nv, ext); i < n && i < 64; ++i) {
-    const uint32_t at = ext + 8 + 12 * i, attr = BeWord(nv, at + 4);
-    if ((attr & 0xF0800003) == type) return {nv.substr(at, 12), nv.substr(BeWord(nv, at + 8), attr & 0x007FFFFC)};
-  }
-  return {};
 }
 
 // The 32-byte header the Zr4 command puts before an image that has none:

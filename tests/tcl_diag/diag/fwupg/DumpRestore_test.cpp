@@ -210,13 +210,21 @@ TEST(DumpRestore, DumpForThisDevice) {
   DumpTarget t(host, ifname);
   const Vt_ADAPTER_INFO_EX a = g_AdapterInfoEx;
   const std::string nvram = DumpOfNvram(ifname);
-  // Without the engine's configuration words no dump passes.
+  // With the engines as registered, the adapter's own NVRAM passes as a
+  // dump: its ids stand in the port's words (300 on); without them it is
+  // no dump.
   ClearFwUpgEngineOps();
   RegisterFwUpgEngines();
   {
     FilterDevices f(t.interp, t.Put(nvram), kDump);
-    EXPECT_FALSE(f.isDumpValidForDevice());
-    EXPECT_EQ(77u, f.errorCode());
+    EXPECT_TRUE(f.isDumpValidForDevice());
+    EXPECT_EQ(0u, f.errorCode());
+    std::string noIds = nvram;
+    SetNvmWord(&noIds, 300, 0);
+    SetNvmWord(&noIds, 304, 0);
+    FilterDevices g(t.interp, t.Put(noIds), kDump);
+    EXPECT_FALSE(g.isDumpValidForDevice());
+    EXPECT_EQ(77u, g.errorCode());
   }
   FwUpgEngineOps ops = {};
   ops.get_K8V47_NVM_offset = IdWordOffset;
