@@ -310,6 +310,15 @@ int UpgradeCmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], bool outer) 
     Kzx2Helper::DebugPrint("FWUPG_Upgrade_Cmd(): delete_same_ver_swimb_group failed\n");
   }
   Tcl_ResetResult(interp);
+  // A package is written only after the NVRAM's checksums were looked at.
+  // What the check finds is not the upgrade's status: a checksum error
+  // found before is the package's to mend, and the check after it tells.
+  if ((type == kNicMorvik || type == kNicZr4) && mbi) {
+    const uint32_t was = g_uUpgRetCode;
+    ChecksumBroken(interp);
+    g_uUpgRetCode = was;
+    Tcl_ResetResult(interp);
+  }
   const int rc = EvalTraced(interp, line);
   if (rc != TCL_OK) {
     // An engine that failed without a code still fails the upgrade.

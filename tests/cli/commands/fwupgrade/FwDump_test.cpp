@@ -201,7 +201,8 @@ TEST_F(FirmwareLocalRoad, AFailingUpgradeRestoresTheSaveFile) {
 // adapter whose boot agent image is no image: the upgrade changes the NVRAM
 // (its hardware information first) and fails, the saved NVRAM, which
 // carries the adapter's ids, goes back, and the text of code 138 is
-// printed. The adapter's NVRAM is then the one saved, its partitioning
+// printed; on the local host the checksum check before the package is
+// written prints its line too (through the agent it is the agent's). The adapter's NVRAM is then the one saved, its partitioning
 // image written anew where the restore finds room.
 TEST_F(FirmwareRoads, TheAdaptersUpgradePrintsTheRestore) {
   auto id = [](const char* name) { return PciId(kMorvikIf, name); };
@@ -219,7 +220,9 @@ TEST_F(FirmwareRoads, TheAdaptersUpgradePrintsTheRestore) {
   for (bool remote : {true, false}) {
     const pelorcli_test::RunResult run = RunOnAdapter(Root(), remote, "04:00", "upgrade -mbi " + path);
     EXPECT_EQ(0, run.status) << remote;
-    EXPECT_EQ(clicmd_test::Golden("upgrade_restored.txt"), clicmd_test::Shown(run)) << remote;
+    EXPECT_EQ(clicmd_test::Golden(remote ? "upgrade_restored.txt" : "upgrade_restored_local.txt"),
+              clicmd_test::Shown(run))
+        << remote;
     EXPECT_TRUE(morvik_nvram::RestoredAsSaved(before, ReadWhole(nvram))) << remote;
   }
 }

@@ -237,7 +237,8 @@ TEST_F(FwUpgrade, AWrongAgentPasswordWritesNothing) {
 
 // A Morvik package of management firmware (MFW1 and its SWIM image behind
 // their append headers) on each road, the agent's first: the start line,
-// locally the CRC check's line, and the text of code 95. The extended
+// locally the lines of the checksum checks before and after the package is
+// written, and the text of code 95. The extended
 // directory then lists both images, loaded at 0x08000010 by the management
 // processor (load code 2), each stored with its check word after it; on the
 // first road they lie one after the other from the first free byte after
