@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AdapterFileRun.h"
@@ -69,6 +70,13 @@ std::string CheckWord(const std::string& b) {
   return w;
 }
 
+// An image file's words (least significant byte first) as the NVRAM holds
+// them (most significant byte first).
+std::string WordsReversed(std::string b) {
+  for (size_t i = 0; i + 4 <= b.size(); i += 4) std::swap(b[i], b[i + 3]), std::swap(b[i + 1], b[i + 2]);
+  return b;
+}
+
 // A Morvik image behind its append header: magic, image version, tag, a
 // reserved word, the byte count (little-endian words).
 std::string Appended(uint32_t tag, const std::string& data) {
@@ -99,7 +107,10 @@ class FwUpgrade : public clicmd_test::AdapterFileRoads {
   }
 
   RunResult Run(bool remote, const char* bdf, const std::string& command, const char* password = "secret") {
-    std::vector<std::string> words{"-t", "phyadapters", "-f", "bdf", "-i", bdf, command};
+    return RunWords(remote, {"-t", "phyadapters", "-f", "bdf", "-i", bdf, command}, password);
+  }
+  // The host's own command words on a road.
+  RunResult RunWords(bool remote, std::vector<std::string> words, const char* password = "secret") {
     if (remote) words.insert(words.begin(), {"-r", "127.0.0.1", "-u", "root", "-p", password, "-protocol", "rpc"});
     return pelorcli_test::RunPelorCli(words, home_.path(), Root());
   }
@@ -240,11 +251,15 @@ TEST_F(FwUpgrade, AWrongAgentPasswordWritesNothing) {
 // locally the lines of the checksum checks before and after the package is
 // written, and the text of code 95. The extended
 // directory then lists both images, loaded at 0x08000010 by the management
-// processor (load code 2), each stored with its check word after it; on the
+// processor (load code 2), each stored with its words most significant
+// byte first and its check word after it; on the
 // first road they lie one after the other from the first free byte after
 // the fixed regions (0xC28). The shared configuration records the
 // package's version (major in the top byte) and date (month, day, the
-// year's two bytes swapped).
+// year's two bytes swapped). After the host's "refresh" the adapter's
+// hardware information shows the package version as "MBI Version" and, as
+// "Bootcode Version", the version word (0x1C) of the management firmware
+// image the bootstrap now names.
 TEST_F(FwUpgrade, AMorvikPackageUpgradesOnBothRoads) {
   const uint32_t kTagMfw1 = 0x3177666D, kTypeMfw1 = 0x20000003;
   const uint32_t kTagSwim1 = 0x73776949, kTypeSwim1 = 0xE0000001;
@@ -252,7 +267,11 @@ TEST_F(FwUpgrade, AMorvikPackageUpgradesOnBothRoads) {
   for (bool remote : kRoads) {
     SCOPED_TRACE(remote ? "host 1" : "host 0");
     const char fill = remote ? 'r' : 'l';
-    const std::string mfw(256, fill), swim(128, static_cast<char>(fill + 1));
+    std::string mfw(256, fill);
+    const std::string swim(128, static_cast<char>(fill + 1));
+    std::string version;
+    PutLe(&version, remote ? 0x07100400u : 0x07100500u);
+    mfw.replace(0x1C, 4, version);
     const std::string bundle = Appended(kTagMfw1, mfw) + Appended(kTagSwim1, swim);
     vtdm_test::MbiSpec spec;
     spec.major = remote ? 1 : 2, spec.minor = 4, spec.sub = 7;
@@ -265,7 +284,7 @@ TEST_F(FwUpgrade, AMorvikPackageUpgradesOnBothRoads) {
     EXPECT_EQ(Golden(remote ? "upgrade_reboot.txt" : "upgrade_morvik_local.txt"), Printed(run));
     const std::string nv = ReadWhole(nvram);
     const Listed m = ListedImage(nv, kTypeMfw1), s = ListedImage(nv, kTypeSwim1);
-    EXPECT_EQ(mfw + CheckWord(mfw), m.image);
+    EXPECT_EQ(WordsReversed(mfw) + CheckWord(WordsReversed(mfw)), m.image);
     EXPECT_EQ(swim + CheckWord(swim), s.image);
     ASSERT_EQ(12u, m.entry.size());
     ASSERT_EQ(12u, s.entry.size());
@@ -278,6 +297,11 @@ TEST_F(FwUpgrade, AMorvikPackageUpgradesOnBothRoads) {
     const Listed shared = ListedImage(nv, 0xE0000003);
     ASSERT_EQ(84u, shared.image.size());
     EXPECT_EQ(BeBytes({uint32_t{spec.major} << 24 | 4u << 16 | 7u << 8, 0x0514E307}), shared.image.substr(72, 8));
+    const RunResult refresh = RunWords(remote, {"refresh"});
+    EXPECT_EQ(0, refresh.status) << refresh.out;
+    const RunResult info = Run(remote, kMorvik, "info hardware");
+    EXPECT_EQ(0, info.status) << info.out;
+    EXPECT_EQ(Golden(remote ? "info_morvik_remote.txt" : "info_morvik_local.txt"), Shown(info));
   }
 }
 
