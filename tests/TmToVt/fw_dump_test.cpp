@@ -60,6 +60,18 @@ class FirmwareDumpApi : public vtdm_test::ApiSuite {
     std::string err;
     ASSERT_TRUE(vtdm::SetSimImage(api->root(), ifname, vtdm::SimImage::kNvram, bytes, &err)) << err;
   }
+  // Takes the ids of the Morvik adapter's first port out of its NVRAM (the
+  // words at 300 and 304): a save file of it is then no dump for the
+  // adapter and cannot go back. Answers the NVRAM as it was, for the test
+  // to put back.
+  static std::string WithoutMorvikIds() {
+    const std::string was = AdapterFile(kMorvik, "nvram.bin");
+    std::string nvram = was;
+    EXPECT_LT(308u, nvram.size());
+    if (nvram.size() > 308) nvram.replace(300, 8, std::string(8, '\0'));
+    SetNvram(kMorvik, nvram);
+    return was;
+  }
   // The dump's status (always 0 once the function is found) and its code.
   static VtDM_UINT32 Dump(const char* ifname, eVtDM_DumpType type, const std::string& hostName) {
     VtDM_UINT32 code = 12345;
@@ -224,12 +236,17 @@ uint16_t SysId(const std::string& root, const char* ifname, const char* name) {
   return static_cast<uint16_t>(std::stoul(text, nullptr, 16));
 }
 
-// A package for the Morvik adapter whose boot agent image is no image: the
-// upgrade fails after the NVRAM was saved; the saved NVRAM, without the
-// adapter's ids where the Morvik family keeps them, cannot go back (140).
-// The NVRAM stays as it was and the save file does not stay behind.
+// A package for the Morvik adapter on an adapter whose boot code tells no
+// shared memory (register 0xA2B4 reads 0): the clean-up of the management
+// firmware's image groups fails after the NVRAM was saved, before anything
+// is written; the saved NVRAM, without the adapter's ids where the Morvik
+// family keeps them, cannot go back (140). The NVRAM stays as it was and
+// the save file does not stay behind.
 TEST_F(FirmwareDumpApi, AFailedMorvikPackageLeavesNoSaveFile) {
   const std::string& root = api->root();
+  const std::string was = WithoutMorvikIds();
+  std::string err;
+  ASSERT_TRUE(vtdm::PokeSimRegister(root, kMorvik, 0, 0xA2B4, 0, &err)) << err;
   vtdm_test::MbiSpec spec;
   spec.major = 9;
   spec.images = {{vtdm::mbi::kRegionRBX, vtdm_test::Bytes(64, 0xAB)}};
@@ -244,6 +261,8 @@ TEST_F(FirmwareDumpApi, AFailedMorvikPackageLeavesNoSaveFile) {
   EXPECT_EQ(140u, code);
   EXPECT_TRUE(before == AdapterFile(kMorvik, "nvram.bin"));
   EXPECT_FALSE(Exists(save));
+  ASSERT_TRUE(vtdm::PokeSimRegister(root, kMorvik, 0, 0xA2B4, 0xB000, &err)) << err;
+  SetNvram(kMorvik, was);
 }
 
 // The Morvik adapter (eth3) with a VPD image of the test's own in place of
@@ -354,9 +373,10 @@ TEST_F(VpdValueApi, TheVpdIsDumpedAsText) {
 // file taken as a VPD image (what a value option becomes when it is cut to
 // four characters, "-vpd") is no VPD text. The saved NVRAM would go back
 // only if it carried the adapter's PCI ids where the Morvik family keeps
-// them; the demo's NVRAM holds none there, so the restore is refused: code
+// them; here they are taken out first, so the restore is refused: code
 // 140, the NVRAM as it was (nothing was programmed) and the save file gone.
 TEST_F(VpdValueApi, AFailedUpgradeWhoseSaveFileCannotGoBackEndsWith140) {
+  const std::string was = WithoutMorvikIds();
   const std::string before = AdapterFile(kMorvik, "nvram.bin");
   const std::string file = HostName("value-image.txt"), save = HostName("value-save.bin");
   std::ofstream(Here(file), std::ios::binary) << "7.10.2\n";
@@ -365,6 +385,7 @@ TEST_F(VpdValueApi, AFailedUpgradeWhoseSaveFileCannotGoBackEndsWith140) {
   EXPECT_EQ(140u, code);
   EXPECT_TRUE(before == AdapterFile(kMorvik, "nvram.bin"));
   EXPECT_FALSE(Exists(save));
+  SetNvram(kMorvik, was);
 }
 
 // A value the cfg command refuses (V0 is a version of two or three dots;
