@@ -1,9 +1,11 @@
 // The adapter's information after a firmware upgrade, typed at PelorCli's
-// prompt in a tmux window: the Zr4 adapter is upgraded from a package built
-// by the test, the host refreshed, and the adapter's "info" shows the
-// versions the adapter now holds: the package version recorded in its
-// configuration image and the version of the management firmware bundle it
-// received. On host 0 (the local road) on a demo host of this program's
+// prompt in a tmux window: the Zr4 and Morvik adapters (the families that
+// take a package) are upgraded from packages built by the test, the host
+// refreshed, and the adapter's "info" shows the versions the adapter now
+// holds: the package version recorded in its configuration, and the
+// version of the management firmware it received (a Zr4 bundle's, a
+// Morvik's first management firmware image, which runs in place of its
+// boot code). On host 0 (the local road) on a demo host of this program's
 // own; on host 1, a host of the demo's description under a name of its own
 // ("info-agent-host") served by a vtlxremote on this machine, whose view of
 // the host is what "refresh" makes the agent re-read. The texts are
@@ -36,6 +38,7 @@ using tmux_test::ScreenText;
 using tmux_test::TmuxShell;
 
 constexpr char kZr4If[] = "eth5";
+constexpr char kMorvikIf[] = "eth3";
 constexpr char kLocalHost[] = "demo-host";
 constexpr char kAgentHost[] = "info-agent-host";
 
@@ -65,9 +68,19 @@ void PutLe(std::string* b, uint32_t v) {
   for (int k = 0; k < 4; ++k) b->push_back(static_cast<char>(v >> (8 * k)));
 }
 
-uint16_t PciId(const std::string& root, const char* name) {
+uint16_t PciId(const std::string& root, const char* ifname, const char* name) {
   return static_cast<uint16_t>(
-      std::stoul(ReadWhole(root + "/sys/class/net/" + kZr4If + "/device/" + name), nullptr, 16));
+      std::stoul(ReadWhole(root + "/sys/class/net/" + ifname + "/device/" + name), nullptr, 16));
+}
+
+// A package of the spec's version and date holding the management firmware
+// for the adapter behind ifname.
+std::string MfwPackage(const std::string& root, const char* ifname, vtdm_test::MbiSpec s, const std::string& mfw) {
+  s.images = {{vtdm::mbi::kRegionMFW, vtdm_test::Bytes(mfw.begin(), mfw.end())}};
+  s.cards = {{PciId(root, ifname, "vendor"), PciId(root, ifname, "device"), PciId(root, ifname, "subsystem_vendor"),
+              PciId(root, ifname, "subsystem_device"), 0x1}};
+  const vtdm_test::Bytes pkg = vtdm_test::BuildMbi(s);
+  return std::string(pkg.begin(), pkg.end());
 }
 
 // A package of version 99.2.3 for the Zr4 adapter of the root: a management
@@ -88,11 +101,32 @@ std::string Zr4Package(const std::string& root) {
   s.major = 99;
   s.minor = 2;
   s.sub = 3;
-  s.images = {{vtdm::mbi::kRegionMFW, vtdm_test::Bytes(bundle.begin(), bundle.end())}};
-  s.cards = {{PciId(root, "vendor"), PciId(root, "device"), PciId(root, "subsystem_vendor"),
-              PciId(root, "subsystem_device"), 0x1}};
-  const vtdm_test::Bytes pkg = vtdm_test::BuildMbi(s);
-  return std::string(pkg.begin(), pkg.end());
+  return MfwPackage(root, kZr4If, s, bundle);
+}
+
+// A package of version 2.4.7 (dated 20 May 2019) for the Morvik adapter of
+// the root: management firmware whose first image (MFW1) says 7.14.1 in its
+// version word (0x1C; major, minor and build in its top three bytes; the
+// image's words little-endian, as its file holds them) and a SWIM image,
+// each behind its append header (magic, image version, tag, a reserved
+// word, the byte count). The adapter runs MFW1 in place of its boot code.
+std::string MorvikPackage(const std::string& root) {
+  auto appended = [](uint32_t tag, const std::string& data) {
+    std::string h;
+    for (uint32_t w : {0x669955AAu, 1u, tag, 0u, static_cast<uint32_t>(data.size())}) PutLe(&h, w);
+    return h + data;
+  };
+  std::string mfw(256, 'm');
+  mfw.replace(0x1C, 4, std::string("\x00\x01\x0E\x07", 4));
+  const std::string bundle = appended(0x3177666D, mfw) + appended(0x73776949, std::string(128, 's'));
+  vtdm_test::MbiSpec s;
+  s.major = 2;
+  s.minor = 4;
+  s.sub = 7;
+  s.month = 5;
+  s.day = 20;
+  s.year = 2019;
+  return MfwPackage(root, kMorvikIf, s, bundle);
 }
 
 // A family's demo adapter, the package the tests upgrade it with and the
@@ -104,6 +138,7 @@ struct Family {
   const char* upgraded;
 };
 const Family kZr4 = {"Zr4", Zr4Package, "info_zr4_before.txt", "info_zr4_upgraded.txt"};
+const Family kMorvik = {"K8V47", MorvikPackage, "info_morvik_before.txt", "info_morvik_upgraded.txt"};
 
 // The family's package for the root's adapter written under the root's
 // /tmp; its path.
@@ -229,7 +264,7 @@ class FwVersionInfoAgent : public FwVersionInfoShell {
 
 // The adapter of each family that takes a package, upgraded on host 0.
 TEST_F(FwVersionInfo, AnAdaptersInfoAfterRefreshShowsTheUpgradesVersions) {
-  for (const Family& family : {kZr4}) {
+  for (const Family& family : {kZr4, kMorvik}) {
     SCOPED_TRACE(family.row);
     UpgradeRefreshInfo(kLocalHost, family);
   }
@@ -240,7 +275,7 @@ TEST_F(FwVersionInfo, AnAdaptersInfoAfterRefreshShowsTheUpgradesVersions) {
 // PelorCli load it again, and "info" prints the same rows as on the local
 // road.
 TEST_F(FwVersionInfoAgent, AnAdaptersInfoOnHost1AfterRefreshShowsTheUpgradesVersions) {
-  for (const Family& family : {kZr4}) {
+  for (const Family& family : {kZr4, kMorvik}) {
     SCOPED_TRACE(family.row);
     UpgradeRefreshInfo(kAgentHost, family);
   }
