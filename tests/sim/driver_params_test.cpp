@@ -216,7 +216,9 @@ TEST(DriverParams, Zr4SecureAccessServesItsDirectoryAndBootImages) {
     for (uint32_t i = 0; i < 6; ++i) {
       EXPECT_EQ(want[i].type, Zr4Word(nvm, base + 12 + 20 * i));
       EXPECT_EQ(want[i].start, Zr4Word(nvm, base + 12 + 20 * i + 4));
-      if (want[i].length != 0) EXPECT_EQ(want[i].length, Zr4Word(nvm, base + 12 + 20 * i + 8));
+      if (want[i].length != 0) {
+        EXPECT_EQ(want[i].length, Zr4Word(nvm, base + 12 + 20 * i + 8));
+      }
     }
     EXPECT_EQ(0u, Zr4Word(nvm, base + 12 + 20 * 5 + 8) % 4) << "META's length";
     std::string fixed = nvm;
