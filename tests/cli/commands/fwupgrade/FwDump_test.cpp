@@ -72,19 +72,40 @@ class FirmwareRoads : public clicmd_test::AdapterFileRoads {
     return FunctionOn(hostId, bus, number);
   }
   // The function numbered `number` of the adapter on `bus` of a connected
-  // host.
-  static uint32_t FunctionOn(uint32_t hostId, uint32_t bus, uint32_t number = 0) {
+  // host; the adapter too when asked.
+  static uint32_t FunctionOn(uint32_t hostId, uint32_t bus, uint32_t number = 0, uint32_t* adapter = nullptr) {
     for (uint32_t a : remote_test::List(GAM_GetAdapterHandles, hostId))
       for (uint32_t p : remote_test::List(GAM_GetPhyPortHandles, a))
         for (uint32_t f : remote_test::List(GAM_GetFunctionHandles, p)) {
           GAM_FunctionInfo info;
           memset(&info, 0, sizeof info);
           if (GAM_GetFunctionInfosByHandle(f, &info) == 0 && remote_test::V(info.BusNo) == bus &&
-              remote_test::V(info.FunctionNo) == number)
+              remote_test::V(info.FunctionNo) == number) {
+            if (adapter != nullptr) *adapter = a;
             return f;
+          }
         }
     ADD_FAILURE() << "no function on bus " << bus << " of host " << hostId;
     return 0;
+  }
+
+  // The adapter on `bus` of a connected host.
+  static uint32_t AdapterOn(uint32_t hostId, uint32_t bus) {
+    uint32_t adapter = 0;
+    FunctionOn(hostId, bus, 0, &adapter);
+    return adapter;
+  }
+  // The boot code's version text among an adapter's firmware records; a
+  // text in angle brackets when there is none.
+  static std::string BootCodeVersion(uint32_t adapter) {
+    uint32_t n = 0;
+    if (GAM_GetFirmwareInfo(adapter, &n, nullptr) != 0 || n == 0) return "<no records>";
+    remote_test::Records<GAM_FIRMWARE_INFO> got(n);
+    EXPECT_EQ(0, GAM_GetFirmwareInfo(adapter, &n, got.data()));
+    for (const GAM_FIRMWARE_INFO& r : got.records)
+      if (r.FirmwareType == VtDM_kBootCode)
+        return std::string(r.FirmwareVersion, strnlen(r.FirmwareVersion, sizeof r.FirmwareVersion));
+    return "<none>";
   }
 
   // One of the PCI ids of an interface's device, as the host shows it.
@@ -202,8 +223,9 @@ TEST_F(FirmwareLocalRoad, AFailingUpgradeRestoresTheSaveFile) {
 // (its hardware information first) and fails, the saved NVRAM, which
 // carries the adapter's ids, goes back, and the text of code 138 is
 // printed; on the local host the checksum check before the package is
-// written prints its line too (through the agent it is the agent's). The adapter's NVRAM is then the one saved, its partitioning
-// image written anew where the restore finds room.
+// written prints its line too (through the agent it is the agent's). The
+// adapter's NVRAM is then the one saved, its partitioning image written anew
+// where the restore finds room.
 TEST_F(FirmwareRoads, TheAdaptersUpgradePrintsTheRestore) {
   auto id = [](const char* name) { return PciId(kMorvikIf, name); };
   vtdm_test::MbiSpec spec;
@@ -224,6 +246,49 @@ TEST_F(FirmwareRoads, TheAdaptersUpgradePrintsTheRestore) {
               clicmd_test::Shown(run))
         << remote;
     EXPECT_TRUE(morvik_nvram::RestoredAsSaved(before, ReadWhole(nvram))) << remote;
+  }
+}
+
+// The boot code of the second-generation adapter's first port upgraded
+// from an image file through the host API on each road, the agent's first
+// (the host API sends it the caller's own file; the local library takes the
+// path on the simulated host): the upgrade ends with 95 (locally the
+// library's 173, a reboot required; through the agent the agent's code as
+// it came), the NVRAM's bootstrap names an image of the file's version, and
+// once the host is refreshed its firmware records give that version as the
+// boot code's.
+TEST_F(FirmwareRoads, ASecondGenerationBootCodeUpgradesOnBothRoads) {
+  const std::string nvramFile = vtdm::SimAdapterDir(Root(), kSecondGenIf) + "/nvram.bin";
+  struct Road {
+    bool remote;
+    uint32_t version;
+    const char* text;
+    const char* file;
+    const char* shown;
+  };
+  for (const Road& road : {Road{true, 0x08030000, "bc 8.3.0", "/tmp/bc-8.3.0.bin", "8.3.0"},
+                           Road{false, 0x08040000, "bc 8.4.0", "/tmp/bc-8.4.0.bin", "8.4.0"}}) {
+    SCOPED_TRACE(road.text);
+    std::ofstream(Root() + road.file, std::ios::binary) << vtdm_test::BothPortsBootcode(road.version, road.text);
+    uint32_t function =
+        ConnectedFunction(road.remote ? remote_test::Remote() : remote_test::Local(), kSecondGenBus);
+    const uint32_t host = hosts_.back();
+    // The suite's dump reaches this adapter's firmware from this process,
+    // which leaves the agent's view of it stale (381) until the host is
+    // refreshed, as an administrator would.
+    ASSERT_EQ(0, GAM_Refresh(host, 0xFFFFFFFF));
+    function = FunctionOn(host, kSecondGenBus);
+    const std::string image = road.remote ? Root() + road.file : road.file;
+    uint32_t code = 12345;
+    EXPECT_EQ(road.remote ? GAM_STATUS(95) : kRebootRequired,
+              GAM_FwUpg(function, 0, 0, "-bc", image.c_str(), "/tmp/save.bin", &code));
+    EXPECT_EQ(95u, code);
+    const std::string nvram = ReadWhole(nvramFile);
+    EXPECT_EQ(road.version, BeWord(nvram, BeWord(nvram, 12) + 0x1C));
+    EXPECT_FALSE(Exists(Root() + "/tmp/save.bin"));
+
+    ASSERT_EQ(0, GAM_Refresh(host, 0xFFFFFFFF));
+    EXPECT_EQ(road.shown, BootCodeVersion(AdapterOn(host, kSecondGenBus)));
   }
 }
 
