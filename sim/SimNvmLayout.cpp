@@ -1,6 +1,7 @@
 #include "SimNvmLayout.h"
 
 #include "SimRequests.h"
+#include "TslyUtils.h"
 
 #include <algorithm>
 #include <cstring>
@@ -49,12 +50,7 @@ void PutZv2Entry(std::vector<uint8_t>* b, uint32_t off, const SimNvmImage& i) {
 }  // namespace
 
 void SimNvmPutCheckWord(uint8_t* region, size_t n) {
-  uint32_t c = 0xFFFFFFFF;
-  for (size_t i = 0; i < n; ++i) {
-    c ^= region[i];
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
-  }
-  c = ~c;
+  const uint32_t c = ~Wt3ComputeCrc32(region, static_cast<uint32_t>(n), 0xFFFFFFFF);
   for (int k = 0; k < 4; ++k) region[n + k] = static_cast<uint8_t>(c >> (8 * k));
 }
 
