@@ -5,7 +5,8 @@
 // with the given idle time-out.
 //   agent_attack_bench [silent connections] [trickling] [idle time-out s]
 //                                              (default 1000 10 3)
-// The agent registers with the portmapper, which must run.
+// The agent registers with a portmapper of the bench's own (or, where
+// namespaces are not permitted, with the machine's, which must then run).
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -78,6 +79,10 @@ int main(int argc, char** argv) {
   const int silent = argc > 1 ? atoi(argv[1]) : 1000;
   const int trickling = argc > 2 ? atoi(argv[2]) : 10;
   const int timeoutSec = argc > 3 ? atoi(argv[3]) : 3;
+  if (!vtlx_test::TakePortmapper()) {
+    fprintf(stderr, "no portmapper to register with\n");
+    return 1;
+  }
   if (!vtlx_test::RaiseOpenFileLimit(static_cast<rlim_t>(silent + trickling + 256))) {
     fprintf(stderr, "the hard limit of open files is below %d\n", silent + trickling + 256);
     return 1;
@@ -93,10 +98,6 @@ int main(int argc, char** argv) {
   }
   std::ofstream(root + "/etc/vtlxagent.properties")
       << "host.vtlxagent.connection.idle.timeout=" << timeoutSec << "\n";
-  if (!vtlx_test::HoldPortmapperLock()) {
-    fprintf(stderr, "cannot take the portmapper lock\n");
-    return 1;
-  }
   pmap_unset(252525, 1);
   const pid_t agent = fork();
   if (agent == 0) {

@@ -2,9 +2,10 @@
 // the round trip of the null procedure, both over loopback TCP to the built
 // vtlxremote running on the demo host.
 //   agent_hostinfo_bench [round trips]        (default 2000)
-// The agent registers with the portmapper, which must run. The bench's folder
-// is removed and its agent stopped however it ends (also on SIGINT, SIGTERM,
-// SIGHUP).
+// The agent registers with a portmapper of the bench's own (or, where
+// namespaces are not permitted, with the machine's, which must then run). The
+// bench's folder is removed and its agent stopped however it ends (also on
+// SIGINT, SIGTERM, SIGHUP, while it waits for the machine's portmapper too).
 #include <chrono>
 #include <functional>
 #include <csignal>
@@ -63,23 +64,23 @@ struct Leftovers {
 
 int main(int argc, char** argv) {
   const int calls = argc > 1 && atoi(argv[1]) > 0 ? atoi(argv[1]) : 2000;
+  // Without SA_RESTART: a signal also ends the wait for the portmapper's lock.
+  struct sigaction stop = {};
+  stop.sa_handler = Stop;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &stop, nullptr);
+  if (!vtlx_test::TakePortmapper(&g_stopped)) {
+    fprintf(stderr, "no portmapper to register with\n");
+    return 1;
+  }
   char folder[] = "/tmp/agent-bench-XXXXXX";
   if (mkdtemp(folder) == nullptr) return 1;
   Leftovers leftovers;
   leftovers.folder = folder;
-  struct sigaction stop = {};
-  stop.sa_handler = Stop;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &stop, nullptr);
   const std::string root = std::string(folder) + "/root";
   std::string err;
   vtdm::simhost::BuildStats stats;
   if (!vtdm::simhost::BuildHostFromText(vtdm::simhost::BundledHostText("demo"), "demo", root, &stats, &err)) {
     fprintf(stderr, "cannot build the demo host: %s\n", err.c_str());
-    return 1;
-  }
-  // Tests of any build folder that register the agent wait while this runs.
-  if (!vtlx_test::HoldPortmapperLock()) {
-    fprintf(stderr, "cannot take the portmapper lock\n");
     return 1;
   }
   if (g_stopped) return 1;

@@ -21,11 +21,16 @@ set(VTDM_TEST_BATCH 8 CACHE STRING "Test files per translation unit (1: each fil
 
 # One GoogleTest program per tested folder, from every *_test.cpp in it; each
 # test process runs on a private root (tests/support).
-#   vtdm_tests(<name> [LIGHT] LIBS <libraries under test> [DIRS <sub-folders>]
-#              [ISOLATE <suites>] [ALONE <files>] [RESOURCE_LOCK <lock>]
-#              [UNLOCKED <suites>])
+#   vtdm_tests(<name> [LIGHT] [PORTMAPPER] LIBS <libraries under test>
+#              [DIRS <sub-folders>] [ISOLATE <suites>] [ALONE <files>])
 # LIGHT: a program below the simulated platform links the test support
 # without the simulated hosts.
+# PORTMAPPER: a program that registers agents (or talks to rpcbind at all):
+# its processes run in a network and mount namespace of their own with an
+# rpcbind of their own (tests/support/PrivatePortmapper.h), so they run in
+# parallel with every other test and with the machine's own agents. Where
+# namespaces are not permitted they share the machine's portmapper and take
+# turns on a lock file (tests/e2e/PortmapperLock.h).
 #
 # How the tests reach CTest (cmake/VtDMTestGroups.cmake, run by CTest before
 # the tests): one CTest entry per GoogleTest suite, named "<Suite>.*", whose
@@ -41,15 +46,11 @@ set(VTDM_TEST_BATCH 8 CACHE STRING "Test files per translation unit (1: each fil
 # the program (see VTDM_TEST_BATCH below): files whose file-local helpers
 # share a name with another file's, or whose headers cannot meet another
 # file's headers in one translation unit.
-# RESOURCE_LOCK <lock>: every entry of the program holds the CTest resource
-# lock, so no two tests that use the same outside resource run at once. Tests
-# that register with the machine's rpcbind live in programs of their own with
-# RESOURCE_LOCK rpcbind (every program that talks to rpcbind uses that name).
-# UNLOCKED <suites>: suites of such a program that never reach the resource
-# (no agent, no portmapper: the local road only); their entries run without
-# the lock. A case that starts an agent must not be added to them.
 function(vtdm_tests name)
-  cmake_parse_arguments(A "LIGHT" "RESOURCE_LOCK" "LIBS;DIRS;ISOLATE;ALONE;UNLOCKED" ${ARGN})
+  cmake_parse_arguments(A "LIGHT;PORTMAPPER" "" "LIBS;DIRS;ISOLATE;ALONE" ${ARGN})
+  if(A_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "vtdm_tests(${name}): unknown arguments ${A_UNPARSED_ARGUMENTS}")
+  endif()
   if(NOT A_DIRS)
     set(A_DIRS .)
   endif()
@@ -66,6 +67,9 @@ function(vtdm_tests name)
     target_link_libraries(${name} PRIVATE ${A_LIBS} vtdm_testsupport_light)
   else()
     target_link_libraries(${name} PRIVATE ${A_LIBS} vtdm_testsupport)
+  endif()
+  if(A_PORTMAPPER)
+    target_link_libraries(${name} PRIVATE vtdm_portmapper_program)
   endif()
   # Test code is compiled without optimisation: table-driven test bodies cost
   # minutes at -O2 and run just as well at -O0.
@@ -90,8 +94,7 @@ function(vtdm_tests name)
 "include([==[${_VTDM_TEST_GROUPS}]==])
 vtdm_test_groups(EXE [==[$<TARGET_FILE:${name}>]==]
   OUT [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake]==]
-  ISOLATE [==[${A_ISOLATE}]==] RESOURCE_LOCK [==[${A_RESOURCE_LOCK}]==]
-  UNLOCKED [==[${A_UNLOCKED}]==] TIMEOUT 600)
+  ISOLATE [==[${A_ISOLATE}]==] TIMEOUT 600)
 include([==[${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include}")

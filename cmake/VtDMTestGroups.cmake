@@ -4,22 +4,13 @@
 # other), or one entry per test case for the suites that need a process each.
 # The list is written again when the program is newer than it.
 #
-#   vtdm_test_groups(EXE <program> OUT <ctest file> [ISOLATE <suites>]
-#                    [RESOURCE_LOCK <lock> [UNLOCKED <suites>]] [TIMEOUT <seconds>])
+#   vtdm_test_groups(EXE <program> OUT <ctest file> [ISOLATE <suites>] [TIMEOUT <seconds>])
 #
 # ISOLATE: suite names, or "*" for every suite of the program.
-# RESOURCE_LOCK: every entry holds the lock; the entries that hold one run
-# one after the other, so CTest is told to start them before all others
-# (COST): the serial chain then runs beside the parallel entries instead of
-# after them. A fresh build folder has no measured costs and would otherwise
-# start the entries in the order they were added, the locked ones last.
-# UNLOCKED: suites of a locked program that do not use the resource; their
-# entries run without the lock, beside the others.
-set(_VTDM_LOCKED_TEST_COST 100000)
 function(vtdm_test_groups)
-  cmake_parse_arguments(A "" "EXE;OUT;RESOURCE_LOCK;TIMEOUT" "ISOLATE;UNLOCKED" ${ARGN})
+  cmake_parse_arguments(A "" "EXE;OUT;TIMEOUT" "ISOLATE" ${ARGN})
   # The list is also written again when the options change.
-  set(signature "# ISOLATE=${A_ISOLATE} RESOURCE_LOCK=${A_RESOURCE_LOCK} UNLOCKED=${A_UNLOCKED} TIMEOUT=${A_TIMEOUT} LOCKED_COST=${_VTDM_LOCKED_TEST_COST}")
+  set(signature "# ISOLATE=${A_ISOLATE} TIMEOUT=${A_TIMEOUT}")
   if(EXISTS "${A_OUT}" AND NOT "${A_EXE}" IS_NEWER_THAN "${A_OUT}")
     file(STRINGS "${A_OUT}" first LIMIT_COUNT 1)
     if(first STREQUAL signature)
@@ -34,11 +25,7 @@ function(vtdm_test_groups)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "vtdm_test_groups: ${A_EXE} --gtest_list_tests failed (${rc}):\n${listing}")
   endif()
-  set(free_props TIMEOUT ${A_TIMEOUT})
-  set(locked_props ${free_props})
-  if(A_RESOURCE_LOCK)
-    list(APPEND locked_props RESOURCE_LOCK ${A_RESOURCE_LOCK} COST ${_VTDM_LOCKED_TEST_COST})
-  endif()
+  set(props TIMEOUT ${A_TIMEOUT})
   set(script "${signature}\n")
   set(suite "")
   set(isolated FALSE)
@@ -54,12 +41,6 @@ function(vtdm_test_groups)
       if(suite MATCHES "^DISABLED_|/DISABLED_")
         set(suite "")
         continue()
-      endif()
-      list(FIND A_UNLOCKED "${suite}" free)
-      if(free GREATER -1)
-        set(props ${free_props})
-      else()
-        set(props ${locked_props})
       endif()
       list(FIND A_ISOLATE "${suite}" at)
       list(FIND A_ISOLATE "*" all)

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <netinet/in.h>
 #include <rpc/pmap_clnt.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,6 +85,9 @@ AgentProcess::AgentProcess(const std::string& root, const AgentOptions& options)
   fflush(stdout);
   pid_ = fork();
   if (pid_ == 0) {
+    // An agent ends with its test process, also when that is killed (at a
+    // time-out): none is left serving a root that is about to go.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (chdir(work_.c_str()) != 0) _exit(120);
     setenv("VTDM_SYSROOT", root.c_str(), 1);
     int out = open((work_ + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

@@ -1,13 +1,18 @@
 #include "TestRoot.h"
 
+#include "PrivatePortmapper.h"
 #include "SysRoot.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <ftw.h>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +28,9 @@ pid_t g_pid = 0;
 // a test that stops early); every folder removed here may have been a root.
 const char kSegmentBaseName[] = "/VtDM_SM_MapFile";
 
+const char kRootPrefix[] = "vtdm-test.";
+const char kOwnerFile[] = "/.owner";
+
 int RemoveEntry(const char* path, const struct stat*, int type, struct FTW*) {
   if (type == FTW_DP) shm_unlink(vtdm::IpcNameForRoot(path, kSegmentBaseName).c_str());
   remove(path);
@@ -30,11 +38,46 @@ int RemoveEntry(const char* path, const struct stat*, int type, struct FTW*) {
 }
 
 void RemoveRootAtExit() {
-  if (!g_root.empty() && !g_keep && getpid() == g_pid) RemoveTree(g_root);
+  if (g_root.empty() || getpid() != g_pid) return;
+  // A root kept for a look is left to its reader, not to the next sweep.
+  if (g_keep)
+    unlink((g_root + kOwnerFile).c_str());
+  else
+    RemoveTree(g_root);
 }
 }  // namespace
 
 const std::string& TestRoot() { return g_root; }
+
+int OwnRoot(const std::string& root) {
+  // Locked before it gets its name: a sweep never finds the file unlocked
+  // while its owner lives.
+  const std::string taking = root + "/.owner-new";
+  const int fd = open(taking.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return -1;
+  if (flock(fd, LOCK_EX) != 0 || rename(taking.c_str(), (root + kOwnerFile).c_str()) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void SweepDeadRoots(const std::string& base) {
+  DIR* dir = opendir(base.c_str());
+  if (dir == nullptr) return;
+  while (const struct dirent* entry = readdir(dir)) {
+    if (strncmp(entry->d_name, kRootPrefix, sizeof kRootPrefix - 1) != 0) continue;
+    const std::string root = base + "/" + entry->d_name;
+    struct stat st;
+    if (lstat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) continue;
+    // No owner file: a root being made, or one kept on purpose.
+    const int fd = open((root + kOwnerFile).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) RemoveTree(root);
+    close(fd);
+  }
+  closedir(dir);
+}
 
 std::string MakeTempDir(const std::string& tag) {
   std::string tmpl = g_root + "/tmp/" + tag + ".XXXXXX";
@@ -101,10 +144,35 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   // Listing tests (test discovery) needs no root.
   if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-  const char* base = getenv("TMPDIR");
-  std::string tmpl = std::string(base && *base ? base : "/tmp") + "/vtdm-test.XXXXXX";
+  // A death test's child started again runs in its parent's namespaces.
+  if (vtdm_test::PrivatePortmapperWanted() && testing::GTEST_FLAG(internal_run_death_test).empty()) {
+    std::string why;
+    switch (vtdm_test::EnterPrivatePortmapper(&why)) {
+      case vtdm_test::PortmapperPlace::kPrivate:
+        break;
+      case vtdm_test::PortmapperPlace::kMachine:
+        printf("Namespaces are not permitted here (%s): this program's agents register with the machine's "
+               "portmapper, one test program at a time (lock /tmp/vtlx-portmapper.lock).\n",
+               why.c_str());
+        fflush(stdout);
+        break;
+      case vtdm_test::PortmapperPlace::kFailed:
+        fprintf(stderr, "no private portmapper: %s\n", why.c_str());
+        return 2;
+    }
+  }
+  const char* tmpdir = getenv("TMPDIR");
+  const std::string base = tmpdir && *tmpdir ? tmpdir : "/tmp";
+  // The roots of test processes that were killed (at CTest's time-out, or by
+  // hand) go, with their shared segments.
+  vtdm_test::SweepDeadRoots(base);
+  std::string tmpl = base + "/" + vtdm_test::kRootPrefix + "XXXXXX";
   if (mkdtemp(&tmpl[0]) == nullptr) {
     perror("mkdtemp");
+    return 2;
+  }
+  if (vtdm_test::OwnRoot(tmpl) < 0) {
+    perror("the test root's owner file");
     return 2;
   }
   vtdm_test::g_root = tmpl;

@@ -16,6 +16,15 @@ namespace vtdm_test {
 // var/tmp/ and var/log/ inside, removed at exit).
 const std::string& TestRoot();
 
+// Marks a fresh root as this process's: its owner file, held locked while
+// the process (or a child forked from it) runs. The descriptor of the lock
+// (close-on-exec), -1 when it cannot be made.
+int OwnRoot(const std::string& root);
+
+// Removes the test roots ("vtdm-test.*" in base) of this user whose owner
+// ended, with the shared segments of every root in them.
+void SweepDeadRoots(const std::string& base);
+
 // A fresh empty folder under the process's root.
 std::string MakeTempDir(const std::string& tag = "t");
 
