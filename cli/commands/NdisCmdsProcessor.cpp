@@ -10,11 +10,13 @@
 #include "CliStatus.h"
 #include "DataContainer.h"
 #include "DataObject.h"
+#include "Function.h"
 #include "FunctionDisplays.h"
 #include "Host.h"
 #include "Ndis.h"
 #include "NdisDisplays.h"
 #include "NetworkTestCxtInfo.h"
+#include "SriovDisplays.h"
 #include "StorageMgmt.h"
 #include "TargetKindCommon.h"
 #include "TeamDisplays.h"
@@ -39,6 +41,22 @@ bool IsNdisKind(const DataObject* object) {
 Ndis* AsNdis(DataObject* object) { return object != nullptr ? dynamic_cast<Ndis*>(object) : nullptr; }
 
 bool SameNoCase(const Text& word, const char* text) { return word.CompareNoCase(text) == 0; }
+
+template <typename Display>
+void Show(TargetItem& selection) {
+  Display display(&selection);
+  display.Display();
+}
+
+// The SR-IOV views join the whole information listing of a device whose
+// host is not Windows (its kind read) and whose function offers SR-IOV.
+bool ShowsSriovInfo(DataObject* object) {
+  if (object == nullptr) return false;
+  OSVersionInfo os = {};
+  if (object->GetSystemInfo(os) != 0 || os.OSType == kHostOSWindows) return false;
+  DataObject* parent = object->GetParent();
+  return Function::IsFunctionKind(parent) && static_cast<Function*>(parent)->IsThisFeatureSupported(kFeatureSriov);
+}
 
 // A member of a team: the primary (role 0) or any other role.
 bool IsTeamMember(Ndis* ndis) {
@@ -270,20 +288,24 @@ int NdisCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
     display.Display();
   };
   if (all) {
-    // The SR-IOV views are not carried by this build: the full listing
-    // leaves them out.
-    { NdisVitalSignsCxtInfo display(&selection); display.Display(); }
-    { NdisDriverInfoCxtInfo display(&selection); display.Display(); }
-    { NdisSorbeStateInfoCxtInfo display(&selection); display.Display(); }
+    Show<NdisVitalSignsCxtInfo>(selection);
+    Show<NdisDriverInfoCxtInfo>(selection);
+    Show<NdisSorbeStateInfoCxtInfo>(selection);
     showPartition();
+    if (ShowsSriovInfo(object)) {
+      Show<FunctionSriovSwitchCxtInfo>(selection);
+      Show<FunctionSriovVFCxtInfo>(selection);
+    }
     return 0;
   }
   switch (which) {
-    case kVital: { NdisVitalSignsCxtInfo display(&selection); display.Display(); break; }
-    case kDriver: { NdisDriverInfoCxtInfo display(&selection); display.Display(); break; }
-    case kTarvos: { NdisSorbeStateInfoCxtInfo display(&selection); display.Display(); break; }
+    case kVital: Show<NdisVitalSignsCxtInfo>(selection); break;
+    case kDriver: Show<NdisDriverInfoCxtInfo>(selection); break;
+    case kTarvos: Show<NdisSorbeStateInfoCxtInfo>(selection); break;
     case kPartition: showPartition(); break;
-    default: return cmds::ReportUnavailable();
+    case kSwitch: Show<FunctionSriovSwitchCxtInfo>(selection); break;
+    case kVf: Show<FunctionSriovVFCxtInfo>(selection); break;
+    default: break;
   }
   return 0;
 }

@@ -15,7 +15,9 @@
 #include "NdisCmdsProcessor.h"
 #include "NdisDisplays.h"
 #include "PhysicalAdapter.h"
+#include "SriovDisplays.h"
 #include "TargetKindCommon.h"
+#include "TeamDisplays.h"
 #include "Utility.h"
 
 extern const char kNdisStatsUsage[];
@@ -262,8 +264,11 @@ int NdisCmdsProcessor::CmdStats(MultipleCmdsProcessor*, CmdArgs& args) {
     Show<NdisGeneralStatCxtInfo>(selection);
     Show<NdisIEEE8023StatCxtInfo>(selection);
     Show<NdisCustomStatCxtInfo>(selection);
-    // The teaming driver's statistics of a member and the SR-IOV views are
-    // not carried by this build: the full listing leaves them out.
+    if (ndis->IsTeamMember()) Show<NdisSorbeStatCxtInfo>(selection);
+    if (function != nullptr && function->IsThisFeatureSupported(kFeatureSriov)) {
+      Show<SriovSwitchStatCxtInfo>(selection);
+      Show<SriovVFStatCxtInfo>(selection);
+    }
     return 0;
   }
 
@@ -274,9 +279,12 @@ int NdisCmdsProcessor::CmdStats(MultipleCmdsProcessor*, CmdArgs& args) {
     Show<NdisIEEE8023StatCxtInfo>(selection);
   } else if (word.CompareNoCase("custom") == 0) {
     Show<NdisCustomStatCxtInfo>(selection);
-  } else if (word.CompareNoCase("tarvos") == 0 || word.CompareNoCase("switch") == 0 ||
-             word.CompareNoCase("vf") == 0) {
-    return cmds::ReportUnavailable();
+  } else if (word.CompareNoCase("tarvos") == 0) {
+    Show<NdisSorbeStatCxtInfo>(selection);
+  } else if (word.CompareNoCase("switch") == 0) {
+    Show<SriovSwitchStatCxtInfo>(selection);
+  } else if (word.CompareNoCase("vf") == 0) {
+    Show<SriovVFStatCxtInfo>(selection);
   } else if (IsHelpWord(word)) {
     return kCliUsageRequested;
   } else {

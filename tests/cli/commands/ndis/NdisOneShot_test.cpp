@@ -164,6 +164,9 @@ TEST(NdisOneShotLocal, HelpInTheContextListsTheNdisCommands) {
   EXPECT_EQ(std::string::npos, out.find("networkdiag")) << out;
 }
 
+const char kNoSriov[] =
+    "SRIOV is not supported on this device or the host operating system or the link is down.\r\n";
+
 TEST(NdisOneShotLocal, WrongWordsPrintTheirMessageThenTheUsage) {
   vtdm_test::ScopedTempDir home("home");
   const struct {
@@ -190,7 +193,14 @@ TEST(NdisOneShotLocal, WrongWordsPrintTheirMessageThenTheUsage) {
       // A Linux host's NIC device has no teaming-driver state: nothing is
       // shown, and the command succeeds.
       {"info tarvos", "", 0},
-      {"stats vf", "Feature not supported for the NIC.\r\n\n", 16},
+      // The views by name show themselves whatever the device: the
+      // teaming counters are a Windows member's (none here), the SR-IOV
+      // views say that the function offers none.
+      {"stats tarvos", "", 0},
+      {"stats switch", kNoSriov, 0},
+      {"stats vf", kNoSriov, 0},
+      {"info switch", std::string("\r\nSRIOV Switch Information \r\n-----------\r\n") + kNoSriov, 0},
+      {"info vf", std::string("\r\nSRIOV VF Information     \r\n-----------\r\n") + kNoSriov, 0},
   };
   for (const auto& c : cases) {
     const RunResult run = clicmd_test::RunLocal(On("03:00.00", c.command), home.path());
