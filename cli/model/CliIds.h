@@ -14,6 +14,7 @@ constexpr uint32_t kModelNotOnThisOS = 32;  // not supported on this host's OS o
 constexpr uint32_t kModelNotSupported = 33;
 constexpr uint32_t kModelHostCallFailed = 34;  // a host API call or the refresh after it failed
 constexpr uint32_t kModelLiveDataSuspended = 128;
+constexpr uint32_t kModelNotConnected = 130;  // no connected host to reach the object through
 constexpr uint32_t kModelNoProfile = 131;  // no connection profile on the parent chain
 constexpr uint32_t kModelNoImp = 132;  // handle without implementation object
 constexpr uint32_t kModelAgentPasswordRefused = 194;  // the agent refused the current password

@@ -323,3 +323,13 @@ uint32_t LUNImp::GetDisplayName(TslyStringT<char>& out) {
   if (!m_info.ProductId.IsEmpty()) out += TslyStringT<char>(" - ") + m_info.ProductId;
   return kModelOk;
 }
+
+uint32_t LUNImp::GetVendorId(TslyStringT<char>& out) {
+  out = m_info.VendorId;
+  return kModelOk;
+}
+
+uint32_t LUNImp::GetProductId(TslyStringT<char>& out) {
+  out = m_info.ProductId;
+  return kModelOk;
+}

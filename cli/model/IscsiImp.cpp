@@ -234,9 +234,28 @@ uint32_t iSCSIImp::GetBDF(TslyStringT<char>& out) { return BdfOfParentFunction(*
 
 // ---- the initiator portals
 
+// The sessions outlive the portal only until their device deletes them:
+// their targets must not keep them.
 iSCSIPortalImp::~iSCSIPortalImp() {
+  ScopedLock lock(&mCS);
+  RemoveSessionFromTarget();
   m_sessions.clear();
   m_targets.clear();
+}
+
+uint32_t iSCSIPortalImp::RemoveSessionFromTarget() {
+  DataObject* host = dynamic_cast<Host*>(GetParentHost());
+  uint32_t status = kModelOk;
+  for (DataObject* session : m_sessions) {
+    iSCSITarget* target = TargetOf(session);
+    if (target == nullptr) {
+      TslyDebugPelorCli::Print(kCliLogDebug, "iSCSIPortalImp::RemoveSessionFromTarget() target not found\r\n");
+      status = kModelNoAnswer;
+      continue;
+    }
+    status = target->RemoveSession(host, session);
+  }
+  return status;
 }
 
 uint32_t iSCSIPortalImp::ReInit(uint32_t, bool) {

@@ -321,3 +321,8 @@ uint32_t iSCSISessionImp::ClearResetCounter() {
   iSCSIImp* device = Device();
   return device == nullptr ? kModelNoAnswer : device->ClearSessionResetCounter(m_info.SessionID);
 }
+
+uint32_t iSCSISessionImp::GetHBAName(TslyStringT<char>& out) {
+  iSCSIImp* device = Device();
+  return device == nullptr ? kModelNoAnswer : device->GetTitle(out);
+}

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <type_traits>
 
 #include "DataContainer.h"
@@ -124,8 +125,12 @@ uint32_t iSCSITargetImp::ReInit(uint32_t flags, bool) {
   DataObject* host = GetParentHost();
   m_persistency[Key(NameOf(host))] = m_info.Persistent;
   if (flags != 0xFFFFFFFFu) return kModelOk;
+  return RefreshHostLUNs(host);
+}
+
+uint32_t iSCSITargetImp::RefreshHostLUNs(DataObject* host) {
   auto found = m_connected.find(Key(NameOf(host)));
-  if (found != m_connected.end()) return RefreshRecord(host, found->second);
+  if (host != nullptr && found != m_connected.end()) return RefreshRecord(host, found->second);
   std::vector<LunEntry> ignored;
   return PopulateLUNs(host, GetHandle(), m_portals, ignored);
 }
@@ -184,6 +189,29 @@ uint32_t iSCSITargetImp::GetTargetInfoOfHost(DataObject* host, IscsiTargetInfo& 
   auto found = m_persistency.find(Key(name));
   if (found == m_persistency.end()) return kModelNoAnswer;
   out.Persistent = found->second;
+  return kModelOk;
+}
+
+uint32_t iSCSITargetImp::SetTargetInfoOfHost(DataObject* host, const IscsiTargetInfo& in) {
+  ScopedLock lock(&mCS);
+  TslyString name;
+  if (in.Valid == 0 || host == nullptr || host->GetHostName(name) != kModelOk) return kModelNoAnswer;
+  m_info = in;
+  m_persistency[Key(name)] = in.Persistent;
+  return kModelOk;
+}
+
+uint32_t iSCSITargetImp::GetTargetInfoAllHosts(IscsiTargetHostsInfo& out) {
+  ScopedLock lock(&mCS);
+  if (CopyValid(m_info, out.Info) != kModelOk) return kModelNoAnswer;
+  out.Hosts.clear();
+  for (const auto& entry : m_persistency) out.Hosts.emplace_back(TslyStringT<char>(entry.first), entry.second);
+  return kModelOk;
+}
+
+uint32_t iSCSITargetImp::SetPersistent(bool persistent) {
+  ScopedLock lock(&mCS);
+  m_info.Persistent = persistent;
   return kModelOk;
 }
 
@@ -263,6 +291,31 @@ bool iSCSITargetImp::HasSessionOfHost(DataObject* host) {
   return false;
 }
 
+uint32_t iSCSITargetImp::GetSessionCount() { return static_cast<uint32_t>(m_sessions.size()); }
+
+uint32_t iSCSITargetImp::GetSessionCountOfHost(DataObject* host) {
+  uint32_t count = 0;
+  for (DataObject* session : m_sessions) {
+    Host* own = nullptr;
+    if (session->GetHost(own) == kModelOk && own == host) ++count;
+  }
+  return count;
+}
+
+uint32_t iSCSITargetImp::GetLunNumbers(std::vector<uint32_t>& out) {
+  ScopedLock lock(&mCS);
+  GetLUNs(nullptr);
+  std::set<uint32_t> numbers;
+  for (const auto& connected : m_connected)
+    for (DataObject* object : connected.second.Luns) {
+      LUN* lun = static_cast<LUN*>(object);
+      LUN_R_INFO info;
+      if (!lun->IsStale() && lun->GetLunInfo(info) == kModelOk) numbers.insert(info.SCSIUnitNumber);
+    }
+  out.assign(numbers.begin(), numbers.end());
+  return kModelOk;
+}
+
 std::vector<DataObject*> iSCSITargetImp::GetLUNs(DataObject* host) {
   ScopedLock lock(&mCS);
   std::vector<DataObject*> out;
@@ -313,4 +366,50 @@ uint32_t iSCSITargetImp::RemovePersistencyTarget(DataObject* /*host*/) {
                            "return code = %lu\r\n",
                            static_cast<unsigned long>(static_cast<uint32_t>(rc)));
   return rc == static_cast<GAM_STATUS>(0x70000037) ? 134 : 108;
+}
+
+uint32_t iSCSITargetImp::PopulatePersistentInfo() {
+  ScopedLock lock(&mCS);
+  std::vector<GAM_ISCSI_PERSISTENT_LOGIN_INFO> records;
+  const GAM_STATUS rc = Counted(GAM_GetiSCSITargetPersistentLoginInfos, GetHandle(), records);
+  if (rc != 0) {
+    TslyDebugPelorCli::Print(kCliLogDebug,
+                             "GAMAPI_GetiSCSITargetPersistentLoginInfos() call in "
+                             "iSCSITargetImp::PopulatePersistentInfo() failed return code = %lu\r\n",
+                             static_cast<unsigned long>(static_cast<uint32_t>(rc)));
+    return 106;
+  }
+  m_persistentLogins.clear();
+  for (const GAM_ISCSI_PERSISTENT_LOGIN_INFO& record : records) {
+    PersistentLoginEntry entry;
+    const char* hba = reinterpret_cast<const char*>(record.HBAInstanceName);
+    entry.Hba = TslyStringT<char>(std::string(hba, strnlen(hba, sizeof record.HBAInstanceName)));
+    entry.TargetHandle = GetHandle();
+    const uint32_t v4 = record.Portal.IpV4Address;
+    if (v4 != 0) {
+      entry.Portal.family = 2;
+      memcpy(entry.Portal.address, &v4, sizeof v4);
+    } else {
+      entry.Portal.family = 23;
+      memcpy(entry.Portal.address, record.Portal.IpV6Address, sizeof entry.Portal.address);
+    }
+    entry.Portal.port = static_cast<uint32_t>(record.Portal.PortNumber);
+    m_persistentLogins.push_back(entry);
+  }
+  return kModelOk;
+}
+
+uint32_t iSCSITargetImp::GetPersistentLogins(std::vector<PersistentLoginEntry>& out) {
+  out.insert(out.end(), m_persistentLogins.begin(), m_persistentLogins.end());
+  return kModelOk;
+}
+
+uint32_t iSCSITargetImp::GetConnectionSettings(CmdSettingsObj*& out) {
+  if (m_connectionHosts.empty()) return kModelNotConnected;
+  const std::string& name = *m_connectionHosts.begin();
+  for (DataObject* candidate : DataContainer::GetInstance()->GetHosts()) {
+    Host* host = dynamic_cast<Host*>(candidate);
+    if (host != nullptr && host->IsNamed(name.c_str())) return host->GetCmdSettingsObj(out, false);
+  }
+  return kModelNotConnected;
 }

@@ -83,6 +83,8 @@ class iSCSISession : public DataObject, public StaleMark {
   // "%lu" of the session id ("%lX-%lX" of both ids on a Windows host).
   uint32_t GetSessionId(StorageText& out);
   uint32_t GetInitiatorPortal(IpAddrRecord& out);
+  // The title of the iSCSI device that holds the session.
+  uint32_t GetHBAName(StorageText& out);
   uint32_t GetStatistics(IscsiSessionStats& current, IscsiSessionStats& baseline);
   uint32_t ResetStatistics();
   uint32_t ClearResetCounter();
@@ -96,11 +98,30 @@ class iSCSITarget : public DataObject {
   // The record as the host sees it (its persistency flag): 30 when the
   // record was never read or the host never listed the target.
   uint32_t GetTargetInfoOfHost(DataObject* host, IscsiTargetInfo& out);
+  // A valid record becomes the target's, its flag the host's (30 else).
+  uint32_t SetTargetInfoOfHost(DataObject* host, const IscsiTargetInfo& in);
+  // The record with every host's persistency flag (30 before it was read).
+  uint32_t GetTargetInfoAllHosts(IscsiTargetHostsInfo& out);
+  uint32_t SetPersistent(bool persistent);
   uint32_t GetTargetName(StorageText& out);
   uint32_t AddConnectedHost(const StorageText& hostName);
   uint32_t AddSession(DataObject* host, DataObject* session);
   uint32_t RemoveSession(DataObject* host, DataObject* session);
   bool HasSessionOfHost(DataObject* host);
+  uint32_t GetSessionCount();
+  // The sessions below the host.
+  uint32_t GetSessionCountOfHost(DataObject* host);
+  // The unit numbers of the LUNs the connected hosts see, ascending.
+  uint32_t GetLunNumbers(std::vector<uint32_t>& out);
+  // The host's LUNs and the target's portals read anew (132 without host).
+  uint32_t RefreshHostLUNs(DataObject* host);
+  // The target's persistent logins read anew (106 when they cannot be),
+  // and a copy of them appended to out.
+  uint32_t PopulatePersistentInfo();
+  uint32_t GetPersistentLogins(std::vector<PersistentLoginEntry>& out);
+  // The connection profile of the host the target's connections go
+  // through (130 for none).
+  uint32_t GetConnectionSettings(CmdSettingsObj*& out);
   // The devices of the target's sessions re-read their counters.
   uint32_t RefreshSessionStats();
   // Whether the target has a session, as the target view tells it.
@@ -188,6 +209,8 @@ class LUN : public DataObject, public StaleMark {
   uint32_t GetLunInfo(LUN_R_INFO& out);
   void SetLunInfo(const LUN_R_INFO& info);
   uint32_t GetDisplayName(StorageText& out);
+  uint32_t GetVendorId(StorageText& out);
+  uint32_t GetProductId(StorageText& out);
   // "LUN" and the number.
   static StorageText FormatLunName(uint32_t number);
 };

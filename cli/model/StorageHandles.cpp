@@ -97,6 +97,7 @@ uint32_t iSCSISession::GetSessionId(StorageText& out) { STORAGE_FORWARD(iSCSISes
 uint32_t iSCSISession::GetInitiatorPortal(IpAddrRecord& out) {
   STORAGE_FORWARD(iSCSISessionImp, GetInitiatorPortal(out));
 }
+uint32_t iSCSISession::GetHBAName(StorageText& out) { STORAGE_FORWARD(iSCSISessionImp, GetHBAName(out)); }
 uint32_t iSCSISession::GetStatistics(IscsiSessionStats& current, IscsiSessionStats& baseline) {
   STORAGE_FORWARD(iSCSISessionImp, GetStatistics(current, baseline));
 }
@@ -111,6 +112,30 @@ uint32_t iSCSITarget::ReInit(uint32_t flags, bool force) { STORAGE_FORWARD(iSCSI
 uint32_t iSCSITarget::GetTargetInfo(IscsiTargetInfo& out) { STORAGE_FORWARD(iSCSITargetImp, GetTargetInfo(out)); }
 uint32_t iSCSITarget::GetTargetInfoOfHost(DataObject* host, IscsiTargetInfo& out) {
   STORAGE_FORWARD(iSCSITargetImp, GetTargetInfoOfHost(host, out));
+}
+uint32_t iSCSITarget::SetTargetInfoOfHost(DataObject* host, const IscsiTargetInfo& in) {
+  STORAGE_FORWARD(iSCSITargetImp, SetTargetInfoOfHost(host, in));
+}
+uint32_t iSCSITarget::GetTargetInfoAllHosts(IscsiTargetHostsInfo& out) {
+  STORAGE_FORWARD(iSCSITargetImp, GetTargetInfoAllHosts(out));
+}
+uint32_t iSCSITarget::SetPersistent(bool persistent) { STORAGE_FORWARD(iSCSITargetImp, SetPersistent(persistent)); }
+uint32_t iSCSITarget::GetSessionCount() {
+  iSCSITargetImp* imp = ImpOf<iSCSITargetImp>(this);
+  return imp == nullptr ? 0 : imp->GetSessionCount();
+}
+uint32_t iSCSITarget::GetSessionCountOfHost(DataObject* host) {
+  iSCSITargetImp* imp = ImpOf<iSCSITargetImp>(this);
+  return imp == nullptr ? 0 : imp->GetSessionCountOfHost(host);
+}
+uint32_t iSCSITarget::GetLunNumbers(std::vector<uint32_t>& out) { STORAGE_FORWARD(iSCSITargetImp, GetLunNumbers(out)); }
+uint32_t iSCSITarget::RefreshHostLUNs(DataObject* host) { STORAGE_FORWARD(iSCSITargetImp, RefreshHostLUNs(host)); }
+uint32_t iSCSITarget::PopulatePersistentInfo() { STORAGE_FORWARD(iSCSITargetImp, PopulatePersistentInfo()); }
+uint32_t iSCSITarget::GetPersistentLogins(std::vector<PersistentLoginEntry>& out) {
+  STORAGE_FORWARD(iSCSITargetImp, GetPersistentLogins(out));
+}
+uint32_t iSCSITarget::GetConnectionSettings(CmdSettingsObj*& out) {
+  STORAGE_FORWARD(iSCSITargetImp, GetConnectionSettings(out));
 }
 uint32_t iSCSITarget::GetTargetName(StorageText& out) { STORAGE_FORWARD(iSCSITargetImp, GetTargetName(out)); }
 uint32_t iSCSITarget::AddConnectedHost(const StorageText& hostName) {
@@ -243,6 +268,8 @@ void LUN::SetLunInfo(const LUN_R_INFO& info) {
   if (LUNImp* imp = ImpOf<LUNImp>(this)) imp->SetLunInfo(info);
 }
 uint32_t LUN::GetDisplayName(StorageText& out) { STORAGE_FORWARD(LUNImp, GetDisplayName(out)); }
+uint32_t LUN::GetVendorId(StorageText& out) { STORAGE_FORWARD(LUNImp, GetVendorId(out)); }
+uint32_t LUN::GetProductId(StorageText& out) { STORAGE_FORWARD(LUNImp, GetProductId(out)); }
 StorageText LUN::FormatLunName(uint32_t number) {
   StorageText name;
   name.Format("LUN%d", static_cast<int>(number));

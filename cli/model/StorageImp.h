@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "HostApi.h"
 #include "StorageRecords.h"
 
+class CmdSettingsObj;
 class iSCSI;
 class iSCSITarget;
 class LUN;
@@ -111,6 +113,11 @@ class iSCSIPortalImp : public DataObjectImp {
   uint32_t GetPortalInfo(IpAddrRecord& out);
   std::vector<DataObject*> GetSessions() const { return m_sessions; }
   std::vector<DataObject*> GetTargets() const { return m_targets; }
+  uint32_t GetSessionCount() const { return static_cast<uint32_t>(m_sessions.size()); }
+  // Takes each of the portal's sessions off its target, the portal's lists
+  // left as they are: the status of the last session (30 its target not
+  // found; 0 without sessions).
+  uint32_t RemoveSessionFromTarget();
 
  private:
   iSCSITarget* TargetOf(DataObject* session);
@@ -128,6 +135,8 @@ class iSCSISessionImp : public DataObjectImp {
   // "%lu" of the session id; "%lX-%lX" of both ids on a Windows host.
   uint32_t GetSessionId(TslyStringT<char>& out);
   uint32_t GetInitiatorPortal(IpAddrRecord& out);
+  // The title of the iSCSI device above the session (30 without one).
+  uint32_t GetHBAName(TslyStringT<char>& out);
   // The counters the device keeps for the session, with their baseline.
   uint32_t GetStatistics(IscsiSessionStats& current, IscsiSessionStats& baseline);
   uint32_t ResetStatistics();
@@ -148,13 +157,32 @@ class iSCSITargetImp : public DataObjectImp {
   uint32_t ReInit(uint32_t flags, bool force) override;
   uint32_t GetTargetInfo(IscsiTargetInfo& out);
   uint32_t GetTargetInfoOfHost(DataObject* host, IscsiTargetInfo& out);
+  // A valid record replaces the target's and gives the host its flag (30
+  // for an invalid record or a host without a name).
+  uint32_t SetTargetInfoOfHost(DataObject* host, const IscsiTargetInfo& in);
+  uint32_t GetTargetInfoAllHosts(IscsiTargetHostsInfo& out);
+  uint32_t SetPersistent(bool persistent);
   uint32_t GetTargetName(TslyStringT<char>& out);
   uint32_t AddConnectedHost(const TslyStringT<char>& hostName);
   uint32_t AddSession(DataObject* host, DataObject* session);
   uint32_t RemoveSession(DataObject* host, DataObject* session);
   std::vector<DataObject*> GetSessions(DataObject* host);
   bool HasSessionOfHost(DataObject* host);
+  uint32_t GetSessionCount();
+  uint32_t GetSessionCountOfHost(DataObject* host);
   std::vector<DataObject*> GetLUNs(DataObject* host);
+  // The unit numbers of the LUNs every connected host sees (stale ones
+  // left out), ascending.
+  uint32_t GetLunNumbers(std::vector<uint32_t>& out);
+  // The host's view of the target read anew: its record's LUNs, or only the
+  // portals for a host never connected (132 without a host).
+  uint32_t RefreshHostLUNs(DataObject* host);
+  // The target's persistent logins read anew (106 when they cannot be).
+  uint32_t PopulatePersistentInfo();
+  uint32_t GetPersistentLogins(std::vector<PersistentLoginEntry>& out);
+  // The connection profile of the first host the target names for its
+  // connections: 130 when it names none or that host is not connected.
+  virtual uint32_t GetConnectionSettings(CmdSettingsObj*& out);
   bool IsConnectedFrom(const TslyStringT<char>& hostName) const;
   uint32_t GetDiscoveryPortalCount() const { return static_cast<uint32_t>(m_discoveryPortals.size()); }
   uint32_t AddDiscoveryPortal(const DiscoveryPortalEntry& entry);
@@ -176,6 +204,10 @@ class iSCSITargetImp : public DataObjectImp {
   std::vector<DiscoveryPortalEntry> m_discoveryPortals;
   std::vector<DataObject*> m_sessions;  // not owned
   IscsiTargetInfo m_info;
+  std::vector<PersistentLoginEntry> m_persistentLogins;
+  // The hosts whose connection profile the target's connections use; no
+  // operation names one yet.
+  std::set<std::string> m_connectionHosts;
   std::map<std::string, ConnectedHostRecord> m_connected;
   std::map<std::string, bool> m_persistency;
 };
@@ -286,6 +318,8 @@ class LUNImp : public DataObjectImp {
   void SetLunInfo(const LUN_R_INFO& info) { m_info = info; }
   uint32_t GetLunInfo(LUN_R_INFO& out);
   uint32_t GetDisplayName(TslyStringT<char>& out);
+  uint32_t GetVendorId(TslyStringT<char>& out);
+  uint32_t GetProductId(TslyStringT<char>& out);
 
  private:
   LUN_R_INFO m_info;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ModelRecords.h"
@@ -160,6 +161,22 @@ struct IscsiTargetInfo {
   TslyStringT<char> Alias;
   bool Persistent = false;
   uint32_t Valid = 0;
+};
+
+// The record of a target with each host's persistency flag, in host-name
+// order.
+struct IscsiTargetHostsInfo {
+  IscsiTargetInfo Info;
+  std::vector<std::pair<TslyStringT<char>, bool>> Hosts;
+};
+
+// One persistent login of a target: the HBA it logs in through, the
+// target's handle and the portal it logs in to.
+struct PersistentLoginEntry {
+  TslyStringT<char> Hba;
+  uint32_t TargetHandle = 0;
+  uint8_t Flag = 1;
+  IpAddrRecord Portal;
 };
 
 // A volume on a LUN.
