@@ -6,8 +6,11 @@
 #include "CliConsole.h"
 #include "DataObject.h"
 #include "Function.h"
+#include "Host.h"
 #include "Ndis.h"
 #include "StatsFormat.h"
+#include "Team.h"
+#include "Utility.h"
 
 namespace {
 
@@ -31,6 +34,25 @@ void Row(const char* label, const Text& value) {
 
 void RowIfSet(const char* label, const Text& value) {
   if (!value.IsEmpty()) Row(label, value);
+}
+
+// The addresses a team member probes its links from, as its team records
+// them; nothing when the team or the member cannot be found.
+void PrintTerVaneRows(Ndis* ndis) {
+  Host* host = nullptr;
+  Team* team = nullptr;
+  TeamInfoData info;
+  if (ndis->GetHost(host) != 0 || host == nullptr || host->GetTeamByName(ndis->GetTeamName(), team) != 0 ||
+      team == nullptr || team->GetTeamInfo(info) != 0)
+    return;
+  const uint32_t handle = ndis->GetHandle();
+  for (uint32_t i = 0; i < info.MemberCount && i < kTeamMaxMembers; ++i) {
+    if (info.MemberHandles[i] != handle) continue;
+    static const Utility util;
+    RowIfSet("TerVane IPv4 Address", util.IPAddrToString(info.ProbeIPv4[i]));
+    RowIfSet("TerVane IPv6 Address", util.IPAddrToString(info.ProbeIPv6[i]));
+    return;
+  }
 }
 
 }  // namespace
@@ -114,9 +136,7 @@ bool NdisVitalSignsCxtInfo::Display() {
   const Text flow = NdisFlowControlText(ndis->GetFlowControl(), osKind);
   if (!flow.IsEmpty()) LogPrintf(kColourPlain, "%-25s : %s\r\n", "Flow Control", flow.GetString());
 
-  // The teaming driver's addresses of a member come from its team, which
-  // this build's model does not read: a member shows none, as when the team
-  // cannot be found.
+  if (ndis->IsTeamMember()) PrintTerVaneRows(ndis);
   return true;
 }
 

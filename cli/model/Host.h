@@ -78,6 +78,13 @@ class Host : public DataObject {
   std::vector<DataObject*>& GetTeams();
   std::vector<uint32_t> GetTeamHandles();
   uint32_t FindTeamByHandle(uint32_t handle, Team*& out);
+  // The host's TCP chimney offload state (0 disabled, 1 enabled, 2
+  // automatic, 3 not configurable on this language of the OS): this
+  // platform keeps none, so both answer 30.
+  uint32_t GetChimneyOffloadState(int& state) { return GetTOEChimneyState(state); }
+  uint32_t SetChimneyOffloadState(int state) { return SetTOEChimneyState(state); }
+  // The team of the name, ignoring case: 30 and null when none is.
+  uint32_t GetTeamByName(const TslyString& name, Team*& out);
   bool FindVirNicByHandle(uint32_t handle, VirNic*& out);
   // The team configuration object: 32 on a host that is not Windows.
   uint32_t GetTeamMgrDataInfo(TeamMgrDataInfo*& out);

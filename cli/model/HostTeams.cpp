@@ -135,6 +135,19 @@ uint32_t Host::FindTeamByHandle(uint32_t handle, Team*& out) {
   return kModelNoAnswer;
 }
 
+uint32_t Host::GetTeamByName(const TslyString& name, Team*& out) {
+  out = nullptr;
+  if (Imp() == nullptr) return kModelNoImp;
+  for (DataObject* object : Imp()->GetTeams()) {
+    Team* team = static_cast<Team*>(object);
+    TslyStringT<char> teamName;
+    if (team->GetTeamName(teamName) != 0 || teamName.CompareNoCase(name.GetString()) != 0) continue;
+    out = team;
+    return 0;
+  }
+  return kModelNoAnswer;
+}
+
 bool Host::FindVirNicByHandle(uint32_t handle, VirNic*& out) {
   if (Imp() == nullptr || Imp()->GetOSKind() != kHostOSWindows) return false;
   for (DataObject* team : Imp()->GetTeams())

@@ -292,6 +292,31 @@ uint32_t TeamImp::GetTeamPhyInfo(uint32_t memberHandle, TeamMemberEntry& out) {
   return kModelNoAnswer;
 }
 
+uint32_t TeamImp::GetTeamPhyInfoEx(uint32_t memberHandle, TeamMemberEntry& out, TeamAddressEntry& probeIPv4,
+                                   TeamAddressEntry& probeIPv6) {
+  ScopedLock lock(&mCS);
+  for (uint32_t i = 0; i < m_info.MemberCount; ++i) {
+    if (m_info.MemberHandles[i] != memberHandle) continue;
+    out = m_info.Members[i];
+    probeIPv4 = m_info.ProbeIPv4[i];
+    probeIPv6 = m_info.ProbeIPv6[i];
+    return 0;
+  }
+  Log::Print(kCliLogDebug, "Team Phy Member not found TeamImp::GetTeamPhyInfoEx()");
+  return kModelNoAnswer;
+}
+
+uint32_t TeamImp::GetVirNicInfo(uint32_t handle, TeamVlanEntry& out) {
+  ScopedLock lock(&mCS);
+  if (!m_virNicsLoaded) LoadVirNics();
+  for (uint32_t i = 0; i < m_info.VirNicCount; ++i) {
+    if (m_info.VirNicHandles[i] != handle) continue;
+    out = m_info.VirNics[i];
+    return 0;
+  }
+  return kModelNoAnswer;
+}
+
 std::vector<uint32_t> TeamImp::GetMemberHandles() {
   return std::vector<uint32_t>(m_info.MemberHandles, m_info.MemberHandles + m_info.MemberCount);
 }
@@ -449,6 +474,11 @@ uint32_t Team::GetResetStatistics(TeamStatsRecord& out) { TEAM_FORWARD(GetResetS
 uint32_t Team::GetTeamPhyMemberInfo(uint32_t memberHandle, TeamMemberEntry& out) {
   TEAM_FORWARD(GetTeamPhyInfo(memberHandle, out));
 }
+uint32_t Team::GetTeamPhyInfoEx(uint32_t memberHandle, TeamMemberEntry& out, TeamAddressEntry& probeIPv4,
+                                TeamAddressEntry& probeIPv6) {
+  TEAM_FORWARD(GetTeamPhyInfoEx(memberHandle, out, probeIPv4, probeIPv6));
+}
+uint32_t Team::GetVirNicInfo(uint32_t handle, TeamVlanEntry& out) { TEAM_FORWARD(GetVirNicInfo(handle, out)); }
 uint32_t Team::FallbackToPrimary() { TEAM_FORWARD(FallbackToPrimary()); }
 uint32_t Team::UpdateLiveData(bool withMembers) { TEAM_FORWARD(UpdateLiveData(withMembers)); }
 bool Team::FindVirNicByHandle(uint32_t handle, VirNic*& out) { return Imp() != nullptr && Imp()->FindVirNic(handle, out); }

@@ -28,10 +28,17 @@ class TeamImp : public DataObjectImp {
   uint32_t GetTeamRInfo(TeamSummary& out);
   uint32_t UpdateInfoData();
   uint32_t GetTeamPhyInfo(uint32_t memberHandle, TeamMemberEntry& out);
+  // The member's entry and the addresses it probes from: 0, or 30 for no
+  // such member.
+  uint32_t GetTeamPhyInfoEx(uint32_t memberHandle, TeamMemberEntry& out, TeamAddressEntry& probeIPv4,
+                            TeamAddressEntry& probeIPv6);
   std::vector<uint32_t> GetMemberHandles();
   std::vector<VirNic*>& GetVirNics();
   std::vector<uint32_t> GetVirNicHandles();
   bool FindVirNic(uint32_t handle, VirNic*& out);
+  // The team record's entry of the virtual NIC (the virtual NICs loaded
+  // first): 0, or 30 for no such handle.
+  uint32_t GetVirNicInfo(uint32_t handle, TeamVlanEntry& out);
   uint32_t LoadVirNics();
   uint32_t UpdateLiveData(bool withMembers);
   uint32_t GetTeamStatistics(TeamStatsRecord& out);
@@ -69,6 +76,9 @@ class Team : public DataObject {
   uint32_t GetTeamStatistics(TeamStatsRecord& out);
   uint32_t GetResetStatistics(TeamStatsRecord& out);
   uint32_t GetTeamPhyMemberInfo(uint32_t memberHandle, TeamMemberEntry& out);
+  uint32_t GetTeamPhyInfoEx(uint32_t memberHandle, TeamMemberEntry& out, TeamAddressEntry& probeIPv4,
+                            TeamAddressEntry& probeIPv6);
+  uint32_t GetVirNicInfo(uint32_t handle, TeamVlanEntry& out);
   uint32_t FallbackToPrimary();
   uint32_t UpdateLiveData(bool withMembers);
   bool FindVirNicByHandle(uint32_t handle, VirNic*& out);

@@ -188,6 +188,54 @@ bool TeamMgrDataInfoImp::IsMemberDriverReady(Host* host, DataObject* object) {
   return false;
 }
 
+uint32_t TeamMgrDataInfoImp::GetMinimumMemberValue(const std::vector<uint32_t>& members) {
+  Host* host = ParentHostObject();
+  if (host == nullptr) return 0;
+  uint32_t smallest = 0;
+  bool found = false;
+  for (uint32_t handle : members) {
+    Ndis* ndis = nullptr;
+    NdisDriverState state;
+    std::memset(&state, 0, sizeof state);
+    if (!host->FindNdisByHandle(handle, ndis) || ndis == nullptr || ndis->GetDriverState(state) != 0 ||
+        state.DriverLoaded == 0)
+      continue;
+    if (!found || state.Mtu < smallest) smallest = state.Mtu;
+    found = true;
+  }
+  return smallest;
+}
+
+uint32_t TeamMgrDataInfoImp::GetCommonOffloads(const std::vector<uint32_t>& members, int32_t teamType, Text& out) {
+  out.Empty();
+  Host* host = ParentHostObject();
+  OSVersionInfo system;
+  if (host == nullptr || host->GetSystemInfo(system) != 0) return 0;
+  if (members.empty()) return 1;
+  bool toe = true, lso = true, co = true, rss = true;
+  for (uint32_t handle : members) {
+    Ndis* ndis = nullptr;
+    if (!host->FindNdisByHandle(handle, ndis) || ndis == nullptr) continue;
+    toe = toe && ndis->IsTOESupported();
+    lso = lso && ndis->IsLSOSupported();
+    co = co && ndis->IsChecksumOffloadSupported();
+    rss = rss && ndis->IsRSSSupported();
+  }
+  // Aggregating teams never offload TCP connections.
+  if (teamType == 1 || teamType == 2 || teamType == -1) toe = false;
+  const struct {
+    bool offered;
+    const char* name;
+  } offloads[] = {{toe, "TOE"}, {lso, "LSO"}, {co, "CO"}, {rss, "RSS"}};
+  for (const auto& o : offloads) {
+    if (!o.offered) continue;
+    if (!out.IsEmpty()) out += ", ";
+    out += o.name;
+  }
+  if (out.IsEmpty()) out = "N/A";
+  return 1;
+}
+
 uint32_t TeamMgrDataInfoImp::ValidateTeamMember(TeamInfoData& team, const Text& identifier, uint32_t slot,
                                                 bool adding) {
   std::memset(&team.Members[slot], 0, sizeof team.Members[slot]);

@@ -60,6 +60,12 @@ class TeamMgrDataInfoImp : public DataObjectImp, public TeamMemberSource {
   uint32_t GetFreeVlanId(const Text& team);
   uint32_t IsLastLoadBalanceMember(const Text& team, uint32_t handle);
   static bool HasUncertifiedMember(const TeamInfoData& team);
+  // The smallest MTU among the listed NIC devices whose driver is loaded; 0
+  // for none or without a host.
+  uint32_t GetMinimumMemberValue(const std::vector<uint32_t>& members);
+  // The offloads every listed device offers, as the team's text ("N/A" for
+  // none): 1, or 0 without a host or its system record.
+  uint32_t GetCommonOffloads(const std::vector<uint32_t>& members, int32_t teamType, Text& out);
   uint32_t RemoveTeamMember(const Text& team, uint32_t handle);
   uint32_t SetTargetAddresses(const Text& team, const std::vector<std::pair<uint32_t, Text>>& targets);
   uint32_t SetMemberProbeIpv4(const Text& team, const std::vector<std::pair<uint32_t, Text>>& addresses);

@@ -17,6 +17,7 @@ typedef TslyDebugPelorCli Log;
 constexpr uint32_t kVirNicLinkFailed = 17;
 constexpr uint32_t kVirNicReadFailed = 27;
 constexpr uint32_t kVirNicStatsFailed = 28;
+constexpr uint32_t kVirNicNoProtocols = 34;
 
 Host* HostOf(DataObject* object) {
   Host* host = nullptr;
@@ -188,6 +189,29 @@ uint32_t VirNicImp::GetAdaptTitle(Text& out) {
   return 0;
 }
 
+uint32_t VirNicImp::GetAdapterExInfo(uint32_t& major, uint32_t& minor, uint32_t& third) {
+  if (m_record.Version == 0) {
+    Log::Print(kCliLogDebug, "Invalid version in VirNicImpl::GetAdapterExInfo()");
+    return kModelNoAnswer;
+  }
+  major = m_record.major_version_number;
+  minor = m_record.minor_version_number;
+  third = 0xFFFFFFFFu;
+  return 0;
+}
+
+bool VirNicImp::IsHyperVBound() {
+  if (GetCachedHostOSType() != kHostOSWindows) return false;
+  // A call that answers without writing the word counts as bound.
+  uint8_t bound = 0xFF;
+  return GAM_IsNdisBoundTo(GetHandle(), "vms_pp", &bound) == 0 && bound != 0;
+}
+
+uint32_t VirNicImp::GetProtocolList(std::vector<Text>& out) {
+  out.clear();
+  return kVirNicNoProtocols;
+}
+
 uint32_t VirNicImp::GetName(Text& out) {
   out = m_record.VlanName;
   if (out.IsEmpty()) {
@@ -313,6 +337,11 @@ uint32_t VirNic::GetLinkStatus(LinkStatusExInfo& out) { VIRNIC_FORWARD(GetLinkSt
 uint32_t VirNic::GetName(Text& out) { VIRNIC_FORWARD(GetName(out)); }
 uint32_t VirNic::GetDisplayName(Text& out) { VIRNIC_FORWARD(GetDisplayName(out)); }
 uint32_t VirNic::GetAdaptTitle(Text& out) { VIRNIC_FORWARD(GetAdaptTitle(out)); }
+uint32_t VirNic::GetAdapterExInfo(uint32_t& major, uint32_t& minor, uint32_t& third) {
+  VIRNIC_FORWARD(GetAdapterExInfo(major, minor, third));
+}
+bool VirNic::IsHyperVBound() { return Imp() != nullptr && Imp()->IsHyperVBound(); }
+uint32_t VirNic::GetProtocolList(std::vector<Text>& out) { VIRNIC_FORWARD(GetProtocolList(out)); }
 uint32_t VirNic::GetVirNicStats(VirNicStatsRecord& out) { VIRNIC_FORWARD(GetVirNicStats(out)); }
 uint32_t VirNic::GetResetStats(VirNicStatsRecord& out) { VIRNIC_FORWARD(GetResetStats(out)); }
 uint32_t VirNic::ResetStatistics() { VIRNIC_FORWARD(ResetStats()); }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "CliSync.h"
 #include "DataObject.h"
@@ -31,6 +32,14 @@ class VirNicImp : public DataObjectImp {
   uint32_t UpdateInfoData();
   uint32_t GetLinkStatus(LinkStatusExInfo& out);
   uint32_t GetAdaptTitle(Text& out);
+  // The record's driver version numbers and -1: 0, or 30 before the record
+  // was read.
+  uint32_t GetAdapterExInfo(uint32_t& major, uint32_t& minor, uint32_t& third);
+  // On a Windows host, whether the virtual switch's protocol is bound to
+  // the virtual NIC; false on other hosts.
+  bool IsHyperVBound();
+  // No host gives the virtual NIC's protocols: the list emptied, 34.
+  uint32_t GetProtocolList(std::vector<Text>& out);
   uint32_t GetName(Text& out);
   uint32_t GetDisplayName(Text& out);
   uint32_t GetVirNicStats(VirNicStatsRecord& out);
@@ -74,6 +83,9 @@ class VirNic : public DataObject {
   uint32_t GetName(Text& out);
   uint32_t GetDisplayName(Text& out);
   uint32_t GetAdaptTitle(Text& out);
+  uint32_t GetAdapterExInfo(uint32_t& major, uint32_t& minor, uint32_t& third);
+  bool IsHyperVBound();
+  uint32_t GetProtocolList(std::vector<Text>& out);
   uint32_t GetVirNicStats(VirNicStatsRecord& out);
   uint32_t GetResetStats(VirNicStatsRecord& out);
   uint32_t ResetStatistics();

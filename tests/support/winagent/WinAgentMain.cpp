@@ -141,6 +141,7 @@ NicFunction* NicRecord(const fx::Nic& n) {
   f->iDuplexMode = n.duplexMode;
   f->iLineSpeedKbps = n.lineSpeedKbps;
   f->bDriverLoaded = 1;
+  f->iOffloadCapabilities = n.offloadCapabilities;
   return f;
 }
 
@@ -187,6 +188,8 @@ AdapterEntry* ResourceAdapters() {
     f->bDriverLoaded = 1;
     PutMac(&f->permanentMAC, rf.mac);
     f->resCfgParams = g_resources[i];
+    f->iExtPhyConfig = rf.extPhyConfig;
+    f->iExtPhyConfig2 = rf.extPhyConfig2;
     p->functions = f;
     a->portInfo = p;
     *next = a;
@@ -252,6 +255,10 @@ PGetStatsResponse* NicStatsHandler(GenericRequest* request, svc_req*) {
   }
   PutCounter((*r)->nicStats.iPacketsTransmitted, n->packetsTransmitted);
   PutCounter((*r)->nicStats.iPacketsReceived, n->packetsReceived);
+  // A Windows agent sends a team member's counters in the FCoE block, after
+  // its status word.
+  uint8_t* block = reinterpret_cast<uint8_t*>(&(*r)->fcoeStats);
+  for (int i = 0; i < 12; ++i) memcpy(block + 8 * (i + 1), &n->memberCounters[i], 8);
   return r;
 }
 
@@ -322,10 +329,12 @@ PGetNDISGeneralStatisticsExResponse* GeneralStatsHandler(GenericRequest* request
   return r;
 }
 
-// No NIC device or virtual NIC of the host is bound to a virtual switch.
+// Of the host's NIC devices and virtual NICs, one virtual NIC is bound to
+// the virtual switch.
 PGetNDISBoundToResponse* BoundToHandler(GenericRequest* request, svc_req*) {
   PGetNDISBoundToResponse* r = Fresh<GetNDISBoundToResponse>();
   if (NicOf(request->hash) == nullptr && VirNicOf(request->hash) == nullptr) (*r)->status.iStatus = 115;
+  (*r)->isBound = request->hash == fx::kHyperVBoundVirNic;
   return r;
 }
 

@@ -44,12 +44,23 @@ struct Nic {
   // NIC statistics (GETNICSTATISTICS): packets sent and received.
   uint64_t packetsTransmitted;
   uint64_t packetsReceived;
+  // The teaming driver's twelve counters of the member, in the order the
+  // agent sends them after the FCoE block's status word: packets sent,
+  // sends discarded, sends dispatched, packets received, receives
+  // discarded, oversize receives, probes sent, probes retried, link-check
+  // up and down counts, link up and down counts.
+  uint64_t memberCounters[12];
+  // The offloads the NIC device reports: the capability bits 0x4 (checksum
+  // offload) and 0x8 (receive-side scaling).
+  int32_t offloadCapabilities;
 };
 constexpr Nic kNics[2] = {
     {0x00001400, "Ethernet 1", "Dual Port 10GbE Adapter #1", "7.13.65.0", "5-20-2020",
-     {0x00, 0x10, 0x18, 0xAA, 0x00, 0x01}, "192.168.10.11", 1500, 1, 0, 1, 1, 10000000, 5, 123456, 654321},
+     {0x00, 0x10, 0x18, 0xAA, 0x00, 0x01}, "192.168.10.11", 1500, 1, 0, 1, 1, 10000000, 5, 123456, 654321,
+     {7001, 11, 7002, 8001, 12, 13, 41, 42, 43, 44, 45, 46}, 0x4 | 0x8},
     {0x00001401, "Ethernet 2", "Dual Port 10GbE Adapter #2", "7.13.65.0", "5-20-2020",
-     {0x00, 0x10, 0x18, 0xAA, 0x00, 0x02}, "192.168.10.12", 9000, 1, 1, 2, 1, 10000000, 0, 2000, 3000},
+     {0x00, 0x10, 0x18, 0xAA, 0x00, 0x02}, "192.168.10.12", 9000, 1, 1, 2, 1, 10000000, 0, 2000, 3000,
+     {1901, 21, 1902, 2801, 22, 23, 51, 52, 53, 54, 55, 56}, 0x4},
 };
 
 // GETTEAMINFO: one team of both NICs.
@@ -106,6 +117,10 @@ constexpr VirNic kVirNics[2] = {
     {0x00001601, "Team1 VLAN 10", "Tagged adapter of Team1", "VLAN10", "Teaming Virtual Adapter", 10, 1, 3, 2, 0,
      false, true, {0x00, 0x10, 0x18, 0xAA, 0x00, 0x01}, {1, 0, 500, 400}, "10.10.0.20", "", 10000000, 5},
 };
+
+// ISNDISBOUNDTO: the virtual switch's protocol is bound to this virtual NIC
+// alone.
+constexpr int32_t kHyperVBoundVirNic = 0x00001601;
 
 // GETTEAMCONFIG: the host's configuration text until a commit replaces it
 // (the team, its primary and standby members by MAC address, its two VLANs).

@@ -69,6 +69,70 @@ TEST_F(TeamOnWindows, ListsAndDisplaysOfTheHostsTeam) {
   }
 }
 
+bool EndsWithText(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A member NIC device's views: its teaming counters, the addresses its
+// team probes from, and the SR-IOV views of a function without SR-IOV.
+TEST_F(TeamOnWindows, NicDeviceViewsOfATeamMember) {
+  using clicmd_test::Printed;
+  const std::vector<std::string> second = {"-t", "ndis", "-f", "mac", "-i", "001018AA0002"};
+  auto on = [](std::vector<std::string> words, const std::string& command) {
+    words.push_back(command);
+    return words;
+  };
+  const std::string first = Golden("win_ndis_tarvos_stats_eth1.txt");
+  ASSERT_FALSE(first.empty());
+  auto run = RunRemote({"-t", "ndis", "stats tarvos"}, home_.path());
+  EXPECT_EQ(first, Printed(run));
+  EXPECT_EQ(0, run.status);
+  run = RunRemote(on(second, "stats tarvos"), home_.path());
+  EXPECT_EQ(Golden("win_ndis_tarvos_stats_eth2.txt"), Printed(run));
+  // The whole listing of a member ends with them; the function offers no
+  // SR-IOV, so no SR-IOV view follows.
+  run = RunRemote({"-t", "ndis", "stats"}, home_.path());
+  const std::string all = Printed(run);
+  EXPECT_EQ(0u, all.find("\r\n\r\nGeneral Statistics")) << all;
+  EXPECT_TRUE(EndsWithText(all, first)) << all;
+  EXPECT_EQ(std::string::npos, all.find("SRIOV")) << all;
+
+  // Each member's vital signs end with the IPv4 address it probes from;
+  // it has no IPv6 one.
+  const struct {
+    std::vector<std::string> words;
+    const char* row;
+  } members[] = {{{"-t", "ndis", "info vitalsigns"}, "TerVane IPv4 Address      : 192.168.10.11\r\n"},
+                 {on(second, "info vitalsigns"), "TerVane IPv4 Address      : 192.168.10.12\r\n"}};
+  for (const auto& m : members) {
+    const std::string out = Printed(RunRemote(m.words, home_.path()));
+    EXPECT_TRUE(EndsWithText(out, m.row)) << out;
+    EXPECT_EQ(std::string::npos, out.find("TerVane IPv6")) << out;
+  }
+
+  // The SR-IOV views of a NIC device whose function has no SR-IOV: the
+  // statistics views say so; the information views take a function or a
+  // non-Windows host's NIC device only, and print nothing here.
+  const std::string notSupported =
+      "SRIOV is not supported on this device or the host operating system or the link is down.\r\n";
+  const struct {
+    const char* command;
+    std::string expected;
+  } sriov[] = {
+      {"stats switch", notSupported},
+      {"stats vf", notSupported},
+      {"info switch", ""},
+      {"info vf", ""},
+  };
+  for (const auto& c : sriov) {
+    run = RunRemote({"-t", "ndis", c.command}, home_.path());
+    EXPECT_EQ(c.expected, Printed(run)) << c.command;
+    EXPECT_EQ(0, run.status) << c.command;
+  }
+  // The whole information of a device of a Windows host leaves them out.
+  EXPECT_EQ(std::string::npos, Printed(RunRemote({"-t", "ndis", "info"}, home_.path())).find("SRIOV"));
+}
+
 TEST_F(TeamOnWindows, ConfigurationIsSavedRestoredAndApplied) {
   // "save" writes the host's own text unchanged.
   auto run = RunRemote({"-t", "team", "save -f MAC " + Path("saved.txt")}, home_.path());
