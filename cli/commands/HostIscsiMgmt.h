@@ -1,6 +1,7 @@
 // The host context's management of its iSCSI initiator: SendTargets
 // discovery portals, iSNS servers, static and persistent targets, logins
-// and logouts through a chosen HBA, the initiator name and its CHAP secret.
+// and logouts through a chosen HBA, the initiator name and its CHAP secret;
+// and the host's TCP chimney offload state.
 // Built on the stack by the host processor for one command with the
 // selected host; each operation takes the words after the command name and
 // answers the command's status, printing its own texts.
@@ -36,6 +37,10 @@ class HostMgmt : public BaseCategoryItem {
   int SetIscsiInitiatorName(const CmdArgs& args);
   // The secret is one word, never printed or traced.
   int SetChapSecret(const TslyStringT<char>& secret);
+  // The host's TCP chimney offload state (HostSystemToe.cpp): shown, or set
+  // from "systoe" and a state word. No command offers them.
+  int DisplaySystemToe(const CmdArgs& args);
+  int SetSystemToe(const CmdArgs& args);
 
  private:
   Host* SelectedHost() const;
