@@ -117,11 +117,15 @@ int FcoeMgmt::LoadParams(bool skipTable) {
   if (host != nullptr && function != nullptr && port != nullptr) {
     Param& p = m_params[kLdTimeout];
     p.label.Format("%s (%s)", "Fabric disconnect timeout", "LDTIMEOUT");
-    if ((m_config.Mask & 0x8) != 0) p.current.Format("%d", static_cast<int>(m_config.LinkDownTimeout));
+    // A Linux host's timeout is the FIP keep-alive period, which it reads
+    // in milliseconds; the page shows seconds throughout.
+    const bool onLinux = fcoe->GetHostOSType() == kHostOSLinux;
+    const uint32_t timeout = onLinux ? m_config.LinkDownTimeout / 1000 : m_config.LinkDownTimeout;
+    if ((m_config.Mask & 0x8) != 0) p.current.Format("%d", static_cast<int>(timeout));
     else p.current = "30";
     PhysicalPort* physical = dynamic_cast<PhysicalPort*>(port);
-    const bool fixed = fcoe->GetHostOSType() == kHostOSLinux && physical != nullptr && physical->IsZr4Adapter();
-    p.validSetting = fixed ? "Valid setting:\t\t\t8000 seconds(Read Only)\n" : kValidRange;
+    const bool fixed = onLinux && physical != nullptr && physical->IsZr4Adapter();
+    p.validSetting = fixed ? "Valid setting:\t\t\t8 seconds(Read Only)\n" : kValidRange;
     p.separator = ":\t\t\t";
     p.present = true;
     p.readOnly = !m_admin;
