@@ -197,5 +197,16 @@ TslyStringT<char> PhysicalPortBootCfgCxtInfo::GetLinkSpeedText(uint32_t code, Ph
   PhysicalPortInfo info;
   if (port != nullptr && port->GetPortInfo(info) == 0 && BriskAnCapable(info) && BriskAnOn(port))
     return TslyStringT<char>("BriskAN(TM)");
+  // Media locked to one speed negotiates nothing: it boots at 10G.
+  if (code == 0 && port != nullptr && port->IsSpeedLockedMedia() && !port->HasSpeedMediaOverride())
+    return TslyStringT<char>("10G");
   return TslyStringT<char>(LinkSpeedWord(code));
+}
+
+TslyStringT<char> PhysicalPortBootCfgCxtInfo::GetExtendedSpeedText(PhysicalPort* port) {
+  PhysicalPortInfo info;
+  if (port == nullptr || port->GetPortInfo(info) != 0 || !BriskAnCapable(info)) return TslyStringT<char>("UNKNOWN");
+  uint32_t value = 0;
+  if (!ExtendedSpeedValue(port, &value)) return TslyStringT<char>("UNKNOWN");
+  return TslyStringT<char>(ExtendedSpeedWord(value));
 }

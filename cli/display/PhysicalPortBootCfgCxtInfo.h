@@ -29,6 +29,9 @@ class PhysicalPortBootCfgCxtInfo : public BaseCategoryItem {
   bool RestoreFcoeBootCfg(const TslyStringT<char>& path);
   // The text of an option-ROM link speed code on this port.
   static TslyStringT<char> GetLinkSpeedText(uint32_t code, PhysicalPort* port);
+  // The text of the port's extended-speed parameter; "UNKNOWN" for a port
+  // without BriskAN or without the parameter.
+  static TslyStringT<char> GetExtendedSpeedText(PhysicalPort* port);
 };
 
 #endif

@@ -72,4 +72,27 @@ bool BriskAnOn(PhysicalPort* port) {
   return false;
 }
 
+bool ExtendedSpeedValue(PhysicalPort* port, uint32_t* value) {
+  std::vector<AdvancedParamInfo> params;
+  if (port->GetAdvConfig(params) != 0) return false;
+  for (const AdvancedParamInfo& p : params)
+    if (strcasecmp(p.Name, "ExtendedSpeed") == 0) {
+      *value = p.EnumCurrentValue;
+      return true;
+    }
+  return false;
+}
+
+const char* ExtendedSpeedWord(uint32_t value) {
+  static const struct {
+    uint32_t value;
+    const char* text;
+  } kSpeeds[] = {{1, "AutoNeg"},    {2, "1G"},         {4, "10G"},         {8, "20G"},
+                 {16, "25G"},       {32, "40G"},       {64, "50G_R"},      {128, "50G_R2"},
+                 {256, "100G_R2"},  {512, "100G_R4"},  {1024, "100G_P4"}};
+  for (const auto& s : kSpeeds)
+    if (s.value == value) return s.text;
+  return "Unknown";
+}
+
 }  // namespace boot_cfg

@@ -30,6 +30,10 @@ void ReadWwn(const std::string& text, uint8_t* wwn8);
 // The port reports BriskAN capability / its BriskAN parameter is on.
 bool BriskAnCapable(const PhysicalPortInfo& info);
 bool BriskAnOn(PhysicalPort* port);
+// The current value of the port's "ExtendedSpeed" parameter; false when the
+// port has none. Its text: "Unknown" for a value of no speed.
+bool ExtendedSpeedValue(PhysicalPort* port, uint32_t* value);
+const char* ExtendedSpeedWord(uint32_t value);
 
 }  // namespace boot_cfg
 

@@ -62,6 +62,8 @@ uint32_t PhysicalPort::SetIscsiBootCfg(const ISCSI_BOOT_CFG_INFO& cfg) { FORWARD
 uint32_t PhysicalPort::GetFCOEBootCfg(FCOE_BOOT_CFG_INFO& out) { FORWARD(kModelNoImp, GetFCOEBootCfg(out)); }
 uint32_t PhysicalPort::SetFCOEBootCfg(const FCOE_BOOT_CFG_INFO& cfg) { FORWARD(kModelNoImp, SetFCOEBootCfg(cfg)); }
 bool PhysicalPort::IsBootLinkSpeedSupported(uint32_t code) { FORWARD(false, IsBootLinkSpeedSupported(code)); }
+bool PhysicalPort::IsSpeedLockedMedia() { FORWARD(false, IsSpeedLockedMedia()); }
+bool PhysicalPort::HasSpeedMediaOverride() { FORWARD(false, HasSpeedMediaOverride()); }
 bool PhysicalPort::IsThisFeatureSupported(uint32_t code) { FORWARD(false, IsThisFeatureSupported(code)); }
 bool PhysicalPort::IsNparSupported() { FORWARD(false, IsNparSupported()); }
 bool PhysicalPort::IsMacLoopbackSupported() { FORWARD(false, IsMacLoopbackSupported()); }

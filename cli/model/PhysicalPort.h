@@ -171,6 +171,11 @@ class PhysicalPort : public DataObject {
   uint32_t GetFCOEBootCfg(FCOE_BOOT_CFG_INFO& out);
   uint32_t SetFCOEBootCfg(const FCOE_BOOT_CFG_INFO& cfg);
   bool IsBootLinkSpeedSupported(uint32_t code);
+  // Whether the port's media runs at one speed only (a Zr3 or Zr4 port
+  // configured so, or a fixed-speed PHY), and whether a second media word
+  // of a Morvik port overrides that.
+  bool IsSpeedLockedMedia();
+  bool HasSpeedMediaOverride();
 
   int32_t GetPortNumber();
   uint16_t GetPortInfoNumber();

@@ -96,14 +96,14 @@ bool PhysicalPortImp::FcoeBootOffered() {
   return false;
 }
 
-bool PhysicalPortImp::HasFixedSpeedPhy() {
+bool PhysicalPortImp::IsSpeedLockedMedia() {
   if (mFuncInfo.Version == 0 || mPortRecord.Version == 0) return false;
   if ((IsZr3Adapter() || IsZr4Adapter()) && (mFuncInfo.port_default_cfg & 0x2000000) != 0) return true;
   const uint32_t phy = (mPortRecord.ext_phy_config & 0xFF00) >> 8;
   return phy == 0x09 || phy == 0x0F || phy == 0xFF;
 }
 
-bool PhysicalPortImp::HasSecondPhyConfig() {
+bool PhysicalPortImp::HasSpeedMediaOverride() {
   if (mAdapterEntry.Version == 0 || mPortRecord.Version == 0 || mAdapterEntry.AdapterType != 5) return false;
   const uint32_t phy = (mPortRecord.ext_phy_config2 & 0xFF00) >> 8;
   return phy != 0x00 && phy != 0xFF;
@@ -127,7 +127,7 @@ bool PhysicalPortImp::IsBootLinkSpeedSupported(uint32_t code) {
       default: return false;
     }
   }
-  const bool fixed = HasFixedSpeedPhy() && !HasSecondPhyConfig();
+  const bool fixed = IsSpeedLockedMedia() && !HasSpeedMediaOverride();
   const bool fixedBoard = gUtil.IsHaldenAdapter(mAdapterEntry) || gUtil.GAMAPI_IsZr3CorrinAdapter(mAdapterEntry);
   switch (code) {
     case 0: return !fixed;

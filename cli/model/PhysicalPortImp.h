@@ -124,8 +124,8 @@ class PhysicalPortImp : public DataObjectImp {
   uint32_t SetFCOEBootCfg(FCOE_BOOT_CFG_INFO cfg);
   void ConvertFCoEBootCfg(FCOE_BOOT_CFG_INFO& model, GAM_FCOE_BOOT_CFG_INFO& host, bool toModel);
   bool IsBootLinkSpeedSupported(uint32_t code);
-  bool HasFixedSpeedPhy();
-  bool HasSecondPhyConfig();
+  bool IsSpeedLockedMedia();
+  bool HasSpeedMediaOverride();
 
   // Advanced parameters shown at port level.
   std::vector<GAM_ADVANCED_PARAM_INFO> ReadPortAdvancedParams(uint32_t handle, uint32_t* count,

@@ -28,17 +28,24 @@ struct ResourceFunction {
   bool ndis, iscsi, reserved, iscsiIpv6;
   // The answer to a change: 0 done, 22 done but the computer must restart.
   int32_t changeStatus;
+  // The function's two PHY configuration words: bits 8-15 the media type
+  // (0x09, 0x0F and 0xFF run at one speed only).
+  int32_t extPhyConfig, extPhyConfig2;
 };
 
 constexpr ResourceFunction kFunctions[2] = {
     // Morvik: NDIS and iSCSI, 64 iSCSI connections of 128 pending tasks, up
     // to 4096 TOE connections, half the memory; a change needs a restart.
     {0x00002100, 0x00002200, 0x00002300, "Morvik 10GbE Adapter", 5, 0x0164E000, 2, 0x0A,
-     {0x00, 0x10, 0x18, 0xBB, 0x00, 0x01}, 0, 0, 4096, 0, 64, 128, 50, true, true, false, false, 22},
+     {0x00, 0x10, 0x18, 0xBB, 0x00, 0x01}, 0, 0, 4096, 0, 64, 128, 50, true, true, false, false, 22,
+     // A fixed-speed PHY, but the second word names a media that negotiates.
+     0x0900, 0x0300},
     // Gorse K375: reserved resources, NDIS and iSCSI over IPv6, 10 iSCSI
     // connections of 64 pending tasks; a change is done at once.
     {0x00002101, 0x00002201, 0x00002301, "Gorse 1GbE Adapter", 4, 0x05709000, 2, 0x0B,
-     {0x00, 0x10, 0x18, 0xBB, 0x00, 0x02}, 0, 0, 0, 10, 0, 64, 0, true, true, true, true, 0},
+     {0x00, 0x10, 0x18, 0xBB, 0x00, 0x02}, 0, 0, 0, 10, 0, 64, 0, true, true, true, true, 0,
+     // A fixed-speed PHY; the second word counts only on a Morvik adapter.
+     0x0F00, 0x0300},
 };
 
 }  // namespace win_resource_fixture
