@@ -7,6 +7,7 @@
 #include "FunctionDisplays.h"
 #include "Host.h"
 #include "StatsFormat.h"
+#include "Storage.h"
 
 namespace {
 
@@ -157,8 +158,7 @@ bool FunctionCustomStatCxtInfo::Display() {
   PrintRows(kTrailingRows, sizeof kTrailingRows / sizeof kTrailingRows[0], kind, current, baseline, function);
 
   // Offload connection counts: hosts other than Linux, functions with
-  // layer-4 offload. The model of this build keeps no iSCSI device below a
-  // function, so the iSCSI connection row has no source and is left out.
+  // layer-4 offload; the iSCSI one from the function's iSCSI device.
   Host* host = nullptr;
   OSVersionInfo system;
   memset(&system, 0, sizeof system);
@@ -169,6 +169,10 @@ bool FunctionCustomStatCxtInfo::Display() {
     memset(&offload, 0, sizeof offload);
     if (function->GetOffloadStatistics(offload) == 0)
       PrintRow("Total Offload TCP Connections", FormatCounterDelta(0, offload.OffloadTCPConnections, function));
+    iSCSI* iscsi = nullptr;
+    IscsiCustomStats custom;
+    if (function->GetISCSI(iscsi) == 0 && iscsi != nullptr && iscsi->GetCustomStatistics(custom) == 0)
+      PrintRow("Total Offload iSCSI Connections", FormatCounterDelta(0, custom.OffloadTCPConnections, function));
   }
   return true;
 }
