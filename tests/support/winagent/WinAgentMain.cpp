@@ -6,11 +6,12 @@
 // the network test of a NIC device or virtual NIC; every other procedure
 // answers PROC_UNAVAIL. With "--host resource" its adapters are those of
 // WinResourceFixture.h instead, whose functions carry a resource
-// configuration that SETRESOURCECONFIGPARAMS changes. Built from the
+// configuration that SETRESOURCECONFIGPARAMS changes and their maker
+// counters; "--host iscsi" adds that fixture's iSCSI device. Built from the
 // project's wire library (codecs, procedure table, dispatch skeleton), for
 // tests only.
 //
-//   win_agent_standin [--password TEXT] [--host resource]
+//   win_agent_standin [--password TEXT] [--host resource|iscsi]
 // TEXT: the password field a change must carry (as the command line
 // utility sends it); without it changes are not checked. Ends on SIGTERM or
 // SIGINT, unregistering first.
@@ -35,8 +36,10 @@ namespace rfx = win_resource_fixture;
 
 std::string g_password;
 bool g_checkPassword = false;
-// The resource host's adapters in place of the team host's.
+// The resource host's adapters in place of the team host's, and with an
+// iSCSI device on the first.
 bool g_resourceHost = false;
+bool g_iscsiDevice = false;
 // The resource configuration each function of the resource host holds.
 ResourceConfigParams g_resources[2];
 // The configuration text the host holds (COMMITTEAMCONFIG replaces it).
@@ -190,6 +193,15 @@ AdapterEntry* ResourceAdapters() {
     f->resCfgParams = g_resources[i];
     f->iExtPhyConfig = rf.extPhyConfig;
     f->iExtPhyConfig2 = rf.extPhyConfig2;
+    if (g_iscsiDevice && i == 0) {
+      IscsiFunction* iscsi = Node<IscsiFunction>();
+      iscsi->iUniqueId = rfx::kIscsiDeviceId;
+      Put(iscsi->acTitle, rfx::kIscsiTitle);
+      Put(iscsi->acDescription, rfx::kIscsiTitle);
+      iscsi->bDriverLoaded = 1;
+      iscsi->stats.iOffloadTCPConnections = rfx::kIscsiOffloadConnections;
+      f->iscsiFunctions = iscsi;
+    }
     p->functions = f;
     a->portInfo = p;
     *next = a;
@@ -241,6 +253,31 @@ PGetAdaptersResponse* AdaptersHandler(void*, svc_req*) {
     nextPort = &p->next;
   }
   (*r)->adapters = a;
+  return r;
+}
+
+// The maker counters of a resource host's function: zero, of version 2, with
+// its offloaded TCP connections; and the counters of its iSCSI device.
+PGetStatsResponse* VltnStatsHandler(GenericRequest* request, svc_req*) {
+  PGetStatsResponse* r = Fresh<GetStatsResponse>();
+  bool known = false;
+  for (const rfx::ResourceFunction& f : rfx::kFunctions) known = known || request->hash == f.functionId;
+  if (!g_resourceHost || !known) {
+    (*r)->status.iStatus = 114;  // function not found
+    return r;
+  }
+  (*r)->nicVltnStats.iVersion = 2;
+  PutCounter((*r)->nicVltnStats.iOffloadTCPConnections, rfx::kTcpOffloadConnections);
+  return r;
+}
+
+PGetStatsResponse* IscsiStatsHandler(GenericRequest* request, svc_req*) {
+  PGetStatsResponse* r = Fresh<GetStatsResponse>();
+  if (!g_iscsiDevice || request->hash != rfx::kIscsiDeviceId) {
+    (*r)->status.iStatus = 114;
+    return r;
+  }
+  (*r)->iSCSIStats.iOffloadTCPConnections = rfx::kIscsiOffloadConnections;
   return r;
 }
 
@@ -514,6 +551,8 @@ const vtdm::wire::HandlerTable& Table() {
     t.slot[COMMITTEAMCONFIG] = HandlerOf<&CommitHandler>;
     t.slot[GETTEAMCONFIG] = HandlerOf<&TeamConfigHandler>;
     t.slot[RUNDIAGNOSTICS] = HandlerOf<&DiagnosticsHandler>;
+    t.slot[GETNICVLTNSTATISTICS] = HandlerOf<&VltnStatsHandler>;
+    t.slot[GETISCSISTATISTICS] = HandlerOf<&IscsiStatsHandler>;
     return t;
   }();
   return table;
@@ -556,7 +595,10 @@ int main(int argc, char** argv) {
       g_password = argv[i + 1];
       g_checkPassword = true;
     }
-    if (strcmp(argv[i], "--host") == 0) g_resourceHost = strcmp(argv[i + 1], "resource") == 0;
+    if (strcmp(argv[i], "--host") == 0) {
+      g_iscsiDevice = strcmp(argv[i + 1], "iscsi") == 0;
+      g_resourceHost = g_iscsiDevice || strcmp(argv[i + 1], "resource") == 0;
+    }
   }
   LoadResources();
   signal(SIGTERM, Unregister);

@@ -1,5 +1,6 @@
 // The second host the Windows stand-in agent can report (win_agent_standin
-// --host resource): a Windows host with one Morvik-family adapter (a K8V47
+// --host resource, or --host iscsi with an iSCSI device as below): a Windows
+// host with one Morvik-family adapter (a K8V47
 // chip, its one function not partitioned) and one Gorse-family adapter (a
 // K375 chip), each function with its offload resource configuration,
 // written by hand. SETRESOURCECONFIGPARAMS keeps the configuration it is
@@ -47,6 +48,15 @@ constexpr ResourceFunction kFunctions[2] = {
      // A fixed-speed PHY; the second word counts only on a Morvik adapter.
      0x0F00, 0x0300},
 };
+
+// With "--host iscsi" the Morvik adapter's function also carries an iSCSI
+// device, whose counters give its offloaded iSCSI connections; every
+// function's maker counters read as zero (version 2), its offloaded TCP
+// connections as below.
+constexpr int32_t kIscsiDeviceId = 0x00002400;
+constexpr char kIscsiTitle[] = "Morvik iSCSI Offload Adapter";
+constexpr int32_t kIscsiOffloadConnections = 17;
+constexpr int32_t kTcpOffloadConnections = 23;
 
 }  // namespace win_resource_fixture
 
