@@ -96,6 +96,17 @@ const Alarm* CoreAlarmSlot(int slot) {
   return slot >= 0 && slot < kAlarmRingSlots ? pCoreAlarmArray[slot] : nullptr;
 }
 
+void CoreAlarmRingReset() {
+  for (Alarm*& slot : pCoreAlarmArray) {
+    free(slot);
+    slot = nullptr;
+  }
+  CoreAlarmInit = true;
+  CoreAlarmIndex = 0;
+  CoreAlarmSequence = 0;
+  g_alarmHostName[0] = '\0';
+}
+
 int RPCGenerateHostNotificationAlarm(unsigned handle, int eventType, int /*result*/, const char* param) {
   if (!CoreAlarmInit) {
     memset(pCoreAlarmArray, 0, sizeof pCoreAlarmArray);

@@ -29,4 +29,8 @@ void CoreSetAlarmHostName(const char* name);
 // The alarm held by a slot (0 to 511), or nullptr.
 const Alarm* CoreAlarmSlot(int slot);
 
+// Empties the ring and numbers from 0 again, without a host name: the ring as
+// the daemon starts with it (tests start each case from it).
+void CoreAlarmRingReset();
+
 #endif

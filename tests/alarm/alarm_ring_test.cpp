@@ -9,18 +9,26 @@
 
 namespace {
 
+// Each case starts from the ring of a daemon that just started, whatever
+// the cases before it raised (in one process, in any order).
 class AlarmRingTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { OSSInitCriticalSection(); }
-
-  // Raises n alarms; alarm k is about handle 1000 + k with type 7 + k % 3.
-  static void Raise(int n) {
-    static int raised = 0;
+  void SetUp() override {
     CriticalSection section;
-    for (int i = 0; i < n; ++i, ++raised) {
-      ASSERT_EQ(RPCGenerateHostNotificationAlarm(1000 + raised, 7 + raised % 3, 0, nullptr), 0);
+    CoreAlarmRingReset();
+    raised_ = 0;
+  }
+
+  // Raises n alarms; alarm k of the case is about handle 1000 + k with type
+  // 7 + k % 3.
+  void Raise(int n) {
+    CriticalSection section;
+    for (int i = 0; i < n; ++i, ++raised_) {
+      ASSERT_EQ(RPCGenerateHostNotificationAlarm(1000 + raised_, 7 + raised_ % 3, 0, nullptr), 0);
     }
   }
+  int raised_ = 0;
 
   // The sequence numbers GETALARMS returns from `from` on (the response is
   // then freed as the dispatcher frees it).

@@ -4,6 +4,7 @@
 #include "TmFCoEDevice.h"
 #include "TmFCoELun.h"
 #include "TmFCoETarget.h"
+#include "TmHost.h"
 #include "TmISCSIConnection.h"
 #include "TmISCSIDevice.h"
 #include "TmISCSILun.h"
@@ -212,7 +213,15 @@ std::vector<Case> Cases(Objects& o) {
   };
 }
 
-TEST(StorageClasses, EveryOperationAnswersItsFixedResult) {
+// An iSCSI device that goes asks the process's host for the targets of its
+// discovery portals, which starts a host when none runs: the case takes it
+// down again, so that the cases after it find the library as they expect it.
+class StorageClasses : public ::testing::Test {
+ protected:
+  void TearDown() override { DestroyTmHost(); }
+};
+
+TEST_F(StorageClasses, EveryOperationAnswersItsFixedResult) {
   Objects objects;
   for (const Case& c : Cases(objects)) {
     U64 answer = 0;
@@ -229,7 +238,7 @@ TEST(StorageClasses, EveryOperationAnswersItsFixedResult) {
   }
 }
 
-TEST(StorageClasses, OutputsStayAsTheyWere) {
+TEST_F(StorageClasses, OutputsStayAsTheyWere) {
   Objects objects;
   TmPortalPtr held(&objects.portal);
   EXPECT_EQ(eObjectNotThere, objects.target.GetPortal(U16{0}, held));
@@ -247,7 +256,7 @@ TEST(StorageClasses, OutputsStayAsTheyWere) {
   EXPECT_EQ(77u, remaining);
 }
 
-TEST(StorageClasses, ObjectsWithoutImplementationSitInNoTree) {
+TEST_F(StorageClasses, ObjectsWithoutImplementationSitInNoTree) {
   Objects objects;
   EXPECT_EQ(nullptr, objects.lun.impObj());
   EXPECT_STREQ("", objects.target.GetId());
@@ -258,7 +267,7 @@ TEST(StorageClasses, ObjectsWithoutImplementationSitInNoTree) {
   EXPECT_EQ(eObjectNotThere, base.refresh(0xFFFFFFFF));
 }
 
-TEST(StorageClasses, RecordsTheHostReads) {
+TEST_F(StorageClasses, RecordsTheHostReads) {
   EXPECT_EQ(4u + 16u + 4u + 512u + 4u, sizeof(PORTAL_R_INFO));
   LUN_R_INFO lun;
   EXPECT_EQ(INVALID_DEVICE_1, lun.DeviceType);
