@@ -9,9 +9,14 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // The adapter: eight bytes from the input when there are enough.
+  // The adapter: the first row of the matrix (behind the 32-byte header and
+  // the table's 32-byte entries, whose count is at offset 10), so that a
+  // valid package selects images; 1s where the input ends before.
   uint32_t ids[4] = {1, 1, 1, 1};
-  for (size_t i = 0; i < 4 && 2 * i + 1 < size; ++i) ids[i] = data[2 * i] | data[2 * i + 1] << 8 | 1;
+  if (size >= 12) {
+    const size_t row = 32 + 32 * static_cast<size_t>(data[10] | data[11] << 8) + 8;
+    for (size_t i = 0; i < 4 && row + 2 * i + 1 < size; ++i) ids[i] = data[row + 2 * i] | data[row + 2 * i + 1] << 8;
+  }
   vtdm::mbi::FwFileCounter counter;
   vtdm::mbi::MonolithicImage img(data, size, ids[0], ids[1], ids[2], ids[3], counter);
   uint32_t version = 0, date = 0;
