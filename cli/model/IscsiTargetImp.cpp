@@ -20,6 +20,9 @@ using namespace storage_api;
 
 namespace {
 
+// The host API's first device type that names no SCSI device.
+constexpr uint32_t kFirstInvalidDeviceType = 10;
+
 // A LUN as one host sees it, with its host API handle.
 struct LunEntry {
   uint32_t handle = 0;
@@ -314,6 +317,27 @@ uint32_t iSCSITargetImp::GetLunNumbers(std::vector<uint32_t>& out) {
     }
   out.assign(numbers.begin(), numbers.end());
   return kModelOk;
+}
+
+// The first host's record, unless its device type is the host API's first
+// invalid one: a later host's then stands in.
+uint32_t iSCSITargetImp::GetLunInfo(uint32_t unit, IscsiLunInfo& out) {
+  ScopedLock lock(&mCS);
+  out = IscsiLunInfo();
+  for (const auto& connected : m_connected) {
+    for (DataObject* object : connected.second.Luns) {
+      LUN_R_INFO info;
+      if (static_cast<LUN*>(object)->GetLunInfo(info) != kModelOk || info.SCSIUnitNumber != unit) continue;
+      if (out.Info.Valid == 0 || out.Info.DeviceType == kFirstInvalidDeviceType) {
+        out.Info = info;
+        out.Info.Volumes.clear();
+      }
+      out.Hosts.push_back(TslyStringT<char>(connected.first));
+      out.Volumes.push_back(info.Volumes);
+      break;
+    }
+  }
+  return out.Info.Valid != 0 ? kModelOk : kModelNotFound;
 }
 
 std::vector<DataObject*> iSCSITargetImp::GetLUNs(DataObject* host) {

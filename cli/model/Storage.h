@@ -113,6 +113,9 @@ class iSCSITarget : public DataObject {
   uint32_t GetSessionCountOfHost(DataObject* host);
   // The unit numbers of the LUNs the connected hosts see, ascending.
   uint32_t GetLunNumbers(std::vector<uint32_t>& out);
+  // The LUN of the unit number with the hosts that see it and each host's
+  // volumes on it (31 when no host sees it).
+  uint32_t GetLunInfo(uint32_t unit, IscsiLunInfo& out);
   // The host's LUNs and the target's portals read anew (132 without host).
   uint32_t RefreshHostLUNs(DataObject* host);
   // The target's persistent logins read anew (106 when they cannot be),

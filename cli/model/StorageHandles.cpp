@@ -129,6 +129,9 @@ uint32_t iSCSITarget::GetSessionCountOfHost(DataObject* host) {
   return imp == nullptr ? 0 : imp->GetSessionCountOfHost(host);
 }
 uint32_t iSCSITarget::GetLunNumbers(std::vector<uint32_t>& out) { STORAGE_FORWARD(iSCSITargetImp, GetLunNumbers(out)); }
+uint32_t iSCSITarget::GetLunInfo(uint32_t unit, IscsiLunInfo& out) {
+  STORAGE_FORWARD(iSCSITargetImp, GetLunInfo(unit, out));
+}
 uint32_t iSCSITarget::RefreshHostLUNs(DataObject* host) { STORAGE_FORWARD(iSCSITargetImp, RefreshHostLUNs(host)); }
 uint32_t iSCSITarget::PopulatePersistentInfo() { STORAGE_FORWARD(iSCSITargetImp, PopulatePersistentInfo()); }
 uint32_t iSCSITarget::GetPersistentLogins(std::vector<PersistentLoginEntry>& out) {

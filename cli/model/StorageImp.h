@@ -174,6 +174,9 @@ class iSCSITargetImp : public DataObjectImp {
   // The unit numbers of the LUNs every connected host sees (stale ones
   // left out), ascending.
   uint32_t GetLunNumbers(std::vector<uint32_t>& out);
+  // The LUN of the unit number as the connected hosts see it: 0, or 31
+  // when none does.
+  uint32_t GetLunInfo(uint32_t unit, IscsiLunInfo& out);
   // The host's view of the target read anew: its record's LUNs, or only the
   // portals for a host never connected (132 without a host).
   uint32_t RefreshHostLUNs(DataObject* host);

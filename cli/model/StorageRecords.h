@@ -208,6 +208,14 @@ struct LUN_R_INFO {
   std::vector<LUN_SESSION> Sessions;  // empty for FCoE LUNs
 };
 
+// A LUN of a target as every host that sees it: the record (without its
+// volumes) and, per host name, that host's volumes of the LUN.
+struct IscsiLunInfo {
+  LUN_R_INFO Info;
+  std::vector<TslyStringT<char>> Hosts;
+  std::vector<std::vector<LunVolumeRInfo>> Volumes;
+};
+
 // An FCoE device's record.
 struct FCoERInfo {
   TslyStringT<char> Id;

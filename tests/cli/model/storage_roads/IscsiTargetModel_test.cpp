@@ -95,6 +95,22 @@ TEST_P(IscsiTargetModel, LunsNameTheirVendorAndProductAndTheSessionItsHba) {
   std::vector<uint32_t> numbers;
   ASSERT_EQ(0u, target_->GetLunNumbers(numbers));
   EXPECT_EQ((std::vector<uint32_t>{0, 1}), numbers);
+  // The disk as the one host that sees it: the record, and the host's
+  // volumes (the disk and its partition mounted at /data) apart from it.
+  IscsiLunInfo disk;
+  ASSERT_EQ(0u, target_->GetLunInfo(0, disk));
+  EXPECT_EQ("VtStore Disk", Text(disk.Info.ProductId));
+  EXPECT_TRUE(disk.Info.Volumes.empty());
+  ASSERT_EQ(1u, disk.Hosts.size());
+  EXPECT_EQ(hostName_, Text(disk.Hosts[0]));
+  ASSERT_EQ(1u, disk.Volumes.size());
+  ASSERT_EQ(2u, disk.Volumes[0].size());
+  EXPECT_EQ("sdb", Text(disk.Volumes[0][0].VolumeName));
+  EXPECT_EQ("sdb1", Text(disk.Volumes[0][1].VolumeName));
+  EXPECT_NE(std::string::npos, Text(disk.Volumes[0][1].MountPaths).find("/data"));
+  IscsiLunInfo none;
+  EXPECT_EQ(31u, target_->GetLunInfo(7, none));
+  EXPECT_TRUE(none.Hosts.empty());
 
   const std::vector<DataObject*> sessions = target_->GetSessions(&host());
   ASSERT_EQ(1u, sessions.size());
