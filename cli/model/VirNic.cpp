@@ -180,6 +180,20 @@ uint32_t VirNicImp::GetLinkStatus(LinkStatusExInfo& out) {
   return 0;
 }
 
+uint32_t VirNicImp::GetLinkStatusEx(uint32_t& valid, uint32_t& driverLoaded, uint32_t& dhcp, uint32_t& mtu) {
+  ScopedLock lock(&m_lock);
+  if (m_link.valid == 0) {
+    valid = driverLoaded = dhcp = mtu = 0;
+    Log::Print(kCliLogDebug, "Invalid version in VirNicImpl::GetLinkStatusEx()");
+    return kModelNoAnswer;
+  }
+  valid = m_link.valid;
+  driverLoaded = m_link.driver_loaded;
+  dhcp = m_link.dhcp_enabled;
+  mtu = m_link.mtu;
+  return 0;
+}
+
 uint32_t VirNicImp::GetAdaptTitle(Text& out) {
   if (m_record.Version == 0) {
     Log::Print(kCliLogDebug, "Invalid version in VirNicImpl::GetAdaptTitle()");
@@ -337,6 +351,9 @@ uint32_t VirNic::GetLinkStatus(LinkStatusExInfo& out) { VIRNIC_FORWARD(GetLinkSt
 uint32_t VirNic::GetName(Text& out) { VIRNIC_FORWARD(GetName(out)); }
 uint32_t VirNic::GetDisplayName(Text& out) { VIRNIC_FORWARD(GetDisplayName(out)); }
 uint32_t VirNic::GetAdaptTitle(Text& out) { VIRNIC_FORWARD(GetAdaptTitle(out)); }
+uint32_t VirNic::GetLinkStatusEx(uint32_t& valid, uint32_t& driverLoaded, uint32_t& dhcp, uint32_t& mtu) {
+  VIRNIC_FORWARD(GetLinkStatusEx(valid, driverLoaded, dhcp, mtu));
+}
 uint32_t VirNic::GetAdapterExInfo(uint32_t& major, uint32_t& minor, uint32_t& third) {
   VIRNIC_FORWARD(GetAdapterExInfo(major, minor, third));
 }

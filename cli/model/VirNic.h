@@ -31,6 +31,9 @@ class VirNicImp : public DataObjectImp {
   uint32_t GetVirNicRInfo(VirNicSummary& out);
   uint32_t UpdateInfoData();
   uint32_t GetLinkStatus(LinkStatusExInfo& out);
+  // The link status's valid word, driver-loaded and DHCP flags and MTU: 0,
+  // or 30 (all four 0) before the link status was read.
+  uint32_t GetLinkStatusEx(uint32_t& valid, uint32_t& driverLoaded, uint32_t& dhcp, uint32_t& mtu);
   uint32_t GetAdaptTitle(Text& out);
   // The record's driver version numbers and -1: 0, or 30 before the record
   // was read.
@@ -83,6 +86,7 @@ class VirNic : public DataObject {
   uint32_t GetName(Text& out);
   uint32_t GetDisplayName(Text& out);
   uint32_t GetAdaptTitle(Text& out);
+  uint32_t GetLinkStatusEx(uint32_t& valid, uint32_t& driverLoaded, uint32_t& dhcp, uint32_t& mtu);
   uint32_t GetAdapterExInfo(uint32_t& major, uint32_t& minor, uint32_t& third);
   bool IsHyperVBound();
   uint32_t GetProtocolList(std::vector<Text>& out);

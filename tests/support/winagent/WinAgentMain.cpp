@@ -338,6 +338,7 @@ PGetLinkStatusInfoResponse* LinkStatusHandler(GenericRequest* request, svc_req*)
     l.iLineSpeedKBPS = v->lineSpeedKbps;
     l.iDriverLoaded = v->driverLoaded;
     l.iDHCPEnabled = v->dhcp;
+    l.iMTU = v->mtu;
     l.iMajorVersionNumber = v->major;
     l.iMinorVersionNumber = v->minor;
     Put(l.ipAddress.acIPAddress, v->ipv4);

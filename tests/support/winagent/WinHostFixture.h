@@ -103,19 +103,20 @@ struct VirNic {
   // GETVIRTUALNICSTATS: send all down, send queued, send completed, receive
   // indicated.
   int32_t stats[4];
-  // GETLINKSTATUSINFO: the addresses and the speed (code 0: by
-  // lineSpeedKbps).
+  // GETLINKSTATUSINFO: the addresses, the speed (code 0: by lineSpeedKbps)
+  // and the MTU.
   const char* ipv4;
   const char* ipv6;
   int32_t lineSpeedKbps;
   int32_t linkSpeedCode;
+  int32_t mtu;
 };
 constexpr VirNic kVirNics[2] = {
     {0x00001600, "Team1 Untagged", "Virtual adapter of Team1", "Default", "Teaming Virtual Adapter", 0, 1, 3, 2,
      1, true, true, {0x00, 0x10, 0x18, 0xAA, 0x00, 0x01}, {0, 7, 90000, 80000}, "192.168.10.20", "fe80::210:18ff:feaa:1",
-     20000000, 0},
+     20000000, 0, 1500},
     {0x00001601, "Team1 VLAN 10", "Tagged adapter of Team1", "VLAN10", "Teaming Virtual Adapter", 10, 1, 3, 2, 0,
-     false, true, {0x00, 0x10, 0x18, 0xAA, 0x00, 0x01}, {1, 0, 500, 400}, "10.10.0.20", "", 10000000, 5},
+     false, true, {0x00, 0x10, 0x18, 0xAA, 0x00, 0x01}, {1, 0, 500, 400}, "10.10.0.20", "", 10000000, 5, 9000},
 };
 
 // ISNDISBOUNDTO: the virtual switch's protocol is bound to this virtual NIC

@@ -1,6 +1,7 @@
 // The team model of a Windows host through the Windows stand-in agent
 // (tests/support/winagent): a member's entry with the addresses it probes
-// from, a virtual NIC's team entry, its driver version numbers, its binding
+// from, a virtual NIC's team entry, its link words and driver version
+// numbers, its binding
 // to the virtual switch and its protocol list, and the team configuration's
 // member queries (the smallest MTU, the offloads all members offer).
 // Expected values come from the stand-in's host description
@@ -98,6 +99,12 @@ TEST_F(WinTeamModel, AVirtualNicHasItsTeamEntryAndItsDriversVersion) {
     EXPECT_EQ(U(v.major), major);
     EXPECT_EQ(U(v.minor), minor);
     EXPECT_EQ(0xFFFFFFFFu, third);
+    uint32_t valid = 0, loaded = 0, dhcp = 0, mtu = 0;
+    ASSERT_EQ(0u, vnic->GetLinkStatusEx(valid, loaded, dhcp, mtu)) << v.title;
+    EXPECT_NE(0u, valid);
+    EXPECT_EQ(v.driverLoaded ? 1u : 0u, loaded) << v.title;
+    EXPECT_EQ(v.dhcp ? 1u : 0u, dhcp) << v.title;
+    EXPECT_EQ(U(v.mtu), mtu) << v.title;
     EXPECT_EQ(v.handle == fx::kHyperVBoundVirNic, vnic->IsHyperVBound()) << v.title;
     std::vector<TslyStringT<char>> protocols(2);
     EXPECT_EQ(34u, vnic->GetProtocolList(protocols));
@@ -109,6 +116,9 @@ TEST_F(WinTeamModel, AVirtualNicHasItsTeamEntryAndItsDriversVersion) {
   VirNic unread;
   uint32_t major = 0, minor = 0, third = 0;
   EXPECT_EQ(30u, unread.GetAdapterExInfo(major, minor, third));
+  uint32_t words[4] = {9, 9, 9, 9};
+  EXPECT_EQ(30u, unread.GetLinkStatusEx(words[0], words[1], words[2], words[3]));
+  EXPECT_EQ(0u, words[0] | words[1] | words[2] | words[3]);
   EXPECT_FALSE(unread.IsHyperVBound());
 }
 
