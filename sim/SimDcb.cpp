@@ -320,9 +320,12 @@ int RunCommand(uint8_t cmd, const std::vector<Attr>& attrs, SimPort& p, Builder&
 }
 
 // The adapter's log of the DCB commands it received, oldest first: their
-// names separated by blanks, the last kRequestLogMax kept.
+// names separated by blanks, the last kRequestLogMax kept. Only an adapter
+// whose state holds the key keeps it: logging every get rewrote the state
+// file for each request a discovery makes.
 constexpr size_t kRequestLogMax = 64;
 void AppendRequestLog(SimPort& p, const char* name) {
+  if (!p.Has("dcb.log")) return;
   std::vector<std::string> names;
   const std::string log = p.Get("dcb.log");
   for (size_t pos = 0; pos < log.size();) {
@@ -417,6 +420,7 @@ void HandleDcbRequest(const std::string& root, const void* msg, size_t len,
     out->push_back(ErrorMessage(h, rc));
     return;
   }
+  // Writes only what a set or the log changed: a get leaves the state file alone.
   port->Commit();
   out->push_back(b.Finish());
   if (h.nlmsg_flags & NLM_F_ACK) out->push_back(ErrorMessage(h, 0));

@@ -11,7 +11,8 @@
 // (willing,error), dcb.peer_app ("selector:protocol:priority;..."), dcb.log
 // (the names of the commands received, oldest first, separated by blanks:
 // gstate, sstate, gdcbx, sdcbx, gnumtcs, gcap, cee_get, pfc_scfg, pgtx_scfg,
-// sfeatcfg, sapp, set_all).
+// sfeatcfg, sapp, set_all; kept only once the key is set, even to nothing).
+// A get changes nothing, so it never writes the state back.
 #ifndef VTDM_SIM_DCB_H
 #define VTDM_SIM_DCB_H
 

@@ -57,6 +57,7 @@ class SimPort {
   int Fault(const std::string& request) const;
 
   // State keys.
+  bool Has(const std::string& key) const { return state_->count(key) != 0; }
   std::string Get(const std::string& key, const std::string& dflt = std::string()) const;
   uint64_t U(const std::string& key, uint64_t dflt = 0) const;
   std::vector<uint64_t> L(const std::string& key) const;

@@ -7,6 +7,7 @@
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 #include <map>
+#include <sys/stat.h>
 
 namespace vtdm_test {
 namespace {
@@ -235,6 +236,39 @@ TEST_F(DriverDcb, CapabilitiesAndTrafficClassCounts) {
   tcs.End(n);
   std::map<uint16_t, std::string> t = Attrs(Attrs(Payload(Exchange(tcs)[0]))[DCB_ATTR_NUMTCS]);
   EXPECT_EQ(8, t[DCB_NUMTCS_ATTR_PG][0]);
+}
+
+// The inode of the adapter's state file: a commit replaces the file, so a
+// new inode says the state was written back.
+ino_t DcbStateInode() {
+  struct stat st {};
+  EXPECT_EQ(0, stat((vtdm::SysRoot() + "/sim/eth2/state").c_str(), &st));
+  return st.st_ino;
+}
+
+TEST_F(DriverDcb, GetsLeaveTheStateFileAloneAndSetsAndTheArmedLogWriteIt) {
+  const ino_t before = DcbStateInode();
+  for (uint8_t cmd : {DCB_CMD_GSTATE, DCB_CMD_GDCBX, DCB_CMD_CEE_GET}) {
+    Msg get(RTM_GETDCB, cmd, "eth2");
+    ASSERT_EQ(0, ErrorOf(Exchange(get).back())) << int(cmd);
+  }
+  EXPECT_EQ(before, DcbStateInode()) << "gets change nothing";
+  EXPECT_EQ("", vtdm::GetSimState(vtdm::SysRoot(), "eth2", "dcb.log")) << "no log until one is asked for";
+  Msg set(RTM_SETDCB, DCB_CMD_SDCBX, "eth2");
+  set.U8(DCB_ATTR_DCBX, DCB_CAP_DCBX_HOST | DCB_CAP_DCBX_VER_IEEE);
+  ASSERT_EQ(0, ErrorOf(Exchange(set).back()));
+  const ino_t afterSet = DcbStateInode();
+  EXPECT_NE(before, afterSet) << "a set is written back";
+  EXPECT_EQ(std::to_string(DCB_CAP_DCBX_HOST | DCB_CAP_DCBX_VER_IEEE),
+            vtdm::GetSimState(vtdm::SysRoot(), "eth2", "dcb.dcbx"));
+  // A test arms the log by setting it empty; from then on gets are logged.
+  std::string err;
+  ASSERT_TRUE(vtdm::SetSimState(vtdm::SysRoot(), "eth2", "dcb.log", "", &err)) << err;
+  Msg get(RTM_GETDCB, DCB_CMD_GSTATE, "eth2");
+  ASSERT_EQ(0, ErrorOf(Exchange(get).back()));
+  Msg getDcbx(RTM_GETDCB, DCB_CMD_GDCBX, "eth2");
+  ASSERT_EQ(0, ErrorOf(Exchange(getDcbx).back()));
+  EXPECT_EQ("gstate gdcbx", vtdm::GetSimState(vtdm::SysRoot(), "eth2", "dcb.log"));
 }
 
 }  // namespace
