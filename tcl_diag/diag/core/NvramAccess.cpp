@@ -6,6 +6,7 @@
 #include "ChipFamily.h"
 #include "ChipPredicates.h"
 #include "Clock.h"
+#include "DriverBatch.h"
 #include "DriverSeam.h"
 #include "EthtoolOnSocket.h"
 #include "IfiInfo.h"
@@ -56,6 +57,64 @@ int SendEeprom(int sock, ADAPTER_INFO* a, uint32_t cmd, uint32_t magic, uint32_t
   h.len = n;
   memcpy(buf->data(), &h, sizeof h);
   return EthtoolOnSocket(sock, a->service_name, buf->data(), kEepromHeader + n, used);
+}
+
+// The device's pause after an EEPROM transfer that moved bytes. Once per
+// transfer: a pause after every chunk made a 1 MiB dump take over a second
+// of sleeping alone.
+void PauseAfterTransfer(uint32_t moved) {
+  if (moved != 0) vtdm::SleepMs(1);
+}
+
+// The chunks of one EEPROM write, one batch of driver requests;
+// VTMAPI_OK, or 28 at the first that fails. *moved counts the bytes written.
+uint32_t WriteChunks(int sock, ADAPTER_INFO* a, uint32_t start, const uint8_t* data, uint32_t length,
+                     uint32_t magic, uint32_t chunk, uint32_t* moved) {
+  vtdm::DriverBatch batch;
+  std::vector<uint8_t> buf(kEepromHeader + chunk);
+  std::string used;
+  uint32_t& done = *moved;
+  for (done = 0; done < length;) {
+    const uint32_t n = length - done < chunk ? length - done : chunk;
+    memset(buf.data(), 0, buf.size());
+    memcpy(buf.data() + kEepromHeader, data + done, n);
+    const bool firstOrLast = done == 0 || done + n == length;
+    if (firstOrLast)
+      LogMsg(VTMAPI_LOG_DEBUG, "EthtoolSetEeprom() ioctl() %s offset=%x, uStartAddr=%x, uWriteSize=%u\n",
+             a->service_name, start + done, start, n);
+    if (SendEeprom(sock, a, ETHTOOL_SEEPROM, magic, start + done, n, &buf, &used) != 0) {
+      int err = errno;
+      LogMsg(VTMAPI_LOG_DEBUG, "EthtoolSetEeprom() ioctl() %s failed to writeto StartAddr=%x offset=%x! %s (%d) ",
+             used.c_str(), start, start + done, strerror(err), -1);
+      return VTMAPI_DRIVER_COMMUNICATE_ERROR;
+    }
+    done += n;
+  }
+  return VTMAPI_OK;
+}
+
+// The chunks of one EEPROM read, one batch of driver requests (the
+// simulated driver then opens and locks the adapter once for them all);
+// VTMAPI_OK, or 28 at the first that fails. *moved counts the bytes read.
+uint32_t ReadChunks(int sock, ADAPTER_INFO* a, uint32_t start, uint8_t* buffer, uint32_t length, uint32_t chunk,
+                    uint32_t* moved) {
+  vtdm::DriverBatch batch;
+  std::vector<uint8_t> buf(kEepromHeader + chunk);
+  std::string used;
+  uint32_t& done = *moved;
+  for (done = 0; done < length;) {
+    const uint32_t n = length - done < chunk ? length - done : chunk;
+    memset(buf.data(), 0xFF, buf.size());
+    if (SendEeprom(sock, a, ETHTOOL_GEEPROM, 0, start + done, n, &buf, &used) != 0) {
+      int err = errno;
+      LogMsg(VTMAPI_LOG_DEBUG, "EthtoolGetEeprom() ioctl() %s failed to readat StartAddr=%x offset=%x! %s (%d) ",
+             used.c_str(), start, start + done, strerror(err), -1);
+      return VTMAPI_DRIVER_COMMUNICATE_ERROR;
+    }
+    memcpy(buffer + done, buf.data() + kEepromHeader, n);
+    done += n;
+  }
+  return VTMAPI_OK;
 }
 
 // Diagnostics mode of the partner through the device-access API; a library
@@ -219,22 +278,10 @@ uint32_t EthtoolGetEeprom(_ADAPTER_INFO* adapter, uint32_t start, uint8_t* buffe
     // A family without EEPROM requests: nothing to chunk by.
     return VTMAPI_NOT_SUPPORTED_NIC;
   }
-  std::vector<uint8_t> buf(kEepromHeader + chunk);
-  std::string used;
-  for (uint32_t done = 0; done < length;) {
-    const uint32_t n = length - done < chunk ? length - done : chunk;
-    memset(buf.data(), 0xFF, buf.size());
-    if (SendEeprom(sock, adapter, ETHTOOL_GEEPROM, 0, start + done, n, &buf, &used) != 0) {
-      int err = errno;
-      LogMsg(VTMAPI_LOG_DEBUG, "EthtoolGetEeprom() ioctl() %s failed to readat StartAddr=%x offset=%x! %s (%d) ",
-             used.c_str(), start, start + done, strerror(err), -1);
-      return VTMAPI_DRIVER_COMMUNICATE_ERROR;
-    }
-    memcpy(buffer + done, buf.data() + kEepromHeader, n);
-    done += n;
-    vtdm::SleepMs(1);
-  }
-  return VTMAPI_OK;
+  uint32_t moved = 0;
+  const uint32_t status = ReadChunks(sock, adapter, start, buffer, length, chunk, &moved);
+  PauseAfterTransfer(moved);
+  return status;
 }
 
 uint32_t EthtoolSetEeprom(_ADAPTER_INFO* adapter, uint32_t start, const uint8_t* data, uint32_t length,
@@ -271,27 +318,9 @@ uint32_t EthtoolSetEeprom(_ADAPTER_INFO* adapter, uint32_t start, const uint8_t*
       return s;
     }
   }
-  std::vector<uint8_t> buf(kEepromHeader + chunk);
-  std::string used;
-  uint32_t status = VTMAPI_OK;
-  for (uint32_t done = 0; done < length;) {
-    const uint32_t n = length - done < chunk ? length - done : chunk;
-    memset(buf.data(), 0, buf.size());
-    memcpy(buf.data() + kEepromHeader, data + done, n);
-    const bool firstOrLast = done == 0 || done + n == length;
-    if (firstOrLast)
-      LogMsg(VTMAPI_LOG_DEBUG, "EthtoolSetEeprom() ioctl() %s offset=%x, uStartAddr=%x, uWriteSize=%u\n",
-             adapter->service_name, start + done, start, n);
-    if (SendEeprom(sock, adapter, ETHTOOL_SEEPROM, magic, start + done, n, &buf, &used) != 0) {
-      int err = errno;
-      LogMsg(VTMAPI_LOG_DEBUG, "EthtoolSetEeprom() ioctl() %s failed to writeto StartAddr=%x offset=%x! %s (%d) ",
-             used.c_str(), start, start + done, strerror(err), -1);
-      status = VTMAPI_DRIVER_COMMUNICATE_ERROR;
-      break;
-    }
-    done += n;
-    vtdm::SleepMs(1);
-  }
+  uint32_t moved = 0;
+  uint32_t status = WriteChunks(sock, adapter, start, data, length, magic, chunk, &moved);
+  PauseAfterTransfer(moved);
   if (shared) {
     uint32_t s = hold.Release();
     if (status == VTMAPI_OK) status = s;

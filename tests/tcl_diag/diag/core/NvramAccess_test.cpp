@@ -62,6 +62,7 @@ std::vector<uint8_t> Pattern(size_t n, uint8_t seed) {
 }
 
 TEST(NvramTransfer, ChunksPerFamilyAndKind) {
+  ScopedFakeClock clock;
   LibraryOnHost lib("demo");
   ASSERT_EQ(lib.status, VTMAPI_OK);
   struct Case {
@@ -88,14 +89,16 @@ TEST(NvramTransfer, ChunksPerFamilyAndKind) {
     ASSERT_GE(image.size(), 0x300u + c.length);
     std::vector<uint8_t> buf(c.length, 0);
     EepromRequests seen(c.ifname);
+    const uint64_t slept = clock->slept();
     ASSERT_EQ(EthtoolGetEeprom(&a, 0x300, buf.data(), c.length), 0u);
     EXPECT_EQ(seen.count, c.requests);
+    EXPECT_EQ(clock->slept() - slept, 1u) << "one pause per transfer, however many chunks";
     EXPECT_EQ(std::string(buf.begin(), buf.end()), image.substr(0x300, c.length));
   }
 }
 
 TEST(NvramTransfer, OddLengthsWriteAndReadBackByteForByte) {
-  ScopedFakeClock clock;  // the pause between chunks
+  ScopedFakeClock clock;  // the pause after a transfer
   LibraryOnHost lib("demo");
   ASSERT_EQ(lib.status, VTMAPI_OK);
   struct Case {
@@ -116,7 +119,9 @@ TEST(NvramTransfer, OddLengthsWriteAndReadBackByteForByte) {
     a.nvram_flags = c.cached;
     const std::string before = NvramFile(lib.root(), c.ifname);
     const std::vector<uint8_t> data = Pattern(c.length, seed++);
+    const uint64_t slept = clock->slept();
     ASSERT_EQ(EthtoolSetEeprom(&a, c.start, data.data(), c.length, kMagic), 0u);
+    EXPECT_EQ(clock->slept() - slept, 1u) << "one pause per transfer, however many chunks";
     std::vector<uint8_t> back(c.length, 0);
     ASSERT_EQ(EthtoolGetEeprom(&a, c.start, back.data(), c.length), 0u);
     EXPECT_EQ(back, data);
