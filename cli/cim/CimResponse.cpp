@@ -36,6 +36,7 @@ CimResponseMessage* CimResponse::Parse(const TslyString& text, const TslyString&
   {
     CimXmlResponseParser parser(text, nameSpace, this);
     ok = parser.Run();
+    m_parseError = parser.Error() != nullptr ? parser.Error() : "";
   }
   return ok ? m_message.get() : nullptr;
 }

@@ -96,6 +96,9 @@ class CimResponse {
   // stays the response's until the next Parse.
   CimResponseMessage* Parse(const TslyString& text, const TslyString& nameSpace);
   CimResponseMessage* GetMessage() const { return m_message.get(); }
+  // Why the last Parse refused its text before reading it; empty when it
+  // did not.
+  TslyString GetParseError() const { return m_parseError; }
 
   // Called by the parser.
   CimInstance* AddInstance(const TslyString& className);
@@ -116,6 +119,7 @@ class CimResponse {
   std::vector<CimInstance*> m_instances;
   // The instances of m_instances that no entry has taken.
   std::vector<std::unique_ptr<CimInstance>> m_unclaimed;
+  TslyString m_parseError;
 };
 
 #endif

@@ -52,6 +52,7 @@ xmlNodePtr FirstElementChild(xmlNodePtr node) {
 
 xmlDocPtr Parse(const TslyString& text) {
   if (text.GetLength() > kCimMaxXmlBytes) return nullptr;
+  if (!CimXmlAttributesWithinLimit(text.GetString(), text.GetLength())) return nullptr;
   return xmlReadMemory(text.GetString(), text.GetLength(), nullptr, nullptr, kCimXmlReadOptions);
 }
 

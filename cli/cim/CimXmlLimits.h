@@ -1,8 +1,10 @@
-// What the CIM-XML readers accept of a text: its size, its depth, and the
-// libxml2 options every parse uses. No external entity or DTD is ever
+// What the CIM-XML readers accept of a text: its size, its depth, the
+// attributes of one element, and the libxml2 options every parse uses. No external entity or DTD is ever
 // loaded and nothing is fetched from the network.
 #ifndef VTDM_CLI_CIM_CIM_XML_LIMITS_H
 #define VTDM_CLI_CIM_CIM_XML_LIMITS_H
+
+#include <cstddef>
 
 #include <libxml/parser.h>
 
@@ -10,6 +12,19 @@
 constexpr int kCimMaxXmlBytes = 16 * 1024 * 1024;
 // Elements nested deeper end a response parse.
 constexpr int kCimMaxXmlDepth = 64;
+// A text with an element of more attributes is refused whole. No CIM-XML
+// element has a tenth of them; libxml2 checks each attribute of a start tag
+// against all those before it, so the time a parse takes grew with the
+// square of their count.
+constexpr int kCimMaxXmlAttributes = 64;
+// Why such a text was refused, as the response parser reports it.
+constexpr const char* kCimTooManyAttributes = "CIM-XML element with more than 64 attributes refused";
+
+// True when no start tag of the text has more than kCimMaxXmlAttributes
+// attributes. A scan of the bytes alone, linear in their number, made before
+// libxml2 sees them; comments, CDATA sections, processing instructions and
+// declarations are passed over.
+bool CimXmlAttributesWithinLimit(const char* text, size_t length);
 
 // No error or warning output, blank text nodes dropped, CDATA merged into
 // text, no network access; entities are not substituted and no DTD is read.

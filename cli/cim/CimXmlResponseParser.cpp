@@ -1,7 +1,8 @@
 #include "CimXmlResponseParser.h"
 
 #include <cstring>
-#include <strings.h>
+#include <string_view>
+#include <unordered_map>
 
 #include "CimInstance.h"
 #include "CimXmlLimits.h"
@@ -65,12 +66,37 @@ const int32_t kIReturnValue = Start("ireturnvalue");
 
 }  // namespace
 
+namespace {
+
+constexpr size_t kLongestElement = 25;  // "value.objectwithlocalpath"
+
+// The start codes by lower-case element name: every tag of a response is
+// classified, and comparing it with each name in turn was a sixth of a
+// parse.
+const std::unordered_map<std::string_view, int32_t>& StartCodes() {
+  static const auto* codes = [] {
+    auto* m = new std::unordered_map<std::string_view, int32_t>;
+    for (size_t k = 0; k < sizeof(kElements) / sizeof(kElements[0]); ++k)
+      m->emplace(kElements[k], static_cast<int32_t>(2 * (k + 1)));
+    return m;
+  }();
+  return *codes;
+}
+
+}  // namespace
+
 int32_t CimXmlStartCode(const char* elementName) {
   if (elementName == nullptr) return kCimTokOther;
-  for (size_t k = 0; k < sizeof(kElements) / sizeof(kElements[0]); ++k) {
-    if (strcasecmp(elementName, kElements[k]) == 0) return static_cast<int32_t>(2 * (k + 1));
+  char lower[kLongestElement];
+  size_t n = 0;
+  for (; elementName[n] != '\0'; ++n) {
+    if (n == kLongestElement) return kCimTokOther;
+    const char c = elementName[n];
+    lower[n] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   }
-  return kCimTokOther;
+  const auto& codes = StartCodes();
+  auto it = codes.find(std::string_view(lower, n));
+  return it == codes.end() ? kCimTokOther : it->second;
 }
 
 CimXmlResponseParser::CimXmlResponseParser(const TslyString& text,
@@ -78,6 +104,10 @@ CimXmlResponseParser::CimXmlResponseParser(const TslyString& text,
                                            CimResponse* response)
     : m_responseText(text), m_defaultNamespace(defaultNamespace), m_response(response) {
   if (m_responseText.GetLength() > kCimMaxXmlBytes) return;
+  if (!CimXmlAttributesWithinLimit(m_responseText.GetString(), m_responseText.GetLength())) {
+    m_error = kCimTooManyAttributes;
+    return;
+  }
   m_reader = xmlReaderForMemory(m_responseText.GetString(), m_responseText.GetLength(), nullptr,
                                 "UTF-8", kCimXmlReadOptions);
   if (m_reader != nullptr) ReadNode();

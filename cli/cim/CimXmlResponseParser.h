@@ -8,7 +8,8 @@
 // never runs past its element. An element written as an empty-element tag
 // reads as a start tag followed by its end tag. The parse ends at the end
 // of input, at an XML error, and at elements nested deeper than
-// kCimMaxXmlDepth; the text is refused whole above kCimMaxXmlBytes.
+// kCimMaxXmlDepth; the text is refused whole above kCimMaxXmlBytes and when
+// an element has more than kCimMaxXmlAttributes attributes.
 #ifndef VTDM_CLI_CIM_CIM_XML_RESPONSE_PARSER_H
 #define VTDM_CLI_CIM_CIM_XML_RESPONSE_PARSER_H
 
@@ -38,6 +39,8 @@ class CimXmlResponseParser {
   // True when a message was found and the text was read to its end without
   // an XML error.
   bool Run();
+  // Why the text was refused before it was read; null when it was not.
+  const char* Error() const { return m_error; }
 
  private:
   struct Node {
@@ -108,6 +111,7 @@ class CimXmlResponseParser {
   xmlTextReaderPtr m_reader = nullptr;
   int32_t m_readResult = -1;
   CimResponse* m_response;
+  const char* m_error = nullptr;
   Node m_node;
   uint64_t m_seq = 0;
 };

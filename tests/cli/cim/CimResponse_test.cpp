@@ -262,6 +262,51 @@ TEST(CimResponseParser, MalformedAndHostileTextsFail) {
   EXPECT_EQ(response.GetMessage()->GetEntryCount(), 1u);
 }
 
+// A PROPERTY with `count` attributes (NAME, TYPE and fillers), after a prolog.
+std::string PropertyWithAttributes(int count, const std::string& prolog = "") {
+  std::string attrs = "NAME=\"P\" TYPE=\"string\"";
+  for (int i = 2; i < count; ++i) attrs += " X" + std::to_string(i) + "=\"a=b\"";
+  return prolog + IReturn("<INSTANCE CLASSNAME=\"C\"><PROPERTY " + attrs +
+                          "><VALUE>v</VALUE></PROPERTY></INSTANCE>");
+}
+
+TEST(CimResponseParser, AnElementOfMoreThan64AttributesIsRefusedWhole) {
+  struct Case {
+    int count;
+    bool parses;
+  } const cases[] = {{63, true}, {64, true}, {65, false}, {20000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    CimResponse response;
+    CimResponseMessage* message = response.Parse(PropertyWithAttributes(c.count), "ns");
+    if (c.parses) {
+      ASSERT_NE(message, nullptr);
+      ASSERT_EQ(message->GetEntryCount(), 1u);
+      std::vector<CimProperty*> props = message->GetEntry(0)->GetInstance()->GetProperties();
+      ASSERT_EQ(props.size(), 1u);
+      EXPECT_EQ(props[0]->Value, "v");
+      EXPECT_EQ(response.GetParseError(), "");
+    } else {
+      EXPECT_EQ(message, nullptr);
+      EXPECT_EQ(response.GetMessage(), nullptr) << "nothing of it was read";
+      EXPECT_EQ(response.GetParseError(), "CIM-XML element with more than 64 attributes refused");
+    }
+  }
+  // What only looks like attributes is not counted: a comment, a CDATA
+  // section and a processing instruction full of them.
+  std::string many;
+  for (int i = 0; i < 100; ++i) many += " a" + std::to_string(i) + "=\"1\"";
+  const std::string prolog = "<!--" + many + "--><?pi" + many + "?>";
+  CimResponse response;
+  ASSERT_NE(response.Parse(PropertyWithAttributes(64, prolog), "ns"), nullptr);
+  ASSERT_NE(response.Parse(IReturn("<VALUE><![CDATA[<E" + many + "/>]]></VALUE>"), "ns"), nullptr);
+  EXPECT_EQ(response.GetMessage()->GetEntry(0)->GetText(), "<E" + many + "/>");
+  // A later text within the limit parses again and clears the error.
+  ASSERT_EQ(response.Parse(PropertyWithAttributes(65), "ns"), nullptr);
+  ASSERT_NE(response.Parse(PropertyWithAttributes(2), "ns"), nullptr);
+  EXPECT_EQ(response.GetParseError(), "");
+}
+
 TEST(CimResponseParser, ExternalEntitiesAndDocumentTypesAreNotLoaded) {
   vtdm_test::ScopedTempDir dir("cimxml");
   const std::string secret = dir.path() + "/secret.txt";
@@ -344,6 +389,10 @@ TEST(CimResponseParser, TokenCodes) {
   EXPECT_EQ(CimXmlStartCode("responsedestinaton"), 136);
   EXPECT_EQ(CimXmlStartCode("responsedestination"), 140);
   EXPECT_EQ(CimXmlStartCode("unknown"), 140);
+  EXPECT_EQ(CimXmlStartCode("Value.ObjectWithLocalPath"), 32);
+  EXPECT_EQ(CimXmlStartCode("value.objectwithlocalpathx"), 140);  // longer than any name
+  EXPECT_EQ(CimXmlStartCode("valu"), 140);
+  EXPECT_EQ(CimXmlStartCode(""), 140);
 }
 
 }  // namespace

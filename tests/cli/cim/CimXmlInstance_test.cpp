@@ -65,6 +65,15 @@ TEST(CimXmlInstance, TextsThatAreNoInstanceAreNotValid) {
   EXPECT_TRUE(instance.Load("<INSTANCE CLASSNAME=\"New\"/>"));
   ASSERT_TRUE(instance.GetClassName(name));
   EXPECT_EQ(name, "New");
+  // An instance tag of 64 attributes is one, of 65 none.
+  std::string attrs = "CLASSNAME=\"Wide\"";
+  for (int i = 1; i < 64; ++i) attrs += " A" + std::to_string(i) + "=\"1\"";
+  EXPECT_TRUE(instance.Load(TslyString("<INSTANCE " + attrs + "/>")));
+  ASSERT_TRUE(instance.GetClassName(name));
+  EXPECT_EQ(name, "Wide");
+  EXPECT_FALSE(instance.Load(TslyString("<INSTANCE " + attrs + " A64=\"1\"/>")));
+  ASSERT_TRUE(instance.GetClassName(name));
+  EXPECT_EQ(name, "Wide");
 }
 
 TEST(CimXmlInstance, PropertiesWithoutValueAndOfAnotherType) {
