@@ -315,7 +315,9 @@ uint32_t DataContainerImp::GetHostByName(TslyString name, DataObject*& found) {
 
 uint32_t DataContainerImp::InitHost(DataObject* host) {
   if (host == nullptr) return kModelNoImp;
-  return host->ReInit(kReInitAll, true);
+  const uint32_t status = host->ReInit(kReInitAll, true);
+  static_cast<Host*>(host)->MarkConnectBuild(status == kModelOk);
+  return status;
 }
 
 void DataContainerImp::ClearHosts(bool keep) {

@@ -55,6 +55,16 @@ class Host : public DataObject {
   uint32_t SetAgentPassword(TslyString hostUser, TslyString hostPassword, TslyString currentPassword,
                             TslyString newPassword);
 
+  // The tree the connect built, while no change has been made since: the
+  // first list of a one-shot command reads it instead of building it again.
+  // Take answers whether it was there and drops it.
+  void MarkConnectBuild(bool built) { m_connectBuild = built; }
+  bool TakeConnectBuild() {
+    const bool built = m_connectBuild;
+    m_connectBuild = false;
+    return built;
+  }
+
   // The host's adapter handles (the implementation's own list).
   std::vector<DataObject*>& GetAdapters();
   bool IsIPv4AddressUsedByHost(uint32_t address);
@@ -133,6 +143,7 @@ class Host : public DataObject {
 
  private:
   HostImp* Imp() const;
+  bool m_connectBuild = false;
 };
 
 #endif

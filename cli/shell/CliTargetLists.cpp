@@ -57,7 +57,10 @@ bool CliMgmt::BuildFrame(CliTargetType type, Walk walk) {
     if (BreakRequested()) return true;
     TslyStringT<char> name;
     ReadHostName(host, name);
-    if (host->ReInit(kReInitAll, true) == kConnectionFailed) continue;
+    // A one-shot command's first list reads the tree the connect has just
+    // built; every other list builds it anew.
+    const bool connectBuild = (g_uFlags.load() & kCliFlagOneShot) != 0 && host->TakeConnectBuild();
+    if (!connectBuild && host->ReInit(kReInitAll, true) == kConnectionFailed) continue;
     walk(host, name);
   }
   return true;

@@ -13,8 +13,10 @@
 
 #include "CliConsole.h"
 #include "CliDebugLog.h"
+#include "CliModelWalk.h"
 #include "CliStartup.h"
 #include "CliStatus.h"
+#include "Host.h"
 
 int32_t mIdx_iSCSItrgt = -1;
 
@@ -142,6 +144,10 @@ int MainCmdsProcessor::Process(CmdArgs& args) {
 
 int MainCmdsProcessor::RunOneCommand(CmdArgs& args) {
   CmdProcessor* cmd = FindCmd(this, args);
+  if (cmd != GetListCmd()) {
+    // Any command but list may change a host: its lists build the tree anew.
+    for (Host* host : cliwalk::Hosts()) host->TakeConnectBuild();
+  }
   if (cmd != nullptr) return ExecuteCmd(this, cmd, args);
   LogPrintf(12, "Unknown command or invalid target identifier!\r\n");
   return kCliUnknownCommandOrTarget;
