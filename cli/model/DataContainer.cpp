@@ -7,6 +7,7 @@
 #include "CliConsole.h"
 #include "CliDebugLog.h"
 #include "CmdSettingsObj.h"
+#include "DriverBatch.h"
 #include "Host.h"
 #include "HostApi.h"
 #include "HostImp.h"
@@ -315,6 +316,9 @@ uint32_t DataContainerImp::GetHostByName(TslyString name, DataObject*& found) {
 
 uint32_t DataContainerImp::InitHost(DataObject* host) {
   if (host == nullptr) return kModelNoImp;
+  // The tree's thousands of requests to a local host's adapters are one
+  // batch: each adapter is checked and locked once, not once per request.
+  vtdm::DriverBatch batch;
   const uint32_t status = host->ReInit(kReInitAll, true);
   static_cast<Host*>(host)->MarkConnectBuild(status == kModelOk);
   return status;
