@@ -94,12 +94,12 @@ uint32_t iSCSIImp::ReInit(uint32_t flags, bool) {
   m_info.DriverName = FieldText(m_record.DriverName);
   GetRunTimeIPs();
   RefreshInitiatorPortals();
-  ReadGeneralStatistics();
+  m_sessionsAtReInit = static_cast<uint32_t>(m_sessions.size());
   if (flags == iSCSIPortal::kAll || flags == kSessionsToo) {
     m_settings.valid = 0;
     result = EnumerateSessions(flags);
   }
-  RefreshSessionStats();
+  m_statsUnread = true;  // ReadStatisticsOnce
   m_ifaceFilesRead = false;
   return result;
 }

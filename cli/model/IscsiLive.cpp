@@ -105,6 +105,14 @@ uint32_t iSCSIImp::ReadGeneralStatistics() {
   return kModelOk;
 }
 
+void iSCSIImp::ReadStatisticsOnce() {
+  ScopedLock lock(&mCS);
+  if (!m_statsUnread) return;
+  m_statsUnread = false;
+  if (ReadGeneralStatistics() == kModelOk) m_stats.SessionCount = m_sessionsAtReInit;
+  RefreshSessionStats();
+}
+
 uint32_t iSCSIImp::RefreshSessionStats() {
   ScopedLock lock(&mCS);
   std::vector<uint32_t> handles;
@@ -156,6 +164,7 @@ uint32_t iSCSIImp::UpdateLiveData(uint32_t) {
     m_info.DriverName = FieldText(m_record.DriverName);
     GetRunTimeIPs();
     UpdateMACAddresses();
+    m_statsUnread = false;
     ReadGeneralStatistics();
     RefreshSessionStats();
   }
@@ -225,6 +234,7 @@ bool iSCSIImp::HasFlaggedIPv6Address() {
 
 uint32_t iSCSIImp::GetGeneralStatistics(IscsiGeneralStats& current, IscsiGeneralStats& baseline) {
   ScopedLock lock(&mCS);
+  ReadStatisticsOnce();
   if (m_stats.Valid == 0) return kModelNoAnswer;
   current = m_stats;
   baseline = m_statsBaseline;
@@ -233,6 +243,7 @@ uint32_t iSCSIImp::GetGeneralStatistics(IscsiGeneralStats& current, IscsiGeneral
 
 uint32_t iSCSIImp::GetCustomStatistics(IscsiCustomStats& out) {
   ScopedLock lock(&mCS);
+  ReadStatisticsOnce();
   if (m_custom.Valid == 0) return kModelNoAnswer;
   out = m_custom;
   return kModelOk;
@@ -240,6 +251,7 @@ uint32_t iSCSIImp::GetCustomStatistics(IscsiCustomStats& out) {
 
 uint32_t iSCSIImp::ResetStatistics() {
   ScopedLock lock(&mCS);
+  ReadStatisticsOnce();
   m_statsBaseline = m_stats;
   m_sessionBaselines = m_sessionStats;
   return kModelOk;
@@ -254,6 +266,7 @@ uint32_t iSCSIImp::ClearResetCounter() {
 
 uint32_t iSCSIImp::GetSessionStatistics(uint64_t sessionId, IscsiSessionStats& current, IscsiSessionStats& baseline) {
   ScopedLock lock(&mCS);
+  ReadStatisticsOnce();
   const auto found = m_sessionStats.find(sessionId);
   if (found == m_sessionStats.end()) return kModelNoAnswer;
   current = found->second;
@@ -264,6 +277,7 @@ uint32_t iSCSIImp::GetSessionStatistics(uint64_t sessionId, IscsiSessionStats& c
 
 uint32_t iSCSIImp::ResetSessionStatistics(uint64_t sessionId) {
   ScopedLock lock(&mCS);
+  ReadStatisticsOnce();
   const auto found = m_sessionStats.find(sessionId);
   if (found == m_sessionStats.end()) return kModelNoAnswer;
   m_sessionBaselines[sessionId] = found->second;
@@ -272,6 +286,7 @@ uint32_t iSCSIImp::ResetSessionStatistics(uint64_t sessionId) {
 
 uint32_t iSCSIImp::ClearSessionResetCounter(uint64_t sessionId) {
   ScopedLock lock(&mCS);
+  ReadStatisticsOnce();
   if (m_sessionStats.find(sessionId) == m_sessionStats.end()) return kModelNoAnswer;
   const auto base = m_sessionBaselines.find(sessionId);
   if (base != m_sessionBaselines.end()) base->second = IscsiSessionStats{};

@@ -28,6 +28,11 @@ void PhysicalPortImp::ForgetDcbx() {
   mDcbxMode = 0;
 }
 
+void PhysicalPortImp::ReadDcbxOnce() {
+  ScopedLock lock(&DataObjectImp::mCS);
+  if (!mDcbxRead) RefreshDCBXInfo();
+}
+
 Function* PhysicalPortImp::FirstSingleFunction() {
   for (DataObject* f : mFunctions) {
     Function* function = static_cast<Function*>(f);
@@ -39,6 +44,7 @@ Function* PhysicalPortImp::FirstSingleFunction() {
 uint32_t PhysicalPortImp::GetDCBXCfg(DcbxCfgRecord& out) {
   ScopedLock lock(&DataObjectImp::mCS);
   if (!IsThisFeatureSupported(kFeatureDcbx)) return kModelNotOnThisOS;
+  ReadDcbxOnce();  // what a failed read below falls back on
   uint32_t result = 0;
   GAM_DCBX_CFG_PARAMS host;
   memset(&host, 0, sizeof host);
@@ -61,6 +67,7 @@ uint32_t PhysicalPortImp::GetDCBXCfg(DcbxCfgRecord& out) {
 
 uint32_t PhysicalPortImp::RefreshDCBXInfo() {
   ScopedLock lock(&DataObjectImp::mCS);
+  mDcbxRead = true;
   if (!IsThisFeatureSupported(kFeatureDcbx)) return 0;
   GAM_DCBXInfo info;
   memset(&info, 0, sizeof info);
@@ -111,6 +118,7 @@ uint32_t PhysicalPortImp::RefreshDCBXInfo() {
 }
 
 uint32_t PhysicalPortImp::GetDCBXMode(uint32_t& out) {
+  ReadDcbxOnce();
   out = mDcbxMode;
   return 0;
 }
@@ -168,6 +176,7 @@ uint32_t PhysicalPortImp::SetDCBXCfg(bool reset, DcbxCfgRecord cfg) {
 }
 
 uint32_t PhysicalPortImp::GetDCBXInfo(DcbxInfo& out) {
+  ReadDcbxOnce();
   if (mDcbxInfo.valid == 0 || mDcbxCfg.Valid == 0) return kModelNoAnswer;
   out = mDcbxInfo;
   out.config = mDcbxCfg.Config;
@@ -175,6 +184,7 @@ uint32_t PhysicalPortImp::GetDCBXInfo(DcbxInfo& out) {
 }
 
 void PhysicalPortImp::TakeDcbxSnapshot() {
+  ReadDcbxOnce();
   if (mDcbxStats.Valid != 0) return;
   ScopedLock lock(&DataObjectImp::mCS);
   mDcbxStats.DcbxFramesSent = mDcbxInfo.DCBXFramesSent;

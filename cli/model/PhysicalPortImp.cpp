@@ -184,7 +184,7 @@ uint32_t PhysicalPortImp::ReInit(uint32_t flags, bool /*noRefresh*/) {
   mName.Format("Port%d", static_cast<int>(mPortRecord.PortNumber));
   mPortNumber = mPortRecord.PortNumber;
   UpdatePortInfo();
-  RefreshDCBXInfo();
+  mDcbxRead = false;  // read when asked for (ReadDcbxOnce)
   return result;
 }
 

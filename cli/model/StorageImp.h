@@ -81,6 +81,10 @@ class iSCSIImp : public DataObjectImp {
   uint32_t ReadNegotiation();
   uint32_t GetRunTimeIPs();
   uint32_t ReadGeneralStatistics();
+  // The counters of the device and its sessions, read when a view first asks
+  // for them after a re-read of the device instead of during it (each is a
+  // program run); the session count they give is the one they gave then.
+  void ReadStatisticsOnce();
   uint32_t UpdateMACAddresses();
   void AttachToPortal(DataObject* session, const GAM_ISCSI_SESSION_R_INFO& record);
   void ReleaseChildren();
@@ -97,6 +101,8 @@ class iSCSIImp : public DataObjectImp {
   IscsiGeneralSettings m_settings;
   bool m_sessionsEnumerated = false;
   bool m_ifaceFilesRead = false;
+  bool m_statsUnread = false;
+  uint32_t m_sessionsAtReInit = 0;
   std::vector<IscsiIfaceEntry> m_ifaces;
 };
 
