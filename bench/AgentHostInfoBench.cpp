@@ -1,22 +1,26 @@
 // The agent's own cost per request: the round trip of GETHOSTINFO against
 // the round trip of the null procedure, both over loopback TCP to the built
-// vtlxremote running on the demo host.
+// vtlxremote running on the demo host, in alternating blocks, with the
+// agent's CPU time per call.
 //   agent_hostinfo_bench [round trips]        (default 2000)
 // The agent registers with a portmapper of the bench's own (or, where
 // namespaces are not permitted, with the machine's, which must then run). The
 // bench's folder is removed and its agent stopped however it ends (also on
 // SIGINT, SIGTERM, SIGHUP, while it waits for the machine's portmapper too).
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <netinet/in.h>
 #include <rpc/pmap_clnt.h>
 #include <rpc/rpc.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "HostBuilder.h"
 #include "PortmapperLock.h"
@@ -43,6 +47,27 @@ double MicrosecondsPerCall(int calls, const std::function<bool()>& call) {
     }
   }
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / calls;
+}
+
+// The CPU time in microseconds the process has used so far (user and
+// system, from /proc); negative when it cannot be read.
+double CpuMicroseconds(pid_t pid) {
+  FILE* f = fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  if (f == nullptr) return -1;
+  char line[1024] = {};
+  const bool read = fgets(line, sizeof line, f) != nullptr;
+  fclose(f);
+  const char* rest = read ? strrchr(line, ')') : nullptr;  // the command name may hold blanks
+  unsigned long utime = 0, stime = 0;
+  if (rest == nullptr ||
+      sscanf(rest + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2)
+    return -1;
+  return (utime + stime) * 1e6 / sysconf(_SC_CLK_TCK);
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // The bench's folder and its agent: the agent stopped and the folder
@@ -114,13 +139,30 @@ int main(int argc, char** argv) {
     clnt_freeres(client, XDR_PROC(xdr_PGetHostInfoResponse), reinterpret_cast<char*>(r));
     return true;
   };
-  const bool warm = MicrosecondsPerCall(calls / 10 + 1, host) >= 0;  // warm both sides
-  const double nullUs = warm ? MicrosecondsPerCall(calls, null) : -1;
-  const double hostUs = nullUs >= 0 ? MicrosecondsPerCall(calls, host) : -1;
+  // Blocks of each procedure in turn, so that a change of the machine's load
+  // reaches both alike; the ratio is taken block pair by block pair. The
+  // agent's own CPU time per call is read beside the round trip.
+  if (MicrosecondsPerCall(calls / 10 + 1, host) < 0) return 1;  // warm both sides
+  const int blocks = 20;
+  const int perBlock = calls / blocks > 0 ? calls / blocks : 1;
+  std::vector<double> nullUs, hostUs, nullCpu, hostCpu, ratios, cpuRatios;
+  for (int b = 0; b < blocks; ++b) {
+    const double c0 = CpuMicroseconds(agent);
+    const double n = MicrosecondsPerCall(perBlock, null);
+    const double c1 = CpuMicroseconds(agent);
+    const double h = n >= 0 ? MicrosecondsPerCall(perBlock, host) : -1;
+    const double c2 = CpuMicroseconds(agent);
+    if (h < 0) return 1;
+    nullUs.push_back(n), hostUs.push_back(h), ratios.push_back(h / n);
+    if (c0 >= 0 && c2 >= 0) {
+      nullCpu.push_back((c1 - c0) / perBlock), hostCpu.push_back((c2 - c1) / perBlock);
+      if (c1 > c0) cpuRatios.push_back((c2 - c1) / (c1 - c0));
+    }
+  }
   clnt_destroy(client);
-  if (hostUs < 0) return 1;
-  printf("null procedure round trip: %8.1f us\n", nullUs);
-  printf("GETHOSTINFO round trip:    %8.1f us\n", hostUs);
-  printf("ratio GETHOSTINFO / null:  %8.2f (aim: within 3)\n", hostUs / nullUs);
+  printf("null procedure round trip: %8.1f us (agent cpu %6.1f us)\n", Median(nullUs), Median(nullCpu));
+  printf("GETHOSTINFO round trip:    %8.1f us (agent cpu %6.1f us)\n", Median(hostUs), Median(hostCpu));
+  printf("ratio GETHOSTINFO / null:  %8.2f wall, %6.2f agent cpu, median of %d block pairs (aim: within 2.5)\n",
+         Median(ratios), Median(cpuRatios), blocks);
   return 0;
 }

@@ -1,6 +1,7 @@
 // The management library's own start-up on a root: start the library, read
 // the host record and the adapter handles, stop it. Exits 0 on success.
 #include <cstdio>
+#include <vector>
 
 #include "VtDMAPI.h"
 
@@ -9,9 +10,11 @@ int main() {
   VtDM_HostInfo host = {};
   host.Version = 1;
   VtDM_GetHostInfo(&host);
-  VtDM_UINT32 handles[64] = {};
-  VtDM_UINT32 count = 64;
-  VtDM_GetAdapterHandles(0, &count, handles);
+  VtDM_UINT32 count = 0;
+  if (VtDM_GetAdapterHandles(host.Handle, &count, nullptr) == 0 && count != 0) {
+    std::vector<VtDM_UINT32> handles(count);
+    VtDM_GetAdapterHandles(host.Handle, &count, handles.data());
+  }
   VtDM_UnInitialize();
   return 0;
 }
