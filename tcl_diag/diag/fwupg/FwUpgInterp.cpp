@@ -28,6 +28,7 @@ bool g_bNoReset = false;
 bool g_bIsInDiag = false;
 bool g_bIsEEPROMUpdate = false;
 bool g_bIsEEPROMUpdateFailed = false;
+bool g_bIsEEPROMUpdateInCommand = false;
 FWUPG_CFG_DATA_T gcfg_data;
 
 namespace {
@@ -80,16 +81,19 @@ int EvalWords(Tcl_Interp* interp, const std::vector<std::string>& words) {
 
 int FWUPG_Quit_Cmd(ClientData, Tcl_Interp*, int objc, Tcl_Obj* const[]) {
   if (objc > 1) return Usage();
-  if (g_bIsEEPROMUpdate && g_bIsEEPROMUpdateFailed) return TCL_ERROR;  // stays in diagnostics mode
+  if (g_bIsEEPROMUpdateInCommand && g_bIsEEPROMUpdateFailed) return TCL_ERROR;  // stays in diagnostics mode
   uint32_t handle = g_AdapterInfoEx.adap_info.handle;
   if (g_bIsInDiag && VtmapiUnInitDiag(handle) == 0) g_bIsInDiag = false;
   bool written = g_bIsEEPROMUpdate && !g_bIsEEPROMUpdateFailed;
   if ((g_bDriverReload || written) && !g_bNoReset) {
+    // "Reboot required" tells a success: it never takes the place of a
+    // code the command reported (a checksum mismatch, a restore).
+    const bool quiet = g_uUpgRetCode == kFwOk;
     bool rebootFamily = MorvikOrZr4() || (g_AdapterInfoEx.chip_rev_id >> 12) == 0x5709;
     if (rebootFamily && !g_bDriverReload) {
-      internal_error_handler(kFwRebootRequired);
+      if (quiet) internal_error_handler(kFwRebootRequired);
     } else if (VtmapiEnableDevice(handle, VTMAPI_DEVICE_RESTART) != 0) {
-      internal_error_handler(kFwRebootRequired);
+      if (quiet) internal_error_handler(kFwRebootRequired);
     }
   }
   return TCL_OK;
@@ -361,7 +365,11 @@ int FWUPG_NvmCfg_Cmd(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Obj* const
       data.pStr = hit->name;
     }
     unsigned rc = Facade()->show_nvm_cfg_zr4(nvm_interface_internal(interp, cd), &data, 1);
-    if (rc != 0) return static_cast<int>(rc);
+    if (rc != 0) {
+      // The record was not filled: a reader must not take it for the option.
+      if (g_uUpgRetCode == kFwOk || g_uUpgRetCode == kFwRebootRequired) internal_error_handler(kFwNvmCfgRead);
+      return static_cast<int>(rc);
+    }
     gcfg_data = data;
     return TCL_OK;
   }
@@ -402,8 +410,7 @@ int FWUPG_NvmCfg_Cmd(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Obj* const
   _NVM_INTERFACE_ nvm = nvm_interface_internal(interp, cd);
   unsigned rc;
   if (SelType() == kNicZv2) {
-    u32_t values[4] = {static_cast<u32_t>(data.option_flag), static_cast<u32_t>(data.param_value), data.param_index, 0};
-    rc = static_cast<unsigned>(Facade()->set_nvm_cfg(nvm, values));
+    rc = static_cast<unsigned>(Facade()->set_nvm_cfg(nvm, &data));
   } else if (SelType() == kNicMorvik) {
     rc = Facade()->set_nvm_cfg_K8V47(nvm, &data, g_TslyAdapterInfoEx.mf_mode);
   } else if ((g_AdapterInfoEx.flags & kKindKLP) != 0) {
@@ -411,6 +418,9 @@ int FWUPG_NvmCfg_Cmd(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Obj* const
   } else {
     rc = Facade()->set_nvm_cfg_zr4(nvm, &data, 1);
   }
+  // An option the engine did not write is never a success: a refusal that
+  // named no code of its own is an NVRAM update that failed.
+  if (rc != 0 && g_uUpgRetCode == kFwOk) internal_error_handler(kFwNvramUpdate);
   return static_cast<int>(rc);
 }
 
@@ -559,8 +569,9 @@ void ProcessCommand(Tcl_Interp* interp) {
   g_bIsInDiag = false;
   g_bNoReset = false;
   g_bIsEEPROMUpdateFailed = false;
-  // The written flag and the status belong to this operation alone.
-  g_bIsEEPROMUpdate = false;
+  g_bIsEEPROMUpdateInCommand = false;
+  // The written flag stays for the process: once the NVRAM was written,
+  // every later command's "q" asks for the reset (or a reboot, 95).
   g_uUpgRetCode = 0;
   uint32_t handle = g_AdapterInfoEx.adap_info.handle;
   uint32_t s = VtmapiInitDiag(handle);
@@ -580,7 +591,6 @@ uint32_t DumpNvram(uint32_t uFwType, const char* szSaveImage, uint32_t& uFwupgRe
     uFwupgReturnCode = kFwUsage;
     return 1;
   }
-  g_bIsEEPROMUpdate = false;
   g_uUpgRetCode = 0;
   uint32_t handle = g_AdapterInfoEx.adap_info.handle;
   if (VtmapiInitDiag(handle) != 0) {

@@ -10,8 +10,9 @@
 // The interpreter hides exec, open, socket, source, cd and file: the
 // engines' own code opens the files it needs.
 //
-// The status code and the "NVRAM written" flag belong to one operation:
-// ProcessCommand, DumpNvram and the option accessors start them afresh.
+// The status code belongs to one operation: ProcessCommand, DumpNvram and
+// the option accessors start it afresh. The "NVRAM written" flag is the
+// process's: set by the first successful write, never cleared.
 #ifndef VTDM_FWUPG_FWUPG_INTERP_H
 #define VTDM_FWUPG_FWUPG_INTERP_H
 
@@ -29,6 +30,10 @@ extern bool g_bNoReset;
 extern bool g_bIsInDiag;
 extern bool g_bIsEEPROMUpdate;
 extern bool g_bIsEEPROMUpdateFailed;
+// An NVRAM write succeeded in the command ProcessCommand runs now: only then
+// does a failure keep the device in diagnostics mode (a failure after a
+// write of an earlier operation leaves it as every other failure does).
+extern bool g_bIsEEPROMUpdateInCommand;
 extern FWUPG_CFG_DATA_T gcfg_data;
 
 struct _CMD_INFO {

@@ -7,11 +7,12 @@
 // globals are process-wide and take no lock: one management operation at a
 // time.
 //
-// The option reads and writes hand the records of the tool's "cfg -show #<n>"
-// (show code 0x10) and "cfg <n>=<v>" (set code 0x4000) to the NVRAM engine
-// facade's show_nvm_cfg_zr4 and set_nvm_cfg_zr4 (set_nvm_cfg_zr4_klp for a
-// KLP adapter) on the selected NIC, inside its diagnostics mode, without an
-// interpreter.
+// The option accessors by number or name run the front end's own "cfg"
+// command lines ("cfg -show #<n>", "cfg -show <name>", "cfg <n>=<v>")
+// through ProcessCommand, so they end as every command does: after an NVRAM
+// write earlier in the process their "q" reports 95 (reboot required), which
+// counts as success. The list forms (...Ex) hand their records to the
+// engine facade's Zr4 option calls inside the NIC's diagnostics mode.
 #ifndef VTDM_FWUPG_FWUPG_NVM_CFG_H
 #define VTDM_FWUPG_FWUPG_NVM_CFG_H
 
@@ -28,15 +29,30 @@ extern Vt_TSLY_ADAPTER_INFO_EX g_TslyAdapterInfoEx;
 extern bool g_TclInitialized;
 
 
-// Reads option `option` of the selected NIC into *value: 0, or 1 for a null
-// value (nothing is run, code 2), or when the engine's status or the return
-// code (neither 0 nor 95) says it failed: diagnostics mode cannot be entered
-// (14), the option cannot be read (4).
-int GetNvmCfgOptionByNumber(int option, int* value);
+// Writes the records' options (set) or reads them into the records (get)
+// on the selected NIC: 0, or 1 for a null array or a count of 0 (code 2),
+// when diagnostics mode or an interpreter cannot be had, or when the status
+// is not 0 (the setter also takes 95).
+int SetNvmCfgOptionsByNumberEx(FWUPG_CFG_DATA_T* options, int count);
+int GetNvmCfgOptionsByNumberEx(FWUPG_CFG_DATA_T* options, int count);
 
-// Writes option `option` of the selected NIC: true when the engine succeeds
-// and the return code is 0 or 95. The write never resets the NIC, bNoReset
-// or not.
+// Reads one option by number or by name ("fec_force_mode", "fec_an_mode",
+// "briskan") into *value: 0, or 1 for a null value or name (code 2), when
+// no interpreter can be made or the return code is neither 0 nor 95.
+int GetNvmCfgOptionByNumber(int option, int* value);
+int GetNvmCfgOptionByName(const char* name, int* value);
+// Reads each option into its value in one interpreter: 0 when every one was
+// read; an option that fails leaves its value as it was and the others are
+// still read.
+int GetNvmCfgOptionsByNumber(const int* options, int* values, int count);
+
+// Writes option `option` of the selected NIC: true when the return code is
+// 0 or 95. "-noreset" follows the option word when asked, where the
+// command does not read it: the end of the command decides the reset.
 bool SetNvmCfgOptionByNumber(bool bNoReset, int option, int value);
+
+// The whole file in a new buffer the caller frees (delete[]); null when the
+// file cannot be opened or read.
+char* ReadBinFileIntoBuffer(const char* file);
 
 #endif

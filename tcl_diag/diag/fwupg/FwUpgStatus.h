@@ -33,6 +33,7 @@ constexpr uint32_t kFwNotSupportedHere = 60;
 constexpr uint32_t kFwFileMissing = 63;
 constexpr uint32_t kFwRebootRequired = 95;
 constexpr uint32_t kFwPhyCorrupted = 106;
+constexpr uint32_t kFwNvmCfgRead = 148;
 constexpr uint32_t kFwLockdown = 166;
 
 #endif

@@ -208,6 +208,19 @@ bool IsInUpgradeFolder(const std::string& name) {
   return lstat(vtdm::RootPath(file).c_str(), &st) != 0 || !S_ISLNK(st.st_mode);
 }
 
+namespace {
+
+// Whether the selected adapter's NVRAM now holds the saved bytes, read from
+// offset 0 as they lie in the NVRAM (as the dump wrote them).
+bool NvramHolds(const std::string& saved) {
+  if (saved.empty() || saved.size() % 4 != 0) return false;
+  std::vector<u32_t> words(saved.size() / 4);
+  if (g_Kzx2Helper.td_read_nv_mem_blk(0, 0, static_cast<u32_t>(saved.size()), words.data(), false) != 0) return false;
+  return memcmp(words.data(), saved.data(), saved.size()) == 0;
+}
+
+}  // namespace
+
 int DoRestoreWithDumpFile(Tcl_Interp* interp, const char* szSaveFile) {
   FilterDevices filter(interp, szSaveFile, FwupgZv2::kDump);
   if (!filter.isValid() || !filter.isDumpValidForDevice()) {
@@ -216,7 +229,19 @@ int DoRestoreWithDumpFile(Tcl_Interp* interp, const char* szSaveFile) {
     return TCL_ERROR;
   }
   Tcl_ResetResult(interp);
-  const int rc = EvalTraced(interp, {"_prg", "0", vtdm::RootPath(szSaveFile)});
+  // A Morvik NVRAM goes back as saved: programmed raw (nothing of the
+  // adapter's present NVRAM kept over it, no partition image rewritten) and
+  // read back; one that does not read back as saved is no restore.
+  const bool morvik = SelType() == kNicMorvik;
+  std::string saved;
+  if (morvik && !vtdm::ReadRegularFile(vtdm::RootPath(szSaveFile), saved)) saved.clear();
+  std::vector<std::string> words = {"_prg", "0", vtdm::RootPath(szSaveFile)};
+  if (morvik) words.insert(words.begin() + 1, "-raw");
+  int rc = EvalTraced(interp, words);
+  if (rc == TCL_OK && morvik && !NvramHolds(saved)) {
+    Kzx2Helper::DebugPrint("%s(): the NVRAM does not read back as saved\n", "DoRestoreWithDumpFile");
+    rc = TCL_ERROR;
+  }
   RemoveFile(szSaveFile);
   return rc;
 }

@@ -326,7 +326,8 @@ bool FilterDevices::Validate() {
     }
     case kUMP: {
       u8_t text[128] = {};
-      get_FwUpgZv2()->fw_ver_string(mNvm, mData.data(), 0xFFFFFFFF, reinterpret_cast<const u8_t*>("UMP"), text);
+      get_FwUpgZv2()->fw_ver_string(mNvm, mData.data(), static_cast<u32_t>(mData.size()), 0xFFFFFFFF,
+                                    reinterpret_cast<const u8_t*>("UMP"), text, sizeof text);
       return strstr(reinterpret_cast<char*>(text), "UMP") != nullptr ? true : Refuse(68);
     }
     case kUnknownFw: return Refuse(26);

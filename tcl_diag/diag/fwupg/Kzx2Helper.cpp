@@ -273,6 +273,7 @@ toe_status_t Kzx2Helper::td_write_nv_mem_blk(u32_t, u32_t start, u32_t nbytes, u
     return static_cast<toe_status_t>(vtmapi_to_fwupg_error_code_map(static_cast<int>(s), kFwNvramUpdate));
   }
   g_bIsEEPROMUpdate = true;
+  g_bIsEEPROMUpdateInCommand = true;
   return 0;
 }
 

@@ -1,22 +1,17 @@
 // The console messages of the NVRAM commands (see PrintMsg.h).
 #include "PrintMsg.h"
 
-#include <tcl.h>
-#include <unistd.h>
+#include "ConsoleColor.h"
 
-#include <cstdio>
+#include <tcl.h>
 
 void print_msg(const char* text, int colour) {
   Tcl_Channel out = Tcl_GetStdChannel(TCL_STDOUT);
   if (out == nullptr || text == nullptr) return;
-  const bool terminal = isatty(STDOUT_FILENO) != 0;
-  if (terminal) {
-    char on[16];
-    snprintf(on, sizeof on, "\033[%dm", 30 + (colour & 7));
-    Tcl_WriteChars(out, on, -1);
-  }
+  sc_change_color(static_cast<U8>(colour), 3);
   Tcl_WriteChars(out, text, -1);
-  if (terminal) Tcl_WriteChars(out, "\033[0m", -1);
+  Tcl_Flush(out);
+  sc_restore_color();
   Tcl_Flush(out);
 }
 

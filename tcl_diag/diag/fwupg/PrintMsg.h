@@ -6,8 +6,9 @@
 
 // Console colours of print_msg.
 enum : int { kMsgFailure = 1, kMsgNote = 2, kMsgSuccess = 6, kMsgInfo = 7 };
-// Writes the text to the interpreter's standard output and flushes it; on a
-// terminal in the given colour.
+// Writes the text to the interpreter's standard output and flushes it, in
+// the given foreground colour set and restored through the colour layers
+// (ConsoleColor.h), which colour a terminal only.
 void print_msg(const char* text, int colour);
 
 // The text converted in place to lower or upper case (C locale); 0.

@@ -9,6 +9,7 @@
 #include "NvmDir.h"
 #include "NvmGlue.h"
 #include "NvmVpd.h"
+#include "NvmVpdFieldCmd.h"
 #include "OndlDebug.h"
 
 #include <cinttypes>
@@ -70,6 +71,29 @@ void Report(Tcl_Interp* interp, const char* text, uint32_t code) {
   ReportNvmCmdError(code);
 }
 
+// Whether the VPD image's field now holds `bytes` (a text without its end,
+// or the raw bytes of "YB").
+bool VpdFieldReadsBack(Tcl_Interp* interp, const char* keyword, const std::string& bytes) {
+  _vpd_table_t table;
+  memset(&table, 0, sizeof table);
+  if (get_vpd_info_from_image(interp, &table) != 0) return false;
+  for (u32_t i = 0; i < table.field_count && i < kVpdTableFields; ++i) {
+    const _vpd_field_t& f = table.fields[i];
+    if (strcmp(f.keyword, keyword) != 0) continue;
+    const char* value = reinterpret_cast<const char*>(f.value);
+    return strcmp(keyword, "YB") == 0 ? std::string(value, f.length) == bytes
+                                      : std::string(value, strnlen(value, f.length)) == bytes;
+  }
+  return false;
+}
+
+// A VPD field that does not read back as written: the NVRAM update failed.
+int NotWritten(const char* keyword) {
+  printfWrapper("VPD %s was not written.\n", keyword);
+  ReportNvmCmdError(kFwNvramUpdate);
+  return kRefused;
+}
+
 // VPD V0: into the VPD image when the extended directory lists one, else
 // into the parsed VPD record's 17-byte field (the text cut to fit), which
 // the store writes and a reset makes the device read.
@@ -89,7 +113,7 @@ int SetVpdV0(MorvikViews& v, const FWUPG_CFG_DATA_T& r, Tcl_Interp* interp) {
     LOG_LINENO.Print(ONDL_DBG_ERROR, "Failed to program VPD V0 into Extended VPD.\n");
     return kRefused;
   }
-  return 0;
+  return VpdFieldReadsBack(interp, "V0", text) ? 0 : NotWritten("V0");
 }
 
 // VPD YB: the request's text is a length byte and that many data bytes.
@@ -117,7 +141,8 @@ int SetVpdYb(const FWUPG_CFG_DATA_T& r, Tcl_Interp* interp) {
   }
   saved.values[at + 1] = data;
   saved.yb_count = static_cast<u32_t>(data.size());
-  return tcl_al_nvm_restore_vpd(interp, saved) != 0 ? kRefused : 0;
+  if (tcl_al_nvm_restore_vpd(interp, saved) != 0) return kRefused;
+  return VpdFieldReadsBack(interp, "YB", data) ? 0 : NotWritten("YB");
 }
 
 // One request on the loaded views: 0 when both may be stored.
@@ -228,6 +253,14 @@ unsigned set_nvm_cfg_K8V47(_NVM_INTERFACE_ nvm, FWUPG_CFG_DATA_T* request, uint3
   }
   int rc = Change(v, *request, mf_mode, nvm.m_tcl_interp);
   if (rc == 0) rc = v.Store();
+  // A V0 kept in the VPD record (no VPD image) must be what the NVRAM now
+  // holds.
+  if (rc == 0 && request->option_flag == 0x2000000 && v.reset_after_store) {
+    MorvikViews back;
+    if (!back.Allocated() || back.Load() != 0 ||
+        strcmp(back.nvram->vpd_info.vendor_v0, v.nvram->vpd_info.vendor_v0) != 0)
+      rc = NotWritten("V0");
+  }
   if (rc == 0 && v.reset_after_store) morvik_reset_device(nvm);
   return static_cast<unsigned>(rc);
 }

@@ -65,6 +65,7 @@ void RegisterNvmCmdOps() {
   ops.set_wol_cfg_K8YXX = set_wol_cfg_K8YXX;
   ops.restore_factory_default_cfg_zr4 = RestoreFactoryDefaults;
   ops.set_nvm_cfg_K8V47 = set_nvm_cfg_K8V47;
+  ops.show_nvm_cfg_K8V47 = show_nvm_cfg_K8V47;
   ops.set_wol_cfg_K8V47 = set_wol_cfg_K8V47;
   RegisterFwUpgEngineOps(ops);
 }

@@ -11,6 +11,8 @@
 #include "Zr4OptionMeta.h"
 #include "Zr4OptionTable.h"
 
+#include <string>
+
 namespace {
 
 // What an item does to the call: its status, and whether the call stops
@@ -59,10 +61,15 @@ Outcome Mac(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) {
 
 // A VPD keyword programmed into the adapter's VPD (the driver's VPD copy in
 // dump-file mode); a failure stops the call.
+// The value is written only when it reads back from the VPD as given.
 Outcome VpdKeyword(const Zr4CfgCall& c, const FWUPG_CFG_DATA_T& r, const char* keyword) {
   if (r.pStr != nullptr &&
-      prog_extended_vpd_v0_zr4(c.interp, keyword, r.pStr, g_use_dump_files ? kVpdDumpFile : nullptr) == 0)
-    return Done(0);
+      prog_extended_vpd_v0_zr4(c.interp, keyword, r.pStr, g_use_dump_files ? kVpdDumpFile : nullptr) == 0) {
+    char value[kVpdValueMax + 1] = {};
+    u32_t length = 0;
+    if (get_vpd_option_from_nvm(c.interp, keyword, value, &length) == 0 && std::string(value, length) == r.pStr)
+      return Done(0);
+  }
   printfWrapper("Failed to program VPD V0 into Extended VPD.\n");
   return Stop(-1);
 }

@@ -219,6 +219,13 @@ void EncodeHw(const _NVM_INTERFACE_& nvm, const _nvm_cfg_t* cfg, const Chip& c, 
   if (c.board == K372) img->W(0x12C) = (img->W(0x12C) & ~(1u << 24)) | Rebuild(cfg, c, kShared, 0x12C);
   img->W(hw + 8) = Rebuild(cfg, c, kHwPort, 2);
   for (u32_t i = 0; i < 8; ++i) img->W(0x1DC + 4 * i) = cfg->value[67 + i];
+  // K372 keeps its EPB values in the same words: the items edited there are
+  // 51 to 56, so they go back over what items 67 to 74 loaded.
+  if (c.board == K372) {
+    img->W(0x1E0) = PowerWord(cfg->power[51]);
+    img->W(0x1DC) = PowerWord(cfg->power[52]);
+    for (u32_t i = 0; i < 4; ++i) img->W(0x1E8 + 4 * i) = cfg->value[53 + i];
+  }
 }
 
 void EncodeFeat(const _nvm_cfg_t* cfg, const Chip& c, Image* img, u32_t port0) {

@@ -33,6 +33,18 @@ int dump_cfg_to_file(const _NVM_INTERFACE_& nvm, const char* path, const _nvm_cf
 // 1 when the chip or the configuration cannot be read.
 int set_wol_cfg(const _NVM_INTERFACE_& nvm, int enable);
 
+// The front end's option write: the option the request's flag names (MAC,
+// boot agent, management firmware, Wake-on-LAN, fiber 2.5G, PCIe Gen2, boot
+// protocol, L1 entry, Vaux, the VPD's "V0" and "YB") stored and the device
+// restarted: 0, or 1 when the chip or the configuration cannot be read, the
+// chip has no such option (said), or the VPD read back differs from what
+// was written (code 18).
+int set_nvm_cfg(const _NVM_INTERFACE_& nvm, _FWUPG_CFG_DATA* request);
+// Prints the option group the low half of the request's value selects: 0,
+// or 1 for an unknown selector (said) or a configuration that cannot be
+// read.
+int show_nvm_cfg(const _NVM_INTERFACE_& nvm, _FWUPG_CFG_DATA* request);
+
 }  // namespace zv2
 
 #endif

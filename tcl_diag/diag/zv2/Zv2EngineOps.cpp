@@ -40,6 +40,14 @@ int HasUmp(_NVM_INTERFACE_ nvm) { return util_hasUMP(nvm); }
 int HasIpmi(_NVM_INTERFACE_ nvm) { return util_hasIPMI(nvm); }
 int CrcCheck(_NVM_INTERFACE_ nvm) { return toe_nvm_crc_check(nvm); }
 int SetWol(_NVM_INTERFACE_ nvm, int enable) { return set_wol_cfg(nvm, enable); }
+int VersionText(_NVM_INTERFACE_ nvm, u8_t* image, u32_t image_len, u32_t offset, const u8_t* kind, u8_t* out,
+                u32_t out_size) {
+  if (kind == nullptr || out == nullptr) return 1;
+  return fw_ver_string(nvm, image, image_len, offset, reinterpret_cast<const char*>(kind), reinterpret_cast<char*>(out),
+                       out_size);
+}
+int SetOption(_NVM_INTERFACE_ nvm, _FWUPG_CFG_DATA* request) { return set_nvm_cfg(nvm, request); }
+int ShowOption(_NVM_INTERFACE_ nvm, _FWUPG_CFG_DATA* request) { return show_nvm_cfg(nvm, request); }
 u32_t Size(_NVM_INTERFACE_ nvm) { return nvm_size(nvm.m_tcl_interp); }
 int FileSize(u8_t* path, u32_t* size) { return get_file_size(path, size); }
 int ReadFile(_NVM_INTERFACE_ nvm, u8_t* path, u8_t* buf, u32_t len, u32_t* read) {
@@ -83,6 +91,9 @@ void RegisterEngineOps() {
   ops.toe_nvm_cfg_cmd = toe_nvm_cfg_cmd;
   ops.toe_nvm_rescfg_cmd = toe_nvm_rescfg_cmd;
   ops.set_wol_cfg = SetWol;
+  ops.set_nvm_cfg = SetOption;
+  ops.fw_ver_string = VersionText;
+  ops.show_nvm_cfg = ShowOption;
   ops.toe_nvm_usrblk_cmd = toe_nvm_usrblk_cmd;
   ops.toe_nvm_vpd_show_cmd = toe_nvm_vpd_show_cmd;
   RegisterFwUpgEngineOps(ops);

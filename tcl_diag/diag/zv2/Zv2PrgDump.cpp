@@ -2,11 +2,14 @@
 
 #include "FwUpgInterp.h"
 #include "Kzx2Helper.h"
+#include "Zv2Cfg.h"
 #include "Zv2Crc.h"
 #include "Zv2File.h"
 #include "Zv2Layout.h"
 #include "Zv2Program.h"
+#include "Zv2VirtualNvm.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -141,6 +144,56 @@ bool SkipListValid(const std::string& list) {
   return true;
 }
 
+// The options "-skip_options" keeps: their numbers, and what the device
+// held before the programming, as the "nvm cfg" line that sets them again
+// and as item values.
+struct KeptOptions {
+  u32_t dev = 0;
+  std::string command = "nvm cfg ";
+  std::vector<std::pair<u32_t, std::string>> items;
+};
+
+std::vector<u32_t> SkipList(const std::string& list) {
+  std::vector<u32_t> numbers;
+  size_t at = 0;
+  while ((at = list.find_first_not_of(" ,\t\n", at)) != std::string::npos) {
+    numbers.push_back(static_cast<u32_t>(strtoul(list.c_str() + at, nullptr, 10)));
+    at = list.find_first_of(" ,\t\n", at);
+  }
+  return numbers;
+}
+
+// Reads the listed options of the selected device; false when its
+// configuration cannot be loaded. An item without a text is left out.
+bool SaveOptions(const _NVM_INTERFACE_& nvm, u32_t dev, const std::vector<u32_t>& numbers, KeptOptions* kept) {
+  kept->dev = dev;
+  _nvm_cfg_t cfg;
+  for (u32_t n : numbers) {
+    if (load_cfg(nvm, &cfg) != 0) return false;
+    const std::string text = extract_cfg_value(nvm, &cfg, n, 1);
+    if (text.empty()) continue;
+    const std::string word = std::to_string(n) + "=" + text;
+    kept->command += text.find(' ') != std::string::npos ? "\"" + word + "\" " : word + " ";
+    kept->items.emplace_back(n, text);
+  }
+  return true;
+}
+
+// Sets the saved options again on the device (whether the programming
+// succeeded or not) and says so.
+void RestoreOptions(const _NVM_INTERFACE_& nvm, const KeptOptions& kept) {
+  clear_gbuf();
+  _nvm_cfg_t cfg;
+  if (!kept.items.empty() && load_cfg(nvm, &cfg) == 0) {
+    u8_t regions = 0;
+    char message[128];
+    for (const auto& item : kept.items)
+      update_cfg_value(nvm, &cfg, item.first, item.second.c_str(), message, sizeof message, &regions);
+    if (regions != 0) store_cfg(nvm, &cfg, regions);
+  }
+  printfWrapper("Restore: %d str=%s\n", static_cast<int>(kept.dev), kept.command.c_str());
+}
+
 // A whole image's bootstrap record in the NVRAM's addressing; false when the
 // image holds no bootcode (printed).
 bool AdaptBootstrap(const _NVM_INTERFACE_& nvm, std::vector<u8_t>* img, u32_t size, bool big) {
@@ -234,12 +287,15 @@ int toe_nvm_prg_cmd(const _NVM_INTERFACE_& nvm, int objc, Tcl_Obj* const objv[])
       Append(nvm, "Invalid character in NVM config options to skip.");
       return TCL_ERROR;
     }
-    // The options of the adapter's other devices would be saved and
-    // restored around the write; the device context names no other
-    // devices, so there is nothing to save.
     printfWrapper("Skip NVM configuration options %s while programming ..\n", rq.skipOptions.c_str());
   }
-  if (program_nvm(nvm, data.data(), length, at, rq.flags, nullptr) != 0) {
+  // The selected device's options are kept across the programming. The
+  // device context names no other device of the adapter, so theirs are not.
+  KeptOptions kept;
+  if (rq.skipGiven && !SaveOptions(nvm, dev, SkipList(rq.skipOptions), &kept)) return TCL_ERROR;
+  const bool programmed = program_nvm(nvm, data.data(), length, at, rq.flags, nullptr) == 0;
+  if (rq.skipGiven) RestoreOptions(nvm, kept);
+  if (!programmed) {
     Code(nvm, 18);
     Append(nvm, "Programming NVM failed.");
     return TCL_ERROR;

@@ -95,11 +95,10 @@ TEST(FwUpgInterp, HexadecimalTexts) {
 // Option checks of crc and dumpnvram on every family's function: the status
 // each line ends with (2 improper usage; an unserved engine answers 1). The
 // second generation's engine serves crc: on the demo adapter its first check
-// programs the blank VPD block, an NVRAM write after which "q" asks for a
-// reboot (95), and its walk finds a region whose check word does not match
-// (21). The Morvik engine's crc programs the demo adapter's blank VPD area
-// the same way (95); every check word there matches, so the next crc
-// passes (0).
+// programs the blank VPD block and its walk finds a region whose check word
+// does not match (21): the mismatch is the answer, never "reboot required".
+// The Morvik engine's crc programs the demo adapter's blank VPD area the
+// same way (95); every check word there matches, so the next crc passes.
 TEST(FwUpgInterp, OptionErrorsOfCrcAndDumpnvram) {
   ClearFwUpgEngineOps();
   LibraryOnHost host;
@@ -111,7 +110,7 @@ TEST(FwUpgInterp, OptionErrorsOfCrcAndDumpnvram) {
   const Case cases[] = {
       {{"crc", "-print"}, 2, 2, 2},
       {{"crc", "-no_print", "x"}, 2, 2, 2},
-      {{"crc", "-NO_PRINT"}, 1, 95, 95},
+      {{"crc", "-NO_PRINT"}, 1, 21, 95},
       {{"crc"}, 1, 21, 0},
       {{"dumpnvram"}, 2, 2, 2},
       {{"dumpnvram", "?"}, 0, 0, 0},
@@ -122,16 +121,23 @@ TEST(FwUpgInterp, OptionErrorsOfCrcAndDumpnvram) {
       {{"dumpnvram", "0", "/out.bin"}, 2, 2, 2},
       {{"dumpnvram", "1", "2", "3", "/out.bin"}, 2, 2, 2},
   };
+  // Once the NVRAM was written in the process, every later line that
+  // succeeds ends with 95 on these adapters (the demo second-generation
+  // adapter is a K375, 0x5709): the reset is left to a reboot.
+  bool written = false;
   for (DemoFunction f : {kSecondGen, kMorvik, kZr4}) {
     Select(host, f.ifname);
     EXPECT_EQ(f.nicType, g_AdapterInfoEx.adap_info.nic_type);
     for (const Case& c : cases) {
       std::string line;
       for (const std::string& w : c.words) line += w + " ";
-      const uint32_t want = f.nicType == kSecondGen.nicType ? c.secondGenCode
-                            : f.nicType == kMorvik.nicType  ? c.morvikCode
-                                                            : c.code;
+      uint32_t want = f.nicType == kSecondGen.nicType ? c.secondGenCode
+                      : f.nicType == kMorvik.nicType  ? c.morvikCode
+                                                      : c.code;
+      if (written && want == 0) want = 95;
       EXPECT_EQ(want, RunLine(c.words)) << f.ifname << ": " << line;
+      // The first crc of a served engine wrote the blank VPD.
+      written = written || (c.words[0] == "crc" && want != 2 && f.nicType != kZr4.nicType);
     }
   }
 }
@@ -266,6 +272,7 @@ TEST(FwUpgInterp, FileNameIsOneWord) {
   FwUpgEngineOps ops = {};
   ops.tcl_al_nvm_dump_cmd = RecordingDump;
   RegisterFwUpgEngineOps(ops);
+  g_bIsEEPROMUpdate = false;  // as in a process that wrote nothing yet
   const std::string name = "/out/a [set ::pwned 1] $env(HOME) \"b.bin";
   EXPECT_EQ(0u, RunLine({"dumpnvram", "-vpd", name}));
   ASSERT_EQ(3u, gSeen.size());

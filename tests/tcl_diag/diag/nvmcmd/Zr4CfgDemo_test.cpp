@@ -65,8 +65,9 @@ TEST_F(Zr4CfgDemo, ASetOptionIsStoredAndReadBack) {
   EXPECT_NE(std::string::npos, after.find("26:0:0x2")) << after;
   EXPECT_NE(std::string::npos, after.find("400:0:0x1")) << after;
   EXPECT_EQ(before.size() + std::string(",26:0:0x2").size(), after.size()) << before << " -> " << after;
+  // The process wrote the NVRAM: every later line asks for the reboot too.
   r = Line({"cfg", "-show", "#26"});
-  EXPECT_EQ(0u, r.code);
+  EXPECT_EQ(95u, r.code);
   EXPECT_NE(std::string::npos, r.printed.find("DCBX mode: 0x2\n")) << r.printed;
   // Another option of the same word is left as it was.
   r = Line({"cfg", "-show", "#20"});

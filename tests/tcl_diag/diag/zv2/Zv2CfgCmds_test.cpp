@@ -105,6 +105,30 @@ TEST(Zv2CfgCmd, StoredValuesLandInTheirWords) {
             printed.Take());
 }
 
+// K372 keeps its EPB values where the dual-port chips keep their PCIe
+// power budget (0x1DC to 0x1F8): items 51 to 56 edited there reach their
+// words, and the words no item names keep what they held.
+TEST(Zv2CfgCmd, K372EpbItemsAreStored) {
+  Zv2TestDevice d;
+  K372(&d);
+  d.SetWord(0x1E4, 0x5A5A0101);
+  d.SetWord(0x1F8, 0x0BADF00D);
+  PrintedText printed;
+  ASSERT_EQ(0, RunCmd(zv2::toe_nvm_cfg_cmd, d.record().m_tcl_interp,
+                      {"cfg", "51=10:20:30:40", "52=1:2:3:4", "53=1234ABCD", "56=FEED"})
+                   .status);
+  // D3:D2:D1:D0, D0 in the low byte.
+  EXPECT_EQ(0x0A141E28u, d.Word(0x1E0));
+  EXPECT_EQ(0x01020304u, d.Word(0x1DC));
+  EXPECT_EQ(0x1234ABCDu, d.Word(0x1E8));
+  EXPECT_EQ(0xFEEDu, d.Word(0x1F4));
+  EXPECT_EQ(0x5A5A0101u, d.Word(0x1E4));
+  EXPECT_EQ(0x0BADF00Du, d.Word(0x1F8));
+  EXPECT_TRUE(d.Intact(0x100, 0x1FC));
+  const CmdOutcome out = RunCmd(zv2::toe_nvm_cfg_cmd, d.record().m_tcl_interp, {"cfg", "51=", "53="});
+  EXPECT_EQ("10:20:30:40 1234ABCD", out.result);
+}
+
 TEST(Zv2CfgCmd, VpdItemsAreWrittenToTheVpdBlock) {
   Zv2TestDevice d;
   K372(&d);

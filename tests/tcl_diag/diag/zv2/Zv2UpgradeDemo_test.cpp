@@ -184,12 +184,14 @@ TEST(Zv2UpgradeDemo, BootcodeUpgradeKeepsTheAdaptersDataAndRefusesTheSameVersion
   }
   // The directory listing shows both bootcodes with the new version: the
   // first behind the bootstrap record, the second in the image area after it.
+  // The process wrote the adapter's NVRAM, so this K375's lines ask for a
+  // reboot (95) from now on, as the upgrades did.
   Select(host, kSecondGen.ifname);
   Kzx2Helper::EmptyCache();
   static std::string printed;
   printed.clear();
   SetPrintfWrapperSink([](const char* text) { printed += text; });
-  EXPECT_EQ(0u, RunLine({"dir"}));
+  EXPECT_EQ(95u, RunLine({"dir"}));
   SetPrintfWrapperSink(nullptr);
   EXPECT_NE(std::string::npos,
             printed.find("       BC1  0x08000000  0x00000600  0x00000104     MCP            bc 7.4.3\n"))
@@ -201,7 +203,7 @@ TEST(Zv2UpgradeDemo, BootcodeUpgradeKeepsTheAdaptersDataAndRefusesTheSameVersion
   std::string now = AdapterNvram();
   const std::string dump = dir.path() + "/dump";
   Select(host, kSecondGen.ifname);
-  EXPECT_EQ(0u, RunLine({"_dump", dump}));
+  EXPECT_EQ(95u, RunLine({"_dump", dump}));
   std::ifstream in(dump, std::ios::binary);
   EXPECT_TRUE(now == std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
   // The engine's own check agrees, and sees a changed byte of an image.
