@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace vtdm_test {
 
@@ -16,14 +17,12 @@ inline void PutLe32(std::string* f, uint32_t v) {
   for (int k = 0; k < 4; ++k) f->push_back(static_cast<char>(v >> (8 * k)));
 }
 
-// A boot code image as its file carries it: a version-2 header (magic,
-// version 2, type tag, image information naming the K375 family, byte
-// count), then a sectioned firmware image of one 0x100-byte section loaded
-// at 0x08000000, whose word 0x1C holds the version (major, minor and build
-// in bits 24..31, 16..23 and 8..15) and whose bytes from 16 its version
-// text as the NVRAM holds it (each word most significant byte first), ended
-// before the version word.
-inline void PutBootcode(std::string* f, uint32_t tag, uint32_t version, std::string text) {
+// A sectioned firmware image of one 0x100-byte section loaded at
+// 0x08000000, whose word 0x1C holds the version (major, minor and build in
+// bits 24..31, 16..23 and 8..15) and whose bytes from 16 its version text as
+// the NVRAM holds it (each word most significant byte first), ended before
+// the version word. The words of the file lie least significant byte first.
+inline std::string SectionedImage(uint32_t tag, uint32_t version, std::string text) {
   text.resize(16, '\0');
   std::string image;
   PutLe32(&image, 0x45901011);
@@ -44,6 +43,14 @@ inline void PutBootcode(std::string* f, uint32_t tag, uint32_t version, std::str
     if (i == 0x1C) w = version;
     PutLe32(&image, w);
   }
+  return image;
+}
+
+// A boot code image as its file carries it: a version-2 header (magic,
+// version 2, type tag, image information naming the K375 family, byte
+// count), then the sectioned firmware image.
+inline void PutBootcode(std::string* f, uint32_t tag, uint32_t version, std::string text) {
+  const std::string image = SectionedImage(tag, version, std::move(text));
   PutLe32(f, 0x669955AA);
   PutLe32(f, 2);
   PutLe32(f, tag);
