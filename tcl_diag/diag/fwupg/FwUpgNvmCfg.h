@@ -1,5 +1,5 @@
 // The firmware front end's selected device and its NVRAM configuration
-// options by number.
+// options, by number or by name.
 //
 // A caller selects a NIC by copying its two records into g_AdapterInfoEx and
 // g_TslyAdapterInfoEx before it asks for an option; the front end acts on the

@@ -10,6 +10,7 @@
 #include "SysRoot.h"
 #include "VtmapiService.h"  // VtmapiGetK8V47FwInfo
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -81,8 +82,55 @@ bool atmel_8B_strip(uint8_t* buf, uint32_t length, uint32_t* bytes_written) {
   return true;
 }
 
-FilterDevices::FilterDevices(Tcl_Interp* interp, const char* file, eFwFileType type, bool)
-    : mpInterp(interp), mNvm(nvm_interface_internal(interp, nullptr)), mFwFileType(type) {
+SwapBufHelp::SwapBufHelp(char* data, uint32_t length, bool swap)
+    : mpFwFileData(data), muFwFileData(length), mbSwap(swap) {
+  if (mbSwap) Reverse();
+}
+
+SwapBufHelp::~SwapBufHelp() {
+  if (mbSwap) Reverse();
+}
+
+void SwapBufHelp::Reverse() {
+  for (uint32_t i = 0; mpFwFileData != nullptr && i + 4 <= muFwFileData / 4 * 4; i += 4) {
+    uint32_t w;
+    memcpy(&w, mpFwFileData + i, 4);
+    w = __builtin_bswap32(w);
+    memcpy(mpFwFileData + i, &w, 4);
+  }
+}
+
+std::map<std::string, std::vector<uint8_t>> FilterDevices::AllFwBuffers;
+std::map<std::string, uint32_t> FilterDevices::AllFwBufferSizes;
+
+void FilterDevices::FreeFwUpgBuffers() {
+  AllFwBuffers.clear();
+  AllFwBufferSizes.clear();
+}
+
+// The file's bytes into mData (its length rounded up to whole words, and a
+// spare word); from the cache when asked and both caches hold the name.
+bool FilterDevices::LoadFile(const char* file, bool bUseMap) {
+  const std::string name = file;
+  if (bUseMap && AllFwBuffers.count(name) != 0 && AllFwBufferSizes.count(name) != 0) {
+    const std::vector<uint8_t>& cached = AllFwBuffers[name];
+    mData.assign(cached.begin(), cached.begin() + std::min<size_t>(AllFwBufferSizes[name], cached.size()));
+  } else {
+    std::string bytes;
+    if (!vtdm::ReadRegularFile(vtdm::RootPath(file), bytes)) return false;
+    mData.assign(bytes.begin(), bytes.end());
+    if (bUseMap) {
+      AllFwBuffers[name] = mData;
+      AllFwBufferSizes[name] = static_cast<uint32_t>(mData.size());
+    }
+  }
+  mLength = (mData.size() + 3) & ~size_t{3};
+  mData.resize(mLength + 4, 0);
+  return true;
+}
+
+FilterDevices::FilterDevices(Tcl_Interp* interp, const char* file, eFwFileType type, bool bUseMap)
+    : mpInterp(interp), mNvm(nvm_interface_internal(interp, nullptr)), mFwFileType(type), mbUseMap(bUseMap) {
   if (type == kUnknownFw) {
     muErrorCode = 78;
     return;
@@ -97,29 +145,22 @@ FilterDevices::FilterDevices(Tcl_Interp* interp, const char* file, eFwFileType t
   }
   mszFwFile = file;
   if (type != kMBI) {
-    std::string bytes;
-    if (!vtdm::ReadRegularFile(vtdm::RootPath(file), bytes)) {
+    if (!LoadFile(file, bUseMap)) {
       muErrorCode = 13;
       return;
     }
-    mData.assign(bytes.begin(), bytes.end());
-    mLength = (mData.size() + 3) & ~size_t{3};
-    mData.resize(mLength + 4, 0);
     if (type == kDump) {
       uint32_t kept = 0;
       atmel_8B_strip(mData.data(), static_cast<uint32_t>(mLength), &kept);
       mLength = kept;
       // The dump's words are read in the file's (big-endian) order.
-      for (size_t i = 0; i + 4 <= mLength; i += 4) {
-        uint32_t w;
-        memcpy(&w, mData.data() + i, 4);
-        w = __builtin_bswap32(w);
-        memcpy(mData.data() + i, &w, 4);
-      }
+      mpSwapBufHlp.reset(new SwapBufHelp(reinterpret_cast<char*>(mData.data()), static_cast<uint32_t>(mLength), true));
     }
   }
   mbValid = Validate();
 }
+
+FilterDevices::~FilterDevices() = default;
 
 bool FilterDevices::Refuse(uint32_t code) {
   muErrorCode = code;
@@ -411,27 +452,79 @@ bool FilterDevices::getMBIVersionAndDate(uint32_t& version, uint32_t& date) {
 
 bool FilterDevices::getDevices(std::vector<uint32_t>& list) {
   list.clear();
-  bool ok;
   switch (mFwFileType) {
-    case kBootCode: ok = isBootCodeValidForDevice(); break;
-    case kRBX: ok = isRBXValidForDevice(); break;
-    case kIPMI: case kUMP: ok = isFirmwareUpgradeAllowed(); break;
-    case kNCSI: ok = isNCSIValidForDevice(); break;
-    case kISCSI: ok = isISCSIValidForDevice(); break;
-    case kDump: ok = isDumpValidForDevice(); break;
-    case kL2T: ok = isL2TValidForDevice(); break;
-    case kMPN: ok = isMPNValidForDevice(); break;
-    case kMFW: ok = isMFWValidForDevice(); break;
-    case kFCOE: ok = isFCOEValidForDevice(); break;
-    case kVPD: ok = isVPDValidForDevice(); break;
-    case kTsly: ok = isTslyValidForDevice(); break;
-    case kRQK: ok = isRQKValidForDevice(); break;
-    case kMBI: ok = isMBIValidForDevice(); break;
+    case kBootCode: return getBCSupportedDevList(list);
+    case kRBX: return getRBXSupportedDevList(list);
+    case kIPMI: return getIPMISupportedDevList(list);
+    case kUMP: return getUMPSupportedDevList(list);
+    case kNCSI: return getNCSISupportedDevList(list);
+    case kISCSI: return getISCSISupportedDevList(list);
+    case kDump: return getDumpSupportedDevList(list);
+    case kL2T: return getL2TSupportedDevList(list);
+    case kMPN: return getMPNSupportedDevList(list);
+    case kMFW: return getMFWSupportedDevList(list);
+    case kFCOE: return getFCOESupportedDevList(list);
+    case kVPD: return getVPDSupportedDevList(list);
+    case kTsly: return getTslySupportedDevList(list);
+    case kRQK: return getRQKSupportedDevList(list);
+    case kMBI: return getMBISupportedDevList(list);
     case kPHY: return true;
     default: return false;
   }
-  if (ok) list.push_back(0);
+}
+
+bool FilterDevices::SupportedDevList(eFwFileType kind, uint32_t code, DeviceCheck check,
+                                     std::vector<uint32_t>& list) {
+  if (kind != kUnknownFw && mFwFileType != kind) return Refuse(code);
+  list.clear();
+  if ((this->*check)(0)) list.push_back(0);
   return true;
+}
+
+bool FilterDevices::getBCSupportedDevList(std::vector<uint32_t>& l) {
+  return SupportedDevList(kBootCode, 26, &FilterDevices::isBootCodeValidForDevice, l);
+}
+bool FilterDevices::getRBXSupportedDevList(std::vector<uint32_t>& l) {
+  return SupportedDevList(kRBX, 26, &FilterDevices::isRBXValidForDevice, l);
+}
+bool FilterDevices::getIPMISupportedDevList(std::vector<uint32_t>& l) {
+  return SupportedDevList(kIPMI, 76, &FilterDevices::isFirmwareUpgradeAllowed, l);
+}
+bool FilterDevices::getUMPSupportedDevList(std::vector<uint32_t>& l) {
+  return SupportedDevList(kUMP, 68, &FilterDevices::isFirmwareUpgradeAllowed, l);
+}
+bool FilterDevices::getNCSISupportedDevList(std::vector<uint32_t>& l) {
+  return SupportedDevList(kNCSI, 96, &FilterDevices::isNCSIValidForDevice, l);
+}
+bool FilterDevices::getISCSISupportedDevList(std::vector<uint32_t>& l) {
+  return SupportedDevList(kISCSI, 67, &FilterDevices::isISCSIValidForDevice, l);
+}
+bool FilterDevices::getDumpSupportedDevList(std::vector<uint32_t>& l) {
+  return SupportedDevList(kDump, 77, &FilterDevices::isDumpValidForDevice, l);
+}
+bool FilterDevices::getL2TSupportedDevList(std::vector<uint32_t>& l) {
+  return SupportedDevList(kL2T, 113, &FilterDevices::isL2TValidForDevice, l);
+}
+bool FilterDevices::getMPNSupportedDevList(std::vector<uint32_t>& l) {
+  return SupportedDevList(kMPN, 113, &FilterDevices::isMPNValidForDevice, l);
+}
+bool FilterDevices::getMFWSupportedDevList(std::vector<uint32_t>& l) {
+  return SupportedDevList(kMFW, 26, &FilterDevices::isMFWValidForDevice, l);
+}
+bool FilterDevices::getFCOESupportedDevList(std::vector<uint32_t>& l) {
+  return SupportedDevList(kFCOE, 115, &FilterDevices::isFCOEValidForDevice, l);
+}
+bool FilterDevices::getVPDSupportedDevList(std::vector<uint32_t>& l) {
+  return SupportedDevList(kVPD, 113, &FilterDevices::isVPDValidForDevice, l);
+}
+bool FilterDevices::getTslySupportedDevList(std::vector<uint32_t>& l) {
+  return SupportedDevList(kUnknownFw, 0, &FilterDevices::isTslyValidForDevice, l);
+}
+bool FilterDevices::getRQKSupportedDevList(std::vector<uint32_t>& l) {
+  return SupportedDevList(kRQK, 121, &FilterDevices::isRQKValidForDevice, l);
+}
+bool FilterDevices::getMBISupportedDevList(std::vector<uint32_t>& l) {
+  return SupportedDevList(kMBI, 126, &FilterDevices::isMBIValidForDevice, l);
 }
 
 bool FilterDevices::IsFileOfKind(eFwFileType kind, uint32_t code) {

@@ -14,6 +14,8 @@
 #include "NvmInterface.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,9 +26,32 @@ enum eFwFileType : uint32_t {
   kHWIN, kNVM_CFG, kISCSI_CFG, kFCOE_CFG, kPK, kRecovery, kMeta, kPLDM, kAQPHY, kUnknownFw,
 };
 
+// A buffer whose 32-bit words are byte-reversed for as long as the object
+// lives (when asked to swap): a dump is read in its file's word order.
+class SwapBufHelp {
+ public:
+  SwapBufHelp(char* data, uint32_t length, bool swap);
+  ~SwapBufHelp();
+  SwapBufHelp(const SwapBufHelp&) = delete;
+  SwapBufHelp& operator=(const SwapBufHelp&) = delete;
+
+ private:
+  void Reverse();
+  char* mpFwFileData;
+  uint32_t muFwFileData;
+  bool mbSwap;
+};
+
 class FilterDevices {
  public:
+  // With bUseMap the file's bytes and size are taken from, or left in, the
+  // process's buffer cache under the file name, until FreeFwUpgBuffers.
   FilterDevices(Tcl_Interp* interp, const char* file, eFwFileType type, bool bUseMap = false);
+  ~FilterDevices();
+  FilterDevices(const FilterDevices&) = delete;
+  FilterDevices& operator=(const FilterDevices&) = delete;
+  // Empties the buffer cache.
+  static void FreeFwUpgBuffers();
   bool isValid() const { return mbValid; }
   uint32_t errorCode() const { return muErrorCode; }
   const uint8_t* getDataBuf() const { return mData.data(); }
@@ -65,6 +90,23 @@ class FilterDevices {
   // Device index 0 when the kind's device check passes; false for the
   // wrong kind (with its code) or a kind without a list.
   bool getDevices(std::vector<uint32_t>& list);
+  // The same for one kind each: false with the kind's code when the object
+  // is of another kind (any kind is asked for the vendor list).
+  bool getBCSupportedDevList(std::vector<uint32_t>& list);
+  bool getRBXSupportedDevList(std::vector<uint32_t>& list);
+  bool getIPMISupportedDevList(std::vector<uint32_t>& list);
+  bool getUMPSupportedDevList(std::vector<uint32_t>& list);
+  bool getNCSISupportedDevList(std::vector<uint32_t>& list);
+  bool getISCSISupportedDevList(std::vector<uint32_t>& list);
+  bool getDumpSupportedDevList(std::vector<uint32_t>& list);
+  bool getL2TSupportedDevList(std::vector<uint32_t>& list);
+  bool getMPNSupportedDevList(std::vector<uint32_t>& list);
+  bool getMFWSupportedDevList(std::vector<uint32_t>& list);
+  bool getFCOESupportedDevList(std::vector<uint32_t>& list);
+  bool getVPDSupportedDevList(std::vector<uint32_t>& list);
+  bool getTslySupportedDevList(std::vector<uint32_t>& list);
+  bool getRQKSupportedDevList(std::vector<uint32_t>& list);
+  bool getMBISupportedDevList(std::vector<uint32_t>& list);
 
  private:
   bool Refuse(uint32_t code);
@@ -84,6 +126,13 @@ class FilterDevices {
   bool BoardTypeMatches();
   bool ToeIds(uint32_t ids[4]);
   void SetDeviceFields();
+  typedef bool (FilterDevices::*DeviceCheck)(uint32_t);
+  bool SupportedDevList(eFwFileType kind, uint32_t code, DeviceCheck check, std::vector<uint32_t>& list);
+  bool LoadFile(const char* file, bool bUseMap);
+
+  // The buffer cache: each file's bytes and size, by name.
+  static std::map<std::string, std::vector<uint8_t>> AllFwBuffers;
+  static std::map<std::string, uint32_t> AllFwBufferSizes;
 
   std::string mszFwFile;
   bool mbValid = false;
@@ -92,7 +141,9 @@ class FilterDevices {
   Tcl_Interp* mpInterp;
   _NVM_INTERFACE_ mNvm;
   eFwFileType mFwFileType;
+  std::unique_ptr<SwapBufHelp> mpSwapBufHlp;  // a dump's words, reversed
   uint32_t muErrorCode = 0;
+  bool mbUseMap = false;
 };
 
 // Set, a dump's vendor and subsystem ids must match the adapter's too;

@@ -331,3 +331,93 @@ TEST(FwupgFilter, FlashPagePadding) {
 }
 
 }  // namespace
+
+// Each kind's list function answers only for its own kind: another kind's
+// object is refused with the list's code, and the list is left as it was.
+// The vendor list takes any kind.
+TEST(FwupgFilter, SupportedDeviceListsByKind) {
+  LibraryOnHost host;
+  ASSERT_EQ(0u, host.status);
+  Selected zr4(host, kZr4.ifname);
+  WriteText(host.root() + "/img/rom-list", [] {
+    const Bytes b = Rom(0x1E6B, 0x1656, 0);
+    return std::string(b.begin(), b.end());
+  }());
+  FilterDevices rom(zr4.interp, "/img/rom-list", kRBX);
+  ASSERT_TRUE(rom.isValid());
+  std::vector<uint32_t> devs = {7, 8};
+  EXPECT_TRUE(rom.getRBXSupportedDevList(devs));
+  EXPECT_EQ(std::vector<uint32_t>{0}, devs);
+  typedef bool (FilterDevices::*List)(std::vector<uint32_t>&);
+  const struct {
+    const char* name;
+    List list;
+    uint32_t code;
+  } others[] = {
+      {"BC", &FilterDevices::getBCSupportedDevList, 26},       {"IPMI", &FilterDevices::getIPMISupportedDevList, 76},
+      {"UMP", &FilterDevices::getUMPSupportedDevList, 68},     {"NCSI", &FilterDevices::getNCSISupportedDevList, 96},
+      {"ISCSI", &FilterDevices::getISCSISupportedDevList, 67}, {"Dump", &FilterDevices::getDumpSupportedDevList, 77},
+      {"L2T", &FilterDevices::getL2TSupportedDevList, 113},    {"MPN", &FilterDevices::getMPNSupportedDevList, 113},
+      {"MFW", &FilterDevices::getMFWSupportedDevList, 26},     {"FCOE", &FilterDevices::getFCOESupportedDevList, 115},
+      {"VPD", &FilterDevices::getVPDSupportedDevList, 113},    {"RQK", &FilterDevices::getRQKSupportedDevList, 121},
+      {"MBI", &FilterDevices::getMBISupportedDevList, 126},
+  };
+  for (const auto& o : others) {
+    std::vector<uint32_t> kept = {7};
+    EXPECT_FALSE((rom.*o.list)(kept)) << o.name;
+    EXPECT_EQ(o.code, rom.errorCode()) << o.name;
+    EXPECT_EQ(std::vector<uint32_t>{7}, kept) << o.name;
+  }
+  // The vendor list: the demo Zr4's vendor id is the maker's own.
+  const uint32_t vendor = g_AdapterInfoEx.vendor_id;
+  g_AdapterInfoEx.vendor_id = 0x1E6C;
+  devs = {5};
+  EXPECT_TRUE(rom.getTslySupportedDevList(devs));
+  EXPECT_TRUE(devs.empty());
+  g_AdapterInfoEx.vendor_id = 0x1E6B;
+  EXPECT_TRUE(rom.getTslySupportedDevList(devs));
+  EXPECT_EQ(std::vector<uint32_t>{0}, devs);
+  g_AdapterInfoEx.vendor_id = vendor;
+}
+
+// With the buffer cache a second object for the same name takes the bytes
+// the first read, not the file; FreeFwUpgBuffers empties the cache.
+TEST(FwupgFilter, TheBufferCacheKeepsAFilesBytes) {
+  LibraryOnHost host;
+  ASSERT_EQ(0u, host.status);
+  Selected zr4(host, kZr4.ifname);
+  const std::string path = host.root() + "/img/cached";
+  const Bytes first = Le({0x669955AA, 1, 0x23, 0});
+  WriteText(path, std::string(first.begin(), first.end()));
+  {
+    FilterDevices a(zr4.interp, "/img/cached", kPHY, true);
+    EXPECT_TRUE(a.isValid());
+  }
+  WriteText(path, "not a PHY image");
+  FilterDevices cached(zr4.interp, "/img/cached", kPHY, true);
+  EXPECT_TRUE(cached.isValid());
+  ASSERT_EQ(16u, cached.getBufLen());
+  EXPECT_EQ(0, memcmp(first.data(), cached.getDataBuf(), 16));
+  FilterDevices uncached(zr4.interp, "/img/cached", kPHY);
+  EXPECT_FALSE(uncached.isValid());
+  EXPECT_EQ(98u, uncached.errorCode());
+  FilterDevices::FreeFwUpgBuffers();
+  FilterDevices fresh(zr4.interp, "/img/cached", kPHY, true);
+  EXPECT_FALSE(fresh.isValid());
+  EXPECT_EQ(98u, fresh.errorCode());
+  FilterDevices::FreeFwUpgBuffers();
+}
+
+// A buffer's words are reversed while the helper lives and back after it.
+TEST(FwupgFilter, SwapBufHelpReversesTheWordsForItsLife) {
+  char words[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  {
+    SwapBufHelp swap(words, 10, true);
+    EXPECT_EQ(0, memcmp(words, "\x04\x03\x02\x01\x08\x07\x06\x05\x09\x0a", 10));
+  }
+  EXPECT_EQ(0, memcmp(words, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a", 10));
+  {
+    SwapBufHelp keep(words, 10, false);
+    EXPECT_EQ(0, memcmp(words, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a", 10));
+  }
+}

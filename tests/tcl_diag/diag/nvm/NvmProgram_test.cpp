@@ -37,9 +37,13 @@ TEST(NvmProgram, BlockSplitsAndCheckWord) {
       {9, PRG_FLAG_PAD_ALIGN8, {16}, 16},
       {4, 0, {4}, 4},
   };
+  // A Zr2 chip and the demo Morvik's own, a Zr3 (0x168E): the bytes land
+  // the same on both.
+  for (uint32_t chip : {0x1651u, 0x168Eu})
   for (const auto& r : rows) {
     SCOPED_TRACE(r.bytes);
-    NvmTestDevice dev(0x4000, 0x1651);
+    SCOPED_TRACE(chip);
+    NvmTestDevice dev(0x4000, chip);
     const std::vector<uint8_t> img = Pattern(r.bytes);
     const std::vector<uint8_t> before = img;
     uint32_t written = 77;
@@ -66,17 +70,20 @@ TEST(NvmProgram, BlockSplitsAndCheckWord) {
   }
   // Word values in host order (no swap flag) land most significant byte
   // first.
-  NvmTestDevice dev(0x4000, 0x1651);
-  const uint32_t words[2] = {0x11223344, 0x55667788};
-  ASSERT_EQ(0, common_nvm_program_nvm(reinterpret_cast<const uint8_t*>(words), 8, 0x200, PRG_FLAG_APPEND_CRC));
-  EXPECT_EQ(0x11223344u, dev.Word(0x200));
-  EXPECT_EQ(0x55667788u, dev.Word(0x204));
-  const uint32_t crc = static_cast<uint32_t>(crc32(0, &dev.nvram[0x200], 8));
-  EXPECT_EQ(__builtin_bswap32(crc), dev.Word(0x208));
+  for (uint32_t chip : {0x1651u, 0x168Eu}) {
+    SCOPED_TRACE(chip);
+    NvmTestDevice dev(0x4000, chip);
+    const uint32_t words[2] = {0x11223344, 0x55667788};
+    ASSERT_EQ(0, common_nvm_program_nvm(reinterpret_cast<const uint8_t*>(words), 8, 0x200, PRG_FLAG_APPEND_CRC));
+    EXPECT_EQ(0x11223344u, dev.Word(0x200));
+    EXPECT_EQ(0x55667788u, dev.Word(0x204));
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, &dev.nvram[0x200], 8));
+    EXPECT_EQ(__builtin_bswap32(crc), dev.Word(0x208));
+  }
 }
 
 TEST(NvmProgram, FailuresAndRefusals) {
-  NvmTestDevice dev(0x4000, 0x1651);
+  NvmTestDevice dev(0x4000, 0x168E);
   const std::vector<uint8_t> img = Pattern(2500);
   // The first failed block ends the call: nothing after it is written.
   dev.failFrom = 0x1400;

@@ -2,6 +2,7 @@
 // NVRAM (a single-port K373 on copper): their refusals with the texts and
 // codes of the command descriptions, and the files that dump writes.
 #include "Zv2PrgDump.h"
+#include "Zv2CmdRun.h"
 #include "Zv2TestDevice.h"
 #include "Zv2Upgrade.h"
 
@@ -204,6 +205,34 @@ TEST(Zv2PrgCmd, FileWordsLandAtTheOffset) {
     EXPECT_EQ(c.w0, d.Word(0x800));
     EXPECT_EQ(c.w1, d.Word(0x804));
     EXPECT_EQ(0u, d.Word(0x808));
+  }
+}
+
+// "-skip_options" keeps the listed options of the device across the
+// programming: a feature block programmed over item 17 (Wake-on-LAN, bit 24
+// of the first port's feature word) leaves it as the device had it, and the
+// restore says what it set again.
+TEST(Zv2PrgCmd, SkipOptionsKeepsTheDevicesOptions) {
+  vtdm_test::ScopedTempDir dir;
+  const std::string img = dir.path() + "/feat";
+  std::ofstream(img, std::ios::binary) << std::string(0x100, '\0');
+  for (bool skip : {true, false}) {
+    Zv2TestDevice d;
+    SetUpDevice(d);
+    d.Toe("BOARD", std::to_string(0x164C));
+    d.Toe("VAUX_PRESET", "1");
+    d.SetWord(0x214, 1u << 24);
+    vtdm_test::PrintedText printed;
+    std::vector<std::string> words = {"prg", "0x200", img};
+    if (skip) words.insert(words.begin() + 1, {"-skip_options", "17,3"});
+    EXPECT_EQ(TCL_OK, RunCommand(d, zv2::toe_nvm_prg_cmd, words)) << d.Result();
+    EXPECT_EQ(skip ? 1u : 0u, d.Word(0x214) >> 24 & 1) << skip;
+    if (skip) {
+      EXPECT_EQ("Skip NVM configuration options 17,3 while programming ..\n"
+                "Programming from: 0x00000200 to 0x00000300\n"
+                "Restore: 3 str=nvm cfg 17=1 3=0:0:0:0 \n",
+                printed.Take());
+    }
   }
 }
 
