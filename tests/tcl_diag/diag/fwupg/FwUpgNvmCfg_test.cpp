@@ -147,3 +147,23 @@ TEST(FwUpgNvmCfg, ABinaryFileIsReadWhole) {
   delete[] buffer;
   EXPECT_EQ(nullptr, ReadBinFileIntoBuffer("/tmp/fwupg-bin/missing.bin"));
 }
+
+// "cfg" with N=V sets option N whether "-noreset" comes before or after it;
+// "-show" with "#" and a number written in hexadecimal ("0x") selects that
+// option. The option is written into the NVRAM, so each line ends with 95.
+TEST(FwUpgNvmCfg, CfgLinesOfTheOptionNumbers) {
+  g_bIsEEPROMUpdate = false;  // as in a process that wrote nothing yet
+  LibraryOnHost host;
+  Select(host, kZr4.ifname);
+  std::string err;
+  ASSERT_TRUE(vtdm::SetSimState(host.root(), kZr4.ifname, "nvm_cfg", "29:0:0x4", &err)) << err;
+  const struct {
+    std::vector<std::string> words;
+    int value;
+  } sets[] = {{{"cfg", "-noreset", "29=7"}, 7}, {{"cfg", "29=3", "-noreset"}, 3}};
+  for (const auto& s : sets) {
+    EXPECT_EQ(95u, RunLine(s.words));
+    EXPECT_EQ(95u, RunLine({"cfg", "-show", "#0x1D"}));
+    EXPECT_EQ(static_cast<uint64_t>(s.value), gcfg_data.param_value);
+  }
+}
