@@ -13,7 +13,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <netinet/in.h>
 #include <rpc/pmap_clnt.h>
 #include <rpc/rpc.h>
@@ -49,20 +48,16 @@ double MicrosecondsPerCall(int calls, const std::function<bool()>& call) {
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / calls;
 }
 
-// The CPU time in microseconds the process has used so far (user and
-// system, from /proc); negative when it cannot be read.
+// The CPU time in microseconds the process has run so far, from the
+// scheduler's account in nanoseconds (the tick-counted times of /proc/<pid>/stat
+// are too coarse for a block of calls); negative when it cannot be read.
 double CpuMicroseconds(pid_t pid) {
-  FILE* f = fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  FILE* f = fopen(("/proc/" + std::to_string(pid) + "/schedstat").c_str(), "r");
   if (f == nullptr) return -1;
-  char line[1024] = {};
-  const bool read = fgets(line, sizeof line, f) != nullptr;
+  unsigned long long ns = 0;
+  const bool read = fscanf(f, "%llu", &ns) == 1;
   fclose(f);
-  const char* rest = read ? strrchr(line, ')') : nullptr;  // the command name may hold blanks
-  unsigned long utime = 0, stime = 0;
-  if (rest == nullptr ||
-      sscanf(rest + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2)
-    return -1;
-  return (utime + stime) * 1e6 / sysconf(_SC_CLK_TCK);
+  return read ? ns / 1000.0 : -1;
 }
 
 double Median(std::vector<double> v) {
