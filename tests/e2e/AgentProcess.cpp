@@ -37,6 +37,11 @@ const std::string& DemoRoot() {
   return root;
 }
 
+const std::string& AgentDemoRoot() {
+  static const std::string root = vtdm_test::BuildHost("demo");
+  return root;
+}
+
 const std::string& AgentHostRoot() {
   static const std::string root = vtdm_test::BuildHost(
       "host agent-host\n"

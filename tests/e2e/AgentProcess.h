@@ -17,6 +17,10 @@ namespace vtlx_test {
 // locally, since the same host is not listed twice.
 const std::string& AgentHostRoot();
 const std::string& DemoRoot();
+// The demo host built a second time, once per process: the same host on a
+// root of its own, for an agent beside a local road on DemoRoot() (the two
+// roads then share no file, segment or lock, as on two machines).
+const std::string& AgentDemoRoot();
 
 // Properties every started agent gets unless the test says otherwise: INFO
 // lines on the console and a poll of the library's events every two seconds.

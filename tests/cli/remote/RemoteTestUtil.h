@@ -130,11 +130,14 @@ class RoadsTest : public ::testing::Test {
     EXPECT_EQ(0, GAM_ConnectHost(&record, &hostId));
     return hostId;
   }
-  // What look(hostId) sees of the demo host through an agent serving it and
-  // through the library, in that order.
+  // What look(hostId) sees of the demo host through an agent serving it (on
+  // a root of its own unless the test names the local one: a test that
+  // prepares the demo root for both roads) and through the library, in that
+  // order.
   template <class F>
-  static auto Roads(F look) -> std::pair<decltype(look(0u)), decltype(look(0u))> {
-    vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  static auto Roads(F look, const std::string& agentRoot = vtlx_test::AgentDemoRoot())
+      -> std::pair<decltype(look(0u)), decltype(look(0u))> {
+    vtlx_test::AgentProcess agent(agentRoot);
     EXPECT_TRUE(agent.WaitRegistered()) << agent.Err();
     uint32_t hostId = Connect(Remote());
     auto remote = look(hostId);

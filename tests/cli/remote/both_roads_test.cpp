@@ -1,5 +1,6 @@
 // Both roads of the host API on the demo host: the local library and a
-// vtlxremote serving the same root give the same records, field by field;
+// vtlxremote serving the same host on a root of its own give the same
+// records, field by field;
 // connections to the agent come and go without leaving descriptors behind.
 // The management library's records first: the wire header's procedure
 // names are macros.
@@ -231,7 +232,7 @@ TEST_F(BothRoads, NoAgentAtTheAddressLeavesNothingBehind) {
 // record of its host handle, and the other road is refused with
 // GAM_STATUS_SAME_HOST and that handle; nothing of it stays open.
 TEST_F(BothRoads, TheSecondRoadToOneHostIsRefused) {
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   for (bool localFirst : {true, false}) {
     GAM_CONNECT_RECORD first = localFirst ? remote_test::Local() : Remote();
@@ -254,7 +255,7 @@ TEST_F(BothRoads, TheSecondRoadToOneHostIsRefused) {
 }
 
 TEST_F(BothRoads, EveryGetterGivesTheSameRecordsOnBothRoads) {
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
 
   // The agent road first, while the agent's registration is fresh.
@@ -531,7 +532,7 @@ TEST_F(BothRoads, EveryGetterGivesTheSameRecordsOnBothRoads) {
 }
 
 TEST_F(BothRoads, ThirtyConnectsAndDisconnectsLeaveNoDescriptor) {
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   GAM_CONNECT_RECORD c = Remote();
   uint32_t hostId = 0;
@@ -549,7 +550,7 @@ TEST_F(BothRoads, ThirtyConnectsAndDisconnectsLeaveNoDescriptor) {
 }
 
 TEST_F(BothRoads, ALookupAfterAReconnectReportsTheMiss) {
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   GAM_CONNECT_RECORD c = Remote();
   uint32_t hostId = 0;
@@ -611,7 +612,7 @@ const CachedLookup kCachedLookups[] = {
 };
 
 TEST_F(BothRoads, EveryCachedLookupAfterAReconnectReportsTheMiss) {
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   GAM_CONNECT_RECORD c = Remote();
   uint32_t hostId = 0;

@@ -163,7 +163,8 @@ TEST_F(IscsiDeviceRoads, TheGettersAnswerTheSameOnBothRoads) {
   ASSERT_EQ(VtDM_eOk, VtDM_Refresh(first, 0xFFFFFFFF));
   GAM_DisconnectHost(&hostId);
 
-  const auto views = Roads(Look);
+  // The iface made above is on the demo root only: the agent serves it too.
+  const auto views = Roads(Look, Root());
   const std::vector<DeviceView>& remote = views.first;
   const std::vector<DeviceView>& local = views.second;
   ASSERT_FALSE(local.empty());

@@ -126,7 +126,8 @@ class IscsiTargetRoads : public remote_test::RoadsTest {
 };
 
 TEST_F(IscsiTargetRoads, PersistentLoginsAreTheSameOnBothRoads) {
-  const auto views = Roads(Look);
+  // The discovery of SetUp is on the demo root only: the agent serves it too.
+  const auto views = Roads(Look, Root());
   const Logins& remote = views.first;
   const Logins& local = views.second;
 
