@@ -117,6 +117,14 @@ VtDM_Status Vt_addISCSIStaticTarget(VtDM_UINT32 HostHandle, VtDM_UINT8* pTargetN
         if (pIfaceName == nullptr || PortalCount == 0) return VtDM_eBadFifthParams;
         // Where the new target's handle goes.
         if (pNewTargetHandle == nullptr) return VtDM_eBadSixthParams;
+        // A portal holds an address: an IPv4 address of 0 means the IPv6
+        // address, and that one must not be :: (no address at all).
+        for (VtDM_UINT32 i = 0; i < PortalCount; ++i) {
+          static const VtDM_UINT8 kNone[sizeof PortalArray[i].IpV6Address] = {};
+          if (PortalArray[i].IpV4Address == 0 &&
+              memcmp(PortalArray[i].IpV6Address, kNone, sizeof kNone) == 0)
+            return VtDM_eBadFourthParams;
+        }
         return VtDM_eOk;
       },
       [&](TmHost& host) {

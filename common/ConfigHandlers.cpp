@@ -31,8 +31,9 @@ RetainedResponse<GetNicVLANConfigResponse> g_ptrRpcGetNicVLANConfigResponse(GETN
 
 VtDM_UINT32 Handle(int wire) { return static_cast<VtDM_UINT32>(wire); }
 
-// A write behind the password: write() runs only when it matches; failure,
-// when given, is logged with a status that is not 0.
+// A write behind the password: write() runs only when it matches (and logs
+// the request's entry line only then); failure, when given, is logged with a
+// status that is not 0.
 template <class Write>
 PStatus* Guarded(RetainedResponse<Status>& slot, const Security& security, const char* failure, Write write) {
   {
@@ -49,17 +50,18 @@ PStatus* Guarded(RetainedResponse<Status>& slot, const Security& security, const
 }  // namespace
 
 PStatus* setphyportbootconfig_1_svc(SetPhyPortBootConfigRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "SETPHYPORTBOOTCONFIG_1_IMPL Handle %u", Handle(request->iHash));
-  PStatus* out = Guarded(g_PtrRpcSetBootConfigResponse, request->security, nullptr,
-                         [&] { return VTLX_RPC_SetBootCfgInfo(Handle(request->iHash), &request->cfg); });
+  PStatus* out = Guarded(g_PtrRpcSetBootConfigResponse, request->security, nullptr, [&] {
+    Log(VTLX_INFO, "SETPHYPORTBOOTCONFIG_1_IMPL Handle %u", Handle(request->iHash));
+    return VTLX_RPC_SetBootCfgInfo(Handle(request->iHash), &request->cfg);
+  });
   Log(VTLX_INFO, "SETPHYPORTBOOTCONFIG_1_IMPL End");
   return out;
 }
 
 PStatus* setphyportlldpconfig_1_svc(SetPhyPortLLDPConfigRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "SETPHYPORTLLDPCONFIG_1_IMPL Handle %u", Handle(request->phyPortHandle));
   return Guarded(g_ptrRpcSetPhyPortLLDPConfigResponse, request->security,
                  "VtDM_SetPhyPortLLDPConfig failed with status %d", [&] {
+                   Log(VTLX_INFO, "SETPHYPORTLLDPCONFIG_1_IMPL Handle %u", Handle(request->phyPortHandle));
                    return VTLX_RPC_SetPhyPortLLDPConfig(Handle(request->phyPortHandle), request->bDeferReset,
                                                         request->config);
                  });
@@ -85,8 +87,8 @@ PGetNicPartConfigResponse* getnicpartconfig_1_svc(GenericRequest* request, struc
 }
 
 PStatus* setnicpartconfig_1_svc(SetNicPartConfigRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "SETNICPARTCONFIG_1_IMPL Handle %u", Handle(request->iFunctionHash));
   return Guarded(g_ptrRpcSetNicPartConfigResponse, request->security, nullptr, [&] {
+    Log(VTLX_INFO, "SETNICPARTCONFIG_1_IMPL Handle %u", Handle(request->iFunctionHash));
     return request->iReserved == 0 ? VTLX_RPC_SetNicPartCfg(Handle(request->iFunctionHash), request->nicPartCfg)
                                    : VTLX_RPC_SetNicPartCfg_K8YXX(Handle(request->iFunctionHash),
                                                                   request->nicPartCfg);
@@ -128,8 +130,8 @@ PGetSriovVFStatsResponse* getsriovvfstats_1_svc(GenericRequest* request, struct 
 }
 
 PStatus* setsriovvf_1_svc(GenericRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "SETSRIOVVF_1_IMPL Handle %u", Handle(request->hash));
   return Guarded(g_ptrRpcSetSriovVFResponse, request->security, nullptr, [&] {
+    Log(VTLX_INFO, "SETSRIOVVF_1_IMPL Handle %u", Handle(request->hash));
     return VTLX_VtDM_SetSRIOVforSF(Handle(request->hash), static_cast<VtDM_UINT32>(request->iValue),
                                    static_cast<VtDM_UINT32>(request->iValue1));
   });
@@ -144,9 +146,9 @@ PGetPortStatsResponse* getportstats_1_svc(GenericRequest* request, struct svc_re
 }
 
 PStatus* setnicvlanconfig_1_svc(SetNicVLANConfigRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "SETNICVLANCONFIG_1_IMPL Handle %u Reserved %d", Handle(request->iFunctionHash),
-      request->iReserved);
   return Guarded(g_ptrRpcSetNicVLANConfigResponse, request->security, nullptr, [&] {
+    Log(VTLX_INFO, "SETNICVLANCONFIG_1_IMPL Handle %u Reserved %d", Handle(request->iFunctionHash),
+        request->iReserved);
     return VTLX_RPC_SetNicVLANCfg(Handle(request->iFunctionHash), request->nicVLANCfg);
   });
 }

@@ -38,7 +38,7 @@ void SetAddress(VtDM_DiagParams& p, const IPAddress& wire, const char* prefix) {
       Log(VTLX_DETAIL, "%s DiagParams->IPAddress.addr_ipv4 = %d", prefix, static_cast<int>(ipv4));
     }
     else
-      Log(VTLX_DETAIL, "%s VtDM_IPv4StrToNum failed on str = %s", prefix, reinterpret_cast<char*>(text));
+      Log(VTLX_DETAIL, "%s VtDM_IPv4StrToNum failed on str = %s", prefix, LogText(wire.acIPAddress).c_str());
   } else {
     memcpy(p.IPAddress.addr, wire.acIPv6Str, sizeof p.IPAddress.addr);
     p.IPAddress.sin_family = 23;  // the library's own code for IPv6
@@ -46,7 +46,7 @@ void SetAddress(VtDM_DiagParams& p, const IPAddress& wire, const char* prefix) {
     if (VtDM_IPv6StrToNum(text, p.IPAddress.addr_ipv6) == VtDM_eOk)
       Log(VTLX_DETAIL, "%s DiagParams->IPAddress.addr_ipv6 converted", prefix);
     else
-      Log(VTLX_DETAIL, "%s VtDM_IPv6StrToNum failed on str = %s", prefix, reinterpret_cast<char*>(text));
+      Log(VTLX_DETAIL, "%s VtDM_IPv6StrToNum failed on str = %s", prefix, LogText(wire.acIPv6Str).c_str());
   }
 }
 
@@ -84,6 +84,8 @@ int RunTest(const DiagnosticsRequest& request, VtDM_DiagParams& p) {
       return -3;
     }
   }
+  // Logged once the password (where the test needs one) matched.
+  Log(VTLX_INFO, "RUNDIAGNOSTICS_1_IMPL iDiagType= %d handle=%u", in.iDiagType, handle);
   VtDM_DiagParams* list[1] = {&p};
   VtDM_UINT64 tests = 0;
   switch (in.iDiagType) {
@@ -95,13 +97,13 @@ int RunTest(const DiagnosticsRequest& request, VtDM_DiagParams& p) {
       memcpy(p.iFaceFileName, in.acReserved, sizeof p.iFaceFileName);
       p.iFaceFileName[sizeof p.iFaceFileName - 1] = 0;
       SetAddress(p, in.ipAddress, "VtDM_RuniSCSIDiagnostic");
-      Log(VTLX_INFO, "VtDM_RuniSCSIDiagnostic diag type= %d handle=%u ip %.16s", in.iDiagType, handle,
-          in.ipAddress.acIPAddress);
+      Log(VTLX_INFO, "VtDM_RuniSCSIDiagnostic diag type= %d handle=%u ip %s", in.iDiagType, handle,
+          LogText(in.ipAddress.acIPAddress).c_str());
       return VtDM_RuniSCSIDiagnostic(handle, &tests, list);
     case VtDM_kTestNetwork:
       SetAddress(p, in.ipAddress, "VtDM_RunNdisDiagnostic");
-      Log(VTLX_INFO, "VtDM_RunNdisDiagnostic diag type= %d handle=%u ip %.16s", in.iDiagType, handle,
-          in.ipAddress.acIPAddress);
+      Log(VTLX_INFO, "VtDM_RunNdisDiagnostic diag type= %d handle=%u ip %s", in.iDiagType, handle,
+          LogText(in.ipAddress.acIPAddress).c_str());
       return VtDM_RunNdisDiagnostic(handle, &tests, list);
     default:
       return RunFunctionTest(handle, p);
@@ -114,8 +116,6 @@ PStatus* rundiagnostics_1_svc(DiagnosticsRequest* request, struct svc_req*) {
   CriticalSection section;
   Status* response = NewResponse(g_ptrRpcDiagResponse);
   const DiagParameter& in = request->parameters;
-  Log(VTLX_INFO, "RUNDIAGNOSTICS_1_IMPL iDiagType= %d handle=%u", in.iDiagType,
-      static_cast<unsigned>(request->iUniqueId));
   auto* p = static_cast<VtDM_DiagParams*>(calloc(1, sizeof(VtDM_DiagParams)));
   if (p == nullptr) {
     ReleaseRetainedResponse(g_ptrRpcDiagResponse.address());

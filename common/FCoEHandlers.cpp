@@ -44,10 +44,10 @@ PGetFCoEGeneralConfigResponse* getfcoegeneralconfig_1_svc(GenericRequest* reques
 }
 
 PStatus* setfcoegeneralconfig_1_svc(SetFCoEGeneralConfigRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "SETFCOEGENERALCONFIG_1_IMPL Handle %u", Handle(request->fcoeHash));
   CriticalSection section;
   Status* response = NewResponse(g_ptrRpcSetFCoEGeneralConfigResponse);
   if (CheckConfigurationPassword(request->security, *response)) {
+    Log(VTLX_INFO, "SETFCOEGENERALCONFIG_1_IMPL Handle %u", Handle(request->fcoeHash));
     response->iStatus = VTLX_RPC_SetFCoEGeneralConfig(Handle(request->fcoeHash), request->config);
     if (response->iStatus != VtDM_eOk)
       Log(VTLX_ERROR, "VTLX_RPC_SetFCoEGeneralConfig failed with status %d", response->iStatus);
@@ -56,10 +56,10 @@ PStatus* setfcoegeneralconfig_1_svc(SetFCoEGeneralConfigRequest* request, struct
 }
 
 PStatus* setfcoebootconfig_1_svc(SetFCoEBootConfigRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "SETFCOEBOOTCONFIG_1_IMPL Handle %u", Handle(request->fcoeHash));
   CriticalSection section;
   Status* response = NewResponse(g_ptrRpcSetFCoEBootConfigResponse);
   if (CheckConfigurationPassword(request->security, *response)) {
+    Log(VTLX_INFO, "SETFCOEBOOTCONFIG_1_IMPL Handle %u", Handle(request->fcoeHash));
     response->iStatus = VTLX_RPC_SetFCoEBootConfig(Handle(request->fcoeHash), request->config);
     if (response->iStatus != VtDM_eOk)
       Log(VTLX_ERROR, "VTLX_RPC_SetFCoEBootConfig failed with status %d", response->iStatus);
@@ -97,10 +97,10 @@ PGetStatsResponse* getfcoestatistics_1_svc(GenericRequest* request, struct svc_r
 }
 
 PStatus* createvirtualport_1_svc(VirtualPortRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "CREATEVIRTUALPORT_1_IMPL Handle %u", Handle(request->fcoeHash));
   CriticalSection section;
   Status* response = NewResponse(g_ptrRpcCreateVirtualPortResponse);
   if (CheckConfigurationPassword(request->security, *response)) {
+    Log(VTLX_INFO, "CREATEVIRTUALPORT_1_IMPL Handle %u", Handle(request->fcoeHash));
     VtDM_UINT32 created = 0;
     response->iStatus = VTLX_RPC_CreateVirtualPort(Handle(request->fcoeHash), request->wwpn, request->wwnn, &created);
     response->iReserved = static_cast<int>(created);
@@ -109,10 +109,10 @@ PStatus* createvirtualport_1_svc(VirtualPortRequest* request, struct svc_req*) {
 }
 
 PStatus* deletevirtualport_1_svc(VirtualPortRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "DELETEVIRTUALPORT_1_IMPL Handle %u", Handle(request->fcoeHash));
   CriticalSection section;
   Status* response = NewResponse(g_ptrRpcDeleteVirtualPortResponse);
   if (CheckConfigurationPassword(request->security, *response)) {
+    Log(VTLX_INFO, "DELETEVIRTUALPORT_1_IMPL Handle %u", Handle(request->fcoeHash));
     response->iStatus = VTLX_RPC_DeleteVirtualPort(Handle(request->fcoeHash), request->wwpn);
     if (response->iStatus != VtDM_eOk)
       Log(VTLX_ERROR, "VTLX_RPC_DeleteVirtualPort failed with status %d", response->iStatus);

@@ -1,8 +1,10 @@
 // The iSCSI configuration procedures: the host's initiator name, CHAP secret,
 // iSNS servers and static targets; a device's discovery portals, logins,
 // logouts and persistent logins. Every request that changes something is
-// checked against the configuration password before the library is called;
-// no secret of a request reaches the log.
+// checked against the configuration password before the library is called,
+// and nothing of such a request is logged before its password matched; the
+// request's texts are logged escaped (LogText) and no secret of a request
+// reaches the log.
 #include "RpcConverters.h"  // the C API before the wire protocol
 
 #include "AgentLog.h"
@@ -120,16 +122,19 @@ PStatus* removeiscsipersistentlogin_1_svc(GenericRequest* request, struct svc_re
 }
 
 PStatus* iscsilogintotarget_1_svc(ISCSITargetLoginRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "ISCSILOGINTOTARGET_1_IMPL iSCSI handle %u target portal handle %u", Handle(request->iISCSIHandle),
-      Handle(request->iISCSITargetPortalHandle));
-  return Change(g_ptrRpcISCSILoginToTargetResponse, request->security,
-                [&] { return VTLX_RPC_ISCSILoginToTarget(request); });
+  return Change(g_ptrRpcISCSILoginToTargetResponse, request->security, [&] {
+    Log(VTLX_INFO, "ISCSILOGINTOTARGET_1_IMPL iSCSI handle %u target portal handle %u", Handle(request->iISCSIHandle),
+        Handle(request->iISCSITargetPortalHandle));
+    return VTLX_RPC_ISCSILoginToTarget(request);
+  });
 }
 
 PStatus* iscsilogout_1_svc(ISCSILogoutRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "ISCSILOGOUT_1_IMPL iSCSI handle %u session handle %u", Handle(request->iISCSIHandle),
-      Handle(request->iSessionHandle));
-  return Change(g_ptrRpcISCSILogoutResponse, request->security, [&] { return VTLX_RPC_ISCSILogout(request); });
+  return Change(g_ptrRpcISCSILogoutResponse, request->security, [&] {
+    Log(VTLX_INFO, "ISCSILOGOUT_1_IMPL iSCSI handle %u session handle %u", Handle(request->iISCSIHandle),
+        Handle(request->iSessionHandle));
+    return VTLX_RPC_ISCSILogout(request);
+  });
 }
 
 PStatus* iscsisessiondetachfromtarget_1_svc(GenericRequest* request, struct svc_req*) {
@@ -138,28 +143,30 @@ PStatus* iscsisessiondetachfromtarget_1_svc(GenericRequest* request, struct svc_
 }
 
 PStatus* removehosttarget_1_svc(GenericRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "REMOVEHOSTTARGET_1_IMPL host hash %u target hash %u", Handle(request->hash),
-      Handle(request->hash1));
-  return Change(g_ptrRpcRemoveHostTargetResponse, request->security,
-                [&] { return VtDM_RemoveHostTarget(Handle(request->hash), Handle(request->hash1)); });
+  return Change(g_ptrRpcRemoveHostTargetResponse, request->security, [&] {
+    Log(VTLX_INFO, "REMOVEHOSTTARGET_1_IMPL host hash %u target hash %u", Handle(request->hash),
+        Handle(request->hash1));
+    return VtDM_RemoveHostTarget(Handle(request->hash), Handle(request->hash1));
+  });
 }
 
 PStatus* setiscsiinitiatorname_1_svc(SetISCSIInitiatorNameRequest* request, struct svc_req*) {
   vtlx::RequestText<sizeof request->acInitiatorName + 1> name(request->acInitiatorName);
-  Log(VTLX_INFO, "Initiator name %s for host hash %u", name.c_str(), Handle(request->iHostHash));
-  Change(g_PtrRpcSetIscsiInitiatorNameResponse, request->security,
-         [&] { return VtDM_SetISCSIInitiatorName(Handle(request->iHostHash), name.bytes()); });
+  Change(g_PtrRpcSetIscsiInitiatorNameResponse, request->security, [&] {
+    Log(VTLX_INFO, "Initiator name %s for host hash %u", LogText(name.c_str(), name.size()).c_str(),
+        Handle(request->iHostHash));
+    return VtDM_SetISCSIInitiatorName(Handle(request->iHostHash), name.bytes());
+  });
   Log(VTLX_INFO, "SETISCSIINITIATORNAME_1_IMPL End");
   return g_PtrRpcSetIscsiInitiatorNameResponse.address();
 }
 
 PAddIscsiStaticTargetResponse* addiscsistatictarget_1_svc(AddIscsiStaticTargetRequest* request, struct svc_req*) {
-  vtlx::RequestText<sizeof request->acTargetName + 1> name(request->acTargetName);
-  Log(VTLX_INFO, "hash %u target %s portal count %d", Handle(request->iHostHash), name.c_str(),
-      request->iPortalCount);
   CriticalSection section;
   AddIscsiStaticTargetResponse* response = NewResponse(g_PtrRpcAddIscsiStaticTargetResponse);
   if (CheckConfigurationPassword(request->security, response->status)) {
+    Log(VTLX_INFO, "hash %u target %s portal count %d", Handle(request->iHostHash),
+        LogText(request->acTargetName).c_str(), request->iPortalCount);
     VtDM_UINT32 made = 0;
     response->status.iStatus = VTLX_RPC_AddISCSIStaticTarget(request, &made);
     response->iNewTargetHandle = static_cast<int>(made);
@@ -176,9 +183,10 @@ PGetISCSIBootCfgResponse* getiscsibootcfg_1_svc(GenericRequest* request, struct 
 }
 
 PStatus* setiscsibootconfig_1_svc(SetISCSIBootConfigRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "SETISCSIBOOTCONFIG_1_IMPL Handle %u", Handle(request->iscsiHash));
-  PStatus* slot = Change(g_ptrRpcSetISCSIBootConfigResponse, request->security,
-                         [&] { return VTLX_RPC_SetISCSIBootConfig(Handle(request->iscsiHash), &request->config); });
+  PStatus* slot = Change(g_ptrRpcSetISCSIBootConfigResponse, request->security, [&] {
+    Log(VTLX_INFO, "SETISCSIBOOTCONFIG_1_IMPL Handle %u", Handle(request->iscsiHash));
+    return VTLX_RPC_SetISCSIBootConfig(Handle(request->iscsiHash), &request->config);
+  });
   if (*slot != nullptr && (*slot)->iStatus != VtDM_eOk)
     Log(VTLX_INFO, "VtDM_SetISCSIBootCfgInfo failed with status %d", (*slot)->iStatus);
   return slot;

@@ -54,7 +54,7 @@ void AddressIn(VtDM_IPADDR& out, const IPAddress& in, short type, const char* wh
   if (v4 && status == VtDM_eOk) memcpy(&out.addr_ipv4, &ipv4, sizeof ipv4);
   if (status != VtDM_eOk)
     Log(VTLX_DETAIL, "VTLX_VtDM_SetISCSIBootConfig %s failed on str = %s",
-        v4 ? "VtDM_IPv4StrToNum" : "VtDM_IPv6StrToNum", reinterpret_cast<const char*>(scratch.text));
+        v4 ? "VtDM_IPv4StrToNum" : "VtDM_IPv6StrToNum", LogText(text, n).c_str());
   else
     Log(VTLX_DETAIL, "VTLX_VtDM_SetISCSIBootConfig iscsiConfig.%s converted", what);
 }

@@ -85,15 +85,18 @@ VtDM_Status VTLX_RPC_Add_Remove_RefreshISNSServer(const ISNSServerRequest* reque
   VtDM_Status status;
   switch (request->iAddRemoveFlag) {
     case 0:
-      Log(VTLX_INFO, "VTLX_RPC_Add_Remove_RefreshISNSServer Adding server %s for host handle %u", name, host);
+      Log(VTLX_INFO, "VTLX_RPC_Add_Remove_RefreshISNSServer Adding server %s for host handle %u",
+          LogText(name).c_str(), host);
       status = VtDM_ISNSServerAdd(host, text);
       break;
     case 1:
-      Log(VTLX_INFO, "VTLX_RPC_Add_Remove_RefreshISNSServer Removing server %s for host handle %u", name, host);
+      Log(VTLX_INFO, "VTLX_RPC_Add_Remove_RefreshISNSServer Removing server %s for host handle %u",
+          LogText(name).c_str(), host);
       status = VtDM_ISNSServerRemove(host, text);
       break;
     case 2:
-      Log(VTLX_INFO, "VTLX_RPC_Add_Remove_RefreshISNSServer Refreshing server %s for host handle %u", name, host);
+      Log(VTLX_INFO, "VTLX_RPC_Add_Remove_RefreshISNSServer Refreshing server %s for host handle %u",
+          LogText(name).c_str(), host);
       status = VtDM_ISNSServerRefresh(host, text);
       break;
     default:
@@ -147,8 +150,8 @@ VtDM_Status VTLX_RPC_ISCSIAddDiscoveryPortal(const AddISCSIDiscoveryPortalReques
     return VtDM_eInvalidParameter;
   }
   const auto device = static_cast<VtDM_UINT32>(request->iISCSIHandle);
-  Log(VTLX_INFO, "VTLX_RPC_ISCSIAddDiscoveryPortal Adding discovery portal %s for handle %u", address.c_str(),
-      device);
+  const LogText shown(address.c_str(), address.size());
+  Log(VTLX_INFO, "VTLX_RPC_ISCSIAddDiscoveryPortal Adding discovery portal %s for handle %u", shown.c_str(), device);
   const VtDM_Status status = VtDM_ISCSIAddDiscoveryPortal(
       device, address.bytes(), static_cast<VtDM_UINT16>(request->iPortNumber),
       static_cast<VtDM_UINT8>(request->iAuthType), chapId.bytes(), chapSecret.bytes(), id.bytes(), secret.bytes(),
@@ -168,7 +171,7 @@ VtDM_Status VTLX_RPC_ISCSIAddDiscoveryPortal(const AddISCSIDiscoveryPortalReques
     record.Version = 1;
     VtDM_PORTAL_R_INFO* list[] = {&record};
     if (VtDM_GetISCSIDiscoveryPortalInfos(1, &handle, list) != VtDM_eOk) continue;
-    Log(VTLX_DETAIL, "VTLX_RPC_ISCSIAddDiscoveryPortal: request ->acIPAddress %s", address.c_str());
+    Log(VTLX_DETAIL, "VTLX_RPC_ISCSIAddDiscoveryPortal: request ->acIPAddress %s", shown.c_str());
     const std::vector<std::string> texts = PortalTexts(record);
     for (size_t k = 0; k < texts.size(); ++k) {
       if (!texts[k].empty() && texts[k] == address.c_str()) {
@@ -240,12 +243,18 @@ VtDM_Status VTLX_RPC_AddISCSIStaticTarget(const AddIscsiStaticTargetRequest* req
     Log(VTLX_DETAIL, "InitiatorPort %d", p->iInitiatorPort);
     Log(VTLX_DETAIL, "IsIPv4 %d", static_cast<int>(out.IsIPv4));
     if (p->bIsIPv4 != 0) {
+      // The address is parsed strictly: a text that is no IPv4 address
+      // refuses the request (read as 0 it would become the IPv6 address ::).
       vtlx::AddressScratch scratch;
       const size_t t = strnlen(p->acIPv4Str, sizeof p->acIPv4Str);
       memcpy(scratch.text, p->acIPv4Str, t);
       VtDM_UINT32 number = 0;
-      if (VtDM_IPv4StrToNum(scratch.text, &number) == VtDM_eOk) out.IpV4Address = number;
-      Log(VTLX_DETAIL, "IPv4 %s", reinterpret_cast<const char*>(scratch.text));
+      Log(VTLX_DETAIL, "IPv4 %s", LogText(p->acIPv4Str).c_str());
+      if (VtDM_IPv4StrToNum(scratch.text, &number) != VtDM_eOk) {
+        Log(VTLX_INFO, "VTLX_RPC_AddISCSIStaticTarget: portal %d has no IPv4 address", k);
+        return VtDM_eBadFourthParams;
+      }
+      out.IpV4Address = number;
     } else {
       for (int b = 0; b < 16; ++b) out.IpV6Address[b] = static_cast<VtDM_UINT8>(p->ipv6.wIPAddress[b] & 0xFF);
       Log(VTLX_DETAIL, "IPv6 ");
@@ -253,8 +262,8 @@ VtDM_Status VTLX_RPC_AddISCSIStaticTarget(const AddIscsiStaticTargetRequest* req
     Log(VTLX_DETAIL, "PortNumber %d", p->iPortNumber);
   }
   Log(VTLX_DETAIL, "HostHash %d", request->iHostHash);
-  Log(VTLX_DETAIL, "TargetName %s", name.c_str());
-  Log(VTLX_DETAIL, "TargetAlias %s", alias.c_str());
+  Log(VTLX_DETAIL, "TargetName %s", LogText(name.c_str(), name.size()).c_str());
+  Log(VTLX_DETAIL, "TargetAlias %s", LogText(alias.c_str(), alias.size()).c_str());
   Log(VTLX_DETAIL, "IfaceFileName %s", iface.c_str());
   // The portals the list holds: a list shorter than its count is not read
   // past its end.

@@ -95,14 +95,14 @@ void LogIface(const VtDM_IFACE_FILE_INFO& r) {
   Log(VTLX_DETAIL, "ReturnCode %d", static_cast<int>(r.ReturnCode));
   Log(VTLX_DETAIL, "VLAN_ID %d", static_cast<int>(r.VLAN_ID));
   Log(VTLX_DETAIL, "IsIPv4 %d", static_cast<int>(r.IsIPv4));
-  Log(VTLX_DETAIL, "Key %.256s", r.Key);
-  Log(VTLX_DETAIL, "InitiatorName %.256s", r.InitiatorName);
+  Log(VTLX_DETAIL, "Key %s", LogText(r.Key, 256).c_str());
+  Log(VTLX_DETAIL, "InitiatorName %s", LogText(r.InitiatorName, 256).c_str());
   if (r.IsIPv4 != 0) {
-    Log(VTLX_DETAIL, "IPv4 Address %.64s", r.IPv4Address);
-    Log(VTLX_DETAIL, "IPv4 DefaultGateway %.64s", r.IPv4DefaultGateway);
-    Log(VTLX_DETAIL, "IPv4 SubnetMask %.64s", r.IPv4SubnetMask);
+    Log(VTLX_DETAIL, "IPv4 Address %s", LogText(r.IPv4Address, 64).c_str());
+    Log(VTLX_DETAIL, "IPv4 DefaultGateway %s", LogText(r.IPv4DefaultGateway, 64).c_str());
+    Log(VTLX_DETAIL, "IPv4 SubnetMask %s", LogText(r.IPv4SubnetMask, 64).c_str());
   } else {
-    Log(VTLX_DETAIL, "IPv6 Address %.64s", r.IPv6Address.Address);
+    Log(VTLX_DETAIL, "IPv6 Address %s", LogText(r.IPv6Address.Address, 64).c_str());
   }
 }
 
@@ -184,9 +184,9 @@ VtDM_Status VTLX_RPC_GetISCSIGeneralCfgInfo(VtDM_UINT32 device, IscsiGeneralConf
     w->iEntryType = type;
     if (type == VtDM_kIPV4Type) {
       Ipv4Out(w->IPv4Cfg, e.IPv4Cfg);
-      Log(VTLX_DETAIL, "IP Address %.16s", w->IPv4Cfg.acIPv4Str);
-      Log(VTLX_DETAIL, "DefaultGateway %.16s", w->IPv4Cfg.acDefaultGateway);
-      Log(VTLX_DETAIL, "SubnetMask %.16s", w->IPv4Cfg.acSubnetMask);
+      Log(VTLX_DETAIL, "IP Address %s", LogText(w->IPv4Cfg.acIPv4Str, 16).c_str());
+      Log(VTLX_DETAIL, "DefaultGateway %s", LogText(w->IPv4Cfg.acDefaultGateway, 16).c_str());
+      Log(VTLX_DETAIL, "SubnetMask %s", LogText(w->IPv4Cfg.acSubnetMask, 16).c_str());
     } else if (type == VtDM_kIPV6Type) {
       Ipv6EntryOut(w->IPv6Cfg, e.IPv6Cfg);
     } else if (type == VtDM_kIfaceType) {
@@ -239,14 +239,14 @@ VtDM_Status VTLX_RPC_SetISCSIGeneralCfgInfo(VtDM_UINT32 device, const IscsiGener
     if (w->iEntryType == VtDM_kIPV4Type) {
       e.EntryType = VtDM_kIPV4Type;
       Ipv4In(e.IPv4Cfg, w->IPv4Cfg);
-      Log(VTLX_DETAIL, "IPv4 Address %.16s", e.IPv4Cfg.IPv4Address);
-      Log(VTLX_DETAIL, "IPv4 Default Gateway %.16s", e.IPv4Cfg.IPv4DefaultGateways);
-      Log(VTLX_DETAIL, "IPv4 Subnet Mask %.16s", e.IPv4Cfg.IPv4SubnetMasks);
+      Log(VTLX_DETAIL, "IPv4 Address %s", LogText(e.IPv4Cfg.IPv4Address, 16).c_str());
+      Log(VTLX_DETAIL, "IPv4 Default Gateway %s", LogText(e.IPv4Cfg.IPv4DefaultGateways, 16).c_str());
+      Log(VTLX_DETAIL, "IPv4 Subnet Mask %s", LogText(e.IPv4Cfg.IPv4SubnetMasks, 16).c_str());
     } else if (w->iEntryType == VtDM_kIPV6Type) {
       e.EntryType = VtDM_kIPV6Type;
       Ipv6EntryIn(e.IPv6Cfg, w->IPv6Cfg);
-      Log(VTLX_DETAIL, "IPv6 Address %.64s", e.IPv6Cfg.IPv6Address);
-      Log(VTLX_DETAIL, "IPv6 Default Gateway %.64s", e.IPv6Cfg.IPv6Gateways);
+      Log(VTLX_DETAIL, "IPv6 Address %s", LogText(e.IPv6Cfg.IPv6Address, 64).c_str());
+      Log(VTLX_DETAIL, "IPv6 Default Gateway %s", LogText(e.IPv6Cfg.IPv6Gateways, 64).c_str());
       Log(VTLX_DETAIL, "IPv6 PrefixLength %u", static_cast<unsigned>(e.IPv6Cfg.Padding[0]));
     } else if (w->iEntryType == VtDM_kIfaceType) {
       e.EntryType = VtDM_kIfaceType;
@@ -286,8 +286,8 @@ VtDM_Status VTLX_RPC_GetiSCSIIFaceFileInfo(VtDM_UINT32 device, IscsiIFaceFileInf
   return vtlx::BuildList(list, count, status, head, [](IscsiIFaceFileInfo& w, const VtDM_ISCSI_IFACE_INFO& r) {
     memcpy(w.acFileName, r.ifaceFileName, strnlen(r.ifaceFileName, sizeof w.acFileName));
     memcpy(w.acVLANId, r.vlanId, strnlen(r.vlanId, sizeof w.acVLANId));
-    Log(VTLX_DETAIL, "File name %.64s", w.acFileName);
-    Log(VTLX_DETAIL, "VLAN Id %.8s", w.acVLANId);
+    Log(VTLX_DETAIL, "File name %s", LogText(w.acFileName, 64).c_str());
+    Log(VTLX_DETAIL, "VLAN Id %s", LogText(w.acVLANId, 8).c_str());
   });
 }
 

@@ -54,12 +54,13 @@ PGetTeamStatsResponse* getteamstats_1_svc(GenericRequest* request, struct svc_re
 }
 
 PStatus* fallbacktoprimary_1_svc(GenericRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "FALLBACKTOPRIMARY_1_IMPL Team hash %u", Handle(request->hash));
   {
     CriticalSection section;
     Status* response = NewResponse(g_PtrRpcFallbackToPrimaryResponse);
-    if (CheckConfigurationPassword(request->security, *response))
+    if (CheckConfigurationPassword(request->security, *response)) {
+      Log(VTLX_INFO, "FALLBACKTOPRIMARY_1_IMPL Team hash %u", Handle(request->hash));
       response->iStatus = VTLX_VtDM_FallbackToPrimary(Handle(request->hash));
+    }
   }
   return g_PtrRpcFallbackToPrimaryResponse.address();
 }
@@ -92,11 +93,11 @@ PStatus* validateconfigteam_1_svc(TeamConfigRequest* request, struct svc_req*) {
 }
 
 PStatus* committeamconfig_1_svc(TeamConfigRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "COMMITTEAMCONFIG_1_IMPL Host hash %u", Handle(request->iHostHash));
   {
     CriticalSection section;
     Status* response = NewResponse(g_PtrRpcCommitTeamConfigResponse);
     if (CheckConfigurationPassword(request->security, *response)) {
+      Log(VTLX_INFO, "COMMITTEAMCONFIG_1_IMPL Host hash %u", Handle(request->iHostHash));
       const std::string text = TextOf(*request);
       VtDM_UINT32 reboot = static_cast<VtDM_UINT32>(request->iReboot);
       response->iStatus = VTLX_VtDM_CommitTeamConfig(Handle(request->iHostHash), text.c_str(), &reboot);

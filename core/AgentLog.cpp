@@ -79,6 +79,28 @@ int LeadingNumber(const char* text) { return atoi(text); }
 
 const char* AgentLogFileName() { return logFileName; }
 
+LogText::LogText(const void* text, size_t max) {
+  const auto* bytes = static_cast<const unsigned char*>(text);
+  if (bytes == nullptr) return;
+  for (size_t i = 0; i < max && bytes[i] != '\0'; ++i) {
+    const unsigned char c = bytes[i];
+    switch (c) {
+      case '\n': text_ += "\\n"; break;
+      case '\r': text_ += "\\r"; break;
+      case '\t': text_ += "\\t"; break;
+      case '\\': text_ += "\\\\"; break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          char hex[5];
+          snprintf(hex, sizeof hex, "\\x%02X", c);
+          text_ += hex;
+        } else {
+          text_ += static_cast<char>(c);
+        }
+    }
+  }
+}
+
 // The time stamp and the formatted text of one line; false when there is no
 // local time (the line is then dropped).
 static bool StampAndFormat(char (&stamp)[11], std::string* text, const char* format, va_list args) {

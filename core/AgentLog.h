@@ -9,6 +9,9 @@
 #ifndef VTLX_AGENT_LOG_H
 #define VTLX_AGENT_LOG_H
 
+#include <cstddef>
+#include <string>
+
 // Message types (the first argument of Log).
 constexpr int VTLX_INFO = 0;
 constexpr int VTLX_ERROR = 1;    // framed by lines of 49 asterisks
@@ -26,5 +29,23 @@ void setLoggingLevel();
 
 // The file that Log copies its lines to: "vtlxremote.log".
 const char* AgentLogFileName();
+
+// A text from a request (or another peer), made fit for a log line: every
+// control character and DEL is written as an escape ("\n", "\r", "\t",
+// "\xHH") and a backslash as "\\", so the text can neither end its line
+// nor forge another one, and the escaping reads back unambiguously. At most
+// max bytes are read (the text need not be terminated within them); a
+// field of a record is read no further than its size.
+class LogText {
+ public:
+  LogText(const void* text, size_t max);
+  template <size_t N>
+  explicit LogText(const char (&field)[N]) : LogText(field, N) {}
+  explicit LogText(const std::string& text) : LogText(text.c_str(), text.size()) {}
+  const char* c_str() const { return text_.c_str(); }
+
+ private:
+  std::string text_;
+};
 
 #endif

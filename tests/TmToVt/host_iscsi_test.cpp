@@ -154,7 +154,24 @@ TEST_F(HostIscsiApi, StaticTargetAddedReadAndRemoved) {
   EXPECT_EQ(VtDM_eBadFourthParams, VtDM_AddISCSIStaticTarget(host_, U8(target), U8(""), nullptr, 1, &made, U8("")));
   EXPECT_EQ(VtDM_eBadThirdParams, VtDM_AddISCSIStaticTarget(host_, U8(target), nullptr, &portal, 1, &made, U8("")));
   EXPECT_NE(VtDM_eOk, VtDM_AddISCSIStaticTarget(host_, U8("--op=delete"), U8(""), &portal, 1, &made, U8("")));
+  // A portal without an address (IPv4 0, IPv6 ::) is refused as a bad
+  // portal array, whichever of the portals it is; an IPv6 portal is one.
+  VtDM_PORTAL_R_INFO none;
+  memset(&none, 0, sizeof none);
+  none.PortNumber = 3260;
+  VtDM_PORTAL_R_INFO v6 = none;
+  v6.IpV6Address[0] = 0x20, v6.IpV6Address[1] = 0x01, v6.IpV6Address[15] = 0x09;
+  for (const std::vector<VtDM_PORTAL_R_INFO>& list :
+       {std::vector<VtDM_PORTAL_R_INFO>{none}, std::vector<VtDM_PORTAL_R_INFO>{portal, none},
+        std::vector<VtDM_PORTAL_R_INFO>{v6, none}}) {
+    std::vector<VtDM_PORTAL_R_INFO> copy = list;
+    EXPECT_EQ(VtDM_eBadFourthParams, VtDM_AddISCSIStaticTarget(host_, U8(target), U8(""), copy.data(),
+                                                               static_cast<VtDM_UINT32>(copy.size()), &made, U8("")))
+        << list.size();
+  }
   EXPECT_EQ(0u, made);
+  EXPECT_FALSE(Posted(host_, ADD_ISCSI_STATIC_TARGET));
+  EXPECT_TRUE(Children(VtDM_GetHostiSCSITargetHandles, host_).empty());
   ASSERT_EQ(VtDM_eOk, VtDM_AddISCSIStaticTarget(host_, U8(target), U8(""), &portal, 1, &made, U8("")));
   EXPECT_NE(0u, made);
   EXPECT_TRUE(Posted(host_, ADD_ISCSI_STATIC_TARGET));

@@ -150,17 +150,21 @@ class IscsiCfgHandlers : public ::testing::Test {
     Put(r.security.acPassword, password);
     return Answer(iscsilogintotarget_1_svc(&r, nullptr));
   }
-  int StaticTarget(const char* password, int count, const std::string& iface, int* made) {
+  // A static target of one portal: an IPv4 text, or (isIPv4 0) the IPv6
+  // address ::.
+  int StaticTarget(const char* password, int count, const std::string& iface, int* made,
+                   const std::string& address = "192.168.1.20", int isIPv4 = 1,
+                   const std::string& name = "iqn.2024-01.com.example:static") {
     AddIscsiStaticTargetRequest r;
     memset(&r, 0, sizeof r);
     r.iHostHash = static_cast<int>(host_);
     r.iPortalCount = count;
-    Put(r.acTargetName, "iqn.2024-01.com.example:static");
+    Put(r.acTargetName, name);
     Put(r.acIfaceFileName, iface);
     IscsiPortalInfo portal;
     memset(&portal, 0, sizeof portal);
-    portal.bIsIPv4 = 1;
-    Put(portal.acIPv4Str, "192.168.1.20");
+    portal.bIsIPv4 = isIPv4;
+    Put(portal.acIPv4Str, address);
     portal.iPortNumber = 3260;
     r.portals = &portal;
     Put(r.security.acPassword, password);
@@ -353,6 +357,50 @@ TEST_F(IscsiCfgHandlers, StaticTargetCountsAreCheckedAndTheTargetIsAddedAndRemov
   ASSERT_EQ(0, Generic(removehosttarget_1_svc, kRight, host_, static_cast<VtDM_UINT32>(made)));
   EXPECT_TRUE(Posted(DrainEvents(), host_, REMOVE_HOST_TARGET));
   EXPECT_TRUE(Children(VtDM_GetHostiSCSITargetHandles, host_).empty());
+}
+
+// A portal address that is no address is refused with the status of a bad
+// portal array, and nothing is stored: no node record, no target, no event.
+TEST_F(IscsiCfgHandlers, AStaticTargetPortalThatIsNoAddressIsRefused) {
+  const std::string before = HostState();
+  int made = 0;
+  const std::string tooLong(16, '1');
+  for (const std::string& address :
+       {std::string("-EVIL18"), std::string(""), std::string("192.168.1.256"), std::string("192.168.1"),
+        std::string(" 192.168.1.20"), std::string("192.168.1.20\n"), std::string("0x0a.0.0.1"), tooLong})
+    EXPECT_EQ(static_cast<int>(VtDM_eBadFourthParams), StaticTarget(kRight, 1, "", &made, address)) << address;
+  EXPECT_EQ(static_cast<int>(VtDM_eBadFourthParams), StaticTarget(kRight, 1, "", &made, "", 0)) << "IPv6 ::";
+  EXPECT_EQ(before, HostState());
+  EXPECT_EQ(0, made);
+  EXPECT_TRUE(Children(VtDM_GetHostiSCSITargetHandles, host_).empty());
+  EXPECT_TRUE(DrainEvents().empty());
+}
+
+// Nothing of a request is logged before its password matched; once it has,
+// a text with line breaks stays on its one line, escaped.
+TEST_F(IscsiCfgHandlers, RequestTextsAreLoggedOnlyBehindThePasswordAndEscaped) {
+  const std::string forged = "iqn.2024-01.com.example:x\n[12:00:00 INFO   ] forged\r";
+  testing::internal::CaptureStdout();
+  int made = 0;
+  EXPECT_EQ(-3, InitiatorName("wrong", forged));
+  EXPECT_EQ(-3, StaticTarget("wrong", 1, "", &made, "192.168.1.20", 1, forged));
+  EXPECT_EQ(-3, Login("wrong", 4242, iface_));
+  EXPECT_EQ(-3, Generic(removehosttarget_1_svc, "wrong", host_, 4343));
+  const std::string refused = testing::internal::GetCapturedStdout();
+  for (const char* text : {"forged", "example:x", "4242", "4343"})
+    EXPECT_EQ(std::string::npos, refused.find(text)) << text << " in\n" << refused;
+
+  testing::internal::CaptureStdout();
+  InitiatorName(kRight, forged);
+  StaticTarget(kRight, 1, "", &made, "192.168.1.20", 1, forged);
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(std::string::npos, log.find("\n[12:00:00")) << log;
+  EXPECT_EQ(std::string::npos, log.find('\r')) << log;
+  const std::string escaped = "iqn.2024-01.com.example:x\\n[12:00:00 INFO   ] forged\\r";
+  EXPECT_NE(std::string::npos, log.find(" INFO   ] Initiator name " + escaped + " for host hash ")) << log;
+  EXPECT_NE(std::string::npos, log.find(" INFO   ] hash " + std::to_string(host_) + " target " + escaped)) << log;
+  EXPECT_NE(std::string::npos, log.find(" DETAIL ] TargetName " + escaped + "\n")) << log;
+  DrainEvents();
 }
 
 // ---- the boot configuration of the demo host's eth1 iSCSI device ----------------

@@ -142,6 +142,38 @@ TEST(AgentLog, AFifoOrALinkPlantedAsTheLogIsNeitherWaitedOnNorWritten) {
   EXPECT_EQ(vtdm_test::ReadText(target), "kept\n");
 }
 
+// A peer's text is escaped for the log: no byte of it can end the line.
+TEST(AgentLog, TextFromAPeerIsEscapedSoItStaysOnItsLine) {
+  const struct {
+    std::string in;
+    const char* out;
+  } cases[] = {
+      {"iqn.2001-04.com.example:disk1", "iqn.2001-04.com.example:disk1"},
+      {"a\n[12:00:00 INFO   ] forged", "a\\n[12:00:00 INFO   ] forged"},
+      {"cr\rtab\tbell\adel\x7f", "cr\\rtab\\tbell\\x07del\\x7F"},
+      {"back\\slash\\n", "back\\\\slash\\\\n"},
+      {"\x1b[2J\x01", "\\x1B[2J\\x01"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(c.out, LogText(c.in).c_str()) << c.in;
+
+  // A field is read no further than its size, terminated or not.
+  const char field[6] = {'a', '\n', 'b', 'c', 'd', 'e'};
+  EXPECT_STREQ("a\\nbcde", LogText(field).c_str());
+  EXPECT_STREQ("a\\nb", LogText(field, 3).c_str());
+  EXPECT_STREQ("", LogText(nullptr, 4).c_str());
+
+  // Through Log, a line break in the text leaves one line.
+  LogHost host("host.vtlxagent.log.level=100\nhost.vtlxagent.save.logs.file=1\n");
+  ChildOutput([&] {
+    if (chdir(host.work.c_str()) != 0) _exit(3);
+    setLoggingLevel();
+    Log(VTLX_INFO, "target %s", LogText(std::string("t1\n[00:00:00 INFO   ] forged")).c_str());
+  });
+  EXPECT_EQ(Count(host.File(), "\n"), 1);
+  EXPECT_NE(host.File().find(" INFO   ] target t1\\n[00:00:00 INFO   ] forged\n"), std::string::npos) << host.File();
+}
+
 TEST(AgentLog, WithoutAPropertiesFileOnlyTheDashLineAppears) {
   LogHost host("");
   const std::string console = host.Run();
