@@ -1,7 +1,7 @@
 // GETAGENTVERSION and UPDATEAGENT. Both need the configuration password
-// before anything else. The upload of the last GETAGENTVERSION lives in its
-// private folder until the next upload replaces it; UPDATEAGENT installs that
-// package only when it still verifies.
+// before anything else. The verified package of the last GETAGENTVERSION
+// lives in its private install folder until the next upload replaces it;
+// UPDATEAGENT installs that package only when it still verifies.
 #include "AgentUpdate.h"
 
 #include <cerrno>
@@ -58,11 +58,20 @@ std::string FieldText(const char (&field)[N]) {
   return std::string(field, strnlen(field, N));
 }
 
-// A name that stays inside the folder it is created in.
+// A name that stays inside the folder it is created in and holds no
+// control character.
 bool PlainName(const std::string& name) {
+  for (const char c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
          name.size() < 256;
 }
+
+// The two files of an update, read from the archive.
+struct UpdateFiles {
+  std::string package, signature;
+  bool havePackage = false, haveSignature = false;
+};
 
 // Steps 3 and 4: the upload into folder/name. 0, or the status set.
 bool StoreUpload(const AgentUpdateRequest& request, const std::string& folder, const std::string& name,
@@ -78,31 +87,41 @@ bool StoreUpload(const AgentUpdateRequest& request, const std::string& folder, c
     SetText(s, "The upload is larger than %llu bytes.\n", static_cast<unsigned long long>(kMaxUpdateUpload));
     return false;
   }
-  const int fd = CreateUploadFile(folder, name);
+  const int fd = folder.empty() ? -1 : CreateUploadFile(folder, name);
   if (fd < 0) {
-    Log(VTLX_GET_AGENT_VERSION, "The file '%s' was not opened", name.c_str());
-    printf("The file '%s' was not opened\n", name.c_str());
+    Log(VTLX_GET_AGENT_VERSION, "The file '%s' was not opened", LogText(name).c_str());
+    printf("The file '%s' was not opened\n", LogText(name).c_str());
     s.iStatus = 1;
-    SetText(s, "The file '%s' was not opened\n", name.c_str());
+    SetText(s, "The file '%s' was not opened\n", LogText(name).c_str());
     return false;
   }
   bool ok = true;
   for (const AgentData* c = request.agentData; c != nullptr && ok; c = c->next)
     ok = WriteAll(fd, c->data, static_cast<size_t>(c->iSize));
   if (close(fd) != 0 || !ok) {
-    Log(VTLX_GET_AGENT_VERSION, "The file '%s' was not closed", name.c_str());
+    Log(VTLX_GET_AGENT_VERSION, "The file '%s' was not closed", LogText(name).c_str());
     s.iStatus = 1;
-    SetText(s, "The file '%s' was not closed\n", name.c_str());
+    SetText(s, "The file '%s' was not closed\n", LogText(name).c_str());
     return false;
   }
   return true;
 }
 
-// Step 6 for one entry: refused names and sizes, then the copy.
-bool UnpackEntry(ZipFile* zip, const ZipDirent& entry, const std::string& folder, Status& s) {
+// An entry refused by its name or kind.
+bool RefuseEntry(const std::string& name, Status& s) {
+  const LogText shown(name);
+  Log(VTLX_GET_AGENT_VERSION, "The file '%s' was not opened.", shown.c_str());
+  printf("The file '%s' was not opened.\n", shown.c_str());
+  s.iStatus = -1;
+  SetText(s, "The file '%s' was not opened.\n", shown.c_str());
+  return false;
+}
+
+// Step 6 for one entry, before any entry is read: the entry must open, be
+// one of the two files, once, a plain file, and within the sizes; unpacked
+// is what the entries checked so far unpack to.
+bool CheckEntry(ZipFile* zip, const ZipDirent& entry, UpdateFiles& files, uint64_t& unpacked, Status& s) {
   const std::string name = entry.name;
-  const bool link = (entry.unixMode & S_IFMT) == S_IFLNK;
-  const bool folderEntry = (entry.unixMode & S_IFMT) == S_IFDIR;
   ZipFp* fp = zip_open(zip, name.c_str(), ZIP_CASEINSENSITIVE | ZIP_IGNOREPATH);
   if (fp == nullptr) {
     Log(VTLX_GET_AGENT_VERSION, "error %d", zipfile_errcode(zip));
@@ -110,39 +129,66 @@ bool UnpackEntry(ZipFile* zip, const ZipDirent& entry, const std::string& folder
     SetText(s, "error %d\n", zipfile_errcode(zip));
     return false;
   }
-  const int fd = (!PlainName(name) || link || folderEntry || entry.size > kMaxUpdateEntry) ? -1 : CreateUploadFile(folder, name);
-  if (fd < 0) {
-    zip_close(fp);
-    printf("The file '%s' was not opened.\n", name.c_str());
-    s.iStatus = -1;
-    SetText(s, "The file '%s' was not opened.\n", name.c_str());
-    return false;
-  }
-  char buf[4096];
-  bool ok = true;
-  for (long n; ok && (n = zip_read(fp, buf, sizeof buf)) > 0;) ok = WriteAll(fd, buf, static_cast<size_t>(n));
   zip_close(fp);
-  if (close(fd) != 0 || !ok) {
-    Log(VTLX_GET_AGENT_VERSION, "The file '%s' was not closed", name.c_str());
+  const uint32_t type = entry.unixMode & S_IFMT;
+  bool* seen = name == kPackage ? &files.havePackage : name == kSignature ? &files.haveSignature : nullptr;
+  if (seen == nullptr || *seen || type == S_IFLNK || type == S_IFDIR) return RefuseEntry(name, s);
+  *seen = true;
+  unpacked += entry.size;
+  if (uint64_t(entry.size) > kMaxUnpackRatio * entry.csize + kSmallEntry || unpacked > kMaxUpdateUnpacked) {
+    Log(VTLX_GET_AGENT_VERSION, "The file '%s' unpacks to %u bytes from %u; the archive is refused",
+        LogText(name).c_str(), entry.size, entry.csize);
     s.iStatus = -1;
-    SetText(s, "The file '%s' was not closed.\n", name.c_str());
+    SetText(s, "The file '%s' is too large.\n", LogText(name).c_str());
     return false;
   }
   return true;
 }
 
-bool Unpack(const std::string& archive, const std::string& folder, Status& s) {
+// One checked entry into memory, as far as its size says.
+bool ReadEntry(ZipFile* zip, const ZipDirent& entry, std::string& out, Status& s) {
+  ZipFp* fp = zip_open(zip, entry.name, 0);
+  if (fp == nullptr) {
+    Log(VTLX_GET_AGENT_VERSION, "error %d", zipfile_errcode(zip));
+    s.iStatus = -1;
+    SetText(s, "error %d\n", zipfile_errcode(zip));
+    return false;
+  }
+  out.clear();
+  out.reserve(entry.size);
+  char buf[4096];
+  long n;
+  while ((n = zip_read(fp, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  zip_close(fp);
+  if (n < 0) {
+    Log(VTLX_GET_AGENT_VERSION, "error %d", zipfile_errcode(zip));
+    s.iStatus = -1;
+    SetText(s, "error %d\n", zipfile_errcode(zip));
+    return false;
+  }
+  return true;
+}
+
+// Steps 5 and 6: the archive opened, its whole directory checked, then the
+// two files read into memory. Nothing is written.
+bool Unpack(const std::string& archive, UpdateFiles& files, Status& s) {
   int err = 0;
   ZipFile* zip = openZip(archive.c_str(), &err);
-  if (zip == nullptr) {
+  if (zip != nullptr) err = checkZipEntries(zip);
+  if (zip == nullptr || err != ZRE_NO_ERROR) {
+    expungeZip(zip);
     Log(VTLX_GET_AGENT_VERSION, "error [%d]", err);
     s.iStatus = 1;
     SetText(s, "error %d.\n", err);
     return false;
   }
   bool ok = true;
+  uint64_t unpacked = 0;
   ZipDirent entry;
-  while (ok && readZipDirent(zip, &entry) == 0) ok = UnpackEntry(zip, entry, folder, s);
+  while (ok && readZipDirent(zip, &entry) == 0) ok = CheckEntry(zip, entry, files, unpacked, s);
+  resetZipDir(zip);
+  while (ok && readZipDirent(zip, &entry) == 0)
+    ok = ReadEntry(zip, entry, std::string(entry.name) == kPackage ? files.package : files.signature, s);
   expungeZip(zip);
   return ok;
 }
@@ -152,24 +198,6 @@ std::string UpdateKeyPath() {
   char value[1024] = {};
   if (CoreGetNetAgentPropertyV2(kUpdateKeySetting, value, sizeof value) != 0 || value[0] == '\0') return "";
   return vtdm::RootPath(value);
-}
-
-// Whether the folder's package verifies; the status is set when it does not.
-bool PackageVerifies(const std::string& folder, Status& s, int logType) {
-  const std::string key = UpdateKeyPath();
-  if (key.empty()) {
-    Log(logType, "No update key is configured (%s); the package is refused", kUpdateKeySetting);
-    s.iStatus = -1;
-    SetText(s, "No update key is configured; the agent package is refused.\n");
-    return false;
-  }
-  if (!VerifyPackageSignature(folder + "/" + kPackage, folder + "/" + kSignature, key)) {
-    Log(logType, "The agent package's signature does not verify; the package is refused");
-    s.iStatus = -1;
-    SetText(s, "The agent package's signature does not verify.\n");
-    return false;
-  }
-  return true;
 }
 
 // GetFileVersion: the version script over the folder, then the first 12
@@ -189,16 +217,78 @@ void GetFileVersion(const std::string& folder, char* version) {
   fclose(f);
 }
 
-bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
+// Whether the package verifies, through verify(key); the status is set
+// when it does not.
+template <class Verify>
+bool PackageVerifies(Status& s, int logType, Verify verify) {
+  const std::string key = UpdateKeyPath();
+  if (key.empty()) {
+    Log(logType, "No update key is configured (%s); the package is refused", kUpdateKeySetting);
+    s.iStatus = -1;
+    SetText(s, "No update key is configured; the agent package is refused.\n");
+    return false;
+  }
+  if (!verify(key)) {
+    Log(logType, "The agent package's signature does not verify; the package is refused");
+    s.iStatus = -1;
+    SetText(s, "The agent package's signature does not verify.\n");
+    return false;
+  }
+  return true;
+}
+
+// Writes the file whole into the folder; false (nothing left) otherwise.
+bool WriteFile(const std::string& folder, const char* name, const std::string& bytes) {
+  const int fd = CreateUploadFile(folder, name);
+  if (fd < 0) return false;
+  return CloseUploadFile(fd, WriteAll(fd, bytes.data(), bytes.size()), folder + "/" + name);
+}
+
+// Steps 3 to 7 behind the password: the upload stored and unpacked in its
+// upload folder, the package verified, then the two files alone written to a
+// new install folder, which is returned (empty, with the status set, when
+// anything fails; every folder of the request is then gone).
+std::string ReceivePackage(const AgentUpdateRequest& request, Status& s) {
+  const std::string name = FieldText(request.acAgentName);
+  if (!PlainName(name)) {
+    Log(VTLX_GET_AGENT_VERSION, "The file '%s' was not opened", LogText(name).c_str());
+    s.iStatus = 1;
+    SetText(s, "The file '%s' was not opened\n", LogText(name).c_str());
+    return std::string();
+  }
+  UpdateFiles files;
+  {
+    ScopedUploadFolder upload(vtdm::RootPath("/tmp") + "/vtlxremote-upload.");
+    Log(VTLX_GET_AGENT_VERSION, "Temp Path [%s/%s]", upload.path().c_str(), name.c_str());
+    if (!StoreUpload(request, upload.path(), name, s) || !Unpack(upload.path() + "/" + name, files, s))
+      return std::string();
+  }
+  if (!PackageVerifies(s, VTLX_GET_AGENT_VERSION,
+                       [&](const std::string& key) { return VerifyPackageBytes(files.package, files.signature, key); }))
+    return std::string();
+  ScopedUploadFolder install(vtdm::RootPath("/tmp") + "/vtlxremote-update.");
+  if (install.path().empty() || !WriteFile(install.path(), kPackage, files.package) ||
+      !WriteFile(install.path(), kSignature, files.signature)) {
+    Log(VTLX_GET_AGENT_VERSION, "The file '%s' was not opened", kPackage);
+    s.iStatus = 1;
+    SetText(s, "The file '%s' was not opened\n", kPackage);
+    return std::string();
+  }
+  Log(VTLX_GET_AGENT_VERSION, "binary file: %s/%s", install.path().c_str(), kPackage);
+  GetFileVersion(install.path(), s.acStatus);
+  return install.Keep();
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
   FILE* f = fopen(path.c_str(), "rb");
   if (f == nullptr) return false;
   out.clear();
-  unsigned char buf[65536];
+  char buf[65536];
   for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) {
-    out.insert(out.end(), buf, buf + n);
-    if (out.size() > kMaxUpdateEntry) break;
+    out.append(buf, n);
+    if (out.size() > kMaxUpdateUnpacked) break;
   }
-  const bool ok = !ferror(f) && out.size() <= kMaxUpdateEntry;
+  const bool ok = !ferror(f) && out.size() <= kMaxUpdateUnpacked;
   fclose(f);
   return ok;
 }
@@ -241,8 +331,12 @@ void* VTLXUpdateAgent(void* arg) {
 
 bool VerifyPackageSignature(const std::string& package, const std::string& signature,
                             const std::string& publicKeyPem) {
-  std::vector<unsigned char> data, sig;
-  if (!ReadFile(package, data) || !ReadFile(signature, sig) || sig.empty()) return false;
+  std::string data, sig;
+  return ReadFile(package, data) && ReadFile(signature, sig) && VerifyPackageBytes(data, sig, publicKeyPem);
+}
+
+bool VerifyPackageBytes(const std::string& package, const std::string& signature, const std::string& publicKeyPem) {
+  if (signature.empty()) return false;
   FILE* f = fopen(publicKeyPem.c_str(), "r");
   if (f == nullptr) return false;
   EVP_PKEY* key = PEM_read_PUBKEY(f, nullptr, nullptr, nullptr);
@@ -252,7 +346,8 @@ bool VerifyPackageSignature(const std::string& package, const std::string& signa
   const EVP_MD* md = (id == EVP_PKEY_ED25519 || id == EVP_PKEY_ED448) ? nullptr : EVP_sha256();
   EVP_MD_CTX* ctx = EVP_MD_CTX_new();
   const bool ok = ctx != nullptr && EVP_DigestVerifyInit(ctx, nullptr, md, nullptr, key) == 1 &&
-                  EVP_DigestVerify(ctx, sig.data(), sig.size(), data.data(), data.size()) == 1;
+                  EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
+                                   reinterpret_cast<const unsigned char*>(package.data()), package.size()) == 1;
   EVP_MD_CTX_free(ctx);
   EVP_PKEY_free(key);
   return ok;
@@ -276,30 +371,9 @@ PStatus* getagentversion_1_svc(AgentUpdateRequest* request, struct svc_req*) {
       SetText(*s, "Agent Version: Unable to validate configuration password! ");
     } else {
       Log(VTLX_GET_AGENT_VERSION, "Password Valid");
-      const std::string name = FieldText(request->acAgentName);
       // The new upload replaces the last one and its folder.
       RemoveUploadFolder(g_updateFolder);
-      g_updateFolder.clear();
-      std::string folder = vtdm::RootPath("/tmp") + "/vtlxremote-update.XXXXXX";
-      if (!PlainName(name)) {
-        Log(VTLX_GET_AGENT_VERSION, "The file '%s' was not opened", name.c_str());
-        s->iStatus = 1;
-        SetText(*s, "The file '%s' was not opened\n", name.c_str());
-      } else if (mkdtemp(&folder[0]) == nullptr) {
-        Log(VTLX_GET_AGENT_VERSION, "The file '%s' was not opened", name.c_str());
-        s->iStatus = 1;
-        SetText(*s, "The file '%s' was not opened\n", name.c_str());
-      } else {
-        Log(VTLX_GET_AGENT_VERSION, "Temp Path [%s/%s]", folder.c_str(), name.c_str());
-        if (StoreUpload(*request, folder, name, *s) && Unpack(folder + "/" + name, folder, *s) &&
-            PackageVerifies(folder, *s, VTLX_GET_AGENT_VERSION)) {
-          Log(VTLX_GET_AGENT_VERSION, "binary file: %s/%s", folder.c_str(), kPackage);
-          GetFileVersion(folder, s->acStatus);
-          g_updateFolder = folder;
-        } else {
-          RemoveUploadFolder(folder);
-        }
-      }
+      g_updateFolder = ReceivePackage(*request, *s);
     }
   }
   Log(VTLX_GET_AGENT_VERSION, "GETAGENTVERSION done");
@@ -316,7 +390,10 @@ PStatus* updateagent_1_svc(AgentUpdateRequest* request, struct svc_req*) {
       Log(VTLX_AGENT_UPDATE, "No verified agent package was uploaded");
       s->iStatus = -1;
       SetText(*s, "No verified agent package was uploaded.\n");
-    } else if (PackageVerifies(g_updateFolder, *s, VTLX_AGENT_UPDATE)) {
+    } else if (PackageVerifies(*s, VTLX_AGENT_UPDATE, [](const std::string& key) {
+                 return VerifyPackageSignature(g_updateFolder + "/" + kPackage, g_updateFolder + "/" + kSignature,
+                                               key);
+               })) {
       std::unique_ptr<UpdateRun> run(new UpdateRun);
       run->argv = {CoreGetInstallScriptName(), g_updateFolder};
       Log(VTLX_AGENT_UPDATE, "threadArg.message is: %s %s", run->argv[0].c_str(), run->argv[1].c_str());

@@ -1,14 +1,18 @@
 // FWUPG: a firmware package that lives on the client's machine arrives in
 // pieces and upgrades the adapter of one PCI function.
 //
-// Nothing is written before the configuration password matches: a wrong one
-// answers -3 and leaves no file. The pieces' sizes are checked (each 0 to
-// 65,536, their sum within what one request can carry) before anything is
-// written. The package is joined into "MBI.bin" in a private folder of its
-// own (mode 0700 under the root's /tmp), where the library also saves the
-// image it replaces ("save.bin"): both names are the agent's, nothing from
-// the request names a file. A function's folder stays until its next upgrade
-// replaces it.
+// Nothing of the request is logged or written before the configuration
+// password matches: a wrong one answers -3 and leaves no file. Then the
+// function's handle is looked up: a handle that names no PCI function
+// answers what the upgrade answers for it (149) and stores nothing. The
+// pieces' sizes are checked (each 0 to 65,536, their sum within what one
+// request can carry) before anything is written. The package is joined into
+// "MBI.bin" in a private folder of its own (mode 0700 under the root's
+// /tmp), where the library also saves the image it replaces ("save.bin"):
+// both names are the agent's, nothing from the request names a file. The
+// folder is removed with both files when the upgrade ends, however it ends,
+// so at most one package (of at most kMaxPackage bytes) is ever kept: the
+// requests are served one at a time under the global critical section.
 //
 // The answer is the upgrade's return code as the library writes it; an
 // upgrade that stops before the library writes one (an unknown function, a
@@ -16,6 +20,7 @@
 #include "RpcConverters.h"  // the C API before the wire protocol
 
 #include "AgentLog.h"
+#include "AgentWrappers.h"
 #include "ConfigWrappers.h"
 #include "RequestFrame.h"
 #include "SysRoot.h"
@@ -24,7 +29,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 
 namespace {
@@ -42,66 +46,76 @@ constexpr int kPackageNotStored = 10;
 // Marks a return code the library has not written.
 constexpr VtDM_UINT32 kNoCode = 0xFFFFFFFFu;
 
-// The folder of each function's last upgrade; read and changed under the
-// global critical section.
-std::map<VtDM_UINT32, std::string> g_upgradeFolders;
-
 void SetText(Status& s, const char* text) { snprintf(s.acStatus, sizeof s.acStatus, "%s", text); }
 
-// The package into a fresh private folder of the function, replacing the
-// last one; the folder, or empty (with the status set).
-std::string StorePackage(const FWUpgRequest& request, VtDM_UINT32 function, Status& s) {
+// Whether the handle names a PCI function; otherwise the status is set to
+// what the upgrade answers for it.
+bool FunctionKnown(VtDM_UINT32 function, Status& s) {
+  VtDM_FUNCTION_R_INFO record;
+  memset(&record, 0, sizeof record);
+  record.Version = 1;
+  const VtDM_Status status = VTLX_VtDM_GetFunctionInfosByHandle(function, &record);
+  if (status == VtDM_eOk) return true;
+  Log(VTLX_INFO, "FWUPG_1_IMPL : handle %u names no PCI function (%d), nothing stored", function,
+      static_cast<int>(status));
+  s.iStatus = status == VtDM_eFunctionHashNotFound ? static_cast<int>(VtDM_eInvalidTmFunctionHash)
+                                                   : static_cast<int>(status);
+  return false;
+}
+
+// The pieces' sizes; false with the status set when one is out of range or
+// their sum too large.
+bool PiecesInRange(const FWUpgRequest& request, Status& s) {
   const UploadSize size = CheckUpload(request.FlashData, kMaxPackage);
-  if (!size.ok) {
-    if (size.tooLarge)
-      Log(VTLX_ERROR, "FWUPG_1_IMPL : the package is larger than %llu bytes",
-          static_cast<unsigned long long>(kMaxPackage));
-    else
-      Log(VTLX_ERROR, "FWUPG_1_IMPL : a piece's size %d is out of range", size.badPiece);
-    s.iStatus = kBadUpload;
-    SetText(s, "The firmware package's pieces are out of range.\n");
-    return std::string();
-  }
-  std::string& last = g_upgradeFolders[function];
-  RemoveUploadFolder(last);
-  last = MakeUploadFolder(vtdm::RootPath("/tmp") + "/vtlxremote-fwupg-" + std::to_string(function) + ".");
-  if (last.empty() || !StoreUpload(request.FlashData, last, kPackage)) {
+  if (size.ok) return true;
+  if (size.tooLarge)
+    Log(VTLX_ERROR, "FWUPG_1_IMPL : the package is larger than %llu bytes",
+        static_cast<unsigned long long>(kMaxPackage));
+  else
+    Log(VTLX_ERROR, "FWUPG_1_IMPL : a piece's size %d is out of range", size.badPiece);
+  s.iStatus = kBadUpload;
+  SetText(s, "The firmware package's pieces are out of range.\n");
+  return false;
+}
+
+// The checked pieces joined into the folder; false with the status set.
+bool StorePackage(const FWUpgRequest& request, const std::string& folder, Status& s) {
+  if (folder.empty() || !StoreUpload(request.FlashData, folder, kPackage)) {
     Log(VTLX_ERROR, "FWUPG_1_IMPL : the package could not be stored");
-    RemoveUploadFolder(last);
-    last.clear();
     s.iStatus = kPackageNotStored;
     SetText(s, "The firmware package could not be stored.\n");
-    return std::string();
+    return false;
   }
-  Log(VTLX_INFO, "FWUPG_1_IMPL function : %s/%s", last.c_str(), kPackage);
-  Log(VTLX_INFO, "FWUPG_1_IMPL function : %llu", static_cast<unsigned long long>(size.total));
-  return last;
+  Log(VTLX_INFO, "FWUPG_1_IMPL function : %s/%s", folder.c_str(), kPackage);
+  Log(VTLX_INFO, "FWUPG_1_IMPL function : %llu",
+      static_cast<unsigned long long>(CheckUpload(request.FlashData, kMaxPackage).total));
+  return true;
 }
 
 }  // namespace
 
 PStatus* fwupg_1_svc(FWUpgRequest* request, struct svc_req*) {
+  CriticalSection section;
+  Status* response = NewResponse(g_PtrRpcFWUpgResponse);
+  if (!CheckConfigurationPassword(request->security, *response)) {
+    Log(VTLX_INFO, "FWUPG_1_IMPL : configuration password mismatch, nothing stored");
+    return g_PtrRpcFWUpgResponse.address();
+  }
   char type[sizeof request->szFWType + 1] = {};
   memcpy(type, request->szFWType, strnlen(request->szFWType, sizeof request->szFWType));
-  Log(VTLX_INFO, "FWUPG_1_IMPL : %s : %d", type, request->bForce);
-  {
-    CriticalSection section;
-    Status* response = NewResponse(g_PtrRpcFWUpgResponse);
-    if (!CheckConfigurationPassword(request->security, *response)) {
-      Log(VTLX_INFO, "FWUPG_1_IMPL : configuration password mismatch, nothing stored");
-      return g_PtrRpcFWUpgResponse.address();
-    }
-    const VtDM_UINT32 function = static_cast<VtDM_UINT32>(request->iHash);
-    const std::string folder = StorePackage(*request, function, *response);
-    if (folder.empty()) return g_PtrRpcFWUpgResponse.address();
-    const std::string package = folder + "/" + kPackage;
-    const std::string save = folder + "/" + kSaveImage;
-    VtDM_UINT32 code = kNoCode;
-    const VtDM_Status rc = VTLX_VtDM_FWUpg(function, static_cast<VtDM_Boolean>(request->bDeferDeviceReset & 0xFF),
-                                           static_cast<VtDM_Boolean>(request->bForce & 0xFF), type, package.c_str(),
-                                           save.c_str(), &code);
-    response->iStatus = code != kNoCode ? static_cast<int>(code) : static_cast<int>(rc);
-    Log(VTLX_INFO, " FWUPG_1_IMPL End : %d   %d", rc, response->iStatus);
-  }
+  Log(VTLX_INFO, "FWUPG_1_IMPL : %s : %d", LogText(request->szFWType).c_str(), request->bForce);
+  const VtDM_UINT32 function = static_cast<VtDM_UINT32>(request->iHash);
+  if (!FunctionKnown(function, *response) || !PiecesInRange(*request, *response))
+    return g_PtrRpcFWUpgResponse.address();
+  ScopedUploadFolder folder(vtdm::RootPath("/tmp") + "/vtlxremote-fwupg-" + std::to_string(function) + ".");
+  if (!StorePackage(*request, folder.path(), *response)) return g_PtrRpcFWUpgResponse.address();
+  const std::string package = folder.path() + "/" + kPackage;
+  const std::string save = folder.path() + "/" + kSaveImage;
+  VtDM_UINT32 code = kNoCode;
+  const VtDM_Status rc = VTLX_VtDM_FWUpg(function, static_cast<VtDM_Boolean>(request->bDeferDeviceReset & 0xFF),
+                                         static_cast<VtDM_Boolean>(request->bForce & 0xFF), type, package.c_str(),
+                                         save.c_str(), &code);
+  response->iStatus = code != kNoCode ? static_cast<int>(code) : static_cast<int>(rc);
+  Log(VTLX_INFO, " FWUPG_1_IMPL End : %d   %d", rc, response->iStatus);
   return g_PtrRpcFWUpgResponse.address();
 }

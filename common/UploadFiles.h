@@ -45,6 +45,27 @@ UploadSize CheckUpload(const Piece* head, uint64_t cap) {
 std::string MakeUploadFolder(const std::string& prefix);
 // Removes the folder and the files in it (empty: nothing).
 void RemoveUploadFolder(const std::string& folder);
+
+// A private folder that lives as long as the scope: it is removed with its
+// files however the scope is left, unless Keep() hands it on.
+class ScopedUploadFolder {
+ public:
+  explicit ScopedUploadFolder(const std::string& prefix) : path_(MakeUploadFolder(prefix)) {}
+  ~ScopedUploadFolder() { RemoveUploadFolder(path_); }
+  ScopedUploadFolder(const ScopedUploadFolder&) = delete;
+  ScopedUploadFolder& operator=(const ScopedUploadFolder&) = delete;
+  // Empty when none could be made.
+  const std::string& path() const { return path_; }
+  // The folder, no longer removed at the end of the scope.
+  std::string Keep() {
+    std::string kept;
+    kept.swap(path_);
+    return kept;
+  }
+
+ private:
+  std::string path_;
+};
 // A file created afresh in the folder, mode 0600, never through a link; -1
 // when it cannot be.
 int CreateUploadFile(const std::string& folder, const std::string& name);

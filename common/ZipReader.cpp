@@ -5,6 +5,7 @@
 // against what was read before it is used.
 #include "ZipReader.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -44,6 +45,7 @@ struct ZipFile {
   unsigned char* cachedBuf = nullptr;
   std::vector<Entry> zfi;
   size_t zdp = 0;
+  uint32_t dirOffset = 0;
   int errcode = ZRE_NO_ERROR;
   ~ZipFile();
 };
@@ -160,6 +162,7 @@ ZipFile* openZip(const char* fileName, int* err) {
   std::vector<unsigned char> dir(dirSize);
   if (dirSize > 0 && !ReadAt(zip->fd, dirOffset, dir.data(), dirSize)) return Fail(zip, err, ZRE_ZF_READ), nullptr;
   ParseDirectory(zip, dir.data(), dirSize, count);
+  zip->dirOffset = dirOffset;
   return zip;
 }
 
@@ -170,6 +173,7 @@ int readZipDirent(ZipFile* zip, ZipDirent* entry) {
   entry->size = e.usize;
   entry->name = e.name.c_str();
   entry->unixMode = e.unixMode;
+  entry->csize = e.csize;
   return 0;
 }
 
@@ -279,3 +283,24 @@ int expungeZip(ZipFile* zip) {
 }
 
 int zipfile_errcode(const ZipFile* zip) { return zip == nullptr ? ZRE_NO_ERROR : zip->errcode; }
+
+int checkZipEntries(ZipFile* zip) {
+  if (zip == nullptr) return ZRE_UNDEF;
+  struct Extent {
+    uint64_t start, end;
+  };
+  std::vector<Extent> extents;
+  extents.reserve(zip->zfi.size());
+  for (const Entry& e : zip->zfi) {
+    unsigned char local[kLocalHeader];
+    if (!ReadAt(zip->fd, e.offset, local, sizeof local)) return zip->errcode = ZRE_ZF_READ;
+    if (!(local[0] == 'P' && local[1] == 'K' && local[2] == 3 && local[3] == 4)) return zip->errcode = ZRE_CORRUPTED;
+    extents.push_back({e.offset, uint64_t(e.offset) + kLocalHeader + Le16(local + 26) + Le16(local + 28) + e.csize});
+  }
+  std::sort(extents.begin(), extents.end(), [](const Extent& a, const Extent& b) { return a.start < b.start; });
+  for (size_t i = 0; i < extents.size(); ++i) {
+    const uint64_t limit = i + 1 < extents.size() ? extents[i + 1].start : zip->dirOffset;
+    if (extents[i].end > limit) return zip->errcode = ZRE_CORRUPTED;
+  }
+  return ZRE_NO_ERROR;
+}

@@ -38,12 +38,14 @@ struct ZipFp;
 
 // One directory entry as callers see it. unixMode is the file type and
 // permission bits the archiver recorded for a Unix file (0 when none), so a
-// caller can tell a symbolic link (S_IFLNK) from a file.
+// caller can tell a symbolic link (S_IFLNK) from a file; csize is the size of
+// its data in the archive, so a caller can bound how far it inflates.
 struct ZipDirent {
   int compr;
   uint32_t size;
   const char* name;  // points into the archive's directory
   uint32_t unixMode;
+  uint32_t csize;
 };
 
 // The archive, or none with *err set.
@@ -60,5 +62,14 @@ void zip_close(ZipFp* fp);
 // of open handles, and nothing is released.
 int expungeZip(ZipFile* zip);
 int zipfile_errcode(const ZipFile* zip);
+
+// Whether every entry's extent (its local header, name, extra field and
+// data) lies apart from every other entry's and ends before the central
+// directory: 0, or ZRE_CORRUPTED when two extents overlap (several directory
+// entries sharing one piece of data, an entry inside another's data) or one
+// reaches past the directory, ZRE_ZF_READ when a local header cannot be
+// read. The code is also the archive's error code. A reader that unpacks
+// only checked archives gets every byte of the file at most once.
+int checkZipEntries(ZipFile* zip);
 
 #endif

@@ -1,6 +1,6 @@
-// Fuzz target over the ZIP reader: any bytes as an archive file; every entry
-// of the directory is opened by its name under each flag combination and
-// read to its end.
+// Fuzz target over the ZIP reader: any bytes as an archive file; the
+// entries' extents are checked, and every entry of the directory is opened by
+// its name under each flag combination and read to its end.
 #include "ZipReader.h"
 
 #include <cstddef>
@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int err = 0;
   ZipFile* zip = openZip(path.c_str(), &err);
   if (zip != nullptr) {
+    checkZipEntries(zip);
     ZipDirent entry;
     char buf[1024];
     size_t budget = 1 << 20;  // bytes read per input at most

@@ -3,9 +3,12 @@
 // installed through UPDATEAGENT by the host's stand-in scripts (the version
 // script reads the package's "Version:" line, the install script copies the
 // package to sim/installed-agent). Only the password and a package that
-// verifies under the configured key get that far.
+// verifies under the configured key get that far; of an archive only the
+// package and its signature ever reach the install folder, and archives
+// built to unpack more than they carry are refused before they are read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +67,33 @@ std::string Sign(EVP_PKEY* key, const std::string& data) {
   return sig;
 }
 
+// The bytes this process has handed to write() so far.
+uint64_t BytesWritten() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "wchar:") return value;
+  ADD_FAILURE() << "no wchar in /proc/self/io";
+  return 0;
+}
+
+// Text of little entropy (four letters at random): it deflates about
+// fourfold, far within the ratio an entry may have.
+std::string LowEntropy(size_t n) {
+  std::string out(n, 'a');
+  uint32_t x = 0x2545F491u;
+  for (char& c : out) {
+    x = x * 1664525u + 1013904223u;
+    c = static_cast<char>('a' + (x >> 30));
+  }
+  return out;
+}
+
+void PatchLe32(std::string& bytes, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
 void WritePublicKey(EVP_PKEY* key, const std::string& path) {
   FILE* f = fopen(path.c_str(), "w");
   ASSERT_NE(nullptr, f);
@@ -100,9 +130,11 @@ class AgentUpdate : public ::testing::Test {
     memset(&request, 0, sizeof request);
     strcpy(request.security.acPassword, password);
     strcpy(request.acAgentName, "agent.zip");
+    // Two chunks at least, none fuller than its data field.
     std::vector<AgentData*> chunks;
-    const size_t half = archive.size() / 2;
-    for (const std::string& part : {archive.substr(0, half), archive.substr(half)}) {
+    const size_t piece = std::min(archive.size() / 2 + 1, sizeof(AgentData::data));
+    for (size_t at = 0; at < archive.size() || chunks.size() < 2; at += piece) {
+      const std::string part = at < archive.size() ? archive.substr(at, piece) : std::string();
       auto* c = static_cast<AgentData*>(calloc(1, sizeof(AgentData)));
       c->iSize = static_cast<int>(part.size());
       memcpy(c->data, part.data(), part.size());
@@ -125,14 +157,29 @@ class AgentUpdate : public ::testing::Test {
     return Exists(host.root() + "/sim/installed-agent");
   }
 
-  // The update folders left under the root's /tmp.
-  int UpdateFolders() {
-    int n = 0;
-    if (DIR* d = opendir((host.root() + "/tmp").c_str())) {
-      while (const dirent* e = readdir(d)) n += strncmp(e->d_name, "vtlxremote-update.", 18) == 0;
+  // The names in a folder, sorted.
+  static std::vector<std::string> Entries(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+      while (const dirent* e = readdir(d))
+        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
       closedir(d);
     }
-    return n;
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // The update's install and upload folders left under the root's /tmp.
+  int UpdateFolders() { return static_cast<int>(Folders().size()); }
+  std::vector<std::string> Folders() {
+    std::vector<std::string> found;
+    if (DIR* d = opendir((host.root() + "/tmp").c_str())) {
+      while (const dirent* e = readdir(d))
+        if (strncmp(e->d_name, "vtlxremote-update.", 18) == 0 || strncmp(e->d_name, "vtlxremote-upload.", 18) == 0)
+          found.push_back(host.root() + "/tmp/" + e->d_name);
+      closedir(d);
+    }
+    return found;
   }
 
   Key key = NewKey();
@@ -203,6 +250,98 @@ TEST_F(AgentUpdate, AKeyRemovedAfterTheUploadStopsTheInstall) {
   EXPECT_EQ(std::make_pair(-1, std::string("No update key is configured; the agent package is refused.\n")),
             Call(updateagent_1_svc, ""));
   EXPECT_FALSE(Installed());
+}
+
+// Of a signed archive, nothing but the package and its signature reaches
+// the install folder; an archive with any other entry is refused whole.
+TEST_F(AgentUpdate, OnlyThePackageAndItsSignatureReachTheInstallFolder) {
+  ASSERT_EQ(0, Call(getagentversion_1_svc, BuildZip(Signed())).first);
+  const std::vector<std::string> folders = Folders();
+  ASSERT_EQ(1u, folders.size());
+  EXPECT_EQ((std::vector<std::string>{"vtlxremote.rpm", "vtlxremote.rpm.sig", "vtlxremote.ver"}),
+            Entries(folders[0]));
+  EXPECT_EQ(kAgentPackage, ReadText(folders[0] + "/vtlxremote.rpm"));
+
+  const std::string evil = "Name: vtlxremote\nVersion: 6.6.6\n";
+  const struct {
+    const char* what;
+    ZipItem extra;
+    bool first;
+    const char* text;
+  } cases[] = {
+      {"an unsigned package of another name", {"other.rpm", evil, 8}, false, "The file 'other.rpm' was not opened.\n"},
+      {"a name with a line break", {"vtlxremote.rpm\nVersion: 6", evil}, false,
+       "The file 'vtlxremote.rpm\\nVersion: 6' was not opened.\n"},
+      {"a second package after the signed one", {"vtlxremote.rpm", evil, 8}, false,
+       "The file 'vtlxremote.rpm' was not opened.\n"},
+      {"an unsigned package before the signed one", {"vtlxremote.rpm", evil}, true,
+       "The file 'vtlxremote.rpm' was not opened.\n"},
+      {"the package's name in capitals", {"VTLXREMOTE.RPM", evil}, false,
+       "The file 'VTLXREMOTE.RPM' was not opened.\n"},
+      {"a package in a folder", {"pkg/vtlxremote.rpm", evil}, false, "error 9\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<ZipItem> items = Signed();
+    items.insert(c.first ? items.begin() : items.end(), c.extra);
+    EXPECT_EQ(std::make_pair(-1, std::string(c.text)), Call(getagentversion_1_svc, BuildZip(items))) << c.what;
+    EXPECT_EQ(0, UpdateFolders()) << c.what;
+    EXPECT_EQ(-1, Call(updateagent_1_svc, "").first) << c.what;
+    EXPECT_FALSE(Installed()) << c.what;
+  }
+}
+
+// Archives built to unpack more than they carry are refused before any
+// entry is read: entries sharing data (the directory pointing sixteen times
+// at one deflated 64 MiB entry) or overlapping another's, an entry that
+// inflates beyond the ratio, files together beyond the cap. Nothing but the
+// upload itself is written meanwhile.
+TEST_F(AgentUpdate, ArchivesThatUnpackMoreThanTheyCarryAreRefusedUnread) {
+  // The bomb: one entry of 64 MiB of zeros, its data named sixteen times.
+  std::vector<ZipItem> bomb = {{"vtlxremote.rpm", std::string(64u << 20, '\0'), 8}};
+  bomb.push_back({"vtlxremote.rpm.sig", "", 0, 0100644, 0});
+  for (int i = 2; i < 16; ++i) bomb.push_back({"part" + std::to_string(i), "", 0, 0100644, 0});
+  const std::string bombZip = BuildZip(bomb);
+  ASSERT_LT(bombZip.size(), 100000u);
+
+  // The signature's local header begins inside the package's declared
+  // data, and the package is signed with those bytes: every entry reads
+  // and verifies, but two entries claim the same bytes.
+  const std::string head = std::string("PK\x03\x04\x14\x00\x00\x00\x00\x00", 10);
+  const std::string sharedSig = Sign(key.get(), kAgentPackage + head);
+  std::string shared = BuildZip({{"vtlxremote.rpm", kAgentPackage}, {"vtlxremote.rpm.sig", sharedSig}});
+  const uint32_t claimed = static_cast<uint32_t>(strlen(kAgentPackage) + head.size());
+  const size_t central = shared.find("PK\x01\x02");
+  for (size_t at : {size_t(18), size_t(22), central + 20, central + 24}) PatchLe32(shared, at, claimed);
+
+  // One MiB of zeros, signed: it inflates a thousandfold.
+  const std::string zeros(1u << 20, '\0');
+  // Signed text of little entropy, one byte over the cap.
+  const std::string big = LowEntropy(kMaxUpdateUnpacked + 1);
+
+  const struct {
+    const char* what;
+    std::string archive;
+    int status;
+    const char* text;
+  } cases[] = {
+      {"sixteen entries of one deflated entry", bombZip, 1, "error 12.\n"},
+      {"a signature inside the package's data", shared, 1, "error 12.\n"},
+      {"an entry beyond the ratio",
+       BuildZip({{"vtlxremote.rpm", zeros, 8}, {"vtlxremote.rpm.sig", Sign(key.get(), zeros)}}), -1,
+       "The file 'vtlxremote.rpm' is too large.\n"},
+      {"files beyond the cap",
+       BuildZip({{"vtlxremote.rpm", big, 8, 0100644, -1, -1, 1}, {"vtlxremote.rpm.sig", Sign(key.get(), big)}}), -1,
+       "The file 'vtlxremote.rpm' is too large.\n"},
+  };
+  for (const auto& c : cases) {
+    const uint64_t before = BytesWritten();
+    EXPECT_EQ(std::make_pair(c.status, std::string(c.text)), Call(getagentversion_1_svc, c.archive)) << c.what;
+    // The upload, a few log lines, nothing unpacked.
+    EXPECT_LT(BytesWritten() - before, c.archive.size() + 65536) << c.what;
+    EXPECT_EQ(0, UpdateFolders()) << c.what;
+    EXPECT_EQ(-1, Call(updateagent_1_svc, "").first) << c.what;
+    EXPECT_FALSE(Installed()) << c.what;
+  }
 }
 
 }  // namespace

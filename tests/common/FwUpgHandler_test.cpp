@@ -1,9 +1,9 @@
 // FWUPG in process on the demo host: the package is stored only behind the
-// configuration password, its pieces are checked before anything is
-// written, it is joined whole into "MBI.bin" in a private folder of the
-// function under the root's /tmp (mode 0700, the file 0600), a function's
-// next upgrade replaces its folder, and an upgrade that stops before the
-// library writes a return code answers that status, never 0.
+// configuration password and for a handle that names a PCI function, its
+// pieces are checked before anything is written, it reaches the upgrade
+// joined whole from a private folder under the root's /tmp (mode 0700, the
+// file 0600) that is gone once the upgrade ends, and an upgrade that stops
+// before the library writes a return code answers that status, never 0.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -18,10 +18,13 @@
 #include "ApiTestUtil.h"
 #include "TreeExpect.h"
 
+#include "FwUpgInterp.h"  // g_szUpgCommand: the command the package reached
+
 #include "AgentPasswords.h"
 #include "AgentProperties.h"
 #include "RequestFrame.h"
 #include "SysRoot.h"
+#include "UploadFiles.h"
 
 namespace {
 
@@ -81,24 +84,8 @@ class FwUpgHandler : public ::testing::Test {
     return status;
   }
 
-  // The upload folders of the function under the root's /tmp.
-  static std::vector<std::string> Folders(VtDM_UINT32 function) {
-    const std::string prefix = "vtlxremote-fwupg-" + std::to_string(function) + ".";
-    std::vector<std::string> found;
-    for (const std::string& name : vtdm_test::DirEntries(vtdm::RootPath("/tmp"), prefix))
-      found.push_back(vtdm::RootPath("/tmp") + "/" + name);
-    return found;
-  }
+  // The upload folders under the root's /tmp.
   static std::vector<std::string> AllFolders() { return vtdm_test::DirEntries(vtdm::RootPath("/tmp"), "vtlxremote-fwupg-"); }
-
-  static std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  static unsigned Mode(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-  }
 
   static inline vtdm_test::ApiOnHost* api = nullptr;
 };
@@ -123,34 +110,69 @@ TEST_F(FwUpgHandler, PiecesOutOfRangeAreRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(before, AllFolders());
 }
 
-// A package of 200,000 bytes in four pieces arrives whole. The handle names
-// no function: the library stops before writing a return code, and the
-// answer is its status (149), not 0.
-TEST_F(FwUpgHandler, APackageIsJoinedWholeInAPrivateFolderOfTheFunction) {
-  const VtDM_UINT32 unknown = 0x1234;
+// A package of 200,000 bytes in four pieces is joined whole into the file,
+// which is the upload's own (0600 in a 0700 folder).
+TEST(FwUpgPackage, PiecesAreJoinedWholeIntoAFileOfAPrivateFolder) {
+  vtdm_test::ScopedTempDir dir;
   const std::vector<int> sizes = {65536, 65536, 65536, 3392};
   Pieces pieces(sizes);
-  EXPECT_EQ(static_cast<int>(VtDM_eInvalidTmFunctionHash), Upgrade(unknown, pieces, "-mbi", kUpgradePassword));
-  std::vector<std::string> folders = Folders(unknown);
-  ASSERT_EQ(1u, folders.size());
-  EXPECT_EQ(0700u, Mode(folders[0]));
-  EXPECT_EQ(0600u, Mode(folders[0] + "/MBI.bin"));
-  const std::string joined = ReadFile(folders[0] + "/MBI.bin");
-  EXPECT_EQ(200000u, joined.size());
-  EXPECT_TRUE(joined == Joined(sizes));
+  const UploadSize size = CheckUpload(pieces.chain.data(), 200000);
+  EXPECT_TRUE(size.ok);
+  EXPECT_EQ(200000u, size.total);
+  EXPECT_FALSE(CheckUpload(pieces.chain.data(), 199999).ok);
+  std::string path;
+  {
+    ScopedUploadFolder folder(dir.path() + "/upload.");
+    path = folder.path();
+    ASSERT_FALSE(path.empty());
+    ASSERT_TRUE(StoreUpload(pieces.chain.data(), path, "MBI.bin"));
+    struct stat st;
+    ASSERT_EQ(0, lstat(path.c_str(), &st));
+    EXPECT_EQ(0700u, st.st_mode & 07777);
+    ASSERT_EQ(0, lstat((path + "/MBI.bin").c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 07777);
+    std::ifstream in(path + "/MBI.bin", std::ios::binary);
+    const std::string joined((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(200000u, joined.size());
+    EXPECT_TRUE(joined == Joined(sizes));
+    // The file exists: a second store under its name is refused.
+    EXPECT_FALSE(StoreUpload(pieces.chain.data(), path, "MBI.bin"));
+  }
+  struct stat st;
+  EXPECT_NE(0, lstat(path.c_str(), &st)) << "the folder outlived its scope";
+}
 
-  // The function's next upgrade replaces its folder.
-  Pieces second({10});
-  EXPECT_EQ(static_cast<int>(VtDM_eInvalidTmFunctionHash), Upgrade(unknown, second, "-mbi", kUpgradePassword));
-  const std::vector<std::string> after = Folders(unknown);
-  ASSERT_EQ(1u, after.size());
-  EXPECT_NE(folders[0], after[0]);
-  EXPECT_EQ(std::string(10, 'a'), ReadFile(after[0] + "/MBI.bin"));
+// A handle that names no PCI function answers what the upgrade answers for
+// it (149), and nothing is stored for it, however often it is tried.
+TEST_F(FwUpgHandler, AHandleThatNamesNoFunctionStoresNothing) {
+  const std::vector<std::string> before = AllFolders();
+  for (VtDM_UINT32 unknown : {0x1234u, 0xFFFFFFFFu, 0u}) {
+    for (int i = 0; i < 3; ++i) {
+      Pieces pieces({65536, 65536, 65536, 3392});
+      EXPECT_EQ(static_cast<int>(VtDM_eInvalidTmFunctionHash), Upgrade(unknown, pieces, "-mbi", kUpgradePassword))
+          << unknown;
+    }
+  }
+  EXPECT_EQ(before, AllFolders());
+}
+
+// The package reaches the upgrade joined: the first line of a VPD value
+// file, split over two pieces, is one word of the command. Its folder is
+// gone once the upgrade has ended.
+TEST_F(FwUpgHandler, APackageReachesTheUpgradeJoinedAndItsFolderGoesWithIt) {
+  const std::vector<std::string> before = AllFolders();
+  strcpy(g_szUpgCommand, "untouched");
+  Pieces pieces({4, 5});
+  Upgrade(vtdm_test::FunctionOf("eth5"), pieces, "-vpdv0", kUpgradePassword);
+  EXPECT_EQ("cfg -noreset -vpdv0 aaaabbbbb", std::string(g_szUpgCommand));
+  EXPECT_EQ(before, AllFolders());
 }
 
 // The firmware type comes from the request: a word that is no image option
 // never reaches the upgrade command, whose return code 2 is the answer.
 TEST_F(FwUpgHandler, AFirmwareTypeThatIsNoImageOptionIsRefusedByTheLibrary) {
+  const std::vector<std::string> before = AllFolders();
   Pieces pieces({16});
   EXPECT_EQ(2, Upgrade(vtdm_test::FunctionOf("eth5"), pieces, "/etc", kUpgradePassword));
+  EXPECT_EQ(before, AllFolders());
 }

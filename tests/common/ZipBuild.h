@@ -1,7 +1,12 @@
 // A ZIP writer for tests: local headers, data (stored, or raw-deflated with
 // zlib), the central directory and its end record, laid out as the ZIP
 // format describes them, so the reader under test is checked against an
-// archive built independently of it.
+// archive built independently of it. As the common Unix archiver does, each
+// entry carries an extended time stamp and a Unix owner field, longer in its
+// local header (28 bytes) than in its central record (13 bytes), so a reader
+// that took the data's place from the central record would read the wrong
+// bytes. An item can also be a central record alone, pointing at another
+// item's data or anywhere in the archive, as hostile archives are built.
 #ifndef VTLX_TESTS_COMMON_ZIP_BUILD_H
 #define VTLX_TESTS_COMMON_ZIP_BUILD_H
 
@@ -17,15 +22,25 @@ struct ZipItem {
   std::string data;
   uint16_t method = 0;          // 0 stored, 8 deflated, another: the data stored as given
   uint32_t unixMode = 0100644;  // 0: no Unix attributes recorded
+  // A central record alone (no local header, no data of its own): with
+  // sameAs, that earlier item's sizes, CRC, method and place under this
+  // item's name; with at, this item's own sizes at that offset.
+  int sameAs = -1;
+  int64_t at = -1;
+  int level = 9;  // of deflation: 1 for many megabytes of data that do not shrink much
 };
+
+// The extra fields of a local header and of a central record.
+constexpr size_t kZipLocalExtra = 28;
+constexpr size_t kZipCentralExtra = 13;
 
 inline void PutLe(std::string& out, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-inline std::string RawDeflate(const std::string& in) {
+inline std::string RawDeflate(const std::string& in, int level = 9) {
   z_stream z = {};
-  deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
   std::string out(deflateBound(&z, in.size()), '\0');
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
   z.avail_in = static_cast<uInt>(in.size());
@@ -37,41 +52,81 @@ inline std::string RawDeflate(const std::string& in) {
   return out;
 }
 
+// Extended time stamp ("UT": modification and access time in the local
+// header, modification time alone in the central record) and Unix owner
+// ("ux": owner and group in the local header, empty in the central record).
+inline std::string ZipExtra(bool local) {
+  std::string e;
+  PutLe(e, 0x5455, 2);
+  PutLe(e, local ? 9 : 5, 2);
+  e += '\x03';  // both times flagged; the central record carries the first
+  PutLe(e, 0x5F5E1000, 4);
+  if (local) PutLe(e, 0x5F5E1001, 4);
+  PutLe(e, 0x7875, 2);
+  PutLe(e, local ? 11 : 0, 2);
+  if (local) {
+    e += '\x01';
+    e += '\x04';
+    PutLe(e, 1000, 4);
+    e += '\x04';
+    PutLe(e, 1000, 4);
+  }
+  return e;
+}
+
 // The archive's bytes; comment follows the end record.
 inline std::string BuildZip(const std::vector<ZipItem>& items, const std::string& comment = "") {
+  struct Placed {
+    uint32_t crc, csize, usize, offset;
+    uint16_t method;
+  };
+  std::vector<Placed> placed;
   std::string body, dir;
   for (const ZipItem& it : items) {
-    const std::string packed = it.method == 8 ? RawDeflate(it.data) : it.data;
-    const uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(it.data.data()), static_cast<uInt>(it.data.size()));
-    const uint32_t offset = static_cast<uint32_t>(body.size());
-    body += "PK\x03\x04";
-    PutLe(body, 20, 2);  // version needed
-    PutLe(body, 0, 2);   // flags
-    PutLe(body, it.method, 2);
-    PutLe(body, 0, 4);  // time and date
-    PutLe(body, crc, 4);
-    PutLe(body, static_cast<uint32_t>(packed.size()), 4);
-    PutLe(body, static_cast<uint32_t>(it.data.size()), 4);
-    PutLe(body, static_cast<uint32_t>(it.name.size()), 2);
-    PutLe(body, 0, 2);
-    body += it.name + packed;
+    Placed p;
+    if (it.sameAs >= 0) {
+      p = placed[static_cast<size_t>(it.sameAs)];
+    } else {
+      const std::string packed = it.method == 8 ? RawDeflate(it.data, it.level) : it.data;
+      p.crc = crc32(0, reinterpret_cast<const Bytef*>(it.data.data()), static_cast<uInt>(it.data.size()));
+      p.csize = static_cast<uint32_t>(packed.size());
+      p.usize = static_cast<uint32_t>(it.data.size());
+      p.method = it.method;
+      p.offset = it.at >= 0 ? static_cast<uint32_t>(it.at) : static_cast<uint32_t>(body.size());
+      if (it.at < 0) {
+        const std::string extra = ZipExtra(true);
+        body += "PK\x03\x04";
+        PutLe(body, 20, 2);  // version needed
+        PutLe(body, 0, 2);   // flags
+        PutLe(body, it.method, 2);
+        PutLe(body, 0, 4);  // time and date
+        PutLe(body, p.crc, 4);
+        PutLe(body, p.csize, 4);
+        PutLe(body, p.usize, 4);
+        PutLe(body, static_cast<uint32_t>(it.name.size()), 2);
+        PutLe(body, static_cast<uint32_t>(extra.size()), 2);
+        body += it.name + extra + packed;
+      }
+    }
+    placed.push_back(p);
+    const std::string extra = ZipExtra(false);
     dir += "PK\x01\x02";
     PutLe(dir, it.unixMode != 0 ? (3u << 8) | 20 : 20, 2);  // made by
     PutLe(dir, 20, 2);
     PutLe(dir, 0, 2);
-    PutLe(dir, it.method, 2);
+    PutLe(dir, p.method, 2);
     PutLe(dir, 0, 4);
-    PutLe(dir, crc, 4);
-    PutLe(dir, static_cast<uint32_t>(packed.size()), 4);
-    PutLe(dir, static_cast<uint32_t>(it.data.size()), 4);
+    PutLe(dir, p.crc, 4);
+    PutLe(dir, p.csize, 4);
+    PutLe(dir, p.usize, 4);
     PutLe(dir, static_cast<uint32_t>(it.name.size()), 2);
-    PutLe(dir, 0, 2);  // extra
+    PutLe(dir, static_cast<uint32_t>(extra.size()), 2);
     PutLe(dir, 0, 2);  // comment
     PutLe(dir, 0, 2);  // disk
     PutLe(dir, 0, 2);  // internal attributes
     PutLe(dir, it.unixMode << 16, 4);
-    PutLe(dir, offset, 4);
-    dir += it.name;
+    PutLe(dir, p.offset, 4);
+    dir += it.name + extra;
   }
   std::string out = body + dir;
   out += std::string("PK\x05\x06", 4);

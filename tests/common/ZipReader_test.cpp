@@ -144,9 +144,9 @@ TEST_F(ZipReader, DamagedArchivesGiveTheirErrorCode) {
 
 TEST_F(ZipReader, EntriesThatCannotBeReadGiveTheirErrorCode) {
   std::string bytes = BuildZip({{"bz.txt", "BZh9", 12}, {"bad.txt", std::string(300, 'q'), 8}, {"moved.txt", "m"}});
-  // Damage the deflated data (after its 30-byte header and name) and the
-  // third entry's local signature.
-  const size_t bad = bytes.find("bad.txt") + 7;
+  // Damage the deflated data (after its 30-byte header, name and extra
+  // field) and the third entry's local signature.
+  const size_t bad = bytes.find("bad.txt") + 7 + vtlx_test::kZipLocalExtra;
   for (size_t i = 0; i < 4; ++i) bytes[bad + i] = static_cast<char>(0xFF);
   bytes[bytes.find("moved.txt") - 30] = 'X';
   ZipFile* zip = openZip(File(bytes).c_str(), nullptr);
