@@ -164,4 +164,49 @@ TEST_F(ZipReader, EntriesThatCannotBeReadGiveTheirErrorCode) {
   EXPECT_EQ(0, expungeZip(zip));
 }
 
+// Entries lie apart when each one's local header, name, extra field and
+// data end where the next begins (the extra fields of the local headers are
+// longer than the central records say); entries sharing data, or reaching
+// into the next entry or the central directory, overlap.
+TEST_F(ZipReader, EntriesThatOverlapAreFoundBeforeAnyIsRead) {
+  const std::vector<ZipItem> apart = {{"a.txt", "alpha"}, {"b.txt", std::string(3000, 'b'), 8}, {"c.txt", ""}};
+  std::string intoNext = BuildZip(apart);
+  intoNext[18] = 6;  // a.txt's compressed size, local and central: one byte into b.txt's header
+  intoNext[intoNext.find("PK\x01\x02") + 20] = 6;
+  // b.txt's local header and data (64 bytes) inside a.txt's data, 10 bytes
+  // in: at 30 + 5 + 28 + 10 in the archive.
+  const std::string local = BuildZip({{"b.txt", "b"}}).substr(0, 64);
+  const std::string inside =
+      BuildZip({{"a.txt", std::string(10, 'x') + local + "yyyy"}, {"b.txt", "b", 0, 0100644, -1, 73}});
+  std::string intoDir = BuildZip({{"a.txt", "alpha"}});
+  intoDir[intoDir.find("PK\x01\x02") + 20] = 6;  // one byte into the central directory
+  const struct {
+    const char* what;
+    std::string bytes;
+    int err;
+  } cases[] = {
+      {"entries apart", BuildZip(apart), ZRE_NO_ERROR},
+      {"no entries", BuildZip({}), ZRE_NO_ERROR},
+      {"two names of one entry's data", BuildZip({{"a.txt", "alpha"}, {"b.txt", "", 0, 0100644, 0}}), ZRE_CORRUPTED},
+      {"an entry inside another's data", inside, ZRE_CORRUPTED},
+      {"an entry into the next one", intoNext, ZRE_CORRUPTED},
+      {"an entry into the directory", intoDir, ZRE_CORRUPTED},
+  };
+  // Each entry of the archive within another reads well on its own.
+  ZipFile* nested = openZip(File(inside).c_str(), nullptr);
+  ASSERT_NE(nullptr, nested);
+  ZipFp* b = zip_open(nested, "b.txt", 0);
+  ASSERT_NE(nullptr, b);
+  EXPECT_EQ("b", ReadAll(b));
+  zip_close(b);
+  EXPECT_EQ(0, expungeZip(nested));
+  for (const auto& c : cases) {
+    ZipFile* zip = openZip(File(c.bytes).c_str(), nullptr);
+    ASSERT_NE(nullptr, zip) << c.what;
+    EXPECT_EQ(c.err, checkZipEntries(zip)) << c.what;
+    EXPECT_EQ(c.err, zipfile_errcode(zip)) << c.what;
+    EXPECT_EQ(0, expungeZip(zip));
+  }
+}
+
 }  // namespace
