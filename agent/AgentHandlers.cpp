@@ -4,8 +4,14 @@
 #include <utility>
 #include <vector>
 
+#include <netdb.h>
+#include <string>
+
 #include "AgentConnections.h"
 #include "AgentLog.h"
+#include "AgentTransports.h"
+#include "Clock.h"
+#include "CredentialPauses.h"
 #include "WireLimits.h"
 #include "vtlxremote.h"
 
@@ -19,6 +25,25 @@ size_t MessageEnd(const SVCXPRT* transport) {
     if (pending.first == transport) return pending.second;
   }
   return SIZE_MAX;
+}
+
+bool IsDatagram(const SVCXPRT* transport) {
+  for (const SVCXPRT* udp : DatagramTransports()) {
+    if (udp == transport) return true;
+  }
+  return false;
+}
+
+// The caller's address without its port, as the pauses know it.
+std::string CallerAddress(SVCXPRT* transport) {
+  const struct netbuf* caller = svc_getrpccaller(transport);
+  char host[NI_MAXHOST] = "";
+  if (caller == nullptr || caller->buf == nullptr ||
+      getnameinfo(static_cast<const struct sockaddr*>(caller->buf), caller->len, host, sizeof host, nullptr, 0,
+                  NI_NUMERICHOST) != 0) {
+    return std::string();
+  }
+  return host;
 }
 
 }  // namespace
@@ -41,13 +66,24 @@ void ClearPendingDatagram() { g_pendingDatagrams.clear(); }
 // The UDP transport decodes from its whole receive buffer; a request cut short
 // would otherwise be completed by what an earlier datagram left there.
 // A request whose client has closed its connection meanwhile is not served:
-// nobody would read the answer.
+// nobody would read the answer. A UDP peer within a pause for refused
+// credentials is not served either; the stream service pauses its TCP peers
+// itself, by holding their answers.
 void vtlxremote_1(struct svc_req* request, SVCXPRT* transport) {
   if (!AgentConnections().RequestArrived(transport->xp_fd)) {
     Log(VTLX_INFO, "Request %lu dropped: its client has closed the connection",
         static_cast<unsigned long>(request->rq_proc));
     return;
   }
+  const bool datagram = IsDatagram(transport);
+  const std::string caller = datagram ? CallerAddress(transport) : std::string();
+  if (datagram && CredentialPauses().Paused(caller, vtdm::MonotonicMs())) {
+    Log(VTLX_INFO, "Request %lu dropped: its client is paused after refused credentials",
+        static_cast<unsigned long>(request->rq_proc));
+    return;
+  }
   vtdm::wire::ScopedMessageEnd bound(MessageEnd(transport));
+  if (datagram) TakeRefusedCredentials();
   vtdm::wire::DispatchRequest(request, transport, AgentHandlerTable());
+  if (datagram && TakeRefusedCredentials()) CredentialPauses().Refused(caller, vtdm::MonotonicMs());
 }

@@ -24,6 +24,7 @@
 #include "AgentTransports.h"
 #include "EventPolling.h"
 #include "RequestFrame.h"
+#include "StreamService.h"
 #include "vtlxremote.h"
 
 namespace {
@@ -97,38 +98,44 @@ void WarmUp() {
   ReleaseRetainedResponse(adapters);
 }
 
-// The RPC library's loop over its transports, waiting with the terminating
-// signals unblocked. Before a UDP request is read, the length of its datagram
-// is taken, so that its decoding stops at the datagram's end. After each
-// round the connection table takes up the new connections and closes the
-// ones over the limit or idle; the wait ends when the next one times out.
-void RunRpcLoop() {
+// The agent's one loop: the RPC library's datagram transports and the stream
+// service's sockets in one wait, with the terminating signals unblocked. Before
+// a UDP request is read, the length of its datagram is taken, so that its
+// decoding stops at the datagram's end. The stream service then accepts,
+// reads, serves a request of each connection in turn and writes; the wait ends
+// when its next time-out or pause does.
+void RunRpcLoop(StreamService& streams) {
   std::vector<struct pollfd> fds;
-  ConnectionTable& connections = AgentConnections();
   for (;;) {
     if (g_caughtSignal != 0) RunTerminatingSignal(g_caughtSignal);
-    if (svc_max_pollfd == 0 && svc_pollfd == nullptr) return;
-    fds.assign(svc_pollfd, svc_pollfd + svc_max_pollfd);
+    const size_t datagrams = svc_pollfd != nullptr ? static_cast<size_t>(svc_max_pollfd) : 0;
+    if (datagrams == 0 && !streams.Serving()) return;
+    fds.assign(svc_pollfd, svc_pollfd + datagrams);
     for (struct pollfd& p : fds) p.revents = 0;
-    const int64_t waitMs = connections.NextTimeoutMs();
+    streams.AddPollFds(&fds);
+    const int64_t waitMs = streams.NextWakeMs();
     const struct timespec wait = {static_cast<time_t>(waitMs / 1000), static_cast<long>(waitMs % 1000) * 1000000};
     const int ready = ppoll(fds.data(), fds.size(), waitMs < 0 ? nullptr : &wait, &g_waitMask);
     if (ready < 0) {
       if (errno == EINTR) continue;
       return;
     }
-    if (ready > 0) {
-      for (const struct pollfd& p : fds) {
-        for (const SVCXPRT* udp : DatagramTransports()) {
-          if (p.fd != udp->xp_fd || (p.revents & POLLIN) == 0) continue;
-          const ssize_t length = recv(p.fd, nullptr, 0, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
-          SetPendingDatagram(udp, length > 0 ? static_cast<size_t>(length) : 0);
-        }
+    int readyDatagrams = 0;
+    for (size_t i = 0; i < datagrams; ++i) {
+      const struct pollfd& p = fds[i];
+      if (p.revents == 0) continue;
+      ++readyDatagrams;
+      for (const SVCXPRT* udp : DatagramTransports()) {
+        if (p.fd != udp->xp_fd || (p.revents & POLLIN) == 0) continue;
+        const ssize_t length = recv(p.fd, nullptr, 0, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
+        SetPendingDatagram(udp, length > 0 ? static_cast<size_t>(length) : 0);
       }
-      svc_getreq_poll(fds.data(), ready);
+    }
+    if (readyDatagrams > 0) {
+      svc_getreq_poll(fds.data(), readyDatagrams);
       ClearPendingDatagram();
     }
-    connections.Update(svc_pollfd, static_cast<size_t>(svc_max_pollfd));
+    streams.Round(fds.data() + datagrams, fds.size() - datagrams);
   }
 }
 
@@ -162,7 +169,13 @@ void ServeRequests() {
   pmap_unset(vtlxremote, VTLXREMOTEVERS);
   if (!CreateTransports(settings, vtlxremote_1)) ExitNow(1);
 
-  RunRpcLoop();
+  StreamProgram program;
+  program.program = vtlxremote;
+  program.version = VTLXREMOTEVERS;
+  program.dispatch = vtlxremote_1;
+  StreamService streams(StreamListeners(), program, MaxRequestRecordBytes(), AgentConnections(),
+                        CredentialPauses());
+  RunRpcLoop(streams);
   fprintf(stderr, "%s", "svc_run returned");
   Log(VTLX_INFO, "svc_run returned");
   cleanup();

@@ -1,5 +1,6 @@
-// The TCP connections that the agent's RPC loop serves. The RPC library
-// accepts them and reads their requests without blocking; this table keeps
+// The TCP connections that the agent's RPC loop serves. The stream service
+// (StreamService.h) accepts them and reads their requests without blocking,
+// and tells this table of them after every round; the table keeps
 // their number under a limit and closes the ones that stay idle, so that no
 // peer can hold the loop or run the agent out of memory by opening
 // connections and sending nothing, or only a trickle.
@@ -12,8 +13,9 @@
 // client that already talks to the agent keeps its connection.
 //
 // A connection is closed by putting a socket whose peer has gone in place of
-// its descriptor: the peer sees the close at once, and the RPC library reads
-// the end of the stream on its next round and releases the transport itself.
+// its descriptor: the peer sees the close at once, and the stream service
+// sees the end of the stream on its next round and releases the connection
+// itself, whatever it was waiting for.
 #ifndef VTLX_AGENT_CONNECTIONS_H
 #define VTLX_AGENT_CONNECTIONS_H
 
@@ -33,8 +35,8 @@ class ConnectionTable {
   // The limit of open connections and the idle time-out in milliseconds.
   void Configure(size_t limit, uint64_t idleTimeoutMs);
 
-  // After a round of the RPC loop, with the descriptors the RPC library polls
-  // now: takes up the connections accepted since the last round, forgets the
+  // After a round of the RPC loop, with the descriptors of the connections
+  // open now: takes up the connections accepted since the last round, forgets the
   // closed ones, then closes those over the limit and the idle ones.
   void Update(const struct pollfd* polled, size_t count);
 

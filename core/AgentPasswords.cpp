@@ -10,7 +10,7 @@
 
 #include "AgentProperties.h"
 #include "Blowfish.h"
-#include "Clock.h"
+#include "CredentialPauses.h"
 #include "RequestFrame.h"
 #include "SysRoot.h"
 
@@ -227,8 +227,9 @@ PStatus* setpassword_1_svc(SecurityUpdate* request, struct svc_req*) {
     }
     explicit_bzero(clear, sizeof clear);
   }
-  // A guesser gets one try per pause; the polling thread need not wait for it.
-  if (refused) vtdm::SleepMs(kRefusedCredentialsPauseMs);
+  // A guesser gets one try per pause: the transport holds this answer (or the
+  // peer's next request) for the pause, while the loop serves everyone else.
+  if (refused) NoteRefusedCredentials();
   Log(VTLX_INFO, "SETPASSWORD_1_IMPL End");
   return g_PtrRpcSetPasswordResponse.address();
 }

@@ -5,8 +5,8 @@
 // after the old configuration password, before it lets the configuration
 // password change. The account databases are the passwd, shadow and group
 // files under the platform root. Passwords and hashes are compared in constant
-// time. SETPASSWORD answers every failed check alike (-3) and then pauses
-// kRefusedCredentialsPauseMs before it answers.
+// time. SETPASSWORD answers every failed check alike (-3), and the peer is
+// paused before its answer leaves (CredentialPauses.h).
 //
 // CoreValidateConfigurationPassword is declared with the request frame
 // (RequestFrame.h).
@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-constexpr uint32_t kRefusedCredentialsPauseMs = 1000;
+#include "CredentialPauses.h"
 
 // Stores the salted hash of the new text as host.security.password (an empty
 // text stores no password). 0, or -1 when the file cannot be read or rewritten.

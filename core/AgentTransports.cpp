@@ -6,7 +6,7 @@
 #include <cstring>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <rpc/rpc_com.h>
+#include <rpc/pmap_clnt.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,12 +17,8 @@
 namespace {
 
 std::vector<SVCXPRT*> g_datagramTransports;
+std::vector<int> g_streamListeners;
 bool g_registered = false;
-
-// The buffers a connection starts with; a longer request grows the receive
-// buffer up to the largest request, a longer reply leaves in several pieces.
-const unsigned kConnectionSendBytes = 16 * 1024;
-const unsigned kConnectionReceiveBytes = 8 * 1024;
 
 // An RPC call's header: six words and two authentication blocks of at most
 // 400 bytes with their flavour and length.
@@ -85,34 +81,76 @@ int BoundSocket(const Address& address, int type, unsigned short port) {
   return -1;
 }
 
-SVCXPRT* NewTransport(bool udp, int fd) {
-  return udp ? svcudp_create(fd) : svctcp_create(fd, kConnectionSendBytes, kConnectionReceiveBytes);
+// A TCP socket on every IPv4 address, listening, at a reserved port when one
+// is free and otherwise at one of the system's choosing, as the RPC library
+// makes its own; -1 when none can be made.
+int AnyAddressStreamSocket() {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  bool bound = fd >= 0 && bindresvport(fd, nullptr) == 0;
+  if (fd >= 0 && !bound) {
+    struct sockaddr_in any = {};
+    any.sin_family = AF_INET;
+    bound = bind(fd, reinterpret_cast<struct sockaddr*>(&any), sizeof any) == 0;
+  }
+  if (bound && listen(fd, SOMAXCONN) == 0) return fd;
+  if (fd >= 0) close(fd);
+  return -1;
 }
 
-// The transports of one protocol, registered; false after the message.
-bool CreateProtocol(bool udp, const std::vector<Address>& addresses, void (*dispatch)(struct svc_req*, SVCXPRT*)) {
-  const char* name = udp ? "udp" : "tcp";
-  const int protocol = udp ? IPPROTO_UDP : IPPROTO_TCP;
+unsigned short LocalPort(int fd) {
+  struct sockaddr_storage local = {};
+  socklen_t length = sizeof local;
+  if (getsockname(fd, reinterpret_cast<struct sockaddr*>(&local), &length) != 0) return 0;
+  return ntohs(local.ss_family == AF_INET6 ? reinterpret_cast<struct sockaddr_in6*>(&local)->sin6_port
+                                           : reinterpret_cast<struct sockaddr_in*>(&local)->sin_port);
+}
+
+// The UDP transports, registered with the RPC library; false after the message.
+bool CreateDatagrams(const std::vector<Address>& addresses, void (*dispatch)(struct svc_req*, SVCXPRT*)) {
   unsigned short port = 0;
   const size_t count = addresses.empty() ? 1 : addresses.size();
   for (size_t i = 0; i < count; ++i) {
     // Without a list: one transport on every address, as the RPC library binds it.
-    const int fd = addresses.empty() ? RPC_ANYSOCK : BoundSocket(addresses[i], udp ? SOCK_DGRAM : SOCK_STREAM, port);
+    const int fd = addresses.empty() ? RPC_ANYSOCK : BoundSocket(addresses[i], SOCK_DGRAM, port);
     const bool bound = addresses.empty() || fd >= 0;
-    SVCXPRT* transport = bound ? NewTransport(udp, fd) : nullptr;
+    SVCXPRT* transport = bound ? svcudp_create(fd) : nullptr;
     if (transport == nullptr) {
       if (fd >= 0) close(fd);
-      fprintf(stderr, "cannot create %s service.", name);
+      fprintf(stderr, "cannot create udp service.");
       return false;
     }
     if (port == 0) port = transport->xp_port;
     // The portmapper knows one port per protocol: the first transport's.
-    if (!svc_register(transport, vtlxremote, VTLXREMOTEVERS, dispatch, i == 0 ? protocol : 0)) {
-      fprintf(stderr, "unable to register (vtlxremote, VTLXREMOTEVERS, %s).", name);
+    if (!svc_register(transport, vtlxremote, VTLXREMOTEVERS, dispatch, i == 0 ? IPPROTO_UDP : 0)) {
+      fprintf(stderr, "unable to register (vtlxremote, VTLXREMOTEVERS, udp).");
       return false;
     }
     g_registered = true;
-    if (udp) g_datagramTransports.push_back(transport);
+    g_datagramTransports.push_back(transport);
+  }
+  return true;
+}
+
+// The TCP listening sockets, the first one's port registered with the
+// portmapper; the connections are the stream service's. False after the
+// message.
+bool CreateStreams(const std::vector<Address>& addresses) {
+  unsigned short port = 0;
+  const size_t count = addresses.empty() ? 1 : addresses.size();
+  for (size_t i = 0; i < count; ++i) {
+    const int fd = addresses.empty() ? AnyAddressStreamSocket() : BoundSocket(addresses[i], SOCK_STREAM, port);
+    if (fd < 0) {
+      fprintf(stderr, "cannot create tcp service.");
+      return false;
+    }
+    g_streamListeners.push_back(fd);
+    if (port != 0) continue;
+    port = LocalPort(fd);
+    if (port == 0 || !pmap_set(vtlxremote, VTLXREMOTEVERS, IPPROTO_TCP, port)) {
+      fprintf(stderr, "unable to register (vtlxremote, VTLXREMOTEVERS, tcp).");
+      return false;
+    }
+    g_registered = true;
   }
   return true;
 }
@@ -162,13 +200,12 @@ bool CreateTransports(const TransportSettings& settings, void (*dispatch)(struct
     Address a;
     if (ParseAddress(text, &a)) addresses.push_back(a);
   }
-  // Connections gather each request without blocking, up to the largest.
-  int maxRecord = static_cast<int>(MaxRequestRecordBytes());
-  rpc_control(RPC_SVC_CONNMAXREC_SET, &maxRecord);
-  if (settings.udp && !CreateProtocol(true, addresses, dispatch)) return false;
-  return CreateProtocol(false, addresses, dispatch);
+  if (settings.udp && !CreateDatagrams(addresses, dispatch)) return false;
+  return CreateStreams(addresses);
 }
 
 const std::vector<SVCXPRT*>& DatagramTransports() { return g_datagramTransports; }
+
+const std::vector<int>& StreamListeners() { return g_streamListeners; }
 
 bool TransportsRegistered() { return g_registered; }

@@ -12,9 +12,11 @@
 // A number is read from its leading digits; 0, a missing key or no digits
 // give the default.
 //
-// The TCP transports read their requests without blocking: a request is
-// gathered as its bytes come, up to the largest request of the program, and
-// served only once it is whole (AgentConnections.h keeps the connections).
+// UDP is served by the RPC library's datagram transport. TCP is served by the
+// agent's own stream service (StreamService.h) on the listening sockets made
+// here: a request is gathered as its bytes come, in any number of record
+// fragments up to the largest request of the program, and served only once it
+// is whole (AgentConnections.h keeps the connections).
 #ifndef VTLX_AGENT_TRANSPORTS_H
 #define VTLX_AGENT_TRANSPORTS_H
 
@@ -39,14 +41,17 @@ bool ReadTransportSettings(TransportSettings* settings, std::string* error);
 size_t MaxRequestRecordBytes();
 
 // Creates the transports (UDP first, unless switched off, then TCP; one of
-// each per listening address, all of a protocol on one port) and registers
-// dispatch for the program on each, with the portmapper for the first of each
-// protocol. On failure writes the reason to standard error (no newline) and
+// each per listening address, all of a protocol on one port): registers
+// dispatch for the program on each UDP transport, and the first port of each
+// protocol with the portmapper. Without an address list TCP listens on every
+// IPv4 address at a reserved port when one is free. On failure writes the reason to standard error (no newline) and
 // answers false; the caller then ends the process.
 bool CreateTransports(const TransportSettings& settings, void (*dispatch)(struct svc_req*, SVCXPRT*));
 
-// The datagram transports created, and whether any transport was registered.
+// The datagram transports created, the TCP listening sockets, and whether any
+// transport was registered.
 const std::vector<SVCXPRT*>& DatagramTransports();
+const std::vector<int>& StreamListeners();
 bool TransportsRegistered();
 
 #endif

@@ -159,7 +159,9 @@ class SetPassword : public ::testing::Test {
 
 const char kRefused[] = "SetPassword: Unable to validate system user or configuration password!";
 
-TEST_F(SetPassword, EveryFailedCheckGetsTheSameAnswerAfterAPause) {
+// The pause is the transport's: the handler itself never sleeps, it tells the
+// transport that the credentials were refused.
+TEST_F(SetPassword, EveryFailedCheckGetsTheSameAnswerAndEarnsAPause) {
   AccountRoot accounts;
   accounts.Properties("host.security.password=" + CryptHash("old-one") + "\n");
   struct Case {
@@ -178,10 +180,13 @@ TEST_F(SetPassword, EveryFailedCheckGetsTheSameAnswerAfterAPause) {
   };
   for (const Case& c : cases) {
     vtdm_test::ScopedFakeClock clock;
+    TakeRefusedCredentials();
     Status s = Call(c.account, c.system, c.old, "new-one");
     EXPECT_EQ(s.iStatus, c.status) << c.account;
     EXPECT_STREQ(s.acStatus, c.text) << c.account;
-    EXPECT_EQ(clock->slept(), c.status == 0 ? 0u : uint64_t(kRefusedCredentialsPauseMs)) << c.account;
+    EXPECT_EQ(TakeRefusedCredentials(), c.status != 0) << c.account;
+    EXPECT_FALSE(TakeRefusedCredentials()) << "the word is taken once";
+    EXPECT_EQ(clock->slept(), 0u) << c.account;
   }
   EXPECT_EQ(CoreValidateConfigurationPassword("new-one"), 0);
 }
