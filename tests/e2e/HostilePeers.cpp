@@ -7,6 +7,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstring>
+
+#include "Blowfish.h"
+
 namespace vtlx_test {
 
 bool RaiseOpenFileLimit(rlim_t count) {
@@ -47,7 +51,7 @@ std::string RecordMark(uint32_t length, bool last) {
 }
 
 std::string CallRecord(uint32_t xid, unsigned long procedure, xdrproc_t codec, void* argument) {
-  std::string body(64 * 1024, '\0');
+  std::string body(1024 + (codec != nullptr ? xdr_sizeof(codec, argument) : 0), '\0');
   XDR xdrs;
   xdrmem_create(&xdrs, &body[0], static_cast<u_int>(body.size()), XDR_ENCODE);
   struct rpc_msg call = {};
@@ -64,6 +68,71 @@ std::string CallRecord(uint32_t xid, unsigned long procedure, xdrproc_t codec, v
   body.resize(encoded ? xdr_getpos(&xdrs) : 0);
   xdr_destroy(&xdrs);
   return RecordMark(static_cast<uint32_t>(body.size())) + body;
+}
+
+std::string Fragmented(const std::string& record, size_t count) {
+  const std::string body = record.substr(4);
+  std::string out;
+  size_t at = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const size_t length = body.size() / count + (i < body.size() % count ? 1 : 0);
+    out += RecordMark(static_cast<uint32_t>(length), i + 1 == count) + body.substr(at, length);
+    at += length;
+  }
+  return out;
+}
+
+size_t WholeRecordLength(const std::string& bytes) {
+  size_t at = 0;
+  while (at + 4 <= bytes.size()) {
+    const unsigned char* m = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+    const uint32_t mark = uint32_t(m[0]) << 24 | uint32_t(m[1]) << 16 | uint32_t(m[2]) << 8 | m[3];
+    const size_t length = mark & 0x7fffffffu;
+    if (bytes.size() - at - 4 < length) return 0;
+    at += 4 + length;
+    if ((mark & 0x80000000u) != 0) return at;
+  }
+  return 0;
+}
+
+bool ReadRecord(int fd, std::string* raw, std::string* body, int timeoutSec) {
+  raw->clear();
+  size_t whole = 0;
+  while ((whole = WholeRecordLength(*raw)) == 0) {
+    struct pollfd p = {fd, POLLIN, 0};
+    if (poll(&p, 1, timeoutSec * 1000) != 1) return false;
+    char buffer[65536];
+    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    raw->append(buffer, static_cast<size_t>(n));
+  }
+  body->clear();
+  for (size_t at = 0; at < whole;) {
+    const unsigned char* m = reinterpret_cast<const unsigned char*>(raw->data() + at);
+    const size_t length = (uint32_t(m[0]) << 24 | uint32_t(m[1]) << 16 | uint32_t(m[2]) << 8 | m[3]) & 0x7fffffffu;
+    body->append(*raw, at + 4, length);
+    at += 4 + length;
+  }
+  return whole == raw->size();
+}
+
+SecurityUpdate RefusedSetPasswordRequest() {
+  SecurityUpdate request = {};
+  strcpy(request.acSysLogin, "root");
+  unsigned char hex[sizeof request.acSysPassword] = {};
+  CoreEncryptHexBuffer(hex, reinterpret_cast<const unsigned char*>("not-the-password"));
+  memcpy(request.acSysPassword, hex, sizeof request.acSysPassword);
+  strcpy(request.acOldPassword, "a guess");
+  strcpy(request.acNewPassword, "mine");
+  strcpy(request.acVerifyPassword, "mine");
+  return request;
+}
+
+std::string RefusedSetPasswordCall(uint32_t xid) {
+  SecurityUpdate request = RefusedSetPasswordRequest();
+  return CallRecord(xid, SETPASSWORD, reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_SecurityUpdate)),
+                    &request);
 }
 
 bool ClosedByPeer(int fd) {
@@ -116,6 +185,40 @@ size_t HostilePeers::StillOpen() {
     list->swap(open);
   }
   return idle_.size() + trickling_.size();
+}
+
+PasswordGuessers::~PasswordGuessers() {
+  for (const Guesser& g : guessers_) close(g.fd);
+}
+
+bool PasswordGuessers::Guess(Guesser& g) { return SendAll(g.fd, RefusedSetPasswordCall(++xid_)); }
+
+bool PasswordGuessers::Open() {
+  Guesser g;
+  g.fd = ConnectTcp(port_);
+  if (g.fd < 0) return false;
+  guessers_.push_back(g);
+  return Guess(guessers_.back());
+}
+
+bool PasswordGuessers::Pump() {
+  bool open = true;
+  for (Guesser& g : guessers_) {
+    for (;;) {
+      char buffer[4096];
+      const ssize_t n = recv(g.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n < 0 && errno == EINTR) continue;
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) open = false;
+      if (n <= 0) break;
+      g.pending.append(buffer, static_cast<size_t>(n));
+    }
+    const size_t whole = WholeRecordLength(g.pending);
+    if (whole == 0) continue;
+    g.pending.erase(0, whole);
+    ++answers_;
+    open = Guess(g) && open;
+  }
+  return open;
 }
 
 }  // namespace vtlx_test

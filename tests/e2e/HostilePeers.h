@@ -11,6 +11,8 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "vtlxremote.h"
+
 namespace vtlx_test {
 
 // Raises this process's soft limit of open files to at least count (never
@@ -31,9 +33,59 @@ std::string RecordMark(uint32_t length, bool last = true);
 // by codec (nullptr: none), as a TCP client sends it.
 std::string CallRecord(uint32_t xid, unsigned long procedure, xdrproc_t codec = nullptr, void* argument = nullptr);
 
+// A whole record (mark and body, as CallRecord gives it) cut anew into count
+// fragments of nearly equal length, only the last one marked last, as a
+// client with a small buffer sends it.
+std::string Fragmented(const std::string& record, size_t count);
+
+// The length of the whole record at the start of bytes (marks included), 0
+// while it is incomplete.
+size_t WholeRecordLength(const std::string& bytes);
+
+// Reads one record from fd: the bytes as they came, marks included, into raw
+// and the fragments' bytes joined into body. False when the connection ends
+// first or nothing whole comes within timeoutSec (a hang guard).
+bool ReadRecord(int fd, std::string* raw, std::string* body, int timeoutSec = 60);
+
+// A SETPASSWORD request that the agent refuses: a system password that
+// decrypts, for an account and a configuration password that are wrong; and
+// its call record.
+SecurityUpdate RefusedSetPasswordRequest();
+std::string RefusedSetPasswordCall(uint32_t xid);
+
 // Whether the peer has closed the connection (end of stream or reset); the
 // bytes the peer sent before are read and dropped. Does not wait.
 bool ClosedByPeer(int fd);
+
+// Connections that each send a refused SETPASSWORD, and the next one as soon
+// as the answer to the last one has come.
+class PasswordGuessers {
+ public:
+  explicit PasswordGuessers(unsigned short port) : port_(port) {}
+  ~PasswordGuessers();
+  PasswordGuessers(const PasswordGuessers&) = delete;
+  PasswordGuessers& operator=(const PasswordGuessers&) = delete;
+
+  // Opens a guesser and sends its first guess; false when it cannot.
+  bool Open();
+  // Takes the answers that came (without waiting) and sends each guesser
+  // that got one its next guess; false when the agent closed a guesser.
+  bool Pump();
+  // Answers taken so far.
+  size_t Answers() const { return answers_; }
+
+ private:
+  struct Guesser {
+    int fd = -1;
+    std::string pending;
+  };
+  bool Guess(Guesser& g);
+
+  unsigned short port_;
+  std::vector<Guesser> guessers_;
+  size_t answers_ = 0;
+  uint32_t xid_ = 0x6600;
+};
 
 // Connections that misuse the agent.
 class HostilePeers {
