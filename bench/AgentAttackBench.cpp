@@ -125,11 +125,12 @@ void PrintFigures(const char* what, const std::vector<double>& ms, size_t unansw
 }
 
 // Null procedure round trips while peer does its part before each call; the
-// first call without an answer ends the series.
+// first call without an answer ends the series, and so does its first minute.
 void StallSeries(const char* what, CLIENT* client, int calls, const std::function<void()>& peer) {
   std::vector<double> ms;
   size_t unanswered = 0;
-  for (int i = 0; i < calls && unanswered == 0; ++i) {
+  const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
+  for (int i = 0; i < calls && unanswered == 0 && Clock::now() < end; ++i) {
     peer();
     const double t = NullMs(client);
     if (t < 0) {
