@@ -1,7 +1,8 @@
 // The adapter context's "upgrade -mbi <package>" run one-shot on a demo host
 // of this program's own, on the local host (host 0) and through an agent
-// serving the same root (host 1), which takes the package in pieces behind
-// the configuration password. The packages are built by the test for each
+// serving a second build of the demo host on a root of its own (host 1, as
+// on a machine of its own), which takes the package behind the
+// configuration password. The packages are built by the test for each
 // adapter's PCI ids. The Zr4 adapter's firmware keeps what it receives, in
 // order, at NVRAM address 0 in its "upgrade.bin"; the Morvik adapter's
 // images land in its NVRAM, where its extended directory lists them; the
@@ -99,12 +100,20 @@ uint16_t PciId(const std::string& root, const char* ifname, const char* name) {
 
 class FwUpgrade : public clicmd_test::AdapterFileRoads {
  protected:
-  static void SetUpTestSuite() { StartAgent(Root()); }
+  static void SetUpTestSuite() { StartAgent(AgentRoot()); }
 
+  // PelorCli's root (host 0), where the packages are written.
   static const std::string& Root() {
     static const std::string root = vtdm_test::BuildHost("demo");
     return root;
   }
+  // The agent's root (host 1): the same adapters, none of the same files.
+  static const std::string& AgentRoot() {
+    static const std::string root = vtdm_test::BuildHost("demo");
+    return root;
+  }
+  // The root of the host a road reaches.
+  static const std::string& HostRoot(bool remote) { return remote ? AgentRoot() : Root(); }
 
   RunResult Run(bool remote, const char* bdf, const std::string& command, const char* password = "secret") {
     return RunWords(remote, {"-t", "phyadapters", "-f", "bdf", "-i", bdf, command}, password);
@@ -133,14 +142,14 @@ class FwUpgrade : public clicmd_test::AdapterFileRoads {
     return text;
   }
 
-  static std::string AdapterFile(const char* ifname, const char* name) {
-    return ReadWhole(vtdm::SimAdapterDir(Root(), ifname) + "/" + name);
+  static std::string AdapterFile(bool remote, const char* ifname, const char* name) {
+    return ReadWhole(vtdm::SimAdapterDir(HostRoot(remote), ifname) + "/" + name);
   }
 
-  // The agent's upload folders under the root's /tmp.
+  // The agent's upload folders under its root's /tmp.
   static std::vector<std::string> UploadFolders() {
     std::vector<std::string> found;
-    if (DIR* d = opendir((Root() + "/tmp").c_str())) {
+    if (DIR* d = opendir((AgentRoot() + "/tmp").c_str())) {
       while (const dirent* e = readdir(d))
         if (std::string(e->d_name).rfind("vtlxremote-fwupg-", 0) == 0) found.push_back(e->d_name);
       closedir(d);
@@ -189,10 +198,7 @@ class FwUpgrade : public clicmd_test::AdapterFileRoads {
 // they are the agent's); the firmware received the bundle with its images
 // moved to the bundle that does not run, each road its own package's bytes
 // after what it had before. The agent's package (300 KB) is longer than the
-// longest piece of a request the RPC library sends on its own. The agent's
-// road goes first: the agent keeps its view of the function between
-// requests, and an upgrade by another program leaves that view stale
-// (refused until the agent has taken the change).
+// longest piece of a request the RPC library sends on its own.
 TEST_F(FwUpgrade, AZr4PackageReachesTheFirmwareOnBothRoads) {
   for (bool remote : kRoads) {
     SCOPED_TRACE(remote ? "host 1" : "host 0");
@@ -200,11 +206,11 @@ TEST_F(FwUpgrade, AZr4PackageReachesTheFirmwareOnBothRoads) {
     const std::string package =
         RootFile(remote ? "zr4-remote.bin" : "zr4-local.bin",
                  Zr4Package(remote ? 98 : 96, &sent, remote ? 300000 : 16));
-    const std::string before = AdapterFile(kZr4If, "upgrade.bin");
+    const std::string before = AdapterFile(remote, kZr4If, "upgrade.bin");
     RunResult run = Run(remote, kZr4, "upgrade -mbi " + package);
     EXPECT_EQ(0, run.status) << run.out;
     EXPECT_EQ(Golden(remote ? "upgrade_reboot.txt" : "upgrade_zr4_local.txt"), Printed(run));
-    const std::string after = AdapterFile(kZr4If, "upgrade.bin");
+    const std::string after = AdapterFile(remote, kZr4If, "upgrade.bin");
     ASSERT_GE(after.size(), before.size() + sent.size());
     EXPECT_EQ(before, after.substr(0, before.size()));
     EXPECT_EQ(sent, after.substr(before.size(), sent.size()));
@@ -216,10 +222,10 @@ TEST_F(FwUpgrade, AZr4PackageReachesTheFirmwareOnBothRoads) {
 // before anything runs (code 126): on each road the start line and that
 // code's text, and the NVRAM as it was.
 TEST_F(FwUpgrade, ASecondGenerationAdapterTakesNoPackageOnEitherRoad) {
-  const std::string before = ReadWhole(vtdm::SimAdapterDir(Root(), kSecondGenIf) + "/nvram.bin");
-  ASSERT_FALSE(before.empty());
   for (bool remote : kRoads) {
     SCOPED_TRACE(remote ? "host 1" : "host 0");
+    const std::string before = AdapterFile(remote, kSecondGenIf, "nvram.bin");
+    ASSERT_FALSE(before.empty());
     vtdm_test::MbiSpec spec;
     const std::string package =
         RootFile(remote ? "secondgen-remote.bin" : "secondgen-local.bin",
@@ -227,7 +233,7 @@ TEST_F(FwUpgrade, ASecondGenerationAdapterTakesNoPackageOnEitherRoad) {
     RunResult run = Run(remote, kSecondGen, "upgrade -mbi " + package);
     EXPECT_EQ(0, run.status) << run.out;
     EXPECT_EQ(Golden("upgrade_not_this_device.txt"), Shown(run));
-    EXPECT_TRUE(before == ReadWhole(vtdm::SimAdapterDir(Root(), kSecondGenIf) + "/nvram.bin"));
+    EXPECT_TRUE(before == AdapterFile(remote, kSecondGenIf, "nvram.bin"));
   }
 }
 
@@ -236,12 +242,12 @@ TEST_F(FwUpgrade, ASecondGenerationAdapterTakesNoPackageOnEitherRoad) {
 TEST_F(FwUpgrade, AWrongAgentPasswordWritesNothing) {
   std::string sent;
   const std::string package = RootFile("zr4-refused.bin", Zr4Package(97, &sent));
-  const std::string before = AdapterFile(kZr4If, "upgrade.bin");
+  const std::string before = AdapterFile(true, kZr4If, "upgrade.bin");
   const std::vector<std::string> folders = UploadFolders();
   RunResult run = Run(true, kZr4, "upgrade -mbi " + package, "wrong");
   EXPECT_EQ(0, run.status) << run.out;
   EXPECT_EQ(Golden("upgrade_undefined.txt"), Shown(run));
-  EXPECT_EQ(before, AdapterFile(kZr4If, "upgrade.bin"));
+  EXPECT_EQ(before, AdapterFile(true, kZr4If, "upgrade.bin"));
   EXPECT_EQ(folders, UploadFolders());
   EXPECT_NE(std::string::npos, agent_->Out().find("FWUPG_1_IMPL : configuration password mismatch, nothing stored"));
 }
@@ -263,9 +269,9 @@ TEST_F(FwUpgrade, AWrongAgentPasswordWritesNothing) {
 TEST_F(FwUpgrade, AMorvikPackageUpgradesOnBothRoads) {
   const uint32_t kTagMfw1 = 0x3177666D, kTypeMfw1 = 0x20000003;
   const uint32_t kTagSwim1 = 0x73776949, kTypeSwim1 = 0xE0000001;
-  const std::string nvram = vtdm::SimAdapterDir(Root(), kMorvikIf) + "/nvram.bin";
   for (bool remote : kRoads) {
     SCOPED_TRACE(remote ? "host 1" : "host 0");
+    const std::string nvram = vtdm::SimAdapterDir(HostRoot(remote), kMorvikIf) + "/nvram.bin";
     const char fill = remote ? 'r' : 'l';
     std::string mfw(256, fill);
     const std::string swim(128, static_cast<char>(fill + 1));
