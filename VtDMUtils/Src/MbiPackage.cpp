@@ -1,6 +1,7 @@
 // The multi-image package reader (see MbiPackage.h).
 #include "MbiPackage.h"
 
+#include "NamedFile.h"
 #include "SysRoot.h"
 
 #include <cerrno>
@@ -61,7 +62,7 @@ const FwInfo& FwInfoOfKey(uint32_t key) {
 ImageData::ImageData(const char* path) {
   if (path == nullptr) return;
   std::string bytes;
-  if (!ReadRegularFile(RootPath(path), bytes) || bytes.size() > UINT32_MAX) return;
+  if (ReadNamedFile(RootPath(path), bytes) != NamedFileRefusal::kNone || bytes.size() > UINT32_MAX) return;
   mData.assign(bytes.begin(), bytes.end());
   mValid = true;
 }

@@ -1,6 +1,7 @@
 // PLDM firmware update package header (see PldmHeader.h).
 #include "PldmHeader.h"
 
+#include "NamedFile.h"
 #include "SysRoot.h"
 
 #include <cerrno>
@@ -48,7 +49,9 @@ bool PldmHeader::ReadBytes(std::vector<uint8_t>& out) {
   }
   if (mFileName.empty()) return false;
   std::string bytes;
-  if (!vtdm::ReadRegularFile(vtdm::RootPath(mFileName), bytes) || bytes.size() > UINT32_MAX) return false;
+  if (vtdm::ReadNamedFile(vtdm::RootPath(mFileName), bytes) != vtdm::NamedFileRefusal::kNone ||
+      bytes.size() > UINT32_MAX)
+    return false;
   out.assign(bytes.begin(), bytes.end());
   return true;
 }

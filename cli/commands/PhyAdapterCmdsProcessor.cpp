@@ -14,6 +14,7 @@
 #include "Function.h"
 #include "FunctionImp.h"
 #include "Host.h"
+#include "NamedFile.h"
 #include "NicPartitionCxtInfo.h"
 #include "PhyAdapterCmdsUsage.h"
 #include "PhysicalAdapter.h"
@@ -23,8 +24,11 @@
 #include "Utility.h"
 #include "VlanTableCxtInfo.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -163,6 +167,19 @@ Function* UpgradeFunction(PhysicalAdapter* adapter) {
   return nullptr;
 }
 
+// Whether the package may be handed to the upgrade: false, with a message
+// naming it, for a FIFO, a device or another user's link. A file that
+// cannot be opened goes on to the upgrade, which reports it with its code.
+bool PackageReadable(const TslyStringT<char>& path) {
+  vtdm::NamedFileRefusal why;
+  const int fd = vtdm::OpenNamedFile(path.GetString(), &why);
+  if (fd >= 0) close(fd);
+  const std::string refusal = vtdm::NamedFileRefusalText(path.GetString(), why);
+  if (refusal.empty()) return true;
+  LogPrintf(kColourError, "%s\r\n", refusal.c_str());
+  return false;
+}
+
 }  // namespace
 
 PhyAdapterCmdsProcessor::PhyAdapterCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<char> name,
@@ -278,6 +295,9 @@ int PhyAdapterCmdsProcessor::CmdUpgrade(MultipleCmdsProcessor*, CmdArgs& args) {
     LogPrintf(kColourError, "FW-Upgrade is possible only through the NIC(ETH) interface\r\n");
     return 0;
   }
+  // A package planted as a FIFO, a device or another user's link is named
+  // and refused here, before the upgrade starts on either road.
+  if (!PackageReadable(args[1])) return 0;
   LogPrintf(kColourHighlight, "Starting FW-Upgrade Operation.. Please Wait.. It may take some time !! \r\n");
   // Shown before the long wait, ahead of what the firmware commands print.
   fflush(stdout);

@@ -7,11 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
+
+#include "CliConsole.h"
+#include "NamedFile.h"
 
 namespace cfgxml {
 
@@ -24,24 +25,13 @@ constexpr int kReadOptions = XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE
 
 const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
 
-bool ReadWhole(const char* path, std::vector<char>& out) {
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxConfigFileBytes;
-  if (ok) {
-    out.assign(static_cast<size_t>(st.st_size) + 1, 0);
-    size_t done = 0;
-    while (ok && done < static_cast<size_t>(st.st_size)) {
-      const ssize_t n = read(fd, out.data() + done, static_cast<size_t>(st.st_size) - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) ok = false;
-      else done += static_cast<size_t>(n);
-    }
-  }
-  close(fd);
-  if (ok) out.pop_back();
-  return ok;
+// The file's bytes, read as every file an administrator names is read; a
+// FIFO, a device or another user's link is refused with a message naming it.
+bool ReadWhole(const char* path, std::string& out) {
+  const vtdm::NamedFileRefusal why = vtdm::ReadNamedFile(path, out, static_cast<size_t>(kMaxConfigFileBytes));
+  const std::string refusal = vtdm::NamedFileRefusalText(path, why);
+  if (!refusal.empty()) LogPrintf(kColourError, "%s\r\n", refusal.c_str());
+  return why == vtdm::NamedFileRefusal::kNone;
 }
 
 // Keeps the line of the first error of a parse: the element that is
@@ -63,7 +53,7 @@ void Document::reset(xmlDocPtr doc) {
 
 ReadResult ReadFile(const char* path, Document& out, int* line) {
   *line = 0;
-  std::vector<char> text;
+  std::string text;
   if (path == nullptr || !ReadWhole(path, text)) return ReadResult::kUnreadable;
   xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
   if (ctxt == nullptr) return ReadResult::kUnreadable;

@@ -7,12 +7,12 @@
 #include "HostApi.h"
 #include "HostApiRoads.h"
 
+#include "NamedFile.h"
 #include "RemoteDispatch.h"
 
-#include <cstdio>
 #include <cstring>
-#include <memory>
-#include <sys/stat.h>
+#include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -29,20 +29,25 @@ GAM_STATUS PrepareFailed(GAM_STATUS status) {
   return status;
 }
 
-// The whole image file into image; 0 or the preparation's failure.
+// The whole image file into image, read as every file an administrator
+// names (a FIFO, a device or another user's link is never read); 0 or the
+// preparation's failure.
 GAM_STATUS ReadImage(const char* path, std::vector<unsigned char>& image) {
-  struct stat st;
-  if (stat(path, &st) != 0 || st.st_size < 1) return kFileOpenFailed;
-  const size_t size = static_cast<size_t>(st.st_size);
+  std::string bytes;
+  switch (vtdm::ReadNamedFile(path, bytes)) {
+    case vtdm::NamedFileRefusal::kNone:
+      break;
+    case vtdm::NamedFileRefusal::kReadFailed:
+      return kFileReadError;
+    default:
+      return kFileOpenFailed;
+  }
+  if (bytes.empty()) return kFileOpenFailed;
   try {
-    image.assign(size + 1, 0);
+    image.assign(bytes.begin(), bytes.end());
   } catch (const std::bad_alloc&) {
     return GAM_STATUS_NO_MEMORY;
   }
-  std::unique_ptr<FILE, int (*)(FILE*)> file(fopen(path, "rb"), fclose);
-  if (file == nullptr) return kFileOpenFailed;
-  if (fread(image.data(), 1, size, file.get()) != size) return kFileReadError;
-  image.resize(size);
   return 0;
 }
 

@@ -74,17 +74,45 @@ bool IsSecretOption(const std::string& word, bool passwordCommand) {
   return passwordCommand && (SameNoCase(word, "-n") || SameNoCase(word, "-v"));
 }
 
+// Option words that begin with a secret option's letters but are options of
+// their own, whose value is no secret.
+bool IsOtherOption(const std::string& word) {
+  static const char* const kOthers[] = {"-pfile", "-protocol", "-persist", "-ipv4", "-ipv6"};
+  for (const char* other : kOthers)
+    if (SameNoCase(word, other)) return true;
+  return false;
+}
+
+// Where the secret glued to a secret option starts in the word ("-psecret",
+// "-P=secret", "iSCSISecret=secret"): after the option's letters and a "="
+// that follows them. 0 when the word carries no glued secret: the option
+// alone, "-p=" alone (its secret is the next word), another option with the
+// same first letters. Only the word's first blank-separated run is taken for
+// the option, so a quoted secret with blanks in it is masked whole.
+size_t GluedSecretStart(const std::string& word, bool passwordCommand) {
+  const std::string first = word.substr(0, word.find_first_of(" \t\r\n"));
+  if (IsOtherOption(first)) return 0;
+  for (size_t n = first.size() - (first.empty() ? 0 : 1); n > 0; --n) {
+    if (!IsSecretOption(first.substr(0, n), passwordCommand)) continue;
+    const size_t start = n < word.size() && word[n] == '=' ? n + 1 : n;
+    return start < word.size() && !IsBlank(word[start]) ? start : 0;
+  }
+  return 0;
+}
+
 // A span of the line to be shown as the mask.
 struct Span {
   size_t begin, end;
 };
 
-// Finds the secrets among a sequence of words, each a span of the line. A
-// word that holds blanks is a whole command given as one quoted word (the
-// one-shot form): its own words are examined the same way, in place.
+// Finds the secrets among a sequence of words, each a span of the line, and
+// notes in *seen whether any secret option was met (with or without its
+// secret). A word that holds blanks is a whole command given as one quoted
+// word (the one-shot form): its own words are examined the same way, in
+// place.
 void FindSecrets(const std::vector<std::string>& texts, const std::vector<Span>& spans,
                  const std::vector<std::vector<size_t>>& chars, std::vector<Span>& secrets,
-                 bool* pending, bool passwordCommand) {
+                 bool* pending, bool passwordCommand, bool* seen) {
   for (size_t i = 0; i < texts.size(); ++i) {
     if (i == 0 && SameNoCase(texts[i], "updatepassword")) passwordCommand = true;
     if (*pending) {
@@ -93,6 +121,13 @@ void FindSecrets(const std::vector<std::string>& texts, const std::vector<Span>&
       continue;
     }
     const std::string& t = texts[i];
+    if (const size_t start = GluedSecretStart(t, passwordCommand)) {
+      // The word's own characters from the secret's first to its last, with
+      // any quote among them.
+      secrets.push_back({chars[i][start], chars[i].back() + 1});
+      *seen = true;
+      continue;
+    }
     if (t.find_first_of(" \t\r\n") != std::string::npos) {
       // The inner words: blank-separated runs of the word's own text.
       std::vector<std::string> innerTexts;
@@ -110,15 +145,19 @@ void FindSecrets(const std::vector<std::string>& texts, const std::vector<Span>&
         innerChars.emplace_back(chars[i].begin() + static_cast<long>(k), chars[i].begin() + static_cast<long>(e));
         k = e;
       }
-      FindSecrets(innerTexts, innerSpans, innerChars, secrets, pending, false);
+      FindSecrets(innerTexts, innerSpans, innerChars, secrets, pending, false, seen);
       continue;
     }
-    *pending = IsSecretOption(t, passwordCommand);
+    // "-p=" alone: its secret is the next word.
+    const bool equals = t.size() > 1 && t.back() == '=';
+    *pending = IsSecretOption(equals ? t.substr(0, t.size() - 1) : t, passwordCommand);
+    *seen = *seen || *pending;
   }
 }
 
-// One line (without its line feed) with each secret replaced by the mask.
-std::string MaskLine(const std::string& line) {
+// The secrets of one line (without its line feed), in the line's order;
+// *seen tells whether it holds a secret option at all.
+std::vector<Span> LineSecrets(const std::string& line, bool* seen) {
   std::vector<Word> words = SplitWords(line);
   std::vector<std::string> texts;
   std::vector<Span> spans;
@@ -130,7 +169,15 @@ std::string MaskLine(const std::string& line) {
   }
   std::vector<Span> secrets;
   bool pending = false;
-  FindSecrets(texts, spans, chars, secrets, &pending, false);
+  *seen = false;
+  FindSecrets(texts, spans, chars, secrets, &pending, false, seen);
+  return secrets;
+}
+
+// One line (without its line feed) with each secret replaced by the mask.
+std::string MaskLine(const std::string& line) {
+  bool seen = false;
+  const std::vector<Span> secrets = LineSecrets(line, &seen);
   std::string out;
   size_t from = 0;
   for (const Span& s : secrets) {
@@ -161,6 +208,19 @@ std::string MaskPasswordsForLog(const std::string& text) {
     from = nl + 1;
   }
   return out;
+}
+
+bool CarriesSecret(const std::string& line) {
+  size_t from = 0;
+  while (from <= line.size()) {
+    const size_t nl = line.find('\n', from);
+    bool seen = false;
+    LineSecrets(line.substr(from, nl == std::string::npos ? std::string::npos : nl - from), &seen);
+    if (seen) return true;
+    if (nl == std::string::npos) break;
+    from = nl + 1;
+  }
+  return false;
 }
 
 bool SetTextColor(uint16_t /*colour*/) { return g_hStdout != -1; }

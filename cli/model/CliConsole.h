@@ -51,12 +51,21 @@ void WriteLogFile(const char* text);
 bool SetTextColor(uint16_t colour);
 
 // The text as the log file receives it: the word after each secret's option
-// word ("-p", "-hp", "-ip", any case; also "-n" and "-v" after
-// updatepassword) becomes "********". Words are taken as the command line
+// word ("-p", "-hp", "-ip", "iSCSISecret", any case; also "-n" and "-v" after
+// updatepassword, and each of them written with a "=" after it) becomes
+// "********", and so does a secret glued to its option ("-psecret",
+// "-p=secret": the option's letters and the "=" stay). Options of their own
+// that begin with the same letters ("-pfile", "-protocol", "-persist",
+// "-ipv4", "-ipv6") keep their values. Words are taken as the command line
 // splitter takes them, so a quoted option, a quoted password, a password with
 // quotes inside and a whole command given as one quoted word are all
 // covered; a password is never looked for on the next line. Everything else
 // is unchanged.
 std::string MaskPasswordsForLog(const std::string& text);
+
+// Whether the text holds a secret option by the same rule, with its secret or
+// without (a secret asked for at a hidden prompt): the interactive shell
+// keeps such a line out of its history.
+bool CarriesSecret(const std::string& text);
 
 #endif

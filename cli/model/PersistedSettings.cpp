@@ -21,6 +21,7 @@
 #include "CliCrypto.h"
 #include "CliDebugLog.h"
 #include "CliIds.h"
+#include "NamedFile.h"
 #include "SysRoot.h"
 #include "Utility.h"
 
@@ -168,27 +169,23 @@ uint32_t Utility::ReadInputFile(Text& text, const char* path) const {
     LogPrintf(kColourError, "Input file does not exists.\n");
     return 1007;
   }
-  FILE* f = fopen(path, "rb");
-  if (!f) {
-    LogPrintf(kColourError, "Cannot open file (%s).\n", path);
-    return 1011;
-  }
-  uint32_t status = 0;
-  long size = -1;
-  if (fseek(f, 0, SEEK_END) != 0 || (size = ftell(f)) < 0 || fseek(f, 0, SEEK_SET) != 0) {
-    status = 1060;
-  } else if (size > kMaxInputFileSize) {
-    status = 1059;
-  } else {
-    std::string data(static_cast<size_t>(size), '\0');
-    if (fread(&data[0], 1, data.size(), f) != data.size()) {
-      status = 1060;
-    } else {
+  std::string data;
+  switch (const vtdm::NamedFileRefusal why = vtdm::ReadNamedFile(path, data, static_cast<size_t>(kMaxInputFileSize))) {
+    case vtdm::NamedFileRefusal::kNone:
       text = data.c_str();  // up to the first zero byte
-    }
+      return 0;
+    case vtdm::NamedFileRefusal::kTooLarge:
+      return 1059;
+    case vtdm::NamedFileRefusal::kReadFailed:
+      return 1060;
+    case vtdm::NamedFileRefusal::kCannotOpen:
+      LogPrintf(kColourError, "Cannot open file (%s).\n", path);
+      return 1011;
+    default:
+      // A FIFO, a device or another user's link: named, and never read.
+      LogPrintf(kColourError, "%s\n", vtdm::NamedFileRefusalText(path, why).c_str());
+      return 1011;
   }
-  fclose(f);
-  return status;
 }
 
 // ---- XML documents of the settings folder ----

@@ -328,6 +328,9 @@ class Utility {
   void GetPersistFilePath(Text& path, const char* fileName, bool fallback) const;
   long long GetFileSize(const char* path) const;  // -1 when it cannot be examined
   bool FileExists(const char* path) const;
+  // An input file an administrator names (NamedFile.h): 0; 1007 missing,
+  // 1011 not opened or refused (a FIFO, a device, another user's link: the
+  // message names it), 1059 too large, 1060 not read.
   uint32_t ReadInputFile(Text& text, const char* path) const;
   uint32_t SavePersistedSettings() const;
   uint32_t ReadPersistedSettings() const;

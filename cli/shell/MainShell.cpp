@@ -40,17 +40,6 @@ int ReadEditorChar(EditLine*, wchar_t* out) {
   }
 }
 
-// Whether a typed line carries a secret (a CHAP secret or a password as
-// an option's value, or the CHAP secret word of "cfg"): such a line is kept
-// out of the history; the log file gets it with the secret masked.
-bool CarriesSecret(const CmdArgs& words) {
-  static const char* const kSecretWords[] = {"-p", "-ip", "-hp", "iSCSISecret"};
-  for (const TslyStringT<char>& word : words)
-    for (const char* secret : kSecretWords)
-      if (word.CompareNoCase(secret) == 0) return true;
-  return false;
-}
-
 }  // namespace
 
 const char* myPrompt(editline*) {
@@ -100,7 +89,9 @@ int MainCmdsProcessor::RunInteractive() {
     if (length > 0 && line.GetString()[length - 1] == '\n') line = line.Left(length - 1);
     CmdArgs words;
     const bool parsed = TokenizeCommand(line.GetString(), words);
-    const bool secret = parsed && CarriesSecret(words);
+    // One rule with the log's masking: a line with a secret option, its
+    // secret given in any form or asked for, stays out of the history.
+    const bool secret = CarriesSecret(line.GetString());
     WriteLogFile(read);
     if (line.IsEmpty()) continue;
     if (count > 0 && !secret) history(hist, &event, H_ENTER, line.GetString());

@@ -11,6 +11,7 @@
 
 #include "CliConsole.h"
 #include "HostCommands.h"
+#include "NamedFile.h"
 
 namespace {
 
@@ -32,20 +33,21 @@ bool FirstLine(int fd, char* buffer, size_t size) {
 }
 
 bool FromFile(const char* name, char* buffer, size_t size) {
-  const int fd = open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
+  // Read as every file an administrator names, but never through a link.
+  vtdm::NamedFileRefusal why;
+  struct stat st;
+  const int fd = vtdm::OpenNamedFile(name, &why, vtdm::NamedFileLinks::kNone, &st);
+  if (fd < 0 && why != vtdm::NamedFileRefusal::kNotRegular) {
     LogPrintf(kColourError, "Cannot open the password file %s: %s.\r\n", name, strerror(errno));
     return false;
   }
-  struct stat st;
-  const bool own = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid() &&
-                   (st.st_mode & 077) == 0;
+  const bool own = fd >= 0 && st.st_uid == getuid() && (st.st_mode & 077) == 0;
   if (!own) {
     LogPrintf(kColourError,
               "The password file %s must be a regular file of this user that no one else may read "
               "(mode 0600).\r\n",
               name);
-    close(fd);
+    if (fd >= 0) close(fd);
     return false;
   }
   const bool read = FirstLine(fd, buffer, size);

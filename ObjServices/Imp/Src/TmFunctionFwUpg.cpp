@@ -17,6 +17,7 @@
 #include "FwUpgStatus.h"
 #include "FwUpgUpgradeCmd.h"  // GetFwFileType
 
+#include "NamedFile.h"
 #include "SysRoot.h"
 #include "TslyCounter.h"
 #include "TslyDebug.h"
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <strings.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #define FWUPG_LOG LinenoLog("TmFunctionFwUpg.cpp", __LINE__)
@@ -77,10 +79,17 @@ std::string CommandPath(const char* name) {
 
 // The first line of a VPD value file (at most kVpdLineMax characters); false
 // when the file cannot be opened or has no line. The name is the host's, as
-// the upgrade's image names are: it is read under the host's root.
+// the upgrade's image names are: it is read under the host's root, as every
+// file an administrator names is read (a FIFO, a device or another user's
+// link is not).
 bool ReadValueLine(const std::string& file, std::string& line) {
-  FILE* f = fopen(vtdm::RootPath(file).c_str(), "r");
-  if (f == nullptr) return false;
+  const int fd = vtdm::OpenNamedFile(vtdm::RootPath(file), nullptr);
+  if (fd < 0) return false;
+  FILE* f = fdopen(fd, "r");
+  if (f == nullptr) {
+    close(fd);
+    return false;
+  }
   char buffer[kVpdLineMax + 1];
   const bool read = fgets(buffer, sizeof buffer, f) != nullptr;
   fclose(f);

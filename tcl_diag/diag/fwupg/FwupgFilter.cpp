@@ -6,6 +6,7 @@
 #include "FwUpgZv2.h"
 #include "Kzx2Helper.h"
 #include "MbiPackage.h"
+#include "NamedFile.h"
 #include "PldmHeader.h"
 #include "SysRoot.h"
 #include "VtmapiService.h"  // VtmapiGetK8V47FwInfo
@@ -117,7 +118,7 @@ bool FilterDevices::LoadFile(const char* file, bool bUseMap) {
     mData.assign(cached.begin(), cached.begin() + std::min<size_t>(AllFwBufferSizes[name], cached.size()));
   } else {
     std::string bytes;
-    if (!vtdm::ReadRegularFile(vtdm::RootPath(file), bytes)) return false;
+    if (vtdm::ReadNamedFile(vtdm::RootPath(file), bytes) != vtdm::NamedFileRefusal::kNone) return false;
     mData.assign(bytes.begin(), bytes.end());
     if (bUseMap) {
       AllFwBuffers[name] = mData;

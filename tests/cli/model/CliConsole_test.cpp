@@ -99,7 +99,7 @@ TEST(CliConsole, PasswordMaskCases) {
       {"-p \"a b\"\r\n", "-p ********\r\n"},
       {"-p \"unterminated", "-p ********"},
       {"-p a -p b", "-p ******** -p ********"},
-      {"-pa b", "-pa b"},          // another option word
+      {"-pa b", "-p******** b"},   // a secret glued to its option
       {"x-p b", "x-p b"},          // not a word of its own
       {"-p", "-p"},                // nothing follows
       {"-p \r\nnext", "-p \r\nnext"},  // the word would be on the next line
@@ -126,6 +126,53 @@ TEST(CliConsole, PasswordMaskCases) {
       {"line one\n-p pw\r\n", "line one\n-p ********\r\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(MaskPasswordsForLog(c.in), c.out) << c.in;
+}
+
+// However the secret is attached to its option: glued, after "=", quoted in
+// part or whole; and what is no secret although it begins like one.
+TEST(CliConsole, AttachedPasswordMaskCases) {
+  struct Case { const char* in; const char* out; };
+  const Case cases[] = {
+      {"addhost -r 10.9.9.9 -u root -psecret4", "addhost -r 10.9.9.9 -u root -p********"},
+      {"addhost -Psecret4 -r h", "addhost -P******** -r h"},
+      {"-p=secret4 list", "-p=******** list"},
+      {"-P=secret4", "-P=********"},
+      {"-p= secret4 list", "-p= ******** list"},  // "=" alone: the next word
+      {"\"-psecret4\" list", "\"-p********\" list"},
+      {"-p\"secret4\" list", "-p\"********\" list"},
+      {"-p\"two words\" list", "-p\"********\" list"},
+      {"\"-p=two words\" list", "\"-p=********\" list"},
+      {"-p\"sec\"ret4 x", "-p\"******** x"},
+      {"\"addhost -r h -psecret4\"", "\"addhost -r h -p********\""},
+      {"login -u c -ps1 -iu i -ips2", "login -u c -p******** -iu i -ip********"},
+      {"updatepassword -hproot1 -nn1 -v=n1", "updatepassword -hp******** -n******** -v=********"},
+      {"cfg iSCSISecret=chapS3cret12", "cfg iSCSISecret=********"},
+      // Options of their own, whose values are no secrets.
+      {"-pfile /root/pw -protocol rpc -persist", "-pfile /root/pw -protocol rpc -persist"},
+      {"-PFILE /root/pw", "-PFILE /root/pw"},
+      {"cfg iSCSIMgmt -a f1 -ipv4 10.0.0.5 -ipv6 ::1", "cfg iSCSIMgmt -a f1 -ipv4 10.0.0.5 -ipv6 ::1"},
+      {"diag -v5 -nx", "diag -v5 -nx"},  // -n and -v are secrets in updatepassword only
+      {"-p=", "-p="},
+      {"x-psecret", "x-psecret"},  // not a word of its own
+  };
+  for (const Case& c : cases) EXPECT_EQ(MaskPasswordsForLog(c.in), c.out) << c.in;
+}
+
+// The history's rule is the log's: any line with a secret option, its
+// secret attached, spaced or still to be asked for.
+TEST(CliConsole, CarriesSecretFollowsTheMaskingRule) {
+  const struct {
+    const char* line;
+    bool secret;
+  } cases[] = {
+      {"addhost -r h -u root -psecret4", true}, {"addhost -r h -p secret4", true},
+      {"-P=secret4", true},                     {"\"addhost -r h -p pw\"", true},
+      {"cfg iSCSISecret", true},                {"updatepassword -n n1", true},
+      {"-p", true},                             {"version \"-psecret", true},
+      {"-pfile /root/pw list", false},          {"cfg iSCSIMgmt -a f1 -ipv4 10.0.0.5", false},
+      {"diag -n 1 -v 5", false},                {"dev 1", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.secret, CarriesSecret(c.line)) << c.line;
 }
 
 TEST(CliConsole, NoConsoleHandleForColours) {

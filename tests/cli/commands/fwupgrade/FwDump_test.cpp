@@ -16,6 +16,7 @@
 #include "MbiPackage.h"
 #include "MorvikNvram.h"
 #include "PackageBuilder.h"
+#include "PlantedFiles.h"
 #include "RemoteSettings.h"
 #include "RemoteTestUtil.h"
 #include "SimAdapter.h"
@@ -290,6 +291,38 @@ TEST_F(FirmwareRoads, ASecondGenerationBootCodeUpgradesOnBothRoads) {
     ASSERT_EQ(0, GAM_Refresh(host, 0xFFFFFFFF));
     EXPECT_EQ(road.shown, BootCodeVersion(AdapterOn(host, kSecondGenBus)));
   }
+}
+
+// Files another local user planted where an administrator names one (a
+// FIFO, a link of that user's own, a device): a VPD value file of the local
+// road is not read (13, the upgrade's code of a file it cannot read), and
+// the agent is sent no package (the host API's 280, file open failed, and
+// no return code); the adapter's NVRAM stays as it was. The guard lets a
+// read that waited on the FIFO end instead of hanging the test.
+TEST_F(FirmwareRoads, PlantedFilesAreNeitherValueFilesNorPackages) {
+  ASSERT_EQ(0u, geteuid()) << "the other user's files are made by root";
+  const std::string shared = Root() + "/tmp/planted";
+  ASSERT_EQ(0, mkdir(shared.c_str(), 0755));
+  const char kPlantedText[] = "7.10.2\n";
+  const std::vector<vtdm_test::PlantedFile> planted = vtdm_test::PlantFiles(shared, "txt", kPlantedText);
+  vtdm_test::FifoHangGuard guard({planted[0].path}, kPlantedText);
+  const std::string nvram = vtdm::SimAdapterDir(Root(), kMorvikIf) + "/nvram.bin";
+  const std::string before = ReadWhole(nvram);
+  const uint32_t local = ConnectedFunction(remote_test::Local(), kMorvikBus);
+  for (const vtdm_test::PlantedFile& p : planted) {
+    SCOPED_TRACE(std::string("local -vpdv0 <") + p.kind + ">");
+    uint32_t code = 12345;
+    EXPECT_NE(0, GAM_FwUpg(local, 0, 0, "-vpdv0", p.path.c_str(), "", &code));
+    EXPECT_EQ(13u, code);
+  }
+  const uint32_t remote = ConnectedFunction(remote_test::Remote(), kMorvikBus);
+  for (const vtdm_test::PlantedFile& p : planted) {
+    SCOPED_TRACE(std::string("remote -mbi <") + p.kind + ">");
+    uint32_t code = 12345;
+    EXPECT_EQ(0x70000000 + 280, GAM_FwUpg(remote, 0, 1, "-mbi", p.path.c_str(), "", &code));
+    EXPECT_EQ(12345u, code);
+  }
+  EXPECT_EQ(before, ReadWhole(nvram));
 }
 
 }  // namespace fw_dump_roads

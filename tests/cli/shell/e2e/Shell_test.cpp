@@ -185,6 +185,64 @@ TEST(PelorCliShell, LogCopiesInputAndOutputToAWriteOnlyFile) {
       vtdm_test::ReadText(second));
 }
 
+// A password attached to its option in any form (glued, after "=", quoted
+// whole or in part, either case) reaches the log file only as asterisks,
+// and a line that carries one stays out of the history: the up key after
+// them brings back the line typed before them. "-pfile" names a file, not
+// a password: its line is logged as typed and kept in the history.
+TEST(PelorCliShell, AttachedPasswordsReachNeitherTheLogNorTheHistory) {
+  vtdm_test::ScopedTempDir home("home");
+  const std::string log = home.path() + "/attached.log";
+  auto shell = StartShell(home.path());
+  ASSERT_TRUE(shell->WaitFor("Please add a host that you want to manage."));
+  ASSERT_TRUE(shell->WaitFor(">"));
+  shell->TypeKeys("log " + log + "\r");
+  ASSERT_TRUE(shell->WaitFor(">"));
+  shell->TypeKeys("version\r");
+  ASSERT_TRUE(shell->WaitFor("v40.0.79.0"));
+  ASSERT_TRUE(shell->WaitFor(">"));
+  const struct {
+    const char* typed;
+    const char* logged;
+  } forms[] = {
+      {"dev -psecret4", "dev -p********"},
+      {"dev -Psecret5", "dev -P********"},
+      {"dev \"-psecret6\"", "dev \"-p********\""},
+      {"dev -p=secret7", "dev -p=********"},
+      {"dev -p\"two secret8\"", "dev -p\"********\""},
+  };
+  const std::string legacy = "Using Legacy command is not recommended!\r\n";
+  std::string expected = "version\nPelor Command Line Interface Utility for Linux v40.0.79.0\r\n";
+  for (const auto& f : forms) {
+    shell->TypeKeys(std::string(f.typed) + "\r");
+    ASSERT_TRUE(shell->WaitFor("Using Legacy command is not recommended!"));
+    ASSERT_TRUE(shell->WaitFor(">"));
+    expected += std::string(f.logged) + "\n" + legacy;
+  }
+  shell->Mark();
+  shell->TypeKeys("\x1b[A\r");
+  ASSERT_TRUE(shell->WaitFor("v40.0.79.0"));
+  ASSERT_TRUE(shell->WaitFor(">"));
+  EXPECT_EQ(std::string::npos, shell->SinceMark().find("secret"));
+  expected += "version\nPelor Command Line Interface Utility for Linux v40.0.79.0\r\n";
+  const std::string usage =
+      "Command parameter Error!\r\nUsage: dev [<number>]\r\n    number      : Index of the adapter to be "
+      "selected as target device\r\n";
+  shell->TypeKeys("dev -pfile notsecret\r");
+  ASSERT_TRUE(shell->WaitFor("Usage: dev"));
+  ASSERT_TRUE(shell->WaitFor(">"));
+  shell->TypeKeys("\x1b[A\r");
+  ASSERT_TRUE(shell->WaitFor("Usage: dev"));
+  ASSERT_TRUE(shell->WaitFor(">"));
+  expected += "dev -pfile notsecret\n" + usage + "dev -pfile notsecret\n" + usage;
+  shell->TypeKeys("log\r");
+  ASSERT_TRUE(shell->WaitFor(">"));
+  shell->TypeKeys("q\r");
+  EXPECT_EQ(0, shell->WaitExit());
+  ASSERT_EQ(0, chmod(log.c_str(), 0600));
+  EXPECT_EQ(expected + "log\n", vtdm_test::ReadText(log));
+}
+
 // Ctrl-\ (the user break) at the prompt drops the half-typed line and
 // gives a fresh prompt; the shell goes on.
 TEST(PelorCliShell, BreakGivesAFreshPrompt) {

@@ -1,0 +1,50 @@
+// The files an administrator names to a command (configuration files,
+// firmware packages, value files, password files): read without waiting on a
+// FIFO or a device and without following a link that another user owns, so
+// that nothing planted in a shared folder can hang a command or hand it
+// another user's file. The name is checked and read through one descriptor.
+#ifndef VTDM_NAMED_FILE_H
+#define VTDM_NAMED_FILE_H
+
+#include <cstddef>
+#include <string>
+#include <sys/stat.h>
+
+namespace vtdm {
+
+// Why a named file was not opened or read.
+enum class NamedFileRefusal {
+  kNone,         // opened (or read)
+  kCannotOpen,   // missing, not accessible, or replaced while it was opened (errno says why)
+  kNotRegular,   // a FIFO, a device, a socket or a folder
+  kForeignLink,  // a link (or a link it leads to) that belongs to another user
+  kLink,         // a link, where links are refused whoever owns them
+  kTooLarge,     // larger than the reader takes
+  kReadFailed,   // a read error
+};
+
+// Which links may lead to the file: those of this user or of root, or none.
+enum class NamedFileLinks { kOwnOrRoot, kNone };
+
+// Opens the named file for reading: every link on the way to it (the name
+// itself and what each link names) must belong to this user or root; the
+// file is opened non-blocking and never through a link it has not checked,
+// then must be a regular file by fstat(2) of that same descriptor, which is
+// handed back blocking again. -1 with *why (and errno for kCannotOpen);
+// *st, when given, receives the file's status.
+int OpenNamedFile(const std::string& path, NamedFileRefusal* why, NamedFileLinks links = NamedFileLinks::kOwnOrRoot,
+                  struct stat* st = nullptr);
+
+// The whole named file through OpenNamedFile; a file larger than limit bytes
+// is refused unread. kNone when out holds it.
+NamedFileRefusal ReadNamedFile(const std::string& path, std::string& out, size_t limit = static_cast<size_t>(-1),
+                               NamedFileLinks links = NamedFileLinks::kOwnOrRoot);
+
+// The sentence that tells an administrator why the file was not read, naming
+// it (no line end); empty for kNone and kCannotOpen, whose wording is the
+// reader's own.
+std::string NamedFileRefusalText(const std::string& path, NamedFileRefusal why);
+
+}  // namespace vtdm
+
+#endif
