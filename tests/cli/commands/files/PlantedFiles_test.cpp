@@ -15,10 +15,12 @@
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "AdapterFileRun.h"
 #include "CommandRun.h"
 #include "PlantedFiles.h"
 #include "SimHost.h"
@@ -69,8 +71,22 @@ std::map<std::string, std::string> SimState(const std::string& root) {
 
 class PlantedFiles : public ::testing::Test {
  protected:
+  // The demo with its Morvik adapter partitioned and a VLAN table in its
+  // NVRAM (version 1, two ports), so each file command gets as far as its
+  // file.
   static const std::string& Root() {
-    static const std::string root = vtdm_test::BuildHost("demo");
+    static const std::string root = [] {
+      const std::string built = vtdm_test::BuildHost(clicmd_test::MultiFunctionDemo());
+      constexpr uint32_t kVlanTableType = 0x80800001;
+      std::vector<uint8_t> table(56 + 8 * 512, 0);
+      table[3] = 1;   // version
+      table[11] = 1;  // port 0 in filtering mode
+      table[15] = 2;  // port 1 in QinQ mode
+      std::unique_ptr<vtdm::sim::SimPort> port = vtdm::sim::SimPort::Open(built, "eth3");
+      EXPECT_TRUE(port && port->WriteImage("nvram.bin", vtdm::SimNvmImageStart(kVlanTableType), table.data(),
+                                           table.size()));
+      return built;
+    }();
     return root;
   }
 
@@ -116,13 +132,15 @@ TEST_F(PlantedFiles, AdapterAndPortCommandsNameThePlantedFileAndChangeNothing) {
 }
 
 // The password file of a one-shot run, which is never read through a link:
-// the run stops before any host is reached.
+// the command line is refused as any it cannot take (with the status-41
+// text) before any host is reached.
 TEST_F(PlantedFiles, PasswordFileIsNamedAndNothingIsReached) {
   ASSERT_EQ(0u, geteuid()) << "the other user's files are made by root";
   const char kPlantedText[] = "secret\n";
   const std::vector<vtdm_test::PlantedFile> planted = vtdm_test::PlantFiles(shared_.path(), "pw", kPlantedText);
   vtdm_test::FifoHangGuard guard({planted[0].path}, kPlantedText);
   const std::string notOwn = " must be a regular file of this user that no one else may read (mode 0600).\r\n";
+  const std::string refused = "Invalid cmd, the command string should be enclosed within double quotes.\r\n\n";
   const std::string expected[] = {
       "The password file " + planted[0].path + notOwn,
       "Cannot open the password file " + planted[1].path + ": Too many levels of symbolic links.\r\n",
@@ -132,7 +150,7 @@ TEST_F(PlantedFiles, PasswordFileIsNamedAndNothingIsReached) {
     SCOPED_TRACE(planted[i].kind);
     const RunResult run =
         Run({"-r", "127.0.0.1", "-u", "root", "-pfile", planted[i].path, "-protocol", "rpc", "list"});
-    EXPECT_EQ(expected[i], Body(run.out));
+    EXPECT_EQ(expected[i] + refused, Body(run.out));
     EXPECT_EQ(6, run.status);
   }
 }

@@ -219,11 +219,14 @@ TEST(PelorCliShell, AttachedPasswordsReachNeitherTheLogNorTheHistory) {
     ASSERT_TRUE(shell->WaitFor(">"));
     expected += std::string(f.logged) + "\n" + legacy;
   }
-  shell->Mark();
+  // The up key and Enter: whatever line comes back runs, and the prompt
+  // follows at the start of a line.
+  const size_t from = shell->Output().size();
   shell->TypeKeys("\x1b[A\r");
-  ASSERT_TRUE(shell->WaitFor("v40.0.79.0"));
-  ASSERT_TRUE(shell->WaitFor(">"));
-  EXPECT_EQ(std::string::npos, shell->SinceMark().find("secret"));
+  ASSERT_TRUE(shell->WaitFor("\r\ndemo-host\\host\\0>"));
+  const std::string recalled = shell->Output().substr(from);
+  EXPECT_NE(std::string::npos, recalled.find("v40.0.79.0"));
+  EXPECT_EQ(std::string::npos, recalled.find("secret"));
   expected += "version\nPelor Command Line Interface Utility for Linux v40.0.79.0\r\n";
   const std::string usage =
       "Command parameter Error!\r\nUsage: dev [<number>]\r\n    number      : Index of the adapter to be "
