@@ -31,13 +31,19 @@ bool LinkTarget(const std::string& at, std::string& target) {
 }
 
 // Follows the links at the end of path while each belongs to this user or
-// root; the name that is no link in *at.
-NamedFileRefusal Resolve(const std::string& path, std::string* at) {
+// root (none when links are refused); the name that is no link in *at. What
+// is there must be a regular file: a device is never opened, so an open
+// with side effects never happens.
+NamedFileRefusal Resolve(const std::string& path, NamedFileLinks links, std::string* at) {
   *at = path;
   for (int hops = 0;; ++hops) {
     struct stat ls;
     if (lstat(at->c_str(), &ls) != 0) return NamedFileRefusal::kCannotOpen;
-    if (!S_ISLNK(ls.st_mode)) return NamedFileRefusal::kNone;
+    if (!S_ISLNK(ls.st_mode)) return S_ISREG(ls.st_mode) ? NamedFileRefusal::kNone : NamedFileRefusal::kNotRegular;
+    if (links == NamedFileLinks::kNone) {
+      errno = ELOOP;
+      return NamedFileRefusal::kLink;
+    }
     if (ls.st_uid != geteuid() && ls.st_uid != 0) return NamedFileRefusal::kForeignLink;
     std::string next;
     if (hops >= kMaxLinks) {
@@ -54,13 +60,12 @@ NamedFileRefusal Resolve(const std::string& path, std::string* at) {
 int OpenNamedFile(const std::string& path, NamedFileRefusal* why, NamedFileLinks links, struct stat* st) {
   NamedFileRefusal ignored;
   if (why == nullptr) why = &ignored;
-  std::string at = path;
-  if (links == NamedFileLinks::kOwnOrRoot) {
-    const NamedFileRefusal resolved = Resolve(path, &at);
-    if (resolved != NamedFileRefusal::kNone) return Refuse(why, resolved);
-  }
-  // O_NOFOLLOW: a link put in the checked name's place meanwhile is not
-  // followed; O_NONBLOCK: a FIFO without a writer does not hold the open.
+  std::string at;
+  const NamedFileRefusal resolved = Resolve(path, links, &at);
+  if (resolved != NamedFileRefusal::kNone) return Refuse(why, resolved);
+  // What was checked may be replaced before the open: O_NOFOLLOW, a link put
+  // in its place is not followed; O_NONBLOCK, a FIFO without a writer does
+  // not hold the open; and fstat below judges what was opened.
   const int fd = open(at.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ELOOP && links == NamedFileLinks::kNone) return Refuse(why, NamedFileRefusal::kLink);

@@ -27,11 +27,12 @@ enum class NamedFileRefusal {
 enum class NamedFileLinks { kOwnOrRoot, kNone };
 
 // Opens the named file for reading: every link on the way to it (the name
-// itself and what each link names) must belong to this user or root; the
+// itself and what each link names) must belong to this user or root, and
+// what they lead to must be a regular file (a device is never opened); the
 // file is opened non-blocking and never through a link it has not checked,
 // then must be a regular file by fstat(2) of that same descriptor, which is
-// handed back blocking again. -1 with *why (and errno for kCannotOpen);
-// *st, when given, receives the file's status.
+// handed back blocking again. -1 with *why (and errno for kCannotOpen and
+// kLink); *st, when given, receives the file's status.
 int OpenNamedFile(const std::string& path, NamedFileRefusal* why, NamedFileLinks links = NamedFileLinks::kOwnOrRoot,
                   struct stat* st = nullptr);
 
