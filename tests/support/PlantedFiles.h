@@ -9,6 +9,7 @@
 #define VTDM_TEST_PLANTED_FILES_H
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -41,12 +42,12 @@ inline std::vector<PlantedFile> PlantFiles(const std::string& dir, const std::st
   const std::string theirs = dir + "/theirs." + ext;
   const std::string link = dir + "/link." + ext;
   const std::string device = dir + "/null." + ext;
-  mkfifo(fifo.c_str(), 0666);
+  EXPECT_EQ(0, mkfifo(fifo.c_str(), 0666));
   WriteText(theirs, text);
-  chown(theirs.c_str(), kOtherUser, kOtherUser);
-  symlink(theirs.c_str(), link.c_str());
-  lchown(link.c_str(), kOtherUser, kOtherUser);
-  mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3));
+  EXPECT_EQ(0, chown(theirs.c_str(), kOtherUser, kOtherUser));
+  EXPECT_EQ(0, symlink(theirs.c_str(), link.c_str()));
+  EXPECT_EQ(0, lchown(link.c_str(), kOtherUser, kOtherUser));
+  EXPECT_EQ(0, mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)));
   return {{"FIFO", fifo}, {"link of another user", link}, {"device", device}};
 }
 
