@@ -1,7 +1,6 @@
 #include "AgentClient.h"
 
 #include "RemoteSettings.h"
-#include "WholeRecordCall.h"
 #include "WireProcedures.h"
 
 #include <arpa/inet.h>
@@ -106,31 +105,6 @@ R* Call(const RpcAgent* entry, unsigned long procedure, const void* argument, ui
   return reply;
 }
 
-// The call as one record fragment on a connection of its own to the agent
-// that the entry's connection reaches (its address and port, no portmapper
-// asked): a request that carries an image (WholeRecordCall.h).
-template <class R>
-R* CallWhole(const RpcAgent* entry, unsigned long procedure, const void* argument, uint32_t timeoutSec) {
-  const vtdm::wire::Procedure* p = vtdm::wire::FindProcedure(procedure);
-  int fd = -1;
-  sockaddr_in agent;
-  memset(&agent, 0, sizeof agent);
-  socklen_t length = sizeof agent;
-  if (p == nullptr || entry == nullptr || entry->pClient == nullptr ||
-      !clnt_control(entry->pClient, CLGET_FD, reinterpret_cast<char*>(&fd)) ||
-      getpeername(fd, reinterpret_cast<sockaddr*>(&agent), &length) != 0 || agent.sin_family != AF_INET)
-    return nullptr;
-  R* reply = nullptr;
-  const clnt_stat status =
-      WholeRecordCall(agent, procedure, p->argCodec, argument, p->resultCodec, &reply,
-                      timeoutSec != 0 ? timeoutSec : gu_RemoteSettings().replyTimeoutSec);
-  if (status != RPC_SUCCESS || reply == nullptr || !RpcAgent_ReplyPasses(*reply)) {
-    xdr_free(p->resultCodec, reinterpret_cast<char*>(&reply));
-    return nullptr;
-  }
-  return reply;
-}
-
 // The procedure whose client stub has this name ("getlinkstatusinfo_1").
 unsigned long ProcedureOfStub(const char* stub) {
   size_t count = 0;
@@ -151,18 +125,13 @@ void Drop(unsigned long procedure, R*& reply) {
 
 // The set and get forms: the reply's Status (set form) or the whole reply
 // (get form) into the caller's record, the reply released; -22 without an
-// entry, -26 without a reply. A request that carries an image goes whole on
-// a connection of its own (CallWhole).
-enum class Road { kEntry, kWholeRecord };
-
+// entry, -26 without a reply.
 template <class R, class A, class Out>
-int32_t Ask(int32_t agentId, unsigned long procedure, const A& request, Out* out, uint32_t timeoutSec = 0,
-            Road road = Road::kEntry) {
+int32_t Ask(int32_t agentId, unsigned long procedure, const A& request, Out* out, uint32_t timeoutSec = 0) {
   RpcAgent* entry = RpcAgent_Find(agentId);
   if (entry == nullptr) return -22;
   A copy = request;
-  R* reply = road == Road::kWholeRecord ? CallWhole<R>(entry, procedure, &copy, timeoutSec)
-                                         : Call<R>(entry, procedure, &copy, timeoutSec);
+  R* reply = Call<R>(entry, procedure, &copy, timeoutSec);
   if (reply == nullptr) return -26;
   int32_t status;
   if constexpr (std::is_same_v<R, Status>) {
@@ -798,8 +767,7 @@ int32_t RpcAgent_SetPassword(int32_t agentId, Status* response, SecurityUpdate r
 }
 
 int32_t RpcAgent_FwUpg(int32_t agentId, Status* response, FWUpgRequest request) {
-  return Ask<Status>(agentId, FWUPG, request, response, gu_RemoteSettings().firmwareTimeoutSec,
-                     Road::kWholeRecord);
+  return Ask<Status>(agentId, FWUPG, request, response, gu_RemoteSettings().firmwareTimeoutSec);
 }
 
 // ---- FCoE devices and their virtual N_Ports ---------------------------------
