@@ -124,9 +124,15 @@ void PrintFigures(const char* what, const std::vector<double>& ms, size_t unansw
          f.max, f.calls, unanswered);
 }
 
-// Null procedure round trips while peer does its part before each call; the
-// first call without an answer ends the series, and so does its first minute.
-void StallSeries(const char* what, CLIENT* client, int calls, const std::function<void()>& peer) {
+// Null procedure round trips on a connection of the series' own while peer
+// does its part before each call; the first call without an answer ends the
+// series, and so does its first minute.
+void StallSeries(const char* what, int calls, const std::function<void()>& peer) {
+  CLIENT* client = NewClient();
+  if (client == nullptr) {
+    printf("%-44s no connection\n", what);
+    return;
+  }
   std::vector<double> ms;
   size_t unanswered = 0;
   const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
@@ -141,6 +147,7 @@ void StallSeries(const char* what, CLIENT* client, int calls, const std::functio
     usleep(20 * 1000);
   }
   PrintFigures(what, ms, unanswered);
+  clnt_destroy(client);
 }
 
 // One load client: GETADAPTERS and GETISCSITARGETPORTALS in turn until the
@@ -215,6 +222,10 @@ void LoadSeries(const char* what, int count, int seconds, bool perClient) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // An agent that closes a connection mid-call fails that call, not the bench;
+  // what was measured before is printed as it comes.
+  signal(SIGPIPE, SIG_IGN);
+  setvbuf(stdout, nullptr, _IOLBF, 0);
   const int silent = argc > 1 ? atoi(argv[1]) : 1000;
   const int trickling = argc > 2 ? atoi(argv[2]) : 10;
   const int timeoutSec = argc > 3 ? atoi(argv[3]) : 3;
@@ -314,28 +325,26 @@ int main(int argc, char** argv) {
 
   const unsigned short port = pmap_getport(&portmapper, 252525, 1, IPPROTO_TCP);
   printf("\nthe null procedure while one peer stalls:\n");
-  CLIENT* probe = NewClient();
-  StallSeries("  no stall:", probe, 100, [] {});
+  StallSeries("  no stall:", 100, [] {});
   {
     const int silentMark = vtlx_test::ConnectTcp(port);
     vtlx_test::SendAll(silentMark, vtlx_test::RecordMark(1000000));
-    StallSeries("  a silent mark of 1 MB:", probe, 100, [] {});
+    StallSeries("  a silent mark of 1 MB:", 100, [] {});
     close(silentMark);
   }
   {
     const int tricklingMark = vtlx_test::ConnectTcp(port);
     vtlx_test::SendAll(tricklingMark, vtlx_test::RecordMark(1000000));
-    StallSeries("  a mark of 1 MB trickling a byte:", probe, 100,
+    StallSeries("  a mark of 1 MB trickling a byte:", 100,
                 [tricklingMark] { vtlx_test::SendAll(tricklingMark, std::string(1, 'x')); });
     close(tricklingMark);
   }
   {
     vtlx_test::PasswordGuessers guessers(port);
     for (int i = 0; i < 10; ++i) guessers.Open();
-    StallSeries("  10 password guessers:", probe, 100, [&guessers] { guessers.Pump(); });
+    StallSeries("  10 password guessers:", 100, [&guessers] { guessers.Pump(); });
     printf("%-44s %zu\n", "  guesses answered meanwhile:", guessers.Answers());
   }
-  clnt_destroy(probe);
   // The guessers' pauses end before the load starts.
   sleep(9);
 
