@@ -51,12 +51,19 @@ Run RunOnce(const Command& c) {
 }
 
 PairFigures Alternate(int rounds, const Command& a, const Command& b) {
+  return Alternate(rounds, std::vector<Command>{a}, std::vector<Command>{b});
+}
+
+PairFigures Alternate(int rounds, const std::vector<Command>& a, const std::vector<Command>& b) {
   PairFigures f;
-  f.ok = RunOnce(a).status == 0 && RunOnce(b).status == 0;
+  if (a.empty() || b.empty()) return f;
+  size_t turn = 0;
+  f.ok = RunOnce(a[turn % a.size()]).status == 0 && RunOnce(b[turn % b.size()]).status == 0;
   std::vector<double> aw, ac, bw, bc, wr, cr;
   for (int i = 0; i < rounds; ++i) {
-    const Run x = RunOnce(a);
-    const Run y = RunOnce(b);
+    ++turn;
+    const Run x = RunOnce(a[turn % a.size()]);
+    const Run y = RunOnce(b[turn % b.size()]);
     f.ok = f.ok && x.status == 0 && y.status == 0;
     aw.push_back(x.wallMs), ac.push_back(x.cpuMs), bw.push_back(y.wallMs), bc.push_back(y.cpuMs);
     if (y.wallMs > 0) wr.push_back(x.wallMs / y.wallMs);

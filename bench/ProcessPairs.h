@@ -38,6 +38,9 @@ struct PairFigures {
 
 // One warm-up of each, then `rounds` pairs.
 PairFigures Alternate(int rounds, const Command& a, const Command& b);
+// The same with commands taken in turn on each side (warm-up included), for
+// changes that must differ from the run before to write anything.
+PairFigures Alternate(int rounds, const std::vector<Command>& a, const std::vector<Command>& b);
 
 // One line: the label, both medians with their CPU, the ratios, the aim.
 void Print(const char* label, const PairFigures& f, const char* aim);

@@ -24,6 +24,9 @@ GAM_STATUS GAM_SetRemoteAuth(uint32_t hostId, const GAM_AUTH_RECORD* auth);
 GAM_STATUS GAM_ConnectHost(const GAM_CONNECT_RECORD* connect, uint32_t* hostId);
 GAM_STATUS GAM_DisconnectHost(const uint32_t* hostId);
 GAM_STATUS GAM_Refresh(uint32_t handle, uint32_t flags);
+// The refresh that follows a change made through the host API: as
+// GAM_Refresh, without the pause between the agent's refresh and the reload.
+GAM_STATUS GAM_RefreshChanged(uint32_t handle, uint32_t flags);
 GAM_STATUS GAM_GetLibraryVersions(GAM_LIBRARY_VERSIONS* versions);
 GAM_STATUS GAM_IPv4StrToNum(const char* text, uint32_t* value);
 GAM_STATUS GAM_IPv6StrToNum(const char* text, uint8_t* value16);

@@ -320,8 +320,12 @@ GAM_STATUS GAM_DisconnectHost(const uint32_t* hostId) {
   return status;
 }
 
-GAM_STATUS GAM_Refresh(uint32_t handle, uint32_t flags) {
-  OSSLogMessage(GAM_LOG_TRACE, "GAM_Refresh - Entered");
+namespace {
+
+// Both roads of a refresh; `name` heads the trace lines and `pauseMs` is the
+// wait between the agent's refresh and the reload of its tree.
+GAM_STATUS RefreshRoads(const char* name, uint32_t handle, uint32_t flags, uint32_t pauseMs) {
+  OSSLogMessage(GAM_LOG_TRACE, "%s - Entered", name);
   uint32_t hostIds[GAM_MAX_PARENT_CHAIN] = {};
   uint32_t count = GAM_MAX_PARENT_CHAIN;
   GAM_FindHostIDFromHandle(handle, hostIds, &count);
@@ -330,8 +334,8 @@ GAM_STATUS GAM_Refresh(uint32_t handle, uint32_t flags) {
   GAM_STATUS status = 0;
   if (record == nullptr) {
     status = GAM_STATUS_HOST_NOT_FOUND;
-    OSSLogMessage(GAM_LOG_TRACE, "GAM_Refresh - Exit, Host not found 0x%x(%s), hostID=0x%x InputID=0x%x",
-                  status, gu_ErrorString(status), hostId, handle);
+    OSSLogMessage(GAM_LOG_TRACE, "%s - Exit, Host not found 0x%x(%s), hostID=0x%x InputID=0x%x", name, status,
+                  gu_ErrorString(status), hostId, handle);
     return status;
   }
   if (g_VtDMAPI_ENABLE_API && record->LocalActive) {
@@ -343,13 +347,26 @@ GAM_STATUS GAM_Refresh(uint32_t handle, uint32_t flags) {
     gu_clearHostHandles(hostId);
     gu_RpcClearIdMaps(record->AgentSlot);
     gu_RpcRefresh(record->AgentSlot, RefreshRequest{static_cast<int>(handle), static_cast<int>(flags)});
-    gu_SleepMilliseconds(gu_RemoteSettings().refreshPauseMs);
+    if (pauseMs > 0) gu_SleepMilliseconds(pauseMs);
     GetAdaptersRequest all{1, 1, 1};
     status = gu_RpcLoadHost(record->AgentSlot, &all);
     gu_LoadRPCHandles(hostId);
   }
-  OSSLogMessage(GAM_LOG_TRACE, "GAM_Refresh - Exit rc=0x%x", status);
+  OSSLogMessage(GAM_LOG_TRACE, "%s - Exit rc=0x%x", name, status);
   return status;
+}
+
+}  // namespace
+
+GAM_STATUS GAM_Refresh(uint32_t handle, uint32_t flags) {
+  return RefreshRoads("GAM_Refresh", handle, flags, gu_RemoteSettings().refreshPauseMs);
+}
+
+// The agent answers a refresh request once its library has re-read the
+// object, so a change's own refresh reloads the agent's tree at once: the
+// pause of a refresh the user asks for is no part of a change.
+GAM_STATUS GAM_RefreshChanged(uint32_t handle, uint32_t flags) {
+  return RefreshRoads("GAM_RefreshChanged", handle, flags, 0);
 }
 
 GAM_STATUS GAM_GetLibraryVersions(GAM_LIBRARY_VERSIONS* versions) {

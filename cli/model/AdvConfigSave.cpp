@@ -35,7 +35,7 @@ uint32_t SaveAdvConfig(DataObjectImp& object, const AdvSavePolicy& policy, bool 
   if (policy.refreshHost && !skipHostRefresh) {
     DataObject* host = object.GetParentHost();
     if (host != nullptr) {
-      const GAM_STATUS refreshed = GAM_Refresh(host->GetHandle(), 0xFFFFFFFF);
+      const GAM_STATUS refreshed = GAM_RefreshChanged(host->GetHandle(), 0xFFFFFFFF);
       if (refreshed != 0) {
         TslyDebugPelorCli::Print(kCliLogDebug, "%s::SaveAdvConfig(): GAM_Refresh() failed %u", policy.owner,
                                  static_cast<unsigned>(refreshed));

@@ -146,7 +146,7 @@ uint32_t FCoEImp::SaveConfig(const FCoEGeneralCfg& config, uint8_t force) {
     Trace("GAMAPI_SetGeneralFCoECfgInfo() call in FCoEImp::SaveConfig()failed return code = %lu\r\n", rc);
     return 67;
   }
-  rc = GAM_Refresh(GetHandle(), kAll);
+  rc = GAM_RefreshChanged(GetHandle(), kAll);
   if (rc != 0) {
     Trace("GAM_Refresh() call in FCoEImp::SaveConfig()failed return code = %lu\r\n", rc);
     return kModelHostCallFailed;
@@ -175,7 +175,7 @@ uint32_t FCoEImp::GetLinkStatus(VtDM_LINK_STATUS& out) {
 }
 
 uint32_t FCoEImp::AfterNpivChange(const char* where, bool reread) {
-  const GAM_STATUS rc = GAM_Refresh(GetHandle(), kAll);
+  const GAM_STATUS rc = GAM_RefreshChanged(GetHandle(), kAll);
   if (rc != 0) {
     TslyStringT<char> format;
     format.Format("GAM_Refresh() call in FCoEImp::%s()failed return code = %%lu\r\n", where);

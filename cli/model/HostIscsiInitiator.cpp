@@ -163,7 +163,7 @@ uint32_t HostImp::InitIscsiInitiator(uint32_t flags, bool alreadyRefreshed) {
 // After a change the host accepted: the host refreshed, then its discovery
 // portals (when asked) and targets read anew.
 uint32_t HostImp::RefreshAfterChange(const char* operation, bool portalsToo) {
-  const GAM_STATUS rc = GAM_Refresh(HostHandle(), kReInitAll);
+  const GAM_STATUS rc = GAM_RefreshChanged(HostHandle(), kReInitAll);
   if (rc != 0) {
     LogFailure("GAM_Refresh", operation, rc);
     return kModelHostCallFailed;

@@ -86,7 +86,7 @@ bool iSCSIImp::SessionLimit(uint32_t& limit, uint32_t& status) {
 }
 
 uint32_t iSCSIImp::AfterSessionChange(DataObject* host) {
-  const GAM_STATUS rc = GAM_Refresh(GetHandle(), iSCSIPortal::kAll);
+  const GAM_STATUS rc = GAM_RefreshChanged(GetHandle(), iSCSIPortal::kAll);
   if (rc != 0) {
     LogFailure("GAM_Refresh", "iSCSIImp::AfterSessionChange", rc);
     return kModelHostCallFailed;

@@ -46,7 +46,7 @@ bool SameSecret(const TslyStringT<char>& a, const TslyStringT<char>& b) {
 // then, is taken. This write stays refused.
 bool RereadIfStale(uint32_t portHandle, GAM_STATUS gs) {
   if (gs != kStaleView) return false;
-  const GAM_STATUS refreshed = GAM_Refresh(portHandle, kAllFlags);
+  const GAM_STATUS refreshed = GAM_RefreshChanged(portHandle, kAllFlags);
   if (refreshed != 0)
     TslyDebugPelorCli::Print(kCliLogDebug, "GAM_Refresh() after a stale write of port 0x%x failed return code = %lu\r\n",
                              portHandle, static_cast<unsigned long>(refreshed));
@@ -120,7 +120,7 @@ uint32_t PhysicalPortImp::SetRBXBootCfg(RbxBootCfgRecord cfg) {
     if (RereadIfStale(GetHandle(), gs)) mRbxBootCfgRead = false;
     return kRbxWriteFailed;
   }
-  const GAM_STATUS refreshed = GAM_Refresh(GetHandle(), kAllFlags);
+  const GAM_STATUS refreshed = GAM_RefreshChanged(GetHandle(), kAllFlags);
   if (refreshed != 0) {
     Log(kCliLogDebug, "GAM_Refresh() call in PhysicalPortImp::SetRBXBootCfg()failed return code = %lu\r\n", refreshed);
     return kModelHostCallFailed;
@@ -177,7 +177,7 @@ uint32_t PhysicalPortImp::SetIscsiBootCfg(ISCSI_BOOT_CFG_INFO cfg) {
     if (RereadIfStale(GetHandle(), gs)) mIscsiBootCfgRead = false;
     return kIscsiWriteFailed;
   }
-  const GAM_STATUS refreshed = GAM_Refresh(GetHandle(), kAllFlags);
+  const GAM_STATUS refreshed = GAM_RefreshChanged(GetHandle(), kAllFlags);
   if (refreshed != 0) {
     Log(kCliLogDebug, "GAM_Refresh() call in PhysicalPortImp::SetIscsiBootCfg()failed return code = %lu\r\n", refreshed);
     return kModelHostCallFailed;
@@ -225,7 +225,7 @@ uint32_t PhysicalPortImp::SetFCOEBootCfg(FCOE_BOOT_CFG_INFO cfg) {
     if (RereadIfStale(GetHandle(), gs)) mFcoeBootCfgRead = false;
     return kFcoeWriteFailed;
   }
-  const GAM_STATUS refreshed = GAM_Refresh(GetHandle(), kAllFlags);
+  const GAM_STATUS refreshed = GAM_RefreshChanged(GetHandle(), kAllFlags);
   if (refreshed != 0) {
     Log(kCliLogDebug, "GAM_Refresh() call in PhysicalPortImp::SetFCOEBootCfg()failed return code = %lu\r\n", refreshed);
     return kModelHostCallFailed;

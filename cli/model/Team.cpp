@@ -440,7 +440,7 @@ uint32_t TeamImp::FallbackToPrimary() {
                static_cast<unsigned long>(static_cast<uint32_t>(rc)));
     return kTeamFallbackRefused;
   }
-  rc = GAM_Refresh(GetHandle(), 0xFFFFFFFFu);
+  rc = GAM_RefreshChanged(GetHandle(), 0xFFFFFFFFu);
   if (rc != 0) {
     Log::Print(kCliLogDebug, "GAM_Refresh() call in TeamImp::FallbackToPrimary()failed return code = %lu\r\n",
                static_cast<unsigned long>(static_cast<uint32_t>(rc)));

@@ -13,6 +13,7 @@ GAM_STATUS resourceAnswer = 0;
 
 #define SET_PARAMS_SYMBOL "_Z21GAM_SetAdvancedParamsjjPP24VtDM_ADVANCED_PARAM_INFOhh"
 #define REFRESH_SYMBOL "_Z11GAM_Refreshjj"
+#define REFRESH_CHANGED_SYMBOL "_Z18GAM_RefreshChangedjj"
 #define GET_RESOURCE_SYMBOL "_Z27GAM_GetResourceConfigParamsjP26GAM_RESOURCE_CONFIG_PARAMS"
 #define SET_RESOURCE_SYMBOL "_Z27GAM_SetResourceConfigParamsjP26GAM_RESOURCE_CONFIG_PARAMSh"
 
@@ -22,6 +23,8 @@ GAM_STATUS RealRefresh(uint32_t, uint32_t) asm("__real_" REFRESH_SYMBOL);
 GAM_STATUS WrapSetAdvancedParams(uint32_t, uint32_t, GAM_ADVANCED_PARAM_INFO**, uint8_t, uint8_t)
     asm("__wrap_" SET_PARAMS_SYMBOL);
 GAM_STATUS WrapRefresh(uint32_t, uint32_t) asm("__wrap_" REFRESH_SYMBOL);
+GAM_STATUS RealRefreshChanged(uint32_t, uint32_t) asm("__real_" REFRESH_CHANGED_SYMBOL);
+GAM_STATUS WrapRefreshChanged(uint32_t, uint32_t) asm("__wrap_" REFRESH_CHANGED_SYMBOL);
 
 GAM_STATUS WrapSetAdvancedParams(uint32_t handle, uint32_t count, GAM_ADVANCED_PARAM_INFO** params,
                                  uint8_t deferReset, uint8_t ignoreNonMatching) {
@@ -32,6 +35,12 @@ GAM_STATUS WrapSetAdvancedParams(uint32_t handle, uint32_t count, GAM_ADVANCED_P
 GAM_STATUS WrapRefresh(uint32_t handle, uint32_t flags) {
   ++api_double::refreshes;
   return RealRefresh(handle, flags);
+}
+
+// A change's own refresh counts as a refresh of the host too.
+GAM_STATUS WrapRefreshChanged(uint32_t handle, uint32_t flags) {
+  ++api_double::refreshes;
+  return RealRefreshChanged(handle, flags);
 }
 
 GAM_STATUS RealGetResource(uint32_t, GAM_RESOURCE_CONFIG_PARAMS*) asm("__real_" GET_RESOURCE_SYMBOL);
