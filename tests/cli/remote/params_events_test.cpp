@@ -251,6 +251,34 @@ TEST_F(ParamsBothRoads, ANicDeviceRefreshedThroughTheAgentWritesOverAnotherProce
   GAM_DisconnectHost(&hostId);
 }
 
+// A change's own refresh reloads the agent's tree as soon as the agent has
+// refreshed the device; a refresh asked for by itself waits the pause first.
+// Each shows the value just written, which the tree held before it did not.
+TEST_F(ParamsBothRoads, AChangesRefreshReloadsTheAgentTreeWithoutThePause) {
+  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot(), WithPassword());
+  ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
+  uint32_t hostId = Connect(remote_test::Remote());
+  ASSERT_NE(0u, hostId);
+  const NicParam p = FindNicParam(hostId);
+  ASSERT_NE(0u, p.nic) << "the demo host has a NIC device with an integer driver parameter";
+  const uint32_t before = CurrentInt(p);
+  vtdm_test::ScopedFakeClock clock;
+  ASSERT_EQ(0, SetInt(p, p.a));
+  EXPECT_EQ(before, CurrentInt(p)) << "the tree read before the write";
+  ASSERT_EQ(0, GAM_RefreshChanged(p.nic, 0xFFFFFFFF));
+  EXPECT_EQ(0u, clock->slept());
+  EXPECT_EQ(p.a, CurrentInt(p));
+  ASSERT_EQ(0, SetInt(p, p.b));
+  EXPECT_EQ(p.a, CurrentInt(p)) << "the tree read before the write";
+  ASSERT_EQ(0, GAM_Refresh(p.nic, 0xFFFFFFFF));
+  EXPECT_EQ(gu_RemoteSettings().refreshPauseMs, clock->slept());
+  EXPECT_EQ(p.b, CurrentInt(p));
+  ASSERT_EQ(0, SetInt(p, before));
+  ASSERT_EQ(0, GAM_RefreshChanged(p.nic, 0xFFFFFFFF));
+  EXPECT_EQ(before, CurrentInt(p));
+  GAM_DisconnectHost(&hostId);
+}
+
 TEST_F(ParamsBothRoads, ArgumentChecksAndEventsOfAnAgentHost) {
   vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
