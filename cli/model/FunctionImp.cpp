@@ -163,22 +163,8 @@ uint32_t FunctionImp::UpdateLiveData(bool refreshChildren) {
                              static_cast<unsigned long>(static_cast<uint32_t>(st)));
 
   m_Stats.version = 0;
-  memset(&m_VltnStats, 0, sizeof m_VltnStats);
-  m_VltnStats.Version = 2;
-  DataObject* host = GetParentHost();
-  uint32_t handle = GetHandle();
-  GAM_NIC_VLTN_STATS_INFO* one[1] = {&m_VltnStats};
-  st = GAM_GetFuncVltnStatsInfo(host != nullptr ? host->GetHandle() : 0, 1, &handle, one);
-  if (st == 0)
-    DataConvertorUtil::CopyNicStatisticsEx(m_VltnStats, m_Stats, true);
-  else
-    TslyDebugPelorCli::Print(4, "GAM_GetFuncVltnStatsInfo() call in FunctionImp::UpdateLiveData() failed return code = %lu\r\n",
-                             static_cast<unsigned long>(static_cast<uint32_t>(st)));
-
-  if (GetCachedHostOSType() == 0) {
-    m_Offload.Valid = 1;
-    m_Offload.OffloadTCPConnections = m_VltnStats.OffloadTCPConnections;
-  }
+  m_Offload.Valid = 0;
+  m_StatsRead = false;  // read when asked for (ReadStatisticsOnce)
   UpdateMACAddresses();
   if (refreshChildren && m_Ndis != nullptr) {
     const uint32_t child = m_Ndis->UpdateLiveData();
@@ -374,9 +360,33 @@ uint32_t FunctionImp::GetDriverInterfaceVersion(DriverInterfaceVersion& out) {
   return 0;
 }
 
+void FunctionImp::ReadStatisticsOnce() {
+  ScopedLock lock(&mCS);
+  if (m_StatsRead) return;
+  m_StatsRead = true;
+  m_Stats.version = 0;
+  memset(&m_VltnStats, 0, sizeof m_VltnStats);
+  m_VltnStats.Version = 2;
+  DataObject* host = GetParentHost();
+  uint32_t handle = GetHandle();
+  GAM_NIC_VLTN_STATS_INFO* one[1] = {&m_VltnStats};
+  const GAM_STATUS st = GAM_GetFuncVltnStatsInfo(host != nullptr ? host->GetHandle() : 0, 1, &handle, one);
+  if (st == 0)
+    DataConvertorUtil::CopyNicStatisticsEx(m_VltnStats, m_Stats, true);
+  else
+    TslyDebugPelorCli::Print(4, "GAM_GetFuncVltnStatsInfo() call in FunctionImp::UpdateLiveData() failed return code = %lu\r\n",
+                             static_cast<unsigned long>(static_cast<uint32_t>(st)));
+
+  if (GetCachedHostOSType() == 0) {
+    m_Offload.Valid = 1;
+    m_Offload.OffloadTCPConnections = m_VltnStats.OffloadTCPConnections;
+  }
+}
+
 uint32_t FunctionImp::GetOffloadStatistics(OffloadStatistics& out) {
   if (GetCachedHostOSType() != 0) return kModelNotOnThisOS;
   ScopedLock lock(&mCS);
+  ReadStatisticsOnce();
   if (m_Offload.Valid == 0) {
     TslyDebugPelorCli::Print(4, "Invalid data in FunctionImp::GetOffloadStatistics()");
     return kModelNoAnswer;
@@ -397,6 +407,7 @@ void FunctionImp::ApplyToGroups(uint32_t kind, uint64_t* to, const uint64_t* fro
 
 uint32_t FunctionImp::GetTSLYStatistics(NicCustomStats& current, NicCustomStats& baseline, uint32_t kind) {
   ScopedLock lock(&mCS);
+  ReadStatisticsOnce();
   if (m_Stats.version == 0) {
     TslyDebugPelorCli::Print(4, "Invalid version in FunctionImp::GetTSLYStatistics()");
     return kModelNoAnswer;
@@ -415,6 +426,7 @@ uint32_t FunctionImp::GetTSLYStatistics(NicCustomStats& current, NicCustomStats&
 
 uint32_t FunctionImp::ResetStatistics(uint32_t kind) {
   ScopedLock lock(&mCS);
+  ReadStatisticsOnce();
   m_StatsBaseline.version = m_Stats.version;
   ApplyToGroups(kind, Slots(m_StatsBaseline), Slots(m_Stats));
   BaselineSriov(false);

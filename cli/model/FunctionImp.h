@@ -98,6 +98,11 @@ class FunctionImp : public DataObjectImp {
   uint32_t ReInit(uint32_t flags, bool noRefresh) override;
   uint32_t UpdateLiveData(bool refreshChildren);
   void UpdateMACAddresses();
+  // Reads the function's counters when they were not read since the live
+  // data was last renewed: building or renewing a function no longer reads
+  // them, a view or command that uses them does.
+  void ReadStatisticsOnce();
+  bool m_StatsRead = false;
 
   uint32_t GetFunctionInfo(FUNCTION_INFO& out);
   uint32_t GetNDIS(Ndis*& out);
