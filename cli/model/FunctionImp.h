@@ -161,8 +161,9 @@ class FunctionImp : public DataObjectImp {
   bool IsChassisSwSpeedDuplex() const { return m_ChassisSwSpeedDuplex; }
 
   // The adapter's firmware upgrade from a multi-image package through this
-  // function, forced, saving into "current.bin" (FunctionFwUpg.cpp): the
-  // upgrade's return code (0 success, 95 success with a reboot needed).
+  // function, forced, saving into "current.bin" in a private folder of the
+  // upgrade (FunctionFwUpg.cpp): the upgrade's return code (0 success, 95
+  // success with a reboot needed, 10 when the save file has no folder).
   int32_t UpgradeFirmware(Text path);
 
   // SR-IOV services (FunctionSriov.cpp): every record is read on first use

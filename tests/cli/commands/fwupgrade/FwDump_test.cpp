@@ -4,6 +4,7 @@
 // remote host has no firmware dump.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,6 +120,17 @@ class FirmwareRoads : public clicmd_test::AdapterFileRoads {
     return lstat(path.c_str(), &st) == 0;
   }
 
+  // The names in a folder that start with the prefix.
+  static std::vector<std::string> EntriesStartingWith(const std::string& folder, const std::string& prefix) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return {"<no folder " + folder + ">"};
+    while (const dirent* e = readdir(dir))
+      if (std::string(e->d_name).compare(0, prefix.size(), prefix) == 0) names.push_back(e->d_name);
+    closedir(dir);
+    return names;
+  }
+
   vtdm_test::ScopedRoot root_{Root()};
   std::vector<uint32_t> hosts_;
 };
@@ -226,8 +238,21 @@ TEST_F(FirmwareLocalRoad, AFailingUpgradeRestoresTheSaveFile) {
 // printed; on the local host the checksum check before the package is
 // written prints its line too (through the agent it is the agent's). The
 // adapter's NVRAM is then the one saved, its partitioning image written anew
-// where the restore finds room.
+// where the restore finds room. The NVRAM is saved in a folder of the
+// upgrade's own: a "current.bin" of the folder PelorCli runs in is someone
+// else's file (another upgrade's, running there at the same time) and stays
+// as it was, and no save folder is left behind.
 TEST_F(FirmwareRoads, TheAdaptersUpgradePrintsTheRestore) {
+  struct InFolder {
+    explicit InFolder(const std::string& path) : ok(getcwd(cwd, sizeof cwd) != nullptr && chdir(path.c_str()) == 0) {}
+    ~InFolder() {
+      if (ok && chdir(cwd) != 0) ADD_FAILURE() << "cannot return to " << cwd;
+    }
+    char cwd[4096];
+    bool ok;
+  } folder(files_.path());
+  ASSERT_TRUE(folder.ok);
+  const std::string othersFile = File("current.bin", "another upgrade's saved NVRAM");
   auto id = [](const char* name) { return PciId(kMorvikIf, name); };
   vtdm_test::MbiSpec spec;
   spec.major = 9;
@@ -247,7 +272,9 @@ TEST_F(FirmwareRoads, TheAdaptersUpgradePrintsTheRestore) {
               clicmd_test::Shown(run))
         << remote;
     EXPECT_TRUE(morvik_nvram::RestoredAsSaved(before, ReadWhole(nvram))) << remote;
+    EXPECT_EQ("another upgrade's saved NVRAM", ReadWhole(othersFile)) << remote;
   }
+  EXPECT_EQ(std::vector<std::string>{}, EntriesStartingWith(Root() + "/tmp", "PelorCli-fwupg."));
 }
 
 // The boot code of the second-generation adapter's first port upgraded
