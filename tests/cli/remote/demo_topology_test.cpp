@@ -31,7 +31,8 @@ class TwoHosts : public ::testing::Test {
         for (uint32_t f : List(GAM_GetFunctionHandles, p)) {
           GAM_FunctionInfo info = {};
           EXPECT_EQ(0, GAM_GetFunctionInfosByHandle(f, &info)) << f;
-          buses.insert(info.BusNo);
+          const uint32_t bus = info.BusNo;  // a member of a packed record: copied, not bound
+          buses.insert(bus);
         }
     return buses;
   }
