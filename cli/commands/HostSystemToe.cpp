@@ -28,6 +28,21 @@ const char* StateText(int state) {
   }
 }
 
+// The host's state into state: 0, or the status to answer (the message
+// printed) when it cannot be read, or cannot be configured (notConfigurable).
+int ReadConfigurableState(Host* host, int& state, int notConfigurable) {
+  state = kNoState;
+  if (host->GetChimneyOffloadState(state) != kModelOk) {
+    LogPrintf(kColourError, kReadFailedText);
+    return kReadFailed;
+  }
+  if (state == kNotConfigurable) {
+    LogPrintf(kColourError, kNotConfigurableText);
+    return notConfigurable;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int HostMgmt::DisplaySystemToe(const CmdArgs&) {
@@ -39,14 +54,7 @@ int HostMgmt::DisplaySystemToe(const CmdArgs&) {
     return kCliInvalidContext;
   }
   int state = kNoState;
-  if (host->GetChimneyOffloadState(state) != kModelOk) {
-    LogPrintf(kColourError, kReadFailedText);
-    return kReadFailed;
-  }
-  if (state == kNotConfigurable) {
-    LogPrintf(kColourError, kNotConfigurableText);
-    return kReadFailed;
-  }
+  if (const int status = ReadConfigurableState(host, state, kReadFailed)) return status;
   LogPrintf(kColourPlain, "%-25s : %-10s\r\n\r\n", "Chimney Offload State", StateText(state));
   return 0;
 }
@@ -58,14 +66,7 @@ int HostMgmt::SetSystemToe(const CmdArgs& args) {
     return kCliInvalidParameters;
   }
   int state = kNoState;
-  if (host->GetChimneyOffloadState(state) != kModelOk) {
-    LogPrintf(kColourError, kReadFailedText);
-    return kReadFailed;
-  }
-  if (state == kNotConfigurable) {
-    LogPrintf(kColourError, kNotConfigurableText);
-    return kSetFailed;
-  }
+  if (const int status = ReadConfigurableState(host, state, kSetFailed)) return status;
   OSVersionInfo system = {};
   const bool automaticAllowed = host->GetSystemInfo(system) == kModelOk && gUtil.IsWin10OrLater(system);
   const TslyStringT<char> word = args.size() > 1 ? args[1] : TslyStringT<char>();
