@@ -14,9 +14,15 @@
 // so at most one package (of at most kMaxPackage bytes) is ever kept: the
 // requests are served one at a time under the global critical section.
 //
+// Before it upgrades, the agent reads the function again, as a client's
+// refresh of it would: another process on this host (a PelorCli on its
+// local road) may have upgraded or changed it since the agent last read it,
+// and the library refuses an upgrade from such a stale view (381) for as
+// long as the view stays as it is.
+//
 // The answer is the upgrade's return code as the library writes it; an
 // upgrade that stops before the library writes one (an unknown function, a
-// busy one, a stale view) answers that status, never 0.
+// busy one) answers that status, never 0.
 #include "RpcConverters.h"  // the C API before the wire protocol
 
 #include "AgentLog.h"
@@ -92,6 +98,15 @@ bool StorePackage(const FWUpgRequest& request, const std::string& folder, Status
   return true;
 }
 
+// The agent's view of the function renewed from the host (its change
+// counters taken from the shared segment, its records read again); a
+// refresh that fails is logged, and the upgrade then answers for itself.
+void RenewView(VtDM_UINT32 function) {
+  const VtDM_Status status = VtDM_Refresh(function, 0xFFFFFFFFu);
+  if (status != VtDM_eOk)
+    Log(VTLX_INFO, "FWUPG_1_IMPL : the function %u was not read again (%d)", function, static_cast<int>(status));
+}
+
 }  // namespace
 
 PStatus* fwupg_1_svc(FWUpgRequest* request, struct svc_req*) {
@@ -109,6 +124,7 @@ PStatus* fwupg_1_svc(FWUpgRequest* request, struct svc_req*) {
     return g_PtrRpcFWUpgResponse.address();
   ScopedUploadFolder folder(vtdm::RootPath("/tmp") + "/vtlxremote-fwupg-" + std::to_string(function) + ".");
   if (!StorePackage(*request, folder.path(), *response)) return g_PtrRpcFWUpgResponse.address();
+  RenewView(function);
   const std::string package = folder.path() + "/" + kPackage;
   const std::string save = folder.path() + "/" + kSaveImage;
   VtDM_UINT32 code = kNoCode;

@@ -283,12 +283,11 @@ TEST_F(FwVersionInfoAgent, AnAdaptersInfoOnHost1AfterRefreshShowsTheUpgradesVers
 }
 
 // An upgrade made on host 1's machine behind the agent (PelorCli run there
-// on its local road) leaves the agent's view of the function stale: the
-// agent refuses the next upgrade through it (381, a code without a text of
-// its own) and nothing reaches the adapter. "refresh" renews the agent's
-// view: "info" shows what the other upgrade put in, and the upgrade through
-// the agent goes through.
-TEST_F(FwVersionInfoAgent, RefreshOnHost1TakesAnUpgradeMadeBehindTheAgent) {
+// on its local road) changes the function behind the agent's view of it.
+// The agent renews its view before it upgrades: the next upgrade through it
+// goes through and the adapter receives the package; "refresh" then has
+// "info" show what the upgrades put in.
+TEST_F(FwVersionInfoAgent, AnUpgradeMadeBehindTheAgentLeavesTheNextThroughItWorking) {
   const std::string package = PackageFile(Root(), "zr4-99.2.3-host1.bin");
   std::string prompt = SelectZr4(kAgentHost);
   ASSERT_FALSE(prompt.empty());
@@ -299,15 +298,13 @@ TEST_F(FwVersionInfoAgent, RefreshOnHost1TakesAnUpgradeMadeBehindTheAgent) {
   EXPECT_EQ(0, behind.status) << behind.out;
   EXPECT_NE(std::string::npos, ScreenText(behind.out).find(kUpgradedText)) << behind.out;
   const std::string received = Zr4Received(agentRoot_);
-  EXPECT_EQ(ScreenText(Golden("upgrade_undefined.txt")), Upgrade(package, prompt));
-  EXPECT_EQ(received, Zr4Received(agentRoot_));
+  EXPECT_EQ(ScreenText(Golden("upgrade_reboot.txt")), Upgrade(package, prompt));
+  EXPECT_LT(received.size(), Zr4Received(agentRoot_).size());
 
   EXPECT_EQ(kRefreshed, Refresh(kAgentHost));
   prompt = SelectZr4(kAgentHost);
   ASSERT_FALSE(prompt.empty());
   EXPECT_EQ(ScreenText(Golden("info_zr4_upgraded.txt")), Info(prompt));
-  EXPECT_EQ(ScreenText(Golden("upgrade_reboot.txt")), Upgrade(package, prompt));
-  EXPECT_LT(received.size(), Zr4Received(agentRoot_).size());
 }
 
 }  // namespace fw_version_info_test
