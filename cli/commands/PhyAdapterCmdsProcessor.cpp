@@ -167,6 +167,23 @@ Function* UpgradeFunction(PhysicalAdapter* adapter) {
   return nullptr;
 }
 
+// The upgrade's code of a package that cannot be read ("Failed to read
+// NVRAM image file.").
+constexpr int32_t kPackageUnreadable = 13;
+
+// The command's status for the upgrade's return code, which a one-shot run
+// exits with: 0 for a success (95 is one, with a reboot to follow); a
+// failure the upgrade's table of texts names is its own code, so the exit
+// status tells which; any other failure (a code without a text, or 1 and 2,
+// which the command framework reads as quitting and as a usage error) is
+// kCliOperationFailed, its message printed already.
+int UpgradeStatus(int32_t code) {
+  constexpr int32_t kRebootRequired = 95, kLastCode = 166;
+  if (code == 0 || code == kRebootRequired) return 0;
+  if (code > kCliStatusImproperUsage && code <= kLastCode) return code;
+  return kCliOperationFailed;
+}
+
 // Whether the package may be handed to the upgrade: false, with a message
 // naming it, for a FIFO, a device or another user's link. A file that
 // cannot be opened goes on to the upgrade, which reports it with its code.
@@ -297,12 +314,12 @@ int PhyAdapterCmdsProcessor::CmdUpgrade(MultipleCmdsProcessor*, CmdArgs& args) {
   }
   // A package planted as a FIFO, a device or another user's link is named
   // and refused here, before the upgrade starts on either road.
-  if (!PackageReadable(args[1])) return 0;
+  if (!PackageReadable(args[1])) return kPackageUnreadable;
   LogPrintf(kColourHighlight, "Starting FW-Upgrade Operation.. Please Wait.. It may take some time !! \r\n");
   // Shown before the long wait, ahead of what the firmware commands print.
   fflush(stdout);
   const int32_t code = function->UpgradeFirmware(args[1]);
   static const Utility utility;
   LogPrintf(kColourError, "%s\r\n", utility.GetFwUpgradeErrorText(code));
-  return 0;
+  return UpgradeStatus(code);
 }

@@ -162,8 +162,11 @@ class FunctionImp : public DataObjectImp {
 
   // The adapter's firmware upgrade from a multi-image package through this
   // function, forced, saving into "current.bin" in a private folder of the
-  // upgrade (FunctionFwUpg.cpp): the upgrade's return code (0 success, 95
-  // success with a reboot needed, 10 when the save file has no folder).
+  // upgrade (FunctionFwUpg.cpp). The package is the file the administrator
+  // names, at that path (relative to the working folder), on either road.
+  // The upgrade's return code (0 success, 95 success with a reboot needed,
+  // 63 no such package, 13 a package that cannot be read, 10 when the
+  // upgrade's folder cannot be made).
   int32_t UpgradeFirmware(Text path);
 
   // SR-IOV services (FunctionSriov.cpp): every record is read on first use

@@ -97,8 +97,9 @@ class PlantedFiles : public ::testing::Test {
 };
 
 // The file-reading commands of the adapter and port contexts, and the
-// package of an upgrade: each planted kind gives its message, status 0 and
-// an unchanged adapter.
+// package of an upgrade: each planted kind gives its message and an
+// unchanged adapter, with status 0, or for the upgrade the code of a
+// package that cannot be read (13, "Failed to read NVRAM image file.").
 TEST_F(PlantedFiles, AdapterAndPortCommandsNameThePlantedFileAndChangeNothing) {
   ASSERT_EQ(0u, geteuid()) << "the other user's files are made by root";
   const char kPlantedText[] = "<x/>";
@@ -110,13 +111,14 @@ TEST_F(PlantedFiles, AdapterAndPortCommandsNameThePlantedFileAndChangeNothing) {
     const char* kind;
     const char* id;
     const char* command;
+    int status;
   } commands[] = {
-      {"phyadapters", "05:00", "cfg multi-function -c "}, {"phyadapters", "05:00", "cfg multi-function -o "},
-      {"phyadapters", "05:00", "cfg sriov -c "},          {"phyadapters", "04:00", "cfg VLAN -c "},
-      {"phyports", "04:00.00", "bootcfg -t iscsi -o restore "},
-      {"phyports", "04:00.00", "bootcfg -t fcoe -o restore "},
-      {"phyports", "04:00.00", "bootcfg -t rbx -o restore "},
-      {"phyadapters", "05:00", "upgrade -mbi "},
+      {"phyadapters", "05:00", "cfg multi-function -c ", 0}, {"phyadapters", "05:00", "cfg multi-function -o ", 0},
+      {"phyadapters", "05:00", "cfg sriov -c ", 0},          {"phyadapters", "04:00", "cfg VLAN -c ", 0},
+      {"phyports", "04:00.00", "bootcfg -t iscsi -o restore ", 0},
+      {"phyports", "04:00.00", "bootcfg -t fcoe -o restore ", 0},
+      {"phyports", "04:00.00", "bootcfg -t rbx -o restore ", 0},
+      {"phyadapters", "05:00", "upgrade -mbi ", 13},
   };
   const auto before = SimState(Root());
   for (const auto& c : commands) {
@@ -125,7 +127,7 @@ TEST_F(PlantedFiles, AdapterAndPortCommandsNameThePlantedFileAndChangeNothing) {
       const RunResult run = Run({"-t", c.kind, "-f", "bdf", "-i", c.id, c.command + p.path});
       const bool link = p.kind == std::string("link of another user");
       EXPECT_EQ(p.path + (link ? foreignLink : notRegular), Body(run.out));
-      EXPECT_EQ(0, run.status);
+      EXPECT_EQ(c.status, run.status);
     }
   }
   EXPECT_TRUE(before == SimState(Root()));

@@ -235,7 +235,7 @@ TEST_F(FirmwareLocalRoad, AFailingUpgradeRestoresTheSaveFile) {
 // adapter whose boot agent image is no image: the upgrade changes the NVRAM
 // (its hardware information first) and fails, the saved NVRAM, which
 // carries the adapter's ids, goes back, and the text of code 138 is
-// printed; on the local host the checksum check before the package is
+// printed (the code is the run's exit status); on the local host the checksum check before the package is
 // written prints its line too (through the agent it is the agent's). The
 // adapter's NVRAM is then the one saved, its partitioning image written anew
 // where the restore finds room. The NVRAM is saved in a folder of the
@@ -263,11 +263,12 @@ TEST_F(FirmwareRoads, TheAdaptersUpgradePrintsTheRestore) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(pkg.data()), pkg.size());
   const std::string nvram = vtdm::SimAdapterDir(Root(), kMorvikIf) + "/nvram.bin";
   const std::string before = ReadWhole(nvram);
-  // The agent first: its view of the function would be stale after another
-  // process's upgrade changed the function (381).
+  // The agent first, then PelorCli's own road on the same root: the
+  // agent's upgrade changed the function behind PelorCli's view, which a
+  // one-shot run reads afresh.
   for (bool remote : {true, false}) {
     const pelorcli_test::RunResult run = RunOnAdapter(Root(), remote, "04:00", "upgrade -mbi " + path);
-    EXPECT_EQ(0, run.status) << remote;
+    EXPECT_EQ(138, run.status) << remote;
     EXPECT_EQ(clicmd_test::Golden(remote ? "upgrade_restored.txt" : "upgrade_restored_local.txt"),
               clicmd_test::Shown(run))
         << remote;

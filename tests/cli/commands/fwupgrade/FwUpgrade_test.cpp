@@ -220,7 +220,7 @@ TEST_F(FwUpgrade, AZr4PackageReachesTheFirmwareOnBothRoads) {
 // The second-generation adapter takes no package: only the Morvik and Zr4
 // families read one, so even a package that names the adapter is refused
 // before anything runs (code 126): on each road the start line and that
-// code's text, and the NVRAM as it was.
+// code's text, the code as the exit status, and the NVRAM as it was.
 TEST_F(FwUpgrade, ASecondGenerationAdapterTakesNoPackageOnEitherRoad) {
   for (bool remote : kRoads) {
     SCOPED_TRACE(remote ? "host 1" : "host 0");
@@ -231,21 +231,23 @@ TEST_F(FwUpgrade, ASecondGenerationAdapterTakesNoPackageOnEitherRoad) {
         RootFile(remote ? "secondgen-remote.bin" : "secondgen-local.bin",
                  Package(kSecondGenIf, spec, {{vtdm::mbi::kRegionRBX, vtdm_test::Bytes(64, 0x5A)}}));
     RunResult run = Run(remote, kSecondGen, "upgrade -mbi " + package);
-    EXPECT_EQ(0, run.status) << run.out;
+    EXPECT_EQ(126, run.status) << run.out;
     EXPECT_EQ(Golden("upgrade_not_this_device.txt"), Shown(run));
     EXPECT_TRUE(before == AdapterFile(remote, kSecondGenIf, "nvram.bin"));
   }
 }
 
 // A wrong configuration password: the agent answers -3 (a code without a
-// text of its own), stores no package and nothing reaches the adapter.
+// text of its own, so the run exits with the status of an operation that
+// failed, 1058, of which the exit status keeps 34), stores no package and
+// nothing reaches the adapter.
 TEST_F(FwUpgrade, AWrongAgentPasswordWritesNothing) {
   std::string sent;
   const std::string package = RootFile("zr4-refused.bin", Zr4Package(97, &sent));
   const std::string before = AdapterFile(true, kZr4If, "upgrade.bin");
   const std::vector<std::string> folders = UploadFolders();
   RunResult run = Run(true, kZr4, "upgrade -mbi " + package, "wrong");
-  EXPECT_EQ(0, run.status) << run.out;
+  EXPECT_EQ(1058 & 0xFF, run.status) << run.out;
   EXPECT_EQ(Golden("upgrade_undefined.txt"), Shown(run));
   EXPECT_EQ(before, AdapterFile(true, kZr4If, "upgrade.bin"));
   EXPECT_EQ(folders, UploadFolders());

@@ -266,8 +266,8 @@ TEST_F(HostAdapterCmdsLocal, AdapterCommandsCheckTheirWordsAndAdapter) {
           {Adapter("05:00", {"upgrade -MBI image.bin"}), 1049, " Only MBI type is supported.\r\n" + upgrade},
           // Through the Zr4 adapter's network function, and the first
           // function of any other adapter: the file is missing (code 63).
-          {Adapter("05:00", {"upgrade -mbi image.bin"}), 0, kUpgradeStart + "File does not exist.\r\n\r\n"},
-          {Adapter("03:00", {"upgrade -mbi image.bin"}), 0, kUpgradeStart + "File does not exist.\r\n\r\n"},
+          {Adapter("05:00", {"upgrade -mbi image.bin"}), 63, kUpgradeStart + "File does not exist.\r\n\r\n"},
+          {Adapter("03:00", {"upgrade -mbi image.bin"}), 63, kUpgradeStart + "File does not exist.\r\n\r\n"},
       },
       home_.path());
 }

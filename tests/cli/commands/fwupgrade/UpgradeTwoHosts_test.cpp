@@ -1,0 +1,245 @@
+// "upgrade -mbi <package>" as an administrator meets it on the demo's two
+// hosts: host 0, the demo host, managed locally; host 1, demo-agent-host,
+// served by a vtlxremote on a root of its own and reached through
+// PelorCli's client. The packages lie in a working folder of the test,
+// outside both roots, and are named as an administrator names them: by
+// their absolute path, or relative to the folder PelorCli runs in. On host
+// 1 PelorCli reads the package and sends its bytes; the agent's own files
+// stay under its root. Printed texts are hand-written from the adapter
+// processor's and the upgrade codes' texts; a one-shot run's exit status is
+// the upgrade's code when it failed. The Morvik adapters' packages hold one
+// management firmware image (MFW1) of one fill byte, which the adapter's
+// extended directory then lists.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CommandRun.h"
+#include "DemoTopology.h"
+#include "MbiPackage.h"
+#include "MorvikNvram.h"
+#include "PackageBuilder.h"
+#include "SimAdapter.h"
+#include "TestRoot.h"
+
+namespace upgrade_two_hosts {
+
+using clicmd_test::Golden;
+using vtlx_test::DemoTopology;
+
+// The management firmware image type of a Morvik NVRAM's extended directory.
+constexpr uint32_t kTypeMfw1 = 0x20000003;
+constexpr uint32_t kTagMfw1 = 0x3177666D;
+
+// One host of the two: its adapters' addresses and interfaces, whether it
+// is reached through the agent.
+struct Host {
+  const char* name;
+  bool remote;
+  const char* morvik;  // bdf of the Morvik adapter
+  const char* morvikIf;
+  const char* zr4If;   // an interface of the Zr4 adapter
+};
+const Host kHost0 = {"host 0", false, "04:00", "eth3", "eth5"};
+const Host kHost1 = {"host 1", true, "08:00", "eth0", "eth2"};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+uint16_t PciIdOf(const std::string& root, const char* ifname, const char* name) {
+  return static_cast<uint16_t>(std::stoul(ReadAll(root + "/sys/class/net/" + ifname + "/device/" + name), nullptr, 16));
+}
+
+// A package for the adapter behind ifname on root holding one MFW1 image of
+// 256 bytes of fill, behind its append header (magic, image version, tag, a
+// reserved word, the byte count, little-endian words).
+std::string MfwPackageFor(const std::string& root, const char* ifname, char fill) {
+  std::string image;
+  for (uint32_t w : {0x669955AAu, 1u, kTagMfw1, 0u, 256u})
+    for (int k = 0; k < 4; ++k) image.push_back(static_cast<char>(w >> (8 * k)));
+  image += std::string(256, fill);
+  vtdm_test::MbiSpec spec;
+  spec.major = 5;
+  spec.images = {{vtdm::mbi::kRegionMFW, vtdm_test::Bytes(image.begin(), image.end())}};
+  spec.cards = {{PciIdOf(root, ifname, "vendor"), PciIdOf(root, ifname, "device"),
+                 PciIdOf(root, ifname, "subsystem_vendor"), PciIdOf(root, ifname, "subsystem_device"), 0x1}};
+  const vtdm_test::Bytes bytes = vtdm_test::BuildMbi(spec);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The first 256 bytes of the MFW1 image the Morvik's NVRAM lists; empty
+// when it lists none.
+std::string ListedMfw(const std::string& root, const char* ifname) {
+  const std::string nv = ReadAll(vtdm::SimAdapterDir(root, ifname) + "/nvram.bin");
+  const std::string image = morvik_nvram::ListedImage(nv, kTypeMfw1).image;
+  return image.substr(0, 256);
+}
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+};
+
+// PelorCli one-shot in the folder, on host 0's root, with the words; with
+// withoutReadRight the run lacks root's right to read what its mode forbids
+// (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH), as an administrator whose
+// package another account keeps to itself.
+Outcome PelorCliIn(const std::string& folder, const std::string& root, const std::string& home,
+               const std::vector<std::string>& words, bool withoutReadRight = false) {
+  std::vector<std::string> store{PELORCLI};
+  store.insert(store.end(), words.begin(), words.end());
+  std::vector<char*> argv;
+  for (std::string& s : store) argv.push_back(&s[0]);
+  argv.push_back(nullptr);
+  std::vector<std::string> envStore = pelorcli_test::ProgramEnv(home, root);
+  envStore.push_back("PATH=/usr/bin:/bin");
+  std::vector<char*> envp;
+  for (std::string& s : envStore) envp.push_back(&s[0]);
+  envp.push_back(nullptr);
+  Outcome run;
+  int out[2];
+  if (pipe(out) != 0) return run;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    if (in < 0 || chdir(folder.c_str()) != 0) _exit(125);
+    if (withoutReadRight && (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
+                             prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0))
+      _exit(124);
+    dup2(in, 0);
+    dup2(out[1], 1);
+    close(out[0]);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  close(out[1]);
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(out[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    run.out.append(buffer, static_cast<size_t>(n));
+  }
+  close(out[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+class UpgradeTwoHosts : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { topology_.reset(new DemoTopology); }
+  static void TearDownTestSuite() { topology_.reset(); }
+  void SetUp() override { ASSERT_TRUE(topology_->ready()); }
+
+  static const std::string& HostRoot(const Host& host) {
+    return host.remote ? topology_->agentRoot() : topology_->localRoot();
+  }
+
+  // "upgrade -mbi <name>" on the host's adapter at bdf, PelorCli in the
+  // test's working folder.
+  Outcome Upgrade(const Host& host, const char* bdf, const std::string& name, bool withoutReadRight = false) {
+    std::vector<std::string> words;
+    if (host.remote)
+      words = {"-r", DemoTopology::kAgentAddress, "-u", DemoTopology::kUser, "-p", DemoTopology::kPassword,
+               "-protocol", "rpc"};
+    for (const char* w : {"-t", "phyadapters", "-f", "bdf", "-i", bdf}) words.push_back(w);
+    words.push_back("upgrade -mbi " + name);
+    return PelorCliIn(work_.path(), topology_->localRoot(), home_.path(), words, withoutReadRight);
+  }
+
+  // A file of the working folder with the bytes; its absolute path.
+  std::string WorkFile(const std::string& name, const std::string& bytes) {
+    const std::string path = work_.path() + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  static inline std::unique_ptr<DemoTopology> topology_;
+  vtdm_test::ScopedTempDir home_{"home"};
+  vtdm_test::ScopedTempDir work_{"work"};
+};
+
+// A package for the host's Morvik, named by its absolute path and then by
+// its name in PelorCli's working folder (each a package of its own fill):
+// the start line and the text of code 95, locally with the lines of the
+// package command's checksum checks between them (through the agent they
+// are the agent's); exit status 0; the Morvik's NVRAM lists the package's
+// management firmware image. Nothing of the package is looked for under the
+// root of either host.
+TEST_F(UpgradeTwoHosts, APackageNamedAbsoluteOrRelativeUpgradesEachHost) {
+  for (const Host& host : {kHost0, kHost1}) {
+    SCOPED_TRACE(host.name);
+    const char absoluteFill = host.remote ? 'A' : 'a', relativeFill = host.remote ? 'R' : 'r';
+    const std::string absolute =
+        WorkFile(std::string("absolute-") + host.morvikIf + ".bin",
+                 MfwPackageFor(HostRoot(host), host.morvikIf, absoluteFill));
+    const std::string relative = std::string("relative-") + host.morvikIf + ".bin";
+    WorkFile(relative, MfwPackageFor(HostRoot(host), host.morvikIf, relativeFill));
+    const std::string golden = host.remote ? "upgrade_reboot.txt" : "upgrade_morvik_local.txt";
+    for (const auto& named : {std::make_pair(absolute, absoluteFill), std::make_pair(relative, relativeFill)}) {
+      SCOPED_TRACE(named.first);
+      const Outcome run = Upgrade(host, host.morvik, named.first);
+      EXPECT_EQ(0, run.status) << run.out;
+      EXPECT_EQ(Golden(golden), clicmd_test::Body(run.out));
+      EXPECT_EQ(std::string(256, named.second), ListedMfw(HostRoot(host), host.morvikIf));
+    }
+  }
+}
+
+// Packages that cannot upgrade the Morvik, each with its own text and the
+// code as the exit status, the same on both hosts, and the NVRAM as it was:
+// bytes that are no package (126), the package of the host's Zr4 adapter
+// (no row of its PCI-id matrix names the Morvik: 16), a name that no file
+// has (63), and a file PelorCli may not read (13).
+TEST_F(UpgradeTwoHosts, AFailedUpgradeSaysWhyAndExitsWithItsCode) {
+  for (const Host& host : {kHost0, kHost1}) {
+    SCOPED_TRACE(host.name);
+    const std::string nvram = vtdm::SimAdapterDir(HostRoot(host), host.morvikIf) + "/nvram.bin";
+    const std::string before = ReadAll(nvram);
+    ASSERT_FALSE(before.empty());
+    std::string noPackage;
+    for (int i = 0; i < 5000; ++i) noPackage.push_back(static_cast<char>((i * 131 + 7) % 251));
+    WorkFile("random.bin", noPackage);
+    WorkFile("zr4.bin", MfwPackageFor(HostRoot(host), host.zr4If, 'z'));
+    const std::string locked = WorkFile("locked.bin", MfwPackageFor(HostRoot(host), host.morvikIf, 'l'));
+    ASSERT_EQ(0, chmod(locked.c_str(), 0));
+    const struct {
+      std::string name;
+      bool withoutReadRight;
+      const char* golden;
+      int status;
+    } cases[] = {
+        {"random.bin", false, "upgrade_not_this_device.txt", 126},
+        {work_.path() + "/zr4.bin", false, "upgrade_other_nic.txt", 16},
+        {"missing.bin", false, "upgrade_missing.txt", 63},
+        {work_.path() + "/missing.bin", false, "upgrade_missing.txt", 63},
+        {"locked.bin", true, "upgrade_unreadable.txt", 13},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      const Outcome run = Upgrade(host, host.morvik, c.name, c.withoutReadRight);
+      EXPECT_EQ(c.status, run.status) << run.out;
+      EXPECT_EQ(Golden(c.golden), clicmd_test::Body(run.out));
+      EXPECT_TRUE(before == ReadAll(nvram));
+    }
+  }
+}
+
+}  // namespace upgrade_two_hosts
