@@ -360,7 +360,9 @@ ErrorStatus TmISCSIDeviceImp::BindTargetsToDiscoveryPortals() {
         U32 v4 = 0;
         U8 v6[16] = {};
         AddressFamily family = ParseAddress(iface.TargetAddress.GetString(), v4, v6);
-        if (family == AddressFamily::kNone) return fail();
+        // A node not found through a discovery portal (a static or boot
+        // target: "<empty>") belongs to none; the device's portals stay.
+        if (family == AddressFamily::kNone) continue;
         U16 port = static_cast<U16>(strtoul(iface.TargetPort.GetString(), nullptr, 10));
         for (TmPortal* portal : m_DiscoveryPortalList) {
           bool match = family == AddressFamily::kIPv4 ? portal->IsMatch(v4, port) : portal->IsMatch(v6, port);

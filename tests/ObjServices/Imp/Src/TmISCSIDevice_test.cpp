@@ -503,6 +503,36 @@ TEST_F(IscsiModelTest, DiscoveryPortalsAddedBoundAndRemoved) {
   EXPECT_EQ(eFailed, host_->GetISCSITarget("iqn.2024-01.com.example:st-a", target, false));
 }
 
+// A static target through the device's iface has a node record without a
+// discovery address ("<empty>"): it belongs to no discovery portal, and the
+// device's SendTargets portal is listed beside it with the target it found.
+TEST_F(IscsiModelTest, ADiscoveryPortalIsListedBesideAStaticTarget) {
+  Start(kOffloadHost);
+  std::vector<DeviceAt> devices = Devices();
+  ASSERT_EQ(1u, devices.size());
+  TmISCSIDevice* device = devices[0].device;
+  const std::string iface = Entries(root_ + "/var/lib/iscsi/ifaces", "kzx2i.").at(0);
+  PORTAL_R_INFO at{};
+  at.IpV4Address = V4("10.0.0.18");
+  at.PortNumber = 3260;
+  TmISCSITarget* made = nullptr;
+  ASSERT_EQ(eOk, host_->AddISCSIStaticTarget("iqn.2024-01.com.example:static", "", &at, 1, made, ""));
+  ASSERT_TRUE(Has(ReadText(root_ + "/var/lib/iscsi/nodes/iqn.2024-01.com.example:static/10.0.0.18,3260,1/" + iface),
+                  "node.discovery_address = <empty>\n"));
+
+  WriteText(root_ + "/sim/iscsi/st-server/10.0.0.9", "10.0.0.7:3260,1 iqn.2024-01.com.example:st-a\n");
+  char address[] = "10.0.0.9";
+  ASSERT_EQ(eOk, device->AddDiscoveryPortal(address, 3260, 0, "", "", "", "", iface.c_str(), false));
+  ASSERT_EQ(1u, device->GetDiscoveryPortalCount(true));
+  TmPortalPtr portal;
+  ASSERT_EQ(eOk, device->GetDiscoveryPortal(U16{0}, portal, false));
+  EXPECT_EQ("10.0.0.9_3260_" + iface, portal->GetId());
+  ASSERT_EQ(1u, portal->GetTargetsCount());
+  TslyString name;
+  ASSERT_EQ(eOk, portal->GetTarget(U16{0}, name));
+  EXPECT_STREQ("iqn.2024-01.com.example:st-a", name.GetString());
+}
+
 // A SendTargets portal that asks for CHAP answers only the name and secret it
 // expects, which iscsiadm takes from the discovery record.
 TEST_F(IscsiModelTest, ACHAPDiscoveryPortalTakesTheSecretOfTheDiscoveryRecord) {
