@@ -111,6 +111,29 @@ inline bool EventArrives(uint32_t hostId, uint32_t handle, uint32_t type) {
   return false;
 }
 
+// What look(hostId) gives through this process's library working on another
+// root, as a second program on the agent's machine sees that host: the host
+// API is started afresh on that root for the look and on this process's root
+// again after it (hosts connected before are let go). For reading back what
+// the agent did, or preparing its host as its own library would, where the
+// agent runs on a root of its own.
+template <class F>
+auto LibraryOn(const std::string& root, F look) -> decltype(look(0u)) {
+  GAM_UnInitialize();
+  struct Restart {
+    ~Restart() { EXPECT_EQ(0, GAM_Initialize(0, 0)); }
+  } restart;  // after the scoped root below has given the old root back
+  vtdm_test::ScopedRoot scoped(root);
+  EXPECT_EQ(0, GAM_Initialize(0, 0));
+  GAM_CONNECT_RECORD record = Local();
+  uint32_t hostId = 0;
+  EXPECT_EQ(0, GAM_ConnectHost(&record, &hostId));
+  auto seen = look(hostId);
+  GAM_DisconnectHost(&hostId);
+  GAM_UnInitialize();
+  return seen;
+}
+
 // The host API on the demo root with short pauses between load tries; the
 // agent is started by each test (with the options it needs).
 class RoadsTest : public ::testing::Test {

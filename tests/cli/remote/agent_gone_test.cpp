@@ -32,7 +32,7 @@ TEST_F(AgentGone, CallsAfterTheAgentWasKilledReturnAnErrorStatus) {
   struct sigaction dfl = {}, saved = {};
   dfl.sa_handler = SIG_DFL;
   sigaction(SIGPIPE, &dfl, &saved);
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   uint32_t hostId = Connect(remote_test::Remote());
   ASSERT_NE(0u, hostId);
@@ -57,7 +57,7 @@ TEST_F(AgentGone, CallsAfterTheAgentWasKilledReturnAnErrorStatus) {
 TEST_F(AgentGone, TheUsualReplyTimeOutHoldsAgainAfterALongCall) {
   gu_RemoteSettings().replyTimeoutSec = 7;
   gu_RemoteSettings().firmwareTimeoutSec = 11;
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   uint32_t hostId = Connect(remote_test::Remote());
   ASSERT_NE(0u, hostId);

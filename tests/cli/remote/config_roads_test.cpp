@@ -1,9 +1,10 @@
-// The configuration calls of the host API on both roads, against one
-// vtlxremote serving a demo host of this test's own: what a write through
-// the agent changes reads back the same through the library in process, a
-// write through either road answers reboot required where the library does,
-// the getters give the same records on both roads, and a write with a
-// password the agent does not hold answers -3 and changes nothing.
+// The configuration calls of the host API on both roads: the library on a
+// demo host of this test's own, and one vtlxremote serving an equal demo host
+// on another root. What a write through the agent changes reads back the same
+// through the library on the agent's root, a write through either road
+// answers reboot required where the library does, the getters give the same
+// records on both roads, and a write with a password the agent does not hold
+// answers -3 and changes nothing.
 // Differences between the roads: the statuses of empty VF lists (see the
 // SR-IOV test).
 #include "HostApi.h"
@@ -42,12 +43,17 @@ const std::string& OwnRoot() {
   return root;
 }
 
+const std::string& OwnAgentRoot() {
+  static const std::string root = vtdm_test::BuildHost("demo");
+  return root;
+}
+
 // One agent for the whole suite (every agent takes the portmapper lock).
 class ConfigRoads : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     scopedRoot_.reset(new vtdm_test::ScopedRoot(OwnRoot()));
-    agent_.reset(new vtlx_test::AgentProcess(OwnRoot(), remote_test::WithPassword()));
+    agent_.reset(new vtlx_test::AgentProcess(OwnAgentRoot(), remote_test::WithPassword()));
     ASSERT_TRUE(agent_->WaitRegistered()) << agent_->Err();
   }
   static void TearDownTestSuite() {
@@ -62,6 +68,7 @@ class ConfigRoads : public ::testing::Test {
   void TearDown() override {
     Disconnect();
     GAM_UnInitialize();
+    agentSide_.reset();
     gu_RemoteSettings() = RemoteSettings();
   }
   // The demo host through the agent (with the given password) or through
@@ -71,18 +78,33 @@ class ConfigRoads : public ::testing::Test {
     EXPECT_EQ(0, GAM_ConnectHost(&record, &hostId_));
   }
   void ThroughAgent(const char* password = "secret") {
+    OnOwnRoot();
     GAM_CONNECT_RECORD r = remote_test::Remote();
     strcpy(r.RemoteAuth.Password, password);
     Through(r);
   }
-  void ThroughLibrary() { Through(remote_test::Local()); }
-  // The library road in a session that starts after the agent's writes, as
-  // a utility started later would.
-  void ThroughFreshLibrary() {
+  void ThroughLibrary() {
+    OnOwnRoot();
+    Through(remote_test::Local());
+  }
+  // The library on the agent's root, in a session that starts after the
+  // agent's writes, as a utility started later on that machine would: what
+  // the agent changed is read back there.
+  void ThroughAgentsLibrary() {
     Disconnect();
     GAM_UnInitialize();
+    agentSide_.reset();  // the own root back first, so the new scope gives it back at its end
+    agentSide_.reset(new vtdm_test::ScopedRoot(OwnAgentRoot()));
     ASSERT_EQ(0, GAM_Initialize(0, 0));
-    ThroughLibrary();
+    Through(remote_test::Local());
+  }
+  // The host API back on the test's own root after the agent's library.
+  void OnOwnRoot() {
+    if (agentSide_ == nullptr) return;
+    Disconnect();
+    GAM_UnInitialize();
+    agentSide_.reset();
+    ASSERT_EQ(0, GAM_Initialize(0, 0));
   }
   void Disconnect() {
     if (hostId_ != 0) GAM_DisconnectHost(&hostId_);
@@ -111,6 +133,7 @@ class ConfigRoads : public ::testing::Test {
   }
   static std::unique_ptr<vtdm_test::ScopedRoot> scopedRoot_;
   static std::unique_ptr<vtlx_test::AgentProcess> agent_;
+  std::unique_ptr<vtdm_test::ScopedRoot> agentSide_;  // while the library works on the agent's root
   uint32_t hostId_ = 0;
 };
 
@@ -163,7 +186,7 @@ TEST_F(ConfigRoads, ADcbxConfigurationSetThroughTheAgentReadsBackEqualInProcess)
   const GAM_STATUS remote = GAM_SetPhyPortDCBXConfig(port, &config, 0);
   EXPECT_EQ(0, remote) << std::hex << remote;
 
-  ThroughLibrary();
+  ThroughAgentsLibrary();
   GAM_DCBX_CFG_PARAMS local = Zeroed<GAM_DCBX_CFG_PARAMS>();
   ASSERT_EQ(0, GAM_GetPhyPortDCBXConfig(port, &local));
   ExpectSameSettings(config, local);
@@ -206,7 +229,7 @@ TEST_F(ConfigRoads, LldpAndBootWritesThroughTheAgentReadBackInProcess) {
   EXPECT_EQ(0x70000000 + VtDM_eNotSupported, lldpRead);
   EXPECT_EQ(0x70000000 + VtDM_eNotSupported, lldpRemote);
 
-  ThroughLibrary();
+  ThroughAgentsLibrary();
   GAM_RBX_BOOT_CFG_INFO local = Zeroed<GAM_RBX_BOOT_CFG_INFO>();
   ASSERT_EQ(0, GAM_GetBootCfgInfo(bootPort, &local));
   EXPECT_EQ(42u, local.VLANID);
@@ -253,7 +276,7 @@ TEST_F(ConfigRoads, PartitioningWritesOfBothGenerationsLandAndAnswerRebootRequir
   for (int f = 0; f < 16; ++f) changeZr4.func_cfg[f].max_bw = static_cast<VtDM_UINT16>(20 + f);
   EXPECT_EQ(kRebootRequired, GAM_SetNicPartCfgForZr4(zr4, &changeZr4));
 
-  ThroughFreshLibrary();
+  ThroughAgentsLibrary();
   GAM_NIC_PART_CFG landed = Zeroed<GAM_NIC_PART_CFG>();
   ASSERT_EQ(0, GAM_GetNicPartCfg(first, &landed));
   for (int f = 0; f < 8; ++f) {
@@ -274,7 +297,7 @@ TEST_F(ConfigRoads, PartitioningWritesOfBothGenerationsLandAndAnswerRebootRequir
 }
 
 TEST_F(ConfigRoads, AVlanTableWrittenThroughTheAgentReadsBackOnBothRoads) {
-  ThroughLibrary();
+  ThroughAgentsLibrary();
   // The demo's Morvik adapter (bus 4) keeps a VLAN table, not written yet.
   uint32_t function = 0;
   GAM_FunctionInfo info = Zeroed<GAM_FunctionInfo>();
@@ -305,7 +328,7 @@ TEST_F(ConfigRoads, AVlanTableWrittenThroughTheAgentReadsBackOnBothRoads) {
   remote.Version = 1;
   ASSERT_EQ(0, GAM_GetVLANTableCfg(function, &remote));
 
-  ThroughFreshLibrary();
+  ThroughAgentsLibrary();
   GAM_NIC_VLAN_TABLE_CFG local = Zeroed<GAM_NIC_VLAN_TABLE_CFG>();
   local.Version = 1;
   ASSERT_EQ(0, GAM_GetVLANTableCfg(function, &local));
@@ -385,7 +408,7 @@ TEST_F(ConfigRoads, SriovSetThroughTheAgentLandsAndEveryGetterAgreesOnBothRoads)
   EXPECT_EQ(kRebootRequired, remoteSet) << std::hex << remoteSet;
   const SriovView remote = LookSriov(function);
 
-  ThroughFreshLibrary();
+  ThroughAgentsLibrary();
   const SriovView local = LookSriov(function);
   EXPECT_EQ(1u, local.sriov);
   EXPECT_EQ(2u, local.vfs);
@@ -426,7 +449,7 @@ TEST_F(ConfigRoads, SriovSetThroughTheAgentLandsAndEveryGetterAgreesOnBothRoads)
 }
 
 TEST_F(ConfigRoads, EveryWriteWithAPasswordTheAgentDoesNotHoldAnswersMinusThreeAndChangesNothing) {
-  ThroughLibrary();
+  ThroughAgentsLibrary();
   const uint32_t function = FunctionWith(GAM_GetNicPartCfg);
   ASSERT_NE(0u, function);
   const uint32_t port = Ports().front();
@@ -463,7 +486,7 @@ TEST_F(ConfigRoads, EveryWriteWithAPasswordTheAgentDoesNotHoldAnswersMinusThreeA
   };
   for (const auto& w : writes) EXPECT_EQ(-3, w.second()) << w.first;
 
-  ThroughLibrary();
+  ThroughAgentsLibrary();
   GAM_NIC_PART_CFG partAfter = Zeroed<GAM_NIC_PART_CFG>();
   ASSERT_EQ(0, GAM_GetNicPartCfg(function, &partAfter));
   EXPECT_EQ(0, memcmp(&part, &partAfter, sizeof part));
@@ -484,7 +507,7 @@ TEST_F(ConfigRoads, EveryWriteWithAPasswordTheAgentDoesNotHoldAnswersMinusThreeA
 }
 
 TEST_F(ConfigRoads, ThePortCountersOfTheAgentAreTheLibrarys) {
-  ThroughLibrary();
+  ThroughAgentsLibrary();
   std::vector<std::pair<uint32_t, GAM_StatsInfo>> local;
   for (uint32_t p : Ports()) {
     GAM_StatsInfo s = Zeroed<GAM_StatsInfo>();

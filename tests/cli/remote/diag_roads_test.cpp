@@ -1,6 +1,6 @@
 // Diagnostics and the agent password through the host API, on both roads to
-// the demo host: the library in this process and a vtlxremote serving the
-// same root. Differences between the roads, as the host API defines them:
+// the demo host: the library in this process and a vtlxremote serving an
+// equal demo host on a root of its own. Differences between the roads, as the host API defines them:
 // a local failure comes back as the library's own number, a remote one
 // translated into the host API's space (0x70000000 + the number), and the
 // remote answer fills only the first record (its DiagStatus, Status and the
@@ -63,19 +63,22 @@ std::string CryptHash(const char* clear) {
 
 class DiagRoads : public remote_test::RoadsTest {
  protected:
-  // Every simulated interface's self tests answer the list (register first).
+  // Every simulated interface's self tests answer the list (register first),
+  // on the local road's root and on the agent's.
   static void Results(const char* list) {
-    if (DIR* d = opendir((vtlx_test::DemoRoot() + "/sys/class/net").c_str())) {
-      while (dirent* e = readdir(d)) {
-        std::string err;
-        if (e->d_name[0] != '.') vtdm::SetSimState(vtlx_test::DemoRoot(), e->d_name, "test_results", list, &err);
+    for (const std::string& root : {vtlx_test::DemoRoot(), vtlx_test::AgentDemoRoot()})
+      if (DIR* d = opendir((root + "/sys/class/net").c_str())) {
+        while (dirent* e = readdir(d)) {
+          std::string err;
+          if (e->d_name[0] != '.') vtdm::SetSimState(root, e->d_name, "test_results", list, &err);
+        }
+        closedir(d);
       }
-      closedir(d);
-    }
   }
   void TearDown() override {
     Results("0,0,0,0,0,0");
-    for (const char* name : {"/etc/shadow", "/etc/passwd", "/etc/group"}) unlink((vtlx_test::DemoRoot() + name).c_str());
+    for (const std::string& root : {vtlx_test::DemoRoot(), vtlx_test::AgentDemoRoot()})
+      for (const char* name : {"/etc/shadow", "/etc/passwd", "/etc/group"}) unlink((root + name).c_str());
     RoadsTest::TearDown();
   }
 };
@@ -87,7 +90,7 @@ TEST_F(DiagRoads, ARegisterTestRunsOnBothRoads) {
   GAM_STATUS remote = 0, local = 0;
   GAM_DiagParams remoteRecord = DiagTest(VtDM_kTestControlRegisters, false, 0);
   {
-    vtlx_test::AgentProcess agent(vtlx_test::DemoRoot(), remote_test::WithPassword());
+    vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot(), remote_test::WithPassword());
     ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
     uint32_t hostId = Connect(Remote());
     const uint32_t func = RegisterTestFunction(hostId);
@@ -115,7 +118,7 @@ TEST_F(DiagRoads, ARegisterTestRunsOnBothRoads) {
 
 TEST_F(DiagRoads, ADisruptiveTestThroughTheAgentNeedsItsPassword) {
   vtlx_test::AgentOptions options;  // no configuration password stored
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot(), options);
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot(), options);
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   uint32_t hostId = Connect(Remote());
   const uint32_t func = RegisterTestFunction(hostId);
@@ -130,7 +133,7 @@ TEST_F(DiagRoads, ADisruptiveTestThroughTheAgentNeedsItsPassword) {
 // The series the host API opens through the agent holds the port: another
 // client of the agent is refused until the series ends.
 TEST_F(DiagRoads, ASecondClientIsRefusedWhileTheSeriesRuns) {
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot(), remote_test::WithPassword());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot(), remote_test::WithPassword());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   uint32_t hostId = Connect(Remote());
   const uint32_t func = RegisterTestFunction(hostId);
@@ -197,10 +200,13 @@ TEST_F(DiagRoads, TheFixedAnswersOnBothRoads) {
 }
 
 TEST_F(DiagRoads, TheAgentPasswordChangesThroughTheHostApi) {
-  const std::string etc = vtlx_test::DemoRoot() + "/etc";
-  vtdm_test::WriteText(etc + "/shadow", "root:" + CryptHash("root-pw") + ":19000:0:99999:7:::\n");
-  vtdm_test::WriteText(etc + "/passwd", "root:x:0:0:root:/root:/bin/sh\n");
-  vtdm_test::WriteText(etc + "/group", "root:x:0:\nadm:x:4:\n");
+  // Both hosts know the same system user; the agent's is the one it checks.
+  for (const std::string& root : {vtlx_test::DemoRoot(), vtlx_test::AgentDemoRoot()}) {
+    vtdm_test::WriteText(root + "/etc/shadow", "root:" + CryptHash("root-pw") + ":19000:0:99999:7:::\n");
+    vtdm_test::WriteText(root + "/etc/passwd", "root:x:0:0:root:/root:/bin/sh\n");
+    vtdm_test::WriteText(root + "/etc/group", "root:x:0:\nadm:x:4:\n");
+  }
+  const std::string etc = vtlx_test::AgentDemoRoot() + "/etc";
   const auto block = [](const char* user, const char* system, const char* current, const char* fresh) {
     std::string b(5 * GAM_AGENT_PASSWORD_SLOT, '\0');
     const char* texts[] = {user, system, current, fresh, fresh};
@@ -212,7 +218,7 @@ TEST_F(DiagRoads, TheAgentPasswordChangesThroughTheHostApi) {
     EXPECT_EQ(GAM_STATUS_BASE + 0x18, GAM_SetRemoteAgentPassword(local, block("root", "root-pw", "secret", "x").data()));
     GAM_DisconnectHost(&local);
   }
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot(), remote_test::WithPassword());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot(), remote_test::WithPassword());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   uint32_t hostId = Connect(Remote());
   const uint32_t func = RegisterTestFunction(hostId);

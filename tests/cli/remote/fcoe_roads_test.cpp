@@ -1,7 +1,8 @@
 // FCoE devices on both roads of the host API: the library and a vtlxremote
-// serving the same demo root give the same device, VN port, counter,
-// configuration, target, LUN and volume records; changes sent through the agent reach the root's FC
-// host and the device's boot image and are told as events, and the same
+// serving an equal demo host on a root of its own give the same device, VN
+// port, counter, configuration, target, LUN and volume records; changes sent
+// through the agent reach its root's FC host and the device's boot image (read
+// back through the library on that root) and are told as events, and the same
 // changes with another configuration password are refused with -3 and change
 // nothing.
 #include "HostApi.h"
@@ -185,10 +186,10 @@ uint32_t DeviceOf(uint32_t hostId, const std::string& ifname) {
 
 class FCoERoads : public remote_test::RoadsTest {
  protected:
-  // The FC host folders of the root's FCoE devices.
+  // The FC host folders of the agent's root's FCoE devices.
   std::vector<std::string> FcHosts() const {
     std::vector<std::string> hosts;
-    const std::string cls = vtlx_test::DemoRoot() + "/sys/class/fc_host";
+    const std::string cls = vtlx_test::AgentDemoRoot() + "/sys/class/fc_host";
     if (DIR* d = opendir(cls.c_str())) {
       while (dirent* e = readdir(d))
         if (strncmp(e->d_name, "host", 4) == 0) hosts.push_back(cls + "/" + e->d_name);
@@ -375,30 +376,32 @@ GAM_FCOE_BOOT_CFG_INFO BootOf(uint32_t hostId, uint32_t fcoe) {
 }
 
 TEST_F(FCoERoads, ChangesThroughTheAgentReachTheRootAndAreToldAsEvents) {
-  // CHAP secrets given through the library before the agent starts.
-  uint32_t hostId = Connect(remote_test::Local());
-  const uint32_t fcoe = DeviceOf(hostId, "eth3");
+  // CHAP secrets given through the library on the agent's root before the
+  // agent starts.
+  uint32_t fcoe = 0;
+  const GAM_FCOE_BOOT_CFG_INFO before = remote_test::LibraryOn(vtlx_test::AgentDemoRoot(), [&](uint32_t host) {
+    fcoe = DeviceOf(host, "eth3");
+    GAM_FCOE_BOOT_CFG_INFO secrets = BootOf(host, fcoe);
+    strcpy(secrets.ChapID, "initiator");
+    strcpy(secrets.ChapSecret, "chap-secret-1");
+    strcpy(secrets.ReversedChapSecret, "chap-secret-2");
+    EXPECT_EQ(0, GAM_SetBootFCoECfgInfo(fcoe, &secrets));
+    return BootOf(host, fcoe);
+  });
   ASSERT_NE(0u, fcoe);
-  GAM_FCOE_BOOT_CFG_INFO secrets = BootOf(hostId, fcoe);
-  strcpy(secrets.ChapID, "initiator");
-  strcpy(secrets.ChapSecret, "chap-secret-1");
-  strcpy(secrets.ReversedChapSecret, "chap-secret-2");
-  ASSERT_EQ(0, GAM_SetBootFCoECfgInfo(fcoe, &secrets));
-  const GAM_FCOE_BOOT_CFG_INFO before = BootOf(hostId, fcoe);
   ASSERT_EQ(std::string("chap-secret-1"), before.ChapSecret);
-  GAM_DisconnectHost(&hostId);
   // The agent logs everything into its file.
   vtlx_test::AgentOptions options = remote_test::WithPassword();
   const size_t level = options.properties.find("log.level=100");
   ASSERT_NE(std::string::npos, level);
   options.properties.replace(level, 13, "log.level=400");
   options.properties += "host.vtlxagent.save.logs.file=1\n";
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot(), options);
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot(), options);
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   const std::string fcBefore = FcState();
   ASSERT_FALSE(Contains(fcBefore, " 17\n")) << fcBefore;
 
-  hostId = Connect(remote_test::Remote());
+  uint32_t hostId = Connect(remote_test::Remote());
   ASSERT_EQ(fcoe, DeviceOf(hostId, "eth3"));
   GAM_FCOE_GENERAL_CFG_INFO general = Zeroed<GAM_FCOE_GENERAL_CFG_INFO>();
   general.LinkDownTimeout = 30;
@@ -430,11 +433,10 @@ TEST_F(FCoERoads, ChangesThroughTheAgentReachTheRootAndAreToldAsEvents) {
   EXPECT_TRUE(Contains(log, "ChapID initiator")) << log.size();
   EXPECT_FALSE(Contains(log, "chap-secret"));
 
-  // The library of this process read the boot image before the agent wrote
-  // it: it reads it again after a refresh of the device.
-  hostId = Connect(remote_test::Local());
-  ASSERT_EQ(0, GAM_Refresh(fcoe, 0xFFFFFFFF));
-  const GAM_FCOE_BOOT_CFG_INFO after = BootOf(hostId, fcoe);
+  // The library on the agent's root reads what the agent wrote to the
+  // device's boot image.
+  const GAM_FCOE_BOOT_CFG_INFO after =
+      remote_test::LibraryOn(vtlx_test::AgentDemoRoot(), [&](uint32_t host) { return BootOf(host, fcoe); });
   EXPECT_EQ(before.LinkUpDelay + 3, after.LinkUpDelay);
   EXPECT_EQ(1, after.BootSourceInfo[1].Enabled);
   EXPECT_EQ(9, V(after.BootSourceInfo[1].LUN));
@@ -442,7 +444,6 @@ TEST_F(FCoERoads, ChangesThroughTheAgentReachTheRootAndAreToldAsEvents) {
   EXPECT_EQ(std::string(before.ChapSecret), std::string(after.ChapSecret));
   EXPECT_EQ(std::string(before.ReversedChapSecret), std::string(after.ReversedChapSecret));
   EXPECT_EQ(std::string("initiator"), std::string(after.ChapID));
-  GAM_DisconnectHost(&hostId);
 
   hostId = Connect(remote_test::Remote());
   EXPECT_EQ(0, GAM_RemoveVirtualPort(fcoe, kWwpn));
@@ -452,13 +453,15 @@ TEST_F(FCoERoads, ChangesThroughTheAgentReachTheRootAndAreToldAsEvents) {
 }
 
 TEST_F(FCoERoads, ChangesWithAnotherPasswordAreRefusedAndChangeNothing) {
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot(), remote_test::WithPassword());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot(), remote_test::WithPassword());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
-  uint32_t hostId = Connect(remote_test::Local());
-  const uint32_t fcoe = DeviceOf(hostId, "eth3");
+  // The agent's host as the library on its root sees it.
+  uint32_t fcoe = 0;
+  const GAM_FCOE_BOOT_CFG_INFO bootBefore = remote_test::LibraryOn(vtlx_test::AgentDemoRoot(), [&](uint32_t host) {
+    fcoe = DeviceOf(host, "eth3");
+    return BootOf(host, fcoe);
+  });
   ASSERT_NE(0u, fcoe);
-  const GAM_FCOE_BOOT_CFG_INFO bootBefore = BootOf(hostId, fcoe);
-  GAM_DisconnectHost(&hostId);
   const std::string fcBefore = FcState();
 
   int32_t id = 0;
@@ -494,7 +497,7 @@ TEST_F(FCoERoads, ChangesWithAnotherPasswordAreRefusedAndChangeNothing) {
   // Through the host API with another password the refusal reaches the caller.
   GAM_CONNECT_RECORD other = remote_test::Remote();
   strcpy(other.RemoteAuth.Password, "not-the-secret");
-  hostId = Connect(other);
+  uint32_t hostId = Connect(other);
   char name[] = "vport1";
   char tag[] = "tag1";
   EXPECT_NE(0, GAM_CreateVirtualPort(fcoe, kWwnn, kWwpn, name, tag));
@@ -504,23 +507,23 @@ TEST_F(FCoERoads, ChangesWithAnotherPasswordAreRefusedAndChangeNothing) {
   GAM_DisconnectHost(&hostId);
 
   EXPECT_EQ(fcBefore, FcState());
-  hostId = Connect(remote_test::Local());
-  ASSERT_EQ(0, GAM_Refresh(fcoe, 0xFFFFFFFF));
-  EXPECT_TRUE(Same(bootBefore, BootOf(hostId, fcoe)));
-  GAM_DisconnectHost(&hostId);
+  const GAM_FCOE_BOOT_CFG_INFO bootAfter =
+      remote_test::LibraryOn(vtlx_test::AgentDemoRoot(), [&](uint32_t host) { return BootOf(host, fcoe); });
+  EXPECT_TRUE(Same(bootBefore, bootAfter));
 }
 
 // The device procedures the host API does not reach (its VN ports asked
 // again, their states, its boot configuration alone) answer what the
-// library holds.
+// library on the agent's root holds.
 TEST_F(FCoERoads, TheDeviceProceduresAnswerWhatTheLibraryHolds) {
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
-  uint32_t hostId = Connect(remote_test::Local());
-  const uint32_t fcoe = DeviceOf(hostId, "eth3");
+  uint32_t fcoe = 0;
+  const DeviceView local = remote_test::LibraryOn(vtlx_test::AgentDemoRoot(), [&](uint32_t host) {
+    fcoe = DeviceOf(host, "eth3");
+    return LookDevice(host, fcoe);
+  });
   ASSERT_NE(0u, fcoe);
-  const DeviceView local = LookDevice(hostId, fcoe);
-  GAM_DisconnectHost(&hostId);
   ASSERT_FALSE(local.ports.empty());
 
   int32_t id = 0;

@@ -1,11 +1,12 @@
-// The host's iSCSI configuration through the host API on both roads: an iSNS
-// server added through the agent reaches the demo root and reads the same
-// through the agent and through the library; a CHAP secret set through the
-// agent reaches the root's iscsid.conf and neither the agent's log nor the
-// host API's trace; a boot configuration read through the agent and written
-// back keeps the secrets the device holds. Discovery portals, iSNS servers,
-// logins and logouts sent through the agent reach the root and are told to
-// the client as events of the host.
+// The host's iSCSI configuration through the host API on both roads, the
+// agent serving an equal demo host on a root of its own: an iSNS server added
+// through the agent reaches the agent's root and reads as the same server
+// added through the library reads; a CHAP secret set through the agent
+// reaches its root's iscsid.conf and neither the agent's log nor the host
+// API's trace; a boot configuration read through the agent and written back
+// keeps the secrets the device holds. Discovery portals, iSNS servers, logins
+// and logouts sent through the agent reach its root and are told to the
+// client as events of the host.
 #include "ApiTestUtil.h"
 #include "HostApi.h"
 #include "HostApiIscsiDevice.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,10 +37,12 @@ using remote_test::WithPassword;
 
 class IscsiCfgRoads : public remote_test::RoadsTest {
  protected:
-  std::string Root() const { return vtlx_test::DemoRoot(); }
+  // The agent's root, where what it does lands.
+  std::string Root() const { return vtlx_test::AgentDemoRoot(); }
   std::string IscsiadmLog() const { return vtdm_test::ReadText(Root() + "/sim/log/iscsiadm.log"); }
+  // The host API's trace of this process, on the local road's root.
   void TraceToFile() {
-    ASSERT_TRUE(vtdm::MakeDirs(Root() + "/tmp"));
+    ASSERT_TRUE(vtdm::MakeDirs(vtlx_test::DemoRoot() + "/tmp"));
     GAM_LOG_SETTINGS s = {};
     s.Level = 1000;
     s.MaxSizeK = 5000;
@@ -46,8 +50,8 @@ class IscsiCfgRoads : public remote_test::RoadsTest {
     gu_SetLogSettings(&s);
   }
   std::string Trace() const {
-    return vtdm_test::Exists(Root() + "/tmp/gamapi.log") ? vtdm_test::ReadText(Root() + "/tmp/gamapi.log")
-                                                          : std::string();
+    const std::string file = vtlx_test::DemoRoot() + "/tmp/gamapi.log";
+    return vtdm_test::Exists(file) ? vtdm_test::ReadText(file) : std::string();
   }
 };
 
@@ -67,7 +71,8 @@ std::vector<std::string> Servers(uint32_t hostId, GAM_STATUS* status) {
 }
 
 TEST_F(IscsiCfgRoads, AnIsnsServerAddedThroughTheAgentReadsTheSameOnBothRoads) {
-  vtdm_test::WriteText(Root() + "/sim/iscsi/isns-server/10.0.0.5", "10.0.0.7:3260,1 iqn.2024-01.com.example:isns\n");
+  for (const std::string& root : {vtlx_test::DemoRoot(), Root()})
+    vtdm_test::WriteText(root + "/sim/iscsi/isns-server/10.0.0.5", "10.0.0.7:3260,1 iqn.2024-01.com.example:isns\n");
   vtlx_test::AgentProcess agent(Root(), WithPassword());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   uint32_t hostId = Connect(Remote());
@@ -87,7 +92,9 @@ TEST_F(IscsiCfgRoads, AnIsnsServerAddedThroughTheAgentReadsTheSameOnBothRoads) {
   const GAM_STATUS tooSmall = GAM_GetISNSServer(hostId, 0, &length, small);
   GAM_DisconnectHost(&hostId);
 
+  // The same server added through the library of this process's host.
   hostId = Connect(Local());
+  ASSERT_EQ(0, GAM_ISNSServerAdd(hostId, server));
   const std::vector<std::string> local = Servers(hostId, &status);
   EXPECT_EQ(0, status);
   length = sizeof small;
@@ -124,10 +131,9 @@ TEST_F(IscsiCfgRoads, AChapSecretSetThroughTheAgentIsNeitherLoggedNorTraced) {
   EXPECT_EQ(std::string::npos, log.find("Remote-Secret")) << log;
 }
 
-TEST_F(IscsiCfgRoads, ABootConfigurationReadAndWrittenBackThroughTheAgentKeepsItsSecrets) {
-  // eth1's iSCSI device with an empty boot block, configured on the library
-  // road with its secrets.
-  const std::string root = Root();
+// eth1's iSCSI device given an empty boot block in its NVRAM image, before a
+// library starts on the root.
+void EmptyBootBlock(const std::string& root) {
   constexpr size_t kBlockAt = 0x2000;
   std::string block(1024, '\0');
   block[0] = 0x53, block[1] = 0x49, block[2] = 0x00, block[3] = 0x01;
@@ -140,8 +146,13 @@ TEST_F(IscsiCfgRoads, ABootConfigurationReadAndWrittenBackThroughTheAgentKeepsIt
   img.replace(kBlockAt, block.size(), block);
   std::string err;
   ASSERT_TRUE(vtdm::SetSimImage(root, "eth1", vtdm::SimImage::kNvram, img, &err)) << err;
+}
 
-  uint32_t hostId = Connect(Local());
+// The iSCSI device with a boot configuration, configured through the library
+// with its secrets: the device (0 for none) and the configuration read back.
+std::pair<uint32_t, GAM_ISCSI_BOOT_CFG_INFO> ConfigureBoot(uint32_t hostId) {
+  std::pair<uint32_t, GAM_ISCSI_BOOT_CFG_INFO> out;
+  memset(&out.second, 0, sizeof out.second);
   uint32_t device = 0;
   for (uint32_t a : remote_test::List(GAM_GetAdapterHandles, hostId))
     for (uint32_t p : remote_test::List(GAM_GetPhyPortHandles, a))
@@ -154,7 +165,8 @@ TEST_F(IscsiCfgRoads, ABootConfigurationReadAndWrittenBackThroughTheAgentKeepsIt
         VtDM_Refresh(d, 0xFFFFFFFF);
         if (GAM_GetISCSIBootCfgInfo(hostId, 1, &d, one) == 0) device = d;
       }
-  ASSERT_NE(0u, device) << "an iSCSI device with a boot configuration";
+  out.first = device;
+  if (device == 0) return out;
   GAM_ISCSI_BOOT_CFG_INFO cfg;
   memset(&cfg, 0, sizeof cfg);
   cfg.IPMode = 1;
@@ -175,20 +187,45 @@ TEST_F(IscsiCfgRoads, ABootConfigurationReadAndWrittenBackThroughTheAgentKeepsIt
   strcpy(cfg.IPDNS1, "192.168.20.2");
   strcpy(cfg.IPDNS2, "192.168.20.3");
   cfg.ChapAuthentication = 1;
-  ASSERT_EQ(0, GAM_SetISCSIBootCfgInfo(hostId, device, &cfg));
-  GAM_ISCSI_BOOT_CFG_INFO local;
-  memset(&local, 0, sizeof local);
-  GAM_ISCSI_BOOT_CFG_INFO* one[1] = {&local};
-  ASSERT_EQ(0, GAM_GetISCSIBootCfgInfo(hostId, 1, &device, one));
-  GAM_DisconnectHost(&hostId);
+  EXPECT_EQ(0, GAM_SetISCSIBootCfgInfo(hostId, device, &cfg));
+  GAM_ISCSI_BOOT_CFG_INFO* one[1] = {&out.second};
+  EXPECT_EQ(0, GAM_GetISCSIBootCfgInfo(hostId, 1, &device, one));
+  return out;
+}
 
-  vtlx_test::AgentProcess agent(root, WithPassword());
+// The boot configuration of a device as the library reads it.
+GAM_ISCSI_BOOT_CFG_INFO BootCfg(uint32_t hostId, uint32_t device) {
+  GAM_ISCSI_BOOT_CFG_INFO cfg;
+  memset(&cfg, 0, sizeof cfg);
+  GAM_ISCSI_BOOT_CFG_INFO* one[1] = {&cfg};
+  EXPECT_EQ(0, GAM_GetISCSIBootCfgInfo(hostId, 1, &device, one));
+  return cfg;
+}
+
+TEST_F(IscsiCfgRoads, ABootConfigurationReadAndWrittenBackThroughTheAgentKeepsItsSecrets) {
+  // eth1's iSCSI device with an empty boot block, configured with its
+  // secrets through the library, alike on both hosts: in this process, and
+  // on the agent's root before the agent starts.
+  ASSERT_NO_FATAL_FAILURE(EmptyBootBlock(vtlx_test::DemoRoot()));
+  ASSERT_NO_FATAL_FAILURE(EmptyBootBlock(Root()));
+  uint32_t hostId = Connect(Local());
+  const auto configured = ConfigureBoot(hostId);
+  const uint32_t device = configured.first;
+  const GAM_ISCSI_BOOT_CFG_INFO& local = configured.second;
+  GAM_DisconnectHost(&hostId);
+  ASSERT_NE(0u, device) << "an iSCSI device with a boot configuration";
+  const auto agentSide = remote_test::LibraryOn(Root(), ConfigureBoot);
+  ASSERT_EQ(device, agentSide.first);
+  ASSERT_EQ(0, memcmp(&local, &agentSide.second, sizeof local)) << "the two hosts configured alike";
+
+  vtlx_test::AgentProcess agent(Root(), WithPassword());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   hostId = Connect(Remote());
   GAM_ISCSI_BOOT_CFG_INFO remote;
   memset(&remote, 0x5A, sizeof remote);
-  one[0] = &remote;
-  ASSERT_EQ(0, GAM_GetISCSIBootCfgInfo(hostId, 1, &device, one));
+  GAM_ISCSI_BOOT_CFG_INFO* one[1] = {&remote};
+  uint32_t asked = device;
+  ASSERT_EQ(0, GAM_GetISCSIBootCfgInfo(hostId, 1, &asked, one));
   // The roads differ in the secrets alone: the agent answers them blank, the
   // library gives what it holds.
   EXPECT_STREQ("Init-Secret-12", local.ChapSecret);
@@ -210,21 +247,16 @@ TEST_F(IscsiCfgRoads, ABootConfigurationReadAndWrittenBackThroughTheAgentKeepsIt
   GAM_ISCSI_BOOT_CFG_INFO again;
   memset(&again, 0, sizeof again);
   one[0] = &again;
-  ASSERT_EQ(0, GAM_GetISCSIBootCfgInfo(hostId, 1, &device, one));
+  ASSERT_EQ(0, GAM_GetISCSIBootCfgInfo(hostId, 1, &asked, one));
   EXPECT_STREQ("192.168.20.9", again.IPDNS1) << "read back through the agent";
   GAM_DisconnectHost(&hostId);
-  // This process's library keeps the block it read while it runs; a fresh
-  // start reads what the agent's process wrote to the adapter's NVRAM.
-  GAM_UnInitialize();
-  ASSERT_EQ(0, GAM_Initialize(0, 0));
-  hostId = Connect(Local());
-  memset(&local, 0, sizeof local);
-  one[0] = &local;
-  ASSERT_EQ(0, GAM_GetISCSIBootCfgInfo(hostId, 1, &device, one));
-  EXPECT_STREQ("192.168.20.9", local.IPDNS1);
-  EXPECT_STREQ("Init-Secret-12", local.ChapSecret);
-  EXPECT_STREQ("Target-Secret-1", local.BootSourceInfo[0].ChapSecret);
-  GAM_DisconnectHost(&hostId);
+  // A library started afresh on the agent's root reads what the agent's
+  // process wrote to the adapter's NVRAM.
+  const GAM_ISCSI_BOOT_CFG_INFO landed =
+      remote_test::LibraryOn(Root(), [&](uint32_t host) { return BootCfg(host, device); });
+  EXPECT_STREQ("192.168.20.9", landed.IPDNS1);
+  EXPECT_STREQ("Init-Secret-12", landed.ChapSecret);
+  EXPECT_STREQ("Target-Secret-1", landed.BootSourceInfo[0].ChapSecret);
 }
 
 // The handles a list gives that another does not.

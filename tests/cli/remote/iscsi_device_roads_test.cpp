@@ -1,8 +1,9 @@
 // An iSCSI device's general configuration and iface files through the host
-// API on both roads of the demo host: every getter answers through the agent
-// what the library answers in process; an iface file written and a discovery
-// portal added and removed through the agent reach the demo root; with
-// another password the agent refuses them and nothing changes.
+// API on both roads of the demo host, the agent serving an equal demo host on
+// a root of its own: every getter answers through the agent what the library
+// answers in process; an iface file written and a discovery portal added and
+// removed through the agent reach the agent's root; with another password the
+// agent refuses them and nothing changes.
 #include "ApiTestUtil.h"
 #include "HostApi.h"
 #include "HostApiIscsiDevice.h"
@@ -119,8 +120,10 @@ std::vector<DeviceView> Look(uint32_t hostId) {
 
 class IscsiDeviceRoads : public remote_test::RoadsTest {
  protected:
-  std::string Root() const { return vtlx_test::DemoRoot(); }
-  std::string Ifaces() const { return Root() + "/var/lib/iscsi/ifaces"; }
+  // The agent's root, where what it does lands.
+  std::string Root() const { return vtlx_test::AgentDemoRoot(); }
+  static std::string IfacesOf(const std::string& root) { return root + "/var/lib/iscsi/ifaces"; }
+  std::string Ifaces() const { return IfacesOf(Root()); }
   std::string State() const {
     // What the iscsiadm stand-in keeps: the iface files, the discovery
     // records and the nodes (its log also grows by the agent's own reads).
@@ -152,18 +155,25 @@ GAM_ISCSI_IFACE_INFO_EX NewIface(const char* name, const char* address) {
 TEST_F(IscsiDeviceRoads, TheGettersAnswerTheSameOnBothRoads) {
   // Of the demo host's own iface files only eth1's boot iface carries an
   // address, so eth1's device (the first) lists it; that device gets one
-  // more with an address on the library's road.
-  uint32_t hostId = Connect(Local());
-  const uint32_t first = IscsiDevices(hostId).at(0);
+  // more with an address through the library, alike on both hosts: in this
+  // process, and on the agent's root before the agent starts.
   GAM_ISCSI_IFACE_INFO_EX file = NewIface("kzx2i.both", "192.168.20.88");
   GAM_ISCSI_IFACE_INFO_EX* list[] = {&file};
-  ASSERT_EQ(0, GAM_SetiSCSIIFaceFileInfo(first, 1, list));
-  // This process's library reads the device's iface files again when the
-  // device is refreshed (the agent reads them when it starts).
-  ASSERT_EQ(VtDM_eOk, VtDM_Refresh(first, 0xFFFFFFFF));
+  const auto addIface = [&](uint32_t host) {
+    const std::vector<uint32_t> devices = IscsiDevices(host);
+    const uint32_t device = devices.empty() ? 0 : devices[0];
+    EXPECT_EQ(0, GAM_SetiSCSIIFaceFileInfo(device, 1, list));
+    // The library reads the device's iface files again when the device is
+    // refreshed (the agent reads them when it starts).
+    EXPECT_EQ(VtDM_eOk, VtDM_Refresh(device, 0xFFFFFFFF));
+    return device;
+  };
+  uint32_t hostId = Connect(Local());
+  const uint32_t first = addIface(hostId);
   GAM_DisconnectHost(&hostId);
+  ASSERT_NE(0u, first);
+  ASSERT_EQ(first, remote_test::LibraryOn(Root(), addIface));
 
-  // The iface made above is on the demo root only: the agent serves it too.
   const auto views = Roads(Look, Root());
   const std::vector<DeviceView>& remote = views.first;
   const std::vector<DeviceView>& local = views.second;
@@ -186,13 +196,15 @@ TEST_F(IscsiDeviceRoads, TheGettersAnswerTheSameOnBothRoads) {
     EXPECT_EQ(has ? withEntries : withoutEntriesRemote, remote[i].statuses) << i;
     ifaces += local[i].ifaces.size();
   }
-  // The iface files with an address in the root are the ones listed: the
+  // The iface files with an address in each root are the ones listed: the
   // test's own and eth1's boot iface, both by eth1's device.
-  size_t files = 0;
-  for (const std::string& name : FolderNames(Ifaces()))
-    if (vtdm_test::ReadText(Ifaces() + "/" + name).find("iface.ipaddress = ") != std::string::npos) ++files;
-  EXPECT_EQ(2u, files);
-  EXPECT_EQ(files, ifaces);
+  for (const std::string& root : {vtlx_test::DemoRoot(), Root()}) {
+    size_t files = 0;
+    for (const std::string& name : FolderNames(IfacesOf(root)))
+      if (vtdm_test::ReadText(IfacesOf(root) + "/" + name).find("iface.ipaddress = ") != std::string::npos) ++files;
+    EXPECT_EQ(2u, files) << root;
+    EXPECT_EQ(files, ifaces) << root;
+  }
   EXPECT_EQ(1u, listing);
   for (size_t i = 0; i < local.size(); ++i) {
     EXPECT_EQ(local[i].general, remote[i].general) << i << " first difference at byte "
@@ -202,13 +214,14 @@ TEST_F(IscsiDeviceRoads, TheGettersAnswerTheSameOnBothRoads) {
     EXPECT_EQ(local[i].neededForNone, remote[i].neededForNone) << i;
   }
 
-  hostId = Connect(Local());
   file.IFaceFileInfo.ModifiedState = VtDM_kDeleted;
-  ASSERT_EQ(0, GAM_SetiSCSIIFaceFileInfo(first, 1, list));
+  hostId = Connect(Local());
+  EXPECT_EQ(0, GAM_SetiSCSIIFaceFileInfo(first, 1, list));
   GAM_DisconnectHost(&hostId);
+  EXPECT_EQ(0, remote_test::LibraryOn(Root(), [&](uint32_t) { return GAM_SetiSCSIIFaceFileInfo(first, 1, list); }));
 }
 
-TEST_F(IscsiDeviceRoads, ChangesThroughTheAgentReachTheDemoRoot) {
+TEST_F(IscsiDeviceRoads, ChangesThroughTheAgentReachItsRoot) {
   vtdm_test::WriteText(Root() + "/sim/iscsi/st-server/10.0.0.9", "10.0.0.7:3260,1 iqn.2024-01.com.example:roads\n");
   vtlx_test::AgentProcess agent(Root(), WithPassword());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();

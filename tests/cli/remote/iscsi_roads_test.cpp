@@ -1,5 +1,6 @@
 // The iSCSI objects on both roads of the host API: the library and a
-// vtlxremote serving the same demo root give the same device, counter,
+// vtlxremote serving an equal demo host on a root of its own give the same
+// device, counter,
 // negotiation, address, portal, session, connection, target, LUN, volume and
 // initiator-name records, under the same handles. The demo host's boot
 // session (eth1 to iqn.2001-04.com.veltrin:storage.lun0 at 192.168.20.200,

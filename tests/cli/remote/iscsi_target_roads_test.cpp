@@ -3,8 +3,9 @@
 // 10.0.0.19 that offers iqn.2024-01.com.example:persist at 10.0.0.17:3260;
 // eth1's iSCSI device (iface kzx2i.02:6b:00:03:00:01) discovers it and its
 // node record starts automatically, so the target has one persistent login
-// through that iface, as the boot target has. A static target added through the agent lands in the
-// root's node database through the iscsiadm stand-in; with another password
+// through that iface, as the boot target has; so has the equal demo host on
+// the agent's root of its own. A static target added through the agent lands
+// in its root's node database through the iscsiadm stand-in; with another password
 // the agent refuses it and nothing changes. A device's iface files also come
 // as one list from the agent.
 #include "HostApi.h"
@@ -94,7 +95,8 @@ std::string Hba(const GAM_ISCSI_PERSISTENT_LOGIN_INFO& r) {
 
 class IscsiTargetRoads : public remote_test::RoadsTest {
  protected:
-  static std::string Root() { return vtlx_test::DemoRoot(); }
+  // The agent's root, where what it does lands.
+  static std::string Root() { return vtlx_test::AgentDemoRoot(); }
   static std::string Nodes() { return Root() + "/var/lib/iscsi/nodes"; }
   static std::string Log() { return vtdm_test::ReadText(Root() + "/sim/log/iscsiadm.log"); }
   // The node database: every target, portal and iface record, with the
@@ -112,7 +114,14 @@ class IscsiTargetRoads : public remote_test::RoadsTest {
     static bool discovered = false;
     if (discovered) return;
     discovered = true;
-    vtdm_test::WriteText(Root() + "/sim/iscsi/st-server/10.0.0.19",
+    ASSERT_NO_FATAL_FAILURE(Discover(vtlx_test::DemoRoot()));
+    ASSERT_NO_FATAL_FAILURE(Discover(Root()));
+  }
+  // The server, its target discovered through eth1's iface, and the node
+  // started automatically, on one root.
+  static void Discover(const std::string& root) {
+    vtdm_test::ScopedRoot on(root);
+    vtdm_test::WriteText(root + "/sim/iscsi/st-server/10.0.0.19",
                          std::string("10.0.0.17:3260,1 ") + kPersistTarget + "\n");
     vtdm::RunResult run;
     ASSERT_TRUE(vtdm::RunProgram(
@@ -126,8 +135,7 @@ class IscsiTargetRoads : public remote_test::RoadsTest {
 };
 
 TEST_F(IscsiTargetRoads, PersistentLoginsAreTheSameOnBothRoads) {
-  // The discovery of SetUp is on the demo root only: the agent serves it too.
-  const auto views = Roads(Look, Root());
+  const auto views = Roads(Look);
   const Logins& remote = views.first;
   const Logins& local = views.second;
 

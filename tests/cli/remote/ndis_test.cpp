@@ -1,6 +1,6 @@
 // The NIC (NDIS) devices of the demo host on both roads of the host API: the
 // records, addresses and counters the library gives and those a vtlxremote
-// serving the same root gives agree, and the members answer their argument
+// serving an equal demo host on a root of its own gives agree, and the members answer their argument
 // and host checks as the interface states.
 #include "ApiTestUtil.h"
 #include "HostApi.h"
@@ -143,7 +143,7 @@ TEST_F(NdisBothRoads, RecordsAddressesAndCountersAreTheSameOnBothRoads) {
 }
 
 TEST_F(NdisBothRoads, ChecksAndTheTeamMemberCountersOfEachRoad) {
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   uint32_t remoteId = Connect(remote_test::Remote());
   ASSERT_NE(0u, remoteId);

@@ -1,13 +1,15 @@
 // Advanced parameters and events on both roads of the host API: the library
-// and a vtlxremote serving the same demo root give the same parameters and
-// value descriptions, a parameter changed through the agent reads back
-// through the library, and the argument checks answer the same on both.
+// and a vtlxremote serving an equal demo host on a root of its own give the
+// same parameters and value descriptions, a parameter changed through the
+// agent reads back through the library on the agent's root, and the argument
+// checks answer the same on both.
 #include "ApiTestUtil.h"
 #include "HostApi.h"
 #include "AgentProcess.h"
 #include "PasswordProtection.h"
 #include "RemoteSettings.h"
 #include "RemoteTestUtil.h"
+#include "SysRoot.h"
 #include "TestRoot.h"
 
 #include <cctype>
@@ -118,7 +120,7 @@ TEST_F(ParamsBothRoads, ParametersAndTheirValuesAreTheSameOnBothRoads) {
 }
 
 TEST_F(ParamsBothRoads, ALinkSettingChangedThroughTheAgentReadsBackThroughTheLibrary) {
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot(), WithPassword());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot(), WithPassword());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   uint32_t hostId = Connect(remote_test::Remote());
   ASSERT_NE(0u, hostId);
@@ -163,16 +165,16 @@ TEST_F(ParamsBothRoads, ALinkSettingChangedThroughTheAgentReadsBackThroughTheLib
   EXPECT_NE(0, GAM_SetAdvancedParams(samePort, 1, backList, 0, 0));
   GAM_DisconnectHost(&hostId);
 
-  hostId = Connect(remote_test::Local());
-  ASSERT_NE(0u, hostId);
+  // What the agent's host holds now, through the library on its root.
+  const std::vector<GAM_ADVANCED_PARAM_INFO> landed = remote_test::LibraryOn(
+      vtlx_test::AgentDemoRoot(), [&](uint32_t) { return Params(GAM_GetPortAdvancedParams, port); });
   bool found = false;
-  for (const auto& p : Params(GAM_GetPortAdvancedParams, port))
+  for (const auto& p : landed)
     if (std::string(p.Name) == change.Name) {
       found = true;
       EXPECT_EQ(newValue, V(p.EnumCurrentValue)) << p.Name;
     }
   EXPECT_TRUE(found);
-  GAM_DisconnectHost(&hostId);
 }
 
 // An integer parameter of the first NIC device that has one, with two values
@@ -216,7 +218,7 @@ GAM_STATUS SetInt(const NicParam& p, uint32_t value) {
 }
 
 TEST_F(ParamsBothRoads, ANicDeviceRefreshedThroughTheAgentWritesOverAnotherProcessChange) {
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot(), WithPassword());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot(), WithPassword());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   uint32_t hostId = Connect(remote_test::Remote());
   ASSERT_NE(0u, hostId);
@@ -227,6 +229,8 @@ TEST_F(ParamsBothRoads, ANicDeviceRefreshedThroughTheAgentWritesOverAnotherProce
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
+    setenv("VTDM_SYSROOT", vtlx_test::AgentDemoRoot().c_str(), 1);
+    vtdm::ReloadSysRoot();
     if (VtDM_Initialize(1, 1) != VtDM_eOk) _exit(10);
     VtDM_ADVANCED_PARAM_INFO local;
     static_assert(sizeof local == sizeof p.rec, "the host API's record is the library's");
@@ -255,7 +259,7 @@ TEST_F(ParamsBothRoads, ANicDeviceRefreshedThroughTheAgentWritesOverAnotherProce
 // refreshed the device; a refresh asked for by itself waits the pause first.
 // Each shows the value just written, which the tree held before it did not.
 TEST_F(ParamsBothRoads, AChangesRefreshReloadsTheAgentTreeWithoutThePause) {
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot(), WithPassword());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot(), WithPassword());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   uint32_t hostId = Connect(remote_test::Remote());
   ASSERT_NE(0u, hostId);
@@ -280,7 +284,7 @@ TEST_F(ParamsBothRoads, AChangesRefreshReloadsTheAgentTreeWithoutThePause) {
 }
 
 TEST_F(ParamsBothRoads, ArgumentChecksAndEventsOfAnAgentHost) {
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   uint32_t hostId = Connect(remote_test::Remote());
   ASSERT_NE(0u, hostId);

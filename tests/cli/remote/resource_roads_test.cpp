@@ -1,5 +1,6 @@
 // A function's offload resource configuration through the host API on both
-// roads, against one vtlxremote serving a demo host of this test's own. The
+// roads: the library on a demo host of this test's own, and one vtlxremote
+// serving an equal demo host on another root. The
 // library keeps no resource configuration for a Linux host: the local road
 // answers not supported and leaves the caller's record alone. Through the
 // agent the configuration is the part of the function's record the agent
@@ -34,6 +35,11 @@ const std::string& ResourceRoot() {
   return root;
 }
 
+const std::string& ResourceAgentRoot() {
+  static const std::string root = vtdm_test::BuildHost("demo");
+  return root;
+}
+
 GAM_RESOURCE_CONFIG_PARAMS Filled(unsigned char byte) {
   GAM_RESOURCE_CONFIG_PARAMS r;
   memset(&r, byte, sizeof r);
@@ -44,7 +50,7 @@ class ResourceRoads : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     scopedRoot_.reset(new vtdm_test::ScopedRoot(ResourceRoot()));
-    agent_.reset(new vtlx_test::AgentProcess(ResourceRoot(), remote_test::WithPassword()));
+    agent_.reset(new vtlx_test::AgentProcess(ResourceAgentRoot(), remote_test::WithPassword()));
     ASSERT_TRUE(agent_->WaitRegistered()) << agent_->Err();
   }
   static void TearDownTestSuite() {

@@ -1,5 +1,6 @@
 // The identity service's catalogue asked of a vtlxremote serving a demo host
-// of this test's own, through the agent client: the agent authenticates
+// of this test's own (on a root other than this process's), through the agent
+// client: the agent authenticates
 // against a loopback HTTP stand-in and the client receives one record per
 // catalogue service, last service first, kept until the next request; a URL
 // that is not http or https comes back with the agent's refusal. The same
@@ -31,6 +32,11 @@ const std::string& EndpointRoot() {
   return root;
 }
 
+const std::string& EndpointAgentRoot() {
+  static const std::string root = vtdm_test::BuildHost("demo");
+  return root;
+}
+
 const char kCatalogue[] = R"({"access": {"token": {"id": "tok-9"}, "serviceCatalog": [
   {"type": "volume", "name": "cinder", "endpoints": [{"publicURL": "http://10.1.0.2:8776/v1"}]},
   {"type": "object-store", "name": "swift", "endpoints": [{"publicURL": "http://10.1.0.2:8080/v1"}]}]}})";
@@ -41,7 +47,7 @@ class ServiceEndpointRoad : public ::testing::Test {
     for (const char* v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
       unsetenv(v);
     scopedRoot_.reset(new vtdm_test::ScopedRoot(EndpointRoot()));
-    agent_.reset(new vtlx_test::AgentProcess(EndpointRoot(), remote_test::WithPassword()));
+    agent_.reset(new vtlx_test::AgentProcess(EndpointAgentRoot(), remote_test::WithPassword()));
     ASSERT_TRUE(agent_->WaitRegistered()) << agent_->Err();
   }
   static void TearDownTestSuite() {
@@ -105,8 +111,8 @@ TEST_F(ServiceEndpointRoad, TheAgentAnswersTheCatalogueAndRefusesOtherUrls) {
 }
 
 TEST_F(ServiceEndpointRoad, TheAgentAnswersTheVolumesItsHostsToolsList) {
-  vtdm_test::WriteText(EndpointRoot() + "/sim/lvm/lv", "home vghome 5.00g\n");
-  vtdm_test::WriteText(EndpointRoot() + "/sim/lvm/pv", "/dev/sdy vghome 3.00g\n/dev/sdz vghome 2.00g\n");
+  vtdm_test::WriteText(EndpointAgentRoot() + "/sim/lvm/lv", "home vghome 5.00g\n");
+  vtdm_test::WriteText(EndpointAgentRoot() + "/sim/lvm/pv", "/dev/sdy vghome 3.00g\n/dev/sdz vghome 2.00g\n");
   GAM_HOST_RECORD* host = FindHost(hostId_);
   ASSERT_NE(nullptr, host);
   ASSERT_NE(nullptr, host->AgentSlot);

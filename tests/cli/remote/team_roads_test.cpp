@@ -59,7 +59,7 @@ TeamAnswers Ask(uint32_t hostId) {
 class TeamRoads : public remote_test::RoadsTest {};
 
 TEST_F(TeamRoads, TheDemoHostHasNoTeamsAndTheLibraryNoTeaming) {
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot(), remote_test::WithPassword());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot(), remote_test::WithPassword());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   uint32_t hostId = Connect(remote_test::Remote());
   const TeamAnswers remote = Ask(hostId);
@@ -100,7 +100,7 @@ TEST_F(TeamRoads, TheDemoHostHasNoTeamsAndTheLibraryNoTeaming) {
 // empty with the library's status, and a change with another password is
 // refused before the library is asked.
 TEST_F(TeamRoads, AgentAnswersAndChangesBehindThePassword) {
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot(), remote_test::WithPassword());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot(), remote_test::WithPassword());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   int32_t id = 0;
   ASSERT_EQ(0, RpcAgent_Connect("127.0.0.1", &id));
