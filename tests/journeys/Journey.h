@@ -1,0 +1,78 @@
+// The frame of the journey tests: the demo's two hosts of one test process
+// (tests/e2e/DemoTopology.h), PelorCli run once per step as an administrator
+// runs it on host 0's root, in one of three views of the hosts, and the
+// hand-written expected texts.
+//
+// The views: host 0 alone (PelorCli manages the demo host locally), host 1
+// alone (PelorCli reaches demo-agent-host through its agent with "-r"), and
+// both hosts listed (host 1 remembered with "-persist", as scripts/demo adds
+// it, beside the local host 0). PelorCli and the agent never share a root.
+#ifndef VTLX_TESTS_JOURNEYS_JOURNEY_H
+#define VTLX_TESTS_JOURNEYS_JOURNEY_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DemoTopology.h"
+#include "TestRoot.h"
+
+namespace journey {
+
+enum class View { kHost0, kHost1, kBoth };
+
+// "Host0", "Host1", "BothHosts": the name of a view in a test's name.
+const char* ViewName(View view);
+
+// Whether an object of host 0 or of host 1 (host: 0 or 1) is listed in a view.
+bool Lists(View view, int host);
+
+struct Outcome {
+  int status = -1;   // exit status, or 128 + signal number
+  std::string text;     // standard output after the start-up
+  bool banner = false;  // the output opened with the banner line and the
+                        // line end after the hosts' start-up
+};
+
+// The words that select a target for a one-shot command: "-t" with a view
+// word, "-f" with "mac", "bdf" or "name", "-i" with the target's identifier.
+std::vector<std::string> Target(const std::string& kind, const std::string& form, const std::string& id);
+
+class Hosts {
+ public:
+  // The two hosts of this test process, built and served at first use.
+  static Hosts& Get();
+
+  bool ready() const { return topology_.ready(); }
+  vtlx_test::DemoTopology& topology() { return topology_; }
+
+  // Runs PelorCli once on host 0's root with the hosts of the view: the
+  // target words, then the command as one word.
+  Outcome Run(View view, const std::vector<std::string>& target, const std::string& command);
+  Outcome Run(View view, const std::string& command) { return Run(view, {}, command); }
+
+  // A folder of the test for files the administrator names (absolute paths).
+  const std::string& files() const { return files_.path(); }
+
+ private:
+  Hosts();
+  // Remembers host 1 on host 0's root, or forgets it, as the view needs.
+  void Remember(bool host1);
+
+  vtlx_test::DemoTopology topology_;
+  vtdm_test::ScopedTempDir home_{"journey-home"};
+  vtdm_test::ScopedTempDir files_{"journey-files"};
+  bool remembered_ = false;
+};
+
+// The expected text of golden/<name>: each line break of the file stands for
+// the "\r\n" that PelorCli ends its lines with, except after a line that ends
+// in the two characters "\n", which stand for a bare line feed.
+std::string Golden(const std::string& name);
+
+// The text with every "\r\n" written as a line break, for failure messages.
+std::string Readable(const std::string& text);
+
+}  // namespace journey
+
+#endif
