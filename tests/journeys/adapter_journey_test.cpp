@@ -1,0 +1,199 @@
+// The adapter journey: the adapter view, an adapter selected by its bus and
+// device, its resources, its multi-function and SR-IOV configuration read,
+// saved to a file and restored from the same file, and an SR-IOV change read
+// back and undone, on host 0, on host 1 and with both hosts listed.
+// Expected texts: the list, display and configuration-file formats and
+// messages of the command line utility, with the values of the host
+// descriptions (sim/builder/hosts/demo.host, demo-agent.host: bus, slot,
+// partitioning) and of the simulated devices (sim/builder/DeviceTable.cpp:
+// name and PCI Express link width).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "Journey.h"
+
+namespace {
+
+using journey::Golden;
+using journey::Hosts;
+using journey::Outcome;
+using journey::Readable;
+using journey::Target;
+using journey::View;
+
+// "%-32s %s\r\n", the rows of the adapter's resource display.
+std::string ResourceRow(const std::string& label, const std::string& value) {
+  char row[160];
+  snprintf(row, sizeof row, "%-32s %s\r\n", label.c_str(), value.c_str());
+  return row;
+}
+
+// "%-35s%s\r\n", a row of the partitioning and SR-IOV views.
+std::string ConfigRow(const std::string& label, const std::string& value) {
+  char row[160];
+  snprintf(row, sizeof row, "%-35s%s\r\n", label.c_str(), value.c_str());
+  return row;
+}
+
+const char kNoSriov[] = "SRIOV is not supported on this device or the host operating system or the link is down.\r\n";
+const char kNoPartitions[] = "Feature not supported for the NIC.\r\n";
+const char kSingleFunction[] = "Adapter is in Single-Function mode.\r\n";
+const char kSaving[] = "Please wait while configurations are being saved...\r\n";
+
+struct AdapterCase {
+  int host;
+  const char* bdf;    // bus:device, as "-f bdf" takes it
+  const char* name;   // the device's name and " Adapter"
+  const char* width;  // PCI Express link width; empty: no resource rows checked past the title
+  const char* slot;
+  // "cfg multi-function": the mode row of the view, or the one message.
+  const char* partitionMode;
+  const char* partitionMessage;
+  bool sriov;  // "cfg sriov" shows the configuration
+};
+
+const AdapterCase kAdapterCases[] = {
+    {0, "02:00", "Wexa VT5762 Gigabit Ethernet PCIe Adapter", "", "", nullptr, kNoPartitions, false},
+    {0, "03:00", "K373 Gigabit Ethernet (copper) Adapter", "4", "2", nullptr, kNoPartitions, false},
+    {0, "05:00", "Zr4 25Gb Ethernet Controller Adapter", "8", "4", "Multi-Function", nullptr, true},
+    {1, "08:00", "K8V47 10 Gigabit Ethernet Adapter", "8", "1", nullptr, kSingleFunction, true},
+    {1, "09:00", "Zr4 25Gb Ethernet Controller Adapter", "8", "2", "Single-Function", nullptr, false},
+};
+
+class AdapterJourney : public ::testing::TestWithParam<View> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(hosts_.ready()); }
+  Outcome Run(const AdapterCase& c, const std::string& command) {
+    return hosts_.Run(GetParam(), Target("phyadapters", "bdf", c.bdf), command);
+  }
+  std::string File(const AdapterCase& c, const char* what) {
+    std::string name = hosts_.files() + "/" + journey::ViewName(GetParam()) + "-" + c.bdf + "-" + what + ".xml";
+    name[name.rfind(':')] = '.';
+    return name;
+  }
+  Hosts& hosts_ = Hosts::Get();
+};
+
+TEST_P(AdapterJourney, AdapterViewListsTheAdaptersOfTheView) {
+  const Outcome list = hosts_.Run(GetParam(), "list phyadapters -f bdf");
+  EXPECT_EQ(0, list.status) << Readable(list.text);
+  EXPECT_EQ(Golden(std::string("list_phyadapters_") + journey::ViewName(GetParam()) + ".txt"), list.text)
+      << Readable(list.text);
+}
+
+TEST_P(AdapterJourney, ResourcesNameTheAdapterItsLinkAndSlot) {
+  for (const AdapterCase& c : kAdapterCases) {
+    if (!journey::Lists(GetParam(), c.host)) continue;
+    SCOPED_TRACE(c.bdf);
+    const Outcome info = Run(c, "info resource");
+    EXPECT_EQ(0, info.status) << Readable(info.text);
+    std::string expected = "\r\nResource                 \r\n-----------\r\n" + ResourceRow("Description", c.name) +
+                           ResourceRow("Title", c.name);
+    if (*c.width) {
+      expected += ResourceRow("Bus Type", std::string("PCI-E (") + c.width + "X)") + ResourceRow("Slot Number", c.slot);
+      EXPECT_EQ(expected, info.text) << Readable(info.text);
+    } else {
+      EXPECT_EQ(0u, info.text.find(expected)) << Readable(info.text);
+    }
+  }
+}
+
+// The partitioning is shown, saved and restored from the same file: the
+// restore applies what the adapter has, and the view is the same after it.
+TEST_P(AdapterJourney, MultiFunctionConfigurationIsShownSavedAndRestored) {
+  for (const AdapterCase& c : kAdapterCases) {
+    if (!journey::Lists(GetParam(), c.host)) continue;
+    SCOPED_TRACE(c.bdf);
+    const Outcome shown = Run(c, "cfg multi-function");
+    EXPECT_EQ(0, shown.status) << Readable(shown.text);
+    if (c.partitionMessage) {
+      EXPECT_EQ(c.partitionMessage, shown.text);
+      continue;
+    }
+    EXPECT_EQ(0u, shown.text.find("\r\nMulti-Function Info                \r\n------------------------------------\r\n" +
+                                  ConfigRow("Multi-Function mode", c.partitionMode)))
+        << Readable(shown.text);
+    // Host 1's Zr4 is left to its own test: its saved file does not restore.
+    if (c.host == 1) continue;
+    const std::string file = File(c, "mf");
+    const Outcome saved = Run(c, "cfg multi-function -s " + file);
+    EXPECT_EQ(0, saved.status) << Readable(saved.text);
+    EXPECT_EQ(kSaving, saved.text);
+    const std::string xml = vtdm_test::ReadText(file);
+    EXPECT_NE(std::string::npos, xml.find(std::string("<MultiFunctionMode>") + c.partitionMode + "</MultiFunctionMode>"))
+        << xml;
+    const Outcome restored = Run(c, "cfg multi-function -c " + file);
+    EXPECT_EQ(0, restored.status) << Readable(restored.text);
+    EXPECT_EQ(std::string::npos, restored.text.find("annot")) << Readable(restored.text);
+    EXPECT_EQ(std::string::npos, restored.text.find("ailed")) << Readable(restored.text);
+    const Outcome after = Run(c, "cfg multi-function");
+    EXPECT_EQ(shown.text, after.text) << Readable(after.text);
+  }
+}
+
+// SR-IOV: shown, saved, restored unchanged, then changed through an edited
+// file on a single-function adapter, read back, and restored from the first
+// file.
+TEST_P(AdapterJourney, SriovConfigurationIsShownSavedChangedAndRestored) {
+  for (const AdapterCase& c : kAdapterCases) {
+    if (!journey::Lists(GetParam(), c.host)) continue;
+    SCOPED_TRACE(c.bdf);
+    const Outcome shown = Run(c, "cfg sriov");
+    EXPECT_EQ(0, shown.status) << Readable(shown.text);
+    if (!c.sriov) {
+      EXPECT_EQ(kNoSriov, shown.text);
+      continue;
+    }
+    EXPECT_EQ(0u, shown.text.find("\r\nSRIOV Configurations               \r\n------------------------------------\r\n" +
+                                  ConfigRow("SRIOV", "Disabled")))
+        << Readable(shown.text);
+    const std::string file = File(c, "sriov");
+    const Outcome saved = Run(c, "cfg sriov -s " + file);
+    EXPECT_EQ(0, saved.status) << Readable(saved.text);
+    EXPECT_EQ(kSaving, saved.text);
+    const std::string xml = vtdm_test::ReadText(file);
+    const bool partitioned = c.partitionMode != nullptr && std::string(c.partitionMode) == "Multi-Function";
+    EXPECT_NE(std::string::npos, xml.find(partitioned ? "<Mode>MF Mode</Mode>" : "<Mode>SF Mode</Mode>")) << xml;
+
+    const Outcome same = Run(c, "cfg sriov -c " + file);
+    EXPECT_EQ(0, same.status) << Readable(same.text);
+    if (partitioned) {
+      EXPECT_EQ("There are no changes to apply.\r\n", same.text);
+      continue;
+    }
+    const std::string done =
+        "Configure SRIOV on port 0 successfully. Please reboot the host for the configuration to take effect.\r\n"
+        "Configure SRIOV on port 1 successfully. Please reboot the host for the configuration to take effect.\r\n";
+    EXPECT_EQ(done, same.text);
+
+    // Eight VFs on port 0.
+    std::string edited = xml;
+    const std::string port0 = "<Port>0</Port><NumOfVF>0</NumOfVF>";
+    ASSERT_NE(std::string::npos, edited.find(port0)) << xml;
+    edited.replace(edited.find(port0), port0.size(), "<Port>0</Port><NumOfVF>8</NumOfVF>");
+    edited.replace(edited.find("<SriovEnabled>Disabled"), 22, "<SriovEnabled>Enabled");
+    const std::string changedFile = File(c, "sriov-8");
+    vtdm_test::WriteText(changedFile, edited);
+    // A change the adapter takes at the next boot: PelorCli exits 18.
+    const Outcome changed = Run(c, "cfg sriov -c " + changedFile);
+    EXPECT_EQ(18, changed.status) << Readable(changed.text);
+    EXPECT_EQ(done, changed.text);
+    const Outcome readBack = Run(c, "cfg sriov");
+    EXPECT_NE(std::string::npos, readBack.text.find("\r\nPort 0    \r\n" + ConfigRow("SRIOV VFs per PF", "8    ")))
+        << Readable(readBack.text);
+
+    const Outcome back = Run(c, "cfg sriov -c " + file);
+    EXPECT_EQ(18, back.status) << Readable(back.text);
+    EXPECT_EQ(done, back.text);
+    const Outcome after = Run(c, "cfg sriov");
+    EXPECT_EQ(shown.text, after.text) << Readable(after.text);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Host0, AdapterJourney, ::testing::Values(View::kHost0));
+INSTANTIATE_TEST_SUITE_P(Host1, AdapterJourney, ::testing::Values(View::kHost1));
+INSTANTIATE_TEST_SUITE_P(BothHosts, AdapterJourney, ::testing::Values(View::kBoth));
+
+}  // namespace
