@@ -104,6 +104,10 @@ TEST_F(IscsiCfgRoads, AnIsnsServerAddedThroughTheAgentReadsTheSameOnBothRoads) {
   EXPECT_EQ(local, remote);
   ASSERT_EQ(0, GAM_ISNSServerRemove(hostId, server));
   GAM_DisconnectHost(&hostId);
+  // The agent's host, read through the library on its root, lists it alike.
+  GAM_STATUS there = -1;
+  EXPECT_EQ(local, remote_test::LibraryOn(Root(), [&](uint32_t host) { return Servers(host, &there); }));
+  EXPECT_EQ(0, there);
 }
 
 TEST_F(IscsiCfgRoads, AChapSecretSetThroughTheAgentIsNeitherLoggedNorTraced) {
