@@ -1,6 +1,8 @@
 // The model's adapters and ports of the demo host through a vtlxremote
-// serving it: they hold the host API's records, print as on the local road,
-// and a port's advanced parameter changed through the agent reads back.
+// serving a build of it on a root of its own: they hold the host API's
+// records, print as the local road's demo host, and a port's advanced
+// parameter changed through the agent reads back through it and through the
+// library on the agent's root.
 #include "AgentProcess.h"
 #include "ApiTestUtil.h"
 #include "PhysicalTreeView.h"
@@ -24,7 +26,7 @@ using tree_test::Zr4Port0;
 TEST_F(RemoteTree, TheAgentsTreeHoldsItsRecordsAndPrintsAsTheLocalOne) {
   std::string remotePrint;
   {
-    vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+    vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
     ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
     uint32_t hostId = Connect(remote_test::Remote());
     ASSERT_NE(0u, hostId);
@@ -49,7 +51,7 @@ TEST_F(RemoteTree, TheAgentsTreeHoldsItsRecordsAndPrintsAsTheLocalOne) {
 TEST_F(RemoteTree, APortParameterChangedThroughTheAgentReadsBackOnBothRoads) {
   uint32_t wanted = 0;
   {
-    vtlx_test::AgentProcess agent(vtlx_test::DemoRoot(), remote_test::WithPassword());
+    vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot(), remote_test::WithPassword());
     ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
     uint32_t hostId = Connect(remote_test::Remote());
     ASSERT_NE(0u, hostId);
@@ -71,17 +73,20 @@ TEST_F(RemoteTree, APortParameterChangedThroughTheAgentReadsBackOnBothRoads) {
     m.host.reset();
     GAM_DisconnectHost(&hostId);
   }
-  uint32_t hostId = Connect(remote_test::Local());
-  ASSERT_NE(0u, hostId);
-  ModelHost m(hostId);
-  PhysicalPort* port = Zr4Port0(m);
-  ASSERT_NE(nullptr, port);
-  std::vector<AdvancedParamInfo> ps;
-  ASSERT_EQ(0u, port->GetAdvConfig(ps));
-  ASSERT_NE(nullptr, FindParam(ps, "RoCE"));
-  EXPECT_EQ(wanted, FindParam(ps, "RoCE")->IntCurrentValue);
-  m.host.reset();
-  GAM_DisconnectHost(&hostId);
+  // The library on the agent's root reads what the agent wrote: the change
+  // reached the host's adapter, not only the agent's memory.
+  const uint32_t landed = remote_test::LibraryOn(vtlx_test::AgentDemoRoot(), [](uint32_t hostId) {
+    ModelHost m(hostId);
+    PhysicalPort* port = Zr4Port0(m);
+    EXPECT_NE(nullptr, port);
+    std::vector<AdvancedParamInfo> ps;
+    const uint32_t read = port == nullptr ? 0u : port->GetAdvConfig(ps);
+    EXPECT_EQ(0u, read);
+    const AdvancedParamInfo* roce = FindParam(ps, "RoCE");
+    EXPECT_NE(nullptr, roce);
+    return roce == nullptr ? 0u : roce->IntCurrentValue;
+  });
+  EXPECT_EQ(wanted, landed);
 }
 
 }  // namespace

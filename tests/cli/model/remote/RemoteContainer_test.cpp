@@ -1,6 +1,7 @@
-// The container's remote road: the demo host served by a vtlxremote on the
-// same root, connected and discovered through the agent, and compared with
-// the same host connected through the management library.
+// The container's remote road: the demo host served by a vtlxremote on a
+// build of it with a root of its own, connected and discovered through the
+// agent, and compared with the demo host connected through the management
+// library.
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
@@ -90,7 +91,7 @@ class RemoteContainer : public ::testing::Test {
 // the local host keeps its own record; once the local host is removed, the
 // agent road gives the same record.
 TEST_F(RemoteContainer, LocalAndRemoteRoadsGiveTheSameHostRecord) {
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   DataContainer* container = DataContainer::GetInstance();
   CmdSettingsObj local = Local();
@@ -131,7 +132,7 @@ TEST_F(RemoteContainer, UnreachableAgentIsReportedAndTheHostListedDisconnected) 
   DataContainer* container = DataContainer::GetInstance();
   {
     // Started and stopped: nothing is registered any more.
-    vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+    vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
     ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
     agent.Stop(SIGTERM);
   }
@@ -146,7 +147,7 @@ TEST_F(RemoteContainer, UnreachableAgentIsReportedAndTheHostListedDisconnected) 
 TEST_F(RemoteContainer, DiscoveryFindsTheHostThatAnswers) {
   const std::string own = OwnAddress();
   ASSERT_FALSE(own.empty()) << "this machine has no IPv4 address outside 127/8";
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   DataContainer* container = DataContainer::GetInstance();
   CmdSettingsObj from = Remote(own.c_str());

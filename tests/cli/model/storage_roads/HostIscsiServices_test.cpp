@@ -1,10 +1,10 @@
 // The host's iSCSI initiator services driven through the model, on the demo
-// host connected locally and through a vtlxremote serving the same root: an
-// iSNS server, a SendTargets discovery portal and a static target added and
-// removed through the Host handle reach the root's iscsiadm stand-in, whose
-// log (one argument vector a line) is what the expected command lines are
-// written against; the host's lists follow each change, and refusals answer
-// the model's statuses.
+// host connected locally and through a vtlxremote serving a build of it on a
+// root of its own: an iSNS server, a SendTargets discovery portal and a
+// static target added and removed through the Host handle reach the iscsiadm
+// stand-in of the road's root, whose log (one argument vector a line) is what
+// the expected command lines are written against; the host's lists follow
+// each change, and refusals answer the model's statuses.
 //
 // From the demo host's description: the ports' two "iscsi" lines give eth1
 // and eth3 an iSCSI device (MACs 026B00030001 and 026B00040001) with an
@@ -37,9 +37,6 @@ const char* const kOffloadIfaces[] = {"kzx2i.02:6b:00:03:00:01", "kzx2i.02:6b:00
 constexpr char kSendTargetsTarget[] = "iqn.2024-01.com.example:sendtargets";
 constexpr char kIsnsTarget[] = "iqn.2024-01.com.example:isns";
 constexpr char kStaticTarget[] = "iqn.2024-01.com.example:static";
-
-std::string Root() { return vtlx_test::DemoRoot(); }
-std::string Log() { return vtdm_test::ReadText(Root() + "/sim/log/iscsiadm.log"); }
 
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -124,6 +121,11 @@ class HostIscsiServices : public remote_test::RoadsTest, public ::testing::WithP
     RoadsTest::TearDown();
   }
   Host& host() { return model_->host; }
+  // The root of the road's host: the local road's, or the agent's own.
+  std::string Root() const {
+    return GetParam() == Road::kAgent ? vtlx_test::AgentDemoRoot() : vtlx_test::DemoRoot();
+  }
+  std::string Log() const { return vtdm_test::ReadText(Root() + "/sim/log/iscsiadm.log"); }
   // What the stand-in logged since the set-up.
   std::vector<std::string> NewLog() { return LinesOf(Log().substr(logStart_)); }
 

@@ -1,4 +1,5 @@
-// The demo host's iSCSI boot target in the model, on both roads: its LUNs as
+// The demo host's iSCSI boot target in the model, on both roads (the agent
+// serving a build of the demo host on a root of its own): its LUNs as
 // each host sees them, its per-host records (one host's persistency flag
 // kept apart from another's), its sessions and persistent logins, and what
 // an initiator portal going away leaves at the target.
@@ -41,7 +42,7 @@ class IscsiTargetModel : public remote_test::RoadsTest, public ::testing::WithPa
   void SetUp() override {
     RoadsTest::SetUp();
     if (GetParam() == TargetRoad::kAgent) {
-      agent_.reset(new vtlx_test::AgentProcess(vtlx_test::DemoRoot(), remote_test::WithPassword()));
+      agent_.reset(new vtlx_test::AgentProcess(vtlx_test::AgentDemoRoot(), remote_test::WithPassword()));
       ASSERT_TRUE(agent_->WaitRegistered()) << agent_->Err();
     }
     hostId_ = Connect(GetParam() == TargetRoad::kAgent ? remote_test::Remote() : remote_test::Local());

@@ -1,7 +1,8 @@
 // The model's PCI functions and NIC devices of the demo host through a
-// vtlxremote serving its root: the same as the local host's, and a NIC
-// device's advanced parameters changed, refused and read back through the
-// agent, and read by the library as the agent wrote them.
+// vtlxremote serving a build of it on a root of its own: the same as the
+// local host's, and a NIC device's advanced parameters changed, refused and
+// read back through the agent, and read by the library on the agent's root
+// as the agent wrote them.
 #include "AgentProcess.h"
 #include "RemoteTestUtil.h"
 #include "TreeWalk.h"
@@ -29,7 +30,7 @@ TEST_F(TreeRoads, FunctionsAndNicDevicesAreTheSameOnBothRoads) {
 }
 
 TEST_F(TreeRoads, ANicDevicesParametersChangeThroughTheAgent) {
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot(), remote_test::WithPassword());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot(), remote_test::WithPassword());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   uint32_t hostId = Connect(remote_test::Remote());
   ASSERT_NE(0u, hostId);
@@ -66,16 +67,16 @@ TEST_F(TreeRoads, ANicDevicesParametersChangeThroughTheAgent) {
   }
   GAM_DisconnectHost(&hostId);
 
-  // The library reads the value written through the agent.
-  hostId = Connect(remote_test::Local());
-  ASSERT_NE(0u, hostId);
-  Ndis local;
-  local.SetHandle(tree_test::DeviceOf(hostId, "eth3"));
-  std::vector<AdvancedParamInfo> list;
-  ASSERT_EQ(0u, local.GetAdvConfig(list));
+  // The library on the agent's root reads the value written through the agent.
+  const std::vector<AdvancedParamInfo> list = remote_test::LibraryOn(vtlx_test::AgentDemoRoot(), [](uint32_t local) {
+    Ndis device;
+    device.SetHandle(tree_test::DeviceOf(local, "eth3"));
+    std::vector<AdvancedParamInfo> read;
+    EXPECT_EQ(0u, device.GetAdvConfig(read));
+    return read;
+  });
   ASSERT_NE(nullptr, Named(list, changed)) << changed;
   EXPECT_EQ(written, Named(list, changed)->IntCurrentValue) << changed;
-  GAM_DisconnectHost(&hostId);
 }
 
 }  // namespace

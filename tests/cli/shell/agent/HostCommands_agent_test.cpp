@@ -116,11 +116,12 @@ TEST_F(HostCommands, PersistedHostComesBackAfterARestartUntilRemoved) {
   EXPECT_NE(std::string::npos, gone.out.find("host name was not found.\r\n")) << gone.out;
 }
 
-// An agent serving the demo host, which PelorCli manages locally, reports
-// the same host: the connection is refused with the name of the host that is
-// listed, and that host keeps its place alone.
+// An agent serving the demo host (a build of it on a root of its own), which
+// PelorCli manages locally, reports the same host: the connection is refused
+// with the name of the host that is listed, and that host keeps its place
+// alone.
 TEST_F(HostCommands, TheSameHostThroughItsAgentIsRefused) {
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   auto added = Run("addhost 127.0.0.1 -u root -p secret");
   EXPECT_EQ(122, added.status) << added.out;

@@ -107,11 +107,12 @@ TEST_F(ParserRemote, ANewHostIsConnectedThroughTheAgent) {
   EXPECT_EQ((Words{"list"}), Left(again));
 }
 
-// An agent serving the demo host, which is connected locally, reports the
-// same host: the connection is refused with the listed host's name, the run
-// stops with the status, and the local host stays alone.
+// An agent serving the demo host (a build of it on a root of its own), which
+// is connected locally, reports the same host: the connection is refused with
+// the listed host's name, the run stops with the status, and the local host
+// stays alone.
 TEST_F(ParserRemote, TheSameHostThroughItsAgentIsRefused) {
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   CmdLineParser parser(Args({"-r", "127.0.0.1", "-u", "root", "-p", "secret", "-protocol", "rpc", "list"}));
   std::string console;

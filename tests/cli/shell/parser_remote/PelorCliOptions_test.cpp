@@ -54,7 +54,8 @@ TEST(PelorCliOptions, OptionsThatWorkLeaveTheCommandToRun) {
   EXPECT_EQ(0, byName.status) << byName.out;
   EXPECT_EQ(std::string::npos, byName.out.find("not found")) << byName.out;
   EXPECT_NE(std::string::npos, byName.out.find(kHelpLine)) << byName.out;
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  // The agent serves the demo host built on a root of its own.
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   auto remote = RunPelorCli({"-r", "127.0.0.1", "-u", "root", "-p", "secret", "-protocol", "rpc", "help"},
                             home.path());
