@@ -2,7 +2,8 @@
 # one GoogleTest program: lists the program's tests and writes one CTest
 # entry per test suite (the suite's cases run in one process, one after the
 # other), or one entry per test case for the suites that need a process each.
-# The list is written again when the program is newer than it.
+# The list is written again when the program is newer than it; it is
+# replaced whole, never seen half written.
 #
 #   vtdm_test_groups(EXE <program> OUT <ctest file> [ISOLATE <suites>] [TIMEOUT <seconds>])
 #
@@ -62,5 +63,10 @@ function(vtdm_test_groups)
              "set_tests_properties([==[${suite}.${case}]==] PROPERTIES ${props})\n")
     endif()
   endforeach()
-  file(WRITE "${A_OUT}" "${script}")
+  # Written beside the list and renamed over it: two CTest runs of one build
+  # folder may write it at once, and a run that read it half written would
+  # leave tests out without a word.
+  string(RANDOM LENGTH 12 tag)
+  file(WRITE "${A_OUT}.${tag}" "${script}")
+  file(RENAME "${A_OUT}.${tag}" "${A_OUT}")
 endfunction()

@@ -1,0 +1,85 @@
+// The writer of a test program's CTest entries, run by CMake as CTest runs
+// it: when the program is newer than its list, the list is written again and
+// replaced whole, so that a second CTest run of the same build folder, which
+// reads the list at that moment, reads the old list or the new one, never a
+// list cut short. The program is a stand-in that lists two suites.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TestRoot.h"
+
+namespace {
+
+// Runs a program with its words; its exit status, -1 when it did not exit.
+int RunWords(std::vector<std::string> words) {
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(&w[0]);
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = -1;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> Entries(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') names.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(TestGroups, AListWrittenAgainReplacesTheOldOneWhole) {
+  vtdm_test::ScopedTempDir folder("groups");
+  vtdm_test::ScopedTempDir scripts("driver");
+  const std::string program = folder.path() + "/roads_tests";
+  const std::string list = folder.path() + "/roads_tests_groups.cmake";
+  const std::string old = "# the list of an earlier build\n";
+  vtdm_test::WriteText(list, old);
+  struct utimbuf earlier = {946684800, 946684800};  // 2000-01-01
+  ASSERT_EQ(0, utime(list.c_str(), &earlier));
+  vtdm_test::WriteText(program, "#!/bin/sh\nprintf 'Roads.\\n  First\\n  Second\\nLone.\\n  Only\\n'\n");
+  ASSERT_EQ(0, chmod(program.c_str(), 0700));
+  const std::string driver = scripts.path() + "/driver.cmake";
+  vtdm_test::WriteText(driver, std::string("include([==[") + TEST_GROUPS_SCRIPT + "]==])\n" +
+                                   "vtdm_test_groups(EXE [==[" + program + "]==] OUT [==[" + list +
+                                   "]==] TIMEOUT 600)\n");
+
+  // A reader that opened the list before it is written again, as the other
+  // CTest run did.
+  std::ifstream reader(list, std::ios::binary);
+  ASSERT_TRUE(reader.is_open());
+  ASSERT_EQ(0, RunWords({CMAKE_PROGRAM, "-P", driver}));
+
+  std::ostringstream seen;
+  seen << reader.rdbuf();
+  EXPECT_EQ(old, seen.str()) << "the list was written over in place";
+  const std::string written = vtdm_test::ReadText(list);
+  for (const char* suite : {"Roads", "Lone"}) {
+    const std::string entry = std::string("add_test([==[") + suite + ".*]==] \"" + program +
+                              "\" [==[--gtest_filter=" + suite + ".*]==])\n";
+    EXPECT_NE(std::string::npos, written.find(entry)) << suite << "\n" << written;
+  }
+  // Nothing else is left beside the list.
+  EXPECT_EQ((std::vector<std::string>{"roads_tests", "roads_tests_groups.cmake"}), Entries(folder.path()));
+}
+
+}  // namespace
