@@ -1,9 +1,9 @@
-// The FCoE side of the storage commands, run one-shot by PelorCli on the
-// demo host locally and through a vtlxremote serving the same root. The
-// expected texts are written by hand from the demo host's description: the
-// Morvik's eth3 carries an FCoE child (FCoE device 0) whose FC host logs
-// into a fabric with one online target of two disks; the Zr4's FCoE
-// function on eth6 (FCoE device 1) logs into its own fabric with no target.
+// The FCoE side of the storage commands, run one-shot by PelorCli on the demo
+// host locally and through a vtlxremote serving the demo host on a root of its
+// own. The expected texts are written by hand from the demo host's description:
+// the Morvik's eth3 carries an FCoE child (FCoE device 0) whose FC host logs
+// into a fabric with one online target of two disks; the Zr4's FCoE function on
+// eth6 (FCoE device 1) logs into its own fabric with no target.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,7 +48,7 @@ class FcoeCommandsLocal : public ::testing::Test {
 
   // The root the road's host lives on: PelorCli's own demo host, or the
   // agent's.
-  static std::string RootOf(bool remote) { return remote ? vtlx_test::DemoRoot() : pelorcli_test::DemoRoot(); }
+  static std::string RootOf(bool remote) { return remote ? vtlx_test::AgentDemoRoot() : pelorcli_test::DemoRoot(); }
 
   vtdm_test::ScopedTempDir home_{"home"};
 };
@@ -79,7 +79,7 @@ TEST_F(FcoeCommands, InfoAndStatsOfEachKindOnBothRoads) {
       // sends no device numbers of a volume: they read 0 through it.
       {"luns", "0", "info", "info_lun0.txt", "info_lun0_remote.txt"},
   };
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   for (const Case& c : cases) {
     for (bool remote : {false, true}) {
@@ -168,7 +168,7 @@ TEST_F(FcoeCommandsLocal, CfgUsageShowsTheAdvancedParagraphAfterCfgAdvancedOnce)
 }
 
 TEST_F(FcoeCommands, AdvancedParametersOfTheDemoDevices) {
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   const struct {
     const char* index;
@@ -208,7 +208,7 @@ using fcoe_test::VportNames;
 
 TEST_F(FcoeCommands, NpivPortsAreMadeAndRemovedOnBothRoads) {
   // A change through the agent needs its configuration password.
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot(), remote_test::WithPassword());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot(), remote_test::WithPassword());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   const std::string before = StorageGolden("list_fcport.txt");
   const std::string withPort = Golden("list_fcport_npiv.txt");
@@ -242,7 +242,7 @@ TEST_F(FcoeCommands, NpivPortsAreMadeAndRemovedOnBothRoads) {
 }
 
 TEST_F(FcoeCommands, SafeModeAndRangeForms) {
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot(), remote_test::WithPassword());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot(), remote_test::WithPassword());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   for (bool remote : {false, true}) {
     SCOPED_TRACE(remote ? "through the agent" : "local");

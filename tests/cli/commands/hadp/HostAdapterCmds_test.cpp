@@ -1,7 +1,7 @@
 // The host and adapter contexts run one-shot on the demo host, locally and
-// through an agent serving the same root: information displays of the host
-// and of each adapter family, refresh, the usage texts and help listings, and
-// the refusals of the commands' own checks.
+// through an agent serving the demo host on a root of its own: information
+// displays of the host and of each adapter family, refresh, the usage texts and
+// help listings, and the refusals of the commands' own checks.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -41,7 +41,7 @@ class HostAdapterCmds : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
-    agent_.reset(new vtlx_test::AgentProcess(vtlx_test::DemoRoot()));
+    agent_.reset(new vtlx_test::AgentProcess(vtlx_test::AgentDemoRoot()));
     ASSERT_TRUE(agent_->WaitRegistered()) << agent_->Err();
   }
   static void TearDownTestSuite() { agent_.reset(); }

@@ -1,9 +1,9 @@
-// The iSCSI device context run one-shot on the demo host, locally and
-// through an agent serving the same root: the information, statistics and
-// sessions of eth1's iSCSI device (the second-generation adapter's offload
-// driver kzx2i, version 2.7.10.1 in the demo description; a Linux host
-// shows neither the driver status nor its date, nor masks and gateways),
-// every command's usage text and the context's help listing.
+// The iSCSI device context run one-shot on the demo host, locally and through
+// an agent serving the demo host on a root of its own: the information,
+// statistics and sessions of eth1's iSCSI device (the second-generation
+// adapter's offload driver kzx2i, version 2.7.10.1 in the demo description; a
+// Linux host shows neither the driver status nor its date, nor masks and
+// gateways), every command's usage text and the context's help listing.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -39,7 +39,7 @@ class IscsiCommands : public IscsiCommandsLocal {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
-    agent_.reset(new vtlx_test::AgentProcess(vtlx_test::DemoRoot()));
+    agent_.reset(new vtlx_test::AgentProcess(vtlx_test::AgentDemoRoot()));
     ASSERT_TRUE(agent_->WaitRegistered()) << agent_->Err();
   }
   static void TearDownTestSuite() { agent_.reset(); }

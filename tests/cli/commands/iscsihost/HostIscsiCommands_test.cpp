@@ -43,7 +43,7 @@ const char* NameOf(Road road) { return road == Road::kLocal ? "host 0, local" : 
 
 // The root a road's commands reach.
 const std::string& RootOf(Road road) {
-  return road == Road::kLocal ? pelorcli_test::DemoRoot() : vtlx_test::DemoRoot();
+  return road == Road::kLocal ? pelorcli_test::DemoRoot() : vtlx_test::AgentDemoRoot();
 }
 
 std::string Log(Road road) { return vtdm_test::ReadText(RootOf(road) + "/sim/log/iscsiadm.log"); }
@@ -84,7 +84,7 @@ class HostIscsiCommands : public ::testing::Test {
       vtdm_test::WriteText(RootOf(road) + "/sim/iscsi/st-server/10.0.0.9", std::string("10.0.0.7:3260,1 ") + kTarget + "\n");
       vtdm_test::WriteText(RootOf(road) + "/sim/iscsi/isns-server/10.0.0.30", "10.0.0.8:3260,1 iqn.2024-01.com.example:isns\n");
     }
-    agent_.reset(new vtlx_test::AgentProcess(vtlx_test::DemoRoot(), remote_test::WithPassword()));
+    agent_.reset(new vtlx_test::AgentProcess(vtlx_test::AgentDemoRoot(), remote_test::WithPassword()));
     ASSERT_TRUE(agent_->WaitRegistered()) << agent_->Err();
   }
   static void TearDownTestSuite() { agent_.reset(); }
@@ -163,7 +163,7 @@ TEST_F(HostIscsiCommands, TheInitiatorNameIsShownAndRewrittenOnBothRoads) {
 // Through the agent the secret's change carries the agent's password: a
 // host connected with another password changes nothing.
 TEST_F(HostIscsiCommands, TheChapSecretNeedsTheAgentsPassword) {
-  const std::string conf = vtlx_test::DemoRoot() + "/etc/iscsi/iscsid.conf";
+  const std::string conf = vtlx_test::AgentDemoRoot() + "/etc/iscsi/iscsid.conf";
   const std::string before = vtdm_test::ReadText(conf);
   RunResult run = pelorcli_test::RunPelorCli(
       {"-r", "127.0.0.1", "-u", "root", "-p", "not-the-password", "-protocol", "rpc", "cfg iSCSISecret w0rdS3cret12"},

@@ -41,7 +41,7 @@ size_t Count(const std::string& text, const std::string& what) {
 
 TEST(NdisOneShot, InfoOfEveryDeviceOnBothRoads) {
   ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   for (const Device& d : kDevices) {
     const std::string expected = Golden(std::string("info_") + d.ifname + ".txt");
@@ -60,7 +60,7 @@ TEST(NdisOneShot, InfoOfEveryDeviceOnBothRoads) {
 
 TEST(NdisOneShot, StatsOfEveryDeviceOnBothRoads) {
   ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   for (const Device& d : kDevices) {
     const std::string expected = Golden(std::string("stats_") + d.ifname + ".txt");

@@ -46,7 +46,7 @@ class PortCommands : public PortCommandsLocal {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
-    agent_ = new vtlx_test::AgentProcess(vtlx_test::DemoRoot());
+    agent_ = new vtlx_test::AgentProcess(vtlx_test::AgentDemoRoot());
     ASSERT_TRUE(agent_->WaitRegistered()) << agent_->Err();
   }
   static void TearDownTestSuite() {

@@ -35,7 +35,7 @@ std::vector<std::string> OnPort(const std::string& bdf, const std::string& comma
 }
 
 // The root a road's runs reach: the local demo root or the agent's.
-const std::string& RootOf(bool remote) { return remote ? vtlx_test::DemoRoot() : pelorcli_test::DemoRoot(); }
+const std::string& RootOf(bool remote) { return remote ? vtlx_test::AgentDemoRoot() : pelorcli_test::DemoRoot(); }
 
 // The self tests the adapter ran so far.
 int SelfTests(const std::string& root) {
@@ -59,7 +59,7 @@ class PortDiag : public ::testing::Test {
     ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
     // The self tests take the port out of service: through the agent they
     // need its configuration password.
-    agent_ = new vtlx_test::AgentProcess(vtlx_test::DemoRoot(), remote_test::WithPassword());
+    agent_ = new vtlx_test::AgentProcess(vtlx_test::AgentDemoRoot(), remote_test::WithPassword());
     ASSERT_TRUE(agent_->WaitRegistered()) << agent_->Err();
   }
   static void TearDownTestSuite() {

@@ -1,12 +1,12 @@
-// A PCI function's resource reservations and storage personality, run
-// one-shot by PelorCli on the demo host, locally and through a vtlxremote
-// serving the same root. A Linux host's library keeps no resource
+// A PCI function's resource reservations and storage personality, run one-shot
+// by PelorCli on the demo host, locally and through a vtlxremote serving the
+// demo host on a root of its own. A Linux host's library keeps no resource
 // configuration: locally every read fails. The agent sends each function's
 // configuration zero, which reads as a Gorse function in first come first
 // served mode with nothing reserved; a Morvik function's TOE states are a
 // Windows host's, so its load fails on both roads. A change goes out to an
-// agent that does not serve it and fails. The storage personality is a
-// feature no adapter offers.
+// agent that does not serve it and fails. The storage personality is a feature
+// no adapter offers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -82,7 +82,7 @@ TEST_F(ResourceCommandsLocal, LocalHostKeepsNoResourceConfiguration) {
 }
 
 TEST_F(ResourceCommands, ThroughTheAgent) {
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
   ASSERT_TRUE(agent.WaitRegistered());
   const std::string allKeys = Golden("gorse_all_keys.txt");
   const std::string configurable = Golden("gorse_configurable.txt");

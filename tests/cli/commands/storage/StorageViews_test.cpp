@@ -1,15 +1,15 @@
-// The storage views of `list` and the storage targets of the one-shot
-// command line, run by PelorCli on the demo host locally and through a
-// vtlxremote serving the same root. The expected tables are written by hand
-// from the demo host's description: the second-generation adapter's eth1
-// and the Morvik's eth3 carry iSCSI children, eth3 an FCoE child too, the
-// Zr4's eth5 an iSER device and the Zr4 its iSCSI (on eth5) and FCoE (on
-// eth6) offload functions. Each port's offload MAC is its own MAC with the
-// last byte's bit 0 (iSCSI) or bit 1 (FCoE) flipped; an FC host logs into
-// its fabric as port id 0a0b01 under the port name 2001 and its FCoE MAC.
-// eth3's fabric has an online target of two disks and an offline one, which
-// no FC host lists. eth1 boots from the host's own target through the
-// initiator portal of its own address, seeing the target's disk and tape.
+// The storage views of `list` and the storage targets of the one-shot command
+// line, run by PelorCli on the demo host locally and through a vtlxremote
+// serving the demo host on a root of its own. The expected tables are written
+// by hand from the demo host's description: the second-generation adapter's
+// eth1 and the Morvik's eth3 carry iSCSI children, eth3 an FCoE child too, the
+// Zr4's eth5 an iSER device and the Zr4 its iSCSI (on eth5) and FCoE (on eth6)
+// offload functions. Each port's offload MAC is its own MAC with the last
+// byte's bit 0 (iSCSI) or bit 1 (FCoE) flipped; an FC host logs into its fabric
+// as port id 0a0b01 under the port name 2001 and its FCoE MAC. eth3's fabric
+// has an online target of two disks and an offline one, which no FC host lists.
+// eth1 boots from the host's own target through the initiator portal of its own
+// address, seeing the target's disk and tape.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -87,7 +87,7 @@ TEST_F(StorageViews, EveryStorageViewOnBothRoads) {
       {{"list luns"}, Golden("list_luns.txt")},
       {{"list devcon"}, ShellGolden("list_devcon.txt")},
   };
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   for (const ViewCase& c : cases) {
     ASSERT_FALSE(c.expected.empty()) << c.words[0];
@@ -126,7 +126,7 @@ TEST_F(StorageViews, TheCommandLineFindsStorageTargetsOnBothRoads) {
       {{"-t", "fcoe", "-f", "bdf", "-i", "04:00.01"}, "Specified target not found!\r\nInvalid target selection!\r\n"},
       {{"-t", "iscsitargets", "-f", "name", "-i", "iqn.2001-04.com.veltrin:none"}, "Specified device not found!\r\n"},
   };
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   for (const FindCase& c : cases) {
     std::vector<std::string> words = c.words;

@@ -1,6 +1,6 @@
 // One-shot PelorCli commands on the demo host, through the local road and
-// through a vtlxremote serving the same demo root on 127.0.0.1, and the
-// hand-written expected texts they are compared with.
+// through a vtlxremote on 127.0.0.1 serving the demo host built on a root of
+// its own, and the hand-written expected texts they are compared with.
 #ifndef VTDM_TESTS_CLI_COMMANDS_COMMAND_RUN_H
 #define VTDM_TESTS_CLI_COMMANDS_COMMAND_RUN_H
 
@@ -31,7 +31,8 @@ inline RunResult RunLocal(const std::vector<std::string>& words, const std::stri
 }
 
 // A one-shot run through the agent (the caller holds the portmapper lock
-// and keeps an AgentProcess registered on vtlx_test::DemoRoot()).
+// and keeps an AgentProcess registered on vtlx_test::AgentDemoRoot(): the
+// run itself is PelorCli on the local road's root).
 inline RunResult RunRemote(const std::vector<std::string>& words, const std::string& home) {
   std::vector<std::string> all = RemoteWords();
   all.insert(all.end(), words.begin(), words.end());

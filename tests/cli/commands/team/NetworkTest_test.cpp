@@ -295,7 +295,7 @@ TEST(NetworkTestCommands, AgainstAWindowsHost) {
 // offer the test: the command is not found, on either road.
 TEST(NetworkTestCommands, NotOfferedOnTheLinuxDemoHost) {
   ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   vtdm_test::ScopedTempDir home("home");
   const char notFound[] = "Unknown command or invalid target identifier!\r\n";

@@ -38,7 +38,7 @@ class TeamOnLinux : public TeamOnLinuxLocal {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
-    agent_ = new vtlx_test::AgentProcess(vtlx_test::DemoRoot());
+    agent_ = new vtlx_test::AgentProcess(vtlx_test::AgentDemoRoot());
     ASSERT_TRUE(agent_->WaitRegistered()) << agent_->Err();
   }
   static void TearDownTestSuite() {

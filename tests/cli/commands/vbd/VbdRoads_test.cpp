@@ -1,7 +1,7 @@
 // The function context's commands run one-shot by PelorCli on the demo host,
-// locally and through a vtlxremote serving the same root: info and stats of
-// every PCI function, the usage texts and the cfg keywords that answer
-// without reaching a class of their own.
+// locally and through a vtlxremote serving the demo host on a root of its own:
+// info and stats of every PCI function, the usage texts and the cfg keywords
+// that answer without reaching a class of their own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -62,7 +62,7 @@ const char* const kStatsFunctions[] = {"03:00.00", "03:00.01", "04:00.00", "04:0
                                        "05:00.00", "05:00.01", "05:00.02", "06:00.00"};
 
 TEST_F(VbdRoads, InfoOfEveryFunctionOnBothRoads) {
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
   ASSERT_TRUE(agent.WaitRegistered());
   for (const char* bdf : kFunctions) {
     const std::string expected = Golden("info_" + FileKey(bdf) + ".txt");
@@ -79,7 +79,7 @@ TEST_F(VbdRoads, InfoOfEveryFunctionOnBothRoads) {
 }
 
 TEST_F(VbdRoads, StatsOfEveryDescribedFunctionOnBothRoads) {
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
   ASSERT_TRUE(agent.WaitRegistered());
   for (const char* bdf : kStatsFunctions) {
     const std::string expected = Golden("stats_" + FileKey(bdf) + ".txt");
