@@ -1,8 +1,10 @@
 // "cfg Advanced" of a demo NIC device run one-shot, through the local road
-// and through an agent, against hand-written texts; what a change wrote is
-// read from the simulated adapter's state.
+// and through an agent serving a demo host on a root of its own, against
+// hand-written texts; what a change wrote is read from the simulated
+// adapter's state on the root of the road that made it.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,8 @@ std::vector<std::string> On(const std::string& command) { return {"-t", "ndis", 
 std::string StateOf(const std::string& root, const std::string& key) { return adv_test::StateOf(root, "eth3", key); }
 std::string RxRing(const std::string& root) { return adv_test::RxRing(root, "eth3"); }
 
-// One road: PelorCli on the host's root, or through an agent serving it.
+// One road: PelorCli on the host's root, or PelorCli on a root of its own
+// reaching the host through an agent serving it.
 struct Road {
   const char* name;
   bool remote;
@@ -47,7 +50,7 @@ RunResult RunOn(const Road& road, const std::string& root, const std::string& co
 
 TEST(AdvancedCommand, ListingAndOneParameterOnBothRoads) {
   ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
-  vtlx_test::AgentProcess agent(vtlx_test::DemoRoot());
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   const std::string listing = Golden("list_eth3.txt");
   const std::string jumbo = Golden("show_jumbo_eth3.txt");
@@ -55,11 +58,11 @@ TEST(AdvancedCommand, ListingAndOneParameterOnBothRoads) {
   ASSERT_FALSE(jumbo.empty());
   for (const Road& road : kRoads) {
     vtdm_test::ScopedTempDir home("home");
-    RunResult run = RunOn(road, vtlx_test::DemoRoot(), "cfg Advanced", home.path());
+    RunResult run = RunOn(road, pelorcli_test::DemoRoot(), "cfg Advanced", home.path());
     EXPECT_EQ(0, run.status) << road.name;
     EXPECT_EQ(listing, Printed(run)) << road.name;
     // a name in any case, quoted as one word
-    run = RunOn(road, vtlx_test::DemoRoot(), "cfg advanced \"JUMBO packet\"", home.path());
+    run = RunOn(road, pelorcli_test::DemoRoot(), "cfg advanced \"JUMBO packet\"", home.path());
     EXPECT_EQ(0, run.status) << road.name;
     EXPECT_EQ(jumbo, Printed(run)) << road.name;
   }
@@ -68,19 +71,27 @@ TEST(AdvancedCommand, ListingAndOneParameterOnBothRoads) {
 TEST(AdvancedCommand, AChangeReachesTheAdapterShowsInTheListingAndDefaultPutsItBack) {
   ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
   for (const Road& road : kRoads) {
+    // The host the change reaches, and PelorCli's own: the same root on the
+    // local road, two demo hosts sharing nothing through the agent.
     const std::string root = vtdm_test::BuildHost("demo");
+    const std::string cliRoot = road.remote ? vtdm_test::BuildHost("demo") : root;
     // changes through the agent need its configuration password
-    vtlx_test::AgentProcess agent(root, remote_test::WithPassword());
-    ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
+    std::unique_ptr<vtlx_test::AgentProcess> agent;
+    if (road.remote) {
+      agent.reset(new vtlx_test::AgentProcess(root, remote_test::WithPassword()));
+      ASSERT_TRUE(agent->WaitRegistered()) << agent->Err();
+    }
     vtdm_test::ScopedTempDir home("home");
     ASSERT_EQ("4078", RxRing(root));
 
-    RunResult run = RunOn(road, root, "cfg Advanced \"Receive Buffers=2048\"", home.path());
+    RunResult run = RunOn(road, cliRoot, "cfg Advanced \"Receive Buffers=2048\"", home.path());
     EXPECT_EQ(0, run.status) << road.name;
     EXPECT_EQ("", Printed(run)) << road.name;
     EXPECT_EQ("2048", RxRing(root)) << road.name;
+    // through the agent PelorCli's own host keeps its rings
+    EXPECT_EQ(road.remote ? "4078" : "2048", RxRing(cliRoot)) << road.name;
 
-    run = RunOn(road, root, "cfg Advanced", home.path());
+    run = RunOn(road, cliRoot, "cfg Advanced", home.path());
     EXPECT_EQ(0, run.status) << road.name;
     std::string expected = Golden("list_eth3.txt");
     const std::string before = "Receive Buffers:\t\t\t\t4078 (Default)\n";
@@ -88,17 +99,20 @@ TEST(AdvancedCommand, AChangeReachesTheAdapterShowsInTheListingAndDefaultPutsItB
     expected.replace(expected.find(before), before.size(), "Receive Buffers:\t\t\t\t2048\n");
     EXPECT_EQ(expected, Printed(run)) << road.name;
 
-    run = RunOn(road, root, "cfg Advanced default", home.path());
+    run = RunOn(road, cliRoot, "cfg Advanced default", home.path());
     EXPECT_EQ(0, run.status) << road.name;
     EXPECT_EQ("4078", RxRing(root)) << road.name;
     EXPECT_EQ("1500", StateOf(root, "mtu")) << road.name << ": Jumbo Packet's default";
+    EXPECT_EQ(road.remote ? "9000" : "1500", StateOf(cliRoot, "mtu")) << road.name;
   }
 }
 
 TEST(AdvancedCommand, RefusedNamesAndValuesChangeNothingOnBothRoads) {
   ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
+  // PelorCli's host, and the agent's on a root of its own.
   const std::string root = vtdm_test::BuildHost("demo");
-  vtlx_test::AgentProcess agent(root, remote_test::WithPassword());
+  const std::string agentRoot = vtdm_test::BuildHost("demo");
+  vtlx_test::AgentProcess agent(agentRoot, remote_test::WithPassword());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   struct Case {
     const char* command;
@@ -117,8 +131,10 @@ TEST(AdvancedCommand, RefusedNamesAndValuesChangeNothingOnBothRoads) {
       EXPECT_EQ(c.printed, Printed(run)) << road.name << ": " << c.command;
     }
   }
-  EXPECT_EQ("4078", RxRing(root));
-  EXPECT_EQ("9000", StateOf(root, "mtu"));
+  for (const std::string& host : {root, agentRoot}) {
+    EXPECT_EQ("4078", RxRing(host)) << host;
+    EXPECT_EQ("9000", StateOf(host, "mtu")) << host;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The port context's "bootcfg" on a demo host of this program's own, one-shot
-// through the local road and through an agent serving the same root: the
+// The port context's "bootcfg" on two demo hosts of this program's own, one-shot
+// through the local road on one and through an agent serving the other: the
 // show of the Morvik and Zr4 ports, each boot file kind saved and restored
 // (the simulated adapters' state byte for byte unchanged), edited files that
 // land in the adapter, the CHAP secrets of a save through the agent, and
@@ -98,50 +98,62 @@ class BootCfg : public ::testing::Test {
     ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
     password_ = StoredPassword();
   }
-  // An agent that starts after the last write of another process: an agent
-  // that saw the port before such a write has its own writes to the port
-  // refused (left to the agent's layers).
+  // Each test starts an agent of its own: an agent that saw the port before
+  // another process of its host wrote it has its own writes to the port
+  // refused (left to the agent's layers), and a test may leave such a write.
   void SetUp() override { StartAgent(); }
   static void StartAgent() {
     agent_.reset();
     vtlx_test::AgentOptions options;
     options.properties = std::string(vtlx_test::kDefaultProperties) + password_ + "\n";
-    agent_.reset(new vtlx_test::AgentProcess(Root(), options));
+    agent_.reset(new vtlx_test::AgentProcess(AgentRoot(), options));
     ASSERT_TRUE(agent_->WaitRegistered()) << agent_->Err();
   }
   static void TearDownTestSuite() { agent_.reset(); }
 
   // The agent's configuration password "secret" as "vtsim agent-password"
-  // stores it on the root: the property line.
+  // stores it on the agent's root: the property line.
   static std::string StoredPassword() {
-    const std::string input = Root() + "/password-input";
+    const std::string input = AgentRoot() + "/password-input";
     std::ofstream(input) << "secret\n";
-    const std::string command = "VTDM_SYSROOT=" + Root() + " " VTSIM " agent-password < " + input;
+    const std::string command = "VTDM_SYSROOT=" + AgentRoot() + " " VTSIM " agent-password < " + input;
     if (system(command.c_str()) != 0) return std::string();
-    std::istringstream lines(ReadWhole(Root() + "/etc/vtlxagent.properties"));
+    std::istringstream lines(ReadWhole(AgentRoot() + "/etc/vtlxagent.properties"));
     for (std::string line; std::getline(lines, line);)
       if (line.compare(0, 23, "host.security.password=") == 0) return line;
     return std::string();
   }
 
-  static const std::string& Root() {
+  // PelorCli's host (the local road's), and the agent's: the demo host built
+  // twice, sharing no file.
+  static const std::string& LocalRoot() {
     static const std::string root = vtdm_test::BuildHost("demo");
     return root;
   }
+  static const std::string& AgentRoot() {
+    static const std::string root = vtdm_test::BuildHost("demo");
+    return root;
+  }
+  // The host a road's commands reach.
+  static const std::string& RootOf(bool remote) { return remote ? AgentRoot() : LocalRoot(); }
 
-  RunResult Run(bool remote, const std::string& bdf, const std::string& command) {
+  // PelorCli on its root (the local road's unless the test names another
+  // process's host), on the local host or through the agent.
+  RunResult Run(bool remote, const std::string& bdf, const std::string& command,
+                const std::string& cliRoot = LocalRoot()) {
     std::vector<std::string> words{"-t", "phyports", "-f", "bdf", "-i", bdf, command};
     if (remote) {
       std::vector<std::string> all = clicmd_test::RemoteWords();
       all.insert(all.end(), words.begin(), words.end());
       words = all;
     }
-    return pelorcli_test::RunPelorCli(words, home_.path(), Root());
+    return pelorcli_test::RunPelorCli(words, home_.path(), cliRoot);
   }
 
   // The text a command printed; it must end with status 0.
-  std::string Printed(bool remote, const std::string& bdf, const std::string& command) {
-    RunResult run = Run(remote, bdf, command);
+  std::string Printed(bool remote, const std::string& bdf, const std::string& command,
+                      const std::string& cliRoot = LocalRoot()) {
+    RunResult run = Run(remote, bdf, command, cliRoot);
     EXPECT_EQ(0, run.status) << command;
     return Body(run.out);
   }
@@ -212,7 +224,7 @@ TEST_F(BootCfg, SaveThenRestoreLeavesTheAdaptersUnchanged) {
   for (bool remote : {true, false})
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.bdf) + " " + c.kind + (remote ? " through the agent" : " local"));
-      const auto before = AdapterState(Root());
+      const auto before = AdapterState(RootOf(remote));
       const std::string file = Path(std::string(c.kind) + (remote ? "_remote.xml" : "_local.xml"));
       EXPECT_EQ("", Printed(remote, c.bdf, std::string("bootcfg -t ") + c.kind + " -o save " + file));
       EXPECT_EQ(Golden(c.golden), ReadWhole(file));
@@ -220,14 +232,15 @@ TEST_F(BootCfg, SaveThenRestoreLeavesTheAdaptersUnchanged) {
       ASSERT_EQ(0, stat(file.c_str(), &st));
       EXPECT_EQ(0600u, st.st_mode & 0777);
       EXPECT_EQ(c.done, Printed(remote, c.bdf, std::string("bootcfg -t ") + c.kind + " -o restore " + file));
-      EXPECT_EQ(std::vector<std::string>(), Changed(before, AdapterState(Root())));
+      EXPECT_EQ(std::vector<std::string>(), Changed(before, AdapterState(RootOf(remote))));
     }
 }
 
 // Edited files reach the adapter on each road and show there; a file
 // without secrets keeps those in force.
 TEST_F(BootCfg, EditedFilesLandAndSecretsStayInForce) {
-  const auto pristine = AdapterState(Root());
+  const auto pristineLocal = AdapterState(LocalRoot());
+  const auto pristineAgent = AdapterState(AgentRoot());
   const std::string rbx = File("rbx.xml",
                                "<rbxconfiguration><OptionROM>enabled</OptionROM><BootProtocol>pxe</BootProtocol>"
                                "<BannerMessageTimeout>5</BannerMessageTimeout><VLANmode>Enabled</VLANmode>"
@@ -249,14 +262,16 @@ TEST_F(BootCfg, EditedFilesLandAndSecretsStayInForce) {
                                 "<Target><Index>3</Index><Connect>Enabled</Connect><PortWWN>500143800a0b0c01</PortWWN>"
                                 "<BootLun>1</BootLun></Target><Target><Connect>Enabled</Connect><PortWWN>2000001b</PortWWN></Target>"
                                 "</FCoETarget></FCoEBootConfiguration>");
-  // iSCSI and FCoE locally, then the option ROM through an agent started
-  // after those writes.
-  EXPECT_EQ(kIscsiDone, Printed(false, kMorvikP0, "bootcfg -t iscsi -o restore " + iscsi));
-  EXPECT_EQ(kFcoeDone, Printed(false, kMorvikP0, "bootcfg -t fcoe -o restore " + fcoe));
-  StartAgent();
-  EXPECT_EQ(kRbxDone, Printed(true, kMorvikP0, "bootcfg -t rbx -o restore " + rbx));
-  const std::vector<std::string> changed = Changed(pristine, AdapterState(Root()));
-  EXPECT_EQ(std::vector<std::string>({"eth3/nvram.bin"}), changed);
+  // Each file on each road; only the port's NVRAM changes on either host.
+  for (bool remote : {false, true}) {
+    SCOPED_TRACE(remote ? "through the agent" : "local");
+    EXPECT_EQ(kIscsiDone, Printed(remote, kMorvikP0, "bootcfg -t iscsi -o restore " + iscsi));
+    EXPECT_EQ(kFcoeDone, Printed(remote, kMorvikP0, "bootcfg -t fcoe -o restore " + fcoe));
+    EXPECT_EQ(kRbxDone, Printed(remote, kMorvikP0, "bootcfg -t rbx -o restore " + rbx));
+    const std::vector<std::string> changed =
+        Changed(remote ? pristineAgent : pristineLocal, AdapterState(RootOf(remote)));
+    EXPECT_EQ(std::vector<std::string>({"eth3/nvram.bin"}), changed);
+  }
 
   for (bool remote : {false, true}) {
     SCOPED_TRACE(remote ? "through the agent" : "local");
@@ -309,11 +324,12 @@ TEST_F(BootCfg, EditedFilesLandAndSecretsStayInForce) {
   EXPECT_EQ(std::string::npos, remoteText.find("Secret-1")) << remoteText;
   EXPECT_NE(std::string::npos, localText.find("<CHAPSecret>InitSecret-1</CHAPSecret>")) << localText;
   EXPECT_NE(std::string::npos, localText.find("<CHAPSecret>TargetSecret-1</CHAPSecret>")) << localText;
-  const auto edited = AdapterState(Root());
-  StartAgent();
+  const auto editedLocal = AdapterState(LocalRoot());
+  const auto editedAgent = AdapterState(AgentRoot());
   EXPECT_EQ(kIscsiDone, Printed(true, kMorvikP0, "bootcfg -t iscsi -o restore " + remoteFile));
   EXPECT_EQ(kIscsiDone, Printed(false, kMorvikP0, "bootcfg -t iscsi -o restore " + localFile));
-  EXPECT_EQ(std::vector<std::string>(), Changed(edited, AdapterState(Root())));
+  EXPECT_EQ(std::vector<std::string>(), Changed(editedAgent, AdapterState(AgentRoot())));
+  EXPECT_EQ(std::vector<std::string>(), Changed(editedLocal, AdapterState(LocalRoot())));
 
   // Files without secrets keep those in force, so the secrets stay.
   EXPECT_EQ(kIscsiDone, Printed(false, kMorvikP0, "bootcfg -t iscsi -o restore " +
@@ -334,7 +350,6 @@ TEST_F(BootCfg, TheSecondaryDeviceSurvivesASaveAndRestore) {
       "<IscsiMPIO><EnableMPIO>Enabled</EnableMPIO><SecondaryDevice>K8V47 10 Gigabit Ethernet Adapter / Port0"
       "</SecondaryDevice><UseIndependentTargetPortal>Disabled</UseIndependentTargetPortal>"
       "<UseIndependentTargetName>Disabled</UseIndependentTargetName></IscsiMPIO>";
-  // Through the agent first: its view of the port is then its own writes'.
   for (bool remote : {true, false}) {
     SCOPED_TRACE(remote ? "through the agent" : "local");
     EXPECT_EQ(kIscsiDone, Printed(remote, kMorvikP0, "bootcfg -t iscsi -o restore " + byMac));
@@ -342,9 +357,9 @@ TEST_F(BootCfg, TheSecondaryDeviceSurvivesASaveAndRestore) {
     EXPECT_EQ("", Printed(remote, kMorvikP0, "bootcfg -t iscsi -o save " + saved));
     const std::string text = ReadWhole(saved);
     EXPECT_NE(std::string::npos, text.find(named)) << text;
-    const auto before = AdapterState(Root());
+    const auto before = AdapterState(RootOf(remote));
     EXPECT_EQ(kIscsiDone, Printed(remote, kMorvikP0, "bootcfg -t iscsi -o restore " + saved));
-    EXPECT_EQ(std::vector<std::string>(), Changed(before, AdapterState(Root())));
+    EXPECT_EQ(std::vector<std::string>(), Changed(before, AdapterState(RootOf(remote))));
     EXPECT_EQ("", Printed(remote, kMorvikP0, "bootcfg -t iscsi -o save " + saved));
     EXPECT_EQ(text, ReadWhole(saved));
   }
@@ -394,7 +409,8 @@ TEST_F(BootCfg, RefusedFilesWriteNothing) {
       {kZr4P1, "fcoe", "<FCoEBootConfiguration><FCoEGeneral><LinkUpDelayTime>61</LinkUpDelayTime></FCoEGeneral>"
        "</FCoEBootConfiguration>", "Invalid LinkUpDelay value. Valid Range (0-60)\r\n"},
   };
-  const auto before = AdapterState(Root());
+  const auto beforeLocal = AdapterState(LocalRoot());
+  const auto beforeAgent = AdapterState(AgentRoot());
   int n = 0;
   for (const auto& c : cases) {
     const std::string file = File("refused" + std::to_string(n++) + ".xml", c.text);
@@ -403,25 +419,30 @@ TEST_F(BootCfg, RefusedFilesWriteNothing) {
       EXPECT_EQ(c.message, Printed(remote, c.bdf, std::string("bootcfg -t ") + c.kind + " -o restore " + file));
     }
   }
-  EXPECT_EQ(std::vector<std::string>(), Changed(before, AdapterState(Root())));
+  EXPECT_EQ(std::vector<std::string>(), Changed(beforeLocal, AdapterState(LocalRoot())));
+  EXPECT_EQ(std::vector<std::string>(), Changed(beforeAgent, AdapterState(AgentRoot())));
   // A port without iSCSI boot says so.
   EXPECT_EQ("This device does not support iSCSI boot configuration.\r\n",
             Printed(false, kMorvikP1, "bootcfg -t iscsi -o restore " + Path("refused0.xml")));
 }
 
-// Another process writes the port while an agent runs: the agent's view of
-// the port is stale, so its next write is refused and makes the agent read
-// the port again; the write after it is taken.
+// Another process of the agent's host (a PelorCli on the agent's root)
+// writes the port while the agent runs: the agent's view of the port is
+// stale, so its next write is refused and makes the agent read the port
+// again; the write after it is taken, and that process reads it back.
 TEST_F(BootCfg, AnAgentTakesTheWriteAfterAStaleOne) {
   const std::string local = File("vlan7.xml", "<RBXConfiguration><VLANID>7</VLANID></RBXConfiguration>");
   const std::string remote = File("vlan9.xml", "<RBXConfiguration><VLANID>9</VLANID></RBXConfiguration>");
-  EXPECT_EQ(kRbxDone, Printed(false, kMorvikP0, "bootcfg -t rbx -o restore " + local));
+  const auto localHost = AdapterState(LocalRoot());
+  EXPECT_EQ(kRbxDone, Printed(false, kMorvikP0, "bootcfg -t rbx -o restore " + local, AgentRoot()));
   EXPECT_EQ("Failed to restore RBX boot configuration.\r\n", Printed(true, kMorvikP0, "bootcfg -t rbx -o restore " + remote));
   EXPECT_EQ(kRbxDone, Printed(true, kMorvikP0, "bootcfg -t rbx -o restore " + remote));
   for (bool onAgent : {false, true}) {
-    const std::string shown = Printed(onAgent, kMorvikP0, "bootcfg -t rbx");
+    const std::string shown = Printed(onAgent, kMorvikP0, "bootcfg -t rbx", onAgent ? LocalRoot() : AgentRoot());
     EXPECT_NE(std::string::npos, shown.find("VLAN ID(1..4094)          9         \r\n")) << shown;
   }
+  // The local road's host saw none of it.
+  EXPECT_EQ(std::vector<std::string>(), Changed(localHost, AdapterState(LocalRoot())));
   EXPECT_EQ(kRbxDone, Printed(true, kMorvikP0, "bootcfg -t rbx -o restore " +
                                                    File("vlan0.xml", "<RBXConfiguration><VLANID>0</VLANID></RBXConfiguration>")));
 }

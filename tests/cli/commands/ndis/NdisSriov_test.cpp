@@ -1,7 +1,8 @@
 // The NIC device's SR-IOV and teaming views by name, run one-shot by PelorCli
 // on a host of one single-function Morvik adapter whose first port has two
 // virtual functions enabled, locally and through a vtlxremote serving the
-// same root. The NIC device (eth0) shows the views of its PCI function.
+// same host built on a root of its own. The NIC device (eth0) shows the
+// views of its PCI function.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,12 +31,20 @@ const char kSriovHost[] =
 
 // The host with two VFs enabled on eth0's function, as the kernel shows it
 // after "echo 2 > sriov_numvfs".
+std::string BuildSriovHost() {
+  std::string r = vtdm_test::BuildHost(kSriovHost);
+  vtdm_test::WriteText(r + "/sys/bus/pci/devices/0000:08:00.0/sriov_numvfs", "2\n");
+  return r;
+}
+
+// That host for the local road, and again for the agent: the two share no
+// file, segment or lock.
 const std::string& NdisSriovRoot() {
-  static const std::string root = [] {
-    std::string r = vtdm_test::BuildHost(kSriovHost);
-    vtdm_test::WriteText(r + "/sys/bus/pci/devices/0000:08:00.0/sriov_numvfs", "2\n");
-    return r;
-  }();
+  static const std::string root = BuildSriovHost();
+  return root;
+}
+const std::string& AgentNdisSriovRoot() {
+  static const std::string root = BuildSriovHost();
   return root;
 }
 
@@ -68,7 +77,7 @@ class NdisSriov : public ::testing::Test {
 // Each view by name on both roads, byte for byte; the teaming counters of a
 // device of a Linux host are none, and the command still succeeds.
 TEST_F(NdisSriov, ViewsByNameOnBothRoads) {
-  vtlx_test::AgentProcess agent(NdisSriovRoot());
+  vtlx_test::AgentProcess agent(AgentNdisSriovRoot());
   ASSERT_TRUE(agent.WaitRegistered());
   const struct {
     const char* command;

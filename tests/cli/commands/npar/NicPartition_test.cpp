@@ -1,6 +1,6 @@
 // The adapter's NIC partitioning command ("cfg Multi-Function") run one-shot
-// on a demo host of this program's own, locally and through an agent
-// serving the same root: the show and the save of the demo Morvik and Zr4
+// on demo hosts of this program's own, locally on one and through an agent
+// serving the other: the show and the save of the demo Morvik and Zr4
 // adapters against hand-written texts, an edited file applied on each road
 // and read back from the simulated adapter and with the command, and files
 // the apply refuses with their messages and nothing written.
@@ -43,14 +43,16 @@ std::string Zr4Bandwidth(const std::string& root, int function) {
 
 class NicPartition : public clicmd_test::AdapterFileRoads {
  protected:
-  static void SetUpTestSuite() { StartAgent(Root()); }
+  static void SetUpTestSuite() { StartAgent(Hosts().agent); }
 
-  // One demo host for both roads: PelorCli's own root and the agent's. Its
-  // partitioned Morvik adapter runs in multi-function mode.
-  static const std::string& Root() {
-    static const std::string root = vtdm_test::BuildHost(clicmd_test::MultiFunctionDemo());
-    return root;
+  // The demo host built for each road: PelorCli's own root and the agent's.
+  // Its partitioned Morvik adapter runs in multi-function mode.
+  static const clicmd_test::TwoHosts& Hosts() {
+    static const clicmd_test::TwoHosts hosts([] { return vtdm_test::BuildHost(clicmd_test::MultiFunctionDemo()); });
+    return hosts;
   }
+  // PelorCli's host, where every run starts: the local road's.
+  static const std::string& Root() { return Hosts().local; }
 
   RunResult RunOnFunction(bool remote, const char* bdf, const std::string& command) {
     return RunOn(Root(), remote, "vbd", bdf, command);
@@ -122,7 +124,7 @@ TEST_F(NicPartition, AnEditedMorvikFileLandsInTheAdapterOnEachRoad) {
     RunResult apply = Run(c.remote, kMorvik, "cfg Multi-Function -c " + path);
     EXPECT_EQ(18, apply.status);
     EXPECT_EQ(kReboot, NparOutput(apply));
-    const std::vector<uint8_t> image = MorvikImage(Root());
+    const std::vector<uint8_t> image = MorvikImage(Hosts().Of(c.remote));
     EXPECT_EQ(static_cast<uint32_t>(c.flow), Word(image, 4));
     EXPECT_EQ(0x03u | static_cast<uint32_t>(c.relative0) << 8 | 100u << 16, Word(image, 52));
     EXPECT_EQ(0x03u | static_cast<uint32_t>(c.relative2) << 8 | static_cast<uint32_t>(c.max2) << 16, Word(image, 148));
@@ -153,8 +155,8 @@ TEST_F(NicPartition, AnEditedZr4FileLandsInTheAdapterOnEachRoad) {
     EXPECT_EQ(kReboot, NparOutput(apply));
     char word[16];
     snprintf(word, sizeof word, "0x%x", 0x03u | static_cast<unsigned>(max) << 16);
-    EXPECT_EQ(word, Zr4Bandwidth(Root(), 1));
-    EXPECT_EQ("0x640003", Zr4Bandwidth(Root(), 0));
+    EXPECT_EQ(word, Zr4Bandwidth(Hosts().Of(remote), 1));
+    EXPECT_EQ("0x640003", Zr4Bandwidth(Hosts().Of(remote), 0));
 
     RunResult shown = Run(remote, kZr4, "cfg Multi-Function -p 1 -f 1 MaxBandwidth");
     EXPECT_EQ(0, shown.status);
@@ -201,10 +203,12 @@ TEST_F(NicPartition, RefusedFilesWriteNothingAndSayWhy) {
       {kZr4, head + "1</Port>" + function(1, "<RelativeBandwidth>40</RelativeBandwidth>") + tail,
        "Total Relative Bandwidth Weight on each port should be 0 or 100.\r\n"},
   };
-  ASSERT_FALSE(MorvikImage(Root()).empty());
-  ASSERT_FALSE(Zr4Options(Root()).empty());
-  ExpectRefused(Root(), "cfg Multi-Function -c", cases,
-                [] { return std::make_pair(MorvikImage(Root()), Zr4Options(Root())); });
+  for (const std::string& root : {Hosts().local, Hosts().agent}) {
+    ASSERT_FALSE(MorvikImage(root).empty()) << root;
+    ASSERT_FALSE(Zr4Options(root).empty()) << root;
+  }
+  ExpectRefused(Hosts(), "cfg Multi-Function -c", cases,
+                [](const std::string& root) { return std::make_pair(MorvikImage(root), Zr4Options(root)); });
 }
 
 }  // namespace

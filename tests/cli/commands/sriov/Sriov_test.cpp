@@ -1,6 +1,6 @@
 // The adapter's SR-IOV configuration command ("cfg SRIOV") run one-shot on
-// demo hosts of this program's own, locally and through an agent serving
-// the same root. Partitioned shapes: the demo with its Morvik adapter in
+// demo hosts of this program's own, each shape built twice: locally on one
+// and through an agent serving the other. Partitioned shapes: the demo with its Morvik adapter in
 // multi-function mode (its partition image in NVRAM: the VF count of
 // function f in the word at 52 + 48 f + 44, SR-IOV on or off at 444) and its
 // partitioned Zr4 adapter (NVRAM options: 401 SR-IOV, 410 a partition's VF
@@ -39,7 +39,7 @@ std::vector<uint8_t> Image(const std::string& root, const char* ifname, uint32_t
 
 std::vector<uint8_t> MorvikPartitions(const std::string& root) { return Image(root, "eth3", 0x50000001, 508); }
 
-// Both roads on one root: PelorCli's own and an agent's.
+// Both roads: PelorCli's own on its host and an agent's on the other.
 class SriovRoads : public clicmd_test::AdapterFileRoads {
  protected:
   RunResult RunOn(const std::string& root, bool remote, const char* bdf, const std::string& command) {
@@ -49,25 +49,30 @@ class SriovRoads : public clicmd_test::AdapterFileRoads {
 
 class SriovPartitioned : public SriovRoads {
  protected:
-  static void SetUpTestSuite() { StartAgent(Root()); }
-  static const std::string& Root() {
-    static const std::string root = vtdm_test::BuildHost(clicmd_test::MultiFunctionDemo());
-    return root;
+  static void SetUpTestSuite() { StartAgent(Hosts().agent); }
+  static const clicmd_test::TwoHosts& Hosts() {
+    static const clicmd_test::TwoHosts hosts([] { return vtdm_test::BuildHost(clicmd_test::MultiFunctionDemo()); });
+    return hosts;
   }
+  // PelorCli's host, where every run starts: the local road's.
+  static const std::string& Root() { return Hosts().local; }
   RunResult Run(bool remote, const char* bdf, const std::string& command) { return RunOn(Root(), remote, bdf, command); }
 };
 
 class SriovSingleFunction : public SriovRoads {
  protected:
-  static void SetUpTestSuite() { StartAgent(Root()); }
-  static const std::string& Root() {
-    static const std::string root = vtdm_test::BuildHost("demo");
-    return root;
+  static void SetUpTestSuite() { StartAgent(Hosts().agent); }
+  static const clicmd_test::TwoHosts& Hosts() {
+    static const clicmd_test::TwoHosts hosts([] { return vtdm_test::BuildHost("demo"); });
+    return hosts;
   }
+  // PelorCli's host, where every run starts: the local road's.
+  static const std::string& Root() { return Hosts().local; }
   RunResult Run(bool remote, const std::string& command) { return RunOn(Root(), remote, kMorvik, command); }
-  // Function f's block of the function configuration image (port f's NVRAM).
-  static std::vector<uint8_t> FunctionBlock(int f) {
-    std::vector<uint8_t> image = Image(Root(), f == 0 ? "eth3" : "eth4", 0xB0800001, 0x100);
+  // Function f's block of the function configuration image (port f's NVRAM)
+  // on a road's host.
+  static std::vector<uint8_t> FunctionBlock(int f, bool remote = false) {
+    std::vector<uint8_t> image = Image(Hosts().Of(remote), f == 0 ? "eth3" : "eth4", 0xB0800001, 0x100);
     return image.empty() ? image : std::vector<uint8_t>(image.begin() + 0x20 * f, image.begin() + 0x20 * f + 12);
   }
 };
@@ -111,7 +116,7 @@ TEST_F(SriovPartitioned, AnEditedMorvikFileLandsInTheAdapterOnEachRoad) {
     RunResult apply = Run(c.remote, kMorvik, "cfg SRIOV -c " + path);
     EXPECT_EQ(18, apply.status);
     EXPECT_EQ(kConfigured, Shown(apply));
-    const std::vector<uint8_t> image = MorvikPartitions(Root());
+    const std::vector<uint8_t> image = MorvikPartitions(Hosts().Of(c.remote));
     EXPECT_EQ(static_cast<uint32_t>(c.vfs0), Word(image, 52 + 44));
     EXPECT_EQ(static_cast<uint32_t>(c.vfs1), Word(image, 52 + 48 + 44));
     EXPECT_EQ(1u, Word(image, 444));
@@ -151,10 +156,11 @@ TEST_F(SriovPartitioned, AnEditedZr4FileLandsInTheAdapterOnEachRoad) {
     EXPECT_EQ(kConfigured, Shown(apply));
     char hex[16];
     snprintf(hex, sizeof hex, "0x%x", c.vfs0);
-    EXPECT_EQ(hex, Zr4Option(Root(), 410, 0));
+    const std::string& root = Hosts().Of(c.remote);
+    EXPECT_EQ(hex, Zr4Option(root, 410, 0));
     snprintf(hex, sizeof hex, "0x%x", c.vfs11);
-    EXPECT_EQ(hex, Zr4Option(Root(), 410, 11));
-    EXPECT_EQ("0x1", Zr4Option(Root(), 401, 0));
+    EXPECT_EQ(hex, Zr4Option(root, 410, 11));
+    EXPECT_EQ("0x1", Zr4Option(root, 401, 0));
 
     RunResult shown = Run(c.remote, kZr4, "cfg SRIOV");
     EXPECT_EQ(0, shown.status);
@@ -210,10 +216,12 @@ TEST_F(SriovPartitioned, RefusedFilesWriteNothingAndSayWhy) {
       {kMorvik, file("<Mode>MF Mode</Mode>" + port(0, function(0, "8")) + "<Mode>Dual</Mode>"),
        "Incorrect adapter mode in SRIOV configuration file.\r\n"},
   };
-  ASSERT_FALSE(MorvikPartitions(Root()).empty());
-  ASSERT_FALSE(Zr4Options(Root()).empty());
-  ExpectRefused(Root(), "cfg SRIOV -c", cases,
-                [] { return std::make_pair(MorvikPartitions(Root()), Zr4Options(Root())); });
+  for (const std::string& root : {Hosts().local, Hosts().agent}) {
+    ASSERT_FALSE(MorvikPartitions(root).empty()) << root;
+    ASSERT_FALSE(Zr4Options(root).empty()) << root;
+  }
+  ExpectRefused(Hosts(), "cfg SRIOV -c", cases,
+                [](const std::string& root) { return std::make_pair(MorvikPartitions(root), Zr4Options(root)); });
 }
 
 TEST_F(SriovSingleFunction, ShowSaveAndAnEditedFileOnBothRoads) {
@@ -240,7 +248,7 @@ TEST_F(SriovSingleFunction, ShowSaveAndAnEditedFileOnBothRoads) {
     EXPECT_EQ(18, apply.status);
     EXPECT_EQ("Configure SRIOV on port 1 successfully. Please reboot the host for the configuration to take effect.\r\n",
               Shown(apply));
-    const std::vector<uint8_t> block = FunctionBlock(1);
+    const std::vector<uint8_t> block = FunctionBlock(1, c.remote);
     EXPECT_EQ(0x46554E31u, Word(block, 0));
     EXPECT_EQ(1u, Word(block, 4));
     EXPECT_EQ(static_cast<uint32_t>(c.vfs), Word(block, 8));

@@ -1,9 +1,9 @@
 // The adapter configuration-file commands (NIC partitioning, SR-IOV, VLAN
-// table) run one-shot on a demo root of the test program's own, locally and
-// through an agent serving the same root: the run on either road, the files
-// the commands read, the simulated adapters' NVRAM as the tests read it
-// back, and the loop over refused files that must leave the adapter as it
-// was.
+// table) run one-shot on demo hosts of the test program's own, locally on
+// one and through an agent serving the same host built on a root of its
+// own: the run on either road, the files the commands read, the simulated
+// adapters' NVRAM as the tests read it back, and the loop over refused
+// files that must leave the adapters of both hosts as they were.
 #ifndef VTDM_TESTS_CLI_COMMANDS_ADAPTER_FILE_RUN_H
 #define VTDM_TESTS_CLI_COMMANDS_ADAPTER_FILE_RUN_H
 
@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -84,6 +85,17 @@ inline std::string Zr4Option(const std::string& root, int option, int entity) {
   return options.substr(start, options.find(',', start) - start);
 }
 
+// A suite's two hosts, one recipe built twice: PelorCli's (the local road's)
+// and the agent's, equal hosts that share no file, segment or lock.
+struct TwoHosts {
+  explicit TwoHosts(const std::function<std::string()>& build) : local(build()), agent(build()) {}
+  // The host a road's commands reach.
+  const std::string& Of(bool remote) const { return remote ? agent : local; }
+
+  std::string local;
+  std::string agent;
+};
+
 // A file the apply must refuse, on the adapter at bdf, with its message.
 struct RefusedFile {
   const char* bdf;
@@ -91,9 +103,9 @@ struct RefusedFile {
   std::string message;
 };
 
-// Both roads on one root: PelorCli's own and an agent's that takes changes
-// with the configuration password. A suite starts the agent on its root in
-// its SetUpTestSuite.
+// Both roads: PelorCli's own on its root and an agent's, on a root of its
+// own, that takes changes with the configuration password. A suite starts
+// the agent on the agent's root in its SetUpTestSuite.
 class AdapterFileRoads : public ::testing::Test {
  protected:
   static void StartAgent(const std::string& root) {
@@ -103,7 +115,8 @@ class AdapterFileRoads : public ::testing::Test {
   }
   static void TearDownTestSuite() { agent_.reset(); }
 
-  // A one-shot command on the target kind's object at bdf.
+  // A one-shot command on the target kind's object at bdf, by PelorCli on
+  // root: on that host, or on the agent's through the agent.
   RunResult RunOn(const std::string& root, bool remote, const char* kind, const char* bdf,
                   const std::string& command) {
     std::vector<std::string> words{"-t", kind, "-f", "bdf", "-i", bdf, command};
@@ -127,21 +140,24 @@ class AdapterFileRoads : public ::testing::Test {
 
   // Applies each file with "<apply> <path>" on the adapter, on the local road
   // and, for the first three, through the agent: each answers 0, prints its
-  // message, and the state read by `state` stays as it was before the first.
+  // message, and the state that `state` reads of a host's root stays as it
+  // was before the first, on both hosts.
   template <class State>
-  void ExpectRefused(const std::string& root, const std::string& apply, const std::vector<RefusedFile>& cases,
+  void ExpectRefused(const TwoHosts& hosts, const std::string& apply, const std::vector<RefusedFile>& cases,
                      State state) {
-    const auto before = state();
+    const auto localBefore = state(hosts.local);
+    const auto agentBefore = state(hosts.agent);
     int n = 0;
     for (const RefusedFile& c : cases) {
       for (bool remote : {false, true}) {
         if (remote && n >= 3) continue;
         SCOPED_TRACE(std::to_string(n) + (remote ? " remote" : " local"));
         const std::string path = File("refused" + std::to_string(n) + ".xml", c.file);
-        RunResult run = RunOnAdapter(root, remote, c.bdf, apply + " " + path);
+        RunResult run = RunOnAdapter(hosts.local, remote, c.bdf, apply + " " + path);
         EXPECT_EQ(0, run.status);
         EXPECT_EQ(c.message, Shown(run));
-        EXPECT_TRUE(state() == before);
+        EXPECT_TRUE(state(hosts.local) == localBefore);
+        EXPECT_TRUE(state(hosts.agent) == agentBefore);
       }
       ++n;
     }

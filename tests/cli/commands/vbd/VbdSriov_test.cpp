@@ -1,7 +1,8 @@
 // The SR-IOV displays of the function context, run one-shot by PelorCli on a
 // host of one single-function Morvik adapter whose first port has two
 // virtual functions enabled, locally and through a vtlxremote serving the
-// same root; and the not-supported answers on a partitioned function.
+// same host built on a root of its own; and the not-supported answers on a
+// partitioned function.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,12 +31,20 @@ const char kSriovHost[] =
 
 // The host with two VFs enabled on its first function (eth0), as the
 // kernel shows it after "echo 2 > sriov_numvfs".
+std::string BuildSriovHost() {
+  std::string r = vtdm_test::BuildHost(kSriovHost);
+  vtdm_test::WriteText(r + "/sys/bus/pci/devices/0000:08:00.0/sriov_numvfs", "2\n");
+  return r;
+}
+
+// That host for the local road, and again for the agent: the two share no
+// file, segment or lock.
 const std::string& SriovRoot() {
-  static const std::string root = [] {
-    std::string r = vtdm_test::BuildHost(kSriovHost);
-    vtdm_test::WriteText(r + "/sys/bus/pci/devices/0000:08:00.0/sriov_numvfs", "2\n");
-    return r;
-  }();
+  static const std::string root = BuildSriovHost();
+  return root;
+}
+const std::string& AgentSriovRoot() {
+  static const std::string root = BuildSriovHost();
   return root;
 }
 
@@ -80,7 +89,7 @@ struct DisplayCase {
 // The switch information, the VF lists and the switch statistics on both
 // roads, byte for byte.
 TEST_F(VbdSriov, SwitchVirtualFunctionsAndStatisticsOnBothRoads) {
-  vtlx_test::AgentProcess agent(SriovRoot());
+  vtlx_test::AgentProcess agent(AgentSriovRoot());
   ASSERT_TRUE(agent.WaitRegistered());
   const DisplayCase cases[] = {
       {"info switch", "sriov_info_switch.txt"},

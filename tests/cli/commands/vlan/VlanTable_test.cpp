@@ -1,12 +1,12 @@
-// The adapter's VLAN table command ("cfg VLAN") run one-shot on a demo host
-// of this program's own, locally and through an agent serving the same
-// root. The demo Morvik adapter runs partitioned with a VLAN table this
+// The adapter's VLAN table command ("cfg VLAN") run one-shot on demo hosts
+// of this program's own, locally on one and through an agent serving the
+// other. The demo Morvik adapter runs partitioned with a VLAN table this
 // test writes into its NVRAM by the image layout (big-endian words: the
 // revision, the flags, four port words of the VLAN mode at 8, eight
 // function words of VLAN ID | priority << 16 at 24, eight 512-byte ID bit
 // maps at 56). The show and the save are compared with hand-written texts,
-// edited files land in the image on each road, and refused files write
-// nothing.
+// edited files land in the image of each road's host, and refused files
+// write nothing.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -50,21 +50,24 @@ std::vector<int> PoolOf(const std::vector<uint8_t>& image, int f) {
 
 class VlanTable : public clicmd_test::AdapterFileRoads {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(SeedTable());
-    StartAgent(Root());
-  }
+  static void SetUpTestSuite() { StartAgent(Hosts().agent); }
 
   // The demo host with its partitioned Morvik adapter in multi-function
-  // mode, for both roads.
-  static const std::string& Root() {
-    static const std::string root = vtdm_test::BuildHost(clicmd_test::MultiFunctionDemo());
-    return root;
+  // mode and the seeded table, built for each road.
+  static const clicmd_test::TwoHosts& Hosts() {
+    static const clicmd_test::TwoHosts hosts([] {
+      const std::string root = vtdm_test::BuildHost(clicmd_test::MultiFunctionDemo());
+      EXPECT_TRUE(SeedTable(root));
+      return root;
+    });
+    return hosts;
   }
+  // PelorCli's host, where every run starts: the local road's.
+  static const std::string& Root() { return Hosts().local; }
 
   // Port 0 Filtering with function 0 (ID 100, priority 3, pool 2-5 and 9);
   // port 1 QinQ with function 1 (ID 200, priority 5, no pool).
-  static bool SeedTable() {
+  static bool SeedTable(const std::string& root) {
     std::vector<uint8_t> image(kImageBytes, 0);
     Put(image, 0, 1);
     Put(image, 8, 1);
@@ -73,7 +76,7 @@ class VlanTable : public clicmd_test::AdapterFileRoads {
     Put(image, 28, 200 | 5u << 16);
     image[56] = 0x3C;      // 2, 3, 4, 5
     image[56 + 1] = 0x02;  // 9
-    std::unique_ptr<vtdm::sim::SimPort> port = vtdm::sim::SimPort::Open(Root(), "eth3");
+    std::unique_ptr<vtdm::sim::SimPort> port = vtdm::sim::SimPort::Open(root, "eth3");
     return port && port->WriteImage("nvram.bin", vtdm::SimNvmImageStart(kVlanTableType), image.data(), image.size());
   }
 
@@ -122,7 +125,7 @@ TEST_F(VlanTable, AnEditedFileLandsInTheAdapterOnEachRoad) {
     RunResult apply = Run(c.remote, "cfg VLAN -c " + path);
     EXPECT_EQ(18, apply.status);
     EXPECT_EQ(kReboot, Shown(apply));
-    const std::vector<uint8_t> image = VlanImage(Root());
+    const std::vector<uint8_t> image = VlanImage(Hosts().Of(c.remote));
     EXPECT_EQ(1u, Word(image, 0));
     EXPECT_EQ(1u, Word(image, 8));
     EXPECT_EQ(2u, Word(image, 12));
@@ -147,7 +150,7 @@ TEST_F(VlanTable, AnEditedFileLandsInTheAdapterOnEachRoad) {
     RunResult again = Run(c.remote, "cfg VLAN -c " + saved);
     EXPECT_EQ(0, again.status);
     EXPECT_EQ("You have to refresh host to see the new settings.\r\n", Shown(again));
-    EXPECT_TRUE(image == VlanImage(Root()));
+    EXPECT_TRUE(image == VlanImage(Hosts().Of(c.remote)));
   }
 }
 
@@ -226,10 +229,11 @@ TEST_F(VlanTable, RefusedFilesWriteNothingAndSayWhy) {
       {file(port(0, "Filtering", function(8, "<VLAN_ID>5</VLAN_ID>"))),
        "Invalid function index for port 0.\r\n" + failed},
   };
-  ASSERT_FALSE(VlanImage(Root()).empty());
+  ASSERT_FALSE(VlanImage(Hosts().local).empty());
+  ASSERT_FALSE(VlanImage(Hosts().agent).empty());
   std::vector<clicmd_test::RefusedFile> refused;
   for (const auto& c : cases) refused.push_back({kMorvik, c.file, c.message});
-  ExpectRefused(Root(), "cfg VLAN -c", refused, [] { return VlanImage(Root()); });
+  ExpectRefused(Hosts(), "cfg VLAN -c", refused, VlanImage);
 }
 
 // The pool texts of the file: what is read, and how a pool is written.
