@@ -1,7 +1,7 @@
-// The firmware dump and failing upgrades on both roads, on a demo host of
+// The firmware dump and failing upgrades on both roads, on demo hosts of
 // this program's own: the local host through the library in this process
-// (or PelorCli's own), and the same root through an agent (host 1). A
-// remote host has no firmware dump.
+// (or PelorCli's own), and the demo host built again on a root of its own
+// through an agent (host 1). A remote host has no firmware dump.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -42,12 +42,20 @@ uint32_t BeWord(const std::string& b, size_t at) {
 
 class FirmwareRoads : public clicmd_test::AdapterFileRoads {
  protected:
-  static void SetUpTestSuite() { StartAgent(Root()); }
+  static void SetUpTestSuite() { StartAgent(AgentRoot()); }
 
+  // The local host's root (host 0), this process's and PelorCli's.
   static const std::string& Root() {
     static const std::string root = vtdm_test::BuildHost("demo");
     return root;
   }
+  // The agent's root (host 1): the same adapters, none of the same files.
+  static const std::string& AgentRoot() {
+    static const std::string root = vtdm_test::BuildHost("demo");
+    return root;
+  }
+  // The root of the host a road reaches.
+  static const std::string& HostRoot(bool remote) { return remote ? AgentRoot() : Root(); }
 
   void SetUp() override {
     gu_RemoteSettings().loadRetryPauseMs = 10;
@@ -63,8 +71,7 @@ class FirmwareRoads : public clicmd_test::AdapterFileRoads {
 
   // The function numbered `number` of the adapter on `bus` (0: its first
   // port) on a host connected with `record`; 0 when there is none (the test
-  // fails too). The host connected before is let go first: the agent's host
-  // and the local one are the same machine.
+  // fails too). The host connected before is let go first.
   uint32_t ConnectedFunction(GAM_CONNECT_RECORD record, uint32_t bus, uint32_t number = 0) {
     for (uint32_t& host : hosts_) GAM_DisconnectHost(&host);
     hosts_.clear();
@@ -159,6 +166,7 @@ TEST_F(FirmwareRoads, TheFirmwareDumpIsTheLocalHostsOnly) {
   EXPECT_EQ(kNotImplemented, GAM_GetFirmwareDump(remote, VtDM_NVM_DUMP_COMPLETE, "/tmp/nvram-remote.bin", &code));
   EXPECT_EQ(12345u, code);
   EXPECT_FALSE(Exists(Root() + "/tmp/nvram-remote.bin"));
+  EXPECT_FALSE(Exists(AgentRoot() + "/tmp/nvram-remote.bin"));
   EXPECT_FALSE(Exists("/tmp/nvram-remote.bin"));
 }
 
@@ -170,14 +178,14 @@ TEST_F(FirmwareRoads, TheFirmwareDumpIsTheLocalHostsOnly) {
 TEST_F(FirmwareRoads, AVpdValueOptionReachesARemoteHostAsAVpdImage) {
   const std::string value = Root() + "/tmp/value.txt";
   std::ofstream(value) << "7.10.2\n";
-  const std::string before = ReadWhole(vtdm::SimAdapterDir(Root(), kMorvikIf) + "/nvram.bin");
+  const std::string nvram = vtdm::SimAdapterDir(AgentRoot(), kMorvikIf) + "/nvram.bin";
+  const std::string before = ReadWhole(nvram);
   const uint32_t remote = ConnectedFunction(remote_test::Remote(), kMorvikBus);
   for (const char* option : {"-vpdv0", "-vpdyb"}) {
     uint32_t code = 12345;
     EXPECT_EQ(138, GAM_FwUpg(remote, 0, 0, option, value.c_str(), "", &code)) << option;
     EXPECT_EQ(138u, code) << option;
-    EXPECT_TRUE(morvik_nvram::RestoredAsSaved(before, ReadWhole(vtdm::SimAdapterDir(Root(), kMorvikIf) + "/nvram.bin")))
-        << option;
+    EXPECT_TRUE(morvik_nvram::RestoredAsSaved(before, ReadWhole(nvram))) << option;
   }
 }
 
@@ -261,12 +269,9 @@ TEST_F(FirmwareRoads, TheAdaptersUpgradePrintsTheRestore) {
   const vtdm_test::Bytes pkg = vtdm_test::BuildMbi(spec);
   const std::string path = Root() + "/tmp/morvik-broken.bin";
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(pkg.data()), pkg.size());
-  const std::string nvram = vtdm::SimAdapterDir(Root(), kMorvikIf) + "/nvram.bin";
-  const std::string before = ReadWhole(nvram);
-  // The agent first, then PelorCli's own road on the same root: the
-  // agent's upgrade changed the function behind PelorCli's view, which a
-  // one-shot run reads afresh.
   for (bool remote : {true, false}) {
+    const std::string nvram = vtdm::SimAdapterDir(HostRoot(remote), kMorvikIf) + "/nvram.bin";
+    const std::string before = ReadWhole(nvram);
     const pelorcli_test::RunResult run = RunOnAdapter(Root(), remote, "04:00", "upgrade -mbi " + path);
     EXPECT_EQ(138, run.status) << remote;
     EXPECT_EQ(clicmd_test::Golden(remote ? "upgrade_restored.txt" : "upgrade_restored_local.txt"),
@@ -287,7 +292,6 @@ TEST_F(FirmwareRoads, TheAdaptersUpgradePrintsTheRestore) {
 // once the host is refreshed its firmware records give that version as the
 // boot code's.
 TEST_F(FirmwareRoads, ASecondGenerationBootCodeUpgradesOnBothRoads) {
-  const std::string nvramFile = vtdm::SimAdapterDir(Root(), kSecondGenIf) + "/nvram.bin";
   struct Road {
     bool remote;
     uint32_t version;
@@ -298,15 +302,11 @@ TEST_F(FirmwareRoads, ASecondGenerationBootCodeUpgradesOnBothRoads) {
   for (const Road& road : {Road{true, 0x08030000, "bc 8.3.0", "/tmp/bc-8.3.0.bin", "8.3.0"},
                            Road{false, 0x08040000, "bc 8.4.0", "/tmp/bc-8.4.0.bin", "8.4.0"}}) {
     SCOPED_TRACE(road.text);
+    const std::string nvramFile = vtdm::SimAdapterDir(HostRoot(road.remote), kSecondGenIf) + "/nvram.bin";
     std::ofstream(Root() + road.file, std::ios::binary) << vtdm_test::BothPortsBootcode(road.version, road.text);
-    uint32_t function =
+    const uint32_t function =
         ConnectedFunction(road.remote ? remote_test::Remote() : remote_test::Local(), kSecondGenBus);
     const uint32_t host = hosts_.back();
-    // The suite's dump reaches this adapter's firmware from this process,
-    // which leaves the agent's view of it stale (381) until the host is
-    // refreshed, as an administrator would.
-    ASSERT_EQ(0, GAM_Refresh(host, 0xFFFFFFFF));
-    function = FunctionOn(host, kSecondGenBus);
     const std::string image = road.remote ? Root() + road.file : road.file;
     uint32_t code = 12345;
     EXPECT_EQ(road.remote ? GAM_STATUS(95) : kRebootRequired,
@@ -314,7 +314,7 @@ TEST_F(FirmwareRoads, ASecondGenerationBootCodeUpgradesOnBothRoads) {
     EXPECT_EQ(95u, code);
     const std::string nvram = ReadWhole(nvramFile);
     EXPECT_EQ(road.version, BeWord(nvram, BeWord(nvram, 12) + 0x1C));
-    EXPECT_FALSE(Exists(Root() + "/tmp/save.bin"));
+    EXPECT_FALSE(Exists(HostRoot(road.remote) + "/tmp/save.bin"));
 
     ASSERT_EQ(0, GAM_Refresh(host, 0xFFFFFFFF));
     EXPECT_EQ(road.shown, BootCodeVersion(AdapterOn(host, kSecondGenBus)));
@@ -336,6 +336,8 @@ TEST_F(FirmwareRoads, PlantedFilesAreNeitherValueFilesNorPackages) {
   vtdm_test::FifoHangGuard guard({planted[0].path}, kPlantedText);
   const std::string nvram = vtdm::SimAdapterDir(Root(), kMorvikIf) + "/nvram.bin";
   const std::string before = ReadWhole(nvram);
+  const std::string agentNvram = vtdm::SimAdapterDir(AgentRoot(), kMorvikIf) + "/nvram.bin";
+  const std::string agentBefore = ReadWhole(agentNvram);
   const uint32_t local = ConnectedFunction(remote_test::Local(), kMorvikBus);
   for (const vtdm_test::PlantedFile& p : planted) {
     SCOPED_TRACE(std::string("local -vpdv0 <") + p.kind + ">");
@@ -351,6 +353,7 @@ TEST_F(FirmwareRoads, PlantedFilesAreNeitherValueFilesNorPackages) {
     EXPECT_EQ(12345u, code);
   }
   EXPECT_EQ(before, ReadWhole(nvram));
+  EXPECT_EQ(agentBefore, ReadWhole(agentNvram));
 }
 
 }  // namespace fw_dump_roads
