@@ -272,6 +272,8 @@ TEST_F(BootCfg, EditedFilesLandAndSecretsStayInForce) {
         Changed(remote ? pristineAgent : pristineLocal, AdapterState(RootOf(remote)));
     EXPECT_EQ(std::vector<std::string>({"eth3/nvram.bin"}), changed);
   }
+  // The agent wrote what the local road wrote, the secrets too.
+  EXPECT_TRUE(AdapterState(LocalRoot()) == AdapterState(AgentRoot()));
 
   for (bool remote : {false, true}) {
     SCOPED_TRACE(remote ? "through the agent" : "local");
