@@ -1,0 +1,121 @@
+// The FCoE journey: the FCoE view, an FCoE device selected by its MAC
+// address, its vital signs and statistics, its fabric's target and LUNs, and
+// an NPIV port created and removed, on host 0, on host 1 and with both hosts
+// listed. Expected texts: the FCoE display formats and messages, with the
+// values of the host descriptions (the FCoE children, the rport and lun
+// lines; the builder gives an FCoE child its port's MAC with the last byte
+// XOR 0x02, the WWNN 20:00 and the WWPN 20:01 followed by that MAC).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "Journey.h"
+
+namespace {
+
+using journey::Hosts;
+using journey::Outcome;
+using journey::Readable;
+using journey::Target;
+using journey::View;
+
+std::string FcoeRow(const std::string& label, const std::string& value) {
+  char row[200];
+  snprintf(row, sizeof row, "%-25s %s\r\n", label.c_str(), value.c_str());
+  return row;
+}
+
+struct FcoeCase {
+  int host;
+  const char* mac;
+  const char* title;    // its name in the FCoE view
+  const char* wwpn;
+  const char* npiv;     // the WWPN of the NPIV port the journey makes
+  const char* target;   // the fabric's target in the FCoE target view; empty: none
+  const char* lun;      // a LUN row's name in the LUN view; empty: none
+};
+
+const FcoeCase kFcoeCases[] = {
+    {0, "026B00040002", "FCoE over eth3", "20:01:02:6b:00:04:00:02", "21:00:02:6b:00:04:00:02",
+     "50:01:43:80:0A:0B:0C:01 - VELTRIN", "LUN1 - VELTRIN - VtStore FC Disk"},
+    {0, "026B00050006", "Zr4 FCoE Offload Function Adapter rev 10 (host7)", "20:01:02:6b:00:05:00:06",
+     "21:00:02:6b:00:05:00:06", "", ""},
+};
+
+class FcoeJourney : public ::testing::TestWithParam<View> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(hosts_.ready()); }
+  Outcome Run(const FcoeCase& c, const std::string& command) {
+    return hosts_.Run(GetParam(), Target("fcoe", "mac", c.mac), command);
+  }
+  Hosts& hosts_ = Hosts::Get();
+};
+
+std::string Upper(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+TEST_P(FcoeJourney, EachDeviceIsListedAndShownWithItsFabric) {
+  const Outcome list = hosts_.Run(GetParam(), "list fcoe");
+  const Outcome targets = hosts_.Run(GetParam(), "list fcoetargets");
+  const Outcome luns = hosts_.Run(GetParam(), "list luns");
+  for (const FcoeCase& c : kFcoeCases) {
+    SCOPED_TRACE(c.mac);
+    const std::string row = std::string(" ") + c.mac + " FCoE    -" + c.title + "\r\n";
+    EXPECT_EQ(journey::Lists(GetParam(), c.host), list.text.find(row) != std::string::npos) << Readable(list.text);
+    if (!journey::Lists(GetParam(), c.host)) continue;
+    EXPECT_EQ(0, list.status) << Readable(list.text);
+
+    const Outcome info = Run(c, "info");
+    EXPECT_EQ(0, info.status) << Readable(info.text);
+    EXPECT_NE(std::string::npos, info.text.find(FcoeRow("MAC Address", c.mac))) << Readable(info.text);
+    EXPECT_NE(std::string::npos, info.text.find(FcoeRow("WWPN", c.wwpn))) << Readable(info.text);
+
+    const Outcome stats = Run(c, "stats");
+    EXPECT_EQ(0, stats.status) << Readable(stats.text);
+    EXPECT_NE(std::string::npos, stats.text.find("\r\nStatistics")) << Readable(stats.text);
+
+    if (*c.target) {
+      EXPECT_NE(std::string::npos, targets.text.find(std::string(c.mac) + " FCoE.T  " + c.target + "\r\n"))
+          << Readable(targets.text);
+    }
+    if (*c.lun) {
+      EXPECT_NE(std::string::npos, luns.text.find(std::string(" LUN     ") + c.lun + "\r\n")) << Readable(luns.text);
+    }
+  }
+}
+
+// An NPIV port is made with a WWPN of the administrator's choosing: silent,
+// listed among the FC ports; removed again: silent, no longer listed.
+TEST_P(FcoeJourney, NpivPortIsCreatedListedAndRemoved) {
+  for (const FcoeCase& c : kFcoeCases) {
+    if (!journey::Lists(GetParam(), c.host)) continue;
+    SCOPED_TRACE(c.mac);
+    const std::string port = "-Port " + Upper(c.npiv) + "\r\n";
+    const Outcome before = hosts_.Run(GetParam(), "list fcport");
+    EXPECT_EQ(std::string::npos, before.text.find(port)) << Readable(before.text);
+    EXPECT_NE(std::string::npos, before.text.find("-Port " + Upper(c.wwpn) + "\r\n")) << Readable(before.text);
+
+    const Outcome created = Run(c, std::string("createnpivport -p ") + c.npiv);
+    EXPECT_EQ(0, created.status) << Readable(created.text);
+    EXPECT_EQ("", created.text);
+    const Outcome listed = hosts_.Run(GetParam(), "list fcport");
+    EXPECT_NE(std::string::npos, listed.text.find(std::string(" ") + c.mac + " FCPort  " + port)) << Readable(listed.text);
+
+    const Outcome removed = Run(c, std::string("removenpivport -p ") + c.npiv);
+    EXPECT_EQ(0, removed.status) << Readable(removed.text);
+    EXPECT_EQ("", removed.text);
+    const Outcome after = hosts_.Run(GetParam(), "list fcport");
+    EXPECT_EQ(std::string::npos, after.text.find(port)) << Readable(after.text);
+
+    const Outcome physical = Run(c, std::string("removenpivport -p ") + c.wwpn);
+    EXPECT_EQ("Cannot remove physical FC port.\r\n", physical.text);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Host0, FcoeJourney, ::testing::Values(View::kHost0));
+INSTANTIATE_TEST_SUITE_P(BothHosts, FcoeJourney, ::testing::Values(View::kBoth));
+
+}  // namespace

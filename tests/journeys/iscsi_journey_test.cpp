@@ -1,0 +1,190 @@
+// The iSCSI journey: the iSCSI view, an iSCSI device selected by its MAC
+// address, its vital signs, sessions and statistics, an iface file added,
+// edited and deleted through it, and the iSCSI boot configuration of the
+// port that boots from iSCSI shown, saved and restored from the same file,
+// on host 0, on host 1 and with both hosts listed. Expected texts: the iSCSI
+// display, iface and boot configuration formats and messages, with the
+// values of the host descriptions (the iSCSI children, their addresses, the
+// boot line's target; the builder gives an iSCSI child its port's MAC with
+// the last byte XOR 0x01 and names the host's initiator
+// iqn.2001-04.com.veltrin:<host name>).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "Journey.h"
+
+namespace {
+
+using journey::Hosts;
+using journey::Outcome;
+using journey::Readable;
+using journey::Target;
+using journey::View;
+
+std::string IscsiRow(const std::string& label, const std::string& value) {
+  char row[200];
+  snprintf(row, sizeof row, "%-25s : %s\r\n", label.c_str(), value.c_str());
+  return row;
+}
+
+struct IscsiCase {
+  int host;
+  const char* mac;
+  const char* title;     // its name in the iSCSI view
+  const char* ipv4;      // the address its iface file gives it; empty: none
+  const char* session;   // "<target address>,<target name>" of its session; empty: none checked
+  bool ifaces;           // iface files are added, edited and deleted through it
+};
+
+const IscsiCase kIscsiCases[] = {
+    {0, "026B00030001", "iSCSI over eth1", "192.168.20.11", "192.168.20.200,iqn.2001-04.com.veltrin:storage.lun0", true},
+    {0, "026B00040001", "iSCSI over eth3", "", "", false},
+};
+
+struct BootCase {
+  int host;
+  const char* port;       // B:D.F of the port that boots from iSCSI
+  const char* initiator;  // address, mask and name of the initiator
+  const char* mask;
+  const char* name;
+  const char* target;     // address and name of the boot target
+  const char* targetName;
+};
+
+const BootCase kBootCases[] = {
+    {0, "03:00.00", "192.168.20.11", "255.255.255.0", "iqn.2001-04.com.veltrin:demo-host", "192.168.20.200",
+     "iqn.2001-04.com.veltrin:storage.lun0"},
+};
+
+class IscsiJourney : public ::testing::TestWithParam<View> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(hosts_.ready()); }
+  Outcome Run(const IscsiCase& c, const std::string& command) {
+    return hosts_.Run(GetParam(), Target("iscsi", "mac", c.mac), command);
+  }
+  // The root of the host a case belongs to, where its iface files are kept.
+  std::string Root(int host) {
+    return host == 0 ? hosts_.topology().localRoot() : hosts_.topology().agentRoot();
+  }
+  Hosts& hosts_ = Hosts::Get();
+};
+
+TEST_P(IscsiJourney, EachDeviceIsListedShownWithItsSessionsAndStatistics) {
+  const Outcome list = hosts_.Run(GetParam(), "list iscsi");
+  for (const IscsiCase& c : kIscsiCases) {
+    SCOPED_TRACE(c.mac);
+    const std::string row = std::string(" ") + c.mac + " iSCSI   -" + c.title + "\r\n";
+    EXPECT_EQ(journey::Lists(GetParam(), c.host), list.text.find(row) != std::string::npos) << Readable(list.text);
+    if (!journey::Lists(GetParam(), c.host)) continue;
+    EXPECT_EQ(0, list.status) << Readable(list.text);
+
+    const Outcome info = Run(c, "info");
+    EXPECT_EQ(0, info.status) << Readable(info.text);
+    const std::string vital = "\r\nVital Signs              \r\n-----------\r\n" + IscsiRow("iSCSI MAC Address:", c.mac);
+    if (*c.ipv4) {
+      EXPECT_EQ(0u, info.text.find(vital + "\r\n*** IPv4 Configuration  " + c.ipv4 + " ***\r\n")) << Readable(info.text);
+      EXPECT_NE(std::string::npos, info.text.find(IscsiRow("IPv4 Address", c.ipv4))) << Readable(info.text);
+    } else {
+      EXPECT_EQ(0u, info.text.find(vital + "\r\nDriver Information       \r\n")) << Readable(info.text);
+    }
+
+    const Outcome sessions = Run(c, "sessions");
+    EXPECT_EQ(0, sessions.status) << Readable(sessions.text);
+    if (*c.session) {
+      char row[200];
+      snprintf(row, sizeof row, "%-32s : %s\r\n", "1", c.session);
+      EXPECT_NE(std::string::npos, sessions.text.find(row)) << Readable(sessions.text);
+    }
+
+    const Outcome stats = Run(c, "stats");
+    EXPECT_EQ(0, stats.status) << Readable(stats.text);
+    EXPECT_NE(std::string::npos, stats.text.find("Initiator Login Statistics")) << Readable(stats.text);
+  }
+}
+
+// An iface file of the device is added, edited (its MTU) and deleted: each
+// change is silent, reaches the host's iface folder, and a second add of the
+// same name is refused.
+TEST_P(IscsiJourney, IfaceFileIsAddedEditedAndDeleted) {
+  for (const IscsiCase& c : kIscsiCases) {
+    if (!journey::Lists(GetParam(), c.host) || !c.ifaces) continue;
+    SCOPED_TRACE(c.mac);
+    const std::string name = std::string("journey-") + journey::ViewName(GetParam()) + "-" + c.mac;
+    const std::string file = Root(c.host) + "/var/lib/iscsi/ifaces/" + name;
+    // An address of the device's own subnet that nothing on the host holds.
+    std::string address = c.ipv4;
+    address = address.substr(0, address.rfind('.')) + ".77";
+
+    const Outcome added = Run(c, "cfg iSCSIMgmt -a " + name + " -ipv4 " + address + " -m 255.255.255.0 -v 20");
+    EXPECT_EQ(0, added.status) << Readable(added.text);
+    EXPECT_EQ("", added.text);
+    std::string text = vtdm_test::ReadText(file);
+    EXPECT_NE(std::string::npos, text.find("iface.iscsi_ifacename = " + name + "\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("iface.ipaddress = " + address + "/24\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("iface.vlan_id = 20\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("iface.mtu = 1500\n")) << text;
+
+    const Outcome again = Run(c, "cfg iSCSIMgmt -a " + name + " -ipv4 " + address);
+    EXPECT_NE(std::string::npos, again.text.find("Duplicated IFace File Name specified: " + name + "\r\n"))
+        << Readable(again.text);
+
+    const Outcome edited = Run(c, "cfg iSCSIMgmt -e " + name + " -mtu 9000");
+    EXPECT_EQ(0, edited.status) << Readable(edited.text);
+    EXPECT_EQ("", edited.text);
+    text = vtdm_test::ReadText(file);
+    EXPECT_NE(std::string::npos, text.find("iface.mtu = 9000\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("iface.ipaddress = " + address + "/24\n")) << text;
+
+    const Outcome deleted = Run(c, "cfg iSCSIMgmt -d " + name);
+    EXPECT_EQ(0, deleted.status) << Readable(deleted.text);
+    EXPECT_EQ("", deleted.text);
+    EXPECT_FALSE(vtdm_test::Exists(file));
+  }
+}
+
+// The boot configuration of the port that boots from iSCSI shows the
+// description's boot line, and a restore of its own saved file is taken.
+TEST_P(IscsiJourney, BootConfigurationIsShownSavedAndRestored) {
+  for (const BootCase& c : kBootCases) {
+    if (!journey::Lists(GetParam(), c.host)) continue;
+    SCOPED_TRACE(c.port);
+    const std::vector<std::string> port = Target("phyports", "bdf", c.port);
+    const Outcome shown = hosts_.Run(GetParam(), port, "bootcfg -t iscsi");
+    EXPECT_EQ(0, shown.status) << Readable(shown.text);
+    char rows[600];
+    snprintf(rows, sizeof rows,
+             "\r\niSCSI: Initiator Configuration Parameters\r\n-----------------------------------\r\n"
+             "%-25s %-10s\r\n%-25s %-10s\r\n",
+             "IP Address", c.initiator, "Subnet Mask", c.mask);
+    EXPECT_NE(std::string::npos, shown.text.find(rows)) << Readable(shown.text);
+    snprintf(rows, sizeof rows, "%-25s %-10s\r\n", "iSCSI Name", c.name);
+    EXPECT_NE(std::string::npos, shown.text.find(rows)) << Readable(shown.text);
+    snprintf(rows, sizeof rows,
+             "\r\niSCSI: Target Configuration Parameters\r\n-----------------------------------\r\n"
+             "%-25s %-10s\r\n%-25s %-10s\r\n%-25s %-10u\r\n%-25s %-10u\r\n%-25s %-10s\r\n",
+             "Connect", "Enabled", "IP Address", c.target, "TCP Port", 3260u, "Boot LUN", 0u, "iSCSI Name",
+             c.targetName);
+    EXPECT_NE(std::string::npos, shown.text.find(rows)) << Readable(shown.text);
+
+    const std::string file =
+        hosts_.files() + "/" + journey::ViewName(GetParam()) + "-iscsi-boot-" + std::to_string(c.host) + ".xml";
+    const Outcome saved = hosts_.Run(GetParam(), port, "bootcfg -t iscsi -o save " + file);
+    EXPECT_EQ(0, saved.status) << Readable(saved.text);
+    const std::string xml = vtdm_test::ReadText(file);
+    EXPECT_NE(std::string::npos, xml.find(std::string("<IPAddress>") + c.target + "</IPAddress>")) << xml;
+    EXPECT_NE(std::string::npos, xml.find(std::string("<iSCSIName>") + c.targetName + "</iSCSIName>")) << xml;
+
+    const Outcome restored = hosts_.Run(GetParam(), port, "bootcfg -t iscsi -o restore " + file);
+    EXPECT_EQ(0, restored.status) << Readable(restored.text);
+    EXPECT_EQ("Operation successful!! New iSCSI boot configuration will be in effect since next boot.\r\n",
+              restored.text);
+    EXPECT_EQ(shown.text, hosts_.Run(GetParam(), port, "bootcfg -t iscsi").text);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Host0, IscsiJourney, ::testing::Values(View::kHost0));
+INSTANTIATE_TEST_SUITE_P(BothHosts, IscsiJourney, ::testing::Values(View::kBoth));
+
+}  // namespace
