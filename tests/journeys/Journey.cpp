@@ -84,6 +84,12 @@ Outcome Hosts::Run(View view, const std::vector<std::string>& target, const std:
   return outcome;
 }
 
+std::unique_ptr<vtdm_test::PtySession> Hosts::Shell(View view) {
+  Remember(view == View::kBoth);
+  return pelorcli_test::StartShell(home_.path(), view == View::kHost1 ? AgentOptions() : std::vector<std::string>(),
+                                   topology_.localRoot());
+}
+
 std::string Golden(const std::string& name) {
   const std::string file = vtdm_test::ReadText(std::string(JOURNEY_GOLDEN_DIR) + "/" + name);
   EXPECT_FALSE(file.empty()) << "no golden text " << name;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DemoTopology.h"
+#include "PtySession.h"
 #include "TestRoot.h"
 
 namespace journey {
@@ -50,6 +51,10 @@ class Hosts {
   // target words, then the command as one word.
   Outcome Run(View view, const std::vector<std::string>& target, const std::string& command);
   Outcome Run(View view, const std::string& command) { return Run(view, {}, command); }
+
+  // PelorCli's interactive shell on a terminal, on host 0's root with the
+  // hosts of the view.
+  std::unique_ptr<vtdm_test::PtySession> Shell(View view);
 
   // A folder of the test for files the administrator names (absolute paths).
   const std::string& files() const { return files_.path(); }
