@@ -87,6 +87,38 @@ TEST_P(FcoeJourney, EachDeviceIsListedAndShownWithItsFabric) {
   }
 }
 
+// The two parameters: the target removal timeout is the FC host's
+// dev_loss_tmo as the builder writes it (60), changed to 30, read back and
+// set back; the fabric disconnect timeout cannot be set on a Linux host.
+TEST_P(FcoeJourney, AdvancedParametersAreReadChangedReadBackAndSetBack) {
+  const auto timeout = [](const char* current) {
+    return std::string("\nTarget removal timeout (PDTIMEOUT)\n") + std::string(50, '-') + "\nCurrent setting:\t\t" +
+           current + "\nValid setting:\t\t\t0 to 60 seconds\n\n";
+  };
+  for (const FcoeCase& c : kFcoeCases) {
+    if (!journey::Lists(GetParam(), c.host)) continue;
+    SCOPED_TRACE(c.mac);
+    const Outcome all = Run(c, "cfg Advanced");
+    EXPECT_EQ(0, all.status) << Readable(all.text);
+    EXPECT_EQ(0u, all.text.find("\nAdvanced\n----------------\nFabric disconnect timeout (LDTIMEOUT):\t\t\t"))
+        << Readable(all.text);
+    EXPECT_NE(std::string::npos, all.text.find("\nTarget removal timeout (PDTIMEOUT):\t\t\t60\n")) << Readable(all.text);
+    EXPECT_EQ(timeout("60"), Run(c, "cfg Advanced PDTIMEOUT").text);
+
+    const Outcome set = Run(c, "cfg Advanced \"PDTIMEOUT=30\"");
+    EXPECT_EQ(0, set.status) << Readable(set.text);
+    EXPECT_EQ("", set.text);
+    EXPECT_EQ(timeout("30"), Run(c, "cfg Advanced PDTIMEOUT").text);
+    const Outcome back = Run(c, "cfg Advanced \"PDTIMEOUT=60\"");
+    EXPECT_EQ(0, back.status) << Readable(back.text);
+    EXPECT_EQ(timeout("60"), Run(c, "cfg Advanced PDTIMEOUT").text);
+
+    const Outcome refused = Run(c, "cfg Advanced \"LDTIMEOUT=10\"");
+    EXPECT_EQ(11, refused.status) << Readable(refused.text);
+    EXPECT_EQ("Cannot set LDTIMEOUT On Linux OS for this Adapter.\n", refused.text);
+  }
+}
+
 // An NPIV port is made with a WWPN of the administrator's choosing: silent,
 // listed among the FC ports; removed again: silent, no longer listed.
 TEST_P(FcoeJourney, NpivPortIsCreatedListedAndRemoved) {
