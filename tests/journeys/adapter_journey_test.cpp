@@ -126,10 +126,33 @@ TEST_P(AdapterJourney, MultiFunctionConfigurationIsShownSavedAndRestored) {
         << xml;
     const Outcome restored = Run(c, "cfg multi-function -c " + file);
     EXPECT_EQ(0, restored.status) << Readable(restored.text);
-    EXPECT_EQ(std::string::npos, restored.text.find("annot")) << Readable(restored.text);
-    EXPECT_EQ(std::string::npos, restored.text.find("ailed")) << Readable(restored.text);
+    EXPECT_EQ("You have to refresh host to see the new settings.\r\n", restored.text);
     const Outcome after = Run(c, "cfg multi-function");
     EXPECT_EQ(shown.text, after.text) << Readable(after.text);
+
+    // Function 0 limited to half the port's bandwidth through an edited file:
+    // taken at the next boot (exit 18), read back, then the first file again.
+    const std::string full = "<Function>0</Function><EthernetNdis>Enable</EthernetNdis><RelativeBandwidth>0</"
+                             "RelativeBandwidth><MaxBandwidth>100</MaxBandwidth>";
+    std::string edited = xml;
+    ASSERT_NE(std::string::npos, edited.find(full)) << xml;
+    edited.replace(edited.find(full) + full.size() - 18, 3, "50");
+    const std::string halfFile = File(c, "mf-half");
+    vtdm_test::WriteText(halfFile, edited);
+    const std::string reboot = "You have to reboot the system for the settings to take effect.\r\n";
+    const Outcome half = Run(c, "cfg multi-function -c " + halfFile);
+    EXPECT_EQ(18, half.status) << Readable(half.text);
+    EXPECT_EQ(reboot, half.text);
+    const Outcome halfShown = Run(c, "cfg multi-function");
+    EXPECT_NE(std::string::npos, halfShown.text.find("\nPort 0    \r\n  Function                           0    \r\n"
+                                                     "  Ethernet/Ndis                      Enable\r\n"
+                                                     "  Relative Bandwidth Weight (%)      0    \r\n"
+                                                     "  Maximum Bandwidth (%)              50   \r\n"))
+        << Readable(halfShown.text);
+    const Outcome back = Run(c, "cfg multi-function -c " + file);
+    EXPECT_EQ(18, back.status) << Readable(back.text);
+    EXPECT_EQ(reboot, back.text);
+    EXPECT_EQ(shown.text, Run(c, "cfg multi-function").text);
   }
 }
 
