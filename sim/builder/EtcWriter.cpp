@@ -247,6 +247,7 @@ void WriteIscsi(const HostLayout& h, TreeWriter& w) {
   }
   w.Dir(nodes);
   if (!fw.empty()) w.File("sim/iscsi/fw", fw);
+  WriteIscsiDiscovery(h, w, nodes.substr(0, nodes.rfind('/')));
 }
 
 // The pci.ids text of some vendors: vendor, device and subsystem lines.

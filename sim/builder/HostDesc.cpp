@@ -170,6 +170,7 @@ class Parser {
         {"iscsi", &Parser::Iscsi},     {"fcoe", &Parser::Fcoe},   {"iser", &Parser::Iser},
         {"storage", &Parser::Storage}, {"vlan", &Parser::Vlan},   {"boot", &Parser::Boot},
         {"lun", &Parser::Lun},         {"rport", &Parser::Rport},
+        {"sendtargets", &Parser::SendTargets},
     };
     std::vector<std::string> raw;
     std::string err;
@@ -613,6 +614,37 @@ class Parser {
     d_->rports.push_back(r);
   }
 
+  void SendTargets(const std::vector<Word>& w) {
+    if (!Positional(w, 2, "sendtargets <ifname> <address> [port=] target=<iqn> [target-ip=]") ||
+        !Options(w, 3, {"port", "target", "target-ip"}))
+      return;
+    SendTargetsDesc s;
+    s.line = line_;
+    s.ifname = w[1].key;
+    s.address = w[2].key;
+    if (!IsIpv4(s.address)) return Fail("bad portal address \"" + s.address + "\"");
+    for (size_t i = 3; i < w.size(); ++i) {
+      long long v;
+      if (w[i].key == "port") {
+        if (!Number(w[i], 1, 65535, &v)) return;
+        s.port = static_cast<uint32_t>(v);
+      } else if (w[i].key == "target") {
+        // The name is a folder of the node database.
+        const std::string& t = w[i].value;
+        if (t.empty() || t.size() > 223 || t[0] == '.' || t.find_first_of("/ \t") != std::string::npos)
+          return Fail("bad target name \"" + t + "\"");
+        s.target = t;
+      } else if (!IsIpv4(w[i].value)) {
+        return Fail("bad target-ip \"" + w[i].value + "\"");
+      } else {
+        s.targetIp = w[i].value;
+      }
+    }
+    if (s.target.empty()) return Fail("sendtargets needs the target= its server offers");
+    if (s.targetIp.empty()) s.targetIp = s.address;
+    d_->sendTargets.push_back(s);
+  }
+
   // Checks across lines: unique names and addresses, counts, references.
   void CheckHost() {
     if (d_->adapters.empty()) return Fail("no adapter in the description", 0);
@@ -675,6 +707,16 @@ class Parser {
           fcoe = fcoe || (a.storage[i].kind == FunctionKind::kFcoe && FcoeStoragePort(a, i) == r.ifname);
       if (!fcoe) return Fail("rport interface " + r.ifname + " has no FCoE function", r.line);
       if (!wwpns.insert(r.wwpn).second) return Fail("rport " + r.wwpn + " given twice", r.line);
+    }
+    std::set<std::string> offered;
+    for (const SendTargetsDesc& s : d_->sendTargets) {
+      auto it = ports.find(s.ifname);
+      if (it == ports.end() || !it->second->iscsi.present)
+        return Fail("sendtargets interface " + s.ifname + " has no iscsi child", s.line);
+      for (size_t i = 0; i < d_->boot.size(); ++i)
+        if (BootTargetName(*d_, i) == s.target)
+          return Fail("target " + s.target + " is a boot line's target", s.line);
+      if (!offered.insert(s.target).second) return Fail("target " + s.target + " given twice", s.line);
     }
     std::set<std::pair<std::string, uint64_t>> luns;
     for (const LunDesc& l : d_->luns) {

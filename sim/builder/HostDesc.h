@@ -42,6 +42,14 @@
 //                                 Zr4 FCoE function of that port) logs into;
 //                                 WWNs as 0x and 16 hexadecimal digits. Every
 //                                 online FC host also sees its fabric's FCF.
+//   sendtargets <ifname> <address> [port=] target=<iqn> [target-ip=]
+//                                 a SendTargets discovery portal (port 3260
+//                                 unless given) that the iscsi child of the
+//                                 port <ifname> has discovered: its discovery
+//                                 record, and the node record of a target its
+//                                 server offers at target-ip (default: the
+//                                 portal's address), port 3260, not logged
+//                                 in; one line per target of a portal
 //
 // Numbers take 0x for hex. A port is one network PCI function of its adapter,
 // in the order given; storage functions follow the ports.
@@ -143,6 +151,15 @@ struct RportDesc {
   bool online = true;
 };
 
+struct SendTargetsDesc {
+  int line = 0;
+  std::string ifname;      // the port whose iscsi child discovered it
+  std::string address;     // the portal's IPv4 address
+  uint32_t port = 3260;
+  std::string target;      // the IQN the portal's server offers
+  std::string targetIp;    // where it offers it; empty: the portal's address
+};
+
 struct SystemDesc {
   std::string manufacturer = "Ostrel Systems";
   std::string product = "OS-2400 Server";
@@ -162,6 +179,7 @@ struct HostDesc {
   std::vector<BootDesc> boot;
   std::vector<LunDesc> luns;
   std::vector<RportDesc> rports;
+  std::vector<SendTargetsDesc> sendTargets;
 };
 
 // Parses and checks a description. On failure returns false with *err of the

@@ -47,6 +47,10 @@ void WriteProcFiles(const HostLayout& h, TreeWriter& w);
 // etc (release files, host name, interface configuration, iSCSI), DHCP
 // leases, and the PCI ids files.
 void WriteEtcFiles(const HostLayout& h, TreeWriter& w);
+// The SendTargets discovery records of the host's sendtargets lines, their
+// node records and what their servers offer; dbDir is the root-relative
+// folder of the iSCSI database ("var/lib/iscsi" or "etc/iscsi").
+void WriteIscsiDiscovery(const HostLayout& h, TreeWriter& w, const std::string& dbDir);
 // Stand-in programs for the ones the library runs (uname, netstat, iscsiadm,
 // nmcli, ifup, ifdown, ip, ethtool).
 void WriteStandIns(const HostLayout& h, TreeWriter& w);

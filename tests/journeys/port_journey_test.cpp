@@ -43,12 +43,15 @@ struct PortCase {
 const char kFullTests[] =
     "    Control Registers\r\n    EEPROM\r\n    Internal Memory\r\n    Interrupt\r\n    LoopBack PHY\r\n    LEDs\r\n";
 const char kSecondGenTests[] = "    EEPROM\r\n    LEDs\r\n";
+// A Morvik port that boots from iSCSI (host 1's first) offers its EEPROM and
+// LED tests only.
+const char kBootMorvikTests[] = "    EEPROM\r\n    LEDs\r\n";
 
 const PortCase kPortCases[] = {
     {0, "03:00.00", "3", "1000", kSecondGenTests, false, 'n'},
     {0, "05:00.00", "5", "25000", kFullTests, true, 'z'},
     {0, "05:00.01", "5", "25000", kFullTests, true, 'z'},
-    {1, "08:00.00", "8", "10000", kFullTests, false, 'c'},
+    {1, "08:00.00", "8", "10000", kBootMorvikTests, false, 'c'},
     {1, "08:00.01", "8", "10000", kFullTests, false, 'c'},
     {1, "09:00.00", "9", "25000", kFullTests, true, 'z'},
     {1, "09:00.01", "9", "25000", kFullTests, true, 'z'},

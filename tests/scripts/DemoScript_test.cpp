@@ -106,8 +106,10 @@ class DemoScript : public ::testing::Test {
 // With words the script runs them as one PelorCli command (several words
 // become one quoted command) on both hosts: the host view lists the local
 // demo host and the agent's host, both connected, under their own names; the
-// device tree holds each host's adapters, ports and NIC devices under its
-// own host group line. The agent is gone afterwards.
+// device tree holds each host's adapters, ports, NIC devices and storage
+// (iSCSI and FCoE children with their targets and LUNs) under its own host
+// group line, and so do the LUN and FCoE target views. The agent is gone
+// afterwards.
 TEST_F(DemoScript, OneShotRunsTheWordsAsOneCommandOnBothHosts) {
   const struct {
     std::vector<std::string> words;
@@ -115,6 +117,8 @@ TEST_F(DemoScript, OneShotRunsTheWordsAsOneCommandOnBothHosts) {
   } cases[] = {
       {{"list"}, std::string(GOLDEN_DIR) + "/list_both_roads.txt"},
       {{"list", "devcon"}, std::string(GOLDEN_DIR) + "/devcon_both_roads.txt"},
+      {{"list", "luns"}, std::string(GOLDEN_DIR) + "/luns_both_roads.txt"},
+      {{"list", "fcoetargets"}, std::string(GOLDEN_DIR) + "/fcoetargets_both_roads.txt"},
   };
   setenv("DEMO_BUILD_DIR", DEMO_BUILD_DIR, 1);
   setenv("DEMO_ROOT", root_.c_str(), 1);

@@ -27,7 +27,10 @@ TEST(BuilderDesc, ParsesEveryItem) {
       "  iser\n"
       "  storage fcoe host=host12 port=z1\n"
       "vlan p1 12\n"
-      "boot p1 target=iqn.x:t target-ip=10.1.0.9 lun=3\n";
+      "boot p1 target=iqn.x:t target-ip=10.1.0.9 lun=3\n"
+      "sendtargets p1 10.1.0.20 port=65535 target=iqn.x:u target-ip=10.1.0.21\n"
+      "sendtargets p1 10.1.0.30 target=iqn.x:w\n"
+      "sendtargets p1 10.1.0.40 port=1 target=iqn.x:y\n";
   HostDesc d;
   std::string err;
   ASSERT_TRUE(ParseHostDesc(text, "t", &d, &err)) << err;
@@ -72,6 +75,15 @@ TEST(BuilderDesc, ParsesEveryItem) {
   EXPECT_EQ(12, d.vlans[0].id);
   ASSERT_EQ(1u, d.boot.size());
   EXPECT_EQ(3u, d.boot[0].lun);
+  ASSERT_EQ(3u, d.sendTargets.size());
+  EXPECT_EQ("p1", d.sendTargets[0].ifname);
+  EXPECT_EQ("10.1.0.20", d.sendTargets[0].address);
+  EXPECT_EQ(65535u, d.sendTargets[0].port);
+  EXPECT_EQ("iqn.x:u", d.sendTargets[0].target);
+  EXPECT_EQ("10.1.0.21", d.sendTargets[0].targetIp);
+  EXPECT_EQ(3260u, d.sendTargets[1].port) << "the SendTargets port when none is given";
+  EXPECT_EQ("10.1.0.30", d.sendTargets[1].targetIp) << "the portal's address when no target-ip is given";
+  EXPECT_EQ(1u, d.sendTargets[2].port);
 }
 
 struct BadCase {
@@ -126,6 +138,23 @@ const BadCase kBad[] = {
     {"adapter morvik\nport eth0\niscsi host=host3\nfcoe host=host3\n", "host host3 given twice"},
     {"adapter zr4\nport eth0\nstorage iscsi port=eth9\n", "t:3: port \"eth9\" is not a port of this adapter"},
     {"adapter zr4\nport eth0\nstorage iscsi\nport eth1\n", "t:4: ports of an adapter come before its storage"},
+    {"adapter morvik\nport eth0\nsendtargets eth0 10.0.0.9 target=iqn.x:a\n",
+     "t:3: sendtargets interface eth0 has no iscsi child"},
+    {"adapter morvik\nport eth0\niscsi\nsendtargets eth0 10.0.0.9\n", "t:4: sendtargets needs the target="},
+    {"adapter morvik\nport eth0\niscsi\nsendtargets eth0 10.0.0.9 port=0 target=iqn.x:a\n",
+     "t:4: bad value \"0\" for port"},
+    {"adapter morvik\nport eth0\niscsi\nsendtargets eth0 10.0.0.9 port=65536 target=iqn.x:a\n",
+     "t:4: bad value \"65536\" for port"},
+    {"adapter morvik\nport eth0\niscsi\nsendtargets eth0 10.0.0 target=iqn.x:a\n", "t:4: bad portal address"},
+    {"adapter morvik\nport eth0\niscsi\nsendtargets eth0 10.0.0.9 target=../x\n", "t:4: bad target name"},
+    {"adapter morvik\nport eth0\niscsi\nsendtargets eth0 10.0.0.9 target=iqn.x:a target-ip=x\n",
+     "t:4: bad target-ip \"x\""},
+    {"adapter morvik\nport eth0\niscsi\nsendtargets eth0 10.0.0.9 target=iqn.x:a\n"
+     "sendtargets eth0 10.0.0.8 target=iqn.x:a\n",
+     "t:5: target iqn.x:a given twice"},
+    {"adapter morvik\nport eth0 ipv4=10.0.0.1/24\niscsi\nboot eth0 target=iqn.x:b\n"
+     "sendtargets eth0 10.0.0.9 target=iqn.x:b\n",
+     "t:5: target iqn.x:b is a boot line's target"},
 };
 
 TEST(BuilderDesc, RefusesWrongDescriptionsWithLineAndReason) {

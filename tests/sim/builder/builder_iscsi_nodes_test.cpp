@@ -117,6 +117,55 @@ TEST(BuilderIscsiNodes, IsnsDiscoveryRecords) {
   EXPECT_EQ(21, Iscsiadm({"-m", "discoverydb", "-t", "isns", "-p", "10.0.0.5", "-o", "delete"}).exitStatus);
 }
 
+// A portal on a port of its own, whose server offers two targets at other
+// addresses, through a Morvik port's offload iface.
+const char kDiscoveredHost[] =
+    "host st-host\nos ubuntu 22.04\nadapter morvik device=0x168E bus=4 slot=1\nport eth0 ipv4=10.1.1.1/24\niscsi\n"
+    "sendtargets eth0 10.1.1.50 port=3262 target=iqn.2024-02.test:alpha target-ip=10.1.1.61\n"
+    "sendtargets eth0 10.1.1.50 port=3262 target=iqn.2024-02.test:beta target-ip=10.1.1.62\n";
+
+TEST(BuilderIscsiNodes, SendTargetsPortalsAreDiscoveredAndTheirTargetsLogIn) {
+  std::string root = BuildHost(kDiscoveredHost);
+  ScopedRoot scoped(root);
+  vtdm::RunResult r = Iscsiadm({"-m", "discoverydb"});
+  ASSERT_EQ(0, r.exitStatus) << r.out;
+  EXPECT_EQ("10.1.1.50:3262 via sendtargets\n", r.out);
+  r = Iscsiadm({"-m", "node"});
+  ASSERT_EQ(0, r.exitStatus) << r.out;
+  EXPECT_EQ("10.1.1.61:3260,1 iqn.2024-02.test:alpha\n10.1.1.62:3260,1 iqn.2024-02.test:beta\n", r.out);
+  vtdm::RunResult ifaces = Iscsiadm({"-m", "iface"});
+  const std::string iface = ifaces.out.substr(0, ifaces.out.find(' '));
+  ASSERT_EQ(0u, iface.find("kzx2i.")) << ifaces.out;
+  r = Iscsiadm({"-m", "node", "-T", "iqn.2024-02.test:beta"});
+  EXPECT_NE(std::string::npos, r.out.find("\nnode.discovery_type = send_targets\n")) << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("\nnode.discovery_address = 10.1.1.50\nnode.discovery_port = 3262\n"));
+  EXPECT_NE(std::string::npos, r.out.find("\niface.iscsi_ifacename = " + iface + "\n"));
+  EXPECT_NE(std::string::npos, r.out.find("\niface.net_ifacename = eth0\n"));
+  EXPECT_NE(std::string::npos, r.out.find("\nnode.startup = manual\n"));
+  EXPECT_EQ(std::string("discovery.startup = manual\ndiscovery.type = sendtargets\n"
+                        "discovery.sendtargets.address = 10.1.1.50\ndiscovery.sendtargets.port = 3262\n"
+                        "discovery.sendtargets.auth.authmethod = None\n"),
+            ReadText(root + "/etc/iscsi/send_targets/10.1.1.50,3262/st_config"));
+  struct stat st;
+  ASSERT_EQ(0, stat((root + "/etc/iscsi/send_targets/10.1.1.50,3262/st_config").c_str(), &st));
+  EXPECT_EQ(0600u, st.st_mode & 0777);
+
+  // Not logged in: the server offers the target, so a login makes a session.
+  EXPECT_NE(0, Iscsiadm({"-m", "session"}).exitStatus);
+  r = Iscsiadm({"-m", "node", "-T", "iqn.2024-02.test:alpha", "-p", "10.1.1.61:3260", "-I", iface, "--login"});
+  ASSERT_EQ(0, r.exitStatus) << r.out;
+  r = Iscsiadm({"-m", "session"});
+  EXPECT_EQ("kzx2i: [1] 10.1.1.61:3260,1 iqn.2024-02.test:alpha (non-flash)\n", r.out);
+
+  // Discovering again finds the same targets; deleting the record removes
+  // the nodes found through it.
+  r = Iscsiadm({"-m", "discoverydb", "-t", "st", "-p", "10.1.1.50:3262", "-I", iface, "--discover"});
+  ASSERT_EQ(0, r.exitStatus) << r.out;
+  EXPECT_EQ("10.1.1.61:3260,1 iqn.2024-02.test:alpha\n10.1.1.62:3260,1 iqn.2024-02.test:beta\n", r.out);
+  ASSERT_EQ(0, Iscsiadm({"-m", "discoverydb", "-t", "st", "-p", "10.1.1.50:3262", "-o", "delete"}).exitStatus);
+  EXPECT_EQ(21, Iscsiadm({"-m", "node"}).exitStatus);
+}
+
 TEST(BuilderIscsiNodes, MountStandInOnlyMountsDebugfs) {
   std::string root = BuildHost("demo");
   ScopedRoot scoped(root);
