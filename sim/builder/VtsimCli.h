@@ -1,4 +1,5 @@
-// The vtsim command line: "vtsim build <demo|large|description-file> <root-folder>".
+// The vtsim command line: "vtsim build <demo|large|description-file> <root-folder>",
+// "vtsim package <root-folder> <bdf> <package-file>".
 #ifndef VTDM_SIM_BUILDER_VTSIM_CLI_H
 #define VTDM_SIM_BUILDER_VTSIM_CLI_H
 
@@ -10,7 +11,7 @@ namespace vtdm {
 namespace simhost {
 
 // Runs one command (args without the program name); answers the exit status:
-// 0 built, 1 the build failed, 2 a usage error.
+// 0 done, 1 the build or the package failed, 2 a usage error.
 int VtsimMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace simhost
