@@ -62,13 +62,30 @@ bool IsListedHost(uint32_t handle) {
 int HandleMap::gu_FindHandleEntry(uint32_t handle, HANDLE_MAP_ENTRY** entry) {
   auto it = entries_.find(handle);
   if (it == entries_.end()) return 1;
-  if (entry != nullptr) *entry = &it->second;
+  if (entry != nullptr) *entry = &it->second.front();
   return 0;
+}
+
+int HandleMap::gu_FindHostEntry(uint32_t handle, uint32_t hostId, HANDLE_MAP_ENTRY** entry) {
+  auto it = entries_.find(handle);
+  if (it == entries_.end()) return 1;
+  for (HANDLE_MAP_ENTRY& e : it->second)
+    if (e.HostID == hostId) {
+      if (entry != nullptr) *entry = &e;
+      return 0;
+    }
+  return 1;
 }
 
 int HandleMap::gu_RegisterHandle(uint32_t handle, const HANDLE_MAP_ENTRY* entry) {
   if (entry == nullptr) return 1;
-  entries_[handle] = *entry;
+  std::vector<HANDLE_MAP_ENTRY>& known = entries_[handle];
+  for (HANDLE_MAP_ENTRY& e : known)
+    if (e.HostID == entry->HostID) {
+      e = *entry;
+      return 0;
+    }
+  known.push_back(*entry);
   return 0;
 }
 
@@ -80,12 +97,15 @@ int HandleMap::gu_RegisterHandles(uint32_t hostId, uint32_t parentId, const uint
   return 0;
 }
 
+// A handle counts once however many of its entries match.
 int HandleMap::gu_CollectHandlesByHost(uint32_t capacity, uint32_t hostId, uint32_t* handles,
                                        uint32_t* count) const {
   uint32_t matches = 0, stored = 0;
   if (handles != nullptr) memset(handles, 0, capacity * sizeof *handles);
   for (const auto& e : entries_) {
-    if (e.second.HostID != hostId) continue;
+    if (std::none_of(e.second.begin(), e.second.end(),
+                     [hostId](const HANDLE_MAP_ENTRY& one) { return one.HostID == hostId; }))
+      continue;
     ++matches;
     if (handles != nullptr && stored < capacity) handles[stored++] = e.first;
   }
@@ -99,41 +119,58 @@ int HandleMap::gu_CollectHandlesByParent(uint32_t capacity, uint32_t parentId, u
   if (handles != nullptr) {
     memset(handles, 0, capacity * sizeof *handles);
     for (const auto& e : entries_)
-      if (e.second.ParentID == parentId && stored < capacity) handles[stored++] = e.first;
+      if (stored < capacity && std::any_of(e.second.begin(), e.second.end(), [parentId](const HANDLE_MAP_ENTRY& one) {
+            return one.ParentID == parentId;
+          }))
+        handles[stored++] = e.first;
   }
   if (count != nullptr) *count = stored;
   return 0;
 }
 
 int HandleMap::gu_ClearHostHandlesInMap(uint32_t hostId) {
-  for (auto it = entries_.begin(); it != entries_.end();)
-    it = it->second.HostID == hostId ? entries_.erase(it) : std::next(it);
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    std::vector<HANDLE_MAP_ENTRY>& known = it->second;
+    known.erase(std::remove_if(known.begin(), known.end(),
+                               [hostId](const HANDLE_MAP_ENTRY& e) { return e.HostID == hostId; }),
+                known.end());
+    it = known.empty() ? entries_.erase(it) : std::next(it);
+  }
   return 0;
 }
 
 int HandleMap::gu_FindParentID(uint32_t handle, uint32_t* parentId) const {
   auto it = entries_.find(handle);
-  if (parentId != nullptr) *parentId = it == entries_.end() ? 0 : it->second.ParentID;
+  if (parentId != nullptr) *parentId = it == entries_.end() ? 0 : it->second.front().ParentID;
   return it == entries_.end() ? 1 : 0;
 }
 
 int HandleMap::gu_FindHostIDOfHandle(uint32_t handle, uint32_t* hostId) const {
   auto it = entries_.find(handle);
-  if (hostId != nullptr) *hostId = it == entries_.end() ? 0 : it->second.HostID;
+  if (hostId != nullptr) *hostId = it == entries_.end() ? 0 : it->second.front().HostID;
   return it == entries_.end() ? 1 : 0;
+}
+
+std::vector<uint32_t> HandleMap::HostsOf(uint32_t handle) const {
+  std::vector<uint32_t> hosts;
+  auto it = entries_.find(handle);
+  if (it != entries_.end())
+    for (const HANDLE_MAP_ENTRY& e : it->second) hosts.push_back(e.HostID);
+  return hosts;
 }
 
 void HandleMap::gu_PrintHandleMap(int toTrace, int toConsole) const {
   int position = 1;
-  for (const auto& e : entries_) {
-    if (toConsole)
-      printf(" %4d) Hash ID: 0x%8x  Parent HashID: 0x%8x  Host HashID: 0x%8x\n", position, e.first,
-             e.second.ParentID, e.second.HostID);
-    if (toTrace)
-      OSSLogMessage(GAM_LOG_TRACE, " %4d) HashID: 0x%8x  Parent HashID: 0x%8x  Host HashID: 0x%8x",
-                    position, e.first, e.second.ParentID, e.second.HostID);
-    ++position;
-  }
+  for (const auto& known : entries_)
+    for (const HANDLE_MAP_ENTRY& e : known.second) {
+      if (toConsole)
+        printf(" %4d) Hash ID: 0x%8x  Parent HashID: 0x%8x  Host HashID: 0x%8x\n", position, known.first,
+               e.ParentID, e.HostID);
+      if (toTrace)
+        OSSLogMessage(GAM_LOG_TRACE, " %4d) HashID: 0x%8x  Parent HashID: 0x%8x  Host HashID: 0x%8x",
+                      position, known.first, e.ParentID, e.HostID);
+      ++position;
+    }
   if (toConsole) printf("\n");
   if (toTrace) OSSLogMessage(GAM_LOG_TRACE, "%s", "");
 }
@@ -163,6 +200,16 @@ GAM_HOST_RECORD* gu_HostOfHandle(uint32_t handle, std::initializer_list<HandleMa
     GAM_HOST_RECORD* record = nullptr;
     if (g_HostListIface != nullptr && g_HostListIface->FindHost(entry->HostID, &record) == 0)
       return record;
+    return nullptr;
+  }
+  return nullptr;
+}
+
+GAM_HOST_RECORD* gu_HostOfHandle(uint32_t handle, uint32_t hostId, std::initializer_list<HandleMap*> maps) {
+  for (HandleMap* map : maps) {
+    if (map->gu_FindHostEntry(handle, hostId, nullptr) != 0) continue;
+    GAM_HOST_RECORD* record = nullptr;
+    if (g_HostListIface != nullptr && g_HostListIface->FindHost(hostId, &record) == 0) return record;
     return nullptr;
   }
   return nullptr;
@@ -572,10 +619,9 @@ GAM_STATUS GAM_FindHostIDFromHandle(uint32_t handle, uint32_t* hostIds, uint32_t
   }
   std::vector<uint32_t> found;
   if (IsListedHost(handle)) found.push_back(handle);
-  for (const MapRow& row : kMaps) {
-    uint32_t hostId = 0;
-    if (row.kind != 0 && row.map->gu_FindHostIDOfHandle(handle, &hostId) == 0) found.push_back(hostId);
-  }
+  for (const MapRow& row : kMaps)
+    if (row.kind != 0)
+      for (uint32_t hostId : row.map->HostsOf(handle)) found.push_back(hostId);
   CopyOut(found, *count, hostIds, count);
   OSSLogMessage(GAM_LOG_TRACE, "GAM_FindHostIDFromHandle - Exit rc=0x%x(%s)", status, gu_ErrorString(status));
   return status;

@@ -1,7 +1,11 @@
 // The handle maps: for every handle the host API has seen, the host the
 // object belongs to and the handle of its parent; one ordered map per object
 // kind, filled when a host is connected or refreshed and emptied when it is
-// disconnected or refreshed.
+// disconnected or refreshed. A handle is the checksum of an object's path,
+// and some paths do not name their host (an iSCSI LUN's is its target's name
+// and its SCSI address): two hosts that reach the same target know the same
+// handle. A handle therefore keeps one entry per host, and a host's records
+// replace or erase only its own entries.
 #ifndef VTDM_CLI_HANDLE_MAPS_H
 #define VTDM_CLI_HANDLE_MAPS_H
 
@@ -10,6 +14,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <map>
+#include <vector>
 
 #define GAM_MAX_HANDLES 1024
 // The deepest chain (a LUN up to its host) has 8 entries; a walk stops here.
@@ -22,7 +27,12 @@ struct HANDLE_MAP_ENTRY {
 
 class HandleMap {
  public:
+  // The entry of the host that registered the handle first.
   int gu_FindHandleEntry(uint32_t handle, HANDLE_MAP_ENTRY** entry);
+  // The entry of one host: 0 and the entry, 1 when that host does not know
+  // the handle.
+  int gu_FindHostEntry(uint32_t handle, uint32_t hostId, HANDLE_MAP_ENTRY** entry);
+  // Replaces the entry of the entry's host, or adds one for it.
   int gu_RegisterHandle(uint32_t handle, const HANDLE_MAP_ENTRY* entry);
   int gu_RegisterHandles(uint32_t hostId, uint32_t parentId, const uint32_t* handles, uint32_t count);
   // Both collectors store at most capacity handles and report every match.
@@ -30,15 +40,18 @@ class HandleMap {
   int gu_CollectHandlesByParent(uint32_t capacity, uint32_t parentId, uint32_t* handles,
                                 uint32_t* count) const;
   int gu_ClearHostHandlesInMap(uint32_t hostId);
+  // The first entry's parent and host.
   int gu_FindParentID(uint32_t handle, uint32_t* parentId) const;
   int gu_FindHostIDOfHandle(uint32_t handle, uint32_t* hostId) const;
+  // Every host that knows the handle, in the order they registered it.
+  std::vector<uint32_t> HostsOf(uint32_t handle) const;
   void gu_PrintHandleMap(int toTrace, int toConsole) const;
   bool Holds(uint32_t handle) const { return entries_.count(handle) != 0; }
   size_t Size() const { return entries_.size(); }
   void Clear() { entries_.clear(); }
 
  private:
-  std::map<uint32_t, HANDLE_MAP_ENTRY> entries_;
+  std::map<uint32_t, std::vector<HANDLE_MAP_ENTRY>> entries_;
 };
 
 #define GAM_HANDLE_MAP(map, kind, heading) extern HandleMap map;
@@ -53,9 +66,13 @@ GAM_STATUS gu_LoadRPCHandles(uint32_t hostId);
 void gu_PrintHandleMaps(int toTrace, int toConsole);
 
 // The host record of an object: the first of the maps that holds the handle
-// gives the host ID; null when no map holds it or the host is not listed.
+// gives the host ID (of the host that registered it first); null when no map
+// holds it or the host is not listed.
 GAM_HOST_RECORD* gu_HostOfHandle(uint32_t handle, std::initializer_list<HandleMap*> maps,
                                  uint32_t* hostId = nullptr);
+// The same for an object of a given host: null when none of the maps holds
+// the handle for that host.
+GAM_HOST_RECORD* gu_HostOfHandle(uint32_t handle, uint32_t hostId, std::initializer_list<HandleMap*> maps);
 
 // The children of a parent in one map: at most the count given are copied
 // into handles (when not null), the count becomes their number.

@@ -258,8 +258,20 @@ GAM_STATUS GAM_GetHostiSCSITargetInfos(uint32_t hostId, uint32_t count, uint32_t
     const VtDM_Status rc = VtDM_GetHostiSCSITargetInfos(hostId, count, handles, infos);
     if (rc != VtDM_eOk) status = LocalFailure(me, "Function", rc);
   }
-  // The agent's host targets are among the targets its cache answers.
-  if (RemoteRoad(host, false)) status = GAM_GetiSCSITargetInfos(hostId, count, handles, infos);
+  // The agent carries a target's alias and persistency only in the host's
+  // own target list; the same target listed under an initiator portal comes
+  // without them. A host target is read from that list, any other target
+  // as GAM_GetiSCSITargetInfos reads it.
+  if (RemoteRoad(host, false)) {
+    auto own = Cached(gu_RpcGetCachedHostIscsiTarget, gu_xform_GamTgt_And_RpcTgt);
+    auto any = Cached(gu_RpcGetCachedIscsiTarget, gu_xform_GamTgt_And_RpcTgt);
+    for (uint32_t i = 0; i < count; ++i) {
+      memset(infos[i], 0, sizeof(GAM_TARGET_R_INFO));
+      status = own(host->AgentSlot, handles[i], infos[i]);
+      if (status == 1) status = any(host->AgentSlot, handles[i], infos[i]);
+      RpcErrorLine(me, status);
+    }
+  }
   TraceExit(me, status);
   return status;
 }
@@ -303,13 +315,18 @@ namespace {
 
 // A LUN's volumes or sessions: the library's list, or the agent's cached LUN
 // read twice: once for the number, once into at most as many wire records as
-// the caller has room for.
+// the caller has room for. The LUN is the one of the host given (0: of the
+// host that knows the handle first; a LUN's handle does not name its host).
 template <class R, class W, class Local>
-GAM_STATUS LunList(const char* name, uint32_t lunHandle, uint32_t* count, R** records, Local local,
+GAM_STATUS LunList(const char* name, uint32_t hostId, uint32_t lunHandle, uint32_t* count, R** records, Local local,
                    int32_t (*lookup)(int32_t*, int32_t, int32_t*, W**), void (*xform)(R*, W*, int)) {
   EnteredWithSizes<R>(name);
-  GAM_HOST_RECORD* host = HostOf(name, lunHandle, g_iSCSILunHandleMapList);
-  if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
+  GAM_HOST_RECORD* host = hostId == 0 ? HostOf(name, lunHandle, g_iSCSILunHandleMapList)
+                                      : gu_HostOfHandle(lunHandle, hostId, {&g_iSCSILunHandleMapList});
+  if (host == nullptr) {
+    if (hostId != 0) HostNotFound(name, hostId, lunHandle);
+    return GAM_STATUS_HOST_NOT_FOUND;
+  }
   if (count == nullptr) return NullParameter(name);
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {
@@ -379,12 +396,22 @@ GAM_STATUS AddressList(const char* name, uint32_t iscsiHandle, uint32_t* count, 
 }  // namespace
 
 GAM_STATUS GAM_GetiSCSILunVolumeInfos(uint32_t lunHandle, uint32_t* count, GAM_VOLUME_R_INFO** infos) {
-  return LunList("GAM_GetiSCSILunVolumeInfos", lunHandle, count, infos, VtDM_GetiSCSILunVolumeInfos,
-                 gu_RpcGetCachedIscsiLunVolumes, gu_GamVolInfo_And_YxVolInfo);
+  return gu_GetiSCSILunVolumeInfosOfHost(0, lunHandle, count, infos);
 }
 
 GAM_STATUS GAM_GetiSCSILunSessionInfos(uint32_t lunHandle, uint32_t* count, GAM_LUN_SESSION_R_INFO** infos) {
-  return LunList("GAM_GetiSCSILunSessionInfos", lunHandle, count, infos, VtDM_GetiSCSILunSessionInfos,
+  return gu_GetiSCSILunSessionInfosOfHost(0, lunHandle, count, infos);
+}
+
+GAM_STATUS gu_GetiSCSILunVolumeInfosOfHost(uint32_t hostId, uint32_t lunHandle, uint32_t* count,
+                                           GAM_VOLUME_R_INFO** infos) {
+  return LunList("GAM_GetiSCSILunVolumeInfos", hostId, lunHandle, count, infos, VtDM_GetiSCSILunVolumeInfos,
+                 gu_RpcGetCachedIscsiLunVolumes, gu_GamVolInfo_And_YxVolInfo);
+}
+
+GAM_STATUS gu_GetiSCSILunSessionInfosOfHost(uint32_t hostId, uint32_t lunHandle, uint32_t* count,
+                                            GAM_LUN_SESSION_R_INFO** infos) {
+  return LunList("GAM_GetiSCSILunSessionInfos", hostId, lunHandle, count, infos, VtDM_GetiSCSILunSessionInfos,
                  gu_RpcGetCachedIscsiLunSessions, gu_xform_GamLunSession_And_RpcLunSession);
 }
 

@@ -46,6 +46,12 @@ GAM_STATUS GAM_GetISCSINegotiationInfo(uint32_t hostId, uint32_t count, uint32_t
 // the object has (at most that many are filled).
 GAM_STATUS GAM_GetiSCSILunVolumeInfos(uint32_t lunHandle, uint32_t* count, GAM_VOLUME_R_INFO** infos);
 GAM_STATUS GAM_GetiSCSILunSessionInfos(uint32_t lunHandle, uint32_t* count, GAM_LUN_SESSION_R_INFO** infos);
+// The same of one host's LUN: two hosts that reach the same target know the
+// same LUN handles.
+GAM_STATUS gu_GetiSCSILunVolumeInfosOfHost(uint32_t hostId, uint32_t lunHandle, uint32_t* count,
+                                           GAM_VOLUME_R_INFO** infos);
+GAM_STATUS gu_GetiSCSILunSessionInfosOfHost(uint32_t hostId, uint32_t lunHandle, uint32_t* count,
+                                            GAM_LUN_SESSION_R_INFO** infos);
 GAM_STATUS GAM_GetISCSIIPv4Addresses(uint32_t iscsiHandle, uint32_t* count, GAM_ISCSI_IPV4_RT** addresses);
 GAM_STATUS GAM_GetISCSIIPv6Addresses(uint32_t iscsiHandle, uint32_t* count, GAM_ISCSI_IPV6_RT** addresses);
 

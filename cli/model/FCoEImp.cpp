@@ -41,7 +41,7 @@ void FillLunInfo(const GAM_LUN_R_INFO& r, LUN_R_INFO& out) {
   out.Valid = 1;
 }
 
-void AddLunVolumes(GAM_STATUS (*readVolumes)(uint32_t, uint32_t*, GAM_VOLUME_R_INFO**), uint32_t lun,
+void AddLunVolumes(const std::function<GAM_STATUS(uint32_t, uint32_t*, GAM_VOLUME_R_INFO**)>& readVolumes, uint32_t lun,
                    LUN_R_INFO& out) {
   std::vector<GAM_VOLUME_R_INFO> volumes;
   if (Counted(readVolumes, lun, volumes) != 0) return;

@@ -82,13 +82,21 @@ uint32_t PopulateLUNs(DataObject* host, uint32_t target, std::vector<IpAddrRecor
   std::vector<GAM_LUN_R_INFO> records;
   if (ListHandles(GAM_GetiSCSILunHandles, target, handles, "GAMAPI_GetiSCSILunHandles") == 0 &&
       ReadRecords(GAM_GetiSCSILunInfos, hostId, handles, records, "GAMAPI_GetiSCSILunInfos") == 0) {
+    // A LUN's handle does not name its host: its volumes and sessions are
+    // asked of this host.
+    const auto volumesOfHost = [hostId](uint32_t lun, uint32_t* count, GAM_VOLUME_R_INFO** infos) {
+      return gu_GetiSCSILunVolumeInfosOfHost(hostId, lun, count, infos);
+    };
+    const auto sessionsOfHost = [hostId](uint32_t lun, uint32_t* count, GAM_LUN_SESSION_R_INFO** infos) {
+      return gu_GetiSCSILunSessionInfosOfHost(hostId, lun, count, infos);
+    };
     for (size_t i = 0; i < records.size(); ++i) {
       LunEntry entry;
       entry.handle = handles[i];
       FillLunInfo(records[i], entry.info);
-      AddLunVolumes(GAM_GetiSCSILunVolumeInfos, handles[i], entry.info);
+      AddLunVolumes(volumesOfHost, handles[i], entry.info);
       std::vector<GAM_LUN_SESSION_R_INFO> sessions;
-      if (Counted(GAM_GetiSCSILunSessionInfos, handles[i], sessions) == 0)
+      if (Counted<GAM_LUN_SESSION_R_INFO>(sessionsOfHost, handles[i], sessions) == 0)
         for (const GAM_LUN_SESSION_R_INFO& s : sessions) {
           LUN_SESSION ids;
           ids.SessionId = s.SessionID;
@@ -116,7 +124,9 @@ uint32_t iSCSITargetImp::ReInit(uint32_t flags, bool) {
   ScopedLock lock(&mCS);
   const uint32_t hostId = HostIdOf(*this);
   GAM_TARGET_R_INFO record;
-  if (ReadRecord(GAM_GetiSCSITargetInfos, hostId, GetHandle(), record, "GAMAPI_GetiSCSITargetInfos in iSCSITargetImp") != 0 &&
+  // Both reads ask for the host's own target record, which alone carries
+  // the alias and the host's persistency flag on either road.
+  if (ReadRecord(GAM_GetHostiSCSITargetInfos, hostId, GetHandle(), record, "GAMAPI_GetiSCSITargetInfos in iSCSITargetImp") != 0 &&
       ReadRecord(GAM_GetHostiSCSITargetInfos, hostId, GetHandle(), record,
                  "GAMAPI_GetHostiSCSITargetInfos in iSCSITargetImp") != 0)
     return kModelNoAnswer;

@@ -7,6 +7,7 @@
 #define VTDM_CLI_MODEL_STORAGE_IMP_H
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -341,7 +342,7 @@ void SortLunsByNumber(std::vector<DataObject*>& luns);
 // A LUN's host API record (its enumeration word read as the word it holds)
 // and the volumes the host lists for the LUN's handle.
 void FillLunInfo(const GAM_LUN_R_INFO& record, LUN_R_INFO& out);
-void AddLunVolumes(GAM_STATUS (*readVolumes)(uint32_t, uint32_t*, GAM_VOLUME_R_INFO**), uint32_t lun,
+void AddLunVolumes(const std::function<GAM_STATUS(uint32_t, uint32_t*, GAM_VOLUME_R_INFO**)>& readVolumes, uint32_t lun,
                    LUN_R_INFO& out);
 
 // The PCI location "bus:device.function" of the function above a storage

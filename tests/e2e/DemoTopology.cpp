@@ -35,9 +35,10 @@ int StorePassword(const std::string& root, const std::string& password) {
 
 }  // namespace
 
-DemoTopology::DemoTopology()
-    : localRoot_(vtdm_test::BuildHost("demo")),
-      agentRoot_(vtdm_test::BuildHost(vtdm_test::ReadText(DEMO_AGENT_HOST))) {
+DemoTopology::DemoTopology() : DemoTopology(vtdm_test::ReadText(DEMO_AGENT_HOST)) {}
+
+DemoTopology::DemoTopology(const std::string& agentHostDescription)
+    : localRoot_(vtdm_test::BuildHost("demo")), agentRoot_(vtdm_test::BuildHost(agentHostDescription)) {
   // The agent's properties as a test agent has them, then its password.
   vtdm_test::WriteText(agentRoot_ + "/etc/vtlxagent.properties", kDefaultProperties);
   EXPECT_EQ(0, StorePassword(agentRoot_, kPassword)) << "vtsim agent-password on " << agentRoot_;

@@ -28,6 +28,8 @@ class DemoTopology {
   // not served (ready() is then false). The roots are the process's, built
   // afresh for each fixture.
   DemoTopology();
+  // Host 1 built from another host description (its text) instead.
+  explicit DemoTopology(const std::string& agentHostDescription);
   DemoTopology(const DemoTopology&) = delete;
   DemoTopology& operator=(const DemoTopology&) = delete;
 
