@@ -1,5 +1,6 @@
 #include "AgentClient.h"
 
+#include "AgentConnect.h"
 #include "RemoteSettings.h"
 #include "WireProcedures.h"
 
@@ -172,14 +173,11 @@ int32_t RpcAgent_Connect(const char* address, int32_t* agentId) {
   auto* entry = static_cast<RpcAgent*>(calloc(1, sizeof(RpcAgent)));
   if (entry == nullptr) return 1;
   entry->iAgentId = id;
-  sockaddr_in sin;
-  memset(&sin, 0, sizeof sin);
-  sin.sin_family = AF_INET;
-  sin.sin_port = 0;  // the portmapper names the agent's port
-  sin.sin_addr.s_addr = address != nullptr ? inet_addr(address) : INADDR_NONE;
-  int socket = RPC_ANYSOCK;
-  if (sin.sin_addr.s_addr != INADDR_NONE)
-    entry->pClient = clnttcp_create(&sin, vtlxremote, VTLXREMOTEVERS, &socket, 0, 0);
+  // The host's portmapper names the agent's port; a host or an agent that
+  // does not answer within the connect time-out gives no connection.
+  const in_addr_t host = address != nullptr ? inet_addr(address) : INADDR_NONE;
+  if (host != INADDR_NONE)
+    entry->pClient = gu_ConnectAgentWithin(host, vtlxremote, VTLXREMOTEVERS, gu_RemoteSettings().connectTimeoutSec);
   if (entry->pClient == nullptr) {
     // A failed attempt keeps nothing: no entry, no descriptor.
     free(entry);

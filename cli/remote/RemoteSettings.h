@@ -1,4 +1,4 @@
-// Settings of the remote client: the reply time-outs, the tries of the
+// Settings of the remote client: the connect and reply time-outs, the tries of the
 // adapter-tree load and the pauses, with their usual values as defaults, so
 // that tests can shorten them.
 #ifndef VTDM_CLI_REMOTE_SETTINGS_H
@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct RemoteSettings {
+  uint32_t connectTimeoutSec = 10;     // the agent's port, the connection and its first answer
   uint32_t replyTimeoutSec = 25;       // every procedure but the long ones
   uint32_t firmwareTimeoutSec = 1200;  // firmware upgrade and advanced parameters
   uint32_t diagnosticsTimeoutSec = 320;

@@ -415,12 +415,11 @@ TEST_F(IscsiRoads, EveryIscsiGetterGivesTheSameRecordsOnBothRoads) {
   EXPECT_EQ(0u, V(lt.Handle));
   EXPECT_EQ(t, V(rt.Handle));
   lt.Handle = t;
-  // The agent's cache looks a target handle up among the portals' targets
-  // before the host's own: the boot target, listed under eth1's portal, is
-  // found there first, with a portal target's blank persistency.
+  // A host target's record is the host's own on both roads, with its
+  // persistency flag, though the agent also lists the boot target under
+  // eth1's portal, where it carries no persistency.
   EXPECT_EQ(1, +lt.PersistencyFlag);
-  EXPECT_EQ(0, +rt.PersistencyFlag);
-  lt.PersistencyFlag = 0;
+  EXPECT_EQ(1, +rt.PersistencyFlag);
   EXPECT_TRUE(Same(lt, rt)) << Diff(lt, rt);
   ASSERT_EQ(1u, l.hostTargetPortals[t].size());
   ASSERT_EQ(l.hostTargetPortals[t], r.hostTargetPortals[t]);
