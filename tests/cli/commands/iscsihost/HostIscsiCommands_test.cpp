@@ -308,15 +308,13 @@ TEST_F(HostIscsiCommands, TheTargetContextLogsInThroughTheTargetsPortal) {
 // (persistent), its disk and tape, and the boot session: a normal session
 // of one connection, one-way CHAP, header digest on, the negotiated values
 // of the session's kernel attributes. The agent carries a target's
-// persistency only for the host's own target records, not for one listed
-// under a discovery portal as this one is: through it the flag reads "No".
+// persistency only in the host's own target records, not for the same
+// target listed under a discovery portal: the host's record is the one
+// read, and the flag reads "Yes" on both roads.
 // A word after "info" that is no help word changes nothing.
 TEST_F(HostIscsiCommands, TheTargetContextShowsTheBootTargetOnBothRoads) {
-  const std::string local = Golden("info_target_boot.txt");
-  std::string remote = local;
-  const std::string persistent = "Persistency Flag          Yes\r\n";
-  ASSERT_NE(std::string::npos, remote.find(persistent));
-  remote.replace(remote.find(persistent), persistent.size(), "Persistency Flag          No\r\n");
+  const std::string golden = Golden("info_target_boot.txt");
+  ASSERT_NE(std::string::npos, golden.find("Persistency Flag          Yes\r\n"));
   for (Road road : {Road::kLocal, Road::kAgent}) {
     SCOPED_TRACE(NameOf(road));
     for (const char* command : {"info", "info more"}) {
@@ -324,7 +322,7 @@ TEST_F(HostIscsiCommands, TheTargetContextShowsTheBootTargetOnBothRoads) {
           Run(road, std::vector<std::string>{"-t", "iscsitargets", "-f", "name", "-i",
                                              "iqn.2001-04.com.veltrin:storage.lun0", command});
       EXPECT_EQ(0, run.status) << command;
-      EXPECT_EQ(road == Road::kLocal ? local : remote, Printed(run)) << command;
+      EXPECT_EQ(golden, Printed(run)) << command;
     }
   }
 }
