@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "AgentProcess.h"
+#include "PackageBuilder.h"
 #include "PortmapperLock.h"
 #include "PtySession.h"
 #include "TestRoot.h"
@@ -232,5 +233,59 @@ TEST_F(DemoScript, AdvancedParameterChangesOnEachHostAndInfoShowsIt) {
   EXPECT_EQ("6000", mtuOf(AgentRoot(), "eth0"));
   EXPECT_EQ("1500", mtuOf(root_, "eth0"));
   EXPECT_EQ("1500", mtuOf(AgentRoot(), "eth3"));
+  ExpectNothingLeft();
+}
+
+// The script runs PelorCli in the folder it was started from (not in the
+// tree it works from): at the prompt, a package named by its bare name in
+// that folder upgrades the demo host's Morvik adapter (the K8V47 row of the
+// adapter list, host 0's first): the text of code 95, never "File does not
+// exist.". The package holds one management firmware image (MFW1, behind
+// its append header) for the adapter's PCI ids.
+TEST_F(DemoScript, APackageNamedInTheStartingFolderUpgradesAtThePrompt) {
+  const vtdm_test::ScopedTempDir start("start");
+  char tree[4096];
+  ASSERT_NE(nullptr, getcwd(tree, sizeof tree));
+  ASSERT_EQ(0, chdir(start.path().c_str()));
+  vtdm_test::PtySession shell("/bin/bash", {DEMO_SCRIPT}, env_);
+  ASSERT_EQ(0, chdir(tree));
+  ASSERT_TRUE(shell.Started());
+  ASSERT_TRUE(shell.WaitFor(kPrompt));
+
+  const size_t from = shell.Output().size();
+  shell.TypeKeys("list phyadapters\r");
+  // The list makes the adapters the current kind: the prompt names the first.
+  ASSERT_TRUE(shell.WaitFor("demo-host\\adapter\\0>"));
+  const auto id = [this](const char* name) {
+    return static_cast<uint16_t>(std::stoul(FileText(root_ + "/sys/class/net/eth3/device/" + name), nullptr, 16));
+  };
+  vtdm_test::Bytes image;
+  for (uint32_t w : {0x669955AAu, 1u, 0x3177666Du, 0u, 64u})
+    for (int k = 0; k < 4; ++k) image.push_back(static_cast<uint8_t>(w >> (8 * k)));
+  image.insert(image.end(), 64, 'd');
+  vtdm_test::MbiSpec spec;
+  spec.images = {{0x3177666D, image}};  // the management firmware's region
+  spec.cards = {{id("vendor"), id("device"), id("subsystem_vendor"), id("subsystem_device"), 0x1}};
+  const vtdm_test::Bytes package = vtdm_test::BuildMbi(spec);
+  std::ofstream(start.path() + "/demo-morvik.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(package.data()), static_cast<std::streamsize>(package.size()));
+
+  std::istringstream rows(shell.Output().substr(from));
+  std::string row, index;
+  while (index.empty() && std::getline(rows, row))
+    if (row.find("K8V47") != std::string::npos) index = row.substr(0, row.find(' '));
+  ASSERT_FALSE(index.empty()) << shell.Output().substr(from);
+  shell.TypeKeys("select " + index + "\r");
+  ASSERT_TRUE(shell.WaitFor("demo-host\\adapter\\" + index + ">"));
+  const size_t upgradeFrom = shell.Output().size();
+  shell.TypeKeys("upgrade -mbi demo-morvik.bin\r");
+  ASSERT_TRUE(shell.WaitFor("demo-host\\adapter\\" + index + ">"));
+  const std::string shown = shell.Output().substr(upgradeFrom);
+  EXPECT_NE(std::string::npos,
+            shown.find("Firmware Flash Upgrade is successful. Reboot is required for effective changes!!!"))
+      << shown;
+  EXPECT_EQ(std::string::npos, shown.find("File does not exist.")) << shown;
+  shell.TypeKeys("q\r");
+  EXPECT_EQ(0, shell.WaitExit());
   ExpectNothingLeft();
 }
