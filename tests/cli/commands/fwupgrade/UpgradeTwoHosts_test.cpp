@@ -12,14 +12,8 @@
 // extended directory then lists.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <linux/capability.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -33,10 +27,13 @@
 #include "PackageBuilder.h"
 #include "SimAdapter.h"
 #include "TestRoot.h"
+#include "TwoHostsRun.h"
 
 namespace upgrade_two_hosts {
 
 using clicmd_test::Golden;
+using two_hosts_run::Outcome;
+using two_hosts_run::PelorCliIn;
 using vtlx_test::DemoTopology;
 
 // The management firmware image type of a Morvik NVRAM's extended directory.
@@ -89,59 +86,6 @@ std::string ListedMfw(const std::string& root, const char* ifname) {
   return image.substr(0, 256);
 }
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-};
-
-// PelorCli one-shot in the folder, on host 0's root, with the words; with
-// withoutReadRight the run lacks root's right to read what its mode forbids
-// (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH), as an administrator whose
-// package another account keeps to itself.
-Outcome PelorCliIn(const std::string& folder, const std::string& root, const std::string& home,
-               const std::vector<std::string>& words, bool withoutReadRight = false) {
-  std::vector<std::string> store{PELORCLI};
-  store.insert(store.end(), words.begin(), words.end());
-  std::vector<char*> argv;
-  for (std::string& s : store) argv.push_back(&s[0]);
-  argv.push_back(nullptr);
-  std::vector<std::string> envStore = pelorcli_test::ProgramEnv(home, root);
-  envStore.push_back("PATH=/usr/bin:/bin");
-  std::vector<char*> envp;
-  for (std::string& s : envStore) envp.push_back(&s[0]);
-  envp.push_back(nullptr);
-  Outcome run;
-  int out[2];
-  if (pipe(out) != 0) return run;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int in = open("/dev/null", O_RDONLY);
-    if (in < 0 || chdir(folder.c_str()) != 0) _exit(125);
-    if (withoutReadRight && (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
-                             prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0))
-      _exit(124);
-    dup2(in, 0);
-    dup2(out[1], 1);
-    close(out[0]);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
-  close(out[1]);
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = read(out[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    run.out.append(buffer, static_cast<size_t>(n));
-  }
-  close(out[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
-}
-
 class UpgradeTwoHosts : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { topology_.reset(new DemoTopology); }
@@ -156,9 +100,7 @@ class UpgradeTwoHosts : public ::testing::Test {
   // test's working folder.
   Outcome Upgrade(const Host& host, const char* bdf, const std::string& name, bool withoutReadRight = false) {
     std::vector<std::string> words;
-    if (host.remote)
-      words = {"-r", DemoTopology::kAgentAddress, "-u", DemoTopology::kUser, "-p", DemoTopology::kPassword,
-               "-protocol", "rpc"};
+    if (host.remote) words = two_hosts_run::Host1Words();
     for (const char* w : {"-t", "phyadapters", "-f", "bdf", "-i", bdf}) words.push_back(w);
     words.push_back("upgrade -mbi " + name);
     return PelorCliIn(work_.path(), topology_->localRoot(), home_.path(), words, withoutReadRight);
