@@ -41,6 +41,8 @@ const FcoeCase kFcoeCases[] = {
      "50:01:43:80:0A:0B:0C:01 - VELTRIN", "LUN1 - VELTRIN - VtStore FC Disk"},
     {0, "026B00050006", "Zr4 FCoE Offload Function Adapter rev 10 (host7)", "20:01:02:6b:00:05:00:06",
      "21:00:02:6b:00:05:00:06", "", ""},
+    {1, "026B00080002", "FCoE over eth0", "20:01:02:6b:00:08:00:02", "21:00:02:6b:00:08:00:02",
+     "50:01:43:80:0D:0E:0F:01 - OSTREL", "LUN4 - OSTREL - OS Vault FC Disk"},
 };
 
 class FcoeJourney : public ::testing::TestWithParam<View> {
@@ -148,6 +150,7 @@ TEST_P(FcoeJourney, NpivPortIsCreatedListedAndRemoved) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Host0, FcoeJourney, ::testing::Values(View::kHost0));
+INSTANTIATE_TEST_SUITE_P(Host1, FcoeJourney, ::testing::Values(View::kHost1));
 INSTANTIATE_TEST_SUITE_P(BothHosts, FcoeJourney, ::testing::Values(View::kBoth));
 
 }  // namespace

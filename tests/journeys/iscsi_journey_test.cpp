@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "Journey.h"
@@ -41,6 +42,7 @@ struct IscsiCase {
 const IscsiCase kIscsiCases[] = {
     {0, "026B00030001", "iSCSI over eth1", "192.168.20.11", "192.168.20.200,iqn.2001-04.com.veltrin:storage.lun0", true},
     {0, "026B00040001", "iSCSI over eth3", "", "", false},
+    {1, "026B00080001", "iSCSI over eth0", "192.168.80.21", "192.168.80.210,iqn.2001-04.com.veltrin:vault.lun2", true},
 };
 
 struct BootCase {
@@ -185,6 +187,106 @@ TEST_P(IscsiJourney, BootConfigurationIsShownSavedAndRestored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Host0, IscsiJourney, ::testing::Values(View::kHost0));
+INSTANTIATE_TEST_SUITE_P(Host1, IscsiJourney, ::testing::Values(View::kHost1));
 INSTANTIATE_TEST_SUITE_P(BothHosts, IscsiJourney, ::testing::Values(View::kBoth));
+
+// The host commands of a SendTargets portal and of a target it offers, on
+// the host that has them (demo-agent-host: a portal on port 3261 of
+// 192.168.80.220 that offers iqn.2001-04.com.veltrin:archive.lun5 at
+// 192.168.80.230, not logged in).
+struct PortalCase {
+  int host;
+  const char* hostName;
+  const char* hba;      // the iSCSI device's MAC
+  const char* iface;    // its iface file
+  const char* address;
+  const char* port;
+  const char* target;   // a target the portal offers, not logged in
+  const char* targetAddress;
+  const char* session;  // the session number its login gets
+};
+
+const PortalCase kPortalCases[] = {
+    {1, "demo-agent-host", "026B00080001", "kzx2i.02:6b:00:08:00:01", "192.168.80.220", "3261",
+     "iqn.2001-04.com.veltrin:archive.lun5", "192.168.80.230", "2"},
+};
+
+class IscsiTargetJourney : public ::testing::TestWithParam<View> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(hosts_.ready()); }
+  Outcome Run(const PortalCase& c, const std::string& command) {
+    return hosts_.Run(GetParam(), Target("hosts", "name", c.hostName), command);
+  }
+  // The portal's row of "listdiscoveryportals", after its number.
+  static std::string PortalRow(const PortalCase& c) {
+    char row[200];
+    snprintf(row, sizeof row, " %-12s %-32s %04d\r\n", c.hba, c.address, atoi(c.port));
+    return row;
+  }
+  static std::string TargetRow(const char* status, const char* target) {
+    char row[200];
+    snprintf(row, sizeof row, " %-12s iSCSI.T %s\r\n", status, target);
+    return row;
+  }
+  Hosts& hosts_ = Hosts::Get();
+};
+
+// The portal is removed, silently, and no longer listed; added back through
+// the device's iface file, silently, and listed again with its target.
+TEST_P(IscsiTargetJourney, DiscoveryPortalIsRemovedAndAddedBack) {
+  for (const PortalCase& c : kPortalCases) {
+    if (!journey::Lists(GetParam(), c.host)) continue;
+    SCOPED_TRACE(c.address);
+    const Outcome listed = Run(c, "listdiscoveryportals");
+    EXPECT_EQ(0, listed.status) << Readable(listed.text);
+    EXPECT_NE(std::string::npos, listed.text.find(PortalRow(c))) << Readable(listed.text);
+
+    const std::string where = std::string(" -m ") + c.hba + " -i " + c.address + " -n " + c.port;
+    const Outcome removed = Run(c, "removediscoveryportal" + where);
+    EXPECT_EQ(0, removed.status) << Readable(removed.text);
+    EXPECT_EQ("", removed.text);
+    EXPECT_EQ(std::string::npos, Run(c, "listdiscoveryportals").text.find(PortalRow(c)));
+
+    const Outcome added = Run(c, "adddiscoveryportal" + where + " -if " + c.iface);
+    EXPECT_EQ(0, added.status) << Readable(added.text);
+    EXPECT_EQ("", added.text);
+    const Outcome again = Run(c, "listdiscoveryportals");
+    EXPECT_NE(std::string::npos, again.text.find(PortalRow(c))) << Readable(again.text);
+    const Outcome targets = hosts_.Run(GetParam(), "list iscsitargets");
+    EXPECT_NE(std::string::npos, targets.text.find(TargetRow("disconnected", c.target))) << Readable(targets.text);
+  }
+}
+
+// The offered target is logged in through the device's iface file: a
+// session of its own, the target connected; logged out: the session gone.
+TEST_P(IscsiTargetJourney, TargetIsLoggedInAndOut) {
+  for (const PortalCase& c : kPortalCases) {
+    if (!journey::Lists(GetParam(), c.host)) continue;
+    SCOPED_TRACE(c.target);
+    char session[200];
+    snprintf(session, sizeof session, "%-32s : %s,%s\r\n", c.session, c.targetAddress, c.target);
+    const std::vector<std::string> device = Target("iscsi", "mac", c.hba);
+
+    const Outcome login = Run(c, std::string("login -m ") + c.hba + " -t " + c.target + " -i " + c.targetAddress +
+                                     " -n 3260 -if " + c.iface);
+    EXPECT_EQ(0, login.status) << Readable(login.text);
+    EXPECT_EQ("", login.text);
+    const Outcome connected = hosts_.Run(GetParam(), "list iscsitargets");
+    EXPECT_NE(std::string::npos, connected.text.find(TargetRow("connected", c.target))) << Readable(connected.text);
+    const Outcome sessions = hosts_.Run(GetParam(), device, "sessions");
+    EXPECT_NE(std::string::npos, sessions.text.find(session)) << Readable(sessions.text);
+
+    const Outcome logout = Run(c, std::string("logout -s ") + c.session);
+    EXPECT_EQ(0, logout.status) << Readable(logout.text);
+    EXPECT_EQ("", logout.text);
+    const Outcome disconnected = hosts_.Run(GetParam(), "list iscsitargets");
+    EXPECT_NE(std::string::npos, disconnected.text.find(TargetRow("disconnected", c.target)))
+        << Readable(disconnected.text);
+    EXPECT_EQ(std::string::npos, hosts_.Run(GetParam(), device, "sessions").text.find(session));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Host1, IscsiTargetJourney, ::testing::Values(View::kHost1));
+INSTANTIATE_TEST_SUITE_P(BothHosts, IscsiTargetJourney, ::testing::Values(View::kBoth));
 
 }  // namespace
