@@ -132,6 +132,37 @@ TEST_P(PortJourney, SelfTestsAreListedAndTheEepromTestPasses) {
   }
 }
 
+// Port-level advanced parameters: only the Zr4's ports have them. Its RoCE
+// priority is read, changed (for the next boot), read back and set back.
+TEST_P(PortJourney, AdvancedParametersAreReadChangedReadBackAndSetBack) {
+  const auto priority = [](const char* current) {
+    return std::string("\nRoCE Priority\n") + std::string(44, '-') + "\nCurrent setting:\t\t\t" + current +
+           "\n\nValid settings:\t\t\t\tvalue between 0 and 7\n\t\t\t\t\t0 (Default)\n";
+  };
+  const std::string restart = "You must restart your computer for the new settings to take effect.\n";
+  for (const PortCase& c : kPortCases) {
+    if (!journey::Lists(GetParam(), c.host)) continue;
+    SCOPED_TRACE(c.bdf);
+    const Outcome all = Run(c, "cfg Advanced");
+    EXPECT_EQ(0, all.status) << Readable(all.text);
+    if (!c.zr4) {
+      EXPECT_EQ("This command is not supported for this Adapter at Port Level\r\n", all.text);
+      continue;
+    }
+    EXPECT_EQ(0u, all.text.find("\nAdvanced\n--------------\n")) << Readable(all.text);
+    EXPECT_NE(std::string::npos, all.text.find("RoCE Priority:\t\t\t\t\t0 (Default)\n")) << Readable(all.text);
+    EXPECT_EQ(priority("0"), Run(c, "cfg Advanced \"RoCE Priority\"").text);
+
+    const Outcome set = Run(c, "cfg Advanced \"RoCE Priority=3\"");
+    EXPECT_EQ(0, set.status) << Readable(set.text);
+    EXPECT_EQ(restart, set.text);
+    EXPECT_EQ(priority("3"), Run(c, "cfg Advanced \"RoCE Priority\"").text);
+    const Outcome back = Run(c, "cfg Advanced \"RoCE Priority=0\"");
+    EXPECT_EQ(restart, back.text);
+    EXPECT_EQ(priority("0"), Run(c, "cfg Advanced \"RoCE Priority\"").text);
+  }
+}
+
 // The option-ROM boot configuration: saved, restored unchanged, a VLAN id
 // changed through an edited file and read back, then the first file
 // restored.
