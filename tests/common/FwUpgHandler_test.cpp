@@ -25,6 +25,8 @@
 #include "RequestFrame.h"
 #include "SysRoot.h"
 #include "UploadFiles.h"
+#include "VtDMConfigTypes.h"
+#include "VtSharedMem.h"
 
 namespace {
 
@@ -166,6 +168,19 @@ TEST_F(FwUpgHandler, APackageReachesTheUpgradeJoinedAndItsFolderGoesWithIt) {
   Upgrade(vtdm_test::FunctionOf("eth5"), pieces, "-vpdv0", kUpgradePassword);
   EXPECT_EQ("cfg -noreset -vpdv0 aaaabbbbb", std::string(g_szUpgCommand));
   EXPECT_EQ(before, AllFolders());
+}
+
+// Another process's upgrade of the function (its firmware counter advanced
+// in the shared segment, as that upgrade leaves it) is read before the
+// upgrade: the package reaches the upgrade command, where the agent's stale
+// view of the function would have had it refused (381).
+TEST_F(FwUpgHandler, AnUpgradeByAnotherProcessIsReadBeforeTheUpgrade) {
+  const VtDM_UINT32 function = vtdm_test::FunctionOf("eth5");
+  ASSERT_EQ(VtDM_eOk, Vt_IncrementSequenceNumber(function, VtDM_FIRMWARE_UPGRADE_MASK_1, 0));
+  strcpy(g_szUpgCommand, "untouched");
+  Pieces pieces({4, 5});
+  EXPECT_NE(static_cast<int>(VtDM_eInvalidSequenceNumber), Upgrade(function, pieces, "-vpdv0", kUpgradePassword));
+  EXPECT_EQ("cfg -noreset -vpdv0 aaaabbbbb", std::string(g_szUpgCommand));
 }
 
 // The firmware type comes from the request: a word that is no image option
