@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,13 @@ const VtChange kGeneralCfg = {SET_ISCSI_GENERAL_CFG_INFO, VtDM_SET_ISCSI_GENERAL
 const VtChange kIfaceCfg = {SET_ISCSI_IFACE_FILE_INFO, VtDM_NO_OP_1,
                             VtDM_SET_ISCSI_IFACE_FILE_INFO_MASK_2};
 
-// The model's result code of an iface file that could not be written.
+// The model's result codes of one iface file: written, not written, refused
+// because a session uses the iface, written but its sessions must log in
+// again.
+constexpr U32 kIfaceDone = 0;
 constexpr U32 kIfaceFailed = 2006;
+constexpr U32 kIfaceNeedsLogout = 2051;
+constexpr U32 kIfaceNeedsRelogin = 3;
 // The part of the general record before its entries, and one entry.
 constexpr VtDM_UINT32 kGeneralHead = offsetof(VtDM_ISCSI_GENERAL_CFG_EX_INFO, CfgEntry);
 constexpr VtDM_UINT32 kGeneralEntry = sizeof(VtDM_GENERAL_CFG_ENTRY);
@@ -127,6 +133,22 @@ VtDM_Status BuildGeneral(const VtDM_ISCSI_GENERAL_CFG_EX_INFO& in, ISCSI_GENERAL
   return VtDM_eOk;
 }
 
+// What the iface files' result codes make of a general-configuration write:
+// a file that was not written fails the write (a session's hold on its iface
+// first, as the caller can act on it), a file whose sessions must log in
+// again is reported once everything was written, else 0.
+VtDM_Status IfaceOutcome(const std::map<TslyString, U32>& codes) {
+  VtDM_Status failed = VtDM_eOk;
+  bool relogin = false;
+  for (const auto& c : codes) {
+    if (c.second == kIfaceNeedsLogout) return VtDM_eIscsiNeedLogout;
+    if (c.second == kIfaceNeedsRelogin) relogin = true;
+    else if (c.second != kIfaceDone) failed = VtDM_eSetIFaceFileFailed;
+  }
+  if (failed != VtDM_eOk) return failed;
+  return relogin ? VtDM_eIscsiNeedRelogin : VtDM_eOk;
+}
+
 const VtLookupRule kDeviceFailed = {kVtDM_iSCSI, VtDM_eFailed, VtLookupTrace::kBare};
 const VtLookupRule kDevice136 = {kVtDM_iSCSI, VtDM_eInvalidTmISCSIDeviceHash, VtLookupTrace::kBare};
 const VtLookupRule kDevice101 = {kVtDM_iSCSI, VtDM_eISCSIHashNotFound, VtLookupTrace::kStatus};
@@ -215,9 +237,18 @@ VtDM_Status Vt_setISCSIGeneralCfgInfo(VtDM_UINT32 nISCSIDeviceHandle,
                      static_cast<int>(getStatusCode(rc)));
     return getStatusCode(rc);
   }
+  // An iface file the host's tools refused leaves the configuration as it
+  // was: the write fails and nothing is counted or announced.
+  const VtDM_Status files = IfaceOutcome(codes);
+  if (files != VtDM_eOk && files != VtDM_eIscsiNeedRelogin) {
+    VtTraceOut(op.Name());
+    LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_setISCSIGeneralCfgInfo: es = %d.\n", static_cast<int>(files));
+    return files;
+  }
   if (!op.Ok(VtCommitChange(*dev, kGeneralCfg, seq))) return op.Failed();
   VtTraceOut(op.Name());
-  return rc == eRebootNeeded ? VtDM_eREBOOT_REQUIRED : VtDM_eOk;
+  if (rc == eRebootNeeded) return VtDM_eREBOOT_REQUIRED;
+  return files;
 }
 
 VtDM_Status Vt_getiSCSIIFaceFileInfo(VtDM_UINT32 uiSCSIHandle, VtDM_UINT32* nIFaceFileCnt,

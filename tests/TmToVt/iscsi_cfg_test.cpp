@@ -249,6 +249,59 @@ TEST_F(IscsiCfg, GeneralConfigurationWriteIsCountedAndAnnouncedOnTheDevice) {
   EXPECT_EQ(static_cast<VtDM_UINT32>(SET_ISCSI_GENERAL_CFG_INFO), events[0].second);
 }
 
+// An iface file the host's iSCSI tools refuse to write fails the general
+// write with the refusal's status; nothing is counted or announced and the
+// file stays as it was. The boot iface of eth1 is held by session 1: its VLAN
+// cannot change while the session runs (the tools ask for a logout), its
+// address change asks the sessions to log in again (written, and so counted);
+// an iface the tools do not know cannot be updated at all.
+TEST_F(IscsiCfg, AGeneralWriteReportsTheIfaceFilesTheHostsToolsRefused) {
+  const std::string boot = "kzx2i." + bootIface;
+  // The general writes counted on the device; none before the shared
+  // segment holds any change of it.
+  auto writes = [this]() {
+    VtDM_UINT32 seq = 0;
+    const VtDM_Status status =
+        Vt_getSequenceNumber(eth1, &seq, VtDM_SET_ISCSI_GENERAL_CFG_INFO_MASK_1, VtDM_NO_OP_2);
+    EXPECT_TRUE(status == VtDM_eOk || status == VtDM_eGlobalNotFound) << status;
+    return status == VtDM_eOk ? seq : 0u;
+  };
+  struct Case {
+    const char* what;
+    std::string name;
+    VtDM_UINT32 vlan;
+    const char* address;  // a static IPv4 address to write, or null
+    VtDM_Status status;
+    bool counted;
+  } cases[] = {
+      {"VLAN of the iface a session uses", boot, 12, nullptr, VtDM_eIscsiNeedLogout, false},
+      {"an iface the tools do not know", "vt.nosuch", 12, nullptr, VtDM_eSetIFaceFileFailed, false},
+      {"address of the iface a session uses", boot, 0xFFFFFFFF, "192.168.20.12", VtDM_eIscsiNeedRelogin, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = vtdm_test::ReadText(ifaceDir + "/" + boot);
+    const VtDM_UINT32 seqBefore = writes();
+    DrainEvents();
+    std::vector<unsigned char> buf(1152, 0);
+    auto* g = reinterpret_cast<VtDM_ISCSI_GENERAL_CFG_EX_INFO*>(buf.data());
+    g->Version = 1;
+    g->CfgEntryCount = 1;
+    g->CfgEntry[0].EntryType = VtDM_kIfaceType;
+    g->CfgEntry[0].IfaceCfg = NewIface(c.name.c_str(), VtDM_kUpdated).IFaceFileInfo;
+    g->CfgEntry[0].IfaceCfg.VLAN_ID = c.vlan;
+    if (c.address != nullptr) {
+      g->CfgEntry[0].IfaceCfg.IPCategory = VtDM_kSTATIC;
+      strcpy(g->CfgEntry[0].IfaceCfg.IPv4Address, c.address);
+    }
+    strncpy(g->CfgEntry[0].IfaceCfg.Key, c.name.c_str(), 255);
+    EXPECT_EQ(c.status, VtDM_SetISCSIGeneralCfgInfo(eth1, g));
+    EXPECT_EQ(before, vtdm_test::ReadText(ifaceDir + "/" + boot));
+    EXPECT_EQ(seqBefore + (c.counted ? 1 : 0), writes());
+    EXPECT_EQ(c.counted ? 1u : 0u, DrainEvents().size());
+  }
+}
+
 // ---- boot configuration ------------------------------------------------------------
 
 // An empty boot block of the older layout (its signature "IS" and version
