@@ -1,7 +1,8 @@
 // "login" and "logout" of the iSCSI device context: the selected device is
 // the HBA; after the model's call, whatever it answered, the host refreshes
-// its data, the devcon list is rebuilt (devcon becomes the current target
-// type) and the item at the selection's old position is selected again.
+// its data, the list of the target type the command ran in (devcon or iSCSI)
+// is rebuilt and the item at the selection's old position is selected again,
+// so the prompt stays on the device.
 #include "IscsiCmdsProcessor.h"
 
 #include "CliConsole.h"
@@ -52,7 +53,7 @@ int SessionCommand(CmdArgs& args, int (*operation)(TargetItem*, const CmdArgs&))
     }
   const int status = operation(&selection, args);
   if (host != nullptr) host->RefreshHostData();
-  shell->BuildTargetList(kCliTargetDevcon, false);
+  shell->BuildTargetList(type, false);
   const std::vector<TargetItem> after = shell->GetTargetList();
   if (position >= 0 && static_cast<size_t>(position) < after.size()) shell->SetSelection(type, after[position]);
   return status;

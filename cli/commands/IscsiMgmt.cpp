@@ -340,6 +340,7 @@ int IscsiMgmt::DisplayParam(const TslyStringT<char>& name) {
     ShowParamDetail(n.id);
     return 0;
   }
+  if (DisplayIfaceParam(name) == 0) return 0;
   LogPrintf(kColourError, "Unknown parameter %s\n", name.GetString());
   return kCliStatusImproperUsage;
 }
@@ -373,29 +374,15 @@ int IscsiMgmt::CommitConfig(const IscsiGeneralSettings& changed) {
 bool IscsiMgmt::IPv4InUse(uint32_t address) {
   Host* host = HostOfDevice();
   if (host == nullptr) return false;
-  if (host->IsIPv4AddressUsedByHost(address)) return true;
-  for (DataObject* object : host->GetIscsiHBAs()) {
-    iSCSI* other = dynamic_cast<iSCSI*>(object);
-    IscsiGeneralSettings settings;
-    if (other == nullptr || other == Device() || other->GetGeneralConfig(settings) != 0) continue;
-    for (uint32_t used : settings.ipv4Addresses)
-      if (used == address) return true;
-  }
-  return false;
+  return host->IsIPv4AddressUsedByHost(address) || host->IsIPv4AddressUsedByIscsi(address, Device()) ||
+         (Windows() && host->IsIPv4AddressUsedByTeam(address));
 }
 
 bool IscsiMgmt::IPv6InUse(const uint8_t* address) {
   Host* host = HostOfDevice();
   if (host == nullptr) return false;
-  if (host->IsIPv6AddressUsedByHost(address)) return true;
-  for (DataObject* object : host->GetIscsiHBAs()) {
-    iSCSI* other = dynamic_cast<iSCSI*>(object);
-    IscsiGeneralSettings settings;
-    if (other == nullptr || other == Device() || other->GetGeneralConfig(settings) != 0) continue;
-    for (const IscsiIPv6Address& used : settings.ipv6Addresses)
-      if (memcmp(used.address, address, sizeof used.address) == 0) return true;
-  }
-  return false;
+  return host->IsIPv6AddressUsedByHost(address) || host->IsIPv6AddressUsedByIscsi(address, Device()) ||
+         (Windows() && host->IsIPv6AddressUsedByTeam(address));
 }
 
 IFaceFileSettings* IscsiMgmt::IfaceAt(IscsiGeneralSettings& copy, const std::vector<std::string>& names, size_t k) {

@@ -58,6 +58,9 @@ class IscsiMgmt : public BaseCategoryItem {
   int DisplayAllParams();
   // 0, or 2 for a name that is not shown.
   int DisplayParam(const TslyStringT<char>& name);
+  // An indexed iface key of the Linux table shown in the same form
+  // (IscsiMgmtIfaceParam.cpp): 0, or -1 for a name that is no listed key.
+  int DisplayIfaceParam(const TslyStringT<char>& name);
   // A command line utility status: 0, 20, 23, 24, 29, 35, 36, 40, 1041 or
   // one of CommitConfig.
   int setIscsiParamInfo(const TslyStringT<char>& name, const TslyStringT<char>& value);

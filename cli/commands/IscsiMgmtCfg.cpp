@@ -1,7 +1,8 @@
 // "cfg iSCSIMgmt ...": the words choose the display, the change of one
 // parameter or the edit of one iface file; an edit that was written
-// refreshes the host and rebuilds the device list, reselecting the item at
-// the old position.
+// refreshes the host and rebuilds the list of the target type the command
+// ran in, reselecting the item at the old position, so the prompt stays on
+// the device.
 #include "IscsiMgmtCfg.h"
 
 #include "CliConsole.h"
@@ -44,7 +45,7 @@ int EditIface(IscsiMgmt& mgmt, CmdArgs& args) {
   switch (status) {
     case 0: {
       RefreshHost(selection.GetDataObject());
-      ctx->BuildTargetList(kCliTargetDevcon, false);
+      ctx->BuildTargetList(type, false);
       const std::vector<TargetItem> list = ctx->GetTargetList();
       if (position != -1 && static_cast<size_t>(position) < list.size()) ctx->SetSelection(type, list[position]);
       break;

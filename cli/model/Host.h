@@ -69,6 +69,14 @@ class Host : public DataObject {
   std::vector<DataObject*>& GetAdapters();
   bool IsIPv4AddressUsedByHost(uint32_t address);
   bool IsIPv6AddressUsedByHost(const uint8_t* address16);
+  // Whether another iSCSI device of the host than skip already has the
+  // address (a device on IPv4 DHCP holds no IPv4 address of its own), or a
+  // team of a Windows host (HostAddressUse.cpp); false without an
+  // implementation object.
+  bool IsIPv4AddressUsedByIscsi(uint32_t address, DataObject* skip);
+  bool IsIPv6AddressUsedByIscsi(const uint8_t* address16, DataObject* skip);
+  bool IsIPv4AddressUsedByTeam(uint32_t address);
+  bool IsIPv6AddressUsedByTeam(const uint8_t* address16);
 
   // The NIC devices of the host's functions (a new list; empty without an
   // implementation object) and the lookups of one of them, false without one.

@@ -79,6 +79,13 @@ class HostImp : public DataObjectImp {
   // Address-in-use tests of the host itself: nothing is looked at.
   bool IsIPv4AddressUsedByHost(uint32_t /*address*/) const { return false; }
   bool IsIPv6AddressUsedByHost(const uint8_t* /*address16*/) const { return false; }
+  // Address-in-use tests against the host's other iSCSI devices (those on
+  // IPv4 DHCP left out of the IPv4 test) and, on a Windows host, its teams'
+  // probe targets and addresses (HostAddressUse.cpp).
+  bool IsIPv4AddressUsedByIscsi(uint32_t address, DataObject* skip);
+  bool IsIPv6AddressUsedByIscsi(const uint8_t* address16, DataObject* skip);
+  bool IsIPv4AddressUsedByTeam(uint32_t address);
+  bool IsIPv6AddressUsedByTeam(const uint8_t* address16);
 
   // Queries over the hardware tree. They walk adapters, then each adapter's
   // ports, then each port's functions, in list order, change nothing and take
@@ -149,6 +156,9 @@ class HostImp : public DataObjectImp {
   // Every function of the tree: adapters in list order, then each adapter's
   // ports, then each port's functions.
   std::vector<Function*> Functions() const;
+  // Whether a team of a Windows host has the address among its probe
+  // targets or in its address table of the family.
+  bool TeamHoldsAddress(uint16_t family, const uint8_t* address, size_t size);
   void CacheHostOSInfo();
   void BuildAdapters(uint32_t flags);
   uint32_t BuildTeams();

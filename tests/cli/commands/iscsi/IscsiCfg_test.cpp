@@ -20,9 +20,16 @@ TEST_F(IscsiCfg, AnAddedIfaceFileIsWrittenAndADeletedOneRemoved) {
                     "3", "-mtu", "9000"},
                    out));
   EXPECT_EQ("", out);
-  // The write rebuilt the device list with devcon current.
-  EXPECT_EQ(kCliTargetDevcon, CliMgmt::GetInstance()->GetTargetType());
-  SelectEth1();
+  // The write rebuilt the iSCSI device list it ran in, with eth1's device
+  // selected again.
+  CliMgmt* ctx = CliMgmt::GetInstance();
+  EXPECT_EQ(kCliTargetIscsi, ctx->GetTargetType());
+  auto* selected = dynamic_cast<iSCSI*>(ctx->GetSelection(kCliTargetIscsi).GetDataObject());
+  IscsiDeviceInfo info;
+  ASSERT_NE(nullptr, selected);
+  ASSERT_EQ(0u, selected->GetISCSIInfo(info));
+  EXPECT_EQ("026B00030001", std::string(info.MacAddress.GetString()));
+  EXPECT_NE(-1, ctx->FindTargetItem(ctx->GetSelection(kCliTargetIscsi)));
   ASSERT_TRUE(vtdm_test::Exists(file));
   const std::string text = vtdm_test::ReadText(file);
   for (const char* line : {"iface.iscsi_ifacename = new4\n", "iface.hwaddress = 02:6b:00:03:00:01\n",
