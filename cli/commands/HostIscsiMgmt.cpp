@@ -43,10 +43,23 @@ struct PortalCommand {
   TslyStringT<char> hba;  // the instance name of the HBA of the MAC
 };
 
-// 0, 1042 "-m" or "-i" missing, 35 not an address, 1030 no HBA of the MAC.
+// A TCP port given as "-n": decimal digits naming 1 to 65535. Anything else
+// would reach the portal cut to 16 bits (99999 as 34463).
+bool ParsePort(const TslyStringT<char>& text, uint16_t& port) {
+  const char* digits = text.GetString() == nullptr ? "" : text.GetString();
+  const size_t n = strlen(digits);
+  if (n == 0 || strspn(digits, "0123456789") != n) return false;
+  const long value = strtol(digits, nullptr, 10);
+  if (value < 1 || value > 65535) return false;
+  port = static_cast<uint16_t>(value);
+  return true;
+}
+
+// 0, 1042 "-m" or "-i" missing or a port outside 1 to 65535, 35 not an
+// address, 1030 no HBA of the MAC.
 int ParsePortalOptions(Host* host, const CmdArgs& args, PortalCommand& out) {
   ParseOptions(args, Walk::kSkipValue, out.options);
-  if (!out.options.port.IsEmpty()) out.port = static_cast<uint16_t>(atoi(out.options.port.GetString()));
+  if (!out.options.port.IsEmpty() && !ParsePort(out.options.port, out.port)) return kCliInvalidParameters;
   if (out.options.mac.IsEmpty() || out.options.address.IsEmpty()) return kCliInvalidParameters;
   out.auth = AuthKind(out.options);
   if (out.auth == 0) {

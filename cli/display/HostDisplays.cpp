@@ -1,12 +1,14 @@
 // "Host Information": the host's name, operating system and platform, how
-// the utility reaches it, and on Windows hosts whether the teaming driver is
-// installed.
+// the utility reaches it, on Windows hosts whether the teaming driver is
+// installed, and on a host with iSCSI devices its iSCSI initiator: the name
+// and the devices' initiator portals.
 #include "HostDisplays.h"
 
 #include "CliConsole.h"
 #include "DisplayTitle.h"
 #include "CmdSettingsObj.h"
 #include "Host.h"
+#include "Storage.h"
 
 namespace {
 
@@ -21,6 +23,38 @@ const char* TeamDriverState(Host* host, const TslyString& osText) {
   const TslyString version = host->GetTeamDriverVersion();
   if (version.IsEmpty() || IsNA(version) || version.CompareNoCase("0.0.0") == 0) return "Not Installed";
   return "Installed";
+}
+
+// The initiator portals of an iSCSI device, read afresh.
+std::vector<DataObject*> PortalsOf(DataObject* device) {
+  std::vector<DataObject*> portals;
+  if (device != nullptr) static_cast<iSCSI*>(device)->GetPortals(portals);
+  return portals;
+}
+
+// The "iSCSI Initiator" block: printed when the host has iSCSI devices and
+// either an initiator name or a device with portals.
+void PrintIscsiInitiator(Host* host) {
+  const std::list<DataObject*> devices = host->GetIscsiHBAs();
+  if (devices.empty()) return;
+  bool anyPortal = false;
+  for (DataObject* device : devices)
+    if (!PortalsOf(device).empty()) {
+      anyPortal = true;
+      break;
+    }
+  TslyString name;
+  if (host->GetIscsiInitiatorName(name) != kModelOk) name.Empty();
+  if (name.IsEmpty() && !anyPortal) return;
+  PrintDisplayTitle("iSCSI Initiator");
+  PrintRow("Name:", name.GetString() != nullptr ? name.GetString() : "");
+  LogPrintf(kColourPlain, "\r\n%-20s\r\n", "Portal List");
+  for (DataObject* device : devices)
+    for (DataObject* portal : PortalsOf(device)) {
+      StorageText text;
+      static_cast<iSCSIPortal*>(portal)->GetName(text);
+      LogPrintf(kColourPlain, "    %s\r\n", text.GetString() != nullptr ? text.GetString() : "");
+    }
 }
 
 }  // namespace
@@ -45,8 +79,6 @@ bool HostCxtInfo::Display() {
   const char* address = profile != nullptr ? profile->GetHostName() : nullptr;
   PrintRow("    IP", address != nullptr ? address : "");
   if (host->GetHostOSType() == kHostOSWindows) PrintRow("Tarvos Driver:", TeamDriverState(host, osText));
-
-  // The "iSCSI Initiator" block is printed only for a host with iSCSI
-  // devices (Host::GetIscsiHBAs); no host of this build's model has one.
+  PrintIscsiInitiator(host);
   return true;
 }

@@ -1,0 +1,92 @@
+// The host context's iSCSI initiator on the administrator's topology
+// (tests/e2e/DemoTopology.h): PelorCli one-shot on host 0, the demo host on a
+// root of its own, and on host 1, demo-agent-host, through its agent. From
+// sim/builder/hosts/demo.host: eth1's iSCSI device (MAC 026B00030001) is the
+// host's first HBA and has the one initiator portal 192.168.20.11; the
+// initiator name is iqn.2001-04.com.veltrin:demo-host. The test puts a
+// SendTargets server at 10.0.0.9 on host 0's simulated network; the iscsiadm
+// stand-in logs every argument vector it gets.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CommandRun.h"
+#include "DemoTopology.h"
+
+using clicmd_test::Golden;
+using clicmd_test::Printed;
+using pelorcli_test::RunResult;
+
+namespace {
+
+class HostIscsiTwoHosts : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
+    topology_.reset(new vtlx_test::DemoTopology());
+    ASSERT_TRUE(topology_->ready());
+    vtdm_test::WriteText(topology_->localRoot() + "/sim/iscsi/st-server/10.0.0.9",
+                         "10.0.0.7:3260,1 iqn.2024-01.com.example:sendtargets\n");
+  }
+  static void TearDownTestSuite() { topology_.reset(); }
+
+  RunResult OnHost0(const std::string& command) {
+    return pelorcli_test::RunPelorCli({command}, home_.path(), topology_->localRoot());
+  }
+  // Through host 1's agent; PelorCli runs on host 0's root.
+  RunResult OnHost1(const std::string& command) {
+    return pelorcli_test::RunPelorCli({"-r", vtlx_test::DemoTopology::kAgentAddress, "-u",
+                                       vtlx_test::DemoTopology::kUser, "-p", vtlx_test::DemoTopology::kPassword,
+                                       "-protocol", "rpc", command},
+                                      home_.path(), topology_->localRoot());
+  }
+  std::string IscsiadmLog() { return vtdm_test::ReadText(topology_->localRoot() + "/sim/log/iscsiadm.log"); }
+
+  vtdm_test::ScopedTempDir home_{"home"};
+  static std::unique_ptr<vtlx_test::DemoTopology> topology_;
+};
+
+std::unique_ptr<vtlx_test::DemoTopology> HostIscsiTwoHosts::topology_;
+
+// A port outside 1 to 65535, or no number at all, is refused before any
+// discovery is sent; the bounds themselves are taken.
+TEST_F(HostIscsiTwoHosts, ADiscoveryPortalPortOutsideItsRangeIsRefusedOnHost0) {
+  const std::string add = "adddiscoveryportal -m 026B00030001 -i 10.0.0.9 -if kzx2i.02:6b:00:03:00:01 -n ";
+  for (const char* port : {"0", "65536", "99999", "3260x", "-1"}) {
+    const size_t logAt = IscsiadmLog().size();
+    const RunResult run = OnHost0(add + port);
+    EXPECT_EQ(1042 & 0xFF, run.status) << port;
+    const std::string printed = Printed(run);
+    EXPECT_EQ("Invalid parameter value.\n", printed.substr(0, printed.find("Usage:"))) << port;
+    EXPECT_EQ(std::string::npos, IscsiadmLog().find("-p 10.0.0.9", logAt)) << port << IscsiadmLog().substr(logAt);
+  }
+  for (const char* port : {"1", "65535"}) {
+    const size_t logAt = IscsiadmLog().size();
+    const RunResult run = OnHost0(add + port);
+    EXPECT_EQ(0, run.status) << port << run.out;
+    EXPECT_EQ("", Printed(run)) << port;
+    EXPECT_NE(std::string::npos,
+              IscsiadmLog().find(std::string("-m discovery -t st -I kzx2i.02:6b:00:03:00:01 -p 10.0.0.9:") + port + "\n",
+                                 logAt))
+        << port << IscsiadmLog().substr(logAt);
+  }
+  const RunResult removed = OnHost0("removediscoveryportal -m 026B00030001 -i 10.0.0.9 -n 70000");
+  EXPECT_EQ(1042 & 0xFF, removed.status);
+  const std::string printed = Printed(removed);
+  EXPECT_EQ("Invalid parameter value.\r\n", printed.substr(0, printed.find("Usage:")));
+}
+
+// Host information ends with the iSCSI initiator of a host that has iSCSI
+// devices: its name and its devices' initiator portals.
+TEST_F(HostIscsiTwoHosts, HostInformationShowsTheIscsiInitiator) {
+  RunResult run = OnHost0("info");
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ(Golden("host_info_iscsi_host0.txt"), Printed(run));
+  run = OnHost1("info");
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ(Golden("host_info_iscsi_host1.txt"), Printed(run));
+}
+
+}  // namespace
