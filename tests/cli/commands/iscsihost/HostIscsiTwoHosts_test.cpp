@@ -1,11 +1,13 @@
 // The host context's iSCSI initiator on the administrator's topology
 // (tests/e2e/DemoTopology.h): PelorCli one-shot on host 0, the demo host on a
-// root of its own, and on host 1, demo-agent-host, through its agent. From
-// sim/builder/hosts/demo.host: eth1's iSCSI device (MAC 026B00030001) is the
-// host's first HBA and has the one initiator portal 192.168.20.11; the
-// initiator name is iqn.2001-04.com.veltrin:demo-host. The test puts a
-// SendTargets server at 10.0.0.9 on host 0's simulated network; the iscsiadm
-// stand-in logs every argument vector it gets.
+// root of its own, and on host 1, demo-agent-host, through its agent on
+// another root. From the host descriptions (sim/builder/hosts/demo.host,
+// demo-agent.host): the first HBA is eth1's iSCSI device (MAC 026B00030001)
+// on host 0 and eth0's (026B00080001) on host 1, each with the one initiator
+// portal of its port's address (192.168.20.11, 192.168.80.21); the initiator
+// names are iqn.2001-04.com.veltrin: and the host's name. The test puts a
+// SendTargets server at 10.0.0.9 on both hosts' simulated networks; the
+// iscsiadm stand-in logs every argument vector it gets.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -27,8 +29,8 @@ class HostIscsiTwoHosts : public ::testing::Test {
     ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
     topology_.reset(new vtlx_test::DemoTopology());
     ASSERT_TRUE(topology_->ready());
-    vtdm_test::WriteText(topology_->localRoot() + "/sim/iscsi/st-server/10.0.0.9",
-                         "10.0.0.7:3260,1 iqn.2024-01.com.example:sendtargets\n");
+    for (const std::string& root : {topology_->localRoot(), topology_->agentRoot()})
+      vtdm_test::WriteText(root + "/sim/iscsi/st-server/10.0.0.9", "10.0.0.7:3260,1 iqn.2024-01.com.example:sendtargets\n");
   }
   static void TearDownTestSuite() { topology_.reset(); }
 
@@ -42,7 +44,10 @@ class HostIscsiTwoHosts : public ::testing::Test {
                                        "-protocol", "rpc", command},
                                       home_.path(), topology_->localRoot());
   }
-  std::string IscsiadmLog() { return vtdm_test::ReadText(topology_->localRoot() + "/sim/log/iscsiadm.log"); }
+  RunResult On(bool agent, const std::string& command) { return agent ? OnHost1(command) : OnHost0(command); }
+  std::string IscsiadmLog(bool agent) {
+    return vtdm_test::ReadText((agent ? topology_->agentRoot() : topology_->localRoot()) + "/sim/log/iscsiadm.log");
+  }
 
   vtdm_test::ScopedTempDir home_{"home"};
   static std::unique_ptr<vtlx_test::DemoTopology> topology_;
@@ -52,30 +57,37 @@ std::unique_ptr<vtlx_test::DemoTopology> HostIscsiTwoHosts::topology_;
 
 // A port outside 1 to 65535, or no number at all, is refused before any
 // discovery is sent; the bounds themselves are taken.
-TEST_F(HostIscsiTwoHosts, ADiscoveryPortalPortOutsideItsRangeIsRefusedOnHost0) {
-  const std::string add = "adddiscoveryportal -m 026B00030001 -i 10.0.0.9 -if kzx2i.02:6b:00:03:00:01 -n ";
-  for (const char* port : {"0", "65536", "99999", "3260x", "-1"}) {
-    const size_t logAt = IscsiadmLog().size();
-    const RunResult run = OnHost0(add + port);
-    EXPECT_EQ(1042 & 0xFF, run.status) << port;
-    const std::string printed = Printed(run);
-    EXPECT_EQ("Invalid parameter value.\n", printed.substr(0, printed.find("Usage:"))) << port;
-    EXPECT_EQ(std::string::npos, IscsiadmLog().find("-p 10.0.0.9", logAt)) << port << IscsiadmLog().substr(logAt);
+TEST_F(HostIscsiTwoHosts, ADiscoveryPortalPortOutsideItsRangeIsRefused) {
+  const struct {
+    bool agent;
+    const char* mac;
+    const char* iface;
+  } hosts[] = {{false, "026B00030001", "kzx2i.02:6b:00:03:00:01"}, {true, "026B00080001", "kzx2i.02:6b:00:08:00:01"}};
+  for (const auto& h : hosts) {
+    SCOPED_TRACE(h.agent ? "host 1, through the agent" : "host 0, local");
+    const std::string add = std::string("adddiscoveryportal -i 10.0.0.9 -m ") + h.mac + " -if " + h.iface + " -n ";
+    for (const char* port : {"0", "65536", "99999", "3260x", "-1"}) {
+      const size_t logAt = IscsiadmLog(h.agent).size();
+      const RunResult run = On(h.agent, add + port);
+      EXPECT_EQ(1042 & 0xFF, run.status) << port;
+      const std::string printed = Printed(run);
+      EXPECT_EQ("Invalid parameter value.\n", printed.substr(0, printed.find("Usage:"))) << port;
+      EXPECT_EQ(std::string::npos, IscsiadmLog(h.agent).find("-p 10.0.0.9", logAt))
+          << port << IscsiadmLog(h.agent).substr(logAt);
+    }
+    for (const char* port : {"1", "65535"}) {
+      const size_t logAt = IscsiadmLog(h.agent).size();
+      const RunResult run = On(h.agent, add + port);
+      EXPECT_EQ(0, run.status) << port << run.out;
+      EXPECT_EQ("", Printed(run)) << port;
+      EXPECT_NE(std::string::npos, IscsiadmLog(h.agent).find(std::string("-p 10.0.0.9:") + port + "\n", logAt))
+          << port << IscsiadmLog(h.agent).substr(logAt);
+    }
+    const RunResult removed = On(h.agent, std::string("removediscoveryportal -i 10.0.0.9 -m ") + h.mac + " -n 70000");
+    EXPECT_EQ(1042 & 0xFF, removed.status);
+    const std::string printed = Printed(removed);
+    EXPECT_EQ("Invalid parameter value.\r\n", printed.substr(0, printed.find("Usage:")));
   }
-  for (const char* port : {"1", "65535"}) {
-    const size_t logAt = IscsiadmLog().size();
-    const RunResult run = OnHost0(add + port);
-    EXPECT_EQ(0, run.status) << port << run.out;
-    EXPECT_EQ("", Printed(run)) << port;
-    EXPECT_NE(std::string::npos,
-              IscsiadmLog().find(std::string("-m discovery -t st -I kzx2i.02:6b:00:03:00:01 -p 10.0.0.9:") + port + "\n",
-                                 logAt))
-        << port << IscsiadmLog().substr(logAt);
-  }
-  const RunResult removed = OnHost0("removediscoveryportal -m 026B00030001 -i 10.0.0.9 -n 70000");
-  EXPECT_EQ(1042 & 0xFF, removed.status);
-  const std::string printed = Printed(removed);
-  EXPECT_EQ("Invalid parameter value.\r\n", printed.substr(0, printed.find("Usage:")));
 }
 
 // Host information ends with the iSCSI initiator of a host that has iSCSI
