@@ -522,17 +522,24 @@ void DataContainer::ReleaseUnusedProfiles() {
   if (m_imp != nullptr) m_imp->ReleaseUnusedProfiles();
 }
 
+std::string ListedHostName(DataObject* host) {
+  if (host == nullptr) return "a listed host";
+  TslyString reported;
+  static_cast<Host*>(host)->GetHostName(reported);
+  const char* own = ProfileHostName(host);
+  std::string name = reported.GetString() != nullptr ? reported.GetString() : "";
+  if (name.empty()) return own != nullptr ? own : "a listed host";
+  if (own != nullptr && !SameName(reported, own)) name = name + " (" + own + ")";
+  return name;
+}
+
 void ReportSameHost(const CmdSettingsObj* profile) {
   if (profile == nullptr) return;
   const char* added = profile->GetHostName() != nullptr ? profile->GetHostName() : "";
   std::string first = "a listed host";
   for (DataObject* host : DataContainer::GetInstance()->GetHosts()) {
     if (host->GetHandle() != profile->GetHostHandle()) continue;
-    TslyString reported;
-    static_cast<Host*>(host)->GetHostName(reported);
-    const char* own = ProfileHostName(host);
-    first = reported.GetString();
-    if (own != nullptr && !SameName(reported, own)) first = first + " (" + own + ")";
+    first = ListedHostName(host);
     break;
   }
   LogPrintf(kColourError, "The host %s is the same host as %s, which is already added; it is not added again.\r\n",

@@ -6,6 +6,7 @@
 #define VTDM_CLI_MODEL_DATA_CONTAINER_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "CliSync.h"
@@ -120,6 +121,10 @@ class DataContainer {
   bool m_rebootRequired = false;
   static DataContainer* mpData;
 };
+
+// A listed host as the refusals name it: the name it reported, with the
+// name or address it is listed under in parentheses when that differs.
+std::string ListedHostName(DataObject* host);
 
 // Tells the user that the profile's host was refused (kContainerSameHost):
 // it is the listed host of the profile's host handle, which is named.

@@ -235,7 +235,9 @@ int MainCmdsProcessor::CmdAddHost(MultipleCmdsProcessor*, CmdArgs& args) {
     CmdSettingsObj* own = ProfileOf(existing);
     if (AsHost(existing)->IsNamed(host) ||
         (connType == kConnTypeLocal && own != nullptr && own->GetConnType() == kConnTypeLocal)) {
-      LogPrintf(12, "The specified host can't be added as it is already under management.\r\n");
+      // The refusal names the host that is listed, so the administrator
+      // knows which entry it already is.
+      LogPrintf(12, "The host %s is already added.\r\n", ListedHostName(existing).c_str());
       return 121;
     }
   }

@@ -18,7 +18,10 @@ using pelorcli_test::RunPelorCli;
 
 namespace {
 
-const char kAlreadyManaged[] = "The specified host can't be added as it is already under management.\r\n";
+// A host added again is refused with the listed host named: the name it
+// reported and, in parentheses, the address or name it is listed under.
+const char kAgentHostListed[] = "The host agent-host (127.0.0.1) is already added.\r\n";
+const char kLocalHostListed[] = "The host demo-host (localhost) is already added.\r\n";
 
 // The heading of the added host's row, spaced by hand: "C" in 3 columns,
 // "Status" in 12, "Name" in 20, "OS" in 26, one blank between columns.
@@ -80,14 +83,14 @@ TEST_F(HostCommands, AddHostAtThePromptHidesThePasswordAndRefusesTheSameHostTwic
   EXPECT_EQ(std::string::npos, shell.Output().find("ecret"));
   ASSERT_TRUE(shell.WaitFor(">"));
   shell.Type("addhost 127.0.0.1 -u root -p secret\r");
-  ASSERT_TRUE(shell.WaitFor("The specified host can't be added as it is already under management."));
+  ASSERT_TRUE(shell.WaitFor("The host agent-host (127.0.0.1) is already added."));
   ASSERT_TRUE(shell.WaitFor(">"));
   shell.Type("q\r");
   EXPECT_EQ(0, shell.WaitExit());
 
   const std::string log = vtdm_test::ReadText(logPath);
   EXPECT_NE(std::string::npos, log.find("enter password: ")) << log;
-  EXPECT_NE(std::string::npos, log.find(kAlreadyManaged)) << log;
+  EXPECT_NE(std::string::npos, log.find(kAgentHostListed)) << log;
   EXPECT_EQ(std::string::npos, log.find("secret")) << log;
   EXPECT_EQ(std::string::npos, log.find("ecret")) << log;
 }
@@ -104,7 +107,7 @@ TEST_F(HostCommands, PersistedHostComesBackAfterARestartUntilRemoved) {
 
   auto again = Run("addhost 127.0.0.1 -u root -p secret");
   EXPECT_EQ(121, again.status) << again.out;
-  EXPECT_NE(std::string::npos, again.out.find(kAlreadyManaged)) << again.out;
+  EXPECT_NE(std::string::npos, again.out.find(kAgentHostListed)) << again.out;
 
   auto removed = Run("removehost 127.0.0.1");
   EXPECT_EQ(0, removed.status) << removed.out;
@@ -159,7 +162,7 @@ TEST_F(HostCommandsLocal, ParameterFaultsAreReportedBeforeAnyPromptOrConnection)
       {"addhost elsewhere", 2,
        "To add elsewhere requires additional paramters since it is not a localhost.\r\n"},
       {"addhost localhost -protocol bogus", 2, "addhost command parameters are incorrect\r\n"},
-      {"addhost localhost", 121, kAlreadyManaged},
+      {"addhost localhost", 121, kLocalHostListed},
       {"removehost", 2, "host name parameter is incorrect\r\n"},
       {"removehost nosuchhost", 1070 & 0xFF, "host name was not found.\r\n"},
       {"discoverhost -s 192.0.2.1 -e 192.0.2.9", 2, "discoverhost command parameters are incorrect\r\n"},
