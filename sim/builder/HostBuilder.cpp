@@ -217,6 +217,55 @@ bool WritePartitioning(const std::string& stage, const HostLayout& h, const Func
   return true;
 }
 
+// Whether VLAN interfaces of the description ride on a port of the adapter.
+bool AdapterCarriesVlans(const HostLayout& h, const AdapterLayout& a) {
+  for (const VlanDesc& v : h.desc->vlans)
+    for (int fi : a.functions)
+      if (h.functions[static_cast<size_t>(fi)].ifname == v.parent) return true;
+  return false;
+}
+
+// The VLAN table of a Morvik adapter whose ports carry VLAN interfaces, in
+// each port's NVRAM (big-endian words: the revision 1, the flags, four port
+// words of the VLAN mode at 8, eight function words of VLAN ID | priority
+// << 16 at 24, eight 512-byte ID bit maps at 56; the check word after its
+// 4,296 bytes). A port with VLAN interfaces filters their IDs: its mode is
+// Filtering and its function's map holds them, with no VLAN ID of its own
+// (the interface itself stays untagged); other ports stay Normal.
+bool WriteVlanTable(const std::string& stage, const HostLayout& h, const FunctionLayout& port, std::string* err) {
+  constexpr uint32_t kVlanTableType = 0x80800001;
+  constexpr size_t kTableBytes = 4296, kPortWords = 8, kBitMaps = 56, kBitMapBytes = 512;
+  constexpr uint32_t kFiltering = 1;
+  std::unique_ptr<vtdm::sim::SimPort> p = vtdm::sim::SimPort::Open(stage, port.ifname);
+  if (!p) {
+    *err = "cannot open the simulated adapter";
+    return false;
+  }
+  std::vector<uint8_t> image(kTableBytes + 4, 0);
+  auto put = [&image](size_t off, uint32_t v) {
+    for (int i = 0; i < 4; ++i) image[off + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+  };
+  put(0, 1);
+  for (int fi : h.adapters[static_cast<size_t>(port.adapter)].functions) {
+    const FunctionLayout& f = h.functions[static_cast<size_t>(fi)];
+    if (f.kind != FunctionKind::kNetwork || f.fn >= 8) continue;
+    for (const VlanDesc& v : h.desc->vlans) {
+      if (v.parent != f.ifname) continue;
+      const uint32_t portNumber = static_cast<uint32_t>(f.fn % (f.row != nullptr && f.row->ports > 0 ? f.row->ports : 1));
+      if (portNumber < 4) put(kPortWords + 4 * portNumber, kFiltering);
+      image[kBitMaps + kBitMapBytes * static_cast<size_t>(f.fn) + static_cast<size_t>(v.id / 8)] |=
+          static_cast<uint8_t>(1u << (v.id % 8));
+    }
+  }
+  SimNvmPutCheckWord(image.data(), kTableBytes);
+  const uint32_t start = SimNvmImageStart(kVlanTableType);
+  if (start == 0 || !p->WriteImage("nvram.bin", start, image.data(), image.size())) {
+    *err = "cannot write the VLAN table image";
+    return false;
+  }
+  return true;
+}
+
 bool WriteHost(const HostLayout& h, const std::string& descText, const std::string& stage, std::string* err) {
   TreeWriter w(stage);
   WritePciTree(h, w);
@@ -243,8 +292,13 @@ bool WriteHost(const HostLayout& h, const std::string& descText, const std::stri
   }
   for (const FunctionLayout* f : NetworkFunctions(h)) {
     std::string e;
-    if (h.adapters[static_cast<size_t>(f->adapter)].desc->npar && !WritePartitioning(stage, h, *f, &e)) {
+    const AdapterLayout& a = h.adapters[static_cast<size_t>(f->adapter)];
+    if (a.desc->npar && !WritePartitioning(stage, h, *f, &e)) {
       *err = "partitioning of " + f->ifname + ": " + e;
+      return false;
+    }
+    if (a.desc->family == HostFamily::kMorvik && AdapterCarriesVlans(h, a) && !WriteVlanTable(stage, h, *f, &e)) {
+      *err = "VLAN table of " + f->ifname + ": " + e;
       return false;
     }
     if (h.adapters[static_cast<size_t>(f->adapter)].desc->family == HostFamily::kSecondGen &&

@@ -26,7 +26,10 @@
 //   iser                          RDMA device (iSER) of the Zr4 port above
 //   storage <iscsi|fcoe> [host=hostN] [port=<ifname>]
 //                                 Zr4 offload PCI function of the adapter above
-//   vlan <parent-ifname> <id>     VLAN interface <parent>.<id>
+//   vlan <parent-ifname> <id>     VLAN interface <parent>.<id>; on a Morvik
+//                                 port the adapter's VLAN table filters the
+//                                 port's VLAN IDs too (a Morvik adapter with
+//                                 no VLAN interface has no VLAN table)
 //   boot <ifname> [target=<iqn>] [target-ip=] [lun=]
 //                                 iSCSI boot NIC in the firmware boot table
 //                                 (and its logged-in session)

@@ -254,7 +254,7 @@ TEST(ApiPartition, SriovSettingAndTables) {
 }
 
 TEST(ApiPartition, VlanTable) {
-  ApiOnHost api;
+  ApiOnHost api(vtdm_test::DemoWithoutVlanTable());
   ASSERT_EQ(VtDM_eOk, api.status);
   const VtDM_UINT32 f = FunctionOf("eth4");
   ASSERT_NE(0u, f);

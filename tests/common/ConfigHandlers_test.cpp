@@ -423,7 +423,8 @@ TEST_F(ConfigHandlers, AZr4PartitioningWriteLandsInTheLayoutOfThePortsAndReadsBa
 }
 
 TEST_F(ConfigHandlers, AVlanTableWriteGoesDownWithFlagsZeroInThePortsLayout) {
-  // The demo's Morvik adapter (bus 4) keeps a VLAN table, not written yet.
+  // The demo's Morvik adapter (bus 4) keeps a VLAN table that filters the
+  // VLAN of eth3 (port 0, function 0), as the host description gives it.
   VtDM_UINT32 function = 0;
   for (VtDM_UINT32 f : functions) {
     auto info = Zeroed<VtDM_FUNCTION_R_INFO>();
@@ -436,7 +437,11 @@ TEST_F(ConfigHandlers, AVlanTableWriteGoesDownWithFlagsZeroInThePortsLayout) {
   ASSERT_NE(0u, function);
   auto part = Zeroed<VtDM_NIC_VLAN_TABLE_CFG>();
   part.Version = 1;
-  EXPECT_EQ(VtDM_eDATA_NOT_FOUND, VtDM_GetVLANTableCfg(function, &part));
+  ASSERT_EQ(VtDM_eOk, VtDM_GetVLANTableCfg(function, &part));
+  EXPECT_EQ(1u, static_cast<unsigned>(part.PortCfg[0].VlanMode));
+  EXPECT_EQ(0u, static_cast<unsigned>(part.PortCfg[1].VlanMode));
+  EXPECT_EQ(0u, static_cast<unsigned>(part.FuncCfg[0].VlanID));
+  EXPECT_EQ(0x10u, static_cast<unsigned>(part.FuncCfg[0].VlanIdPool[12]));  // VLAN 100
   VtDM_UINT32 ports = MaxPorts(function);
   if (ports == 0) ports = 2;
   const int perPort = static_cast<int>((16 + ports - 1) / ports);

@@ -289,3 +289,45 @@ TEST_F(DemoScript, APackageNamedInTheStartingFolderUpgradesAtThePrompt) {
   EXPECT_EQ(0, shell.WaitExit());
   ExpectNothingLeft();
 }
+
+// Each host's Morvik adapter at the prompt: its VLAN table, as the host
+// descriptions give it (the demo host filters eth3's VLAN 100 on port 0,
+// the agent's host eth1's VLAN 210 on port 1), and its multi-function mode.
+TEST_F(DemoScript, EachHostsMorvikShowsItsVlanTableAndMode) {
+  vtdm_test::PtySession shell("/bin/bash", {DEMO_SCRIPT}, env_);
+  ASSERT_TRUE(shell.Started());
+  ASSERT_TRUE(shell.WaitFor(kPrompt));
+  const struct {
+    const char* host;
+    const char* index;  // in "list phyadapters" of both hosts
+    const char* table;
+    std::string mode;  // empty: not asked
+  } steps[] = {
+      {"demo-host", "2", "vlan_table_host0.txt", ""},
+      {"demo-agent-host", "5", "vlan_table_host1.txt", "Adapter is in Single-Function mode.\r\n"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.host);
+    shell.TypeKeys("list phyadapters\r");
+    ASSERT_TRUE(shell.WaitFor(std::string(step.index) + "   " + (step.index[0] == '2' ? "04:00" : "08:00")));
+    ASSERT_TRUE(shell.WaitFor(">"));
+    shell.TypeKeys(std::string("select ") + step.index + "\r");
+    const std::string prompt = std::string(step.host) + "\\adapter\\" + step.index + ">";
+    ASSERT_TRUE(shell.WaitFor(prompt));
+    size_t from = shell.Output().size();
+    shell.TypeKeys("cfg vlan\r");
+    ASSERT_TRUE(shell.WaitFor(prompt));
+    EXPECT_NE(std::string::npos,
+              shell.Output().find(OnTerminal(FileText(std::string(GOLDEN_DIR) + "/" + step.table)) + prompt, from))
+        << testing::PrintToString(shell.Output().substr(from));
+    if (step.mode.empty()) continue;
+    from = shell.Output().size();
+    shell.TypeKeys("cfg Multi-Function Mode\r");
+    ASSERT_TRUE(shell.WaitFor(prompt));
+    EXPECT_NE(std::string::npos, shell.Output().find(OnTerminal(step.mode) + prompt, from))
+        << testing::PrintToString(shell.Output().substr(from));
+  }
+  shell.TypeKeys("q\r");
+  EXPECT_EQ(0, shell.WaitExit());
+  ExpectNothingLeft();
+}

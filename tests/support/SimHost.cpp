@@ -22,6 +22,14 @@ std::string BuildAt(const std::string& nameOrText, const std::string& root, vtdm
 
 }  // namespace
 
+std::string DemoWithoutVlanTable() {
+  std::string text = vtdm::simhost::BundledHostText("demo");
+  const size_t line = text.find("\nvlan ");
+  EXPECT_NE(std::string::npos, line) << "the demo host has no VLAN line";
+  if (line != std::string::npos) text.erase(line + 1, text.find('\n', line + 1) - line);
+  return text;
+}
+
 std::string BuildHost(const std::string& nameOrText, vtdm::simhost::BuildStats* stats) {
   return BuildAt(nameOrText, MakeTempDir("host") + "/root", stats);
 }

@@ -21,6 +21,10 @@ namespace vtdm_test {
 // process ends; the test fails when the description is wrong.
 std::string BuildHost(const std::string& nameOrText, vtdm::simhost::BuildStats* stats = nullptr);
 
+// The demo host's description without its VLAN interface, so that its
+// Morvik adapter holds no VLAN table: for tests of a table not written yet.
+std::string DemoWithoutVlanTable();
+
 // A host built for the scope and made the process's root; the previous root
 // comes back and the host's folder is removed at the end.
 class ScopedHost {

@@ -298,7 +298,8 @@ TEST_F(ConfigRoads, PartitioningWritesOfBothGenerationsLandAndAnswerRebootRequir
 
 TEST_F(ConfigRoads, AVlanTableWrittenThroughTheAgentReadsBackOnBothRoads) {
   ThroughAgentsLibrary();
-  // The demo's Morvik adapter (bus 4) keeps a VLAN table, not written yet.
+  // The demo's Morvik adapter (bus 4) keeps a VLAN table that filters the
+  // VLAN of eth3 (port 0, function 0), as the host description gives it.
   uint32_t function = 0;
   GAM_FunctionInfo info = Zeroed<GAM_FunctionInfo>();
   for (uint32_t f : Functions()) {
@@ -309,9 +310,13 @@ TEST_F(ConfigRoads, AVlanTableWrittenThroughTheAgentReadsBackOnBothRoads) {
     }
   }
   ASSERT_NE(0u, function);
-  GAM_NIC_VLAN_TABLE_CFG unwritten = Zeroed<GAM_NIC_VLAN_TABLE_CFG>();
-  unwritten.Version = 1;
-  EXPECT_EQ(0x70000000 + VtDM_eDATA_NOT_FOUND, GAM_GetVLANTableCfg(function, &unwritten));
+  GAM_NIC_VLAN_TABLE_CFG described = Zeroed<GAM_NIC_VLAN_TABLE_CFG>();
+  described.Version = 1;
+  ASSERT_EQ(0, GAM_GetVLANTableCfg(function, &described));
+  EXPECT_EQ(1u, static_cast<unsigned>(described.PortCfg[0].VlanMode));
+  EXPECT_EQ(0u, static_cast<unsigned>(described.PortCfg[1].VlanMode));
+  EXPECT_EQ(0u, static_cast<unsigned>(described.FuncCfg[0].VlanID));
+  EXPECT_EQ(0x10u, static_cast<unsigned>(described.FuncCfg[0].VlanIdPool[12]));  // VLAN 100
   const uint32_t ports = info.MaxPhyPorts == 0 ? 2 : info.MaxPhyPorts;
 
   ThroughAgent();

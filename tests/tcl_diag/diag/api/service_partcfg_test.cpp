@@ -177,7 +177,7 @@ TEST(ServicePartCfg, Zr4PartitioningAsConfigurationOptions) {
 }
 
 TEST(ServicePartCfg, VlanTable) {
-  ServiceHost host("demo");
+  ServiceHost host(vtdm_test::DemoWithoutVlanTable());
   const uint32_t eth3 = HandleOf("eth3");
   Vt_NIC_VLAN_TABLE_CFG t;
   memset(&t, 0, sizeof t);

@@ -280,7 +280,8 @@ TEST_F(MorvikInspectDemo, DirListsTheBootcodeAndBothDirectories) {
   // partition and NIV images "Rev<first word's low byte>" (the library
   // wrote the partition image's revision 1 when it started on the
   // partitioned adapter), the VPD "VPD <first word>", the VLAN table
-  // "Rev <low byte>"; the blank first bootcode and the shared configuration
+  // "Rev <low byte>" (revision 1: the demo's Morvik filters eth3's VLAN);
+  // the blank first bootcode and the shared configuration
   // (no package version recorded) have no version text.
   EXPECT_EQ("      Image   SRAM Addr  NVM Offset    Byte Cnt     CPU             Version\n" + dashes + "\n" +
                 "        BC1  0x08000000  0x00004000  0x00000400     MCP                    \n"
@@ -295,7 +296,7 @@ TEST_F(MorvikInspectDemo, DirListsTheBootcodeAndBothDirectories) {
                 " CFG_SHARED  0x00000000  0x00005400  0x00000054     MCP                 N/A\n"
                 "   I_B_CFG3  0x00000000  0x00003000  0x00000800    HOST                v0.0\n"
                 "   I_B_CFG4  0x00000000  0x00003800  0x00000800    HOST                v0.0\n"
-                " VLAN_TABLE  0x00000000  0x00013000  0x000010CC    NONE               Rev 0\n",
+                " VLAN_TABLE  0x00000000  0x00013000  0x000010CC    NONE               Rev 1\n",
             Printed());
 }
 
@@ -306,7 +307,7 @@ TEST_F(MorvikInspectDemo, DirShowsOneEntry) {
     const char* result;
   } cases[] = {
       {"dir b_cfg2", "I_B_CFG2 0x0 0x2800 0x800 HOST v0.0\n", ""},
-      {"dir vlan", "VLAN_TABLE 0x0 0x13000 0x10CC NONE Rev 0\n", ""},
+      {"dir vlan", "VLAN_TABLE 0x0 0x13000 0x10CC NONE Rev 1\n", ""},
       {"dir bc1", "BC1 0x8000000 0x4000 0x400 MCP \n", ""},
       {"dir rbx", "", "Invalid image name: RBX"},
       {"dir foo", "", "Invalid image name: FOO"},
