@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <ftw.h>
 #include <sys/stat.h>
+#include <map>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -135,16 +136,20 @@ SimAdapterDesc AdapterDescOf(const HostLayout& h, const FunctionLayout& f) {
   return d;
 }
 
-// The NIC partitioning an "npar" adapter's NVRAM holds, as its chip support
-// reads it: partitioned mode, and for each network function of the adapter
-// an enabled Ethernet partition with the whole bandwidth (0 to 100) and the
-// function's addresses. Morvik keeps the partition image (big-endian words:
-// revision, function records of 48 bytes at 52 with the bandwidth word and
-// the MAC block, the mode at 436 and whether SR-IOV is supported at 448) in
-// each port's NVRAM; Zr4 keeps NVRAM
+// The NIC partitioning a Morvik or Zr4 adapter's NVRAM holds, as its chip
+// support reads it: partitioned mode for an "npar" adapter, else single
+// function mode; for each network function of the adapter (an unpartitioned
+// adapter's are its ports' base functions) an enabled Ethernet partition
+// with the whole bandwidth (0 to 100) and the function's addresses, as a
+// real adapter's NVRAM holds them in either mode. Morvik keeps the partition
+// image (big-endian words: revision, function records of 48 bytes at 52
+// with the bandwidth word and the MAC block, the mode at 436 and whether
+// SR-IOV is supported at 448) in each port's NVRAM; Zr4 keeps NVRAM
 // configuration options (400 the mode, 406 a partition's bandwidth word,
 // 407 its MAC address, 411 the protocols a function can carry: Ethernet for
-// a network function, iSCSI or FCoE for a storage function).
+// a network function, iSCSI or FCoE for a storage function; in single
+// function mode also 402, the protocols the adapter offers then, and 404
+// each port's: Ethernet).
 bool WritePartitioning(const std::string& stage, const HostLayout& h, const FunctionLayout& port, std::string* err) {
   std::unique_ptr<vtdm::sim::SimPort> p = vtdm::sim::SimPort::Open(stage, port.ifname);
   if (!p) {
@@ -158,18 +163,26 @@ bool WritePartitioning(const std::string& stage, const HostLayout& h, const Func
     return v;
   };
   const uint32_t bandwidth = 0x03u | 100u << 16;  // enabled with Ethernet, min 0, max 100
+  const bool partitioned = a.desc->npar;
   if (a.desc->family == HostFamily::kZr4) {
-    std::string opts = "400:0:0x1";
+    // Option, entity and value, in the order the adapter keeps them.
+    std::map<std::pair<int, int>, unsigned long long> options{{{400, 0}, partitioned ? 1ull : 0ull}};
+    if (!partitioned) options[{402, 0}] = 0x1;
     for (int fi : a.functions) {
       const FunctionLayout& f = h.functions[static_cast<size_t>(fi)];
-      char item[128];
       if (f.kind != FunctionKind::kNetwork) {
-        snprintf(item, sizeof item, ",411:%d:0x%x", f.fn, f.kind == FunctionKind::kIscsi ? 0x4u : 0x8u);
-        opts += item;
+        options[{411, f.fn}] = f.kind == FunctionKind::kIscsi ? 0x4u : 0x8u;
         continue;
       }
-      snprintf(item, sizeof item, ",406:%d:0x%x,407:%d:0x%llx,411:%d:0x2", f.fn, bandwidth, f.fn,
-               static_cast<unsigned long long>(macValue(f.mac)), f.fn);
+      if (!partitioned && f.port >= 0) options[{404, f.port}] = 0x1;
+      options[{406, f.fn}] = bandwidth;
+      options[{407, f.fn}] = macValue(f.mac);
+      options[{411, f.fn}] = 0x2;
+    }
+    std::string opts;
+    for (const auto& o : options) {
+      char item[64];
+      snprintf(item, sizeof item, "%s%d:%d:0x%llx", opts.empty() ? "" : ",", o.first.first, o.first.second, o.second);
       opts += item;
     }
     p->Set("nvm_cfg", opts);
@@ -188,7 +201,7 @@ bool WritePartitioning(const std::string& stage, const HostLayout& h, const Func
     put(off + 4, static_cast<uint32_t>(mac));
   };
   put(0, 1);
-  put(436, 1);
+  put(436, partitioned ? 1 : 0);
   // SR-IOV is supported (off) when the adapter's functions carry VFs.
   bool sriovSupported = false;
   for (int fi : a.functions) {
@@ -293,7 +306,8 @@ bool WriteHost(const HostLayout& h, const std::string& descText, const std::stri
   for (const FunctionLayout* f : NetworkFunctions(h)) {
     std::string e;
     const AdapterLayout& a = h.adapters[static_cast<size_t>(f->adapter)];
-    if (a.desc->npar && !WritePartitioning(stage, h, *f, &e)) {
+    if ((a.desc->family == HostFamily::kMorvik || a.desc->family == HostFamily::kZr4) &&
+        !WritePartitioning(stage, h, *f, &e)) {
       *err = "partitioning of " + f->ifname + ": " + e;
       return false;
     }

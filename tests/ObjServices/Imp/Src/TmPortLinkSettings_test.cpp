@@ -358,12 +358,15 @@ TEST_F(LinkSettings, OneSettingByNameThroughTheFrontEnd) {
   g_TslyAdapterInfoEx = t;  // the front end's selection: both records
   char nvm[] = "NVM", four[] = "4", roce[] = "RoCE", three[] = "3", dcbx[] = "DCBXMode",
        fecAn[] = "FECAnMode", one[] = "1", big[] = "300";
+  // The options the host was built with (its single-function partitioning,
+  // numbered above those written here) stay as they are.
+  const std::string built = Stored("eth1");
   EXPECT_TRUE(SetNvmByOptionNumber(nvm, four, kl));
   EXPECT_TRUE(SetNvmByOptionNumber(roce, three, kl));
   EXPECT_FALSE(SetNvmByOptionNumber(dcbx, one, kl)) << "not written by name";
   EXPECT_FALSE(SetNvmByOptionNumber(roce, big, kl)) << "wider than the option";
   EXPECT_TRUE(SetNvmByOptionNumber(fecAn, one, kl));
-  EXPECT_EQ("20:1:0x3,29:1:0x4,31:1:0x4,212:1:0x1", Stored("eth1"));
+  EXPECT_EQ("20:1:0x3,29:1:0x4,31:1:0x4,212:1:0x1" + (built.empty() ? "" : "," + built), Stored("eth1"));
   int v = 0;
   EXPECT_EQ(0, GetNvmCfgOptionByNumber(29, &v));
   EXPECT_EQ(4, v);
