@@ -200,6 +200,24 @@ TEST_F(AgentUpdate, ASignedPackageReportsItsVersionAndIsInstalledByTheScript) {
   EXPECT_EQ(7000u, clock->slept());
 }
 
+// Archives of other tools, whose entries carry other extra fields (none,
+// NTFS times, local padding) or none in the package and the Unix archiver's
+// in its signature, are read as well.
+TEST_F(AgentUpdate, ArchivesOfOtherToolsAreRead) {
+  for (vtlx_test::ZipExtras extras :
+       {vtlx_test::ZipExtras::kNone, vtlx_test::ZipExtras::kNtfs, vtlx_test::ZipExtras::kAligned}) {
+    std::vector<ZipItem> items = Signed();
+    items[0].extras = extras;
+    EXPECT_EQ(std::make_pair(0, std::string("2.0.1000.188")), Call(getagentversion_1_svc, BuildZip(items)))
+        << static_cast<int>(extras);
+    for (ZipItem& it : items) it.extras = extras;
+    items[0].method = 0;
+    items[1].method = 8;
+    EXPECT_EQ(std::make_pair(0, std::string("2.0.1000.188")), Call(getagentversion_1_svc, BuildZip(items)))
+        << static_cast<int>(extras);
+  }
+}
+
 TEST_F(AgentUpdate, RefusedUploadsInstallNothing) {
   Key other = NewKey();
   std::vector<ZipItem> badSignature = Signed();

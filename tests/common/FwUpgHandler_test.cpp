@@ -112,6 +112,41 @@ TEST_F(FwUpgHandler, PiecesOutOfRangeAreRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(before, AllFolders());
 }
 
+// Each piece's size from 0 to its data field's 65,536 bytes, the sum up to
+// the cap, each bound from both sides: an empty piece is a piece, the
+// first piece out of range is named, and a sum one over the cap is too
+// large.
+TEST(FwUpgPackage, PieceSizesAndTheCapFromBothSides) {
+  const struct {
+    std::vector<int> sizes;
+    uint64_t cap;
+    bool ok, tooLarge;
+    int badPiece;
+    uint64_t total;  // when ok
+  } rows[] = {
+      {{0}, 0, true, false, 0, 0},
+      {{-1}, 100, false, false, -1, 0},
+      {{1, 0, 1}, 2, true, false, 0, 2},
+      {{1, 0, 1}, 1, false, true, 0, 0},
+      {{65536}, 65536, true, false, 0, 65536},
+      {{65537}, 200000, false, false, 65537, 0},
+      {{65535, 1}, 65536, true, false, 0, 65536},
+      {{65536, 1}, 65536, false, true, 0, 0},
+      {{7, 65537, -1}, 200000, false, false, 65537, 0},
+  };
+  for (const auto& r : rows) {
+    Pieces pieces(r.sizes);
+    const UploadSize size = CheckUpload(pieces.chain.data(), r.cap);
+    const std::string what = ::testing::PrintToString(r.sizes) + " cap " + std::to_string(r.cap);
+    EXPECT_EQ(r.ok, size.ok) << what;
+    EXPECT_EQ(r.tooLarge, size.tooLarge) << what;
+    EXPECT_EQ(r.badPiece, size.badPiece) << what;
+    if (r.ok) {
+      EXPECT_EQ(r.total, size.total) << what;
+    }
+  }
+}
+
 // A package of 200,000 bytes in four pieces is joined whole into the file,
 // which is the upload's own (0600 in a 0700 folder).
 TEST(FwUpgPackage, PiecesAreJoinedWholeIntoAFileOfAPrivateFolder) {

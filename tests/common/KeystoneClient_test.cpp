@@ -141,6 +141,68 @@ TEST_F(KeystoneClient, TheServiceUrlIsLookedUpInTheLastCatalogue) {
   }
 }
 
+// The request body carries the three values as JSON strings: the stand-in
+// reads each back as it was given, whatever its characters (reverse
+// solidi, quotation marks, text that looks like an escape, non-ASCII
+// UTF-8, control characters, which must not appear raw). The body's fixed
+// pieces are 100 characters; plain values stand in it as they are.
+TEST_F(KeystoneClient, TheCredentialsReachTheServiceAsTheyWereGiven) {
+  const struct {
+    const char* what;
+    std::string tenant, user, password;
+  } cases[] = {
+      {"plain", "t1", "admin", "pw"},
+      {"quotation marks and reverse solidi", "ten\\ant\"", "ad\"min", "p\\\"w\\"},
+      {"text like an escape", "\\u0041", "\\n", "\\\\\"\\t"},
+      {"non-ASCII", "Mandant-\xC3\xA4", "J\xC3\xBCrgen", "\xD0\xBF\xD0\xB0\xD1\x80\xE2\x82\xAC"},
+      {"line breaks and tabs", "t\n1", "ad\tmin", "p\r\nw"},
+      {"other control characters", std::string("\x01\x1F", 2), "\b\f", std::string("a\x7F\x10z", 4)},
+  };
+  for (const auto& c : cases) {
+    IdentityStandIn server(HttpAnswer("200 OK", kLookupCatalog));
+    ASSERT_EQ(KSERR_SUCCESS, keystone_authenticate(&context, server.Url().c_str(), c.tenant.c_str(),
+                                                   c.user.c_str(), c.password.c_str()))
+        << c.what;
+    const vtdm_test::PasswordRequest got = vtdm_test::ParsePasswordRequest(server.body());
+    EXPECT_EQ("", got.fault) << c.what << ": " << server.body();
+    EXPECT_EQ(c.user, got.username) << c.what;
+    EXPECT_EQ(c.password, got.password) << c.what;
+    EXPECT_EQ(c.tenant, got.tenantName) << c.what;
+    EXPECT_EQ(0u, server.head().find("POST /v2.0/tokens HTTP/1.1\r\n")) << c.what;
+    EXPECT_NE(std::string::npos, server.head().find("\r\nContent-Type: application/json")) << c.what;
+  }
+  IdentityStandIn server(HttpAnswer("200 OK", kLookupCatalog));
+  ASSERT_EQ(KSERR_SUCCESS, keystone_authenticate(&context, server.Url().c_str(), "t1", "admin", "pw"));
+  EXPECT_EQ(
+      "{\n\t\"auth\":{\n\t\t\"passwordCredentials\":{\n\t\t\t\"username\":\"admin\",\n\t\t\t\"password\":\"pw\"\n"
+      "\t\t},\n\t\t\"tenantName\":\"t1\"\n\t}\n}",
+      server.body());
+  EXPECT_EQ(100u + 9u, server.body().size());
+}
+
+// The stand-in's own reading tells a body that is not so from one that is.
+TEST(PasswordRequestReading, EachFaultIsNamed) {
+  const struct {
+    const char* body;
+    const char* fault;
+  } cases[] = {
+      {R"({"auth":{"passwordCredentials":{"username":"u","password":"p"},"tenantName":"t"}})", ""},
+      {"{\"auth\":{\"passwordCredentials\":{\"username\":\"u\n\",\"password\":\"p\"},\"tenantName\":\"t\"}}",
+       "an unescaped control character at byte 45"},
+      {R"({"auth":{"passwordCredentials":{"username":"u","password":"p"},"tenantName":"t"}} x)",
+       "not one JSON document"},
+      {R"({"auth":{"passwordCredentials":{"username":"u","password":"p\"},"tenantName":"t"}})",
+       "not one JSON document"},
+      {R"({"auth":{"passwordCredentials":{"username":"u"},"tenantName":"t"}})", "passwordCredentials lacks password"},
+      {R"({"auth":{"passwordCredentials":{"username":"u","password":"p","x":"y"},"tenantName":"t"}})",
+       "passwordCredentials has the member x"},
+      {R"({"auth":{"passwordCredentials":{"username":"u","password":7},"tenantName":"t"}})",
+       "password is not a string"},
+      {R"({"auth":{"passwordCredentials":[],"tenantName":"t"}})", "passwordCredentials is not an object"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.fault, vtdm_test::ParsePasswordRequest(c.body).fault) << c.body;
+}
+
 TEST_F(KeystoneClient, TheEndpointListComesWithTheTokenLine) {
   IdentityStandIn server(HttpAnswer(
       "200 OK", R"({"endpoints": [{"id": "e1", "url": "http://a:1"}, {"id": "e2", "url": "http://b:2"}]})"));

@@ -5,7 +5,10 @@
 // entry carries an extended time stamp and a Unix owner field, longer in its
 // local header (28 bytes) than in its central record (13 bytes), so a reader
 // that took the data's place from the central record would read the wrong
-// bytes. An item can also be a central record alone, pointing at another
+// bytes. Other tools write other extra fields, chosen per item (ZipExtras):
+// none at all, NTFS times of equal length in both places, or zeros that pad
+// the local header so that a stored entry's data starts on a 4-byte
+// boundary, with nothing in the central record. An item can also be a central record alone, pointing at another
 // item's data or anywhere in the archive, as hostile archives are built.
 #ifndef VTLX_TESTS_COMMON_ZIP_BUILD_H
 #define VTLX_TESTS_COMMON_ZIP_BUILD_H
@@ -16,6 +19,14 @@
 #include <zlib.h>
 
 namespace vtlx_test {
+
+// The extra fields an entry carries, after the tool that would write them.
+enum class ZipExtras {
+  kUnix,     // extended time stamp and Unix owner: 28 bytes local, 13 central
+  kNone,     // no extra field in either place
+  kNtfs,     // NTFS times (tag 0x000A): 36 bytes in both places
+  kAligned,  // local zero padding (tag 0xD935) to a 4-byte boundary of the data, none central
+};
 
 struct ZipItem {
   std::string name;
@@ -28,6 +39,7 @@ struct ZipItem {
   int sameAs = -1;
   int64_t at = -1;
   int level = 9;  // of deflation: 1 for many megabytes of data that do not shrink much
+  ZipExtras extras = ZipExtras::kUnix;
 };
 
 // The extra fields of a local header and of a central record.
@@ -74,6 +86,49 @@ inline std::string ZipExtra(bool local) {
   return e;
 }
 
+// NTFS times: reserved word, then attribute 1 of 24 bytes (modification,
+// access and creation times).
+inline std::string NtfsExtra() {
+  std::string e;
+  PutLe(e, 0x000A, 2);
+  PutLe(e, 32, 2);
+  PutLe(e, 0, 4);
+  PutLe(e, 1, 2);
+  PutLe(e, 24, 2);
+  for (uint32_t t : {0x01D2A3B4u, 0x01D2A3B5u, 0x01D2A3B6u}) {
+    PutLe(e, 0x89ABCDEF, 4);
+    PutLe(e, t, 4);
+  }
+  return e;
+}
+
+// The extra field of an item's local header whose 30-byte header and name
+// start at `at` in the archive.
+inline std::string LocalExtra(const ZipItem& it, size_t at) {
+  switch (it.extras) {
+    case ZipExtras::kUnix: return ZipExtra(true);
+    case ZipExtras::kNone: return "";
+    case ZipExtras::kNtfs: return NtfsExtra();
+    case ZipExtras::kAligned: {
+      // Tag, length, a 2-byte alignment word, then zeros: at least 6 bytes.
+      const size_t data = at + 30 + it.name.size() + 6;
+      std::string e;
+      PutLe(e, 0xD935, 2);
+      PutLe(e, static_cast<uint32_t>(2 + (4 - data % 4) % 4), 2);
+      PutLe(e, 4, 2);
+      return e + std::string((4 - data % 4) % 4, '\0');
+    }
+  }
+  return "";
+}
+inline std::string CentralExtra(const ZipItem& it) {
+  switch (it.extras) {
+    case ZipExtras::kUnix: return ZipExtra(false);
+    case ZipExtras::kNtfs: return NtfsExtra();
+    default: return "";
+  }
+}
+
 // The archive's bytes; comment follows the end record.
 inline std::string BuildZip(const std::vector<ZipItem>& items, const std::string& comment = "") {
   struct Placed {
@@ -94,7 +149,7 @@ inline std::string BuildZip(const std::vector<ZipItem>& items, const std::string
       p.method = it.method;
       p.offset = it.at >= 0 ? static_cast<uint32_t>(it.at) : static_cast<uint32_t>(body.size());
       if (it.at < 0) {
-        const std::string extra = ZipExtra(true);
+        const std::string extra = LocalExtra(it, body.size());
         body += "PK\x03\x04";
         PutLe(body, 20, 2);  // version needed
         PutLe(body, 0, 2);   // flags
@@ -109,7 +164,7 @@ inline std::string BuildZip(const std::vector<ZipItem>& items, const std::string
       }
     }
     placed.push_back(p);
-    const std::string extra = ZipExtra(false);
+    const std::string extra = CentralExtra(it);
     dir += "PK\x01\x02";
     PutLe(dir, it.unixMode != 0 ? (3u << 8) | 20 : 20, 2);  // made by
     PutLe(dir, 20, 2);

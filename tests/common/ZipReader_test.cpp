@@ -80,6 +80,52 @@ TEST_F(ZipReader, ListsAndReadsStoredAndDeflatedEntries) {
   EXPECT_EQ(0, expungeZip(zip));
 }
 
+// The extra fields real tools write, of each kind in turn, on stored and
+// deflated entries (names of uneven lengths put the aligned data at
+// different paddings): each entry's data is found behind its own local
+// header's extra field, whatever the central record's says, and the
+// entries lie apart.
+TEST_F(ZipReader, EntriesWithTheExtraFieldsOfEachToolRead) {
+  const std::string big = std::string(3000, 'd') + "end";
+  const struct {
+    const char* tool;
+    vtlx_test::ZipExtras extras;
+  } kinds[] = {{"Unix archiver", vtlx_test::ZipExtras::kUnix},
+               {"no extra fields", vtlx_test::ZipExtras::kNone},
+               {"NTFS times", vtlx_test::ZipExtras::kNtfs},
+               {"aligned", vtlx_test::ZipExtras::kAligned}};
+  for (const auto& k : kinds) {
+    std::vector<ZipItem> items = {{"s.txt", "stored one"}, {"de.txt", big, 8}, {"sto.bin", "stored two"},
+                                  {"d.txt", "deflated two", 8}};
+    for (ZipItem& it : items) it.extras = k.extras;
+    ZipFile* zip = openZip(File(BuildZip(items)).c_str(), nullptr);
+    ASSERT_NE(nullptr, zip) << k.tool;
+    EXPECT_EQ(ZRE_NO_ERROR, checkZipEntries(zip)) << k.tool;
+    for (const ZipItem& it : items) {
+      ZipFp* fp = zip_open(zip, it.name.c_str(), 0);
+      ASSERT_NE(nullptr, fp) << k.tool << " " << it.name;
+      EXPECT_EQ(it.data, ReadAll(fp, 100)) << k.tool << " " << it.name;
+      zip_close(fp);
+    }
+    EXPECT_EQ(0, expungeZip(zip));
+  }
+  // Entries of different kinds side by side.
+  std::vector<ZipItem> mixed = {{"a.txt", "alpha"}, {"b.txt", big, 8}, {"c.txt", "gamma"}, {"d.txt", "delta", 8}};
+  mixed[0].extras = vtlx_test::ZipExtras::kAligned;
+  mixed[1].extras = vtlx_test::ZipExtras::kNone;
+  mixed[2].extras = vtlx_test::ZipExtras::kNtfs;
+  ZipFile* zip = openZip(File(BuildZip(mixed)).c_str(), nullptr);
+  ASSERT_NE(nullptr, zip);
+  EXPECT_EQ(ZRE_NO_ERROR, checkZipEntries(zip));
+  for (const ZipItem& it : mixed) {
+    ZipFp* fp = zip_open(zip, it.name.c_str(), 0);
+    ASSERT_NE(nullptr, fp) << it.name;
+    EXPECT_EQ(it.data, ReadAll(fp)) << it.name;
+    zip_close(fp);
+  }
+  EXPECT_EQ(0, expungeZip(zip));
+}
+
 TEST_F(ZipReader, OpenFlagsCompareWithoutCaseAndWithoutFolder) {
   ZipFile* zip = openZip(File(BuildZip({{"dir/foo.txt", "data"}})).c_str(), nullptr);
   ASSERT_NE(nullptr, zip);

@@ -1,16 +1,22 @@
 // A small HTTP stand-in of an identity service for tests: it listens on the
 // loopback address, answers each connection with one fixed answer and keeps
 // the head and the body of the last request it received. No network beyond the loopback.
+// An authentication body is read back as JSON (RFC 8259) by the stand-in
+// itself: its members and their strings, field by field.
 #ifndef VTDM_TESTS_SUPPORT_HTTP_STAND_IN_H
 #define VTDM_TESTS_SUPPORT_HTTP_STAND_IN_H
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
+#include <json-c/json.h>
+#include <map>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace vtdm_test {
 
@@ -77,6 +83,98 @@ class IdentityStandIn {
   std::string head_;
   std::thread thread_;
 };
+
+// What an authentication request's body says, read as the identity service
+// reads it: {"auth": {"passwordCredentials": {"username", "password"},
+// "tenantName"}}, every value a string and no other member. `fault` names
+// the first thing that is not so (empty when the body is well formed).
+struct PasswordRequest {
+  std::string fault;
+  std::string username, password, tenantName;
+};
+
+namespace http_stand_in_detail {
+
+// The first byte below 0x20 written as it is inside a JSON string (where
+// RFC 8259 requires an escape); npos when there is none.
+inline size_t RawControlInString(const std::string& text) {
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (!inString) {
+      inString = c == '"';
+    } else if (c == '\\') {
+      ++i;
+    } else if (c == '"') {
+      inString = false;
+    } else if (c < 0x20) {
+      return i;
+    }
+  }
+  return std::string::npos;
+}
+
+// The object's members, each a string, exactly the names given; empty
+// text in *fault otherwise.
+inline std::map<std::string, json_object*> Members(json_object* o, const std::vector<std::string>& names,
+                                                   const std::string& where, std::string* fault) {
+  std::map<std::string, json_object*> out;
+  if (!fault->empty()) return out;
+  if (o == nullptr || !json_object_is_type(o, json_type_object)) {
+    *fault = where + " is not an object";
+    return out;
+  }
+  json_object_object_foreach(o, key, value) {
+    if (std::find(names.begin(), names.end(), key) == names.end()) {
+      *fault = where + " has the member " + key;
+      return out;
+    }
+    out[key] = value;
+  }
+  for (const std::string& n : names)
+    if (out.count(n) == 0) *fault = where + " lacks " + n;
+  return out;
+}
+
+inline std::string Text(json_object* o, const std::string& where, std::string* fault) {
+  if (!fault->empty()) return "";
+  if (!json_object_is_type(o, json_type_string)) {
+    *fault = where + " is not a string";
+    return "";
+  }
+  return std::string(json_object_get_string(o), static_cast<size_t>(json_object_get_string_len(o)));
+}
+
+}  // namespace http_stand_in_detail
+
+inline PasswordRequest ParsePasswordRequest(const std::string& body) {
+  namespace d = http_stand_in_detail;
+  PasswordRequest r;
+  const size_t raw = d::RawControlInString(body);
+  if (raw != std::string::npos) {
+    r.fault = "an unescaped control character at byte " + std::to_string(raw);
+    return r;
+  }
+  json_tokener* tok = json_tokener_new();
+  json_tokener_set_flags(tok, JSON_TOKENER_STRICT);
+  json_object* doc = json_tokener_parse_ex(tok, body.c_str(), static_cast<int>(body.size()));
+  const bool whole = json_tokener_get_error(tok) == json_tokener_success &&
+                     static_cast<size_t>(json_tokener_get_parse_end(tok)) == body.size();
+  json_tokener_free(tok);
+  if (doc == nullptr || !whole) {
+    r.fault = "not one JSON document";
+    json_object_put(doc);
+    return r;
+  }
+  auto top = d::Members(doc, {"auth"}, "the body", &r.fault);
+  auto auth = d::Members(top["auth"], {"passwordCredentials", "tenantName"}, "auth", &r.fault);
+  auto creds = d::Members(auth["passwordCredentials"], {"username", "password"}, "passwordCredentials", &r.fault);
+  r.username = d::Text(creds["username"], "username", &r.fault);
+  r.password = d::Text(creds["password"], "password", &r.fault);
+  r.tenantName = d::Text(auth["tenantName"], "tenantName", &r.fault);
+  json_object_put(doc);
+  return r;
+}
 
 inline std::string HttpAnswer(const std::string& status, const std::string& body, const std::string& extra = "") {
   return "HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: " +

@@ -262,6 +262,35 @@ TEST(CimResponseParser, MalformedAndHostileTextsFail) {
   EXPECT_EQ(response.GetMessage()->GetEntryCount(), 1u);
 }
 
+// Nodes nested down to depth 64 (the root at 0) are read; one level more
+// ends the parse. The instance name's key bindings nest three levels a
+// reference: after k of them the innermost key value lies at 7 + 3k, its
+// text one deeper.
+TEST(CimResponseParser, NestingFromBothSidesOfItsLimit) {
+  auto nested = [](int k, bool text) {
+    std::string open, close;
+    for (int i = 0; i < k; ++i) {
+      open += "<VALUE.REFERENCE><INSTANCENAME CLASSNAME=\"C\"><KEYBINDING NAME=\"K\">";
+      close = "</KEYBINDING></INSTANCENAME></VALUE.REFERENCE>" + close;
+    }
+    const std::string leaf =
+        text ? "<KEYVALUE VALUETYPE=\"string\">1</KEYVALUE>" : "<KEYVALUE VALUETYPE=\"string\"/>";
+    return IReturn("<INSTANCENAME CLASSNAME=\"Top\"><KEYBINDING NAME=\"K\">" + open + leaf + close +
+                   "</KEYBINDING></INSTANCENAME>");
+  };
+  const struct {
+    int k;
+    bool text;
+    int depth;
+    bool parses;
+  } cases[] = {{18, true, 62, true}, {19, false, 64, true}, {19, true, 65, false}, {20, false, 67, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.depth);
+    CimResponse response;
+    EXPECT_EQ(c.parses, response.Parse(nested(c.k, c.text), "ns") != nullptr);
+  }
+}
+
 // A PROPERTY with `count` attributes (NAME, TYPE and fillers), after a prolog.
 std::string PropertyWithAttributes(int count, const std::string& prolog = "") {
   std::string attrs = "NAME=\"P\" TYPE=\"string\"";

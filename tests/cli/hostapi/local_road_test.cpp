@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -81,6 +83,78 @@ TEST_F(LocalRoad, TheHandleMapsHoldTheDemoHostsTree) {
   EXPECT_EQ(functions.size(), count);
   EXPECT_NE(0xEEEEEEEE, two[1]);
   EXPECT_EQ(0xEEEEEEEE, two[2]);
+}
+
+// Counted lists asked with an array one shorter than the list, a sentinel
+// behind it (and AddressSanitizer watching the heap): the handle
+// lists write that many handles, the first of the whole list, and report
+// the whole count; a function's parameter list (the library's count
+// protocol: the filling call leaves the count as given) fills that many
+// records, the first of the whole list, and no more.
+TEST_F(LocalRoad, CountedListsAskedWithAShorterArrayWriteOnlyThatMany) {
+  const auto& desc = vtdm_test::DemoDesc();
+  const std::vector<uint32_t> adapters = Children(GAM_GetAdapterHandles, hostId);
+  ASSERT_EQ(desc.adapters.size(), adapters.size());
+  ASSERT_GE(adapters.size(), 2u);
+  // The first adapter with more than one port.
+  size_t multi = 0;
+  std::vector<uint32_t> ports;
+  for (; multi < adapters.size() && ports.size() < 2; ++multi) ports = Children(GAM_GetPhyPortHandles, adapters[multi]);
+  ASSERT_GE(ports.size(), 2u);
+  --multi;
+  std::vector<uint32_t> all(GAM_MAX_HANDLES);
+  uint32_t total = GAM_MAX_HANDLES;
+  ASSERT_EQ(0, GAM_GetAllFunctionHandlesByHost(hostId, &total, all.data()));
+  ASSERT_EQ(vtdm_test::DemoFunctions().size(), total);
+  const struct {
+    const char* what;
+    GAM_STATUS (*list)(uint32_t, uint32_t*, uint32_t*);
+    uint32_t parent;
+    std::vector<uint32_t> whole;
+  } lists[] = {
+      {"adapters", GAM_GetAdapterHandles, hostId, adapters},
+      {"ports", GAM_GetPhyPortHandles, adapters[multi], ports},
+      {"functions of the host", GAM_GetAllFunctionHandlesByHost, hostId,
+       std::vector<uint32_t>(all.begin(), all.begin() + total)},
+  };
+  for (const auto& l : lists) {
+    const uint32_t shorter = static_cast<uint32_t>(l.whole.size()) - 1;
+    std::vector<uint32_t> handles(shorter + 1, 0xEEEEEEEE);
+    uint32_t count = shorter;
+    ASSERT_EQ(0, l.list(l.parent, &count, handles.data())) << l.what;
+    EXPECT_EQ(l.whole.size(), count) << l.what;
+    EXPECT_EQ(0xEEEEEEEE, handles[shorter]) << l.what;
+    handles.pop_back();
+    EXPECT_EQ(std::vector<uint32_t>(l.whole.begin(), l.whole.end() - 1), handles) << l.what;
+  }
+
+  const uint32_t function = all[0];
+  uint32_t n = 0;
+  ASSERT_EQ(0, GAM_GetAdvancedParams(function, &n, nullptr));
+  ASSERT_GE(n, 2u);
+  std::vector<GAM_ADVANCED_PARAM_INFO> whole(n);
+  std::vector<GAM_ADVANCED_PARAM_INFO*> wholePointers;
+  for (GAM_ADVANCED_PARAM_INFO& r : whole) wholePointers.push_back(&r);
+  uint32_t count = n;
+  ASSERT_EQ(0, GAM_GetAdvancedParams(function, &count, wholePointers.data()));
+  // Behind the shorter array, a pointer to a record that must stay as it is.
+  const uint32_t shorter = n - 1;
+  std::vector<std::unique_ptr<GAM_ADVANCED_PARAM_INFO>> records;
+  std::vector<GAM_ADVANCED_PARAM_INFO*> pointers;
+  for (uint32_t i = 0; i <= shorter; ++i) {
+    records.emplace_back(new GAM_ADVANCED_PARAM_INFO());
+    pointers.push_back(records.back().get());
+  }
+  memset(records.back().get(), 0xA5, sizeof(GAM_ADVANCED_PARAM_INFO));
+  const GAM_ADVANCED_PARAM_INFO sentinel = *records.back();
+  count = shorter;
+  ASSERT_EQ(0, GAM_GetAdvancedParams(function, &count, pointers.data()));
+  EXPECT_EQ(shorter, count);
+  EXPECT_EQ(0, memcmp(&sentinel, records.back().get(), sizeof sentinel));
+  for (uint32_t i = 0; i < shorter; ++i) {
+    EXPECT_STREQ(reinterpret_cast<const char*>(whole[i].Name), reinterpret_cast<const char*>(records[i]->Name)) << i;
+    EXPECT_EQ(whole[i].IntMax, records[i]->IntMax) << i;
+  }
 }
 
 TEST_F(LocalRoad, AdapterRecordsCarryTheDescribedDevices) {

@@ -172,6 +172,13 @@ TEST(PartitionTransforms, SriovNamesTravelOneCharacterAUnitAndKeepTheirLength) {
   EXPECT_EQ(300, g.vport_name.length);
   EXPECT_EQ('v', g.vport_name.name[254]);
   EXPECT_EQ(0, g.vport_name.name[255]);
+  // A wire name that fills its 256 characters without a terminator: the
+  // record keeps 255 of them and its terminator.
+  memset(w.vportName.acName, 'w', sizeof w.vportName.acName);
+  g = Zeroed<GAM_SRIOV_VF_INFO>();
+  gu_xform_GamSriovVfInfo_And_RpcSriovVfInfo(&g, &w, 1);
+  EXPECT_EQ('w', g.vport_name.name[254]);
+  EXPECT_EQ(0, g.vport_name.name[255]);
 
   SriovVFStats s = Zeroed<SriovVFStats>();
   const uint64_t bytes = 0x0102030405060708ull;

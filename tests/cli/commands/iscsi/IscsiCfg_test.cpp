@@ -50,6 +50,42 @@ TEST_F(IscsiCfg, AnAddedIfaceFileIsWrittenAndADeletedOneRemoved) {
   EXPECT_FALSE(vtdm_test::Exists(file));
 }
 
+// The iface file's MTU (1,500 to 9,600) and VLAN (0 to 4,094) from both
+// sides of each bound: a value at a bound is written, one past it refused
+// with nothing written.
+TEST_F(IscsiCfg, MtuAndVlanBoundsFromBothSides) {
+  const struct {
+    const char* option;
+    const char* value;
+    int status;
+    const char* line;  // the iface file's line when written
+  } rows[] = {
+      {"-mtu", "1499", 24, nullptr},          {"-mtu", "1500", 0, "iface.mtu = 1500\n"},
+      {"-mtu", "9600", 0, "iface.mtu = 9600\n"}, {"-mtu", "9601", 24, nullptr},
+      {"-v", "1", 0, "iface.vlan_id = 1\n"},     {"-v", "4094", 0, "iface.vlan_id = 4094\n"},
+      {"-v", "4095", 24, nullptr},
+  };
+  for (const auto& r : rows) {
+    const std::string what = std::string(r.option) + " " + r.value;
+    const std::string file = root_ + "/var/lib/iscsi/ifaces/bound";
+    SelectEth1();
+    std::string out;
+    EXPECT_EQ(r.status, Run({"cfg", "iSCSIMgmt", "-a", "bound", "-dhcp4", r.option, r.value}, out)) << what;
+    if (r.line == nullptr) {
+      EXPECT_EQ(std::string("Invalid iSCSI parameter value: ") + r.value + "\n", out.substr(0, out.find("Usage:")))
+          << what;
+      EXPECT_FALSE(vtdm_test::Exists(file)) << what;
+      continue;
+    }
+    EXPECT_EQ("", out) << what;
+    ASSERT_TRUE(vtdm_test::Exists(file)) << what;
+    EXPECT_NE(std::string::npos, vtdm_test::ReadText(file).find(r.line)) << what << vtdm_test::ReadText(file);
+    SelectEth1();
+    ASSERT_EQ(0, Run({"cfg", "iSCSIMgmt", "-d", "bound"}, out)) << what;
+    EXPECT_FALSE(vtdm_test::Exists(file)) << what;
+  }
+}
+
 TEST_F(IscsiCfg, RefusedWordsWriteNothing) {
   const std::string folder = root_ + "/var/lib/iscsi/ifaces/";
   const std::string before = vtdm_test::ReadText(folder + "kzx2i.02:6b:00:03:00:01");

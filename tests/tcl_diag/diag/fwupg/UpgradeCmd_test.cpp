@@ -8,6 +8,7 @@
 #include "FwUpgTestUtil.h"
 #include "FwUpgUpgradeCmd.h"
 #include "MbiPackage.h"
+#include "MorvikNvram.h"
 #include "PackageBuilder.h"
 #include "Zr4PackageUtil.h"
 #include "SimAdapter.h"
@@ -260,6 +261,52 @@ TEST_F(UpgradeCmd, ASecondGenerationUpgradeSavesAndRestores) {
   EXPECT_EQ(0x07050100u, version(restored));
   EXPECT_EQ(static_cast<uint32_t>(upgraded.size()) & 0x00FFF000, BeWord(restored, 0x128) & 0x00FFF000);
   EXPECT_TRUE(vtdm_test::RestoredAsSaved(upgraded, restored));
+  EXPECT_FALSE(Exists(save));
+}
+
+// The Morvik adapter (eth3), a package for its ids with a save file. A
+// package of management firmware (MFW1 behind its append header) is
+// programmed: the saved NVRAM is not put back and the save file goes. A
+// newer package whose boot agent image is no image changes the NVRAM and fails:
+// the saved NVRAM is programmed back (138), the save file removed, and a
+// save file that held another's bytes before is gone too.
+TEST_F(UpgradeCmd, AMorvikUpgradeSavesAndRestores) {
+  ASSERT_EQ(0u, host_.status);
+  const std::string& eth3 = vtdm_test::kMorvik.ifname;
+  Select(host_, eth3.c_str());
+  auto id = [](uint32_t v) { return static_cast<uint16_t>(v); };
+  const vtdm_test::PkgCard card = {id(g_AdapterInfoEx.vendor_id), id(g_AdapterInfoEx.device_id),
+                                   id(g_AdapterInfoEx.subsystem_vendor_id), id(g_AdapterInfoEx.subsystem_id), 0x1};
+  auto package = [&](const char* name, uint8_t major, uint32_t region, const std::string& image) {
+    vtdm_test::MbiSpec spec;
+    spec.major = major;
+    spec.images = {{region, vtdm_test::Bytes(image.begin(), image.end())}};
+    spec.cards = {card};
+    const vtdm_test::Bytes pkg = vtdm_test::BuildMbi(spec);
+    return File(name, std::string(pkg.begin(), pkg.end()));
+  };
+  std::string mfw(256, 'm');
+  mfw.replace(0x1C, 4, std::string("\x00\x05\x10\x07", 4));  // version 7.16.5, least significant byte first
+  std::string appended;
+  for (uint32_t w : {0x669955AAu, 1u, 0x3177666Du, 0u, static_cast<uint32_t>(mfw.size())})
+    vtdm_test::AppendLe(&appended, w);
+  const std::string good = package("morvik-good.bin", 9, vtdm::mbi::kRegionMFW, appended + mfw);
+  const std::string broken = package("morvik-broken.bin", 10, vtdm::mbi::kRegionRBX, std::string(64, '\xAB'));
+  const std::string save = dir_.path() + "/morvik-save.bin";
+
+  const std::string before = AdapterFile(eth3.c_str(), "nvram.bin");
+  EXPECT_EQ(95u, Line(vtdm_test::kMorvik, {"upgrade", "-mbi", good, save}));
+  const std::string upgraded = AdapterFile(eth3.c_str(), "nvram.bin");
+  // MFW1 (type 0x20000003) listed with its words most significant byte first.
+  const morvik_nvram::Listed listed = morvik_nvram::ListedImage(upgraded, 0x20000003);
+  ASSERT_EQ(mfw.size() + 4, listed.image.size());
+  EXPECT_EQ(std::string("\x07\x10\x05\x00", 4), listed.image.substr(0x1C, 4));
+  EXPECT_FALSE(morvik_nvram::RestoredAsSaved(before, upgraded));
+  EXPECT_FALSE(Exists(save));
+
+  std::ofstream(vtdm::RootPath(save)) << "another upgrade's bytes";
+  EXPECT_EQ(138u, Line(vtdm_test::kMorvik, {"upgrade", "-mbi", broken, save}));
+  EXPECT_TRUE(morvik_nvram::RestoredAsSaved(upgraded, AdapterFile(eth3.c_str(), "nvram.bin")));
   EXPECT_FALSE(Exists(save));
 }
 

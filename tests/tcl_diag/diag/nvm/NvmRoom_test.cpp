@@ -66,6 +66,27 @@ TEST(NvmRoom, HoleThenCompaction) {
   EXPECT_EQ(0x1028u, dir.extended_dir_images[3].nvm_start_addr);
 }
 
+// The first hole (0xC28 to 0x1000, 984 bytes) taken by an image that fills
+// it exactly, its check word included; one byte more moves FEB_CFG and
+// FEB_CFG2 down and takes the room behind them.
+TEST(NvmRoom, AnImageThatExactlyFillsAHoleTakesIt) {
+  {
+    MorvikLayoutDevice dev;
+    extended_dir_image_t dir;
+    uint32_t start = 0;
+    ASSERT_EQ(0, common_nvm_find_room(kRqk, 980, &dir, 0, 0, &start));
+    EXPECT_EQ(0xC28u, start);
+    EXPECT_TRUE(dev.Writes().empty());
+  }
+  MorvikLayoutDevice dev;
+  extended_dir_image_t dir;
+  uint32_t start = 0;
+  ASSERT_EQ(0, common_nvm_find_room(kRqk, 981, &dir, 0, 0, &start));
+  EXPECT_EQ(0x1428u, start);
+  EXPECT_EQ(0xC28u, dev.Word(kExtEntries + 12 * 2 + 8));
+  EXPECT_EQ(0x1028u, dev.Word(kExtEntries + 12 * 3 + 8));
+}
+
 TEST(NvmRoom, ReuseAndFixedImages) {
   {
     MorvikLayoutDevice dev;

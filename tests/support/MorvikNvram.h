@@ -3,8 +3,8 @@
 // entry 15 naming the extended directory) and the extended directory (a
 // count, a total, then three words per image: load address, type and length
 // attribute, start).
-#ifndef VTDM_TESTS_CLI_COMMANDS_FWUPGRADE_MORVIK_NVRAM_H
-#define VTDM_TESTS_CLI_COMMANDS_FWUPGRADE_MORVIK_NVRAM_H
+#ifndef VTDM_TESTS_SUPPORT_MORVIK_NVRAM_H
+#define VTDM_TESTS_SUPPORT_MORVIK_NVRAM_H
 
 #include <gtest/gtest.h>
 
