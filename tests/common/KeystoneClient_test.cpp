@@ -180,6 +180,34 @@ TEST_F(KeystoneClient, TheCredentialsReachTheServiceAsTheyWereGiven) {
   EXPECT_EQ(100u + 9u, server.body().size());
 }
 
+// Service types and names of the catalogue with escaped characters come
+// into the records decoded; a text that fills its 64-byte field but for the
+// terminator is kept whole, a longer one is cut to it.
+TEST_F(KeystoneClient, CatalogueNamesComeDecodedAndCutToTheirFields) {
+  const std::string fits(63, 'n'), over(64, 'o');
+  const std::string catalogue = R"({"access": {"token": {"id": "t"}, "serviceCatalog": [
+    {"type": "ty\\pe\"\u00e4\t", "name": "na\u0001me\\", "endpoints": [{"publicURL": "http://a\\\"b"}]},
+    {"type": ")" + fits + R"(", "name": ")" + over + R"(", "endpoints": []}]}})";
+  IdentityStandIn server(HttpAnswer("200 OK", catalogue));
+  ASSERT_EQ(KSERR_SUCCESS, keystone_authenticate(&context, server.Url().c_str(), "t1", "admin", "pw"));
+  // Last service first.
+  const KEYSTONE_ENDPOINT_OBJ* second = context.pvt.pEndpointData;
+  ASSERT_NE(nullptr, second);
+  const KEYSTONE_ENDPOINT_OBJ* first = second->next;
+  ASSERT_NE(nullptr, first);
+  EXPECT_EQ(nullptr, first->next);
+  EXPECT_STREQ("ty\\pe\"\xC3\xA4\t", first->endpointType);
+  EXPECT_STREQ("na\x01me\\", first->endpointName);
+  json_object* eps = json_tokener_parse(first->endpointData);
+  ASSERT_NE(nullptr, eps) << first->endpointData;
+  json_object* url = nullptr;
+  ASSERT_TRUE(json_object_object_get_ex(json_object_array_get_idx(eps, 0), "publicURL", &url));
+  EXPECT_STREQ("http://a\\\"b", json_object_get_string(url));
+  json_object_put(eps);
+  EXPECT_EQ(fits, second->endpointType);
+  EXPECT_EQ(over.substr(0, 63), second->endpointName);
+}
+
 // The stand-in's own reading tells a body that is not so from one that is.
 TEST(PasswordRequestReading, EachFaultIsNamed) {
   const struct {

@@ -136,6 +136,28 @@ TEST_F(SriovPartitioned, AnEditedMorvikFileLandsInTheAdapterOnEachRoad) {
   }
 }
 
+// Port 0's partitions 0 and 2 sharing its 64 VFs: the last free VFs taken
+// (56 and 8, exactly 64) are applied; eight more than the room are refused
+// with the adapter's partitions left as they were.
+TEST_F(SriovPartitioned, AMorvikPortsLastFreeVfsAreTakenAndNoMore) {
+  auto file = [](int vfs0, int vfs2) {
+    return "<SriovConfigurations><Mode>MF Mode</Mode><SriovEnabled>Enabled</SriovEnabled><PortCfg><Port>0</Port>"
+           "<FunctionCfg><Function>0</Function><NumOfVF>" + std::to_string(vfs0) + "</NumOfVF></FunctionCfg>"
+           "<FunctionCfg><Function>2</Function><NumOfVF>" + std::to_string(vfs2) + "</NumOfVF></FunctionCfg>"
+           "</PortCfg></SriovConfigurations>";
+  };
+  RunResult apply = Run(false, kMorvik, "cfg SRIOV -c " + File("full.xml", file(56, 8)));
+  EXPECT_EQ(18, apply.status);
+  EXPECT_EQ(kConfigured, Shown(apply));
+  const std::vector<uint8_t> image = MorvikPartitions(Hosts().Of(false));
+  EXPECT_EQ(56u, Word(image, 52 + 44));
+  EXPECT_EQ(8u, Word(image, 52 + 2 * 48 + 44));
+  RunResult over = Run(false, kMorvik, "cfg SRIOV -c " + File("over.xml", file(56, 16)));
+  EXPECT_EQ(0, over.status);
+  EXPECT_EQ("The total number of VFs per PF of port 0 exceeds 64.\r\n", Shown(over));
+  EXPECT_TRUE(image == MorvikPartitions(Hosts().Of(false)));
+}
+
 // A partition on PCI device 1 has the slot of its function number plus 8;
 // the SR-IOV switch reaches the adapter through port 0, function 0.
 TEST_F(SriovPartitioned, AnEditedZr4FileLandsInTheAdapterOnEachRoad) {
