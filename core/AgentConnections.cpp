@@ -66,6 +66,8 @@ void ConnectionTable::Update(const struct pollfd* polled, size_t count) {
   CloseIdle(vtdm::MonotonicMs());
 }
 
+void ConnectionTable::Tick() { CloseIdle(vtdm::MonotonicMs()); }
+
 void ConnectionTable::Close(int fd, Entry& entry) {
   OpenDeadEnd();
   // Without the socket the connection is at least shut: the peer sees the

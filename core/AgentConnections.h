@@ -39,6 +39,10 @@ class ConnectionTable {
   // open now: takes up the connections accepted since the last round, forgets the
   // closed ones, then closes those over the limit and the idle ones.
   void Update(const struct pollfd* polled, size_t count);
+  // After a round in which no connection was accepted or closed: the table
+  // already knows every descriptor, so none is looked at again; closes the
+  // idle ones.
+  void Tick();
 
   // A complete request arrived on the transport of descriptor fd. False when
   // fd is a connection whose peer has closed it or shut its sending side: the

@@ -17,7 +17,7 @@ pthread_mutex_t* g_ossCriticalSection = nullptr;
 
 struct Retained {
   void* pointerAddress;
-  xdrproc_t codec;
+  const vtdm::wire::Procedure* procedure;
 };
 
 std::vector<Retained>& Registry() {
@@ -25,9 +25,9 @@ std::vector<Retained>& Registry() {
   return registry;
 }
 
-xdrproc_t CodecOf(void* pointerAddress) {
+const vtdm::wire::Procedure* ProcedureOf(void* pointerAddress) {
   for (const Retained& r : Registry()) {
-    if (r.pointerAddress == pointerAddress) return r.codec;
+    if (r.pointerAddress == pointerAddress) return r.procedure;
   }
   return nullptr;
 }
@@ -68,15 +68,12 @@ int OSSLeaveCriticalSection() {
 }
 
 void RegisterRetainedResponse(unsigned long procedure, void* pointerAddress) {
-  const vtdm::wire::Procedure* p = vtdm::wire::FindProcedure(procedure);
-  Registry().push_back(Retained{pointerAddress, p != nullptr ? p->resultCodec : nullptr});
+  Registry().push_back(Retained{pointerAddress, vtdm::wire::FindProcedure(procedure)});
 }
 
 int VTLXFreeResources() {
   for (const Retained& r : Registry()) {
-    if (*static_cast<void**>(r.pointerAddress) != nullptr && r.codec != nullptr) {
-      xdr_free(r.codec, static_cast<char*>(r.pointerAddress));
-    }
+    if (r.procedure != nullptr) vtdm::wire::ReleaseResult(*r.procedure, r.pointerAddress);
   }
   return 0;
 }
@@ -91,8 +88,8 @@ void SyncClientWait(void* const* retainedPointerAddress) {
 
 void ReleaseRetainedResponse(void* pointerAddress) {
   if (*static_cast<void**>(pointerAddress) == nullptr) return;
-  xdrproc_t codec = CodecOf(pointerAddress);
-  if (codec != nullptr) xdr_free(codec, static_cast<char*>(pointerAddress));
+  const vtdm::wire::Procedure* procedure = ProcedureOf(pointerAddress);
+  if (procedure != nullptr) vtdm::wire::ReleaseResult(*procedure, pointerAddress);
 }
 
 void* AllocateResponse(void** pointerAddress, size_t size, const char* name, int logType) {

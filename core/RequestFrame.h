@@ -46,11 +46,11 @@ class CriticalSection {
   CriticalSection& operator=(const CriticalSection&) = delete;
 };
 
-// Records a retained response pointer with its procedure, whose result codec
-// frees it (VTLXFreeResources).
+// Records a retained response pointer with its procedure, by which it is
+// released (VTLXFreeResources).
 void RegisterRetainedResponse(unsigned long procedure, void* pointerAddress);
 
-// Frees every retained response with its procedure's result codec and sets the
+// Releases every retained response as its procedure's result and sets the
 // pointers to none. 0.
 int VTLXFreeResources();
 
@@ -81,7 +81,7 @@ void sync_client(T* const* retained) {
   SyncClientWait(reinterpret_cast<void* const*>(retained));
 }
 
-// Frees a still-retained response with its procedure's result codec.
+// Releases a still-retained response as its procedure's result.
 void ReleaseRetainedResponse(void* pointerAddress);
 
 // Allocates a zeroed response of size bytes into the pointer; out of memory

@@ -101,6 +101,7 @@ void StreamService::Accept(int listener) {
     c->peer = peer;
     c->address = AddressText(peer);
     connections_.push_back(std::move(c));
+    joined_ = true;
   }
 }
 
@@ -108,6 +109,7 @@ void StreamService::Close(Connection& c) {
   if (c.closed) return;
   close(c.peer.fd);
   c.closed = true;
+  joined_ = true;
 }
 
 // Takes what was read past the last record into the next one.
@@ -218,6 +220,14 @@ void StreamService::Round(const struct pollfd* fds, size_t count) {
                                     [](const std::unique_ptr<Connection>& c) { return c->closed; }),
                      connections_.end());
   if (!connections_.empty()) turn_ %= connections_.size();
+  // The table looks at the descriptors again only when the set changed: a
+  // round that served requests on the same connections costs it no system
+  // call.
+  if (!joined_) {
+    table_.Tick();
+    return;
+  }
+  joined_ = false;
   std::vector<struct pollfd> open;
   open.reserve(connections_.size());
   for (const auto& c : connections_) open.push_back({c->peer.fd, POLLIN, 0});

@@ -90,6 +90,7 @@ class StreamService {
   std::vector<std::unique_ptr<Connection>> connections_;
   size_t turn_ = 0;
   uint64_t acceptAgainAt_ = 0;  // after the process ran out of descriptors
+  bool joined_ = false;         // a connection was accepted or closed this round
 };
 
 #endif

@@ -2,6 +2,7 @@
 # main build and the fuzzing build (fuzz/CMakeLists.txt):
 #   vtlxremote.h, vtlxremote_xdr.c, vtlxremote_clnt.c  rpcgen: types, codecs, client stubs
 #   vtlxremote_procs.h                                 the procedure table (VtlxProcTable.cmake)
+#   vtlxremote_flat.h                                  the records without pointers (VtlxFlatRecords.cmake)
 #
 #   vtlx_generate(<output folder> <variable for the generated sources>)
 find_program(VTLX_RPCGEN rpcgen REQUIRED)
@@ -37,5 +38,12 @@ function(vtlx_generate out_dir out_var)
     COMMENT "procedure table of vtlxremote.x"
     VERBATIM)
   list(APPEND generated ${out_dir}/vtlxremote_procs.h)
+  add_custom_command(OUTPUT ${out_dir}/vtlxremote_flat.h
+    COMMAND ${CMAKE_COMMAND} -DIN=${x} -DOUT=${out_dir}/vtlxremote_flat.h
+            -P ${VTLX_SOURCE_DIR}/VtlxFlatRecords.cmake
+    DEPENDS ${x} ${VTLX_SOURCE_DIR}/VtlxFlatRecords.cmake
+    COMMENT "flat records of vtlxremote.x"
+    VERBATIM)
+  list(APPEND generated ${out_dir}/vtlxremote_flat.h)
   set(${out_var} ${generated} PARENT_SCOPE)
 endfunction()

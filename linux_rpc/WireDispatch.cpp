@@ -42,8 +42,8 @@ void DispatchRequest(struct svc_req* request, SVCXPRT* transport, const HandlerT
     exit(1);
   }
   free(argument);
-  // The result codec releases the response tree and sets the pointer to none.
-  if (result != nullptr) xdr_free(p->resultCodec, result);
+  // The response is released and the pointer set to none.
+  if (result != nullptr) ReleaseResult(*p, result);
 }
 
 }  // namespace wire

@@ -2,6 +2,7 @@
 // program block of vtlxremote.x).
 #include "WireProcedures.h"
 
+#include <cstdlib>
 #include <type_traits>
 #include <utility>
 
@@ -60,8 +61,22 @@ struct ValidatorOf<T, std::void_t<decltype(Validate(std::declval<const T&>()))>>
   static constexpr RequestValidator fn = &Call;
 };
 
+// Records without a pointer, a counted array or a string anywhere in them
+// (generated from vtlxremote.x).
+template <class T>
+constexpr bool kFlat = false;
+#define VTLX_FLAT_RECORD(Record) \
+  template <>                    \
+  constexpr bool kFlat<Record> = true;
+#include "vtlxremote_flat.h"
+#undef VTLX_FLAT_RECORD
+
+// A result is an optional pointer to its response record.
+template <class R>
+constexpr bool kFlatResult = std::is_pointer_v<R> && kFlat<std::remove_cv_t<std::remove_pointer_t<R>>>;
+
 template <auto Codec>
-Procedure Entry(unsigned long number, const char* name, bool served, xdrproc_t result) {
+Procedure Entry(unsigned long number, const char* name, bool served, xdrproc_t result, bool flatResult) {
   using T = typename ArgOf<decltype(Codec)>::type;
   return Procedure{number,
                    name,
@@ -71,7 +86,8 @@ Procedure Entry(unsigned long number, const char* name, bool served, xdrproc_t r
                    result,
                    kSizeOf<T>,
                    kLimitsOf<T>,
-                   ValidatorOf<T>::fn};
+                   ValidatorOf<T>::fn,
+                   flatResult};
 }
 
 constexpr size_t kProcedureCount = 0
@@ -88,7 +104,7 @@ struct Table {
   Table()
       : all{
 #define VTLX_PROCEDURE(number, NAME, lower, Arg, Result, served) \
-  Entry<&xdr_##Arg>(number, #NAME, (served) != 0, AsXdrProc(&xdr_##Result)),
+  Entry<&xdr_##Arg>(number, #NAME, (served) != 0, AsXdrProc(&xdr_##Result), kFlatResult<Result>),
 #include "vtlxremote_procs.h"
 #undef VTLX_PROCEDURE
         } {
@@ -117,6 +133,19 @@ const Procedure* AllProcedures(size_t* count) {
 }
 
 size_t MaxArgumentSize() { return TheTable().maxArgSize; }
+
+void ReleaseResult(const Procedure& p, void* result) {
+  void** response = static_cast<void**>(result);
+  if (*response == nullptr) return;
+  if (p.flatResult) {
+    // What the result codec's release comes to for such a record, without
+    // its walk through every character of every text.
+    free(*response);
+    *response = nullptr;
+    return;
+  }
+  xdr_free(p.resultCodec, static_cast<char*>(result));
+}
 
 bool DecodeRequest(XDR* xdrs, const Procedure& p, void* argument) {
   return DecodeBounded(xdrs, p.argCodec, argument, p.limits);

@@ -30,6 +30,7 @@ struct Procedure {
   size_t argSize;             // in-memory size of the argument record, 0 for none
   DecodeLimits limits;        // bounds of the argument's decoding
   RequestValidator validate;  // nullptr when the argument has no count or length field
+  bool flatResult;            // the response record holds no pointer: it is one block
 };
 
 // The procedure of that number; nullptr for a number the table does not list.
@@ -40,6 +41,11 @@ const Procedure* AllProcedures(size_t* count);
 
 // The in-memory size of the largest argument record.
 size_t MaxArgumentSize();
+
+// Releases a procedure's result: `result` is the address of the response
+// pointer, which is none afterwards. A flat response is freed as the one
+// block it is; any other is released by the result codec.
+void ReleaseResult(const Procedure& p, void* result);
 
 // Decodes a procedure's argument from a peer's message under its limits; on
 // false the caller frees what was decoded with xdr_free(p.argCodec, argument).
