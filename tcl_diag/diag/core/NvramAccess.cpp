@@ -10,6 +10,7 @@
 #include "DriverSeam.h"
 #include "EthtoolOnSocket.h"
 #include "IfiInfo.h"
+#include "NvramOperation.h"
 #include "NvramStrapTables.h"
 #include "RegAccess.h"
 #include "UpperServices.h"
@@ -57,13 +58,6 @@ int SendEeprom(int sock, ADAPTER_INFO* a, uint32_t cmd, uint32_t magic, uint32_t
   h.len = n;
   memcpy(buf->data(), &h, sizeof h);
   return EthtoolOnSocket(sock, a->service_name, buf->data(), kEepromHeader + n, used);
-}
-
-// The device's pause after an EEPROM transfer that moved bytes. Once per
-// transfer: a pause after every chunk made a 1 MiB dump take over a second
-// of sleeping alone.
-void PauseAfterTransfer(uint32_t moved) {
-  if (moved != 0) vtdm::SleepMs(1);
 }
 
 // The chunks of one EEPROM write, one batch of driver requests;
@@ -280,7 +274,10 @@ uint32_t EthtoolGetEeprom(_ADAPTER_INFO* adapter, uint32_t start, uint8_t* buffe
   }
   uint32_t moved = 0;
   const uint32_t status = ReadChunks(sock, adapter, start, buffer, length, chunk, &moved);
-  PauseAfterTransfer(moved);
+  // The device's pause: once per transfer, or once for the NVRAM operation
+  // under way (a pause after every chunk made a 1 MiB dump take over a
+  // second of sleeping alone).
+  vtdm::NvramTransferDone(moved);
   return status;
 }
 
@@ -320,7 +317,7 @@ uint32_t EthtoolSetEeprom(_ADAPTER_INFO* adapter, uint32_t start, const uint8_t*
   }
   uint32_t moved = 0;
   uint32_t status = WriteChunks(sock, adapter, start, data, length, magic, chunk, &moved);
-  PauseAfterTransfer(moved);
+  vtdm::NvramTransferDone(moved);
   if (shared) {
     uint32_t s = hold.Release();
     if (status == VTMAPI_OK) status = s;

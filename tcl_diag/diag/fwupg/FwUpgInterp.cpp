@@ -7,6 +7,7 @@
 #include "FwVersionXml.h"
 #include "FwUpgZv2.h"
 #include "Kzx2Helper.h"
+#include "NvramOperation.h"
 #include "SysRoot.h"
 #include "VtmapiLog.h"
 #include "VtmapiService.h"
@@ -565,6 +566,7 @@ bool SetUpgCommand(const std::vector<std::string>& words) {
 }
 
 void ProcessCommand(Tcl_Interp* interp) {
+  vtdm::NvramOperation nvram;
   g_bDriverReload = false;
   g_bIsInDiag = false;
   g_bNoReset = false;
@@ -592,6 +594,7 @@ uint32_t DumpNvram(uint32_t uFwType, const char* szSaveImage, uint32_t& uFwupgRe
     return 1;
   }
   g_uUpgRetCode = 0;
+  vtdm::NvramOperation nvram;
   uint32_t handle = g_AdapterInfoEx.adap_info.handle;
   if (VtmapiInitDiag(handle) != 0) {
     uFwupgReturnCode = kFwInitFailure;

@@ -10,6 +10,10 @@
 // The interpreter hides exec, open, socket, source, cd and file: the
 // engines' own code opens the files it needs.
 //
+// ProcessCommand and DumpNvram are each one NVRAM operation
+// (NvramOperation.h): their EEPROM transfers go as one batch of driver
+// requests, with the device's pause taken once at their end.
+//
 // The status code belongs to one operation: ProcessCommand, DumpNvram and
 // the option accessors start it afresh. The "NVRAM written" flag is the
 // process's: set by the first successful write, never cleared.

@@ -6,6 +6,7 @@
 #include "DriverSeam.h"
 #include "LibraryOnHost.h"
 #include "NvramAccess.h"
+#include "NvramOperation.h"
 #include "SimAdapter.h"
 
 #include <cerrno>
@@ -132,6 +133,39 @@ TEST(NvramTransfer, OddLengthsWriteAndReadBackByteForByte) {
     EXPECT_EQ(after.substr(c.start + c.length), before.substr(c.start + c.length));
   }
   EXPECT_GT(clock->slept(), 0u);
+}
+
+// An NVRAM operation (an upgrade, a dump) pauses once, at its end, however
+// many transfers it makes; a nested operation leaves the pause to the
+// outer one, and an operation that moved nothing does not pause.
+TEST(NvramTransfer, AnOperationPausesOnceAtItsEnd) {
+  ScopedFakeClock clock;
+  LibraryOnHost lib("demo");
+  ASSERT_EQ(lib.status, VTMAPI_OK);
+  ADAPTER_INFO a = *lib.Live("eth3");
+  const std::vector<uint8_t> data = Pattern(3000, 9);
+  std::vector<uint8_t> back(data.size(), 0);
+  const uint64_t start = clock->slept();
+  {
+    vtdm::NvramOperation operation;
+    ASSERT_EQ(EthtoolSetEeprom(&a, 0x2000, data.data(), 3000, kMagic), 0u);
+    {
+      vtdm::NvramOperation inner;
+      ASSERT_EQ(EthtoolGetEeprom(&a, 0x2000, back.data(), 3000), 0u);
+    }
+    ASSERT_EQ(EthtoolGetEeprom(&a, 0x2000, back.data(), 1500), 0u);
+    EXPECT_EQ(clock->slept(), start) << "no pause within the operation";
+  }
+  EXPECT_EQ(clock->slept() - start, 1u) << "one pause at the operation's end";
+  EXPECT_EQ(back, data);
+  {
+    vtdm::NvramOperation nothingMoved;
+  }
+  EXPECT_EQ(clock->slept() - start, 1u);
+  // Outside an operation every transfer pauses after itself again.
+  ASSERT_EQ(EthtoolGetEeprom(&a, 0x2000, back.data(), 16), 0u);
+  ASSERT_EQ(EthtoolGetEeprom(&a, 0x2000, back.data(), 16), 0u);
+  EXPECT_EQ(clock->slept() - start, 3u);
 }
 
 TEST(NvramTransfer, Failures) {
