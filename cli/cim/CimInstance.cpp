@@ -30,13 +30,27 @@ constexpr TypeRow kTypes[] = {
     {kCimChar16, "char16", "char16"},
 };
 
-// ASCII A-Z folded to lower case on copies of both names, then bytes compared.
+char FoldedAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// ASCII A-Z folded to lower case, then bytes compared: the whole of a, b up
+// to its NUL. Compared in place: names are compared for every property a
+// response sets.
 bool SameName(const TslyString& a, const char* b) {
-  TslyString left(a);
-  TslyString right(b);
-  left.MakeLower();
-  right.MakeLower();
-  return left == right;
+  const size_t n = static_cast<size_t>(a.GetLength());
+  if (b == nullptr || strlen(b) != n) return b == nullptr && n == 0;
+  const char* left = a.GetString();
+  for (size_t i = 0; i < n; ++i) {
+    if (FoldedAscii(left[i]) != FoldedAscii(b[i])) return false;
+  }
+  return true;
+}
+
+// The two texts up to their NUL, ASCII A-Z folded, equal.
+bool EqualNoCase(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    if (FoldedAscii(*a) != FoldedAscii(*b)) return false;
+  }
+  return *a == *b;
 }
 
 void DeletePropertyRecord(CimProperty* property) {
@@ -65,7 +79,7 @@ TslyString CimTypeName(int32_t type) {
 int32_t CimTypeFromName(const char* name) {
   if (name == nullptr) return kCimNull;
   for (const TypeRow& row : kTypes) {
-    if (TslyString(name).CompareNoCase(row.Accepted) == 0) return row.Code;
+    if (EqualNoCase(name, row.Accepted)) return row.Code;
   }
   return kCimNull;
 }

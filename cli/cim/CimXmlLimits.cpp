@@ -42,6 +42,32 @@ size_t PastDeclaration(const char* text, size_t length, size_t from) {
   return length;
 }
 
+// A start or end tag from `*at`: every attribute has one '=' outside its
+// quoted value (an end tag has none). False when there are too many; *at
+// stops at the closing '>' (or the end of the text). The quoted values are
+// passed over whole.
+bool TagWithinLimit(const char* text, size_t length, size_t* at) {
+  int attributes = 0;
+  size_t i = *at;
+  for (; i < length; ++i) {
+    const char c = text[i];
+    if (c == '"' || c == '\'') {
+      const void* close = memchr(text + i + 1, c, length - i - 1);
+      if (close == nullptr) {
+        i = length;
+        break;
+      }
+      i = static_cast<size_t>(static_cast<const char*>(close) - text);
+    } else if (c == '=') {
+      if (++attributes > kCimMaxXmlAttributes) return false;
+    } else if (c == '>') {
+      break;
+    }
+  }
+  *at = i;
+  return true;
+}
+
 }  // namespace
 
 bool CimXmlAttributesWithinLimit(const char* text, size_t length) {
@@ -51,31 +77,19 @@ bool CimXmlAttributesWithinLimit(const char* text, size_t length) {
     const void* lt = memchr(text + i, '<', length - i);
     if (lt == nullptr) return true;
     i = static_cast<size_t>(static_cast<const char*>(lt) - text) + 1;
-    if (StartsWith(text, length, i, "!--")) {
+    // Nearly every '<' opens a tag: the other forms are looked for only after
+    // a '!' or a '?'.
+    const char first = i < length ? text[i] : '\0';
+    if (first != '!' && first != '?') {
+      if (!TagWithinLimit(text, length, &i)) return false;
+    } else if (StartsWith(text, length, i, "!--")) {
       i = PastNext(text, length, i + 3, "-->");
     } else if (StartsWith(text, length, i, "![CDATA[")) {
       i = PastNext(text, length, i + 8, "]]>");
     } else if (StartsWith(text, length, i, "!")) {
       i = PastDeclaration(text, length, i);
-    } else if (StartsWith(text, length, i, "?")) {
-      i = PastNext(text, length, i + 1, "?>");
     } else {
-      // A start or end tag: every attribute has one '=' outside its quoted
-      // value (an end tag has none).
-      int attributes = 0;
-      char quote = 0;
-      for (; i < length; ++i) {
-        const char c = text[i];
-        if (quote != 0) {
-          if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-          quote = c;
-        } else if (c == '=') {
-          if (++attributes > kCimMaxXmlAttributes) return false;
-        } else if (c == '>') {
-          break;
-        }
-      }
+      i = PastNext(text, length, i + 1, "?>");
     }
   }
   return true;

@@ -42,6 +42,21 @@ TEST(CimInstance, NamesMatchIgnoringCaseAndKeepTheirFirstForm) {
   EXPECT_EQ(instance.GetClassName(), "CIM_ConcreteJob");
 }
 
+TEST(CimInstance, ANameThatOnlyBeginsLikeAnotherIsAnotherName) {
+  CimInstance instance("CIM_Port");
+  instance.SetPropertyValue("Speed", "1", kCimUint32, false);
+  instance.SetPropertyValue("SpeedMax", "2", kCimUint32, false);
+  ASSERT_EQ(instance.GetProperties().size(), 2u);
+  TslyString value;
+  ASSERT_TRUE(instance.GetPropertyValue("SPEED", value));
+  EXPECT_EQ(value, "1");
+  ASSERT_TRUE(instance.GetPropertyValue("speedmax", value));
+  EXPECT_EQ(value, "2");
+  EXPECT_EQ(instance.FindProperty("Spee"), nullptr);
+  EXPECT_EQ(instance.FindProperty("Speed_"), nullptr);
+  EXPECT_EQ(instance.FindProperty(""), nullptr);
+}
+
 TEST(CimInstance, AddPropertyValueBuildsOneArrayRecordInCallOrder) {
   CimInstance instance("X");
   instance.AddPropertyValue("LogOptions", "2");
@@ -204,6 +219,11 @@ TEST(CimInstance, TypeNames) {
   EXPECT_EQ(CimTypeFromName("CimNull"), 0);
   EXPECT_EQ(CimTypeFromName("Char16"), 103);
   EXPECT_EQ(CimTypeFromName(nullptr), 0);
+  // A name that only begins or ends like a type's is none.
+  EXPECT_EQ(CimTypeFromName("uint3"), 0);
+  EXPECT_EQ(CimTypeFromName("uint321"), 0);
+  EXPECT_EQ(CimTypeFromName(""), 0);
+  EXPECT_EQ(CimTypeFromName("Null"), 0);
   EXPECT_EQ(InstanceFromPathText("ns:C.K=\"1\""), nullptr);
 }
 

@@ -330,6 +330,17 @@ TEST(CimResponseParser, AnElementOfMoreThan64AttributesIsRefusedWhole) {
   ASSERT_NE(response.Parse(PropertyWithAttributes(64, prolog), "ns"), nullptr);
   ASSERT_NE(response.Parse(IReturn("<VALUE><![CDATA[<E" + many + "/>]]></VALUE>"), "ns"), nullptr);
   EXPECT_EQ(response.GetMessage()->GetEntry(0)->GetText(), "<E" + many + "/>");
+  // A quoted value may hold a '>', an '=' and the other quote: the tag goes
+  // on after it, and its attributes are counted to the tag's real end.
+  auto quotedValues = [](int count) {
+    std::string attrs = "NAME=\"P\" TYPE='string'";
+    for (int i = 2; i < count; ++i) attrs += " Q" + std::to_string(i) + "='a>\"b=c'";
+    return IReturn("<INSTANCE CLASSNAME=\"C\"><PROPERTY " + attrs + "><VALUE>v</VALUE></PROPERTY></INSTANCE>");
+  };
+  ASSERT_NE(response.Parse(quotedValues(64), "ns"), nullptr);
+  EXPECT_EQ(response.GetMessage()->GetEntry(0)->GetInstance()->GetProperties().size(), 1u);
+  EXPECT_EQ(response.Parse(quotedValues(65), "ns"), nullptr);
+  EXPECT_EQ(response.GetParseError(), "CIM-XML element with more than 64 attributes refused");
   // A later text within the limit parses again and clears the error.
   ASSERT_EQ(response.Parse(PropertyWithAttributes(65), "ns"), nullptr);
   ASSERT_NE(response.Parse(PropertyWithAttributes(2), "ns"), nullptr);
