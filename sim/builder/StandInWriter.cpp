@@ -746,17 +746,25 @@ case "$1" in
     [ "$drv" = ozde ] || fail "Cannot get register dump: Operation not supported" 74
     nvm="$root/sim/$2/bootcfg.bin"
     [ -f "$nvm" ] || fail "Cannot get register dump: Operation not supported" 74
-    cfg=$(od -An -v -tx1 -j 1097728 -N 4240 "$nvm" |
-          awk '{ for (i = 1; i <= NF; i++) w[n++] = $i }
-               END { for (i = 0; i < n; i += 4) printf " %s %s %s %s", w[i+3], w[i+2], w[i+1], w[i] }')
-    meta=$(od -An -v -tx1 -j 1105920 -N 8192 "$nvm" |
-           awk '{ for (i = 1; i <= NF; i++) { if ($i == "00") exit; printf " %s", $i } }')
-    mlen=$(echo $meta | wc -w)
     printf 'Offset\t\tValues\n------\t\t------\n'
-    echo "04 00 00 01 00 00 00 00 90 10 00 49$cfg 06 00 00 4a 00 00 00 00 00 00 $(printf '%02x %02x %02x' $((mlen & 255)) $((mlen >> 8 & 255)) $((mlen >> 16))) 4b$meta" |
-      awk '{ for (i = 1; i <= NF; i++) {
-               if ((i - 1) % 16 == 0) { if (i > 1) printf "\n"; printf "0x%04x:\t\t", i - 1 } else printf " "
-               printf "%s", tolower($i) }
+    # Both regions through one awk: the configuration's bytes, a line "-",
+    # then the META text's bytes.
+    { od -An -v -tx1 -j 1097728 -N 4240 "$nvm"; echo -; od -An -v -tx1 -j 1105920 -N 8192 "$nvm"; } |
+      awk 'function put(b) { if (b != "") o[n++] = b }
+           function puts(t,   f, k, i) { k = split(t, f, " "); for (i = 1; i <= k; i++) put(f[i]) }
+           $0 == "-" { part = 1; next }
+           !part { for (i = 1; i <= NF; i++) w[nw++] = $i; next }
+           !ended { for (i = 1; i <= NF; i++) { if ($i == "00") { ended = 1; break } m[nm++] = $i } }
+           END {
+             puts("04 00 00 01 00 00 00 00 90 10 00 49")
+             for (i = 0; i < nw; i += 4) { put(w[i+3]); put(w[i+2]); put(w[i+1]); put(w[i]) }
+             puts("06 00 00 4a 00 00 00 00 00 00")
+             puts(sprintf("%02x %02x %02x", nm % 256, int(nm / 256) % 256, int(nm / 65536)))
+             put("4b")
+             for (i = 0; i < nm; i++) put(m[i])
+             for (i = 0; i < n; i++) {
+               if (i % 16 == 0) { if (i > 0) printf "\n"; printf "0x%04x:\t\t", i } else printf " "
+               printf "%s", tolower(o[i]) }
              printf "\n" }'
     ;;
   -f)
