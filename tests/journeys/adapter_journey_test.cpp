@@ -215,6 +215,76 @@ TEST_P(AdapterJourney, SriovConfigurationIsShownSavedChangedAndRestored) {
   }
 }
 
+// The VLAN tables of the Morvik adapters, which filter the VLAN interface
+// of the host description (demo.host: VLAN 100 on eth3, port 0 of bus 4;
+// demo-agent.host: VLAN 210 on eth1, port 1 of bus 8): shown, saved,
+// restored unchanged, a second VLAN added through an edited file and read
+// back (for the next boot), and the saved table restored.
+struct VlanCase {
+  int host;
+  const char* bdf;
+  int filteringPort;  // the port of the VLAN interface; the other is Normal
+  const char* vlan;
+};
+
+const VlanCase kVlanCases[] = {
+    {0, "04:00", 0, "100"},
+    {1, "08:00", 1, "210"},
+};
+
+// The table view: one function per port, the filtering port's pool.
+std::string VlanTable(const VlanCase& c, const std::string& pool) {
+  char text[1200];
+  std::string view = "\r\nVLAN Table Info                    \r\n------------------------------------\r\n";
+  for (int port = 0; port < 2; ++port) {
+    const bool filtering = port == c.filteringPort;
+    snprintf(text, sizeof text,
+             "%-5s%-5d\r\n%-35s%-5s\r\n  %-35s%-5d\r\n  %-35s%-5d\r\n  %-35s%-5d\r\n  %-35s%-5s\r\n", "Port", port,
+             "VLAN_MODE", filtering ? "Filtering" : "Normal", "Function", port, "VLAN_ID", 0, "VLAN_PRIORITY", 0,
+             "VLAN_ID_POOL", filtering ? pool.c_str() : "");
+    view += text;
+  }
+  return view;
+}
+
+TEST_P(AdapterJourney, VlanTableIsShownSavedRestoredChangedAndReadBack) {
+  for (const VlanCase& c : kVlanCases) {
+    if (!journey::Lists(GetParam(), c.host)) continue;
+    SCOPED_TRACE(c.bdf);
+    const std::vector<std::string> adapter = Target("phyadapters", "bdf", c.bdf);
+    const Outcome shown = hosts_.Run(GetParam(), adapter, "cfg vlan");
+    EXPECT_EQ(0, shown.status) << Readable(shown.text);
+    EXPECT_EQ(VlanTable(c, std::string(c.vlan) + " "), shown.text) << Readable(shown.text);
+
+    std::string file = hosts_.files() + "/" + journey::ViewName(GetParam()) + "-vlan-" + std::to_string(c.host);
+    const Outcome saved = hosts_.Run(GetParam(), adapter, "cfg vlan -s " + file + ".xml");
+    EXPECT_EQ(0, saved.status) << Readable(saved.text);
+    EXPECT_EQ(kSaving, saved.text);
+    const std::string xml = vtdm_test::ReadText(file + ".xml");
+    const std::string pool = std::string("<VLAN_IDPool>") + c.vlan + " </VLAN_IDPool>";
+    ASSERT_NE(std::string::npos, xml.find(pool)) << xml;
+
+    const Outcome same = hosts_.Run(GetParam(), adapter, "cfg vlan -c " + file + ".xml");
+    EXPECT_EQ(0, same.status) << Readable(same.text);
+    EXPECT_EQ("You have to refresh host to see the new settings.\r\n", same.text);
+
+    std::string edited = xml;
+    edited.replace(edited.find(pool), pool.size(), std::string("<VLAN_IDPool>") + c.vlan + " 300</VLAN_IDPool>");
+    vtdm_test::WriteText(file + "-300.xml", edited);
+    const std::string reboot = "You have to reboot the system for the settings to take effect.\r\n";
+    const Outcome changed = hosts_.Run(GetParam(), adapter, "cfg vlan -c " + file + "-300.xml");
+    EXPECT_EQ(18, changed.status) << Readable(changed.text);
+    EXPECT_EQ(reboot, changed.text);
+    const Outcome readBack = hosts_.Run(GetParam(), adapter, "cfg vlan");
+    EXPECT_EQ(VlanTable(c, std::string(c.vlan) + " 300 "), readBack.text) << Readable(readBack.text);
+
+    const Outcome back = hosts_.Run(GetParam(), adapter, "cfg vlan -c " + file + ".xml");
+    EXPECT_EQ(18, back.status) << Readable(back.text);
+    EXPECT_EQ(reboot, back.text);
+    EXPECT_EQ(shown.text, hosts_.Run(GetParam(), adapter, "cfg vlan").text);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Host0, AdapterJourney, ::testing::Values(View::kHost0));
 INSTANTIATE_TEST_SUITE_P(Host1, AdapterJourney, ::testing::Values(View::kHost1));
 INSTANTIATE_TEST_SUITE_P(BothHosts, AdapterJourney, ::testing::Values(View::kBoth));
