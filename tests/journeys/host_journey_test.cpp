@@ -1,4 +1,5 @@
-// The host journey: the hosts' list, a host selected by its name, and its
+// The host journey: the hosts' list, a host selected by its name, its
+// information (identity, connection, iSCSI initiator), and its
 // iSCSI initiator name read, changed, read back and set back, on host 0, on
 // host 1 and with both hosts listed. Expected texts: golden/ (host list and
 // initiator views written from the list and host-management display formats)
@@ -36,6 +37,19 @@ TEST_P(HostJourney, ListShowsTheHostsOfTheView) {
   EXPECT_TRUE(list.banner);
   EXPECT_EQ(Golden(std::string("list_hosts_") + journey::ViewName(GetParam()) + ".txt"), list.text)
       << Readable(list.text);
+}
+
+// Host info: the host's name, system and connection, and its iSCSI
+// initiator: each host has iSCSI devices, an initiator name and the portal of
+// its boot session.
+TEST_P(HostJourney, InfoShowsTheHostItsConnectionAndItsInitiator) {
+  for (const HostCase& c : kHostCases) {
+    if (!journey::Lists(GetParam(), c.host)) continue;
+    SCOPED_TRACE(c.name);
+    const Outcome info = hosts_.Run(GetParam(), Target("hosts", "name", c.name), "info");
+    EXPECT_EQ(0, info.status) << Readable(info.text);
+    EXPECT_EQ(Golden(std::string("info_host_") + c.name + ".txt"), info.text) << Readable(info.text);
+  }
 }
 
 // The initiator name is read without a privilege, set with one (host 1's
