@@ -196,9 +196,12 @@ uint32_t VNPortImp::ReInit(uint32_t flags, bool) {
   m_info.LinkKeepaliveInterval = r.LinkKeepaliveInterval;
   m_info.Speed = r.Speed;
   m_info.Valid = 1;
-  const uint32_t result = flags == 0xFFFFFFFFu ? RefreshTargets() : kModelOk;
+  // A full re-initialisation forgets the targets; they are listed again
+  // (and their LUNs asked) when a view or command walks them, so a list
+  // that shows no targets makes no LUN inquiries.
+  if (flags == 0xFFFFFFFFu) DeleteTargets();
   UpdateVNPortState();
-  return result;
+  return kModelOk;
 }
 
 uint32_t VNPortImp::RefreshTargets() {

@@ -186,10 +186,32 @@ uint32_t NdisImp::UpdateLiveData() {
   CmdSettingsObj* profile = nullptr;
   uint32_t status = GetCmdSettingsObj(profile, false);
   if (status != 0) return status;
+  ReadLinkStatus("NdisImp::UpdateLiveData");
+  // A device without name-value counters learns here whether it is a team
+  // member, which loads its record for the team answers.
+  if (GetCachedHostOSType() == 0 && !HasNameValueStats(host)) IsTeamMember();
+  m_StatsDue = true;  // read when a view or command asks (ReadStatisticsOnce)
+  return 0;
+}
+
+bool NdisImp::HasNameValueStats(Host* host) {
+  bool nameValueAllowed = true;
+  if (host != nullptr) {
+    const Text agent = host->GetAgentVersion();
+    if (!agent.IsEmpty()) nameValueAllowed = gUtil.IsMinimumDriverVersion(GetCachedHostOSType(), agent);
+  }
+  GAM_AdapterEntry entry;
+  return nameValueAllowed && GetAdapterEntry(entry) == 0 && gUtil.IsZr4Adapter(entry);
+}
+
+void NdisImp::ReadStatisticsOnce() {
+  ScopedLock lock(&mCS);
+  if (!m_StatsDue) return;
+  m_StatsDue = false;
+  Host* host = nullptr;
+  if (GetHost(host) != 0) host = nullptr;
   const uint32_t hostHandle = HostHandle();
   uint32_t handle = GetHandle();
-
-  ReadLinkStatus("NdisImp::UpdateLiveData");
 
   m_GeneralStats.valid = 0;
   m_IeeeStats.valid = 0;
@@ -224,14 +246,7 @@ uint32_t NdisImp::UpdateLiveData() {
   m_OffloadStats.OffloadTCPConnections = m_VltnStats.OffloadTCPConnections;
   m_OffloadStats.Valid = 1;
 
-  bool nameValueAllowed = true;
-  if (host != nullptr) {
-    const Text agent = host->GetAgentVersion();
-    if (!agent.IsEmpty()) nameValueAllowed = gUtil.IsMinimumDriverVersion(GetCachedHostOSType(), agent);
-  }
-  GAM_AdapterEntry entry;
-  const bool zr4 = GetAdapterEntry(entry) == 0 && gUtil.IsZr4Adapter(entry);
-  if (zr4 && nameValueAllowed) {
+  if (HasNameValueStats(host)) {
     uint32_t count = 0;
     st = GAM_GetNdisStatsInfo_V2(hostHandle, handle, &count, nullptr);
     if (st == 0 && count > 0) {
@@ -266,7 +281,6 @@ uint32_t NdisImp::UpdateLiveData() {
       for (int i = 0; i < 12; ++i) m_TeamStats.Counters[i] = static_cast<uint32_t>(record.TeamPhyCounters[i]);
     }
   }
-  return 0;
 }
 
 uint32_t NdisImp::GetNdisInfo(NdisInfo& out) {
@@ -480,6 +494,7 @@ uint32_t NdisImp::GetAdaptInfo(TeamAdapterInfo& out) {
 
 uint32_t NdisImp::GetGeneralStats(NdisGeneralStats& current, NdisGeneralStats& baseline) {
   ScopedLock lock(&mCS);
+  ReadStatisticsOnce();
   if (m_GeneralStats.valid == 0) return kModelNoAnswer;
   current = m_GeneralStats;
   baseline = m_GeneralBaseline;
@@ -488,6 +503,7 @@ uint32_t NdisImp::GetGeneralStats(NdisGeneralStats& current, NdisGeneralStats& b
 
 uint32_t NdisImp::GetIEEE8023Stats(Ieee8023Stats& current, Ieee8023Stats& baseline) {
   ScopedLock lock(&mCS);
+  ReadStatisticsOnce();
   if (m_IeeeStats.valid == 0) return kModelNoAnswer;
   current = m_IeeeStats;
   baseline = m_IeeeBaseline;
@@ -496,6 +512,7 @@ uint32_t NdisImp::GetIEEE8023Stats(Ieee8023Stats& current, Ieee8023Stats& baseli
 
 uint32_t NdisImp::GetCustomStats(NicCustomStats& current, NicCustomStats& baseline) {
   ScopedLock lock(&mCS);
+  ReadStatisticsOnce();
   if (m_CustomStats.version == 0) return kModelNoAnswer;
   current = m_CustomStats;
   baseline = m_CustomBaseline;
@@ -505,6 +522,7 @@ uint32_t NdisImp::GetCustomStats(NicCustomStats& current, NicCustomStats& baseli
 uint32_t NdisImp::GetOffloadStats(NdisOffloadStats& out) {
   if (GetCachedHostOSType() != 0) return kModelNotOnThisOS;
   ScopedLock lock(&mCS);
+  ReadStatisticsOnce();
   if (m_OffloadStats.Valid == 0) return kModelNoAnswer;
   out = m_OffloadStats;
   return 0;
@@ -514,6 +532,7 @@ uint32_t NdisImp::GetTeamMemberStats(TeamMemberStats& current, TeamMemberStats& 
   if (GetCachedHostOSType() != 0) return kModelNotOnThisOS;
   ScopedLock lock(&mCS);
   if (m_NdisRecord.TeamName[0] == '\0') return kModelNotOnThisOS;
+  ReadStatisticsOnce();
   current = m_TeamStats;
   baseline = m_TeamBaseline;
   return 0;
@@ -521,6 +540,8 @@ uint32_t NdisImp::GetTeamMemberStats(TeamMemberStats& current, TeamMemberStats& 
 
 uint32_t NdisImp::GetTeamMemberStatsEx(std::vector<GAM_NDIS_STATS_INFO_V2>& current,
                                        std::vector<GAM_NDIS_STATS_INFO_V2>& baseline) {
+  ScopedLock lock(&mCS);
+  ReadStatisticsOnce();
   current = m_NameValueStats;
   baseline = m_NameValueBaseline;
   return 0;
@@ -528,6 +549,7 @@ uint32_t NdisImp::GetTeamMemberStatsEx(std::vector<GAM_NDIS_STATS_INFO_V2>& curr
 
 uint32_t NdisImp::ResetStats() {
   ScopedLock lock(&mCS);
+  ReadStatisticsOnce();
   m_GeneralBaseline = m_GeneralStats;
   m_IeeeBaseline = m_IeeeStats;
   m_CustomBaseline = m_CustomStats;

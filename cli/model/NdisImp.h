@@ -17,6 +17,8 @@
 #include "NetworkTest.h"
 #include "TslyString.h"
 
+class Host;
+
 // The derived device information.
 struct NdisInfo {
   TslyStringT<char> name;  // not filled by the device
@@ -174,6 +176,15 @@ class NdisImp : public DataObjectImp {
 
  private:
   void ReadLinkStatus(const char* where);
+  // Reads the device's counters (general, IEEE 802.3, custom, offload, team
+  // member) when the live data was renewed since they were last read:
+  // building or renewing a device no longer reads them, a view or command
+  // that uses them does.
+  void ReadStatisticsOnce();
+  // Whether the device's team counters are read as name-value pairs (a Zr4
+  // adapter, an agent recent enough).
+  bool HasNameValueStats(Host* host);
+  bool m_StatsDue = false;
   uint32_t HostHandle();
 
   NdisInfo m_Info;

@@ -206,7 +206,7 @@ uint32_t PhysicalPortImp::UpdateLiveData(bool deep) {
     }
   }
   UpdatePortInfo();
-  RefreshDCBXInfo();
+  mDcbxRead = false;  // the DCBX state and port counters: read when asked for (ReadDcbxOnce)
   if (deep)
     for (DataObject* f : mFunctions) {
       uint32_t s = static_cast<Function*>(f)->UpdateLiveData(deep);

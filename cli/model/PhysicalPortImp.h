@@ -183,8 +183,9 @@ class PhysicalPortImp : public DataObjectImp {
 
   // Forgets the DCBX caches (a full re-initialisation).
   void ForgetDcbx();
-  // Reads the DCBX state when it was not read since the port was built:
-  // building a port no longer reads it, a view that shows it does.
+  // Reads the DCBX state (with the port counters it carries) when it was not
+  // read since the port was built or its live data renewed: building or
+  // renewing a port no longer reads it, a view that shows it does.
   void ReadDcbxOnce();
   bool mDcbxRead = false;
   // Takes the counter snapshot from the DCBX information when it has none.
