@@ -115,8 +115,6 @@ TEST_P(AdapterJourney, MultiFunctionConfigurationIsShownSavedAndRestored) {
     EXPECT_EQ(0u, shown.text.find("\r\nMulti-Function Info                \r\n------------------------------------\r\n" +
                                   ConfigRow("Multi-Function mode", c.partitionMode)))
         << Readable(shown.text);
-    // Host 1's Zr4 is left to its own test: its saved file does not restore.
-    if (c.host == 1) continue;
     const std::string file = File(c, "mf");
     const Outcome saved = Run(c, "cfg multi-function -s " + file);
     EXPECT_EQ(0, saved.status) << Readable(saved.text);
@@ -130,8 +128,10 @@ TEST_P(AdapterJourney, MultiFunctionConfigurationIsShownSavedAndRestored) {
     const Outcome after = Run(c, "cfg multi-function");
     EXPECT_EQ(shown.text, after.text) << Readable(after.text);
 
-    // Function 0 limited to half the port's bandwidth through an edited file:
-    // taken at the next boot (exit 18), read back, then the first file again.
+    // Function 0 of a partitioned adapter limited to half the port's
+    // bandwidth through an edited file: taken at the next boot (exit 18), read
+    // back, then the first file again.
+    if (std::string(c.partitionMode) != "Multi-Function") continue;
     const std::string full = "<Function>0</Function><EthernetNdis>Enable</EthernetNdis><RelativeBandwidth>0</"
                              "RelativeBandwidth><MaxBandwidth>100</MaxBandwidth>";
     std::string edited = xml;
