@@ -64,7 +64,9 @@ TEST(ShellJourney, BothHostsAtThePromptChangeEachTheirOwnNic) {
     SCOPED_TRACE(step.keys);
     shell->Mark();
     shell->TypeKeys(std::string(step.keys) + "\r");
-    if (*step.shown) ASSERT_TRUE(shell->WaitFor(step.shown)) << shell->SinceMark();
+    if (*step.shown) {
+      ASSERT_TRUE(shell->WaitFor(step.shown)) << shell->SinceMark();
+    }
     ASSERT_TRUE(shell->WaitFor(step.prompt)) << shell->SinceMark();
   }
   shell->TypeKeys("q\r");
