@@ -1,7 +1,9 @@
 // The FCoE device processor. The NPIV commands take a full port name ("-p")
 // or a safe-mode text "x:xx" that changes only the second hex digit and the
-// second byte of the device's own port name; after each of them the devcon
-// list is rebuilt and the selection taken again at its old position.
+// second byte of the device's own port name; after each of them the list of
+// the target type the command ran in (devcon or FCoE) is rebuilt and the
+// selection taken again at its old position, so the prompt stays on the
+// device.
 #include "FcoeCmdsProcessor.h"
 
 #include <cctype>
@@ -101,9 +103,8 @@ int ReadRangeWords(FCoE* fcoe, const CmdArgs& args, RangeWords& out) {
   return 0;
 }
 
-// Runs one NPIV operation of FcoeMgmt, then rebuilds the devcon list and
-// selects, for the target type current before, the item at the old
-// position.
+// Runs one NPIV operation of FcoeMgmt, then rebuilds the list of the target
+// type current before and selects in it the item at the old position.
 template <class Operation>
 int WithReselect(bool refreshHost, Operation operation) {
   CliMgmt* mgmt = CliMgmt::GetInstance();
@@ -119,7 +120,7 @@ int WithReselect(bool refreshHost, Operation operation) {
         host != nullptr)
       host->RefreshHostData();
   }
-  mgmt->BuildTargetList(kCliTargetDevcon, false);
+  mgmt->BuildTargetList(type, false);
   const std::vector<TargetItem> list = mgmt->GetTargetList();
   if (position != -1 && static_cast<size_t>(position) < list.size()) mgmt->SetSelection(type, list[position]);
   return status;

@@ -144,9 +144,8 @@ TEST_F(FcoeShell, FcPortsAndFcLunsOfBothHosts) {
 
 // An NPIV port made and removed at the prompt of the Morvik's FCoE device of
 // each host, and its fabric information while it exists; the target
-// removal timeout set and shown. An NPIV command rebuilds the devcon list
-// and leaves it current with nothing of it selected: the prompt then reads
-// "INVALID>".
+// removal timeout set and shown. After an NPIV command the prompt stays on
+// the device it ran on.
 TEST_F(FcoeShell, NpivPortsAndTimeoutsAtThePromptOnBothHosts) {
   // A change through the agent needs its configuration password.
   vtlx_test::AgentProcess agent(AgentRoot(), remote_test::WithPassword());
@@ -159,7 +158,8 @@ TEST_F(FcoeShell, NpivPortsAndTimeoutsAtThePromptOnBothHosts) {
     ASSERT_TRUE(VportNames(root).empty());
     std::string prompt = Select(*shell, "fcoe", "FCoE", host, morvikFcoe);
     ASSERT_FALSE(prompt.empty());
-    EXPECT_EQ("", shell->Run("createnpivport -p 21:0a:02:6b:00:04:00:02", "INVALID>"));
+    // Silent, and the next prompt is the device's.
+    EXPECT_EQ(prompt.substr(0, prompt.size() - 1), shell->Run("createnpivport -p 21:0a:02:6b:00:04:00:02", ">"));
     EXPECT_EQ(std::vector<std::string>{"0x210a026b00040002"}, VportNames(root));
 
     prompt = Select(*shell, "fcport", "FCPort", host, "0EFC000A0B02 026B00040002 FCPort  -Port 21:0A:02:6B:00:04:00:02");
@@ -172,7 +172,8 @@ TEST_F(FcoeShell, NpivPortsAndTimeoutsAtThePromptOnBothHosts) {
     EXPECT_EQ((std::vector<std::string>{"    Port 20:01:02:6b:00:04:00:02", "    Port 21:0a:02:6b:00:04:00:02"}),
               PortLines(info))
         << info;
-    EXPECT_EQ("", shell->Run("removenpivport -p 21:0a:02:6b:00:04:00:02", "INVALID>"));
+    // Silent, and the next prompt is the device's.
+    EXPECT_EQ(prompt.substr(0, prompt.size() - 1), shell->Run("removenpivport -p 21:0a:02:6b:00:04:00:02", ">"));
     EXPECT_TRUE(VportNames(root).empty());
 
     // The timeout lands in the FC host's device-loss attribute.
