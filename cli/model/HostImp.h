@@ -135,7 +135,7 @@ class HostImp : public DataObjectImp {
   uint32_t EnumerateDiscoveryPortals();
   // A portal added through the iSCSI device of an HBA instance name (0; 116
   // it exists; 30 no such device; 78 refused; 34 the refresh after it
-  // failed), removed by address (0; 30 no address; 117 no such portal; 79
+  // failed), removed by address and port (0; 30 no address; 117 no such portal; 79
   // refused; 34) or asked for its targets again (0; 30; 117; 80).
   uint32_t AddDiscoveryPortal(const TslyString& hba, const TslyString& address, uint16_t port, uint8_t authType,
                               const TslyString& chapName, const TslyString& chapSecret,

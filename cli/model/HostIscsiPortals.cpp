@@ -168,14 +168,15 @@ uint32_t HostImp::AddDiscoveryPortal(const TslyString& hba, const TslyString& ad
   return RefreshAfterChange("HostImp::InitIscsiInitiator", true);
 }
 
-// The first portal of the address is removed, whatever its port and HBA.
+// The first portal of the address and port is removed, whatever its HBA:
+// another portal of the same address on another port is not this one.
 uint32_t HostImp::RemoveDiscoveryPortal(const TslyString& /*hba*/, const TslyString& address, uint16_t port) {
   ScopedLock hold(&mCS);
   IpAddrRecord wanted;
   if (!ParseIpAddr(Text(address), port, wanted)) return kModelNoAnswer;
   for (auto it = m_discoveryPortals.begin(); it != m_discoveryPortals.end(); ++it) {
     DiscoveryPortalEntry entry;
-    if (!EntryOf(*it, entry) || !SameIpAddr(entry.Address, wanted, false)) continue;
+    if (!EntryOf(*it, entry) || !SameIpAddr(entry.Address, wanted, true)) continue;
     const GAM_STATUS rc = GAM_ISCSIRemoveDiscoveryPortal((*it)->GetHandle());
     if (rc != 0) {
       LogFailure("GAM_ISCSIRemoveDiscoveryPortal", "HostImp::RemoveDiscoveryPortal", rc);

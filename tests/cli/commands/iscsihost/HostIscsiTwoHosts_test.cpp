@@ -5,9 +5,10 @@
 // demo-agent.host): the first HBA is eth1's iSCSI device (MAC 026B00030001)
 // on host 0 and eth0's (026B00080001) on host 1, each with the one initiator
 // portal of its port's address (192.168.20.11, 192.168.80.21); the initiator
-// names are iqn.2001-04.com.veltrin: and the host's name. The test puts a
-// SendTargets server at 10.0.0.9 on both hosts' simulated networks; the
-// iscsiadm stand-in logs every argument vector it gets.
+// names are iqn.2001-04.com.veltrin: and the host's name. The test puts
+// SendTargets servers at 10.0.0.9 and 10.0.0.10 on both hosts' simulated
+// networks; the iscsiadm stand-in logs every argument vector it gets and
+// keeps a discovery record per address and port (send_targets/<address>,<port>).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -29,8 +30,10 @@ class HostIscsiTwoHosts : public ::testing::Test {
     ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
     topology_.reset(new vtlx_test::DemoTopology());
     ASSERT_TRUE(topology_->ready());
-    for (const std::string& root : {topology_->localRoot(), topology_->agentRoot()})
+    for (const std::string& root : {topology_->localRoot(), topology_->agentRoot()}) {
       vtdm_test::WriteText(root + "/sim/iscsi/st-server/10.0.0.9", "10.0.0.7:3260,1 iqn.2024-01.com.example:sendtargets\n");
+      vtdm_test::WriteText(root + "/sim/iscsi/st-server/10.0.0.10", "10.0.0.8:3260,1 iqn.2024-01.com.example:ports\n");
+    }
   }
   static void TearDownTestSuite() { topology_.reset(); }
 
@@ -45,8 +48,11 @@ class HostIscsiTwoHosts : public ::testing::Test {
                                       home_.path(), topology_->localRoot());
   }
   RunResult On(bool agent, const std::string& command) { return agent ? OnHost1(command) : OnHost0(command); }
-  std::string IscsiadmLog(bool agent) {
-    return vtdm_test::ReadText((agent ? topology_->agentRoot() : topology_->localRoot()) + "/sim/log/iscsiadm.log");
+  std::string RootOf(bool agent) { return agent ? topology_->agentRoot() : topology_->localRoot(); }
+  std::string IscsiadmLog(bool agent) { return vtdm_test::ReadText(RootOf(agent) + "/sim/log/iscsiadm.log"); }
+  // Whether the host keeps a SendTargets discovery record of the address and port.
+  bool HasDiscoveryRecord(bool agent, const std::string& portal) {
+    return vtdm_test::Exists(RootOf(agent) + "/var/lib/iscsi/send_targets/" + portal + "/st_config");
   }
 
   vtdm_test::ScopedTempDir home_{"home"};
@@ -87,6 +93,35 @@ TEST_F(HostIscsiTwoHosts, ADiscoveryPortalPortOutsideItsRangeIsRefused) {
     EXPECT_EQ(1042 & 0xFF, removed.status);
     const std::string printed = Printed(removed);
     EXPECT_EQ("Invalid parameter value.\r\n", printed.substr(0, printed.find("Usage:")));
+  }
+}
+
+// Two portals of one address on the ports 3260 and 65535: removing the one
+// on 65535 deletes that discovery record and no other.
+TEST_F(HostIscsiTwoHosts, ADiscoveryPortalIsRemovedByItsAddressAndPort) {
+  const struct {
+    bool agent;
+    const char* mac;
+    const char* iface;
+  } hosts[] = {{false, "026B00030001", "kzx2i.02:6b:00:03:00:01"}, {true, "026B00080001", "kzx2i.02:6b:00:08:00:01"}};
+  for (const auto& h : hosts) {
+    SCOPED_TRACE(h.agent ? "host 1, through the agent" : "host 0, local");
+    for (const char* port : {"3260", "65535"}) {
+      const RunResult added = On(h.agent, std::string("adddiscoveryportal -i 10.0.0.10 -m ") + h.mac + " -if " +
+                                              h.iface + " -n " + port);
+      ASSERT_EQ(0, added.status) << port << added.out;
+    }
+    ASSERT_TRUE(HasDiscoveryRecord(h.agent, "10.0.0.10,3260"));
+    ASSERT_TRUE(HasDiscoveryRecord(h.agent, "10.0.0.10,65535"));
+    const size_t logAt = IscsiadmLog(h.agent).size();
+    const RunResult removed = On(h.agent, std::string("removediscoveryportal -i 10.0.0.10 -m ") + h.mac + " -n 65535");
+    EXPECT_EQ(0, removed.status) << removed.out;
+    EXPECT_EQ("", Printed(removed));
+    EXPECT_FALSE(HasDiscoveryRecord(h.agent, "10.0.0.10,65535"));
+    EXPECT_TRUE(HasDiscoveryRecord(h.agent, "10.0.0.10,3260"));
+    const std::string log = IscsiadmLog(h.agent).substr(logAt);
+    EXPECT_NE(std::string::npos, log.find("-m discovery -o delete -p 10.0.0.10,65535\n")) << log;
+    EXPECT_EQ(std::string::npos, log.find("-m discovery -o delete -p 10.0.0.10,3260")) << log;
   }
 }
 
