@@ -219,5 +219,9 @@ uint32_t iSCSIImp::SaveGeneralConfig(const IscsiGeneralSettings& settings) {
   }
   ReadGeneralConfig();
   m_ifaceFilesRead = false;
-  return ReInit(iSCSIPortal::kAll, false);
+  // The configuration is written. A device no session runs over answers the
+  // re-read's session list with "no answer" (30): that is no failure of the
+  // write.
+  const uint32_t reread = ReInit(iSCSIPortal::kAll, false);
+  return reread == kModelNoAnswer ? kModelOk : reread;
 }

@@ -137,6 +137,28 @@ TEST_F(IscsiTwoHosts, AnIfaceKeyChangeIsWrittenAndReadBack) {
   }
 }
 
+// On host 0's iSCSI devices that no session runs over (eth3's, MAC
+// 026B00040001, and the Zr4's iSCSI function on eth5, 026B00050001) an
+// iface file is added and deleted silently, with success.
+TEST_F(IscsiTwoHosts, AnIfaceFileOfADeviceWithoutSessionsIsAddedAndDeleted) {
+  const IscsiHostRoad devices[] = {{"eth3", false, "026B00040001", "", "host0"},
+                                   {"eth5", false, "026B00050001", "", "host0"}};
+  const char* hwaddress[] = {"02:6b:00:04:00:01", "02:6b:00:05:00:01"};
+  for (size_t i = 0; i < 2; ++i) {
+    const IscsiHostRoad& road = devices[i];
+    SCOPED_TRACE(road.name);
+    RunResult run = OnDevice(road, "cfg iSCSIMgmt -a vt.nosession -dhcp4");
+    EXPECT_EQ(0, run.status) << run.out;
+    EXPECT_EQ("", Printed(run));
+    const std::string file = IfaceFile(road, "vt.nosession");
+    EXPECT_NE(std::string::npos, file.find(std::string("iface.hwaddress = ") + hwaddress[i] + "\n")) << file;
+    run = OnDevice(road, "cfg iSCSIMgmt -d vt.nosession");
+    EXPECT_EQ(0, run.status) << run.out;
+    EXPECT_EQ("", Printed(run));
+    EXPECT_EQ("", IfaceFile(road, "vt.nosession"));
+  }
+}
+
 // At the prompt, with both hosts listed (host 1 remembered, as the demo
 // remembers it), an iface file added and deleted from the iSCSI device
 // context leaves the prompt on that device, on either host.
