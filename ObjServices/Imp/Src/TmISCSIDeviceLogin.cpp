@@ -134,8 +134,8 @@ ErrorStatus TmISCSIDeviceImp::LoginToISCSITarget(TmPortal* TargetPortal, IscsiAu
   if (target->GetISCSITargetInfo(ti) != eOk) return eLoginFailedOnGetTargetInfo;
   PORTAL_R_INFO pi;
   if (TargetPortal->GetPortalInfo(pi) != eOk) return eLoginFailedOnGetPortalInfo;
-  if (!TmUtility::IsIscsiNodeName(ti.TargetIQNName.GetString()) || !TmUtility::IsIfaceName(ifaceFileName.GetString())) {
-    LINENO_LOG.Print(kLogFailure, "TmISCSIDeviceImp::LoginToISCSITarget() the target or iface name is not valid\n");
+  if (!TmUtility::IsIscsiNodeName(ti.TargetIQNName.GetString())) {
+    LINENO_LOG.Print(kLogFailure, "TmISCSIDeviceImp::LoginToISCSITarget() the target name is not valid\n");
     return eFailed;
   }
   const bool ipv4 = pi.IpV4Address != 0;
@@ -154,7 +154,12 @@ ErrorStatus TmISCSIDeviceImp::LoginToISCSITarget(TmPortal* TargetPortal, IscsiAu
     EnumiSERSessions();
   };
 
-  if (login(ifaceFileName) == eOk) {
+  // No iface named (or a name that cannot be one) logs in through none: it
+  // goes straight to the device's unaddressed iface below.
+  const bool named = TmUtility::IsIfaceName(ifaceFileName.GetString());
+  if (!named && !ifaceFileName.IsEmpty())
+    LINENO_LOG.Print(kLogFailure, "TmISCSIDeviceImp::LoginToISCSITarget() the iface name is not valid\n");
+  if (named && login(ifaceFileName) == eOk) {
     // Every portal of the node starts as asked.
     std::string nodeDir = std::string(m_PlatformInfo.TargetDir.GetString()) + "/" + ti.TargetIQNName.GetString();
     std::list<TslyString> entries;
