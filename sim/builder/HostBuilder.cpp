@@ -315,8 +315,7 @@ bool WriteHost(const HostLayout& h, const std::string& descText, const std::stri
       *err = "VLAN table of " + f->ifname + ": " + e;
       return false;
     }
-    if (h.adapters[static_cast<size_t>(f->adapter)].desc->family == HostFamily::kSecondGen &&
-        !WriteIscsiBootBlock(stage, h, *f, &e)) {
+    if (!WriteIscsiBootBlock(stage, h, *f, &e)) {
       *err = "iSCSI boot block of " + f->ifname + ": " + e;
       return false;
     }

@@ -32,7 +32,9 @@
 //                                 no VLAN interface has no VLAN table)
 //   boot <ifname> [target=<iqn>] [target-ip=] [lun=]
 //                                 iSCSI boot NIC in the firmware boot table
-//                                 (and its logged-in session)
+//                                 (and its logged-in session), and in the
+//                                 iSCSI boot block of its port's NVRAM on a
+//                                 second-generation or Morvik adapter
 //   lun <target> <number> <disk|tape> [vendor=] [product=] [revision=]
 //           [size=<MiB>] [mount=<path>]
 //                                 a LUN of a boot line's target, seen through

@@ -54,8 +54,9 @@ void WriteIscsiDiscovery(const HostLayout& h, TreeWriter& w, const std::string& 
 // Stand-in programs for the ones the library runs (uname, netstat, iscsiadm,
 // nmcli, ifup, ifdown, ip, ethtool).
 void WriteStandIns(const HostLayout& h, TreeWriter& w);
-// The iSCSI boot block of a second-generation network function in its
-// port's NVRAM (the simulated adapter already made).
+// The iSCSI boot block of a second-generation or Morvik network function in
+// its port's NVRAM (the simulated adapter already made); nothing for another
+// family.
 bool WriteIscsiBootBlock(const std::string& stage, const HostLayout& h, const FunctionLayout& port, std::string* err);
 
 // Helpers shared by the writers.

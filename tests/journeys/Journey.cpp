@@ -16,6 +16,24 @@ std::vector<std::string> AgentOptions() {
           "-protocol", "rpc"};
 }
 
+// The run's outcome: its status, and its output after the banner, a "." for
+// each second a host connection took, and the line end that closes the
+// hosts' start-up.
+Outcome OutcomeOf(const pelorcli_test::RunResult& run) {
+  Outcome outcome;
+  outcome.status = run.status;
+  size_t at = sizeof kBanner - 1;
+  outcome.banner = run.out.compare(0, at, kBanner) == 0;
+  if (!outcome.banner) {
+    outcome.text = run.out;
+    return outcome;
+  }
+  while (at < run.out.size() && run.out[at] == '.') ++at;
+  outcome.banner = run.out.compare(at, 2, "\r\n") == 0;
+  outcome.text = run.out.substr(outcome.banner ? at + 2 : 0);
+  return outcome;
+}
+
 }  // namespace
 
 const char* ViewName(View view) {
@@ -62,26 +80,16 @@ void Hosts::Remember(bool host1) {
 }
 
 Outcome Hosts::Run(View view, const std::vector<std::string>& target, const std::string& command) {
-  Outcome outcome;
   Remember(view == View::kBoth);
   std::vector<std::string> words;
   if (view == View::kHost1) words = AgentOptions();
   words.insert(words.end(), target.begin(), target.end());
   words.push_back(command);
-  const pelorcli_test::RunResult run = pelorcli_test::RunPelorCli(words, home_.path(), topology_.localRoot());
-  outcome.status = run.status;
-  // The banner, a "." for each second a host connection took, and the line
-  // end that closes the hosts' start-up.
-  size_t at = sizeof kBanner - 1;
-  outcome.banner = run.out.compare(0, at, kBanner) == 0;
-  if (!outcome.banner) {
-    outcome.text = run.out;
-    return outcome;
-  }
-  while (at < run.out.size() && run.out[at] == '.') ++at;
-  outcome.banner = run.out.compare(at, 2, "\r\n") == 0;
-  outcome.text = run.out.substr(outcome.banner ? at + 2 : 0);
-  return outcome;
+  return OutcomeOf(pelorcli_test::RunPelorCli(words, home_.path(), topology_.localRoot()));
+}
+
+Outcome RunLocal(const std::string& root, const std::string& home, const std::vector<std::string>& words) {
+  return OutcomeOf(pelorcli_test::RunPelorCli(words, home, root));
 }
 
 std::unique_ptr<vtdm_test::PtySession> Hosts::Shell(View view) {

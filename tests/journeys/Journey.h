@@ -70,6 +70,11 @@ class Hosts {
   bool remembered_ = false;
 };
 
+// PelorCli run once, managing the host of another root locally (a host
+// description built once more on a root of its own, outside the two hosts
+// of the topology), with its own home folder.
+Outcome RunLocal(const std::string& root, const std::string& home, const std::vector<std::string>& words);
+
 // The expected text of golden/<name>: each line break of the file stands for
 // the "\r\n" that PelorCli ends its lines with, except after a line that ends
 // in the two characters "\n", which stand for a bare line feed.

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "Journey.h"
+#include "SimHost.h"
 
 namespace {
 
@@ -51,13 +52,20 @@ struct BootCase {
   const char* initiator;  // address, mask and name of the initiator
   const char* mask;
   const char* name;
-  const char* target;     // address and name of the boot target
+  const char* target;     // address, LUN and name of the boot target
+  unsigned lun;
   const char* targetName;
+  const char* golden;     // the whole display, golden/<name>; null: the rows above only
 };
 
+// Host 0's second-generation port and host 1's Morvik port, each named by a
+// boot line of its host's description (the initiator: the port's address
+// and /24 mask; the target on port 3260).
 const BootCase kBootCases[] = {
-    {0, "03:00.00", "192.168.20.11", "255.255.255.0", "iqn.2001-04.com.veltrin:demo-host", "192.168.20.200",
-     "iqn.2001-04.com.veltrin:storage.lun0"},
+    {0, "03:00.00", "192.168.20.11", "255.255.255.0", "iqn.2001-04.com.veltrin:demo-host", "192.168.20.200", 0,
+     "iqn.2001-04.com.veltrin:storage.lun0", nullptr},
+    {1, "08:00.00", "192.168.80.21", "255.255.255.0", "iqn.2001-04.com.veltrin:demo-agent-host", "192.168.80.210", 2,
+     "iqn.2001-04.com.veltrin:vault.lun2", "bootcfg_iscsi_demo-agent-host.txt"},
 };
 
 class IscsiJourney : public ::testing::TestWithParam<View> {
@@ -166,9 +174,12 @@ TEST_P(IscsiJourney, BootConfigurationIsShownSavedAndRestored) {
     snprintf(rows, sizeof rows,
              "\r\niSCSI: Target Configuration Parameters\r\n-----------------------------------\r\n"
              "%-25s %-10s\r\n%-25s %-10s\r\n%-25s %-10u\r\n%-25s %-10u\r\n%-25s %-10s\r\n",
-             "Connect", "Enabled", "IP Address", c.target, "TCP Port", 3260u, "Boot LUN", 0u, "iSCSI Name",
+             "Connect", "Enabled", "IP Address", c.target, "TCP Port", 3260u, "Boot LUN", c.lun, "iSCSI Name",
              c.targetName);
     EXPECT_NE(std::string::npos, shown.text.find(rows)) << Readable(shown.text);
+    if (c.golden) {
+      EXPECT_EQ(journey::Golden(c.golden), shown.text) << Readable(shown.text);
+    }
 
     const std::string file =
         hosts_.files() + "/" + journey::ViewName(GetParam()) + "-iscsi-boot-" + std::to_string(c.host) + ".xml";
@@ -189,6 +200,17 @@ TEST_P(IscsiJourney, BootConfigurationIsShownSavedAndRestored) {
 INSTANTIATE_TEST_SUITE_P(Host0, IscsiJourney, ::testing::Values(View::kHost0));
 INSTANTIATE_TEST_SUITE_P(Host1, IscsiJourney, ::testing::Values(View::kHost1));
 INSTANTIATE_TEST_SUITE_P(BothHosts, IscsiJourney, ::testing::Values(View::kBoth));
+
+// Host 1's description built once more, on a root that PelorCli manages
+// locally: its Morvik port shows the boot line as it does through the agent.
+TEST(IscsiBootLocal, Host1DescriptionBuiltLocallyShowsItsBootLine) {
+  const std::string root = vtdm_test::BuildHost(vtdm_test::ReadText(DEMO_AGENT_HOST));
+  vtdm_test::ScopedTempDir home("boot-local-home");
+  const Outcome shown = journey::RunLocal(root, home.path(), {"-t", "phyports", "-f", "bdf", "-i", "08:00.00",
+                                                              "bootcfg -t iscsi"});
+  EXPECT_EQ(0, shown.status) << Readable(shown.text);
+  EXPECT_EQ(journey::Golden("bootcfg_iscsi_demo-agent-host.txt"), shown.text) << Readable(shown.text);
+}
 
 // The host commands of a SendTargets portal and of a target it offers, on
 // the host that has them (demo-agent-host: a portal on port 3261 of
