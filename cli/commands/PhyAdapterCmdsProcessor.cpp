@@ -55,7 +55,8 @@ PhysicalAdapter* AdapterOf(TargetItem& selection) {
 // The words of the NIC partitioning and VLAN table commands: the whole
 // configuration, one key alone, a file to apply or save, or a key of one
 // port and function. The class prints its own messages; the command
-// answers 0.
+// answers 0, but for an apply whose class tells how it ended: a refused
+// file ends the command with the refusal's status.
 template <class Config>
 struct ConfigOps {
   bool (Config::*show)(const TslyStringT<char>&, int, int);
@@ -63,6 +64,7 @@ struct ConfigOps {
   bool (Config::*save)(const TslyStringT<char>&);
   const char* key;       // the one key of the two-word form
   const char* alsoKey;   // another word for it, or null
+  int (Config::*applyStatus)() const;  // the status an apply ends with, or null
 };
 
 template <class Config>
@@ -77,9 +79,11 @@ int ConfigWords(TargetItem& selection, CmdArgs& args, const ConfigOps<Config>& o
       (config.*ops.show)(TslyStringT<char>(ops.key), 0, 0);
       return 0;
     case 3:
-      if (Is(args[1], "-c")) (config.*ops.apply)(args[2], false);
-      else if (Is(args[1], "-o")) (config.*ops.apply)(args[2], true);
-      else if (Is(args[1], "-s")) (config.*ops.save)(args[2]);
+      if (Is(args[1], "-c") || Is(args[1], "-o")) {
+        (config.*ops.apply)(args[2], Is(args[1], "-o"));
+        return ops.applyStatus != nullptr ? (config.*ops.applyStatus)() : 0;
+      }
+      if (Is(args[1], "-s")) (config.*ops.save)(args[2]);
       return 0;  // another option does nothing
     case 4:
     case 6: {
@@ -102,14 +106,15 @@ int ConfigWords(TargetItem& selection, CmdArgs& args, const ConfigOps<Config>& o
 template <class Partition>
 int PartitionWords(TargetItem& selection, CmdArgs& args) {
   const ConfigOps<Partition> ops = {&Partition::ShowNicPartition, &Partition::ApplyNicPartitionFile,
-                                    &Partition::SaveNicPartitionFile, "Multi-Function mode", "Mode"};
+                                    &Partition::SaveNicPartitionFile, "Multi-Function mode", "Mode",
+                                    &Partition::ApplyStatus};
   return ConfigWords(selection, args, ops);
 }
 
 int VlanWords(TargetItem& selection, CmdArgs& args) {
   const ConfigOps<PhysicalAdapterVLANTableCxtInfo> ops = {
       &PhysicalAdapterVLANTableCxtInfo::ShowVlanTable, &PhysicalAdapterVLANTableCxtInfo::ApplyVlanFile,
-      &PhysicalAdapterVLANTableCxtInfo::SaveVlanFile, "VLAN Configuration", nullptr};
+      &PhysicalAdapterVLANTableCxtInfo::SaveVlanFile, "VLAN Configuration", nullptr, nullptr};
   return ConfigWords(selection, args, ops);
 }
 

@@ -5,6 +5,7 @@
 #include "NicPartitionCxtInfo.h"
 
 #include "CliConsole.h"
+#include "CliStatus.h"
 #include "ConfigXmlFile.h"
 #include "DataContainer.h"
 #include "Function.h"
@@ -158,9 +159,13 @@ void PrintCommitStatus(uint32_t status) {
 }  // namespace
 
 bool PhysicalAdapterNicPartitionCxtInfo::ApplyNicPartitionFile(const TslyStringT<char>& path, bool overwriteSriov) {
+  m_applyStatus = kCliOperationFailed;  // until the commit answers
   PhysicalAdapter* adapter = SelectedAdapter(GetSelectedObject());
   if (adapter == nullptr) return Error("Failed to get the apater object.\r\n");
-  if (!adapter->IsThisFeatureSupported(kFeatureNpar)) return Error("Feature not supported for the NIC.\r\n");
+  if (!adapter->IsThisFeatureSupported(kFeatureNpar)) {
+    m_applyStatus = kCliStatusFeatureNotSupported;
+    return Error("Feature not supported for the NIC.\r\n");
+  }
   const uint32_t oem = adapter->GetOEMMode();
   if (oem == 6 || oem == 7) return Error("NPAR cannot be configured when Adapter is in [GX/MF_Allowed] Mode\r\n");
   m_portCount = adapter->GetMaxPhyPorts();
@@ -193,6 +198,7 @@ bool PhysicalAdapterNicPartitionCxtInfo::ApplyNicPartitionFile(const TslyStringT
 
   const uint32_t status = work.isNpar == 1 ? adapter->SetNicPartitionCfg(work.cfg, overwriteSriov)
                                            : adapter->SetVNTAGCfg(work.cfg);
+  m_applyStatus = ApplyStatusOfCommit(status);
   if (status == 0 || status == kModelRestartNeeded) ReportCommitted(status);
   else PrintCommitStatus(status);
 

@@ -5,6 +5,7 @@
 #include "NicPartitionCxtInfo.h"
 
 #include "CliConsole.h"
+#include "CliStatus.h"
 #include "ConfigXmlFile.h"
 #include "Function.h"
 #include "FunctionImp.h"
@@ -460,10 +461,14 @@ PhysicalAdapter* ActiveAdapter(DataObject* object, const char* operation, MultiF
 }  // namespace
 
 bool PhysicalAdapterNicPartitionCxtInfoForZr4::ApplyNicPartitionFile(const TslyStringT<char>& path, bool overwriteSriov) {
+  m_applyStatus = kCliOperationFailed;  // until the commit answers
   PhysicalAdapter* adapter = SelectedAdapter(GetSelectedObject());
   if (adapter == nullptr) return Error("Failed to get the apater object.\r\n");
   const uint32_t oem = adapter->GetOEMMode();
-  if (!adapter->IsThisFeatureSupported(kFeatureNpar)) return Error("%s\n", "Feature not supported for the NIC.\r\n");
+  if (!adapter->IsThisFeatureSupported(kFeatureNpar)) {
+    m_applyStatus = kCliStatusFeatureNotSupported;
+    return Error("%s\n", "Feature not supported for the NIC.\r\n");
+  }
   if (oem == 6 || oem == 7)
     return Error("NPAR cannot be configured when Adapter is configured in [GX/MF_Allowed] Mode\r\n");
   const Editions ed = EditionsOf(adapter);
@@ -498,6 +503,7 @@ bool PhysicalAdapterNicPartitionCxtInfoForZr4::ApplyNicPartitionFile(const TslyS
   if (!apply.Finish()) return false;
 
   const uint32_t commit = isNpar != 0 ? adapter->SetNicPartitionCfgForZr4(cfg, overwriteSriov) : 0;
+  m_applyStatus = ApplyStatusOfCommit(commit);
   if (commit == 0 || commit == kModelRestartNeeded) ReportCommitted(commit);
   else PrintZr4CommitStatus(commit);
   if (adapter->IsThisFeatureSupported(kFeaturePortEee) && cfg.flags != 0 && isNpar == 1)

@@ -25,6 +25,13 @@ namespace {
 constexpr char kMorvik[] = "04:00";
 constexpr char kZr4[] = "05:00";
 constexpr char kReboot[] = "You have to reboot the system for the settings to take effect.\r\n";
+// Exit statuses of a refused file (the low 8 bits of the command's status):
+// a file refused before the commit is an operation that failed (1058); a
+// commit the adapter refused ends with the commit's status; an adapter
+// without partitioning with the status of a feature the NIC lacks.
+constexpr int kRefused = 1058 & 0xFF;
+constexpr int kBandwidthTotal = 143;
+constexpr int kNoFeature = 16;
 
 std::string NparOutput(const RunResult& run) { return clicmd_test::Shown(run); }
 
@@ -176,32 +183,32 @@ TEST_F(NicPartition, RefusedFilesWriteNothingAndSayWhy) {
   };
   const std::vector<clicmd_test::RefusedFile> cases = {
       {kMorvik, "<MultiFunctionConfiguration>\n<MF_PortConfig><Port>0</Port>\n</MultiFunctionConfiguration>",
-       "Failed to open NicPartition configuration file.\r\nThe file is not well-formed XML at line 3.\r\n"},
+       "Failed to open NicPartition configuration file.\r\nThe file is not well-formed XML at line 3.\r\n", kRefused},
       {kMorvik, head + "0</Port>" + function(0, "<RelativeBandwidth>101</RelativeBandwidth>") + tail,
-       "Invalid Relative Bandwidth parameter. Value should be [0, 100].\r\n"},
+       "Invalid Relative Bandwidth parameter. Value should be [0, 100].\r\n", kRefused},
       {kMorvik, head + "0</Port>" + function(2, "<RelativeBandwidth>-5</RelativeBandwidth>") + tail,
-       "Invalid Relative Bandwidth parameter. Value should be [0, 100].\r\n"},
+       "Invalid Relative Bandwidth parameter. Value should be [0, 100].\r\n", kRefused},
       {kMorvik, head + "0</Port>" + function(2, "<MaxBandwidth>101</MaxBandwidth>") + tail,
-       "Invalid Maximum Bandwidth parameter. Value should be [0, 100].\r\n"},
+       "Invalid Maximum Bandwidth parameter. Value should be [0, 100].\r\n", kRefused},
       {kMorvik, head + "0</Port>" + function(2, "<RelativeBandwidth>50</RelativeBandwidth><MaxBandwidth>30</MaxBandwidth>") + tail,
-       "Invalid Relative Bandwidth parameter. Value range should be [0,max_bw (for the same function) ].\r\n"},
-      {kMorvik, head + "1</Port>" + function(2, "") + tail, "Invalid function index for port 1.\r\n"},
+       "Invalid Relative Bandwidth parameter. Value range should be [0,max_bw (for the same function) ].\r\n", kRefused},
+      {kMorvik, head + "1</Port>" + function(2, "") + tail, "Invalid function index for port 1.\r\n", kRefused},
       {kMorvik, head + "1</Port>" + function(1, "<EthernetNdis>Disable</EthernetNdis>") + tail,
-       "Ethernet protocol cannot be Disabled on the Base PFs. Please check config on Function Index [1].\r\n"},
-      {kMorvik, head + "4</Port>" + tail, ""},
+       "Ethernet protocol cannot be Disabled on the Base PFs. Please check config on Function Index [1].\r\n", kRefused},
+      {kMorvik, head + "4</Port>" + tail, "", kRefused},
       {kMorvik, "<MultiFunctionConfiguration><MultiFunctionMode>Partitioned</MultiFunctionMode></MultiFunctionConfiguration>",
-       " Invalid String used in MultiFunctionMode \r\n"},
+       " Invalid String used in MultiFunctionMode \r\n", kRefused},
       {kMorvik, head + "0</Port>" + function(0, "<RelativeBandwidth>30</RelativeBandwidth>") + tail,
-       "Total Relative Bandwidth Weight on each port should be 0 or 100.\r\n"},
+       "Total Relative Bandwidth Weight on each port should be 0 or 100.\r\n", kBandwidthTotal},
       {kZr4, head + "2</Port>" + tail,
-       "Failed. Mismatch in Number of Ports/Index. Check if the Correct NPAR-XML file used\r\n"},
-      {kZr4, head + "0</Port>" + function(16, "") + tail, "Invalid function index for port 0.\r\n"},
+       "Failed. Mismatch in Number of Ports/Index. Check if the Correct NPAR-XML file used\r\n", kRefused},
+      {kZr4, head + "0</Port>" + function(16, "") + tail, "Invalid function index for port 0.\r\n", kRefused},
       {kZr4, head + "0</Port>" + function(0, "<EthernetNdis>Off</EthernetNdis>") + tail,
-       "Invalid Ethernet/Ndis parameter. Value should be Enable or Disable.\r\n"},
+       "Invalid Ethernet/Ndis parameter. Value should be Enable or Disable.\r\n", kRefused},
       {kZr4, head + "0</Port>" + function(2, "<MaxBandwidth>200</MaxBandwidth>") + tail,
-       "Invalid Maximum Bandwidth parameter. Value should be [0, 100].\r\n"},
+       "Invalid Maximum Bandwidth parameter. Value should be [0, 100].\r\n", kRefused},
       {kZr4, head + "1</Port>" + function(1, "<RelativeBandwidth>40</RelativeBandwidth>") + tail,
-       "Total Relative Bandwidth Weight on each port should be 0 or 100.\r\n"},
+       "Total Relative Bandwidth Weight on each port should be 0 or 100.\r\n", kBandwidthTotal},
   };
   for (const std::string& root : {Hosts().local, Hosts().agent}) {
     ASSERT_FALSE(MorvikImage(root).empty()) << root;
@@ -209,6 +216,42 @@ TEST_F(NicPartition, RefusedFilesWriteNothingAndSayWhy) {
   }
   ExpectRefused(Hosts(), "cfg Multi-Function -c", cases,
                 [](const std::string& root) { return std::make_pair(MorvikImage(root), Zr4Options(root)); });
+}
+
+// A refusal of each kind ends the run with its status on both roads, with
+// "-c" and with "-o": a file refused before the commit, a commit the adapter
+// refused, and an adapter without partitioning.
+TEST_F(NicPartition, ARefusedFileEndsTheRunWithItsStatusOnBothRoads) {
+  const std::string port0 = "<MultiFunctionConfiguration><MF_PortConfig><Port>0</Port><FunctionConfig><Function>0";
+  const std::string end = "</FunctionConfig></MF_PortConfig></MultiFunctionConfiguration>";
+  const struct {
+    const char* bdf;
+    std::string file;
+    const char* message;
+    int status;
+  } cases[] = {
+      {kMorvik, port0 + "</Function><EthernetNdis>Disable</EthernetNdis>" + end,
+       "Ethernet protocol cannot be Disabled on the Base PFs. Please check config on Function Index [0].\r\n", kRefused},
+      {kMorvik, port0 + "</Function><RelativeBandwidth>30</RelativeBandwidth>" + end,
+       "Total Relative Bandwidth Weight on each port should be 0 or 100.\r\n", kBandwidthTotal},
+      {kZr4, port0 + "</Function><RelativeBandwidth>30</RelativeBandwidth>" + end,
+       "Total Relative Bandwidth Weight on each port should be 0 or 100.\r\n", kBandwidthTotal},
+      {"03:00", port0 + "</Function><MaxBandwidth>50</MaxBandwidth>" + end, "Feature not supported for the NIC.\r\n",
+       kNoFeature},
+  };
+  const auto before = std::make_pair(MorvikImage(Hosts().local), MorvikImage(Hosts().agent));
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string path = File("refused-status" + std::to_string(n++) + ".xml", c.file);
+    for (bool remote : {false, true})
+      for (const char* option : {"-c", "-o"}) {
+        SCOPED_TRACE(std::string(c.bdf) + " " + option + (remote ? " remote" : " local"));
+        const RunResult run = Run(remote, c.bdf, std::string("cfg Multi-Function ") + option + " " + path);
+        EXPECT_EQ(c.status, run.status);
+        EXPECT_EQ(c.message, NparOutput(run));
+      }
+  }
+  EXPECT_TRUE(before == std::make_pair(MorvikImage(Hosts().local), MorvikImage(Hosts().agent)));
 }
 
 }  // namespace

@@ -96,11 +96,13 @@ struct TwoHosts {
   std::string agent;
 };
 
-// A file the apply must refuse, on the adapter at bdf, with its message.
+// A file the apply must refuse, on the adapter at bdf, with its message and
+// the exit status of the run.
 struct RefusedFile {
   const char* bdf;
   std::string file;
   std::string message;
+  int status = 0;
 };
 
 // Both roads: PelorCli's own on its root and an agent's, on a root of its
@@ -154,7 +156,7 @@ class AdapterFileRoads : public ::testing::Test {
         SCOPED_TRACE(std::to_string(n) + (remote ? " remote" : " local"));
         const std::string path = File("refused" + std::to_string(n) + ".xml", c.file);
         RunResult run = RunOnAdapter(hosts.local, remote, c.bdf, apply + " " + path);
-        EXPECT_EQ(0, run.status);
+        EXPECT_EQ(c.status, run.status);
         EXPECT_EQ(c.message, Shown(run));
         EXPECT_TRUE(state(hosts.local) == localBefore);
         EXPECT_TRUE(state(hosts.agent) == agentBefore);
