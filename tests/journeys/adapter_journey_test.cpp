@@ -46,7 +46,9 @@ struct AdapterCase {
   int host;
   const char* bdf;    // bus:device, as "-f bdf" takes it
   const char* name;   // the device's name and " Adapter"
-  const char* width;  // PCI Express link width; empty: no resource rows checked past the title
+  // PCI Express link width; empty for an adapter whose family reports no bus
+  // type (the Wexa's stays unknown), which shows neither bus type nor slot
+  const char* width;
   const char* slot;
   // "cfg multi-function": the mode row of the view, or the one message.
   const char* partitionMode;
@@ -83,6 +85,8 @@ TEST_P(AdapterJourney, AdapterViewListsTheAdaptersOfTheView) {
       << Readable(list.text);
 }
 
+// Resources: the adapter's names, and its bus type and slot where its family
+// reports its bus type.
 TEST_P(AdapterJourney, ResourcesNameTheAdapterItsLinkAndSlot) {
   for (const AdapterCase& c : kAdapterCases) {
     if (!journey::Lists(GetParam(), c.host)) continue;
@@ -91,14 +95,20 @@ TEST_P(AdapterJourney, ResourcesNameTheAdapterItsLinkAndSlot) {
     EXPECT_EQ(0, info.status) << Readable(info.text);
     std::string expected = "\r\nResource                 \r\n-----------\r\n" + ResourceRow("Description", c.name) +
                            ResourceRow("Title", c.name);
-    if (*c.width) {
+    if (*c.width)
       expected += ResourceRow("Bus Type", std::string("PCI-E (") + c.width + "X)") + ResourceRow("Slot Number", c.slot);
-      EXPECT_EQ(expected, info.text) << Readable(info.text);
-    } else {
-      EXPECT_EQ(0u, info.text.find(expected)) << Readable(info.text);
-    }
+    EXPECT_EQ(expected, info.text) << Readable(info.text);
+    if (*c.width) continue;
+    // Nor is the Wexa's family one whose chip revision is looked up: its ASIC
+    // version is "N/A".
+    const Outcome hardware = Run(c, "info hardware");
+    EXPECT_EQ(0, hardware.status) << Readable(hardware.text);
+    EXPECT_EQ(0u, hardware.text.find("\r\nHardware                 \r\n-----------\r\n" +
+                                     ResourceRow("ASIC Version", "N/A")))
+        << Readable(hardware.text);
   }
 }
+
 
 // The partitioning is shown, saved and restored from the same file: the
 // restore applies what the adapter has, and the view is the same after it.

@@ -1,9 +1,10 @@
 // The iSCSI journey: the iSCSI view, an iSCSI device selected by its MAC
 // address, its vital signs, sessions and statistics, an iface file added,
-// edited and deleted through it, and the iSCSI boot configuration of the
-// port that boots from iSCSI shown, saved and restored from the same file,
-// on host 0, on host 1 and with both hosts listed. Expected texts: the iSCSI
-// display, iface and boot configuration formats and messages, with the
+// edited and deleted through it, its ping test, and the iSCSI boot
+// configuration of each port that boots from iSCSI shown, saved and
+// restored from the same file, on host 0, on host 1 and with both hosts
+// listed. Expected texts: the iSCSI display, iface, ping test and boot
+// configuration formats and messages, with the
 // values of the host descriptions (the iSCSI children, their addresses, the
 // boot line's target; the builder gives an iSCSI child its port's MAC with
 // the last byte XOR 0x01 and names the host's initiator
@@ -194,6 +195,41 @@ TEST_P(IscsiJourney, BootConfigurationIsShownSavedAndRestored) {
     EXPECT_EQ("Operation successful!! New iSCSI boot configuration will be in effect since next boot.\r\n",
               restored.text);
     EXPECT_EQ(shown.text, hosts_.Run(GetParam(), port, "bootcfg -t iscsi").text);
+  }
+}
+
+// The ping test through the device's own iface file: the target of its
+// host's boot line answers; an address of the device's subnet that nothing
+// on the host or its network holds does not (34); a text that is no IPv4
+// address is refused (238).
+TEST_P(IscsiJourney, PingTestThroughTheDeviceReachesItsBootTarget) {
+  struct Ping {
+    const char* mac;
+    int host;
+    const char* iface;
+    const char* answering;
+    const char* silent;
+  };
+  const Ping pings[] = {
+      {"026B00030001", 0, "kzx2i.02:6b:00:03:00:01", "192.168.20.200", "192.168.20.99"},
+      {"026B00080001", 1, "kzx2i.02:6b:00:08:00:01", "192.168.80.210", "192.168.80.99"},
+  };
+  for (const Ping& p : pings) {
+    if (!journey::Lists(GetParam(), p.host)) continue;
+    SCOPED_TRACE(p.mac);
+    const std::vector<std::string> device = Target("iscsi", "mac", p.mac);
+    const struct {
+      const char* address;
+      int status;
+      const char* text;
+    } runs[] = {{p.answering, 0, "Test completed with no error.\r\n"},
+                {p.silent, 34, "Test failed.\r\n"},
+                {"999.1.1.1", 238, "Invalid IP address.\r\n"}};
+    for (const auto& r : runs) {
+      const Outcome ping = hosts_.Run(GetParam(), device, std::string("pingtest ") + r.address + " " + p.iface);
+      EXPECT_EQ(r.status, ping.status) << r.address << "\n" << Readable(ping.text);
+      EXPECT_EQ(r.text, ping.text) << r.address;
+    }
   }
 }
 
