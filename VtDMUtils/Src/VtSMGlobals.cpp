@@ -66,13 +66,17 @@ VtDM_Status Vt_addGlobal(VtDM_UINT32 handle) {
   VtDM_UINT64 count = 0;
   VtDM_Status rc = Globals(&records, &count, "Vt_addGlobal: pEntry is NULL\n");
   if (rc != VtDM_eOk) return rc;
+  // Records are taken from the front and never given back: the handle's
+  // record, if it has one, lies before the first free record, which is the
+  // one to take (the table holds 262,144 records; walking all of them made
+  // every first change of a handle in a process cost milliseconds).
   Vt_GLOBAL_DATA* freeRecord = nullptr;
-  for (VtDM_UINT64 i = 0; i < count; ++i) {
+  for (VtDM_UINT64 i = 0; i < count && freeRecord == nullptr; ++i) {
     Vt_GLOBAL_DATA* g = &records[i];
-    if (g->isValid != 0) {
-      if (g->handle == handle) return VtDM_eGlobalAlreadyExists;
-    } else if (freeRecord == nullptr) {
+    if (g->isValid == 0) {
       freeRecord = g;
+    } else if (g->handle == handle) {
+      return VtDM_eGlobalAlreadyExists;
     }
   }
   if (freeRecord == nullptr) return VtDM_eMaxGlobalEntries;
