@@ -214,9 +214,8 @@ void reshuffle_upgrade_order(Tcl_Interp* interp, vtdm::mbi::MonolithicImage& pkg
     pkg.reshuffle_order(true);
 }
 
-void set_mbi_version_zr3(Tcl_Interp* interp, uint32_t version, uint32_t date) {
-  set_cfg_option_K8V47(interp, 0x4000, kZr3VersionOption, version);
-  set_cfg_option_K8V47(interp, 0x4000, kZr3DateOption, date);
+void set_mbi_version_zr3(uint32_t version, uint32_t date) {
+  set_cfg_numbered_options_K8V47({{kZr3VersionOption, version}, {kZr3DateOption, date}});
 }
 
 int tcl_al_nvm_mbi_upgrade_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
@@ -288,7 +287,7 @@ int tcl_al_nvm_mbi_upgrade_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj
     DropPrimaryMdump();
     if (nvmVersion == 0) {
       printfWrapper("MBI version and date were not configured. Setting to default.\n");
-      set_mbi_version_zr3(interp, 0, 0);
+      set_mbi_version_zr3(0, 0);
     }
   }
   uint32_t version = 0, date = 0;
@@ -335,7 +334,7 @@ int tcl_al_nvm_mbi_upgrade_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj
   }
   if (result == 0 && zr3) {
     printfWrapper("Writing MBI version in NVM\n");
-    set_mbi_version_zr3(interp, version, date);
+    set_mbi_version_zr3(version, date);
   } else if (result == 0) {
     // A repair's failure is the result unless a translation follows.
     if (!g_use_dump_files && crcState != 0) result = fix_for_crc_nvm_corruption(interp, crcState);

@@ -24,8 +24,8 @@ class MonolithicImage;
 int tcl_al_nvm_mbi_upgrade_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]);
 
 // The Morvik package version and date (version major in bits 31-24) into
-// CFG_SHARED, through the configuration options 243 and 244.
-void set_mbi_version_zr3(Tcl_Interp* interp, uint32_t version, uint32_t date);
+// CFG_SHARED, through the configuration options 243 and 244 (one store).
+void set_mbi_version_zr3(uint32_t version, uint32_t date);
 
 // True when the environment variable "DO_DOWNGRADE_ERVATH" is set (any
 // value): the downgrade block is overridden.

@@ -16,6 +16,7 @@
 #include "NvmInterface.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 // Prints the setting selected by param_value to the library's debug log:
 // 0, the failure of the load, or 1 for an unknown code. The VPD texts come
@@ -31,6 +32,16 @@ int set_wol_cfg_K8V47(_NVM_INTERFACE_ nvm, int enable);
 // The edition presets' and package upgrade's setter: one request for the
 // current device in single-function mode.
 unsigned set_cfg_option_K8V47(Tcl_Interp* interp, uint64_t option_flag, uint32_t option, uint64_t value);
+// Numbered options of the current device set together: the views loaded
+// once, each value put in both, both stored once. 0; the failure of the
+// load; 1 when every value was refused (nothing stored); the failure of the
+// store. The same NVRAM as setting each alone, one load and store instead of
+// one per option.
+struct MorvikNumberedValue {
+  uint32_t option;
+  uint64_t value;
+};
+unsigned set_cfg_numbered_options_K8V47(std::initializer_list<MorvikNumberedValue> settings);
 
 // Numbered options in a view: printed (0, or 1 "Unsupported Parameter"),
 // changed (0, or 1 for a refused value or option), and the value rule.

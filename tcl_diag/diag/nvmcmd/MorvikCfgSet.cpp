@@ -277,6 +277,29 @@ int set_wol_cfg_K8V47(_NVM_INTERFACE_ nvm, int enable) {
   return 0;
 }
 
+unsigned set_cfg_numbered_options_K8V47(std::initializer_list<MorvikNumberedValue> settings) {
+  MorvikViews v;
+  if (!v.Allocated()) return kRefused;
+  const int loaded = v.Load();
+  if (loaded != 0) {
+    // As many reports as settings, as when each went alone.
+    for (size_t i = 0; i < settings.size(); ++i) {
+      printfWrapper("Error, failed to load the NVRAM configuration (%d).\n", loaded);
+      ReportNvmCmdError(kFwNvramRead);
+    }
+    return static_cast<unsigned>(loaded);
+  }
+  // A refused value changes neither view (the value rule is checked first),
+  // and the others still go in.
+  bool changed = false;
+  for (const MorvikNumberedValue& s : settings) {
+    if (update_cfg_value_K8V47(v.nvram.get(), s.option, s.value) == 0 &&
+        update_cfg_value_K8V47(v.shmem.get(), s.option, s.value) == 0)
+      changed = true;
+  }
+  return changed ? static_cast<unsigned>(v.Store()) : kRefused;
+}
+
 unsigned set_cfg_option_K8V47(Tcl_Interp* interp, uint64_t option_flag, uint32_t option, uint64_t value) {
   FWUPG_CFG_DATA_T r = {};
   r.option_flag = option_flag;
