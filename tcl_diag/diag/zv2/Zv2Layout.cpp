@@ -3,6 +3,7 @@
 #include "FwUpgInterp.h"
 #include "Zv2Crc.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -288,14 +289,21 @@ int nvm_dump_nvm_internal(const _NVM_INTERFACE_& nvm, u8_t* buf, u32_t to_networ
   const uint64_t end = (uint64_t{offset} + length + 3) & ~uint64_t{3};
   if (end > 0xFFFFFFFF) return 1;
   const u32_t count = static_cast<u32_t>(end - first);
-  std::vector<u32_t> words(count / 4);
-  if (count != 0 && !ReadBlock(nvm, dev, first, count, words.data())) {
+  // A caller's buffer aligned for words takes them itself: a whole-NVRAM
+  // dump is a megabyte, read once more into a second buffer and copied.
+  std::vector<u32_t> own;
+  u32_t* words = reinterpret_cast<u32_t*>(buf);
+  if (reinterpret_cast<uintptr_t>(buf) % alignof(u32_t) != 0) {
+    own.resize(count / 4);
+    words = own.data();
+  }
+  if (count != 0 && !ReadBlock(nvm, dev, first, count, words)) {
     report_error(nvm, 4, "NVM read failed.");
     return 1;
   }
   if (to_network_order != 0)
-    for (u32_t& w : words) w = __builtin_bswap32(w);
-  if (count != 0) memcpy(buf, words.data(), count);
+    for (u32_t i = 0; i < count / 4; ++i) words[i] = __builtin_bswap32(words[i]);
+  if (!own.empty()) memcpy(buf, own.data(), count);
   if (length_out != nullptr) *length_out = count;
   return 0;
 }

@@ -109,7 +109,8 @@ int enough_room(const _NVM_INTERFACE_& nvm, u32_t type, u32_t needed);
 int find_room(const _NVM_INTERFACE_& nvm, u32_t type, u32_t size, u32_t* start);
 
 // The word-aligned span covering [offset, offset + length) into `buf`, each
-// word in network order when asked; 0, or 1.
+// word in network order when asked; 0, or 1 (a failed read may have left
+// part of the span in `buf`).
 int nvm_dump_nvm_internal(const _NVM_INTERFACE_& nvm, u8_t* buf, u32_t to_network_order, u32_t length,
                           u32_t offset, u32_t* length_out);
 
