@@ -145,12 +145,12 @@ bool CimXmlResponseParser::ReadNode() {
     case XML_READER_TYPE_ELEMENT: {
       m_node.IsElement = true;
       m_node.IsEmpty = xmlTextReaderIsEmptyElement(m_reader) == 1;
-      m_node.Code = CimXmlStartCode(name);
+      m_node.Code = StartCodeOf(name);
       break;
     }
     case XML_READER_TYPE_END_ELEMENT: {
       m_node.IsEnd = true;
-      int32_t start = CimXmlStartCode(name);
+      int32_t start = StartCodeOf(name);
       m_node.Code = start == kCimTokOther ? kCimTokOther : start + 1;
       break;
     }
@@ -171,6 +171,16 @@ bool CimXmlResponseParser::ReadNode() {
       break;
   }
   return true;
+}
+
+int32_t CimXmlResponseParser::StartCodeOf(const char* name) {
+  if (name == nullptr) return kCimTokOther;
+  KnownName& k = m_known[(reinterpret_cast<uintptr_t>(name) >> 3) % kKnownNames];
+  if (k.At == name && k.Text == name) return k.Code;
+  k.At = name;
+  k.Text = name;
+  k.Code = CimXmlStartCode(name);
+  return k.Code;
 }
 
 void CimXmlResponseParser::SkipWhitespace() {

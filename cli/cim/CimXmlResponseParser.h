@@ -14,6 +14,7 @@
 #define VTDM_CLI_CIM_CIM_XML_RESPONSE_PARSER_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <libxml/xmlreader.h>
@@ -56,12 +57,23 @@ class CimXmlResponseParser {
     uint64_t Seq;
     int Depth;
   };
+  // A start code found before: the reader hands out each element name from
+  // its dictionary, so the same name comes back at the same address; the
+  // text is compared too, so an address used again for another name is no
+  // harm.
+  struct KnownName {
+    const char* At = nullptr;
+    std::string Text;
+    int32_t Code = kCimTokOther;
+  };
+  static constexpr size_t kKnownNames = 64;
 
   // Token operations.
   bool Ok() const { return m_readResult == 1; }
   bool ReadNode();
   void SkipWhitespace();
   int32_t Classify();
+  int32_t StartCodeOf(const char* name);
   bool Advance();
   bool At(int32_t startCode) { return Classify() == startCode; }
   bool AtEnd(const Elem& e);
@@ -114,6 +126,7 @@ class CimXmlResponseParser {
   const char* m_error = nullptr;
   Node m_node;
   uint64_t m_seq = 0;
+  KnownName m_known[kKnownNames];
 };
 
 #endif
