@@ -306,7 +306,9 @@ GAM_STATUS GAM_GetiSCSIIFaceFileInfo(uint32_t iscsiHandle, uint32_t* count, GAM_
   }
   if (RemoteRoad(host, true)) {
     // First the number of iface files, then (for an array) the files
-    // themselves; the caller's array has an entry for each.
+    // themselves, into at most as many records as the count given holds:
+    // an array shorter than the list gets its first files, never more.
+    const uint32_t capacity = *count;
     int32_t n = 0;
     status = gu_RpcGetIscsiIFaceFileInfo(host->AgentSlot, &n, nullptr, HandleRequest(iscsiHandle));
     if (status != 0) OSSLogMessage(GAM_LOG_WARNING, "%s-RPC Error Status: 0x%x ", name, status);
@@ -327,7 +329,7 @@ GAM_STATUS GAM_GetiSCSIIFaceFileInfo(uint32_t iscsiHandle, uint32_t* count, GAM_
       }
       // The files that the first answer counted and the second still has.
       const uint32_t kept = filled < 0 ? 0 : static_cast<uint32_t>(filled) < *count ? static_cast<uint32_t>(filled) : *count;
-      for (uint32_t i = 0; i < kept; ++i)
+      for (uint32_t i = 0; i < kept && i < capacity; ++i)
         if (records[i] != nullptr) gu_xform_GamIscsiIfaceInfo_And_RpcIscsiIfaceInfo(records[i], &wire[i], 1);
       *count = kept;
     }
