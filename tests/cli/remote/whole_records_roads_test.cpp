@@ -200,9 +200,9 @@ TEST_F(WholeRecordRoads, TheFirstGenerationPartitioning) {
       c.flags = static_cast<uint8_t>(0x10 * set + f);
       c.min_bw = static_cast<uint8_t>(Distinct(set, 3 * f, 100));
       c.max_bw = static_cast<uint16_t>(Distinct(set, 3 * f + 50, 100));
-      c.net_mac_addr = 0x00A1B2C30000ull | s << 12 | f << 4 | 1;
-      c.iscsi_mac_addr = 0x00A1B2C30000ull | s << 12 | f << 4 | 2;
-      c.fcoe_mac_addr = 0x00A1B2C30000ull | s << 12 | f << 4 | 3;
+      c.net_mac_addr = 0x02A1B2C30000ull | s << 12 | f << 4 | 1;
+      c.iscsi_mac_addr = 0x02A1B2C30000ull | s << 12 | f << 4 | 2;
+      c.fcoe_mac_addr = 0x02A1B2C30000ull | s << 12 | f << 4 | 3;
       c.fcoe_node_wwn = 0x2000001122330000ull | s << 12 | f << 4 | 4;
       c.fcoe_port_wwn = 0x2100001122330000ull | s << 12 | f << 4 | 5;
       c.pf_allocation = 0x100 * set + f + 6;
@@ -248,7 +248,7 @@ TEST_F(WholeRecordRoads, TheZr4Partitioning) {
       c.flags = static_cast<uint8_t>(0x10 * set + f);
       c.min_bw = static_cast<uint8_t>(Distinct(set, 3 * f, 100));
       c.max_bw = static_cast<uint16_t>(Distinct(set, 3 * f + 50, 100));
-      c.mac_addr = 0x00A1B2C30000ull | s << 12 | f << 4 | 1;
+      c.mac_addr = 0x02A1B2C30000ull | s << 12 | f << 4 | 1;
       c.fcoe_node_wwn = 0x2000001122330000ull | s << 12 | f << 4 | 4;
       c.fcoe_port_wwn = 0x2100001122330000ull | s << 12 | f << 4 | 5;
       c.pf_allocation = 0x100 * set + f + 6;
