@@ -8,6 +8,7 @@
 // leaves out) on top of the record as the host held it before.
 #include "ApiTestUtil.h"
 #include "HostApi.h"
+#include "HostApiIscsiDevice.h"
 #include "AgentProcess.h"
 #include "SimHost.h"
 #include "SysRoot.h"
@@ -471,6 +472,102 @@ TEST_F(WholeRecordRoads, TheIscsiBootConfiguration) {
       if (a->sin_family == 0) a->sin_family = 2;
   };
   RoundTrip(w);
+}
+
+// A static IPv4 iface file of eth1's iSCSI device: its address and mask,
+// VLAN ID, iface number, MTU and initiator name, each set apart from the
+// others and from the other set. The host's iSCSI tools are never given a
+// gateway for an iface.
+GAM_ISCSI_IFACE_INFO_EX WholeIface(int set, eVtDM_ISCSI_IFACE_FILE_STATE state) {
+  GAM_ISCSI_IFACE_INFO_EX r;
+  memset(&r, 0, sizeof r);
+  strcpy(r.IFaceFileName, "kzx2i.whole");
+  VtDM_IFACE_FILE_INFO& f = r.IFaceFileInfo;
+  const std::string s = std::to_string(set);
+  strcpy(f.InitiatorName, ("iqn.2001-04.com.veltrin:iface" + s).c_str());
+  strcpy(f.IPv4Address, ("192.168.20." + std::to_string(70 + set)).c_str());
+  strcpy(f.IPv4SubnetMask, set == 1 ? "255.255.255.0" : "255.255.254.0");
+  f.VLAN_ID = static_cast<uint32_t>(200 + set);
+  f.IFACE_NUM = static_cast<uint32_t>(set + 2);
+  f.MTU = static_cast<uint32_t>(set == 1 ? 4500 : 9000);
+  f.ModifiedState = state;
+  f.IPCategory = VtDM_kSTATIC;
+  f.IsIPv4 = 1;
+  return r;
+}
+
+// The iface file of that name on a device, as the second form of the list
+// gives it; a record of zeros when there is none.
+GAM_ISCSI_IFACE_INFO_EX IfaceNamed(uint32_t device, const char* name) {
+  GAM_ISCSI_IFACE_INFO_EX found;
+  memset(&found, 0, sizeof found);
+  uint32_t count = 0;
+  EXPECT_EQ(0, GAM_GetiSCSIIFaceFileInfoEx(device, &count, nullptr));
+  remote_test::Records<GAM_ISCSI_IFACE_INFO_EX> files(count);
+  EXPECT_EQ(0, GAM_GetiSCSIIFaceFileInfoEx(device, &count, files.data()));
+  for (const GAM_ISCSI_IFACE_INFO_EX& f : files.records)
+    if (strcmp(f.IFaceFileName, name) == 0) found = f;
+  return found;
+}
+
+// eth1's iSCSI device: the first in the order of adapters, ports and functions.
+uint32_t WholeIscsiDevice(uint32_t hostId) {
+  for (uint32_t a : List(GAM_GetAdapterHandles, hostId))
+    for (uint32_t p : List(GAM_GetPhyPortHandles, a))
+      for (uint32_t f : List(GAM_GetFunctionHandles, p))
+        for (uint32_t d : List(GAM_GetISCSIHandles, f)) return d;
+  return 0;
+}
+
+// An iface file made through the library and read whole through the agent,
+// changed through the agent and read whole through the library, then
+// deleted. A file read back is named by its file name (its key stays
+// empty), was not changed by the read and carries no return code.
+TEST_F(WholeRecordRoads, AnIscsiIfaceFile) {
+  const std::string& root = WholeRecordsRoot();
+  uint32_t device = 0;
+  GAM_ISCSI_IFACE_INFO_EX made = WholeIface(1, VtDM_kCreated);
+  const GAM_ISCSI_IFACE_INFO_EX madeLocal = remote_test::LibraryOn(root, [&](uint32_t hostId) {
+    device = WholeIscsiDevice(hostId);
+    GAM_ISCSI_IFACE_INFO_EX written = made;
+    GAM_ISCSI_IFACE_INFO_EX* one[1] = {&written};
+    EXPECT_EQ(0, GAM_SetiSCSIIFaceFileInfo(device, 1, one));
+    EXPECT_EQ(VtDM_eOk, VtDM_Refresh(device, 0xFFFFFFFF));
+    return IfaceNamed(device, "kzx2i.whole");
+  });
+  ASSERT_NE(0u, device);
+  // An IPv4 file's IPv6 prefix length reads as not set (all ones) through
+  // the library; the agent carries the IPv6 part only for an IPv6 file.
+  made.IFaceFileInfo.ModifiedState = VtDM_kNotUpdated;
+  made.IFaceFileInfo.IPv6Address.PrefixLen = 0xFFFFFFFF;
+  EXPECT_WHOLE(made, madeLocal);
+  made.IFaceFileInfo.IPv6Address.PrefixLen = 0;
+
+  vtlx_test::AgentProcess agent(root, remote_test::WithPassword());
+  ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
+  uint32_t hostId = Connect(Remote());
+  ASSERT_EQ(device, WholeIscsiDevice(hostId));
+  const GAM_ISCSI_IFACE_INFO_EX madeRemote = IfaceNamed(device, "kzx2i.whole");
+  EXPECT_WHOLE(made, madeRemote);
+
+  GAM_ISCSI_IFACE_INFO_EX changed = WholeIface(2, VtDM_kUpdated);
+  GAM_ISCSI_IFACE_INFO_EX written = changed;
+  GAM_ISCSI_IFACE_INFO_EX* one[1] = {&written};
+  EXPECT_EQ(0, GAM_SetiSCSIIFaceFileInfo(device, 1, one));
+  EXPECT_EQ(0, GAM_Refresh(device, 0xFFFFFFFF));
+  changed.IFaceFileInfo.ModifiedState = VtDM_kNotUpdated;
+  const GAM_ISCSI_IFACE_INFO_EX changedRemote = IfaceNamed(device, "kzx2i.whole");
+  EXPECT_WHOLE(changed, changedRemote);
+  GAM_DisconnectHost(&hostId);
+
+  const GAM_ISCSI_IFACE_INFO_EX changedLocal =
+      remote_test::LibraryOn(root, [&](uint32_t) { return IfaceNamed(device, "kzx2i.whole"); });
+  changed.IFaceFileInfo.IPv6Address.PrefixLen = 0xFFFFFFFF;
+  EXPECT_WHOLE(changed, changedLocal);
+
+  GAM_ISCSI_IFACE_INFO_EX gone = WholeIface(2, VtDM_kDeleted);
+  one[0] = &gone;
+  EXPECT_EQ(0, remote_test::LibraryOn(root, [&](uint32_t) { return GAM_SetiSCSIIFaceFileInfo(device, 1, one); }));
 }
 
 }  // namespace
