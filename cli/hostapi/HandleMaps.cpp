@@ -6,9 +6,11 @@
 #include "RemoteDispatch.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <utility>
 #include <vector>
 
 #define GAM_HANDLE_MAP(map, kind, heading) HandleMap map;
@@ -59,19 +61,58 @@ bool IsListedHost(uint32_t handle) {
 
 }  // namespace
 
+namespace {
+
+// Ranks of registrations and deferred loads, rising in the order they are
+// made.
+uint64_t g_lastRank = 0;
+
+}  // namespace
+
+void HandleMap::RunDeferred(size_t index) const {
+  Deferred d = std::move(deferred_[index]);
+  deferred_.erase(deferred_.begin() + static_cast<std::ptrdiff_t>(index));
+  const uint64_t outer = loadingRank_;
+  loadingRank_ = d.rank;
+  d.load();
+  loadingRank_ = outer;
+}
+
+void HandleMap::Settle() const {
+  while (!deferred_.empty()) RunDeferred(0);
+}
+
+void HandleMap::SettleHost(uint32_t hostId) const {
+  for (size_t i = 0; i < deferred_.size();)
+    if (deferred_[i].hostId == hostId)
+      RunDeferred(i);
+    else
+      ++i;
+}
+
+void HandleMap::gu_DeferLoad(uint32_t hostId, std::function<void()> load) {
+  if (!LoadPending(hostId)) deferred_.push_back(Deferred{hostId, ++g_lastRank, std::move(load)});
+}
+
+bool HandleMap::LoadPending(uint32_t hostId) const {
+  return std::any_of(deferred_.begin(), deferred_.end(), [hostId](const Deferred& d) { return d.hostId == hostId; });
+}
+
 int HandleMap::gu_FindHandleEntry(uint32_t handle, HANDLE_MAP_ENTRY** entry) {
+  Settle();
   auto it = entries_.find(handle);
   if (it == entries_.end()) return 1;
-  if (entry != nullptr) *entry = &it->second.front();
+  if (entry != nullptr) *entry = &it->second.front().entry;
   return 0;
 }
 
 int HandleMap::gu_FindHostEntry(uint32_t handle, uint32_t hostId, HANDLE_MAP_ENTRY** entry) {
+  SettleHost(hostId);
   auto it = entries_.find(handle);
   if (it == entries_.end()) return 1;
-  for (HANDLE_MAP_ENTRY& e : it->second)
-    if (e.HostID == hostId) {
-      if (entry != nullptr) *entry = &e;
+  for (Ranked& e : it->second)
+    if (e.entry.HostID == hostId) {
+      if (entry != nullptr) *entry = &e.entry;
       return 0;
     }
   return 1;
@@ -79,13 +120,18 @@ int HandleMap::gu_FindHostEntry(uint32_t handle, uint32_t hostId, HANDLE_MAP_ENT
 
 int HandleMap::gu_RegisterHandle(uint32_t handle, const HANDLE_MAP_ENTRY* entry) {
   if (entry == nullptr) return 1;
-  std::vector<HANDLE_MAP_ENTRY>& known = entries_[handle];
-  for (HANDLE_MAP_ENTRY& e : known)
-    if (e.HostID == entry->HostID) {
-      e = *entry;
+  // The host's own pending load registers first, as it would have.
+  if (loadingRank_ == 0) SettleHost(entry->HostID);
+  std::vector<Ranked>& known = entries_[handle];
+  for (Ranked& e : known)
+    if (e.entry.HostID == entry->HostID) {
+      e.entry = *entry;
       return 0;
     }
-  known.push_back(*entry);
+  const uint64_t rank = loadingRank_ != 0 ? loadingRank_ : ++g_lastRank;
+  known.insert(std::upper_bound(known.begin(), known.end(), rank,
+                                [](uint64_t r, const Ranked& e) { return r < e.rank; }),
+               Ranked{*entry, rank});
   return 0;
 }
 
@@ -100,11 +146,12 @@ int HandleMap::gu_RegisterHandles(uint32_t hostId, uint32_t parentId, const uint
 // A handle counts once however many of its entries match.
 int HandleMap::gu_CollectHandlesByHost(uint32_t capacity, uint32_t hostId, uint32_t* handles,
                                        uint32_t* count) const {
+  SettleHost(hostId);
   uint32_t matches = 0, stored = 0;
   if (handles != nullptr) memset(handles, 0, capacity * sizeof *handles);
   for (const auto& e : entries_) {
     if (std::none_of(e.second.begin(), e.second.end(),
-                     [hostId](const HANDLE_MAP_ENTRY& one) { return one.HostID == hostId; }))
+                     [hostId](const Ranked& one) { return one.entry.HostID == hostId; }))
       continue;
     ++matches;
     if (handles != nullptr && stored < capacity) handles[stored++] = e.first;
@@ -115,12 +162,13 @@ int HandleMap::gu_CollectHandlesByHost(uint32_t capacity, uint32_t hostId, uint3
 
 int HandleMap::gu_CollectHandlesByParent(uint32_t capacity, uint32_t parentId, uint32_t* handles,
                                          uint32_t* count) const {
+  Settle();
   uint32_t stored = 0;
   if (handles != nullptr) {
     memset(handles, 0, capacity * sizeof *handles);
     for (const auto& e : entries_)
-      if (stored < capacity && std::any_of(e.second.begin(), e.second.end(), [parentId](const HANDLE_MAP_ENTRY& one) {
-            return one.ParentID == parentId;
+      if (stored < capacity && std::any_of(e.second.begin(), e.second.end(), [parentId](const Ranked& one) {
+            return one.entry.ParentID == parentId;
           }))
         handles[stored++] = e.first;
   }
@@ -129,10 +177,13 @@ int HandleMap::gu_CollectHandlesByParent(uint32_t capacity, uint32_t parentId, u
 }
 
 int HandleMap::gu_ClearHostHandlesInMap(uint32_t hostId) {
+  deferred_.erase(std::remove_if(deferred_.begin(), deferred_.end(),
+                                 [hostId](const Deferred& d) { return d.hostId == hostId; }),
+                  deferred_.end());
   for (auto it = entries_.begin(); it != entries_.end();) {
-    std::vector<HANDLE_MAP_ENTRY>& known = it->second;
+    std::vector<Ranked>& known = it->second;
     known.erase(std::remove_if(known.begin(), known.end(),
-                               [hostId](const HANDLE_MAP_ENTRY& e) { return e.HostID == hostId; }),
+                               [hostId](const Ranked& e) { return e.entry.HostID == hostId; }),
                 known.end());
     it = known.empty() ? entries_.erase(it) : std::next(it);
   }
@@ -140,29 +191,49 @@ int HandleMap::gu_ClearHostHandlesInMap(uint32_t hostId) {
 }
 
 int HandleMap::gu_FindParentID(uint32_t handle, uint32_t* parentId) const {
+  Settle();
   auto it = entries_.find(handle);
-  if (parentId != nullptr) *parentId = it == entries_.end() ? 0 : it->second.front().ParentID;
+  if (parentId != nullptr) *parentId = it == entries_.end() ? 0 : it->second.front().entry.ParentID;
   return it == entries_.end() ? 1 : 0;
 }
 
 int HandleMap::gu_FindHostIDOfHandle(uint32_t handle, uint32_t* hostId) const {
+  Settle();
   auto it = entries_.find(handle);
-  if (hostId != nullptr) *hostId = it == entries_.end() ? 0 : it->second.front().HostID;
+  if (hostId != nullptr) *hostId = it == entries_.end() ? 0 : it->second.front().entry.HostID;
   return it == entries_.end() ? 1 : 0;
 }
 
 std::vector<uint32_t> HandleMap::HostsOf(uint32_t handle) const {
+  Settle();
   std::vector<uint32_t> hosts;
   auto it = entries_.find(handle);
   if (it != entries_.end())
-    for (const HANDLE_MAP_ENTRY& e : it->second) hosts.push_back(e.HostID);
+    for (const Ranked& e : it->second) hosts.push_back(e.entry.HostID);
   return hosts;
 }
 
+bool HandleMap::Holds(uint32_t handle) const {
+  Settle();
+  return entries_.count(handle) != 0;
+}
+
+size_t HandleMap::Size() const {
+  Settle();
+  return entries_.size();
+}
+
+void HandleMap::Clear() {
+  deferred_.clear();
+  entries_.clear();
+}
+
 void HandleMap::gu_PrintHandleMap(int toTrace, int toConsole) const {
+  Settle();
   int position = 1;
   for (const auto& known : entries_)
-    for (const HANDLE_MAP_ENTRY& e : known.second) {
+    for (const Ranked& ranked : known.second) {
+      const HANDLE_MAP_ENTRY& e = ranked.entry;
       if (toConsole)
         printf(" %4d) Hash ID: 0x%8x  Parent HashID: 0x%8x  Host HashID: 0x%8x\n", position, known.first,
                e.ParentID, e.HostID);
@@ -179,6 +250,10 @@ int gu_clearHostHandles(uint32_t hostId) {
   for (const MapRow& row : kMaps) row.map->gu_ClearHostHandlesInMap(hostId);
   OSSLogMessage(GAM_LOG_TRACE, "gu_clearHostHandles - Exit rc=0x%x", 0);
   return 0;
+}
+
+void gu_DropDeferredLoads() {
+  for (const MapRow& row : kMaps) row.map->gu_DropDeferredLoads();
 }
 
 void gu_PrintHandleMaps(int toTrace, int toConsole) {
@@ -227,29 +302,32 @@ VtDM_Status SessionHandles(VtDM_UINT32 parent, VtDM_UINT32* count, VtDM_UINT32* 
 
 // One step of the load: the parents (the host itself, or every handle of the
 // host in a map filled before), the library's list call and the map filled.
+// The targets and LUNs are loaded when their map is first looked at: the
+// library asks every LUN of a target to list them.
 struct LoadStep {
   HandleMap* parents;  // null: the host itself
   ListCall call;
   HandleMap* target;
+  bool deferred;
 };
 const LoadStep kLoadSteps[] = {
-    {nullptr, VtDM_GetAdapterHandles, &g_AdapterHandleMapList},
-    {&g_AdapterHandleMapList, VtDM_GetPhyPortHandles, &g_PhyPortHandleMapList},
-    {&g_PhyPortHandleMapList, VtDM_GetFunctionHandles, &g_FunctionHandleMapList},
-    {&g_FunctionHandleMapList, VtDM_GetNdisHandles, &g_NdisHandleMapList},
-    {&g_FunctionHandleMapList, VtDM_GetFCoEHandles, &g_FCoEHandleMapList},
-    {&g_FunctionHandleMapList, VtDM_GetISCSIHandles, &g_iSCSIHandleMapList},
-    {&g_FCoEHandleMapList, VtDM_GetVNPortHandles, &g_VNPortHandleMapList},
-    {&g_VNPortHandleMapList, VtDM_GetFCoETargetHandles, &g_FCoETargetHandleMapList},
-    {&g_FCoETargetHandleMapList, VtDM_GetFCoELunHandles, &g_FCoELunHandleMapList},
-    {&g_iSCSIHandleMapList, SessionHandles, &g_iSCSISessionHandleMapList},
-    {&g_iSCSISessionHandleMapList, VtDM_GetISCSIConnectionHandles, &g_iSCSIConnectionHandleMapList},
-    {&g_iSCSIHandleMapList, VtDM_GetISCSIDiscoveryPortalHandles, &g_iSCSIDiscoveryPortalHandleMapList},
-    {&g_iSCSIHandleMapList, VtDM_GetISCSIPortalHandles, &g_iSCSIPortalHandleMapList},
-    {&g_iSCSIPortalHandleMapList, VtDM_GetiSCSITargetHandles, &g_iSCSITargetHandleMapList},
-    {nullptr, VtDM_GetHostiSCSITargetHandles, &g_HostISCSITargetHandleMapList},
-    {&g_HostISCSITargetHandleMapList, VtDM_GetISCSITargetPortalHandles, &g_iSCSITargetPortalHandleMapList},
-    {&g_iSCSITargetHandleMapList, VtDM_GetiSCSILunHandles, &g_iSCSILunHandleMapList},
+    {nullptr, VtDM_GetAdapterHandles, &g_AdapterHandleMapList, false},
+    {&g_AdapterHandleMapList, VtDM_GetPhyPortHandles, &g_PhyPortHandleMapList, false},
+    {&g_PhyPortHandleMapList, VtDM_GetFunctionHandles, &g_FunctionHandleMapList, false},
+    {&g_FunctionHandleMapList, VtDM_GetNdisHandles, &g_NdisHandleMapList, false},
+    {&g_FunctionHandleMapList, VtDM_GetFCoEHandles, &g_FCoEHandleMapList, false},
+    {&g_FunctionHandleMapList, VtDM_GetISCSIHandles, &g_iSCSIHandleMapList, false},
+    {&g_FCoEHandleMapList, VtDM_GetVNPortHandles, &g_VNPortHandleMapList, false},
+    {&g_VNPortHandleMapList, VtDM_GetFCoETargetHandles, &g_FCoETargetHandleMapList, true},
+    {&g_FCoETargetHandleMapList, VtDM_GetFCoELunHandles, &g_FCoELunHandleMapList, true},
+    {&g_iSCSIHandleMapList, SessionHandles, &g_iSCSISessionHandleMapList, false},
+    {&g_iSCSISessionHandleMapList, VtDM_GetISCSIConnectionHandles, &g_iSCSIConnectionHandleMapList, false},
+    {&g_iSCSIHandleMapList, VtDM_GetISCSIDiscoveryPortalHandles, &g_iSCSIDiscoveryPortalHandleMapList, false},
+    {&g_iSCSIHandleMapList, VtDM_GetISCSIPortalHandles, &g_iSCSIPortalHandleMapList, false},
+    {&g_iSCSIPortalHandleMapList, VtDM_GetiSCSITargetHandles, &g_iSCSITargetHandleMapList, true},
+    {nullptr, VtDM_GetHostiSCSITargetHandles, &g_HostISCSITargetHandleMapList, false},
+    {&g_HostISCSITargetHandleMapList, VtDM_GetISCSITargetPortalHandles, &g_iSCSITargetPortalHandleMapList, false},
+    {&g_iSCSITargetHandleMapList, VtDM_GetiSCSILunHandles, &g_iSCSILunHandleMapList, true},
 };
 
 // The library's two-call list of one parent's children, registered; the
@@ -267,6 +345,28 @@ VtDM_Status LoadChildren(const LoadStep& step, uint32_t hostId, uint32_t parent)
   return status;
 }
 
+// One step for every parent of the host, failures traced; the status of its
+// last list call (the one given when it has no parent).
+VtDM_Status LoadStepOfHost(const LoadStep& step, uint32_t hostId, VtDM_Status status) {
+  char text[VTDM_ERROR_STRING_SIZE];
+  const std::vector<uint32_t> parents =
+      step.parents == nullptr ? std::vector<uint32_t>{hostId} : ByHost(*step.parents, hostId);
+  for (uint32_t parent : parents) {
+    status = LoadChildren(step, hostId, parent);
+    if (status == VtDM_eOk) continue;
+    VtDM_GetErrorString(status, text);
+    if (step.target == &g_AdapterHandleMapList) {
+      OSSLogMessage(GAM_LOG_TRACE, "gu_LoadLocalHandles - Error Loading Adapter Handles: %s", text);
+    } else if (step.target == &g_iSCSITargetHandleMapList || step.target == &g_HostISCSITargetHandleMapList) {
+      OSSLogMessage(GAM_LOG_WARNING, "gu_LoadLocalHandles-Error retrieving Function Info: %s ", text);
+      const GAM_STATUS translated = GAM_TranslateErrorCode_VtDM_TO_GAMAPI(status);
+      OSSLogMessage(GAM_LOG_TRACE, "gu_LoadLocalHandles - Exit rc=0x%x(%s)", translated,
+                    gu_ErrorString(translated));
+    }
+  }
+  return status;
+}
+
 }  // namespace
 
 GAM_STATUS gu_LoadLocalHandles(uint32_t hostId, GAM_HOST_RECORD* record) {
@@ -275,25 +375,13 @@ GAM_STATUS gu_LoadLocalHandles(uint32_t hostId, GAM_HOST_RECORD* record) {
   if (record == nullptr && (g_HostListIface == nullptr || g_HostListIface->FindHost(hostId, &record) != 0))
     return 0;
   VtDM_Status status = VtDM_eOk;
-  char text[VTDM_ERROR_STRING_SIZE];
   for (const LoadStep& step : kLoadSteps) {
-    const std::vector<uint32_t> parents =
-        step.parents == nullptr ? std::vector<uint32_t>{hostId} : ByHost(*step.parents, hostId);
-    for (uint32_t parent : parents) {
-      status = LoadChildren(step, hostId, parent);
-      if (status == VtDM_eOk) continue;
-      VtDM_GetErrorString(status, text);
-      if (step.target == &g_AdapterHandleMapList) {
-        OSSLogMessage(GAM_LOG_TRACE, "gu_LoadLocalHandles - Error Loading Adapter Handles: %s", text);
-      } else if (step.target == &g_iSCSITargetHandleMapList ||
-                 step.target == &g_HostISCSITargetHandleMapList) {
-        OSSLogMessage(GAM_LOG_WARNING, "gu_LoadLocalHandles-Error retrieving Function Info: %s ", text);
-        const GAM_STATUS translated = GAM_TranslateErrorCode_VtDM_TO_GAMAPI(status);
-        OSSLogMessage(GAM_LOG_TRACE, "gu_LoadLocalHandles - Exit rc=0x%x(%s)", translated,
-                      gu_ErrorString(translated));
-      }
-    }
+    if (step.deferred)
+      step.target->gu_DeferLoad(hostId, [&step, hostId] { LoadStepOfHost(step, hostId, VtDM_eOk); });
+    else
+      status = LoadStepOfHost(step, hostId, status);
   }
+  char text[VTDM_ERROR_STRING_SIZE];
   VtDM_GetErrorString(status, text);
   OSSLogMessage(GAM_LOG_TRACE, "gu_LoadLocalHandles - Exit rc=0x%x(%s)", status, text);
   return status;
@@ -625,6 +713,16 @@ GAM_STATUS GAM_FindHostIDFromHandle(uint32_t handle, uint32_t* hostIds, uint32_t
   CopyOut(found, *count, hostIds, count);
   OSSLogMessage(GAM_LOG_TRACE, "GAM_FindHostIDFromHandle - Exit rc=0x%x(%s)", status, gu_ErrorString(status));
   return status;
+}
+
+uint32_t gu_FirstHostOfHandle(uint32_t handle) {
+  if (IsListedHost(handle)) return handle;
+  for (const MapRow& row : kMaps) {
+    if (row.kind == 0) continue;
+    const std::vector<uint32_t> hosts = row.map->HostsOf(handle);
+    if (!hosts.empty()) return hosts.front();
+  }
+  return 0;
 }
 
 namespace {

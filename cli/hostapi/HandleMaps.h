@@ -6,12 +6,19 @@
 // and its SCSI address): two hosts that reach the same target know the same
 // handle. A handle therefore keeps one entry per host, and a host's records
 // replace or erase only its own entries.
+//
+// A map's load for a host may be put off until the map is first looked at
+// (the FCoE and iSCSI targets and LUNs, whose listing asks every target's
+// LUNs): every look-up, list, dump or registration runs the pending loads
+// first, so it finds what it would have found had they run at once.
 #ifndef VTDM_CLI_HANDLE_MAPS_H
 #define VTDM_CLI_HANDLE_MAPS_H
 
 #include "HostList.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <vector>
@@ -46,12 +53,39 @@ class HandleMap {
   // Every host that knows the handle, in the order they registered it.
   std::vector<uint32_t> HostsOf(uint32_t handle) const;
   void gu_PrintHandleMap(int toTrace, int toConsole) const;
-  bool Holds(uint32_t handle) const { return entries_.count(handle) != 0; }
-  size_t Size() const { return entries_.size(); }
-  void Clear() { entries_.clear(); }
+  bool Holds(uint32_t handle) const;
+  size_t Size() const;
+  void Clear();
+  // Puts off the host's load of this map until the map is first looked at:
+  // its entries then take the place among the other hosts' entries that
+  // they would have taken had the load run now. A host whose load waits
+  // already keeps that one; a clear of the host drops it.
+  void gu_DeferLoad(uint32_t hostId, std::function<void()> load);
+  bool LoadPending(uint32_t hostId) const;
+  // Forgets the loads that wait (the library they would ask is closed).
+  void gu_DropDeferredLoads() { deferred_.clear(); }
 
  private:
-  std::map<uint32_t, std::vector<HANDLE_MAP_ENTRY>> entries_;
+  // An entry with the rank of the load that registered it: a handle's
+  // entries stay in the order their loads were asked for.
+  struct Ranked {
+    HANDLE_MAP_ENTRY entry;
+    uint64_t rank;
+  };
+  struct Deferred {
+    uint32_t hostId;
+    uint64_t rank;
+    std::function<void()> load;
+  };
+  // Runs the pending loads (of one host, or of every host). A look-up
+  // changes nothing the map answers, so the look-ups stay const.
+  void Settle() const;
+  void SettleHost(uint32_t hostId) const;
+  void RunDeferred(size_t index) const;
+
+  mutable std::map<uint32_t, std::vector<Ranked>> entries_;
+  mutable std::vector<Deferred> deferred_;
+  mutable uint64_t loadingRank_ = 0;  // the rank of the deferred load running
 };
 
 #define GAM_HANDLE_MAP(map, kind, heading) extern HandleMap map;
@@ -59,6 +93,9 @@ class HandleMap {
 #undef GAM_HANDLE_MAP
 
 int gu_clearHostHandles(uint32_t hostId);
+// Forgets every map's waiting loads: called before the local library is
+// closed, which could no longer answer them.
+void gu_DropDeferredLoads();
 GAM_STATUS gu_LoadLocalHandles(uint32_t hostId, GAM_HOST_RECORD* record);
 // Registers the host's objects from its client object's cached tree.
 GAM_STATUS gu_LoadRPCHandles(uint32_t hostId);
@@ -91,6 +128,9 @@ GAM_STATUS GAM_FindObjectType(uint32_t handle, uint32_t* type);
 // Host IDs that know the handle: at most the count given is written, the
 // true number is reported.
 GAM_STATUS GAM_FindHostIDFromHandle(uint32_t handle, uint32_t* hostIds, uint32_t* count);
+// The first host GAM_FindHostIDFromHandle reports (0: none), asking no map
+// past the first that holds the handle.
+uint32_t gu_FirstHostOfHandle(uint32_t handle);
 // The chain from the handle up to its host: at most the count given is
 // written, the chain's length is reported; the walk stops at a handle met
 // before and after GAM_MAX_PARENT_CHAIN entries.

@@ -190,6 +190,7 @@ GAM_STATUS GAM_UnInitialize() {
   OSSLogMessage(GAM_LOG_TRACE, "GAM_UnInitialize - Entered");
   GAM_STATUS status = 0;
   if (g_VtDMAPI_ENABLE_API) {
+    gu_DropDeferredLoads();
     status = VtDM_UnInitialize();
     g_RC_VtDAPI_Init = 0;
   }
@@ -326,10 +327,10 @@ namespace {
 // wait between the agent's refresh and the reload of its tree.
 GAM_STATUS RefreshRoads(const char* name, uint32_t handle, uint32_t flags, uint32_t pauseMs) {
   OSSLogMessage(GAM_LOG_TRACE, "%s - Entered", name);
-  uint32_t hostIds[GAM_MAX_PARENT_CHAIN] = {};
-  uint32_t count = GAM_MAX_PARENT_CHAIN;
-  GAM_FindHostIDFromHandle(handle, hostIds, &count);
-  const uint32_t hostId = count > 0 ? hostIds[0] : 0;
+  // The host is the first that knows the handle; the maps past the first
+  // that holds it are not looked at, so a refresh loads no targets or LUNs
+  // that it is about to drop.
+  const uint32_t hostId = gu_FirstHostOfHandle(handle);
   GAM_HOST_RECORD* record = Find(hostId);
   GAM_STATUS status = 0;
   if (record == nullptr) {

@@ -1,6 +1,7 @@
 // What an FCoE device of the model refreshes and changes after it was read:
-// its link state and HBA counters with their baseline, its general
-// configuration, its NPIV ports, and the state of each VN port.
+// its link state and HBA counters with their baseline (the counters read
+// when first asked after each renewal), its general configuration, its NPIV
+// ports, and the state of each VN port.
 #include "StorageImp.h"
 
 #include <cstring>
@@ -71,7 +72,21 @@ uint32_t FCoEImp::UpdateLiveData(uint32_t flag) {
     if (rc == 0) m_linkState = static_cast<int32_t>(link.link_status.link_status);
     else if (rc == 2045) return 130;
   }
-  uint32_t result = kModelOk;
+  // The counters are read when a statistics view asks for them; the
+  // statistics command's own update (flag 1) asks at once and fails when
+  // they cannot be read.
+  m_countersDue = true;
+  const uint32_t result = flag != 0 ? ReadStatisticsOnce() : kModelOk;
+  if (m_vnPortsEnumerated) RefreshVNPorts();
+  if (flag != 0)
+    for (DataObject* port : m_vnPorts) static_cast<VNPort*>(port)->UpdateLiveData(flag);
+  return result;
+}
+
+uint32_t FCoEImp::ReadStatisticsOnce() {
+  ScopedLock lock(&mCS);
+  if (!m_countersDue) return m_current.Version == 1 ? kModelOk : 62;
+  m_countersDue = false;
   m_current.Version = 0;
   GAM_FCOE_HBA_STATISTICS stats;
   memset(&stats, 0, sizeof stats);
@@ -79,19 +94,16 @@ uint32_t FCoEImp::UpdateLiveData(uint32_t flag) {
   const GAM_STATUS rc = GAM_GetFCoEHbaStatisticsByHandle(GetHandle(), &stats);
   if (rc != 0) {
     Trace("GAMAPI_GetFCoEHbaStatisticsByHandle() call in FCoEImp::UpdateLiveData()failed return code = %lu\r\n", rc);
-    result = 62;
-  } else {
-    CopyCounters(m_current, stats);
-    m_current.Version = 1;
+    return 62;
   }
-  if (m_vnPortsEnumerated) RefreshVNPorts();
-  if (flag != 0)
-    for (DataObject* port : m_vnPorts) static_cast<VNPort*>(port)->UpdateLiveData(flag);
-  return result;
+  CopyCounters(m_current, stats);
+  m_current.Version = 1;
+  return kModelOk;
 }
 
 uint32_t FCoEImp::GetStatistics(FCoEStatsInfo& current, FCoEStatsInfo& baseline) {
   ScopedLock lock(&mCS);
+  ReadStatisticsOnce();
   if (m_current.Version != 1) return kModelNoAnswer;
   current = m_current;
   baseline = m_baseline;
@@ -100,6 +112,7 @@ uint32_t FCoEImp::GetStatistics(FCoEStatsInfo& current, FCoEStatsInfo& baseline)
 
 uint32_t FCoEImp::ResetStatistics() {
   ScopedLock lock(&mCS);
+  ReadStatisticsOnce();
   m_baseline = m_current;
   return kModelOk;
 }

@@ -263,6 +263,9 @@ class FCoEImp : public DataObjectImp {
  private:
   uint32_t EnumerateVNPorts(uint32_t flags);
   void DeleteVNPorts();
+  // Reads the counters when they were renewed since the last read: 62 when
+  // the current counters could not be read.
+  uint32_t ReadStatisticsOnce();
   // After a change of the device: the host API's refresh, then the VN-port
   // list when asked for.
   uint32_t AfterNpivChange(const char* where, bool reread);
@@ -273,6 +276,7 @@ class FCoEImp : public DataObjectImp {
   FCoEGeneralCfg m_config;
   std::vector<DataObject*> m_vnPorts;  // owned
   bool m_vnPortsEnumerated = false;
+  bool m_countersDue = false;  // renewed, not read yet
   int32_t m_linkState = -1;
 };
 
