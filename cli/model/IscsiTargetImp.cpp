@@ -144,8 +144,12 @@ uint32_t iSCSITargetImp::ReInit(uint32_t flags, bool) {
 uint32_t iSCSITargetImp::RefreshHostLUNs(DataObject* host) {
   auto found = m_connected.find(Key(NameOf(host)));
   if (host != nullptr && found != m_connected.end()) return RefreshRecord(host, found->second);
-  std::vector<LunEntry> ignored;
-  return PopulateLUNs(host, GetHandle(), m_portals, ignored);
+  // A host that holds no record keeps no LUNs: only the portals are read,
+  // and no LUN is asked.
+  m_portals.clear();
+  if (host == nullptr) return kModelNoImp;
+  ReadPortals(host->GetHandle(), GetHandle(), m_portals);
+  return kModelOk;
 }
 
 uint32_t iSCSITargetImp::RefreshRecord(DataObject* host, ConnectedHostRecord& record) {
