@@ -333,14 +333,20 @@ class SimDriver : public Driver {
     char node[16], tail;
     char name[IFNAMSIZ + 1];
     if (path == "/dev/mem") return BatchHandle(root, Kind::kDevMem, &BatchHandles::devmem);
-    if (sscanf(path.c_str(), "/sys/kernel/debug/kzx2x/%x:%x:%x.%x/%15[a-z]%c", &dom, &bus, &dev,
+    // Each pattern is tried only on a path of its prefix: most opens are of
+    // plain files, which no pattern matches.
+    const auto starts = [&path](const char* prefix) { return path.compare(0, strlen(prefix), prefix) == 0; };
+    if (starts("/sys/kernel/debug/kzx2x/") &&
+        sscanf(path.c_str(), "/sys/kernel/debug/kzx2x/%x:%x:%x.%x/%15[a-z]%c", &dom, &bus, &dev,
                &fn, node, &tail) == 5)
       return OpenDebugfs(std::move(h), static_cast<int>(dom), bus, dev, fn, "kzx2x", node);
-    if (sscanf(path.c_str(), "/sys/kernel/debug/ozd/%x:%x.%x/%15[a-z]%c", &bus, &dev, &fn, node,
+    if (starts("/sys/kernel/debug/ozd/") &&
+        sscanf(path.c_str(), "/sys/kernel/debug/ozd/%x:%x.%x/%15[a-z]%c", &bus, &dev, &fn, node,
                &tail) == 4)
       return OpenDebugfs(std::move(h), -1, bus, dev, fn, "ozd", node);
     char attr[32];
-    if (sscanf(path.c_str(), "/sys/class/fc_host/%15[^/]/%31[a-z_]%c", name, attr, &tail) == 2) {
+    if (starts("/sys/class/fc_host/") &&
+        sscanf(path.c_str(), "/sys/class/fc_host/%15[^/]/%31[a-z_]%c", name, attr, &tail) == 2) {
       // The FC transport acts on writes to an FC host's attributes.
       std::string real = ResolveUnderRoot(root, path);
       if (real.empty()) return -1;
@@ -351,16 +357,19 @@ class SimDriver : public Driver {
     }
     BusTarget target;
     bool config = false;
-    if (sscanf(path.c_str(), "/sys/bus/pci/devices/%x:%x:%x.%x/confi%c%c", &dom, &bus, &dev, &fn,
+    if (starts("/sys/bus/pci/devices/") &&
+        sscanf(path.c_str(), "/sys/bus/pci/devices/%x:%x:%x.%x/confi%c%c", &dom, &bus, &dev, &fn,
                &tail, &tail) == 5 && tail == 'g') {
       config = FindByBus(root, static_cast<int>(dom), bus, dev, fn, &target);
-    } else if (sscanf(path.c_str(), "/proc/bus/pci/%x:%x/%x.%x%c", &dom, &bus, &dev, &fn, &tail) ==
-               4) {
+    } else if (starts("/proc/bus/pci/") &&
+               sscanf(path.c_str(), "/proc/bus/pci/%x:%x/%x.%x%c", &dom, &bus, &dev, &fn, &tail) == 4) {
       config = FindByBus(root, static_cast<int>(dom), bus, dev, fn, &target);
-    } else if (sscanf(path.c_str(), "/proc/bus/pci/%x/%x.%x%c", &bus, &dev, &fn, &tail) == 3) {
+    } else if (starts("/proc/bus/pci/") &&
+               sscanf(path.c_str(), "/proc/bus/pci/%x/%x.%x%c", &bus, &dev, &fn, &tail) == 3) {
       config = FindByBus(root, 0, bus, dev, fn, &target);
-    } else if (sscanf(path.c_str(), "/sys/class/net/%16[^/]/device/confi%c%c", name, &tail,
-                      &tail) == 2 && tail == 'g') {
+    } else if (starts("/sys/class/net/") &&
+               sscanf(path.c_str(), "/sys/class/net/%16[^/]/device/confi%c%c", name, &tail, &tail) == 2 &&
+               tail == 'g') {
       target.ifname = name;
       config = ValidIfName(target.ifname) && SimPort::Open(root, target.ifname) != nullptr;
     }

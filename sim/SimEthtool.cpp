@@ -90,8 +90,15 @@ std::vector<std::string> SetNames(const SimPort& p, uint32_t set) {
   return names;
 }
 
+// The number of SetNames, counted without making them: every request for the
+// driver's information asks it.
 uint32_t SetSize(const SimPort& p, uint32_t set) {
-  return static_cast<uint32_t>(SetNames(p, set).size());
+  const char* key = set == ETH_SS_STATS ? "stat_names" : "priv_flag_names";
+  const NameList& family = set == ETH_SS_STATS ? p.family().stats : p.family().privFlags;
+  if (!p.Has(key)) return static_cast<uint32_t>(family.count);
+  const std::string own = p.Get(key);
+  if (own.empty()) return 0;
+  return static_cast<uint32_t>(std::count(own.begin(), own.end(), ',') + 1);
 }
 
 int SetCount(SimPort& p, uint32_t set, uint32_t* count) {

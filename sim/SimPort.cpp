@@ -149,10 +149,14 @@ class PortLock {
 
 namespace {
 
-// What a batch holds of an adapter: its lock and its description.
+// What a batch holds of an adapter: its lock and its description, and its
+// state as loaded while no key=value file was written since (the adapter is
+// locked: only this process writes it).
 struct HeldPort {
   std::shared_ptr<PortLock> lock;
   std::shared_ptr<const ParsedDesc> desc;
+  std::shared_ptr<const KeyValues> state;
+  uint64_t stateWrites = 0;
 };
 
 struct PortBatch {
@@ -256,13 +260,23 @@ std::unique_ptr<SimPort> SimPort::Open(const std::string& root, const std::strin
       errno = ENODEV;
       return nullptr;
     }
-    if (inBatch) t_portBatch.held[p->dir_] = HeldPort{p->lock_, desc};
+    if (inBatch) t_portBatch.held[p->dir_] = HeldPort{p->lock_, desc, nullptr, 0};
   }
   p->ifindex_ = desc->ifindex;
   p->desc_ = desc;
   p->family_ = &GetFamilyInfo(p->desc_->family);
-  p->state_ = LoadKeyValues(p->dir_ + "/state");
-  if (p->state_ == nullptr) p->state_ = std::make_shared<const KeyValues>();
+  if (held == nullptr && inBatch) held = &t_portBatch.held[p->dir_];
+  const uint64_t writes = KeyValuesWrites();
+  if (held != nullptr && held->state != nullptr && held->stateWrites == writes) {
+    p->state_ = held->state;
+  } else {
+    p->state_ = LoadKeyValues(p->dir_ + "/state");
+    if (p->state_ == nullptr) p->state_ = std::make_shared<const KeyValues>();
+    if (held != nullptr) {
+      held->state = p->state_;
+      held->stateWrites = writes;
+    }
+  }
   if (alias && p->U("p_alias") == 0) {
     errno = ENODEV;
     return nullptr;
@@ -273,6 +287,11 @@ std::unique_ptr<SimPort> SimPort::Open(const std::string& root, const std::strin
 SimPort::~SimPort() = default;
 
 int SimPort::Fault(const std::string& request) const {
+  // Most adapters have no fault armed: one look at where the faults' keys
+  // would stand answers for every request.
+  static const std::string kFail = "fail.";
+  const auto armed = state_->lower_bound(kFail);
+  if (armed == state_->end() || armed->first.compare(0, kFail.size(), kFail) != 0) return 0;
   int e = static_cast<int>(U("fail." + request));
   if (e == 0 && !alias_) e = static_cast<int>(U("fail." + request + ".plain"));
   return e;

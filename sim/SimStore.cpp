@@ -1,5 +1,7 @@
 #include "SimStore.h"
 
+#include <atomic>
+
 #include "SimFileCache.h"
 #include "SysRoot.h"
 
@@ -65,9 +67,18 @@ ParsedFiles<KeyValues>& KeyValueFiles() {
 
 std::shared_ptr<const KeyValues> LoadKeyValues(const std::string& path) { return KeyValueFiles().Get(path); }
 
+namespace {
+
+std::atomic<uint64_t> g_keyValuesWrites{0};
+
+}  // namespace
+
+uint64_t KeyValuesWrites() { return g_keyValuesWrites.load(); }
+
 bool WriteKeyValuesFile(const std::string& path, const KeyValues& kv) {
   bool ok = ReplaceFile(path, FormatKeyValues(kv));
   KeyValueFiles().Forget(path);
+  ++g_keyValuesWrites;
   return ok;
 }
 

@@ -23,6 +23,9 @@ bool WriteKeyValuesFile(const std::string& path, const KeyValues& kv);
 // The parsed file as it is now, kept between requests while the file stays
 // the same (SimFileCache.h); null when it cannot be read.
 std::shared_ptr<const KeyValues> LoadKeyValues(const std::string& path);
+// How many key=value files this process has written: what was loaded before
+// a write may be out of date after it.
+uint64_t KeyValuesWrites();
 
 // Replaces a file (mode 0644): writes a temporary file beside it and renames
 // it into place, so that a reader sees the old or the new bytes, never a

@@ -8,6 +8,7 @@
 #include "SysRoot.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <fcntl.h>
 #include <net/if.h>
 #include <sys/file.h>
@@ -70,6 +71,26 @@ TEST(DriverBatch, AnAdapterStaysLockedForTheBatchAndChangesShowInTheNext) {
     EXPECT_EQ(4000, Mtu("eth0")) << "after letting go the batch checks the adapter again";
   }
   EXPECT_EQ(4000, Mtu("eth0"));
+}
+
+// A batch keeps each adapter's state between its requests: a change the
+// batch makes shows to its next request, on that adapter and on no other.
+TEST(DriverBatch, AChangeMadeInTheBatchShowsToItsNextRequest) {
+  ScopedFreshRoot fresh;
+  AddSimAdapter(SimDesc(SimFamily::kWexa, "eth0", "0000:02:00.0"));
+  AddSimAdapter(SimDesc(SimFamily::kZr4, "eth1", "0000:03:00.0"));
+  ASSERT_TRUE(ChildTakesLock("eth0", "1500"));
+  ASSERT_TRUE(ChildTakesLock("eth1", "1500"));
+  vtdm::DriverBatch batch;
+  for (const char* mtu : {"3000", "6000"}) {
+    EXPECT_EQ(1500, Mtu("eth1"));
+    ifreq ifr{};
+    snprintf(ifr.ifr_name, IFNAMSIZ, "%s", "eth0");
+    ifr.ifr_mtu = atoi(mtu);
+    ASSERT_EQ(0, IoctlErr(SIOCSIFMTU, &ifr)) << mtu;
+    EXPECT_EQ(atoi(mtu), Mtu("eth0"));
+    EXPECT_EQ(1500, Mtu("eth1"));
+  }
 }
 
 TEST(DriverBatch, BatchesAskingInOppositeOrdersBothFinish) {
