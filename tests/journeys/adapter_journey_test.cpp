@@ -54,14 +54,36 @@ struct AdapterCase {
   const char* partitionMode;
   const char* partitionMessage;
   bool sriov;  // "cfg sriov" shows the configuration
+  // A partitioned adapter's whole view (a golden text; nullptr: its head
+  // only), and the rows of its port 0 before function 0's bandwidth rows.
+  const char* partitionView;
+  const char* port0Head;
 };
 
+// Port 0 of a partitioned Zr4: function 0 with Ethernet.
+const char kZr4Port0[] =
+    "Port 0    \r\n"
+    "  Function                           0    \r\n"
+    "  Ethernet/Ndis                      Enable\r\n";
+// Port 0 of a partitioned Morvik: its flow control, and function 0 with
+// Ethernet and without the iSCSI and FCoE personalities (the demo host's
+// offload runs over the port's own function).
+const char kMorvikPort0[] =
+    "Port 0    \r\n"
+    "  Flow Control                       Auto      \r\n"
+    "  Function                           0    \r\n"
+    "  Ethernet/Ndis                      Enable\r\n"
+    "  iSCSI                              Disable\r\n"
+    "  FCoE                               Disable\r\n";
+
 const AdapterCase kAdapterCases[] = {
-    {0, "02:00", "Wexa VT5762 Gigabit Ethernet PCIe Adapter", "", "", nullptr, kNoPartitions, false},
-    {0, "03:00", "K373 Gigabit Ethernet (copper) Adapter", "4", "2", nullptr, kNoPartitions, false},
-    {0, "05:00", "Zr4 25Gb Ethernet Controller Adapter", "8", "4", "Multi-Function", nullptr, true},
-    {1, "08:00", "K8V47 10 Gigabit Ethernet Adapter", "8", "1", nullptr, kSingleFunction, true},
-    {1, "09:00", "Zr4 25Gb Ethernet Controller Adapter", "8", "2", "Single-Function", nullptr, false},
+    {0, "02:00", "Wexa VT5762 Gigabit Ethernet PCIe Adapter", "", "", nullptr, kNoPartitions, false, nullptr, ""},
+    {0, "03:00", "K373 Gigabit Ethernet (copper) Adapter", "4", "2", nullptr, kNoPartitions, false, nullptr, ""},
+    {0, "04:00", "K8V47 10 Gigabit Ethernet Adapter", "8", "3", "Multi-Function", nullptr, true,
+     "multi_function_demo-host_morvik.txt", kMorvikPort0},
+    {0, "05:00", "Zr4 25Gb Ethernet Controller Adapter", "8", "4", "Multi-Function", nullptr, true, nullptr, kZr4Port0},
+    {1, "08:00", "K8V47 10 Gigabit Ethernet Adapter", "8", "1", nullptr, kSingleFunction, true, nullptr, ""},
+    {1, "09:00", "Zr4 25Gb Ethernet Controller Adapter", "8", "2", "Single-Function", nullptr, false, nullptr, ""},
 };
 
 class AdapterJourney : public ::testing::TestWithParam<View> {
@@ -125,6 +147,9 @@ TEST_P(AdapterJourney, MultiFunctionConfigurationIsShownSavedAndRestored) {
     EXPECT_EQ(0u, shown.text.find("\r\nMulti-Function Info                \r\n------------------------------------\r\n" +
                                   ConfigRow("Multi-Function mode", c.partitionMode)))
         << Readable(shown.text);
+    if (c.partitionView) {
+      EXPECT_EQ(Golden(c.partitionView), shown.text) << Readable(shown.text);
+    }
     const std::string file = File(c, "mf");
     const Outcome saved = Run(c, "cfg multi-function -s " + file);
     EXPECT_EQ(0, saved.status) << Readable(saved.text);
@@ -142,11 +167,14 @@ TEST_P(AdapterJourney, MultiFunctionConfigurationIsShownSavedAndRestored) {
     // bandwidth through an edited file: taken at the next boot (exit 18), read
     // back, then the first file again.
     if (std::string(c.partitionMode) != "Multi-Function") continue;
-    const std::string full = "<Function>0</Function><EthernetNdis>Enable</EthernetNdis><RelativeBandwidth>0</"
-                             "RelativeBandwidth><MaxBandwidth>100</MaxBandwidth>";
+    const size_t function0 = xml.find("<Function>0</Function><EthernetNdis>Enable</EthernetNdis>");
+    ASSERT_NE(std::string::npos, function0) << xml;
+    const std::string full = "<RelativeBandwidth>0</RelativeBandwidth><MaxBandwidth>100</MaxBandwidth>";
+    const size_t bandwidth = xml.find(full, function0);
+    ASSERT_NE(std::string::npos, bandwidth) << xml;
+    ASSERT_LT(bandwidth, xml.find("</FunctionConfig>", function0)) << "function 0's bandwidth\n" << xml;
     std::string edited = xml;
-    ASSERT_NE(std::string::npos, edited.find(full)) << xml;
-    edited.replace(edited.find(full) + full.size() - 18, 3, "50");
+    edited.replace(bandwidth + full.size() - 18, 3, "50");
     const std::string halfFile = File(c, "mf-half");
     vtdm_test::WriteText(halfFile, edited);
     const std::string reboot = "You have to reboot the system for the settings to take effect.\r\n";
@@ -154,8 +182,7 @@ TEST_P(AdapterJourney, MultiFunctionConfigurationIsShownSavedAndRestored) {
     EXPECT_EQ(18, half.status) << Readable(half.text);
     EXPECT_EQ(reboot, half.text);
     const Outcome halfShown = Run(c, "cfg multi-function");
-    EXPECT_NE(std::string::npos, halfShown.text.find("\nPort 0    \r\n  Function                           0    \r\n"
-                                                     "  Ethernet/Ndis                      Enable\r\n"
+    EXPECT_NE(std::string::npos, halfShown.text.find(std::string("\n") + c.port0Head +
                                                      "  Relative Bandwidth Weight (%)      0    \r\n"
                                                      "  Maximum Bandwidth (%)              50   \r\n"))
         << Readable(halfShown.text);

@@ -36,7 +36,8 @@ struct PortCase {
   const char* tests;  // the self tests the port offers, one "    %s\r\n" row each
   bool zr4;
   // "stats": 'c' the custom statistics, 'n' none (the second generation's
-  // ports), 'z' the Zr4's, which print no failure.
+  // ports), 'z' the Zr4's, which print no failure, 'm' a port in
+  // multi-function mode, which keeps no custom statistics.
   char stats;
 };
 
@@ -46,9 +47,13 @@ const char kSecondGenTests[] = "    EEPROM\r\n    LEDs\r\n";
 // A Morvik port that boots from iSCSI (host 1's first) offers its EEPROM and
 // LED tests only.
 const char kBootMorvikTests[] = "    EEPROM\r\n    LEDs\r\n";
+// A Morvik port in multi-function mode (host 0's, partitioned) offers no
+// register, memory or loopback test.
+const char kMultiFunctionMorvikTests[] = "    EEPROM\r\n    Interrupt\r\n    LEDs\r\n";
 
 const PortCase kPortCases[] = {
     {0, "03:00.00", "3", "1000", kSecondGenTests, false, 'n'},
+    {0, "04:00.00", "4", "10000", kMultiFunctionMorvikTests, false, 'm'},
     {0, "05:00.00", "5", "25000", kFullTests, true, 'z'},
     {0, "05:00.01", "5", "25000", kFullTests, true, 'z'},
     {1, "08:00.00", "8", "10000", kBootMorvikTests, false, 'c'},
@@ -113,6 +118,11 @@ TEST_P(PortJourney, StatisticsAreShown) {
     EXPECT_EQ(std::string::npos, stats.text.find("No Stats are supported on this port.")) << Readable(stats.text);
     if (c.stats == 'c') {
       EXPECT_NE(std::string::npos, stats.text.find("\r\nCustom Statistics")) << Readable(stats.text);
+    }
+    if (c.stats == 'm') {
+      char notice[160];
+      snprintf(notice, sizeof notice, "\r\n\r\n%-100s \r\n", "Command not supported in the current mode.");
+      EXPECT_EQ(notice, stats.text);
     }
   }
 }

@@ -292,7 +292,9 @@ TEST_F(DemoScript, APackageNamedInTheStartingFolderUpgradesAtThePrompt) {
 
 // Each host's Morvik adapter at the prompt: its VLAN table, as the host
 // descriptions give it (the demo host filters eth3's VLAN 100 on port 0,
-// the agent's host eth1's VLAN 210 on port 1), and its multi-function mode.
+// the agent's host eth1's VLAN 210 on port 1), and its multi-function mode
+// (the demo host's is partitioned and runs in multi-function mode, the
+// agent's host's is not partitioned).
 TEST_F(DemoScript, EachHostsMorvikShowsItsVlanTableAndMode) {
   vtdm_test::PtySession shell("/bin/bash", {DEMO_SCRIPT}, env_);
   ASSERT_TRUE(shell.Started());
@@ -301,9 +303,11 @@ TEST_F(DemoScript, EachHostsMorvikShowsItsVlanTableAndMode) {
     const char* host;
     const char* index;  // in "list phyadapters" of both hosts
     const char* table;
-    std::string mode;  // empty: not asked
+    std::string mode;
   } steps[] = {
-      {"demo-host", "2", "vlan_table_host0.txt", ""},
+      {"demo-host", "2", "vlan_table_host0.txt",
+       "\r\nMulti-Function Info                \r\n------------------------------------\r\n"
+       "Multi-Function mode                Multi-Function\r\n\n"},
       {"demo-agent-host", "5", "vlan_table_host1.txt", "Adapter is in Single-Function mode.\r\n"},
   };
   for (const auto& step : steps) {
@@ -320,7 +324,6 @@ TEST_F(DemoScript, EachHostsMorvikShowsItsVlanTableAndMode) {
     EXPECT_NE(std::string::npos,
               shell.Output().find(OnTerminal(FileText(std::string(GOLDEN_DIR) + "/" + step.table)) + prompt, from))
         << testing::PrintToString(shell.Output().substr(from));
-    if (step.mode.empty()) continue;
     from = shell.Output().size();
     shell.TypeKeys("cfg Multi-Function Mode\r");
     ASSERT_TRUE(shell.WaitFor(prompt));

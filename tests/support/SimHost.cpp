@@ -30,6 +30,15 @@ std::string DemoWithoutVlanTable() {
   return text;
 }
 
+std::string SingleFunctionDemo() {
+  std::string text = vtdm::simhost::BundledHostText("demo");
+  const size_t line = text.find("\nadapter morvik ");
+  const size_t mf = line == std::string::npos ? line : text.find(" mf", line);
+  EXPECT_TRUE(mf != std::string::npos && mf < text.find('\n', line + 1)) << "the demo's Morvik runs in single-function mode";
+  if (mf != std::string::npos) text.erase(mf, 3);
+  return text;
+}
+
 std::string BuildHost(const std::string& nameOrText, vtdm::simhost::BuildStats* stats) {
   return BuildAt(nameOrText, MakeTempDir("host") + "/root", stats);
 }

@@ -25,6 +25,10 @@ std::string BuildHost(const std::string& nameOrText, vtdm::simhost::BuildStats* 
 // Morvik adapter holds no VLAN table: for tests of a table not written yet.
 std::string DemoWithoutVlanTable();
 
+// The demo host's description with its partitioned Morvik adapter's driver
+// in single-function mode: for tests of that mode.
+std::string SingleFunctionDemo();
+
 // A host built for the scope and made the process's root; the previous root
 // comes back and the host's folder is removed at the end.
 class ScopedHost {

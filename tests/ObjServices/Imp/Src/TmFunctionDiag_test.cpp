@@ -79,6 +79,8 @@ TEST(FunctionDiag, SupportedTestsPerFamily) {
     U16 flags, count;
   } const cases[] = {
       {"Morvik partitioned", {5, 0x168E1000, 1, 0x168E, 0, 13, 0, 1}, 0x124, 3},
+      // No MII register test on a Morvik, no MAC loopback on this chip.
+      {"Morvik single function", {5, 0x168E1000, 1, 0x168E, 0, 13, 0, 0}, 0x1AD, 6},
       {"Zr4 boot device", {6, 0, 1, 0x1656, 0, 13, 0x800}, 0, 0},
       {"second generation copper, chip 0xC", {4, 0xC000, 1, 0x1639}, 0x1EF, 8},
       {"Zr4", {6, 0x16560100, 9, 0x1656}, 0x1AD, 6},

@@ -144,7 +144,8 @@ TEST_F(FunctionTreeOnDemo, SupportedTestsPerFamily) {
       {"eth0", 0x0},    // first generation: no test through the function
       {"eth1", 0x104},  // boot device: EEPROM and LEDs only
       {"eth2", 0x1AF},  // second generation copper: all but CPU and MAC loopback
-      {"eth3", 0x1AD},  // Morvik: no MII register test, no MAC loopback on this chip
+      {"eth3", 0x124},  // Morvik in multi-function mode: interrupt, EEPROM and LEDs only
+      {"eth4", 0x124},
       {"eth5", 0x1AD},  // Zr4: no MAC loopback, no MII register test
   };
   for (const Case& c : cases) {

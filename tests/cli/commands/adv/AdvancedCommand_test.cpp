@@ -25,6 +25,19 @@ using clicmd_test::RunResult;
 // at the driver's default of 4078.
 constexpr char kMorvikBdf[] = "04:00.00";
 
+// The demo host with its Morvik's driver in single-function mode, whose
+// ports list every key of the catalogue (flow control too): built for
+// PelorCli's own road and, a second time, for an agent's.
+std::string SingleFunctionHost() { return vtdm_test::BuildHost(vtdm_test::SingleFunctionDemo()); }
+const std::string& CliRoot() {
+  static const std::string root = SingleFunctionHost();
+  return root;
+}
+const std::string& AgentRoot() {
+  static const std::string root = SingleFunctionHost();
+  return root;
+}
+
 std::vector<std::string> On(const std::string& command) { return {"-t", "ndis", "-f", "bdf", "-i", kMorvikBdf, command}; }
 
 std::string StateOf(const std::string& root, const std::string& key) { return adv_test::StateOf(root, "eth3", key); }
@@ -50,7 +63,7 @@ RunResult RunOn(const Road& road, const std::string& root, const std::string& co
 
 TEST(AdvancedCommand, ListingAndOneParameterOnBothRoads) {
   ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
-  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
+  vtlx_test::AgentProcess agent(AgentRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   const std::string listing = Golden("list_eth3.txt");
   const std::string jumbo = Golden("show_jumbo_eth3.txt");
@@ -58,11 +71,11 @@ TEST(AdvancedCommand, ListingAndOneParameterOnBothRoads) {
   ASSERT_FALSE(jumbo.empty());
   for (const Road& road : kRoads) {
     vtdm_test::ScopedTempDir home("home");
-    RunResult run = RunOn(road, pelorcli_test::DemoRoot(), "cfg Advanced", home.path());
+    RunResult run = RunOn(road, CliRoot(), "cfg Advanced", home.path());
     EXPECT_EQ(0, run.status) << road.name;
     EXPECT_EQ(listing, Printed(run)) << road.name;
     // a name in any case, quoted as one word
-    run = RunOn(road, pelorcli_test::DemoRoot(), "cfg advanced \"JUMBO packet\"", home.path());
+    run = RunOn(road, CliRoot(), "cfg advanced \"JUMBO packet\"", home.path());
     EXPECT_EQ(0, run.status) << road.name;
     EXPECT_EQ(jumbo, Printed(run)) << road.name;
   }
@@ -73,8 +86,8 @@ TEST(AdvancedCommand, AChangeReachesTheAdapterShowsInTheListingAndDefaultPutsItB
   for (const Road& road : kRoads) {
     // The host the change reaches, and PelorCli's own: the same root on the
     // local road, two demo hosts sharing nothing through the agent.
-    const std::string root = vtdm_test::BuildHost("demo");
-    const std::string cliRoot = road.remote ? vtdm_test::BuildHost("demo") : root;
+    const std::string root = SingleFunctionHost();
+    const std::string cliRoot = road.remote ? SingleFunctionHost() : root;
     // changes through the agent need its configuration password
     std::unique_ptr<vtlx_test::AgentProcess> agent;
     if (road.remote) {

@@ -76,7 +76,7 @@ class PlantedFiles : public ::testing::Test {
   // file.
   static const std::string& Root() {
     static const std::string root = [] {
-      const std::string built = vtdm_test::BuildHost(clicmd_test::MultiFunctionDemo());
+      const std::string built = vtdm_test::BuildHost("demo");
       constexpr uint32_t kVlanTableType = 0x80800001;
       std::vector<uint8_t> table(56 + 8 * 512, 0);
       table[3] = 1;   // version

@@ -55,7 +55,7 @@ class NicPartition : public clicmd_test::AdapterFileRoads {
   // The demo host built for each road: PelorCli's own root and the agent's.
   // Its partitioned Morvik adapter runs in multi-function mode.
   static const clicmd_test::TwoHosts& Hosts() {
-    static const clicmd_test::TwoHosts hosts([] { return vtdm_test::BuildHost(clicmd_test::MultiFunctionDemo()); });
+    static const clicmd_test::TwoHosts hosts([] { return vtdm_test::BuildHost("demo"); });
     return hosts;
   }
   // PelorCli's host, where every run starts: the local road's.

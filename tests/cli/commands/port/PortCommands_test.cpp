@@ -14,6 +14,7 @@
 #include "ProgramRun.h"
 #include "PtySession.h"
 #include "SimAdapter.h"
+#include "SimHost.h"
 #include "TestRoot.h"
 
 using clicmd_test::Body;
@@ -79,13 +80,15 @@ struct PortCase {
 };
 
 // Every demo port that a one-shot run can select (the other maker's port is
-// reached through the shell below).
+// reached through the shell below). The Morvik's ports run in multi-function
+// mode: they keep no custom statistics, and their DCBX statistics show
+// nothing while the driver counts no DCBX frames.
 const PortCase kPorts[] = {
     {"wexa", "", "info_wexa.txt", "stats_wexa.txt", 1002},
     {"secondgen port 0", "03:00.00", "info_secondgen_p0.txt", "stats_secondgen.txt", 1002},
     {"secondgen port 1", "03:00.01", "info_secondgen_p1.txt", "stats_secondgen.txt", 1002},
-    {"morvik port 0", "04:00.00", "info_morvik_p0.txt", "stats_morvik_p0.txt", 0},
-    {"morvik port 1", "04:00.01", "info_morvik_p1.txt", "stats_morvik_p1.txt", 0},
+    {"morvik port 0", "04:00.00", "info_morvik_p0.txt", "stats_morvik_mf.txt", 0},
+    {"morvik port 1", "04:00.01", "info_morvik_p1.txt", "stats_morvik_mf.txt", 0},
     {"zr4 port 0", "05:00.00", nullptr, "stats_zr4.txt", 0},
     {"zr4 port 1", "05:00.01", nullptr, "stats_zr4.txt", 0},
 };
@@ -311,12 +314,13 @@ std::string RunInShell(vtdm_test::PtySession& shell, const std::string& command,
   return text;
 }
 
-// The simulated counters of one interface of the shell's demo root: its
-// "stats" state (the driver's statistics in the order of its names) is
-// changed for the test and put back at the end.
+// The simulated counters of one interface of the shell's root: its "stats"
+// state (the driver's statistics in the order of its names) is changed for
+// the test and put back at the end.
 class SimCounters {
  public:
-  explicit SimCounters(const std::string& ifname) : ifname_(ifname), original_(ReadList()) {}
+  SimCounters(const std::string& root, const std::string& ifname)
+      : root_(root), ifname_(ifname), original_(ReadList()) {}
   ~SimCounters() { Write(original_); }
   // Sets the counter at a position of the list.
   void Set(size_t index, unsigned long long value) {
@@ -331,20 +335,24 @@ class SimCounters {
   }
 
  private:
-  std::string ReadList() const { return vtdm::GetSimState(pelorcli_test::DemoRoot(), ifname_, "stats"); }
+  std::string ReadList() const { return vtdm::GetSimState(root_, ifname_, "stats"); }
   void Write(const std::string& list) const {
     std::string why;
-    EXPECT_TRUE(vtdm::SetSimState(pelorcli_test::DemoRoot(), ifname_, "stats", list, &why)) << why;
+    EXPECT_TRUE(vtdm::SetSimState(root_, ifname_, "stats", list, &why)) << why;
   }
 
+  std::string root_;
   std::string ifname_;
   std::string original_;
 };
 
-// In one shell: the Morvik port's counters, a resetstats, then the same
-// counters from the new baseline; then the other maker's port.
+// In one shell on the demo host with its Morvik in single-function mode,
+// where the Morvik's ports keep custom statistics: port 0's counters, a
+// resetstats, then the same counters from the new baseline; port 1's
+// counters; then the other maker's port.
 TEST_F(PortCommandsLocal, ResetStatsTakesANewBaseline) {
-  auto shell = pelorcli_test::StartShell(home_.path());
+  const std::string root = vtdm_test::BuildHost(vtdm_test::SingleFunctionDemo());
+  auto shell = pelorcli_test::StartShell(home_.path(), {}, root);
   ASSERT_TRUE(shell->WaitFor("demo-host\\host\\0>"));
   shell->TypeKeys("list phyports\r");
   ASSERT_TRUE(shell->WaitFor("Zr4 25Gb Ethernet Controller Adapter"));
@@ -360,7 +368,7 @@ TEST_F(PortCommandsLocal, ResetStatsTakesANewBaseline) {
     // The driver's fifteenth counter of eth3 (description value 15000) is the
     // frames without a pause command.
     const std::string row = "MAC Rx. w/ no Pause Command                        : ";
-    SimCounters counters("eth3");
+    SimCounters counters(root, "eth3");
     counters.Set(14, 15250);
     std::string moved = RunInShell(*shell, "stats", port3);
     EXPECT_NE(std::string::npos, moved.find(row + "250       \r\n")) << moved;
@@ -373,6 +381,11 @@ TEST_F(PortCommandsLocal, ResetStatsTakesANewBaseline) {
     moved = RunInShell(*shell, "stats", port3);
     EXPECT_NE(std::string::npos, moved.find(row + "15100     \r\n")) << moved;
   }
+  const std::string port4 = "demo-host\\port\\4>";
+  shell->TypeKeys("select 4\r");
+  ASSERT_TRUE(shell->WaitFor(port4));
+  const std::string port1 = RunInShell(*shell, "stats", port4);
+  EXPECT_NE(std::string::npos, port1.find(Golden("stats_morvik_p1.txt"))) << port1;
 
   // The other maker's port: the suite manages nothing of it, so its link
   // state is unknown and only its medium and PCI ids are shown.

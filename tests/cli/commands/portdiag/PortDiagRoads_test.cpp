@@ -1,7 +1,8 @@
 // "diag" and "cablediag" of the port context as PelorCli processes on the
-// demo host, through the local road and through the agent: the list of a
-// port's self tests, runs whose tests are counted by the simulated adapter,
-// and the table of results.
+// demo host with its Morvik in single-function mode (where the Morvik's
+// offline tests run), through the local road and through the agent: the
+// list of a port's self tests, runs whose tests are counted by the simulated
+// adapter, and the table of results.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -16,12 +17,11 @@
 #include "ProgramRun.h"
 #include "RemoteTestUtil.h"
 #include "SimAdapter.h"
+#include "SimHost.h"
 #include "TestRoot.h"
 
 using clicmd_test::Body;
 using clicmd_test::Golden;
-using clicmd_test::RunLocal;
-using clicmd_test::RunRemote;
 
 namespace {
 
@@ -34,8 +34,30 @@ std::vector<std::string> OnPort(const std::string& bdf, const std::string& comma
   return {"-t", "phyports", "-f", "bdf", "-i", bdf, command};
 }
 
-// The root a road's runs reach: the local demo root or the agent's.
-const std::string& RootOf(bool remote) { return remote ? vtlx_test::AgentDemoRoot() : pelorcli_test::DemoRoot(); }
+// The demo host with its Morvik in single-function mode, built once for
+// PelorCli's own road and once for the agent's.
+const std::string& LocalRoot() {
+  static const std::string root = vtdm_test::BuildHost(vtdm_test::SingleFunctionDemo());
+  return root;
+}
+const std::string& AgentRoot() {
+  static const std::string root = vtdm_test::BuildHost(vtdm_test::SingleFunctionDemo());
+  return root;
+}
+
+// The root a road's runs reach: the local root or the agent's.
+const std::string& RootOf(bool remote) { return remote ? AgentRoot() : LocalRoot(); }
+
+// A one-shot run of PelorCli on the local root, on the local road or
+// through the agent.
+pelorcli_test::RunResult RunLocal(const std::vector<std::string>& words, const std::string& home) {
+  return pelorcli_test::RunPelorCli(words, home, LocalRoot());
+}
+pelorcli_test::RunResult RunRemote(const std::vector<std::string>& words, const std::string& home) {
+  std::vector<std::string> all = clicmd_test::RemoteWords();
+  all.insert(all.end(), words.begin(), words.end());
+  return pelorcli_test::RunPelorCli(all, home, LocalRoot());
+}
 
 // The self tests the adapter ran so far.
 int SelfTests(const std::string& root) {
@@ -59,7 +81,7 @@ class PortDiag : public ::testing::Test {
     ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
     // The self tests take the port out of service: through the agent they
     // need its configuration password.
-    agent_ = new vtlx_test::AgentProcess(vtlx_test::AgentDemoRoot(), remote_test::WithPassword());
+    agent_ = new vtlx_test::AgentProcess(AgentRoot(), remote_test::WithPassword());
     ASSERT_TRUE(agent_->WaitRegistered()) << agent_->Err();
   }
   static void TearDownTestSuite() {
@@ -187,10 +209,10 @@ TEST(PortDiagLocal, ASecondProcessIsRefusedWhileATestRuns) {
 // host's fast clock (the file is gone before the first run starts), so a
 // firmware read it meets while the adapter is held does not keep the
 // second run's requests waiting for minutes; the second run's own host is
-// the program's demo root, which nothing holds.
+// the local root, which nothing holds.
 TEST(PortDiagThroughTheAgent, ASecondProcessIsRefusedWhileATestRuns) {
   ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
-  const std::string root = vtdm_test::BuildHost("demo");
+  const std::string root = vtdm_test::BuildHost(vtdm_test::SingleFunctionDemo());
   const std::string fast = root + "/sim/clock.fast";
   vtdm_test::WriteText(fast, "");
   vtlx_test::AgentProcess agent(root, remote_test::WithPassword());

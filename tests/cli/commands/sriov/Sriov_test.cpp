@@ -51,7 +51,7 @@ class SriovPartitioned : public SriovRoads {
  protected:
   static void SetUpTestSuite() { StartAgent(Hosts().agent); }
   static const clicmd_test::TwoHosts& Hosts() {
-    static const clicmd_test::TwoHosts hosts([] { return vtdm_test::BuildHost(clicmd_test::MultiFunctionDemo()); });
+    static const clicmd_test::TwoHosts hosts([] { return vtdm_test::BuildHost("demo"); });
     return hosts;
   }
   // PelorCli's host, where every run starts: the local road's.
@@ -62,8 +62,9 @@ class SriovPartitioned : public SriovRoads {
 class SriovSingleFunction : public SriovRoads {
  protected:
   static void SetUpTestSuite() { StartAgent(Hosts().agent); }
+  // The demo host with its Morvik adapter's driver in single-function mode.
   static const clicmd_test::TwoHosts& Hosts() {
-    static const clicmd_test::TwoHosts hosts([] { return vtdm_test::BuildHost("demo"); });
+    static const clicmd_test::TwoHosts hosts([] { return vtdm_test::BuildHost(vtdm_test::SingleFunctionDemo()); });
     return hosts;
   }
   // PelorCli's host, where every run starts: the local road's.

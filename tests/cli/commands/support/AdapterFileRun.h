@@ -27,15 +27,6 @@
 
 namespace clicmd_test {
 
-// The bundled demo host with its Morvik adapter partitioned (multi-function
-// mode).
-inline std::string MultiFunctionDemo() {
-  std::string text = vtdm::simhost::BundledHostText("demo");
-  const size_t line = text.find("\nadapter morvik ");
-  if (line != std::string::npos) text.insert(text.find('\n', line + 1), " mf");
-  return text;
-}
-
 // What the command printed after the banner and the line that ends it.
 inline std::string Shown(const RunResult& run) {
   std::string text = AfterBanner(run.out);

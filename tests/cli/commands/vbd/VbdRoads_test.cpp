@@ -100,14 +100,19 @@ TEST_F(VbdRoads, StatsOfEveryDescribedFunctionOnBothRoads) {
 TEST_F(VbdRoadsLocal, InfoWordsChooseOneDisplay) {
   const std::string all = Golden("info_04_00_00.txt");
   const size_t vital = all.find("\r\nVital Signs");
+  const size_t partition = all.find("\r\nNic Partition");
   const size_t sriov = all.find("\r\nSRIOV Switch Information");
   ASSERT_NE(std::string::npos, vital);
+  ASSERT_NE(std::string::npos, partition);
   ASSERT_NE(std::string::npos, sriov);
-  EXPECT_EQ("\r\n" + all.substr(vital, sriov - vital),
+  EXPECT_EQ("\r\n" + all.substr(vital, partition - vital),
             CommandText(RunLocal(OnFunction("04:00.00", "info VitalSigns"), home_.path()).out));
   EXPECT_EQ(all.substr(0, vital), CommandText(RunLocal(OnFunction("04:00.00", "info DRIVER"), home_.path()).out));
-  // The demo adapters run in single-function mode: no partition shows.
-  EXPECT_EQ("\r\n", CommandText(RunLocal(OnFunction("04:00.00", "info nicpartition"), home_.path()).out));
+  // The demo's Morvik runs in multi-function mode: its partition shows.
+  EXPECT_EQ("\r\n" + all.substr(partition, sriov - partition),
+            CommandText(RunLocal(OnFunction("04:00.00", "info nicpartition"), home_.path()).out));
+  // The second-generation adapter is not partitioned: no partition shows.
+  EXPECT_EQ("\r\n", CommandText(RunLocal(OnFunction("03:00.00", "info nicpartition"), home_.path()).out));
 }
 
 // The help listing of the function context holds the four commands in table
@@ -182,10 +187,10 @@ TEST_F(VbdRoadsLocal, AnswersWithoutAClassOfTheirOwn) {
       {"04:00.00", "stats ?x", "\r\n", 0},
       {"04:00.00", "resetstats", "\r\n", 0},
       // The function's own listing: each name, ":", 5 - (length + 1) / 8
-      // tabs and the value (the Morvik port's driver defaults, its mtu 9000).
+      // tabs and the value (the Morvik port's driver defaults, its mtu 9000;
+      // no flow control in multi-function mode).
       {"04:00.00", "cfg Advanced",
        "\r\nChecksum Offload:\t\t\tTxRxChecksumEnabled (Default)\n"
-       "Flow Control:\t\t\t\tAutoneg Tx/Rx Enable (Default)\n"
        "Jumbo Packet:\t\t\t\t9000\n"
        "Receive Buffers:\t\t\t4078 (Default)\n"
        "Rx VLAN Offload:\t\t\tEnabled (Default)\n"

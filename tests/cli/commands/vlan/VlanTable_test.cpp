@@ -56,7 +56,7 @@ class VlanTable : public clicmd_test::AdapterFileRoads {
   // mode and the seeded table, built for each road.
   static const clicmd_test::TwoHosts& Hosts() {
     static const clicmd_test::TwoHosts hosts([] {
-      const std::string root = vtdm_test::BuildHost(clicmd_test::MultiFunctionDemo());
+      const std::string root = vtdm_test::BuildHost("demo");
       EXPECT_TRUE(SeedTable(root));
       return root;
     });

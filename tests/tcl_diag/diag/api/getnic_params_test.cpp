@@ -73,7 +73,9 @@ class NicParams : public ::testing::Test {
     return "<none>";
   }
 
-  ApiHost host_;
+  // The Morvik's driver in single-function mode, where its catalogue has
+  // every key; the tests of multi-function mode set the mode themselves.
+  ApiHost host_{SingleFunctionDemo()};
 };
 
 const std::vector<std::string> kWx3 = {"FlowControl", "InterruptModeration", "JumboPacket", "SpeedDuplex",

@@ -50,7 +50,8 @@ TEST(ServiceSelfTest, RefusedOutsideDiagnosticsMode) {
 }
 
 TEST(ServiceSelfTest, EachTestReachesTheAdapterAndReportsItsFailure) {
-  ServiceHost host("demo");
+  // The Morvik in single-function mode, where its offline tests run too.
+  ServiceHost host(SingleFunctionDemo());
   for (const char* ifname : {"eth0", "eth1", "eth3", "eth5"}) {
     const uint32_t h = HandleOf(ifname);
     DiagScope diag(ifname);

@@ -50,7 +50,9 @@ struct SlotCase {
 };
 
 TEST(SelfTest, EachDriverReadsItsSlotOnline) {
-  LibraryOnHost lib("demo");
+  // The demo host with its Morvik in single-function mode, whose offline
+  // tests run.
+  LibraryOnHost lib(SingleFunctionDemo());
   ASSERT_EQ(lib.status, VTMAPI_OK);
   const uint32_t types[4] = {kDiagRegisterTest, kDiagEepromTest, kDiagMemoryTest, kDiagInterruptTest};
   const SlotCase cases[] = {
