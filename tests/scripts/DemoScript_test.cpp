@@ -77,6 +77,15 @@ std::vector<pid_t> AgentsOn(const std::string& root) {
   return found;
 }
 
+// Whether the process ignores a signal (its "SigIgn" mask in /proc).
+bool Ignores(pid_t pid, int signo) {
+  std::istringstream status(FileText("/proc/" + std::to_string(pid) + "/status"));
+  for (std::string line; std::getline(status, line);) {
+    if (line.compare(0, 7, "SigIgn:") == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signo - 1) & 1) != 0;
+  }
+  return false;
+}
+
 class DemoScript : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -175,12 +184,16 @@ TEST_F(DemoScript, InteractiveSessionShowsBothRoadsAndEndsWithQ) {
 }
 
 // Ctrl-C at the prompt ends PelorCli and the script by the interrupt; the
-// agent is stopped all the same.
+// agent is stopped all the same, by the script alone: the terminal's
+// interrupt does not reach it, so its own clean-up, which withdraws its
+// registration, is not cut short by the script's stop.
 TEST_F(DemoScript, InterruptStopsTheAgent) {
   vtdm_test::PtySession shell("/bin/bash", {DEMO_SCRIPT}, env_);
   ASSERT_TRUE(shell.Started());
   ASSERT_TRUE(shell.WaitFor(kPrompt));
-  EXPECT_EQ(1u, AgentsOn(AgentRoot()).size());
+  const std::vector<pid_t> agents = AgentsOn(AgentRoot());
+  ASSERT_EQ(1u, agents.size());
+  EXPECT_TRUE(Ignores(agents[0], SIGINT)) << "the agent takes the terminal's interrupt";
   shell.TypeKeys("\x03");
   EXPECT_EQ(128 + SIGINT, shell.WaitExit());
   ExpectNothingLeft();
