@@ -170,7 +170,7 @@ class Parser {
         {"iscsi", &Parser::Iscsi},     {"fcoe", &Parser::Fcoe},   {"iser", &Parser::Iser},
         {"storage", &Parser::Storage}, {"vlan", &Parser::Vlan},   {"boot", &Parser::Boot},
         {"lun", &Parser::Lun},         {"rport", &Parser::Rport},
-        {"sendtargets", &Parser::SendTargets},
+        {"sendtargets", &Parser::SendTargets}, {"stat", &Parser::Stat},
     };
     std::vector<std::string> raw;
     std::string err;
@@ -513,6 +513,25 @@ class Parser {
     d_->vlans.push_back(v);
   }
 
+  void Stat(const std::vector<Word>& w) {
+    const char* usage = "stat <ifname> <name>=<value> ...";
+    if (!Positional(w, 1, usage)) return;
+    if (w.size() < 3) return Fail(std::string("usage: ") + usage);
+    std::set<std::string> seen;
+    for (size_t i = 2; i < w.size(); ++i) {
+      if (!w[i].hasValue || w[i].key.empty()) return Fail(std::string("usage: ") + usage);
+      if (!seen.insert(w[i].key).second) return Fail("\"" + w[i].key + "\" given twice");
+      long long v;
+      if (!Number(w[i], 0, 0x7FFFFFFFFFFFFFFFLL, &v)) return;
+      StatDesc st;
+      st.line = line_;
+      st.ifname = w[1].key;
+      st.name = w[i].key;
+      st.value = static_cast<uint64_t>(v);
+      d_->stats.push_back(st);
+    }
+  }
+
   void Boot(const std::vector<Word>& w) {
     if (!Positional(w, 1, "boot <ifname> [target=] [target-ip=] [lun=]") ||
         !Options(w, 2, {"target", "target-ip", "lun"}))
@@ -692,6 +711,8 @@ class Parser {
       if (name.size() > 15) return Fail("vlan name " + name + " is longer than 15 characters", v.line);
       if (!names.insert(name).second) return Fail("interface " + name + " given twice", v.line);
     }
+    for (const StatDesc& st : d_->stats)
+      if (ports.count(st.ifname) == 0) return Fail("stat interface " + st.ifname + " is not a port", st.line);
     std::set<std::string> bootNames;
     for (const BootDesc& b : d_->boot) {
       auto it = ports.find(b.ifname);

@@ -47,6 +47,11 @@
 //                                 Zr4 FCoE function of that port) logs into;
 //                                 WWNs as 0x and 16 hexadecimal digits. Every
 //                                 online FC host also sees its fabric's FCF.
+//   stat <ifname> <name>=<value> ...
+//                                 values of the port's driver statistics, by
+//                                 the names its driver reports them under
+//                                 (ethtool -S); the others keep the values
+//                                 the simulated adapter starts with
 //   sendtargets <ifname> <address> [port=] target=<iqn> [target-ip=]
 //                                 a SendTargets discovery portal (port 3260
 //                                 unless given) that the iscsi child of the
@@ -165,6 +170,13 @@ struct SendTargetsDesc {
   std::string targetIp;    // where it offers it; empty: the portal's address
 };
 
+struct StatDesc {
+  int line = 0;
+  std::string ifname;
+  std::string name;        // the driver's name of the statistic
+  uint64_t value = 0;
+};
+
 struct SystemDesc {
   std::string manufacturer = "Ostrel Systems";
   std::string product = "OS-2400 Server";
@@ -185,6 +197,7 @@ struct HostDesc {
   std::vector<LunDesc> luns;
   std::vector<RportDesc> rports;
   std::vector<SendTargetsDesc> sendTargets;
+  std::vector<StatDesc> stats;
 };
 
 // Parses and checks a description. On failure returns false with *err of the

@@ -58,6 +58,9 @@ void WriteStandIns(const HostLayout& h, TreeWriter& w);
 // its port's NVRAM (the simulated adapter already made); nothing for another
 // family.
 bool WriteIscsiBootBlock(const std::string& stage, const HostLayout& h, const FunctionLayout& port, std::string* err);
+// The values that the description's stat lines give the network function's
+// driver statistics (the simulated adapter already made).
+bool WriteAdapterStats(const std::string& stage, const HostLayout& h, const FunctionLayout& port, std::string* err);
 
 // Helpers shared by the writers.
 const PortDesc& PortOf(const HostLayout& h, const FunctionLayout& f);

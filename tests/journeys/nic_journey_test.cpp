@@ -1,5 +1,7 @@
 // The NIC journey: the NIC device view, a NIC device selected by its MAC
-// address, its vital signs, its statistics, and its "Jumbo Packet" advanced
+// address, its vital signs, its statistics (their values where the host
+// description's stat lines give the driver's counters: the frames sent and
+// received by kind, and their sums), and its "Jumbo Packet" advanced
 // parameter read, changed, read back (in the parameter and in the vital
 // signs' MTU) and set back, on host 0, on host 1 and with both hosts listed.
 // Expected texts: the NIC display and advanced parameter formats, with the
@@ -39,15 +41,18 @@ struct NicCase {
   const char* mac;
   const char* ipv4;
   const char* mtu;
+  // golden/ text of the general and IEEE 802.3 statistics, from the stat
+  // lines of the host description; null: the description gives none
+  const char* stats;
 };
 
 const NicCase kNicCases[] = {
-    {0, "026B00030000", "192.168.20.11", "1500"},
-    {0, "026B00050004", "192.168.51.11", "1500"},
-    {1, "026B00080000", "192.168.80.21", "1500"},
-    {1, "026B00080004", "192.168.81.21", "1500"},
-    {1, "026B00090000", "192.168.90.21", "1500"},
-    {1, "026B00090004", "192.168.91.21", "1500"},
+    {0, "026B00030000", "192.168.20.11", "1500", nullptr},
+    {0, "026B00050004", "192.168.51.11", "1500", nullptr},
+    {1, "026B00080000", "192.168.80.21", "1500", "stats_demo-agent-host_eth0.txt"},
+    {1, "026B00080004", "192.168.81.21", "1500", "stats_demo-agent-host_eth1.txt"},
+    {1, "026B00090000", "192.168.90.21", "1500", nullptr},
+    {1, "026B00090004", "192.168.91.21", "1500", nullptr},
 };
 
 class NicJourney : public ::testing::TestWithParam<View> {
@@ -87,6 +92,9 @@ TEST_P(NicJourney, StatisticsAreShown) {
     EXPECT_EQ(0, stats.status) << Readable(stats.text);
     EXPECT_FALSE(stats.text.empty());
     EXPECT_EQ(std::string::npos, stats.text.find("ailed")) << Readable(stats.text);
+    if (c.stats) {
+      EXPECT_NE(std::string::npos, stats.text.find(Golden(c.stats))) << Readable(stats.text);
+    }
   }
 }
 

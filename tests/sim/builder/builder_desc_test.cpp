@@ -30,11 +30,18 @@ TEST(BuilderDesc, ParsesEveryItem) {
       "boot p1 target=iqn.x:t target-ip=10.1.0.9 lun=3\n"
       "sendtargets p1 10.1.0.20 port=65535 target=iqn.x:u target-ip=10.1.0.21\n"
       "sendtargets p1 10.1.0.30 target=iqn.x:w\n"
-      "sendtargets p1 10.1.0.40 port=1 target=iqn.x:y\n";
+      "sendtargets p1 10.1.0.40 port=1 target=iqn.x:y\n"
+      "stat p2 rx_bytes=0x10 tx_bytes=9007199254740993\n";
   HostDesc d;
   std::string err;
   ASSERT_TRUE(ParseHostDesc(text, "t", &d, &err)) << err;
   EXPECT_EQ("lab-7", d.hostname);
+  ASSERT_EQ(2u, d.stats.size());
+  EXPECT_EQ("p2", d.stats[0].ifname);
+  EXPECT_EQ("rx_bytes", d.stats[0].name);
+  EXPECT_EQ(0x10u, d.stats[0].value);
+  EXPECT_EQ("tx_bytes", d.stats[1].name);
+  EXPECT_EQ(9007199254740993u, d.stats[1].value);
   EXPECT_EQ("suse", d.osKind);
   EXPECT_EQ("12.3", d.osVersion);
   EXPECT_EQ("4.12.14-122.37-default", d.kernel);
@@ -155,6 +162,11 @@ const BadCase kBad[] = {
     {"adapter morvik\nport eth0 ipv4=10.0.0.1/24\niscsi\nboot eth0 target=iqn.x:b\n"
      "sendtargets eth0 10.0.0.9 target=iqn.x:b\n",
      "t:5: target iqn.x:b is a boot line's target"},
+    {"adapter morvik\nport eth0\nstat eth9 rx_bytes=1\n", "t:3: stat interface eth9 is not a port"},
+    {"adapter morvik\nport eth0\nstat eth0\n", "t:3: usage: stat <ifname> <name>=<value> ..."},
+    {"adapter morvik\nport eth0\nstat eth0 rx_bytes\n", "t:3: usage: stat <ifname> <name>=<value> ..."},
+    {"adapter morvik\nport eth0\nstat eth0 rx_bytes=1 rx_bytes=2\n", "t:3: \"rx_bytes\" given twice"},
+    {"adapter morvik\nport eth0\nstat eth0 rx_bytes=-1\n", "t:3: bad value \"-1\" for rx_bytes"},
 };
 
 TEST(BuilderDesc, RefusesWrongDescriptionsWithLineAndReason) {
