@@ -78,6 +78,9 @@ struct Writable {
   std::function<void(R&, int set)> distinct;
   std::function<void(R&)> throughAgent;  // a record as the agent's read gives it
   std::function<void(R&)> agentWrites;   // a record as the agent's write keeps it
+  // What the library reports of its own in a record (the state of the
+  // device, not settings), taken from its read after a write.
+  std::function<void(R& expected, const R& libraryRead)> libraryReports;
   GAM_STATUS answer = 0;
 };
 
@@ -118,6 +121,7 @@ class WholeRecordRoads : public remote_test::RoadsTest {
     });
     ASSERT_NE(0u, object);
     SCOPED_TRACE("object 0x" + [&] { std::ostringstream o; o << std::hex << object; return o.str(); }());
+    if (w.libraryReports) w.libraryReports(first, firstLocal);
     EXPECT_WHOLE(first, firstLocal);
 
     // The agent starts after the library's write, as it would on a host
@@ -143,19 +147,22 @@ class WholeRecordRoads : public remote_test::RoadsTest {
     EXPECT_EQ(0, GAM_Refresh(hostId, 0));
     R secondRemote = Cleared(w);
     EXPECT_EQ(0, w.read(hostId, object, &secondRemote));
-    expected = second;
-    if (w.throughAgent) w.throughAgent(expected);
-    EXPECT_WHOLE(expected, secondRemote);
     GAM_DisconnectHost(&hostId);
 
     const R secondLocal = remote_test::LibraryOn(root, [&](uint32_t localId) {
       R r = Cleared(w);
       EXPECT_EQ(0, w.read(localId, object, &r));
+      // The host takes its record back, at once or at its next boot.
       R back = before;
-      EXPECT_EQ(w.answer, w.write(localId, object, &back));
+      const GAM_STATUS restored = w.write(localId, object, &back);
+      EXPECT_TRUE(restored == 0 || restored == kWholeRebootRequired) << std::hex << restored;
       return r;
     });
+    if (w.libraryReports) w.libraryReports(second, secondLocal);
     EXPECT_WHOLE(second, secondLocal);
+    expected = second;
+    if (w.throughAgent) w.throughAgent(expected);
+    EXPECT_WHOLE(expected, secondRemote);
   }
 
   // Objects of a host.
@@ -568,6 +575,65 @@ TEST_F(WholeRecordRoads, AnIscsiIfaceFile) {
   GAM_ISCSI_IFACE_INFO_EX gone = WholeIface(2, VtDM_kDeleted);
   one[0] = &gone;
   EXPECT_EQ(0, remote_test::LibraryOn(root, [&](uint32_t) { return GAM_SetiSCSIIFaceFileInfo(device, 1, one); }));
+}
+
+// A port's DCBX settings (the first port with any), applied at once
+// (overwriting allowed): the four application priorities, the ETS
+// configuration and recommendation (bandwidth shares of 100 each and their
+// priority groups), the DCBX version, the PFC priorities, the default
+// priority and every flag but the DCBX enable, which a write does not pass
+// on. What the port reports of its operation and how the settings were read
+// are the library's own.
+TEST_F(WholeRecordRoads, ThePortDcbxSettings) {
+  Writable<GAM_DCBX_CFG_PARAMS> w;
+  w.object = [](uint32_t hostId) {
+    for (uint32_t p : Ports(hostId)) {
+      GAM_DCBX_CFG_PARAMS r;
+      memset(&r, 0, sizeof r);
+      if (GAM_GetPhyPortDCBXConfig(p, &r) == 0) return p;
+    }
+    return 0u;
+  };
+  w.read = ByHandle(GAM_GetPhyPortDCBXConfig);
+  w.write = [](uint32_t, uint32_t port, GAM_DCBX_CFG_PARAMS* r) { return GAM_SetPhyPortDCBXConfig(port, r, 0); };
+  w.distinct = [](GAM_DCBX_CFG_PARAMS& r, int set) {
+    for (uint32_t i = 0; i < 4; ++i) {
+      r.AdminPriorityApp[i].Valid = (i + set) % 2;
+      r.AdminPriorityApp[i].Priority = Distinct(set, i, 7);
+      r.AdminPriorityApp[i].TrafficType = (i + set + 1) % 2;
+      r.AdminPriorityApp[i].AppId = 3260u + 100 * set + i;
+    }
+    const uint8_t shares[2][8] = {{40, 30, 20, 10, 0, 0, 0, 0}, {5, 15, 25, 55, 0, 0, 0, 0}};
+    const uint8_t recommended[2][8] = {{10, 20, 30, 40, 0, 0, 0, 0}, {50, 25, 15, 10, 0, 0, 0, 0}};
+    memcpy(r.AdminConfigurationBwPercentage, shares[set - 1], 8);
+    memcpy(r.AdminRecommendationBwPercentage, recommended[set - 1], 8);
+    for (uint32_t i = 0; i < 8; ++i) {
+      r.AdminConfigurationEtsPg[i] = static_cast<uint8_t>(Distinct(set, i, 3));
+      r.AdminRecommendationEtsPg[i] = static_cast<uint8_t>(Distinct(set, i + 1, 3));
+    }
+    r.AdminDcbxVersion = set == 1 ? 2 : 1;
+    r.AdminPfcBitmap = set == 1 ? 0x18 : 0x81;
+    r.AdminDefaultPriority = set == 1 ? 5 : 3;
+    r.OverwriteSettings = 1;
+    const uint8_t b = static_cast<uint8_t>(set == 1 ? 1 : 0);
+    r.DcbEnable = 1;
+    r.AdminEtsEnable = static_cast<uint8_t>(1 - b);
+    r.AdminEtsConfigurationTxEnable = b;
+    r.AdminEtsRecommendationTxEnable = static_cast<uint8_t>(1 - b);
+    r.AdminEtsWilling = b;
+    r.AdminEtsRecoValid = static_cast<uint8_t>(1 - b);
+    r.AdminPfcEnable = b;
+    r.AdminPfcTxEnable = static_cast<uint8_t>(1 - b);
+    r.AdminPfcWilling = b;
+    r.AdminTcSupportedTxEnable = static_cast<uint8_t>(1 - b);
+    r.AdminApplicationPriorityTxEnable = b;
+    r.AdminAppPriorityWilling = static_cast<uint8_t>(1 - b);
+  };
+  w.libraryReports = [](GAM_DCBX_CFG_PARAMS& r, const GAM_DCBX_CFG_PARAMS& read) {
+    r.DCBCurrentOperStateBitmap = read.DCBCurrentOperStateBitmap;
+    r.DCBRetrieveMethod = read.DCBRetrieveMethod;
+  };
+  RoundTrip(w);
 }
 
 }  // namespace
