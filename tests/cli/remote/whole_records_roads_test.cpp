@@ -636,4 +636,24 @@ TEST_F(WholeRecordRoads, ThePortDcbxSettings) {
   RoundTrip(w);
 }
 
+// A function's SR-IOV setting and its number of VFs (the Morvik's first
+// function, bus 4), taken at the next boot.
+struct WholeSriov {
+  uint32_t enabled;
+  uint32_t vfs;
+};
+
+TEST_F(WholeRecordRoads, TheSriovSetting) {
+  Writable<WholeSriov> w;
+  w.object = [](uint32_t hostId) { return FunctionAt(hostId, 4, 0); };
+  w.read = [](uint32_t, uint32_t function, WholeSriov* r) { return GAM_GetSRIOVforSF(function, &r->enabled, &r->vfs); };
+  w.write = [](uint32_t, uint32_t function, WholeSriov* r) { return GAM_SetSRIOVforSF(function, r->enabled, r->vfs); };
+  w.answer = kWholeRebootRequired;
+  w.distinct = [](WholeSriov& r, int set) {
+    r.enabled = set == 1 ? 1 : 0;
+    r.vfs = set == 1 ? 5 : 7;
+  };
+  RoundTrip(w);
+}
+
 }  // namespace
