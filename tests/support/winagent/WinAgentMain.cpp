@@ -7,11 +7,12 @@
 // answers PROC_UNAVAIL. With "--host resource" its adapters are those of
 // WinResourceFixture.h instead, whose functions carry a resource
 // configuration that SETRESOURCECONFIGPARAMS changes and their maker
-// counters; "--host iscsi" adds that fixture's iSCSI device. Built from the
+// counters; "--host iscsi" adds that fixture's iSCSI device, "--host
+// iscsi-dhcp" its two iSCSI devices with their general configurations. Built from the
 // project's wire library (codecs, procedure table, dispatch skeleton), for
 // tests only.
 //
-//   win_agent_standin [--password TEXT] [--host resource|iscsi]
+//   win_agent_standin [--password TEXT] [--host resource|iscsi|iscsi-dhcp]
 // TEXT: the password field a change must carry (as the command line
 // utility sends it); without it changes are not checked. Ends on SIGTERM or
 // SIGINT, unregistering first.
@@ -40,6 +41,8 @@ bool g_checkPassword = false;
 // iSCSI device on the first.
 bool g_resourceHost = false;
 bool g_iscsiDevice = false;
+// An iSCSI device on each function, with general configurations.
+bool g_iscsiPeers = false;
 // The resource configuration each function of the resource host holds.
 ResourceConfigParams g_resources[2];
 // The configuration text the host holds (COMMITTEAMCONFIG replaces it).
@@ -193,7 +196,16 @@ AdapterEntry* ResourceAdapters() {
     f->resCfgParams = g_resources[i];
     f->iExtPhyConfig = rf.extPhyConfig;
     f->iExtPhyConfig2 = rf.extPhyConfig2;
-    if (g_iscsiDevice && i == 0) {
+    if (g_iscsiPeers) {
+      const rfx::IscsiPeer& peer = rfx::kIscsiPeers[i];
+      IscsiFunction* iscsi = Node<IscsiFunction>();
+      iscsi->iUniqueId = peer.id;
+      Put(iscsi->acTitle, peer.title);
+      Put(iscsi->acDescription, peer.title);
+      PutMac(&iscsi->mac, peer.mac);
+      iscsi->bDriverLoaded = 1;
+      f->iscsiFunctions = iscsi;
+    } else if (g_iscsiDevice && i == 0) {
       IscsiFunction* iscsi = Node<IscsiFunction>();
       iscsi->iUniqueId = rfx::kIscsiDeviceId;
       Put(iscsi->acTitle, rfx::kIscsiTitle);
@@ -278,6 +290,44 @@ PGetStatsResponse* IscsiStatsHandler(GenericRequest* request, svc_req*) {
     return r;
   }
   (*r)->iSCSIStats.iOffloadTCPConnections = rfx::kIscsiOffloadConnections;
+  return r;
+}
+
+const rfx::IscsiPeer* IscsiPeerOf(int32_t id) {
+  if (!g_iscsiPeers) return nullptr;
+  for (const rfx::IscsiPeer& p : rfx::kIscsiPeers)
+    if (p.id == id) return &p;
+  return nullptr;
+}
+
+// A device's general configuration: its DHCP flag and one IPv4 entry.
+PGetIscsiGeneralConfigResponse* IscsiGeneralConfigHandler(GenericRequest* request, svc_req*) {
+  PGetIscsiGeneralConfigResponse* r = Fresh<GetIscsiGeneralConfigResponse>();
+  const rfx::IscsiPeer* peer = IscsiPeerOf(request->hash);
+  if (peer == nullptr) {
+    (*r)->status.iStatus = 114;
+    return r;
+  }
+  IscsiGeneralConfig& c = (*r)->cfg;
+  c.iMTU = 1500;
+  c.bIPv4EnableDHCP = peer->ipv4Dhcp;
+  c.iCfgEntryCount = 1;
+  GeneralConfigEntry* e = Node<GeneralConfigEntry>();
+  e->iEntryType = 0;
+  Put(e->IPv4Cfg.acIPv4Str, peer->ipv4);
+  Put(e->IPv4Cfg.acSubnetMask, peer->mask);
+  Put(e->IPv4Cfg.acDefaultGateway, peer->gateway);
+  e->IPv4Cfg.iEnableDHCP = peer->ipv4Dhcp;
+  c.CfgEntry = e;
+  return r;
+}
+
+PStatus* SetIscsiGeneralConfigHandler(SetIscsiGeneralConfigRequest* request, svc_req*) {
+  PStatus* r = Fresh<Status>();
+  if (IscsiPeerOf(request->iISCSIHash) == nullptr)
+    (*r)->iStatus = 114;
+  else if (!PasswordPasses(request->security))
+    (*r)->iStatus = -3;
   return r;
 }
 
@@ -554,6 +604,8 @@ const vtdm::wire::HandlerTable& Table() {
     t.slot[RUNDIAGNOSTICS] = HandlerOf<&DiagnosticsHandler>;
     t.slot[GETNICVLTNSTATISTICS] = HandlerOf<&VltnStatsHandler>;
     t.slot[GETISCSISTATISTICS] = HandlerOf<&IscsiStatsHandler>;
+    t.slot[GETISCSIGENERALCONFIG] = HandlerOf<&IscsiGeneralConfigHandler>;
+    t.slot[SETISCSIGENERALCONFIG] = HandlerOf<&SetIscsiGeneralConfigHandler>;
     return t;
   }();
   return table;
@@ -597,7 +649,8 @@ int main(int argc, char** argv) {
       g_checkPassword = true;
     }
     if (strcmp(argv[i], "--host") == 0) {
-      g_iscsiDevice = strcmp(argv[i + 1], "iscsi") == 0;
+      g_iscsiPeers = strcmp(argv[i + 1], "iscsi-dhcp") == 0;
+      g_iscsiDevice = g_iscsiPeers || strcmp(argv[i + 1], "iscsi") == 0;
       g_resourceHost = g_iscsiDevice || strcmp(argv[i + 1], "resource") == 0;
     }
   }

@@ -1,5 +1,6 @@
 // The second host the Windows stand-in agent can report (win_agent_standin
-// --host resource, or --host iscsi with an iSCSI device as below): a Windows
+// --host resource, or --host iscsi or iscsi-dhcp with iSCSI devices as
+// below): a Windows
 // host with one Morvik-family adapter (a K8V47
 // chip, its one function not partitioned) and one Gorse-family adapter (a
 // K375 chip), each function with its offload resource configuration,
@@ -57,6 +58,27 @@ constexpr int32_t kIscsiDeviceId = 0x00002400;
 constexpr char kIscsiTitle[] = "Morvik iSCSI Offload Adapter";
 constexpr int32_t kIscsiOffloadConnections = 17;
 constexpr int32_t kTcpOffloadConnections = 23;
+
+// With "--host iscsi-dhcp" each function carries an iSCSI device with its
+// general configuration (GETISCSIGENERALCONFIG): the Morvik's takes its IPv4
+// address from DHCP and reports the address it was given, the Gorse's holds
+// a static one. SETISCSIGENERALCONFIG of either answers success and keeps
+// nothing.
+struct IscsiPeer {
+  int32_t id;
+  const char* title;
+  uint8_t mac[6];
+  bool ipv4Dhcp;
+  const char* ipv4;
+  const char* mask;
+  const char* gateway;
+};
+constexpr IscsiPeer kIscsiPeers[2] = {
+    {kIscsiDeviceId, kIscsiTitle, {0x00, 0x10, 0x18, 0xCC, 0x00, 0x01}, true, "192.168.60.31", "255.255.255.0",
+     "192.168.60.1"},
+    {0x00002401, "Gorse iSCSI Offload Adapter", {0x00, 0x10, 0x18, 0xCC, 0x00, 0x02}, false, "192.168.60.32",
+     "255.255.255.0", "192.168.60.1"},
+};
 
 }  // namespace win_resource_fixture
 
