@@ -268,13 +268,14 @@ ErrorStatus TmISCSIDeviceImp::CreateIFaceFile(const TslyString& iFaceFile, const
   return UpdateIFaceFile(iFaceFile, info);
 }
 
-ErrorStatus TmISCSIDeviceImp::ApplyMtu(const TslyString& iFaceFile, U32 mtu) {
+ErrorStatus TmISCSIDeviceImp::ApplyMtu(const TslyString& iFaceFile, U32 mtu, bool toPort) {
   std::string out;
   ErrorStatus status = eOk;
   if (!UpdateKey(iFaceFile, "iface.mtu", Decimal(mtu), out)) {
     status = GetErrFromIscsiadmMsg(out.c_str(), true);
     if (status == eFailed) return status;
   }
+  if (!toPort) return status;
   // The network interface the device's id names takes the MTU at once and in
   // the distribution's interface files.
   int at = -1;
@@ -318,8 +319,12 @@ ErrorStatus TmISCSIDeviceImp::UpdateIFaceFile(const TslyString& iFaceFile, const
       return wanted != kIscsiValueNotSet && (s == kCreated || wanted != current);
     };
     std::string out;
+    // A new iface file gets its record's MTU (1500 unless one was asked
+    // for) while the port's network interface keeps the MTU its
+    // administrator gave it; only a changed MTU of an existing iface file
+    // reaches the port.
     if (differs(info.MTU, now.MTU)) {
-      ErrorStatus rc = ApplyMtu(iFaceFile, info.MTU);
+      ErrorStatus rc = ApplyMtu(iFaceFile, info.MTU, s == kUpdated);
       if (rc != eOk) return rc;
     }
     const struct {

@@ -170,8 +170,9 @@ class TmISCSIDeviceImp : public TmISCSIDeviceOps {
   void ClassifyIfaceAddress(const TslyString& iface, const TslyString& value, bool cidr, IFACE_FILE_INFO& info);
   // The address of a record as UpdateIFaceFile and CreateIFaceFile write it.
   ErrorStatus WriteIfaceAddress(const TslyString& iface, const IFACE_FILE_INFO& info, bool cidr);
-  // The MTU into the iface file and the network interface the device's id names.
-  ErrorStatus ApplyMtu(const TslyString& iFaceFile, U32 mtu);
+  // The MTU into the iface file and, with toPort, the network interface the
+  // device's id names.
+  ErrorStatus ApplyMtu(const TslyString& iFaceFile, U32 mtu, bool toPort);
 
   std::vector<TmPortal*> m_PortalList;           // initiator portals, owned
   std::vector<TmPortal*> m_DiscoveryPortalList;  // owned

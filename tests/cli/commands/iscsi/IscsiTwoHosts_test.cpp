@@ -159,6 +159,50 @@ TEST_F(IscsiTwoHosts, AnIfaceFileOfADeviceWithoutSessionsIsAddedAndDeleted) {
   }
 }
 
+// An added iface file takes its MTU (1500 unless "-mtu" says otherwise)
+// without touching the network interface of the device's port: host 0's
+// eth3 keeps the MTU of 9000 its description gives it, and host 1's eth0
+// its 1500, in the running interface and in its interface file. A change of
+// an iface's MTU reaches the port as before.
+TEST_F(IscsiTwoHosts, AnAddedIfaceLeavesThePortsMtuAlone) {
+  const struct {
+    IscsiHostRoad road;
+    const char* port;
+    const char* mtu;
+    const char* edited;
+  } ports[] = {{{"host 0, eth3", false, "026B00040001", "", "host0"}, "eth3", "9000", "9600"},
+               {{"host 1, eth0, through the agent", true, "026B00080001", "", "host1"}, "eth0", "1500", "9000"}};
+  for (const auto& p : ports) {
+    SCOPED_TRACE(p.road.name);
+    const std::string& root = p.road.agent ? topology_->agentRoot() : topology_->localRoot();
+    const std::string sysfs = root + "/sys/class/net/" + p.port + "/mtu";
+    const std::string ifcfg = root + "/etc/sysconfig/network-scripts/ifcfg-" + p.port;
+    const std::string ifconfigLog = root + "/sim/log/ifconfig.log";
+    ASSERT_EQ(std::string(p.mtu) + "\n", vtdm_test::ReadText(sysfs));
+    const std::string config = vtdm_test::ReadText(ifcfg);
+    ASSERT_NE("", config);
+    const size_t logAt = vtdm_test::ReadText(ifconfigLog).size();
+
+    RunResult run = OnDevice(p.road, "cfg iSCSIMgmt -a vt.mtu -ipv4 10.20.30.40 -m 255.255.255.0");
+    ASSERT_EQ(0, run.status) << run.out;
+    EXPECT_EQ("", Printed(run));
+    EXPECT_NE(std::string::npos, IfaceFile(p.road, "vt.mtu").find("iface.mtu = 1500\n")) << IfaceFile(p.road, "vt.mtu");
+    EXPECT_EQ(std::string(p.mtu) + "\n", vtdm_test::ReadText(sysfs));
+    EXPECT_EQ(config, vtdm_test::ReadText(ifcfg));
+    EXPECT_EQ("", vtdm_test::ReadText(ifconfigLog).substr(logAt));
+
+    run = OnDevice(p.road, std::string("cfg iSCSIMgmt -e vt.mtu -mtu ") + p.edited);
+    EXPECT_EQ(0, run.status) << run.out;
+    EXPECT_EQ(std::string(p.port) + " mtu " + p.edited + "\n", vtdm_test::ReadText(ifconfigLog).substr(logAt));
+    EXPECT_EQ(std::string(p.edited) + "\n", vtdm_test::ReadText(sysfs));
+    run = OnDevice(p.road, std::string("cfg iSCSIMgmt -e vt.mtu -mtu ") + p.mtu);
+    EXPECT_EQ(0, run.status) << run.out;
+    run = OnDevice(p.road, "cfg iSCSIMgmt -d vt.mtu");
+    EXPECT_EQ(0, run.status) << run.out;
+    EXPECT_EQ(std::string(p.mtu) + "\n", vtdm_test::ReadText(sysfs));
+  }
+}
+
 // At the prompt, with both hosts listed (host 1 remembered, as the demo
 // remembers it), an iface file added and deleted from the iSCSI device
 // context leaves the prompt on that device, on either host.
