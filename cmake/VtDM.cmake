@@ -19,6 +19,17 @@ endfunction()
 # VTDM_TEST_BATCH: test files compiled as one translation unit (1: each alone).
 set(VTDM_TEST_BATCH 8 CACHE STRING "Test files per translation unit (1: each file alone)")
 
+# Test code is compiled without optimisation: table-driven test bodies cost
+# minutes at -O2 and run just as well at -O0. The precompiled header of the
+# test programs (tests/CMakeLists.txt) is compiled with the same options.
+set(VTDM_TEST_COMPILE_OPTIONS -O0 -g1)
+if(VTDM_TEST_BATCH GREATER 1)
+  # In a batch every test file is an included file, so each class of a test
+  # file that holds a type of its file's anonymous namespace would be taken
+  # for a header's class that every includer gets a different copy of.
+  list(APPEND VTDM_TEST_COMPILE_OPTIONS -Wno-subobject-linkage)
+endif()
+
 # One GoogleTest program per tested folder, from every *_test.cpp in it; each
 # test process runs on a private root (tests/support).
 #   vtdm_tests(<name> [LIGHT] [PORTMAPPER] LIBS <libraries under test>
@@ -71,19 +82,15 @@ function(vtdm_tests name)
   if(A_PORTMAPPER)
     target_link_libraries(${name} PRIVATE vtdm_portmapper_program)
   endif()
-  # Test code is compiled without optimisation: table-driven test bodies cost
-  # minutes at -O2 and run just as well at -O0.
-  target_compile_options(${name} PRIVATE -O0 -g1)
+  target_compile_options(${name} PRIVATE ${VTDM_TEST_COMPILE_OPTIONS})
+  # GoogleTest and the standard library, precompiled once (tests/CMakeLists.txt).
+  target_precompile_headers(${name} REUSE_FROM vtdm_test_pch)
   # Test files are compiled in batches (unity build): most of a test file's
   # compile time is GoogleTest, the standard library and the code every test
   # file instantiates from them again; a batch pays for them once.
   if(VTDM_TEST_BATCH GREATER 1)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
                           UNITY_BUILD_BATCH_SIZE ${VTDM_TEST_BATCH})
-    # In a batch every test file is an included file, so each class of a test
-    # file that holds a type of its file's anonymous namespace would be taken
-    # for a header's class that every includer gets a different copy of.
-    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
     foreach(_f ${A_ALONE})
       set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${_f}
                                   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -1,0 +1,2 @@
+// The translation unit that the test programs' precompiled header
+// (TestPrecompiled.h) is built beside; it holds no code.
