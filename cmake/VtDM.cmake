@@ -29,6 +29,14 @@ if(VTDM_TEST_BATCH GREATER 1)
   # for a header's class that every includer gets a different copy of.
   list(APPEND VTDM_TEST_COMPILE_OPTIONS -Wno-subobject-linkage)
 endif()
+# ccache keeps a compilation that uses a precompiled header only when allowed
+# to overlook what it cannot see through the header: macros defined before it
+# and the time macros. Test programs are compiled through this launcher.
+set(VTDM_TEST_LAUNCHER)
+if(CMAKE_CXX_COMPILER_LAUNCHER)
+  set(VTDM_TEST_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros
+      ${CMAKE_CXX_COMPILER_LAUNCHER})
+endif()
 
 # One GoogleTest program per tested folder, from every *_test.cpp in it; each
 # test process runs on a private root (tests/support).
@@ -83,8 +91,10 @@ function(vtdm_tests name)
     target_link_libraries(${name} PRIVATE vtdm_portmapper_program)
   endif()
   target_compile_options(${name} PRIVATE ${VTDM_TEST_COMPILE_OPTIONS})
-  # GoogleTest and the standard library, precompiled once (tests/CMakeLists.txt).
+  # GoogleTest and the standard library, precompiled once (tests/CMakeLists.txt;
+  # -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON compiles without).
   target_precompile_headers(${name} REUSE_FROM vtdm_test_pch)
+  set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "${VTDM_TEST_LAUNCHER}")
   # Test files are compiled in batches (unity build): most of a test file's
   # compile time is GoogleTest, the standard library and the code every test
   # file instantiates from them again; a batch pays for them once.
