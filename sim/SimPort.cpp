@@ -149,22 +149,47 @@ class PortLock {
 
 namespace {
 
-// What a batch holds of an adapter: its lock and its description, and its
+// What a batch holds of an adapter: its lock and its description, its
 // state as loaded while no key=value file was written since (the adapter is
-// locked: only this process writes it).
+// locked: only this process writes it), and the state its requests left that
+// is still to be written.
 struct HeldPort {
   std::shared_ptr<PortLock> lock;
   std::shared_ptr<const ParsedDesc> desc;
   std::shared_ptr<const KeyValues> state;
   uint64_t stateWrites = 0;
+  std::shared_ptr<const KeyValues> unwritten;
 };
+
+// The state file of each held adapter, written once for the batch's
+// requests (a stream of NVRAM pieces rewrote it after each); written before
+// the adapters are let go, so no other process or program sees it behind.
+void WriteHeldStates(std::unordered_map<std::string, HeldPort>& held) {
+  for (auto& h : held) {
+    if (h.second.unwritten == nullptr) continue;
+    WriteKeyValuesFile(h.first + "/state", *h.second.unwritten);
+    h.second.unwritten = nullptr;
+  }
+}
 
 struct PortBatch {
   int depth = 0;
+  pid_t process = 0;  // that began the batch: a child forked in it writes its own changes
   std::unordered_map<std::string, HeldPort> held;  // by adapter folder
+  // A thread that ends inside a batch still leaves its adapters' states.
+  ~PortBatch() {
+    if (process == getpid()) WriteHeldStates(held);
+  }
 };
 
 thread_local PortBatch t_portBatch;
+
+// The batch's record of the adapter whose state is still to be written.
+HeldPort* HeldBy(const std::string& dir) {
+  if (t_portBatch.depth == 0 || t_portBatch.process != getpid()) return nullptr;
+  auto it = t_portBatch.held.find(dir);
+  return it == t_portBatch.held.end() ? nullptr : &it->second;
+}
 
 // The adapter's lock: in a batch that holds other adapters, taken only when
 // free at once; otherwise the batch lets go of what it holds before waiting,
@@ -181,17 +206,21 @@ std::shared_ptr<PortLock> TakePortLock(const std::string& dir, const FileStamp& 
 }  // namespace
 
 void BeginPortBatch() {
-  if (t_portBatch.depth++ == 0) BeginFileBatch();
+  if (t_portBatch.depth++ != 0) return;
+  t_portBatch.process = getpid();
+  BeginFileBatch();
 }
 
 void EndPortBatch() {
   if (t_portBatch.depth == 0 || --t_portBatch.depth > 0) return;
+  WriteHeldStates(t_portBatch.held);
   t_portBatch.held.clear();
   EndFileBatch();
 }
 
 void ReleasePortBatch() {
   if (t_portBatch.depth == 0) return;
+  WriteHeldStates(t_portBatch.held);
   t_portBatch.held.clear();
   RecheckFileBatch();
 }
@@ -260,14 +289,16 @@ std::unique_ptr<SimPort> SimPort::Open(const std::string& root, const std::strin
       errno = ENODEV;
       return nullptr;
     }
-    if (inBatch) t_portBatch.held[p->dir_] = HeldPort{p->lock_, desc, nullptr, 0};
+    if (inBatch) t_portBatch.held[p->dir_] = HeldPort{p->lock_, desc, nullptr, 0, nullptr};
   }
   p->ifindex_ = desc->ifindex;
   p->desc_ = desc;
   p->family_ = &GetFamilyInfo(p->desc_->family);
   if (held == nullptr && inBatch) held = &t_portBatch.held[p->dir_];
   const uint64_t writes = KeyValuesWrites();
-  if (held != nullptr && held->state != nullptr && held->stateWrites == writes) {
+  if (held != nullptr && held->unwritten != nullptr) {
+    p->state_ = held->unwritten;
+  } else if (held != nullptr && held->state != nullptr && held->stateWrites == writes) {
     p->state_ = held->state;
   } else {
     p->state_ = LoadKeyValues(p->dir_ + "/state");
@@ -477,7 +508,14 @@ bool SimPort::Commit() {
   KeyValues& state = MutableState();
   state["link_speed"] = SpeedText(speed);
   state["link_duplex"] = DuplexText(duplex);
-  bool ok = WriteKeyValuesFile(dir_ + "/state", state);
+  // An adapter held by a batch keeps its state for the batch's next request
+  // and writes it when the batch lets go of it.
+  HeldPort* held = HeldBy(dir_);
+  bool ok = true;
+  if (held != nullptr)
+    held->unwritten = state_;
+  else
+    ok = WriteKeyValuesFile(dir_ + "/state", state);
   if (nvmCfgChanged_) {
     nvmCfgChanged_ = false;
     SimNvmCfgPublish(*this);
