@@ -3,7 +3,12 @@
 
 #include "SysRoot.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vtdm {
 
@@ -27,14 +32,23 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 FirstLine ReadFirstLine(const std::string& path, size_t max, std::string* line) {
   line->clear();
-  FILE* f = fopen(RootPath(path).c_str(), "re");
-  if (f == nullptr) return FirstLine::kNoFile;
-  int c;
-  while (line->size() < max && (c = getc(f)) != EOF) {
-    line->push_back(static_cast<char>(c));
-    if (c == '\n') break;
+  // Read straight from the descriptor: a stream would stat the file and take
+  // a buffer for every one of the many one-line files a discovery reads.
+  int fd = open(RootPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return FirstLine::kNoFile;
+  char buf[512];
+  bool done = false;
+  while (!done && line->size() < max) {
+    size_t want = std::min(sizeof buf, max - line->size());
+    ssize_t n = read(fd, buf, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    const char* nl = static_cast<const char*>(memchr(buf, '\n', static_cast<size_t>(n)));
+    size_t take = nl != nullptr ? static_cast<size_t>(nl - buf) + 1 : static_cast<size_t>(n);
+    line->append(buf, take);
+    done = nl != nullptr;
   }
-  fclose(f);
+  close(fd);
   return line->empty() ? FirstLine::kEmpty : FirstLine::kRead;
 }
 

@@ -9,6 +9,7 @@
 #include "DriverSeam.h"
 #include "InventoryFiles.h"
 #include "SysRoot.h"
+#include "TextFiles.h"
 #include "VtmapiLog.h"
 
 #include <algorithm>
@@ -66,11 +67,13 @@ bool ReadNumber(const std::string& path, unsigned long* value) {
 bool DomainMatches(const pci_dev* d, unsigned dom) {
   std::string dir = vtinv::Format("/sys/bus/pci/devices/%04x:%02x:%02x.%d", dom, d->bus_num, d->dev_num,
                                   static_cast<int>(d->func_num));
-  FILE* f = fopen(vtdm::RootPath(dir + "/vendor").c_str(), "re");
-  if (f == nullptr) return false;
-  fclose(f);
+  // The vendor file is read once: it both shows the folder is there and
+  // gives the vendor (an empty one counts as vendor 0).
   unsigned long vendor = 0, device = 0, irq = 0;
-  ReadNumber(dir + "/vendor", &vendor);
+  std::string first;
+  const vtdm::FirstLine got = vtdm::ReadFirstLine(dir + "/vendor", std::string::npos, &first);
+  if (got == vtdm::FirstLine::kNoFile) return false;
+  if (got == vtdm::FirstLine::kRead) vendor = strtoul(first.c_str(), nullptr, 0);
   ReadNumber(dir + "/device", &device);
   ReadNumber(dir + "/irq", &irq);
   LogMsg(VTMAPI_LOG_INFO, "vendor_id = 0x%x\n", static_cast<unsigned>(vendor));
