@@ -4,6 +4,7 @@
 #define VTDM_TESTS_CLI_SHELL_PROGRAM_RUN_H
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,17 +64,23 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   int pipeFds[2];
   RunResult result;
   if (pipe(pipeFds) != 0) return result;
-  pid_t pid = fork();
-  if (pid == 0) {
-    int in = open(input.c_str(), O_RDONLY);
-    if (in < 0) _exit(127);
-    dup2(in, 0);
-    dup2(pipeFds[1], 1);
-    close(pipeFds[0]);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
+  // Spawned rather than forked: a fork copies the page tables of the whole
+  // test process (large in the sanitizer build) only for exec to drop them.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
   close(pipeFds[1]);
+  if (spawned != 0) {
+    // As a child that could not open its input or run the program ends.
+    close(pipeFds[0]);
+    result.status = 127;
+    return result;
+  }
   char buffer[4096];
   for (;;) {
     ssize_t n = read(pipeFds[0], buffer, sizeof(buffer));
