@@ -10,6 +10,7 @@
 #include "PackageBuilder.h"
 #include "SimAdapter.h"
 #include "SimNvmLayout.h"
+#include "TestRoot.h"
 #include "Zv2Bootcode.h"
 
 #include <zlib.h>
@@ -32,8 +33,7 @@ constexpr char kMorvik[] = "eth3";
 constexpr char kZr4[] = "eth5";
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return vtdm_test::ReadText(path);
 }
 
 uint32_t BeWord(const std::string& b, size_t at) {

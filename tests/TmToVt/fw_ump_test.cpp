@@ -7,6 +7,7 @@
 #include "ApiTestUtil.h"
 
 #include "SimAdapter.h"
+#include "TestRoot.h"
 #include "Zv2Bootcode.h"
 
 #include <zlib.h>
@@ -42,8 +43,7 @@ void PutCheckWord(std::string* b, size_t from, size_t at) {
 class UmpUpgradeApi : public vtdm_test::ApiSuite {
  protected:
   static std::string Nvram() {
-    std::ifstream in(vtdm::SimAdapterDir(api->root(), kSecondGen) + "/nvram.bin", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return vtdm_test::ReadText(vtdm::SimAdapterDir(api->root(), kSecondGen) + "/nvram.bin");
   }
   // A UMP image of that version in the NVRAM: its section's words (most
   // significant byte first) and check word at kUmpStart, listed by a free

@@ -7,6 +7,7 @@
 
 #include "MorvikVpdImages.h"
 #include "SimAdapter.h"
+#include "TestRoot.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -23,8 +24,7 @@ constexpr char kMorvik[] = "eth3";
 constexpr char kZr4[] = "eth5";
 
 std::string WholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return vtdm_test::ReadText(path);
 }
 
 class VpdUpgradeApi : public vtdm_test::ApiSuite {

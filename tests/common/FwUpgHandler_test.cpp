@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ApiTestUtil.h"
+#include "TestRoot.h"
 #include "TreeExpect.h"
 
 #include "FwUpgInterp.h"  // g_szUpgCommand: the command the package reached
@@ -168,8 +169,7 @@ TEST(FwUpgPackage, PiecesAreJoinedWholeIntoAFileOfAPrivateFolder) {
     EXPECT_EQ(0700u, st.st_mode & 07777);
     ASSERT_EQ(0, lstat((path + "/MBI.bin").c_str(), &st));
     EXPECT_EQ(0600u, st.st_mode & 07777);
-    std::ifstream in(path + "/MBI.bin", std::ios::binary);
-    const std::string joined((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string joined = vtdm_test::ReadText(path + "/MBI.bin");
     EXPECT_EQ(200000u, joined.size());
     EXPECT_TRUE(joined == Joined(sizes));
     // The file exists: a second store under its name is refused.

@@ -3,6 +3,7 @@
 #include "PrivatePortmapper.h"
 #include "SysRoot.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +12,6 @@
 #include <fstream>
 #include <ftw.h>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -114,10 +114,33 @@ ScopedRoot::~ScopedRoot() {
 }
 
 std::string ReadText(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
+  // Read straight into a string of the file's size: the simulated adapters'
+  // register and NVRAM images are megabytes, which a stream copies several
+  // times over (each copy then held in the sanitizer build's quarantine).
+  std::string text;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  struct stat st;
+  const size_t size = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
+  text.resize(size);
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = read(fd, &text[got], size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  text.resize(got);
+  // What lies past the size seen: a file of /proc, or one that grew meanwhile.
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(chunk, static_cast<size_t>(n));
+  }
+  close(fd);
+  return text;
 }
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {

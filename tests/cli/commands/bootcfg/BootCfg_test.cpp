@@ -19,6 +19,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CommandRun.h"
@@ -37,12 +38,7 @@ constexpr char kMorvikP1[] = "04:00.01";
 constexpr char kZr4P0[] = "05:00.00";
 constexpr char kZr4P1[] = "05:00.01";
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string ReadWhole(const std::string& path) { return vtdm_test::ReadText(path); }
 
 // Every file of the simulated adapters under <root>/sim, less the request
 // logs a read leaves behind (the tools' logs, the "...log=" lines of the
@@ -68,7 +64,7 @@ void Collect(const std::string& dir, const std::string& rel, std::map<std::strin
         if (line.find("log=") == std::string::npos) kept += line + "\n";
       text = kept;
     }
-    out[rel + name] = text;
+    out[rel + name] = std::move(text);
   }
   closedir(d);
 }

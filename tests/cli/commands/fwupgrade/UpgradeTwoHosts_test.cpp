@@ -53,8 +53,7 @@ const Host kHost0 = {"host 0", false, "04:00", "eth3", "eth5"};
 const Host kHost1 = {"host 1", true, "08:00", "eth0", "eth2"};
 
 std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return vtdm_test::ReadText(path);
 }
 
 uint16_t PciIdOf(const std::string& root, const char* ifname, const char* name) {

@@ -26,8 +26,7 @@ using two_hosts_run::Outcome;
 using vtlx_test::DemoTopology;
 
 std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return vtdm_test::ReadText(path);
 }
 
 bool Exists(const std::string& path) {

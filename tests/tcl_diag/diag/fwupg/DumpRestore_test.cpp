@@ -24,8 +24,7 @@ using namespace FwupgZv2;
 namespace {
 
 std::string DumpOfNvram(const char* ifname) {
-  std::ifstream in(vtdm::SimAdapterDir(vtdm::SysRoot(), ifname) + "/nvram.bin", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return vtdm_test::ReadText(vtdm::SimAdapterDir(vtdm::SysRoot(), ifname) + "/nvram.bin");
 }
 
 // The demo function selected in diagnostics mode, its context published.

@@ -27,8 +27,7 @@ using vtdm_test::Select;
 namespace fw_version_xml_test {
 
 std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return vtdm_test::ReadText(path);
 }
 
 std::string Golden(const char* name) { return Read(std::string(VTDM_FWUPG_GOLDEN_DIR) + "/" + name); }

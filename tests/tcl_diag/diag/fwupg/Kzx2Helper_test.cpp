@@ -303,8 +303,7 @@ TEST(FwUpgFacade, CurrentRecordNestsAndComesBack) {
 namespace {
 
 std::string NvramImage(const char* ifname) {
-  std::ifstream in(vtdm::SimAdapterDir(vtdm::SysRoot(), ifname) + "/nvram.bin", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return vtdm_test::ReadText(vtdm::SimAdapterDir(vtdm::SysRoot(), ifname) + "/nvram.bin");
 }
 
 }  // namespace

@@ -37,8 +37,7 @@ using vtdm_test::Zr4Package;
 namespace upgrade_cmd_test {
 
 std::string AdapterFile(const char* ifname, const char* name) {
-  std::ifstream in(vtdm::SimAdapterDir(vtdm::SysRoot(), ifname) + "/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return vtdm_test::ReadText(vtdm::SimAdapterDir(vtdm::SysRoot(), ifname) + "/" + name);
 }
 
 class UpgradeCmd : public ::testing::Test {

@@ -66,8 +66,7 @@ class MbiUpgradeDemo : public ::testing::Test {
   }
 
   std::string Received() {
-    std::ifstream in(vtdm::SimAdapterDir(vtdm::SysRoot(), kZr4.ifname) + "/upgrade.bin", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return vtdm_test::ReadText(vtdm::SimAdapterDir(vtdm::SysRoot(), kZr4.ifname) + "/upgrade.bin");
   }
 
   // Every package carries a configuration image, which runs no command.

@@ -128,10 +128,7 @@ class MbiUpgrade : public ::testing::Test {
     }
     return path;
   }
-  static vtdm_test::Bytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return vtdm_test::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  static vtdm_test::Bytes ReadFile(const std::string& path) { return vtdm_test::ReadBytes(path); }
   vtdm_test::ScopedTempDir dir_;
 };
 

@@ -38,8 +38,7 @@ constexpr uint32_t kFeature = 1104, kFeatureBytes = 240;
 constexpr uint32_t kShared = kManuf + 4, kPort0 = kManuf + 44;
 
 std::string Nvram() {
-  std::ifstream in(vtdm::SimAdapterDir(vtdm::SysRoot(), kMorvik.ifname) + "/nvram.bin", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return vtdm_test::ReadText(vtdm::SimAdapterDir(vtdm::SysRoot(), kMorvik.ifname) + "/nvram.bin");
 }
 
 uint32_t Be(const std::string& b, uint32_t at) {

@@ -31,8 +31,7 @@ constexpr uint32_t kTagWcV2 = 0x32766377, kTypeWcV2 = 0xF0000003;
 constexpr uint32_t kTagOcnvm = 0x766E636F, kTypeOcnvm = 0xA0000003;
 
 std::string Nvram() {
-  std::ifstream in(vtdm::SimAdapterDir(vtdm::SysRoot(), vtdm_test::kMorvik.ifname) + "/nvram.bin", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return vtdm_test::ReadText(vtdm::SimAdapterDir(vtdm::SysRoot(), vtdm_test::kMorvik.ifname) + "/nvram.bin");
 }
 
 uint32_t BeWord(const std::string& b, uint32_t off) {

@@ -4,6 +4,7 @@
 #include "NvmDumpCmd.h"
 
 #include "DebugDump.h"
+#include "TestRoot.h"
 #include "Zr4OptionDevice.h"
 #include "Zr4TestDir.h"
 
@@ -53,8 +54,7 @@ struct DumpDemo {
     return s;
   }
   static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return vtdm_test::ReadText(path);
   }
   Zr4OptionDevice d;
   std::string folder;
@@ -112,8 +112,7 @@ TEST(NvmDumpCmdZr4, RefusedWords) {
 }
 
 std::string ReadDumpGolden(const char* name) {
-  std::ifstream in(std::string(VTDM_NVMCMD_GOLDEN_DIR) + "/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return vtdm_test::ReadText(std::string(VTDM_NVMCMD_GOLDEN_DIR) + "/" + name);
 }
 
 // The VPD (type 7) and HW_SET (type 16) images as text files: the Zr4

@@ -25,8 +25,7 @@ using vtdm_test::LibraryOnHost;
 using vtdm_test::Select;
 
 std::string FactoryDemoFile(const char* name) {
-  std::ifstream in(vtdm::SimAdapterDir(vtdm::SysRoot(), kZr4.ifname) + "/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return vtdm_test::ReadText(vtdm::SimAdapterDir(vtdm::SysRoot(), kZr4.ifname) + "/" + name);
 }
 
 TEST(NvmFactoryDefaultsDemo, AMissingDefaultConfigurationIsReported) {

@@ -65,8 +65,7 @@ TEST(NvmVpdDemo, TheDisplayReadsTheDriversVpdCopy) {
   EXPECT_FALSE(copyLeft);
   EXPECT_FALSE(g_use_dump_files);
   for (const auto& name : g_parsed_file_names.name) EXPECT_STREQ("", name);
-  std::ifstream logFile(vtdm::SysRoot() + "/sim/log/ethtool.log");
-  const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+  const std::string log = vtdm_test::ReadText(vtdm::SysRoot() + "/sim/log/ethtool.log");
   EXPECT_NE(std::string::npos, log.find("-d eth5\n")) << log;
 }
 

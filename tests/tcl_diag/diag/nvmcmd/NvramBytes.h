@@ -9,12 +9,11 @@
 #include <iterator>
 #include <string>
 
+#include "TestRoot.h"
+
 namespace vtdm_test {
 
-inline std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+inline std::string ReadAll(const std::string& path) { return ReadText(path); }
 
 inline uint32_t BeWord(const std::string& b, uint32_t off) {
   const auto* p = reinterpret_cast<const unsigned char*>(b.data()) + off;

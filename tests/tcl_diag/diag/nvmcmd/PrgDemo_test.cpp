@@ -31,8 +31,7 @@ namespace prg_demo {
 std::string NvramPath(const char* ifname) { return vtdm::SimAdapterDir(vtdm::SysRoot(), ifname) + "/nvram.bin"; }
 
 std::string ReadNvram(const char* ifname) {
-  std::ifstream in(NvramPath(ifname), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return vtdm_test::ReadText(NvramPath(ifname));
 }
 
 void WriteNvram(const char* ifname, const std::string& bytes) {

@@ -43,8 +43,7 @@ constexpr uint32_t kWords = 4240 / 4;
 constexpr uint32_t Port(uint32_t p) { return (560 + 600 * p) / 4; }
 
 std::string AdapterFile(const char* name) {
-  std::ifstream in(vtdm::SimAdapterDir(vtdm::SysRoot(), kZr4.ifname) + "/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return vtdm_test::ReadText(vtdm::SimAdapterDir(vtdm::SysRoot(), kZr4.ifname) + "/" + name);
 }
 
 // Words as the images hold them in memory (host order, little-endian here)

@@ -221,8 +221,7 @@ TEST(Zr4Dir, ImageHeader) {
 }
 
 std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return vtdm_test::ReadText(path);
 }
 
 TEST(NvmCmdFile, ReadsWholeFilesOnly) {

@@ -36,8 +36,7 @@ using vtdm_test::Select;
 namespace {
 
 std::string AdapterFile(const char* name) {
-  std::ifstream in(vtdm::SimAdapterDir(vtdm::SysRoot(), kZr4.ifname) + "/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return vtdm_test::ReadText(vtdm::SimAdapterDir(vtdm::SysRoot(), kZr4.ifname) + "/" + name);
 }
 
 void PutLe(std::string* b, uint32_t v) {
@@ -270,8 +269,7 @@ TEST_F(Zr4UpgradeDemo, ABootAgentTakesTheAdaptersIdsAndLeavesNoDumpFiles) {
   EXPECT_EQ(std::string(4240, '\0'), image);
   EXPECT_EQ("\r\nUpgrading " + f + " is success\r\n", r.printed);
   // The driver was asked whether it flashes, and for its dump.
-  std::ifstream logFile(vtdm::SysRoot() + "/sim/log/ethtool.log");
-  const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+  const std::string log = vtdm_test::ReadText(vtdm::SysRoot() + "/sim/log/ethtool.log");
   EXPECT_NE(std::string::npos, log.find("-f eth5 xxtestdummy.bin\n")) << log;
   EXPECT_NE(std::string::npos, log.find("-d eth5\n")) << log;
   struct stat st;
@@ -284,13 +282,10 @@ TEST_F(Zr4UpgradeDemo, ABootAgentTakesTheAdaptersIdsAndLeavesNoDumpFiles) {
 TEST_F(Zr4UpgradeDemo, AZr4OptionOnAMorvikAdapterIsAUsageFaultWithNothingWritten) {
   const std::string f = File("tim1", VersionText("TIM 8.59.2.0"));
   Select(host_, vtdm_test::kMorvik.ifname);
-  const std::string nvram = [] {
-    std::ifstream in(vtdm::SimAdapterDir(vtdm::SysRoot(), vtdm_test::kMorvik.ifname) + "/nvram.bin", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }();
+  const std::string path = vtdm::SimAdapterDir(vtdm::SysRoot(), vtdm_test::kMorvik.ifname) + "/nvram.bin";
+  const std::string nvram = vtdm_test::ReadText(path);
   EXPECT_EQ(2u, RunLine({"_upgrade", "-tim1", f}));
-  std::ifstream in(vtdm::SimAdapterDir(vtdm::SysRoot(), vtdm_test::kMorvik.ifname) + "/nvram.bin", std::ios::binary);
-  EXPECT_TRUE(nvram == std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  EXPECT_TRUE(nvram == vtdm_test::ReadText(path));
 }
 
 }  // namespace

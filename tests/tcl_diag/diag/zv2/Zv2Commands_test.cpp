@@ -62,8 +62,7 @@ std::string HeadedImage(uint32_t version, uint32_t tag, uint32_t n) {
 }
 
 std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return vtdm_test::ReadText(path);
 }
 
 // A command line that must be refused: its Tcl status, the codes handed to

@@ -30,8 +30,7 @@ using vtdm_test::PutBootcode;
 namespace {
 
 std::string AdapterNvram() {
-  std::ifstream in(vtdm::SimAdapterDir(vtdm::SysRoot(), kSecondGen.ifname) + "/nvram.bin", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return vtdm_test::ReadText(vtdm::SimAdapterDir(vtdm::SysRoot(), kSecondGen.ifname) + "/nvram.bin");
 }
 
 // NVRAM words are stored most significant byte first.
@@ -204,8 +203,7 @@ TEST(Zv2UpgradeDemo, BootcodeUpgradeKeepsTheAdaptersDataAndRefusesTheSameVersion
   const std::string dump = dir.path() + "/dump";
   Select(host, kSecondGen.ifname);
   EXPECT_EQ(95u, RunLine({"_dump", dump}));
-  std::ifstream in(dump, std::ios::binary);
-  EXPECT_TRUE(now == std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  EXPECT_TRUE(now == vtdm_test::ReadText(dump));
   // The engine's own check agrees, and sees a changed byte of an image.
   EXPECT_EQ(0, EngineCrcCheck(host));
   std::string changed = now;
