@@ -55,8 +55,8 @@ PhysicalAdapter* AdapterOf(TargetItem& selection) {
 // The words of the NIC partitioning and VLAN table commands: the whole
 // configuration, one key alone, a file to apply or save, or a key of one
 // port and function. The class prints its own messages; the command
-// answers 0, but for an apply whose class tells how it ended: a refused
-// file ends the command with the refusal's status.
+// answers 0, but for an apply, which ends with the status its class leaves:
+// a refused file ends the command with the refusal's status.
 template <class Config>
 struct ConfigOps {
   bool (Config::*show)(const TslyStringT<char>&, int, int);
@@ -64,7 +64,7 @@ struct ConfigOps {
   bool (Config::*save)(const TslyStringT<char>&);
   const char* key;       // the one key of the two-word form
   const char* alsoKey;   // another word for it, or null
-  int (Config::*applyStatus)() const;  // the status an apply ends with, or null
+  int (Config::*applyStatus)() const;  // the status an apply ends with
 };
 
 template <class Config>
@@ -81,7 +81,7 @@ int ConfigWords(TargetItem& selection, CmdArgs& args, const ConfigOps<Config>& o
     case 3:
       if (Is(args[1], "-c") || Is(args[1], "-o")) {
         (config.*ops.apply)(args[2], Is(args[1], "-o"));
-        return ops.applyStatus != nullptr ? (config.*ops.applyStatus)() : 0;
+        return (config.*ops.applyStatus)();
       }
       if (Is(args[1], "-s")) (config.*ops.save)(args[2]);
       return 0;  // another option does nothing
@@ -114,11 +114,13 @@ int PartitionWords(TargetItem& selection, CmdArgs& args) {
 int VlanWords(TargetItem& selection, CmdArgs& args) {
   const ConfigOps<PhysicalAdapterVLANTableCxtInfo> ops = {
       &PhysicalAdapterVLANTableCxtInfo::ShowVlanTable, &PhysicalAdapterVLANTableCxtInfo::ApplyVlanFile,
-      &PhysicalAdapterVLANTableCxtInfo::SaveVlanFile, "VLAN Configuration", nullptr, nullptr};
+      &PhysicalAdapterVLANTableCxtInfo::SaveVlanFile, "VLAN Configuration", nullptr,
+      &PhysicalAdapterVLANTableCxtInfo::ApplyStatus};
   return ConfigWords(selection, args, ops);
 }
 
-// The SR-IOV words: the configuration, or a file to apply or save.
+// The SR-IOV words: the configuration, or a file to apply or save. An
+// apply ends with the status the class leaves, as the other files' do.
 int SriovWords(TargetItem& selection, CmdArgs& args) {
   PhysicalAdapterSriovCxtInfo sriov(&selection);
   switch (args.size()) {
@@ -126,8 +128,11 @@ int SriovWords(TargetItem& selection, CmdArgs& args) {
       sriov.Display();
       return 0;
     case 3:
-      if (Is(args[1], "-c")) sriov.ApplySriovFile(args[2]);
-      else if (Is(args[1], "-s")) sriov.SaveSriovFile(args[2]);
+      if (Is(args[1], "-c")) {
+        sriov.ApplySriovFile(args[2]);
+        return sriov.ApplyStatus();
+      }
+      if (Is(args[1], "-s")) sriov.SaveSriovFile(args[2]);
       return 0;  // another option does nothing
     default:
       return Unexpected();

@@ -433,6 +433,8 @@ int PhyPortCmdsProcessor::CmdBootCfg(MultipleCmdsProcessor* /*parent*/, CmdArgs&
     if (kind == kIscsi) boot.RestoreIscsiBootCfg(file);
     else if (kind == kFcoe) boot.RestoreFcoeBootCfg(file);
     else boot.RestoreRbxBootCfg(file);
+    // A refused file is not a success: the restore's status ends the command.
+    return boot.RestoreStatus();
   }
   return 0;
 }

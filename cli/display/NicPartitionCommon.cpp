@@ -1,7 +1,6 @@
 #include "NicPartitionCommon.h"
 
 #include "CliConsole.h"
-#include "CliStatus.h"
 #include "DataContainer.h"
 #include "PhysicalPort.h"
 
@@ -137,12 +136,6 @@ void ReportCommitted(uint32_t status) {
   DataContainer::GetInstance()->SetRebootRequired(status == kModelRestartNeeded);
   if (status == kModelRestartNeeded) Error("You have to reboot the system for the settings to take effect.\r\n");
   else Error("You have to refresh host to see the new settings.\r\n");
-}
-
-int ApplyStatusOfCommit(uint32_t status) {
-  if (status == 0 || status == kModelRestartNeeded) return 0;
-  if (status > kCliStatusImproperUsage && status < kCliNotHandled) return static_cast<int>(status);
-  return kCliOperationFailed;
 }
 
 void ApplyEee(PhysicalAdapter* adapter, uint32_t portCount, const uint32_t eee[4], uint32_t commitStatus) {

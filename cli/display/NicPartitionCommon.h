@@ -5,6 +5,7 @@
 #define VTDM_CLI_DISPLAY_NIC_PARTITION_COMMON_H
 
 #include "CliIds.h"
+#include "ConfigApplyStatus.h"
 #include "ConfigXmlFile.h"
 #include "DataObject.h"
 #include "PhysicalAdapter.h"
@@ -60,12 +61,6 @@ bool StartPartitionFile(cfgxml::Writer& out, uint32_t version);
 void PrintHeader(const char* mode);
 // After a commit that answered 0 or 268: the restart flag and its notice.
 void ReportCommitted(uint32_t status);
-// The status an apply ends its command with for the commit's status: 0 when
-// the adapter took the file (a restart to follow is the restart flag's), the
-// commit's own status when the adapter refused it, kCliOperationFailed for a
-// refusal without a status of its own the command could answer (1 and 2 end
-// the shell or ask for the usage, 1000 and above are the framework's).
-int ApplyStatusOfCommit(uint32_t status);
 // The EEE values of an apply, per port number, after its commit.
 void ApplyEee(PhysicalAdapter* adapter, uint32_t portCount, const uint32_t eee[4], uint32_t commitStatus);
 

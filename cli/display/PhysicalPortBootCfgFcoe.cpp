@@ -6,6 +6,8 @@
 #include "PhysicalPortBootCfgCxtInfo.h"
 
 #include "CliDebugLog.h"
+#include "CliStatus.h"
+#include "ConfigApplyStatus.h"
 #include "PhysicalAdapter.h"
 #include "PhysicalPort.h"
 #include "PortBootCfgCommon.h"
@@ -147,12 +149,15 @@ class FcoeRestore {
 }  // namespace
 
 bool PhysicalPortBootCfgCxtInfo::RestoreFcoeBootCfg(const TslyStringT<char>& path) {
+  m_restoreStatus = kCliOperationFailed;  // until the commit answers
   PortContext ctx;
   if (target == nullptr || GetSelectedObject() == nullptr) return false;
   ctx.port = SelectedPort(GetSelectedObject());
   if (ctx.port == nullptr) return Say("invalid context for this command.\r\n");
-  if (!ctx.port->IsThisFeatureSupported(kFeatureFcoeBoot))
+  if (!ctx.port->IsThisFeatureSupported(kFeatureFcoeBoot)) {
+    m_restoreStatus = kCliStatusFeatureNotSupported;
     return Say("This device does not support FCoE boot configuration.\r\n");
+  }
   if (!FindAdapter(ctx)) return Say("Failed to get physical adapter.\r\n");
   if (ctx.UpperPortOf1G()) return Say("This Port does not support FCoE boot configuration.\r\n");
   if (ctx.OemMode() == 6)
@@ -170,7 +175,9 @@ bool PhysicalPortBootCfgCxtInfo::RestoreFcoeBootCfg(const TslyStringT<char>& pat
     if (s->type == XML_ELEMENT_NODE && !cfgxml::NameIs(s, "PelorCli") && !walk.Section(s)) return false;
 
   cfg.Valid = 1;
-  if (ctx.port->SetFCOEBootCfg(cfg) != 0) Say("Failed to restore FCoE boot configuration.\r\n");
+  const uint32_t status = ctx.port->SetFCOEBootCfg(cfg);
+  m_restoreStatus = ApplyStatusOfCommit(status);
+  if (status != 0) Say("Failed to restore FCoE boot configuration.\r\n");
   else Say("Operation successful!! New FCoE boot configuration will be in effect since next boot.\r\n");
   return true;
 }

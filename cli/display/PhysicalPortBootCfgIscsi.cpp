@@ -6,6 +6,8 @@
 #include "PhysicalPortBootCfgCxtInfo.h"
 
 #include "CliDebugLog.h"
+#include "CliStatus.h"
+#include "ConfigApplyStatus.h"
 #include "Host.h"
 #include "PhysicalAdapter.h"
 #include "PhysicalPort.h"
@@ -246,11 +248,14 @@ void DhcpAndChap(cfgxml::Writer& out, const ISCSI_BOOT_CFG_INFO& c) {
 }  // namespace
 
 bool PhysicalPortBootCfgCxtInfo::RestoreIscsiBootCfg(const TslyStringT<char>& path) {
+  m_restoreStatus = kCliOperationFailed;  // until the commit answers
   PortContext ctx;
   ctx.port = SelectedPort(GetSelectedObject());
   if (ctx.port == nullptr) return Say("invalid context for this command.\r\n");
-  if (!ctx.port->IsThisFeatureSupported(kFeatureIscsiBoot) || ctx.port->Is1GOnly())
+  if (!ctx.port->IsThisFeatureSupported(kFeatureIscsiBoot) || ctx.port->Is1GOnly()) {
+    m_restoreStatus = kCliStatusFeatureNotSupported;
     return Say("This device does not support iSCSI boot configuration.\r\n");
+  }
   if (!FindAdapter(ctx)) return Say("Failed to get physical adapter.\r\n");
   if (ctx.UpperPortOf1G()) return Say("This Port does not support iSCSI boot configuration.\r\n");
   const uint32_t oem = ctx.OemMode();
@@ -271,6 +276,7 @@ bool PhysicalPortBootCfgCxtInfo::RestoreIscsiBootCfg(const TslyStringT<char>& pa
 
   cfg.Valid = 1;
   const uint32_t status = ctx.port->SetIscsiBootCfg(cfg);
+  m_restoreStatus = ApplyStatusOfCommit(status);
   if (status == 0) {
     Say("Operation successful!! New iSCSI boot configuration will be in effect since next boot.\r\n");
   } else {

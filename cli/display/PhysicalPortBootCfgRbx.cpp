@@ -5,6 +5,8 @@
 
 #include "AdvancedParam.h"
 #include "CliDebugLog.h"
+#include "CliStatus.h"
+#include "ConfigApplyStatus.h"
 #include "PhysicalAdapter.h"
 #include "PhysicalPort.h"
 #include "PortBootCfgCommon.h"
@@ -171,6 +173,7 @@ void ApplyBriskAn(PortContext& ctx, const RbxBootConfig& c, bool capable, bool f
 }  // namespace
 
 bool PhysicalPortBootCfgCxtInfo::RestoreRbxBootCfg(const TslyStringT<char>& path) {
+  m_restoreStatus = kCliOperationFailed;  // until the commit answers
   Trace("RestoreRbxBootCfg() Entered\r\n");
   PortContext ctx;
   ctx.port = SelectedPort(GetSelectedObject());
@@ -199,7 +202,9 @@ bool PhysicalPortBootCfgCxtInfo::RestoreRbxBootCfg(const TslyStringT<char>& path
     if (e->type == XML_ELEMENT_NODE && !walk.Element(e)) return false;
 
   cfg.Valid = 1;
-  if (ctx.port->SetRBXBootCfg(cfg) != 0) Say("Failed to restore RBX boot configuration.\r\n");
+  const uint32_t status = ctx.port->SetRBXBootCfg(cfg);
+  m_restoreStatus = ApplyStatusOfCommit(status);
+  if (status != 0) Say("Failed to restore RBX boot configuration.\r\n");
   else Say("Operation successful!! New RBX boot configuration will be in effect since next boot.\r\n");
   ApplyBriskAn(ctx, cfg.Config, capable, walk.FixedSpeed(), walk.BriskRequested());
   return true;

@@ -7,6 +7,8 @@
 #include "SriovCfgCxtInfo.h"
 
 #include "CliConsole.h"
+#include "CliStatus.h"
+#include "ConfigApplyStatus.h"
 #include "ConfigXmlFile.h"
 #include "DataContainer.h"
 #include "Function.h"
@@ -270,6 +272,7 @@ class Apply {
         any = true;
       } else {
         Error("Configure SRIOV on port %lu failed.\r\n", static_cast<unsigned long>(i));
+        refusal_ = status;
       }
     }
     return any;
@@ -299,6 +302,7 @@ class Apply {
     if (status == 190) Error("%s", kStorageText);
     Error("Configure SRIOV failed.\r\n");
     restore_ = true;
+    refusal_ = status;
     return false;
   }
 
@@ -334,12 +338,16 @@ class Apply {
     if (status == 190) Error("%s", kStorageText);
     Error(" Configure SRIOV failed.\r\n");
     restore_ = true;
+    refusal_ = status;
     return false;
   }
 
   // Whether a refused commit may have changed the adapter, so the records
   // read at the start are to be written back.
   bool NeedsRestore() const { return restore_; }
+  // The status the apply ends with when it was refused: the adapter's own
+  // when a commit was refused, kCliOperationFailed when the file was.
+  int RefusalStatus() const { return ApplyStatusOfCommit(refusal_); }
 
  private:
   static constexpr const char* kStorageText =
@@ -417,6 +425,7 @@ class Apply {
   SriovPortSetting sf_[kPortEntries];
   std::vector<PendingChains> chains_;
   bool restore_ = false;
+  uint32_t refusal_ = kCliOperationFailed;  // the status of a refused commit
 };
 
 // ---- save -------------------------------------------------------------------
@@ -615,10 +624,20 @@ PhysicalAdapter* Checked(DataObject* object, const char* oemText) {
 }  // namespace
 
 bool PhysicalAdapterSriovCxtInfo::ApplySriovFile(const TslyStringT<char>& path) {
+  m_applyStatus = kCliOperationFailed;  // until the adapter takes the file
+  const bool taken = ApplyFile(path);
+  if (taken) m_applyStatus = 0;
+  return taken;
+}
+
+bool PhysicalAdapterSriovCxtInfo::ApplyFile(const TslyStringT<char>& path) {
   PhysicalAdapter* adapter = npar_common::SelectedAdapter(GetSelectedObject());
   if (adapter == nullptr) return Error("Failed to get the adapter object.\r\n");
   if (adapter->IsZr4Adapter() && IsArm64Host(adapter)) return Error("SRIOV Config not supported for ARM64.\r\n");
-  if (!adapter->IsThisFeatureSupported(kFeatureSriov)) return NotSupported();
+  if (!adapter->IsThisFeatureSupported(kFeatureSriov)) {
+    m_applyStatus = kCliStatusFeatureNotSupported;
+    return NotSupported();
+  }
   const uint32_t oem = adapter->GetOEMMode();
   if (oem == 6 || oem == 7) return Error("SRIOV cannot be Configured when Adapter is in GX/MF_Allowed Mode\r\n");
   m_portCount = adapter->GetMaxPhyPorts();
@@ -675,7 +694,9 @@ bool PhysicalAdapterSriovCxtInfo::ApplySriovFile(const TslyStringT<char>& path) 
 
   if (!partitioned) {
     if (!(ad.zr4 ? apply.ValidateSingleZr4() : apply.ValidateSingle())) return false;
-    return apply.CommitSingle(enabled);
+    if (apply.CommitSingle(enabled)) return true;
+    m_applyStatus = apply.RefusalStatus();
+    return false;
   }
   if (ad.zr4) {
     if (memcmp(&zr4, &zr4Copy, sizeof zr4) == 0) {
@@ -683,6 +704,7 @@ bool PhysicalAdapterSriovCxtInfo::ApplySriovFile(const TslyStringT<char>& path) 
       return true;
     }
     if (apply.CommitZr4(zr4)) return true;
+    m_applyStatus = apply.RefusalStatus();
     if (apply.NeedsRestore()) adapter->SetNicPartitionCfgForZr4(zr4Copy, false);
     return false;
   }
@@ -691,6 +713,7 @@ bool PhysicalAdapterSriovCxtInfo::ApplySriovFile(const TslyStringT<char>& path) 
     return true;
   }
   if (apply.CommitMulti(mf)) return true;
+  m_applyStatus = apply.RefusalStatus();
   if (apply.NeedsRestore()) adapter->SetNicPartitionCfg(mfCopy, false);
   return false;
 }

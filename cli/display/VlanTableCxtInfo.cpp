@@ -5,6 +5,8 @@
 #include "VlanTableCxtInfo.h"
 
 #include "CliConsole.h"
+#include "CliStatus.h"
+#include "ConfigApplyStatus.h"
 #include "ConfigXmlFile.h"
 #include "Function.h"
 #include "NicPartitionCommon.h"
@@ -186,6 +188,7 @@ bool ReadTable(PhysicalAdapter* adapter, GAM_NIC_VLAN_TABLE_CFG& table) {
 }  // namespace
 
 bool PhysicalAdapterVLANTableCxtInfo::ApplyVlanFile(const TslyStringT<char>& path, bool) {
+  m_applyStatus = kCliOperationFailed;  // until the commit answers
   PhysicalAdapter* adapter = Start(GetSelectedObject());
   if (adapter == nullptr) return false;
   const bool multi = adapter->IsMFMode();
@@ -213,6 +216,7 @@ bool PhysicalAdapterVLANTableCxtInfo::ApplyVlanFile(const TslyStringT<char>& pat
   if (!apply.WithinAdapterLimit())
     return Error("Invalid VLANID pool Range. NOTE: Max 256 VLANIDs allowed per Adapter in Filtering mode!\r\n");
   const uint32_t status = adapter->SetVLANCfg(work);
+  m_applyStatus = ApplyStatusOfCommit(status);
   if (status != 0 && status != kModelRestartNeeded) return Error("Failed to commit VLAN Config.\r\n");
   npar_common::ReportCommitted(status);
   return true;

@@ -363,8 +363,19 @@ TEST_F(BootCfg, TheSecondaryDeviceSurvivesASaveAndRestore) {
   }
 }
 
+// Exit statuses of a refused restore (the low 8 bits of the command's
+// status): a file refused before the commit is an operation that failed
+// (1058); a commit the port refused ends with the port's status (147 for an
+// initiator's CHAP secret that a target's repeats, 119 for a write the host
+// refused); a port without that kind of boot configuration with the status
+// of a feature the NIC lacks.
+constexpr int kRefused = 1058 & 0xFF;
+constexpr int kSameSecrets = 147;
+constexpr int kHostRefused = 119;
+constexpr int kNoFeature = 16;
+
 // Files refused with the Parts' messages, on both roads; nothing is written
-// and the command still ends with 0.
+// and the command ends with the refusal's status.
 TEST_F(BootCfg, RefusedFilesWriteNothing) {
   const std::string longName(129, 'n');
   const struct {
@@ -372,6 +383,7 @@ TEST_F(BootCfg, RefusedFilesWriteNothing) {
     const char* kind;
     std::string text;
     std::string message;
+    int status = kRefused;
   } cases[] = {
       {kMorvikP0, "rbx", "<RBXConfiguration><VLANID>5</VLANID><BootProtocol>Floppy</BootProtocol></RBXConfiguration>",
        "Invalid BootProtocol string- Valid Strings are (None/PXE/FCoE Boot/iSCSI Boot/iBFT)\r\n"},
@@ -393,7 +405,8 @@ TEST_F(BootCfg, RefusedFilesWriteNothing) {
       {kMorvikP0, "iscsi", "<iSCSIBootConfiguration><iSCSIGeneral><CHAPAuthentication>Enabled</CHAPAuthentication>"
        "</iSCSIGeneral><IscsiInitiator><CHAPSecret>Same-Secret-1</CHAPSecret></IscsiInitiator><IscsiTarget>"
        "<CHAPSecret>Same-Secret-1</CHAPSecret></IscsiTarget></iSCSIBootConfiguration>",
-       "Failed to restore iSCSI boot configuration.\r\nCHAP Secret of Initiator and Target Cannot be the Same.\r\n"},
+       "Failed to restore iSCSI boot configuration.\r\nCHAP Secret of Initiator and Target Cannot be the Same.\r\n",
+       kSameSecrets},
       {kMorvikP0, "fcoe", "<FCoEBootConfiguration><FCoEGeneral><LUNBusyRetryCount>61</LUNBusyRetryCount></FCoEGeneral>"
        "</FCoEBootConfiguration>", "Invalid LUNBusyRetryCount value. Valid Range (0- 60)\r\n"},
       {kMorvikP0, "fcoe", "<FCoEBootConfiguration><FCoEGeneral><FabricDiscoveryTimeout>-1</FabricDiscoveryTimeout>"
@@ -414,14 +427,19 @@ TEST_F(BootCfg, RefusedFilesWriteNothing) {
     const std::string file = File("refused" + std::to_string(n++) + ".xml", c.text);
     for (bool remote : {false, true}) {
       SCOPED_TRACE(std::string(c.bdf) + " " + c.text + (remote ? " through the agent" : " local"));
-      EXPECT_EQ(c.message, Printed(remote, c.bdf, std::string("bootcfg -t ") + c.kind + " -o restore " + file));
+      const RunResult run = Run(remote, c.bdf, std::string("bootcfg -t ") + c.kind + " -o restore " + file);
+      EXPECT_EQ(c.status, run.status);
+      EXPECT_EQ(c.message, Body(run.out));
     }
   }
   EXPECT_EQ(std::vector<std::string>(), Changed(beforeLocal, AdapterState(LocalRoot())));
   EXPECT_EQ(std::vector<std::string>(), Changed(beforeAgent, AdapterState(AgentRoot())));
-  // A port without iSCSI boot says so.
-  EXPECT_EQ("This device does not support iSCSI boot configuration.\r\n",
-            Printed(false, kMorvikP1, "bootcfg -t iscsi -o restore " + Path("refused0.xml")));
+  // A port without iSCSI boot says so, on both roads.
+  for (bool remote : {false, true}) {
+    const RunResult run = Run(remote, kMorvikP1, "bootcfg -t iscsi -o restore " + Path("refused0.xml"));
+    EXPECT_EQ(kNoFeature, run.status) << (remote ? "through the agent" : "local");
+    EXPECT_EQ("This device does not support iSCSI boot configuration.\r\n", Body(run.out));
+  }
 }
 
 // Another process of the agent's host (a PelorCli on the agent's root)
@@ -433,7 +451,9 @@ TEST_F(BootCfg, AnAgentTakesTheWriteAfterAStaleOne) {
   const std::string remote = File("vlan9.xml", "<RBXConfiguration><VLANID>9</VLANID></RBXConfiguration>");
   const auto localHost = AdapterState(LocalRoot());
   EXPECT_EQ(kRbxDone, Printed(false, kMorvikP0, "bootcfg -t rbx -o restore " + local, AgentRoot()));
-  EXPECT_EQ("Failed to restore RBX boot configuration.\r\n", Printed(true, kMorvikP0, "bootcfg -t rbx -o restore " + remote));
+  const RunResult stale = Run(true, kMorvikP0, "bootcfg -t rbx -o restore " + remote);
+  EXPECT_EQ(kHostRefused, stale.status);
+  EXPECT_EQ("Failed to restore RBX boot configuration.\r\n", Body(stale.out));
   EXPECT_EQ(kRbxDone, Printed(true, kMorvikP0, "bootcfg -t rbx -o restore " + remote));
   for (bool onAgent : {false, true}) {
     const std::string shown = Printed(onAgent, kMorvikP0, "bootcfg -t rbx", onAgent ? LocalRoot() : AgentRoot());

@@ -98,10 +98,9 @@ class PlantedFiles : public ::testing::Test {
 
 // The file-reading commands of the adapter and port contexts, and the
 // package of an upgrade: each planted kind gives its message and an
-// unchanged adapter, with status 0, for a multi-function file the status of
-// a file refused before the commit (1058, of which the exit status keeps
-// 34), or for the upgrade the code of a package that cannot be read (13,
-// "Failed to read NVRAM image file.").
+// unchanged adapter, with the status of a file refused before the commit
+// (1058, of which the exit status keeps 34), or for the upgrade the code of
+// a package that cannot be read (13, "Failed to read NVRAM image file.").
 TEST_F(PlantedFiles, AdapterAndPortCommandsNameThePlantedFileAndChangeNothing) {
   ASSERT_EQ(0u, geteuid()) << "the other user's files are made by root";
   const char kPlantedText[] = "<x/>";
@@ -117,10 +116,11 @@ TEST_F(PlantedFiles, AdapterAndPortCommandsNameThePlantedFileAndChangeNothing) {
   } commands[] = {
       {"phyadapters", "05:00", "cfg multi-function -c ", 1058 & 0xFF},
       {"phyadapters", "05:00", "cfg multi-function -o ", 1058 & 0xFF},
-      {"phyadapters", "05:00", "cfg sriov -c ", 0},          {"phyadapters", "04:00", "cfg VLAN -c ", 0},
-      {"phyports", "04:00.00", "bootcfg -t iscsi -o restore ", 0},
-      {"phyports", "04:00.00", "bootcfg -t fcoe -o restore ", 0},
-      {"phyports", "04:00.00", "bootcfg -t rbx -o restore ", 0},
+      {"phyadapters", "05:00", "cfg sriov -c ", 1058 & 0xFF},
+      {"phyadapters", "04:00", "cfg VLAN -c ", 1058 & 0xFF},
+      {"phyports", "04:00.00", "bootcfg -t iscsi -o restore ", 1058 & 0xFF},
+      {"phyports", "04:00.00", "bootcfg -t fcoe -o restore ", 1058 & 0xFF},
+      {"phyports", "04:00.00", "bootcfg -t rbx -o restore ", 1058 & 0xFF},
       {"phyadapters", "05:00", "upgrade -mbi ", 13},
   };
   const auto before = SimState(Root());

@@ -244,7 +244,7 @@ TEST_F(HostAdapterCmdsLocal, AdapterCommandsCheckTheirWordsAndAdapter) {
           {Adapter("04:00", {"cfg Advanced"}), 0, "This command is not supported for this Adapter\r\n"},
           // The demo's Morvik adapter filters the VLAN of eth3 (its port 0,
           // function 0): the table shows it; a file that cannot be read is
-          // applied with no message.
+          // refused with no message (1058, of which the exit status keeps 34).
           {Adapter("04:00", {"cfg VLAN"}), 0,
            "\r\nVLAN Table Info                    \r\n------------------------------------\r\n"
            "Port 0    \r\nVLAN_MODE                          Filtering\r\n"
@@ -254,7 +254,7 @@ TEST_F(HostAdapterCmdsLocal, AdapterCommandsCheckTheirWordsAndAdapter) {
            "  Function                           1    \r\n  VLAN_ID                            0    \r\n"
            "  VLAN_PRIORITY                      0    \r\n  VLAN_ID_POOL                            \r\n"},
           {Adapter("04:00", {"cfg VLAN Mode"}), 2, unexpected + cfg},
-          {Adapter("04:00", {"cfg VLAN -c vlan.xml"}), 0, ""},
+          {Adapter("04:00", {"cfg VLAN -c vlan.xml"}), 1058 & 0xFF, ""},
           // The demo's Zr4 adapter is partitioned: one enabled Ethernet
           // function per port with the whole bandwidth, functions 2 and 3 off.
           {Adapter("05:00", {"cfg Multi-Function"}), 0, Golden("cfg_multifunction_zr4.txt")},

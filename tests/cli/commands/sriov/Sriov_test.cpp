@@ -32,6 +32,11 @@ constexpr char kMorvik[] = "04:00";
 constexpr char kZr4[] = "05:00";
 constexpr char kConfigured[] =
     "Configure SRIOV successfully. Please reboot the host for the configuration to take effect.\r\n";
+// Exit statuses of a refused file (the low 8 bits of the command's status):
+// a file refused before the commit is an operation that failed (1058); an
+// adapter without SR-IOV ends with the status of a feature the NIC lacks.
+constexpr int kRefused = 1058 & 0xFF;
+constexpr int kNoFeature = 16;
 
 std::vector<uint8_t> Image(const std::string& root, const char* ifname, uint32_t type, size_t bytes) {
   return clicmd_test::NvramImage(root, ifname, type, bytes);
@@ -154,7 +159,7 @@ TEST_F(SriovPartitioned, AMorvikPortsLastFreeVfsAreTakenAndNoMore) {
   EXPECT_EQ(56u, Word(image, 52 + 44));
   EXPECT_EQ(8u, Word(image, 52 + 2 * 48 + 44));
   RunResult over = Run(false, kMorvik, "cfg SRIOV -c " + File("over.xml", file(56, 16)));
-  EXPECT_EQ(0, over.status);
+  EXPECT_EQ(kRefused, over.status);
   EXPECT_EQ("The total number of VFs per PF of port 0 exceeds 64.\r\n", Shown(over));
   EXPECT_TRUE(image == MorvikPartitions(Hosts().Of(false)));
 }
@@ -207,7 +212,7 @@ TEST_F(SriovPartitioned, RefusedFilesWriteNothingAndSayWhy) {
     return "<FunctionCfg><Function>" + std::to_string(f) + "</Function>" + more + "<NumOfVF>" + vfs +
            "</NumOfVF></FunctionCfg>";
   };
-  const std::vector<clicmd_test::RefusedFile> cases = {
+  std::vector<clicmd_test::RefusedFile> cases = {
       {kMorvik, "<SriovConfigurations>\n<Mode>MF Mode</Mode>\n<PortCfg>\n</SriovConfigurations>",
        "Failed to open SRIOV configuration file.\r\nThe file is not well-formed XML at line 4.\r\n"},
       {kZr4, "<MultiFunctionConfiguration><Mode>MF Mode</Mode></MultiFunctionConfiguration>",
@@ -243,8 +248,46 @@ TEST_F(SriovPartitioned, RefusedFilesWriteNothingAndSayWhy) {
     ASSERT_FALSE(MorvikPartitions(root).empty()) << root;
     ASSERT_FALSE(Zr4Options(root).empty()) << root;
   }
+  for (clicmd_test::RefusedFile& c : cases) c.status = kRefused;
   ExpectRefused(Hosts(), "cfg SRIOV -c", cases,
                 [](const std::string& root) { return std::make_pair(MorvikPartitions(root), Zr4Options(root)); });
+}
+
+// A refused file ends the run with the refusal's status on both roads: an
+// adapter without SR-IOV (the demo's first two), a file refused element by
+// element, one without a port (nothing to apply) and one that cannot be
+// read (both say nothing).
+TEST_F(SriovPartitioned, ARefusedFileEndsTheRunWithItsStatusOnBothRoads) {
+  const std::string port0 =
+      "<SriovConfigurations><Mode>MF Mode</Mode><PortCfg><Port>0</Port><FunctionCfg><Function>0</Function>"
+      "<NumOfVF>8</NumOfVF></FunctionCfg></PortCfg></SriovConfigurations>";
+  const struct {
+    const char* bdf;
+    std::string path;
+    const char* message;
+    int status;
+  } cases[] = {
+      {"02:00", File("wexa.xml", port0),
+       "SRIOV is not supported on this device or the host operating system or the link is down.\r\n", kNoFeature},
+      {"03:00", File("secondgen.xml", port0),
+       "SRIOV is not supported on this device or the host operating system or the link is down.\r\n", kNoFeature},
+      {kMorvik, File("twelve.xml", "<SriovConfigurations><Mode>MF Mode</Mode><PortCfg><Port>0</Port><FunctionCfg>"
+                                   "<Function>0</Function><NumOfVF>12</NumOfVF></FunctionCfg></PortCfg>"
+                                   "</SriovConfigurations>"),
+       "Number of VFs per PF of port 0 function 0 is invalid.\r\n", kRefused},
+      {kZr4, File("noport.xml", "<SriovConfigurations><Mode>MF Mode</Mode></SriovConfigurations>"), "", kRefused},
+      {kMorvik, files_.path() + "/missing.xml", "", kRefused},
+  };
+  const auto state = [](const std::string& root) { return std::make_pair(MorvikPartitions(root), Zr4Options(root)); };
+  const auto before = std::make_pair(state(Hosts().local), state(Hosts().agent));
+  for (const auto& c : cases)
+    for (bool remote : {false, true}) {
+      SCOPED_TRACE(std::string(c.bdf) + " " + c.path + (remote ? " remote" : " local"));
+      const RunResult run = Run(remote, c.bdf, "cfg SRIOV -c " + c.path);
+      EXPECT_EQ(c.status, run.status);
+      EXPECT_EQ(c.message, Shown(run));
+    }
+  EXPECT_TRUE(before == std::make_pair(state(Hosts().local), state(Hosts().agent)));
 }
 
 TEST_F(SriovSingleFunction, ShowSaveAndAnEditedFileOnBothRoads) {
@@ -310,7 +353,7 @@ TEST_F(SriovSingleFunction, RefusedFilesWriteNothingAndSayWhy) {
     SCOPED_TRACE(n);
     const std::string path = File("refused" + std::to_string(n++) + ".xml", c.file);
     RunResult run = Run(false, "cfg SRIOV -c " + path);
-    EXPECT_EQ(0, run.status);
+    EXPECT_EQ(kRefused, run.status);
     EXPECT_EQ(c.message, Shown(run));
     EXPECT_TRUE(FunctionBlock(0) == before0);
     EXPECT_TRUE(FunctionBlock(1) == before1);

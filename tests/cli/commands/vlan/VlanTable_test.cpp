@@ -27,6 +27,9 @@ namespace {
 
 constexpr char kMorvik[] = "04:00";
 constexpr char kReboot[] = "You have to reboot the system for the settings to take effect.\r\n";
+// The exit status of a file refused before the commit: an operation that
+// failed (1058), of which the exit status keeps the low 8 bits.
+constexpr int kRefused = 1058 & 0xFF;
 constexpr uint32_t kVlanTableType = 0x80800001;
 constexpr size_t kImageBytes = 56 + 8 * 512;
 
@@ -232,8 +235,42 @@ TEST_F(VlanTable, RefusedFilesWriteNothingAndSayWhy) {
   ASSERT_FALSE(VlanImage(Hosts().local).empty());
   ASSERT_FALSE(VlanImage(Hosts().agent).empty());
   std::vector<clicmd_test::RefusedFile> refused;
-  for (const auto& c : cases) refused.push_back({kMorvik, c.file, c.message});
+  for (const auto& c : cases) refused.push_back({kMorvik, c.file, c.message, kRefused});
   ExpectRefused(Hosts(), "cfg VLAN -c", refused, VlanImage);
+}
+
+// A refused file ends the run with the refusal's status, with "-c" and with
+// "-o", on both roads: a refused port, the adapter's limit, and a file that
+// cannot be read (which says nothing).
+TEST_F(VlanTable, ARefusedFileEndsTheRunWithItsStatusOnBothRoads) {
+  const std::string filtering =
+      "<VLAN_Configuration><Port><PortNumber>0</PortNumber><VLAN_MODE>Filtering</VLAN_MODE><Function>"
+      "<FunctionNumber>0</FunctionNumber><VLAN_IDPool>1-200</VLAN_IDPool></Function></Port>";
+  const struct {
+    std::string path;
+    const char* message;
+  } cases[] = {
+      {File("trunk.xml", "<VLAN_Configuration><Port><PortNumber>1</PortNumber><VLAN_MODE>Trunk</VLAN_MODE></Port>"
+                         "</VLAN_Configuration>"),
+       "Invalid VLAN_MODE value. It should be[Normal/Filtering/QinQ]\r\nFailed to save VLAN Config\r\n"},
+      {File("limit.xml", filtering + "<Port><PortNumber>1</PortNumber><VLAN_MODE>Filtering</VLAN_MODE><Function>"
+                                     "<FunctionNumber>1</FunctionNumber><VLAN_IDPool>1001-1100</VLAN_IDPool>"
+                                     "</Function></Port></VLAN_Configuration>"),
+       "Invalid VLANID pool Range. NOTE: Max 256 VLANIDs allowed per Adapter in Filtering mode!\r\n"},
+      {files_.path() + "/missing.xml", ""},
+  };
+  const auto before = std::make_pair(VlanImage(Hosts().local), VlanImage(Hosts().agent));
+  ASSERT_FALSE(before.first.empty());
+  ASSERT_FALSE(before.second.empty());
+  for (const auto& c : cases)
+    for (bool remote : {false, true})
+      for (const char* option : {"-c", "-o"}) {
+        SCOPED_TRACE(c.path + " " + option + (remote ? " remote" : " local"));
+        const RunResult run = Run(remote, std::string("cfg VLAN ") + option + " " + c.path);
+        EXPECT_EQ(kRefused, run.status);
+        EXPECT_EQ(c.message, Shown(run));
+      }
+  EXPECT_TRUE(before == std::make_pair(VlanImage(Hosts().local), VlanImage(Hosts().agent)));
 }
 
 // The pool texts of the file: what is read, and how a pool is written.
