@@ -11,35 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "HostBuilder.h"
 #include "ProcessPairs.h"
-#include "ProgramRunner.h"
-
-namespace {
-
-struct Folder {
-  std::string path;
-  ~Folder() {
-    vtdm::RunResult removed;
-    if (!path.empty()) vtdm::RunProgram({"rm", "-rf", "--", path}, removed);
-  }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
-  char folder[] = "/tmp/nvram-bench-XXXXXX";
-  if (mkdtemp(folder) == nullptr) return 1;
-  Folder kept{folder};
-  const std::string root = kept.path + "/root";
-  std::string err;
-  vtdm::simhost::BuildStats stats;
-  if (!vtdm::simhost::BuildHostFromText(vtdm::simhost::BundledHostText("demo"), "demo", root, &stats, &err)) {
-    fprintf(stderr, "cannot build the demo host: %s\n", err.c_str());
-    return 1;
-  }
-  const std::vector<std::pair<std::string, std::string>> env = {{"VTDM_SYSROOT", root}, {"HOME", kept.path}};
+  const bench::Folder kept("nvram-bench");
+  if (kept.path().empty()) return 1;
+  const std::string root = kept.path() + "/root";
+  if (!bench::BuildHost(vtdm::simhost::BundledHostText("demo"), "demo", root)) return 1;
+  const std::vector<std::pair<std::string, std::string>> env = {{"VTDM_SYSROOT", root}, {"HOME", kept.path()}};
   const bench::Command start{{LIBRARY_START}, env, ""};
   const bench::Command dump{{NVRAM_DUMP_PROBE, "3", "/tmp/nvram-dump.bin"}, env, ""};
   const bench::Command read{{"/usr/bin/dd", "if=" + root + "/sim/eth1/nvram.bin", "of=/dev/null", "bs=64k"}, {}, ""};

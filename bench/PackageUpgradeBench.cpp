@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "HostBuilder.h"
 #include "PackageBuilder.h"
 #include "ProcessPairs.h"
@@ -27,14 +28,6 @@ namespace {
 constexpr uint32_t kRegionMfw = 0x3177666D;
 // A package's images together come to this.
 constexpr size_t kImageBytes = 64 * 1024;
-
-struct Folder {
-  std::string path;
-  ~Folder() {
-    vtdm::RunResult removed;
-    if (!path.empty()) vtdm::RunProgram({"rm", "-rf", "--", path}, removed);
-  }
-};
 
 bool Run(const std::vector<std::string>& argv) {
   vtdm::RunResult r;
@@ -132,18 +125,12 @@ bool Measure(const Case& c, const std::string& folder, const std::string& root, 
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
-  char folder[] = "/tmp/package-upgrade-bench-XXXXXX";
-  if (mkdtemp(folder) == nullptr) return 1;
-  Folder kept{folder};
-  const std::string root = kept.path + "/root";
-  std::string err;
-  vtdm::simhost::BuildStats stats;
-  if (!vtdm::simhost::BuildHostFromText(vtdm::simhost::BundledHostText("demo"), "demo", root, &stats, &err)) {
-    fprintf(stderr, "cannot build the demo host: %s\n", err.c_str());
-    return 1;
-  }
+  const bench::Folder kept("package-upgrade-bench");
+  if (kept.path().empty()) return 1;
+  const std::string root = kept.path() + "/root";
+  if (!bench::BuildHost(vtdm::simhost::BundledHostText("demo"), "demo", root)) return 1;
   bool ok = Run({"mkdir", "-p", "--", root + "/tmp"});
   for (const Case& c : {Case{"Morvik", "4", "eth3", MorvikImage}, Case{"Zr4", "5", "eth5", Zr4Image}})
-    ok = Measure(c, kept.path, root, rounds) && ok;
+    ok = Measure(c, kept.path(), root, rounds) && ok;
   return ok ? 0 : 1;
 }

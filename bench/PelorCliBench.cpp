@@ -16,29 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "HostBuilder.h"
 #include "ProcessPairs.h"
-#include "ProgramRunner.h"
 #include "ScaledHost.h"
 
 namespace {
-
-// The bench's folder, removed however main returns.
-struct Folder {
-  std::string path;
-  ~Folder() {
-    vtdm::RunResult removed;
-    if (!path.empty()) vtdm::RunProgram({"rm", "-rf", "--", path}, removed);
-  }
-};
-
-bool Build(const std::string& text, const std::string& name, const std::string& root) {
-  std::string err;
-  vtdm::simhost::BuildStats stats;
-  if (vtdm::simhost::BuildHostFromText(text, name, root, &stats, &err)) return true;
-  fprintf(stderr, "cannot build the %s host: %s\n", name.c_str(), err.c_str());
-  return false;
-}
 
 bench::Command On(std::vector<std::string> argv, const std::string& root, const std::string& home) {
   return bench::Command{std::move(argv), {{"VTDM_SYSROOT", root}, {"HOME", home}}, ""};
@@ -48,12 +31,11 @@ bench::Command On(std::vector<std::string> argv, const std::string& root, const 
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
-  char folder[] = "/tmp/pelorcli-bench-XXXXXX";
-  if (mkdtemp(folder) == nullptr) return 1;
-  Folder kept{folder};
-  const std::string home = kept.path + "/home";
-  const std::string demo = kept.path + "/demo";
-  if (!Build(vtdm::simhost::BundledHostText("demo"), "demo", demo)) return 1;
+  const bench::Folder kept("pelorcli-bench");
+  if (kept.path().empty()) return 1;
+  const std::string home = kept.path() + "/home";
+  const std::string demo = kept.path() + "/demo";
+  if (!bench::BuildHost(vtdm::simhost::BundledHostText("demo"), "demo", demo)) return 1;
   bench::Print("PelorCli version / do-nothing, its libraries",
                bench::Alternate(rounds, On({PELORCLI, "version"}, demo, home), On({NULL_SAME_LIBS}, demo, home)),
                "(aim: within 1.5)");
@@ -66,8 +48,8 @@ int main(int argc, char** argv) {
                bench::Alternate(rounds, On({PELORCLI, "list luns"}, demo, home), On({PELORCLI, "list"}, demo, home)),
                "(aim: within 1.1)");
   for (size_t n : {1, 8, 32, 128}) {
-    const std::string root = kept.path + "/scaled" + std::to_string(n);
-    if (!Build(GeneratedHost(n), "generated", root)) return 1;
+    const std::string root = kept.path() + "/scaled" + std::to_string(n);
+    if (!bench::BuildHost(GeneratedHost(n), "generated", root)) return 1;
     const std::string label = "list / library start-up, " + std::to_string(n) + " adapters";
     bench::Print(label.c_str(),
                  bench::Alternate(rounds, On({PELORCLI, "list"}, root, home), On({LIBRARY_START}, root, home)),

@@ -61,15 +61,19 @@ class HostIscsiTwoHosts : public ::testing::Test {
 
 std::unique_ptr<vtlx_test::DemoTopology> HostIscsiTwoHosts::topology_;
 
+// The first HBA of each host, and the iface of its static portal.
+struct TwoHostsHba {
+  bool agent;
+  const char* mac;
+  const char* iface;
+};
+const TwoHostsHba kTwoHostsHbas[] = {{false, "026B00030001", "kzx2i.02:6b:00:03:00:01"},
+                                     {true, "026B00080001", "kzx2i.02:6b:00:08:00:01"}};
+
 // A port outside 1 to 65535, or no number at all, is refused before any
 // discovery is sent; the bounds themselves are taken.
 TEST_F(HostIscsiTwoHosts, ADiscoveryPortalPortOutsideItsRangeIsRefused) {
-  const struct {
-    bool agent;
-    const char* mac;
-    const char* iface;
-  } hosts[] = {{false, "026B00030001", "kzx2i.02:6b:00:03:00:01"}, {true, "026B00080001", "kzx2i.02:6b:00:08:00:01"}};
-  for (const auto& h : hosts) {
+  for (const TwoHostsHba& h : kTwoHostsHbas) {
     SCOPED_TRACE(h.agent ? "host 1, through the agent" : "host 0, local");
     const std::string add = std::string("adddiscoveryportal -i 10.0.0.9 -m ") + h.mac + " -if " + h.iface + " -n ";
     for (const char* port : {"0", "65536", "99999", "3260x", "-1"}) {
@@ -99,12 +103,7 @@ TEST_F(HostIscsiTwoHosts, ADiscoveryPortalPortOutsideItsRangeIsRefused) {
 // Two portals of one address on the ports 3260 and 65535: removing the one
 // on 65535 deletes that discovery record and no other.
 TEST_F(HostIscsiTwoHosts, ADiscoveryPortalIsRemovedByItsAddressAndPort) {
-  const struct {
-    bool agent;
-    const char* mac;
-    const char* iface;
-  } hosts[] = {{false, "026B00030001", "kzx2i.02:6b:00:03:00:01"}, {true, "026B00080001", "kzx2i.02:6b:00:08:00:01"}};
-  for (const auto& h : hosts) {
+  for (const TwoHostsHba& h : kTwoHostsHbas) {
     SCOPED_TRACE(h.agent ? "host 1, through the agent" : "host 0, local");
     for (const char* port : {"3260", "65535"}) {
       const RunResult added = On(h.agent, std::string("adddiscoveryportal -i 10.0.0.10 -m ") + h.mac + " -if " +

@@ -1,0 +1,32 @@
+#include "BenchFolder.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "HostBuilder.h"
+#include "ProgramRunner.h"
+
+namespace bench {
+
+Folder::Folder(const char* prefix) {
+  std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (mkdtemp(name.data()) != nullptr) path_ = name.data();
+}
+
+Folder::~Folder() {
+  vtdm::RunResult removed;
+  if (!path_.empty()) vtdm::RunProgram({"rm", "-rf", "--", path_}, removed);
+}
+
+bool BuildHost(const std::string& text, const std::string& name, const std::string& root) {
+  std::string err;
+  vtdm::simhost::BuildStats stats;
+  if (vtdm::simhost::BuildHostFromText(text, name, root, &stats, &err)) return true;
+  fprintf(stderr, "cannot build the %s host: %s\n", name.c_str(), err.c_str());
+  return false;
+}
+
+}  // namespace bench
