@@ -290,6 +290,44 @@ TEST_F(SriovPartitioned, ARefusedFileEndsTheRunWithItsStatusOnBothRoads) {
   EXPECT_TRUE(before == std::make_pair(state(Hosts().local), state(Hosts().agent)));
 }
 
+// A commit the adapter refuses ends the run with the adapter's status on
+// both roads: VFs given to a partition with iSCSI on (partition 4 of the
+// Morvik's port 0, through a partitioning file) are refused with 190, and the
+// partitions stay as they were; the saved partitioning then goes back.
+TEST_F(SriovPartitioned, ACommitTheAdapterRefusesEndsTheRunWithItsStatusOnBothRoads) {
+  const std::string vfs =
+      File("vfs-on-iscsi.xml",
+           "<SriovConfigurations><Mode>MF Mode</Mode><SriovEnabled>Enabled</SriovEnabled><PortCfg><Port>0</Port>"
+           "<FunctionCfg><Function>0</Function><NumOfVF>0</NumOfVF></FunctionCfg>"
+           "<FunctionCfg><Function>2</Function><NumOfVF>0</NumOfVF></FunctionCfg>"
+           "<FunctionCfg><Function>4</Function><NumOfVF>8</NumOfVF></FunctionCfg></PortCfg></SriovConfigurations>");
+  const std::string iscsiOff = "<Function>4</Function><EthernetNdis>Disable</EthernetNdis><iSCSI>Disable</iSCSI>";
+  for (bool remote : {false, true}) {
+    SCOPED_TRACE(remote ? "remote" : "local");
+    const std::string saved = files_.path() + (remote ? "/mf-remote.xml" : "/mf-local.xml");
+    ASSERT_EQ(0, Run(remote, kMorvik, "cfg multi-function -s " + saved).status);
+    const std::vector<uint8_t> original = MorvikPartitions(Hosts().Of(remote));
+    std::string partitioning = ReadWhole(saved);
+    const size_t function4 = partitioning.find(iscsiOff);
+    ASSERT_NE(std::string::npos, function4) << partitioning;
+    partitioning.replace(function4, iscsiOff.size(),
+                         "<Function>4</Function><EthernetNdis>Disable</EthernetNdis><iSCSI>Enable</iSCSI>");
+    const RunResult iscsi = Run(remote, kMorvik, "cfg multi-function -c " + File("mf-iscsi4.xml", partitioning));
+    ASSERT_EQ(18, iscsi.status) << Shown(iscsi);
+    const std::vector<uint8_t> withIscsi = MorvikPartitions(Hosts().Of(remote));
+
+    const RunResult refused = Run(remote, kMorvik, "cfg SRIOV -c " + vfs);
+    EXPECT_EQ(190, refused.status);
+    EXPECT_EQ("iSCSI or FCoE is enabled on some function.\r\niSCSI and FCoE need to be disabled before setting "
+              "non-zero VFs per PF on a function.\r\nConfigure SRIOV failed.\r\n",
+              Shown(refused));
+    EXPECT_TRUE(withIscsi == MorvikPartitions(Hosts().Of(remote)));
+
+    EXPECT_EQ(18, Run(remote, kMorvik, "cfg multi-function -c " + saved).status);
+    EXPECT_TRUE(original == MorvikPartitions(Hosts().Of(remote)));
+  }
+}
+
 TEST_F(SriovSingleFunction, ShowSaveAndAnEditedFileOnBothRoads) {
   for (bool remote : {false, true}) {
     SCOPED_TRACE(remote ? "remote" : "local");
