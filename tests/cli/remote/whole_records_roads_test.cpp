@@ -82,6 +82,9 @@ struct Writable {
   // device, not settings), taken from its read after a write.
   std::function<void(R& expected, const R& libraryRead)> libraryReports;
   GAM_STATUS answer = 0;
+  // What the write of the host's own record answers, where it is not the
+  // answer of a write of distinct values.
+  std::function<GAM_STATUS(const R& before)> restoreAnswer;
 };
 
 // The calls of one object by handle, as the read and write of a Writable.
@@ -152,10 +155,11 @@ class WholeRecordRoads : public remote_test::RoadsTest {
     const R secondLocal = remote_test::LibraryOn(root, [&](uint32_t localId) {
       R r = Cleared(w);
       EXPECT_EQ(0, w.read(localId, object, &r));
-      // The host takes its record back, at once or at its next boot.
+      // The host takes its record back, with the answer of any write of
+      // that record: at once, or at its next boot for a record the adapter
+      // keeps in its NVRAM.
       R back = before;
-      const GAM_STATUS restored = w.write(localId, object, &back);
-      EXPECT_TRUE(restored == 0 || restored == kWholeRebootRequired) << std::hex << restored;
+      EXPECT_EQ(w.restoreAnswer ? w.restoreAnswer(before) : w.answer, w.write(localId, object, &back));
       return r;
     });
     if (w.libraryReports) w.libraryReports(second, secondLocal);
@@ -577,6 +581,152 @@ TEST_F(WholeRecordRoads, AnIscsiIfaceFile) {
   EXPECT_EQ(0, remote_test::LibraryOn(root, [&](uint32_t) { return GAM_SetiSCSIIFaceFileInfo(device, 1, one); }));
 }
 
+// An iSCSI device's general configuration with room for eight entries, as
+// one block: the record declares its first entry, the others follow it.
+VTDM_PACK_BEGIN
+struct WholeGeneral {
+  GAM_ISCSI_GENERAL_CFG_EX_INFO record;
+  GAM_GENERAL_CFG_ENTRY more[7];
+};
+VTDM_PACK_END
+
+WholeGeneral ClearedGeneral() {
+  WholeGeneral g;
+  memset(&g, 0, sizeof g);
+  return g;
+}
+
+GAM_GENERAL_CFG_ENTRY& EntryOf(WholeGeneral& g, size_t k) { return (&g.record.CfgEntry[0])[k]; }
+
+WholeGeneral GeneralOf(uint32_t device) {
+  WholeGeneral g = ClearedGeneral();
+  uint32_t size = sizeof g;
+  EXPECT_EQ(0, GAM_GetISCSIGeneralCfgInfo(device, &g.record, &size));
+  return g;
+}
+
+// A general configuration to be written, set apart per set: its MTU, VLAN
+// and three flags, an IPv4 entry, an IPv6 entry and a static IPv4 iface
+// file named to come after the device's own files, each field of the file
+// set apart from the others (a gateway too, which the host's iSCSI tools
+// are never given for an iface).
+constexpr char kWholeGeneralIface[] = "kzx2i.wholegen";
+
+WholeGeneral GeneralWrite(int set, eVtDM_ISCSI_IFACE_FILE_STATE state) {
+  WholeGeneral g = ClearedGeneral();
+  GAM_ISCSI_GENERAL_CFG_EX_INFO& r = g.record;
+  r.Version = 1;
+  r.MTU = static_cast<uint32_t>(1400 + set);
+  r.VLANID = static_cast<uint32_t>(600 + set);
+  r.ProcessRouterAdvertisements = 1;
+  r.IPv4EnableDHCP = set == 1 ? 1 : 0;
+  r.IPv6EnableDHCP = set == 1 ? 0 : 1;
+  r.CfgEntryCount = 3;
+  const std::string s = std::to_string(set);
+  GAM_GENERAL_CFG_ENTRY& v4 = EntryOf(g, 0);
+  v4.EntryType = VtDM_kIPV4Type;
+  strcpy(v4.IPv4Cfg.IPv4Address, ("192.168.71." + s).c_str());
+  strcpy(v4.IPv4Cfg.IPv4DefaultGateways, ("192.168.71.25" + s).c_str());
+  strcpy(v4.IPv4Cfg.IPv4SubnetMasks, "255.255.255.0");
+  GAM_GENERAL_CFG_ENTRY& v6 = EntryOf(g, 1);
+  v6.EntryType = VtDM_kIPV6Type;
+  strcpy(v6.IPv6Cfg.IPv6Address, ("fd00:71::" + s).c_str());
+  strcpy(v6.IPv6Cfg.IPv6Gateways, ("fd00:71::f" + s).c_str());
+  v6.IPv6Cfg.Padding[0] = static_cast<uint8_t>(60 + set);
+  GAM_GENERAL_CFG_ENTRY& iface = EntryOf(g, 2);
+  iface.EntryType = VtDM_kIfaceType;
+  VtDM_IFACE_FILE_INFO& f = iface.IfaceCfg;
+  strcpy(f.Key, kWholeGeneralIface);
+  strcpy(f.InitiatorName, ("iqn.2001-04.com.veltrin:general" + s).c_str());
+  strcpy(f.IPv4Address, ("192.168.20." + std::to_string(80 + set)).c_str());
+  strcpy(f.IPv4SubnetMask, set == 1 ? "255.255.252.0" : "255.255.255.128");
+  strcpy(f.IPv4DefaultGateway, ("192.168.20." + std::to_string(90 + set)).c_str());
+  f.VLAN_ID = static_cast<uint32_t>(300 + set);
+  f.IFACE_NUM = static_cast<uint32_t>(set + 4);
+  f.MTU = static_cast<uint32_t>(set == 1 ? 2500 : 7000);
+  f.ModifiedState = state;
+  f.IPCategory = VtDM_kSTATIC;
+  f.IsIPv4 = 1;
+  return g;
+}
+
+// What a read gives after a write of set `set` on a device whose record was
+// `before`: the device keeps only its iface files (the addresses and flags
+// of the general record are the host's network settings, which this host's
+// iSCSI tools do not take), so the read lists the files it had and the
+// written one after them, unchanged but for its state and gateway; the
+// record's MTU and VLAN are the last file's, its flags read clear. Through
+// the library an IPv4 file's IPv6 prefix length reads as not set (all
+// ones); the agent carries the IPv6 part only for an IPv6 file (0).
+WholeGeneral GeneralRead(const WholeGeneral& before, int set, bool throughAgent) {
+  WholeGeneral g = before;
+  const uint16_t n = remote_test::V(before.record.CfgEntryCount);
+  GAM_GENERAL_CFG_ENTRY& last = EntryOf(g, n);
+  WholeGeneral written = GeneralWrite(set, VtDM_kNotUpdated);
+  last = EntryOf(written, 2);
+  VtDM_IFACE_FILE_INFO& f = last.IfaceCfg;
+  memset(f.IPv4DefaultGateway, 0, sizeof f.IPv4DefaultGateway);
+  g.record.CfgEntryCount = static_cast<uint16_t>(n + 1);
+  g.record.MTU = f.MTU;
+  g.record.VLANID = f.VLAN_ID;
+  g.record.ProcessRouterAdvertisements = g.record.IPv4EnableDHCP = g.record.IPv6EnableDHCP = 0;
+  for (uint16_t k = 0; k <= n; ++k) {
+    GAM_GENERAL_CFG_ENTRY& e = EntryOf(g, k);
+    if (e.EntryType == VtDM_kIfaceType && e.IfaceCfg.IsIPv4 != 0)
+      e.IfaceCfg.IPv6Address.PrefixLen = throughAgent ? 0 : 0xFFFFFFFF;
+  }
+  return g;
+}
+
+// The general configuration of eth1's iSCSI device: set 1 written through
+// the library on the agent's root (the file made), read whole through the
+// agent; set 2 written through the agent (the file changed), read whole
+// through the library; the file deleted again.
+TEST_F(WholeRecordRoads, TheIscsiGeneralConfiguration) {
+  const std::string& root = WholeRecordsRoot();
+  uint32_t device = 0;
+  WholeGeneral before = ClearedGeneral();
+  const WholeGeneral firstLocal = remote_test::LibraryOn(root, [&](uint32_t hostId) {
+    device = WholeIscsiDevice(hostId);
+    before = GeneralOf(device);
+    WholeGeneral written = GeneralWrite(1, VtDM_kCreated);
+    EXPECT_EQ(0, GAM_SetISCSIGeneralCfgInfo(device, &written.record));
+    EXPECT_EQ(VtDM_eOk, VtDM_Refresh(device, 0xFFFFFFFF));
+    return GeneralOf(device);
+  });
+  ASSERT_NE(0u, device);
+  // The device's own boot iface is there before the write, so the written
+  // file is not alone in the record.
+  ASSERT_EQ(1, remote_test::V(before.record.CfgEntryCount));
+  WholeGeneral expected = GeneralRead(before, 1, false);
+  EXPECT_WHOLE(expected, firstLocal);
+
+  vtlx_test::AgentProcess agent(root, remote_test::WithPassword());
+  ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
+  uint32_t hostId = Connect(Remote());
+  ASSERT_EQ(device, WholeIscsiDevice(hostId));
+  expected = GeneralRead(before, 1, true);
+  const WholeGeneral firstRemote = GeneralOf(device);
+  EXPECT_WHOLE(expected, firstRemote);
+
+  WholeGeneral written = GeneralWrite(2, VtDM_kUpdated);
+  EXPECT_EQ(0, GAM_SetISCSIGeneralCfgInfo(device, &written.record));
+  EXPECT_EQ(0, GAM_Refresh(device, 0xFFFFFFFF));
+  expected = GeneralRead(before, 2, true);
+  const WholeGeneral secondRemote = GeneralOf(device);
+  EXPECT_WHOLE(expected, secondRemote);
+  GAM_DisconnectHost(&hostId);
+
+  const WholeGeneral secondLocal = remote_test::LibraryOn(root, [&](uint32_t) {
+    const WholeGeneral seen = GeneralOf(device);
+    WholeGeneral gone = GeneralWrite(2, VtDM_kDeleted);
+    EXPECT_EQ(0, GAM_SetISCSIGeneralCfgInfo(device, &gone.record));
+    return seen;
+  });
+  expected = GeneralRead(before, 2, false);
+  EXPECT_WHOLE(expected, secondLocal);
+}
+
 // A port's DCBX settings (the first port with any), applied at once
 // (overwriting allowed): the four application priorities, the ETS
 // configuration and recommendation (bandwidth shares of 100 each and their
@@ -628,6 +778,13 @@ TEST_F(WholeRecordRoads, ThePortDcbxSettings) {
     r.AdminTcSupportedTxEnable = static_cast<uint8_t>(1 - b);
     r.AdminApplicationPriorityTxEnable = b;
     r.AdminAppPriorityWilling = static_cast<uint8_t>(1 - b);
+  };
+  // The host's own settings do not allow overwriting: their write records
+  // them, is not applied to the port and answers that they take effect at
+  // the next boot.
+  w.restoreAnswer = [](const GAM_DCBX_CFG_PARAMS& before) {
+    EXPECT_EQ(0, before.OverwriteSettings);
+    return kWholeRebootRequired;
   };
   w.libraryReports = [](GAM_DCBX_CFG_PARAMS& r, const GAM_DCBX_CFG_PARAMS& read) {
     r.DCBCurrentOperStateBitmap = read.DCBCurrentOperStateBitmap;
