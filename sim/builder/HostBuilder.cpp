@@ -319,6 +319,10 @@ bool WriteHost(const HostLayout& h, const std::string& descText, const std::stri
       *err = "iSCSI boot block of " + f->ifname + ": " + e;
       return false;
     }
+    if (!WriteFcoeBootBlock(stage, h, *f, &e)) {
+      *err = "FCoE boot block of " + f->ifname + ": " + e;
+      return false;
+    }
     if (!WriteAdapterStats(stage, h, *f, &e)) {
       *err = "statistics of " + f->ifname + ": " + e;
       return false;

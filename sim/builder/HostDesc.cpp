@@ -171,6 +171,7 @@ class Parser {
         {"storage", &Parser::Storage}, {"vlan", &Parser::Vlan},   {"boot", &Parser::Boot},
         {"lun", &Parser::Lun},         {"rport", &Parser::Rport},
         {"sendtargets", &Parser::SendTargets}, {"stat", &Parser::Stat},
+        {"fcoeboot", &Parser::FcoeBoot},
     };
     std::vector<std::string> raw;
     std::string err;
@@ -532,6 +533,51 @@ class Parser {
     }
   }
 
+  void FcoeBoot(const std::vector<Word>& w) {
+    if (!Positional(w, 1, "fcoeboot <ifname> [link-up-delay=] [lun-busy-retries=] [fabric-timeout=] ...") ||
+        !Options(w, 2,
+                 {"link-up-delay", "lun-busy-retries", "fabric-timeout", "boot-to-target", "fip-vlan", "fip-priority",
+                  "target0", "target1", "target2", "target3", "target4", "target5", "target6", "target7"},
+                 {"first-hdd", "hba-mode", "fip-discovery"}))
+      return;
+    FcoeBootDesc b;
+    b.line = line_;
+    b.ifname = w[1].key;
+    const struct {
+      const char* key;
+      long long hi;
+      uint32_t* field;
+    } numbers[] = {{"link-up-delay", 255, &b.linkUpDelay},  {"lun-busy-retries", 255, &b.lunBusyRetries},
+                   {"fabric-timeout", 255, &b.fabricTimeout}, {"boot-to-target", 2, &b.bootToTarget},
+                   {"fip-vlan", 2047, &b.fipVlan},          {"fip-priority", 7, &b.fipPriority}};
+    for (size_t i = 2; i < w.size(); ++i) {
+      long long v;
+      for (const auto& n : numbers) {
+        if (w[i].key != n.key) continue;
+        if (!Number(w[i], 0, n.hi, &v)) return;
+        *n.field = static_cast<uint32_t>(v);
+      }
+      if (w[i].key == "first-hdd") b.firstHdd = true;
+      if (w[i].key == "hba-mode") b.hbaMode = true;
+      if (w[i].key == "fip-discovery") b.fipDiscovery = true;
+      if (w[i].key.compare(0, 6, "target") == 0) {
+        FcoeBootTargetDesc& t = b.targets[w[i].key[6] - '0'];
+        const std::string& val = w[i].value;
+        const size_t comma = val.find(',');
+        const size_t second = comma == std::string::npos ? comma : val.find(',', comma + 1);
+        const std::string flag = second == std::string::npos ? std::string() : val.substr(second + 1);
+        if (comma == std::string::npos || !Wwn(val.substr(0, comma), &t.wwpn) ||
+            !ParseNumber(val.substr(comma + 1, second == std::string::npos ? second : second - comma - 1), 0, 0xFFFF,
+                         &v) ||
+            (second != std::string::npos && flag != "on"))
+          return Fail("bad " + w[i].key + " \"" + val + "\" (<wwpn>,<lun> and ,on to connect)");
+        t.lun = static_cast<uint32_t>(v);
+        t.enabled = flag == "on";
+      }
+    }
+    d_->fcoeBoot.push_back(b);
+  }
+
   void Boot(const std::vector<Word>& w) {
     if (!Positional(w, 1, "boot <ifname> [target=] [target-ip=] [lun=]") ||
         !Options(w, 2, {"target", "target-ip", "lun"}))
@@ -719,6 +765,15 @@ class Parser {
       if (it == ports.end()) return Fail("boot interface " + b.ifname + " is not a port", b.line);
       if (it->second->ipv4.empty()) return Fail("boot interface " + b.ifname + " has no ipv4 address", b.line);
       if (!bootNames.insert(b.ifname).second) return Fail("boot interface " + b.ifname + " given twice", b.line);
+    }
+    std::set<std::string> fcoeBootNames;
+    for (const FcoeBootDesc& b : d_->fcoeBoot) {
+      bool morvik = false;
+      for (const AdapterDesc& a : d_->adapters)
+        for (const PortDesc& p : a.ports) morvik = morvik || (p.ifname == b.ifname && a.family == HostFamily::kMorvik);
+      if (!morvik || !ports[b.ifname]->fcoe.present)
+        return Fail("fcoeboot interface " + b.ifname + " is no Morvik port with an fcoe child", b.line);
+      if (!fcoeBootNames.insert(b.ifname).second) return Fail("fcoeboot interface " + b.ifname + " given twice", b.line);
     }
     std::set<std::string> wwpns;
     for (const RportDesc& r : d_->rports) {

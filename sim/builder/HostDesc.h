@@ -52,6 +52,19 @@
 //                                 the names its driver reports them under
 //                                 (ethtool -S); the others keep the values
 //                                 the simulated adapter starts with
+//   fcoeboot <ifname> [link-up-delay=] [lun-busy-retries=] [fabric-timeout=]
+//           [boot-to-target=0|1|2] [first-hdd] [hba-mode] [fip-discovery]
+//           [fip-vlan=] [fip-priority=] [target0=<wwpn>,<lun>[,on]] ...
+//           [target7=...]
+//                                 the FCoE boot block of a Morvik port with
+//                                 an fcoe child, in its port's NVRAM: the
+//                                 boot agent's time-outs (0 to 255), its
+//                                 choice of boot to the target (0 enabled,
+//                                 1 disabled, 2 one time disabled), flags,
+//                                 FIP VLAN (0 to 2047) and priority (0 to
+//                                 7), and its eight boot targets (WWPN, LUN,
+//                                 connect when ",on" follows); a Morvik
+//                                 port without one keeps an empty block
 //   sendtargets <ifname> <address> [port=] target=<iqn> [target-ip=]
 //                                 a SendTargets discovery portal (port 3260
 //                                 unless given) that the iscsi child of the
@@ -170,6 +183,22 @@ struct SendTargetsDesc {
   std::string targetIp;    // where it offers it; empty: the portal's address
 };
 
+struct FcoeBootTargetDesc {
+  std::string wwpn;        // "0x" and 16 hexadecimal digits; empty: none
+  uint32_t lun = 0;
+  bool enabled = false;
+};
+
+struct FcoeBootDesc {
+  int line = 0;
+  std::string ifname;
+  uint32_t linkUpDelay = 0, lunBusyRetries = 0, fabricTimeout = 0;
+  uint32_t bootToTarget = 1;  // the empty block's: disabled
+  bool firstHdd = false, hbaMode = false, fipDiscovery = false;
+  uint32_t fipVlan = 0, fipPriority = 0;
+  FcoeBootTargetDesc targets[8];
+};
+
 struct StatDesc {
   int line = 0;
   std::string ifname;
@@ -198,6 +227,7 @@ struct HostDesc {
   std::vector<RportDesc> rports;
   std::vector<SendTargetsDesc> sendTargets;
   std::vector<StatDesc> stats;
+  std::vector<FcoeBootDesc> fcoeBoot;
 };
 
 // Parses and checks a description. On failure returns false with *err of the

@@ -58,6 +58,10 @@ void WriteStandIns(const HostLayout& h, TreeWriter& w);
 // its port's NVRAM (the simulated adapter already made); nothing for another
 // family.
 bool WriteIscsiBootBlock(const std::string& stage, const HostLayout& h, const FunctionLayout& port, std::string* err);
+// The FCoE boot block that the description's fcoeboot line gives a Morvik
+// network function, in its port's NVRAM (the simulated adapter already
+// made); nothing for a function without a line.
+bool WriteFcoeBootBlock(const std::string& stage, const HostLayout& h, const FunctionLayout& port, std::string* err);
 // The values that the description's stat lines give the network function's
 // driver statistics (the simulated adapter already made).
 bool WriteAdapterStats(const std::string& stage, const HostLayout& h, const FunctionLayout& port, std::string* err);

@@ -19,13 +19,10 @@
 #include "HostWriters.h"
 
 #include "FirmwareTables.h"
+#include "NvramBlock.h"
 #include "SimNvmLayout.h"
 #include "SimPort.h"
-#include "TslyUtils.h"
 
-#include <arpa/inet.h>
-
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -50,39 +47,7 @@ struct BootLayout {
 constexpr BootLayout kLayoutV1 = {1024, 0, 0x0100, 168, 172, 176, 180, 424, 4, 8, 60};
 constexpr BootLayout kLayoutV2 = {2048, 0x6269, 0x0200, 168, 184, 200, 248, 704, 4, 20, 168};
 
-// A block in host order (little-endian words), as the library reads it.
-struct Block {
-  explicit Block(size_t size) : b(size, 0) {}
-  std::vector<uint8_t> b;
-  void U16(size_t at, uint32_t v) {
-    b[at] = static_cast<uint8_t>(v);
-    b[at + 1] = static_cast<uint8_t>(v >> 8);
-  }
-  void U32(size_t at, uint32_t v) {
-    U16(at, v & 0xFFFF);
-    U16(at + 2, v >> 16);
-  }
-  void Text(size_t at, size_t size, const std::string& t) { memcpy(&b[at], t.data(), std::min(t.size(), size - 1)); }
-  void Ipv4(size_t at, const std::string& a) {
-    if (!a.empty()) inet_pton(AF_INET, a.c_str(), &b[at]);
-  }
-  // The mask of a prefix length, in network order as an address.
-  void Ipv4Mask(size_t at, int prefix) {
-    const uint32_t m = prefix <= 0 ? 0 : 0xFFFFFFFFu << (32 - std::min(prefix, 32));
-    for (int k = 0; k < 4; ++k) b[at + k] = static_cast<uint8_t>(m >> (24 - 8 * k));
-  }
-  // As NVRAM stores it, with its check word.
-  std::vector<uint8_t> Stored() const {
-    std::vector<uint8_t> s = b;
-    for (size_t i = 0; i + 4 <= s.size(); i += 4) {
-      std::swap(s[i], s[i + 3]);
-      std::swap(s[i + 1], s[i + 2]);
-    }
-    const uint32_t crc = ~Wt3ComputeCrc32(s.data(), static_cast<uint32_t>(s.size() - 4), 0xFFFFFFFF);
-    for (int k = 0; k < 4; ++k) s[s.size() - 4 + k] = static_cast<uint8_t>(crc >> (8 * k));
-    return s;
-  }
-};
+using Block = NvramBlock;
 
 // The index of the boot line that names the network function f, or -1.
 int BootLineOf(const HostDesc& d, const FunctionLayout& f) {

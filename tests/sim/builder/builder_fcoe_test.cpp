@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -100,6 +102,62 @@ TEST(BuilderFcoe, RemotePortsControllerAndLuns) {
   EXPECT_TRUE(Exists(r + "/sys/bus/fcoe/devices/ctlr_0/host4/fc_host"));
   EXPECT_EQ("8000", FirstLine(r + "/sys/bus/fcoe/devices/ctlr_0/fcf_0/fka_period"));
   EXPECT_NE(std::string::npos, ReadText(r + "/sys/class/scsi_host/host4/stats").find("\nABTSCount: 12\n"));
+}
+
+// An fcoeboot line: the FCoE boot block of the Morvik port's NVRAM (FEB_CFG
+// at 0x1000 for the first function), stored with every 32-bit word's bytes
+// reversed and the CRC-32 of the stored bytes 0 to 1019 in its last four,
+// least significant first; a target that does not connect holds nothing.
+TEST(BuilderFcoe, AnFcoeBootLineFillsThePortsBootBlock) {
+  ScopedHost host(
+      "adapter morvik\nport eth0 ipv4=10.0.0.1/24\nfcoe\n"
+      "fcoeboot eth0 link-up-delay=7 lun-busy-retries=9 fabric-timeout=11 boot-to-target=2 hba-mode "
+      "fip-vlan=1003 fip-priority=5 target1=0x5001020304050607,771,on target6=0x2100a1b2c3d4e5f6,2056\n");
+  const std::vector<uint8_t> nvram = ReadBytes(host.root() + "/sim/eth0/nvram.bin");
+  ASSERT_GE(nvram.size(), 0x1400u);
+  std::vector<uint8_t> stored(nvram.begin() + 0x1000, nvram.begin() + 0x1400);
+  const uLong crc = crc32(0, stored.data(), 1020);
+  EXPECT_EQ(crc, static_cast<uLong>(stored[1020] | stored[1021] << 8 | stored[1022] << 16 |
+                                    static_cast<uint32_t>(stored[1023]) << 24));
+  std::vector<uint8_t> b = stored;
+  for (size_t i = 0; i + 4 <= 1020; i += 4) {
+    std::swap(b[i], b[i + 3]);
+    std::swap(b[i + 1], b[i + 2]);
+  }
+  // One time disabled (bit 9) and HBA mode (bit 4); the three time-outs.
+  EXPECT_EQ(std::vector<uint8_t>({0x10, 0x02, 0, 0, 7, 9, 11}), std::vector<uint8_t>(b.begin() + 4, b.begin() + 11));
+  // Priority 5 in bits 13-15 of the FIP VLAN word: 0xA000 | 1003.
+  EXPECT_EQ(0xEB, b[512]);
+  EXPECT_EQ(0xA3, b[513]);
+  const std::vector<uint8_t> one = {1, 0, 0x50, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x03, 0x03, 0, 0, 0, 0};
+  EXPECT_EQ(one, std::vector<uint8_t>(b.begin() + 768 + 16, b.begin() + 768 + 32));
+  EXPECT_EQ(std::vector<uint8_t>(16, 0), std::vector<uint8_t>(b.begin() + 768, b.begin() + 768 + 16));
+  const std::vector<uint8_t> six = {0, 0, 0x21, 0x00, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6, 0x08, 0x08, 0, 0, 0, 0};
+  EXPECT_EQ(six, std::vector<uint8_t>(b.begin() + 768 + 96, b.begin() + 768 + 112));
+
+  HostDesc d;
+  std::string err;
+  const struct {
+    const char* text;
+    const char* message;
+  } kBad[] = {
+      {"adapter morvik\nport eth0\nfcoeboot eth0\n", "t:3: fcoeboot interface eth0 is no Morvik port"},
+      {"adapter secondgen\nport eth0\nfcoe\nfcoeboot eth0\n", "t:4: fcoeboot interface eth0 is no Morvik port"},
+      {"adapter morvik\nport eth0\nfcoe\nfcoeboot eth0 fip-vlan=2048\n", "t:4: bad value \"2048\" for fip-vlan"},
+      {"adapter morvik\nport eth0\nfcoe\nfcoeboot eth0 link-up-delay=256\n", "t:4: bad value \"256\""},
+      {"adapter morvik\nport eth0\nfcoe\nfcoeboot eth0 target8=0x5001020304050607,1\n", "t:4: unknown option"},
+      {"adapter morvik\nport eth0\nfcoe\nfcoeboot eth0 target0=0x5001020304050607,1,off\n", "t:4: bad target0"},
+  };
+  for (const auto& c : kBad) {
+    SCOPED_TRACE(c.text);
+    EXPECT_FALSE(ParseHostDesc(c.text, "t", &d, &err));
+    EXPECT_NE(std::string::npos, err.find(c.message)) << err;
+  }
+  // At the bounds: the fullest FIP VLAN and priority, the longest time-outs.
+  EXPECT_TRUE(ParseHostDesc("adapter morvik\nport eth0\nfcoe\nfcoeboot eth0 fip-vlan=2047 fip-priority=7 "
+                            "link-up-delay=255 lun-busy-retries=0 boot-to-target=0\n",
+                            "t", &d, &err))
+      << err;
 }
 
 // One write of an attribute through the seam: 0 or the errno.
