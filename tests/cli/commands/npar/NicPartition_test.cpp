@@ -112,6 +112,8 @@ TEST_F(NicPartition, EachMorvikFunctionShowsItsPartitionOnBothRoads) {
   }
 }
 
+// A port's EEE element, which a host of this kind does not apply, leaves
+// the port's other settings as the file gives them.
 TEST_F(NicPartition, AnEditedMorvikFileLandsInTheAdapterOnEachRoad) {
   const struct {
     bool remote;
@@ -122,7 +124,7 @@ TEST_F(NicPartition, AnEditedMorvikFileLandsInTheAdapterOnEachRoad) {
     SCOPED_TRACE(c.remote ? "remote" : "local");
     const std::string path = File("edit.xml",
         "<?xml version=\"1.0\"?>\n<multifunctionconfiguration>\n <MF_PortConfig>\n  <Port>0</Port>\n"
-        "  <FlowControl>" + std::string(c.flowWord) + "</FlowControl>\n"
+        "  <FlowControl>" + std::string(c.flowWord) + "</FlowControl>\n  <EEE>Maximum Power Saving</EEE>\n"
         "  <FunctionConfig><Function>0</Function><RelativeBandwidth>" + std::to_string(c.relative0) +
         "</RelativeBandwidth></FunctionConfig>\n"
         "  <FunctionConfig><Function>2</Function><EthernetNdis>ENABLE</EthernetNdis><RelativeBandwidth>" +
@@ -155,7 +157,8 @@ TEST_F(NicPartition, AnEditedZr4FileLandsInTheAdapterOnEachRoad) {
     const int max = remote ? 55 : 65;
     const std::string path = File("zr4.xml",
         "<MultiFunctionConfiguration><MultiFunctionMode>Multi-Function</MultiFunctionMode>"
-        "<MF_PortConfig><Port>1</Port><FunctionConfig><Function>1</Function><MaxBandwidth>" +
+        "<MF_PortConfig><Port>1</Port><EEE>Optimal Power and Performance</EEE>"
+        "<FunctionConfig><Function>1</Function><MaxBandwidth>" +
         std::to_string(max) + "</MaxBandwidth></FunctionConfig></MF_PortConfig></MultiFunctionConfiguration>");
     RunResult apply = Run(remote, kZr4, "cfg Multi-Function -o " + path);
     EXPECT_EQ(18, apply.status);
