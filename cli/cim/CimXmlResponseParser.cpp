@@ -1,8 +1,14 @@
 #include "CimXmlResponseParser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
+
+#include <libxml/SAX2.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
+#include <libxml/valid.h>
 
 #include "CimInstance.h"
 #include "CimXmlLimits.h"
@@ -99,6 +105,37 @@ int32_t CimXmlStartCode(const char* elementName) {
   return it == codes.end() ? kCimTokOther : it->second;
 }
 
+namespace {
+
+// The parser is given the text in pieces of this size after its first four
+// bytes (from which it guesses the encoding).
+constexpr size_t kPieceBytes = 512;
+constexpr size_t kFirstBytes = 4;
+
+bool IsBlankChar(unsigned char c) { return c == 0x20 || c == 0x09 || c == 0x0A || c == 0x0D; }
+
+bool IsAsciiAlnum(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool Within(const unsigned char* p, const unsigned char* begin, const unsigned char* end) {
+  const auto at = reinterpret_cast<uintptr_t>(p);
+  return begin != nullptr && at >= reinterpret_cast<uintptr_t>(begin) && at < reinterpret_cast<uintptr_t>(end);
+}
+
+// True when the input just before `cur` is a character or entity reference
+// ("&#32;", "&#x20;", "&lt;"): text the parser reports for one is never
+// judged blank.
+bool ReferenceEndsAt(const unsigned char* base, const unsigned char* cur) {
+  if (cur == nullptr || cur <= base || cur[-1] != ';') return false;
+  const unsigned char* p = cur - 2;
+  while (p > base && IsAsciiAlnum(*p)) --p;
+  if (*p == '#' && p > base) --p;
+  return *p == '&';
+}
+
+}  // namespace
+
 CimXmlResponseParser::CimXmlResponseParser(const TslyString& text,
                                            const TslyString& defaultNamespace,
                                            CimResponse* response)
@@ -108,79 +145,341 @@ CimXmlResponseParser::CimXmlResponseParser(const TslyString& text,
     m_error = kCimTooManyAttributes;
     return;
   }
-  m_reader = xmlReaderForMemory(m_responseText.GetString(), m_responseText.GetLength(), nullptr,
-                                "UTF-8", kCimXmlReadOptions);
-  if (m_reader != nullptr) ReadNode();
+  StartParse();
+  if (m_ctxt != nullptr) ReadNode();
 }
 
 CimXmlResponseParser::~CimXmlResponseParser() {
-  if (m_reader != nullptr) xmlFreeTextReader(m_reader);
+  if (m_ctxt == nullptr) return;
+  if (m_ctxt->myDoc != nullptr) xmlFreeDoc(m_ctxt->myDoc);
+  m_ctxt->myDoc = nullptr;
+  xmlFreeParserCtxt(m_ctxt);
+}
+
+// ---- The push parse ----
+
+// libxml2's own SAX2 handlers keep the document type (its entities and
+// attribute defaults, in a document without elements) and build the
+// replacement text of an entity when it is first referenced; the elements,
+// text and other tokens of the response come to this parser.
+void CimXmlResponseParser::StartParse() {
+  memset(&m_sax, 0, sizeof(m_sax));
+  xmlSAXVersion(&m_sax, 2);
+  m_sax.startElementNs = StartElement;
+  m_sax.endElementNs = EndElement;
+  m_sax.characters = Characters;
+  m_sax.comment = Comment;
+  m_sax.processingInstruction = Instruction;
+  m_sax.reference = Reference;
+  const char* text = m_responseText.GetString();
+  const size_t length = static_cast<size_t>(m_responseText.GetLength());
+  const size_t first = length >= kFirstBytes ? kFirstBytes : 0;
+  m_ctxt = xmlCreatePushParserCtxt(&m_sax, nullptr, first != 0 ? text : nullptr, static_cast<int>(first),
+                                   nullptr);
+  if (m_ctxt == nullptr) return;
+  m_pushed = first;
+  m_ctxt->_private = this;
+  m_ctxt->linenumbers = 1;
+  m_ctxt->dictNames = 1;
+  m_ctxt->docdict = 1;
+  xmlCtxtUseOptions(m_ctxt, kCimXmlReadOptions | XML_PARSE_COMPACT);
+  // The text is taken as UTF-8 whatever it declares.
+  xmlCharEncodingHandlerPtr utf8 = xmlFindCharEncodingHandler("UTF-8");
+  if (utf8 != nullptr) xmlSwitchToEncoding(m_ctxt, utf8);
+}
+
+// Gives the parser its next piece, or tells it the text ended; false when
+// it had been told already.
+bool CimXmlResponseParser::Feed() {
+  if (m_ended) return false;
+  const char* text = m_responseText.GetString();
+  const size_t length = static_cast<size_t>(m_responseText.GetLength());
+  int status;
+  if (m_pushed < length) {
+    const size_t piece = std::min(kPieceBytes, length - m_pushed);
+    status = xmlParseChunk(m_ctxt, text + m_pushed, static_cast<int>(piece), 0);
+    m_pushed += piece;
+  } else {
+    status = xmlParseChunk(m_ctxt, nullptr, 0, 1);
+    m_ended = true;
+  }
+  if (m_failed) return true;
+  if (status != 0 || m_ctxt->wellFormed == 0) {
+    // What came before the error in this piece is not read either.
+    m_failed = true;
+    m_ended = true;
+    m_textOpen = false;
+    m_tokens.resize(m_nextToken);
+  }
+  return true;
+}
+
+bool CimXmlResponseParser::TokenReady() const {
+  return m_nextToken + (m_textOpen ? 1 : 0) < m_tokens.size();
+}
+
+// A token deeper than the parse reads: those before it are read, then the
+// parse ends.
+void CimXmlResponseParser::Fail() {
+  m_failed = true;
+  m_ended = true;
+  xmlStopParser(m_ctxt);
+}
+
+CimXmlResponseParser::Node* CimXmlResponseParser::Emit(int depth) {
+  CloseText();
+  if (depth > kCimMaxXmlDepth) {
+    Fail();
+    return nullptr;
+  }
+  m_tokens.emplace_back();
+  Node& node = m_tokens.back();
+  node.Depth = depth;
+  node.Code = kCimTokOther;
+  return &node;
+}
+
+void CimXmlResponseParser::CloseText() {
+  if (!m_textOpen) return;
+  m_textOpen = false;
+  Node& text = m_tokens.back();
+  const auto* at = reinterpret_cast<const unsigned char*>(m_chars.data()) + text.TextBegin;
+  text.IsBlank = std::all_of(at, at + text.TextLength, IsBlankChar);
+  text.Code = text.IsBlank ? kCimTokOther : kCimTokText;
+}
+
+void CimXmlResponseParser::AddChild(bool isText) {
+  if (m_open.empty()) return;
+  Open& parent = m_open.back();
+  if (!parent.HasChildren) parent.FirstIsText = isText;
+  parent.HasChildren = true;
+  parent.LastIsText = isText;
+}
+
+// Whether a tree built with XML_PARSE_NOBLANKS would drop this text: libxml2
+// judges it blank from xml:space, the internal subset's word on the element,
+// and else from what follows it in the input and what the element holds so
+// far.
+bool CimXmlResponseParser::BlankDropped(const unsigned char* ch, int len) const {
+  const Open& element = m_open.back();
+  if (element.Space == 1 || element.Space == -2) return false;
+  if (!std::all_of(ch, ch + len, IsBlankChar)) return false;
+  if (element.Mixed == 0) return true;
+  if (element.Mixed == 1) return false;
+  const unsigned char* next = m_ctxt->input->cur;
+  if (next == nullptr || (next[0] != '<' && next[0] != 0x0D)) return false;
+  if (!element.HasChildren) return !(next[0] == '<' && next[1] == '/');
+  return !element.LastIsText && !element.FirstIsText;
+}
+
+void CimXmlResponseParser::OnCharacters(const unsigned char* ch, int len) {
+  if (m_failed || m_open.empty() || len <= 0) return;
+  // libxml2 asks whether text is blank for a run of character data that
+  // starts with a blank (the input then stands just past the run), and for
+  // each run it had to copy; not for CDATA or references.
+  const xmlParserInputPtr input = m_ctxt->input;
+  bool asked;
+  if (Within(ch, input->base, input->end)) {
+    asked = ch + len == input->cur && IsBlankChar(ch[0]);
+  } else {
+    asked = !ReferenceEndsAt(input->base, input->cur);
+  }
+  if (asked) {
+    if (BlankDropped(ch, len)) return;
+    if (m_open.back().Space == -1) m_open.back().Space = -2;
+  }
+  if (m_textOpen) {
+    m_chars.append(reinterpret_cast<const char*>(ch), static_cast<size_t>(len));
+    m_tokens.back().TextLength += static_cast<size_t>(len);
+    return;
+  }
+  AddChild(true);
+  Node* text = Emit(static_cast<int>(m_open.size()));
+  if (text == nullptr) return;
+  text->TextBegin = m_chars.size();
+  text->TextLength = static_cast<size_t>(len);
+  m_chars.append(reinterpret_cast<const char*>(ch), static_cast<size_t>(len));
+  m_textOpen = true;
+}
+
+// The start code of an element. One with a prefix bound to no namespace is
+// named with its prefix, as no CIM-XML element is. Names come from the
+// parser's dictionary, which lives as long as the parse: the same address is
+// the same name.
+int32_t CimXmlResponseParser::ElementCode(const unsigned char* localName, const unsigned char* prefix,
+                                          const unsigned char* uri) {
+  if (prefix != nullptr && uri == nullptr) return kCimTokOther;
+  KnownName& k = m_known[(reinterpret_cast<uintptr_t>(localName) >> 3) % kKnownNames];
+  if (k.At != localName) {
+    k.At = localName;
+    k.Code = CimXmlStartCode(reinterpret_cast<const char*>(localName));
+  }
+  return k.Code;
+}
+
+// The parser of this response when ctx is its context; null for the context
+// libxml2 makes to read an entity's replacement text, which goes to
+// libxml2's own tree builder.
+CimXmlResponseParser* CimXmlResponseParser::MainOf(void* ctx) {
+  auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+  auto* parser = static_cast<CimXmlResponseParser*>(ctxt->_private);
+  return parser != nullptr && parser->m_ctxt == ctxt ? parser : nullptr;
+}
+
+void CimXmlResponseParser::StartElement(void* ctx, const unsigned char* localName, const unsigned char* prefix,
+                                        const unsigned char* uri, int namespaceCount,
+                                        const unsigned char** namespaces, int attributeCount,
+                                        int defaultedCount, const unsigned char** attributes) {
+  CimXmlResponseParser* self = MainOf(ctx);
+  if (self == nullptr) {
+    xmlSAX2StartElementNs(ctx, localName, prefix, uri, namespaceCount, namespaces, attributeCount,
+                          defaultedCount, attributes);
+    return;
+  }
+  if (self->m_failed) return;
+  self->AddChild(false);
+  Node* element = self->Emit(static_cast<int>(self->m_open.size()));
+  if (element == nullptr) return;
+  element->IsElement = true;
+  element->Code = self->ElementCode(localName, prefix, uri);
+  element->AttrBegin = static_cast<uint32_t>(self->m_attrs.size());
+  xmlDocPtr doc = self->m_ctxt->myDoc;
+  for (int i = 0; i < attributeCount; ++i) {
+    const unsigned char** a = attributes + 5 * i;
+    if (a[1] != nullptr) continue;  // a prefixed name is not asked for
+    const char* value = reinterpret_cast<const char*>(a[3]);
+    const size_t length = static_cast<size_t>(a[4] - a[3]);
+    Attr attr{reinterpret_cast<const char*>(a[0]), self->m_chars.size(), length};
+    // A reference in a given value reaches here as "&#38;" or "&name;"; a
+    // tree holds such a value as text and entity references and reads it
+    // back with their replacement text. A value from the document type's
+    // default is taken as written there.
+    const bool defaulted = i >= attributeCount - defaultedCount;
+    if (!defaulted && memchr(value, '&', length) != nullptr) {
+      xmlNodePtr list = xmlStringLenGetNodeList(doc, a[3], static_cast<int>(length));
+      xmlChar* read = xmlNodeListGetString(doc, list, 1);
+      const char* text = read != nullptr ? reinterpret_cast<const char*>(read) : "";
+      attr.ValueLength = strlen(text);
+      self->m_chars.append(text, attr.ValueLength);
+      xmlFree(read);
+      xmlFreeNodeList(list);
+    } else {
+      self->m_chars.append(value, length);
+    }
+    self->m_attrs.push_back(attr);
+  }
+  element->AttrCount = static_cast<uint32_t>(self->m_attrs.size()) - element->AttrBegin;
+  Open open{element->Code, -1, -1, false, false, false};
+  if (self->m_ctxt->space != nullptr) open.Space = *self->m_ctxt->space;
+  if (doc != nullptr && doc->intSubset != nullptr) {
+    if (prefix != nullptr && uri == nullptr) {
+      xmlChar* name = xmlBuildQName(localName, prefix, nullptr, 0);
+      open.Mixed = xmlIsMixedElement(doc, name);
+      xmlFree(name);
+    } else {
+      open.Mixed = xmlIsMixedElement(doc, localName);
+    }
+  }
+  self->m_open.push_back(open);
+}
+
+void CimXmlResponseParser::EndElement(void* ctx, const unsigned char* localName, const unsigned char* prefix,
+                                      const unsigned char* uri) {
+  CimXmlResponseParser* self = MainOf(ctx);
+  if (self == nullptr) {
+    xmlSAX2EndElementNs(ctx, localName, prefix, uri);
+    return;
+  }
+  if (self->m_failed || self->m_open.empty()) return;
+  const int32_t start = self->m_open.back().Code;
+  self->m_open.pop_back();
+  Node* end = self->Emit(static_cast<int>(self->m_open.size()));
+  if (end == nullptr) return;
+  end->IsEnd = true;
+  end->Code = start == kCimTokOther ? kCimTokOther : start + 1;
+}
+
+void CimXmlResponseParser::Characters(void* ctx, const unsigned char* ch, int len) {
+  CimXmlResponseParser* self = MainOf(ctx);
+  if (self == nullptr) {
+    xmlSAX2Characters(ctx, ch, len);
+    return;
+  }
+  self->OnCharacters(ch, len);
+}
+
+void CimXmlResponseParser::Comment(void* ctx, const unsigned char* value) {
+  CimXmlResponseParser* self = MainOf(ctx);
+  if (self == nullptr) {
+    xmlSAX2Comment(ctx, value);
+    return;
+  }
+  if (self->m_failed || self->m_ctxt->inSubset != 0) return;
+  self->AddChild(false);
+  self->Emit(static_cast<int>(self->m_open.size()));
+}
+
+void CimXmlResponseParser::Instruction(void* ctx, const unsigned char* target, const unsigned char* data) {
+  CimXmlResponseParser* self = MainOf(ctx);
+  if (self == nullptr) {
+    xmlSAX2ProcessingInstruction(ctx, target, data);
+    return;
+  }
+  if (self->m_failed || self->m_ctxt->inSubset != 0) return;
+  self->AddChild(false);
+  Node* node = self->Emit(static_cast<int>(self->m_open.size()));
+  if (node != nullptr && target != nullptr && strcmp(reinterpret_cast<const char*>(target), "xml") == 0) {
+    node->Code = kCimTokXmlDecl;
+  }
+}
+
+// An entity reference other than the five predefined ones; its replacement
+// text is not read.
+void CimXmlResponseParser::Reference(void* ctx, const unsigned char* name) {
+  CimXmlResponseParser* self = MainOf(ctx);
+  if (self == nullptr) {
+    xmlSAX2Reference(ctx, name);
+    return;
+  }
+  if (self->m_failed) return;
+  self->AddChild(false);
+  self->Emit(static_cast<int>(self->m_open.size()));
 }
 
 // ---- Tokens ----
 
 bool CimXmlResponseParser::ReadNode() {
-  if (m_reader == nullptr) return false;
-  if (m_node.IsEmpty && !m_node.IsEnd) {
-    // The end tag that an empty-element tag stands for.
-    m_node.IsEnd = true;
-    m_node.IsEmpty = false;
-    m_node.IsElement = false;
-    if (m_node.Code != kCimTokOther) m_node.Code += 1;
-    m_node.Seq = ++m_seq;
-    return true;
-  }
+  if (m_ctxt == nullptr) return false;
   m_node = Node();
-  m_readResult = xmlTextReaderRead(m_reader);
-  if (m_readResult != 1) return false;
+  while (!TokenReady()) {
+    if (m_nextToken == m_tokens.size()) {
+      // Everything given out: the store starts again.
+      m_tokens.clear();
+      m_attrs.clear();
+      m_chars.clear();
+      m_nextToken = 0;
+    } else if (m_nextToken + 1 == m_tokens.size() && m_nextToken > 0) {
+      // Only text that may grow is left: it moves to the front.
+      Node text = m_tokens.back();
+      m_chars.erase(0, text.TextBegin);
+      text.TextBegin = 0;
+      m_tokens.assign(1, text);
+      m_attrs.clear();
+      m_nextToken = 0;
+    }
+    if (!Feed()) {
+      if (m_textOpen) {
+        CloseText();
+        continue;
+      }
+      m_readResult = m_failed ? -1 : 0;
+      return false;
+    }
+  }
+  m_node = m_tokens[m_nextToken++];
   m_node.Seq = ++m_seq;
-  m_node.Depth = xmlTextReaderDepth(m_reader);
-  if (m_node.Depth > kCimMaxXmlDepth) {
-    m_readResult = -1;
-    return false;
-  }
-  const int type = xmlTextReaderNodeType(m_reader);
-  const char* name = reinterpret_cast<const char*>(xmlTextReaderConstLocalName(m_reader));
-  switch (type) {
-    case XML_READER_TYPE_ELEMENT: {
-      m_node.IsElement = true;
-      m_node.IsEmpty = xmlTextReaderIsEmptyElement(m_reader) == 1;
-      m_node.Code = StartCodeOf(name);
-      break;
-    }
-    case XML_READER_TYPE_END_ELEMENT: {
-      m_node.IsEnd = true;
-      int32_t start = StartCodeOf(name);
-      m_node.Code = start == kCimTokOther ? kCimTokOther : start + 1;
-      break;
-    }
-    case XML_READER_TYPE_TEXT:
-    case XML_READER_TYPE_CDATA:
-      m_node.Code = kCimTokText;
-      break;
-    case XML_READER_TYPE_WHITESPACE:
-    case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
-      m_node.IsBlank = true;
-      m_node.Code = kCimTokOther;
-      break;
-    case XML_READER_TYPE_PROCESSING_INSTRUCTION:
-      m_node.Code = name != nullptr && strcmp(name, "xml") == 0 ? kCimTokXmlDecl : kCimTokOther;
-      break;
-    default:
-      m_node.Code = kCimTokOther;
-      break;
-  }
+  m_readResult = 1;
   return true;
-}
-
-int32_t CimXmlResponseParser::StartCodeOf(const char* name) {
-  if (name == nullptr) return kCimTokOther;
-  KnownName& k = m_known[(reinterpret_cast<uintptr_t>(name) >> 3) % kKnownNames];
-  if (k.At == name && k.Text == name) return k.Code;
-  k.At = name;
-  k.Text = name;
-  k.Code = CimXmlStartCode(name);
-  return k.Code;
 }
 
 void CimXmlResponseParser::SkipWhitespace() {
@@ -227,16 +526,18 @@ void CimXmlResponseParser::SkipElement() { Finish(Begin()); }
 
 bool CimXmlResponseParser::ReadAttr(const char* name, TslyString& out) const {
   if (!Ok() || !m_node.IsElement) return false;
-  xmlChar* value = xmlTextReaderGetAttribute(m_reader, reinterpret_cast<const xmlChar*>(name));
-  if (value == nullptr) return false;
-  out = reinterpret_cast<const char*>(value);
-  xmlFree(value);
-  return true;
+  for (uint32_t i = 0; i < m_node.AttrCount; ++i) {
+    const Attr& attr = m_attrs[m_node.AttrBegin + i];
+    if (strcmp(attr.Name, name) == 0) {
+      out = TslyString(std::string(m_chars, attr.ValueBegin, attr.ValueLength));
+      return true;
+    }
+  }
+  return false;
 }
 
 TslyString CimXmlResponseParser::CurrentText() const {
-  const xmlChar* value = xmlTextReaderConstValue(m_reader);
-  return value != nullptr ? TslyString(reinterpret_cast<const char*>(value)) : TslyString();
+  return TslyString(std::string(m_chars, m_node.TextBegin, m_node.TextLength));
 }
 
 CimInstance* CimXmlResponseParser::NewInstance(const TslyString& className) {
@@ -248,7 +549,7 @@ CimInstance* CimXmlResponseParser::NewInstance(const TslyString& className) {
 // ---- Structure ----
 
 bool CimXmlResponseParser::Run() {
-  if (m_reader == nullptr || !Ok()) return false;
+  if (m_ctxt == nullptr || !Ok()) return false;
   // A document type, comments and processing instructions may come before
   // the root element; none of them is read.
   while (Ok() && !m_node.IsElement) ReadNode();

@@ -1,15 +1,24 @@
 // The reader of one CIM-XML response message: a recursive descent over the
-// elements responses carry, pulling tokens from libxml2's text reader and
-// reporting what it finds to a CimResponse (instances through AddInstance,
-// results through AddInstanceEntry and AddValueEntry).
+// elements responses carry, pulling tokens that libxml2's SAX2 push parser
+// reports (element starts and ends, text, comments, processing instructions,
+// entity references), and reporting what it finds to a CimResponse
+// (instances through AddInstance, results through AddInstanceEntry and
+// AddValueEntry).
+//
+// The text is pushed to libxml2 in pieces as the descent asks for tokens, so
+// only the tokens of the piece at hand are held. The tokens are those a tree
+// of the text would have: a text token is a whole text node (its pieces, its
+// character and entity references and CDATA sections joined), and blank
+// text is dropped or kept where libxml2 drops or keeps it in a tree built
+// with XML_PARSE_NOBLANKS.
 //
 // Every element reader consumes its element whole, also when it stops early
 // on content it does not expect, so the parse always moves on and a reader
-// never runs past its element. An element written as an empty-element tag
-// reads as a start tag followed by its end tag. The parse ends at the end
-// of input, at an XML error, and at elements nested deeper than
-// kCimMaxXmlDepth; the text is refused whole above kCimMaxXmlBytes and when
-// an element has more than kCimMaxXmlAttributes attributes.
+// never runs past its element. An empty-element tag reads as a start tag
+// followed by its end tag. The parse ends at the end of input, at an XML
+// error, and at a token nested deeper than kCimMaxXmlDepth; the text is
+// refused whole above kCimMaxXmlBytes and when an element has more than
+// kCimMaxXmlAttributes attributes.
 #ifndef VTDM_CLI_CIM_CIM_XML_RESPONSE_PARSER_H
 #define VTDM_CLI_CIM_CIM_XML_RESPONSE_PARSER_H
 
@@ -17,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include <libxml/xmlreader.h>
+#include <libxml/parser.h>
 
 #include "CimResponse.h"
 #include "TslyString.h"
@@ -48,32 +57,72 @@ class CimXmlResponseParser {
     int32_t Code = kCimTokNone;
     int Depth = 0;
     bool IsEnd = false;
-    bool IsEmpty = false;     // an empty-element start tag
     bool IsBlank = false;     // whitespace
-    bool IsElement = false;   // a real start tag (attributes readable)
+    bool IsElement = false;   // a start tag (attributes readable)
     uint64_t Seq = 0;
+    uint32_t AttrBegin = 0;   // in m_attrs
+    uint32_t AttrCount = 0;
+    size_t TextBegin = 0;     // in m_chars
+    size_t TextLength = 0;
   };
   struct Elem {
     uint64_t Seq;
     int Depth;
   };
-  // A start code found before: the reader hands out each element name from
-  // its dictionary, so the same name comes back at the same address; the
-  // text is compared too, so an address used again for another name is no
-  // harm.
+  // An attribute of a start tag without a prefix: its name from the
+  // parser's dictionary, its value in m_chars.
+  struct Attr {
+    const char* Name;
+    size_t ValueBegin;
+    size_t ValueLength;
+  };
+  // An element open in the push parse, with what a tree would know of its
+  // children so far: whether blank text is dropped depends on it.
+  struct Open {
+    int32_t Code;
+    int Space;       // xml:space as the parser keeps it: -1, 0, 1, -2
+    int Mixed;       // the internal subset's word: 1 mixed, 0 elements only, -1 none
+    bool HasChildren;
+    bool FirstIsText;
+    bool LastIsText;
+  };
+  // An element name's start code found before: the parser hands out each
+  // name from its dictionary, so the same name comes back at the same
+  // address.
   struct KnownName {
-    const char* At = nullptr;
-    std::string Text;
+    const void* At = nullptr;
     int32_t Code = kCimTokOther;
   };
   static constexpr size_t kKnownNames = 64;
+
+  // The push parse.
+  void StartParse();
+  bool Feed();
+  bool TokenReady() const;
+  void Fail();
+  Node* Emit(int depth);
+  void CloseText();
+  void AddChild(bool isText);
+  bool BlankDropped(const unsigned char* ch, int len) const;
+  void OnCharacters(const unsigned char* ch, int len);
+  int32_t ElementCode(const unsigned char* localName, const unsigned char* prefix,
+                      const unsigned char* uri);
+  static CimXmlResponseParser* MainOf(void* ctx);
+  static void StartElement(void* ctx, const unsigned char* localName, const unsigned char* prefix,
+                           const unsigned char* uri, int namespaceCount, const unsigned char** namespaces,
+                           int attributeCount, int defaultedCount, const unsigned char** attributes);
+  static void EndElement(void* ctx, const unsigned char* localName, const unsigned char* prefix,
+                         const unsigned char* uri);
+  static void Characters(void* ctx, const unsigned char* ch, int len);
+  static void Comment(void* ctx, const unsigned char* value);
+  static void Instruction(void* ctx, const unsigned char* target, const unsigned char* data);
+  static void Reference(void* ctx, const unsigned char* name);
 
   // Token operations.
   bool Ok() const { return m_readResult == 1; }
   bool ReadNode();
   void SkipWhitespace();
   int32_t Classify();
-  int32_t StartCodeOf(const char* name);
   bool Advance();
   bool At(int32_t startCode) { return Classify() == startCode; }
   bool AtEnd(const Elem& e);
@@ -120,8 +169,18 @@ class CimXmlResponseParser {
 
   TslyString m_responseText;
   TslyString m_defaultNamespace;
-  xmlTextReaderPtr m_reader = nullptr;
-  int32_t m_readResult = -1;
+  xmlSAXHandler m_sax;
+  xmlParserCtxtPtr m_ctxt = nullptr;
+  size_t m_pushed = 0;       // bytes of the text given to the parser
+  bool m_ended = false;      // the parser was told the text ended, or failed
+  bool m_failed = false;     // an XML error, or a token nested too deep
+  bool m_textOpen = false;   // the last token is text more pieces may join
+  std::vector<Node> m_tokens;
+  size_t m_nextToken = 0;
+  std::vector<Attr> m_attrs;
+  std::string m_chars;
+  std::vector<Open> m_open;
+  int32_t m_readResult = -1;  // 1 a token is at hand, 0 the end, -1 an error
   CimResponse* m_response;
   const char* m_error = nullptr;
   Node m_node;
