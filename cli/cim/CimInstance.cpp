@@ -35,15 +35,19 @@ char FoldedAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - '
 // ASCII A-Z folded to lower case, then bytes compared: the whole of a, b up
 // to its NUL. Compared in place: names are compared for every property a
 // response sets.
-bool SameName(const TslyString& a, const char* b) {
+// bLength is strlen(b) (0 for a null b), taken once for a search through
+// all the properties.
+bool SameName(const TslyString& a, const char* b, size_t bLength) {
   const size_t n = static_cast<size_t>(a.GetLength());
-  if (b == nullptr || strlen(b) != n) return b == nullptr && n == 0;
+  if (b == nullptr || bLength != n) return b == nullptr && n == 0;
   const char* left = a.GetString();
   for (size_t i = 0; i < n; ++i) {
     if (FoldedAscii(left[i]) != FoldedAscii(b[i])) return false;
   }
   return true;
 }
+
+bool SameName(const TslyString& a, const char* b) { return SameName(a, b, b != nullptr ? strlen(b) : 0); }
 
 // The two texts up to their NUL, ASCII A-Z folded, equal.
 bool EqualNoCase(const char* a, const char* b) {
@@ -78,8 +82,11 @@ TslyString CimTypeName(int32_t type) {
 
 int32_t CimTypeFromName(const char* name) {
   if (name == nullptr) return kCimNull;
+  // Every accepted name starts with a lower-case letter: a first letter
+  // that differs passes a row over without a call.
+  const char first = FoldedAscii(*name);
   for (const TypeRow& row : kTypes) {
-    if (EqualNoCase(name, row.Accepted)) return row.Code;
+    if (row.Accepted[0] == first && EqualNoCase(name, row.Accepted)) return row.Code;
   }
   return kCimNull;
 }
@@ -126,8 +133,9 @@ void CimInstance::DeleteInstances(std::vector<CimInstance*>& instances) {
 }
 
 CimProperty* CimInstance::FindProperty(const char* name) const {
+  const size_t length = name != nullptr ? strlen(name) : 0;
   for (CimProperty* property : m_properties) {
-    if (SameName(property->Name, name)) return property;
+    if (SameName(property->Name, name, length)) return property;
   }
   return nullptr;
 }

@@ -1,5 +1,6 @@
 #include "CimXmlLimits.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -42,6 +43,14 @@ size_t PastDeclaration(const char* text, size_t length, size_t from) {
   return length;
 }
 
+// The bytes a tag's scan stops at; every other byte of a tag is passed over
+// by one look in this table.
+constexpr std::array<bool, 256> kTagStops = [] {
+  std::array<bool, 256> stops{};
+  stops['"'] = stops['\''] = stops['='] = stops['>'] = true;
+  return stops;
+}();
+
 // A start or end tag from `*at`: every attribute has one '=' outside its
 // quoted value (an end tag has none). False when there are too many; *at
 // stops at the closing '>' (or the end of the text). The quoted values are
@@ -50,6 +59,8 @@ bool TagWithinLimit(const char* text, size_t length, size_t* at) {
   int attributes = 0;
   size_t i = *at;
   for (; i < length; ++i) {
+    while (i < length && !kTagStops[static_cast<unsigned char>(text[i])]) ++i;
+    if (i == length) break;
     const char c = text[i];
     if (c == '"' || c == '\'') {
       const void* close = memchr(text + i + 1, c, length - i - 1);

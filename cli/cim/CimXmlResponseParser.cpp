@@ -112,7 +112,7 @@ namespace {
 constexpr size_t kPieceBytes = 512;
 constexpr size_t kFirstBytes = 4;
 
-bool IsBlankChar(unsigned char c) { return c == 0x20 || c == 0x09 || c == 0x0A || c == 0x0D; }
+inline bool IsBlankChar(unsigned char c) { return c == 0x20 || c == 0x09 || c == 0x0A || c == 0x0D; }
 
 bool IsAsciiAlnum(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -183,9 +183,18 @@ void CimXmlResponseParser::StartParse() {
   m_ctxt->dictNames = 1;
   m_ctxt->docdict = 1;
   xmlCtxtUseOptions(m_ctxt, kCimXmlReadOptions | XML_PARSE_COMPACT);
-  // The text is taken as UTF-8 whatever it declares.
-  xmlCharEncodingHandlerPtr utf8 = xmlFindCharEncodingHandler("UTF-8");
-  if (utf8 != nullptr) xmlSwitchToEncoding(m_ctxt, utf8);
+  // The text is read as UTF-8 unless its declaration names another
+  // encoding: an encoding guessed from its first bytes (UTF-16, UCS-4,
+  // EBCDIC) gives way to UTF-8, and a declaration of UTF-16 is taken as one
+  // of UTF-8, as it is when UTF-8 is given to libxml2 as the text's
+  // encoding. UTF-8 is libxml2's own: no decoder copies the text through
+  // when none was guessed.
+  if (m_ctxt->input != nullptr && m_ctxt->input->buf != nullptr && m_ctxt->input->buf->encoder != nullptr) {
+    xmlCharEncodingHandlerPtr utf8 = xmlFindCharEncodingHandler("UTF-8");
+    if (utf8 != nullptr) xmlSwitchToEncoding(m_ctxt, utf8);
+  } else if (m_ctxt->encoding == nullptr) {
+    m_ctxt->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>("UTF-8"));
+  }
 }
 
 // Gives the parser its next piece, or tells it the text ended; false when
@@ -214,7 +223,7 @@ bool CimXmlResponseParser::Feed() {
   return true;
 }
 
-bool CimXmlResponseParser::TokenReady() const {
+inline bool CimXmlResponseParser::TokenReady() const {
   return m_nextToken + (m_textOpen ? 1 : 0) < m_tokens.size();
 }
 
@@ -226,7 +235,7 @@ void CimXmlResponseParser::Fail() {
   xmlStopParser(m_ctxt);
 }
 
-CimXmlResponseParser::Node* CimXmlResponseParser::Emit(int depth) {
+inline CimXmlResponseParser::Node* CimXmlResponseParser::Emit(int depth) {
   CloseText();
   if (depth > kCimMaxXmlDepth) {
     Fail();
@@ -239,16 +248,17 @@ CimXmlResponseParser::Node* CimXmlResponseParser::Emit(int depth) {
   return &node;
 }
 
-void CimXmlResponseParser::CloseText() {
+inline void CimXmlResponseParser::CloseText() {
   if (!m_textOpen) return;
   m_textOpen = false;
   Node& text = m_tokens.back();
   const auto* at = reinterpret_cast<const unsigned char*>(m_chars.data()) + text.TextBegin;
   text.IsBlank = std::all_of(at, at + text.TextLength, IsBlankChar);
   text.Code = text.IsBlank ? kCimTokOther : kCimTokText;
+  m_chars.push_back('\0');
 }
 
-void CimXmlResponseParser::AddChild(bool isText) {
+inline void CimXmlResponseParser::AddChild(bool isText) {
   if (m_open.empty()) return;
   Open& parent = m_open.back();
   if (!parent.HasChildren) parent.FirstIsText = isText;
@@ -306,7 +316,7 @@ void CimXmlResponseParser::OnCharacters(const unsigned char* ch, int len) {
 // named with its prefix, as no CIM-XML element is. Names come from the
 // parser's dictionary, which lives as long as the parse: the same address is
 // the same name.
-int32_t CimXmlResponseParser::ElementCode(const unsigned char* localName, const unsigned char* prefix,
+inline int32_t CimXmlResponseParser::ElementCode(const unsigned char* localName, const unsigned char* prefix,
                                           const unsigned char* uri) {
   if (prefix != nullptr && uri == nullptr) return kCimTokOther;
   KnownName& k = m_known[(reinterpret_cast<uintptr_t>(localName) >> 3) % kKnownNames];
@@ -320,7 +330,7 @@ int32_t CimXmlResponseParser::ElementCode(const unsigned char* localName, const 
 // The parser of this response when ctx is its context; null for the context
 // libxml2 makes to read an entity's replacement text, which goes to
 // libxml2's own tree builder.
-CimXmlResponseParser* CimXmlResponseParser::MainOf(void* ctx) {
+inline CimXmlResponseParser* CimXmlResponseParser::MainOf(void* ctx) {
   auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
   auto* parser = static_cast<CimXmlResponseParser*>(ctxt->_private);
   return parser != nullptr && parser->m_ctxt == ctxt ? parser : nullptr;
@@ -349,7 +359,7 @@ void CimXmlResponseParser::StartElement(void* ctx, const unsigned char* localNam
     if (a[1] != nullptr) continue;  // a prefixed name is not asked for
     const char* value = reinterpret_cast<const char*>(a[3]);
     const size_t length = static_cast<size_t>(a[4] - a[3]);
-    Attr attr{reinterpret_cast<const char*>(a[0]), self->m_chars.size(), length};
+    const Attr attr{reinterpret_cast<const char*>(a[0]), self->m_chars.size()};
     // A reference in a given value reaches here as "&#38;" or "&name;"; a
     // tree holds such a value as text and entity references and reads it
     // back with their replacement text. A value from the document type's
@@ -358,14 +368,13 @@ void CimXmlResponseParser::StartElement(void* ctx, const unsigned char* localNam
     if (!defaulted && memchr(value, '&', length) != nullptr) {
       xmlNodePtr list = xmlStringLenGetNodeList(doc, a[3], static_cast<int>(length));
       xmlChar* read = xmlNodeListGetString(doc, list, 1);
-      const char* text = read != nullptr ? reinterpret_cast<const char*>(read) : "";
-      attr.ValueLength = strlen(text);
-      self->m_chars.append(text, attr.ValueLength);
+      self->m_chars.append(read != nullptr ? reinterpret_cast<const char*>(read) : "");
       xmlFree(read);
       xmlFreeNodeList(list);
     } else {
       self->m_chars.append(value, length);
     }
+    self->m_chars.push_back('\0');
     self->m_attrs.push_back(attr);
   }
   element->AttrCount = static_cast<uint32_t>(self->m_attrs.size()) - element->AttrBegin;
@@ -482,27 +491,27 @@ bool CimXmlResponseParser::ReadNode() {
   return true;
 }
 
-void CimXmlResponseParser::SkipWhitespace() {
+inline void CimXmlResponseParser::SkipWhitespace() {
   while (Ok() && m_node.IsBlank) ReadNode();
 }
 
-int32_t CimXmlResponseParser::Classify() {
+inline int32_t CimXmlResponseParser::Classify() {
   SkipWhitespace();
   return Ok() ? m_node.Code : kCimTokNone;
 }
 
-bool CimXmlResponseParser::Advance() {
+inline bool CimXmlResponseParser::Advance() {
   SkipWhitespace();
   if (!Ok()) return false;
   return ReadNode();
 }
 
-bool CimXmlResponseParser::AtEnd(const Elem& e) {
+inline bool CimXmlResponseParser::AtEnd(const Elem& e) {
   SkipWhitespace();
   return Ok() && m_node.IsEnd && m_node.Depth == e.Depth;
 }
 
-CimXmlResponseParser::Elem CimXmlResponseParser::Begin() {
+inline CimXmlResponseParser::Elem CimXmlResponseParser::Begin() {
   SkipWhitespace();
   return Elem{m_node.Seq, m_node.Depth};
 }
@@ -529,7 +538,7 @@ bool CimXmlResponseParser::ReadAttr(const char* name, TslyString& out) const {
   for (uint32_t i = 0; i < m_node.AttrCount; ++i) {
     const Attr& attr = m_attrs[m_node.AttrBegin + i];
     if (strcmp(attr.Name, name) == 0) {
-      out = TslyString(std::string(m_chars, attr.ValueBegin, attr.ValueLength));
+      out = m_chars.data() + attr.ValueBegin;
       return true;
     }
   }
@@ -537,7 +546,7 @@ bool CimXmlResponseParser::ReadAttr(const char* name, TslyString& out) const {
 }
 
 TslyString CimXmlResponseParser::CurrentText() const {
-  return TslyString(std::string(m_chars, m_node.TextBegin, m_node.TextLength));
+  return TslyString(m_chars.data() + m_node.TextBegin);
 }
 
 CimInstance* CimXmlResponseParser::NewInstance(const TslyString& className) {

@@ -62,7 +62,7 @@ class CimXmlResponseParser {
     uint64_t Seq = 0;
     uint32_t AttrBegin = 0;   // in m_attrs
     uint32_t AttrCount = 0;
-    size_t TextBegin = 0;     // in m_chars
+    size_t TextBegin = 0;     // in m_chars (ended by a NUL once the text is whole)
     size_t TextLength = 0;
   };
   struct Elem {
@@ -70,11 +70,10 @@ class CimXmlResponseParser {
     int Depth;
   };
   // An attribute of a start tag without a prefix: its name from the
-  // parser's dictionary, its value in m_chars.
+  // parser's dictionary, its value in m_chars (ended by a NUL).
   struct Attr {
     const char* Name;
     size_t ValueBegin;
-    size_t ValueLength;
   };
   // An element open in the push parse, with what a tree would know of its
   // children so far: whether blank text is dropped depends on it.
@@ -167,7 +166,7 @@ class CimXmlResponseParser {
   CimInstance* ReadValueNamedInstance();
   CimInstance* ReadValueObjectWithPath();
 
-  TslyString m_responseText;
+  const TslyString& m_responseText;  // the caller's, for the parser's life
   TslyString m_defaultNamespace;
   xmlSAXHandler m_sax;
   xmlParserCtxtPtr m_ctxt = nullptr;
