@@ -359,21 +359,11 @@ void CimXmlResponseParser::StartElement(void* ctx, const unsigned char* localNam
     if (a[1] != nullptr) continue;  // a prefixed name is not asked for
     const char* value = reinterpret_cast<const char*>(a[3]);
     const size_t length = static_cast<size_t>(a[4] - a[3]);
-    const Attr attr{reinterpret_cast<const char*>(a[0]), self->m_chars.size()};
-    // A reference in a given value reaches here as "&#38;" or "&name;"; a
-    // tree holds such a value as text and entity references and reads it
-    // back with their replacement text. A value from the document type's
-    // default is taken as written there.
+    // A value from the document type's default is taken as written there.
     const bool defaulted = i >= attributeCount - defaultedCount;
-    if (!defaulted && memchr(value, '&', length) != nullptr) {
-      xmlNodePtr list = xmlStringLenGetNodeList(doc, a[3], static_cast<int>(length));
-      xmlChar* read = xmlNodeListGetString(doc, list, 1);
-      self->m_chars.append(read != nullptr ? reinterpret_cast<const char*>(read) : "");
-      xmlFree(read);
-      xmlFreeNodeList(list);
-    } else {
-      self->m_chars.append(value, length);
-    }
+    const bool references = !defaulted && memchr(value, '&', length) != nullptr;
+    const Attr attr{reinterpret_cast<const char*>(a[0]), self->m_chars.size(), references};
+    self->m_chars.append(value, length);
     self->m_chars.push_back('\0');
     self->m_attrs.push_back(attr);
   }
@@ -537,10 +527,22 @@ bool CimXmlResponseParser::ReadAttr(const char* name, TslyString& out) const {
   if (!Ok() || !m_node.IsElement) return false;
   for (uint32_t i = 0; i < m_node.AttrCount; ++i) {
     const Attr& attr = m_attrs[m_node.AttrBegin + i];
-    if (strcmp(attr.Name, name) == 0) {
-      out = m_chars.data() + attr.ValueBegin;
+    if (strcmp(attr.Name, name) != 0) continue;
+    const char* value = m_chars.data() + attr.ValueBegin;
+    if (!attr.HasReferences) {
+      out = value;
       return true;
     }
+    // A reference in a value reaches here as "&#38;" or "&name;". A tree
+    // holds such a value as text and entity references and reads it back
+    // with their replacement text; so it is read here, when it is asked for.
+    xmlDocPtr doc = m_ctxt->myDoc;
+    xmlNodePtr list = xmlStringGetNodeList(doc, reinterpret_cast<const xmlChar*>(value));
+    xmlChar* read = xmlNodeListGetString(doc, list, 1);
+    out = read != nullptr ? reinterpret_cast<const char*>(read) : "";
+    xmlFree(read);
+    xmlFreeNodeList(list);
+    return true;
   }
   return false;
 }

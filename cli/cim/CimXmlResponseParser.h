@@ -70,10 +70,12 @@ class CimXmlResponseParser {
     int Depth;
   };
   // An attribute of a start tag without a prefix: its name from the
-  // parser's dictionary, its value in m_chars (ended by a NUL).
+  // parser's dictionary, its value as the parser gave it in m_chars (ended
+  // by a NUL).
   struct Attr {
     const char* Name;
     size_t ValueBegin;
+    bool HasReferences;  // "&#38;" or "&name;" to be read when asked for
   };
   // An element open in the push parse, with what a tree would know of its
   // children so far: whether blank text is dropped depends on it.

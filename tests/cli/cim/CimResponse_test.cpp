@@ -371,6 +371,102 @@ TEST(CimResponseParser, ExternalEntitiesAndDocumentTypesAreNotLoaded) {
   EXPECT_TRUE(message->GetEntry(0)->GetInstance()->GetProperties().empty());
 }
 
+// libxml2 is given the text in pieces: wherever their borders fall (a
+// comment before the root moves them through every byte of the body), a
+// text is read whole, with its character references, predefined entities
+// and CDATA sections, and names and attribute values are read whole.
+TEST(CimResponseParser, TextsAndNamesAcrossThePiecesOfTheInput) {
+  std::string plain;
+  for (int i = 0; i < 60; ++i) plain += "word" + std::to_string(i) + " ";
+  const std::string body = IReturn(
+      "<INSTANCE CLASSNAME=\"VLTN_Long&amp;Name\">"
+      "<PROPERTY NAME=\"Text\" TYPE=\"string\"><VALUE>" + plain +
+      "&#65;&#x42;&amp;&lt;<![CDATA[<x>&amp;]]>" + plain + "</VALUE></PROPERTY>"
+      "<PROPERTY.ARRAY NAME=\"List\" TYPE=\"uint16\"><VALUE.ARRAY><VALUE>17</VALUE><VALUE>4711</VALUE>"
+      "</VALUE.ARRAY></PROPERTY.ARRAY></INSTANCE>");
+  const std::string text = plain + "AB&<<x>&amp;" + plain;
+  for (size_t shift = 0; shift <= 600; ++shift) {
+    SCOPED_TRACE(shift);
+    CimResponse response;
+    CimResponseMessage* message = response.Parse("<!--" + std::string(shift, 'c') + "-->" + body, "ns");
+    ASSERT_NE(message, nullptr);
+    ASSERT_EQ(message->GetEntryCount(), 1u);
+    const CimInstance* instance = message->GetEntry(0)->GetInstance();
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->GetClassName(), "VLTN_Long&Name");
+    ExpectProperties(*instance, {{"Text", false, 8, text.c_str()}, {"List", false, 18, "", {"17", "4711"}, true}});
+  }
+}
+
+// Blank text (spaces, tabs, line ends) is dropped where libxml2 drops it
+// from a tree built without blanks: next to elements, and before a CDATA
+// section that is an element's first content; kept in text, after text,
+// under xml:space="preserve" and in an element the internal subset declares
+// to hold text.
+TEST(CimResponseParser, BlankTextIsDroppedWhereATreeWithoutBlanksDropsIt) {
+  const struct {
+    std::string prolog;
+    std::string value;
+    const char* text;
+  } cases[] = {
+      {"", "<VALUE>  v \t</VALUE>", "  v \t"},
+      {"", "<VALUE> <![CDATA[x]]> </VALUE>", "x "},
+      {"", "<VALUE>\n  <![CDATA[abc]]>\n</VALUE>", "abc\n"},
+      {"", "<VALUE>\r\n<![CDATA[x]]></VALUE>", "x"},
+      {"", "<VALUE xml:space=\"preserve\"> <![CDATA[x]]></VALUE>", " x"},
+      {"", "<VALUE>&#32;<![CDATA[x]]></VALUE>", " x"},
+      {"", "<VALUE>   </VALUE>", ""},
+      {"<!DOCTYPE CIM [<!ELEMENT VALUE (#PCDATA)>]>", "<VALUE> <![CDATA[x]]></VALUE>", " x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    CimResponse response;
+    CimResponseMessage* message = response.Parse(c.prolog + IReturn(c.value), "ns");
+    ASSERT_NE(message, nullptr);
+    ASSERT_EQ(message->GetEntryCount(), 1u);
+    EXPECT_EQ(message->GetEntry(0)->GetKind(), kCimEntryValue);
+    EXPECT_EQ(message->GetEntry(0)->GetText(), c.text);
+  }
+}
+
+// The internal subset is read: its attribute defaults apply and its entities
+// are replaced in attribute values; in text an entity reference is not
+// replaced (the text before it is the value). Entities that expand without
+// bound refuse the text. An element with a bound prefix is known by its
+// local name; one whose prefix is bound to nothing is no CIM-XML element.
+TEST(CimResponseParser, TheInternalSubsetAndNamespaces) {
+  const std::string subset =
+      "<!DOCTYPE CIM [\n<!ENTITY name \"VLTN_Card\">\n<!ATTLIST PROPERTY TYPE CDATA \"uint8\">\n]>\n";
+  CimResponse response;
+  CimResponseMessage* message = response.Parse(
+      subset + IReturn("<INSTANCE CLASSNAME=\"&name;:a&amp;b&#38;c&#x41;\">"
+                       "<PROPERTY NAME=\"Slot\"><VALUE>3&name;4</VALUE></PROPERTY>"
+                       "<PROPERTY NAME=\"Label\" TYPE=\"string\"><VALUE>&name;</VALUE></PROPERTY></INSTANCE>"),
+      "ns");
+  ASSERT_NE(message, nullptr);
+  ASSERT_EQ(message->GetEntryCount(), 1u);
+  EXPECT_EQ(message->GetEntry(0)->GetInstance()->GetClassName(), "VLTN_Card:a&b&cA");
+  ExpectProperties(*message->GetEntry(0)->GetInstance(), {{"Slot", false, 17, "3"}});
+
+  std::string laughs = "<!DOCTYPE CIM [\n<!ENTITY l0 \"lol\">\n";
+  for (int i = 1; i <= 10; ++i) {
+    laughs += "<!ENTITY l" + std::to_string(i) + " \"";
+    for (int k = 0; k < 10; ++k) laughs += "&l" + std::to_string(i - 1) + ";";
+    laughs += "\">\n";
+  }
+  laughs += "]>\n";
+  EXPECT_EQ(response.Parse(laughs + IReturn("<VALUE>&l10;</VALUE>"), "ns"), nullptr);
+  EXPECT_EQ(response.Parse(laughs + IReturn("<INSTANCE CLASSNAME=\"&l10;\"/>"), "ns"), nullptr);
+
+  message = response.Parse(IReturn("<v:VALUE xmlns:v=\"urn:x\">bound</v:VALUE>"), "ns");
+  ASSERT_NE(message, nullptr);
+  ASSERT_EQ(message->GetEntryCount(), 1u);
+  EXPECT_EQ(message->GetEntry(0)->GetText(), "bound");
+  // The result of an unknown kind reports nothing.
+  EXPECT_EQ(response.Parse(IReturn("<v:VALUE>unbound</v:VALUE>"), "ns"), nullptr);
+  EXPECT_EQ(response.GetMessage(), nullptr);
+}
+
 TEST(CimResponseModel, EntriesFollowTheResponseIndex) {
   CimResponse response;
   CimMessageHeader header;
