@@ -34,15 +34,15 @@ char FoldedAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - '
 
 // ASCII A-Z folded to lower case, then bytes compared: the whole of a, b up
 // to its NUL. Compared in place: names are compared for every property a
-// response sets.
-// bLength is strlen(b) (0 for a null b), taken once for a search through
-// all the properties.
+// response sets. bLength is strlen(b) (0 for a null b), taken once for a
+// search through all the properties.
 bool SameName(const TslyString& a, const char* b, size_t bLength) {
   const size_t n = static_cast<size_t>(a.GetLength());
   if (b == nullptr || bLength != n) return b == nullptr && n == 0;
+  // From the end: the names of one instance often differ only there.
   const char* left = a.GetString();
-  for (size_t i = 0; i < n; ++i) {
-    if (FoldedAscii(left[i]) != FoldedAscii(b[i])) return false;
+  for (size_t i = n; i-- > 0;) {
+    if (left[i] != b[i] && FoldedAscii(left[i]) != FoldedAscii(b[i])) return false;
   }
   return true;
 }
