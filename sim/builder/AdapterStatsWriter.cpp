@@ -17,7 +17,7 @@ namespace simhost {
 bool WriteAdapterStats(const std::string& stage, const HostLayout& h, const FunctionLayout& port, std::string* err) {
   std::vector<const StatDesc*> given;
   for (const StatDesc& st : h.desc->stats)
-    if (st.ifname == port.ifname) given.push_back(&st);
+    if (st.of == StatOf::kDriver && st.ifname == port.ifname) given.push_back(&st);
   if (given.empty()) return true;
   std::unique_ptr<vtdm::sim::SimPort> p = vtdm::sim::SimPort::Open(stage, port.ifname);
   if (!p) {

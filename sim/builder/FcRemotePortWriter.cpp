@@ -7,6 +7,7 @@
 // the host's FCoE controller for the offload children, in the SCSI host for
 // the Zr4 FCoE functions.
 #include "HostWriters.h"
+#include "StorageStats.h"
 
 #include <cstdio>
 
@@ -85,14 +86,19 @@ void WriteFcRemotePorts(const HostLayout& h, TreeWriter& w, ScsiNumbering& n) {
     w.File(fc + "/vport_create", "", 0200);
     w.File(fc + "/vport_delete", "", 0200);
 
-    // The driver's counters of the host's fabric logins and exchanges.
-    const unsigned s = a.number;
-    w.File(scsi + "/stats", "FLOGICount: " + std::to_string(a.online ? 1 : 0) + "\nFDISCCount: 0\nABTSCount: " +
-                                std::to_string(3 * s) + "\nResetTargetCount: " + std::to_string(s) +
-                                "\nRECExpirations: 0\nULPTOVExpirations: " + std::to_string(2 * s) +
-                                "\nSessionLevelRecoveryCount: 0\nSequenceTimeouts: " + std::to_string(s + 7) +
-                                "\nEOFAFrames: 0\nSRRCount: " + std::to_string(s + 1) +
-                                "\nResetLUNCount: " + std::to_string(s + 2) + "\n");
+    // The driver's counters of the host's fabric logins and exchanges: the
+    // values the description's fcoestat lines give the port's FCoE function,
+    // the others made up of the host's number, in the order of the names.
+    const uint64_t s = a.number;
+    const uint64_t made[] = {a.online ? 1u : 0u, 0, 3 * s, s, 0, 2 * s, 0, s + 7, 0, s + 1, s + 2};
+    std::string counters;
+    size_t i = 0;
+    for (const std::string& name : FcDriverCounterNames()) {
+      const uint64_t value = i < sizeof made / sizeof made[0] ? made[i] : 0;
+      counters += name + ": " + std::to_string(GivenStat(d, StatOf::kFcoe, a.net->ifname, name, value)) + "\n";
+      ++i;
+    }
+    w.File(scsi + "/stats", counters);
     if (a.zr4) {
       w.File(scsi + "/fka_period", std::to_string(kFipKeepAliveMs) + "\n");
     } else {

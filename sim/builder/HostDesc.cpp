@@ -1,6 +1,7 @@
 #include "HostDesc.h"
 
 #include "FirmwareTables.h"
+#include "StorageStats.h"
 
 #include "VendorIds.h"
 
@@ -172,6 +173,7 @@ class Parser {
         {"lun", &Parser::Lun},         {"rport", &Parser::Rport},
         {"sendtargets", &Parser::SendTargets}, {"stat", &Parser::Stat},
         {"fcoeboot", &Parser::FcoeBoot},
+        {"iscsistat", &Parser::IscsiStat}, {"fcoestat", &Parser::FcoeStat},
     };
     std::vector<std::string> raw;
     std::string err;
@@ -514,8 +516,13 @@ class Parser {
     d_->vlans.push_back(v);
   }
 
-  void Stat(const std::vector<Word>& w) {
-    const char* usage = "stat <ifname> <name>=<value> ...";
+  void Stat(const std::vector<Word>& w) { Counters(w, StatOf::kDriver, "stat <ifname> <name>=<value> ..."); }
+  void IscsiStat(const std::vector<Word>& w) {
+    Counters(w, StatOf::kIscsi, "iscsistat <ifname> <name>=<value> ...");
+  }
+  void FcoeStat(const std::vector<Word>& w) { Counters(w, StatOf::kFcoe, "fcoestat <ifname> <name>=<value> ..."); }
+
+  void Counters(const std::vector<Word>& w, StatOf of, const char* usage) {
     if (!Positional(w, 1, usage)) return;
     if (w.size() < 3) return Fail(std::string("usage: ") + usage);
     std::set<std::string> seen;
@@ -526,6 +533,7 @@ class Parser {
       if (!Number(w[i], 0, 0x7FFFFFFFFFFFFFFFLL, &v)) return;
       StatDesc st;
       st.line = line_;
+      st.of = of;
       st.ifname = w[1].key;
       st.name = w[i].key;
       st.value = static_cast<uint64_t>(v);
@@ -711,6 +719,49 @@ class Parser {
   }
 
   // Checks across lines: unique names and addresses, counts, references.
+  // Whether the port has an FCoE child, or a Zr4 FCoE function of its adapter belongs to it.
+  bool HasFcoeFunction(const std::string& ifname, const std::map<std::string, const PortDesc*>& ports) const {
+    auto it = ports.find(ifname);
+    if (it != ports.end() && it->second->fcoe.present) return true;
+    for (const AdapterDesc& a : d_->adapters)
+      for (size_t i = 0; i < a.storage.size(); ++i)
+        if (a.storage[i].kind == FunctionKind::kFcoe && FcoeStoragePort(a, i) == ifname) return true;
+    return false;
+  }
+
+  // Whether a stat line names a port with the function whose counter it
+  // gives, and a counter that function keeps; fails the parse if not.
+  bool StatOwnerKnown(const StatDesc& st, const std::map<std::string, const PortDesc*>& ports) {
+    auto it = ports.find(st.ifname);
+    if (it == ports.end()) {
+      Fail("stat interface " + st.ifname + " is not a port", st.line);
+      return false;
+    }
+    std::vector<std::string> names;
+    if (st.of == StatOf::kIscsi) {
+      if (!it->second->iscsi.present) {
+        Fail("iscsistat interface " + st.ifname + " has no iscsi child", st.line);
+        return false;
+      }
+      names = IscsiCounterNames();
+    } else if (st.of == StatOf::kFcoe) {
+      if (!HasFcoeFunction(st.ifname, ports)) {
+        Fail("fcoestat interface " + st.ifname + " has no FCoE function", st.line);
+        return false;
+      }
+      names = FcHostStatNames();
+      names.insert(names.end(), FcDriverCounterNames().begin(), FcDriverCounterNames().end());
+    } else {
+      return true;  // the port's driver tells its names when the host is built
+    }
+    for (const std::string& n : names)
+      if (n == st.name) return true;
+    Fail("no counter \"" + st.name + "\" of the " + (st.of == StatOf::kIscsi ? "iSCSI" : "FCoE") +
+             " function of " + st.ifname,
+         st.line);
+    return false;
+  }
+
   void CheckHost() {
     if (d_->adapters.empty()) return Fail("no adapter in the description", 0);
     std::set<std::string> names, macs, hosts;
@@ -757,8 +808,6 @@ class Parser {
       if (name.size() > 15) return Fail("vlan name " + name + " is longer than 15 characters", v.line);
       if (!names.insert(name).second) return Fail("interface " + name + " given twice", v.line);
     }
-    for (const StatDesc& st : d_->stats)
-      if (ports.count(st.ifname) == 0) return Fail("stat interface " + st.ifname + " is not a port", st.line);
     std::set<std::string> bootNames;
     for (const BootDesc& b : d_->boot) {
       auto it = ports.find(b.ifname);
@@ -777,13 +826,11 @@ class Parser {
     }
     std::set<std::string> wwpns;
     for (const RportDesc& r : d_->rports) {
-      bool fcoe = ports.count(r.ifname) != 0 && ports[r.ifname]->fcoe.present;
-      for (const AdapterDesc& a : d_->adapters)
-        for (size_t i = 0; i < a.storage.size(); ++i)
-          fcoe = fcoe || (a.storage[i].kind == FunctionKind::kFcoe && FcoeStoragePort(a, i) == r.ifname);
-      if (!fcoe) return Fail("rport interface " + r.ifname + " has no FCoE function", r.line);
+      if (!HasFcoeFunction(r.ifname, ports)) return Fail("rport interface " + r.ifname + " has no FCoE function", r.line);
       if (!wwpns.insert(r.wwpn).second) return Fail("rport " + r.wwpn + " given twice", r.line);
     }
+    for (const StatDesc& st : d_->stats)
+      if (!StatOwnerKnown(st, ports)) return;
     std::set<std::string> offered;
     for (const SendTargetsDesc& s : d_->sendTargets) {
       auto it = ports.find(s.ifname);

@@ -65,6 +65,17 @@
 //                                 7), and its eight boot targets (WWPN, LUN,
 //                                 connect when ",on" follows); a Morvik
 //                                 port without one keeps an empty block
+//   iscsistat <ifname> <name>=<value> ...
+//                                 counters of the iSCSI offload child of the
+//                                 port <ifname>, by the names of the files
+//                                 its driver keeps them in (login_successes
+//                                 ...); the others keep the builder's values
+//   fcoestat <ifname> <name>=<value> ...
+//                                 counters of the FCoE function of the port
+//                                 <ifname> (its offload child, or the Zr4
+//                                 FCoE function of that port): its FC host's
+//                                 statistics (rx_frames ...) and its driver's
+//                                 per-host counters (FLOGICount ...)
 //   sendtargets <ifname> <address> [port=] target=<iqn> [target-ip=]
 //                                 a SendTargets discovery portal (port 3260
 //                                 unless given) that the iscsi child of the
@@ -198,11 +209,15 @@ struct FcoeBootDesc {
   uint32_t fipVlan = 0, fipPriority = 0;
   FcoeBootTargetDesc targets[8];
 };
+// Whose counter a stat line gives: the port's driver, its iSCSI offload
+// child or its FCoE function.
+enum class StatOf { kDriver, kIscsi, kFcoe };
 
 struct StatDesc {
   int line = 0;
+  StatOf of = StatOf::kDriver;
   std::string ifname;
-  std::string name;        // the driver's name of the statistic
+  std::string name;        // the counter's name where its owner keeps it
   uint64_t value = 0;
 };
 

@@ -9,6 +9,7 @@
 // LUN's answers from sim/scsi/<h:c:t:l>/.
 #include "FirmwareTables.h"
 #include "HostWriters.h"
+#include "StorageStats.h"
 
 #include <cstdio>
 
@@ -22,16 +23,17 @@ constexpr unsigned kScsiTapeMajor = 9;
 
 std::string Num(uint64_t v) { return std::to_string(v) + "\n"; }
 
-// The driver's iSCSI counters of one SCSI host, one file each.
-void IscsiStats(TreeWriter& w, const std::string& host, unsigned seed) {
-  static const char* const kCounters[] = {
-      "login_successes", "login_failures", "login_negotiation_failures", "login_authentication_failures",
-      "login_authorization_failures", "login_redirect_responses", "logout_normals", "logout_others",
-      "connection_timeouts", "session_failures", "digest_errors", "format_errors"};
+// The driver's iSCSI counters of one SCSI host, one file each: the values
+// the description's iscsistat lines give the child of the port, the others
+// numbered from the seed.
+void IscsiStats(TreeWriter& w, const HostDesc& d, const std::string& ifname, const std::string& host,
+                unsigned seed) {
   unsigned n = 0;
-  for (const char* c : kCounters) {
+  for (const std::string& c : IscsiCounterNames()) {
     ++n;
-    w.File("sys/kernel/debug/kzx2i/iscsi_stats/" + host + "/" + c, Num(100 * seed + n), 0600);
+    w.File("sys/kernel/debug/kzx2i/iscsi_stats/" + host + "/" + c, Num(GivenStat(d, StatOf::kIscsi, ifname, c,
+                                                                                  100 * seed + n)),
+           0600);
   }
 }
 
@@ -89,7 +91,8 @@ void WriteIscsiSessions(const HostLayout& h, TreeWriter& w) {
   const HostDesc& d = *h.desc;
   unsigned seed = 0;
   for (const ChildLayout& c : h.children)
-    if (c.kind == FunctionKind::kIscsi) IscsiStats(w, c.host, ++seed);
+    if (c.kind == FunctionKind::kIscsi)
+      IscsiStats(w, d, h.functions[static_cast<size_t>(c.function)].ifname, c.host, ++seed);
 
   ScsiNumbering n;
   for (size_t i = 0; i < d.boot.size(); ++i) {

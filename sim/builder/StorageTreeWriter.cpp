@@ -2,6 +2,7 @@
 // iSCSI transports, the offload devices bound to the user-space I/O driver
 // and the RDMA devices.
 #include "HostWriters.h"
+#include "StorageStats.h"
 
 #include <cstdio>
 #include <set>
@@ -56,8 +57,9 @@ void IscsiHost(TreeWriter& w, const std::string& hostDir, const std::string& hos
   w.Link("sys/class/iscsi_host/" + host, d);
 }
 
-void FcHost(TreeWriter& w, const std::string& hostDir, const std::string& host, const Mac& mac,
-            const std::string& symbolicName, bool online, uint32_t speedMbps) {
+// The FC host of the FCoE function of the port <port>.
+void FcHost(TreeWriter& w, const HostDesc& desc, const std::string& port, const std::string& hostDir,
+            const std::string& host, const Mac& mac, const std::string& symbolicName, bool online, uint32_t speedMbps) {
   std::string d = hostDir + "/fc_host/" + host;
   w.File(d + "/node_name", Wwn(0x2000, mac));
   w.File(d + "/port_name", Wwn(0x2001, mac));
@@ -73,20 +75,15 @@ void FcHost(TreeWriter& w, const std::string& hostDir, const std::string& host, 
   w.File(d + "/npiv_vports_inuse", "0\n");
   w.File(d + "/tgtid_bind_type", "wwpn (World Wide Port Name)\n");
   w.File(d + "/dev_loss_tmo", "60\n");
-  // The statistics the kernel keeps per FC host, printed as hexadecimal.
-  static const char* kStats[] = {
-      "seconds_since_last_reset", "tx_frames", "rx_frames", "tx_words", "rx_words", "lip_count", "nos_count",
-      "error_frames", "dumped_frames", "link_failure_count", "loss_of_sync_count", "loss_of_signal_count",
-      "prim_seq_protocol_err_count", "invalid_tx_word_count", "invalid_crc_count", "fcp_input_requests",
-      "fcp_output_requests", "fcp_control_requests", "fcp_input_megabytes", "fcp_output_megabytes",
-      // and the ones the FC protocol library adds
-      "fc_no_free_exch", "fc_no_free_exch_xid", "fc_non_bls_resp", "fcp_frame_alloc_failures",
-      "fcp_packet_aborts", "fcp_packet_alloc_failures", "fc_seq_not_found", "fc_xid_busy", "fc_xid_not_found"};
+  // The statistics the kernel keeps per FC host, printed as hexadecimal:
+  // the values the description's fcoestat lines give the port's FCoE
+  // function, the others made up of the counter's place and the MAC.
   unsigned n = 0;
-  for (const char* s : kStats) {
+  for (const std::string& s : FcHostStatNames()) {
     char b[32];
     bool traffic = n == 0 || (n >= 1 && n <= 4) || n >= 15;
-    snprintf(b, sizeof b, "0x%x\n", online && traffic ? 0x1000u * (n + 1) + mac[5] : 0u);
+    uint64_t made = online && traffic ? 0x1000u * (n + 1) + mac[5] : 0u;
+    snprintf(b, sizeof b, "0x%llx\n", static_cast<unsigned long long>(GivenStat(desc, StatOf::kFcoe, port, s, made)));
     w.File(d + "/statistics/" + s, b);
     ++n;
   }
@@ -131,7 +128,7 @@ void WriteStorageTree(const HostLayout& h, TreeWriter& w) {
       ++uio;
     } else {
       std::string name = "kzx2fc v" + std::string(DriverVersion("kzx2fc")) + " over " + f.ifname;
-      FcHost(w, dir, c.host, c.mac, name, online, f.speedMbps);
+      FcHost(w, *h.desc, f.ifname, dir, c.host, c.mac, name, online, f.speedMbps);
     }
   }
 
@@ -149,7 +146,7 @@ void WriteStorageTree(const HostLayout& h, TreeWriter& w) {
     } else {
       std::string dir = ScsiHost(w, {f.sysPath, f.host, f.driver}, "fcoe_mac", MacText(f.mac) + "\n");
       std::string name = f.driver + " v" + DriverVersion(f.driver) + " port " + net.ifname;
-      FcHost(w, dir, f.host, f.mac, name, online, f.speedMbps);
+      FcHost(w, *h.desc, net.ifname, dir, f.host, f.mac, name, online, f.speedMbps);
     }
   }
 

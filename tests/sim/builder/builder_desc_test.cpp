@@ -167,6 +167,14 @@ const BadCase kBad[] = {
     {"adapter morvik\nport eth0\nstat eth0 rx_bytes\n", "t:3: usage: stat <ifname> <name>=<value> ..."},
     {"adapter morvik\nport eth0\nstat eth0 rx_bytes=1 rx_bytes=2\n", "t:3: \"rx_bytes\" given twice"},
     {"adapter morvik\nport eth0\nstat eth0 rx_bytes=-1\n", "t:3: bad value \"-1\" for rx_bytes"},
+    {"adapter morvik\nport eth0\niscsistat eth0 login_successes=1\n", "t:3: iscsistat interface eth0 has no iscsi child"},
+    {"adapter morvik\nport eth0\niscsi\niscsistat eth0 rx_frames=1\n",
+     "t:4: no counter \"rx_frames\" of the iSCSI function of eth0"},
+    {"adapter morvik\nport eth0\niscsi\niscsistat eth0\n", "t:4: usage: iscsistat <ifname> <name>=<value> ..."},
+    {"adapter morvik\nport eth0\niscsi\nfcoestat eth0 rx_frames=1\n", "t:4: fcoestat interface eth0 has no FCoE function"},
+    {"adapter morvik\nport eth0\nfcoe\nfcoestat eth0 login_successes=1\n",
+     "t:4: no counter \"login_successes\" of the FCoE function of eth0"},
+    {"adapter morvik\nport eth0\nfcoe\nfcoestat eth9 rx_frames=1\n", "t:4: stat interface eth9 is not a port"},
 };
 
 TEST(BuilderDesc, RefusesWrongDescriptionsWithLineAndReason) {

@@ -1,7 +1,10 @@
 // Driver statistics a description's stat lines give: each named value is
 // what the port's driver reports under that name, the other statistics keep
 // the values the simulated adapter starts with, and a name the port's driver
-// does not report fails the build with the line and the name.
+// does not report fails the build with the line and the name. The counters
+// of a port's storage functions that iscsistat and fcoestat lines give: the
+// iSCSI offload driver's per-host files, the FC host's statistics (written
+// in hexadecimal as the kernel does) and the FCoE driver's per-host lines.
 #include "HostBuilder.h"
 #include "SimHost.h"
 #include "SimPort.h"
@@ -54,6 +57,41 @@ TEST(BuilderStats, ANameTheDriverDoesNotReportFailsTheBuild) {
   EXPECT_FALSE(vtdm::simhost::BuildHostFromText("adapter morvik\nport eth0\nstat eth0 rx_bytes=1 no_such_count=1\n",
                                                 "t", dir.path() + "/root", nullptr, &err));
   EXPECT_NE(std::string::npos, err.find("line 3: the driver of eth0 reports no statistic \"no_such_count\"")) << err;
+}
+
+TEST(BuilderStats, StorageStatLinesGiveTheCountersOfThePortsStorageFunctions) {
+  const char kHost[] =
+      "adapter morvik\nport eth0\niscsi host=host5\nfcoe host=host6\n"
+      "adapter zr4\nport eth1\nport eth2\nstorage fcoe host=host7 port=eth2\n";
+  const std::string plain = BuildHost(kHost);
+  const std::string given = BuildHost(std::string(kHost) +
+                                      "iscsistat eth0 login_successes=1301 format_errors=1312\n"
+                                      "fcoestat eth0 rx_words=3109 FLOGICount=3113 ResetLUNCount=3121\n"
+                                      "fcoestat eth2 tx_frames=3606 SessionLevelRecoveryCount=3623\n"
+                                      "stat eth0 rx_bytes=17\n");
+  const std::string iscsi = "/sys/kernel/debug/kzx2i/iscsi_stats/host5/";
+  EXPECT_EQ("1301\n", ReadText(given + iscsi + "login_successes"));
+  EXPECT_EQ("1312\n", ReadText(given + iscsi + "format_errors"));
+  EXPECT_EQ(ReadText(plain + iscsi + "login_failures"), ReadText(given + iscsi + "login_failures"));
+  EXPECT_NE("", ReadText(plain + iscsi + "login_failures"));
+
+  const std::string fc6 = "/sys/class/fc_host/host6/statistics/", fc7 = "/sys/class/fc_host/host7/statistics/";
+  EXPECT_EQ("0xc25\n", ReadText(given + fc6 + "rx_words"));
+  EXPECT_EQ("0xe16\n", ReadText(given + fc7 + "tx_frames"));
+  EXPECT_EQ(ReadText(plain + fc6 + "rx_frames"), ReadText(given + fc6 + "rx_frames"));
+  EXPECT_EQ(ReadText(plain + fc7 + "rx_words"), ReadText(given + fc7 + "rx_words"));
+
+  // The driver's lines: the given values in their own lines, the others as built.
+  const std::string scsi6 = ReadText(given + "/sys/class/scsi_host/host6/stats");
+  const std::string plain6 = ReadText(plain + "/sys/class/scsi_host/host6/stats");
+  EXPECT_EQ(0u, scsi6.find("FLOGICount: 3113\n")) << scsi6;
+  EXPECT_NE(std::string::npos, scsi6.find("\nResetLUNCount: 3121\n")) << scsi6;
+  EXPECT_EQ(plain6.substr(plain6.find("\nFDISCCount"), plain6.find("\nResetLUNCount") - plain6.find("\nFDISCCount")),
+            scsi6.substr(scsi6.find("\nFDISCCount"), scsi6.find("\nResetLUNCount") - scsi6.find("\nFDISCCount")));
+  const std::string scsi7 = ReadText(given + "/sys/class/scsi_host/host7/stats");
+  EXPECT_NE(std::string::npos, scsi7.find("\nSessionLevelRecoveryCount: 3623\n")) << scsi7;
+  // The driver's statistics of the port are the stat line's own.
+  EXPECT_EQ(17u, DriverStats(given, "eth0")["rx_bytes"]);
 }
 
 }  // namespace
