@@ -1,6 +1,6 @@
 #include "Journey.h"
 
-#include <gtest/gtest.h>
+#include <cstdio>
 
 #include "ProgramRun.h"
 
@@ -127,6 +127,25 @@ std::string Readable(const std::string& text) {
     out += text[i];
   }
   return out;
+}
+
+std::string Row(const char* format, const std::string& label, const std::string& value) {
+  char row[300];
+  snprintf(row, sizeof row, format, label.c_str(), value.c_str());
+  return row;
+}
+
+void Journey::ExpectList(const std::string& command, const std::string& prefix) {
+  const Outcome list = hosts_.Run(GetParam(), command);
+  EXPECT_EQ(0, list.status) << Readable(list.text);
+  EXPECT_EQ(Golden(prefix + ViewName(GetParam()) + ".txt"), list.text) << Readable(list.text);
+}
+
+std::string Journey::File(const std::string& object, const std::string& what) const {
+  std::string name = object;
+  for (char& c : name)
+    if (c == ':') c = '.';
+  return hosts_.files() + "/" + ViewName(GetParam()) + "-" + name + "-" + what;
 }
 
 }  // namespace journey

@@ -10,6 +10,8 @@
 #ifndef VTLX_TESTS_JOURNEYS_JOURNEY_H
 #define VTLX_TESTS_JOURNEYS_JOURNEY_H
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +84,33 @@ std::string Golden(const std::string& name);
 
 // The text with every "\r\n" written as a line break, for failure messages.
 std::string Readable(const std::string& text);
+
+// One row of a display: the label and the value through the display's row
+// format (such as "%-25s : %s\r\n").
+std::string Row(const char* format, const std::string& label, const std::string& value);
+
+// The frame of a journey's tests: the hosts of this test process, which must
+// be ready, seen in the view the test is run for.
+class Journey : public ::testing::TestWithParam<View> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(hosts_.ready()); }
+
+  // The whole answer of a list command of the view, and its status 0:
+  // golden/<prefix><view name>.txt.
+  void ExpectList(const std::string& command, const std::string& prefix);
+
+  // A file the administrator names in this view, of an object (a B:D.F, whose
+  // ':' is written '.', or a word): "<file folder>/<view name>-<object>-<what>".
+  std::string File(const std::string& object, const std::string& what) const;
+
+  Hosts& hosts_ = Hosts::Get();
+};
+
+// The three views of a journey's tests: host 0, host 1, both hosts listed.
+#define JOURNEY_VIEWS(Suite)                                                              \
+  INSTANTIATE_TEST_SUITE_P(Host0, Suite, ::testing::Values(::journey::View::kHost0));     \
+  INSTANTIATE_TEST_SUITE_P(Host1, Suite, ::testing::Values(::journey::View::kHost1));     \
+  INSTANTIATE_TEST_SUITE_P(BothHosts, Suite, ::testing::Values(::journey::View::kBoth))
 
 }  // namespace journey
 

@@ -14,28 +14,14 @@
 
 #include "Journey.h"
 
+namespace journey {
 namespace {
 
-using journey::Golden;
-using journey::Hosts;
-using journey::Outcome;
-using journey::Readable;
-using journey::Target;
-using journey::View;
-
 // "%-32s %s\r\n", the rows of the adapter's resource display.
-std::string ResourceRow(const std::string& label, const std::string& value) {
-  char row[160];
-  snprintf(row, sizeof row, "%-32s %s\r\n", label.c_str(), value.c_str());
-  return row;
-}
+std::string ResourceRow(const std::string& label, const std::string& value) { return Row("%-32s %s\r\n", label, value); }
 
 // "%-35s%s\r\n", a row of the partitioning and SR-IOV views.
-std::string ConfigRow(const std::string& label, const std::string& value) {
-  char row[160];
-  snprintf(row, sizeof row, "%-35s%s\r\n", label.c_str(), value.c_str());
-  return row;
-}
+std::string ConfigRow(const std::string& label, const std::string& value) { return Row("%-35s%s\r\n", label, value); }
 
 const char kNoSriov[] = "SRIOV is not supported on this device or the host operating system or the link is down.\r\n";
 const char kNoPartitions[] = "Feature not supported for the NIC.\r\n";
@@ -86,32 +72,22 @@ const AdapterCase kAdapterCases[] = {
     {1, "09:00", "Zr4 25Gb Ethernet Controller Adapter", "8", "2", "Single-Function", nullptr, false, nullptr, ""},
 };
 
-class AdapterJourney : public ::testing::TestWithParam<View> {
+class AdapterJourney : public Journey {
  protected:
-  void SetUp() override { ASSERT_TRUE(hosts_.ready()); }
   Outcome Run(const AdapterCase& c, const std::string& command) {
     return hosts_.Run(GetParam(), Target("phyadapters", "bdf", c.bdf), command);
   }
-  std::string File(const AdapterCase& c, const char* what) {
-    std::string name = hosts_.files() + "/" + journey::ViewName(GetParam()) + "-" + c.bdf + "-" + what + ".xml";
-    name[name.rfind(':')] = '.';
-    return name;
-  }
-  Hosts& hosts_ = Hosts::Get();
 };
 
 TEST_P(AdapterJourney, AdapterViewListsTheAdaptersOfTheView) {
-  const Outcome list = hosts_.Run(GetParam(), "list phyadapters -f bdf");
-  EXPECT_EQ(0, list.status) << Readable(list.text);
-  EXPECT_EQ(Golden(std::string("list_phyadapters_") + journey::ViewName(GetParam()) + ".txt"), list.text)
-      << Readable(list.text);
+  ExpectList("list phyadapters -f bdf", "list_phyadapters_");
 }
 
 // Resources: the adapter's names, and its bus type and slot where its family
 // reports its bus type.
 TEST_P(AdapterJourney, ResourcesNameTheAdapterItsLinkAndSlot) {
   for (const AdapterCase& c : kAdapterCases) {
-    if (!journey::Lists(GetParam(), c.host)) continue;
+    if (!Lists(GetParam(), c.host)) continue;
     SCOPED_TRACE(c.bdf);
     const Outcome info = Run(c, "info resource");
     EXPECT_EQ(0, info.status) << Readable(info.text);
@@ -136,7 +112,7 @@ TEST_P(AdapterJourney, ResourcesNameTheAdapterItsLinkAndSlot) {
 // restore applies what the adapter has, and the view is the same after it.
 TEST_P(AdapterJourney, MultiFunctionConfigurationIsShownSavedAndRestored) {
   for (const AdapterCase& c : kAdapterCases) {
-    if (!journey::Lists(GetParam(), c.host)) continue;
+    if (!Lists(GetParam(), c.host)) continue;
     SCOPED_TRACE(c.bdf);
     const Outcome shown = Run(c, "cfg multi-function");
     EXPECT_EQ(0, shown.status) << Readable(shown.text);
@@ -150,7 +126,7 @@ TEST_P(AdapterJourney, MultiFunctionConfigurationIsShownSavedAndRestored) {
     if (c.partitionView) {
       EXPECT_EQ(Golden(c.partitionView), shown.text) << Readable(shown.text);
     }
-    const std::string file = File(c, "mf");
+    const std::string file = File(c.bdf, "mf.xml");
     const Outcome saved = Run(c, "cfg multi-function -s " + file);
     EXPECT_EQ(0, saved.status) << Readable(saved.text);
     EXPECT_EQ(kSaving, saved.text);
@@ -175,7 +151,7 @@ TEST_P(AdapterJourney, MultiFunctionConfigurationIsShownSavedAndRestored) {
     ASSERT_LT(bandwidth, xml.find("</FunctionConfig>", function0)) << "function 0's bandwidth\n" << xml;
     std::string edited = xml;
     edited.replace(bandwidth + full.size() - 18, 3, "50");
-    const std::string halfFile = File(c, "mf-half");
+    const std::string halfFile = File(c.bdf, "mf-half.xml");
     vtdm_test::WriteText(halfFile, edited);
     const std::string reboot = "You have to reboot the system for the settings to take effect.\r\n";
     const Outcome half = Run(c, "cfg multi-function -c " + halfFile);
@@ -198,7 +174,7 @@ TEST_P(AdapterJourney, MultiFunctionConfigurationIsShownSavedAndRestored) {
 // file.
 TEST_P(AdapterJourney, SriovConfigurationIsShownSavedChangedAndRestored) {
   for (const AdapterCase& c : kAdapterCases) {
-    if (!journey::Lists(GetParam(), c.host)) continue;
+    if (!Lists(GetParam(), c.host)) continue;
     SCOPED_TRACE(c.bdf);
     const Outcome shown = Run(c, "cfg sriov");
     EXPECT_EQ(0, shown.status) << Readable(shown.text);
@@ -209,7 +185,7 @@ TEST_P(AdapterJourney, SriovConfigurationIsShownSavedChangedAndRestored) {
     EXPECT_EQ(0u, shown.text.find("\r\nSRIOV Configurations               \r\n------------------------------------\r\n" +
                                   ConfigRow("SRIOV", "Disabled")))
         << Readable(shown.text);
-    const std::string file = File(c, "sriov");
+    const std::string file = File(c.bdf, "sriov.xml");
     const Outcome saved = Run(c, "cfg sriov -s " + file);
     EXPECT_EQ(0, saved.status) << Readable(saved.text);
     EXPECT_EQ(kSaving, saved.text);
@@ -234,7 +210,7 @@ TEST_P(AdapterJourney, SriovConfigurationIsShownSavedChangedAndRestored) {
     ASSERT_NE(std::string::npos, edited.find(port0)) << xml;
     edited.replace(edited.find(port0), port0.size(), "<Port>0</Port><NumOfVF>8</NumOfVF>");
     edited.replace(edited.find("<SriovEnabled>Disabled"), 22, "<SriovEnabled>Enabled");
-    const std::string changedFile = File(c, "sriov-8");
+    const std::string changedFile = File(c.bdf, "sriov-8.xml");
     vtdm_test::WriteText(changedFile, edited);
     // A change the adapter takes at the next boot: PelorCli exits 18.
     const Outcome changed = Run(c, "cfg sriov -c " + changedFile);
@@ -286,14 +262,14 @@ std::string VlanTable(const VlanCase& c, const std::string& pool) {
 
 TEST_P(AdapterJourney, VlanTableIsShownSavedRestoredChangedAndReadBack) {
   for (const VlanCase& c : kVlanCases) {
-    if (!journey::Lists(GetParam(), c.host)) continue;
+    if (!Lists(GetParam(), c.host)) continue;
     SCOPED_TRACE(c.bdf);
     const std::vector<std::string> adapter = Target("phyadapters", "bdf", c.bdf);
     const Outcome shown = hosts_.Run(GetParam(), adapter, "cfg vlan");
     EXPECT_EQ(0, shown.status) << Readable(shown.text);
     EXPECT_EQ(VlanTable(c, std::string(c.vlan) + " "), shown.text) << Readable(shown.text);
 
-    std::string file = hosts_.files() + "/" + journey::ViewName(GetParam()) + "-vlan-" + std::to_string(c.host);
+    std::string file = File("vlan", std::to_string(c.host));
     const Outcome saved = hosts_.Run(GetParam(), adapter, "cfg vlan -s " + file + ".xml");
     EXPECT_EQ(0, saved.status) << Readable(saved.text);
     EXPECT_EQ(kSaving, saved.text);
@@ -322,8 +298,7 @@ TEST_P(AdapterJourney, VlanTableIsShownSavedRestoredChangedAndReadBack) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Host0, AdapterJourney, ::testing::Values(View::kHost0));
-INSTANTIATE_TEST_SUITE_P(Host1, AdapterJourney, ::testing::Values(View::kHost1));
-INSTANTIATE_TEST_SUITE_P(BothHosts, AdapterJourney, ::testing::Values(View::kBoth));
+JOURNEY_VIEWS(AdapterJourney);
 
 }  // namespace
+}  // namespace journey

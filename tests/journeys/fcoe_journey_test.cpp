@@ -2,8 +2,8 @@
 // address, its vital signs and statistics, its fabric's target and LUNs, and
 // an NPIV port created and removed, on host 0, on host 1 and with both hosts
 // listed. Expected texts: the FCoE display formats and messages, with the
-// values of the host descriptions (the FCoE children, the rport and lun
-// lines; the builder gives an FCoE child its port's MAC with the last byte
+// values of the host descriptions (the FCoE children, the rport, lun and
+// fcoestat lines; the builder gives an FCoE child its port's MAC with the last byte
 // XOR 0x02, the WWNN 20:00 and the WWPN 20:01 followed by that MAC).
 #include <gtest/gtest.h>
 
@@ -12,19 +12,10 @@
 
 #include "Journey.h"
 
+namespace journey {
 namespace {
 
-using journey::Hosts;
-using journey::Outcome;
-using journey::Readable;
-using journey::Target;
-using journey::View;
-
-std::string FcoeRow(const std::string& label, const std::string& value) {
-  char row[200];
-  snprintf(row, sizeof row, "%-25s %s\r\n", label.c_str(), value.c_str());
-  return row;
-}
+std::string FcoeRow(const std::string& label, const std::string& value) { return Row("%-25s %s\r\n", label, value); }
 
 struct FcoeCase {
   int host;
@@ -34,24 +25,28 @@ struct FcoeCase {
   const char* npiv;     // the WWPN of the NPIV port the journey makes
   const char* target;   // the fabric's target in the FCoE target view; empty: none
   const char* lun;      // a LUN row's name in the LUN view; empty: none
+  // golden/ text of its statistics, from the fcoestat lines of the host
+  // description: its FC host's statistics (words counted as 4 bytes) and its
+  // driver's per-host counters
+  const char* stats;
 };
 
 const FcoeCase kFcoeCases[] = {
     {0, "026B00040002", "FCoE over eth3", "20:01:02:6b:00:04:00:02", "21:00:02:6b:00:04:00:02",
-     "50:01:43:80:0A:0B:0C:01 - VELTRIN", "LUN1 - VELTRIN - VtStore FC Disk"},
+     "50:01:43:80:0A:0B:0C:01 - VELTRIN", "LUN1 - VELTRIN - VtStore FC Disk",
+     "stats_fcoe_demo-host_eth3.txt"},
     {0, "026B00050006", "Zr4 FCoE Offload Function Adapter rev 10 (host7)", "20:01:02:6b:00:05:00:06",
-     "21:00:02:6b:00:05:00:06", "", ""},
+     "21:00:02:6b:00:05:00:06", "", "", "stats_fcoe_demo-host_eth6.txt"},
     {1, "026B00080002", "FCoE over eth0", "20:01:02:6b:00:08:00:02", "21:00:02:6b:00:08:00:02",
-     "50:01:43:80:0D:0E:0F:01 - OSTREL", "LUN4 - OSTREL - OS Vault FC Disk"},
+     "50:01:43:80:0D:0E:0F:01 - OSTREL", "LUN4 - OSTREL - OS Vault FC Disk",
+     "stats_fcoe_demo-agent-host_eth0.txt"},
 };
 
-class FcoeJourney : public ::testing::TestWithParam<View> {
+class FcoeJourney : public Journey {
  protected:
-  void SetUp() override { ASSERT_TRUE(hosts_.ready()); }
   Outcome Run(const FcoeCase& c, const std::string& command) {
     return hosts_.Run(GetParam(), Target("fcoe", "mac", c.mac), command);
   }
-  Hosts& hosts_ = Hosts::Get();
 };
 
 std::string Upper(std::string text) {
@@ -66,8 +61,8 @@ TEST_P(FcoeJourney, EachDeviceIsListedAndShownWithItsFabric) {
   for (const FcoeCase& c : kFcoeCases) {
     SCOPED_TRACE(c.mac);
     const std::string row = std::string(" ") + c.mac + " FCoE    -" + c.title + "\r\n";
-    EXPECT_EQ(journey::Lists(GetParam(), c.host), list.text.find(row) != std::string::npos) << Readable(list.text);
-    if (!journey::Lists(GetParam(), c.host)) continue;
+    EXPECT_EQ(Lists(GetParam(), c.host), list.text.find(row) != std::string::npos) << Readable(list.text);
+    if (!Lists(GetParam(), c.host)) continue;
     EXPECT_EQ(0, list.status) << Readable(list.text);
 
     const Outcome info = Run(c, "info");
@@ -77,7 +72,7 @@ TEST_P(FcoeJourney, EachDeviceIsListedAndShownWithItsFabric) {
 
     const Outcome stats = Run(c, "stats");
     EXPECT_EQ(0, stats.status) << Readable(stats.text);
-    EXPECT_NE(std::string::npos, stats.text.find("\r\nStatistics")) << Readable(stats.text);
+    EXPECT_EQ(Golden(c.stats), stats.text) << Readable(stats.text);
 
     if (*c.target) {
       EXPECT_NE(std::string::npos, targets.text.find(std::string(c.mac) + " FCoE.T  " + c.target + "\r\n"))
@@ -98,7 +93,7 @@ TEST_P(FcoeJourney, AdvancedParametersAreReadChangedReadBackAndSetBack) {
            current + "\nValid setting:\t\t\t0 to 60 seconds\n\n";
   };
   for (const FcoeCase& c : kFcoeCases) {
-    if (!journey::Lists(GetParam(), c.host)) continue;
+    if (!Lists(GetParam(), c.host)) continue;
     SCOPED_TRACE(c.mac);
     const Outcome all = Run(c, "cfg Advanced");
     EXPECT_EQ(0, all.status) << Readable(all.text);
@@ -125,7 +120,7 @@ TEST_P(FcoeJourney, AdvancedParametersAreReadChangedReadBackAndSetBack) {
 // listed among the FC ports; removed again: silent, no longer listed.
 TEST_P(FcoeJourney, NpivPortIsCreatedListedAndRemoved) {
   for (const FcoeCase& c : kFcoeCases) {
-    if (!journey::Lists(GetParam(), c.host)) continue;
+    if (!Lists(GetParam(), c.host)) continue;
     SCOPED_TRACE(c.mac);
     const std::string port = "-Port " + Upper(c.npiv) + "\r\n";
     const Outcome before = hosts_.Run(GetParam(), "list fcport");
@@ -149,8 +144,7 @@ TEST_P(FcoeJourney, NpivPortIsCreatedListedAndRemoved) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Host0, FcoeJourney, ::testing::Values(View::kHost0));
-INSTANTIATE_TEST_SUITE_P(Host1, FcoeJourney, ::testing::Values(View::kHost1));
-INSTANTIATE_TEST_SUITE_P(BothHosts, FcoeJourney, ::testing::Values(View::kBoth));
+JOURNEY_VIEWS(FcoeJourney);
 
 }  // namespace
+}  // namespace journey

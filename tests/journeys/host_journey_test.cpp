@@ -9,14 +9,8 @@
 
 #include "Journey.h"
 
+namespace journey {
 namespace {
-
-using journey::Golden;
-using journey::Hosts;
-using journey::Outcome;
-using journey::Readable;
-using journey::Target;
-using journey::View;
 
 struct HostCase {
   int host;
@@ -25,17 +19,13 @@ struct HostCase {
 
 const HostCase kHostCases[] = {{0, "demo-host"}, {1, "demo-agent-host"}};
 
-class HostJourney : public ::testing::TestWithParam<View> {
- protected:
-  void SetUp() override { ASSERT_TRUE(hosts_.ready()); }
-  Hosts& hosts_ = Hosts::Get();
-};
+class HostJourney : public Journey {};
 
 TEST_P(HostJourney, ListShowsTheHostsOfTheView) {
   const Outcome list = hosts_.Run(GetParam(), "list");
   EXPECT_EQ(0, list.status) << Readable(list.text);
   EXPECT_TRUE(list.banner);
-  EXPECT_EQ(Golden(std::string("list_hosts_") + journey::ViewName(GetParam()) + ".txt"), list.text)
+  EXPECT_EQ(Golden(std::string("list_hosts_") + ViewName(GetParam()) + ".txt"), list.text)
       << Readable(list.text);
 }
 
@@ -44,7 +34,7 @@ TEST_P(HostJourney, ListShowsTheHostsOfTheView) {
 // its boot session.
 TEST_P(HostJourney, InfoShowsTheHostItsConnectionAndItsInitiator) {
   for (const HostCase& c : kHostCases) {
-    if (!journey::Lists(GetParam(), c.host)) continue;
+    if (!Lists(GetParam(), c.host)) continue;
     SCOPED_TRACE(c.name);
     const Outcome info = hosts_.Run(GetParam(), Target("hosts", "name", c.name), "info");
     EXPECT_EQ(0, info.status) << Readable(info.text);
@@ -57,7 +47,7 @@ TEST_P(HostJourney, InfoShowsTheHostItsConnectionAndItsInitiator) {
 // back to the name the host was built with.
 TEST_P(HostJourney, InitiatorNameIsReadChangedReadBackAndSetBack) {
   for (const HostCase& c : kHostCases) {
-    if (!journey::Lists(GetParam(), c.host)) continue;
+    if (!Lists(GetParam(), c.host)) continue;
     SCOPED_TRACE(c.name);
     const std::vector<std::string> host = Target("hosts", "name", c.name);
     const std::string built = std::string("iqn.2001-04.com.veltrin:") + c.name;
@@ -80,8 +70,7 @@ TEST_P(HostJourney, InitiatorNameIsReadChangedReadBackAndSetBack) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Host0, HostJourney, ::testing::Values(View::kHost0));
-INSTANTIATE_TEST_SUITE_P(Host1, HostJourney, ::testing::Values(View::kHost1));
-INSTANTIATE_TEST_SUITE_P(BothHosts, HostJourney, ::testing::Values(View::kBoth));
+JOURNEY_VIEWS(HostJourney);
 
 }  // namespace
+}  // namespace journey

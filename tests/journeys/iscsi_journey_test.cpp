@@ -4,11 +4,12 @@
 // configuration of each port that boots from iSCSI shown, saved and
 // restored from the same file, on host 0, on host 1 and with both hosts
 // listed. Expected texts: the iSCSI display, iface, ping test and boot
-// configuration formats and messages, with the
-// values of the host descriptions (the iSCSI children, their addresses, the
-// boot line's target; the builder gives an iSCSI child its port's MAC with
-// the last byte XOR 0x01 and names the host's initiator
-// iqn.2001-04.com.veltrin:<host name>).
+// configuration formats and messages, with the values of the host
+// descriptions (the iSCSI children, their addresses and counters, the boot
+// line's target; the builder gives an iSCSI child its port's MAC with the
+// last byte XOR 0x01 and names the host's initiator
+// iqn.2001-04.com.veltrin:<host name>). A Linux host keeps no custom iSCSI
+// record: its count of offloaded connections shows "N/A".
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,19 +19,10 @@
 #include "Journey.h"
 #include "SimHost.h"
 
+namespace journey {
 namespace {
 
-using journey::Hosts;
-using journey::Outcome;
-using journey::Readable;
-using journey::Target;
-using journey::View;
-
-std::string IscsiRow(const std::string& label, const std::string& value) {
-  char row[200];
-  snprintf(row, sizeof row, "%-25s : %s\r\n", label.c_str(), value.c_str());
-  return row;
-}
+std::string IscsiRow(const std::string& label, const std::string& value) { return Row("%-25s : %s\r\n", label, value); }
 
 struct IscsiCase {
   int host;
@@ -39,12 +31,17 @@ struct IscsiCase {
   const char* ipv4;      // the address its iface file gives it; empty: none
   const char* session;   // "<target address>,<target name>" of its session; empty: none checked
   bool ifaces;           // iface files are added, edited and deleted through it
+  // golden/ text of its statistics, from the iscsistat lines of the host
+  // description: the driver's counters of the child's SCSI host
+  const char* stats;
 };
 
 const IscsiCase kIscsiCases[] = {
-    {0, "026B00030001", "iSCSI over eth1", "192.168.20.11", "192.168.20.200,iqn.2001-04.com.veltrin:storage.lun0", true},
-    {0, "026B00040001", "iSCSI over eth3", "", "", false},
-    {1, "026B00080001", "iSCSI over eth0", "192.168.80.21", "192.168.80.210,iqn.2001-04.com.veltrin:vault.lun2", true},
+    {0, "026B00030001", "iSCSI over eth1", "192.168.20.11", "192.168.20.200,iqn.2001-04.com.veltrin:storage.lun0", true,
+     "stats_iscsi_demo-host_eth1.txt"},
+    {0, "026B00040001", "iSCSI over eth3", "", "", false, "stats_iscsi_demo-host_eth3.txt"},
+    {1, "026B00080001", "iSCSI over eth0", "192.168.80.21", "192.168.80.210,iqn.2001-04.com.veltrin:vault.lun2", true,
+     "stats_iscsi_demo-agent-host_eth0.txt"},
 };
 
 struct BootCase {
@@ -69,9 +66,8 @@ const BootCase kBootCases[] = {
      "iqn.2001-04.com.veltrin:vault.lun2", "bootcfg_iscsi_demo-agent-host.txt"},
 };
 
-class IscsiJourney : public ::testing::TestWithParam<View> {
+class IscsiJourney : public Journey {
  protected:
-  void SetUp() override { ASSERT_TRUE(hosts_.ready()); }
   Outcome Run(const IscsiCase& c, const std::string& command) {
     return hosts_.Run(GetParam(), Target("iscsi", "mac", c.mac), command);
   }
@@ -79,7 +75,6 @@ class IscsiJourney : public ::testing::TestWithParam<View> {
   std::string Root(int host) {
     return host == 0 ? hosts_.topology().localRoot() : hosts_.topology().agentRoot();
   }
-  Hosts& hosts_ = Hosts::Get();
 };
 
 TEST_P(IscsiJourney, EachDeviceIsListedShownWithItsSessionsAndStatistics) {
@@ -87,8 +82,8 @@ TEST_P(IscsiJourney, EachDeviceIsListedShownWithItsSessionsAndStatistics) {
   for (const IscsiCase& c : kIscsiCases) {
     SCOPED_TRACE(c.mac);
     const std::string row = std::string(" ") + c.mac + " iSCSI   -" + c.title + "\r\n";
-    EXPECT_EQ(journey::Lists(GetParam(), c.host), list.text.find(row) != std::string::npos) << Readable(list.text);
-    if (!journey::Lists(GetParam(), c.host)) continue;
+    EXPECT_EQ(Lists(GetParam(), c.host), list.text.find(row) != std::string::npos) << Readable(list.text);
+    if (!Lists(GetParam(), c.host)) continue;
     EXPECT_EQ(0, list.status) << Readable(list.text);
 
     const Outcome info = Run(c, "info");
@@ -111,7 +106,7 @@ TEST_P(IscsiJourney, EachDeviceIsListedShownWithItsSessionsAndStatistics) {
 
     const Outcome stats = Run(c, "stats");
     EXPECT_EQ(0, stats.status) << Readable(stats.text);
-    EXPECT_NE(std::string::npos, stats.text.find("Initiator Login Statistics")) << Readable(stats.text);
+    EXPECT_EQ(Golden(c.stats), stats.text) << Readable(stats.text);
   }
 }
 
@@ -120,9 +115,9 @@ TEST_P(IscsiJourney, EachDeviceIsListedShownWithItsSessionsAndStatistics) {
 // same name is refused.
 TEST_P(IscsiJourney, IfaceFileIsAddedEditedAndDeleted) {
   for (const IscsiCase& c : kIscsiCases) {
-    if (!journey::Lists(GetParam(), c.host) || !c.ifaces) continue;
+    if (!Lists(GetParam(), c.host) || !c.ifaces) continue;
     SCOPED_TRACE(c.mac);
-    const std::string name = std::string("journey-") + journey::ViewName(GetParam()) + "-" + c.mac;
+    const std::string name = std::string("journey-") + ViewName(GetParam()) + "-" + c.mac;
     const std::string file = Root(c.host) + "/var/lib/iscsi/ifaces/" + name;
     // An address of the device's own subnet that nothing on the host holds.
     std::string address = c.ipv4;
@@ -159,7 +154,7 @@ TEST_P(IscsiJourney, IfaceFileIsAddedEditedAndDeleted) {
 // description's boot line, and a restore of its own saved file is taken.
 TEST_P(IscsiJourney, BootConfigurationIsShownSavedAndRestored) {
   for (const BootCase& c : kBootCases) {
-    if (!journey::Lists(GetParam(), c.host)) continue;
+    if (!Lists(GetParam(), c.host)) continue;
     SCOPED_TRACE(c.port);
     const std::vector<std::string> port = Target("phyports", "bdf", c.port);
     const Outcome shown = hosts_.Run(GetParam(), port, "bootcfg -t iscsi");
@@ -179,11 +174,10 @@ TEST_P(IscsiJourney, BootConfigurationIsShownSavedAndRestored) {
              c.targetName);
     EXPECT_NE(std::string::npos, shown.text.find(rows)) << Readable(shown.text);
     if (c.golden) {
-      EXPECT_EQ(journey::Golden(c.golden), shown.text) << Readable(shown.text);
+      EXPECT_EQ(Golden(c.golden), shown.text) << Readable(shown.text);
     }
 
-    const std::string file =
-        hosts_.files() + "/" + journey::ViewName(GetParam()) + "-iscsi-boot-" + std::to_string(c.host) + ".xml";
+    const std::string file = File("iscsi-boot", std::to_string(c.host) + ".xml");
     const Outcome saved = hosts_.Run(GetParam(), port, "bootcfg -t iscsi -o save " + file);
     EXPECT_EQ(0, saved.status) << Readable(saved.text);
     const std::string xml = vtdm_test::ReadText(file);
@@ -215,7 +209,7 @@ TEST_P(IscsiJourney, PingTestThroughTheDeviceReachesItsBootTarget) {
       {"026B00080001", 1, "kzx2i.02:6b:00:08:00:01", "192.168.80.210", "192.168.80.99"},
   };
   for (const Ping& p : pings) {
-    if (!journey::Lists(GetParam(), p.host)) continue;
+    if (!Lists(GetParam(), p.host)) continue;
     SCOPED_TRACE(p.mac);
     const std::vector<std::string> device = Target("iscsi", "mac", p.mac);
     const struct {
@@ -233,19 +227,17 @@ TEST_P(IscsiJourney, PingTestThroughTheDeviceReachesItsBootTarget) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Host0, IscsiJourney, ::testing::Values(View::kHost0));
-INSTANTIATE_TEST_SUITE_P(Host1, IscsiJourney, ::testing::Values(View::kHost1));
-INSTANTIATE_TEST_SUITE_P(BothHosts, IscsiJourney, ::testing::Values(View::kBoth));
+JOURNEY_VIEWS(IscsiJourney);
 
 // Host 1's description built once more, on a root that PelorCli manages
 // locally: its Morvik port shows the boot line as it does through the agent.
 TEST(IscsiBootLocal, Host1DescriptionBuiltLocallyShowsItsBootLine) {
   const std::string root = vtdm_test::BuildHost(vtdm_test::ReadText(DEMO_AGENT_HOST));
   vtdm_test::ScopedTempDir home("boot-local-home");
-  const Outcome shown = journey::RunLocal(root, home.path(), {"-t", "phyports", "-f", "bdf", "-i", "08:00.00",
+  const Outcome shown = RunLocal(root, home.path(), {"-t", "phyports", "-f", "bdf", "-i", "08:00.00",
                                                               "bootcfg -t iscsi"});
   EXPECT_EQ(0, shown.status) << Readable(shown.text);
-  EXPECT_EQ(journey::Golden("bootcfg_iscsi_demo-agent-host.txt"), shown.text) << Readable(shown.text);
+  EXPECT_EQ(Golden("bootcfg_iscsi_demo-agent-host.txt"), shown.text) << Readable(shown.text);
 }
 
 // The host commands of a SendTargets portal and of a target it offers, on
@@ -269,9 +261,8 @@ const PortalCase kPortalCases[] = {
      "iqn.2001-04.com.veltrin:archive.lun5", "192.168.80.230", "2"},
 };
 
-class IscsiTargetJourney : public ::testing::TestWithParam<View> {
+class IscsiTargetJourney : public Journey {
  protected:
-  void SetUp() override { ASSERT_TRUE(hosts_.ready()); }
   Outcome Run(const PortalCase& c, const std::string& command) {
     return hosts_.Run(GetParam(), Target("hosts", "name", c.hostName), command);
   }
@@ -286,14 +277,13 @@ class IscsiTargetJourney : public ::testing::TestWithParam<View> {
     snprintf(row, sizeof row, " %-12s iSCSI.T %s\r\n", status, target);
     return row;
   }
-  Hosts& hosts_ = Hosts::Get();
 };
 
 // The portal is removed, silently, and no longer listed; added back through
 // the device's iface file, silently, and listed again with its target.
 TEST_P(IscsiTargetJourney, DiscoveryPortalIsRemovedAndAddedBack) {
   for (const PortalCase& c : kPortalCases) {
-    if (!journey::Lists(GetParam(), c.host)) continue;
+    if (!Lists(GetParam(), c.host)) continue;
     SCOPED_TRACE(c.address);
     const Outcome listed = Run(c, "listdiscoveryportals");
     EXPECT_EQ(0, listed.status) << Readable(listed.text);
@@ -319,7 +309,7 @@ TEST_P(IscsiTargetJourney, DiscoveryPortalIsRemovedAndAddedBack) {
 // session of its own, the target connected; logged out: the session gone.
 TEST_P(IscsiTargetJourney, TargetIsLoggedInAndOut) {
   for (const PortalCase& c : kPortalCases) {
-    if (!journey::Lists(GetParam(), c.host)) continue;
+    if (!Lists(GetParam(), c.host)) continue;
     SCOPED_TRACE(c.target);
     char session[200];
     snprintf(session, sizeof session, "%-32s : %s,%s\r\n", c.session, c.targetAddress, c.target);
@@ -348,3 +338,4 @@ INSTANTIATE_TEST_SUITE_P(Host1, IscsiTargetJourney, ::testing::Values(View::kHos
 INSTANTIATE_TEST_SUITE_P(BothHosts, IscsiTargetJourney, ::testing::Values(View::kBoth));
 
 }  // namespace
+}  // namespace journey

@@ -4,8 +4,9 @@
 // restored from the same file, changed through an edited file, read back and
 // restored, on host 0, on host 1 and with both hosts listed. Expected texts:
 // the port display, self-test and boot configuration formats and messages,
-// with the values of the host descriptions (bus, link) and of the simulated
-// devices (sim/builder/DeviceTable.cpp: highest speed).
+// with the values of the host descriptions (bus, link, the driver's pause
+// and fragment counters) and of the simulated devices
+// (sim/builder/DeviceTable.cpp: highest speed).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,20 +14,8 @@
 
 #include "Journey.h"
 
+namespace journey {
 namespace {
-
-using journey::Golden;
-using journey::Hosts;
-using journey::Outcome;
-using journey::Readable;
-using journey::Target;
-using journey::View;
-
-std::string PortRow(const char* format, const std::string& label, const std::string& value) {
-  char row[160];
-  snprintf(row, sizeof row, format, label.c_str(), value.c_str());
-  return row;
-}
 
 struct PortCase {
   int host;
@@ -35,10 +24,12 @@ struct PortCase {
   const char* speed;  // Mbps
   const char* tests;  // the self tests the port offers, one "    %s\r\n" row each
   bool zr4;
-  // "stats": 'c' the custom statistics, 'n' none (the second generation's
-  // ports), 'z' the Zr4's, which print no failure, 'm' a port in
-  // multi-function mode, which keeps no custom statistics.
-  char stats;
+  // golden/ text of the whole "stats" display: a Morvik port's custom
+  // statistics in single-function mode, the pause and fragment counters of
+  // the stat lines of its host's description; the notice of a port whose
+  // functions keep none (a Zr4's, a port in multi-function mode). Null: a
+  // port with no statistics at all (the second generation's).
+  const char* stats;
 };
 
 const char kFullTests[] =
@@ -51,86 +42,70 @@ const char kBootMorvikTests[] = "    EEPROM\r\n    LEDs\r\n";
 // register, memory or loopback test.
 const char kMultiFunctionMorvikTests[] = "    EEPROM\r\n    Interrupt\r\n    LEDs\r\n";
 
+const char kNotSupported[] = "stats_port_custom_not_supported.txt";
+
 const PortCase kPortCases[] = {
-    {0, "03:00.00", "3", "1000", kSecondGenTests, false, 'n'},
-    {0, "04:00.00", "4", "10000", kMultiFunctionMorvikTests, false, 'm'},
-    {0, "05:00.00", "5", "25000", kFullTests, true, 'z'},
-    {0, "05:00.01", "5", "25000", kFullTests, true, 'z'},
-    {1, "08:00.00", "8", "10000", kBootMorvikTests, false, 'c'},
-    {1, "08:00.01", "8", "10000", kFullTests, false, 'c'},
-    {1, "09:00.00", "9", "25000", kFullTests, true, 'z'},
-    {1, "09:00.01", "9", "25000", kFullTests, true, 'z'},
+    {0, "03:00.00", "3", "1000", kSecondGenTests, false, nullptr},
+    {0, "04:00.00", "4", "10000", kMultiFunctionMorvikTests, false, kNotSupported},
+    {0, "05:00.00", "5", "25000", kFullTests, true, kNotSupported},
+    {0, "05:00.01", "5", "25000", kFullTests, true, kNotSupported},
+    {1, "08:00.00", "8", "10000", kBootMorvikTests, false, "stats_port_demo-agent-host_eth0.txt"},
+    {1, "08:00.01", "8", "10000", kFullTests, false, "stats_port_demo-agent-host_eth1.txt"},
+    {1, "09:00.00", "9", "25000", kFullTests, true, kNotSupported},
+    {1, "09:00.01", "9", "25000", kFullTests, true, kNotSupported},
 };
 
-class PortJourney : public ::testing::TestWithParam<View> {
+class PortJourney : public Journey {
  protected:
-  void SetUp() override { ASSERT_TRUE(hosts_.ready()); }
   Outcome Run(const PortCase& c, const std::string& command) {
     return hosts_.Run(GetParam(), Target("phyports", "bdf", c.bdf), command);
   }
-  std::string File(const PortCase& c, const char* what) {
-    std::string name = hosts_.files() + "/" + journey::ViewName(GetParam()) + "-" + c.bdf + "-" + what + ".xml";
-    name[name.find(':', hosts_.files().size())] = '.';
-    return name;
-  }
-  Hosts& hosts_ = Hosts::Get();
 };
 
 TEST_P(PortJourney, PortViewListsThePortsOfTheView) {
-  const Outcome list = hosts_.Run(GetParam(), "list phyports -f bdf");
-  EXPECT_EQ(0, list.status) << Readable(list.text);
-  EXPECT_EQ(Golden(std::string("list_phyports_") + journey::ViewName(GetParam()) + ".txt"), list.text)
-      << Readable(list.text);
+  ExpectList("list phyports -f bdf", "list_phyports_");
 }
 
 TEST_P(PortJourney, VitalSignsAndResourcesShowTheLinkAndTheBus) {
   for (const PortCase& c : kPortCases) {
-    if (!journey::Lists(GetParam(), c.host)) continue;
+    if (!Lists(GetParam(), c.host)) continue;
     SCOPED_TRACE(c.bdf);
     const Outcome vital = Run(c, "info vitalsigns");
     EXPECT_EQ(0, vital.status) << Readable(vital.text);
     EXPECT_EQ(0u, vital.text.find("\r\nVital Signs              \r\n------------------------\r\n" +
-                                  PortRow("%-25s %s\r\n", "Link State", "UP") +
-                                  PortRow("%-25s %s\r\n", "Link Speed(in Mbps)", c.speed)))
+                                  Row("%-25s %s\r\n", "Link State", "UP") +
+                                  Row("%-25s %s\r\n", "Link Speed(in Mbps)", c.speed)))
         << Readable(vital.text);
     const Outcome resource = Run(c, "info resource");
     EXPECT_EQ(0, resource.status) << Readable(resource.text);
     EXPECT_EQ(0u, resource.text.find("\r\nResource                      \r\n------------------------\r\n" +
-                                     PortRow("%-30s %s\r\n", "Bus Number", c.bus) +
-                                     PortRow("%-30s %s\r\n", "Device Number", "0")))
+                                     Row("%-30s %s\r\n", "Bus Number", c.bus) +
+                                     Row("%-30s %s\r\n", "Device Number", "0")))
         << Readable(resource.text);
   }
 }
 
 TEST_P(PortJourney, StatisticsAreShown) {
   for (const PortCase& c : kPortCases) {
-    if (!journey::Lists(GetParam(), c.host)) continue;
+    if (!Lists(GetParam(), c.host)) continue;
     SCOPED_TRACE(c.bdf);
     const Outcome stats = Run(c, "stats");
     EXPECT_EQ(std::string::npos, stats.text.find("Failed to get latest statistics.")) << Readable(stats.text);
-    if (c.stats == 'n') {
+    if (!c.stats) {
       // 1002 as an exit status: its low 8 bits.
       EXPECT_EQ(1002 & 0xFF, stats.status) << Readable(stats.text);
       EXPECT_NE(std::string::npos, stats.text.find("\r\nNo Stats are supported on this port.\n")) << Readable(stats.text);
       continue;
     }
     EXPECT_EQ(0, stats.status) << Readable(stats.text);
-    EXPECT_EQ(std::string::npos, stats.text.find("No Stats are supported on this port.")) << Readable(stats.text);
-    if (c.stats == 'c') {
-      EXPECT_NE(std::string::npos, stats.text.find("\r\nCustom Statistics")) << Readable(stats.text);
-    }
-    if (c.stats == 'm') {
-      char notice[160];
-      snprintf(notice, sizeof notice, "\r\n\r\n%-100s \r\n", "Command not supported in the current mode.");
-      EXPECT_EQ(notice, stats.text);
-    }
+    EXPECT_EQ(Golden(c.stats), stats.text) << Readable(stats.text);
   }
 }
 
 // The tests the port offers are listed; its EEPROM test runs and passes.
 TEST_P(PortJourney, SelfTestsAreListedAndTheEepromTestPasses) {
   for (const PortCase& c : kPortCases) {
-    if (!journey::Lists(GetParam(), c.host)) continue;
+    if (!Lists(GetParam(), c.host)) continue;
     SCOPED_TRACE(c.bdf);
     const Outcome listed = Run(c, "diag");
     EXPECT_EQ(0, listed.status) << Readable(listed.text);
@@ -151,7 +126,7 @@ TEST_P(PortJourney, AdvancedParametersAreReadChangedReadBackAndSetBack) {
   };
   const std::string restart = "You must restart your computer for the new settings to take effect.\n";
   for (const PortCase& c : kPortCases) {
-    if (!journey::Lists(GetParam(), c.host)) continue;
+    if (!Lists(GetParam(), c.host)) continue;
     SCOPED_TRACE(c.bdf);
     const Outcome all = Run(c, "cfg Advanced");
     EXPECT_EQ(0, all.status) << Readable(all.text);
@@ -179,16 +154,16 @@ TEST_P(PortJourney, AdvancedParametersAreReadChangedReadBackAndSetBack) {
 TEST_P(PortJourney, BootConfigurationIsSavedRestoredChangedAndReadBack) {
   const std::string done = "Operation successful!! New RBX boot configuration will be in effect since next boot.\r\n";
   for (const PortCase& c : kPortCases) {
-    if (!journey::Lists(GetParam(), c.host)) continue;
+    if (!Lists(GetParam(), c.host)) continue;
     SCOPED_TRACE(c.bdf);
     const Outcome shown = Run(c, "bootcfg -t rbx");
     EXPECT_EQ(0, shown.status) << Readable(shown.text);
     const std::string heading = "\r\nRBX: General Configuration Parameters\r\n";
     ASSERT_NE(std::string::npos, shown.text.find(heading)) << Readable(shown.text);
-    const std::string vlan0 = PortRow("%-25s %s\r\n", "VLAN ID(1..4094)", "0         ");
+    const std::string vlan0 = Row("%-25s %s\r\n", "VLAN ID(1..4094)", "0         ");
     EXPECT_NE(std::string::npos, shown.text.find(vlan0)) << Readable(shown.text);
 
-    const std::string file = File(c, "rbx");
+    const std::string file = File(c.bdf, "rbx.xml");
     const Outcome saved = Run(c, "bootcfg -t rbx -o save " + file);
     EXPECT_EQ(0, saved.status) << Readable(saved.text);
     const std::string xml = vtdm_test::ReadText(file);
@@ -202,13 +177,13 @@ TEST_P(PortJourney, BootConfigurationIsSavedRestoredChangedAndReadBack) {
 
     std::string edited = xml;
     edited.replace(edited.find("<VLANID>0</VLANID>"), 18, "<VLANID>12</VLANID>");
-    const std::string changedFile = File(c, "rbx-vlan12");
+    const std::string changedFile = File(c.bdf, "rbx-vlan12.xml");
     vtdm_test::WriteText(changedFile, edited);
     const Outcome changed = Run(c, "bootcfg -t rbx -o restore " + changedFile);
     EXPECT_EQ(0, changed.status) << Readable(changed.text);
     EXPECT_EQ(done, changed.text);
     const Outcome readBack = Run(c, "bootcfg -t rbx");
-    EXPECT_NE(std::string::npos, readBack.text.find(PortRow("%-25s %s\r\n", "VLAN ID(1..4094)", "12        ")))
+    EXPECT_NE(std::string::npos, readBack.text.find(Row("%-25s %s\r\n", "VLAN ID(1..4094)", "12        ")))
         << Readable(readBack.text);
 
     const Outcome back = Run(c, "bootcfg -t rbx -o restore " + file);
@@ -217,8 +192,7 @@ TEST_P(PortJourney, BootConfigurationIsSavedRestoredChangedAndReadBack) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Host0, PortJourney, ::testing::Values(View::kHost0));
-INSTANTIATE_TEST_SUITE_P(Host1, PortJourney, ::testing::Values(View::kHost1));
-INSTANTIATE_TEST_SUITE_P(BothHosts, PortJourney, ::testing::Values(View::kBoth));
+JOURNEY_VIEWS(PortJourney);
 
 }  // namespace
+}  // namespace journey

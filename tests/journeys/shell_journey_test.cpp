@@ -10,11 +10,8 @@
 
 #include "Journey.h"
 
+namespace journey {
 namespace {
-
-using journey::Golden;
-using journey::Hosts;
-using journey::View;
 
 // The terminal turns each line feed the program writes into "\r\n".
 std::string OnTheTerminal(const std::string& text) {
@@ -74,9 +71,10 @@ TEST(ShellJourney, BothHostsAtThePromptChangeEachTheirOwnNic) {
 
   // Each host's own adapter: a one-shot run reads both back.
   for (const char* mac : {"026B00050004", "026B00080000"}) {
-    const journey::Outcome info = hosts.Run(View::kBoth, journey::Target("ndis", "mac", mac), "info");
+    const Outcome info = hosts.Run(View::kBoth, Target("ndis", "mac", mac), "info");
     EXPECT_NE(std::string::npos, info.text.find("MTU                       : 1500\r\n")) << mac;
   }
 }
 
 }  // namespace
+}  // namespace journey

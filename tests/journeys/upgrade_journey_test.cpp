@@ -17,14 +17,8 @@
 #include "Journey.h"
 #include "ProgramRun.h"
 
+namespace journey {
 namespace {
-
-using journey::Golden;
-using journey::Hosts;
-using journey::Outcome;
-using journey::Readable;
-using journey::Target;
-using journey::View;
 
 struct UpgradeCase {
   int host;
@@ -52,33 +46,22 @@ std::string WithoutCopyFolder(std::string text, const std::string& root) {
 }
 
 // "%-32s %s\r\n", a version row of the hardware information.
-std::string VersionRow(const std::string& label, const std::string& value) {
-  char row[160];
-  snprintf(row, sizeof row, "%-32s %s\r\n", label.c_str(), value.c_str());
-  return row;
-}
+std::string VersionRow(const std::string& label, const std::string& value) { return Row("%-32s %s\r\n", label, value); }
 
-class UpgradeJourney : public ::testing::TestWithParam<View> {
+class UpgradeJourney : public Journey {
  protected:
-  void SetUp() override { ASSERT_TRUE(hosts_.ready()); }
   Outcome Run(const UpgradeCase& c, const std::string& command) {
     return hosts_.Run(GetParam(), Target("phyadapters", "bdf", c.bdf), command);
   }
   std::string Root(int host) { return host == 0 ? hosts_.topology().localRoot() : hosts_.topology().agentRoot(); }
-  std::string File(const UpgradeCase& c, const char* what) {
-    std::string name = hosts_.files() + "/" + journey::ViewName(GetParam()) + "-" + c.bdf + "-" + what;
-    name[name.rfind(':')] = '.';
-    return name;
-  }
-  Hosts& hosts_ = Hosts::Get();
 };
 
 TEST_P(UpgradeJourney, AGoodPackageIsTakenAndABadOrMissingOneRefused) {
   for (const UpgradeCase& c : kUpgradeCases) {
-    if (!journey::Lists(GetParam(), c.host)) continue;
+    if (!Lists(GetParam(), c.host)) continue;
     SCOPED_TRACE(c.bdf);
     // The package maker names the version it wrote: "package <version> for".
-    const std::string package = File(c, "package.bin");
+    const std::string package = File(c.bdf, "package.bin");
     const pelorcli_test::RunResult made =
         pelorcli_test::RunProgram(VTSIM, {"package", Root(c.host), c.bdf, package}, hosts_.files(), Root(c.host));
     ASSERT_EQ(0, made.status) << made.out;
@@ -102,13 +85,13 @@ TEST_P(UpgradeJourney, AGoodPackageIsTakenAndABadOrMissingOneRefused) {
 
     std::string noPackage;
     for (int i = 0; i < 4096; ++i) noPackage.push_back(static_cast<char>((i * 131 + 7) % 251));
-    const std::string random = File(c, "random.bin");
+    const std::string random = File(c.bdf, "random.bin");
     vtdm_test::WriteText(random, noPackage);
     const Outcome bad = Run(c, "upgrade -mbi " + random);
     EXPECT_EQ(126, bad.status) << Readable(bad.text);
     EXPECT_EQ(Golden("upgrade_not_this_device.txt"), bad.text) << Readable(bad.text);
 
-    const Outcome missing = Run(c, "upgrade -mbi " + File(c, "missing.bin"));
+    const Outcome missing = Run(c, "upgrade -mbi " + File(c.bdf, "missing.bin"));
     EXPECT_EQ(63, missing.status) << Readable(missing.text);
     EXPECT_EQ(Golden("upgrade_missing.txt"), missing.text) << Readable(missing.text);
 
@@ -117,8 +100,7 @@ TEST_P(UpgradeJourney, AGoodPackageIsTakenAndABadOrMissingOneRefused) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Host0, UpgradeJourney, ::testing::Values(View::kHost0));
-INSTANTIATE_TEST_SUITE_P(Host1, UpgradeJourney, ::testing::Values(View::kHost1));
-INSTANTIATE_TEST_SUITE_P(BothHosts, UpgradeJourney, ::testing::Values(View::kBoth));
+JOURNEY_VIEWS(UpgradeJourney);
 
 }  // namespace
+}  // namespace journey

@@ -29,9 +29,10 @@ TEST_F(IscsiBaseline, StatsCountFromTheReadingResetstatsTook) {
   std::string out;
   ASSERT_EQ(0, Run({"resetstats"}, out));
   EXPECT_EQ("", out);
-  // 101 -> 108 and 107 -> 109 since the reset.
-  SetDriverCounter("login_successes", 108);
-  SetDriverCounter("logout_normals", 109);
+  // 1301 -> 1308 and 1307 -> 1309 since the reset (the demo host's
+  // iscsistat lines give eth1's child 1301 to 1312).
+  SetDriverCounter("login_successes", 1308);
+  SetDriverCounter("logout_normals", 1309);
   ASSERT_EQ(0, Run({"stats", "login"}, out));
   EXPECT_EQ(std::string(kLoginTitle) + Row("Login Accept Responses", "7") +
                 Row("Login other failed Responses", "0") + Row("Login Redirect Responses", "0") +
@@ -40,7 +41,7 @@ TEST_F(IscsiBaseline, StatsCountFromTheReadingResetstatsTook) {
                 Row("Other logout command PDU", "0") + Row("Local initiator login failures", "0"),
             out);
 
-  // login_failures (102 at the reset) now reads 50: raw; the rows after it
+  // login_failures (1302 at the reset) now reads 50: raw; the rows after it
   // still count from the reading the display took, and the device's
   // baseline is gone for later displays.
   SetDriverCounter("login_failures", 50);
@@ -52,15 +53,15 @@ TEST_F(IscsiBaseline, StatsCountFromTheReadingResetstatsTook) {
                 Row("Other logout command PDU", "0") + Row("Local initiator login failures", "50"),
             out);
   ASSERT_EQ(0, Run({"stats", "login"}, out));
-  EXPECT_EQ(std::string(kLoginTitle) + Row("Login Accept Responses", "108") +
-                Row("Login other failed Responses", "50") + Row("Login Redirect Responses", "106") +
-                Row("Login Authentication Failed Responses", "105") +
-                Row("Login target authentication failure", "104") + Row("Login target negotiation failure", "103") +
-                Row("Normal logout command PDU", "109") + Row("Other logout command PDU", "108") +
+  EXPECT_EQ(std::string(kLoginTitle) + Row("Login Accept Responses", "1308") +
+                Row("Login other failed Responses", "50") + Row("Login Redirect Responses", "1306") +
+                Row("Login Authentication Failed Responses", "1305") +
+                Row("Login target authentication failure", "1304") + Row("Login target negotiation failure", "1303") +
+                Row("Normal logout command PDU", "1309") + Row("Other logout command PDU", "1308") +
                 Row("Local initiator login failures", "50"),
             out);
   ASSERT_EQ(0, Run({"stats", "instance"}, out));
-  EXPECT_NE(std::string::npos, out.find(Row("Session digest errors", "111"))) << out;
+  EXPECT_NE(std::string::npos, out.find(Row("Session digest errors", "1311"))) << out;
 }
 
 TEST_F(IscsiBaseline, SessionStatsCountFromTheirReset) {

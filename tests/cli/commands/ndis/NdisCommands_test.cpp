@@ -158,10 +158,11 @@ TEST_F(NdisCommands, StatsCountFromTheBaselineResetstatsTook) {
   std::string out;
   // Morvik driver: rx_ucast_packets, rx_mcast_packets, rx_bcast_packets at
   // positions 2 to 4, tx_ucast_packets, tx_mcast_packets, tx_bcast_packets
-  // at 17 to 19, counters (position + 1) * 1000 on port 0.
+  // at 17 to 19; the demo host's stat lines give eth3 13011, 1302 and 133
+  // frames sent.
   ASSERT_EQ(0, Run({"stats", "general"}, out));
-  EXPECT_NE(std::string::npos, out.find("Directed Frames Tx.       : 18000     \r\n")) << out;
-  EXPECT_NE(std::string::npos, out.find("Frames Tx. OK             : 57000     \r\n")) << out;
+  EXPECT_NE(std::string::npos, out.find("Directed Frames Tx.       : 13011     \r\n")) << out;
+  EXPECT_NE(std::string::npos, out.find("Frames Tx. OK             : 14446     \r\n")) << out;
 
   ASSERT_EQ(0, Run({"resetstats"}, out));
   EXPECT_EQ("", out);
@@ -184,9 +185,9 @@ TEST_F(NdisCommands, StatsCountFromTheBaselineResetstatsTook) {
   // the device counts from zero again: every counter raw from then on.
   AddToCounters("eth3", {{18, -1000}});
   ASSERT_EQ(0, Run({"stats", "general"}, out));
-  EXPECT_NE(std::string::npos, out.find("Multicast Frames Tx.      : 18007     \r\n")) << out;
+  EXPECT_NE(std::string::npos, out.find("Multicast Frames Tx.      : 309       \r\n")) << out;
   ASSERT_EQ(0, Run({"stats", "general"}, out));
-  EXPECT_NE(std::string::npos, out.find("Directed Frames Tx.       : 18250     \r\n")) << out;
+  EXPECT_NE(std::string::npos, out.find("Directed Frames Tx.       : 13261     \r\n")) << out;
 }
 
 TEST_F(NdisCommands, LinkStatisticsCountFromTheBaselineToo) {
@@ -194,7 +195,8 @@ TEST_F(NdisCommands, LinkStatisticsCountFromTheBaselineToo) {
   std::string out;
   ASSERT_EQ(0, Run({"resetstats"}, out));
   // Zr4 driver: tx_ucast_pkts at position 9, rx_bcast_pkts at 5; the
-  // driver's tx_mcast_pkts (position 10, 11000) fell below its baseline.
+  // driver's tx_mcast_pkts (position 10, 1502 by the demo host's stat lines)
+  // fell below its baseline.
   AddToCounters("eth5", {{9, 12}, {5, 5}, {10, -1000}});
   const std::string input = root_ + "/answers";
   vtdm_test::WriteText(input, "");
@@ -204,7 +206,7 @@ TEST_F(NdisCommands, LinkStatisticsCountFromTheBaselineToo) {
   EXPECT_NE(std::string::npos, out.find("Broadcast Frames Received  5\r\n")) << out;
   EXPECT_NE(std::string::npos, out.find("Multicast Frames Received  0\r\n")) << out;
   // A counter below its baseline shows its own value, not a wrapped difference.
-  EXPECT_NE(std::string::npos, out.find("Multicast Frames Transmitted 10000\r\n")) << out;
+  EXPECT_NE(std::string::npos, out.find("Multicast Frames Transmitted 502\r\n")) << out;
   // The link dump is never baseline-relative.
   EXPECT_NE(std::string::npos, out.find("LinkChangeCount            7\r\n")) << out;
 }

@@ -104,11 +104,15 @@ TEST(NdisOneShotLocal, LinkStatisticsOfZr4DevicesLocallyEndWithTheInput) {
     EXPECT_EQ(0u, out.find("\r\n\r\nStatistics                 \r\n------------------        \r\n")) << out;
     EXPECT_TRUE(EndsWith(out, dump)) << out;
     EXPECT_EQ(1u, Count(out, "Again(y/n) ?"));
-    // Counters of the name/value list, from the simulated driver's ucast,
-    // mcast and bcast packet counters of the port.
-    const std::string port = std::string(name) == "eth5" ? "0" : "1";
-    EXPECT_NE(std::string::npos, out.find("Directed Frames Transmitted 1000" + port + "\r\n")) << out;
-    EXPECT_NE(std::string::npos, out.find("Broadcast Frames Received  600" + port + "\r\n")) << out;
+    // Counters of the name/value list, from the driver's unicast frames sent
+    // and broadcast frames received that the demo host's stat lines give the
+    // port (eth5 15011 and 253, eth6 16011 and 263).
+    const bool eth5 = std::string(name) == "eth5";
+    EXPECT_NE(std::string::npos, out.find(std::string("Directed Frames Transmitted ") + (eth5 ? "15011" : "16011") +
+                                          "\r\n"))
+        << out;
+    EXPECT_NE(std::string::npos, out.find(std::string("Broadcast Frames Received  ") + (eth5 ? "253" : "263") + "\r\n"))
+        << out;
     // None of the link-state names is listed among the counters.
     const std::string counters = out.substr(0, out.find("LDUMP Info"));
     for (const char* linkName : {"Chip Mode", "MFW Link State", "Pcs Link", "Module ", "LfaState"})

@@ -365,21 +365,21 @@ TEST_F(PortCommandsLocal, ResetStatsTakesANewBaseline) {
   const std::string after = RunInShell(*shell, "stats", port3);
   EXPECT_NE(std::string::npos, after.find(Golden("stats_morvik_p0_after_reset.txt"))) << after;
   {
-    // The driver's fifteenth counter of eth3 (description value 15000) is the
-    // frames without a pause command.
+    // The driver's fifteenth counter of eth3 (99 by the demo host's stat
+    // lines) is the frames without a pause command.
     const std::string row = "MAC Rx. w/ no Pause Command                        : ";
     SimCounters counters(root, "eth3");
-    counters.Set(14, 15250);
+    counters.Set(14, 349);
     std::string moved = RunInShell(*shell, "stats", port3);
     EXPECT_NE(std::string::npos, moved.find(row + "250       \r\n")) << moved;
     // A counter below its baseline (the driver restarted) is shown raw and
     // the port drops its baseline: a later reading is raw throughout.
-    counters.Set(14, 700);
+    counters.Set(14, 70);
     moved = RunInShell(*shell, "stats", port3);
-    EXPECT_NE(std::string::npos, moved.find(row + "700       \r\n")) << moved;
-    counters.Set(14, 15100);
+    EXPECT_NE(std::string::npos, moved.find(row + "70        \r\n")) << moved;
+    counters.Set(14, 150);
     moved = RunInShell(*shell, "stats", port3);
-    EXPECT_NE(std::string::npos, moved.find(row + "15100     \r\n")) << moved;
+    EXPECT_NE(std::string::npos, moved.find(row + "150       \r\n")) << moved;
   }
   const std::string port4 = "demo-host\\port\\4>";
   shell->TypeKeys("select 4\r");
