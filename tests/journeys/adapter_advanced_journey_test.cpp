@@ -13,13 +13,8 @@
 
 #include "Journey.h"
 
+namespace journey {
 namespace {
-
-using journey::Hosts;
-using journey::Outcome;
-using journey::Readable;
-using journey::Target;
-using journey::View;
 
 const char kNotForThisAdapter[] = "This command is not supported for this Adapter\r\n";
 
@@ -32,13 +27,11 @@ const AdvancedCase kAdvancedCases[] = {
     {0, "02:00"}, {0, "03:00"}, {0, "04:00"}, {0, "05:00"}, {1, "08:00"}, {1, "09:00"},
 };
 
-class AdapterAdvancedJourney : public ::testing::TestWithParam<View> {
+class AdapterAdvancedJourney : public Journey {
  protected:
-  void SetUp() override { ASSERT_TRUE(hosts_.ready()); }
   Outcome Run(const AdvancedCase& c, const std::string& command) {
     return hosts_.Run(GetParam(), Target("phyadapters", "bdf", c.bdf), command);
   }
-  Hosts& hosts_ = Hosts::Get();
 };
 
 // The whole list, one parameter (the port split, which the boards that have
@@ -48,7 +41,7 @@ class AdapterAdvancedJourney : public ::testing::TestWithParam<View> {
 // refused change.
 TEST_P(AdapterAdvancedJourney, EveryAdapterOfTheDemoRefusesAdapterLevelParameters) {
   for (const AdvancedCase& c : kAdvancedCases) {
-    if (!journey::Lists(GetParam(), c.host)) continue;
+    if (!Lists(GetParam(), c.host)) continue;
     SCOPED_TRACE(c.bdf);
     const Outcome hardware = Run(c, "info hardware");
     ASSERT_EQ(0, hardware.status) << Readable(hardware.text);
@@ -64,8 +57,7 @@ TEST_P(AdapterAdvancedJourney, EveryAdapterOfTheDemoRefusesAdapterLevelParameter
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Host0, AdapterAdvancedJourney, ::testing::Values(View::kHost0));
-INSTANTIATE_TEST_SUITE_P(Host1, AdapterAdvancedJourney, ::testing::Values(View::kHost1));
-INSTANTIATE_TEST_SUITE_P(BothHosts, AdapterAdvancedJourney, ::testing::Values(View::kBoth));
+JOURNEY_VIEWS(AdapterAdvancedJourney);
 
 }  // namespace
+}  // namespace journey
