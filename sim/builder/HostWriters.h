@@ -52,7 +52,8 @@ void WriteEtcFiles(const HostLayout& h, TreeWriter& w);
 // folder of the iSCSI database ("var/lib/iscsi" or "etc/iscsi").
 void WriteIscsiDiscovery(const HostLayout& h, TreeWriter& w, const std::string& dbDir);
 // Stand-in programs for the ones the library runs (uname, netstat, iscsiadm,
-// nmcli, ifup, ifdown, ip, ethtool).
+// nmcli, ifup, ifdown, ip, ethtool, ...): shell scripts, and links to the
+// compiled stand-in program (sim/standin) for the ones it serves.
 void WriteStandIns(const HostLayout& h, TreeWriter& w);
 // The iSCSI boot block of a second-generation or Morvik network function in
 // its port's NVRAM (the simulated adapter already made); nothing for another

@@ -1,13 +1,17 @@
 // Stand-in programs of a simulated host, for the programs the library runs.
 // The program runner finds them in the root's usr/bin and usr/sbin before the
-// real ones; they answer from the root's own files (found from the script's
+// real ones; they answer from the root's own files (found from their own
 // place) and never reach the machine's interfaces, iSCSI records or
-// NetworkManager.
+// NetworkManager. Most are shell scripts; a program the library runs within
+// an operation that must keep its pace (ethtool, in a Zr4 adapter's upgrade)
+// is a link to the compiled stand-in program of sim/standin.
 #include "HostWriters.h"
 
 namespace vtdm {
 namespace simhost {
 namespace {
+
+const char kStandInProgram[] = VTSIM_STANDIN_PROGRAM;
 
 const char kUname[] = R"SH(#!/bin/sh
 # uname of a simulated host: answers from the host's proc/sys/kernel; the
@@ -713,74 +717,6 @@ if [ $stats -eq 1 ]; then
 fi
 )SH";
 
-const char kEthtool[] = R"SH(#!/bin/sh
-# ethtool of a simulated host. The suite's own requests reach the simulated
-# adapters through the driver seam; this program answers the two commands
-# the suite runs as a program, for ports of the Zr4 network driver (ozde):
-#   -d IF        the driver's debug dump, as address, colon, two tabs and the
-#                bytes, 16 a line. Its records (length in three bytes, least
-#                significant first, a feature byte, the payload) are: idle
-#                check (feature 1, engine 0) with four zero bytes; the NVM
-#                configuration (feature 9): the adapter's configuration image
-#                (4,240 bytes at 0x10C000 of its secure NVRAM), each word most
-#                significant byte first; the default configuration (feature
-#                10) with six zero bytes; the NVM metadata (feature 11): the
-#                META text at 0x10E000, up to its first NUL.
-#   -f IF FILE   the driver's flash interface: it loads FILE from the root's
-#                lib/firmware, so a missing file fails with "No such file or
-#                directory"; other drivers do not implement flashing.
-root=$(cd "${0%/*}/../.." && pwd)
-fail() { echo "$1" >&2; exit "${2:-1}"; }
-# The interface's sysfs folder and driver name; an unknown name fails.
-port() {
-  case "$1" in ""|*/*|.*) fail "Cannot get device settings: No such device" 71 ;; esac
-  d="$root/sys/class/net/$1"
-  [ -d "$d" ] || fail "Cannot get device settings: No such device" 71
-  drv=$(readlink "$d/device/driver" 2>/dev/null)
-  drv=${drv##*/}
-}
-case "$1" in
-  -d)
-    [ $# -eq 2 ] || fail "ethtool: bad command line for -d"
-    port "$2"
-    [ "$drv" = ozde ] || fail "Cannot get register dump: Operation not supported" 74
-    nvm="$root/sim/$2/bootcfg.bin"
-    [ -f "$nvm" ] || fail "Cannot get register dump: Operation not supported" 74
-    printf 'Offset\t\tValues\n------\t\t------\n'
-    # Both regions through one awk: the configuration's bytes, a line "-",
-    # then the META text's bytes.
-    { od -An -v -tx1 -j 1097728 -N 4240 "$nvm"; echo -; od -An -v -tx1 -j 1105920 -N 8192 "$nvm"; } |
-      awk 'function put(b) { if (b != "") o[n++] = b }
-           function puts(t,   f, k, i) { k = split(t, f, " "); for (i = 1; i <= k; i++) put(f[i]) }
-           $0 == "-" { part = 1; next }
-           !part { for (i = 1; i <= NF; i++) w[nw++] = $i; next }
-           !ended { for (i = 1; i <= NF; i++) { if ($i == "00") { ended = 1; break } m[nm++] = $i } }
-           END {
-             puts("04 00 00 01 00 00 00 00 90 10 00 49")
-             for (i = 0; i < nw; i += 4) { put(w[i+3]); put(w[i+2]); put(w[i+1]); put(w[i]) }
-             puts("06 00 00 4a 00 00 00 00 00 00")
-             puts(sprintf("%02x %02x %02x", nm % 256, int(nm / 256) % 256, int(nm / 65536)))
-             put("4b")
-             for (i = 0; i < nm; i++) put(m[i])
-             for (i = 0; i < n; i++) {
-               if (i % 16 == 0) { if (i > 0) printf "\n"; printf "0x%04x:\t\t", i } else printf " "
-               printf "%s", tolower(o[i]) }
-             printf "\n" }'
-    ;;
-  -f)
-    [ $# -eq 3 ] || fail "ethtool: bad command line for -f"
-    port "$2"
-    [ "$drv" = ozde ] || fail "Flashing failed: Operation not supported"
-    case "$3" in ""|*/*|.*) fail "Flashing failed: Invalid argument" ;; esac
-    [ -f "$root/lib/firmware/$3" ] || fail "Flashing failed: No such file or directory"
-    fail "ethtool: flashing \"$3\" is not simulated on this host"
-    ;;
-  *)
-    fail "ethtool: \"$*\" is not simulated on this host"
-    ;;
-esac
-)SH";
-
 const char kMount[] = R"SH(#!/bin/sh
 # mount of a simulated host: only "mount -t debugfs none <dir>", which
 # succeeds when the folder exists in the root and changes nothing.
@@ -995,7 +931,7 @@ void WriteStandIns(const HostLayout&, TreeWriter& w) {
   w.File("usr/sbin/ifconfig", kIfconfig, 0755);
   w.File("usr/bin/nmcli", Logged(kNmcli), 0755);
   w.File("usr/sbin/ip", Logged(kIp), 0755);
-  w.File("usr/sbin/ethtool", Logged(kEthtool), 0755);
+  w.ProgramLink("usr/sbin/ethtool", kStandInProgram);
   w.File("usr/bin/mount", Logged(kMount), 0755);
   w.File("usr/bin/sg_inq", std::string(kScsiToolPrologue) + kSgInq, 0755);
   w.File("usr/bin/sg_readcap", std::string(kScsiToolPrologue) + kSgReadcap, 0755);

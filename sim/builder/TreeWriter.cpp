@@ -91,5 +91,15 @@ void TreeWriter::Link(const std::string& rel, const std::string& target) {
   if (symlink(RelativePath(dir, target).c_str(), p.c_str()) != 0) Fail(p + ": " + strerror(errno));
 }
 
+void TreeWriter::ProgramLink(const std::string& rel, const std::string& program) {
+  if (!ok()) return;
+  if (program.empty() || program[0] != '/' || access(program.c_str(), X_OK) != 0)
+    return Fail(program + ": no program to link " + rel + " to");
+  Parent(rel);
+  if (!ok()) return;
+  std::string p = Path(rel);
+  if (symlink(program.c_str(), p.c_str()) != 0) Fail(p + ": " + strerror(errno));
+}
+
 }  // namespace simhost
 }  // namespace vtdm

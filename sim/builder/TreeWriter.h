@@ -29,6 +29,10 @@ class TreeWriter {
   // A symbolic link at rel pointing to the root-relative path target, written
   // relative to the link's folder so the root can move.
   void Link(const std::string& rel, const std::string& target);
+  // A symbolic link at rel to a program outside the root (an absolute path),
+  // which must be there and executable: a link to nothing would let the
+  // program runner pass the root by and find the machine's own program.
+  void ProgramLink(const std::string& rel, const std::string& program);
   void Fail(const std::string& message);
 
  private:

@@ -9,6 +9,7 @@
 #include "DeviceTable.h"
 #include "DriverSeam.h"
 #include "ProgramRunner.h"
+#include "TreeWriter.h"
 #include "VtsimCli.h"
 
 #include <climits>
@@ -22,6 +23,7 @@
 #include <set>
 #include <sstream>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 namespace vtdm_test {
 namespace {
@@ -304,6 +306,30 @@ TEST(BuilderHost, StandInsForNetworkControlStayInTheRoot) {
   EXPECT_NE(std::string::npos, r.err.find("Operation not supported"));
   EXPECT_FALSE(vtdm::RunProgram({"ethtool", "-S", "eth0"}, r));
   EXPECT_NE(std::string::npos, r.err.find("not simulated"));
+}
+
+// A compiled stand-in is a link to a program of the build: a link to nothing
+// would let the program runner pass the root by for the machine's own
+// program, so the writer fails instead of writing one.
+TEST(BuilderHost, LinksAStandInOnlyToAProgramThatIsThere) {
+  ScopedTempDir dir;
+  TreeWriter linked(dir.path());
+  linked.ProgramLink("usr/sbin/tool", "/bin/sh");
+  EXPECT_TRUE(linked.ok()) << linked.error();
+  char target[64] = {};
+  EXPECT_EQ(7, readlink((dir.path() + "/usr/sbin/tool").c_str(), target, sizeof target - 1));
+  EXPECT_STREQ("/bin/sh", target);
+  // Missing, relative, empty, not executable.
+  const std::string text = dir.path() + "/text";
+  WriteText(text, "no program");
+  ASSERT_EQ(0, chmod(text.c_str(), 0644));
+  const std::string programs[] = {"/nonexistent/vtsim-standin", "bin/sh", "", text};
+  for (const std::string& program : programs) {
+    TreeWriter w(dir.path());
+    w.ProgramLink("usr/bin/other", program);
+    EXPECT_FALSE(w.ok()) << program;
+    EXPECT_FALSE(Exists(dir.path() + "/usr/bin/other")) << program;
+  }
 }
 
 }  // namespace
