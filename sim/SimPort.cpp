@@ -262,8 +262,14 @@ std::unique_ptr<SimPort> SimPort::Open(const std::string& root, const std::strin
       errno = ENODEV;
       return nullptr;
     }
-    // "p" + name reaches the adapter only when it answers to that name too.
-    if (name.size() < 2 || name[0] != 'p' || !StampOf(base + name.substr(1) + "/desc", &descStamp)) {
+    // "p" + name reaches the adapter only when it answers to that name too
+    // (an adapter the batch holds was checked when the batch took it).
+    if (name.size() < 2 || name[0] != 'p') {
+      errno = ENODEV;
+      return nullptr;
+    }
+    const bool aliasHeld = inBatch && t_portBatch.held.count(base + name.substr(1)) != 0;
+    if (!aliasHeld && !StampOf(base + name.substr(1) + "/desc", &descStamp)) {
       errno = ENODEV;
       return nullptr;
     }

@@ -7,6 +7,7 @@
 #include "ChipFamily.h"
 #include "ChipPredicates.h"
 #include "ChipSupport.h"
+#include "DiscoveryCache.h"
 #include "DriverSeam.h"
 #include "PciDev.h"
 #include "PortParams.h"
@@ -67,7 +68,7 @@ uint32_t NetworkFunctions(const _ADAPTER_INFO* a) {
     snprintf(path, sizeof path, "/sys/bus/pci/devices/%04x:%02x:%02x.%x/class", a->domain_no & 0xFFFF,
              a->bus_no & 0xFF, a->device_no & 0x1F, fn);
     std::string text;
-    if (vtdm::ReadFile(vtdm::RootPath(path), text) && strtoul(text.c_str(), nullptr, 16) >> 16 == kNetworkClass)
+    if (vtdisc::ReadHostAttribute(path, &text) && strtoul(text.c_str(), nullptr, 16) >> 16 == kNetworkClass)
       ++n;
   }
   return n;

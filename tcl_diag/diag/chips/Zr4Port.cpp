@@ -9,6 +9,7 @@
 #include "ChipApiServices.h"
 
 #include "AdapterInfo.h"
+#include "DiscoveryCache.h"
 #include "Ethtool.h"
 #include "SysRoot.h"
 #include "VtmapiLog.h"
@@ -28,7 +29,7 @@ long FunctionClass(const _ADAPTER_INFO* a, uint32_t fn) {
   snprintf(path, sizeof path, "/sys/bus/pci/devices/%04x:%02x:%02x.%x/class", a->domain_no & 0xFFFF,
            a->bus_no & 0xFF, a->device_no & 0x1F, fn);
   std::string text;
-  if (!vtdm::ReadFile(vtdm::RootPath(path), text)) return -1;
+  if (!vtdisc::ReadHostAttribute(path, &text)) return -1;
   return static_cast<long>(strtoul(text.c_str(), nullptr, 16));
 }
 

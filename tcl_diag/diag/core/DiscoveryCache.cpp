@@ -5,6 +5,7 @@
 #include "SysRoot.h"
 #include "TextFiles.h"
 
+#include <atomic>
 #include <cctype>
 #include <map>
 #include <utility>
@@ -18,11 +19,16 @@ class DiscoveryCache {
   std::unordered_map<std::string, std::shared_ptr<const std::vector<std::string>>> found;
   std::unordered_map<std::string, std::shared_ptr<const DirListing>> listings;
   std::unordered_map<std::string, std::string> firstLines;
+  // A host attribute's text; absent from the map: not read yet; null: it
+  // could not be read.
+  std::unordered_map<std::string, std::shared_ptr<const std::string>> attributes;
+  unsigned long number = 0;
 };
 
 namespace {
 
 thread_local DiscoveryCache* t_cache = nullptr;
+std::atomic<unsigned long> g_discoveries{0};
 
 bool Blank(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
 
@@ -69,11 +75,13 @@ bool UnderSysClass(const std::string& path) {
   return path.compare(0, 11, "/sys/class/") == 0 && path.compare(0, 15, "/sys/class/net/") != 0;
 }
 
+
 }  // namespace
 
 DiscoveryScope::DiscoveryScope() {
   if (t_cache != nullptr) return;
   owned_ = new DiscoveryCache;
+  owned_->number = ++g_discoveries;
   t_cache = owned_;
 }
 
@@ -84,6 +92,26 @@ DiscoveryScope::~DiscoveryScope() {
 }
 
 bool InDiscovery() { return t_cache != nullptr; }
+
+unsigned long DiscoveryNumber() { return t_cache != nullptr ? t_cache->number : 0; }
+
+bool IsHostAttribute(const std::string& path) {
+  return path.compare(0, 21, "/sys/bus/pci/devices/") == 0 || path.compare(0, 12, "/sys/module/") == 0;
+}
+
+bool ReadHostAttribute(const std::string& path, std::string* text) {
+  if (t_cache == nullptr || !IsHostAttribute(path)) return vtdm::ReadFile(vtdm::RootPath(path), *text);
+  auto it = t_cache->attributes.find(path);
+  if (it == t_cache->attributes.end()) {
+    std::string read;
+    std::shared_ptr<const std::string> kept;
+    if (vtdm::ReadFile(vtdm::RootPath(path), read)) kept = std::make_shared<const std::string>(std::move(read));
+    it = t_cache->attributes.emplace(path, std::move(kept)).first;
+  }
+  if (it->second == nullptr) return false;
+  *text = *it->second;
+  return true;
+}
 
 const std::vector<size_t>& HostTable::LinesOf(const std::string& name) const {
   static const std::vector<size_t> kNone;

@@ -38,6 +38,20 @@ class DiscoveryScope {
 
 // True while this thread has a scope open.
 bool InDiscovery();
+// The number of the discovery under way on this thread (each scope opened
+// gets a new one); 0 outside a scope. What is known for one discovery is
+// known to be old when the number moved.
+unsigned long DiscoveryNumber();
+
+// A file of a PCI function's or a driver module's sysfs folder (platform
+// paths under "/sys/bus/pci/devices/" and "/sys/module/"): attributes that
+// nothing the library does changes, which several steps of one discovery
+// read (a function's resource table, its class, a storage driver's
+// version). In a scope each such file is read once, and a file that could
+// not be read is not tried again; outside a scope, and for any other path,
+// the file is read each time. False when it cannot be read.
+bool ReadHostAttribute(const std::string& path, std::string* text);
+bool IsHostAttribute(const std::string& path);
 
 // Which word of a line names the interface the line is about.
 enum class TableKey {
@@ -69,7 +83,8 @@ std::shared_ptr<const std::vector<std::string>> ReadFoundFileLines(const std::st
 // The listing of a storage-class folder and the first lines of its files,
 // as storage::SortedEntries and storage::FirstLine answer them. Kept only for
 // the folders of /sys/class but its network interfaces (what the library
-// never writes); null when
+// never writes (a host attribute's first line comes from ReadHostAttribute);
+// null when
 // nothing is kept (no scope, or another folder): the caller reads itself.
 struct DirListing {
   bool ok = false;

@@ -6,6 +6,7 @@
 #include "AdapterInfo.h"
 #include "ChipFamily.h"
 #include "Discovery.h"
+#include "DiscoveryCache.h"
 #include "DriverSeam.h"
 #include "InventoryFiles.h"
 #include "SysRoot.h"
@@ -79,10 +80,12 @@ bool DomainMatches(const pci_dev* d, unsigned dom) {
   LogMsg(VTMAPI_LOG_INFO, "vendor_id = 0x%x\n", static_cast<unsigned>(vendor));
   LogMsg(VTMAPI_LOG_INFO, "device_id = 0x%x\n", static_cast<unsigned>(device));
   LogMsg(VTMAPI_LOG_INFO, "irq_num = %d\n", static_cast<int>(irq));
-  std::string line;
+  // The resource table is read once per discovery: the base addresses
+  // read it again.
+  std::string table;
   unsigned long long base[3] = {0, 0, 0};
-  if (vtinv::ReadPlatformFirstLine(dir + "/resource", &line))
-    sscanf(line.c_str(), "%llx %llx %llx", &base[0], &base[1], &base[2]);
+  if (vtdisc::ReadHostAttribute(dir + "/resource", &table))
+    sscanf(table.substr(0, table.find('\n')).c_str(), "%llx %llx %llx", &base[0], &base[1], &base[2]);
   LogMsg(VTMAPI_LOG_INFO, "base_addr0 = 0x%llx, base_addr1 = 0x%llx, base_addr2 = 0x%llx\n", base[0], base[1],
          base[2]);
   return vendor == d->vendor_id && device == d->device_id && irq == d->irq && (base[0] >> 4) == (d->base_addr[0] >> 4);
@@ -229,12 +232,13 @@ void GetPciBaseAddr(_ADAPTER_INFO* adapter) {
   if (adapter == nullptr) return;
   std::string path = vtinv::Format("%s/%04x:%02x:%02x.%d/resource", "/sys/bus/pci/devices", adapter->domain_no,
                                    adapter->bus_no, adapter->device_no, static_cast<int>(adapter->function_no));
-  std::vector<std::string> lines;
-  if (!vtinv::ReadPlatformLines(path, &lines)) {
+  std::string table;
+  if (!vtdisc::ReadHostAttribute(path, &table)) {
     LogMsg(VTMAPI_LOG_INFO, "GetPciBaseAddr: %s failed.\n", path.c_str());
     return;
   }
   LogMsg(VTMAPI_LOG_INFO, "GetPciBaseAddr: %s opended.\n", path.c_str());
+  const std::vector<std::string> lines = vtdm::SplitLines(table);
   unsigned long long start = 0;
   if (lines.size() >= 1 && sscanf(lines[0].c_str(), "%llx", &start) == 1) adapter->pci_base_addr = start;
   if (lines.size() >= 3 && sscanf(lines[2].c_str(), "%llx", &start) == 1) adapter->pci_base_addr2 = start;

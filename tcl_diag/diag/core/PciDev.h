@@ -55,6 +55,8 @@ pci_dev* GetPciCfgInfo(const _ADAPTER_INFO* adapter);
 // path: kPciIdsPathLen bytes. 1 with the path, or 0 (path emptied).
 int FindPciIdsFile(char* path);
 int FindZV2PciIdsFile(char* path);
+// The maker's ids file: looked for once per discovery (DiscoveryCache.h),
+// each time outside one.
 int FindTslyPciIdsFile(char* path);
 void GetInstallationPath();
 

@@ -4,6 +4,7 @@
 #include "PciIdsFile.h"
 #include "SysfsReaders.h"
 
+#include "DiscoveryCache.h"
 #include "InventoryFiles.h"
 #include "SysRoot.h"
 #include "TextFiles.h"
@@ -30,6 +31,9 @@ struct CachedIds {
   struct timespec mtime;
   off_t size;
   std::shared_ptr<const PciIdsText> text;
+  // The discovery that last saw the file unchanged: within it the file is
+  // not looked at again (every function of a host asks for its names).
+  unsigned long checkedIn = 0;
 };
 
 std::mutex g_idsLock;
@@ -42,18 +46,26 @@ bool StartsWith(const std::string& s, const std::string& prefix) {
 }  // namespace
 
 std::shared_ptr<const PciIdsText> LoadPciIds(const std::string& path) {
+  const unsigned long discovery = vtdisc::DiscoveryNumber();
+  if (discovery != 0) {
+    std::lock_guard<std::mutex> g(g_idsLock);
+    auto it = g_ids.find(path);
+    if (it != g_ids.end() && it->second.checkedIn == discovery) return it->second.text;
+  }
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return nullptr;
   std::lock_guard<std::mutex> g(g_idsLock);
   auto it = g_ids.find(path);
   if (it != g_ids.end() && it->second.size == st.st_size && it->second.mtime.tv_sec == st.st_mtim.tv_sec &&
-      it->second.mtime.tv_nsec == st.st_mtim.tv_nsec)
+      it->second.mtime.tv_nsec == st.st_mtim.tv_nsec) {
+    it->second.checkedIn = discovery;
     return it->second.text;
+  }
   std::string text;
   if (!S_ISREG(st.st_mode) || !vtdm::ReadRegularFile(path, text)) return nullptr;
   auto ids = std::make_shared<PciIdsText>();
   ids->lines = vtdm::SplitLines(text);
-  g_ids[path] = CachedIds{st.st_mtim, st.st_size, ids};
+  g_ids[path] = CachedIds{st.st_mtim, st.st_size, ids, discovery};
   return ids;
 }
 
@@ -201,8 +213,18 @@ void GetInstallationPath() {
   LogMsg(VTMAPI_LOG_INFO, "gpInstallationPath [%s] gpModuleNamePath [%s]\n", gpInstallationPath, gpModuleNamePath);
 }
 
-int FindTslyPciIdsFile(char* path) {
-  if (path == nullptr) return 0;
+namespace {
+
+// Where the maker's ids file was found in a discovery: every function of a
+// host looks for it.
+struct FoundIds {
+  unsigned long discovery = 0;
+  int found = 0;
+  char path[kPciIdsPathLen] = {};
+};
+thread_local FoundIds t_foundIds;
+
+int SearchTslyPciIdsFile(char* path) {
   GetInstallationPath();
   path[0] = '\0';
   // Settings and the program's own places name real folders; the platform's
@@ -222,6 +244,22 @@ int FindTslyPciIdsFile(char* path) {
   if (TryIdsPath(vtdm::RootPath("/usr/share/vltn_pci.ids"), path)) return 1;
   path[0] = '\0';
   return 0;
+}
+
+}  // namespace
+
+int FindTslyPciIdsFile(char* path) {
+  if (path == nullptr) return 0;
+  const unsigned long discovery = vtdisc::DiscoveryNumber();
+  if (discovery != 0 && t_foundIds.discovery == discovery) {
+    memcpy(path, t_foundIds.path, kPciIdsPathLen);
+    return t_foundIds.found;
+  }
+  const int found = SearchTslyPciIdsFile(path);
+  t_foundIds.discovery = discovery;
+  t_foundIds.found = found;
+  memcpy(t_foundIds.path, path, kPciIdsPathLen);
+  return found;
 }
 
 int GetProdInfo(const pci_dev* dev, const char* sysIdsFile, const char* makerIdsFile, char* vendorOut,

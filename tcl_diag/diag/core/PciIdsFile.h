@@ -20,7 +20,8 @@ struct PciIdsText {
 };
 
 // The lines of an ids file (a real path, as the Find*PciIdsFile functions
-// give it), or null when it cannot be read.
+// give it), or null when it cannot be read. Kept while the file is unchanged;
+// within one discovery it is looked at only the first time.
 std::shared_ptr<const PciIdsText> LoadPciIds(const std::string& path);
 
 // Index (0-based) of the first line that starts with key and is not indented,

@@ -2,6 +2,7 @@
 #include "StorageChildren.h"
 
 #include "AdapterInfo.h"
+#include "DiscoveryCache.h"
 #include "InventoryFiles.h"
 #include "SysRoot.h"
 #include "VtmapiLog.h"
@@ -14,7 +15,7 @@ namespace {
 // The version the loaded storage driver reports, or "0.0.0".
 std::string StorageDriverVersion(const char* driver) {
   std::string text;
-  if (!vtdm::ReadFile(vtdm::RootPath(std::string("/sys/module/") + driver + "/version"), text))
+  if (!vtdisc::ReadHostAttribute(std::string("/sys/module/") + driver + "/version", &text))
     return "0.0.0";
   size_t end = text.find_first_of(" \t\r\n");
   if (end != std::string::npos) text.resize(end);

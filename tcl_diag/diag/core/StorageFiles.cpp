@@ -7,6 +7,7 @@
 #include "TextFiles.h"
 #include "VtmapiLog.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +50,14 @@ bool SortedEntries(const std::string& dir, std::vector<std::string>* names, cons
 std::string FirstLine(const std::string& dir, const std::string& file) {
   const std::string path = dir + "/" + file;
   if (const std::string* kept = vtdisc::KeptFirstLine(path)) return *kept;
+  if (vtdisc::IsHostAttribute(path)) {
+    // Read once per discovery with the function's and module's other files;
+    // the same bounded first line as below.
+    std::string text;
+    if (!vtdisc::ReadHostAttribute(path, &text)) return std::string();
+    text.resize(std::min<size_t>(text.size(), 255));
+    return std::string(text.c_str(), strcspn(text.c_str(), "\n"));
+  }
   char buf[256] = {};
   ReadFileContent(dir.c_str(), file.c_str(), buf, sizeof buf);
   vtdisc::KeepFirstLine(path, buf);

@@ -6,10 +6,18 @@
 #include "DiscoveryCache.h"
 #include "DriverInfo.h"
 #include "IfiInfo.h"
+#include "LibraryOnHost.h"
 #include "NetAddr.h"
+#include "PathObserver.h"
+#include "PciDev.h"
+#include "PciIdsFile.h"
 #include "StorageFiles.h"
+#include "SysRoot.h"
+#include "SysfsReaders.h"
 
 #include <arpa/inet.h>
+
+#include <map>
 
 using namespace vtdm_test;
 
@@ -89,6 +97,138 @@ TEST(DiscoveryCache, AChangeShowsFromTheNextDiscoveryOn) {
   EXPECT_EQ("second", storage::FirstLine("/sys/class/fc_host/host4", "symbolic_name"));
   vtdisc::DiscoveryScope next;
   EXPECT_EQ("192.168.2.2", Gateway("eth0"));
+}
+
+// Counts the platform paths resolved under the root while installed.
+class ResolvedPaths : public vtdm::PathObserver {
+ public:
+  ResolvedPaths() { vtdm::SetPathObserver(this); }
+  ~ResolvedPaths() override { vtdm::SetPathObserver(nullptr); }
+  void OnRootPath(const std::string& resolved) override { ++count_[resolved]; }
+  int Of(const std::string& rooted) const {
+    auto it = count_.find(rooted);
+    return it == count_.end() ? 0 : it->second;
+  }
+
+ private:
+  std::map<std::string, int> count_;
+};
+
+std::string Attribute(const std::string& path) {
+  std::string text;
+  return vtdisc::ReadHostAttribute(path, &text) ? text : "(none)";
+}
+
+TEST(DiscoveryCache, AFunctionsAndAModulesFilesAreReadOncePerDiscovery) {
+  ScopedFreshRoot root;
+  const std::string resource = "/sys/bus/pci/devices/0000:05:00.1/resource";
+  const std::string version = "/sys/module/kzx2i/version";
+  const std::string absent = "/sys/module/kzx2fc/version";
+  const std::string mtu = "/sys/class/net/eth5/mtu";  // the library changes it
+  root.Write(resource, "0x00000000fb000000 0x00000000fb7fffff 0x000000000014220c\n");
+  root.Write(version, "7.1.3\n");
+  root.Write(mtu, "1500\n");
+  {
+    vtdisc::DiscoveryScope discovery;
+    ResolvedPaths resolved;
+    EXPECT_EQ("0x00000000fb000000 0x00000000fb7fffff 0x000000000014220c\n", Attribute(resource));
+    EXPECT_EQ("7.1.3", storage::FirstLine("/sys/module/kzx2i", "version"));
+    EXPECT_EQ("(none)", Attribute(absent));
+    EXPECT_EQ("1500\n", Attribute(mtu));
+    root.Write(resource, "0x00000000fc000000 0x00000000fc7fffff 0x000000000014220c\n");
+    root.Write(version, "7.2.0\n");
+    root.Write(absent, "7.2.0\n");
+    root.Write(mtu, "9000\n");
+    EXPECT_EQ("0x00000000fb000000 0x00000000fb7fffff 0x000000000014220c\n", Attribute(resource));
+    EXPECT_EQ("7.1.3\n", Attribute(version));
+    EXPECT_EQ("7.1.3", storage::FirstLine("/sys/module/kzx2i", "version"));
+    EXPECT_EQ("(none)", Attribute(absent)) << "a file that was not there stays away for the discovery";
+    EXPECT_EQ("9000\n", Attribute(mtu)) << "another folder's file is read each time";
+    EXPECT_EQ(1, resolved.Of(root.dir() + resource));
+    EXPECT_EQ(1, resolved.Of(root.dir() + version));
+    EXPECT_EQ(1, resolved.Of(root.dir() + absent));
+    EXPECT_EQ(2, resolved.Of(root.dir() + mtu));
+  }
+  // Outside a discovery each read sees the file as it is; the next
+  // discovery reads everything again.
+  EXPECT_EQ("0x00000000fc000000 0x00000000fc7fffff 0x000000000014220c\n", Attribute(resource));
+  root.Write(version, "7.2.1\n");
+  EXPECT_EQ("7.2.1\n", Attribute(version));
+  vtdisc::DiscoveryScope next;
+  root.Write(version, "7.3.0\n");
+  EXPECT_EQ("7.3.0", storage::FirstLine("/sys/module/kzx2i", "version"));
+  EXPECT_EQ("7.2.0\n", Attribute(absent));
+}
+
+TEST(DiscoveryCache, TheIdsFileIsLookedForAndCheckedOncePerDiscovery) {
+  ScopedFreshRoot root;
+  const std::string ids = "/opt/Veltrin_Corporation/vtmapilnx/vltn_pci.ids";
+  root.Write(ids, "1e6b  Veltrin Corporation\n\t1687  First Name\n");
+  char path[kPciIdsPathLen] = {};
+  char name[256] = {};
+  unsigned long first = 0;
+  {
+    vtdisc::DiscoveryScope discovery;
+    first = vtdisc::DiscoveryNumber();
+    EXPECT_NE(0u, first);
+    ResolvedPaths resolved;
+    ASSERT_EQ(1, FindTslyPciIdsFile(path));
+    EXPECT_EQ(root.dir() + ids, path);
+    ReadDataFromPciIds(0x1E6B, 0x1687, name);
+    EXPECT_STREQ("First Name", name);
+    root.Write(ids, "1e6b  Veltrin Corporation\n\t1687  A Longer Other Name\n");
+    for (int i = 0; i < 3; ++i) {
+      memset(path, 0, sizeof path);
+      ASSERT_EQ(1, FindTslyPciIdsFile(path));
+      EXPECT_EQ(root.dir() + ids, path);
+      ReadDataFromPciIds(0x1E6B, 0x1687, name);
+      EXPECT_STREQ("First Name", name) << "the file is not looked at again in one discovery";
+    }
+    EXPECT_EQ(1, resolved.Of(root.dir() + ids));
+  }
+  EXPECT_EQ(0u, vtdisc::DiscoveryNumber());
+  vtdisc::DiscoveryScope next;
+  EXPECT_NE(first, vtdisc::DiscoveryNumber());
+  ReadDataFromPciIds(0x1E6B, 0x1687, name);
+  EXPECT_STREQ("A Longer Other Name", name);
+}
+
+// A refresh reads a function's resource table and the maker's ids file once,
+// and sees what changed in them since the last discovery.
+TEST(DiscoveryCache, ARefreshReadsAFunctionsFilesOnceAndSeesTheirChanges) {
+  LibraryOnHost lib("demo");
+  ASSERT_EQ(VTMAPI_OK, lib.status);
+  const ADAPTER_INFO* a = lib.Live("eth0");
+  ASSERT_NE(nullptr, a);
+  char function[64];
+  snprintf(function, sizeof function, "/sys/bus/pci/devices/%04x:%02x:%02x.%x", a->domain_no, a->bus_no,
+           a->device_no, a->function_no);
+  const std::string resource = lib.root() + function + "/resource";
+  const std::string ids = lib.root() + "/opt/Veltrin_Corporation/vtmapilnx/vltn_pci.ids";
+  // The demo's eth0: resource 2 at 0xf0000000, named by its subsystem line.
+  EXPECT_EQ(0xf0000000u, a->pci_base_addr2);
+  EXPECT_NE(std::string::npos, std::string(a->adapter.title).find("Wexa VT5762 Gigabit Ethernet PCIe Adapter"))
+      << a->adapter.title;
+  std::string table = ReadText(resource);
+  const size_t third = table.find('\n', table.find('\n') + 1) + 1;
+  table.replace(third, 18, "0x00000000f1230000");
+  WriteText(resource, table);
+  std::string names = ReadText(ids);
+  const std::string before = "\t\t1e6b 1687  Wexa VT5762", after = "\t\t1e6b 1687  Renamed Wexa";
+  ASSERT_NE(std::string::npos, names.find(before));
+  names.replace(names.find(before), before.size(), after);
+  WriteText(ids, names);
+  {
+    ResolvedPaths resolved;
+    ASSERT_EQ(VTMAPI_OK, VtmapiRefreshData());
+    EXPECT_EQ(1, resolved.Of(resource));
+    EXPECT_EQ(1, resolved.Of(ids));
+  }
+  a = lib.Live("eth0");
+  ASSERT_NE(nullptr, a);
+  EXPECT_EQ(0xf1230000u, a->pci_base_addr2);
+  EXPECT_NE(std::string::npos, std::string(a->adapter.title).find("Renamed Wexa Gigabit Ethernet PCIe Adapter"))
+      << a->adapter.title;
 }
 
 }  // namespace
