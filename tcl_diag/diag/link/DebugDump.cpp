@@ -5,6 +5,7 @@
 #include "ProgramRunner.h"
 #include "SysRoot.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +121,52 @@ void CloseAll() {
       }
 }
 
+// The whole file at path as fopen reads it (links followed); false when it
+// cannot be opened.
+bool ReadWhole(const char* path, std::string* text) {
+  FILE* in = fopen(path, "rb");
+  if (in == nullptr) return false;
+  char buf[8192];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, in)) > 0) text->append(buf, n);
+  const bool ok = ferror(in) == 0;
+  fclose(in);
+  return ok;
+}
+
+// The data part of a dump's lines: of each line, what follows its second tab
+// and first colon (tabs and colons dropped), with the line's end.
+std::string DataOfLines(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  int tabs = 0, colons = 0;
+  for (char c : text) {
+    if (c == '\t') {
+      ++tabs;
+    } else if (c == ':') {
+      ++colons;
+    } else if (c == '\n') {
+      if (tabs >= 2 && colons >= 1) out += c;
+      tabs = colons = 0;
+    } else if (tabs >= 2 && colons >= 1) {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The next word of text from *at, as fscanf's "%63s" reads it (a longer run
+// of characters comes as words of 63); false at the end.
+bool NextWord(const std::string& text, size_t* at, char (&word)[64]) {
+  size_t i = *at;
+  while (i < text.size() && isspace(static_cast<unsigned char>(text[i]))) ++i;
+  size_t n = 0;
+  while (i < text.size() && n < sizeof word - 1 && !isspace(static_cast<unsigned char>(text[i]))) word[n++] = text[i++];
+  word[n] = '\0';
+  *at = i;
+  return n > 0;
+}
+
 void CopyName(char* dst, const std::string& src) {
   if (src.size() >= kDumpNameSize) return;  // never a cut name
   memcpy(dst, src.c_str(), src.size() + 1);
@@ -172,30 +219,13 @@ void set_nvram_access_support(int supported) { gDrvNvmAccess = supported; }
 
 uint32_t extract_data_from_file(const char* src, const char* dst) {
   if (src == nullptr || dst == nullptr) return 2;
-  FILE* in = fopen(src, "r");
-  if (in == nullptr) return 159;
+  std::string text;
+  if (!ReadWhole(src, &text)) return 159;
   int fd = open(dst, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  FILE* out = fd >= 0 ? fdopen(fd, "w") : nullptr;
-  if (out == nullptr) {
-    if (fd >= 0) close(fd);
-    fclose(in);
-    return 159;
-  }
-  int tabs = 0, colons = 0, c;
-  while ((c = fgetc(in)) != EOF) {
-    if (c == '\t') {
-      ++tabs;
-    } else if (c == ':') {
-      ++colons;
-    } else if (c == '\n') {
-      if (tabs >= 2 && colons >= 1) fputc(c, out);
-      tabs = colons = 0;
-    } else if (tabs >= 2 && colons >= 1) {
-      fputc(c, out);
-    }
-  }
-  fclose(in);
-  return fclose(out) == 0 ? 0 : 159;
+  if (fd < 0) return 159;
+  const std::string data = DataOfLines(text);
+  const bool ok = write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size());
+  return close(fd) == 0 && ok ? 0 : 159;
 }
 
 uint32_t parse_dump(const char* dump_path, parsed_file_names* names, uint32_t request) {
@@ -206,13 +236,15 @@ uint32_t parse_dump(const char* dump_path, parsed_file_names* names, uint32_t re
   if (mkdtemp(buf.data()) == nullptr) return 159;  // mode 0700
   gSplit.dir = buf.data();
   gSplit.written.clear();
-  const std::string temp = gSplit.dir + "/temp";
-  if (extract_data_from_file(dump_path, temp.c_str()) != 0) return 159;
-  FILE* in = fopen(temp.c_str(), "r");
-  if (in == nullptr) return 159;
+  // The dump's data words, taken in memory: a copy of them in a file read
+  // back a word at a time cost more than the rest of the split.
+  std::string text;
+  if (!ReadWhole(dump_path, &text)) return 159;
+  const std::string data = DataOfLines(text);
+  size_t at = 0;
   uint64_t word = 0, size = 0, length = 0;
   char token[64];
-  while (fscanf(in, "%63s", token) == 1) {
+  while (NextWord(data, &at, token)) {
     const uint32_t value = static_cast<uint32_t>(strtoul(token, nullptr, 16));
     if (word <= 2) {
       length += static_cast<uint64_t>(value & 0xFF) << (8 * word);
@@ -230,9 +262,7 @@ uint32_t parse_dump(const char* dump_path, parsed_file_names* names, uint32_t re
         ++gSplit.counter[gSplit.feature];
     }
   }
-  fclose(in);
   CloseAll();
-  unlink(temp.c_str());
   for (int f = 9; f <= 12; ++f)
     if (gSplit.counter[f] == 1) {
       const bool saved = gSplit.omitEngine;
