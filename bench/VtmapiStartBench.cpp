@@ -9,7 +9,8 @@
 // A root given must hold a simulated host (its sim folder); any other is
 // refused with status 2. Without a root (or with "-") the bundled "large" host is built into a
 // temporary folder (and removed afterwards). Each figure is the median over
-// the rounds (5 by default). The scaling run builds hosts of 1, 4, 16, 64 and
+// the rounds (5 by default), the library and the walk in turn in each round,
+// wall time and the process's CPU time beside it. The scaling run builds hosts of 1, 4, 16, 64 and
 // 128 adapters, taken in turn from the adapters of "large", each with its
 // own interface names and addresses.
 #include "AdapterInfo.h"
@@ -25,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -37,6 +39,14 @@ namespace {
 double NowMs() {
   using namespace std::chrono;
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The process's CPU time: the library and the walk run in this process alone
+// (no thread, no program), so it is theirs.
+double CpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
 double Median(std::vector<double> v) {
@@ -74,6 +84,7 @@ void UseRoot(const std::string& root) {
 
 struct PhaseFigures {
   double ms = 0, walkMs = 0, simMs = 0;
+  double cpuMs = 0, walkCpuMs = 0;
   WalkStats walked;
   uint64_t simRequests = 0;
 };
@@ -105,30 +116,35 @@ Figures Measure(const std::string& root, int rounds, SimTimer* timer) {
     if (s != VTMAPI_OK) return f;
   }
   std::vector<double> start, refresh, startSim, refreshSim, startWalk, refreshWalk;
+  std::vector<double> startCpu, refreshCpu, startWalkCpu, refreshWalkCpu;
   for (int i = 0; i < rounds; i++) {
     timer->Reset();
-    double t0 = NowMs();
+    double c0 = CpuMs(), t0 = NowMs();
     if (VtmapiInitializeEx(1) != VTMAPI_OK) return f;
-    double t1 = NowMs();
+    double t1 = NowMs(), c1 = CpuMs();
     startSim.push_back(timer->Ms());
     f.start.simRequests = timer->Requests();
     timer->Reset();
-    double t2 = NowMs();
+    double c2 = CpuMs(), t2 = NowMs();
     VTMAPI_STATUS s = VtmapiRefreshData();
-    double t3 = NowMs();
+    double t3 = NowMs(), c3 = CpuMs();
     refreshSim.push_back(timer->Ms());
     f.refresh.simRequests = timer->Requests();
     VtmapiUninitialize();
     if (s != VTMAPI_OK) return f;
     start.push_back(t1 - t0);
     refresh.push_back(t3 - t2);
-    double w0 = NowMs();
+    startCpu.push_back(c1 - c0);
+    refreshCpu.push_back(c3 - c2);
+    double d0 = CpuMs(), w0 = NowMs();
     f.start.walked = PlainWalk(startFiles);
-    double w1 = NowMs();
+    double w1 = NowMs(), d1 = CpuMs();
     f.refresh.walked = PlainWalk(refreshFiles);
-    double w2 = NowMs();
+    double w2 = NowMs(), d2 = CpuMs();
     startWalk.push_back(w1 - w0);
     refreshWalk.push_back(w2 - w1);
+    startWalkCpu.push_back(d1 - d0);
+    refreshWalkCpu.push_back(d2 - d1);
   }
   f.start.ms = Median(start);
   f.start.simMs = Median(startSim);
@@ -136,6 +152,10 @@ Figures Measure(const std::string& root, int rounds, SimTimer* timer) {
   f.refresh.ms = Median(refresh);
   f.refresh.simMs = Median(refreshSim);
   f.refresh.walkMs = Median(refreshWalk);
+  f.start.cpuMs = Median(startCpu);
+  f.start.walkCpuMs = Median(startWalkCpu);
+  f.refresh.cpuMs = Median(refreshCpu);
+  f.refresh.walkCpuMs = Median(refreshWalkCpu);
   f.ok = true;
   return f;
 }
@@ -146,8 +166,10 @@ void PrintPhase(const char* name, const PhaseFigures& p) {
          p.ms, p.simMs, p.ms > 0 ? 100 * p.simMs / p.ms : 0.0, static_cast<unsigned long long>(p.simRequests), lib);
   printf("%-9s walk    %7.1f ms (%zu files, %zu bytes, %zu folders, %zu missing names)\n", name, p.walkMs,
          p.walked.files, p.walked.bytes, p.walked.dirs, p.walked.missing);
-  printf("%-9s ratio   %7.2f (library alone: %.2f; aim: 2 or less)\n", name, p.walkMs > 0 ? p.ms / p.walkMs : 0.0,
+  printf("%-9s ratio   %7.2f (library alone: %.2f; aim: 1.8 or less)\n", name, p.walkMs > 0 ? p.ms / p.walkMs : 0.0,
          p.walkMs > 0 ? lib / p.walkMs : 0.0);
+  printf("%-9s cpu     %7.1f ms against the walk's %.1f ms: ratio %.2f\n", name, p.cpuMs, p.walkCpuMs,
+         p.walkCpuMs > 0 ? p.cpuMs / p.walkCpuMs : 0.0);
 }
 
 std::string TempRoot(std::string* temp) {
