@@ -587,8 +587,10 @@ class Parser {
   }
 
   void Boot(const std::vector<Word>& w) {
-    if (!Positional(w, 1, "boot <ifname> [target=] [target-ip=] [lun=]") ||
-        !Options(w, 2, {"target", "target-ip", "lun"}))
+    if (!Positional(w, 1, "boot <ifname> [target=] [target-ip=] [lun=] ...") ||
+        !Options(w, 2,
+                 {"target", "target-ip", "lun", "vendor-id", "link-up-delay", "lun-busy-retries", "dns", "chap-id"},
+                 {"tcp-timestamp"}))
       return;
     if (d_->boot.size() == 2) return Fail("the boot table holds at most two NICs");
     BootDesc b;
@@ -605,6 +607,19 @@ class Parser {
       } else if (w[i].key == "lun") {
         if (!Number(w[i], 0, 0xFFFF, &v)) return;
         b.lun = static_cast<uint64_t>(v);
+      } else if (w[i].key == "vendor-id" || w[i].key == "chap-id") {
+        if (w[i].value.empty() || w[i].value.size() > 32) return Fail("bad " + w[i].key + " (1 to 32 characters)");
+        (w[i].key == "vendor-id" ? b.vendorId : b.chapId) = w[i].value;
+      } else if (w[i].key == "link-up-delay" || w[i].key == "lun-busy-retries") {
+        if (!Number(w[i], 0, 255, &v)) return;
+        (w[i].key == "link-up-delay" ? b.linkUpDelay : b.lunBusyRetries) = static_cast<uint32_t>(v);
+      } else if (w[i].key == "dns") {
+        const size_t comma = w[i].value.find(',');
+        b.dns1 = w[i].value.substr(0, comma);
+        b.dns2 = comma == std::string::npos ? std::string() : w[i].value.substr(comma + 1);
+        if (!IsIpv4(b.dns1) || !IsIpv4(b.dns2)) return Fail("bad dns \"" + w[i].value + "\" (two IPv4 addresses)");
+      } else if (w[i].key == "tcp-timestamp") {
+        b.tcpTimestamp = true;
       }
     }
     d_->boot.push_back(b);

@@ -31,10 +31,18 @@
 //                                 port's VLAN IDs too (a Morvik adapter with
 //                                 no VLAN interface has no VLAN table)
 //   boot <ifname> [target=<iqn>] [target-ip=] [lun=]
+//           [vendor-id=] [link-up-delay=] [lun-busy-retries=]
+//           [dns=<a.b.c.d>,<a.b.c.d>] [chap-id=] [tcp-timestamp]
 //                                 iSCSI boot NIC in the firmware boot table
 //                                 (and its logged-in session), and in the
 //                                 iSCSI boot block of its port's NVRAM on a
-//                                 second-generation or Morvik adapter
+//                                 second-generation or Morvik adapter; the
+//                                 block also holds the boot agent's DHCP
+//                                 vendor ID (32 characters at most), its
+//                                 link-up delay and LUN busy retries (0 to
+//                                 255), the initiator's DNS servers and CHAP
+//                                 ID (32 characters at most) and its TCP
+//                                 time stamp setting
 //   lun <target> <number> <disk|tape> [vendor=] [product=] [revision=]
 //           [size=<MiB>] [mount=<path>]
 //                                 a LUN of a boot line's target, seen through
@@ -162,6 +170,12 @@ struct BootDesc {
   std::string target;
   std::string targetIp;
   uint64_t lun = 0;
+  // What the boot block holds besides (none: empty, 0, off).
+  std::string vendorId;
+  uint32_t linkUpDelay = 0, lunBusyRetries = 0;
+  std::string dns1, dns2;
+  std::string chapId;
+  bool tcpTimestamp = false;
 };
 
 struct LunDesc {

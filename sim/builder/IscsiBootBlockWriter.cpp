@@ -13,7 +13,9 @@
 // A function that a "boot" line of the description names boots from its
 // target: boot to the target on, the port's address, mask and gateway as the
 // initiator's, the host's initiator name, the first target enabled with the
-// boot line's address, name and LUN on port 3260. The block is kept as the
+// boot line's address, name and LUN on port 3260; the line's vendor ID,
+// link-up delay, LUN busy retries, DNS servers, initiator CHAP ID and TCP
+// time stamp setting. The block is kept as the
 // adapter's firmware stores it: every 32-bit word's bytes reversed, the
 // CRC-32 of the stored bytes in its last word.
 #include "HostWriters.h"
@@ -32,20 +34,25 @@ namespace simhost {
 
 namespace {
 
-constexpr uint32_t kBootToTarget = 0x8;  // general flags: boot to the target
+// General flags: boot to the target, the TCP time stamp.
+constexpr uint32_t kBootToTarget = 0x8, kTcpTimestamp = 0x20;
 constexpr size_t kInitiatorNameSize = 129, kTargetNameSize = 129;
+// The general part, alike in both layouts: the DHCP vendor ID, the link-up
+// delay and the LUN busy retries.
+constexpr size_t kVendorId = 8, kVendorIdSize = 33, kLinkUpDelay = 41, kLunBusyRetries = 42;
 
 // Where a layout keeps what a boot line gives.
 struct BootLayout {
   size_t size;
   uint16_t signature, version;
   size_t initiatorAddr, initiatorMask, initiatorGateway, initiatorName;
+  size_t initiatorChapId, chapIdSize, primaryDns, secondaryDns;
   size_t target1;                         // ctrl_flags at 0, TCP port at 2
   size_t targetAddr, targetLun, targetName;  // within the target
 };
 
-constexpr BootLayout kLayoutV1 = {1024, 0, 0x0100, 168, 172, 176, 180, 424, 4, 8, 60};
-constexpr BootLayout kLayoutV2 = {2048, 0x6269, 0x0200, 168, 184, 200, 248, 704, 4, 20, 168};
+constexpr BootLayout kLayoutV1 = {1024, 0, 0x0100, 168, 172, 176, 180, 309, 33, 359, 363, 424, 4, 8, 60};
+constexpr BootLayout kLayoutV2 = {2048, 0x6269, 0x0200, 168, 184, 200, 248, 377, 129, 216, 232, 704, 4, 20, 168};
 
 using Block = NvramBlock;
 
@@ -66,11 +73,18 @@ Block BlockOf(const HostLayout& h, const FunctionLayout& f, const BootLayout& l)
   if (line < 0) return k;
   const size_t i = static_cast<size_t>(line);
   const PortDesc& p = PortOf(h, f);
-  k.U32(4, kBootToTarget);
+  const BootDesc& b = d.boot[i];
+  k.U32(4, kBootToTarget | (b.tcpTimestamp ? kTcpTimestamp : 0));
+  k.Text(kVendorId, kVendorIdSize, b.vendorId);
+  k.b[kLinkUpDelay] = static_cast<uint8_t>(b.linkUpDelay);
+  k.b[kLunBusyRetries] = static_cast<uint8_t>(b.lunBusyRetries);
   k.Ipv4(l.initiatorAddr, p.ipv4);
   if (!p.ipv4.empty()) k.Ipv4Mask(l.initiatorMask, p.ipv4Prefix);
   k.Ipv4(l.initiatorGateway, p.gateway);
+  k.Ipv4(l.primaryDns, b.dns1);
+  k.Ipv4(l.secondaryDns, b.dns2);
   k.Text(l.initiatorName, kInitiatorNameSize, "iqn.2001-04.com.veltrin:" + d.hostname);
+  k.Text(l.initiatorChapId, l.chapIdSize, b.chapId);
   k.U16(l.target1, 1);
   k.U16(l.target1 + 2, 3260);
   k.Ipv4(l.target1 + l.targetAddr, BootTargetAddress(h, i));
