@@ -7,12 +7,15 @@
 // demo description: every boot setting of the demo's adapters starts at 0,
 // but for the second generation's first port, which boots from the iSCSI
 // target of the description's boot line (initiator 192.168.20.11/24 named
-// iqn.2001-04.com.veltrin:demo-host, target 192.168.20.200:3260 LUN 0).
+// iqn.2001-04.com.veltrin:demo-host, target 192.168.20.200:3260 LUN 0, with
+// the line's vendor ID, delays, DNS servers and CHAP ID), and the Morvik's
+// first port, whose FCoE boot settings are the description's fcoeboot line.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -463,6 +466,76 @@ TEST_F(BootCfg, AnAgentTakesTheWriteAfterAStaleOne) {
   EXPECT_EQ(std::vector<std::string>(), Changed(localHost, AdapterState(LocalRoot())));
   EXPECT_EQ(kRbxDone, Printed(true, kMorvikP0, "bootcfg -t rbx -o restore " +
                                                    File("vlan0.xml", "<RBXConfiguration><VLANID>0</VLANID></RBXConfiguration>")));
+}
+
+// The ranges a restore checks, each from both sides and at both ends: a
+// value below, at and above each bound. A value within is taken and shows;
+// one outside is refused with its message and the port keeps its settings.
+// The Morvik's link-up delay takes a byte (0 to 255), its LUN busy retries
+// and fabric discovery time-out 0 to 60; the Zr4's link-up delay and its
+// target and fabric login retries 0 to 60.
+TEST_F(BootCfg, RestoreRangesFromBothSides) {
+  const struct {
+    const char* bdf;
+    const char* element;
+    const char* label;  // the show's line of the field
+    long value;
+    const char* refusal;  // nullptr: taken
+  } cases[] = {
+      {kMorvikP0, "LinkUpDelayTime", "Link Up Delay Time", -1, "Invalid LinkUpDelay value. Valid Range (0-255)\r\n"},
+      {kMorvikP0, "LinkUpDelayTime", "Link Up Delay Time", 0, nullptr},
+      {kMorvikP0, "LinkUpDelayTime", "Link Up Delay Time", 255, nullptr},
+      {kMorvikP0, "LinkUpDelayTime", "Link Up Delay Time", 256, "Invalid LinkUpDelay value. Valid Range (0-255)\r\n"},
+      {kMorvikP0, "LUNBusyRetryCount", "LUN Busy Retry Count", -1,
+       "Invalid LUNBusyRetryCount value. Valid Range (0- 60)\r\n"},
+      {kMorvikP0, "LUNBusyRetryCount", "LUN Busy Retry Count", 0, nullptr},
+      {kMorvikP0, "LUNBusyRetryCount", "LUN Busy Retry Count", 60, nullptr},
+      {kMorvikP0, "LUNBusyRetryCount", "LUN Busy Retry Count", 61,
+       "Invalid LUNBusyRetryCount value. Valid Range (0- 60)\r\n"},
+      {kMorvikP0, "FabricDiscoveryTimeout", "Fabric Discovery Timeout", 0, nullptr},
+      {kMorvikP0, "FabricDiscoveryTimeout", "Fabric Discovery Timeout", 60, nullptr},
+      {kMorvikP0, "FabricDiscoveryTimeout", "Fabric Discovery Timeout", 61,
+       "Invalid FabricDiscoveryTimeout value. Valid Range (0-60)\r\n"},
+      {kZr4P1, "LinkUpDelayTime", "Target Login Retry Count", -1, "Invalid LinkUpDelay value. Valid Range (0-60)\r\n"},
+      {kZr4P1, "LinkUpDelayTime", "Target Login Retry Count", 0, nullptr},
+      {kZr4P1, "LinkUpDelayTime", "Target Login Retry Count", 60, nullptr},
+      {kZr4P1, "TargetLoginRetryCount", "Target Login Retry Count", -1,
+       "Invalid TargetLoginRetryCount value. Valid Range (0-60)\r\n"},
+      {kZr4P1, "TargetLoginRetryCount", "Target Login Retry Count", 0, nullptr},
+      {kZr4P1, "TargetLoginRetryCount", "Target Login Retry Count", 60, nullptr},
+      {kZr4P1, "FabricLoginRetryCount", "Fabric Login Retry Count", -1,
+       "Invalid FabricLoginRetryCount value. Valid Range (0-60)\r\n"},
+      {kZr4P1, "FabricLoginRetryCount", "Fabric Login Retry Count", 0, nullptr},
+      {kZr4P1, "FabricLoginRetryCount", "Fabric Login Retry Count", 60, nullptr},
+      {kZr4P1, "FabricLoginRetryCount", "Fabric Login Retry Count", 61,
+       "Invalid FabricLoginRetryCount value. Valid Range (0-60)\r\n"},
+  };
+  // Each port's own settings, given back at the end.
+  const std::string morvik = Path("ranges_morvik.xml"), zr4 = Path("ranges_zr4.xml");
+  EXPECT_EQ("", Printed(false, kMorvikP0, "bootcfg -t fcoe -o save " + morvik));
+  EXPECT_EQ("", Printed(false, kZr4P1, "bootcfg -t fcoe -o save " + zr4));
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string value = std::to_string(c.value);
+    SCOPED_TRACE(std::string(c.bdf) + " " + c.element + " " + value);
+    const std::string file = File("range" + std::to_string(n++) + ".xml",
+                                  std::string("<FCoEBootConfiguration><FCoEGeneral><") + c.element + ">" + value +
+                                      "</" + c.element + "></FCoEGeneral></FCoEBootConfiguration>");
+    const auto before = AdapterState(LocalRoot());
+    const RunResult run = Run(false, c.bdf, "bootcfg -t fcoe -o restore " + file);
+    EXPECT_EQ(c.refusal == nullptr ? kFcoeDone : c.refusal, Body(run.out));
+    EXPECT_EQ(c.refusal == nullptr ? 0 : kRefused, run.status);
+    if (c.refusal != nullptr) {
+      EXPECT_EQ(std::vector<std::string>(), Changed(before, AdapterState(LocalRoot())));
+      continue;
+    }
+    char line[64];
+    snprintf(line, sizeof line, "%-25s %-10ld\r\n", c.label, c.value);
+    const std::string shown = Printed(false, c.bdf, "bootcfg -t fcoe -o show General");
+    EXPECT_NE(std::string::npos, shown.find(line)) << shown;
+  }
+  EXPECT_EQ(kFcoeDone, Printed(false, kMorvikP0, "bootcfg -t fcoe -o restore " + morvik));
+  EXPECT_EQ(kFcoeDone, Printed(false, kZr4P1, "bootcfg -t fcoe -o restore " + zr4));
 }
 
 }  // namespace
