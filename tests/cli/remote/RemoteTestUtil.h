@@ -1,5 +1,6 @@
 // What the tests of both roads share: the connect record of the agent on
-// this machine, handle lists and the count of open descriptors.
+// this machine, handle lists, the iSCSI devices and an iface file to make,
+// a folder's names and the count of open descriptors.
 #ifndef VTDM_TESTS_REMOTE_TEST_UTIL_H
 #define VTDM_TESTS_REMOTE_TEST_UTIL_H
 
@@ -15,6 +16,8 @@
 #include <cctype>
 #include <cstring>
 #include <dirent.h>
+#include <set>
+#include <string>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -49,6 +52,45 @@ inline std::vector<uint32_t> List(GAM_STATUS (*list)(uint32_t, uint32_t*, uint32
   list(parent, &count, handles.data());
   handles.resize(std::min<uint32_t>(count, GAM_MAX_HANDLES));
   return handles;
+}
+
+// The iSCSI devices of a host in the order of their adapters, ports and
+// functions: the demo host's eth1 first.
+inline std::vector<uint32_t> IscsiDevices(uint32_t hostId) {
+  std::vector<uint32_t> devices;
+  for (uint32_t a : List(GAM_GetAdapterHandles, hostId))
+    for (uint32_t p : List(GAM_GetPhyPortHandles, a))
+      for (uint32_t f : List(GAM_GetFunctionHandles, p))
+        for (uint32_t d : List(GAM_GetISCSIHandles, f)) devices.push_back(d);
+  return devices;
+}
+
+// A static IPv4 iface file of the host API, to be made (its VLAN, MTU and
+// iface number left unset).
+inline GAM_ISCSI_IFACE_INFO_EX StaticIface(const char* name, const char* address) {
+  GAM_ISCSI_IFACE_INFO_EX file;
+  memset(&file, 0, sizeof file);
+  strcpy(file.IFaceFileName, name);
+  file.IFaceFileInfo.IsIPv4 = 1;
+  strcpy(file.IFaceFileInfo.IPv4Address, address);
+  strcpy(file.IFaceFileInfo.IPv4SubnetMask, "255.255.255.0");
+  file.IFaceFileInfo.IPCategory = VtDM_kSTATIC;
+  file.IFaceFileInfo.ModifiedState = VtDM_kCreated;
+  file.IFaceFileInfo.VLAN_ID = 0xFFFFFFFF;
+  file.IFaceFileInfo.MTU = 0xFFFFFFFF;
+  file.IFaceFileInfo.IFACE_NUM = 0xFFFFFFFF;
+  return file;
+}
+
+// The names in a folder, less the hidden ones.
+inline std::set<std::string> FolderNames(const std::string& dir) {
+  std::set<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') names.insert(e->d_name);
+    closedir(d);
+  }
+  return names;
 }
 
 inline int OpenDescriptors() {

@@ -26,26 +26,9 @@ using remote_test::Local;
 using remote_test::Records;
 using remote_test::Remote;
 using remote_test::WithPassword;
-
-std::set<std::string> FolderNames(const std::string& dir) {
-  std::set<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') names.insert(e->d_name);
-    closedir(d);
-  }
-  return names;
-}
-
-// The iSCSI devices of a host, in handle order.
-std::vector<uint32_t> IscsiDevices(uint32_t hostId) {
-  std::vector<uint32_t> devices;
-  for (uint32_t a : List(GAM_GetAdapterHandles, hostId))
-    for (uint32_t p : List(GAM_GetPhyPortHandles, a))
-      for (uint32_t f : List(GAM_GetFunctionHandles, p))
-        for (uint32_t d : List(GAM_GetISCSIHandles, f)) devices.push_back(d);
-  return devices;
-}
+using remote_test::FolderNames;
+using remote_test::IscsiDevices;
+using remote_test::StaticIface;
 
 // Everything one device's getters answer, as bytes and texts, with their
 // statuses.
@@ -136,28 +119,12 @@ class IscsiDeviceRoads : public remote_test::RoadsTest {
   }
 };
 
-// A static IPv4 iface file of the host API, to be made.
-GAM_ISCSI_IFACE_INFO_EX NewIface(const char* name, const char* address) {
-  GAM_ISCSI_IFACE_INFO_EX file;
-  memset(&file, 0, sizeof file);
-  strcpy(file.IFaceFileName, name);
-  file.IFaceFileInfo.IsIPv4 = 1;
-  strcpy(file.IFaceFileInfo.IPv4Address, address);
-  strcpy(file.IFaceFileInfo.IPv4SubnetMask, "255.255.255.0");
-  file.IFaceFileInfo.IPCategory = VtDM_kSTATIC;
-  file.IFaceFileInfo.ModifiedState = VtDM_kCreated;
-  file.IFaceFileInfo.VLAN_ID = 0xFFFFFFFF;
-  file.IFaceFileInfo.MTU = 0xFFFFFFFF;
-  file.IFaceFileInfo.IFACE_NUM = 0xFFFFFFFF;
-  return file;
-}
-
 TEST_F(IscsiDeviceRoads, TheGettersAnswerTheSameOnBothRoads) {
   // Of the demo host's own iface files only eth1's boot iface carries an
   // address, so eth1's device (the first) lists it; that device gets one
   // more with an address through the library, alike on both hosts: in this
   // process, and on the agent's root before the agent starts.
-  GAM_ISCSI_IFACE_INFO_EX file = NewIface("kzx2i.both", "192.168.20.88");
+  GAM_ISCSI_IFACE_INFO_EX file = StaticIface("kzx2i.both", "192.168.20.88");
   GAM_ISCSI_IFACE_INFO_EX* list[] = {&file};
   const auto addIface = [&](uint32_t host) {
     const std::vector<uint32_t> devices = IscsiDevices(host);
@@ -231,7 +198,7 @@ TEST_F(IscsiDeviceRoads, ChangesThroughTheAgentReachItsRoot) {
   const uint32_t device = devices[0];
 
   // A new static iface file, named by the record's file name.
-  GAM_ISCSI_IFACE_INFO_EX file = NewIface("kzx2i.roads", "192.168.20.77");
+  GAM_ISCSI_IFACE_INFO_EX file = StaticIface("kzx2i.roads", "192.168.20.77");
   GAM_ISCSI_IFACE_INFO_EX* list[] = {&file};
   ASSERT_EQ(0, GAM_SetiSCSIIFaceFileInfo(device, 1, list));
   EXPECT_NE(std::string::npos,

@@ -48,16 +48,6 @@ uint32_t Ipv4(const char* text) {
   return v;
 }
 
-std::set<std::string> Entries(const std::string& dir) {
-  std::set<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') names.insert(e->d_name);
-    closedir(d);
-  }
-  return names;
-}
-
 // Every target of every iSCSI device's portals, with its persistent logins
 // as each road answers them: the counting call's status and number, then the
 // filling call's status and records.
@@ -103,9 +93,9 @@ class IscsiTargetRoads : public remote_test::RoadsTest {
   // records' text.
   static std::string NodeState() {
     std::string state;
-    for (const std::string& t : Entries(Nodes()))
-      for (const std::string& p : Entries(Nodes() + "/" + t))
-        for (const std::string& i : Entries(Nodes() + "/" + t + "/" + p))
+    for (const std::string& t : remote_test::FolderNames(Nodes()))
+      for (const std::string& p : remote_test::FolderNames(Nodes() + "/" + t))
+        for (const std::string& i : remote_test::FolderNames(Nodes() + "/" + t + "/" + p))
           state += t + "/" + p + "/" + i + ":" + vtdm_test::ReadText(Nodes() + "/" + t + "/" + p + "/" + i) + "|";
     return state;
   }
@@ -197,7 +187,7 @@ TEST_F(IscsiTargetRoads, AStaticTargetAddedThroughTheAgentReachesTheNodeDatabase
   GAM_DisconnectHost(&hostId);
 
   const std::string dir = Nodes() + "/" + kStaticTarget;
-  EXPECT_EQ((std::set<std::string>{"10.0.0.18,3260,1", "10.0.0.28,3261,1"}), Entries(dir));
+  EXPECT_EQ((std::set<std::string>{"10.0.0.18,3260,1", "10.0.0.28,3261,1"}), remote_test::FolderNames(dir));
   const std::string record = vtdm_test::ReadText(dir + "/10.0.0.18,3260,1/" + kIface);
   EXPECT_NE(std::string::npos, record.find("node.discovery_type = static\n")) << record;
   EXPECT_NE(std::string::npos, record.find("node.conn[0].address = 10.0.0.18\n")) << record;

@@ -38,33 +38,6 @@ using remote_test::V;
 // kernel shows them after "echo 3 > sriov_numvfs".
 constexpr uint32_t kVfs = 3;
 
-// A static IPv4 iface file to be made on eth1's iSCSI device.
-GAM_ISCSI_IFACE_INFO_EX ShortListIface(const char* name, const char* address) {
-  GAM_ISCSI_IFACE_INFO_EX file;
-  memset(&file, 0, sizeof file);
-  strcpy(file.IFaceFileName, name);
-  file.IFaceFileInfo.IsIPv4 = 1;
-  strcpy(file.IFaceFileInfo.IPv4Address, address);
-  strcpy(file.IFaceFileInfo.IPv4SubnetMask, "255.255.255.0");
-  file.IFaceFileInfo.IPCategory = VtDM_kSTATIC;
-  file.IFaceFileInfo.ModifiedState = VtDM_kCreated;
-  file.IFaceFileInfo.VLAN_ID = 0xFFFFFFFF;
-  file.IFaceFileInfo.MTU = 0xFFFFFFFF;
-  file.IFaceFileInfo.IFACE_NUM = 0xFFFFFFFF;
-  return file;
-}
-
-// The iSCSI devices of a host in the order of their adapters, ports and
-// functions: eth1's first.
-std::vector<uint32_t> ShortListIscsiDevices(uint32_t hostId) {
-  std::vector<uint32_t> devices;
-  for (uint32_t a : List(GAM_GetAdapterHandles, hostId))
-    for (uint32_t p : List(GAM_GetPhyPortHandles, a))
-      for (uint32_t f : List(GAM_GetFunctionHandles, p))
-        for (uint32_t d : List(GAM_GetISCSIHandles, f)) devices.push_back(d);
-  return devices;
-}
-
 // The demo host on a root of this test's own, with the longer lists; the
 // iface files are written through the library there, as a utility on that
 // machine would, before any agent starts.
@@ -73,11 +46,11 @@ const std::string& ShortListRoot() {
     const std::string r = vtdm_test::BuildHost("demo");
     vtdm_test::WriteText(r + "/sys/bus/pci/devices/0000:05:00.0/sriov_numvfs", std::to_string(kVfs) + "\n");
     remote_test::LibraryOn(r, [](uint32_t hostId) {
-      const std::vector<uint32_t> devices = ShortListIscsiDevices(hostId);
+      const std::vector<uint32_t> devices = remote_test::IscsiDevices(hostId);
       EXPECT_FALSE(devices.empty());
       if (devices.empty()) return 0;
-      GAM_ISCSI_IFACE_INFO_EX one = ShortListIface("kzx2i.short1", "192.168.20.61");
-      GAM_ISCSI_IFACE_INFO_EX two = ShortListIface("kzx2i.short2", "192.168.20.62");
+      GAM_ISCSI_IFACE_INFO_EX one = remote_test::StaticIface("kzx2i.short1", "192.168.20.61");
+      GAM_ISCSI_IFACE_INFO_EX two = remote_test::StaticIface("kzx2i.short2", "192.168.20.62");
       GAM_ISCSI_IFACE_INFO_EX* list[] = {&one, &two};
       EXPECT_EQ(0, GAM_SetiSCSIIFaceFileInfo(devices[0], 2, list));
       return 0;
@@ -240,7 +213,7 @@ TEST_F(ShortArrayRoads, EveryCountedListTheAgentServesWritesOnlyTheRoomAndCounts
           zr4Port = p;
         }
   ASSERT_NE(0u, zr4Adapter);
-  const std::vector<uint32_t> iscsi = ShortListIscsiDevices(hostId);
+  const std::vector<uint32_t> iscsi = remote_test::IscsiDevices(hostId);
   ASSERT_FALSE(iscsi.empty());
   // The iSCSI boot target of eth1's device and the FCoE disks of eth3's.
   uint32_t hostTargets = GAM_MAX_HANDLES;

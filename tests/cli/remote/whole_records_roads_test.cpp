@@ -523,11 +523,8 @@ GAM_ISCSI_IFACE_INFO_EX IfaceNamed(uint32_t device, const char* name) {
 
 // eth1's iSCSI device: the first in the order of adapters, ports and functions.
 uint32_t WholeIscsiDevice(uint32_t hostId) {
-  for (uint32_t a : List(GAM_GetAdapterHandles, hostId))
-    for (uint32_t p : List(GAM_GetPhyPortHandles, a))
-      for (uint32_t f : List(GAM_GetFunctionHandles, p))
-        for (uint32_t d : List(GAM_GetISCSIHandles, f)) return d;
-  return 0;
+  const std::vector<uint32_t> devices = remote_test::IscsiDevices(hostId);
+  return devices.empty() ? 0 : devices[0];
 }
 
 // An iface file made through the library and read whole through the agent,
