@@ -300,7 +300,8 @@ const rfx::IscsiPeer* IscsiPeerOf(int32_t id) {
   return nullptr;
 }
 
-// A device's general configuration: its DHCP flag and one IPv4 entry.
+// A device's general configuration: its MTU, VLAN and flags, an IPv4 entry
+// and an IPv6 entry.
 PGetIscsiGeneralConfigResponse* IscsiGeneralConfigHandler(GenericRequest* request, svc_req*) {
   PGetIscsiGeneralConfigResponse* r = Fresh<GetIscsiGeneralConfigResponse>();
   const rfx::IscsiPeer* peer = IscsiPeerOf(request->hash);
@@ -309,15 +310,24 @@ PGetIscsiGeneralConfigResponse* IscsiGeneralConfigHandler(GenericRequest* reques
     return r;
   }
   IscsiGeneralConfig& c = (*r)->cfg;
-  c.iMTU = 1500;
+  c.iMTU = peer->mtu;
+  c.iVLANID = peer->vlan;
   c.bIPv4EnableDHCP = peer->ipv4Dhcp;
-  c.iCfgEntryCount = 1;
+  c.bIPv6EnableDHCP = peer->ipv6Dhcp;
+  c.bProcessRouterAdvertisements = peer->routerAdvertisements;
+  c.iCfgEntryCount = 2;
   GeneralConfigEntry* e = Node<GeneralConfigEntry>();
   e->iEntryType = 0;
   Put(e->IPv4Cfg.acIPv4Str, peer->ipv4);
   Put(e->IPv4Cfg.acSubnetMask, peer->mask);
   Put(e->IPv4Cfg.acDefaultGateway, peer->gateway);
   e->IPv4Cfg.iEnableDHCP = peer->ipv4Dhcp;
+  GeneralConfigEntry* v6 = Node<GeneralConfigEntry>();
+  v6->iEntryType = 1;
+  Put(v6->IPv6Cfg.acAddress, peer->ipv6);
+  Put(v6->IPv6Cfg.acDefaultGateway, peer->gateway6);
+  v6->IPv6Cfg.iPrefixLength = peer->prefix6;
+  e->next = v6;
   c.CfgEntry = e;
   return r;
 }

@@ -62,8 +62,10 @@ constexpr int32_t kTcpOffloadConnections = 23;
 // With "--host iscsi-dhcp" each function carries an iSCSI device with its
 // general configuration (GETISCSIGENERALCONFIG): the Morvik's takes its IPv4
 // address from DHCP and reports the address it was given, the Gorse's holds
-// a static one. SETISCSIGENERALCONFIG of either answers success and keeps
-// nothing.
+// a static one; each has an MTU, a VLAN, its IPv6 DHCP and router
+// advertisement settings (each set on one device only) and one IPv4 and one
+// IPv6 entry, in that order. SETISCSIGENERALCONFIG of either answers success
+// and keeps nothing.
 struct IscsiPeer {
   int32_t id;
   const char* title;
@@ -72,12 +74,17 @@ struct IscsiPeer {
   const char* ipv4;
   const char* mask;
   const char* gateway;
+  int32_t mtu, vlan;
+  bool ipv6Dhcp, routerAdvertisements;
+  const char* ipv6;
+  const char* gateway6;
+  int32_t prefix6;
 };
 constexpr IscsiPeer kIscsiPeers[2] = {
     {kIscsiDeviceId, kIscsiTitle, {0x00, 0x10, 0x18, 0xCC, 0x00, 0x01}, true, "192.168.60.31", "255.255.255.0",
-     "192.168.60.1"},
+     "192.168.60.1", 4500, 41, false, true, "fd00:60::31", "fd00:60::1", 64},
     {0x00002401, "Gorse iSCSI Offload Adapter", {0x00, 0x10, 0x18, 0xCC, 0x00, 0x02}, false, "192.168.60.32",
-     "255.255.255.0", "192.168.60.1"},
+     "255.255.254.0", "192.168.60.2", 7500, 42, true, false, "fd00:60::32", "fd00:60::2", 80},
 };
 
 }  // namespace win_resource_fixture
