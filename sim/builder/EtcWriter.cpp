@@ -1,6 +1,7 @@
 // etc files, DHCP leases, iSCSI interface files and the PCI ids files.
 #include "FirmwareTables.h"
 #include "HostWriters.h"
+#include "StorageStats.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -221,20 +222,18 @@ void WriteIscsi(const HostLayout& h, TreeWriter& w) {
                "# END RECORD\n",
            0600);
     uint64_t k = i + 1;
+    // The session's counters: the values the description's iscsistat lines
+    // give the session through the boot port, the others multiples of the
+    // session's number, in the order of the names.
     std::string stats = "iSCSI SNMP:\n";
-    const struct {
-      const char* name;
-      uint64_t value;
-    } counters[] = {
-        {"txdata_octets", 48213504 * k},  {"rxdata_octets", 1073741824 * k}, {"noptx_pdus", 12 * k},
-        {"scsicmd_pdus", 262144 * k},     {"tmfcmd_pdus", 2 * k},            {"login_pdus", 1 * k},
-        {"text_pdus", 3 * k},             {"dataout_pdus", 11771 * k},       {"logout_pdus", 4 * k},
-        {"snack_pdus", 5 * k},            {"noprx_pdus", 13 * k},            {"scsirsp_pdus", 262140 * k},
-        {"tmfrsp_pdus", 6 * k},           {"textrsp_pdus", 7 * k},           {"datain_pdus", 262100 * k},
-        {"logoutrsp_pdus", 8 * k},        {"r2t_pdus", 11770 * k},           {"async_pdus", 9 * k},
-        {"rjt_pdus", 10 * k},             {"digest_err", 14 * k},            {"timeout_err", 15 * k},
-    };
-    for (const auto& c : counters) stats += std::string(c.name) + ": " + std::to_string(c.value) + "\n";
+    const uint64_t made[] = {48213504, 1073741824, 12, 262144, 2,      1,     3,  11771, 4,  5, 13,
+                             262140,   6,          7,  262100, 8,      11770, 9,  10,    14, 15};
+    size_t n = 0;
+    for (const std::string& name : IscsiSessionCounterNames()) {
+      const uint64_t value = n < sizeof made / sizeof made[0] ? made[n] * k : 0;
+      stats += name + ": " + std::to_string(GivenStat(d, StatOf::kIscsi, d.boot[i].ifname, name, value)) + "\n";
+      ++n;
+    }
     stats += "iSCSI Extended:\ntx_sendpage_failures: 0\nrx_discontiguous_hdr: 0\neh_abort_cnt: 0\n";
     std::string dir = "sim/iscsi/session" + std::to_string(k);
     w.File(dir + "/target", BootTargetName(d, i) + "\n");

@@ -759,6 +759,7 @@ class Parser {
         return false;
       }
       names = IscsiCounterNames();
+      names.insert(names.end(), IscsiSessionCounterNames().begin(), IscsiSessionCounterNames().end());
     } else if (st.of == StatOf::kFcoe) {
       if (!HasFcoeFunction(st.ifname, ports)) {
         Fail("fcoestat interface " + st.ifname + " has no FCoE function", st.line);

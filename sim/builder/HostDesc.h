@@ -77,7 +77,11 @@
 //                                 counters of the iSCSI offload child of the
 //                                 port <ifname>, by the names of the files
 //                                 its driver keeps them in (login_successes
-//                                 ...); the others keep the builder's values
+//                                 ...), and of the boot session through it
+//                                 (if a boot line gives it one), by the
+//                                 names iscsiadm prints them under
+//                                 (txdata_octets ...); the others keep the
+//                                 builder's values
 //   fcoestat <ifname> <name>=<value> ...
 //                                 counters of the FCoE function of the port
 //                                 <ifname> (its offload child, or the Zr4

@@ -12,6 +12,15 @@ const std::vector<std::string>& IscsiCounterNames() {
   return kNames;
 }
 
+const std::vector<std::string>& IscsiSessionCounterNames() {
+  static const std::vector<std::string> kNames = {
+      "txdata_octets", "rxdata_octets", "noptx_pdus",   "scsicmd_pdus", "tmfcmd_pdus", "login_pdus",
+      "text_pdus",     "dataout_pdus",  "logout_pdus",  "snack_pdus",   "noprx_pdus",  "scsirsp_pdus",
+      "tmfrsp_pdus",   "textrsp_pdus",  "datain_pdus",  "logoutrsp_pdus", "r2t_pdus",  "async_pdus",
+      "rjt_pdus",      "digest_err",    "timeout_err"};
+  return kNames;
+}
+
 const std::vector<std::string>& FcHostStatNames() {
   static const std::vector<std::string> kNames = {
       "seconds_since_last_reset", "tx_frames", "rx_frames", "tx_words", "rx_words", "lip_count", "nos_count",

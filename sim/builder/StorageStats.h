@@ -1,5 +1,6 @@
-// The counters of a host's storage functions that iscsistat and fcoestat
-// lines of its description may give, and the value a line gives one of them.
+// The counters of a host's storage functions (and of its boot sessions) that
+// iscsistat and fcoestat lines of its description may give, and the value a
+// line gives one of them.
 #ifndef VTDM_SIM_BUILDER_STORAGE_STATS_H
 #define VTDM_SIM_BUILDER_STORAGE_STATS_H
 
@@ -14,6 +15,8 @@ namespace simhost {
 
 // The iSCSI offload driver's counters of one SCSI host, a debugfs file each.
 const std::vector<std::string>& IscsiCounterNames();
+// The counters of one iSCSI session as iscsiadm prints them ("iSCSI SNMP").
+const std::vector<std::string>& IscsiSessionCounterNames();
 // The statistics the kernel keeps per FC host, a file each in its
 // "statistics" folder.
 const std::vector<std::string>& FcHostStatNames();

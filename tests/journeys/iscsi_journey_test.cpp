@@ -1,9 +1,9 @@
 // The iSCSI journey: the iSCSI view, an iSCSI device selected by its MAC
-// address, its vital signs, sessions and statistics, an iface file added,
-// edited and deleted through it, its ping test, and the iSCSI boot
-// configuration of each port that boots from iSCSI shown, saved and
-// restored from the same file, on host 0, on host 1 and with both hosts
-// listed. Expected texts: the iSCSI display, iface, ping test and boot
+// address, its vital signs, sessions, statistics and its sessions'
+// statistics, an iface file added, edited and deleted through it, its ping
+// test, and the iSCSI boot configuration of each port that boots from iSCSI
+// shown, saved and restored from the same file, on host 0, on host 1 and
+// with both hosts listed. Expected texts: the iSCSI display, iface, ping test and boot
 // configuration formats and messages, with the values of the host
 // descriptions (the iSCSI children, their addresses and counters, the boot
 // line's target; the builder gives an iSCSI child its port's MAC with the
@@ -34,14 +34,19 @@ struct IscsiCase {
   // golden/ text of its statistics, from the iscsistat lines of the host
   // description: the driver's counters of the child's SCSI host
   const char* stats;
+  // golden/ text of its sessions' statistics: its boot session's counters,
+  // from the iscsistat lines of the host description (iscsiadm keeps no
+  // format errors), or the notice of a device without sessions
+  const char* sessionStats;
 };
 
 const IscsiCase kIscsiCases[] = {
     {0, "026B00030001", "iSCSI over eth1", "192.168.20.11", "192.168.20.200,iqn.2001-04.com.veltrin:storage.lun0", true,
-     "stats_iscsi_demo-host_eth1.txt"},
-    {0, "026B00040001", "iSCSI over eth3", "", "", false, "stats_iscsi_demo-host_eth3.txt"},
+     "stats_iscsi_demo-host_eth1.txt", "sessionstats_iscsi_demo-host_eth1.txt"},
+    {0, "026B00040001", "iSCSI over eth3", "", "", false, "stats_iscsi_demo-host_eth3.txt",
+     "sessionstats_none.txt"},
     {1, "026B00080001", "iSCSI over eth0", "192.168.80.21", "192.168.80.210,iqn.2001-04.com.veltrin:vault.lun2", true,
-     "stats_iscsi_demo-agent-host_eth0.txt"},
+     "stats_iscsi_demo-agent-host_eth0.txt", "sessionstats_iscsi_demo-agent-host_eth0.txt"},
 };
 
 struct BootCase {
@@ -107,6 +112,9 @@ TEST_P(IscsiJourney, EachDeviceIsListedShownWithItsSessionsAndStatistics) {
     const Outcome stats = Run(c, "stats");
     EXPECT_EQ(0, stats.status) << Readable(stats.text);
     EXPECT_EQ(Golden(c.stats), stats.text) << Readable(stats.text);
+    const Outcome sessionStats = Run(c, "sessionstats");
+    EXPECT_EQ(0, sessionStats.status) << Readable(sessionStats.text);
+    EXPECT_EQ(Golden(c.sessionStats), sessionStats.text) << Readable(sessionStats.text);
   }
 }
 

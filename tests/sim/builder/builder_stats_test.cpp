@@ -4,7 +4,8 @@
 // does not report fails the build with the line and the name. The counters
 // of a port's storage functions that iscsistat and fcoestat lines give: the
 // iSCSI offload driver's per-host files, the FC host's statistics (written
-// in hexadecimal as the kernel does) and the FCoE driver's per-host lines.
+// in hexadecimal as the kernel does) and the FCoE driver's per-host lines,
+// and the counters of the boot session through a port's iscsi child.
 #include "HostBuilder.h"
 #include "SimHost.h"
 #include "SimPort.h"
@@ -92,6 +93,23 @@ TEST(BuilderStats, StorageStatLinesGiveTheCountersOfThePortsStorageFunctions) {
   EXPECT_NE(std::string::npos, scsi7.find("\nSessionLevelRecoveryCount: 3623\n")) << scsi7;
   // The driver's statistics of the port are the stat line's own.
   EXPECT_EQ(17u, DriverStats(given, "eth0")["rx_bytes"]);
+}
+
+TEST(BuilderStats, IscsistatLinesGiveTheBootSessionsCounters) {
+  const char kHost[] = "adapter morvik\nport eth0 ipv4=10.0.0.1/24\niscsi\nboot eth0 target=iqn.x:a\n";
+  const std::string plain = ReadText(BuildHost(kHost) + "/sim/iscsi/session1/stats");
+  const std::string given = ReadText(BuildHost(std::string(kHost) +
+                                               "iscsistat eth0 txdata_octets=51301001 timeout_err=1316\n") +
+                                     "/sim/iscsi/session1/stats");
+  EXPECT_EQ(0u, given.find("iSCSI SNMP:\ntxdata_octets: 51301001\n")) << given;
+  EXPECT_NE(std::string::npos, given.find("\ntimeout_err: 1316\n")) << given;
+  // The others as a host without the line has them.
+  const auto between = [](const std::string& text) {
+    const size_t from = text.find("\nrxdata_octets"), to = text.find("\ntimeout_err");
+    return text.substr(from, to - from);
+  };
+  EXPECT_EQ(between(plain), between(given));
+  EXPECT_NE(std::string::npos, plain.find("\nrxdata_octets: ")) << plain;
 }
 
 }  // namespace

@@ -321,17 +321,18 @@ TEST_F(IscsiModelTest, TheBootTargetItsSessionConnectionAndLuns) {
   EXPECT_EQ(1, ci.HeaderDigest);
   EXPECT_EQ(0, ci.DataDigest);
 
-  // The session's counters from iscsiadm.
+  // The session's counters from iscsiadm: the demo host's iscsistat lines of
+  // eth1's boot session.
   ISCSI_SESSION_STATS_INFO ss;
   ASSERT_EQ(eOk, session->GetISCSISessionStats(ss));
   EXPECT_EQ(1u, ss.valid);
   EXPECT_STREQ((std::string("192.168.20.200,") + kBootIqn).c_str(), ss.SessionName.GetString());
-  EXPECT_EQ(48213504u, ss.BytesSent);
-  EXPECT_EQ(1073741824u, ss.BytesReceived);
-  EXPECT_EQ(262144u, ss.PDUCommandsSent);
-  EXPECT_EQ(262140u, ss.PDUResponsesReceived);
-  EXPECT_EQ(14u, ss.DigestErrors);
-  EXPECT_EQ(15u, ss.ConnectionTimeoutErrors);
+  EXPECT_EQ(51301001u, ss.BytesSent);
+  EXPECT_EQ(61301002u, ss.BytesReceived);
+  EXPECT_EQ(71303u, ss.PDUCommandsSent);
+  EXPECT_EQ(81304u, ss.PDUResponsesReceived);
+  EXPECT_EQ(1315u, ss.DigestErrors);
+  EXPECT_EQ(1316u, ss.ConnectionTimeoutErrors);
   EXPECT_EQ(0xFFFFFFFFFFFFFFFFull, ss.FormatErrors);
 
   // The two LUNs of the description: a disk and a tape.

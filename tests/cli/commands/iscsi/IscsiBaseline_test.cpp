@@ -71,9 +71,11 @@ TEST_F(IscsiBaseline, SessionStatsCountFromTheirReset) {
   EXPECT_EQ("Specified session id not found.\r\n", out);
   ASSERT_EQ(0, Run({"resetsessionstats", "1"}, out));
   EXPECT_EQ("", out);
+  // From the demo host's iscsistat lines of eth1's boot session: 1000 bytes
+  // and 6 commands sent, and a time-out, since the reset.
   SetSessionCounters(
-      "txdata_octets: 48214504\nrxdata_octets: 1073741824\nscsicmd_pdus: 262150\nscsirsp_pdus: 262140\n"
-      "digest_err: 14\ntimeout_err: 16\n");
+      "txdata_octets: 51302001\nrxdata_octets: 61301002\nscsicmd_pdus: 71309\nscsirsp_pdus: 81304\n"
+      "digest_err: 1315\ntimeout_err: 1317\n");
   ASSERT_EQ(0, Run({"sessionstats", "1"}, out));
   EXPECT_EQ(
       "\r\n\r\nSession Statistics             \r\n------------------------------ \r\n"
