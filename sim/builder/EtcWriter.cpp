@@ -175,19 +175,22 @@ void WriteIscsi(const HostLayout& h, TreeWriter& w) {
   // The offload iface of a boot port carries the address the boot firmware
   // gave its engine (the port's own, as in the firmware record below), so
   // the boot session runs from an initiator portal of the device; the other
-  // ifaces are not configured yet and have none.
+  // ifaces are not configured yet and have none. Each takes the VLAN, iface
+  // number and MTU of its iscsi line.
   for (const ChildLayout& c : h.children) {
     if (c.kind != FunctionKind::kIscsi) continue;
     const FunctionLayout& f = h.functions[static_cast<size_t>(c.function)];
     std::string name = "kzx2i." + MacText(c.mac);
+    const ChildDesc& child = PortOf(h, f).iscsi;
     std::string ip;
     for (const BootDesc& b : d.boot)
       if (b.ifname == f.ifname) ip = PortOf(h, f).ipv4;
     w.File(dir + "/" + name, "# BEGIN RECORD\niface.iscsi_ifacename = " + name + "\niface.net_ifacename = " +
                                  f.ifname + "\niface.hwaddress = " + MacText(c.mac) +
                                  (ip.empty() ? std::string() : "\niface.ipaddress = " + ip) +
-                                 "\niface.transport_name = kzx2i\niface.vlan_id = 0\niface.vlan_priority = 0\n"
-                                 "iface.iface_num = 0\niface.mtu = 0\niface.port = 0\n# END RECORD\n",
+                                 "\niface.transport_name = kzx2i\niface.vlan_id = " + std::to_string(child.ifaceVlan) +
+                                 "\niface.vlan_priority = 0\niface.iface_num = " + std::to_string(child.ifaceNum) +
+                                 "\niface.mtu = " + std::to_string(child.ifaceMtu) + "\niface.port = 0\n# END RECORD\n",
            0600);
   }
   // One session per boot target, logged in through the boot port; the

@@ -458,9 +458,9 @@ class Parser {
   void Child(const std::vector<Word>& w, bool iscsi) {
     const char* what = iscsi ? "iscsi" : "fcoe";
     PortDesc* p = CurrentPort(what);
-    if (p == nullptr || !Positional(w, 0, iscsi ? "iscsi [host=hostN]" : "fcoe [host=hostN]") ||
-        !Options(w, 1, {"host"}))
+    if (p == nullptr || !Positional(w, 0, iscsi ? "iscsi [host=hostN] [vlan=] [iface-num=] [mtu=]" : "fcoe [host=hostN]"))
       return;
+    if (iscsi ? !Options(w, 1, {"host", "vlan", "iface-num", "mtu"}) : !Options(w, 1, {"host"})) return;
     HostFamily f = d_->adapters.back().family;
     if (f != HostFamily::kSecondGen && f != HostFamily::kMorvik)
       return Fail(std::string(what) + " children belong to secondgen or morvik ports (" +
@@ -468,7 +468,20 @@ class Parser {
     ChildDesc& c = iscsi ? p->iscsi : p->fcoe;
     if (c.present) return Fail(std::string("the port already has an ") + what + " child");
     c.present = true;
-    if (w.size() > 1) c.host = w[1].value;
+    for (size_t i = 1; i < w.size(); ++i) {
+      long long v;
+      if (w[i].key == "host") c.host = w[i].value;
+      const struct {
+        const char* key;
+        long long hi;
+        uint32_t* field;
+      } numbers[] = {{"vlan", 4094, &c.ifaceVlan}, {"iface-num", 0xFFFF, &c.ifaceNum}, {"mtu", 9600, &c.ifaceMtu}};
+      for (const auto& n : numbers) {
+        if (w[i].key != n.key) continue;
+        if (!Number(w[i], 0, n.hi, &v)) return;
+        *n.field = static_cast<uint32_t>(v);
+      }
+    }
   }
   void Iscsi(const std::vector<Word>& w) { Child(w, true); }
   void Fcoe(const std::vector<Word>& w) { Child(w, false); }

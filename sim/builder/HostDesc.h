@@ -21,7 +21,10 @@
 //           [gateway6=] [mtu=] [speed=] [state=up|down] [link=up|down]
 //           [dhcp] [dhcp6] [module=none|sfp|qsfp]
 //           [eeprom=sfp-plus-calibrated|qsfp28]
-//   iscsi [host=hostN]            offload iSCSI child of the port above
+//   iscsi [host=hostN] [vlan=] [iface-num=] [mtu=]
+//                                 offload iSCSI child of the port above; its
+//                                 iface file's VLAN ID (0 to 4094), iface
+//                                 number and MTU (0: not set)
 //   fcoe [host=hostN]             offload FCoE child of the port above
 //   iser                          RDMA device (iSER) of the Zr4 port above
 //   storage <iscsi|fcoe> [host=hostN] [port=<ifname>]
@@ -114,6 +117,8 @@ namespace simhost {
 struct ChildDesc {
   bool present = false;
   std::string host;        // SCSI host name ("host5"); empty: assigned
+  // An iSCSI child's iface file: its VLAN ID, iface number and MTU.
+  uint32_t ifaceVlan = 0, ifaceNum = 0, ifaceMtu = 0;
 };
 
 struct PortDesc {

@@ -111,6 +111,26 @@ TEST(BuilderIscsi, ABootLinesSettingsStandInItsPortsBootBlock) {
       << err;
 }
 
+// An iscsi line's VLAN, iface number and MTU stand in its iface file; a VLAN
+// or MTU out of range is refused.
+TEST(BuilderIscsi, AnIscsiLinesIfaceSettingsStandInItsIfaceFile) {
+  ScopedHost host(
+      "adapter secondgen\nport eth0 ipv4=10.0.0.1/24\niscsi vlan=4094 iface-num=7 mtu=9600\n"
+      "boot eth0 target=iqn.2001-04.com.veltrin:one target-ip=10.0.0.9\n");
+  const std::string text = ReadText(host.root() + "/var/lib/iscsi/ifaces/kzx2i.02:6b:00:02:00:01");
+  for (const char* line : {"iface.vlan_id = 4094\n", "iface.iface_num = 7\n", "iface.mtu = 9600\n"})
+    EXPECT_NE(std::string::npos, text.find(line)) << line << text;
+  vtdm::simhost::HostDesc d;
+  std::string err;
+  for (const char* bad : {"vlan=4095", "mtu=9601", "iface-num=-1"}) {
+    EXPECT_FALSE(vtdm::simhost::ParseHostDesc(std::string("adapter secondgen\nport eth0\niscsi ") + bad + "\n", "t",
+                                              &d, &err))
+        << bad;
+    EXPECT_NE(std::string::npos, err.find("t:3: bad value")) << err;
+  }
+  EXPECT_FALSE(vtdm::simhost::ParseHostDesc("adapter secondgen\nport eth0\nfcoe vlan=3\n", "t", &d, &err));
+}
+
 TEST(BuilderIscsi, TheBootSessionsStatisticsInOpenIscsisForm) {
   std::string root = BuildHost("demo");
   ScopedRoot scoped(root);

@@ -26,18 +26,20 @@ namespace {
 int ExitOf(int status) { return status & 0xFF; }
 
 // One host of the topology as a test reaches it: its iSCSI device, the
-// device's iface file and the golden suffix of what the device shows.
+// device's iface file and the VLAN ID its description gives it, and the
+// golden suffix of what the device shows.
 struct IscsiHostRoad {
   const char* name;
   bool agent;
   const char* mac;
   const char* iface;
   const char* golden;  // "host0" or "host1"
+  int vlan = 0;
 };
 
 const IscsiHostRoad kIscsiRoads[] = {
-    {"host 0, local", false, "026B00030001", "kzx2i.02:6b:00:03:00:01", "host0"},
-    {"host 1, through the agent", true, "026B00080001", "kzx2i.02:6b:00:08:00:01", "host1"},
+    {"host 0, local", false, "026B00030001", "kzx2i.02:6b:00:03:00:01", "host0", 23},
+    {"host 1, through the agent", true, "026B00080001", "kzx2i.02:6b:00:08:00:01", "host1", 31},
 };
 
 class IscsiTwoHosts : public ::testing::Test {
@@ -79,7 +81,7 @@ TEST_F(IscsiTwoHosts, AnIfaceChangeTheToolsRefuseIsReportedAsFailed) {
   for (const IscsiHostRoad& road : kIscsiRoads) {
     SCOPED_TRACE(road.name);
     const std::string before = IfaceFile(road, road.iface);
-    ASSERT_NE(std::string::npos, before.find("iface.vlan_id = 0\n")) << before;
+    ASSERT_NE(std::string::npos, before.find("iface.vlan_id = " + std::to_string(road.vlan) + "\n")) << before;
     for (const char* command : {"cfg iSCSIMgmt IPV4VLANID0=12", "cfg iSCSIMgmt IPV4IFNUM0=3"}) {
       const RunResult run = OnDevice(road, command);
       EXPECT_EQ(ExitOf(1066), run.status) << command;
@@ -99,8 +101,8 @@ TEST_F(IscsiTwoHosts, AListedIfaceKeyIsShownAlone) {
     const struct {
       const char* key;
       std::string golden;
-    } shown[] = {{"IPV4VLANID0", "cfg_key_ipv4vlanid0.txt"},
-                 {"ipv4vlanid0", "cfg_key_ipv4vlanid0.txt"},
+    } shown[] = {{"IPV4VLANID0", std::string("cfg_key_ipv4vlanid0_") + road.golden + ".txt"},
+                 {"ipv4vlanid0", std::string("cfg_key_ipv4vlanid0_") + road.golden + ".txt"},
                  {"IPV4ADDR0", std::string("cfg_key_ipv4addr0_") + road.golden + ".txt"}};
     for (const auto& c : shown) {
       const RunResult run = OnDevice(road, std::string("cfg iSCSIMgmt ") + c.key);
