@@ -147,8 +147,6 @@ class PortLock {
   bool busy_ = false;
 };
 
-namespace {
-
 // What a batch holds of an adapter: its lock and its description, its
 // state as loaded while no key=value file was written since (the adapter is
 // locked: only this process writes it), and the state its requests left that
@@ -159,7 +157,19 @@ struct HeldPort {
   std::shared_ptr<const KeyValues> state;
   uint64_t stateWrites = 0;
   std::shared_ptr<const KeyValues> unwritten;
+  // Whether the state below holds a fault to inject: most hold none, and a
+  // look at where their keys would stand cost every request a search.
+  std::shared_ptr<const KeyValues> faultsOf;
+  bool faults = false;
 };
+
+namespace {
+
+bool HoldsFaults(const KeyValues& state) {
+  static const std::string kFail = "fail.";
+  const auto armed = state.lower_bound(kFail);
+  return armed != state.end() && armed->first.compare(0, kFail.size(), kFail) == 0;
+}
 
 // The state file of each held adapter, written once for the batch's
 // requests (a stream of NVRAM pieces rewrote it after each); written before
@@ -176,6 +186,10 @@ struct PortBatch {
   int depth = 0;
   pid_t process = 0;  // that began the batch: a child forked in it writes its own changes
   std::unordered_map<std::string, HeldPort> held;  // by adapter folder
+  // The adapter the last request named by its own name: the next one mostly
+  // names it again, and is answered without building its folder's path.
+  HeldPort* last = nullptr;
+  std::string lastRoot, lastName, lastDir;
   // A thread that ends inside a batch still leaves its adapters' states.
   ~PortBatch() {
     if (process == getpid()) WriteHeldStates(held);
@@ -215,6 +229,7 @@ void EndPortBatch() {
   if (t_portBatch.depth == 0 || --t_portBatch.depth > 0) return;
   WriteHeldStates(t_portBatch.held);
   t_portBatch.held.clear();
+  t_portBatch.last = nullptr;
   EndFileBatch();
 }
 
@@ -222,6 +237,7 @@ void ReleasePortBatch() {
   if (t_portBatch.depth == 0) return;
   WriteHeldStates(t_portBatch.held);
   t_portBatch.held.clear();
+  t_portBatch.last = nullptr;
   RecheckFileBatch();
 }
 
@@ -243,11 +259,14 @@ std::unique_ptr<SimPort> SimPort::Open(const std::string& root, const std::strin
     errno = ENODEV;
     return nullptr;
   }
+  const bool inBatch = t_portBatch.depth > 0;
+  PortBatch& batch = t_portBatch;
+  if (inBatch && batch.last != nullptr && batch.lastName == name && batch.lastRoot == root)
+    return OpenHeld(root, name, batch.lastDir, batch.last);
   std::string base = SimDir(root) + "/";
   std::string ifname = name;
   bool alias = false;
   FileStamp descStamp;
-  const bool inBatch = t_portBatch.depth > 0;
   HeldPort* held = nullptr;
   if (inBatch) {
     auto it = t_portBatch.held.find(base + name);
@@ -295,40 +314,69 @@ std::unique_ptr<SimPort> SimPort::Open(const std::string& root, const std::strin
       errno = ENODEV;
       return nullptr;
     }
-    if (inBatch) t_portBatch.held[p->dir_] = HeldPort{p->lock_, desc, nullptr, 0, nullptr};
+    if (inBatch) t_portBatch.held[p->dir_] = HeldPort{p->lock_, desc, nullptr, 0, nullptr, nullptr, false};
   }
   p->ifindex_ = desc->ifindex;
   p->desc_ = desc;
   p->family_ = &GetFamilyInfo(p->desc_->family);
   if (held == nullptr && inBatch) held = &t_portBatch.held[p->dir_];
-  const uint64_t writes = KeyValuesWrites();
-  if (held != nullptr && held->unwritten != nullptr) {
-    p->state_ = held->unwritten;
-  } else if (held != nullptr && held->state != nullptr && held->stateWrites == writes) {
-    p->state_ = held->state;
-  } else {
-    p->state_ = LoadKeyValues(p->dir_ + "/state");
-    if (p->state_ == nullptr) p->state_ = std::make_shared<const KeyValues>();
-    if (held != nullptr) {
-      held->state = p->state_;
-      held->stateWrites = writes;
-    }
-  }
+  p->TakeState(held);
   if (alias && p->U("p_alias") == 0) {
     errno = ENODEV;
     return nullptr;
   }
+  if (held != nullptr && !alias && t_portBatch.process == getpid()) {
+    t_portBatch.last = held;
+    t_portBatch.lastRoot = root;
+    t_portBatch.lastName = name;
+    t_portBatch.lastDir = p->dir_;
+  }
   return p;
+}
+
+std::unique_ptr<SimPort> SimPort::OpenHeld(const std::string& root, const std::string& name,
+                                           const std::string& dir, HeldPort* held) {
+  std::unique_ptr<SimPort> p(new SimPort());
+  p->root_ = root;
+  p->ifname_ = name;
+  p->dir_ = dir;
+  p->lock_ = held->lock;
+  p->desc_ = held->desc;
+  p->ifindex_ = held->desc->ifindex;
+  p->family_ = &GetFamilyInfo(p->desc_->family);
+  p->TakeState(held);
+  return p;
+}
+
+void SimPort::TakeState(HeldPort* held) {
+  const uint64_t writes = KeyValuesWrites();
+  if (held != nullptr && held->unwritten != nullptr) {
+    state_ = held->unwritten;
+  } else if (held != nullptr && held->state != nullptr && held->stateWrites == writes) {
+    state_ = held->state;
+  } else {
+    state_ = LoadKeyValues(dir_ + "/state");
+    if (state_ == nullptr) state_ = std::make_shared<const KeyValues>();
+    if (held != nullptr) {
+      held->state = state_;
+      held->stateWrites = writes;
+    }
+  }
+  if (held == nullptr) return;
+  if (held->faultsOf != state_) {
+    held->faultsOf = state_;
+    held->faults = HoldsFaults(*state_);
+  }
+  faults_ = held->faults ? 1 : 0;
 }
 
 SimPort::~SimPort() = default;
 
 int SimPort::Fault(const std::string& request) const {
   // Most adapters have no fault armed: one look at where the faults' keys
-  // would stand answers for every request.
-  static const std::string kFail = "fail.";
-  const auto armed = state_->lower_bound(kFail);
-  if (armed == state_->end() || armed->first.compare(0, kFail.size(), kFail) != 0) return 0;
+  // would stand answers for every request (a batch looks once per state).
+  if (faults_ < 0) faults_ = HoldsFaults(*state_) ? 1 : 0;
+  if (faults_ == 0) return 0;
   int e = static_cast<int>(U("fail." + request));
   if (e == 0 && !alias_) e = static_cast<int>(U("fail." + request + ".plain"));
   return e;
@@ -344,11 +392,31 @@ uint64_t SimPort::U(const std::string& key, uint64_t dflt) const {
   return it == state_->end() ? dflt : ParseU64(it->second, dflt);
 }
 
+std::string SimPort::SysfsSource() const {
+  // Every key SyncSysfs reads, directly or through the link's speed.
+  static const char* const kKeys[] = {"mac",   "ifflags", "link",         "mtu",
+                                      "speed", "duplex",  "autoneg",      "lm_supported",
+                                      "lm_advertising", "lm_lp"};
+  std::string s;
+  for (const char* k : kKeys) {
+    auto it = state_->find(k);
+    if (it != state_->end()) s += it->second;
+    s += '\n';
+  }
+  return s;
+}
+
 KeyValues& SimPort::MutableState() {
+  if (!sysfsKnown_) {
+    // What the interface's sysfs files were last made to agree with.
+    sysfsSource_ = SysfsSource();
+    sysfsKnown_ = true;
+  }
   if (ownState_ == nullptr) {
     ownState_ = std::make_shared<KeyValues>(*state_);
     state_ = ownState_;
   }
+  faults_ = -1;  // a key set may arm a fault: looked at again when next asked
   return *ownState_;
 }
 
@@ -526,6 +594,14 @@ bool SimPort::Commit() {
     nvmCfgChanged_ = false;
     SimNvmCfgPublish(*this);
   }
+  // Most changes (counters, NVRAM transfers) leave the sysfs files as they
+  // were: they are looked at only when what they show may have changed.
+  std::string source = SysfsSource();
+  const bool sync = syncSysfs_ || !sysfsKnown_ || source != sysfsSource_;
+  syncSysfs_ = false;
+  if (!sync) return ok;
+  sysfsSource_ = std::move(source);
+  sysfsKnown_ = true;
   return SyncSysfs() && ok;
 }
 

@@ -29,6 +29,7 @@ std::string DefaultModuleImage(const SimAdapterDesc& d);
 bool ValidIfName(const std::string& name);
 
 class PortLock;
+struct HeldPort;
 
 // A batch of requests on this thread (the simulated driver's BeginBatch):
 // the adapters it opens stay locked, and their files are not checked again,
@@ -96,12 +97,24 @@ class SimPort {
   bool Commit();
   // Makes the next Commit write the state and check the sysfs files even
   // when nothing changed.
-  void MarkChanged() { dirty_ = true; }
+  void MarkChanged() {
+    dirty_ = true;
+    syncSysfs_ = true;
+  }
 
  private:
   SimPort() = default;
+  // Open for an adapter this thread's batch holds under its own name (dir:
+  // its folder).
+  static std::unique_ptr<SimPort> OpenHeld(const std::string& root, const std::string& name,
+                                           const std::string& dir, HeldPort* held);
+  // Takes the state: the one the batch holding the adapter keeps (held; null
+  // when none), or the file's; with whether it holds a fault to inject.
+  void TakeState(HeldPort* held);
   // The interface's sysfs attribute files, rewritten where they differ.
   bool SyncSysfs() const;
+  // The state keys the sysfs files show, one line each.
+  std::string SysfsSource() const;
   // A register word the firmware keeps in step with the port; false for a
   // stored one.
   bool LiveReg(uint32_t offset, uint32_t* value) const;
@@ -119,6 +132,10 @@ class SimPort {
   std::shared_ptr<const KeyValues> state_;
   std::shared_ptr<KeyValues> ownState_;
   bool dirty_ = false;
+  bool syncSysfs_ = false;   // MarkChanged: the next Commit checks the sysfs files
+  bool sysfsKnown_ = false;  // sysfsSource_ holds SysfsSource() of the state as opened
+  std::string sysfsSource_;
+  mutable int faults_ = -1;  // the state holds a "fail." key: 1 yes, 0 no, -1 not looked at
   bool nvmCfgChanged_ = false;  // the options changed: their image is written again on Commit
 };
 

@@ -93,6 +93,39 @@ TEST(DriverBatch, AChangeMadeInTheBatchShowsToItsNextRequest) {
   }
 }
 
+// A batch looks once per state whether the adapter has a fault armed: one
+// armed or cleared by a request of the batch shows to its next request, one
+// armed by another process to the next batch.
+TEST(DriverBatch, AFaultArmedOrClearedShowsToTheNextRequestThatMayFail) {
+  ScopedFreshRoot fresh;
+  AddSimAdapter(SimDesc(SimFamily::kWexa, "eth0", "0000:02:00.0"));
+  AddSimAdapter(SimDesc(SimFamily::kZr4, "eth1", "0000:03:00.0"));
+  ASSERT_TRUE(ChildTakesLock("eth0", "2000"));
+  ifreq ifr{};
+  snprintf(ifr.ifr_name, IFNAMSIZ, "%s", "eth0");
+  {
+    vtdm::DriverBatch batch;
+    EXPECT_EQ(2000, Mtu("eth0"));
+    ASSERT_TRUE(vtdm::SetSimFault(vtdm::SysRoot(), "eth0", "ioctl.siocgifmtu", EIO, nullptr));
+    EXPECT_EQ(EIO, IoctlErr(SIOCGIFMTU, &ifr)) << "armed in the batch";
+    EXPECT_EQ(1500, Mtu("eth1")) << "another adapter";
+    EXPECT_EQ(EIO, IoctlErr(SIOCGIFMTU, &ifr)) << "after a request on another adapter";
+    ASSERT_TRUE(vtdm::SetSimFault(vtdm::SysRoot(), "eth0", "ioctl.siocgifmtu", 0, nullptr));
+    EXPECT_EQ(2000, Mtu("eth0")) << "cleared in the batch";
+  }
+  pid_t pid = fork();
+  if (pid == 0)
+    _exit(vtdm::SetSimFault(vtdm::SysRoot(), "eth0", "ioctl.siocgifmtu", ENODEV, nullptr) ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(pid, waitpid(pid, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  {
+    vtdm::DriverBatch batch;
+    EXPECT_EQ(ENODEV, IoctlErr(SIOCGIFMTU, &ifr)) << "armed by another process";
+    EXPECT_EQ(ENODEV, IoctlErr(SIOCGIFMTU, &ifr));
+  }
+}
+
 TEST(DriverBatch, BatchesAskingInOppositeOrdersBothFinish) {
   ScopedFreshRoot fresh;
   AddSimAdapter(SimDesc(SimFamily::kWexa, "eth0", "0000:02:00.0"));

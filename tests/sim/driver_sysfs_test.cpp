@@ -2,6 +2,7 @@
 // seam and by the ifup/ifdown stand-ins: a reader of sysfs sees what the
 // ioctls answer.
 #include "SimHost.h"
+#include "SimPort.h"
 #include "ProgramRunner.h"
 #include "SimTestUtil.h"
 
@@ -146,6 +147,32 @@ TEST(DriverSysfs, AttributesFollowEveryChange) {
     ExpectSysfsAgrees(root, s.ifname);
   }
   for (const char* ifname : kDemoPorts) ExpectSysfsAgrees(root, ifname);
+}
+
+// One opened adapter committed several times: each commit leaves the files
+// as its state then shows, also when a value goes back to the one the port
+// was opened with, and a change they do not show leaves them so.
+TEST(DriverSysfs, EachCommitOfOnePortLeavesTheFilesAsItsStateShows) {
+  std::string root = BuildHost("demo");
+  ScopedRoot scoped(root);
+  const std::string opened = SysAttr(root, "eth3", "mtu");
+  ASSERT_NE("4000", opened);
+  std::unique_ptr<vtdm::sim::SimPort> p = vtdm::sim::SimPort::Open(root, "eth3");
+  ASSERT_NE(nullptr, p);
+  const struct {
+    const char* key;
+    std::string value;
+    std::string mtu;  // the mtu file after the commit
+  } steps[] = {{"msglevel", "0x7", opened}, {"mtu", "4000", "4000"}, {"msglevel", "0x3", "4000"},
+               {"mtu", opened, opened}, {"mtu", "4000", "4000"}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(std::string(s.key) + "=" + s.value);
+    p->Set(s.key, s.value);
+    ASSERT_TRUE(p->Commit());
+    EXPECT_EQ(s.mtu, SysAttr(root, "eth3", "mtu"));
+  }
+  p.reset();
+  ExpectSysfsAgrees(root, "eth3");
 }
 
 // proc/net/dev: every interface once, with the counters of its sysfs statistics.
