@@ -54,3 +54,5 @@ void PrintDCBXParams(const VtDM_QOS_DCBX_PARAMS* params) {
   if (params->Valid_Fields & 0x4) Parameters("Operational TC Mappings", params->OperationalQosParams);
   if (params->Valid_Fields & 0x8) Parameters("Remote TC Mappings", params->RemoteQosParams);
 }
+
+#undef DCBX_TRACE

@@ -52,9 +52,9 @@ void CopyField(char (&dst)[N], const char* src, size_t cap) {
 #define VT_PARAM_READ_OM_LIMIT(kind, n, name) \
   if (members == Members::kAll) conv.name = rec->name;
 #define VT_PARAM_READ_OM_TEXT(kind, n, name) \
-  if (rec->name[0] != '\0') conv.name = FieldText(rec->name);
+  if (rec->name[0] != '\0') conv.name = ParamFieldText(rec->name);
 #define VT_PARAM_READ_OM_VALUE(kind, n, name) \
-  if (members == Members::kAll && rec->name[0] != '\0') conv.name = FieldText(rec->name);
+  if (members == Members::kAll && rec->name[0] != '\0') conv.name = ParamFieldText(rec->name);
 
 VtDM_Status FirstFunctionIsZr4(TmPhysicalPort& port) {
   TmFunctionPtr func;
@@ -109,7 +109,7 @@ void FillValues(const std::vector<Vt_ENUM_ADVANCED_PARAM_INFO>& enums, VtDM_UINT
 namespace {
 // A fixed text field as a string: up to its first zero byte, at most its width.
 template <size_t N>
-TslyString FieldText(const char (&field)[N]) {
+TslyString ParamFieldText(const char (&field)[N]) {
   char text[N + 1] = {};
   memcpy(text, field, N);
   return TslyString(text);
@@ -133,7 +133,7 @@ VtDM_Status ReadParams(VtDM_UINT32 count, VtDM_ADVANCED_PARAM_INFO** in,
 }
 
 namespace {
-const VtChange kSetAdvancedParams = {SET_ADVANCED_PARAMS, VtDM_SET_ADVANCED_PARAMS_MASK_1, 0};
+const VtChange kParamSetAdvancedParams = {SET_ADVANCED_PARAMS, VtDM_SET_ADVANCED_PARAMS_MASK_1, 0};
 }  // namespace
 
 VtDM_Status ServeParams(const char* op, const char* what, const ListReader& read,
@@ -172,7 +172,7 @@ VtDM_Status ServeValues(const ListReader& read, VtDM_UINT32* pEnumValuesCount,
 VtDM_Status WriteParams(const char* what, TmTslyObj& obj, VtDM_UINT32 nHash, VtDM_UINT32 count,
                         VtDM_ADVANCED_PARAM_INFO** pParams, const ListWriter& write) {
   VtDM_UINT32 seq = 0;
-  VtDM_Status status = VtCheckSequence(obj, nHash, kSetAdvancedParams, &seq);
+  VtDM_Status status = VtCheckSequence(obj, nHash, kParamSetAdvancedParams, &seq);
   if (status != VtDM_eOk) return status;
   std::vector<ADVANCED_PARAM_INFO> params;
   status = ReadParams(count, pParams, params);
@@ -182,7 +182,25 @@ VtDM_Status WriteParams(const char* what, TmTslyObj& obj, VtDM_UINT32 nHash, VtD
     LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s err  = %d \n ", what, static_cast<int>(rc));
     return getStatusCode(rc);
   }
-  return VtCommitChange(obj, kSetAdvancedParams, seq);
+  return VtCommitChange(obj, kParamSetAdvancedParams, seq);
 }
 
 }  // namespace vtdm_params
+
+#undef VT_PARAM_FILL
+#undef VT_PARAM_FILL_NO_OM
+#undef VT_PARAM_FILL_OM
+#undef VT_PARAM_FILL_OM_LIMIT
+#undef VT_PARAM_FILL_OM_TEXT
+#undef VT_PARAM_FILL_OM_VALUE
+#undef VT_PARAM_FILL_OM_COUNT
+#undef VT_PARAM_READ
+#undef VT_PARAM_READ_NO_OM
+#undef VT_PARAM_READ_OM_COUNT
+#undef VT_PARAM_READ_OM
+#undef VT_PARAM_READ_U64
+#undef VT_PARAM_READ_U32
+#undef VT_PARAM_READ_ENUM
+#undef VT_PARAM_READ_OM_LIMIT
+#undef VT_PARAM_READ_OM_TEXT
+#undef VT_PARAM_READ_OM_VALUE

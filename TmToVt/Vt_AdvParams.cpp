@@ -19,7 +19,7 @@
 namespace {
 
 const char kSpeedDuplex[] = "SpeedDuplex";
-const VtChange kSetAdvancedParams = {SET_ADVANCED_PARAMS, VtDM_SET_ADVANCED_PARAMS_MASK_1, 0};
+const VtChange kAdvParamsSetAdvancedParams = {SET_ADVANCED_PARAMS, VtDM_SET_ADVANCED_PARAMS_MASK_1, 0};
 constexpr U32 kKlDevice = 0x10;  // VTMK8YXX_KLDEVICE
 constexpr U32 kJwDevice = 0x20;  // VTMK8YXX_JWDEVICE
 
@@ -47,7 +47,7 @@ VtDM_Status ReadLists(TmTslyObj* obj, eVtDM_ObjectType kind, bool cached, ParamL
 
 // Function 0 of port 0 of an adapter, or of a port; its generation decides
 // whether the adapter- or port-level operations serve the handle.
-VtDM_Status FirstFunctionIsZr4(TmTslyObj* obj, eVtDM_ObjectType kind) {
+VtDM_Status AdvParamsFirstFunctionIsZr4(TmTslyObj* obj, eVtDM_ObjectType kind) {
   TmPhysicalPortPtr port;
   if (kind != kVtDM_PhysicalDevice)
     port = static_cast<TmPhysicalPort*>(obj);
@@ -63,7 +63,7 @@ template <class Adapter, class Port>
 bool ServedByHardware(TmTslyObj* obj, eVtDM_ObjectType kind, VtDM_Status* status, Adapter adapter,
                       Port port) {
   if (kind != kVtDM_PhysicalDevice && kind != kVtDM_PhysicalPort) return false;
-  *status = FirstFunctionIsZr4(obj, kind);
+  *status = AdvParamsFirstFunctionIsZr4(obj, kind);
   if (*status == VtDM_eOk) *status = kind == kVtDM_PhysicalDevice ? adapter() : port();
   return true;
 }
@@ -73,7 +73,7 @@ const VtLookupRule kAnyRule = {kVtDM_TypeUnknown, VtDM_eHashNotFound, VtLookupTr
 const VtLookupRule kAnyQuietRule = {kVtDM_TypeUnknown, VtDM_eHashNotFound, VtLookupTrace::kNone};
 
 // The function of a function or NIC device handle's object.
-TmFunction* FunctionOf(TmTslyObj* obj, eVtDM_ObjectType kind) {
+TmFunction* AdvParamsFunctionOf(TmTslyObj* obj, eVtDM_ObjectType kind) {
   if (kind == kVtDM_Function) return static_cast<TmFunction*>(obj);
   TmTslyObj* parent = obj->GetParent();
   if (parent == nullptr || parent->GetObjType() != kFunction) return nullptr;
@@ -234,7 +234,7 @@ VtDM_Status WriteSpeed(T& obj, VtDM_UINT32 uNewSpeed) {
 
 // The children of a handle through a facade list, with the two-call protocol.
 template <class List>
-bool ListChildren(List list, VtDM_UINT32 parent, std::vector<VtDM_UINT32>& out) {
+bool AdvParamsListChildren(List list, VtDM_UINT32 parent, std::vector<VtDM_UINT32>& out) {
   VtDM_UINT32 count = 0;
   if (list(parent, &count, nullptr) != VtDM_eOk || count == 0) return false;
   out.assign(count, 0);
@@ -246,7 +246,7 @@ bool ListChildren(List list, VtDM_UINT32 parent, std::vector<VtDM_UINT32>& out) 
 VtDM_Status updateSpeedDuplexOnOnePort(VtDM_UINT32 uHash, VtDM_UINT32 uPortHash,
                                        VtDM_UINT32 isFunc, VtDM_UINT32 uNewSpeed) {
   std::vector<VtDM_UINT32> functions;
-  if (!ListChildren(VtDM_GetFunctionHandles, uPortHash, functions)) {
+  if (!AdvParamsListChildren(VtDM_GetFunctionHandles, uPortHash, functions)) {
     LINENO_LOG.Print(TSLY_DBG_DEBUG, "updateSpeedDuplexOnOnePort: No Function in system\n");
     return VtDM_eFailed;
   }
@@ -279,7 +279,7 @@ VtDM_Status updateSpeedDuplexOnAllPorts(VtDM_UINT32 uFuncOrNdisHandle, VtDM_UINT
   const VtDM_UINT32 isFunc = kind == kVtDM_Function ? 1 : 0;
   TmTslyObj* adapter = obj->GetParent(kPhysicalDevice);
   std::vector<VtDM_UINT32> ports;
-  if (adapter == nullptr || !ListChildren(VtDM_GetPhyPortHandles, adapter->GetObjHandle(), ports)) {
+  if (adapter == nullptr || !AdvParamsListChildren(VtDM_GetPhyPortHandles, adapter->GetObjHandle(), ports)) {
     LINENO_LOG.Print(TSLY_DBG_DEBUG, "updateSpeedDuplexOnAllPorts: No PhyPort in system\n");
     return VtDM_eFailed;
   }
@@ -318,9 +318,9 @@ VtDM_Status Vt_setAdvancedParams(VtDM_UINT32 nHash, VtDM_UINT32 count,
   TmFunction* func = nullptr;
   VtDM_UINT32 seq = 0;
   if (!op.Check(kind == kVtDM_Function || kind == kVtDM_NDIS, VtDM_eFeatureNotSupported) ||
-      !op.Check((func = FunctionOf(obj, kind)) != nullptr, VtDM_eInvalidTmNdisDevice) ||
-      !op.Block(nHash, kSetAdvancedParams.kind) ||
-      !op.Ok(VtCheckSequence(*obj, nHash, kSetAdvancedParams, &seq)))
+      !op.Check((func = AdvParamsFunctionOf(obj, kind)) != nullptr, VtDM_eInvalidTmNdisDevice) ||
+      !op.Block(nHash, kAdvParamsSetAdvancedParams.kind) ||
+      !op.Ok(VtCheckSequence(*obj, nHash, kAdvParamsSetAdvancedParams, &seq)))
     return op.Failed();
 
   TmNdisDevice* ndis = kind == kVtDM_NDIS ? static_cast<TmNdisDevice*>(obj.p) : nullptr;
@@ -351,8 +351,8 @@ VtDM_Status Vt_setAdvancedParams(VtDM_UINT32 nHash, VtDM_UINT32 count,
                        : ndis->SetTslyNicParams(params, bDeferReset == 1, bIgnoreNonMatchingParams == 1);
   if (rc != eOk && rc != eRebootNeeded) return getStatusCode(rc);
 
-  obj->SetSequenceNumber(kSetAdvancedParams.mask1, 1, seq + 1);
-  status = Vt_IncrementSequenceNumber(nHash, kSetAdvancedParams.mask1, 0);
+  obj->SetSequenceNumber(kAdvParamsSetAdvancedParams.mask1, 1, seq + 1);
+  status = Vt_IncrementSequenceNumber(nHash, kAdvParamsSetAdvancedParams.mask1, 0);
   if (status != VtDM_eOk) return status;
   VtDM_UINT32 eventHandle = nHash;
   if (kl) {
@@ -361,7 +361,7 @@ VtDM_Status Vt_setAdvancedParams(VtDM_UINT32 nHash, VtDM_UINT32 count,
     TmTslyObj* adapter = func->GetParent(kPhysicalDevice);
     eventHandle = adapter != nullptr ? adapter->GetObjHandle() : nHash;
   }
-  status = Vt_addEvent(eventHandle, kSetAdvancedParams.kind);
+  status = Vt_addEvent(eventHandle, kAdvParamsSetAdvancedParams.kind);
   if (status != VtDM_eOk) return status;
   GetAfterSetAdvancedParams(nHash);
   if (speedMatch) {

@@ -20,17 +20,17 @@
 
 namespace {
 
-const VtLookupRule kDeviceRule = {kVtDM_FCOE, VtDM_eInvalidTmFCoEDeviceHash, VtLookupTrace::kHandle};
-const VtLookupRule kTargetRule = {kVtDM_FCoETarget, VtDM_eInvalidTmFCoETargetHash,
+const VtLookupRule kFcoeDeviceRule = {kVtDM_FCOE, VtDM_eInvalidTmFCoEDeviceHash, VtLookupTrace::kHandle};
+const VtLookupRule kFcoeTargetRule = {kVtDM_FCoETarget, VtDM_eInvalidTmFCoETargetHash,
                                   VtLookupTrace::kHandle};
 const VtLookupRule kLunRule = {kVtDM_FCoELun, VtDM_eInvalidTmFCoELunHash, VtLookupTrace::kHandle};
 const VtLookupRule kVNPortRule = {kVtDM_VNPort, VtDM_eInvalidTmVNPortHash, VtLookupTrace::kHandle};
 
 const VtChange kCreatePort = {CREATE_VIRTUAL_PORT, VtDM_CREATE_VIRTUAL_PORT_MASK_1, VtDM_NO_OP_2};
 const VtChange kRemovePort = {REMOVE_VIRTUAL_PORT, VtDM_REMOVE_VIRTUAL_PORT_MASK_1, VtDM_NO_OP_2};
-const VtChange kGeneralCfg = {SET_GENERAL_FCOE_CFG_INFO, VtDM_SET_GENERAL_FCOE_CFG_INFO_MASK_1,
+const VtChange kFcoeGeneralCfg = {SET_GENERAL_FCOE_CFG_INFO, VtDM_SET_GENERAL_FCOE_CFG_INFO_MASK_1,
                               VtDM_NO_OP_2};
-const VtChange kBootCfg = {SET_BOOT_FCOE_CFG_INFO, VtDM_SET_BOOT_FCOE_CFG_INFO_MASK_1,
+const VtChange kFcoeBootCfg = {SET_BOOT_FCOE_CFG_INFO, VtDM_SET_BOOT_FCOE_CFG_INFO_MASK_1,
                            VtDM_NO_OP_2};
 
 // The records loop of the FCoE readers after their own argument checks:
@@ -135,31 +135,31 @@ const ListChecks kRecordsFirst120 = {true, VtDM_eInvalidParams};
 
 VtDM_Status Vt_getFCoEInfos(VtDM_UINT32 uFCoEHandleCount, VtDM_UINT32* pFCoEHandles,
                             VtDM_FCOE_R_INFO** pFCoEInfos) {
-  return ListReader<TmFCoEDevice>("Vt_getFCoEInfos", kCountFirst91, kDeviceRule,
+  return ListReader<TmFCoEDevice>("Vt_getFCoEInfos", kCountFirst91, kFcoeDeviceRule,
                                   uFCoEHandleCount, pFCoEHandles, pFCoEInfos, FCoEInfo);
 }
 
 VtDM_Status Vt_getFCoEInfosByHandle(VtDM_UINT32 uFCoEHandle, VtDM_FCOE_R_INFO* pFCoEInfo) {
-  return OneReader<TmFCoEDevice>("Vt_getFCoEInfosByHandle", kDeviceRule, uFCoEHandle, pFCoEInfo,
+  return OneReader<TmFCoEDevice>("Vt_getFCoEInfosByHandle", kFcoeDeviceRule, uFCoEHandle, pFCoEInfo,
                                  FCoEInfo);
 }
 
 VtDM_Status Vt_getFCoEHbaStatistics(VtDM_UINT32 uFCoEHandleCount, VtDM_UINT32* pFCoEHandles,
                                     VtDM_FCOE_HBA_STATISTICS** pStats) {
-  return ListReader<TmFCoEDevice>("Vt_getFCoEHbaStatistics", kRecordsFirst120, kDeviceRule,
+  return ListReader<TmFCoEDevice>("Vt_getFCoEHbaStatistics", kRecordsFirst120, kFcoeDeviceRule,
                                   uFCoEHandleCount, pFCoEHandles, pStats, HbaStatistics);
 }
 
 VtDM_Status Vt_getFCoEHbaStatisticsByHandle(VtDM_UINT32 uFCoEHandle,
                                             VtDM_FCOE_HBA_STATISTICS* pStats) {
-  return OneReader<TmFCoEDevice>("Vt_getFCoEHbaStatisticsByHandle", kDeviceRule, uFCoEHandle,
+  return OneReader<TmFCoEDevice>("Vt_getFCoEHbaStatisticsByHandle", kFcoeDeviceRule, uFCoEHandle,
                                  pStats, HbaStatistics);
 }
 
 VtDM_Status Vt_getGeneralFCoECfgInfo(VtDM_UINT32 uFCoEHandleCount, VtDM_UINT32* pFCoEHandles,
                                      VtDM_FCOE_GENERAL_CFG_INFO** pInfos) {
   return ListReader<TmFCoEDevice>(
-      "Vt_getGeneralFCoECfgInfo", kCountFirst120, kDeviceRule, uFCoEHandleCount, pFCoEHandles,
+      "Vt_getGeneralFCoECfgInfo", kCountFirst120, kFcoeDeviceRule, uFCoEHandleCount, pFCoEHandles,
       pInfos, [](TmFCoEDevice& dev, VtDM_FCOE_GENERAL_CFG_INFO& rec) {
         FCOE_GENERAL_CFG_INFO info;
         return ReadCheckFill(rec, [&] { return dev.GetGeneralCfgInfo(info); }, [&] {
@@ -174,7 +174,7 @@ VtDM_Status Vt_setGeneralFCoECfgInfo(VtDM_UINT32 uFCoEHandle, VtDM_FCOE_GENERAL_
                                      VtDM_Boolean bDeferReset) {
   return VtWriteFrame<TmFCoEDevice>(
       "VtDM_SetGeneralFCoECfgInfo", kVtDM_FCOE, VtDM_eInvalidTmFCoEDeviceHash, uFCoEHandle,
-      kGeneralCfg, [&] { return pInfo != nullptr ? VtDM_eOk : VtDM_eBadSecondParams; },
+      kFcoeGeneralCfg, [&] { return pInfo != nullptr ? VtDM_eOk : VtDM_eBadSecondParams; },
       [&](TmFCoEDevice& dev) {
         if (!VtVersionOk(*pInfo)) return VtDM_eVersionNotSupported;
         FCOE_GENERAL_CFG_INFO info;
@@ -259,7 +259,7 @@ VtDM_Status Vt_isVirtualPortExist(VtDM_UINT32 uFCoEHandle, VtDM_WWN WWPN, VtDM_B
   TmFCoEDevicePtr dev;
   bool exist = false;
   if (!op.Host() || !op.Check(pExist != nullptr, VtDM_eBadThirdParams) ||
-      !op.Lookup(kDeviceRule, uFCoEHandle, dev) || !op.Model(dev->IsVirtualPortExist(WWPN.WWN, exist)))
+      !op.Lookup(kFcoeDeviceRule, uFCoEHandle, dev) || !op.Model(dev->IsVirtualPortExist(WWPN.WWN, exist)))
     return op.Failed();
   *pExist = VtBool(exist);
   return op.Done();
@@ -271,7 +271,7 @@ VtDM_Status Vt_getFCoETargetInfos(VtDM_UINT32 uFCoETargetHandleCount,
                                   VtDM_UINT32* pFCoETargetHandles,
                                   VtDM_TARGET_R_INFO** pTargetInfos) {
   return ListReader<TmFCoETarget>(
-      "Vt_getFCoETargetInfos", kCountFirst91, kTargetRule, uFCoETargetHandleCount,
+      "Vt_getFCoETargetInfos", kCountFirst91, kFcoeTargetRule, uFCoETargetHandleCount,
       pFCoETargetHandles, pTargetInfos, [](TmFCoETarget& target, VtDM_TARGET_R_INFO& rec) {
         FCOE_TARGET_R_INFO info;
         return ReadCheckFill(rec, [&] { return target.GetFCoETargetInfo(info); }, [&] {

@@ -17,14 +17,14 @@
 
 namespace {
 
-const VtChange kBootCfg = {SET_BOOT_FCOE_CFG_INFO, VtDM_SET_BOOT_FCOE_CFG_INFO_MASK_1,
+const VtChange kFcoeBootBootCfg = {SET_BOOT_FCOE_CFG_INFO, VtDM_SET_BOOT_FCOE_CFG_INFO_MASK_1,
                            VtDM_NO_OP_2};
 constexpr U32 kBootProtocolFcoe = 5;
 
 // The object that holds a handle's boot configuration: a Zr4 function keeps
 // it in its own NVRAM image and its writes are tracked on its port; a
 // function of an earlier generation keeps it in its FCoE device.
-struct BootTarget {
+struct FcoeBootBootTarget {
   TmFunctionPtr function;  // the configured function
   TmFCoEDevicePtr device;  // its FCoE device, when the handle named one
   TmPhysicalPortPtr port;  // a Zr4 function's port
@@ -36,7 +36,7 @@ struct BootTarget {
 // function before the Zr4 generation, VtDM_eInvalidTmFunctionHash when the
 // device's function is not found, VtDM_ePhyPortHashNotFound when a Zr4
 // function's port is not.
-VtDM_Status Resolve(VtOp& op, VtDM_UINT32 handle, BootTarget& out) {
+VtDM_Status FcoeBootResolve(VtOp& op, VtDM_UINT32 handle, FcoeBootBootTarget& out) {
   static const VtLookupRule kAny = {kVtDM_TypeUnknown, VtDM_eBadSecondParams, VtLookupTrace::kHandle};
   static const VtLookupRule kParent = {kVtDM_Function, VtDM_eInvalidTmFunctionHash,
                                        VtLookupTrace::kHandle};
@@ -66,7 +66,7 @@ U32 PciLocation(const Vt_ADAPTER_INFO_EX& a) {
 
 // A Zr4 function's configuration, with the boot protocol its port's boot
 // agent holds for it.
-ErrorStatus ReadZr4(BootTarget& t, FCOE_BOOT_CFG_INFO& info) {
+ErrorStatus ReadZr4(FcoeBootBootTarget& t, FCOE_BOOT_CFG_INFO& info) {
   ErrorStatus rc = t.function->GetFCoEBootCfgInfo(info);
   if (rc != eOk) return rc;
   Vt_ADAPTER_INFO_EX adapt;
@@ -97,7 +97,7 @@ bool PortNetworkRecord(TmPhysicalPort& port, Vt_ADAPTER_INFO_EX& rec) {
 // Writes a Zr4 function's configuration and its boot protocol; FCoE boot
 // turns the boot protocol of the port's iSCSI and network functions off
 // (those outcomes do not change the status).
-ErrorStatus WriteZr4(BootTarget& t, const FCOE_BOOT_CFG_INFO& info) {
+ErrorStatus WriteZr4(FcoeBootBootTarget& t, const FCOE_BOOT_CFG_INFO& info) {
   ErrorStatus rc = t.function->SetFCoEBootCfgInfo(info);
   if (rc != eOk) return rc;
   Vt_ADAPTER_INFO_EX adapt;
@@ -130,11 +130,11 @@ ErrorStatus WriteZr4(BootTarget& t, const FCOE_BOOT_CFG_INFO& info) {
   return eOk;
 }
 
-void FillRecord(const FCOE_BOOT_CFG_INFO& in, VtDM_FCOE_BOOT_CFG_INFO& out) {
+void FcoeBootFillRecord(const FCOE_BOOT_CFG_INFO& in, VtDM_FCOE_BOOT_CFG_INFO& out) {
   VTDM_FCOE_BOOT_CFG_FIELDS(VT_FC_FILL_ROW, _)
 }
 
-void BuildModelRecord(const VtDM_FCOE_BOOT_CFG_INFO& in, FCOE_BOOT_CFG_INFO& out) {
+void FcoeBootBuildModelRecord(const VtDM_FCOE_BOOT_CFG_INFO& in, FCOE_BOOT_CFG_INFO& out) {
   PrintMACAdress(in.MPIOMACAddress.MAC_Address);
   VTDM_FCOE_BOOT_CFG_FIELDS(VT_FC_BUILD_ROW, _)
 }
@@ -150,13 +150,13 @@ VtDM_Status Vt_getBootFCoECfgInfo(VtDM_UINT32 uHandleCount, VtDM_UINT32* pHandle
       !op.Check(pInfos[0] != nullptr, VtDM_eInvalidParams))
     return op.Failed();
   for (VtDM_UINT32 i = 0;; ++i) {
-    BootTarget target;
+    FcoeBootBootTarget target;
     FCOE_BOOT_CFG_INFO info;
-    if (!op.Ok(Resolve(op, pHandles[i], target)) ||
+    if (!op.Ok(FcoeBootResolve(op, pHandles[i], target)) ||
         !op.Model(target.zr4 ? ReadZr4(target, info) : target.device->GetBootCfgInfo(info)) ||
         !op.Version(VtVersionOk(*pInfos[i])))
       return op.Failed();
-    FillRecord(info, *pInfos[i]);
+    FcoeBootFillRecord(info, *pInfos[i]);
     if (i + 1 == uHandleCount) break;
     if (pInfos[i + 1] == nullptr) return VtDM_eInvalidParams;
   }
@@ -165,21 +165,21 @@ VtDM_Status Vt_getBootFCoECfgInfo(VtDM_UINT32 uHandleCount, VtDM_UINT32* pHandle
 
 VtDM_Status Vt_setBootFCoECfgInfo(VtDM_UINT32 uHandle, VtDM_FCOE_BOOT_CFG_INFO* pInfo) {
   VtOp op("Vt_setBootFCoECfgInfo");
-  BootTarget target;
+  FcoeBootBootTarget target;
   VtDM_UINT32 seq = 0;
   if (!op.Host() || !op.Check(pInfo != nullptr, VtDM_eBadSecondParams) ||
-      !op.Ok(Resolve(op, uHandle, target)))
+      !op.Ok(FcoeBootResolve(op, uHandle, target)))
     return op.Failed();
   // The change is tracked on a Zr4 function's port, else on the FCoE device.
   TmTslyObj& tracked = target.zr4 ? static_cast<TmTslyObj&>(*target.port) : *target.device;
   FCOE_BOOT_CFG_INFO info;
-  if (!op.Block(tracked.GetObjHandle(), kBootCfg.kind) ||
-      !op.Ok(VtCheckSequence(tracked, tracked.GetObjHandle(), kBootCfg, &seq)) ||
+  if (!op.Block(tracked.GetObjHandle(), kFcoeBootBootCfg.kind) ||
+      !op.Ok(VtCheckSequence(tracked, tracked.GetObjHandle(), kFcoeBootBootCfg, &seq)) ||
       !op.Version(VtVersionOk(*pInfo)))
     return op.Failed();
-  BuildModelRecord(*pInfo, info);
+  FcoeBootBuildModelRecord(*pInfo, info);
   if (!op.Model(target.zr4 ? WriteZr4(target, info) : target.device->SetBootCfgInfo(info)) ||
-      !op.Ok(VtCommitChange(tracked, kBootCfg, seq)))
+      !op.Ok(VtCommitChange(tracked, kFcoeBootBootCfg, seq)))
     return op.Failed();
   return op.Done();
 }

@@ -96,3 +96,27 @@ VtDM_Status Vt_getFuncVltnStatsInfo(VtDM_UINT32 uFuncHdlCnt, VtDM_UINT32* pFuncH
         return VtDM_eOk;
       });
 }
+
+#undef VT_FI_OM
+#undef VT_FI_OM_O
+#undef VT_FI_OM_O_TEXT
+#undef VT_FI_OM_O_U32
+#undef VT_FI_OM_O_U16
+#undef VT_FI_OM_O_ENUM
+#undef VT_FI_OM_O_BOOL
+#undef VT_FI_OM_O_REC
+#undef VT_FI_OM_O_VtDM_WWN
+#undef VT_FI_OM_O_MAC
+#undef VT_FI_OM_O_LOCAL
+#undef VT_FI_OM_NO_OM
+#undef VT_VLTN_COPY
+#undef VT_VLTN_COPY_S
+#undef VT_VLTN_COPY_S_NOT4
+#undef VT_VLTN_COPY_S_NOT45
+#undef VT_VLTN_COPY_EX
+#undef VT_VLTN_COPY_FEC
+#undef VT_VLTN_COPY_CALLER
+#undef VT_VLTN_COPY_DIAG
+#undef VT_VLTN_COPY_S_KEEP
+#undef VT_VLTN_COPY_UNFILLED
+#undef VT_VLTN_COPY_NO_OM

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char kOp[] = "Vt_RunFuncDiagnostic";
+const char kFunctionDiagOp[] = "Vt_RunFuncDiagnostic";
 constexpr U64 kWaitMs = 99999;
 constexpr U32 kPollMs = 1000;
 constexpr int kSettleAttempts = 10;
@@ -170,12 +170,12 @@ VtDM_Status Vt_RunFuncDiagnostic(VtDM_UINT32 FunctionHandle, VtDM_UINT64* pNoOfD
   const U32 type = static_cast<U32>(p.DiagType);
   if (type == VtDM_kTestCPU || type == VtDM_kTestCable || type == VtDM_kTestNetwork)
     return Report(p, VtDM_eDiagNotSupported);
-  VtOp op(kOp);
+  VtOp op(kFunctionDiagOp);
   TmFunctionPtr func;
   if (!op.Host()) return Report(p, op.Failed());
   if (!op.Lookup(kFuncRule, FunctionHandle, func)) return Report(p, op.Failed());
   if (func->IsBootDev())
-    LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "%s: function %u is a boot device\n", kOp, FunctionHandle);
+    LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "%s: function %u is a boot device\n", kFunctionDiagOp, FunctionHandle);
   // The supported tests as the function's record gives them now: the kept
   // set is only computed by a record read, which a caller need not have made.
   FUNCTION_R_INFO info;

@@ -16,7 +16,7 @@ namespace {
 
 constexpr VtDM_UINT32 kRebootCode = 95;
 const VtChange kFirmwareChange = {FIRMWARE_UPGRADE, VtDM_FIRMWARE_UPGRADE_MASK_1, 0};
-const VtLookupRule kFuncRule = {kVtDM_Function, VtDM_eInvalidTmFunctionHash, VtLookupTrace::kBare};
+const VtLookupRule kFunctionFwUpgFuncRule = {kVtDM_Function, VtDM_eInvalidTmFunctionHash, VtLookupTrace::kBare};
 
 // The frame of both operations around run(function, code): the function is
 // found, blocked and checked as current before run, and the change is
@@ -27,7 +27,7 @@ VtDM_Status FirmwareOperation(const char* name, VtDM_UINT32 handle, VtDM_UINT32*
   VtOp op(name);
   TmFunctionPtr func;
   VtDM_UINT32 seq = 0;
-  if (!op.Host() || !op.Lookup(kFuncRule, handle, func) || !op.Block(handle, FIRMWARE_UPGRADE) ||
+  if (!op.Host() || !op.Lookup(kFunctionFwUpgFuncRule, handle, func) || !op.Block(handle, FIRMWARE_UPGRADE) ||
       !op.Ok(VtCheckSequence(*func, handle, kFirmwareChange, &seq)))
     return op.Failed();
   U32 code = 0;

@@ -19,7 +19,7 @@ namespace {
 // The function of the diagnostic-mode and driver-control operations:
 // VtDM_eBadFirstParams for an unknown handle, VtDM_eFeatureNotSupported for
 // another kind. The handle map's status is written to the debug log.
-bool FunctionOf(VtOp& op, VtDM_UINT32 nHandle, TmFunctionPtr& function) {
+bool GeneralFunctionOf(VtOp& op, VtDM_UINT32 nHandle, TmFunctionPtr& function) {
   static const VtLookupRule kRule = {kVtDM_Function, VtDM_eBadFirstParams, VtLookupTrace::kNone};
   eVtDM_ObjectType kind = kVtDM_TypeUnknown;
   HandleMgmtStatus rc = OK;
@@ -41,7 +41,7 @@ VtDM_Status DiagMode(const char* name, const char* call, VtDM_UINT32 nHandle,
   if (!op.Host()) return op.Failed();
   TmFunctionPtr function;
   VtDM_Status status;
-  if (!FunctionOf(op, nHandle, function)) {
+  if (!GeneralFunctionOf(op, nHandle, function)) {
     status = op.Failed();
   } else {
     // The function answers in the object model's own statuses (it has
@@ -65,7 +65,7 @@ VtDM_Status DriverControl(const char* name, const char* call, VtDM_UINT32 nHandl
   TmFunctionPtr function;
   // An unknown handle, another kind, or a handle another writer holds: the
   // driver was not touched, so no client is told of a change.
-  if (!op.Host() || !FunctionOf(op, nHandle, function) || !op.Block(nHandle, kind))
+  if (!op.Host() || !GeneralFunctionOf(op, nHandle, function) || !op.Block(nHandle, kind))
     return op.Failed();
   VtDM_UINT32 code = static_cast<VtDM_UINT32>(callFunction(*function));
   LINENO_LOG.Print("%s: %s ret code  = %d \n", name, call, static_cast<int>(code));

@@ -15,14 +15,14 @@
 
 namespace {
 
-constexpr const char* kOp = "Vt_GetLinkStatusExInfo";
+constexpr const char* kGeneralLinkStatusOp = "Vt_GetLinkStatusExInfo";
 
 // An IPv4 text that parses goes into the union as text; anything else leaves
 // the field as the caller gave it.
 void CopyIPv4Text(VtDM_IPADDR& out, const TslyString& text, const char* field) {
   VtDM_UINT32 parsed = 0;
   if (!IPv4StrToNum(text.GetString(), parsed)) {
-    LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "%s: %s V4 conversion also failed. \n ", kOp, field);
+    LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "%s: %s V4 conversion also failed. \n ", kGeneralLinkStatusOp, field);
     return;
   }
   // A dotted quad has at most 15 characters: it and its terminator fit.
@@ -34,7 +34,7 @@ void CopyIPv4Text(VtDM_IPADDR& out, const TslyString& text, const char* field) {
 
 // Hex digits two per byte; at most the six bytes of the address are written,
 // however long the text.
-void CopyMac(VtDM_MAC& out, const TslyString& text) {
+void GeneralLinkStatusCopyMac(VtDM_MAC& out, const TslyString& text) {
   std::string digits(text.GetString());
   if (digits.size() > 2 * sizeof out.MAC_Address) digits.resize(2 * sizeof out.MAC_Address);
   VtDM_UINT8 bytes[sizeof out.MAC_Address] = {};
@@ -101,7 +101,7 @@ void CopyWhole(VtDM_TASK_OFFLOAD& out, const Vt_TASK_OFFLOAD& in) {
 #define VT_LSX_SAME(name, src) out.name = in.name;
 #define VT_LSX_BIT(name, src) out.name = in.name != 0 ? 1 : 0;
 #define VT_LSX_IPV4(name, src) CopyIPv4Text(out.name, in.src, #name);
-#define VT_LSX_MAC(name, src) CopyMac(out.name, in.src);
+#define VT_LSX_MAC(name, src) GeneralLinkStatusCopyMac(out.name, in.src);
 #define VT_LSX_PART(name, src) CopyPart(out.name, in.name);
 #define VT_LSX_WHOLE(name, src) CopyWhole(out.name, in.name);
 #define VT_LSX_NO_OM(name, src)
@@ -115,12 +115,12 @@ void Fill(VtDM_LINK_STATUS_EX_INFO& out, const LINK_STATUS_EX& in) {
 VtDM_Status Vt_getLinkStatusExInfo(VtDM_UINT32 nObjHash, VtDM_LINK_STATUS_EX_INFO* pInfo) {
   static const VtLookupRule kRule = {kVtDM_TypeUnknown, VtDM_eInvalidHashForGetLinkStatus,
                                      VtLookupTrace::kNone};
-  VtOp op(kOp, VtOp::kQuiet);
+  VtOp op(kGeneralLinkStatusOp, VtOp::kQuiet);
   if (!op.Check(pInfo != nullptr, VtDM_eBadSecondParams) || !op.Host()) return op.Failed();
   eVtDM_ObjectType kind = kVtDM_TypeUnknown;
   HandleMgmtStatus rc = OK;
   KzxAutoRefCountObjPtr<TmTslyObj> obj = VtLookupAny(nObjHash, &kind, &rc);
-  LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: getHandleAndType status  = %d hash = %u\n", kOp,
+  LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: getHandleAndType status  = %d hash = %u\n", kGeneralLinkStatusOp,
                    static_cast<int>(rc), nObjHash);
   if (!op.Found(obj && (kind == kVtDM_Function || kind == kVtDM_NDIS), kRule, nObjHash))
     return op.Failed();
@@ -132,7 +132,26 @@ VtDM_Status Vt_getLinkStatusExInfo(VtDM_UINT32 nObjHash, VtDM_LINK_STATUS_EX_INF
   if (!op.Version(pInfo->version == 1)) return op.Failed();
   Fill(*pInfo, status);
   LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT,
-                   "%s: linkStatusEx.link_status.link_status %d. hash %u \n ", kOp,
+                   "%s: linkStatusEx.link_status.link_status %d. hash %u \n ", kGeneralLinkStatusOp,
                    static_cast<int>(status.link_status.link_status), nObjHash);
   return op.Done();
 }
+
+#undef VT_LS_ROW
+#undef VT_LS_SAME
+#undef VT_LS_ONE
+#undef VT_SAME_ROW
+#undef VT_V6_ROW
+#undef VT_V6_SAME
+#undef VT_V6_AS
+#undef VT_V6_BYTES
+#undef VT_V6_NONE
+#undef VT_CSUM_ROW
+#undef VT_LSX_ROW
+#undef VT_LSX_SAME
+#undef VT_LSX_BIT
+#undef VT_LSX_IPV4
+#undef VT_LSX_MAC
+#undef VT_LSX_PART
+#undef VT_LSX_WHOLE
+#undef VT_LSX_NO_OM

@@ -71,7 +71,7 @@ constexpr bool kHostKeepsTargets = HostKeepsTargets<TmHost>::value;
 // The list protocol over count(parent) and get(parent, index, child).
 // valid(parent) is a further condition on the parent, checked with the lookup.
 template <class Parent, class Child, class Count, class Get, class Valid>
-VtDM_Status ListChildren(const ListSpec& s, VtDM_UINT32 parentHandle, VtDM_UINT32* pCount,
+VtDM_Status HandleMgmtListChildren(const ListSpec& s, VtDM_UINT32 parentHandle, VtDM_UINT32* pCount,
                          VtDM_UINT32* pHandles, Count count, Get get, Valid valid) {
   VtOp op(s.op);
   if (!op.Host()) return op.Failed();
@@ -104,9 +104,9 @@ VtDM_Status ListChildren(const ListSpec& s, VtDM_UINT32 parentHandle, VtDM_UINT3
 }
 
 template <class Parent, class Child, class Count, class Get>
-VtDM_Status ListChildren(const ListSpec& s, VtDM_UINT32 parentHandle, VtDM_UINT32* pCount,
+VtDM_Status HandleMgmtListChildren(const ListSpec& s, VtDM_UINT32 parentHandle, VtDM_UINT32* pCount,
                          VtDM_UINT32* pHandles, Count count, Get get) {
-  return ListChildren<Parent, Child>(s, parentHandle, pCount, pHandles, count, get,
+  return HandleMgmtListChildren<Parent, Child>(s, parentHandle, pCount, pHandles, count, get,
                                      [](Parent& p) { return AnyParent(p); });
 }
 
@@ -151,7 +151,7 @@ VtDM_Status Vt_getAdapterHandles(VtDM_UINT32 HostHandle, VtDM_UINT32* pCount,
                                  VtDM_UINT32* pAdapterHandles) {
   static const ListSpec s = {"Vt_getAdapterHandles", "pAdapterHandles", kVtDM_Host,
                              VtDM_eInvalidTmHostHash, VtDM_eInvalidTmPhyAdapter, false};
-  return ListChildren<TmHost, TmPhysicalAdapter>(
+  return HandleMgmtListChildren<TmHost, TmPhysicalAdapter>(
       s, HostHandle, pCount, pAdapterHandles, [](TmHost& h) { return h.GetPhyAdaptersCount(); },
       [](TmHost& h, U16 i, TmPhysicalAdapterPtr& c) { return h.GetPhyAdapter(i, c); });
 }
@@ -160,7 +160,7 @@ VtDM_Status Vt_getPhyPortHandles(VtDM_UINT32 uAdapterHandle, VtDM_UINT32* pCount
                                  VtDM_UINT32* pPhyPortHandles) {
   static const ListSpec s = {"Vt_getPhyPortHandles", "pPhyPortHandles", kVtDM_PhysicalDevice,
                              VtDM_eAdapterHashNotFound, VtDM_eInvalidTmPhyPort, false};
-  return ListChildren<TmPhysicalAdapter, TmPhysicalPort>(
+  return HandleMgmtListChildren<TmPhysicalAdapter, TmPhysicalPort>(
       s, uAdapterHandle, pCount, pPhyPortHandles,
       [](TmPhysicalAdapter& a) { return a.GetPhyPortsCount(); },
       [](TmPhysicalAdapter& a, U16 i, TmPhysicalPortPtr& c) { return a.GetPhyPort(i, c); });
@@ -170,7 +170,7 @@ VtDM_Status Vt_getFunctionHandles(VtDM_UINT32 PhyPortHandle, VtDM_UINT32* pCount
                                   VtDM_UINT32* pFunctionHandles) {
   static const ListSpec s = {"Vt_getFunctionHandles", "pFunctionHandles", kVtDM_PhysicalPort,
                              VtDM_ePhyPortHashNotFound, VtDM_eInvalidTmFunction, false};
-  return ListChildren<TmPhysicalPort, TmFunction>(
+  return HandleMgmtListChildren<TmPhysicalPort, TmFunction>(
       s, PhyPortHandle, pCount, pFunctionHandles,
       [](TmPhysicalPort& p) { return p.GetFunctionCount(); },
       [](TmPhysicalPort& p, U16 i, TmFunctionPtr& c) { return p.GetFunction(i, c); });
@@ -206,7 +206,7 @@ VtDM_Status Vt_getVNPortHandles(VtDM_UINT32 nFCoEDeviceHandle, VtDM_UINT32* pCou
                                 VtDM_UINT32* pVNPortHandles) {
   static const ListSpec s = {"Vt_getVNPortHandles", "pVNPortHandles", kVtDM_FCOE,
                              VtDM_eInvalidTmFCoEDeviceHash, VtDM_eInvalidTmVNPort, false};
-  return ListChildren<TmFCoEDevice, TmVNPort>(
+  return HandleMgmtListChildren<TmFCoEDevice, TmVNPort>(
       s, nFCoEDeviceHandle, pCount, pVNPortHandles,
       [](TmFCoEDevice& d) { return d.GetVNPortCount(); },
       [](TmFCoEDevice& d, U16 i, TmVNPortPtr& c) { return d.GetVNPort(i, c); });
@@ -216,7 +216,7 @@ VtDM_Status Vt_getFCoETargetHandles(VtDM_UINT32 VNPortHandle, VtDM_UINT32* pCoun
                                     VtDM_UINT32* pVNPortTargetHandles) {
   static const ListSpec s = {"Vt_getFCoETargetHandles", "pVNPortTargetHandles", kVtDM_VNPort,
                              VtDM_eInvalidTmVNPortHash, VtDM_eInvalidTmFCoETarget, false};
-  return ListChildren<TmVNPort, TmFCoETarget>(
+  return HandleMgmtListChildren<TmVNPort, TmFCoETarget>(
       s, VNPortHandle, pCount, pVNPortTargetHandles,
       [](TmVNPort& v) { return v.GetFCoETargetsCount(false); },
       [](TmVNPort& v, U16 i, TmFCoETargetPtr& c) { return v.GetFCoETarget(i, c, false); });
@@ -226,7 +226,7 @@ VtDM_Status Vt_getFCoELunHandles(VtDM_UINT32 FCoETargetHandle, VtDM_UINT32* pCou
                                  VtDM_UINT32* pFCoELunHandles) {
   static const ListSpec s = {"Vt_getFCoELunHandles", "pFCoELunHandles", kVtDM_FCoETarget,
                              VtDM_eInvalidTmFCoETargetHash, VtDM_eInvalidTmFCoELun, false};
-  return ListChildren<TmFCoETarget, TmFCoELun>(
+  return HandleMgmtListChildren<TmFCoETarget, TmFCoELun>(
       s, FCoETargetHandle, pCount, pFCoELunHandles,
       [](TmFCoETarget& t) { return t.GetFCoELunCount(); },
       [](TmFCoETarget& t, U16 i, TmFCoELunPtr& c) { return t.GetFCoELun(i, c); });
@@ -238,7 +238,7 @@ VtDM_Status Vt_getISCSIPortalHandles(VtDM_UINT32 iSCSIHandle, VtDM_UINT32* pCoun
                                      VtDM_UINT32* pISCSIPortalHandles) {
   static const ListSpec s = {"Vt_getISCSIPortalHandles", "pISCSIPortalHandles", kVtDM_iSCSI,
                              VtDM_eInvalidTmISCSIDeviceHash, VtDM_eInvalidTmISCSIPortal, false};
-  return ListChildren<TmISCSIDevice, TmPortal>(
+  return HandleMgmtListChildren<TmISCSIDevice, TmPortal>(
       s, iSCSIHandle, pCount, pISCSIPortalHandles,
       [](TmISCSIDevice& d) { return d.GetPortalCount(); },
       [](TmISCSIDevice& d, U16 i, TmPortalPtr& c) { return d.GetPortal(i, c); });
@@ -249,7 +249,7 @@ VtDM_Status Vt_getISCSIDiscoveryPortalHandles(VtDM_UINT32 iSCSIHandle, VtDM_UINT
   static const ListSpec s = {"Vt_getISCSIDiscoveryPortalHandles", "pISCSIDiscoveryPortalHandles",
                              kVtDM_iSCSI, VtDM_eInvalidTmISCSIDeviceHash,
                              VtDM_eInvalidTmISCSIPortal, false};
-  return ListChildren<TmISCSIDevice, TmPortal>(
+  return HandleMgmtListChildren<TmISCSIDevice, TmPortal>(
       s, iSCSIHandle, pCount, pISCSIDiscoveryPortalHandles,
       [](TmISCSIDevice& d) { return d.GetDiscoveryPortalCount(false); },
       [](TmISCSIDevice& d, U16 i, TmPortalPtr& c) { return d.GetDiscoveryPortal(i, c, false); });
@@ -260,7 +260,7 @@ VtDM_Status Vt_getISCSISessionHandles(VtDM_UINT32 iSCSIHandle, VtDM_UINT32* pCou
                                       VtDM_Boolean /*bEnumTargetsAndSessionsNeeded*/) {
   static const ListSpec s = {"Vt_getISCSISessionHandles", "pISCSISessionHandles", kVtDM_iSCSI,
                              VtDM_eInvalidTmISCSIDeviceHash, VtDM_eInvalidTmISCSISession, true};
-  return ListChildren<TmISCSIDevice, TmISCSISession>(
+  return HandleMgmtListChildren<TmISCSIDevice, TmISCSISession>(
       s, iSCSIHandle, pCount, pISCSISessionHandles,
       [](TmISCSIDevice& d) { return d.GetSessionCount(false); },
       [](TmISCSIDevice& d, U16 i, TmISCSISessionPtr& c) { return d.GetSession(i, c, false); });
@@ -271,7 +271,7 @@ VtDM_Status Vt_getISCSIConnectionHandles(VtDM_UINT32 uISCSISessionHandle, VtDM_U
   static const ListSpec s = {"Vt_getISCSIConnectionHandles", "pISCSIConnectionHandles",
                              kVtDM_iSCSISession, VtDM_eInvalidTmISCSISessionHash,
                              VtDM_eInvalidTmISCSIConnection, false};
-  return ListChildren<TmISCSISession, TmISCSIConnection>(
+  return HandleMgmtListChildren<TmISCSISession, TmISCSIConnection>(
       s, uISCSISessionHandle, pCount, pISCSIConnectionHandles,
       [](TmISCSISession& x) { return x.GetConnectionCount(); },
       [](TmISCSISession& x, U16 i, TmISCSIConnectionPtr& c) { return x.GetConnection(i, c); });
@@ -285,7 +285,7 @@ VtDM_Status Vt_getHostiSCSITargetHandles(VtDM_UINT32 HostHandle, VtDM_UINT32* pC
   static const ListSpec s = {"Vt_getHostiSCSITargetHandles", "pHostiSCSITargetHandles",
                              kVtDM_Host, VtDM_eInvalidTmHostHash, VtDM_eInvalidTmISCSITarget,
                              false};
-  return ListChildren<TmHost, TmISCSITarget>(
+  return HandleMgmtListChildren<TmHost, TmISCSITarget>(
       s, HostHandle, pCount, pHostiSCSITargetHandles,
       [](TmHost& h) { return HostTargetCount(h); },
       [](TmHost& h, U16 i, TmISCSITargetPtr& c) { return HostTarget(h, i, c); });
@@ -301,7 +301,7 @@ VtDM_Status Vt_getISCSITargetPortalHandles(VtDM_UINT32 iSCSITargetHandle, VtDM_U
     TmTslyObj* parent = t.GetParent();
     return parent != nullptr && parent->GetObjType() == kHost;
   };
-  return ListChildren<TmISCSITarget, TmPortal>(
+  return HandleMgmtListChildren<TmISCSITarget, TmPortal>(
       s, iSCSITargetHandle, pCount, pISCSITargetPortalHandles,
       [](TmISCSITarget& t) { return t.GetPortalsCount(); },
       [](TmISCSITarget& t, U16 i, TmPortalPtr& c) { return t.GetPortal(i, c); }, parentIsHost);
@@ -311,7 +311,7 @@ VtDM_Status Vt_getiSCSILunHandles(VtDM_UINT32 iSCSITargetHandle, VtDM_UINT32* pC
                                   VtDM_UINT32* piSCSILunHandles) {
   static const ListSpec s = {"Vt_getiSCSILunHandles", "piSCSILunHandles", kVtDM_iSCSITarget,
                              VtDM_eInvalidTmISCSITargetHash, VtDM_eInvalidTmISCSILun, true};
-  return ListChildren<TmISCSITarget, TmISCSILun>(
+  return HandleMgmtListChildren<TmISCSITarget, TmISCSILun>(
       s, iSCSITargetHandle, pCount, piSCSILunHandles,
       [](TmISCSITarget& t) { return t.GetISCSILunCount(); },
       [](TmISCSITarget& t, U16 i, TmISCSILunPtr& c) { return t.GetLun(i, c); });

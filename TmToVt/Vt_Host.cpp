@@ -253,3 +253,24 @@ VtDM_Status Vt_setAdvancedParams_adapter(VtDM_UINT32 nHash, VtDM_UINT32 nParamCo
   if (status == VtDM_eOk) TraceElapsedOut(op, start);
   return status;
 }
+
+#undef VT_AE_OM
+#undef VT_AE_OM_O
+#undef VT_AE_OM_O_TEXT
+#undef VT_AE_OM_O_U32
+#undef VT_AE_OM_O_ENUM
+#undef VT_AE_OM_O_REC
+#undef VT_AE_OM_O_RES
+#undef VT_AE_OM_O_CALL
+#undef VT_AE_OM_O_MAC
+#undef VT_AE_OM_NO_OM
+#undef VT_IRQ_OM
+#undef VT_IRQ_OM_O
+#undef VT_IRQ_OM_NO_OM
+#undef VT_KV_OM
+#undef VT_KV_O_KEY
+#undef VT_KV_KEY_TEXT
+#undef VT_KV_KEY_ENUM
+#undef VT_KV_O_VALUE
+#undef VT_KV_O_FIT
+#undef VT_KV_NO_OM

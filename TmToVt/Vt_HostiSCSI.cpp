@@ -14,11 +14,11 @@
 
 namespace {
 
-VtChange Change(eVtDM_CONFIG_TYPES kind, VtDM_UINT32 mask1) {
+VtChange HostIscsiChange(eVtDM_CONFIG_TYPES kind, VtDM_UINT32 mask1) {
   return VtChange{kind, mask1, VtDM_NO_OP_2};
 }
 
-const char* Text(const VtDM_UINT8* p) { return reinterpret_cast<const char*>(p); }
+const char* HostIscsiText(const VtDM_UINT8* p) { return reinterpret_cast<const char*>(p); }
 
 // A change of the host whose only argument is one text.
 template <class Call>
@@ -27,7 +27,7 @@ VtDM_Status ChangeHost(const char* name, VtDM_UINT32 hostHandle, const VtDM_UINT
   return VtWriteFrame<TmHost>(
       name, kVtDM_Host, VtDM_eInvalidTmHostHash, hostHandle, change,
       [&] { return text == nullptr ? VtDM_eBadSecondParams : VtDM_eOk; },
-      [&](TmHost& host) { return getStatusCode(call(host, TslyString(Text(text)))); });
+      [&](TmHost& host) { return getStatusCode(call(host, TslyString(HostIscsiText(text)))); });
 }
 
 // The host named by its handle, held in out; VtDM_eInvalidTmHostHash without it.
@@ -59,19 +59,19 @@ VtDM_Status CopyOut(const TslyString& text, VtDM_UINT32* pSize, VtDM_UINT8* buff
 
 VtDM_Status Vt_setISCSIInitiatorName(VtDM_UINT32 HostHandle, VtDM_UINT8* pInitiatorName) {
   return ChangeHost("Vt_setISCSIInitiatorName", HostHandle, pInitiatorName,
-                    Change(SET_ISCSI_INIATOR_NAME_FLAG, VtDM_SET_ISCSI_INIATOR_NAME_MASK_1),
+                    HostIscsiChange(SET_ISCSI_INIATOR_NAME_FLAG, VtDM_SET_ISCSI_INIATOR_NAME_MASK_1),
                     [](TmHost& h, const TslyString& t) { return h.SetISCSIInitiatorName(t); });
 }
 
 VtDM_Status Vt_iSNSServerAdd(VtDM_UINT32 HostHandle, VtDM_UINT8* pISNSServer) {
   return ChangeHost("Vt_iSNSServerAdd", HostHandle, pISNSServer,
-                    Change(ISNS_SERVER_ADD_FLAG, VtDM_ISNS_SERVER_ADD_MASK_1),
+                    HostIscsiChange(ISNS_SERVER_ADD_FLAG, VtDM_ISNS_SERVER_ADD_MASK_1),
                     [](TmHost& h, const TslyString& t) { return h.ISNSServerAdd(t); });
 }
 
 VtDM_Status Vt_iSNSServerRemove(VtDM_UINT32 HostHandle, VtDM_UINT8* pISNSServer) {
   return ChangeHost("Vt_iSNSServerRemove", HostHandle, pISNSServer,
-                    Change(ISNS_SERVER_REMOVE, VtDM_ISNS_SERVER_REMOVE_MASK_1),
+                    HostIscsiChange(ISNS_SERVER_REMOVE, VtDM_ISNS_SERVER_REMOVE_MASK_1),
                     [](TmHost& h, const TslyString& t) {
                       ErrorStatus es = h.ISNSServerRemove(t);
                       if (es != eOk)
@@ -84,7 +84,7 @@ VtDM_Status Vt_iSNSServerRemove(VtDM_UINT32 HostHandle, VtDM_UINT8* pISNSServer)
 
 VtDM_Status Vt_iSNSServerRefresh(VtDM_UINT32 HostHandle, VtDM_UINT8* pISNSServer) {
   return ChangeHost("Vt_iSNSServerRefresh", HostHandle, pISNSServer,
-                    Change(ISCSI_REFRESH_ISNS_SERVER, VtDM_ISNS_SERVER_REFRESH_MASK_1),
+                    HostIscsiChange(ISCSI_REFRESH_ISNS_SERVER, VtDM_ISNS_SERVER_REFRESH_MASK_1),
                     [](TmHost& h, const TslyString& t) { return h.ISNSServerRefresh(t); });
 }
 
@@ -96,10 +96,10 @@ VtDM_Status Vt_setISCSICHAPSharedSecret(VtDM_UINT32 HostHandle, VtDM_UINT32 uSec
   }
   return VtWriteFrame<TmHost>(
       "Vt_setISCSICHAPSharedSecret", kVtDM_Host, VtDM_eInvalidTmHostHash, HostHandle,
-      Change(SET_ISCSI_CHAP_SHARED_SECRET_MASK_FLAG, VtDM_SET_ISCSI_CHAP_SHARED_SECRET_MASK_1),
+      HostIscsiChange(SET_ISCSI_CHAP_SHARED_SECRET_MASK_FLAG, VtDM_SET_ISCSI_CHAP_SHARED_SECRET_MASK_1),
       [&] { return pSecret == nullptr ? VtDM_eBadSecondParams : VtDM_eOk; },
       [&](TmHost& host) {
-        return getStatusCode(host.SetISCSICHAPSharedSecret(Text(pSecret), uSecretSize));
+        return getStatusCode(host.SetISCSICHAPSharedSecret(HostIscsiText(pSecret), uSecretSize));
       });
 }
 
@@ -109,7 +109,7 @@ VtDM_Status Vt_addISCSIStaticTarget(VtDM_UINT32 HostHandle, VtDM_UINT8* pTargetN
                                     VtDM_UINT8* pIfaceName) {
   return VtWriteFrame<TmHost>(
       "Vt_addISCSIStaticTarget", kVtDM_Host, VtDM_eInvalidTmHostHash, HostHandle,
-      Change(ADD_ISCSI_STATIC_TARGET, VtDM_ADD_ISCSI_STATIC_TARGET_MASK_1),
+      HostIscsiChange(ADD_ISCSI_STATIC_TARGET, VtDM_ADD_ISCSI_STATIC_TARGET_MASK_1),
       [&] {
         if (pTargetName == nullptr) return VtDM_eBadSecondParams;
         if (pTargetAlias == nullptr) return VtDM_eBadThirdParams;
@@ -136,9 +136,9 @@ VtDM_Status Vt_addISCSIStaticTarget(VtDM_UINT32 HostHandle, VtDM_UINT8* pTargetN
           portals[i].PortNumber = PortalArray[i].PortNumber;
         }
         TmISCSITarget* made = nullptr;
-        ErrorStatus es = host.AddISCSIStaticTarget(Text(pTargetName), Text(pTargetAlias),
+        ErrorStatus es = host.AddISCSIStaticTarget(HostIscsiText(pTargetName), HostIscsiText(pTargetAlias),
                                                    portals.data(), PortalCount, made,
-                                                   Text(pIfaceName));
+                                                   HostIscsiText(pIfaceName));
         if (es != eOk) return getStatusCode(es);
         if (made == nullptr) return VtDM_eFailed;
         *pNewTargetHandle = made->GetObjHandle();
@@ -149,7 +149,7 @@ VtDM_Status Vt_addISCSIStaticTarget(VtDM_UINT32 HostHandle, VtDM_UINT8* pTargetN
 VtDM_Status Vt_removeHostTarget(VtDM_UINT32 HostHandle, VtDM_UINT32 TargetHandle) {
   return VtWriteFrame<TmHost>(
       "Vt_removeHostTarget", kVtDM_Host, VtDM_eInvalidTmHostHash, HostHandle,
-      Change(REMOVE_HOST_TARGET, VtDM_REMOVE_HOST_TARGET_MASK_1), [] { return VtDM_eOk; },
+      HostIscsiChange(REMOVE_HOST_TARGET, VtDM_REMOVE_HOST_TARGET_MASK_1), [] { return VtDM_eOk; },
       [&](TmHost& host) {
         TmISCSITargetPtr target = VtLookup<TmISCSITarget>(kVtDM_iSCSITarget, TargetHandle);
         if (!target) {

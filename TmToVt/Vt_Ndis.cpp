@@ -18,7 +18,7 @@ namespace {
 // "02:1A:2C:3D:4E:5F" -> six bytes; an empty text leaves the field alone.
 // Only the first twelve digits count, so a longer text never writes past
 // the address.
-void CopyMac(VtDM_MAC& out, const TslyString& text) {
+void NdisCopyMac(VtDM_MAC& out, const TslyString& text) {
   if (text.IsEmpty()) return;
   std::string digits(text.GetString());
   removeSemiColon(&digits[0]);
@@ -36,7 +36,7 @@ void CopyMac(VtDM_MAC& out, const TslyString& text) {
 #define VT_NDIS_INFO_O_U64(dst, value) dst = value
 #define VT_NDIS_INFO_O_U32 VT_NDIS_INFO_O_U64
 #define VT_NDIS_INFO_O_BOOL(dst, value) dst = VtBool(value)
-#define VT_NDIS_INFO_MAC(kind, name, src) CopyMac(out.name, in.src);
+#define VT_NDIS_INFO_MAC(kind, name, src) NdisCopyMac(out.name, in.src);
 #define VT_NDIS_INFO_TEXT(kind, name, src) VtCopyText(out.name.addr, in.src);
 #define VT_NDIS_INFO_LINK(kind, name, src) out.name = in.src == kLinkUp ? VtDM_kLinkUp : VtDM_kLinkDown;
 #define VT_NDIS_INFO_ZERO(kind, name, src) out.name = 0;
@@ -50,7 +50,7 @@ void FillNdisInfo(VtDM_NDIS_R_INFO& out, const NDIS_R_INFO& in) { VTDM_NDIS_INFO
 #define VT_NDIS_COPY_OM_KEEP(name)
 #define VT_NDIS_COPY_NO_OM(name)
 
-void FillStats(VtDM_NDIS_STATS_INFO& out, const NDIS_STATS_INFO& in) {
+void NdisFillStats(VtDM_NDIS_STATS_INFO& out, const NDIS_STATS_INFO& in) {
   VTDM_NDIS_STATS_FIELDS(VT_NDIS_COPY, _)
 }
 
@@ -101,7 +101,7 @@ VtDM_Status Vt_getNdisStatsInfo(VtDM_UINT32 uNdisHdlCnt, VtDM_UINT32* pNdisHandl
       [](TmNdisDevice& dev, VtDM_NDIS_STATS_INFO& rec) {
         return ReadOrSkip<NDIS_STATS_INFO>(
             dev, rec, [](TmNdisDevice& d, NDIS_STATS_INFO& i) { return d.GetNdisStatsInfo(i); },
-            FillStats, [](const VtDM_NDIS_STATS_INFO& r) {
+            NdisFillStats, [](const VtDM_NDIS_STATS_INFO& r) {
               LINENO_LOG.Print(TSLY_DBG_DEBUG, "Vt_getNdisStatsInfo: PacketsTransmitted %llu\n",
                                static_cast<unsigned long long>(r.PacketsTransmitted));
             });
@@ -193,3 +193,19 @@ VtDM_Status Vt_getNdisIPAddresses(VtDM_UINT32 uNdisHandle, VtDM_UINT32* pAddress
   }
   return op.Done();
 }
+
+#undef VT_NDIS_INFO_ROW
+#undef VT_NDIS_INFO_O
+#undef VT_NDIS_INFO_O_TEXT
+#undef VT_NDIS_INFO_O_U64
+#undef VT_NDIS_INFO_O_U32
+#undef VT_NDIS_INFO_O_BOOL
+#undef VT_NDIS_INFO_MAC
+#undef VT_NDIS_INFO_TEXT
+#undef VT_NDIS_INFO_LINK
+#undef VT_NDIS_INFO_ZERO
+#undef VT_NDIS_INFO_NO_OM
+#undef VT_NDIS_COPY
+#undef VT_NDIS_COPY_OM
+#undef VT_NDIS_COPY_OM_KEEP
+#undef VT_NDIS_COPY_NO_OM

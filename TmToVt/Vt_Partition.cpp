@@ -12,7 +12,7 @@
 
 namespace {
 
-const VtLookupRule kFuncRule = {kVtDM_Function, VtDM_eInvalidTmFunctionHash, VtLookupTrace::kBare};
+const VtLookupRule kPartitionFuncRule = {kVtDM_Function, VtDM_eInvalidTmFunctionHash, VtLookupTrace::kBare};
 
 const VtChange kNicPartChange = {SET_NIC_PARTITION_CFG, VtDM_SET_NIC_PARTITION_CFG_MASK_1, 0};
 const VtChange kSriovChange = {SET_SRIOV_FOR_SF, VtDM_SET_SRIOV_FOR_SF_MASK_1, 0};
@@ -42,7 +42,7 @@ template <class Rec, class Read, class Fill>
 VtDM_Status ReadOne(const char* name, VtDM_UINT32 handle, Rec* rec, Read read, Fill fill) {
   VtOp op(name);
   TmFunctionPtr func;
-  if (!op.Host() || !op.Check(rec != nullptr, VtDM_eBadSecondParams) || !op.Lookup(kFuncRule, handle, func))
+  if (!op.Host() || !op.Check(rec != nullptr, VtDM_eBadSecondParams) || !op.Lookup(kPartitionFuncRule, handle, func))
     return op.Failed();
   if (!op.Ok(read(*func))) return op.Failed();
   if (!op.Version(fill(*rec))) return op.Failed();
@@ -59,7 +59,7 @@ VtDM_Status WriteOne(const char* name, VtDM_UINT32 handle, const VtChange& chang
   VtOp op(name);
   TmFunctionPtr func;
   VtDM_UINT32 seq = 0;
-  if (!op.Host() || !op.Check(rec != nullptr, VtDM_eBadSecondParams) || !op.Lookup(kFuncRule, handle, func) || !op.Block(handle, change.kind) ||
+  if (!op.Host() || !op.Check(rec != nullptr, VtDM_eBadSecondParams) || !op.Lookup(kPartitionFuncRule, handle, func) || !op.Block(handle, change.kind) ||
       !op.Ok(VtCheckSequence(*func, handle, change, &seq)) || !op.Version(versionOk))
     return op.Failed();
   const WriteResult r = work(*func);
@@ -207,7 +207,7 @@ template <class In, class Out, class Read>
 VtDM_Status ReadVfs(const char* name, VtDM_UINT32 handle, VtDM_UINT32* pNumBuf, Out** records, Read read) {
   VtOp op(name);
   TmFunctionPtr func;
-  if (!op.Host() || !op.Lookup(kFuncRule, handle, func)) return op.Failed();
+  if (!op.Host() || !op.Lookup(kPartitionFuncRule, handle, func)) return op.Failed();
   std::vector<In> vfs;
   U32 code = read(*func, vfs);
   if (code != 0) return getVtDMStatusCode(code);
@@ -234,7 +234,7 @@ VtDM_Status Vt_getSRIOVforSF(VtDM_UINT32 nFuncHandle, VtDM_UINT32* pSriov, VtDM_
   VtOp op("Vt_getSRIOVforSF");
   TmFunctionPtr func;
   if (!op.Host() || !op.Check(pSriov != nullptr, VtDM_eBadSecondParams) ||
-      !op.Check(pNumOfVF != nullptr, VtDM_eBadThirdParams) || !op.Lookup(kFuncRule, nFuncHandle, func))
+      !op.Check(pNumOfVF != nullptr, VtDM_eBadThirdParams) || !op.Lookup(kPartitionFuncRule, nFuncHandle, func))
     return op.Failed();
   U32 sriov = 0, vfs = 0;
   U32 code = func->GetSRIOVforSF(sriov, vfs);
@@ -417,3 +417,7 @@ VtDM_Status Vt_setVLANTableCfg(VtDM_UINT32 nFuncHandle, VtDM_NIC_VLAN_TABLE_CFG*
                     return FromDevice(f.SetVLANTableCfg(table));
                   });
 }
+
+#undef VT_OM_PART_FUNC_COPY
+#undef VTDM_K8YXX_FUNC_FIELDS
+#undef VTDM_NIV_FUNC_FIELDS

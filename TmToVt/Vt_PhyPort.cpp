@@ -185,3 +185,20 @@ VtDM_Status Vt_setAdvancedParams_V2(VtDM_UINT32 nHash, VtDM_UINT32 nParamCount,
   if (status == VtDM_eOk) op.Done();
   return status;
 }
+
+#undef VT_PI_OM
+#undef VT_PI_OM_O
+#undef VT_PI_OM_O_TEXT
+#undef VT_PI_OM_O_VALUE
+#undef VT_PI_OM_O_U64
+#undef VT_PI_OM_O_U32
+#undef VT_PI_OM_O_U16
+#undef VT_PI_OM_O_U8
+#undef VT_PI_OM_O_ENUM
+#undef VT_PI_OM_O_SINGLE
+#undef VT_PI_OM_O_V2
+#undef VT_PI_OM_O_PACK4
+#undef VT_PI_OM_O_PACK2
+#undef VT_PI_OM_NO_OM
+#undef VT_PI_PACK4
+#undef VT_PI_PACK2

@@ -31,7 +31,7 @@ void FillBootCfg(const RBX_BOOT_CFG_INFO& in, VtDM_RBX_BOOT_CFG_INFO& out) {
   VTDM_BOOT_CFG_FIELDS(VT_PORT_GET, _)
 }
 
-void FillStats(const PHYSICAL_PORT_STATS_R_INFO& in, VtDM_PHYSICAL_PORT_STATS_R_INFO& out) {
+void PhyPortBootFillStats(const PHYSICAL_PORT_STATS_R_INFO& in, VtDM_PHYSICAL_PORT_STATS_R_INFO& out) {
   VTDM_PORT_STATS_FIELDS(VT_PORT_GET, _)
 }
 
@@ -74,7 +74,7 @@ VtDM_Status Vt_getPhyPortStatsInfo(VtDM_UINT32 uPhyPortHandle, VtDM_PHYSICAL_POR
   return VtReadPort<PHYSICAL_PORT_STATS_R_INFO>(
       "Vt_getPhyPortStatsInfo", uPhyPortHandle, pInfo,
       [](TmPhysicalPort& port, PHYSICAL_PORT_STATS_R_INFO& info) { return port.GetPhyPortStatsInfo(info); },
-      FillStats);
+      PhyPortBootFillStats);
 }
 
 VtDM_Status Vt_getBootCfgInfo(VtDM_UINT32 uPhyPortHandle, VtDM_RBX_BOOT_CFG_INFO* pInfo) {

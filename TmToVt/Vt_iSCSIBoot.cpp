@@ -22,7 +22,7 @@
 
 namespace {
 
-const VtChange kBootCfg = {SET_ISCSI_BOOT_CFG_INFO, VtDM_SET_ISCSI_BOOT_CFG_INFO_MASK_1,
+const VtChange kIscsiBootBootCfg = {SET_ISCSI_BOOT_CFG_INFO, VtDM_SET_ISCSI_BOOT_CFG_INFO_MASK_1,
                            VtDM_NO_OP_2};
 constexpr U32 kBootProtocolIscsi = 4;
 // The address family the record names IPv6 with.
@@ -32,7 +32,7 @@ constexpr VtDM_UINT16 kFamilyIPv4 = 2;
 // The object that holds a handle's configuration: a Zr4 function keeps it in
 // its own NVRAM image and its writes are tracked on its port; a function of
 // an earlier generation keeps it in its iSCSI device.
-struct BootTarget {
+struct IscsiBootBootTarget {
   TmFunctionPtr function;
   TmISCSIDevicePtr device;  // when the handle named one
   TmPhysicalPortPtr port;   // a Zr4 function's port
@@ -44,7 +44,7 @@ struct BootTarget {
 // adapter before the Zr4 generation, VtDM_eInvalidTmFunctionHash when the
 // device's function is not found, VtDM_ePhyPortHashNotFound when a Zr4
 // function's port is not.
-VtDM_Status Resolve(VtOp& op, VtDM_UINT32 handle, BootTarget& out) {
+VtDM_Status IscsiBootResolve(VtOp& op, VtDM_UINT32 handle, IscsiBootBootTarget& out) {
   static const VtLookupRule kAny = {kVtDM_TypeUnknown, VtDM_eFailed, VtLookupTrace::kNone};
   static const VtLookupRule kParent = {kVtDM_Function, VtDM_eInvalidTmFunctionHash,
                                        VtLookupTrace::kNone};
@@ -74,7 +74,7 @@ VtDM_Status Resolve(VtOp& op, VtDM_UINT32 handle, BootTarget& out) {
 // The adapter record whose PCI location selects the boot agent settings:
 // with the target as first disk, the port's first iSCSI function that is
 // not offloaded; else the configured function.
-ErrorStatus SelectRecord(BootTarget& t, const ISCSI_BOOT_CFG_INFO& info, Vt_ADAPTER_INFO_EX& rec) {
+ErrorStatus SelectRecord(IscsiBootBootTarget& t, const ISCSI_BOOT_CFG_INFO& info, Vt_ADAPTER_INFO_EX& rec) {
   memset(&rec, 0, sizeof rec);
   if (info.TargetAsFirstHDD) {
     const U32 count = t.port->GetFunctionCount();
@@ -97,7 +97,7 @@ ErrorStatus SelectRecord(BootTarget& t, const ISCSI_BOOT_CFG_INFO& info, Vt_ADAP
 
 // The boot protocol the port's boot agent holds for the selected function;
 // 0 when it cannot be read.
-ErrorStatus ReadBootProtocol(BootTarget& t, const ISCSI_BOOT_CFG_INFO& info, VtDM_UINT32& protocol) {
+ErrorStatus ReadBootProtocol(IscsiBootBootTarget& t, const ISCSI_BOOT_CFG_INFO& info, VtDM_UINT32& protocol) {
   Vt_ADAPTER_INFO_EX rec;
   ErrorStatus rc = SelectRecord(t, info, rec);
   if (rc != eOk) return rc;
@@ -111,7 +111,7 @@ ErrorStatus ReadBootProtocol(BootTarget& t, const ISCSI_BOOT_CFG_INFO& info, VtD
 // boot protocol of the port's FCoE function off, and with the target as
 // first disk that of the configured function (those outcomes do not change
 // the status).
-ErrorStatus WriteBootProtocol(BootTarget& t, const ISCSI_BOOT_CFG_INFO& info, U32 protocol) {
+ErrorStatus WriteBootProtocol(IscsiBootBootTarget& t, const ISCSI_BOOT_CFG_INFO& info, U32 protocol) {
   Vt_ADAPTER_INFO_EX rec;
   ErrorStatus rc = SelectRecord(t, info, rec);
   if (rc != eOk) return rc;
@@ -154,7 +154,7 @@ TslyString AddressText(const VtDM_IPADDR& a, bool ipv4) {
   return text;
 }
 
-void BuildModelRecord(const VtDM_ISCSI_BOOT_CFG_INFO& in, ISCSI_BOOT_CFG_INFO& out) {
+void IscsiBootBuildModelRecord(const VtDM_ISCSI_BOOT_CFG_INFO& in, ISCSI_BOOT_CFG_INFO& out) {
   for (int n = 0; n < 2; ++n) {
     const VtDM_ISCSI_BOOT_SOURCE_INFO& s = in.BootSourceInfo[n];
     ISCSI_BOOT_SOURCE_INFO& o = out.BootSourceInfo[n];
@@ -226,7 +226,7 @@ void ParseBy(VtDM_UINT16 mode, const TslyString& text, VtDM_IPADDR& out, const c
     LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_getISCSIBootCfgInfo: %s conversion failed \n ", what);
 }
 
-void FillRecord(const ISCSI_BOOT_CFG_INFO& in, VtDM_ISCSI_BOOT_CFG_INFO& out) {
+void IscsiBootFillRecord(const ISCSI_BOOT_CFG_INFO& in, VtDM_ISCSI_BOOT_CFG_INFO& out) {
   memset(&out, 0, sizeof out);  // Version included: a returned record reads 0
   for (int n = 0; n < 2; ++n) {
     const ISCSI_BOOT_SOURCE_INFO& s = in.BootSourceInfo[n];
@@ -295,9 +295,9 @@ VtDM_Status Vt_getISCSIBootCfgInfo(VtDM_UINT32 HandleCnt, VtDM_UINT32* pHandles,
       !op.Check(pInfo[0] != nullptr, VtDM_eFailed))
     return op.Failed();
   for (VtDM_UINT32 n = 0;; ++n) {
-    BootTarget target;
+    IscsiBootBootTarget target;
     ISCSI_BOOT_CFG_INFO info;
-    if (!op.Ok(Resolve(op, pHandles[n], target))) return op.Failed();
+    if (!op.Ok(IscsiBootResolve(op, pHandles[n], target))) return op.Failed();
     ErrorStatus rc = target.zr4 ? target.function->GetiSCSIBootCfgInfo(info) : target.device->GetBootCfgInfo(info);
     if (rc != eOk) {
       LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_getISCSIBootCfgInfo: GetBootCfgInfo failed %d\n ",
@@ -305,7 +305,7 @@ VtDM_Status Vt_getISCSIBootCfgInfo(VtDM_UINT32 HandleCnt, VtDM_UINT32* pHandles,
       return getStatusCode(rc);
     }
     if (!op.Version(VtVersionOk(*pInfo[n]))) return op.Failed();
-    FillRecord(info, *pInfo[n]);
+    IscsiBootFillRecord(info, *pInfo[n]);
     if (target.zr4) {
       // The record is packed: the protocol is read into an aligned word first.
       VtDM_UINT32 protocol = pInfo[n]->Reserved[0];
@@ -321,18 +321,18 @@ VtDM_Status Vt_getISCSIBootCfgInfo(VtDM_UINT32 HandleCnt, VtDM_UINT32* pHandles,
 
 VtDM_Status Vt_setISCSIBootCfgInfo(VtDM_UINT32 nHandle, VtDM_ISCSI_BOOT_CFG_INFO* pInfo) {
   VtOp op("Vt_setISCSIBootCfgInfo");
-  BootTarget target;
+  IscsiBootBootTarget target;
   VtDM_UINT32 seq = 0;
-  if (!op.Host() || !op.Check(pInfo != nullptr, VtDM_eBadSecondParams) || !op.Ok(Resolve(op, nHandle, target)))
+  if (!op.Host() || !op.Check(pInfo != nullptr, VtDM_eBadSecondParams) || !op.Ok(IscsiBootResolve(op, nHandle, target)))
     return op.Failed();
   // The change is tracked on a Zr4 function's port, else on the iSCSI device.
   TmTslyObj& tracked = target.zr4 ? static_cast<TmTslyObj&>(*target.port) : *target.device;
-  if (!op.Block(tracked.GetObjHandle(), kBootCfg.kind) ||
-      !op.Ok(VtCheckSequence(tracked, tracked.GetObjHandle(), kBootCfg, &seq)) ||
+  if (!op.Block(tracked.GetObjHandle(), kIscsiBootBootCfg.kind) ||
+      !op.Ok(VtCheckSequence(tracked, tracked.GetObjHandle(), kIscsiBootBootCfg, &seq)) ||
       !op.Version(VtVersionOk(*pInfo)))
     return op.Failed();
   ISCSI_BOOT_CFG_INFO info;
-  BuildModelRecord(*pInfo, info);
+  IscsiBootBuildModelRecord(*pInfo, info);
   // The CHAP secrets are not traced.
   LINENO_LOG.Print(TSLY_DBG_INFORMATION, "Vt_setISCSIBootCfgInfo: InitiatorName  = %s \n ",
                    info.InitiatorName.GetString());
@@ -343,6 +343,6 @@ VtDM_Status Vt_setISCSIBootCfgInfo(VtDM_UINT32 nHandle, VtDM_ISCSI_BOOT_CFG_INFO
                      static_cast<int>(rc));
     return getStatusCode(rc);
   }
-  if (!op.Ok(VtCommitChange(tracked, kBootCfg, seq))) return op.Failed();
+  if (!op.Ok(VtCommitChange(tracked, kIscsiBootBootCfg, seq))) return op.Failed();
   return op.Done();
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-const VtLookupRule kDeviceRule = {kVtDM_iSCSI, VtDM_eInvalidTmISCSIDeviceHash,
+const VtLookupRule kIscsiDeviceDeviceRule = {kVtDM_iSCSI, VtDM_eInvalidTmISCSIDeviceHash,
                                   VtLookupTrace::kBare};
 const VtLookupRule kInfoRule = {kVtDM_iSCSI, VtDM_eISCSIHashNotFound, VtLookupTrace::kBare};
 
@@ -28,7 +28,7 @@ void FillInfo(VtDM_ISCSI_R_INFO& out, const ISCSI_R_INFO& in) {
   out.DriverLoaded = VtBool(in.DriverLoaded);
 }
 
-void FillStats(VtDM_ISCSI_STATS_R_INFO& out, const ISCSI_STATS_R_INFO& in) {
+void IscsiDeviceFillStats(VtDM_ISCSI_STATS_R_INFO& out, const ISCSI_STATS_R_INFO& in) {
   out.UniqueAdapterId = in.UniqueAdapterId;
   out.LoginAcceptRsps = in.LoginAcceptRsps;
   out.LoginOtherFailRsps = in.LoginOtherFailRsps;
@@ -60,7 +60,7 @@ void FillNegotiation(VtDM_ISCSI_NEGOTIATION_R_INFO& out, const ISCSI_NEGOTIATION
   out.DataPDUInOrder = VtBool(in.DataPDUInOrder);
 }
 
-void FillAddress(VtDM_ISCSI_IPV4_RT& out, const Vt_ISCSI_IPV4_RT& in) {
+void IscsiDeviceFillAddress(VtDM_ISCSI_IPV4_RT& out, const Vt_ISCSI_IPV4_RT& in) {
   out.Handle = in.handle;
   out.Flags = in.flags;
   out.IpV4Address = in.IpV4Address;
@@ -72,7 +72,7 @@ void FillAddress(VtDM_ISCSI_IPV4_RT& out, const Vt_ISCSI_IPV4_RT& in) {
                    out.IpV4Address);
 }
 
-void FillAddress(VtDM_ISCSI_IPV6_RT& out, const Vt_ISCSI_IPV6_RT& in) {
+void IscsiDeviceFillAddress(VtDM_ISCSI_IPV6_RT& out, const Vt_ISCSI_IPV6_RT& in) {
   memcpy(out.DefaultGateway, in.DefaultGateway, sizeof out.DefaultGateway);
   memcpy(out.SubnetMask, in.SubnetMask, sizeof out.SubnetMask);
   memcpy(out.IpV6Address, in.IpV6Address, sizeof out.IpV6Address);
@@ -119,7 +119,7 @@ VtDM_Status AddressesOf(const char* name, VtDM_UINT32 handle, VtDM_UINT32* pCoun
   for (size_t i = 0; i < list.size() && i < *pCount; ++i) {
     if (records[i] == nullptr) return VtDM_eBadThirdParams;
     if (!op.Version(VtVersionOk(*records[i]))) return op.Failed();
-    FillAddress(*records[i], list[i]);
+    IscsiDeviceFillAddress(*records[i], list[i]);
   }
   return op.Done();
 }
@@ -161,13 +161,13 @@ VtDM_Status Vt_getISCSIStatsInfo(VtDM_UINT32 iSCSIDeviceHandleCnt,
       !op.Check(pInfo[0] != nullptr, VtDM_eBadSecondParams))
     return op.Failed();
   return VtReadEach<TmISCSIDevice>(
-      op, kDeviceRule, iSCSIDeviceHandleCnt, pISCSIDeviceHandles, pInfo,
+      op, kIscsiDeviceDeviceRule, iSCSIDeviceHandleCnt, pISCSIDeviceHandles, pInfo,
       [&](TmISCSIDevice& device, VtDM_ISCSI_STATS_R_INFO& rec) {
         ISCSI_STATS_R_INFO stats;
         ErrorStatus es = device.GetISCSIStatsInfo(stats);
         if (es != eOk) return getStatusCode(es);
         if (!VtVersionOk(rec)) return VtDM_eVersionNotSupported;
-        FillStats(rec, stats);
+        IscsiDeviceFillStats(rec, stats);
         LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_getISCSIStatsInfo: UniqueAdapterId = %llu\n",
                          static_cast<unsigned long long>(rec.UniqueAdapterId));
         return VtDM_eOk;
@@ -179,7 +179,7 @@ VtDM_Status Vt_getISCSINegotiationInfo(VtDM_UINT32 iSCSIDeviceHandleCnt,
                                        VtDM_UINT32* pISCSIDeviceHandles,
                                        VtDM_ISCSI_NEGOTIATION_R_INFO** pInfo) {
   return VtReadFrame<TmISCSIDevice>(
-      "Vt_getISCSINegotiationInfo", kDeviceRule, iSCSIDeviceHandleCnt, pISCSIDeviceHandles,
+      "Vt_getISCSINegotiationInfo", kIscsiDeviceDeviceRule, iSCSIDeviceHandleCnt, pISCSIDeviceHandles,
       pInfo,
       [&] {
         if (iSCSIDeviceHandleCnt == 0) return VtDM_eBadFirstParams;
@@ -218,7 +218,7 @@ VtDM_Status Vt_RuniSCSIDiagnostic(VtDM_UINT32 iSCSIHandle, VtDM_UINT64* pNoOfDia
   VtDM_UINT32 result = rec.Reserved[3];
   VtOp op("Vt_RuniSCSIDiagnostic");
   TmISCSIDevicePtr device;
-  if (!op.Host() || !op.Lookup(kDeviceRule, iSCSIHandle, device) ||
+  if (!op.Host() || !op.Lookup(kIscsiDeviceDeviceRule, iSCSIHandle, device) ||
       !op.Block(iSCSIHandle, ISCSI_DIAGNOSTIC))
     return op.Failed();
   TslyString address;

@@ -20,7 +20,7 @@
 
 namespace {
 
-const VtChange kGeneralCfg = {SET_ISCSI_GENERAL_CFG_INFO, VtDM_SET_ISCSI_GENERAL_CFG_INFO_MASK_1,
+const VtChange kIscsiGenCfgGeneralCfg = {SET_ISCSI_GENERAL_CFG_INFO, VtDM_SET_ISCSI_GENERAL_CFG_INFO_MASK_1,
                               VtDM_NO_OP_2};
 const VtChange kIfaceCfg = {SET_ISCSI_IFACE_FILE_INFO, VtDM_NO_OP_1,
                             VtDM_SET_ISCSI_IFACE_FILE_INFO_MASK_2};
@@ -42,7 +42,7 @@ static_assert(kGeneralHead == 280, "the general record's head is 280 bytes");
 VtDM_UINT32 GeneralSize(VtDM_UINT32 count) { return kGeneralHead + count * kGeneralEntry; }
 
 template <size_t N>
-TslyString FieldText(const char (&field)[N]) {
+TslyString IscsiGenCfgFieldText(const char (&field)[N]) {
   return TslyString(std::string(field, strnlen(field, N)).c_str());
 }
 
@@ -78,11 +78,11 @@ IFACE_FILE_INFO BuildIface(const VtDM_IFACE_FILE_INFO& in) {
   out.IPCategory = static_cast<eISCSI_IP_CATEGORY>(in.IPCategory);
   out.ModifiedState = static_cast<eISCSI_IFACE_FILE_STATE>(in.ModifiedState);
   out.isIPv4 = in.IsIPv4 == 1;
-  out.InitiatorName = FieldText(in.InitiatorName);
-  out.IPv4Address = FieldText(in.IPv4Address);
-  out.IPv4SubnetMask = FieldText(in.IPv4SubnetMask);
-  out.IPv4DefaultGateway = FieldText(in.IPv4DefaultGateway);
-  out.IPv6Address.address = FieldText(in.IPv6Address.Address);
+  out.InitiatorName = IscsiGenCfgFieldText(in.InitiatorName);
+  out.IPv4Address = IscsiGenCfgFieldText(in.IPv4Address);
+  out.IPv4SubnetMask = IscsiGenCfgFieldText(in.IPv4SubnetMask);
+  out.IPv4DefaultGateway = IscsiGenCfgFieldText(in.IPv4DefaultGateway);
+  out.IPv6Address.address = IscsiGenCfgFieldText(in.IPv6Address.Address);
   out.IPv6Address.prefixlen = in.IPv6Address.PrefixLen;
   return out;
 }
@@ -99,27 +99,27 @@ VtDM_Status BuildGeneral(const VtDM_ISCSI_GENERAL_CFG_EX_INFO& in, ISCSI_GENERAL
     const VtDM_GENERAL_CFG_ENTRY& e = in.CfgEntry[i];
     switch (e.EntryType) {
       case VtDM_kIPV4Type:
-        out.IPv4Addresses.push_back(FieldText(e.IPv4Cfg.IPv4Address));
-        out.IPv4DefaultGateways.push_back(FieldText(e.IPv4Cfg.IPv4DefaultGateways));
-        out.IPv4SubnetMasks.push_back(FieldText(e.IPv4Cfg.IPv4SubnetMasks));
+        out.IPv4Addresses.push_back(IscsiGenCfgFieldText(e.IPv4Cfg.IPv4Address));
+        out.IPv4DefaultGateways.push_back(IscsiGenCfgFieldText(e.IPv4Cfg.IPv4DefaultGateways));
+        out.IPv4SubnetMasks.push_back(IscsiGenCfgFieldText(e.IPv4Cfg.IPv4SubnetMasks));
         break;
       case VtDM_kIPV6Type: {
         VtDM_UINT32 prefix = 0;
         memcpy(&prefix, e.IPv6Cfg.Padding, sizeof prefix);
         ISCIS_IPV6_ADDR a;
-        a.address = FieldText(e.IPv6Cfg.IPv6Address);
+        a.address = IscsiGenCfgFieldText(e.IPv6Cfg.IPv6Address);
         a.prefixlen = prefix;
         out.IPv6Addresses.push_back(a);
         if (e.IPv6Cfg.IPv6Gateways[0] != '\0') {
           ISCIS_IPV6_ADDR g;
-          g.address = FieldText(e.IPv6Cfg.IPv6Gateways);
+          g.address = IscsiGenCfgFieldText(e.IPv6Cfg.IPv6Gateways);
           g.prefixlen = prefix;
           out.IPv6Gateways.push_back(g);
         }
         break;
       }
       case VtDM_kIfaceType: {
-        TslyString key = FieldText(e.IfaceCfg.Key);
+        TslyString key = IscsiGenCfgFieldText(e.IfaceCfg.Key);
         if (!IfaceNameOk(key)) return VtDM_eInvalidParams;
         LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_setISCSIGeneralCfgInfo()  IFACE FILE: [%s]\n",
                          key.GetString());
@@ -223,8 +223,8 @@ VtDM_Status Vt_setISCSIGeneralCfgInfo(VtDM_UINT32 nISCSIDeviceHandle,
   VtDM_UINT32 seq = 0;
   if (!op.Host() || !op.Check(pInfo != nullptr, VtDM_eBadSecondParams) ||
       !op.Lookup(kDevice136, nISCSIDeviceHandle, dev) ||
-      !op.Block(nISCSIDeviceHandle, kGeneralCfg.kind) ||
-      !op.Ok(VtCheckSequence(*dev, nISCSIDeviceHandle, kGeneralCfg, &seq)) ||
+      !op.Block(nISCSIDeviceHandle, kIscsiGenCfgGeneralCfg.kind) ||
+      !op.Ok(VtCheckSequence(*dev, nISCSIDeviceHandle, kIscsiGenCfgGeneralCfg, &seq)) ||
       !op.Version(VtVersionOk(*pInfo)))
     return op.Failed();
   ISCSI_GENERAL_CFG_EX_INFO info;
@@ -245,7 +245,7 @@ VtDM_Status Vt_setISCSIGeneralCfgInfo(VtDM_UINT32 nISCSIDeviceHandle,
     LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_setISCSIGeneralCfgInfo: es = %d.\n", static_cast<int>(files));
     return files;
   }
-  if (!op.Ok(VtCommitChange(*dev, kGeneralCfg, seq))) return op.Failed();
+  if (!op.Ok(VtCommitChange(*dev, kIscsiGenCfgGeneralCfg, seq))) return op.Failed();
   VtTraceOut(op.Name());
   if (rc == eRebootNeeded) return VtDM_eREBOOT_REQUIRED;
   return files;
@@ -330,7 +330,7 @@ VtDM_Status Vt_setiSCSIIFaceFileInfo(VtDM_UINT32 nISCSIDeviceHandle, VtDM_UINT32
   for (VtDM_UINT32 i = 0; i < nIFaceFileCnt; ++i) {
     const VtDM_ISCSI_IFACE_INFO_EX* rec = pIFaceFileInfoEx[i];
     if (rec == nullptr) return VtDM_eBadThirdParams;
-    TslyString name = FieldText(rec->IFaceFileName);
+    TslyString name = IscsiGenCfgFieldText(rec->IFaceFileName);
     if (!IfaceNameOk(name)) return VtDM_eInvalidParams;
     info.IFaceInfo.emplace(name, BuildIface(rec->IFaceFileInfo));
   }

@@ -15,20 +15,20 @@
 
 namespace {
 
-const VtLookupRule kDeviceRule = {kVtDM_iSCSI, VtDM_eInvalidTmISCSIDeviceHash,
+const VtLookupRule kIscsiLoginDeviceRule = {kVtDM_iSCSI, VtDM_eInvalidTmISCSIDeviceHash,
                                   VtLookupTrace::kBare};
 const VtLookupRule kPortalRule = {kVtDM_Portal, VtDM_eInvalidTmISCSIPortalHash,
                                   VtLookupTrace::kBare};
-const VtLookupRule kTargetRule = {kVtDM_iSCSITarget, VtDM_eInvalidTmISCSITargetHash,
+const VtLookupRule kIscsiLoginTargetRule = {kVtDM_iSCSITarget, VtDM_eInvalidTmISCSITargetHash,
                                   VtLookupTrace::kBare};
 const VtLookupRule kSessionRule = {kVtDM_iSCSISession, VtDM_eInvalidTmISCSISessionHash,
                                    VtLookupTrace::kBare};
 
-VtChange Change(eVtDM_CONFIG_TYPES kind, VtDM_UINT32 mask1) {
+VtChange IscsiLoginChange(eVtDM_CONFIG_TYPES kind, VtDM_UINT32 mask1) {
   return VtChange{kind, mask1, VtDM_NO_OP_2};
 }
 
-const char* Text(const VtDM_UINT8* p) { return reinterpret_cast<const char*>(p); }
+const char* IscsiLoginText(const VtDM_UINT8* p) { return reinterpret_cast<const char*>(p); }
 
 // The write frame from the block on: block the handle, check this view's
 // counter, work(), advance the counters of obj under handle and post the
@@ -72,13 +72,13 @@ VtDM_Status Vt_iSCSIAddDiscoveryPortal(VtDM_UINT32 iSCSIHandle, VtDM_UINT8* Addr
     return VtDM_eInvalidTmISCSIDeviceHash;
   }
   return ChangeObject(
-      op, *device, iSCSIHandle, Change(ISCSI_ADD_DISCOVERY_PORTAL, VtDM_ISCSI_ADD_DISCOVERY_PORTAL_MASK_1),
+      op, *device, iSCSIHandle, IscsiLoginChange(ISCSI_ADD_DISCOVERY_PORTAL, VtDM_ISCSI_ADD_DISCOVERY_PORTAL_MASK_1),
       op.host().GetObjHandle(), [&] {
         // The object model parses the address in place: it gets a copy.
-        std::string address(Text(Address));
-        ErrorStatus es = device->AddDiscoveryPortal(&address[0], u16Port, uAuthType, Text(sID),
-                                                    Text(sPW), Text(sID_in), Text(sPW_in),
-                                                    Text(ifaceFileName), Iser != 0);
+        std::string address(IscsiLoginText(Address));
+        ErrorStatus es = device->AddDiscoveryPortal(&address[0], u16Port, uAuthType, IscsiLoginText(sID),
+                                                    IscsiLoginText(sPW), IscsiLoginText(sID_in), IscsiLoginText(sPW_in),
+                                                    IscsiLoginText(ifaceFileName), Iser != 0);
         if (es == eOk) return VtDM_eOk;
         LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT,
                          "Vt_iSCSIAddDiscoveryPortal: AddDiscoveryPortal failed %d .\n",
@@ -89,7 +89,7 @@ VtDM_Status Vt_iSCSIAddDiscoveryPortal(VtDM_UINT32 iSCSIHandle, VtDM_UINT8* Addr
 
 VtDM_Status Vt_iSCSIRemoveDiscoveryPortal(VtDM_UINT32 iSCSIDiscoveryPortalHandle) {
   const VtChange change =
-      Change(ISCSI_REMOVE_DISCOVERY_PORTAL, VtDM_ISCSI_REMOVE_DISCOVERY_PORTAL_MASK_1);
+      IscsiLoginChange(ISCSI_REMOVE_DISCOVERY_PORTAL, VtDM_ISCSI_REMOVE_DISCOVERY_PORTAL_MASK_1);
   VtOp op("Vt_iSCSIRemoveDiscoveryPortal");
   TmPortalPtr portal;
   if (!op.Host() || !op.Lookup(kPortalRule, iSCSIDiscoveryPortalHandle, portal))
@@ -103,14 +103,14 @@ VtDM_Status Vt_iSCSIRemoveDiscoveryPortal(VtDM_UINT32 iSCSIDiscoveryPortalHandle
   if (kind == kiSCSI) {
     TmISCSIDevicePtr device;
     portal = nullptr;
-    if (!op.Lookup(kDeviceRule, parentHandle, device)) return op.Failed();
+    if (!op.Lookup(kIscsiLoginDeviceRule, parentHandle, device)) return op.Failed();
     return ChangeObject(op, *device, parentHandle, change, hostHandle,
                         [&] { return getStatusCode(device->RemoveDiscoveryPortal(id.c_str())); });
   }
   if (kind == kiSCSITarget) {
     TmISCSITargetPtr target;
     portal = nullptr;
-    if (!op.Lookup(kTargetRule, parentHandle, target)) return op.Failed();
+    if (!op.Lookup(kIscsiLoginTargetRule, parentHandle, target)) return op.Failed();
     return ChangeObject(op, *target, parentHandle, change, hostHandle, [&] {
       U32 portalsLeft = 0, sessionsLeft = 0;
       return getStatusCode(target->RemoveDiscoveryPortal(id.c_str(), portalsLeft, sessionsLeft));
@@ -130,7 +130,7 @@ VtDM_Status Vt_refreshSendTargets(VtDM_UINT32 uISCSIPortalHandle) {
   TmPortalPtr portal;
   if (!op.Host() || !op.Lookup(kPortalRule, uISCSIPortalHandle, portal)) return op.Failed();
   return ChangeObject(op, *portal, uISCSIPortalHandle,
-                      Change(REFRESH_SEND_TARGETS, VtDM_REFRESH_SEND_TARGETS_MASK_1),
+                      IscsiLoginChange(REFRESH_SEND_TARGETS, VtDM_REFRESH_SEND_TARGETS_MASK_1),
                       uISCSIPortalHandle,
                       [&] { return getStatusCode(portal->RefreshSendTargets()); });
 }
@@ -178,10 +178,10 @@ VtDM_Status Vt_getiSCSITargetPersistentLoginInfos(
 VtDM_Status Vt_iSCSIRemovePersistentLogins(VtDM_UINT32 iSCSITargetHandle) {
   VtOp op("Vt_iSCSIRemovePersistentLogins");
   TmISCSITargetPtr target;
-  if (!op.Host() || !op.Lookup(kTargetRule, iSCSITargetHandle, target)) return op.Failed();
+  if (!op.Host() || !op.Lookup(kIscsiLoginTargetRule, iSCSITargetHandle, target)) return op.Failed();
   return ChangeObject(
       op, *target, iSCSITargetHandle,
-      Change(ISCSI_REMOVE_PERSISTENT_LOGINS, VtDM_ISCSI_REMOVE_PERSISTENT_LOGINS_MASK_1),
+      IscsiLoginChange(ISCSI_REMOVE_PERSISTENT_LOGINS, VtDM_ISCSI_REMOVE_PERSISTENT_LOGINS_MASK_1),
       op.host().GetObjHandle(), [&] { return getStatusCode(target->RemovePersistentLogins()); });
 }
 
@@ -200,16 +200,16 @@ VtDM_Status Vt_iSCSILoginToTarget(VtDM_UINT32 iSCSIHandle, VtDM_UINT32 iSCSITarg
       !op.Check(pInitiatorUsername != nullptr, VtDM_eBadSixthParams) ||
       !op.Check(pInitiatorSecret != nullptr, VtDM_eBadSeventhParams) ||
       !op.Check(pifaceFileName != nullptr, VtDM_eBadEighthParams) ||
-      !op.Lookup(kDeviceRule, iSCSIHandle, device) ||
+      !op.Lookup(kIscsiLoginDeviceRule, iSCSIHandle, device) ||
       !op.Lookup(kPortalRule, iSCSITargetPortalHandle, portal))
     return op.Failed();
   return ChangeObject(
-      op, *device, iSCSIHandle, Change(ISCSI_LOGIN_TO_TARGET, VtDM_ISCSI_LOGIN_TO_TARGET_MASK_1),
+      op, *device, iSCSIHandle, IscsiLoginChange(ISCSI_LOGIN_TO_TARGET, VtDM_ISCSI_LOGIN_TO_TARGET_MASK_1),
       op.host().GetObjHandle(), [&] {
         ErrorStatus es = device->LoginToISCSITarget(
-            portal.p, static_cast<IscsiAuthTypes>(AuthType), Text(pChapUsername),
-            Text(pChapPassword), Text(pInitiatorUsername), Text(pInitiatorSecret),
-            Text(pifaceFileName), Iser == 1, UseHeaderDigest == 1, UseDataDigest == 1,
+            portal.p, static_cast<IscsiAuthTypes>(AuthType), IscsiLoginText(pChapUsername),
+            IscsiLoginText(pChapPassword), IscsiLoginText(pInitiatorUsername), IscsiLoginText(pInitiatorSecret),
+            IscsiLoginText(pifaceFileName), Iser == 1, UseHeaderDigest == 1, UseDataDigest == 1,
             Persist == 1, EnableMPIO == 1);
         if (es == eOk) return VtDM_eOk;
         LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT,
@@ -223,10 +223,10 @@ VtDM_Status Vt_iSCSILogout(VtDM_UINT32 iSCSIHandle, VtDM_UINT32 nSessionHandle) 
   VtOp op("Vt_iSCSILogout", VtOp::kQuiet);
   TmISCSIDevicePtr device;
   TmISCSISessionPtr session;
-  if (!op.Host() || !op.Lookup(kDeviceRule, iSCSIHandle, device) ||
+  if (!op.Host() || !op.Lookup(kIscsiLoginDeviceRule, iSCSIHandle, device) ||
       !op.Lookup(kSessionRule, nSessionHandle, session))
     return op.Failed();
-  return ChangeObject(op, *device, iSCSIHandle, Change(ISCSI_LOGOUT, VtDM_ISCSI_LOGOUT_MASK_1),
+  return ChangeObject(op, *device, iSCSIHandle, IscsiLoginChange(ISCSI_LOGOUT, VtDM_ISCSI_LOGOUT_MASK_1),
                       op.host().GetObjHandle(), [&] {
                         // The device may delete the session object: only its id is kept.
                         const std::string id = session->GetId();

@@ -36,7 +36,7 @@ VtDM_Boolean IsIPv4(VtDM_UINT32 address) {
 }
 
 // The address part of a portal record: IPv4 and IPv6 address and port.
-void FillAddress(VtDM_PORTAL_R_INFO& out, const PORTAL_R_INFO& in) {
+void IscsiObjectsFillAddress(VtDM_PORTAL_R_INFO& out, const PORTAL_R_INFO& in) {
   memcpy(out.IpV6Address, in.IpV6Address, sizeof out.IpV6Address);
   out.PortNumber = in.PortNumber;
   out.IpV4Address = in.IpV4Address;
@@ -45,7 +45,7 @@ void FillAddress(VtDM_PORTAL_R_INFO& out, const PORTAL_R_INFO& in) {
 void FillPortal(VtDM_PORTAL_R_INFO& out, const PORTAL_R_INFO& in) {
   static_assert(sizeof out.HBAInstanceName == sizeof in.HBAInstanceName, "one width");
   memcpy(out.HBAInstanceName, in.HBAInstanceName, sizeof out.HBAInstanceName);
-  FillAddress(out, in);
+  IscsiObjectsFillAddress(out, in);
   out.InitiatorPort = in.InitiatorPort;
   out.IsIPv4 = IsIPv4(in.IpV4Address);
 }
@@ -53,8 +53,8 @@ void FillPortal(VtDM_PORTAL_R_INFO& out, const PORTAL_R_INFO& in) {
 void FillSession(TmISCSISession& session, VtDM_UINT32 handle, const ISCSI_SESSION_R_INFO& in,
                  VtDM_ISCSI_SESSION_R_INFO& out) {
   VtCopyText(out.TargetName, in.TargetName);
-  FillAddress(out.InitiatorPortal, in.InitiatorPortal);
-  FillAddress(out.TargetPortal, in.TargetPortal);
+  IscsiObjectsFillAddress(out.InitiatorPortal, in.InitiatorPortal);
+  IscsiObjectsFillAddress(out.TargetPortal, in.TargetPortal);
   TslyString hba;
   session.GetHBAInstanceName(hba);
   if (!hba.IsEmpty()) {

@@ -29,22 +29,22 @@ struct Kinds {
 };
 
 // A handle list of the walk, released when its level is done.
-struct Handles {
+struct AdapterTreeHandles {
   VtDM_UINT32 count = 0;
   VtDM_UINT32* list = nullptr;
   bool fetched = false;
   template <class Wrapper>
-  Handles(Wrapper wrapper, VtDM_UINT32 parent) {
+  AdapterTreeHandles(Wrapper wrapper, VtDM_UINT32 parent) {
     fetched = wrapper(parent, &count, &list) == VtDM_eOk && list != nullptr;
   }
-  ~Handles() { free(list); }
-  Handles(const Handles&) = delete;
-  Handles& operator=(const Handles&) = delete;
+  ~AdapterTreeHandles() { free(list); }
+  AdapterTreeHandles(const AdapterTreeHandles&) = delete;
+  AdapterTreeHandles& operator=(const AdapterTreeHandles&) = delete;
 };
 
 // A record that is not linked: the record with everything below it.
 template <class T>
-void Release(xdrproc_t codec, T* record) {
+void AdapterTreeRelease(xdrproc_t codec, T* record) {
   xdr_free(codec, reinterpret_cast<char*>(record));
   free(record);
 }
@@ -54,7 +54,7 @@ void Release(xdrproc_t codec, T* record) {
 FCoEFunction* WalkFCoE(VtDM_UINT32 handle) {
   FCoEFunction* fcoe = nullptr;
   if (VTLX_RPC_GetFCoEInfosByHandle(handle, &fcoe) != VtDM_eOk) return nullptr;
-  Handles ports(VTLX_VtDM_GetVNPortHandles, handle);
+  AdapterTreeHandles ports(VTLX_VtDM_GetVNPortHandles, handle);
   if (!ports.fetched || VTLX_RPC_GetVNPortInfos(ports.list, ports.count, fcoe) != VtDM_eOk) return fcoe;
   // Each VN port's targets with their LUNs and volumes.
   VtDM_UINT32 i = 0;
@@ -66,7 +66,7 @@ FCoEFunction* WalkFCoE(VtDM_UINT32 handle) {
 // The FCoE devices of a function; the counters and the boot configuration
 // are asked for the devices actually linked, so each record gets its own.
 void WalkFCoEDevices(VtDM_UINT32 function, Function* record) {
-  Handles fcoe(VTLX_VtDM_GetFCoEHandles, function);
+  AdapterTreeHandles fcoe(VTLX_VtDM_GetFCoEHandles, function);
   if (!fcoe.fetched) return;
   std::vector<VtDM_UINT32> linked;
   vtlx::ChainEnd<FCoEFunction> end(&record->fcoeFunctions);
@@ -89,7 +89,7 @@ Function* WalkFunction(VtDM_UINT32 handle, const Kinds& kinds) {
   if (kinds.fcoe) WalkFCoEDevices(handle, function);
   if (kinds.iscsi) VTLX_AddISCSIDevices(handle, function);
   if (kinds.nic) {
-    Handles ndis(VTLX_VtDM_GetNdisHandles, handle);
+    AdapterTreeHandles ndis(VTLX_VtDM_GetNdisHandles, handle);
     if (ndis.fetched && VTLX_RPC_GetNdisInfo(ndis.list, ndis.count, function) == VtDM_eOk) {
       VTLX_RPC_GetNdisStatsInfos(ndis.list, ndis.count, function->nicFunctions);
       // Only the first device carries the advanced parameters.
@@ -107,7 +107,7 @@ PortInfo* WalkPort(VtDM_UINT32 handle, const Kinds& kinds) {
   VTLX_RPC_GetPhyPortTransceiverInfo(handle, port);
   VTLX_RPC_GetPhyPortLLDPInfo(handle, port);
   VTLX_RPC_GetPhyPortStatsInfo(handle, port);
-  Handles functions(VTLX_VtDM_GetFunctionHandles, handle);
+  AdapterTreeHandles functions(VTLX_VtDM_GetFunctionHandles, handle);
   if (functions.fetched) {
     vtlx::ChainEnd<Function> end(&port->functions);
     for (VtDM_UINT32 i = 0; i < functions.count; ++i) {
@@ -125,7 +125,7 @@ AdapterEntry* WalkAdapter(VtDM_UINT32 handle, const Kinds& kinds) {
   if (VTLX_RPC_GetAdapterInfo(handle, &entry) != VtDM_eOk) return nullptr;
   VTLX_RPC_GetVPDInfo(handle, entry);
   VTLX_RPC_GetFirmwareInfo(handle, entry);
-  Handles ports(VTLX_VtDM_GetPhyPortHandles, handle);
+  AdapterTreeHandles ports(VTLX_VtDM_GetPhyPortHandles, handle);
   if (ports.fetched) {
     vtlx::ChainEnd<PortInfo> end(&entry->portInfo);
     for (VtDM_UINT32 i = 0; i < ports.count; ++i) {
@@ -135,7 +135,7 @@ AdapterEntry* WalkAdapter(VtDM_UINT32 handle, const Kinds& kinds) {
   }
   Log(VTLX_DEBUG, "GETADAPTERS: link adapter entries");
   if (entry->portInfo != nullptr && entry->portInfo->functions != nullptr) return entry;
-  Release(reinterpret_cast<xdrproc_t>(xdr_AdapterEntry), entry);
+  AdapterTreeRelease(reinterpret_cast<xdrproc_t>(xdr_AdapterEntry), entry);
   return nullptr;
 }
 
@@ -164,7 +164,7 @@ PGetAdaptersResponse* getadapters_1_svc(GetAdaptersRequest* request, struct svc_
     response->status.iStatus = -1;
     return g_ptrRpcGetAdaptersResponse.address();
   }
-  Handles adapters(VTLX_VtDM_GetAdapters, host.Handle);
+  AdapterTreeHandles adapters(VTLX_VtDM_GetAdapters, host.Handle);
   if (!adapters.fetched) {
     Log(VTLX_DEBUG, "GETADAPTERS_1_IMPL End");
     return g_ptrRpcGetAdaptersResponse.address();

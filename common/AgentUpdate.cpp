@@ -35,7 +35,7 @@ namespace {
 RetainedResponse<Status> g_ptrRpcGetAgentVersionResponse(GETAGENTVERSION, "g_ptrRpcGetAgentVersionResponse");
 RetainedResponse<Status> g_ptrRpcUpdateAgentResponse(UPDATEAGENT, "g_ptrRpcUpdateAgentResponse");
 
-const char kPackage[] = "vtlxremote.rpm";
+const char kAgentUpdatePackage[] = "vtlxremote.rpm";
 const char kSignature[] = "vtlxremote.rpm.sig";
 const char kVersionFile[] = "vtlxremote.ver";
 constexpr size_t kVersionLength = 12;
@@ -45,8 +45,8 @@ constexpr unsigned kVersionScriptTimeoutMs = 60000;
 // under the global critical section.
 std::string g_updateFolder;
 
-void SetText(Status& s, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void SetText(Status& s, const char* format, ...) {
+void AgentUpdateSetText(Status& s, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void AgentUpdateSetText(Status& s, const char* format, ...) {
   va_list args;
   va_start(args, format);
   vsnprintf(s.acStatus, sizeof s.acStatus, format, args);
@@ -54,7 +54,7 @@ void SetText(Status& s, const char* format, ...) {
 }
 
 template <size_t N>
-std::string FieldText(const char (&field)[N]) {
+std::string AgentUpdateFieldText(const char (&field)[N]) {
   return std::string(field, strnlen(field, N));
 }
 
@@ -74,17 +74,17 @@ struct UpdateFiles {
 };
 
 // Steps 3 and 4: the upload into folder/name. 0, or the status set.
-bool StoreUpload(const AgentUpdateRequest& request, const std::string& folder, const std::string& name,
+bool AgentUpdateStoreUpload(const AgentUpdateRequest& request, const std::string& folder, const std::string& name,
                  Status& s) {
   const UploadSize size = CheckUpload(request.agentData, kMaxUpdateUpload);
   if (!size.ok && !size.tooLarge) {
     s.iStatus = 1;
-    SetText(s, "The upload's chunk size %d is out of range.\n", size.badPiece);
+    AgentUpdateSetText(s, "The upload's chunk size %d is out of range.\n", size.badPiece);
     return false;
   }
   if (size.tooLarge) {
     s.iStatus = 1;
-    SetText(s, "The upload is larger than %llu bytes.\n", static_cast<unsigned long long>(kMaxUpdateUpload));
+    AgentUpdateSetText(s, "The upload is larger than %llu bytes.\n", static_cast<unsigned long long>(kMaxUpdateUpload));
     return false;
   }
   const int fd = folder.empty() ? -1 : CreateUploadFile(folder, name);
@@ -92,7 +92,7 @@ bool StoreUpload(const AgentUpdateRequest& request, const std::string& folder, c
     Log(VTLX_GET_AGENT_VERSION, "The file '%s' was not opened", LogText(name).c_str());
     printf("The file '%s' was not opened\n", LogText(name).c_str());
     s.iStatus = 1;
-    SetText(s, "The file '%s' was not opened\n", LogText(name).c_str());
+    AgentUpdateSetText(s, "The file '%s' was not opened\n", LogText(name).c_str());
     return false;
   }
   bool ok = true;
@@ -101,7 +101,7 @@ bool StoreUpload(const AgentUpdateRequest& request, const std::string& folder, c
   if (close(fd) != 0 || !ok) {
     Log(VTLX_GET_AGENT_VERSION, "The file '%s' was not closed", LogText(name).c_str());
     s.iStatus = 1;
-    SetText(s, "The file '%s' was not closed\n", LogText(name).c_str());
+    AgentUpdateSetText(s, "The file '%s' was not closed\n", LogText(name).c_str());
     return false;
   }
   return true;
@@ -113,7 +113,7 @@ bool RefuseEntry(const std::string& name, Status& s) {
   Log(VTLX_GET_AGENT_VERSION, "The file '%s' was not opened.", shown.c_str());
   printf("The file '%s' was not opened.\n", shown.c_str());
   s.iStatus = -1;
-  SetText(s, "The file '%s' was not opened.\n", shown.c_str());
+  AgentUpdateSetText(s, "The file '%s' was not opened.\n", shown.c_str());
   return false;
 }
 
@@ -126,12 +126,12 @@ bool CheckEntry(ZipFile* zip, const ZipDirent& entry, UpdateFiles& files, uint64
   if (fp == nullptr) {
     Log(VTLX_GET_AGENT_VERSION, "error %d", zipfile_errcode(zip));
     s.iStatus = -1;
-    SetText(s, "error %d\n", zipfile_errcode(zip));
+    AgentUpdateSetText(s, "error %d\n", zipfile_errcode(zip));
     return false;
   }
   zip_close(fp);
   const uint32_t type = entry.unixMode & S_IFMT;
-  bool* seen = name == kPackage ? &files.havePackage : name == kSignature ? &files.haveSignature : nullptr;
+  bool* seen = name == kAgentUpdatePackage ? &files.havePackage : name == kSignature ? &files.haveSignature : nullptr;
   if (seen == nullptr || *seen || type == S_IFLNK || type == S_IFDIR) return RefuseEntry(name, s);
   *seen = true;
   unpacked += entry.size;
@@ -139,7 +139,7 @@ bool CheckEntry(ZipFile* zip, const ZipDirent& entry, UpdateFiles& files, uint64
     Log(VTLX_GET_AGENT_VERSION, "The file '%s' unpacks to %u bytes from %u; the archive is refused",
         LogText(name).c_str(), entry.size, entry.csize);
     s.iStatus = -1;
-    SetText(s, "The file '%s' is too large.\n", LogText(name).c_str());
+    AgentUpdateSetText(s, "The file '%s' is too large.\n", LogText(name).c_str());
     return false;
   }
   return true;
@@ -151,7 +151,7 @@ bool ReadEntry(ZipFile* zip, const ZipDirent& entry, std::string& out, Status& s
   if (fp == nullptr) {
     Log(VTLX_GET_AGENT_VERSION, "error %d", zipfile_errcode(zip));
     s.iStatus = -1;
-    SetText(s, "error %d\n", zipfile_errcode(zip));
+    AgentUpdateSetText(s, "error %d\n", zipfile_errcode(zip));
     return false;
   }
   out.clear();
@@ -163,7 +163,7 @@ bool ReadEntry(ZipFile* zip, const ZipDirent& entry, std::string& out, Status& s
   if (n < 0) {
     Log(VTLX_GET_AGENT_VERSION, "error %d", zipfile_errcode(zip));
     s.iStatus = -1;
-    SetText(s, "error %d\n", zipfile_errcode(zip));
+    AgentUpdateSetText(s, "error %d\n", zipfile_errcode(zip));
     return false;
   }
   return true;
@@ -179,7 +179,7 @@ bool Unpack(const std::string& archive, UpdateFiles& files, Status& s) {
     expungeZip(zip);
     Log(VTLX_GET_AGENT_VERSION, "error [%d]", err);
     s.iStatus = 1;
-    SetText(s, "error %d.\n", err);
+    AgentUpdateSetText(s, "error %d.\n", err);
     return false;
   }
   bool ok = true;
@@ -188,7 +188,7 @@ bool Unpack(const std::string& archive, UpdateFiles& files, Status& s) {
   while (ok && readZipDirent(zip, &entry) == 0) ok = CheckEntry(zip, entry, files, unpacked, s);
   resetZipDir(zip);
   while (ok && readZipDirent(zip, &entry) == 0)
-    ok = ReadEntry(zip, entry, std::string(entry.name) == kPackage ? files.package : files.signature, s);
+    ok = ReadEntry(zip, entry, std::string(entry.name) == kAgentUpdatePackage ? files.package : files.signature, s);
   expungeZip(zip);
   return ok;
 }
@@ -225,13 +225,13 @@ bool PackageVerifies(Status& s, int logType, Verify verify) {
   if (key.empty()) {
     Log(logType, "No update key is configured (%s); the package is refused", kUpdateKeySetting);
     s.iStatus = -1;
-    SetText(s, "No update key is configured; the agent package is refused.\n");
+    AgentUpdateSetText(s, "No update key is configured; the agent package is refused.\n");
     return false;
   }
   if (!verify(key)) {
     Log(logType, "The agent package's signature does not verify; the package is refused");
     s.iStatus = -1;
-    SetText(s, "The agent package's signature does not verify.\n");
+    AgentUpdateSetText(s, "The agent package's signature does not verify.\n");
     return false;
   }
   return true;
@@ -249,32 +249,32 @@ bool WriteFile(const std::string& folder, const char* name, const std::string& b
 // new install folder, which is returned (empty, with the status set, when
 // anything fails; every folder of the request is then gone).
 std::string ReceivePackage(const AgentUpdateRequest& request, Status& s) {
-  const std::string name = FieldText(request.acAgentName);
+  const std::string name = AgentUpdateFieldText(request.acAgentName);
   if (!PlainName(name)) {
     Log(VTLX_GET_AGENT_VERSION, "The file '%s' was not opened", LogText(name).c_str());
     s.iStatus = 1;
-    SetText(s, "The file '%s' was not opened\n", LogText(name).c_str());
+    AgentUpdateSetText(s, "The file '%s' was not opened\n", LogText(name).c_str());
     return std::string();
   }
   UpdateFiles files;
   {
     ScopedUploadFolder upload(vtdm::RootPath("/tmp") + "/vtlxremote-upload.");
     Log(VTLX_GET_AGENT_VERSION, "Temp Path [%s/%s]", upload.path().c_str(), name.c_str());
-    if (!StoreUpload(request, upload.path(), name, s) || !Unpack(upload.path() + "/" + name, files, s))
+    if (!AgentUpdateStoreUpload(request, upload.path(), name, s) || !Unpack(upload.path() + "/" + name, files, s))
       return std::string();
   }
   if (!PackageVerifies(s, VTLX_GET_AGENT_VERSION,
                        [&](const std::string& key) { return VerifyPackageBytes(files.package, files.signature, key); }))
     return std::string();
   ScopedUploadFolder install(vtdm::RootPath("/tmp") + "/vtlxremote-update.");
-  if (install.path().empty() || !WriteFile(install.path(), kPackage, files.package) ||
+  if (install.path().empty() || !WriteFile(install.path(), kAgentUpdatePackage, files.package) ||
       !WriteFile(install.path(), kSignature, files.signature)) {
-    Log(VTLX_GET_AGENT_VERSION, "The file '%s' was not opened", kPackage);
+    Log(VTLX_GET_AGENT_VERSION, "The file '%s' was not opened", kAgentUpdatePackage);
     s.iStatus = 1;
-    SetText(s, "The file '%s' was not opened\n", kPackage);
+    AgentUpdateSetText(s, "The file '%s' was not opened\n", kAgentUpdatePackage);
     return std::string();
   }
-  Log(VTLX_GET_AGENT_VERSION, "binary file: %s/%s", install.path().c_str(), kPackage);
+  Log(VTLX_GET_AGENT_VERSION, "binary file: %s/%s", install.path().c_str(), kAgentUpdatePackage);
   GetFileVersion(install.path(), s.acStatus);
   return install.Keep();
 }
@@ -368,7 +368,7 @@ PStatus* getagentversion_1_svc(AgentUpdateRequest* request, struct svc_req*) {
     Log(VTLX_GET_AGENT_VERSION, "Checking password is valid or not");
     if (!CheckConfigurationPassword(request->security, *s)) {
       Log(VTLX_GET_AGENT_VERSION, "Agent Version: Unable to validate configuration password! ");
-      SetText(*s, "Agent Version: Unable to validate configuration password! ");
+      AgentUpdateSetText(*s, "Agent Version: Unable to validate configuration password! ");
     } else {
       Log(VTLX_GET_AGENT_VERSION, "Password Valid");
       // The new upload replaces the last one and its folder.
@@ -385,13 +385,13 @@ PStatus* updateagent_1_svc(AgentUpdateRequest* request, struct svc_req*) {
     CriticalSection section;
     Status* s = NewResponse(g_ptrRpcUpdateAgentResponse, VTLX_AGENT_UPDATE);
     if (!CheckConfigurationPassword(request->security, *s)) {
-      SetText(*s, "Agent Update: Unable to validate configuration password! ");
+      AgentUpdateSetText(*s, "Agent Update: Unable to validate configuration password! ");
     } else if (g_updateFolder.empty()) {
       Log(VTLX_AGENT_UPDATE, "No verified agent package was uploaded");
       s->iStatus = -1;
-      SetText(*s, "No verified agent package was uploaded.\n");
+      AgentUpdateSetText(*s, "No verified agent package was uploaded.\n");
     } else if (PackageVerifies(*s, VTLX_AGENT_UPDATE, [](const std::string& key) {
-                 return VerifyPackageSignature(g_updateFolder + "/" + kPackage, g_updateFolder + "/" + kSignature,
+                 return VerifyPackageSignature(g_updateFolder + "/" + kAgentUpdatePackage, g_updateFolder + "/" + kSignature,
                                                key);
                })) {
       std::unique_ptr<UpdateRun> run(new UpdateRun);
@@ -407,7 +407,7 @@ PStatus* updateagent_1_svc(AgentUpdateRequest* request, struct svc_req*) {
                                               : "pthread_create failed (%d) (unknown error)",
             rc);
         s->iStatus = -1;
-        SetText(*s, "Thread creation failed!");
+        AgentUpdateSetText(*s, "Thread creation failed!");
         return g_ptrRpcUpdateAgentResponse.address();
       }
       g_haveUpdate = true;

@@ -320,3 +320,9 @@ VtDM_ISCSI_NEGOTIATION_R_INFO** VTLX_VtDM_GetISCSINegotiationInfo(VtDM_UINT32* h
       },
       "VtDM_GetISCSINegotiationInfo", kZeroOnly, 0, handles, count, status);
 }
+
+#undef VTLX_HANDLES
+#undef VTLX_RECORDS
+#undef VTLX_COUNTED
+#undef VTLX_FILL
+#undef VTLX_FILL_CURRENT

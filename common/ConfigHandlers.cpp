@@ -29,7 +29,7 @@ RetainedResponse<Status> g_ptrRpcSetNicVLANConfigResponse(SETNICVLANCONFIG, "g_p
 RetainedResponse<GetNicVLANConfigResponse> g_ptrRpcGetNicVLANConfigResponse(GETNICVLANCONFIG,
                                                                             "g_ptrRpcGetNicVLANConfigResponse");
 
-VtDM_UINT32 Handle(int wire) { return static_cast<VtDM_UINT32>(wire); }
+VtDM_UINT32 ConfigHandle(int wire) { return static_cast<VtDM_UINT32>(wire); }
 
 // A write behind the password: write() runs only when it matches (and logs
 // the request's entry line only then); failure, when given, is logged with a
@@ -51,8 +51,8 @@ PStatus* Guarded(RetainedResponse<Status>& slot, const Security& security, const
 
 PStatus* setphyportbootconfig_1_svc(SetPhyPortBootConfigRequest* request, struct svc_req*) {
   PStatus* out = Guarded(g_PtrRpcSetBootConfigResponse, request->security, nullptr, [&] {
-    Log(VTLX_INFO, "SETPHYPORTBOOTCONFIG_1_IMPL Handle %u", Handle(request->iHash));
-    return VTLX_RPC_SetBootCfgInfo(Handle(request->iHash), &request->cfg);
+    Log(VTLX_INFO, "SETPHYPORTBOOTCONFIG_1_IMPL Handle %u", ConfigHandle(request->iHash));
+    return VTLX_RPC_SetBootCfgInfo(ConfigHandle(request->iHash), &request->cfg);
   });
   Log(VTLX_INFO, "SETPHYPORTBOOTCONFIG_1_IMPL End");
   return out;
@@ -61,8 +61,8 @@ PStatus* setphyportbootconfig_1_svc(SetPhyPortBootConfigRequest* request, struct
 PStatus* setphyportlldpconfig_1_svc(SetPhyPortLLDPConfigRequest* request, struct svc_req*) {
   return Guarded(g_ptrRpcSetPhyPortLLDPConfigResponse, request->security,
                  "VtDM_SetPhyPortLLDPConfig failed with status %d", [&] {
-                   Log(VTLX_INFO, "SETPHYPORTLLDPCONFIG_1_IMPL Handle %u", Handle(request->phyPortHandle));
-                   return VTLX_RPC_SetPhyPortLLDPConfig(Handle(request->phyPortHandle), request->bDeferReset,
+                   Log(VTLX_INFO, "SETPHYPORTLLDPCONFIG_1_IMPL Handle %u", ConfigHandle(request->phyPortHandle));
+                   return VTLX_RPC_SetPhyPortLLDPConfig(ConfigHandle(request->phyPortHandle), request->bDeferReset,
                                                         request->config);
                  });
 }
@@ -70,37 +70,37 @@ PStatus* setphyportlldpconfig_1_svc(SetPhyPortLLDPConfigRequest* request, struct
 PStatus* setphyportdcbxconfig_1_svc(SetPhyPortDCBXConfigRequest* request, struct svc_req*) {
   return Guarded(g_ptrRpcSetPhyPortDCBXConfigResponse, request->security,
                  "VtDM_SetPhyPortDCBXConfig failed with status %d", [&] {
-                   return VTLX_RPC_SetPhyPortDCBXConfig(Handle(request->phyPortHandle), request->bDeferReset,
+                   return VTLX_RPC_SetPhyPortDCBXConfig(ConfigHandle(request->phyPortHandle), request->bDeferReset,
                                                         request->config);
                  });
 }
 
 PGetNicPartConfigResponse* getnicpartconfig_1_svc(GenericRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "GETNICPARTCONFIG_1_IMPL Handle %u", Handle(request->hash));
+  Log(VTLX_INFO, "GETNICPARTCONFIG_1_IMPL Handle %u", ConfigHandle(request->hash));
   CriticalSection section;
   GetNicPartConfigResponse* response = NewResponse(g_ptrRpcGetNicPartConfigResponse);
   // iValue chooses the Zr4 generation of the configuration.
   response->status.iStatus = request->iValue == 0
-                                 ? VTLX_RPC_GetNicPartCfg(Handle(request->hash), &response->nicPartCfg)
-                                 : VTLX_RPC_GetNicPartCfg_K8YXX(Handle(request->hash), &response->nicPartCfg);
+                                 ? VTLX_RPC_GetNicPartCfg(ConfigHandle(request->hash), &response->nicPartCfg)
+                                 : VTLX_RPC_GetNicPartCfg_K8YXX(ConfigHandle(request->hash), &response->nicPartCfg);
   return g_ptrRpcGetNicPartConfigResponse.address();
 }
 
 PStatus* setnicpartconfig_1_svc(SetNicPartConfigRequest* request, struct svc_req*) {
   return Guarded(g_ptrRpcSetNicPartConfigResponse, request->security, nullptr, [&] {
-    Log(VTLX_INFO, "SETNICPARTCONFIG_1_IMPL Handle %u", Handle(request->iFunctionHash));
-    return request->iReserved == 0 ? VTLX_RPC_SetNicPartCfg(Handle(request->iFunctionHash), request->nicPartCfg)
-                                   : VTLX_RPC_SetNicPartCfg_K8YXX(Handle(request->iFunctionHash),
+    Log(VTLX_INFO, "SETNICPARTCONFIG_1_IMPL Handle %u", ConfigHandle(request->iFunctionHash));
+    return request->iReserved == 0 ? VTLX_RPC_SetNicPartCfg(ConfigHandle(request->iFunctionHash), request->nicPartCfg)
+                                   : VTLX_RPC_SetNicPartCfg_K8YXX(ConfigHandle(request->iFunctionHash),
                                                                   request->nicPartCfg);
   });
 }
 
 PGetSRIOVResponse* getsriov_1_svc(GenericRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "GETSRIOV_1_IMPL Handle %u START", Handle(request->hash));
+  Log(VTLX_INFO, "GETSRIOV_1_IMPL Handle %u START", ConfigHandle(request->hash));
   {
     CriticalSection section;
     GetSRIOVResponse* response = NewResponse(g_ptrRpcGetSRIOVResponse);
-    const VtDM_UINT32 function = Handle(request->hash);
+    const VtDM_UINT32 function = ConfigHandle(request->hash);
     VtDM_UINT32 sriov = 0;
     VtDM_UINT32 vfs = 0;
     response->status.iStatus = VTLX_VtDM_GetSRIOVforSF(function, &sriov, &vfs);
@@ -119,11 +119,11 @@ PGetSRIOVResponse* getsriov_1_svc(GenericRequest* request, struct svc_req*) {
 }
 
 PGetSriovVFStatsResponse* getsriovvfstats_1_svc(GenericRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "GETSRIOVVFSTATS_1_IMPL Handle %u START", Handle(request->hash));
+  Log(VTLX_INFO, "GETSRIOVVFSTATS_1_IMPL Handle %u START", ConfigHandle(request->hash));
   {
     CriticalSection section;
     GetSriovVFStatsResponse* response = NewResponse(g_ptrRpcGetSriovVFStatsResponse);
-    response->status.iStatus = VTLX_RPC_GetSRIOVVFStats(Handle(request->hash), &response->stats);
+    response->status.iStatus = VTLX_RPC_GetSRIOVVFStats(ConfigHandle(request->hash), &response->stats);
   }
   Log(VTLX_INFO, "GETSRIOVVFSTATS_1_IMPL DONE");
   return g_ptrRpcGetSriovVFStatsResponse.address();
@@ -131,32 +131,32 @@ PGetSriovVFStatsResponse* getsriovvfstats_1_svc(GenericRequest* request, struct 
 
 PStatus* setsriovvf_1_svc(GenericRequest* request, struct svc_req*) {
   return Guarded(g_ptrRpcSetSriovVFResponse, request->security, nullptr, [&] {
-    Log(VTLX_INFO, "SETSRIOVVF_1_IMPL Handle %u", Handle(request->hash));
-    return VTLX_VtDM_SetSRIOVforSF(Handle(request->hash), static_cast<VtDM_UINT32>(request->iValue),
+    Log(VTLX_INFO, "SETSRIOVVF_1_IMPL Handle %u", ConfigHandle(request->hash));
+    return VTLX_VtDM_SetSRIOVforSF(ConfigHandle(request->hash), static_cast<VtDM_UINT32>(request->iValue),
                                    static_cast<VtDM_UINT32>(request->iValue1));
   });
 }
 
 PGetPortStatsResponse* getportstats_1_svc(GenericRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "GETPORTSTATS_1_IMPL Handle %u", Handle(request->hash));
+  Log(VTLX_INFO, "GETPORTSTATS_1_IMPL Handle %u", ConfigHandle(request->hash));
   CriticalSection section;
   GetPortStatsResponse* response = NewResponse(g_PtrRpcGetPortStatsResponse);
-  response->status.iStatus = VTLX_RPC_GetPhyPortStatsInfo(Handle(request->hash), &response->stats);
+  response->status.iStatus = VTLX_RPC_GetPhyPortStatsInfo(ConfigHandle(request->hash), &response->stats);
   return g_PtrRpcGetPortStatsResponse.address();
 }
 
 PStatus* setnicvlanconfig_1_svc(SetNicVLANConfigRequest* request, struct svc_req*) {
   return Guarded(g_ptrRpcSetNicVLANConfigResponse, request->security, nullptr, [&] {
-    Log(VTLX_INFO, "SETNICVLANCONFIG_1_IMPL Handle %u Reserved %d", Handle(request->iFunctionHash),
+    Log(VTLX_INFO, "SETNICVLANCONFIG_1_IMPL Handle %u Reserved %d", ConfigHandle(request->iFunctionHash),
         request->iReserved);
-    return VTLX_RPC_SetNicVLANCfg(Handle(request->iFunctionHash), request->nicVLANCfg);
+    return VTLX_RPC_SetNicVLANCfg(ConfigHandle(request->iFunctionHash), request->nicVLANCfg);
   });
 }
 
 PGetNicVLANConfigResponse* getnicvlanconfig_1_svc(GenericRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "GETNICVLANCONFIG_1_IMPL Handle %u Value %d", Handle(request->hash), request->iValue);
+  Log(VTLX_INFO, "GETNICVLANCONFIG_1_IMPL Handle %u Value %d", ConfigHandle(request->hash), request->iValue);
   CriticalSection section;
   GetNicVLANConfigResponse* response = NewResponse(g_ptrRpcGetNicVLANConfigResponse);
-  response->status.iStatus = VTLX_RPC_GetNicVLANCfg(Handle(request->hash), &response->nicVLANCfg);
+  response->status.iStatus = VTLX_RPC_GetNicVLANCfg(ConfigHandle(request->hash), &response->nicVLANCfg);
   return g_ptrRpcGetNicVLANConfigResponse.address();
 }

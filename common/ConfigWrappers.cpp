@@ -10,7 +10,7 @@
 
 namespace {
 
-VtDM_Status Logged(const char* name, VtDM_Status status) {
+VtDM_Status ConfigWrappersLogged(const char* name, VtDM_Status status) {
   if (status != VtDM_eOk) {
     Log(VTLX_INFO, "%s failed with status %d", name, status);
   } else {
@@ -50,7 +50,7 @@ Record** VfList(Api api, const char* name, VtDM_UINT32 function, VtDM_UINT32* co
   VtDM_UINT32 filled = n;
   *status = api(function, &filled, list);
   *count = n;
-  Logged(name, *status);
+  ConfigWrappersLogged(name, *status);
   return list;
 }
 
@@ -58,25 +58,25 @@ Record** VfList(Api api, const char* name, VtDM_UINT32 function, VtDM_UINT32* co
 
 VtDM_Status VTLX_VtDM_SetPhyPortDCBXConfig(VtDM_UINT32 port, VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS* config,
                                            VtDM_Boolean deferReset) {
-  return Logged("VtDM_SetPhyPortDCBXConfig", VtDM_SetPhyPortDCBXConfig(port, config, deferReset));
+  return ConfigWrappersLogged("VtDM_SetPhyPortDCBXConfig", VtDM_SetPhyPortDCBXConfig(port, config, deferReset));
 }
 
 VtDM_Status VTLX_VtDM_SetPhyPortLLDPConfig(VtDM_UINT32 port, VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS* config,
                                            VtDM_Boolean deferReset) {
-  return Logged("VtDM_SetPhyPortLLDPConfig", VtDM_SetPhyPortLLDPConfig(port, config, deferReset));
+  return ConfigWrappersLogged("VtDM_SetPhyPortLLDPConfig", VtDM_SetPhyPortLLDPConfig(port, config, deferReset));
 }
 
 VtDM_Status VTLX_VtDM_FWUpg(VtDM_UINT32 function, VtDM_Boolean noReset, VtDM_Boolean force, const char* type,
                             const char* image, const char* saveImage, VtDM_UINT32* returnCode) {
-  return Logged("VtDM_FwUpg", VtDM_FwUpg(function, noReset, force, type, image, saveImage, returnCode));
+  return ConfigWrappersLogged("VtDM_FwUpg", VtDM_FwUpg(function, noReset, force, type, image, saveImage, returnCode));
 }
 
 VtDM_Status VTLX_VtDM_GetSRIOVforSF(VtDM_UINT32 function, VtDM_UINT32* sriov, VtDM_UINT32* vfCount) {
-  return Logged("VtDM_GetSRIOVforSF", VtDM_GetSRIOVforSF(function, sriov, vfCount));
+  return ConfigWrappersLogged("VtDM_GetSRIOVforSF", VtDM_GetSRIOVforSF(function, sriov, vfCount));
 }
 
 VtDM_Status VTLX_VtDM_SetSRIOVforSF(VtDM_UINT32 function, VtDM_UINT32 sriov, VtDM_UINT32 vfCount) {
-  return Logged("VtDM_SetSRIOVforSF", VtDM_SetSRIOVforSF(function, sriov, vfCount));
+  return ConfigWrappersLogged("VtDM_SetSRIOVforSF", VtDM_SetSRIOVforSF(function, sriov, vfCount));
 }
 
 VtDM_SRIOV_VF_INFO** VTLX_VtDM_GetSRIOVVFInfo(VtDM_UINT32 function, VtDM_UINT32* count, VtDM_Status* status) {

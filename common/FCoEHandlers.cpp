@@ -26,17 +26,17 @@ RetainedResponse<GetVNPortResponse> g_ptrRpcGetVNPortResponse(GETVNPORTS, "g_ptr
 RetainedResponse<GetLinkStateResponse> g_PtrRpcGetVNPortStatesResponse(GETVNPORTSTATES,
                                                                       "g_PtrRpcGetVNPortStatesResponse");
 
-VtDM_UINT32 Handle(int hash) { return static_cast<VtDM_UINT32>(hash); }
+VtDM_UINT32 FcoeHandle(int hash) { return static_cast<VtDM_UINT32>(hash); }
 
 }  // namespace
 
 PGetFCoEGeneralConfigResponse* getfcoegeneralconfig_1_svc(GenericRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "GETFCOEGENERALCONFIG_1_IMPL Handle %u", Handle(request->hash));
+  Log(VTLX_INFO, "GETFCOEGENERALCONFIG_1_IMPL Handle %u", FcoeHandle(request->hash));
   CriticalSection section;
   GetFCoEGeneralConfigResponse* response = NewResponse(g_ptrRpcGetFCoEGeneralConfigResponse);
   IntFCoEFunction scratch;
   memset(&scratch, 0, sizeof scratch);
-  VtDM_UINT32 one[1] = {Handle(request->hash)};
+  VtDM_UINT32 one[1] = {FcoeHandle(request->hash)};
   const VtDM_Status status = VTLX_RPC_GetGeneralFCoECfgInfo(one, 1, &scratch);
   response->status.iStatus = status;
   if (status == VtDM_eOk) response->config = scratch.generalConfig;
@@ -47,8 +47,8 @@ PStatus* setfcoegeneralconfig_1_svc(SetFCoEGeneralConfigRequest* request, struct
   CriticalSection section;
   Status* response = NewResponse(g_ptrRpcSetFCoEGeneralConfigResponse);
   if (CheckConfigurationPassword(request->security, *response)) {
-    Log(VTLX_INFO, "SETFCOEGENERALCONFIG_1_IMPL Handle %u", Handle(request->fcoeHash));
-    response->iStatus = VTLX_RPC_SetFCoEGeneralConfig(Handle(request->fcoeHash), request->config);
+    Log(VTLX_INFO, "SETFCOEGENERALCONFIG_1_IMPL Handle %u", FcoeHandle(request->fcoeHash));
+    response->iStatus = VTLX_RPC_SetFCoEGeneralConfig(FcoeHandle(request->fcoeHash), request->config);
     if (response->iStatus != VtDM_eOk)
       Log(VTLX_ERROR, "VTLX_RPC_SetFCoEGeneralConfig failed with status %d", response->iStatus);
   }
@@ -59,8 +59,8 @@ PStatus* setfcoebootconfig_1_svc(SetFCoEBootConfigRequest* request, struct svc_r
   CriticalSection section;
   Status* response = NewResponse(g_ptrRpcSetFCoEBootConfigResponse);
   if (CheckConfigurationPassword(request->security, *response)) {
-    Log(VTLX_INFO, "SETFCOEBOOTCONFIG_1_IMPL Handle %u", Handle(request->fcoeHash));
-    response->iStatus = VTLX_RPC_SetFCoEBootConfig(Handle(request->fcoeHash), request->config);
+    Log(VTLX_INFO, "SETFCOEBOOTCONFIG_1_IMPL Handle %u", FcoeHandle(request->fcoeHash));
+    response->iStatus = VTLX_RPC_SetFCoEBootConfig(FcoeHandle(request->fcoeHash), request->config);
     if (response->iStatus != VtDM_eOk)
       Log(VTLX_ERROR, "VTLX_RPC_SetFCoEBootConfig failed with status %d", response->iStatus);
   }
@@ -68,12 +68,12 @@ PStatus* setfcoebootconfig_1_svc(SetFCoEBootConfigRequest* request, struct svc_r
 }
 
 PGetFCoEBootConfigResponse* getfcoebootconfig_1_svc(GenericRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "GETFCOEBOOTCONFIG_1_IMPL Handle %u", Handle(request->hash));
+  Log(VTLX_INFO, "GETFCOEBOOTCONFIG_1_IMPL Handle %u", FcoeHandle(request->hash));
   CriticalSection section;
   GetFCoEBootConfigResponse* response = NewResponse(g_ptrRpcGetFCoEBootConfigResponse);
   auto* scratch = static_cast<FCoEFunction*>(calloc(1, sizeof(FCoEFunction)));
   if (scratch == nullptr) return nullptr;
-  VtDM_UINT32 one[1] = {Handle(request->hash)};
+  VtDM_UINT32 one[1] = {FcoeHandle(request->hash)};
   const VtDM_Status status = VTLX_RPC_GetBootFCoECfgInfo(one, 1, scratch);
   response->status.iStatus = status;
   if (status == VtDM_eOk) response->config = scratch->bootConfig;
@@ -88,7 +88,7 @@ PGetStatsResponse* getfcoestatistics_1_svc(GenericRequest* request, struct svc_r
   GetStatsResponse* response = NewResponse(g_ptrRpcGetFCoEStatsResponse, VTLX_ERROR);
   FCoEStats stats;
   memset(&stats, 0, sizeof stats);
-  VtDM_UINT32 one[1] = {Handle(request->hash)};
+  VtDM_UINT32 one[1] = {FcoeHandle(request->hash)};
   const VtDM_Status status = VTLX_RPC_GetFCoEStatsInfo(one, 1, &stats);
   response->status.iStatus = status;
   response->fcoeStats = stats;
@@ -100,9 +100,9 @@ PStatus* createvirtualport_1_svc(VirtualPortRequest* request, struct svc_req*) {
   CriticalSection section;
   Status* response = NewResponse(g_ptrRpcCreateVirtualPortResponse);
   if (CheckConfigurationPassword(request->security, *response)) {
-    Log(VTLX_INFO, "CREATEVIRTUALPORT_1_IMPL Handle %u", Handle(request->fcoeHash));
+    Log(VTLX_INFO, "CREATEVIRTUALPORT_1_IMPL Handle %u", FcoeHandle(request->fcoeHash));
     VtDM_UINT32 created = 0;
-    response->iStatus = VTLX_RPC_CreateVirtualPort(Handle(request->fcoeHash), request->wwpn, request->wwnn, &created);
+    response->iStatus = VTLX_RPC_CreateVirtualPort(FcoeHandle(request->fcoeHash), request->wwpn, request->wwnn, &created);
     response->iReserved = static_cast<int>(created);
   }
   return g_ptrRpcCreateVirtualPortResponse.address();
@@ -112,8 +112,8 @@ PStatus* deletevirtualport_1_svc(VirtualPortRequest* request, struct svc_req*) {
   CriticalSection section;
   Status* response = NewResponse(g_ptrRpcDeleteVirtualPortResponse);
   if (CheckConfigurationPassword(request->security, *response)) {
-    Log(VTLX_INFO, "DELETEVIRTUALPORT_1_IMPL Handle %u", Handle(request->fcoeHash));
-    response->iStatus = VTLX_RPC_DeleteVirtualPort(Handle(request->fcoeHash), request->wwpn);
+    Log(VTLX_INFO, "DELETEVIRTUALPORT_1_IMPL Handle %u", FcoeHandle(request->fcoeHash));
+    response->iStatus = VTLX_RPC_DeleteVirtualPort(FcoeHandle(request->fcoeHash), request->wwpn);
     if (response->iStatus != VtDM_eOk)
       Log(VTLX_ERROR, "VTLX_RPC_DeleteVirtualPort failed with status %d", response->iStatus);
   }
@@ -121,12 +121,12 @@ PStatus* deletevirtualport_1_svc(VirtualPortRequest* request, struct svc_req*) {
 }
 
 PGetVNPortResponse* getvnports_1_svc(GenericRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "GETVNPORTS_1_IMPL Handle %u", Handle(request->hash));
+  Log(VTLX_INFO, "GETVNPORTS_1_IMPL Handle %u", FcoeHandle(request->hash));
   CriticalSection section;
   GetVNPortResponse* response = NewResponse(g_ptrRpcGetVNPortResponse);
   VtDM_UINT32 count = 0;
   VtDM_UINT32* handles = nullptr;
-  VtDM_Status status = VTLX_VtDM_GetVNPortHandles(Handle(request->hash), &count, &handles);
+  VtDM_Status status = VTLX_VtDM_GetVNPortHandles(FcoeHandle(request->hash), &count, &handles);
   if (status == VtDM_eOk) {
     VNPort* ports = nullptr;
     status = VTLX_RPC_GetVNPortInfo(handles, count, &ports);

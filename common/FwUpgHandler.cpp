@@ -41,7 +41,7 @@ namespace {
 
 RetainedResponse<Status> g_PtrRpcFWUpgResponse(FWUPG, "g_PtrRpcFWUpgResponse");
 
-const char kPackage[] = "MBI.bin";
+const char kFwUpgHandlerPackage[] = "MBI.bin";
 const char kSaveImage[] = "save.bin";
 // The largest package: as many full pieces as one request can carry.
 constexpr uint64_t kMaxPackage = uint64_t(vtdm::wire::kMaxImagePieces) * sizeof(FlashData::data);
@@ -52,7 +52,7 @@ constexpr int kPackageNotStored = 10;
 // Marks a return code the library has not written.
 constexpr VtDM_UINT32 kNoCode = 0xFFFFFFFFu;
 
-void SetText(Status& s, const char* text) { snprintf(s.acStatus, sizeof s.acStatus, "%s", text); }
+void FwUpgHandlerSetText(Status& s, const char* text) { snprintf(s.acStatus, sizeof s.acStatus, "%s", text); }
 
 // Whether the handle names a PCI function; otherwise the status is set to
 // what the upgrade answers for it.
@@ -80,19 +80,19 @@ bool PiecesInRange(const FWUpgRequest& request, Status& s) {
   else
     Log(VTLX_ERROR, "FWUPG_1_IMPL : a piece's size %d is out of range", size.badPiece);
   s.iStatus = kBadUpload;
-  SetText(s, "The firmware package's pieces are out of range.\n");
+  FwUpgHandlerSetText(s, "The firmware package's pieces are out of range.\n");
   return false;
 }
 
 // The checked pieces joined into the folder; false with the status set.
 bool StorePackage(const FWUpgRequest& request, const std::string& folder, Status& s) {
-  if (folder.empty() || !StoreUpload(request.FlashData, folder, kPackage)) {
+  if (folder.empty() || !StoreUpload(request.FlashData, folder, kFwUpgHandlerPackage)) {
     Log(VTLX_ERROR, "FWUPG_1_IMPL : the package could not be stored");
     s.iStatus = kPackageNotStored;
-    SetText(s, "The firmware package could not be stored.\n");
+    FwUpgHandlerSetText(s, "The firmware package could not be stored.\n");
     return false;
   }
-  Log(VTLX_INFO, "FWUPG_1_IMPL function : %s/%s", folder.c_str(), kPackage);
+  Log(VTLX_INFO, "FWUPG_1_IMPL function : %s/%s", folder.c_str(), kFwUpgHandlerPackage);
   Log(VTLX_INFO, "FWUPG_1_IMPL function : %llu",
       static_cast<unsigned long long>(CheckUpload(request.FlashData, kMaxPackage).total));
   return true;
@@ -125,7 +125,7 @@ PStatus* fwupg_1_svc(FWUpgRequest* request, struct svc_req*) {
   ScopedUploadFolder folder(vtdm::RootPath("/tmp") + "/vtlxremote-fwupg-" + std::to_string(function) + ".");
   if (!StorePackage(*request, folder.path(), *response)) return g_PtrRpcFWUpgResponse.address();
   RenewView(function);
-  const std::string package = folder.path() + "/" + kPackage;
+  const std::string package = folder.path() + "/" + kFwUpgHandlerPackage;
   const std::string save = folder.path() + "/" + kSaveImage;
   VtDM_UINT32 code = kNoCode;
   const VtDM_Status rc = VTLX_VtDM_FWUpg(function, static_cast<VtDM_Boolean>(request->bDeferDeviceReset & 0xFF),

@@ -38,7 +38,7 @@ RetainedResponse<GetISCSIBootCfgResponse> g_ptrRpcGetISCSIBootCfgResponse(GETISC
                                                                           "g_ptrRpcGetISCSIBootCfgResponse");
 RetainedResponse<Status> g_ptrRpcSetISCSIBootConfigResponse(SETISCSIBOOTCONFIG, "g_ptrRpcSetISCSIBootConfigResponse");
 
-VtDM_UINT32 Handle(int hash) { return static_cast<VtDM_UINT32>(hash); }
+VtDM_UINT32 IscsiCfgHandle(int hash) { return static_cast<VtDM_UINT32>(hash); }
 
 // A change of one object by its handle behind the password: the common
 // frame around call(handle).
@@ -58,7 +58,7 @@ PStatus* setiscsichapsecret_1_svc(SetISCSICHAPSecretRequest* request, struct svc
   if (CheckConfigurationPassword(request->security, *response)) {
     // The secret is the text before the first NUL of the field.
     vtlx::RequestText<sizeof request->acCHAPSecret + 1> secret(request->acCHAPSecret);
-    response->iStatus = VtDM_SetISCSICHAPSharedSecret(Handle(request->hostHandle),
+    response->iStatus = VtDM_SetISCSICHAPSharedSecret(IscsiCfgHandle(request->hostHandle),
                                                       static_cast<VtDM_UINT32>(secret.size()), secret.bytes());
   }
   if (response->iStatus != VtDM_eOk)
@@ -82,7 +82,7 @@ PGetISNSServerResponse* getisnsservers_1_svc(GenericRequest* request, struct svc
   GetISNSServerResponse* response = NewResponse(g_ptrRpcGetISNSServerResponse);
   ISNSServer* servers = nullptr;
   int count = 0;
-  const VtDM_Status status = VTLX_RPC_GetISNSServer(Handle(request->hash), &servers, &count);
+  const VtDM_Status status = VTLX_RPC_GetISNSServer(IscsiCfgHandle(request->hash), &servers, &count);
   Log(VTLX_INFO, "GETISNSSERVERS_IMPL status %d", static_cast<int>(status));
   response->status.iStatus = status;
   if (status == VtDM_eOk) {
@@ -111,42 +111,42 @@ PStatus* addiscsidiscoveryportal_1_svc(AddISCSIDiscoveryPortalRequest* request, 
 
 PStatus* removeiscsidiscoveryportal_1_svc(GenericRequest* request, struct svc_req*) {
   return Change(g_ptrRpcRemoveISCSIDiscoveryPortalResponse, request->security,
-                [&] { return VTLX_RPC_ISCSIRemoveDiscoveryPortal(Handle(request->hash)); });
+                [&] { return VTLX_RPC_ISCSIRemoveDiscoveryPortal(IscsiCfgHandle(request->hash)); });
 }
 
 PStatus* removeiscsipersistentlogin_1_svc(GenericRequest* request, struct svc_req*) {
   return Change(g_ptrRpcRemovePersistentLoginResponse, request->security, [&] {
-    Log(VTLX_INFO, "VtDM_iSCSIRemovePersistentLogins for target handle %u", Handle(request->hash));
-    return VtDM_iSCSIRemovePersistentLogins(Handle(request->hash));
+    Log(VTLX_INFO, "VtDM_iSCSIRemovePersistentLogins for target handle %u", IscsiCfgHandle(request->hash));
+    return VtDM_iSCSIRemovePersistentLogins(IscsiCfgHandle(request->hash));
   });
 }
 
 PStatus* iscsilogintotarget_1_svc(ISCSITargetLoginRequest* request, struct svc_req*) {
   return Change(g_ptrRpcISCSILoginToTargetResponse, request->security, [&] {
-    Log(VTLX_INFO, "ISCSILOGINTOTARGET_1_IMPL iSCSI handle %u target portal handle %u", Handle(request->iISCSIHandle),
-        Handle(request->iISCSITargetPortalHandle));
+    Log(VTLX_INFO, "ISCSILOGINTOTARGET_1_IMPL iSCSI handle %u target portal handle %u", IscsiCfgHandle(request->iISCSIHandle),
+        IscsiCfgHandle(request->iISCSITargetPortalHandle));
     return VTLX_RPC_ISCSILoginToTarget(request);
   });
 }
 
 PStatus* iscsilogout_1_svc(ISCSILogoutRequest* request, struct svc_req*) {
   return Change(g_ptrRpcISCSILogoutResponse, request->security, [&] {
-    Log(VTLX_INFO, "ISCSILOGOUT_1_IMPL iSCSI handle %u session handle %u", Handle(request->iISCSIHandle),
-        Handle(request->iSessionHandle));
+    Log(VTLX_INFO, "ISCSILOGOUT_1_IMPL iSCSI handle %u session handle %u", IscsiCfgHandle(request->iISCSIHandle),
+        IscsiCfgHandle(request->iSessionHandle));
     return VTLX_RPC_ISCSILogout(request);
   });
 }
 
 PStatus* iscsisessiondetachfromtarget_1_svc(GenericRequest* request, struct svc_req*) {
   return Change(g_ptrRpcISCSISessionDetachFromTargetResponse, request->security,
-                [&] { return VtDM_ISCSISessionDetachFromTarget(Handle(request->hash)); });
+                [&] { return VtDM_ISCSISessionDetachFromTarget(IscsiCfgHandle(request->hash)); });
 }
 
 PStatus* removehosttarget_1_svc(GenericRequest* request, struct svc_req*) {
   return Change(g_ptrRpcRemoveHostTargetResponse, request->security, [&] {
-    Log(VTLX_INFO, "REMOVEHOSTTARGET_1_IMPL host hash %u target hash %u", Handle(request->hash),
-        Handle(request->hash1));
-    return VtDM_RemoveHostTarget(Handle(request->hash), Handle(request->hash1));
+    Log(VTLX_INFO, "REMOVEHOSTTARGET_1_IMPL host hash %u target hash %u", IscsiCfgHandle(request->hash),
+        IscsiCfgHandle(request->hash1));
+    return VtDM_RemoveHostTarget(IscsiCfgHandle(request->hash), IscsiCfgHandle(request->hash1));
   });
 }
 
@@ -154,8 +154,8 @@ PStatus* setiscsiinitiatorname_1_svc(SetISCSIInitiatorNameRequest* request, stru
   vtlx::RequestText<sizeof request->acInitiatorName + 1> name(request->acInitiatorName);
   Change(g_PtrRpcSetIscsiInitiatorNameResponse, request->security, [&] {
     Log(VTLX_INFO, "Initiator name %s for host hash %u", LogText(name.c_str(), name.size()).c_str(),
-        Handle(request->iHostHash));
-    return VtDM_SetISCSIInitiatorName(Handle(request->iHostHash), name.bytes());
+        IscsiCfgHandle(request->iHostHash));
+    return VtDM_SetISCSIInitiatorName(IscsiCfgHandle(request->iHostHash), name.bytes());
   });
   Log(VTLX_INFO, "SETISCSIINITIATORNAME_1_IMPL End");
   return g_PtrRpcSetIscsiInitiatorNameResponse.address();
@@ -165,7 +165,7 @@ PAddIscsiStaticTargetResponse* addiscsistatictarget_1_svc(AddIscsiStaticTargetRe
   CriticalSection section;
   AddIscsiStaticTargetResponse* response = NewResponse(g_PtrRpcAddIscsiStaticTargetResponse);
   if (CheckConfigurationPassword(request->security, response->status)) {
-    Log(VTLX_INFO, "hash %u target %s portal count %d", Handle(request->iHostHash),
+    Log(VTLX_INFO, "hash %u target %s portal count %d", IscsiCfgHandle(request->iHostHash),
         LogText(request->acTargetName).c_str(), request->iPortalCount);
     VtDM_UINT32 made = 0;
     response->status.iStatus = VTLX_RPC_AddISCSIStaticTarget(request, &made);
@@ -175,17 +175,17 @@ PAddIscsiStaticTargetResponse* addiscsistatictarget_1_svc(AddIscsiStaticTargetRe
 }
 
 PGetISCSIBootCfgResponse* getiscsibootcfg_1_svc(GenericRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "GETISCSIBOOTCFG_1_IMPL Handle %u", Handle(request->hash));
+  Log(VTLX_INFO, "GETISCSIBOOTCFG_1_IMPL Handle %u", IscsiCfgHandle(request->hash));
   CriticalSection section;
   GetISCSIBootCfgResponse* response = NewResponse(g_ptrRpcGetISCSIBootCfgResponse);
-  response->status.iStatus = VTLX_RPC_GetISCSIBootCfgInfo(Handle(request->hash), &response->config);
+  response->status.iStatus = VTLX_RPC_GetISCSIBootCfgInfo(IscsiCfgHandle(request->hash), &response->config);
   return g_ptrRpcGetISCSIBootCfgResponse.address();
 }
 
 PStatus* setiscsibootconfig_1_svc(SetISCSIBootConfigRequest* request, struct svc_req*) {
   PStatus* slot = Change(g_ptrRpcSetISCSIBootConfigResponse, request->security, [&] {
-    Log(VTLX_INFO, "SETISCSIBOOTCONFIG_1_IMPL Handle %u", Handle(request->iscsiHash));
-    return VTLX_RPC_SetISCSIBootConfig(Handle(request->iscsiHash), &request->config);
+    Log(VTLX_INFO, "SETISCSIBOOTCONFIG_1_IMPL Handle %u", IscsiCfgHandle(request->iscsiHash));
+    return VTLX_RPC_SetISCSIBootConfig(IscsiCfgHandle(request->iscsiHash), &request->config);
   });
   if (*slot != nullptr && (*slot)->iStatus != VtDM_eOk)
     Log(VTLX_INFO, "VtDM_SetISCSIBootCfgInfo failed with status %d", (*slot)->iStatus);

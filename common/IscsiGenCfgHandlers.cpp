@@ -22,21 +22,21 @@ RetainedResponse<GetIscsiIFaceFileInfoResponse> g_PtrRpcGetIscsiIFaceFileInfoRes
 RetainedResponse<Status> g_PtrRpcSetIscsiIFaceFileInfoResponse(SETISCSIIFACEFILEINFO,
                                                                "g_PtrRpcSetIscsiIFaceFileInfoResponse");
 
-VtDM_UINT32 Handle(int hash) { return static_cast<VtDM_UINT32>(hash); }
+VtDM_UINT32 IscsiGenCfgHandle(int hash) { return static_cast<VtDM_UINT32>(hash); }
 
 }  // namespace
 
 PGetISCSIPortalsResponse* getiscsidiscoveryportals_1_svc(GenericRequest* request, struct svc_req*) {
   CriticalSection section;
   GetISCSIPortalsResponse* response = NewResponse(g_ptrRpcGetISCSIDiscPortalsResponse);
-  response->status.iStatus = VTLX_RPC_GetiSCSIDiscoveryPortals(Handle(request->hash), &response->portals);
+  response->status.iStatus = VTLX_RPC_GetiSCSIDiscoveryPortals(IscsiGenCfgHandle(request->hash), &response->portals);
   return g_ptrRpcGetISCSIDiscPortalsResponse.address();
 }
 
 PGetIscsiGeneralConfigResponse* getiscsigeneralconfig_1_svc(GenericRequest* request, struct svc_req*) {
   CriticalSection section;
   GetIscsiGeneralConfigResponse* response = NewResponse(g_ptrRpcGetIscsiGeneralConfigResponse);
-  response->status.iStatus = VTLX_RPC_GetISCSIGeneralCfgInfo(Handle(request->hash), &response->cfg);
+  response->status.iStatus = VTLX_RPC_GetISCSIGeneralCfgInfo(IscsiGenCfgHandle(request->hash), &response->cfg);
   Log(VTLX_INFO, "GETISCSIGENERALCONFIG_1_IMPL End status %d", response->status.iStatus);
   return g_ptrRpcGetIscsiGeneralConfigResponse.address();
 }
@@ -45,7 +45,7 @@ PStatus* setiscsigeneralconfig_1_svc(SetIscsiGeneralConfigRequest* request, stru
   CriticalSection section;
   Status* response = NewResponse(g_ptrRpcSetIscsiGeneralConfigResponse);
   if (CheckConfigurationPassword(request->security, *response))
-    response->iStatus = VTLX_RPC_SetISCSIGeneralCfgInfo(Handle(request->iISCSIHash), &request->cfg);
+    response->iStatus = VTLX_RPC_SetISCSIGeneralCfgInfo(IscsiGenCfgHandle(request->iISCSIHash), &request->cfg);
   Log(VTLX_INFO, "SETISCSIGENERALCONFIG_1_IMPL End status %d", response->iStatus);
   return g_ptrRpcSetIscsiGeneralConfigResponse.address();
 }
@@ -55,7 +55,7 @@ PGetIscsiPersistentLoginResponse* getiscsitargetpersistentlogininfos_1_svc(Gener
   CriticalSection section;
   GetIscsiPersistentLoginResponse* response = NewResponse(g_PtrRpcGetPersistentLoginResponse);
   response->status.iStatus =
-      VTLX_RPC_GetiSCSITargetPersistentLoginInfos(Handle(request->hash), &response->loginInfo);
+      VTLX_RPC_GetiSCSITargetPersistentLoginInfos(IscsiGenCfgHandle(request->hash), &response->loginInfo);
   Log(VTLX_INFO, "GETISCSITARGETPERSISTENTLOGININFOS_1_IMPL End status %d", response->status.iStatus);
   return g_PtrRpcGetPersistentLoginResponse.address();
 }
@@ -63,7 +63,7 @@ PGetIscsiPersistentLoginResponse* getiscsitargetpersistentlogininfos_1_svc(Gener
 PGetIscsiIFaceFileInfoResponse* getiscsiifacefileinfo_1_svc(GenericRequest* request, struct svc_req*) {
   CriticalSection section;
   GetIscsiIFaceFileInfoResponse* response = NewResponse(g_PtrRpcGetIscsiIFaceFileInfoResponse);
-  response->status.iStatus = VTLX_RPC_GetiSCSIIFaceFileInfo(Handle(request->hash), &response->fileInfos);
+  response->status.iStatus = VTLX_RPC_GetiSCSIIFaceFileInfo(IscsiGenCfgHandle(request->hash), &response->fileInfos);
   Log(VTLX_INFO, "GETISCSIIFACEFILEINFO_1_IMPL End status %d", response->status.iStatus);
   return g_PtrRpcGetIscsiIFaceFileInfoResponse.address();
 }

@@ -33,16 +33,16 @@ RetainedResponse<GetIscsiSessionStatsResponse> g_PtrRpcGetIscsiSessionStatsRespo
     GETISCSISESSIONSTATS, "g_PtrRpcGetIscsiSessionStatsResponse");
 
 // A handle list of one parent, released when the handler is done.
-struct Handles {
+struct IscsiObjHandles {
   VtDM_UINT32 count = 0;
   VtDM_UINT32* list = nullptr;
   VtDM_Status status = VtDM_eFailed;
   template <class Wrapper>
-  Handles(Wrapper wrapper, VtDM_UINT32 parent) : status(wrapper(parent, &count, &list)) {}
+  IscsiObjHandles(Wrapper wrapper, VtDM_UINT32 parent) : status(wrapper(parent, &count, &list)) {}
   bool fetched() const { return status == VtDM_eOk && list != nullptr; }
-  ~Handles() { free(list); }
-  Handles(const Handles&) = delete;
-  Handles& operator=(const Handles&) = delete;
+  ~IscsiObjHandles() { free(list); }
+  IscsiObjHandles(const IscsiObjHandles&) = delete;
+  IscsiObjHandles& operator=(const IscsiObjHandles&) = delete;
 };
 
 }  // namespace
@@ -50,7 +50,7 @@ struct Handles {
 void VTLX_AddISCSITargetLuns(VtTarget* targets, const VtDM_UINT32* handles, VtDM_UINT32 count) {
   VtDM_UINT32 i = 0;
   for (VtTarget* t = targets; t != nullptr && i < count; t = t->next, ++i) {
-    Handles luns(VTLX_VtDM_GetiSCSILunHandles, handles[i]);
+    IscsiObjHandles luns(VTLX_VtDM_GetiSCSILunHandles, handles[i]);
     if (luns.status != VtDM_eOk || VTLX_RPC_GetiSCSILunInfos(luns.list, luns.count, t) != VtDM_eOk) continue;
     VtDM_UINT32 k = 0;
     for (VtLUN* l = t->luns; l != nullptr && k < luns.count; l = l->next, ++k) {
@@ -63,7 +63,7 @@ void VTLX_AddISCSITargetLuns(VtTarget* targets, const VtDM_UINT32* handles, VtDM
 void VTLX_AddISCSIConnections(IscsiSessionInfo* sessions, const VtDM_UINT32* handles, VtDM_UINT32 count) {
   VtDM_UINT32 i = 0;
   for (IscsiSessionInfo* s = sessions; s != nullptr && i < count; s = s->next, ++i) {
-    Handles connections(VTLX_VtDM_GetISCSIConnectionHandles, handles[i]);
+    IscsiObjHandles connections(VTLX_VtDM_GetISCSIConnectionHandles, handles[i]);
     if (connections.status == VtDM_eOk)
       VTLX_RPC_GetISCSIConnectionInfos(connections.list, connections.count, s);
   }
@@ -143,7 +143,7 @@ PGetTargetsResponse* getiscsitargets_1_svc(GenericRequest* request, struct svc_r
   {
     CriticalSection section;
     GetTargetsResponse* response = NewResponse(g_PtrRpcGetISCSITargetsResponse);
-    Handles targets(VTLX_VtDM_GetiSCSITargetHandles, portal);
+    IscsiObjHandles targets(VTLX_VtDM_GetiSCSITargetHandles, portal);
     if (targets.status != VtDM_eOk) {
       response->status.iStatus = targets.status;
     } else if (targets.fetched()) {
@@ -158,7 +158,7 @@ PGetTargetsResponse* getiscsitargets_1_svc(GenericRequest* request, struct svc_r
 PGetISCSIPortalsResponse* getiscsiportals_1_svc(GenericRequest* request, struct svc_req*) {
   CriticalSection section;
   GetISCSIPortalsResponse* response = NewResponse(g_ptrRpcGetISCSIPortalsResponse);
-  Handles portals(VTLX_VtDM_GetISCSIPortalHandles, static_cast<VtDM_UINT32>(request->hash));
+  IscsiObjHandles portals(VTLX_VtDM_GetISCSIPortalHandles, static_cast<VtDM_UINT32>(request->hash));
   if (portals.status != VtDM_eOk)
     response->status.iStatus = portals.status;
   else
@@ -169,7 +169,7 @@ PGetISCSIPortalsResponse* getiscsiportals_1_svc(GenericRequest* request, struct 
 PGetISCSISessionsResponse* getiscsisessions_1_svc(GenericRequest* request, struct svc_req*) {
   CriticalSection section;
   GetISCSISessionsResponse* response = NewResponse(g_PtrRpcGetISCSISessionsResponse);
-  Handles sessions(VTLX_VtDM_GetISCSISessionHandles, static_cast<VtDM_UINT32>(request->hash));
+  IscsiObjHandles sessions(VTLX_VtDM_GetISCSISessionHandles, static_cast<VtDM_UINT32>(request->hash));
   response->status.iStatus = sessions.status;
   if (sessions.fetched()) {
     response->status.iStatus = VTLX_RPC_GetISCSISessionInfo(sessions.list, sessions.count, &response->sessions);

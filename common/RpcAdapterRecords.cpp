@@ -135,7 +135,7 @@ void FillFunction(Function& out, const VtDM_FUNCTION_R_INFO& in) {
   VTDM_FUNCTION_INFO_FIELDS(VTLX_FI_ROW, _)
 }
 
-void LogFunction(const Function& f) {
+void AdapterRecordLogFunction(const Function& f) {
   Log(VTLX_DETAIL, "%s", kFunctionDashes);
   Log(VTLX_DETAIL, "----------- Function Detail -------------");
   Log(VTLX_DETAIL, "Bus %d Device %d function %d ", f.iBusNo, f.iDeviceNo, f.iFunctionNo);
@@ -268,7 +268,7 @@ VtDM_Status VTLX_RPC_GetFunctionInfosByHandle(VtDM_UINT32 function, Function** o
   VtDM_FUNCTION_R_INFO record;
   memset(&record, 0, sizeof record);
   record.Version = 1;
-  return vtlx::Make(function, out, record, VTLX_VtDM_GetFunctionInfosByHandle, FillFunction, LogFunction);
+  return vtlx::Make(function, out, record, VTLX_VtDM_GetFunctionInfosByHandle, FillFunction, AdapterRecordLogFunction);
 }
 
 VtDM_Status VTLX_RPC_GetDMIData(VtDM_UINT32 port, DMIData* data) {
@@ -285,3 +285,55 @@ VtDM_Status VTLX_RPC_GetDMIData(VtDM_UINT32 port, DMIData* data) {
   free(record);
   return status;
 }
+
+#undef VTLX_AE_ROW
+#undef VTLX_AE_W
+#undef VTLX_AE_W_TEXT
+#undef VTLX_AE_W_U32
+#undef VTLX_AE_W_ENUM
+#undef VTLX_AE_W_AS
+#undef VTLX_AE_AS_U32
+#undef VTLX_AE_AS_ENUM
+#undef VTLX_AE_AS_REC
+#undef VTLX_AE_W_RES
+#undef VTLX_AE_W_CLIENT
+#undef VTLX_AE_W_ID
+#undef VTLX_AE_NO_W
+#undef VTLX_IRQ_ROW
+#undef VTLX_PI_ROW
+#undef VTLX_PI_W
+#undef VTLX_PI_W_TEXT
+#undef VTLX_PI_W_U32
+#undef VTLX_PI_W_U16
+#undef VTLX_PI_W_ENUM
+#undef VTLX_PI_W_FUNCS
+#undef VTLX_PI_W_RES
+#undef VTLX_PI_W_BYTE
+#undef VTLX_PI_BYTE
+#undef VTLX_PI_W_LOW
+#undef VTLX_PI_W_ID
+#undef VTLX_PI_W_CLIENT
+#undef VTLX_PI_W_FIRST
+#undef VTLX_PI_NO_W
+#undef VTLX_FI_ROW
+#undef VTLX_FI_W
+#undef VTLX_FI_W_FILL
+#undef VTLX_FI_W_TEXT
+#undef VTLX_FI_W_U32
+#undef VTLX_FI_W_U16
+#undef VTLX_FI_W_ENUM
+#undef VTLX_FI_W_BOOL
+#undef VTLX_FI_W_AS
+#undef VTLX_FI_W_CHILD
+#undef VTLX_FI_FIELD
+#undef VTLX_FI_CHILD_VtDM_MAC
+#undef VTLX_FI_CHILD_VtDM_WWN
+#undef VTLX_FI_W_CHILD_CLIENT
+#undef VTLX_FI_W_CLIENT
+#undef VTLX_FI_W_ID
+#undef VTLX_FI_NO_W
+#undef VTLX_KV_ROW
+#undef VTLX_KV_W_AS
+#undef VTLX_KV_AS_TEXT
+#undef VTLX_KV_AS_ENUM
+#undef VTLX_KV_NO_W

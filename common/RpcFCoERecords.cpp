@@ -25,13 +25,13 @@ void FillDevice(FCoEFunction& out, const VtDM_FCOE_R_INFO& in) { VTDM_FCOE_INFO_
 
 void FillVNPort(VNPort& out, const VtDM_VNPORT_R_INFO& in) { VTDM_VNPORT_FIELDS(VTLX_FCOE_GET_ROW, _) }
 
-void FillStats(FCoEStats& out, const VtDM_FCOE_HBA_STATISTICS& in) { VTDM_FCOE_STATS_FIELDS(VTLX_FCOE_GET_ROW, _) }
+void FcoeRecordFillStats(FCoEStats& out, const VtDM_FCOE_HBA_STATISTICS& in) { VTDM_FCOE_STATS_FIELDS(VTLX_FCOE_GET_ROW, _) }
 
-void FillBootConfig(FCoEBootConfigInfo& out, const VtDM_FCOE_BOOT_CFG_INFO& in) {
+void FcoeRecordFillBootConfig(FCoEBootConfigInfo& out, const VtDM_FCOE_BOOT_CFG_INFO& in) {
   VTDM_FCOE_BOOT_CFG_FIELDS(VTLX_FCOE_GET_ROW, _)
 }
 
-void FillBootConfig(VtDM_FCOE_BOOT_CFG_INFO& out, const FCoEBootConfigInfo& in) {
+void FcoeRecordFillBootConfig(VtDM_FCOE_BOOT_CFG_INFO& out, const FCoEBootConfigInfo& in) {
   VTDM_FCOE_BOOT_CFG_FIELDS(VTLX_FCOE_SET_ROW, _)
 }
 
@@ -70,7 +70,7 @@ void LogDevice(const FCoEFunction& f) {
 }
 
 // The boot configuration as read, without its CHAP secrets.
-void LogBootConfig(const VtDM_FCOE_BOOT_CFG_INFO& c) {
+void FcoeRecordLogBootConfig(const VtDM_FCOE_BOOT_CFG_INFO& c) {
   Log(VTLX_DETAIL, "*************** FCoE Boot Configuration ***************** ");
   Log(VTLX_DETAIL, "ChapID %.64s   ", c.ChapID);
   Log(VTLX_DETAIL, "ReversedChapID %.64s   ", c.ReversedChapID);
@@ -192,7 +192,7 @@ VtDM_Status VTLX_RPC_GetVNPortStates(const GetLinkStateRequest* request, GetLink
 }
 
 void copy_vtdm_to_rpc_fcoe_stats(FCoEStats* out, const VtDM_FCOE_HBA_STATISTICS* in, VtDM_Status) {
-  FillStats(*out, *in);
+  FcoeRecordFillStats(*out, *in);
 #define VTLX_FCOE_LOG_COUNTER(name) Log(VTLX_DETAIL, #name " %d", static_cast<int>(in->name));
   VTDM_FCOE_HBA_COUNTERS(VTLX_FCOE_LOG_COUNTER)
 #undef VTLX_FCOE_LOG_COUNTER
@@ -227,8 +227,8 @@ VtDM_Status VTLX_RPC_GetBootFCoECfgInfo(VtDM_UINT32* handles, VtDM_UINT32 count,
   EachOfChain(head, count, [&](FCoEFunction& f, VtDM_UINT32 i) {
     FCoEBootConfigInfo config;
     memset(&config, 0, sizeof config);
-    FillBootConfig(config, *list[i]);
-    LogBootConfig(*list[i]);
+    FcoeRecordFillBootConfig(config, *list[i]);
+    FcoeRecordLogBootConfig(*list[i]);
     f.bootConfig = config;
   });
   FreeRecordList(list, count);
@@ -254,7 +254,7 @@ VtDM_Status VTLX_RPC_GetGeneralFCoECfgInfo(VtDM_UINT32* handles, VtDM_UINT32 cou
 VtDM_Status VTLX_RPC_SetFCoEBootConfig(VtDM_UINT32 fcoe, FCoEBootConfigInfo config) {
   VtDM_FCOE_BOOT_CFG_INFO record;
   memset(&record, 0, sizeof record);
-  FillBootConfig(record, config);
+  FcoeRecordFillBootConfig(record, config);
   record.Version = 1;
   // A secret left blank (a getter answers them blank) is the stored one.
   if (record.ChapSecret[0] == '\0' || record.ReversedChapSecret[0] == '\0') {
@@ -331,7 +331,7 @@ VtDM_Status VTLX_RPC_DeleteVirtualPort(VtDM_UINT32 fcoe, WWN wwpn) {
 
 namespace {
 
-VtDM_Status Logged(const char* name, VtDM_Status status) {
+VtDM_Status FcoeRecordLogged(const char* name, VtDM_Status status) {
   if (status != VtDM_eOk)
     Log(VTLX_ERROR, "%s failed with status %d", name, status);
   else
@@ -345,23 +345,23 @@ void RefreshDevice(VtDM_UINT32 fcoe) { VtDM_Refresh(fcoe, 0xFFFFFFFFu); }
 }  // namespace
 
 VtDM_Status VTLX_VtDM_SetFCoEBootConfig(VtDM_UINT32 fcoe, VtDM_FCOE_BOOT_CFG_INFO config) {
-  return Logged("VtDM_SetBootFCoECfgInfo", VtDM_SetBootFCoECfgInfo(fcoe, &config));
+  return FcoeRecordLogged("VtDM_SetBootFCoECfgInfo", VtDM_SetBootFCoECfgInfo(fcoe, &config));
 }
 
 VtDM_Status VTLX_VtDM_SetFCoEGeneralConfig(VtDM_UINT32 fcoe, VtDM_FCOE_GENERAL_CFG_INFO config) {
-  return Logged("VtDM_SetGeneralFCoECfgInfo", VtDM_SetGeneralFCoECfgInfo(fcoe, &config, 0));
+  return FcoeRecordLogged("VtDM_SetGeneralFCoECfgInfo", VtDM_SetGeneralFCoECfgInfo(fcoe, &config, 0));
 }
 
 VtDM_Status VTLX_VtDM_CreateVirtualPort(VtDM_UINT32 fcoe, VtDM_WWN wwpn, VtDM_WWN wwnn) {
   char name[16] = {};
   char tag[16] = {};
-  const VtDM_Status status = Logged("VtDM_CreateVirtualPort", VtDM_CreateVirtualPort(fcoe, wwnn, wwpn, name, tag));
+  const VtDM_Status status = FcoeRecordLogged("VtDM_CreateVirtualPort", VtDM_CreateVirtualPort(fcoe, wwnn, wwpn, name, tag));
   if (status == VtDM_eOk) RefreshDevice(fcoe);
   return status;
 }
 
 VtDM_Status VTLX_VtDM_DeleteVirtualPort(VtDM_UINT32 fcoe, VtDM_WWN wwpn) {
-  const VtDM_Status status = Logged("VtDM_RemoveVirtualPort", VtDM_RemoveVirtualPort(fcoe, wwpn));
+  const VtDM_Status status = FcoeRecordLogged("VtDM_RemoveVirtualPort", VtDM_RemoveVirtualPort(fcoe, wwpn));
   if (status == VtDM_eOk) RefreshDevice(fcoe);
   return status;
 }

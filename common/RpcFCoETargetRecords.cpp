@@ -15,16 +15,16 @@
 namespace {
 
 // A handle list of one parent, released when its level is done.
-struct Children {
+struct FcoeTargetRecordChildren {
   VtDM_UINT32 count = 0;
   VtDM_UINT32* list = nullptr;
   VtDM_Status status = VtDM_eFailed;
   template <class Wrapper>
-  Children(Wrapper wrapper, VtDM_UINT32 parent) : status(wrapper(parent, &count, &list)) {}
+  FcoeTargetRecordChildren(Wrapper wrapper, VtDM_UINT32 parent) : status(wrapper(parent, &count, &list)) {}
   bool fetched() const { return status == VtDM_eOk && list != nullptr; }
-  ~Children() { free(list); }
-  Children(const Children&) = delete;
-  Children& operator=(const Children&) = delete;
+  ~FcoeTargetRecordChildren() { free(list); }
+  FcoeTargetRecordChildren(const FcoeTargetRecordChildren&) = delete;
+  FcoeTargetRecordChildren& operator=(const FcoeTargetRecordChildren&) = delete;
 };
 
 // The LUNs of each target of a chain built from handles, each LUN with its
@@ -32,7 +32,7 @@ struct Children {
 void AddLuns(VtTarget* targets, const VtDM_UINT32* handles, VtDM_UINT32 count) {
   VtDM_UINT32 i = 0;
   for (VtTarget* t = targets; t != nullptr && i < count; t = t->next, ++i) {
-    Children luns(VTLX_VtDM_GetFCoELunHandles, handles[i]);
+    FcoeTargetRecordChildren luns(VTLX_VtDM_GetFCoELunHandles, handles[i]);
     if (!luns.fetched() || VTLX_RPC_GetFCoELunInfos(luns.list, luns.count, t) != VtDM_eOk) continue;
     VtDM_UINT32 k = 0;
     for (VtLUN* l = t->luns; l != nullptr && k < luns.count; l = l->next, ++k)
@@ -96,7 +96,7 @@ VtDM_Status VTLX_RPC_GetFCoELunVolumeInfos(VtDM_UINT32 lun, VtLUN* record) {
 }
 
 VtDM_Status VTLX_RPC_WalkFCoETargets(VtDM_UINT32 vnPort, VtTarget** head) {
-  Children targets(VTLX_VtDM_GetFCoETargetHandles, vnPort);
+  FcoeTargetRecordChildren targets(VTLX_VtDM_GetFCoETargetHandles, vnPort);
   if (targets.status != VtDM_eOk || targets.list == nullptr) return targets.status;
   // The new targets start where the chain ended.
   VtTarget** first = head;

@@ -169,3 +169,40 @@ VtDM_Status VTLX_RPC_SetISCSIBootConfig(VtDM_UINT32 handle, const IscsiBootCfg* 
   Log(VTLX_DETAIL, "VTLX_VtDM_SetISCSIBootConfig status: %u ", static_cast<unsigned>(status));
   return status;
 }
+
+#undef BOOT_OUT
+#undef BOOT_OUT_W
+#undef BOOT_OUT_W_TEXT
+#undef BOOT_OUT_W_SECRET
+#undef BOOT_OUT_W_SET
+#undef BOOT_OUT_W_FIRST
+#undef BOOT_OUT_W_ADDR
+#undef BOOT_OUT_W_MAC
+#undef BOOT_OUT_W_MPIO
+#undef BOOT_OUT_W_SOURCES
+#undef BOOT_OUT_W_VERSION
+#undef BOOT_OUT_NO_W
+#undef BOOT_IN
+#undef BOOT_IN_W
+#undef BOOT_IN_W_TEXT
+#undef BOOT_IN_W_SECRET
+#undef BOOT_IN_W_SET
+#undef BOOT_IN_W_FIRST
+#undef BOOT_IN_W_ADDR
+#undef BOOT_IN_W_MAC
+#undef BOOT_IN_W_MPIO
+#undef BOOT_IN_W_SOURCES
+#undef BOOT_IN_W_VERSION
+#undef BOOT_IN_NO_W
+#undef BOOT_KEEP
+#undef BOOT_KEEP_W_SECRET
+#undef BOOT_KEEP_W_SOURCES
+#undef BOOT_KEEP_W
+#undef BOOT_KEEP_W_TEXT
+#undef BOOT_KEEP_W_SET
+#undef BOOT_KEEP_W_FIRST
+#undef BOOT_KEEP_W_ADDR
+#undef BOOT_KEEP_W_MAC
+#undef BOOT_KEEP_W_MPIO
+#undef BOOT_KEEP_W_VERSION
+#undef BOOT_KEEP_NO_W

@@ -38,7 +38,7 @@ using vtlx::RequestText;
 // The handles of an object's children by the two-call protocol; empty when
 // it has none or the call fails.
 template <class Api>
-std::vector<VtDM_UINT32> Children(Api api, VtDM_UINT32 parent, VtDM_Status* status) {
+std::vector<VtDM_UINT32> IscsiCfgRecordChildren(Api api, VtDM_UINT32 parent, VtDM_Status* status) {
   VtDM_UINT32 n = 0;
   *status = api(parent, &n, nullptr);
   if (*status != VtDM_eOk) return {};
@@ -161,7 +161,7 @@ VtDM_Status VTLX_RPC_ISCSIAddDiscoveryPortal(const AddISCSIDiscoveryPortalReques
   // The portal exists even when discovery through it failed: find its handle.
   VtDM_Refresh(device, 0);
   VtDM_Status fetched = VtDM_eOk;
-  std::vector<VtDM_UINT32> handles = Children(VtDM_GetISCSIDiscoveryPortalHandles, device, &fetched);
+  std::vector<VtDM_UINT32> handles = IscsiCfgRecordChildren(VtDM_GetISCSIDiscoveryPortalHandles, device, &fetched);
   if (fetched != VtDM_eOk) return status;
   Log(VTLX_DETAIL, "VTLX_RPC_ISCSIAddDiscoveryPortal: VTLX_VtDM_GetISCSIDiscoveryPortalHandles nCount %d",
       static_cast<int>(handles.size()));

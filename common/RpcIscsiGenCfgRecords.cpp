@@ -321,3 +321,20 @@ VtDM_Status VTLX_RPC_SetiSCSIIFaceFileInfo(const SetIscsiIFaceFileInfoRequest* r
   Log(VTLX_INFO, "VtDM_SetiSCSIIFaceFileInfo status %d", status);
   return status;
 }
+
+#undef GC_OUT
+#undef GC_OUT_W
+#undef GC_OUT_W_TEXT
+#undef GC_OUT_W_V4
+#undef GC_OUT_W_V4_GW
+#undef GC_OUT_W_V6
+#undef GC_OUT_W_PREFIX
+#undef GC_OUT_NO_W
+#undef GC_IN
+#undef GC_IN_W
+#undef GC_IN_W_TEXT
+#undef GC_IN_W_V4
+#undef GC_IN_W_V4_GW
+#undef GC_IN_W_V6
+#undef GC_IN_W_PREFIX
+#undef GC_IN_NO_W

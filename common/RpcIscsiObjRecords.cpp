@@ -294,7 +294,7 @@ VtDM_Status VTLX_RPC_GetISCSISessionStatistics(VtDM_UINT32 session, IscsiSession
 namespace {
 
 // A portal chain that no response holds.
-void FreeChain(IscsiPortalInfo* chain) {
+void IscsiObjRecordFreeChain(IscsiPortalInfo* chain) {
   if (chain == nullptr) return;
   xdr_free(reinterpret_cast<xdrproc_t>(xdr_IscsiPortalInfo), reinterpret_cast<char*>(chain));
   free(chain);
@@ -327,7 +327,7 @@ VtDM_Status VTLX_RPC_GetISCSIPortalInfo(VtDM_UINT32* handles, VtDM_UINT32 count,
   IscsiPortalInfo* portals = nullptr;
   const VtDM_Status status = VTLX_RPC_GetISCSIPortalInfos(handles, count, &portals, 0);
   if (status != VtDM_eOk) {
-    FreeChain(portals);
+    IscsiObjRecordFreeChain(portals);
     return status;
   }
   AppendChain(&device->portals, portals);
@@ -408,7 +408,7 @@ VtDM_Status VTLX_RPC_GetiSCSITargetPortals(IscsiPortalInfo** head) {
     return status;
   }
   if (count == 0) {
-    FreeChain(*head);
+    IscsiObjRecordFreeChain(*head);
     *head = nullptr;
     free(targets);
     return VtDM_eNotFound;
@@ -433,13 +433,13 @@ VtDM_Status VTLX_RPC_GetiSCSITargetPortals(IscsiPortalInfo** head) {
         }
         // The first target's portals take the placeholder's place.
         if (t == 0) {
-          FreeChain(*head);
+          IscsiObjRecordFreeChain(*head);
           *head = list;
         } else {
           AppendChain(head, list);
         }
       } else {
-        FreeChain(list);
+        IscsiObjRecordFreeChain(list);
       }
     }
     free(portals);

@@ -30,19 +30,19 @@ void SplitChecksum(Direction& out, VtDM_UINT32 word) {
 #define VTLX_PART_W_AS(name, wname) out.wname = in.name;
 #define VTLX_PART_FLAG(name, wname) out.wname = Flag(in.name);
 
-void FillPart(::LinkStatus& out, const VtDM_LINK_STATUS& in, vtlx::AddressScratch&) {
+void LinkRecordFillPart(::LinkStatus& out, const VtDM_LINK_STATUS& in, vtlx::AddressScratch&) {
   VTDM_LINK_STATUS_FIELDS(VTLX_LS_ROW, _)
 }
 
-void FillPart(OffloadTCPLargeSend& out, const VtDM_OFFLOAD_TCP_LARGE_SEND& in, vtlx::AddressScratch&) {
+void LinkRecordFillPart(OffloadTCPLargeSend& out, const VtDM_OFFLOAD_TCP_LARGE_SEND& in, vtlx::AddressScratch&) {
   VTDM_OFFLOAD_LSO_FIELDS(VTLX_PART_ROW, _)
 }
 
-void FillPart(OffloadTCPConnection& out, const VtDM_OFFLOAD_TCP_CONNECTION& in, vtlx::AddressScratch&) {
+void LinkRecordFillPart(OffloadTCPConnection& out, const VtDM_OFFLOAD_TCP_CONNECTION& in, vtlx::AddressScratch&) {
   VTDM_OFFLOAD_TCP_CONN_FIELDS(VTLX_PART_ROW, _)
 }
 
-void FillPart(OffloadTCPConnection& out, const VtDM_TCP_CONNECTION_OFFLOAD& in, vtlx::AddressScratch&) {
+void LinkRecordFillPart(OffloadTCPConnection& out, const VtDM_TCP_CONNECTION_OFFLOAD& in, vtlx::AddressScratch&) {
   VTDM_TCP_CONN_OFFLOAD_FIELDS(VTLX_PART_ROW, _)
 }
 
@@ -55,7 +55,7 @@ void FillPart(OffloadTCPConnection& out, const VtDM_TCP_CONNECTION_OFFLOAD& in, 
 #define VTLX_CSUM_IP_V4(wsub, name) out.wsub.iIpChecksum = Flag(in.name & VTDM_CSUM_IP_CHECKSUM);
 #define VTLX_CSUM_IP_V6(wsub, name)
 
-void FillPart(TCP_IP_ChecksumOffload& out, const VtDM_OFFLOAD_TCP_IP_CHECKSUM& in, vtlx::AddressScratch&) {
+void LinkRecordFillPart(TCP_IP_ChecksumOffload& out, const VtDM_OFFLOAD_TCP_IP_CHECKSUM& in, vtlx::AddressScratch&) {
   VTDM_OFFLOAD_CHECKSUM_FIELDS(VTLX_CSUM_ROW, _)
 }
 
@@ -69,7 +69,7 @@ void FillPart(TCP_IP_ChecksumOffload& out, const VtDM_OFFLOAD_TCP_IP_CHECKSUM& i
   }
 #define VTLX_V6_NO_W(name, wname)
 
-void FillPart(UnicastIPAddress& out, const VtDM_IP_UNICAST_ADDRESS& in, vtlx::AddressScratch& scratch) {
+void LinkRecordFillPart(UnicastIPAddress& out, const VtDM_IP_UNICAST_ADDRESS& in, vtlx::AddressScratch& scratch) {
   VTDM_IP_UNICAST_FIELDS(VTLX_V6_ROW, _)
 }
 
@@ -85,7 +85,7 @@ VTDM_TASK_OFFLOAD_PART_LISTS(VTLX_TASK_PART_FN)
 #define VTLX_TASK_PART_CLIENT(name, wname, list)
 #define VTLX_TASK_WORD(name, wname, list) out.wname = in.name;
 
-void FillPart(TaskOffload& out, const VtDM_TASK_OFFLOAD& in, vtlx::AddressScratch&) {
+void LinkRecordFillPart(TaskOffload& out, const VtDM_TASK_OFFLOAD& in, vtlx::AddressScratch&) {
   VTDM_TASK_OFFLOAD_PARTS(VTLX_TASK_ROW, _)
 }
 
@@ -111,7 +111,7 @@ void AddressText(IPAddress& out, const VtDM_IPADDR& in, vtlx::AddressScratch& sc
 
 #define VTLX_LSX_ROW(a, kind, n, name, om, src, wire, wname, ...) VTDM_CAT(VTLX_LSX_, wire)(name, wname)
 #define VTLX_LSX_W_AS(name, wname) out.wname = in.name;
-#define VTLX_LSX_PART(name, wname) FillPart(out.wname, in.name, scratch);
+#define VTLX_LSX_PART(name, wname) LinkRecordFillPart(out.wname, in.name, scratch);
 // The address itself travels as its sixteen raw bytes in the text member.
 #define VTLX_LSX_RAW(name, wname) memcpy(out.wname.acIPAddress, in.name.addr, sizeof out.wname.acIPAddress);
 #define VTLX_LSX_ADDR(name, wname) AddressText(out.wname, in.name, scratch);
@@ -176,3 +176,30 @@ VtDM_Status VTLX_RPC_GetAdapterEnvInfo(VtDM_UINT32 handle, int* temperature) {
   }
   return status;
 }
+
+#undef VTLX_PART_ROW
+#undef VTLX_LS_ROW
+#undef VTLX_PART_W
+#undef VTLX_PART_W_AS
+#undef VTLX_PART_FLAG
+#undef VTLX_CSUM_ROW
+#undef VTLX_CSUM_IP_V4
+#undef VTLX_CSUM_IP_V6
+#undef VTLX_V6_ROW
+#undef VTLX_V6_W_AS
+#undef VTLX_V6_ADDR6
+#undef VTLX_V6_NO_W
+#undef VTLX_PART_W_AGENT
+#undef VTLX_TASK_PART_FN
+#undef VTLX_TASK_ROW
+#undef VTLX_TASK_PART
+#undef VTLX_TASK_PART_CLIENT
+#undef VTLX_TASK_WORD
+#undef VTLX_LSX_ROW
+#undef VTLX_LSX_W_AS
+#undef VTLX_LSX_PART
+#undef VTLX_LSX_RAW
+#undef VTLX_LSX_ADDR
+#undef VTLX_LSX_MAC
+#undef VTLX_LSX_GW_TEXT
+#undef VTLX_LSX_VERSION

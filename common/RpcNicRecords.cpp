@@ -72,7 +72,7 @@ VtDM_Status FillChain(VtDM_UINT32* handles, VtDM_UINT32 count, NicFunction* head
 // The statistics-filler shape: one management record per handle, copied into
 // the caller's wire record i.
 template <class Wire, class Mgmt, class Wrapper, class Copy>
-VtDM_Status FillStats(VtDM_UINT32* handles, VtDM_UINT32 count, Wire* out, Wrapper wrapper, Copy copy) {
+VtDM_Status NicRecordFillStats(VtDM_UINT32* handles, VtDM_UINT32 count, Wire* out, Wrapper wrapper, Copy copy) {
   VtDM_Status status = VtDM_eOk;
   Mgmt** list = wrapper(handles, count, &status);
   if (status != VtDM_eOk || list == nullptr) {
@@ -105,7 +105,7 @@ VtDM_Status VTLX_RPC_GetNdisStatsInfos(VtDM_UINT32* handles, VtDM_UINT32 count, 
 }
 
 VtDM_Status VTLX_RPC_GetNdisStatsInfo(VtDM_UINT32* handles, VtDM_UINT32 count, NICStats* stats) {
-  return FillStats<NICStats, VtDM_NDIS_STATS_INFO>(handles, count, stats, VTLX_VtDM_GetNdisStatsInfo,
+  return NicRecordFillStats<NICStats, VtDM_NDIS_STATS_INFO>(handles, count, stats, VTLX_VtDM_GetNdisStatsInfo,
                                                    copy_vtdm_to_rpc_nic_stats);
 }
 
@@ -140,7 +140,7 @@ VtDM_Status VTLX_RPC_GetNdisVltnStatsInfos(VtDM_UINT32* handles, VtDM_UINT32 cou
 
 VtDM_Status VTLX_RPC_GetNdisVltnStatsInfo(VtDM_UINT32* handles, VtDM_UINT32 count,
                                           NICVLTNStats* stats) {
-  return FillStats<NICVLTNStats, VtDM_NIC_VLTN_STATS_INFO>(
+  return NicRecordFillStats<NICVLTNStats, VtDM_NIC_VLTN_STATS_INFO>(
       handles, count, stats, VTLX_VtDM_GetNdisVltnStatsInfo, copy_vtdm_to_rpc_nic_vltn_stats);
 }
 
@@ -213,3 +213,41 @@ VtDM_Status VTLX_RPC_GetNdisGeneralStatisticsEx(VtDM_UINT32 ndis, NDISGeneralSta
   FreeRecordList(list, 1);
   return VtDM_eOk;
 }
+
+#undef VTLX_NDIS_ROW
+#undef VTLX_NDIS_W
+#undef VTLX_NDIS_W_TEXT
+#undef VTLX_NDIS_W_U64
+#undef VTLX_NDIS_W_U32
+#undef VTLX_NDIS_W_ENUM
+#undef VTLX_NDIS_W_BOOL
+#undef VTLX_NDIS_MAC
+#undef VTLX_NDIS_V4_V6
+#undef VTLX_NDIS_W_CLIENT
+#undef VTLX_NDIS_VERSION
+#undef VTLX_NDIS_NO_W
+#undef VTLX_COUNTER
+#undef VTLX_COUNTER_U64
+#undef VTLX_COUNTER_U32
+#undef VTLX_LOG_COUNTER
+#undef VTLX_STATS_ROW
+#undef VTLX_STATS_W
+#undef VTLX_STATS_W_CLIENT
+#undef VTLX_STATS_NO_W
+#undef VTLX_STATS_LOG
+#undef VTLX_STATS_LOG_W
+#undef VTLX_STATS_LOG_W_CLIENT
+#undef VTLX_STATS_LOG_NO_W
+#undef VTLX_VLTN_ROW
+#undef VTLX_VLTN_W
+#undef VTLX_VLTN_W_AS
+#undef VTLX_VLTN_W_AGENT
+#undef VTLX_VLTN_NO_W
+#undef VTLX_VLTN_LOG
+#undef VTLX_VLTN_LOG_W
+#undef VTLX_VLTN_LOG_W_AS
+#undef VTLX_VLTN_LOG_W_AGENT
+#undef VTLX_VLTN_LOG_NO_W
+#undef VTLX_GENERAL_ROW
+#undef VTLX_GENERAL_W
+#undef VTLX_GENERAL_NO_W

@@ -229,3 +229,34 @@ VtDM_Status VTLX_RPC_SetFunctionAdvancedParams(VtDM_UINT32 handle, int count,
   FreeRecordList(list, n);
   return status;
 }
+
+#undef VTLX_PARAM_ROW
+#undef VTLX_PARAM_NO_W
+#undef VTLX_PARAM_W
+#undef VTLX_PARAM_W_AS
+#undef VTLX_PARAM_W_SET
+#undef VTLX_PARAM_PREFIX_TEXT
+#undef VTLX_PARAM_PREFIX_U32
+#undef VTLX_PARAM_PREFIX_ENUM
+#undef VTLX_TO_WIRE_TEXT
+#undef VTLX_TO_WIRE_U64
+#undef VTLX_TO_WIRE_U32
+#undef VTLX_TO_WIRE_ENUM
+#undef VTLX_TO_WIRE_SET
+#undef VTLX_FROM_WIRE_TEXT
+#undef VTLX_FROM_WIRE_U64
+#undef VTLX_FROM_WIRE_U32
+#undef VTLX_FROM_WIRE_ENUM
+#undef VTLX_FROM_WIRE_SET
+#undef VTLX_LOG_TEXT
+#undef VTLX_LOG_U64
+#undef VTLX_LOG_U32
+#undef VTLX_LOG_ENUM
+#undef VTLX_LOG_SET
+#undef VTLX_VALUE_ROW
+#undef VTLX_VALUE_W
+#undef VTLX_VALUE_W_AS
+#undef VTLX_VALUE_W_CLIENT
+#undef VTLX_VALUE_NO_W
+#undef VTLX_VALUE_TEXT
+#undef VTLX_VALUE_U32

@@ -28,7 +28,7 @@ VtDM_Status PortCount(VtDM_UINT32 function, VtDM_UINT32* ports) {
 
 // Releases a chain that is not linked into a response.
 template <class T>
-void FreeChain(T* head) {
+void PartitionRecordFreeChain(T* head) {
   while (head != nullptr) {
     T* next = head->next;
     free(head);
@@ -49,7 +49,7 @@ VtDM_Status BuildTree(Head** head, VtDM_UINT32 ports, int lastEntry, FillPort po
     for (VtDM_UINT32 f = p; f <= static_cast<VtDM_UINT32>(lastEntry); f += ports) {
       Func* func = vtlx::NewWire<Func>();
       if (func == nullptr) {
-        FreeChain(port->funcConfig);
+        PartitionRecordFreeChain(port->funcConfig);
         free(port);
         return VtDM_eFailed;
       }
@@ -85,7 +85,7 @@ VtDM_Status TakeTree(const Port* head, VtDM_UINT32 ports, int lastEntry, TakePor
 }
 
 template <class Func>
-void LogFunction(const char* name, int port, int entry, const Func& in) {
+void PartitionRecordLogFunction(const char* name, int port, int entry, const Func& in) {
   Log(VTLX_DETAIL, "%s:  --- Port %d --- Function %d ---", name, port, entry);
   Log(VTLX_DETAIL, "%s: Min BW %d", name, in.iMinBW);
   Log(VTLX_DETAIL, "%s: Max BW %d", name, in.iMaxBW);
@@ -110,16 +110,16 @@ VtDM_PART_PORT_CFG* FirstGenPort(VtDM_NIC_PART_CFG& cfg, VtDM_UINT32 p) {
   return nullptr;
 }
 
-void FillPart(NicPartPortConfig& out, const VtDM_PART_PORT_CFG& in) { VTDM_PART_PORT_FIELDS(VTLX_PART_FILL, _) }
-void FillPart(NicPartFunctionConfig& out, const VtDM_PART_FUNC_CFG& in) { VTDM_PART_FUNC_FIELDS(VTLX_PART_FILL, _) }
-void FillPart(NicPartPortConfig& out, const VtDM_K8YXX_PART_PORT_CFG& in) {
+void PartitionRecordFillPart(NicPartPortConfig& out, const VtDM_PART_PORT_CFG& in) { VTDM_PART_PORT_FIELDS(VTLX_PART_FILL, _) }
+void PartitionRecordFillPart(NicPartFunctionConfig& out, const VtDM_PART_FUNC_CFG& in) { VTDM_PART_FUNC_FIELDS(VTLX_PART_FILL, _) }
+void PartitionRecordFillPart(NicPartPortConfig& out, const VtDM_K8YXX_PART_PORT_CFG& in) {
   VTDM_K8YXX_PART_PORT_FIELDS(VTLX_PART_FILL, _)
 }
-void FillPart(NicPartFunctionConfig& out, const VtDM_K8YXX_PART_FUNC_CFG& in) {
+void PartitionRecordFillPart(NicPartFunctionConfig& out, const VtDM_K8YXX_PART_FUNC_CFG& in) {
   VTDM_K8YXX_PART_FUNC_FIELDS(VTLX_PART_FILL, _)
 }
-void FillPart(NicVLANPortConfig& out, const VtDM_VLAN_PORT_CFG& in) { VTDM_VLAN_PORT_FIELDS(VTLX_PART_FILL, _) }
-void FillPart(NicVLANFunctionConfig& out, const VtDM_VLAN_FUNC_CFG& in) { VTDM_VLAN_FUNC_FIELDS(VTLX_PART_FILL, _) }
+void PartitionRecordFillPart(NicVLANPortConfig& out, const VtDM_VLAN_PORT_CFG& in) { VTDM_VLAN_PORT_FIELDS(VTLX_PART_FILL, _) }
+void PartitionRecordFillPart(NicVLANFunctionConfig& out, const VtDM_VLAN_FUNC_CFG& in) { VTDM_VLAN_FUNC_FIELDS(VTLX_PART_FILL, _) }
 
 void TakePart(VtDM_PART_PORT_CFG& out, const NicPartPortConfig& in) { VTDM_PART_PORT_FIELDS(VTLX_PART_TAKE, _) }
 void TakePart(VtDM_PART_FUNC_CFG& out, const NicPartFunctionConfig& in) { VTDM_PART_FUNC_FIELDS(VTLX_PART_TAKE, _) }
@@ -156,11 +156,11 @@ VtDM_Status VTLX_RPC_GetNicPartCfg(VtDM_UINT32 function, NicPartConfig* config) 
       &config->portCfg, ports, 7,
       [&](VtDM_UINT32 p, NicPartPortConfig& port) {
         Log(VTLX_DETAIL, "\t%s: --- Port %d ---", name, static_cast<int>(p));
-        if (const VtDM_PART_PORT_CFG* entry = FirstGenPort(cfg, p)) FillPart(port, *entry);
+        if (const VtDM_PART_PORT_CFG* entry = FirstGenPort(cfg, p)) PartitionRecordFillPart(port, *entry);
       },
       [&](VtDM_UINT32 f, NicPartFunctionConfig& func) {
-        FillPart(func, cfg.func_cfg[f]);
-        LogFunction(name, static_cast<int>(f % ports), static_cast<int>(f), func);
+        PartitionRecordFillPart(func, cfg.func_cfg[f]);
+        PartitionRecordLogFunction(name, static_cast<int>(f % ports), static_cast<int>(f), func);
       });
 }
 
@@ -188,7 +188,7 @@ VtDM_Status VTLX_RPC_SetNicPartCfg(VtDM_UINT32 function, const NicPartConfig* co
         if (VtDM_PART_PORT_CFG* entry = FirstGenPort(cfg, p)) TakePart(*entry, port);
       },
       [&](VtDM_UINT32 f, const NicPartFunctionConfig& func) {
-        LogFunction(name, static_cast<int>(f % ports), static_cast<int>(f), func);
+        PartitionRecordLogFunction(name, static_cast<int>(f % ports), static_cast<int>(f), func);
         TakePart(cfg.func_cfg[f], func);
       });
   if (status != VtDM_eOk) return status;
@@ -217,11 +217,11 @@ VtDM_Status VTLX_RPC_GetNicPartCfg_K8YXX(VtDM_UINT32 function, NicPartConfig* co
       &config->portCfg, ports, 15,
       [&](VtDM_UINT32 p, NicPartPortConfig& port) {
         Log(VTLX_DETAIL, "\t%s: --- Port %d ---", name, static_cast<int>(p));
-        if (p < 4) FillPart(port, cfg.port_cfg[p]);
+        if (p < 4) PartitionRecordFillPart(port, cfg.port_cfg[p]);
       },
       [&](VtDM_UINT32 f, NicPartFunctionConfig& func) {
-        FillPart(func, cfg.func_cfg[f]);
-        LogFunction(name, static_cast<int>(f % ports), static_cast<int>(f), func);
+        PartitionRecordFillPart(func, cfg.func_cfg[f]);
+        PartitionRecordLogFunction(name, static_cast<int>(f % ports), static_cast<int>(f), func);
       });
 }
 
@@ -246,7 +246,7 @@ VtDM_Status VTLX_RPC_SetNicPartCfg_K8YXX(VtDM_UINT32 function, const NicPartConf
         if (p < 4) TakePart(cfg.port_cfg[p], port);
       },
       [&](VtDM_UINT32 f, const NicPartFunctionConfig& func) {
-        LogFunction(name, static_cast<int>(f % ports), static_cast<int>(f), func);
+        PartitionRecordLogFunction(name, static_cast<int>(f % ports), static_cast<int>(f), func);
         TakePart(cfg.func_cfg[f], func);
       });
   if (status != VtDM_eOk) return status;
@@ -273,9 +273,9 @@ VtDM_Status VTLX_RPC_GetNicVLANCfg(VtDM_UINT32 function, NicVLANConfig* config) 
       &config->portCfg, ports, 15,
       [&](VtDM_UINT32 p, NicVLANPortConfig& port) {
         Log(VTLX_DETAIL, "\tVTLX_RPC_GetNicVLANCfg: --- Port %d ---", static_cast<int>(p));
-        if (p < 4) FillPart(port, table.PortCfg[p]);
+        if (p < 4) PartitionRecordFillPart(port, table.PortCfg[p]);
       },
-      [&](VtDM_UINT32 f, NicVLANFunctionConfig& func) { FillPart(func, table.FuncCfg[f]); });
+      [&](VtDM_UINT32 f, NicVLANFunctionConfig& func) { PartitionRecordFillPart(func, table.FuncCfg[f]); });
 }
 
 VtDM_Status VTLX_RPC_SetNicVLANCfg(VtDM_UINT32 function, const NicVLANConfig* config) {

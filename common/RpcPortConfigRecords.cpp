@@ -62,11 +62,11 @@ void FillLldpConfig(PhyPortLLDPConfig& out, const VtDM_PHYSICAL_PORT_LLDP_CFG_PA
   VTDM_LLDP_CFG_FIELDS(VTLX_PORT_ROW, _)
 }
 
-void FillBootConfig(PhyPortBootConfig& out, const VtDM_RBX_BOOT_CFG_INFO& in) {
+void PortConfigRecordFillBootConfig(PhyPortBootConfig& out, const VtDM_RBX_BOOT_CFG_INFO& in) {
   VTDM_BOOT_CFG_FIELDS(VTLX_PORT_ROW, _)
 }
 
-void LogBootConfig(const PhyPortBootConfig& c) {
+void PortConfigRecordLogBootConfig(const PhyPortBootConfig& c) {
   Log(VTLX_DETAIL, "--------  Get Port Boot Configuration --------");
   Log(VTLX_DETAIL, "Banner Enabled          [%d]", c.bBannerEnabled);
   Log(VTLX_DETAIL, "Option Rom              [%d]", c.bOptionROM);
@@ -84,7 +84,7 @@ void LogBootConfig(const PhyPortBootConfig& c) {
 
 // A management record zero-filled and stamped with version 1.
 template <class Mgmt>
-Mgmt Stamped() {
+Mgmt PortConfigRecordStamped() {
   Mgmt record;
   memset(&record, 0, sizeof record);
   record.Version = 1;
@@ -94,7 +94,7 @@ Mgmt Stamped() {
 }  // namespace
 
 VtDM_Status VTLX_RPC_GetPhyPortDCBXConfig(VtDM_UINT32 port, PhysicalPortDCBXCfg* config, int current) {
-  auto record = Stamped<VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS>();
+  auto record = PortConfigRecordStamped<VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS>();
   const VtDM_Status status = VTLX_VtDM_GetPhyPortDCBXConfig(port, &record, current);
   if (status != VtDM_eOk) return status;
   LogDcbxConfig(record);
@@ -103,7 +103,7 @@ VtDM_Status VTLX_RPC_GetPhyPortDCBXConfig(VtDM_UINT32 port, PhysicalPortDCBXCfg*
 }
 
 VtDM_Status VTLX_RPC_GetPhyPortLLDPConfig(VtDM_UINT32 port, PhyPortLLDPConfig* config, int current) {
-  auto record = Stamped<VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS>();
+  auto record = PortConfigRecordStamped<VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS>();
   const VtDM_Status status = VTLX_VtDM_GetPhyPortLLDPConfig(port, &record, current);
   if (status != VtDM_eOk) return status;
   FillLldpConfig(*config, record);
@@ -119,10 +119,10 @@ VtDM_Status VTLX_RPC_GetPhyPortLLDPConfig(VtDM_UINT32 port, PhyPortLLDPConfig* c
 }
 
 VtDM_Status VTLX_RPC_GetBootCfgInfo(VtDM_UINT32 port, PhyPortBootConfig* config) {
-  auto record = Stamped<VtDM_RBX_BOOT_CFG_INFO>();
+  auto record = PortConfigRecordStamped<VtDM_RBX_BOOT_CFG_INFO>();
   const VtDM_Status status = VTLX_VtDM_GetBootCfgInfo(port, &record);
   if (status != VtDM_eOk) return status;
-  FillBootConfig(*config, record);
-  LogBootConfig(*config);
+  PortConfigRecordFillBootConfig(*config, record);
+  PortConfigRecordLogBootConfig(*config);
   return VtDM_eOk;
 }

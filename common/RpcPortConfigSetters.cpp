@@ -69,7 +69,7 @@ void LogBoot(const VtDM_RBX_BOOT_CFG_INFO& c) {
 }
 
 template <class Mgmt>
-Mgmt Stamped() {
+Mgmt PortConfigSetterStamped() {
   Mgmt record;
   memset(&record, 0, sizeof record);
   record.Version = 1;
@@ -79,7 +79,7 @@ Mgmt Stamped() {
 }  // namespace
 
 VtDM_Status VTLX_RPC_SetPhyPortDCBXConfig(VtDM_UINT32 port, bool_t deferReset, PhysicalPortDCBXCfg config) {
-  auto out = Stamped<VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS>();
+  auto out = PortConfigSetterStamped<VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS>();
   const PhysicalPortDCBXCfg& in = config;
   VTDM_DCBX_CFG_FIELDS(VTLX_DCBX_TAKE, _)
   LogDcbx(out);
@@ -89,7 +89,7 @@ VtDM_Status VTLX_RPC_SetPhyPortDCBXConfig(VtDM_UINT32 port, bool_t deferReset, P
 }
 
 VtDM_Status VTLX_RPC_SetPhyPortLLDPConfig(VtDM_UINT32 port, bool_t deferReset, PhyPortLLDPConfig config) {
-  auto out = Stamped<VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS>();
+  auto out = PortConfigSetterStamped<VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS>();
   const PhyPortLLDPConfig& in = config;
   VTDM_LLDP_CFG_FIELDS(VTLX_PORT_TAKE, _)
   const VtDM_Status status = VTLX_VtDM_SetPhyPortLLDPConfig(port, &out, static_cast<VtDM_Boolean>(deferReset));
@@ -98,7 +98,7 @@ VtDM_Status VTLX_RPC_SetPhyPortLLDPConfig(VtDM_UINT32 port, bool_t deferReset, P
 }
 
 VtDM_Status VTLX_RPC_SetBootCfgInfo(VtDM_UINT32 port, const PhyPortBootConfig* config) {
-  auto out = Stamped<VtDM_RBX_BOOT_CFG_INFO>();
+  auto out = PortConfigSetterStamped<VtDM_RBX_BOOT_CFG_INFO>();
   const PhyPortBootConfig& in = *config;
   VTDM_BOOT_CFG_FIELDS(VTLX_PORT_TAKE, _)
   LogBoot(out);
@@ -106,3 +106,23 @@ VtDM_Status VTLX_RPC_SetBootCfgInfo(VtDM_UINT32 port, const PhyPortBootConfig* c
   Log(VTLX_DETAIL, "VTLX_VtDM_SetBootCfgInfo status: %u ", static_cast<unsigned>(status));
   return status;
 }
+
+#undef VTLX_DCBX_TAKE
+#undef VTLX_DT_OM_O
+#undef VTLX_DT_OM_NO_OM
+#undef VTLX_DT_OM_O_GET
+#undef VTLX_DT_NO_W
+#undef VTLX_DT_W_CLIENT
+#undef VTLX_DT_W
+#undef VTLX_DT_W_U32
+#undef VTLX_DT_W_BOOL
+#undef VTLX_DT_W_U8S
+#undef VTLX_DT_W_RECS
+#undef VTLX_PORT_TAKE
+#undef VTLX_PTK_OM_O
+#undef VTLX_PTK_OM_NO_OM
+#undef VTLX_PTK_OM_O_GET
+#undef VTLX_PTK_NO_W
+#undef VTLX_PTK_W
+#undef VTLX_PTK_W_U32
+#undef VTLX_PTK_W_BOOL

@@ -70,7 +70,7 @@ void PutMembers(TeamInfo& w, VtDM_UINT32 team) {
 // The records of a parent's children: the handle fetch, the records, one
 // wire record per record.
 template <class Wire, class Mgmt, class Fill>
-VtDM_Status Children(VtDM_Status (*fetch)(VtDM_UINT32, VtDM_UINT32*, VtDM_UINT32**),
+VtDM_Status TeamRecordChildren(VtDM_Status (*fetch)(VtDM_UINT32, VtDM_UINT32*, VtDM_UINT32**),
                      Mgmt** (*records)(VtDM_UINT32*, VtDM_UINT32, VtDM_Status*), VtDM_UINT32 parent, Wire** head,
                      Fill fill) {
   VtDM_UINT32 count = 0;
@@ -115,7 +115,7 @@ void vtlx::FillVirtualNic(VirtualNIC& w, const VtDM_VIR_NIC_INFO& r, VtDM_UINT32
 }
 
 VtDM_Status VTLX_RPC_GetTeamInfo(VtDM_UINT32 host, TeamInfo** head) {
-  return Children(VTLX_VtDM_GetTeamHandles, VTLX_VtDM_GetTeamInfo, host, head,
+  return TeamRecordChildren(VTLX_VtDM_GetTeamHandles, VTLX_VtDM_GetTeamInfo, host, head,
                   [](TeamInfo& w, const VtDM_TEAM_INFO& r, VtDM_UINT32 handle) {
                     vtlx::FillTeamInfo(w, r, handle);
                     PutMembers(w, handle);
@@ -123,7 +123,7 @@ VtDM_Status VTLX_RPC_GetTeamInfo(VtDM_UINT32 host, TeamInfo** head) {
 }
 
 VtDM_Status VTLX_RPC_GetVirNicInfo(VtDM_UINT32 team, VirtualNIC** head) {
-  return Children(VTLX_VtDM_GetTeamVirNicHandles, VTLX_VtDM_GetVirNicInfo, team, head, vtlx::FillVirtualNic);
+  return TeamRecordChildren(VTLX_VtDM_GetTeamVirNicHandles, VTLX_VtDM_GetVirNicInfo, team, head, vtlx::FillVirtualNic);
 }
 
 VtDM_Status VTLX_RPC_GetTeamStats(VtDM_UINT32 team, TeamStats* out) {
@@ -172,3 +172,19 @@ VtDM_Status VTLX_RPC_GetTeamDriverInfo(VtDM_UINT32 host, TeamDriverInfo* out) {
       out->iVersionMinorL);
   return VtDM_eOk;
 }
+
+#undef VT_TM_TYPE
+#undef VT_TM_ROW
+#undef VT_TM_NO_A
+#undef VT_TM_A_HANDLE
+#undef VT_TM_A
+#undef VT_TM_A_U32
+#undef VT_TM_A_U8
+#undef VT_TM_A_TEXT
+#undef VT_TM_A_IP
+#undef VT_TM_A_IPS
+#undef VT_TM_A_MAC
+#undef VT_TM_COUNT_ROW
+#undef VT_TM_COUNT_NO_W
+#undef VT_TM_COUNT_W
+#undef VT_TM_DRIVER_ROW

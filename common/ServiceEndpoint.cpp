@@ -18,12 +18,12 @@ RetainedResponse<EndpointResponse> g_ptrRpcGetServiceEndpointResponse(GETSERVICE
                                                                       "g_ptrRpcGetServiceEndpointResponse");
 
 template <size_t N>
-std::string FieldText(const char (&field)[N]) {
+std::string ServiceEndpointFieldText(const char (&field)[N]) {
   return std::string(field, strnlen(field, N));
 }
 
 template <size_t N>
-void CopyText(char (&out)[N], const char* text) {
+void ServiceEndpointCopyText(char (&out)[N], const char* text) {
   const size_t n = strnlen(text, N - 1);
   memcpy(out, text, n);
   out[n] = '\0';
@@ -31,7 +31,7 @@ void CopyText(char (&out)[N], const char* text) {
 
 void Outcome(Status& s, int status, const char* text) {
   s.iStatus = status;
-  CopyText(s.acStatus, text);
+  ServiceEndpointCopyText(s.acStatus, text);
 }
 
 // The outcome of a failed lookup, by the client's status.
@@ -68,9 +68,9 @@ bool Attach(ACCESS_OBJ& access, const CORE_ENDPOINT_OBJ* list) {
   for (const CORE_ENDPOINT_OBJ* e = list; e != nullptr; e = e->next) {
     auto* w = static_cast<ENDPOINT_OBJ*>(calloc(1, sizeof(ENDPOINT_OBJ)));
     if (w == nullptr) return false;
-    CopyText(w->endpointData, e->endpointData);
-    CopyText(w->endpointName, e->endpointName);
-    CopyText(w->endpointType, e->endpointType);
+    ServiceEndpointCopyText(w->endpointData, e->endpointData);
+    ServiceEndpointCopyText(w->endpointName, e->endpointName);
+    ServiceEndpointCopyText(w->endpointType, e->endpointType);
     *tail = w;
     tail = &w->next;
     ++total;
@@ -87,8 +87,8 @@ void Lookup(const EndpointServiceRequest& request, EndpointResponse& response) {
     CoreLogMessage(CORE_MSG_ERROR, "GetServiceEndpoint: Unable to get GetServiceEndpointResult Out of Memory.!");
     return;
   }
-  const std::string url = FieldText(in.OS_AUTH_URL), tenant = FieldText(in.OS_TENANT_NAME),
-                    user = FieldText(in.OS_USERNAME), hex = FieldText(in.OS_PASSWORD);
+  const std::string url = ServiceEndpointFieldText(in.OS_AUTH_URL), tenant = ServiceEndpointFieldText(in.OS_TENANT_NAME),
+                    user = ServiceEndpointFieldText(in.OS_USERNAME), hex = ServiceEndpointFieldText(in.OS_PASSWORD);
   if (url.empty() || tenant.empty() || user.empty() || hex.empty()) {
     Outcome(response.status, -41, "Input data is empty.\n");
     CoreLogMessage(CORE_MSG_ERROR, "GetServiceEndpoint: Unable to get GetServiceEndpointResult Invalid input data.!");
@@ -154,9 +154,9 @@ unsigned TransferEndpointObjData(CORE_ENDPOINT_OBJ** list, const KEYSTONE_ENDPOI
       if (head == nullptr) *list = nullptr;
       return 0xFFFFFFEFu;
     }
-    CopyText(c->endpointData, s->endpointData);
-    CopyText(c->endpointType, s->endpointType);
-    CopyText(c->endpointName, s->endpointName);
+    ServiceEndpointCopyText(c->endpointData, s->endpointData);
+    ServiceEndpointCopyText(c->endpointType, s->endpointType);
+    ServiceEndpointCopyText(c->endpointName, s->endpointName);
     *tail = c;
     tail = &c->next;
   }

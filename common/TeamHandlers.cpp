@@ -26,7 +26,7 @@ RetainedResponse<Status> g_PtrRpcCommitTeamConfigResponse(COMMITTEAMCONFIG, "g_P
 RetainedResponse<GetTeamConfigResponse> g_PtrRpcGetTeamConfigResponse(GETTEAMCONFIG,
                                                                       "g_PtrRpcGetTeamConfigResponse");
 
-VtDM_UINT32 Handle(int wire) { return static_cast<VtDM_UINT32>(wire); }
+VtDM_UINT32 TeamWireHandle(int wire) { return static_cast<VtDM_UINT32>(wire); }
 
 // The request's counted text up to its first zero byte, terminated.
 std::string TextOf(const TeamConfigRequest& request) {
@@ -38,18 +38,18 @@ std::string TextOf(const TeamConfigRequest& request) {
 }  // namespace
 
 PGetTeamInfoResponse* getteaminfo_1_svc(GenericRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "GETTEAMINFO_1_IMPL Host hash %u", Handle(request->hash));
+  Log(VTLX_INFO, "GETTEAMINFO_1_IMPL Host hash %u", TeamWireHandle(request->hash));
   CriticalSection section;
   GetTeamInfoResponse* response = NewResponse(g_PtrRpcGetTeamInfoResponse);
-  response->status.iStatus = VTLX_RPC_GetTeamInfo(Handle(request->hash), &response->info);
+  response->status.iStatus = VTLX_RPC_GetTeamInfo(TeamWireHandle(request->hash), &response->info);
   return g_PtrRpcGetTeamInfoResponse.address();
 }
 
 PGetTeamStatsResponse* getteamstats_1_svc(GenericRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "GETTEAMSTATS_1_IMPL Team hash %u", Handle(request->hash));
+  Log(VTLX_INFO, "GETTEAMSTATS_1_IMPL Team hash %u", TeamWireHandle(request->hash));
   CriticalSection section;
   GetTeamStatsResponse* response = NewResponse(g_PtrRpcGetTeamStatsResponse);
-  response->status.iStatus = VTLX_RPC_GetTeamStats(Handle(request->hash), &response->stats);
+  response->status.iStatus = VTLX_RPC_GetTeamStats(TeamWireHandle(request->hash), &response->stats);
   return g_PtrRpcGetTeamStatsResponse.address();
 }
 
@@ -58,36 +58,36 @@ PStatus* fallbacktoprimary_1_svc(GenericRequest* request, struct svc_req*) {
     CriticalSection section;
     Status* response = NewResponse(g_PtrRpcFallbackToPrimaryResponse);
     if (CheckConfigurationPassword(request->security, *response)) {
-      Log(VTLX_INFO, "FALLBACKTOPRIMARY_1_IMPL Team hash %u", Handle(request->hash));
-      response->iStatus = VTLX_VtDM_FallbackToPrimary(Handle(request->hash));
+      Log(VTLX_INFO, "FALLBACKTOPRIMARY_1_IMPL Team hash %u", TeamWireHandle(request->hash));
+      response->iStatus = VTLX_VtDM_FallbackToPrimary(TeamWireHandle(request->hash));
     }
   }
   return g_PtrRpcFallbackToPrimaryResponse.address();
 }
 
 PGetVirtualNICInfoResponse* getvirtualnicinfo_1_svc(GenericRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "GETVIRTUALNICINFO_1_IMPL Team hash %u", Handle(request->hash));
+  Log(VTLX_INFO, "GETVIRTUALNICINFO_1_IMPL Team hash %u", TeamWireHandle(request->hash));
   CriticalSection section;
   GetVirtualNICInfoResponse* response = NewResponse(g_PtrRpcGetVirtualNICInfoResponse);
-  response->status.iStatus = VTLX_RPC_GetVirNicInfo(Handle(request->hash), &response->vNICs);
+  response->status.iStatus = VTLX_RPC_GetVirNicInfo(TeamWireHandle(request->hash), &response->vNICs);
   return g_PtrRpcGetVirtualNICInfoResponse.address();
 }
 
 PGetVirtualNICStatsResponse* getvirtualnicstats_1_svc(GenericRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "GETVIRTUALNICSTATS_1_IMPL Virtual NIC hash %u", Handle(request->hash));
+  Log(VTLX_INFO, "GETVIRTUALNICSTATS_1_IMPL Virtual NIC hash %u", TeamWireHandle(request->hash));
   CriticalSection section;
   GetVirtualNICStatsResponse* response = NewResponse(g_PtrRpcGetVirtualNICStatsResponse);
-  response->status.iStatus = VTLX_RPC_GetTeamVirNicStats(Handle(request->hash), &response->stats);
+  response->status.iStatus = VTLX_RPC_GetTeamVirNicStats(TeamWireHandle(request->hash), &response->stats);
   return g_PtrRpcGetVirtualNICStatsResponse.address();
 }
 
 PStatus* validateconfigteam_1_svc(TeamConfigRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "VALIDATECONFIGTEAM_1_IMPL Host hash %u", Handle(request->iHostHash));
+  Log(VTLX_INFO, "VALIDATECONFIGTEAM_1_IMPL Host hash %u", TeamWireHandle(request->iHostHash));
   {
     CriticalSection section;
     Status* response = NewResponse(g_PtrRpcValidateConfigTeamResponse);
     const std::string text = TextOf(*request);
-    response->iStatus = VTLX_VtDM_ValidateConfigTeam(Handle(request->iHostHash), text.c_str());
+    response->iStatus = VTLX_VtDM_ValidateConfigTeam(TeamWireHandle(request->iHostHash), text.c_str());
   }
   return g_PtrRpcValidateConfigTeamResponse.address();
 }
@@ -97,20 +97,20 @@ PStatus* committeamconfig_1_svc(TeamConfigRequest* request, struct svc_req*) {
     CriticalSection section;
     Status* response = NewResponse(g_PtrRpcCommitTeamConfigResponse);
     if (CheckConfigurationPassword(request->security, *response)) {
-      Log(VTLX_INFO, "COMMITTEAMCONFIG_1_IMPL Host hash %u", Handle(request->iHostHash));
+      Log(VTLX_INFO, "COMMITTEAMCONFIG_1_IMPL Host hash %u", TeamWireHandle(request->iHostHash));
       const std::string text = TextOf(*request);
       VtDM_UINT32 reboot = static_cast<VtDM_UINT32>(request->iReboot);
-      response->iStatus = VTLX_VtDM_CommitTeamConfig(Handle(request->iHostHash), text.c_str(), &reboot);
+      response->iStatus = VTLX_VtDM_CommitTeamConfig(TeamWireHandle(request->iHostHash), text.c_str(), &reboot);
     }
   }
   return g_PtrRpcCommitTeamConfigResponse.address();
 }
 
 PGetTeamConfigResponse* getteamconfig_1_svc(TeamConfigRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "GETTEAMCONFIG_1_IMPL Host hash %u", Handle(request->iHostHash));
+  Log(VTLX_INFO, "GETTEAMCONFIG_1_IMPL Host hash %u", TeamWireHandle(request->iHostHash));
   CriticalSection section;
   GetTeamConfigResponse* response = NewResponse(g_PtrRpcGetTeamConfigResponse);
-  response->status.iStatus = VTLX_RPC_GetTeamConfig(Handle(request->iHostHash),
+  response->status.iStatus = VTLX_RPC_GetTeamConfig(TeamWireHandle(request->iHostHash),
                                                     static_cast<VtDM_UINT8>(request->bUsePciInfo != 0),
                                                     &response->config);
   return g_PtrRpcGetTeamConfigResponse.address();

@@ -94,7 +94,7 @@ bool Matches(const std::string& stored, const char* wanted, int flags) {
   return (flags & ZIP_CASEINSENSITIVE) ? strcasecmp(s, wanted) == 0 : strcmp(s, wanted) == 0;
 }
 
-void Release(ZipFp* fp) {
+void ZipReaderRelease(ZipFp* fp) {
   ZipFile* zip = fp->zip;
   if (zip->cachedBuf == nullptr) zip->cachedBuf = fp->buf;
   else free(fp->buf);
@@ -201,16 +201,16 @@ ZipFp* zip_open(ZipFile* zip, const char* name, int flags) {
   zip->cachedBuf = nullptr;
   if (fp->buf == nullptr) fp->buf = static_cast<unsigned char*>(malloc(kWorkSize));
   if (fp->buf == nullptr) {
-    Release(fp);
+    ZipReaderRelease(fp);
     return zip->errcode = ZRE_OUTOFMEM, nullptr;
   }
   unsigned char local[kLocalHeader];
   if (!ReadAt(zip->fd, found->offset, local, sizeof local)) {
-    Release(fp);
+    ZipReaderRelease(fp);
     return zip->errcode = ZRE_ZF_READ, nullptr;
   }
   if (!(local[0] == 'P' && local[1] == 'K' && local[2] == 3 && local[3] == 4)) {
-    Release(fp);
+    ZipReaderRelease(fp);
     return zip->errcode = ZRE_CORRUPTED, nullptr;
   }
   fp->offset = static_cast<off_t>(found->offset) + kLocalHeader + Le16(local + 26) + Le16(local + 28);
@@ -222,7 +222,7 @@ ZipFp* zip_open(ZipFile* zip, const char* name, int flags) {
     const int z = inflateInit2(&fp->d, -MAX_WBITS);
     if (z != Z_OK) {
       fp->method = 0;  // no stream to end
-      Release(fp);
+      ZipReaderRelease(fp);
       return zip->errcode = 130 - z, nullptr;
     }
   }
@@ -272,7 +272,7 @@ long zip_read(ZipFp* fp, void* buf, size_t len) {
 void zip_close(ZipFp* fp) {
   if (fp == nullptr) return;
   if (fp->method == 8) inflateEnd(&fp->d);
-  Release(fp);
+  ZipReaderRelease(fp);
 }
 
 int expungeZip(ZipFile* zip) {

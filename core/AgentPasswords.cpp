@@ -178,7 +178,7 @@ RetainedResponse<Status> g_PtrRpcSetPasswordResponse(SETPASSWORD, "g_PtrRpcSetPa
 const char kCredentialsRefused[] = "SetPassword: Unable to validate system user or configuration password!";
 
 template <size_t N>
-std::string Bounded(const char (&field)[N]) {
+std::string AgentPasswordsBounded(const char (&field)[N]) {
   return std::string(field, strnlen(field, N));
 }
 
@@ -186,11 +186,11 @@ std::string Bounded(const char (&field)[N]) {
 // system account is looked at only for a peer that knows it; then the
 // account, against the shadow and then the user database.
 bool CredentialsPass(const SecurityUpdate& request, const char* clearSystemPassword) {
-  if (CoreValidateConfigurationPassword(Bounded(request.acOldPassword).c_str()) != 0) {
+  if (CoreValidateConfigurationPassword(AgentPasswordsBounded(request.acOldPassword).c_str()) != 0) {
     Log(VTLX_INFO, "SetPassword: Unable to validate configuration password!");
     return false;
   }
-  const std::string account = Bounded(request.acSysLogin);
+  const std::string account = AgentPasswordsBounded(request.acSysLogin);
   if (OSSValidateSystemUser(account.c_str(), clearSystemPassword) != 0 &&
       OSSValidateSystemUserV2(account.c_str(), clearSystemPassword) != 0) {
     Log(VTLX_INFO, "SetPassword: Unable to validate system user '%s' password!", account.c_str());
@@ -208,7 +208,7 @@ PStatus* setpassword_1_svc(SecurityUpdate* request, struct svc_req*) {
     CriticalSection section;
     Status* response = NewResponse(g_PtrRpcSetPasswordResponse);
     char clear[128] = {};
-    const std::string hex = Bounded(request->acSysPassword);
+    const std::string hex = AgentPasswordsBounded(request->acSysPassword);
     if (CoreDecryptHexBuffer(reinterpret_cast<unsigned char*>(clear), sizeof clear,
                              reinterpret_cast<const unsigned char*>(hex.c_str()),
                              static_cast<short>(hex.size())) != 0) {
@@ -218,7 +218,7 @@ PStatus* setpassword_1_svc(SecurityUpdate* request, struct svc_req*) {
       refused = true;
       response->iStatus = -3;
       CopyField(response->acStatus, kCredentialsRefused);
-    } else if (CoreUpdateConfigurationPassword(Bounded(request->acNewPassword).c_str()) != 0) {
+    } else if (CoreUpdateConfigurationPassword(AgentPasswordsBounded(request->acNewPassword).c_str()) != 0) {
       Log(VTLX_INFO, "SetPassword: Unable to update configuration password!");
       response->iStatus = -1;
       CopyField(response->acStatus, "SetPassword: Unable to update configuration password!");

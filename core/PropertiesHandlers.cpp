@@ -17,7 +17,7 @@ const char kKeyRefused[] = "Property key not accessible remotely";
 const char kValueRefused[] = "Property value holding \"=\" or a line break not stored";
 
 template <size_t N>
-std::string Bounded(const char (&field)[N]) {
+std::string PropertiesBounded(const char (&field)[N]) {
   return std::string(field, strnlen(field, N));
 }
 
@@ -48,7 +48,7 @@ PRPCString* getstringfrompropertiesfile_1_svc(RPCString* request, struct svc_req
     return nullptr;
   }
   memset(response->Name, 0, sizeof response->Name);
-  const std::string key = Bounded(request->Name);
+  const std::string key = PropertiesBounded(request->Name);
   if (!IsRemotePropertyKey(key.c_str())) {
     response->status.iStatus = -1;
     CopyField(response->status.acStatus, kKeyRefused);
@@ -68,7 +68,7 @@ PStatus* setstringintopropertiesfile_1_svc(RPCString* request, struct svc_req*) 
   }
   memset(response, 0, sizeof *response);
   response->iStatus = -1;
-  const std::string line = Bounded(request->Name);
+  const std::string line = PropertiesBounded(request->Name);
   const std::string key = RequestKey(line);
   if (!IsRemotePropertyKey(key.c_str())) {
     CopyField(response->acStatus, kKeyRefused);
@@ -78,7 +78,7 @@ PStatus* setstringintopropertiesfile_1_svc(RPCString* request, struct svc_req*) 
     CopyField(response->acStatus, kValueRefused);
     return g_ptrRpcSetStringResult.address();
   }
-  const std::string password = Bounded(request->acReserved);
+  const std::string password = PropertiesBounded(request->acReserved);
   if (CoreValidateConfigurationPassword(password.c_str()) != 0) {
     response->iStatus = -3;
     return g_ptrRpcSetStringResult.address();

@@ -35,7 +35,7 @@ int AppendReply(void* handle, void* data, int length) {
 int ReadNothing(void*, void*, int) { return -1; }
 
 bool_t Receive(SVCXPRT*, struct rpc_msg*) { return FALSE; }
-enum xprt_stat Status(SVCXPRT*) { return XPRT_IDLE; }
+enum xprt_stat TransportStatus(SVCXPRT*) { return XPRT_IDLE; }
 
 bool_t GetArgs(SVCXPRT* transport, xdrproc_t codec, void* argument) {
   return codec(&CallOf(transport)->decode, argument);
@@ -80,7 +80,7 @@ bool_t Control(SVCXPRT*, const u_int, void*) { return FALSE; }
 
 using TransportOps = std::remove_const_t<std::remove_pointer_t<decltype(SVCXPRT::xp_ops)>>;
 using TransportOps2 = std::remove_const_t<std::remove_pointer_t<decltype(SVCXPRT::xp_ops2)>>;
-const TransportOps kOps = {Receive, Status, GetArgs, Reply, FreeArgs, Destroy};
+const TransportOps kOps = {Receive, TransportStatus, GetArgs, Reply, FreeArgs, Destroy};
 const TransportOps2 kOps2 = {Control};
 
 }  // namespace

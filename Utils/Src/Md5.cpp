@@ -7,7 +7,7 @@ namespace {
 
 const unsigned char PADDING[64] = {0x80};
 
-inline uint32_t F(uint32_t x, uint32_t y, uint32_t z) { return (x & y) | (~x & z); }
+inline uint32_t Md5F(uint32_t x, uint32_t y, uint32_t z) { return (x & y) | (~x & z); }
 inline uint32_t G(uint32_t x, uint32_t y, uint32_t z) { return (x & z) | (y & ~z); }
 inline uint32_t H(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
 inline uint32_t I(uint32_t x, uint32_t y, uint32_t z) { return y ^ (x | ~z); }
@@ -52,7 +52,7 @@ void MD5Transform(uint32_t state[4], const unsigned char block[64]) {
     uint32_t f;
     int k;
     switch (round) {
-      case 0: f = F(b, c, d); k = i; break;
+      case 0: f = Md5F(b, c, d); k = i; break;
       case 1: f = G(b, c, d); k = (5 * i + 1) % 16; break;
       case 2: f = H(b, c, d); k = (3 * i + 5) % 16; break;
       default: f = I(b, c, d); k = (7 * i) % 16; break;

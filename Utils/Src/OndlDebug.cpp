@@ -21,7 +21,7 @@ constexpr int kMaxLogFileName = 259;
 constexpr int32_t kStdoutLevel = 255;
 
 // The first of the bits 0x1, 0x2, 0x4, 0x10 the level holds, or null.
-const char* TagOf(uint32_t level) {
+const char* OndlDebugTagOf(uint32_t level) {
   if (level & ONDL_DBG_INFO) return "INFO  ";
   if (level & ONDL_DBG_WARN) return "WARN  ";
   if (level & ONDL_DBG_ERROR) return "ERROR ";
@@ -29,7 +29,7 @@ const char* TagOf(uint32_t level) {
   return nullptr;
 }
 
-unsigned long Pid() { return static_cast<unsigned long>(getpid()); }
+unsigned long OndlDebugPid() { return static_cast<unsigned long>(getpid()); }
 
 // Holds the trace lock for a scope.
 struct TraceLock {
@@ -86,14 +86,14 @@ void OndlDebug::WriteOutput(const OndlString& line) {
 
 void OndlDebug::VaPrint(uint32_t level, const char* location, const char* format, va_list args) {
   if (mDbgLevel == 0 || format == nullptr || *format == '\0') return;
-  const char* tag = TagOf(level);
+  const char* tag = OndlDebugTagOf(level);
   if (tag == nullptr) return;
   TraceLock lock;
   OndlString stamp;
   GetTimeStamp(stamp);
   const char* msg = trace::FormatText(DebugBuffer, kDebugBufferSize, format, args);
   OndlString line;
-  line.Format("%s %s %s %lu %s: %s", mModuleName.GetString(), stamp.GetString(), tag, Pid(),
+  line.Format("%s %s %s %lu %s: %s", mModuleName.GetString(), stamp.GetString(), tag, OndlDebugPid(),
               location != nullptr ? location : "", msg);
   WriteOutput(line);
 }
@@ -101,12 +101,12 @@ void OndlDebug::VaPrint(uint32_t level, const char* location, const char* format
 void OndlDebug::VaPrint(uint32_t level, const char* location, const wchar_t* format,
                         va_list args) {
   if (mDbgLevel == 0 || format == nullptr || *format == L'\0') return;
-  const char* tag = TagOf(level);
+  const char* tag = OndlDebugTagOf(level);
   if (tag == nullptr) return;
   TraceLock lock;
   const wchar_t* msg = trace::FormatText(DebugBuffer, kDebugBufferSize, format, args);
   OndlString line;
-  line.Format("CIM Provider %s %lu%s: %ls", tag, Pid(), location != nullptr ? location : "", msg);
+  line.Format("CIM Provider %s %lu%s: %ls", tag, OndlDebugPid(), location != nullptr ? location : "", msg);
   OndlOutputDebugStringA(line.GetString());
   WriteOutput(line);
 }

@@ -23,11 +23,11 @@ void SleepOneMs() {
 uint64_t SelfId() { return static_cast<uint64_t>(pthread_self()); }
 
 // The low 32 bits of an end address, as the memory dumps print it.
-unsigned EndLow(const void* start, size_t size) {
+unsigned SyncObjectsEndLow(const void* start, size_t size) {
   return static_cast<unsigned>(reinterpret_cast<uintptr_t>(start) + size);
 }
 
-void MakePrefix(char (&buf)[512], const char* prefix, const char* className) {
+void SyncObjectsMakePrefix(char (&buf)[512], const char* prefix, const char* className) {
   snprintf(buf, sizeof buf, "%s::%s", prefix != nullptr ? prefix : "", className);
 }
 
@@ -35,7 +35,7 @@ void MakePrefix(char (&buf)[512], const char* prefix, const char* className) {
 template <typename F>
 void DumpField(const char* prefix, const char* name, const F& field) {
   LINENO_LOG.Print("%s.%s at address[%p - 0x%x].\r\n", prefix, name,
-                   static_cast<const void*>(&field), EndLow(&field, sizeof field));
+                   static_cast<const void*>(&field), SyncObjectsEndLow(&field, sizeof field));
 }
 
 }  // namespace
@@ -44,9 +44,9 @@ void DumpField(const char* prefix, const char* name, const F& field) {
 
 void CSyncObject::PrintMemory(const char* prefix) {
   char name[512];
-  MakePrefix(name, prefix, "CSyncObject");
+  SyncObjectsMakePrefix(name, prefix, "CSyncObject");
   LINENO_LOG.Print("%s at address[%p - 0x%x]\r\n", name, static_cast<void*>(this),
-                   EndLow(this, sizeof(CSyncObject)));
+                   SyncObjectsEndLow(this, sizeof(CSyncObject)));
 }
 
 bool CSyncObject::IsLocked() {
@@ -192,12 +192,12 @@ bool CMutex::IsLocked() {
 
 void CMutex::PrintMemory(const char* prefix) {
   char name[512];
-  MakePrefix(name, prefix, "CMutex");
+  SyncObjectsMakePrefix(name, prefix, "CMutex");
   LINENO_LOG.Print("%s at address[%p - 0x%x]\r\n", name, static_cast<void*>(this),
-                   EndLow(this, sizeof(CMutex)));
+                   SyncObjectsEndLow(this, sizeof(CMutex)));
   CSyncObject::PrintMemory(name);
   LINENO_LOG.Print("%s.%s(%u) at address[%p - 0x%x].\r\n", name, "m_uLockCount", m_uLockCount,
-                   static_cast<void*>(&m_uLockCount), EndLow(&m_uLockCount, sizeof m_uLockCount));
+                   static_cast<void*>(&m_uLockCount), SyncObjectsEndLow(&m_uLockCount, sizeof m_uLockCount));
   DumpField(name, "m_trylockQueue", m_trylockQueue);
   DumpField(name, "m_accessMutex", m_accessMutex);
   DumpField(name, "m_mutex", m_mutex);
@@ -209,9 +209,9 @@ bool CCriticalSection::Lock(uint32_t /*uTimeout*/) { return CMutex::Lock(INFINIT
 
 void CCriticalSection::PrintMemory(const char* prefix) {
   char name[512];
-  MakePrefix(name, prefix, "CCriticalSection");
+  SyncObjectsMakePrefix(name, prefix, "CCriticalSection");
   LINENO_LOG.Print("%s at address[%p - 0x%x]\r\n", name, static_cast<void*>(this),
-                   EndLow(this, sizeof(CCriticalSection)));
+                   SyncObjectsEndLow(this, sizeof(CCriticalSection)));
   CMutex::PrintMemory(name);
 }
 

@@ -20,7 +20,7 @@ const char kLogFile[] = "/tmp/test.log";
 constexpr size_t kLocationWidth = 25;
 
 // The tag of the first of the bits 0x1, 0x2, 0x4, 0x10 the message level holds.
-const char* TagOf(uint32_t level) {
+const char* TslyDebugTagOf(uint32_t level) {
   if (level & 0x1u) return "INFORMATION";
   if (level & 0x2u) return "WARNING    ";
   if (level & 0x4u) return "DEBUG      ";
@@ -31,7 +31,7 @@ const char* TagOf(uint32_t level) {
 bool EmptyFormat(const char* f) { return f == nullptr || *f == '\0'; }
 bool EmptyFormat(const wchar_t* f) { return f == nullptr || *f == L'\0'; }
 
-unsigned long Pid() { return static_cast<unsigned long>(getpid()); }
+unsigned long TslyDebugPid() { return static_cast<unsigned long>(getpid()); }
 
 // Formats the message into the shared buffer; the caller holds cs.
 const char* FormatNarrow(const char* pcszFormat, va_list args) {
@@ -52,22 +52,22 @@ void TslyDebug::Initialize() {
 void TslyDebug::VaPrint(uint32_t dwLevel, const char* location, const char* pcszFormat,
                         va_list args) {
   if ((dwLevel & dwDbgLevel) == 0 || EmptyFormat(pcszFormat)) return;
-  const char* tag = TagOf(dwLevel);
+  const char* tag = TslyDebugTagOf(dwLevel);
   CAutoMutex hold(cs);
   const char* msg = FormatNarrow(pcszFormat, args);
   TslyString line;
-  line.Format("VtDMAPI %s %lu%s: %s\r\n", tag, Pid(), location != nullptr ? location : "", msg);
+  line.Format("VtDMAPI %s %lu%s: %s\r\n", tag, TslyDebugPid(), location != nullptr ? location : "", msg);
   OutputDebugStringA(line);
 }
 
 void TslyDebug::VaPrint(uint32_t dwLevel, const char* location, const wchar_t* pcwszFormat,
                         va_list args) {
   if ((dwLevel & dwDbgLevel) == 0 || EmptyFormat(pcwszFormat)) return;
-  const char* tag = TagOf(dwLevel);
+  const char* tag = TslyDebugTagOf(dwLevel);
   CAutoMutex hold(cs);
   const wchar_t* msg = FormatWide(pcwszFormat, args);
   TslyString line;
-  line.Format("VtDMAPI %s %lu%s: %ls\r\n", tag, Pid(), location != nullptr ? location : "", msg);
+  line.Format("VtDMAPI %s %lu%s: %ls\r\n", tag, TslyDebugPid(), location != nullptr ? location : "", msg);
   OutputDebugStringA(line);
 }
 
@@ -76,7 +76,7 @@ void TslyDebug::VaPrint(const char* location, const char* pcszFormat, va_list ar
   CAutoMutex hold(cs);
   const char* msg = FormatNarrow(pcszFormat, args);
   TslyString line;
-  line.Format("VtDMAPI %lu%s: %s\r\n", Pid(), location != nullptr ? location : "", msg);
+  line.Format("VtDMAPI %lu%s: %s\r\n", TslyDebugPid(), location != nullptr ? location : "", msg);
   OutputDebugStringA(line);
 }
 
@@ -85,7 +85,7 @@ void TslyDebug::VaPrint(const char* location, const wchar_t* pcwszFormat, va_lis
   CAutoMutex hold(cs);
   const wchar_t* msg = FormatWide(pcwszFormat, args);
   TslyString line;
-  line.Format("VtDMAPI %lu%s: %ls\r\n", Pid(), location != nullptr ? location : "", msg);
+  line.Format("VtDMAPI %lu%s: %ls\r\n", TslyDebugPid(), location != nullptr ? location : "", msg);
   OutputDebugStringA(line);
 }
 

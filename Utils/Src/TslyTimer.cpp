@@ -17,11 +17,11 @@ struct timeval Now() {
   return tv;
 }
 
-void MakePrefix(char (&buf)[512], const char* prefix) {
+void TslyTimerMakePrefix(char (&buf)[512], const char* prefix) {
   snprintf(buf, sizeof buf, "%s::%s", prefix != nullptr ? prefix : "", "TslyTimer");
 }
 
-unsigned EndLow(const void* start, size_t size) {
+unsigned TslyTimerEndLow(const void* start, size_t size) {
   return static_cast<unsigned>(reinterpret_cast<uintptr_t>(start) + size);
 }
 
@@ -94,13 +94,13 @@ const char* TslyTimer::ElapsedTime() {
 
 void TslyTimer::PrintMemory(const char* prefix) {
   char name[512];
-  MakePrefix(name, prefix);
+  TslyTimerMakePrefix(name, prefix);
   LINENO_LOG.Print("%s at address[%p - 0x%x]\r\n", name, static_cast<void*>(this),
-                   EndLow(this, sizeof(TslyTimer)));
+                   TslyTimerEndLow(this, sizeof(TslyTimer)));
   LINENO_LOG.Print("%s.%s at address[%p - 0x%x].\r\n", name, "mStartTime",
-                   static_cast<void*>(&mStartTime), EndLow(&mStartTime, sizeof mStartTime));
+                   static_cast<void*>(&mStartTime), TslyTimerEndLow(&mStartTime, sizeof mStartTime));
   LINENO_LOG.Print("%s.%s at address[%p - 0x%x].\r\n", name, "mStopTime",
-                   static_cast<void*>(&mStopTime), EndLow(&mStopTime, sizeof mStopTime));
+                   static_cast<void*>(&mStopTime), TslyTimerEndLow(&mStopTime, sizeof mStopTime));
   const struct {
     const char* name;
     const TslyString* text;
@@ -109,5 +109,5 @@ void TslyTimer::PrintMemory(const char* prefix) {
                {"mstrTimeElapsed", &mstrTimeElapsed}};
   for (const auto& t : texts)
     LINENO_LOG.Print("%s.%s(\"%s\") at address[%p - 0x%x].", name, t.name, t.text->GetString(),
-                     static_cast<const void*>(t.text), EndLow(t.text, sizeof(TslyString)));
+                     static_cast<const void*>(t.text), TslyTimerEndLow(t.text, sizeof(TslyString)));
 }

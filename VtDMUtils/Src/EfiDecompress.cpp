@@ -48,7 +48,7 @@ struct ScratchData {
 };
 static_assert(sizeof(ScratchData) <= kEfiScratchSize, "the decoder's state fits the scratch area");
 
-uint32_t Le32(const uint8_t* p) {
+uint32_t EfiDecompressLe32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
          static_cast<uint32_t>(p[3]) << 24;
 }
@@ -251,7 +251,7 @@ void Decode(ScratchData* sd) {
 uint32_t GetInfo(const void* source, uint32_t srcSize, uint32_t* dstSize, uint32_t* scratchSize) {
   if (scratchSize != nullptr) *scratchSize = kEfiScratchSize;
   if (source == nullptr || dstSize == nullptr || srcSize < 8) return kEfiInvalidParameter;
-  *dstSize = Le32(static_cast<const uint8_t*>(source) + 4);
+  *dstSize = EfiDecompressLe32(static_cast<const uint8_t*>(source) + 4);
   return kEfiSuccess;
 }
 
@@ -261,8 +261,8 @@ uint32_t Decompress(const void* source, uint32_t srcSize, void* destination, uin
     return kEfiInvalidParameter;
   if (reinterpret_cast<uintptr_t>(scratch) % alignof(ScratchData) != 0) return kEfiInvalidParameter;
   const uint8_t* src = static_cast<const uint8_t*>(source);
-  uint32_t compSize = Le32(src);
-  uint32_t origSize = Le32(src + 4);
+  uint32_t compSize = EfiDecompressLe32(src);
+  uint32_t origSize = EfiDecompressLe32(src + 4);
   if (static_cast<uint64_t>(compSize) + 8 > srcSize || dstSize != origSize) return kEfiInvalidParameter;
   if (origSize == 0) return kEfiSuccess;
   if (destination == nullptr) return kEfiInvalidParameter;

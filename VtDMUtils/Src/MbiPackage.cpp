@@ -37,13 +37,13 @@ const FwInfo kFwInfoList[] = {
     {0, "", ""},
 };
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Le32(const uint8_t* p) { return Le16(p) | static_cast<uint32_t>(Le16(p + 2)) << 16; }
+uint16_t MbiPackageLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t MbiPackageLe32(const uint8_t* p) { return MbiPackageLe16(p) | static_cast<uint32_t>(MbiPackageLe16(p + 2)) << 16; }
 
 // The 16-bit sum of the file's little-endian words (a last odd byte left out).
 uint16_t Sum16(const uint8_t* data, uint32_t size) {
   uint16_t sum = 0;
-  for (uint32_t i = 0; i + 1 < size; i += 2) sum = static_cast<uint16_t>(sum + Le16(data + i));
+  for (uint32_t i = 0; i + 1 < size; i += 2) sum = static_cast<uint16_t>(sum + MbiPackageLe16(data + i));
   return sum;
 }
 
@@ -94,16 +94,16 @@ void ILTHeader::validate(const ImageData& image) {
   merrorCode = 0;
 }
 
-uint16_t ILTHeader::getTableVersion() const { return Le16(mHeader + 4); }
-uint16_t ILTHeader::getTableLength() const { return Le16(mHeader + 6); }
-uint16_t ILTHeader::getNumOfImageEntries() const { return Le16(mHeader + 10); }
+uint16_t ILTHeader::getTableVersion() const { return MbiPackageLe16(mHeader + 4); }
+uint16_t ILTHeader::getTableLength() const { return MbiPackageLe16(mHeader + 6); }
+uint16_t ILTHeader::getNumOfImageEntries() const { return MbiPackageLe16(mHeader + 10); }
 
 uint32_t ILTHeader::getVersion() const {
   return static_cast<uint32_t>(getMajorVersion()) << 16 | getMinorVersion() << 8 | getSubMinorVersion();
 }
 
 uint32_t ILTHeader::getIltBuildDate() const {
-  uint32_t year = Le16(mHeader + 20);
+  uint32_t year = MbiPackageLe16(mHeader + 20);
   uint32_t swapped = (year & 0xFF) << 8 | year >> 8;
   return static_cast<uint32_t>(mHeader[18]) << 24 | static_cast<uint32_t>(mHeader[19]) << 16 | swapped;
 }
@@ -116,7 +116,7 @@ char* ILTHeader::getFormatedVersion(char* buf, int len) const {
 
 char* ILTHeader::getFormatedDate(char* buf, int len) const {
   if (buf != nullptr && len > 5)
-    snprintf(buf, static_cast<size_t>(len), "%02d/%02d/%04d", mHeader[18], mHeader[19], Le16(mHeader + 20));
+    snprintf(buf, static_cast<size_t>(len), "%02d/%02d/%04d", mHeader[18], mHeader[19], MbiPackageLe16(mHeader + 20));
   return buf;
 }
 
@@ -134,12 +134,12 @@ ILTEntry::ILTEntry(const uint8_t* entry, uint32_t fileSize) {
   misValidRegion = FwInfoOfKey(getRegionType()).name[0] != '\0';
 }
 
-uint32_t ILTEntry::getRegionType() const { return Le32(mEntry); }
+uint32_t ILTEntry::getRegionType() const { return MbiPackageLe32(mEntry); }
 uint32_t ILTEntry::getImageOffset() const {
-  return static_cast<uint32_t>(Le16(mEntry + 6)) << 16 | Le16(mEntry + 4);
+  return static_cast<uint32_t>(MbiPackageLe16(mEntry + 6)) << 16 | MbiPackageLe16(mEntry + 4);
 }
 uint32_t ILTEntry::getImageLength() const {
-  return static_cast<uint32_t>(Le16(mEntry + 10)) << 16 | Le16(mEntry + 8);
+  return static_cast<uint32_t>(MbiPackageLe16(mEntry + 10)) << 16 | MbiPackageLe16(mEntry + 8);
 }
 
 // ---- ILTPciMatrix -----------------------------------------------------------------
@@ -150,13 +150,13 @@ bool ILTPciMatrix::parsePciMatrix(const uint8_t* data, uint32_t avail, uint32_t 
   mPciEntryIndex = -1;
   mSize = 0;
   if (data == nullptr || avail < kIltMatrixHeaderSize) return false;
-  uint32_t count = Le16(data);
+  uint32_t count = MbiPackageLe16(data);
   uint64_t size = kIltMatrixHeaderSize + static_cast<uint64_t>(count) * kIltMatrixRowSize;
   if (size > avail) return false;
   mSize = static_cast<uint32_t>(size);
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t* r = data + kIltMatrixHeaderSize + i * kIltMatrixRowSize;
-    Row row{Le16(r), Le16(r + 2), Le16(r + 4), Le16(r + 6), Le32(r + 8), Le16(r + 12), Le16(r + 14)};
+    Row row{MbiPackageLe16(r), MbiPackageLe16(r + 2), MbiPackageLe16(r + 4), MbiPackageLe16(r + 6), MbiPackageLe32(r + 8), MbiPackageLe16(r + 12), MbiPackageLe16(r + 14)};
     mRows.push_back(row);
     if (row.vendorID == vid && row.deviceID == did && row.subSystemVID == svid && row.subSystemDID == sdid)
       mPciEntryIndex = static_cast<int>(i);

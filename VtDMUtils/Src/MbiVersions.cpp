@@ -22,13 +22,13 @@ const char* const kSlotNames[kRomSlots] = {"legacy RBX", "PCI30_CLP RBX", "PCI30
                                            "EFI IPF",    "EFI EBC",       "EFI x64",   "EFI arm64"};
 
 // A little-endian word or half-word; false outside the image.
-bool Le32(const uint8_t* image, uint32_t imageLen, uint64_t at, uint32_t* v) {
+bool MbiVersionsLe32(const uint8_t* image, uint32_t imageLen, uint64_t at, uint32_t* v) {
   if (image == nullptr || at > imageLen || imageLen - at < 4) return false;
   *v = static_cast<uint32_t>(image[at]) | image[at + 1] << 8 | image[at + 2] << 16 |
        static_cast<uint32_t>(image[at + 3]) << 24;
   return true;
 }
-bool Le16(const uint8_t* image, uint32_t imageLen, uint64_t at, uint32_t* v) {
+bool MbiVersionsLe16(const uint8_t* image, uint32_t imageLen, uint64_t at, uint32_t* v) {
   if (image == nullptr || at > imageLen || imageLen - at < 2) return false;
   *v = static_cast<uint32_t>(image[at]) | image[at + 1] << 8;
   return true;
@@ -49,9 +49,9 @@ void Append(char* out, size_t outSize, const char* fmt, ...) {
 // when it is no PE image.
 uint32_t PeVersion(const uint8_t* pe, uint32_t len, uint32_t* version) {
   uint32_t mz = 0, lfanew = 0, sig = 0, magic = 0, major = 0, minor = 0;
-  if (!Le16(pe, len, 0, &mz) || mz != 0x5A4D || !Le32(pe, len, 60, &lfanew) || !Le32(pe, len, lfanew, &sig) ||
-      sig != 0x00004550 || !Le16(pe, len, uint64_t{lfanew} + 24, &magic) || (magic != 0x010B && magic != 0x020B) ||
-      !Le16(pe, len, uint64_t{lfanew} + 24 + 44, &major) || !Le16(pe, len, uint64_t{lfanew} + 24 + 46, &minor)) {
+  if (!MbiVersionsLe16(pe, len, 0, &mz) || mz != 0x5A4D || !MbiVersionsLe32(pe, len, 60, &lfanew) || !MbiVersionsLe32(pe, len, lfanew, &sig) ||
+      sig != 0x00004550 || !MbiVersionsLe16(pe, len, uint64_t{lfanew} + 24, &magic) || (magic != 0x010B && magic != 0x020B) ||
+      !MbiVersionsLe16(pe, len, uint64_t{lfanew} + 24 + 44, &major) || !MbiVersionsLe16(pe, len, uint64_t{lfanew} + 24 + 46, &minor)) {
     printf("invalid EFI image\n");
     return kRead;
   }
@@ -65,16 +65,16 @@ uint32_t image_read_zr4(uint32_t, const uint8_t* image, uint32_t imageLen, uint3
                         uint32_t byte_count) {
   if (image == nullptr) return kRead;
   for (uint32_t i = 0; i < byte_count / 4; ++i)
-    if (!Le32(image, imageLen, uint64_t{offset} + 4 * i, &out[i])) return kRead;
+    if (!MbiVersionsLe32(image, imageLen, uint64_t{offset} + 4 * i, &out[i])) return kRead;
   return 0;
 }
 
 uint32_t get_new_efi_version_zr4(uint32_t, uint32_t, const uint8_t* image, uint32_t imageLen, uint32_t start,
                                  uint32_t length, uint32_t* version) {
   uint32_t sig = 0, efiSig = 0, compression = 0, headerWord = 0;
-  if (!Le16(image, imageLen, start, &sig) || sig != 0xAA55 || !Le32(image, imageLen, uint64_t{start} + 4, &efiSig) ||
-      efiSig != 0x0EF1 || !Le32(image, imageLen, uint64_t{start} + 0x0C, &compression) ||
-      !Le32(image, imageLen, uint64_t{start} + 0x14, &headerWord)) {
+  if (!MbiVersionsLe16(image, imageLen, start, &sig) || sig != 0xAA55 || !MbiVersionsLe32(image, imageLen, uint64_t{start} + 4, &efiSig) ||
+      efiSig != 0x0EF1 || !MbiVersionsLe32(image, imageLen, uint64_t{start} + 0x0C, &compression) ||
+      !MbiVersionsLe32(image, imageLen, uint64_t{start} + 0x14, &headerWord)) {
     printf("invalid EFI image\n");
     return kRead;
   }
@@ -121,17 +121,17 @@ uint32_t get_romimg_vers_zr4(uint32_t nic_type, uint32_t nvm_addr, const uint8_t
   uint32_t v = 0;
   for (int n = 0; n < kMaxRomImages; ++n) {
     uint32_t w18 = 0, w08 = 0, w14 = 0, w10 = 0, w0c = 0, w18p = 0;
-    if (!Le32(image, imageLen, s + 0x18, &w18)) return kRead;
+    if (!MbiVersionsLe32(image, imageLen, s + 0x18, &w18)) return kRead;
     const uint64_t p = s + (w18 & 0xFF);
-    if (!Le32(image, imageLen, s + 0x08, &w08) || !Le32(image, imageLen, p + 0x14, &w14) ||
-        !Le32(image, imageLen, p + 0x10, &w10) || !Le32(image, imageLen, p + 0x0C, &w0c))
+    if (!MbiVersionsLe32(image, imageLen, s + 0x08, &w08) || !MbiVersionsLe32(image, imageLen, p + 0x14, &w14) ||
+        !MbiVersionsLe32(image, imageLen, p + 0x10, &w10) || !MbiVersionsLe32(image, imageLen, p + 0x0C, &w0c))
       return kRead;
     const uint32_t machine = w08 >> 16, codeType = w14 & 0xFF, units = w10 & 0xFFFF, codeRev = w10 >> 16;
     const uint32_t revision = w0c & 0xFF;
     const bool last = (w14 & 0x8000) != 0;
     uint32_t clp = 0;
     if (revision == 3) {
-      if (!Le32(image, imageLen, p + 0x18, &w18p)) return kRead;
+      if (!MbiVersionsLe32(image, imageLen, p + 0x18, &w18p)) return kRead;
       clp = w18p >> 16;
     }
     if (codeType == 0) {
@@ -179,7 +179,7 @@ void read_fw_version_zr4(uint32_t nic_type, uint32_t type, uint32_t nvm_addr, co
       // The 16 bytes as four byte-reversed words, four zero bytes behind.
       memset(out, 0, outSize < 20 ? outSize : 20);
       for (uint32_t i = 0; i < 4; ++i) {
-        if (!Le32(image, imageLen, 4 * i, &w)) {
+        if (!MbiVersionsLe32(image, imageLen, 4 * i, &w)) {
           out[0] = '\0';
           return;
         }
@@ -191,7 +191,7 @@ void read_fw_version_zr4(uint32_t nic_type, uint32_t type, uint32_t nvm_addr, co
     }
     case kRegionPLDM:
       out[0] = '\0';
-      if (Le32(image, imageLen, 8, &w))
+      if (MbiVersionsLe32(image, imageLen, 8, &w))
         snprintf(out, outSize, "PLDM %d.%d.%d.%d", w >> 24, (w >> 16) & 0xFF, (w >> 8) & 0xFF, w & 0xFF);
       return;
     case kRegionRBX: {
@@ -230,7 +230,7 @@ void read_fw_version_zr4(uint32_t nic_type, uint32_t type, uint32_t nvm_addr, co
       return;
     case kRegionINIT_HW: {
       uint32_t at = 0;
-      if (Le32(image, imageLen, 0, &at) && Le32(image, imageLen, uint64_t{at} + 4, &w)) {
+      if (MbiVersionsLe32(image, imageLen, 0, &at) && MbiVersionsLe32(image, imageLen, uint64_t{at} + 4, &w)) {
         const uint8_t* b = image + at + 4;
         Append(out, outSize, "%d.%d.%d.%d", b[0], b[1], b[2], b[3]);
       }

@@ -27,7 +27,7 @@ constexpr size_t kOffRecordCount = 52;
 // The descriptor types that name the four PCI ids, in record order.
 constexpr uint16_t kDescriptorTypes[4] = {0x0000, 0x0100, 0x0101, 0x0102};
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t PldmHeaderLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 }  // namespace
 
@@ -56,7 +56,7 @@ bool PldmHeader::ReadBytes(std::vector<uint8_t>& out) {
   return true;
 }
 
-uint16_t PldmHeader::HeaderSize() const { return Le16(mHeader + kOffHeaderSize); }
+uint16_t PldmHeader::HeaderSize() const { return PldmHeaderLe16(mHeader + kOffHeaderSize); }
 
 uint32_t PldmHeader::ParsePldmFileHeader() {
   std::vector<uint8_t> bytes;
@@ -102,7 +102,7 @@ bool PldmHeader::IsValidPldmFileForDevice(uint16_t vendor, uint16_t device, uint
     bool all = true;
     for (int d = 0; d < 4 && all; ++d) {
       const uint8_t* p = desc + d * 6;
-      uint16_t id = Le16(p) == kDescriptorTypes[d] ? Le16(p + 4) : 0;
+      uint16_t id = PldmHeaderLe16(p) == kDescriptorTypes[d] ? PldmHeaderLe16(p + 4) : 0;
       all = id == want[d];
     }
     if (all) return true;
@@ -119,7 +119,7 @@ uint32_t PldmHeader::GetVersionAndDate(uint32_t& version, uint32_t& date) {
     version = static_cast<uint32_t>(a & 0xFF) << 16 | static_cast<uint32_t>(b & 0xFF) << 8 |
               static_cast<uint32_t>(c & 0xFF);
   const uint8_t* stamp = mHeader + kOffReleaseDate;
-  date = static_cast<uint32_t>(stamp[9]) << 24 | static_cast<uint32_t>(stamp[8]) << 16 | Le16(stamp + 10);
+  date = static_cast<uint32_t>(stamp[9]) << 24 | static_cast<uint32_t>(stamp[8]) << 16 | PldmHeaderLe16(stamp + 10);
   return 0;
 }
 

@@ -12,15 +12,15 @@
 
 namespace {
 
-const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+const xmlChar* CimXmlInstanceX(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
 bool IsNamed(xmlNodePtr node, const char* name) {
-  return node != nullptr && node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, X(name)) == 0;
+  return node != nullptr && node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, CimXmlInstanceX(name)) == 0;
 }
 
 // An attribute's value; empty when it is missing.
 TslyString Attribute(xmlNodePtr node, const char* name) {
-  xmlChar* value = xmlGetProp(node, X(name));
+  xmlChar* value = xmlGetProp(node, CimXmlInstanceX(name));
   if (value == nullptr) return TslyString();
   TslyString text(reinterpret_cast<const char*>(value));
   xmlFree(value);
@@ -28,7 +28,7 @@ TslyString Attribute(xmlNodePtr node, const char* name) {
 }
 
 bool HasAttributeValue(xmlNodePtr node, const char* name) {
-  xmlChar* value = xmlGetProp(node, X(name));
+  xmlChar* value = xmlGetProp(node, CimXmlInstanceX(name));
   bool has = value != nullptr && value[0] != 0;
   if (value != nullptr) xmlFree(value);
   return has;
@@ -101,12 +101,12 @@ std::vector<TslyString> Texts(const std::vector<T>& values) {
 CimXmlInstance::CimXmlInstance(const char* className) {
   if (className == nullptr || className[0] == 0) return;
   // Built as a tree, so any class name is one attribute value.
-  m_document = xmlNewDoc(X("1.0"));
+  m_document = xmlNewDoc(CimXmlInstanceX("1.0"));
   if (m_document == nullptr) return;
-  m_node = xmlNewDocNode(m_document, nullptr, X("INSTANCE"), nullptr);
+  m_node = xmlNewDocNode(m_document, nullptr, CimXmlInstanceX("INSTANCE"), nullptr);
   if (m_node == nullptr) return;
   xmlDocSetRootElement(m_document, m_node);
-  xmlNewProp(m_node, X("CLASSNAME"), X(className));
+  xmlNewProp(m_node, CimXmlInstanceX("CLASSNAME"), CimXmlInstanceX(className));
   m_valid = xmlDocGetRootElement(m_document) != nullptr;
 }
 
@@ -184,10 +184,10 @@ bool CimXmlInstance::FindValueElement(xmlNodePtr property, xmlNodePtr& element, 
 
 xmlNodePtr CimXmlInstance::NewChild(xmlNodePtr parent, const char* element, const TslyString* text) {
   if (parent == nullptr) return nullptr;
-  xmlNodePtr node = xmlNewDocNode(m_document, nullptr, X(element), nullptr);
+  xmlNodePtr node = xmlNewDocNode(m_document, nullptr, CimXmlInstanceX(element), nullptr);
   if (node == nullptr) return nullptr;
   if (text != nullptr) {
-    xmlNodePtr content = xmlNewDocText(m_document, X(*text));
+    xmlNodePtr content = xmlNewDocText(m_document, CimXmlInstanceX(*text));
     if (content == nullptr || xmlAddChild(node, content) == nullptr) {
       if (content != nullptr) xmlFreeNode(content);
       xmlFreeNode(node);
@@ -208,8 +208,8 @@ xmlNodePtr CimXmlInstance::PropertyOfType(const char* name, const char* type, bo
   }
   property = NewChild(m_node, array ? "PROPERTY.ARRAY" : "PROPERTY", nullptr);
   if (property == nullptr) return nullptr;
-  if (xmlNewProp(property, X("NAME"), X(name)) == nullptr ||
-      xmlNewProp(property, X("TYPE"), X(type)) == nullptr) {
+  if (xmlNewProp(property, CimXmlInstanceX("NAME"), CimXmlInstanceX(name)) == nullptr ||
+      xmlNewProp(property, CimXmlInstanceX("TYPE"), CimXmlInstanceX(type)) == nullptr) {
     return nullptr;
   }
   return property;
@@ -235,7 +235,7 @@ bool CimXmlInstance::SetValueText(const char* name, const char* type, const Tsly
   xmlNodePtr value = nullptr;
   if (FindValueElement(property, value, false)) {
     xmlNodeSetContent(value, nullptr);
-    xmlNodePtr content = xmlNewDocText(m_document, X(text));
+    xmlNodePtr content = xmlNewDocText(m_document, CimXmlInstanceX(text));
     if (content == nullptr) return false;
     if (xmlAddChild(value, content) == nullptr) {
       xmlFreeNode(content);

@@ -58,16 +58,16 @@ class QuietLibxml {
   void* m_structuredContext;
 };
 
-const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+const xmlChar* CimXmlWriterX(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
 // One step on a libxml2 text writer; its status.
 int WriteStep(xmlTextWriterPtr writer, int32_t kind, const TslyString& text) {
-  if (kind == kTokValue) return xmlTextWriterWriteFormatElement(writer, X("VALUE"), "%s", text.GetString());
-  if (kind == kTokText) return xmlTextWriterWriteString(writer, X(text));
+  if (kind == kTokValue) return xmlTextWriterWriteFormatElement(writer, CimXmlWriterX("VALUE"), "%s", text.GetString());
+  if (kind == kTokText) return xmlTextWriterWriteString(writer, CimXmlWriterX(text));
   if (kind == kTokEndElement) return xmlTextWriterEndElement(writer);
-  if (const char* element = ElementOf(kind)) return xmlTextWriterStartElement(writer, X(element));
+  if (const char* element = ElementOf(kind)) return xmlTextWriterStartElement(writer, CimXmlWriterX(element));
   if (const char* attribute = AttributeOf(kind)) {
-    return xmlTextWriterWriteAttribute(writer, X(attribute), X(text));
+    return xmlTextWriterWriteAttribute(writer, CimXmlWriterX(attribute), CimXmlWriterX(text));
   }
   return -1;
 }
@@ -78,9 +78,9 @@ int32_t CimXmlWriter::_nextMessageID = 1;
 
 CimXmlWriter::CimXmlWriter() : m_messageId(_nextMessageID++) {
   QuietLibxml quiet;
-  m_scratchDocument = xmlNewDoc(X("1.0"));
+  m_scratchDocument = xmlNewDoc(CimXmlWriterX("1.0"));
   if (m_scratchDocument == nullptr) return;
-  m_scratchRoot = xmlNewDocNode(m_scratchDocument, nullptr, X("VERIFY"), nullptr);
+  m_scratchRoot = xmlNewDocNode(m_scratchDocument, nullptr, CimXmlWriterX("VERIFY"), nullptr);
   if (m_scratchRoot == nullptr) return;
   xmlDocSetRootElement(m_scratchDocument, m_scratchRoot);
   m_replayWriter = xmlNewTextWriterTree(m_scratchDocument, m_scratchRoot, 0);
@@ -107,7 +107,7 @@ void CimXmlWriter::Replay(int32_t kind, const TslyString& text, bool keyValueTex
   if (m_replayWriter == nullptr) return;
   QuietLibxml quiet;
   if (keyValueText) {
-    m_lastStatus = xmlTextWriterWriteElement(m_replayWriter, X("KEYVALUE"), X(text));
+    m_lastStatus = xmlTextWriterWriteElement(m_replayWriter, CimXmlWriterX("KEYVALUE"), CimXmlWriterX(text));
   } else {
     m_lastStatus = WriteStep(m_replayWriter, kind, text);
   }
@@ -122,12 +122,12 @@ TslyString CimXmlWriter::Serialize() const {
     return TslyString();
   }
   bool ok = xmlTextWriterStartDocument(writer, "1.0", "utf-8", "no") >= 0 &&
-            xmlTextWriterStartElement(writer, X("CIM")) >= 0 &&
-            xmlTextWriterWriteAttribute(writer, X("DTDVERSION"), X("2.0")) >= 0 &&
-            xmlTextWriterWriteAttribute(writer, X("CIMVERSION"), X("2.0")) >= 0 &&
-            xmlTextWriterStartElement(writer, X("MESSAGE")) >= 0 &&
-            xmlTextWriterWriteFormatAttribute(writer, X("ID"), "%d", m_messageId) >= 0 &&
-            xmlTextWriterWriteAttribute(writer, X("PROTOCOLVERSION"), X("1.0")) >= 0;
+            xmlTextWriterStartElement(writer, CimXmlWriterX("CIM")) >= 0 &&
+            xmlTextWriterWriteAttribute(writer, CimXmlWriterX("DTDVERSION"), CimXmlWriterX("2.0")) >= 0 &&
+            xmlTextWriterWriteAttribute(writer, CimXmlWriterX("CIMVERSION"), CimXmlWriterX("2.0")) >= 0 &&
+            xmlTextWriterStartElement(writer, CimXmlWriterX("MESSAGE")) >= 0 &&
+            xmlTextWriterWriteFormatAttribute(writer, CimXmlWriterX("ID"), "%d", m_messageId) >= 0 &&
+            xmlTextWriterWriteAttribute(writer, CimXmlWriterX("PROTOCOLVERSION"), CimXmlWriterX("1.0")) >= 0;
   for (size_t i = 0; ok && i < m_tokens.size(); ++i) {
     ok = WriteStep(writer, m_tokens[i]->GetKind(), m_tokens[i]->GetText()) >= 0;
   }

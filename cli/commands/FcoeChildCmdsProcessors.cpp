@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char kInfoUsage[] = "Usage: info\r\n";
+constexpr const char kFcoeChildInfoUsage[] = "Usage: info\r\n";
 
 template <class Display>
 int ShowSelection(CmdArgs& args) {
@@ -29,7 +29,7 @@ int InfoUsage(MultipleCmdsProcessor* parent, unsigned int id, const char* header
     return cmds::ListCommandsOf(parent, none, header);
   }
   if (id != 1) return kCliStatusUnknownCommand;
-  LogPrintf(kColourHighlight, "%s", kInfoUsage);
+  LogPrintf(kColourHighlight, "%s", kFcoeChildInfoUsage);
   return 0;
 }
 

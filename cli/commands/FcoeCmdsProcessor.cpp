@@ -22,20 +22,20 @@
 
 namespace {
 
-typedef TslyStringT<char> Text;
+typedef TslyStringT<char> FcoeString;
 
 // Bit 0: the last "cfg" was about the Advanced parameters; the next usage
 // print adds their paragraph and clears it.
 uint32_t g_uFcoeUsageFlags = 0;
 
-constexpr const char kHelpHeader[] =
+constexpr const char kFcoeHelpHeader[] =
     "\r\nFollowing is the list of available commands in the FCoE command mode.\r\n"
     "For detailed information of each command, please type 'command ?'\r\n";
-constexpr const char kInvalid[] = "Invalid Parameter.\n";
-constexpr const char kWrongCount[] = "Invalid Parameter. Number of Parameters is not correct.\n";
+constexpr const char kFcoeInvalid[] = "Invalid Parameter.\n";
+constexpr const char kFcoeWrongCount[] = "Invalid Parameter. Number of Parameters is not correct.\n";
 constexpr const char kNoMgmt[] = "Failed to get FCoEMgmt information from host\n";
 
-bool Is(const Text& word, const char* text) { return word.CompareNoCase(text) == 0; }
+bool FcoeIs(const FcoeString& word, const char* text) { return word.CompareNoCase(text) == 0; }
 
 int Refuse(const char* message, int status) {
   LogPrintf(kColourError, "%s", message);
@@ -43,7 +43,7 @@ int Refuse(const char* message, int status) {
 }
 
 // The selected FCoE device in the devcon or FCoE context; null otherwise.
-FCoE* SelectedDevice() {
+FCoE* FcoeSelectedDevice() {
   if (!cmds::IsTypeOneOf(cmds::CurrentTargetType(), {kCliTargetDevcon, kCliTargetFcoe})) return nullptr;
   DataObject* object = cmds::SelectedObject();
   if (object == nullptr || object->GetType() != kObjFCoE) return nullptr;
@@ -52,7 +52,7 @@ FCoE* SelectedDevice() {
 
 // The steps every changing command takes first: the context (1004 without
 // a message), the word count and the host's privilege. Answers 0 to go on.
-int CommonSteps(FCoE* fcoe, const CmdArgs& args) {
+int FcoeCommonSteps(FCoE* fcoe, const CmdArgs& args) {
   if (fcoe == nullptr) return kCliInvalidContext;
   Host* host = nullptr;
   if (fcoe->GetHost(host) != kModelOk) host = nullptr;
@@ -67,7 +67,7 @@ bool IsHexDigit(char c) { return isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 // The device's port name with characters 1 to 4 of its text replaced by the
 // safe-mode text "x:xx": 0, or 1042 for a text of another form.
-int ExpandSafeModeWwpn(const FCoERInfo& device, const Text& safe, Text& out) {
+int ExpandSafeModeWwpn(const FCoERInfo& device, const FcoeString& safe, FcoeString& out) {
   const char* s = safe.GetString();
   if (strlen(s) != 4 || !IsHexDigit(s[0]) || s[1] != ':' || !IsHexDigit(s[2]) || !IsHexDigit(s[3])) {
     LogPrintf(kColourError, "Safe mode WWN format: x:xx\n");
@@ -85,7 +85,7 @@ int ExpandSafeModeWwpn(const FCoERInfo& device, const Text& safe, Text& out) {
 // The names the range commands take from their "-s", "-e" (safe-mode texts)
 // and "-n" words; a failed expansion answers 1042.
 struct RangeWords {
-  Text start, end;
+  FcoeString start, end;
   int count = 0;
 };
 
@@ -93,10 +93,10 @@ int ReadRangeWords(FCoE* fcoe, const CmdArgs& args, RangeWords& out) {
   FCoERInfo device;
   fcoe->GetFCoEInfo(device);
   for (size_t i = 0; i + 1 < args.size(); ++i) {
-    Text* target = Is(args[i], "-s") ? &out.start : Is(args[i], "-e") ? &out.end : nullptr;
+    FcoeString* target = FcoeIs(args[i], "-s") ? &out.start : FcoeIs(args[i], "-e") ? &out.end : nullptr;
     if (target != nullptr) {
-      if (ExpandSafeModeWwpn(device, args[i + 1], *target) != 0) return Refuse(kInvalid, kCliInvalidParameters);
-    } else if (Is(args[i], "-n")) {
+      if (ExpandSafeModeWwpn(device, args[i + 1], *target) != 0) return Refuse(kFcoeInvalid, kCliInvalidParameters);
+    } else if (FcoeIs(args[i], "-n")) {
       out.count = atoi(args[i + 1].GetString());
     }
   }
@@ -180,9 +180,9 @@ int FcoeCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned i
   if (id >= 9) return kCliStatusUnknownCommand;
   if (id == 0) {
     CmdArgs none;
-    cmds::ListCommandsOf(parent, none, kHelpHeader);
+    cmds::ListCommandsOf(parent, none, kFcoeHelpHeader);
   } else {
-    Text text = FcoeUsageText(id);
+    FcoeString text = FcoeUsageText(id);
     if (id == 2 && (g_uFcoeUsageFlags & 1) != 0) text += kFcoeCfgAdvancedUsage;
     LogPrintf(kColourHighlight, "%s", text.GetString());
   }
@@ -192,11 +192,11 @@ int FcoeCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned i
 
 int FcoeCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
   bool vitals = true, driver = true, ports = true;
-  if (!args.empty() && !Is(args[0], "all")) {
+  if (!args.empty() && !FcoeIs(args[0], "all")) {
     ports = false;
-    if (Is(args[0], "vitalsigns")) {
+    if (FcoeIs(args[0], "vitalsigns")) {
       driver = false;
-    } else if (Is(args[0], "driver")) {
+    } else if (FcoeIs(args[0], "driver")) {
       vitals = false;
     } else {
       if (IsHelpWord(args[0])) return kCliUsageRequested;
@@ -229,8 +229,8 @@ int FcoeCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
 }
 
 int FcoeCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
-  FCoE* fcoe = SelectedDevice();
-  const int common = CommonSteps(fcoe, args);
+  FCoE* fcoe = FcoeSelectedDevice();
+  const int common = FcoeCommonSteps(fcoe, args);
   if (common != 0) return common;
   if (strcasecmp(args[0].GetString(), "Advanced") != 0) return kCliStatusImproperUsage;
   g_uFcoeUsageFlags |= 1;
@@ -239,11 +239,11 @@ int FcoeCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
   if (mgmt.LoadParams(false) != 0) return Refuse("Failed to get FCoEIMgmt information from host\n", 10);
   if (args.size() == 1) return mgmt.DisplayAllParams();
   if (args.size() != 2) return kCliStatusImproperUsage;
-  const Text& word = args[1];
+  const FcoeString& word = args[1];
   const int eq = word.Find('=');
   if (eq <= 0) return mgmt.DisplayParam(word);
-  Text key = word.Left(eq);
-  Text value = word.Mid(eq + 1, word.GetLength() - eq - 1);
+  FcoeString key = word.Left(eq);
+  FcoeString value = word.Mid(eq + 1, word.GetLength() - eq - 1);
   key.Trim();
   value.Trim();
   const int rc = mgmt.setFcoeParamInfo(key, value);
@@ -279,43 +279,43 @@ int FcoeCmdsProcessor::CmdResetStats(MultipleCmdsProcessor*, CmdArgs&) {
 }
 
 int FcoeCmdsProcessor::CmdCreateNpivPort(MultipleCmdsProcessor*, CmdArgs& args) {
-  FCoE* fcoe = SelectedDevice();
-  const int common = CommonSteps(fcoe, args);
+  FCoE* fcoe = FcoeSelectedDevice();
+  const int common = FcoeCommonSteps(fcoe, args);
   if (common != 0) return common;
-  if (args.size() != 2) return Refuse(kWrongCount, kCliInvalidParameters);
+  if (args.size() != 2) return Refuse(kFcoeWrongCount, kCliInvalidParameters);
   FCoERInfo device;
   fcoe->GetFCoEInfo(device);
-  Text wwpn;
+  FcoeString wwpn;
   for (size_t i = 0; i + 1 < args.size(); ++i) {
-    if (Is(args[i], "-p")) {
+    if (FcoeIs(args[i], "-p")) {
       wwpn = args[i + 1];
-    } else if (Is(args[i], "-s")) {
-      if (ExpandSafeModeWwpn(device, args[i + 1], wwpn) != 0) return Refuse(kInvalid, kCliInvalidParameters);
+    } else if (FcoeIs(args[i], "-s")) {
+      if (ExpandSafeModeWwpn(device, args[i + 1], wwpn) != 0) return Refuse(kFcoeInvalid, kCliInvalidParameters);
       break;
     }
   }
-  if (wwpn.IsEmpty()) return Refuse(kInvalid, kCliInvalidParameters);
+  if (wwpn.IsEmpty()) return Refuse(kFcoeInvalid, kCliInvalidParameters);
   return WithReselect(false, [&](FcoeMgmt& mgmt) { return mgmt.CreateNpivPort(wwpn); });
 }
 
 int FcoeCmdsProcessor::CmdRemoveNpivPort(MultipleCmdsProcessor*, CmdArgs& args) {
-  FCoE* fcoe = SelectedDevice();
-  const int common = CommonSteps(fcoe, args);
+  FCoE* fcoe = FcoeSelectedDevice();
+  const int common = FcoeCommonSteps(fcoe, args);
   if (common != 0) return common;
-  if (!Is(args[0], "-p") || args.size() < 2) return Refuse(kInvalid, kCliInvalidParameters);
-  const Text wwpn = args[1];
+  if (!FcoeIs(args[0], "-p") || args.size() < 2) return Refuse(kFcoeInvalid, kCliInvalidParameters);
+  const FcoeString wwpn = args[1];
   return WithReselect(false, [&](FcoeMgmt& mgmt) { return mgmt.RemoveNpivPort(wwpn); });
 }
 
 int FcoeCmdsProcessor::CmdCreateMultiNpivPort(MultipleCmdsProcessor*, CmdArgs& args) {
-  FCoE* fcoe = SelectedDevice();
-  const int common = CommonSteps(fcoe, args);
+  FCoE* fcoe = FcoeSelectedDevice();
+  const int common = FcoeCommonSteps(fcoe, args);
   if (common != 0) return common;
-  if (args.size() != 6) return Refuse(kWrongCount, kCliInvalidParameters);
+  if (args.size() != 6) return Refuse(kFcoeWrongCount, kCliInvalidParameters);
   RangeWords range;
   const int rc = ReadRangeWords(fcoe, args, range);
   if (rc != 0) return rc;
-  if (range.start.IsEmpty() || range.end.IsEmpty() || range.count == 0) return Refuse(kInvalid, kCliInvalidParameters);
+  if (range.start.IsEmpty() || range.end.IsEmpty() || range.count == 0) return Refuse(kFcoeInvalid, kCliInvalidParameters);
   const int os = HostOSKind(fcoe);
   if (os == static_cast<int>(kHostOSLinux) && range.count > 64)
     return Refuse(" For Linux Host, MAX VN Port Count should be upto 64. Please check [-n] Parameter. \n",
@@ -327,13 +327,13 @@ int FcoeCmdsProcessor::CmdCreateMultiNpivPort(MultipleCmdsProcessor*, CmdArgs& a
 }
 
 int FcoeCmdsProcessor::CmdRemoveMultiNpivPort(MultipleCmdsProcessor*, CmdArgs& args) {
-  FCoE* fcoe = SelectedDevice();
-  const int common = CommonSteps(fcoe, args);
+  FCoE* fcoe = FcoeSelectedDevice();
+  const int common = FcoeCommonSteps(fcoe, args);
   if (common != 0) return common;
-  if (args.size() != 4) return Refuse(kWrongCount, kCliInvalidParameters);
+  if (args.size() != 4) return Refuse(kFcoeWrongCount, kCliInvalidParameters);
   RangeWords range;
   const int rc = ReadRangeWords(fcoe, args, range);
   if (rc != 0) return rc;
-  if (range.start.IsEmpty() || range.end.IsEmpty()) return Refuse(kInvalid, kCliInvalidParameters);
+  if (range.start.IsEmpty() || range.end.IsEmpty()) return Refuse(kFcoeInvalid, kCliInvalidParameters);
   return WithReselect(true, [&](FcoeMgmt& mgmt) { return mgmt.RemoveMultiNpivPort(range.start, range.end); });
 }

@@ -2,7 +2,7 @@
 
 namespace {
 
-const char* const kTexts[] = {
+const char* const kFcoeUsageTexts[] = {
     nullptr,
     // 1 info
     "Usage: info {all | [ vitalsigns | driver | hardware | resource ]}\r\n"
@@ -69,5 +69,5 @@ const char kFcoeCfgAdvancedUsage[] =
     "      that are displayed in \"cfg Advanced parameter\".\r\n\n";
 
 const char* FcoeUsageText(unsigned int id) {
-  return id >= 1 && id < sizeof kTexts / sizeof kTexts[0] ? kTexts[id] : nullptr;
+  return id >= 1 && id < sizeof kFcoeUsageTexts / sizeof kFcoeUsageTexts[0] ? kFcoeUsageTexts[id] : nullptr;
 }

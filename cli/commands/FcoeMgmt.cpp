@@ -17,7 +17,7 @@
 
 namespace {
 
-typedef TslyStringT<char> Text;
+typedef TslyStringT<char> FcoeMgmtString;
 
 enum : unsigned { kLdTimeout = 1, kPdTimeout = 2 };
 constexpr int kCreateFailed = 1070;  // the device record to create with cannot be read
@@ -30,7 +30,7 @@ constexpr ParamName kParamNames[] = {
     {1, "LDTIMEOUT"}, {2, "PDTIMEOUT"}, {3, "SYMNAME"}, {4, "VDISCVID"}, {5, "VLANID"}};
 
 // The id of a key (compared without regard to case); 0 when unknown.
-unsigned IdOf(const Text& key) {
+unsigned IdOf(const FcoeMgmtString& key) {
   for (const ParamName& p : kParamNames)
     if (key.CompareNoCase(p.key) == 0) return p.id;
   return 0;
@@ -49,13 +49,13 @@ int StatusText(int code) {
 
 void SetRebootRequired(bool required) { DataContainer::GetInstance()->SetRebootRequired(required); }
 
-Text WwnText(const uint8_t* wwn) {
-  Text text;
+FcoeMgmtString WwnText(const uint8_t* wwn) {
+  FcoeMgmtString text;
   gUtil.WWNToString(text, wwn);
   return text;
 }
 
-bool DigitsOnly(const Text& value) {
+bool DigitsOnly(const FcoeMgmtString& value) {
   for (const char* c = value.GetString(); *c != '\0'; ++c)
     if (*c < '0' || *c > '9') return false;
   return true;
@@ -84,7 +84,7 @@ bool IsLastOfRange(const std::vector<uint8_t>& wwn, const uint8_t* end) {
 }
 
 // One row of a range table: the name in 30 columns, then the rest.
-void RangeRow(int colour, const Text& name, const char* rest) {
+void RangeRow(int colour, const FcoeMgmtString& name, const char* rest) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat"
   LogPrintf(colour, "%-030s : ", name.GetString());
@@ -141,7 +141,7 @@ int FcoeMgmt::LoadParams(bool skipTable) {
   return 0;
 }
 
-const FcoeMgmt::Param* FcoeMgmt::Lookup(const Text& key, bool& known) {
+const FcoeMgmt::Param* FcoeMgmt::Lookup(const FcoeMgmtString& key, bool& known) {
   const unsigned id = IdOf(key);
   known = id != 0;
   auto it = m_params.find(id);
@@ -160,7 +160,7 @@ int FcoeMgmt::DisplayAllParams() {
   return 0;
 }
 
-int FcoeMgmt::DisplayParam(const Text& key) {
+int FcoeMgmt::DisplayParam(const FcoeMgmtString& key) {
   bool known = false;
   const Param* p = Lookup(key, known);
   if (!known) {
@@ -175,13 +175,13 @@ int FcoeMgmt::DisplayParam(const Text& key) {
   return 0;
 }
 
-void FcoeMgmt::DisplayValidSetting(const Text& key) {
+void FcoeMgmt::DisplayValidSetting(const FcoeMgmtString& key) {
   bool known = false;
   const Param* p = Lookup(key, known);
   if (p != nullptr) LogPrintf(kColourPlain, "%s\n", p->validSetting.GetString());
 }
 
-int FcoeMgmt::SetTimeout(uint32_t FCoEGeneralCfg::*field, uint32_t bit, const Text& value, FCoEGeneralCfg& copy) {
+int FcoeMgmt::SetTimeout(uint32_t FCoEGeneralCfg::*field, uint32_t bit, const FcoeMgmtString& value, FCoEGeneralCfg& copy) {
   const unsigned long v = strtoul(value.GetString(), nullptr, 10);
   if (v > 60) return 43;
   if (v == copy.*field) return kCliNotApplicable;
@@ -190,7 +190,7 @@ int FcoeMgmt::SetTimeout(uint32_t FCoEGeneralCfg::*field, uint32_t bit, const Te
   return 0;
 }
 
-int FcoeMgmt::setFcoeParamInfo(const Text& key, const Text& value) {
+int FcoeMgmt::setFcoeParamInfo(const FcoeMgmtString& key, const FcoeMgmtString& value) {
   TslyDebugPelorCli::Print(kCliLogDebug, "%s: param = %s, value = %s\n", "setFcoeParamInfo", key.GetString(),
                            value.GetString());
   FCoEGeneralCfg copy = m_config;
@@ -242,7 +242,7 @@ int FcoeMgmt::Save(const FCoEGeneralCfg& copy, uint8_t force) {
 
 int FcoeMgmt::SaveCurrentConfig() { return Save(m_config, 1); }
 
-int FcoeMgmt::RemoveNpivPort(const Text& text) {
+int FcoeMgmt::RemoveNpivPort(const FcoeMgmtString& text) {
   if (!m_admin) return StatusText(kCliStatusNoPrivilege);
   FCoE* fcoe = Device();
   if (fcoe == nullptr) {
@@ -268,7 +268,7 @@ int FcoeMgmt::RemoveNpivPort(const Text& text) {
   return RebootAnswer(rc, 10);
 }
 
-int FcoeMgmt::CreateNpivPort(const Text& text) {
+int FcoeMgmt::CreateNpivPort(const FcoeMgmtString& text) {
   if (!m_admin) return StatusText(kCliStatusNoPrivilege);
   uint8_t wwpn[8];
   if (!gUtil.ParseWwnText(text.GetString(), wwpn)) return StatusText(43);
@@ -289,7 +289,7 @@ int FcoeMgmt::CreateNpivPort(const Text& text) {
   return RebootAnswer(rc, 10);
 }
 
-int FcoeMgmt::CreateMultiNpivPort(const Text& startText, const Text& endText, int count) {
+int FcoeMgmt::CreateMultiNpivPort(const FcoeMgmtString& startText, const FcoeMgmtString& endText, int count) {
   if (!m_admin) return StatusText(kCliStatusNoPrivilege);
   uint8_t start[8], end[8];
   if (!gUtil.ParseWwnText(startText.GetString(), start) || !gUtil.ParseWwnText(endText.GetString(), end))
@@ -315,7 +315,7 @@ int FcoeMgmt::CreateMultiNpivPort(const Text& startText, const Text& endText, in
   return 0;
 }
 
-int FcoeMgmt::RemoveMultiNpivPort(const Text& startText, const Text& endText) {
+int FcoeMgmt::RemoveMultiNpivPort(const FcoeMgmtString& startText, const FcoeMgmtString& endText) {
   if (!m_admin) return StatusText(kCliStatusNoPrivilege);
   FCoE* fcoe = Device();
   if (fcoe == nullptr) {
@@ -337,7 +337,7 @@ int FcoeMgmt::RemoveMultiNpivPort(const Text& startText, const Text& endText) {
   bool reboot = false;
   for (const std::vector<uint8_t>& wwn : RangeOf(start, end)) {
     const uint32_t rc = fcoe->DestroyNPIVPort(wwn.data(), IsLastOfRange(wwn, end));
-    const Text name = WwnText(wwn.data());
+    const FcoeMgmtString name = WwnText(wwn.data());
     if (rc == 268) reboot = true;
     if (rc == 0 || rc == 268) {
       RangeRow(kColourPlain, name, "Succeed    \r\n");

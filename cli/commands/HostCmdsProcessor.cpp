@@ -27,14 +27,14 @@ constexpr const char kHostContext[] = "Not a valid context for executing Host re
 constexpr const char kNoSupportContext[] = "Command is not supported for current context.\r\n";
 constexpr const char kTooFew[] = "Invalid Parameter. Parameter is too few.\n";
 constexpr const char kCountWrong[] = "Invalid Parameter. Number of Parameters is not correct.\n";
-constexpr const char kNoPrivilege[] = "The user does not have sufficient privilege for this operation.\n";
+constexpr const char kHostNoPrivilege[] = "The user does not have sufficient privilege for this operation.\n";
 constexpr const char kRefreshFailed[] =
     "Refresh operation failed!\r\nPlease check network connection and/or host status.\r\n"
     "use 'list hosts [-h host] -r' to reconnect to host if host\r\nrecovers from reboot or linkdown.\r\n";
 constexpr const char kRefreshFailedOn[] =
     "Refresh operation failed on host %s!\r\nPlease check network connection and/or host status.\r\n"
     "use 'list hosts [-h host] -r' to reconnect to host if host\r\nrecovers from reboot or linkdown.\r\n";
-constexpr const char kHelpHeader[] =
+constexpr const char kHostHelpHeader[] =
     "\r\nFollowing is the list of available commands in the Host command mode.\r\n"
     "For detailed information of each command, please type 'command ?'\r\n";
 
@@ -59,7 +59,7 @@ struct Steps {
 
 // The common steps 1 to 6 of the host's management commands; 0 when the
 // command may go on, with the selection in `selection`.
-int CommonSteps(CmdArgs& args, const Steps& steps, TargetItem& selection) {
+int HostCommonSteps(CmdArgs& args, const Steps& steps, TargetItem& selection) {
   if (steps.minWords >= 0) {
     TslyDebugPelorCli::Print(kCliLogDebug, "args.size = %d\n", static_cast<int>(args.size()));
     const int n = static_cast<int>(args.size());
@@ -78,7 +78,7 @@ int CommonSteps(CmdArgs& args, const Steps& steps, TargetItem& selection) {
   selection = CliMgmt::GetInstance()->GetSelection(kCliTargetHost);
   Host* host = SelectedHost(selection);
   if (steps.privilege && (host == nullptr || !host->HasAdminPrivilege())) {
-    LogPrintf(kColourError, "%s", kNoPrivilege);
+    LogPrintf(kColourError, "%s", kHostNoPrivilege);
     return kCliStatusNoPrivilege;
   }
   if (steps.iscsiRefresh && host != nullptr) host->ReInit(kReInitIscsi, false);
@@ -89,7 +89,7 @@ int CommonSteps(CmdArgs& args, const Steps& steps, TargetItem& selection) {
 // HostMgmt's operation on the selected host.
 int InitiatorCommand(CmdArgs& args, const Steps& steps, int (HostMgmt::*operation)(const CmdArgs&)) {
   TargetItem selection;
-  const int status = CommonSteps(args, steps, selection);
+  const int status = HostCommonSteps(args, steps, selection);
   if (status != 0) return status;
   HostMgmt mgmt(&selection);
   return (mgmt.*operation)(args);
@@ -97,9 +97,9 @@ int InitiatorCommand(CmdArgs& args, const Steps& steps, int (HostMgmt::*operatio
 
 // A login or logout, after which the host's data is refreshed whatever the
 // answer.
-int SessionCommand(CmdArgs& args, int (HostMgmt::*operation)(const CmdArgs&)) {
+int HostSessionCommand(CmdArgs& args, int (HostMgmt::*operation)(const CmdArgs&)) {
   TargetItem selection;
-  const int status = CommonSteps(args, {1, -1, -1, kHostContext, true, true}, selection);
+  const int status = HostCommonSteps(args, {1, -1, -1, kHostContext, true, true}, selection);
   if (status != 0) return status;
   HostMgmt mgmt(&selection);
   const int result = (mgmt.*operation)(args);
@@ -181,7 +181,7 @@ std::vector<CmdProcessor*>& HostCmdsProcessor::GetCmdList() {
 }
 
 int HostCmdsProcessor::CmdHelp(MultipleCmdsProcessor* parent, CmdArgs& args) {
-  return cmds::ListCommandsOf(parent, args, kHelpHeader);
+  return cmds::ListCommandsOf(parent, args, kHostHelpHeader);
 }
 
 int HostCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
@@ -274,12 +274,12 @@ int HostCmdsProcessor::CmdRefreshAll(MultipleCmdsProcessor*, CmdArgs&) {
 int HostCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
   TargetItem selection;
   const Steps steps = {1, -1, -1, kNoSupportContext, false, false};
-  int status = CommonSteps(args, steps, selection);
+  int status = HostCommonSteps(args, steps, selection);
   if (status != 0) return status;
   Host* host = SelectedHost(selection);
   const bool secretPrompt = args.size() == 1 && args[0].CompareNoCase("iSCSISecret") == 0;
   if ((args.size() >= 2 || secretPrompt) && (host == nullptr || !host->HasAdminPrivilege())) {
-    LogPrintf(kColourError, "%s", kNoPrivilege);
+    LogPrintf(kColourError, "%s", kHostNoPrivilege);
     return kCliStatusNoPrivilege;
   }
   const TslyStringT<char>& word = args[0];
@@ -305,7 +305,7 @@ int HostCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
 int HostCmdsProcessor::CmdUpdatePassword(MultipleCmdsProcessor*, CmdArgs& args) {
   TargetItem selection;
   const Steps steps = {1, -1, -1, kHostContext, true, false};
-  const int status = CommonSteps(args, steps, selection);
+  const int status = HostCommonSteps(args, steps, selection);
   if (status != 0) return status;
   Host* host = SelectedHost(selection);
   CmdSettingsObj* profile = nullptr;
@@ -350,5 +350,5 @@ int HostCmdsProcessor::CmdRemoveTarget(MultipleCmdsProcessor*, CmdArgs& args) {
 int HostCmdsProcessor::CmdRemovePersistentTarget(MultipleCmdsProcessor*, CmdArgs& args) {
   return InitiatorCommand(args, {1, -1, -1, kHostContext, true, true}, &HostMgmt::RemovePersistentTarget);
 }
-int HostCmdsProcessor::CmdLogin(MultipleCmdsProcessor*, CmdArgs& args) { return SessionCommand(args, &HostMgmt::Login); }
-int HostCmdsProcessor::CmdLogout(MultipleCmdsProcessor*, CmdArgs& args) { return SessionCommand(args, &HostMgmt::Logout); }
+int HostCmdsProcessor::CmdLogin(MultipleCmdsProcessor*, CmdArgs& args) { return HostSessionCommand(args, &HostMgmt::Login); }
+int HostCmdsProcessor::CmdLogout(MultipleCmdsProcessor*, CmdArgs& args) { return HostSessionCommand(args, &HostMgmt::Logout); }

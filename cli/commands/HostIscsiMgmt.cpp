@@ -22,13 +22,13 @@ namespace {
 
 constexpr int kInvalidAddress = 35;
 constexpr int kNoSuchMac = 1030;
-constexpr int kReadFailed = 1056;
-constexpr int kSetFailed = 1057;
-constexpr int kNoSelection = 1041;
-constexpr uint32_t kDefaultPort = 3260;
-constexpr const char kInvalid[] = "Invalid parameter.\n";
+constexpr int kHostIscsiMgmtReadFailed = 1056;
+constexpr int kHostIscsiMgmtSetFailed = 1057;
+constexpr int kHostIscsiMgmtNoSelection = 1041;
+constexpr uint32_t kHostIscsiMgmtDefaultPort = 3260;
+constexpr const char kHostIscsiMgmtInvalid[] = "Invalid parameter.\n";
 
-bool Is(const TslyStringT<char>& word, const char* text) { return word.CompareNoCase(text) == 0; }
+bool HostIscsiMgmtIs(const TslyStringT<char>& word, const char* text) { return word.CompareNoCase(text) == 0; }
 
 bool IsIpAddress(const TslyStringT<char>& text) {
   const char* t = text.GetString() == nullptr ? "" : text.GetString();
@@ -38,7 +38,7 @@ bool IsIpAddress(const TslyStringT<char>& text) {
 // The words of a discovery-portal command, checked.
 struct PortalCommand {
   Options options;
-  uint16_t port = kDefaultPort;
+  uint16_t port = kHostIscsiMgmtDefaultPort;
   uint8_t auth = 0;
   TslyStringT<char> hba;  // the instance name of the HBA of the MAC
 };
@@ -110,8 +110,8 @@ uint32_t FindPortalHba(Host* host, const TslyStringT<char>& name, TslyStringT<ch
 // An iSNS command: "-i" and an address.
 int IsnsCommand(const CmdArgs& args, uint32_t (Host::*call)(const TslyString&), Host* host, const char* failed,
                 const char* done) {
-  if (args.size() < 2 || !Is(args[0], "-i")) {
-    LogPrintf(kColourError, "%s", kInvalid);
+  if (args.size() < 2 || !HostIscsiMgmtIs(args[0], "-i")) {
+    LogPrintf(kColourError, "%s", kHostIscsiMgmtInvalid);
     return kCliInvalidParameters;
   }
   if (!IsIpAddress(args[1])) {
@@ -137,11 +137,11 @@ Host* HostMgmt::SelectedHost() const {
 
 int HostMgmt::Login(const CmdArgs& args) {
   Host* host = SelectedHost();
-  if (host == nullptr) return kNoSelection;
+  if (host == nullptr) return kHostIscsiMgmtNoSelection;
   Options options;
   ParseOptions(args, Walk::kSkipValue, options);
   if (options.mac.IsEmpty() || options.target.IsEmpty() || options.address.IsEmpty()) {
-    LogPrintf(kColourError, "%s", kInvalid);
+    LogPrintf(kColourError, "%s", kHostIscsiMgmtInvalid);
     return kCliInvalidParameters;
   }
   iSCSI* hba = HbaOfMac(host, options.mac);
@@ -157,11 +157,11 @@ int HostMgmt::Login(const CmdArgs& args) {
 
 int HostMgmt::Logout(const CmdArgs& args) {
   Host* host = SelectedHost();
-  if (host == nullptr) return kNoSelection;
+  if (host == nullptr) return kHostIscsiMgmtNoSelection;
   TslyStringT<char> id;
-  if (args.size() >= 2 && Is(args[0], "-s")) id = args[1];
+  if (args.size() >= 2 && HostIscsiMgmtIs(args[0], "-s")) id = args[1];
   if (id.IsEmpty()) {
-    LogPrintf(kColourError, "%s", kInvalid);
+    LogPrintf(kColourError, "%s", kHostIscsiMgmtInvalid);
     return kCliInvalidParameters;
   }
   iSCSI* owner = nullptr;
@@ -176,8 +176,8 @@ int HostMgmt::Logout(const CmdArgs& args) {
 
 int HostMgmt::RemovePersistentTarget(const CmdArgs& args) {
   Host* host = SelectedHost();
-  if (args.size() < 2 || !Is(args[0], "-t")) {
-    LogPrintf(kColourError, "%s", kInvalid);
+  if (args.size() < 2 || !HostIscsiMgmtIs(args[0], "-t")) {
+    LogPrintf(kColourError, "%s", kHostIscsiMgmtInvalid);
     return kCliInvalidParameters;
   }
   DataObject* found = nullptr;
@@ -194,8 +194,8 @@ int HostMgmt::RemovePersistentTarget(const CmdArgs& args) {
 
 int HostMgmt::RemoveTarget(const CmdArgs& args) {
   Host* host = SelectedHost();
-  if (args.size() < 2 || !Is(args[0], "-t") || args[1].IsEmpty()) {
-    LogPrintf(kColourError, "%s", kInvalid);
+  if (args.size() < 2 || !HostIscsiMgmtIs(args[0], "-t") || args[1].IsEmpty()) {
+    LogPrintf(kColourError, "%s", kHostIscsiMgmtInvalid);
     return kCliInvalidParameters;
   }
   if (host == nullptr || host->RemoveIscsiStaticTarget(args[1]) != kModelOk) {
@@ -214,19 +214,19 @@ int HostMgmt::AddTarget(const CmdArgs& args) {
   TslyStringT<char> name, iface;
   bool persistent = false;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (Is(args[i], "-t") && i + 1 < args.size()) name = args[i + 1];
-    if (Is(args[i], "-f") && i + 1 < args.size()) iface = args[i + 1];
-    if (Is(args[i], "-b")) persistent = true;
+    if (HostIscsiMgmtIs(args[i], "-t") && i + 1 < args.size()) name = args[i + 1];
+    if (HostIscsiMgmtIs(args[i], "-f") && i + 1 < args.size()) iface = args[i + 1];
+    if (HostIscsiMgmtIs(args[i], "-b")) persistent = true;
   }
   if (name.IsEmpty()) {
-    LogPrintf(kColourError, "%s", kInvalid);
+    LogPrintf(kColourError, "%s", kHostIscsiMgmtInvalid);
     return kCliInvalidParameters;
   }
   // Portal groups "-i address -n port"; an address of neither family is
   // dropped.
   std::vector<IpAddrRecord> portals;
   for (size_t k = 0; k + 4 <= args.size();) {
-    if (!Is(args[k], "-i") || !Is(args[k + 2], "-n")) {
+    if (!HostIscsiMgmtIs(args[k], "-i") || !HostIscsiMgmtIs(args[k + 2], "-n")) {
       ++k;
       continue;
     }
@@ -354,7 +354,7 @@ int HostMgmt::DisplayIscsiInitiatorName(const CmdArgs&) {
   TslyString name;
   if (host->GetIscsiInitiatorName(name) != kModelOk) {
     LogPrintf(kColourError, "Failed to get iSCSI Initiator Name.\r\n");
-    return kReadFailed;
+    return kHostIscsiMgmtReadFailed;
   }
   LogPrintf(kColourPlain, "%-025s : %-10s\r\n\r\n", "iSCSI Initiator Name", name.GetString());
   return 0;
@@ -362,17 +362,17 @@ int HostMgmt::DisplayIscsiInitiatorName(const CmdArgs&) {
 
 int HostMgmt::SetIscsiInitiatorName(const CmdArgs& args) {
   Host* host = SelectedHost();
-  if (args.empty() || !Is(args[0], "iSCSIInitiator")) {
+  if (args.empty() || !HostIscsiMgmtIs(args[0], "iSCSIInitiator")) {
     LogPrintf(kColourError, "Invalid Parameter.\r\n");
     return kCliInvalidParameters;
   }
   if (args.size() < 2 || args[1].IsEmpty()) {
-    LogPrintf(kColourError, "%s", kInvalid);
+    LogPrintf(kColourError, "%s", kHostIscsiMgmtInvalid);
     return 0;
   }
   if (host == nullptr || host->SetIscsiInitiatorName(args[1]) != kModelOk) {
     LogPrintf(kColourError, "\r\n%-025s\r\n", "Set iSCSI Initiator Name failed");
-    return kSetFailed;
+    return kHostIscsiMgmtSetFailed;
   }
   return 0;
 }
@@ -383,7 +383,7 @@ int HostMgmt::SetChapSecret(const TslyStringT<char>& secret) {
   if (host == nullptr ||
       host->SetIscsiCHAPSharedSecret(static_cast<uint32_t>(secret.GetLength()), secret) != kModelOk) {
     LogPrintf(kColourError, "\r\n%-025s\r\n", "Set iSCSI CHAP shared Secret failed");
-    return kSetFailed;
+    return kHostIscsiMgmtSetFailed;
   }
   return 0;
 }

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int kReadFailed = 1056;
-constexpr int kSetFailed = 1057;
+constexpr int kHostSystemToeReadFailed = 1056;
+constexpr int kHostSystemToeSetFailed = 1057;
 // The state the read starts from; a read that leaves it names no state.
 constexpr int kNoState = 4;
 // The host's OS language does not let the state be configured.
@@ -34,7 +34,7 @@ int ReadConfigurableState(Host* host, int& state, int notConfigurable) {
   state = kNoState;
   if (host->GetChimneyOffloadState(state) != kModelOk) {
     LogPrintf(kColourError, kReadFailedText);
-    return kReadFailed;
+    return kHostSystemToeReadFailed;
   }
   if (state == kNotConfigurable) {
     LogPrintf(kColourError, kNotConfigurableText);
@@ -54,7 +54,7 @@ int HostMgmt::DisplaySystemToe(const CmdArgs&) {
     return kCliInvalidContext;
   }
   int state = kNoState;
-  if (const int status = ReadConfigurableState(host, state, kReadFailed)) return status;
+  if (const int status = ReadConfigurableState(host, state, kHostSystemToeReadFailed)) return status;
   LogPrintf(kColourPlain, "%-25s : %-10s\r\n\r\n", "Chimney Offload State", StateText(state));
   return 0;
 }
@@ -66,7 +66,7 @@ int HostMgmt::SetSystemToe(const CmdArgs& args) {
     return kCliInvalidParameters;
   }
   int state = kNoState;
-  if (const int status = ReadConfigurableState(host, state, kSetFailed)) return status;
+  if (const int status = ReadConfigurableState(host, state, kHostSystemToeSetFailed)) return status;
   OSVersionInfo system = {};
   const bool automaticAllowed = host->GetSystemInfo(system) == kModelOk && gUtil.IsWin10OrLater(system);
   const TslyStringT<char> word = args.size() > 1 ? args[1] : TslyStringT<char>();
@@ -84,7 +84,7 @@ int HostMgmt::SetSystemToe(const CmdArgs& args) {
   }
   if (host->SetChimneyOffloadState(state) != kModelOk) {
     LogPrintf(kColourPlain, "\r\n%-25s\r\n", "Set System TOE Chimney failed");
-    return kSetFailed;
+    return kHostSystemToeSetFailed;
   }
   return 0;
 }

@@ -18,15 +18,15 @@
 
 namespace {
 
-constexpr const char kContext[] = "Not a valid context for executing iSCSI related commands!\r\n";
-constexpr const char kHelpHeader[] =
+constexpr const char kIscsiContext[] = "Not a valid context for executing iSCSI related commands!\r\n";
+constexpr const char kIscsiHelpHeader[] =
     "\r\nFollowing is the list of available commands in the iSCSI command mode.\r\n"
     "For detailed information of each command, please type 'command ?'\r\n";
 // The host's system feature of the iSCSI commands, and of their configuration.
 constexpr uint32_t kOsFeatureIscsi = 26;
 constexpr uint32_t kOsFeatureIscsiMgmt = 28;
 
-bool Is(const TslyStringT<char>& word, const char* text) { return word.CompareNoCase(text) == 0; }
+bool IscsiIs(const TslyStringT<char>& word, const char* text) { return word.CompareNoCase(text) == 0; }
 
 // The host's system information of the object; false when it cannot be read.
 bool SystemInfoOf(DataObject* object, OSVersionInfo& info) {
@@ -74,7 +74,7 @@ IscsiCmdsProcessor::IscsiCmdsProcessor(MultipleCmdsProcessor* parent, TslyString
 IscsiCmdsProcessor::~IscsiCmdsProcessor() = default;
 
 int IscsiCmdsProcessor::PreExecute(CmdArgs&) {
-  return cmds::PreExecuteCheck({kCliTargetDevcon, kCliTargetTeamview, kCliTargetIscsi}, kContext,
+  return cmds::PreExecuteCheck({kCliTargetDevcon, kCliTargetTeamview, kCliTargetIscsi}, kIscsiContext,
                                "Failed to select the iSCSI device!\r\n", kCliDeviceNotFound, -1);
 }
 
@@ -126,7 +126,7 @@ int IscsiCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned 
   if (id > 10) return kCliStatusUnknownCommand;
   if (id == 0) {
     CmdArgs none;
-    return cmds::ListCommandsOf(parent, none, kHelpHeader);
+    return cmds::ListCommandsOf(parent, none, kIscsiHelpHeader);
   }
   LogPrintf(kColourHighlight, "%s", IscsiUsageText(id));
   OSVersionInfo info;
@@ -144,15 +144,15 @@ int IscsiCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
     const int refused = RefusedByHost(host, kOsFeatureIscsiMgmt);
     if (refused != 0) return refused;
   }
-  if (Is(args[0], "Advanced") || Is(args[0], "iSCSIBoot") || Is(args[0], "Power")) {
+  if (IscsiIs(args[0], "Advanced") || IscsiIs(args[0], "iSCSIBoot") || IscsiIs(args[0], "Power")) {
     LogPrintf(kColourError, "Command is valid for NDIS NIC only\n");
     return kCliInvalidContext;
   }
-  if (Is(args[0], "Resource")) {
+  if (IscsiIs(args[0], "Resource")) {
     LogPrintf(kColourError, "Command is valid for VBD NIC only\n");
     return kCliInvalidContext;
   }
-  if (!Is(args[0], "iSCSIMgmt")) return kCliStatusImproperUsage;
+  if (!IscsiIs(args[0], "iSCSIMgmt")) return kCliStatusImproperUsage;
   return IscsiMgmtCfg(args);
 }
 

@@ -5,14 +5,14 @@
 
 namespace {
 
-const char kInfoUsage[] =
+const char kIscsiUsageInfoUsage[] =
     "Usage: info {all | [ vitalsigns | driver | params ]}\r\n"
     "    - 'vitalsigns': display vitalsigns for the selected adapter.\r\n"
     "    - 'driver'    : display driver information for the selected adapter.\r\n"
     "    - 'params'    : display driver parameters for the selected adapter.\r\n"
     "    - 'all'       : display all the information for the selected adapter.\r\n";
 
-const char kCfgUsage[] =
+const char kIscsiUsageCfgUsage[] =
     "Usage: cfg {iSCSIMgmt [[key]|[key=value]]\r\n"
     "    get/set configuration parameters of the selected iSCSI device.\r\n"
     "    All command/key/value are case insensitive.\r\n"
@@ -85,7 +85,7 @@ const char kCfgIfaceUsage[] =
     "3) cfg iSCSIMgmt -e dhcpv6 -v 10 -n 55 \r\n"
     "4) cfg iSCSIMgmt -e -mtu 3000 \r\n";
 
-const char kStatsUsage[] =
+const char kIscsiUsageStatsUsage[] =
     "Usage: stats [all | login | instance | custom]\r\n"
     "    - 'login'    : display login statistics of the selected iSCSI adapter.\r\n"
     "    - 'instance' : display instance statistics of the selected iSCSI adapter.\r\n"
@@ -105,7 +105,7 @@ const char kSessionStatsUsage[] =
     "    Displays statistics information of all sessions or a specified session.\r\n"
     "    If 'sessionid' was specified, the statistics for that session will be displayed\r\n";
 
-const char kResetStatsUsage[] =
+const char kIscsiUsageResetStatsUsage[] =
     "Usage: resetstats\r\n"
     "       resets the statistics.\r\n";
 
@@ -127,16 +127,16 @@ const char kLoginUsage[] =
 const char kLogoutUsage[] =
     "Usage: logout {-s <SessionId>}\r\n"
     "     - logout operation will be performed on the specified session.\r\n";
-const char* const kTexts[] = {kInfoUsage,       kCfgUsage,          kStatsUsage,
-                              kSessionsUsage,   kSessionStatsUsage, kResetStatsUsage,
+const char* const kIscsiUsageTexts[] = {kIscsiUsageInfoUsage,       kIscsiUsageCfgUsage,          kIscsiUsageStatsUsage,
+                              kSessionsUsage,   kSessionStatsUsage, kIscsiUsageResetStatsUsage,
                               kResetSessionStatsUsage, kPingTestUsage, kLoginUsage,
                               kLogoutUsage};
 
 }  // namespace
 
 const char* IscsiUsageText(unsigned int id) {
-  if (id < 1 || id > sizeof(kTexts) / sizeof(kTexts[0])) return nullptr;
-  return kTexts[id - 1];
+  if (id < 1 || id > sizeof(kIscsiUsageTexts) / sizeof(kIscsiUsageTexts[0])) return nullptr;
+  return kIscsiUsageTexts[id - 1];
 }
 
 const char* IscsiCfgIfaceUsageText() { return kCfgIfaceUsage; }

@@ -13,30 +13,30 @@
 namespace {
 
 constexpr int kStatusBadOption = 23;
-constexpr int kStatusBadValue = 24;
-constexpr int kStatusBadAddress = 35;
-constexpr int kStatusDuplicate = 36;
-constexpr int kStatusBadMask = 40;
+constexpr int kIscsiIfaceEditStatusBadValue = 24;
+constexpr int kIscsiIfaceEditStatusBadAddress = 35;
+constexpr int kIscsiIfaceEditStatusDuplicate = 36;
+constexpr int kIscsiIfaceEditStatusBadMask = 40;
 constexpr int kStatusBadName = 49;
 constexpr int kStatusNameExists = 50;
 constexpr int kStatusIncompatible = 51;
 constexpr int kStatusMissing = 52;
-constexpr int kStatusNoObject = 1041;
+constexpr int kIscsiIfaceEditStatusNoObject = 1041;
 
-bool Same(const TslyStringT<char>& a, const char* b) { return a.CompareNoCase(b) == 0; }
+bool IscsiIfaceEditSame(const TslyStringT<char>& a, const char* b) { return a.CompareNoCase(b) == 0; }
 
 }  // namespace
 
 int IscsiMgmt::editIFaceFile(const std::vector<TslyStringT<char>>& args, TslyStringT<char>& badOption,
                              TslyStringT<char>& badValue) {
-  if (Device() == nullptr || HostOfDevice() == nullptr || args.size() < 3) return kStatusNoObject;
+  if (Device() == nullptr || HostOfDevice() == nullptr || args.size() < 3) return kIscsiIfaceEditStatusNoObject;
   TslyDebugPelorCli::Print(kCliLogDebug, "editIFaceFile: args[1] = %s, args[2] = %s\n", args[1].GetString(),
                            args[2].GetString());
   IscsiGeneralSettings w = config;
   const std::string name = args[2].GetString();
   if (name.empty()) return kStatusBadName;
-  const bool add = Same(args[1], "-a");
-  const bool edit = Same(args[1], "-e");
+  const bool add = IscsiIfaceEditSame(args[1], "-a");
+  const bool edit = IscsiIfaceEditSame(args[1], "-e");
   const auto found = w.ifaceFiles.find(name);
   if (!add && found == w.ifaceFiles.end()) return kStatusBadName;
   if (add && found != w.ifaceFiles.end()) return kStatusNameExists;
@@ -51,44 +51,44 @@ int IscsiMgmt::editIFaceFile(const std::vector<TslyStringT<char>>& args, TslyStr
     const TslyStringT<char>& word = args[i];
     const bool valued = i + 1 < args.size();
     const TslyStringT<char> value = valued ? args[i + 1] : TslyStringT<char>();
-    if (Same(word, "-dhcp4")) {
+    if (IscsiIfaceEditSame(word, "-dhcp4")) {
       dhcp4 = true;
       file.ipCategory = 1;
       file.isIPv4 = true;
-    } else if (Same(word, "-dhcp6")) {
+    } else if (IscsiIfaceEditSame(word, "-dhcp6")) {
       dhcp6 = true;
       file.ipCategory = 1;
       file.isIPv4 = false;
-    } else if (valued && Same(word, "-ipv4")) {
+    } else if (valued && IscsiIfaceEditSame(word, "-ipv4")) {
       ipv4 = true;
       ipv4Text = value;
       file.ipCategory = 2;
       file.isIPv4 = true;
-    } else if (valued && Same(word, "-ipv6")) {
+    } else if (valued && IscsiIfaceEditSame(word, "-ipv6")) {
       ipv6 = true;
       ipv6Text = value;
       file.ipCategory = 2;
       file.isIPv4 = false;
-    } else if (valued && Same(word, "-p")) {
+    } else if (valued && IscsiIfaceEditSame(word, "-p")) {
       prefix = true;
       prefixText = value;
-    } else if (valued && Same(word, "-m")) {
+    } else if (valued && IscsiIfaceEditSame(word, "-m")) {
       mask = true;
       maskText = value;
-    } else if (valued && Same(word, "-i")) {
+    } else if (valued && IscsiIfaceEditSame(word, "-i")) {
       file.initiatorName = value.GetString();
-    } else if (valued && Same(word, "-v")) {
+    } else if (valued && IscsiIfaceEditSame(word, "-v")) {
       badValue = value;
       const int vlan = atoi(value.GetString());
-      if (vlan < 0 || vlan > 4094) return kStatusBadValue;
+      if (vlan < 0 || vlan > 4094) return kIscsiIfaceEditStatusBadValue;
       file.vlanId = vlan;
-    } else if (valued && Same(word, "-n")) {
+    } else if (valued && IscsiIfaceEditSame(word, "-n")) {
       badValue = value;
       file.ifaceNumber = atoi(value.GetString());
-    } else if (valued && Same(word, "-mtu")) {
+    } else if (valued && IscsiIfaceEditSame(word, "-mtu")) {
       badValue = value;
       const long mtu = atol(value.GetString());
-      if (!gUtil.IsAllDigits(value.GetString()) || mtu < 1500 || mtu > 9600) return kStatusBadValue;
+      if (!gUtil.IsAllDigits(value.GetString()) || mtu < 1500 || mtu > 9600) return kIscsiIfaceEditStatusBadValue;
       file.mtu = static_cast<int32_t>(mtu);
     } else if (word.GetLength() > 0 && word.GetString()[0] == '-') {
       badOption = word;
@@ -118,8 +118,8 @@ int IscsiMgmt::editIFaceFile(const std::vector<TslyStringT<char>>& args, TslyStr
   if (ipv4) {
     uint32_t number = 0;
     badValue = ipv4Text;
-    if (!gUtil.IsValidIPv4Address(ipv4Text.GetString(), &number)) return kStatusBadAddress;
-    if (IPv4InUse(number)) return kStatusDuplicate;
+    if (!gUtil.IsValidIPv4Address(ipv4Text.GetString(), &number)) return kIscsiIfaceEditStatusBadAddress;
+    if (IPv4InUse(number)) return kIscsiIfaceEditStatusDuplicate;
     file.ipv4Address = ipv4Text.GetString();
   } else if (ipv6) {
     memset(file.ipv6Address, 0, sizeof file.ipv6Address);
@@ -127,18 +127,18 @@ int IscsiMgmt::editIFaceFile(const std::vector<TslyStringT<char>>& args, TslyStr
     badValue = ipv6Text;
     uint8_t address[16] = {};
     if (!gUtil.IsValidIPv6Address(ipv6Text.GetString(), address) || gUtil.IsIPv6MulticastText(ipv6Text.GetString()))
-      return kStatusBadAddress;
-    if (IPv6InUse(address)) return kStatusDuplicate;
+      return kIscsiIfaceEditStatusBadAddress;
+    if (IPv6InUse(address)) return kIscsiIfaceEditStatusDuplicate;
     memcpy(file.ipv6Address, address, sizeof address);
   }
   if (mask) {
     badValue = maskText;
-    if (!IsSubnetMask(maskText.GetString())) return kStatusBadMask;
+    if (!IsSubnetMask(maskText.GetString())) return kIscsiIfaceEditStatusBadMask;
     file.ipv4SubnetMask = maskText.GetString();
   } else if (prefix) {
     badValue = prefixText;
     const int length = atoi(prefixText.GetString());
-    if (length < 0 || length > 127) return kStatusBadValue;
+    if (length < 0 || length > 127) return kIscsiIfaceEditStatusBadValue;
     file.ipv6PrefixLength = length;
   }
   file.changeState = add ? 2 : 1;

@@ -17,8 +17,8 @@ namespace iscsi_login {
 
 namespace {
 
-constexpr uint32_t kDefaultPort = 3260;
-constexpr int kNoSelection = 1041;
+constexpr uint32_t kIscsiLoginDefaultPort = 3260;
+constexpr int kIscsiLoginNoSelection = 1041;
 constexpr uint32_t kDistributionNoDataDigest = 2;
 
 // The options that take a value, and where the value goes.
@@ -82,7 +82,7 @@ IpAddrRecord PortalRecord(const Options& options) {
   } else if (gUtil.IsValidIPv6Address(text, record.address)) {
     record.family = kModelFamilyIPv6;
   }
-  record.port = options.port.IsEmpty() ? kDefaultPort : static_cast<uint32_t>(atoi(options.port.GetString()));
+  record.port = options.port.IsEmpty() ? kIscsiLoginDefaultPort : static_cast<uint32_t>(atoi(options.port.GetString()));
   return record;
 }
 
@@ -177,7 +177,7 @@ void RefreshTarget(DataObject* hba, Host* host, const TslyStringT<char>& target)
 
 int DeviceLogin(TargetItem* selection, const CmdArgs& args) {
   iSCSI* hba = selection == nullptr ? nullptr : dynamic_cast<iSCSI*>(selection->GetDataObject());
-  if (hba == nullptr) return kNoSelection;
+  if (hba == nullptr) return kIscsiLoginNoSelection;
   if (!ManagementSupported(hba)) return kCliNotApplicable;
   // The host's kind decides what "-d" and "-o" may ask for; a system that
   // cannot be read is neither kind.
@@ -204,7 +204,7 @@ int DeviceLogin(TargetItem* selection, const CmdArgs& args) {
 
 int DeviceLogout(TargetItem* selection, const CmdArgs& args) {
   iSCSI* hba = selection == nullptr ? nullptr : dynamic_cast<iSCSI*>(selection->GetDataObject());
-  if (hba == nullptr) return kNoSelection;
+  if (hba == nullptr) return kIscsiLoginNoSelection;
   if (!ManagementSupported(hba)) return kCliNotApplicable;
   TslyStringT<char> id;
   if (args.size() >= 2 && args[0].CompareNoCase("-s") == 0) id = args[1];

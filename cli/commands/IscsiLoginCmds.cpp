@@ -27,7 +27,7 @@ int DeviceContext(Host*& host) {
   return 0;
 }
 
-int SessionCommand(CmdArgs& args, int (*operation)(TargetItem*, const CmdArgs&)) {
+int LoginCmdsSessionCommand(CmdArgs& args, int (*operation)(TargetItem*, const CmdArgs&)) {
   TslyDebugPelorCli::Print(kCliLogDebug, "args.size = %d\n", static_cast<int>(args.size()));
   Host* host = nullptr;
   const int context = DeviceContext(host);
@@ -62,9 +62,9 @@ int SessionCommand(CmdArgs& args, int (*operation)(TargetItem*, const CmdArgs&))
 }  // namespace
 
 int IscsiCmdsProcessor::CmdLogin(MultipleCmdsProcessor*, CmdArgs& args) {
-  return SessionCommand(args, &iscsi_login::DeviceLogin);
+  return LoginCmdsSessionCommand(args, &iscsi_login::DeviceLogin);
 }
 
 int IscsiCmdsProcessor::CmdLogout(MultipleCmdsProcessor*, CmdArgs& args) {
-  return SessionCommand(args, &iscsi_login::DeviceLogout);
+  return LoginCmdsSessionCommand(args, &iscsi_login::DeviceLogout);
 }

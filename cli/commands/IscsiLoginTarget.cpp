@@ -16,10 +16,10 @@ using namespace iscsi_login;
 
 namespace {
 
-constexpr int kNoSelection = 1041;
+constexpr int kLoginTargetNoSelection = 1041;
 constexpr int kHostNotFound = 45;
-constexpr const char kInvalid[] = "Invalid parameter.\n";
-constexpr const char kNoPrivilege[] = "The user does not have sufficient privilege for this operation.\n";
+constexpr const char kLoginTargetInvalid[] = "Invalid parameter.\n";
+constexpr const char kLoginTargetNoPrivilege[] = "The user does not have sufficient privilege for this operation.\n";
 
 // The first connected host of the name; null for none.
 Host* HostNamed(const TslyStringT<char>& name) {
@@ -32,7 +32,7 @@ Host* HostNamed(const TslyStringT<char>& name) {
 
 bool Privileged(Host* host) {
   if (host->HasAdminPrivilege()) return true;
-  LogPrintf(kColourError, "%s", kNoPrivilege);
+  LogPrintf(kColourError, "%s", kLoginTargetNoPrivilege);
   return false;
 }
 
@@ -79,12 +79,12 @@ void IscsiTargetMgmt::Reselect() {
 }
 
 int IscsiTargetMgmt::Login(const CmdArgs& args) {
-  if (target == nullptr || target->GetDataObject() == nullptr) return kNoSelection;
+  if (target == nullptr || target->GetDataObject() == nullptr) return kLoginTargetNoSelection;
   Options options;
   options.host = target->GetName();
   ParseOptions(args, Walk::kSkipValue, options);
   if (options.host.IsEmpty() || options.mac.IsEmpty()) {
-    LogPrintf(kColourError, "%s", kInvalid);
+    LogPrintf(kColourError, "%s", kLoginTargetInvalid);
     return kCliInvalidParameters;
   }
   Host* host = HostNamed(options.host);
@@ -127,7 +127,7 @@ int IscsiTargetMgmt::Login(const CmdArgs& args) {
 }
 
 int IscsiTargetMgmt::Logout(const CmdArgs& args) {
-  if (target == nullptr || target->GetDataObject() == nullptr) return kNoSelection;
+  if (target == nullptr || target->GetDataObject() == nullptr) return kLoginTargetNoSelection;
   TslyStringT<char> hostName = target->GetName();
   TslyStringT<char> id;
   // The words but the last: an option there has a word after it.
@@ -136,7 +136,7 @@ int IscsiTargetMgmt::Logout(const CmdArgs& args) {
     if (args[i].CompareNoCase("-s") == 0) id = args[i + 1];
   }
   if (hostName.IsEmpty() || id.IsEmpty()) {
-    LogPrintf(kColourError, "%s", kInvalid);
+    LogPrintf(kColourError, "%s", kLoginTargetInvalid);
     return kCliInvalidParameters;
   }
   Host* host = nullptr;
@@ -157,7 +157,7 @@ int IscsiTargetMgmt::RemovePersistentTarget(const CmdArgs& args) {
   TslyStringT<char> hostName;
   if (args.size() >= 2 && args[0].CompareNoCase("-h") == 0) hostName = args[1];
   if (hostName.IsEmpty()) {
-    LogPrintf(kColourError, "%s", kInvalid);
+    LogPrintf(kColourError, "%s", kLoginTargetInvalid);
     return kCliInvalidParameters;
   }
   Host* host = nullptr;

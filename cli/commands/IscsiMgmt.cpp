@@ -19,16 +19,16 @@
 
 namespace {
 
-constexpr int kReadFailed = 6;
+constexpr int kIscsiMgmtReadFailed = 6;
 constexpr int kStatusSaveFailed = 10;
 constexpr int kStatusReadOnly = 20;
 constexpr int kStatusBadParam = 23;
-constexpr int kStatusBadValue = 24;
+constexpr int kIscsiMgmtStatusBadValue = 24;
 constexpr int kStatusNoIpv6 = 29;
-constexpr int kStatusBadAddress = 35;
-constexpr int kStatusDuplicate = 36;
-constexpr int kStatusBadMask = 40;
-constexpr int kStatusNoObject = 1041;
+constexpr int kIscsiMgmtStatusBadAddress = 35;
+constexpr int kIscsiMgmtStatusDuplicate = 36;
+constexpr int kIscsiMgmtStatusBadMask = 40;
+constexpr int kIscsiMgmtStatusNoObject = 1041;
 constexpr int kStatusNeedsLogout = 1066;
 constexpr int kStatusNeedsRelogin = 1067;
 constexpr uint32_t kNoPrefix = 0xFFFFFFFFu;
@@ -42,7 +42,7 @@ std::string Fmt(const char* format, ...) {
   return text;
 }
 
-bool Same(const TslyStringT<char>& a, const char* b) { return a.CompareNoCase(b) == 0; }
+bool IscsiMgmtSame(const TslyStringT<char>& a, const char* b) { return a.CompareNoCase(b) == 0; }
 
 std::string V4(uint32_t number) { return gUtil.IPv4ToString(number).GetString(); }
 std::string V6(const uint8_t* address) { return gUtil.IPv6ToString(address).GetString(); }
@@ -57,7 +57,7 @@ bool Matches(const TslyStringT<char>& name, const NameRule& rule, size_t& index)
   const size_t n = strlen(rule.name);
   if (!rule.prefix) {
     index = 0;
-    return Same(name, rule.name);
+    return IscsiMgmtSame(name, rule.name);
   }
   if (static_cast<size_t>(name.GetLength()) < n || strncasecmp(name.GetString(), rule.name, n) != 0) return false;
   index = static_cast<size_t>(atoi(name.GetString() + n));
@@ -93,11 +93,11 @@ Host* IscsiMgmt::HostOfDevice() {
 
 int IscsiMgmt::LoadParams() {
   Host* host = HostOfDevice();
-  if (host == nullptr) return kReadFailed;
+  if (host == nullptr) return kIscsiMgmtReadFailed;
   privileged = host->HasAdminPrivilege();
   iSCSI* device = Device();
-  if (device->GetGeneralConfig(config) != 0) return kReadFailed;
-  if (host->GetSystemInfo(sysInfo) != 0) return kReadFailed;
+  if (device->GetGeneralConfig(config) != 0) return kIscsiMgmtReadFailed;
+  if (host->GetSystemInfo(sysInfo) != 0) return kIscsiMgmtReadFailed;
   supportedRelease = Windows() || gUtil.IsSupportedLinuxRelease(sysInfo);
   flaggedIPv4 = device->HasFlaggedIPv4Address();
   flaggedIPv6 = device->HasFlaggedIPv6Address();
@@ -335,7 +335,7 @@ int IscsiMgmt::DisplayParam(const TslyStringT<char>& name) {
                 {"IFIPV4ADDR", kIscsiIfIpv4Addr, 0}, {"IFIPV6DHCP", kIscsiIfIpv6Dhcp, 0},
                 {"IFIPV6ADDR", kIscsiIfIpv6Addr, 0}};
   for (const auto& n : kNames) {
-    if (!Same(name, n.name)) continue;
+    if (!IscsiMgmtSame(name, n.name)) continue;
     if ((n.family == 4 && flaggedIPv4) || (n.family == 6 && flaggedIPv6)) break;
     ShowParamDetail(n.id);
     return 0;
@@ -394,7 +394,7 @@ IFaceFileSettings* IscsiMgmt::IfaceAt(IscsiGeneralSettings& copy, const std::vec
 }
 
 int IscsiMgmt::setIscsiParamInfo(const TslyStringT<char>& name, const TslyStringT<char>& text) {
-  if (Device() == nullptr || HostOfDevice() == nullptr) return kStatusNoObject;
+  if (Device() == nullptr || HostOfDevice() == nullptr) return kIscsiMgmtStatusNoObject;
   TslyDebugPelorCli::Print(kCliLogDebug, "setIscsiParamInfo: param = %s, value = %s\n", name.GetString(),
                            text.GetString());
   IscsiGeneralSettings w = config;
@@ -431,7 +431,7 @@ int IscsiMgmt::setIscsiParamInfo(const TslyStringT<char>& name, const TslyString
       return kStatusBadParam;
     }
     if (readOnly(kIscsiVlanId)) return kStatusReadOnly;
-    if (!gUtil.IsAllDigits(value) || atol(value) > 4094) return kStatusBadValue;
+    if (!gUtil.IsAllDigits(value) || atol(value) > 4094) return kIscsiMgmtStatusBadValue;
     const uint32_t vlan = static_cast<uint32_t>(atoi(value));
     if (vlan == config.vlanId) return 0;
     w.vlanId = vlan;
@@ -440,28 +440,28 @@ int IscsiMgmt::setIscsiParamInfo(const TslyStringT<char>& name, const TslyString
   if (Matches(name, {"MTU", false}, k)) {
     if (readOnly(kIscsiMtu)) return kStatusReadOnly;
     const long mtu = atol(value);
-    if (!gUtil.IsAllDigits(value) || mtu < 1500 || mtu > 9600) return kStatusBadValue;
+    if (!gUtil.IsAllDigits(value) || mtu < 1500 || mtu > 9600) return kIscsiMgmtStatusBadValue;
     if (static_cast<uint32_t>(mtu) == config.mtu) return 0;
     w.mtu = static_cast<uint32_t>(mtu);
     return CommitConfig(w);
   }
   if (!flaggedIPv4 && Matches(name, {"IPV4DHCP", false}, k)) {
     if (readOnly(kIscsiIpv4Dhcp)) return kStatusReadOnly;
-    if (Same(text, "Enable")) {
+    if (IscsiMgmtSame(text, "Enable")) {
       w.ipv4Dhcp = 1;
       return CommitConfig(w);
     }
-    if (Same(text, "Disable"))
+    if (IscsiMgmtSame(text, "Disable"))
       LogPrintf(kColourPlain,
                 "Please use IPV4ADDR to set the static IPv4 address.\nIt will disable the IPV4DHCP automatically. \n");
-    return kStatusBadValue;
+    return kIscsiMgmtStatusBadValue;
   }
   // The longer names first: IPV4VLANID and the like share their first letters.
   for (const auto& r : kIfaceRules) {
     if (!Matches(name, r.rule, k)) continue;
     if (readOnly(r.entry)) return kStatusReadOnly;
     const std::vector<std::string>* lists[] = {&static4Ifaces, &static6Ifaces, &dhcp4Ifaces, &dhcp6Ifaces};
-    if (r.field == kVlan && (atoi(value) < 0 || atoi(value) > 4094)) return kStatusBadValue;
+    if (r.field == kVlan && (atoi(value) < 0 || atoi(value) > 4094)) return kIscsiMgmtStatusBadValue;
     IFaceFileSettings* file = IfaceAt(w, *lists[r.list], k);
     if (file == nullptr) return kStatusBadParam;
     if (r.field == kVlan) file->vlanId = atoi(value);
@@ -474,11 +474,11 @@ int IscsiMgmt::setIscsiParamInfo(const TslyStringT<char>& name, const TslyString
     uint32_t number = 0;
     if (!gUtil.IsValidIPv4Address(value, &number)) {
       LogPrintf(kColourError, "IPv4 - Invalid IP Address\n");
-      return kStatusBadAddress;
+      return kIscsiMgmtStatusBadAddress;
     }
     if (IPv4InUse(number)) {
       LogPrintf(kColourError, "IPv4 - Duplicate IP Address\n");
-      return kStatusDuplicate;
+      return kIscsiMgmtStatusDuplicate;
     }
     if (windows) {
       w.ipv4Addresses.assign(1, number);
@@ -493,8 +493,8 @@ int IscsiMgmt::setIscsiParamInfo(const TslyStringT<char>& name, const TslyString
   if (!flaggedIPv4 && Matches(name, {"IPV4MASK", false}, k)) {
     if (readOnly(kIscsiIpv4Mask)) return kStatusReadOnly;
     if (!IsSubnetMask(value)) {
-      LogPrintf(kColourError, "IPv4 Subnet Mask - %s\n", CliStatusText(kStatusBadMask));
-      return kStatusBadMask;
+      LogPrintf(kColourError, "IPv4 Subnet Mask - %s\n", CliStatusText(kIscsiMgmtStatusBadMask));
+      return kIscsiMgmtStatusBadMask;
     }
     uint32_t number = 0;
     gUtil.ParseIPv4Address(value, &number);
@@ -504,8 +504,8 @@ int IscsiMgmt::setIscsiParamInfo(const TslyStringT<char>& name, const TslyString
   if (!flaggedIPv4 && supportedRelease && Matches(name, {"IPV4MASK", true}, k)) {
     if (readOnly(kIscsiIpv4Addr)) return kStatusReadOnly;
     if (!IsSubnetMask(value)) {
-      LogPrintf(kColourError, "IPv4 Subnet Mask - %s\n", CliStatusText(kStatusBadMask));
-      return kStatusBadMask;
+      LogPrintf(kColourError, "IPv4 Subnet Mask - %s\n", CliStatusText(kIscsiMgmtStatusBadMask));
+      return kIscsiMgmtStatusBadMask;
     }
     if (k >= w.ipv4SubnetMasks.size()) {
       LogPrintf(kColourError, "Invalid parameter %s\n", name.GetString());
@@ -526,24 +526,24 @@ int IscsiMgmt::setIscsiParamInfo(const TslyStringT<char>& name, const TslyString
     if (readOnly(kIscsiIpv4Gateway)) return kStatusReadOnly;
     uint32_t number = 0;
     if (!gUtil.IsValidIPv4Address(value, &number)) {
-      LogPrintf(kColourError, "IPv4 Default Gateway - %s\n", CliStatusText(kStatusBadAddress));
-      return kStatusBadAddress;
+      LogPrintf(kColourError, "IPv4 Default Gateway - %s\n", CliStatusText(kIscsiMgmtStatusBadAddress));
+      return kIscsiMgmtStatusBadAddress;
     }
     w.ipv4DefaultGateways.assign(1, number);
     return CommitConfig(w);
   }
   if (!flaggedIPv6 && Matches(name, {"IPV6DHCP", false}, k)) {
     if (readOnly(kIscsiIpv6Dhcp)) return kStatusReadOnly;
-    if (!Same(text, "Enable") && !Same(text, "Disable")) return kStatusBadValue;
-    w.ipv6Dhcp = Same(text, "Enable") ? 1 : 0;
+    if (!IscsiMgmtSame(text, "Enable") && !IscsiMgmtSame(text, "Disable")) return kIscsiMgmtStatusBadValue;
+    w.ipv6Dhcp = IscsiMgmtSame(text, "Enable") ? 1 : 0;
     if (w.ipv6Dhcp == 1) w.routerAdvertisements = 1;
     return CommitConfig(w);
   }
   if (!flaggedIPv6 && Matches(name, {"IPV6PRA", false}, k)) {
     if (readOnly(kIscsiIpv6Pra)) return kStatusReadOnly;
     if (w.ipv6Dhcp == 1) return kStatusBadParam;
-    if (!Same(text, "Enable") && !Same(text, "Disable")) return kStatusBadValue;
-    w.routerAdvertisements = Same(text, "Enable") ? 1 : 0;
+    if (!IscsiMgmtSame(text, "Enable") && !IscsiMgmtSame(text, "Disable")) return kIscsiMgmtStatusBadValue;
+    w.routerAdvertisements = IscsiMgmtSame(text, "Enable") ? 1 : 0;
     return CommitConfig(w);
   }
   if (!flaggedIPv6 && Matches(name, {"IPV6ADDR", true}, k)) {
@@ -552,15 +552,15 @@ int IscsiMgmt::setIscsiParamInfo(const TslyStringT<char>& name, const TslyString
     IscsiIPv6Address address;
     if (!gUtil.IsValidIPv6Address(value, address.address)) {
       LogPrintf(kColourError, "Invalid IPv6 Address\n");
-      return kStatusBadAddress;
+      return kIscsiMgmtStatusBadAddress;
     }
     if (gUtil.IsIPv6MulticastText(value)) {
       LogPrintf(kColourError, "Multicast IPv6 Address is not supported\n");
-      return kStatusBadAddress;
+      return kIscsiMgmtStatusBadAddress;
     }
     if (IPv6InUse(address.address)) {
       LogPrintf(kColourError, "IPv6 - Duplicate IP Address\n");
-      return kStatusDuplicate;
+      return kIscsiMgmtStatusDuplicate;
     }
     if (windows) {
       if (k > ipv6Addresses.size()) k = ipv6Addresses.size();
@@ -582,7 +582,7 @@ int IscsiMgmt::setIscsiParamInfo(const TslyStringT<char>& name, const TslyString
       return kStatusNoIpv6;
     }
     const int length = atoi(value);
-    if (length < 0 || length > 127) return kStatusBadValue;
+    if (length < 0 || length > 127) return kIscsiMgmtStatusBadValue;
     if (windows) {
       if (k >= ipv6Addresses.size()) {
         LogPrintf(kColourError, "Invalid parameter %s\n", name.GetString());
@@ -604,7 +604,7 @@ int IscsiMgmt::setIscsiParamInfo(const TslyStringT<char>& name, const TslyString
     IscsiIPv6Address gateway;
     if (!gUtil.IsValidIPv6Address(value, gateway.address)) {
       LogPrintf(kColourError, "Invalid IPv6 Default Gateway Address\n");
-      return kStatusBadAddress;
+      return kIscsiMgmtStatusBadAddress;
     }
     if (k > ipv6Gateways.size()) k = ipv6Gateways.size();
     gateway.prefixLength = 64;

@@ -15,7 +15,7 @@
 
 namespace {
 
-bool Is(const TslyStringT<char>& word, const char* text) { return word.CompareNoCase(text) == 0; }
+bool IscsiMgmtCfgIs(const TslyStringT<char>& word, const char* text) { return word.CompareNoCase(text) == 0; }
 
 void RefreshHost(DataObject* device) {
   Host* host = nullptr;
@@ -105,7 +105,7 @@ int IscsiMgmtCfg(CmdArgs& args) {
       TslyDebugPelorCli::Print(kCliLogDebug, "uRet = %d", status);
     return status;
   }
-  if (!Is(args[1], "-a") && !Is(args[1], "-e") && !Is(args[1], "-d")) {
+  if (!IscsiMgmtCfgIs(args[1], "-a") && !IscsiMgmtCfgIs(args[1], "-e") && !IscsiMgmtCfgIs(args[1], "-d")) {
     LogPrintf(kColourError, "Invalid iSCSI parameter: %s\n", args[1].GetString());
     return kCliStatusImproperUsage;
   }

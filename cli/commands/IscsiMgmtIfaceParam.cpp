@@ -15,7 +15,7 @@
 
 namespace {
 
-std::string Text(const char* format, ...) {
+std::string IfaceParamText(const char* format, ...) {
   char text[1024];
   va_list args;
   va_start(args, format);
@@ -24,7 +24,7 @@ std::string Text(const char* format, ...) {
   return text;
 }
 
-enum Field { kAddress, kMask, kAddress6, kPrefix, kName, kVlan, kNumber };
+enum IfaceParamField { kAddress, kMask, kAddress6, kPrefix, kName, kVlan, kNumber };
 
 // The keys of the four iface lists (0 static IPv4, 1 static IPv6, 2 DHCP
 // IPv4, 3 DHCP IPv6) with the label the table gives them and the values a
@@ -32,7 +32,7 @@ enum Field { kAddress, kMask, kAddress6, kPrefix, kName, kVlan, kNumber };
 struct IfaceKey {
   const char* prefix;
   int list;
-  Field field;
+  IfaceParamField field;
   const char* label;
   const char* valid;
 };
@@ -87,12 +87,12 @@ int IscsiMgmt::DisplayIfaceParam(const TslyStringT<char>& name) {
       case kAddress: current = s.ipv4Address; break;
       case kMask: current = s.ipv4SubnetMask; break;
       case kAddress6: current = gUtil.IPv6ToString(s.ipv6Address).GetString(); break;
-      case kPrefix: current = Text("%d", s.ipv6PrefixLength); break;
+      case kPrefix: current = IfaceParamText("%d", s.ipv6PrefixLength); break;
       case kName: current = s.initiatorName; break;
-      case kVlan: current = Text("%d", s.vlanId); break;
-      case kNumber: current = Text("%d", s.ifaceNumber); break;
+      case kVlan: current = IfaceParamText("%d", s.vlanId); break;
+      case kNumber: current = IfaceParamText("%d", s.ifaceNumber); break;
     }
-    LogPrintf(kColourPlain, "\n%s\n", Text("%s (%s%ld)", key.label, key.prefix, k).c_str());
+    LogPrintf(kColourPlain, "\n%s\n", IfaceParamText("%s (%s%ld)", key.label, key.prefix, k).c_str());
     LogPrintf(kColourPlain, "--------------------------------------------------\n");
     LogPrintf(kColourPlain, "Current setting:\t\t%s\n", current.c_str());
     LogPrintf(kColourPlain, "%s\n", key.valid);

@@ -77,7 +77,7 @@ int ListHelp(MultipleCmdsProcessor* parent, unsigned int id, const char* const* 
 
 namespace {
 
-const char* const kUsage[] = {
+const char* const kIscsiPortalUsage[] = {
     "Usage: info\r\n",
     "Usage: sessionstats [<sessionid>]\r\n    - display statistics information of all sessions or\r\n"
     "    for a specified session by 'sessionid'\r\n",
@@ -116,7 +116,7 @@ std::vector<CmdProcessor*>& iScsiPortalCmdsProcessor::GetCmdList() {
 }
 
 int iScsiPortalCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
-  return iscsi_child::ListHelp(parent, id, kUsage, sizeof kUsage / sizeof kUsage[0]);
+  return iscsi_child::ListHelp(parent, id, kIscsiPortalUsage, sizeof kIscsiPortalUsage / sizeof kIscsiPortalUsage[0]);
 }
 
 int iScsiPortalCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {

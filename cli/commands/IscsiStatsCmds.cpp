@@ -16,7 +16,7 @@
 
 namespace {
 
-bool Is(const TslyStringT<char>& word, const char* text) { return word.CompareNoCase(text) == 0; }
+bool IscsiStatsIs(const TslyStringT<char>& word, const char* text) { return word.CompareNoCase(text) == 0; }
 
 int UnexpectedArguments() {
   LogPrintf(kColourError, "Unexpected number of arguments.\r\n");
@@ -24,7 +24,7 @@ int UnexpectedArguments() {
 }
 
 // The selected iSCSI device; null for anything else.
-iSCSI* SelectedDevice(TargetItem& selection) {
+iSCSI* IscsiStatsSelectedDevice(TargetItem& selection) {
   DataObject* object = selection.GetDataObject();
   return object != nullptr && object->GetType() == kObjIscsi ? static_cast<iSCSI*>(object) : nullptr;
 }
@@ -67,14 +67,14 @@ void ShowIscsiSessions(iSCSI* device) {
 
 int IscsiCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
   TargetItem selection = cmds::CurrentSelection();
-  if (args.empty() || Is(args[0], "all")) {
+  if (args.empty() || IscsiStatsIs(args[0], "all")) {
     IscsiVitalSignsCxtInfo vitals(&selection);
     vitals.Display();
     IscsiDriverInfoCxtInfo driver(&selection);
     driver.Display();
     IscsiDriverParamsCxtInfo params(&selection);
     params.Display();
-    iSCSI* device = SelectedDevice(selection);
+    iSCSI* device = IscsiStatsSelectedDevice(selection);
     std::vector<DataObject*> portals;
     if (device != nullptr) device->GetPortals(portals);
     for (DataObject* portal : portals) {
@@ -84,13 +84,13 @@ int IscsiCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
     }
     return 0;
   }
-  if (Is(args[0], "vitalsigns")) {
+  if (IscsiStatsIs(args[0], "vitalsigns")) {
     IscsiVitalSignsCxtInfo display(&selection);
     display.Display();
-  } else if (Is(args[0], "driver")) {
+  } else if (IscsiStatsIs(args[0], "driver")) {
     IscsiDriverInfoCxtInfo display(&selection);
     display.Display();
-  } else if (Is(args[0], "params")) {
+  } else if (IscsiStatsIs(args[0], "params")) {
     IscsiDriverParamsCxtInfo display(&selection);
     display.Display();
   } else {
@@ -103,18 +103,18 @@ int IscsiCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
 int IscsiCmdsProcessor::CmdStats(MultipleCmdsProcessor*, CmdArgs& args) {
   TargetItem selection = cmds::CurrentSelection();
   IscsiGeneralStatCxtInfo display(&selection);
-  iSCSI* device = SelectedDevice(selection);
+  iSCSI* device = IscsiStatsSelectedDevice(selection);
   if (device == nullptr || device->UpdateLiveData(1) != kModelOk) {
     LogPrintf(kColourPlain, "Failed to get latest statistics.\r\n");
     return 0;
   }
-  if (args.empty() || Is(args[0], "all"))
+  if (args.empty() || IscsiStatsIs(args[0], "all"))
     display.Display();
-  else if (Is(args[0], "login"))
+  else if (IscsiStatsIs(args[0], "login"))
     display.DisplayLoginStats();
-  else if (Is(args[0], "instance"))
+  else if (IscsiStatsIs(args[0], "instance"))
     display.DisplayInstanceStats();
-  else if (Is(args[0], "custom"))
+  else if (IscsiStatsIs(args[0], "custom"))
     display.DisplayCustomStats();
   else if (IsHelpWord(args[0]))
     return kCliUsageRequested;
@@ -125,7 +125,7 @@ int IscsiCmdsProcessor::CmdStats(MultipleCmdsProcessor*, CmdArgs& args) {
 
 int IscsiCmdsProcessor::CmdSessions(MultipleCmdsProcessor*, CmdArgs&) {
   TargetItem selection = cmds::CurrentSelection();
-  ShowIscsiSessions(SelectedDevice(selection));
+  ShowIscsiSessions(IscsiStatsSelectedDevice(selection));
   return 0;
 }
 
@@ -143,7 +143,7 @@ int IscsiCmdsProcessor::CmdSessionStats(MultipleCmdsProcessor*, CmdArgs& args) {
 
 int IscsiCmdsProcessor::CmdResetStats(MultipleCmdsProcessor*, CmdArgs&) {
   TargetItem selection = cmds::CurrentSelection();
-  iSCSI* device = SelectedDevice(selection);
+  iSCSI* device = IscsiStatsSelectedDevice(selection);
   return device == nullptr ? 0 : static_cast<int>(device->ResetStatistics());
 }
 
@@ -152,7 +152,7 @@ int IscsiCmdsProcessor::CmdResetSessionStats(MultipleCmdsProcessor*, CmdArgs& ar
   const int status = SessionIdWords(args);
   if (status != 0) return status;
   TargetItem selection = cmds::CurrentSelection();
-  iSCSI* device = SelectedDevice(selection);
+  iSCSI* device = IscsiStatsSelectedDevice(selection);
   std::vector<DataObject*> sessions;
   if (device != nullptr) device->GetSessions(sessions);
   return iscsi_child::ResetSessionStats(args, sessions);

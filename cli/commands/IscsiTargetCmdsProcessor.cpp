@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr const char kContext[] = "Not a valid context for executing iSCSI Target related commands!\r\n";
+constexpr const char kIscsiTargetContext[] = "Not a valid context for executing iSCSI Target related commands!\r\n";
 
-const char* const kUsage[] = {
+const char* const kIscsiTargetUsage[] = {
     "Usage: info\r\n",
     "Usage: sessionstats [<sessionid>]\r\n    - display statistics information of all sessions or\r\n"
     "    for a specified session by 'sessionid'\r\n",
@@ -42,7 +42,7 @@ int TargetCommand(CmdArgs& args, int (IscsiTargetMgmt::*operation)(const CmdArgs
     return kCliInvalidParameters;
   }
   if (!cmds::IsTypeOneOf(cmds::CurrentTargetType(), {kCliTargetIscsiTarget, kCliTargetDevcon})) {
-    LogPrintf(kColourError, "%s", kContext);
+    LogPrintf(kColourError, "%s", kIscsiTargetContext);
     return kCliInvalidContext;
   }
   TargetItem selection = cmds::CurrentSelection();
@@ -59,7 +59,7 @@ iScsiTargetCmdsProcessor::iScsiTargetCmdsProcessor(MultipleCmdsProcessor* parent
                             flags) {}
 
 int iScsiTargetCmdsProcessor::PreExecute(CmdArgs&) {
-  return cmds::PreExecuteCheck({kCliTargetDevcon, kCliTargetIscsiTarget}, kContext,
+  return cmds::PreExecuteCheck({kCliTargetDevcon, kCliTargetIscsiTarget}, kIscsiTargetContext,
                                "Failed to select the iSCSI Target!\r\n", kCliStatusAdapterNotFound, kObjIscsiTarget);
 }
 
@@ -92,7 +92,7 @@ std::vector<CmdProcessor*>& iScsiTargetCmdsProcessor::GetCmdList() {
 }
 
 int iScsiTargetCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
-  return iscsi_child::ListHelp(parent, id, kUsage, sizeof kUsage / sizeof kUsage[0]);
+  return iscsi_child::ListHelp(parent, id, kIscsiTargetUsage, sizeof kIscsiTargetUsage / sizeof kIscsiTargetUsage[0]);
 }
 
 int iScsiTargetCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {

@@ -23,14 +23,14 @@
 
 namespace {
 
-typedef TslyStringT<char> Text;
+typedef TslyStringT<char> NdisString;
 
 // Bits of the optional paragraphs of the cfg usage text: a cfg keyword sets
 // its bit and the next usage text printed consumes the word.
-enum : uint32_t { kUsageAdvanced = 0x1, kUsageIscsiBoot = 0x8, kUsageStorageMgmt = 0x20 };
+enum : uint32_t { kNdisUsageAdvanced = 0x1, kUsageIscsiBoot = 0x8, kNdisUsageStorageMgmt = 0x20 };
 uint32_t g_uNdisUsageFlags = 0;
 
-const char kContextMessage[] = "Not a valid context for executing NDIS related commands!\r\n";
+const char kNdisContextMessage[] = "Not a valid context for executing NDIS related commands!\r\n";
 
 bool IsNdisTargetType(CliTargetType type) { return cmds::IsTypeOneOf(type, {5, 6, 7}); }
 
@@ -40,10 +40,10 @@ bool IsNdisKind(const DataObject* object) {
 
 Ndis* AsNdis(DataObject* object) { return object != nullptr ? dynamic_cast<Ndis*>(object) : nullptr; }
 
-bool SameNoCase(const Text& word, const char* text) { return word.CompareNoCase(text) == 0; }
+bool NdisSameNoCase(const NdisString& word, const char* text) { return word.CompareNoCase(text) == 0; }
 
 template <typename Display>
-void Show(TargetItem& selection) {
+void NdisShow(TargetItem& selection) {
   Display display(&selection);
   display.Display();
 }
@@ -75,16 +75,16 @@ int IsNdisCmdApplicableFor(const char* word) {
   if (object == nullptr || object->GetType() != kObjNdisWindows) return kCliNotApplicable;
   Ndis* ndis = AsNdis(object);
   if (ndis == nullptr || !ndis->IsTessalyAdapter()) return 0;
-  const Text command(word);
-  if (SameNoCase(command, "networkdiag") && ndis->IsBoundToVSwitch()) return kCliNotApplicable;
-  if (SameNoCase(command, "diag") || SameNoCase(command, "cablediag")) return kCliNotApplicable;
+  const NdisString command(word);
+  if (NdisSameNoCase(command, "networkdiag") && ndis->IsBoundToVSwitch()) return kCliNotApplicable;
+  if (NdisSameNoCase(command, "diag") || NdisSameNoCase(command, "cablediag")) return kCliNotApplicable;
   if (IsTeamMember(ndis) &&
-      (SameNoCase(command, "diag") || SameNoCase(command, "cablediag") || SameNoCase(command, "networkdiag")))
+      (NdisSameNoCase(command, "diag") || NdisSameNoCase(command, "cablediag") || NdisSameNoCase(command, "networkdiag")))
     return kCliNotApplicable;
   return 0;
 }
 
-const char kInfoUsage[] =
+const char kNdisInfoUsage[] =
     "Usage: info {all | [ vitalsigns | driver | nicpartition | switch | vf]}\r\n"
     "    - 'vitalsigns': display vitalsigns for the selected adapter.\r\n"
     "    - 'driver'    : display driver information for the selected adapter.\r\n"
@@ -94,7 +94,7 @@ const char kInfoUsage[] =
     "    - 'vf'        : display SRIOV VF information for the selected adapter.\r\n"
     "    - 'all'       : display all the information for the selected adapter.\r\n";
 
-const char kCfgUsageHead[] =
+const char kNdisCfgUsageHead[] =
     "Usage: cfg {Advanced [[default]|[parameter]|[parameter=value]]\r\n"
     "           | iSCSIBoot [[key]|[key=value]]";
 
@@ -115,14 +115,14 @@ const char kNetworkDiagUsage[] =
     "       -p option to specify the IP address for the test,\r\n"
     "       if it's missing, DunmarCli will try IP addresses found in Gateway IP list.\r\n";
 
-const char kResetStatsUsage[] = "Usage: resetstats\r\n       Reset the statistics.\r\n";
+const char kNdisResetStatsUsage[] = "Usage: resetstats\r\n       Reset the statistics.\r\n";
 
-const char kHelpHeader[] =
+const char kNdisHelpHeader[] =
     "\r\nFollowing is the list of available commands in the NDIS command mode.\r\n"
     "For detailed information of each command, please type 'command ?'\r\n";
 
 int NdisCmdHelp(MultipleCmdsProcessor* parent, CmdArgs& args) {
-  return cmds::ListCommandsOf(parent, args, kHelpHeader);
+  return cmds::ListCommandsOf(parent, args, kNdisHelpHeader);
 }
 
 // "cfg iSCSIBoot": the crash-dump setting of the device ("CDUMP"), shown
@@ -147,7 +147,7 @@ int ProcessNdisIscsiBoot(CmdArgs& args) {
     LogPrintf(kColourPlain, ":\t\t\t\t%s\n", value != 0 ? "Enable" : "Disable");
     return 0;
   }
-  const Text& word = args[1];
+  const NdisString& word = args[1];
   const int eq = word.Find('=');
   if (eq < 0) {
     if (word.CompareNoCase("CDUMP") != 0) {
@@ -170,8 +170,8 @@ int ProcessNdisIscsiBoot(CmdArgs& args) {
     }
     return 0;
   }
-  const Text key = word.Left(eq);
-  const Text setting = word.Mid(eq + 1, word.GetLength() - eq - 1);
+  const NdisString key = word.Left(eq);
+  const NdisString setting = word.Mid(eq + 1, word.GetLength() - eq - 1);
   if (key.CompareNoCase("CDUMP") != 0) {
     LogPrintf(kColourError, "Invalid iSCSI parameter: %s\n", key.GetString());
     return NdisCmdsProcessor::kStatusInvalidIscsiParam;
@@ -218,7 +218,7 @@ NdisCmdsProcessor::NdisCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<
 NdisCmdsProcessor::~NdisCmdsProcessor() = default;
 
 int NdisCmdsProcessor::PreExecute(CmdArgs&) {
-  return cmds::PreExecuteCheck({5, 6, 7}, kContextMessage, "Failed to set selected adapter!\r\n",
+  return cmds::PreExecuteCheck({5, 6, 7}, kNdisContextMessage, "Failed to set selected adapter!\r\n",
                                kCliStatusAdapterNotFound, -1);
 }
 
@@ -230,12 +230,12 @@ int NdisCmdsProcessor::IsNotApplicable(CmdArgs& args) {
   if (!IsNdisKind(object) || !ObjectKindExists(kCliTargetNdis)) return kCliNotApplicable;
   Ndis* ndis = AsNdis(object);
   if (ndis == nullptr || !ndis->IsTessalyAdapter()) return 0;
-  for (const Text& word : args) {
-    if (SameNoCase(word, "diag") || SameNoCase(word, "cablediag")) return kCliNotApplicable;
+  for (const NdisString& word : args) {
+    if (NdisSameNoCase(word, "diag") || NdisSameNoCase(word, "cablediag")) return kCliNotApplicable;
   }
   if (IsTeamMember(ndis)) {
-    for (const Text& word : args) {
-      if (SameNoCase(word, "diag") || SameNoCase(word, "cablediag") || SameNoCase(word, "networkdiag"))
+    for (const NdisString& word : args) {
+      if (NdisSameNoCase(word, "diag") || NdisSameNoCase(word, "cablediag") || NdisSameNoCase(word, "networkdiag"))
         return kCliNotApplicable;
     }
   }
@@ -262,16 +262,16 @@ int NdisCmdsProcessor::IsNetworkDiagCmdApplicable(MultipleCmdsProcessor*, CmdArg
 }
 
 int NdisCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
-  const bool all = args.empty() || SameNoCase(args[0], "all");
+  const bool all = args.empty() || NdisSameNoCase(args[0], "all");
   enum Which { kNone, kVital, kDriver, kTarvos, kPartition, kSwitch, kVf } which = kNone;
   if (!all) {
-    const Text& word = args[0];
-    if (SameNoCase(word, "vitalsigns")) which = kVital;
-    else if (SameNoCase(word, "driver")) which = kDriver;
-    else if (SameNoCase(word, "tarvos")) which = kTarvos;
-    else if (SameNoCase(word, "nicpartition")) which = kPartition;
-    else if (SameNoCase(word, "switch")) which = kSwitch;
-    else if (SameNoCase(word, "vf")) which = kVf;
+    const NdisString& word = args[0];
+    if (NdisSameNoCase(word, "vitalsigns")) which = kVital;
+    else if (NdisSameNoCase(word, "driver")) which = kDriver;
+    else if (NdisSameNoCase(word, "tarvos")) which = kTarvos;
+    else if (NdisSameNoCase(word, "nicpartition")) which = kPartition;
+    else if (NdisSameNoCase(word, "switch")) which = kSwitch;
+    else if (NdisSameNoCase(word, "vf")) which = kVf;
     else if (IsHelpWord(word)) return kCliUsageRequested;
     else {
       LogPrintf(kColourError, "Unexpected number of arguments.\n");
@@ -288,23 +288,23 @@ int NdisCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
     display.Display();
   };
   if (all) {
-    Show<NdisVitalSignsCxtInfo>(selection);
-    Show<NdisDriverInfoCxtInfo>(selection);
-    Show<NdisSorbeStateInfoCxtInfo>(selection);
+    NdisShow<NdisVitalSignsCxtInfo>(selection);
+    NdisShow<NdisDriverInfoCxtInfo>(selection);
+    NdisShow<NdisSorbeStateInfoCxtInfo>(selection);
     showPartition();
     if (ShowsSriovInfo(object)) {
-      Show<FunctionSriovSwitchCxtInfo>(selection);
-      Show<FunctionSriovVFCxtInfo>(selection);
+      NdisShow<FunctionSriovSwitchCxtInfo>(selection);
+      NdisShow<FunctionSriovVFCxtInfo>(selection);
     }
     return 0;
   }
   switch (which) {
-    case kVital: Show<NdisVitalSignsCxtInfo>(selection); break;
-    case kDriver: Show<NdisDriverInfoCxtInfo>(selection); break;
-    case kTarvos: Show<NdisSorbeStateInfoCxtInfo>(selection); break;
+    case kVital: NdisShow<NdisVitalSignsCxtInfo>(selection); break;
+    case kDriver: NdisShow<NdisDriverInfoCxtInfo>(selection); break;
+    case kTarvos: NdisShow<NdisSorbeStateInfoCxtInfo>(selection); break;
     case kPartition: showPartition(); break;
-    case kSwitch: Show<FunctionSriovSwitchCxtInfo>(selection); break;
-    case kVf: Show<FunctionSriovVFCxtInfo>(selection); break;
+    case kSwitch: NdisShow<FunctionSriovSwitchCxtInfo>(selection); break;
+    case kVf: NdisShow<FunctionSriovVFCxtInfo>(selection); break;
     default: break;
   }
   return 0;
@@ -323,26 +323,26 @@ int NdisCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
     LogPrintf(kColourError, "The user does not have sufficient privilege for this operation.\n");
     return kCliStatusNoPrivilege;
   }
-  const Text& keyword = args[0];
-  if (SameNoCase(keyword, "Advanced")) {
-    g_uNdisUsageFlags |= kUsageAdvanced;
+  const NdisString& keyword = args[0];
+  if (NdisSameNoCase(keyword, "Advanced")) {
+    g_uNdisUsageFlags |= kNdisUsageAdvanced;
     return processAdvanced(args);
   }
-  if (SameNoCase(keyword, "iSCSIBoot")) {
+  if (NdisSameNoCase(keyword, "iSCSIBoot")) {
     g_uNdisUsageFlags |= kUsageIscsiBoot;
     if (args.size() >= 2 && IsHelpWord(args[1])) return kCliUsageRequested;
     return ProcessNdisIscsiBoot(args);
   }
-  if (SameNoCase(keyword, "Resource")) {
+  if (NdisSameNoCase(keyword, "Resource")) {
     LogPrintf(kColourError, "Command is valid for VBD NIC only\n");
     return kCliInvalidContext;
   }
-  if (SameNoCase(keyword, "StorageMgmt")) {
-    g_uNdisUsageFlags |= kUsageStorageMgmt;
+  if (NdisSameNoCase(keyword, "StorageMgmt")) {
+    g_uNdisUsageFlags |= kNdisUsageStorageMgmt;
     if (args.size() >= 2 && IsHelpWord(args[1])) return kCliUsageRequested;
     return ProcessNdisStorageMgmt(args);
   }
-  if (SameNoCase(keyword, "iSCSIMgmt")) {
+  if (NdisSameNoCase(keyword, "iSCSIMgmt")) {
     LogPrintf(kColourError, "Command is valid for iSCSI NIC only\n");
     return kCliInvalidContext;
   }
@@ -392,14 +392,14 @@ int NdisCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned i
       break;
     }
     case 3:
-      LogPrintf(kColourHighlight, "%s", kInfoUsage);
+      LogPrintf(kColourHighlight, "%s", kNdisInfoUsage);
       break;
     case 4: {
       if (AsNdis(cmds::SelectedObject()) == nullptr) return kStatusNoDataObject;
-      Text text(kCfgUsageHead);
+      NdisString text(kNdisCfgUsageHead);
       text += "}\r\n";
       text += kCfgUsageGeneral;
-      if ((g_uNdisUsageFlags & kUsageAdvanced) != 0) text += kCfgUsageAdvanced;
+      if ((g_uNdisUsageFlags & kNdisUsageAdvanced) != 0) text += kCfgUsageAdvanced;
       if ((g_uNdisUsageFlags & kUsageIscsiBoot) != 0) text += kCfgUsageIscsiBoot;
       LogPrintf(kColourHighlight, "%s", text.GetString());
       break;
@@ -411,7 +411,7 @@ int NdisCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned i
       LogPrintf(kColourHighlight, "%s", kNetworkDiagUsage);
       break;
     case 9:
-      LogPrintf(kColourHighlight, "%s", kResetStatsUsage);
+      LogPrintf(kColourHighlight, "%s", kNdisResetStatsUsage);
       break;
     default:
       return kCliStatusUnknownCommand;

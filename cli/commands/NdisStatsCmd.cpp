@@ -37,7 +37,7 @@ const char kNdisStatsUsage[] =
 
 namespace {
 
-typedef TslyStringT<char> Text;
+typedef TslyStringT<char> NdisStatsString;
 
 // The maker-specific statistics selector of the link data.
 constexpr uint32_t kLinkStatsSelector = 2;
@@ -125,25 +125,25 @@ const char* Decode(const ValueText* values, size_t count, const char* other, uin
 }
 
 // The entry's name, bounded by its field.
-Text EntryName(const GAM_NDIS_STATS_INFO_V2& entry) {
-  return Text(std::string(entry.Name, strnlen(entry.Name, sizeof entry.Name)));
+NdisStatsString EntryName(const GAM_NDIS_STATS_INFO_V2& entry) {
+  return NdisStatsString(std::string(entry.Name, strnlen(entry.Name, sizeof entry.Name)));
 }
 
-const LinkDecoder* FindDecoder(const Text& name) {
+const LinkDecoder* FindDecoder(const NdisStatsString& name) {
   for (const LinkDecoder& d : kDecoders)
     if (name.CompareNoCase(d.name) == 0) return &d;
   return nullptr;
 }
 
-bool IsRawLinkName(const Text& name) {
+bool IsRawLinkName(const NdisStatsString& name) {
   for (const char* raw : kRawLinkNames)
     if (name.CompareNoCase(raw) == 0) return true;
   return false;
 }
 
-bool IsLinkDumpName(const Text& name) { return FindDecoder(name) != nullptr || IsRawLinkName(name); }
+bool IsLinkDumpName(const NdisStatsString& name) { return FindDecoder(name) != nullptr || IsRawLinkName(name); }
 
-void PrintCounter(const Text& name, uint64_t value) {
+void PrintCounter(const NdisStatsString& name, uint64_t value) {
   LogPrintf(kColourPlain, "%-26s %" PRIu64 "\r\n", name.GetString(), value);
 }
 
@@ -171,7 +171,7 @@ void PrintLinkDump(Function* function, const std::vector<GAM_NDIS_STATS_INFO_V2>
     LogPrintf(kColourPlain, "%-26s %llu\r\n", "FecRsvd", static_cast<unsigned long long>(now[NicCustomStats::FecRsvd]));
   }
   for (const GAM_NDIS_STATS_INFO_V2& entry : current) {
-    Text label, text;
+    NdisStatsString label, text;
     if (NdisLinkDumpRow(EntryName(entry), entry.Value, label, text))
       LogPrintf(kColourPlain, "%-26s %s\r\n", label.GetString(), text.GetString());
   }
@@ -187,7 +187,7 @@ void LinkStatisticsLoop(Ndis* ndis, Function* function, PhysicalAdapter* adapter
       LogPrintf(kColourPlain, "\r\n\r\n%-26s \r\n", "Statistics");
       LogPrintf(kColourPlain, "%-25s \r\n", "------------------");
       for (size_t i = 0; i < current.size(); ++i) {
-        const Text name = EntryName(current[i]);
+        const NdisStatsString name = EntryName(current[i]);
         if (IsLinkDumpName(name)) continue;
         // A baseline shorter than the list (the driver's counters changed
         // after the reset) leaves the entries past its end raw; so does a
@@ -211,14 +211,14 @@ void LinkStatisticsLoop(Ndis* ndis, Function* function, PhysicalAdapter* adapter
 }
 
 template <typename Display>
-void Show(TargetItem& selection) {
+void NdisStatsShow(TargetItem& selection) {
   Display display(&selection);
   display.Display();
 }
 
 }  // namespace
 
-bool NdisLinkDumpRow(const Text& name, uint64_t value, Text& label, Text& text) {
+bool NdisLinkDumpRow(const NdisStatsString& name, uint64_t value, NdisStatsString& label, NdisStatsString& text) {
   if (IsRawLinkName(name)) {
     label = name;
     text.Format("%" PRIu64, value);
@@ -255,36 +255,36 @@ int NdisCmdsProcessor::CmdStats(MultipleCmdsProcessor*, CmdArgs& args) {
     PhysicalAdapter* adapter = adapterObject != nullptr && adapterObject->GetType() == kObjPhysicalAdapter
                                    ? static_cast<PhysicalAdapter*>(adapterObject)
                                    : nullptr;
-    const Text agent = host->GetAgentVersion();
+    const NdisStatsString agent = host->GetAgentVersion();
     const bool eligible = agent.IsEmpty() || gUtil.IsMinimumDriverVersion(osKind, agent.GetString());
     if (function != nullptr && function->GetChipFamily() == cli_family::kChipFamilyZr4 && eligible) {
       LinkStatisticsLoop(ndis, function, adapter);
       return 0;
     }
-    Show<NdisGeneralStatCxtInfo>(selection);
-    Show<NdisIEEE8023StatCxtInfo>(selection);
-    Show<NdisCustomStatCxtInfo>(selection);
-    if (ndis->IsTeamMember()) Show<NdisSorbeStatCxtInfo>(selection);
+    NdisStatsShow<NdisGeneralStatCxtInfo>(selection);
+    NdisStatsShow<NdisIEEE8023StatCxtInfo>(selection);
+    NdisStatsShow<NdisCustomStatCxtInfo>(selection);
+    if (ndis->IsTeamMember()) NdisStatsShow<NdisSorbeStatCxtInfo>(selection);
     if (function != nullptr && function->IsThisFeatureSupported(kFeatureSriov)) {
-      Show<SriovSwitchStatCxtInfo>(selection);
-      Show<SriovVFStatCxtInfo>(selection);
+      NdisStatsShow<SriovSwitchStatCxtInfo>(selection);
+      NdisStatsShow<SriovVFStatCxtInfo>(selection);
     }
     return 0;
   }
 
-  const Text& word = args[0];
+  const NdisStatsString& word = args[0];
   if (word.CompareNoCase("general") == 0) {
-    Show<NdisGeneralStatCxtInfo>(selection);
+    NdisStatsShow<NdisGeneralStatCxtInfo>(selection);
   } else if (word.CompareNoCase("IEEE") == 0) {
-    Show<NdisIEEE8023StatCxtInfo>(selection);
+    NdisStatsShow<NdisIEEE8023StatCxtInfo>(selection);
   } else if (word.CompareNoCase("custom") == 0) {
-    Show<NdisCustomStatCxtInfo>(selection);
+    NdisStatsShow<NdisCustomStatCxtInfo>(selection);
   } else if (word.CompareNoCase("tarvos") == 0) {
-    Show<NdisSorbeStatCxtInfo>(selection);
+    NdisStatsShow<NdisSorbeStatCxtInfo>(selection);
   } else if (word.CompareNoCase("switch") == 0) {
-    Show<SriovSwitchStatCxtInfo>(selection);
+    NdisStatsShow<SriovSwitchStatCxtInfo>(selection);
   } else if (word.CompareNoCase("vf") == 0) {
-    Show<SriovVFStatCxtInfo>(selection);
+    NdisStatsShow<SriovVFStatCxtInfo>(selection);
   } else if (IsHelpWord(word)) {
     return kCliUsageRequested;
   } else {

@@ -32,14 +32,14 @@
 
 namespace {
 
-constexpr const char kContext[] = "Not a valid context for executing PhyAdapter related commands!\r\n";
+constexpr const char kPhyAdapterContext[] = "Not a valid context for executing PhyAdapter related commands!\r\n";
 constexpr const char kUnexpected[] = "Unexpected number of arguments.\r\n";
 constexpr const char kNoAdapter[] = "Failed to get the adapter object.\r\n";
-constexpr const char kHelpHeader[] =
+constexpr const char kPhyAdapterHelpHeader[] =
     "\r\nFollowing is the list of available commands in the PhyAdapter command mode.\r\n"
     "For detailed information of each command, please type 'command ?'\r\n";
 
-bool Is(const TslyStringT<char>& word, const char* text) { return word.CompareNoCase(text) == 0; }
+bool PhyAdapterIs(const TslyStringT<char>& word, const char* text) { return word.CompareNoCase(text) == 0; }
 
 int Unexpected() {
   LogPrintf(kColourError, "%s", kUnexpected);
@@ -75,23 +75,23 @@ int ConfigWords(TargetItem& selection, CmdArgs& args, const ConfigOps<Config>& o
       config.Display();
       return 0;
     case 2:
-      if (!Is(args[1], ops.key) && !(ops.alsoKey != nullptr && Is(args[1], ops.alsoKey))) return Unexpected();
+      if (!PhyAdapterIs(args[1], ops.key) && !(ops.alsoKey != nullptr && PhyAdapterIs(args[1], ops.alsoKey))) return Unexpected();
       (config.*ops.show)(TslyStringT<char>(ops.key), 0, 0);
       return 0;
     case 3:
-      if (Is(args[1], "-c") || Is(args[1], "-o")) {
-        (config.*ops.apply)(args[2], Is(args[1], "-o"));
+      if (PhyAdapterIs(args[1], "-c") || PhyAdapterIs(args[1], "-o")) {
+        (config.*ops.apply)(args[2], PhyAdapterIs(args[1], "-o"));
         return (config.*ops.applyStatus)();
       }
-      if (Is(args[1], "-s")) (config.*ops.save)(args[2]);
+      if (PhyAdapterIs(args[1], "-s")) (config.*ops.save)(args[2]);
       return 0;  // another option does nothing
     case 4:
     case 6: {
-      if (!Is(args[1], "-p")) return Unexpected();
+      if (!PhyAdapterIs(args[1], "-p")) return Unexpected();
       const int port = atoi(args[2].GetString());
       int function = port;
       const TslyStringT<char>* key = &args[3];
-      if (args.size() == 6 && Is(args[3], "-f")) {
+      if (args.size() == 6 && PhyAdapterIs(args[3], "-f")) {
         function = atoi(args[4].GetString());
         key = &args[5];
       }
@@ -128,11 +128,11 @@ int SriovWords(TargetItem& selection, CmdArgs& args) {
       sriov.Display();
       return 0;
     case 3:
-      if (Is(args[1], "-c")) {
+      if (PhyAdapterIs(args[1], "-c")) {
         sriov.ApplySriovFile(args[2]);
         return sriov.ApplyStatus();
       }
-      if (Is(args[1], "-s")) sriov.SaveSriovFile(args[2]);
+      if (PhyAdapterIs(args[1], "-s")) sriov.SaveSriovFile(args[2]);
       return 0;  // another option does nothing
     default:
       return Unexpected();
@@ -217,7 +217,7 @@ PhyAdapterCmdsProcessor::PhyAdapterCmdsProcessor(MultipleCmdsProcessor* parent, 
 PhyAdapterCmdsProcessor::~PhyAdapterCmdsProcessor() = default;
 
 int PhyAdapterCmdsProcessor::PreExecute(CmdArgs&) {
-  return cmds::PreExecuteCheck({kCliTargetAdapter, kCliTargetDevcon}, kContext, "Failed to select the physical adapter!\r\n",
+  return cmds::PreExecuteCheck({kCliTargetAdapter, kCliTargetDevcon}, kPhyAdapterContext, "Failed to select the physical adapter!\r\n",
                                kCliStatusAdapterNotFound, kObjPhysicalAdapter);
 }
 
@@ -239,7 +239,7 @@ std::vector<CmdProcessor*>& PhyAdapterCmdsProcessor::GetCmdList() {
 int PhyAdapterCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
   if (id == 0) {
     CmdArgs none;
-    return cmds::ListCommandsOf(parent, none, kHelpHeader);
+    return cmds::ListCommandsOf(parent, none, kPhyAdapterHelpHeader);
   }
   const char* text = PhyAdapterUsageText(id);
   if (text == nullptr) return kCliStatusUnknownCommand;
@@ -249,10 +249,10 @@ int PhyAdapterCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsi
 
 int PhyAdapterCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
   bool resource = true, hardware = true;
-  if (!args.empty() && !Is(args[0], "all")) {
-    if (Is(args[0], "Hardware")) {
+  if (!args.empty() && !PhyAdapterIs(args[0], "all")) {
+    if (PhyAdapterIs(args[0], "Hardware")) {
       resource = false;
-    } else if (Is(args[0], "Resource")) {
+    } else if (PhyAdapterIs(args[0], "Resource")) {
       hardware = false;
     } else {
       if (IsHelpWord(args[0])) return kCliUsageRequested;
@@ -280,17 +280,17 @@ int PhyAdapterCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
     return 0;
   }
   const TslyStringT<char>& word = args[0];
-  if (Is(word, "Multi-Function")) {
+  if (PhyAdapterIs(word, "Multi-Function")) {
     if (adapter->IsZr4Adapter()) return PartitionWords<PhysicalAdapterNicPartitionCxtInfoForZr4>(selection, args);
     return PartitionWords<PhysicalAdapterNicPartitionCxtInfo>(selection, args);
   }
-  if (Is(word, "SRIOV")) return SriovWords(selection, args);
-  if (Is(word, "Advanced")) {
+  if (PhyAdapterIs(word, "SRIOV")) return SriovWords(selection, args);
+  if (PhyAdapterIs(word, "Advanced")) {
     if (AllowsAdvanced(adapter)) return processAdvanced(args);
     LogPrintf(kColourError, "This command is not supported for this Adapter\r\n");
     return 0;
   }
-  if (Is(word, "VLAN")) {
+  if (PhyAdapterIs(word, "VLAN")) {
     if (adapter->IsZr4Adapter()) {
       LogPrintf(kColourError, "Not supported for this family of adapters\n");
       return kCliStatusImproperUsage;

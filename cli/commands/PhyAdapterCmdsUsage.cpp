@@ -4,13 +4,13 @@
 
 namespace {
 
-const char kInfoUsage[] =
+const char kAdapterUsageInfoUsage[] =
     "Usage: info [all | hardware | resource]\r\n"
     "    - 'hardware'  : display hardware information for the selected adapter.\r\n"
     "    - 'resource'  : display resource information for the selected adapter.\r\n"
     "    - 'all'       : display all the information for the selected adapter.\r\n";
 
-const char kCfgUsage[] =
+const char kAdapterUsageCfgUsage[] =
     "Usage: cfg < Multi-Function [\"Multi-Function mode\" |\r\n"
     "                            { -[s|c|o] <filename> } |\r\n"
     "                            { -p port# [-f function#] <key> }]\r\n"
@@ -69,8 +69,8 @@ const char kUpgradeUsage[] =
 
 const char* PhyAdapterUsageText(unsigned int id) {
   switch (id) {
-    case 1: return kInfoUsage;
-    case 2: return kCfgUsage;
+    case 1: return kAdapterUsageInfoUsage;
+    case 2: return kAdapterUsageCfgUsage;
     case 3: return kUpgradeUsage;
     default: return nullptr;
   }

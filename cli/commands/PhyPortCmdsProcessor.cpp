@@ -35,7 +35,7 @@ constexpr DiagWord kDiagWords[] = {{"REG", 0x1},  {"MII", 0x2},    {"EEP", 0x4},
 constexpr size_t kMaxDiagWords = 24;
 constexpr uint32_t kMacLoopbackBit = 0x40;
 
-const char kHelpHeader[] =
+const char kPhyPortHelpHeader[] =
     "\r\nFollowing is the list of available commands in the PhyPorts command mode.\r\n"
     "For detailed information of each command, please type 'command ?'\r\n";
 const char kUnexpectedArgs[] = "Unexpected number of arguments.\n";
@@ -99,10 +99,10 @@ const char kUsageCableDiag[] =
     "Usage: cablediag\r\n"
     "     run cable analysis test on the selected physical port device.\r\n";
 
-bool Is(const TslyStringT<char>& word, const char* wanted) { return word.CompareNoCase(wanted) == 0; }
+bool PhyPortIs(const TslyStringT<char>& word, const char* wanted) { return word.CompareNoCase(wanted) == 0; }
 
 int ListPortCommands(MultipleCmdsProcessor* parent, CmdArgs& args) {
-  return cmds::ListCommandsOf(parent, args, kHelpHeader);
+  return cmds::ListCommandsOf(parent, args, kPhyPortHelpHeader);
 }
 
 // The applicability shared by the port's commands (the command name is not
@@ -194,7 +194,7 @@ int PhyPortCmdsProcessor::IsCableDiagCmdApplicable(MultipleCmdsProcessor* parent
 int PhyPortCmdsProcessor::CmdInfo(MultipleCmdsProcessor* /*parent*/, CmdArgs& args) {
   enum { kVital = 1, kResource = 2, kDcbx = 4, kEee = 8, kHardware = 16, kDmi = 32, kAll = 63 };
   int shown = kAll;
-  if (!args.empty() && !Is(args[0], "all")) {
+  if (!args.empty() && !PhyPortIs(args[0], "all")) {
     static const struct {
       const char* word;
       int display;
@@ -202,14 +202,14 @@ int PhyPortCmdsProcessor::CmdInfo(MultipleCmdsProcessor* /*parent*/, CmdArgs& ar
                   {"EEE", kEee},          {"hardware", kHardware}, {"dmi", kDmi}};
     shown = 0;
     for (const auto& w : kWords)
-      if (Is(args[0], w.word)) shown = w.display;
+      if (PhyPortIs(args[0], w.word)) shown = w.display;
     if (shown == 0) {
       if (IsHelpWord(args[0])) return kCliUsageRequested;
       LogPrintf(kColourError, "%s", kUnexpectedArgs);
       return kCliStatusImproperUsage;
     }
   }
-  const bool full = (shown & kDcbx) != 0 && args.size() > 1 && Is(args[1], "-a");
+  const bool full = (shown & kDcbx) != 0 && args.size() > 1 && PhyPortIs(args[1], "-a");
   TargetItem selection = cmds::CurrentSelection();
   PhysicalPort* port = AsPort(selection.GetDataObject());
   PhysicalPortInfo info;
@@ -238,7 +238,7 @@ int PhyPortCmdsProcessor::CmdCfg(MultipleCmdsProcessor* /*parent*/, CmdArgs& arg
   adapter->GetAdapterInfo(adapterInfo);
   PhysicalPortInfo portInfo;
   port->GetPortInfo(portInfo);
-  if (!Is(args[0], "Advanced")) {
+  if (!PhyPortIs(args[0], "Advanced")) {
     LogPrintf(kColourError, "Invalid Parameter. This command takes \"Advanced\" as the first parameter.\r\n");
     return kCliInvalidParameters;
   }
@@ -277,23 +277,23 @@ int PhyPortCmdsProcessor::CmdDiag(MultipleCmdsProcessor* /*parent*/, CmdArgs& ar
     const TslyStringT<char>& option = args[i];
     const TslyStringT<char>& value = args[i + 1];
     bool good = false;
-    if (Is(option, "-c")) {
-      if (Is(value, "ALL")) {
+    if (PhyPortIs(option, "-c")) {
+      if (PhyPortIs(value, "ALL")) {
         mask = tests.GetSupportedTests();
         good = true;
       }
       for (const DiagWord& w : kDiagWords) {
-        if (!Is(value, w.word)) continue;
+        if (!PhyPortIs(value, w.word)) continue;
         good = true;
         if (w.bit == kMacLoopbackBit && (port == nullptr || !port->IsMacLoopbackSupported()))
           LogPrintf(kColourError, "MAC Loopback test is not supported for this device.\r\n");
         else
           mask |= w.bit;
       }
-    } else if (Is(option, "-l")) {
+    } else if (PhyPortIs(option, "-l")) {
       loops = atol(value.GetString());
       good = loops != 0;
-    } else if (Is(option, "-v")) {
+    } else if (PhyPortIs(option, "-v")) {
       ledInterval = atol(value.GetString());
       good = ledInterval != 0;
     }
@@ -313,9 +313,9 @@ int PhyPortCmdsProcessor::CmdStats(MultipleCmdsProcessor* /*parent*/, CmdArgs& a
     return 0;
   }
   bool dcbx = true, custom = true;
-  if (!args.empty() && !Is(args[0], "all")) {
-    dcbx = Is(args[0], "dcbx");
-    custom = Is(args[0], "custom");
+  if (!args.empty() && !PhyPortIs(args[0], "all")) {
+    dcbx = PhyPortIs(args[0], "dcbx");
+    custom = PhyPortIs(args[0], "custom");
     if (!dcbx && !custom) {
       LogPrintf(kColourError, "%s", kUnexpectedArgs);
       return kCliStatusImproperUsage;
@@ -373,34 +373,34 @@ int PhyPortCmdsProcessor::CmdBootCfg(MultipleCmdsProcessor* /*parent*/, CmdArgs&
   };
   while (i < args.size()) {
     const TslyStringT<char>& word = args[i];
-    if (Is(word, "-t")) {
+    if (PhyPortIs(word, "-t")) {
       if (i + 1 >= args.size()) return bad();
       const TslyStringT<char>& k = args[i + 1];
-      if (Is(k, "iSCSI")) kind = kIscsi;
-      else if (Is(k, "FCoE")) kind = kFcoe;
-      else if (Is(k, "RBX")) kind = kRbx;
+      if (PhyPortIs(k, "iSCSI")) kind = kIscsi;
+      else if (PhyPortIs(k, "FCoE")) kind = kFcoe;
+      else if (PhyPortIs(k, "RBX")) kind = kRbx;
       else return bad();
       i += 2;
-    } else if (Is(word, "-o")) {
+    } else if (PhyPortIs(word, "-o")) {
       if (i + 1 >= args.size()) return bad();
       const TslyStringT<char>& op = args[i + 1];
-      if (Is(op, "show")) {
+      if (PhyPortIs(op, "show")) {
         operation = kShow;
         i += 2;
-        if (i < args.size() && !Is(args[i], "-t")) {
+        if (i < args.size() && !PhyPortIs(args[i], "-t")) {
           const TslyStringT<char>& section = args[i];
-          const bool allowed = Is(section, "General") || (Is(section, "Initiator") && kind == kIscsi) ||
-                               (Is(section, "Target") && (kind == kIscsi || kind == kFcoe)) ||
-                               (Is(section, "MPIO") && kind == kIscsi);
+          const bool allowed = PhyPortIs(section, "General") || (PhyPortIs(section, "Initiator") && kind == kIscsi) ||
+                               (PhyPortIs(section, "Target") && (kind == kIscsi || kind == kFcoe)) ||
+                               (PhyPortIs(section, "MPIO") && kind == kIscsi);
           if (!allowed) return bad();
-          shown = Is(section, "MPIO") ? "Mpio" : Is(section, "General") ? "General"
-                  : Is(section, "Initiator") ? "Initiator" : "Target";
+          shown = PhyPortIs(section, "MPIO") ? "Mpio" : PhyPortIs(section, "General") ? "General"
+                  : PhyPortIs(section, "Initiator") ? "Initiator" : "Target";
           ++i;
         }
-      } else if (Is(op, "save") || Is(op, "restore")) {
+      } else if (PhyPortIs(op, "save") || PhyPortIs(op, "restore")) {
         if (i + 2 >= args.size()) return bad();
         file = args[i + 2];
-        if (Is(op, "restore")) {
+        if (PhyPortIs(op, "restore")) {
           if (!gUtil.FileExists(file.GetString())) {
             LogPrintf(kColourError, "Configuration file %s is not existing\n", file.GetString());
             return kCliInvalidParameters;

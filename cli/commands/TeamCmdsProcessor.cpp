@@ -15,7 +15,7 @@
 
 namespace {
 
-typedef TslyStringT<char> Text;
+typedef TslyStringT<char> TeamString;
 
 const char kTeamUsageInfo[] = "Usage: info\r\n    Displays the information about the selected team.\r\n";
 const char kTeamUsageAdd[] =

@@ -14,7 +14,7 @@
 
 namespace {
 
-typedef TslyStringT<char> Text;
+typedef TslyStringT<char> TeamMgmtString;
 
 constexpr int kNoHostForTeams = 45;
 constexpr int kRemoveFailed = 1010;
@@ -22,19 +22,19 @@ constexpr int kFileUnreadable = 1011;
 constexpr int kTeamUnknown = 1008;
 constexpr int kNoTeams = 1052;
 
-bool Is(const Text& word, const char* wanted) { return word.CompareNoCase(wanted) == 0; }
+bool TeamMgmtIs(const TeamMgmtString& word, const char* wanted) { return word.CompareNoCase(wanted) == 0; }
 
 void Say(const char* text) { LogPrintf(kColourError, "%s", text); }
 
 const char kNoTeamConfigured[] = "No team is configured yet on this system!\n";
-const char kWrongCount[] = "Unexpected number of command parameters.\n";
+const char kTeamMgmtWrongCount[] = "Unexpected number of command parameters.\n";
 
 }  // namespace
 
 int TeamMgmtCxtInfo::SelectHost(CmdArgs& args) {
-  Text hostName;
+  TeamMgmtString hostName;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (!Is(args[i], "-h")) continue;
+    if (!TeamMgmtIs(args[i], "-h")) continue;
     if (i + 1 < args.size()) {
       hostName = args[i + 1];
       args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
@@ -122,7 +122,7 @@ int TeamMgmtCxtInfo::ShowUnassigned() {
   for (uint32_t handle : handles) {
     Ndis* ndis = nullptr;
     if (!host->FindNdisByHandle(handle, ndis) || ndis == nullptr) continue;
-    Text title, mac;
+    TeamMgmtString title, mac;
     if (ndis->GetTitle(title) != 0 || ndis->GetMACAddress(mac) != 0) continue;
     LogPrintf(kColourPlain, "%-12s %s\r\n", mac.GetString(), title.GetString());
   }
@@ -133,15 +133,15 @@ int TeamMgmtCxtInfo::ShowUnassigned() {
 int TeamMgmtCxtInfo::RemoveTeam(CmdArgs& args) {
   if (const int rc = Preamble()) return rc;
   if (args.size() >= 3) {
-    Say(kWrongCount);
+    Say(kTeamMgmtWrongCount);
     return kCliStatusImproperUsage;
   }
-  const std::vector<Text> names = m_config->GetTeamNames();
+  const std::vector<TeamMgmtString> names = m_config->GetTeamNames();
   if (names.empty()) {
     LogPrintf(kColourWarning, "%s", kNoTeamConfigured);
     return kNoTeams;
   }
-  auto removeAndCommit = [&](const Text& name) {
+  auto removeAndCommit = [&](const TeamMgmtString& name) {
     uint32_t status = m_config->RemoveTeam(name);
     if (status == 0) status = m_config->CommitTeamsToTheSystem();
     return ReportCommitStatus(status) != 0 ? kRemoveFailed : 0;
@@ -157,18 +157,18 @@ int TeamMgmtCxtInfo::RemoveTeam(CmdArgs& args) {
     return removeAndCommit(info.TeamName);
   }
   if (args.size() == 2) {
-    if (!Is(args[0], "-c") || !Is(args[1], "all")) {
+    if (!TeamMgmtIs(args[0], "-c") || !TeamMgmtIs(args[1], "all")) {
       Say("Unrecognized command parameters.\n");
       return kCliStatusImproperUsage;
     }
     int result = 0;
-    for (const Text& name : names)
+    for (const TeamMgmtString& name : names)
       if (m_config->RemoveTeam(name) != 0) result = kRemoveFailed;
     if (result == 0 && ReportCommitStatus(m_config->CommitTeamsToTheSystem()) != 0) result = kRemoveFailed;
     return result;
   }
-  for (const Text& name : names)
-    if (Is(name, args[0].GetString())) return removeAndCommit(name);
+  for (const TeamMgmtString& name : names)
+    if (TeamMgmtIs(name, args[0].GetString())) return removeAndCommit(name);
   Say("Team does not exist.\n");
   return kTeamUnknown;
 }
@@ -176,14 +176,14 @@ int TeamMgmtCxtInfo::RemoveTeam(CmdArgs& args) {
 int TeamMgmtCxtInfo::SaveTeams(CmdArgs& args) {
   if (const int rc = Preamble()) return rc;
   if (args.size() != 3) {
-    Say(kWrongCount);
+    Say(kTeamMgmtWrongCount);
     return kCliStatusImproperUsage;
   }
-  if (!Is(args[0], "-f")) {
+  if (!TeamMgmtIs(args[0], "-f")) {
     Say("-f option not specified.\n");
     return kCliStatusImproperUsage;
   }
-  if (!Is(args[1], "MAC") && !Is(args[1], "BDF")) {
+  if (!TeamMgmtIs(args[1], "MAC") && !TeamMgmtIs(args[1], "BDF")) {
     Say("MAC or BDF option parameter not specified.\n");
     return kCliStatusImproperUsage;
   }
@@ -191,7 +191,7 @@ int TeamMgmtCxtInfo::SaveTeams(CmdArgs& args) {
     LogPrintf(kColourWarning, "%s", kNoTeamConfigured);
     return kNoTeams;
   }
-  if (m_config->ExportTeamConfigToFile(args[2], Is(args[1], "BDF")) != 0) {
+  if (m_config->ExportTeamConfigToFile(args[2], TeamMgmtIs(args[1], "BDF")) != 0) {
     Say("Save Team Failed.\n");
     return kCliOperationFailed;
   }
@@ -199,10 +199,10 @@ int TeamMgmtCxtInfo::SaveTeams(CmdArgs& args) {
   return 0;
 }
 
-int TeamMgmtCxtInfo::ReadFile(CmdArgs& args, Text& text) {
+int TeamMgmtCxtInfo::ReadFile(CmdArgs& args, TeamMgmtString& text) {
   if (const int rc = Preamble()) return rc;
   if (args.size() != 1) {
-    Say(kWrongCount);
+    Say(kTeamMgmtWrongCount);
     return kCliStatusImproperUsage;
   }
   static const Utility util;
@@ -211,13 +211,13 @@ int TeamMgmtCxtInfo::ReadFile(CmdArgs& args, Text& text) {
 }
 
 int TeamMgmtCxtInfo::RestoreTeams(CmdArgs& args) {
-  Text text;
+  TeamMgmtString text;
   if (const int rc = ReadFile(args, text)) return rc;
   uint32_t line = 0;
   const uint32_t status = m_config->RestoreTeamsFromText(text, line);
   if (status != 0) {
     static const Utility util;
-    Text message;
+    TeamMgmtString message;
     util.GetTeamCommitErrorText(message, static_cast<int32_t>(status));
     Say((message + "\r\n").GetString());
     LogPrintf(kColourError, "Failed to restore the team settings at line %d.\r\n", static_cast<int>(line));
@@ -227,7 +227,7 @@ int TeamMgmtCxtInfo::RestoreTeams(CmdArgs& args) {
 }
 
 int TeamMgmtCxtInfo::AddTeam(CmdArgs& args) {
-  Text text;
+  TeamMgmtString text;
   if (const int rc = ReadFile(args, text)) return rc;
   uint32_t line = 0;
   uint32_t status = m_config->AddTeamsFromText(text, line);

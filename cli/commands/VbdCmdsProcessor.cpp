@@ -21,13 +21,13 @@ namespace {
 // The optional paragraphs of the cfg usage text, chosen by the last cfg
 // keyword and cleared by every usage print.
 uint32_t g_uVbdUsageFlags = 0;
-enum : uint32_t { kUsageResource = 0x1, kUsageAdvanced = 0x4, kUsageStorageMgmt = 0x8 };
+enum : uint32_t { kUsageResource = 0x1, kVbdUsageAdvanced = 0x4, kVbdUsageStorageMgmt = 0x8 };
 
 enum : int { kNoFunctionSelected = 1041 };
 // A resource change refused on a NIC of a teaming-driver team.
 constexpr int kResourceTeamed = 28;
 
-constexpr char kInfoUsage[] =
+constexpr char kVbdInfoUsage[] =
     "Usage: info {all | [ vitalsigns | driver | nicpartition | switch | vf]}\r\n"
     "    - 'vitalsigns'  : display vitalsigns for the selected adapter.\r\n"
     "    - 'driver'      : display driver information for the selected adapter.\r\n"
@@ -36,7 +36,7 @@ constexpr char kInfoUsage[] =
     "    - 'vf'          : display SRIOV VF information for the selected adapter.\r\n"
     "    - 'all'         : display all the information for the selected adapter.\r\n";
 
-constexpr char kCfgUsageHead[] =
+constexpr char kVbdCfgUsageHead[] =
     "Usage: cfg {Advanced [[default]|[parameter]|[parameter=value]] | \r\n"
     "            Resource [[key]|[key=value]] | \r\n"
     "            StorageMgmt [[key]|[key=value]]}\r\n"
@@ -84,7 +84,7 @@ constexpr char kCfgUsageStorageMgmt[] =
     "    - \"cfg StorageMgmt\" : display the current setting of Storage Personality\r\n"
     "\n";
 
-constexpr char kStatsUsage[] =
+constexpr char kVbdStatsUsage[] =
     "Usage: stats [all | custom | switch | vf]\r\n"
     "    - 'custom'  : display custom statistics for the currently selected adapter.\r\n"
     "    - 'switch'  : display SRIOV switch statistics for the currently selected adapter.\r\n"
@@ -95,15 +95,15 @@ constexpr char kStatsUsage[] =
     "    - If the no parameter was specified, the stats command will \r\n"
     "      display all the statistical information about the selected adapter.\r\n";
 
-constexpr char kResetStatsUsage[] =
+constexpr char kVbdResetStatsUsage[] =
     "Usage: resetstats\r\n"
     "       Reset the statistics.\r\n";
 
-constexpr char kContextMessage[] = "Not a valid context for executing VBD related commands!\r\n";
+constexpr char kVbdContextMessage[] = "Not a valid context for executing VBD related commands!\r\n";
 
 bool IsVbdContext(CliTargetType type) { return cmds::IsTypeOneOf(type, {kCliTargetDevcon, kCliTargetVbd}); }
 
-bool Is(const TslyStringT<char>& word, const char* keyword) { return word.CompareNoCase(keyword) == 0; }
+bool VbdIs(const TslyStringT<char>& word, const char* keyword) { return word.CompareNoCase(keyword) == 0; }
 
 bool SecondIsHelp(const CmdArgs& args) { return args.size() > 1 && IsHelpWord(args[1]); }
 
@@ -116,7 +116,7 @@ Function* SelectedFunction(const TargetItem& selection) {
 
 // Builds one display on the stack with the selection, shows it, destroys it.
 template <class DisplayClass>
-void Show(TargetItem& selection) {
+void VbdShow(TargetItem& selection) {
   DisplayClass display(&selection);
   display.Display();
 }
@@ -233,7 +233,7 @@ VbdCmdsProcessor::VbdCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<ch
 VbdCmdsProcessor::~VbdCmdsProcessor() = default;
 
 int VbdCmdsProcessor::PreExecute(CmdArgs&) {
-  return cmds::PreExecuteCheck({kCliTargetDevcon, kCliTargetVbd}, kContextMessage,
+  return cmds::PreExecuteCheck({kCliTargetDevcon, kCliTargetVbd}, kVbdContextMessage,
                                "Failed to set selected the vbd device!\r\n", kCliDeviceNotFound, -1);
 }
 
@@ -245,7 +245,7 @@ int VbdCmdsProcessor::IsNotApplicable(CmdArgs& args) {
   Function* function = SelectedFunction(selection);
   if (function == nullptr || !ObjectKindExists(kCliTargetVbd)) return kCliNotApplicable;
   for (const TslyStringT<char>& word : args)
-    if (Is(word, "cablediag") && !function->IsCableDiagSupported()) return kCliNotApplicable;
+    if (VbdIs(word, "cablediag") && !function->IsCableDiagSupported()) return kCliNotApplicable;
   return 0;
 }
 
@@ -262,12 +262,12 @@ std::vector<CmdProcessor*>& VbdCmdsProcessor::GetCmdList() {
 int VbdCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
   enum Which { kAll, kDriver, kVitalSigns, kNicPartition, kSwitch, kVf };
   Which which = kAll;
-  if (!args.empty() && !Is(args[0], "all")) {
-    if (Is(args[0], "driver")) which = kDriver;
-    else if (Is(args[0], "vitalsigns")) which = kVitalSigns;
-    else if (Is(args[0], "nicpartition")) which = kNicPartition;
-    else if (Is(args[0], "switch")) which = kSwitch;
-    else if (Is(args[0], "vf")) which = kVf;
+  if (!args.empty() && !VbdIs(args[0], "all")) {
+    if (VbdIs(args[0], "driver")) which = kDriver;
+    else if (VbdIs(args[0], "vitalsigns")) which = kVitalSigns;
+    else if (VbdIs(args[0], "nicpartition")) which = kNicPartition;
+    else if (VbdIs(args[0], "switch")) which = kSwitch;
+    else if (VbdIs(args[0], "vf")) which = kVf;
     else if (IsHelpWord(args[0])) return kCliUsageRequested;
     else {
       LogPrintf(kColourError, "Unexpected number of arguments.\r\n");
@@ -275,18 +275,18 @@ int VbdCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
     }
   }
   TargetItem selection = cmds::CurrentSelection();
-  if (which == kAll || which == kDriver) Show<FunctionDriverInfoCxtInfo>(selection);
-  if (which == kAll || which == kVitalSigns) Show<FunctionVitalSignsCxtInfo>(selection);
-  if (which == kAll || which == kNicPartition) Show<FunctionNicPartitionCxtInfo>(selection);
+  if (which == kAll || which == kDriver) VbdShow<FunctionDriverInfoCxtInfo>(selection);
+  if (which == kAll || which == kVitalSigns) VbdShow<FunctionVitalSignsCxtInfo>(selection);
+  if (which == kAll || which == kNicPartition) VbdShow<FunctionNicPartitionCxtInfo>(selection);
   if (which == kAll) {
     Function* function = SelectedFunction(selection);
     if (function != nullptr && function->IsThisFeatureSupported(kFeatureSriov)) {
-      Show<FunctionSriovSwitchCxtInfo>(selection);
-      Show<FunctionSriovVFCxtInfo>(selection);
+      VbdShow<FunctionSriovSwitchCxtInfo>(selection);
+      VbdShow<FunctionSriovVFCxtInfo>(selection);
     }
   }
-  if (which == kSwitch) Show<FunctionSriovSwitchCxtInfo>(selection);
-  if (which == kVf) Show<FunctionSriovVFCxtInfo>(selection);
+  if (which == kSwitch) VbdShow<FunctionSriovSwitchCxtInfo>(selection);
+  if (which == kVf) VbdShow<FunctionSriovVFCxtInfo>(selection);
   return kCliStatusOk;
 }
 
@@ -297,16 +297,16 @@ int VbdCmdsProcessor::CmdStats(MultipleCmdsProcessor*, CmdArgs& args) {
     LogPrintf(kColourPlain, "Failed to get latest statistics.\r\n");
     return kCliStatusOk;
   }
-  if (args.empty() || Is(args[0], "all")) {
-    Show<FunctionCustomStatCxtInfo>(selection);
+  if (args.empty() || VbdIs(args[0], "all")) {
+    VbdShow<FunctionCustomStatCxtInfo>(selection);
     if (function->IsThisFeatureSupported(kFeatureSriov)) {
-      Show<SriovSwitchStatCxtInfo>(selection);
-      Show<SriovVFStatCxtInfo>(selection);
+      VbdShow<SriovSwitchStatCxtInfo>(selection);
+      VbdShow<SriovVFStatCxtInfo>(selection);
     }
-  } else if (Is(args[0], "switch")) {
-    Show<SriovSwitchStatCxtInfo>(selection);
-  } else if (Is(args[0], "vf")) {
-    Show<SriovVFStatCxtInfo>(selection);
+  } else if (VbdIs(args[0], "switch")) {
+    VbdShow<SriovSwitchStatCxtInfo>(selection);
+  } else if (VbdIs(args[0], "vf")) {
+    VbdShow<SriovVFStatCxtInfo>(selection);
   }
   // Any other word (a help word too) shows nothing.
   return kCliStatusOk;
@@ -329,26 +329,26 @@ int VbdCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
   TslyDebugPelorCli::Print("args.size = %d\n", static_cast<int>(args.size()));
   if (args.empty()) return kCliStatusImproperUsage;
   const TslyStringT<char>& keyword = args[0];
-  if (Is(keyword, "Advanced")) {
-    g_uVbdUsageFlags |= kUsageAdvanced;
+  if (VbdIs(keyword, "Advanced")) {
+    g_uVbdUsageFlags |= kVbdUsageAdvanced;
     if (SecondIsHelp(args)) return kCliUsageRequested;
     return ProcessAdvanced(args);
   }
-  if (Is(keyword, "iSCSIBoot") || Is(keyword, "Power")) {
+  if (VbdIs(keyword, "iSCSIBoot") || VbdIs(keyword, "Power")) {
     LogPrintf(kColourError, "Command is valid for NDIS NIC only\n");
     return kCliInvalidContext;
   }
-  if (Is(keyword, "Resource")) {
+  if (VbdIs(keyword, "Resource")) {
     g_uVbdUsageFlags |= kUsageResource;
     if (SecondIsHelp(args)) return kCliUsageRequested;
     return ProcessResource(args);
   }
-  if (Is(keyword, "StorageMgmt")) {
-    g_uVbdUsageFlags |= kUsageStorageMgmt;
+  if (VbdIs(keyword, "StorageMgmt")) {
+    g_uVbdUsageFlags |= kVbdUsageStorageMgmt;
     if (SecondIsHelp(args)) return kCliUsageRequested;
     return ProcessVbdStorageMgmt(args);
   }
-  if (Is(keyword, "iSCSIMgmt")) {
+  if (VbdIs(keyword, "iSCSIMgmt")) {
     LogPrintf(kColourError, "Command is valid for iSCSI NIC only\n");
     return kCliInvalidContext;
   }
@@ -358,14 +358,14 @@ int VbdCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
 
 int VbdCmdsProcessor::Usage(MultipleCmdsProcessor*, CmdArgs&, unsigned int id) {
   switch (id) {
-    case 0: LogPrintf(kColourHighlight, "%s", kInfoUsage); break;
+    case 0: LogPrintf(kColourHighlight, "%s", kVbdInfoUsage); break;
     case 1:
-      LogPrintf(kColourHighlight, "%s", kCfgUsageHead);
+      LogPrintf(kColourHighlight, "%s", kVbdCfgUsageHead);
       if ((g_uVbdUsageFlags & kUsageResource) != 0) LogPrintf(kColourHighlight, "%s", kCfgUsageResource);
-      if ((g_uVbdUsageFlags & kUsageStorageMgmt) != 0) LogPrintf(kColourHighlight, "%s", kCfgUsageStorageMgmt);
+      if ((g_uVbdUsageFlags & kVbdUsageStorageMgmt) != 0) LogPrintf(kColourHighlight, "%s", kCfgUsageStorageMgmt);
       break;
-    case 2: LogPrintf(kColourHighlight, "%s", kStatsUsage); break;
-    case 3: LogPrintf(kColourHighlight, "%s", kResetStatsUsage); break;
+    case 2: LogPrintf(kColourHighlight, "%s", kVbdStatsUsage); break;
+    case 3: LogPrintf(kColourHighlight, "%s", kVbdResetStatsUsage); break;
     default: return kCliStatusUnknownCommand;
   }
   g_uVbdUsageFlags = 0;

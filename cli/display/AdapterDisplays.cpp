@@ -8,16 +8,16 @@
 
 namespace {
 
-void PrintRow(const char* label, const TslyStringT<char>& value) {
+void AdapterPrintRow(const char* label, const TslyStringT<char>& value) {
   LogPrintf(kColourPlain, "%-32s %s\r\n", label, value.GetString());
 }
 
 void PrintRowIfAny(const char* label, const TslyStringT<char>& value) {
-  if (!value.IsEmpty()) PrintRow(label, value);
+  if (!value.IsEmpty()) AdapterPrintRow(label, value);
 }
 
 // The selected adapter; null for no selection or another kind.
-PhysicalAdapter* SelectedAdapter(DataObject* object) {
+PhysicalAdapter* AdapterSelectedAdapter(DataObject* object) {
   if (object == nullptr || object->GetType() != kObjPhysicalAdapter) return nullptr;
   return static_cast<PhysicalAdapter*>(object);
 }
@@ -59,12 +59,12 @@ const char* PortMode(const PhysicalAdapterInfo& info) {
 }  // namespace
 
 bool PhysicalAdapterResCxtInfo::Display() {
-  PhysicalAdapter* adapter = SelectedAdapter(GetSelectedObject());
+  PhysicalAdapter* adapter = AdapterSelectedAdapter(GetSelectedObject());
   if (adapter == nullptr) return false;
   const PhysicalAdapterInfo info = ReadInfo(adapter);
   PrintDisplayTitle("Resource");
-  PrintRow("Description", info.description);
-  PrintRow("Title", info.title);
+  AdapterPrintRow("Description", info.description);
+  AdapterPrintRow("Title", info.title);
   PrintRowIfAny("Bus Type", info.busType);
   PrintRowIfAny("Bridge", info.bridge);
   PrintRowIfAny("Bridge Lanes", info.pcieWidth);
@@ -77,11 +77,11 @@ bool PhysicalAdapterResCxtInfo::Display() {
 }
 
 bool PhysicalAdapterHardwareCxtInfo::Display() {
-  PhysicalAdapter* adapter = SelectedAdapter(GetSelectedObject());
+  PhysicalAdapter* adapter = AdapterSelectedAdapter(GetSelectedObject());
   if (adapter == nullptr) return false;
   const PhysicalAdapterInfo info = ReadInfo(adapter);
   PrintDisplayTitle("Hardware");
-  if (const char* mode = PortMode(info)) PrintRow("Port Mode", mode);
+  if (const char* mode = PortMode(info)) AdapterPrintRow("Port Mode", mode);
 
   PrintRowIfAny("MBI Version", info.mbiVersion);
   PrintRowIfAny("HW_INIT Version", info.hwInitVersion);
@@ -109,7 +109,7 @@ bool PhysicalAdapterHardwareCxtInfo::Display() {
                   {"PLDM Version", &info.pldmVersion}};
   for (const auto& row : lastRows) {
     if (row.text->IsEmpty()) continue;
-    PrintRow(row.label, *row.text);
+    AdapterPrintRow(row.label, *row.text);
     break;
   }
 

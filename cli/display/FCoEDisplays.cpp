@@ -10,7 +10,7 @@
 
 namespace {
 
-typedef TslyStringT<char> Text;
+typedef TslyStringT<char> FcoeString;
 
 template <class T>
 T* SelectedOf(DataObject* object, int32_t kind) {
@@ -19,7 +19,7 @@ T* SelectedOf(DataObject* object, int32_t kind) {
 }
 
 // "\r\n" and the title padded to its width, then the underline.
-void Title(const char* format, const char* title, const char* underline) {
+void FcoeTitle(const char* format, const char* title, const char* underline) {
   // The display's own formats: the 0 flag has no effect on a text.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat"
@@ -28,16 +28,16 @@ void Title(const char* format, const char* title, const char* underline) {
   LogPrintf(kColourPlain, "%s", underline);
 }
 
-void Row(const char* label, const char* value) { LogPrintf(kColourPlain, "%-25s %s\r\n", label, value); }
+void FcoeInfoRow(const char* label, const char* value) { LogPrintf(kColourPlain, "%-25s %s\r\n", label, value); }
 
-void RowIfSet(const char* label, const Text& value) {
-  if (!value.IsEmpty()) Row(label, value.GetString());
+void FcoeRowIfSet(const char* label, const FcoeString& value) {
+  if (!value.IsEmpty()) FcoeInfoRow(label, value.GetString());
 }
 
 void WwnRow(const char* label, const uint8_t* wwn) {
-  Text text;
+  FcoeString text;
   gUtil.WWNToString(text, wwn);
-  Row(label, text.GetString());
+  FcoeInfoRow(label, text.GetString());
 }
 
 void MacRow(const char* label, const uint8_t* mac) {
@@ -62,10 +62,10 @@ bool FCPortCxtInfo::Display() {
   VNPortRInfo info;
   port->GetVNPortInfo(info);
   const uint32_t os = HostOSKind(port);
-  Title("\r\n%-025s\r\n", "Fabric Information", kUnderline19);
-  Row("Port Type", info.PortType == 0 ? "NPort" : info.PortType == 1 ? "NPIVPort" : "N/A");
+  FcoeTitle("\r\n%-025s\r\n", "Fabric Information", kUnderline19);
+  FcoeInfoRow("Port Type", info.PortType == 0 ? "NPort" : info.PortType == 1 ? "NPIVPort" : "N/A");
   uint32_t state = 0;
-  if (port->GetLinkState(state) == kModelOk) Row("Link State", state != 0 ? "Up" : "Down");
+  if (port->GetLinkState(state) == kModelOk) FcoeInfoRow("Link State", state != 0 ? "Up" : "Down");
   WwnRow("WW Port Name", info.Wwpn);
   WwnRow("WW Node Name", info.Wwnn);
   if (info.PortType == 1) WwnRow("Parent WW Port Name", info.ParentWwpn);
@@ -90,14 +90,14 @@ bool FCoEDriverInfoCxtInfo::Display() {
   if (fcoe == nullptr) return false;
   FCoERInfo info;
   fcoe->GetFCoEInfo(info);
-  Title("\r\n%-25s\r\n", "Driver Info", kUnderline24);
-  RowIfSet("Driver Name:", info.DriverName);
+  FcoeTitle("\r\n%-25s\r\n", "Driver Info", kUnderline24);
+  FcoeRowIfSet("Driver Name:", info.DriverName);
   OSVersionInfo os = OSVersionInfo();
   if (fcoe->GetSystemInfo(os) == kModelOk && os.OSType == kHostOSWindows)
-    Row("Driver Loaded:", info.DriverLoaded ? "Loaded" : "Not Loaded");
-  RowIfSet("Driver Version:", info.DriverVersion);
-  if (fcoe->IsDriverDateSupported()) RowIfSet("Driver Date:", info.DriverDate);
-  Row("Symbolic Name:", info.FriendlyName.IsEmpty() ? "N/A" : info.FriendlyName.GetString());
+    FcoeInfoRow("Driver Loaded:", info.DriverLoaded ? "Loaded" : "Not Loaded");
+  FcoeRowIfSet("Driver Version:", info.DriverVersion);
+  if (fcoe->IsDriverDateSupported()) FcoeRowIfSet("Driver Date:", info.DriverDate);
+  FcoeInfoRow("Symbolic Name:", info.FriendlyName.IsEmpty() ? "N/A" : info.FriendlyName.GetString());
   return true;
 }
 
@@ -106,16 +106,16 @@ bool FCoEVitalSignsCxtInfo::Display() {
   if (fcoe == nullptr) return false;
   FCoERInfo info;
   fcoe->GetFCoEInfo(info);
-  Title("\r\n%-25s\r\n", "Vital Signs", kUnderline24);
+  FcoeTitle("\r\n%-25s\r\n", "Vital Signs", kUnderline24);
   if (info.DriverLoaded) {
     VtDM_LINK_STATUS link;
     if (fcoe->GetLinkStatus(link) != kModelOk) return false;
-    Row("Link State", link.link_status != 0 ? "Up" : "Down");
+    FcoeInfoRow("Link State", link.link_status != 0 ? "Up" : "Down");
   }
-  RowIfSet("MAC Address", info.MacAddress);
+  FcoeRowIfSet("MAC Address", info.MacAddress);
   if (info.Mtu != 0xFFFFFFFFu) LogPrintf(kColourPlain, "%-25s %d\r\n", "MTU", static_cast<int>(info.Mtu));
-  if (info.FcfSelectionMethod == 0) Row("FCF Selection", "First Received");
-  else if (info.FcfSelectionMethod == 1) Row("FCF Selection", "Priority");
+  if (info.FcfSelectionMethod == 0) FcoeInfoRow("FCF Selection", "First Received");
+  else if (info.FcfSelectionMethod == 1) FcoeInfoRow("FCF Selection", "Priority");
   WwnRow("WWNN", info.Wwnn);
   WwnRow("WWPN", info.Wwpn);
   return true;
@@ -124,12 +124,12 @@ bool FCoEVitalSignsCxtInfo::Display() {
 namespace {
 
 // The rows of the statistics display, in print order.
-struct StatRow {
+struct FcoeStatRow {
   const char* label;
   uint64_t FCoEStatsInfo::*counter;
 };
 
-constexpr StatRow kStatRows[] = {
+constexpr FcoeStatRow kStatRows[] = {
     {"Input requests", &FCoEStatsInfo::ReadRequests},
     {"Output requests", &FCoEStatsInfo::WriteRequests},
     {"Control requests", &FCoEStatsInfo::ControlRequests},
@@ -168,10 +168,10 @@ bool FCoEStatCxtInfo::Display() {
   if (fcoe == nullptr) return false;
   FCoEStatsInfo current, baseline;
   const uint32_t rc = fcoe->GetStatistics(current, baseline);
-  Title("\r\n%-35s\r\n", "Statistics", "----------------------------------\r\n");
+  FcoeTitle("\r\n%-35s\r\n", "Statistics", "----------------------------------\r\n");
   if (rc != kModelOk) return true;
-  for (const StatRow& row : kStatRows) {
-    const Text value = FormatCounterDelta(baseline.*row.counter, current.*row.counter, fcoe);
+  for (const FcoeStatRow& row : kStatRows) {
+    const FcoeString value = FormatCounterDelta(baseline.*row.counter, current.*row.counter, fcoe);
     if (value != "N/A") LogPrintf(kColourPlain, "%-35s %s\r\n", row.label, value.GetString());
   }
   return true;
@@ -182,7 +182,7 @@ bool FCoETargetCxtInfo::Display() {
   if (target == nullptr) return false;
   FCoETargetRInfo info;
   target->GetTargetInfo(info);
-  Title("\r\n%-025s\r\n", "Target Information", kUnderline19);
+  FcoeTitle("\r\n%-025s\r\n", "Target Information", kUnderline19);
   if (info.FcId != 0xFFFFFFFFu) LogPrintf(kColourPlain, "%-25s 0x%06x\r\n", "FCID", info.FcId);
   WwnRow("WW Port Name", info.Wwpn);
   WwnRow("WW Node Name", info.Wwnn);
@@ -195,12 +195,12 @@ bool FCoETargetCxtInfo::Display() {
 namespace {
 
 // The SCSI peripheral device types by code; an empty text prints no row.
-Text DeviceTypeText(int32_t code) {
+FcoeString DeviceTypeText(int32_t code) {
   static const char* const kTypes[] = {"Disk",  "Tape",    "Printer", "Scanner/Printer", "Worm",
                                        "CD-ROM", "Scanner", "Optical Disk", "Jukebox", "Network", ""};
-  if (code >= 0 && code <= 10) return Text(kTypes[code]);
-  if (code == 14) return Text("1394 Disk");
-  return Text("Unknown");
+  if (code >= 0 && code <= 10) return FcoeString(kTypes[code]);
+  if (code == 14) return FcoeString("1394 Disk");
+  return FcoeString("Unknown");
 }
 
 void VolumeRows(const LunVolumeRInfo& volume) {
@@ -230,15 +230,15 @@ bool LunInfoCxtInfo::Display() {
   if (lun == nullptr) return false;
   LUN_R_INFO info;
   lun->GetLunInfo(info);
-  Title("\r\n%-025s\r\n", "LUN Information", kUnderline19);
+  FcoeTitle("\r\n%-025s\r\n", "LUN Information", kUnderline19);
   if (info.SCSIUnitNumber != 0xFFFFFFFFu) LogPrintf(kColourPlain, "%-25s %u\r\n", "SCSI Unit Number", info.SCSIUnitNumber);
   if (info.Capacity != UINT64_MAX)
     LogPrintf(kColourPlain, "%-25s %llu\r\n", "Capacity", static_cast<unsigned long long>(info.Capacity));
-  RowIfSet("Vendor ID", info.VendorId);
-  RowIfSet("Product ID", info.ProductId);
-  RowIfSet("Device Type", DeviceTypeText(static_cast<int32_t>(info.DeviceType)));
-  RowIfSet("Product Rev Level", info.ProductRevision);
-  RowIfSet("DeviceName", info.DeviceName);
+  FcoeRowIfSet("Vendor ID", info.VendorId);
+  FcoeRowIfSet("Product ID", info.ProductId);
+  FcoeRowIfSet("Device Type", DeviceTypeText(static_cast<int32_t>(info.DeviceType)));
+  FcoeRowIfSet("Product Rev Level", info.ProductRevision);
+  FcoeRowIfSet("DeviceName", info.DeviceName);
   for (const LunVolumeRInfo& volume : info.Volumes) VolumeRows(volume);
   return true;
 }

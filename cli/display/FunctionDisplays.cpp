@@ -17,7 +17,7 @@ Function* SelectedFunction(DataObject* object) {
 
 // The host's operating-system kind as the host reports it; 0 when it
 // cannot be read.
-uint32_t HostOsKind(DataObject* object) {
+uint32_t FunctionHostOsKind(DataObject* object) {
   OSVersionInfo system;
   memset(&system, 0, sizeof system);
   if (object->GetSystemInfo(system) != 0) return 0;
@@ -25,7 +25,7 @@ uint32_t HostOsKind(DataObject* object) {
 }
 
 // The label and value row of the function displays.
-void Row(const char* label, const TslyStringT<char>& value) {
+void FunctionRow(const char* label, const TslyStringT<char>& value) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat"
   LogPrintf(kColourPlain, "%-025s : %-10s\r\n", label, value.GetString());
@@ -33,10 +33,10 @@ void Row(const char* label, const TslyStringT<char>& value) {
 }
 
 void RowWhenSet(const char* label, const TslyStringT<char>& value) {
-  if (!value.IsEmpty()) Row(label, value);
+  if (!value.IsEmpty()) FunctionRow(label, value);
 }
 
-void Title(const char* title) {
+void FunctionTitle(const char* title) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat"
   LogPrintf(kColourPlain, "\r\n%-025s\r\n", title);
@@ -63,8 +63,8 @@ bool FunctionVitalSignsCxtInfo::Display() {
   FUNCTION_INFO info;
   if (function->GetFunctionInfo(info) != 0) return false;
 
-  Title("Vital Signs");
-  const bool onLinux = HostOsKind(function) == 1;
+  FunctionTitle("Vital Signs");
+  const bool onLinux = FunctionHostOsKind(function) == 1;
   if (info.FunctionNumber != 0xFFFFFFFF) LogPrintf(kColourPlain, "%-30s %u\r\n", "Function Number", info.FunctionNumber);
   // The record keeps kbit/s; all ones is the unknown speed.
   if (info.LinkSpeed != 0xFFFFFFFF) LogPrintf(kColourPlain, "%-25s : %u\r\n", "Link Speed(in Mbps)", info.LinkSpeed / 1000);
@@ -80,11 +80,11 @@ bool FunctionVitalSignsCxtInfo::Display() {
   if (function->IsBootDev()) {
     const bool hba = function->IsISCSIBootDevHBA();
     if (hba || function->IsISCSIBootDevNDIS()) {
-      Row("iSCSI Boot", "Enabled");
-      Row("iSCSI Boot Type", hba ? "HBA" : "NDIS");
+      FunctionRow("iSCSI Boot", "Enabled");
+      FunctionRow("iSCSI Boot Type", hba ? "HBA" : "NDIS");
     }
   }
-  if (function->IsFcoeBootDev()) Row("FCoE Boot", "Enabled");
+  if (function->IsFcoeBootDev()) FunctionRow("FCoE Boot", "Enabled");
   return true;
 }
 
@@ -94,10 +94,10 @@ bool FunctionDriverInfoCxtInfo::Display() {
   FUNCTION_INFO info;
   if (function->GetFunctionInfo(info) != 0) return false;
 
-  Title("Driver Information");
+  FunctionTitle("Driver Information");
   RowWhenSet("Driver Version:", info.DriverVersion);
   if (function->IsDriverDateSupported()) RowWhenSet("Driver Date:", info.DriverDate);
   RowWhenSet("Driver Name:", info.DriverName);
-  Row("Driver Status:", info.DriverLoaded != 0 ? "Loaded" : "Not Loaded");
+  FunctionRow("Driver Status:", info.DriverLoaded != 0 ? "Loaded" : "Not Loaded");
   return true;
 }

@@ -10,20 +10,20 @@
 
 namespace {
 
-enum : uint64_t { kNetwork = 0x2, kIscsi = 0x4, kFcoe = 0x8 };
-enum : uint32_t { kPartitions = 8 };
+enum : uint64_t { kNetwork = 0x2, kFuncPartitionIscsi = 0x4, kFuncPartitionFcoe = 0x8 };
+enum : uint32_t { kFuncPartitionPartitions = 8 };
 
-void Row(const char* label, const TslyStringT<char>& value) {
+void FuncPartitionRow(const char* label, const TslyStringT<char>& value) {
   LogPrintf(kColourPlain, "%-30s : %-10s\r\n", label, value.GetString());
 }
 
-TslyStringT<char> MacText(uint64_t word) {
+TslyStringT<char> FuncPartitionMacText(uint64_t word) {
   TslyStringT<char> text;
   gUtil.Mac48ToText(text, word);
   return text;
 }
 
-TslyStringT<char> WwnText(uint64_t word) {
+TslyStringT<char> FuncPartitionWwnText(uint64_t word) {
   TslyStringT<char> text;
   gUtil.Wwn64ToText(text, word);
   return text;
@@ -75,12 +75,12 @@ bool ReadEntry(PhysicalAdapter* adapter, bool zr4, uint32_t index, NicPartitionE
 void PrintNicPartitionEntry(const NicPartitionEntryView& entry, bool fcoeShown, uint32_t osKind) {
   LogPrintf(kColourPlain, "\r\n%-30s\r\n", "Nic Partition");
   LogPrintf(kColourPlain, "-----------\r\n");
-  if ((entry.settings & kNetwork) != 0) Row("Physical Network MAC Address", MacText(entry.networkMac));
-  if ((entry.settings & kIscsi) != 0) Row("Physical iSCSI MAC Address", MacText(entry.iscsiMac));
-  if ((entry.settings & kFcoe) != 0 && fcoeShown) {
-    Row("Physical FCoE MAC Address", MacText(entry.fcoeMac));
-    Row("Physical FCoE Node WWN", WwnText(entry.fcoeNodeWwn));
-    Row("Physical FCoE Port WWN", WwnText(entry.fcoePortWwn));
+  if ((entry.settings & kNetwork) != 0) FuncPartitionRow("Physical Network MAC Address", FuncPartitionMacText(entry.networkMac));
+  if ((entry.settings & kFuncPartitionIscsi) != 0) FuncPartitionRow("Physical iSCSI MAC Address", FuncPartitionMacText(entry.iscsiMac));
+  if ((entry.settings & kFuncPartitionFcoe) != 0 && fcoeShown) {
+    FuncPartitionRow("Physical FCoE MAC Address", FuncPartitionMacText(entry.fcoeMac));
+    FuncPartitionRow("Physical FCoE Node WWN", FuncPartitionWwnText(entry.fcoeNodeWwn));
+    FuncPartitionRow("Physical FCoE Port WWN", FuncPartitionWwnText(entry.fcoePortWwn));
   }
   if (osKind == 0)
     LogPrintf(kColourPlain, "%-30s : %-10u\r\n", "Relative Bandwidth Weight (%)",
@@ -93,7 +93,7 @@ bool FunctionNicPartitionCxtInfo::Display() {
   Function* function = PartitionFunction(GetSelectedObject());
   if (function == nullptr || !function->IsMFMode()) return false;
   const int32_t number = function->GetFunctionNumber();
-  if (number < 0 || number >= static_cast<int32_t>(kPartitions)) return false;
+  if (number < 0 || number >= static_cast<int32_t>(kFuncPartitionPartitions)) return false;
   DataObject* port = function->GetParent();
   if (port == nullptr) return false;
   auto* adapter = dynamic_cast<PhysicalAdapter*>(port->GetParent());

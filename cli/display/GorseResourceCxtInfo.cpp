@@ -16,9 +16,9 @@ using resource_words::kDashes;
 
 namespace {
 
-constexpr int kLoadFailed = 1041;
+constexpr int kGorseResourceLoadFailed = 1041;
 
-void Plain(const char* format, const char* text) { LogPrintf(kColourPlain, format, text); }
+void GorseResourcePlain(const char* format, const char* text) { LogPrintf(kColourPlain, format, text); }
 
 }  // namespace
 
@@ -33,10 +33,10 @@ Function* GorseResourceCxtInfo::SelectedFunction() const {
 int GorseResourceCxtInfo::LoadResourceInfo() {
   Function* function = SelectedFunction();
   Host* host = nullptr;
-  if (function == nullptr || function->GetHost(host) != 0 || host == nullptr) return kLoadFailed;
+  if (function == nullptr || function->GetHost(host) != 0 || host == nullptr) return kGorseResourceLoadFailed;
   int chimney = 4;
   if (host->GetTOEChimneyState(chimney) == 0) m_systemChimney = chimney;
-  if (function->GetResourceCfg(m_record) != 0 || m_record.Version == 0) return kLoadFailed;
+  if (function->GetResourceCfg(m_record) != 0 || m_record.Version == 0) return kGorseResourceLoadFailed;
   m_pendingFlags = m_record.Flags;
   m_privileged = function->HasAdminPrivilege();
   m_toeIpv6 = (m_record.ProtocolFlags & 0x1) != 0;
@@ -48,7 +48,7 @@ int GorseResourceCxtInfo::LoadResourceInfo() {
   m_mode = function->IsK375Adapter() ? 2 : 1;
   OSVersionInfo system;
   memset(&system, 0, sizeof system);
-  if (function->GetSystemInfo(system) != 0) return kLoadFailed;
+  if (function->GetSystemInfo(system) != 0) return kGorseResourceLoadFailed;
   m_systemKnown = true;
   m_win2008 = gUtil.IsWin2008ServerOrLater(system);
   if (m_mode == 2 && !m_win2008) m_toeIpv6 = false;
@@ -269,39 +269,39 @@ void GorseResourceCxtInfo::Recompute() {
 }
 
 void GorseResourceCxtInfo::DisplayAllKeys() {
-  Plain("\n%s\n", "Resource Reservations");
+  GorseResourcePlain("\n%s\n", "Resource Reservations");
   LogPrintf(kColourPlain, "---------------------\n");
   ComputeCurrentValues();
   FillRows();
   const Row* r = m_rows;
   if (r[kOffload].filled) {
-    Plain("%s", "Offload Configuration");
-    Plain("%s\n", r[kOffload].text.c_str());
+    GorseResourcePlain("%s", "Offload Configuration");
+    GorseResourcePlain("%s\n", r[kOffload].text.c_str());
   }
   if (r[kProtocols].filled) {
-    Plain("%s", "Pre-Allocated Resources");
-    Plain("%s\n", r[kProtocols].text.c_str());
+    GorseResourcePlain("%s", "Pre-Allocated Resources");
+    GorseResourcePlain("%s\n", r[kProtocols].text.c_str());
   }
-  Plain("%s", "TCP Offload Engine(TOE)");
-  Plain("%s", r[kToeConn].text.c_str());
-  Plain("%s", r[kToeAlloc].text.c_str());
+  GorseResourcePlain("%s", "TCP Offload Engine(TOE)");
+  GorseResourcePlain("%s", r[kToeConn].text.c_str());
+  GorseResourcePlain("%s", r[kToeAlloc].text.c_str());
   if (r[kToeProto].filled) {
-    Plain("  %s", "TOE Protocol Type");
-    Plain("%s", r[kToeProto].text.c_str());
+    GorseResourcePlain("  %s", "TOE Protocol Type");
+    GorseResourcePlain("%s", r[kToeProto].text.c_str());
   }
-  Plain("%s", "iSCSI Offload Engine");
-  Plain("%s", r[kIscsiConn].text.c_str());
-  Plain("%s", r[kIscsiAlloc].text.c_str());
-  Plain("  %s", "iSCSI Protocol Type");
-  Plain("%s", r[kIscsiProto].text.c_str());
-  if (r[kIscsiPt].filled) Plain("%s", r[kIscsiPt].text.c_str());
+  GorseResourcePlain("%s", "iSCSI Offload Engine");
+  GorseResourcePlain("%s", r[kIscsiConn].text.c_str());
+  GorseResourcePlain("%s", r[kIscsiAlloc].text.c_str());
+  GorseResourcePlain("  %s", "iSCSI Protocol Type");
+  GorseResourcePlain("%s", r[kIscsiProto].text.c_str());
+  if (r[kIscsiPt].filled) GorseResourcePlain("%s", r[kIscsiPt].text.c_str());
   if (r[kPreAllocated].filled) {
-    Plain("%s", "Pre-Allocated Resources(%)");
-    Plain("%s", r[kPreAllocated].text.c_str());
+    GorseResourcePlain("%s", "Pre-Allocated Resources(%)");
+    GorseResourcePlain("%s", r[kPreAllocated].text.c_str());
   }
-  Plain("%s", "Unavailable(%)");
+  GorseResourcePlain("%s", "Unavailable(%)");
   LogPrintf(kColourPlain, ":\t\t\t\t%d\n", static_cast<int>(m_unavailablePercent));
-  Plain("%s", "Unreserved(%)");
+  GorseResourcePlain("%s", "Unreserved(%)");
   LogPrintf(kColourPlain, ":\t\t\t\t%d\n", static_cast<int>(m_unreservedPercent));
 }
 
@@ -322,21 +322,21 @@ void GorseResourceCxtInfo::PrintProtocolType(const char* label, const char* key,
   const char* type = text.find("Ipv6") != std::string::npos   ? "Ipv6"
                      : text.find("Ipv4") != std::string::npos ? "Ipv4"
                                                               : nullptr;
-  Plain("Current setting:\t\t\t%s\n", type != nullptr ? type : "N/A");
+  GorseResourcePlain("Current setting:\t\t\t%s\n", type != nullptr ? type : "N/A");
   if (m_rows[row].readOnly) resource_words::PrintReadOnly();
   else if (type != nullptr) LogPrintf(kColourPlain, "Valid settings:\t\t\t\t%s or %s\n\n", "Ipv4", "Ipv6");
   else LogPrintf(kColourPlain, "Valid settings:\t\t\t\tN/A\n\n");
 }
 
 void GorseResourceCxtInfo::DisplayConfigurableKeys() {
-  Plain("\n%s\n", "Resource Reservations");
+  GorseResourcePlain("\n%s\n", "Resource Reservations");
   LogPrintf(kColourPlain, "---------------------\n");
   Recompute();
   const Row* r = m_rows;
   if (r[kOffload].filled) {
     LogPrintf(kColourPlain, "%s (%s)\n", "Offload Configuration", "CONFIG");
     LogPrintf(kColourPlain, "%s", kDashes);
-    Plain("Current setting:\t\t\t%s\n", m_fcfs ? "FCFS" : "RSVD");
+    GorseResourcePlain("Current setting:\t\t\t%s\n", m_fcfs ? "FCFS" : "RSVD");
     if (r[kOffload].readOnly) resource_words::PrintReadOnly();
     else LogPrintf(kColourPlain, "Valid settings:\t\t\t\t%s or %s\n\n", "FCFS", "RSVD");
   }
@@ -346,12 +346,12 @@ void GorseResourceCxtInfo::DisplayConfigurableKeys() {
     LogPrintf(kColourPlain, "Current setting:\n");
     const std::string& text = r[kProtocols].text;
     auto line = [&](const char* key, const char* listed) {
-      Plain(text.find(listed) != std::string::npos ? "%s:\t\t\t\t\tEnable\n" : "%s:\t\t\t\t\tDisable\n", key);
+      GorseResourcePlain(text.find(listed) != std::string::npos ? "%s:\t\t\t\t\tEnable\n" : "%s:\t\t\t\t\tDisable\n", key);
     };
     line("NDIS", "NDIS");
     if ((m_available & 0x1) != 0) line("TOE", "TCP Offload Engine(TOE)");
     if ((m_available & 0x2) != 0) line("ISCSI", "iSCSI Offload Engine");
-    if (r[kProtocols].readOnly) Plain("Valid setting:\t\t\t\tParameter is %s\n", "Read Only");
+    if (r[kProtocols].readOnly) GorseResourcePlain("Valid setting:\t\t\t\tParameter is %s\n", "Read Only");
     else LogPrintf(kColourPlain, "Valid setting:\t\t\t\tDisable or Enable\n\n");
   }
   PrintRange("TOE Connections", "TOECONN", m_toeConnections, kToeConn, m_toeMin, m_toeMax);
@@ -368,7 +368,7 @@ void GorseResourceCxtInfo::DisplayConfigurableKeys() {
         if (!list.empty()) list += ", ";
         list += number;
       }
-      Plain("Valid settings:\t\t\t\t%s\n\n", list.c_str());
+      GorseResourcePlain("Valid settings:\t\t\t\t%s\n\n", list.c_str());
     }
   }
   PrintProtocolType("TOE Protocol Type", "TOEPROTOCOL", kToeProto);

@@ -18,11 +18,11 @@ using resource_words::PowerOfTwo;
 
 namespace {
 
-constexpr int kLoadFailed = 1041;
-constexpr int kNotConfigurable = 1053;
-constexpr int kReadOnly = 20;
-constexpr int kInvalidValue = 26;
-constexpr int kInvalidKey = 25;
+constexpr int kGorseRulesLoadFailed = 1041;
+constexpr int kGorseRulesNotConfigurable = 1053;
+constexpr int kGorseRulesReadOnly = 20;
+constexpr int kGorseRulesInvalidValue = 26;
+constexpr int kGorseRulesInvalidKey = 25;
 constexpr int kUsage = 2;
 
 }  // namespace
@@ -334,10 +334,10 @@ void GorseResourceCxtInfo::RebalanceAllocations(Kind changed, uint32_t requested
 // three units, so a change to IPv6 divides the kind's connections by three;
 // back to IPv4 keeps the number.
 int GorseResourceCxtInfo::CheckIpv6Changed(const TslyStringT<char>& key, const TslyStringT<char>& value) {
-  if (Is(value, "NA")) return kInvalidValue;
+  if (Is(value, "NA")) return kGorseRulesInvalidValue;
   bool ipv6 = false;
   if (Is(value, "Ipv6")) ipv6 = true;
-  else if (!Is(value, "Ipv4")) return kInvalidValue;
+  else if (!Is(value, "Ipv4")) return kGorseRulesInvalidValue;
   const bool toe = Is(key, "TOEPROTOCOL");
   if (!toe && !Is(key, "ISCSIPROTOCOL")) return 0;
   bool& choice = toe ? m_toeIpv6 : m_iscsiIpv6;
@@ -358,7 +358,7 @@ int GorseResourceCxtInfo::CommitResourceInfo() {
   Function* function = SelectedFunction();
   RESOURCE_CFG fresh;
   memset(&fresh, 0, sizeof fresh);
-  if (function == nullptr || function->GetResourceCfg(fresh) != 0) return kLoadFailed;
+  if (function == nullptr || function->GetResourceCfg(fresh) != 0) return kGorseRulesLoadFailed;
   m_record.Flags = m_pendingFlags;
   m_record.ToeReservedConnections = m_toeConnections;
   m_record.IscsiReservedConnections = m_iscsiConnections;
@@ -383,10 +383,10 @@ int GorseResourceCxtInfo::CommitResourceInfo() {
 }
 
 int GorseResourceCxtInfo::setResourceInfo(const TslyStringT<char>& key, const TslyStringT<char>& value) {
-  if (SelectedFunction() == nullptr) return kLoadFailed;
+  if (SelectedFunction() == nullptr) return kGorseRulesLoadFailed;
   if (!m_privileged) {
-    LogPrintf(kColourError, "%s\n", CliStatusText(kReadOnly));
-    return kReadOnly;
+    LogPrintf(kColourError, "%s\n", CliStatusText(kGorseRulesReadOnly));
+    return kGorseRulesReadOnly;
   }
   Recompute();
   const auto refuse = [](const char* text, int status) {
@@ -398,8 +398,8 @@ int GorseResourceCxtInfo::setResourceInfo(const TslyStringT<char>& key, const Ts
     return status;
   };
   if (Is(key, "CONFIG")) {
-    if (!m_rows[kOffload].filled) return refuse("The parameter is not configurable.\n", kNotConfigurable);
-    if (m_rows[kOffload].readOnly) return refuse("The parameter is read only.\n", kReadOnly);
+    if (!m_rows[kOffload].filled) return refuse("The parameter is not configurable.\n", kGorseRulesNotConfigurable);
+    if (m_rows[kOffload].readOnly) return refuse("The parameter is read only.\n", kGorseRulesReadOnly);
     if (Is(value, "FCFS")) SetOffloadMode(false);
     else if (Is(value, "RSVD")) SetOffloadMode(true);
     else return kUsage;
@@ -407,26 +407,26 @@ int GorseResourceCxtInfo::setResourceInfo(const TslyStringT<char>& key, const Ts
   }
   if (Is(key, "NDIS") || Is(key, "TOE") || Is(key, "ISCSI") || Is(key, "RDMA")) {
     if (!m_rows[kProtocols].filled || (Is(key, "TOE") && !m_ndisFlag))
-      return refuse("The parameter is not configurable.\n", kNotConfigurable);
-    if (m_rows[kProtocols].readOnly) return refuse("The parameter is read only.\n", kReadOnly);
-    if (!Is(value, "Enable") && !Is(value, "Disable")) return invalid(kInvalidValue);
+      return refuse("The parameter is not configurable.\n", kGorseRulesNotConfigurable);
+    if (m_rows[kProtocols].readOnly) return refuse("The parameter is read only.\n", kGorseRulesReadOnly);
+    if (!Is(value, "Enable") && !Is(value, "Disable")) return invalid(kGorseRulesInvalidValue);
     SetProtocol(key, Is(value, "Enable"));
     return CommitResourceInfo();
   }
   if (Is(key, "TOECONN") || Is(key, "ISCSICONN") || Is(key, "ISCSIPT")) {
     const int row = Is(key, "TOECONN") ? kToeConn : Is(key, "ISCSICONN") ? kIscsiConn : kIscsiPt;
-    if (m_rows[row].readOnly) return refuse("The parameter is read only.\n", kReadOnly);
+    if (m_rows[row].readOnly) return refuse("The parameter is read only.\n", kGorseRulesReadOnly);
     const uint32_t v = Number(value);
-    if (!IsValidValue(key, v)) return invalid(kInvalidValue);
+    if (!IsValidValue(key, v)) return invalid(kGorseRulesInvalidValue);
     SetValue(row == kToeConn ? kToeKind : kIscsiKind, v, row == kIscsiPt);
     return CommitResourceInfo();
   }
   if (Is(key, "TOEPROTOCOL") || Is(key, "ISCSIPROTOCOL")) {
     if (m_rows[Is(key, "TOEPROTOCOL") ? kToeProto : kIscsiProto].readOnly)
-      return refuse("The parameter is read only.\n", kReadOnly);
-    if (CheckIpv6Changed(key, value) != 0) return invalid(kInvalidValue);
+      return refuse("The parameter is read only.\n", kGorseRulesReadOnly);
+    if (CheckIpv6Changed(key, value) != 0) return invalid(kGorseRulesInvalidValue);
     return CommitResourceInfo();
   }
   LogPrintf(kColourError, "Invalid Resource Parameter specified, %s.\n", key.GetString());
-  return kInvalidKey;
+  return kGorseRulesInvalidKey;
 }

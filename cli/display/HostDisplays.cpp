@@ -12,7 +12,7 @@
 
 namespace {
 
-void PrintRow(const char* label, const char* value) { LogPrintf(kColourPlain, "%-20s %s\r\n", label, value); }
+void HostPrintRow(const char* label, const char* value) { LogPrintf(kColourPlain, "%-20s %s\r\n", label, value); }
 
 bool IsNA(const TslyString& text) { return text.CompareNoCase("N/A") == 0; }
 
@@ -47,7 +47,7 @@ void PrintIscsiInitiator(Host* host) {
   if (host->GetIscsiInitiatorName(name) != kModelOk) name.Empty();
   if (name.IsEmpty() && !anyPortal) return;
   PrintDisplayTitle("iSCSI Initiator");
-  PrintRow("Name:", name.GetString() != nullptr ? name.GetString() : "");
+  HostPrintRow("Name:", name.GetString() != nullptr ? name.GetString() : "");
   LogPrintf(kColourPlain, "\r\n%-20s\r\n", "Portal List");
   for (DataObject* device : devices)
     for (DataObject* portal : PortalsOf(device)) {
@@ -70,15 +70,15 @@ bool HostCxtInfo::Display() {
   host->GetOSInfo(hostName, osText, archText);
 
   PrintDisplayTitle("Host Information");
-  PrintRow("Host Name:", hostName.GetString());
-  PrintRow("OS Version Info:", osText.GetString());
-  PrintRow("Platform:", archText.GetString());
+  HostPrintRow("Host Name:", hostName.GetString());
+  HostPrintRow("OS Version Info:", osText.GetString());
+  HostPrintRow("Platform:", archText.GetString());
   LogPrintf(kColourPlain, "%-20s\r\n", "Connection Details:");
   const bool remote = profile != nullptr && profile->GetConnType() != kConnTypeLocal;
-  PrintRow("    Protocol", remote ? "RPC" : "Local");
+  HostPrintRow("    Protocol", remote ? "RPC" : "Local");
   const char* address = profile != nullptr ? profile->GetHostName() : nullptr;
-  PrintRow("    IP", address != nullptr ? address : "");
-  if (host->GetHostOSType() == kHostOSWindows) PrintRow("Tarvos Driver:", TeamDriverState(host, osText));
+  HostPrintRow("    IP", address != nullptr ? address : "");
+  if (host->GetHostOSType() == kHostOSWindows) HostPrintRow("Tarvos Driver:", TeamDriverState(host, osText));
   PrintIscsiInitiator(host);
   return true;
 }

@@ -16,23 +16,23 @@ namespace {
 constexpr uint32_t kFlaggedIPv4 = 0x4;
 constexpr uint32_t kFlaggedIPv6 = 0x10;
 
-void Row(const char* label, const TslyStringT<char>& value) {
+void IscsiInfoRow(const char* label, const TslyStringT<char>& value) {
   LogPrintf(kColourPlain, "%-25s : %-10s\r\n", label, value.GetString());
 }
 
-void Row(const char* label, const char* value) { LogPrintf(kColourPlain, "%-25s : %-10s\r\n", label, value); }
+void IscsiInfoRow(const char* label, const char* value) { LogPrintf(kColourPlain, "%-25s : %-10s\r\n", label, value); }
 
-void Heading(const char* title, const char* rule) {
+void IscsiHeading(const char* title, const char* rule) {
   LogPrintf(kColourPlain, "\r\n%-25s\r\n", title);
   LogPrintf(kColourPlain, "%s\r\n", rule);
 }
 
-const char* YesNo(uint8_t flag) { return flag != 0 ? "yes" : "no"; }
+const char* IscsiYesNo(uint8_t flag) { return flag != 0 ? "yes" : "no"; }
 const char* TrueFalse(bool flag) { return flag ? "True" : "False"; }
 const char* EnableDisable(uint32_t word) { return word != 0 ? "Enable" : "Disable"; }
 
 // The selected iSCSI device; null for another kind.
-iSCSI* SelectedDevice(DataObject* object) {
+iSCSI* IscsiSelectedDevice(DataObject* object) {
   return object != nullptr && object->GetType() == kObjIscsi ? static_cast<iSCSI*>(object) : nullptr;
 }
 
@@ -63,8 +63,8 @@ TslyStringT<char> PortalText(const IscsiPortalAddress& portal) {
   return IpAddrText(record);
 }
 
-void SessionRow(const char* label, const char* value) { LogPrintf(kColourPlain, "    %-30s %s\r\n", label, value); }
-void SessionRow(const char* label, uint32_t value) { LogPrintf(kColourPlain, "    %-30s %u\r\n", label, value); }
+void IscsiSessionRow(const char* label, const char* value) { LogPrintf(kColourPlain, "    %-30s %s\r\n", label, value); }
+void IscsiSessionRow(const char* label, uint32_t value) { LogPrintf(kColourPlain, "    %-30s %u\r\n", label, value); }
 void ConnectionRow(const char* label, const char* value) {
   LogPrintf(kColourPlain, "        %-26s %s\r\n", label, value);
 }
@@ -76,20 +76,20 @@ void PrintSession(iSCSISession* session) {
   LogPrintf(kColourPlain, "%-30s\r\n", id.GetString());
   IscsiSessionInfo info{};
   session->GetiSCSISessionInfo(info);
-  SessionRow("Target", info.TargetName.GetString());
-  SessionRow("Session State", info.Connected ? "Connected" : "Disconnected");
-  SessionRow("Target Portal", PortalText(info.TargetPortal).GetString());
-  SessionRow("Initiator Portal", PortalText(info.InitiatorPortal).GetString());
-  SessionRow("Session Type", SessionTypeText(info.SessionType));
-  SessionRow("InitialR2T", TrueFalse(info.InitialR2T));
-  SessionRow("Immediate Data", TrueFalse(info.ImmediateData));
-  SessionRow("Max Outstanding R2T", info.MaxOutstandingR2T);
+  IscsiSessionRow("Target", info.TargetName.GetString());
+  IscsiSessionRow("Session State", info.Connected ? "Connected" : "Disconnected");
+  IscsiSessionRow("Target Portal", PortalText(info.TargetPortal).GetString());
+  IscsiSessionRow("Initiator Portal", PortalText(info.InitiatorPortal).GetString());
+  IscsiSessionRow("Session Type", SessionTypeText(info.SessionType));
+  IscsiSessionRow("InitialR2T", TrueFalse(info.InitialR2T));
+  IscsiSessionRow("Immediate Data", TrueFalse(info.ImmediateData));
+  IscsiSessionRow("Max Outstanding R2T", info.MaxOutstandingR2T);
   LogPrintf(kColourPlain, "    %-30s   \r\n", "Max Unsolicited -");
-  SessionRow("  First Data Burst Length", info.MaxUnsolicitedFirstDataBurstLength);
-  SessionRow("Data Sequence In Order", TrueFalse(info.DataSequenceInOrder));
-  SessionRow("Data PDU In Order", TrueFalse(info.DataPDUInOrder));
-  SessionRow("Error Recovery Level", static_cast<uint32_t>(info.ErrorRecoveryLevel));
-  SessionRow("Max Connection Per Session", info.MaxConnections);
+  IscsiSessionRow("  First Data Burst Length", info.MaxUnsolicitedFirstDataBurstLength);
+  IscsiSessionRow("Data Sequence In Order", TrueFalse(info.DataSequenceInOrder));
+  IscsiSessionRow("Data PDU In Order", TrueFalse(info.DataPDUInOrder));
+  IscsiSessionRow("Error Recovery Level", static_cast<uint32_t>(info.ErrorRecoveryLevel));
+  IscsiSessionRow("Max Connection Per Session", info.MaxConnections);
   LogPrintf(kColourPlain, "\r\n    %-25s\r\n", "Connection");
   ConnectionRow("Local TCP Port", static_cast<uint32_t>(info.InitiatorPort));
   ConnectionRow("Remote TCP Port", static_cast<uint32_t>(info.TargetPort));
@@ -101,26 +101,26 @@ void PrintSession(iSCSISession* session) {
 }  // namespace
 
 bool IscsiDriverInfoCxtInfo::Display() {
-  iSCSI* device = SelectedDevice(GetSelectedObject());
+  iSCSI* device = IscsiSelectedDevice(GetSelectedObject());
   if (device == nullptr) return false;
   IscsiDeviceInfo info;
   if (device->GetISCSIInfo(info) != 0) return false;
-  Heading("Driver Information", "-----------");
-  Row("Driver Name:", info.DriverName);
+  IscsiHeading("Driver Information", "-----------");
+  IscsiInfoRow("Driver Name:", info.DriverName);
   OSVersionInfo os = {};
   if (device->GetSystemInfo(os) == 0 && os.OSType == kHostOSWindows)
-    Row("Driver Status:", info.DriverLoaded != 0 ? "Loaded" : "Not Loaded");
-  Row("Driver Version:", info.DriverVersion);
-  if (device->IsDriverDateSupported()) Row("Driver Date:", info.DriverDate);
+    IscsiInfoRow("Driver Status:", info.DriverLoaded != 0 ? "Loaded" : "Not Loaded");
+  IscsiInfoRow("Driver Version:", info.DriverVersion);
+  if (device->IsDriverDateSupported()) IscsiInfoRow("Driver Date:", info.DriverDate);
   return true;
 }
 
 bool IscsiDriverParamsCxtInfo::Display() {
-  iSCSI* device = SelectedDevice(GetSelectedObject());
+  iSCSI* device = IscsiSelectedDevice(GetSelectedObject());
   if (device == nullptr) return false;
   IscsiDeviceInfo info;
   if (device->GetISCSIInfo(info) != 0) return false;
-  Heading("Driver Parameters", "-----------");
+  IscsiHeading("Driver Parameters", "-----------");
   const struct {
     const char* label;
     uint8_t value;
@@ -128,7 +128,7 @@ bool IscsiDriverParamsCxtInfo::Display() {
                {"Immediate Data", info.ImmediateData},
                {"Data Sequence in Order", info.DataSequenceInOrder},
                {"Data PDU in Order", info.DataPDUInOrder}};
-  for (const auto& f : flags) Row(f.label, YesNo(f.value));
+  for (const auto& f : flags) IscsiInfoRow(f.label, IscsiYesNo(f.value));
   const struct {
     const char* label;
     uint32_t value;
@@ -144,25 +144,25 @@ bool IscsiDriverParamsCxtInfo::Display() {
 }
 
 bool IscsiVitalSignsCxtInfo::Display() {
-  iSCSI* device = SelectedDevice(GetSelectedObject());
+  iSCSI* device = IscsiSelectedDevice(GetSelectedObject());
   if (device == nullptr) return false;
   const bool windows = OnWindowsHost(device);
-  Heading("Vital Signs", "-----------");
+  IscsiHeading("Vital Signs", "-----------");
   IscsiDeviceInfo info;
   const bool read = device->GetISCSIInfo(info) == 0;
   if (!read) info = IscsiDeviceInfo();
-  Row("iSCSI MAC Address:", read ? info.MacAddress.GetString() : "N/A");
+  IscsiInfoRow("iSCSI MAC Address:", read ? info.MacAddress.GetString() : "N/A");
   bool met = false;
   for (const IscsiIPv4Info& entry : info.IPv4Addresses) {
     met = true;
     TslyStringT<char> address = gUtil.IPv4ToString(entry.IpV4Address);
     if ((entry.Flags & kFlaggedIPv4) != 0) address += "*";
     LogPrintf(kColourPlain, "\r\n*** IPv4 Configuration  %s ***\r\n", address.GetString());
-    Row("IPv4 DHCP", EnableDisable(entry.EnableDHCP));
-    Row("IPv4 Address", address);
+    IscsiInfoRow("IPv4 DHCP", EnableDisable(entry.EnableDHCP));
+    IscsiInfoRow("IPv4 Address", address);
     if (windows) {
-      Row("IPv4 Subnet Mask", gUtil.IPv4ToString(entry.SubnetMask));
-      Row("IPv4 Default Gateway", gUtil.IPv4ToString(entry.DefaultGateway));
+      IscsiInfoRow("IPv4 Subnet Mask", gUtil.IPv4ToString(entry.SubnetMask));
+      IscsiInfoRow("IPv4 Default Gateway", gUtil.IPv4ToString(entry.DefaultGateway));
     }
   }
   for (const IscsiIPv6Info& entry : info.IPv6Addresses) {
@@ -170,12 +170,12 @@ bool IscsiVitalSignsCxtInfo::Display() {
     TslyStringT<char> address = gUtil.IPv6ToString(entry.IpV6Address);
     if ((entry.Flags & kFlaggedIPv6) != 0) address += "*";
     LogPrintf(kColourPlain, "\r\n*** IPv6 Configuration  %s ***\r\n", address.GetString());
-    Row("IPv6 DHCP", EnableDisable(entry.EnableDHCP));
-    Row("IPv6 Address", address);
+    IscsiInfoRow("IPv6 DHCP", EnableDisable(entry.EnableDHCP));
+    IscsiInfoRow("IPv6 Address", address);
     if (windows) {
       LogPrintf(kColourPlain, "%-25s : %-10d\r\n", "IPv6 Scope Id", static_cast<int>(entry.ScopeId));
       LogPrintf(kColourPlain, "%-25s : %-10d\r\n", "IPv6 Flow Info", static_cast<int>(entry.FlowInfo));
-      Row("IPv6 Default Gateway", gUtil.IPv6ToString(entry.DefaultGateway));
+      IscsiInfoRow("IPv6 Default Gateway", gUtil.IPv6ToString(entry.DefaultGateway));
     }
   }
   std::vector<DataObject*> sessions;
@@ -200,7 +200,7 @@ bool IscsiPortalInfoCxtInfo::Display() {
   if (object == nullptr || object->GetType() != kObjIscsiPortal) return false;
   IpAddrRecord address;
   if (static_cast<iSCSIPortal*>(object)->GetPortalInfo(address) != 0) return false;
-  Heading("iSCSI Portal Information", "-------------------");
+  IscsiHeading("iSCSI Portal Information", "-------------------");
   LogPrintf(kColourPlain, "%-25s %s\r\n", "Portal IP", IpAddrText(address).GetString());
   IscsiSessionInfoCxtInfo sessions(target);
   sessions.Display();
@@ -223,7 +223,7 @@ bool IscsiSessionInfoCxtInfo::Display() {
     return false;
   }
   for (size_t i = 0; i < sessions.size(); ++i) {
-    if (i == 0) Heading("iSCSI Session Information", "-------------------------");
+    if (i == 0) IscsiHeading("iSCSI Session Information", "-------------------------");
     PrintSession(static_cast<iSCSISession*>(sessions[i]));
   }
   return !sessions.empty();
@@ -270,7 +270,7 @@ bool IscsiTargetInfoCxtInfo::Display() {
   }
   IscsiTargetInfo info;
   iscsiTarget->GetTargetInfoOfHost(host, info);
-  Heading("iSCSI Target Information", "-------------------------");
+  IscsiHeading("iSCSI Target Information", "-------------------------");
   TargetRow("Target Type", TargetTypeText(info.Type));
   std::vector<IpAddrRecord> portals;
   iscsiTarget->GetPortals(host, portals);

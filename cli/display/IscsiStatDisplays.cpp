@@ -12,12 +12,12 @@ namespace {
 
 using Counter = uint32_t IscsiGeneralStats::*;
 
-struct CounterRow {
+struct IscsiStatCounterRow {
   const char* label;
   Counter counter;
 };
 
-const CounterRow kLoginRows[] = {
+const IscsiStatCounterRow kLoginRows[] = {
     {"Login Accept Responses", &IscsiGeneralStats::LoginAcceptRsps},
     {"Login other failed Responses", &IscsiGeneralStats::LoginOtherFailRsps},
     {"Login Redirect Responses", &IscsiGeneralStats::LoginRedirectRsps},
@@ -29,43 +29,43 @@ const CounterRow kLoginRows[] = {
     {"Local initiator login failures", &IscsiGeneralStats::LoginFailures},
 };
 
-const CounterRow kInstanceRows[] = {
+const IscsiStatCounterRow kInstanceRows[] = {
     {"Session digest errors", &IscsiGeneralStats::SessionDigestErrorCount},
     {"Session connection timeout error", &IscsiGeneralStats::SessionConnectionTimeoutErrorCount},
     {"Session format error", &IscsiGeneralStats::SessionFormatErrorCount},
     {"Sessions failed", &IscsiGeneralStats::SessionFailureCount},
 };
 
-constexpr const char kRule[] = "------------------------------";
+constexpr const char kIscsiStatRule[] = "------------------------------";
 
-void Title(const char* title) {
+void IscsiStatTitle(const char* title) {
   LogPrintf(kColourPlain, "\r\n\r\n%-30s \r\n", title);
-  LogPrintf(kColourPlain, "%-30s \r\n", kRule);
+  LogPrintf(kColourPlain, "%-30s \r\n", kIscsiStatRule);
 }
 
-void StatRow(const char* label, const TslyStringT<char>& value) {
+void IscsiStatStatRow(const char* label, const TslyStringT<char>& value) {
   LogPrintf(kColourPlain, "%-50s : %-10s\r\n", label, value.GetString());
 }
 
-iSCSI* SelectedDevice(DataObject* object) {
+iSCSI* IscsiStatSelectedDevice(DataObject* object) {
   return object != nullptr && object->GetType() == kObjIscsi ? static_cast<iSCSI*>(object) : nullptr;
 }
 
 template <size_t N>
-bool CounterView(DataObject* object, const char* title, const CounterRow (&rows)[N]) {
-  iSCSI* device = SelectedDevice(object);
+bool CounterView(DataObject* object, const char* title, const IscsiStatCounterRow (&rows)[N]) {
+  iSCSI* device = IscsiStatSelectedDevice(object);
   if (device == nullptr) return false;
   IscsiGeneralStats current;
   IscsiGeneralStats baseline;
   const bool read = device->GetGeneralStatistics(current, baseline) == 0;
-  Title(title);
-  for (const CounterRow& row : rows)
-    StatRow(row.label, read ? FormatCounterDelta32(baseline.*row.counter, current.*row.counter, device)
+  IscsiStatTitle(title);
+  for (const IscsiStatCounterRow& row : rows)
+    IscsiStatStatRow(row.label, read ? FormatCounterDelta32(baseline.*row.counter, current.*row.counter, device)
                             : TslyStringT<char>("N/A"));
   return true;
 }
 
-void SessionRow(const char* label, uint64_t baseline, uint64_t current, DataObject* owner, const char* end) {
+void IscsiStatSessionRow(const char* label, uint64_t baseline, uint64_t current, DataObject* owner, const char* end) {
   LogPrintf(kColourPlain, "%-25s: %-10s%s", label, FormatCounterDelta(baseline, current, owner).GetString(), end);
 }
 
@@ -88,12 +88,12 @@ bool IscsiGeneralStatCxtInfo::DisplayInstanceStats() {
 
 // The offload connection count has no baseline: the current count.
 bool IscsiGeneralStatCxtInfo::DisplayCustomStats() {
-  iSCSI* device = SelectedDevice(GetSelectedObject());
+  iSCSI* device = IscsiStatSelectedDevice(GetSelectedObject());
   if (device == nullptr) return false;
   IscsiCustomStats custom;
   const bool read = device->GetCustomStatistics(custom) == 0;
-  Title("Custom Statistics");
-  StatRow("Total Offload iSCSI Connections",
+  IscsiStatTitle("Custom Statistics");
+  IscsiStatStatRow("Total Offload iSCSI Connections",
           read ? FormatCounterDelta32(0, custom.OffloadTCPConnections, device) : TslyStringT<char>("N/A"));
   return true;
 }
@@ -137,21 +137,21 @@ bool IscsiSessionStatCxtInfo::DisplaySessionStats(const TslyStringT<char>& sessi
       }
       continue;
     }
-    if (!printed) Title("Session Statistics");
+    if (!printed) IscsiStatTitle("Session Statistics");
     printed = true;
     IscsiSessionStats current{};
     IscsiSessionStats baseline{};
     if (session->GetStatistics(current, baseline) == 0) {
       LogPrintf(kColourPlain, "%-25s: %s\r\n", "Session Name", current.SessionName.GetString());
       if (ofDevice) LogPrintf(kColourPlain, "%-25s: %-10s\r\n", "Session Id", id.GetString());
-      SessionRow("Bytes sent", baseline.BytesSent, current.BytesSent, object, "\r\n");
-      SessionRow("Bytes received", baseline.BytesReceived, current.BytesReceived, object, "\r\n");
-      SessionRow("PDU sent", baseline.PDUCommandsSent, current.PDUCommandsSent, object, "\r\n");
-      SessionRow("PDU received", baseline.PDUResponsesReceived, current.PDUResponsesReceived, object, "\r\n");
-      SessionRow("Digest errors", baseline.DigestErrors, current.DigestErrors, object, "\r\n");
-      SessionRow("Connection Timeout errors", baseline.ConnectionTimeoutErrors, current.ConnectionTimeoutErrors,
+      IscsiStatSessionRow("Bytes sent", baseline.BytesSent, current.BytesSent, object, "\r\n");
+      IscsiStatSessionRow("Bytes received", baseline.BytesReceived, current.BytesReceived, object, "\r\n");
+      IscsiStatSessionRow("PDU sent", baseline.PDUCommandsSent, current.PDUCommandsSent, object, "\r\n");
+      IscsiStatSessionRow("PDU received", baseline.PDUResponsesReceived, current.PDUResponsesReceived, object, "\r\n");
+      IscsiStatSessionRow("Digest errors", baseline.DigestErrors, current.DigestErrors, object, "\r\n");
+      IscsiStatSessionRow("Connection Timeout errors", baseline.ConnectionTimeoutErrors, current.ConnectionTimeoutErrors,
                  object, "\r\n");
-      SessionRow("Format errors", baseline.FormatErrors, current.FormatErrors, object, "\r\n\r\n");
+      IscsiStatSessionRow("Format errors", baseline.FormatErrors, current.FormatErrors, object, "\r\n\r\n");
     }
     if (!sessionId.IsEmpty()) break;
   }

@@ -10,18 +10,18 @@
 
 namespace {
 
-constexpr int kLoadFailed = 1041;
+constexpr int kMorvikStateLoadFailed = 1041;
 constexpr int kTwoStorage = 156;     // more than one storage protocol on a function
 constexpr int kStoragePerPort = 158; // more than two storage functions, FCoE among them
 constexpr int kIscsiPerPort = 159;   // more than two iSCSI functions
 constexpr int kFcoePerPort = 160;    // more than one FCoE function
 constexpr int kFunctionEntries = 8;
 
-PhysicalPort* PortOf(DataObject* function) {
+PhysicalPort* MorvikStatePortOf(DataObject* function) {
   return function == nullptr ? nullptr : dynamic_cast<PhysicalPort*>(function->GetParent());
 }
 
-PhysicalAdapter* AdapterOf(PhysicalPort* port) {
+PhysicalAdapter* MorvikStateAdapterOf(PhysicalPort* port) {
   return port == nullptr ? nullptr : dynamic_cast<PhysicalAdapter*>(port->GetParent());
 }
 
@@ -51,13 +51,13 @@ void MorvikPartitionState::Reset() {
 
 int MorvikPartitionState::Load(Function* function) {
   Reset();
-  PhysicalPort* port = PortOf(function);
-  PhysicalAdapter* adapter = AdapterOf(port);
-  if (adapter == nullptr) return kLoadFailed;
+  PhysicalPort* port = MorvikStatePortOf(function);
+  PhysicalAdapter* adapter = MorvikStateAdapterOf(port);
+  if (adapter == nullptr) return kMorvikStateLoadFailed;
   m_functionIndex = function->GetFunctionNumber();
   m_portIndex = port->GetPortNumber();
   m_portCount = adapter->GetMaxPhyPorts();
-  if (m_portCount == 0) return kLoadFailed;
+  if (m_portCount == 0) return kMorvikStateLoadFailed;
   if (m_portCount > 8) m_portCount = 2;
   MultiFunctionCfg cfg;
   memset(&cfg, 0, sizeof cfg);
@@ -137,7 +137,7 @@ bool MorvikPartitionState::SetPartitionProtocol(uint8_t bits, bool on) {
   if (on) {
     // An Ardent edition carries one protocol per function: the new one
     // replaces what the function carried.
-    PhysicalAdapter* adapter = AdapterOf(PortOf(m_function));
+    PhysicalAdapter* adapter = MorvikStateAdapterOf(MorvikStatePortOf(m_function));
     if (adapter != nullptr && adapter->IsArdentAdapter()) flags = 0;
     flags |= kInUse | bits;
   } else {
@@ -149,8 +149,8 @@ bool MorvikPartitionState::SetPartitionProtocol(uint8_t bits, bool on) {
 
 uint32_t MorvikPartitionState::Save() {
   if (!IsChanged()) return 0;
-  PhysicalAdapter* adapter = AdapterOf(PortOf(m_function));
-  if (adapter == nullptr) return kLoadFailed;
+  PhysicalAdapter* adapter = MorvikStateAdapterOf(MorvikStatePortOf(m_function));
+  if (adapter == nullptr) return kMorvikStateLoadFailed;
   if (m_work.valid != 0) return adapter->SetNicPartitionCfg(m_work, false);
   return adapter->SetVNTAGCfg(m_work);
 }

@@ -17,11 +17,11 @@ using resource_words::kDashes;
 
 namespace {
 
-constexpr int kLoadFailed = 1041;
+constexpr int kMorvikResourceLoadFailed = 1041;
 
-void Plain(const char* format, const char* text) { LogPrintf(kColourPlain, format, text); }
+void MorvikResourcePlain(const char* format, const char* text) { LogPrintf(kColourPlain, format, text); }
 
-std::string Format(const char* format, uint32_t value) {
+std::string MorvikResourceFormat(const char* format, uint32_t value) {
   char buffer[128];
   snprintf(buffer, sizeof buffer, format, static_cast<int>(value));
   return buffer;
@@ -43,10 +43,10 @@ bool MorvikResourceCxtInfo::Supports(uint32_t feature) const {
 int MorvikResourceCxtInfo::LoadResourceInfo() {
   Function* function = SelectedFunction();
   Host* host = nullptr;
-  if (function == nullptr || function->GetHost(host) != 0 || host == nullptr) return kLoadFailed;
+  if (function == nullptr || function->GetHost(host) != 0 || host == nullptr) return kMorvikResourceLoadFailed;
   int chimney = 4;
   if (host->GetTOEChimneyState(chimney) == 0) m_systemChimney = chimney;
-  if (function->GetResourceCfg(m_record) != 0) return kLoadFailed;
+  if (function->GetResourceCfg(m_record) != 0) return kMorvikResourceLoadFailed;
   m_record.Flags &= ~kResRdma;
   m_partition.Load(function);
   m_outOfSync = m_partition.IsOutOfSync();
@@ -67,7 +67,7 @@ int MorvikResourceCxtInfo::LoadResourceInfo() {
   uint8_t state = 1;
   if (function->GetToeChimney(state) != 0) {
     LogPrintf(kColourError, "Get TOE parameter failed.\n");
-    return kLoadFailed;
+    return kMorvikResourceLoadFailed;
   }
   m_chimneyRead = m_chimneyRequested = state != 0;
   m_forceRss = false;
@@ -234,13 +234,13 @@ void MorvikResourceCxtInfo::FillProtocolsRow() {
 void MorvikResourceCxtInfo::FillOtherRows() {
   for (int i = kToeConn; i < kRowCount; ++i) m_rows[i] = Row();
   const bool locked = !m_privileged || m_teamMember;
-  m_rows[kToeConn] = {Format(":\t\t\t%d\n", m_toeConn), true,
+  m_rows[kToeConn] = {MorvikResourceFormat(":\t\t\t%d\n", m_toeConn), true,
                       (m_available & 0x1) == 0 || !m_toeFlag || !m_ndisFlag || locked};
   if (Supports(kFeatureIscsi) && !SplitPort()) {
-    m_rows[kIscsiConn] = {Format(":\t\t%d\n", m_iscsiConn), true, (m_available & 0x2) == 0 || !m_iscsiFlag || locked};
-    m_rows[kIscsiPt] = {Format(":\t\t%d\n", m_iscsiPt), true, true};
+    m_rows[kIscsiConn] = {MorvikResourceFormat(":\t\t%d\n", m_iscsiConn), true, (m_available & 0x2) == 0 || !m_iscsiFlag || locked};
+    m_rows[kIscsiPt] = {MorvikResourceFormat(":\t\t%d\n", m_iscsiPt), true, true};
   }
-  m_rows[kMemory] = {Format(":\t\t\t%d\n", m_record.MemoryConsumption), true, locked};
+  m_rows[kMemory] = {MorvikResourceFormat(":\t\t\t%d\n", m_record.MemoryConsumption), true, locked};
   if (m_record.ToeRssPossible != 0) {
     m_rows[kToeRss] = {std::string(":\t\t\t\t") + (m_rssRead ? "Enabled" : "Disabled") + "\n", true,
                        !m_toeFlag || !m_ndisFlag || locked};
@@ -248,16 +248,16 @@ void MorvikResourceCxtInfo::FillOtherRows() {
   if (!SplitPort()) {
     const bool fcoe = FcoeEnabled();
     const bool readOnly = locked || !m_fcoeFlag || !fcoe;
-    m_rows[kFcoeConn] = {Format(":\t\t\t%d\n", fcoe ? m_fcoeConn : 0), true, readOnly};
-    m_rows[kFcoePt] = {Format(":\t\t\t%d\n", fcoe ? m_fcoePt : 4096), true, readOnly};
-    m_rows[kFcoePtSession] = {Format(":\t\t%d\n", fcoe ? m_fcoePtSession : 512), true, readOnly};
+    m_rows[kFcoeConn] = {MorvikResourceFormat(":\t\t\t%d\n", fcoe ? m_fcoeConn : 0), true, readOnly};
+    m_rows[kFcoePt] = {MorvikResourceFormat(":\t\t\t%d\n", fcoe ? m_fcoePt : 4096), true, readOnly};
+    m_rows[kFcoePtSession] = {MorvikResourceFormat(":\t\t%d\n", fcoe ? m_fcoePtSession : 512), true, readOnly};
   }
 }
 
 // ---- Displays ------------------------------------------------------------------
 
 void MorvikResourceCxtInfo::DisplayAllKeys() {
-  Plain("\n%s\n", "Resource Reservations");
+  MorvikResourcePlain("\n%s\n", "Resource Reservations");
   LogPrintf(kColourPlain, "---------------------\n");
   ComputeCurrentValues();
   FillProtocolsRow();
@@ -270,15 +270,15 @@ void MorvikResourceCxtInfo::DisplayAllKeys() {
                {kToeRss, "TOE RSS"},                  {kFcoeConn, "FCoE Connections"},
                {kFcoePt, "FCoE Pending Tasks"},        {kFcoePtSession, "FCoE Pending Task Session"}};
   if (m_rows[kProtocols].filled) {
-    Plain("%s", "Pre-Allocated Resources");
-    Plain("%s\n", m_rows[kProtocols].text.c_str());
+    MorvikResourcePlain("%s", "Pre-Allocated Resources");
+    MorvikResourcePlain("%s\n", m_rows[kProtocols].text.c_str());
   }
   const bool iscsi = Supports(kFeatureIscsi);
   for (const auto& o : order) {
     if (!m_rows[o.row].filled) continue;
     if ((o.row == kIscsiConn || o.row == kIscsiPt) && !iscsi) continue;
-    Plain("%s", o.label);
-    Plain("%s", m_rows[o.row].text.c_str());
+    MorvikResourcePlain("%s", o.label);
+    MorvikResourcePlain("%s", m_rows[o.row].text.c_str());
   }
 }
 
@@ -302,12 +302,12 @@ void MorvikResourceCxtInfo::PrintPowers(const char* label, const char* key, int 
     if (!list.empty()) list += ", ";
     list += std::to_string(v);
   }
-  Plain("Valid settings:\t\t\t\t%s\n\n", list.c_str());
+  MorvikResourcePlain("Valid settings:\t\t\t\t%s\n\n", list.c_str());
 }
 
 void MorvikResourceCxtInfo::DisplayConfigurableKeys() {
   if (SelectedFunction() == nullptr) return;
-  Plain("\n%s\n", "Resource Reservations");
+  MorvikResourcePlain("\n%s\n", "Resource Reservations");
   LogPrintf(kColourPlain, "---------------------\n");
   ComputeCurrentValues();
   FillProtocolsRow();
@@ -317,14 +317,14 @@ void MorvikResourceCxtInfo::DisplayConfigurableKeys() {
   const bool fcoeFeature = Supports(kFeatureFcoe);
   if (r[kProtocols].filled) {
     LogPrintf(kColourPlain, "%s (%s, %s", "Pre-Allocated Resources", "NDIS", "TOE");
-    if (!SplitPort()) Plain(", %s", "ISCSI");
-    if (fcoeFeature && !SplitPort()) Plain(", %s)\n", "FCOE");
+    if (!SplitPort()) MorvikResourcePlain(", %s", "ISCSI");
+    if (fcoeFeature && !SplitPort()) MorvikResourcePlain(", %s)\n", "FCOE");
     else LogPrintf(kColourPlain, ")\n");
     LogPrintf(kColourPlain, "%s", kDashes);
     LogPrintf(kColourPlain, "Current setting:\n");
     const std::string& text = r[kProtocols].text;
     const auto line = [&](const char* key, const char* listed) {
-      Plain(text.find(listed) != std::string::npos ? "%s:\t\t\t\t\tEnable\n" : "%s:\t\t\t\t\tDisable\n", key);
+      MorvikResourcePlain(text.find(listed) != std::string::npos ? "%s:\t\t\t\t\tEnable\n" : "%s:\t\t\t\t\tDisable\n", key);
     };
     line("NDIS", "NDIS");
     line("TOE", "TCP Offload Engine(TOE)");
@@ -332,14 +332,14 @@ void MorvikResourceCxtInfo::DisplayConfigurableKeys() {
       line("ISCSI", "iSCSI Offload Engine");
       if (fcoeFeature) line("FCoE", "FCoE");
     }
-    if (r[kProtocols].readOnly) Plain("Valid setting:\t\t\t\tParameter is %s\n\n", "Read Only");
+    if (r[kProtocols].readOnly) MorvikResourcePlain("Valid setting:\t\t\t\tParameter is %s\n\n", "Read Only");
     else LogPrintf(kColourPlain, "Valid setting:\t\t\t\tDisable or Enable\n\n");
   }
   PrintBlock("TOE Connections", "TOECONN", kToeConn, m_toeConn, m_toe.minConn, m_toe.maxConn);
   if (r[kToeRss].filled) {
     LogPrintf(kColourPlain, "%s (%s)\n", "TOE RSS", "TOERSS");
     LogPrintf(kColourPlain, "%s", kDashes);
-    Plain("Current setting:\t\t\t%s\n", m_rssRequested ? "Enable" : "Disable");
+    MorvikResourcePlain("Current setting:\t\t\t%s\n", m_rssRequested ? "Enable" : "Disable");
     if (r[kToeRss].readOnly) resource_words::PrintReadOnly();
     else LogPrintf(kColourPlain, "Valid settings:\t\t\t\t%s/%s\n\n", "Enable", "Disable");
   }

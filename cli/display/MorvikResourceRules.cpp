@@ -20,13 +20,13 @@ using resource_words::PowerOfTwo;
 namespace {
 
 constexpr int kFunctionMissing = 45;
-constexpr int kNotConfigurable = 1053;
-constexpr int kReadOnly = 20;
-constexpr int kInvalidValue = 26;
-constexpr int kInvalidKey = 25;
+constexpr int kMorvikRulesNotConfigurable = 1053;
+constexpr int kMorvikRulesReadOnly = 20;
+constexpr int kMorvikRulesInvalidValue = 26;
+constexpr int kMorvikRulesInvalidKey = 25;
 constexpr int kOutOfSync = 1065;
 constexpr int kTooManyConnections = 1070;
-constexpr uint32_t kModelRestart = 268;
+constexpr uint32_t kMorvikRulesModelRestart = 268;
 constexpr uint32_t kVfsOnStorageFunction = 190;
 
 void Refuse(const char* first, const char* second) {
@@ -34,7 +34,7 @@ void Refuse(const char* first, const char* second) {
   LogPrintf(kColourError, "%s", second);
 }
 
-PhysicalAdapter* AdapterOf(Function* function) {
+PhysicalAdapter* MorvikRulesAdapterOf(Function* function) {
   DataObject* port = function != nullptr ? function->GetParent() : nullptr;
   return port != nullptr ? dynamic_cast<PhysicalAdapter*>(port->GetParent()) : nullptr;
 }
@@ -43,8 +43,8 @@ PhysicalAdapter* AdapterOf(Function* function) {
 
 int MorvikResourceCxtInfo::setResourceInfo(const TslyStringT<char>& key, const TslyStringT<char>& value) {
   if (!m_privileged) {
-    LogPrintf(kColourError, "%s\n", CliStatusText(kReadOnly));
-    return kReadOnly;
+    LogPrintf(kColourError, "%s\n", CliStatusText(kMorvikRulesReadOnly));
+    return kMorvikRulesReadOnly;
   }
   if (m_outOfSync) {
     LogPrintf(kColourError, "%s\n",
@@ -61,26 +61,26 @@ int MorvikResourceCxtInfo::setResourceInfo(const TslyStringT<char>& key, const T
   };
   const auto invalid = [&]() {
     LogPrintf(kColourError, "Invalid Resource Value specified, %s.\n", value.GetString());
-    return kInvalidValue;
+    return kMorvikRulesInvalidValue;
   };
   const bool enable = Is(value, "Enable");
   const bool choice = enable || Is(value, "Disable");
   if (Is(key, "NDIS") || Is(key, "TOE") || Is(key, "ISCSI") || (Is(key, "FCOE") && m_newDriver)) {
     if (!m_rows[kProtocols].filled || (Is(key, "TOE") && !m_ndisFlag))
-      return refuse("The parameter is not configurable.\n", kNotConfigurable);
-    if (m_rows[kProtocols].readOnly) return refuse("The parameter is read only.\n", kReadOnly);
+      return refuse("The parameter is not configurable.\n", kMorvikRulesNotConfigurable);
+    if (m_rows[kProtocols].readOnly) return refuse("The parameter is read only.\n", kMorvikRulesReadOnly);
     if (!choice) return invalid();
     return SetProtocol(key, enable) ? CommitResourceInfo() : 0;
   }
   if (Is(key, "TOERSS")) {
-    if (!m_rows[kToeRss].filled) return refuse("The parameter is not configurable.\n", kNotConfigurable);
-    if (m_rows[kToeRss].readOnly) return refuse("The parameter is read only.\n", kReadOnly);
+    if (!m_rows[kToeRss].filled) return refuse("The parameter is not configurable.\n", kMorvikRulesNotConfigurable);
+    if (m_rows[kToeRss].readOnly) return refuse("The parameter is read only.\n", kMorvikRulesReadOnly);
     if (!choice) return invalid();
     m_rssRequested = enable;
     return CommitResourceInfo();
   }
   if (Is(key, "MEMCONSUMPTION")) {
-    if (m_rows[kMemory].readOnly) return refuse("The parameter is read only.\n", kReadOnly);
+    if (m_rows[kMemory].readOnly) return refuse("The parameter is read only.\n", kMorvikRulesReadOnly);
     const uint32_t v = Number(value);
     if (!IsValidValue(key, v)) return invalid();
     m_record.MemoryConsumption = v;
@@ -94,14 +94,14 @@ int MorvikResourceCxtInfo::setResourceInfo(const TslyStringT<char>& key, const T
   for (const auto& n : numeric) {
     if (!Is(key, n.key)) continue;
     if (n.row == kIscsiPt || !m_rows[n.row].filled || m_rows[n.row].readOnly)
-      return refuse("The parameter is read only.\n", kReadOnly);
+      return refuse("The parameter is read only.\n", kMorvikRulesReadOnly);
     const uint32_t v = Number(value);
     if (!IsValidValue(key, v)) return invalid();
     SetValue(key, v);
     return CommitResourceInfo();
   }
   LogPrintf(kColourError, "Invalid Resource Parameter specified, %s.\n", key.GetString());
-  return kInvalidKey;
+  return kMorvikRulesInvalidKey;
 }
 
 bool MorvikResourceCxtInfo::IsValidValue(const TslyStringT<char>& key, uint32_t v) const {
@@ -171,7 +171,7 @@ bool MorvikResourceCxtInfo::ValidateOrRefuse(MorvikPartitionState::Request reque
 // already in the requested state is accepted unchanged).
 bool MorvikResourceCxtInfo::SetProtocol(const TslyStringT<char>& key, bool on) {
   Function* function = SelectedFunction();
-  PhysicalAdapter* adapter = AdapterOf(function);
+  PhysicalAdapter* adapter = MorvikRulesAdapterOf(function);
   if (adapter == nullptr) return false;
   const bool ardent = adapter->IsArdentAdapter();
   const bool partition = m_partition.IsLoaded();
@@ -343,12 +343,12 @@ int MorvikResourceCxtInfo::CommitResourceInfo() {
                 "VFs per PF on this function is not 0.\r\nVFs per PF needs to be 0 to enable iSCSI or FCoE on a "
                 "function.\r\n");
     }
-    if (saved != 0 && saved != kModelRestart) {
+    if (saved != 0 && saved != kMorvikRulesModelRestart) {
       LogPrintf(kColourError, "Set Nic Partition failed.\n");
       return 0;
     }
     partitionWritten = true;
-    partitionRestart = saved == kModelRestart;
+    partitionRestart = saved == kMorvikRulesModelRestart;
   }
   m_record.Flags = m_pendingFlags;
   m_record.ToeMaxConnections = m_toeConn;

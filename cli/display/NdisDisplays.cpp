@@ -14,7 +14,7 @@
 
 namespace {
 
-typedef TslyStringT<char> Text;
+typedef TslyStringT<char> NdisString;
 
 // The selected NIC device; null for no selection or another kind.
 Ndis* SelectedNdis(DataObject* object) {
@@ -23,17 +23,17 @@ Ndis* SelectedNdis(DataObject* object) {
   return dynamic_cast<Ndis*>(object);
 }
 
-void Title(const char* title) {
+void NdisTitle(const char* title) {
   LogPrintf(kColourPlain, "\r\n%-25s\r\n", title);
   LogPrintf(kColourPlain, "-----------\r\n");
 }
 
-void Row(const char* label, const Text& value) {
+void NdisInfoRow(const char* label, const NdisString& value) {
   LogPrintf(kColourPlain, "%-25s : %-10s\r\n", label, value.GetString());
 }
 
-void RowIfSet(const char* label, const Text& value) {
-  if (!value.IsEmpty()) Row(label, value);
+void NdisRowIfSet(const char* label, const NdisString& value) {
+  if (!value.IsEmpty()) NdisInfoRow(label, value);
 }
 
 // The addresses a team member probes its links from, as its team records
@@ -49,33 +49,33 @@ void PrintTerVaneRows(Ndis* ndis) {
   for (uint32_t i = 0; i < info.MemberCount && i < kTeamMaxMembers; ++i) {
     if (info.MemberHandles[i] != handle) continue;
     static const Utility util;
-    RowIfSet("TerVane IPv4 Address", util.IPAddrToString(info.ProbeIPv4[i]));
-    RowIfSet("TerVane IPv6 Address", util.IPAddrToString(info.ProbeIPv6[i]));
+    NdisRowIfSet("TerVane IPv4 Address", util.IPAddrToString(info.ProbeIPv4[i]));
+    NdisRowIfSet("TerVane IPv6 Address", util.IPAddrToString(info.ProbeIPv6[i]));
     return;
   }
 }
 
 }  // namespace
 
-void PrintNdisAddressRows(const char* label, const std::vector<Text>& list) {
-  auto blank = [](const Text& a) { return a.IsEmpty() || a == "0.0.0.0"; };
+void PrintNdisAddressRows(const char* label, const std::vector<NdisString>& list) {
+  auto blank = [](const NdisString& a) { return a.IsEmpty() || a == "0.0.0.0"; };
   if (list.empty() || blank(list.front())) {
-    Row(label, Text("N/A"));
+    NdisInfoRow(label, NdisString("N/A"));
     return;
   }
-  for (const Text& address : list) {
-    if (!blank(address)) Row(label, address);
+  for (const NdisString& address : list) {
+    if (!blank(address)) NdisInfoRow(label, address);
   }
 }
 
-Text NdisFlowControlText(uint32_t value, uint32_t osKind) {
+NdisString NdisFlowControlText(uint32_t value, uint32_t osKind) {
   const uint32_t low = value & 0x7FFFFFFFu;
-  if (low > 3 || (value != low && value != (low | 0x80000000u))) return Text();
+  if (low > 3 || (value != low && value != (low | 0x80000000u))) return NdisString();
   if (osKind == kHostOSWindows) {
     static const char* const kWindows[] = {"Disabled", "Tx Enabled", "Rx Enabled", "Rx, Tx Enabled"};
-    return Text(kWindows[low]);
+    return NdisString(kWindows[low]);
   }
-  Text text((value & 0x80000000u) != 0 ? "Auto On" : "Auto Off");
+  NdisString text((value & 0x80000000u) != 0 ? "Auto On" : "Auto Off");
   text += ", ";
   text += (value & 0x2u) != 0 ? "Rx On" : "Rx Off";
   text += ", ";
@@ -88,15 +88,15 @@ bool NdisDriverInfoCxtInfo::Display() {
   if (ndis == nullptr) return false;
   NdisInfo info;
   if (ndis->GetNdisInfo(info) != 0) return false;
-  Title("Driver Information");
-  Row("Driver Version:", info.DriverVersion);
-  if (ndis->IsDriverDateSupported()) Row("Driver Date:", info.DriverDate);
-  Row("Driver Name:", info.DriverName);
+  NdisTitle("Driver Information");
+  NdisInfoRow("Driver Version:", info.DriverVersion);
+  if (ndis->IsDriverDateSupported()) NdisInfoRow("Driver Date:", info.DriverDate);
+  NdisInfoRow("Driver Name:", info.DriverName);
   OSVersionInfo os = {};
   if (ndis->GetSystemInfo(os) == 0 && os.OSType == kHostOSWindows)
-    Row("Driver Status:", Text(info.DriverLoaded != 0 ? "Loaded" : "Not Loaded"));
+    NdisInfoRow("Driver Status:", NdisString(info.DriverLoaded != 0 ? "Loaded" : "Not Loaded"));
   else
-    Row("Interface:", Text(info.DriverLoaded != 0 ? "Up" : "Down"));
+    NdisInfoRow("Interface:", NdisString(info.DriverLoaded != 0 ? "Up" : "Down"));
   return true;
 }
 
@@ -106,25 +106,25 @@ bool NdisVitalSignsCxtInfo::Display() {
   uint32_t osKind = kHostOSWindows;
   NdisInfo info;
   if (ndis->GetNdisInfo(info) == 0) {
-    Title("Vital Signs");
+    NdisTitle("Vital Signs");
     DataObject* parent = ndis->GetParent();
     if (parent == nullptr) return false;
     FUNCTION_INFO function;
     if (Function::IsFunctionKind(parent) && static_cast<Function*>(parent)->GetFunctionInfo(function) == 0) {
-      RowIfSet("NDIS MAC Address", function.MacAddress);
-      RowIfSet("Permanent MAC Address", function.PhysicalMacAddress);
+      NdisRowIfSet("NDIS MAC Address", function.MacAddress);
+      NdisRowIfSet("Permanent MAC Address", function.PhysicalMacAddress);
       OSVersionInfo os = {};
       if (parent->GetSystemInfo(os) == 0) osKind = os.OSType;
       if (osKind == kHostOSLinux) {
-        RowIfSet("iSCSI MAC Address", function.IscsiMacAddress);
-        RowIfSet("FCoE MAC Address", function.FcoeMacAddress);
-        RowIfSet("FCoE Node WWN", function.FcoeNodeWwn);
-        RowIfSet("FCoE Port WWN", function.FcoePortWwn);
+        NdisRowIfSet("iSCSI MAC Address", function.IscsiMacAddress);
+        NdisRowIfSet("FCoE MAC Address", function.FcoeMacAddress);
+        NdisRowIfSet("FCoE Node WWN", function.FcoeNodeWwn);
+        NdisRowIfSet("FCoE Port WWN", function.FcoePortWwn);
       }
     }
     PrintNdisAddressRows("IPV4 Address", info.IPv4Addresses);
     PrintNdisAddressRows("IPV6 Address", info.IPv6Addresses);
-    RowIfSet("Offload Capabilities", info.OffloadCaps);
+    NdisRowIfSet("Offload Capabilities", info.OffloadCaps);
   }
 
   const uint32_t mtu = ndis->GetMTU();
@@ -133,7 +133,7 @@ bool NdisVitalSignsCxtInfo::Display() {
   else if (mtu != 0xFFFFFFFFu)
     LogPrintf(kColourPlain, "%-25s : %d\r\n", "MTU", static_cast<int>(mtu));
 
-  const Text flow = NdisFlowControlText(ndis->GetFlowControl(), osKind);
+  const NdisString flow = NdisFlowControlText(ndis->GetFlowControl(), osKind);
   if (!flow.IsEmpty()) LogPrintf(kColourPlain, "%-25s : %s\r\n", "Flow Control", flow.GetString());
 
   if (ndis->IsTeamMember()) PrintTerVaneRows(ndis);
@@ -144,7 +144,7 @@ namespace {
 
 // One row of a counter table: its label and its counter in the record.
 template <typename Record>
-struct CounterRow {
+struct NdisCounterRow {
   const char* label;
   uint64_t Record::*counter;
 };
@@ -153,9 +153,9 @@ struct CounterRow {
 // the counters could not be read. width is the label column's width.
 template <typename Record, size_t N>
 void PrintCounterTable(Ndis* ndis, bool read, const Record& current, const Record& baseline, int width,
-                       const CounterRow<Record> (&rows)[N]) {
+                       const NdisCounterRow<Record> (&rows)[N]) {
   for (const auto& row : rows) {
-    const Text value = read ? FormatCounterDelta(baseline.*row.counter, current.*row.counter, ndis) : Text("N/A");
+    const NdisString value = read ? FormatCounterDelta(baseline.*row.counter, current.*row.counter, ndis) : NdisString("N/A");
     LogPrintf(kColourPlain, "%-*s : %-10s\r\n", width, row.label, value.GetString());
   }
 }
@@ -169,7 +169,7 @@ bool NdisGeneralStatCxtInfo::Display() {
   LogPrintf(kColourPlain, "%-25s \r\n", "------------------");
   NdisGeneralStats current = {}, baseline = {};
   const bool read = ndis->GetGeneralStats(current, baseline) == 0;
-  static const CounterRow<NdisGeneralStats> kRows[] = {
+  static const NdisCounterRow<NdisGeneralStats> kRows[] = {
       {"Frames Tx. OK", &NdisGeneralStats::xmit_ok},
       {"Frames Rx. OK", &NdisGeneralStats::rcv_ok},
       {"Directed Frames Tx.", &NdisGeneralStats::directed_frames_xmit},
@@ -191,7 +191,7 @@ bool NdisIEEE8023StatCxtInfo::Display() {
   LogPrintf(kColourPlain, "%-40s \r\n", "---------------");
   Ieee8023Stats current = {}, baseline = {};
   const bool read = ndis->GetIEEE8023Stats(current, baseline) == 0;
-  static const CounterRow<Ieee8023Stats> kRows[] = {
+  static const NdisCounterRow<Ieee8023Stats> kRows[] = {
       {"Frames Rx. with Alignment Error", &Ieee8023Stats::rcv_error_alignment},
       {"Frames Tx. with one Collision", &Ieee8023Stats::xmit_one_collision},
       {"Frames Tx. with more than one Collision", &Ieee8023Stats::xmit_more_collisions},

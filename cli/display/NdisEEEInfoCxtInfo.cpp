@@ -8,7 +8,7 @@ namespace {
 
 // Prints one text through a fixed title or row format of this display; the
 // 0 flag some of them carry changes nothing for a text.
-void PrintText(const char* format, const char* text) { LogPrintf(kColourPlain, format, text); }
+void NdisEEEInfoPrintText(const char* format, const char* text) { LogPrintf(kColourPlain, format, text); }
 
 const char* PolicyText(uint32_t policy) {
   switch (policy) {
@@ -26,7 +26,7 @@ bool NdisEEEInfoCxtInfo::Display() {
   auto* port = dynamic_cast<PhysicalPort*>(object);
   if (port == nullptr) return false;
   if (!port->IsThisFeatureSupported(kFeatureEee)) return true;
-  PrintText("\r\n%-025s\r\n", "EEE Information");
+  NdisEEEInfoPrintText("\r\n%-025s\r\n", "EEE Information");
   LogPrintf(kColourPlain, "-----------\r\n");
   EeeInfo eee;
   const uint32_t status = port->GetEEEInfo(&eee);

@@ -16,7 +16,7 @@
 
 namespace {
 
-typedef TslyStringT<char> Text;
+typedef TslyStringT<char> NetworkTestString;
 
 constexpr uint32_t kTickMs = 1000;
 constexpr uint32_t kQueryEveryTicks = 5;
@@ -31,19 +31,19 @@ class NdisSubject : public NetworkTestSubject {
  public:
   explicit NdisSubject(Ndis* ndis) : ndis_(ndis) {}
   bool Offered() override { return ndis_->IsThisFeatureSupported(kFeatureNetworkTest); }
-  uint32_t Start(const Text& session, const Text& address) override {
+  uint32_t Start(const NetworkTestString& session, const NetworkTestString& address) override {
     return ndis_->StartNetworkTest(session, address);
   }
-  uint32_t Status(const Text& session, uint8_t& done, uint32_t& code) override {
+  uint32_t Status(const NetworkTestString& session, uint8_t& done, uint32_t& code) override {
     return ndis_->GetNetworkTestStatus(session, done, code);
   }
-  uint32_t Result(const Text& session, uint32_t& code) override { return ndis_->GetNetworkTestResult(session, code); }
+  uint32_t Result(const NetworkTestString& session, uint32_t& code) override { return ndis_->GetNetworkTestResult(session, code); }
   bool PrintLink() override {
     if (ndis_->UpdateLiveData() != 0) return false;
     LinkStatusExInfo link{};
     if (ndis_->GetLinkStatusEx(link) != 0 || link.link_status == 0) return false;
     const char* duplex = link.duplex_mode == 1 ? "Full Duplex" : link.duplex_mode == 0 ? "Half Duplex" : "";
-    const Text speed = NetworkTestSpeedText(link.link_speed, link.line_speed_Kbps);
+    const NetworkTestString speed = NetworkTestSpeedText(link.link_speed, link.line_speed_Kbps);
     LogPrintf(kColourPlain, "\r\nLink: %s %s\r\n", speed.GetString(), duplex);
     return true;
   }
@@ -58,17 +58,17 @@ class VnicSubject : public NetworkTestSubject {
  public:
   explicit VnicSubject(VirNic* vnic) : vnic_(vnic) {}
   bool Offered() override { return true; }
-  uint32_t Start(const Text& session, const Text& address) override {
+  uint32_t Start(const NetworkTestString& session, const NetworkTestString& address) override {
     return vnic_->StartNetworkTest(session, address);
   }
-  uint32_t Status(const Text& session, uint8_t& done, uint32_t& code) override {
+  uint32_t Status(const NetworkTestString& session, uint8_t& done, uint32_t& code) override {
     return vnic_->GetNetworkTestStatus(session, done, code);
   }
-  uint32_t Result(const Text& session, uint32_t& code) override { return vnic_->GetNetworkTestResult(session, code); }
+  uint32_t Result(const NetworkTestString& session, uint32_t& code) override { return vnic_->GetNetworkTestResult(session, code); }
   bool PrintLink() override {
     LinkStatusExInfo link{};
     if (vnic_->GetLinkStatus(link) != 0 || link.link_status == 0) return false;
-    const Text speed = NetworkTestSpeedText(link.link_speed, link.line_speed_Kbps);
+    const NetworkTestString speed = NetworkTestSpeedText(link.link_speed, link.line_speed_Kbps);
     LogPrintf(kColourPlain, "\r\nLink: %s\r\n", speed.GetString());
     return true;
   }
@@ -97,7 +97,7 @@ TestWaitEnd WaitForTest(const std::function<bool()>& queryDone, const std::funct
   }
 }
 
-void MakeTestSessionId(Text& out) {
+void MakeTestSessionId(NetworkTestString& out) {
   unsigned v[8];
   v[0] = static_cast<unsigned>(rand());
   v[1] = static_cast<unsigned>(rand());
@@ -145,8 +145,8 @@ const char* DiagStatusText(uint32_t code) {
   }
 }
 
-Text NetworkTestSpeedText(uint32_t code, uint32_t kbps) {
-  Text text;
+NetworkTestString NetworkTestSpeedText(uint32_t code, uint32_t kbps) {
+  NetworkTestString text;
   switch (code) {
     case 0: {
       const uint32_t mbps = kbps / 1000;
@@ -166,8 +166,8 @@ Text NetworkTestSpeedText(uint32_t code, uint32_t kbps) {
   return text;
 }
 
-bool RunNetworkTest(NetworkTestSubject& subject, const Text& address) {
-  Text session;
+bool RunNetworkTest(NetworkTestSubject& subject, const NetworkTestString& address) {
+  NetworkTestString session;
   MakeTestSessionId(session);
   if (!subject.Offered()) {
     LogPrintf(kColourError, "%s\n", CliStatusText(kFeatureNotSupported));
@@ -211,18 +211,18 @@ bool RunNetworkTest(NetworkTestSubject& subject, const Text& address) {
   return false;
 }
 
-bool NdisNetworkDiagCxtInfo::Display() { return DisplayForAddress(Text()); }
+bool NdisNetworkDiagCxtInfo::Display() { return DisplayForAddress(NetworkTestString()); }
 
-bool NdisNetworkDiagCxtInfo::DisplayForAddress(const Text& address) {
+bool NdisNetworkDiagCxtInfo::DisplayForAddress(const NetworkTestString& address) {
   Ndis* ndis = dynamic_cast<Ndis*>(GetSelectedObject());
   if (ndis == nullptr) return false;
   NdisSubject subject(ndis);
   return RunNetworkTest(subject, address);
 }
 
-bool VnicNetworkDiagCxtInfo::Display() { return DisplayForAddress(Text()); }
+bool VnicNetworkDiagCxtInfo::Display() { return DisplayForAddress(NetworkTestString()); }
 
-bool VnicNetworkDiagCxtInfo::DisplayForAddress(const Text& address) {
+bool VnicNetworkDiagCxtInfo::DisplayForAddress(const NetworkTestString& address) {
   VirNic* vnic = dynamic_cast<VirNic*>(GetSelectedObject());
   if (vnic == nullptr) return false;
   VnicSubject subject(vnic);

@@ -16,7 +16,7 @@ const char kVfsPerPfText[] =
 
 namespace {
 
-void Print(uint16_t colour, const char* format, va_list args) {
+void PartitionCommonPrint(uint16_t colour, const char* format, va_list args) {
   char text[1024];
   vsnprintf(text, sizeof text, format, args);
   LogPrintf(colour, "%s", text);
@@ -27,7 +27,7 @@ void Print(uint16_t colour, const char* format, va_list args) {
 bool Error(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  Print(kColourError, format, args);
+  PartitionCommonPrint(kColourError, format, args);
   va_end(args);
   return false;
 }
@@ -35,7 +35,7 @@ bool Error(const char* format, ...) {
 bool Note(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  Print(kColourWarning, format, args);
+  PartitionCommonPrint(kColourWarning, format, args);
   va_end(args);
   return false;
 }

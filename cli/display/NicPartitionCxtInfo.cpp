@@ -46,9 +46,9 @@ bool IsArdentMfwChecked(const PhysicalAdapterInfo& info) {
          (info.subDeviceId == 0x00EC || info.subDeviceId == 0x22ED);
 }
 
-class Apply {
+class NicPartitionApply {
  public:
-  Apply(PhysicalAdapter* adapter, uint32_t portCount, MfWork& work) : a_(adapter), ports_(portCount), w_(work) {
+  NicPartitionApply(PhysicalAdapter* adapter, uint32_t portCount, MfWork& work) : a_(adapter), ports_(portCount), w_(work) {
     a_->GetAdapterEntry(entry_);
     ardent_ = gUtil.IsArdentAdapter(entry_);
     halden_ = gUtil.IsHaldenAdapter(entry_);
@@ -182,7 +182,7 @@ bool PhysicalAdapterNicPartitionCxtInfo::ApplyNicPartitionFile(const TslyStringT
   if (read == cfgxml::ReadResult::kUnparsable) return true;  // reported, nothing committed
   const xmlNode* root = xmlDocGetRootElement(doc.get());
   if (root != nullptr && cfgxml::NameIs(root, "MultiFunctionConfiguration")) {
-    Apply apply(adapter, m_portCount, work);
+    NicPartitionApply apply(adapter, m_portCount, work);
     for (const xmlNode* c = root->children; c != nullptr; c = c->next) {
       if (c->type != XML_ELEMENT_NODE || !cfgxml::HasChildren(c)) continue;
       if (cfgxml::NameIs(c, "Version")) {

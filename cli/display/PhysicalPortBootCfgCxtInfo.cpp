@@ -12,11 +12,11 @@ using namespace boot_cfg;
 
 namespace {
 
-const char kRule[] = "-----------------------------------\r\n";
+const char kBootCfgRule[] = "-----------------------------------\r\n";
 
-void Heading(const char* text) {
+void BootCfgHeading(const char* text) {
   Line("%s", text);
-  Line("%s", kRule);
+  Line("%s", kBootCfgRule);
 }
 
 void Text26(const char* label, const char* value) { Line("%-26s %-10s\r\n", label, value); }
@@ -25,19 +25,19 @@ void Text25(const char* label, const char* value) { Line("%-25s %-10s\r\n", labe
 void Number25(const char* label, unsigned value) { Line("%-25s %-10u\r\n", label, value); }
 
 // The three lines both forms of the general section have.
-void DhcpAndChap(const ISCSI_BOOT_CFG_INFO& c) {
+void BootCfgDhcpAndChap(const ISCSI_BOOT_CFG_INFO& c) {
   Text26("TCP/IP Parameters via DHCP", EnabledWord(c.UseDHCPForInitiator));
   Text26("iSCSI Parameters via DHCP", EnabledWord(c.UseDHCPForTargetInfo));
   Text26("CHAP Authentication", EnabledWord(c.ChapAuthentication));
 }
 
 void IscsiGeneral(const ISCSI_BOOT_CFG_INFO& c, bool zr4) {
-  Heading("\r\niSCSI: General Configuration Parameters\r\n");
+  BootCfgHeading("\r\niSCSI: General Configuration Parameters\r\n");
   const std::string vendor = Cut(c.DHCPVendorID, 33);
   if (zr4) {
     Text26("Boot Protocol", c.BootToIscsiTarget == 4 ? "iSCSI" : "None");
     Text26("Boot Mode", c.TargetAsFirstHDD ? "Offload" : "Non-Offload");
-    DhcpAndChap(c);
+    BootCfgDhcpAndChap(c);
     Text26("Mutual CHAP", EnabledWord(c.UseIndependentTargetPortal));
     Text26("DHCP Vendor ID", vendor.c_str());
     Number26("DHCP Request Timeout", c.DHCPRequestTimeout);
@@ -49,7 +49,7 @@ void IscsiGeneral(const ISCSI_BOOT_CFG_INFO& c, bool zr4) {
     Text26("Address Redirect", EnabledWord(c.UseTCPTimestamp));
     return;
   }
-  DhcpAndChap(c);
+  BootCfgDhcpAndChap(c);
   Text26("Boot to iSCSI Target", BootToTargetWord(c.BootToIscsiTarget));
   Text26("DHCP Vendor ID", vendor.c_str());
   Number26("Link Up Delay Time", c.LinkUpDelay);
@@ -61,7 +61,7 @@ void IscsiGeneral(const ISCSI_BOOT_CFG_INFO& c, bool zr4) {
 }
 
 void IscsiInitiator(const ISCSI_BOOT_CFG_INFO& c) {
-  Heading("\r\niSCSI: Initiator Configuration Parameters\r\n");
+  BootCfgHeading("\r\niSCSI: Initiator Configuration Parameters\r\n");
   const bool dhcp = c.UseDHCPForInitiator;
   Text25("IP Address", dhcp ? "" : c.IPAddress.GetString());
   Text25("Subnet Mask", dhcp ? "" : c.IPSubnetMask.GetString());
@@ -74,7 +74,7 @@ void IscsiInitiator(const ISCSI_BOOT_CFG_INFO& c) {
 }
 
 void IscsiTarget(const char* heading, const IscsiBootTarget& t) {
-  Heading(heading);
+  BootCfgHeading(heading);
   Text25("Connect", EnabledWord(t.Enabled));
   Text25("IP Address", t.Address.GetString());
   Number25("TCP Port", t.TCPPort);
@@ -85,7 +85,7 @@ void IscsiTarget(const char* heading, const IscsiBootTarget& t) {
 }
 
 void FcoeGeneral(const FCOE_BOOT_CFG_INFO& c, bool zr4) {
-  Heading("\r\nFCoE: General Configuration Parameters\r\n");
+  BootCfgHeading("\r\nFCoE: General Configuration Parameters\r\n");
   if (zr4) {
     Text26("Boot Protocol", c.BootToFCoETarget != 0 ? "FCoE" : "None");
     Number25("FIP VLAN", c.FIPVLAN);
@@ -102,7 +102,7 @@ void FcoeGeneral(const FCOE_BOOT_CFG_INFO& c, bool zr4) {
 }
 
 void FcoeTargets(const FCOE_BOOT_CFG_INFO& c) {
-  Heading("\r\nFCoE: Target Configuration Parameters\r\n");
+  BootCfgHeading("\r\nFCoE: Target Configuration Parameters\r\n");
   for (const FcoeBootSource& t : c.BootSources) {
     Text25("Connect", EnabledWord(t.Enabled));
     Text25("Port WWN", WwnText(t.WWPN).c_str());
@@ -111,7 +111,7 @@ void FcoeTargets(const FCOE_BOOT_CFG_INFO& c) {
 }
 
 void Rbx(const RbxBootConfig& c, bool zr4, uint32_t functionFlags, PhysicalPort* port) {
-  Heading("\r\nRBX: General Configuration Parameters\r\n");
+  BootCfgHeading("\r\nRBX: General Configuration Parameters\r\n");
   Line("%-25s %-10s\r\n", "Option ROM", EnabledWord(c.OptionROM));
   Line("%-25s %-10s\r\n", "Boot Protocol", BootProtocolWord(c.BootProtocol, zr4));
   if (!zr4) {
@@ -132,7 +132,7 @@ void Rbx(const RbxBootConfig& c, bool zr4, uint32_t functionFlags, PhysicalPort*
 
 bool PhysicalPortBootCfgCxtInfo::Display() {
   Line("Boot Configuration\r\n");
-  Line("%s", kRule);
+  Line("%s", kBootCfgRule);
   ShowBootCfg(TslyStringT<char>("all"), kAllKinds);
   return true;
 }

@@ -20,17 +20,17 @@ using namespace boot_cfg;
 
 namespace {
 
-const char kKind[] = "FCoE";
+const char kFcoeBootCfgKind[] = "FCoE";
 constexpr int kTargets = 8;
 
-bool Is(const xmlNode* e, const char* name) { return cfgxml::NameIs(e, name); }
+bool FcoeBootCfgIs(const xmlNode* e, const char* name) { return cfgxml::NameIs(e, name); }
 
 // A number within 0..max, else the message.
 bool InRange(long n, long max, const char* message) { return (n >= 0 && n <= max) || Say("%s", message); }
 
 // An empty secret keeps the one in force (a file saved through an agent
 // carries none).
-void SetSecret(TslyStringT<char>& field, const std::string& text) {
+void FcoeBootCfgSetSecret(TslyStringT<char>& field, const std::string& text) {
   if (!text.empty()) field = text.c_str();
 }
 
@@ -47,8 +47,8 @@ class FcoeRestore {
       if (strcmp(name, "FCoEGeneral") == 0) ok = General(e);
       else if (strcmp(name, "FCoEInitiator") == 0) Initiator(e);
       else if (strcmp(name, "FCoESecurityTarget") == 0) Security(e);
-      else if (strcmp(name, "FCoETarget") == 0 && Is(e, "Target")) ok = Target(e);
-      else if (strcmp(name, "FCoEMPIO") == 0 && Is(e, "SecondaryDevice")) c_.MPIOMACAddress = ValueOr(e, "").c_str();
+      else if (strcmp(name, "FCoETarget") == 0 && FcoeBootCfgIs(e, "Target")) ok = Target(e);
+      else if (strcmp(name, "FCoEMPIO") == 0 && FcoeBootCfgIs(e, "SecondaryDevice")) c_.MPIOMACAddress = ValueOr(e, "").c_str();
       if (!ok) return false;
     }
     return true;
@@ -57,36 +57,36 @@ class FcoeRestore {
  private:
   bool General(const xmlNode* e) {
     const long n = cfgxml::Number(ValueOr(e, "0"));
-    if (Is(e, "FIPVLANDiscovery")) {
+    if (FcoeBootCfgIs(e, "FIPVLANDiscovery")) {
       c_.FIPVLANDiscovery = IsEnabled(ValueOr(e, "Enabled"));
-    } else if (Is(e, "BoottoFCoETarget")) {
+    } else if (FcoeBootCfgIs(e, "BoottoFCoETarget")) {
       c_.BootToFCoETarget = BootToTargetValue(ValueOr(e, "Enabled"));
-    } else if (Is(e, "TargetasFirstHDD")) {
+    } else if (FcoeBootCfgIs(e, "TargetasFirstHDD")) {
       c_.TargetAsFirstHDD = IsEnabled(ValueOr(e, "Enabled"));
-    } else if (Is(e, "LinkUpDelayTime")) {
+    } else if (FcoeBootCfgIs(e, "LinkUpDelayTime")) {
       if (zr4_ && !InRange(n, 60, "Invalid LinkUpDelay value. Valid Range (0-60)\r\n")) return false;
       if (zr3_ && !InRange(n, 255, "Invalid LinkUpDelay value. Valid Range (0-255)\r\n")) return false;
       c_.LinkUpDelay = static_cast<uint8_t>(n);
-    } else if (Is(e, "LUNBusyRetryCount")) {
+    } else if (FcoeBootCfgIs(e, "LUNBusyRetryCount")) {
       if (!InRange(n, 60, "Invalid LUNBusyRetryCount value. Valid Range (0- 60)\r\n")) return false;
       c_.LUNBusyRetryCount = static_cast<uint8_t>(n);
-    } else if (Is(e, "FabricDiscoveryTimeout")) {
+    } else if (FcoeBootCfgIs(e, "FabricDiscoveryTimeout")) {
       if (!InRange(n, 60, "Invalid FabricDiscoveryTimeout value. Valid Range (0-60)\r\n")) return false;
       c_.FabricDiscoveryTimeout = static_cast<uint8_t>(n);
-    } else if (Is(e, "FCoEHBABootMode")) {
+    } else if (FcoeBootCfgIs(e, "FCoEHBABootMode")) {
       c_.HBAMode = IsEnabled(ValueOr(e, "Enabled"));
-    } else if (Is(e, "BootProtocol")) {
+    } else if (FcoeBootCfgIs(e, "BootProtocol")) {
       const std::string v = ValueOr(e, "None");
       if (cfgxml::WordIs(v, "FCoE")) c_.BootToFCoETarget = 5;
       else if (cfgxml::WordIs(v, "None")) c_.BootToFCoETarget = 0;
       else return Say("Invalid BootProtocol string- Valid are (FCoE/None)\r\n");
-    } else if (Is(e, "FIPVLAN")) {
+    } else if (FcoeBootCfgIs(e, "FIPVLAN")) {
       c_.FIPVLAN = static_cast<uint16_t>(n);
-    } else if (Is(e, "FabricLoginRetryCount")) {
+    } else if (FcoeBootCfgIs(e, "FabricLoginRetryCount")) {
       const long m = cfgxml::Number(ValueOr(e, "1"));
       if (!InRange(m, 60, "Invalid FabricLoginRetryCount value. Valid Range (0-60)\r\n")) return false;
       c_.FabricDiscoveryTimeout = static_cast<uint8_t>(m);
-    } else if (Is(e, "TargetLoginRetryCount")) {
+    } else if (FcoeBootCfgIs(e, "TargetLoginRetryCount")) {
       const long m = cfgxml::Number(ValueOr(e, "1"));
       if (zr4_ && !InRange(m, 60, "Invalid TargetLoginRetryCount value. Valid Range (0-60)\r\n")) return false;
       if (zr3_ && !InRange(m, 255, "Invalid TargetLoginRetryCount value. Valid Range (0-255)\r\n")) return false;
@@ -96,29 +96,29 @@ class FcoeRestore {
   }
 
   void Initiator(const xmlNode* e) {
-    if (Is(e, "FIPPriority")) c_.FIPPriority = static_cast<uint8_t>(cfgxml::Number(ValueOr(e, "0")));
-    else if (Is(e, "FIPVLANID")) c_.FIPVLAN = static_cast<uint16_t>(cfgxml::Number(ValueOr(e, "0")));
-    else if (Is(e, "NodeWWN")) ReadWwn(ValueOr(e, ""), c_.WWNN);
-    else if (Is(e, "PortWWN")) ReadWwn(ValueOr(e, ""), c_.WWPN);
-    else if (Is(e, "SymbolicPortName")) c_.SymbolicPortName = ValueOr(e, "").c_str();
+    if (FcoeBootCfgIs(e, "FIPPriority")) c_.FIPPriority = static_cast<uint8_t>(cfgxml::Number(ValueOr(e, "0")));
+    else if (FcoeBootCfgIs(e, "FIPVLANID")) c_.FIPVLAN = static_cast<uint16_t>(cfgxml::Number(ValueOr(e, "0")));
+    else if (FcoeBootCfgIs(e, "NodeWWN")) ReadWwn(ValueOr(e, ""), c_.WWNN);
+    else if (FcoeBootCfgIs(e, "PortWWN")) ReadWwn(ValueOr(e, ""), c_.WWPN);
+    else if (FcoeBootCfgIs(e, "SymbolicPortName")) c_.SymbolicPortName = ValueOr(e, "").c_str();
   }
 
   void Security(const xmlNode* e) {
     const std::string v = ValueOr(e, "");
-    if (Is(e, "AuthenticationMode")) {
+    if (FcoeBootCfgIs(e, "AuthenticationMode")) {
       static const char* const kModes[] = {"None", "Unidirectional Diffie-Hellman CHAP",
                                            "Bidirectional Diffie-Hellman CHAP"};
       if (!cfgxml::HasChildren(e)) c_.AuthenticationMode = 0;
       for (uint8_t m = 0; m < 3; ++m)
         if (cfgxml::WordIs(v, kModes[m])) c_.AuthenticationMode = m;
-    } else if (Is(e, "CHAPID")) {
+    } else if (FcoeBootCfgIs(e, "CHAPID")) {
       c_.ChapID = v.c_str();
-    } else if (Is(e, "CHAPSecret")) {
-      SetSecret(c_.ChapSecret, v);
-    } else if (Is(e, "ReversedCHAPID")) {
+    } else if (FcoeBootCfgIs(e, "CHAPSecret")) {
+      FcoeBootCfgSetSecret(c_.ChapSecret, v);
+    } else if (FcoeBootCfgIs(e, "ReversedCHAPID")) {
       c_.ReversedChapID = v.c_str();
-    } else if (Is(e, "ReversedCHAPSecret")) {
-      SetSecret(c_.ReversedChapSecret, v);
+    } else if (FcoeBootCfgIs(e, "ReversedCHAPSecret")) {
+      FcoeBootCfgSetSecret(c_.ReversedChapSecret, v);
     }
   }
 
@@ -127,16 +127,16 @@ class FcoeRestore {
     long index = 0;
     for (const xmlNode* e = target->children; e != nullptr; e = e->next) {
       if (e->type != XML_ELEMENT_NODE) continue;
-      if (Is(e, "Index")) {
+      if (FcoeBootCfgIs(e, "Index")) {
         index = cfgxml::Number(ValueOr(e, "0"));
         if (index < 0 || index >= kTargets)
           return Say("Failed to restore FCoE boot configuration as the target index is invalid.\r\n");
         continue;
       }
       FcoeBootSource& t = c_.BootSources[index];
-      if (Is(e, "Connect")) t.Enabled = IsEnabled(ValueOr(e, "Enabled"));
-      else if (Is(e, "PortWWN")) ReadWwn(ValueOr(e, ""), t.WWPN);
-      else if (Is(e, "BootLun")) t.LUN = static_cast<uint16_t>(cfgxml::Number(ValueOr(e, "0")));
+      if (FcoeBootCfgIs(e, "Connect")) t.Enabled = IsEnabled(ValueOr(e, "Enabled"));
+      else if (FcoeBootCfgIs(e, "PortWWN")) ReadWwn(ValueOr(e, ""), t.WWPN);
+      else if (FcoeBootCfgIs(e, "BootLun")) t.LUN = static_cast<uint16_t>(cfgxml::Number(ValueOr(e, "0")));
     }
     return true;
   }
@@ -168,7 +168,7 @@ bool PhysicalPortBootCfgCxtInfo::RestoreFcoeBootCfg(const TslyStringT<char>& pat
   if (ctx.port->GetFCOEBootCfg(cfg) != 0) cfg = FCOE_BOOT_CFG_INFO();
   TslyDebugPelorCli::Print(kCliLogInfo, "%s", "RestoreRbxBootCfg() before xmlReadFile\r\n");
   cfgxml::Document doc;
-  const xmlNode* root = OpenBootFile(path, doc, "FCoEBootConfiguration", kKind);
+  const xmlNode* root = OpenBootFile(path, doc, "FCoEBootConfiguration", kFcoeBootCfgKind);
   if (root == nullptr) return false;
   FcoeRestore walk(cfg, ctx.AdapterZr4(), ctx.AdapterZr3());
   for (const xmlNode* s = root->children; s != nullptr; s = s->next)
@@ -193,12 +193,12 @@ bool PhysicalPortBootCfgCxtInfo::SaveFcoeBootCfg(const TslyStringT<char>& path) 
   if (ctx.Npar()) return Say("FCoE  Boot Config not supported in NPAR Mode\r\n");
   FCOE_BOOT_CFG_INFO c;
   if (ctx.port->GetFCOEBootCfg(c) != 0 || ctx.UpperPortOf1G()) {
-    ReadFailed(kKind);
+    ReadFailed(kFcoeBootCfgKind);
     return false;
   }
   if (c.Valid == 0) return false;
   cfgxml::Writer out;
-  if (!StartBootFile(out, "FCoEBootConfiguration", kKind)) return false;
+  if (!StartBootFile(out, "FCoEBootConfiguration", kFcoeBootCfgKind)) return false;
   out.Start("FCoEGeneral");
   if (ctx.port->IsZr4Adapter()) {
     out.Element("BootProtocol", c.BootToFCoETarget != 0 ? "FCoE" : "None");
@@ -226,5 +226,5 @@ bool PhysicalPortBootCfgCxtInfo::SaveFcoeBootCfg(const TslyStringT<char>& path) 
   }
   out.End();
   out.End();
-  return CommitBootFile(out, path, kKind);
+  return CommitBootFile(out, path, kFcoeBootCfgKind);
 }

@@ -21,7 +21,7 @@ using namespace boot_cfg;
 
 namespace {
 
-const char kKind[] = "iSCSI";
+const char kIscsiBootCfgKind[] = "iSCSI";
 constexpr uint32_t kSameSecrets = 147;
 
 // How long a text of the file may be, by adapter generation.
@@ -38,7 +38,7 @@ bool Within(const std::string& text, size_t limit, const char* message) {
 
 // A CHAP secret: an empty one keeps the secret in force (a file saved
 // through an agent carries none).
-void SetSecret(TslyStringT<char>& field, const std::string& text) {
+void IscsiBootCfgSetSecret(TslyStringT<char>& field, const std::string& text) {
   if (!text.empty()) field = text.c_str();
 }
 
@@ -131,7 +131,7 @@ class IscsiRestore {
       chapId = v.c_str();
     } else if (Is(e, "CHAPSecret")) {
       if (!Within(v, limits_.secret, "CHAPSecret cannot be bigger than :%d characters.\r\n")) return false;
-      SetSecret(secret, v);
+      IscsiBootCfgSetSecret(secret, v);
     }
     return true;
   }
@@ -239,7 +239,7 @@ bool FindDeviceMacByName(PortContext& ctx, const std::string& name, std::string*
 }
 
 // The three elements both forms of the general section have.
-void DhcpAndChap(cfgxml::Writer& out, const ISCSI_BOOT_CFG_INFO& c) {
+void IscsiBootCfgDhcpAndChap(cfgxml::Writer& out, const ISCSI_BOOT_CFG_INFO& c) {
   out.Element("TCPIPviaDHCP", EnabledWord(c.UseDHCPForInitiator));
   out.Element("iSCSIPviaDHCP", EnabledWord(c.UseDHCPForTargetInfo));
   out.Element("CHAPAuthentication", EnabledWord(c.ChapAuthentication));
@@ -267,7 +267,7 @@ bool PhysicalPortBootCfgCxtInfo::RestoreIscsiBootCfg(const TslyStringT<char>& pa
   if (ctx.port->GetISCSIBootCfg(cfg) != 0) cfg = ISCSI_BOOT_CFG_INFO();
   TslyDebugPelorCli::Print(kCliLogInfo, "%s", "RestoreRbxBootCfg() before xmlReadFile\r\n");
   cfgxml::Document doc;
-  const xmlNode* root = OpenBootFile(path, doc, "iSCSIBootConfiguration", kKind);
+  const xmlNode* root = OpenBootFile(path, doc, "iSCSIBootConfiguration", kIscsiBootCfgKind);
   if (root == nullptr) return false;
   const bool initiator = ctx.port->IsThisFeatureSupported(kFeatureRbxBoot);
   IscsiRestore walk(ctx, cfg, ctx.AdapterZr4());
@@ -297,19 +297,19 @@ bool PhysicalPortBootCfgCxtInfo::SaveIscsiBootCfg(const TslyStringT<char>& path)
   ISCSI_BOOT_CFG_INFO c;
   if (!ctx.port->IsThisFeatureSupported(kFeatureIscsiBoot) || ctx.port->Is1GOnly() ||
       ctx.port->GetISCSIBootCfg(c) != 0 || ctx.UpperPortOf1G()) {
-    ReadFailed(kKind);
+    ReadFailed(kIscsiBootCfgKind);
     return false;
   }
   if (c.Valid == 0) return false;
   const bool zr4 = ctx.port->IsZr4Adapter();
   cfgxml::Writer out;
-  if (!StartBootFile(out, "iSCSIBootConfiguration", kKind)) return false;
+  if (!StartBootFile(out, "iSCSIBootConfiguration", kIscsiBootCfgKind)) return false;
   const std::string vendor = Cut(c.DHCPVendorID, 33);
   out.Start("iSCSIGeneral");
   if (zr4) {
     out.Element("BootProtocol", c.BootToIscsiTarget == 4 ? "iSCSI" : "None");
     out.Element("BootMode", c.TargetAsFirstHDD ? "Offload" : "Non-Offload");
-    DhcpAndChap(out, c);
+    IscsiBootCfgDhcpAndChap(out, c);
     out.Element("MutualCHAP", EnabledWord(c.UseIndependentTargetPortal));
     out.Element("DHCPVendorID", vendor.c_str());
     out.Element("DHCPRequestTimeout", static_cast<unsigned long>(c.DHCPRequestTimeout));
@@ -320,7 +320,7 @@ bool PhysicalPortBootCfgCxtInfo::SaveIscsiBootCfg(const TslyStringT<char>& path)
     out.Element("VLANID", static_cast<unsigned long>(c.VLANID));
     out.Element("AddressRedirect", EnabledWord(c.UseTCPTimestamp));
   } else {
-    DhcpAndChap(out, c);
+    IscsiBootCfgDhcpAndChap(out, c);
     out.Element("BoottoiSCSITarget", BootToTargetWord(c.BootToIscsiTarget));
     out.Element("DHCPVendorID", vendor.c_str());
     out.Element("LinkUpDelayTime", static_cast<unsigned long>(c.LinkUpDelay));
@@ -366,5 +366,5 @@ bool PhysicalPortBootCfgCxtInfo::SaveIscsiBootCfg(const TslyStringT<char>& path)
     out.End();
   }
   out.End();
-  return CommitBootFile(out, path, kKind);
+  return CommitBootFile(out, path, kIscsiBootCfgKind);
 }

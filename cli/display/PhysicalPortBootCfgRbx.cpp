@@ -22,7 +22,7 @@ using namespace boot_cfg;
 
 namespace {
 
-const char kKind[] = "RBX";
+const char kRbxBootCfgKind[] = "RBX";
 const char kSpeedRefused[] = "This device does not support the requested link speed boot configuration.\r\n";
 
 void Trace(const char* text) { TslyDebugPelorCli::Print(kCliLogInfo, "%s", text); }
@@ -192,7 +192,7 @@ bool PhysicalPortBootCfgCxtInfo::RestoreRbxBootCfg(const TslyStringT<char>& path
 
   Trace("RestoreRbxBootCfg() before xmlReadFile\r\n");
   cfgxml::Document doc;
-  const xmlNode* root = OpenBootFile(path, doc, "RBXConfiguration", kKind);
+  const xmlNode* root = OpenBootFile(path, doc, "RBXConfiguration", kRbxBootCfgKind);
   Trace("RestoreRbxBootCfg() after xmlReadFile\r\n");
   Trace("RestoreRbxBootCfg() before xmlDocGetRootElement\r\n");
   if (root == nullptr) return false;
@@ -217,7 +217,7 @@ bool PhysicalPortBootCfgCxtInfo::SaveRbxBootCfg(const TslyStringT<char>& path) {
   if (!FindAdapter(ctx)) return Say("Failed to get physical adapter.\r\n");
   RbxBootCfgRecord rbx;
   if (ctx.port->GetRBXBootCfg(rbx) != 0) {
-    ReadFailed(kKind);
+    ReadFailed(kRbxBootCfgKind);
     return false;
   }
   const uint32_t flags = FirstFunctionFlags(ctx.port);
@@ -225,7 +225,7 @@ bool PhysicalPortBootCfgCxtInfo::SaveRbxBootCfg(const TslyStringT<char>& path) {
   const RbxBootConfig& c = rbx.Config;
   const bool zr4 = ctx.port->IsZr4Adapter();
   cfgxml::Writer out;
-  if (!StartBootFile(out, "RBXConfiguration", kKind)) return false;
+  if (!StartBootFile(out, "RBXConfiguration", kRbxBootCfgKind)) return false;
   out.Element("OptionROM", EnabledWord(c.OptionROM));
   out.Element("BootProtocol", BootProtocolWord(c.BootProtocol, zr4));
   if (!zr4) {
@@ -240,5 +240,5 @@ bool PhysicalPortBootCfgCxtInfo::SaveRbxBootCfg(const TslyStringT<char>& path) {
   out.Element("VLANID", static_cast<unsigned long>(c.VLANID));
   if (!zr4) out.Element("BootRetryCount", static_cast<unsigned long>(c.BootRetryCount));
   out.End();
-  return CommitBootFile(out, path, kKind);
+  return CommitBootFile(out, path, kRbxBootCfgKind);
 }

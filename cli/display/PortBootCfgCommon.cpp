@@ -17,7 +17,7 @@ namespace boot_cfg {
 
 namespace {
 
-void Print(uint16_t colour, const char* format, va_list args) {
+void PortBootCommonPrint(uint16_t colour, const char* format, va_list args) {
   char text[2048];
   vsnprintf(text, sizeof text, format, args);
   LogPrintf(colour, "%s", text);
@@ -58,7 +58,7 @@ uint32_t FirstFunctionFlags(PhysicalPort* port) {
 bool Say(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  Print(kColourError, format, args);
+  PortBootCommonPrint(kColourError, format, args);
   va_end(args);
   return false;
 }
@@ -66,7 +66,7 @@ bool Say(const char* format, ...) {
 void Line(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  Print(kColourPlain, format, args);
+  PortBootCommonPrint(kColourPlain, format, args);
   va_end(args);
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-typedef TslyStringT<char> Text;
+typedef TslyStringT<char> PortCfgDcbxString;
 
 constexpr uint32_t kNotPresent = 0xFFFFFFFF;
 constexpr uint32_t kFeatureFlr = 17;
@@ -29,38 +29,38 @@ const char kDisabled[] = "DCB is disabled, parameter can not be configured.\r\n"
 const char kOsDcb[] = "Configuration information is not available. Microsoft Data Center Bridging feature is enabled.";
 const char kRestart[] = "You must restart your computer for the new settings to take effect.\r\n";
 
-PhysicalPort* PortOf(DataObject* object) {
+PhysicalPort* PortCfgDcbxPortOf(DataObject* object) {
   if (object == nullptr || object->GetType() != kObjPhysicalPort) return nullptr;
   return dynamic_cast<PhysicalPort*>(object);
 }
 
 // The three kinds of traffic.
-enum Kind { kNet, kFcoe, kIscsi };
+enum Kind { kNet, kPortCfgDcbxFcoe, kPortCfgDcbxIscsi };
 
 int32_t PriorityOf(const DcbxConfig& cfg, Kind kind) {
   if (kind == kNet) return static_cast<int32_t>(cfg.AdminDefaultPriority);
-  return GetAppPriority(cfg, kind == kFcoe ? kDcbxFcoeAppId : kDcbxIscsiAppId);
+  return GetAppPriority(cfg, kind == kPortCfgDcbxFcoe ? kDcbxFcoeAppId : kDcbxIscsiAppId);
 }
 
-bool IsPriority(int32_t priority) { return priority >= 0 && priority <= 7; }
+bool PortCfgDcbxIsPriority(int32_t priority) { return priority >= 0 && priority <= 7; }
 
 // The PFC bit of the kind's priority; off when absent.
 bool PfcOf(const DcbxConfig& cfg, Kind kind) {
   const int32_t priority = PriorityOf(cfg, kind);
-  return cfg.AdminPfcBitmap != kNotPresent && IsPriority(priority) && (cfg.AdminPfcBitmap >> priority) & 1;
+  return cfg.AdminPfcBitmap != kNotPresent && PortCfgDcbxIsPriority(priority) && (cfg.AdminPfcBitmap >> priority) & 1;
 }
 
 // The priority group of the kind's priority, -1 for none.
 int32_t PgidOf(const DcbxConfig& cfg, Kind kind) {
   const int32_t priority = PriorityOf(cfg, kind);
-  return IsPriority(priority) ? static_cast<int32_t>(cfg.AdminConfigurationEtsPg[priority]) : -1;
+  return PortCfgDcbxIsPriority(priority) ? static_cast<int32_t>(cfg.AdminConfigurationEtsPg[priority]) : -1;
 }
 
 void SetPfc(DcbxConfig& cfg, Kind kind, const std::string& value) {
   if (cfgxml::WordIs(value, "not present")) return;
   if (cfg.AdminPfcBitmap == kNotPresent) cfg.AdminPfcBitmap = 0;
   const int32_t priority = PriorityOf(cfg, kind);
-  if (!IsPriority(priority)) return;  // a priority without a bit
+  if (!PortCfgDcbxIsPriority(priority)) return;  // a priority without a bit
   if (cfgxml::WordIs(value, "enable"))
     cfg.AdminPfcBitmap |= 1u << priority;
   else
@@ -69,7 +69,7 @@ void SetPfc(DcbxConfig& cfg, Kind kind, const std::string& value) {
 
 void SetPgid(DcbxConfig& cfg, Kind kind, long group) {
   const int32_t priority = PriorityOf(cfg, kind);
-  if (IsPriority(priority)) cfg.AdminConfigurationEtsPg[priority] = static_cast<uint32_t>(group);
+  if (PortCfgDcbxIsPriority(priority)) cfg.AdminConfigurationEtsPg[priority] = static_cast<uint32_t>(group);
 }
 
 // The five words behind the local-machine-willing setting.
@@ -155,13 +155,13 @@ Check CommonChecks(PhysicalPort* port, Op op) {
   return Check::kPass;
 }
 
-void Row(const char* label, const char* value) { LogPrintf(kColourPlain, "%-40s %s\r\n", label, value); }
+void PortCfgDcbxRow(const char* label, const char* value) { LogPrintf(kColourPlain, "%-40s %s\r\n", label, value); }
 
-void NumberRow(const char* label, uint32_t value, bool present) {
+void PortCfgDcbxNumberRow(const char* label, uint32_t value, bool present) {
   if (present)
     LogPrintf(kColourPlain, "%-40s %-5u\r\n", label, value);
   else
-    Row(label, "not present");
+    PortCfgDcbxRow(label, "not present");
 }
 
 // Applies one element of the file's ComSetting.
@@ -233,7 +233,7 @@ bool ValidateDcbxCfg(const DcbxConfig& cfg) {
     LogPrintf(kColourError, "The sum of PGID(1)BW, PGID(2)BW and PGID(3)BW should be equal to 100.\r\n");
     valid = false;
   }
-  const int32_t groups[] = {PgidOf(cfg, kNet), PgidOf(cfg, kFcoe), PgidOf(cfg, kIscsi)};
+  const int32_t groups[] = {PgidOf(cfg, kNet), PgidOf(cfg, kPortCfgDcbxFcoe), PgidOf(cfg, kPortCfgDcbxIscsi)};
   for (int32_t g : groups)
     if (g < 1 || g > 3) {
       LogPrintf(kColourError, "Invalid PGID. PGID can only be 1,2 or 3.\r\n");
@@ -244,9 +244,9 @@ bool ValidateDcbxCfg(const DcbxConfig& cfg) {
     Kind a, b;
     const char* text;
   } kPairs[] = {
-      {kNet, kFcoe, "The PFC of Networking and FCoE should be the same since they have the same PGID.\r\n"},
-      {kNet, kIscsi, "The PFC of Networking and iSCSI HBA should be the same since they have the same PGID.\r\n"},
-      {kFcoe, kIscsi, "The PFC of FCoE and iSCSI HBA should be the same since they have the same PGID.\r\n"},
+      {kNet, kPortCfgDcbxFcoe, "The PFC of Networking and FCoE should be the same since they have the same PGID.\r\n"},
+      {kNet, kPortCfgDcbxIscsi, "The PFC of Networking and iSCSI HBA should be the same since they have the same PGID.\r\n"},
+      {kPortCfgDcbxFcoe, kPortCfgDcbxIscsi, "The PFC of FCoE and iSCSI HBA should be the same since they have the same PGID.\r\n"},
   };
   for (const auto& p : kPairs)
     if (groups[p.a] == groups[p.b] && PfcOf(cfg, p.a) != PfcOf(cfg, p.b)) {
@@ -257,7 +257,7 @@ bool ValidateDcbxCfg(const DcbxConfig& cfg) {
 }
 
 bool PhysicalPortCfgDcbxCxtInfo::Display() {
-  PhysicalPort* port = PortOf(GetSelectedObject());
+  PhysicalPort* port = PortCfgDcbxPortOf(GetSelectedObject());
   if (port == nullptr || !port->IsThisFeatureSupported(kFeatureDcbx)) {
     LogPrintf(kColourError, kInvalidContext);
     return true;
@@ -274,8 +274,8 @@ bool PhysicalPortCfgDcbxCxtInfo::Display() {
   return true;
 }
 
-bool PhysicalPortCfgDcbxCxtInfo::ShowDcbx(const Text& key) {
-  PhysicalPort* port = PortOf(GetSelectedObject());
+bool PhysicalPortCfgDcbxCxtInfo::ShowDcbx(const PortCfgDcbxString& key) {
+  PhysicalPort* port = PortCfgDcbxPortOf(GetSelectedObject());
   if (port == nullptr || !port->IsThisFeatureSupported(kFeatureDcbx)) {
     LogPrintf(kColourError, kInvalidContext);
     return true;
@@ -300,19 +300,19 @@ bool PhysicalPortCfgDcbxCxtInfo::ShowDcbx(const Text& key) {
     return yes;
   };
   if (port->IsZr2Adapter()) {
-    if (wants("DcbEnable")) Row("DCB enable", cfg.DcbEnable != 0 ? "Enable" : "Disable");
+    if (wants("DcbEnable")) PortCfgDcbxRow("DCB enable", cfg.DcbEnable != 0 ? "Enable" : "Disable");
   } else if (cfg.DcbEnable == 0) {
     LogPrintf(kColourPlain, "%-40s\r\n", "DCB is disabled");
     return true;
   }
-  if (wants("OverwriteSettings")) Row("Overwrite default DCBX settings", Either(cfg.OverwriteSettings, "yes", "no"));
+  if (wants("OverwriteSettings")) PortCfgDcbxRow("Overwrite default DCBX settings", Either(cfg.OverwriteSettings, "yes", "no"));
   if (wants("NegotiationVersion"))
-    Row("DCBX version", cfg.AdminDcbxVersion == kNotPresent ? "not present"
+    PortCfgDcbxRow("DCBX version", cfg.AdminDcbxVersion == kNotPresent ? "not present"
                         : cfg.AdminDcbxVersion == 1     ? "IEEE"
                                                         : "CEE");
-  if (wants("PfcEnable")) Row("PFC enable", Either(cfg.AdminPfcEnable, "Enable", "Disable"));
-  if (wants("EtsEnable")) Row("ETS enable", Either(cfg.AdminEtsEnable, "Enable", "Disable"));
-  if (wants("LocalMachineWilling")) Row("Local machine willing", WillingText(cfg));
+  if (wants("PfcEnable")) PortCfgDcbxRow("PFC enable", Either(cfg.AdminPfcEnable, "Enable", "Disable"));
+  if (wants("EtsEnable")) PortCfgDcbxRow("ETS enable", Either(cfg.AdminEtsEnable, "Enable", "Disable"));
+  if (wants("LocalMachineWilling")) PortCfgDcbxRow("Local machine willing", WillingText(cfg));
   if (wants("ComSetting")) LogPrintf(kColourPlain, "%-40s\r\n", "PRI/PFC/PGID setings");
   static const char* const kKinds[3][7] = {
       {"NetPri", "Networking PRI", "NetPfcEnable", "Networking PFC enable", "NetPgid", "Networking PGID", nullptr},
@@ -322,32 +322,32 @@ bool PhysicalPortCfgDcbxCxtInfo::ShowDcbx(const Text& key) {
   for (int k = 0; k < 3; ++k)
     if (wants(kKinds[k][0])) {
       const int32_t priority = PriorityOf(cfg, static_cast<Kind>(k));
-      NumberRow(kKinds[k][1], static_cast<uint32_t>(priority), priority != -1);
+      PortCfgDcbxNumberRow(kKinds[k][1], static_cast<uint32_t>(priority), priority != -1);
     }
   for (int k = 0; k < 3; ++k)
     if (wants(kKinds[k][2])) {
-      const bool present = cfg.AdminPfcBitmap != kNotPresent && IsPriority(PriorityOf(cfg, static_cast<Kind>(k)));
-      Row(kKinds[k][3], !present ? "not present" : PfcOf(cfg, static_cast<Kind>(k)) ? "Enable" : "Disable");
+      const bool present = cfg.AdminPfcBitmap != kNotPresent && PortCfgDcbxIsPriority(PriorityOf(cfg, static_cast<Kind>(k)));
+      PortCfgDcbxRow(kKinds[k][3], !present ? "not present" : PfcOf(cfg, static_cast<Kind>(k)) ? "Enable" : "Disable");
     }
   for (int k = 0; k < 3; ++k)
     if (wants(kKinds[k][4])) {
       const int32_t group = PgidOf(cfg, static_cast<Kind>(k));
-      NumberRow(kKinds[k][5], static_cast<uint32_t>(group), group >= 1 && group <= 3);
+      PortCfgDcbxNumberRow(kKinds[k][5], static_cast<uint32_t>(group), group >= 1 && group <= 3);
     }
   static const char* const kBandwidths[3][2] = {
       {"PgidBW1", "PGID(1) BW(%)"}, {"PgidBW2", "PGID(2) BW(%)"}, {"PgidBW3", "PGID(3) BW(%)"}};
   for (int g = 0; g < 3; ++g)
     if (wants(kBandwidths[g][0])) {
       const uint32_t bw = cfg.AdminConfigurationBwPercentage[g + 1];
-      NumberRow(kBandwidths[g][1], bw, bw <= 100);
+      PortCfgDcbxNumberRow(kBandwidths[g][1], bw, bw <= 100);
     }
   if (printed) return true;
   LogPrintf(kColourError, "Invalid parameter.\r\n");
   return false;
 }
 
-bool PhysicalPortCfgDcbxCxtInfo::SaveDcbxFile(const Text& path) {
-  PhysicalPort* port = PortOf(GetSelectedObject());
+bool PhysicalPortCfgDcbxCxtInfo::SaveDcbxFile(const PortCfgDcbxString& path) {
+  PhysicalPort* port = PortCfgDcbxPortOf(GetSelectedObject());
   const Check check = CommonChecks(port, Op::kSave);
   if (check != Check::kPass) return check == Check::kContext;
   DcbxCfgRecord record;
@@ -376,7 +376,7 @@ bool PhysicalPortCfgDcbxCxtInfo::SaveDcbxFile(const Text& path) {
   for (int k = 0; k < 3; ++k)
     w.Element(kNames[k][0], static_cast<unsigned long>(static_cast<uint32_t>(PriorityOf(cfg, static_cast<Kind>(k)))));
   for (int k = 0; k < 3; ++k) {
-    const bool present = cfg.AdminPfcBitmap != kNotPresent && IsPriority(PriorityOf(cfg, static_cast<Kind>(k)));
+    const bool present = cfg.AdminPfcBitmap != kNotPresent && PortCfgDcbxIsPriority(PriorityOf(cfg, static_cast<Kind>(k)));
     w.Element(kNames[k][1], !present ? "not present" : PfcOf(cfg, static_cast<Kind>(k)) ? "Enable" : "Disable");
   }
   for (int k = 0; k < 3; ++k) {
@@ -404,8 +404,8 @@ bool PhysicalPortCfgDcbxCxtInfo::SaveDcbxFile(const Text& path) {
   return true;
 }
 
-bool PhysicalPortCfgDcbxCxtInfo::RestoreDcbxFile(const Text& path) {
-  PhysicalPort* port = PortOf(GetSelectedObject());
+bool PhysicalPortCfgDcbxCxtInfo::RestoreDcbxFile(const PortCfgDcbxString& path) {
+  PhysicalPort* port = PortCfgDcbxPortOf(GetSelectedObject());
   if (CommonChecks(port, Op::kRestore) != Check::kPass) return false;
   DcbxCfgRecord record;
   if (port->GetDCBXCfg(record) != 0) return false;
@@ -459,8 +459,8 @@ bool PhysicalPortCfgDcbxCxtInfo::RestoreDcbxFile(const Text& path) {
   return TellWritten(port->SetDCBXCfg(false, record), "Failed to set DCBX cfg.\n");
 }
 
-bool PhysicalPortCfgDcbxCxtInfo::SetDcbxParameter(const Text& text) {
-  PhysicalPort* port = PortOf(GetSelectedObject());
+bool PhysicalPortCfgDcbxCxtInfo::SetDcbxParameter(const PortCfgDcbxString& text) {
+  PhysicalPort* port = PortCfgDcbxPortOf(GetSelectedObject());
   const Check check = CommonChecks(port, Op::kSet);
   if (check != Check::kPass) return check == Check::kContext;
   const std::string all = text.GetString();
@@ -515,7 +515,7 @@ bool PhysicalPortCfgDcbxCxtInfo::SetDcbxParameter(const Text& text) {
 }
 
 bool PhysicalPortCfgFlrCxtInfo::Display() {
-  PhysicalPort* port = PortOf(GetSelectedObject());
+  PhysicalPort* port = PortCfgDcbxPortOf(GetSelectedObject());
   if (port == nullptr || !port->IsThisFeatureSupported(kFeatureFlr)) {
     LogPrintf(kColourError, kInvalidContext);
     return true;
@@ -527,12 +527,12 @@ bool PhysicalPortCfgFlrCxtInfo::Display() {
   }
   LogPrintf(kColourPlain, "FLR\r\n");
   LogPrintf(kColourPlain, "-----------------------------------\r\n");
-  Row("FLR support", flr == 1 ? "Enabled" : "Disabled");
+  PortCfgDcbxRow("FLR support", flr == 1 ? "Enabled" : "Disabled");
   return true;
 }
 
-int PhysicalPortCfgFlrCxtInfo::SetFlr(const Text& word) {
-  PhysicalPort* port = PortOf(GetSelectedObject());
+int PhysicalPortCfgFlrCxtInfo::SetFlr(const PortCfgDcbxString& word) {
+  PhysicalPort* port = PortCfgDcbxPortOf(GetSelectedObject());
   if (port == nullptr || !port->IsThisFeatureSupported(kFeatureFlr)) {
     LogPrintf(kColourError, kInvalidContext);
     return kStatusInvalidContext;

@@ -14,7 +14,7 @@
 
 namespace {
 
-typedef TslyStringT<char> Text;
+typedef TslyStringT<char> PortDiagString;
 
 constexpr int kStatusNoObject = 1041;
 constexpr int kStatusNoPrivilege = 20;
@@ -36,7 +36,7 @@ const char* const kListLines[9] = {
     "    LoopBack MAC\r\n",      "    LoopBack PHY\r\n",  "    LEDs\r\n",
 };
 
-PhysicalPort* PortOf(DataObject* object) {
+PhysicalPort* PortDiagPortOf(DataObject* object) {
   if (object == nullptr || object->GetType() != kObjPhysicalPort) return nullptr;
   return dynamic_cast<PhysicalPort*>(object);
 }
@@ -46,7 +46,7 @@ void PrintTableHeader() {
   LogPrintf(kColourPlain, "---------------------------------------------------------\r\n");
 }
 
-void PrintRow(unsigned bitNumber, uint32_t passes, uint32_t failures, const char* result) {
+void PortDiagPrintRow(unsigned bitNumber, uint32_t passes, uint32_t failures, const char* result) {
   LogPrintf(kColourPlain, "%-20s%-4u/%-4u    %s\r\n", sDiagTests[bitNumber], passes, failures, result);
 }
 
@@ -60,7 +60,7 @@ const char* StatusTextOr(uint32_t code, const char* other) {
 // The selected port when it offers the tests; else null, the refusal
 // printed and its status in *status (1041 without a port, 16).
 PhysicalPort* OfferingPort(DataObject* object, int* status) {
-  PhysicalPort* port = PortOf(object);
+  PhysicalPort* port = PortDiagPortOf(object);
   if (port == nullptr) {
     LogPrintf(kColourError, kNoPort);
     *status = kStatusNoObject;
@@ -85,9 +85,9 @@ const char* const sDiagTests[9] = {"Control Registers", "MII Registers", "EEPROM
                                    "Internal Memory",   "On Chip CPU",   "Interrupt",
                                    "Loopback MAC",      "Loopback PHY",  "LED"};
 
-void MakeDiagSessionId(Text& out) {
+void MakeDiagSessionId(PortDiagString& out) {
   static TslyCounterPelorCli counter(0);
-  Text session;
+  PortDiagString session;
   MakeTestSessionId(session);
   out.Format("%s-idx%04x", session.GetString(), static_cast<unsigned>(counter.Increment()));
 }
@@ -141,10 +141,10 @@ const char* CableTestErrorText(uint32_t code) {
 const char* CableDiagStatusText(uint32_t code) { return StatusTextOr(code, kCableFailed); }
 
 void PrintCableTestLink(DataObject* object) {
-  PhysicalPort* port = PortOf(object);
+  PhysicalPort* port = PortDiagPortOf(object);
   LinkStatusExInfo link{};
   if (port == nullptr || port->GetLinkStatus(link) != 0) return;
-  Text text = "N/A";
+  PortDiagString text = "N/A";
   if (link.link_status != 0) {
     const char* duplex = link.duplex_mode == 1 ? "Full Duplex" : link.duplex_mode == 0 ? "Half Duplex" : "";
     text.Format("%s %s", NetworkTestSpeedText(link.link_speed, link.line_speed_Kbps).GetString(), duplex);
@@ -156,7 +156,7 @@ bool PhysicalPortDiagTestCxtInfo::Display() {
   int refused = 0;
   PhysicalPort* port = OfferingPort(GetSelectedObject(), &refused);
   if (port == nullptr) return false;
-  Text session;
+  PortDiagString session;
   MakeDiagSessionId(session);
   const uint32_t mask = port->GetSupportedDiagTests(session);
   LogPrintf(kColourPlain, "Available Tests:\r\n");
@@ -167,9 +167,9 @@ bool PhysicalPortDiagTestCxtInfo::Display() {
 }
 
 uint32_t PhysicalPortDiagTestCxtInfo::GetSupportedTests() {
-  Text session;
+  PortDiagString session;
   MakeDiagSessionId(session);
-  PhysicalPort* port = PortOf(GetSelectedObject());
+  PhysicalPort* port = PortDiagPortOf(GetSelectedObject());
   if (port == nullptr) {
     LogPrintf(kColourError, kNoPort);
     return kStatusNoObject;
@@ -178,7 +178,7 @@ uint32_t PhysicalPortDiagTestCxtInfo::GetSupportedTests() {
 }
 
 int PhysicalPortDiagTestCxtInfo::RunDiagTests(uint32_t mask, int ledInterval, int loops) {
-  Text session;
+  PortDiagString session;
   MakeDiagSessionId(session);
   int refused = 0;
   PhysicalPort* port = OfferingPort(GetSelectedObject(), &refused);
@@ -199,7 +199,7 @@ int PhysicalPortDiagTestCxtInfo::RunDiagTests(uint32_t mask, int ledInterval, in
   if (run == 0) {
     PrintTableHeader();
     for (unsigned i = 0; i < 9; ++i)
-      if (unsupported & (1u << i)) PrintRow(i, 0, 0, "Unsupported");
+      if (unsupported & (1u << i)) PortDiagPrintRow(i, 0, 0, "Unsupported");
     return kStatusNoneSupported;
   }
   const uint32_t status = port->StartDiagThread(session, run, static_cast<uint32_t>(ledInterval), loops);
@@ -236,9 +236,9 @@ int PhysicalPortDiagTestCxtInfo::RunDiagTests(uint32_t mask, int ledInterval, in
       const uint32_t failCount = CountOf(failures, bit);
       failed += failCount;
       const char* result = failCount != 0 ? "Fail" : texts[i] != nullptr ? texts[i] : "Pass";
-      PrintRow(i, CountOf(passes, bit), failCount, result);
+      PortDiagPrintRow(i, CountOf(passes, bit), failCount, result);
     } else if (unsupported & bit) {
-      PrintRow(i, 0, 0, "Unsupported");
+      PortDiagPrintRow(i, 0, 0, "Unsupported");
     }
   }
   return failed == 0 ? 0 : kStatusSomeFailed;
@@ -248,7 +248,7 @@ bool PhysicalPortCableAnalysisCxtInfo::Display() {
   int refused = 0;
   PhysicalPort* port = OfferingPort(GetSelectedObject(), &refused);
   if (port == nullptr) return false;
-  Text session;
+  PortDiagString session;
   MakeTestSessionId(session);
   uint32_t status = port->StartCableDiag(session);
   if (status != 0) {

@@ -13,16 +13,16 @@ namespace {
 
 // Prints one text through a fixed title or row format of this display; the
 // 0 flag some of them carry changes nothing for a text.
-void PrintText(const char* format, const char* text) { LogPrintf(kColourPlain, format, text); }
+void PortPrintText(const char* format, const char* text) { LogPrintf(kColourPlain, format, text); }
 
 constexpr uint32_t kUnknown = 0xFFFFFFFF;
 
-PhysicalPort* SelectedPort(DataObject* object) {
+PhysicalPort* PortSelectedPort(DataObject* object) {
   if (object == nullptr || object->GetType() != kObjPhysicalPort) return nullptr;
   return dynamic_cast<PhysicalPort*>(object);
 }
 
-PhysicalAdapter* AdapterOf(PhysicalPort* port) { return dynamic_cast<PhysicalAdapter*>(port->GetParent()); }
+PhysicalAdapter* PortAdapterOf(PhysicalPort* port) { return dynamic_cast<PhysicalAdapter*>(port->GetParent()); }
 
 const char* PhysicalTypeText(int32_t type) {
   switch (type) {
@@ -80,19 +80,19 @@ void PrintIfKnown(const char* label, const char* text) {
 }
 
 // A fixed-size text field of a host record, terminated within its size.
-std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+std::string PortFieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
 }  // namespace
 
 bool PhysicalPortHardwareCxtInfo::Display() {
   if (target == nullptr) return false;
-  PhysicalPort* port = SelectedPort(GetSelectedObject());
+  PhysicalPort* port = PortSelectedPort(GetSelectedObject());
   if (port == nullptr) return false;
-  PhysicalAdapter* adapter = AdapterOf(port);
+  PhysicalAdapter* adapter = PortAdapterOf(port);
   if (adapter == nullptr) return false;
   PhysicalAdapterInfo info;
   adapter->GetAdapterInfo(info);
-  PrintText("\r\n%-025s\r\n", "Hardware");
+  PortPrintText("\r\n%-025s\r\n", "Hardware");
   LogPrintf(kColourPlain, "-----------\r\n");
   const struct {
     const char* label;
@@ -110,11 +110,11 @@ bool PhysicalPortHardwareCxtInfo::Display() {
   GAM_LLDPInfo lldp;
   memset(&lldp, 0, sizeof lldp);
   if (port->GetLLDPInfo(lldp) == 0) {
-    PrintText("\r\n%-025s\r\n", "LLDP Info");
+    PortPrintText("\r\n%-025s\r\n", "LLDP Info");
     LogPrintf(kColourPlain, "-----------\r\n");
     LogPrintf(kColourPlain, "%-32s %s\r\n", "RemoteChassisID",
-              FieldText(lldp.RemoteChassisID, sizeof lldp.RemoteChassisID).c_str());
-    LogPrintf(kColourPlain, "%-32s %s\r\n", "RemotePortID", FieldText(lldp.RemotePortID, sizeof lldp.RemotePortID).c_str());
+              PortFieldText(lldp.RemoteChassisID, sizeof lldp.RemoteChassisID).c_str());
+    LogPrintf(kColourPlain, "%-32s %s\r\n", "RemotePortID", PortFieldText(lldp.RemotePortID, sizeof lldp.RemotePortID).c_str());
     LogPrintf(kColourPlain, "%-32s %d\r\n", "AdminStatus", static_cast<int>(lldp.AdminStatus));
     LogPrintf(kColourPlain, "%-32s 0x%X\r\n", "LocalChasisID[0]", lldp.LocalChassisID[0]);
     LogPrintf(kColourPlain, "%-32s 0x%X\r\n", "LocalChasisID[1]", lldp.LocalChassisID[1]);
@@ -123,7 +123,7 @@ bool PhysicalPortHardwareCxtInfo::Display() {
 }
 
 bool PhysicalPortResCxtInfo::Display() {
-  PhysicalPort* port = SelectedPort(GetSelectedObject());
+  PhysicalPort* port = PortSelectedPort(GetSelectedObject());
   if (port == nullptr) return false;
   PhysicalPortInfo info;
   port->GetPortInfo(info);
@@ -157,11 +157,11 @@ bool PhysicalPortResCxtInfo::Display() {
 }
 
 bool PhysicalPortVitalSignsCxtInfo::Display() {
-  PhysicalPort* port = SelectedPort(GetSelectedObject());
+  PhysicalPort* port = PortSelectedPort(GetSelectedObject());
   if (port == nullptr) return false;
   PhysicalPortInfo info;
   port->GetPortInfo(info);
-  PhysicalAdapter* adapter = AdapterOf(port);
+  PhysicalAdapter* adapter = PortAdapterOf(port);
   if (adapter == nullptr) {
     LogPrintf(kColourError, "Failed to get physical adapter.\r\n");
     return false;

@@ -14,11 +14,11 @@ namespace {
 
 // Prints one text through a fixed title or row format of this display; the
 // 0 flag some of them carry changes nothing for a text.
-void PrintText(const char* format, const char* text) { LogPrintf(kColourPlain, format, text); }
+void PortStatsPrintText(const char* format, const char* text) { LogPrintf(kColourPlain, format, text); }
 
 constexpr int32_t kNotAvailable = -1;
 
-PhysicalPort* SelectedPort(DataObject* object) {
+PhysicalPort* PortStatsSelectedPort(DataObject* object) {
   if (object == nullptr || object->GetType() != kObjPhysicalPort) return nullptr;
   return dynamic_cast<PhysicalPort*>(object);
 }
@@ -42,7 +42,7 @@ bool IsWindowsHost(PhysicalPort* port) {
 }
 
 bool Known(uint32_t value) { return static_cast<int32_t>(value) != kNotAvailable; }
-bool IsPriority(int32_t priority) { return priority >= 0 && priority <= 7; }
+bool PortStatsIsPriority(int32_t priority) { return priority >= 0 && priority <= 7; }
 
 // The priorities 0 to 7 whose bit is set (or clear), blank-separated.
 std::string PriorityList(uint32_t bitmap, bool set) {
@@ -55,21 +55,21 @@ std::string PriorityList(uint32_t bitmap, bool set) {
   return list;
 }
 
-void Row(const char* label, const char* value) { LogPrintf(kColourPlain, "%-40s %s\r\n", label, value); }
-void NumberRow(const char* label, int32_t value) {
+void PortStatsRow(const char* label, const char* value) { LogPrintf(kColourPlain, "%-40s %s\r\n", label, value); }
+void PortStatsNumberRow(const char* label, int32_t value) {
   LogPrintf(kColourPlain, "%-40s %u\r\n", label, static_cast<uint32_t>(value));
 }
-const char* YesNo(uint32_t flag) { return flag != 0 ? "Yes" : "No"; }
+const char* PortStatsYesNo(uint32_t flag) { return flag != 0 ? "Yes" : "No"; }
 
 void PfcRows(const char* enabledLabel, const char* disabledLabel, uint32_t bitmap) {
-  Row(enabledLabel, PriorityList(bitmap, true).c_str());
-  Row(disabledLabel, PriorityList(bitmap, false).c_str());
+  PortStatsRow(enabledLabel, PriorityList(bitmap, true).c_str());
+  PortStatsRow(disabledLabel, PriorityList(bitmap, false).c_str());
 }
 
 }  // namespace
 
 bool PhysicalPortDMIDataCxtInfo::Display() {
-  PhysicalPort* port = SelectedPort(GetSelectedObject());
+  PhysicalPort* port = PortStatsSelectedPort(GetSelectedObject());
   if (port == nullptr || !port->IsZr4Adapter()) return false;
   PhysicalPortInfo info;
   port->GetPortInfo(info);
@@ -90,7 +90,7 @@ bool PhysicalPortDMIDataCxtInfo::Display() {
 }
 
 bool PhysicalPortDcbxCxtInfo::DisplayDcbxInfo(bool brief) {
-  PhysicalPort* port = SelectedPort(GetSelectedObject());
+  PhysicalPort* port = PortStatsSelectedPort(GetSelectedObject());
   if (port == nullptr) return false;
   if (!port->IsThisFeatureSupported(kFeatureDcbx)) return true;
   if (IsDcbxLessLinux(port)) {
@@ -123,26 +123,26 @@ bool PhysicalPortDcbxCxtInfo::DisplayDcbxInfo(bool brief) {
     LogPrintf(kColourPlain, "Failed to read DCBX info\r\n");
     return false;
   }
-  Row("  DCB enable", cfg.DcbEnable != 0 ? "Enabled" : "Disabled");
+  PortStatsRow("  DCB enable", cfg.DcbEnable != 0 ? "Enabled" : "Disabled");
   if (cfg.DcbEnable == 0) return false;
-  Row("DCBX version", cfg.AdminDcbxVersion == 1 ? "IEEE" : !Known(cfg.AdminDcbxVersion) ? "not present" : "CEE");
+  PortStatsRow("DCBX version", cfg.AdminDcbxVersion == 1 ? "IEEE" : !Known(cfg.AdminDcbxVersion) ? "not present" : "CEE");
 
   const int32_t netPri = static_cast<int32_t>(cfg.AdminDefaultPriority);
   const int32_t fcoePri = gUtil.GetAppPriority(dcbx.LocalPriorityAppTable, 0);
   const int32_t iscsiPri = gUtil.GetAppPriority(dcbx.LocalPriorityAppTable, 1);
   const bool tagging = (oper & 0x8) != 0;
-  Row("  Priority Tagging", tagging ? "Operational" : "Not Operational");
+  PortStatsRow("  Priority Tagging", tagging ? "Operational" : "Not Operational");
   if (tagging) {
-    if (netPri != kNotAvailable) NumberRow("    Networking PRI", netPri);
-    if (fcoePri != kNotAvailable) NumberRow("    FCoE PRI", fcoePri);
-    if (iscsiPri != kNotAvailable) NumberRow("    iSCSI HBA PRI", iscsiPri);
+    if (netPri != kNotAvailable) PortStatsNumberRow("    Networking PRI", netPri);
+    if (fcoePri != kNotAvailable) PortStatsNumberRow("    FCoE PRI", fcoePri);
+    if (iscsiPri != kNotAvailable) PortStatsNumberRow("    iSCSI HBA PRI", iscsiPri);
   }
   const bool pfc = (oper & 0x2) != 0;
-  Row("  Priority Flow Control (PFC)", pfc ? "Operational" : "Not Operational");
+  PortStatsRow("  Priority Flow Control (PFC)", pfc ? "Operational" : "Not Operational");
   if (pfc && Known(dcbx.LocalPfcBitmap))
     PfcRows("    PFC Enabled on Priorities", "    PFC Disabled on Priorities", dcbx.LocalPfcBitmap);
   const bool ets = (oper & 0x4) != 0;
-  Row("  Enhanced Transmission Selection (ETS)", ets ? "Operational" : "Not Operational");
+  PortStatsRow("  Enhanced Transmission Selection (ETS)", ets ? "Operational" : "Not Operational");
   if (ets) {
     LogPrintf(kColourPlain, "%-40s\r\n", "  Priority to Priority Group Mapping");
     for (int g = 0; g < 8; ++g) {
@@ -155,10 +155,10 @@ bool PhysicalPortDcbxCxtInfo::DisplayDcbxInfo(bool brief) {
       if (list.empty()) continue;
       char label[64];
       snprintf(label, sizeof label, "    Priorities in Priority Group %d", g);
-      Row(label, list.c_str());
+      PortStatsRow(label, list.c_str());
     }
     LogPrintf(kColourPlain, "%-40s\r\n", "  Priority Group Bandwidth");
-    Row("    Priority Group", "0   1   2   3   4   5   6   7");
+    PortStatsRow("    Priority Group", "0   1   2   3   4   5   6   7");
     std::string bandwidths;
     for (int g = 0; g < 8; ++g) {
       char number[16], cell[16];
@@ -167,53 +167,53 @@ bool PhysicalPortDcbxCxtInfo::DisplayDcbxInfo(bool brief) {
       if (g != 0) bandwidths += ' ';
       bandwidths += cell;
     }
-    Row("    Bandwidth %", bandwidths.c_str());
+    PortStatsRow("    Bandwidth %", bandwidths.c_str());
   }
   if (brief) return true;
 
   LogPrintf(kColourPlain, "\r\nLocal MIB:\r\n");
-  if (Known(dcbx.LocalEtsEnable)) Row("  ETS", dcbx.LocalEtsEnable != 0 ? "Enable" : "Disable");
-  if (Known(dcbx.LocalPfcEnable)) Row("  PFC", dcbx.LocalPfcEnable != 0 ? "Enable" : "Disable");
+  if (Known(dcbx.LocalEtsEnable)) PortStatsRow("  ETS", dcbx.LocalEtsEnable != 0 ? "Enable" : "Disable");
+  if (Known(dcbx.LocalPfcEnable)) PortStatsRow("  PFC", dcbx.LocalPfcEnable != 0 ? "Enable" : "Disable");
   const uint32_t mismatch = dcbx.PfcMismatch | dcbx.PriorityAppMismatch;
-  if (Known(mismatch)) Row("  Configuration mis-match", YesNo(mismatch));
-  if (netPri != kNotAvailable) NumberRow("  Networking PRI", netPri);
-  if (fcoePri != kNotAvailable) NumberRow("  FCoE PRI", fcoePri);
-  if (iscsiPri != kNotAvailable) NumberRow("  iSCSI HBA PRI", iscsiPri);
+  if (Known(mismatch)) PortStatsRow("  Configuration mis-match", PortStatsYesNo(mismatch));
+  if (netPri != kNotAvailable) PortStatsNumberRow("  Networking PRI", netPri);
+  if (fcoePri != kNotAvailable) PortStatsNumberRow("  FCoE PRI", fcoePri);
+  if (iscsiPri != kNotAvailable) PortStatsNumberRow("  iSCSI HBA PRI", iscsiPri);
   if (Known(dcbx.LocalPfcBitmap))
     PfcRows("  PFC Enabled on Priorities", "  PFC Disabled on Priorities", dcbx.LocalPfcBitmap);
-  if (IsPriority(netPri)) NumberRow("  Networking PGID", dcbx.LocalConfigEtsPg[netPri]);
-  if (IsPriority(fcoePri)) NumberRow("  FCoE PGID", dcbx.LocalConfigEtsPg[fcoePri]);
-  if (IsPriority(iscsiPri)) NumberRow("  iSCSI HBA PGID", dcbx.LocalConfigEtsPg[iscsiPri]);
+  if (PortStatsIsPriority(netPri)) PortStatsNumberRow("  Networking PGID", dcbx.LocalConfigEtsPg[netPri]);
+  if (PortStatsIsPriority(fcoePri)) PortStatsNumberRow("  FCoE PGID", dcbx.LocalConfigEtsPg[fcoePri]);
+  if (PortStatsIsPriority(iscsiPri)) PortStatsNumberRow("  iSCSI HBA PGID", dcbx.LocalConfigEtsPg[iscsiPri]);
   for (int n = 0; n < 8; ++n) {
     char label[64];
     snprintf(label, sizeof label, "  PGID(%d) BW(%%)", n);
-    NumberRow(label, dcbx.LocalConfigBwPercentage[n]);
+    PortStatsNumberRow(label, dcbx.LocalConfigBwPercentage[n]);
   }
 
   LogPrintf(kColourPlain, "Remote MIB:\r\n");
-  if (Known(dcbx.RemoteAppPriorityWilling)) Row("  Remote application priority willing", YesNo(dcbx.RemoteAppPriorityWilling));
-  if (Known(dcbx.RemotePfcWilling)) Row("  Remote PFC willing", YesNo(dcbx.RemotePfcWilling));
-  if (Known(dcbx.RemoteEtsWilling)) Row("  Remote ETS willing", YesNo(dcbx.RemoteEtsWilling));
-  if (Known(dcbx.RemoteEtsRecoValid)) Row("  Remote ETS recommendation valid", YesNo(dcbx.RemoteEtsRecoValid));
+  if (Known(dcbx.RemoteAppPriorityWilling)) PortStatsRow("  Remote application priority willing", PortStatsYesNo(dcbx.RemoteAppPriorityWilling));
+  if (Known(dcbx.RemotePfcWilling)) PortStatsRow("  Remote PFC willing", PortStatsYesNo(dcbx.RemotePfcWilling));
+  if (Known(dcbx.RemoteEtsWilling)) PortStatsRow("  Remote ETS willing", PortStatsYesNo(dcbx.RemoteEtsWilling));
+  if (Known(dcbx.RemoteEtsRecoValid)) PortStatsRow("  Remote ETS recommendation valid", PortStatsYesNo(dcbx.RemoteEtsRecoValid));
   const int32_t remoteFcoe = gUtil.GetAppPriority(dcbx.RemotePriorityAppTable, 0);
   const int32_t remoteIscsi = gUtil.GetAppPriority(dcbx.RemotePriorityAppTable, 1);
-  if (IsPriority(remoteFcoe)) NumberRow("  Remote FCoE PRI", remoteFcoe);
-  if (IsPriority(remoteIscsi)) NumberRow("  Remote iSCSI PRI", remoteIscsi);
+  if (PortStatsIsPriority(remoteFcoe)) PortStatsNumberRow("  Remote FCoE PRI", remoteFcoe);
+  if (PortStatsIsPriority(remoteIscsi)) PortStatsNumberRow("  Remote iSCSI PRI", remoteIscsi);
   if (Known(dcbx.RemotePfcBitmap))
     PfcRows("  Remote PFC Enabled on Priorities", "  Remote PFC Disabled on Priorities", dcbx.RemotePfcBitmap);
-  if (IsPriority(netPri)) NumberRow("  Remote Networking PGID", dcbx.RemoteConfigEtsPg[netPri]);
-  if (IsPriority(remoteFcoe)) NumberRow("  Remote FCoE PGID", dcbx.RemoteConfigEtsPg[remoteFcoe]);
-  if (IsPriority(remoteIscsi)) NumberRow("  Remote iSCSI PGID", dcbx.RemoteConfigEtsPg[remoteIscsi]);
+  if (PortStatsIsPriority(netPri)) PortStatsNumberRow("  Remote Networking PGID", dcbx.RemoteConfigEtsPg[netPri]);
+  if (PortStatsIsPriority(remoteFcoe)) PortStatsNumberRow("  Remote FCoE PGID", dcbx.RemoteConfigEtsPg[remoteFcoe]);
+  if (PortStatsIsPriority(remoteIscsi)) PortStatsNumberRow("  Remote iSCSI PGID", dcbx.RemoteConfigEtsPg[remoteIscsi]);
   for (int n = 0; n < 8; ++n) {
     char label[64];
     snprintf(label, sizeof label, "  Remote PGID(%d) BW(%%)", n);
-    NumberRow(label, dcbx.RemoteConfigBwPercentage[n]);
+    PortStatsNumberRow(label, dcbx.RemoteConfigBwPercentage[n]);
   }
   return true;
 }
 
 bool PhysicalPortDcbxStatsCxtInfo::Display() {
-  PhysicalPort* port = SelectedPort(GetSelectedObject());
+  PhysicalPort* port = PortStatsSelectedPort(GetSelectedObject());
   if (port == nullptr || !port->IsThisFeatureSupported(kFeatureDcbx)) return false;
   if (IsDcbxLessLinux(port)) return false;
   DcbxCfgRecord cfg;
@@ -234,14 +234,14 @@ bool PhysicalPortDcbxStatsCxtInfo::Display() {
 }
 
 bool PhysicalPortCustomStatCxtInfo::Display() {
-  PhysicalPort* port = SelectedPort(GetSelectedObject());
+  PhysicalPort* port = PortStatsSelectedPort(GetSelectedObject());
   if (port == nullptr) return false;
   if (!port->IsThisFeatureSupported(kFeatureCustomStats)) {
-    PrintText("\r\n\r\n%-0100s \r\n", "Command not supported in the current mode.");
+    PortStatsPrintText("\r\n\r\n%-0100s \r\n", "Command not supported in the current mode.");
     return false;
   }
-  PrintText("\r\n\r\n%-050s \r\n", "Custom Statistics");
-  PrintText("%-050s \r\n", "-----------------");
+  PortStatsPrintText("\r\n\r\n%-050s \r\n", "Custom Statistics");
+  PortStatsPrintText("%-050s \r\n", "-----------------");
   NicCustomStats current, baseline;
   memset(&current, 0, sizeof current);
   memset(&baseline, 0, sizeof baseline);

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr uint32_t kModelRestart = 268;
+constexpr uint32_t kResourceWriteModelRestart = 268;
 constexpr int kRestartNeeded = 18;
 constexpr int kCommitFailed = 17;
 
@@ -34,7 +34,7 @@ int WriteResourceChange(Function* function, const RESOURCE_CFG& record, const Re
     }
   }
   status = function->CommitVbdResCfgChanges();
-  if (status == kModelRestart) {
+  if (status == kResourceWriteModelRestart) {
     DataContainer::GetInstance()->SetRebootRequired(true);
     LogPrintf(kColourError, "Failed to restart adapter.\r\nPlease manually restart the driver or the system.\r\n");
     return kRestartNeeded;

@@ -30,7 +30,7 @@ constexpr uint32_t kPortEntries = 4;
 constexpr uint32_t kStorageFlags = 0x04 | 0x08;  // iSCSI, FCoE
 constexpr uint32_t kMaxChains = 16;
 
-bool NotSupported() {
+bool SriovCfgNotSupported() {
   LogPrintf(kColourWarning, "%s\r\n",
             "SRIOV is not supported on this device or the host operating system or the link is down.");
   return false;
@@ -43,7 +43,7 @@ uint32_t Count(const xmlNode* node) {
   return v < 0 || static_cast<unsigned long>(v) > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(v);
 }
 
-const char* EnabledWord(uint32_t on) { return on != 0 ? "Enabled" : "Disabled"; }
+const char* SriovCfgEnabledWord(uint32_t on) { return on != 0 ? "Enabled" : "Disabled"; }
 
 std::vector<PhysicalPort*> PortsOf(PhysicalAdapter* adapter) {
   std::vector<PhysicalPort*> ports;
@@ -108,9 +108,9 @@ struct PendingChains {
   std::list<DataObject*> functions;
 };
 
-class Apply {
+class SriovCfgApply {
  public:
-  Apply(const Adapter& adapter, uint32_t portCount, uint32_t osKind)
+  SriovCfgApply(const Adapter& adapter, uint32_t portCount, uint32_t osKind)
       : ad_(adapter), ports_(portCount), os_(osKind) {
     memset(sf_, 0, sizeof sf_);
   }
@@ -438,7 +438,7 @@ void WriteSingle(const Adapter& ad, cfgxml::Writer& out) {
     uint8_t supported = 0, enabled = 0;
     uint32_t count = 0;
     first->GetSriovSetting(supported, enabled, count);
-    if (i == 0) out.Element("SriovEnabled", EnabledWord(enabled));
+    if (i == 0) out.Element("SriovEnabled", SriovCfgEnabledWord(enabled));
     const int32_t number = ad.ports[i]->GetPortNumber();
     out.Start("PortCfg");
     out.Element("Port", static_cast<unsigned long>(static_cast<uint32_t>(number)));
@@ -464,8 +464,8 @@ bool WriteMulti(const Adapter& ad, uint32_t portCount, cfgxml::Writer& out) {
   out.Element("Mode", "MF Mode");
   MultiFunctionCfg cfg;
   memset(&cfg, 0, sizeof cfg);
-  if (ad.a->GetNicPartitionCfg(cfg) != 0 || cfg.flags == 0) return NotSupported();
-  out.Element("SriovEnabled", EnabledWord(cfg.sriov));
+  if (ad.a->GetNicPartitionCfg(cfg) != 0 || cfg.flags == 0) return SriovCfgNotSupported();
+  out.Element("SriovEnabled", SriovCfgEnabledWord(cfg.sriov));
   for (uint32_t i = 0; i < ad.ports.size(); ++i) {
     PhysicalPort* port = ad.ports[i];
     if (port == nullptr || !port->IsNparSupported()) continue;
@@ -490,8 +490,8 @@ bool WriteZr4(const Adapter& ad, uint32_t portCount, cfgxml::Writer& out) {
   MultiFunctionCfgForZr4 cfg;
   memset(&cfg, 0, sizeof cfg);
   cfg.version = kZr4PartCfgVersion;
-  if (ad.a->GetK8YXXNicPartCfg(cfg) != 0 || cfg.flags == 0) return NotSupported();
-  out.Element("SriovEnabled", EnabledWord(cfg.sriov));
+  if (ad.a->GetK8YXXNicPartCfg(cfg) != 0 || cfg.flags == 0) return SriovCfgNotSupported();
+  out.Element("SriovEnabled", SriovCfgEnabledWord(cfg.sriov));
   for (uint32_t i = 0; i < ad.ports.size(); ++i) {
     PhysicalPort* port = ad.ports[i];
     if (port == nullptr || !port->IsNparSupported()) continue;
@@ -516,7 +516,7 @@ bool WriteZr4(const Adapter& ad, uint32_t portCount, cfgxml::Writer& out) {
 
 // ---- show -------------------------------------------------------------------
 
-void SriovLine(uint32_t on) { LogPrintf(kColourPlain, "%-35s%-5s\r\n", "SRIOV", EnabledWord(on)); }
+void SriovLine(uint32_t on) { LogPrintf(kColourPlain, "%-35s%-5s\r\n", "SRIOV", SriovCfgEnabledWord(on)); }
 void VfsLine(uint32_t count) {
   LogPrintf(kColourPlain, "%-35s%-5lu\r\n", "SRIOV VFs per PF", static_cast<unsigned long>(count));
 }
@@ -553,7 +553,7 @@ bool ShowSingle(const Adapter& ad) {
 bool ShowMulti(const Adapter& ad, uint32_t portCount) {
   MultiFunctionCfg cfg;
   memset(&cfg, 0, sizeof cfg);
-  if (ad.a->GetNicPartitionCfg(cfg) != 0 || cfg.flags == 0) return NotSupported();
+  if (ad.a->GetNicPartitionCfg(cfg) != 0 || cfg.flags == 0) return SriovCfgNotSupported();
   SriovLine(cfg.sriov);
   for (uint32_t j = 0; j < portCount; ++j) {
     const int i = PositionOf(ad, j, true);
@@ -576,7 +576,7 @@ bool ShowZr4(const Adapter& ad, uint32_t portCount) {
   MultiFunctionCfgForZr4 cfg;
   memset(&cfg, 0, sizeof cfg);
   cfg.version = kZr4PartCfgVersion;
-  if (ad.a->GetK8YXXNicPartCfg(cfg) != 0 || cfg.flags == 0) return NotSupported();
+  if (ad.a->GetK8YXXNicPartCfg(cfg) != 0 || cfg.flags == 0) return SriovCfgNotSupported();
   SriovLine(cfg.sriov);
   for (uint32_t j = 0; j < portCount && j < ad.ports.size(); ++j) {
     const int i = PositionOf(ad, j, true);
@@ -610,7 +610,7 @@ PhysicalAdapter* Checked(DataObject* object, const char* oemText) {
     return nullptr;
   }
   if (!adapter->IsThisFeatureSupported(kFeatureSriov)) {
-    NotSupported();
+    SriovCfgNotSupported();
     return nullptr;
   }
   const uint32_t oem = adapter->GetOEMMode();
@@ -636,7 +636,7 @@ bool PhysicalAdapterSriovCxtInfo::ApplyFile(const TslyStringT<char>& path) {
   if (adapter->IsZr4Adapter() && IsArm64Host(adapter)) return Error("SRIOV Config not supported for ARM64.\r\n");
   if (!adapter->IsThisFeatureSupported(kFeatureSriov)) {
     m_applyStatus = kCliStatusFeatureNotSupported;
-    return NotSupported();
+    return SriovCfgNotSupported();
   }
   const uint32_t oem = adapter->GetOEMMode();
   if (oem == 6 || oem == 7) return Error("SRIOV cannot be Configured when Adapter is in GX/MF_Allowed Mode\r\n");
@@ -673,7 +673,7 @@ bool PhysicalAdapterSriovCxtInfo::ApplyFile(const TslyStringT<char>& path) {
   memcpy(&zr4Copy, &zr4, sizeof zr4);
   memcpy(&mfCopy, &mf, sizeof mf);
 
-  Apply apply(ad, m_portCount, osKind);
+  SriovCfgApply apply(ad, m_portCount, osKind);
   bool partitioned = false, enabled = false, result = false;
   for (const xmlNode* c = root->children; c != nullptr; c = c->next) {
     if (c->type != XML_ELEMENT_NODE || !cfgxml::HasChildren(c)) continue;

@@ -46,7 +46,7 @@ bool SupportsSriov(Function* function) {
   return function != nullptr && function->IsThisFeatureSupported(kFeatureSriov) && !function->Is100GAdapter();
 }
 
-uint32_t HostOsKind(DataObject* object) {
+uint32_t SriovHostOsKind(DataObject* object) {
   OSVersionInfo system;
   memset(&system, 0, sizeof system);
   if (object->GetSystemInfo(system) != 0) return 0;
@@ -83,7 +83,7 @@ std::string NameText(const SriovName& name) {
   return NameText(units.data(), name.length, capacity);
 }
 
-void Title(const char* title) {
+void SriovTitle(const char* title) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat"
   LogPrintf(kColourPlain, "\r\n%-025s\r\n", title);
@@ -91,7 +91,7 @@ void Title(const char* title) {
   LogPrintf(kColourPlain, "-----------\r\n");
 }
 
-void NotSupported() { LogPrintf(kColourWarning, "%s\r\n", kNotSupported); }
+void SriovNotSupported() { LogPrintf(kColourWarning, "%s\r\n", kNotSupported); }
 
 // The name row of a VF: "VM Friendly Name" always on Windows hosts,
 // "Device Name" elsewhere when the VM name is not empty.
@@ -131,9 +131,9 @@ bool FunctionSriovSwitchCxtInfo::Display() {
   DataObject* object = GetSelectedObject();
   Function* function = InfoFunction(object);
   if (function == nullptr) return false;
-  Title("SRIOV Switch Information");
+  SriovTitle("SRIOV Switch Information");
   if (!SupportsSriov(function)) {
-    NotSupported();
+    SriovNotSupported();
     return false;
   }
   GAM_SRIOV_SWITCH_INFO info;
@@ -153,15 +153,15 @@ bool FunctionSriovSwitchCxtInfo::Display() {
 bool FunctionSriovVFCxtInfo::Display() {
   Function* function = InfoFunction(GetSelectedObject());
   if (function == nullptr) return false;
-  Title("SRIOV VF Information");
+  SriovTitle("SRIOV VF Information");
   if (!SupportsSriov(function)) {
-    NotSupported();
+    SriovNotSupported();
     return false;
   }
   GAM_SRIOV_SWITCH_INFO info;
   memset(&info, 0, sizeof info);
   function->GetSriovSwitchInfo(info);
-  const bool windows = HostOsKind(function) == 0;
+  const bool windows = SriovHostOsKind(function) == 0;
   if (info.num_of_hw_available_vfs == 0) {
     LogPrintf(kColourWarning, "%s\r\n", kNoHardware);
     return true;
@@ -180,7 +180,7 @@ bool SriovSwitchStatCxtInfo::Display() {
   Function* function = StatsFunction(GetSelectedObject());
   if (function == nullptr) return false;
   if (!function->IsThisFeatureSupported(kFeatureSriov)) {
-    NotSupported();
+    SriovNotSupported();
     return false;
   }
 #pragma GCC diagnostic push
@@ -200,14 +200,14 @@ bool SriovVFStatCxtInfo::Display() {
   Function* function = StatsFunction(GetSelectedObject());
   if (function == nullptr) return false;
   if (!function->IsThisFeatureSupported(kFeatureSriov)) {
-    NotSupported();
+    SriovNotSupported();
     return false;
   }
-  Title("SRIOV VF Statistics");
+  SriovTitle("SRIOV VF Statistics");
   GAM_SRIOV_SWITCH_INFO info;
   memset(&info, 0, sizeof info);
   function->GetSriovSwitchInfo(info);
-  const bool windows = HostOsKind(function) == 0;
+  const bool windows = SriovHostOsKind(function) == 0;
   if (info.num_of_hw_available_vfs == 0) {
     LogPrintf(kColourWarning, "%s\r\n", kNoHardware);
     return true;

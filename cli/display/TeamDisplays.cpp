@@ -20,7 +20,7 @@
 
 namespace {
 
-typedef TslyStringT<char> Text;
+typedef TslyStringT<char> TeamString;
 
 const Utility& Util() {
   static const Utility u;
@@ -28,8 +28,8 @@ const Utility& Util() {
 }
 
 void TextRow(const char* label, const char* value) { LogPrintf(kColourPlain, "%-025s : %-10s\r\n", label, value); }
-void NumberRow(const char* label, uint32_t value) { LogPrintf(kColourPlain, "%-025s : %-10u\r\n", label, value); }
-void StatRow(const char* label, const Text& value) { LogPrintf(kColourPlain, "%-026s %s\r\n", label, value.GetString()); }
+void TeamNumberRow(const char* label, uint32_t value) { LogPrintf(kColourPlain, "%-025s : %-10u\r\n", label, value); }
+void TeamStatRow(const char* label, const TeamString& value) { LogPrintf(kColourPlain, "%-026s %s\r\n", label, value.GetString()); }
 
 // Failover counters are shown only on a Windows host whose "EnableFOFBStat"
 // setting reads "1"; this utility reads no host settings, so they never are.
@@ -69,17 +69,17 @@ bool TeamGeneralCxtInfo::Display() {
   if (s.TeamType != -1) TextRow("Team Type", TeamTypeText(s.TeamType));
   if (s.TeamType == 4 && s.TeamMode != -1) TextRow("Team Mode", s.TeamMode == 0 ? "Primary" : "Standby");
   if (!s.Offloads.IsEmpty()) TextRow("Team Offload Capabilities", s.Offloads.GetString());
-  if (s.Mtu != 0xFFFFFFFFu) NumberRow("Team MTU", s.Mtu);
+  if (s.Mtu != 0xFFFFFFFFu) TeamNumberRow("Team MTU", s.Mtu);
   if (!s.DriverName.IsEmpty()) TextRow("Driver Name", s.DriverName.GetString());
   if (!s.DriverVersion.IsEmpty()) TextRow("Driver Version", s.DriverVersion.GetString());
   if (team->IsDriverDateSupported() && !s.DriverDate.IsEmpty()) TextRow("Driver Date", s.DriverDate.GetString());
-  if (s.ProbeInterval != -1) NumberRow("Probe Interval", static_cast<uint32_t>(s.ProbeInterval));
-  if (s.ProbeRetries != -1) NumberRow("Probe Max Retries", static_cast<uint32_t>(s.ProbeRetries));
-  if (s.ProbeVlanId != -1) NumberRow("Probe Vlan ID", static_cast<uint32_t>(s.ProbeVlanId));
+  if (s.ProbeInterval != -1) TeamNumberRow("Probe Interval", static_cast<uint32_t>(s.ProbeInterval));
+  if (s.ProbeRetries != -1) TeamNumberRow("Probe Max Retries", static_cast<uint32_t>(s.ProbeRetries));
+  if (s.ProbeVlanId != -1) TeamNumberRow("Probe Vlan ID", static_cast<uint32_t>(s.ProbeVlanId));
   for (uint32_t i = 0; i < kTeamMaxTargets; ++i) {
-    const Text address = Util().IPAddrToString(s.Targets[i]);
+    const TeamString address = Util().IPAddrToString(s.Targets[i]);
     if (address.IsEmpty()) continue;
-    Text label;
+    TeamString label;
     label.Format("Team Probe Target %u", i + 1);
     TextRow(label.GetString(), address.GetString());
   }
@@ -110,18 +110,18 @@ bool TeamStatCxtInfo::Display() {
               {"Rx. Packet", kTeamPacketsReceived},
               {"Rx. Packet Discarded", kTeamReceivesDiscarded}};
   for (const auto& r : rows)
-    StatRow(r.label, FormatCounterDelta32(baseline.Counters[r.counter], current.Counters[r.counter], team));
+    TeamStatRow(r.label, FormatCounterDelta32(baseline.Counters[r.counter], current.Counters[r.counter], team));
   auto failoverRow = [&](const char* label, std::initializer_list<int> counters) {
     if (!haveCurrent) {
-      StatRow(label, Text("N/A"));
+      TeamStatRow(label, TeamString("N/A"));
       return;
     }
     const uint64_t base = haveBaseline ? MemberSum(baseline, counters) : ~0ull;
-    StatRow(label, FormatCounterDelta(base, MemberSum(current, counters), team));
+    TeamStatRow(label, FormatCounterDelta(base, MemberSum(current, counters), team));
   };
   if (info.ProbeEnabled != 0) {
-    StatRow("Probes Sent", FormatCounterDelta32(baseline.ProbesSent, current.ProbesSent, team));
-    StatRow("Probes Retried", FormatCounterDelta32(baseline.ProbesRetried, current.ProbesRetried, team));
+    TeamStatRow("Probes Sent", FormatCounterDelta32(baseline.ProbesSent, current.ProbesSent, team));
+    TeamStatRow("Probes Retried", FormatCounterDelta32(baseline.ProbesRetried, current.ProbesRetried, team));
     if (failover) failoverRow("Failures Due To TerVane", {kMemberLinkCheckDown});
   }
   if (failover) {
@@ -136,7 +136,7 @@ bool VnicInfoCxtInfo::Display() {
   if (vnic == nullptr || vnic->GetType() != kObjVirNic) return false;
   VirNicSummary s;
   vnic->GetVirNicRInfo(s);
-  Text name;
+  TeamString name;
   vnic->GetDisplayName(name);
   LogPrintf(kColourPlain, "\r\n%-025s : %-10s\r\n", "Vital Signs", name.GetString());
   LogPrintf(kColourPlain, "%-025s : %-10s\r\n", "-----------", "----------------------");
@@ -148,10 +148,10 @@ bool VnicInfoCxtInfo::Display() {
   if (s.TeamType == 4 && s.TeamMode != -1) TextRow("Team Mode", s.TeamMode != 0 ? "Standby" : "Primary");
   if (loaded) TextRow("IPv4 Address", s.IPv4Address.GetString());
   if (loaded) TextRow("IPv6 Address", s.IPv6Address.GetString());
-  if (!s.VlanName.IsEmpty()) NumberRow("Vlan ID", s.VlanId);
+  if (!s.VlanName.IsEmpty()) TeamNumberRow("Vlan ID", s.VlanId);
   TextRow("Driver Status", loaded ? "Loaded" : "Not loaded");
   if (loaded) TextRow("Link Status", s.LinkUp == 1 ? "Up" : "Down");
-  NumberRow("MTU", s.Mtu);
+  TeamNumberRow("MTU", s.Mtu);
   return true;
 }
 
@@ -164,9 +164,9 @@ bool VnicStatCxtInfo::Display() {
   if (vnic->GetResetStats(baseline) != 0 || vnic->GetVirNicStats(current) != 0) return false;
   LogPrintf(kColourPlain, "\r\n\r\n%-025s \r\n", "Tarvos Statistics");
   LogPrintf(kColourPlain, "%-025s \r\n", "----------");
-  StatRow("Tx. Packet", FormatCounterDelta32(baseline.SendCompleted, current.SendCompleted, vnic));
-  StatRow("Tx. Packet Queued", FormatCounterDelta32(baseline.SendQueued, current.SendQueued, vnic));
-  StatRow("Rx. Packet", FormatCounterDelta32(baseline.ReceiveIndicated, current.ReceiveIndicated, vnic));
+  TeamStatRow("Tx. Packet", FormatCounterDelta32(baseline.SendCompleted, current.SendCompleted, vnic));
+  TeamStatRow("Tx. Packet Queued", FormatCounterDelta32(baseline.SendQueued, current.SendQueued, vnic));
+  TeamStatRow("Rx. Packet", FormatCounterDelta32(baseline.ReceiveIndicated, current.ReceiveIndicated, vnic));
   return true;
 }
 
@@ -188,9 +188,9 @@ bool NdisSorbeStatCxtInfo::Display() {
       const uint64_t base = i < baseline.size() ? static_cast<uint64_t>(baseline[i].Value) : 0;
       char label[sizeof current[i].Name + 1];
       CopyTeamText(label, sizeof label, current[i].Name);
-      Text value;
+      TeamString value;
       value.Format("%" PRIu64, now - base);
-      StatRow(label, value);
+      TeamStatRow(label, value);
     }
     return false;
   }
@@ -208,7 +208,7 @@ bool NdisSorbeStatCxtInfo::Display() {
               {"Rx. Packet", kMemberPacketsReceived},
               {"Rx. Packet Discarded", kMemberReceivesDiscarded}};
   for (const auto& r : rows)
-    StatRow(r.label, FormatCounterDelta32(baseline.Counters[r.counter], current.Counters[r.counter], ndis));
+    TeamStatRow(r.label, FormatCounterDelta32(baseline.Counters[r.counter], current.Counters[r.counter], ndis));
   return false;
 }
 

@@ -22,7 +22,7 @@ using npar_common::Error;
 
 namespace {
 
-constexpr uint32_t kPartitions = 8;
+constexpr uint32_t kVlanTablePartitions = 8;
 constexpr uint32_t kTablePorts = 4;
 constexpr uint32_t kMaxIdsFiltering = 256;
 enum : uint8_t { kModeNormal = 0, kModeFiltering = 1, kModeQinQ = 2 };
@@ -56,9 +56,9 @@ void ClearPartition(GAM_NIC_VLAN_TABLE_CFG& table, uint32_t q, bool idAndPriorit
 }
 
 // The walk of one file over the work table.
-class Apply {
+class VlanTableApply {
  public:
-  Apply(GAM_NIC_VLAN_TABLE_CFG& work, uint32_t portCount, bool multi) : w_(work), ports_(portCount), multi_(multi) {}
+  VlanTableApply(GAM_NIC_VLAN_TABLE_CFG& work, uint32_t portCount, bool multi) : w_(work), ports_(portCount), multi_(multi) {}
 
   bool Port(const xmlNode* element) {
     const long number = cfgxml::Number(cfgxml::ValueOf(cfgxml::FirstChild(element, "PortNumber")));
@@ -70,13 +70,13 @@ class Apply {
         const std::string v = cfgxml::ValueOf(c);
         if (cfgxml::WordIs(v, "Normal")) {
           w_.PortCfg[port].VlanMode = kModeNormal;
-          for (uint32_t q = 0; q < kPartitions; ++q)
+          for (uint32_t q = 0; q < kVlanTablePartitions; ++q)
             if (q % ports_ == port) ClearPartition(w_, q, true);
         } else if (cfgxml::WordIs(v, "Filtering")) {
           w_.PortCfg[port].VlanMode = kModeFiltering;
         } else if (cfgxml::WordIs(v, "QinQ")) {
           w_.PortCfg[port].VlanMode = kModeQinQ;
-          for (uint32_t q = 0; q < kPartitions; ++q)
+          for (uint32_t q = 0; q < kVlanTablePartitions; ++q)
             if (q % ports_ == port) ClearPartition(w_, q, false);
         } else {
           return Error("Invalid VLAN_MODE value. It should be[Normal/Filtering/QinQ]\r\n");
@@ -88,7 +88,7 @@ class Apply {
     if (w_.PortCfg[port].VlanMode == kModeFiltering && PortIds(port).count() > kMaxIdsFiltering)
       return Error(" VLAN_IDPool is out of range\r\n");
     if (!multi_)
-      for (uint32_t q = 0; q < kPartitions; ++q)
+      for (uint32_t q = 0; q < kVlanTablePartitions; ++q)
         if (q % ports_ == port && q != port) ClearPartition(w_, q, true);
     return true;
   }
@@ -104,7 +104,7 @@ class Apply {
  private:
   IdSet PortIds(uint32_t port) const {
     IdSet ids;
-    for (uint32_t q = 0; q < kPartitions; ++q)
+    for (uint32_t q = 0; q < kVlanTablePartitions; ++q)
       if (multi_ ? q % ports_ == port : q == port) AddPartition(w_, q, ids);
     return ids;
   }
@@ -113,7 +113,7 @@ class Apply {
     const long number = cfgxml::Number(cfgxml::ValueOf(cfgxml::FirstChild(element, "FunctionNumber")));
     // The table's partitions of this command are 0-7; another number has
     // no entry to take the values.
-    if (number < 0 || number >= static_cast<long>(kPartitions))
+    if (number < 0 || number >= static_cast<long>(kVlanTablePartitions))
       return Error("Invalid function index for port %d.\r\n", static_cast<int>(port));
     const uint32_t f = static_cast<uint32_t>(number);
     const uint8_t mode = w_.PortCfg[port].VlanMode;
@@ -127,7 +127,7 @@ class Apply {
           return Error(" VLANID should be in range 1-4094\r\n");
         w_.FuncCfg[f].VlanID = static_cast<uint16_t>(id);
         if (mode == kModeQinQ)
-          for (uint32_t q = 0; q < kPartitions; ++q)
+          for (uint32_t q = 0; q < kVlanTablePartitions; ++q)
             if (q != f && q % ports_ == port && w_.FuncCfg[q].VlanID == w_.FuncCfg[f].VlanID)
               return Error("Duplicate VLANID cannot be used for same Port. Check Function:%d\r\n", static_cast<int>(f));
       } else if (cfgxml::NameIs(c, "VLAN_Priority") && cfgxml::HasChildren(c)) {
@@ -199,7 +199,7 @@ bool PhysicalAdapterVLANTableCxtInfo::ApplyVlanFile(const TslyStringT<char>& pat
 
   cfgxml::Document doc;
   if (npar_common::ReadConfigFile(path.GetString(), doc) != cfgxml::ReadResult::kOk) return false;
-  Apply apply(work, m_portCount, multi);
+  VlanTableApply apply(work, m_portCount, multi);
   const xmlNode* root = xmlDocGetRootElement(doc.get());
   if (root != nullptr && cfgxml::NameIs(root, "VLAN_Configuration")) {
     for (const xmlNode* c = root->children; c != nullptr; c = c->next) {
@@ -249,7 +249,7 @@ bool PhysicalAdapterVLANTableCxtInfo::SaveVlanFile(const TslyStringT<char>& path
     for (DataObject* fo : port->GetFunctions()) {
       if (fo == nullptr) continue;
       const int32_t m = static_cast<Function*>(fo)->GetFunctionNumber();
-      if (m < 0 || m >= static_cast<int32_t>(kPartitions)) continue;
+      if (m < 0 || m >= static_cast<int32_t>(kVlanTablePartitions)) continue;
       out.Start("Function");
       out.Element("FunctionNumber", static_cast<unsigned long>(m));
       out.Element("VLAN_ID", static_cast<unsigned long>(table.FuncCfg[m].VlanID));
@@ -288,7 +288,7 @@ bool PhysicalAdapterVLANTableCxtInfo::ShowVlanTable(const TslyStringT<char>& key
     for (DataObject* fo : port->GetFunctions()) {
       if (fo == nullptr) continue;
       const int32_t m = static_cast<Function*>(fo)->GetFunctionNumber();
-      if (m < 0 || m >= static_cast<int32_t>(kPartitions)) continue;
+      if (m < 0 || m >= static_cast<int32_t>(kVlanTablePartitions)) continue;
       if (!(all || (i == portPosition && m == function))) continue;
       LogPrintf(kColourPlain, "  %-35s%-5u\r\n", "Function", static_cast<unsigned>(m));
       LogPrintf(kColourPlain, "  %-35s%-5u\r\n", "VLAN_ID", static_cast<unsigned>(table.FuncCfg[m].VlanID));

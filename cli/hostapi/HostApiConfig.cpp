@@ -23,9 +23,9 @@ R Zeroed() {
   return r;
 }
 
-void Entered(const char* name) { OSSLogMessage(GAM_LOG_TRACE, "%s - Entered ", name); }
+void ConfigEntered(const char* name) { OSSLogMessage(GAM_LOG_TRACE, "%s - Entered ", name); }
 
-GAM_STATUS Done(const char* name, GAM_STATUS status) {
+GAM_STATUS ConfigDone(const char* name, GAM_STATUS status) {
   TraceExit(name, status);
   return status;
 }
@@ -74,7 +74,7 @@ GenericRequest FunctionRequest(uint32_t function) {
 template <class R, class Build>
 GAM_STATUS SetNpar(const char* name, uint32_t function, R* config, VtDM_UINT32 version,
                    VtDM_Status (*library)(VtDM_UINT32, R*), int generation, Build build) {
-  Entered(name);
+  ConfigEntered(name);
   if (config == nullptr) return NullParameter(name);
   GAM_HOST_RECORD* host = FindHostOf(name, function, &g_FunctionHandleMapList);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
@@ -85,11 +85,11 @@ GAM_STATUS SetNpar(const char* name, uint32_t function, R* config, VtDM_UINT32 v
   }
   if (RemoteRoad(host, false)) {
     const uint32_t ports = RemotePorts(name, host, function);
-    if (ports == 0) return Done(name, GAM_TranslateErrorCode_VtDM_TO_GAMAPI(VtDM_eInvalidParameter));
+    if (ports == 0) return ConfigDone(name, GAM_TranslateErrorCode_VtDM_TO_GAMAPI(VtDM_eInvalidParameter));
     NicPartConfig tree = Zeroed<NicPartConfig>();
     if (!build(config, &tree, ports)) {
       gu_FreeNparTree(&tree);
-      return Done(name, GAM_TranslateErrorCode_VtDM_TO_GAMAPI(VtDM_eMemAllocFailed));
+      return ConfigDone(name, GAM_TranslateErrorCode_VtDM_TO_GAMAPI(VtDM_eMemAllocFailed));
     }
     SetNicPartConfigRequest request = Zeroed<SetNicPartConfigRequest>();
     request.iVersion = 1;
@@ -100,13 +100,13 @@ GAM_STATUS SetNpar(const char* name, uint32_t function, R* config, VtDM_UINT32 v
     status = Answer(name, gu_RpcSetNicPartConfig(host->AgentSlot, &response, request));
     gu_FreeNparTree(&tree);
   }
-  return Done(name, status);
+  return ConfigDone(name, status);
 }
 
 template <class R, class Read>
 GAM_STATUS GetNpar(const char* name, uint32_t function, R* config, VtDM_UINT32 version,
                    VtDM_Status (*library)(VtDM_UINT32, R*), int generation, Read read) {
-  Entered(name);
+  ConfigEntered(name);
   if (config == nullptr) return NullParameter(name);
   GAM_HOST_RECORD* host = FindHostOf(name, function, &g_FunctionHandleMapList);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
@@ -125,7 +125,7 @@ GAM_STATUS GetNpar(const char* name, uint32_t function, R* config, VtDM_UINT32 v
     status = Answer(name, gu_RpcGetNicPartConfig(host->AgentSlot, &response, request));
     read(config, &response.nicPartCfg, ports);
   }
-  return Done(name, status);
+  return ConfigDone(name, status);
 }
 
 // The agent's SR-IOV reply of a function: each getter takes its own part.
@@ -163,7 +163,7 @@ GAM_STATUS VfList(const char* name, uint32_t function, uint32_t* count, R** reco
       ++*count;
     }
   }
-  return Done(name, status);
+  return ConfigDone(name, status);
 }
 
 }  // namespace
@@ -190,7 +190,7 @@ GAM_STATUS GAM_SetBootCfgInfo(uint32_t port, GAM_RBX_BOOT_CFG_INFO* config) {
     Status response = Zeroed<Status>();
     status = Answer(name, gu_RpcSetPhyPortBootConfig(host->AgentSlot, &response, request));
   }
-  return Done(name, status);
+  return ConfigDone(name, status);
 }
 
 namespace {
@@ -218,7 +218,7 @@ GAM_STATUS SetPortSettings(const char* name, uint32_t port, Config* config, uint
     Status response = Zeroed<Status>();
     status = Answer(name, remoteSet(host->AgentSlot, &response, request));
   }
-  return Done(name, status);
+  return ConfigDone(name, status);
 }
 
 }  // namespace
@@ -250,7 +250,7 @@ GAM_STATUS GAM_GetVLANTableCfg(uint32_t function, GAM_NIC_VLAN_TABLE_CFG* table)
     status = Answer(name, gu_RpcGetNicVLANConfig(host->AgentSlot, &response, FunctionRequest(function)));
     if (status == 0) gu_xform_GamVlanCfg_And_RpcVlanCfg(table, &response.nicVLANCfg, 1, 0);
   }
-  return Done(name, status);
+  return ConfigDone(name, status);
 }
 
 GAM_STATUS GAM_SetVLANTableCfg(uint32_t function, GAM_NIC_VLAN_TABLE_CFG* table) {
@@ -270,14 +270,14 @@ GAM_STATUS GAM_SetVLANTableCfg(uint32_t function, GAM_NIC_VLAN_TABLE_CFG* table)
     NicVLANConfig tree = Zeroed<NicVLANConfig>();
     if (!gu_xform_GamVlanCfg_And_RpcVlanCfg(table, &tree, 0, ports)) {
       gu_FreeVlanTree(&tree);
-      return Done(name, GAM_TranslateErrorCode_VtDM_TO_GAMAPI(VtDM_eMemAllocFailed));
+      return ConfigDone(name, GAM_TranslateErrorCode_VtDM_TO_GAMAPI(VtDM_eMemAllocFailed));
     }
     request.nicVLANCfg = &tree;
     Status response = Zeroed<Status>();
     status = Answer(name, gu_RpcSetNicVLANConfig(host->AgentSlot, &response, request));
     gu_FreeVlanTree(&tree);
   }
-  return Done(name, status);
+  return ConfigDone(name, status);
 }
 
 // ---- A function's partitioning ------------------------------------------------------
@@ -317,7 +317,7 @@ GAM_STATUS GAM_GetK8YXXNicPartCfg(uint32_t function, GAM_K8YXX_NIC_PART_CFG* con
 
 GAM_STATUS GAM_SetSRIOVforSF(uint32_t function, uint32_t sriov, uint32_t vfCount) {
   static const char name[] = "GAM_SetSRIOVforSF";
-  Entered(name);
+  ConfigEntered(name);
   GAM_HOST_RECORD* host = FindHostOf(name, function, &g_FunctionHandleMapList);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   GAM_STATUS status = 0;
@@ -329,12 +329,12 @@ GAM_STATUS GAM_SetSRIOVforSF(uint32_t function, uint32_t sriov, uint32_t vfCount
     Status response = Zeroed<Status>();
     status = Answer(name, gu_RpcSetSriovVF(host->AgentSlot, &response, request));
   }
-  return Done(name, status);
+  return ConfigDone(name, status);
 }
 
 GAM_STATUS GAM_GetSRIOVforSF(uint32_t function, uint32_t* sriov, uint32_t* vfCount) {
   static const char name[] = "GAM_GetSRIOVforSF";
-  Entered(name);
+  ConfigEntered(name);
   if (sriov == nullptr || vfCount == nullptr) return NullParameter(name);
   GAM_HOST_RECORD* host = FindHostOf(name, function, &g_FunctionHandleMapList);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
@@ -345,12 +345,12 @@ GAM_STATUS GAM_GetSRIOVforSF(uint32_t function, uint32_t* sriov, uint32_t* vfCou
       *sriov = static_cast<uint32_t>(r.iSRIOV);
       *vfCount = static_cast<uint32_t>(r.iNumVFs);
     });
-  return Done(name, status);
+  return ConfigDone(name, status);
 }
 
 GAM_STATUS GAM_GetSRIOVSwitchInfo(uint32_t function, GAM_SRIOV_SWITCH_INFO* info) {
   static const char name[] = "GAM_GetSRIOVSwitchInfo";
-  Entered(name);
+  ConfigEntered(name);
   if (info == nullptr) return NullParameter(name);
   GAM_HOST_RECORD* host = FindHostOf(name, function, &g_FunctionHandleMapList);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
@@ -363,12 +363,12 @@ GAM_STATUS GAM_GetSRIOVSwitchInfo(uint32_t function, GAM_SRIOV_SWITCH_INFO* info
     status = RemoteSriov(name, host, function, [&](GetSRIOVResponse& r) {
       gu_xform_GamSriovSwitchAndRpcSriovSwitch(info, &r.switchInfo, 1);
     });
-  return Done(name, status);
+  return ConfigDone(name, status);
 }
 
 GAM_STATUS GAM_GetSRIOVSwitchStats(uint32_t function, GAM_SRIOV_SWITCH_STATS* stats) {
   static const char name[] = "GAM_GetSRIOVSwitchStats";
-  Entered(name);
+  ConfigEntered(name);
   if (stats == nullptr) return NullParameter(name);
   GAM_HOST_RECORD* host = FindHostOf(name, function, &g_FunctionHandleMapList);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
@@ -381,7 +381,7 @@ GAM_STATUS GAM_GetSRIOVSwitchStats(uint32_t function, GAM_SRIOV_SWITCH_STATS* st
     status = RemoteSriov(name, host, function, [&](GetSRIOVResponse& r) {
       gu_xform_GamSriovSwitchStatsAndRpcSriovSwitchStats(stats, &r.switchStats, 1);
     });
-  return Done(name, status);
+  return ConfigDone(name, status);
 }
 
 GAM_STATUS GAM_GetSRIOVVFInfo(uint32_t function, uint32_t* count, GAM_SRIOV_VF_INFO** records) {

@@ -16,19 +16,19 @@
 
 namespace {
 
-void Entered(const char* name, const char* labels, int gamSize, int librarySize) {
+void FcoeEntered(const char* name, const char* labels, int gamSize, int librarySize) {
   char line[256];
   snprintf(line, sizeof line, "%s - Entered %s", name, labels);
   OSSLogMessage(GAM_LOG_TRACE, line, gamSize, librarySize);
 }
 
 template <class R>
-void EnteredWithSizes(const char* name) {
-  Entered(name, "(GAM_PARAM_SIZE=%d, VtDM_PARAM_SIZE=%d", sizeof(R), sizeof(R));
+void FcoeEnteredWithSizes(const char* name) {
+  FcoeEntered(name, "(GAM_PARAM_SIZE=%d, VtDM_PARAM_SIZE=%d", sizeof(R), sizeof(R));
 }
 
 // The host of a handle in one map, or nullptr after the host-not-found line.
-GAM_HOST_RECORD* HostOf(const char* name, uint32_t handle, HandleMap& map) {
+GAM_HOST_RECORD* FcoeHostOf(const char* name, uint32_t handle, HandleMap& map) {
   uint32_t hostId = 0;
   GAM_HOST_RECORD* host = gu_HostOfHandle(handle, {&map}, &hostId);
   if (host == nullptr)
@@ -36,7 +36,7 @@ GAM_HOST_RECORD* HostOf(const char* name, uint32_t handle, HandleMap& map) {
   return host;
 }
 
-GAM_STATUS HostNotFound(const char* name) {
+GAM_STATUS FcoeHostNotFound(const char* name) {
   const GAM_STATUS status = GAM_STATUS_HOST_NOT_FOUND;
   OSSLogMessage(GAM_LOG_TRACE, "%s - Exit, Host not found 0x%x(%s)", name, status, gu_ErrorString(status));
   return status;
@@ -44,11 +44,11 @@ GAM_STATUS HostNotFound(const char* name) {
 
 // The status of a request to the agent: the client's own failure when it got
 // no answer, else the answer's status translated.
-GAM_STATUS RequestRule(GAM_STATUS call, int32_t replyStatus) {
+GAM_STATUS FcoeRequestRule(GAM_STATUS call, int32_t replyStatus) {
   return call < 0 ? call : GAM_TranslateErrorCode_VtDM_TO_GAMAPI(replyStatus);
 }
 
-GenericRequest HashRequest(uint32_t handle) {
+GenericRequest FcoeHashRequest(uint32_t handle) {
   GenericRequest request;
   memset(&request, 0, sizeof request);
   request.hash = static_cast<int>(handle);
@@ -64,14 +64,14 @@ void RemoteLine(const char* name, const char* what, GAM_STATUS status) {
 // agent fills each record by one step, the last step's status is the
 // member's.
 template <class R, class Local, class RemoteStep>
-GAM_STATUS RecordList(const char* name, const char* what, uint32_t hostId, uint32_t count, uint32_t* handles,
+GAM_STATUS FcoeRecordList(const char* name, const char* what, uint32_t hostId, uint32_t count, uint32_t* handles,
                       R** records, Local local, RemoteStep remote) {
-  EnteredWithSizes<R>(name);
+  FcoeEnteredWithSizes<R>(name);
   if (handles == nullptr || records == nullptr) return NullParameter(name);
   for (uint32_t i = 0; i < count; ++i)
     if (records[i] == nullptr) return NullParameter(name, "parameter elements");
   GAM_HOST_RECORD* host = FindHost(hostId);
-  if (host == nullptr) return HostNotFound(name);
+  if (host == nullptr) return FcoeHostNotFound(name);
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {
     for (uint32_t i = 0; i < count; ++i) SetVersion(records[i], 1);
@@ -93,8 +93,8 @@ GAM_STATUS RecordList(const char* name, const char* what, uint32_t hostId, uint3
 template <class R, class Local, class RemoteStep>
 GAM_STATUS OneRecord(const char* name, uint32_t handle, HandleMap& map, R* record, GAM_STATUS initial, Local local,
                      RemoteStep remote) {
-  EnteredWithSizes<R>(name);
-  GAM_HOST_RECORD* host = HostOf(name, handle, map);
+  FcoeEnteredWithSizes<R>(name);
+  GAM_HOST_RECORD* host = FcoeHostOf(name, handle, map);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   if (record == nullptr) return NullParameter(name);
   GAM_STATUS status = initial;
@@ -117,7 +117,7 @@ GAM_STATUS Change(const char* name, const char* what, int32_t* slot, Request& re
   memset(&response, 0, sizeof response);
   const GAM_STATUS rc = send(slot, &response, request);
   if (rc != 0) OSSLogMessage(GAM_LOG_WARNING, "%s-RPC Error Status: 0x%x ", name, rc);
-  const GAM_STATUS status = RequestRule(rc, response.iStatus);
+  const GAM_STATUS status = FcoeRequestRule(rc, response.iStatus);
   RemoteLine(name, what, status);
   if (created != nullptr) *created = response.iReserved;
   return status;
@@ -140,8 +140,8 @@ auto FromCache(GAM_STATUS (*lookup)(int32_t*, int32_t, Wire*), Convert convert) 
 
 GAM_STATUS GAM_CreateVirtualPort(uint32_t fcoeHandle, VtDM_WWN wwnn, VtDM_WWN wwpn, char* name, char* tag) {
   static const char me[] = "GAM_CreateVirtualPort";
-  EnteredWithSizes<VtDM_WWN>(me);
-  GAM_HOST_RECORD* host = HostOf(me, fcoeHandle, g_FCoEHandleMapList);
+  FcoeEnteredWithSizes<VtDM_WWN>(me);
+  GAM_HOST_RECORD* host = FcoeHostOf(me, fcoeHandle, g_FCoEHandleMapList);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   if (name == nullptr || tag == nullptr) return NullParameter(me);
   GAM_STATUS status = 0;
@@ -165,8 +165,8 @@ GAM_STATUS GAM_CreateVirtualPort(uint32_t fcoeHandle, VtDM_WWN wwnn, VtDM_WWN ww
 
 GAM_STATUS GAM_RemoveVirtualPort(uint32_t fcoeHandle, VtDM_WWN wwpn) {
   static const char me[] = "GAM_RemoveVirtualPort";
-  EnteredWithSizes<VtDM_WWN>(me);
-  GAM_HOST_RECORD* host = HostOf(me, fcoeHandle, g_FCoEHandleMapList);
+  FcoeEnteredWithSizes<VtDM_WWN>(me);
+  GAM_HOST_RECORD* host = FcoeHostOf(me, fcoeHandle, g_FCoEHandleMapList);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {
@@ -187,8 +187,8 @@ GAM_STATUS GAM_RemoveVirtualPort(uint32_t fcoeHandle, VtDM_WWN wwpn) {
 
 GAM_STATUS GAM_SetGeneralFCoECfgInfo(uint32_t fcoeHandle, GAM_FCOE_GENERAL_CFG_INFO* config, uint8_t deferReset) {
   static const char me[] = "GAM_SetGeneralFCoECfgInfo";
-  EnteredWithSizes<GAM_FCOE_GENERAL_CFG_INFO>(me);
-  GAM_HOST_RECORD* host = HostOf(me, fcoeHandle, g_FCoEHandleMapList);
+  FcoeEnteredWithSizes<GAM_FCOE_GENERAL_CFG_INFO>(me);
+  GAM_HOST_RECORD* host = FcoeHostOf(me, fcoeHandle, g_FCoEHandleMapList);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   if (config == nullptr) return NullParameter(me);
   GAM_STATUS status = 0;
@@ -211,8 +211,8 @@ GAM_STATUS GAM_SetGeneralFCoECfgInfo(uint32_t fcoeHandle, GAM_FCOE_GENERAL_CFG_I
 
 GAM_STATUS GAM_SetBootFCoECfgInfo(uint32_t fcoeHandle, GAM_FCOE_BOOT_CFG_INFO* config) {
   static const char me[] = "GAM_SetBootFCoECfgInfo";
-  EnteredWithSizes<GAM_FCOE_BOOT_CFG_INFO>(me);
-  GAM_HOST_RECORD* host = HostOf(me, fcoeHandle, g_FCoEHandleMapList);
+  FcoeEnteredWithSizes<GAM_FCOE_BOOT_CFG_INFO>(me);
+  GAM_HOST_RECORD* host = FcoeHostOf(me, fcoeHandle, g_FCoEHandleMapList);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   if (config == nullptr) return NullParameter(me);
   GAM_STATUS status = 0;
@@ -235,7 +235,7 @@ GAM_STATUS GAM_SetBootFCoECfgInfo(uint32_t fcoeHandle, GAM_FCOE_BOOT_CFG_INFO* c
 
 GAM_STATUS GAM_IsVirtualPortExist(uint32_t fcoeHandle, VtDM_WWN wwpn, uint8_t* exists) {
   static const char me[] = "GAM_IsVirtualPortExist";
-  EnteredWithSizes<VtDM_WWN>(me);
+  FcoeEnteredWithSizes<VtDM_WWN>(me);
   uint32_t hostId = 0;
   GAM_HOST_RECORD* host = gu_HostOfHandle(fcoeHandle, {&g_FCoEHandleMapList}, &hostId);
   if (host == nullptr) {
@@ -285,7 +285,7 @@ GAM_STATUS GAM_GetFCoEInfosByHandle(uint32_t fcoeHandle, GAM_FCOE_R_INFO* info) 
 }
 
 GAM_STATUS GAM_GetFCoEInfos(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_FCOE_R_INFO** infos) {
-  return RecordList(
+  return FcoeRecordList(
       "GAM_GetFCoEInfos", "Error retrieving Function Info", hostId, count, handles, infos, VtDM_GetFCoEInfos,
       FromCache<GAM_FCOE_R_INFO>(gu_RpcGetFCoEFunction, [](GAM_FCOE_R_INFO* r, FCoEFunction& w) {
         gu_xform_GamFCoEInfo_And_RpcFCoEInfo(r, &w, 1);
@@ -293,7 +293,7 @@ GAM_STATUS GAM_GetFCoEInfos(uint32_t hostId, uint32_t count, uint32_t* handles, 
 }
 
 GAM_STATUS GAM_GetVNPortInfos(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_VNPORT_R_INFO** infos) {
-  return RecordList(
+  return FcoeRecordList(
       "GAM_GetVNPortInfos", "Error retrieving Function Info", hostId, count, handles, infos, VtDM_GetVNPortInfos,
       FromCache<GAM_VNPORT_R_INFO>(gu_RpcGetVNPortInfo, [](GAM_VNPORT_R_INFO* r, VNPort& w) {
         gu_xform_GamVNPort_And_RpcVNPort(r, &w, 1);
@@ -305,7 +305,7 @@ GAM_STATUS GAM_GetVNPortStates(uint32_t hostId, uint32_t count, uint32_t* handle
   OSSLogMessage(GAM_LOG_TRACE, "%s - Entered", me);
   if (handles == nullptr || states == nullptr) return NullParameter(me);
   GAM_HOST_RECORD* host = FindHost(hostId);
-  if (host == nullptr) return HostNotFound(me);
+  if (host == nullptr) return FcoeHostNotFound(me);
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {
     const VtDM_Status rc = VtDM_GetVNPortStates(count, handles, states);
@@ -326,12 +326,12 @@ GAM_STATUS GAM_GetVNPortStates(uint32_t hostId, uint32_t count, uint32_t* handle
 
 GAM_STATUS GAM_GetGeneralFCoECfgInfo(uint32_t hostId, uint32_t count, uint32_t* handles,
                                      GAM_FCOE_GENERAL_CFG_INFO** configs) {
-  return RecordList(
+  return FcoeRecordList(
       "GAM_GetGeneralFCoECfgInfo", "Error retrieving General Cfg Info", hostId, count, handles, configs,
       VtDM_GetGeneralFCoECfgInfo, [](int32_t* slot, uint32_t handle, GAM_FCOE_GENERAL_CFG_INFO* r) {
         GetFCoEGeneralConfigResponse response;
         memset(&response, 0, sizeof response);
-        const GAM_STATUS rc = gu_RpcGetFCoEGeneralConfig(slot, &response, HashRequest(handle));
+        const GAM_STATUS rc = gu_RpcGetFCoEGeneralConfig(slot, &response, FcoeHashRequest(handle));
         gu_xform_GamFcoeCfg_And_RpcFcoeCfg(r, &response.config, 1);
         return rc;
       });
@@ -339,7 +339,7 @@ GAM_STATUS GAM_GetGeneralFCoECfgInfo(uint32_t hostId, uint32_t count, uint32_t* 
 
 GAM_STATUS GAM_GetBootFCoECfgInfo(uint32_t hostId, uint32_t count, uint32_t* handles,
                                   GAM_FCOE_BOOT_CFG_INFO** configs) {
-  return RecordList(
+  return FcoeRecordList(
       "GAM_GetBootFCoECfgInfo", "Error retrieving Boot Cfg Info", hostId, count, handles, configs,
       VtDM_GetBootFCoECfgInfo,
       FromCache<GAM_FCOE_BOOT_CFG_INFO>(gu_RpcGetFCoEFunction, [](GAM_FCOE_BOOT_CFG_INFO* r, FCoEFunction& w) {
@@ -354,7 +354,7 @@ GAM_STATUS GAM_GetFCoEHbaStatisticsByHandle(uint32_t fcoeHandle, GAM_FCOE_HBA_ST
       [&](int32_t* slot, GAM_FCOE_HBA_STATISTICS* r) {
         GetStatsResponse response;
         memset(&response, 0, sizeof response);
-        const GAM_STATUS rc = gu_RpcGetFCoEStatistics(slot, &response, HashRequest(fcoeHandle));
+        const GAM_STATUS rc = gu_RpcGetFCoEStatistics(slot, &response, FcoeHashRequest(fcoeHandle));
         gu_xform_GamFcoeStat_And_RpcFcoeStat(r, &response.fcoeStats, 1);
         RemoteLine("GAM_GetFCoEHbaStatisticsByHandle", "Error retrieving Statistics Info", rc);
         return rc;
@@ -363,7 +363,7 @@ GAM_STATUS GAM_GetFCoEHbaStatisticsByHandle(uint32_t fcoeHandle, GAM_FCOE_HBA_ST
 
 GAM_STATUS GAM_GetFCoEHbaStatistics(uint32_t hostId, uint32_t count, uint32_t* handles,
                                     GAM_FCOE_HBA_STATISTICS** stats) {
-  return RecordList(
+  return FcoeRecordList(
       "GAM_GetFCoEHbaStatistics", "Error retrieving Statistics Info", hostId, count, handles, stats,
       VtDM_GetFCoEHbaStatistics,
       FromCache<GAM_FCOE_HBA_STATISTICS>(gu_RpcGetFCoEFunction, [](GAM_FCOE_HBA_STATISTICS* r, FCoEFunction& w) {
@@ -374,7 +374,7 @@ GAM_STATUS GAM_GetFCoEHbaStatistics(uint32_t hostId, uint32_t count, uint32_t* h
 // ---- What a VN port sees: targets, their LUNs and the LUNs' volumes ----------
 
 GAM_STATUS GAM_GetFCoETargetInfos(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_TARGET_R_INFO** infos) {
-  return RecordList(
+  return FcoeRecordList(
       "GAM_GetFCoETargetInfos", "Error retrieving Function Info", hostId, count, handles, infos,
       VtDM_GetFCoETargetInfos, FromCache<GAM_TARGET_R_INFO>(gu_RpcGetCachedFCoETarget, [](GAM_TARGET_R_INFO* r, VtTarget& w) {
         gu_xform_GamTgt_And_RpcTgt(r, &w, 1);
@@ -382,7 +382,7 @@ GAM_STATUS GAM_GetFCoETargetInfos(uint32_t hostId, uint32_t count, uint32_t* han
 }
 
 GAM_STATUS GAM_GetFCoELunInfos(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_LUN_R_INFO** infos) {
-  return RecordList("GAM_GetFCoELunInfos", "Error retrieving Function Info", hostId, count, handles, infos,
+  return FcoeRecordList("GAM_GetFCoELunInfos", "Error retrieving Function Info", hostId, count, handles, infos,
                     VtDM_GetFCoELunInfos,
                     FromCache<GAM_LUN_R_INFO>(gu_RpcGetLunInfo, [](GAM_LUN_R_INFO* r, VtLUN& w) {
                       gu_xform_GamLunInfo_And_RpcLunInfo(r, &w, 1);
@@ -407,8 +407,8 @@ GAM_STATUS GAM_GetFCoELunInfosByHandle(uint32_t lunHandle, GAM_LUN_R_INFO* info)
 
 GAM_STATUS GAM_GetFCoELunVolumeInfos(uint32_t lunHandle, uint32_t* count, GAM_VOLUME_R_INFO** volumes) {
   static const char me[] = "GAM_GetFCoELunVolumeInfos";
-  EnteredWithSizes<GAM_VOLUME_R_INFO>(me);
-  GAM_HOST_RECORD* host = HostOf(me, lunHandle, g_FCoELunHandleMapList);
+  FcoeEnteredWithSizes<GAM_VOLUME_R_INFO>(me);
+  GAM_HOST_RECORD* host = FcoeHostOf(me, lunHandle, g_FCoELunHandleMapList);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   if (count == nullptr) return NullParameter(me);
   GAM_STATUS status = 0;

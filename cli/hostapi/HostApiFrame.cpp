@@ -16,7 +16,7 @@
 
 namespace {
 
-void TraceExit(const char* name, GAM_STATUS status) {
+void FrameTraceExit(const char* name, GAM_STATUS status) {
   OSSLogMessage(GAM_LOG_TRACE, "%s - Exit rc=0x%x(%s)", name, status, gu_ErrorString(status));
 }
 
@@ -247,7 +247,7 @@ GAM_STATUS GAM_SetRemoteAuth(uint32_t hostId, const GAM_AUTH_RECORD* auth) {
     return status;
   }
   memcpy(&record->RemoteAuth, auth, sizeof *auth);
-  TraceExit("GAM_SetRemoteAuth", status);
+  FrameTraceExit("GAM_SetRemoteAuth", status);
   return status;
 }
 
@@ -275,7 +275,7 @@ GAM_STATUS GAM_ConnectHost(const GAM_CONNECT_RECORD* connect, uint32_t* hostId) 
     status = ConnectLocal(&record, connect, hostId, &connections);
   if (status == GAM_STATUS_SAME_HOST) {
     gu_FreeHostRecord(record);
-    TraceExit("GAM_ConnectHost", status);
+    FrameTraceExit("GAM_ConnectHost", status);
     return status;
   }
   if (g_VTLXREMOTE_ENABLE_API && connect->UseRPC) {
@@ -289,7 +289,7 @@ GAM_STATUS GAM_ConnectHost(const GAM_CONNECT_RECORD* connect, uint32_t* hostId) 
       gu_RpcHostRelease(record->AgentSlot);
       gu_FreeHostRecord(record);
       *hostId = listed->HostID;
-      TraceExit("GAM_ConnectHost", GAM_STATUS_SAME_HOST);
+      FrameTraceExit("GAM_ConnectHost", GAM_STATUS_SAME_HOST);
       return GAM_STATUS_SAME_HOST;
     }
   }
@@ -303,7 +303,7 @@ GAM_STATUS GAM_ConnectHost(const GAM_CONNECT_RECORD* connect, uint32_t* hostId) 
   }
   if (record != nullptr && g_VTLXREMOTE_ENABLE_API && connect->UseRPC && record->RPCActive)
     status = gu_LoadRPCHandles(record->HostID);
-  TraceExit("GAM_ConnectHost", status);
+  FrameTraceExit("GAM_ConnectHost", status);
   return status;
 }
 
@@ -317,7 +317,7 @@ GAM_STATUS GAM_DisconnectHost(const uint32_t* hostId) {
     }
     gu_clearHostHandles(*hostId);
   }
-  TraceExit("GAM_DisconnectHost", status);
+  FrameTraceExit("GAM_DisconnectHost", status);
   return status;
 }
 
@@ -381,7 +381,7 @@ GAM_STATUS GAM_GetLibraryVersions(GAM_LIBRARY_VERSIONS* versions) {
     snprintf(versions->GamIdText, sizeof versions->GamIdText, "%s", "$Id: GAMAPI, v 1.00.00.27 2015/07/30$");
     if (g_VtDMAPI_ENABLE_API) status = VtDM_GetLibraryVersion(&versions->LibraryVersion);
   }
-  TraceExit("GAM_GetLibraryVersions", status);
+  FrameTraceExit("GAM_GetLibraryVersions", status);
   return status;
 }
 

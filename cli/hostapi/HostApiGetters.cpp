@@ -16,12 +16,15 @@
 
 namespace {
 
-using ::SetVersion;
-void SetVersion(GAM_DMIDATA* record, uint64_t version) {
+// The host API's SetVersion, and the records whose version word is spelt
+// differently.
+template <class R>
+void GetterSetVersion(R* record, uint64_t version) { SetVersion(record, version); }
+void GetterSetVersion(GAM_DMIDATA* record, uint64_t version) {
   if (record != nullptr && record->version == 0) record->version = static_cast<VtDM_UINT32>(version);
 }
-void SetVersion(GAM_TransInfo* record, uint64_t version) { SetVersion(&record->Trans, version); }
-void SetVersion(GAM_LINK_STATUS_EX_INFO* record, uint64_t version) {
+void GetterSetVersion(GAM_TransInfo* record, uint64_t version) { GetterSetVersion(&record->Trans, version); }
+void GetterSetVersion(GAM_LINK_STATUS_EX_INFO* record, uint64_t version) {
   if (record != nullptr && record->version == 0) record->version = version;
 }
 
@@ -115,7 +118,7 @@ GAM_STATUS Remote(GAM_HOST_RECORD* host, const char* name, const char* word, R* 
     GAM_STATUS status = 0;                                                                          \
     GAM_HOST_RECORD* host = gu_HostOfHandle(handle, {GAM_UNPAREN maps});                            \
     if (out != nullptr && LocalRoad(host)) {                                                        \
-      SetVersion(out, version);                                                                     \
+      GetterSetVersion(out, version);                                                               \
       const VtDM_Status rc = call(handle, LibraryRecord(out));                                      \
       if (rc != VtDM_eOk) status = LocalFailure(#api, word, rc);                                    \
     }                                                                                               \
@@ -245,7 +248,7 @@ namespace {
 // The list getters' common steps: both arrays and every record pointer
 // among the first count present, the host listed, the Version words set.
 template <class R, class Call>
-GAM_STATUS RecordList(const char* name, const char* elements, const char* word, uint32_t hostId,
+GAM_STATUS GettersRecordList(const char* name, const char* elements, const char* word, uint32_t hostId,
                       uint32_t count, uint32_t* handles, R** records, Call call, bool rewrite,
                       GAM_STATUS (*remote)(GAM_HOST_RECORD*, uint32_t, R*)) {
   if (handles == nullptr || records == nullptr) return NullParameter(name);
@@ -259,7 +262,7 @@ GAM_STATUS RecordList(const char* name, const char* elements, const char* word, 
     return status;
   }
   if (LocalRoad(host)) {
-    for (uint32_t i = 0; i < count; ++i) SetVersion(records[i], 1);
+    for (uint32_t i = 0; i < count; ++i) GetterSetVersion(records[i], 1);
     const VtDM_Status rc = call(count, handles, records);
     if (rc != VtDM_eOk) status = LocalFailure(name, word, rc);
     else if (rewrite)
@@ -319,7 +322,7 @@ GAM_STATUS AdapterList(const char* name, const char* word, uint32_t adapterHandl
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {
     if (records != nullptr)
-      for (uint32_t i = 0; i < *count; ++i) SetVersion(records[i], 1);
+      for (uint32_t i = 0; i < *count; ++i) GetterSetVersion(records[i], 1);
     const VtDM_Status rc = call(adapterHandle, count, records);
     if (rc != VtDM_eOk) status = LocalFailure(name, word, rc);
   }
@@ -335,14 +338,14 @@ GAM_STATUS GAM_GetAdapterInfos(uint32_t hostId, uint32_t count, uint32_t* handle
                 static_cast<int>(sizeof(GAM_AdapterEntry)), static_cast<int>(sizeof(VtDM_AdapterEntry)));
   const bool rewrite = RewriteAdapterKind();
   if (rewrite) OSSLogMessage(GAM_LOG_TRACE, "GAM_GetAdapterInfos - bModifyAdapterTypeForZr4 is set to true");
-  return RecordList("GAM_GetAdapterInfos", "parameter pAdapterInfo elements", "Adapter", hostId, count, handles,
+  return GettersRecordList("GAM_GetAdapterInfos", "parameter pAdapterInfo elements", "Adapter", hostId, count, handles,
                     entries, VtDM_GetAdapterInfo, rewrite, RemoteAdapter);
 }
 
 GAM_STATUS GAM_GetFunctionInfos(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_FunctionInfo** infos) {
   OSSLogMessage(GAM_LOG_TRACE, "GAM_GetFunctionInfos - Entered (GAM_FunctionInfo=%d, VtDM_FunctionInfo=%d)",
                 static_cast<int>(sizeof(GAM_FunctionInfo)), static_cast<int>(sizeof(VtDM_FUNCTION_R_INFO)));
-  return RecordList("GAM_GetFunctionInfos", "parameter pFunctionInfo elements", "Function", hostId, count,
+  return GettersRecordList("GAM_GetFunctionInfos", "parameter pFunctionInfo elements", "Function", hostId, count,
                     handles, infos, VtDM_GetFunctionInfos, false, RemoteFunction);
 }
 
@@ -361,7 +364,7 @@ GAM_STATUS RemotePort(GAM_HOST_RECORD* host, uint32_t handle, GAM_PortInfo* out)
 GAM_STATUS GAM_GetPhyPortInfos(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_PortInfo** infos) {
   OSSLogMessage(GAM_LOG_TRACE, "GAM_GetPhyPortInfos - Entered (GAM_PortInfo=%d, VtDM_PortInfo=%d)",
                 static_cast<int>(sizeof(GAM_PortInfo)), static_cast<int>(sizeof(VtDM_PORTINFO)));
-  return RecordList("GAM_GetPhyPortInfos", "parameter pPhyPortInfo elements", "Port", hostId, count, handles, infos,
+  return GettersRecordList("GAM_GetPhyPortInfos", "parameter pPhyPortInfo elements", "Port", hostId, count, handles, infos,
                     VtDM_GetPhyPortInfos, false, RemotePort);
 }
 
@@ -374,7 +377,7 @@ GAM_STATUS GAM_GetBootCfgInfo(uint32_t portHandle, GAM_RBX_BOOT_CFG_INFO* info) 
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {
-    SetVersion(info, 1);
+    GetterSetVersion(info, 1);
     const VtDM_Status rc = VtDM_GetBootCfgInfo(portHandle, info);
     if (rc != VtDM_eOk) status = LocalFailure(name, "Function", rc);
   }
@@ -449,3 +452,18 @@ GAM_STATUS GAM_GetPhysicalDisks(uint32_t hostId, uint32_t* count, GAM_PHYSICAL_D
   TraceExit(name, status);
   return status;
 }
+
+#undef GAM_UNPAREN
+#undef GAM_AFTER_GAM_GetPhyAdapterInfoByHandle
+#undef GAM_AFTER_GAM_GetFunctionInfosByHandle
+#undef GAM_AFTER_GAM_GetLinkStatusExInfo
+#undef GAM_AFTER_GAM_GetPhyPortInfosByHandle
+#undef GAM_AFTER_GAM_GetPhyPortDCBXConfig
+#undef GAM_AFTER_GAM_GetPhyPortCurrentDCBXConfig
+#undef GAM_AFTER_GAM_GetPhyPortLLDPConfig
+#undef GAM_AFTER_GAM_GetPhyPortCurrentLLDPConfig
+#undef GAM_AFTER_GAM_GetPhyPortDCBXInfo
+#undef GAM_AFTER_GAM_GetPhyPortLLDPInfo
+#undef GAM_AFTER_GAM_GetDMIData
+#undef GAM_AFTER_GAM_GetPhyPortTransceiverInfo
+#undef GAM_AFTER_GAM_GetPhyPortStatsInfo

@@ -31,7 +31,7 @@ GAM_HOST_RECORD* HostById(const char* name, uint32_t hostId) {
 // The response rule: the dispatch's failure line; the status is the reply's,
 // translated, or the client's own code when no reply came; a failure is
 // written with the member's error line.
-GAM_STATUS ResponseRule(const char* name, const char* errorLine, GAM_STATUS rc, int replyStatus) {
+GAM_STATUS IscsiCfgResponseRule(const char* name, const char* errorLine, GAM_STATUS rc, int replyStatus) {
   if (rc != 0) OSSLogMessage(GAM_LOG_WARNING, "%s-RPC Error Status: 0x%x ", name, rc);
   const GAM_STATUS status = rc < 0 ? rc : GAM_TranslateErrorCode_VtDM_TO_GAMAPI(replyStatus);
   if (status != 0) OSSLogMessage(GAM_LOG_WARNING, errorLine, status, gu_ErrorString(status));
@@ -39,14 +39,14 @@ GAM_STATUS ResponseRule(const char* name, const char* errorLine, GAM_STATUS rc, 
 }
 
 template <class R>
-R Cleared() {
+R IscsiCfgCleared() {
   R r;
   memset(&r, 0, sizeof r);
   return r;
 }
 
 GenericRequest HostRequest(uint32_t hash, uint32_t hash1 = 0) {
-  GenericRequest request = Cleared<GenericRequest>();
+  GenericRequest request = IscsiCfgCleared<GenericRequest>();
   request.hash = static_cast<int>(hash);
   request.hash1 = static_cast<int>(hash1);
   request.iVersion = 1;
@@ -73,17 +73,17 @@ GAM_STATUS IsnsChange(const char* name, uint32_t hostId, char* server, int flag,
     if (rc != VtDM_eOk) status = LocalFailure(name, "Function", rc);
   }
   if (RemoteRoad(host, true)) {
-    ISNSServerRequest request = Cleared<ISNSServerRequest>();
+    ISNSServerRequest request = IscsiCfgCleared<ISNSServerRequest>();
     request.iHostHash = static_cast<int>(hostId);
     const size_t length = strnlen(server, sizeof request.isnsServer.acServer - 1);
     request.isnsServer.iLength = static_cast<int>(length);
     memcpy(request.isnsServer.acServer, server, length);
     request.iAddRemoveFlag = flag;
     request.iVersion = 1;
-    Status response = Cleared<Status>();
+    Status response = IscsiCfgCleared<Status>();
     const GAM_STATUS rc = gu_RpcAddRemoveRefreshISNSServer(host->AgentSlot, &response, request);
     std::string line = std::string(name) + "-Error: 0x%x (%s) ";
-    status = ResponseRule(name, line.c_str(), rc, response.iStatus);
+    status = IscsiCfgResponseRule(name, line.c_str(), rc, response.iStatus);
   }
   TraceExit(name, status);
   return status;
@@ -104,13 +104,13 @@ GAM_STATUS GAM_SetISCSIInitiatorName(uint32_t hostId, const char* initiatorName)
     if (rc != VtDM_eOk) status = LocalFailure(name, "Function", rc);
   }
   if (RemoteRoad(host, true)) {
-    SetISCSIInitiatorNameRequest request = Cleared<SetISCSIInitiatorNameRequest>();
+    SetISCSIInitiatorNameRequest request = IscsiCfgCleared<SetISCSIInitiatorNameRequest>();
     request.iHostHash = static_cast<int>(hostId);
     // At most the field's 256 characters; the agent reads 255 of them.
     memcpy(request.acInitiatorName, initiatorName, strnlen(initiatorName, sizeof request.acInitiatorName));
-    Status response = Cleared<Status>();
+    Status response = IscsiCfgCleared<Status>();
     const GAM_STATUS rc = gu_RpcSetIscsiInitiatorName(host->AgentSlot, &response, request);
-    status = ResponseRule(name, "GAM_SetISCSIInitiatorName-Error: 0x%x (%s) ", rc, response.iStatus);
+    status = IscsiCfgResponseRule(name, "GAM_SetISCSIInitiatorName-Error: 0x%x (%s) ", rc, response.iStatus);
   }
   TraceExit(name, status);
   return status;
@@ -134,13 +134,13 @@ GAM_STATUS GAM_SetISCSICHAPSharedSecret(uint32_t hostId, uint32_t size, const ui
       status = GAM_TranslateErrorCode_VtDM_TO_GAMAPI(VtDM_eInvalidChapSecretLength);
       OSSLogMessage(GAM_LOG_WARNING, "%s-Error: 0x%x (%s) ", name, status, gu_ErrorString(status));
     } else {
-      SetISCSICHAPSecretRequest request = Cleared<SetISCSICHAPSecretRequest>();
+      SetISCSICHAPSecretRequest request = IscsiCfgCleared<SetISCSICHAPSecretRequest>();
       request.hostHandle = static_cast<int>(hostId);
       memcpy(request.acCHAPSecret, secret, size);
-      Status response = Cleared<Status>();
+      Status response = IscsiCfgCleared<Status>();
       const GAM_STATUS rc = gu_RpcSetIscsiChapSecret(host->AgentSlot, &response, request);
       explicit_bzero(request.acCHAPSecret, sizeof request.acCHAPSecret);
-      status = ResponseRule(name, "GAM_SetISCSICHAPSharedSecret-Error: 0x%x (%s) ", rc, response.iStatus);
+      status = IscsiCfgResponseRule(name, "GAM_SetISCSICHAPSharedSecret-Error: 0x%x (%s) ", rc, response.iStatus);
     }
   }
   TraceExit(name, status);
@@ -171,10 +171,10 @@ GAM_STATUS GAM_GetISNSServerCount(uint32_t hostId, int32_t* count) {
     if (rc != VtDM_eOk) status = LocalFailure(name, "Function", rc);
   }
   if (RemoteRoad(host, true)) {
-    Status response = Cleared<Status>();
+    Status response = IscsiCfgCleared<Status>();
     int32_t n = 0;
     const GAM_STATUS rc = gu_RpcGetISNSServers(host->AgentSlot, &response, &n, nullptr, 0, HostRequest(hostId));
-    status = ResponseRule(name, "GAM_GetISNSServerCount-Error retrieving iSNS Count Info: 0x%x (%s) ", rc,
+    status = IscsiCfgResponseRule(name, "GAM_GetISNSServerCount-Error retrieving iSNS Count Info: 0x%x (%s) ", rc,
                           response.iStatus);
     *count = n;
   }
@@ -194,13 +194,13 @@ GAM_STATUS GAM_GetISNSServer(uint32_t hostId, int32_t index, uint32_t* length, c
     if (rc != VtDM_eOk) status = LocalFailure(name, "Function", rc);
   }
   if (RemoteRoad(host, true)) {
-    Status response = Cleared<Status>();
+    Status response = IscsiCfgCleared<Status>();
     int32_t n = 0;
     const int32_t capacity = index >= 0 && index < 1024 ? index + 1 : 0;
     std::vector<ISNSServer> servers(static_cast<size_t>(capacity) + 1);
     const GAM_STATUS rc =
         gu_RpcGetISNSServers(host->AgentSlot, &response, &n, servers.data(), capacity, HostRequest(hostId));
-    status = ResponseRule(name, "GAM_GetISNSServer-Error retrieving iSNS Info: 0x%x (%s) ", rc, response.iStatus);
+    status = IscsiCfgResponseRule(name, "GAM_GetISNSServer-Error retrieving iSNS Info: 0x%x (%s) ", rc, response.iStatus);
     memset(buffer, 0, *length);
     if (status == 0 && index >= 0 && index < n && index < capacity) {
       const ISNSServer& s = servers[static_cast<size_t>(index)];
@@ -228,9 +228,9 @@ GAM_STATUS GAM_RemoveHostTarget(uint32_t hostId, uint32_t target) {
     if (rc != VtDM_eOk) status = LocalFailure(name, "Function", rc);
   }
   if (RemoteRoad(host, true)) {
-    Status response = Cleared<Status>();
+    Status response = IscsiCfgCleared<Status>();
     const GAM_STATUS rc = gu_RpcRemoveHostTarget(host->AgentSlot, &response, HostRequest(hostId, target));
-    status = ResponseRule(name, "GAM_RemoveHostTarget-Error retrieving Boot Cfg Info: 0x%x (%s) ", rc,
+    status = IscsiCfgResponseRule(name, "GAM_RemoveHostTarget-Error retrieving Boot Cfg Info: 0x%x (%s) ", rc,
                           response.iStatus);
   }
   TraceExit(name, status);
@@ -262,8 +262,8 @@ GAM_STATUS GAM_AddISCSIStaticTarget(uint32_t hostId, const char* targetName, con
     if (rc != VtDM_eOk) status = LocalFailure(name, "Function", rc);
   }
   if (RemoteRoad(host, true)) {
-    AddIscsiStaticTargetRequest request = Cleared<AddIscsiStaticTargetRequest>();
-    AddIscsiStaticTargetResponse response = Cleared<AddIscsiStaticTargetResponse>();
+    AddIscsiStaticTargetRequest request = IscsiCfgCleared<AddIscsiStaticTargetRequest>();
+    AddIscsiStaticTargetResponse response = IscsiCfgCleared<AddIscsiStaticTargetResponse>();
     request.iHostHash = static_cast<int>(hostId);
     memcpy(request.acIfaceFileName, ifaceFileName, strnlen(ifaceFileName, 256));
     memcpy(request.acTargetAlias, targetAlias, strnlen(targetAlias, sizeof request.acTargetAlias));
@@ -309,14 +309,14 @@ GAM_STATUS GAM_GetISCSIBootCfgInfo(uint32_t hostId, uint32_t count, uint32_t* ha
   if (RemoteRoad(host, true)) {
     for (uint32_t i = 0; i < count; ++i) {
       memset(records[i], 0, sizeof(GAM_ISCSI_BOOT_CFG_INFO));
-      GetISCSIBootCfgResponse response = Cleared<GetISCSIBootCfgResponse>();
-      GenericRequest request = Cleared<GenericRequest>();
+      GetISCSIBootCfgResponse response = IscsiCfgCleared<GetISCSIBootCfgResponse>();
+      GenericRequest request = IscsiCfgCleared<GenericRequest>();
       request.hash = static_cast<int>(handles[i]);
       const GAM_STATUS rc = gu_RpcGetIscsiBootCfg(host->AgentSlot, &response, request);
       gu_xform_GamIscsiBootCfg_And_RpcIscsiBootCfg(records[i], &response.config, 1);
       OSSLogMessage(700, "GAM_GetISCSIBootCfgInfo-Info boot info handle: 0x%x, iStatus=0x%x (%s) ", handles[i],
                     response.status.iStatus, response.status.acStatus);
-      status = ResponseRule(name, "GAM_GetISCSIBootCfgInfo-Error: 0x%x (%s) ", rc, response.status.iStatus);
+      status = IscsiCfgResponseRule(name, "GAM_GetISCSIBootCfgInfo-Error: 0x%x (%s) ", rc, response.status.iStatus);
     }
   }
   TraceExit(name, status);
@@ -336,13 +336,13 @@ GAM_STATUS GAM_SetISCSIBootCfgInfo(uint32_t hostId, uint32_t handle, GAM_ISCSI_B
     if (rc != VtDM_eOk) status = LocalFailure(name, "Function", rc);
   }
   if (RemoteRoad(host, true)) {
-    SetISCSIBootConfigRequest request = Cleared<SetISCSIBootConfigRequest>();
+    SetISCSIBootConfigRequest request = IscsiCfgCleared<SetISCSIBootConfigRequest>();
     request.iscsiHash = static_cast<int>(handle);
     gu_xform_GamIscsiBootCfg_And_RpcIscsiBootCfg(record, &request.config, 0);
-    Status response = Cleared<Status>();
+    Status response = IscsiCfgCleared<Status>();
     const GAM_STATUS rc = gu_RpcSetIscsiBootConfig(host->AgentSlot, &response, request);
     explicit_bzero(&request.config, sizeof request.config);
-    status = ResponseRule(name, "GAM_SetISCSIBootCfgInfo-Error retrieving Boot Cfg Info: 0x%x (%s) ", rc,
+    status = IscsiCfgResponseRule(name, "GAM_SetISCSIBootCfgInfo-Error retrieving Boot Cfg Info: 0x%x (%s) ", rc,
                           response.iStatus);
   }
   TraceExit(name, status);

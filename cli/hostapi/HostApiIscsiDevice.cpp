@@ -19,7 +19,7 @@
 namespace {
 
 // The host of a handle in one map, or nullptr after the host-not-found line.
-GAM_HOST_RECORD* HostOf(const char* name, uint32_t handle, HandleMap& map) {
+GAM_HOST_RECORD* IscsiDeviceHostOf(const char* name, uint32_t handle, HandleMap& map) {
   uint32_t hostId = 0;
   GAM_HOST_RECORD* host = gu_HostOfHandle(handle, {&map}, &hostId);
   if (host == nullptr)
@@ -31,7 +31,7 @@ GAM_HOST_RECORD* HostOf(const char* name, uint32_t handle, HandleMap& map) {
 // The response rule: the dispatch's failure line; the status is the reply's,
 // translated, or the client's own code when no reply came; a failure is
 // written with the member's error line ("<name>-<what>: 0x%x (%s) ").
-GAM_STATUS ResponseRule(const char* name, const char* what, GAM_STATUS rc, int replyStatus) {
+GAM_STATUS IscsiDeviceResponseRule(const char* name, const char* what, GAM_STATUS rc, int replyStatus) {
   if (rc != 0) OSSLogMessage(GAM_LOG_WARNING, "%s-RPC Error Status: 0x%x ", name, rc);
   const GAM_STATUS status = rc < 0 ? rc : GAM_TranslateErrorCode_VtDM_TO_GAMAPI(replyStatus);
   if (status != 0 && what != nullptr)
@@ -40,14 +40,14 @@ GAM_STATUS ResponseRule(const char* name, const char* what, GAM_STATUS rc, int r
 }
 
 template <class R>
-R Cleared() {
+R IscsiDeviceCleared() {
   R r;
   memset(&r, 0, sizeof r);
   return r;
 }
 
 GenericRequest HandleRequest(uint32_t handle) {
-  GenericRequest request = Cleared<GenericRequest>();
+  GenericRequest request = IscsiDeviceCleared<GenericRequest>();
   request.hash = static_cast<int>(handle);
   request.iVersion = 1;
   return request;
@@ -56,7 +56,7 @@ GenericRequest HandleRequest(uint32_t handle) {
 // A caller's text into a request field: at most the field's width (a text
 // that long fills it without a terminator); a null text leaves it empty.
 template <size_t N>
-void PutText(char (&field)[N], const char* text) {
+void IscsiDevicePutText(char (&field)[N], const char* text) {
   if (text != nullptr) memcpy(field, text, strnlen(text, N));
 }
 
@@ -67,7 +67,7 @@ VtDM_UINT8* Bytes(const char* text) { return reinterpret_cast<VtDM_UINT8*>(const
 template <class Local, class Remote>
 GAM_STATUS HandleChange(const char* name, const char* what, uint32_t handle, HandleMap& map, Local local,
                         Remote remote) {
-  GAM_HOST_RECORD* host = HostOf(name, handle, map);
+  GAM_HOST_RECORD* host = IscsiDeviceHostOf(name, handle, map);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   OSSLogMessage(GAM_LOG_TRACE, "%s - Entered", name);
   GAM_STATUS status = 0;
@@ -76,9 +76,9 @@ GAM_STATUS HandleChange(const char* name, const char* what, uint32_t handle, Han
     if (rc != VtDM_eOk) status = LocalFailure(name, "Function", rc);
   }
   if (RemoteRoad(host, true)) {
-    Status response = Cleared<Status>();
+    Status response = IscsiDeviceCleared<Status>();
     const GAM_STATUS rc = remote(host->AgentSlot, &response);
-    status = ResponseRule(name, what, rc, response.iStatus);
+    status = IscsiDeviceResponseRule(name, what, rc, response.iStatus);
   }
   TraceExit(name, status);
   return status;
@@ -98,7 +98,7 @@ GAM_STATUS GAM_ISCSILoginToTarget(uint32_t iscsiHandle, uint32_t targetPortalHan
                                        Bytes(ifaceFileName), headerDigest, dataDigest, persist, enableMpio, iser);
       },
       [&](int32_t* slot, Status* response) {
-        ISCSITargetLoginRequest request = Cleared<ISCSITargetLoginRequest>();
+        ISCSITargetLoginRequest request = IscsiDeviceCleared<ISCSITargetLoginRequest>();
         request.iVersion = 1;
         request.iISCSIHandle = static_cast<int>(iscsiHandle);
         request.iISCSITargetPortalHandle = static_cast<int>(targetPortalHandle);
@@ -107,11 +107,11 @@ GAM_STATUS GAM_ISCSILoginToTarget(uint32_t iscsiHandle, uint32_t targetPortalHan
         request.bUseDataDigest = dataDigest;
         request.bPersist = persist;
         request.bEnableMPIO = enableMpio;
-        PutText(request.acChapPassword, chapSecret);
-        PutText(request.acChapUsername, chapUsername);
-        PutText(request.acifaceFileName, ifaceFileName);
-        PutText(request.acInitiatorSecret, initiatorSecret);
-        PutText(request.acInitiatorUsername, initiatorUsername);
+        IscsiDevicePutText(request.acChapPassword, chapSecret);
+        IscsiDevicePutText(request.acChapUsername, chapUsername);
+        IscsiDevicePutText(request.acifaceFileName, ifaceFileName);
+        IscsiDevicePutText(request.acInitiatorSecret, initiatorSecret);
+        IscsiDevicePutText(request.acInitiatorUsername, initiatorUsername);
         // The iSER byte does not travel: the agent's login never asks for iSER.
         const GAM_STATUS rc = gu_RpcIscsiLoginToTarget(slot, response, request);
         explicit_bzero(request.acChapPassword, sizeof request.acChapPassword);
@@ -125,7 +125,7 @@ GAM_STATUS GAM_ISCSILogout(uint32_t iscsiHandle, uint32_t sessionHandle) {
       "GAM_ISCSILogout", "Error", iscsiHandle, g_iSCSIHandleMapList,
       [&] { return VtDM_ISCSILogout(iscsiHandle, sessionHandle); },
       [&](int32_t* slot, Status* response) {
-        ISCSILogoutRequest request = Cleared<ISCSILogoutRequest>();
+        ISCSILogoutRequest request = IscsiDeviceCleared<ISCSILogoutRequest>();
         request.iVersion = 1;
         request.iISCSIHandle = static_cast<int>(iscsiHandle);
         request.iSessionHandle = static_cast<int>(sessionHandle);
@@ -144,17 +144,17 @@ GAM_STATUS GAM_ISCSIAddDiscoveryPortal(uint32_t iscsiHandle, const char* address
                                             Bytes(ifaceFileName), iser);
       },
       [&](int32_t* slot, Status* response) {
-        AddISCSIDiscoveryPortalRequest request = Cleared<AddISCSIDiscoveryPortalRequest>();
+        AddISCSIDiscoveryPortalRequest request = IscsiDeviceCleared<AddISCSIDiscoveryPortalRequest>();
         request.iVersion = 1;
         request.iISCSIHandle = static_cast<int>(iscsiHandle);
-        PutText(request.acIPAddress, address);
+        IscsiDevicePutText(request.acIPAddress, address);
         request.iPortNumber = port;
         request.iAuthType = authType;
-        PutText(request.acCHAPID, chapId);
-        PutText(request.acCHAPPW, chapSecret);
-        PutText(request.acID, initiatorId);
-        PutText(request.acPW, initiatorSecret);
-        PutText(request.acifaceFileName, ifaceFileName);
+        IscsiDevicePutText(request.acCHAPID, chapId);
+        IscsiDevicePutText(request.acCHAPPW, chapSecret);
+        IscsiDevicePutText(request.acID, initiatorId);
+        IscsiDevicePutText(request.acPW, initiatorSecret);
+        IscsiDevicePutText(request.acifaceFileName, ifaceFileName);
         const GAM_STATUS rc = gu_RpcAddIscsiDiscoveryPortal(slot, response, request);
         explicit_bzero(request.acCHAPPW, sizeof request.acCHAPPW);
         explicit_bzero(request.acPW, sizeof request.acPW);
@@ -190,7 +190,7 @@ GAM_STATUS GAM_GetiSCSITargetPersistentLoginInfos(uint32_t targetHandle, uint32_
   // node records, where persistent logins are kept).
   uint32_t hostId = 0;
   GAM_HOST_RECORD* host = gu_HostOfHandle(targetHandle, {&g_iSCSITargetHandleMapList}, &hostId);
-  if (host == nullptr) host = HostOf(name, targetHandle, g_HostISCSITargetHandleMapList);
+  if (host == nullptr) host = IscsiDeviceHostOf(name, targetHandle, g_HostISCSITargetHandleMapList);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   if (count == nullptr) return NullParameter(name);
   OSSLogMessage(GAM_LOG_TRACE, "%s - Entered", name);
@@ -203,10 +203,10 @@ GAM_STATUS GAM_GetiSCSITargetPersistentLoginInfos(uint32_t targetHandle, uint32_
   if (RemoteRoad(host, true)) {
     const uint32_t capacity = *count;
     *count = 0;
-    GetIscsiPersistentLoginResponse response = Cleared<GetIscsiPersistentLoginResponse>();
+    GetIscsiPersistentLoginResponse response = IscsiDeviceCleared<GetIscsiPersistentLoginResponse>();
     const GAM_STATUS rc =
         gu_RpcGetIscsiTargetPersistentLoginInfos(host->AgentSlot, &response, HandleRequest(targetHandle));
-    status = ResponseRule(name, "Error", rc, response.status.iStatus);
+    status = IscsiDeviceResponseRule(name, "Error", rc, response.status.iStatus);
     for (IscsiPersistentLoginInfo* login = response.loginInfo; login != nullptr; login = login->next) {
       if (records != nullptr && *count < capacity && records[*count] != nullptr) {
         GAM_ISCSI_PERSISTENT_LOGIN_INFO* r = records[*count];
@@ -235,7 +235,7 @@ GAM_STATUS GAM_ISCSISessionDetachFromTarget(uint32_t sessionHandle) {
 
 GAM_STATUS GAM_GetISCSIGeneralCfgInfo(uint32_t iscsiHandle, GAM_ISCSI_GENERAL_CFG_EX_INFO* record, uint32_t* size) {
   static const char name[] = "GAM_GetISCSIGeneralCfgInfo";
-  GAM_HOST_RECORD* host = HostOf(name, iscsiHandle, g_iSCSIHandleMapList);
+  GAM_HOST_RECORD* host = IscsiDeviceHostOf(name, iscsiHandle, g_iSCSIHandleMapList);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   if (record == nullptr || size == nullptr) return NullParameter(name);
   OSSLogMessage(GAM_LOG_TRACE, "%s - Entered (GAM_PARAM_SIZE=%d, VtDM_PARAM_SIZE=%d", name,
@@ -247,9 +247,9 @@ GAM_STATUS GAM_GetISCSIGeneralCfgInfo(uint32_t iscsiHandle, GAM_ISCSI_GENERAL_CF
     if (rc != VtDM_eOk) status = LocalFailure(name, "Function", rc);
   }
   if (RemoteRoad(host, true)) {
-    GetIscsiGeneralConfigResponse response = Cleared<GetIscsiGeneralConfigResponse>();
+    GetIscsiGeneralConfigResponse response = IscsiDeviceCleared<GetIscsiGeneralConfigResponse>();
     const GAM_STATUS rc = gu_RpcGetIscsiGeneralConfig(host->AgentSlot, &response, HandleRequest(iscsiHandle));
-    status = ResponseRule(name, "Error", rc, response.status.iStatus);
+    status = IscsiDeviceResponseRule(name, "Error", rc, response.status.iStatus);
     // The entries go into the record only when it holds them all, as on the
     // library's road; else the size needed comes back.
     size_t entries = 0;
@@ -269,7 +269,7 @@ GAM_STATUS GAM_GetISCSIGeneralCfgInfo(uint32_t iscsiHandle, GAM_ISCSI_GENERAL_CF
 
 GAM_STATUS GAM_SetISCSIGeneralCfgInfo(uint32_t iscsiHandle, GAM_ISCSI_GENERAL_CFG_EX_INFO* record) {
   static const char name[] = "GAM_SetISCSIGeneralCfgInfo";
-  GAM_HOST_RECORD* host = HostOf(name, iscsiHandle, g_iSCSIHandleMapList);
+  GAM_HOST_RECORD* host = IscsiDeviceHostOf(name, iscsiHandle, g_iSCSIHandleMapList);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   if (record == nullptr) return NullParameter(name);
   OSSLogMessage(GAM_LOG_TRACE, "%s - Entered", name);
@@ -280,14 +280,14 @@ GAM_STATUS GAM_SetISCSIGeneralCfgInfo(uint32_t iscsiHandle, GAM_ISCSI_GENERAL_CF
     if (rc != VtDM_eOk) status = LocalFailure(name, "Function", rc);
   }
   if (RemoteRoad(host, true)) {
-    SetIscsiGeneralConfigRequest request = Cleared<SetIscsiGeneralConfigRequest>();
+    SetIscsiGeneralConfigRequest request = IscsiDeviceCleared<SetIscsiGeneralConfigRequest>();
     gu_xform_GamIscsiGenCfg_And_RpcIscsiGenCfg(record, &request.cfg, 0);
     request.iISCSIHash = static_cast<int>(iscsiHandle);
     request.iVersion = 1;
-    Status response = Cleared<Status>();
+    Status response = IscsiDeviceCleared<Status>();
     const GAM_STATUS rc = gu_RpcSetIscsiGeneralConfig(host->AgentSlot, &response, request);
     gu_FreeIscsiGenCfgEntries(&request.cfg);
-    status = ResponseRule(name, "Error retrieving Boot Cfg Info", rc, response.iStatus);
+    status = IscsiDeviceResponseRule(name, "Error retrieving Boot Cfg Info", rc, response.iStatus);
   }
   TraceExit(name, status);
   return status;
@@ -295,7 +295,7 @@ GAM_STATUS GAM_SetISCSIGeneralCfgInfo(uint32_t iscsiHandle, GAM_ISCSI_GENERAL_CF
 
 GAM_STATUS GAM_GetiSCSIIFaceFileInfo(uint32_t iscsiHandle, uint32_t* count, GAM_ISCSI_IFACE_INFO** records) {
   static const char name[] = "GAM_GetiSCSIIFaceFileInfo";
-  GAM_HOST_RECORD* host = HostOf(name, iscsiHandle, g_iSCSIHandleMapList);
+  GAM_HOST_RECORD* host = IscsiDeviceHostOf(name, iscsiHandle, g_iSCSIHandleMapList);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   if (count == nullptr) return NullParameter(name);
   OSSLogMessage(GAM_LOG_TRACE, "%s - Entered", name);
@@ -340,7 +340,7 @@ GAM_STATUS GAM_GetiSCSIIFaceFileInfo(uint32_t iscsiHandle, uint32_t* count, GAM_
 
 GAM_STATUS GAM_GetiSCSIIFaceFileInfoEx(uint32_t iscsiHandle, uint32_t* count, GAM_ISCSI_IFACE_INFO_EX** records) {
   static const char name[] = "GAM_GetiSCSIIFaceFileInfoEx";
-  GAM_HOST_RECORD* host = HostOf(name, iscsiHandle, g_iSCSIHandleMapList);
+  GAM_HOST_RECORD* host = IscsiDeviceHostOf(name, iscsiHandle, g_iSCSIHandleMapList);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   if (count == nullptr) return NullParameter(name);
   OSSLogMessage(GAM_LOG_TRACE, "%s - Entered", name);
@@ -351,11 +351,11 @@ GAM_STATUS GAM_GetiSCSIIFaceFileInfoEx(uint32_t iscsiHandle, uint32_t* count, GA
   }
   if (RemoteRoad(host, true)) {
     const uint32_t capacity = *count;
-    GetIscsiGeneralConfigResponse response = Cleared<GetIscsiGeneralConfigResponse>();
-    GenericRequest request = Cleared<GenericRequest>();
+    GetIscsiGeneralConfigResponse response = IscsiDeviceCleared<GetIscsiGeneralConfigResponse>();
+    GenericRequest request = IscsiDeviceCleared<GenericRequest>();
     request.hash = static_cast<int>(iscsiHandle);
     const GAM_STATUS rc = gu_RpcGetIscsiGeneralConfig(host->AgentSlot, &response, request);
-    status = ResponseRule(name, "Error retrieving Function Info", rc, response.status.iStatus);
+    status = IscsiDeviceResponseRule(name, "Error retrieving Function Info", rc, response.status.iStatus);
     // The iface entries of the general configuration, each named by its key.
     *count = 0;
     for (GeneralConfigEntry* e = response.cfg.CfgEntry; e != nullptr; e = e->next) {
@@ -378,7 +378,7 @@ GAM_STATUS GAM_GetiSCSIIFaceFileInfoEx(uint32_t iscsiHandle, uint32_t* count, GA
 
 GAM_STATUS GAM_SetiSCSIIFaceFileInfo(uint32_t iscsiHandle, uint32_t count, GAM_ISCSI_IFACE_INFO_EX** records) {
   static const char name[] = "GAM_SetiSCSIIFaceFileInfo";
-  GAM_HOST_RECORD* host = HostOf(name, iscsiHandle, g_iSCSIHandleMapList);
+  GAM_HOST_RECORD* host = IscsiDeviceHostOf(name, iscsiHandle, g_iSCSIHandleMapList);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   OSSLogMessage(GAM_LOG_TRACE, "%s - Entered", name);
   GAM_STATUS status = 0;
@@ -410,14 +410,14 @@ GAM_STATUS GAM_SetiSCSIIFaceFileInfo(uint32_t iscsiHandle, uint32_t count, GAM_I
       }
       ++n;
     }
-    SetIscsiIFaceFileInfoRequest request = Cleared<SetIscsiIFaceFileInfoRequest>();
+    SetIscsiIFaceFileInfoRequest request = IscsiDeviceCleared<SetIscsiIFaceFileInfoRequest>();
     request.iISCSIHash = static_cast<int>(iscsiHandle);
     request.iCount = static_cast<int>(n);
     request.fileInfos = n > 0 ? infos.data() : nullptr;
     request.fileNames = n > 0 ? names.data() : nullptr;
-    Status response = Cleared<Status>();
+    Status response = IscsiDeviceCleared<Status>();
     const GAM_STATUS rc = gu_RpcSetIscsiIFaceFileInfo(host->AgentSlot, &response, request);
-    status = ResponseRule(name, "Error retrieving Function Info", rc, response.iStatus);
+    status = IscsiDeviceResponseRule(name, "Error retrieving Function Info", rc, response.iStatus);
   }
   TraceExit(name, status);
   return status;

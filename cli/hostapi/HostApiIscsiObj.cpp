@@ -22,12 +22,12 @@ constexpr GAM_STATUS kNoTarget = 0x7000006F;
 constexpr GAM_STATUS kNoPortal = 0x7000006B;
 
 template <class R>
-void EnteredWithSizes(const char* name) {
+void IscsiObjEnteredWithSizes(const char* name) {
   OSSLogMessage(GAM_LOG_TRACE, "%s - Entered (GAM_PARAM_SIZE=%d, VtDM_PARAM_SIZE=%d", name,
                 static_cast<int>(sizeof(R)), static_cast<int>(sizeof(R)));
 }
 
-GAM_STATUS HostNotFound(const char* name, uint32_t hostId, uint32_t input) {
+GAM_STATUS IscsiObjHostNotFound(const char* name, uint32_t hostId, uint32_t input) {
   const GAM_STATUS status = GAM_STATUS_HOST_NOT_FOUND;
   OSSLogMessage(GAM_LOG_TRACE, "%s - Exit, Host not found 0x%x(%s), hostID=0x%x InputID=0x%x", name, status,
                 gu_ErrorString(status), hostId, input);
@@ -35,10 +35,10 @@ GAM_STATUS HostNotFound(const char* name, uint32_t hostId, uint32_t input) {
 }
 
 // The host of a handle in one map, or nullptr after the host-not-found line.
-GAM_HOST_RECORD* HostOf(const char* name, uint32_t handle, HandleMap& map) {
+GAM_HOST_RECORD* IscsiObjHostOf(const char* name, uint32_t handle, HandleMap& map) {
   uint32_t hostId = 0;
   GAM_HOST_RECORD* host = gu_HostOfHandle(handle, {&map}, &hostId);
-  if (host == nullptr) HostNotFound(name, hostId, handle);
+  if (host == nullptr) IscsiObjHostNotFound(name, hostId, handle);
   return host;
 }
 
@@ -48,14 +48,14 @@ void RpcErrorLine(const char* name, GAM_STATUS status) {
 
 // The status of a request: the client's own code when no answer came, else
 // the answer's status translated; a failure is traced.
-GAM_STATUS ResponseRule(const char* name, GAM_STATUS call, int32_t answered) {
+GAM_STATUS IscsiObjResponseRule(const char* name, GAM_STATUS call, int32_t answered) {
   RpcErrorLine(name, call);
   const GAM_STATUS status = call < 0 ? call : GAM_TranslateErrorCode_VtDM_TO_GAMAPI(answered);
   if (status != 0) OSSLogMessage(GAM_LOG_WARNING, "%s-Error: 0x%x (%s) ", name, status, gu_ErrorString(status));
   return status;
 }
 
-GenericRequest HashRequest(uint32_t handle) {
+GenericRequest IscsiObjHashRequest(uint32_t handle) {
   GenericRequest request;
   memset(&request, 0, sizeof request);
   request.hash = static_cast<int>(handle);
@@ -80,14 +80,14 @@ auto Cached(int32_t (*lookup)(int32_t*, int32_t, W*), void (*xform)(R*, W*, int)
 // the agent element by element (each record cleared first unless keep), the
 // last element's status the member's.
 template <class R, class Local, class Remote>
-GAM_STATUS RecordList(const char* name, uint32_t hostId, uint32_t count, uint32_t* handles, R** records, Local local,
+GAM_STATUS IscsiObjRecordList(const char* name, uint32_t hostId, uint32_t count, uint32_t* handles, R** records, Local local,
                       Remote remote, bool clear = true) {
-  EnteredWithSizes<R>(name);
+  IscsiObjEnteredWithSizes<R>(name);
   if (handles == nullptr || records == nullptr) return NullParameter(name);
   for (uint32_t i = 0; i < count; ++i)
     if (records[i] == nullptr) return NullParameter(name, "parameter pVNPortInfos elements");
   GAM_HOST_RECORD* host = FindHost(hostId);
-  if (host == nullptr) return HostNotFound(name, 0, hostId);
+  if (host == nullptr) return IscsiObjHostNotFound(name, 0, hostId);
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {
     for (uint32_t i = 0; i < count; ++i) SetVersion(records[i], 1);
@@ -120,7 +120,7 @@ GAM_STATUS GAM_GetISCSITargetPortalHandles(uint32_t targetHandle, uint32_t* coun
   uint32_t hostId = 0;
   GAM_HOST_RECORD* host = gu_HostOfHandle(targetHandle, {&g_iSCSITargetHandleMapList}, &hostId);
   if (host == nullptr) host = gu_HostOfHandle(targetHandle, {&g_HostISCSITargetHandleMapList}, &hostId);
-  if (host == nullptr) return HostNotFound(me, hostId, targetHandle);
+  if (host == nullptr) return IscsiObjHostNotFound(me, hostId, targetHandle);
   OSSLogMessage(500, "\n\nGAM_GetISCSITargetPortalHandles: USE_VtDMAPI\n");
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {
@@ -148,7 +148,7 @@ GAM_STATUS GAM_GetHostiSCSITargetHandles(uint32_t hostId, uint32_t* count, uint3
     return GAM_STATUS_BAD_SECOND_PARAM;
   }
   GAM_HOST_RECORD* host = FindHost(hostId);
-  if (host == nullptr) return HostNotFound(me, 0, hostId);
+  if (host == nullptr) return IscsiObjHostNotFound(me, 0, hostId);
   GAM_STATUS status = 0;
   OSSLogMessage(500, "\n\nGAM_GetHostiSCSITargetHandles: USE_VtDMAPI\n");
   if (LocalRoad(host)) {
@@ -187,13 +187,13 @@ GAM_STATUS GAM_GetHostiSCSITargetHandles(uint32_t hostId, uint32_t* count, uint3
 // ---- Records of given handles ------------------------------------------------------
 
 GAM_STATUS GAM_GetISCSIInfos(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_ISCSI_R_INFO** infos) {
-  return RecordList("GAM_GetISCSIInfos", hostId, count, handles, infos, VtDM_GetISCSIInfos,
+  return IscsiObjRecordList("GAM_GetISCSIInfos", hostId, count, handles, infos, VtDM_GetISCSIInfos,
                     Cached(gu_RpcGetIscsiFunction, gu_xform_GamISCSI_And_RpcISCSI));
 }
 
 GAM_STATUS GAM_GetISCSIDiscoveryPortalInfos(uint32_t hostId, uint32_t count, uint32_t* handles,
                                             GAM_PORTAL_R_INFO** infos, uint32_t) {
-  return RecordList("GAM_GetISCSIDiscoveryPortalInfos", hostId, count, handles, infos,
+  return IscsiObjRecordList("GAM_GetISCSIDiscoveryPortalInfos", hostId, count, handles, infos,
                     VtDM_GetISCSIDiscoveryPortalInfos,
                     Cached(gu_RpcGetCachedDiscoveryPortal, gu_xform_GamIscsiPortal_And_RpcIscsiPortal));
 }
@@ -202,7 +202,7 @@ GAM_STATUS GAM_GetISCSIPortalInfos(uint32_t hostId, uint32_t count, uint32_t* ha
   // A portal the agent lists only among the targets' portals is found there.
   auto device = Cached(gu_RpcGetCachedIscsiPortal, gu_xform_GamIscsiPortal_And_RpcIscsiPortal);
   auto target = Cached(gu_RpcGetCachedTargetPortal, gu_xform_GamIscsiPortal_And_RpcIscsiPortal);
-  return RecordList("GAM_GetISCSIPortalInfos", hostId, count, handles, infos, VtDM_GetISCSIPortalInfos,
+  return IscsiObjRecordList("GAM_GetISCSIPortalInfos", hostId, count, handles, infos, VtDM_GetISCSIPortalInfos,
                     [&](int32_t* slot, uint32_t handle, GAM_PORTAL_R_INFO* r) {
                       if (device(slot, handle, r) == 0) return GAM_STATUS(0);
                       const GAM_STATUS status = target(slot, handle, r);
@@ -215,13 +215,13 @@ GAM_STATUS GAM_GetISCSIPortalInfos(uint32_t hostId, uint32_t count, uint32_t* ha
 
 GAM_STATUS GAM_GetISCSISessionInfos(uint32_t hostId, uint32_t count, uint32_t* handles,
                                     GAM_ISCSI_SESSION_R_INFO** infos) {
-  return RecordList("GAM_GetISCSISessionInfos", hostId, count, handles, infos, VtDM_GetISCSISessionInfos,
+  return IscsiObjRecordList("GAM_GetISCSISessionInfos", hostId, count, handles, infos, VtDM_GetISCSISessionInfos,
                     Cached(gu_RpcGetIscsiSessionInfo, gu_xform_GamIscsiSession_And_RpcIscsiSession));
 }
 
 GAM_STATUS GAM_GetISCSISessionStats(uint32_t hostId, uint32_t count, uint32_t* handles,
                                     GAM_ISCSI_SESSION_STATS_INFO** stats) {
-  return RecordList("GAM_GetISCSISessionStats", hostId, count, handles, stats, VtDM_GetISCSISessionStats,
+  return IscsiObjRecordList("GAM_GetISCSISessionStats", hostId, count, handles, stats, VtDM_GetISCSISessionStats,
                     [](int32_t* slot, uint32_t handle, GAM_ISCSI_SESSION_STATS_INFO* r) {
                       IscsiSessionInfo wire;
                       memset(&wire, 0, sizeof wire);
@@ -233,12 +233,12 @@ GAM_STATUS GAM_GetISCSISessionStats(uint32_t hostId, uint32_t count, uint32_t* h
 
 GAM_STATUS GAM_GetISCSIConnectionInfos(uint32_t hostId, uint32_t count, uint32_t* handles,
                                        GAM_ISCSI_CONNECTION_R_INFO** infos) {
-  return RecordList("GAM_GetISCSIConnectionInfos", hostId, count, handles, infos, VtDM_GetISCSIConnectionInfos,
+  return IscsiObjRecordList("GAM_GetISCSIConnectionInfos", hostId, count, handles, infos, VtDM_GetISCSIConnectionInfos,
                     Cached(gu_RpcGetCachedIscsiConnection, gu_xform_GamIscsiConn_And_RpcIscsiConn));
 }
 
 GAM_STATUS GAM_GetiSCSITargetInfos(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_TARGET_R_INFO** infos) {
-  return RecordList("GAM_GetiSCSITargetInfos", hostId, count, handles, infos, VtDM_GetiSCSITargetInfos,
+  return IscsiObjRecordList("GAM_GetiSCSITargetInfos", hostId, count, handles, infos, VtDM_GetiSCSITargetInfos,
                     Cached(gu_RpcGetCachedIscsiTarget, gu_xform_GamTgt_And_RpcTgt));
 }
 
@@ -251,7 +251,7 @@ GAM_STATUS GAM_GetHostiSCSITargetInfos(uint32_t hostId, uint32_t count, uint32_t
   for (uint32_t i = 0; i < count; ++i)
     if (infos[i] == nullptr) return NullParameter(me, "parameter pVNPortInfos elements");
   GAM_HOST_RECORD* host = FindHost(hostId);
-  if (host == nullptr) return HostNotFound(me, 0, hostId);
+  if (host == nullptr) return IscsiObjHostNotFound(me, 0, hostId);
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {
     for (uint32_t i = 0; i < count; ++i) SetVersion(infos[i], 1);
@@ -277,18 +277,18 @@ GAM_STATUS GAM_GetHostiSCSITargetInfos(uint32_t hostId, uint32_t count, uint32_t
 }
 
 GAM_STATUS GAM_GetiSCSILunInfos(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_LUN_R_INFO** infos) {
-  return RecordList("GAM_GetiSCSILunInfos", hostId, count, handles, infos, VtDM_GetiSCSILunInfos,
+  return IscsiObjRecordList("GAM_GetiSCSILunInfos", hostId, count, handles, infos, VtDM_GetiSCSILunInfos,
                     Cached(gu_RpcGetCachedIscsiLun, gu_xform_GamLunInfo_And_RpcLunInfo));
 }
 
 GAM_STATUS GAM_GetISCSIStatsInfo(uint32_t hostId, uint32_t count, uint32_t* handles,
                                  GAM_ISCSI_STATS_R_INFO** stats) {
   // The dispatch function's result is the element's status, untranslated.
-  return RecordList("GAM_GetISCSIStatsInfo", hostId, count, handles, stats, VtDM_GetISCSIStatsInfo,
+  return IscsiObjRecordList("GAM_GetISCSIStatsInfo", hostId, count, handles, stats, VtDM_GetISCSIStatsInfo,
                     [](int32_t* slot, uint32_t handle, GAM_ISCSI_STATS_R_INFO* r) {
                       GetStatsResponse response;
                       memset(&response, 0, sizeof response);
-                      const GAM_STATUS status = gu_RpcGetIscsiStatistics(slot, &response, HashRequest(handle));
+                      const GAM_STATUS status = gu_RpcGetIscsiStatistics(slot, &response, IscsiObjHashRequest(handle));
                       gu_xform_GamIscsiStats_And_RpcIscsiStats(r, &response.iSCSIStats, 1);
                       return status;
                     });
@@ -296,13 +296,13 @@ GAM_STATUS GAM_GetISCSIStatsInfo(uint32_t hostId, uint32_t count, uint32_t* hand
 
 GAM_STATUS GAM_GetISCSINegotiationInfo(uint32_t hostId, uint32_t count, uint32_t* handles,
                                        GAM_ISCSI_NEGOTIATION_R_INFO** infos) {
-  return RecordList(
+  return IscsiObjRecordList(
       "GAM_GetISCSINegotiationInfo", hostId, count, handles, infos, VtDM_GetISCSINegotiationInfo,
       [](int32_t* slot, uint32_t handle, GAM_ISCSI_NEGOTIATION_R_INFO* r) {
         GetISCSINegotiationInfoResponse response;
         memset(&response, 0, sizeof response);
-        const GAM_STATUS rc = gu_RpcGetIscsiNegotiationInfo(slot, &response, HashRequest(handle));
-        const GAM_STATUS status = ResponseRule("GAM_GetISCSINegotiationInfo", rc, response.status.iStatus);
+        const GAM_STATUS rc = gu_RpcGetIscsiNegotiationInfo(slot, &response, IscsiObjHashRequest(handle));
+        const GAM_STATUS status = IscsiObjResponseRule("GAM_GetISCSINegotiationInfo", rc, response.status.iStatus);
         gu_xform_GamIscsiNegot_And_RpcIscsiNegot(r, &response.info, 1);
         return status;
       },
@@ -320,11 +320,11 @@ namespace {
 template <class R, class W, class Local>
 GAM_STATUS LunList(const char* name, uint32_t hostId, uint32_t lunHandle, uint32_t* count, R** records, Local local,
                    int32_t (*lookup)(int32_t*, int32_t, int32_t*, W**), void (*xform)(R*, W*, int)) {
-  EnteredWithSizes<R>(name);
-  GAM_HOST_RECORD* host = hostId == 0 ? HostOf(name, lunHandle, g_iSCSILunHandleMapList)
+  IscsiObjEnteredWithSizes<R>(name);
+  GAM_HOST_RECORD* host = hostId == 0 ? IscsiObjHostOf(name, lunHandle, g_iSCSILunHandleMapList)
                                       : gu_HostOfHandle(lunHandle, hostId, {&g_iSCSILunHandleMapList});
   if (host == nullptr) {
-    if (hostId != 0) HostNotFound(name, hostId, lunHandle);
+    if (hostId != 0) IscsiObjHostNotFound(name, hostId, lunHandle);
     return GAM_STATUS_HOST_NOT_FOUND;
   }
   if (count == nullptr) return NullParameter(name);
@@ -365,9 +365,9 @@ template <class R, class W, class Local>
 GAM_STATUS AddressList(const char* name, uint32_t iscsiHandle, uint32_t* count, R** records, Local local,
                        W* IscsiFunction::*list, void (*xform)(R*, W*, int)) {
   if (count == nullptr) return NullParameter(name);
-  GAM_HOST_RECORD* host = HostOf(name, iscsiHandle, g_iSCSIHandleMapList);
+  GAM_HOST_RECORD* host = IscsiObjHostOf(name, iscsiHandle, g_iSCSIHandleMapList);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
-  EnteredWithSizes<R>(name);
+  IscsiObjEnteredWithSizes<R>(name);
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {
     for (uint32_t i = 0; records != nullptr && i < *count; ++i) SetVersion(records[i], 1);
@@ -431,7 +431,7 @@ GAM_STATUS GAM_GetISCSIInitiatorName(uint32_t hostId, uint32_t* length, char* na
   static const char me[] = "GAM_GetISCSIInitiatorName";
   OSSLogMessage(GAM_LOG_TRACE, "%s - Entered", me);
   GAM_HOST_RECORD* host = FindHost(hostId);
-  if (host == nullptr) return HostNotFound(me, 0, hostId);
+  if (host == nullptr) return IscsiObjHostNotFound(me, 0, hostId);
   if (length == nullptr || name == nullptr) return NullParameter(me);
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {
@@ -443,7 +443,7 @@ GAM_STATUS GAM_GetISCSIInitiatorName(uint32_t hostId, uint32_t* length, char* na
     GetISCSIInitiatorNameResponse response;
     memset(&response, 0, sizeof response);
     const GAM_STATUS rc = gu_RpcGetIscsiInitiatorName(host->AgentSlot, &response);
-    status = ResponseRule(me, rc, response.status.iStatus);
+    status = IscsiObjResponseRule(me, rc, response.status.iStatus);
     // At most the buffer, always terminated inside it.
     const uint32_t n = std::min<uint32_t>(size, sizeof response.acInitiatorName);
     if (n > 0) {

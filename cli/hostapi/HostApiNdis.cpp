@@ -12,13 +12,13 @@
 
 namespace {
 
-void Entered(const char* name, const char* labels, int gamSize, int librarySize) {
+void NdisEntered(const char* name, const char* labels, int gamSize, int librarySize) {
   char line[256];
   snprintf(line, sizeof line, "%s - Entered %s", name, labels);
   OSSLogMessage(GAM_LOG_TRACE, line, gamSize, librarySize);
 }
 
-GenericRequest HashRequest(uint32_t handle, int version = 0) {
+GenericRequest NdisHashRequest(uint32_t handle, int version = 0) {
   GenericRequest request;
   memset(&request, 0, sizeof request);
   request.hash = static_cast<int>(handle);
@@ -39,7 +39,7 @@ GAM_STATUS LibraryStatus(const char* name, const char* word, VtDM_Status rc) {
 }
 
 template <class R>
-void SetVersions(R** records, uint32_t count) {
+void NdisSetVersions(R** records, uint32_t count) {
   if (records != nullptr)
     for (uint32_t i = 0; i < count; ++i) SetVersion(records[i], 1);
 }
@@ -50,7 +50,7 @@ void SetVersions(R** records, uint32_t count) {
 template <class R, class Local, class Remote>
 GAM_STATUS Statistics(const char* name, const char* labels, const char* word, int librarySize, uint32_t hostId,
                       uint32_t count, uint32_t* handles, R** records, Local local, Remote remote) {
-  Entered(name, labels, sizeof(R), librarySize);
+  NdisEntered(name, labels, sizeof(R), librarySize);
   GAM_HOST_RECORD* host = FindHost(hostId);
   GAM_STATUS status = 0;
   if (LocalRoad(host)) status = LibraryStatus(name, word, local());
@@ -68,7 +68,7 @@ GAM_STATUS Statistics(const char* name, const char* labels, const char* word, in
 
 GAM_STATUS GAM_GetNdisInfoByHandle(uint32_t handle, GAM_NDIS_R_INFO* info) {
   static const char name[] = "GAM_GetNdisInfoByHandle";
-  Entered(name, "(GAM_NDIS_R_INFO=%d, VtDM_NDIS_R_INFO=%d)", sizeof(GAM_NDIS_R_INFO), sizeof(VtDM_NDIS_R_INFO));
+  NdisEntered(name, "(GAM_NDIS_R_INFO=%d, VtDM_NDIS_R_INFO=%d)", sizeof(GAM_NDIS_R_INFO), sizeof(VtDM_NDIS_R_INFO));
   uint32_t hostId = 0;
   GAM_HOST_RECORD* host = gu_HostOfHandle(handle, {&g_NdisHandleMapList}, &hostId);
   if (host == nullptr) {
@@ -102,7 +102,7 @@ GAM_STATUS GAM_GetNdisInfoByHandle(uint32_t handle, GAM_NDIS_R_INFO* info) {
 
 GAM_STATUS GAM_GetNdisInfo(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_NDIS_R_INFO** infos) {
   static const char name[] = "GAM_GetNdisInfo";
-  Entered(name, "(GAM_FunctionInfo=%d, VtDM_FunctionInfo=%d)", sizeof(GAM_NDIS_R_INFO), sizeof(VtDM_NDIS_R_INFO));
+  NdisEntered(name, "(GAM_FunctionInfo=%d, VtDM_FunctionInfo=%d)", sizeof(GAM_NDIS_R_INFO), sizeof(VtDM_NDIS_R_INFO));
   if (handles == nullptr || infos == nullptr) return NullParameter(name);
   for (uint32_t i = 0; i < count; ++i)
     if (infos[i] == nullptr) return NullParameter(name, "parameter pFunctionInfo elements");
@@ -116,7 +116,7 @@ GAM_STATUS GAM_GetNdisInfo(uint32_t hostId, uint32_t count, uint32_t* handles, G
   }
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {
-    SetVersions(infos, count);
+    NdisSetVersions(infos, count);
     const VtDM_Status rc = VtDM_GetNdisInfo(count, handles, infos);
     if (rc != VtDM_eOk) status = LocalFailure(name, "NDIS", rc);
   }
@@ -133,7 +133,7 @@ GAM_STATUS GAM_GetNdisInfo(uint32_t hostId, uint32_t count, uint32_t* handles, G
 
 GAM_STATUS GAM_GetNdisIPAddresses(uint32_t handle, uint32_t* count, GAM_IPADDR** addresses) {
   static const char name[] = "GAM_GetNdisIPAddresses";
-  Entered(name, "(GAM_IPADDR=%d, VtDM_IPADDR=%d)", sizeof(GAM_IPADDR), sizeof(VtDM_IPADDR));
+  NdisEntered(name, "(GAM_IPADDR=%d, VtDM_IPADDR=%d)", sizeof(GAM_IPADDR), sizeof(VtDM_IPADDR));
   if (count == nullptr) return NullParameter(name);
   GAM_HOST_RECORD* host = gu_HostOfHandle(handle, {&g_NdisHandleMapList});
   GAM_STATUS status = 0;
@@ -150,7 +150,7 @@ GAM_STATUS GAM_GetNdisIPAddresses(uint32_t handle, uint32_t* count, GAM_IPADDR**
     const uint32_t capacity = *count;
     GetNDISIPAddressesResponse response;
     memset(&response, 0, sizeof response);
-    const GAM_STATUS rc = gu_RpcGetNDISIPAddresses(host->AgentSlot, &response, HashRequest(handle));
+    const GAM_STATUS rc = gu_RpcGetNDISIPAddresses(host->AgentSlot, &response, NdisHashRequest(handle));
     if (rc != 0) OSSLogMessage(GAM_LOG_WARNING, "%s-RPC Error Status: 0x%x ", name, rc);
     *count = 0;
     if (rc >= 0 && response.ipAddresses != nullptr && response.iCount > 0)
@@ -182,7 +182,7 @@ GAM_STATUS GAM_IsNdisBoundTo(uint32_t handle, const char* protocol, uint8_t* bou
   if (RemoteRoad(host, true)) {
     GetNDISBoundToResponse response;
     memset(&response, 0, sizeof response);
-    const GAM_STATUS rc = gu_RpcIsNdisBoundTo(host->AgentSlot, &response, HashRequest(handle));
+    const GAM_STATUS rc = gu_RpcIsNdisBoundTo(host->AgentSlot, &response, NdisHashRequest(handle));
     if (rc != 0)
       OSSLogMessage(GAM_LOG_WARNING, "%s-Error retrieving  Info: 0x%x (%s) ", name, rc, gu_ErrorString(rc));
     status = RequestRule(rc, response.status.iStatus);
@@ -207,7 +207,7 @@ GAM_STATUS GAM_GetNdisStatsInfo(uint32_t hostId, uint32_t count, uint32_t* handl
   auto remote = [](const char* name, int32_t* slot, uint32_t handle, GAM_NDIS_STATS_INFO* record) {
     GetStatsResponse response;
     memset(&response, 0, sizeof response);
-    const GAM_STATUS rc = gu_RpcGetNicStatistics(slot, &response, HashRequest(handle));
+    const GAM_STATUS rc = gu_RpcGetNicStatistics(slot, &response, NdisHashRequest(handle));
     if (rc != 0) OSSLogMessage(GAM_LOG_WARNING, "%s-Error retrieving NDIS Info: 0x%x (%s) ", name, rc, gu_ErrorString(rc));
     gu_GamNdisStats_And_YxNicStats(record, &response.nicStats, 1);
     gu_GamNdisTeamPhyStats_And_YxNicStats(record, reinterpret_cast<const uint8_t*>(&response.fcoeStats), 1);
@@ -220,13 +220,13 @@ GAM_STATUS GAM_GetNdisStatsInfo(uint32_t hostId, uint32_t count, uint32_t* handl
 GAM_STATUS GAM_GetFuncVltnStatsInfo(uint32_t hostId, uint32_t count, uint32_t* handles,
                                     GAM_NIC_VLTN_STATS_INFO** stats) {
   auto local = [&] {
-    SetVersions(stats, count);
+    NdisSetVersions(stats, count);
     return VtDM_GetFuncVltnStatsInfo(count, handles, stats);
   };
   auto remote = [](const char* name, int32_t* slot, uint32_t handle, GAM_NIC_VLTN_STATS_INFO* record) {
     GetStatsResponse response;
     memset(&response, 0, sizeof response);
-    const GAM_STATUS rc = gu_RpcGetNicVltnStatistics(slot, &response, HashRequest(handle));
+    const GAM_STATUS rc = gu_RpcGetNicVltnStatistics(slot, &response, NdisHashRequest(handle));
     if (rc != 0) OSSLogMessage(GAM_LOG_WARNING, "%s-Error retrieving Func Info: 0x%x (%s) ", name, rc, gu_ErrorString(rc));
     gu_GamNdisVltnStats_And_YxNicVltnStats(record, &response.nicVltnStats, 1);
     return rc;
@@ -238,13 +238,13 @@ GAM_STATUS GAM_GetFuncVltnStatsInfo(uint32_t hostId, uint32_t count, uint32_t* h
 GAM_STATUS GAM_GetNdisGeneralStatisticsEx(uint32_t hostId, uint32_t count, uint32_t* handles,
                                           GAM_NDIS_GENERAL_STATISTICS_EX** stats) {
   auto local = [&] {
-    SetVersions(stats, count);
+    NdisSetVersions(stats, count);
     return VtDM_GetNdisGeneralStatisticsEx(count, handles, stats);
   };
   auto remote = [](const char* name, int32_t* slot, uint32_t handle, GAM_NDIS_GENERAL_STATISTICS_EX* record) {
     GetNDISGeneralStatisticsExResponse response;
     memset(&response, 0, sizeof response);
-    const GAM_STATUS rc = gu_RpcGetNDISGeneralStatistics(slot, &response, HashRequest(handle));
+    const GAM_STATUS rc = gu_RpcGetNDISGeneralStatistics(slot, &response, NdisHashRequest(handle));
     if (rc != 0) OSSLogMessage(GAM_LOG_WARNING, "%s-RPC Error Status: 0x%x ", name, rc);
     const GAM_STATUS result = RequestRule(rc, response.status.iStatus);
     if (result != 0)
@@ -261,7 +261,7 @@ GAM_STATUS GAM_GetNdisGeneralStatisticsEx(uint32_t hostId, uint32_t count, uint3
 GAM_STATUS GAM_GetNdisStatsInfo_V2(uint32_t hostId, uint32_t handle, uint32_t* count,
                                    GAM_NDIS_STATS_INFO_V2** stats) {
   static const char name[] = "GAM_GetNdisStatsInfo_V2";
-  Entered(name, "(GAM_NDIS_STATS_INFO_V2=%d, VtDM_NDIS_STATS_INFO_V2=%d", sizeof(GAM_NDIS_STATS_INFO_V2),
+  NdisEntered(name, "(GAM_NDIS_STATS_INFO_V2=%d, VtDM_NDIS_STATS_INFO_V2=%d", sizeof(GAM_NDIS_STATS_INFO_V2),
           sizeof(VtDM_NDIS_STATS_INFO_V2));
   GAM_HOST_RECORD* host = FindHost(hostId);
   GAM_STATUS status = 0;
@@ -272,7 +272,7 @@ GAM_STATUS GAM_GetNdisStatsInfo_V2(uint32_t hostId, uint32_t handle, uint32_t* c
     GetNDISStatsV2Response response;
     memset(&response, 0, sizeof response);
     response.Stats = static_cast<NameValuePair*>(calloc(1, sizeof(NameValuePair)));
-    const GAM_STATUS rc = gu_RpcGetNDISStatsV2(host->AgentSlot, &response, HashRequest(handle, 1));
+    const GAM_STATUS rc = gu_RpcGetNDISStatsV2(host->AgentSlot, &response, NdisHashRequest(handle, 1));
     if (rc != 0) OSSLogMessage(GAM_LOG_WARNING, "%s - RPC Error Status: 0x%x (%s) ", name, rc, gu_ErrorString(rc));
     status = RequestRule(rc, response.status.iStatus);
     if (status != 0) OSSLogMessage(GAM_LOG_WARNING, "%s - Error: 0x%x (%s) ", name, status, gu_ErrorString(status));

@@ -20,7 +20,7 @@ constexpr size_t kNameBound = 256;
 
 // The host of a handle from the maps in order; no host: the member's
 // host-not-found line (no exit line follows).
-GAM_HOST_RECORD* HostOf(const char* name, uint32_t handle, std::initializer_list<HandleMap*> maps) {
+GAM_HOST_RECORD* ParamsHostOf(const char* name, uint32_t handle, std::initializer_list<HandleMap*> maps) {
   uint32_t hostId = 0;
   GAM_HOST_RECORD* host = gu_HostOfHandle(handle, maps, &hostId);
   if (host == nullptr)
@@ -29,7 +29,7 @@ GAM_HOST_RECORD* HostOf(const char* name, uint32_t handle, std::initializer_list
 }
 
 template <class R>
-void SetVersions(R** records, uint32_t count) {
+void ParamsSetVersions(R** records, uint32_t count) {
   if (records != nullptr)
     for (uint32_t i = 0; i < count; ++i) SetVersion(records[i], 1);
 }
@@ -44,7 +44,7 @@ struct WireParams {
   }
 };
 
-GenericRequest HashRequest(uint32_t handle) {
+GenericRequest ParamsHashRequest(uint32_t handle) {
   GenericRequest request;
   memset(&request, 0, sizeof request);
   request.hash = static_cast<int>(handle);
@@ -65,7 +65,7 @@ GAM_STATUS AskedParams(const char* rpcName, GAM_HOST_RECORD* host, uint32_t hand
   GetAdvancedParametersResponse response;
   memset(&response, 0, sizeof response);
   int32_t number = 0;
-  const GAM_STATUS status = gu_RpcGetAdvancedParameters(host->AgentSlot, &number, &response, HashRequest(handle));
+  const GAM_STATUS status = gu_RpcGetAdvancedParameters(host->AgentSlot, &number, &response, ParamsHashRequest(handle));
   if (status != 0) {
     OSSLogMessage(GAM_LOG_WARNING, "%s-RPC Error Status: 0x%x ", rpcName, status);
     return status;
@@ -83,12 +83,12 @@ GAM_STATUS ParamList(const char* name, const char* rpcName, uint32_t handle, uin
                      GAM_ADVANCED_PARAM_INFO** params, std::initializer_list<HandleMap*> maps, bool cached) {
   OSSLogMessage(GAM_LOG_TRACE, "%s - Entered (GAM_ADVANCED_PARAM_INFO=%d, VtDM_ADVANCED_PARAM_INFO=%d", name,
                 static_cast<int>(sizeof(GAM_ADVANCED_PARAM_INFO)), static_cast<int>(sizeof(VtDM_ADVANCED_PARAM_INFO)));
-  GAM_HOST_RECORD* host = HostOf(name, handle, maps);
+  GAM_HOST_RECORD* host = ParamsHostOf(name, handle, maps);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   if (count == nullptr) return NullParameter(name);
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {
-    if (params != nullptr) SetVersions(params, *count);
+    if (params != nullptr) ParamsSetVersions(params, *count);
     const VtDM_Status rc = VtDM_GetAdvancedParams(handle, count, params);
     if (rc != VtDM_eOk) {
       LocalFailure(name, "NDIS", rc);
@@ -142,11 +142,11 @@ GAM_STATUS GAM_GetEnumParamValuesDesc(uint32_t handle, const char* paramName, ui
   OSSLogMessage(GAM_LOG_TRACE, "%s - Entered (GAM_ENUM_VALUE_DESC_PAIR=%d, VtDM_ENUM_VALUE_DESC_PAIR=%d", name,
                 static_cast<int>(sizeof(GAM_ENUM_VALUE_DESC_PAIR)), static_cast<int>(sizeof(VtDM_ENUM_VALUE_DESC_PAIR)));
   if (count == nullptr) return NullParameter(name);
-  GAM_HOST_RECORD* host = HostOf(name, handle, {&g_FunctionHandleMapList, &g_NdisHandleMapList});
+  GAM_HOST_RECORD* host = ParamsHostOf(name, handle, {&g_FunctionHandleMapList, &g_NdisHandleMapList});
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {
-    if (pairs != nullptr) SetVersions(pairs, *count);
+    if (pairs != nullptr) ParamsSetVersions(pairs, *count);
     const VtDM_Status rc = VtDM_GetEnumParamValuesDesc(
         handle, reinterpret_cast<VtDM_UINT8*>(const_cast<char*>(paramName)), count, pairs);
     if (rc != VtDM_eOk) status = LocalFailure(name, "Function", rc);
@@ -184,12 +184,12 @@ GAM_STATUS GAM_GetEnumParamValuesDesc_V2(uint32_t handle, const char* paramName,
                 static_cast<int>(sizeof(GAM_ENUM_VALUE_DESC_PAIR_V2)),
                 static_cast<int>(sizeof(VtDM_ENUM_VALUE_DESC_PAIR_V2)));
   if (count == nullptr) return NullParameter(name);
-  GAM_HOST_RECORD* host = HostOf(
+  GAM_HOST_RECORD* host = ParamsHostOf(
       name, handle, {&g_FunctionHandleMapList, &g_NdisHandleMapList, &g_PhyPortHandleMapList, &g_AdapterHandleMapList});
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {
-    if (pairs != nullptr) SetVersions(pairs, *count);
+    if (pairs != nullptr) ParamsSetVersions(pairs, *count);
     const VtDM_Status rc = VtDM_GetEnumParamValuesDesc_V2(handle, count, pairs);
     if (rc != VtDM_eOk) status = LocalFailure(name, "Function", rc);
   }
@@ -198,7 +198,7 @@ GAM_STATUS GAM_GetEnumParamValuesDesc_V2(uint32_t handle, const char* paramName,
     GetAdvancedParametersResponse response;
     memset(&response, 0, sizeof response);
     int32_t number = 0;
-    status = gu_RpcGetAdvancedParameters(host->AgentSlot, &number, &response, HashRequest(handle));
+    status = gu_RpcGetAdvancedParameters(host->AgentSlot, &number, &response, ParamsHashRequest(handle));
     if (status != 0) {
       OSSLogMessage(GAM_LOG_WARNING, "GetAdvancedParameters-RPC Error Status: 0x%x ", status);
     } else {
@@ -222,12 +222,12 @@ GAM_STATUS GAM_SetAdvancedParams(uint32_t handle, uint32_t count, GAM_ADVANCED_P
   static const char name[] = "GAM_SetAdvancedParams";
   OSSLogMessage(GAM_LOG_TRACE, "%s - Entered (GAM_ADVANCED_PARAM_INFO=%d, VtDM_ADVANCED_PARAM_INFO=%d", name,
                 static_cast<int>(sizeof(GAM_ADVANCED_PARAM_INFO)), static_cast<int>(sizeof(VtDM_ADVANCED_PARAM_INFO)));
-  GAM_HOST_RECORD* host = HostOf(
+  GAM_HOST_RECORD* host = ParamsHostOf(
       name, handle, {&g_FunctionHandleMapList, &g_NdisHandleMapList, &g_PhyPortHandleMapList, &g_AdapterHandleMapList});
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {
-    SetVersions(params, params != nullptr ? count : 0);
+    ParamsSetVersions(params, params != nullptr ? count : 0);
     const VtDM_Status rc = VtDM_SetAdvancedParams(handle, count, params, deferReset, ignoreNonMatching);
     if (rc != VtDM_eOk) status = LocalFailure(name, "NDIS", rc);
   }

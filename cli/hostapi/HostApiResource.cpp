@@ -13,18 +13,18 @@
 
 namespace {
 
-void Entered(const char* name) {
+void ResourceEntered(const char* name) {
   OSSLogMessage(GAM_LOG_TRACE, "%s - Entered (GAM_PARAM_SIZE=%d, VtDM_PARAM_SIZE=%d", name,
                 static_cast<int>(sizeof(GAM_RESOURCE_CONFIG_PARAMS)),
                 static_cast<int>(sizeof(ResourceConfigParams)));
 }
 
-GAM_STATUS Done(const char* name, GAM_STATUS status) {
+GAM_STATUS ResourceDone(const char* name, GAM_STATUS status) {
   TraceExit(name, status);
   return status;
 }
 
-GAM_HOST_RECORD* HostOf(const char* name, uint32_t function) {
+GAM_HOST_RECORD* ResourceHostOf(const char* name, uint32_t function) {
   uint32_t hostId = 0;
   GAM_HOST_RECORD* host = gu_HostOfHandle(function, {&g_FunctionHandleMapList}, &hostId);
   if (host == nullptr)
@@ -37,14 +37,14 @@ GAM_HOST_RECORD* HostOf(const char* name, uint32_t function) {
 // road's answer; the remote road's own part answers through the agent.
 template <class Remote>
 GAM_STATUS OnEitherRoad(const char* name, uint32_t function, const GAM_RESOURCE_CONFIG_PARAMS* config, Remote remote) {
-  Entered(name);
+  ResourceEntered(name);
   if (config == nullptr) return NullParameter(name);
-  GAM_HOST_RECORD* host = HostOf(name, function);
+  GAM_HOST_RECORD* host = ResourceHostOf(name, function);
   if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
   GAM_STATUS status = 0;
   if (LocalRoad(host)) status = GAM_STATUS_NOT_SUPPORTED;
   if (RemoteRoad(host, false)) status = remote(*host);
-  return Done(name, status);
+  return ResourceDone(name, status);
 }
 
 }  // namespace

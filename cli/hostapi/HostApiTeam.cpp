@@ -14,14 +14,14 @@
 namespace {
 
 template <class R>
-void EnteredWithSizes(const char* name) {
+void TeamEnteredWithSizes(const char* name) {
   OSSLogMessage(GAM_LOG_TRACE, "%s - Entered (GAM_PARAM_SIZE=%d, VtDM_PARAM_SIZE=%d", name,
                 static_cast<int>(sizeof(R)), static_cast<int>(sizeof(R)));
 }
 
-void Entered(const char* name) { OSSLogMessage(GAM_LOG_TRACE, "%s - Entered", name); }
+void TeamEntered(const char* name) { OSSLogMessage(GAM_LOG_TRACE, "%s - Entered", name); }
 
-GAM_STATUS HostNotFound(const char* name) {
+GAM_STATUS TeamHostNotFound(const char* name) {
   const GAM_STATUS status = GAM_STATUS_HOST_NOT_FOUND;
   OSSLogMessage(GAM_LOG_TRACE, "%s - Exit, Host not found 0x%x(%s)", name, status, gu_ErrorString(status));
   return status;
@@ -29,7 +29,7 @@ GAM_STATUS HostNotFound(const char* name) {
 
 // The status of a request to the agent: the client's own failure when it got
 // no answer, else the answer's status translated.
-GAM_STATUS RequestRule(GAM_STATUS call, int32_t replyStatus) {
+GAM_STATUS TeamRequestRule(GAM_STATUS call, int32_t replyStatus) {
   return call < 0 ? call : GAM_TranslateErrorCode_VtDM_TO_GAMAPI(replyStatus);
 }
 
@@ -41,7 +41,7 @@ void ReplyError(const char* name, const char* what, GAM_STATUS status) {
   if (status != 0) OSSLogMessage(GAM_LOG_WARNING, "%s-%s: 0x%x (%s) ", name, what, status, gu_ErrorString(status));
 }
 
-GenericRequest HashRequest(uint32_t handle, int version = 0) {
+GenericRequest TeamHashRequest(uint32_t handle, int version = 0) {
   GenericRequest request;
   memset(&request, 0, sizeof request);
   request.hash = static_cast<int>(handle);
@@ -55,12 +55,12 @@ GenericRequest HashRequest(uint32_t handle, int version = 0) {
 template <class R, class Local, class RemoteStep>
 GAM_STATUS RecordList(const char* name, uint32_t hostId, uint32_t count, uint32_t* handles, R** records, Local local,
                       RemoteStep remote) {
-  EnteredWithSizes<R>(name);
+  TeamEnteredWithSizes<R>(name);
   if (handles == nullptr || records == nullptr) return NullParameter(name);
   for (uint32_t i = 0; i < count; ++i)
     if (records[i] == nullptr) return NullParameter(name, "parameter pVNPortInfos elements");
   GAM_HOST_RECORD* host = FindHost(hostId);
-  if (host == nullptr) return HostNotFound(name);
+  if (host == nullptr) return TeamHostNotFound(name);
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {
     for (uint32_t i = 0; i < count; ++i) records[i]->Version = 1;
@@ -85,10 +85,10 @@ auto AskOne(GAM_STATUS (*dispatch)(int32_t*, Reply*, GenericRequest), Part Reply
     memset(record, 0, sizeof *record);
     Reply reply;
     memset(&reply, 0, sizeof reply);
-    const GAM_STATUS rc = dispatch(slot, &reply, HashRequest(handle));
+    const GAM_STATUS rc = dispatch(slot, &reply, TeamHashRequest(handle));
     CallError(name, "RPC Error Status", rc);
     convert(record, &(reply.*part), 1);
-    return RequestRule(rc, reply.status.iStatus);
+    return TeamRequestRule(rc, reply.status.iStatus);
   };
 }
 
@@ -100,7 +100,7 @@ bool TeamOfVirNic(uint32_t virNic, uint32_t* team) {
 
 // A configuration text into the request, as the wire carries it: its
 // characters without the terminating NUL, the length counting the NUL.
-void PutText(TeamConfigRequest* request, char (&buf)[GAM_TEAM_CONFIG_TEXT_MAX], const char* text) {
+void TeamPutText(TeamConfigRequest* request, char (&buf)[GAM_TEAM_CONFIG_TEXT_MAX], const char* text) {
   memset(buf, 0, sizeof buf);
   const size_t n = text == nullptr ? 0 : strnlen(text, sizeof buf - 1);
   if (n > 0) memcpy(buf, text, n);
@@ -112,10 +112,10 @@ void PutText(TeamConfigRequest* request, char (&buf)[GAM_TEAM_CONFIG_TEXT_MAX], 
 // A text the agent is to check or apply: the host known, the text present
 // and short enough to travel whole.
 GAM_HOST_RECORD* ConfigHost(const char* name, uint32_t hostId, const char* text, GAM_STATUS* status) {
-  Entered(name);
+  TeamEntered(name);
   GAM_HOST_RECORD* host = FindHost(hostId);
   if (host == nullptr) {
-    *status = HostNotFound(name);
+    *status = TeamHostNotFound(name);
     return nullptr;
   }
   if (text == nullptr) {
@@ -144,7 +144,7 @@ GAM_STATUS GAM_GetTeamInfo(uint32_t hostId, uint32_t count, uint32_t* handles, G
                       TeamInfo team;
                       memset(&team, 0, sizeof team);
                       int32_t found = 0;
-                      const GAM_STATUS rc = gu_RpcGetTeamInfo(slot, &found, &team, HashRequest(handle));
+                      const GAM_STATUS rc = gu_RpcGetTeamInfo(slot, &found, &team, TeamHashRequest(handle));
                       CallError(name, "RPC Error Status", rc);
                       if (found) gu_xform_GamTeamInfo_And_RpcTeamInfo(record, &team, 1);
                       return rc < 0 ? rc : GAM_TranslateErrorCode_VtDM_TO_GAMAPI(rc);
@@ -174,7 +174,7 @@ GAM_STATUS GAM_GetVirNicInfo(uint32_t hostId, uint32_t count, uint32_t* handles,
                       memset(&nic, 0, sizeof nic);
                       int32_t found = 0;
                       const GAM_STATUS rc = gu_RpcGetTeamVirtualNIC(slot, static_cast<int32_t>(handle), &found, &nic,
-                                                                    HashRequest(team));
+                                                                    TeamHashRequest(team));
                       CallError(name, "RPC Error Status", rc);
                       if (found) gu_xform_GamVirtNicInfo_And_RpcVirtNicInfo(record, &nic, 1);
                       return rc < 0 ? rc : GAM_TranslateErrorCode_VtDM_TO_GAMAPI(rc);
@@ -183,7 +183,7 @@ GAM_STATUS GAM_GetVirNicInfo(uint32_t hostId, uint32_t count, uint32_t* handles,
 
 GAM_STATUS GAM_FallbackToPrimary(uint32_t teamHandle) {
   static const char me[] = "GAM_FallbackToPrimary";
-  Entered(me);
+  TeamEntered(me);
   uint32_t hostId = 0;
   GAM_HOST_RECORD* host = gu_HostOfHandle(teamHandle, {&g_TeamHandleMapList}, &hostId);
   if (host == nullptr) {
@@ -198,9 +198,9 @@ GAM_STATUS GAM_FallbackToPrimary(uint32_t teamHandle) {
   if (RemoteRoad(host, false)) {
     Status response;
     memset(&response, 0, sizeof response);
-    const GAM_STATUS rc = gu_RpcFallbackToPrimary(host->AgentSlot, &response, HashRequest(teamHandle, 1));
+    const GAM_STATUS rc = gu_RpcFallbackToPrimary(host->AgentSlot, &response, TeamHashRequest(teamHandle, 1));
     CallError(me, "RPC Error Status", rc);
-    status = RequestRule(rc, response.iStatus);
+    status = TeamRequestRule(rc, response.iStatus);
     ReplyError(me, "Error", status);
   }
   TraceExit(me, status);
@@ -212,7 +212,7 @@ GAM_STATUS GAM_GetTeamDriverInfo(uint32_t hostId, GAM_TEAM_DRIVER_INFO* info) {
   OSSLogMessage(GAM_LOG_TRACE, "%s - Entered (GAM_TEAM_DRIVER_INFO=%d, GAM_TEAM_DRIVER_INFO=%d", me,
                 static_cast<int>(sizeof *info), static_cast<int>(sizeof *info));
   GAM_HOST_RECORD* host = FindHost(hostId);
-  if (host == nullptr) return HostNotFound(me);
+  if (host == nullptr) return TeamHostNotFound(me);
   if (info == nullptr) return NullParameter(me);
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {
@@ -222,9 +222,9 @@ GAM_STATUS GAM_GetTeamDriverInfo(uint32_t hostId, GAM_TEAM_DRIVER_INFO* info) {
   if (RemoteRoad(host, false)) {
     GetTeamDriverInfoResponse reply;
     memset(&reply, 0, sizeof reply);
-    const GAM_STATUS rc = gu_RpcGetTeamDriverInfo(host->AgentSlot, &reply, HashRequest(hostId, 1));
+    const GAM_STATUS rc = gu_RpcGetTeamDriverInfo(host->AgentSlot, &reply, TeamHashRequest(hostId, 1));
     CallError(me, "RPC Error Status", rc);
-    status = RequestRule(rc, reply.status.iStatus);
+    status = TeamRequestRule(rc, reply.status.iStatus);
     ReplyError(me, "Error", status);
     const TeamDriverInfo& w = reply.info;
     info->nVersionMajorH = static_cast<VtDM_UINT32>(w.iVersionMajorH);
@@ -241,9 +241,9 @@ GAM_STATUS GAM_GetTeamDriverInfo(uint32_t hostId, GAM_TEAM_DRIVER_INFO* info) {
 
 GAM_STATUS GAM_GetTeamConfig(uint32_t hostId, char* buffer, uint32_t* length, uint8_t usePciInfo) {
   static const char me[] = "GAM_GetTeamConfig";
-  Entered(me);
+  TeamEntered(me);
   GAM_HOST_RECORD* host = FindHost(hostId);
-  if (host == nullptr) return HostNotFound(me);
+  if (host == nullptr) return TeamHostNotFound(me);
   if (buffer == nullptr || length == nullptr) return NullParameter(me);
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {
@@ -263,7 +263,7 @@ GAM_STATUS GAM_GetTeamConfig(uint32_t hostId, char* buffer, uint32_t* length, ui
     memset(&answer, 0, sizeof answer);
     const GAM_STATUS rc = gu_RpcGetTeamConfig(host->AgentSlot, &response, &answer, request);
     CallError(me, "RPC Error Status", rc);
-    status = RequestRule(rc, response.iStatus);
+    status = TeamRequestRule(rc, response.iStatus);
     ReplyError(me, "Error retrieving Boot Cfg Info", status);
     if (rc >= 0) {
       // The length as the host reports it; never more bytes than the
@@ -293,12 +293,12 @@ GAM_STATUS GAM_ValidateConfigTeam(uint32_t hostId, const char* text) {
     memset(&request, 0, sizeof request);
     request.iHostHash = static_cast<int>(hostId);
     char buf[GAM_TEAM_CONFIG_TEXT_MAX];
-    PutText(&request, buf, text);
+    TeamPutText(&request, buf, text);
     Status response;
     memset(&response, 0, sizeof response);
     const GAM_STATUS rc = gu_RpcValidateConfigTeam(host->AgentSlot, &response, request);
     CallError(me, "RPC Error Status", rc);
-    status = RequestRule(rc, response.iStatus);
+    status = TeamRequestRule(rc, response.iStatus);
     ReplyError(me, "Error retrieving Boot Cfg Info", status);
   }
   TraceExit(me, status);
@@ -321,7 +321,7 @@ GAM_STATUS GAM_CommitTeamConfig(uint32_t hostId, const char* text, uint32_t* reb
     request.iHostHash = static_cast<int>(hostId);
     request.iReboot = static_cast<int>(*reboot);
     char buf[GAM_TEAM_CONFIG_TEXT_MAX];
-    PutText(&request, buf, text);
+    TeamPutText(&request, buf, text);
     Status response;
     memset(&response, 0, sizeof response);
     GAM_STATUS rc = gu_RpcValidateConfigTeam(host->AgentSlot, &response, request);
@@ -330,7 +330,7 @@ GAM_STATUS GAM_CommitTeamConfig(uint32_t hostId, const char* text, uint32_t* reb
       rc = gu_RpcCommitTeamConfig(host->AgentSlot, &response, request);
       CallError(me, "RPC CommitTeamConfig Error Status", rc);
     }
-    status = RequestRule(rc, response.iStatus);
+    status = TeamRequestRule(rc, response.iStatus);
     ReplyError(me, "Error retrieving Boot Cfg Info", status);
   }
   TraceExit(me, status);

@@ -6,8 +6,8 @@
 namespace {
 
 // The host API's answers for a write that takes effect after a restart.
-constexpr GAM_STATUS kRebootNeeded = 0x70000016;
-constexpr GAM_STATUS kRebootRequired = 0x70000133;
+constexpr GAM_STATUS kAdvConfigSaveRebootNeeded = 0x70000016;
+constexpr GAM_STATUS kAdvConfigSaveRebootRequired = 0x70000133;
 
 }  // namespace
 
@@ -20,7 +20,7 @@ uint32_t SaveAdvConfig(DataObjectImp& object, const AdvSavePolicy& policy, bool 
   }
   const GAM_STATUS status = write();
   uint32_t result = kModelOk;
-  if (status == kRebootNeeded || status == kRebootRequired) {
+  if (status == kAdvConfigSaveRebootNeeded || status == kAdvConfigSaveRebootRequired) {
     TslyDebugPelorCli::Print(kCliLogInfo, "%s::SaveAdvConfig(): GAM_SetAdvancedParams() requires reboot", policy.owner);
     result = kModelRestartNeeded;
   } else if (status == 0) {

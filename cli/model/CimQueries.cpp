@@ -34,7 +34,7 @@ void AppendValues(const CimInstance& instance, const char* name, std::vector<Tsl
   if (instance.GetPropertyArray(name, values)) out.insert(out.end(), values.begin(), values.end());
 }
 
-bool StartsWith(const TslyString& text, const TslyString& prefix) {
+bool CimQueriesStartsWith(const TslyString& text, const TslyString& prefix) {
   return strncmp(text.GetString(), prefix.GetString(), prefix.GetLength()) == 0;
 }
 
@@ -78,7 +78,7 @@ uint32_t QueryDiagnosticResults(CmdSettingsObj* profile, const TslyString& insta
     for (const CimInstance* record : records) {
       TslyString id;
       if (record == nullptr || !record->GetPropertyValue("InstanceID", id)) continue;
-      if (!StartsWith(id, instanceId)) continue;
+      if (!CimQueriesStartsWith(id, instanceId)) continue;
       AppendValues(*record, "ErrorCode", errorCodes);
       std::vector<TslyString> counts;
       AppendValues(*record, "ErrorCount", counts);

@@ -20,7 +20,7 @@ namespace {
 
 const char kMask[] = "********";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool CliConsoleIsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool SameNoCase(const std::string& a, const char* b) {
   return a.size() == strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
@@ -42,7 +42,7 @@ std::vector<Word> SplitWords(const std::string& line) {
   bool inQuote = false, inWord = false;
   for (size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
-    if (!inQuote && IsBlank(c)) {
+    if (!inQuote && CliConsoleIsBlank(c)) {
       inWord = false;
       continue;
     }
@@ -95,7 +95,7 @@ size_t GluedSecretStart(const std::string& word, bool passwordCommand) {
   for (size_t n = first.size() - (first.empty() ? 0 : 1); n > 0; --n) {
     if (!IsSecretOption(first.substr(0, n), passwordCommand)) continue;
     const size_t start = n < word.size() && word[n] == '=' ? n + 1 : n;
-    return start < word.size() && !IsBlank(word[start]) ? start : 0;
+    return start < word.size() && !CliConsoleIsBlank(word[start]) ? start : 0;
   }
   return 0;
 }
@@ -134,12 +134,12 @@ void FindSecrets(const std::vector<std::string>& texts, const std::vector<Span>&
       std::vector<Span> innerSpans;
       std::vector<std::vector<size_t>> innerChars;
       for (size_t k = 0; k < t.size();) {
-        if (IsBlank(t[k])) {
+        if (CliConsoleIsBlank(t[k])) {
           ++k;
           continue;
         }
         size_t e = k;
-        while (e < t.size() && !IsBlank(t[e])) ++e;
+        while (e < t.size() && !CliConsoleIsBlank(t[e])) ++e;
         innerTexts.push_back(t.substr(k, e - k));
         innerSpans.push_back({chars[i][k], chars[i][e - 1] + 1});
         innerChars.emplace_back(chars[i].begin() + static_cast<long>(k), chars[i].begin() + static_cast<long>(e));

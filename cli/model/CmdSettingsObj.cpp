@@ -6,7 +6,7 @@
 
 namespace {
 
-char* CopyText(const char* text) {
+char* CmdSettingsObjCopyText(const char* text) {
   if (text == nullptr) return nullptr;
   size_t len = strlen(text);
   char* copy = new char[len + 1]();
@@ -16,7 +16,7 @@ char* CopyText(const char* text) {
 
 void ReplaceText(char*& field, const char* text) {
   if (field == text) return;
-  char* copy = CopyText(text);
+  char* copy = CmdSettingsObjCopyText(text);
   delete[] field;
   field = copy;
 }
@@ -26,15 +26,15 @@ void ReplaceText(char*& field, const char* text) {
 CmdSettingsObj::CmdSettingsObj(const char* hostName, uint32_t port, const char* scheme,
                                const char* userName, const char* password, uint32_t connType,
                                bool persist, const char* authMethod, const char* caPath)
-    : m_hostName(CopyText(hostName)),
+    : m_hostName(CmdSettingsObjCopyText(hostName)),
       m_port(port),
-      m_scheme(CopyText(scheme)),
-      m_userName(CopyText(userName)),
-      m_password(CopyText(password)),
+      m_scheme(CmdSettingsObjCopyText(scheme)),
+      m_userName(CmdSettingsObjCopyText(userName)),
+      m_password(CmdSettingsObjCopyText(password)),
       m_connType(connType),
       m_persist(persist),
-      m_authMethod(CopyText(authMethod)),
-      m_caPath(CopyText(caPath)) {}
+      m_authMethod(CmdSettingsObjCopyText(authMethod)),
+      m_caPath(CmdSettingsObjCopyText(caPath)) {}
 
 CmdSettingsObj::CmdSettingsObj(const CmdSettingsObj& other) { *this = other; }
 

@@ -15,12 +15,12 @@
 
 namespace {
 
-typedef TslyDebugPelorCli Log;
+typedef TslyDebugPelorCli DataContainerLog;
 
 bool Cancelled(const volatile uint8_t* cancel) { return cancel != nullptr && *cancel != 0; }
 
 // Copies a text into a fixed field, cut to leave room for the terminator.
-void CopyField(char* field, size_t size, const char* text) {
+void DataContainerCopyField(char* field, size_t size, const char* text) {
   if (text == nullptr) return;
   snprintf(field, size, "%s", text);
 }
@@ -49,7 +49,7 @@ DataContainerImp::DataContainerImp(DataContainer* owner) : m_owner(owner) {
   m_progress.Address.Empty();
   m_progress.Percent = 0;
   GAM_STATUS rc = GAM_Initialize(m_eventsEnabled ? 1 : 0, m_lockLibrary ? 1 : 0);
-  Log::Print(rc == 0 ? kCliLogInfo : kCliLogDebug,
+  DataContainerLog::Print(rc == 0 ? kCliLogInfo : kCliLogDebug,
              "DataContainerImp::DataContainerImp()::GAM_Initialize() Call returns =0x%x\n",
              static_cast<unsigned>(rc));
   m_initialised = rc == 0;
@@ -61,11 +61,11 @@ DataContainerImp::~DataContainerImp() {
   if (m_initialised) {
     GAM_STATUS rc = GAM_UnInitialize();
     if (rc != 0) {
-      Log::Print(kCliLogDebug,
+      DataContainerLog::Print(kCliLogDebug,
                  "DataContainerImp::~DataContainerImp:GAM_UnInitialize() Call returns =0x%x\n",
                  static_cast<unsigned>(rc));
     } else {
-      Log::Print(kCliLogInfo,
+      DataContainerLog::Print(kCliLogInfo,
                  "DataContainerImp::~DataContainerImp():GAM_UnInitialize() Call returns =0x%x\n",
                  static_cast<unsigned>(rc));
       m_initialised = false;
@@ -88,12 +88,12 @@ uint32_t DataContainerImp::ConnectHost(CmdSettingsObj* profile, bool /*unused*/,
   ScopedLock hold(&mCS);
   GAM_CONNECT_RECORD connect;
   memset(&connect, 0, sizeof connect);
-  CopyField(connect.HostAddress, sizeof connect.HostAddress, profile->GetHostName());
+  DataContainerCopyField(connect.HostAddress, sizeof connect.HostAddress, profile->GetHostName());
   if (!reuse) m_profiles.push_back(profile);
   if (Cancelled(cancel)) return kModelCancelled;
 
   const char* hostName = profile->GetHostName() != nullptr ? profile->GetHostName() : "";
-  Log::Print(kCliLogInfo, "\nDataContainerImp::ConnectHost() connectType=%d   %s:%d\n",
+  DataContainerLog::Print(kCliLogInfo, "\nDataContainerImp::ConnectHost() connectType=%d   %s:%d\n",
              static_cast<int>(profile->GetConnType()), hostName,
              static_cast<int>(profile->GetPort()));
   switch (profile->GetConnType()) {
@@ -101,9 +101,9 @@ uint32_t DataContainerImp::ConnectHost(CmdSettingsObj* profile, bool /*unused*/,
       connect.UseLocal = 1;
       connect.IsLocalHost = 1;
       connect.UseRPC = 0;
-      CopyField(connect.LocalAuth.UserName, sizeof connect.LocalAuth.UserName, profile->GetUserName());
-      CopyField(connect.LocalAuth.Password, sizeof connect.LocalAuth.Password, profile->GetPassword());
-      Log::Print(kCliLogInfo,
+      DataContainerCopyField(connect.LocalAuth.UserName, sizeof connect.LocalAuth.UserName, profile->GetUserName());
+      DataContainerCopyField(connect.LocalAuth.Password, sizeof connect.LocalAuth.Password, profile->GetPassword());
+      DataContainerLog::Print(kCliLogInfo,
                  "DataContainerImp::ConnectHost()::GAMAPI_ConnectHost() try connecting host %s "
                  "with kConnectGAM_LOC\n",
                  hostName);
@@ -112,9 +112,9 @@ uint32_t DataContainerImp::ConnectHost(CmdSettingsObj* profile, bool /*unused*/,
       connect.UseRPC = 1;
       connect.UseLocal = 0;
       connect.IsLocalHost = 0;
-      CopyField(connect.RemoteAuth.UserName, sizeof connect.RemoteAuth.UserName, profile->GetUserName());
-      CopyField(connect.RemoteAuth.Password, sizeof connect.RemoteAuth.Password, profile->GetPassword());
-      Log::Print(kCliLogInfo,
+      DataContainerCopyField(connect.RemoteAuth.UserName, sizeof connect.RemoteAuth.UserName, profile->GetUserName());
+      DataContainerCopyField(connect.RemoteAuth.Password, sizeof connect.RemoteAuth.Password, profile->GetPassword());
+      DataContainerLog::Print(kCliLogInfo,
                  "DataContainerImp::ConnectHost::GAMAPI_ConnectHost() try connecting host %s with "
                  "kConnectGAM_RPC\n",
                  hostName);
@@ -144,20 +144,20 @@ uint32_t DataContainerImp::ConnectHost(CmdSettingsObj* profile, bool /*unused*/,
   if (rc == GAM_STATUS_SAME_HOST) {
     // Two entries of one host would share its handles: the first stays and
     // this one is not listed.
-    Log::Print(kCliLogInfo, "DataContainerImp::ConnectHost() %s is a host connected already (0x%x)\n",
+    DataContainerLog::Print(kCliLogInfo, "DataContainerImp::ConnectHost() %s is a host connected already (0x%x)\n",
                hostName, static_cast<unsigned>(handle));
     profile->SetHostHandle(handle);
     return kContainerSameHost;
   }
   if (rc != 0) {
-    Log::Print(kCliLogDebug,
+    DataContainerLog::Print(kCliLogDebug,
                "DataContainerImp::ConnectHost()->GAM_ConnectHost() CONNECTION to %s FAILED Call "
                "returns =0x%x\n",
                hostName, static_cast<unsigned>(rc));
     handle = 0;
     connectStatus = kContainerHostUnreachable;
   } else {
-    Log::Print(kCliLogInfo,
+    DataContainerLog::Print(kCliLogInfo,
                "DataContainerImp::ConnectHost()->GAM_ConnectHost() CONNECTION to %s SUCCEED Call "
                "returns =0x%x\n",
                hostName, static_cast<unsigned>(rc));
@@ -228,7 +228,7 @@ uint32_t DataContainerImp::Discovery(CmdSettingsObj* profile, TslyString lastAdd
   uint8_t first4[4], last4[4], first6[16], last6[16];
   if (gUtil.GetDiscoveryIPRange(profile->GetHostName(), lastAddress.GetString(), &isIPv4, first4,
                                 last4, first6, last6) != Utility::IPRange_Ok) {
-    Log::Print(kCliLogDebug,
+    DataContainerLog::Print(kCliLogDebug,
                "DataContainerImp::Discovery() - Utility::IPRange_Ok != "
                "Utility::GetDiscoveryIPRange\r\n");
     return kModelNoAnswer;
@@ -263,7 +263,7 @@ uint32_t DataContainerImp::Discovery(CmdSettingsObj* profile, TslyString lastAdd
         attempts = remembered + static_cast<int>(protocols.size());
         break;
       }
-      Log::Print(kCliLogDebug, "DataContainerImp::Discovery() - ConnectHost() return error %lu\r\n",
+      DataContainerLog::Print(kCliLogDebug, "DataContainerImp::Discovery() - ConnectHost() return error %lu\r\n",
                  static_cast<unsigned long>(rc));
       if (Cancelled(cancel)) return kModelCancelled;
     }
@@ -356,7 +356,7 @@ uint32_t DataContainerImp::UpdateLiveData() {
         break;
       }
       if (rc != kModelOk) {
-        Log::Print(kCliLogDebug,
+        DataContainerLog::Print(kCliLogDebug,
                    "UpdateLiveData call in DataContainerImp::UpdateLiveData() failed return code "
                    "= %lu\r\n",
                    static_cast<unsigned long>(rc));
@@ -377,14 +377,14 @@ uint32_t DataContainerImp::Refresh(CmdSettingsObj* profile) {
   uint32_t rc = host->RefreshHostData();
   if (rc != kModelOk) {
     host->SetRefreshStatus(rc);
-    Log::Print(kCliLogDebug,
+    DataContainerLog::Print(kCliLogDebug,
                "DataContainerImp::Refresh(): RefreshHostData() call in DataContainerImp::Refresh() "
                "failed return code = %lu\r\n",
                static_cast<unsigned long>(rc));
   }
   rc = host->ReInit(kReInitAll, true);
   if (rc != kModelOk) {
-    Log::Print(kCliLogDebug,
+    DataContainerLog::Print(kCliLogDebug,
                "DataContainerImp::Refresh(): ReInit() call in DataContainerImp::Refresh() failed "
                "return code = %lu\r\n",
                static_cast<unsigned long>(rc));
@@ -404,7 +404,7 @@ uint32_t DataContainerImp::RefreshAll() {
     Host* host = static_cast<Host*>(object);
     uint32_t rc = host->RefreshHostData();
     if (rc != kModelOk) {
-      Log::Print(kCliLogDebug,
+      DataContainerLog::Print(kCliLogDebug,
                  "DataContainerImp::RefreshAll(): RefreshHostData() call in "
                  "DataContainerImp::RefreshAll() failed return code = %lu\r\n",
                  static_cast<unsigned long>(rc));
@@ -413,7 +413,7 @@ uint32_t DataContainerImp::RefreshAll() {
     }
     rc = host->ReInit(kReInitAll, true);
     if (rc != kModelOk) {
-      Log::Print(kCliLogDebug,
+      DataContainerLog::Print(kCliLogDebug,
                  "DataContainerImp::RefreshAll(): ReInit() call in DataContainerImp::RefreshAll() "
                  "failed return code = %lu\r\n",
                  static_cast<unsigned long>(rc));

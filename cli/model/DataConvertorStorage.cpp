@@ -14,7 +14,7 @@ namespace {
 
 // A text of a fixed byte field that need not be terminated.
 template <class Byte, size_t N>
-TslyStringT<char> FieldText(const Byte (&field)[N]) {
+TslyStringT<char> StorageConvFieldText(const Byte (&field)[N]) {
   static_assert(sizeof(Byte) == 1, "texts are byte arrays");
   const Byte* end = std::find(field, field + N, 0);
   return TslyStringT<char>(std::string(field, end));
@@ -144,7 +144,7 @@ int DataConvertorUtil::CopyISCSISessionStats(const void* callerRecord,
            sizeof model.CallerWord);
   }
   model.SessionId = host.SessionId;
-  model.SessionName = FieldText(host.SessionName);
+  model.SessionName = StorageConvFieldText(host.SessionName);
   model.SessionNameLength = model.SessionName.GetLength();
   model.BytesSent = host.BytesSent;
   model.BytesReceived = host.BytesReceived;
@@ -161,7 +161,7 @@ int DataConvertorUtil::CopyISCSISessionInfo(const VtDM_ISCSI_SESSION_R_INFO& ses
                                             IscsiSessionInfo& model) {
   model.SessionID = session.SessionID;
   model.SessionID2 = session.SessionID2;
-  model.TargetName = FieldText(session.TargetName);
+  model.TargetName = StorageConvFieldText(session.TargetName);
   model.Connected = session.Connected == 1;
   model.InitialR2T = session.InitialR2T == 1;
   model.ImmediateData = session.ImmediateData == 1;
@@ -237,3 +237,8 @@ int DataConvertorUtil::CopyAdvancedParamInfo(const GAM_ADVANCED_PARAM_INFO& sour
   CarryAdvParam(source, target);
   return kOk;
 }
+
+#undef MODEL_BOOT_ROW
+#undef MODEL_BOOT_M
+#undef MODEL_BOOT_M_AS
+#undef MODEL_BOOT_NO_M

@@ -16,11 +16,11 @@ namespace {
 // Copies a text into a fixed field, cut to the field's size less one and
 // always terminated.
 template <size_t N>
-void CopyText(char (&field)[N], const char* text) {
+void ConvUtilCopyText(char (&field)[N], const char* text) {
   snprintf(field, N, "%s", text != nullptr ? text : "");
 }
 
-void MacText(char (&field)[kLinkTextSize], const VtDM_MAC& mac) {
+void ConvUtilMacText(char (&field)[kLinkTextSize], const VtDM_MAC& mac) {
   const uint8_t* b = mac.MAC_Address;
   snprintf(field, sizeof field, "%2.2X%2.2X%2.2X%2.2X%2.2X%2.2X", b[0], b[1], b[2], b[3], b[4], b[5]);
 }
@@ -31,9 +31,9 @@ void IpText(char (&field)[kLinkTextSize], const GAM_IPADDR& address) {
   char bytes[sizeof address.addr + 1] = {};
   memcpy(bytes, address.addr, sizeof address.addr);  // not always terminated
   if (gUtil.IsValidIPv4Address(bytes) || address.sin_family == kModelFamilyIPv4) {
-    CopyText(field, bytes);
+    ConvUtilCopyText(field, bytes);
   } else {
-    CopyText(field, gu_GamIP_Address_ToString(address));
+    ConvUtilCopyText(field, gu_GamIP_Address_ToString(address));
   }
 }
 
@@ -100,7 +100,7 @@ void CarryBlock(Block& block, const VtDM_TCP_CONNECTION_OFFLOAD& host) {
 #define MODEL_LSX_SAME(name, mname) model.name = host.name;
 #define MODEL_LSX_FLAT(name, mname) Flat(model, host.name);
 #define MODEL_LSX_IP_TEXT(name, mname) IpText(model.name, host.name);
-#define MODEL_LSX_MAC_TEXT(name, mname) MacText(model.name, host.name);
+#define MODEL_LSX_MAC_TEXT(name, mname) ConvUtilMacText(model.name, host.name);
 #define MODEL_LSX_BLOCK(name, mname)             \
   memset(&model.mname, 0, sizeof model.mname);   \
   model.mname.valid = 1;                         \
@@ -295,3 +295,39 @@ int DataConvertorUtil::CopyVNTAGCfg(GAM_NIV_CFG& host, MultiFunctionCfg& model, 
   CARRY_FIELD(host.prevent_iscsi, model.prevent_iscsi, toModel);
   return kOk;
 }
+
+#undef MODEL_SAME_ROW
+#undef MODEL_V6_ROW
+#undef MODEL_V6_M
+#undef MODEL_V6_NO_M
+#undef MODEL_CSUM_ROW
+#undef MODEL_LSX_ROW
+#undef MODEL_LSX_VALID
+#undef MODEL_LSX_SAME
+#undef MODEL_LSX_FLAT
+#undef MODEL_LSX_IP_TEXT
+#undef MODEL_LSX_MAC_TEXT
+#undef MODEL_LSX_BLOCK
+#undef MODEL_CARRY_GENERAL
+#undef MODEL_CARRY_GEN_VALID
+#undef MODEL_CARRY_GEN_BOTH
+#undef MODEL_CARRY_GEN_GEN
+#undef MODEL_CARRY_GEN_IEEE
+#undef MODEL_CARRY_IEEE_VALID
+#undef MODEL_CARRY_IEEE_BOTH
+#undef MODEL_CARRY_IEEE_GEN
+#undef MODEL_CARRY_IEEE_IEEE
+#undef MODEL_CARRY_NIC
+#undef MODEL_CARRY_NIC_M
+#undef MODEL_CARRY_NIC_NO_M
+#undef MODEL_CARRY
+#undef MODEL_DCBX_ROW
+#undef MODEL_DCBX_M
+#undef MODEL_DCBX_NO_M
+#undef MODEL_DCBX_M_U32
+#undef MODEL_DCBX_M_BOOL
+#undef MODEL_DCBX_M_U8S
+#undef MODEL_DCBX_M_RECS
+#undef MODEL_PORT_STATS_ROW
+#undef MODEL_PORT_STATS_M
+#undef MODEL_PORT_STATS_NO_M

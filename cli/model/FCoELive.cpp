@@ -21,7 +21,7 @@ void Trace(const char* format, GAM_STATUS rc) {
 }
 
 // Whether the host above the object has its live-data updates suspended.
-bool LiveDataSuspended(DataObjectImp& imp) {
+bool FcoeLiveLiveDataSuspended(DataObjectImp& imp) {
   Host* host = nullptr;
   return imp.GetHost(host) == kModelOk && host != nullptr && host->IsLiveDataSuspended();
 }
@@ -42,7 +42,7 @@ void CopyCounters(FCoEStatsInfo& out, const GAM_FCOE_HBA_STATISTICS& r) {
 
 uint32_t FCoEImp::UpdateLiveData(uint32_t flag) {
   ScopedLock lock(&mCS);
-  if (LiveDataSuspended(*this)) return kModelLiveDataSuspended;
+  if (FcoeLiveLiveDataSuspended(*this)) return kModelLiveDataSuspended;
   if (!m_info.DriverLoaded) {
     // A driver that was not loaded may have come up since: its names and
     // addresses are read again (the loaded flag waits for a full re-read).
@@ -248,7 +248,7 @@ uint32_t FCoEImp::RefreshVNPorts() {
 // ---- the VN ports
 
 uint32_t VNPortImp::UpdateLiveData(uint32_t) {
-  if (LiveDataSuspended(*this)) {
+  if (FcoeLiveLiveDataSuspended(*this)) {
     TslyDebugPelorCli::Print(kCliLogDebug, "VNPortImp::UpdateLiveData() critical work in progress\r\n");
     return kModelLiveDataSuspended;
   }

@@ -112,3 +112,6 @@ int32_t Function::GetFunctionNumber() {
   FunctionImp* imp = Imp();
   return imp != nullptr ? static_cast<int32_t>(imp->GetFunctionNumber()) : -1;
 }
+
+#undef FUNCTION_FORWARD
+#undef FUNCTION_TEST

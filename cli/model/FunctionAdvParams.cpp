@@ -93,3 +93,5 @@ bool Ndis::IsChassisSwSpeedDuplex() {
   DataObject* parent = GetParent();
   return parent != nullptr && Function::IsFunctionKind(parent) && static_cast<Function*>(parent)->IsChassisSwSpeedDuplex();
 }
+
+#undef FUNCTION_ADV_FORWARD

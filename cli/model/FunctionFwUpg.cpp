@@ -74,7 +74,7 @@ class UpgradeFolder {
 };
 
 // Writes the n bytes whole; false on a write error.
-bool WriteAll(int fd, const char* data, size_t n) {
+bool FwUpgWriteAll(int fd, const char* data, size_t n) {
   while (n > 0) {
     const ssize_t w = write(fd, data, n);
     if (w < 0 && errno == EINTR) continue;
@@ -110,7 +110,7 @@ int32_t TakePackage(const char* named, const std::string& copy) {
       code = kPackageUnreadable;
       break;
     }
-    if (!WriteAll(out, buffer, static_cast<size_t>(n))) {
+    if (!FwUpgWriteAll(out, buffer, static_cast<size_t>(n))) {
       code = kCopyNotWritten;
       break;
     }

@@ -15,11 +15,11 @@
 namespace {
 
 template <size_t N>
-TslyStringT<char> FieldText(const char (&field)[N]) {
+TslyStringT<char> FunctionFieldText(const char (&field)[N]) {
   return TslyStringT<char>(std::string(field, strnlen(field, N)));
 }
 
-TslyStringT<char> MacText(const uint8_t* mac) {
+TslyStringT<char> FunctionMacText(const uint8_t* mac) {
   TslyStringT<char> text;
   text.Format("%2.2X%2.2X%2.2X%2.2X%2.2X%2.2X", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
   return text;
@@ -72,10 +72,10 @@ FunctionImp::~FunctionImp() {
 
 void FunctionImp::FillBasicInfo() {
   m_Info.FunctionNumber = m_FunctionRecord.FunctionNo;
-  m_Info.DriverName = FieldText(m_FunctionRecord.DriverName);
+  m_Info.DriverName = FunctionFieldText(m_FunctionRecord.DriverName);
   m_Info.DriverLoaded = m_LinkStatus.driver_loaded;
-  m_Info.DriverVersion = FieldText(m_FunctionRecord.DriverVersion);
-  m_Info.DriverDate = FieldText(m_FunctionRecord.DriverDate);
+  m_Info.DriverVersion = FunctionFieldText(m_FunctionRecord.DriverVersion);
+  m_Info.DriverDate = FunctionFieldText(m_FunctionRecord.DriverDate);
 }
 
 uint32_t FunctionImp::ReInit(uint32_t flags, bool) {
@@ -177,7 +177,7 @@ uint32_t FunctionImp::UpdateLiveData(bool refreshChildren) {
 
 void FunctionImp::UpdateMACAddresses() {
   if (m_LinkStatus.valid == 0) return;
-  m_Info.MacAddress = MacText(m_FunctionRecord.PermanentMacAddress.MAC_Address);
+  m_Info.MacAddress = FunctionMacText(m_FunctionRecord.PermanentMacAddress.MAC_Address);
   m_Info.PhysicalMacAddress = m_Info.MacAddress;
   // The storage addresses and names are shown only while a storage child
   // reports its driver loaded; the storage children are not built here.
@@ -297,7 +297,7 @@ uint32_t FunctionImp::GetPortNumber(uint32_t& port) {
 }
 
 uint32_t FunctionImp::GetTitle(Text& out) {
-  out = FieldText(m_FunctionRecord.Title);
+  out = FunctionFieldText(m_FunctionRecord.Title);
   return 0;
 }
 
@@ -312,12 +312,12 @@ uint32_t FunctionImp::GetMACAddress(Text& out) {
 }
 
 uint32_t FunctionImp::GetIscsiMACAddress(Text& out) {
-  out = MacText(m_FunctionRecord.iSCSIMACAddr.MAC_Address);
+  out = FunctionMacText(m_FunctionRecord.iSCSIMACAddr.MAC_Address);
   return 0;
 }
 
 uint32_t FunctionImp::GetFCoEMACAddress(Text& out) {
-  out = MacText(m_FunctionRecord.FCoEMACAddr.MAC_Address);
+  out = FunctionMacText(m_FunctionRecord.FCoEMACAddr.MAC_Address);
   return 0;
 }
 

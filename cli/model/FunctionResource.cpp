@@ -18,9 +18,9 @@ namespace {
 constexpr uint32_t kResInvalid = 30;
 constexpr uint32_t kResNotSupported = 32;
 constexpr uint32_t kResRejected = 56;
-constexpr uint32_t kModelRebootPending = 268;
-constexpr GAM_STATUS kGamRebootNeeded = 0x70000016;
-constexpr GAM_STATUS kGamRebootRequired = 0x70000133;
+constexpr uint32_t kFunctionResourceModelRebootPending = 268;
+constexpr GAM_STATUS kFunctionResourceGamRebootNeeded = 0x70000016;
+constexpr GAM_STATUS kFunctionResourceGamRebootRequired = 0x70000133;
 // The operating-system kind of a Windows host.
 constexpr uint32_t kWindowsHost = 0;
 
@@ -124,8 +124,8 @@ uint32_t FunctionImp::CommitVbdResCfgChanges() {
   ConvertOut(m_ResPending, type, m_ToeRssRequested, m_ChimneyRequested, record);
   const GAM_STATUS st = GAM_SetResourceConfigParams(GetHandle(), &record, 0);
   uint32_t result = 0;
-  if (st == kGamRebootNeeded || st == kGamRebootRequired) {
-    result = kModelRebootPending;
+  if (st == kFunctionResourceGamRebootNeeded || st == kFunctionResourceGamRebootRequired) {
+    result = kFunctionResourceModelRebootPending;
   } else if (st != 0) {
     TslyDebugPelorCli::Print(4, "GAM_SetResourceConfigParams failed in FunctionImp::CommitVbdResCfgChanges() %lu",
                              static_cast<unsigned long>(static_cast<uint32_t>(st)));
@@ -186,3 +186,23 @@ uint32_t FunctionImp::SetToeRss(uint8_t value) {
   m_ToeRssRequested = value != 0;
   return 0;
 }
+
+#undef RES_IN
+#undef RES_IN_M
+#undef RES_IN_M_BOOL
+#undef RES_IN_M_FLAG
+#undef RES_IN_M_PFLAG
+#undef RES_IN_M_RSS
+#undef RES_IN_M_CHIMNEY
+#undef RES_IN_NO_M
+#undef RES_RULE_ALL
+#undef RES_RULE_T4
+#undef RES_RULE_T56
+#undef RES_OUT
+#undef RES_OUT_M
+#undef RES_OUT_M_BOOL
+#undef RES_OUT_M_FLAG
+#undef RES_OUT_M_PFLAG
+#undef RES_OUT_M_RSS
+#undef RES_OUT_M_CHIMNEY
+#undef RES_OUT_NO_M

@@ -13,15 +13,15 @@ namespace {
 
 constexpr GAM_STATUS kGamGeneralFailure = 0x70000001;
 constexpr GAM_STATUS kGamBufferTooSmall = 0x70000055;
-constexpr GAM_STATUS kGamRebootNeeded = 0x70000016;
-constexpr GAM_STATUS kGamRebootRequired = 0x70000133;
+constexpr GAM_STATUS kFunctionSriovGamRebootNeeded = 0x70000016;
+constexpr GAM_STATUS kFunctionSriovGamRebootRequired = 0x70000133;
 
 constexpr uint32_t kSriovSettingUnread = 179;
 constexpr uint32_t kSriovSettingUnwritten = 180;
 constexpr uint32_t kSriovSwitchInfoUnread = 183;
 constexpr uint32_t kSriovVFUnread = 184;
 constexpr uint32_t kSriovSwitchStatsUnread = 185;
-constexpr uint32_t kModelRebootPending = 268;
+constexpr uint32_t kFunctionSriovModelRebootPending = 268;
 
 // Reads a VF list with the host API's count protocol: a first call without
 // an array for the count (0 and "buffer too small" both count), then the
@@ -111,9 +111,9 @@ uint32_t FunctionImp::GetSriovSetting(uint8_t& supported, uint8_t& enabled, uint
 uint32_t FunctionImp::SetSriovForSF(int enable, int vfCount) {
   ScopedLock lock(&mCS);
   const GAM_STATUS st = GAM_SetSRIOVforSF(GetHandle(), enable != 0 ? 1 : 0, static_cast<uint32_t>(vfCount));
-  if (st == kGamRebootNeeded || st == kGamRebootRequired) {
+  if (st == kFunctionSriovGamRebootNeeded || st == kFunctionSriovGamRebootRequired) {
     m_SriovVFCount = static_cast<uint32_t>(vfCount);
-    return kModelRebootPending;
+    return kFunctionSriovModelRebootPending;
   }
   if (st != 0) {
     TslyDebugPelorCli::Print(4, "GAM_SetSRIOVforSF failed in FunctionImp::SetSriovForSF() with status %d",

@@ -10,7 +10,7 @@
 
 namespace {
 
-typedef TslyDebugPelorCli Log;
+typedef TslyDebugPelorCli HostLog;
 
 }  // namespace
 
@@ -41,7 +41,7 @@ uint32_t HostImp::ReInit(uint32_t flags, bool alreadyRefreshed) {
   if (!alreadyRefreshed) {
     GAM_STATUS rc = GAM_Refresh(GetHandle(), 0xFFFFFFFFu);
     if (rc != 0) {
-      Log::Print(kCliLogDebug, "GAM_Refresh() call in HostImp::ReInit()failed return code = %lu\r\n",
+      HostLog::Print(kCliLogDebug, "GAM_Refresh() call in HostImp::ReInit()failed return code = %lu\r\n",
                  static_cast<unsigned long>(static_cast<uint32_t>(rc)));
       return kModelHostCallFailed;
     }
@@ -71,7 +71,7 @@ uint32_t HostImp::ReInit(uint32_t flags, bool alreadyRefreshed) {
       m_systemGuid = info.SystemGUID;
       m_agentVersion = info.AgentVersion;
     } else {
-      Log::Print(kCliLogDebug,
+      HostLog::Print(kCliLogDebug,
                  "GAM_GetHostInfo() call in HostImp::ReInit()failed return code = %lu\r\n",
                  static_cast<unsigned long>(static_cast<uint32_t>(rc)));
       m_reportedHostName.Empty();
@@ -90,16 +90,16 @@ uint32_t HostImp::ReInit(uint32_t flags, bool alreadyRefreshed) {
 }
 
 uint32_t GAMAPI_GetAdapters(uint32_t hostHandle, uint32_t& count, uint32_t*& handles) {
-  Log::Print(kCliLogInfo, "GAMAPI_GetAdapters: Get adapters for host handle %u", hostHandle);
+  HostLog::Print(kCliLogInfo, "GAMAPI_GetAdapters: Get adapters for host handle %u", hostHandle);
   uint32_t n = 0;
   GAM_STATUS rc = GAM_GetAdapterHandles(hostHandle, &n, nullptr);
   if (rc != 0) {
-    Log::Print(kCliLogDebug, "GAMAPI_GetAdapters failed(1) with status %d", rc);
+    HostLog::Print(kCliLogDebug, "GAMAPI_GetAdapters failed(1) with status %d", rc);
   } else {
-    Log::Print(kCliLogInfo, "GAMAPI_GetAdapters: calling VtDM_GetAdapterHandles Count %d",
+    HostLog::Print(kCliLogInfo, "GAMAPI_GetAdapters: calling VtDM_GetAdapterHandles Count %d",
                static_cast<int>(n));
     if (n == 0) {
-      Log::Print(kCliLogInfo, "End GAMAPI_GetAdapters: No Device in system");
+      HostLog::Print(kCliLogInfo, "End GAMAPI_GetAdapters: No Device in system");
     } else {
       handles = new (std::nothrow) uint32_t[n]();
       if (handles == nullptr) {
@@ -108,14 +108,14 @@ uint32_t GAMAPI_GetAdapters(uint32_t hostHandle, uint32_t& count, uint32_t*& han
       }
       rc = GAM_GetAdapterHandles(hostHandle, &n, handles);
       if (rc != 0) {
-        Log::Print(kCliLogDebug, "GAMAPI_GetAdapters failed(2) with status %d", rc);
+        HostLog::Print(kCliLogDebug, "GAMAPI_GetAdapters failed(2) with status %d", rc);
       } else {
         count = n;
-        Log::Print(kCliLogInfo, "GAMAPI_GetAdapters: Success");
+        HostLog::Print(kCliLogInfo, "GAMAPI_GetAdapters: Success");
       }
     }
   }
-  Log::Print(kCliLogInfo, "End GAMAPI_GetAdapters");
+  HostLog::Print(kCliLogInfo, "End GAMAPI_GetAdapters");
   return static_cast<uint32_t>(rc);
 }
 
@@ -125,7 +125,7 @@ void HostImp::BuildAdapters(uint32_t flags) {
   uint32_t* handles = nullptr;
   uint32_t rc = GAMAPI_GetAdapters(GetHandle(), count, handles);
   if (rc != 0 || handles == nullptr) {
-    Log::Print(kCliLogDebug,
+    HostLog::Print(kCliLogDebug,
                "GAMAPI_GetAdapters() call in HostImp::ReInit()failed return code = %lu\r\n",
                static_cast<unsigned long>(rc));
   } else {
@@ -174,7 +174,7 @@ uint32_t HostImp::UpdateLiveData() {
   for (DataObject* adapter : m_adapters) {
     uint32_t rc = static_cast<PhysicalAdapter*>(adapter)->UpdateLiveData(true);
     if (rc != kModelOk) {
-      Log::Print(kCliLogDebug, "UpdateLiveData call in DataContainer::UpdateLiveData() failed return code = %lu\r\n",
+      HostLog::Print(kCliLogDebug, "UpdateLiveData call in DataContainer::UpdateLiveData() failed return code = %lu\r\n",
                  static_cast<unsigned long>(rc));
       result = rc;
     }
@@ -182,7 +182,7 @@ uint32_t HostImp::UpdateLiveData() {
   for (DataObject* team : m_teams) {
     uint32_t rc = static_cast<Team*>(team)->UpdateLiveData(true);
     if (rc != kModelOk) {
-      Log::Print(kCliLogDebug, "UpdateLiveData call in DataContainer::UpdateLiveData() failed return code = %lu\r\n",
+      HostLog::Print(kCliLogDebug, "UpdateLiveData call in DataContainer::UpdateLiveData() failed return code = %lu\r\n",
                  static_cast<unsigned long>(rc));
       result = rc;
     }
@@ -203,7 +203,7 @@ uint32_t HostImp::SetAgentPassword(const TslyString& hostUser, const TslyString&
   const GAM_STATUS rc = GAM_SetRemoteAgentPassword(HostHandle(), block);
   explicit_bzero(block, sizeof block);
   if (rc == 0) return kModelOk;
-  Log::Print(kCliLogDebug, "HostImp::SetAgentPassword failed with status %d\r\n", static_cast<int>(rc));
+  HostLog::Print(kCliLogDebug, "HostImp::SetAgentPassword failed with status %d\r\n", static_cast<int>(rc));
   if (rc == -3) return kModelAgentPasswordRefused;
   if (rc == -4) return kModelAgentLoginRefused;
   return kModelHostCallFailed;
@@ -213,7 +213,7 @@ uint32_t HostImp::RefreshHostData() {
   ScopedLock hold(&mCS);
   GAM_STATUS rc = GAM_Refresh(GetHandle(), 0xFFFFFFFFu);
   if (rc != 0) {
-    Log::Print(kCliLogDebug,
+    HostLog::Print(kCliLogDebug,
                "GAM_Refresh() call in HostImp::RefreshHostData()failed return code = %lu\r\n",
                static_cast<unsigned long>(static_cast<uint32_t>(rc)));
     return kModelHostCallFailed;
@@ -251,7 +251,7 @@ uint32_t HostImp::SetTOEChimneyState(int state) {
   ScopedLock hold(&mCS);
   GAM_STATUS rc = GAM_SetChimneyOffloadState(HostHandle(), static_cast<uint32_t>(state));
   if (rc != 0) {
-    Log::Print(kCliLogDebug,
+    HostLog::Print(kCliLogDebug,
                "GAM_SetChimneyOffloadState() call in HostImp::SetTOEChimneyState() failed return "
                "code = %lu\r\n",
                static_cast<unsigned long>(static_cast<uint32_t>(rc)));

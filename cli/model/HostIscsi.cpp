@@ -63,7 +63,7 @@ enum : uint32_t {
   kHostRefusedTargetChange = 134,
 };
 
-const char* Text(const TslyString& text) { return text.GetString() == nullptr ? "" : text.GetString(); }
+const char* HostIscsiText(const TslyString& text) { return text.GetString() == nullptr ? "" : text.GetString(); }
 
 void LogCallFailure(const char* call, const char* where, GAM_STATUS rc) {
   TslyDebugPelorCli::Print(kCliLogDebug, "%s() call in %s()failed return code = %lu\r\n", call, where,
@@ -98,7 +98,7 @@ std::vector<iSCSITarget*> TargetsNamed(const std::vector<DataObject*>& targets, 
       TslyDebugPelorCli::Print(kCliLogDebug, "%s GetTargetInfo() Failed.", where);
       continue;
     }
-    if (info.Name == Text(name)) out.push_back(target);
+    if (info.Name == HostIscsiText(name)) out.push_back(target);
   }
   return out;
 }
@@ -115,8 +115,8 @@ uint32_t HostImp::AddIscsiStaticTarget(const TslyString& name, const TslyString&
   std::vector<GAM_PORTAL_R_INFO> records;
   for (const IpAddrRecord& address : addresses) records.push_back(PortalRecordOf(address));
   uint32_t made = 0;
-  const GAM_STATUS rc = GAM_AddISCSIStaticTarget(HostHandle(), Text(name), Text(alias), records.data(),
-                                                 static_cast<int32_t>(records.size()), &made, Text(ifaceFile));
+  const GAM_STATUS rc = GAM_AddISCSIStaticTarget(HostHandle(), HostIscsiText(name), HostIscsiText(alias), records.data(),
+                                                 static_cast<int32_t>(records.size()), &made, HostIscsiText(ifaceFile));
   if (rc != 0) {
     LogCallFailure("GAM_AddISCSIStaticTarget", "HostImp::AddIscsiStaticTarget", rc);
     return rc == kHostRefusedTarget ? kHostRefusedTargetChange : kStaticTargetAddFailed;

@@ -10,11 +10,11 @@
 
 namespace {
 
-typedef TslyDebugPelorCli Log;
+typedef TslyDebugPelorCli InitiatorLog;
 
 constexpr uint32_t kInitiatorNameSize = 520;
 constexpr size_t kIsnsServerSize = 512;
-constexpr GAM_STATUS kBufferTooSmall = static_cast<GAM_STATUS>(0x70000055);
+constexpr GAM_STATUS kInitiatorBufferTooSmall = static_cast<GAM_STATUS>(0x70000055);
 
 enum : uint32_t {
   kInitiatorNameFailed = 123,
@@ -22,8 +22,8 @@ enum : uint32_t {
   kIsnsRemoveFailed = 83,
 };
 
-void LogFailure(const char* call, const char* where, GAM_STATUS rc) {
-  Log::Print(kCliLogDebug, "%s() call in %s()failed return code = %lu\r\n", call, where,
+void InitiatorLogFailure(const char* call, const char* where, GAM_STATUS rc) {
+  InitiatorLog::Print(kCliLogDebug, "%s() call in %s()failed return code = %lu\r\n", call, where,
              static_cast<unsigned long>(static_cast<uint32_t>(rc)));
 }
 
@@ -34,15 +34,15 @@ bool ReadIsnsServer(uint32_t hostId, int32_t index, TslyString& out) {
   uint32_t size = kIsnsServerSize;
   std::unique_ptr<char[]> buffer(new char[size + 1]());
   GAM_STATUS rc = GAM_GetISNSServer(hostId, index, &size, buffer.get());
-  if (rc == kBufferTooSmall && size > kIsnsServerSize) {
+  if (rc == kInitiatorBufferTooSmall && size > kIsnsServerSize) {
     buffer.reset(new char[size + 1]());
     rc = GAM_GetISNSServer(hostId, index, &size, buffer.get());
   }
   if (rc != 0) {
-    Log::Print(kCliLogDebug, "GAMAPI_GetISNSServer failed with status %d", static_cast<int>(rc));
+    InitiatorLog::Print(kCliLogDebug, "GAMAPI_GetISNSServer failed with status %d", static_cast<int>(rc));
     return false;
   }
-  Log::Print(kCliLogInfo, "GAMAPI_GetISNSServer servers[%d]=%s", static_cast<int>(index), buffer.get());
+  InitiatorLog::Print(kCliLogInfo, "GAMAPI_GetISNSServer servers[%d]=%s", static_cast<int>(index), buffer.get());
   out = buffer.get();
   return true;
 }
@@ -54,7 +54,7 @@ bool ChangeIsnsServer(GAM_STATUS (*change)(uint32_t, char*), uint32_t hostId, co
   char text[kIsnsServerSize] = {};
   strncpy(text, server.GetString() == nullptr ? "" : server.GetString(), sizeof text - 1);
   const GAM_STATUS rc = change(hostId, text);
-  if (rc != 0) LogFailure(call, where, rc);
+  if (rc != 0) InitiatorLogFailure(call, where, rc);
   return rc == 0;
 }
 
@@ -66,7 +66,7 @@ uint32_t HostImp::GetIscsiInitiatorName(TslyString& out) {
   uint32_t size = kInitiatorNameSize;
   const GAM_STATUS rc = GAM_GetISCSIInitiatorName(HostHandle(), &size, name);
   if (rc != 0) {
-    LogFailure("GAM_GetISCSIInitiatorName", "HostImp::GetIscsiInitiatorName", rc);
+    InitiatorLogFailure("GAM_GetISCSIInitiatorName", "HostImp::GetIscsiInitiatorName", rc);
     return kInitiatorNameFailed;
   }
   out = name;
@@ -79,7 +79,7 @@ void HostImp::ReadInitiatorName() {
   uint32_t size = kInitiatorNameSize;
   const GAM_STATUS rc = GAM_GetISCSIInitiatorName(HostHandle(), &size, name);
   if (rc != 0)
-    LogFailure("GAM_GetISCSIInitiatorName", "HostImp::ReInit", rc);
+    InitiatorLogFailure("GAM_GetISCSIInitiatorName", "HostImp::ReInit", rc);
   else
     m_initiatorName = name;
 }
@@ -88,7 +88,7 @@ uint32_t HostImp::SetIscsiInitiatorName(const TslyString& name) {
   ScopedLock hold(&mCS);
   const GAM_STATUS rc = GAM_SetISCSIInitiatorName(HostHandle(), name.GetString());
   if (rc != 0) {
-    LogFailure("GAM_SetISCSIInitiatorName", "HostImp::SetIscsiInitiatorName", rc);
+    InitiatorLogFailure("GAM_SetISCSIInitiatorName", "HostImp::SetIscsiInitiatorName", rc);
     return kInitiatorNameFailed;
   }
   return kModelOk;
@@ -99,7 +99,7 @@ uint32_t HostImp::SetIscsiCHAPSharedSecret(uint32_t length, const char* secret) 
   const GAM_STATUS rc =
       GAM_SetISCSICHAPSharedSecret(HostHandle(), length, reinterpret_cast<const uint8_t*>(secret));
   if (rc != 0) {
-    LogFailure("GAM_SetISCSICHAPSharedSecret", "HostImp::SetIscsiCHAPSharedSecret", rc);
+    InitiatorLogFailure("GAM_SetISCSICHAPSharedSecret", "HostImp::SetIscsiCHAPSharedSecret", rc);
     return kModelHostCallFailed;
   }
   return kModelOk;
@@ -110,12 +110,12 @@ std::vector<TslyString> HostImp::GetIsnsServers() {
   std::vector<TslyString> servers;
   int32_t count = 0;
   const GAM_STATUS rc = GAM_GetISNSServerCount(HostHandle(), &count);
-  if (rc != 0 && rc != kBufferTooSmall) {
-    Log::Print(kCliLogDebug, "GAM_GetISNSServerCount failed with error: %lu",
+  if (rc != 0 && rc != kInitiatorBufferTooSmall) {
+    InitiatorLog::Print(kCliLogDebug, "GAM_GetISNSServerCount failed with error: %lu",
                static_cast<unsigned long>(static_cast<uint32_t>(rc)));
     return servers;
   }
-  Log::Print(kCliLogInfo, "GAMAPI_GetISNSServer found %d servers", static_cast<int>(count));
+  InitiatorLog::Print(kCliLogInfo, "GAMAPI_GetISNSServer found %d servers", static_cast<int>(count));
   for (int32_t i = 0; i < count; ++i) {
     TslyString server;
     if (ReadIsnsServer(HostHandle(), i, server)) servers.push_back(server);
@@ -151,7 +151,7 @@ uint32_t HostImp::InitIscsiInitiator(uint32_t flags, bool alreadyRefreshed) {
   if (!alreadyRefreshed) {
     const GAM_STATUS rc = GAM_Refresh(HostHandle(), kReInitAll);
     if (rc != 0) {
-      LogFailure("GAM_Refresh", "HostImp::InitIscsiInitiator", rc);
+      InitiatorLogFailure("GAM_Refresh", "HostImp::InitIscsiInitiator", rc);
       return kModelHostCallFailed;
     }
   }
@@ -165,7 +165,7 @@ uint32_t HostImp::InitIscsiInitiator(uint32_t flags, bool alreadyRefreshed) {
 uint32_t HostImp::RefreshAfterChange(const char* operation, bool portalsToo) {
   const GAM_STATUS rc = GAM_RefreshChanged(HostHandle(), kReInitAll);
   if (rc != 0) {
-    LogFailure("GAM_Refresh", operation, rc);
+    InitiatorLogFailure("GAM_Refresh", operation, rc);
     return kModelHostCallFailed;
   }
   if (portalsToo) EnumerateDiscoveryPortals();

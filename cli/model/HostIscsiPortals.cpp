@@ -16,7 +16,7 @@
 
 namespace {
 
-typedef TslyDebugPelorCli Log;
+typedef TslyDebugPelorCli HostPortalsLog;
 
 enum : uint32_t {
   kPortalEnumerationFailed = 111,
@@ -33,10 +33,10 @@ struct PortalRecord {
   DiscoveryPortalEntry entry;
 };
 
-const char* Text(const TslyString& text) { return text.GetString() == nullptr ? "" : text.GetString(); }
+const char* HostPortalsText(const TslyString& text) { return text.GetString() == nullptr ? "" : text.GetString(); }
 
-void LogFailure(const char* call, const char* where, GAM_STATUS rc) {
-  Log::Print(kCliLogDebug, "%s() call in %s()failed return code = %lu\r\n", call, where,
+void HostPortalsLogFailure(const char* call, const char* where, GAM_STATUS rc) {
+  HostPortalsLog::Print(kCliLogDebug, "%s() call in %s()failed return code = %lu\r\n", call, where,
              static_cast<unsigned long>(static_cast<uint32_t>(rc)));
 }
 
@@ -48,8 +48,8 @@ bool EntryOf(DataObject* portal, DiscoveryPortalEntry& out) {
 // The first characters of `name`, as many as `prefix` has, equal `prefix`
 // ignoring case.
 bool StartsWithNoCase(const TslyString& name, const TslyString& prefix) {
-  const size_t n = strlen(Text(prefix));
-  return strlen(Text(name)) >= n && strncasecmp(Text(name), Text(prefix), n) == 0;
+  const size_t n = strlen(HostPortalsText(prefix));
+  return strlen(HostPortalsText(name)) >= n && strncasecmp(HostPortalsText(name), HostPortalsText(prefix), n) == 0;
 }
 
 // The portals of one iSCSI device, in the order the host gives them. A
@@ -115,7 +115,7 @@ uint32_t HostImp::EnumerateDiscoveryPortals() {
     bool duplicate = false;
     for (DataObject* made : m_discoveryPortals) {
       DiscoveryPortalEntry entry;
-      if (EntryOf(made, entry) && entry.Hba.CompareNoCase(Text(record.entry.Hba)) == 0 &&
+      if (EntryOf(made, entry) && entry.Hba.CompareNoCase(HostPortalsText(record.entry.Hba)) == 0 &&
           SameIpAddr(entry.Address, record.entry.Address, true)) {
         duplicate = true;
         break;
@@ -134,7 +134,7 @@ uint32_t HostImp::GetIscsiHBAByName(const TslyString& name, TslyString& mac, uin
   for (DataObject* device : GetIscsiHBAs()) {
     IscsiDeviceInfo info;
     if (static_cast<iSCSI*>(device)->GetISCSIInfo(info) != kModelOk) continue;
-    if (info.InstanceId.CompareNoCase(Text(name)) != 0) continue;
+    if (info.InstanceId.CompareNoCase(HostPortalsText(name)) != 0) continue;
     mac = info.MacAddress;
     handle = device->GetHandle();
     return kModelOk;
@@ -150,7 +150,7 @@ uint32_t HostImp::AddDiscoveryPortal(const TslyString& hba, const TslyString& ad
   for (DataObject* portal : m_discoveryPortals) {
     DiscoveryPortalEntry entry;
     if (!EntryOf(portal, entry)) continue;
-    if (IpAddrText(entry.Address).CompareNoCase(Text(address)) == 0 && entry.Address.port == port &&
+    if (IpAddrText(entry.Address).CompareNoCase(HostPortalsText(address)) == 0 && entry.Address.port == port &&
         StartsWithNoCase(entry.Hba, hba))
       return kPortalExists;
   }
@@ -159,10 +159,10 @@ uint32_t HostImp::AddDiscoveryPortal(const TslyString& hba, const TslyString& ad
   const uint32_t found = GetIscsiHBAByName(hba, mac, device);
   if (found != kModelOk) return found;
   const GAM_STATUS rc =
-      GAM_ISCSIAddDiscoveryPortal(device, Text(address), port, authType, Text(chapName), Text(chapSecret),
-                                  Text(initiatorChapName), Text(initiatorChapSecret), Text(ifaceFile), iser);
+      GAM_ISCSIAddDiscoveryPortal(device, HostPortalsText(address), port, authType, HostPortalsText(chapName), HostPortalsText(chapSecret),
+                                  HostPortalsText(initiatorChapName), HostPortalsText(initiatorChapSecret), HostPortalsText(ifaceFile), iser);
   if (rc != 0) {
-    LogFailure("GAM_ISCSIAddDiscoveryPortal", "HostImp::AddDiscoveryPortal", rc);
+    HostPortalsLogFailure("GAM_ISCSIAddDiscoveryPortal", "HostImp::AddDiscoveryPortal", rc);
     return kPortalAddFailed;
   }
   return RefreshAfterChange("HostImp::InitIscsiInitiator", true);
@@ -173,13 +173,13 @@ uint32_t HostImp::AddDiscoveryPortal(const TslyString& hba, const TslyString& ad
 uint32_t HostImp::RemoveDiscoveryPortal(const TslyString& /*hba*/, const TslyString& address, uint16_t port) {
   ScopedLock hold(&mCS);
   IpAddrRecord wanted;
-  if (!ParseIpAddr(Text(address), port, wanted)) return kModelNoAnswer;
+  if (!ParseIpAddr(HostPortalsText(address), port, wanted)) return kModelNoAnswer;
   for (auto it = m_discoveryPortals.begin(); it != m_discoveryPortals.end(); ++it) {
     DiscoveryPortalEntry entry;
     if (!EntryOf(*it, entry) || !SameIpAddr(entry.Address, wanted, true)) continue;
     const GAM_STATUS rc = GAM_ISCSIRemoveDiscoveryPortal((*it)->GetHandle());
     if (rc != 0) {
-      LogFailure("GAM_ISCSIRemoveDiscoveryPortal", "HostImp::RemoveDiscoveryPortal", rc);
+      HostPortalsLogFailure("GAM_ISCSIRemoveDiscoveryPortal", "HostImp::RemoveDiscoveryPortal", rc);
       return kPortalRemoveFailed;
     }
     DataObject* portal = *it;
@@ -202,7 +202,7 @@ void HostImp::DeleteDiscoveryPortal(DataObject* portal) {
 uint32_t HostImp::RefreshDiscoveryPortal(const TslyString& hba, const TslyString& address, uint16_t port) {
   ScopedLock hold(&mCS);
   IpAddrRecord wanted;
-  if (!ParseIpAddr(Text(address), port, wanted)) return kModelNoAnswer;
+  if (!ParseIpAddr(HostPortalsText(address), port, wanted)) return kModelNoAnswer;
   DataObject* match = nullptr;
   for (DataObject* portal : m_discoveryPortals) {
     DiscoveryPortalEntry entry;
@@ -220,19 +220,19 @@ uint32_t HostImp::RefreshDiscoveryPortal(const TslyString& hba, const TslyString
       if (device == nullptr || static_cast<iSCSI*>(device)->GetISCSIInfo(info) != kModelOk ||
           !IfaceFileNames(device->GetHandle(), files))
         continue;
-      if (info.InstanceId.CompareNoCase(Text(hba)) != 0) continue;
+      if (info.InstanceId.CompareNoCase(HostPortalsText(hba)) != 0) continue;
       for (DataObject* portal : m_discoveryPortals) {
         DiscoveryPortalEntry entry;
         if (!EntryOf(portal, entry)) continue;
         for (const TslyString& file : files)
-          if (entry.Hba.CompareNoCase(Text(file)) == 0) match = portal;
+          if (entry.Hba.CompareNoCase(HostPortalsText(file)) == 0) match = portal;
       }
     }
   }
   if (match == nullptr) return kNoSuchPortal;
   const GAM_STATUS rc = GAM_Refresh(match->GetHandle(), kReInitAll);
   if (rc != 0) {
-    LogFailure("GAM_Refresh", "HostImp::RefreshDiscoveryPortal", rc);
+    HostPortalsLogFailure("GAM_Refresh", "HostImp::RefreshDiscoveryPortal", rc);
     return kPortalRefreshFailed;
   }
   EnumerateIscsiTargets(kTargetsAfterChange);

@@ -12,14 +12,14 @@
 
 namespace {
 
-typedef TslyDebugPelorCli Log;
+typedef TslyDebugPelorCli HostTeamsLog;
 
 uint32_t GAMAPI_GetTeamHandles(uint32_t hostHandle, std::vector<uint32_t>& out) {
   out.clear();
   uint32_t n = 0;
   GAM_STATUS rc = GAM_GetTeamHandles(hostHandle, &n, nullptr);
   if (rc != 0) {
-    Log::Print(kCliLogDebug, "GAM_GetTeamHandles failed(1) with status %d", static_cast<int>(rc));
+    HostTeamsLog::Print(kCliLogDebug, "GAM_GetTeamHandles failed(1) with status %d", static_cast<int>(rc));
     return static_cast<uint32_t>(rc);
   }
   if (n == 0) return 0x70000001;
@@ -27,12 +27,12 @@ uint32_t GAMAPI_GetTeamHandles(uint32_t hostHandle, std::vector<uint32_t>& out) 
   uint32_t filled = n;
   rc = GAM_GetTeamHandles(hostHandle, &filled, handles.data());
   if (rc != 0) {
-    Log::Print(kCliLogDebug, "GAM_GetTeamHandles failed(2) with status %d", static_cast<int>(rc));
+    HostTeamsLog::Print(kCliLogDebug, "GAM_GetTeamHandles failed(2) with status %d", static_cast<int>(rc));
     return static_cast<uint32_t>(rc);
   }
   handles.resize(filled < n ? filled : n);
   out.swap(handles);
-  Log::Print(kCliLogInfo, "GAM_GetTeamHandles success count %d", static_cast<int>(out.size()));
+  HostTeamsLog::Print(kCliLogInfo, "GAM_GetTeamHandles success count %d", static_cast<int>(out.size()));
   return 0;
 }
 
@@ -43,7 +43,7 @@ uint32_t HostImp::BuildTeams() {
   std::vector<uint32_t> handles;
   const uint32_t rc = GAMAPI_GetTeamHandles(GetHandle(), handles);
   if (rc != 0)
-    Log::Print(kCliLogDebug, "GAMAPI_GetTeamHandles() call in HostImp::ReInit()failed return code = %lu\r\n",
+    HostTeamsLog::Print(kCliLogDebug, "GAMAPI_GetTeamHandles() call in HostImp::ReInit()failed return code = %lu\r\n",
                static_cast<unsigned long>(rc));
   uint32_t status = 0;
   for (uint32_t handle : handles) {
@@ -52,7 +52,7 @@ uint32_t HostImp::BuildTeams() {
     team->SetHandle(handle);
     status = team->ReInit(0xFFFFFFFFu, true);
     if (status != 0) {
-      Log::Print(kCliLogDebug, "SetTeamId() call in HostImp::ReInit()failed\r\n");
+      HostTeamsLog::Print(kCliLogDebug, "SetTeamId() call in HostImp::ReInit()failed\r\n");
       delete team;
       continue;
     }
@@ -77,7 +77,7 @@ bool HostImp::ReadTeamDriverInfo(GAM_TEAM_DRIVER_INFO& info) {
   std::memset(&info, 0, sizeof info);
   const GAM_STATUS rc = GAM_GetTeamDriverInfo(HostHandle(), &info);
   if (rc == 0) return true;
-  Log::Print(kCliLogDebug, "GAM_GetTeamDriverInfo() call in HostImp::GetIscsiInitiatorName()failed return code = %lu\r\n",
+  HostTeamsLog::Print(kCliLogDebug, "GAM_GetTeamDriverInfo() call in HostImp::GetIscsiInitiatorName()failed return code = %lu\r\n",
              static_cast<unsigned long>(static_cast<uint32_t>(rc)));
   return false;
 }

@@ -32,7 +32,7 @@ bool Ipv4Number(const char* text, uint32_t& out) { return GAM_IPv4StrToNum(text,
 
 // A text into a fixed field, cut to leave the field terminated.
 template <size_t N>
-void PutText(char (&field)[N], const std::string& text) {
+void IscsiGenCfgPutText(char (&field)[N], const std::string& text) {
   memset(field, 0, N);
   memcpy(field, text.data(), std::min(text.size(), N - 1));
 }
@@ -89,12 +89,12 @@ void ReadIfaceEntry(const VtDM_IFACE_FILE_INFO& e, IscsiGeneralSettings& out) {
 void WriteIfaceEntry(const std::string& name, const IFaceFileSettings& file, bool linux, VtDM_GENERAL_CFG_ENTRY& entry) {
   entry.EntryType = VtDM_kIfaceType;
   VtDM_IFACE_FILE_INFO& e = entry.IfaceCfg;
-  PutText(e.Key, name);
-  PutText(e.InitiatorName, file.initiatorName);
-  PutText(e.IPv4Address, file.ipv4Address);
-  PutText(e.IPv4SubnetMask, file.ipv4SubnetMask);
-  PutText(e.IPv4DefaultGateway, file.ipv4DefaultGateway);
-  PutText(e.IPv6Address.Address, gUtil.IPv6ToString(file.ipv6Address).GetString());
+  IscsiGenCfgPutText(e.Key, name);
+  IscsiGenCfgPutText(e.InitiatorName, file.initiatorName);
+  IscsiGenCfgPutText(e.IPv4Address, file.ipv4Address);
+  IscsiGenCfgPutText(e.IPv4SubnetMask, file.ipv4SubnetMask);
+  IscsiGenCfgPutText(e.IPv4DefaultGateway, file.ipv4DefaultGateway);
+  IscsiGenCfgPutText(e.IPv6Address.Address, gUtil.IPv6ToString(file.ipv6Address).GetString());
   e.IPv6Address.PrefixLen = static_cast<uint32_t>(file.ipv6PrefixLength);
   e.IPCategory = static_cast<eVtDM_ISCSI_IP_CATEGORY>(file.ipCategory);
   e.IsIPv4 = file.isIPv4 ? 1 : 0;
@@ -194,17 +194,17 @@ uint32_t iSCSIImp::SaveGeneralConfig(const IscsiGeneralSettings& settings) {
     for (size_t i = 0; i < settings.ipv4Addresses.size(); ++i, ++at) {
       VtDM_GENERAL_CFG_ENTRY& entry = record->CfgEntry[at];
       entry.EntryType = VtDM_kIPV4Type;
-      PutText(entry.IPv4Cfg.IPv4Address, DottedText(settings.ipv4Addresses[i]));
-      PutText(entry.IPv4Cfg.IPv4SubnetMasks, DottedText(nth(settings.ipv4SubnetMasks, i)));
-      PutText(entry.IPv4Cfg.IPv4DefaultGateways, DottedText(nth(settings.ipv4DefaultGateways, i)));
+      IscsiGenCfgPutText(entry.IPv4Cfg.IPv4Address, DottedText(settings.ipv4Addresses[i]));
+      IscsiGenCfgPutText(entry.IPv4Cfg.IPv4SubnetMasks, DottedText(nth(settings.ipv4SubnetMasks, i)));
+      IscsiGenCfgPutText(entry.IPv4Cfg.IPv4DefaultGateways, DottedText(nth(settings.ipv4DefaultGateways, i)));
     }
     for (size_t i = 0; i < settings.ipv6Addresses.size(); ++i, ++at) {
       VtDM_GENERAL_CFG_ENTRY& entry = record->CfgEntry[at];
       entry.EntryType = VtDM_kIPV6Type;
-      PutText(entry.IPv6Cfg.IPv6Address, gUtil.IPv6ToString(settings.ipv6Addresses[i].address).GetString());
+      IscsiGenCfgPutText(entry.IPv6Cfg.IPv6Address, gUtil.IPv6ToString(settings.ipv6Addresses[i].address).GetString());
       const std::string gateway =
           i < settings.ipv6Gateways.size() ? gUtil.IPv6ToString(settings.ipv6Gateways[i].address).GetString() : "";
-      PutText(entry.IPv6Cfg.IPv6Gateways, gateway.empty() ? std::string("::") : gateway);
+      IscsiGenCfgPutText(entry.IPv6Cfg.IPv6Gateways, gateway.empty() ? std::string("::") : gateway);
       entry.IPv6Cfg.Padding[0] = static_cast<uint8_t>(settings.ipv6Addresses[i].prefixLength);
     }
   }

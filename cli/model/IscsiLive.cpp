@@ -29,7 +29,7 @@ constexpr uint32_t kLinkHostUnavailable = 130;
 uint8_t Flag(uint32_t value) { return value != 0 ? 1 : 0; }
 
 // Whether the host above the device has its live-data updates suspended.
-bool LiveDataSuspended(DataObjectImp& imp) {
+bool IscsiLiveLiveDataSuspended(DataObjectImp& imp) {
   Host* host = nullptr;
   return imp.GetHost(host) == kModelOk && host != nullptr && host->IsLiveDataSuspended();
 }
@@ -139,7 +139,7 @@ uint32_t iSCSIImp::RefreshSessionStats() {
 }
 
 uint32_t iSCSIImp::UpdateLiveData(uint32_t) {
-  if (LiveDataSuspended(*this)) return kModelLiveDataSuspended;
+  if (IscsiLiveLiveDataSuspended(*this)) return kModelLiveDataSuspended;
   {
     ScopedLock lock(&mCS);
     m_info.IPv4Addresses.clear();

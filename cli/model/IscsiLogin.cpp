@@ -35,9 +35,9 @@ constexpr uint32_t kDefaultSessionLimit = 128;
 constexpr GAM_STATUS kHostInitiatorNotStarted = static_cast<GAM_STATUS>(0x70000037);
 constexpr GAM_STATUS kHostAlreadyLoggedIn = static_cast<GAM_STATUS>(0x7000003A);
 
-const char* Text(const TslyStringT<char>& text) { return text.GetString() == nullptr ? "" : text.GetString(); }
+const char* IscsiLoginText(const TslyStringT<char>& text) { return text.GetString() == nullptr ? "" : text.GetString(); }
 
-void LogFailure(const char* call, const char* where, GAM_STATUS rc) {
+void IscsiLoginLogFailure(const char* call, const char* where, GAM_STATUS rc) {
   TslyDebugPelorCli::Print(kCliLogDebug, "%s() call in %s()failed return code = %lu\r\n", call, where,
                            static_cast<unsigned long>(static_cast<uint32_t>(rc)));
 }
@@ -88,7 +88,7 @@ bool iSCSIImp::SessionLimit(uint32_t& limit, uint32_t& status) {
 uint32_t iSCSIImp::AfterSessionChange(DataObject* host) {
   const GAM_STATUS rc = GAM_RefreshChanged(GetHandle(), iSCSIPortal::kAll);
   if (rc != 0) {
-    LogFailure("GAM_Refresh", "iSCSIImp::AfterSessionChange", rc);
+    IscsiLoginLogFailure("GAM_Refresh", "iSCSIImp::AfterSessionChange", rc);
     return kModelHostCallFailed;
   }
   Host* owner = dynamic_cast<Host*>(host);
@@ -110,7 +110,7 @@ uint32_t iSCSIImp::Login(const IscsiLoginRequest& request) {
   uint32_t portalHandle = 0;
   bool matched = false;
   for (const IpAddrRecord& portal : portals)
-    if (IpAddrText(portal) == Text(wanted) && portal.port == request.Portal.port) {
+    if (IpAddrText(portal) == IscsiLoginText(wanted) && portal.port == request.Portal.port) {
       portalHandle = portal.tag;
       matched = true;
       break;
@@ -126,12 +126,12 @@ uint32_t iSCSIImp::Login(const IscsiLoginRequest& request) {
   if (live >= limit) return kSessionLimit;
 
   const GAM_STATUS rc = GAM_ISCSILoginToTarget(
-      GetHandle(), portalHandle, auth, Text(request.ChapName), Text(request.ChapSecret),
-      Text(request.InitiatorChapName), Text(request.InitiatorChapSecret), Text(request.IfaceFile),
+      GetHandle(), portalHandle, auth, IscsiLoginText(request.ChapName), IscsiLoginText(request.ChapSecret),
+      IscsiLoginText(request.InitiatorChapName), IscsiLoginText(request.InitiatorChapSecret), IscsiLoginText(request.IfaceFile),
       request.HeaderDigest != 0, request.DataDigest != 0, request.Persistent != 0, request.Mpio != 0,
       request.Iser != 0);
   if (rc != 0) {
-    LogFailure("GAM_ISCSILoginToTarget", "iSCSIImp::Login", rc);
+    IscsiLoginLogFailure("GAM_ISCSILoginToTarget", "iSCSIImp::Login", rc);
     if (rc == kHostInitiatorNotStarted) return kInitiatorNotStarted;
     return rc == kHostAlreadyLoggedIn ? kAlreadyLoggedIn : kLoginFailed;
   }
@@ -160,7 +160,7 @@ uint32_t iSCSIImp::Logout(const IscsiSessionInfo& session) {
   if (own == nullptr) return kNotOwnSession;
   const GAM_STATUS rc = GAM_ISCSILogout(GetHandle(), own->GetHandle());
   if (rc != 0) {
-    LogFailure("GAM_ISCSILogout", "iSCSIImp::Logout", rc);
+    IscsiLoginLogFailure("GAM_ISCSILogout", "iSCSIImp::Logout", rc);
     return rc == kHostInitiatorNotStarted ? kInitiatorNotStarted : kLogoutFailed;
   }
   TslyStringT<char> hostName;
@@ -184,7 +184,7 @@ uint32_t iSCSIImp::EnumerateIfaceFiles() {
   if (rc == 0 && count != 0) rc = GAM_GetiSCSIIFaceFileInfo(GetHandle(), &filled, pointers.data());
   if (rc == 0 && count == 0) rc = static_cast<GAM_STATUS>(0x70000001);
   if (rc != 0) {
-    LogFailure("GAM_GetiSCSIIFaceFileInfo", "iSCSIImp::EnumerateIfaceFiles", rc);
+    IscsiLoginLogFailure("GAM_GetiSCSIIFaceFileInfo", "iSCSIImp::EnumerateIfaceFiles", rc);
     return kModelNoAnswer;
   }
   m_ifaces.clear();

@@ -451,3 +451,5 @@ uint32_t iSCSITargetImp::GetConnectionSettings(CmdSettingsObj*& out) {
   }
   return kModelNotConnected;
 }
+
+#undef ENUM_WORD

@@ -91,3 +91,6 @@ uint32_t Ndis::CheckTeamingSupport() { return Imp() != nullptr ? Imp()->CheckTea
 uint32_t Ndis::GetMTU() { return Imp() != nullptr ? Imp()->GetMTU() : 0; }
 uint32_t Ndis::GetFlowControl() { return Imp() != nullptr ? Imp()->GetFlowControl() : 0; }
 Ndis::Text Ndis::GetTeamName() { return Imp() != nullptr ? Imp()->GetTeamName() : Text(); }
+
+#undef NDIS_FORWARD
+#undef NDIS_TEST

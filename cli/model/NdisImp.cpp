@@ -16,7 +16,7 @@
 namespace {
 
 // Copies a text into a fixed field, cut to fit and terminated.
-void CopyField(char* field, size_t size, const char* text) {
+void NdisCopyField(char* field, size_t size, const char* text) {
   const size_t n = strnlen(text, size - 1);
   memcpy(field, text, n);
   memset(field + n, 0, size - n);
@@ -24,7 +24,7 @@ void CopyField(char* field, size_t size, const char* text) {
 
 // A fixed field of a packed record as a text (it need not be terminated).
 template <size_t N>
-TslyStringT<char> FieldText(const char (&field)[N]) {
+TslyStringT<char> NdisFieldText(const char (&field)[N]) {
   return TslyStringT<char>(std::string(field, strnlen(field, N)));
 }
 
@@ -92,9 +92,9 @@ uint32_t NdisImp::UpdateInfoData() {
     return kModelNoAnswer;
   }
   m_Info.TeamMemberState = static_cast<int32_t>(m_NdisRecord.TeamMemberState);
-  m_Info.DriverVersion = FieldText(m_NdisRecord.DriverVersion);
-  m_Info.DriverDate = FieldText(m_NdisRecord.DriverDate);
-  m_Info.DriverName = FieldText(m_NdisRecord.DriverName);
+  m_Info.DriverVersion = NdisFieldText(m_NdisRecord.DriverVersion);
+  m_Info.DriverDate = NdisFieldText(m_NdisRecord.DriverDate);
+  m_Info.DriverName = NdisFieldText(m_NdisRecord.DriverName);
   m_Info.DriverLoaded = m_NdisRecord.DriverLoaded != 0 ? 1 : 0;
 
   m_Info.IPv4Addresses.clear();
@@ -154,16 +154,16 @@ uint32_t NdisImp::UpdateInfoData() {
 
 uint32_t NdisImp::UpdateDriverInfo() {
   ScopedLock lock(&mCS);
-  m_Info.DriverName = FieldText(m_NdisRecord.DriverName);
-  m_Info.DriverVersion = FieldText(m_NdisRecord.DriverVersion);
-  m_Info.DriverDate = FieldText(m_NdisRecord.DriverDate);
+  m_Info.DriverName = NdisFieldText(m_NdisRecord.DriverName);
+  m_Info.DriverVersion = NdisFieldText(m_NdisRecord.DriverVersion);
+  m_Info.DriverDate = NdisFieldText(m_NdisRecord.DriverDate);
   m_Info.DriverLoaded = m_LinkStatus.valid != 0 ? static_cast<int32_t>(m_LinkStatus.driver_loaded) : 0;
   memset(&m_DriverInfo, 0, sizeof m_DriverInfo);
   m_DriverInfo.Valid = m_LinkStatus.valid;
   m_DriverInfo.NdisMajorVersion = m_LinkStatus.major_version_number;
   m_DriverInfo.NdisMinorVersion = m_LinkStatus.minor_version_number;
-  CopyField(m_DriverInfo.DriverVersion, sizeof m_DriverInfo.DriverVersion,
-            FieldText(m_NdisRecord.DriverVersion).GetString());
+  NdisCopyField(m_DriverInfo.DriverVersion, sizeof m_DriverInfo.DriverVersion,
+            NdisFieldText(m_NdisRecord.DriverVersion).GetString());
   return 0;
 }
 
@@ -318,7 +318,7 @@ uint32_t NdisImp::GetTitle(Text& out) {
     NdisInfo scratch;
     GetNdisInfo(scratch);
   }
-  out = FieldText(m_NdisRecord.Title);
+  out = NdisFieldText(m_NdisRecord.Title);
   return 0;
 }
 
@@ -337,7 +337,7 @@ uint32_t NdisImp::GetTeamMemberRole(uint8_t& role) {
 
 NdisImp::Text NdisImp::GetTeamName() {
   if (GetCachedHostOSType() != 0) return Text();
-  return FieldText(m_NdisRecord.TeamName);
+  return NdisFieldText(m_NdisRecord.TeamName);
 }
 
 uint32_t NdisImp::GetMACAddress(Text& out) {
@@ -472,21 +472,21 @@ uint32_t NdisImp::GetAdaptInfo(TeamAdapterInfo& out) {
   memset(&entry, 0, sizeof entry);
   if (GetAdapterEntry(entry) == 0 && entry.AdapterType <= 6) out.AdapterType = entry.AdapterType;
   out.Handle = GetHandle();
-  CopyField(out.Title, sizeof out.Title, FieldText(m_NdisRecord.Title));
-  CopyField(out.ProductName, sizeof out.ProductName, FieldText(m_NdisRecord.ProductName));
+  NdisCopyField(out.Title, sizeof out.Title, NdisFieldText(m_NdisRecord.Title));
+  NdisCopyField(out.ProductName, sizeof out.ProductName, NdisFieldText(m_NdisRecord.ProductName));
   out.TeamMemberType = m_NdisRecord.TeamMemberType;
-  CopyField(out.Description, sizeof out.Description, FieldText(m_NdisRecord.Description));
+  NdisCopyField(out.Description, sizeof out.Description, NdisFieldText(m_NdisRecord.Description));
   out.DhcpEnabled = m_LinkStatus.dhcp_enabled;
-  CopyField(out.IPAddress, sizeof out.IPAddress, m_LinkStatus.IPAddress);
-  CopyField(out.SubnetMask, sizeof out.SubnetMask, m_LinkStatus.IPSubnetMask);
-  CopyField(out.DefaultGateway, sizeof out.DefaultGateway, m_LinkStatus.IPDefaultGateway);
+  NdisCopyField(out.IPAddress, sizeof out.IPAddress, m_LinkStatus.IPAddress);
+  NdisCopyField(out.SubnetMask, sizeof out.SubnetMask, m_LinkStatus.IPSubnetMask);
+  NdisCopyField(out.DefaultGateway, sizeof out.DefaultGateway, m_LinkStatus.IPDefaultGateway);
   out.DriverLoaded = m_LinkStatus.driver_loaded;
-  CopyField(out.CurrentMac, sizeof out.CurrentMac, m_LinkStatus.CurrentMacAddr);
-  CopyField(out.PermanentMac, sizeof out.PermanentMac, m_LinkStatus.PermanentMacAddr);
+  NdisCopyField(out.CurrentMac, sizeof out.CurrentMac, m_LinkStatus.CurrentMacAddr);
+  NdisCopyField(out.PermanentMac, sizeof out.PermanentMac, m_LinkStatus.PermanentMacAddr);
   out.NdisMajorVersion = m_LinkStatus.major_version_number;
   out.NdisMinorVersion = m_LinkStatus.minor_version_number;
   out.VlanId = m_NdisRecord.VlanId;
-  CopyField(out.VlanName, sizeof out.VlanName, FieldText(m_NdisRecord.VlanName));
+  NdisCopyField(out.VlanName, sizeof out.VlanName, NdisFieldText(m_NdisRecord.VlanName));
   out.TeamMemberState = m_NdisRecord.TeamMemberState;
   out.LineSpeed = m_LinkStatus.line_speed_Kbps;
   return 0;

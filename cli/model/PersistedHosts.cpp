@@ -27,7 +27,7 @@ const uint32_t kUserBreak = 0x10;
 
 ConnectHostWithProgressFn g_connect = nullptr;
 
-const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+const xmlChar* PersistedHostsX(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
 bool FieldsOf(CmdSettingsObj* p, HostSettingsFields& f) {
   const char* texts[] = {p->GetHostName(), p->GetScheme(), p->GetAuthMethod(), p->GetCAPath(),
@@ -59,7 +59,7 @@ uint32_t WriteProfile(CmdSettingsObj* profile, const HostSettingsNames& names, x
 }
 
 bool IsElement(xmlNode* n, const char* name) {
-  return n && n->type == XML_ELEMENT_NODE && xmlStrcmp(n->name, X(name)) == 0;
+  return n && n->type == XML_ELEMENT_NODE && xmlStrcmp(n->name, PersistedHostsX(name)) == 0;
 }
 
 // True when one of the hosts answers to the name (reported or profile name).
@@ -71,7 +71,7 @@ bool IsLoaded(const std::vector<DataObject*>& hosts, const char* name) {
   return false;
 }
 
-struct DocFree {
+struct PersistedHostsDocFree {
   void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
 };
 
@@ -177,7 +177,7 @@ uint32_t MergePersistedHosts(const std::vector<DataObject*>& hosts, const TslySt
   xmlDoc* raw = nullptr;
   uint32_t rc = LoadHostsDocument(&raw);
   if (rc != 0 || !raw) return rc;
-  std::unique_ptr<xmlDoc, DocFree> doc(raw);
+  std::unique_ptr<xmlDoc, PersistedHostsDocFree> doc(raw);
   xmlNode* root = xmlDocGetRootElement(raw);
   for (xmlNode* n = root->children; n; n = n->next) {
     if (!IsElement(n, "HostSettings")) continue;
@@ -208,8 +208,8 @@ uint32_t SavePersitHost(const TslyStringT<char>& filter) {
     return 124;
   }
   uint32_t status = 0;
-  if (xmlTextWriterStartElement(w, X("PersistedHost")) < 0 ||
-      xmlTextWriterWriteAttribute(w, X("Version"), X("1.0")) < 0) {
+  if (xmlTextWriterStartElement(w, PersistedHostsX("PersistedHost")) < 0 ||
+      xmlTextWriterWriteAttribute(w, PersistedHostsX("Version"), PersistedHostsX("1.0")) < 0) {
     status = 125;
   }
   if (status == 0 && !filter.IsEmpty()) MergePersistedHosts(hosts, filter, w);
@@ -287,7 +287,7 @@ uint32_t Dunmar::ReadPersitHost(const TslyStringT<char>& filter) {
   xmlDoc* raw = nullptr;
   uint32_t status = LoadHostsDocument(&raw);
   if (raw) {
-    std::unique_ptr<xmlDoc, DocFree> doc(raw);
+    std::unique_ptr<xmlDoc, PersistedHostsDocFree> doc(raw);
     for (xmlNode* n = xmlDocGetRootElement(raw)->children; n; n = n->next) {
       if (!IsElement(n, "HostSettings")) continue;
       CmdSettingsObj* profile = nullptr;

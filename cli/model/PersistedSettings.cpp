@@ -42,7 +42,7 @@ const int kParseOptions = XML_PARSE_NOBLANKS | XML_PARSE_NOWARNING | XML_PARSE_N
 const char kSuiteConfigPath[] = "/opt/Veltrin_Corporation/Pelor/config.xml";
 const long long kMaxInputFileSize = 2000000;
 
-const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+const xmlChar* PersistedSettingsX(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 const char* C(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
 
 // The home folder of the real user id in the user database (the root's
@@ -96,10 +96,10 @@ std::string SettingsFolder() {
   return name + "/";
 }
 
-struct DocFree {
+struct PersistedSettingsDocFree {
   void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
 };
-typedef std::unique_ptr<xmlDoc, DocFree> DocPtr;
+typedef std::unique_ptr<xmlDoc, PersistedSettingsDocFree> DocPtr;
 
 // The element's text; empty when it has none.
 std::string TextOf(xmlNode* node) {
@@ -192,9 +192,9 @@ uint32_t Utility::ReadInputFile(Text& text, const char* path) const {
 
 bool PersistVersionMatches(xmlNode* root) {
   xmlAttr* first = root ? root->properties : nullptr;
-  if (!first || xmlStrcmp(first->name, X("Version")) != 0) return false;
+  if (!first || xmlStrcmp(first->name, PersistedSettingsX("Version")) != 0) return false;
   xmlChar* value = xmlNodeListGetString(root->doc, first->children, 1);
-  bool ok = value && xmlStrcmp(value, X("1.0")) == 0;
+  bool ok = value && xmlStrcmp(value, PersistedSettingsX("1.0")) == 0;
   xmlFree(value);
   return ok;
 }
@@ -265,9 +265,9 @@ uint32_t WriteHostSettingsFields(const HostSettingsFields& f, const HostSettings
                            f.Scheme.c_str(), f.AuthMethod.c_str(),
                            f.CAPath.c_str(), f.UserName.c_str(),
                            f.Password.c_str(), connType};
-  if (xmlTextWriterStartElement(w, X(names.Entry)) < 0) return 125;
+  if (xmlTextWriterStartElement(w, PersistedSettingsX(names.Entry)) < 0) return 125;
   for (int i = 0; i < 8; ++i) {
-    if (xmlTextWriterWriteElement(w, X(names.Field[i]), X(values[i])) < 0) return 125;
+    if (xmlTextWriterWriteElement(w, PersistedSettingsX(names.Field[i]), PersistedSettingsX(values[i])) < 0) return 125;
   }
   if (xmlTextWriterEndElement(w) < 0) return 125;
   return 0;
@@ -323,11 +323,11 @@ uint32_t Utility::SavePersistedSettings() const {
     return 124;
   }
   uint32_t status = 0;
-  if (xmlTextWriterStartElement(w, X("Pelor_Settings")) < 0 ||
-      xmlTextWriterWriteAttribute(w, X("Version"), X("1.0")) < 0 ||
-      xmlTextWriterStartElement(w, X("Pelor_OPTIONS")) < 0 ||
-      xmlTextWriterStartElement(w, X("DCBX_CONFIG")) < 0 ||
-      xmlTextWriterWriteAttribute(w, X("ENABLED"), X(mbEnableDCBXConfig ? "YES" : "NO")) < 0 ||
+  if (xmlTextWriterStartElement(w, PersistedSettingsX("Pelor_Settings")) < 0 ||
+      xmlTextWriterWriteAttribute(w, PersistedSettingsX("Version"), PersistedSettingsX("1.0")) < 0 ||
+      xmlTextWriterStartElement(w, PersistedSettingsX("Pelor_OPTIONS")) < 0 ||
+      xmlTextWriterStartElement(w, PersistedSettingsX("DCBX_CONFIG")) < 0 ||
+      xmlTextWriterWriteAttribute(w, PersistedSettingsX("ENABLED"), PersistedSettingsX(mbEnableDCBXConfig ? "YES" : "NO")) < 0 ||
       xmlTextWriterEndElement(w) < 0 || xmlTextWriterEndElement(w) < 0 ||
       xmlTextWriterEndElement(w) < 0 || xmlTextWriterEndDocument(w) < 0) {
     status = 125;
@@ -361,7 +361,7 @@ uint32_t Utility::ReadPersistedSettings() const {
     TslyDebugPelorCli::Print(1, "Utility::ReadPersistedSettings: XML Element is NULL");
     return kModelNoAnswer;
   }
-  if (xmlStrcmp(root->name, X("Pelor_Settings")) != 0) {
+  if (xmlStrcmp(root->name, PersistedSettingsX("Pelor_Settings")) != 0) {
     TslyDebugPelorCli::Print(
         1, "Utility::ReadPersistedSettings: The file is not a correct Pelor Settings formatted file");
     return kModelNoAnswer;
@@ -371,14 +371,14 @@ uint32_t Utility::ReadPersistedSettings() const {
     return kModelNoAnswer;
   }
   for (xmlNode* opts = root->children; opts; opts = opts->next) {
-    if (opts->type != XML_ELEMENT_NODE || xmlStrcmp(opts->name, X("Pelor_OPTIONS")) != 0) continue;
+    if (opts->type != XML_ELEMENT_NODE || xmlStrcmp(opts->name, PersistedSettingsX("Pelor_OPTIONS")) != 0) continue;
     for (xmlNode* n = opts->children; n; n = n->next) {
-      if (n->type != XML_ELEMENT_NODE || xmlStrcmp(n->name, X("DCBX_CONFIG")) != 0) continue;
+      if (n->type != XML_ELEMENT_NODE || xmlStrcmp(n->name, PersistedSettingsX("DCBX_CONFIG")) != 0) continue;
       xmlAttr* first = n->properties;
-      if (!first || xmlStrcmp(first->name, X("ENABLED")) != 0) continue;
+      if (!first || xmlStrcmp(first->name, PersistedSettingsX("ENABLED")) != 0) continue;
       mbEnableDCBXConfig = false;
       xmlChar* value = xmlNodeListGetString(raw, first->children, 1);
-      if (value && xmlStrcmp(value, X("YES")) == 0) mbEnableDCBXConfig = true;
+      if (value && xmlStrcmp(value, PersistedSettingsX("YES")) == 0) mbEnableDCBXConfig = true;
       xmlFree(value);
     }
   }

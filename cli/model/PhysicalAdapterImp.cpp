@@ -15,14 +15,14 @@
 
 namespace {
 
-constexpr uint32_t kAllFlags = 0xFFFFFFFF;
+constexpr uint32_t kAdapterAllFlags = 0xFFFFFFFF;
 constexpr uint32_t kPortsBuilt = 0x4;
 
-void Log(unsigned int level, const char* format, unsigned long status) {
+void AdapterLog(unsigned int level, const char* format, unsigned long status) {
   TslyDebugPelorCli::Print(level, format, status);
 }
 
-TslyStringT<char> FieldText(const char* field, size_t size) {
+TslyStringT<char> AdapterFieldText(const char* field, size_t size) {
   return TslyStringT<char>(std::string(field, strnlen(field, size)).c_str());
 }
 
@@ -70,7 +70,7 @@ uint32_t PhysicalAdapterImp::ReInit(uint32_t flags, const TslyStringT<char>& nam
   entry.Version = 2;
   GAM_STATUS gs = GAM_GetPhyAdapterInfoByHandle(GetHandle(), &entry);
   if (gs != 0) {
-    Log(kCliLogDebug, "GAM_GetPhyAdapterInfoByHandle() call in PhysicalAdapterImp::ReInit()failed return code = %lu\r\n",
+    AdapterLog(kCliLogDebug, "GAM_GetPhyAdapterInfoByHandle() call in PhysicalAdapterImp::ReInit()failed return code = %lu\r\n",
         static_cast<unsigned long>(static_cast<uint32_t>(gs)));
     return 18;
   }
@@ -79,7 +79,7 @@ uint32_t PhysicalAdapterImp::ReInit(uint32_t flags, const TslyStringT<char>& nam
   memset(&mFwInfoK8V47, 0, sizeof mFwInfoK8V47);
 
   mAdapterInfo.asicVersion = mAdapterEntry.ASICVersion[0] != '\0'
-                                 ? FieldText(mAdapterEntry.ASICVersion, sizeof mAdapterEntry.ASICVersion)
+                                 ? AdapterFieldText(mAdapterEntry.ASICVersion, sizeof mAdapterEntry.ASICVersion)
                                  : TslyStringT<char>();
   mName = name;
   mAdapterInfo.vendorId = mAdapterEntry.VendorID;
@@ -97,13 +97,13 @@ uint32_t PhysicalAdapterImp::ReInit(uint32_t flags, const TslyStringT<char>& nam
   GAMAPI_getFwInfo();
   mAdapterInfoLoaded = false;
 
-  if (flags == kAllFlags) mChildrenBuilt = 0;
+  if (flags == kAdapterAllFlags) mChildrenBuilt = 0;
   if ((flags & kPortsBuilt) && !(mChildrenBuilt & kPortsBuilt)) {
     DeletePorts();
     uint32_t count = 0;
     gs = GAM_GetPhyPortHandles(GetHandle(), &count, nullptr);
     if (gs != 0) {
-      Log(kCliLogDebug, "GAM_GetPhyPortHandles() call in PhysicalAdapterImp::ReInit() failed return code = %lu\r\n",
+      AdapterLog(kCliLogDebug, "GAM_GetPhyPortHandles() call in PhysicalAdapterImp::ReInit() failed return code = %lu\r\n",
           static_cast<unsigned long>(static_cast<uint32_t>(gs)));
       TslyDebugPelorCli::Print(kCliLogReread, "GAM_GetPhyPortHandles PhysicalAdapterImp::ReInit: FAILED status = %d.\n",
                                gs);
@@ -116,7 +116,7 @@ uint32_t PhysicalAdapterImp::ReInit(uint32_t flags, const TslyStringT<char>& nam
     if (gs != 0) {
       TslyDebugPelorCli::Print(kCliLogReread, "GAM_GetPhyPortHandles PhysicalAdapterImp::ReInit: FAILED status = %d.\n",
                                gs);
-      Log(kCliLogDebug, "GAM_GetPhyPortHandles() call in PhysicalAdapterImp::ReInit() failed return code = %lu\r\n",
+      AdapterLog(kCliLogDebug, "GAM_GetPhyPortHandles() call in PhysicalAdapterImp::ReInit() failed return code = %lu\r\n",
           static_cast<unsigned long>(static_cast<uint32_t>(gs)));
       return kModelHostCallFailed;
     }
@@ -146,7 +146,7 @@ uint32_t PhysicalAdapterImp::GAMAPI_getFuncInfo() {
   uint32_t count = 0;
   GAM_STATUS gs = GAM_GetFunctionHandles(port, &count, nullptr);
   if (gs != 0) {
-    Log(kCliLogDebug,
+    AdapterLog(kCliLogDebug,
         "GAM_GetFunctionHandles() call in PhysicalAdapterImp::GAMAPI_getFuncInfo() failed return code = %lu\r\n",
         static_cast<unsigned long>(static_cast<uint32_t>(gs)));
     return kModelNotFound;
@@ -162,7 +162,7 @@ uint32_t PhysicalAdapterImp::GAMAPI_getFuncInfo() {
   if (gs != 0) {
     TslyDebugPelorCli::Print(kCliLogReread,
                              "GAM_GetFunctionHandles PhysicalAdapterImp::GAMAPI_getFuncInfo: FAILED status = %d.\n", gs);
-    Log(kCliLogDebug,
+    AdapterLog(kCliLogDebug,
         "GAM_GetFunctionHandles() call in PhysicalAdapterImp::GAMAPI_getFuncInfo() failed return code = %lu\r\n",
         static_cast<unsigned long>(static_cast<uint32_t>(gs)));
     return 0;
@@ -172,7 +172,7 @@ uint32_t PhysicalAdapterImp::GAMAPI_getFuncInfo() {
   if (handles[0] != 0) {
     gs = GAM_GetFunctionInfosByHandle(handles[0], &mFuncInfo);
     if (gs != 0) {
-      Log(kCliLogDebug,
+      AdapterLog(kCliLogDebug,
           "GAM_GetFunctionInfosByHandle() call in PhysicalAdapterImp::GAMAPI_getFuncInfo() failed return code = "
           "%lu\r\n",
           static_cast<unsigned long>(static_cast<uint32_t>(gs)));
@@ -199,7 +199,7 @@ uint32_t PhysicalAdapterImp::UpdateLiveData(bool withPorts) {
     if (functions.empty() || functions.front() == nullptr) continue;
     GAM_STATUS gs = GAM_GetLinkStatusExInfo(functions.front()->GetHandle(), &record);
     if (gs != 0) {
-      Log(kCliLogDebug,
+      AdapterLog(kCliLogDebug,
           "GAM_GetLinkStatusExInfo() call in PhysicalAdapterImp::UpdateLiveData() failed return code = %lu\r\n",
           static_cast<unsigned long>(static_cast<uint32_t>(gs)));
       record.version = 0;
@@ -216,7 +216,7 @@ uint32_t PhysicalAdapterImp::UpdateLiveData(bool withPorts) {
       if (p == nullptr) continue;
       uint32_t s = static_cast<PhysicalPort*>(p)->UpdateLiveData(withPorts);
       if (s != 0) {
-        Log(kCliLogDebug, "UpdateLiveData call in PhysicalAdapterImp::UpdateLiveData() failed return code = %lu\r\n", s);
+        AdapterLog(kCliLogDebug, "UpdateLiveData call in PhysicalAdapterImp::UpdateLiveData() failed return code = %lu\r\n", s);
         result = s;
       }
     }
@@ -251,14 +251,14 @@ uint32_t PhysicalAdapterImp::GetAdapterInfo(PhysicalAdapterInfo& out) {
   if (!mAdapterInfoLoaded) RefreshAdapterInfo();
   if (mAdapterInfo.valid == 0) return kModelNoAnswer;
   out = mAdapterInfo;
-  out.description = FieldText(mAdapterEntry.Description, sizeof mAdapterEntry.Description);
-  out.title = FieldText(mAdapterEntry.Title, sizeof mAdapterEntry.Title);
+  out.description = AdapterFieldText(mAdapterEntry.Description, sizeof mAdapterEntry.Description);
+  out.title = AdapterFieldText(mAdapterEntry.Title, sizeof mAdapterEntry.Title);
   return 0;
 }
 
 uint32_t PhysicalAdapterImp::GetDisplayName(TslyStringT<char>& out) {
   if (HasEntry()) {
-    TslyStringT<char> description = FieldText(mAdapterEntry.Description, sizeof mAdapterEntry.Description);
+    TslyStringT<char> description = AdapterFieldText(mAdapterEntry.Description, sizeof mAdapterEntry.Description);
     out = (description.IsEmpty() || description == "N/A") ? mName : description;
   } else if (mAdapterInfo.asicVersion.IsEmpty() || mAdapterInfo.asicVersion == "N/A") {
     out = mName;
@@ -452,7 +452,7 @@ void PhysicalAdapterImp::UpdateAsicVersionText() {
     if (mAdapterEntry.DeviceID == 0x4401)
       mAdapterInfo.asicVersion.Format("TQM%d.4X", static_cast<int>(mAdapterEntry.DeviceID));
     else
-      mAdapterInfo.asicVersion = FieldText(mAdapterEntry.ASICVersion, sizeof mAdapterEntry.ASICVersion);
+      mAdapterInfo.asicVersion = AdapterFieldText(mAdapterEntry.ASICVersion, sizeof mAdapterEntry.ASICVersion);
   } else {
     mAdapterInfo.asicVersion = "N/A";
   }

@@ -17,15 +17,15 @@
 namespace {
 
 // The host API forms of the library's answers a partition write can give.
-constexpr GAM_STATUS kRebootNeeded = 0x70000016;
-constexpr GAM_STATUS kRebootRequired = 0x70000133;
-constexpr GAM_STATUS kDataNotFound = 0x70000155;
+constexpr GAM_STATUS kAdapterPartitionRebootNeeded = 0x70000016;
+constexpr GAM_STATUS kAdapterPartitionRebootRequired = 0x70000133;
+constexpr GAM_STATUS kAdapterPartitionDataNotFound = 0x70000155;
 
 // Function protocol bits (both generations) and port default-mode bits (Zr4).
 enum : uint32_t { kFnEth = 0x2, kFnIscsi = 0x4, kFnFcoe = 0x8, kFnRoce = 0x10, kFnIwarp = 0x20 };
 enum : uint32_t { kDefEth = 0x1, kDefFcoe = 0x2, kDefIscsi = 0x4, kDefRoce = 0x8, kDefIwarp = 0x10 };
 
-void Log(unsigned level, const char* format, uint32_t status) {
+void AdapterPartitionLog(unsigned level, const char* format, uint32_t status) {
   TslyDebugPelorCli::Print(level, format, static_cast<unsigned long>(status));
 }
 
@@ -53,8 +53,8 @@ uint32_t NdisFunctionHandleOf(DataObject* port) {
 
 uint32_t WriteStatus(GAM_STATUS status, bool zr4, uint32_t other) {
   if (status == 0) return 0;
-  if (status == kRebootRequired || (zr4 && status == kRebootNeeded)) return kModelRestartNeeded;
-  if (status == kDataNotFound) return kModelNotFound;
+  if (status == kAdapterPartitionRebootRequired || (zr4 && status == kAdapterPartitionRebootNeeded)) return kModelRestartNeeded;
+  if (status == kAdapterPartitionDataNotFound) return kModelNotFound;
   return other;
 }
 
@@ -65,7 +65,7 @@ uint32_t WriteStatus(GAM_STATUS status, bool zr4, uint32_t other) {
 template <class Cfg, class Refresh>
 uint32_t CachedPartitions(const Cfg& cache, bool ask, Cfg& out, const char* failed, Refresh refresh) {
   const uint32_t status = ask ? refresh() : 0;
-  if (status != 0) Log(kCliLogDebug, failed, status);
+  if (status != 0) AdapterPartitionLog(kCliLogDebug, failed, status);
   if (cache.version == 0) return kModelNoAnswer;
   out = cache;
   return status;
@@ -83,7 +83,7 @@ uint32_t PhysicalAdapterImp::GAMAPI_getNicPartCfg(VtDM_NIC_PART_CFG& rec) {
   if (handle == 0) return 126;
   const GAM_STATUS status = GAM_GetNicPartCfg(handle, &rec);
   if (status == 0) return 0;
-  Log(kCliLogDebug, "GAM_GetNicPartCfg() call in PhysicalAdapterImp::GAMAPI_getNicPartCfg() failed return code = %lu\r\n",
+  AdapterPartitionLog(kCliLogDebug, "GAM_GetNicPartCfg() call in PhysicalAdapterImp::GAMAPI_getNicPartCfg() failed return code = %lu\r\n",
       static_cast<uint32_t>(status));
   rec.version = 0;
   return 126;
@@ -96,7 +96,7 @@ uint32_t PhysicalAdapterImp::GAMAPI_setNicPartCfg(VtDM_NIC_PART_CFG& rec) {
   const GAM_STATUS status = GAM_SetNicPartCfg(handle, &rec);
   const uint32_t result = WriteStatus(status, false, 127);
   if (result != 0 && result != kModelRestartNeeded)
-    Log(kCliLogDebug, "GAM_SetNicPartCfg() call in PhysicalAdapterImp::GAMAPI_setNicPartCfg() failed return code = %lu\r\n",
+    AdapterPartitionLog(kCliLogDebug, "GAM_SetNicPartCfg() call in PhysicalAdapterImp::GAMAPI_setNicPartCfg() failed return code = %lu\r\n",
         static_cast<uint32_t>(status));
   return result;
 }
@@ -120,12 +120,12 @@ uint32_t PhysicalAdapterImp::GAMAPI_getNicPartCfgForZr4(VtDM_K8YXX_NIC_PART_CFG&
                              static_cast<unsigned>(static_cast<PhysicalPort*>(port)->GetFunctions().size()));
     if (handle == 0) handle = NdisFunctionHandleOf(port);
   }
-  Log(kCliLogInfo,
+  AdapterPartitionLog(kCliLogInfo,
       "GAM_GetK8YXXNicPartCfg() call in PhysicalAdapterImp::GAMAPI_getNicPartCfgForZr4() was invoked with uFuncHandle = %lu\r\n",
       handle);
   const GAM_STATUS status = GAM_GetK8YXXNicPartCfg(handle, &rec);
   if (status == 0) return 0;
-  Log(kCliLogDebug,
+  AdapterPartitionLog(kCliLogDebug,
       "GAM_GetK8YXXNicPartCfg() call in PhysicalAdapterImp::GAMAPI_getNicPartCfgForZr4() failed return code = %lu\r\n",
       static_cast<uint32_t>(status));
   rec.version = 0;
@@ -141,11 +141,11 @@ uint32_t PhysicalAdapterImp::GAMAPI_setNicPartCfgForZr4(VtDM_K8YXX_NIC_PART_CFG&
     if (handle != 0) break;
   }
   const GAM_STATUS status = GAM_SetNicPartCfgForZr4(handle, &rec);
-  Log(kCliLogInfo, "GAM_SetNicPartCfgForZr4() in PhysicalAdapterImp::GAMAPI_setNicPartCfgForZr4() return code = %lu\r\n",
+  AdapterPartitionLog(kCliLogInfo, "GAM_SetNicPartCfgForZr4() in PhysicalAdapterImp::GAMAPI_setNicPartCfgForZr4() return code = %lu\r\n",
       static_cast<uint32_t>(status));
   const uint32_t result = WriteStatus(status, true, 127);
   if (result != 0 && result != kModelRestartNeeded)
-    Log(kCliLogDebug,
+    AdapterPartitionLog(kCliLogDebug,
         "GAM_SetNicPartCfgForZr4() call in PhysicalAdapterImp::GAMAPI_setNicPartCfgForZr4() failed return code = %lu\r\n",
         static_cast<uint32_t>(status));
   return result;
@@ -255,7 +255,7 @@ uint32_t PhysicalAdapterImp::GetK8YXXNicPartCfg(MultiFunctionCfgForZr4& out) {
 uint32_t PhysicalAdapterImp::GetVNTAGCfg(MultiFunctionCfg& out) {
   if (!HasEntry()) return 5;
   if (!IsThisFeatureSupported(kFeatureNiv)) return kModelNotOnThisOS;
-  Log(kCliLogDebug, "GAMAPI_getNivCfg() call in PhysicalAdapterImp::GetVNTAGCfg()failed return code = %lu\r\n", 0x70000002);
+  AdapterPartitionLog(kCliLogDebug, "GAMAPI_getNivCfg() call in PhysicalAdapterImp::GetVNTAGCfg()failed return code = %lu\r\n", 0x70000002);
   if (mVNTAGCfg.version == 0) return kModelNoAnswer;
   out = mVNTAGCfg;
   return kModelOk;
@@ -266,7 +266,7 @@ uint32_t PhysicalAdapterImp::SetVNTAGCfg(MultiFunctionCfg& cfg) {
   if (!IsThisFeatureSupported(kFeatureNiv)) return 0;
   const uint32_t rule = ValidateNPAR(cfg, false);
   if (rule != 0) {
-    Log(kCliLogDebug, "ValidateNPAR call in PhysicalAdapterImp::SetVNTAGCfg() failed return code = %lu\r\n", rule);
+    AdapterPartitionLog(kCliLogDebug, "ValidateNPAR call in PhysicalAdapterImp::SetVNTAGCfg() failed return code = %lu\r\n", rule);
     return rule;
   }
   return kModelNotFound;
@@ -318,7 +318,7 @@ uint32_t PhysicalAdapterImp::SetNicPartitionCfg(MultiFunctionCfg& cfg, bool allo
   if (cfg.valid == 0 || !IsThisFeatureSupported(kFeatureNpar)) return 0;
   const uint32_t rule = ValidateNPAR(cfg, allowFix);
   if (rule != 0) {
-    Log(kCliLogDebug, "ValidateNPAR call in PhysicalAdapterImp::SetNicPartitionCfg() failed return code = %lu\r\n", rule);
+    AdapterPartitionLog(kCliLogDebug, "ValidateNPAR call in PhysicalAdapterImp::SetNicPartitionCfg() failed return code = %lu\r\n", rule);
     return rule;
   }
   mNicPartCfg.version = 0;
@@ -328,21 +328,21 @@ uint32_t PhysicalAdapterImp::SetNicPartitionCfg(MultiFunctionCfg& cfg, bool allo
   VtDM_NIC_PART_CFG rec;
   GAMAPI_getNicPartCfg(rec);
   rec.version = 5;
-  Log(kCliLogInfo, "cfg.port_cfg[0].flow_control = %u", cfg.port[0].flow_control);
-  Log(kCliLogInfo, "cfg.port_cfg[1].flow_control = %u", cfg.port[1].flow_control);
+  AdapterPartitionLog(kCliLogInfo, "cfg.port_cfg[0].flow_control = %u", cfg.port[0].flow_control);
+  AdapterPartitionLog(kCliLogInfo, "cfg.port_cfg[1].flow_control = %u", cfg.port[1].flow_control);
   DataConvertorUtil::CopyNicPartCfg(rec, cfg, false);
-  Log(kCliLogInfo, "GAM_NicPartCfg.port_cfg[0].flow_control = %u", rec.port_cfg[0].flow_control);
-  Log(kCliLogInfo, "GAM_NicPartCfg.port_cfg[1].flow_control = %u", rec.port_cfg[1].flow_control);
+  AdapterPartitionLog(kCliLogInfo, "GAM_NicPartCfg.port_cfg[0].flow_control = %u", rec.port_cfg[0].flow_control);
+  AdapterPartitionLog(kCliLogInfo, "GAM_NicPartCfg.port_cfg[1].flow_control = %u", rec.port_cfg[1].flow_control);
   const uint32_t status = GAMAPI_setNicPartCfg(rec);
   if (status != 0 && status != kModelRestartNeeded) {
-    Log(kCliLogDebug, "GAMAPI_setNicPartCfg() call in PhysicalAdapterImp::SetNicPartitionCfg()failed return code = %lu\r\n",
+    AdapterPartitionLog(kCliLogDebug, "GAMAPI_setNicPartCfg() call in PhysicalAdapterImp::SetNicPartitionCfg()failed return code = %lu\r\n",
         status);
     return status;
   }
   VtDM_NIC_PART_CFG back;
   const uint32_t read = GAMAPI_getNicPartCfg(back);
   if (read != 0) {
-    Log(kCliLogDebug, "GAMAPI_GetNicPartCfg() call in PhysicalAdapterImp::SetNicPartitionCfg()failed return code = %lu\r\n",
+    AdapterPartitionLog(kCliLogDebug, "GAMAPI_GetNicPartCfg() call in PhysicalAdapterImp::SetNicPartitionCfg()failed return code = %lu\r\n",
         read);
   } else {
     ScopedLock lock(&DataObjectImp::mCS);
@@ -367,7 +367,7 @@ uint32_t PhysicalAdapterImp::SetNicPartitionCfgForZr4(MultiFunctionCfgForZr4& cf
   VtDM_K8YXX_NIC_PART_CFG back;
   const uint32_t read = GAMAPI_getNicPartCfgForZr4(back);
   if (read != 0) {
-    Log(kCliLogDebug,
+    AdapterPartitionLog(kCliLogDebug,
         "GAM_GetK8YXXNicPartCfg() call in PhysicalAdapterImp::SetNicPartitionCfgForZr4()failed return code = %lu\r\n", read);
   } else {
     ScopedLock lock(&DataObjectImp::mCS);

@@ -25,3 +25,5 @@ bool PhysicalAdapter::GetActiveMFCfg(MultiFunctionCfg& out, uint32_t& partStatus
 bool PhysicalAdapter::GetActiveMFCfgForZr4(MultiFunctionCfgForZr4& out, uint32_t& status, uint32_t& third) {
   PART_FORWARD(false, GetActiveMFCfgForZr4(out, status, third));
 }
+
+#undef PART_FORWARD

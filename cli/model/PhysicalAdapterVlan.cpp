@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr GAM_STATUS kRebootRequired = 0x70000133;
-constexpr GAM_STATUS kDataNotFound = 0x70000155;
+constexpr GAM_STATUS kAdapterVlanRebootRequired = 0x70000133;
+constexpr GAM_STATUS kAdapterVlanDataNotFound = 0x70000155;
 constexpr uint32_t kVlanUnread = 3007;
 constexpr uint32_t kVlanUnwritten = 3008;
 constexpr uint32_t kVlanWriteFailed = 127;
@@ -53,11 +53,11 @@ uint32_t PhysicalAdapterImp::GAMAPI_setVLANCfg(GAM_NIC_VLAN_TABLE_CFG& rec) {
   rec.Version = 1;
   const GAM_STATUS status = GAM_SetVLANTableCfg(handle, &rec);
   if (status == 0) return 0;
-  if (status == kRebootRequired) return kModelRestartNeeded;
+  if (status == kAdapterVlanRebootRequired) return kModelRestartNeeded;
   TslyDebugPelorCli::Print(kCliLogDebug,
                            "GAM_SetVLANTableCfg() call in PhysicalAdapterImp::GAMAPI_setVLANCfg() failed return code = %lu\r\n",
                            static_cast<unsigned long>(status));
-  return status == kDataNotFound ? kModelNotFound : kVlanWriteFailed;
+  return status == kAdapterVlanDataNotFound ? kModelNotFound : kVlanWriteFailed;
 }
 
 uint32_t PhysicalAdapterImp::GetVLANCfg(GAM_NIC_VLAN_TABLE_CFG& out) {

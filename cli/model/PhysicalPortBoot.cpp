@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr uint32_t kAllFlags = 0xFFFFFFFF;
-constexpr GAM_STATUS kRebootRequired = 0x70000133;
+constexpr uint32_t kPortBootAllFlags = 0xFFFFFFFF;
+constexpr GAM_STATUS kPortBootRebootRequired = 0x70000133;
 // The host refused a write because another process changed the object
 // after the host last read it.
 constexpr GAM_STATUS kStaleView = 0x70000000 + 381;
@@ -32,7 +32,7 @@ constexpr uint32_t kFcoeWriteFailed = 77;
 constexpr uint32_t kSameChapSecrets = 147;
 constexpr size_t kChapCompared = 17;
 
-void Log(unsigned int level, const char* format, unsigned long status) { TslyDebugPelorCli::Print(level, format, status); }
+void PortBootLog(unsigned int level, const char* format, unsigned long status) { TslyDebugPelorCli::Print(level, format, status); }
 
 // The first 17 characters of two secrets (shorter ones whole) are the same.
 bool SameSecret(const TslyStringT<char>& a, const TslyStringT<char>& b) {
@@ -46,7 +46,7 @@ bool SameSecret(const TslyStringT<char>& a, const TslyStringT<char>& b) {
 // then, is taken. This write stays refused.
 bool RereadIfStale(uint32_t portHandle, GAM_STATUS gs) {
   if (gs != kStaleView) return false;
-  const GAM_STATUS refreshed = GAM_RefreshChanged(portHandle, kAllFlags);
+  const GAM_STATUS refreshed = GAM_RefreshChanged(portHandle, kPortBootAllFlags);
   if (refreshed != 0)
     TslyDebugPelorCli::Print(kCliLogDebug, "GAM_Refresh() after a stale write of port 0x%x failed return code = %lu\r\n",
                              portHandle, static_cast<unsigned long>(refreshed));
@@ -95,7 +95,7 @@ uint32_t PhysicalPortImp::GetRBXBootCfg(RbxBootCfgRecord& out) {
     host.Version = 1;
     const GAM_STATUS gs = GAM_GetBootCfgInfo(GetHandle(), &host);
     if (gs != 0) {
-      Log(kCliLogDebug, "GAM_GetBootCfgInfo() call in PhysicalPortImp::GetRBXBootCfg() failed return code = %lu\r\n", gs);
+      PortBootLog(kCliLogDebug, "GAM_GetBootCfgInfo() call in PhysicalPortImp::GetRBXBootCfg() failed return code = %lu\r\n", gs);
       return kRbxReadFailed;
     }
     if (DataConvertorUtil::CopyRBXBootCfg(host, mRbxBootCfg.Config, true) == 0) {
@@ -115,19 +115,19 @@ uint32_t PhysicalPortImp::SetRBXBootCfg(RbxBootCfgRecord cfg) {
   DataConvertorUtil::CopyRBXBootCfg(host, cfg.Config, false);
   host.Version = 1;
   const GAM_STATUS gs = GAM_SetBootCfgInfo(GetHandle(), &host);
-  if (gs != 0 && gs != kRebootRequired) {
-    Log(kCliLogDebug, "GAM_SetBootCfgInfo() call in PhysicalPortImp::SetRBXBootCfg() failed return code = %lu\r\n", gs);
+  if (gs != 0 && gs != kPortBootRebootRequired) {
+    PortBootLog(kCliLogDebug, "GAM_SetBootCfgInfo() call in PhysicalPortImp::SetRBXBootCfg() failed return code = %lu\r\n", gs);
     if (RereadIfStale(GetHandle(), gs)) mRbxBootCfgRead = false;
     return kRbxWriteFailed;
   }
-  const GAM_STATUS refreshed = GAM_RefreshChanged(GetHandle(), kAllFlags);
+  const GAM_STATUS refreshed = GAM_RefreshChanged(GetHandle(), kPortBootAllFlags);
   if (refreshed != 0) {
-    Log(kCliLogDebug, "GAM_Refresh() call in PhysicalPortImp::SetRBXBootCfg()failed return code = %lu\r\n", refreshed);
+    PortBootLog(kCliLogDebug, "GAM_Refresh() call in PhysicalPortImp::SetRBXBootCfg()failed return code = %lu\r\n", refreshed);
     return kModelHostCallFailed;
   }
   mRbxBootCfg.Valid = 0;
   mRbxBootCfgRead = false;
-  return gs == kRebootRequired ? kModelRestartNeeded : 0;
+  return gs == kPortBootRebootRequired ? kModelRestartNeeded : 0;
 }
 
 uint32_t PhysicalPortImp::GetISCSIBootCfg(ISCSI_BOOT_CFG_INFO& out) {
@@ -171,20 +171,20 @@ uint32_t PhysicalPortImp::SetIscsiBootCfg(ISCSI_BOOT_CFG_INFO cfg) {
   const uint32_t device = BootDeviceHandle(BootDevice::kIscsi);
   if (device == 0) return 0;
   const GAM_STATUS gs = GAM_SetISCSIBootCfgInfo(HostHandle(), device, &host);
-  if (gs != 0 && gs != kRebootRequired) {
-    Log(kCliLogDebug, "GAM_SetISCSIBootCfgInfo() call in PhysicalPortImp::SetIscsiBootCfg()failed return code = %lu\r\n",
+  if (gs != 0 && gs != kPortBootRebootRequired) {
+    PortBootLog(kCliLogDebug, "GAM_SetISCSIBootCfgInfo() call in PhysicalPortImp::SetIscsiBootCfg()failed return code = %lu\r\n",
         gs);
     if (RereadIfStale(GetHandle(), gs)) mIscsiBootCfgRead = false;
     return kIscsiWriteFailed;
   }
-  const GAM_STATUS refreshed = GAM_RefreshChanged(GetHandle(), kAllFlags);
+  const GAM_STATUS refreshed = GAM_RefreshChanged(GetHandle(), kPortBootAllFlags);
   if (refreshed != 0) {
-    Log(kCliLogDebug, "GAM_Refresh() call in PhysicalPortImp::SetIscsiBootCfg()failed return code = %lu\r\n", refreshed);
+    PortBootLog(kCliLogDebug, "GAM_Refresh() call in PhysicalPortImp::SetIscsiBootCfg()failed return code = %lu\r\n", refreshed);
     return kModelHostCallFailed;
   }
   mIscsiBootCfg.Valid = 0;
   mIscsiBootCfgRead = false;
-  return gs == kRebootRequired ? kModelRestartNeeded : 0;
+  return gs == kPortBootRebootRequired ? kModelRestartNeeded : 0;
 }
 
 uint32_t PhysicalPortImp::GetFCOEBootCfg(FCOE_BOOT_CFG_INFO& out) {
@@ -219,15 +219,15 @@ uint32_t PhysicalPortImp::SetFCOEBootCfg(FCOE_BOOT_CFG_INFO cfg) {
   const uint32_t device = BootDeviceHandle(BootDevice::kFcoe);
   if (device == 0) return 0;
   const GAM_STATUS gs = GAM_SetBootFCoECfgInfo(device, &host);
-  if (gs != 0 && gs != kRebootRequired) {
-    Log(kCliLogDebug, "GAM_SetBootFCoECfgInfo() call in PhysicalPortImp::SetFCOEBootCfg()failed return code = %lu\r\n",
+  if (gs != 0 && gs != kPortBootRebootRequired) {
+    PortBootLog(kCliLogDebug, "GAM_SetBootFCoECfgInfo() call in PhysicalPortImp::SetFCOEBootCfg()failed return code = %lu\r\n",
         gs);
     if (RereadIfStale(GetHandle(), gs)) mFcoeBootCfgRead = false;
     return kFcoeWriteFailed;
   }
-  const GAM_STATUS refreshed = GAM_RefreshChanged(GetHandle(), kAllFlags);
+  const GAM_STATUS refreshed = GAM_RefreshChanged(GetHandle(), kPortBootAllFlags);
   if (refreshed != 0) {
-    Log(kCliLogDebug, "GAM_Refresh() call in PhysicalPortImp::SetFCOEBootCfg()failed return code = %lu\r\n", refreshed);
+    PortBootLog(kCliLogDebug, "GAM_Refresh() call in PhysicalPortImp::SetFCOEBootCfg()failed return code = %lu\r\n", refreshed);
     return kModelHostCallFailed;
   }
   mFcoeBootCfg.Valid = 0;

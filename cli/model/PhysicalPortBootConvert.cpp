@@ -13,7 +13,7 @@ namespace {
 TslyStringT<char> BoundedText(const char* field, size_t width) { return TslyStringT<char>(std::string(field, strnlen(field, width))); }
 
 // A string into a host text field: cut to leave room for the terminator.
-void PutText(char* field, size_t width, const TslyStringT<char>& text) {
+void BootConvertPutText(char* field, size_t width, const TslyStringT<char>& text) {
   memset(field, 0, width);
   strncpy(field, text.GetString(), width - 1);
 }
@@ -36,10 +36,10 @@ std::string MacDigits(const TslyStringT<char>& text) {
 
 // One field in either direction, by kind: a text by the field's width, a
 // flag as bool (any non-zero byte true), a number as number.
-#define BOOT_M_TEXT(h, m, toModel)              \
-  do {                                          \
-    if (toModel) m = BoundedText(h, sizeof h);  \
-    else PutText(h, sizeof h, m);               \
+#define BOOT_M_TEXT(h, m, toModel)             \
+  do {                                         \
+    if (toModel) m = BoundedText(h, sizeof h); \
+    else BootConvertPutText(h, sizeof h, m);   \
   } while (0)
 #define BOOT_M_BOOL(h, m, toModel)                       \
   do {                                                   \
@@ -145,3 +145,26 @@ void PhysicalPortImp::ConvertFCoEBootCfg(FCOE_BOOT_CFG_INFO& model, GAM_FCOE_BOO
   if (!toModel) memset(&host, 0, sizeof host);
   VTDM_FCOE_BOOT_CFG_FIELDS(FCOE_ROW, _)
 }
+
+#undef BOOT_M_TEXT
+#undef BOOT_M_BOOL
+#undef BOOT_M_NUM
+#undef BOOT_M_U8
+#undef BOOT_M_U16
+#undef ISCSI_ROW
+#undef ISCSI_M_NO_M
+#undef ISCSI_M_M
+#undef ISCSI_M_M_VERSION
+#undef ISCSI_M_M_SOURCES
+#undef ISCSI_M_M_MPIO
+#undef ISCSI_M_M_MAC
+#undef ISCSI_M_M_ADDR
+#undef ISCSI_M_M_MASK
+#undef ISCSI_M_M_BOOT
+#undef FCOE_ROW
+#undef FCOE_M_NO_M
+#undef FCOE_M_M
+#undef FCOE_M_M_VERSION
+#undef FCOE_M_M_SOURCES
+#undef FCOE_M_M_WWN
+#undef FCOE_M_M_MAC

@@ -14,9 +14,9 @@ namespace {
 
 constexpr uint32_t kStatsOfPort = 1;  // the statistics groups a port shows
 // The host's answer to a write that takes effect after a reboot.
-constexpr GAM_STATUS kGamRebootNeeded = 0x70000133;
+constexpr GAM_STATUS kPortDcbxGamRebootNeeded = 0x70000133;
 
-void LogFailure(const char* format, GAM_STATUS status) {
+void PortDcbxLogFailure(const char* format, GAM_STATUS status) {
   TslyDebugPelorCli::Print(kCliLogDebug, format, static_cast<unsigned long>(status));
 }
 
@@ -51,7 +51,7 @@ uint32_t PhysicalPortImp::GetDCBXCfg(DcbxCfgRecord& out) {
   host.Version = 1;
   GAM_STATUS gs = GAM_GetPhyPortDCBXConfig(GetHandle(), &host);
   if (gs != 0) {
-    LogFailure("GAM_GetPhyPortDCBXConfig() call in PhysicalPortImp::GetDCBXCfg()failed return code = %lu\r\n", gs);
+    PortDcbxLogFailure("GAM_GetPhyPortDCBXConfig() call in PhysicalPortImp::GetDCBXCfg()failed return code = %lu\r\n", gs);
     result = 47;
   } else {
     ScopedLock again(&DataObjectImp::mCS);
@@ -74,7 +74,7 @@ uint32_t PhysicalPortImp::RefreshDCBXInfo() {
   info.Version = 1;
   GAM_STATUS gs = GAM_GetPhyPortDCBXInfo(GetHandle(), &info);
   if (gs != 0) {
-    LogFailure("GAM_GetPhyPortDCBXInfo() call in PhysicalPortImp::RefreshDCBXInfo()failed return code = %lu\r\n", gs);
+    PortDcbxLogFailure("GAM_GetPhyPortDCBXInfo() call in PhysicalPortImp::RefreshDCBXInfo()failed return code = %lu\r\n", gs);
     return 144;
   }
   GAM_StatsInfo stats;
@@ -82,7 +82,7 @@ uint32_t PhysicalPortImp::RefreshDCBXInfo() {
   stats.Version = 1;
   gs = GAM_GetPhyPortStatsInfo(GetHandle(), &stats);
   if (gs != 0) {
-    LogFailure("GAM_GetPhyPortStatsInfo() call in PhysicalPortImp::RefreshDCBXInfo()failed return code = %lu\r\n", gs);
+    PortDcbxLogFailure("GAM_GetPhyPortStatsInfo() call in PhysicalPortImp::RefreshDCBXInfo()failed return code = %lu\r\n", gs);
     return 144;
   }
   GAM_DCBX_CFG_PARAMS config;
@@ -90,7 +90,7 @@ uint32_t PhysicalPortImp::RefreshDCBXInfo() {
   config.Version = 1;
   gs = GAM_GetPhyPortDCBXConfig(GetHandle(), &config);
   if (gs != 0) {
-    LogFailure("GAM_GetPhyPortDCBXConfig() call in PhysicalPortImp::RefreshDCBXInfo()failed return code = %lu\r\n", gs);
+    PortDcbxLogFailure("GAM_GetPhyPortDCBXConfig() call in PhysicalPortImp::RefreshDCBXInfo()failed return code = %lu\r\n", gs);
     return 144;
   }
   mDcbxCfg = DcbxCfgRecord();
@@ -108,7 +108,7 @@ uint32_t PhysicalPortImp::RefreshDCBXInfo() {
   memset(&current, 0, sizeof current);
   gs = GAM_GetPhyPortCurrentDCBXConfig(GetHandle(), &current);
   if (gs != 0) {
-    LogFailure("GAM_GetPhyPortCurrentDCBXConfig() call in PhysicalPortImp::RefreshDCBXInfo()failed return code = %lu\r\n",
+    PortDcbxLogFailure("GAM_GetPhyPortCurrentDCBXConfig() call in PhysicalPortImp::RefreshDCBXInfo()failed return code = %lu\r\n",
                gs);
     return 144;
   }
@@ -163,11 +163,11 @@ uint32_t PhysicalPortImp::SetDCBXCfg(bool reset, DcbxCfgRecord cfg) {
       host.Version = 1;
     }
     const GAM_STATUS gs = GAM_SetPhyPortDCBXConfig(GetHandle(), &host, 0);
-    if (gs != 0 && gs != kGamRebootNeeded) {
-      LogFailure("GAM_SetPhyPortDCBXConfig() call in PhysicalPortImp::SetDCBXCfg() failed return code = %lu\r\n", gs);
+    if (gs != 0 && gs != kPortDcbxGamRebootNeeded) {
+      PortDcbxLogFailure("GAM_SetPhyPortDCBXConfig() call in PhysicalPortImp::SetDCBXCfg() failed return code = %lu\r\n", gs);
       return 48;
     }
-    result = gs == kGamRebootNeeded ? kModelRestartNeeded : 0;
+    result = gs == kPortDcbxGamRebootNeeded ? kModelRestartNeeded : 0;
     mDcbxCfg.Valid = 0;
     RefreshDCBXInfo();
   }

@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr uint32_t kAllFlags = 0xFFFFFFFF;
+constexpr uint32_t kPortAllFlags = 0xFFFFFFFF;
 constexpr uint32_t kFunctionsBuilt = 0x8;
 
-void Log(unsigned int level, const char* format, unsigned long status) {
+void PortLog(unsigned int level, const char* format, unsigned long status) {
   TslyDebugPelorCli::Print(level, format, status);
 }
 
@@ -65,7 +65,7 @@ void PhysicalPortImp::SortFunctions() {
 }
 
 uint32_t PhysicalPortImp::ReInit(uint32_t flags, bool /*noRefresh*/) {
-  if (flags == kAllFlags) {
+  if (flags == kPortAllFlags) {
     mReInitDone = 0;
     ForgetDcbx();
     ForgetBootCfgs();
@@ -96,7 +96,7 @@ uint32_t PhysicalPortImp::ReInit(uint32_t flags, bool /*noRefresh*/) {
       if (gs != 0) {
         TslyDebugPelorCli::Print(kCliLogReread, "GAM_GetFunctionHandles PhysicalPortImp::ReInit: FAILED status = %d.\n",
                                  gs);
-        Log(kCliLogDebug, "GAM_GetFunctionHandles() call in PhysicalPortImp::ReInit() failed return code = %lu\r\n",
+        PortLog(kCliLogDebug, "GAM_GetFunctionHandles() call in PhysicalPortImp::ReInit() failed return code = %lu\r\n",
             static_cast<unsigned long>(gs));
         return kModelHostCallFailed;
       }
@@ -107,7 +107,7 @@ uint32_t PhysicalPortImp::ReInit(uint32_t flags, bool /*noRefresh*/) {
         if (gs != 0) {
           TslyDebugPelorCli::Print(kCliLogReread,
                                    "GAM_GetFunctionHandles PhysicalPortImp::ReInit: FAILED status = %d.\n", gs);
-          Log(kCliLogDebug,
+          PortLog(kCliLogDebug,
               "GAM_GetFunctionHandles() call in PhysicalPortImp::ReInit() failed return code = %lu\r\n",
               static_cast<unsigned long>(gs));
           return kModelHostCallFailed;
@@ -133,7 +133,7 @@ uint32_t PhysicalPortImp::ReInit(uint32_t flags, bool /*noRefresh*/) {
         link.version = 1;
         gs = handles.empty() ? 0x70000001 : GAM_GetLinkStatusExInfo(handles[0], &link);
         if (gs != 0) {
-          Log(kCliLogDebug, "GAM_GetLinkStatusExInfo() call in PhysicalPortImp::ReInit()failed return code = %lu\r\n",
+          PortLog(kCliLogDebug, "GAM_GetLinkStatusExInfo() call in PhysicalPortImp::ReInit()failed return code = %lu\r\n",
               static_cast<unsigned long>(gs));
           result = 17;
         } else {
@@ -145,7 +145,7 @@ uint32_t PhysicalPortImp::ReInit(uint32_t flags, bool /*noRefresh*/) {
         mFuncInfo.Version = 1;
         gs = mFunctions.empty() ? 0x70000001 : GAM_GetFunctionInfosByHandle(mFunctions.front()->GetHandle(), &mFuncInfo);
         if (gs != 0) {
-          Log(kCliLogDebug,
+          PortLog(kCliLogDebug,
               "GAM_GetFunctionInfosByHandle() call in PhysicalPortImp::UpdateLiveData() failed return code = %lu\r\n",
               static_cast<unsigned long>(gs));
           TslyDebugPelorCli::Print(kCliLogReread,
@@ -165,7 +165,7 @@ uint32_t PhysicalPortImp::ReInit(uint32_t flags, bool /*noRefresh*/) {
   mPortRecord.Version = 2;
   GAM_STATUS gs = GAM_GetPhyPortInfosByHandle(GetHandle(), &mPortRecord);
   if (gs != 0) {
-    Log(kCliLogDebug,
+    PortLog(kCliLogDebug,
         "GAM_GetPhyPortInfosByHandle() call in PhysicalAdapterImp::ReInit()failed return code = %lu\r\n",
         static_cast<unsigned long>(gs));
     TslyDebugPelorCli::Print(kCliLogReread, "GAM_GetPhyPortInfosByHandle PhysicalPortImp::ReInit: FAILED status = %d.\n",
@@ -198,7 +198,7 @@ uint32_t PhysicalPortImp::UpdateLiveData(bool deep) {
     link.version = 1;
     GAM_STATUS gs = GAM_GetLinkStatusExInfo(mFunctions.front()->GetHandle(), &link);
     if (gs != 0) {
-      Log(kCliLogDebug, "GAM_GetLinkStatusExInfo() call in PhysicalPortImp::UpdateLiveData() failed return code = %lu\r\n",
+      PortLog(kCliLogDebug, "GAM_GetLinkStatusExInfo() call in PhysicalPortImp::UpdateLiveData() failed return code = %lu\r\n",
           static_cast<unsigned long>(gs));
     } else {
       ScopedLock again(&DataObjectImp::mCS);
@@ -211,7 +211,7 @@ uint32_t PhysicalPortImp::UpdateLiveData(bool deep) {
     for (DataObject* f : mFunctions) {
       uint32_t s = static_cast<Function*>(f)->UpdateLiveData(deep);
       if (s != 0)
-        Log(kCliLogDebug, "UpdateLiveData call in PhysicalAdapter::UpdateLiveData() failed return code = %lu\r\n", s);
+        PortLog(kCliLogDebug, "UpdateLiveData call in PhysicalAdapter::UpdateLiveData() failed return code = %lu\r\n", s);
     }
   return 0;
 }
@@ -313,7 +313,7 @@ void PhysicalPortImp::UpdateTransceiverData() {
   trans.Trans.Version = 1;
   GAM_STATUS gs = GAM_GetPhyPortTransceiverInfo(GetHandle(), &trans);
   if (gs != 0) {
-    Log(kCliLogDebug,
+    PortLog(kCliLogDebug,
         "GAM_GetPhyPortTransceiverInfo() call in PhysicalPortImp::UpdateTransceiverData()failed return code = %lu\r\n",
         static_cast<unsigned long>(gs));
   } else {
@@ -327,10 +327,10 @@ void PhysicalPortImp::UpdateTransceiverData() {
   dmi.version = 1;
   gs = GAM_GetDMIData(GetHandle(), &dmi);
   if (gs != 0) {
-    Log(kCliLogDebug, "GAM_GetDMIData() call in PhysicalPortImp::UpdateTransceiverData()failed return code = %lu\r\n",
+    PortLog(kCliLogDebug, "GAM_GetDMIData() call in PhysicalPortImp::UpdateTransceiverData()failed return code = %lu\r\n",
         static_cast<unsigned long>(gs));
   } else {
-    Log(kCliLogInfo, "GAM_GetDMIData() call in PhysicalPortImp::UpdateTransceiverData()success return code = %lu\r\n",
+    PortLog(kCliLogInfo, "GAM_GetDMIData() call in PhysicalPortImp::UpdateTransceiverData()success return code = %lu\r\n",
         static_cast<unsigned long>(gs));
     memcpy(mPortInfo.DmiA0, dmi.dataA0, sizeof mPortInfo.DmiA0);
     memcpy(mPortInfo.DmiA2, dmi.dataA2, sizeof mPortInfo.DmiA2);
@@ -498,3 +498,11 @@ uint32_t DataObjectImp::GetParentPortInfo(GAM_PortInfo& info) const {
   info = static_cast<PhysicalPortImp*>(port->GetImp())->PortRecord();
   return kModelOk;
 }
+
+#undef MODEL_TRANS_ROW
+#undef MODEL_TRANS_NO_M
+#undef MODEL_TRANS_M_CUT
+#undef MODEL_TRANS_FIELD
+#undef MODEL_TRANS_COUNT
+#undef MODEL_TRANS_EMPTY_CUT
+#undef MODEL_TRANS_FILL_CUT

@@ -278,3 +278,6 @@ StorageText LUN::FormatLunName(uint32_t number) {
   name.Format("LUN%d", static_cast<int>(number));
   return name;
 }
+
+#undef STORAGE_FORWARD
+#undef STORAGE_LIST

@@ -14,8 +14,8 @@
 
 namespace {
 
-typedef TslyDebugPelorCli Log;
-typedef TslyStringT<char> Text;
+typedef TslyDebugPelorCli TeamLog;
+typedef TslyStringT<char> TeamString;
 
 constexpr uint32_t kTeamReadFailed = 21;
 constexpr uint32_t kTeamMemberMissing = 22;
@@ -36,11 +36,11 @@ void CopyAddress(TeamAddressEntry& to, const GAM_IPADDR& from) {
 uint32_t ReadHandles(const char* name, GAM_STATUS (*call)(uint32_t, uint32_t*, uint32_t*), uint32_t team,
                      std::vector<uint32_t>& out) {
   out.clear();
-  Log::Print(kCliLogInfo, "%s with team handle %u", name, team);
+  TeamLog::Print(kCliLogInfo, "%s with team handle %u", name, team);
   uint32_t count = 0;
   GAM_STATUS rc = call(team, &count, nullptr);
   if (rc != 0) {
-    Log::Print(kCliLogInfo, "%s failed(1) with status %d", name, static_cast<int>(rc));
+    TeamLog::Print(kCliLogInfo, "%s failed(1) with status %d", name, static_cast<int>(rc));
     return static_cast<uint32_t>(rc);
   }
   if (count == 0) return kNoHandles;
@@ -48,16 +48,16 @@ uint32_t ReadHandles(const char* name, GAM_STATUS (*call)(uint32_t, uint32_t*, u
   uint32_t filled = count;
   rc = call(team, &filled, handles.data());
   if (rc != 0) {
-    Log::Print(kCliLogInfo, "%s failed(2) with status %d", name, static_cast<int>(rc));
+    TeamLog::Print(kCliLogInfo, "%s failed(2) with status %d", name, static_cast<int>(rc));
     return static_cast<uint32_t>(rc);
   }
   handles.resize(std::min(filled, count));
   out.swap(handles);
-  Log::Print(kCliLogInfo, "%s success count %d", name, static_cast<int>(out.size()));
+  TeamLog::Print(kCliLogInfo, "%s success count %d", name, static_cast<int>(out.size()));
   return 0;
 }
 
-Host* HostOf(DataObject* object) {
+Host* TeamHostOf(DataObject* object) {
   Host* host = nullptr;
   return object != nullptr && object->GetHost(host) == 0 ? host : nullptr;
 }
@@ -70,7 +70,7 @@ uint32_t GAMAPI_GetTeamPhyNicHandles(uint32_t teamHandle, std::vector<uint32_t>&
 
 uint32_t GAMAPI_GetTeamVirNicHandles(uint32_t teamHandle, std::vector<uint32_t>& out) {
   const uint32_t rc = ReadHandles("GAM_GetTeamVirNicHandles", GAM_GetTeamVirNicHandles, teamHandle, out);
-  if (rc == kNoHandles) Log::Print(kCliLogInfo, "GAM_GetTeamVirNicHandles no vnic handles found");
+  if (rc == kNoHandles) TeamLog::Print(kCliLogInfo, "GAM_GetTeamVirNicHandles no vnic handles found");
   return rc;
 }
 
@@ -105,7 +105,7 @@ uint32_t TeamImp::ReInit(uint32_t flags, bool) {
   GAM_TEAM_INFO* one[1] = {&record};
   const GAM_STATUS rc = GAM_GetTeamInfo(HostHandle(), 1, &handle, one);
   if (rc != 0) {
-    Log::Print(kCliLogDebug, "GAM_GetTeamInfo() call in TeamImp::ReInit()failed return code = %lu\r\n",
+    TeamLog::Print(kCliLogDebug, "GAM_GetTeamInfo() call in TeamImp::ReInit()failed return code = %lu\r\n",
                static_cast<unsigned long>(static_cast<uint32_t>(rc)));
     m_info.Valid = 0;
     return kTeamReadFailed;
@@ -137,7 +137,7 @@ uint32_t TeamImp::ReInit(uint32_t flags, bool) {
   std::vector<uint32_t> members;
   const uint32_t hr = GAMAPI_GetTeamPhyNicHandles(GetHandle(), members);
   if (hr != 0) {
-    Log::Print(kCliLogDebug, "GAMAPI_GetTeamPhyNicHandles() call in TeamImp::ReInit()failed return code = %lu\r\n",
+    TeamLog::Print(kCliLogDebug, "GAMAPI_GetTeamPhyNicHandles() call in TeamImp::ReInit()failed return code = %lu\r\n",
                static_cast<unsigned long>(hr));
     status = kTeamHandlesFailed;
   }
@@ -145,21 +145,21 @@ uint32_t TeamImp::ReInit(uint32_t flags, bool) {
   m_info.MemberCount = static_cast<uint32_t>(std::min<size_t>(members.size(), kTeamMaxMembers));
   for (uint32_t i = 0; i < m_info.MemberCount; ++i) {
     m_info.MemberHandles[i] = members[i];
-    Host* host = HostOf(GetOwner());
+    Host* host = TeamHostOf(GetOwner());
     if (GetParentHost() == nullptr || host == nullptr) {
-      Log::Print(kCliLogDebug, "GetHost() call in TeamImp::ReInit()failed\r\n");
+      TeamLog::Print(kCliLogDebug, "GetHost() call in TeamImp::ReInit()failed\r\n");
       return kTeamMemberMissing;
     }
     Ndis* ndis = nullptr;
     if (!host->FindNdisByHandle(members[i], ndis) || ndis == nullptr) {
-      Log::Print(kCliLogDebug, "getNdisObject() call in TeamImp::ReInit()failed\r\n");
+      TeamLog::Print(kCliLogDebug, "getNdisObject() call in TeamImp::ReInit()failed\r\n");
       return kTeamMemberMissing;
     }
     TeamAdapterInfo info;
     std::memset(&info, 0, sizeof info);
     const uint32_t ar = ndis->GetAdaptInfo(info);
     if (ar != 0) {
-      Log::Print(kCliLogDebug, "GetAdaptInfo() call in TeamImp::ReInit()failed return code = %lu\r\n",
+      TeamLog::Print(kCliLogDebug, "GetAdaptInfo() call in TeamImp::ReInit()failed return code = %lu\r\n",
                  static_cast<unsigned long>(ar));
       status = kTeamMemberMissing;
       continue;
@@ -178,7 +178,7 @@ uint32_t TeamImp::LoadVirNics() {
   const uint32_t rc = GAMAPI_GetTeamVirNicHandles(GetHandle(), handles);
   uint32_t status = 0;
   if (rc != 0) {
-    Log::Print(kCliLogDebug, "GAMAPI_GetTeamVirNicHandles() call in TeamImp::ReInit()failed return code = %lu\r\n",
+    TeamLog::Print(kCliLogDebug, "GAMAPI_GetTeamVirNicHandles() call in TeamImp::ReInit()failed return code = %lu\r\n",
                static_cast<unsigned long>(rc));
     status = kTeamHandlesFailed;
   }
@@ -197,7 +197,7 @@ uint32_t TeamImp::LoadVirNics() {
   return status;
 }
 
-uint32_t TeamImp::GetTeamName(Text& out) {
+uint32_t TeamImp::GetTeamName(TeamString& out) {
   ScopedLock lock(&mCS);
   out = m_info.TeamName;
   return 0;
@@ -205,7 +205,7 @@ uint32_t TeamImp::GetTeamName(Text& out) {
 
 uint32_t TeamImp::GetTeamInfo(TeamInfoData& out) {
   if (m_info.Valid == 0) {
-    Log::Print(kCliLogDebug, "Invalid data in TeamImp::GetTeamInfo()");
+    TeamLog::Print(kCliLogDebug, "Invalid data in TeamImp::GetTeamInfo()");
     return kModelNoAnswer;
   }
   out = m_info;
@@ -215,7 +215,7 @@ uint32_t TeamImp::GetTeamInfo(TeamInfoData& out) {
 uint32_t TeamImp::GetTeamRInfo(TeamSummary& out) {
   if (m_summary.Valid == 0) UpdateInfoData();
   if (m_summary.Valid == 0) {
-    Log::Print(kCliLogDebug, "Invalid data in TeamImp::GetTeamRInfo()");
+    TeamLog::Print(kCliLogDebug, "Invalid data in TeamImp::GetTeamRInfo()");
     return kModelNoAnswer;
   }
   out = m_summary;
@@ -223,9 +223,9 @@ uint32_t TeamImp::GetTeamRInfo(TeamSummary& out) {
 }
 
 // The offloads every member offers, named in the order TOE, LSO, CO, RSS.
-Text TeamImp::CommonOffloads() {
-  Host* host = HostOf(GetOwner());
-  if (host == nullptr || m_info.MemberCount == 0) return Text();
+TeamString TeamImp::CommonOffloads() {
+  Host* host = TeamHostOf(GetOwner());
+  if (host == nullptr || m_info.MemberCount == 0) return TeamString();
   bool toe = true, lso = true, co = true, rss = true;
   for (uint32_t i = 0; i < m_info.MemberCount; ++i) {
     Ndis* ndis = nullptr;
@@ -236,7 +236,7 @@ Text TeamImp::CommonOffloads() {
     rss = rss && ndis->IsRSSSupported();
   }
   if (m_info.TeamType == 1 || m_info.TeamType == 2 || m_info.TeamType == -1) toe = false;
-  Text text;
+  TeamString text;
   const bool offered[] = {toe, lso, co, rss};
   const char* names[] = {"TOE", "LSO", "CO", "RSS"};
   for (int i = 0; i < 4; ++i) {
@@ -249,7 +249,7 @@ Text TeamImp::CommonOffloads() {
 
 uint32_t TeamImp::UpdateInfoData() {
   if (m_info.Valid == 0) {
-    Log::Print(kCliLogDebug, "Invalid data in TeamImp::UpdateInfoData()");
+    TeamLog::Print(kCliLogDebug, "Invalid data in TeamImp::UpdateInfoData()");
     return kModelNoAnswer;
   }
   m_summary.TeamName = m_info.TeamName;
@@ -257,7 +257,7 @@ uint32_t TeamImp::UpdateInfoData() {
   m_summary.TeamMode = static_cast<int32_t>(m_info.TeamMode);
   m_summary.Offloads = CommonOffloads();
   uint32_t mtu = 0xFFFFFFFFu;
-  if (Host* host = HostOf(GetOwner())) {
+  if (Host* host = TeamHostOf(GetOwner())) {
     for (uint32_t i = 0; i < m_info.MemberCount; ++i) {
       Ndis* ndis = nullptr;
       if (host->FindNdisByHandle(m_info.MemberHandles[i], ndis) && ndis != nullptr) mtu = std::min(mtu, ndis->GetMTU());
@@ -288,7 +288,7 @@ uint32_t TeamImp::GetTeamPhyInfo(uint32_t memberHandle, TeamMemberEntry& out) {
     out = m_info.Members[i];
     return 0;
   }
-  Log::Print(kCliLogDebug, "Team Phy Member not found TeamImp::GetTeamPhyInfo()");
+  TeamLog::Print(kCliLogDebug, "Team Phy Member not found TeamImp::GetTeamPhyInfo()");
   return kModelNoAnswer;
 }
 
@@ -302,7 +302,7 @@ uint32_t TeamImp::GetTeamPhyInfoEx(uint32_t memberHandle, TeamMemberEntry& out, 
     probeIPv6 = m_info.ProbeIPv6[i];
     return 0;
   }
-  Log::Print(kCliLogDebug, "Team Phy Member not found TeamImp::GetTeamPhyInfoEx()");
+  TeamLog::Print(kCliLogDebug, "Team Phy Member not found TeamImp::GetTeamPhyInfoEx()");
   return kModelNoAnswer;
 }
 
@@ -348,7 +348,7 @@ uint32_t TeamImp::UpdateLiveData(bool withMembers) {
     for (VirNic* v : m_virNics) {
       const uint32_t rc = v->UpdateLiveData();
       if (rc != 0) {
-        Log::Print(kCliLogDebug, "UpdateLiveData call in TeamImp::UpdateLiveData() failed return code = %lu\r\n",
+        TeamLog::Print(kCliLogDebug, "UpdateLiveData call in TeamImp::UpdateLiveData() failed return code = %lu\r\n",
                    static_cast<unsigned long>(rc));
         status = rc;
         continue;
@@ -365,7 +365,7 @@ uint32_t TeamImp::UpdateLiveData(bool withMembers) {
         entry.ReceiveIndicated = current.ReceiveIndicated;
       }
     }
-    Host* host = HostOf(GetOwner());
+    Host* host = TeamHostOf(GetOwner());
     for (uint32_t i = 0; host != nullptr && i < m_info.MemberCount; ++i) {
       Ndis* ndis = nullptr;
       if (!host->FindNdisByHandle(m_info.MemberHandles[i], ndis) || ndis == nullptr) continue;
@@ -383,7 +383,7 @@ uint32_t TeamImp::UpdateLiveData(bool withMembers) {
   uint32_t handle = GetHandle();
   GAM_TEAM_STATS* one[1] = {record};
   const GAM_STATUS rc = GAM_GetTeamStats(HostHandle(), 1, &handle, one);
-  if (rc != 0) Log::Print(kCliLogDebug, "GAM_GetTeamStats failed with status %d", static_cast<int>(rc));
+  if (rc != 0) TeamLog::Print(kCliLogDebug, "GAM_GetTeamStats failed with status %d", static_cast<int>(rc));
   m_stats.Valid = static_cast<uint32_t>(record->Version) & 0xFFFF;
   const uint32_t counters[kTeamCounterCount] = {
       record->SendPackets,          record->SendPacketsDiscarded,     record->SendPacketsMemberAllDown,
@@ -401,7 +401,7 @@ uint32_t TeamImp::GetTeamStatistics(TeamStatsRecord& out) {
   ScopedLock lock(&mCS);
   if (m_stats.Valid == 0) {
     out.Valid = 0;
-    Log::Print(kCliLogDebug, "Invalid data in TeamImp::GetTeamStatistics()");
+    TeamLog::Print(kCliLogDebug, "Invalid data in TeamImp::GetTeamStatistics()");
     return kModelNoAnswer;
   }
   out = m_stats;
@@ -411,7 +411,7 @@ uint32_t TeamImp::GetTeamStatistics(TeamStatsRecord& out) {
 uint32_t TeamImp::GetResetStatistics(TeamStatsRecord& out) {
   ScopedLock lock(&mCS);
   if (m_baseline.Valid == 0) {
-    Log::Print(kCliLogDebug, "Invalid data in TeamImp::getResetStatistics()");
+    TeamLog::Print(kCliLogDebug, "Invalid data in TeamImp::getResetStatistics()");
     return kModelNoAnswer;
   }
   out = m_baseline;
@@ -431,18 +431,18 @@ void TeamImp::ClearResetCounter() {
 uint32_t TeamImp::FallbackToPrimary() {
   ScopedLock lock(&mCS);
   if (!IsConnected()) {
-    Log::Print(kCliLogDebug, "TeamImp::FallbackToPrimary() Connection Failed.");
+    TeamLog::Print(kCliLogDebug, "TeamImp::FallbackToPrimary() Connection Failed.");
     return kTeamHostNotConnected;
   }
   GAM_STATUS rc = GAM_FallbackToPrimary(GetHandle());
   if (rc != 0) {
-    Log::Print(kCliLogDebug, "GAM_FallbackToPrimary() call in )TeamImp::FallbackToPrimary( failed return code = %lu\r\n",
+    TeamLog::Print(kCliLogDebug, "GAM_FallbackToPrimary() call in )TeamImp::FallbackToPrimary( failed return code = %lu\r\n",
                static_cast<unsigned long>(static_cast<uint32_t>(rc)));
     return kTeamFallbackRefused;
   }
   rc = GAM_RefreshChanged(GetHandle(), 0xFFFFFFFFu);
   if (rc != 0) {
-    Log::Print(kCliLogDebug, "GAM_Refresh() call in TeamImp::FallbackToPrimary()failed return code = %lu\r\n",
+    TeamLog::Print(kCliLogDebug, "GAM_Refresh() call in TeamImp::FallbackToPrimary()failed return code = %lu\r\n",
                static_cast<unsigned long>(static_cast<uint32_t>(rc)));
     return kModelHostCallFailed;
   }
@@ -468,7 +468,7 @@ uint32_t Team::ReInit(uint32_t flags, bool force) { TEAM_FORWARD(ReInit(flags, f
 uint32_t Team::GetTeamInfo(TeamInfoData& out) { TEAM_FORWARD(GetTeamInfo(out)); }
 uint32_t Team::GetTeamSnapshot(TeamInfoData& out) { TEAM_FORWARD(GetTeamInfo(out)); }
 uint32_t Team::GetTeamRInfo(TeamSummary& out) { TEAM_FORWARD(GetTeamRInfo(out)); }
-uint32_t Team::GetTeamName(Text& out) { TEAM_FORWARD(GetTeamName(out)); }
+uint32_t Team::GetTeamName(TeamString& out) { TEAM_FORWARD(GetTeamName(out)); }
 uint32_t Team::GetTeamStatistics(TeamStatsRecord& out) { TEAM_FORWARD(GetTeamStatistics(out)); }
 uint32_t Team::GetResetStatistics(TeamStatsRecord& out) { TEAM_FORWARD(GetResetStatistics(out)); }
 uint32_t Team::GetTeamPhyMemberInfo(uint32_t memberHandle, TeamMemberEntry& out) {
@@ -496,3 +496,5 @@ std::vector<uint32_t> Team::GetVirNicHandles() {
 std::vector<uint32_t> Team::GetMemberHandles() {
   return Imp() != nullptr ? Imp()->GetMemberHandles() : std::vector<uint32_t>();
 }
+
+#undef TEAM_FORWARD

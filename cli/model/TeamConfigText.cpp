@@ -29,13 +29,13 @@ enum : uint32_t {
   kBadType = 213,
   kBadHyperV = 214,
   kBadTarget = 238,
-  kBadAddress = 241,
+  kTeamConfigTextBadAddress = 241,
   kBadRetry = 242,
   kBadFreq = 243,
-  kBadVlanId = 244,
+  kTeamConfigTextBadVlanId = 244,
   kDuplicateVlan = 250,
-  kTooManyVlans = 260,
-  kTooManyTagged = 261,
+  kTeamConfigTextTooManyVlans = 260,
+  kTeamConfigTextTooManyTagged = 261,
   kTooManyMembers = 277,
   kTooManyTeams = 284,
   kWrongOption = 289,
@@ -73,22 +73,22 @@ constexpr uint32_t kIPv4Lines = kIp | kGw | kDns | kWsp | kWss;
 
 enum : uint32_t { kFamilyV4 = 1, kFamilyV6 = 2 };
 
-const Utility& Util() {
+const Utility& TeamConfigTextUtil() {
   static const Utility u;
   return u;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool TeamConfigTextIsBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool StartsWith(const std::string& line, const char* key) { return line.compare(0, std::strlen(key), key) == 0; }
+bool TeamConfigTextStartsWith(const std::string& line, const char* key) { return line.compare(0, std::strlen(key), key) == 0; }
 
 // The first blank-delimited word after the key at the start of the line.
 bool WordValue(const std::string& line, const char* key, std::string& value) {
-  if (!StartsWith(line, key)) return false;
+  if (!TeamConfigTextStartsWith(line, key)) return false;
   size_t i = std::strlen(key);
-  while (i < line.size() && IsBlank(line[i])) ++i;
+  while (i < line.size() && TeamConfigTextIsBlank(line[i])) ++i;
   size_t end = i;
-  while (end < line.size() && !IsBlank(line[end])) ++end;
+  while (end < line.size() && !TeamConfigTextIsBlank(line[end])) ++end;
   if (end == i || end - i > kValueMax) return false;
   value = line.substr(i, end - i);
   return true;
@@ -96,7 +96,7 @@ bool WordValue(const std::string& line, const char* key, std::string& value) {
 
 // Everything after the key at the start of the line, blanks around it cut.
 bool RestValue(const std::string& line, const char* key, std::string& value) {
-  if (!StartsWith(line, key)) return false;
+  if (!TeamConfigTextStartsWith(line, key)) return false;
   std::string rest = line.substr(std::strlen(key));
   if (rest.empty()) return false;
   size_t b = rest.find_first_not_of(' ');
@@ -284,10 +284,10 @@ class Parser {
     TeamAddressEntry& slot = m_work.ProbeTargets[std::min(m_targets, kTeamMaxTargets - 1)];
     uint32_t v4 = 0;
     uint8_t v6[16];
-    if (Util().IsValidIPv4Address(value.c_str(), &v4)) {
+    if (TeamConfigTextUtil().IsValidIPv4Address(value.c_str(), &v4)) {
       SetIPv4(slot, v4);
       m_targetFamilies |= kFamilyV4;
-    } else if (Util().IsValidIPv6Address(value.c_str(), v6)) {
+    } else if (TeamConfigTextUtil().IsValidIPv6Address(value.c_str(), v6)) {
       SetIPv6(slot, v6);
       m_targetFamilies |= kFamilyV6;
     } else {
@@ -327,7 +327,7 @@ class Parser {
         m_work.ProbeRetries = v;
         break;
       default:
-        if (!Number(value, 0, 4094, v)) return kBadVlanId;
+        if (!Number(value, 0, 4094, v)) return kTeamConfigTextBadVlanId;
         m_work.ProbeVlanId = v;
         break;
     }
@@ -341,34 +341,34 @@ class Parser {
     TeamAddressEntry& v6 = m_work.ProbeIPv6[member];
     bool ipv4 = false;
     if (line.find("tervane_ip:") != std::string::npos) {
-      if (v4.Family != 0) return Fail(kBadAddress, "Only one IPv4 Tervane IP per NIC is allowed.\n");
+      if (v4.Family != 0) return Fail(kTeamConfigTextBadAddress, "Only one IPv4 Tervane IP per NIC is allowed.\n");
       ipv4 = true;
     } else if (line.find("tervane_ipv6:") != std::string::npos) {
-      if (v6.Family != 0) return Fail(kBadAddress, "Only one IPv6 Tervane IP per NIC is allowed.\n");
+      if (v6.Family != 0) return Fail(kTeamConfigTextBadAddress, "Only one IPv6 Tervane IP per NIC is allowed.\n");
     } else {
-      return Fail(kBadAddress, "Neither %s nor %s is specified.\n", "tervane_ip:", "tervane_ipv6:");
+      return Fail(kTeamConfigTextBadAddress, "Neither %s nor %s is specified.\n", "tervane_ip:", "tervane_ipv6:");
     }
     std::string value;
     if (!WordValue(line, "tervane_ip:", value) && !WordValue(line, "tervane_ipv6:", value))
-      return Fail(kBadAddress, "Missing Tervane IP.\n");
+      return Fail(kTeamConfigTextBadAddress, "Missing Tervane IP.\n");
     if (ipv4) {
       uint32_t a = 0;
-      if (!Util().IsValidIPv4Address(value.c_str(), &a)) return Fail(kBadAddress, "Invalid IPv4 Address.\n");
+      if (!TeamConfigTextUtil().IsValidIPv4Address(value.c_str(), &a)) return Fail(kTeamConfigTextBadAddress, "Invalid IPv4 Address.\n");
       SetIPv4(v4, a);
     } else {
       uint8_t a[16];
-      if (!Util().IsValidIPv6Address(value.c_str(), a)) return Fail(kBadAddress, "Invalid IPv6 Address.\n");
+      if (!TeamConfigTextUtil().IsValidIPv6Address(value.c_str(), a)) return Fail(kTeamConfigTextBadAddress, "Invalid IPv6 Address.\n");
       SetIPv6(v6, a);
     }
     if ((m_targetFamilies & (ipv4 ? kFamilyV4 : kFamilyV6)) == 0)
-      return Fail(kBadAddress, "Tervane_IP type has to match Target_IP type\n");
+      return Fail(kTeamConfigTextBadAddress, "Tervane_IP type has to match Target_IP type\n");
     return 0;
   }
 
   uint32_t TervaneLine(const std::string& line) {
     if (!After(kPnic | kSnic) || m_targets == 0)
       return Fail(kWrongOption, "%s or %s option is not expected.\n", "tervane_ip:", "tervane_ipv6:");
-    if (m_work.MemberCount == 0) return Fail(kBadAddress, "TerVane IP specified without NIC.\n");
+    if (m_work.MemberCount == 0) return Fail(kTeamConfigTextBadAddress, "TerVane IP specified without NIC.\n");
     const uint32_t member = m_work.MemberCount - 1;
     if (m_work.ProbeIPv4[member].Family == 0 && m_work.ProbeIPv6[member].Family == 0)
       return Fail(kWrongOption, "First Tervane IP address is missing.\n");
@@ -399,7 +399,7 @@ class Parser {
     if (m_targets > 0) {
       std::string next;
       if (!m_lines.Next(next, m_count)) return Fail(kWrongOption, "Missing TerVane IP.\n");
-      if (ProbeAddress(next, slot) != 0) return kBadAddress;
+      if (ProbeAddress(next, slot) != 0) return kTeamConfigTextBadAddress;
     }
     Accept(standby ? kSnic : kPnic);
     return 0;
@@ -415,7 +415,7 @@ class Parser {
   uint32_t VlanLine(const std::string& line) {
     if (!(m_seen & kName) || m_untaggedIPv4) return Fail(kWrongOption);
     if (m_work.VirNicCount >= kTeamMaxVlans)
-      return Fail(kTooManyVlans, "Exceeding maximum number of VLAN (64) in a team.\n");
+      return Fail(kTeamConfigTextTooManyVlans, "Exceeding maximum number of VLAN (64) in a team.\n");
     std::string name;
     if (!RestValue(line, "vname:", name)) return NotSpecified("vname:");
     if (!IsValidTeamName(name.c_str())) return kBadName;
@@ -423,7 +423,7 @@ class Parser {
     if (!m_lines.Next(next, m_count)) return Fail(kMissingVlanId, "Missing VLAN ID.\n");
     if (!WordValue(next, "vid:", value)) return NotSpecified("vid:");
     uint32_t id = 0;
-    if (!Number(value, 0, 4094, id)) return kBadVlanId;
+    if (!Number(value, 0, 4094, id)) return kTeamConfigTextBadVlanId;
     bool untagged = id == 0;
     for (uint32_t i = 0; i < m_work.VirNicCount; ++i) {
       const TeamAdapterInfo& v = m_work.VirNics[i].Info;
@@ -431,7 +431,7 @@ class Parser {
       if (v.VlanId == 0) untagged = true;
     }
     if (m_work.VirNicCount + 1 == kTeamMaxVlans && !untagged)
-      return Fail(kTooManyTagged, "Exceeding maximum number of tagged VLAN (63) in a team.\n");
+      return Fail(kTeamConfigTextTooManyTagged, "Exceeding maximum number of tagged VLAN (63) in a team.\n");
     TeamAdapterInfo& slot = m_work.VirNics[m_work.VirNicCount].Info;
     CopyTeamText(slot.VlanName, sizeof slot.VlanName, name.c_str());
     slot.VlanId = id;
@@ -448,12 +448,12 @@ class Parser {
                                            : "Invalid option was specified before -ip in IP_CFG mode.\n");
     std::string address, mask, next;
     if (!WordValue(line, "ip:", address)) return Fail(kWrongOption, "Error: can not find IP.(%s)\n", line.c_str());
-    if (address.size() >= 20 || !Util().IsValidIPv4Address(address.c_str())) return kBadAddress;
+    if (address.size() >= 20 || !TeamConfigTextUtil().IsValidIPv4Address(address.c_str())) return kTeamConfigTextBadAddress;
     if (!m_lines.Next(next, m_count)) return Fail(kWrongOption, "Missing Subnet Mask.\n");
     if (!WordValue(next, "smask:", mask)) return NotSpecified("smask:");
     uint32_t unused = 0;
-    if (mask.size() >= 20 || !Util().ParseIPv4Address(mask.c_str(), &unused))
-      return Fail(kBadAddress, "Invalid Subnet Mask:  %s\n", mask.c_str());
+    if (mask.size() >= 20 || !TeamConfigTextUtil().ParseIPv4Address(mask.c_str(), &unused))
+      return Fail(kTeamConfigTextBadAddress, "Invalid Subnet Mask:  %s\n", mask.c_str());
     if (!m_vlanForm) m_untaggedIPv4 = true;
     const uint32_t vlan = CurrentVlan();
     VlanIpConfig& cfg = m_work.VlanIp[vlan];
@@ -477,7 +477,7 @@ class Parser {
                                            : "Invalid option was specified before -ipv6 in IP_CFG mode.\n");
     std::string address, prefix, next;
     if (!WordValue(line, "ipv6:", address)) return Fail(kWrongOption, "Error: can not find IP.(%s)\n", line.c_str());
-    if (address.size() >= 40 || !Util().IsValidIPv6Address(address.c_str())) return kBadAddress;
+    if (address.size() >= 40 || !TeamConfigTextUtil().IsValidIPv6Address(address.c_str())) return kTeamConfigTextBadAddress;
     if (!m_lines.Next(next, m_count)) return Fail(kWrongOption, "Missing Subnet Mask.\n");
     if (!WordValue(next, "ipv6_snetmask:", prefix) || prefix.size() > 4) return NotSpecified("ipv6_snetmask:");
     VlanIpConfig& cfg = m_work.VlanIp[CurrentVlan()];
@@ -504,14 +504,14 @@ class Parser {
     if (!WordValue(line, key, value)) return NotSpecified(key);
     const bool v6 = kind == kGw6 || kind == kDns6;
     uint32_t unused = 0;
-    const bool good = v6 ? value.size() < 40 && Util().IsValidIPv6Address(value.c_str())
-                         : value.size() < 20 && Util().ParseIPv4Address(value.c_str(), &unused);
+    const bool good = v6 ? value.size() < 40 && TeamConfigTextUtil().IsValidIPv6Address(value.c_str())
+                         : value.size() < 20 && TeamConfigTextUtil().ParseIPv4Address(value.c_str(), &unused);
     if (!good) {
       const char* format = kind == kGw    ? "Invalid gateway IP Address:  %s\n"
                            : kind == kGw6 ? "Invalid gateway IPv6 Address:  %s\n"
                            : kind == kDns || kind == kDns6 ? "Invalid dns IP Address:  %s\n"
                                                            : "Invalid wsp IP Address:  %s\n";
-      return Fail(kBadAddress, format, value.c_str());
+      return Fail(kTeamConfigTextBadAddress, format, value.c_str());
     }
     const uint32_t vlan = m_vlanForm ? m_work.VirNicCount - 1 : 0;
     VlanIpConfig& cfg = m_work.VlanIp[vlan];
@@ -557,8 +557,8 @@ void Line(Text& out, const char* key, const char* value) { out.AppendFormat("%-1
 void Line(Text& out, const char* key, long value) { out.AppendFormat("%-12s  %ld\r\n", key, value); }
 
 Text AddressText(const TeamAddressEntry& e) {
-  if (e.Family == kModelFamilyIPv4) return Util().IPv4ToString(IPv4Word(e));
-  if (e.Family == kModelFamilyIPv6) return Util().IPv6ToString(e.Address);
+  if (e.Family == kModelFamilyIPv4) return TeamConfigTextUtil().IPv4ToString(IPv4Word(e));
+  if (e.Family == kModelFamilyIPv6) return TeamConfigTextUtil().IPv6ToString(e.Address);
   return Text();
 }
 
@@ -600,7 +600,7 @@ void WriteMembers(Text& out, const TeamInfoData& t, bool pciLocation, TeamMember
     if (t.ProbeEnabled != 0) {
       const Text v4 = AddressText(t.ProbeIPv4[i]);
       if (IPv4Word(t.ProbeIPv4[i]) != 0 && !v4.IsEmpty()) Line(to, "tervane_ip:", v4.GetString());
-      const Text v6 = Util().IPv6ToString(t.ProbeIPv6[i].Address);
+      const Text v6 = TeamConfigTextUtil().IPv6ToString(t.ProbeIPv6[i].Address);
       if (!v6.IsEmpty()) Line(to, "tervane_ipv6:", v6.GetString());
     }
   }

@@ -21,11 +21,11 @@
 
 namespace {
 
-typedef TslyDebugPelorCli Log;
+typedef TslyDebugPelorCli TeamInfoLog;
 
 enum : uint32_t {
   kNoHost = 200,
-  kNoSuchTeam = 202,
+  kTeamInfoNoSuchTeam = 202,
   kAlreadyTeamed = 224,
   kDuplicateMember = 239,
   kMemberNotFound = 292,
@@ -38,7 +38,7 @@ enum : uint32_t {
   kCannotOpen = 46,
 };
 
-constexpr GAM_STATUS kBufferTooSmall = static_cast<GAM_STATUS>(0x70000055);
+constexpr GAM_STATUS kTeamInfoBufferTooSmall = static_cast<GAM_STATUS>(0x70000055);
 
 }  // namespace
 
@@ -93,7 +93,7 @@ TeamInfoData TeamMgrDataInfoImp::GetTeamInfo(const Text& name) {
 }
 
 uint32_t TeamMgrDataInfoImp::RemoveTeam(const Text& name) {
-  return m_edited.erase(name) != 0 ? 0u : static_cast<uint32_t>(kNoSuchTeam);
+  return m_edited.erase(name) != 0 ? 0u : static_cast<uint32_t>(kTeamInfoNoSuchTeam);
 }
 
 uint32_t TeamMgrDataInfoImp::AddTeamsFromText(const Text& text, uint32_t& lines) {
@@ -118,7 +118,7 @@ uint32_t TeamMgrDataInfoImp::CommitTeamsToTheSystem() {
     if (host == nullptr) return kModelHostCallFailed;
     uint32_t hostStatus = 0;
     status = host->CommitTeamConfig(text, hostStatus);
-    Log::Print(kCliLogInfo, "SaveTeamConfig() call in TeamMgrDataInfoImp::CommitTeamsToTheSystem() return non-zero error code = %lu\r\n",
+    TeamInfoLog::Print(kCliLogInfo, "SaveTeamConfig() call in TeamMgrDataInfoImp::CommitTeamsToTheSystem() return non-zero error code = %lu\r\n",
                static_cast<unsigned long>(hostStatus));
   }
   if (status != 0) return status;
@@ -130,11 +130,11 @@ uint32_t TeamMgrDataInfoImp::ExportTeamConfigToFile(const Text& path, bool pciLo
   if (path.IsEmpty()) return kEmptyPath;
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.GetString(), "w+b"), &std::fclose);
   if (!file) return kCannotOpen;
-  GAM_STATUS rc = kBufferTooSmall;
+  GAM_STATUS rc = kTeamInfoBufferTooSmall;
   std::vector<char> buffer;
   uint32_t size = 2048;
   DataObject* host = GetParentHost();
-  while (rc == kBufferTooSmall && host != nullptr && size < 0x40000000u) {
+  while (rc == kTeamInfoBufferTooSmall && host != nullptr && size < 0x40000000u) {
     size *= 2;
     buffer.assign(size, '\0');
     uint32_t length = size;
@@ -183,8 +183,8 @@ bool TeamMgrDataInfoImp::IsMemberDriverReady(Host* host, DataObject* object) {
   std::memset(&state, 0, sizeof state);
   const bool read = ndis->GetDriverState(state) == 0;
   if (read && state.DriverLoaded != 0) return true;
-  if (read) Log::Print(kCliLogDebug, "Driver is not loaded\n");
-  Log::Print(kCliLogDebug, "Failed to validate driver in Vista OS");
+  if (read) TeamInfoLog::Print(kCliLogDebug, "Driver is not loaded\n");
+  TeamInfoLog::Print(kCliLogDebug, "Failed to validate driver in Vista OS");
   return false;
 }
 
@@ -265,21 +265,21 @@ uint32_t TeamMgrDataInfoImp::ValidateTeamMember(TeamInfoData& team, const Text& 
   if (ndis == nullptr) return kMemberNotFound;
   if (!IsMemberDriverReady(host, ndis)) return kDriverNotReady;
   if (ndis->IsBoundToVSwitch()) {
-    Log::Print(kCliLogDebug, "The Ndis is bound to Hyper-V virtual network and it can't be added to a team.");
+    TeamInfoLog::Print(kCliLogDebug, "The Ndis is bound to Hyper-V virtual network and it can't be added to a team.");
     return kBoundToVSwitch;
   }
   if (adding && ndis->IsTeamMember()) return kAlreadyTeamed;
   const uint32_t handle = ndis->GetHandle();
   for (uint32_t i = 0; i < team.MemberCount && i < kTeamMaxMembers; ++i) {
     if (team.MemberHandles[i] == handle) {
-      Log::Print(kCliLogDebug, "Duplicate MAC/BDF address found in the team");
+      TeamInfoLog::Print(kCliLogDebug, "Duplicate MAC/BDF address found in the team");
       return kDuplicateMember;
     }
   }
   Function* parent = dynamic_cast<Function*>(ndis->GetParent());
   if (parent != nullptr && parent->IsMFMode()) {
     if (team.TeamType != 0 && team.TeamType != 4) {
-      Log::Print(kCliLogDebug, "Multiple function mode Ndis can only be added to KVO type team.\r\n");
+      TeamInfoLog::Print(kCliLogDebug, "Multiple function mode Ndis can only be added to KVO type team.\r\n");
       return kMfModeType;
     }
     PhysicalPort* port = dynamic_cast<PhysicalPort*>(parent->GetParent());
@@ -289,7 +289,7 @@ uint32_t TeamMgrDataInfoImp::ValidateTeamMember(TeamInfoData& team, const Text& 
       if (sibling == nullptr || sibling->GetNDIS(other) != 0 || other == nullptr) continue;
       for (uint32_t i = 0; i < team.MemberCount && i < kTeamMaxMembers; ++i) {
         if (team.MemberHandles[i] != other->GetHandle()) continue;
-        Log::Print(kCliLogDebug,
+        TeamInfoLog::Print(kCliLogDebug,
                    "In multiple function mode, only one Ndis in the port can be added to KVO type team.\r\n");
         return kMfModePort;
       }
@@ -297,7 +297,7 @@ uint32_t TeamMgrDataInfoImp::ValidateTeamMember(TeamInfoData& team, const Text& 
   }
   uint32_t result = 0;
   if (ndis->CheckTeamingSupport() == 2) {
-    Log::Print(kCliLogDebug, "nic( %s ) does not support teaming.Please select a supported adapter.\n",
+    TeamInfoLog::Print(kCliLogDebug, "nic( %s ) does not support teaming.Please select a supported adapter.\n",
                identifier.GetString());
     result = kNoTeaming;
   }
@@ -352,3 +352,5 @@ uint32_t TeamMgrDataInfo::ExportTeamConfigToFile(const Text& path, bool pciLocat
 std::vector<uint32_t> TeamMgrDataInfo::GetUnassignedNdisHandles() {
   return Imp()->GetUnassignedNdisHandles(GetParent());
 }
+
+#undef TEAMCFG_FORWARD

@@ -11,19 +11,19 @@
 
 namespace {
 
-typedef TslyStringT<char> Text;
-typedef TslyDebugPelorCli Log;
+typedef TslyStringT<char> TeamEditingString;
+typedef TslyDebugPelorCli TeamEditingLog;
 
 enum : uint32_t {
   kNoParentHost = 44,
-  kNoSuchTeam = 202,
+  kTeamEditingNoSuchTeam = 202,
   kDuplicateTeamName = 212,
   kRemoveMemberFailed = 218,
   kLastLoadBalanceMember = 219,
   kUncertifiedInVlan = 234,
-  kBadAddress = 238,
+  kTeamEditingBadAddress = 238,
   kDuplicateAddress = 239,
-  kBadVlanId = 244,
+  kTeamEditingBadVlanId = 244,
   kNoSuchVlan = 246,
   kNoVlanEdit = 248,
   kEmptyVlanName = 249,
@@ -33,14 +33,14 @@ enum : uint32_t {
   kVlanNameChar = 254,
   kLastUntagged = 256,
   kDefaultVlanCommit = 257,
-  kTooManyVlans = 260,
-  kTooManyTagged = 261,
+  kTeamEditingTooManyVlans = 260,
+  kTeamEditingTooManyTagged = 261,
   kVlanNameTooLong = 274,
   kProbeFamilyMismatch = 283,
   kProbeTeamType = 315,
 };
 
-const Utility& Util() {
+const Utility& TeamEditingUtil() {
   static const Utility u;
   return u;
 }
@@ -50,11 +50,11 @@ bool IsZero(const TeamAddressEntry& e) {
   static const TeamAddressEntry kZero = {};
   return SameEntry(e, kZero);
 }
-bool NameIs(const char* field, const char* name) { return Text(field).CompareNoCase(name) == 0; }
+bool NameIs(const char* field, const char* name) { return TeamEditingString(field).CompareNoCase(name) == 0; }
 bool IsNamed(const TeamVlanEntry& v) { return v.Info.VlanName[0] != '\0'; }
 
 // Whether a VLAN name is refused: 0, or the status.
-uint32_t CheckVlanName(const Text& name) {
+uint32_t CheckVlanName(const TeamEditingString& name) {
   if (name.IsEmpty()) return kEmptyVlanName;
   if (name.GetLength() > static_cast<int>(kTeamNameMax)) return kVlanNameTooLong;
   if (name.GetString()[0] == ' ') return kVlanNameBlank;
@@ -63,7 +63,7 @@ uint32_t CheckVlanName(const Text& name) {
 }
 
 // The VLAN of the team with this name (ignoring case) and id; -1 for none.
-int FindVlan(const TeamInfoData& t, const Text& name, int32_t id) {
+int FindVlan(const TeamInfoData& t, const TeamEditingString& name, int32_t id) {
   for (uint32_t i = 0; i < t.VirNicCount && i < kTeamMaxVlans; ++i)
     if (NameIs(t.VirNics[i].Info.VlanName, name.GetString()) && static_cast<int32_t>(t.VirNics[i].Info.VlanId) == id)
       return static_cast<int>(i);
@@ -77,15 +77,15 @@ uint32_t TaggedCount(const TeamInfoData& t) {
   return n;
 }
 
-bool ParseProbe(const Text& text, bool ipv6, TeamAddressEntry& out) {
+bool ParseProbe(const TeamEditingString& text, bool ipv6, TeamAddressEntry& out) {
   std::memset(&out, 0, sizeof out);
   if (ipv6) {
-    if (!Util().IsValidIPv6Address(text.GetString(), out.Address)) return false;
+    if (!TeamEditingUtil().IsValidIPv6Address(text.GetString(), out.Address)) return false;
     out.Family = kModelFamilyIPv6;
     return true;
   }
   uint32_t v4 = 0;
-  if (!Util().IsValidIPv4Address(text.GetString(), &v4)) return false;
+  if (!TeamEditingUtil().IsValidIPv4Address(text.GetString(), &v4)) return false;
   out.Family = kModelFamilyIPv4;
   std::memcpy(out.Address, &v4, 4);
   return true;
@@ -94,10 +94,10 @@ bool ParseProbe(const Text& text, bool ipv6, TeamAddressEntry& out) {
 }  // namespace
 
 template <class Edit>
-uint32_t TeamMgrDataInfoImp::EditTeam(const Text& team, Edit edit) {
+uint32_t TeamMgrDataInfoImp::EditTeam(const TeamEditingString& team, Edit edit) {
   ScopedLock lock(&m_lock);
   auto found = m_edited.find(team);
-  if (found == m_edited.end()) return kNoSuchTeam;
+  if (found == m_edited.end()) return kTeamEditingNoSuchTeam;
   TeamInfoData copy = found->second;
   bool store = true;
   const uint32_t code = edit(copy, store);
@@ -105,18 +105,18 @@ uint32_t TeamMgrDataInfoImp::EditTeam(const Text& team, Edit edit) {
   return code;
 }
 
-#define TEAM_FIELD_SETTER(name, field, type)                              \
-  uint32_t TeamMgrDataInfoImp::name(const Text& team, type value) {       \
-    return EditTeam(team, [&](TeamInfoData& t, bool&) {                   \
-      t.field = static_cast<decltype(t.field)>(value);                    \
-      return 0u;                                                          \
-    });                                                                   \
+#define TEAM_FIELD_SETTER(name, field, type)                                     \
+  uint32_t TeamMgrDataInfoImp::name(const TeamEditingString& team, type value) { \
+    return EditTeam(team, [&](TeamInfoData& t, bool&) {                          \
+      t.field = static_cast<decltype(t.field)>(value);                           \
+      return 0u;                                                                 \
+    });                                                                          \
   }
 TEAM_FIELD_SETTER(SetTeamId, TeamId, int32_t)
 TEAM_FIELD_SETTER(SetHyperVMode, HyperVMode, int32_t)
 TEAM_FIELD_SETTER(SetTeamMode, TeamMode, int32_t)
 TEAM_FIELD_SETTER(SetReservedWord, Reserved, int32_t)
-TEAM_FIELD_SETTER(SetTeamSecondText, SecondText, const Text&)
+TEAM_FIELD_SETTER(SetTeamSecondText, SecondText, const TeamEditingString&)
 TEAM_FIELD_SETTER(SetProbeEnabled, ProbeEnabled, int32_t)
 TEAM_FIELD_SETTER(SetProbeInterval, ProbeInterval, int32_t)
 TEAM_FIELD_SETTER(SetProbeRetries, ProbeRetries, int32_t)
@@ -124,7 +124,7 @@ TEAM_FIELD_SETTER(SetProbeRetryInterval, ProbeRetryInterval, int32_t)
 TEAM_FIELD_SETTER(SetProbeVlanId, ProbeVlanId, int32_t)
 #undef TEAM_FIELD_SETTER
 
-uint32_t TeamMgrDataInfoImp::SetTeamType(const Text& team, int32_t value) {
+uint32_t TeamMgrDataInfoImp::SetTeamType(const TeamEditingString& team, int32_t value) {
   return EditTeam(team, [&](TeamInfoData& t, bool& store) {
     store = false;
     if (t.ProbeEnabled != 0 && (value == 1 || value == 2)) return static_cast<uint32_t>(kProbeTeamType);
@@ -133,19 +133,19 @@ uint32_t TeamMgrDataInfoImp::SetTeamType(const Text& team, int32_t value) {
   });
 }
 
-bool TeamMgrDataInfoImp::TeamExists(const Text& team) {
+bool TeamMgrDataInfoImp::TeamExists(const TeamEditingString& team) {
   ScopedLock lock(&m_lock);
   return m_edited.count(team) != 0;
 }
 
 std::vector<TslyStringT<char>> TeamMgrDataInfoImp::GetTeamNamesWithoutMembers() {
-  std::vector<Text> names;
+  std::vector<TeamEditingString> names;
   for (const auto& e : m_edited)
     if (e.second.MemberCount == 0) names.push_back(e.first);
   return names;
 }
 
-uint32_t TeamMgrDataInfoImp::GetStandbyMemberHandle(const Text& team) {
+uint32_t TeamMgrDataInfoImp::GetStandbyMemberHandle(const TeamEditingString& team) {
   ScopedLock lock(&m_lock);
   auto found = m_edited.find(team);
   if (found == m_edited.end()) return 0;
@@ -155,13 +155,13 @@ uint32_t TeamMgrDataInfoImp::GetStandbyMemberHandle(const Text& team) {
   return 0;
 }
 
-bool TeamMgrDataInfoImp::HasDefaultVlan(const Text& team) {
+bool TeamMgrDataInfoImp::HasDefaultVlan(const TeamEditingString& team) {
   ScopedLock lock(&m_lock);
   auto found = m_edited.find(team);
-  return found != m_edited.end() && FindVlan(found->second, Text(), 0) >= 0;
+  return found != m_edited.end() && FindVlan(found->second, TeamEditingString(), 0) >= 0;
 }
 
-bool TeamMgrDataInfoImp::HasNamedUntaggedVlan(const Text& team) {
+bool TeamMgrDataInfoImp::HasNamedUntaggedVlan(const TeamEditingString& team) {
   auto found = m_edited.find(team);
   if (found == m_edited.end()) return false;
   const TeamInfoData& t = found->second;
@@ -170,7 +170,7 @@ bool TeamMgrDataInfoImp::HasNamedUntaggedVlan(const Text& team) {
   return false;
 }
 
-bool TeamMgrDataInfoImp::VlanNameExists(const Text& team, const Text& vlan) {
+bool TeamMgrDataInfoImp::VlanNameExists(const TeamEditingString& team, const TeamEditingString& vlan) {
   ScopedLock lock(&m_lock);
   auto found = m_edited.find(team);
   if (found == m_edited.end()) return false;
@@ -180,7 +180,7 @@ bool TeamMgrDataInfoImp::VlanNameExists(const Text& team, const Text& vlan) {
   return false;
 }
 
-uint32_t TeamMgrDataInfoImp::GetFreeVlanId(const Text& team) {
+uint32_t TeamMgrDataInfoImp::GetFreeVlanId(const TeamEditingString& team) {
   ScopedLock lock(&m_lock);
   auto found = m_edited.find(team);
   if (found == m_edited.end()) return 0;
@@ -193,9 +193,9 @@ uint32_t TeamMgrDataInfoImp::GetFreeVlanId(const Text& team) {
   return 0;
 }
 
-uint32_t TeamMgrDataInfoImp::IsLastLoadBalanceMember(const Text& team, uint32_t handle) {
+uint32_t TeamMgrDataInfoImp::IsLastLoadBalanceMember(const TeamEditingString& team, uint32_t handle) {
   auto found = m_edited.find(team);
-  if (found == m_edited.end()) return kNoSuchTeam;
+  if (found == m_edited.end()) return kTeamEditingNoSuchTeam;
   const TeamInfoData& t = found->second;
   if (t.MemberCount == 1) return kLastLoadBalanceMember;
   uint32_t loadBalancing = 0, last = 0;
@@ -215,7 +215,7 @@ bool TeamMgrDataInfoImp::HasUncertifiedMember(const TeamInfoData& team) {
   return false;
 }
 
-uint32_t TeamMgrDataInfoImp::RemoveTeamMember(const Text& team, uint32_t handle) {
+uint32_t TeamMgrDataInfoImp::RemoveTeamMember(const TeamEditingString& team, uint32_t handle) {
   return EditTeam(team, [&](TeamInfoData& t, bool& store) {
     store = false;
     const uint32_t count = std::min(t.MemberCount, kTeamMaxMembers);
@@ -249,15 +249,15 @@ uint32_t TeamMgrDataInfoImp::RemoveTeamMember(const Text& team, uint32_t handle)
   });
 }
 
-uint32_t TeamMgrDataInfoImp::SetTargetAddresses(const Text& team,
-                                                const std::vector<std::pair<uint32_t, Text>>& targets) {
+uint32_t TeamMgrDataInfoImp::SetTargetAddresses(const TeamEditingString& team,
+                                                const std::vector<std::pair<uint32_t, TeamEditingString>>& targets) {
   return EditTeam(team, [&](TeamInfoData& t, bool& store) {
     for (const auto& entry : targets) {
       if (entry.second.IsEmpty()) continue;
       TeamAddressEntry address;
       if (!ParseProbe(entry.second, false, address) && !ParseProbe(entry.second, true, address)) {
         store = true;  // the entries before the bad one stay
-        return static_cast<uint32_t>(kBadAddress);
+        return static_cast<uint32_t>(kTeamEditingBadAddress);
       }
       if (entry.first < 1 || entry.first > kTeamMaxTargets) continue;
       const uint32_t slot = entry.first - 1;
@@ -280,10 +280,10 @@ uint32_t TeamMgrDataInfoImp::CheckProbeAddress(const TeamInfoData& team, const T
     if (target.Family != 0) anyTarget = true;
     if (target.Family != 0 && target.Family == address.Family) sameFamily = true;
   }
-  Log::Print(kCliLogInfo, "(ipAddr.sin_family = %d", static_cast<int>(address.Family));
-  Log::Print(kCliLogInfo, "(bSameFamily = %u", static_cast<unsigned>(sameFamily));
+  TeamEditingLog::Print(kCliLogInfo, "(ipAddr.sin_family = %d", static_cast<int>(address.Family));
+  TeamEditingLog::Print(kCliLogInfo, "(bSameFamily = %u", static_cast<unsigned>(sameFamily));
   if (anyTarget && !sameFamily) {
-    Log::Print(kCliLogInfo, "(Not SameFamily, so returning ERR_ProbeFamilyMismatch, bSameFamily = %d",
+    TeamEditingLog::Print(kCliLogInfo, "(Not SameFamily, so returning ERR_ProbeFamilyMismatch, bSameFamily = %d",
                static_cast<int>(sameFamily));
     return kProbeFamilyMismatch;
   }
@@ -292,7 +292,7 @@ uint32_t TeamMgrDataInfoImp::CheckProbeAddress(const TeamInfoData& team, const T
   return 0;
 }
 
-uint32_t TeamMgrDataInfoImp::SetMemberProbe(const Text& team, const std::vector<std::pair<uint32_t, Text>>& addresses,
+uint32_t TeamMgrDataInfoImp::SetMemberProbe(const TeamEditingString& team, const std::vector<std::pair<uint32_t, TeamEditingString>>& addresses,
                                             bool ipv6) {
   return EditTeam(team, [&](TeamInfoData& t, bool& store) {
     store = false;
@@ -304,7 +304,7 @@ uint32_t TeamMgrDataInfoImp::SetMemberProbe(const Text& team, const std::vector<
     if (familyTarget && addresses.size() < t.MemberCount) return static_cast<uint32_t>(kProbeFamilyMismatch);
     for (const auto& entry : addresses) {
       TeamAddressEntry address;
-      if (!ParseProbe(entry.second, ipv6, address)) return static_cast<uint32_t>(kBadAddress);
+      if (!ParseProbe(entry.second, ipv6, address)) return static_cast<uint32_t>(kTeamEditingBadAddress);
       if (!IsZero(address)) {
         for (const auto& other : m_edited) {
           if (other.first.CompareNoCase(team.GetString()) == 0) continue;
@@ -320,20 +320,20 @@ uint32_t TeamMgrDataInfoImp::SetMemberProbe(const Text& team, const std::vector<
   });
 }
 
-uint32_t TeamMgrDataInfoImp::SetMemberProbeIpv4(const Text& team,
-                                                const std::vector<std::pair<uint32_t, Text>>& addresses) {
+uint32_t TeamMgrDataInfoImp::SetMemberProbeIpv4(const TeamEditingString& team,
+                                                const std::vector<std::pair<uint32_t, TeamEditingString>>& addresses) {
   return SetMemberProbe(team, addresses, false);
 }
 
-uint32_t TeamMgrDataInfoImp::SetMemberProbeIpv6(const Text& team,
-                                                const std::vector<std::pair<uint32_t, Text>>& addresses) {
+uint32_t TeamMgrDataInfoImp::SetMemberProbeIpv6(const TeamEditingString& team,
+                                                const std::vector<std::pair<uint32_t, TeamEditingString>>& addresses) {
   return SetMemberProbe(team, addresses, true);
 }
 
-uint32_t TeamMgrDataInfoImp::ValidateProbeFamilies(const Text& team) {
+uint32_t TeamMgrDataInfoImp::ValidateProbeFamilies(const TeamEditingString& team) {
   ScopedLock lock(&m_lock);
   auto found = m_edited.find(team);
-  if (found == m_edited.end()) return kNoSuchTeam;
+  if (found == m_edited.end()) return kTeamEditingNoSuchTeam;
   const TeamInfoData& t = found->second;
   bool v4 = false, v6 = false;
   for (const TeamAddressEntry& target : t.ProbeTargets) {
@@ -349,7 +349,7 @@ uint32_t TeamMgrDataInfoImp::ValidateProbeFamilies(const Text& team) {
   return 0;
 }
 
-uint32_t TeamMgrDataInfoImp::SetTeamVlans(const Text& team, const std::vector<std::pair<uint32_t, Text>>& vlans) {
+uint32_t TeamMgrDataInfoImp::SetTeamVlans(const TeamEditingString& team, const std::vector<std::pair<uint32_t, TeamEditingString>>& vlans) {
   if (GetParentHost() == nullptr) return kNoParentHost;
   return EditTeam(team, [&](TeamInfoData& t, bool&) {
     std::memset(t.VirNics, 0, sizeof t.VirNics);
@@ -368,9 +368,9 @@ uint32_t TeamMgrDataInfoImp::SetTeamVlans(const Text& team, const std::vector<st
 }
 
 // ---- the VLAN editor
-uint32_t TeamMgrDataInfoImp::BeginNewVlan(const Text& team) {
+uint32_t TeamMgrDataInfoImp::BeginNewVlan(const TeamEditingString& team) {
   ScopedLock lock(&m_lock);
-  if (m_edited.count(team) == 0) return kNoSuchTeam;
+  if (m_edited.count(team) == 0) return kTeamEditingNoSuchTeam;
   m_vlanEdit.reset(new TeamVlanEntry());
   std::memset(m_vlanEdit.get(), 0, sizeof *m_vlanEdit);
   m_vlanEdit->Info.VlanId = GetFreeVlanId(team);
@@ -380,12 +380,12 @@ uint32_t TeamMgrDataInfoImp::BeginNewVlan(const Text& team) {
   return 0;
 }
 
-uint32_t TeamMgrDataInfoImp::BeginEditVlan(const Text& team, const Text& vlan) {
+uint32_t TeamMgrDataInfoImp::BeginEditVlan(const TeamEditingString& team, const TeamEditingString& vlan) {
   ScopedLock lock(&m_lock);
   if (vlan.IsEmpty()) return kEmptyVlanName;
   if (vlan.GetLength() > static_cast<int>(kTeamNameMax)) return kVlanNameTooLong;
   auto found = m_edited.find(team);
-  if (found == m_edited.end()) return kNoSuchTeam;
+  if (found == m_edited.end()) return kTeamEditingNoSuchTeam;
   if (!m_vlanEdit) BeginNewVlan(team);
   const TeamInfoData& t = found->second;
   for (uint32_t i = 0; i < t.VirNicCount && i < kTeamMaxVlans; ++i) {
@@ -399,10 +399,10 @@ uint32_t TeamMgrDataInfoImp::BeginEditVlan(const Text& team, const Text& vlan) {
   return kNoSuchVlan;
 }
 
-uint32_t TeamMgrDataInfoImp::SetEditedVlanName(const Text& team, const Text& name) {
+uint32_t TeamMgrDataInfoImp::SetEditedVlanName(const TeamEditingString& team, const TeamEditingString& name) {
   ScopedLock lock(&m_lock);
   auto found = m_edited.find(team);
-  if (found == m_edited.end()) return kNoSuchTeam;
+  if (found == m_edited.end()) return kTeamEditingNoSuchTeam;
   if (!m_vlanEdit) return kNoVlanEdit;
   if (const uint32_t rc = CheckVlanName(name)) return rc;
   const TeamInfoData& t = found->second;
@@ -416,19 +416,19 @@ uint32_t TeamMgrDataInfoImp::SetEditedVlanName(const Text& team, const Text& nam
   return 0;
 }
 
-uint32_t TeamMgrDataInfoImp::SetEditedVlanId(const Text& team, int32_t id) {
+uint32_t TeamMgrDataInfoImp::SetEditedVlanId(const TeamEditingString& team, int32_t id) {
   ScopedLock lock(&m_lock);
   auto found = m_edited.find(team);
-  if (found == m_edited.end()) return kNoSuchTeam;
+  if (found == m_edited.end()) return kTeamEditingNoSuchTeam;
   if (!m_vlanEdit) return kNoVlanEdit;
-  if (id < 0 || id > 4094) return kBadVlanId;
+  if (id < 0 || id > 4094) return kTeamEditingBadVlanId;
   const TeamInfoData& t = found->second;
   for (uint32_t i = 0; i < t.VirNicCount && i < kTeamMaxVlans; ++i) {
     const TeamVlanEntry& v = t.VirNics[i];
     if (!IsNamed(v) || (m_vlanEditMode == 1 && v.Info.VlanId == m_vlanEdit->Info.VlanId)) continue;
     if (static_cast<int32_t>(v.Info.VlanId) == id) return kVlanIdUsed;
   }
-  if (TaggedCount(t) >= kTeamMaxVlans) return kTooManyTagged;
+  if (TaggedCount(t) >= kTeamMaxVlans) return kTeamEditingTooManyTagged;
   m_vlanEdit->Info.VlanId = static_cast<uint32_t>(id);
   return 0;
 }
@@ -436,35 +436,35 @@ uint32_t TeamMgrDataInfoImp::SetEditedVlanId(const Text& team, int32_t id) {
 // Checks the VLAN being edited against the team's other VLANs. The VLAN
 // passed over is the one being edited (its former name and id); every other
 // VLAN that has the new name or, named, the new id is a clash.
-uint32_t TeamMgrDataInfoImp::ValidateVlanEdit(const Text& team) {
+uint32_t TeamMgrDataInfoImp::ValidateVlanEdit(const TeamEditingString& team) {
   ScopedLock lock(&m_lock);
   auto found = m_edited.find(team);
-  if (found == m_edited.end()) return kNoSuchTeam;
+  if (found == m_edited.end()) return kTeamEditingNoSuchTeam;
   if (m_vlanEditMode != 1) return 0;
   if (!m_vlanEdit) return kNoVlanEdit;
   const TeamInfoData& t = found->second;
   const int edited = FindVlan(t, m_formerVlanName, m_formerVlanId);
   if (edited < 0) return kNoSuchVlan;
-  const Text name(m_vlanEdit->Info.VlanName);
+  const TeamEditingString name(m_vlanEdit->Info.VlanName);
   if (const uint32_t rc = CheckVlanName(name)) return rc;
   for (uint32_t i = 0; i < t.VirNicCount && i < kTeamMaxVlans; ++i) {
     if (static_cast<int>(i) == edited) continue;
     if (NameIs(t.VirNics[i].Info.VlanName, name.GetString())) return kVlanNameUsed;
     if (IsNamed(t.VirNics[i]) && t.VirNics[i].Info.VlanId == m_vlanEdit->Info.VlanId) return kVlanIdUsed;
   }
-  if (m_vlanEdit->Info.VlanId > 4094) return kBadVlanId;
+  if (m_vlanEdit->Info.VlanId > 4094) return kTeamEditingBadVlanId;
   bool anyNamed = false;
   for (uint32_t i = 0; i < t.VirNicCount && i < kTeamMaxVlans; ++i) anyNamed = anyNamed || IsNamed(t.VirNics[i]);
   if (anyNamed && HasUncertifiedMember(t)) return kUncertifiedInVlan;
-  if (t.VirNicCount > kTeamMaxVlans) return kTooManyVlans;
-  if (TaggedCount(t) >= kTeamMaxVlans) return kTooManyTagged;
+  if (t.VirNicCount > kTeamMaxVlans) return kTeamEditingTooManyVlans;
+  if (TaggedCount(t) >= kTeamMaxVlans) return kTeamEditingTooManyTagged;
   return 0;
 }
 
-uint32_t TeamMgrDataInfoImp::CommitVlanEdit(const Text& team) {
+uint32_t TeamMgrDataInfoImp::CommitVlanEdit(const TeamEditingString& team) {
   ScopedLock lock(&m_lock);
   auto found = m_edited.find(team);
-  if (found == m_edited.end()) return kNoSuchTeam;
+  if (found == m_edited.end()) return kTeamEditingNoSuchTeam;
   if (!m_vlanEdit) return m_vlanEditMode == 1 ? 0 : static_cast<uint32_t>(kNoVlanEdit);
   if (const uint32_t rc = ValidateVlanEdit(team)) return rc;
   TeamInfoData t = found->second;
@@ -478,7 +478,7 @@ uint32_t TeamMgrDataInfoImp::CommitVlanEdit(const Text& team) {
     if (t.VirNicCount == 1 && !IsNamed(t.VirNics[0])) {
       slot = 0;
     } else {
-      if (t.VirNicCount >= kTeamMaxVlans) return kTooManyVlans;
+      if (t.VirNicCount >= kTeamMaxVlans) return kTeamEditingTooManyVlans;
       slot = static_cast<int>(t.VirNicCount++);
     }
   }
@@ -492,16 +492,16 @@ uint32_t TeamMgrDataInfoImp::CommitVlanEdit(const Text& team) {
   return ResetVlanEdit(team);
 }
 
-uint32_t TeamMgrDataInfoImp::ResetVlanEdit(const Text& team) {
+uint32_t TeamMgrDataInfoImp::ResetVlanEdit(const TeamEditingString& team) {
   ScopedLock lock(&m_lock);
   if (!m_vlanEdit) return kNoVlanEdit;
   return m_vlanEditMode == 0 ? BeginNewVlan(team) : BeginEditVlan(team, m_formerVlanName);
 }
 
-uint32_t TeamMgrDataInfoImp::RemoveEditedVlan(const Text& team) {
+uint32_t TeamMgrDataInfoImp::RemoveEditedVlan(const TeamEditingString& team) {
   ScopedLock lock(&m_lock);
   auto found = m_edited.find(team);
-  if (found == m_edited.end()) return kNoSuchTeam;
+  if (found == m_edited.end()) return kTeamEditingNoSuchTeam;
   if (!m_vlanEdit) return kNoVlanEdit;
   TeamInfoData t = found->second;
   const int at = FindVlan(t, m_formerVlanName, m_formerVlanId);
@@ -526,7 +526,7 @@ uint32_t TeamMgrDataInfoImp::RemoveEditedVlan(const Text& team) {
   return 0;
 }
 
-uint32_t TeamMgrDataInfoImp::AddOrRenameTeam(const Text& oldName, const Text& newName, bool rename) {
+uint32_t TeamMgrDataInfoImp::AddOrRenameTeam(const TeamEditingString& oldName, const TeamEditingString& newName, bool rename) {
   ScopedLock lock(&m_lock);
   if (oldName.IsEmpty()) {
     TeamInfoData t;

@@ -30,7 +30,7 @@ void ConsoleError(const char* text) {
 
 // Copies a text into a fixed field, cut to fit, always terminated.
 template <size_t N>
-void CopyField(char (&field)[N], const char* text) {
+void UtilityAddressCopyField(char (&field)[N], const char* text) {
   std::snprintf(field, N, "%s", text ? text : "");
 }
 
@@ -427,8 +427,8 @@ uint32_t Utility::AddIPAddressWithMask(AdapterIpConfiguration& config, const cha
                                        const char* mask) const {
   if (IsValidIPv4Text(address)) {
     AdapterIpConfiguration::IPv4WithMask entry{};
-    CopyField(entry.Address, address);
-    CopyField(entry.Mask, mask);
+    UtilityAddressCopyField(entry.Address, address);
+    UtilityAddressCopyField(entry.Mask, mask);
     config.IPv4Addresses.push_back(entry);
     config.AddressAdded = 1;
     return 0;
@@ -436,8 +436,8 @@ uint32_t Utility::AddIPAddressWithMask(AdapterIpConfiguration& config, const cha
   if (IsValidIPv6Address(address)) {
     if (IsLinkLocal(address)) return 0;
     AdapterIpConfiguration::IPv6WithPrefix entry{};
-    CopyField(entry.Address, address);
-    CopyField(entry.Prefix, mask);
+    UtilityAddressCopyField(entry.Address, address);
+    UtilityAddressCopyField(entry.Prefix, mask);
     config.IPv6Addresses.push_back(entry);
     config.AddressAdded = 1;
     return 0;
@@ -452,14 +452,14 @@ uint32_t AddToLists(const Utility& util, const char* address,
                     std::vector<AdapterIpConfiguration::IPv6Text>& v6) {
   if (util.IsValidIPv4Text(address)) {
     AdapterIpConfiguration::IPv4Text entry{};
-    CopyField(entry.Address, address);
+    UtilityAddressCopyField(entry.Address, address);
     v4.push_back(entry);
     return 0;
   }
   if (util.IsValidIPv6Address(address)) {
     if (IsLinkLocal(address)) return 0;
     AdapterIpConfiguration::IPv6Text entry{};
-    CopyField(entry.Address, address);
+    UtilityAddressCopyField(entry.Address, address);
     v6.push_back(entry);
     return 0;
   }

@@ -12,14 +12,14 @@
 
 namespace {
 
-typedef TslyDebugPelorCli Log;
+typedef TslyDebugPelorCli VirNicLog;
 
 constexpr uint32_t kVirNicLinkFailed = 17;
 constexpr uint32_t kVirNicReadFailed = 27;
 constexpr uint32_t kVirNicStatsFailed = 28;
 constexpr uint32_t kVirNicNoProtocols = 34;
 
-Host* HostOf(DataObject* object) {
+Host* VirNicHostOf(DataObject* object) {
   Host* host = nullptr;
   return object != nullptr && object->GetHost(host) == 0 ? host : nullptr;
 }
@@ -54,7 +54,7 @@ uint32_t VirNicImp::ReInit(uint32_t flags, bool) {
   uint32_t status = 0;
   const GAM_STATUS rc = GAM_GetVirNicInfo(HostHandle(), 1, &handle, one);
   if (rc != 0) {
-    Log::Print(kCliLogDebug, "GAM_GetVirNicInfo() call in VirNicImp::ReInit()failed return code = %lu\r\n",
+    VirNicLog::Print(kCliLogDebug, "GAM_GetVirNicInfo() call in VirNicImp::ReInit()failed return code = %lu\r\n",
                static_cast<unsigned long>(static_cast<uint32_t>(rc)));
     record.Version = 0;
     status = kVirNicReadFailed;
@@ -68,7 +68,7 @@ uint32_t VirNicImp::ReInit(uint32_t flags, bool) {
 
 uint32_t VirNicImp::UpdateLiveData() {
   ScopedLock lock(&m_lock);
-  Host* host = HostOf(GetOwner());
+  Host* host = VirNicHostOf(GetOwner());
   if (host != nullptr && host->IsLiveDataSuspended()) return kModelLiveDataSuspended;
   uint32_t status = 0;
   m_link.valid = 0;
@@ -77,7 +77,7 @@ uint32_t VirNicImp::UpdateLiveData() {
   link.version = 1;
   GAM_STATUS rc = GAM_GetLinkStatusExInfo(GetHandle(), &link);
   if (rc != 0) {
-    Log::Print(kCliLogDebug, "GAM_GetLinkStatusExInfo() call in VirNicImp::UpdateLiveData() failed return code = %lu\r\n",
+    VirNicLog::Print(kCliLogDebug, "GAM_GetLinkStatusExInfo() call in VirNicImp::UpdateLiveData() failed return code = %lu\r\n",
                static_cast<unsigned long>(static_cast<uint32_t>(rc)));
     status = kVirNicLinkFailed;
   } else {
@@ -91,7 +91,7 @@ uint32_t VirNicImp::UpdateLiveData() {
   GAM_VIR_NIC_STATS* one[1] = {&stats};
   rc = GAM_GetTeamVirNicStats(HostHandle(), 1, &handle, one);
   if (rc != 0) {
-    Log::Print(kCliLogDebug, "GAM_GetTeamVirNicStats() call in VirNicImp::UpdateLiveData failed return code = %lu\r\n",
+    VirNicLog::Print(kCliLogDebug, "GAM_GetTeamVirNicStats() call in VirNicImp::UpdateLiveData failed return code = %lu\r\n",
                static_cast<unsigned long>(static_cast<uint32_t>(rc)));
     status = kVirNicStatsFailed;
   } else {
@@ -107,7 +107,7 @@ uint32_t VirNicImp::UpdateLiveData() {
 uint32_t VirNicImp::GetVirNicRInfo(VirNicSummary& out) {
   if (m_summary.Valid == 0) UpdateInfoData();
   if (m_summary.Valid == 0) {
-    Log::Print(kCliLogDebug, "Invalid data in VirNicImpl::GetVirNicRInfo()");
+    VirNicLog::Print(kCliLogDebug, "Invalid data in VirNicImpl::GetVirNicRInfo()");
     return kModelNoAnswer;
   }
   out = m_summary;
@@ -147,7 +147,7 @@ uint32_t VirNicImp::UpdateInfoData() {
   if (team != nullptr && team->GetTeamSnapshot(info) == 0) {
     m_summary.TeamMode = static_cast<int32_t>(info.TeamMode);
   } else {
-    Log::Print(kCliLogDebug, "pTeam->GetTeamSnapshot() failed in  VirNicImpl::UpdateInfoData()");
+    VirNicLog::Print(kCliLogDebug, "pTeam->GetTeamSnapshot() failed in  VirNicImpl::UpdateInfoData()");
     m_summary.TeamMode = -1;
   }
   m_summary.VlanName = m_record.VlanName;
@@ -173,7 +173,7 @@ uint32_t VirNicImp::UpdateInfoData() {
 uint32_t VirNicImp::GetLinkStatus(LinkStatusExInfo& out) {
   if (m_link.valid == 0) {
     out.valid = 0;
-    Log::Print(kCliLogDebug, "Invalid version in VirNicImpl::GetLinkStatus()");
+    VirNicLog::Print(kCliLogDebug, "Invalid version in VirNicImpl::GetLinkStatus()");
     return kModelNoAnswer;
   }
   out = m_link;
@@ -184,7 +184,7 @@ uint32_t VirNicImp::GetLinkStatusEx(uint32_t& valid, uint32_t& driverLoaded, uin
   ScopedLock lock(&m_lock);
   if (m_link.valid == 0) {
     valid = driverLoaded = dhcp = mtu = 0;
-    Log::Print(kCliLogDebug, "Invalid version in VirNicImpl::GetLinkStatusEx()");
+    VirNicLog::Print(kCliLogDebug, "Invalid version in VirNicImpl::GetLinkStatusEx()");
     return kModelNoAnswer;
   }
   valid = m_link.valid;
@@ -196,7 +196,7 @@ uint32_t VirNicImp::GetLinkStatusEx(uint32_t& valid, uint32_t& driverLoaded, uin
 
 uint32_t VirNicImp::GetAdaptTitle(Text& out) {
   if (m_record.Version == 0) {
-    Log::Print(kCliLogDebug, "Invalid version in VirNicImpl::GetAdaptTitle()");
+    VirNicLog::Print(kCliLogDebug, "Invalid version in VirNicImpl::GetAdaptTitle()");
     return kModelNoAnswer;
   }
   out = m_record.Title;
@@ -205,7 +205,7 @@ uint32_t VirNicImp::GetAdaptTitle(Text& out) {
 
 uint32_t VirNicImp::GetAdapterExInfo(uint32_t& major, uint32_t& minor, uint32_t& third) {
   if (m_record.Version == 0) {
-    Log::Print(kCliLogDebug, "Invalid version in VirNicImpl::GetAdapterExInfo()");
+    VirNicLog::Print(kCliLogDebug, "Invalid version in VirNicImpl::GetAdapterExInfo()");
     return kModelNoAnswer;
   }
   major = m_record.major_version_number;
@@ -275,9 +275,9 @@ VirNicImp::Text VirNicImp::GetDriverName() { return Text(); }
 
 VirNicImp::Text VirNicImp::GetDriverVersion() {
   if (!m_driverVersion.IsEmpty()) return m_driverVersion;
-  Host* host = HostOf(GetOwner());
+  Host* host = VirNicHostOf(GetOwner());
   if (host == nullptr) {
-    Log::Print(kCliLogDebug, "GetCurrentHost() failed or pHost is NULL in  VirNicImpl::getSorbeSysVersion()");
+    VirNicLog::Print(kCliLogDebug, "GetCurrentHost() failed or pHost is NULL in  VirNicImpl::getSorbeSysVersion()");
     return Text();
   }
   m_driverVersion = host->GetTeamDriverVersion();
@@ -285,9 +285,9 @@ VirNicImp::Text VirNicImp::GetDriverVersion() {
 }
 
 VirNicImp::Text VirNicImp::GetDriverDate() {
-  Host* host = HostOf(GetOwner());
+  Host* host = VirNicHostOf(GetOwner());
   if (host == nullptr) {
-    Log::Print(kCliLogDebug, "VirNicImpl::getSorbeSysDate() GetCurrentHost() failed or pHost is NULL");
+    VirNicLog::Print(kCliLogDebug, "VirNicImpl::getSorbeSysDate() GetCurrentHost() failed or pHost is NULL");
     return Text();
   }
   return host->GetTeamDriverDate();
@@ -298,7 +298,7 @@ uint32_t VirNicImp::StartNetworkTest(const Text& session, const Text& target) {
   if (GetCachedHostOSType() != 0) return kNetworkTestNotApplicable;
   GAM_DiagParams request;
   if (!MakeNetworkTestRequest(target.GetString(), request)) {
-    Log::Print(kCliLogDebug, "Data not supported in VirNicImpl::StartNetworkTest()");
+    VirNicLog::Print(kCliLogDebug, "Data not supported in VirNicImpl::StartNetworkTest()");
     return kNetworkTestNotApplicable;
   }
   GAM_DiagParams* one[1] = {&request};
@@ -306,11 +306,11 @@ uint32_t VirNicImp::StartNetworkTest(const Text& session, const Text& target) {
   const GAM_STATUS status = GAM_RunVirNicDiagnostic(GetHandle(), &count, one);
   const int32_t diagStatus = request.DiagStatus;
   if (status != 0 || diagStatus != 0)
-    Log::Print(kCliLogDebug,
+    VirNicLog::Print(kCliLogDebug,
                "GAM_RunVirNicDiagnostic() call in VirImp::StartNetworkTest()failed return code uRet = %lu\r\n",
                static_cast<unsigned long>(static_cast<uint32_t>(status)));
   if (diagStatus != 0)
-    Log::Print(kCliLogDebug,
+    VirNicLog::Print(kCliLogDebug,
                "GAM_RunVirNicDiagnostic() call in VirImp::StartNetworkTest()failed return code params.DiagStatus = "
                "%lu\r\n",
                static_cast<unsigned long>(static_cast<uint32_t>(diagStatus)));
@@ -321,7 +321,7 @@ uint32_t VirNicImp::StartNetworkTest(const Text& session, const Text& target) {
 
 uint32_t VirNicImp::GetNetworkTestStatus(const Text& session, uint8_t& done, uint32_t& result) {
   const uint32_t status = m_networkTests.Status(session.GetString(), done, result);
-  if (status != 0) Log::Print(kCliLogDebug, "Token mismatch in VirNicImpl::GetNetworkTestStatus()");
+  if (status != 0) VirNicLog::Print(kCliLogDebug, "Token mismatch in VirNicImpl::GetNetworkTestStatus()");
   return status;
 }
 
@@ -375,3 +375,5 @@ uint32_t VirNic::GetNetworkTestResult(const Text& session, uint32_t& result) {
 VirNic::Text VirNic::GetDriverName() { return Imp() != nullptr ? Imp()->GetDriverName() : Text(); }
 VirNic::Text VirNic::GetDriverVersion() { return Imp() != nullptr ? Imp()->GetDriverVersion() : Text(); }
 VirNic::Text VirNic::GetDriverDate() { return Imp() != nullptr ? Imp()->GetDriverDate() : Text(); }
+
+#undef VIRNIC_FORWARD

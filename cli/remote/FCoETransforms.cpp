@@ -124,3 +124,27 @@ void gu_xform_GamVNPort_And_RpcVNPort(GAM_VNPORT_R_INFO* g, VNPort* w, int t) {
   if (!Begin("gu_xform_GamVNPort_And_RpcVNPort", g, w, t)) return;
   VTDM_VNPORT_FIELDS(GU_FC_ROW, _)
 }
+
+#undef GU_FC_TYPE
+#undef GU_FC_CARRY
+#undef GU_FC_COUNTER
+#undef GU_FC_ROW
+#undef GU_FC_NO_W
+#undef GU_FC_W
+#undef GU_FC_W_CLIENT
+#undef GU_FC_W_SECRET
+#undef GU_FC_W_TEXT
+#undef GU_FC_W_U64
+#undef GU_FC_W_U32
+#undef GU_FC_W_U16
+#undef GU_FC_W_U8
+#undef GU_FC_W_ENUM
+#undef GU_FC_W_BOOL
+#undef GU_FC_W_REC
+#undef GU_FC_W_AS
+#undef GU_FC_AS_REC
+#undef GU_FC_AS_U8S
+#undef GU_FC_VtDM_MAC
+#undef GU_FC_VtDM_WWN
+#undef GU_FC_W_ID
+#undef GU_FC_W_EACH

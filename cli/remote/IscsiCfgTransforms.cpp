@@ -95,3 +95,28 @@ void gu_xform_GamIscsiBootCfg_And_RpcIscsiBootCfg(GAM_ISCSI_BOOT_CFG_INFO* recor
     VTDM_ISCSI_BOOT_CFG_FIELDS(BOOT_OUT, _)
   }
 }
+
+#undef BOOT_OUT
+#undef BOOT_OUT_W
+#undef BOOT_OUT_W_TEXT
+#undef BOOT_OUT_W_SECRET
+#undef BOOT_OUT_W_SET
+#undef BOOT_OUT_W_FIRST
+#undef BOOT_OUT_W_ADDR
+#undef BOOT_OUT_W_MAC
+#undef BOOT_OUT_W_MPIO
+#undef BOOT_OUT_W_SOURCES
+#undef BOOT_OUT_W_VERSION
+#undef BOOT_OUT_NO_W
+#undef BOOT_IN
+#undef BOOT_IN_W
+#undef BOOT_IN_W_TEXT
+#undef BOOT_IN_W_SECRET
+#undef BOOT_IN_W_SET
+#undef BOOT_IN_W_FIRST
+#undef BOOT_IN_W_ADDR
+#undef BOOT_IN_W_MAC
+#undef BOOT_IN_W_MPIO
+#undef BOOT_IN_W_SOURCES
+#undef BOOT_IN_W_VERSION
+#undef BOOT_IN_NO_W

@@ -13,7 +13,7 @@ namespace {
 // A number from the wire into a record's field: its low-order bits; an
 // enumeration takes only the values its type can hold (0 to 3), else 0.
 template <class T, class W>
-T FromWire(W value) {
+T IscsiGenCfgFromWire(W value) {
   if constexpr (std::is_enum<T>::value)
     return value >= 0 && value <= 3 ? static_cast<T>(value) : static_cast<T>(0);
   else
@@ -33,7 +33,7 @@ T FromWire(W value) {
 
 // Wire to host API record (w to r); the record is cleared first.
 #define GEN_IN(a, kind, n, name, wire, wname) VTDM_CAT(GEN_IN_, wire)(name, wname)
-#define GEN_IN_W(name, wname) r.name = FromWire<decltype(r.name)>(w.wname);
+#define GEN_IN_W(name, wname) r.name = IscsiGenCfgFromWire<decltype(r.name)>(w.wname);
 #define GEN_IN_W_TEXT(name, wname) gu_CopyText(r.name, w.wname);
 #define GEN_IN_W_V4(name, wname) if (w.isIPv4 != 0) gu_CopyText(r.name, w.wname);
 #define GEN_IN_W_V4_GW(name, wname) GEN_IN_W_V4(name, wname)
@@ -157,3 +157,20 @@ void gu_FreeIscsiGenCfgEntries(IscsiGeneralConfig* wire) {
   }
   wire->iCfgEntryCount = 0;
 }
+
+#undef GEN_OUT
+#undef GEN_OUT_W
+#undef GEN_OUT_W_TEXT
+#undef GEN_OUT_W_V4
+#undef GEN_OUT_W_V4_GW
+#undef GEN_OUT_W_V6
+#undef GEN_OUT_W_PREFIX
+#undef GEN_OUT_NO_W
+#undef GEN_IN
+#undef GEN_IN_W
+#undef GEN_IN_W_TEXT
+#undef GEN_IN_W_V4
+#undef GEN_IN_W_V4_GW
+#undef GEN_IN_W_V6
+#undef GEN_IN_W_PREFIX
+#undef GEN_IN_NO_W

@@ -241,3 +241,29 @@ void gu_xform_GamLinkStatEx_And_RpcLinkStatInfo(GAM_LINK_STATUS_EX_INFO* g, Link
   }
   VTDM_LINK_STATUS_EX_FIELDS(GU_LSX_ROW, _)
 }
+
+#undef GU_PART_ROW
+#undef GU_LS_ROW
+#undef GU_PART_W
+#undef GU_PART_W_AS
+#undef GU_PART_FLAG
+#undef GU_CSUM_ROW
+#undef GU_PART_W_AGENT
+#undef GU_TASK_PART_FN
+#undef GU_TASK_ROW
+#undef GU_TASK_PART
+#undef GU_TASK_PART_CLIENT
+#undef GU_TASK_WORD
+#undef GU_V6_ROW
+#undef GU_V6_W_AS
+#undef GU_V6_ADDR6
+#undef GU_V6_NO_W
+#undef GU_LSX_ROW
+#undef GU_LSX_VERSION
+#undef GU_LSX_W_AS
+#undef GU_LSX_ALIGNED
+#undef GU_LSX_PART
+#undef GU_LSX_ADDR
+#undef GU_LSX_RAW
+#undef GU_LSX_MAC
+#undef GU_LSX_GW_TEXT

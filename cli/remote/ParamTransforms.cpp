@@ -70,3 +70,24 @@ void gu_xform_GamParamValDescV2_And_RpcParamValDesc(GAM_ENUM_VALUE_DESC_PAIR_V2*
   memset(g, 0, sizeof *g);
   VTDM_ENUM_VALUE_V2_FIELDS(GU_VALUE_ROW, GU_TO_HOST_)
 }
+
+#undef GU_PARAM_ROW
+#undef GU_VALUE_ROW
+#undef GU_PARAM_NO_W
+#undef GU_PARAM_W
+#undef GU_PARAM_W_SET
+#undef GU_PARAM_W_CLIENT
+#undef GU_PARAM_W_AS
+#undef GU_PARAM_PREFIX_TEXT
+#undef GU_PARAM_PREFIX_U32
+#undef GU_PARAM_PREFIX_ENUM
+#undef GU_TO_HOST_TEXT
+#undef GU_TO_HOST_U64
+#undef GU_TO_HOST_WORD
+#undef GU_TO_HOST_U32
+#undef GU_TO_HOST_ENUM
+#undef GU_TO_WIRE_TEXT
+#undef GU_TO_WIRE_U64
+#undef GU_TO_WIRE_WORD
+#undef GU_TO_WIRE_U32
+#undef GU_TO_WIRE_ENUM

@@ -293,3 +293,16 @@ GU_SRIOV_XFORM(gu_xform_GamSriovVfInfo_And_RpcSriovVfInfo, GAM_SRIOV_VF_INFO, Sr
 GU_SRIOV_XFORM(gu_xform_GamSriovVfStats_And_RpcSriovVfStats, GAM_SRIOV_VF_STATS, SriovVFStats,
                VTDM_SRIOV_VF_STATS_FIELDS)
 #undef GU_SRIOV_XFORM
+
+#undef GU_PART_ROW
+#undef GU_PART_NO_W
+#undef GU_PART_W_FIRST
+#undef GU_PART_W_LOW32
+#undef GU_PART_W_AS
+#undef GU_PART_W_MAC
+#undef GU_PART_W_WWN
+#undef GU_PART_W_BYTES
+#undef GU_PART_W_HEAD16
+#undef GU_PART_W_NAME
+#undef GU_PART_W_HDR
+#undef GU_PART_W_CNT

@@ -362,3 +362,40 @@ GAM_STATUS gu_RpcCurrentLLDPConfigToGamLLDPConfig(uint32_t portId, int32_t* cell
   return LldpConfig("gu_RpcCurrentLLDPConfigToGamLLDPConfig", gu_RpcGetPhyPortCurrentLLDPConfig, portId, cell,
                     config);
 }
+
+#undef GU_PI_ROW
+#undef GU_PI_W
+#undef GU_PI_W_CLIENT
+#undef GU_PI_W_TEXT
+#undef GU_PI_W_U32
+#undef GU_PI_W_U16
+#undef GU_PI_W_ENUM
+#undef GU_PI_VALUE
+#undef GU_PI_W_ID
+#undef GU_PI_W_FUNCS
+#undef GU_PI_W_FIRST
+#undef GU_PI_W_RES
+#undef GU_PI_W_BYTE
+#undef GU_PI_BYTE
+#undef GU_PI_W_LOW
+#undef GU_PI_NO_W
+#undef GU_DCBX_ROW
+#undef GU_DCBX_W
+#undef GU_DCBX_W_CLIENT
+#undef GU_DCBX_NO_W
+#undef GU_DCBX_W_U32
+#undef GU_DCBX_W_BOOL
+#undef GU_DCBX_W_U8S
+#undef GU_DCBX_W_RECS
+#undef GU_PORT_ROW
+#undef GU_PORT_NO_W
+#undef GU_PORT_W_STATUS
+#undef GU_PORT_W
+#undef GU_PORT_W_U64
+#undef GU_PORT_W_U32
+#undef GU_PORT_W_BOOL
+#undef GU_PORT_W_TEXT
+#undef GU_PORT_W_U32S
+#undef GU_PORT_W_AS
+#undef GU_PORT_AS_U32
+#undef GU_PORT_AS_TEXT

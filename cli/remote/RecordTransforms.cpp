@@ -303,3 +303,51 @@ void gu_GamPhyDisks_And_YxPhyDisks(GAM_PHYSICAL_DISK_INFO* disk, PhysicalDiskInf
   disk->Value1 = static_cast<VtDM_UINT64>(wire->iVpd83IdSize);
   disk->Value2 = static_cast<VtDM_UINT64>(wire->iDriveNumber);
 }
+
+#undef GU_TYPE
+#undef GU_CARRY
+#undef GU_CARRY_TEXT
+#undef GU_IRQ_ROW
+#undef GU_IRQ_ANY
+#undef GU_IRQ_LINE
+#undef GU_IRQ_MSI
+#undef GU_AE_ROW
+#undef GU_AE_W
+#undef GU_AE_W_CLIENT
+#undef GU_AE_W_TEXT
+#undef GU_AE_W_U32
+#undef GU_AE_W_ENUM
+#undef GU_AE_W_REC
+#undef GU_AE_W_AS
+#undef GU_AE_AS_U32
+#undef GU_AE_AS_ENUM
+#undef GU_AE_AS_REC
+#undef GU_AE_REC_VtDM_MAC
+#undef GU_AE_REC_VtDM_INTERRUPT_INFO
+#undef GU_AE_W_RES
+#undef GU_AE_W_ID
+#undef GU_AE_NO_W
+#undef GU_KV_ROW
+#undef GU_KV_W_AS
+#undef GU_KV_AS_TEXT
+#undef GU_KV_AS_ENUM
+#undef GU_KV_NO_W
+#undef GU_FI_ROW
+#undef GU_FI_W
+#undef GU_FI_W_CLIENT
+#undef GU_FI_W_TEXT
+#undef GU_FI_W_U32
+#undef GU_FI_W_U16
+#undef GU_FI_W_ENUM
+#undef GU_FI_W_BOOL
+#undef GU_FI_W_AS
+#undef GU_FI_W_ID
+#undef GU_FI_W_FILL
+#undef GU_FI_W_CHILD
+#undef GU_FI_W_CHILD_CLIENT
+#undef GU_FI_UNPACK
+#undef GU_FI_CHILD_I
+#undef GU_FI_CHILD
+#undef GU_FI_CHILD_VtDM_MAC
+#undef GU_FI_CHILD_VtDM_WWN
+#undef GU_FI_NO_W

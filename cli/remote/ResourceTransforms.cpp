@@ -15,7 +15,7 @@ namespace {
 #define GU_RES_OUT_W_B(name) out.b##name = in.name != 0;
 #define GU_RES_OUT_NO_W(name)
 
-void FromWire(GAM_RESOURCE_CONFIG_PARAMS& out, const ResourceConfigParams& in) {
+void ResourceFromWire(GAM_RESOURCE_CONFIG_PARAMS& out, const ResourceConfigParams& in) {
   GAM_RESOURCE_CONFIG_FIELDS(GU_RES_IN, _)
 }
 void ToWire(ResourceConfigParams& out, const GAM_RESOURCE_CONFIG_PARAMS& in) {
@@ -30,9 +30,18 @@ void gu_xform_GamResCfgParm_And_RpcResCfgParm(GAM_RESOURCE_CONFIG_PARAMS* config
   if (toHostApi == 1) {
     memset(config, 0, sizeof *config);
     config->Version = 1;
-    FromWire(*config, *wire);
+    ResourceFromWire(*config, *wire);
   } else {
     memset(wire, 0, sizeof *wire);
     ToWire(*wire, *config);
   }
 }
+
+#undef GU_RES_IN
+#undef GU_RES_IN_W
+#undef GU_RES_IN_W_B
+#undef GU_RES_IN_NO_W
+#undef GU_RES_OUT
+#undef GU_RES_OUT_W
+#undef GU_RES_OUT_W_B
+#undef GU_RES_OUT_NO_W

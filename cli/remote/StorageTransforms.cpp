@@ -60,3 +60,11 @@ void gu_xform_GamIscsiPortal_And_RpcIscsiPortal(GAM_PORTAL_R_INFO* g, IscsiPorta
     VTDM_PORTAL_FIELDS(GU_ST0_ROW, _)
   }
 }
+
+#undef GU_ST0_ROW
+#undef GU_ST0_NO_W
+#undef GU_ST0_HBA
+#undef GU_ST0_W
+#undef GU_ST0_PISV4
+#undef GU_ST0_PV4
+#undef GU_ST0_V6

@@ -59,3 +59,19 @@ void gu_xform_GamVirtNicStats_And_RpcVirtNicStats(GAM_VIR_NIC_STATS* g, VirtualN
   g->Version = 1;
   VTDM_VIR_NIC_STATS_FIELDS(GU_TM_COUNT_ROW, _)
 }
+
+#undef GU_TM_TYPE
+#undef GU_TM_ROW
+#undef GU_TM_NO_C
+#undef GU_TM_C
+#undef GU_TM_C_U32
+#undef GU_TM_C_U8
+#undef GU_TM_C_TEXT
+#undef GU_TM_C_PROBE
+#undef GU_TM_C_IP
+#undef GU_TM_C_IPS
+#undef GU_TM_C_MAC
+#undef GU_TM_C_STATS
+#undef GU_TM_COUNT_ROW
+#undef GU_TM_COUNT_NO_W
+#undef GU_TM_COUNT_W

@@ -25,24 +25,24 @@
 
 namespace {
 
-typedef TslyStringT<char> Text;
+typedef TslyStringT<char> CmdLineParserString;
 
-bool Same(const Text& a, const char* b) { return a.CompareNoCase(b) == 0; }
+bool Same(const CmdLineParserString& a, const char* b) { return a.CompareNoCase(b) == 0; }
 
 // The finders' walk: the connected hosts in order, their adapters, ports,
 // functions and each function's NIC, FCoE (with its VN ports) and iSCSI
 // devices, every list a copy. The first object of class T whose text (its
 // getter answers 0) equals the value, ignoring case, wins.
 template <class T, class Get>
-T* Matching(DataObject* object, const Text& value, Get get) {
+T* Matching(DataObject* object, const CmdLineParserString& value, Get get) {
   T* typed = dynamic_cast<T*>(object);
-  Text text;
+  CmdLineParserString text;
   if (typed == nullptr || get(*typed, text) != 0 || !Same(text, value)) return nullptr;
   return typed;
 }
 
 template <class T, class Get>
-DataObject* FindFirst(const Text& value, Get get) {
+DataObject* FindFirst(const CmdLineParserString& value, Get get) {
   for (Host* host : cliwalk::Hosts()) {
     for (PhysicalAdapter* adapter : cliwalk::Adapters(host)) {
       if (T* hit = Matching<T>(adapter, value, get)) return hit;
@@ -66,25 +66,25 @@ DataObject* FindFirst(const Text& value, Get get) {
 
 // A member getter of a text as a finder's getter.
 template <class T>
-auto Member(uint32_t (T::*get)(Text&)) {
-  return [get](T& object, Text& text) { return (object.*get)(text); };
+auto Member(uint32_t (T::*get)(CmdLineParserString&)) {
+  return [get](T& object, CmdLineParserString& text) { return (object.*get)(text); };
 }
 
-uint32_t IscsiMac(iSCSI& device, Text& text) {
+uint32_t IscsiMac(iSCSI& device, CmdLineParserString& text) {
   IscsiDeviceInfo info;
   const uint32_t rc = device.GetISCSIInfo(info);
   if (rc == 0) text = info.MacAddress;
   return rc;
 }
 
-uint32_t FcoeMac(FCoE& device, Text& text) {
+uint32_t FcoeMac(FCoE& device, CmdLineParserString& text) {
   FCoERInfo info;
   const uint32_t rc = device.GetFCoEInfo(info);
   if (rc == 0) text = info.MacAddress;
   return rc;
 }
 
-uint32_t FpmaMac(VNPort& port, Text& text) {
+uint32_t FpmaMac(VNPort& port, CmdLineParserString& text) {
   VNPortRInfo info;
   const uint32_t rc = port.GetVNPortInfo(info);
   if (rc != 0) return rc;
@@ -94,19 +94,19 @@ uint32_t FpmaMac(VNPort& port, Text& text) {
   return 0;
 }
 
-DataObject* FindAdapterByBdf(const Text& v) { return FindFirst<PhysicalAdapter>(v, Member(&PhysicalAdapter::GetBusDevice)); }
-DataObject* FindPortByBdf(const Text& v) { return FindFirst<PhysicalPort>(v, Member(&PhysicalPort::GetBDF)); }
-DataObject* FindFunctionByBdf(const Text& v) { return FindFirst<Function>(v, Member(&Function::GetBDF)); }
-DataObject* FindNdisByBdf(const Text& v) { return FindFirst<Ndis>(v, Member(&Ndis::GetBDF)); }
-DataObject* FindFcoeByBdf(const Text& v) { return FindFirst<FCoE>(v, Member(&FCoE::GetBDF)); }
-DataObject* FindIscsiByBdf(const Text& v) { return FindFirst<iSCSI>(v, Member(&iSCSI::GetBDF)); }
-DataObject* FindFunctionByMac(const Text& v) { return FindFirst<Function>(v, Member(&Function::GetMACAddress)); }
-DataObject* FindNdisByMac(const Text& v) { return FindFirst<Ndis>(v, Member(&Ndis::GetMACAddress)); }
-DataObject* FindIscsiByMac(const Text& v) { return FindFirst<iSCSI>(v, IscsiMac); }
-DataObject* FindFcoeByMac(const Text& v) { return FindFirst<FCoE>(v, FcoeMac); }
-DataObject* FindVnPortByMac(const Text& v) { return FindFirst<VNPort>(v, FpmaMac); }
+DataObject* FindAdapterByBdf(const CmdLineParserString& v) { return FindFirst<PhysicalAdapter>(v, Member(&PhysicalAdapter::GetBusDevice)); }
+DataObject* FindPortByBdf(const CmdLineParserString& v) { return FindFirst<PhysicalPort>(v, Member(&PhysicalPort::GetBDF)); }
+DataObject* FindFunctionByBdf(const CmdLineParserString& v) { return FindFirst<Function>(v, Member(&Function::GetBDF)); }
+DataObject* FindNdisByBdf(const CmdLineParserString& v) { return FindFirst<Ndis>(v, Member(&Ndis::GetBDF)); }
+DataObject* FindFcoeByBdf(const CmdLineParserString& v) { return FindFirst<FCoE>(v, Member(&FCoE::GetBDF)); }
+DataObject* FindIscsiByBdf(const CmdLineParserString& v) { return FindFirst<iSCSI>(v, Member(&iSCSI::GetBDF)); }
+DataObject* FindFunctionByMac(const CmdLineParserString& v) { return FindFirst<Function>(v, Member(&Function::GetMACAddress)); }
+DataObject* FindNdisByMac(const CmdLineParserString& v) { return FindFirst<Ndis>(v, Member(&Ndis::GetMACAddress)); }
+DataObject* FindIscsiByMac(const CmdLineParserString& v) { return FindFirst<iSCSI>(v, IscsiMac); }
+DataObject* FindFcoeByMac(const CmdLineParserString& v) { return FindFirst<FCoE>(v, FcoeMac); }
+DataObject* FindVnPortByMac(const CmdLineParserString& v) { return FindFirst<VNPort>(v, FpmaMac); }
 
-typedef DataObject* (*Finder)(const Text& value);
+typedef DataObject* (*Finder)(const CmdLineParserString& value);
 
 // The kinds searched for a target type, in order; the first kind with a
 // match wins.
@@ -142,7 +142,7 @@ const TypeFinders* FindersOf(const TypeFinders (&table)[N], int32_t type) {
   return nullptr;
 }
 
-DataObject* Search(const TypeFinders& row, const Text& value) {
+DataObject* Search(const TypeFinders& row, const CmdLineParserString& value) {
   for (Finder finder : row.finders) {
     if (finder == nullptr) break;
     if (DataObject* found = finder(value)) return found;
@@ -170,7 +170,7 @@ constexpr TypeKeyword kTypeKeywords[] = {
 
 // The name SelectByName compares for the listed object of a type; false
 // for a type whose objects have no name to select by.
-bool NameOfListed(int32_t type, DataObject* object, Text& name) {
+bool NameOfListed(int32_t type, DataObject* object, CmdLineParserString& name) {
   if (type == kCliTargetHost) {
     Host* host = dynamic_cast<Host*>(object);
     return host != nullptr && host->GetHostName(name) == 0;
@@ -204,7 +204,7 @@ int CmdLineParser::FindOptionPair(const char* option, const char* value) const {
   return -1;
 }
 
-bool CmdLineParser::FindOptionValues(const char* option, std::vector<Text>& values,
+bool CmdLineParser::FindOptionValues(const char* option, std::vector<CmdLineParserString>& values,
                                      std::vector<int>& indexes) const {
   values.clear();
   indexes.clear();
@@ -222,7 +222,7 @@ void CmdLineParser::Consume(int index, int count) {
   mArgs.erase(mArgs.begin() + index, mArgs.begin() + static_cast<long>(end));
 }
 
-bool CmdLineParser::TakeOptionValue(const char* option, const char* missing, Text& value,
+bool CmdLineParser::TakeOptionValue(const char* option, const char* missing, CmdLineParserString& value,
                                     bool& failed) {
   failed = false;
   const int at = FindOptionPair("", option);
@@ -253,7 +253,7 @@ int32_t CmdLineParser::Parse() {
 
 bool CmdLineParser::ParseHostOptions(int32_t& status) {
   status = 0;
-  Text hostName("localhost"), userName, password, authMethod("basic"), caPath, word;
+  CmdLineParserString hostName("localhost"), userName, password, authMethod("basic"), caPath, word;
   uint32_t port = 5985, connType = kConnTypeLocal;
   bool persist = false, failed = false, namedHost = false, connected = false;
 
@@ -276,7 +276,7 @@ bool CmdLineParser::ParseHostOptions(int32_t& status) {
   if (failed) return false;
   // The password can come from a file of this user's own or from standard
   // input instead, where other users cannot see it.
-  Text passwordSource;
+  CmdLineParserString passwordSource;
   const bool fromSource =
       TakeOptionValue("-pfile", "Password file parameter is missing!\r\n", passwordSource, failed);
   if (failed) return false;
@@ -375,9 +375,9 @@ bool CmdLineParser::SelectFirstOfType(int32_t type) {
 
 void CmdLineParser::SelectFoundObject(DataObject* object) {
   Host* host = nullptr;
-  Text hostName;
+  CmdLineParserString hostName;
   if (object->GetHost(host) == 0 && host != nullptr) host->GetHostName(hostName);
-  TargetItem item(hostName, Text());
+  TargetItem item(hostName, CmdLineParserString());
   item.SetDataObject(object);
   CliMgmt* ctx = CliMgmt::GetInstance();
   // The listed item itself is stored: it carries its list build, so it never
@@ -395,7 +395,7 @@ int32_t CmdLineParser::SelectByMac(int at) {
     return kCliInvalidContext;
   }
   Consume(at, 2);
-  std::vector<Text> values;
+  std::vector<CmdLineParserString> values;
   std::vector<int> indexes;
   if (!FindOptionValues("-i", values, indexes) || values.size() != 1) return 0;
   Consume(indexes[0], 2);
@@ -410,7 +410,7 @@ int32_t CmdLineParser::SelectByMac(int at) {
 
 int32_t CmdLineParser::SelectByBdf(int at) {
   Consume(at, 2);
-  std::vector<Text> values;
+  std::vector<CmdLineParserString> values;
   std::vector<int> indexes;
   if (!FindOptionValues("-i", values, indexes) || values.size() != 1) return 0;
   Consume(indexes[0], 2);
@@ -431,7 +431,7 @@ int32_t CmdLineParser::SelectByBdf(int at) {
 
 int32_t CmdLineParser::SelectByName(int at) {
   Consume(at, 2);
-  std::vector<Text> values;
+  std::vector<CmdLineParserString> values;
   std::vector<int> indexes;
   if (!FindOptionValues("-i", values, indexes)) {
     LogPrintf(kColourError, "Target name is not specified!\r\n");
@@ -441,7 +441,7 @@ int32_t CmdLineParser::SelectByName(int at) {
   if (values.size() != 1) return 0;
   CliMgmt* ctx = CliMgmt::GetInstance();
   for (const TargetItem& item : ctx->GetTargetList()) {
-    Text name;
+    CmdLineParserString name;
     if (!NameOfListed(mTargetType, item.GetDataObject(), name) || !Same(name, values[0])) continue;
     ctx->SetSelection(ctx->GetTargetType(), item);
     return 0;

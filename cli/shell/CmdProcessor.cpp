@@ -6,7 +6,7 @@
 
 namespace {
 
-bool SameNoCase(const TslyStringT<char>& a, const char* b) { return a.CompareNoCase(b) == 0; }
+bool CmdProcessorSameNoCase(const TslyStringT<char>& a, const char* b) { return a.CompareNoCase(b) == 0; }
 
 // A command runs when it is an ordinary one, or an engineering one (bit 0)
 // in engineering mode.
@@ -19,7 +19,7 @@ bool IsAllowed(int flags) {
 
 int FindOptionPair(const CmdArgs& args, const char* param, const char* name) {
   for (size_t i = 0; i + 1 < args.size(); ++i) {
-    if (SameNoCase(args[i], param) && SameNoCase(args[i + 1], name)) return static_cast<int>(i);
+    if (CmdProcessorSameNoCase(args[i], param) && CmdProcessorSameNoCase(args[i + 1], name)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -147,7 +147,7 @@ CmdProcessor* MultipleCmdsProcessor::FindCmd(MultipleCmdsProcessor*, CmdArgs& ar
       args.erase(args.begin() + at, args.begin() + at + 2);
       return child;
     }
-    if (!args.empty() && SameNoCase(args[0], name)) {
+    if (!args.empty() && CmdProcessorSameNoCase(args[0], name)) {
       args.erase(args.begin());
       return child;
     }
@@ -162,7 +162,7 @@ int MultipleCmdsProcessor::ExecuteCmd(MultipleCmdsProcessor*, CmdProcessor* cmd,
   }
   int rc = cmd->PreExecute(args);
   if (rc == 0 && IsAllowed(cmd->GetFlags())) {
-    if (!args.empty() && SameNoCase(args[0], "?")) {
+    if (!args.empty() && CmdProcessorSameNoCase(args[0], "?")) {
       cmd->ShowUsage(args, cmd->GetId());
       rc = 0;
     } else {

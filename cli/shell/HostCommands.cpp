@@ -23,22 +23,22 @@
 
 namespace {
 
-typedef TslyStringT<char> Text;
+typedef TslyStringT<char> HostCommandsString;
 
-bool Is(const Text& word, const char* text) { return word.CompareNoCase(text) == 0; }
+bool Is(const HostCommandsString& word, const char* text) { return word.CompareNoCase(text) == 0; }
 
 // The decimal number at the start of a text (0 when there is none), held to
 // 32 bits.
-uint32_t DecimalValue(const Text& text) {
+uint32_t DecimalValue(const HostCommandsString& text) {
   unsigned long long value = strtoull(text.GetString(), nullptr, 10);
   return value > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(value);
 }
 
 // The password typed at the hidden prompt; the prompt's buffer is wiped.
-Text PromptPassword() {
+HostCommandsString PromptPassword() {
   char buffer[kPasswordBufferSize];
   ReadHiddenPassword(buffer, sizeof buffer);
-  Text password(buffer);
+  HostCommandsString password(buffer);
   explicit_bzero(buffer, sizeof buffer);
   return password;
 }
@@ -46,12 +46,12 @@ Text PromptPassword() {
 // The connection options that addhost and discoverhost share, and the words
 // seen so far.
 struct ProfileOptions {
-  Text user, password, auth{"basic"}, caPath;
+  HostCommandsString user, password, auth{"basic"}, caPath;
   uint32_t port = 0;
   uint32_t connType = kConnTypeRemote;
   bool persist = false;
   std::set<std::string> seen;               // lower-cased option words
-  std::map<std::string, Text*> extra;       // a command's own value options
+  std::map<std::string, HostCommandsString*> extra;       // a command's own value options
   bool Has(const char* key) const { return seen.count(key) != 0; }
 };
 
@@ -61,10 +61,10 @@ enum OptionRead { kNotAnOption, kOptionTaken, kOptionFault, kBadProtocol };
 // value. A repeated option or one whose value is missing is a fault; a
 // "-protocol" value other than "rpc" or "local" is kBadProtocol (i at it).
 OptionRead ReadProfileOption(const CmdArgs& args, size_t& i, ProfileOptions& o) {
-  Text lower(args[i]);
+  HostCommandsString lower(args[i]);
   lower.MakeLower();
   const std::string key = lower.GetString();
-  Text* target = nullptr;
+  HostCommandsString* target = nullptr;
   if (key == "-u")
     target = &o.user;
   else if (key == "-p")
@@ -83,7 +83,7 @@ OptionRead ReadProfileOption(const CmdArgs& args, size_t& i, ProfileOptions& o) 
     return kOptionTaken;
   }
   if (i + 1 >= args.size()) return kOptionFault;
-  const Text& value = args[++i];
+  const HostCommandsString& value = args[++i];
   if (target != nullptr)
     *target = value;
   else if (key == "-n")
@@ -116,16 +116,16 @@ int DiscoverParamFault() {
 }
 
 // The host row shown after a host was added.
-void ShowAddedHost(const Text& hostWord, const CmdSettingsObj& profile) {
+void ShowAddedHost(const HostCommandsString& hostWord, const CmdSettingsObj& profile) {
   const std::vector<DataObject*> hosts = DataContainer::GetInstance()->GetHosts();
   const char* reported = profile.GetReportedHostName();
   for (size_t m = 0; m < hosts.size(); ++m) {
-    Text name;
+    HostCommandsString name;
     hosts[m]->GetHostName(name);
     const bool match = name.CompareNoCase(hostWord) == 0 ||
                        (reported != nullptr && *reported != '\0' && name.CompareNoCase(reported) == 0);
     if (!match) continue;
-    Text shownName, osText, platform;
+    HostCommandsString shownName, osText, platform;
     AsHost(hosts[m])->GetOSInfo(shownName, osText, platform);
     LogPrintf(0, "\r%-3s %-12s %-20s %-26s %s\r\n", "C", "Status", "Name", "OS", "Platform");
     LogPrintf(0, "%-3s %-12s %-20s %-26s %s\r\n", "-", "------------", "--------------------",
@@ -156,9 +156,9 @@ int MainCmdsProcessor::CmdAddHost(MultipleCmdsProcessor*, CmdArgs& args) {
   const size_t n = args.size();
   if (n == 0) return AddHostParamFault();
   bool optionForm = false;
-  for (const Text& word : args) optionForm = optionForm || Is(word, "-u") || Is(word, "-p");
+  for (const HostCommandsString& word : args) optionForm = optionForm || Is(word, "-u") || Is(word, "-p");
 
-  Text host, user, password, auth("basic"), caPath;
+  HostCommandsString host, user, password, auth("basic"), caPath;
   uint32_t port = 0;
   uint32_t connType = kConnTypeRemote;
   bool persist = false;
@@ -168,11 +168,11 @@ int MainCmdsProcessor::CmdAddHost(MultipleCmdsProcessor*, CmdArgs& args) {
     if (n != 1 && n != 3) return AddHostParamFault();
     bool protocolSeen = false;
     for (size_t i = 0; i < n; ++i) {
-      const Text& word = args[i];
+      const HostCommandsString& word = args[i];
       if (Is(word, "-protocol")) {
         if (protocolSeen || i + 1 >= n) return AddHostParamFault();
         protocolSeen = true;
-        const Text& value = args[++i];
+        const HostCommandsString& value = args[++i];
         if (value == "wmi" || value == "cimxml" || value == "WSMan" || value == "rpc")
           connType = kConnTypeRemote;
         else if (value == "local")
@@ -204,7 +204,7 @@ int MainCmdsProcessor::CmdAddHost(MultipleCmdsProcessor*, CmdArgs& args) {
         return 2;
       }
       if (read == kOptionTaken) continue;
-      const Text& word = args[i];
+      const HostCommandsString& word = args[i];
       if (hostSeen) {
         LogPrintf(14, "addhost command parameter is incorrect: %s\r\n", word.GetString());
         return 2;
@@ -216,7 +216,7 @@ int MainCmdsProcessor::CmdAddHost(MultipleCmdsProcessor*, CmdArgs& args) {
         localName = true;
       }
       if (word.GetString()[0] != '.' && !Is(host, "localhost")) {
-        Text dotted;
+        HostCommandsString dotted;
         if (gUtil.ResolveHostName(host.GetString(), dotted) == 0) host = dotted;
       }
     }
@@ -283,7 +283,7 @@ int MainCmdsProcessor::CmdRemoveHost(MultipleCmdsProcessor*, CmdArgs& args) {
     LogPrintf(12, "host name parameter is incorrect\r\n");
     return 2;
   }
-  Text name = args[0];
+  HostCommandsString name = args[0];
   if (Is(name, "localhost")) {
     char own[260] = {};
     if (gethostname(own, sizeof own - 1) == 0) name = own;
@@ -327,7 +327,7 @@ int MainCmdsProcessor::CmdRemoveAllHosts(MultipleCmdsProcessor*, CmdArgs&) {
 int MainCmdsProcessor::CmdDiscoverHost(MultipleCmdsProcessor*, CmdArgs& args) {
   const size_t n = args.size();
   if (n < 6 || n > 19) return DiscoverParamFault();
-  Text start, end;
+  HostCommandsString start, end;
   ProfileOptions o;
   o.port = 5985;
   o.extra["-s"] = &start;

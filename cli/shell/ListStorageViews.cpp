@@ -153,7 +153,7 @@ void LunRow(RowContext& c, const TargetItem& item) {
   LogPrintf(kColourPlain, "%-03u %-030s %-07s %s\r\n", c.position, Str(target), "LUN", Str(Strip(name)));
 }
 
-View Make(CliTargetType type, void (*header)(const RowContext&), void (*group)(const TargetItem&),
+View ListStorageViewsMake(CliTargetType type, void (*header)(const RowContext&), void (*group)(const TargetItem&),
           void (*row)(RowContext&, const TargetItem&)) {
   View v;
   v.type = type;
@@ -163,7 +163,7 @@ View Make(CliTargetType type, void (*header)(const RowContext&), void (*group)(c
   return v;
 }
 
-View Noticing(View v) {
+View ListStorageViewsNoticing(View v) {
   v.emptyWhole = v.emptyIndexed = kEmptyNotice;
   v.notice = "No devices to list.\r\n";
   return v;
@@ -278,23 +278,23 @@ bool ListCmdProcessor::ObjectsOfTypeExist(int32_t type) {
 // ---- the views
 
 int ListCmdProcessor::ListIscsi(CmdArgs& args, int index) {
-  return RunView(args, index, Make(kCliTargetIscsi, IscsiHeader, AddressGroup, IscsiRow));
+  return RunView(args, index, ListStorageViewsMake(kCliTargetIscsi, IscsiHeader, AddressGroup, IscsiRow));
 }
 
 int ListCmdProcessor::ListIscsiPortals(CmdArgs& args, int index) {
-  return RunView(args, index, Make(kCliTargetIscsiPortal, PortalHeader, PortalGroup, PortalRow));
+  return RunView(args, index, ListStorageViewsMake(kCliTargetIscsiPortal, PortalHeader, PortalGroup, PortalRow));
 }
 
 int ListCmdProcessor::ListFcoe(CmdArgs& args, int index) {
-  return RunView(args, index, Noticing(Make(kCliTargetFcoe, FcoeHeader, AddressGroup, FcoeRow)));
+  return RunView(args, index, ListStorageViewsNoticing(ListStorageViewsMake(kCliTargetFcoe, FcoeHeader, AddressGroup, FcoeRow)));
 }
 
 int ListCmdProcessor::ListFcPorts(CmdArgs& args, int index) {
-  return RunView(args, index, Noticing(Make(kCliTargetFcPort, VnPortHeader, VnPortGroup, VnPortRow)));
+  return RunView(args, index, ListStorageViewsNoticing(ListStorageViewsMake(kCliTargetFcPort, VnPortHeader, VnPortGroup, VnPortRow)));
 }
 
 int ListCmdProcessor::ListIscsiTargets(CmdArgs& args, int index) {
-  const View v = Noticing(Make(kCliTargetIscsiTarget, TargetHeader, nullptr, TargetRow));
+  const View v = ListStorageViewsNoticing(ListStorageViewsMake(kCliTargetIscsiTarget, TargetHeader, nullptr, TargetRow));
   CliMgmt* ctx = CliMgmt::GetInstance();
   const CliTargetType previous = ctx->GetTargetType();
   const int h = FindWord(args, "-h");
@@ -327,11 +327,11 @@ int ListCmdProcessor::ListFcoeTargets(CmdArgs& args, int index) {
     LogPrintf(kColourWarning, "No devices to list.\r\n");
     return 0;
   }
-  return RunView(args, index, Noticing(Make(kCliTargetFcoeTarget, FcoeTargetHeader, AddressGroup, FcoeTargetRow)));
+  return RunView(args, index, ListStorageViewsNoticing(ListStorageViewsMake(kCliTargetFcoeTarget, FcoeTargetHeader, AddressGroup, FcoeTargetRow)));
 }
 
 int ListCmdProcessor::ListLuns(CmdArgs& args, int index) {
-  View v = Make(kCliTargetLun, LunHeader, LunGroup, LunRow);
+  View v = ListStorageViewsMake(kCliTargetLun, LunHeader, LunGroup, LunRow);
   v.firstGroup = "";
   return RunView(args, index, v);
 }

@@ -317,7 +317,7 @@ void VnicRow(RowContext& c, const TargetItem& item) {
             Str(Text("-") + title));
 }
 
-View Make(CliTargetType type, void (*header)(const RowContext&), void (*group)(const TargetItem&),
+View ListViewsMake(CliTargetType type, void (*header)(const RowContext&), void (*group)(const TargetItem&),
           void (*row)(RowContext&, const TargetItem&)) {
   View v;
   v.type = type;
@@ -327,7 +327,7 @@ View Make(CliTargetType type, void (*header)(const RowContext&), void (*group)(c
   return v;
 }
 
-View Noticing(View v, const char* notice) {
+View ListViewsNoticing(View v, const char* notice) {
   v.emptyWhole = v.emptyIndexed = kEmptyNotice;
   v.notice = notice;
   return v;
@@ -338,7 +338,7 @@ constexpr const char* kNoTeam = "No team is configured yet on this system!\r\n";
 }  // namespace
 
 int ListCmdProcessor::ListHosts(CmdArgs& args, int index) {
-  View v = Make(kCliTargetHost, HostHeader, nullptr, HostRow);
+  View v = ListViewsMake(kCliTargetHost, HostHeader, nullptr, HostRow);
   v.emptyWhole = kEmptyNotice;
   v.check = HostCheck;
   v.forceBuild = HostRefresh;
@@ -348,43 +348,43 @@ int ListCmdProcessor::ListHosts(CmdArgs& args, int index) {
 }
 
 int ListCmdProcessor::ListPhyAdapters(CmdArgs& args, int index) {
-  View v = Make(kCliTargetAdapter, BusHeader, AdapterGroup, AdapterRow);
+  View v = ListViewsMake(kCliTargetAdapter, BusHeader, AdapterGroup, AdapterRow);
   v.check = AdapterCheck;
   return RunView(args, index, v);
 }
 
 int ListCmdProcessor::ListPhyPorts(CmdArgs& args, int index) {
-  View v = Make(kCliTargetPort, BusHeader, AddressGroup, PortRow);
+  View v = ListViewsMake(kCliTargetPort, BusHeader, AddressGroup, PortRow);
   v.check = PortCheck;
   return RunView(args, index, v);
 }
 
 int ListCmdProcessor::ListVbds(CmdArgs& args, int index) {
-  View v = Make(kCliTargetVbd, FunctionHeader, AddressGroup, VbdRow);
+  View v = ListViewsMake(kCliTargetVbd, FunctionHeader, AddressGroup, VbdRow);
   v.check = VbdCheck;
   return RunView(args, index, v);
 }
 
 int ListCmdProcessor::ListNdis(CmdArgs& args, int index) {
-  return RunView(args, index, Make(kCliTargetNdis, FunctionHeader, AddressGroup, NdisRow));
+  return RunView(args, index, ListViewsMake(kCliTargetNdis, FunctionHeader, AddressGroup, NdisRow));
 }
 
 int ListCmdProcessor::ListDevcon(CmdArgs& args, int index) {
-  View v = Noticing(Make(kCliTargetDevcon, DevconHeader, DevconGroup, DevconRow), "No devices to list.\r\n");
+  View v = ListViewsNoticing(ListViewsMake(kCliTargetDevcon, DevconHeader, DevconGroup, DevconRow), "No devices to list.\r\n");
   v.selectOnlyWhilePrinting = true;
   return RunView(args, index, v);
 }
 
 int ListCmdProcessor::ListTeamView(CmdArgs& args, int index) {
-  return RunView(args, index, Noticing(Make(kCliTargetTeamview, TeamViewHeader, TeamViewGroup, TeamViewRow), kNoTeam));
+  return RunView(args, index, ListViewsNoticing(ListViewsMake(kCliTargetTeamview, TeamViewHeader, TeamViewGroup, TeamViewRow), kNoTeam));
 }
 
 int ListCmdProcessor::ListTeams(CmdArgs& args, int index) {
-  return RunView(args, index, Noticing(Make(kCliTargetTeam, TeamsHeader, TeamsGroup, TeamsRow), kNoTeam));
+  return RunView(args, index, ListViewsNoticing(ListViewsMake(kCliTargetTeam, TeamsHeader, TeamsGroup, TeamsRow), kNoTeam));
 }
 
 int ListCmdProcessor::ListVnics(CmdArgs& args, int index) {
-  View v = Make(kCliTargetVnic, VnicHeader, VnicGroup, VnicRow);
+  View v = ListViewsMake(kCliTargetVnic, VnicHeader, VnicGroup, VnicRow);
   v.emptyWhole = kEmptyNotice;
   v.pickThirdItem = true;
   return RunView(args, index, v);

@@ -30,9 +30,9 @@ CCriticalSectionPelorCli MainCmdsProcessor::m_CS;
 
 namespace {
 
-const char kParameterError[] = "Command parameter Error!\r\n";
+const char kMainCmdsParameterError[] = "Command parameter Error!\r\n";
 
-bool SameNoCase(const TslyStringT<char>& a, const char* b) { return a.CompareNoCase(b) == 0; }
+bool MainCmdsSameNoCase(const TslyStringT<char>& a, const char* b) { return a.CompareNoCase(b) == 0; }
 
 // The file the log command writes: a new file is made write-only for the
 // owner (it may receive everything typed), exclusively and never through a
@@ -231,7 +231,7 @@ int MainCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned i
 
 int MainCmdsProcessor::CmdQuit(MultipleCmdsProcessor*, CmdArgs& args) {
   if (!args.empty()) {
-    LogPrintf(12, kParameterError);
+    LogPrintf(12, kMainCmdsParameterError);
     return kCliStatusImproperUsage;
   }
   TslyDebugPelorCli::Print("Exiting the program...\r\n");
@@ -256,7 +256,7 @@ int MainCmdsProcessor::CmdLog(MultipleCmdsProcessor*, CmdArgs& args) {
 
 int MainCmdsProcessor::CmdVersion(MultipleCmdsProcessor*, CmdArgs& args) {
   if (!args.empty()) {
-    LogPrintf(12, kParameterError);
+    LogPrintf(12, kMainCmdsParameterError);
     return kCliStatusImproperUsage;
   }
   PrintCliBanner();
@@ -277,7 +277,7 @@ int MainCmdsProcessor::CmdHelp(MultipleCmdsProcessor* parent, CmdArgs& args) {
 
 int MainCmdsProcessor::CmdDev(MultipleCmdsProcessor*, CmdArgs& args) {
   if (args.size() > 1) {
-    LogPrintf(12, kParameterError);
+    LogPrintf(12, kMainCmdsParameterError);
     return kCliStatusImproperUsage;
   }
   LogPrintf(14, "Using Legacy command is not recommended!\r\n");
@@ -290,16 +290,16 @@ int MainCmdsProcessor::CmdBdf(MultipleCmdsProcessor* parent, CmdArgs& args) {
 
 bool HasQuickExitWord(const CmdArgs& args) {
   for (const auto& word : args) {
-    if (SameNoCase(word, "version") || SameNoCase(word, "q")) return true;
+    if (MainCmdsSameNoCase(word, "version") || MainCmdsSameNoCase(word, "q")) return true;
   }
   return false;
 }
 
 bool IsLocalHostName(const TslyStringT<char>& name) {
-  if (SameNoCase(name, "localhost")) return true;
+  if (MainCmdsSameNoCase(name, "localhost")) return true;
   char host[260] = {};
   if (gethostname(host, sizeof(host) - 1) != 0) return false;
-  return SameNoCase(name, host);
+  return MainCmdsSameNoCase(name, host);
 }
 
 bool IsAllDigits(const TslyStringT<char>& text) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char kParameterError[] = "Command parameter Error!\r\n";
+const char kMainSelectParameterError[] = "Command parameter Error!\r\n";
 
 // The kind of an iSCSI target object.
 const int kKindIscsiTarget = 13;
@@ -26,7 +26,7 @@ ListCmdProcessor* ListCommandOf(MultipleCmdsProcessor* parent) {
 
 int MainCmdsProcessor::CmdSelect(MultipleCmdsProcessor* parent, CmdArgs& args) {
   if (args.size() > 1 || (args.size() == 1 && !IsAllDigits(args[0]))) {
-    LogPrintf(12, kParameterError);
+    LogPrintf(12, kMainSelectParameterError);
     return kCliStatusImproperUsage;
   }
   if (args.empty()) return CmdShowSel(parent, args);
@@ -58,7 +58,7 @@ int MainCmdsProcessor::CmdSelect(MultipleCmdsProcessor* parent, CmdArgs& args) {
 
 int MainCmdsProcessor::CmdShowSel(MultipleCmdsProcessor* parent, CmdArgs& args) {
   if (!args.empty()) {
-    LogPrintf(12, kParameterError);
+    LogPrintf(12, kMainSelectParameterError);
     return kCliStatusImproperUsage;
   }
   CliMgmt* context = CliMgmt::GetInstance();

@@ -8,3 +8,6 @@ TmFCoEDevice::TmFCoEDevice() : TmTslyObj(TmOpsNewImp(this)) {}
 
 // The TmTslyObj destructor deletes the implementation object.
 TmFCoEDevice::~TmFCoEDevice() = default;
+
+#undef TM_OPS_CLASS
+#undef TM_OPS_TABLE

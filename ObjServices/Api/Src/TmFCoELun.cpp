@@ -8,3 +8,6 @@ TmFCoELun::TmFCoELun(char const* HbaID, U8* HbaWWPN, U8* TargetWWPN, HCTL_INFO h
 
 // The TmTslyObj destructor deletes the implementation object.
 TmFCoELun::~TmFCoELun() = default;
+
+#undef TM_OPS_CLASS
+#undef TM_OPS_TABLE

@@ -8,3 +8,6 @@ TmFCoETarget::TmFCoETarget(char const* HbaID, U8* HbaWWPN, U32 FCID, U8* WWPN, U
 
 // The TmTslyObj destructor deletes the implementation object.
 TmFCoETarget::~TmFCoETarget() = default;
+
+#undef TM_OPS_CLASS
+#undef TM_OPS_TABLE

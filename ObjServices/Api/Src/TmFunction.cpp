@@ -8,3 +8,6 @@ TmFunction::TmFunction() : TmTslyObj(TmOpsNewImp(this)) {}
 
 // The TmTslyObj destructor deletes the implementation object.
 TmFunction::~TmFunction() = default;
+
+#undef TM_OPS_CLASS
+#undef TM_OPS_TABLE

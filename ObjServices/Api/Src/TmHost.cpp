@@ -8,3 +8,6 @@ TmHost::TmHost() : TmTslyObj(TmOpsNewImp(this)), m_nInitStatus(eOk) {}
 
 // The TmTslyObj destructor deletes the implementation object.
 TmHost::~TmHost() = default;
+
+#undef TM_OPS_CLASS
+#undef TM_OPS_TABLE

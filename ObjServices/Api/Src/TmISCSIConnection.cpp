@@ -8,3 +8,6 @@ TmISCSIConnection::TmISCSIConnection(U64 u64UniqueConnId) : TmTslyObj(TmOpsNewIm
 
 // The TmTslyObj destructor deletes the implementation object.
 TmISCSIConnection::~TmISCSIConnection() = default;
+
+#undef TM_OPS_CLASS
+#undef TM_OPS_TABLE

@@ -8,3 +8,6 @@ TmISCSIDevice::TmISCSIDevice() : TmTslyObj(TmOpsNewImp(this)) {}
 
 // The TmTslyObj destructor deletes the implementation object.
 TmISCSIDevice::~TmISCSIDevice() = default;
+
+#undef TM_OPS_CLASS
+#undef TM_OPS_TABLE

@@ -8,3 +8,6 @@ TmISCSILun::TmISCSILun(TslyString const& targetID, HCTL_INFO hctl, std::vector<L
 
 // The TmTslyObj destructor deletes the implementation object.
 TmISCSILun::~TmISCSILun() = default;
+
+#undef TM_OPS_CLASS
+#undef TM_OPS_TABLE

@@ -8,3 +8,6 @@ TmISCSISession::TmISCSISession(bool Connected, char const* Target, bool UsingIpV
 
 // The TmTslyObj destructor deletes the implementation object.
 TmISCSISession::~TmISCSISession() = default;
+
+#undef TM_OPS_CLASS
+#undef TM_OPS_TABLE

@@ -8,3 +8,6 @@ TmISCSITarget::TmISCSITarget(char const* TargetName, eTargetType TargetType) : T
 
 // The TmTslyObj destructor deletes the implementation object.
 TmISCSITarget::~TmISCSITarget() = default;
+
+#undef TM_OPS_CLASS
+#undef TM_OPS_TABLE

@@ -8,3 +8,6 @@ TmNdisDevice::TmNdisDevice() : TmTslyObj(TmOpsNewImp(this)) {}
 
 // The TmTslyObj destructor deletes the implementation object.
 TmNdisDevice::~TmNdisDevice() = default;
+
+#undef TM_OPS_CLASS
+#undef TM_OPS_TABLE

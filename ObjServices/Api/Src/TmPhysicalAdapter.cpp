@@ -8,3 +8,6 @@ TmPhysicalAdapter::TmPhysicalAdapter() : TmTslyObj(TmOpsNewImp(this)) {}
 
 // The TmTslyObj destructor deletes the implementation object.
 TmPhysicalAdapter::~TmPhysicalAdapter() = default;
+
+#undef TM_OPS_CLASS
+#undef TM_OPS_TABLE

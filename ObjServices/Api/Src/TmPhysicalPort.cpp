@@ -8,3 +8,6 @@ TmPhysicalPort::TmPhysicalPort() : TmTslyObj(TmOpsNewImp(this)) {}
 
 // The TmTslyObj destructor deletes the implementation object.
 TmPhysicalPort::~TmPhysicalPort() = default;
+
+#undef TM_OPS_CLASS
+#undef TM_OPS_TABLE

@@ -13,3 +13,6 @@ TmPortal::TmPortal(U32 IPv4Address) : TmTslyObj(TmOpsNewImp(this, IPv4Address)) 
 
 // The TmTslyObj destructor deletes the implementation object.
 TmPortal::~TmPortal() = default;
+
+#undef TM_OPS_CLASS
+#undef TM_OPS_TABLE

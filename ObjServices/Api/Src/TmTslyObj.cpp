@@ -8,7 +8,7 @@
 namespace {
 
 // The address just past an item, as the memory dump prints it.
-unsigned EndOf(const void* item, size_t size) {
+unsigned TslyEndOf(const void* item, size_t size) {
   return static_cast<unsigned>(reinterpret_cast<uintptr_t>(item) + size);
 }
 
@@ -27,10 +27,10 @@ void TmTslyObj::PrintMemory(const char* prefix) {
   TslyString name;
   name.Format("%s::%s", prefix != nullptr ? prefix : "", "TmTslyObj");
   LINENO_LOG.Print("%s at address[%p - 0x%x]\r\n", name.GetString(), static_cast<void*>(this),
-                   EndOf(this, sizeof(*this)));
+                   TslyEndOf(this, sizeof(*this)));
   LINENO_LOG.Print("%s.%s(%p) at address[%p - 0x%x].\r\n", name.GetString(), "mpObjImp",
                    static_cast<void*>(mpObjImp), static_cast<void*>(&mpObjImp),
-                   EndOf(&mpObjImp, sizeof(mpObjImp)));
+                   TslyEndOf(&mpObjImp, sizeof(mpObjImp)));
   if (mpObjImp != nullptr) mpObjImp->PrintMemory(name.GetString());
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-unsigned EndOf(const void* item, size_t size) {
+unsigned TslyImpEndOf(const void* item, size_t size) {
   return static_cast<unsigned>(reinterpret_cast<uintptr_t>(item) + size);
 }
 
@@ -52,15 +52,15 @@ void TmTslyObjImp::PrintMemory(const char* prefix) {
   name.Format("%s::%s", prefix != nullptr ? prefix : "", "TmTslyObjImp");
   const char* n = name.GetString();
   LINENO_LOG.Print("%s at address[%p - 0x%x]\r\n", n, static_cast<void*>(this),
-                   EndOf(this, sizeof(*this)));
+                   TslyImpEndOf(this, sizeof(*this)));
   LINENO_LOG.Print("%s.%s(%p) at address[%p - 0x%x].\r\n", n, "mpApiObj",
                    static_cast<void*>(mpApiObj), static_cast<void*>(&mpApiObj),
-                   EndOf(&mpApiObj, sizeof(mpApiObj)));
+                   TslyImpEndOf(&mpApiObj, sizeof(mpApiObj)));
   LINENO_LOG.Print("%s.%s(%p) at address[%p - 0x%x].\r\n", n, "mpParent",
                    static_cast<void*>(mpParent), static_cast<void*>(&mpParent),
-                   EndOf(&mpParent, sizeof(mpParent)));
+                   TslyImpEndOf(&mpParent, sizeof(mpParent)));
   LINENO_LOG.Print("%s.%s at address[%p - 0x%x].\r\n", n, "mRefCount",
-                   static_cast<void*>(&mRefCount), EndOf(&mRefCount, sizeof(mRefCount)));
+                   static_cast<void*>(&mRefCount), TslyImpEndOf(&mRefCount, sizeof(mRefCount)));
   mRefCount.PrintMemory(n);
 }
 

@@ -8,3 +8,6 @@ TmVNPort::TmVNPort(char const* DeviceID, U32 PortIndex, U8* Wwnn, U8* Wwpn, U8* 
 
 // The TmTslyObj destructor deletes the implementation object.
 TmVNPort::~TmVNPort() = default;
+
+#undef TM_OPS_CLASS
+#undef TM_OPS_TABLE

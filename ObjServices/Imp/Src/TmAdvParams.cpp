@@ -19,10 +19,10 @@
 
 namespace {
 
-constexpr uint32_t kLogProgress = 1;
-constexpr uint32_t kLogFailure = 4;
-constexpr uint32_t kLogDetail = 8;
-constexpr U32 kAdapterInfoVersion = 16;
+constexpr uint32_t kAdvParamsLogProgress = 1;
+constexpr uint32_t kAdvParamsLogFailure = 4;
+constexpr uint32_t kAdvParamsLogDetail = 8;
+constexpr U32 kAdvParamsAdapterInfoVersion = 16;
 // Zero bytes after every text buffer read from the device-access API, so a
 // sequence that lacks its final empty text still ends inside the buffer.
 constexpr size_t kTextGuard = 2;
@@ -89,7 +89,7 @@ bool parseParamInfo(U8* pParamBuf, _PARAM_INFO& paramInfo) {
 
 bool parseEnumParamInfo(U8* pEnumBuf, _PARAM_INFO& paramInfo) {
   if (pEnumBuf == nullptr) {
-    LINENO_LOG.Print(kLogProgress, "parseEnumParamInfo: pEnumBuf is NULL\n");
+    LINENO_LOG.Print(kAdvParamsLogProgress, "parseEnumParamInfo: pEnumBuf is NULL\n");
     return false;
   }
   paramInfo.NumOfEnum = 0;
@@ -243,7 +243,7 @@ ErrorStatus GetAdvancedParams(U32 uHdl, std::vector<ADVANCED_PARAM_INFO>& params
   U32 size = 0;
   U32 uRet = VtmapiGetTslyNicParamList(uHdl, nullptr, &size);
   if (uRet != 0) {
-    LINENO_LOG.Print(kLogDetail, "TmNdisDeviceImp::VtmapiGetTslyNicParamList() failed uRet = %d\r\n",
+    LINENO_LOG.Print(kAdvParamsLogDetail, "TmNdisDeviceImp::VtmapiGetTslyNicParamList() failed uRet = %d\r\n",
                      static_cast<int>(uRet));
     return TmUtility::GetErrorStatusCode(uRet);
   }
@@ -256,7 +256,7 @@ ErrorStatus GetAdvancedParams(U32 uHdl, std::vector<ADVANCED_PARAM_INFO>& params
   std::unique_ptr<char[]> listOwner(list);
   uRet = VtmapiGetTslyNicParamList(uHdl, list, &size);
   if (uRet != 0) {
-    LINENO_LOG.Print(kLogDetail, "TmNdisDeviceImp::VtmapiGetTslyNicParamList() failed uRet = %d\r\n",
+    LINENO_LOG.Print(kAdvParamsLogDetail, "TmNdisDeviceImp::VtmapiGetTslyNicParamList() failed uRet = %d\r\n",
                      static_cast<int>(uRet));
     return TmUtility::GetErrorStatusCode(uRet);
   }
@@ -272,10 +272,10 @@ ErrorStatus GetAdvancedParams(U32 uHdl, std::vector<ADVANCED_PARAM_INFO>& params
 
     Vt_ADAPTER_INFO_EX adaptEx;
     memset(&adaptEx, 0, sizeof adaptEx);
-    adaptEx.version = kAdapterInfoVersion;
+    adaptEx.version = kAdvParamsAdapterInfoVersion;
     uRet = TmKeptReads::GetPhyNic(uHdl, &adaptEx);
     if (uRet != 0) {
-      LINENO_LOG.Print(kLogFailure,
+      LINENO_LOG.Print(kAdvParamsLogFailure,
                        "VtmapiGetPhyNic() call in GetAdvancedParams()failed return code = %lu\r\n",
                        static_cast<unsigned long>(uRet));
       return eFailed;
@@ -320,23 +320,23 @@ bool CheckParams(const std::vector<ADVANCED_PARAM_INFO>& vCurrentParams,
     }
     if (cur == nullptr) {
       if (bIgnoreNonMatchingParams) continue;
-      LINENO_LOG.Print(kLogFailure, "CheckParams() Missing Param\r\n");
+      LINENO_LOG.Print(kAdvParamsLogFailure, "CheckParams() Missing Param\r\n");
       return false;
     }
     if (cur->Type != np.Type) {
-      LINENO_LOG.Print(kLogFailure, "CheckParams() ParamName = %s, Type mismatch\r\n",
+      LINENO_LOG.Print(kAdvParamsLogFailure, "CheckParams() ParamName = %s, Type mismatch\r\n",
                        np.Name.GetString());
       return false;
     }
     if (np.Type == kIntParam) {
       const U32 value = np.IntCurrentValue;
       if (value < cur->IntMin || value > cur->IntMax) {
-        LINENO_LOG.Print(kLogFailure, "CheckParams() IntParamName = %s, Out of min-max range\r\n",
+        LINENO_LOG.Print(kAdvParamsLogFailure, "CheckParams() IntParamName = %s, Out of min-max range\r\n",
                          np.Name.GetString());
         return false;
       }
       if (cur->IntStep > 1 && (value - cur->IntMin) % cur->IntStep != 0) {
-        LINENO_LOG.Print(kLogFailure, "CheckParams() IntParamName = %s, Out of Step\r\n",
+        LINENO_LOG.Print(kAdvParamsLogFailure, "CheckParams() IntParamName = %s, Out of Step\r\n",
                          np.Name.GetString());
         return false;
       }
@@ -346,7 +346,7 @@ bool CheckParams(const std::vector<ADVANCED_PARAM_INFO>& vCurrentParams,
       for (U32 v : cur->EnumPossibleValues) isChoice = isChoice || v == np.EnumCurrentValue;
       if (!isChoice) {
         // Kept for callers that rely on it, but never silently.
-        LINENO_LOG.Print(kLogFailure,
+        LINENO_LOG.Print(kAdvParamsLogFailure,
                          "CheckParams() EnumParamName = %s, value %u is not a choice, default %u "
                          "used\r\n",
                          np.Name.GetString(), np.EnumCurrentValue, cur->EnumDefaultValue);

@@ -17,10 +17,10 @@ using namespace tmstorage;
 
 namespace {
 
-constexpr char kFcHostDir[] = "/sys/class/fc_host";
-constexpr char kScsiHostDir[] = "/sys/class/scsi_host";
+constexpr char kFcoeCfgFcHostDir[] = "/sys/class/fc_host";
+constexpr char kFcoeCfgScsiHostDir[] = "/sys/class/scsi_host";
 constexpr U64 kNone = 0xFFFFFFFFFFFFFFFFull;
-constexpr U32 kDataNotFound = 235;
+constexpr U32 kFcoeCfgDataNotFound = 235;
 
 // The boot block (host order): offsets and sizes of its fields.
 constexpr size_t kBlockSize = 1024;
@@ -28,7 +28,7 @@ constexpr size_t kBlockLimit = 0x10000;  // larger answers are no boot block
 constexpr size_t kCtrlFlags = 4, kLinkUpDelay = 8, kLunBusyRetry = 9, kFabricTimeout = 10;
 constexpr size_t kMpioFlags = 128, kMpioMac = 130;
 constexpr size_t kAuthMode = 160, kChapId = 161, kChapSecret = 290, kRevChapId = 307, kRevChapSecret = 436;
-constexpr size_t kIdField = 129, kSecretField = 17;
+constexpr size_t kIdField = 129, kFcoeCfgSecretField = 17;
 constexpr size_t kFipVlan = 512, kNodeName = 514, kPortName = 522, kSymbolicName = 530;
 constexpr size_t kTargets = 768, kTargetSize = 16, kTargetPortName = 2, kTargetLun = 10;
 constexpr size_t kCrc = 1020;
@@ -44,16 +44,16 @@ void Put(std::vector<U8>& b, size_t off, T v) {
   memcpy(b.data() + off, &v, sizeof v);
 }
 // A text field: up to its first zero byte, at most its size.
-TslyString Text(const std::vector<U8>& b, size_t off, size_t size) {
+TslyString FcoeCfgText(const std::vector<U8>& b, size_t off, size_t size) {
   const char* p = reinterpret_cast<const char*>(b.data() + off);
   return TslyString(std::string(p, strnlen(p, size)));
 }
 // At most limit characters; the rest of the field stays zero.
-void PutText(std::vector<U8>& b, size_t off, const TslyString& text, size_t limit) {
+void FcoeCfgPutText(std::vector<U8>& b, size_t off, const TslyString& text, size_t limit) {
   size_t n = std::min(static_cast<size_t>(text.GetLength()), limit);
   memcpy(b.data() + off, text.GetString(), n);
 }
-void ReverseWords(std::vector<U8>& b) {
+void FcoeCfgReverseWords(std::vector<U8>& b) {
   for (size_t i = 0; i + 4 <= b.size(); i += 4) {
     std::swap(b[i], b[i + 3]);
     std::swap(b[i + 1], b[i + 2]);
@@ -94,7 +94,7 @@ ErrorStatus TmFCoEDeviceImp::GetHBAStatistics(FCOE_HBA_STATISTICS& Stats) {
     return eFailed;
   }
   TslyString dir;
-  dir.Format("%s/%s/%s", kFcHostDir, m_msHBAInstanceName.GetString(), "statistics");
+  dir.Format("%s/%s/%s", kFcoeCfgFcHostDir, m_msHBAInstanceName.GetString(), "statistics");
   struct FileCounter {
     const char* file;
     U64 FCOE_HBA_STATISTICS::*counter;
@@ -157,7 +157,7 @@ ErrorStatus TmFCoEDeviceImp::GetHBAStatistics(FCOE_HBA_STATISTICS& Stats) {
   for (const DriverCounter& d : kDriver)
     if (d.preset) Stats.*d.counter = kNone;
   TslyString file;
-  file.Format("%s/%s/stats", kScsiHostDir, m_msHBAInstanceName.GetString());
+  file.Format("%s/%s/stats", kFcoeCfgScsiHostDir, m_msHBAInstanceName.GetString());
   std::string text;
   const bool haveFile = m_msHBAInstanceName.Find('/') < 0 && vtdm::ReadFile(vtdm::RootPath(file.GetString()), text);
   for (const DriverCounter& d : kDriver) {
@@ -207,7 +207,7 @@ ErrorStatus TmFCoEDeviceImp::GetBootCfg() {
     FreeBootCfg();
     LINENO_LOG.Print(kLogFailure, "VtmapiGetFcoeCfg() call in TmFCoEDeviceImp::GetBootCfg() failed: %lu\n",
                      static_cast<unsigned long>(rc));
-    return rc == kDataNotFound ? eVtmapiFCoEBootCfgNotFound : TmUtility::GetErrorStatusCode(rc);
+    return rc == kFcoeCfgDataNotFound ? eVtmapiFCoEBootCfgNotFound : TmUtility::GetErrorStatusCode(rc);
   }
   FreeBootCfg();
   // A block smaller than the record's fields, or beyond any NVRAM area, is none.
@@ -226,7 +226,7 @@ ErrorStatus TmFCoEDeviceImp::GetBootCfg() {
   eNicType type = kNIC_UNKNOWN_NIC;
   if (!AdapterNicType(type)) return eFailed;
   // The Zr4 family's block is kept as read.
-  if (type != kNIC_TSLYK8YXX) ReverseWords(mpBootCfgBuffer);
+  if (type != kNIC_TSLYK8YXX) FcoeCfgReverseWords(mpBootCfgBuffer);
   return eOk;
 }
 
@@ -250,16 +250,16 @@ ErrorStatus TmFCoEDeviceImp::GetZr3BootCfgInfo(FCOE_BOOT_CFG_INFO& info) {
   info.LUNBusyRetryCount = b[kLunBusyRetry];
   info.FabricDiscoveryTimeout = b[kFabricTimeout];
   info.AuthenticationMode = b[kAuthMode];
-  info.ChapID = Text(b, kChapId, kIdField);
-  info.ChapSecret = Text(b, kChapSecret, kSecretField);
-  info.ReversedChapID = Text(b, kRevChapId, kIdField);
-  info.ReversedChapSecret = Text(b, kRevChapSecret, kSecretField);
+  info.ChapID = FcoeCfgText(b, kChapId, kIdField);
+  info.ChapSecret = FcoeCfgText(b, kChapSecret, kFcoeCfgSecretField);
+  info.ReversedChapID = FcoeCfgText(b, kRevChapId, kIdField);
+  info.ReversedChapSecret = FcoeCfgText(b, kRevChapSecret, kFcoeCfgSecretField);
   const U16 fip = Get<U16>(b, kFipVlan);
   info.FIPPriority = static_cast<U8>(fip >> 13);
   info.FIPVLAN = fip & 0x7FF;
   memcpy(info.WWNN, b.data() + kNodeName, 8);
   memcpy(info.WWPN, b.data() + kPortName, 8);
-  info.SymbolicPortName = Text(b, kSymbolicName, kIdField);
+  info.SymbolicPortName = FcoeCfgText(b, kSymbolicName, kIdField);
   for (size_t i = 0; i < 8; ++i) {
     const size_t t = kTargets + kTargetSize * i;
     info.BootSourceInfo[i].Enabled = (Get<U16>(b, t) & 1) != 0;
@@ -290,11 +290,11 @@ ErrorStatus TmFCoEDeviceImp::SetZr3BootCfgInfo(FCOE_BOOT_CFG_INFO const& info) {
   b[kLunBusyRetry] = info.LUNBusyRetryCount;
   b[kFabricTimeout] = info.FabricDiscoveryTimeout;
   b[kAuthMode] = info.AuthenticationMode;
-  PutText(b, kChapId, info.ChapID, kIdField - 1);
-  PutText(b, kChapSecret, info.ChapSecret, kSecretField - 1);
-  PutText(b, kRevChapId, info.ReversedChapID, kIdField - 1);
-  PutText(b, kRevChapSecret, info.ReversedChapSecret, kSecretField - 1);
-  PutText(b, kSymbolicName, info.SymbolicPortName, kIdField - 1);
+  FcoeCfgPutText(b, kChapId, info.ChapID, kIdField - 1);
+  FcoeCfgPutText(b, kChapSecret, info.ChapSecret, kFcoeCfgSecretField - 1);
+  FcoeCfgPutText(b, kRevChapId, info.ReversedChapID, kIdField - 1);
+  FcoeCfgPutText(b, kRevChapSecret, info.ReversedChapSecret, kFcoeCfgSecretField - 1);
+  FcoeCfgPutText(b, kSymbolicName, info.SymbolicPortName, kIdField - 1);
   if (info.FIPPriority > 7 || info.FIPVLAN > 2047) return eSetFCoEBootCfgFailed;
   Put<U16>(b, kFipVlan, static_cast<U16>(info.FIPPriority << 13 | info.FIPVLAN));
   memcpy(b.data() + kNodeName, info.WWNN, 8);
@@ -313,7 +313,7 @@ ErrorStatus TmFCoEDeviceImp::SetZr3BootCfgInfo(FCOE_BOOT_CFG_INFO const& info) {
 
   // Device order, then the checksum over all but its own four bytes, stored
   // least significant byte first.
-  ReverseWords(b);
+  FcoeCfgReverseWords(b);
   const U32 crc = ~Wt3ComputeCrc32(b.data(), static_cast<U32>(kCrc), 0xFFFFFFFF);
   for (size_t i = 0; i < 4; ++i) b[kCrc + i] = static_cast<U8>(crc >> (8 * i));
   U32 rc = VtmapiSetFcoeCfg(m_nicHdl, reinterpret_cast<U32*>(b.data()), static_cast<U32>(kBlockSize));

@@ -19,10 +19,10 @@ using namespace tmstorage;
 
 namespace {
 
-constexpr U32 kAdapterRecordVersion = 16;
-constexpr U32 kLinkStatusVersion = 4;
-constexpr char kFcHostDir[] = "/sys/class/fc_host";
-constexpr char kScsiHostDir[] = "/sys/class/scsi_host";
+constexpr U32 kFcoeDeviceAdapterRecordVersion = 16;
+constexpr U32 kFcoeDeviceLinkStatusVersion = 4;
+constexpr char kFcoeDeviceFcHostDir[] = "/sys/class/fc_host";
+constexpr char kFcoeDeviceScsiHostDir[] = "/sys/class/scsi_host";
 constexpr char kFcoeDevicesDir[] = "/sys/bus/fcoe/devices";
 
 // The decimal number after "host" in an FC host name.
@@ -80,7 +80,7 @@ ErrorStatus TmFCoEDeviceImp::GetVtAdapterInfo(Vt_ADAPTER_INFO_EX* pAdapt) {
 
 TslyString TmFCoEDeviceImp::HostDir() const {
   TslyString dir;
-  dir.Format("%s/%s", kFcHostDir, m_msHBAInstanceName.GetString());
+  dir.Format("%s/%s", kFcoeDeviceFcHostDir, m_msHBAInstanceName.GetString());
   return dir;
 }
 
@@ -111,7 +111,7 @@ void TmFCoEDeviceImp::PrintMemory(const char* szPrefix) {
 ErrorStatus TmFCoEDeviceImp::refresh(U32 /*uFlags*/) {
   TslySmartTimer timer("TmFCoEDeviceImp::refresh()", 300);
   memset(&m_AdaptEx, 0, sizeof m_AdaptEx);
-  m_AdaptEx.version = kAdapterRecordVersion;
+  m_AdaptEx.version = kFcoeDeviceAdapterRecordVersion;
   U32 rc = TmKeptReads::GetPhyNic(m_uHdl, &m_AdaptEx);
   if (rc != 0) {
     m_AdaptEx.version = 0;
@@ -126,9 +126,9 @@ ErrorStatus TmFCoEDeviceImp::refresh(U32 /*uFlags*/) {
   TslyString fcoeName = msId;
   m_FCOEPortList.clear();
   std::list<TslyString> hosts;
-  int listed = TmUtility::EnumerateDirectories(kFcHostDir, "host", kDirectory, hosts);
+  int listed = TmUtility::EnumerateDirectories(kFcoeDeviceFcHostDir, "host", kDirectory, hosts);
   if (listed != 0 || hosts.empty()) {
-    LINENO_LOG.Print(kLogFailure, "TmFCoEDeviceImp::refresh() no FC host in %s (%d)\n", kFcHostDir, listed);
+    LINENO_LOG.Print(kLogFailure, "TmFCoEDeviceImp::refresh() no FC host in %s (%d)\n", kFcoeDeviceFcHostDir, listed);
     return eFailed;
   }
   if ((m_AdaptEx.flags & VTMAPI_FCOE_FUNC) != 0) {
@@ -173,7 +173,7 @@ ErrorStatus TmFCoEDeviceImp::LookupFCPhysicalPort(std::list<TslyString>& hostDir
   fcoeName = fcoeName.Mid(static_cast<size_t>(underscore) + 1, std::string::npos);
   for (const TslyString& h : hostDirList) {
     TslyString dir;
-    dir.Format("%s/%s", kFcHostDir, h.GetString());
+    dir.Format("%s/%s", kFcoeDeviceFcHostDir, h.GetString());
     // Only physical ports count their NPIV ports.
     if (!TmUtility::IsPathFileExists(dir.GetString(), "npiv_vports_inuse")) continue;
     char line[512] = {};
@@ -211,7 +211,7 @@ ErrorStatus TmFCoEDeviceImp::LookupFCVirtualPorts(std::list<TslyString> hostDirL
     for (const TslyString& h : hostDirList) {
       if (h == m_msHBAInstanceName) continue;
       TslyString dir;
-      dir.Format("%s/%s", kFcHostDir, h.GetString());
+      dir.Format("%s/%s", kFcoeDeviceFcHostDir, h.GetString());
       HBA_wwn name;
       if (!TmUtility::readWWN(dir, "port_name", name)) return eFailed;
       if (memcmp(name.wwn, wwpn.wwn, sizeof name.wwn) == 0) {
@@ -246,7 +246,7 @@ ErrorStatus TmFCoEDeviceImp::GetHBAInfo() {
 
   if ((m_AdaptEx.flags & VTMAPI_FCOE_FUNC) != 0) {
     TslyString scsi;
-    scsi.Format("%s/%s", kScsiHostDir, m_msHBAInstanceName.GetString());
+    scsi.Format("%s/%s", kFcoeDeviceScsiHostDir, m_msHBAInstanceName.GetString());
     if (!TmUtility::read_u32(scsi, "fka_period", m_Config.LinkDownTimeout))
       LINENO_LOG.Print(kLogFailure, "TmFCoEDeviceImp::GetHBAInfo() %s/fka_period unreadable\n", scsi.GetString());
   } else {
@@ -297,7 +297,7 @@ ErrorStatus TmFCoEDeviceImp::GetFCoEInfo(FCOE_R_INFO& info) {
   const bool wasLoaded = m_Info.DriverLoaded;
   Vt_LINK_STATUS_EX link;
   memset(&link, 0, sizeof link);
-  link.version = kLinkStatusVersion;
+  link.version = kFcoeDeviceLinkStatusVersion;
   U32 rc = TmKeptReads::RetrieveLinkStatusEx(m_uHdl, &link);
   if (rc != 0) {
     m_Info.DriverLoaded = false;

@@ -21,8 +21,8 @@ using namespace tmstorage;
 
 namespace {
 
-constexpr char kFcHostDir[] = "/sys/class/fc_host";
-constexpr U32 kLinkStatusVersion = 4;
+constexpr char kFcoePortsFcHostDir[] = "/sys/class/fc_host";
+constexpr U32 kFcoePortsLinkStatusVersion = 4;
 constexpr int kLinkWaits = 5;
 constexpr U32 kLinkWaitMs = 3000;
 // The FCoE MAC address prefix of fabric-provided addresses.
@@ -67,7 +67,7 @@ ErrorStatus TmFCoEDeviceImp::EnumeratePorts() {
   U8 parentWwpn[8] = {};
   for (const TslyString& s : m_FCOEPortList) {
     TslyString dir;
-    dir.Format("%s/%s", kFcHostDir, s.GetString());
+    dir.Format("%s/%s", kFcoePortsFcHostDir, s.GetString());
     HBA_wwn wwpn = {}, wwnn = {}, fabric = {}, fcfPort = {}, fcfNode = {};
     if (!TmUtility::readWWN(dir, "port_name", wwpn))
       LINENO_LOG.Print(kLogFailure, "TmFCoEDeviceImp::EnumeratePorts() %s/port_name unreadable\n", dir.GetString());
@@ -86,7 +86,7 @@ ErrorStatus TmFCoEDeviceImp::EnumeratePorts() {
       if (fcid != 0 || waits <= 0) break;
       Vt_LINK_STATUS_EX link;
       memset(&link, 0, sizeof link);
-      link.version = kLinkStatusVersion;
+      link.version = kFcoePortsLinkStatusVersion;
       if (TmKeptReads::RetrieveLinkStatusEx(m_nicHdl, &link) != 0) {
         LINENO_LOG.Print(kLogFailure, "TmFCoEDeviceImp::EnumeratePorts() link status unreadable: link down\n");
         break;
@@ -127,7 +127,7 @@ ErrorStatus TmFCoEDeviceImp::EnumeratePorts() {
 
 ErrorStatus TmFCoEDeviceImp::LookupFCTargets(TslyString hostDir, std::vector<TslyString>& FCOETargetList) {
   TslyString device, prefix;
-  device.Format("%s/%s/device", kFcHostDir, hostDir.GetString());
+  device.Format("%s/%s/device", kFcoePortsFcHostDir, hostDir.GetString());
   prefix.Format("%s-", "rport");
   std::list<TslyString> rports;
   if (TmUtility::EnumerateDirectories(device.GetString(), prefix.GetString(), kDirectory, rports) != 0)
@@ -141,7 +141,7 @@ ErrorStatus TmFCoEDeviceImp::GetFCFInfo(TslyString hostDir, std::vector<TslyStri
   if (LookupFCTargets(hostDir, FCOETargetList) != eOk) return eFailed;
   for (auto r = FCOETargetList.begin(); r != FCOETargetList.end(); ++r) {
     TslyString dir;
-    dir.Format("%s/%s/device/%s/fc_remote_ports/%s", kFcHostDir, hostDir.GetString(), r->GetString(),
+    dir.Format("%s/%s/device/%s/fc_remote_ports/%s", kFcoePortsFcHostDir, hostDir.GetString(), r->GetString(),
                r->GetString());
     char id[256] = {};
     if (!TmUtility::readLine(dir.GetString(), "port_id", id, sizeof id)) return eFailed;

@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr uint32_t kLogProgress = 1;
-constexpr uint32_t kLogFailure = 4;
-constexpr uint32_t kLogDetail = 8;
+constexpr uint32_t kFuncConfigLogProgress = 1;
+constexpr uint32_t kFuncConfigLogFailure = 4;
+constexpr uint32_t kFuncConfigLogDetail = 8;
 
 constexpr U32 kPersonalityIscsi = 0x4;  // func_cap / flags / default-mode bit
 constexpr U32 kPersonalityFcoe = 0x8;
@@ -41,7 +41,7 @@ void ClearBootProtocol(TmPhysicalPort& port, U32 only) {
   if (only != 0 && rbx.boot_prot != only) return;
   rbx.boot_prot = kBootProtNone;
   U32 rc = VtmapiSetRBXParams(handle, &rbx);
-  LINENO_LOG.Print(kLogProgress, "TmFunctionImp::SetK8YXXNicPartCfg() boot protocol of port cleared rc %lu\r\n",
+  LINENO_LOG.Print(kFuncConfigLogProgress, "TmFunctionImp::SetK8YXXNicPartCfg() boot protocol of port cleared rc %lu\r\n",
                    static_cast<unsigned long>(rc));
 }
 
@@ -52,7 +52,7 @@ U32 HardwareVfs(U32 handle, const char* who, U32* n) {
   memset(&sw, 0, sizeof sw);
   sw.version = 1;
   U32 rc = VtmapiGetSRIOVSwitchInfo(handle, &sw);
-  LINENO_LOG.Print(kLogDetail, "%s, VtmapiGetSRIOVSwitchInfo rc %lu\n", who, static_cast<unsigned long>(rc));
+  LINENO_LOG.Print(kFuncConfigLogDetail, "%s, VtmapiGetSRIOVSwitchInfo rc %lu\n", who, static_cast<unsigned long>(rc));
   *n = sw.num_of_hw_available_vfs;
   return rc;
 }
@@ -84,41 +84,41 @@ U32 TmFunctionImp::GetNicPartCfg(Vt_NIC_PART_CFG& cfg) {
   if (rc != VTMAPI_OK) return rc;
   cfg = local;
   for (int x = 0; x < 8; ++x)
-    LINENO_LOG.Print(kLogProgress, "TmFunctionImp::GetNicPartCfg() nicPartition.func_cfg[%d].flags = %lu\r\n", x,
+    LINENO_LOG.Print(kFuncConfigLogProgress, "TmFunctionImp::GetNicPartCfg() nicPartition.func_cfg[%d].flags = %lu\r\n", x,
                      static_cast<unsigned long>(local.func_cfg[x].flags));
   return VTMAPI_OK;
 }
 
 ErrorStatus TmFunctionImp::GetK8YXXNicPartCfg(Vt_K8YXX_NIC_PART_CFG& cfg) {
   if (!IsZr4()) {
-    LINENO_LOG.Print(kLogFailure, "TmFunctionImp::GetK8YXXNicPartCfg() failed because m_AdaptEx is not Tessaly\r\n");
+    LINENO_LOG.Print(kFuncConfigLogFailure, "TmFunctionImp::GetK8YXXNicPartCfg() failed because m_AdaptEx is not Tessaly\r\n");
     return eInvalidAdapterType;
   }
   U32 rc = VtmapiGetK8YXXNicPartCfg(m_uHdl, &cfg);
   if (rc != VTMAPI_OK) return TmUtility::GetErrorStatusCode(rc);
   for (int x = 0; x < 16; ++x)
-    LINENO_LOG.Print(kLogProgress, "TmFunctionImp::GetK8YXXNicPartCfg() func_cfg[%d].flags = %lu\r\n", x,
+    LINENO_LOG.Print(kFuncConfigLogProgress, "TmFunctionImp::GetK8YXXNicPartCfg() func_cfg[%d].flags = %lu\r\n", x,
                      static_cast<unsigned long>(cfg.func_cfg[x].flags));
   return eOk;
 }
 
 ErrorStatus TmFunctionImp::SetK8YXXNicPartCfg(Vt_K8YXX_NIC_PART_CFG& cfg) {
   if (!IsZr4()) {
-    LINENO_LOG.Print(kLogFailure, "TmFunctionImp::SetK8YXXNicPartCfg() failed because m_AdaptEx is not Tessaly\r\n");
+    LINENO_LOG.Print(kFuncConfigLogFailure, "TmFunctionImp::SetK8YXXNicPartCfg() failed because m_AdaptEx is not Tessaly\r\n");
     return eInvalidAdapterType;
   }
   // The partitions are assigned to the ports by the port count: without
   // one nothing can be assigned, and nothing is written.
   const U32 ports = mTslyAdapt.uMaxPhyPorts;
   if (ports == 0) {
-    LINENO_LOG.Print(kLogFailure, "TmFunctionImp::SetK8YXXNicPartCfg() the adapter reports no physical ports\r\n");
+    LINENO_LOG.Print(kFuncConfigLogFailure, "TmFunctionImp::SetK8YXXNicPartCfg() the adapter reports no physical ports\r\n");
     return eInvalidParameter;
   }
   for (int x = 0; x < 16; ++x)
-    LINENO_LOG.Print(kLogProgress, "TmFunctionImp::SetK8YXXNicPartCfg() func_cfg[%d].flags = %lu\r\n", x,
+    LINENO_LOG.Print(kFuncConfigLogProgress, "TmFunctionImp::SetK8YXXNicPartCfg() func_cfg[%d].flags = %lu\r\n", x,
                      static_cast<unsigned long>(cfg.func_cfg[x].flags));
   const U32 code = VtmapiSetK8YXXNicPartCfg(m_uHdl, &cfg);
-  LINENO_LOG.Print(kLogProgress, "TmFunctionImp::SetK8YXXNicPartCfg() failed uRet %lx\r\n",
+  LINENO_LOG.Print(kFuncConfigLogProgress, "TmFunctionImp::SetK8YXXNicPartCfg() failed uRet %lx\r\n",
                    static_cast<unsigned long>(code));
   if (code != VTMAPI_OK && code != VTMAPI_REBOOT_REQUIRED) return TmUtility::GetErrorStatusCode(code);
 
@@ -200,7 +200,7 @@ U32 TmFunctionImp::GetSRIOVVFStats(std::vector<Vt_SRIOV_VF_STATS>& VFStats) {
   memset(&switchStats, 0, sizeof switchStats);
   switchStats.version = 1;
   rc = VtmapiGetSRIOVVFStats(m_uHdl, &switchStats, n, entries.data());
-  LINENO_LOG.Print(kLogDetail, "TmFunctionImp:GetSRIOVVFStats(), VtmapiGetSRIOVVFStats rc %lu active %u\n",
+  LINENO_LOG.Print(kFuncConfigLogDetail, "TmFunctionImp:GetSRIOVVFStats(), VtmapiGetSRIOVVFStats rc %lu active %u\n",
                    static_cast<unsigned long>(rc), switchStats.num_of_active_vfs);
   if (rc == VTMAPI_OK) {
     const U32 active = switchStats.num_of_active_vfs < n ? switchStats.num_of_active_vfs : n;
@@ -222,14 +222,14 @@ U32 TmFunctionImp::GetSRIOVVFInfo(std::vector<Vt_SRIOV_VF_INFO>& VFInfo) {
   }
   U32 count = n;
   rc = VtmapiGetSRIOVVFInfo(m_uHdl, &count, entries.data());
-  LINENO_LOG.Print(kLogDetail, "TmFunctionImp:GetSRIOVVFInfo(), VtmapiGetSRIOVVFInfo rc %lu count %lu\n",
+  LINENO_LOG.Print(kFuncConfigLogDetail, "TmFunctionImp:GetSRIOVVFInfo(), VtmapiGetSRIOVVFInfo rc %lu count %lu\n",
                    static_cast<unsigned long>(rc), static_cast<unsigned long>(count));
   if (rc == VTMAPI_OK) VFInfo.assign(entries.begin(), entries.begin() + (count < n ? count : n));
   return rc;
 }
 
 U32 TmFunctionImp::SetSRIOVforSF(U32 uSriov, U32 uNumOfVF) {
-  LINENO_LOG.Print(kLogDetail,
+  LINENO_LOG.Print(kFuncConfigLogDetail,
                    "TmFunctionImp::SetSRIOVforSF: calling VtmapiSetSRIOVforSF uSriov  = %d uNumOfVF = %d\n ",
                    static_cast<int>(uSriov), static_cast<int>(uNumOfVF));
   return VtmapiSetSRIOVforSF(m_uHdl, uSriov, uNumOfVF);

@@ -33,8 +33,8 @@
 
 namespace {
 
-constexpr U32 kLogProgress = 1;
-constexpr U32 kLogFailure = 4;
+constexpr U32 kFuncFwUpgLogProgress = 1;
+constexpr U32 kFuncFwUpgLogFailure = 4;
 // The front end's codes this operation gives itself.
 constexpr U32 kFwBusy = 8;
 constexpr U32 kFwFileUnreadable = 13;
@@ -112,7 +112,7 @@ U32 BuildCommand(bool bNoReset, bool bForce, const char* szFW, const std::string
   if (fw == "-vpdv0" || fw == "-vpdyb") {
     std::string line;
     if (!ReadValueLine(image, line)) {
-      FWUPG_LOG.Print(kLogFailure, "TmFunctionImp::FwUpgZv2() failed to read file %s.\n", image.c_str());
+      FWUPG_LOG.Print(kFuncFwUpgLogFailure, "TmFunctionImp::FwUpgZv2() failed to read file %s.\n", image.c_str());
       return kFwFileUnreadable;
     }
     if (fw == "-vpdv0") {
@@ -124,7 +124,7 @@ U32 BuildCommand(bool bNoReset, bool bForce, const char* szFW, const std::string
     return kFwOk;
   }
   if (!IsImageOption(szFW)) {
-    FWUPG_LOG.Print(kLogFailure, "TmFunctionImp::FwUpgZv2() %s is no firmware option.\n", szFW);
+    FWUPG_LOG.Print(kFuncFwUpgLogFailure, "TmFunctionImp::FwUpgZv2() %s is no firmware option.\n", szFW);
     return kFwUsage;
   }
   words = {"upgrade"};
@@ -141,14 +141,14 @@ U32 BuildCommand(bool bNoReset, bool bForce, const char* szFW, const std::string
 ErrorStatus FwUpgZv2(bool bNoReset, bool bForce, const char* szFW, const char* szImage,
                      const char* szSaveImage, U32& uFwupgReturnCode) {
   if (!_CanUpgradeFW(&g_AdapterInfoEx)) {
-    FWUPG_LOG.Print(kLogFailure, "TmFunctionImp::FwUpgZv2() _CanUpgradeFW() returned false.\n");
+    FWUPG_LOG.Print(kFuncFwUpgLogFailure, "TmFunctionImp::FwUpgZv2() _CanUpgradeFW() returned false.\n");
     uFwupgReturnCode = kFwNicNotSupported;
     return eFailed;
   }
   std::vector<std::string> words;
   U32 code = BuildCommand(bNoReset, bForce, szFW, szImage, szSaveImage, words);
   if (code == kFwOk && !SetUpgCommand(words)) {
-    FWUPG_LOG.Print(kLogFailure, "TmFunctionImp::FwUpgZv2() the command does not fit.\n");
+    FWUPG_LOG.Print(kFuncFwUpgLogFailure, "TmFunctionImp::FwUpgZv2() the command does not fit.\n");
     code = kFwUsage;
   }
   if (code != kFwOk) {
@@ -160,14 +160,14 @@ ErrorStatus FwUpgZv2(bool bNoReset, bool bForce, const char* szFW, const char* s
   if (interp == nullptr) {
     g_uUpgRetCode = kFwInitFailure;
   } else {
-    FWUPG_LOG.Print(kLogProgress, "TmFunctionImp::FwUpgZv2() calling ProcessCommand(%s).\n", g_szUpgCommand);
+    FWUPG_LOG.Print(kFuncFwUpgLogProgress, "TmFunctionImp::FwUpgZv2() calling ProcessCommand(%s).\n", g_szUpgCommand);
     ProcessCommand(interp);
     Tcl_DeleteInterp(interp);
   }
   uFwupgReturnCode = g_uUpgRetCode;
   if (g_uUpgRetCode == kFwOk) return eOk;
   if (g_uUpgRetCode == kFwRebootRequired) return eRebootRequired;
-  FWUPG_LOG.Print(kLogFailure, "TmFunctionImp::FwUpgZv2() g_uUpgRetCode(%u).\n", g_uUpgRetCode);
+  FWUPG_LOG.Print(kFuncFwUpgLogFailure, "TmFunctionImp::FwUpgZv2() g_uUpgRetCode(%u).\n", g_uUpgRetCode);
   return eFailed;
 }
 
@@ -209,3 +209,5 @@ ErrorStatus TmFunctionImp::GetFirmwareDump(eVtDM_DumpType uFwType, const char* s
                                               szSaveImage != nullptr ? file.c_str() : nullptr, uFwupgReturnCode));
   });
 }
+
+#undef FWUPG_LOG

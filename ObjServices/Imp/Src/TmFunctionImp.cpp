@@ -26,15 +26,15 @@
 
 namespace {
 
-constexpr uint32_t kLogFailure = 4;
-constexpr uint32_t kLogDetail = 8;
+constexpr uint32_t kFunctionLogFailure = 4;
+constexpr uint32_t kFunctionLogDetail = 8;
 
-constexpr U32 kAllFlags = 0xFFFFFFFF;
+constexpr U32 kFunctionAllFlags = 0xFFFFFFFF;
 constexpr U32 kRefreshNdis = 0x2;
 constexpr U32 kRefreshISCSI = 0x4;
 constexpr U32 kRefreshFCoE = 0x8;
-constexpr U32 kLinkStatusVersion = 4;
-constexpr U32 kTslyStatsVersion = 8;
+constexpr U32 kFunctionLinkStatusVersion = 4;
+constexpr U32 kFunctionTslyStatsVersion = 8;
 constexpr U32 kSupportedIntrValid = 0x80000000u;
 constexpr U32 kSupportedIscsiBooted = 0x400;
 constexpr U32 kBusTypePci = 2;
@@ -124,12 +124,12 @@ ErrorStatus TmFunctionImp::SetIdAndHandle(const char* sId, U32 uHdl,
   GetSequenceNumberFromSM();
   m_uHdl = uHdl;
   m_AdaptEx = adaptInfo;
-  LINENO_LOG.Print(kLogDetail, "TmFunctionImp::SetIdAndHandle: m_AdaptEx.adap_info.title %s\n ",
+  LINENO_LOG.Print(kFunctionLogDetail, "TmFunctionImp::SetIdAndHandle: m_AdaptEx.adap_info.title %s\n ",
                    FieldText(m_AdaptEx.adap_info.title, sizeof m_AdaptEx.adap_info.title).GetString());
-  LINENO_LOG.Print(kLogDetail, "TmFunctionImp::SetIdAndHandle: m_AdaptEx.flags %lx\n ",
+  LINENO_LOG.Print(kFunctionLogDetail, "TmFunctionImp::SetIdAndHandle: m_AdaptEx.flags %lx\n ",
                    static_cast<unsigned long>(m_AdaptEx.flags));
   if (pTslyAdaptInfo != nullptr) mTslyAdapt = *pTslyAdaptInfo;
-  return refresh(kAllFlags);
+  return refresh(kFunctionAllFlags);
 }
 
 bool TmFunctionImp::IsTessalyType() const {
@@ -138,11 +138,11 @@ bool TmFunctionImp::IsTessalyType() const {
 
 ErrorStatus TmFunctionImp::refresh(U32 uFlags) {
   TslySmartTimer timer("TmFunctionImp::refresh()", 300);
-  const bool all = uFlags == kAllFlags;
+  const bool all = uFlags == kFunctionAllFlags;
 
   memset(&m_LinkStatusEx, 0, sizeof m_LinkStatusEx);
   if (IsTessalyType()) {
-    m_LinkStatusEx.version = kLinkStatusVersion;
+    m_LinkStatusEx.version = kFunctionLinkStatusVersion;
     if (TmKeptReads::RetrieveLinkStatusEx(m_uHdl, &m_LinkStatusEx) != 0) m_LinkStatusEx.version = 0;
   }
 
@@ -200,7 +200,7 @@ ErrorStatus TmFunctionImp::GetFunctionInfo(FUNCTION_R_INFO& info) {
   info.valid = 0;
   Vt_LINK_STATUS_EX linkStatus;
   memset(&linkStatus, 0, sizeof linkStatus);
-  linkStatus.version = kLinkStatusVersion;
+  linkStatus.version = kFunctionLinkStatusVersion;
   U32 uRet = TmKeptReads::RetrieveLinkStatusEx(m_uHdl, &linkStatus);
   if (uRet == 0) {
     info.DriverLoaded = linkStatus.driver_loaded != 0;
@@ -208,7 +208,7 @@ ErrorStatus TmFunctionImp::GetFunctionInfo(FUNCTION_R_INFO& info) {
   } else {
     info.DriverLoaded = false;
     info.LinkState = kLinkDown;
-    LINENO_LOG.Print(kLogFailure,
+    LINENO_LOG.Print(kFunctionLogFailure,
                      "VtmapiRetrieveLinkStatusEx() call in TmFunctionImp::GetFunctionInfo()failed "
                      "return code = %lu\r\n",
                      static_cast<unsigned long>(uRet));
@@ -232,7 +232,7 @@ ErrorStatus TmFunctionImp::GetFunctionInfo(FUNCTION_R_INFO& info) {
   info.ext_phy_config = mTslyAdapt.ext_phy_config;
   info.ext_phy_config2 = mTslyAdapt.ext_phy_config2;
   info.phy_link_speed_mbps = mTslyAdapt.phy_link_speed_mbps;
-  LINENO_LOG.Print(kLogDetail,
+  LINENO_LOG.Print(kFunctionLogDetail,
                    "TmFunctionImp::GetFunctionInfo: mTslyAdapt.phy_link_speed_mbps  = %d \n ",
                    static_cast<int>(mTslyAdapt.phy_link_speed_mbps));
   info.MaxPhyPorts = mTslyAdapt.uMaxPhyPorts;
@@ -295,10 +295,10 @@ ErrorStatus TmFunctionImp::GetNICVltnStatsInfo(NDIS_TSLY_STATS_INFO& info) {
   if (!IsTessalyType()) return eFailed;
   Vt_TSLY_STATISTICS_EX stats;
   memset(&stats, 0, sizeof stats);
-  stats.version = kTslyStatsVersion;
+  stats.version = kFunctionTslyStatsVersion;
   U32 uRet = VtmapiGetTSLYNicStatisticsEx(m_uHdl, &stats);
   if (uRet != 0) {
-    LINENO_LOG.Print(kLogFailure,
+    LINENO_LOG.Print(kFunctionLogFailure,
                      "VtmapiGetTSLYNicStatisticsEx() call in TmFunctionImp::GetNICVltnStatsInfo()failed "
                      "return code = %lu\r\n",
                      static_cast<unsigned long>(uRet));
@@ -430,18 +430,18 @@ bool TmFunctionImp::IsBootDev() {
   if (!IsTessalyType()) return false;
   TmTslyObj* parent = GetParent();
   if (parent == nullptr || parent->impObj() == nullptr) {
-    LINENO_LOG.Print(kLogDetail, "TmFunctionImp::IsBootDev: Parent not set yet.\n");
+    LINENO_LOG.Print(kFunctionLogDetail, "TmFunctionImp::IsBootDev: Parent not set yet.\n");
     return false;
   }
   bool bootDev = static_cast<TmPhysicalPort*>(parent)->IsBootDev();
-  if (bootDev) LINENO_LOG.Print(kLogDetail, "TmFunctionImp::IsBootDev: is true.\n");
+  if (bootDev) LINENO_LOG.Print(kFunctionLogDetail, "TmFunctionImp::IsBootDev: is true.\n");
   return bootDev;
 }
 
 bool TmFunctionImp::IsZr4ArdentAdapter() {
-  LINENO_LOG.Print(kLogDetail, "TmFunctionImp::IsZr4ArdentAdapter: Entered\r\n");
+  LINENO_LOG.Print(kFunctionLogDetail, "TmFunctionImp::IsZr4ArdentAdapter: Entered\r\n");
   if (!IsZr4()) {
-    LINENO_LOG.Print(kLogDetail, "TmFunctionImp::IsZr4ArdentAdapter: is not KL or JW adapter");
+    LINENO_LOG.Print(kFunctionLogDetail, "TmFunctionImp::IsZr4ArdentAdapter: is not KL or JW adapter");
     return false;
   }
   for (const DEVICE_INFO* row = DeviceIdToAsicVersionList; row->uDeviceId != kDeviceTableEnd; ++row) {
@@ -449,12 +449,12 @@ bool TmFunctionImp::IsZr4ArdentAdapter() {
         row->uSubSystemVendorId != m_AdaptEx.subsystem_vendor_id ||
         row->uSubSystemDeviceId != m_AdaptEx.subsystem_id)
       continue;
-    LINENO_LOG.Print(kLogDetail,
+    LINENO_LOG.Print(kFunctionLogDetail,
                      "TmFunctionImp::IsZr4ArdentAdapter: ids 0x%x 0x%x 0x%x 0x%x\r\n",
                      row->uVendorId, row->uDeviceId, row->uSubSystemVendorId,
                      row->uSubSystemDeviceId);
     if ((row->uFlags & kEditionZr4Mask) != 0 && (row->uFlags & kEditionArdent) != 0) {
-      LINENO_LOG.Print(kLogDetail, "TmFunctionImp::IsZr4ArdentAdapter: It is a Ardent Device\r\n");
+      LINENO_LOG.Print(kFunctionLogDetail, "TmFunctionImp::IsZr4ArdentAdapter: It is a Ardent Device\r\n");
       return true;
     }
   }

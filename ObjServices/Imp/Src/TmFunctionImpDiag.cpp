@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr U32 kLogDetail = 8;
+constexpr U32 kFuncDiagLogDetail = 8;
 
 // Supported-test bits, in the order the command line utility lists them.
 constexpr U16 kTestControlRegisters = 0x1;
@@ -48,21 +48,21 @@ U32 TmFunctionImp::TestEEPROM() { return VtmapiTestEEPROMEx(m_uHdl); }
 
 U32 TmFunctionImp::TestInternalMemory() {
   U32 uRet = VtmapiTestInternalMemoryEx(m_uHdl);
-  DIAG_LOG.Print(kLogDetail, " TmFunctionImp::TestInternalMemory Hash = %u uRet = %d\n",
+  DIAG_LOG.Print(kFuncDiagLogDetail, " TmFunctionImp::TestInternalMemory Hash = %u uRet = %d\n",
                  GetObjHandle(), static_cast<int>(uRet));
   return uRet;
 }
 
 U32 TmFunctionImp::TestCPU() {
   U32 uRet = VtmapiTestCPUEx(m_uHdl);
-  DIAG_LOG.Print(kLogDetail, " TmFunctionImp::TestCPU Hash = %u uRet = %d\n", GetObjHandle(),
+  DIAG_LOG.Print(kFuncDiagLogDetail, " TmFunctionImp::TestCPU Hash = %u uRet = %d\n", GetObjHandle(),
                  static_cast<int>(uRet));
   return uRet;
 }
 
 U32 TmFunctionImp::TestInterrupt() {
   U32 uRet = VtmapiTestInterruptEx(m_uHdl);
-  DIAG_LOG.Print(kLogDetail, " TmFunctionImp::TestInterrupt Hash = %u uRet = %d\n", GetObjHandle(),
+  DIAG_LOG.Print(kFuncDiagLogDetail, " TmFunctionImp::TestInterrupt Hash = %u uRet = %d\n", GetObjHandle(),
                  static_cast<int>(uRet));
   return uRet;
 }
@@ -71,7 +71,7 @@ U32 TmFunctionImp::TestLoopBackMAC() { return VtmapiTestLoopBackEx(m_uHdl, VTMAP
 
 U32 TmFunctionImp::TestLoopBackPhysical() {
   U32 uRet = VtmapiTestLoopBackEx(m_uHdl, VTMAPI_LOOPBACK_PHY);
-  DIAG_LOG.Print(kLogDetail, " TmFunctionImp::TestLoopBackPhysical Hash = %u uRet = %d\n",
+  DIAG_LOG.Print(kFuncDiagLogDetail, " TmFunctionImp::TestLoopBackPhysical Hash = %u uRet = %d\n",
                  GetObjHandle(), static_cast<int>(uRet));
   return uRet;
 }
@@ -80,14 +80,14 @@ U32 TmFunctionImp::TestLEDs(U32 uBlinkDuration) { return VtmapiTestLEDsEx(m_uHdl
 
 U32 TmFunctionImp::SuspendDriver(bool /*bIsLegacyCableDiag*/) {
   U32 uRet = VtmapiSuspendDriverEx(m_uHdl);
-  DIAG_LOG.Print(kLogDetail, " TmFunctionImp::SuspendDriver Hash = %u, uRet= %d\n", GetObjHandle(),
+  DIAG_LOG.Print(kFuncDiagLogDetail, " TmFunctionImp::SuspendDriver Hash = %u, uRet= %d\n", GetObjHandle(),
                  static_cast<int>(uRet));
   return uRet;
 }
 
 U32 TmFunctionImp::ResumeDriver(bool /*bIsLegacyCableDiag*/) {
   U32 uRet = VtmapiResumeDriverEx(m_uHdl);
-  DIAG_LOG.Print(kLogDetail, " TmFunctionImp::ResumeDriver Hash = %u uRet = %d\n", GetObjHandle(),
+  DIAG_LOG.Print(kFuncDiagLogDetail, " TmFunctionImp::ResumeDriver Hash = %u uRet = %d\n", GetObjHandle(),
                  static_cast<int>(uRet));
   return uRet;
 }
@@ -96,10 +96,10 @@ U32 TmFunctionImp::ResumeDriver(bool /*bIsLegacyCableDiag*/) {
 
 ErrorStatus TmFunctionImp::InitDiag() {
   if (!IsTessalyNic(m_AdaptEx.adap_info.nic_type)) {
-    DIAG_LOG.Print(kLogDetail,
+    DIAG_LOG.Print(kFuncDiagLogDetail,
                    "TmFunctionImp::InitDiag:  FAILED NoT supported m_AdaptEx.adap_info.nic_type %d \n ",
                    static_cast<int>(m_AdaptEx.adap_info.nic_type));
-    DIAG_LOG.Print(kLogDetail,
+    DIAG_LOG.Print(kFuncDiagLogDetail,
                    "TmFunctionImp::InitDiag:  FAILED NoT supported _AdaptEx.adap_info.title %s \n ",
                    m_AdaptEx.adap_info.title);
     return eFailed;
@@ -197,3 +197,5 @@ void TmFunctionImp::InitSupportedTests() {
   }
   if (!bootDev && IsMIIRegisterTestSupported(bExternalPHY)) add(kTestMIIRegisters);
 }
+
+#undef DIAG_LOG

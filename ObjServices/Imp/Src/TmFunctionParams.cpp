@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr uint32_t kLogProgress = 1;
-constexpr uint32_t kLogFailure = 4;
-constexpr uint32_t kLogDetail = 8;
-constexpr U32 kSupportedDeferredReset = 0x8;
+constexpr uint32_t kFuncParamsLogProgress = 1;
+constexpr uint32_t kFuncParamsLogFailure = 4;
+constexpr uint32_t kFuncParamsLogDetail = 8;
+constexpr U32 kFuncParamsSupportedDeferredReset = 0x8;
 
 bool SameName(const TslyString& a, const TslyString& b) { return strcmp(a.GetString(), b.GetString()) == 0; }
 
@@ -25,10 +25,10 @@ ErrorStatus TmFunctionImp::GetTslyNicParams(std::vector<ADVANCED_PARAM_INFO>& pa
                                             std::vector<Vt_ENUM_ADVANCED_PARAM_INFO>& VtEnumParams,
                                             bool bGetCachedParams) {
   if (!IsTessalyType()) {
-    LINENO_LOG.Print(kLogFailure, "TmFunctionImp::GetTslyNicParams() failed because m_AdaptEx is not Tessaly\r\n");
+    LINENO_LOG.Print(kFuncParamsLogFailure, "TmFunctionImp::GetTslyNicParams() failed because m_AdaptEx is not Tessaly\r\n");
     return eInvalidAdapterType;
   }
-  LINENO_LOG.Print(kLogDetail, "TmFunctionImp::GetTslyNicParams() NIC type %u\r\n",
+  LINENO_LOG.Print(kFuncParamsLogDetail, "TmFunctionImp::GetTslyNicParams() NIC type %u\r\n",
                    static_cast<unsigned>(m_AdaptEx.adap_info.nic_type));
   if ((mbRefreshCache && !bGetCachedParams) || mAdvParams.empty()) {
     ErrorStatus rc = GetAdvancedParams(m_uHdl, params, VtEnumParams);
@@ -37,7 +37,7 @@ ErrorStatus TmFunctionImp::GetTslyNicParams(std::vector<ADVANCED_PARAM_INFO>& pa
       mVtEnumAdvParams = VtEnumParams;
     }
     mbRefreshCache = false;
-    LINENO_LOG.Print(kLogProgress, "TmFunctionImp::GetTslyNicParams() cache size %u\r\n",
+    LINENO_LOG.Print(kFuncParamsLogProgress, "TmFunctionImp::GetTslyNicParams() cache size %u\r\n",
                      static_cast<unsigned>(mAdvParams.size()));
     return rc;
   }
@@ -54,7 +54,7 @@ ErrorStatus TmFunctionImp::SetTslyNicParams(std::vector<ADVANCED_PARAM_INFO>& pa
   ErrorStatus rc = GetAdvancedParams(m_uHdl, current, currentEnums);
   if (rc != eOk) return rc;
   if (!CheckParams(current, params, bIgnoreNonMatchingParams)) {
-    LINENO_LOG.Print(kLogFailure, "TmFunctionImp::SetTslyNicParams()CheckParams() failed.\r\n");
+    LINENO_LOG.Print(kFuncParamsLogFailure, "TmFunctionImp::SetTslyNicParams()CheckParams() failed.\r\n");
     return eInvalidParameter;
   }
   for (const ADVANCED_PARAM_INFO& p : params) {
@@ -71,16 +71,16 @@ ErrorStatus TmFunctionImp::SetTslyNicParams(std::vector<ADVANCED_PARAM_INFO>& pa
     // is no longer to be trusted, whatever the attempt answers.
     mbRefreshCache = true;
     const U32 code = VtmapiSetTslyNicParam2(m_uHdl, p.Name.GetString(), text);
-    LINENO_LOG.Print(kLogProgress, "TmFunctionImp::SetTslyNicParams(): %s = %s\r\n", p.Name.GetString(),
+    LINENO_LOG.Print(kFuncParamsLogProgress, "TmFunctionImp::SetTslyNicParams(): %s = %s\r\n", p.Name.GetString(),
                      text != nullptr ? text : "");
     if (code != 0 && code != VTMAPI_REBOOT_REQUIRED) {
-      LINENO_LOG.Print(kLogFailure,
+      LINENO_LOG.Print(kFuncParamsLogFailure,
                        "TmFunctionImp::SetTslyNicParams(): VtmapiSetTslyNicParam2() failed with error = %u\r\n",
                        code);
       return TmUtility::GetErrorStatusCode(code);
     }
   }
   mbRefreshCache = true;
-  if (!bDeferReset && (mTslyAdapt.SupportedFlags & kSupportedDeferredReset) != 0) return eRebootNeeded;
+  if (!bDeferReset && (mTslyAdapt.SupportedFlags & kFuncParamsSupportedDeferredReset) != 0) return eRebootNeeded;
   return eOk;
 }

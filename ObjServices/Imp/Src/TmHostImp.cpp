@@ -42,9 +42,9 @@ TmVtmapiStartFn gVtmapiStart = &VtmapiInitializeEx;
 constexpr int kInitLockedRetries = 12;
 constexpr uint32_t kInitLockedWaitMs = 10000;
 
-constexpr U32 kAllFlags = 0xFFFFFFFF;
+constexpr U32 kHostAllFlags = 0xFFFFFFFF;
 constexpr U32 kRebuildAdapters = 0x2;
-constexpr U32 kNoLocation = 0xFFFFFFFF;
+constexpr U32 kHostNoLocation = 0xFFFFFFFF;
 
 }  // namespace
 
@@ -67,7 +67,7 @@ TmHostPtr GetTmHost() {
     gpHost = new TmHost();
     ErrorStatus status = gpHost->init();
     gpHost->SetInitStatus(status);
-    if (status == eOk) gpHost->refresh(kAllFlags);
+    if (status == eOk) gpHost->refresh(kHostAllFlags);
   }
   TmHostPtr host(gpHost);
   gCS.Unlock();
@@ -188,7 +188,7 @@ ErrorStatus TmHostImp::refresh(U32 uFlags) {
       LINENO_LOG.Print(TSLY_DBG_DEBUG, "TmHostImp::refresh() failed to EnumISCSITargets");
   }
 
-  if (uFlags == kAllFlags || (uFlags & kRebuildAdapters)) {
+  if (uFlags == kHostAllFlags || (uFlags & kRebuildAdapters)) {
     TslySmartTimer adaptersTimer("TmHostImp::refresh() PhyAdapters", 300);
     ErrorStatus status = RebuildAdapters();
     if (status != eOk) return status;
@@ -263,7 +263,7 @@ ErrorStatus TmHostImp::RebuildAdapters() {
 
 TslyString TmHostImp::AdapterKey(U32 uHandle, Vt_ADAPTER_INFO_EX const& info) {
   TslyString key;
-  if (info.bus_no == kNoLocation || info.device_no == kNoLocation) {
+  if (info.bus_no == kHostNoLocation || info.device_no == kHostNoLocation) {
     // A function without a PCI location is an adapter of its own. When even
     // its unique id cannot be read it still gets a key of its own (its NIC
     // handle), so that it never joins another function's adapter.

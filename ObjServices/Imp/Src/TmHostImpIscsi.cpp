@@ -34,11 +34,11 @@
 
 namespace {
 
-constexpr uint32_t kLogProgress = 1;
-constexpr uint32_t kLogFailure = 4;
-constexpr U16 kDirectory = 0x4000;
-constexpr U16 kRegularFile = 0x8000;
-constexpr U32 kCmdBufLen = 1024;
+constexpr uint32_t kHostIscsiLogProgress = 1;
+constexpr uint32_t kHostIscsiLogFailure = 4;
+constexpr U16 kHostIscsiDirectory = 0x4000;
+constexpr U16 kHostIscsiRegularFile = 0x8000;
+constexpr U32 kHostIscsiCmdBufLen = 1024;
 
 // Targets found through an iSNS server, by target name; the server through
 // which each was discovered. Process-wide, changed only by the iSNS operations.
@@ -51,19 +51,19 @@ TslyString server;
 struct IscsiadmRun {
   bool ok = false;           // the command succeeded
   bool toolError = false;    // its output begins with "iscsiadm:"
-  char out[kCmdBufLen] = {};
+  char out[kHostIscsiCmdBufLen] = {};
   bool Failed() const { return !ok || toolError; }
 };
 
 // Runs iscsiadm with its standard error captured (or, with a filter, the
 // filter's lines of its output).
-void RunIscsiadm(SHELL_COMMAND& cmd, IscsiadmRun& run) {
+void HostIscsiRunIscsiadm(SHELL_COMMAND& cmd, IscsiadmRun& run) {
   cmd.mergeStderr = cmd.filters.empty();
-  run.ok = TmUtility::ExecShellCmd(cmd, run.out, kCmdBufLen, true);
+  run.ok = TmUtility::ExecShellCmd(cmd, run.out, kHostIscsiCmdBufLen, true);
   run.toolError = run.out[0] != '\0' && strncasecmp(run.out, "iscsiadm:", 9) == 0;
 }
 
-SHELL_COMMAND Iscsiadm(std::initializer_list<std::string> args) {
+SHELL_COMMAND HostIscsiIscsiadm(std::initializer_list<std::string> args) {
   SHELL_COMMAND cmd;
   cmd.argv = {"iscsiadm"};
   cmd.argv.insert(cmd.argv.end(), args.begin(), args.end());
@@ -72,13 +72,13 @@ SHELL_COMMAND Iscsiadm(std::initializer_list<std::string> args) {
 
 // "iscsiadm -m node -T <target> | grep -i <key>".
 SHELL_COMMAND NodeQuery(const char* target, const char* key) {
-  SHELL_COMMAND cmd = Iscsiadm({"-m", "node", "-T", target});
+  SHELL_COMMAND cmd = HostIscsiIscsiadm({"-m", "node", "-T", target});
   cmd.readsOnly = true;
   cmd.Grep(key);
   return cmd;
 }
 
-std::string Join(std::initializer_list<const char*> parts) {
+std::string HostIscsiJoin(std::initializer_list<const char*> parts) {
   std::string path;
   for (const char* p : parts) path += (path.empty() ? "" : "/") + std::string(p);
   return path;
@@ -87,7 +87,7 @@ std::string Join(std::initializer_list<const char*> parts) {
 bool Contains(const char* text, const char* what) { return strstr(text, what) != nullptr; }
 
 // A portal argument of iscsiadm: "address:port,1", "[address]:port,1" for IPv6.
-std::string PortalArg(const TslyString& address, long port) {
+std::string HostIscsiPortalArg(const TslyString& address, long port) {
   std::string a = address.GetString();
   if (a.find(':') != std::string::npos) a = "[" + a + "]";
   return a + ":" + std::to_string(port) + ",1";
@@ -125,16 +125,16 @@ bool IsServerText(const std::string& text) {
 // reach iscsiadm or become a target, never an option or a path.
 bool AcceptTargetName(const char* op, const char* name) {
   if (TmUtility::IsIscsiNodeName(name)) return true;
-  LINENO_LOG.Print(kLogFailure, "%s: skipped a target name that is not an iSCSI name\n", op);
+  LINENO_LOG.Print(kHostIscsiLogFailure, "%s: skipped a target name that is not an iSCSI name\n", op);
   return false;
 }
 
 void LogQueryFailure(const char* op, const SHELL_COMMAND& cmd, const IscsiadmRun& run) {
   if (run.toolError)
-    LINENO_LOG.Print(kLogFailure, "ExecShellCmd() call in %s()Failed to execute the cmd: %s, Error: %s\n", op,
+    LINENO_LOG.Print(kHostIscsiLogFailure, "ExecShellCmd() call in %s()Failed to execute the cmd: %s, Error: %s\n", op,
                      cmd.Text().GetString(), run.out);
   else
-    LINENO_LOG.Print(kLogFailure, "ExecShellCmd() call in %s()Failed to execute the cmd: %s\n", op,
+    LINENO_LOG.Print(kHostIscsiLogFailure, "ExecShellCmd() call in %s()Failed to execute the cmd: %s\n", op,
                      cmd.Text().GetString());
 }
 
@@ -152,16 +152,16 @@ ErrorStatus TmHostImp::EnumISCSITargets(bool /*bForceUpdateDiscoveredTarget*/) {
 
   const char* targetDir = m_PlatformInfo.TargetDir.GetString();
   std::list<TslyString> targetDirList;
-  int rc = TmUtility::EnumerateDirectories(targetDir, kDirectory, targetDirList);
+  int rc = TmUtility::EnumerateDirectories(targetDir, kHostIscsiDirectory, targetDirList);
   if (rc != 0) {
-    LINENO_LOG.Print(kLogFailure,
+    LINENO_LOG.Print(kHostIscsiLogFailure,
                      "EnumerateDirectories() call in TmHostImp::EnumISCSITargets().Unable to enumerate target "
                      "directories, error: %d\n",
                      rc);
     return eFailed;
   }
   if (targetDirList.empty()) {
-    LINENO_LOG.Print(kLogFailure, "TmHostImp::EnumISCSITargets() targetDirList is empty\n");
+    LINENO_LOG.Print(kHostIscsiLogFailure, "TmHostImp::EnumISCSITargets() targetDirList is empty\n");
     return eOk;
   }
 
@@ -176,7 +176,7 @@ ErrorStatus TmHostImp::EnumISCSITargets(bool /*bForceUpdateDiscoveredTarget*/) {
       // Only nodes with an iface hardware address line, on an offload or iSER transport.
       SHELL_COMMAND hw = NodeQuery(T, "iface.hwaddress");
       IscsiadmRun hwRun;
-      RunIscsiadm(hw, hwRun);
+      HostIscsiRunIscsiadm(hw, hwRun);
       if (hwRun.Failed()) {
         LogQueryFailure("TmHostImp::EnumISCSITargets", hw, hwRun);
         continue;
@@ -185,7 +185,7 @@ ErrorStatus TmHostImp::EnumISCSITargets(bool /*bForceUpdateDiscoveredTarget*/) {
 
       SHELL_COMMAND tr = NodeQuery(T, "iface.transport_name");
       IscsiadmRun trRun;
-      RunIscsiadm(tr, trRun);
+      HostIscsiRunIscsiadm(tr, trRun);
       if (trRun.Failed()) {
         LogQueryFailure("TmHostImp::EnumISCSITargets", tr, trRun);
         continue;
@@ -195,7 +195,7 @@ ErrorStatus TmHostImp::EnumISCSITargets(bool /*bForceUpdateDiscoveredTarget*/) {
 
       SHELL_COMMAND dt = NodeQuery(T, "node.discovery_type");
       IscsiadmRun dtRun;
-      RunIscsiadm(dt, dtRun);
+      HostIscsiRunIscsiadm(dt, dtRun);
       if (dtRun.Failed()) {
         LogQueryFailure("TmHostImp::EnumISCSITargets", dt, dtRun);
         continue;
@@ -219,12 +219,12 @@ ErrorStatus TmHostImp::EnumISCSITargets(bool /*bForceUpdateDiscoveredTarget*/) {
     }
 
     // Portals: one folder each, or one file each in older databases.
-    std::string targetPath = Join({targetDir, T});
+    std::string targetPath = HostIscsiJoin({targetDir, T});
     std::list<TslyString> portals;
-    rc = TmUtility::EnumerateDirectories(targetPath.c_str(), kDirectory, portals);
-    if (rc == 0 && portals.empty()) rc = TmUtility::EnumerateDirectories(targetPath.c_str(), kRegularFile, portals);
+    rc = TmUtility::EnumerateDirectories(targetPath.c_str(), kHostIscsiDirectory, portals);
+    if (rc == 0 && portals.empty()) rc = TmUtility::EnumerateDirectories(targetPath.c_str(), kHostIscsiRegularFile, portals);
     if (rc != 0) {
-      LINENO_LOG.Print(kLogFailure,
+      LINENO_LOG.Print(kHostIscsiLogFailure,
                        "EnumerateDirectories() call in TmHostImp::EnumISCSITargets().Unable to enumerate portal "
                        "directories, error: %d\n",
                        rc);
@@ -234,45 +234,45 @@ ErrorStatus TmHostImp::EnumISCSITargets(bool /*bForceUpdateDiscoveredTarget*/) {
       TslyString address;
       U16 port = 0;
       if (!TmUtility::GetPortalIPAndPort(P, address, port)) {
-        LINENO_LOG.Print(kLogProgress, "TmHostImp::EnumISCSITargets() TmUtility::GetPortalIPAndPort(%s) failed\n",
+        LINENO_LOG.Print(kHostIscsiLogProgress, "TmHostImp::EnumISCSITargets() TmUtility::GetPortalIPAndPort(%s) failed\n",
                          P.GetString());
         continue;
       }
       ErrorStatus added = target->AddPortal(address.GetString(), port);
       if (added != eOk) {
-        LINENO_LOG.Print(kLogFailure, "Target->AddPortal() call in TmHostImp::EnumISCSITargets()failed with error: %d\n",
+        LINENO_LOG.Print(kHostIscsiLogFailure, "Target->AddPortal() call in TmHostImp::EnumISCSITargets()failed with error: %d\n",
                          static_cast<int>(added));
         return eFailed;
       }
-      std::string portalPath = Join({targetDir, T, P.GetString()});
+      std::string portalPath = HostIscsiJoin({targetDir, T, P.GetString()});
       char value[512];
       if (TmUtility::is_path_dir(portalPath.c_str())) {
         std::list<TslyString> ifaceFiles;
-        rc = TmUtility::EnumerateDirectories(portalPath.c_str(), kRegularFile, ifaceFiles);
+        rc = TmUtility::EnumerateDirectories(portalPath.c_str(), kHostIscsiRegularFile, ifaceFiles);
         if (rc != 0) {
-          LINENO_LOG.Print(kLogFailure,
+          LINENO_LOG.Print(kHostIscsiLogFailure,
                            "EnumerateDirectories() call in TmHostImp::EnumISCSITargets() Unable to enumerate iface "
                            "file in the target portal directory, error: %d\n",
                            rc);
           continue;
         }
         if (ifaceFiles.empty()) {
-          LINENO_LOG.Print(kLogProgress, "TmHostImp::EnumISCSITargets() ifaceFileList for [%s] is empty\n",
+          LINENO_LOG.Print(kHostIscsiLogProgress, "TmHostImp::EnumISCSITargets() ifaceFileList for [%s] is empty\n",
                            portalPath.c_str());
           continue;
         }
         for (const TslyString& F : ifaceFiles) {
-          std::string ifacePath = Join({targetDir, T, P.GetString(), F.GetString()});
+          std::string ifacePath = HostIscsiJoin({targetDir, T, P.GetString(), F.GetString()});
           int found = TmUtility::read_key_value(ifacePath.c_str(), "node.startup", value, sizeof value, '=');
           if (found != 1) {
-            LINENO_LOG.Print(kLogFailure,
+            LINENO_LOG.Print(kHostIscsiLogFailure,
                              "read_key_value() call in TmHostImp::EnumISCSITargets()Failed to read %s from file %s "
                              "and error: %d\n",
                              "node.startup", ifacePath.c_str(), found);
             continue;
           }
           if (strcasecmp(value, "automatic") == 0) {
-            LINENO_LOG.Print(kLogProgress, "TmHostImp::EnumISCSITargets() target is persistent\n [%s]",
+            LINENO_LOG.Print(kHostIscsiLogProgress, "TmHostImp::EnumISCSITargets() target is persistent\n [%s]",
                              ifacePath.c_str());
             target->AddPersistency(F.GetString(), address.GetString(), port);
           }
@@ -280,19 +280,19 @@ ErrorStatus TmHostImp::EnumISCSITargets(bool /*bForceUpdateDiscoveredTarget*/) {
       } else {
         int found = TmUtility::read_key_value(portalPath.c_str(), "node.startup", value, sizeof value, '=');
         if (found != 1) {
-          LINENO_LOG.Print(kLogFailure,
+          LINENO_LOG.Print(kHostIscsiLogFailure,
                            "read_key_value() call in TmHostImp::EnumISCSITargets()Failed to read %s from file %s and "
                            "error: %d\n",
                            "node.startup", portalPath.c_str(), found);
           continue;
         }
         if (strcasecmp(value, "automatic") != 0) continue;
-        LINENO_LOG.Print(kLogProgress, "TmHostImp::EnumISCSITargets() target is persistent\n [%s]", portalPath.c_str());
+        LINENO_LOG.Print(kHostIscsiLogProgress, "TmHostImp::EnumISCSITargets() target is persistent\n [%s]", portalPath.c_str());
         found = TmUtility::read_key_value(portalPath.c_str(), "iface.iscsi_ifacename", value, sizeof value, '=');
         if (found == 1)
           target->AddPersistency(value, address.GetString(), port);
         else
-          LINENO_LOG.Print(kLogFailure,
+          LINENO_LOG.Print(kHostIscsiLogFailure,
                            "read_key_value() call in TmHostImp::EnumISCSITargets()Failed to read %s from file %s and "
                            "error: %d\n",
                            "iface.iscsi_ifacename", portalPath.c_str(), found);
@@ -303,12 +303,12 @@ ErrorStatus TmHostImp::EnumISCSITargets(bool /*bForceUpdateDiscoveredTarget*/) {
 }
 
 ErrorStatus TmHostImp::AddBFSNodesforSLES() {
-  SHELL_COMMAND cmd = Iscsiadm({"-m", "fw"});
+  SHELL_COMMAND cmd = HostIscsiIscsiadm({"-m", "fw"});
   cmd.readsOnly = true;
   IscsiadmRun run;
-  RunIscsiadm(cmd, run);
+  HostIscsiRunIscsiadm(cmd, run);
   if (!run.ok || run.out[0] == '\0') {
-    LINENO_LOG.Print(kLogFailure, "ExecShellCmd() call in TmHostImp::EnumISCSITargets()Failed to execute the cmd: %s\n",
+    LINENO_LOG.Print(kHostIscsiLogFailure, "ExecShellCmd() call in TmHostImp::EnumISCSITargets()Failed to execute the cmd: %s\n",
                      cmd.Text().GetString());
     return eFailed;
   }
@@ -407,7 +407,7 @@ ErrorStatus TmHostImp::AddISCSIStaticTarget(char const* TargetName, char const* 
   // well-formed ones are passed on.
   if (!TmUtility::IsIscsiNodeName(TargetName) ||
       (IfaceName != nullptr && IfaceName[0] != '\0' && !TmUtility::IsIfaceName(IfaceName))) {
-    LINENO_LOG.Print(kLogFailure, "TmHostImp::AddISCSIStaticTarget(): not a valid target or iface name\n");
+    LINENO_LOG.Print(kHostIscsiLogFailure, "TmHostImp::AddISCSIStaticTarget(): not a valid target or iface name\n");
     return eFailed;
   }
   TmISCSITarget* target = new (std::nothrow) TmISCSITarget(TargetName, kStaticTarget);
@@ -434,9 +434,9 @@ ErrorStatus TmHostImp::AddISCSIStaticTarget(char const* TargetName, char const* 
     TslyString iface(IfaceName);
     if (iface.IsEmpty()) {
       std::list<TslyString> files;
-      int rc = TmUtility::EnumerateDirectories(m_PlatformInfo.IFaceDir.GetString(), kRegularFile, files);
+      int rc = TmUtility::EnumerateDirectories(m_PlatformInfo.IFaceDir.GetString(), kHostIscsiRegularFile, files);
       if (rc != 0) {
-        LINENO_LOG.Print(kLogFailure,
+        LINENO_LOG.Print(kHostIscsiLogFailure,
                          "EnumerateDirectories() call in TmHostImp::AddISCSIStaticTarget().Unable to enumerate IFace "
                          "files, error: %d\n",
                          rc);
@@ -450,16 +450,16 @@ ErrorStatus TmHostImp::AddISCSIStaticTarget(char const* TargetName, char const* 
         }
       }
       if (iface.IsEmpty()) {
-        LINENO_LOG.Print(kLogFailure,
+        LINENO_LOG.Print(kHostIscsiLogFailure,
                          "After EnumerateDirectories() call in TmHostImp::AddISCSIStaticTarget().No IFace files found\n");
         ok = false;
         break;
       }
     }
-    SHELL_COMMAND cmd = Iscsiadm({"-m", "node", "-o", "new", "-I", iface.GetString(), "-T", TargetName, "-p",
-                                  PortalArg(address, portal.PortNumber)});
+    SHELL_COMMAND cmd = HostIscsiIscsiadm({"-m", "node", "-o", "new", "-I", iface.GetString(), "-T", TargetName, "-p",
+                                  HostIscsiPortalArg(address, portal.PortNumber)});
     IscsiadmRun run;
-    RunIscsiadm(cmd, run);
+    HostIscsiRunIscsiadm(cmd, run);
     if (run.Failed()) {
       LogQueryFailure("TmHostImp::AddISCSIStaticTarget", cmd, run);
       ok = false;
@@ -479,12 +479,12 @@ ErrorStatus TmHostImp::AddISCSIStaticTarget(char const* TargetName, char const* 
 ErrorStatus TmHostImp::EnumISNSServers() {
   gISNSTargetMap.clear();
   m_ISNSSeverList.clear();
-  SHELL_COMMAND cmd = Iscsiadm({"-m", "discoverydb"});
+  SHELL_COMMAND cmd = HostIscsiIscsiadm({"-m", "discoverydb"});
   cmd.readsOnly = true;
   IscsiadmRun run;
-  RunIscsiadm(cmd, run);
+  HostIscsiRunIscsiadm(cmd, run);
   if (run.Failed()) {
-    LINENO_LOG.Print(kLogFailure,
+    LINENO_LOG.Print(kHostIscsiLogFailure,
                      "ExecShellCmd() call in TmHostImp::EnumISNSServers() Failed to execute the cmd: [%s], Error: "
                      "[%s]\n",
                      cmd.Text().GetString(), run.out);
@@ -503,34 +503,34 @@ ErrorStatus TmHostImp::EnumISNSServers() {
     m_ISNSSeverList.push_back(srv);
 
     std::list<TslyString> targetDirList;
-    int rc = TmUtility::EnumerateDirectories(m_PlatformInfo.TargetDir.GetString(), kDirectory, targetDirList);
+    int rc = TmUtility::EnumerateDirectories(m_PlatformInfo.TargetDir.GetString(), kHostIscsiDirectory, targetDirList);
     if (rc != 0) {
-      LINENO_LOG.Print(kLogFailure,
+      LINENO_LOG.Print(kHostIscsiLogFailure,
                        "EnumerateDirectories() call in TmHostImp::EnumISNSServers().Unable to enumerate target "
                        "directories, error: %d\n",
                        rc);
       return eFailed;
     }
     if (targetDirList.empty()) {
-      LINENO_LOG.Print(kLogFailure, "TmHostImp::EnumISNSServers() targetDirList is empty\n");
+      LINENO_LOG.Print(kHostIscsiLogFailure, "TmHostImp::EnumISNSServers() targetDirList is empty\n");
       return eOk;
     }
     for (const TslyString& T : targetDirList) {
       if (!AcceptTargetName("TmHostImp::EnumISNSServers()", T.GetString())) continue;
       SHELL_COMMAND type = NodeQuery(T.GetString(), "node.discovery_type");
       IscsiadmRun typeRun;
-      RunIscsiadm(type, typeRun);
+      HostIscsiRunIscsiadm(type, typeRun);
       if (typeRun.Failed()) {
-        LINENO_LOG.Print(kLogFailure, "ExecShellCmd() call in TmHostImp::EnumISNSServers()Failed to execute the cmd: %s\n",
+        LINENO_LOG.Print(kHostIscsiLogFailure, "ExecShellCmd() call in TmHostImp::EnumISNSServers()Failed to execute the cmd: %s\n",
                          type.Text().GetString());
         continue;
       }
       if (!Contains(typeRun.out, "isns")) continue;
       SHELL_COMMAND addr = NodeQuery(T.GetString(), "discovery_address");
       IscsiadmRun addrRun;
-      RunIscsiadm(addr, addrRun);
+      HostIscsiRunIscsiadm(addr, addrRun);
       if (addrRun.Failed()) {
-        LINENO_LOG.Print(kLogFailure, "ExecShellCmd() call in TmHostImp::EnumISNSServers()Failed to execute the cmd: %s\n",
+        LINENO_LOG.Print(kHostIscsiLogFailure, "ExecShellCmd() call in TmHostImp::EnumISNSServers()Failed to execute the cmd: %s\n",
                          addr.Text().GetString());
         continue;
       }
@@ -541,28 +541,28 @@ ErrorStatus TmHostImp::EnumISNSServers() {
 }
 
 ErrorStatus TmHostImp::ISNSServerAdd(TslyString const& ISNSServer) {
-  LINENO_LOG.Print(kLogProgress, "Entering TmHostImp::ISNSServerAdd()\n");
+  LINENO_LOG.Print(kHostIscsiLogProgress, "Entering TmHostImp::ISNSServerAdd()\n");
   for (const TslyString& s : m_ISNSSeverList) {
     if (s == ISNSServer) {
-      LINENO_LOG.Print(kLogProgress, "Leaving TmHostImp::ISNSServerAdd()\n");
+      LINENO_LOG.Print(kHostIscsiLogProgress, "Leaving TmHostImp::ISNSServerAdd()\n");
       return eOk;
     }
   }
   if (!IsServerText(ISNSServer.GetString())) {
-    LINENO_LOG.Print(kLogFailure, "TmHostImp::ISNSServerAdd() the server is not an address\n");
+    LINENO_LOG.Print(kHostIscsiLogFailure, "TmHostImp::ISNSServerAdd() the server is not an address\n");
     return eInvalidParameter;
   }
   TslyString osType = m_PlatformInfo.os_info.OSType;
   osType.MakeUpper();
   if (osType.Find("SUSE") != -1 && strncmp(m_PlatformInfo.os_info.OSversion.GetString(), "10.", 3) == 0) {
-    LINENO_LOG.Print(kLogFailure, "ExecShellCmd() call in TmHostImp::ISNSServerAdd() does not support SLES 10");
+    LINENO_LOG.Print(kHostIscsiLogFailure, "ExecShellCmd() call in TmHostImp::ISNSServerAdd() does not support SLES 10");
     return eNotSupported;
   }
-  SHELL_COMMAND discover = Iscsiadm({"-m", "discoverydb", "-t", "isns", "-p", ISNSServer.GetString(), "--discover"});
+  SHELL_COMMAND discover = HostIscsiIscsiadm({"-m", "discoverydb", "-t", "isns", "-p", ISNSServer.GetString(), "--discover"});
   IscsiadmRun found;
-  RunIscsiadm(discover, found);
+  HostIscsiRunIscsiadm(discover, found);
   if (found.Failed()) {
-    LINENO_LOG.Print(kLogFailure,
+    LINENO_LOG.Print(kHostIscsiLogFailure,
                      "ExecShellCmd() call in TmHostImp::ISNSServerAdd() Failed to execute the cmd: [%s], Error: [%s]\n",
                      discover.Text().GetString(), found.out);
     return eFailed;
@@ -572,25 +572,25 @@ ErrorStatus TmHostImp::ISNSServerAdd(TslyString const& ISNSServer) {
   // The ifaces of the offload transports.
   const char* ifaceDir = m_PlatformInfo.IFaceDir.GetString();
   std::list<TslyString> files;
-  int rc = TmUtility::EnumerateDirectories(ifaceDir, kRegularFile, files);
+  int rc = TmUtility::EnumerateDirectories(ifaceDir, kHostIscsiRegularFile, files);
   if (rc != 0) {
-    LINENO_LOG.Print(kLogFailure,
+    LINENO_LOG.Print(kHostIscsiLogFailure,
                      "EnumerateDirectories() call in TmHostImp::ISNSServerAdd().Unable to enumerate IFace files, error: "
                      "%d\n",
                      rc);
     return eFailed;
   }
   if (files.empty()) {
-    LINENO_LOG.Print(kLogFailure, "After EnumerateDirectories() call in TmHostImp::ISNSServerAdd().No IFace files found\n");
+    LINENO_LOG.Print(kHostIscsiLogFailure, "After EnumerateDirectories() call in TmHostImp::ISNSServerAdd().No IFace files found\n");
     return eFailed;
   }
   std::vector<TslyString> ifaces;
   for (const TslyString& f : files) {
-    std::string path = Join({ifaceDir, f.GetString()});
+    std::string path = HostIscsiJoin({ifaceDir, f.GetString()});
     char transport[512];
     int got = TmUtility::read_key_value(path.c_str(), "iface.transport_name", transport, sizeof transport, '=');
     if (got != 1) {
-      LINENO_LOG.Print(kLogFailure,
+      LINENO_LOG.Print(kHostIscsiLogFailure,
                        "read_key_value() call in TmHostImp::ISNSServerAdd()Failed to read %s from file %s and error: "
                        "%d\n",
                        "iface.transport_name", path.c_str(), got);
@@ -616,17 +616,17 @@ ErrorStatus TmHostImp::ISNSServerAdd(TslyString const& ISNSServer) {
     if (!AcceptTargetName("TmHostImp::ISNSServerAdd()", targetName.c_str())) continue;
     size_t at = portal.find(":3260");
     if (at != std::string::npos && !IsServerText(portal.substr(0, at))) {
-      LINENO_LOG.Print(kLogFailure, "TmHostImp::ISNSServerAdd(): skipped a portal that is not an address\n");
+      LINENO_LOG.Print(kHostIscsiLogFailure, "TmHostImp::ISNSServerAdd(): skipped a portal that is not an address\n");
       continue;
     }
     if (at != std::string::npos) {
       for (const TslyString& iface : ifaces) {
-        SHELL_COMMAND node = Iscsiadm({"-m", "node", "-o", "new", "-I", iface.GetString(), "-T", targetName, "-p",
+        SHELL_COMMAND node = HostIscsiIscsiadm({"-m", "node", "-o", "new", "-I", iface.GetString(), "-T", targetName, "-p",
                                        portal.substr(0, at) + ":3260,1"});
         IscsiadmRun made;
-        RunIscsiadm(node, made);
+        HostIscsiRunIscsiadm(node, made);
         if (made.Failed()) {
-          LINENO_LOG.Print(kLogFailure,
+          LINENO_LOG.Print(kHostIscsiLogFailure,
                            "ExecShellCmd() call in TmHostImp::ISNSServerAdd() Failed to execute the cmd: [%s], Error: "
                            "[%s]\n",
                            node.Text().GetString(), made.out);
@@ -639,23 +639,23 @@ ErrorStatus TmHostImp::ISNSServerAdd(TslyString const& ISNSServer) {
     gISNSTargetMap.insert(std::make_pair(keyStr, server));  // an earlier server of the target stays
   }
   EnumISCSITargets(false);
-  LINENO_LOG.Print(kLogProgress, "Leaving TmHostImp::ISNSServerAdd()\n");
+  LINENO_LOG.Print(kHostIscsiLogProgress, "Leaving TmHostImp::ISNSServerAdd()\n");
   return eOk;
 }
 
 ErrorStatus TmHostImp::ISNSServerRemove(TslyString const& ISNSServer) {
   if (!IsServerText(ISNSServer.GetString())) {
-    LINENO_LOG.Print(kLogFailure, "TmHostImp::ISNSServerRemove() the server is not an address\n");
+    LINENO_LOG.Print(kHostIscsiLogFailure, "TmHostImp::ISNSServerRemove() the server is not an address\n");
     return eInvalidParameter;
   }
-  SHELL_COMMAND cmd = Iscsiadm({"-m", "discoverydb", "-t", "isns", "-p", ISNSServer.GetString(), "-o", "delete"});
-  LINENO_LOG.Print(kLogProgress, "TmHostImp::ISNSServerRemove() Remove iSNS Server: %s\r\n", ISNSServer.GetString());
-  LINENO_LOG.Print(kLogProgress, "ExecShellCmd() call in TmHostImp::ISNSServerRemove() to execute the cmd: [%s]\n",
+  SHELL_COMMAND cmd = HostIscsiIscsiadm({"-m", "discoverydb", "-t", "isns", "-p", ISNSServer.GetString(), "-o", "delete"});
+  LINENO_LOG.Print(kHostIscsiLogProgress, "TmHostImp::ISNSServerRemove() Remove iSNS Server: %s\r\n", ISNSServer.GetString());
+  LINENO_LOG.Print(kHostIscsiLogProgress, "ExecShellCmd() call in TmHostImp::ISNSServerRemove() to execute the cmd: [%s]\n",
                    cmd.Text().GetString());
   IscsiadmRun run;
-  RunIscsiadm(cmd, run);
+  HostIscsiRunIscsiadm(cmd, run);
   if (run.Failed()) {
-    LINENO_LOG.Print(kLogFailure,
+    LINENO_LOG.Print(kHostIscsiLogFailure,
                      "ExecShellCmd() call in TmHostImp::ISNSServerRemove() Failed to execute the cmd: [%s], Error: "
                      "[%s]\n",
                      cmd.Text().GetString(), run.out);
@@ -682,13 +682,13 @@ ErrorStatus TmHostImp::ISNSServerRemove(TslyString const& ISNSServer) {
       ++it;
       continue;
     }
-    SHELL_COMMAND del = Iscsiadm({"-m", "node", "-o", "delete", "-T", it->first.GetString()});
+    SHELL_COMMAND del = HostIscsiIscsiadm({"-m", "node", "-o", "delete", "-T", it->first.GetString()});
     IscsiadmRun gone;
-    RunIscsiadm(del, gone);
+    HostIscsiRunIscsiadm(del, gone);
     if (!gone.Failed()) {
       it = gISNSTargetMap.erase(it);
     } else {
-      LINENO_LOG.Print(kLogFailure,
+      LINENO_LOG.Print(kHostIscsiLogFailure,
                        "ExecShellCmd() call in TmHostImp::ISNSServerRemove() Failed to execute the cmd: [%s], Error: "
                        "[%s]\n",
                        del.Text().GetString(), gone.out);
@@ -701,7 +701,7 @@ ErrorStatus TmHostImp::ISNSServerRemove(TslyString const& ISNSServer) {
 }
 
 ErrorStatus TmHostImp::ISNSServerRefresh(TslyString const& ISNSServer) {
-  LINENO_LOG.Print(kLogProgress, "TmHostImp::ISNSServerRefresh() Refresh iSNS Server: NOT SUPPORTED %s\r\n",
+  LINENO_LOG.Print(kHostIscsiLogProgress, "TmHostImp::ISNSServerRefresh() Refresh iSNS Server: NOT SUPPORTED %s\r\n",
                    ISNSServer.GetString());
   return eNotSupported;
 }
@@ -726,7 +726,7 @@ ErrorStatus TmHostImp::SetISCSIInitiatorName(TslyString const& ISCSIInitiatorNam
   keyPair.Key = "InitiatorName";
   keyPair.Value = ISCSIInitiatorName;
   if (TmUtility::write_key_value(file, keyPair, '=', false, true) != eOk) {
-    LINENO_LOG.Print(kLogFailure,
+    LINENO_LOG.Print(kHostIscsiLogFailure,
                      "write_key_value() call in TmHostImp::SetISCSIInitiatorName().Failed to set InitiatorName\n");
     return eFailed;
   }
@@ -739,7 +739,7 @@ ErrorStatus TmHostImp::GetISCSIInitiatorName(TslyString& ISCSIInitiatorName) {
   char value[512];
   int found = TmUtility::read_key_value(file.GetString(), "InitiatorName", value, sizeof value, '=');
   if (found != 1) {
-    LINENO_LOG.Print(kLogFailure,
+    LINENO_LOG.Print(kHostIscsiLogFailure,
                      "read_key_value() call in TmHostImp::GetISCSIInitiatorName()Failed to read %s from file %s and "
                      "error: %d\n",
                      "InitiatorName", file.GetString(), found);
@@ -769,7 +769,7 @@ ErrorStatus TmHostImp::SetISCSICHAPSharedSecret(char const* Secret, U32 SecretSi
   // The file is owner-only before it holds the secret: the temporary file
   // that replaces it is created so.
   if (TmUtility::write_key_value(file, keyPair, '=', true, true, true) != eOk) {
-    LINENO_LOG.Print(kLogFailure, "TmHostImp::SetISCSICHAPSharedSecret() could not write %s\n", file.GetString());
+    LINENO_LOG.Print(kHostIscsiLogFailure, "TmHostImp::SetISCSICHAPSharedSecret() could not write %s\n", file.GetString());
     return eFailed;
   }
   return eOk;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t kLogFailure = 4;
+constexpr uint32_t kIscsiRemoveLogFailure = 4;
 
 }  // namespace
 
@@ -33,7 +33,7 @@ ErrorStatus TmHostImp::RemoveISCSIStaticTarget(TslyString TargetName) {
       delete target;
       return eOk;
     }
-    LINENO_LOG.Print(kLogFailure,
+    LINENO_LOG.Print(kIscsiRemoveLogFailure,
                      "ExecShellCmd() call in TmHostImp::RemoveISCSIStaticTarget()Failed to execute the cmd: %s Error "
                      "is: %s\n",
                      cmd.Text().GetString(), out);

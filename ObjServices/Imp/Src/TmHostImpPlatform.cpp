@@ -38,7 +38,7 @@ constexpr U32 kUuidLength = 16;
 
 constexpr size_t kHostNameBufferSize = 260;
 constexpr size_t kHostIdBufferSize = 520;
-constexpr U32 kAdapterInfoVersion = 16;
+constexpr U32 kPlatformAdapterInfoVersion = 16;
 
 U16 Le16(const U8* p) { return static_cast<U16>(p[0] | p[1] << 8); }
 U32 Le32(const U8* p) {
@@ -227,7 +227,7 @@ ErrorStatus TmHostImp::ComposeHostId(TslyString& sHostId) {
   for (U32 i = 0; i < count; i++) {
     Vt_ADAPTER_INFO_EX info;
     memset(&info, 0, sizeof info);
-    info.version = kAdapterInfoVersion;
+    info.version = kPlatformAdapterInfoVersion;
     rc = TmKeptReads::GetPhyNic(handles[i], &info);
     if (rc != 0) {
       HOST_LOG.Print(4, "VtmapiGetPhyNic() call in TmHostImp::init() failed return code = %lu\r\n",
@@ -249,3 +249,5 @@ ErrorStatus TmHostImp::ComposeHostId(TslyString& sHostId) {
   free(handles);
   return eOk;
 }
+
+#undef HOST_LOG

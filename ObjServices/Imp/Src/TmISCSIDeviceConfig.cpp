@@ -33,19 +33,19 @@ constexpr U32 kFlagChap = 0x1, kFlagDhcpInitiator = 0x2, kFlagDhcpTarget = 0x4, 
               kFlagTcpTimestamp = 0x20, kFlagFirstHdd = 0x40, kFlagHbaMode = 0x80, kFlagIPv6 = 0x100,
               kFlagBootTo2 = 0x200;
 
-struct Text {
+struct IscsiConfigText {
   U32 offset, size, limit;  // limit: characters a write keeps
 };
 struct TargetLayout {
   U32 ip, ipSize, lun;
-  Text chapId, chapPw, name;
+  IscsiConfigText chapId, chapPw, name;
 };
 struct Layout {
   U32 size;
   bool v2;
   U32 addr[5];  // ip, subnet mask, gateway, primary and secondary DNS
   U32 addrSize;
-  Text name, chapId, chapPw;
+  IscsiConfigText name, chapId, chapPw;
   U32 target[2];
   TargetLayout t;
 };
@@ -60,22 +60,22 @@ U16 Get16(const std::vector<U8>& b, U32 at) {
   memcpy(&v, &b[at], sizeof v);
   return v;
 }
-U32 Get32(const std::vector<U8>& b, U32 at) {
+U32 IscsiConfigGet32(const std::vector<U8>& b, U32 at) {
   U32 v;
   memcpy(&v, &b[at], sizeof v);
   return v;
 }
 void Put16(std::vector<U8>& b, U32 at, U16 v) { memcpy(&b[at], &v, sizeof v); }
-void Put32(std::vector<U8>& b, U32 at, U32 v) { memcpy(&b[at], &v, sizeof v); }
+void IscsiConfigPut32(std::vector<U8>& b, U32 at, U32 v) { memcpy(&b[at], &v, sizeof v); }
 
-TslyString GetText(const std::vector<U8>& b, const Text& t) { return FieldText(&b[t.offset], t.size); }
-void PutText(std::vector<U8>& b, const Text& t, const TslyString& s) {
+TslyString GetText(const std::vector<U8>& b, const IscsiConfigText& t) { return FieldText(&b[t.offset], t.size); }
+void IscsiConfigPutText(std::vector<U8>& b, const IscsiConfigText& t, const TslyString& s) {
   size_t n = static_cast<size_t>(s.GetLength());
   if (n > t.limit) n = t.limit;
   memcpy(&b[t.offset], s.GetString(), n);
 }
 
-TslyString AddressText(const std::vector<U8>& b, U32 at, bool ipv6) {
+TslyString IscsiConfigAddressText(const std::vector<U8>& b, U32 at, bool ipv6) {
   TslyString text;
   if (ipv6)
     IPv6NumToStr(&b[at], text);
@@ -91,7 +91,7 @@ bool PutAddress(std::vector<U8>& b, U32 at, const TslyString& text, bool ipv6) {
   return true;
 }
 
-void ReverseWords(std::vector<U8>& b) {
+void IscsiConfigReverseWords(std::vector<U8>& b) {
   for (size_t i = 0; i + 4 <= b.size(); i += 4) {
     std::swap(b[i], b[i + 3]);
     std::swap(b[i + 1], b[i + 2]);
@@ -214,7 +214,7 @@ ErrorStatus TmISCSIDeviceImp::GetBootCfg() {
   mpBootCfgBuffer = block;
   U32 type = 0;
   if (!AdapterNicType(type)) return eFailed;
-  if (type != kNIC_TSLYK8YXX) ReverseWords(mpBootCfgBuffer);
+  if (type != kNIC_TSLYK8YXX) IscsiConfigReverseWords(mpBootCfgBuffer);
   return eOk;
 }
 
@@ -240,7 +240,7 @@ ErrorStatus TmISCSIDeviceImp::GetZr3BootCfgInfo(ISCSI_BOOT_CFG_INFO& info) {
                      static_cast<unsigned>(b.size()));
     return eInvalidBootCfgBuffer;
   }
-  const U32 flags = Get32(b, kOffCtrlFlags);
+  const U32 flags = IscsiConfigGet32(b, kOffCtrlFlags);
   info.ChapAuthentication = (flags & kFlagChap) != 0;
   info.UseDHCPForInitiator = (flags & kFlagDhcpInitiator) != 0;
   info.UseDHCPForTargetInfo = (flags & kFlagDhcpTarget) != 0;
@@ -256,7 +256,7 @@ ErrorStatus TmISCSIDeviceImp::GetZr3BootCfgInfo(ISCSI_BOOT_CFG_INFO& info) {
   const bool ipv6 = l->v2 && (flags & kFlagIPv6) != 0;
   info.IPMode = ipv6 ? 2 : 1;
   TslyString* addrs[] = {&info.IPAddress, &info.IPSubnetMask, &info.IPGateway, &info.IPDNS1, &info.IPDNS2};
-  for (int i = 0; i < 5; ++i) *addrs[i] = AddressText(b, l->addr[i], ipv6);
+  for (int i = 0; i < 5; ++i) *addrs[i] = IscsiConfigAddressText(b, l->addr[i], ipv6);
   info.InitiatorName = GetText(b, l->name);
   info.ChapID = GetText(b, l->chapId);
   info.ChapSecret = GetText(b, l->chapPw);
@@ -265,7 +265,7 @@ ErrorStatus TmISCSIDeviceImp::GetZr3BootCfgInfo(ISCSI_BOOT_CFG_INFO& info) {
     ISCSI_BOOT_SOURCE_INFO& s = info.BootSourceInfo[i];
     s.Enabled = (Get16(b, t) & 1) != 0;
     s.TCPPort = Get16(b, t + 2);
-    s.Address = AddressText(b, t + l->t.ip, ipv6);
+    s.Address = IscsiConfigAddressText(b, t + l->t.ip, ipv6);
     s.LUN = Get16(b, t + l->t.lun);
     s.Name = GetText(b, {t + l->t.name.offset, l->t.name.size, 0});
     s.ChapID = GetText(b, {t + l->t.chapId.offset, l->t.chapId.size, 0});
@@ -305,8 +305,8 @@ ErrorStatus TmISCSIDeviceImp::SetZr3BootCfgInfo(ISCSI_BOOT_CFG_INFO const& info)
   if (info.BootToIscsiTarget == 0) flags |= kFlagBootTo0;
   if (info.BootToIscsiTarget == 2) flags |= kFlagBootTo2;
   if (ipv6) flags |= kFlagIPv6;
-  Put32(b, kOffCtrlFlags, flags);
-  PutText(b, {kOffDhcpVendorId, kLenDhcpVendorId, 32}, info.DHCPVendorID);
+  IscsiConfigPut32(b, kOffCtrlFlags, flags);
+  IscsiConfigPutText(b, {kOffDhcpVendorId, kLenDhcpVendorId, 32}, info.DHCPVendorID);
   b[kOffLinkUpDelay] = info.LinkUpDelay;
   b[kOffLunBusyRetry] = info.LUNBusyRetryCount;
 
@@ -317,9 +317,9 @@ ErrorStatus TmISCSIDeviceImp::SetZr3BootCfgInfo(ISCSI_BOOT_CFG_INFO const& info)
     if (!l->v2) return eSetBootDHCPInitiatorIP4Failed;
     return ipv6 ? eSetBootCfgInitiatorIPv6Failed : eSetBootCfgInitiatorIPv4Failed;
   }
-  PutText(b, l->name, info.InitiatorName);
-  PutText(b, l->chapId, info.ChapID);
-  PutText(b, l->chapPw, info.ChapSecret);
+  IscsiConfigPutText(b, l->name, info.InitiatorName);
+  IscsiConfigPutText(b, l->chapId, info.ChapID);
+  IscsiConfigPutText(b, l->chapPw, info.ChapSecret);
   for (int i = 0; i < 2; ++i) {
     const U32 t = l->target[i];
     const ISCSI_BOOT_SOURCE_INFO& s = info.BootSourceInfo[i];
@@ -328,9 +328,9 @@ ErrorStatus TmISCSIDeviceImp::SetZr3BootCfgInfo(ISCSI_BOOT_CFG_INFO const& info)
     if (!PutAddress(b, t + l->t.ip, s.Address, ipv6))
       return !l->v2 ? eFailed : ipv6 ? eInvalidBootSrcIP6AddFailed : eInvalidBootSrcIP4AddFailed;
     Put16(b, t + l->t.lun, s.LUN);
-    PutText(b, {t + l->t.name.offset, 0, l->t.name.limit}, s.Name);
-    PutText(b, {t + l->t.chapId.offset, 0, l->t.chapId.limit}, s.ChapID);
-    PutText(b, {t + l->t.chapPw.offset, 0, l->t.chapPw.limit}, s.ChapSecret);
+    IscsiConfigPutText(b, {t + l->t.name.offset, 0, l->t.name.limit}, s.Name);
+    IscsiConfigPutText(b, {t + l->t.chapId.offset, 0, l->t.chapId.limit}, s.ChapID);
+    IscsiConfigPutText(b, {t + l->t.chapPw.offset, 0, l->t.chapPw.limit}, s.ChapSecret);
   }
   if (!info.MPIOInfo.MACAddress.IsEmpty()) {
     U16 secondary = 1;
@@ -340,9 +340,9 @@ ErrorStatus TmISCSIDeviceImp::SetZr3BootCfgInfo(ISCSI_BOOT_CFG_INFO const& info)
     if (!ParseMac(info.MPIOInfo.MACAddress.GetString(), &b[kOffSecondaryMac])) return eSetBootMPIOMACAddrFailed;
   }
 
-  ReverseWords(b);
+  IscsiConfigReverseWords(b);
   const U32 crc = ~Wt3ComputeCrc32(b.data(), l->size - 4, 0xFFFFFFFF);
-  Put32(b, l->size - 4, crc);
+  IscsiConfigPut32(b, l->size - 4, crc);
   U32 rc = VtmapiSetIscsiCfg(l->v2 ? muParentHdl : muHdl, reinterpret_cast<const U32*>(b.data()), l->size);
   if (rc != 0) return TmUtility::GetErrorStatusCode(rc);
   GetBootCfg();

@@ -19,7 +19,7 @@ using namespace tmstorage;
 
 namespace {
 
-constexpr U32 kCmdBufLen = 1024;
+constexpr U32 kIfacesCmdBufLen = 1024;
 
 bool IsEmptyValue(const TslyString& v) { return v.IsEmpty() || v.CompareNoCase("<empty>") == 0; }
 
@@ -33,7 +33,7 @@ U32 NumberOf(const TslyString& v) {
   return static_cast<U32>(n);
 }
 
-bool IsOffloadTransport(const char* t) {
+bool IfacesIsOffloadTransport(const char* t) {
   for (const char* o : {"kzx2i", "ozdi", "ozdr", "iser"})
     if (strcasecmp(t, o) == 0) return true;
   return false;
@@ -47,7 +47,7 @@ std::vector<std::string> IfaceCmd(const TslyString& iface, std::initializer_list
 
 // "iscsiadm -m iface -I <iface> -o update -n <key> -v <value>".
 bool UpdateKey(const TslyString& iface, const char* key, const std::string& value, std::string& out) {
-  return RunIscsiadm(IfaceCmd(iface, {"-o", "update", "-n", key, "-v", value}), out, kCmdBufLen);
+  return RunIscsiadm(IfaceCmd(iface, {"-o", "update", "-n", key, "-v", value}), out, kIfacesCmdBufLen);
 }
 
 std::string Decimal(U32 v) { return std::to_string(static_cast<int>(v)); }
@@ -171,7 +171,7 @@ bool TmISCSIDeviceImp::IsDeviceIface(const TslyString& iface, const TslyString& 
     LINENO_LOG.Print(kLogProgress, "iface %s has no iface.transport_name\n", iface.GetString());
     return false;
   }
-  if (!IsOffloadTransport(transport.GetString())) return false;
+  if (!IfacesIsOffloadTransport(transport.GetString())) return false;
   if (ReadIfaceKey(iface, "iface.hwaddress", owner) && owner.CompareNoCase(m_MACAddr.GetString()) == 0) return true;
   return ReadIfaceKey(iface, "iface.net_ifacename", owner) && owner.CompareNoCase(suffix.GetString()) == 0;
 }
@@ -234,7 +234,7 @@ ErrorStatus TmISCSIDeviceImp::IScsiAdmUpdateIpAddr(const TslyString& ifaceFileNa
 ErrorStatus TmISCSIDeviceImp::DeleteIFaceFile(const TslyString& iFaceFile) {
   if (!TmUtility::IsIfaceName(iFaceFile.GetString())) return eFailed;
   std::string out;
-  if (RunIscsiadm(IfaceCmd(iFaceFile, {"-o", "delete"}), out, kCmdBufLen)) return eOk;
+  if (RunIscsiadm(IfaceCmd(iFaceFile, {"-o", "delete"}), out, kIfacesCmdBufLen)) return eOk;
   return GetErrFromIscsiadmMsg(out.c_str(), false);
 }
 
@@ -254,7 +254,7 @@ ErrorStatus TmISCSIDeviceImp::CreateIFaceFile(const TslyString& iFaceFile, const
   if (!TmUtility::IsIfaceName(iFaceFile.GetString())) return eFailed;
   const bool cidr = IsSupportedCidr();
   std::string out;
-  if (!RunIscsiadm(IfaceCmd(iFaceFile, {"-o", "new"}), out, kCmdBufLen)) return eFailed;
+  if (!RunIscsiadm(IfaceCmd(iFaceFile, {"-o", "new"}), out, kIfacesCmdBufLen)) return eFailed;
   TslyString mac = m_MACAddr;
   mac.MakeLower();
   if (!UpdateKey(iFaceFile, "iface.transport_name",
@@ -287,7 +287,7 @@ ErrorStatus TmISCSIDeviceImp::ApplyMtu(const TslyString& iFaceFile, U32 mtu, boo
       SHELL_COMMAND ifconfig;
       ifconfig.argv = {"ifconfig", name.GetString(), "mtu", Decimal(mtu)};
       ifconfig.mergeStderr = true;
-      CmdOutput o(kCmdBufLen);
+      CmdOutput o(kIfacesCmdBufLen);
       Run(ifconfig, o);
       if (!o.ok) LINENO_LOG.Print(kLogFailure, "%s failed: %s\n", ifconfig.Text().GetString(), o.text());
       for (const char* form : {"/etc/sysconfig/network-scripts/ifcfg-%s", "/etc/sysconfig/network-scripts/ifcfg-Auto_%s"}) {

@@ -21,8 +21,8 @@ using namespace tmstorage;
 
 namespace {
 
-constexpr U32 kAdapterRecordVersion = 16;
-constexpr U32 kLinkStatusVersion = 4;
+constexpr U32 kIscsiDeviceAdapterRecordVersion = 16;
+constexpr U32 kIscsiDeviceLinkStatusVersion = 4;
 // The offload driver's iSCSI counters, one folder per SCSI host.
 constexpr const char kIscsiStatsDir[] = "/sys/kernel/debug/kzx2i/iscsi_stats";
 
@@ -123,7 +123,7 @@ void TmISCSIDeviceImp::PrintMemory(const char* szPrefix) {
 ErrorStatus TmISCSIDeviceImp::refresh(U32 /*uFlags*/) {
   TslySmartTimer timer("TmISCSIDeviceImp::refresh()", 300);
   memset(&m_AdaptEx, 0, sizeof m_AdaptEx);
-  m_AdaptEx.version = kAdapterRecordVersion;
+  m_AdaptEx.version = kIscsiDeviceAdapterRecordVersion;
   U32 rc = TmKeptReads::GetPhyNic(muHdl, &m_AdaptEx);
   if (rc != 0) {
     m_AdaptEx.version = 0;
@@ -149,7 +149,7 @@ ErrorStatus TmISCSIDeviceImp::GetISCSIInfo(ISCSI_R_INFO& info) {
   info.valid = 0;
   Vt_LINK_STATUS_EX link;
   memset(&link, 0, sizeof link);
-  link.version = kLinkStatusVersion;
+  link.version = kIscsiDeviceLinkStatusVersion;
   info.DriverLoaded = TmKeptReads::RetrieveLinkStatusEx(muHdl, &link) == 0 && link.driver_loaded != 0;
 
   const Vt_ADAPTER_INFO& ai = m_AdaptEx.adap_info;

@@ -21,7 +21,7 @@ using namespace tmstorage;
 
 namespace {
 
-constexpr U32 kCmdBufLen = 1024;
+constexpr U32 kIscsiLoginCmdBufLen = 1024;
 
 std::vector<std::string> With(std::vector<std::string> base, std::initializer_list<std::string> more) {
   base.insert(base.end(), more.begin(), more.end());
@@ -29,7 +29,7 @@ std::vector<std::string> With(std::vector<std::string> base, std::initializer_li
 }
 
 // "-p" argument of a portal: "a.b.c.d:port" or "[v6]:port".
-std::string PortalArg(const TslyString& address, U16 port, bool ipv4) {
+std::string IscsiLoginPortalArg(const TslyString& address, U16 port, bool ipv4) {
   std::string a = ipv4 ? std::string(address.GetString()) : "[" + std::string(address.GetString()) + "]";
   return a + ":" + std::to_string(port);
 }
@@ -62,14 +62,14 @@ ErrorStatus TmISCSIDeviceImp::LoginToISCSITargetEx(const std::vector<std::string
   std::string out;
   // A node record that does not exist yet is created first. iscsiadm says so
   // with a failing status, which is read as the answer it is.
-  RunIscsiadm(nodeCmd, out, kCmdBufLen);
-  if (AnswerBegins(out, "iscsiadm: no records found") && !RunIscsiadm(With(nodeCmd, {"-o", "new"}), out, kCmdBufLen))
+  RunIscsiadm(nodeCmd, out, kIscsiLoginCmdBufLen);
+  if (AnswerBegins(out, "iscsiadm: no records found") && !RunIscsiadm(With(nodeCmd, {"-o", "new"}), out, kIscsiLoginCmdBufLen))
     return eLoginToISCSITargetFailed;
 
   const bool chap = AuthType != IscsiNoAuthType, mutual = AuthType == IscsiMutualChapAuthType;
   // One node setting through iscsiadm.
   auto set = [&](const char* key, const std::string& value) {
-    return RunIscsiadm(With(nodeCmd, {"-o", "update", "-n", key, "-v", value}), out, kCmdBufLen);
+    return RunIscsiadm(With(nodeCmd, {"-o", "update", "-n", key, "-v", value}), out, kIscsiLoginCmdBufLen);
   };
   // A secret is written into the node records themselves (owner-only files),
   // from which iscsiadm takes it at the login: on its command line every
@@ -106,7 +106,7 @@ ErrorStatus TmISCSIDeviceImp::LoginToISCSITargetEx(const std::vector<std::string
     SHELL_COMMAND show = Iscsiadm({"-m", "node", "-T", TargetName.GetString()});
     show.readsOnly = true;
     show.Grep("node.conn[0].iscsi.DataDigest", true);
-    CmdOutput shown(kCmdBufLen);
+    CmdOutput shown(kIscsiLoginCmdBufLen);
     if (RunsWithOutput(show, shown) &&
         !set("node.conn[0].iscsi.DataDigest", UseDataDigest ? "CRC32C" : "None"))
       return eLoginSetDataDigestFailed;
@@ -114,7 +114,7 @@ ErrorStatus TmISCSIDeviceImp::LoginToISCSITargetEx(const std::vector<std::string
       return eLoginSetHeaderDigestFailed;
   }
   if (Iser && !set("iface.transport_name", "iser")) return eLoginSetTransportNameFailed;
-  if (!RunIscsiadm(With(nodeCmd, {"--login"}), out, kCmdBufLen)) return eLoginISCSITargetFailed;
+  if (!RunIscsiadm(With(nodeCmd, {"--login"}), out, kIscsiLoginCmdBufLen)) return eLoginISCSITargetFailed;
   return eOk;
 }
 
@@ -142,7 +142,7 @@ ErrorStatus TmISCSIDeviceImp::LoginToISCSITarget(TmPortal* TargetPortal, IscsiAu
   const TslyString address = PortalAddressText(pi);
   auto nodeCmd = [&](const TslyString& iface) {
     return std::vector<std::string>{"iscsiadm", "-m", "node", "-I", iface.GetString(), "-T",
-                                    ti.TargetIQNName.GetString(), "-p", PortalArg(address, pi.PortNumber, ipv4)};
+                                    ti.TargetIQNName.GetString(), "-p", IscsiLoginPortalArg(address, pi.PortNumber, ipv4)};
   };
   auto login = [&](const TslyString& iface) {
     return LoginToISCSITargetEx(nodeCmd(iface), AuthType, ChapUsername, ChapPassword, InitiatorUsername,
@@ -176,9 +176,9 @@ ErrorStatus TmISCSIDeviceImp::LoginToISCSITarget(TmPortal* TargetPortal, IscsiAu
       if (family == AddressFamily::kNone) continue;
       std::string out;
       RunIscsiadm({"iscsiadm", "-m", "node", "-T", ti.TargetIQNName.GetString(), "-p",
-                   PortalArg(ip, port, family == AddressFamily::kIPv4), "-o", "update", "-n", "node.startup", "-v",
+                   IscsiLoginPortalArg(ip, port, family == AddressFamily::kIPv4), "-o", "update", "-n", "node.startup", "-v",
                    Persist ? "automatic" : "manual"},
-                  out, kCmdBufLen);
+                  out, kIscsiLoginCmdBufLen);
     }
     if (Persist) target->AddPersistency(ifaceFileName.GetString(), address.GetString(), pi.PortNumber);
     rebuild();
@@ -212,7 +212,7 @@ ErrorStatus TmISCSIDeviceImp::Logout(char const* sSessionID) {
   ISCSI_SESSION_R_INFO info;
   if (session == nullptr || session->GetISCSISessionInfo(info) != eOk) return eFailed;
   std::string out;
-  if (!RunIscsiadm({"iscsiadm", "-m", "session", "-r", std::to_string(info.SessionID), "-u"}, out, kCmdBufLen))
+  if (!RunIscsiadm({"iscsiadm", "-m", "session", "-r", std::to_string(info.SessionID), "-u"}, out, kIscsiLoginCmdBufLen))
     return eFailed;
   EnumInitiatorPortals();
   session->DetachFromTarget();
@@ -234,7 +234,7 @@ ErrorStatus TmISCSIDeviceImp::ISCSIPing(TslyString const& DestinationAddress, U3
   if (!RunIscsiadm({"iscsiadm", "-m", "iface", "-I", iFaceFileName.GetString(), "-C", "ping", "-a",
                     DestinationAddress.GetString(), "-b", std::to_string(static_cast<int>(PingSize)), "-c",
                     std::to_string(static_cast<int>(NumPings)), "-i", std::to_string(static_cast<int>(TimeoutMS))},
-                   out, kCmdBufLen, -1, 30000))
+                   out, kIscsiLoginCmdBufLen, -1, 30000))
     return eFailed;
   Replies = 0;
   return eOk;

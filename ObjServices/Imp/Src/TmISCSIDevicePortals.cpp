@@ -24,9 +24,9 @@ using namespace tmstorage;
 
 namespace {
 
-constexpr U32 kCmdBufLen = 1024;
+constexpr U32 kPortalsCmdBufLen = 1024;
 
-bool IsOffloadTransport(const char* t) {
+bool PortalsIsOffloadTransport(const char* t) {
   for (const char* o : {"kzx2i", "ozdi", "ozdr", "iser"})
     if (strcasecmp(t, o) == 0) return true;
   return false;
@@ -44,7 +44,7 @@ bool ReadKey(const std::string& file, const char* key, TslyString& value) {
   return true;
 }
 
-std::string Join(const TslyString& a, const TslyString& b) { return std::string(a.GetString()) + "/" + b.GetString(); }
+std::string PortalsJoin(const TslyString& a, const TslyString& b) { return std::string(a.GetString()) + "/" + b.GetString(); }
 
 // An iscsiadm command's success here: status 0, and no error text of the tool.
 bool IscsiadmOk(const CmdOutput& out) { return out.ok && !out.ToolError(); }
@@ -134,13 +134,13 @@ ErrorStatus TmISCSIDeviceImp::EnumInitiatorPortals() {
     return eFailed;
   }
   for (const TslyString& f : files) {
-    std::string path = Join(m_PlatformInfo.IFaceDir, f);
+    std::string path = PortalsJoin(m_PlatformInfo.IFaceDir, f);
     TslyString transport, owner, address;
     if (!ReadKey(path, "iface.transport_name", transport)) {
       LINENO_LOG.Print(kLogProgress, "EnumInitiatorPortals: no iface.transport_name in %s\n", path.c_str());
       continue;
     }
-    if (!IsOffloadTransport(transport.GetString())) continue;
+    if (!PortalsIsOffloadTransport(transport.GetString())) continue;
     if (!ReadKey(path, "iface.net_ifacename", owner) && !ReadKey(path, "iface.hwaddress", owner)) {
       LINENO_LOG.Print(kLogProgress, "EnumInitiatorPortals: %s names no interface\n", path.c_str());
       continue;
@@ -225,7 +225,7 @@ ErrorStatus TmISCSIDeviceImp::EnumDiscoveryPortals(bool /*RefreshDiscoveryPortal
     TslyString address = entry.Left(comma), portText = entry.Mid(static_cast<size_t>(comma + 1), std::string::npos);
     address.Trim();
     portText.Trim();
-    std::string entryDir = Join(stDir, entry);
+    std::string entryDir = PortalsJoin(stDir, entry);
     std::list<TslyString> links;
     if (TmUtility::EnumerateDirectories(entryDir.c_str(), kDirectory, links) != 0) {
       LINENO_LOG.Print(kLogFailure, "EnumDiscoveryPortals: %s cannot be listed\n", entryDir.c_str());
@@ -241,7 +241,7 @@ ErrorStatus TmISCSIDeviceImp::EnumDiscoveryPortals(bool /*RefreshDiscoveryPortal
       for (const TslyString& f : files) {
         std::string file = entryDir + "/" + link.GetString() + "/" + f.GetString();
         TslyString transport, hw;
-        if (!ReadKey(file, "iface.transport_name", transport) || !IsOffloadTransport(transport.GetString())) continue;
+        if (!ReadKey(file, "iface.transport_name", transport) || !PortalsIsOffloadTransport(transport.GetString())) continue;
         if (!ReadKey(file, "iface.hwaddress", hw) || hw.CompareNoCase(m_MACAddr.GetString()) != 0) continue;
         iface = f;
         matched = true;
@@ -339,7 +339,7 @@ ErrorStatus TmISCSIDeviceImp::BindTargetsToDiscoveryPortals() {
     if (host->GetISCSITarget(static_cast<U16>(i), target, false) != eOk || !target ||
         target->GetISCSITargetInfo(info) != eOk)
       return fail();
-    std::string targetDir = Join(m_PlatformInfo.TargetDir, info.TargetIQNName);
+    std::string targetDir = PortalsJoin(m_PlatformInfo.TargetDir, info.TargetIQNName);
     std::list<TslyString> portals;
     if (TmUtility::EnumerateDirectories(targetDir.c_str(), kDirectory, portals) != 0) return fail();
     for (const TslyString& p : portals) {
@@ -402,7 +402,7 @@ ErrorStatus TmISCSIDeviceImp::RemoveDiscoveryPortal(char const* sId) {
   text.Format("%s,%d", PortalAddressText(info).GetString(), info.PortNumber);
   SHELL_COMMAND cmd = Iscsiadm({"-m", "discovery", "-o", "delete", "-p", text.GetString()});
   cmd.mergeStderr = true;
-  CmdOutput out(kCmdBufLen);
+  CmdOutput out(kPortalsCmdBufLen);
   Run(cmd, out);
   if (!IscsiadmOk(out)) {
     LINENO_LOG.Print(kLogFailure, "TmISCSIDeviceImp::RemoveDiscoveryPortal() %s failed: %s\n", cmd.Text().GetString(),
@@ -420,7 +420,7 @@ ErrorStatus TmISCSIDeviceImp::RemoveDiscoveryPortal(char const* sId) {
 namespace {
 
 // "address:port", "[address]:port" for IPv6.
-std::string PortalArg(const char* address, U16 port, bool ipv4) {
+std::string PortalsPortalArg(const char* address, U16 port, bool ipv4) {
   std::string a = ipv4 ? std::string(address) : "[" + std::string(address) + "]";
   return a + ":" + std::to_string(port);
 }
@@ -435,7 +435,7 @@ ErrorStatus AddDiscoveryPortalEx(const ISCSI_PLATFORM_INFO& platform, const char
   TslyString transport;
   if (!ReadKey(std::string(platform.IFaceDir.GetString()) + "/" + iface, "iface.transport_name", transport))
     return eFailed;
-  const std::string portal = PortalArg(address, port, ipv4);
+  const std::string portal = PortalsPortalArg(address, port, ipv4);
   std::string usage;
   if (!RunQuiet({"iscsiadm", "-h"}, usage)) return eFailed;
   std::vector<std::string> record = {"iscsiadm", "-m", "discoverydb", "-t", "st", "-p", portal};

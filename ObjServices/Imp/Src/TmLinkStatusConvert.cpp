@@ -13,7 +13,7 @@ namespace {
 constexpr U32 kV4ChecksumBits = 0x1F;  // the five defined IPv4 flags
 constexpr U32 kV6ChecksumBits = 0xF;   // the four defined IPv6 flags
 
-TslyString AddressText(const char (&field)[20]) {
+TslyString LinkStatusAddressText(const char (&field)[20]) {
   return TslyString(std::string(field, strnlen(field, sizeof field)));
 }
 
@@ -75,11 +75,11 @@ void ConvertLinkStatusEx(const Vt_LINK_STATUS_EX& in, LINK_STATUS_EX& out) {
   out.flow_ctrl = in.flow_ctrl;
   out.return_code = in.temperature_in_half_celsius;
 
-  out.ip_addr = AddressText(in.ip_addr);
-  out.subnet_mask = AddressText(in.subnet_mask);
-  out.default_gateway = AddressText(in.default_gateway);
-  out.current_mac_addr = AddressText(in.current_mac_addr);
-  out.permanent_mac_addr = AddressText(in.permanent_mac_addr);
+  out.ip_addr = LinkStatusAddressText(in.ip_addr);
+  out.subnet_mask = LinkStatusAddressText(in.subnet_mask);
+  out.default_gateway = LinkStatusAddressText(in.default_gateway);
+  out.current_mac_addr = LinkStatusAddressText(in.current_mac_addr);
+  out.permanent_mac_addr = LinkStatusAddressText(in.permanent_mac_addr);
 
   ConvertIpv6(in.ipv6, out.ipv6);
   CopyWhenValid(in.gateway_v6, out.gateway_v6);

@@ -23,14 +23,14 @@
 
 namespace {
 
-constexpr uint32_t kLogFailure = 4;
-constexpr uint32_t kLogDetail = 8;
+constexpr uint32_t kNdisLogFailure = 4;
+constexpr uint32_t kNdisLogDetail = 8;
 
-constexpr U32 kAllFlags = 0xFFFFFFFF;
+constexpr U32 kNdisAllFlags = 0xFFFFFFFF;
 constexpr U32 kNicTypeTslyEx = 101;
-constexpr U32 kAdapterInfoVersion = 16;
+constexpr U32 kNdisAdapterInfoVersion = 16;
 constexpr U32 kTslyAdapterInfoVersion = 13;
-constexpr U32 kLinkStatusVersion = 4;
+constexpr U32 kNdisLinkStatusVersion = 4;
 constexpr U32 kIpInfoAddresses = 0;
 constexpr U32 kIpInfoGateways = 2;
 constexpr U32 kAddressBufferStep = 260;
@@ -74,22 +74,22 @@ ErrorStatus TmNdisDeviceImp::SetIdAndHandle(const char* sId, U32 uHdl,
   GetSequenceNumberFromSM();
   if (pAdaptInfo != nullptr) {
     m_AdaptEx = *pAdaptInfo;
-    LINENO_LOG.Print(kLogDetail,
+    LINENO_LOG.Print(kNdisLogDetail,
                      "TmNdisDeviceImp::SetIdAndHandle:  pAdaptInfo->adap_info.nic_typee = %u\r\n",
                      m_AdaptEx.adap_info.nic_type);
   } else {
     memset(&m_AdaptEx, 0, sizeof m_AdaptEx);
-    m_AdaptEx.version = kAdapterInfoVersion;
+    m_AdaptEx.version = kNdisAdapterInfoVersion;
     U32 uRet = TmKeptReads::GetPhyNic(muHdl, &m_AdaptEx);
     if (uRet != 0) {
-      LINENO_LOG.Print(kLogFailure,
+      LINENO_LOG.Print(kNdisLogFailure,
                        "VtmapiGetPhyNic() call in TmNdisDeviceImp::SetIdAndHandle()failed return "
                        "code = %lu\r\n",
                        static_cast<unsigned long>(uRet));
       m_AdaptEx.version = 0;
       return TmUtility::GetErrorStatusCode(uRet);
     }
-    LINENO_LOG.Print(kLogDetail,
+    LINENO_LOG.Print(kNdisLogDetail,
                      "TmNdisDeviceImp::SetIdAndHandle:  VtmapiGetPhyNic m_AdaptEx.adap_info.nic_type = "
                      "%u\r\n",
                      m_AdaptEx.adap_info.nic_type);
@@ -99,7 +99,7 @@ ErrorStatus TmNdisDeviceImp::SetIdAndHandle(const char* sId, U32 uHdl,
     TmHostPtr host = GetTmHost();
     if (host != nullptr) host->AddMACAddrToMap(mac);
   }
-  return refresh(kAllFlags);
+  return refresh(kNdisAllFlags);
 }
 
 ErrorStatus TmNdisDeviceImp::refresh(U32 /*uFlags*/) {
@@ -110,7 +110,7 @@ ErrorStatus TmNdisDeviceImp::refresh(U32 /*uFlags*/) {
     tslyInfo.version = kTslyAdapterInfoVersion;
     U32 uRet = TmKeptReads::GetTSLYNicInfoEx(muHdl, &tslyInfo);
     if (uRet != 0) {
-      LINENO_LOG.Print(kLogFailure,
+      LINENO_LOG.Print(kNdisLogFailure,
                        "VtmapiGetTSLYNicInfoEx() call in TmNdisDeviceImp::refresh()failed return code "
                        "= %lu\r\n",
                        static_cast<unsigned long>(uRet));
@@ -121,11 +121,11 @@ ErrorStatus TmNdisDeviceImp::refresh(U32 /*uFlags*/) {
     delete mpTslyAdapt;
     mpTslyAdapt = copy;
     memset(&m_LinkStatusEx, 0, sizeof m_LinkStatusEx);
-    m_LinkStatusEx.version = kLinkStatusVersion;
+    m_LinkStatusEx.version = kNdisLinkStatusVersion;
     uRet = TmKeptReads::RetrieveLinkStatusEx(muHdl, &m_LinkStatusEx);
     if (uRet != 0) {
       m_LinkStatusEx.version = 0;
-      LINENO_LOG.Print(kLogFailure,
+      LINENO_LOG.Print(kNdisLogFailure,
                        "VtmapiRetrieveLinkStatusEx() call in TmNdisDeviceImp::refresh()failed return "
                        "code = %lu\r\n",
                        static_cast<unsigned long>(uRet));
@@ -139,12 +139,12 @@ ErrorStatus TmNdisDeviceImp::GetNdisInfo(NDIS_R_INFO& info) {
   info.valid = 0;
   Vt_LINK_STATUS_EX linkStatus;
   memset(&linkStatus, 0, sizeof linkStatus);
-  linkStatus.version = kLinkStatusVersion;
+  linkStatus.version = kNdisLinkStatusVersion;
   U32 uRet = TmKeptReads::RetrieveLinkStatusEx(muHdl, &linkStatus);
   if (uRet != 0) {
     info.DriverLoaded = false;
     info.LinkState = kLinkDown;
-    LINENO_LOG.Print(kLogFailure,
+    LINENO_LOG.Print(kNdisLogFailure,
                      "VtmapiRetrieveLinkStatusEx() call in TmNdisDeviceImp::GetNdisInfo()failed return "
                      "code = %lu\r\n",
                      static_cast<unsigned long>(uRet));
@@ -172,7 +172,7 @@ ErrorStatus TmNdisDeviceImp::GetNdisInfo(NDIS_R_INFO& info) {
   std::vector<TslyString> v4;
   if (GetIpV4Addresses(v4)) {
     for (const TslyString& addr : v4) {
-      LINENO_LOG.Print(kLogDetail, "TmNdisDeviceImp::GetNdisInfo() ipV4Info = %s\r\n",
+      LINENO_LOG.Print(kNdisLogDetail, "TmNdisDeviceImp::GetNdisInfo() ipV4Info = %s\r\n",
                        addr.GetString());
       if (IsIPv4Addr(addr)) info.IPV4Addrs.push_back(addr);
     }
@@ -180,7 +180,7 @@ ErrorStatus TmNdisDeviceImp::GetNdisInfo(NDIS_R_INFO& info) {
   if (m_AdaptEx.ipv6.valid != 0) {
     TslyString v6 = TmUtility::GetIPv6Address(m_AdaptEx.ipv6);
     if (!v6.IsEmpty()) info.IPV6Addrs.push_back(v6);
-    LINENO_LOG.Print(kLogDetail, "TmNdisDeviceImp::GetNdisInfo() ipV6Info = %s\r\n", v6.GetString());
+    LINENO_LOG.Print(kNdisLogDetail, "TmNdisDeviceImp::GetNdisInfo() ipV6Info = %s\r\n", v6.GetString());
   }
 
   if (mpTslyAdapt != nullptr) {

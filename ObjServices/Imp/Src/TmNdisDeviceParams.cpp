@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr uint32_t kLogProgress = 1;
-constexpr uint32_t kLogFailure = 4;
-constexpr U32 kSupportedDeferredReset = 0x8;
+constexpr uint32_t kNdisParamsLogProgress = 1;
+constexpr uint32_t kNdisParamsLogFailure = 4;
+constexpr U32 kNdisParamsSupportedDeferredReset = 0x8;
 
 }  // namespace
 
@@ -19,21 +19,21 @@ ErrorStatus TmNdisDeviceImp::GetTslyNicParams(std::vector<ADVANCED_PARAM_INFO>& 
                                               std::vector<Vt_ENUM_ADVANCED_PARAM_INFO>& VtEnumParams,
                                               bool bGetCachedParams) {
   if (!IsTessalyType()) {
-    LINENO_LOG.Print(kLogFailure,
+    LINENO_LOG.Print(kNdisParamsLogFailure,
                      "TmNdisDeviceImp::GetTslyNicParams()failed because m_AdaptEx is not Tessaly. It "
                      "is type %d\r\n",
                      static_cast<int>(m_AdaptEx.adap_info.nic_type));
     return eInvalidAdapterType;
   }
   if (!mAdvParams.empty() && (!mbRefreshCache || bGetCachedParams)) {
-    LINENO_LOG.Print(kLogProgress,
+    LINENO_LOG.Print(kNdisParamsLogProgress,
                      "TmNdisDeviceImp::GetTslyNicParams(): cached parameters for hash = %u\r\n",
                      GetObjHandle());
     params = mAdvParams;
     VtEnumParams = mVtEnumAdvParams;
     return eOk;
   }
-  LINENO_LOG.Print(kLogProgress,
+  LINENO_LOG.Print(kNdisParamsLogProgress,
                    "TmNdisDeviceImp::GetTslyNicParams(): reading parameters for hash = %u\r\n",
                    GetObjHandle());
   ErrorStatus status = GetAdvancedParams(muHdl, params, VtEnumParams);
@@ -47,7 +47,7 @@ ErrorStatus TmNdisDeviceImp::GetTslyNicParams(std::vector<ADVANCED_PARAM_INFO>& 
 ErrorStatus TmNdisDeviceImp::SetTslyNicParams(std::vector<ADVANCED_PARAM_INFO>& params,
                                               bool bDeferReset, bool bIgnoreNonMatchingParams) {
   if (!IsTessalyType()) {
-    LINENO_LOG.Print(kLogFailure,
+    LINENO_LOG.Print(kNdisParamsLogFailure,
                      "TmNdisDeviceImp::SetTslyNicParams()failed because m_AdaptEx is not Tessaly\r\n");
     return eFailed;
   }
@@ -56,7 +56,7 @@ ErrorStatus TmNdisDeviceImp::SetTslyNicParams(std::vector<ADVANCED_PARAM_INFO>& 
   ErrorStatus status = GetAdvancedParams(muHdl, current, currentEnums);
   if (status != eOk) return status;
   if (!CheckParams(current, params, bIgnoreNonMatchingParams)) {
-    LINENO_LOG.Print(kLogFailure, "TmNdisDeviceImp::SetTslyNicParams()CheckParams() failed.\r\n");
+    LINENO_LOG.Print(kNdisParamsLogFailure, "TmNdisDeviceImp::SetTslyNicParams()CheckParams() failed.\r\n");
     return eInvalidParameter;
   }
   for (const ADVANCED_PARAM_INFO& np : params) {
@@ -65,7 +65,7 @@ ErrorStatus TmNdisDeviceImp::SetTslyNicParams(std::vector<ADVANCED_PARAM_INFO>& 
       TslyString newText = AdvancedParamValueText(np, np.IntBase);
       TslyString curText = AdvancedParamValueText(cp, np.IntBase);
       if (newText == curText) continue;
-      LINENO_LOG.Print(kLogProgress,
+      LINENO_LOG.Print(kNdisParamsLogProgress,
                        "TmNdisDeviceImp::SetTslyNicParams(): calling VtmapiSetTslyNicParam2 for "
                        "ParamName = %s, ParameValue = %s for hash = %u \r\n",
                        np.Name.GetString(), newText.GetString(), GetObjHandle());
@@ -74,13 +74,13 @@ ErrorStatus TmNdisDeviceImp::SetTslyNicParams(std::vector<ADVANCED_PARAM_INFO>& 
       mbRefreshCache = true;
       U32 uRet = VtmapiSetTslyNicParam2(muHdl, np.Name, newText);
       if (uRet != 0 && uRet != VTMAPI_REBOOT_REQUIRED) {
-        LINENO_LOG.Print(kLogFailure,
+        LINENO_LOG.Print(kNdisParamsLogFailure,
                          "TmNdisDeviceImp::SetTslyNicParams(): VtmapiSetTslyNicParam2() failed with "
                          "error = %u\r\n",
                          uRet);
         return TmUtility::GetErrorStatusCode(uRet);
       }
-      LINENO_LOG.Print(kLogProgress,
+      LINENO_LOG.Print(kNdisParamsLogProgress,
                        "TmNdisDeviceImp::SetTslyNicParams(): return code VtmapiSetTslyNicParam2 for "
                        "ParamName = %s, ParameValue = %s for hash = %u uRet = %d\r\n",
                        np.Name.GetString(), newText.GetString(), GetObjHandle(),
@@ -89,7 +89,7 @@ ErrorStatus TmNdisDeviceImp::SetTslyNicParams(std::vector<ADVANCED_PARAM_INFO>& 
   }
   mbRefreshCache = true;
   if (!bDeferReset && mpTslyAdapt != nullptr &&
-      (mpTslyAdapt->SupportedFlags & kSupportedDeferredReset) != 0)
+      (mpTslyAdapt->SupportedFlags & kNdisParamsSupportedDeferredReset) != 0)
     return eRebootNeeded;
   return eOk;
 }

@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr uint32_t kLogFailure = 4;
-constexpr uint32_t kLogDetail = 8;
-constexpr U32 kTslyStatsVersion = 8;
+constexpr uint32_t kNdisStatsLogFailure = 4;
+constexpr uint32_t kNdisStatsLogDetail = 8;
+constexpr U32 kNdisStatsTslyStatsVersion = 8;
 constexpr U32 kOffloadStackVersion = 1;
-constexpr U32 kAdapterInfoVersion = 16;
+constexpr U32 kNdisStatsAdapterInfoVersion = 16;
 
 // The offload-stack record of the device-access API.
 struct Vt_OFFLOAD_STACK_INFO {
@@ -27,7 +27,7 @@ struct Vt_OFFLOAD_STACK_INFO {
 
 U32 ReadTslyStats(U32 hdl, Vt_TSLY_STATISTICS_EX& stats) {
   memset(&stats, 0, sizeof stats);
-  stats.version = kTslyStatsVersion;
+  stats.version = kNdisStatsTslyStatsVersion;
   return VtmapiGetTSLYNicStatisticsEx(hdl, &stats);
 }
 
@@ -45,7 +45,7 @@ void AppendGroup(const NamedMember<R, M> (&table)[N], const R& rec,
     pair.Name = row.name;
     pair.Value = static_cast<U64>(rec.*row.member);
     if (logEach)
-      LINENO_LOG.Print(kLogDetail, "TmNdisDeviceImp::GetStatsInfo_V2: %s = %llu\n", row.name,
+      LINENO_LOG.Print(kNdisStatsLogDetail, "TmNdisDeviceImp::GetStatsInfo_V2: %s = %llu\n", row.name,
                        static_cast<unsigned long long>(pair.Value));
     vList.push_back(pair);
   }
@@ -167,7 +167,7 @@ void AppendNamed(const char* name, U64 value, std::vector<NAME_VALUE_PAIR>& vLis
   NAME_VALUE_PAIR pair;
   pair.Name = name;
   pair.Value = value;
-  LINENO_LOG.Print(kLogDetail, "TmNdisDeviceImp::GetStatsInfo_V2: %s = %llu\n", name,
+  LINENO_LOG.Print(kNdisStatsLogDetail, "TmNdisDeviceImp::GetStatsInfo_V2: %s = %llu\n", name,
                    static_cast<unsigned long long>(value));
   vList.push_back(pair);
 }
@@ -182,7 +182,7 @@ ErrorStatus TmNdisDeviceImp::GetNdisStatsInfo(NDIS_STATS_INFO& info) {
   memset(&eth, 0, sizeof eth);
   U32 uRet = VtmapiGetNicStatistics64Ex(muHdl, &gen, &eth);
   if (uRet != 0) {
-    LINENO_LOG.Print(kLogFailure,
+    LINENO_LOG.Print(kNdisStatsLogFailure,
                      "VtmapiGetNicStatistics64Ex() call in TmNdisDeviceImp::GetNdisStatsInfo()failed "
                      "return code = %lu\r\n",
                      static_cast<unsigned long>(uRet));
@@ -208,7 +208,7 @@ ErrorStatus TmNdisDeviceImp::GetNdisStatsInfo(NDIS_STATS_INFO& info) {
   Vt_TSLY_STATISTICS_EX stats;
   uRet = ReadTslyStats(muHdl, stats);
   if (uRet != 0) {
-    LINENO_LOG.Print(kLogFailure,
+    LINENO_LOG.Print(kNdisStatsLogFailure,
                      "VtmapiGetTSLYNicStatisticsEx() call in TmNdisDeviceImp::GetNdisStatsInfo()failed "
                      "return code = %lu\r\n",
                      static_cast<unsigned long>(uRet));
@@ -269,7 +269,7 @@ ErrorStatus TmNdisDeviceImp::GetNdisGeneralStatsEx(NDIS_GENERAL_STATISTICS_EX& S
   eth.version = 1;
   U32 uRet = VtmapiGetNicStatisticsV3(muHdl, &gen, &eth);
   if (uRet != 0) {
-    LINENO_LOG.Print(kLogFailure,
+    LINENO_LOG.Print(kNdisStatsLogFailure,
                      "VtmapiGetNicStatisticsV3() call in TmNdisDeviceImp::GetNdisGeneralStatsEx()failed "
                      "return code = %lu\r\n",
                      static_cast<unsigned long>(uRet));
@@ -308,9 +308,9 @@ ErrorStatus TmNdisDeviceImp::GetNdisGeneralStatsEx(NDIS_GENERAL_STATISTICS_EX& S
   Stats.xmit_heartbeat_failure = eth.xmit_heartbeat_failure;
   Stats.xmit_times_crs_lost = eth.xmit_times_crs_lost;
   Stats.xmit_late_collisions = eth.xmit_late_collisions;
-  LINENO_LOG.Print(kLogDetail, "TmNdisDeviceImp::GetNdisGeneralStatsEx() directed_frames_xmit = %d\r\n",
+  LINENO_LOG.Print(kNdisStatsLogDetail, "TmNdisDeviceImp::GetNdisGeneralStatsEx() directed_frames_xmit = %d\r\n",
                    static_cast<int>(Stats.directed_frames_xmit));
-  LINENO_LOG.Print(kLogDetail,
+  LINENO_LOG.Print(kNdisStatsLogDetail,
                    "TmNdisDeviceImp::GetNdisGeneralStatsEx() multicast_frames_xmit = %d\r\n",
                    static_cast<int>(Stats.multicast_frames_xmit));
   return eOk;
@@ -319,7 +319,7 @@ ErrorStatus TmNdisDeviceImp::GetNdisGeneralStatsEx(NDIS_GENERAL_STATISTICS_EX& S
 ErrorStatus TmNdisDeviceImp::GetNdisTslyStatsInfo(NDIS_TSLY_STATS_INFO& info) {
   info.valid = 0;
   if (!IsTessalyType()) {
-    LINENO_LOG.Print(kLogFailure,
+    LINENO_LOG.Print(kNdisStatsLogFailure,
                      "TmNdisDeviceImp::GetNdisTslyStatsInfo()failed because m_AdaptEx is not "
                      "Tessaly\r\n");
     return eFailed;
@@ -327,7 +327,7 @@ ErrorStatus TmNdisDeviceImp::GetNdisTslyStatsInfo(NDIS_TSLY_STATS_INFO& info) {
   Vt_TSLY_STATISTICS_EX stats;
   U32 uRet = ReadTslyStats(muHdl, stats);
   if (uRet != 0) {
-    LINENO_LOG.Print(kLogFailure,
+    LINENO_LOG.Print(kNdisStatsLogFailure,
                      "VtmapiGetTSLYNicStatisticsEx() call in TmNdisDeviceImp::GetNdisTslyStatsInfo()"
                      "failed return code = %lu\r\n",
                      static_cast<unsigned long>(uRet));
@@ -340,7 +340,7 @@ ErrorStatus TmNdisDeviceImp::GetNdisTslyStatsInfo(NDIS_TSLY_STATS_INFO& info) {
   stack.version = kOffloadStackVersion;
   uRet = VtmapiGetOffloadStackInfo(muHdl, 0, &stack);
   if (uRet != 0) {
-    LINENO_LOG.Print(kLogFailure,
+    LINENO_LOG.Print(kNdisStatsLogFailure,
                      "VtmapiGetOffloadStackInfo() call in TmNdisDeviceImp::GetNdisTslyStatsInfo()"
                      "failed return code = %lu\r\n",
                      static_cast<unsigned long>(uRet));
@@ -356,7 +356,7 @@ ErrorStatus TmNdisDeviceImp::GetStatsInfo_V2(std::vector<NAME_VALUE_PAIR>& vList
   NDIS_STATS_INFO basic;
   ErrorStatus status = GetNdisStatsInfo(basic);
   if (status != eOk) {
-    LINENO_LOG.Print(kLogFailure,
+    LINENO_LOG.Print(kNdisStatsLogFailure,
                      "GetNdisStatsInfo() call in TmNdisDeviceImp::GetStatsInfo_V2()failed return code "
                      "= %lu\r\n",
                      static_cast<unsigned long>(status));
@@ -374,15 +374,15 @@ ErrorStatus TmNdisDeviceImp::GetStatsInfo_V2(std::vector<NAME_VALUE_PAIR>& vList
 
   Vt_ADAPTER_INFO_EX adaptEx;
   memset(&adaptEx, 0, sizeof adaptEx);
-  adaptEx.version = kAdapterInfoVersion;
+  adaptEx.version = kNdisStatsAdapterInfoVersion;
   pFunc->GetVtAdapterInfo(adaptEx);
-  LINENO_LOG.Print(kLogDetail, "TmNdisDeviceImp::GetStatsInfo_V2: AdaptEx.flags %lx\n ",
+  LINENO_LOG.Print(kNdisStatsLogDetail, "TmNdisDeviceImp::GetStatsInfo_V2: AdaptEx.flags %lx\n ",
                    static_cast<unsigned long>(adaptEx.flags));
   if ((adaptEx.flags & (VTMAPI_VTMK8YXX_KLDEVICE | VTMAPI_VTMK8YXX_KLPDEVICE)) != 0) {
     Vt_TSLY_STATISTICS_EX stats;
     U32 uRet = ReadTslyStats(pFunc->GetHandle(), stats);
     if (uRet != 0) {
-      LINENO_LOG.Print(kLogDetail,
+      LINENO_LOG.Print(kNdisStatsLogDetail,
                        "TmNdisDeviceImp::GetStatsInfo_V2: calling VtmapiGetTSLYNicStatisticsEx: "
                        "failed uRet %d.\n",
                        static_cast<int>(uRet));
@@ -395,14 +395,14 @@ ErrorStatus TmNdisDeviceImp::GetStatsInfo_V2(std::vector<NAME_VALUE_PAIR>& vList
         AppendNamed("Tx Pre2 Fir", stats.TxPre2Fir, vList);
     }
   } else {
-    LINENO_LOG.Print(kLogDetail,
+    LINENO_LOG.Print(kNdisStatsLogDetail,
                      "TmNdisDeviceImp::GetStatsInfo_V2: : AdaptEx.flags Not KL device %lx.\n",
                      static_cast<unsigned long>(adaptEx.flags));
   }
 
   NDIS_TSLY_STATS_INFO diag;
   ErrorStatus funcStatus = pFunc->GetNICVltnStatsInfo(diag);
-  LINENO_LOG.Print(kLogDetail,
+  LINENO_LOG.Print(kNdisStatsLogDetail,
                    "TmNdisDeviceImp::GetStatsInfo_V2:  pFunc->GetNICVltnStatsInfo returns %u.\n",
                    static_cast<unsigned>(funcStatus));
   if (funcStatus != eOk) return eOk;

@@ -47,3 +47,16 @@ void CopyFecCounters(const Vt_TSLY_STATISTICS_EX& ex, NDIS_TSLY_STATS_INFO& info
 void CopyLinkDiagCounters(const Vt_TSLY_STATISTICS_EX& ex, NDIS_TSLY_STATS_INFO& info) {
   Fill(ex, 0, kLinkDiag, info);
 }
+
+#undef TM_TSLY_SET
+#undef TM_TSLY_FILL
+#undef TM_TSLY_FILL_S
+#undef TM_TSLY_FILL_S_KEEP
+#undef TM_TSLY_FILL_S_NOT4
+#undef TM_TSLY_FILL_S_NOT45
+#undef TM_TSLY_FILL_EX
+#undef TM_TSLY_FILL_FEC
+#undef TM_TSLY_FILL_DIAG
+#undef TM_TSLY_FILL_CALLER
+#undef TM_TSLY_FILL_UNFILLED
+#undef TM_TSLY_FILL_NO_OM

@@ -60,3 +60,5 @@ void RegisterTmObjImplementations() {
   static const bool registered = (Register(), true);
   (void)registered;
 }
+
+#undef TM_UNPAREN

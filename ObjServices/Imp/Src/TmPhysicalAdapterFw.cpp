@@ -36,14 +36,14 @@ bool DeviceBusy(U32 rc) {
          rc == VTMAPI_NO_DIAG_ACCESS_RIGHT;
 }
 
-TslyString Text(const void* field, size_t size) {
+TslyString AdapterFwText(const void* field, size_t size) {
   const char* p = static_cast<const char*>(field);
   return TslyString(std::string(p, strnlen(p, size)).c_str());
 }
 
 // The value of one VPD keyword: raw bytes for "YB", text for the others.
 TslyString KeywordValue(const char name[3], const U8* data, size_t length) {
-  if (strcmp(name, "YB") != 0) return Text(data, length);
+  if (strcmp(name, "YB") != 0) return AdapterFwText(data, length);
   TslyString value;
   for (size_t i = 0; i < length; ++i) value.AppendFormat("0x%02x ", data[i]);
   std::string s(value.GetString());
@@ -149,9 +149,9 @@ ErrorStatus TmPhysicalAdapterImp::initFirmwareInfo() {
     m_bFwInitialized = true;
     if (record->hasExtVpd == nullptr) {
       LINENO_LOG.Print(TSLY_DBG_INFORMATION, "TmPhysicalAdapterImp::initFWInfo m_fw_info_K8YXX.ext_phy_fw_ver %s",
-                       Text(m_fw_info_K8YXX.ext_phy_fw_ver, sizeof m_fw_info_K8YXX.ext_phy_fw_ver).GetString());
+                       AdapterFwText(m_fw_info_K8YXX.ext_phy_fw_ver, sizeof m_fw_info_K8YXX.ext_phy_fw_ver).GetString());
       LINENO_LOG.Print(TSLY_DBG_INFORMATION, "TmPhysicalAdapterImp::initFWInfo m_fw_info_K8YXX.rbx_ver %s",
-                       Text(m_fw_info_K8YXX.rbx_ver, sizeof m_fw_info_K8YXX.rbx_ver).GetString());
+                       AdapterFwText(m_fw_info_K8YXX.rbx_ver, sizeof m_fw_info_K8YXX.rbx_ver).GetString());
       return eOk;
     }
     if (record->hasExtVpd(*this) != 0) GetExtVPD(handle);
@@ -191,7 +191,7 @@ ErrorStatus TmPhysicalAdapterImp::GetFwVersion(std::map<eFirmwareType, TslyStrin
   return record != nullptr ? (this->*record->versions)(FwVersion) : eFailed;
 }
 
-#define TM_FW_TEXT(rec, member) Text((rec).member, sizeof(rec).member)
+#define TM_FW_TEXT(rec, member) AdapterFwText((rec).member, sizeof(rec).member)
 
 ErrorStatus TmPhysicalAdapterImp::GetK377FwVersion(std::map<eFirmwareType, TslyString>& fw) {
   const Vt_FW_INFO& r = m_fw_info;
@@ -296,7 +296,7 @@ ErrorStatus TmPhysicalAdapterImp::GetK8YXXFwVersion(std::map<eFirmwareType, Tsly
   TslyString mfw = TM_FW_TEXT(r, mfw_ver);
   if (!mfw.IsEmpty()) m_strMFWVersion = mfw;
   setIf(kBootCode, mfw);
-  setIf(kPXE, Text(r.rbx_ver, 63));
+  setIf(kPXE, AdapterFwText(r.rbx_ver, 63));
   setIf(kRQK, TM_FW_TEXT(r, rqk_ver));
   setIf(kMBI, TM_FW_TEXT(r, mbi_ver));
   TslyString extPhy = TM_FW_TEXT(r, ext_phy_fw_ver);
@@ -370,20 +370,20 @@ ErrorStatus TmPhysicalAdapterImp::GetK8YXXVPDInfo(std::map<TslyString, TslyStrin
 
   vpd.insert({TslyString("ProductName"), table.product_name_len == 0
                                              ? TslyString("NONE")
-                                             : Text(table.product_name, sizeof table.product_name)});
+                                             : AdapterFwText(table.product_name, sizeof table.product_name)});
   if (table.no_tags >= 1 && table.no_tags <= VT_K8YXX_VPD_MAX_TAGS) {
     for (U32 t = 0; t < table.no_tags; ++t) {
       const Vt_K8YXX_VPD_TAG_INFO_T& tag = table.vpd_tags[t];
-      TslyString name = Text(tag.tag_name, sizeof tag.tag_name);
+      TslyString name = AdapterFwText(tag.tag_name, sizeof tag.tag_name);
       size_t length = tag.tag_len;
       if (length <= 63) {
-        vpd.insert({name, Text(tag.tag_data, length)});
+        vpd.insert({name, AdapterFwText(tag.tag_data, length)});
       } else if (name != "YB") {
         int piece = 1;
         for (size_t at = 0; at < length && at <= 180; at += 63, ++piece) {
           TslyString key;
           key.Format("%s%d", name.GetString(), piece);
-          vpd.insert({key, Text(tag.tag_data + at, 63)});
+          vpd.insert({key, AdapterFwText(tag.tag_data + at, 63)});
         }
       } else {
         int piece = 1;
@@ -434,3 +434,5 @@ ErrorStatus TmPhysicalAdapterImp::ReadVPDValue(U8* pData, U32 uLength, char cons
   LINENO_LOG.Print(TSLY_DBG_DEBUG, "TmPhysicalAdapterImp::ReadVPDValue(%s) cannot find value", tag);
   return eVPD_ReadValueFailed;
 }
+
+#undef TM_FW_TEXT

@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr U32 kAllFlags = 0xFFFFFFFF;
+constexpr U32 kAdapterAllFlags = 0xFFFFFFFF;
 constexpr U32 kRebuildPorts = 0x1;
-constexpr U32 kNoLocation = 0xFFFFFFFF;
+constexpr U32 kAdapterNoLocation = 0xFFFFFFFF;
 
 // Editions of the adapter made for the server maker Halden: vendor, device,
 // subsystem vendor and subsystem ids.
@@ -86,7 +86,7 @@ ErrorStatus TmPhysicalAdapterImp::SetIdAndHandles(char const* sId, std::vector<U
   muHdls = uHdls;
   mAdapterInfos = adaptInfos;
   SortHandlesAndInfos(muHdls, mAdapterInfos);
-  return refresh(kAllFlags);
+  return refresh(kAdapterAllFlags);
 }
 
 void SortHandlesAndInfos(std::vector<U32>& uHdls, std::vector<Vt_ADAPTER_INFO_EX>& adaptInfos) {
@@ -108,7 +108,7 @@ void SortHandlesAndInfos(std::vector<U32>& uHdls, std::vector<Vt_ADAPTER_INFO_EX
 
 ErrorStatus TmPhysicalAdapterImp::refresh(U32 uFlags) {
   TslySmartTimer timer("TmPhysicalAdapterImp::refresh()", 300);
-  if (uFlags == kAllFlags || (uFlags & kRebuildPorts)) {
+  if (uFlags == kAdapterAllFlags || (uFlags & kRebuildPorts)) {
     DeletePorts();
     std::map<U32, std::vector<U32>> portHdls;
     std::map<U32, std::vector<Vt_ADAPTER_INFO_EX>> portInfos;
@@ -147,7 +147,7 @@ ErrorStatus TmPhysicalAdapterImp::refresh(U32 uFlags) {
       U32 portNumber;
       if (muNicType == kNIC_TSLYK373 || muNicType == kNIC_TSLYK8V47 || muNicType == kNIC_TSLYK8YXX) {
         portNumber = GetZV2PortNum(record.function_no, chip.version != 0 ? chip : fallback);
-      } else if (record.bus_no != kNoLocation && record.device_no != kNoLocation) {
+      } else if (record.bus_no != kAdapterNoLocation && record.device_no != kAdapterNoLocation) {
         portNumber = static_cast<U32>(i);
       } else {
         LINENO_LOG.Print(TSLY_DBG_INFORMATION,

@@ -41,12 +41,12 @@ const PortModeRow* FindPortModeRow(U32 deviceId, U32 subsystemId) {
   return nullptr;
 }
 
-void CopyText(char* to, size_t size, const char* from) {
+void PortModeCopyText(char* to, size_t size, const char* from) {
   snprintf(to, size, "%s", from != nullptr ? from : "");
 }
 
 // The value of a parameter as the text that is compared and written.
-TslyString ValueText(const ADVANCED_PARAM_INFO& p) {
+TslyString PortModeValueText(const ADVANCED_PARAM_INFO& p) {
   TslyString text;
   if (p.Type == kIntParam)
     text.Format(p.IntBase == 16 ? "0x%x" : "%u", p.IntCurrentValue);
@@ -103,13 +103,13 @@ ErrorStatus TmPhysicalAdapterImp::GetPortModeAdvancedParams(std::vector<ADVANCED
   params.push_back(param);
 
   Vt_ENUM_ADVANCED_PARAM_INFO enumParam;
-  CopyText(enumParam.Name, sizeof enumParam.Name, "PortMode");
-  CopyText(enumParam.Description, sizeof enumParam.Description, "Port Mode");
+  PortModeCopyText(enumParam.Name, sizeof enumParam.Name, "PortMode");
+  PortModeCopyText(enumParam.Description, sizeof enumParam.Description, "Port Mode");
   enumParam.Type = kEnumParam;
   enumParam.EnumPossibleValues = mPortModePossibleValues;
   for (const TslyString& description : mPortModeValueDescriptions) {
     Vt_String_256 text;
-    CopyText(text.String, sizeof text.String, description.GetString());
+    PortModeCopyText(text.String, sizeof text.String, description.GetString());
     enumParam.EnumValueDescriptions.push_back(text);
   }
   enumParam.EnumCurrentValue = static_cast<U32>(value);
@@ -140,7 +140,7 @@ ErrorStatus TmPhysicalAdapterImp::SetPortModeAdvancedParams(std::vector<ADVANCED
   for (const ADVANCED_PARAM_INFO& requested : params) {
     for (const ADVANCED_PARAM_INFO& now : current) {
       if (requested.Name != now.Name) continue;
-      TslyString newValue = ValueText(requested), oldValue = ValueText(now);
+      TslyString newValue = PortModeValueText(requested), oldValue = PortModeValueText(now);
       if (newValue == oldValue) continue;
       std::vector<char> name(requested.Name.GetString(), requested.Name.GetString() + requested.Name.GetLength() + 1);
       std::vector<char> value(newValue.GetString(), newValue.GetString() + newValue.GetLength() + 1);

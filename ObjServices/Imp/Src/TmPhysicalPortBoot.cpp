@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr U32 kLogFailure = 4;
-constexpr U32 kLogDetail = 8;
+constexpr U32 kPortBootLogFailure = 4;
+constexpr U32 kPortBootLogDetail = 8;
 constexpr U32 kRbxParamsVersion = 3;
 
 // Largest value of each boot setting the option ROM accepts.
@@ -74,14 +74,14 @@ U32 TmPhysicalPortImp::GetHandleForRbxParams(RBX_BOOT_CFG_INFO&) {
 
 ErrorStatus TmPhysicalPortImp::SetBootCfgInfo(const RBX_BOOT_CFG_INFO& info) {
   if (muHdls.empty() || info.valid == 0) return eFailed;
-  BOOT_LOG.Print(kLogDetail, "SetBootCfgInfo: new settings info.BootProtocol  %d\n ", info.BootProtocol);
-  BOOT_LOG.Print(kLogDetail, "SetBootCfgInfo: new settings info.BannerTimeout  %d\n ", info.BannerTimeout);
-  BOOT_LOG.Print(kLogDetail, "SetBootCfgInfo: new settings info.BootStrapType  %d\n ", info.BootStrapType);
-  BOOT_LOG.Print(kLogDetail, "SetBootCfgInfo: new settings info.HotKey  %d\n ", info.HotKey);
-  BOOT_LOG.Print(kLogDetail, "SetBootCfgInfo: new settings info.LinkSpeed  %d\n ", info.LinkSpeed);
-  BOOT_LOG.Print(kLogDetail, "SetBootCfgInfo: new settings info.VLANID  %d\n ", info.VLANID);
+  BOOT_LOG.Print(kPortBootLogDetail, "SetBootCfgInfo: new settings info.BootProtocol  %d\n ", info.BootProtocol);
+  BOOT_LOG.Print(kPortBootLogDetail, "SetBootCfgInfo: new settings info.BannerTimeout  %d\n ", info.BannerTimeout);
+  BOOT_LOG.Print(kPortBootLogDetail, "SetBootCfgInfo: new settings info.BootStrapType  %d\n ", info.BootStrapType);
+  BOOT_LOG.Print(kPortBootLogDetail, "SetBootCfgInfo: new settings info.HotKey  %d\n ", info.HotKey);
+  BOOT_LOG.Print(kPortBootLogDetail, "SetBootCfgInfo: new settings info.LinkSpeed  %d\n ", info.LinkSpeed);
+  BOOT_LOG.Print(kPortBootLogDetail, "SetBootCfgInfo: new settings info.VLANID  %d\n ", info.VLANID);
   if (!BootSettingsInRange(info)) {
-    BOOT_LOG.Print(kLogDetail, "SetBootCfgInfo: Invalid settings ");
+    BOOT_LOG.Print(kPortBootLogDetail, "SetBootCfgInfo: Invalid settings ");
     return eInvalidSettings;
   }
   Vt_RBX_PARAMS p;
@@ -103,11 +103,11 @@ ErrorStatus TmPhysicalPortImp::SetBootCfgInfo(const RBX_BOOT_CFG_INFO& info) {
   if ((m_uNicType == kNIC_TSLYK373 || m_uNicType == kNIC_TSLYK8V47) && !mAdapterInfos.empty() &&
       KeepsUefiBootMode(mAdapterInfos[0]))
     p.prevent_iscsi = kRbxKeepUefiBootMode;
-  BOOT_LOG.Print(kLogDetail, "SetBootCfgInfo: new settings params.prevent_iscsi 0x%X\n ", p.prevent_iscsi);
+  BOOT_LOG.Print(kPortBootLogDetail, "SetBootCfgInfo: new settings params.prevent_iscsi 0x%X\n ", p.prevent_iscsi);
   RBX_BOOT_CFG_INFO selector = info;
   U32 uRet = VtmapiSetRBXParams(GetHandleForRbxParams(selector), &p);
   if (uRet == 0) return eOk;
-  BOOT_LOG.Print(kLogDetail, "SetBootCfgInfo: VtmapiSetRBXParams: Failed uRet = %u ", uRet);
+  BOOT_LOG.Print(kPortBootLogDetail, "SetBootCfgInfo: VtmapiSetRBXParams: Failed uRet = %u ", uRet);
   return TmUtility::GetErrorStatusCode(uRet);
 }
 
@@ -120,7 +120,7 @@ ErrorStatus TmPhysicalPortImp::GetBootCfgInfo(RBX_BOOT_CFG_INFO& info) {
   if (info.prevent_fcoe != 0) p.prevent_fcoe = info.prevent_fcoe;  // selects one function
   U32 uRet = VtmapiGetRBXParams(GetHandleForRbxParams(info), &p);
   if (uRet != 0) {
-    BOOT_LOG.Print(kLogFailure, "GetBootCfgInfo: VtmapiGetRBXParams: Failed uRet = %u\n", uRet);
+    BOOT_LOG.Print(kPortBootLogFailure, "GetBootCfgInfo: VtmapiGetRBXParams: Failed uRet = %u\n", uRet);
     return TmUtility::GetErrorStatusCode(uRet);
   }
   info.OptionROM = p.rbx_enable != 0;
@@ -150,3 +150,5 @@ ErrorStatus TmPhysicalPortImp::SetZr4BootProtocol(Vt_ADAPTER_INFO_EX& Adapt, U32
   info.prevent_fcoe = location;
   return SetBootCfgInfo(info);
 }
+
+#undef BOOT_LOG

@@ -19,8 +19,8 @@
 namespace {
 
 constexpr U32 kLogInfo = 1;
-constexpr U32 kLogFailure = 4;
-constexpr U32 kLogDetail = 8;
+constexpr U32 kPortDcbxLogFailure = 4;
+constexpr U32 kPortDcbxLogDetail = 8;
 
 bool ServesDcbx(U32 nicType) { return nicType == kNIC_TSLYK8V47 || nicType == kNIC_TSLYK8YXX; }
 
@@ -125,7 +125,7 @@ U32 AskFunctionsForDcbx(const std::vector<U32>& handles, Vt_DCBX_PARAMS& r, bool
     }
   }
   if (!handles.empty())
-    DCBX_LOG.Print(kLogFailure, "VtmapiGetDcbxParams() call in TmPhysicalPortImp::%s()failed return code = %lu\r\n",
+    DCBX_LOG.Print(kPortDcbxLogFailure, "VtmapiGetDcbxParams() call in TmPhysicalPortImp::%s()failed return code = %lu\r\n",
                    op, static_cast<unsigned long>(code));
   return code;
 }
@@ -135,7 +135,7 @@ ErrorStatus TmPhysicalPortImp::GetPhyPortDCBXConfig(PHYSICAL_PORT_DCBX_CFG_PARAM
   if (muHdls.empty()) return eFailed;
   Vt_DCBX_PARAMS r = EmptyDcbx();
   U32 code = VtmapiGetDcbxCfgParams(muHdls[0], &r);
-  DCBX_LOG.Print(kLogFailure, "VtmapiGetDcbxCfgParams() returned %lu\r\n", static_cast<unsigned long>(code));
+  DCBX_LOG.Print(kPortDcbxLogFailure, "VtmapiGetDcbxCfgParams() returned %lu\r\n", static_cast<unsigned long>(code));
   if (code == VTMAPI_OK) {
     DCBX_LOG.Print(kLogInfo,
                    "VtmapiGetDcbxParams() call in TmPhysicalPortImp::GetPhyPortCurrentDCBXConfig() "
@@ -145,7 +145,7 @@ ErrorStatus TmPhysicalPortImp::GetPhyPortDCBXConfig(PHYSICAL_PORT_DCBX_CFG_PARAM
     return eOk;
   }
   if (code != VTMAPI_READCONFIG) {
-    DCBX_LOG.Print(kLogFailure,
+    DCBX_LOG.Print(kPortDcbxLogFailure,
                    "VtmapiGetDcbxCfgParams() call in TmPhysicalPortImp::GetPhyPortDCBXConfig()failed return code = "
                    "%lu\r\n",
                    static_cast<unsigned long>(code));
@@ -182,7 +182,7 @@ ErrorStatus TmPhysicalPortImp::GetPhyPortCurrentDCBXConfig(PHYSICAL_PORT_DCBX_CF
       params.admin_priority_app[i].valid = 1;
     }
   params.dcb_current_oper_state_bitmap = r.dcb_current_oper_state_bitmap;
-  DCBX_LOG.Print(kLogFailure,
+  DCBX_LOG.Print(kPortDcbxLogFailure,
                  "VtmapiGetDcbxParams() call in TmPhysicalPortImp::GetPhyPortCurrentDCBXConfig()"
                  "dcb_current_oper_state_bitmap = %lu\r\n",
                  static_cast<unsigned long>(r.dcb_current_oper_state_bitmap));
@@ -229,7 +229,7 @@ ErrorStatus TmPhysicalPortImp::SetPhyPortDCBXConfig(const PHYSICAL_PORT_DCBX_CFG
     if (code == VTMAPI_REBOOT_REQUIRED) {
       reboot = true;
     } else if (code != 0) {
-      DCBX_LOG.Print(kLogDetail,
+      DCBX_LOG.Print(kPortDcbxLogDetail,
                      "VtmapiSetDcbxCfgParams(muHdls[%u]) call in TmPhysicalPortImp::SetPhyPortDCBXConfig() failed "
                      "return code = %lu\r\n",
                      i, static_cast<unsigned long>(code));
@@ -242,7 +242,7 @@ ErrorStatus TmPhysicalPortImp::SetPhyPortDCBXConfig(const PHYSICAL_PORT_DCBX_CFG
     if (code == 0) break;
     if (code == VTMAPI_REBOOT_REQUIRED) return eRebootNeeded;
     if (code == VTMAPI_DEVICE_IS_NOT_UP) continue;
-    DCBX_LOG.Print(kLogDetail,
+    DCBX_LOG.Print(kPortDcbxLogDetail,
                    "SetPhyPortDCBXConfig() muHdls[%u]) call inTmPhysicalPortImp::SetPhyPortDCBXConfig failed return "
                    "code = %lu\r\n",
                    i, static_cast<unsigned long>(code));
@@ -257,7 +257,7 @@ ErrorStatus TmPhysicalPortImp::GetPhyPortDCBXInfo(PHYSICAL_PORT_DCBX_INFO& info)
   bool answered = false;
   U32 code = AskFunctionsForDcbx(muHdls, r, &answered, "GetPhyPortDCBXInfo");
   if (code != 0) {
-    DCBX_LOG.Print(kLogDetail, "TmPhysicalPortImp::GetPhyPortDCBXInfo: FAILED m_uNicType = %u.\n", m_uNicType);
+    DCBX_LOG.Print(kPortDcbxLogDetail, "TmPhysicalPortImp::GetPhyPortDCBXInfo: FAILED m_uNicType = %u.\n", m_uNicType);
     return TmUtility::GetErrorStatusCode(code);
   }
   if (!answered) return eOk;
@@ -314,7 +314,7 @@ U32 ReadLldp(const std::vector<U32>& handles, Vt_LLDP_PARAMS& r, const char* op)
   if (handles.empty()) return VTMAPI_INVALID_HANDLE;
   U32 code = VtmapiGetLldpParams(handles[0], &r);
   if (code != 0)
-    DCBX_LOG.Print(kLogFailure, "VtmapiGetLldpParams() call in TmPhysicalPortImp::%s()failed return code = %lu\r\n",
+    DCBX_LOG.Print(kPortDcbxLogFailure, "VtmapiGetLldpParams() call in TmPhysicalPortImp::%s()failed return code = %lu\r\n",
                    op, static_cast<unsigned long>(code));
   return code;
 }
@@ -350,3 +350,5 @@ ErrorStatus TmPhysicalPortImp::GetPhyPortLLDPInfo(PHYSICAL_PORT_LLDP_INFO& info)
   info.valid = 1;
   return eOk;
 }
+
+#undef DCBX_LOG

@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr U32 kLogProgress = 1;
-constexpr U32 kLogDetail = 8;
+constexpr U32 kPortDiagLogProgress = 1;
+constexpr U32 kPortDiagLogDetail = 8;
 constexpr U32 kTickMs = 1000;
 
 // Management statuses the thread writes itself.
@@ -97,7 +97,7 @@ U32 FromDeviceAccess(U32 code) { return GetDiagStatusMaps().fromDeviceAccess(cod
 
 ErrorStatus TmPhysicalPortImp::ClearDiagPortInfo() {
   std::lock_guard<std::mutex> hold(m_DiagLock);
-  DIAG_LOG.Print(kLogProgress, "TmPhysicalPortImp::ClearDiagPortInfo: PortHash = %u nClientThreadId %u\n",
+  DIAG_LOG.Print(kPortDiagLogProgress, "TmPhysicalPortImp::ClearDiagPortInfo: PortHash = %u nClientThreadId %u\n",
                  m_DiagInfo.nPortHash, m_DiagInfo.nClientThreadId);
   m_DiagInfo.nInfoValid = 0;
   return eOk;
@@ -134,7 +134,7 @@ U32 TmPhysicalPortImp::StartDiagThread() {
     m_hThread = std::thread([this] { DiagThreadProc(this); });
   } catch (const std::system_error&) {
     m_bDiagThreadRunning.store(false);
-    DIAG_LOG.Print(kLogDetail, "TmPhysicalPortImp::StartDiagThread: cannot create the thread\n");
+    DIAG_LOG.Print(kPortDiagLogDetail, "TmPhysicalPortImp::StartDiagThread: cannot create the thread\n");
     return 0;
   }
   return static_cast<U32>(static_cast<uint64_t>(m_hThread.native_handle()) & 0xFFFFFFFFu);
@@ -179,9 +179,9 @@ void CountSuspended(bool up) {
   if (up) {
     host->SetRefreshRequired(true);
     if (host->IncrementSuspendedDriverCount() != eOk)
-      DIAG_LOG.Print(kLogDetail, "TmPhysicalPortImp::IncrementSuspendedDriverCount something seriously wrong.\n");
+      DIAG_LOG.Print(kPortDiagLogDetail, "TmPhysicalPortImp::IncrementSuspendedDriverCount something seriously wrong.\n");
   } else if (host->DecrementSuspendedDriverCount() != eOk) {
-    DIAG_LOG.Print(kLogDetail, "TmPhysicalPortImp::DecrementSuspendedDriverCount something seriously wrong.\n");
+    DIAG_LOG.Print(kPortDiagLogDetail, "TmPhysicalPortImp::DecrementSuspendedDriverCount something seriously wrong.\n");
   }
 }
 
@@ -196,7 +196,7 @@ void* TmPhysicalPortImp::DiagThreadProc(void* lpParam) {
   U64 uStart = 0;
   U32 lastType = 0;
   TmFunctionPtr pFunc;
-  DIAG_LOG.Print(kLogProgress, "DiagThreadProc: START  pPort->GetDiagTimerDuration()  = %d \n",
+  DIAG_LOG.Print(kPortDiagLogProgress, "DiagThreadProc: START  pPort->GetDiagTimerDuration()  = %d \n",
                  static_cast<int>(nDuration));
 
   // One idle second; false when the idle budget is spent.
@@ -204,13 +204,13 @@ void* TmPhysicalPortImp::DiagThreadProc(void* lpParam) {
     vtdm::SleepMs(kTickMs);
     if (nDuration > 0) --nDuration;
     if (nDuration != 0) return true;
-    DIAG_LOG.Print(kLogDetail, "%s", why);
+    DIAG_LOG.Print(kPortDiagLogDetail, "%s", why);
     return false;
   };
 
   for (;;) {
     if (pPort->m_nDiagProcessingStatus == VtDM_DIAG_PROCESSING_STATUS_STOPPED) {
-      DIAG_LOG.Print(kLogProgress, "DiagThreadProc: VtDM_DIAG_PROCESSING_STATUS_STOPPED \n");
+      DIAG_LOG.Print(kPortDiagLogProgress, "DiagThreadProc: VtDM_DIAG_PROCESSING_STATUS_STOPPED \n");
       break;
     }
     DIAG_PORT_INFO diagPortInfo;
@@ -220,8 +220,8 @@ void* TmPhysicalPortImp::DiagThreadProc(void* lpParam) {
       continue;
     }
     VtDM_DiagParams& params = diagPortInfo.DiagParams;
-    DIAG_LOG.Print(kLogDetail, "DiagThreadProc: BEGIN nDuration = %d\n", static_cast<int>(nDuration));
-    DIAG_LOG.Print(kLogDetail, "DiagThreadProc: nThreadRunStatus %u DiagType %d Reserved[0] %u\n",
+    DIAG_LOG.Print(kPortDiagLogDetail, "DiagThreadProc: BEGIN nDuration = %d\n", static_cast<int>(nDuration));
+    DIAG_LOG.Print(kPortDiagLogDetail, "DiagThreadProc: nThreadRunStatus %u DiagType %d Reserved[0] %u\n",
                    diagPortInfo.nThreadRunStatus, static_cast<int>(params.DiagType),
                    params.Reserved[VTDM_DIAG_MORE_TESTS]);
     if (diagPortInfo.nThreadRunStatus != VtDM_DIAG_THREAD_RUN_STATUS_RUNNING) {
@@ -236,20 +236,20 @@ void* TmPhysicalPortImp::DiagThreadProc(void* lpParam) {
     if (budget > nDuration) nDuration = budget;
     if (params.Reserved[VTDM_DIAG_MORE_TESTS] == 0) {
       finalDiag = true;
-      DIAG_LOG.Print(kLogDetail, "DiagThreadProc: START LAST Diag Test diagPortInfo.DiagParams.Reserved[0] %d.\n",
+      DIAG_LOG.Print(kPortDiagLogDetail, "DiagThreadProc: START LAST Diag Test diagPortInfo.DiagParams.Reserved[0] %d.\n",
                      static_cast<int>(params.Reserved[VTDM_DIAG_MORE_TESTS]));
     }
     uStart = vtdm::MonotonicMs();
     pFunc = TmFunctionPtr();
     if (!pPort->FindFunction(diagPortInfo.nFuncHash, pFunc)) {
-      DIAG_LOG.Print(kLogDetail, "DiagThreadProc:  NOT FOUND   FuncHash = %u nClientThreadId %u\n",
+      DIAG_LOG.Print(kPortDiagLogDetail, "DiagThreadProc:  NOT FOUND   FuncHash = %u nClientThreadId %u\n",
                      diagPortInfo.nFuncHash, diagPortInfo.nClientThreadId);
       // The request names no function of this port: it stays in place and
       // costs one idle second, so a stray request cannot spin the thread.
       if (!idle("DiagThreadProc: nDuration == 0  function not found .\n")) break;
       continue;
     }
-    DIAG_LOG.Print(kLogDetail, "DiagThreadProc: FOUND   FuncHash = %u nClientThreadId %u\n",
+    DIAG_LOG.Print(kPortDiagLogDetail, "DiagThreadProc: FOUND   FuncHash = %u nClientThreadId %u\n",
                    diagPortInfo.nFuncHash, diagPortInfo.nClientThreadId);
 
     const U32 type = static_cast<U32>(params.DiagType);
@@ -262,7 +262,7 @@ void* TmPhysicalPortImp::DiagThreadProc(void* lpParam) {
     if (!bDriverSuspend) {
       ErrorStatus es = pFunc->InitDiag();
       if (es != eOk) {
-        DIAG_LOG.Print(kLogDetail, "DiagThreadProc: pFunc->InitDiag() FAILED return es = %d.\n",
+        DIAG_LOG.Print(kPortDiagLogDetail, "DiagThreadProc: pFunc->InitDiag() FAILED return es = %d.\n",
                        static_cast<int>(es));
         diagPortInfo.nThreadRunStatus = kDiagThreadRunStatusFailed;
         diagPortInfo.nDiagResult = es;
@@ -276,7 +276,7 @@ void* TmPhysicalPortImp::DiagThreadProc(void* lpParam) {
       if (bSuspend) {
         U32 uRet = pFunc->SuspendDriver(false);
         if (uRet != 0) {
-          DIAG_LOG.Print(kLogDetail,
+          DIAG_LOG.Print(kPortDiagLogDetail,
                          "DiagThreadProc: pFunc->SuspendDriver() FAILED pFunc-> Hash %u (*pDiagParams)->DiagType %d "
                          "return uRet = %d.\n",
                          pFunc->GetObjHandle(), static_cast<int>(type), static_cast<int>(uRet));
@@ -290,7 +290,7 @@ void* TmPhysicalPortImp::DiagThreadProc(void* lpParam) {
           pPort->m_nDiagProcessingStatus = VtDM_DIAG_PROCESSING_STATUS_STOPPED;
           continue;
         }
-        DIAG_LOG.Print(kLogDetail,
+        DIAG_LOG.Print(kPortDiagLogDetail,
                        "DiagThreadProc: completed SuspendDriver()  pFunc->GetObjHash() %u (*pDiagParams)->DiagType %d "
                        "return uRet = %d.\n",
                        pFunc->GetObjHandle(), static_cast<int>(type), static_cast<int>(uRet));
@@ -303,7 +303,7 @@ void* TmPhysicalPortImp::DiagThreadProc(void* lpParam) {
     }
 
     Outcome o = RunTest(type, params.BlinkDuration, *pFunc);
-    DIAG_LOG.Print(kLogDetail, "DiagThreadProc: Port Hash %u (*pDiagParams)->DiagType %d took %lf sec uRet = %d\n",
+    DIAG_LOG.Print(kPortDiagLogDetail, "DiagThreadProc: Port Hash %u (*pDiagParams)->DiagType %d took %lf sec uRet = %d\n",
                    pPort->GetObjHandle(), static_cast<int>(type), 0.0, static_cast<int>(o.code));
     const U32 status = o.managed ? o.code : FromDeviceAccess(o.code);
     params.Reserved[VTDM_DIAG_RESULT] = status;
@@ -314,12 +314,12 @@ void* TmPhysicalPortImp::DiagThreadProc(void* lpParam) {
     pPort->SetDiagPortInfo(diagPortInfo);
     pPort->m_nDiagProcessingStatus = kDiagProcessingStatusDone;
 
-    DIAG_LOG.Print(kLogDetail, "DiagThreadProc: DONE Port Hash %u Processing took uStop - uStart= %ld.\n",
+    DIAG_LOG.Print(kPortDiagLogDetail, "DiagThreadProc: DONE Port Hash %u Processing took uStop - uStart= %ld.\n",
                    pPort->GetObjHandle(), static_cast<long>(vtdm::MonotonicMs() - uStart));
     vtdm::SleepMs(kTickMs);
-    DIAG_LOG.Print(kLogDetail, "DiagThreadProc: DONE finalDiag  = %u.\n", finalDiag ? 1u : 0u);
+    DIAG_LOG.Print(kPortDiagLogDetail, "DiagThreadProc: DONE finalDiag  = %u.\n", finalDiag ? 1u : 0u);
     if (finalDiag) {
-      DIAG_LOG.Print(kLogDetail, "DiagThreadProc: END diagPortInfo.nFuncHash  = %u pPort->GetDiagProcessingStatus %d.\n",
+      DIAG_LOG.Print(kPortDiagLogDetail, "DiagThreadProc: END diagPortInfo.nFuncHash  = %u pPort->GetDiagProcessingStatus %d.\n",
                      diagPortInfo.nFuncHash, static_cast<int>(pPort->m_nDiagProcessingStatus.load()));
       pPort->m_nDiagTimerDuration = 0;
       break;
@@ -328,33 +328,33 @@ void* TmPhysicalPortImp::DiagThreadProc(void* lpParam) {
   }
 
   // End: resume the driver this thread suspended, exactly once.
-  DIAG_LOG.Print(kLogDetail, "DiagThreadProc: END bDriverSuspend  = %d.\n", bDriverSuspend ? 1 : 0);
-  DIAG_LOG.Print(kLogDetail, "DiagThreadProc: END nFuncDoSuspendHash  = %u.\n", nFuncDoSuspendHash);
+  DIAG_LOG.Print(kPortDiagLogDetail, "DiagThreadProc: END bDriverSuspend  = %d.\n", bDriverSuspend ? 1 : 0);
+  DIAG_LOG.Print(kPortDiagLogDetail, "DiagThreadProc: END nFuncDoSuspendHash  = %u.\n", nFuncDoSuspendHash);
   TmFunctionPtr pFuncResume;
   if (bDriverSuspend && pPort->FindFunction(nFuncDoSuspendHash, pFuncResume)) {
-    DIAG_LOG.Print(kLogDetail, "DiagThreadProc: END FOUND   diagPortInfo.nFuncDoSuspendHash = %u\n",
+    DIAG_LOG.Print(kPortDiagLogDetail, "DiagThreadProc: END FOUND   diagPortInfo.nFuncDoSuspendHash = %u\n",
                    nFuncDoSuspendHash);
     U32 uRet1 = pFuncResume->ResumeDriver(false);
     if (uRet1 != 0) {
-      DIAG_LOG.Print(kLogDetail,
+      DIAG_LOG.Print(kPortDiagLogDetail,
                      "DiagThreadProc: END FAILED ResumeDriver()  pFuncResume->GetObjHash() %u (*pDiagParams)->DiagType "
                      "%d return uRet1 = %d.\n",
                      pFuncResume->GetObjHandle(), static_cast<int>(lastType), static_cast<int>(uRet1));
     } else {
-      DIAG_LOG.Print(kLogDetail,
+      DIAG_LOG.Print(kPortDiagLogDetail,
                      "DiagThreadProc: END complete ResumeDriver()  pFuncResume->GetObjHash() %u "
                      "(*pDiagParams)->DiagType %d return uRet1 = %d.\n",
                      pFuncResume->GetObjHandle(), static_cast<int>(lastType), static_cast<int>(uRet1));
       CountSuspended(false);
-      DIAG_LOG.Print(kLogDetail,
+      DIAG_LOG.Print(kPortDiagLogDetail,
                      "DiagThreadProc: END complete funcresume %u DecrementSuspendedDriverCount return uRet1 = %d.\n",
                      nFuncDoSuspendHash, static_cast<int>(uRet1));
     }
   }
   if (pFunc) pFunc->UnInitDiag();
-  DIAG_LOG.Print(kLogProgress, "DiagThreadProc: END  pPort->GetDiagTimerDuration()  = %d \n",
+  DIAG_LOG.Print(kPortDiagLogProgress, "DiagThreadProc: END  pPort->GetDiagTimerDuration()  = %d \n",
                  static_cast<int>(pPort->m_nDiagTimerDuration.load()));
-  DIAG_LOG.Print(kLogDetail, "DiagThreadProc: END Port Hash %u uStop - uStart= %ld.\n", pPort->GetObjHandle(),
+  DIAG_LOG.Print(kPortDiagLogDetail, "DiagThreadProc: END Port Hash %u uStop - uStart= %ld.\n", pPort->GetObjHandle(),
                  static_cast<long>(vtdm::MonotonicMs() - uStart));
   vtdm::SleepMs(kTickMs);
   pPort->ClearDiagPortInfo();
@@ -362,3 +362,5 @@ void* TmPhysicalPortImp::DiagThreadProc(void* lpParam) {
   pPort->m_bDiagThreadRunning.store(false);
   return nullptr;
 }
+
+#undef DIAG_LOG

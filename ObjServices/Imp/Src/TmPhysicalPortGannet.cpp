@@ -14,23 +14,23 @@ using namespace tmport;
 
 namespace {
 
-enum Row { kRowSet1, kRowSet2, kRowNvm, kRowNvm2, kRowBriskAn, kRowFecOverride, kRowDcbx, kRowRoCE,
-           kRowCount };
+enum GannetRow { kRowSet1, kRowSet2, kGannetRowNvm, kGannetRowNvm2, kGannetRowBriskAn, kGannetRowFecOverride, kGannetRowDcbx, kGannetRowRoCE,
+           kGannetRowCount };
 
 // Speed sets of the edition.
 constexpr U32 kSetAll = 14;
 constexpr U32 kSet25G = 8;
 constexpr U32 kSet20G10G = 6;
 
-const char* const kGetWho = "TmPhysicalPortImp::GetLinkSettingsParamsForArdentGannet";
-const char* const kSetWho = "TmPhysicalPortImp::SetLinkSettingsParamsForArdentGannet";
+const char* const kGannetGetWho = "TmPhysicalPortImp::GetLinkSettingsParamsForArdentGannet";
+const char* const kGannetSetWho = "TmPhysicalPortImp::SetLinkSettingsParamsForArdentGannet";
 
-U32 Current(const FWUPG_CFG_DATA_T& row) { return static_cast<U32>(row.param_value); }
+U32 GannetCurrent(const FWUPG_CFG_DATA_T& row) { return static_cast<U32>(row.param_value); }
 
 }  // namespace
 
 // The option values of the last read of this edition (process-wide).
-FWUPG_CFG_DATA_T ReadFwUpgOptionParamsArdentGannet[kRowCount] = {
+FWUPG_CFG_DATA_T ReadFwUpgOptionParamsArdentGannet[kGannetRowCount] = {
     {0x80, 0, {0, 0}, 27, ""},  {0x80, 0, {0, 0}, 28, ""}, {0x80, 0, {0, 0}, 29, ""},
     {0x80, 0, {0, 0}, 31, ""},  {0x80, 0, {0, 0}, 239, ""}, {0x80, 0, {0, 0}, 272, ""},
     {0x80, 0, {0, 0}, 26, ""},  {0x80, 0, {0, 0}, 20, ""},
@@ -55,19 +55,19 @@ ErrorStatus TmPhysicalPortImp::GetLinkSettingsParamsForArdentGannet(
     std::vector<Vt_ENUM_ADVANCED_PARAM_INFO>& VtEnumParams, bool /*bGetNvram*/) {
   if (!SelectFirstRecords()) return eFailed;
   FWUPG_CFG_DATA_T* rows = ReadFwUpgOptionParamsArdentGannet;
-  ErrorStatus st = ReadOptions(muHdls[0], m_info.PortNumber, rows, kRowCount, kGetWho);
+  ErrorStatus st = ReadOptions(muHdls[0], m_info.PortNumber, rows, kGannetRowCount, kGannetGetWho);
   if (st != eOk) return st;
 
-  for (int r : {kRowNvm, kRowNvm2})
+  for (int r : {kGannetRowNvm, kGannetRowNvm2})
     GN_LOG.Print(kLogProgress,
                  "TmPhysicalPortImp::GetLinkSettingsParamsForArdentGannet() "
                  "GetNvmCfgOptionsByNumberEx %d nReturnValue = %d.\r\n",
-                 static_cast<int>(rows[r].param_index), static_cast<int>(Current(rows[r])));
+                 static_cast<int>(rows[r].param_index), static_cast<int>(GannetCurrent(rows[r])));
   // A speed set is in force when both copies agree and the NVM link speed is
   // left to auto-negotiation.
   U32 nvm = kSetAll;
-  U32 set = Current(rows[kRowSet1]);
-  if (set == Current(rows[kRowSet2]) && Current(rows[kRowNvm]) == 0 && Current(rows[kRowNvm2]) == 0 &&
+  U32 set = GannetCurrent(rows[kRowSet1]);
+  if (set == GannetCurrent(rows[kRowSet2]) && GannetCurrent(rows[kGannetRowNvm]) == 0 && GannetCurrent(rows[kGannetRowNvm2]) == 0 &&
       (set == kSet20G10G || set == kSet25G))
     nvm = set;
   AppendEnumParam(params, VtEnumParams, "NVM", "NVM Speed", mNVMSpeedEnumPossibleValues,
@@ -81,14 +81,14 @@ ErrorStatus TmPhysicalPortImp::GetLinkSettingsParamsForArdentGannet(
                static_cast<int>(params.size()));
 
   if (m_info.brisk_an_capability != 0) {
-    AppendIntParam(params, "BriskAn", "Brisk An Mode", 1, Current(rows[kRowBriskAn]));
+    AppendIntParam(params, "BriskAn", "Brisk An Mode", 1, GannetCurrent(rows[kGannetRowBriskAn]));
     GN_LOG.Print(kLogProgress,
                  "TmPhysicalPortImp::GetLinkSettingsParamsForArdentGannet() NVM+BriskAN params size "
                  "= %d.\r\n",
                  static_cast<int>(params.size()));
   }
 
-  U32 fecOverride = Current(rows[kRowFecOverride]);
+  U32 fecOverride = GannetCurrent(rows[kGannetRowFecOverride]);
   GN_LOG.Print(kLogProgress,
                "TmPhysicalPortImp::GetLinkSettingsParamsForArdentGannet() GetNvmByOptionNumber %d "
                "nReturnValue = %d.\r\n",
@@ -103,9 +103,9 @@ ErrorStatus TmPhysicalPortImp::GetLinkSettingsParamsForArdentGannet(
                static_cast<int>(params.size()));
 
   AppendEnumParam(params, VtEnumParams, "DCBXMode", "DCBXMode", mDCBXModeEnumPossibleValues,
-                  mDCBXModeEnumValueDescriptions, Current(rows[kRowDcbx]), 0);
+                  mDCBXModeEnumValueDescriptions, GannetCurrent(rows[kGannetRowDcbx]), 0);
 
-  U32 roce = Current(rows[kRowRoCE]);
+  U32 roce = GannetCurrent(rows[kGannetRowRoCE]);
   GN_LOG.Print(kLogProgress,
                "TmPhysicalPortImp::GetLinkSettingsParamsForArdentGannet() GetNvmByOptionNumber %d "
                "nReturnValue = %d.\r\n",
@@ -147,7 +147,7 @@ ErrorStatus TmPhysicalPortImp::SetLinkSettingsParamsForArdentGannet(
                "TmPhysicalPortImp::SetLinkSettingsParamsForArdentGannet vCurrentParams.size()= "
                "%d.\r\n",
                static_cast<int>(current.size()));
-  std::map<TslyString, TslyString> changed = ChangedValues(current, params, kSetWho);
+  std::map<TslyString, TslyString> changed = ChangedValues(current, params, kGannetSetWho);
 
   // Unlike the Zr4 set, a write with nothing changed still reaches the
   // adapter, with an empty list.
@@ -170,5 +170,7 @@ ErrorStatus TmPhysicalPortImp::SetLinkSettingsParamsForArdentGannet(
       writes.push_back({26, v, false});
     }
   }
-  return WriteOptions(muHdls[0], m_info.PortNumber, writes, kSetWho);
+  return WriteOptions(muHdls[0], m_info.PortNumber, writes, kGannetSetWho);
 }
+
+#undef GN_LOG

@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr U32 kLogProgress = 1;
-constexpr U32 kLogFailure = 4;
-constexpr U32 kLogDetail = 8;
+constexpr U32 kPortLogProgress = 1;
+constexpr U32 kPortLogFailure = 4;
+constexpr U32 kPortLogDetail = 8;
 constexpr U64 kTimerThresholdMs = 300;
 
 // A maker record exists for the three chip families of the maker.
@@ -164,13 +164,13 @@ ErrorStatus TmPhysicalPortImp::refresh(U32 uFlags) {
   for (const Vt_TSLY_ADAPTER_INFO_EX& t : mTslyAdapterInfos) {
     if (t.SupportedFlags & (0x800 | 0x400 | 0x8)) {
       m_bIsBootDev = true;
-      PORT_LOG.Print(kLogDetail,
+      PORT_LOG.Print(kPortLogDetail,
                      "TmPhysicalPortImp::refresh:  m_bIsBootDev = true pTslyAdapt->SupportedFlags "
                      "0x%08lX.\n",
                      static_cast<unsigned long>(t.SupportedFlags));
     }
   }
-  PORT_LOG.Print(kLogDetail, "TmPhysicalPortImp::refresh: COMPLETED.\n");
+  PORT_LOG.Print(kPortLogDetail, "TmPhysicalPortImp::refresh: COMPLETED.\n");
   return eOk;
 }
 
@@ -203,20 +203,20 @@ ErrorStatus TmPhysicalPortImp::initPhyPortInfo(const Vt_ADAPTER_INFO_EX& a,
   m_info.sys_lockdown_state = a.sys_lockdown_state & 0xFF;
   m_info.port_shut_down_mode = a.port_shut_down_mode & 0xFF;
   m_info.port_speed_caps = a.port_speed_caps;
-  PORT_LOG.Print(kLogDetail, "TmPhysicalPortImp::initPhyPortInfo: brisk_an_capability = %u.\n",
+  PORT_LOG.Print(kPortLogDetail, "TmPhysicalPortImp::initPhyPortInfo: brisk_an_capability = %u.\n",
                  m_info.brisk_an_capability);
-  PORT_LOG.Print(kLogDetail,
+  PORT_LOG.Print(kPortLogDetail,
                  "TmPhysicalPortImp::initPhyPortInfo: adapterInfoEx.adap_info.nic_type = %u.\n",
                  a.adap_info.nic_type);
-  PORT_LOG.Print(kLogDetail, "TmPhysicalPortImp::initPhyPortInfo: adapterInfoEx.arch_type = %u.\n",
+  PORT_LOG.Print(kPortLogDetail, "TmPhysicalPortImp::initPhyPortInfo: adapterInfoEx.arch_type = %u.\n",
                  a.arch_type);
 
   m_nSpeedCapMask = a.reserved;
   if (m_nSpeedCapMask & kSpeedCap1G) m_info.Is1GOnly = true;
   if (m_nSpeedCapMask & 0x7A) m_info.Is1GOnly = false;
-  PORT_LOG.Print(kLogDetail, "TmPhysicalPortImp::initPhyPortInfo: m_nSpeedCapMask = %08lx.\n",
+  PORT_LOG.Print(kPortLogDetail, "TmPhysicalPortImp::initPhyPortInfo: m_nSpeedCapMask = %08lx.\n",
                  static_cast<unsigned long>(m_nSpeedCapMask));
-  PORT_LOG.Print(kLogDetail, "TmPhysicalPortImp::initPhyPortInfo: m_info.Title = (%s) \n",
+  PORT_LOG.Print(kPortLogDetail, "TmPhysicalPortImp::initPhyPortInfo: m_info.Title = (%s) \n",
                  m_info.Title.GetString());
 
   if (pTsly != nullptr) {
@@ -250,7 +250,7 @@ U32 TmPhysicalPortImp::GetMediaType() {
     return 2;
   if (mTslyAdapterInfos.empty() || !HasMakerRecord(mAdapterInfos[0].adap_info.nic_type)) return 0;
   U32 cfg = mTslyAdapterInfos[0].ext_phy_config;
-  PORT_LOG.Print(kLogProgress, " TmPhysicalPortImp::GetMediaType ext_phy_config 0x%08lX",
+  PORT_LOG.Print(kPortLogProgress, " TmPhysicalPortImp::GetMediaType ext_phy_config 0x%08lX",
                  static_cast<unsigned long>(cfg));
   if (cfg == 0xFF00) cfg = mTslyAdapterInfos[0].ext_phy_config2;  // no external PHY connected
   switch (cfg & 0xFF00) {
@@ -280,7 +280,7 @@ ErrorStatus TmPhysicalPortImp::GetPhyPortInfo(PHYSICAL_PORT_R_INFO& info) {
   if (code != 0) {
     m_info.LinkState = kLinkDown;
     m_info.LinkSpeed = 0;
-    PORT_LOG.Print(kLogFailure,
+    PORT_LOG.Print(kPortLogFailure,
                    "VtmapiRetrieveLinkStatusEx() call in TmPhysicalPortImp::GetPhyPortInfo()failed "
                    "return code = %lu\r\n",
                    static_cast<unsigned long>(code));
@@ -289,11 +289,11 @@ ErrorStatus TmPhysicalPortImp::GetPhyPortInfo(PHYSICAL_PORT_R_INFO& info) {
     m_info.DuplexSetting = ls.link_status.duplex_mode;
     m_info.LinkSpeed = PortLinkSpeedCode(ls.link_status.link_speed, ls.line_speed_Kbps,
                                          ls.phy_link_speed_mbps);
-    PORT_LOG.Print(kLogDetail,
+    PORT_LOG.Print(kPortLogDetail,
                    "TmPhysicalPortImp::GetPhyPortInfo() TmapiRetrieveLinkStatusEx: port hash = %u, "
                    "linkStatusEx.link_status.link_speed = %d.\n",
                    GetObjHandle(), static_cast<int>(m_info.LinkSpeed));
-    PORT_LOG.Print(kLogDetail,
+    PORT_LOG.Print(kPortLogDetail,
                    "TmPhysicalPortImp::GetPhyPortInfo() TmapiRetrieveLinkStatusEx: port hash = %u, "
                    "linkStatusEx.link_status.link_status = %d.\n",
                    GetObjHandle(), static_cast<int>(ls.link_status.link_status));
@@ -311,26 +311,26 @@ ErrorStatus TmPhysicalPortImp::GetPhyPortInfo(PHYSICAL_PORT_R_INFO& info) {
   if ((m_nSpeedCapMask & 0xFFFF) <= 7 && (m_nSpeedCapMask & kSpeedCap10G) &&
       m_info.PhysicalMediaType == kMediaTypeUTP) {
     m_info.brisk_an_capability = 0;
-    PORT_LOG.Print(kLogDetail,
+    PORT_LOG.Print(kPortLogDetail,
                    "TmPhysicalPortImp::GetPhyPortInfo() 10G-basedT device has brisk_an_capability "
                    "disabled.\n");
   }
   const Vt_ADAPTER_INFO_EX& first = mAdapterInfos[0];
   if (IsBriskAnExcludedBoard(first)) {
     m_info.brisk_an_capability = 0;
-    PORT_LOG.Print(kLogDetail,
+    PORT_LOG.Print(kPortLogDetail,
                    "TmPhysicalPortImp::GetPhyPortInfo() Stavro Tamsin JW has brisk_an_capability "
                    "disabled.\n");
   }
   if (IsArdentGannetRecord(first)) {
     m_info.brisk_an_capability = 1;
-    PORT_LOG.Print(kLogDetail,
+    PORT_LOG.Print(kPortLogDetail,
                    "TmPhysicalPortImp::GetPhyPortInfo() ArdentE Gannet has brisk_an_capability "
                    "enabled.\n");
   }
-  PORT_LOG.Print(kLogDetail, "TmPhysicalPortImp::GetPhyPortInfo() m_info.brisk_an_capability = %d.\n",
+  PORT_LOG.Print(kPortLogDetail, "TmPhysicalPortImp::GetPhyPortInfo() m_info.brisk_an_capability = %d.\n",
                  m_info.brisk_an_capability);
-  PORT_LOG.Print(kLogDetail, "TmPhysicalPortImp::GetPhyPortInfo() muHdls.size() = %d.\n",
+  PORT_LOG.Print(kPortLogDetail, "TmPhysicalPortImp::GetPhyPortInfo() muHdls.size() = %d.\n",
                  static_cast<int>(muHdls.size()));
   info = m_info;
   return eOk;
@@ -349,7 +349,7 @@ ErrorStatus TmPhysicalPortImp::GetPhyPortDMIData(PHYSICAL_PORT_DMI_DATA& data) {
   rec->version = 1;
   U32 code = VtmapiGetDecodedSFPData(muHdls[0], rec.get());
   if (code != 0) {
-    PORT_LOG.Print(kLogFailure,
+    PORT_LOG.Print(kPortLogFailure,
                    "VtmapiGetDecodedSFPData() call in TmPhysicalPortImp::GetPhyPortDMIData()failed "
                    "return code = %lu\r\n",
                    static_cast<unsigned long>(code));
@@ -402,3 +402,5 @@ void TmPhysicalPortImp::PrintMemory(const char* szPrefix) {
     mFunctions[i]->PrintMemory(child.GetString());
   }
 }
+
+#undef PORT_LOG

@@ -22,14 +22,14 @@ constexpr U32 kNvmSpeed10G = 2;
 constexpr U32 kNvmSpeed100G = 7;
 
 // Options of the link settings, in the order they are read.
-enum Row { kRowNvm2, kRowNvm, kRowFecForce, kRowFecAn, kRowBriskAn, kRowRoCE, kRowFecOverride,
-           kRowDcbx, kRowCount };
-constexpr U32 kRowOptions[kRowCount] = {31, 29, 145, 212, 239, 20, 272, 26};
+enum LinkSettingsRow { kLinkSettingsRowNvm2, kLinkSettingsRowNvm, kRowFecForce, kRowFecAn, kLinkSettingsRowBriskAn, kLinkSettingsRowRoCE, kLinkSettingsRowFecOverride,
+           kLinkSettingsRowDcbx, kLinkSettingsRowCount };
+constexpr U32 kRowOptions[kLinkSettingsRowCount] = {31, 29, 145, 212, 239, 20, 272, 26};
 
-const char* const kGetWho = "TmPhysicalPortImp::GetLinkSettingsParams";
-const char* const kSetWho = "TmPhysicalPortImp::SetLinkSettingsAdvancedParams";
+const char* const kLinkSettingsGetWho = "TmPhysicalPortImp::GetLinkSettingsParams";
+const char* const kLinkSettingsSetWho = "TmPhysicalPortImp::SetLinkSettingsAdvancedParams";
 
-U32 Current(const FWUPG_CFG_DATA_T& row) { return static_cast<U32>(row.param_value); }
+U32 LinkSettingsCurrent(const FWUPG_CFG_DATA_T& row) { return static_cast<U32>(row.param_value); }
 
 void Add(std::vector<U32>& values, std::vector<TslyString>& texts, U32 v, const char* text) {
   values.push_back(v);
@@ -39,7 +39,7 @@ void Add(std::vector<U32>& values, std::vector<TslyString>& texts, U32 v, const 
 }  // namespace
 
 // The option values of the last read (process-wide, as the front end's).
-FWUPG_CFG_DATA_T ReadFwUpgOptionParams[kRowCount] = {
+FWUPG_CFG_DATA_T ReadFwUpgOptionParams[kLinkSettingsRowCount] = {
     {0x80, 0, {0, 0}, 31, ""},  {0x80, 0, {0, 0}, 29, ""},  {0x80, 0, {0, 0}, 145, ""},
     {0x80, 0, {0, 0}, 212, ""}, {0x80, 0, {0, 0}, 239, ""}, {0x80, 0, {0, 0}, 20, ""},
     {0x80, 0, {0, 0}, 272, ""}, {0x80, 0, {0, 0}, 26, ""},
@@ -158,20 +158,20 @@ ErrorStatus TmPhysicalPortImp::GetLinkSettingsParams(
   if (!SelectFirstRecords()) return eFailed;
   bool jw = AdapterKind() == kKindJW;
   FWUPG_CFG_DATA_T* rows = ReadFwUpgOptionParams;
-  for (int r = 0; r < kRowCount; ++r) rows[r].param_index = kRowOptions[r];
+  for (int r = 0; r < kLinkSettingsRowCount; ++r) rows[r].param_index = kRowOptions[r];
   if (jw) rows[kRowFecAn].param_index = kJwFecAnOption;
-  ErrorStatus st = ReadOptions(muHdls[0], m_info.PortNumber, rows, kRowCount, kGetWho);
+  ErrorStatus st = ReadOptions(muHdls[0], m_info.PortNumber, rows, kLinkSettingsRowCount, kLinkSettingsGetWho);
   if (st != eOk) return st;
-  for (int r = 0; r < kRowCount; ++r)
+  for (int r = 0; r < kLinkSettingsRowCount; ++r)
     LS_LOG.Print(kLogProgress,
                  "TmPhysicalPortImp::GetLinkSettingsParams() GetNvmByOptionNumber %d nReturnValue = "
                  "%d.\r\n",
-                 static_cast<int>(rows[r].param_index), static_cast<int>(Current(rows[r])));
+                 static_cast<int>(rows[r].param_index), static_cast<int>(LinkSettingsCurrent(rows[r])));
 
   // NVM speed: both copies must agree.
   U32 nvm = kNvmUnknown;
-  if (Current(rows[kRowNvm]) == Current(rows[kRowNvm2])) {
-    nvm = Current(rows[kRowNvm]);
+  if (LinkSettingsCurrent(rows[kLinkSettingsRowNvm]) == LinkSettingsCurrent(rows[kLinkSettingsRowNvm2])) {
+    nvm = LinkSettingsCurrent(rows[kLinkSettingsRowNvm]);
     LS_LOG.Print(kLogProgress, "TmPhysicalPortImp::GetLinkSettingsParams() NVM Current = %d.\r\n",
                  static_cast<int>(nvm));
   }
@@ -181,9 +181,9 @@ ErrorStatus TmPhysicalPortImp::GetLinkSettingsParams(
   RebuildFecForceModeList(nvm);
   AppendEnumParam(params, VtEnumParams, "FECForceMode", "FEC Force Mode",
                   mFECForceModeEnumPossibleValues, mFECForceModeEnumValueDescriptions,
-                  Current(rows[kRowFecForce]), 0);
+                  LinkSettingsCurrent(rows[kRowFecForce]), 0);
 
-  U32 fecAn = Current(rows[kRowFecAn]);
+  U32 fecAn = LinkSettingsCurrent(rows[kRowFecAn]);
   if (jw) {
     fecAn = (fecAn & kJwFecAnDisabled) ? 0 : 1;
     LS_LOG.Print(kLogProgress,
@@ -193,15 +193,15 @@ ErrorStatus TmPhysicalPortImp::GetLinkSettingsParams(
   AppendEnumParam(params, VtEnumParams, "FECAnMode", "FEC An Mode", mFECAnModeEnumPossibleValues,
                   mFECAnModeEnumValueDescriptions, fecAn, 0);
 
-  AppendIntParam(params, "BriskAn", "Brisk An Mode", 1, Current(rows[kRowBriskAn]));
+  AppendIntParam(params, "BriskAn", "Brisk An Mode", 1, LinkSettingsCurrent(rows[kLinkSettingsRowBriskAn]));
   LS_LOG.Print(kLogProgress,
                "TmPhysicalPortImp::GetLinkSettingsParams()\t briskan 239 "
                "advParamInfo4.IntCurrentValue = %d.\r\n",
-               static_cast<int>(Current(rows[kRowBriskAn])));
+               static_cast<int>(LinkSettingsCurrent(rows[kLinkSettingsRowBriskAn])));
   AppendEnumParam(params, VtEnumParams, "DCBXMode", "DCBXMode", mDCBXModeEnumPossibleValues,
-                  mDCBXModeEnumValueDescriptions, Current(rows[kRowDcbx]), 0);
-  AppendIntParam(params, "RoCE", "RoCE Priority", 7, Current(rows[kRowRoCE]));
-  AppendIntParam(params, "FECOverride", "FEC Override", 1, Current(rows[kRowFecOverride]));
+                  mDCBXModeEnumValueDescriptions, LinkSettingsCurrent(rows[kLinkSettingsRowDcbx]), 0);
+  AppendIntParam(params, "RoCE", "RoCE Priority", 7, LinkSettingsCurrent(rows[kLinkSettingsRowRoCE]));
+  AppendIntParam(params, "FECOverride", "FEC Override", 1, LinkSettingsCurrent(rows[kLinkSettingsRowFecOverride]));
   LS_LOG.Print(kLogProgress, "TmPhysicalPortImp::GetLinkSettingsParams()\tNVM params size = %d.\r\n",
                static_cast<int>(params.size()));
   return eOk;
@@ -267,7 +267,7 @@ ErrorStatus TmPhysicalPortImp::SetLinkSettingsAdvancedParams(std::vector<ADVANCE
   LS_LOG.Print(kLogProgress,
                "TmPhysicalPortImp::SetLinkSettingsAdvancedParams vCurrentParams.size()= %d.\r\n",
                static_cast<int>(current.size()));
-  std::map<TslyString, TslyString> changed = ChangedValues(current, params, kSetWho);
+  std::map<TslyString, TslyString> changed = ChangedValues(current, params, kLinkSettingsSetWho);
   if (changed.empty()) return eOk;
 
   bool jw = AdapterKind() == kKindJW;
@@ -292,7 +292,7 @@ ErrorStatus TmPhysicalPortImp::SetLinkSettingsAdvancedParams(std::vector<ADVANCE
       writes.push_back({26, v, false});
     }
   }
-  return WriteOptions(muHdls[0], m_info.PortNumber, writes, kSetWho);
+  return WriteOptions(muHdls[0], m_info.PortNumber, writes, kLinkSettingsSetWho);
 }
 
 bool SetNvmByOptionNumber(char* pParam, char* pNewVal, Vt_ADAPTER_INFO_EX& AdapterInfos) {
@@ -316,3 +316,5 @@ bool SetNvmByOptionNumber(char* pParam, char* pNewVal, Vt_ADAPTER_INFO_EX& Adapt
   if (strcmp(pParam, "BriskAn") == 0) return SetNvmCfgOptionByNumber(true, 239, value);
   return false;
 }
+
+#undef LS_LOG

@@ -23,11 +23,11 @@ std::unique_ptr<T[]> Records(size_t n) {
   return p;
 }
 
-void CopyText(char* dst, size_t size, const char* src) {
+void NvmOptionsCopyText(char* dst, size_t size, const char* src) {
   snprintf(dst, size, "%s", src != nullptr ? src : "");
 }
 
-TslyString ValueText(const ADVANCED_PARAM_INFO& rec, U64 base) {
+TslyString NvmOptionsValueText(const ADVANCED_PARAM_INFO& rec, U64 base) {
   TslyString t;
   if (rec.Type == kIntParam)
     t.Format(base == 16 ? "0x%x" : "%u", rec.IntCurrentValue);
@@ -177,8 +177,8 @@ std::map<TslyString, TslyString> ChangedValues(const std::vector<ADVANCED_PARAM_
         NVMOPT_LOG.Print(kLogProgress,
                          "%s: ParamValue[%d] params[i]Name = %s EnumCurrentValue = %u\r\n", who,
                          static_cast<int>(i), p.Name.GetString(), p.EnumCurrentValue);
-      TslyString newText = ValueText(p, p.IntBase);
-      TslyString curText = ValueText(c, p.IntBase);
+      TslyString newText = NvmOptionsValueText(p, p.IntBase);
+      TslyString curText = NvmOptionsValueText(c, p.IntBase);
       NVMOPT_LOG.Print(kLogProgress, "%s: Param %s newvalue strVal = %s\r\n", who,
                        p.Name.GetString(), newText.GetString());
       NVMOPT_LOG.Print(kLogProgress, "%s: vCurrentParams oldvalue curVal = %s\r\n", who,
@@ -204,13 +204,13 @@ void AppendEnumParam(std::vector<ADVANCED_PARAM_INFO>& params,
   params.push_back(p);
 
   Vt_ENUM_ADVANCED_PARAM_INFO e;
-  CopyText(e.Name, sizeof e.Name, name);
-  CopyText(e.Description, sizeof e.Description, description);
+  NvmOptionsCopyText(e.Name, sizeof e.Name, name);
+  NvmOptionsCopyText(e.Description, sizeof e.Description, description);
   e.Type = kEnumParam;
   e.EnumPossibleValues = values;
   for (const TslyString& t : texts) {
     Vt_String_256 s;
-    CopyText(s.String, sizeof s.String, t.GetString());
+    NvmOptionsCopyText(s.String, sizeof s.String, t.GetString());
     e.EnumValueDescriptions.push_back(s);
   }
   e.EnumCurrentValue = current;
@@ -239,3 +239,5 @@ U32 DecimalValue(const TslyString& text) {
 }
 
 }  // namespace tmport
+
+#undef NVMOPT_LOG

@@ -43,7 +43,7 @@ void CutComment(TslyString& str) {
   if (hash != -1) str = str.Left(hash);
 }
 
-std::string TrimBlanks(const std::string& s) {
+std::string UtilityTextTrimBlanks(const std::string& s) {
   size_t b = s.find_first_not_of(' ');
   if (b == std::string::npos) return std::string();
   size_t e = s.find_last_not_of(' ');
@@ -163,14 +163,14 @@ bool ReadKeyValue(TslyString szFile, TslyString key, TslyString& returnedBuf, Ts
   std::string d = delims.GetString();
   std::string wanted = key.GetString();
   for (const std::string& raw : vtdm::SplitLines(data.GetString())) {
-    std::string line = TrimBlanks(raw);
+    std::string line = UtilityTextTrimBlanks(raw);
     if (line.empty()) continue;
     size_t start = d.empty() ? 0 : line.find_first_not_of(d);
     if (start == std::string::npos) continue;
     size_t end = d.empty() ? std::string::npos : line.find_first_of(d, start);
-    std::string first = TrimBlanks(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    std::string first = UtilityTextTrimBlanks(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
     if (first.empty() || strcasecmp(first.c_str(), wanted.c_str()) != 0) continue;
-    std::string value = end == std::string::npos ? std::string() : TrimBlanks(line.substr(end + 1));
+    std::string value = end == std::string::npos ? std::string() : UtilityTextTrimBlanks(line.substr(end + 1));
     if (bRemoveQuotes) {
       std::string unquoted;
       for (char c : value)
@@ -209,7 +209,7 @@ U32 TmUtility::write_key_value(const TslyString& szFile, KEY_PAIR_INFO& keyPair,
     if (!written && !key.empty() && restAt != std::string::npos) {
       std::string rest = line.substr(restAt);
       size_t d = rest.rfind(delimiter);
-      if (d != std::string::npos && strcasecmp(TrimBlanks(rest.substr(0, d)).c_str(), key.c_str()) == 0) {
+      if (d != std::string::npos && strcasecmp(UtilityTextTrimBlanks(rest.substr(0, d)).c_str(), key.c_str()) == 0) {
         matched = true;
         commented = line.substr(0, restAt).find('#') != std::string::npos;
       }

@@ -14,7 +14,7 @@ using namespace tmstorage;
 
 namespace {
 
-constexpr char kFcHostDir[] = "/sys/class/fc_host";
+constexpr char kVnPortFcHostDir[] = "/sys/class/fc_host";
 constexpr char kRemotePortsDir[] = "/sys/class/fc_remote_ports";
 
 void Copy(U8* to, const U8* from, size_t n) {
@@ -78,7 +78,7 @@ ErrorStatus TmVNPortImp::GetVNPortInfo(VNPORT_R_INFO& info) {
 ErrorStatus TmVNPortImp::GetPortState(U32& uPortState) {
   // The physical port's state, also for an NPIV port.
   TslyString dir;
-  dir.Format("%s/%s", kFcHostDir, m_HbaID.GetString());
+  dir.Format("%s/%s", kVnPortFcHostDir, m_HbaID.GetString());
   char line[512] = {};
   if (!TmUtility::readLine(dir.GetString(), "port_state", line, sizeof line)) return eFailed;
   uPortState = strcasecmp(line, "Online") == 0 ? 1 : 0;

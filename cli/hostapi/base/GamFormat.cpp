@@ -314,3 +314,5 @@ const char* gu_AdapterEntryText(int index, uint32_t hostHashId, const GAM_Adapte
   snprintf(buffer, sizeof buffer, "%s", all.c_str());
   return buffer;
 }
+
+#undef GAM_NAME_FUNCTION

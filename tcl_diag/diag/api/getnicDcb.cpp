@@ -28,7 +28,7 @@ namespace {
 FrameText Text(const char* name) { return FrameText{name, "\r\n", "() invald adapter handle", VTMAPI_LOG_DEBUG}; }
 
 // The NULL check some entry points make before the lock.
-bool Missing(const void* p, const char* name, const char* arg) {
+bool DcbMissing(const void* p, const char* name, const char* arg) {
   if (p != nullptr) return false;
   LogMsg(VTMAPI_LOG_DEBUG, "%s() %s=NULL\r\n", name, arg);
   return true;
@@ -40,7 +40,7 @@ VTMAPI_STATUS NotServed(const char* name) {
 }
 
 // The routine's result, logged as the entry points do.
-VTMAPI_STATUS Result(const char* name, const char* routine, uint32_t r, bool sriov = false) {
+VTMAPI_STATUS DcbResult(const char* name, const char* routine, uint32_t r, bool sriov = false) {
   if (r != VTMAPI_OK)
     LogMsg(VTMAPI_LOG_DEBUG, sriov ? "%s() %s() failed (%lu)\r\n" : "%s() %s() failed %lu\r\n", name, routine,
            static_cast<unsigned long>(r));
@@ -69,7 +69,7 @@ typedef uint32_t (*DcbxRoutine)(_ADAPTER_INFO*, Vt_DCBX_PARAMS*);
 VTMAPI_STATUS VtmapiGetDcbxParams(uint32_t handle, Vt_DCBX_PARAMS* params) {
   const char* name = "VtmapiGetDcbxParams";
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
-  if (Missing(params, name, "pDcbxParams")) return VTMAPI_INVALID_PARAMETER;
+  if (DcbMissing(params, name, "pDcbxParams")) return VTMAPI_INVALID_PARAMETER;
   ADAPTER_INFO copy;
   VTMAPI_STATUS st = VTMAPI_OK;
   ADAPTER_INFO* a = vtdm::api::LookUpFrame(Text(name), handle, {AdapterList::kPhy}, &copy, &st);
@@ -79,7 +79,7 @@ VTMAPI_STATUS VtmapiGetDcbxParams(uint32_t handle, Vt_DCBX_PARAMS* params) {
     LogMsg(VTMAPI_LOG_DEBUG, "%s() not supported storage protocol\r\n", name);
     return VTMAPI_NOT_SUPPORTED_NIC;
   }
-  return Result(name, "GetDcbxParams", GetDcbxParams(a, params));
+  return DcbResult(name, "GetDcbxParams", GetDcbxParams(a, params));
 }
 
 namespace {
@@ -89,7 +89,7 @@ namespace {
 VTMAPI_STATUS DcbxCall(const char* name, uint32_t handle, Vt_DCBX_PARAMS* params, ChipFamilyFact served,
                        const char* routineName, DcbxRoutine routine, bool needsUp) {
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
-  if (Missing(params, name, "pDcbxParams")) return VTMAPI_INVALID_PARAMETER;
+  if (DcbMissing(params, name, "pDcbxParams")) return VTMAPI_INVALID_PARAMETER;
   ADAPTER_INFO copy;
   VTMAPI_STATUS st = VTMAPI_OK;
   ADAPTER_INFO* a = vtdm::api::LookUpFrame(Text(name), handle, {AdapterList::kPhy}, &copy, &st);
@@ -99,7 +99,7 @@ VTMAPI_STATUS DcbxCall(const char* name, uint32_t handle, Vt_DCBX_PARAMS* params
     LogMsg(VTMAPI_LOG_DEBUG, "%s: The device is not up and running, can't set DCBX params.\r\n", name);
     return VTMAPI_DEVICE_IS_NOT_UP;
   }
-  return Result(name, routineName, routine(a, params));
+  return DcbResult(name, routineName, routine(a, params));
 }
 
 }  // namespace
@@ -122,13 +122,13 @@ VTMAPI_STATUS VtmapiCommitDcbxCfgParams(uint32_t handle, Vt_DCBX_PARAMS* params)
 VTMAPI_STATUS VtmapiGetLldpParams(uint32_t handle, Vt_LLDP_PARAMS* params) {
   const char* name = "VtmapiGetLldpParams";
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
-  if (Missing(params, name, "pLldpParams")) return VTMAPI_INVALID_PARAMETER;
+  if (DcbMissing(params, name, "pLldpParams")) return VTMAPI_INVALID_PARAMETER;
   ADAPTER_INFO copy;
   VTMAPI_STATUS st = VTMAPI_OK;
   ADAPTER_INFO* a = vtdm::api::LookUpFrame(Text(name), handle, {AdapterList::kPhy}, &copy, &st);
   if (a == nullptr) return st;
   if (!FamilyOf(a)->Serves(kFamilySwitchDependent)) return NotServed(name);
-  return Result(name, "GetLldpParams", GetLldpParams(a, params));
+  return DcbResult(name, "GetLldpParams", GetLldpParams(a, params));
 }
 
 // --- DCB NVRAM ----------------------------------------------------------------------------
@@ -136,7 +136,7 @@ VTMAPI_STATUS VtmapiGetLldpParams(uint32_t handle, Vt_LLDP_PARAMS* params) {
 VTMAPI_STATUS VtmapiGetDcbNvramCfg(uint32_t handle, Vt_DCB_NVRAM_CFG* cfg) {
   const char* name = "VtmapiGetDcbNvramCfg";
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
-  if (Missing(cfg, name, "pDcbNvramCfg")) return VTMAPI_INVALID_PARAMETER;
+  if (DcbMissing(cfg, name, "pDcbNvramCfg")) return VTMAPI_INVALID_PARAMETER;
   ADAPTER_INFO copy;
   VTMAPI_STATUS st = VTMAPI_OK;
   ADAPTER_INFO* a = vtdm::api::LookUpFrame(Text(name), handle, {AdapterList::kPhy}, &copy, &st);
@@ -145,13 +145,13 @@ VTMAPI_STATUS VtmapiGetDcbNvramCfg(uint32_t handle, Vt_DCB_NVRAM_CFG* cfg) {
   if (hooks.dcb_nvram_get == nullptr) return NotServed(name);
   const char* routine = nullptr;
   uint32_t r = hooks.dcb_nvram_get(a, cfg, &routine);
-  return Result(name, routine, r);
+  return DcbResult(name, routine, r);
 }
 
 VTMAPI_STATUS VtmapiSetDcbNvramCfg(uint32_t handle, Vt_DCB_NVRAM_CFG* cfg) {
   const char* name = "VtmapiSetDcbNvramCfg";
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
-  if (Missing(cfg, name, "pDcbNvramCfg")) return VTMAPI_INVALID_PARAMETER;
+  if (DcbMissing(cfg, name, "pDcbNvramCfg")) return VTMAPI_INVALID_PARAMETER;
   ADAPTER_INFO copy;
   VTMAPI_STATUS st = VTMAPI_OK;
   ADAPTER_INFO* a = vtdm::api::LookUpFrame(Text(name), handle, {AdapterList::kPhy}, &copy, &st);
@@ -197,7 +197,7 @@ VTMAPI_STATUS VtmapiGetSRIOVSwitchStats(uint32_t handle, Vt_SRIOV_SWITCH_STATS* 
   if (a == nullptr) return st;
   const char* routine = nullptr;
   uint32_t r = FamilyOf(a)->hooks.sriov_switch_stats(a, stats, &routine);
-  return Result(name, routine, r, true);
+  return DcbResult(name, routine, r, true);
 }
 
 VTMAPI_STATUS VtmapiGetSRIOVSwitchInfo(uint32_t handle, Vt_SRIOV_SWITCH_INFO* info) {
@@ -208,7 +208,7 @@ VTMAPI_STATUS VtmapiGetSRIOVSwitchInfo(uint32_t handle, Vt_SRIOV_SWITCH_INFO* in
   if (a == nullptr) return st;
   const char* routine = nullptr;
   uint32_t r = FamilyOf(a)->hooks.sriov_switch_info(a, info, &routine);
-  return Result(name, routine, r, true);
+  return DcbResult(name, routine, r, true);
 }
 
 VTMAPI_STATUS VtmapiGetSRIOVVFStats(uint32_t handle, Vt_SRIOV_SWITCH_STATS* switchStats, uint32_t numEntries,
@@ -220,7 +220,7 @@ VTMAPI_STATUS VtmapiGetSRIOVVFStats(uint32_t handle, Vt_SRIOV_SWITCH_STATS* swit
   if (a == nullptr) return st;
   const char* routine = nullptr;
   uint32_t r = FamilyOf(a)->hooks.sriov_vf_stats(a, switchStats, numEntries, vfStats, &routine);
-  return Result(name, routine, r, true);
+  return DcbResult(name, routine, r, true);
 }
 
 VTMAPI_STATUS VtmapiGetSRIOVVFInfo(uint32_t handle, uint32_t* count, Vt_SRIOV_VF_INFO* vfInfo) {
@@ -231,7 +231,7 @@ VTMAPI_STATUS VtmapiGetSRIOVVFInfo(uint32_t handle, uint32_t* count, Vt_SRIOV_VF
   if (a == nullptr) return st;
   const char* routine = nullptr;
   uint32_t r = FamilyOf(a)->hooks.sriov_vf_info(a, count, vfInfo, &routine);
-  return Result(name, routine, r, true);
+  return DcbResult(name, routine, r, true);
 }
 
 VTMAPI_STATUS VtmapiSetSRIOVforSF(uint32_t handle, uint32_t sriov, uint32_t numOfVF) {
@@ -244,13 +244,13 @@ VTMAPI_STATUS VtmapiSetSRIOVforSF(uint32_t handle, uint32_t sriov, uint32_t numO
   if (hooks.sriov_sf_set == nullptr) return NotServed(name);
   const char* routine = nullptr;
   uint32_t r = hooks.sriov_sf_set(a, sriov, numOfVF, &routine);
-  return Result(name, routine, r, true);
+  return DcbResult(name, routine, r, true);
 }
 
 VTMAPI_STATUS VtmapiGetSRIOVforSF(uint32_t handle, uint32_t* sriov, uint32_t* numOfVF) {
   const char* name = "VtmapiGetSRIOVforSF";
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
-  if (Missing(sriov, name, "pSriov") || Missing(numOfVF, name, "pNumOfVF")) return VTMAPI_INVALID_PARAMETER;
+  if (DcbMissing(sriov, name, "pSriov") || DcbMissing(numOfVF, name, "pNumOfVF")) return VTMAPI_INVALID_PARAMETER;
   ADAPTER_INFO copy;
   VTMAPI_STATUS st = VTMAPI_OK;
   ADAPTER_INFO* a = vtdm::api::LookUpFrame(Text(name), handle, {AdapterList::kPhy}, &copy, &st);
@@ -259,7 +259,7 @@ VTMAPI_STATUS VtmapiGetSRIOVforSF(uint32_t handle, uint32_t* sriov, uint32_t* nu
   if (hooks.sriov_sf_get == nullptr) return NotServed(name);
   const char* routine = nullptr;
   uint32_t r = hooks.sriov_sf_get(a, sriov, numOfVF, &routine);
-  return Result(name, routine, r, true);
+  return DcbResult(name, routine, r, true);
 }
 
 VTMAPI_STATUS VtmapiGetSRIOVVFVC(uint32_t handle, Vt_SRIOV_VF_VC* record, uint32_t* numVfVc) {
@@ -313,7 +313,7 @@ VTMAPI_STATUS ResourceCall(const char* name, uint32_t handle, Vt_RES_CFG* cfg, b
   if (hook == nullptr) return NotServed(name);
   const char* routine = nullptr;
   uint32_t r = hook(a, cfg, &routine);
-  return routine != nullptr ? Result(name, routine, r) : r;
+  return routine != nullptr ? DcbResult(name, routine, r) : r;
 }
 
 }  // namespace
@@ -339,7 +339,7 @@ VTMAPI_STATUS VtmapiGetDecodedSFPData(uint32_t handle, Vt_DECODED_SFP_DATA* data
     LogMsg(VTMAPI_LOG_DEBUG, "%s() return VTMAPI_NOT_SUPPORTED_NIC\r\n", name);
     return VTMAPI_NOT_SUPPORTED_NIC;
   }
-  return Result(name, "Zr4_SFP_Decode_Cmd", Zr4_SFP_Decode_Cmd(a, data));
+  return DcbResult(name, "Zr4_SFP_Decode_Cmd", Zr4_SFP_Decode_Cmd(a, data));
 }
 
 VTMAPI_STATUS VtmapiGetConfigMethod(uint32_t handle, uint32_t* method) {

@@ -70,7 +70,7 @@ void RefreshDriverData(ADAPTER_INFO* a) {
 }
 
 // Step 4: the family's own refresh.
-void RefreshFamily(ADAPTER_INFO* a) {
+void PhyNicRefreshFamily(ADAPTER_INFO* a) {
   uint32_t type = a->adapter.nic_type;
   LogMsg(VTMAPI_LOG_INFO, "VtmapiGetPhyNic: nic_type = 0x%x", type);
   if (type == VT_NIC_K8YXX) {
@@ -215,7 +215,7 @@ uint32_t InDiagnostics(ADAPTER_INFO* a) {
   return r == VTMAPI_LOCK_NIC_FAILED ? 1 : 0;
 }
 
-void Fill(ADAPTER_INFO* a, Vt_ADAPTER_INFO_EX* info) {
+void PhyNicFill(ADAPTER_INFO* a, Vt_ADAPTER_INFO_EX* info) {
   const uint32_t v = info->version;
   const uint32_t type = a->adapter.nic_type;
   const bool zr4 = type == VT_NIC_K8YXX;
@@ -335,12 +335,12 @@ VTMAPI_STATUS VtmapiGetPhyNic(uint32_t handle, Vt_ADAPTER_INFO_EX* info) {
   if (a == nullptr) return status;
   if (vtdm::api::IsStorageFunction(a)) return VtmapiGetVtAdapterVTMK8YxxInfoEx(handle, info);
   RefreshDriverData(a);
-  RefreshFamily(a);
+  PhyNicRefreshFamily(a);
   if (info->version == 0 || info->version > VT_ADAPTER_INFO_EX_MAX_VERSION) {
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetPhyNic(): unsupported version");
     return VTMAPI_UNSUPPORTED_VERSION;
   }
-  Fill(a, info);
+  PhyNicFill(a, info);
   LogMsg(VTMAPI_LOG_INFO, "VtmapiGetPhyNic() return VTMAPI_OK");
   return VTMAPI_OK;
 }

@@ -56,7 +56,7 @@ void RefreshZr4(ADAPTER_INFO* a, Vt_TSLY_ADAPTER_INFO_EX* info) {
 void RefreshRvu(ADAPTER_INFO*, Vt_TSLY_ADAPTER_INFO_EX*) {}
 
 // The family's refresh; false (36) for a NIC type without one.
-bool RefreshFamily(ADAPTER_INFO* a, Vt_TSLY_ADAPTER_INFO_EX* info) {
+bool TslyRefreshFamily(ADAPTER_INFO* a, Vt_TSLY_ADAPTER_INFO_EX* info) {
   auto refresh = FamilyOf(a)->hooks.tsly_refresh;
   if (refresh == nullptr) {
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetTSLYNicInfoEx() not supported NIC card\r\n");
@@ -99,7 +99,7 @@ uint32_t KbpsOfCode(uint32_t code, uint32_t keep) {
   }
 }
 
-void Fill(ADAPTER_INFO* a, Vt_TSLY_ADAPTER_INFO_EX* info, const Wt3DrvInfoBlock* block) {
+void TslyFill(ADAPTER_INFO* a, Vt_TSLY_ADAPTER_INFO_EX* info, const Wt3DrvInfoBlock* block) {
   const uint32_t v = info->version;
   const bool pcie = IsPCIE(a) != 0;
   if (v >= 13) {
@@ -193,12 +193,12 @@ VTMAPI_STATUS VtmapiGetTSLYNicInfoEx(uint32_t handle, Vt_TSLY_ADAPTER_INFO_EX* i
   ChkWriteProtect(a);
   uint32_t r = ReadDriverGenInfo(a);
   if (r != VTMAPI_OK) LogMsg(VTMAPI_LOG_INFO, "VtmapiGetTSLYNicInfoEx() ReadDriverGenInfo() uRet = %u", r);
-  if (!RefreshFamily(a, info)) return VTMAPI_NOT_SUPPORTED_NIC;
+  if (!TslyRefreshFamily(a, info)) return VTMAPI_NOT_SUPPORTED_NIC;
   if (info->version == 0 || info->version > VT_TSLY_ADAPTER_INFO_EX_MAX_VERSION) {
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetTSLYNicInfoEx(): unsupported version");
     return VTMAPI_UNSUPPORTED_VERSION;
   }
-  Fill(a, info, oldDriver ? &block : nullptr);
+  TslyFill(a, info, oldDriver ? &block : nullptr);
   LogMsg(VTMAPI_LOG_INFO, "VtmapiGetTSLYNicInfoEx() return VTMAPI_OK");
   return VTMAPI_OK;
 }

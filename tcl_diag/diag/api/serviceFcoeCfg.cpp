@@ -64,7 +64,7 @@ uint32_t SetFcoeBlock(ADAPTER_INFO* a, const uint32_t* block, uint32_t length) {
 
 // The temporary diagnostics frame around one chip routine.
 template <typename Routine>
-VTMAPI_STATUS Frame(const char* name, uint32_t handle, Routine routine) {
+VTMAPI_STATUS FcoeCfgFrame(const char* name, uint32_t handle, Routine routine) {
   ADAPTER_INFO copy;
   uint32_t inDiag = 0;
   VTMAPI_STATUS s = CanDoDiag(handle, &inDiag, &copy);
@@ -93,7 +93,7 @@ VTMAPI_STATUS VtmapiGetFcoeCfg(uint32_t handle, uint8_t* buffer, uint32_t* lengt
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetFcoeCfg() pLen == NULL\r\n");
     return VTMAPI_INVALID_PARAMETER;
   }
-  return Frame("VtmapiGetFcoeCfg", handle, [&](ADAPTER_INFO* a) { return GetFcoeBlock(a, buffer, length); });
+  return FcoeCfgFrame("VtmapiGetFcoeCfg", handle, [&](ADAPTER_INFO* a) { return GetFcoeBlock(a, buffer, length); });
 }
 
 VTMAPI_STATUS VtmapiSetFcoeCfg(uint32_t handle, uint32_t* block, uint32_t length) {
@@ -102,5 +102,5 @@ VTMAPI_STATUS VtmapiSetFcoeCfg(uint32_t handle, uint32_t* block, uint32_t length
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiSetFcoeCfg() pBuf == NULL\r\n");
     return VTMAPI_INVALID_PARAMETER;
   }
-  return Frame("VtmapiSetFcoeCfg", handle, [&](ADAPTER_INFO* a) { return SetFcoeBlock(a, block, length); });
+  return FcoeCfgFrame("VtmapiSetFcoeCfg", handle, [&](ADAPTER_INFO* a) { return SetFcoeBlock(a, block, length); });
 }

@@ -99,7 +99,7 @@ VTMAPI_STATUS LegacyInfo(ADAPTER_INFO* copy, Vt_FW_INFO* info, bool otp) {
   return GetFWVerDesc(copy, info);
 }
 
-VTMAPI_STATUS Result(const char* name, VTMAPI_STATUS s) {
+VTMAPI_STATUS FwInfoResult(const char* name, VTMAPI_STATUS s) {
   if (s == VTMAPI_OK)
     LogMsg(VTMAPI_LOG_INFO, "%s() return VTMAPI_OK", name);
   else
@@ -115,7 +115,7 @@ VTMAPI_STATUS VtmapiGetFirmwareInfo(uint32_t handle, Vt_FW_INFO* info) {
   ADAPTER_INFO copy;
   uint32_t inDiag = 0;
   VTMAPI_STATUS s = CanDoDiag(handle, &inDiag, &copy);
-  if (s != VTMAPI_OK) return Result(name, s);
+  if (s != VTMAPI_OK) return FwInfoResult(name, s);
   if (!FamilyOf(&copy)->Serves(kFamilyFirmwareInfo) || !IsWexa3(&copy)) {
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetFirmwareInfo() return VTMAPI_NOT_SUPPORTED_NIC");
     return VTMAPI_NOT_SUPPORTED_NIC;
@@ -136,7 +136,7 @@ VTMAPI_STATUS VtmapiGetFirmwareInfo(uint32_t handle, Vt_FW_INFO* info) {
   bool sb = SB_NvramIsSelfboot(&copy) != 0;
   bool otp = SB2_OTPIsSelfbootII(&copy) != 0;
   s = hwsb || sb ? SelfBootInfo(&copy, info, hwsb, sb) : LegacyInfo(&copy, info, otp);
-  return Result(name, s);
+  return FwInfoResult(name, s);
 }
 
 VTMAPI_STATUS VtmapiWriteFirmwareInfo(uint32_t handle, Vt_FW_INFO* info, uint32_t options) {
@@ -145,11 +145,11 @@ VTMAPI_STATUS VtmapiWriteFirmwareInfo(uint32_t handle, Vt_FW_INFO* info, uint32_
   ADAPTER_INFO copy;
   uint32_t inDiag = 0;
   VTMAPI_STATUS s = CanDoDiag(handle, &inDiag, &copy);
-  if (s != VTMAPI_OK) return Result(name, s);
-  if (!FamilyOf(&copy)->Serves(kFamilyFirmwareInfo)) return Result(name, VTMAPI_NOT_SUPPORTED_NIC);
+  if (s != VTMAPI_OK) return FwInfoResult(name, s);
+  if (!FamilyOf(&copy)->Serves(kFamilyFirmwareInfo)) return FwInfoResult(name, VTMAPI_NOT_SUPPORTED_NIC);
   if (info->version < kFwInfoMinVersion || info->version > kFwInfoMaxVersion)
-    return Result(name, VTMAPI_UNSUPPORTED_VERSION);
-  if (!IsWexa3(&copy)) return Result(name, VTMAPI_NOT_SUPPORTED_NIC);
+    return FwInfoResult(name, VTMAPI_UNSUPPORTED_VERSION);
+  if (!IsWexa3(&copy)) return FwInfoResult(name, VTMAPI_NOT_SUPPORTED_NIC);
   if (HW_SB_NvramIsSelfboot(&copy)) {
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiWriteFirmwareInfo() does not support HW selfboot\r\n");
     return VTMAPI_NOT_SUPPORTED_NIC;
@@ -175,7 +175,7 @@ VTMAPI_STATUS VtmapiWriteFirmwareInfo(uint32_t handle, Vt_FW_INFO* info, uint32_
   Vt_FW_MEDIA_MANUFACT_REGION& m = info->eeprom_info.manufact;
   PutLe32(&m.cksum, Crc(&m, VT_FW_MANUFACT_CRC_LEN));
   s = Wt3WriteEeprom(&copy, VT_FW_MANUFACT_OFFSET, &m, sizeof m);
-  if (s != VTMAPI_OK) return Result(name, s);
+  if (s != VTMAPI_OK) return FwInfoResult(name, s);
   LogMsg(VTMAPI_LOG_INFO, "VtmapiWriteFirmwareInfo() return() VTMAPI_OK\r\n");
   return VTMAPI_OK;
 }

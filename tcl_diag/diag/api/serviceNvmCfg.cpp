@@ -29,7 +29,7 @@ bool UseLegacy(const char* name, const ADAPTER_INFO* copy) {
 }
 
 // The frame shared by the three entry points after their own first checks.
-VTMAPI_STATUS Frame(const char* name, uint32_t handle, ADAPTER_INFO* copy) {
+VTMAPI_STATUS NvmCfgFrame(const char* name, uint32_t handle, ADAPTER_INFO* copy) {
   return RawAccessFrame(name, handle, copy, false);
 }
 
@@ -51,7 +51,7 @@ VTMAPI_STATUS Done(const char* name, const char* routine, VTMAPI_STATUS s) {
 VTMAPI_STATUS VtmapiSetNvmCFGOptions(uint32_t handle, uint32_t count, Vt_NVM_CFG_OPTION* options) {
   const char* name = "VtmapiSetNvmCFGOptions";
   ADAPTER_INFO copy;
-  VTMAPI_STATUS s = Frame(name, handle, &copy);
+  VTMAPI_STATUS s = NvmCfgFrame(name, handle, &copy);
   if (s != VTMAPI_OK) return s;
   if (options == nullptr) return VTMAPI_INVALID_PARAMETER;
   LogMsg(VTMAPI_LOG_INFO, "option_count %u NvmCFg[0].default_cfg %u \n", count,
@@ -79,7 +79,7 @@ VTMAPI_STATUS VtmapiSetNvmCFGOptions(uint32_t handle, uint32_t count, Vt_NVM_CFG
 VTMAPI_STATUS VtmapiGetNvmCFGOptions(uint32_t handle, uint32_t count, Vt_NVM_CFG_OPTION* options) {
   const char* name = "VtmapiGetNvmCFGOptions";
   ADAPTER_INFO copy;
-  VTMAPI_STATUS s = Frame(name, handle, &copy);
+  VTMAPI_STATUS s = NvmCfgFrame(name, handle, &copy);
   if (s != VTMAPI_OK) return s;
   if (!FamilyOf(&copy)->Serves(kFamilyNvmCfgOptions)) return NotZr4(name);
   if (options == nullptr && count != 0) return VTMAPI_INVALID_PARAMETER;
@@ -91,7 +91,7 @@ VTMAPI_STATUS VtmapiGetNvmCFGOptions(uint32_t handle, uint32_t count, Vt_NVM_CFG
 VTMAPI_STATUS VtmapiGetNvmCFGOptionsLength(uint32_t handle, uint32_t count, Vt_NVM_CFG_OPTION_LEN* lengths) {
   const char* name = "VtmapiGetNvmCFGOptionsLength";
   ADAPTER_INFO copy;
-  VTMAPI_STATUS s = Frame(name, handle, &copy);
+  VTMAPI_STATUS s = NvmCfgFrame(name, handle, &copy);
   if (s != VTMAPI_OK) return s;
   if (!FamilyOf(&copy)->Serves(kFamilyNvmCfgOptions)) return NotZr4(name);
   if (lengths == nullptr && count != 0) return VTMAPI_INVALID_PARAMETER;

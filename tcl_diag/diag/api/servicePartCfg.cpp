@@ -16,7 +16,7 @@ namespace {
 // What a dispatch answers for a family it does not serve.
 constexpr uint32_t kNotServed = 0xFFFFFFFFu;
 
-bool Missing(const void* p, const char* name, const char* text) {
+bool PartCfgMissing(const void* p, const char* name, const char* text) {
   if (p != nullptr) return false;
   LogMsg(VTMAPI_LOG_DEBUG, "%s() %s\r\n", name, text);
   return true;
@@ -31,7 +31,7 @@ bool NoCheck(const ADAPTER_INFO*) { return true; }
 // the call with *early. route(copy) answers the routine's status or
 // kNotServed.
 template <typename Route, typename Before>
-VTMAPI_STATUS Frame(const char* name, uint32_t handle, bool deviceUp, Route route, Before before,
+VTMAPI_STATUS PartCfgFrame(const char* name, uint32_t handle, bool deviceUp, Route route, Before before,
                     VTMAPI_STATUS* early) {
   ADAPTER_INFO copy;
   uint32_t inDiag = 0;
@@ -55,15 +55,15 @@ VTMAPI_STATUS Frame(const char* name, uint32_t handle, bool deviceUp, Route rout
 }
 
 template <typename Route>
-VTMAPI_STATUS Frame(const char* name, uint32_t handle, bool deviceUp, Route route) {
+VTMAPI_STATUS PartCfgFrame(const char* name, uint32_t handle, bool deviceUp, Route route) {
   VTMAPI_STATUS unused = VTMAPI_OK;
-  return Frame(name, handle, deviceUp, route, NoCheck, &unused);
+  return PartCfgFrame(name, handle, deviceUp, route, NoCheck, &unused);
 }
 
 // The families of the switch-dependent mode only.
 template <typename Fn>
 VTMAPI_STATUS Morvik(const char* name, uint32_t handle, bool deviceUp, Fn fn) {
-  return Frame(name, handle, deviceUp, [&](ADAPTER_INFO* a) -> uint32_t {
+  return PartCfgFrame(name, handle, deviceUp, [&](ADAPTER_INFO* a) -> uint32_t {
     return FamilyOf(a)->Serves(kFamilySwitchDependent) ? fn(a) : kNotServed;
   });
 }
@@ -79,28 +79,28 @@ uint32_t ByHook(Hook hook, ADAPTER_INFO* a, Args... args) {
 VTMAPI_STATUS VtmapiSetVLANTableCfg(uint32_t handle, Vt_NIC_VLAN_TABLE_CFG* pVlanTable) {
   const char* name = "VtmapiSetVLANTableCfg";
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
-  if (Missing(pVlanTable, name, "pVlanTable=NULL")) return VTMAPI_INVALID_PARAMETER;
+  if (PartCfgMissing(pVlanTable, name, "pVlanTable=NULL")) return VTMAPI_INVALID_PARAMETER;
   return Morvik(name, handle, true, [&](ADAPTER_INFO* a) { return SetK8V47NicVLanCfg(a, pVlanTable); });
 }
 
 VTMAPI_STATUS VtmapiGetVLANTableCfg(uint32_t handle, Vt_NIC_VLAN_TABLE_CFG* pVlanTable) {
   const char* name = "VtmapiGetVLANTableCfg";
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
-  if (Missing(pVlanTable, name, "pVlanTable=NULL")) return VTMAPI_INVALID_PARAMETER;
+  if (PartCfgMissing(pVlanTable, name, "pVlanTable=NULL")) return VTMAPI_INVALID_PARAMETER;
   return Morvik(name, handle, true, [&](ADAPTER_INFO* a) { return GetK8V47NicVLanCfg(a, pVlanTable); });
 }
 
 VTMAPI_STATUS VtmapiSetNicPartCfg(uint32_t handle, Vt_NIC_PART_CFG* pNicPart) {
   const char* name = "VtmapiSetNicPartCfg";
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
-  if (Missing(pNicPart, name, "pNicPart=NULL")) return VTMAPI_INVALID_PARAMETER;
+  if (PartCfgMissing(pNicPart, name, "pNicPart=NULL")) return VTMAPI_INVALID_PARAMETER;
   return Morvik(name, handle, true, [&](ADAPTER_INFO* a) { return SetK8V47NicPartCfg(a, pNicPart); });
 }
 
 VTMAPI_STATUS VtmapiGetNicPartCfg(uint32_t handle, Vt_NIC_PART_CFG* pNicPart) {
   const char* name = "VtmapiGetNicPartCfg";
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
-  if (Missing(pNicPart, name, "pNicPart=NULL")) return VTMAPI_INVALID_PARAMETER;
+  if (PartCfgMissing(pNicPart, name, "pNicPart=NULL")) return VTMAPI_INVALID_PARAMETER;
   return Morvik(name, handle, true, [&](ADAPTER_INFO* a) { return GetK8V47NicPartCfg(a, pNicPart); });
 }
 
@@ -113,8 +113,8 @@ VTMAPI_STATUS VtmapiConfigNicPartMAC(uint32_t handle) {
 VTMAPI_STATUS VtmapiSetK8YXXNicPartCfg(uint32_t handle, Vt_K8YXX_NIC_PART_CFG* pNicPart) {
   const char* name = "VtmapiSetK8YXXNicPartCfg";
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
-  if (Missing(pNicPart, name, "pNicPart=NULL")) return VTMAPI_INVALID_PARAMETER;
-  return Frame(name, handle, false, [&](ADAPTER_INFO* a) -> uint32_t {
+  if (PartCfgMissing(pNicPart, name, "pNicPart=NULL")) return VTMAPI_INVALID_PARAMETER;
+  return PartCfgFrame(name, handle, false, [&](ADAPTER_INFO* a) -> uint32_t {
     if (!FamilyOf(a)->Serves(kFamilyPortPartitions)) return kNotServed;
     return Klp(a) ? SetKLPNicPartCfg(a, pNicPart) : SetK8YXXNicPartCfg(a, pNicPart);
   });
@@ -123,8 +123,8 @@ VTMAPI_STATUS VtmapiSetK8YXXNicPartCfg(uint32_t handle, Vt_K8YXX_NIC_PART_CFG* p
 VTMAPI_STATUS VtmapiGetK8YXXNicPartCfg(uint32_t handle, Vt_K8YXX_NIC_PART_CFG* pNicPart) {
   const char* name = "VtmapiGetK8YXXNicPartCfg";
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
-  if (Missing(pNicPart, name, "pNicPart=NULL")) return VTMAPI_INVALID_PARAMETER;
-  return Frame(name, handle, false, [&](ADAPTER_INFO* a) -> uint32_t {
+  if (PartCfgMissing(pNicPart, name, "pNicPart=NULL")) return VTMAPI_INVALID_PARAMETER;
+  return PartCfgFrame(name, handle, false, [&](ADAPTER_INFO* a) -> uint32_t {
     if (!FamilyOf(a)->Serves(kFamilyPortPartitions)) return kNotServed;
     return Klp(a) ? GetKLPNicPartCfg(a, pNicPart) : GetK8YXXNicPartCfg(a, pNicPart);
   });
@@ -139,35 +139,35 @@ VTMAPI_STATUS VtmapiSetFLRCfg(uint32_t handle, uint32_t flr) {
 VTMAPI_STATUS VtmapiGetFLRCfg(uint32_t handle, uint32_t* pFLRCfg) {
   const char* name = "VtmapiGetFLRCfg";
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
-  if (Missing(pFLRCfg, name, "pFLRCfg=NULL")) return VTMAPI_INVALID_PARAMETER;
+  if (PartCfgMissing(pFLRCfg, name, "pFLRCfg=NULL")) return VTMAPI_INVALID_PARAMETER;
   return Morvik(name, handle, false, [&](ADAPTER_INFO* a) { return GetK8V47FLRCfg(a, pFLRCfg); });
 }
 
 VTMAPI_STATUS VtmapiGetNivPortProfile(uint32_t handle, Vt_NIV_PORT_PROFILE* pNivProfile) {
   const char* name = "VtmapiGetNivPortProfile";
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
-  if (Missing(pNivProfile, name, "pNivProfile=NULL")) return VTMAPI_INVALID_PARAMETER;
+  if (PartCfgMissing(pNivProfile, name, "pNivProfile=NULL")) return VTMAPI_INVALID_PARAMETER;
   return Morvik(name, handle, false, [&](ADAPTER_INFO* a) { return GetNivPortProfile(a, pNivProfile); });
 }
 
 VTMAPI_STATUS VtmapiSetNivCfg(uint32_t handle, Vt_NIV_CFG* pNivCfg) {
   const char* name = "VtmapiSetNivCfg";
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
-  if (Missing(pNivCfg, name, "pNicPart=NULL")) return VTMAPI_INVALID_PARAMETER;
+  if (PartCfgMissing(pNivCfg, name, "pNicPart=NULL")) return VTMAPI_INVALID_PARAMETER;
   return Morvik(name, handle, false, [&](ADAPTER_INFO* a) { return SetK8V47NivCfg(a, pNivCfg); });
 }
 
 VTMAPI_STATUS VtmapiGetNivCfg(uint32_t handle, Vt_NIV_CFG* pNivCfg) {
   const char* name = "VtmapiGetNivCfg";
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
-  if (Missing(pNivCfg, name, "pNicPart=NULL")) return VTMAPI_INVALID_PARAMETER;
+  if (PartCfgMissing(pNivCfg, name, "pNicPart=NULL")) return VTMAPI_INVALID_PARAMETER;
   return Morvik(name, handle, false, [&](ADAPTER_INFO* a) { return GetK8V47NivCfg(a, pNivCfg); });
 }
 
 VTMAPI_STATUS VtmapiSetExtVPD(uint32_t handle, uint8_t* pBuf, uint32_t uLen) {
   const char* name = "VtmapiSetExtVPD";
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
-  if (Missing(pBuf, name, "pBuf == NULL")) return VTMAPI_INVALID_PARAMETER;
+  if (PartCfgMissing(pBuf, name, "pBuf == NULL")) return VTMAPI_INVALID_PARAMETER;
   if (uLen == 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "%s() uLen == 0\r\n", name);
     return VTMAPI_INVALID_PARAMETER;
@@ -176,7 +176,7 @@ VTMAPI_STATUS VtmapiSetExtVPD(uint32_t handle, uint8_t* pBuf, uint32_t uLen) {
     LogMsg(VTMAPI_LOG_DEBUG, "%s() invalid 'uLen' %lu\r\n", name, static_cast<unsigned long>(uLen));
     return VTMAPI_INVALID_PARAMETER;
   }
-  return Frame(name, handle, false, [&](ADAPTER_INFO* a) -> uint32_t {
+  return PartCfgFrame(name, handle, false, [&](ADAPTER_INFO* a) -> uint32_t {
     return ByHook(FamilyOf(a)->hooks.ext_vpd_set, a, static_cast<const uint8_t*>(pBuf), uLen);
   });
 }
@@ -184,8 +184,8 @@ VTMAPI_STATUS VtmapiSetExtVPD(uint32_t handle, uint8_t* pBuf, uint32_t uLen) {
 VTMAPI_STATUS VtmapiGetExtVPD(uint32_t handle, uint8_t* pBuf, uint32_t* pLen) {
   const char* name = "VtmapiGetExtVPD";
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
-  if (Missing(pLen, name, "pLen == NULL")) return VTMAPI_INVALID_PARAMETER;
-  return Frame(name, handle, false, [&](ADAPTER_INFO* a) -> uint32_t {
+  if (PartCfgMissing(pLen, name, "pLen == NULL")) return VTMAPI_INVALID_PARAMETER;
+  return PartCfgFrame(name, handle, false, [&](ADAPTER_INFO* a) -> uint32_t {
     return ByHook(FamilyOf(a)->hooks.ext_vpd_get, a, pBuf, pLen);
   });
 }
@@ -193,7 +193,7 @@ VTMAPI_STATUS VtmapiGetExtVPD(uint32_t handle, uint8_t* pBuf, uint32_t* pLen) {
 VTMAPI_STATUS VtmapiSetRBXParams(uint32_t handle, Vt_RBX_PARAMS* pRbxParams) {
   const char* name = "VtmapiSetRBXParams";
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
-  if (Missing(pRbxParams, name, "pRbxParams=NULL")) return VTMAPI_INVALID_PARAMETER;
+  if (PartCfgMissing(pRbxParams, name, "pRbxParams=NULL")) return VTMAPI_INVALID_PARAMETER;
   VTMAPI_STATUS early = VTMAPI_FEATURE_NOT_AVAILABLE;
   auto fcoeCheck = [&](const ADAPTER_INFO* a) {
     if (pRbxParams->boot_prot != kRbxBootProtFcoe) return true;
@@ -202,7 +202,7 @@ VTMAPI_STATUS VtmapiSetRBXParams(uint32_t handle, Vt_RBX_PARAMS* pRbxParams) {
            static_cast<int>(a->adapter.nic_type));
     return true;
   };
-  return Frame(
+  return PartCfgFrame(
       name, handle, true,
       [&](ADAPTER_INFO* a) -> uint32_t { return ByHook(FamilyOf(a)->hooks.rbx_set, a, pRbxParams); },
       fcoeCheck, &early);
@@ -211,8 +211,8 @@ VTMAPI_STATUS VtmapiSetRBXParams(uint32_t handle, Vt_RBX_PARAMS* pRbxParams) {
 VTMAPI_STATUS VtmapiGetRBXParams(uint32_t handle, Vt_RBX_PARAMS* pRbxParams) {
   const char* name = "VtmapiGetRBXParams";
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
-  if (Missing(pRbxParams, name, "pRbxParams=NULL")) return VTMAPI_INVALID_PARAMETER;
-  return Frame(name, handle, true, [&](ADAPTER_INFO* a) -> uint32_t {
+  if (PartCfgMissing(pRbxParams, name, "pRbxParams=NULL")) return VTMAPI_INVALID_PARAMETER;
+  return PartCfgFrame(name, handle, true, [&](ADAPTER_INFO* a) -> uint32_t {
     return ByHook(FamilyOf(a)->hooks.rbx_get, a, pRbxParams);
   });
 }

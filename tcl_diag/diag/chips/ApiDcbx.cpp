@@ -28,7 +28,7 @@ namespace {
 
 using vtdm::nl::Align;
 using vtdm::nl::Attr;
-constexpr auto Parse = &vtdm::nl::ParseAttrs;
+constexpr auto ApiDcbxParse = &vtdm::nl::ParseAttrs;
 
 const Attr* Find(const std::vector<Attr>& attrs, uint16_t type) {
   for (const Attr& a : attrs)
@@ -96,7 +96,7 @@ class Request {
         ok = r.nlmsg_type != NLMSG_ERROR && r.nlmsg_len <= static_cast<size_t>(n);
         if (ok) {
           size_t off = Align(sizeof r + sizeof(dcbmsg));
-          *attrs = Parse(reply->data() + off, r.nlmsg_len > off ? r.nlmsg_len - off : 0);
+          *attrs = ApiDcbxParse(reply->data() + off, r.nlmsg_len > off ? r.nlmsg_len - off : 0);
         }
       }
     }
@@ -111,7 +111,7 @@ void CopyApps(const std::vector<Attr>& table, DCBX_APP_ENTRY* out, size_t max) {
   size_t n = 0;
   for (const Attr& app : table) {
     if (app.type != DCB_ATTR_APP || n >= max) continue;
-    std::vector<Attr> f = Parse(app.data, app.len);
+    std::vector<Attr> f = ApiDcbxParse(app.data, app.len);
     const Attr* idtype = Find(f, DCB_APP_ATTR_IDTYPE);
     const Attr* id = Find(f, DCB_APP_ATTR_ID);
     const Attr* prio = Find(f, DCB_APP_ATTR_PRIORITY);
@@ -127,9 +127,9 @@ void CopyApps(const std::vector<Attr>& table, DCBX_APP_ENTRY* out, size_t max) {
 
 // The traffic-class groups and bandwidth shares of a priority-group attribute.
 void CopyPg(const Attr& pg, uint32_t* ets, uint32_t* bw) {
-  for (const Attr& x : Parse(pg.data, pg.len)) {
+  for (const Attr& x : ApiDcbxParse(pg.data, pg.len)) {
     if (x.type >= DCB_PG_ATTR_TC_0 && x.type <= DCB_PG_ATTR_TC_7) {
-      std::vector<Attr> params = Parse(x.data, x.len);
+      std::vector<Attr> params = ApiDcbxParse(x.data, x.len);
       const Attr* id = Find(params, DCB_TC_ATTR_PARAM_PGID);
       if (id != nullptr) ets[x.type - DCB_PG_ATTR_TC_0] = id->U8();
     } else if (x.type >= DCB_PG_ATTR_BW_ID_0 && x.type <= DCB_PG_ATTR_BW_ID_7) {
@@ -143,14 +143,14 @@ void ReadCee(const std::vector<Attr>& cee, Vt_DCBX_PARAMS* p) {
     CopyPg(*pg, p->local_configuration_ets_pg, p->local_configuration_bw_percentage);
   if (const Attr* pfc = Find(cee, DCB_ATTR_CEE_PFC)) {
     p->local_pfc_bitmap = 0;
-    for (const Attr& up : Parse(pfc->data, pfc->len))
+    for (const Attr& up : ApiDcbxParse(pfc->data, pfc->len))
       if (up.type >= DCB_PFC_UP_ATTR_0 && up.type <= DCB_PFC_UP_ATTR_7 && up.U8())
         p->local_pfc_bitmap |= 1u << (up.type - DCB_PFC_UP_ATTR_0);
   }
   if (const Attr* apps = Find(cee, DCB_ATTR_CEE_APP_TABLE))
-    CopyApps(Parse(apps->data, apps->len), p->local_priority_app, 16);
+    CopyApps(ApiDcbxParse(apps->data, apps->len), p->local_priority_app, 16);
   if (const Attr* feat = Find(cee, DCB_ATTR_CEE_FEAT)) {
-    std::vector<Attr> f = Parse(feat->data, feat->len);
+    std::vector<Attr> f = ApiDcbxParse(feat->data, feat->len);
     const Attr* pg = Find(f, DCB_FEATCFG_ATTR_PG);
     const Attr* pfc = Find(f, DCB_FEATCFG_ATTR_PFC);
     p->local_ets_enable = pg != nullptr && (pg->U8() & DCB_FEATCFG_ENABLE) ? 1 : 0;
@@ -174,7 +174,7 @@ void ReadCee(const std::vector<Attr>& cee, Vt_DCBX_PARAMS* p) {
     p->remote_pfc_cap = pfc.tcs_supported;
   }
   if (const Attr* peer = Find(cee, DCB_ATTR_CEE_PEER_APP_TABLE)) {
-    std::vector<Attr> items = Parse(peer->data, peer->len);
+    std::vector<Attr> items = ApiDcbxParse(peer->data, peer->len);
     size_t n = 0;
     for (const Attr& x : items) {
       if (x.type == DCB_ATTR_CEE_PEER_APP_INFO && x.len >= sizeof(dcb_peer_app_info)) {
@@ -225,14 +225,14 @@ uint32_t GetDcbxParamsDirect(_ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* params) {
   tcs.End(nest);
   if (tcs.Exchange(&reply, &attrs)) {
     if (const Attr* n = Find(attrs, DCB_ATTR_NUMTCS)) {
-      std::vector<Attr> v = Parse(n->data, n->len);
+      std::vector<Attr> v = ApiDcbxParse(n->data, n->len);
       if (const Attr* pg = Find(v, DCB_NUMTCS_ATTR_PG)) params->local_tc_supported = pg->U8();
       if (const Attr* pfc = Find(v, DCB_NUMTCS_ATTR_PFC)) params->local_pfc_caps = pfc->U8();
     }
   }
   Request cee(RTM_GETDCB, DCB_CMD_CEE_GET, adapter->service_name);
   if (!cee.Exchange(&reply, &attrs)) return VTMAPI_DRIVER_COMMUNICATE_ERROR;
-  if (const Attr* c = Find(attrs, DCB_ATTR_CEE)) ReadCee(Parse(c->data, c->len), params);
+  if (const Attr* c = Find(attrs, DCB_ATTR_CEE)) ReadCee(ApiDcbxParse(c->data, c->len), params);
   return VTMAPI_OK;
 }
 

@@ -23,17 +23,17 @@ namespace {
 
 // The whole answer: two TLVs of up to 258 bytes as hexadecimal text and a
 // few short lines.
-constexpr size_t kAnswerMax = 4096;
+constexpr size_t kApiLldpAnswerMax = 4096;
 
 uint32_t Exchange(const std::string& node, const char* command, std::string* answer) {
   vtdm::Driver& drv = vtdm::GetDriver();
   vtdm::DriverHandle hGuard = vtdm::OpenNode(node, O_RDWR);
   const int h = hGuard.Get();
   if (h < 0) return VTMAPI_DRIVER_COMMUNICATE_ERROR;
-  std::vector<char> text(kAnswerMax + 1, '\0');
+  std::vector<char> text(kApiLldpAnswerMax + 1, '\0');
   size_t len = strlen(command);
   ssize_t n = -1;
-  if (drv.Pwrite(h, command, len, 0) == static_cast<ssize_t>(len)) n = drv.Pread(h, text.data(), kAnswerMax, 0);
+  if (drv.Pwrite(h, command, len, 0) == static_cast<ssize_t>(len)) n = drv.Pread(h, text.data(), kApiLldpAnswerMax, 0);
   hGuard.Reset();
   if (n < 0) return VTMAPI_DRIVER_COMMUNICATE_ERROR;
   answer->assign(text.data(), static_cast<size_t>(n));
@@ -73,7 +73,7 @@ bool Numbers(std::istringstream& in, uint32_t* out, size_t count) {
 }
 
 // Fills the record from the answer; false when a line does not read.
-bool Parse(const std::string& answer, Vt_LLDP_PARAMS* p) {
+bool ApiLldpParse(const std::string& answer, Vt_LLDP_PARAMS* p) {
   for (const std::string& line : vtdm::SplitLines(answer)) {
     std::istringstream in(line);
     std::string key, hex;
@@ -112,7 +112,7 @@ uint32_t GetLldpParams(_ADAPTER_INFO* adapter, Vt_LLDP_PARAMS* params) {
   // Filled in a copy so that an answer that does not read leaves the caller's
   // record as it was.
   Vt_LLDP_PARAMS p = *params;
-  if (!Parse(answer, &p)) {
+  if (!ApiLldpParse(answer, &p)) {
     LogMsg(VTMAPI_LOG_DEBUG, "GetLldpParams() %s: unreadable answer\n", adapter->service_name);
     return VTMAPI_INVALID_DATA_FROM_DRIVER;
   }

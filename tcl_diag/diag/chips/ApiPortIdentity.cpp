@@ -26,7 +26,7 @@ namespace {
 constexpr uint32_t kCapPointer = 0x34;
 constexpr uint32_t kCapIdPcie = 0x10;
 constexpr uint32_t kPcieLinkControl = 0x10;  // link control (low half) and status (high half)
-constexpr unsigned long kNetworkClass = 0x02;
+constexpr unsigned long kApiPortIdentityNetworkClass = 0x02;
 
 // The PCIe link status word of the function; false when it has no PCI
 // Express capability or its configuration space cannot be read.
@@ -68,7 +68,7 @@ uint32_t NetworkFunctions(const _ADAPTER_INFO* a) {
     snprintf(path, sizeof path, "/sys/bus/pci/devices/%04x:%02x:%02x.%x/class", a->domain_no & 0xFFFF,
              a->bus_no & 0xFF, a->device_no & 0x1F, fn);
     std::string text;
-    if (vtdisc::ReadHostAttribute(path, &text) && strtoul(text.c_str(), nullptr, 16) >> 16 == kNetworkClass)
+    if (vtdisc::ReadHostAttribute(path, &text) && strtoul(text.c_str(), nullptr, 16) >> 16 == kApiPortIdentityNetworkClass)
       ++n;
   }
   return n;

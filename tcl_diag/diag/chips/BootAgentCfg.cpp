@@ -24,7 +24,7 @@ using namespace vtdm::chiplayout;
 bool VersionServed(const Vt_RBX_PARAMS* p) { return p->version >= 1 && p->version <= 3; }
 
 // The block words 2 to 14 (all but the caller's version).
-void Fill(Vt_RBX_PARAMS* p, const uint32_t* words) {
+void BootAgentCfgFill(Vt_RBX_PARAMS* p, const uint32_t* words) {
   memcpy(reinterpret_cast<uint32_t*>(p) + 1, words, kBootCfgWords * 4);
 }
 
@@ -49,7 +49,7 @@ uint32_t FromNvram(const _ADAPTER_INFO* adapter, uint32_t port, Vt_RBX_PARAMS* p
   if (s == 0) s = vtdm::chips::ReadNvram(&copy, offset, words, sizeof words);
   if (s != 0) return s;
   for (uint32_t& w : words) w = ntohl(w);
-  Fill(params, words);
+  BootAgentCfgFill(params, words);
   return 0;
 }
 
@@ -191,7 +191,7 @@ uint32_t GetK8YXXRbxCfg(const _ADAPTER_INFO* adapter, Vt_RBX_PARAMS* params) {
   for (uint32_t i = 0; i < kBootCfgWords; ++i)
     if (uint32_t s = reg_read(&nic, base + 4 * i, &words[i])) return s;
   const uint32_t selector = params->prevent_fcoe;
-  Fill(params, words);
+  BootAgentCfgFill(params, words);
   if (selector == 0) return 0;
   // One function's boot protocol in place of the port's.
   params->prevent_fcoe = selector;

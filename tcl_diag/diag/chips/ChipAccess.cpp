@@ -20,7 +20,7 @@ namespace chips {
 namespace {
 
 constexpr uint64_t kPageSize = 4096;
-constexpr size_t kAnswerMax = 64;
+constexpr size_t kChipAccessAnswerMax = 64;
 
 }  // namespace
 
@@ -55,8 +55,8 @@ uint32_t DebugfsCommand(const std::string& node, const std::string& command, std
   if (drv.Pwrite(h, command.data(), command.size(), 0) != static_cast<ssize_t>(command.size())) {
     status = VTMAPI_DRIVER_COMMUNICATE_ERROR;
   } else if (answer != nullptr) {
-    char buf[kAnswerMax + 1] = {};
-    ssize_t n = drv.Pread(h, buf, kAnswerMax, 0);
+    char buf[kChipAccessAnswerMax + 1] = {};
+    ssize_t n = drv.Pread(h, buf, kChipAccessAnswerMax, 0);
     if (n < 0)
       status = VTMAPI_DRIVER_COMMUNICATE_ERROR;
     else

@@ -24,7 +24,7 @@ constexpr uint32_t kFeatureConfigPort1 = 212;
 constexpr uint8_t kAsfEnableBit = 0x80;  // bit 7 of the big-endian word: its last byte
 constexpr uint32_t kManufactWriteLen = 140;
 
-uint32_t Be32(const uint8_t* b) {
+uint32_t FirstGenMgmtBe32(const uint8_t* b) {
   return static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
          static_cast<uint32_t>(b[2]) << 8 | b[3];
 }
@@ -52,12 +52,12 @@ NvmDirEntry FindNvmDirEntry(const uint8_t* header, uint32_t type) {
   NvmDirEntry e;
   for (uint32_t i = 0; i < kNvmDirEntries; ++i) {
     const uint8_t* w = header + kNvmDirOffset + i * kNvmDirEntrySize;
-    const uint32_t typeLen = Be32(w + 4);
-    if ((typeLen >> 24) != type || Be32(w + 8) == 0) continue;
+    const uint32_t typeLen = FirstGenMgmtBe32(w + 4);
+    if ((typeLen >> 24) != type || FirstGenMgmtBe32(w + 8) == 0) continue;
     e.found = true;
     e.index = i;
     e.length = (typeLen & 0x3FFFFF) * 4;
-    e.offset = Be32(w + 8);
+    e.offset = FirstGenMgmtBe32(w + 8);
     return e;
   }
   return e;
@@ -66,7 +66,7 @@ NvmDirEntry FindNvmDirEntry(const uint8_t* header, uint32_t type) {
 uint32_t GetNvramAsfReady(_ADAPTER_INFO* adapter, uint8_t* header) {
   uint32_t s = Wt3ReadEeprom(adapter, 0, header, kNvramHeaderLen);
   if (s != VTMAPI_OK) return s;
-  if (Be32(header) != VT_FW_BOOTSTRAP_MAGIC || NvmLe32(header + VT_FW_BOOTSTRAP_CRC_LEN) != NvmCrc32(header, VT_FW_BOOTSTRAP_CRC_LEN) ||
+  if (FirstGenMgmtBe32(header) != VT_FW_BOOTSTRAP_MAGIC || NvmLe32(header + VT_FW_BOOTSTRAP_CRC_LEN) != NvmCrc32(header, VT_FW_BOOTSTRAP_CRC_LEN) ||
       NvmLe32(header + VT_FW_MANUFACT_OFFSET + VT_FW_MANUFACT_CRC_LEN) !=
           NvmCrc32(header + VT_FW_MANUFACT_OFFSET, VT_FW_MANUFACT_CRC_LEN)) {
     LogMsg(VTMAPI_LOG_DEBUG, "GetNvramAsfReady() NVRAM header corrupted");
@@ -202,16 +202,16 @@ uint32_t DirWrite(_ADAPTER_INFO* adapter, uint32_t type, const uint8_t* data, ui
     return Wt3WriteEeprom(adapter, old.offset, data, length);
   // A new place: after the end of every image the directory and the
   // bootstrap name, in a free entry (or the image's own).
-  uint64_t end = static_cast<uint64_t>(Be32(header + 12)) + static_cast<uint64_t>(Be32(header + 8)) * 4;
+  uint64_t end = static_cast<uint64_t>(FirstGenMgmtBe32(header + 12)) + static_cast<uint64_t>(FirstGenMgmtBe32(header + 8)) * 4;
   int32_t slot = old.found ? static_cast<int32_t>(old.index) : -1;
   for (uint32_t i = 0; i < kNvmDirEntries; ++i) {
     const uint8_t* w = header + kNvmDirOffset + i * kNvmDirEntrySize;
-    const uint32_t offset = Be32(w + 8);
+    const uint32_t offset = FirstGenMgmtBe32(w + 8);
     if (offset == 0) {
       if (slot < 0) slot = static_cast<int32_t>(i);
       continue;
     }
-    const uint64_t e = static_cast<uint64_t>(offset) + (Be32(w + 4) & 0x3FFFFF) * 4ull;
+    const uint64_t e = static_cast<uint64_t>(offset) + (FirstGenMgmtBe32(w + 4) & 0x3FFFFF) * 4ull;
     if (e > end) end = e;
   }
   if (slot < 0) return VTMAPI_DIR_FULL;

@@ -52,10 +52,10 @@ uint32_t Program(_ADAPTER_INFO* a, uint32_t type, const uint8_t* image, uint32_t
   return road.program(a, type, image, bytes);
 }
 
-constexpr uint32_t kFunctions = 8;
+constexpr uint32_t kMorvikPartitionFunctions = 8;
 constexpr uint32_t kPortEntries = 4;
-constexpr uint32_t kBwMax = 100;
-constexpr uint32_t kFlowControlMax = 3;  // off, rx, tx, both
+constexpr uint32_t kMorvikPartitionBwMax = 100;
+constexpr uint32_t kMorvikPartitionFlowControlMax = 3;  // off, rx, tx, both
 constexpr uint32_t kVlanModeMax = 2;     // none, access, trunk
 constexpr uint32_t kPcpMax = 7;
 constexpr uint32_t kVlanIdMax = 4095;
@@ -163,7 +163,7 @@ Vt_NIC_PART_PORT_CFG* PartPort(Vt_NIC_PART_CFG* c, uint32_t i) { return i < 2 ? 
 void PartFromImage(const Image& m, Vt_NIC_PART_CFG* c) {
   for (uint32_t i = 0; i < kPortEntries; ++i)
     PartPort(c, i)->flow_control = static_cast<uint8_t>(m.W(kPartPort + kPartPortSize * i));
-  for (uint32_t f = 0; f < kFunctions; ++f) {
+  for (uint32_t f = 0; f < kMorvikPartitionFunctions; ++f) {
     const uint32_t r = kPartFunc + kPartFuncSize * f, b = r + kMacBlock;
     Vt_NIC_PART_FUNC_CFG& fc = c->func_cfg[f];
     const uint32_t w0 = m.W(r);
@@ -188,7 +188,7 @@ void PartToImage(const Vt_NIC_PART_CFG* c, Image* m) {
   if (m->W(0) == 0) m->Set(0, 1);  // revision of a new image
   for (uint32_t i = 0; i < kPortEntries; ++i)
     m->Set(kPartPort + kPartPortSize * i, PartPort(const_cast<Vt_NIC_PART_CFG*>(c), i)->flow_control);
-  for (uint32_t f = 0; f < kFunctions; ++f) {
+  for (uint32_t f = 0; f < kMorvikPartitionFunctions; ++f) {
     const uint32_t r = kPartFunc + kPartFuncSize * f, b = r + kMacBlock;
     const Vt_NIC_PART_FUNC_CFG& fc = c->func_cfg[f];
     m->Set(r, fc.flags | static_cast<uint32_t>(fc.min_bw) << 8 | static_cast<uint32_t>(fc.max_bw) << 16);
@@ -208,9 +208,9 @@ void PartToImage(const Vt_NIC_PART_CFG* c, Image* m) {
 
 uint32_t CheckPart(const Vt_NIC_PART_CFG* c) {
   for (uint32_t i = 0; i < kPortEntries; ++i)
-    if (PartPort(const_cast<Vt_NIC_PART_CFG*>(c), i)->flow_control > kFlowControlMax) return VTMAPI_INVALID_PARAMETER;
+    if (PartPort(const_cast<Vt_NIC_PART_CFG*>(c), i)->flow_control > kMorvikPartitionFlowControlMax) return VTMAPI_INVALID_PARAMETER;
   for (const Vt_NIC_PART_FUNC_CFG& f : c->func_cfg)
-    if (f.min_bw > kBwMax || f.max_bw > kBwMax) return VTMAPI_INVALID_PARAMETER;
+    if (f.min_bw > kMorvikPartitionBwMax || f.max_bw > kMorvikPartitionBwMax) return VTMAPI_INVALID_PARAMETER;
   return VTMAPI_OK;
 }
 
@@ -274,7 +274,7 @@ uint32_t GetK8V47NivCfg(_ADAPTER_INFO* adapter, Vt_NIV_CFG* cfg) {
   cfg->prevent_fcoe = m.W(8) & 1;
   cfg->prevent_iscsi = (m.W(8) >> 1) & 1;
   for (uint32_t i = 0; i < kPortEntries; ++i) cfg->port_cfg[i].flow_control = static_cast<uint8_t>(m.W(kNivPort + 4 * i));
-  for (uint32_t f = 0; f < kFunctions; ++f) {
+  for (uint32_t f = 0; f < kMorvikPartitionFunctions; ++f) {
     const uint32_t r = kNivFunc + kNivFuncSize * f, b = r + kNivMacBlock;
     Vt_NIV_FUNC_CFG& fc = cfg->func_cfg[f];
     fc.bw_weight = m.W(r);
@@ -299,16 +299,16 @@ uint32_t SetK8V47NivCfg(_ADAPTER_INFO* adapter, Vt_NIV_CFG* cfg) {
   if (s != VTMAPI_OK) return s;
   if (cfg->version < kNivCfgVersionMin || cfg->version > kNivCfgVersion) return VTMAPI_UNSUPPORTED_VERSION;
   for (const Vt_NIV_PORT_CFG& p : cfg->port_cfg)
-    if (p.flow_control > kFlowControlMax) return VTMAPI_INVALID_PARAMETER;
+    if (p.flow_control > kMorvikPartitionFlowControlMax) return VTMAPI_INVALID_PARAMETER;
   for (const Vt_NIV_FUNC_CFG& f : cfg->func_cfg)
-    if (f.bw_weight > kBwMax || f.bw_max > kBwMax) return VTMAPI_INVALID_PARAMETER;
+    if (f.bw_weight > kMorvikPartitionBwMax || f.bw_max > kMorvikPartitionBwMax) return VTMAPI_INVALID_PARAMETER;
   Image m(kNvramNivSize);
   if ((s = m.Read(adapter, kNvramNivType)) != VTMAPI_OK) return s;
   if (m.W(0) == 0) m.Set(0, 1);
   m.Set(4, cfg->flags);
   m.Set(8, (cfg->prevent_fcoe ? 1u : 0u) | (cfg->prevent_iscsi ? 2u : 0u));
   for (uint32_t i = 0; i < kPortEntries; ++i) m.Set(kNivPort + 4 * i, cfg->port_cfg[i].flow_control);
-  for (uint32_t f = 0; f < kFunctions; ++f) {
+  for (uint32_t f = 0; f < kMorvikPartitionFunctions; ++f) {
     const uint32_t r = kNivFunc + kNivFuncSize * f, b = r + kNivMacBlock;
     const Vt_NIV_FUNC_CFG& fc = cfg->func_cfg[f];
     m.Set(r, fc.bw_weight);
@@ -357,7 +357,7 @@ uint32_t GetK8V47NicVLanCfg(_ADAPTER_INFO* adapter, Vt_NIC_VLAN_TABLE_CFG* table
   if (m.W(0) != kNvramVlanTableRevision) return VTMAPI_UNSUPPORTED_VERSION;
   table->flags = m.W(4);
   for (uint32_t i = 0; i < kPortEntries; ++i) table->port_cfg[i].vlan_mode = static_cast<uint8_t>(m.W(kVlanPort + 4 * i));
-  for (uint32_t f = 0; f < kFunctions; ++f) {
+  for (uint32_t f = 0; f < kMorvikPartitionFunctions; ++f) {
     const uint32_t w = m.W(kVlanFunc + 4 * f);
     table->func_cfg[f].pvid = static_cast<uint16_t>(w);
     table->func_cfg[f].pcp = static_cast<uint8_t>(w >> 16);
@@ -381,7 +381,7 @@ uint32_t SetK8V47NicVLanCfg(_ADAPTER_INFO* adapter, Vt_NIC_VLAN_TABLE_CFG* table
   next.Set(0, kNvramVlanTableRevision);
   next.Set(4, table->flags);
   for (uint32_t i = 0; i < kPortEntries; ++i) next.Set(kVlanPort + 4 * i, table->port_cfg[i].vlan_mode);
-  for (uint32_t f = 0; f < kFunctions; ++f) {
+  for (uint32_t f = 0; f < kMorvikPartitionFunctions; ++f) {
     next.Set(kVlanFunc + 4 * f, table->func_cfg[f].pvid | static_cast<uint32_t>(table->func_cfg[f].pcp) << 16);
     memcpy(next.At(kVlanBitmap + kVlanBitmapSize * f), table->func_cfg[f].trunk_vlan_bitmap, kVlanBitmapSize);
   }

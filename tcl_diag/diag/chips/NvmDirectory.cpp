@@ -6,7 +6,7 @@ namespace vtdm {
 namespace nvmdir {
 namespace {
 
-uint32_t Be32(const uint8_t* p) {
+uint32_t NvmDirectoryBe32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 
@@ -15,8 +15,8 @@ struct Entry {
 };
 
 Entry Decode(const uint8_t* e, const Layout& layout) {
-  const uint32_t attr = Be32(e + 4);
-  return Entry{attr & layout.typeMask, attr & layout.lengthMask, Be32(e + 8)};
+  const uint32_t attr = NvmDirectoryBe32(e + 4);
+  return Entry{attr & layout.typeMask, attr & layout.lengthMask, NvmDirectoryBe32(e + 8)};
 }
 
 // The reflected CRC-32 of IEEE 802.3, bit by bit: the directory is small and
@@ -42,7 +42,7 @@ uint32_t CheckWord(const uint8_t* bytes, uint32_t len) {
 bool DirectoryIntact(const ReadFn& read) {
   uint8_t dir[kDirCheckWord + 4 - kDirOffset];
   if (!read(kDirOffset, dir, sizeof dir)) return false;
-  return CheckWord(dir, kDirCheckWord - kDirOffset) == Be32(dir + kDirCheckWord - kDirOffset);
+  return CheckWord(dir, kDirCheckWord - kDirOffset) == NvmDirectoryBe32(dir + kDirCheckWord - kDirOffset);
 }
 
 bool FindImage(const ReadFn& read, uint32_t type, ImagePlace* out, const Layout& layout, Where where) {
@@ -59,7 +59,7 @@ bool FindImage(const ReadFn& read, uint32_t type, ImagePlace* out, const Layout&
   if (x.type != kTypeExtDir || x.length < 8) return false;
   uint8_t head[8];
   if (!read(x.start, head, sizeof head)) return false;
-  const uint32_t count = Be32(head);
+  const uint32_t count = NvmDirectoryBe32(head);
   if (count > kExtDirMaxImages || 8 + uint64_t{kEntrySize} * count > x.length) return false;
   std::vector<uint8_t> entries(kEntrySize * count);
   if (count != 0 && !read(x.start + 8, entries.data(), static_cast<uint32_t>(entries.size()))) return false;

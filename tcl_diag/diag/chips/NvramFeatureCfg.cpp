@@ -142,16 +142,16 @@ uint32_t CheckSriov(const _ADAPTER_INFO* a, uint32_t sriov, uint32_t numOfVF, co
 
 // --- Zr4 options ---------------------------------------------------------------------------
 
-typedef uint32_t (*OptionGet)(const _ADAPTER_INFO*, uint32_t, Vt_NVM_CFG_OPTION*);
-typedef uint32_t (*OptionSet)(const _ADAPTER_INFO*, uint32_t, const Vt_NVM_CFG_OPTION*);
+typedef uint32_t (*NvramFeatureCfgOptionGet)(const _ADAPTER_INFO*, uint32_t, Vt_NVM_CFG_OPTION*);
+typedef uint32_t (*NvramFeatureCfgOptionSet)(const _ADAPTER_INFO*, uint32_t, const Vt_NVM_CFG_OPTION*);
 
 struct Zr4Form {
-  OptionGet get;
-  OptionSet set;
+  NvramFeatureCfgOptionGet get;
+  NvramFeatureCfgOptionSet set;
   const char* name;
 };
-const Zr4Form kLegacy = {vt_legacy_get_nvm_cfg_list, vt_legacy_set_nvm_cfg_list, "K8YXX"};
-const Zr4Form kKlp = {vt_klp_get_nvm_cfg_list, vt_klp_set_nvm_cfg_list, "KLP"};
+const Zr4Form kNvramFeatureCfgLegacy = {vt_legacy_get_nvm_cfg_list, vt_legacy_set_nvm_cfg_list, "K8YXX"};
+const Zr4Form kNvramFeatureCfgKlp = {vt_klp_get_nvm_cfg_list, vt_klp_set_nvm_cfg_list, "KLP"};
 
 // The record with the port of the function as the chip reports it.
 ADAPTER_INFO Zr4Copy(const _ADAPTER_INFO* a) {
@@ -160,7 +160,7 @@ ADAPTER_INFO Zr4Copy(const _ADAPTER_INFO* a) {
   return copy;
 }
 
-Vt_NVM_CFG_OPTION Option(uint32_t id, uint32_t entity, uint32_t size, uint32_t value = 0) {
+Vt_NVM_CFG_OPTION NvramFeatureCfgOption(uint32_t id, uint32_t entity, uint32_t size, uint32_t value = 0) {
   Vt_NVM_CFG_OPTION o;
   memset(&o, 0, sizeof o);
   o.version = 1;
@@ -171,7 +171,7 @@ Vt_NVM_CFG_OPTION Option(uint32_t id, uint32_t entity, uint32_t size, uint32_t v
   return o;
 }
 
-uint32_t Value(const Vt_NVM_CFG_OPTION& o) {
+uint32_t NvramFeatureCfgValue(const Vt_NVM_CFG_OPTION& o) {
   return static_cast<uint32_t>(o.value[0]) | static_cast<uint32_t>(o.value[1]) << 8 |
          static_cast<uint32_t>(o.value[2]) << 16 | static_cast<uint32_t>(o.value[3]) << 24;
 }
@@ -183,9 +183,9 @@ uint32_t SetOptions(const ADAPTER_INFO& a, const Zr4Form& form, Vt_NVM_CFG_OPTIO
   uint32_t s = form.get(&a, count, opts);
   if (s != VTMAPI_OK) return s;
   bool same = true;
-  for (uint32_t i = 0; i < count; ++i) same = same && Value(opts[i]) == next[i];
+  for (uint32_t i = 0; i < count; ++i) same = same && NvramFeatureCfgValue(opts[i]) == next[i];
   if (same) return VTMAPI_OK;
-  for (uint32_t i = 0; i < count; ++i) opts[i] = Option(opts[i].option_id, opts[i].entity_id, opts[i].size, next[i]);
+  for (uint32_t i = 0; i < count; ++i) opts[i] = NvramFeatureCfgOption(opts[i].option_id, opts[i].entity_id, opts[i].size, next[i]);
   s = form.set(&a, count, opts);
   return s == VTMAPI_OK ? VTMAPI_REBOOT_REQUIRED : s;
 }
@@ -193,10 +193,10 @@ uint32_t SetOptions(const ADAPTER_INFO& a, const Zr4Form& form, Vt_NVM_CFG_OPTIO
 uint32_t Zr4GetDcb(const _ADAPTER_INFO* adapter, Vt_DCB_NVRAM_CFG* cfg, const Zr4Form& form) {
   if (cfg->version != VT_DCB_NVRAM_CFG_VERSION) return VTMAPI_UNSUPPORTED_VERSION;
   ADAPTER_INFO a = Zr4Copy(adapter);
-  Vt_NVM_CFG_OPTION o = Option(kZr4OptDcbxMode, a.port_id, 1);
+  Vt_NVM_CFG_OPTION o = NvramFeatureCfgOption(kZr4OptDcbxMode, a.port_id, 1);
   uint32_t s = form.get(&a, 1, &o);
   if (s != VTMAPI_OK) return s;
-  cfg->dcbx_mode = Value(o);
+  cfg->dcbx_mode = NvramFeatureCfgValue(o);
   cfg->dcb_enable = cfg->dcbx_mode != 0 ? 1 : 0;
   return VTMAPI_OK;
 }
@@ -207,7 +207,7 @@ uint32_t Zr4SetDcb(const _ADAPTER_INFO* adapter, const Vt_DCB_NVRAM_CFG* cfg, co
   if (cfg->dcb_enable > 1 || cfg->dcbx_mode > kDcbxModeMax || (cfg->dcb_enable && cfg->dcbx_mode == 0))
     return VTMAPI_INVALID_PARAMETER;
   ADAPTER_INFO a = Zr4Copy(adapter);
-  Vt_NVM_CFG_OPTION o = Option(kZr4OptDcbxMode, a.port_id, 1);
+  Vt_NVM_CFG_OPTION o = NvramFeatureCfgOption(kZr4OptDcbxMode, a.port_id, 1);
   const uint32_t mode = cfg->dcb_enable ? cfg->dcbx_mode : 0;
   return SetOptions(a, form, &o, &mode, 1);
 }
@@ -215,12 +215,12 @@ uint32_t Zr4SetDcb(const _ADAPTER_INFO* adapter, const Vt_DCB_NVRAM_CFG* cfg, co
 uint32_t Zr4GetSriov(const _ADAPTER_INFO* adapter, uint32_t* sriov, uint32_t* numOfVF, const Zr4Form& form) {
   if (sriov == nullptr || numOfVF == nullptr) return VTMAPI_INVALID_PARAMETER;
   ADAPTER_INFO a = Zr4Copy(adapter);
-  Vt_NVM_CFG_OPTION o[2] = {Option(kZr4OptSriovEnable, a.function_no, 1),
-                            Option(kZr4OptSriovNumVfs, a.function_no, 2)};
+  Vt_NVM_CFG_OPTION o[2] = {NvramFeatureCfgOption(kZr4OptSriovEnable, a.function_no, 1),
+                            NvramFeatureCfgOption(kZr4OptSriovNumVfs, a.function_no, 2)};
   uint32_t s = form.get(&a, 2, o);
   if (s != VTMAPI_OK) return s;
-  *sriov = Value(o[0]);
-  *numOfVF = Value(o[1]);
+  *sriov = NvramFeatureCfgValue(o[0]);
+  *numOfVF = NvramFeatureCfgValue(o[1]);
   return VTMAPI_OK;
 }
 
@@ -229,8 +229,8 @@ uint32_t Zr4SetSriov(const _ADAPTER_INFO* adapter, uint32_t sriov, uint32_t numO
   std::string who = std::string("Set") + form.name + "SRIOVforSF";
   uint32_t s = CheckSriov(&a, sriov, numOfVF, who.c_str());
   if (s != VTMAPI_OK) return s;
-  Vt_NVM_CFG_OPTION o[2] = {Option(kZr4OptSriovEnable, a.function_no, 1),
-                            Option(kZr4OptSriovNumVfs, a.function_no, 2)};
+  Vt_NVM_CFG_OPTION o[2] = {NvramFeatureCfgOption(kZr4OptSriovEnable, a.function_no, 1),
+                            NvramFeatureCfgOption(kZr4OptSriovNumVfs, a.function_no, 2)};
   const uint32_t next[2] = {sriov, numOfVF};
   return SetOptions(a, form, o, next, 2);
 }
@@ -311,20 +311,20 @@ uint32_t SetK8V47ResCfg(_ADAPTER_INFO* adapter, Vt_RES_CFG* cfg) {
 
 // --- Zr4 ----------------------------------------------------------------------------------
 
-uint32_t GetK8YXXDcbNvramCfg(_ADAPTER_INFO* a, Vt_DCB_NVRAM_CFG* cfg) { return Zr4GetDcb(a, cfg, kLegacy); }
-uint32_t SetK8YXXDcbNvramCfg(_ADAPTER_INFO* a, Vt_DCB_NVRAM_CFG* cfg) { return Zr4SetDcb(a, cfg, kLegacy); }
-uint32_t GetKLPDcbNvramCfg(_ADAPTER_INFO* a, Vt_DCB_NVRAM_CFG* cfg) { return Zr4GetDcb(a, cfg, kKlp); }
-uint32_t SetKLPDcbNvramCfg(_ADAPTER_INFO* a, Vt_DCB_NVRAM_CFG* cfg) { return Zr4SetDcb(a, cfg, kKlp); }
+uint32_t GetK8YXXDcbNvramCfg(_ADAPTER_INFO* a, Vt_DCB_NVRAM_CFG* cfg) { return Zr4GetDcb(a, cfg, kNvramFeatureCfgLegacy); }
+uint32_t SetK8YXXDcbNvramCfg(_ADAPTER_INFO* a, Vt_DCB_NVRAM_CFG* cfg) { return Zr4SetDcb(a, cfg, kNvramFeatureCfgLegacy); }
+uint32_t GetKLPDcbNvramCfg(_ADAPTER_INFO* a, Vt_DCB_NVRAM_CFG* cfg) { return Zr4GetDcb(a, cfg, kNvramFeatureCfgKlp); }
+uint32_t SetKLPDcbNvramCfg(_ADAPTER_INFO* a, Vt_DCB_NVRAM_CFG* cfg) { return Zr4SetDcb(a, cfg, kNvramFeatureCfgKlp); }
 
 uint32_t GetSRIOVforSFK8YXX(_ADAPTER_INFO* a, uint32_t* sriov, uint32_t* numOfVF) {
-  return Zr4GetSriov(a, sriov, numOfVF, kLegacy);
+  return Zr4GetSriov(a, sriov, numOfVF, kNvramFeatureCfgLegacy);
 }
 uint32_t GetSRIOVforSFKLP(_ADAPTER_INFO* a, uint32_t* sriov, uint32_t* numOfVF) {
-  return Zr4GetSriov(a, sriov, numOfVF, kKlp);
+  return Zr4GetSriov(a, sriov, numOfVF, kNvramFeatureCfgKlp);
 }
 uint32_t SetK8YXXSRIOVforSF(_ADAPTER_INFO* a, uint32_t sriov, uint32_t numOfVF) {
-  return Zr4SetSriov(a, sriov, numOfVF, kLegacy);
+  return Zr4SetSriov(a, sriov, numOfVF, kNvramFeatureCfgLegacy);
 }
 uint32_t SetKLPSRIOVforSF(_ADAPTER_INFO* a, uint32_t sriov, uint32_t numOfVF) {
-  return Zr4SetSriov(a, sriov, numOfVF, kKlp);
+  return Zr4SetSriov(a, sriov, numOfVF, kNvramFeatureCfgKlp);
 }

@@ -38,7 +38,7 @@ namespace {
 using namespace vtdm::zr4;
 using namespace vtdm::chipregs;
 
-constexpr const char* kRdmaClass = "/sys/class/infiniband";
+constexpr const char* kZr4LinkStatsRdmaClass = "/sys/class/infiniband";
 constexpr size_t kMaxStatsFile = 64 * 1024;
 
 // The port of the chip whose blocks hold the adapter's data; false when the
@@ -51,8 +51,8 @@ bool PortOf(_ADAPTER_INFO* adapter, uint32_t* port) {
 
 // The RDMA device whose network interface is the adapter's: 0 with the
 // name, 200 when there is none, or the errno of the listing.
-uint32_t FindRdmaDevice(const _ADAPTER_INFO* adapter, std::string* device) {
-  std::string cls = vtdm::RootPath(kRdmaClass);
+uint32_t Zr4LinkStatsFindRdmaDevice(const _ADAPTER_INFO* adapter, std::string* device) {
+  std::string cls = vtdm::RootPath(kZr4LinkStatsRdmaClass);
   DIR* d = opendir(cls.c_str());
   if (d == nullptr) return errno == ENOENT ? VTMAPI_FEATURE_NOT_AVAILABLE : static_cast<uint32_t>(errno);
   size_t n = strnlen(adapter->service_name, IFNAMSIZ);
@@ -119,7 +119,7 @@ uint32_t get_link_data(_ADAPTER_INFO* adapter, uint64_t* slots) {
 
 uint32_t get_K8Yxx_roce_stats(const _ADAPTER_INFO* adapter, uint64_t* slots) {
   std::string device;
-  if (uint32_t err = FindRdmaDevice(adapter, &device)) return err;
+  if (uint32_t err = Zr4LinkStatsFindRdmaDevice(adapter, &device)) return err;
   std::string text;
   try {
     if (!ReadStatsFile("/sys/kernel/debug/ozdr/" + device + "/stats", &text))

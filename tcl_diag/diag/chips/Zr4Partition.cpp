@@ -20,20 +20,20 @@ namespace {
 
 using namespace vtdm::chiplayout;
 
-constexpr uint32_t kPorts = 4, kFunctions = 16;
+constexpr uint32_t kPorts = 4, kZr4PartitionFunctions = 16;
 constexpr uint32_t kModeFlagsMax = 1;  // default mode (0) or partitioned (1)
-constexpr uint32_t kBwMax = 100;
-constexpr uint32_t kFlowControlMax = 3;
+constexpr uint32_t kZr4PartitionBwMax = 100;
+constexpr uint32_t kZr4PartitionFlowControlMax = 3;
 
-typedef uint32_t (*OptionGet)(const _ADAPTER_INFO*, uint32_t, Vt_NVM_CFG_OPTION*);
-typedef uint32_t (*OptionSet)(const _ADAPTER_INFO*, uint32_t, const Vt_NVM_CFG_OPTION*);
+typedef uint32_t (*Zr4PartitionOptionGet)(const _ADAPTER_INFO*, uint32_t, Vt_NVM_CFG_OPTION*);
+typedef uint32_t (*Zr4PartitionOptionSet)(const _ADAPTER_INFO*, uint32_t, const Vt_NVM_CFG_OPTION*);
 struct Form {
-  OptionGet get;
-  OptionSet set;
+  Zr4PartitionOptionGet get;
+  Zr4PartitionOptionSet set;
   const char* setName;
 };
-const Form kLegacy = {vt_legacy_get_nvm_cfg_list, vt_legacy_set_nvm_cfg_list, "SetK8YXXNicPartCfg"};
-const Form kKlp = {vt_klp_get_nvm_cfg_list, vt_klp_set_nvm_cfg_list, "SetKLPNicPartCfg"};
+const Form kZr4PartitionLegacy = {vt_legacy_get_nvm_cfg_list, vt_legacy_set_nvm_cfg_list, "SetK8YXXNicPartCfg"};
+const Form kZr4PartitionKlp = {vt_klp_get_nvm_cfg_list, vt_klp_set_nvm_cfg_list, "SetKLPNicPartCfg"};
 
 // One option of the record: where its value lives in the record.
 struct Field {
@@ -41,13 +41,13 @@ struct Field {
   uint64_t value;
 };
 
-uint64_t Value(const Vt_NVM_CFG_OPTION& o) {
+uint64_t Zr4PartitionValue(const Vt_NVM_CFG_OPTION& o) {
   uint64_t v = 0;
   for (uint32_t b = 0; b < o.size && b < 8; ++b) v |= static_cast<uint64_t>(o.value[b]) << (8 * b);
   return v;
 }
 
-Vt_NVM_CFG_OPTION Option(const Field& f) {
+Vt_NVM_CFG_OPTION Zr4PartitionOption(const Field& f) {
   Vt_NVM_CFG_OPTION o;
   memset(&o, 0, sizeof o);
   o.version = 1;
@@ -68,7 +68,7 @@ std::vector<Field> Fields(const Vt_K8YXX_NIC_PART_CFG& c) {
     f.push_back({kZr4OptPartPortProtocol, p, 4, pc.default_mode_protocol});
     f.push_back({kZr4OptPartPortLldpMac, p, 8, pc.lldp_mac});
   }
-  for (uint32_t i = 0; i < kFunctions; ++i) {
+  for (uint32_t i = 0; i < kZr4PartitionFunctions; ++i) {
     const Vt_K8YXX_PART_FUNC_CFG& fc = c.func_cfg[i];
     f.push_back({kZr4OptPartFuncBw, i, 4, fc.flags | static_cast<uint32_t>(fc.min_bw) << 8 |
                                                static_cast<uint32_t>(fc.max_bw) << 16});
@@ -82,28 +82,28 @@ std::vector<Field> Fields(const Vt_K8YXX_NIC_PART_CFG& c) {
 }
 
 // Values read back in the order of Fields into the record.
-void Fill(const std::vector<Vt_NVM_CFG_OPTION>& o, Vt_K8YXX_NIC_PART_CFG* c) {
+void Zr4PartitionFill(const std::vector<Vt_NVM_CFG_OPTION>& o, Vt_K8YXX_NIC_PART_CFG* c) {
   size_t k = 0;
-  c->flags = static_cast<uint32_t>(Value(o[k++]));
-  c->sriov = static_cast<uint32_t>(Value(o[k++]));
-  if (c->version >= kK8yxxNicPartCfgVersion) c->default_mode_dev_caps = static_cast<uint32_t>(Value(o[k++]));
+  c->flags = static_cast<uint32_t>(Zr4PartitionValue(o[k++]));
+  c->sriov = static_cast<uint32_t>(Zr4PartitionValue(o[k++]));
+  if (c->version >= kK8yxxNicPartCfgVersion) c->default_mode_dev_caps = static_cast<uint32_t>(Zr4PartitionValue(o[k++]));
   for (uint32_t p = 0; p < kPorts; ++p) {
     Vt_K8YXX_PART_PORT_CFG& pc = c->port_cfg[p];
-    pc.flow_control = static_cast<uint8_t>(Value(o[k++]));
-    pc.default_mode_protocol = static_cast<uint32_t>(Value(o[k++]));
-    pc.lldp_mac = Value(o[k++]);
+    pc.flow_control = static_cast<uint8_t>(Zr4PartitionValue(o[k++]));
+    pc.default_mode_protocol = static_cast<uint32_t>(Zr4PartitionValue(o[k++]));
+    pc.lldp_mac = Zr4PartitionValue(o[k++]);
   }
-  for (uint32_t i = 0; i < kFunctions; ++i) {
+  for (uint32_t i = 0; i < kZr4PartitionFunctions; ++i) {
     Vt_K8YXX_PART_FUNC_CFG& fc = c->func_cfg[i];
-    const uint32_t bw = static_cast<uint32_t>(Value(o[k++]));
+    const uint32_t bw = static_cast<uint32_t>(Zr4PartitionValue(o[k++]));
     fc.flags = static_cast<uint8_t>(bw);
     fc.min_bw = static_cast<uint8_t>(bw >> 8);
     fc.max_bw = static_cast<uint16_t>(bw >> 16);
-    fc.mac_addr = Value(o[k++]);
-    fc.fcoe_node_wwn = Value(o[k++]);
-    fc.fcoe_port_wwn = Value(o[k++]);
-    fc.pf_allocation = static_cast<uint32_t>(Value(o[k++]));
-    fc.func_cap = static_cast<uint32_t>(Value(o[k++]));
+    fc.mac_addr = Zr4PartitionValue(o[k++]);
+    fc.fcoe_node_wwn = Zr4PartitionValue(o[k++]);
+    fc.fcoe_port_wwn = Zr4PartitionValue(o[k++]);
+    fc.pf_allocation = static_cast<uint32_t>(Zr4PartitionValue(o[k++]));
+    fc.func_cap = static_cast<uint32_t>(Zr4PartitionValue(o[k++]));
   }
 }
 
@@ -122,7 +122,7 @@ uint32_t Prepare(const _ADAPTER_INFO* adapter, ADAPTER_INFO* copy, uint32_t vers
 uint32_t ReadOptions(const ADAPTER_INFO& a, const Form& form, const Vt_K8YXX_NIC_PART_CFG& shape,
                      std::vector<Vt_NVM_CFG_OPTION>* out) {
   out->clear();
-  for (const Field& f : Fields(shape)) out->push_back(Option({f.id, f.entity, f.size, 0}));
+  for (const Field& f : Fields(shape)) out->push_back(Zr4PartitionOption({f.id, f.entity, f.size, 0}));
   return form.get(&a, static_cast<uint32_t>(out->size()), out->data());
 }
 
@@ -132,7 +132,7 @@ uint32_t Get(_ADAPTER_INFO* adapter, Vt_K8YXX_NIC_PART_CFG* cfg, const Form& for
   if (s != VTMAPI_OK) return s;
   std::vector<Vt_NVM_CFG_OPTION> o;
   if ((s = ReadOptions(a, form, *cfg, &o)) != VTMAPI_OK) return s;
-  Fill(o, cfg);
+  Zr4PartitionFill(o, cfg);
   return VTMAPI_OK;
 }
 
@@ -145,9 +145,9 @@ uint32_t Set(_ADAPTER_INFO* adapter, Vt_K8YXX_NIC_PART_CFG* cfg, const Form& for
     return VTMAPI_NOT_SUPPORTED_NIC;
   }
   for (const Vt_K8YXX_PART_PORT_CFG& p : cfg->port_cfg)
-    if (p.flow_control > kFlowControlMax) return VTMAPI_INVALID_PARAMETER;
+    if (p.flow_control > kZr4PartitionFlowControlMax) return VTMAPI_INVALID_PARAMETER;
   for (const Vt_K8YXX_PART_FUNC_CFG& f : cfg->func_cfg)
-    if (f.min_bw > kBwMax || f.max_bw > kBwMax) {
+    if (f.min_bw > kZr4PartitionBwMax || f.max_bw > kZr4PartitionBwMax) {
       LogMsg(VTMAPI_LOG_DEBUG, "%s() bandwidth %u to %u out of range\r\n", form.setName, f.min_bw, f.max_bw);
       return VTMAPI_INVALID_PARAMETER;
     }
@@ -156,7 +156,7 @@ uint32_t Set(_ADAPTER_INFO* adapter, Vt_K8YXX_NIC_PART_CFG* cfg, const Form& for
   const std::vector<Field> next = Fields(*cfg);
   std::vector<Vt_NVM_CFG_OPTION> changed;
   for (size_t i = 0; i < next.size(); ++i)
-    if (Value(current[i]) != next[i].value) changed.push_back(Option(next[i]));
+    if (Zr4PartitionValue(current[i]) != next[i].value) changed.push_back(Zr4PartitionOption(next[i]));
   if (changed.empty()) return VTMAPI_OK;
   s = form.set(&a, static_cast<uint32_t>(changed.size()), changed.data());
   return s == VTMAPI_OK ? VTMAPI_REBOOT_REQUIRED : s;
@@ -164,7 +164,7 @@ uint32_t Set(_ADAPTER_INFO* adapter, Vt_K8YXX_NIC_PART_CFG* cfg, const Form& for
 
 }  // namespace
 
-uint32_t GetK8YXXNicPartCfg(_ADAPTER_INFO* a, Vt_K8YXX_NIC_PART_CFG* cfg) { return Get(a, cfg, kLegacy); }
-uint32_t SetK8YXXNicPartCfg(_ADAPTER_INFO* a, Vt_K8YXX_NIC_PART_CFG* cfg) { return Set(a, cfg, kLegacy); }
-uint32_t GetKLPNicPartCfg(_ADAPTER_INFO* a, Vt_K8YXX_NIC_PART_CFG* cfg) { return Get(a, cfg, kKlp); }
-uint32_t SetKLPNicPartCfg(_ADAPTER_INFO* a, Vt_K8YXX_NIC_PART_CFG* cfg) { return Set(a, cfg, kKlp); }
+uint32_t GetK8YXXNicPartCfg(_ADAPTER_INFO* a, Vt_K8YXX_NIC_PART_CFG* cfg) { return Get(a, cfg, kZr4PartitionLegacy); }
+uint32_t SetK8YXXNicPartCfg(_ADAPTER_INFO* a, Vt_K8YXX_NIC_PART_CFG* cfg) { return Set(a, cfg, kZr4PartitionLegacy); }
+uint32_t GetKLPNicPartCfg(_ADAPTER_INFO* a, Vt_K8YXX_NIC_PART_CFG* cfg) { return Get(a, cfg, kZr4PartitionKlp); }
+uint32_t SetKLPNicPartCfg(_ADAPTER_INFO* a, Vt_K8YXX_NIC_PART_CFG* cfg) { return Set(a, cfg, kZr4PartitionKlp); }

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr uint32_t kFunctionsPerDevice = 8;
-constexpr unsigned long kNetworkClass = 0x02;  // PCI base class
+constexpr unsigned long kZr4PortNetworkClass = 0x02;  // PCI base class
 
 // The PCI class word of one function, or -1 when the function is absent.
 long FunctionClass(const _ADAPTER_INFO* a, uint32_t fn) {
@@ -68,7 +68,7 @@ int UpdateK8YxxAdapterInfo(_ADAPTER_INFO* adapter) {
   uint32_t ports = 0;
   for (uint32_t f = 0; f < kFunctionsPerDevice; ++f) {
     long cls = FunctionClass(adapter, f);
-    if (cls >= 0 && static_cast<unsigned long>(cls) >> 16 == kNetworkClass) ++ports;
+    if (cls >= 0 && static_cast<unsigned long>(cls) >> 16 == kZr4PortNetworkClass) ++ports;
   }
   int ret = 0;
   if (fn >= kFunctionsPerDevice || FunctionClass(adapter, fn) < 0)

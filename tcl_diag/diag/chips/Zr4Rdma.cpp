@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr const char* kRdmaClass = "/sys/class/infiniband";
+constexpr const char* kZr4RdmaRdmaClass = "/sys/class/infiniband";
 // GRH, UDP, BTH, XRC, atomic extended header and ICRC of a RoCE packet.
 constexpr int kRoceHeaderBytes = 40 + 8 + 12 + 4 + 28 + 4;
 constexpr uint32_t kRdmaMtus[] = {4096, 2048, 1024, 512, 256};
@@ -38,8 +38,8 @@ enum class Lookup { kFound, kNone, kError };
 // Finds the RDMA device of the adapter's interface; kNone when the host has
 // no RDMA interface or none belongs to the adapter. *err holds the errno of a
 // failed enumeration.
-Lookup FindRdmaDevice(const _ADAPTER_INFO* adapter, std::string* device, int* err) {
-  std::string cls = vtdm::RootPath(kRdmaClass);
+Lookup Zr4RdmaFindRdmaDevice(const _ADAPTER_INFO* adapter, std::string* device, int* err) {
+  std::string cls = vtdm::RootPath(kZr4RdmaRdmaClass);
   DIR* d = opendir(cls.c_str());
   if (d == nullptr) {
     if (errno == ENOENT) return Lookup::kNone;
@@ -65,7 +65,7 @@ Lookup FindRdmaDevice(const _ADAPTER_INFO* adapter, std::string* device, int* er
 
 std::string DeviceAttribute(const std::string& device, const char* attr) {
   std::string text;
-  vtdm::ReadFile(vtdm::RootPath(std::string(kRdmaClass) + "/" + device + "/" + attr), text);
+  vtdm::ReadFile(vtdm::RootPath(std::string(kZr4RdmaRdmaClass) + "/" + device + "/" + attr), text);
   return text;
 }
 
@@ -91,7 +91,7 @@ int get_current_roce_status(const _ADAPTER_INFO* adapter, uint32_t* status) {
   *status = 0;
   std::string device;
   int err = 0;
-  Lookup l = FindRdmaDevice(adapter, &device, &err);
+  Lookup l = Zr4RdmaFindRdmaDevice(adapter, &device, &err);
   if (l == Lookup::kError) return err;
   if (l == Lookup::kNone) return 0;
   // An RNIC node is iWARP; a channel adapter on an Ethernet link layer is RoCE.
@@ -106,7 +106,7 @@ int get_current_roce_mtu(const _ADAPTER_INFO* adapter, uint32_t* mtu) {
   *mtu = 0;
   std::string device;
   int err = 0;
-  Lookup l = FindRdmaDevice(adapter, &device, &err);
+  Lookup l = Zr4RdmaFindRdmaDevice(adapter, &device, &err);
   if (l == Lookup::kError) return err;
   if (l == Lookup::kNone) return 0;
   int room = InterfaceMtu(adapter) - kRoceHeaderBytes;

@@ -15,14 +15,14 @@ constexpr uint32_t kMaxTableLen = 0x100000;
 constexpr size_t kAcpiHeaderLen = 36;
 constexpr uint8_t kMaxAlerts = 8, kMaxControls = 8, kMaxSmbusAddresses = 14;
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Le32(const uint8_t* p) {
+uint16_t AsfTablesLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t AsfTablesLe32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
          static_cast<uint32_t>(p[3]) << 24;
 }
-uint64_t Le64(const uint8_t* p) { return static_cast<uint64_t>(Le32(p)) | static_cast<uint64_t>(Le32(p + 4)) << 32; }
+uint64_t Le64(const uint8_t* p) { return static_cast<uint64_t>(AsfTablesLe32(p)) | static_cast<uint64_t>(AsfTablesLe32(p + 4)) << 32; }
 
-uint8_t Sum8(const uint8_t* p, size_t n) {
+uint8_t AsfTablesSum8(const uint8_t* p, size_t n) {
   uint8_t s = 0;
   for (size_t i = 0; i < n; ++i) s = static_cast<uint8_t>(s + p[i]);
   return s;
@@ -36,7 +36,7 @@ std::string Chars(const uint8_t* p, size_t n) {
 
 // String n (from 1) of a structure's string area, which runs from start to
 // end; null when there is none.
-const char* FindString(const uint8_t* start, const uint8_t* end, uint8_t n) {
+const char* AsfTablesFindString(const uint8_t* start, const uint8_t* end, uint8_t n) {
   if (n == 0) return nullptr;
   const uint8_t* p = start;
   for (uint8_t i = 1; p < end && *p != 0; ++i) {
@@ -51,7 +51,7 @@ const char* FindString(const uint8_t* start, const uint8_t* end, uint8_t n) {
 void LogString(const char* format, const uint8_t* formatted, uint8_t index, const uint8_t* strings,
                const uint8_t* end) {
   if (formatted[index] == 0) return;
-  if (const char* s = FindString(strings, end, formatted[index])) LogMsg(VTMAPI_LOG_DEBUG, format, s);
+  if (const char* s = AsfTablesFindString(strings, end, formatted[index])) LogMsg(VTMAPI_LOG_DEBUG, format, s);
 }
 
 // A byte of the table, or 0 beyond its end.
@@ -83,9 +83,9 @@ int ScanSMBios(Vt_SYSTEM_ASF_TABLE* asf, const uint8_t* copy, size_t length, uin
     return 0;
   }
   LogMsg(VTMAPI_LOG_DEBUG, "SMBIOS version:\t\t%lu.%lu", major, minor);
-  uint32_t tableLen = Le16(copy + ep + 22);
-  uint64_t tableAddr = Le32(copy + ep + 24);
-  uint32_t count = Le16(copy + ep + 28);
+  uint32_t tableLen = AsfTablesLe16(copy + ep + 22);
+  uint64_t tableAddr = AsfTablesLe32(copy + ep + 24);
+  uint32_t count = AsfTablesLe16(copy + ep + 28);
   std::vector<uint8_t> table(tableLen);
   uint32_t st = tableLen ? VtmapiGetBIOS(tableAddr, table.data(), tableLen) : 0;
   if (st != 0) {
@@ -149,9 +149,9 @@ int ScanASF(Vt_SYSTEM_ASF_TABLE* asf, const uint8_t* table, size_t length) {
          static_cast<unsigned long>(table[8] & 0xF));
   LogMsg(VTMAPI_LOG_DEBUG, "OEM ID:\t\t\t%s", Chars(table + 10, 6).c_str());
   LogMsg(VTMAPI_LOG_DEBUG, "Manufacturer Model ID:\t%s", Chars(table + 16, 8).c_str());
-  LogMsg(VTMAPI_LOG_DEBUG, "OEM Revision:\t\t%lu", static_cast<unsigned long>(Le32(table + 24)));
+  LogMsg(VTMAPI_LOG_DEBUG, "OEM Revision:\t\t%lu", static_cast<unsigned long>(AsfTablesLe32(table + 24)));
   LogMsg(VTMAPI_LOG_DEBUG, "ASL Compiler:\t\t%s", Chars(table + 28, 4).c_str());
-  LogMsg(VTMAPI_LOG_DEBUG, "Creator Revision:\t%lu", static_cast<unsigned long>(Le32(table + 32)));
+  LogMsg(VTMAPI_LOG_DEBUG, "Creator Revision:\t%lu", static_cast<unsigned long>(AsfTablesLe32(table + 32)));
 
   size_t pos = kAcpiHeaderLen;
   bool last = false;
@@ -270,18 +270,18 @@ int ScanACPI(Vt_SYSTEM_ASF_TABLE* asf, const uint8_t* copy, size_t length, uint6
   }
   const uint8_t* p = copy + rsdp;
   LogMsg(VTMAPI_LOG_DEBUG, "ACPI found at %#016llX", static_cast<unsigned long long>(phys + rsdp));
-  if (Sum8(p, 20) != 0) {
+  if (AsfTablesSum8(p, 20) != 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "ACPI corrupted");
     return 1;
   }
   unsigned revision = p[15];
-  uint32_t rsdt = Le32(p + 16);
+  uint32_t rsdt = AsfTablesLe32(p + 16);
   bool useXsdt = false;
   uint32_t xlen = 0;
   uint64_t xsdt = 0;
   if (revision == 2) {
-    xlen = length - rsdp >= 36 ? Le32(p + 20) : 0;
-    if (xlen >= 36 && xlen <= length - rsdp && Sum8(p, xlen) == 0) {
+    xlen = length - rsdp >= 36 ? AsfTablesLe32(p + 20) : 0;
+    if (xlen >= 36 && xlen <= length - rsdp && AsfTablesSum8(p, xlen) == 0) {
       useXsdt = true;
       xsdt = Le64(p + 24);
     } else {
@@ -311,7 +311,7 @@ int ScanACPI(Vt_SYSTEM_ASF_TABLE* asf, const uint8_t* copy, size_t length, uint6
     LogMsg(VTMAPI_LOG_DEBUG, useXsdt ? "Corrupted XSDT information." : "Corrupted RSDT information.");
     return 1;
   }
-  uint32_t tableLen = Le32(header + 4);
+  uint32_t tableLen = AsfTablesLe32(header + 4);
   LogMsg(VTMAPI_LOG_DEBUG, useXsdt ? "XSDT table length:\t %u bytes" : "RSDT table length:\t %u bytes", tableLen);
   if (tableLen < kAcpiHeaderLen || tableLen > kMaxTableLen) {
     LogMsg(VTMAPI_LOG_DEBUG, "RSDT/XSDT corrupted\n");
@@ -324,7 +324,7 @@ int ScanACPI(Vt_SYSTEM_ASF_TABLE* asf, const uint8_t* copy, size_t length, uint6
            static_cast<unsigned long long>(addr), tableLen, st);
     return 1;
   }
-  if (Sum8(table.data(), tableLen) != 0) {
+  if (AsfTablesSum8(table.data(), tableLen) != 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "RSDT/XSDT corrupted\n");
     return 1;
   }
@@ -334,7 +334,7 @@ int ScanACPI(Vt_SYSTEM_ASF_TABLE* asf, const uint8_t* copy, size_t length, uint6
   std::vector<uint64_t> addrs;
   for (uint32_t i = 0; i < entries; ++i) {
     const uint8_t* e = table.data() + kAcpiHeaderLen + i * entrySize;
-    addrs.push_back(useXsdt ? Le64(e) : Le32(e));
+    addrs.push_back(useXsdt ? Le64(e) : AsfTablesLe32(e));
     LogMsg(VTMAPI_LOG_DEBUG, "ScanACPI() entries %u at %#016llX", i, static_cast<unsigned long long>(addrs.back()));
   }
   std::vector<uint8_t> buf(4096);
@@ -349,7 +349,7 @@ int ScanACPI(Vt_SYSTEM_ASF_TABLE* asf, const uint8_t* copy, size_t length, uint6
     LogMsg(VTMAPI_LOG_DEBUG, "ScanACPI() entries %u at %#016llX %c%c%c%c", i,
            static_cast<unsigned long long>(addrs[i]), buf[0], buf[1], buf[2], buf[3]);
     if (memcmp(buf.data(), "ASF!", 4) != 0) continue;
-    uint32_t asfLen = Le32(buf.data() + 4);
+    uint32_t asfLen = AsfTablesLe32(buf.data() + 4);
     if (asfLen > kMaxTableLen) {
       LogMsg(VTMAPI_LOG_DEBUG, "ASF! corrupted\n");
       break;
@@ -363,7 +363,7 @@ int ScanACPI(Vt_SYSTEM_ASF_TABLE* asf, const uint8_t* copy, size_t length, uint6
         break;
       }
     }
-    if (Sum8(buf.data(), asfLen) != 0) {
+    if (AsfTablesSum8(buf.data(), asfLen) != 0) {
       LogMsg(VTMAPI_LOG_DEBUG, "ASF! corrupted\n");
     } else if (asfFound != nullptr) {
       *asfFound = static_cast<uint32_t>(ScanASF(asf, buf.data(), asfLen));

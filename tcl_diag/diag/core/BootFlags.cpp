@@ -20,8 +20,8 @@ constexpr size_t kControlOffset = 48;
 constexpr size_t kControlNic0 = 10, kControlNic1 = 14;
 constexpr size_t kNicMacOffset = 90;
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Le32(const uint8_t* p) {
+uint16_t BootFlagsLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t BootFlagsLe32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
          static_cast<uint32_t>(p[3]) << 24;
 }
@@ -49,7 +49,7 @@ bool NicMatches(const ADAPTER_INFO* a, const uint8_t* table, uint32_t len, size_
   const uint8_t* s = table + offset;
   LogMsg(VTMAPI_LOG_INFO, index == 0 ? "NIC0: Structure ID = 0x%x, Version = 0x%x, Length = 0x%x, Index = 0x%x\n"
                                      : "NIC1: Structure ID = 0x%x, Version = 0x%x, Length = 0x%x, Index = 0x%x\n",
-         s[0], s[1], Le16(s + 2), s[4]);
+         s[0], s[1], BootFlagsLe16(s + 2), s[4]);
   const uint8_t* m = s + kNicMacOffset;
   LogMsg(VTMAPI_LOG_INFO,
          index == 0 ? "NIC0: MAC address = 0x%2.2x, 0x%2.2x, 0x%2.2x, 0x%2.2x, 0x%2.2x, 0x%2.2x\n"
@@ -83,15 +83,15 @@ void SetIscsiBootFlagsForDevice(_ADAPTER_INFO* adapter) {
     LogMsg(VTMAPI_LOG_INFO, "Unable to locate iBFT region\n");
     return;
   }
-  uint32_t len = Le32(t + 4);  // the copy is as long as the table says
+  uint32_t len = BootFlagsLe32(t + 4);  // the copy is as long as the table says
   LogMsg(VTMAPI_LOG_INFO, "locate ibft_loc = 0x%x\n", static_cast<unsigned>(reinterpret_cast<uintptr_t>(t)));
   LogMsg(VTMAPI_LOG_INFO, "signature = 0x%2.2x, 0x%2.2x, 0x%2.2x, 0x%2.2x\n", t[0], t[1], t[2], t[3]);
   LogMsg(VTMAPI_LOG_INFO, "Length = 0x%x, Revision = 0x%x\n", len, t[8]);
   if (len < kControlOffset + kControlNic1 + 2) return;  // no control structure: malformed
   const uint8_t* c = t + kControlOffset;
   LogMsg(VTMAPI_LOG_INFO, "Control: Structure ID = 0x%x, Version = 0x%x, Length = 0x%x, Index = 0x%x\n", c[0], c[1],
-         Le16(c + 2), c[4]);
-  uint16_t nic0 = Le16(c + kControlNic0), nic1 = Le16(c + kControlNic1);
+         BootFlagsLe16(c + 2), c[4]);
+  uint16_t nic0 = BootFlagsLe16(c + kControlNic0), nic1 = BootFlagsLe16(c + kControlNic1);
   LogMsg(VTMAPI_LOG_INFO, "nic0_offset = 0x%x, nic1_offset = 0x%x\n", nic0, nic1);
   bool bootPort = NicMatches(adapter, t, len, nic0, 0);
   if (NicMatches(adapter, t, len, nic1, 1)) bootPort = true;

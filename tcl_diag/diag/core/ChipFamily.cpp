@@ -68,7 +68,7 @@ ChipFamily families[] = {
 
 const ChipFamily kNoFamily = {"", VT_NIC_NOT_SUPPORTED, 0, nullptr, nullptr, nullptr, nullptr, {}};
 
-ChipFamily* Find(uint32_t nic_type) {
+ChipFamily* ChipFamilyFind(uint32_t nic_type) {
   for (ChipFamily& f : families)
     if (f.nic_type == nic_type) return &f;
   return nullptr;
@@ -77,7 +77,7 @@ ChipFamily* Find(uint32_t nic_type) {
 }  // namespace
 
 const ChipFamily* FamilyOf(uint32_t nic_type) {
-  const ChipFamily* f = Find(nic_type);
+  const ChipFamily* f = ChipFamilyFind(nic_type);
   return f != nullptr ? f : &kNoFamily;
 }
 
@@ -86,6 +86,6 @@ const ChipFamily* FamilyOf(const _ADAPTER_INFO* adapter) {
 }
 
 ChipFamilyHooks* FamilyHooksOf(uint32_t nic_type) {
-  ChipFamily* f = Find(nic_type);
+  ChipFamily* f = ChipFamilyFind(nic_type);
   return f != nullptr ? &f->hooks : nullptr;
 }

@@ -67,7 +67,7 @@ uint32_t ConfigDword(const pci_dev* dev, size_t offset) {
          (static_cast<uint32_t>(dev->config[offset + 3]) << 24);
 }
 
-void CopyText(char* dest, size_t size, const char* src) {
+void DiscoveryCopyText(char* dest, size_t size, const char* src) {
   FormatField(dest, size, "%s", src);
 }
 
@@ -78,14 +78,14 @@ void MergePciData(ADAPTER_INFO* a, pci_dev* dev, const char* sys_ids, const char
   char product[512] = {};
   GetProdInfo(dev, sys_ids, maker_ids, a->manufacturer, sizeof a->manufacturer, product, sizeof product, 0);
   if (FamilyOf(a)->Serves(kFamilyMakerNamed))
-    CopyText(a->manufacturer, sizeof a->manufacturer, "Veltrin Corporation");
+    DiscoveryCopyText(a->manufacturer, sizeof a->manufacturer, "Veltrin Corporation");
 
   const unsigned rev = dev->config[0x08];
   if (rev != 0)
     FormatField(a->adapter.title, sizeof a->adapter.title, "%s rev %02x (%s)", product, rev, a->service_name);
   else
     FormatField(a->adapter.title, sizeof a->adapter.title, "%s (%s)", product, a->service_name);
-  if (a->adapter.description[0] == '\0') CopyText(a->adapter.description, sizeof a->adapter.description, product);
+  if (a->adapter.description[0] == '\0') DiscoveryCopyText(a->adapter.description, sizeof a->adapter.description, product);
 
   if (a->vendor_id == 0xFFFFFFFFu) {
     a->vendor_id = dev->vendor_id;

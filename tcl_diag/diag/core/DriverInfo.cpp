@@ -30,7 +30,7 @@ namespace {
 bool Retried(const std::string& used, const char* ifname) { return used != ifname; }
 
 // An MII request (SIOCGMIIPHY, SIOCGMIIREG) with the "p" retry; 0 or -1.
-int MiiRequest(int sock, unsigned long request, const char* ifname, const mii_ioctl_data& in, mii_ioctl_data* out,
+int DriverInfoMiiRequest(int sock, unsigned long request, const char* ifname, const mii_ioctl_data& in, mii_ioctl_data* out,
                std::string* used, int* firstErr) {
   vtdm::Driver& drv = vtdm::GetDriver();
   ifreq r;
@@ -51,7 +51,7 @@ int MiiRequest(int sock, unsigned long request, const char* ifname, const mii_io
 
 // The register and PHY paths are closed while the interface is not up and
 // the function is not in power state D0.
-bool DeviceIsDown(const ADAPTER_INFO* a) {
+bool DriverInfoDeviceIsDown(const ADAPTER_INFO* a) {
   uint32_t up = 0;
   GetIfconfigInfo(a->service_name, &up);
   return !up && !IsDeviceInD0State(a);
@@ -61,7 +61,7 @@ bool DeviceIsDown(const ADAPTER_INFO* a) {
 // PHY address learnt on the way is kept in phy_addr); true when read.
 bool ReadMiiRegister(ADAPTER_INFO* a, uint16_t reg, uint32_t* value) {
   if (!CanDoEthtool(a)) return false;
-  if (DeviceIsDown(a)) {
+  if (DriverInfoDeviceIsDown(a)) {
     LogMsg(VTMAPI_LOG_INFO, "EthtoolPhyRd(): device is DOWN, can NOT access register through BAR.\n");
     return false;
   }
@@ -74,7 +74,7 @@ bool ReadMiiRegister(ADAPTER_INFO* a, uint16_t reg, uint32_t* value) {
   mii_ioctl_data in{}, out{};
   std::string used;
   int firstErr = 0;
-  int rc = MiiRequest(sock, SIOCGMIIPHY, a->service_name, in, &out, &used, &firstErr);
+  int rc = DriverInfoMiiRequest(sock, SIOCGMIIPHY, a->service_name, in, &out, &used, &firstErr);
   if (Retried(used, a->service_name))
     LogMsg(VTMAPI_LOG_DEBUG, "EthtoolPhyRd() %s with SIOCGMIIPHY IOCTL!! - %s, err = %d", used.c_str(),
            strerror(firstErr), rc);
@@ -87,7 +87,7 @@ bool ReadMiiRegister(ADAPTER_INFO* a, uint16_t reg, uint32_t* value) {
   in.phy_id = static_cast<uint16_t>(a->phy_addr);
   in.reg_num = reg;
   LogMsg(VTMAPI_LOG_DEBUG, "- Issue SIOCGMIIREG IOCTL: phy_id = 0x%x, reg_num = 0x%x\n", in.phy_id, in.reg_num);
-  rc = MiiRequest(sock, SIOCGMIIREG, a->service_name, in, &out, &used, &firstErr);
+  rc = DriverInfoMiiRequest(sock, SIOCGMIIREG, a->service_name, in, &out, &used, &firstErr);
   if (Retried(used, a->service_name))
     LogMsg(VTMAPI_LOG_DEBUG, "EthtoolPhyRd() %s with SIOCGMIIREG IOCTL!! - %s, err = %d", used.c_str(),
            strerror(firstErr), rc);
@@ -454,7 +454,7 @@ uint32_t ReadDriverGenInfo(_ADAPTER_INFO* adapter) {
 
 bool GetPhyAddr(_ADAPTER_INFO* adapter) {
   if (!CanDoEthtool(adapter)) return false;
-  if (DeviceIsDown(adapter)) {
+  if (DriverInfoDeviceIsDown(adapter)) {
     LogMsg(VTMAPI_LOG_INFO, "GetPhyAddr(): device is DOWN, can NOT access register through BAR.\n");
     return false;
   }
@@ -467,7 +467,7 @@ bool GetPhyAddr(_ADAPTER_INFO* adapter) {
   mii_ioctl_data in{}, out{};
   std::string used;
   int firstErr = 0;
-  int rc = MiiRequest(sock, SIOCGMIIPHY, adapter->service_name, in, &out, &used, &firstErr);
+  int rc = DriverInfoMiiRequest(sock, SIOCGMIIPHY, adapter->service_name, in, &out, &used, &firstErr);
   if (Retried(used, adapter->service_name))
     LogMsg(VTMAPI_LOG_DEBUG, "GetPhyAddr() %s with SIOCGMIIPHY IOCTL!! - %s, err = %d", used.c_str(),
            strerror(firstErr), rc);

@@ -18,7 +18,7 @@ namespace {
 
 // A driver's statistics count sizes two buffers; a count beyond any real
 // driver's is refused rather than allocated.
-constexpr uint32_t kMaxStats = 1u << 16;
+constexpr uint32_t kEthtoolStatsMaxStats = 1u << 16;
 
 // Owns the buffers of one dialogue.
 struct StatBuffers {
@@ -58,7 +58,7 @@ bool StatsDialogue(const _ADAPTER_INFO* adapter, const char* who, Between betwee
       break;
     }
     uint32_t n = b.info->n_stats;
-    if (n > kMaxStats) {
+    if (n > kEthtoolStatsMaxStats) {
       LogMsg(VTMAPI_LOG_DEBUG, "%s() ioctl() %s n_stats=%u is beyond reason", who, ifname, n);
       break;
     }

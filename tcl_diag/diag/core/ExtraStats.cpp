@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t kMaxStats = 1u << 16;
+constexpr uint32_t kExtraStatsMaxStats = 1u << 16;
 
 // True when every request succeeded and the driver reports statistics.
 bool ReadExtra(const _ADAPTER_INFO* adapter, const vtdm::stats::Table<vtdm::stats::MakerRow>& table,
@@ -31,7 +31,7 @@ bool ReadExtra(const _ADAPTER_INFO* adapter, const vtdm::stats::Table<vtdm::stat
   ethtool_stats* values = nullptr;
   uint32_t n = 0;
   if (drv.Ethtool(sock, ifname, &info, sizeof info) >= 0 && info.n_stats > 0 &&
-      info.n_stats <= kMaxStats) {
+      info.n_stats <= kExtraStatsMaxStats) {
     n = info.n_stats;
     size_t namesLen = sizeof(ethtool_gstrings) + static_cast<size_t>(ETH_GSTRING_LEN) * n;
     size_t valuesLen = sizeof(ethtool_stats) + 8ull * n;

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr size_t kLineMax = 1040;
+constexpr size_t kFirstGenDrvInfoLineMax = 1040;
 constexpr const char* kOldDriver = "tqmk377";
 // Capability steps IsPCIE follows at most: a configuration space holds no
 // more than 48 capabilities, so a longer walk is a list that loops.
@@ -40,7 +40,7 @@ std::string InfoFilePath(const ADAPTER_INFO* a) {
 bool ForEachInfoLine(const std::string& path, const std::function<void(const char*, char*)>& each) {
   FILE* f = fopen(vtdm::RootPath(path).c_str(), "re");
   if (f == nullptr) return false;
-  char line[kLineMax];
+  char line[kFirstGenDrvInfoLineMax];
   while (fgets(line, sizeof line, f) != nullptr) {
     char* tab = strchr(line, '\t');
     if (tab == nullptr) continue;
@@ -57,7 +57,7 @@ bool ForEachInfoLine(const std::string& path, const std::function<void(const cha
 
 uint32_t Number(const char* text) { return static_cast<uint32_t>(strtoul(text, nullptr, 0)); }
 
-bool ParseMac(const char* text, uint8_t* out) {
+bool FirstGenDrvInfoParseMac(const char* text, uint8_t* out) {
   unsigned b[6];
   if (sscanf(text, "%x:%x:%x:%x:%x:%x", &b[0], &b[1], &b[2], &b[3], &b[4], &b[5]) != 6) return false;
   for (int i = 0; i < 6; ++i) out[i] = static_cast<uint8_t>(b[i]);
@@ -132,8 +132,8 @@ void ParseInfoLine(const char* key, const char* value, ADAPTER_INFO* a, Wt3DrvIn
   else if (Same(key, "PCI_Bus_Speed")) ParseBusSpeed(value, b);
   else if (Same(key, "Memory")) b->mem_base = Number(value);
   else if (Same(key, "IRQ")) b->irq = static_cast<uint8_t>(Number(value));
-  else if (Same(key, "Permanent_HWaddr")) ParseMac(value, b->perm_addr);
-  else if (Same(key, "Current_HWaddr")) ParseMac(value, b->cur_addr);
+  else if (Same(key, "Permanent_HWaddr")) FirstGenDrvInfoParseMac(value, b->perm_addr);
+  else if (Same(key, "Current_HWaddr")) FirstGenDrvInfoParseMac(value, b->cur_addr);
   else if (Same(key, "Speed")) b->line_speed = SpeedCode(value);
   else if (Same(key, "Duplex")) b->duplex = Same(value, "half") ? 1 : Same(value, "full") ? 2 : 0;
   else if (Same(key, "Link")) b->link = Same(value, "up") ? VT_LINK_UP : VT_LINK_DOWN;
@@ -366,7 +366,7 @@ int IsDHCP(_ADAPTER_INFO* adapter) {
       return 0;
     }
   }
-  char line[kLineMax];
+  char line[kFirstGenDrvInfoLineMax];
   int answer = 0;
   while (fgets(line, sizeof line, f) != nullptr) {
     char* eq = strchr(line, '=');

@@ -22,13 +22,13 @@ constexpr uint32_t kIbftHeaderLen = 48;
 constexpr size_t kPirHeaderLen = 32;
 constexpr size_t kPirEntryLen = 16;
 
-uint32_t Le32(const uint8_t* p) {
+uint32_t FwTablesLe32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
          static_cast<uint32_t>(p[3]) << 24;
 }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t FwTablesLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-uint8_t Sum8(const uint8_t* p, size_t n) {
+uint8_t FwTablesSum8(const uint8_t* p, size_t n) {
   uint8_t s = 0;
   for (size_t i = 0; i < n; ++i) s = static_cast<uint8_t>(s + p[i]);
   return s;
@@ -41,8 +41,8 @@ bool IsIbftSignature(const uint8_t* p) {
 // A valid $PIR header: signature, version 1.0, a size that is a multiple of
 // 16 and at least the header.
 bool IsPirHeader(const uint8_t* p) {
-  uint16_t size = Le16(p + 6);
-  return memcmp(p, "$PIR", 4) == 0 && Le16(p + 4) == 0x0100 && size % kPirEntryLen == 0 && size >= kPirHeaderLen;
+  uint16_t size = FwTablesLe16(p + 6);
+  return memcmp(p, "$PIR", 4) == 0 && FwTablesLe16(p + 4) == 0x0100 && size % kPirEntryLen == 0 && size >= kPirHeaderLen;
 }
 
 void ApplySlots(const std::vector<uint8_t>& table) {
@@ -64,10 +64,10 @@ uint32_t search_ibft(const uint8_t* window, size_t length) {
   if (window != nullptr) {
     for (size_t p = 0; p + 4 < length; p += 4) {
       if (!IsIbftSignature(window + p) || p + kIbftHeaderLen > length) continue;
-      uint32_t len = Le32(window + p + 4);
+      uint32_t len = FwTablesLe32(window + p + 4);
       // The whole table lies before the window's end, revision 1, sum 0.
       if (window[p + 8] != 1 || len < kIbftHeaderLen || len >= length - p) continue;
-      if (Sum8(window + p, len) != 0) continue;
+      if (FwTablesSum8(window + p, len) != 0) continue;
       uint8_t* copy = static_cast<uint8_t*>(malloc(len));
       if (copy == nullptr) return 1;
       LogMsg(VTMAPI_LOG_INFO, "search_ibft: allocated buffer at %p of length 0x%x\n", static_cast<void*>(copy), len);
@@ -133,7 +133,7 @@ int GetSlotNumber() {
       break;
     }
     if (!IsPirHeader(&area[off])) continue;
-    size_t size = Le16(&area[off + 6]);
+    size_t size = FwTablesLe16(&area[off + 6]);
     table.assign(size, 0);
     ssize_t n = off + size <= have ? static_cast<ssize_t>(size)
                                    : drv.Pread(h, table.data(), size, static_cast<off_t>(kPirWindowBase + off));
@@ -144,7 +144,7 @@ int GetSlotNumber() {
       break;
     }
     if (off + size <= have) memcpy(table.data(), &area[off], size);
-    if (Sum8(table.data(), size) == 0) {
+    if (FwTablesSum8(table.data(), size) == 0) {
       LogMsg(VTMAPI_LOG_INFO, "Interrupt Routing Table found at %p\n",
              reinterpret_cast<void*>(static_cast<uintptr_t>(kPirWindowBase + off)));
       result = 1;

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr size_t kPathMax = 4096;
-constexpr size_t kLineMax = 1024;
+constexpr size_t kHostFactsLineMax = 1024;
 // The longest version run taken from a release line.
 constexpr size_t kVersionRunMax = 15;
 
@@ -31,7 +31,7 @@ void Append(char* text, size_t size, const char* value) {
 
 // "Red Hat Enterprise Linux Server release 7.6 (Maipo)" -> "7.6".
 uint32_t VersionFromReleaseLine(const char* file, char* text, size_t size) {
-  char line[kLineMax];
+  char line[kHostFactsLineMax];
   if (!readLine("/etc", file, line, sizeof line)) return kHostFactsNoData;
   const char* p = line;
   while (*p != '\0' && !isdigit(static_cast<unsigned char>(*p))) ++p;
@@ -47,7 +47,7 @@ uint32_t VersionFromReleaseLine(const char* file, char* text, size_t size) {
 }
 
 uint32_t SuseVersion(char* text, size_t size) {
-  char line[kLineMax];
+  char line[kHostFactsLineMax];
   char version[64] = "";
   if (ReadLineInternal("/etc", "SuSE-release", line, sizeof line)) {
     char patch[17] = "";  // the patch level: at most 16 characters
@@ -96,7 +96,7 @@ uint32_t GetDistroTypeInternal(char* text) {
     default:
       break;
   }
-  char buf[kLineMax];
+  char buf[kHostFactsLineMax];
   if (!ReadLineInternal("/etc", "os-release", buf, sizeof buf)) {
     LogMsg(VTMAPI_LOG_DEBUG, "getDistroType() readLine failed\n");
     Put(text, kText, "Unknown");

@@ -76,7 +76,7 @@ bool ProcNetDevNames(std::vector<std::string>* names) {
 }
 
 // The flags of an interface, 0 when they cannot be read.
-uint16_t ReadFlags(int sock, const char* name) {
+uint16_t IfiInfoReadFlags(int sock, const char* name) {
   ifreq r;
   memset(&r, 0, sizeof r);
   vtinv::CopyText(r.ifr_name, IFNAMSIZ, name);
@@ -235,7 +235,7 @@ ifi_info* GetIfiInfo(int family, int doaliases) {
       alias = 1;
     }
     previous = name;
-    uint16_t flags = ReadFlags(sock, entry.ifr_name);
+    uint16_t flags = IfiInfoReadFlags(sock, entry.ifr_name);
     if (flags & (IFF_LOOPBACK | IFF_MASTER)) continue;
     int isPhy = 0;
     CheckPhyNetDevice(entry.ifr_name, &isPhy);
@@ -282,7 +282,7 @@ int GetIfconfigInfo(const char* ifname, uint32_t* up) {
   // interface is asked by name: reading the whole interface table each time
   // would change nothing but the cost (its entry only named the interface).
   LogMsg(VTMAPI_LOG_INFO, "GetIfconfigInfo: ifr_name = %s\n", ifname);
-  uint16_t flags = ReadFlags(sock, ifname);
+  uint16_t flags = IfiInfoReadFlags(sock, ifname);
   LogMsg(VTMAPI_LOG_INFO, "GetIfconfigInfo: ifr_flags = 0x%x, ifi_up = %d\n", flags, (flags & IFF_UP) ? 1 : 0);
   // The driver-loaded indication: the interface could be asked, whatever its
   // up flag says.

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint64_t kAllOnes = ~0ull;
+constexpr uint64_t kIscsiSessionStatsAllOnes = ~0ull;
 
 // The value of the output line "<counter>: <value>" (open-iscsi's form, the
 // name compared without regard to case); 0 when there is no such line.
@@ -79,7 +79,7 @@ VTMAPI_STATUS GetISCSISessionStatistics(Vt_ISCSI_SESSION_STATS** stats, uint32_t
     }
     for (const CounterField& c : kCounters)
       if (VTMAPI_STATUS err = GetLnxSessionStats(&s->SessionId, c.name, &(s->*c.field))) return err;
-    s->FormatErrors = kAllOnes;  // the tool does not count them
+    s->FormatErrors = kIscsiSessionStatsAllOnes;  // the tool does not count them
   }
   return VTMAPI_OK;
 }
@@ -121,8 +121,8 @@ VTMAPI_STATUS VtmapiGetISCSISessionStatistics(Vt_ISCSI_SESSION_STATS** stats, ui
       memset(s->pSessionName, 0, s->SessionNameLength);
     if (s->flags & kIscsiStatsNameLengthAllOnes) s->SessionNameLength = 0xFFFFFFFF;
     if (s->flags & kIscsiStatsCountersUnsupported) {
-      for (const CounterField& c : kCounters) s->*c.field = kAllOnes;
-      s->FormatErrors = kAllOnes;
+      for (const CounterField& c : kCounters) s->*c.field = kIscsiSessionStatsAllOnes;
+      s->FormatErrors = kIscsiSessionStatsAllOnes;
     }
   }
   VTMAPI_STATUS err = GetISCSISessionStatistics(stats, count);

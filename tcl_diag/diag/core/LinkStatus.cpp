@@ -24,7 +24,7 @@ bool FindAnyList(uint32_t handle, ADAPTER_INFO* copy) {
   return false;
 }
 
-void CopyText(char* dst, size_t size, const char* src) {
+void LinkStatusCopyText(char* dst, size_t size, const char* src) {
   size_t n = strnlen(src, size - 1);
   memcpy(dst, src, n);
   dst[n] = '\0';
@@ -32,9 +32,9 @@ void CopyText(char* dst, size_t size, const char* src) {
 
 void CopyIp(const ADAPTER_INFO& a, Vt_LINK_STATUS_EX* s) {
   s->dhcp_enabled = a.adapter.dhcp_enabled;
-  CopyText(s->ip_addr, sizeof s->ip_addr, a.adapter.ip_addr);
-  CopyText(s->subnet_mask, sizeof s->subnet_mask, a.adapter.subnet_mask);
-  CopyText(s->default_gateway, sizeof s->default_gateway, a.adapter.default_gateway);
+  LinkStatusCopyText(s->ip_addr, sizeof s->ip_addr, a.adapter.ip_addr);
+  LinkStatusCopyText(s->subnet_mask, sizeof s->subnet_mask, a.adapter.subnet_mask);
+  LinkStatusCopyText(s->default_gateway, sizeof s->default_gateway, a.adapter.default_gateway);
   s->ipv6 = a.ipv6;
   s->gateway_v6 = a.gateway_v6;
   s->ipv6_flags = a.ipv6_flags;
@@ -82,8 +82,8 @@ VTMAPI_STATUS RetrieveLinkStatusEx(uint32_t handle, Vt_LINK_STATUS_EX* s, uint32
   s->driver_loaded = a.adapter.driver_loaded;
   s->major_version_number = a.major_version_number;
   s->minor_version_number = a.minor_version_number;
-  CopyText(s->current_mac_addr, sizeof s->current_mac_addr, a.adapter.current_mac_addr);
-  CopyText(s->permanent_mac_addr, sizeof s->permanent_mac_addr, a.adapter.permanent_mac_addr);
+  LinkStatusCopyText(s->current_mac_addr, sizeof s->current_mac_addr, a.adapter.current_mac_addr);
+  LinkStatusCopyText(s->permanent_mac_addr, sizeof s->permanent_mac_addr, a.adapter.permanent_mac_addr);
   s->SupportedFlags = a.supported_flags;
   s->mtu = a.mtu;
   if (s->version >= 2)

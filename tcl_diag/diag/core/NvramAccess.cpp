@@ -40,7 +40,7 @@ void Record(ADAPTER_INFO* a, uint32_t bit) { a->nvram_flags |= bit; }
 
 // The device-down test of the register paths: the interface is not up and
 // the function is not in D0.
-bool DeviceIsDown(ADAPTER_INFO* a) {
+bool NvramAccessDeviceIsDown(ADAPTER_INFO* a) {
   uint32_t up = 0;
   GetIfconfigInfo(a->service_name, &up);
   return !up && !IsDeviceInD0State(a);
@@ -284,7 +284,7 @@ uint32_t EthtoolGetEeprom(_ADAPTER_INFO* adapter, uint32_t start, uint8_t* buffe
 uint32_t EthtoolSetEeprom(_ADAPTER_INFO* adapter, uint32_t start, const uint8_t* data, uint32_t length,
                           uint32_t magic) {
   if (adapter == nullptr || (data == nullptr && length != 0)) return VTMAPI_INVALID_PARAMETER;
-  if (DeviceIsDown(adapter)) {
+  if (NvramAccessDeviceIsDown(adapter)) {
     LogMsg(VTMAPI_LOG_DEBUG,
            "EthtoolSetEeprom: The device is not up and running, can't access NVRAM through Ethtool.\r\n");
     return kNvramStatusDeviceDown;

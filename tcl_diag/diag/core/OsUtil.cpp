@@ -16,7 +16,7 @@
 
 namespace {
 
-bool DriverIs(const ADAPTER_INFO* a, const char* name) {
+bool OsUtilDriverIs(const ADAPTER_INFO* a, const char* name) {
   return strncmp(a->driver_name, name, sizeof a->driver_name) == 0;
 }
 
@@ -32,13 +32,13 @@ int CompareVersion(const ADAPTER_INFO* a, uint32_t major, uint32_t minor, uint32
 
 // The four drivers of the maker's current families.
 bool IsManagedFamilyDriver(const ADAPTER_INFO* a) {
-  return DriverIs(a, "kzx2") || DriverIs(a, "kzx2x") || DriverIs(a, "ozde") || DriverIs(a, "rivulet");
+  return OsUtilDriverIs(a, "kzx2") || OsUtilDriverIs(a, "kzx2x") || OsUtilDriverIs(a, "ozde") || OsUtilDriverIs(a, "rivulet");
 }
 
 }  // namespace
 
 int CanWx3DoEthtool(const _ADAPTER_INFO* adapter) {
-  if (adapter == nullptr || !DriverIs(adapter, "wx3")) return 0;
+  if (adapter == nullptr || !OsUtilDriverIs(adapter, "wx3")) return 0;
   // 3.37.0 and later, whatever the build number.
   return CompareVersion(adapter, 3, 37, 0) >= 0 ? 1 : 0;
 }
@@ -46,7 +46,7 @@ int CanWx3DoEthtool(const _ADAPTER_INFO* adapter) {
 int IsNicSupported(const _ADAPTER_INFO* adapter) {
   if (adapter == nullptr) return 0;
   if (IsManagedFamilyDriver(adapter)) return 1;
-  if (DriverIs(adapter, "tqmk377")) return 0;
+  if (OsUtilDriverIs(adapter, "tqmk377")) return 0;
   return CanWx3DoEthtool(adapter);
 }
 
@@ -57,12 +57,12 @@ int CanDoEthtool(const _ADAPTER_INFO* adapter) {
 
 int CanGetEthtoolLink(const _ADAPTER_INFO* adapter) {
   if (adapter == nullptr) return 0;
-  if (!DriverIs(adapter, "wx3")) return 1;
+  if (!OsUtilDriverIs(adapter, "wx3")) return 1;
   return strncmp(adapter->adapter.driver_version, "0.97", sizeof adapter->adapter.driver_version) == 0 ? 0 : 1;
 }
 
 int IsDriverSupportingLpBk(const _ADAPTER_INFO* adapter) {
-  if (adapter == nullptr || !DriverIs(adapter, "tqmk377")) return 0;
+  if (adapter == nullptr || !OsUtilDriverIs(adapter, "tqmk377")) return 0;
   return CompareVersion(adapter, 7, 4, 11) > 0 ? 1 : 0;
 }
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-bool DeviceIsDown(_ADAPTER_INFO* a) {
+bool PhyAccessDeviceIsDown(_ADAPTER_INFO* a) {
   uint32_t up = 0;
   GetIfconfigInfo(a->service_name, &up);
   return !up && !IsDeviceInD0State(a);
@@ -42,7 +42,7 @@ mii_ioctl_data* Mii(ifreq* r) { return reinterpret_cast<mii_ioctl_data*>(&r->ifr
 // invalid when the road is closed.
 vtdm::DriverHandle OpenPhySocket(_ADAPTER_INFO* a, const char* caller) {
   if (!CanDoEthtool(a)) return {};
-  if (DeviceIsDown(a)) {
+  if (PhyAccessDeviceIsDown(a)) {
     LogMsg(VTMAPI_LOG_INFO, "%s(): device is DOWN, can NOT access register through BAR.\n", caller);
     return {};
   }

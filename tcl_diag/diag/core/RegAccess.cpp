@@ -36,7 +36,7 @@ namespace {
 constexpr uint32_t kCfgWindowAddr = 0x78;
 constexpr uint32_t kCfgWindowData = 0x80;
 constexpr uint32_t kRegLocalCtrl = 0x6808;
-constexpr uint32_t kNvramSignature = 0x669955AA;
+constexpr uint32_t kRegAccessNvramSignature = 0x669955AA;
 constexpr size_t kDebugfsAnswerMax = 64;
 constexpr uint32_t kConfigSpaceMax = 1024;
 // The build whose register traces carry the ethtool road's values.
@@ -63,7 +63,7 @@ uint64_t PageSize() {
 
 // The register and PHY paths are closed while the interface is not up and
 // the function is not in power state D0.
-bool DeviceIsDown(_ADAPTER_INFO* a) {
+bool RegAccessDeviceIsDown(_ADAPTER_INFO* a) {
   uint32_t up = 0;
   GetIfconfigInfo(a->service_name, &up);
   return !up && !IsDeviceInD0State(a);
@@ -134,7 +134,7 @@ class BarPage {
 
 // The BAR is closed while the device is down; logged with the caller's name.
 bool BarClosed(_ADAPTER_INFO* a, const char* caller) {
-  if (!DeviceIsDown(a)) return false;
+  if (!RegAccessDeviceIsDown(a)) return false;
   LogMsg(VTMAPI_LOG_INFO, "%s(): device is DOWN, can NOT access register through BAR.\n", caller);
   return true;
 }
@@ -484,7 +484,7 @@ int check_new_ethtool_interface(_ADAPTER_INFO* a) {
   }
   uint32_t v;
   memcpy(&v, data, 4);
-  if (SwapByteU32(v) == kNvramSignature) {
+  if (SwapByteU32(v) == kRegAccessNvramSignature) {
     // An older driver takes the request for a plain EEPROM read.
     zr3_new_driver = kProbeNo;
     LogMsg(VTMAPI_LOG_DEBUG, "check_new_ethtool_interface() older driver\n");

@@ -14,12 +14,12 @@ uint32_t Be32(const uint8_t* p) {
          p[3];
 }
 
-uint32_t Le32(const uint8_t* p) {
+uint32_t SelfBootLe32(const uint8_t* p) {
   return static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 |
          p[0];
 }
 
-uint32_t Le16(const uint8_t* p) { return static_cast<uint32_t>(p[1]) << 8 | p[0]; }
+uint32_t SelfBootLe16(const uint8_t* p) { return static_cast<uint32_t>(p[1]) << 8 | p[0]; }
 
 uint32_t Bit(uint32_t value, int from) { return (value >> from) & 1u; }
 
@@ -124,14 +124,14 @@ uint16_t HW_SB_Parity(uint32_t header_type, const uint8_t* h) {
   uint32_t p;
   switch (header_type) {
     case 2:
-      p = parity(Le16(h + 16), 2) << 12 | parity(Le32(h + 20), 4) << 8 | parity(Le32(h + 24), 4) << 4 |
-          parity(Le32(h + 28), 4);
+      p = parity(SelfBootLe16(h + 16), 2) << 12 | parity(SelfBootLe32(h + 20), 4) << 8 | parity(SelfBootLe32(h + 24), 4) << 4 |
+          parity(SelfBootLe32(h + 28), 4);
       break;
     case 1:
-      p = parity(Le32(h + 8), 3) << 4 | parity(Le32(h + 12), 4);
+      p = parity(SelfBootLe32(h + 8), 3) << 4 | parity(SelfBootLe32(h + 12), 4);
       break;
     default:
-      p = parity(h[2], 1) << 6 | parity(Le16(h), 2) << 4 | parity(Le32(h + 4), 4);
+      p = parity(h[2], 1) << 6 | parity(SelfBootLe16(h), 2) << 4 | parity(SelfBootLe32(h + 4), 4);
       break;
   }
   return static_cast<uint16_t>(p);

@@ -77,7 +77,7 @@ uint64_t ResultOf(uint32_t type, uint64_t value) {
 }
 
 // An MII request on the diagnostics socket (no "p" retry); 0 or -1.
-int MiiRequest(int sock, const char* ifname, unsigned long request, mii_ioctl_data* mii) {
+int SelfTestMiiRequest(int sock, const char* ifname, unsigned long request, mii_ioctl_data* mii) {
   ifreq ifr;
   memset(&ifr, 0, sizeof ifr);
   if (strlen(ifname) >= sizeof ifr.ifr_name) {
@@ -192,7 +192,7 @@ int EthtoolTestThinMIIReg(_ADAPTER_INFO* adapter) {
   if (adapter == nullptr) return 0;
   mii_ioctl_data mii;
   memset(&mii, 0, sizeof mii);
-  if (MiiRequest(adapter->diag_fd, adapter->service_name, SIOCGMIIPHY, &mii) != 0) {
+  if (SelfTestMiiRequest(adapter->diag_fd, adapter->service_name, SIOCGMIIPHY, &mii) != 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "EthtoolTestThinMIIReg() ioctl() %s SIOCGMIIPHYfailed! %s ", adapter->service_name,
            strerror(errno));
     return 0;
@@ -200,7 +200,7 @@ int EthtoolTestThinMIIReg(_ADAPTER_INFO* adapter) {
   LogMsg(VTMAPI_LOG_DEBUG, "EthtoolTestThinMIIReg() uPhyId=%d phy_id=%d\n", mii.phy_id,
          static_cast<int>(adapter->phy_id));
   mii.reg_num = MII_BMCR;
-  if (MiiRequest(adapter->diag_fd, adapter->service_name, SIOCGMIIREG, &mii) != 0) {
+  if (SelfTestMiiRequest(adapter->diag_fd, adapter->service_name, SIOCGMIIREG, &mii) != 0) {
     LogMsg(VTMAPI_LOG_DEBUG, "EthtoolTestThinMIIReg() ioctl() %s SIOCGMIIREGfailed! %s ", adapter->service_name,
            strerror(errno));
     return 0;

@@ -18,7 +18,7 @@ uint64_t* Counter64(Vt_ETHERNET_STATISTICS64* rec, uint32_t bit) {
   return bit < sizeof *rec / 8 ? &rec->rcv_error_alignment + bit : nullptr;
 }
 
-const PairRow* Find(const Table<PairRow>& t, const char* name) {
+const PairRow* StatTableApplyFind(const Table<PairRow>& t, const char* name) {
   for (size_t i = 0; i < t.count; ++i)
     if (strcasecmp(t.rows[i].name, name) == 0) return &t.rows[i];
   return nullptr;
@@ -30,9 +30,9 @@ void ApplyPair64(const PairTables& t, Vt_GENERAL_STATISTICS64* gen, Vt_ETHERNET_
                  const char* name, uint64_t value) {
   const PairRow* row = nullptr;
   uint64_t* field = nullptr;
-  if (gen != nullptr && (row = Find(t.general64, name)) != nullptr)
+  if (gen != nullptr && (row = StatTableApplyFind(t.general64, name)) != nullptr)
     field = Counter64(gen, row->bit);
-  else if (eth != nullptr && (row = Find(t.ethernet, name)) != nullptr)
+  else if (eth != nullptr && (row = StatTableApplyFind(t.ethernet, name)) != nullptr)
     field = Counter64(eth, row->bit);
   // The first value delivered for a field stays.
   if (field != nullptr && *field == 0) *field = value;
@@ -41,10 +41,10 @@ void ApplyPair64(const PairTables& t, Vt_GENERAL_STATISTICS64* gen, Vt_ETHERNET_
 void ApplyPairV3(const PairTables& t, Vt_GENERAL_STATISTICS_EX* gen, Vt_ETHERNET_STATISTICS_EX* eth,
                  const char* name, uint64_t value) {
   const PairRow* row = nullptr;
-  if (gen != nullptr && (row = Find(t.generalV3, name)) != nullptr) {
+  if (gen != nullptr && (row = StatTableApplyFind(t.generalV3, name)) != nullptr) {
     *GeneralStatCounter(gen, row->bit) = value;
     gen->SupportedStatistics |= 1ull << row->bit;
-  } else if (eth != nullptr && (row = Find(t.ethernet, name)) != nullptr) {
+  } else if (eth != nullptr && (row = StatTableApplyFind(t.ethernet, name)) != nullptr) {
     *EthernetStatCounter(eth, row->bit) = value;
     eth->SupportedStatistics |= 1ull << row->bit;
   }

@@ -9,7 +9,7 @@ namespace {
 
 #define F(field) offsetof(Vt_TSLY_STATISTICS, field)
 
-constexpr MakerRow kRows[] = {
+constexpr MakerRow kStatTableKzx2Rows[] = {
     {"tx_bytes", F(ifOutOctets), false},
     {"rx_bytes", F(ifInOctets), false},
     {"rx_align_errors", F(dot3StatsAlignmentErrors), false},
@@ -49,7 +49,9 @@ constexpr MakerRow kRows[] = {
 
 }  // namespace
 
-const Table<MakerRow> kKzx2MakerTable = MakeTable(kRows);
+const Table<MakerRow> kKzx2MakerTable = MakeTable(kStatTableKzx2Rows);
 
 }  // namespace stats
 }  // namespace vtdm
+
+#undef F

@@ -9,7 +9,7 @@ namespace {
 
 #define F(field) offsetof(Vt_TSLY_STATISTICS, field)
 
-constexpr MakerRow kRows[] = {
+constexpr MakerRow kStatTableKzx2xRows[] = {
     {"tx_bytes", F(ifOutOctets), false},
     {"rx_bytes", F(ifInOctets), false},
     {"rx_align_errors", F(dot3StatsAlignmentErrors), false},
@@ -39,7 +39,9 @@ constexpr MakerRow kRows[] = {
 
 }  // namespace
 
-const Table<MakerRow> kKzx2xMakerTable = MakeTable(kRows);
+const Table<MakerRow> kKzx2xMakerTable = MakeTable(kStatTableKzx2xRows);
 
 }  // namespace stats
 }  // namespace vtdm
+
+#undef F

@@ -10,7 +10,7 @@ namespace {
 
 #define F(field) offsetof(Vt_TSLY_STATISTICS, field)
 
-constexpr MakerRow kRows[] = {
+constexpr MakerRow kStatTableOzdeRows[] = {
     {"rx_align_errors", F(dot3StatsAlignmentErrors), false},
     {"rx_crc_errors", F(dot3StatsFCSErrors), false},
     {"tx_single_collisions", F(dot3StatsSingleCollisionFrames), false},
@@ -48,7 +48,7 @@ constexpr MakerRow kRows[] = {
 #define X(field) offsetof(Vt_TSLY_STATISTICS_EX, field)
 
 // Compared with letter case, each always applied.
-constexpr MakerRow kExtraRows[] = {
+constexpr MakerRow kStatTableOzdeExtraRows[] = {
     {"rx_ucast_bytes", X(RxUcastBytes), false},
     {"rx_mcast_bytes", X(RxMcastBytes), false},
     {"rx_bcast_bytes", X(RxBcastBytes), false},
@@ -90,8 +90,10 @@ constexpr MakerRow kExtraRows[] = {
 
 }  // namespace
 
-const Table<MakerRow> kOzdeMakerTable = MakeTable(kRows);
-const Table<MakerRow> kOzdeExtraTable = MakeTable(kExtraRows);
+const Table<MakerRow> kOzdeMakerTable = MakeTable(kStatTableOzdeRows);
+const Table<MakerRow> kOzdeExtraTable = MakeTable(kStatTableOzdeExtraRows);
 
 }  // namespace stats
 }  // namespace vtdm
+
+#undef X

@@ -11,7 +11,7 @@ namespace {
 #define F(field) offsetof(Vt_TSLY_STATISTICS, field)
 
 // The driver spells "mac_tx_multi_collison" so.
-constexpr MakerRow kRows[] = {
+constexpr MakerRow kStatTableRvuRows[] = {
     {"tx_bytes", F(ifOutOctets), false},
     {"rx_bytes", F(ifInOctets), false},
     {"mac_tx_one_collision", F(dot3StatsSingleCollisionFrames), false},
@@ -29,15 +29,17 @@ constexpr MakerRow kRows[] = {
 #undef F
 #define X(field) offsetof(Vt_TSLY_STATISTICS_EX, field)
 
-constexpr MakerRow kExtraRows[] = {
+constexpr MakerRow kStatTableRvuExtraRows[] = {
     {"mac_tx_total_collisions", X(TxTotalCollisions), false},
     {"mac_tx_ctl_packets", X(TxMacCtrlFrames), false},
 };
 
 }  // namespace
 
-const Table<MakerRow> kRvuMakerTable = MakeTable(kRows);
-const Table<MakerRow> kRvuExtraTable = MakeTable(kExtraRows);
+const Table<MakerRow> kRvuMakerTable = MakeTable(kStatTableRvuRows);
+const Table<MakerRow> kRvuExtraTable = MakeTable(kStatTableRvuExtraRows);
 
 }  // namespace stats
 }  // namespace vtdm
+
+#undef X

@@ -9,7 +9,7 @@ namespace {
 
 #define F(field) offsetof(Vt_TSLY_STATISTICS, field)
 
-constexpr MakerRow kRows[] = {
+constexpr MakerRow kStatTableWx3Rows[] = {
     {"tx_octets", F(ifOutOctets), false},
     {"rx_octets", F(ifInOctets), false},
     {"rx_align_errors", F(dot3StatsAlignmentErrors), false},
@@ -86,7 +86,9 @@ constexpr MakerRow kRows[] = {
 
 }  // namespace
 
-const Table<MakerRow> kWx3MakerTable = MakeTable(kRows);
+const Table<MakerRow> kWx3MakerTable = MakeTable(kStatTableWx3Rows);
 
 }  // namespace stats
 }  // namespace vtdm
+
+#undef F

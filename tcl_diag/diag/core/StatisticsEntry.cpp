@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint64_t kAllOnes = ~0ull;
+constexpr uint64_t kStatisticsEntryAllOnes = ~0ull;
 
 // Under the library lock: the initialisation test and the search along
 // phy_list (then aux_list when withAux). 0 with the copy, 39 or 4.
@@ -61,8 +61,8 @@ void ReadZr4Groups(ADAPTER_INFO* nic, Vt_TSLY_STATISTICS_EX* s) {
   if (version >= 6) {
     bool pre2 = (nic->flags & VTMAPI_VTMK8YXX_KLPDEVICE) && version >= 8;
     uint64_t* link = &s->ChipMode;
-    for (uint32_t i = 0; i < 19; ++i) link[i] = kAllOnes;
-    if (pre2) s->TxPre2Fir = kAllOnes;
+    for (uint32_t i = 0; i < 19; ++i) link[i] = kStatisticsEntryAllOnes;
+    if (pre2) s->TxPre2Fir = kStatisticsEntryAllOnes;
     uint64_t slots[kFamilyLinkDataSlots] = {};
     if (chip.link_data != nullptr && chip.link_data(nic, slots) == 0) {
       for (uint32_t i = 0; i <= 7; ++i) link[i] = slots[i];        // ChipMode .. FlowControl
@@ -227,7 +227,7 @@ VTMAPI_STATUS VtmapiGetTSLYNicStatisticsEx(uint32_t handle, Vt_TSLY_STATISTICS_E
     LogMsg(VTMAPI_LOG_INFO, "VtmapiGetTSLYNicStatisticsEx() return %lu\r\n", static_cast<unsigned long>(st));
     return st;
   }
-  stats->TxLargeSendFrames = kAllOnes;
+  stats->TxLargeSendFrames = kStatisticsEntryAllOnes;
   LogMsg(VTMAPI_LOG_INFO, "VtmapiGetTSLYNicStatisticsEx() return VTMAPI_OK\r\n");
   return VTMAPI_OK;
 }

@@ -21,7 +21,7 @@ const char* const kFcHostDir = "/sys/class/fc_host";
 const char* const kUioDir = "/sys/class/uio";
 const char* const kInfinibandDir = "/sys/class/infiniband";
 
-bool DriverIs(const ADAPTER_INFO* a, const char* name) { return strcmp(a->driver_name, name) == 0; }
+bool StorageChildrenDriverIs(const ADAPTER_INFO* a, const char* name) { return strcmp(a->driver_name, name) == 0; }
 
 // The interface an FC host runs over: its symbolic name holds "kzx2fc" and
 // "over <if>", the name ending at a blank, dot or dash ("eth2.100" gives
@@ -76,7 +76,7 @@ void SearchIscsiChild(ADAPTER_INFO* a) {
     LogMsg(VTMAPI_LOG_DEBUG, "GetChildInfo: netdev = %s, iSCSI = %p\n", netdev.c_str(),
            static_cast<void*>(a->iscsi_child));
     if (netdev != a->service_name) continue;
-    if (!DriverIs(a, "kzx2") && !DriverIs(a, "kzx2x")) {
+    if (!StorageChildrenDriverIs(a, "kzx2") && !StorageChildrenDriverIs(a, "kzx2x")) {
       LogMsg(VTMAPI_LOG_DEBUG, "GetChildInfo: %s can't have a VALID iSCSI device.\n", a->service_name);
       continue;
     }
@@ -101,7 +101,7 @@ void SearchFcoeChild(ADAPTER_INFO* a) {
     if (ifname.empty()) continue;
     LogMsg(VTMAPI_LOG_DEBUG, "GetChildInfo: net_dev_name = %s\n", ifname.c_str());
     if (ifname != a->service_name) continue;
-    if (!DriverIs(a, "kzx2x")) {
+    if (!StorageChildrenDriverIs(a, "kzx2x")) {
       LogMsg(VTMAPI_LOG_DEBUG, "GetChildInfo: %s can't have a VALID FCoE device.\n", a->service_name);
       continue;
     }
@@ -200,7 +200,7 @@ int AddFcoeChild(ADAPTER_INFO* adapter, const char* ifname) {
 int IscsiDevBound(ADAPTER_INFO* child) {
   LogMsg(VTMAPI_LOG_DEBUG, "IscsiDevBound: enter\n");
   int bound = 0;
-  if (DriverIs(child, "ozdr")) {
+  if (StorageChildrenDriverIs(child, "ozdr")) {
     bound = 1;
   } else if (child->l2_adapter != nullptr) {
     std::vector<std::string> uios;
@@ -255,7 +255,7 @@ int UpdateFcoeServiceName(ADAPTER_INFO* child) {
     if (ifname.empty() || net == nullptr) continue;
     LogMsg(VTMAPI_LOG_DEBUG, "UpdateFcoeServiceName: net_dev_name = %s, pL2Adapter->service_name = %s\n",
            ifname.c_str(), net->service_name);
-    if (ifname != net->service_name || !DriverIs(net, "kzx2x")) continue;
+    if (ifname != net->service_name || !StorageChildrenDriverIs(net, "kzx2x")) continue;
     std::string state = storage::FirstLine(dir, "port_state");
     LogMsg(VTMAPI_LOG_DEBUG, "UpdateFcoeServiceName: port_state = %s\n", state.c_str());
     if (state != "Online") continue;
@@ -282,7 +282,7 @@ int GetIserChildInfo(ADAPTER_INFO* adapter) {
     for (size_t i = 0; i < nets.size(); i++) {
       LogMsg(VTMAPI_LOG_DEBUG, "GetIserChildInfo: netlist[%d] = %s\n", static_cast<int>(i), nets[i].c_str());
       if (nets[i] != adapter->service_name) continue;
-      if (DriverIs(adapter, "ozde") && adapter->iscsi_child == nullptr && AddIserChild(adapter)) {
+      if (StorageChildrenDriverIs(adapter, "ozde") && adapter->iscsi_child == nullptr && AddIserChild(adapter)) {
         uint8_t mac[6];
         if (storage::ParseMac(storage::FirstLine(net_dir + "/" + nets[i], "address"), mac)) {
           memcpy(adapter->iscsi_child->iscsi_mac_addr, mac, sizeof mac);

@@ -220,7 +220,7 @@ void UpdateK8YXXStorageLinkStateAndSpeed(_ADAPTER_INFO* adapter) {
 namespace {
 
 // Reads the flags of an interface into r (name set); 0 or -1.
-int ReadFlags(int sock, const char* ifname, ifreq* r, const char* caller) {
+int SysfsReadersReadFlags(int sock, const char* ifname, ifreq* r, const char* caller) {
   memset(r, 0, sizeof *r);
   if (ifname != nullptr) vtinv::CopyText(r->ifr_name, IFNAMSIZ, ifname);
   return Ioctl(sock, SIOCGIFFLAGS, r, caller) < 0 ? -1 : 0;
@@ -228,7 +228,7 @@ int ReadFlags(int sock, const char* ifname, ifreq* r, const char* caller) {
 
 int ChangeFlags(int sock, const char* ifname, uint16_t flags, bool set, const char* caller) {
   ifreq r;
-  if (ReadFlags(sock, ifname, &r, caller) != 0) return -1;
+  if (SysfsReadersReadFlags(sock, ifname, &r, caller) != 0) return -1;
   if (set)
     r.ifr_flags = static_cast<short>(r.ifr_flags | flags);
   else
@@ -250,7 +250,7 @@ int GetIfFlags(int sock, const char* ifname, uint16_t* flags) {
   if (flags == nullptr) return -1;
   *flags = 0;
   ifreq r;
-  if (ReadFlags(sock, ifname, &r, "GetIfFlags") != 0) return -1;
+  if (SysfsReadersReadFlags(sock, ifname, &r, "GetIfFlags") != 0) return -1;
   *flags = static_cast<uint16_t>(r.ifr_flags);
   return 0;
 }

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr size_t kLineSize = 1040;
-constexpr uint32_t kSyslogBits = 0x08 | 0x20;
+constexpr uint32_t kVtmapiConfigSyslogBits = 0x08 | 0x20;
 
 // Both files are opened without following a link and without waiting: a FIFO
 // or device in the place of "$HOME/.tmapi.conf" would hang every start-up,
@@ -121,10 +121,10 @@ void InitializeLogFile(void) {
   const char* value = GetVtmapiParameter("DebugLevel");
   if (value == nullptr) return;
   tmapi.debug_level = static_cast<uint32_t>(strtoul(value, nullptr, 0));
-  if (tmapi.debug_level != 0 && (tmapi.debug_level & kSyslogBits)) openlog("TMAPI", LOG_PID | LOG_CONS, LOG_USER);
+  if (tmapi.debug_level != 0 && (tmapi.debug_level & kVtmapiConfigSyslogBits)) openlog("TMAPI", LOG_PID | LOG_CONS, LOG_USER);
 }
 
 void UnInitializeLogFile(void) {
-  if (tmapi.debug_level & kSyslogBits) closelog();
+  if (tmapi.debug_level & kVtmapiConfigSyslogBits) closelog();
   tmapi.debug_level = 0;
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr uint32_t kSyslogBits = 0x08 | 0x20;
+constexpr uint32_t kVtmapiLogSyslogBits = 0x08 | 0x20;
 constexpr size_t kMessageSize = 8192;
 
 const char* LevelText(uint32_t level) {
@@ -44,7 +44,7 @@ void LogMsg(uint32_t level, const char* format, ...) {
   const int pid = static_cast<int>(getpid());
   struct timeval now;
   if (gettimeofday(&now, nullptr) != 0) {
-    if (mask & kSyslogBits)
+    if (mask & kVtmapiLogSyslogBits)
       syslog(LOG_INFO, "TMAPI[%d]: %s %s\n", pid, text, message);
     else
       fprintf(stderr, "TMAPI[%d]: %s %s\n", pid, text, message);
@@ -53,7 +53,7 @@ void LogMsg(uint32_t level, const char* format, ...) {
   }
   const unsigned long sec = static_cast<unsigned long>(now.tv_sec);
   const unsigned long usec = static_cast<unsigned long>(now.tv_usec);
-  if (mask & kSyslogBits)
+  if (mask & kVtmapiLogSyslogBits)
     syslog(LOG_INFO, "%s %08lX:%08lX %s\n", text, sec, usec, message);
   else
     fprintf(stderr, "TMAPI[%d]: %s %08lX:%08lX %s\n", pid, text, sec, usec, message);

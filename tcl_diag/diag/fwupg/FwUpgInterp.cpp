@@ -34,7 +34,7 @@ FWUPG_CFG_DATA_T gcfg_data;
 
 namespace {
 
-constexpr uint32_t kNicZv2 = 4, kNicMorvik = 5, kNicZr4 = 6;
+constexpr uint32_t kFwUpgInterpNicZv2 = 4, kFwUpgInterpNicMorvik = 5, kFwUpgInterpNicZr4 = 6;
 constexpr uint32_t kKindKLP = 0x40;
 
 // The server maker whose adapters take two option numbers as whole flags:
@@ -47,8 +47,8 @@ constexpr uint32_t kMakerVendor = 0x1E6B;
 // Commands that only open files through the engines' own code.
 const char* const kHiddenCommands[] = {"exec", "open", "socket", "source", "cd", "file"};
 
-uint32_t SelType() { return g_AdapterInfoEx.adap_info.nic_type; }
-bool MorvikOrZr4() { return SelType() == kNicMorvik || SelType() == kNicZr4; }
+uint32_t FwUpgInterpSelType() { return g_AdapterInfoEx.adap_info.nic_type; }
+bool MorvikOrZr4() { return FwUpgInterpSelType() == kFwUpgInterpNicMorvik || FwUpgInterpSelType() == kFwUpgInterpNicZr4; }
 IFwUpgZv2* Facade() { return get_FwUpgZv2(); }
 
 const char* Word(Tcl_Obj* const objv[], int i) { return Tcl_GetString(objv[i]); }
@@ -110,7 +110,7 @@ int FWUPG_Reset_Cmd(ClientData, Tcl_Interp*, int, Tcl_Obj* const[]) {
 int FWUPG_Crc_Cmd(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   if (objc > 2 || (objc == 2 && strcasecmp(Word(objv, 1), "-no_print") != 0)) return Usage();
   int rc;
-  if (SelType() == kNicZv2)
+  if (FwUpgInterpSelType() == kFwUpgInterpNicZv2)
     rc = Facade()->toe_nvm_crc_cmd(nvm_interface_internal(interp, cd), objc, objv);
   else if (MorvikOrZr4())
     rc = Facade()->tcl_al_nvm_crc_cmd(nvm_interface_internal(interp, cd), objc, objv);
@@ -126,7 +126,7 @@ int FWUPG_Crc_Cmd(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Obj* const ob
 int _toe_eval_cmd(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   const char* cmd = Word(objv, 0);
   _NVM_INTERFACE_ nvm = nvm_interface_internal(interp, cd);
-  if (SelType() == kNicZv2) {
+  if (FwUpgInterpSelType() == kFwUpgInterpNicZv2) {
     if (strcmp(cmd, "_upgrade") == 0) return Result(Facade()->toe_nvm_upgrade_cmd(nvm, objc, objv));
     if (strcmp(cmd, "_prg") == 0) return Result(Facade()->toe_nvm_prg_cmd(nvm, objc, objv));
     if (strcmp(cmd, "_dump") == 0) return Result(Facade()->toe_nvm_dump_cmd(nvm, objc, objv));
@@ -141,11 +141,11 @@ int _toe_eval_cmd(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Obj* const ob
       const char* w = Word(objv, i);
       if (strcmp(w, "-mbi") == 0) {
         mbi = true;
-        if (SelType() == kNicZr4 && (g_AdapterInfoEx.flags & kKindKLP) != 0)
+        if (FwUpgInterpSelType() == kFwUpgInterpNicZr4 && (g_AdapterInfoEx.flags & kKindKLP) != 0)
           snprintf(Kzx2Helper::msCmdStr, sizeof Kzx2Helper::msCmdStr, "%s", "-mbi");
         break;
       }
-      if (strcmp(w, "-mfw") == 0 && SelType() == kNicZr4)
+      if (strcmp(w, "-mfw") == 0 && FwUpgInterpSelType() == kFwUpgInterpNicZr4)
         snprintf(Kzx2Helper::msCmdStr, sizeof Kzx2Helper::msCmdStr, "%s", "-mfw");
     }
   }
@@ -208,7 +208,7 @@ int FWUPG_Dump_Cmd(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Obj* const o
   words[plain.back()] = resolved;
   _NVM_INTERFACE_ nvm = nvm_interface_internal(interp, cd);
   int rc = 1;
-  if (SelType() == kNicZv2) {
+  if (FwUpgInterpSelType() == kFwUpgInterpNicZv2) {
     rc = Facade()->toe_nvm_dump_cmd(nvm, objc, words.data());
   } else if (MorvikOrZr4()) {
     rc = Facade()->tcl_al_nvm_dump_cmd(nvm, objc, words.data());
@@ -224,7 +224,7 @@ int FWUPG_Dump_Cmd(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Obj* const o
 int FWUPG_Update_Cfg_Cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   if (objc < 3) return Usage();
   g_bNoReset = false;
-  if (SelType() != kNicZr4) {
+  if (FwUpgInterpSelType() != kFwUpgInterpNicZr4) {
     internal_error_handler(kFwNotSupportedHere);
     return TCL_ERROR;
   }
@@ -250,7 +250,7 @@ int FWUPG_Update_Cfg_Cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* cons
 
 int _toe_nvm_cfg_upgrade_cmd(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   if (objc < 3) return Usage();
-  if (SelType() != kNicZr4) {
+  if (FwUpgInterpSelType() != kFwUpgInterpNicZr4) {
     internal_error_handler(kFwNotSupportedHere);
     return TCL_ERROR;
   }
@@ -260,7 +260,7 @@ int _toe_nvm_cfg_upgrade_cmd(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Ob
 // ---- phy ------------------------------------------------------------------------------
 
 // The PHY type a PHY image's tag names.
-uint32_t PhyTypeOfTag(uint32_t tag) {
+uint32_t FwUpgInterpPhyTypeOfTag(uint32_t tag) {
   struct Row {
     uint32_t tag, type;
   };
@@ -273,11 +273,11 @@ uint32_t PhyTypeOfTag(uint32_t tag) {
 
 uint32_t ExtPhyType(uint32_t index) {
   uint32_t v = index == 0 ? g_TslyAdapterInfoEx.ext_phy_config : index == 1 ? g_TslyAdapterInfoEx.ext_phy_config2 : 0;
-  if (SelType() == kNicMorvik) {
+  if (FwUpgInterpSelType() == kFwUpgInterpNicMorvik) {
     v &= 0xFF00;
     return v == 0x0A00 ? 0x0900 : v;
   }
-  if (SelType() == kNicZr4) return v & 1;
+  if (FwUpgInterpSelType() == kFwUpgInterpNicZr4) return v & 1;
   return v;
 }
 
@@ -303,7 +303,7 @@ int FWUPG_Phy_Cmd(ClientData, Tcl_Interp*, int objc, Tcl_Obj* const objv[]) {
     if (at + 4 <= data.size()) memcpy(&v, data.data() + at, 4);
     return v;
   };
-  uint32_t type = PhyTypeOfTag(word(8));
+  uint32_t type = FwUpgInterpPhyTypeOfTag(word(8));
   if (data.size() < 12 || word(0) != 0x669955AA || (type != ExtPhyType(0) && type != ExtPhyType(1))) {
     internal_error_handler(98);
     return TCL_ERROR;
@@ -327,7 +327,7 @@ bool IsArdentAdapter() {
 }
 
 int FWUPG_NvmCfg_Cmd(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
-  if (SelType() != kNicZv2 && !MorvikOrZr4()) {
+  if (FwUpgInterpSelType() != kFwUpgInterpNicZv2 && !MorvikOrZr4()) {
     internal_error_handler(kFwNotSupportedHere);
     return TCL_ERROR;
   }
@@ -410,9 +410,9 @@ int FWUPG_NvmCfg_Cmd(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Obj* const
   }
   _NVM_INTERFACE_ nvm = nvm_interface_internal(interp, cd);
   unsigned rc;
-  if (SelType() == kNicZv2) {
+  if (FwUpgInterpSelType() == kFwUpgInterpNicZv2) {
     rc = static_cast<unsigned>(Facade()->set_nvm_cfg(nvm, &data));
-  } else if (SelType() == kNicMorvik) {
+  } else if (FwUpgInterpSelType() == kFwUpgInterpNicMorvik) {
     rc = Facade()->set_nvm_cfg_K8V47(nvm, &data, g_TslyAdapterInfoEx.mf_mode);
   } else if ((g_AdapterInfoEx.flags & kKindKLP) != 0) {
     rc = Facade()->set_nvm_cfg_zr4_klp(nvm, &data, 1);

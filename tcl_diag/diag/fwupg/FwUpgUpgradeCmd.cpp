@@ -23,9 +23,9 @@ using FwupgZv2::FilterDevices;
 
 namespace {
 
-constexpr uint32_t kNicZv2 = 4, kNicMorvik = 5, kNicZr4 = 6;
+constexpr uint32_t kFwUpgUpgradeCmdNicZv2 = 4, kFwUpgUpgradeCmdNicMorvik = 5, kFwUpgUpgradeCmdNicZr4 = 6;
 // The engines keep file names in 520-byte texts.
-constexpr size_t kNameMax = 520;
+constexpr size_t kFwUpgUpgradeCmdNameMax = 520;
 constexpr uint32_t kFwChecksum = 21, kFwFileExists = 50, kFwNotNewer = 35, kFwImageCrc = 103;
 constexpr uint32_t kFwRestored = 138, kFwRestoreFailed = 140, kFwDumpCreate = 10;
 
@@ -74,9 +74,9 @@ std::string gUpgradeFolder;
 // commands of their own, on files the package reader made.
 int gDepth = 0;
 
-uint32_t SelType() { return g_AdapterInfoEx.adap_info.nic_type; }
+uint32_t FwUpgUpgradeCmdSelType() { return g_AdapterInfoEx.adap_info.nic_type; }
 
-int Fail(uint32_t code) {
+int FwUpgUpgradeCmdFail(uint32_t code) {
   internal_error_handler(code);
   return TCL_ERROR;
 }
@@ -232,7 +232,7 @@ int DoRestoreWithDumpFile(Tcl_Interp* interp, const char* szSaveFile) {
   // A Morvik NVRAM goes back as saved: programmed raw (nothing of the
   // adapter's present NVRAM kept over it, no partition image rewritten) and
   // read back; one that does not read back as saved is no restore.
-  const bool morvik = SelType() == kNicMorvik;
+  const bool morvik = FwUpgUpgradeCmdSelType() == kFwUpgUpgradeCmdNicMorvik;
   std::string saved;
   if (morvik && !vtdm::ReadRegularFile(vtdm::RootPath(szSaveFile), saved)) saved.clear();
   std::vector<std::string> words = {"_prg", "0", vtdm::RootPath(szSaveFile)};
@@ -285,35 +285,35 @@ int UpgradeCmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], bool outer) 
       files.push_back(w);
     }
   }
-  const uint32_t type = SelType();
+  const uint32_t type = FwUpgUpgradeCmdSelType();
   if (objc > 1) {
-    if ((kind == FwupgZv2::kIPMI || kind == FwupgZv2::kUMP) && type == kNicMorvik) return Fail(kFwNotSupportedHere);
-    if (kind == FwupgZv2::kL2T && type != kNicMorvik) return Fail(kFwNotSupportedHere);
-    if ((forceCfg || forcePrg) && kind != FwupgZv2::kISCSI && kind != FwupgZv2::kFCOE) return Fail(kFwUsage);
+    if ((kind == FwupgZv2::kIPMI || kind == FwupgZv2::kUMP) && type == kFwUpgUpgradeCmdNicMorvik) return FwUpgUpgradeCmdFail(kFwNotSupportedHere);
+    if (kind == FwupgZv2::kL2T && type != kFwUpgUpgradeCmdNicMorvik) return FwUpgUpgradeCmdFail(kFwNotSupportedHere);
+    if ((forceCfg || forcePrg) && kind != FwupgZv2::kISCSI && kind != FwupgZv2::kFCOE) return FwUpgUpgradeCmdFail(kFwUsage);
   }
-  if (files.empty() || files[0].empty()) return Fail(kFwUsage);
+  if (files.empty() || files[0].empty()) return FwUpgUpgradeCmdFail(kFwUsage);
   const std::string image = files[0];
   const std::string save = files.size() > 1 ? files[1] : std::string();
   // A name the engines cannot hold whole, or one outside the caller's
   // folder, never reaches them.
-  if (vtdm::RootPath(image).size() >= kNameMax || vtdm::RootPath(save).size() >= kNameMax) return Fail(kFwUsage);
+  if (vtdm::RootPath(image).size() >= kFwUpgUpgradeCmdNameMax || vtdm::RootPath(save).size() >= kFwUpgUpgradeCmdNameMax) return FwUpgUpgradeCmdFail(kFwUsage);
   if (outer && (!IsInUpgradeFolder(image) || (!save.empty() && !IsInUpgradeFolder(save)))) {
     Tcl_AppendResult(interp, "file outside the upload folder", static_cast<char*>(nullptr));
-    return Fail(kFwUsage);
+    return FwUpgUpgradeCmdFail(kFwUsage);
   }
-  if (!Exists(image)) return Fail(kFwFileMissing);
-  if (!save.empty() && !RemoveFile(save)) return Fail(kFwFileExists);
+  if (!Exists(image)) return FwUpgUpgradeCmdFail(kFwFileMissing);
+  if (!save.empty() && !RemoveFile(save)) return FwUpgUpgradeCmdFail(kFwFileExists);
   {
     FilterDevices filter(interp, image.c_str(), kind);
-    if (!filter.isValid()) return Fail(filter.errorCode());
-    if (current == nullptr || current->check == nullptr) return Fail(filter.errorCode());
+    if (!filter.isValid()) return FwUpgUpgradeCmdFail(filter.errorCode());
+    if (current == nullptr || current->check == nullptr) return FwUpgUpgradeCmdFail(filter.errorCode());
     if (!(filter.*(current->check))(0))
-      return Fail(current->check == &FilterDevices::isFirmwareUpgradeAllowed ? kFwNotApplicable : filter.errorCode());
+      return FwUpgUpgradeCmdFail(current->check == &FilterDevices::isFirmwareUpgradeAllowed ? kFwNotApplicable : filter.errorCode());
   }
   // The command's names are the platform's; the engines open files where
   // the platform has them.
   line.push_back(vtdm::RootPath(image));
-  const bool saves = (type == kNicZv2 || type == kNicMorvik) && !save.empty();
+  const bool saves = (type == kFwUpgUpgradeCmdNicZv2 || type == kFwUpgUpgradeCmdNicMorvik) && !save.empty();
   const bool mbi = current != nullptr && strcasecmp(current->option, "-mbi") == 0;
   if (saves) {
     Tcl_ResetResult(interp);
@@ -324,7 +324,7 @@ int UpgradeCmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], bool outer) 
       return TCL_ERROR;
     }
   }
-  if (type == kNicMorvik && mbi &&
+  if (type == kFwUpgUpgradeCmdNicMorvik && mbi &&
       get_FwUpgZv2()->delete_same_ver_swimb_group(nvm_interface_internal(interp, nullptr)) != 0) {
     if (!save.empty()) {
       // A saved NVRAM that cannot go back is not left behind either.
@@ -338,7 +338,7 @@ int UpgradeCmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], bool outer) 
   // A package is written only after the NVRAM's checksums were looked at.
   // What the check finds is not the upgrade's status: a checksum error
   // found before is the package's to mend, and the check after it tells.
-  if ((type == kNicMorvik || type == kNicZr4) && mbi) {
+  if ((type == kFwUpgUpgradeCmdNicMorvik || type == kFwUpgUpgradeCmdNicZr4) && mbi) {
     const uint32_t was = g_uUpgRetCode;
     ChecksumBroken(interp);
     g_uUpgRetCode = was;
@@ -348,7 +348,7 @@ int UpgradeCmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], bool outer) 
   if (rc != TCL_OK) {
     // An engine that failed without a code still fails the upgrade.
     if (g_uUpgRetCode == 0) internal_error_handler(kFwNvramUpdate);
-    if (type != kNicZv2 && type != kNicMorvik) {
+    if (type != kFwUpgUpgradeCmdNicZv2 && type != kFwUpgUpgradeCmdNicMorvik) {
       if (!save.empty()) RemoveFile(save);
       return rc;
     }
@@ -361,15 +361,15 @@ int UpgradeCmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], bool outer) 
     RemoveFile(save);
     return restored;
   }
-  if (type == kNicZr4 && !mbi) {
+  if (type == kFwUpgUpgradeCmdNicZr4 && !mbi) {
     if (!save.empty()) RemoveFile(save);
     return TCL_OK;
   }
   int result = TCL_OK;
-  if (type == kNicZr4 && mbi && ChecksumBroken(interp)) return Fail(kFwChecksum);
-  if ((type == kNicZv2 || type == kNicMorvik) && mbi && !save.empty() && ChecksumBroken(interp))
+  if (type == kFwUpgUpgradeCmdNicZr4 && mbi && ChecksumBroken(interp)) return FwUpgUpgradeCmdFail(kFwChecksum);
+  if ((type == kFwUpgUpgradeCmdNicZv2 || type == kFwUpgUpgradeCmdNicMorvik) && mbi && !save.empty() && ChecksumBroken(interp))
     result = RestoreAfterFailure(interp, save);
-  if (type == kNicMorvik && current != nullptr && strcasecmp(current->option, "-mfw") == 0) FixNparBlock();
+  if (type == kFwUpgUpgradeCmdNicMorvik && current != nullptr && strcasecmp(current->option, "-mfw") == 0) FixNparBlock();
   if (!save.empty()) RemoveFile(save);
   return result;
 }

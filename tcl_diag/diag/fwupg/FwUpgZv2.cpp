@@ -75,3 +75,6 @@ IFwUpgZv2* get_FwUpgZv2() {
   static FwUpgZv2 facade;
   return &facade;
 }
+
+#undef FWUPG_IFACE_PARAMS
+#undef FWUPG_CALL_ARGS

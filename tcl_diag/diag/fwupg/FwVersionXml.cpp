@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr uint32_t kNicMorvik = 5, kNicZr4 = 6;
+constexpr uint32_t kFwVersionXmlNicMorvik = 5, kFwVersionXmlNicZr4 = 6;
 constexpr uint32_t kFwOpenFile = 159;
 constexpr uint32_t kPackageZr4From = 0x80000;
 const char kTitle[] = "Ardent FwUpg Library Test Application";
@@ -250,7 +250,7 @@ uint32_t ExportToXml(const char* title, const char* xmlFile) {
   xml.Line("DeviceName", Field(a.adap_info.title));
   const uint32_t handle = a.adap_info.handle;
   FwXmlComponents lines;
-  if (a.adap_info.nic_type == kNicMorvik) {
+  if (a.adap_info.nic_type == kFwVersionXmlNicMorvik) {
     Vt_FW_INFO_K8V47 info;
     memset(&info, 0, sizeof info);
     info.version = 11;
@@ -260,7 +260,7 @@ uint32_t ExportToXml(const char* title, const char* xmlFile) {
       xml.Line("DeviceType", "Zr3");
       ToXmlZr3(&info, lines);
     }
-  } else if (a.adap_info.nic_type == kNicZr4) {
+  } else if (a.adap_info.nic_type == kFwVersionXmlNicZr4) {
     Vt_FW_INFO_K8YXX_EX info;
     memset(&info, 0, sizeof info);
     info.version = 6;
@@ -295,12 +295,12 @@ uint32_t ExportToXml(const char* title, const char* xmlFile, const char* mbiFile
     Vt_FW_INFO_K8YXX_EX info;
     memset(&info, 0, sizeof info);
     info.version = 6;
-    if (vtdm::mbi::getK8YXXFwInfo(pkg, &info, kNicZr4) == 0) ToXmlZr4(&info, lines);
+    if (vtdm::mbi::getK8YXXFwInfo(pkg, &info, kFwVersionXmlNicZr4) == 0) ToXmlZr4(&info, lines);
   } else {
     Vt_FW_INFO_K8V47 info;
     memset(&info, 0, sizeof info);
     info.version = 11;
-    if (vtdm::mbi::getK8V47FwInfo(pkg, &info, kNicMorvik) == 0) ToXmlZr3(&info, lines);
+    if (vtdm::mbi::getK8V47FwInfo(pkg, &info, kFwVersionXmlNicMorvik) == 0) ToXmlZr3(&info, lines);
   }
   xml.Lines(lines);
   return Write(xml, xmlFile);

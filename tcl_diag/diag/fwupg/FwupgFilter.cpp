@@ -20,11 +20,11 @@ namespace FwupgZv2 {
 
 namespace {
 
-constexpr uint32_t kNicZv2 = 4, kNicMorvik = 5, kNicZr4 = 6;
+constexpr uint32_t kFwupgFilterNicZv2 = 4, kFwupgFilterNicMorvik = 5, kFwupgFilterNicZr4 = 6;
 constexpr uint32_t kImageMagic = 0x669955AA;
-constexpr size_t kNameMax = 520;
+constexpr size_t kFwupgFilterNameMax = 520;
 
-uint32_t SelType() { return g_AdapterInfoEx.adap_info.nic_type; }
+uint32_t FwupgFilterSelType() { return g_AdapterInfoEx.adap_info.nic_type; }
 
 const uint16_t kLegacyRomDevices[] = {0x164A, 0x168A, 0x168E, 0x163D, 0x168D, 0x16A1, 0x16A2, 0x16A5, 0x16AE, 0x16A4,
                                       0x163E, 0x164C, 0x164E, 0x1634, 0x1644, 0x1656, 0x165C, 0x165E, 0x1664, 0x1666};
@@ -41,7 +41,7 @@ uint32_t ChipBit(uint32_t chip) {
   }
 }
 
-uint32_t PhyTypeOfTag(uint32_t tag) {
+uint32_t FwupgFilterPhyTypeOfTag(uint32_t tag) {
   struct Row {
     uint32_t tag, type;
   };
@@ -54,11 +54,11 @@ uint32_t PhyTypeOfTag(uint32_t tag) {
 
 uint32_t GetExtPhyType(uint32_t index) {
   uint32_t v = index == 0 ? g_TslyAdapterInfoEx.ext_phy_config : index == 1 ? g_TslyAdapterInfoEx.ext_phy_config2 : 0;
-  if (SelType() == kNicMorvik) {
+  if (FwupgFilterSelType() == kFwupgFilterNicMorvik) {
     v &= 0xFF00;
     return v == 0x0A00 ? 0x0900 : v;
   }
-  if (SelType() == kNicZr4) return v & 1;
+  if (FwupgFilterSelType() == kFwupgFilterNicZr4) return v & 1;
   return v;
 }
 
@@ -140,7 +140,7 @@ FilterDevices::FilterDevices(Tcl_Interp* interp, const char* file, eFwFileType t
     mbValid = true;
     return;
   }
-  if (file == nullptr || strlen(file) >= kNameMax) {
+  if (file == nullptr || strlen(file) >= kFwupgFilterNameMax) {
     muErrorCode = 63;
     return;
   }
@@ -236,8 +236,8 @@ bool FilterDevices::isValidNCSIFile(bool forDevice) {
   }
   if (isNCSIFileFormat2()) return common;
   if (!forDevice) return common && (libX || libE) ? true : Refuse(96);
-  if (SelType() == kNicZv2) return common && libX ? true : Refuse(96);
-  if (SelType() == kNicMorvik) return common && libE ? true : Refuse(96);
+  if (FwupgFilterSelType() == kFwupgFilterNicZv2) return common && libX ? true : Refuse(96);
+  if (FwupgFilterSelType() == kFwupgFilterNicMorvik) return common && libE ? true : Refuse(96);
   return Refuse(96);
 }
 
@@ -250,7 +250,7 @@ bool FilterDevices::isValidDumpFile() {
   if (chip == 0x5709 && port == 1 && Word(424) == 0 && Word(428) == 0) return Refuse(77);
   // The Morvik family's own offset of the ids; the second generation has
   // no engine that computes it and needs none.
-  if (SelType() != kNicMorvik) return true;
+  if (FwupgFilterSelType() != kFwupgFilterNicMorvik) return true;
   u32_t offset = 0;
   if (get_FwUpgZv2()->get_K8V47_NVM_offset(mNvm, 1, &offset) != 0) return Refuse(77);
   if (Word(offset) == 0 && Word(offset + 4) == 0) return Refuse(77);
@@ -269,7 +269,7 @@ bool FilterDevices::ToeIds(uint32_t ids[4]) {
 }
 
 bool FilterDevices::isValidMBIFile() {
-  if (SelType() != kNicMorvik && SelType() != kNicZr4) return Refuse(126);
+  if (FwupgFilterSelType() != kFwupgFilterNicMorvik && FwupgFilterSelType() != kFwupgFilterNicZr4) return Refuse(126);
   uint32_t ids[4];
   if (!ToeIds(ids)) return Refuse(126);
   DUZazUve_External::MonolithicImage img(mszFwFile.c_str(), ids[0], ids[1], ids[2], ids[3]);
@@ -284,7 +284,7 @@ bool FilterDevices::isValidMBIFile() {
 }
 
 bool FilterDevices::isValidImageFormat(uint32_t& uType) {
-  if (SelType() == kNicZr4) {
+  if (FwupgFilterSelType() == kFwupgFilterNicZr4) {
     if (mFwFileType == kRBX || mFwFileType == kMBI || mFwFileType == kHWIN) {
       uType = mFwFileType;
       return true;
@@ -293,8 +293,8 @@ bool FilterDevices::isValidImageFormat(uint32_t& uType) {
     uType = 0;
     return true;
   }
-  if (SelType() != kNicMorvik && SelType() != kNicZv2) return Refuse(26);
-  const bool zv2 = SelType() == kNicZv2;
+  if (FwupgFilterSelType() != kFwupgFilterNicMorvik && FwupgFilterSelType() != kFwupgFilterNicZv2) return Refuse(26);
+  const bool zv2 = FwupgFilterSelType() == kFwupgFilterNicZv2;
   if (Word(0) == kImageMagic) {
     u32_t t = 0;
     if (zv2) {
@@ -354,7 +354,7 @@ bool FilterDevices::Validate() {
     }
     case kMFW: {
       if (!isValidImageFormat(t)) return Refuse(75);
-      if (SelType() == kNicMorvik && Word(8) != 0x3177666D && Word(8) != 0x3277666D) return Refuse(75);
+      if (FwupgFilterSelType() == kFwupgFilterNicMorvik && Word(8) != 0x3177666D && Word(8) != 0x3277666D) return Refuse(75);
       return true;
     }
     case kIPMI: return isValidImageFormat(t) && (t == 0x70000000 || t == 0x80000000 || t == 0x90000000) ? true : Refuse(76);
@@ -362,8 +362,8 @@ bool FilterDevices::Validate() {
     case kFCOE: return isValidImageFormat(t) && (t == 0x10000001 || t == 0x20000001 || t == 0x40000001) ? true : Refuse(115);
     case kRQK: {
       if (!isValidImageFormat(t)) return Refuse(121);
-      if (SelType() == kNicZv2 && t != 0x40000001) return Refuse(121);
-      if (SelType() == kNicMorvik && t != 0x90800003) return Refuse(121);
+      if (FwupgFilterSelType() == kFwupgFilterNicZv2 && t != 0x40000001) return Refuse(121);
+      if (FwupgFilterSelType() == kFwupgFilterNicMorvik && t != 0x90800003) return Refuse(121);
       return true;
     }
     case kUMP: {
@@ -381,13 +381,13 @@ bool FilterDevices::isFirmwareUpgradeAllowed(uint32_t) {
   SetDeviceFields();
   uint32_t t = 0xFFFFFFFF;
   if (!isValidImageFormat(t) || t == 0xFFFFFFFF) return Refuse(78);
-  if (SelType() == kNicZr4) return true;
+  if (FwupgFilterSelType() == kFwupgFilterNicZr4) return true;
   u32_t index = 0;
-  int found = SelType() == kNicZv2 ? get_FwUpgZv2()->nvm_find_dir_entry_internal(mNvm, t, &index)
+  int found = FwupgFilterSelType() == kFwupgFilterNicZv2 ? get_FwUpgZv2()->nvm_find_dir_entry_internal(mNvm, t, &index)
                                    : get_FwUpgZv2()->nvm_find_dir_entry_K8V47(mNvm, t, &index);
   if (found == 0) return true;
   uint32_t did = g_AdapterInfoEx.device_id;
-  if (t == 0x20000000 && SelType() == kNicMorvik &&
+  if (t == 0x20000000 && FwupgFilterSelType() == kFwupgFilterNicMorvik &&
       (did == 0x1651 || did == 0x1652 || did == 0x1662 || did == 0x1663))
     return true;
   return Refuse(30);
@@ -401,7 +401,7 @@ bool FilterDevices::isNCSIValidForDevice(uint32_t dev) {
 
 bool FilterDevices::isPHYValidForDevice(uint32_t) {
   if (Word(0) != kImageMagic) return Refuse(98);
-  uint32_t type = PhyTypeOfTag(Word(8));
+  uint32_t type = FwupgFilterPhyTypeOfTag(Word(8));
   return type == GetExtPhyType(0) || type == GetExtPhyType(1) ? true : Refuse(98);
 }
 
@@ -419,22 +419,22 @@ bool FilterDevices::isTslyValidForDevice(uint32_t) {
 }
 
 bool FilterDevices::isMPNValidForDevice(uint32_t dev) {
-  return SelType() == kNicMorvik ? isFirmwareUpgradeAllowed(dev) : Refuse(60);
+  return FwupgFilterSelType() == kFwupgFilterNicMorvik ? isFirmwareUpgradeAllowed(dev) : Refuse(60);
 }
 
 bool FilterDevices::isVPDValidForDevice(uint32_t dev) {
-  if (SelType() != kNicMorvik) return Refuse(60);
+  if (FwupgFilterSelType() != kFwupgFilterNicMorvik) return Refuse(60);
   return isFirmwareUpgradeAllowed(dev) || muErrorCode == 30;
 }
 
 bool FilterDevices::isHWInitValidForDevice(uint32_t) {
   uint32_t t = 0;
   if (!isValidImageFormat(t)) return Refuse(137);
-  return SelType() == kNicZr4;
+  return FwupgFilterSelType() == kFwupgFilterNicZr4;
 }
 
 bool FilterDevices::getMBIVersionAndDate(uint32_t& version, uint32_t& date) {
-  if (SelType() != kNicMorvik && SelType() != kNicZr4) return Refuse(126);
+  if (FwupgFilterSelType() != kFwupgFilterNicMorvik && FwupgFilterSelType() != kFwupgFilterNicZr4) return Refuse(126);
   uint32_t ids[4];
   if (!ToeIds(ids)) return Refuse(126);
   PldmHeader pldm(mszFwFile.c_str());
@@ -447,7 +447,7 @@ bool FilterDevices::getMBIVersionAndDate(uint32_t& version, uint32_t& date) {
     muErrorCode = img.isValidImage();
     img.getVersionAndDate(version, date);
   }
-  if (SelType() == kNicMorvik) version <<= 8;
+  if (FwupgFilterSelType() == kFwupgFilterNicMorvik) version <<= 8;
   return muErrorCode == 0;
 }
 
@@ -558,7 +558,7 @@ bool FilterDevices::isMFWValidForDevice(uint32_t) {
   if (!IsFileOfKind(kMFW, 75)) return false;
   uint32_t t = 0xFFFFFFFF;
   if (!isValidImageFormat(t) || t == 0xFFFFFFFF) return Refuse(78);
-  if (SelType() != kNicMorvik) return true;
+  if (FwupgFilterSelType() != kFwupgFilterNicMorvik) return true;
   const uint32_t chips = Word(12) & 0xFF0000;
   uint32_t bit = 0;
   switch (g_AdapterInfoEx.chip_rev_id >> 12) {
@@ -572,7 +572,7 @@ bool FilterDevices::isMFWValidForDevice(uint32_t) {
 bool FilterDevices::isFCOEValidForDevice(uint32_t dev) {
   if (!IsFileOfKind(kFCOE, 115)) return false;
   const uint32_t did = g_AdapterInfoEx.device_id;
-  if (SelType() == kNicMorvik && did != 0x164E && did != 0x164F && did != 0x1650) return isFirmwareUpgradeAllowed(dev);
+  if (FwupgFilterSelType() == kFwupgFilterNicMorvik && did != 0x164E && did != 0x164F && did != 0x1650) return isFirmwareUpgradeAllowed(dev);
   return Refuse(60);
 }
 
@@ -593,7 +593,7 @@ bool FilterDevices::isDumpValidForDevice(uint32_t) {
   SetDeviceFields();
   if (mFwFileType != kDump || !isValidDumpFile()) return Refuse(77);
   uint32_t A = 0, B = 0, M = 0;
-  if (SelType() == kNicZv2) {
+  if (FwupgFilterSelType() == kFwupgFilterNicZv2) {
     const uint32_t chip = g_AdapterInfoEx.chip_rev_id >> 12;
     const uint32_t port = g_TslyAdapterInfoEx.port_id;
     size_t at = 0;
@@ -603,7 +603,7 @@ bool FilterDevices::isDumpValidForDevice(uint32_t) {
       A = Word(at);
       B = Word(at + 4);
     }
-  } else if (SelType() == kNicMorvik) {
+  } else if (FwupgFilterSelType() == kFwupgFilterNicMorvik) {
     char* image = reinterpret_cast<char*>(mData.data());
     const u32_t length = static_cast<u32_t>(mLength);
     if (get_FwUpgZv2()->get_K8V47_NVM_data(mNvm, 1, image, length, &A) != 0 ||
@@ -617,7 +617,7 @@ bool FilterDevices::isDumpValidForDevice(uint32_t) {
   }
   const uint32_t vendor = A >> 16, device = A & 0xFFFF, svid = B & 0xFFFF, ssid = B >> 16, device2 = M & 0xFFFF;
   const Vt_ADAPTER_INFO_EX& a = g_AdapterInfoEx;
-  const bool idMatch = device == a.device_id || (SelType() == kNicMorvik && device2 == a.device_id);
+  const bool idMatch = device == a.device_id || (FwupgFilterSelType() == kFwupgFilterNicMorvik && device2 == a.device_id);
   if (!idMatch) return Refuse(22);
   if (g_bIdMatchFlag && (vendor != a.vendor_id || svid != a.subsystem_vendor_id || ssid != a.subsystem_id))
     return Refuse(22);
@@ -650,7 +650,7 @@ bool FilterDevices::doImagesMatchWithDumpFile() {
     return true;
   };
   if ((Kzx2Helper::mdwFlags & 0x8) == 0) {
-    const bool zv2 = SelType() == kNicZv2, morvik = SelType() == kNicMorvik;
+    const bool zv2 = FwupgFilterSelType() == kFwupgFilterNicZv2, morvik = FwupgFilterSelType() == kFwupgFilterNicMorvik;
     if (!(zv2 ? same({0x10000000}) : morvik && nvm->dg_doRBXMatch(mNvm, dump, length))) return Refuse(81);
     if (!same({0x30000000})) return Refuse(82);
     if (!same({0x70000000, 0x80000000, 0x90000000})) return Refuse(83);
@@ -668,7 +668,7 @@ bool FilterDevices::doImagesMatchWithDumpFile() {
 // configuration word and on the medium (fibre or copper); a Morvik board
 // always agrees.
 bool FilterDevices::BoardTypeMatches() {
-  if (SelType() == kNicMorvik) return true;
+  if (FwupgFilterSelType() == kFwupgFilterNicMorvik) return true;
   u32_t shared[10] = {};
   if (mNvm.m_td_read_nv_mem_blk == nullptr ||
       mNvm.m_td_read_nv_mem_blk(mNvm.m_current_dev_index, 268, sizeof shared, shared, false) != 0)
@@ -698,16 +698,16 @@ bool FilterDevices::isDirEntryThere(uint32_t type) {
   SetDeviceFields();
   u32_t index = 0;
   int found;
-  if (SelType() == kNicZv2) {
+  if (FwupgFilterSelType() == kFwupgFilterNicZv2) {
     found = get_FwUpgZv2()->nvm_find_dir_entry_internal(mNvm, type & 0xF0000001, &index);
-  } else if (SelType() == kNicMorvik) {
+  } else if (FwupgFilterSelType() == kFwupgFilterNicMorvik) {
     found = get_FwUpgZv2()->nvm_find_dir_entry_K8V47(mNvm, type & 0xF0800003, &index);
   } else {
     return Refuse(30);
   }
   if (found == 0) return true;
   const uint32_t did = g_AdapterInfoEx.device_id;
-  if (SelType() == kNicMorvik && type == 0x20000000 &&
+  if (FwupgFilterSelType() == kFwupgFilterNicMorvik && type == 0x20000000 &&
       (did == 0x1651 || did == 0x1652 || did == 0x1662 || did == 0x1663))
     return true;
   return Refuse(30);

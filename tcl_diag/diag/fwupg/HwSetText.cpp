@@ -59,7 +59,7 @@ const HwSetName* ByValue(const HwSetName (&table)[N], u32_t value) {
   return nullptr;
 }
 
-void Fail(const std::string& text) { print_msg(text.c_str(), kMsgFailure); }
+void HwSetTextFail(const std::string& text) { print_msg(text.c_str(), kMsgFailure); }
 
 // A decimal field: it must begin with a digit; its leading digits.
 bool Decimal(const std::string& field, u32_t* value) {
@@ -94,34 +94,34 @@ int tcl_al_parse_hw_set_line(const char* line, std::string* reg_type, u32_t* ban
   if (!next()) return 1;
   *reg_type = field;
   if (ByName(kRegTypes, *reg_type) == nullptr) {
-    Fail(vtinv::Format("Parsing HW_SET.TXT file failed! reg_type %s is not allowed\n", reg_type->c_str()));
+    HwSetTextFail(vtinv::Format("Parsing HW_SET.TXT file failed! reg_type %s is not allowed\n", reg_type->c_str()));
     return 1;
   }
   if (!next()) return 1;
   if (!Decimal(field, bank)) {
-    Fail("Parsing HW_SET.TXT file failed! bank_no is not a number\n");
+    HwSetTextFail("Parsing HW_SET.TXT file failed! bank_no is not a number\n");
     return 1;
   }
   if (!next()) return 1;
   if (!Decimal(field, pf)) {
-    Fail("Parsing HW_SET.TXT file failed! PF is not a number\n");
+    HwSetTextFail("Parsing HW_SET.TXT file failed! PF is not a number\n");
     return 1;
   }
   if (*pf >= kPfLimit) {
-    Fail(vtinv::Format("Parsing HW_SET.TXT file failed! PF number %d is not allowed\n", static_cast<int>(*pf)));
+    HwSetTextFail(vtinv::Format("Parsing HW_SET.TXT file failed! PF number %d is not allowed\n", static_cast<int>(*pf)));
     return 1;
   }
   if (!next() || !Hex(field, address) || !next() || !Hex(field, data) || !next() || !Hex(field, reset_type))
     return 1;
   if (*reset_type >= kResetLimit) {
-    Fail(vtinv::Format("Parsing HW_SET.TXT file failed! Reset type 0x%x is not allowed\n", *reset_type));
+    HwSetTextFail(vtinv::Format("Parsing HW_SET.TXT file failed! Reset type 0x%x is not allowed\n", *reset_type));
     return 1;
   }
   while (*at == ' ') ++at;
   *operation = std::string(at, strcspn(at, " \r\t\n"));
   if (operation->empty()) return 1;
   if (ByName(kOperations, *operation) == nullptr) {
-    Fail(vtinv::Format("Parsing HW_SET.TXT file failed! operation %s is not allowed\n", operation->c_str()));
+    HwSetTextFail(vtinv::Format("Parsing HW_SET.TXT file failed! operation %s is not allowed\n", operation->c_str()));
     return 1;
   }
   return 0;
@@ -139,7 +139,7 @@ std::vector<u8_t> tcl_al_read_hw_set_text_file(const char* path, u32_t* size) {
     std::string regType, operation;
     u32_t bank = 0, pf = 0, address = 0, data = 0, reset = 0;
     if (tcl_al_parse_hw_set_line(upper.c_str(), &regType, &bank, &pf, &address, &data, &reset, &operation) != 0) {
-      Fail(vtinv::Format("HW_SET file incorrect format: in line [%s]\n", line.c_str()));
+      HwSetTextFail(vtinv::Format("HW_SET file incorrect format: in line [%s]\n", line.c_str()));
       return {};
     }
     const u32_t entry[] = {ByName(kRegTypes, regType)->value, bank, pf, ByName(kOperations, operation)->value,
@@ -157,11 +157,11 @@ int tcl_al_write_hw_set_text_file(const char* path, const u8_t* image, u32_t len
   if (image == nullptr || length < kHwSetHead) return 1;
   const u32_t count = ImageNetWord(image + 4);
   if (count > (length - kHwSetHead) / kHwSetEntrySize) {
-    Fail(vtinv::Format("Reading HW_SET image failed! the image holds fewer than its %u entries\n", count));
+    HwSetTextFail(vtinv::Format("Reading HW_SET image failed! the image holds fewer than its %u entries\n", count));
     return 1;
   }
   const int fd = OpenTextDump(path);
-  if (fd == kTextFileNotEmpty) Fail("Parsing HW_SET image failed ! output file allready exists\n");
+  if (fd == kTextFileNotEmpty) HwSetTextFail("Parsing HW_SET image failed ! output file allready exists\n");
   if (fd < 0) return 1;
   std::string text;
   for (const char* line : kHwSetHeader) text += vtinv::Format("%-*s\n", kHwSetHeaderWidth, line);
@@ -173,8 +173,8 @@ int tcl_al_write_hw_set_text_file(const char* path, const u8_t* image, u32_t len
     const HwSetName* op = ByValue(kOperations, w[3]);
     if (type == nullptr || op == nullptr) {
       WriteTextDump(fd, text);
-      if (type == nullptr) Fail(vtinv::Format("Reading HW_SET image failed! reg_type 0x%x is not allowed\n", w[0]));
-      else Fail(vtinv::Format("Reading HW_SET image failed! operation 0x%x is not allowed\n", w[3]));
+      if (type == nullptr) HwSetTextFail(vtinv::Format("Reading HW_SET image failed! reg_type 0x%x is not allowed\n", w[0]));
+      else HwSetTextFail(vtinv::Format("Reading HW_SET image failed! operation 0x%x is not allowed\n", w[3]));
       return 1;
     }
     text += vtinv::Format("%s, %d, %d, 0x%x, 0x%x, 0x%x, %s\n", type->name, static_cast<int>(w[1]),

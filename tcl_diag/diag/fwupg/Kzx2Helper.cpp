@@ -35,13 +35,13 @@ char Kzx2Helper::msCmdStr[520] = {};
 
 namespace {
 
-constexpr uint32_t kNicZv2 = 4, kNicMorvik = 5, kNicZr4 = 6;
+constexpr uint32_t kKzx2HelperNicZv2 = 4, kKzx2HelperNicMorvik = 5, kKzx2HelperNicZr4 = 6;
 constexpr uint32_t kCacheWords = 256;
 constexpr uint32_t kMacRegSpace = 3;
 
 const char* Token() { return VtmapiGetAccessToken(); }
 const Vt_ADAPTER_INFO_EX& Sel() { return g_AdapterInfoEx; }
-uint32_t SelType() { return g_AdapterInfoEx.adap_info.nic_type; }
+uint32_t Kzx2HelperSelType() { return g_AdapterInfoEx.adap_info.nic_type; }
 uint32_t SelHandle() { return g_AdapterInfoEx.adap_info.handle; }
 
 struct StatusRow {
@@ -69,9 +69,9 @@ struct FrontEndFamily {
   uint32_t (Kzx2Helper::*publish)(Tcl_Interp*, uint32_t port, uint32_t chip, const _NVM_INTERFACE_& nvm);
 };
 const FrontEndFamily kFrontEndFamilies[] = {
-    {kNicZv2, true, true, false, {1, 4, 41}, &Kzx2Helper::PublishZv2Context},
-    {kNicMorvik, true, false, false, {0, 40, 14}, &Kzx2Helper::PublishMorvikContext},
-    {kNicZr4, false, false, true, {0, 0, 0}, &Kzx2Helper::PublishZr4Context},
+    {kKzx2HelperNicZv2, true, true, false, {1, 4, 41}, &Kzx2Helper::PublishZv2Context},
+    {kKzx2HelperNicMorvik, true, false, false, {0, 40, 14}, &Kzx2Helper::PublishMorvikContext},
+    {kKzx2HelperNicZr4, false, false, true, {0, 0, 0}, &Kzx2Helper::PublishZr4Context},
 };
 
 // The row of a NIC type; null for a family the front end does not serve.
@@ -94,13 +94,13 @@ const ChipRow kChips[] = {
     {K324, {0x16DD}}, {K310, {0x16F7, 0x16FD, 0x16FE}}, {K574, {0x170E}},
 };
 
-void SetText(Tcl_Interp* interp, const char* name, const char* value) {
+void Kzx2HelperSetText(Tcl_Interp* interp, const char* name, const char* value) {
   Tcl_SetVar2(interp, "::toe", name, value, TCL_GLOBAL_ONLY);
 }
 void SetTextU(Tcl_Interp* interp, const char* name, uint32_t value) {
   char buf[16];
   snprintf(buf, sizeof buf, "%u", value);
-  SetText(interp, name, buf);
+  Kzx2HelperSetText(interp, name, buf);
 }
 void SetInt(Tcl_Interp* interp, const char* name, long value) {
   Tcl_SetVar2Ex(interp, "::toe", name, Tcl_NewLongObj(value), TCL_GLOBAL_ONLY);
@@ -131,7 +131,7 @@ uint32_t Kzx2Helper::GetChipNumber(uint32_t device_id) {
 }
 
 uint32_t Kzx2Helper::GetNvmSize(uint32_t) {
-  const FrontEndFamily* family = FrontEndFamilyOf(SelType());
+  const FrontEndFamily* family = FrontEndFamilyOf(Kzx2HelperSelType());
   if (family != nullptr && family->probesBufferedFlash) {
     uint32_t value = 0;
     if (VtmapiReadNicMem(SelHandle(), kMacRegSpace, 0x6414, &value, Token()) == 0 &&
@@ -144,7 +144,7 @@ uint32_t Kzx2Helper::GetNvmSize(uint32_t) {
 void Kzx2Helper::GetAsicRev(uint32_t, char* asic_rev) {
   uint32_t r = (Sel().chip_rev_id >> 8) & 0xF;
   char first = static_cast<char>('A' + r);
-  const FrontEndFamily* family = FrontEndFamilyOf(SelType());
+  const FrontEndFamily* family = FrontEndFamilyOf(Kzx2HelperSelType());
   if (family != nullptr && family->emulationRevisions) {
     if (r == 15) first = 'F';
     else if (r == 14) first = 'I';
@@ -313,7 +313,7 @@ uint32_t Kzx2Helper::VtmapiReadFirmwareWrapper(uint32_t handle, uint32_t uOffset
 uint32_t Kzx2Helper::VtmapiWriteFirmwareWrapper(uint32_t handle, uint32_t uOffset, uint32_t* pDataBuf,
                                                 uint32_t uBufLen) {
   EmptyCache();
-  if (FamilyOf(SelType())->Serves(kFamilySecureNvm)) {
+  if (FamilyOf(Kzx2HelperSelType())->Serves(kFamilySecureNvm)) {
     if (strstr(msCmdStr, "-mbi") != nullptr && (Sel().flags & VTMAPI_VTMK8YXX_KLPDEVICE) != 0) {
       Output(0x10200, "Upgrading through KLP path\n");
       Vt_SECURE_NVM_UPGRADE_OPTIONS req;
@@ -497,37 +497,37 @@ bool Kzx2Helper::CanIbAddedForThisDevice() {
 }
 
 uint32_t Kzx2Helper::SetK375EnvVars(Tcl_Interp* interp, uint32_t port_id) {
-  SetText(interp, "NVM_TYPE", "NONBUFFERED");
-  if (port_id == 1) SetText(interp, "PORT0", "0");
+  Kzx2HelperSetText(interp, "NVM_TYPE", "NONBUFFERED");
+  if (port_id == 1) Kzx2HelperSetText(interp, "PORT0", "0");
   return 0;
 }
 
 uint32_t Kzx2Helper::SetK8V47EnvVars(Tcl_Interp* interp, uint32_t port_id) {
-  SetText(interp, "NVM_TYPE", "NONBUFFERED");
-  if (port_id == 1) SetText(interp, "PORT0", "0");
-  SetText(interp, "PHY_TYPE", "SERDES");
+  Kzx2HelperSetText(interp, "NVM_TYPE", "NONBUFFERED");
+  if (port_id == 1) Kzx2HelperSetText(interp, "PORT0", "0");
+  Kzx2HelperSetText(interp, "PHY_TYPE", "SERDES");
   SetTextU(interp, "PORT_CNT", g_TslyAdapterInfoEx.uMaxPhyPorts);
-  SetInt(interp, "NIC_TYPE", kNicMorvik);
+  SetInt(interp, "NIC_TYPE", kKzx2HelperNicMorvik);
   SetInt(interp, "CHIP_TYPE", Sel().flags);
   return 0;
 }
 
 uint32_t Kzx2Helper::SetK8YXXEnvVars(Tcl_Interp* interp, uint32_t port_id) {
-  SetText(interp, "NVM_TYPE", "NONBUFFERED");
-  if (port_id == 1) SetText(interp, "PORT0", "0");
-  SetText(interp, "PHY_TYPE", "SERDES");
+  Kzx2HelperSetText(interp, "NVM_TYPE", "NONBUFFERED");
+  if (port_id == 1) Kzx2HelperSetText(interp, "PORT0", "0");
+  Kzx2HelperSetText(interp, "PHY_TYPE", "SERDES");
   SetTextU(interp, "PORT_CNT", g_TslyAdapterInfoEx.uMaxPhyPorts);
   uint32_t bundle = 0, mfw = 0;
   if (GetActiveMfwBundle(&bundle, &mfw) == 0) {
     SetInt(interp, "ACTIVE_BUNDLE", bundle);
     SetInt(interp, "RUNNING_MFW_VER", mfw);
   }
-  SetInt(interp, "NIC_TYPE", kNicZr4);
+  SetInt(interp, "NIC_TYPE", kKzx2HelperNicZr4);
   SetInt(interp, "CHIP_TYPE", Sel().flags);
   char name[520] = {};
   VtmapiGetServiceName(SelHandle(), name, sizeof name);
   name[sizeof name - 1] = '\0';
-  SetText(interp, "SERVICE_NAME", name);
+  Kzx2HelperSetText(interp, "SERVICE_NAME", name);
   return 0;
 }
 
@@ -560,7 +560,7 @@ uint32_t Kzx2Helper::PublishZv2Context(Tcl_Interp* interp, uint32_t port, uint32
     Output(0x100, "Unknown media_type = %u\n", 255u);
     return kFwNicNotSupported;
   }
-  SetText(interp, "PHY_TYPE", medium);
+  Kzx2HelperSetText(interp, "PHY_TYPE", medium);
   DebugPrint(strcmp(medium, "SERDES") == 0 ? "SetSelectedNIC: ENV_PHY_TYPE is set to PHY_TYPE_SERDES\n"
                                            : "SetSelectedNIC: ENV_PHY_TYPE is set to PHY_TYPE_COPPER\n");
   uint32_t v = 0;
@@ -576,13 +576,13 @@ uint32_t Kzx2Helper::PublishMorvikContext(Tcl_Interp* interp, uint32_t port, uin
   copy.m_current_dev_index = muCurSel;
   uint32_t index = 0;
   int found = get_FwUpgZv2()->nvm_find_dir_entry_K8V47(copy, 0xA0000001, &index);
-  SetText(interp, "IS_VPD_IMAGE", found == 0 ? "1" : "0");
+  Kzx2HelperSetText(interp, "IS_VPD_IMAGE", found == 0 ? "1" : "0");
   return 0;
 }
 
 uint32_t Kzx2Helper::PublishZr4Context(Tcl_Interp* interp, uint32_t port, uint32_t, const _NVM_INTERFACE_&) {
   SetK8YXXEnvVars(interp, port);
-  SetText(interp, "IS_VPD_IMAGE", "1");
+  Kzx2HelperSetText(interp, "IS_VPD_IMAGE", "1");
   return 0;
 }
 
@@ -599,12 +599,12 @@ uint32_t Kzx2Helper::SetSelectedNIC(_NVM_INTERFACE_ nvm, uint32_t) {
   SetTextU(interp, "BUS", a.bus_no);
   SetTextU(interp, "DOMAIN_NUM", a.domain_no);
   SetInt(interp, "CHIP_NUM", chip);
-  SetText(interp, "NVM_TYPE", (size & 1) ? "BUFFERED" : "NONBUFFERED");
+  Kzx2HelperSetText(interp, "NVM_TYPE", (size & 1) ? "BUFFERED" : "NONBUFFERED");
   SetInt(interp, "VID", a.vendor_id);
   SetInt(interp, "DID", a.device_id);
   SetInt(interp, "SVID", a.subsystem_vendor_id);
   SetInt(interp, "SSID", a.subsystem_id);
-  SetText(interp, "PORT0", "1");
+  Kzx2HelperSetText(interp, "PORT0", "1");
   Tcl_SetVar2(interp, "::sys", "DISP_BYTE", "0", TCL_GLOBAL_ONLY);
   SetInt(interp, "BOARD", GetChipNumber(a.device_id));
 
@@ -617,8 +617,8 @@ uint32_t Kzx2Helper::SetSelectedNIC(_NVM_INTERFACE_ nvm, uint32_t) {
   if (s != 0) return s;
   char rev[3];
   GetAsicRev(muCurSel, rev);
-  SetText(interp, "CHIP_REV", rev);
-  SetText(interp, "CHIP_BUILD", rev[0] == 'F' ? "FPGA" : rev[0] == 'I' ? "IKOS" : "ASIC");
+  Kzx2HelperSetText(interp, "CHIP_REV", rev);
+  Kzx2HelperSetText(interp, "CHIP_BUILD", rev[0] == 'F' ? "FPGA" : rev[0] == 'I' ? "IKOS" : "ASIC");
   return 0;
 }
 

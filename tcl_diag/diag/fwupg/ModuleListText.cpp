@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr size_t kNameMax = 16;
+constexpr size_t kModuleListTextNameMax = 16;
 constexpr u32_t kRevision = 1;
 
 const char* const kModuleListHeader[] = {
@@ -42,40 +42,40 @@ const char* const kModuleListHeader[] = {
 
 struct ModuleLine {
   u32_t flags;
-  char vendor[kNameMax];
+  char vendor[kModuleListTextNameMax];
   u8_t oui[3];
-  char part_number[kNameMax];
+  char part_number[kModuleListTextNameMax];
 };
 
-void Fail(const std::string& text) { print_msg(text.c_str(), kMsgFailure); }
+void ModuleListTextFail(const std::string& text) { print_msg(text.c_str(), kMsgFailure); }
 
 // A name field: the text padded with blanks to 16 bytes.
 void PadName(char* field, const std::string& text) {
-  memset(field, ' ', kNameMax);
-  memcpy(field, text.data(), text.size() < kNameMax ? text.size() : kNameMax);
+  memset(field, ' ', kModuleListTextNameMax);
+  memcpy(field, text.data(), text.size() < kModuleListTextNameMax ? text.size() : kModuleListTextNameMax);
 }
 
 // 0 with the module of a line; 1 after its message.
 int ParseModule(const std::string& line, ModuleLine* m) {
   std::string vendor, oui, pn;
   if (tcl_al_parse_module_line(line.c_str(), &vendor, &oui, &pn) != 0) {
-    Fail(vtinv::Format("Module file incorrect format: in line [%s]\n", line.c_str()));
-    Fail("Module file incorrect format: should include vendor_name, vendor_oui(xx-xx-xx) , part_number\n");
+    ModuleListTextFail(vtinv::Format("Module file incorrect format: in line [%s]\n", line.c_str()));
+    ModuleListTextFail("Module file incorrect format: should include vendor_name, vendor_oui(xx-xx-xx) , part_number\n");
     return 1;
   }
-  if (vendor.size() > kNameMax) {
-    Fail(vtinv::Format("Module file error: vendor_name string length is longer than %d\n", int{kNameMax}));
+  if (vendor.size() > kModuleListTextNameMax) {
+    ModuleListTextFail(vtinv::Format("Module file error: vendor_name string length is longer than %d\n", int{kModuleListTextNameMax}));
     return 1;
   }
-  if (pn.size() > kNameMax) {
-    Fail(vtinv::Format("Module file error: vendor_pn string length is longer than %d\n", int{kNameMax}));
+  if (pn.size() > kModuleListTextNameMax) {
+    ModuleListTextFail(vtinv::Format("Module file error: vendor_pn string length is longer than %d\n", int{kModuleListTextNameMax}));
     return 1;
   }
   memset(m, 0, sizeof *m);
   if (oui[0] != '*') {
     unsigned b[3];
     if (sscanf(oui.c_str(), "%2x-%2x-%2x", &b[0], &b[1], &b[2]) != 3) {
-      Fail("Module file error: vendor_oui incorrect format. Should be XX-XX-XX (in hex)\n");
+      ModuleListTextFail("Module file error: vendor_oui incorrect format. Should be XX-XX-XX (in hex)\n");
       return 1;
     }
     for (int i = 0; i < 3; ++i) m->oui[i] = static_cast<u8_t>(b[i]);
@@ -91,7 +91,7 @@ int ParseModule(const std::string& line, ModuleLine* m) {
 // A name field of the image as text: up to its first zero byte, without
 // trailing blanks but never shorter than one character.
 std::string NameText(const u8_t* field) {
-  std::string s(reinterpret_cast<const char*>(field), strnlen(reinterpret_cast<const char*>(field), kNameMax));
+  std::string s(reinterpret_cast<const char*>(field), strnlen(reinterpret_cast<const char*>(field), kModuleListTextNameMax));
   while (s.size() > 1 && s.back() == ' ') s.pop_back();
   return s;
 }
@@ -124,7 +124,7 @@ std::vector<u8_t> tcl_al_read_fmodules(const char* path, u32_t* size) {
     if (line[0] == '#' || line.find_first_of("=,") == std::string::npos) continue;
     if (line.find("revision") != std::string::npos) {
       if (TextRevisionValue(line) != long{kRevision}) {
-        Fail("Module file revision is not supported\n");
+        ModuleListTextFail("Module file revision is not supported\n");
         return {};
       }
       revision = kRevision;
@@ -133,7 +133,7 @@ std::vector<u8_t> tcl_al_read_fmodules(const char* path, u32_t* size) {
     }
     if (!revisionSeen) continue;
     if (modules.size() == kModuleListMax) {
-      Fail("Module file exceeded number of supported modules\n");
+      ModuleListTextFail("Module file exceeded number of supported modules\n");
       return {};
     }
     ModuleLine m;
@@ -147,9 +147,9 @@ std::vector<u8_t> tcl_al_read_fmodules(const char* path, u32_t* size) {
   for (size_t i = 0; i < modules.size(); ++i) {
     u8_t* e = image.data() + kModuleListHead + kModuleEntrySize * i;
     memcpy(e, &modules[i].flags, 4);
-    memcpy(e + 4, modules[i].vendor, kNameMax);
+    memcpy(e + 4, modules[i].vendor, kModuleListTextNameMax);
     memcpy(e + 20, modules[i].oui, 3);
-    memcpy(e + 24, modules[i].part_number, kNameMax);
+    memcpy(e + 24, modules[i].part_number, kModuleListTextNameMax);
   }
   *size = static_cast<u32_t>(image.size());
   return image;
@@ -159,11 +159,11 @@ int tcl_al_write_fmodules(const char* path, const u8_t* image, u32_t length) {
   if (image == nullptr || length < kModuleListHead) return 1;
   const u32_t count = ImageNetWord(image + 4);
   if (count > (length - kModuleListHead) / kModuleEntrySize) {
-    Fail(vtinv::Format("Parsing modules image failed ! the image holds fewer than its %u modules\n", count));
+    ModuleListTextFail(vtinv::Format("Parsing modules image failed ! the image holds fewer than its %u modules\n", count));
     return 1;
   }
   const int fd = OpenTextDump(path);
-  if (fd == kTextFileNotEmpty) Fail("Parsing modules image failed ! output file allready exists\n");
+  if (fd == kTextFileNotEmpty) ModuleListTextFail("Parsing modules image failed ! output file allready exists\n");
   if (fd < 0) return 1;
   std::string text;
   for (const char* line : kModuleListHeader) text.append(line).append("\n");

@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr u8_t kIdTag = 0x82, kReadOnlyTag = 0x90, kEndTag = 0x78;
-constexpr u32_t kTagHead = 3, kFieldHead = 3;
-constexpr u32_t kRvMax = 255;
+constexpr u8_t kNvmVpdTableIdTag = 0x82, kNvmVpdTableReadOnlyTag = 0x90, kEndTag = 0x78;
+constexpr u32_t kTagHead = 3, kNvmVpdTableFieldHead = 3;
+constexpr u32_t kNvmVpdTableRvMax = 255;
 
 int MissingTag(const char* which, u8_t expected, u8_t read) {
   printfWrapper("get_vpd_info_from_image(): Failed to get VPD info from image: Expected %s 0x%x is missing! (read 0x%x)\n",
@@ -24,7 +24,7 @@ int TooLarge(const char* what) {
 
 u32_t FieldBytes(const _vpd_table_t* t) {
   u32_t n = 0;
-  for (u32_t i = 0; i < t->field_count && i < kVpdTableFields; ++i) n += kFieldHead + t->fields[i].length;
+  for (u32_t i = 0; i < t->field_count && i < kVpdTableFields; ++i) n += kNvmVpdTableFieldHead + t->fields[i].length;
   return n;
 }
 
@@ -41,7 +41,7 @@ void SetValue(_vpd_field_t* f, const char* value) {
 int parse_vpd_zr4(const u8_t* data, u32_t length, _vpd_table_t* table) {
   memset(table, 0, sizeof *table);
   const u8_t first = length > 0 ? data[0] : 0;
-  if (length < kTagHead || first != kIdTag) return MissingTag("ID TAG", kIdTag, first);
+  if (length < kTagHead || first != kNvmVpdTableIdTag) return MissingTag("ID TAG", kNvmVpdTableIdTag, first);
   const u32_t nameLen = u32_t{data[1]} | u32_t{data[2]} << 8;
   if (nameLen > kVpdNameMax) return TooLarge("the product name");
   u32_t at = kTagHead;
@@ -50,34 +50,34 @@ int parse_vpd_zr4(const u8_t* data, u32_t length, _vpd_table_t* table) {
   table->product_name_len = static_cast<uint16_t>(nameLen);
   at += nameLen;
   const u8_t tag = at < length ? data[at] : 0;
-  if (uint64_t{at} + kTagHead > length || tag != kReadOnlyTag) return MissingTag("VPD-R TAG", kReadOnlyTag, tag);
+  if (uint64_t{at} + kTagHead > length || tag != kNvmVpdTableReadOnlyTag) return MissingTag("VPD-R TAG", kNvmVpdTableReadOnlyTag, tag);
   int64_t remaining = u32_t{data[at + 1]} | u32_t{data[at + 2]} << 8;
   at += kTagHead;
   while (remaining > 0) {
-    if (uint64_t{at} + kFieldHead > length) return TooLarge("a field beyond the data");
+    if (uint64_t{at} + kNvmVpdTableFieldHead > length) return TooLarge("a field beyond the data");
     const char keyword[3] = {static_cast<char>(data[at]), static_cast<char>(data[at + 1]), '\0'};
     if (keyword[0] == 'R' && keyword[1] == 'V') break;
     const u32_t n = data[at + 2];
     if (table->field_count == kVpdTableFields) return TooLarge("a field beyond the 20th");
     if (n > kVpdValueMax) return TooLarge("a field value");
-    if (uint64_t{at} + kFieldHead + n > length) return TooLarge("a field beyond the data");
+    if (uint64_t{at} + kNvmVpdTableFieldHead + n > length) return TooLarge("a field beyond the data");
     _vpd_field_t& f = table->fields[table->field_count];
     memcpy(f.keyword, keyword, sizeof f.keyword);
     // "YB" is raw bytes, every other value a text that ends at its first
     // zero byte; the bytes after it are kept too, so that a rebuilt image
     // loses nothing.
-    memcpy(f.value, data + at + kFieldHead, n);
+    memcpy(f.value, data + at + kNvmVpdTableFieldHead, n);
     f.length = static_cast<u8_t>(n);
     ++table->field_count;
-    remaining -= n + kFieldHead;
-    at += kFieldHead + n;
+    remaining -= n + kNvmVpdTableFieldHead;
+    at += kNvmVpdTableFieldHead + n;
   }
   return 0;
 }
 
 u32_t calc_vpd_info_total_length(const _vpd_table_t* table) {
   // ID string, read-only tag, the fields, "RV" with its checksum byte, end tag.
-  return kTagHead + table->product_name_len + kTagHead + FieldBytes(table) + kFieldHead + 1 + 1;
+  return kTagHead + table->product_name_len + kTagHead + FieldBytes(table) + kNvmVpdTableFieldHead + 1 + 1;
 }
 
 std::vector<u8_t> create_vpd_image_zr4(const _vpd_table_t* table, u32_t content_size, u32_t first_word) {
@@ -95,17 +95,17 @@ std::vector<u8_t> create_vpd_image_zr4(const _vpd_table_t* table, u32_t content_
   u8_t* c = image.data() + 4;
   u32_t at = 0;
   const u32_t name = table->product_name_len;
-  c[at++] = kIdTag;
+  c[at++] = kNvmVpdTableIdTag;
   c[at++] = static_cast<u8_t>(name), c[at++] = static_cast<u8_t>(name >> 8);
   memcpy(c + at, table->product_name, name);
   at += name;
   // The read-only area runs to the end tag; its "RV" field takes the rest,
   // up to the 255 bytes its length can say.
   const u32_t fields = FieldBytes(table);
-  u32_t rvLen = content_size - (at + kTagHead + fields + kFieldHead + 1);
-  if (rvLen > kRvMax) rvLen = kRvMax;
-  const u32_t readOnly = fields + kFieldHead + rvLen;
-  c[at++] = kReadOnlyTag;
+  u32_t rvLen = content_size - (at + kTagHead + fields + kNvmVpdTableFieldHead + 1);
+  if (rvLen > kNvmVpdTableRvMax) rvLen = kNvmVpdTableRvMax;
+  const u32_t readOnly = fields + kNvmVpdTableFieldHead + rvLen;
+  c[at++] = kNvmVpdTableReadOnlyTag;
   c[at++] = static_cast<u8_t>(readOnly), c[at++] = static_cast<u8_t>(readOnly >> 8);
   for (u32_t i = 0; i < table->field_count && i < kVpdTableFields; ++i) {
     const _vpd_field_t& f = table->fields[i];
@@ -125,12 +125,12 @@ std::vector<u8_t> create_vpd_image_zr4(const _vpd_table_t* table, u32_t content_
 
 int64_t vpd_rv_length(const _vpd_table_t* table, u32_t content_size) {
   // The ID string, the read-only tag, the fields, RV's own head, end tag.
-  return int64_t{content_size} - (kTagHead + table->product_name_len + kTagHead + FieldBytes(table) + kFieldHead + 1);
+  return int64_t{content_size} - (kTagHead + table->product_name_len + kTagHead + FieldBytes(table) + kNvmVpdTableFieldHead + 1);
 }
 
 std::vector<u8_t> create_vpd_image(const _vpd_table_t* table, u32_t content_size, u32_t first_word) {
   if (content_size < calc_vpd_info_total_length(table)) return {};
-  if (vpd_rv_length(table, content_size) > kRvMax) {
+  if (vpd_rv_length(table, content_size) > kNvmVpdTableRvMax) {
     print_msg("VPD file parsing error: remaining length at RV TAG exceeds 255\n", kMsgFailure);
     return {};
   }

@@ -18,17 +18,17 @@ void print_msg(const char* text, int colour) {
 namespace {
 
 // The C locale's case mappings, independent of the process's locale.
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char PrintMsgLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char PrintMsgUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
 int strtolwr(char* text) {
-  for (char* p = text; p != nullptr && *p != '\0'; ++p) *p = Lower(*p);
+  for (char* p = text; p != nullptr && *p != '\0'; ++p) *p = PrintMsgLower(*p);
   return 0;
 }
 
 int strtoupr(char* text) {
-  for (char* p = text; p != nullptr && *p != '\0'; ++p) *p = Upper(*p);
+  for (char* p = text; p != nullptr && *p != '\0'; ++p) *p = PrintMsgUpper(*p);
   return 0;
 }

@@ -26,7 +26,7 @@ const Keyword kKeywords[] = {
 u32_t Len16(const u8_t* a, u32_t at) { return a[at] | a[at + 1] << 8; }
 
 template <size_t N>
-void SetText(char (&field)[N], const char* text) {
+void VpdInfoSetText(char (&field)[N], const char* text) {
   snprintf(field, N, "%s", text);
 }
 
@@ -39,14 +39,14 @@ const VpdDefaults kMorvikVpdDefaults = {{"Tessaly TQMK8V47 Solvane II 10 GigE", 
 
 void vpd_set_defaults(_vpd_info_t* info, u32_t flags, const VpdDefaults& defaults) {
   const char* const* t = defaults.texts;
-  if (flags & 0x01) SetText(info->id_string, t[0]);
-  if (flags & 0x02) SetText(info->part_num, t[1]);
-  if (flags & 0x04) SetText(info->eng_change, t[2]);
-  if (flags & 0x08) SetText(info->serial_num, t[3]);
-  if (flags & 0x10) SetText(info->mfr_id, t[4]);
-  if (flags & 0x20) SetText(info->spare1, t[5]);
-  if (flags & 0x40) SetText(info->vendor_v0, t[6]);
-  if (flags & 0x80) SetText(info->spare2, t[7]);
+  if (flags & 0x01) VpdInfoSetText(info->id_string, t[0]);
+  if (flags & 0x02) VpdInfoSetText(info->part_num, t[1]);
+  if (flags & 0x04) VpdInfoSetText(info->eng_change, t[2]);
+  if (flags & 0x08) VpdInfoSetText(info->serial_num, t[3]);
+  if (flags & 0x10) VpdInfoSetText(info->mfr_id, t[4]);
+  if (flags & 0x20) VpdInfoSetText(info->spare1, t[5]);
+  if (flags & 0x40) VpdInfoSetText(info->vendor_v0, t[6]);
+  if (flags & 0x80) VpdInfoSetText(info->spare2, t[7]);
 }
 
 int get_vpd_info(_vpd_info_t* info, const media_vpd_t* vpd, u8_t verbose, const VpdDefaults& defaults) {

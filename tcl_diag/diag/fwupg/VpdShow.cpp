@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr u8_t kIdTag = 0x82, kReadOnlyTag = 0x90, kWritableTag = 0x91;
+constexpr u8_t kVpdShowIdTag = 0x82, kVpdShowReadOnlyTag = 0x90, kWritableTag = 0x91;
 constexpr u32_t kWritableAt = 512, kWritableSpan = 127, kReadOnlyRoom = 506;
 
 // Walks the fields from `at` to `end` (or the `stop` field) and prints
@@ -28,10 +28,10 @@ void ShowFields(const u8_t* v, u32_t at, u32_t end, const char* stop, const char
 }  // namespace
 
 void dg_show_vpd_info(const u8_t* image, u32_t size, const char* name) {
-  if (image == nullptr || name == nullptr || name[0] == '\0' || size < 3 || image[0] != kIdTag) return;
+  if (image == nullptr || name == nullptr || name[0] == '\0' || size < 3 || image[0] != kVpdShowIdTag) return;
   const u32_t nameLength = image[1] | u32_t{image[2]} << 8;
   const u32_t readOnly = 3 + nameLength;
-  if (readOnly + 3 <= size && image[readOnly] == kReadOnlyTag && nameLength <= kReadOnlyRoom &&
+  if (readOnly + 3 <= size && image[readOnly] == kVpdShowReadOnlyTag && nameLength <= kReadOnlyRoom &&
       (image[readOnly + 1] | u32_t{image[readOnly + 2]} << 8) <= kReadOnlyRoom - nameLength) {
     const u32_t end = size < kWritableAt ? size : kWritableAt;
     ShowFields(image, readOnly + 3, end, "RV", name, "VPD (%c%c): %s\n");

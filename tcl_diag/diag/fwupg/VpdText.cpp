@@ -14,8 +14,8 @@
 namespace {
 
 constexpr u32_t kVpdRevision = 1;
-constexpr u8_t kIdTag = 0x82, kReadOnlyTag = 0x90;
-constexpr u32_t kFieldHead = 3, kRvMax = 255;
+constexpr u8_t kVpdTextIdTag = 0x82, kVpdTextReadOnlyTag = 0x90;
+constexpr u32_t kVpdTextFieldHead = 3, kVpdTextRvMax = 255;
 
 const char* const kValidNames[] = {"PRODUCT NAME", "PRODUCT_NAME", "PN", "EC", "MN", "SN",
                                    "YA",           "FN",           "CC", "FC", "YB"};
@@ -40,13 +40,13 @@ const HeadLine kVpdTextHead[] = {
     {"# Revision for future enhancements. Currently, only revision 1 is supported  ", 77},
 };
 
-void Fail(const std::string& text) { print_msg(text.c_str(), kMsgFailure); }
+void VpdTextFail(const std::string& text) { print_msg(text.c_str(), kMsgFailure); }
 
-std::string Upper(std::string s) {
+std::string VpdTextUpper(std::string s) {
   strtoupr(&s[0]);
   return s;
 }
-std::string Lower(std::string s) {
+std::string VpdTextLower(std::string s) {
   strtolwr(&s[0]);
   return s;
 }
@@ -75,11 +75,11 @@ struct VpdFile {
 
 bool AddField(VpdFile* f, const char* name, const u8_t* value, size_t length) {
   if (f->table.field_count == kVpdTableFields) {
-    Fail(vtinv::Format("VPD file parsing error: more than %u fields\n", kVpdTableFields));
+    VpdTextFail(vtinv::Format("VPD file parsing error: more than %u fields\n", kVpdTableFields));
     return false;
   }
   if (length > kVpdDataMax) {
-    Fail(vtinv::Format("VPD file parsing error: field data string length is longer than %u\n", kVpdDataMax));
+    VpdTextFail(vtinv::Format("VPD file parsing error: field data string length is longer than %u\n", kVpdDataMax));
     return false;
   }
   _vpd_field_t& t = f->table.fields[f->table.field_count++];
@@ -88,7 +88,7 @@ bool AddField(VpdFile* f, const char* name, const u8_t* value, size_t length) {
   t.keyword[2] = '\0';
   memcpy(t.value, value, length);
   t.length = static_cast<u8_t>(length);
-  f->needed += static_cast<u32_t>(length) + kFieldHead;
+  f->needed += static_cast<u32_t>(length) + kVpdTextFieldHead;
   return true;
 }
 
@@ -98,15 +98,15 @@ bool ReadRegion(VpdFile* f, const std::string& upper) {
     f->inReadOnly = true, f->inWritable = false;
     u32_t size = 0;
     if (tcl_al_get_vpd_r_size(upper.c_str(), &size) != 0) {
-      Fail("VPD file parsing error: VPD-R size invalid\n");
+      VpdTextFail("VPD file parsing error: VPD-R size invalid\n");
       return false;
     }
     if (size % 4 != 0) {
-      Fail("VPD file parsing error: VPD-R size should be a multiple of 4\n");
+      VpdTextFail("VPD file parsing error: VPD-R size should be a multiple of 4\n");
       return false;
     }
     if (size > kVpdRMaxSize) {
-      Fail(vtinv::Format("VPD file parsing error: VPD-R size exceed maximum allowed size %u\n", kVpdRMaxSize));
+      VpdTextFail(vtinv::Format("VPD file parsing error: VPD-R size exceed maximum allowed size %u\n", kVpdRMaxSize));
       return false;
     }
     f->declared = size;
@@ -116,7 +116,7 @@ bool ReadRegion(VpdFile* f, const std::string& upper) {
     f->inWritable = true, f->inReadOnly = false;
     return true;
   }
-  Fail("VPD file parsing error: Unknown region title, should be either VPD-R or VPD-W\n");
+  VpdTextFail("VPD file parsing error: Unknown region title, should be either VPD-R or VPD-W\n");
   return false;
 }
 
@@ -125,42 +125,42 @@ bool ReadField(VpdFile* f, const std::string& line, const char* serial, const ch
                const char* overrideName) {
   std::string name, type, data;
   if (tcl_al_parse_vpd_line(line.c_str(), &name, &type, &data) != 0) {
-    Fail(vtinv::Format("VPD file incorrect format: in line [%s]\n", line.substr(0, line.find_first_of(" \t\r\n")).c_str()));
-    Fail("Should include field_name=field_type(Text/Binary), \"field_data\" - as well as newline at end of file\n");
+    VpdTextFail(vtinv::Format("VPD file incorrect format: in line [%s]\n", line.substr(0, line.find_first_of(" \t\r\n")).c_str()));
+    VpdTextFail("Should include field_name=field_type(Text/Binary), \"field_data\" - as well as newline at end of file\n");
     return false;
   }
   if (name.size() > kVpdFieldNameMax) {
-    Fail(vtinv::Format("VPD file parsing error: field name (%s) string length is longer than %u\n", name.c_str(),
+    VpdTextFail(vtinv::Format("VPD file parsing error: field name (%s) string length is longer than %u\n", name.c_str(),
                        kVpdFieldNameMax));
     return false;
   }
   if (verify_vpd_field_name(&name[0]) != 0) {
-    Fail(vtinv::Format("VPD file parsing error: field name %s is incorrect\n", name.c_str()));
-    Fail("VPD file parsing error: field name should be PRODUCT NAME/PN/EC/MN/SN/FN/CC/FC/YB/Vx\n");
+    VpdTextFail(vtinv::Format("VPD file parsing error: field name %s is incorrect\n", name.c_str()));
+    VpdTextFail("VPD file parsing error: field name should be PRODUCT NAME/PN/EC/MN/SN/FN/CC/FC/YB/Vx\n");
     return false;
   }
   const bool productName = name == "PRODUCT NAME";
   if (!productName && name.size() > 2) {
-    Fail(vtinv::Format("VPD file parsing error: field name (%s) string length is longer than %d\n", name.c_str(), 2));
+    VpdTextFail(vtinv::Format("VPD file parsing error: field name (%s) string length is longer than %d\n", name.c_str(), 2));
     return false;
   }
-  const std::string kind = Lower(type);
+  const std::string kind = VpdTextLower(type);
   if (kind != "text" && kind != "binary") {
-    Fail(vtinv::Format("VPD file parsing error: field type %s is incorrect\n", kind.c_str()));
-    Fail("VPD file parsing error: field type should be Text or Binary\n");
+    VpdTextFail(vtinv::Format("VPD file parsing error: field type %s is incorrect\n", kind.c_str()));
+    VpdTextFail("VPD file parsing error: field type should be Text or Binary\n");
     return false;
   }
   if (data.size() > kVpdDataMax) {
-    Fail(vtinv::Format("VPD file parsing error: field data string length is longer than %u\n", kVpdDataMax));
+    VpdTextFail(vtinv::Format("VPD file parsing error: field data string length is longer than %u\n", kVpdDataMax));
     return false;
   }
   if (data.empty()) {
-    Fail("VPD file parsing error: field data is empty\n");
+    VpdTextFail("VPD file parsing error: field data is empty\n");
     return false;
   }
   if (productName) {
     if (data.size() > kVpdNameMax) {
-      Fail(vtinv::Format("VPD file parsing error: product name string length is longer than %u\n", kVpdNameMax));
+      VpdTextFail(vtinv::Format("VPD file parsing error: product name string length is longer than %u\n", kVpdNameMax));
       return false;
     }
     memset(f->table.product_name, 0, sizeof f->table.product_name);
@@ -173,7 +173,7 @@ bool ReadField(VpdFile* f, const std::string& line, const char* serial, const ch
   if (kind == "binary") {
     std::vector<u8_t> bytes;
     if (!HexBytes(data, &bytes)) {
-      Fail(vtinv::Format("VPD file parsing error: field data %s is not a list of hexadecimal bytes\n", data.c_str()));
+      VpdTextFail(vtinv::Format("VPD file parsing error: field data %s is not a list of hexadecimal bytes\n", data.c_str()));
       return false;
     }
     return AddField(f, name.c_str(), bytes.data(), bytes.size());
@@ -190,30 +190,30 @@ std::vector<u8_t> BuildImage(VpdFile* f, const char* serial, u32_t morvik) {
   if (!f->serialSeen && serial != nullptr && !AddField(f, "SN", reinterpret_cast<const u8_t*>(serial), strlen(serial)))
     return {};
   if (f->table.field_count == 0 && !f->nameSeen) {
-    Fail("VPD file parsing error: either empty or doesn't include [REGION=VPD-R] title\n");
+    VpdTextFail("VPD file parsing error: either empty or doesn't include [REGION=VPD-R] title\n");
     return {};
   }
   if (!f->nameSeen) {
-    Fail("VPD file parsing error: Missing Product Name\n");
+    VpdTextFail("VPD file parsing error: Missing Product Name\n");
     return {};
   }
   f->needed += 6;
   if (f->declared < f->needed) {
-    Fail(vtinv::Format("VPD file parsing error: VPD-R size %u is below the %u bytes the fields need\n", f->declared,
+    VpdTextFail(vtinv::Format("VPD file parsing error: VPD-R size %u is below the %u bytes the fields need\n", f->declared,
                        f->needed));
     return {};
   }
   std::vector<u8_t> image;
   if (morvik != 0) {
     image = create_vpd_image(&f->table, f->declared, f->revision);
-  } else if (vpd_rv_length(&f->table, f->declared) > kRvMax) {
-    Fail(vtinv::Format("VPD file parsing error: remaining length at RV TAG exceeds 255\nPlease reduce size in tag "
+  } else if (vpd_rv_length(&f->table, f->declared) > kVpdTextRvMax) {
+    VpdTextFail(vtinv::Format("VPD file parsing error: remaining length at RV TAG exceeds 255\nPlease reduce size in tag "
                        "[REGION=VPD-R, %u]\n",
                        f->declared));
   } else {
     image = create_vpd_image_zr4(&f->table, f->declared, f->revision);
   }
-  if (image.empty()) Fail("Failed to create VPD image!\n");
+  if (image.empty()) VpdTextFail("Failed to create VPD image!\n");
   return image;
 }
 
@@ -225,15 +225,15 @@ std::string FieldText(const u8_t* data, u32_t length) {
 // The text file of a checked, byte-order-corrected image: false after a
 // message when a tag is not where it belongs.
 bool VpdText(const std::vector<u8_t>& img, u32_t size, std::string* text) {
-  if (img[4] != kIdTag) {
-    Fail(vtinv::Format("VPD file dumping error: Expected ID TAG 0x%x is missing (read 0x%x)\n", kIdTag, img[4]));
+  if (img[4] != kVpdTextIdTag) {
+    VpdTextFail(vtinv::Format("VPD file dumping error: Expected ID TAG 0x%x is missing (read 0x%x)\n", kVpdTextIdTag, img[4]));
     return false;
   }
   u32_t revision;
   memcpy(&revision, img.data(), 4);
   const u32_t nameLength = img[5] | u32_t{img[6]} << 8;
-  if (7 + nameLength + kFieldHead > size) {
-    Fail(vtinv::Format("VPD file dumping error: product name length (0x%x) > image size (0x%x)\n", nameLength, size));
+  if (7 + nameLength + kVpdTextFieldHead > size) {
+    VpdTextFail(vtinv::Format("VPD file dumping error: product name length (0x%x) > image size (0x%x)\n", nameLength, size));
     return false;
   }
   for (const HeadLine& l : kVpdTextHead) *text += vtinv::Format("%-*s\n", l.width, l.text);
@@ -241,25 +241,25 @@ bool VpdText(const std::vector<u8_t>& img, u32_t size, std::string* text) {
   *text += vtinv::Format("[REGION=VPD-R, %u]\n", size - 8);
   *text += vtinv::Format("Product Name=Text,\"%s\"\n", FieldText(img.data() + 7, nameLength).c_str());
   u32_t at = 7 + nameLength;
-  if (img[at] != kReadOnlyTag) {
-    Fail(vtinv::Format("VPD file dumping error: Expected VPD-R TAG 0x%x is missing (read 0x%x)\n", kReadOnlyTag,
+  if (img[at] != kVpdTextReadOnlyTag) {
+    VpdTextFail(vtinv::Format("VPD file dumping error: Expected VPD-R TAG 0x%x is missing (read 0x%x)\n", kVpdTextReadOnlyTag,
                        img[at]));
     return false;
   }
   int64_t remaining = img[at + 1] | u32_t{img[at + 2]} << 8;
   if (remaining > size - 8) {
-    Fail(vtinv::Format("VPD file dumping error: VPD-R length (0x%x) > image size (0x%x)\n",
+    VpdTextFail(vtinv::Format("VPD file dumping error: VPD-R length (0x%x) > image size (0x%x)\n",
                        static_cast<u32_t>(remaining), size - 8));
     return false;
   }
-  at += kFieldHead;
-  while (remaining > 0 && at + kFieldHead <= size) {
+  at += kVpdTextFieldHead;
+  while (remaining > 0 && at + kVpdTextFieldHead <= size) {
     const char name[3] = {static_cast<char>(img[at]), static_cast<char>(img[at + 1]), '\0'};
     if (strcmp(name, "RV") == 0) break;
-    const u32_t n = std::min<u32_t>(img[at + 2], size - (at + kFieldHead));
-    *text += vtinv::Format("%s=Text,\"%s\"\n", name, FieldText(img.data() + at + kFieldHead, n).c_str());
-    remaining -= img[at + 2] + kFieldHead;
-    at += kFieldHead + img[at + 2];
+    const u32_t n = std::min<u32_t>(img[at + 2], size - (at + kVpdTextFieldHead));
+    *text += vtinv::Format("%s=Text,\"%s\"\n", name, FieldText(img.data() + at + kVpdTextFieldHead, n).c_str());
+    remaining -= img[at + 2] + kVpdTextFieldHead;
+    at += kVpdTextFieldHead + img[at + 2];
   }
   return true;
 }
@@ -311,10 +311,10 @@ std::vector<u8_t> ReadVpdLines(const std::vector<std::string>& lines, u32_t* siz
   memset(&f.table, 0, sizeof f.table);
   for (const std::string& line : lines) {
     if (line[0] == '#' || line[0] == ';' || line.find_first_of("=,") == std::string::npos) continue;
-    const std::string upper = Upper(line);
+    const std::string upper = VpdTextUpper(line);
     if (upper.find("REVISION") != std::string::npos) {
       if (TextRevisionValue(upper) != long{kVpdRevision}) {
-        Fail(vtinv::Format("VPD file parsing error: VPD-R version is not as expected version %u\n", kVpdRevision));
+        VpdTextFail(vtinv::Format("VPD file parsing error: VPD-R version is not as expected version %u\n", kVpdRevision));
         return {};
       }
       f.revision = kVpdRevision;
@@ -324,7 +324,7 @@ std::vector<u8_t> ReadVpdLines(const std::vector<std::string>& lines, u32_t* siz
     } else if (f.inReadOnly) {
       if (!ReadField(&f, line, serial, override_data, override_name)) return {};
     } else if (f.inWritable) {
-      Fail("VPD-W fields are not supported\n");
+      VpdTextFail("VPD-W fields are not supported\n");
       return {};
     }
   }
@@ -361,15 +361,15 @@ std::vector<u8_t> get_default_vpd_data(const char* text, u32_t* size, const char
 int tcl_al_write_vpd_text_file(const char* path, const u8_t* image, u32_t size) {
   if (image == nullptr) return 1;
   if (size % 4 != 0) {
-    Fail("VPD file dumping error: VPD-R size should be a multiple of 4\n");
+    VpdTextFail("VPD file dumping error: VPD-R size should be a multiple of 4\n");
     return 1;
   }
   if (size > kVpdRMaxSize + 8) {
-    Fail(vtinv::Format("VPD file dumping error: VPD-R size exceed maximum allowed size %u\n", kVpdRMaxSize));
+    VpdTextFail(vtinv::Format("VPD file dumping error: VPD-R size exceed maximum allowed size %u\n", kVpdRMaxSize));
     return 1;
   }
-  if (size < 8 + kFieldHead + kFieldHead) {
-    Fail(vtinv::Format("VPD file dumping error: Expected ID TAG 0x%x is missing (read 0x%x)\n", kIdTag,
+  if (size < 8 + kVpdTextFieldHead + kVpdTextFieldHead) {
+    VpdTextFail(vtinv::Format("VPD file dumping error: Expected ID TAG 0x%x is missing (read 0x%x)\n", kVpdTextIdTag,
                        size > 4 ? image[4] : 0));
     return 1;
   }
@@ -377,7 +377,7 @@ int tcl_al_write_vpd_text_file(const char* path, const u8_t* image, u32_t size) 
   std::vector<u8_t> img(image, image + size);
   for (u32_t i = 0; i < size; i += 4) std::swap(img[i], img[i + 3]), std::swap(img[i + 1], img[i + 2]);
   const int fd = OpenTextDump(path);
-  if (fd == kTextFileNotEmpty) Fail("Dumping VPD image failed ! output file allready exists\n");
+  if (fd == kTextFileNotEmpty) VpdTextFail("Dumping VPD image failed ! output file allready exists\n");
   if (fd < 0) return 1;
   std::string text;
   const bool ok = VpdText(img, size, &text);

@@ -362,7 +362,7 @@ static int GetNumTCS(DcbSocket* s, const char* ifname, uint8_t* count, const NLA
 
 // caps[0..7] = PG, PFC, UP2TC, PG_TCS, PFC_TCS, GSP, BCN, DCBX; a capability
 // the answer does not carry is logged and its entry left as it was.
-static int GetDcbxCapabilites(DcbSocket* s, const char* ifname, uint8_t* caps, const NLApi* api) {
+static int DcbNetlinkGetDcbxCapabilites(DcbSocket* s, const char* ifname, uint8_t* caps, const NLApi* api) {
   Reply r;
   nlattr* tb[DCB_CAP_ATTR_MAX + 1] = {};
   int rc = GetAllNested(s, ifname, DCB_CMD_GCAP, DCB_ATTR_CAP, DCB_CAP_ATTR_ALL, tb, DCB_CAP_ATTR_MAX, &r, api);
@@ -653,7 +653,7 @@ int GetDcbxCapabilites(const _ADAPTER_INFO* adapter, uint8_t* caps, const NLApi*
   char ifname[IFNAMSIZ];
   DcbSocket s;
   if (Open(adapter, ifname, &s, fn, " ") != 0) return -1;
-  int rc = GetDcbxCapabilites(&s, ifname, caps, api);
+  int rc = DcbNetlinkGetDcbxCapabilites(&s, ifname, caps, api);
   if (rc != 0) LogMsg(kLogErr, "%s: failed with error %d\r\n", fn, rc);
   return rc;
 }

@@ -11,7 +11,7 @@
 namespace {
 
 // Appends one terminated text while the running size still fits.
-void Append(char* list, uint32_t limit, uint32_t* used, const char* text) {
+void ParamEnumInfoAppend(char* list, uint32_t limit, uint32_t* used, const char* text) {
   uint32_t n = static_cast<uint32_t>(strlen(text)) + 1;
   if (list != nullptr && *used + n <= limit) memcpy(list + *used, text, n);
   *used += n;
@@ -27,8 +27,8 @@ uint32_t GetNicParamEnumInfo(const PARAM_ENUM_MAP* table, char* list, uint32_t* 
            row->name);
     char value[16];
     snprintf(value, sizeof value, "%d", static_cast<int32_t>(row->value));  // values are signed
-    Append(list, limit, &used, value);
-    Append(list, limit, &used, row->name);
+    ParamEnumInfoAppend(list, limit, &used, value);
+    ParamEnumInfoAppend(list, limit, &used, row->name);
   }
   uint32_t needed = used + 1;
   *length = needed;

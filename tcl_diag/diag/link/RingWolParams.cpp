@@ -20,9 +20,9 @@ struct RingSide {
   const char* setter;
   uint32_t ethtool_ringparam::*pending;
 };
-constexpr RingSide kRx = {"ReceiveBuffer", "EthtoolGetReceiveBufferCurVal",
+constexpr RingSide kRingWolParamsRx = {"ReceiveBuffer", "EthtoolGetReceiveBufferCurVal",
                           "EthtoolSetRingBufferRxCurVal", &ethtool_ringparam::rx_pending};
-constexpr RingSide kTx = {"TransmitBuffer", "EthtoolGetTransmitBufferCurVal",
+constexpr RingSide kRingWolParamsTx = {"TransmitBuffer", "EthtoolGetTransmitBufferCurVal",
                           "EthtoolSetRingBufferTxCurVal", &ethtool_ringparam::tx_pending};
 
 int GetRing(const RingSide& side, _ADAPTER_INFO* adapter, char* value, uint32_t* length) {
@@ -55,19 +55,19 @@ int SetRing(const RingSide& side, _ADAPTER_INFO* adapter, const char* value) {
 }  // namespace
 
 int EthtoolGetReceiveBufferCurVal(_ADAPTER_INFO* adapter, char* value, uint32_t* length) {
-  return GetRing(kRx, adapter, value, length);
+  return GetRing(kRingWolParamsRx, adapter, value, length);
 }
 
 int EthtoolSetRingBufferRxCurVal(_ADAPTER_INFO* adapter, const char* value) {
-  return SetRing(kRx, adapter, value);
+  return SetRing(kRingWolParamsRx, adapter, value);
 }
 
 int EthtoolGetTransmitBufferCurVal(_ADAPTER_INFO* adapter, char* value, uint32_t* length) {
-  return GetRing(kTx, adapter, value, length);
+  return GetRing(kRingWolParamsTx, adapter, value, length);
 }
 
 int EthtoolSetRingBufferTxCurVal(_ADAPTER_INFO* adapter, const char* value) {
-  return SetRing(kTx, adapter, value);
+  return SetRing(kRingWolParamsTx, adapter, value);
 }
 
 int EthtoolGetWOLMagicCurVal(_ADAPTER_INFO* adapter, char* value, uint32_t* length) {

@@ -45,7 +45,7 @@ bool Matches(const _ADAPTER_INFO* a, const BoardId (&rows)[N], bool withDevice) 
   return false;
 }
 
-void LogSset(const char* who, const _ADAPTER_INFO* a, const ethtool_cmd& ecmd) {
+void SpeedBoardsLogSset(const char* who, const _ADAPTER_INFO* a, const ethtool_cmd& ecmd) {
   LogMsg(VTMAPI_LOG_INFO,
          "%s: ioctl() %s ETHTOOL_SSET, autoneg = 0x%x, speed = 0x%x, duplex = 0x%x, "
          "advertising = 0x%x, supported = 0x%x\n",
@@ -104,7 +104,7 @@ int EthtoolSetSpeedWithBW(_ADAPTER_INFO* adapter, uint16_t percent) {
   LogMsg(VTMAPI_LOG_INFO, "EthtoolSetSpeedWithBW: speed = %d\n", static_cast<int>(speed));
   uint64_t scaled = static_cast<uint64_t>(speed) * percent / 100;
   ethtool_cmd_speed_set(&ecmd, static_cast<uint32_t>(scaled > 0xFFFFFFFFull ? 0xFFFFFFFFull : scaled));
-  LogSset("EthtoolSetSpeedWithBW", adapter, ecmd);
+  SpeedBoardsLogSset("EthtoolSetSpeedWithBW", adapter, ecmd);
   err = vtdm::link::SendEthtoolCommand(adapter, &ecmd);
   LogMsg(VTMAPI_LOG_INFO, "EthtoolSetSpeedWithBW: send_ethtool_ioctl() return err = 0x%x\n", err);
   LogMsg(VTMAPI_LOG_INFO, "EthtoolSetSpeedWithBW: exit, err = 0x%x\n", err);

@@ -60,7 +60,7 @@ const SpeedRow* Accept(const SpeedRow (&rows)[N], const _ADAPTER_INFO* a, uint32
   return nullptr;
 }
 
-void LogSset(const _ADAPTER_INFO* a, uint32_t autoneg, uint32_t speed, uint32_t duplex,
+void SpeedDuplexSetLogSset(const _ADAPTER_INFO* a, uint32_t autoneg, uint32_t speed, uint32_t duplex,
              uint32_t advertising, uint32_t supported) {
   LogMsg(VTMAPI_LOG_INFO,
          "EthtoolSetSpeedDuplexCurVal: ioctl() %s ETHTOOL_SSET, autoneg = 0x%x, speed = 0x%x, "
@@ -89,7 +89,7 @@ int SetWithLinkSettings(_ADAPTER_INFO* adapter, ethtool_linksettings_record* rec
     rec->hdr.speed = row->speed;
     rec->hdr.duplex = row->duplex;
   }
-  LogSset(adapter, rec->hdr.autoneg, rec->hdr.speed, rec->hdr.duplex, rec->advertising[0],
+  SpeedDuplexSetLogSset(adapter, rec->hdr.autoneg, rec->hdr.speed, rec->hdr.duplex, rec->advertising[0],
           rec->supported[0]);
   if (FamilyOf(adapter)->Serves(kFamilyMultiSpeedPorts) && autonegWasOn && row->speed == kAutoneg) {
     LogMsg(VTMAPI_LOG_INFO, "[%s] link->base.autoneg %d [NOT Setting SPEED %d]\n",
@@ -133,7 +133,7 @@ int SetWithLegacy(_ADAPTER_INFO* adapter, const char* text) {
       ethtool_cmd_speed_set(&ecmd, row->speed);
       ecmd.duplex = row->duplex;
     }
-    LogSset(adapter, ecmd.autoneg, ethtool_cmd_speed(&ecmd), ecmd.duplex, ecmd.advertising,
+    SpeedDuplexSetLogSset(adapter, ecmd.autoneg, ethtool_cmd_speed(&ecmd), ecmd.duplex, ecmd.advertising,
             ecmd.supported);
     err = vtdm::link::SendEthtoolCommand(adapter, &ecmd);
     if (err >= 0) result = 0;

@@ -13,7 +13,7 @@ bool DataRow(const SfpField* row) {
 }
 
 // Appends text to buf (kSfpTextSize bytes), cutting what does not fit.
-void Append(char* buf, const char* text) {
+void TransceiverFieldsAppend(char* buf, const char* text) {
   size_t used = strnlen(buf, kSfpTextSize - 1);
   snprintf(buf + used, kSfpTextSize - used, "%s", text);
 }
@@ -33,8 +33,8 @@ char* CodeTexts(const SfpField* row, const uint8_t* image, const SfpCode* codes,
   for (const SfpCode* c = codes; c->value != kSfpCodeEnd; ++c) {
     if (bits ? (c->value & b) == 0 : c->value != b) continue;
     if (!join) buf[0] = '\0';
-    Append(buf, c->text);
-    Append(buf, ", ");
+    TransceiverFieldsAppend(buf, c->text);
+    TransceiverFieldsAppend(buf, ", ");
   }
   TrimBuf(buf, ',');
   return buf;
@@ -75,7 +75,7 @@ char* GetFieldData(const uint8_t* image, size_t len, const SfpCode* code_table, 
       out[0] = '\0';
       for (size_t i = 0; i < (kind == kSfpHex4 ? 4u : 2u); ++i) {
         HexByte(hex, sizeof hex, image[offset + i]);
-        Append(out, hex);
+        TransceiverFieldsAppend(out, hex);
       }
       return out;
     case kSfpAscii:
@@ -115,7 +115,7 @@ uint64_t GetRawData(const SfpField* row, const uint8_t* image, int print) {
     const uint8_t b = image[row->offset + i];
     snprintf(item, sizeof item, b < 16 ? "0%x " : "%x ", b);
     if (!print) {
-      Append(text, item);
+      TransceiverFieldsAppend(text, item);
       continue;
     }
     Output(0, "0x%s", item);

@@ -459,3 +459,8 @@ const SfpField FieldIndxTableQSFP[] = {
     {223, "CC_EXT", nullptr, 1, kSfpRawBytes},
     {224, "Vendor Specific", nullptr, 32, kSfpRawBytes},
     TABLE_END};
+
+#undef END
+#undef SECTION
+#undef RESERVED
+#undef TABLE_END

@@ -20,12 +20,12 @@ struct VlanSide {
   const char* shortLog;
 };
 
-constexpr VlanSide kRx = {
+constexpr VlanSide kVlanOffloadParamsRx = {
     "RxVLanOffload", "GetRxVlanOffloadCurVal", "GetRxVlanOffloadEnum", &OffloadFlags::rxvlan,
     "GetRxVlanOffloadCurVal EthtoolGetOffloadFlags() returns %d RxVlanOffLoad %d\n",
     "GetRxVlanOffloadCurVal EthtoolGetOffloadFlags() returns err %d RxVlanOffLoad %d\n",
     "GetRxVlanOffloadEnum return VTMAPI_BUFSHORT, *pParamEnumLen(%u) req(%u)\r\n"};
-constexpr VlanSide kTx = {
+constexpr VlanSide kVlanOffloadParamsTx = {
     "TxVLanOffload", "GetTxVlanOffloadCurVal", "GetTxVlanOffloadEnum", &OffloadFlags::txvlan,
     "GetTxVlanOffloadCurVal EthtoolGetOffloadFlags() returns %d TxVlanOffLoad %d\n",
     "GetTxVlanOffloadCurVal EthtoolGetOffloadFlags() returns err %d TxVlanOffLoad %d\n",
@@ -63,11 +63,11 @@ int VlanEnum(const VlanSide& side, _ADAPTER_INFO* adapter, char* list, uint32_t*
 }  // namespace
 
 int GetRxVlanOffloadCurVal(_ADAPTER_INFO* adapter, char* value, uint32_t* length) {
-  return GetVlan(kRx, adapter, value, length);
+  return GetVlan(kVlanOffloadParamsRx, adapter, value, length);
 }
 
 int GetTxVlanOffloadCurVal(_ADAPTER_INFO* adapter, char* value, uint32_t* length) {
-  return GetVlan(kTx, adapter, value, length);
+  return GetVlan(kVlanOffloadParamsTx, adapter, value, length);
 }
 
 // The VLAN offloads are the driver's to decide; the library does not change them.
@@ -75,9 +75,9 @@ int SetRxVlanOffloadCurVal(_ADAPTER_INFO*, const char*) { return 0; }
 int SetTxVlanOffloadCurVal(_ADAPTER_INFO*, const char*) { return 0; }
 
 int GetRxVlanOffloadEnum(_ADAPTER_INFO* adapter, char* list, uint32_t* length) {
-  return VlanEnum(kRx, adapter, list, length);
+  return VlanEnum(kVlanOffloadParamsRx, adapter, list, length);
 }
 
 int GetTxVlanOffloadEnum(_ADAPTER_INFO* adapter, char* list, uint32_t* length) {
-  return VlanEnum(kTx, adapter, list, length);
+  return VlanEnum(kVlanOffloadParamsTx, adapter, list, length);
 }

@@ -11,18 +11,18 @@
 
 namespace {
 
-constexpr uint32_t kPathStride = 1768;
+constexpr uint32_t kNvmCfgPathStride = 1768;
 constexpr uint32_t kDirStart = 20, kDirBytes = 236;
-constexpr uint32_t kVpdStart = 1344, kVpdBytes = 256;
-constexpr uint32_t kManufStart = 256, kFeatureStart = 1104;
+constexpr uint32_t kNvmCfgVpdStart = 1344, kNvmCfgVpdBytes = 256;
+constexpr uint32_t kNvmCfgManufStart = 256, kNvmCfgFeatureStart = 1104;
 constexpr uint32_t kSharedCfg = 260, kPortCfg = 300, kPortFeature = 1108;
-constexpr uint32_t kTypeCfgShared = 0xE0000003;
+constexpr uint32_t kNvmCfgTypeCfgShared = 0xE0000003;
 // Offsets of the blocks within the shared memory.
 constexpr uint32_t kShmShared = 12, kShmPort = 52, kShmFeature = 852, kShmPortFeature = 856;
 
-uint32_t Up(uint32_t path) { return path != 0 ? kPathStride : 0; }
+uint32_t Up(uint32_t path) { return path != 0 ? kNvmCfgPathStride : 0; }
 
-int Read(uint32_t addr, void* buffer, uint32_t bytes) {
+int NvmCfgRead(uint32_t addr, void* buffer, uint32_t bytes) {
   return common_nvm_read_nvram(addr, static_cast<uint32_t*>(buffer), bytes, true);
 }
 
@@ -72,7 +72,7 @@ int common_nvm_nvm_fill_nvm_cfg_extended_shared(uint8_t* buffer, uint32_t max) {
   memset(buffer, 0, max);
   int found = 0, index = -1;
   uint32_t start = 0, length = 0;
-  const int rc = common_nvm_nvm_find_image_in_extended_dir(&found, kTypeCfgShared, &start, &length, &index);
+  const int rc = common_nvm_nvm_find_image_in_extended_dir(&found, kNvmCfgTypeCfgShared, &start, &length, &index);
   if (rc != 0) return rc;
   if (found == 0) return 0;
   if (length > max) {
@@ -80,19 +80,19 @@ int common_nvm_nvm_fill_nvm_cfg_extended_shared(uint8_t* buffer, uint32_t max) {
     return -1;
   }
   if (length < 4) return 0;
-  return Read(start, buffer, length - 4) == 0 ? 0 : -1;
+  return NvmCfgRead(start, buffer, length - 4) == 0 ? 0 : -1;
 }
 
 int common_nvm_read_nvm_cfg(nvm_cfg* cfg, uint32_t path, uint32_t port, vpd::media_vpd_t* vpd, dir_t* dir,
                             _nvm_nic_part_cfg_t* part, _nvm_niv_cfg_t* niv, _nvm_niv_port_profile_t* profiles,
                             uint8_t* shared_ext) {
   const uint32_t up = Up(path);
-  int rc = Read(kSharedCfg + up, cfg->shared_cfg, sizeof cfg->shared_cfg);
-  rc |= Read(kPortCfg + 400 * port + up, cfg->port_cfg, sizeof cfg->port_cfg);
-  rc |= Read(kFeatureStart + up, &cfg->feature_word, 4);
-  rc |= Read(kPortFeature + 116 * port + up, cfg->port_feature_cfg, sizeof cfg->port_feature_cfg);
-  rc |= Read(kVpdStart, vpd->bytes, kVpdBytes);
-  rc |= Read(kDirStart, dir, kDirBytes);
+  int rc = NvmCfgRead(kSharedCfg + up, cfg->shared_cfg, sizeof cfg->shared_cfg);
+  rc |= NvmCfgRead(kPortCfg + 400 * port + up, cfg->port_cfg, sizeof cfg->port_cfg);
+  rc |= NvmCfgRead(kNvmCfgFeatureStart + up, &cfg->feature_word, 4);
+  rc |= NvmCfgRead(kPortFeature + 116 * port + up, cfg->port_feature_cfg, sizeof cfg->port_feature_cfg);
+  rc |= NvmCfgRead(kNvmCfgVpdStart, vpd->bytes, kNvmCfgVpdBytes);
+  rc |= NvmCfgRead(kDirStart, dir, kDirBytes);
   rc |= common_nvm_nvm_fill_mac_partition_info(part);
   rc |= common_nvm_nvm_fill_niv_info(niv);
   rc |= common_nvm_nvm_fill_niv_profiles_info(profiles);
@@ -157,10 +157,10 @@ int common_nvm_load_cfg(nvm_cfg* nvram, nvm_cfg* shmem, _nvm_nic_part_cfg_t* par
 int common_nvm_program_extended_nvm_cfg_shared_block(const nvm_cfg* cfg, const uint8_t* loaded) {
   if (memcmp(cfg->cfg_shared_ext, loaded, kNvmCfgSharedExt) == 0) return 0;
   const img_table_t* row = nullptr;
-  if (common_nvm_find_entry_in_image_table(kTypeCfgShared, &row) != 0) return -1;
+  if (common_nvm_find_entry_in_image_table(kNvmCfgTypeCfgShared, &row) != 0) return -1;
   int found = 0, index = -1;
   uint32_t start = 0, length = 0;
-  const int rc = common_nvm_nvm_find_image_in_extended_dir(&found, kTypeCfgShared, &start, &length, &index);
+  const int rc = common_nvm_nvm_find_image_in_extended_dir(&found, kNvmCfgTypeCfgShared, &start, &length, &index);
   if (rc != 0) return rc;
   // The image's own length, bounded by the NVRAM it lies in.
   uint32_t size = kNvmCfgSharedExt;
@@ -169,7 +169,7 @@ int common_nvm_program_extended_nvm_cfg_shared_block(const nvm_cfg* cfg, const u
     if (length - 4 > size) size = length - 4;
   }
   std::vector<uint32_t> buffer((size + 3) / 4, 0);
-  if (found != 0 && length > 4 && Read(start, buffer.data(), length - 4) != 0) return -1;
+  if (found != 0 && length > 4 && NvmCfgRead(start, buffer.data(), length - 4) != 0) return -1;
   memcpy(buffer.data(), cfg->cfg_shared_ext, kNvmCfgSharedExt);
   return common_nvm_prog_image_in_extended_dir(reinterpret_cast<const uint8_t*>(buffer.data()), size, row, 0, 1, 0,
                                                0);
@@ -181,12 +181,12 @@ int common_nvm_program_nvm_cfg(const nvm_cfg* cfg, uint8_t path, uint8_t own, ma
                                const _nvm_niv_port_profile_t& profiles, const uint8_t* shared_ext) {
   const uint32_t up = Up(path);
   int rc = common_nvm_program_nvm(reinterpret_cast<const uint8_t*>(manuf->words), sizeof manuf->words - 4,
-                                  kManufStart + up, PRG_FLAG_APPEND_CRC);
+                                  kNvmCfgManufStart + up, PRG_FLAG_APPEND_CRC);
   rc |= common_nvm_program_nvm(reinterpret_cast<const uint8_t*>(feature->words), sizeof feature->words - 4,
-                               kFeatureStart + up, PRG_FLAG_APPEND_CRC);
+                               kNvmCfgFeatureStart + up, PRG_FLAG_APPEND_CRC);
   if (path != own) return rc;
   rc |= common_nvm_program_nvm(reinterpret_cast<const uint8_t*>(dir), kDirBytes - 4, kDirStart, PRG_FLAG_APPEND_CRC);
-  rc |= common_nvm_program_nvm(vpd->bytes, kVpdBytes, kVpdStart, 0);
+  rc |= common_nvm_program_nvm(vpd->bytes, kNvmCfgVpdBytes, kNvmCfgVpdStart, 0);
   rc |= common_nvm_program_mac_partition_to_nvm(cfg, part);
   rc |= common_nvm_program_niv_to_nvm(cfg, niv);
   rc |= common_nvm_program_niv_profiles_to_nvm(cfg, profiles);
@@ -212,7 +212,7 @@ int common_nvm_store_cfg(nvm_cfg* nvram, nvm_cfg* shmem, const _nvm_nic_part_cfg
   // The own path's directory block and the VPD area. The VPD area is
   // rewritten, and its part number taken over, only where the NVRAM's area
   // parses: one that does not is left as it is.
-  const int ownRead = Read(kDirStart, &dir, kDirBytes) | Read(kVpdStart, vpd.bytes, kVpdBytes);
+  const int ownRead = NvmCfgRead(kDirStart, &dir, kDirBytes) | NvmCfgRead(kNvmCfgVpdStart, vpd.bytes, kNvmCfgVpdBytes);
   vpd::_vpd_info_t probe;
   const bool parsed = ownRead == 0 && vpd::get_vpd_info(&probe, &vpd, 0) == 0;
   for (uint32_t k = 0; k < paths; ++k) {
@@ -220,8 +220,8 @@ int common_nvm_store_cfg(nvm_cfg* nvram, nvm_cfg* shmem, const _nvm_nic_part_cfg
     manuf_info_t manuf;
     feature_info_t feature;
     rc = k == own ? ownRead : 0;
-    rc |= Read(kFeatureStart + up, feature.words, sizeof feature.words);
-    rc |= Read(kManufStart + up, manuf.words, sizeof manuf.words);
+    rc |= NvmCfgRead(kNvmCfgFeatureStart + up, feature.words, sizeof feature.words);
+    rc |= NvmCfgRead(kNvmCfgManufStart + up, manuf.words, sizeof manuf.words);
     // A block that cannot be read is not written back from guesses.
     if (rc != 0) continue;
     if (parsed && !Ardent(manuf.words[(44 + 4) / 4])) PutText(nvram->shared_cfg, nvram->vpd_info.part_num, 16);

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr uint32_t kTypeNicPart = 0x50000001;
+constexpr uint32_t kNvmChipRoadTypeNicPart = 0x50000001;
 
 // The adapter of the running call (one engine call at a time).
 _ADAPTER_INFO* gAdapter = nullptr;
@@ -100,7 +100,7 @@ class AdapterCall {
 // A settings change rewrites the image where the extended directory lists
 // it when its length is unchanged, so that no other image moves; an image
 // that is new or changes its length is placed as any image of the kind.
-int Program(AdapterCall* call, uint32_t type, const void* words, uint32_t bytes) {
+int NvmChipRoadProgram(AdapterCall* call, uint32_t type, const void* words, uint32_t bytes) {
   const img_table_t* row = nullptr;
   if (common_nvm_find_entry_in_image_table(type, &row) != 0) return -1;
   int found = 0, index = -1;
@@ -119,7 +119,7 @@ uint32_t ProgramImage(_ADAPTER_INFO* adapter, uint32_t type, const uint8_t* imag
   std::vector<uint32_t> words((bytes + 3) / 4, 0);
   for (uint32_t i = 0; i < bytes; ++i) words[i / 4] |= static_cast<uint32_t>(image[i]) << (24 - 8 * (i % 4));
   AdapterCall call(adapter);
-  return Program(&call, type, words.data(), bytes) == 0 ? VTMAPI_OK : VTMAPI_NVRAM_PROGRAM_FAILED;
+  return NvmChipRoadProgram(&call, type, words.data(), bytes) == 0 ? VTMAPI_OK : VTMAPI_NVRAM_PROGRAM_FAILED;
 }
 
 uint32_t DerivePartitionMacs(_ADAPTER_INFO* adapter) {
@@ -130,7 +130,7 @@ uint32_t DerivePartitionMacs(_ADAPTER_INFO* adapter) {
   if (present == 0) return VTMAPI_NO_NVMDIR_FOUND;
   if (common_nvm_is_l2_mac_initialized() == 0) return VTMAPI_NO_MAC_ADDR;
   if (common_nvm_derive_mac_partition_blocks(&part) != 0) return VTMAPI_READ_EEPROM_FAILED;
-  return Program(&call, kTypeNicPart, part.words, sizeof part.words) == 0 ? VTMAPI_OK : VTMAPI_NVRAM_PROGRAM_FAILED;
+  return NvmChipRoadProgram(&call, kNvmChipRoadTypeNicPart, part.words, sizeof part.words) == 0 ? VTMAPI_OK : VTMAPI_NVRAM_PROGRAM_FAILED;
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 namespace {
 
 constexpr uint32_t kTypeBc2 = 0x00000000;
-constexpr uint32_t kTypeNcsiCmn = 0x20000000;
-constexpr uint32_t kTypeNcsiElib = 0x60000000;
+constexpr uint32_t kNvmDeleteTypeNcsiCmn = 0x20000000;
+constexpr uint32_t kNvmDeleteTypeNcsiElib = 0x60000000;
 const uint32_t kSwimA[12] = {0xE0000001, 0xF0000001, 0x10000003, 0x40000003, 0x50000003, 0x60000003,
                              0x70000003, 0x80000003, 0x20800001, 0x30800001, 0x40800001, 0x50800001};
 const uint32_t kSwimB[12] = {0x10800003, 0x20800003, 0x30800003, 0x40800003, 0x50800003, 0x60800003,
@@ -89,11 +89,11 @@ int common_nvm_delete_bc_and_ncsi_images() {
     common_nvm_update_bootstrap(0, 0, 0);
     common_nvm_update_dir_entry(index, 0, 0, 0, 0, 0);
   }
-  if (common_nvm_nvm_find_dir_entry(kTypeNcsiCmn, &index) == 0) {
+  if (common_nvm_nvm_find_dir_entry(kNvmDeleteTypeNcsiCmn, &index) == 0) {
     printfWrapper("Deleting old NCSI image ..\n");
     common_nvm_update_dir_entry(index, 0, 0, 0, 0, 0);
   }
-  if (common_nvm_nvm_find_dir_entry(kTypeNcsiElib, &index) == 0) common_nvm_update_dir_entry(index, 0, 0, 0, 0, 0);
+  if (common_nvm_nvm_find_dir_entry(kNvmDeleteTypeNcsiElib, &index) == 0) common_nvm_update_dir_entry(index, 0, 0, 0, 0, 0);
   return 0;
 }
 

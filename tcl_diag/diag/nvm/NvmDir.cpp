@@ -11,8 +11,8 @@
 namespace {
 
 constexpr uint32_t kEntrySize = 12;
-constexpr uint32_t kTypeNcsiCmn = 0x20000000;
-constexpr uint32_t kTypeRbx = 0x10000000;
+constexpr uint32_t kNvmDirTypeNcsiCmn = 0x20000000;
+constexpr uint32_t kNvmDirTypeRbx = 0x10000000;
 constexpr uint32_t kTypeRqk = 0x90800003;
 constexpr uint32_t kTypeBdn = 0xC0800003;
 
@@ -25,7 +25,7 @@ bool FileWord(const uint8_t* file, uint32_t file_len, uint64_t off, uint32_t* w)
   return true;
 }
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t NvmDirLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 void PutLe16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v);
   p[1] = static_cast<uint8_t>(v >> 8);
@@ -258,7 +258,7 @@ int isDirEntryThereInFile(const uint8_t* file, uint32_t file_len, uint32_t type)
 
 namespace {
 
-bool InDirectory(uint32_t type) {
+bool NvmDirInDirectory(uint32_t type) {
   uint32_t index = 0;
   return common_nvm_nvm_find_dir_entry(type, &index) == 0;
 }
@@ -272,11 +272,11 @@ bool InExtended(uint32_t type) {
 }  // namespace
 
 int dg_doNCSIMatch(const uint8_t* file, uint32_t file_len) {
-  return InDirectory(kTypeNcsiCmn) == (isDirEntryThereInFile(file, file_len, kTypeNcsiCmn) != 0) ? 1 : 0;
+  return NvmDirInDirectory(kNvmDirTypeNcsiCmn) == (isDirEntryThereInFile(file, file_len, kNvmDirTypeNcsiCmn) != 0) ? 1 : 0;
 }
 
 int dg_doRBXMatch(const uint8_t* file, uint32_t file_len) {
-  return InDirectory(kTypeRbx) == (isDirEntryThereInFile(file, file_len, kTypeRbx) != 0) ? 1 : 0;
+  return NvmDirInDirectory(kNvmDirTypeRbx) == (isDirEntryThereInFile(file, file_len, kNvmDirTypeRbx) != 0) ? 1 : 0;
 }
 
 int dg_doRQKMatch(const uint8_t* file, uint32_t file_len) {
@@ -321,18 +321,18 @@ int common_nvm_update_rbx_hdr(uint8_t* image, uint32_t image_len, uint16_t vendo
     // must lie inside the image.
     if (image == nullptr || at + 28 > image_len) return -1;
     uint8_t* rom = image + at;
-    if (Le16(rom) != 0xAA55) {
+    if (NvmDirLe16(rom) != 0xAA55) {
       printfWrapper("Error: Invalid Expansion ROM (incorrect header signature).\n");
       return -1;
     }
-    const uint16_t pcids = Le16(rom + 24);
+    const uint16_t pcids = NvmDirLe16(rom + 24);
     if (pcids == 0) {
       printfWrapper("Error: ROM hdr exists, but no ROM image\n");
       return -1;
     }
     if (at + pcids + 22 > image_len) return -1;
     uint8_t* pci = rom + pcids;
-    const uint16_t vid = Le16(pci + 4), did = Le16(pci + 6), units = Le16(pci + 16);
+    const uint16_t vid = NvmDirLe16(pci + 4), did = NvmDirLe16(pci + 6), units = NvmDirLe16(pci + 16);
     const uint8_t codeType = pci[20], indicator = pci[21];
     bool known = vid == 0x1E6B || vid == 0x1E6C;
     if (known) {

@@ -12,8 +12,8 @@
 namespace {
 
 constexpr u32_t kNotFound = 0xFFFFFFFF;
-constexpr u32_t kTypeRbx = 0x10000000, kTypeNcsiCmn = 0x20000000, kTypeIpmi = 0x40000000;
-constexpr u32_t kTypeMfw1 = 0x20000003, kTypeMfw2 = 0x30000003;
+constexpr u32_t kNvmEngineOpsTypeRbx = 0x10000000, kTypeNcsiCmn = 0x20000000, kTypeIpmi = 0x40000000;
+constexpr u32_t kNvmEngineOpsTypeMfw1 = 0x20000003, kNvmEngineOpsTypeMfw2 = 0x30000003;
 
 // The extended directory alone: the first entry below its count of the
 // type; -1 with the index 0xFFFFFFFF when it does not list it or cannot be
@@ -33,7 +33,7 @@ int FindExtendedDirEntry(_NVM_INTERFACE_, u32_t type, u32_t* index) {
   return 0;
 }
 
-bool InDirectory(u32_t type) {
+bool NvmEngineOpsInDirectory(u32_t type) {
   uint32_t index = 0;
   return common_nvm_nvm_find_dir_entry(type, &index) == 0;
 }
@@ -46,13 +46,13 @@ bool InDirectory(u32_t type) {
 int FindImageType(_NVM_INTERFACE_ nvm, char* option, u32_t tag, u32_t* type) {
   return dg_find_image_type(nvm, option, tag, type);
 }
-int HasPxe(_NVM_INTERFACE_) { return InDirectory(kTypeRbx) ? 1 : 0; }
-int HasIpmi(_NVM_INTERFACE_) { return InDirectory(kTypeIpmi) ? 1 : 0; }
+int HasPxe(_NVM_INTERFACE_) { return NvmEngineOpsInDirectory(kNvmEngineOpsTypeRbx) ? 1 : 0; }
+int HasIpmi(_NVM_INTERFACE_) { return NvmEngineOpsInDirectory(kTypeIpmi) ? 1 : 0; }
 int HasUmp(_NVM_INTERFACE_) { return 0; }
 int HasNcsi(_NVM_INTERFACE_ nvm) {
-  if (InDirectory(kTypeNcsiCmn)) return 1;
+  if (NvmEngineOpsInDirectory(kTypeNcsiCmn)) return 1;
   u32_t index = 0;
-  return FindExtendedDirEntry(nvm, kTypeMfw1, &index) == 0 && FindExtendedDirEntry(nvm, kTypeMfw2, &index) == 0;
+  return FindExtendedDirEntry(nvm, kNvmEngineOpsTypeMfw1, &index) == 0 && FindExtendedDirEntry(nvm, kNvmEngineOpsTypeMfw2, &index) == 0;
 }
 
 // A dump as the image filter holds it: words as they lie, `length` bytes.

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr uint32_t kPathStride = 1768;
-constexpr uint32_t kVpdStart = 1344, kVpdBytes = 256;
+constexpr uint32_t kNvmKeepPathStride = 1768;
+constexpr uint32_t kNvmKeepVpdStart = 1344, kNvmKeepVpdBytes = 256;
 
 uint32_t Paths() { return COMMON_NVM_IS_Zr1x() ? 1 : 2; }
 
@@ -65,7 +65,7 @@ BootSlot SlotOf(uint32_t f, bool iscsi) {
 
 int common_nvm_keep_nvm_config(uint32_t len, uint8_t* image, bool swap) {
   for (uint32_t k = 0; k < Paths(); ++k) {
-    const uint32_t up = k * kPathStride;
+    const uint32_t up = k * kNvmKeepPathStride;
     int rc = CopyWords(1104 + up, 240, len, image, swap);
     if (rc == 0) rc = CopyWords(260 + up, 40, len, image, swap);
     for (uint32_t port = 0; port < 2 && rc == 0; ++port)
@@ -151,24 +151,24 @@ int common_nvm_keep_iscsi_fcoe_boot_config(uint32_t len, uint8_t* image, bool sw
 }
 
 int common_nvm_keep_vpd_fields(uint32_t len, uint8_t* image, bool swap, bool keep_sn, bool keep_ec) {
-  if (len <= kVpdStart || (!keep_sn && !keep_ec)) return 0;
+  if (len <= kNvmKeepVpdStart || (!keep_sn && !keep_ec)) return 0;
   // Both areas are parsed as word values in memory, the NVRAM's as a read
   // with the swap flag gives them, the image's reversed first when swap is
   // set.
   vpd::media_vpd_t nvram, own;
-  const int rc = common_nvm_read_nvram(kVpdStart, reinterpret_cast<uint32_t*>(nvram.bytes), kVpdBytes, true);
+  const int rc = common_nvm_read_nvram(kNvmKeepVpdStart, reinterpret_cast<uint32_t*>(nvram.bytes), kNvmKeepVpdBytes, true);
   if (rc != 0) return rc;
-  memset(own.bytes, 0, kVpdBytes);
-  const uint32_t inside = len - kVpdStart < kVpdBytes ? len - kVpdStart : kVpdBytes;
-  memcpy(own.bytes, image + kVpdStart, inside);
-  if (swap) ReverseWords(own.bytes, kVpdBytes);
+  memset(own.bytes, 0, kNvmKeepVpdBytes);
+  const uint32_t inside = len - kNvmKeepVpdStart < kNvmKeepVpdBytes ? len - kNvmKeepVpdStart : kNvmKeepVpdBytes;
+  memcpy(own.bytes, image + kNvmKeepVpdStart, inside);
+  if (swap) ReverseWords(own.bytes, kNvmKeepVpdBytes);
   vpd::_vpd_info_t kept, fresh;
   if (vpd::get_vpd_info(&kept, &nvram, 0) != 0) return 0;
   if (vpd::get_vpd_info(&fresh, &own, 1) != 0) return 0;
   if (keep_sn && kept.serial_num[0] != '\0') snprintf(fresh.serial_num, sizeof fresh.serial_num, "%s", kept.serial_num);
   if (keep_ec && kept.eng_change[0] != '\0') snprintf(fresh.eng_change, sizeof fresh.eng_change, "%s", kept.eng_change);
   vpd::set_vpd_info(&fresh, &own);
-  if (swap) ReverseWords(own.bytes, kVpdBytes);
-  memcpy(image + kVpdStart, own.bytes, inside);
+  if (swap) ReverseWords(own.bytes, kNvmKeepVpdBytes);
+  memcpy(image + kNvmKeepVpdStart, own.bytes, inside);
   return 0;
 }

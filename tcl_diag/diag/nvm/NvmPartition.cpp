@@ -18,10 +18,10 @@
 
 namespace {
 
-constexpr uint32_t kTypeNicPart = 0x50000001;
+constexpr uint32_t kNvmPartitionTypeNicPart = 0x50000001;
 constexpr uint32_t kTypeNiv = 0xD0000001;
 constexpr uint32_t kTypeNivProfiles = 0xD0000003;
-constexpr uint32_t kTypeCfgShared = 0xE0000003;
+constexpr uint32_t kNvmPartitionTypeCfgShared = 0xE0000003;
 constexpr uint32_t kTypeVlanTable = 0x80800001;
 constexpr uint32_t kFunctions = 8;
 constexpr uint32_t kMacWords = 10;
@@ -50,7 +50,7 @@ int FillImage(uint32_t type, uint32_t* words, uint32_t bytes, uint32_t* present)
   return 0;
 }
 
-int Program(uint32_t type, const void* record, uint32_t bytes) {
+int NvmPartitionProgram(uint32_t type, const void* record, uint32_t bytes) {
   const img_table_t* row = nullptr;
   if (common_nvm_find_entry_in_image_table(type, &row) != 0) return -1;
   return common_nvm_prog_image_in_extended_dir(static_cast<const uint8_t*>(record), bytes, row, 0, 1, 0, 0);
@@ -78,7 +78,7 @@ int PrefixWord(uint32_t* prefix) {
   *prefix = 0;
   int found = 0, index = -1;
   uint32_t start = 0, length = 0;
-  if (common_nvm_nvm_find_image_in_extended_dir(&found, kTypeCfgShared, &start, &length, &index) != 0) return -1;
+  if (common_nvm_nvm_find_image_in_extended_dir(&found, kNvmPartitionTypeCfgShared, &start, &length, &index) != 0) return -1;
   if (found == 0 || length < 28) return 0;
   return common_nvm_read_nvram(start + 24, prefix, 4, true) == 0 ? 0 : -1;
 }
@@ -115,7 +115,7 @@ int WriteChangedParts(uint32_t type, const Image& loaded, std::initializer_list<
   uint32_t present = 0;
   if (fill(now.get(), &present) != 0) return -1;
   for (const Part& p : parts) memcpy(&now->words[p.at], p.words, 4 * p.count);
-  return Program(type, now->words, sizeof now->words) == 0 ? 0 : -1;
+  return NvmPartitionProgram(type, now->words, sizeof now->words) == 0 ? 0 : -1;
 }
 
 bool FourPort() {
@@ -127,7 +127,7 @@ bool FourPort() {
 
 int common_nvm_nvm_fill_mac_partition_info(_nvm_nic_part_cfg_t* cfg, uint32_t* present) {
   uint32_t here = 0;
-  const int rc = FillImage(kTypeNicPart, cfg->words, sizeof cfg->words, &here);
+  const int rc = FillImage(kNvmPartitionTypeNicPart, cfg->words, sizeof cfg->words, &here);
   if (rc == 0 && here == 0) cfg->words[0] = 1;
   if (present != nullptr) *present = here;
   return rc;
@@ -152,7 +152,7 @@ int common_nvm_init_niv_mac_addr(uint32_t f, int four_port, uint32_t prefix, _nv
 }
 
 int common_nvm_write_mac_partition_data(const _nvm_nic_part_cfg_t& cfg) {
-  return Program(kTypeNicPart, cfg.words, sizeof cfg.words);
+  return NvmPartitionProgram(kNvmPartitionTypeNicPart, cfg.words, sizeof cfg.words);
 }
 
 int common_nvm_derive_mac_partition_blocks(_nvm_nic_part_cfg_t* cfg) {
@@ -195,9 +195,9 @@ int common_nvm_handle_niv_data(uint8_t force, uint32_t present_before, const _nv
   if (rc != 0) return rc;
   if (force == 0) {
     if (present_before != 0) {
-      const int s = Program(kTypeNiv, old.words, sizeof old.words);
+      const int s = NvmPartitionProgram(kTypeNiv, old.words, sizeof old.words);
       if (s != 0) return s;
-      return Program(kTypeNivProfiles, old_profiles.words, sizeof old_profiles.words);
+      return NvmPartitionProgram(kTypeNivProfiles, old_profiles.words, sizeof old_profiles.words);
     }
     if (present == 0) return 0;
     // The file brought NIV images the NVRAM did not have: they go.
@@ -228,17 +228,17 @@ int common_nvm_handle_niv_data(uint8_t force, uint32_t present_before, const _nv
       memcpy(&fresh.words[kNivMacBlock + kNivFuncWords * f], &old.words[kNivMacBlock + kNivFuncWords * f],
              kMacWords * 4);
   }
-  return Program(kTypeNiv, fresh.words, sizeof fresh.words);
+  return NvmPartitionProgram(kTypeNiv, fresh.words, sizeof fresh.words);
 }
 
 int common_nvm_create_mac_partition_image() {
   int found = 0, index = -1;
   uint32_t start = 0, length = 0;
-  const int rc = common_nvm_nvm_find_image_in_extended_dir(&found, kTypeNicPart, &start, &length, &index);
+  const int rc = common_nvm_nvm_find_image_in_extended_dir(&found, kNvmPartitionTypeNicPart, &start, &length, &index);
   if (rc != 0) return rc;
   if (found != 0) return 0;
   const _nvm_nic_part_cfg_t zeros = {};
-  return Program(kTypeNicPart, zeros.words, sizeof zeros.words);
+  return NvmPartitionProgram(kNvmPartitionTypeNicPart, zeros.words, sizeof zeros.words);
 }
 
 int common_nvm_create_vlan_table_image(int upgrade) {
@@ -257,14 +257,14 @@ int common_nvm_create_vlan_table_image(int upgrade) {
     return 0;
   }
   if (found != 0) printfWrapper("VLAN_TABLE image exists, Upgrading to Rev%d\n", 1);
-  return Program(kTypeVlanTable, table.data(), kVlanTableBytes);
+  return NvmPartitionProgram(kTypeVlanTable, table.data(), kVlanTableBytes);
 }
 
 int common_nvm_program_mac_partition_to_nvm(const nvm_cfg* cfg, const _nvm_nic_part_cfg_t& loaded) {
   Place p;
   if (SelectedPlace(&p) != 0) return -1;
   return WriteChangedParts<_nvm_nic_part_cfg_t>(
-      kTypeNicPart, loaded,
+      kNvmPartitionTypeNicPart, loaded,
       {{0, &cfg->nic_part_hdr, 1},
        {(4 + 24 * p.path + 12 * p.port) / 4, cfg->nic_part_port, 3},
        {(52 + 48 * p.function) / 4, cfg->nic_part_func, 12}},
@@ -290,7 +290,7 @@ int common_nvm_program_niv_to_nvm(const nvm_cfg* cfg, const _nvm_niv_cfg_t& load
   if (found != 0) return 0;
   std::unique_ptr<_nvm_niv_port_profile_t> zeros(new (std::nothrow) _nvm_niv_port_profile_t());
   if (!zeros) return -1;
-  return Program(kTypeNivProfiles, zeros->words, sizeof zeros->words) == 0 ? 0 : -1;
+  return NvmPartitionProgram(kTypeNivProfiles, zeros->words, sizeof zeros->words) == 0 ? 0 : -1;
 }
 
 int common_nvm_program_niv_profiles_to_nvm(const nvm_cfg* cfg, const _nvm_niv_port_profile_t& loaded) {

@@ -25,7 +25,7 @@ namespace {
 constexpr uint32_t kSectionedMagic = 0x45901011;
 constexpr uint32_t kSectionedHeader = 88;
 constexpr uint32_t kSections = 6;
-constexpr uint32_t kTypeRbx = 0x10000000;
+constexpr uint32_t kNvmProgramTypeRbx = 0x10000000;
 
 uint32_t HostWord(const uint8_t* p) {
   uint32_t w;
@@ -48,8 +48,8 @@ namespace {
 
 // The manufacturing and feature blocks of a path (path 1 1,768 bytes up):
 // start, bytes with the check word.
-constexpr uint32_t kManufStart = 256, kManufBytes = 848, kFeatureStart = 1104, kFeatureBytes = 240;
-constexpr uint32_t kPathStride = 1768;
+constexpr uint32_t kNvmProgramManufStart = 256, kManufBytes = 848, kNvmProgramFeatureStart = 1104, kFeatureBytes = 240;
+constexpr uint32_t kNvmProgramPathStride = 1768;
 
 // The partition and NIV images of the NVRAM before a write, to restore.
 struct OldPartitions {
@@ -74,7 +74,7 @@ int KeepFromNvram(uint8_t* copy, uint32_t len, uint32_t flags, bool* pending) {
     for (uint32_t k = 0; k < paths; ++k)
       for (uint32_t port = 0; port < 2; ++port)
         for (uint32_t at : {20u, 28u, 396u})
-          if ((rc = common_nvm_keep_mac(300 + k * kPathStride + 400 * port + at, len, copy, swap)) != 0) return rc;
+          if ((rc = common_nvm_keep_mac(300 + k * kNvmProgramPathStride + 400 * port + at, len, copy, swap)) != 0) return rc;
     *pending = true;
   }
   if ((flags & PRG_FLAG_FORCE_ISCSI_BOOT_CFG) == 0 && (rc = common_nvm_keep_iscsi_fcoe_boot_config(len, copy, swap, 1)) != 0)
@@ -83,7 +83,7 @@ int KeepFromNvram(uint8_t* copy, uint32_t len, uint32_t flags, bool* pending) {
     return rc;
   // The manufacturing check words of the copy, over what it now holds.
   for (uint32_t k = 0; k < paths; ++k) {
-    const uint32_t start = kManufStart + k * kPathStride, check = start + kManufBytes - 4;
+    const uint32_t start = kNvmProgramManufStart + k * kNvmProgramPathStride, check = start + kManufBytes - 4;
     if (check + 4 > len) continue;
     std::vector<uint32_t> words((kManufBytes - 4) / 4);
     memcpy(words.data(), copy + start, kManufBytes - 4);
@@ -167,8 +167,8 @@ int common_nvm_program_nvm(const uint8_t* image, uint32_t byte_cnt, uint32_t add
   const uint32_t paths = COMMON_NVM_IS_Zr1x() ? 1 : 2;
   int repaired = 0;
   for (uint32_t k = 0; k < paths; ++k) {
-    if (pending && RepairCheckWord(kManufStart + k * kPathStride, kManufBytes) != 0) repaired = -1;
-    if (cfgKept && RepairCheckWord(kFeatureStart + k * kPathStride, kFeatureBytes) != 0) repaired = -1;
+    if (pending && RepairCheckWord(kNvmProgramManufStart + k * kNvmProgramPathStride, kManufBytes) != 0) repaired = -1;
+    if (cfgKept && RepairCheckWord(kNvmProgramFeatureStart + k * kNvmProgramPathStride, kFeatureBytes) != 0) repaired = -1;
   }
   if (written != nullptr) *written += len;
   if (repaired != 0) return -1;
@@ -231,7 +231,7 @@ int common_nvm_perform_image_manipulation(uint8_t** image, uint8_t** allocated, 
   }
   for (uint32_t t : {0x30000000u, 0xB0000001u, 0xC0000001u, 0xF0000003u, 0x00800003u, 0xA0000003u})
     if (type == t) *load_addr = 0;
-  if (type != kTypeRbx) return 0;
+  if (type != kNvmProgramTypeRbx) return 0;
   *load_addr = 0;
   uint32_t offset = 0, ids = 0;
   if (PortIdsOffset(&offset) != 0 || common_nvm_read_nvram(offset, &ids, 4, true) != 0) return -1;
@@ -269,7 +269,7 @@ namespace {
 constexpr uint32_t kTypeFebCfg = 0x10000001, kTypeFebCfg2 = 0x30000001;
 constexpr uint32_t kTypeFebCfg3 = 0x60000001, kTypeFebCfg4 = 0x70000001;
 constexpr uint32_t kTypeFcoeB = 0x20000001;
-constexpr uint32_t kTypeMfw1 = 0x20000003;
+constexpr uint32_t kNvmProgramTypeMfw1 = 0x20000003;
 constexpr uint32_t kTypePcieV2 = 0x00800003;
 constexpr uint32_t kUpgradeNotNewer = 35;
 
@@ -343,7 +343,7 @@ int common_nvm_prog_image_in_extended_dir(const uint8_t* image, uint32_t byte_cn
   if (manipulated != 0) return -1;
   char fresh[kNvmVersionText] = "N/A", installed[kNvmVersionText] = "N/A";
   common_nvm_fw_ver_string(NvmImageRef{1, reinterpret_cast<uintptr_t>(data), length}, row->image_name, fresh);
-  if (row->dir_type == kTypeMfw1) {
+  if (row->dir_type == kNvmProgramTypeMfw1) {
     uint32_t a = 0, b = 0, c = 0, d = 0;
     if (sscanf(fresh, "MFW1 %u.%u.%u.%u", &a, &b, &c, &d) == 4) {
       new_mfw_major = a, new_mfw_minor = b, new_mfw_build = c, new_mfw_drop = d;
@@ -376,14 +376,14 @@ int common_nvm_prog_image_in_extended_dir(const uint8_t* image, uint32_t byte_cn
         return -1;
       }
     }
-    if (type == kTypeMfw1 && common_nvm_delete_mfw_and_swim_images(2, delete_swim) != 0) return -1;
+    if (type == kNvmProgramTypeMfw1 && common_nvm_delete_mfw_and_swim_images(2, delete_swim) != 0) return -1;
     uint32_t start = 0, written = 0;
     if (common_nvm_find_room(type, length, &dir, 0, 0, &start) != 0) return -1;
     swap_buffer_if_big_endian_host(reinterpret_cast<u32_t*>(data), length / 4);
     const int rc = common_nvm_program_nvm(data, length, start, flags, &written);
     swap_buffer_if_big_endian_host(reinterpret_cast<u32_t*>(data), length / 4);
     if (rc != 0) return -1;
-    if (type == kTypeMfw1 && common_nvm_update_bootstrap(load, written, start) != 0) return -1;
+    if (type == kNvmProgramTypeMfw1 && common_nvm_update_bootstrap(load, written, start) != 0) return -1;
     if (common_nvm_nvm_update_extended_dir_image(&dir, type, written, start, load, present ? oldLength : 0, code) != 0)
       return -1;
   }
@@ -520,6 +520,6 @@ int common_nvm_prog_image_by_idx(const uint8_t* image, uint32_t byte_cnt, const 
     return -1;
   }
   if (bc1) return common_nvm_update_bootstrap(load, written, start) == 0 ? 0 : -1;
-  if (type == kTypeRbx && RecordRomSize(length) != 0) return -1;
+  if (type == kNvmProgramTypeRbx && RecordRomSize(length) != 0) return -1;
   return common_nvm_update_dir_entry(index, start, written, load, type, loadCode) == 0 ? 0 : -1;
 }

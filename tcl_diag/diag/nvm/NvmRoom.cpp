@@ -16,11 +16,11 @@ uint32_t running_bc_major = 0, running_bc_minor = 0, running_bc_build = 0, runni
 
 namespace {
 
-constexpr uint32_t kTypeMfw1 = 0x20000003;
-constexpr uint32_t kTypeMfw2 = 0x30000003;
+constexpr uint32_t kNvmRoomTypeMfw1 = 0x20000003;
+constexpr uint32_t kNvmRoomTypeMfw2 = 0x30000003;
 constexpr uint32_t kTypeMfw2A = 0x90000003;
-constexpr uint32_t kTypeNcsiCmn = 0x20000000;
-constexpr uint32_t kTypeNcsiElib = 0x60000000;
+constexpr uint32_t kNvmRoomTypeNcsiCmn = 0x20000000;
+constexpr uint32_t kNvmRoomTypeNcsiElib = 0x60000000;
 constexpr uint32_t kTypeSwim1 = 0xE0000001;
 constexpr uint32_t kTypeSwim1B = 0x10800003;
 constexpr uint32_t kExtDirBytes = 780;  // the record and its check word
@@ -151,7 +151,7 @@ int Move(const Range& ob, uint32_t p, const Snapshot& s, extended_dir_image_t* e
     }
     case Kind::kExt: {
       ext->extended_dir_images[ob.index].nvm_start_addr = p;
-      if (ob.type == kTypeMfw1 && common_nvm_update_bootstrap(s.bootLoad, s.bootLen, p) != 0) return -1;
+      if (ob.type == kNvmRoomTypeMfw1 && common_nvm_update_bootstrap(s.bootLoad, s.bootLen, p) != 0) return -1;
       const code_entry_t& e15 = s.dir[kNvmExtDirEntry];
       const uint32_t len = e15.code_attribute & kNvmLengthMask;
       if (len < 4 + 8) return -1;
@@ -171,7 +171,7 @@ void MoveCopy(const Range& ob, uint32_t p, Snapshot* s, extended_dir_image_t* ex
   if (ob.kind == Kind::kDir) s->dir[ob.index].nvm_start_addr = p;
   if (ob.kind == Kind::kExt) {
     ext->extended_dir_images[ob.index].nvm_start_addr = p;
-    if (ob.type == kTypeMfw1) s->bootStart = p;
+    if (ob.type == kNvmRoomTypeMfw1) s->bootStart = p;
   }
 }
 
@@ -229,7 +229,7 @@ int Groups(bool same, uint32_t* active, uint32_t* target) {
 // The file tags an MFW1 upgrade's tag list never counts.
 bool ReplacedWithMfw(uint32_t tag) {
   if (tag == 0x786C636E) return true;
-  std::vector<uint32_t> types = {kNvmTypeBc1, 0x00000000, kTypeNcsiCmn, kTypeNcsiElib, kTypeMfw1, kTypeMfw2, kTypeMfw2A};
+  std::vector<uint32_t> types = {kNvmTypeBc1, 0x00000000, kNvmRoomTypeNcsiCmn, kNvmRoomTypeNcsiElib, kNvmRoomTypeMfw1, kNvmRoomTypeMfw2, kTypeMfw2A};
   types.insert(types.end(), std::begin(kGroupA), std::end(kGroupA));
   for (uint32_t t : types) {
     const img_table_t* row = nullptr;
@@ -256,7 +256,7 @@ int enough_room(int one_path, uint32_t type, uint32_t needed, const uint32_t* ta
     const uint32_t t = attr & kNvmTypeMask, l = attr & kNvmLengthMask;
     if (attr != 0) {
       if (t == 0) bc2 = l;
-      if (t == kTypeNcsiCmn || t == kTypeNcsiElib) ncsi += l;
+      if (t == kNvmRoomTypeNcsiCmn || t == kNvmRoomTypeNcsiElib) ncsi += l;
     }
     if (i == kNvmExtDirEntry && t == kNvmTypeExtDir) {
       uint32_t start = 0;
@@ -268,15 +268,15 @@ int enough_room(int one_path, uint32_t type, uint32_t needed, const uint32_t* ta
       for (uint32_t k = 0; k < ext.no_images; ++k) {
         const uint32_t xt = ext.extended_dir_images[k].code_attribute & kNvmTypeMask;
         const uint32_t xl = ext.extended_dir_images[k].code_attribute & kNvmLengthMask;
-        if (xt == kTypeMfw1) {
+        if (xt == kNvmRoomTypeMfw1) {
           mfw1 = true;
           continue;
         }
-        if (xt == kTypeMfw2 || xt == kTypeMfw2A) mfw2 += xl;
+        if (xt == kNvmRoomTypeMfw2 || xt == kTypeMfw2A) mfw2 += xl;
         if (InGroup(kGroupA, xt) || InGroup(kGroupB, xt)) swim += xl;
         if (xt == type && xl < used) used -= xl;
         const img_table_t* row = nullptr;
-        if (type == kTypeMfw1 && tags != nullptr && common_nvm_find_entry_in_image_table(xt, &row) == 0 &&
+        if (type == kNvmRoomTypeMfw1 && tags != nullptr && common_nvm_find_entry_in_image_table(xt, &row) == 0 &&
             !ReplacedWithMfw(row->file_tag))
           for (uint32_t j = 0; j < tag_count; ++j)
             if (tags[j] == row->file_tag) listed += xl;
@@ -288,7 +288,7 @@ int enough_room(int one_path, uint32_t type, uint32_t needed, const uint32_t* ta
   // With MFW1 listed, the bootstrap describes it: it is in the total already.
   if (mfw1) used -= bootAdded;
   const int64_t size = common_nvm_nvm_size();
-  if (type == kTypeMfw1) {
+  if (type == kNvmRoomTypeMfw1) {
     if (used < bootLen + listed + bc2 + ncsi + mfw2 + swim) return 0;
     used -= listed + bc2 + bootLen + ncsi + mfw2;
     if (used <= size) return 1;

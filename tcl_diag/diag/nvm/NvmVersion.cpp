@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr uint32_t kTypeRbx = 0x10000000;
-constexpr uint32_t kTypeMfw1 = 0x20000003;
+constexpr uint32_t kNvmVersionTypeRbx = 0x10000000;
+constexpr uint32_t kNvmVersionTypeMfw1 = 0x20000003;
 
 const char* const kSlotNames[kNvmRomSlots] = {"legacy RBX", "PCI30_CLP RBX", "PCI30 RBX", "FCODE",    "EFI x86",
                                               "EFI IPF",    "EFI EBC",       "EFI x64",   "EFI arm64"};
@@ -28,13 +28,13 @@ bool OneOf(const char* name, std::initializer_list<const char*> names) {
 
 // Reads `bytes` (a multiple of 4) at `offset` of the image; a buffer's reads
 // stay inside its length.
-bool Read(const NvmImageRef& image, uint64_t offset, uint32_t* words, uint32_t bytes) {
+bool NvmVersionRead(const NvmImageRef& image, uint64_t offset, uint32_t* words, uint32_t bytes) {
   if (image.source == 1 && (image.base == 0 || offset + bytes > image.length)) return false;
   if (image.source == 0 && offset + image.base > 0xFFFFFFFFull) return false;
   return common_nvm_read_NVM_or_image(image.source, image.base, static_cast<uint32_t>(offset), words, bytes) == 0;
 }
 
-bool Word(const NvmImageRef& image, uint64_t offset, uint32_t* w) { return Read(image, offset & ~3ull, w, 4); }
+bool Word(const NvmImageRef& image, uint64_t offset, uint32_t* w) { return NvmVersionRead(image, offset & ~3ull, w, 4); }
 
 uint32_t Byte(uint32_t w, int n) { return (w >> (8 * n)) & 0xFF; }
 
@@ -57,7 +57,7 @@ bool Image16(const NvmImageRef& image, uint64_t offset, uint32_t* v) {
 // first, up to the first zero.
 bool SixteenByteText(const NvmImageRef& image, char* out) {
   uint32_t w[4];
-  if (!Read(image, 16, w, sizeof w)) return false;
+  if (!NvmVersionRead(image, 16, w, sizeof w)) return false;
   char text[17] = {};
   for (int i = 0; i < 16; ++i) text[i] = static_cast<char>(Byte(w[i / 4], 3 - i % 4));
   snprintf(out, kNvmVersionText, "%s", text);
@@ -89,7 +89,7 @@ bool VersionText(const NvmImageRef& image, const char* name, char* out) {
     if (!Word(image, 4, &w)) return false;
     const uint32_t p = w & 0xFFFF;
     uint32_t buf[13];
-    if (!Read(image, p & 0xFFFC, buf, sizeof buf)) return false;
+    if (!NvmVersionRead(image, p & 0xFFFC, buf, sizeof buf)) return false;
     const char* text = reinterpret_cast<const char*>(buf) + (p & 3);
     snprintf(out, kNvmVersionText, "%.*s", static_cast<int>(strnlen(text, sizeof buf - (p & 3))), text);
     return true;
@@ -165,25 +165,25 @@ bool ImageBytes(const NvmImageRef& image, uint64_t offset, uint32_t length, std:
   const uint32_t skew = static_cast<uint32_t>(offset & 3);
   const uint32_t span = (padded + skew + 3) & ~3u;
   words.resize(span / 4);
-  if (span != 0 && !Read(image, from, words.data(), span)) return false;
+  if (span != 0 && !NvmVersionRead(image, from, words.data(), span)) return false;
   const uint8_t* b = reinterpret_cast<const uint8_t*>(words.data());
   out->assign(b + skew, b + skew + length);
   return true;
 }
 
-uint32_t Le16(const std::vector<uint8_t>& d, size_t at) { return d[at] | d[at + 1] << 8; }
+uint32_t NvmVersionLe16(const std::vector<uint8_t>& d, size_t at) { return d[at] | d[at + 1] << 8; }
 uint32_t Le32(const std::vector<uint8_t>& d, size_t at) {
   return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<uint32_t>(d[at + 3]) << 24;
 }
 
 // The MinorImageVersion of a PE/COFF image; false when it is none.
 bool PeVersion(const std::vector<uint8_t>& d, uint32_t* version) {
-  if (d.size() < 0x40 || Le16(d, 0) != 0x5A4D) return false;
+  if (d.size() < 0x40 || NvmVersionLe16(d, 0) != 0x5A4D) return false;
   const uint64_t pe = Le32(d, 0x3C);
   if (pe + 0x48 > d.size() || Le32(d, pe) != 0x00004550) return false;
-  const uint32_t magic = Le16(d, pe + 0x18);
+  const uint32_t magic = NvmVersionLe16(d, pe + 0x18);
   if (magic != 0x10B && magic != 0x20B) return false;
-  *version = Le16(d, pe + 0x46);
+  *version = NvmVersionLe16(d, pe + 0x46);
   return true;
 }
 
@@ -292,7 +292,7 @@ int common_nvm_get_romimg_vers(const NvmImageRef& image, uint32_t versions[kNvmR
 int common_nvm_read_rbx_efi_versions(char* rbx, char* efi) {
   rbx[0] = '\0';
   uint32_t index = 0, start = 0;
-  if (common_nvm_nvm_find_dir_entry(kTypeRbx, &index, &start) != 0) return -1;
+  if (common_nvm_nvm_find_dir_entry(kNvmVersionTypeRbx, &index, &start) != 0) return -1;
   uint32_t v[kNvmRomSlots] = {};
   const char* names[kNvmRomSlots];
   common_nvm_get_romimg_vers(NvmImageRef{0, start, 0}, v, names);
@@ -307,7 +307,7 @@ int common_nvm_read_mfw_version(char* out) {
   out[0] = '\0';
   int found = 0, index = -1;
   uint32_t start = 0, length = 0;
-  if (common_nvm_nvm_find_image_in_extended_dir(&found, kTypeMfw1, &start, &length, &index) != 0 || found == 0)
+  if (common_nvm_nvm_find_image_in_extended_dir(&found, kNvmVersionTypeMfw1, &start, &length, &index) != 0 || found == 0)
     return -1;
   char text[kNvmVersionText];
   common_nvm_fw_ver_string(NvmImageRef{0, start, 0}, "MFW1", text);

@@ -61,12 +61,12 @@ constexpr const char* kAddrLabels[kAddrs] = {
 
 // The word value at a byte offset of an image whose words are stored most
 // significant byte first.
-u32_t WordAt(const u8_t* image, u32_t off) {
+u32_t BootCfgTextWordAt(const u8_t* image, u32_t off) {
   return u32_t{image[off]} << 24 | u32_t{image[off + 1]} << 16 | u32_t{image[off + 2]} << 8 | image[off + 3];
 }
 std::vector<u32_t> WordsAt(const u8_t* image, u32_t off, u32_t count) {
   std::vector<u32_t> w(count);
-  for (u32_t i = 0; i < count; ++i) w[i] = WordAt(image, off + 4 * i);
+  for (u32_t i = 0; i < count; ++i) w[i] = BootCfgTextWordAt(image, off + 4 * i);
   return w;
 }
 
@@ -105,16 +105,16 @@ void BlockHead(CfgText& t, u32_t id) {
 }
 
 void IscsiBlock(CfgText& t, const u8_t* image, u32_t b) {
-  const u32_t gen = WordAt(image, b + kIsGenFlags);
+  const u32_t gen = BootCfgTextWordAt(image, b + kIsGenFlags);
   t.Add(nvm_cmd_line("\n\nGeneric Ctrl Flags=0x%X\n", gen));
   t.Flags(gen, kIscsiGenFlags, std::size(kIscsiGenFlags));
-  const u32_t timeout = WordAt(image, b + kIsTimeout);
+  const u32_t timeout = BootCfgTextWordAt(image, b + kIsTimeout);
   t.Add(nvm_cmd_line("\n\nDhcp Request Timeout=%d port_login_time=%d\n", static_cast<int>(timeout & 0xFFFF),
                static_cast<int>(timeout >> 16)));
   t.Name("Dhcp Vendor ID: ", image, b + kIsVendorId, kTextWords);
 
-  const u32_t cont0 = WordAt(image, b + kIsInitCont0), ipVersion = WordAt(image, b + kIsIpVersion),
-              initFlags = WordAt(image, b + kIsInitFlags);
+  const u32_t cont0 = BootCfgTextWordAt(image, b + kIsInitCont0), ipVersion = BootCfgTextWordAt(image, b + kIsIpVersion),
+              initFlags = BootCfgTextWordAt(image, b + kIsInitFlags);
   t.Add(nvm_cmd_line("\n\nInitiator Generic Cont0=0x%X\n", cont0));
   t.Flags(ipVersion, kIpVersions, std::size(kIpVersions));
   t.Add(nvm_cmd_line("Initiator Ctrl Flags=0x%X\n", initFlags));
@@ -141,12 +141,12 @@ void IscsiBlock(CfgText& t, const u8_t* image, u32_t b) {
 
   for (u32_t n = 0; n < 4; ++n) {
     const u32_t tg = b + kIsTarget0 + kIsTargetSize * n;
-    const u32_t flags = WordAt(image, tg + kTgFlags);
+    const u32_t flags = BootCfgTextWordAt(image, tg + kTgFlags);
     if (!(flags & 1)) continue;
     const int num = static_cast<int>(n);
     t.Add(nvm_cmd_line("\nTarget %d Ctrl Flags=0x%X\n", num, flags));
     t.Flags(flags, kTargetFlags, std::size(kTargetFlags));
-    const u32_t tcont0 = WordAt(image, tg + kTgCont0);
+    const u32_t tcont0 = BootCfgTextWordAt(image, tg + kTgCont0);
     t.Add(nvm_cmd_line("\nTarget %d Generic Cont0=0x%X\n", num, tcont0));
     t.Add(nvm_cmd_line("Target Tcp Port %d\n", static_cast<int>(tcont0 & 0xFFFF)));
     t.Name(nvm_cmd_line("Target %d Name: ", num), image, tg + kTgName, kTextWords);
@@ -157,18 +157,18 @@ void IscsiBlock(CfgText& t, const u8_t* image, u32_t b) {
 }
 
 void FcoeBlock(CfgText& t, const u8_t* image, u32_t b) {
-  const u32_t gen = WordAt(image, b + kFcGenFlags);
+  const u32_t gen = BootCfgTextWordAt(image, b + kFcGenFlags);
   t.Add(nvm_cmd_line("\n\nGeneric Ctrl Flags=0x%X\n", gen));
   t.Flags(gen, kFcoeGenFlags, std::size(kFcoeGenFlags));
-  const u32_t retry = WordAt(image, b + kFcRetry);
+  const u32_t retry = BootCfgTextWordAt(image, b + kFcRetry);
   t.Add(nvm_cmd_line("\n\nFabric Login Retry=%d Target Login Retry=%d\n", static_cast<int>(retry & 0xFF),
                static_cast<int>((retry >> 8) & 0xFF)));
-  t.Add(nvm_cmd_line("Fib VLAN=0x%x\n", WordAt(image, b + kFcFipVlan) & 0xFFF));
+  t.Add(nvm_cmd_line("Fib VLAN=0x%x\n", BootCfgTextWordAt(image, b + kFcFipVlan) & 0xFFF));
   t.Name("Initiator Node Name", image, b + kFcNodeName, 2);
   t.Name("Initiator Port Name", image, b + kFcPortName, 2);
   for (u32_t n = 0; n < kFcTargets; ++n) {
     const u32_t tg = b + kFcTarget0 + kFcTargetSize * n;
-    const u32_t flags = WordAt(image, tg);
+    const u32_t flags = BootCfgTextWordAt(image, tg);
     if (!(flags & 1)) continue;
     t.Add(nvm_cmd_line("\nTarget %d Ctrl Flags=0x%X\n", static_cast<int>(n), flags));
     t.Flags(flags, kFcoeTargetFlags, std::size(kFcoeTargetFlags));
@@ -191,7 +191,7 @@ void LogText(const std::string& text) {
   printfWrapper("%s\n", text.c_str() + at);
 }
 
-bool WriteAll(int fd, const std::string& data) {
+bool BootCfgTextWriteAll(int fd, const std::string& data) {
   size_t done = 0;
   while (done < data.size()) {
     const ssize_t n = write(fd, data.data() + done, data.size() - done);
@@ -228,17 +228,17 @@ int WriteCfgTextFile(const char* path, const u8_t* image, u32_t length, u32_t si
   }
 
   CfgText t;
-  const u32_t id = WordAt(image, 0);
+  const u32_t id = BootCfgTextWordAt(image, 0);
   t.Add(nvm_cmd_line("\n\n%s version = %d.%d\n", kind, static_cast<int>((id >> 8) & 0xFF), static_cast<int>(id & 0xFF)));
   for (u32_t n = 0; n < kBlocks; ++n) {
     const u32_t b = block0 + blockSize * n;
-    const u32_t blockId = WordAt(image, b);
+    const u32_t blockId = BootCfgTextWordAt(image, b);
     if (!(blockId & kBlockNotEmpty)) continue;
     BlockHead(t, blockId);
     writeBlock(t, image, b);
   }
   LogText(t.log);
-  const bool written = WriteAll(fd, t.file + "\n");
+  const bool written = BootCfgTextWriteAll(fd, t.file + "\n");
   const bool closed = close(fd) == 0;
   return written && closed ? 0 : 1;
 }

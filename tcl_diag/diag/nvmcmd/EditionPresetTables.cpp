@@ -80,3 +80,5 @@ const MorvikPreset kThessenPreset = {kThessen, kThessenItems, 2}, kPellixPreset 
 const uint16_t kDciSsids[] = {0x1930, 0x339D, 0x1931, 0x193A, 0x18D3, 0x8148, 0};
 const uint16_t kOccbSsids[] = {0x22ED, 0x00EC, 0x1916, 0x22FA, 0x1917, 0x1933,
                                0x193A, 0x1930, 0x339D, 0x1931, 0x18D3, 0x8148, 0};
+
+#undef PRESET_LIST

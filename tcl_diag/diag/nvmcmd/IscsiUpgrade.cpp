@@ -31,7 +31,7 @@ constexpr uint32_t kErrVersion = 35;
 // Room for either layout, the check word included.
 constexpr size_t kBlockWords = sizeof(zv2::NVM_ISCSI_CFG_BLOCK_V2) / 4;
 
-uint32_t Le32(const uint8_t* p) {
+uint32_t IscsiUpgradeLe32(const uint8_t* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
@@ -53,7 +53,7 @@ bool InDirectory(uint32_t row, uint32_t* start) {
 }
 
 // Reads n bytes of a block into word values.
-bool ReadBlock(uint32_t start, uint32_t n, std::vector<uint32_t>* words) {
+bool IscsiUpgradeReadBlock(uint32_t start, uint32_t n, std::vector<uint32_t>* words) {
   words->assign(kBlockWords, 0);
   return common_nvm_read_nvram(start, words->data(), n, true) == 0;
 }
@@ -69,7 +69,7 @@ struct Blocks {
   std::vector<uint8_t> FileBlock() const {
     std::vector<uint8_t> b(data, data + length);
     if (v2 != 0 && length >= 8) {
-      uint32_t second = Le32(&b[4]);
+      uint32_t second = IscsiUpgradeLe32(&b[4]);
       second = kind == 2 ? second | kIpv6Bit : second & ~kIpv6Bit;
       memcpy(&b[4], &second, 4);
     }
@@ -103,19 +103,19 @@ struct Blocks {
     if (common_nvm_read_nvram(start, &first, 4, true) == 0) {
       const uint32_t version = first >> 16;
       std::vector<uint32_t> from, to(kBlockWords, 0);
-      if (v2 != 0 && version == kVersion1 && ReadBlock(start, kBlockV1, &from)) {
+      if (v2 != 0 && version == kVersion1 && IscsiUpgradeReadBlock(start, kBlockV1, &from)) {
         zv2::ib_migrate_cfgblk_v1_to_v2(reinterpret_cast<const zv2::NVM_ISCSI_CFG_BLOCK*>(from.data()),
                                         reinterpret_cast<zv2::NVM_ISCSI_CFG_BLOCK_V2*>(to.data()), kind == 2);
         common_nvm_prog_image_by_idx(reinterpret_cast<const uint8_t*>(to.data()), kBlockV2, &img_table[row], 0);
         handled = true;
       } else if (v2 != 0 && version == kVersion2 && common_nvm_read_nvram(start + 4, &second, 4, true) == 0) {
         const bool ipv6 = (second & kIpv6Bit) != 0;
-        if (((ipv6 && kind == 1) || (!ipv6 && kind == 2)) && ReadBlock(start, kBlockV2, &from)) {
+        if (((ipv6 && kind == 1) || (!ipv6 && kind == 2)) && IscsiUpgradeReadBlock(start, kBlockV2, &from)) {
           zv2::ib_migrate_v2_cfgblk(reinterpret_cast<zv2::NVM_ISCSI_CFG_BLOCK_V2*>(from.data()), kind == 1);
           common_nvm_prog_image_by_idx(reinterpret_cast<const uint8_t*>(from.data()), kBlockV2, &img_table[row], 0);
           handled = true;
         }
-      } else if (v2 == 0 && version == kVersion2 && ReadBlock(start, kBlockV2, &from)) {
+      } else if (v2 == 0 && version == kVersion2 && IscsiUpgradeReadBlock(start, kBlockV2, &from)) {
         zv2::ib_migrate_cfgblk_v2_to_v1(reinterpret_cast<const zv2::NVM_ISCSI_CFG_BLOCK_V2*>(from.data()),
                                         reinterpret_cast<zv2::NVM_ISCSI_CFG_BLOCK*>(to.data()));
         common_nvm_prog_image_by_idx(reinterpret_cast<const uint8_t*>(to.data()), kBlockV1, &img_table[row], 0);
@@ -159,7 +159,7 @@ int handle_iscsi_upgrade(Tcl_Interp*, const uint8_t* data, uint32_t index, const
       *handled = true;
     } else if (length >= 16) {
       int asked = 0;
-      if (MarkerAsksV2(Le32(data + 12), &asked)) *v2 = 1;
+      if (MarkerAsksV2(IscsiUpgradeLe32(data + 12), &asked)) *v2 = 1;
     }
     return 0;
   }

@@ -36,12 +36,12 @@
 
 namespace {
 
-constexpr uint32_t kErrFileRead = 13;
+constexpr uint32_t kMbiUpgradeErrFileRead = 13;
 constexpr uint32_t kErrSameOrOlder = 35;
 constexpr uint32_t kErrDowngradeBlocked = 142;
 constexpr uint32_t kErrPldm = 168;
 constexpr uint32_t kDowngradeOption = 117;
-constexpr uint32_t kTypeMdump = 0xD0800003;
+constexpr uint32_t kMbiUpgradeTypeMdump = 0xD0800003;
 constexpr uint32_t kZr3VersionOption = 243, kZr3DateOption = 244;
 
 std::string VersionText(uint32_t v) {
@@ -145,7 +145,7 @@ struct DumpCleanup {
 // belongs in the extended directory).
 void DropPrimaryMdump() {
   uint32_t index = 16;
-  if (common_nvm_nvm_find_dir_entry(kTypeMdump, &index) != 0 || index >= 16) return;
+  if (common_nvm_nvm_find_dir_entry(kMbiUpgradeTypeMdump, &index) != 0 || index >= 16) return;
   printfWrapper("Deleting MDUMP from Primary directory as it has to be in the extended dir..\n");
   common_nvm_update_dir_entry(index, 0, 0, 0, 0, 0);
 }
@@ -237,7 +237,7 @@ int tcl_al_nvm_mbi_upgrade_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj
   DumpCleanup cleanup;
   uint32_t size = 0;
   if (get_file_size(file.c_str(), &size) != 0) {
-    ReportNvmCmdError(kErrFileRead);
+    ReportNvmCmdError(kMbiUpgradeErrFileRead);
     Tcl_AppendResult(interp, "File does not exist.", static_cast<char*>(nullptr));
     cleanup();
     return 1;

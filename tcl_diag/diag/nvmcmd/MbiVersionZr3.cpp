@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr uint32_t kTypeCfgShared = 0xE0000003;
+constexpr uint32_t kMbiVersionZr3TypeCfgShared = 0xE0000003;
 constexpr uint32_t kVersionAt = 72, kDateAt = 76;
 
 }  // namespace
@@ -14,7 +14,7 @@ constexpr uint32_t kVersionAt = 72, kDateAt = 76;
 int get_mbi_version(uint32_t* version, uint32_t* date) {
   int found = 0, index = -1;
   uint32_t start = 0, length = 0;
-  const int status = common_nvm_nvm_find_image_in_extended_dir(&found, kTypeCfgShared, &start, &length, &index);
+  const int status = common_nvm_nvm_find_image_in_extended_dir(&found, kMbiVersionZr3TypeCfgShared, &start, &length, &index);
   if (status != 0 || found == 0) return status;
   *version = 0;
   *date = 0;

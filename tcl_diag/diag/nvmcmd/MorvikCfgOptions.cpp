@@ -18,7 +18,7 @@ struct NumberedOption {
   uint32_t byte, low, width;
   uint64_t max;
 };
-constexpr NumberedOption kOptions[] = {
+constexpr NumberedOption kMorvikCfgOptionsOptions[] = {
     {9, MorvikBlock::kPort, 0, 0, 16, 0xFFFF},           {16, MorvikBlock::kShared, 16, 16, 4, 14},
     {36, MorvikBlock::kPort, 388, 0, 16, 0xFFF},         {59, MorvikBlock::kPortFeature, 36, 16, 4, 7},
     {104, MorvikBlock::kPort, 356, 0, 3, 4},             {109, MorvikBlock::kPort, 352, 0, 16, 0xFFF},
@@ -28,12 +28,12 @@ constexpr NumberedOption kOptions[] = {
 constexpr uint32_t kDateOption = 244;
 
 const NumberedOption* Find(uint32_t option) {
-  for (const NumberedOption& o : kOptions)
+  for (const NumberedOption& o : kMorvikCfgOptionsOptions)
     if (o.option == option) return &o;
   return nullptr;
 }
 
-uint32_t Mask(uint32_t width) { return width >= 32 ? 0xFFFFFFFFu : ((1u << width) - 1); }
+uint32_t MorvikCfgOptionsMask(uint32_t width) { return width >= 32 ? 0xFFFFFFFFu : ((1u << width) - 1); }
 
 }  // namespace
 
@@ -52,7 +52,7 @@ uint32_t& morvik_cfg_word(nvm_cfg* cfg, MorvikBlock block, uint32_t byte) {
 
 bool is_valid_option_value_K8V47(uint32_t option, uint64_t value) {
   const NumberedOption* o = Find(option);
-  return o != nullptr && value <= o->max && value <= Mask(o->width);
+  return o != nullptr && value <= o->max && value <= MorvikCfgOptionsMask(o->width);
 }
 
 int show_cfg_value_K8V47(const nvm_cfg* cfg, uint32_t option) {
@@ -68,7 +68,7 @@ int show_cfg_value_K8V47(const nvm_cfg* cfg, uint32_t option) {
                   static_cast<int>((word >> 16) & 0xFF), static_cast<int>(year));
     return 0;
   }
-  printfWrapper("Option #%d: value = 0x%x\n", static_cast<int>(option), (word >> o->low) & Mask(o->width));
+  printfWrapper("Option #%d: value = 0x%x\n", static_cast<int>(option), (word >> o->low) & MorvikCfgOptionsMask(o->width));
   return 0;
 }
 
@@ -79,7 +79,7 @@ int update_cfg_value_K8V47(nvm_cfg* cfg, uint32_t option, uint64_t value) {
     return 1;
   }
   uint32_t& word = morvik_cfg_word(cfg, o->block, o->byte);
-  const uint32_t mask = Mask(o->width) << o->low;
+  const uint32_t mask = MorvikCfgOptionsMask(o->width) << o->low;
   word = (word & ~mask) | ((static_cast<uint32_t>(value) << o->low) & mask);
   return 0;
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kRefused = 1;
+constexpr int kMorvikCfgSetRefused = 1;
 constexpr uint32_t kCfgSharedImage = 0xE0000003;
 
 // A setting held in a bit field: a value flag sets or clears its bits, a
@@ -60,7 +60,7 @@ struct MacSetting {
 };
 constexpr MacSetting kMacSettings[] = {{0x2, 16, 20}, {0x800, 392, 396}, {0x8000, 24, 28}};
 
-void PutField(nvm_cfg* cfg, MorvikBlock block, uint32_t byte, uint32_t low, uint32_t width, uint32_t value) {
+void MorvikCfgSetPutField(nvm_cfg* cfg, MorvikBlock block, uint32_t byte, uint32_t low, uint32_t width, uint32_t value) {
   uint32_t& word = morvik_cfg_word(cfg, block, byte);
   const uint32_t mask = (width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1) << low;
   word = (word & ~mask) | ((value << low) & mask);
@@ -91,7 +91,7 @@ bool VpdFieldReadsBack(Tcl_Interp* interp, const char* keyword, const std::strin
 int NotWritten(const char* keyword) {
   printfWrapper("VPD %s was not written.\n", keyword);
   ReportNvmCmdError(kFwNvramUpdate);
-  return kRefused;
+  return kMorvikCfgSetRefused;
 }
 
 // VPD V0: into the VPD image when the extended directory lists one, else
@@ -111,7 +111,7 @@ int SetVpdV0(MorvikViews& v, const FWUPG_CFG_DATA_T& r, Tcl_Interp* interp) {
   }
   if (prog_extended_vpd_v0(interp, start, length, text) != 0) {
     LOG_LINENO.Print(ONDL_DBG_ERROR, "Failed to program VPD V0 into Extended VPD.\n");
-    return kRefused;
+    return kMorvikCfgSetRefused;
   }
   return VpdFieldReadsBack(interp, "V0", text) ? 0 : NotWritten("V0");
 }
@@ -123,7 +123,7 @@ int SetVpdYb(const FWUPG_CFG_DATA_T& r, Tcl_Interp* interp) {
   SavedVpd saved;
   if (tcl_al_nvm_preserve_vpd(interp, &saved) != 0) {
     printfWrapper("VPD: Does not exist.\n");
-    return kRefused;
+    return kMorvikCfgSetRefused;
   }
   const u8_t* text = reinterpret_cast<const u8_t*>(r.pStr != nullptr ? r.pStr : "");
   const std::string data(reinterpret_cast<const char*>(text) + 1, text[0]);
@@ -133,7 +133,7 @@ int SetVpdYb(const FWUPG_CFG_DATA_T& r, Tcl_Interp* interp) {
   if (at == table.field_count) {
     if (table.field_count >= kVpdTableFields) {
       printfWrapper("VPD: no room for another field.\n");
-      return kRefused;
+      return kMorvikCfgSetRefused;
     }
     memcpy(table.fields[at].keyword, "YB", 3);
     ++table.field_count;
@@ -141,7 +141,7 @@ int SetVpdYb(const FWUPG_CFG_DATA_T& r, Tcl_Interp* interp) {
   }
   saved.values[at + 1] = data;
   saved.yb_count = static_cast<u32_t>(data.size());
-  if (tcl_al_nvm_restore_vpd(interp, saved) != 0) return kRefused;
+  if (tcl_al_nvm_restore_vpd(interp, saved) != 0) return kMorvikCfgSetRefused;
   return VpdFieldReadsBack(interp, "YB", data) ? 0 : NotWritten("YB");
 }
 
@@ -154,9 +154,9 @@ int Change(MorvikViews& v, const FWUPG_CFG_DATA_T& r, uint32_t mf_mode, Tcl_Inte
     if (value > ((uint64_t{1} << s.width) - 1)) {
       printfWrapper("Error: invalid param_value = 0x%" PRIx64 " for option_flag = 0x%" PRIx64 "\n", r.param_value,
                     r.option_flag);
-      return kRefused;
+      return kMorvikCfgSetRefused;
     }
-    v.Both([&](nvm_cfg* c) { PutField(c, s.block, s.byte, s.low, s.width, static_cast<uint32_t>(value)); });
+    v.Both([&](nvm_cfg* c) { MorvikCfgSetPutField(c, s.block, s.byte, s.low, s.width, static_cast<uint32_t>(value)); });
     return 0;
   }
   for (const MacSetting& m : kMacSettings) {
@@ -171,7 +171,7 @@ int Change(MorvikViews& v, const FWUPG_CFG_DATA_T& r, uint32_t mf_mode, Tcl_Inte
     case 0x4000:
       return update_cfg_value_K8V47(v.nvram.get(), r.param_index, r.param_value) != 0 ||
                      update_cfg_value_K8V47(v.shmem.get(), r.param_index, r.param_value) != 0
-                 ? kRefused
+                 ? kMorvikCfgSetRefused
                  : 0;
     case 0x40000: {
       int found = 0, index = -1;
@@ -179,28 +179,28 @@ int Change(MorvikViews& v, const FWUPG_CFG_DATA_T& r, uint32_t mf_mode, Tcl_Inte
       if (common_nvm_nvm_find_image_in_extended_dir(&found, kCfgSharedImage, &start, &length, &index) != 0 ||
           found == 0) {
         Report(interp, "CFG_SHARED entry has to be in NVRAM in order to set the feature.", kFwNoDirEntry);
-        return kRefused;
+        return kMorvikCfgSetRefused;
       }
       if (r.param_value > 1) {
         printfWrapper("Error: invalid param_value = 0x%" PRIx64 " for option_flag = 0x%" PRIx64 "\n", r.param_value,
                       r.option_flag);
-        return kRefused;
+        return kMorvikCfgSetRefused;
       }
-      v.Both([&](nvm_cfg* c) { PutField(c, MorvikBlock::kSharedExt, 16, 8, 1, static_cast<uint32_t>(r.param_value)); });
+      v.Both([&](nvm_cfg* c) { MorvikCfgSetPutField(c, MorvikBlock::kSharedExt, 16, 8, 1, static_cast<uint32_t>(r.param_value)); });
       return 0;
     }
     case 0x400000:
       return SetVfCount(v, r, mf_mode, interp);
     case 0x10000000:
       v.Both([](nvm_cfg* c) {
-        PutField(c, MorvikBlock::kPort, 0, 16, 16, 0x1E6B);
-        PutField(c, MorvikBlock::kPort, 384, 8, 8, 0x0D);
+        MorvikCfgSetPutField(c, MorvikBlock::kPort, 0, 16, 16, 0x1E6B);
+        MorvikCfgSetPutField(c, MorvikBlock::kPort, 384, 8, 8, 0x0D);
       });
       return 0;
     case 0x40000000:
       // Larger values leave the field as it is; the views are still stored.
       if (r.param_value < 4)
-        v.Both([&](nvm_cfg* c) { PutField(c, MorvikBlock::kShared, 20, 21, 2, static_cast<uint32_t>(r.param_value)); });
+        v.Both([&](nvm_cfg* c) { MorvikCfgSetPutField(c, MorvikBlock::kShared, 20, 21, 2, static_cast<uint32_t>(r.param_value)); });
       return 0;
     case 0x2000000:
       return SetVpdV0(v, r, interp);
@@ -217,9 +217,9 @@ int SetVfCount(MorvikViews& v, const FWUPG_CFG_DATA_T& r, uint32_t mf_mode, Tcl_
   const MorvikFunctionMode mode = morvik_function_mode(*v.nvram, mf_mode);
   if (morvik_trelmo_mode(*v.nvram)) {
     Report(interp, "TRELMO mode does not support VF per PF!", kFwNotSupportedHere);
-    return kRefused;
+    return kMorvikCfgSetRefused;
   }
-  if (r.param_value > 0xFFFFFFFFull) return kRefused;
+  if (r.param_value > 0xFFFFFFFFull) return kMorvikCfgSetRefused;
   const uint32_t count = static_cast<uint32_t>(r.param_value);
   switch (mode) {
     case MorvikFunctionMode::kSingle:
@@ -228,7 +228,7 @@ int SetVfCount(MorvikViews& v, const FWUPG_CFG_DATA_T& r, uint32_t mf_mode, Tcl_
     case MorvikFunctionMode::kPartitioned:
       if (count > get_available_vf(*v.part)) {
         Report(interp, "Total VF Exceeds 64!", kFwNvramUpdate);
-        return kRefused;
+        return kMorvikCfgSetRefused;
       }
       v.Both([&](nvm_cfg* c) { c->nic_part_func[44 / 4] = count; });
       return 0;
@@ -236,13 +236,13 @@ int SetVfCount(MorvikViews& v, const FWUPG_CFG_DATA_T& r, uint32_t mf_mode, Tcl_
       break;
   }
   Report(interp, "Cannot Set Number of VFs for MF mode in VC!", kFwNvramUpdate);
-  return kRefused;
+  return kMorvikCfgSetRefused;
 }
 
 unsigned set_nvm_cfg_K8V47(_NVM_INTERFACE_ nvm, FWUPG_CFG_DATA_T* request, uint32_t mf_mode) {
-  if (request == nullptr) return kRefused;
+  if (request == nullptr) return kMorvikCfgSetRefused;
   MorvikViews v;
-  if (!v.Allocated()) return kRefused;
+  if (!v.Allocated()) return kMorvikCfgSetRefused;
   // A view that could not be loaded is never stored: its blocks would go
   // back to the NVRAM half read.
   const int loaded = v.Load();
@@ -267,11 +267,11 @@ unsigned set_nvm_cfg_K8V47(_NVM_INTERFACE_ nvm, FWUPG_CFG_DATA_T* request, uint3
 
 int set_wol_cfg_K8V47(_NVM_INTERFACE_ nvm, int enable) {
   MorvikViews v;
-  if (!v.Allocated() || v.Load() != 0) return kRefused;
-  v.Both([&](nvm_cfg* c) { PutField(c, MorvikBlock::kPortFeature, 0, 24, 1, enable != 0 ? 1 : 0); });
+  if (!v.Allocated() || v.Load() != 0) return kMorvikCfgSetRefused;
+  v.Both([&](nvm_cfg* c) { MorvikCfgSetPutField(c, MorvikBlock::kPortFeature, 0, 24, 1, enable != 0 ? 1 : 0); });
   if (v.Store() != 0) {
     printfWrapper("Error, new config updates not saved.\n");
-    return kRefused;
+    return kMorvikCfgSetRefused;
   }
   morvik_reset_device(nvm);
   return 0;
@@ -279,7 +279,7 @@ int set_wol_cfg_K8V47(_NVM_INTERFACE_ nvm, int enable) {
 
 unsigned set_cfg_numbered_options_K8V47(std::initializer_list<MorvikNumberedValue> settings) {
   MorvikViews v;
-  if (!v.Allocated()) return kRefused;
+  if (!v.Allocated()) return kMorvikCfgSetRefused;
   const int loaded = v.Load();
   if (loaded != 0) {
     // As many reports as settings, as when each went alone.
@@ -297,7 +297,7 @@ unsigned set_cfg_numbered_options_K8V47(std::initializer_list<MorvikNumberedValu
         update_cfg_value_K8V47(v.shmem.get(), s.option, s.value) == 0)
       changed = true;
   }
-  return changed ? static_cast<unsigned>(v.Store()) : kRefused;
+  return changed ? static_cast<unsigned>(v.Store()) : kMorvikCfgSetRefused;
 }
 
 unsigned set_cfg_option_K8V47(Tcl_Interp* interp, uint64_t option_flag, uint32_t option, uint64_t value) {

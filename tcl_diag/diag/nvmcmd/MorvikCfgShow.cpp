@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr unsigned kRefused = 1;
+constexpr unsigned kMorvikCfgShowRefused = 1;
 
 // Settings shown as one number: the field's bits shifted down.
 struct FieldShow {
@@ -95,7 +95,7 @@ unsigned PrintVpdYb(_NVM_INTERFACE_ nvm) {
   if (is_vpd_image_exist(nvm, &start, &length) != 0) {
     if (get_vpd_info_from_image(nvm.m_tcl_interp, &table) != 0) {
       printfWrapper("VPD (YB): Does not exist.\n");
-      return kRefused;
+      return kMorvikCfgShowRefused;
     }
     for (u32_t i = 0; i < table.field_count; ++i) {
       const _vpd_field_t& f = table.fields[i];
@@ -127,9 +127,9 @@ void PrintSummary(MorvikViews& v, _NVM_INTERFACE_ nvm) {
 }  // namespace
 
 unsigned show_nvm_cfg_K8V47(_NVM_INTERFACE_ nvm, FWUPG_CFG_DATA_T* request, uint32_t mf_mode) {
-  if (request == nullptr) return kRefused;
+  if (request == nullptr) return kMorvikCfgShowRefused;
   MorvikViews v;
-  if (!v.Allocated()) return kRefused;
+  if (!v.Allocated()) return kMorvikCfgShowRefused;
   const int loaded = v.Load();
   if (loaded != 0) return static_cast<unsigned>(loaded);
   const uint64_t code = request->param_value;
@@ -163,5 +163,5 @@ unsigned show_nvm_cfg_K8V47(_NVM_INTERFACE_ nvm, FWUPG_CFG_DATA_T* request, uint
     default: break;
   }
   printfWrapper("Invalid option specified.\n");
-  return kRefused;
+  return kMorvikCfgShowRefused;
 }

@@ -58,12 +58,12 @@ constexpr u32_t kImageChipBits = 0xFF0000;
 // The NCSI kinds: common, the Morvik library and the Velkin library.
 constexpr u32_t kNcsiCommon = 0x6D63636E, kNcsiMorvik = 0x656C636E, kNcsiVelkin = 0x786C636E;
 
-std::string ToeText(Tcl_Interp* interp, const char* name) {
+std::string MorvikImageFileToeText(Tcl_Interp* interp, const char* name) {
   const char* v = interp != nullptr ? Tcl_GetVar2(interp, "::toe", name, TCL_GLOBAL_ONLY) : nullptr;
   return v != nullptr ? v : "";
 }
 
-bool ToeInt(Tcl_Interp* interp, const char* name, u32_t* value) {
+bool MorvikImageFileToeInt(Tcl_Interp* interp, const char* name, u32_t* value) {
   Tcl_Obj* obj = interp != nullptr ? Tcl_GetVar2Ex(interp, "::toe", name, TCL_GLOBAL_ONLY) : nullptr;
   long v = 0;
   if (obj == nullptr || Tcl_GetLongFromObj(nullptr, obj, &v) != TCL_OK) return false;
@@ -71,18 +71,18 @@ bool ToeInt(Tcl_Interp* interp, const char* name, u32_t* value) {
   return true;
 }
 
-void SetResult(Tcl_Interp* interp, const std::string& text) {
+void MorvikImageFileSetResult(Tcl_Interp* interp, const std::string& text) {
   if (interp != nullptr) Tcl_SetObjResult(interp, Tcl_NewStringObj(text.c_str(), -1));
 }
 
 // Little-endian values at an offset of `length` bytes of data; absent (false)
 // when they lie outside it.
-bool Le16(const u8_t* data, u32_t length, uint64_t at, u32_t* v) {
+bool MorvikImageFileLe16(const u8_t* data, u32_t length, uint64_t at, u32_t* v) {
   if (at + 2 > length) return false;
   *v = u32_t{data[at]} | u32_t{data[at + 1]} << 8;
   return true;
 }
-bool Le32(const u8_t* data, u32_t length, uint64_t at, u32_t* v) {
+bool MorvikImageFileLe32(const u8_t* data, u32_t length, uint64_t at, u32_t* v) {
   if (at + 4 > length) return false;
   memcpy(v, data + at, 4);
   return true;
@@ -99,7 +99,7 @@ int validate_image_type(Tcl_Interp* interp, const char* option, u32_t tag) {
       if (t == tag) return 0;
     break;
   }
-  SetResult(interp, "Improper file format, Not intended for " + opt + " option.");
+  MorvikImageFileSetResult(interp, "Improper file format, Not intended for " + opt + " option.");
   return 1;
 }
 
@@ -111,24 +111,24 @@ int validate_chip(Tcl_Interp* interp, u32_t image_info) {
       break;
     }
   if (chip == 0) {
-    SetResult(interp, "Unknown chip (" + ToeText(interp, "DID") + ").\n");
+    MorvikImageFileSetResult(interp, "Unknown chip (" + MorvikImageFileToeText(interp, "DID") + ").\n");
     return 1;
   }
   const u32_t mask = image_info & kImageChipBits;
   if (mask == 0 || (mask & chip) != 0) return 0;
   printfWrapper("Warning: File includes image not for device %s (will be skipped).\n",
-                ToeText(interp, "CHIP_NUM").c_str());
+                MorvikImageFileToeText(interp, "CHIP_NUM").c_str());
   return 1;
 }
 
 int verify_rbx_image(Tcl_Interp* interp, const u8_t* data, u32_t length) {
   u32_t signature = 0, vendorOffset = 0;
-  if (data == nullptr || !Le16(data, length, 0, &signature) || signature != 0xAA55) return 1;
+  if (data == nullptr || !MorvikImageFileLe16(data, length, 0, &signature) || signature != 0xAA55) return 1;
   static const char kNotForDevice[] = "This RBX image is not for this device type.\n";
   // The device word, read most significant byte first, where the ROM
   // header's vendor offset points.
-  if (!Le16(data, length, 8, &vendorOffset) || uint64_t{vendorOffset} + 2 > length) {
-    SetResult(interp, kNotForDevice);
+  if (!MorvikImageFileLe16(data, length, 8, &vendorOffset) || uint64_t{vendorOffset} + 2 > length) {
+    MorvikImageFileSetResult(interp, kNotForDevice);
     return 1;
   }
   const u32_t word = u32_t{data[vendorOffset]} << 8 | data[vendorOffset + 1];
@@ -142,7 +142,7 @@ int verify_rbx_image(Tcl_Interp* interp, const u8_t* data, u32_t length) {
   else if (COMMON_NVM_IS_Zr3())
     fits = mask == 0 || (word & (1u << 13)) != 0;
   if (fits) return 0;
-  SetResult(interp, kNotForDevice);
+  MorvikImageFileSetResult(interp, kNotForDevice);
   return 1;
 }
 
@@ -171,13 +171,13 @@ int verify_NCSI_images(Tcl_Interp* interp, u32_t length, const u8_t* data) {
     at += uint64_t{h.byte_cnt} + kHeaderSize;
   }
   if (reason != nullptr) {
-    SetResult(interp, std::string("Improper file format, ") + reason);
+    MorvikImageFileSetResult(interp, std::string("Improper file format, ") + reason);
     return 1;
   }
   printfWrapper("NCSI images found:  %s%s%s\n", common ? "common,  " : "", morvik ? "morvik lib,  " : "",
                 velkin ? "velkin lib (will be skipped)  " : "");
   if (!common) {
-    SetResult(interp, "NCSI common is missing.cannot burn image on Morvik NVM.\n");
+    MorvikImageFileSetResult(interp, "NCSI common is missing.cannot burn image on Morvik NVM.\n");
     return 1;
   }
   return 0;
@@ -195,8 +195,8 @@ int Initialize_Image_Version_Globals(const u8_t* data, u32_t length, u32_t index
 int check_vid_did(Tcl_Interp* interp, u32_t vid_did, u32_t subsys) {
   const u32_t ids = ntohl(vid_did), sub = ntohl(subsys);
   u32_t vid = 0, did = 0, svid = 0, ssid = 0;
-  if (!ToeInt(interp, "VID", &vid) || !ToeInt(interp, "DID", &did) || !ToeInt(interp, "SVID", &svid) ||
-      !ToeInt(interp, "SSID", &ssid))
+  if (!MorvikImageFileToeInt(interp, "VID", &vid) || !MorvikImageFileToeInt(interp, "DID", &did) || !MorvikImageFileToeInt(interp, "SVID", &svid) ||
+      !MorvikImageFileToeInt(interp, "SSID", &ssid))
     return 1;
   return vid == ids >> 16 && did == (ids & 0xFFFF) && ssid == sub >> 16 && svid == (sub & 0xFFFF) ? 0 : 1;
 }
@@ -211,31 +211,31 @@ int getFwFileVerStr(_NVM_INTERFACE_, char* path, u32_t kind, char* out) {
   u32_t w = 0, at = 0;
   switch (kind) {
     case 1:
-      if (!Le16(d, n, 8, &at) || !Le32(d, n, uint64_t{at} + 28, &w)) return 0;
+      if (!MorvikImageFileLe16(d, n, 8, &at) || !MorvikImageFileLe32(d, n, uint64_t{at} + 28, &w)) return 0;
       a = (w >> 16) & 0xFF, b = (w >> 8) & 0xFF, c = w & 0xFF;
       break;
     case 0: case 2: case 3: case 4: case 10: {
       u32_t w12 = 0, w23 = 0;
-      if (!Le32(d, n, 23, &w23)) return 0;
+      if (!MorvikImageFileLe32(d, n, 23, &w23)) return 0;
       at = 135;
       if (kind != 2 && kind != 3) {
-        if (!Le32(d, n, 12, &w12)) return 0;
+        if (!MorvikImageFileLe32(d, n, 12, &w12)) return 0;
         if (!(w12 & 0x70000)) at = 139;
       }
       if (w23 == 0) at -= 12;
-      if (!Le32(d, n, at, &w)) return 0;
+      if (!MorvikImageFileLe32(d, n, at, &w)) return 0;
       a = w >> 24, b = (w >> 16) & 0xFF, c = (w >> 8) & 0xFF;
       break;
     }
     case 5: case 11: {
       u32_t w4 = 0;
-      if (!Le32(d, n, 4, &w4) || w4 != 2 || !Le16(d, n, 23, &at) || uint64_t{at} + 19 >= n) return 0;
+      if (!MorvikImageFileLe32(d, n, 4, &w4) || w4 != 2 || !MorvikImageFileLe16(d, n, 23, &at) || uint64_t{at} + 19 >= n) return 0;
       const std::string text(file, at + 19, std::string::npos);
       if (sscanf(text.c_str(), "v%u.%u.%u", &a, &b, &c) != 3) return 0;
       break;
     }
     case 8:
-      if (!Le16(d, n, 21, &w)) return 0;
+      if (!MorvikImageFileLe16(d, n, 21, &w)) return 0;
       a = d[19], b = d[20], c = w;
       break;
     case 14:

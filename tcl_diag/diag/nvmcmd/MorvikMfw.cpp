@@ -16,17 +16,17 @@
 
 namespace {
 
-constexpr uint32_t kAppendMagic = 0x669955AA;
-constexpr uint32_t kHeaderBytes = 20;
+constexpr uint32_t kMorvikMfwAppendMagic = 0x669955AA;
+constexpr uint32_t kMorvikMfwHeaderBytes = 20;
 constexpr uint32_t kErrNotMfw1First = 120;
 constexpr uint32_t kErrExtDir = 4;
 constexpr uint32_t kErrChipRev = 60;
 constexpr uint32_t kErrNoRoom = 27;
 constexpr uint32_t kTagNcsiLib = 0x786C636E;
-constexpr uint32_t kTypeMdump = 0xD0800003;
-constexpr uint32_t kTypeMfw1 = 0x20000003;
+constexpr uint32_t kMorvikMfwTypeMdump = 0xD0800003;
+constexpr uint32_t kMorvikMfwTypeMfw1 = 0x20000003;
 constexpr uint32_t kTypeSwim1 = 0xE0000001;
-constexpr uint32_t kTypeCfgShared = 0xE0000003;
+constexpr uint32_t kMorvikMfwTypeCfgShared = 0xE0000003;
 constexpr uint32_t kSwimShadowBit = 0x100;
 // 7.0.24: the first firmware that keeps a shadow SWIM group.
 constexpr uint32_t kShadowSwimVersion = 0x070018;
@@ -63,7 +63,7 @@ uint32_t NewMfwVersion() {
   return (new_mfw_major & 0xFF) << 16 | (new_mfw_minor & 0xFF) << 8 | (new_mfw_build & 0xFF);
 }
 
-int Stop(Tcl_Interp* interp, uint32_t code, const char* text) {
+int MorvikMfwStop(Tcl_Interp* interp, uint32_t code, const char* text) {
   ReportNvmCmdError(code);
   Tcl_AppendResult(interp, text, static_cast<char*>(nullptr));
   return 1;
@@ -84,7 +84,7 @@ int FindSwimShadow(uint32_t* shadow) {
   }
   LOG_LINENO.Print(ONDL_DBG_INFO, "Getting dir infor is success... finding image in extended dir");
   uint32_t at = 0;
-  if (common_nvm_nvm_find_extended_dir_entry(kTypeCfgShared, &dir, nullptr, &at, nullptr, nullptr, nullptr) != 0)
+  if (common_nvm_nvm_find_extended_dir_entry(kMorvikMfwTypeCfgShared, &dir, nullptr, &at, nullptr, nullptr, nullptr) != 0)
     return 0;
   uint32_t word = 0;
   if (common_nvm_read_nvram(at + 16, &word, 4, true) == 0) *shadow = word & kSwimShadowBit;
@@ -98,7 +98,7 @@ int PrepareMfw1(Tcl_Interp* interp, const uint8_t* data, const image_header_t& h
   const char* rev = Tcl_GetVar2(interp, "::toe", "CHIP_REV", TCL_GLOBAL_ONLY);
   if (rev != nullptr && strcmp(rev, "A0") == 0 && COMMON_NVM_IS_Zr2() != 0) {
     LOG_LINENO.Print(ONDL_DBG_ERROR, "MFW image does not support K8V49 chip rev A0");
-    return Stop(interp, kErrChipRev, "ERROR: MFW image does not support K8V49 chip rev A0\nUpgrade aborted for image MFW");
+    return MorvikMfwStop(interp, kErrChipRev, "ERROR: MFW image does not support K8V49 chip rev A0\nUpgrade aborted for image MFW");
   }
   LOG_LINENO.Print(ONDL_DBG_INFO, "Initialize Image Version Globals");
   Initialize_Image_Version_Globals(data, h.byte_cnt, static_cast<uint32_t>(row - img_table));
@@ -107,14 +107,14 @@ int PrepareMfw1(Tcl_Interp* interp, const uint8_t* data, const image_header_t& h
   LOG_LINENO.Print(ONDL_DBG_INFO, "now deleting unused swim group (%d)", static_cast<int>(s->active));
   common_nvm_delete_unused_swim_images(&s->active);
   LOG_LINENO.Print(ONDL_DBG_INFO, "finding if enough room is available on NVM for upgrade");
-  s->room = enough_room(COMMON_NVM_IS_Zr1x(), kTypeMfw1, s->file_length, s->tags.data(),
+  s->room = enough_room(COMMON_NVM_IS_Zr1x(), kMorvikMfwTypeMfw1, s->file_length, s->tags.data(),
                         static_cast<uint32_t>(s->tags.size()));
   LOG_LINENO.Print(ONDL_DBG_INFO, "enough_room() returned (%d)", s->room);
   s->delete_swims = s->room == 2 || s->swim_shadow == 0 ? 1 : 0;
   LOG_LINENO.Print(ONDL_DBG_INFO, "delete_swims (%d), swim_shadow_supported (%d)", s->delete_swims, s->swim_shadow);
   if (s->room == 0) {
     LOG_LINENO.Print(ONDL_DBG_ERROR, "There is not enough room in NVM for MFW and SWIM images,\n Upgrade aborted for image MFW");
-    return Stop(interp, kErrNoRoom,
+    return MorvikMfwStop(interp, kErrNoRoom,
                 "ERROR: There is not enough room in NVM for MFW and SWIM images\nUpgrade aborted for image MFW");
   }
   common_nvm_delete_bc_and_ncsi_images();
@@ -129,27 +129,27 @@ int morvik_mfw_prescan(Tcl_Interp* interp, const uint8_t* data, uint32_t length,
                    "find all non MFW and SWIM images in the MFW binary file, to perform correct calculation of empty nvm space");
   state->file_length = length;
   state->tags.clear();
-  for (uint32_t offset = 0; length >= kHeaderBytes && offset <= length - kHeaderBytes;) {
+  for (uint32_t offset = 0; length >= kMorvikMfwHeaderBytes && offset <= length - kMorvikMfwHeaderBytes;) {
     image_header_t h;
-    memcpy(&h, data + offset, kHeaderBytes);
-    if (h.magic != kAppendMagic) break;
+    memcpy(&h, data + offset, kMorvikMfwHeaderBytes);
+    if (h.magic != kMorvikMfwAppendMagic) break;
     if (offset == 0 && h.type != TagOf("MFW1")) {
       LOG_LINENO.Print(ONDL_DBG_ERROR, "MFW package must start with MFW1 image");
-      return Stop(interp, kErrNotMfw1First, "MFW package must start with MFW1 image");
+      return MorvikMfwStop(interp, kErrNotMfw1First, "MFW package must start with MFW1 image");
     }
     // The list grows with the package: no image outside it is left uncounted.
     if (!Replaced(h.type)) state->tags.push_back(h.type);
     LOG_LINENO.Print(ONDL_DBG_INFO, "file_image->type (%d), total (%d)", static_cast<int>(h.type),
                      static_cast<int>(state->tags.size()));
-    if (h.byte_cnt > length - offset - kHeaderBytes) break;
-    offset += kHeaderBytes + h.byte_cnt;
+    if (h.byte_cnt > length - offset - kMorvikMfwHeaderBytes) break;
+    offset += kMorvikMfwHeaderBytes + h.byte_cnt;
   }
-  if (length < kHeaderBytes) {
+  if (length < kMorvikMfwHeaderBytes) {
     // A bare file: the flow gives the usage, as -mfw names no image row.
     return 0;
   }
   uint32_t index = kNvmDirEntries;
-  if (common_nvm_nvm_find_dir_entry(kTypeMdump, &index) == 0 && index < kNvmDirEntries) {
+  if (common_nvm_nvm_find_dir_entry(kMorvikMfwTypeMdump, &index) == 0 && index < kNvmDirEntries) {
     LOG_LINENO.Print(ONDL_DBG_INFO, "Deleting MDUMP from Primary directory as it has to be in the extended dir..");
     print_msg("Deleting MDUMP from Primary directory as it has to be in the extended dir..\n", kMsgInfo);
     common_nvm_update_dir_entry(index, 0, 0, 0, 0, 0);
@@ -159,8 +159,8 @@ int morvik_mfw_prescan(Tcl_Interp* interp, const uint8_t* data, uint32_t length,
 
 int morvik_mfw_program_extended(Tcl_Interp* interp, const uint8_t* data, const image_header_t& h,
                                 const img_table_t* row, bool validate, bool skip, MorvikMfwState* s, int* status) {
-  if (FindSwimShadow(&s->swim_shadow) != 0) return Stop(interp, kErrExtDir, "Failed to parse extended dir image");
-  if (row->dir_type == kTypeMfw1 && PrepareMfw1(interp, data, h, row, s) != 0) return 1;
+  if (FindSwimShadow(&s->swim_shadow) != 0) return MorvikMfwStop(interp, kErrExtDir, "Failed to parse extended dir image");
+  if (row->dir_type == kMorvikMfwTypeMfw1 && PrepareMfw1(interp, data, h, row, s) != 0) return 1;
   if (row->dir_type == kTypeSwim1 && (s->swim_shadow == 0 || NewMfwVersion() < kShadowSwimVersion)) {
     LOG_LINENO.Print(ONDL_DBG_WARN, "Deleting SWIM B group images");
     common_nvm_delete_swim_group_b_images();

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr uint32_t kTypeMfw1 = 0x20000003, kTypeMfw2 = 0x30000003;
+constexpr uint32_t kMorvikMfwFinishTypeMfw1 = 0x20000003, kTypeMfw2 = 0x30000003;
 constexpr uint32_t kSvidArdent = 0x1E6D;
 constexpr const char* kMacPartitionFrom = "7.a.0.0";
 constexpr uint32_t kRegRevIdGate = 0xA410, kRegChipRev = 0x2008;
@@ -68,7 +68,7 @@ bool InExtendedDir(uint32_t type) {
 
 }  // namespace
 
-int util_hasMFW_K8V47() { return InExtendedDir(kTypeMfw1) && InExtendedDir(kTypeMfw2) ? 1 : 0; }
+int util_hasMFW_K8V47() { return InExtendedDir(kMorvikMfwFinishTypeMfw1) && InExtendedDir(kTypeMfw2) ? 1 : 0; }
 
 int common_nvm_check_rev_id_ctrl(Tcl_Interp*, int had_mfw) {
   MorvikViews v;

@@ -26,15 +26,15 @@
 
 namespace {
 
-constexpr uint32_t kAppendMagic = 0x669955AA;
-constexpr uint32_t kHeaderBytes = 20;
-constexpr uint32_t kErrFileRead = 13;
+constexpr uint32_t kMorvikUpgradeAppendMagic = 0x669955AA;
+constexpr uint32_t kMorvikUpgradeHeaderBytes = 20;
+constexpr uint32_t kMorvikUpgradeErrFileRead = 13;
 constexpr uint32_t kErrNoMemory = 34;
 constexpr uint32_t kErrRefusedImage = 35;
 constexpr uint32_t kErrFormat = 78;
 constexpr uint32_t kErrProgramming = 70;
 constexpr uint32_t kErrPortNumber = 7;
-constexpr uint32_t kRegGenericPor0 = 0xA470;
+constexpr uint32_t kMorvikUpgradeRegGenericPor0 = 0xA470;
 
 // Tags outside the image table that the flow knows.
 constexpr uint32_t kTagIscsiIpv6 = 0x36626900;
@@ -91,7 +91,7 @@ void ReverseModuleRecords(std::vector<u8_t>* table, uint32_t length) {
 }
 
 template <size_t N>
-bool OneOf(const std::string& word, const char* const (&list)[N]) {
+bool MorvikUpgradeOneOf(const std::string& word, const char* const (&list)[N]) {
   for (const char* w : list)
     if (word == w) return true;
   return false;
@@ -130,19 +130,19 @@ bool ForExtendedDir(uint32_t tag) {
   return false;
 }
 
-std::string ToeText(Tcl_Interp* interp, const char* name) {
+std::string MorvikUpgradeToeText(Tcl_Interp* interp, const char* name) {
   const char* v = Tcl_GetVar2(interp, "::toe", name, TCL_GLOBAL_ONLY);
   return v == nullptr ? std::string() : std::string(v);
 }
 
 uint32_t ToeNumber(Tcl_Interp* interp, const char* name) {
-  return static_cast<uint32_t>(strtoul(ToeText(interp, name).c_str(), nullptr, 0));
+  return static_cast<uint32_t>(strtoul(MorvikUpgradeToeText(interp, name).c_str(), nullptr, 0));
 }
 
-void Append(Tcl_Interp* interp, const char* text) { Tcl_AppendResult(interp, text, static_cast<char*>(nullptr)); }
+void MorvikUpgradeAppend(Tcl_Interp* interp, const char* text) { Tcl_AppendResult(interp, text, static_cast<char*>(nullptr)); }
 
 // The usage built from the image table.
-int Usage(Tcl_Interp* interp, Tcl_Obj* const objv[]) {
+int MorvikUpgradeUsage(Tcl_Interp* interp, Tcl_Obj* const objv[]) {
   std::string text = "[-F] -bc|-l2|-mfw";
   for (const img_table_t& row : img_table) {
     if (row.upgrade_option[0] == '\0') continue;
@@ -157,7 +157,7 @@ int Usage(Tcl_Interp* interp, Tcl_Obj* const objv[]) {
 }
 
 // The words of the command line.
-struct Words {
+struct MorvikUpgradeWords {
   bool validate = true;
   std::string option, file;
   int ibKind = 0;
@@ -168,7 +168,7 @@ struct Words {
 };
 
 // false: a usage fault.
-bool ParseWords(int objc, Tcl_Obj* const objv[], Words* w) {
+bool ParseWords(int objc, Tcl_Obj* const objv[], MorvikUpgradeWords* w) {
   int i = 1;
   while (i < objc) {
     const std::string word = Tcl_GetString(objv[i]);
@@ -185,7 +185,7 @@ bool ParseWords(int objc, Tcl_Obj* const objv[], Words* w) {
       continue;
     }
     if (word.empty() || word[0] != '-') return false;
-    if (!OneOf(word, kExtraOptions) && RowByOption(word) == nullptr) return false;
+    if (!MorvikUpgradeOneOf(word, kExtraOptions) && RowByOption(word) == nullptr) return false;
     w->option = word;
     ++i;
     if (word == "-ib" || word == "-ib_ipv6" || word == "-ib_ipv4n6" || word == "-ibpe") w->isIscsi = true;
@@ -218,27 +218,27 @@ bool ParseWords(int objc, Tcl_Obj* const objv[], Words* w) {
   return !w->option.empty();
 }
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t MorvikUpgradeLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 // The boot agent's sub-options on its configuration header; false when the
 // image cannot carry them.
-bool ApplyRbxOptions(uint8_t* data, uint32_t length, const Words& w, uint16_t vid, uint16_t did) {
-  const uint32_t at = Le16(data + 8);
+bool ApplyRbxOptions(uint8_t* data, uint32_t length, const MorvikUpgradeWords& w, uint16_t vid, uint16_t did) {
+  const uint32_t at = MorvikUpgradeLe16(data + 8);
   if (at + 36 > length) return false;
   uint8_t* cfg = data + at;
   if (w.rbxSetBit) cfg[0] |= 0x04;
   if (w.rbxPfn) cfg[32] = static_cast<uint8_t>(w.pfn), cfg[33] = static_cast<uint8_t>(w.pfn >> 8);
   const uint32_t rqkAt = static_cast<uint32_t>(cfg[34]) << 8 | cfg[35];
-  if ((cfg[0] & 1) != 0 && at + rqkAt + 2 <= length && Le16(cfg + rqkAt) != 0) common_nvm_delete_rqk_image();
+  if ((cfg[0] & 1) != 0 && at + rqkAt + 2 <= length && MorvikUpgradeLe16(cfg + rqkAt) != 0) common_nvm_delete_rqk_image();
   if (w.rbxKeepIds) return true;
   LOG_LINENO.Print(ONDL_DBG_INFO, "Update RBX header for vendor_id(%x), device_id(%d)", vid, did);
   return common_nvm_update_rbx_hdr(data, length, vid, did) == 0;
 }
 
 struct Flow {
-  Flow(Tcl_Interp* i, const Words& words) : interp(i), w(words) {}
+  Flow(Tcl_Interp* i, const MorvikUpgradeWords& words) : interp(i), w(words) {}
   Tcl_Interp* interp;
-  const Words& w;
+  const MorvikUpgradeWords& w;
   uint16_t vid = 0, did = 0, svid = 0, ssid = 0;
   int status = -1;
   int result = 0;
@@ -262,7 +262,7 @@ struct Flow {
 
   int Fail(uint32_t code, const char* text) {
     if (code != 0) ReportNvmCmdError(code);
-    if (text != nullptr) Append(interp, text);
+    if (text != nullptr) MorvikUpgradeAppend(interp, text);
     result = 1;
     return -1;
   }
@@ -325,7 +325,7 @@ struct Flow {
       print_msg("skipping FCOE boot config program morvik block\n", kMsgInfo);
       skip = true;
     }
-    const bool b0 = COMMON_NVM_IS_Zr3() != 0 && ToeText(interp, "CHIP_REV").compare(0, 1, "B") == 0;
+    const bool b0 = COMMON_NVM_IS_Zr3() != 0 && MorvikUpgradeToeText(interp, "CHIP_REV").compare(0, 1, "B") == 0;
     LOG_LINENO.Print(ONDL_DBG_INFO, "chip_rev (%d), isZr3B0 (%d)", b0 ? 1 : 0, b0 ? 1 : 0);
     const std::string name = row->image_name;
     if (name == "Zr3_WC" || name == "Zr3_PCIE") skip = b0;
@@ -362,19 +362,19 @@ struct Flow {
       LOG_LINENO.Print(ONDL_DBG_ERROR, "Improper file format, does not include 'append' header,\n Not intended for KV47, KV44 or KV49.");
       return Fail(kErrFormat, "Improper file format, does not include 'append' header \n Not intended for KV47, KV44 or KV49.");
     }
-    if (OneOf(o, kAppendOnlyOptions)) {
+    if (MorvikUpgradeOneOf(o, kAppendOnlyOptions)) {
       LOG_LINENO.Print(ONDL_DBG_ERROR, "Improper file format, Not intended for %s option", o.c_str());
       return Fail(kErrFormat, ("Improper file format, Not intended for " + o + " option.").c_str());
     }
     const img_table_t* row = RowByOption(o);
     if ((row == nullptr || row->dir_type != 0x10000000) && o != "-m_pn" && o != "-vpd" && o != "-hw_set" &&
         o != "-bootsh") {
-      Append(interp, "Warning: Image is not wrapped with 'append' header.");
+      MorvikUpgradeAppend(interp, "Warning: Image is not wrapped with 'append' header.");
       LOG_LINENO.Print(ONDL_DBG_WARN, "Warning: Image is not wrapped with 'append' header.");
     }
     if (row == nullptr) {
       // The usage ends the command at once.
-      Usage(interp, objv);
+      MorvikUpgradeUsage(interp, objv);
       result = 1;
       return 1;
     }
@@ -405,27 +405,27 @@ int morvik_upgrade_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   uint32_t port = 0;
   if (common_nvm_get_port_num(&port) != 0) {
     ReportNvmCmdError(kErrPortNumber);
-    Append(interp, "Failed to get port number of current device.");
+    MorvikUpgradeAppend(interp, "Failed to get port number of current device.");
     return 1;
   }
   LOG_LINENO.Print(ONDL_DBG_INFO, "port (%u), func (%d), path (%d)", port, COMMON_NVM_FUNC_NUM(), DG_PATH_NUM());
   if (objc < 3) {
     LOG_LINENO.Print(ONDL_DBG_ERROR, "Invalid number of parameters");
-    return Usage(interp, objv);
+    return MorvikUpgradeUsage(interp, objv);
   }
   // The PCI identity from the port's configuration block.
   const uint32_t base = port * 400 + (DG_PATH_NUM() == 0 ? 300 : 2068);
   uint32_t subsys = 0, ids = 0;
   if (common_nvm_read_nvram(base + 4, &subsys, 4, true) != 0) {
-    Append(interp, "Reading VID from NVM failed.");
+    MorvikUpgradeAppend(interp, "Reading VID from NVM failed.");
     return 1;
   }
   if (common_nvm_read_nvram(base, &ids, 4, true) != 0) {
-    Append(interp, "Reading VID/DID from NVM failed.");
+    MorvikUpgradeAppend(interp, "Reading VID/DID from NVM failed.");
     return 1;
   }
-  Words w;
-  if (!ParseWords(objc, objv, &w)) return Usage(interp, objv);
+  MorvikUpgradeWords w;
+  if (!ParseWords(objc, objv, &w)) return MorvikUpgradeUsage(interp, objv);
   Flow flow{interp, w};
   flow.had_mfw = util_hasMFW_K8V47();
   flow.vid = static_cast<uint16_t>(ids >> 16);
@@ -439,19 +439,19 @@ int morvik_upgrade_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
                    sizeStatus);
   uint8_t* data = nullptr;
   std::vector<u8_t> text;
-  const bool isText = OneOf(w.option, kTextFileOptions);
+  const bool isText = MorvikUpgradeOneOf(w.option, kTextFileOptions);
   if (sizeStatus != 0) {
     LOG_LINENO.Print(ONDL_DBG_ERROR, "File does not exist");
-    flow.Fail(kErrFileRead, "File does not exist.");
+    flow.Fail(kMorvikUpgradeErrFileRead, "File does not exist.");
   } else if ((data = static_cast<uint8_t*>(os_if_zalloc(((size + 3) & ~3u) + 4))) == nullptr) {
     LOG_LINENO.Print(ONDL_DBG_ERROR, "No more host memory");
     flow.Fail(kErrNoMemory, "No more host memory.");
   } else if (isText && (text = ReadTextFile(w.option, w.file, &size)).empty()) {
-    flow.Fail(kErrFileRead, "File not found or Improper file format\n");
+    flow.Fail(kMorvikUpgradeErrFileRead, "File not found or Improper file format\n");
   } else if (uint32_t read = 0;
              !isText && (read_bin_file(interp, w.file.c_str(), data, size, &read) != 0 || read != size)) {
     LOG_LINENO.Print(ONDL_DBG_ERROR, "Can't read binary file");
-    flow.Fail(kErrFileRead, "Can't read file.");
+    flow.Fail(kMorvikUpgradeErrFileRead, "Can't read file.");
   } else if (w.option == "-ncsi" && verify_NCSI_images(interp, size, data) != 0) {
     LOG_LINENO.Print(ONDL_DBG_ERROR, "Improper file format, Not intended for -ncsi option");
     flow.Fail(kErrRefusedImage, "Improper file format, Not intended for -ncsi option.");
@@ -460,7 +460,7 @@ int morvik_upgrade_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
     flow.Fail(kErrRefusedImage, "Improper file format, Not intended for -rbx option.");
   } else if (w.option == "-rbx" && !ApplyRbxOptions(data, size, w, flow.vid, flow.did)) {
     LOG_LINENO.Print(ONDL_DBG_ERROR, "Not a valid Solvane II RBX image");
-    Append(interp, "Not a valid Solvane II RBX image.");
+    MorvikUpgradeAppend(interp, "Not a valid Solvane II RBX image.");
     flow.result = 1;
   } else if ((w.option == "-mfw" || w.option == "-mfw1") && morvik_mfw_prescan(interp, data, size, &flow.mfw) != 0) {
     flow.result = 1;
@@ -470,35 +470,35 @@ int morvik_upgrade_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
     if (isText) {
       // The parsed image goes in bare, as the option's image.
       validate = false;
-      if (flow.Bare(text.data(), size, validate, objv) == 0) offset = size + kHeaderBytes;
+      if (flow.Bare(text.data(), size, validate, objv) == 0) offset = size + kMorvikUpgradeHeaderBytes;
     }
     while (!isText && offset < size) {
       image_header_t h;
       memcpy(&h.magic, data + offset, 4);
-      if (h.magic != kAppendMagic) {
+      if (h.magic != kMorvikUpgradeAppendMagic) {
         const int bare = flow.Bare(data, size, validate, objv);
         if (bare > 0) {
           os_if_free(data);
           return 1;
         }
         if (bare != 0) break;
-        offset = size + kHeaderBytes;
+        offset = size + kMorvikUpgradeHeaderBytes;
         break;
       }
-      if (size - offset < kHeaderBytes) break;
-      memcpy(&h, data + offset, kHeaderBytes);
+      if (size - offset < kMorvikUpgradeHeaderBytes) break;
+      memcpy(&h, data + offset, kMorvikUpgradeHeaderBytes);
       // An image that runs past the file's end is a format fault.
-      if (h.byte_cnt > size - offset - kHeaderBytes) {
+      if (h.byte_cnt > size - offset - kMorvikUpgradeHeaderBytes) {
         flow.Fail(kErrFormat, "Improper file format, image length beyond the end of the file.");
         break;
       }
-      const int step = flow.Appended(h, data + offset + kHeaderBytes, &validate);
+      const int step = flow.Appended(h, data + offset + kMorvikUpgradeHeaderBytes, &validate);
       if (step > 0) {
         os_if_free(data);
         return 1;
       }
       if (step != 0) break;
-      offset += kHeaderBytes + h.byte_cnt;
+      offset += kMorvikUpgradeHeaderBytes + h.byte_cnt;
     }
     if (offset < size || flow.status == -1) {
       LOG_LINENO.Print(ONDL_DBG_ERROR, "Failed to program all, byte_read = 0x%x, total = 0x%x\n", size, offset);
@@ -513,7 +513,7 @@ int morvik_upgrade_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
       }
       _NVM_INTERFACE_* nvm = gpIZv2Nvm;
       if (nvm == nullptr || nvm->m_td_write_reg32 == nullptr ||
-          nvm->m_td_write_reg32(nvm->m_current_dev_index, kRegGenericPor0, 1) != 0) {
+          nvm->m_td_write_reg32(nvm->m_current_dev_index, kMorvikUpgradeRegGenericPor0, 1) != 0) {
         LOG_LINENO.Print(ONDL_DBG_ERROR, "Failed to set MISC_REG_GENERIC_POR_0 register.");
         flow.Fail(kFwRegisterWrite, "Failed to set MISC_REG_GENERIC_POR_0 register. \n");
       } else {
@@ -522,7 +522,7 @@ int morvik_upgrade_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
           morvik_mfw_rev_id(interp, flow.had_mfw);
         }
         flow.result = 0;
-        Append(interp, "info burned into nvm successfully.\n");
+        MorvikUpgradeAppend(interp, "info burned into nvm successfully.\n");
         if (w.option == "-mfw") morvik_mfw_presets(interp);
       }
     }

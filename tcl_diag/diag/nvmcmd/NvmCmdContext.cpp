@@ -16,7 +16,7 @@ parsed_file_names g_parsed_file_names = {};
 namespace {
 
 // 0 with the element's integer value; -1 when it is missing or no integer.
-int ToeInt(Tcl_Interp* interp, const char* name, uint32_t* value) {
+int NvmCmdContextToeInt(Tcl_Interp* interp, const char* name, uint32_t* value) {
   if (interp == nullptr) return -1;
   Tcl_Obj* obj = Tcl_GetVar2Ex(interp, "::toe", name, TCL_GLOBAL_ONLY);
   if (obj == nullptr) return -1;
@@ -32,15 +32,15 @@ int get_4part_pci_ids(Tcl_Interp* interp, uint32_t* vid, uint32_t* did, uint32_t
   const char* const names[4] = {"VID", "DID", "SVID", "SSID"};
   uint32_t* outs[4] = {vid, did, svid, ssid};
   for (int i = 0; i < 4; ++i)
-    if (outs[i] != nullptr) ToeInt(interp, names[i], outs[i]);
+    if (outs[i] != nullptr) NvmCmdContextToeInt(interp, names[i], outs[i]);
   return 0;
 }
 
 int get_running_mfw(Tcl_Interp* interp, uint32_t* version, uint32_t* bundle) {
   *version = 0xFFFFFFFF;
-  if (ToeInt(interp, "RUNNING_MFW_VER", version) != 0) return -1;
+  if (NvmCmdContextToeInt(interp, "RUNNING_MFW_VER", version) != 0) return -1;
   *bundle = 0xFFFFFFFF;
-  if (ToeInt(interp, "ACTIVE_BUNDLE", bundle) != 0) return -1;
+  if (NvmCmdContextToeInt(interp, "ACTIVE_BUNDLE", bundle) != 0) return -1;
   return 0;
 }
 

@@ -18,10 +18,10 @@
 
 namespace {
 
-constexpr int kOk = 0, kUsage = 2, kNoMemory = 34, kExists = 50, kMissing = 63, kUnreadable = 126;
+constexpr int kOk = 0, kNvmCmdFileUsage = 2, kNvmCmdFileNoMemory = 34, kExists = 50, kMissing = 63, kUnreadable = 126;
 
 // Writes the whole buffer to the descriptor; false on a short write.
-bool WriteAll(int fd, const uint8_t* data, uint32_t length) {
+bool NvmCmdFileWriteAll(int fd, const uint8_t* data, uint32_t length) {
   uint32_t done = 0;
   while (done < length) {
     const ssize_t n = write(fd, data + done, length - done);
@@ -47,7 +47,7 @@ int get_file_size(const char* path, uint32_t* size) {
 }
 
 int read_bin_file(Tcl_Interp*, const char* path, uint8_t* buffer, uint32_t length, uint32_t* read) {
-  if (path == nullptr || buffer == nullptr || length == 0 || read == nullptr) return kUsage;
+  if (path == nullptr || buffer == nullptr || length == 0 || read == nullptr) return kNvmCmdFileUsage;
   *read = 0;
   struct stat st;
   if (stat(path, &st) != 0) return kMissing;
@@ -74,7 +74,7 @@ int write_bin_file(Tcl_Interp*, const char* path, const uint8_t* data, uint32_t 
   if (path != nullptr && (data != nullptr || length == 0) && get_file_size(path, &size) != 0) {
     const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd >= 0) {
-      const bool whole = WriteAll(fd, data, length);
+      const bool whole = NvmCmdFileWriteAll(fd, data, length);
       if (close(fd) == 0 && whole) {
         rc = kOk;
         if (written != nullptr) *written = length;
@@ -88,7 +88,7 @@ int write_bin_file(Tcl_Interp*, const char* path, const uint8_t* data, uint32_t 
 int image_file_open(Tcl_Interp* interp, const char* path, uint8_t** buffer, uint32_t* size) {
   if (path == nullptr || buffer == nullptr || size == nullptr) {
     LOG_LINENO.Print(ONDL_DBG_ERROR, "File name not provided, Param error");
-    return kUsage;
+    return kNvmCmdFileUsage;
   }
   *buffer = nullptr;
   *size = 0;
@@ -102,7 +102,7 @@ int image_file_open(Tcl_Interp* interp, const char* path, uint8_t** buffer, uint
   if (data == nullptr) {
     LOG_LINENO.Print(ONDL_DBG_ERROR, "Failed to allocate host memory.\n");
     printfWrapper("ERROR: Failed to allocate host memory.\n");
-    return kNoMemory;
+    return kNvmCmdFileNoMemory;
   }
   uint32_t got = 0;
   const int s = length == 0 ? kUnreadable : read_bin_file(interp, path, data, length, &got);
@@ -120,7 +120,7 @@ int image_file_open(Tcl_Interp* interp, const char* path, uint8_t** buffer, uint
 }
 
 int reverse_endianity_file(Tcl_Interp* interp, const char* path) {
-  if (path == nullptr) return kUsage;
+  if (path == nullptr) return kNvmCmdFileUsage;
   uint8_t* data = nullptr;
   uint32_t size = 0;
   const int s = image_file_open(interp, path, &data, &size);
@@ -137,14 +137,14 @@ int reverse_endianity_file(Tcl_Interp* interp, const char* path) {
 }
 
 int replace_bin_file(const char* path, const uint8_t* data, uint32_t length) {
-  if (path == nullptr || path[0] == '\0' || (data == nullptr && length != 0)) return kUsage;
+  if (path == nullptr || path[0] == '\0' || (data == nullptr && length != 0)) return kNvmCmdFileUsage;
   // The new contents go to a temporary file beside the old one, which the
   // rename replaces: a failed write leaves the old file as it was.
   std::string temp = std::string(path) + ".XXXXXX";
   const int fd = mkstemp(&temp[0]);
   int rc = kExists;
   if (fd >= 0) {
-    const bool whole = WriteAll(fd, data, length);
+    const bool whole = NvmCmdFileWriteAll(fd, data, length);
     if (close(fd) == 0 && whole && rename(temp.c_str(), path) == 0) rc = kOk;
     else unlink(temp.c_str());
   }

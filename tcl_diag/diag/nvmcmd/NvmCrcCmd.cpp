@@ -19,7 +19,7 @@
 namespace {
 
 constexpr uint32_t kCrashDump = 27;
-constexpr int kStatusMismatch = 21, kStatusNoImage = 30, kStatusUnsupported = 147;
+constexpr int kNvmCrcCmdStatusMismatch = 21, kStatusNoImage = 30, kNvmCrcCmdStatusUnsupported = 147;
 
 struct ImageCrc {
   uint32_t computed = 0, stored = 0;
@@ -34,7 +34,7 @@ bool ReadImageCrc(const nvm_dir_image_t& e, ImageCrc* crc) {
 }
 
 // The table of every image; true when one check word is wrong.
-bool CrcTable(const nvm_dir* dir, std::string* text) {
+bool NvmCrcCmdCrcTable(const nvm_dir* dir, std::string* text) {
   *text += nvm_cmd_line("%12s %12s  %11s  %14s  %12s  %10s\n", "Image", "start", "Length", "Content", "Computed", "Result");
   *text += std::string(82, '-') + "\n";
   bool mismatch = false;
@@ -71,7 +71,7 @@ int Zr4Crc(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], bool print) {
   std::string text;
   bool mismatch = false;
   if (objc == 1 || !print) {
-    mismatch = CrcTable(dir, &text);
+    mismatch = NvmCrcCmdCrcTable(dir, &text);
   } else {
     uint32_t index = 0;
     const char* image = Tcl_GetString(objv[objc - 1]);
@@ -100,9 +100,9 @@ int Zr4Crc(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], bool print) {
     }
   }
   if (mismatch) {
-    status = kStatusMismatch;
+    status = kNvmCrcCmdStatusMismatch;
     text += "\nCRC mismatch found!!!.\n";
-    ReportNvmCmdError(kStatusMismatch);
+    ReportNvmCmdError(kNvmCrcCmdStatusMismatch);
   } else if (status == 0) {
     text += "\nCRC check passed successfully.\n";
   }
@@ -119,7 +119,7 @@ bool refuse_without_nvram_access(Tcl_Interp* interp) {
   int supported = 1;
   if (check_nvram_access_support(name != nullptr ? name : "", &supported) != 0 || supported != 0) return false;
   Tcl_ResetResult(interp);
-  ReportNvmCmdError(kStatusUnsupported);
+  ReportNvmCmdError(kNvmCrcCmdStatusUnsupported);
   return true;
 }
 

@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr uint32_t kLastDirRow = 14;
-constexpr int kStatusMismatch = 21;
+constexpr uint32_t kNvmCrcMorvikLastDirRow = 14;
+constexpr int kNvmCrcMorvikStatusMismatch = 21;
 const char kAccessFailed[] = "Failed to access NVM.";
 const char kNoEntry[] = "No such entry found.";
 const char kBadExtDir[] = "Failed to parse extended dir image";
@@ -30,7 +30,7 @@ bool Unchecked(uint32_t type) {
 }
 
 // The table's rows, printed as they are checked.
-struct CrcTable {
+struct NvmCrcMorvikCrcTable {
   bool print;
   bool mismatch = false;
 
@@ -54,7 +54,7 @@ struct CrcTable {
 
 // 0, 1 with the failure text, or -1 when the extended directory could not
 // be parsed (nothing more is done then).
-int TableForm(CrcTable* t, const char** failure) {
+int TableForm(NvmCrcMorvikCrcTable* t, const char** failure) {
   t->Header();
   for (uint32_t i = 0; i < morvik_region_count(); ++i)
     if (!t->Check(kMorvikRegions[i].name, kMorvikRegions[i].start, kMorvikRegions[i].length)) {
@@ -74,7 +74,7 @@ int TableForm(CrcTable* t, const char** failure) {
       return 1;
     }
   }
-  for (uint32_t r = 1; r <= kLastDirRow; ++r) {
+  for (uint32_t r = 1; r <= kNvmCrcMorvikLastDirRow; ++r) {
     uint32_t index = 0, start = 0, length = 0;
     if (common_nvm_nvm_find_dir_entry(img_table[r].dir_type, &index) != 0) continue;
     if (common_nvm_nvm_get_dir_info(index, &start, &length, nullptr, nullptr, nullptr) != 0 ||
@@ -96,7 +96,7 @@ int TableForm(CrcTable* t, const char** failure) {
     *failure = kBadExtDir;
     return -1;
   }
-  for (uint32_t r = kLastDirRow + 1; r < kNvmImageTableRows; ++r) {
+  for (uint32_t r = kNvmCrcMorvikLastDirRow + 1; r < kNvmImageTableRows; ++r) {
     uint32_t start = 0, length = 0;
     int index = -1;
     if (common_nvm_nvm_find_extended_dir_entry(img_table[r].dir_type, &ext, &index, &start, nullptr, &length,
@@ -126,7 +126,7 @@ const char* LocateEntry(const std::string& text, uint32_t* start, uint32_t* leng
     *length = words * 4;
     return nullptr;
   }
-  if (const img_table_t* row = find_row_holding(text.c_str(), 1, kLastDirRow)) {
+  if (const img_table_t* row = find_row_holding(text.c_str(), 1, kNvmCrcMorvikLastDirRow)) {
     uint32_t index = 0;
     if (common_nvm_nvm_find_dir_entry(row->dir_type, &index) != 0 ||
         common_nvm_nvm_get_dir_info(index, start, length, nullptr, nullptr, nullptr) != 0)
@@ -137,7 +137,7 @@ const char* LocateEntry(const std::string& text, uint32_t* start, uint32_t* leng
   const ExtDir state = read_morvik_ext_dir(&ext);
   if (state == ExtDir::kAbsent) return kNoEntry;
   if (state == ExtDir::kBad) return kAccessFailed;
-  const img_table_t* row = find_row_holding(text.c_str(), kLastDirRow + 1, kNvmImageTableRows - 1);
+  const img_table_t* row = find_row_holding(text.c_str(), kNvmCrcMorvikLastDirRow + 1, kNvmImageTableRows - 1);
   int index = -1;
   if (row == nullptr ||
       common_nvm_nvm_find_extended_dir_entry(row->dir_type, &ext, &index, start, nullptr, length, nullptr) != 0)
@@ -192,7 +192,7 @@ int morvik_crc_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], bool pri
     Tcl_WrongNumArgs(interp, 1, objv, "?\?-fix? entry?");
     return 1;
   }
-  CrcTable t{print};
+  NvmCrcMorvikCrcTable t{print};
   const char* failure = nullptr;
   int status = 0;
   if (table) {
@@ -210,8 +210,8 @@ int morvik_crc_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], bool pri
   // -no_print prints nothing, the closing line neither.
   if (status == 0 && t.mismatch) {
     if (print) print_msg("\nCRC Mismatch found!!!\n", kMsgFailure);
-    ReportNvmCmdError(kStatusMismatch);
-    return kStatusMismatch;
+    ReportNvmCmdError(kNvmCrcMorvikStatusMismatch);
+    return kNvmCrcMorvikStatusMismatch;
   }
   if (status == 0) {
     if (print) print_msg("\nCRC check passed successfully.\n", kMsgInfo);
@@ -223,7 +223,7 @@ int morvik_crc_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], bool pri
 
 int tcl_al_nvm_crc_check(Tcl_Interp* interp) {
   OndlDebug::Initialize(nullptr, "DUZAZUVE");
-  CrcTable t{true};
+  NvmCrcMorvikCrcTable t{true};
   t.Header();
   bool read = true;
   for (uint32_t i = 0; i < 4 && read; ++i)

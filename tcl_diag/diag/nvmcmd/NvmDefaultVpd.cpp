@@ -54,7 +54,7 @@ const DefaultVpd kDefaults[] = {
       {"V4", "000000000000"}}},
 };
 
-void PutField(_vpd_field_t* f, const char* keyword, const char* value) {
+void NvmDefaultVpdPutField(_vpd_field_t* f, const char* keyword, const char* value) {
   memcpy(f->keyword, keyword, 2);
   const size_t n = strnlen(value, kVpdValueMax);
   f->length = static_cast<u8_t>(n);
@@ -73,7 +73,7 @@ std::vector<uint8_t> get_default_vpd_image(uint16_t subsys_id, const char* seria
       const char* value = f.value;
       if (strcmp(f.keyword, "SN") == 0 && serial != nullptr && serial[0] != '\0') value = serial;
       if (strcmp(f.keyword, "V4") == 0 && mac != nullptr && mac[0] != '\0') value = mac;
-      PutField(&table.fields[table.field_count++], f.keyword, value);
+      NvmDefaultVpdPutField(&table.fields[table.field_count++], f.keyword, value);
     }
     return create_vpd_image_zr4(&table, kVpdRSize, kRevision);
   }

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr uint32_t kLastDirRow = 14;
+constexpr uint32_t kNvmDirEntryLastDirRow = 14;
 
 // Where the named image is listed.
 struct DirEntry {
@@ -29,7 +29,7 @@ struct DirEntry {
   extended_dir_image_t ext;
 };
 
-void SetResult(Tcl_Interp* interp, const std::string& text) {
+void NvmDirEntrySetResult(Tcl_Interp* interp, const std::string& text) {
   Tcl_SetObjResult(interp, Tcl_NewStringObj(text.c_str(), -1));
 }
 
@@ -40,7 +40,7 @@ bool Locate(const char* text, DirEntry* e) {
   e->row = find_row_holding(e->name.c_str(), 0, kNvmImageTableRows - 1);
   if (e->row == nullptr) return true;
   e->name = e->row->image_name;
-  if (e->row->table_index <= kLastDirRow) {
+  if (e->row->table_index <= kNvmDirEntryLastDirRow) {
     e->inDir = common_nvm_nvm_find_dir_entry(e->row->dir_type, &e->index) == 0;
     return true;
   }
@@ -55,7 +55,7 @@ bool Locate(const char* text, DirEntry* e) {
 void Delete(Tcl_Interp* interp, DirEntry* e) {
   if (e->inExt && e->ext.no_images > 0) {
     if (common_nvm_nvm_delete_extended_dir_entry(&e->ext, static_cast<uint32_t>(e->extIndex), e->extStart) != 0) {
-      SetResult(interp, "Failed to delete extended dir entry !! \n");
+      NvmDirEntrySetResult(interp, "Failed to delete extended dir entry !! \n");
       return;
     }
     if (e->name == "VPD") Tcl_SetVar2(interp, "::toe", "IS_VPD_IMAGE", "0", TCL_GLOBAL_ONLY);
@@ -63,31 +63,31 @@ void Delete(Tcl_Interp* interp, DirEntry* e) {
     return;
   }
   if (e->inDir) {
-    if (common_nvm_update_dir_entry(e->index, 0, 0, 0, 0, 0) != 0) SetResult(interp, "Failed to update directory entry.");
+    if (common_nvm_update_dir_entry(e->index, 0, 0, 0, 0, 0) != 0) NvmDirEntrySetResult(interp, "Failed to update directory entry.");
     return;
   }
   if (e->name == "BC1")
     common_nvm_update_bootstrap(0, 0, 0);
   else
-    SetResult(interp, "No entry to delete from NVM.");
+    NvmDirEntrySetResult(interp, "No entry to delete from NVM.");
 }
 
-void Show(Tcl_Interp* interp, const DirEntry& e) {
+void NvmDirEntryShow(Tcl_Interp* interp, const DirEntry& e) {
   uint32_t load = 0, start = 0, length = 0, code = 0;
   if (e.inExt) {
     common_nvm_nvm_find_extended_dir_entry(e.row->dir_type, &e.ext, nullptr, &start, &load, &length, &code);
   } else if (e.inDir) {
     if (common_nvm_nvm_get_dir_info(e.index, &start, &length, &load, nullptr, &code) != 0 || start == 0) {
-      SetResult(interp, "Failed to get directory entry.");
+      NvmDirEntrySetResult(interp, "Failed to get directory entry.");
       return;
     }
   } else if (e.name != "BC1") {
-    SetResult(interp, "Invalid image name: " + e.name);
+    NvmDirEntrySetResult(interp, "Invalid image name: " + e.name);
     return;
   } else {
     uint32_t words = 0;
     if (read_bootstrap(&load, &words, &start) != 0 || (load == 0 && words == 0 && start == 0)) {
-      SetResult(interp, "Failed to get bootstrap entry.");
+      NvmDirEntrySetResult(interp, "Failed to get bootstrap entry.");
       return;
     }
     length = words * 4;
@@ -113,6 +113,6 @@ int nvm_dir_entry_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   if (objc == 3)
     Delete(interp, &e);
   else
-    Show(interp, e);
+    NvmDirEntryShow(interp, e);
   return 0;
 }

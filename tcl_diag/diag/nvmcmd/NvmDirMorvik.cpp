@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr uint32_t kLastDirRow = 14;
+constexpr uint32_t kNvmDirMorvikLastDirRow = 14;
 constexpr uint32_t kRbxType = 0x10000000;
 constexpr uint32_t kIscsiBootType = 0xD0000000;
 constexpr uint32_t kRbxPieces = 9;
@@ -85,7 +85,7 @@ int morvik_dir_list(Tcl_Interp* interp) {
     }
     if (words != 0) text += Row("BC1", load, flash, words * 4, "MCP", VersionAt(flash, "BC1").c_str());
   }
-  for (uint32_t r = 1; r <= kLastDirRow; ++r) {
+  for (uint32_t r = 1; r <= kNvmDirMorvikLastDirRow; ++r) {
     const img_table_t& row = img_table[r];
     uint32_t index = 0, start = 0, length = 0, load = 0, code = 0;
     if (common_nvm_nvm_find_dir_entry(row.dir_type, &index) != 0 ||
@@ -109,7 +109,7 @@ int morvik_dir_list(Tcl_Interp* interp) {
     return 1;
   }
   if (state == ExtDir::kParsed)
-    for (uint32_t r = kLastDirRow + 1; r < kNvmImageTableRows; ++r) {
+    for (uint32_t r = kNvmDirMorvikLastDirRow + 1; r < kNvmImageTableRows; ++r) {
       uint32_t start = 0, length = 0, load = 0, code = 0;
       int index = -1;
       if (common_nvm_nvm_find_extended_dir_entry(img_table[r].dir_type, &ext, &index, &start, &load, &length, &code) !=

@@ -35,7 +35,7 @@ struct DumpImage {
   bool swap;  // words to big-endian order
 };
 
-const DumpImage kDumpImages[] = {
+const DumpImage kNvmDumpImages[] = {
     {"-hw_set", kZr4HwSet, "Can't find HW_SET image\n", DumpWriter::kHwSetText, true},
     {"-vpd", kZr4Vpd, "Can't find VPD image\n", DumpWriter::kVpdText, true},
     {"-mdump", kZr4CrashDump, "Can't find MDUMP image\n", DumpWriter::kBinary, true},
@@ -70,7 +70,7 @@ int Zr4Dump(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
       continue;
     }
     image = nullptr;
-    for (const DumpImage& d : kDumpImages)
+    for (const DumpImage& d : kNvmDumpImages)
       if (strcmp(w, d.option) == 0) image = &d;
     if (image == nullptr) {
       printfWrapper("Invalid option.\n");

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kNoImage = 30;
 constexpr uint64_t kFactoryDefaultRequest = 1ull << 50;
-constexpr uint32_t kDumpCfg = 0x100, kDumpDefault = 0x200;
+constexpr uint32_t kNvmFactoryDefaultsDumpCfg = 0x100, kNvmFactoryDefaultsDumpDefault = 0x200;
 
 // Both boot configuration images: the id word, then four blocks, each
 // starting with its id word.
@@ -142,7 +142,7 @@ int RestoreNvmCfg1(Tcl_Interp* interp) {
 int restore_factory_default_cfg_zr4(_NVM_INTERFACE_ nvm) {
   Tcl_Interp* interp = nvm.m_tcl_interp;
   remove_dumps(&g_parsed_file_names);
-  use_ethtool_f_upgrade(interp, kDumpCfg | kDumpDefault, false);
+  use_ethtool_f_upgrade(interp, kNvmFactoryDefaultsDumpCfg | kNvmFactoryDefaultsDumpDefault, false);
   int rc = 0;
   if (COMMON_NVM_IS_Zr4_KLP()) {
     FWUPG_CFG_DATA_T request = {};

@@ -41,7 +41,7 @@ int Load(Tcl_Interp* interp, uint32_t type, Image* out) {
   return rc;
 }
 
-int Store(Tcl_Interp* interp, const char* option, uint32_t* image) {
+int NvmRepairCrcStore(Tcl_Interp* interp, const char* option, uint32_t* image) {
   return nvm_store_image(interp, option, reinterpret_cast<uint8_t*>(image), kNvmCfgBytes);
 }
 
@@ -87,7 +87,7 @@ int DefaultCfgFromFile(Tcl_Interp* interp, std::unique_ptr<Identity>* identity) 
   const Identity& id = **identity;
   fix_mac_in_cfg(file.get(), nullptr, id.serial, static_cast<uint32_t>(strlen(id.serial)), id.mac,
                  static_cast<uint32_t>(strlen(id.mac)));
-  return Store(interp, "-def_cfg", file.get());
+  return NvmRepairCrcStore(interp, "-def_cfg", file.get());
 }
 
 int VpdFromDefaultCfg(Tcl_Interp* interp) {
@@ -107,8 +107,8 @@ int RepairAll(Tcl_Interp* interp) {
   if ((rc = fix_mac_address(interp, cfg.get(), def.get())) != 0) return rc;
   const Identity id(def.get());
   // A failed step is the repair's failure even when a later one succeeds.
-  const int steps[] = {fix_vpd_data(interp, id.mac, id.serial), Store(interp, "-cfg", cfg.get()),
-                       Store(interp, "-def_cfg", def.get())};
+  const int steps[] = {fix_vpd_data(interp, id.mac, id.serial), NvmRepairCrcStore(interp, "-cfg", cfg.get()),
+                       NvmRepairCrcStore(interp, "-def_cfg", def.get())};
   for (int step : steps)
     if (step != 0) return step;
   return 0;
@@ -157,11 +157,11 @@ int fix_nvm_cfg_def_cfg(Tcl_Interp* interp) {
   int rc = cfgRc != 0 ? cfgRc : defRc;
   if (rc != 0) LOG_LINENO.Print(ONDL_DBG_ERROR, "Loading the configuration images failed (%d, %d)", cfgRc, defRc);
   if (cfg != nullptr) {
-    const int s = Store(interp, "-cfg", cfg.get());
+    const int s = NvmRepairCrcStore(interp, "-cfg", cfg.get());
     if (rc == 0) rc = s;
   }
   if (def != nullptr) {
-    const int s = Store(interp, "-def_cfg", def.get());
+    const int s = NvmRepairCrcStore(interp, "-def_cfg", def.get());
     if (rc == 0) rc = s;
   }
   return rc;

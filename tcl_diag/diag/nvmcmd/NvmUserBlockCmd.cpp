@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint32_t kUserBlockRow = 63;
 
-int Fail(Tcl_Interp* interp, const char* text) {
+int NvmUserBlockCmdFail(Tcl_Interp* interp, const char* text) {
   Tcl_SetResult(interp, const_cast<char*>(text), TCL_STATIC);
   return 1;
 }
@@ -54,23 +54,23 @@ int tcl_al_nvm_usrblk_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* con
   const char* arg = Tcl_GetString(objv[2]);
   uint32_t size = 0;
   if (fromFile) {
-    if (get_file_size(arg, &size) != 0) return Fail(interp, "File does not exist.");
+    if (get_file_size(arg, &size) != 0) return NvmUserBlockCmdFail(interp, "File does not exist.");
   } else {
     Tcl_WideInt v = 0;
     if (Tcl_GetWideIntFromObj(interp, objv[2], &v) != TCL_OK || v < 0 || v > 0xFFFFFFFF) return 1;
     size = static_cast<uint32_t>(v);
   }
-  if (size % 4 != 0) return Fail(interp, "Byte count must be a multiple of four bytes.");
+  if (size % 4 != 0) return NvmUserBlockCmdFail(interp, "Byte count must be a multiple of four bytes.");
   std::vector<uint8_t> block;
   try {
     block.assign(size, 0);
   } catch (const std::bad_alloc&) {
-    return Fail(interp, "No more host memory.");
+    return NvmUserBlockCmdFail(interp, "No more host memory.");
   }
   uint32_t got = 0;
-  if (fromFile && read_bin_file(interp, arg, block.data(), size, &got) != 0) return Fail(interp, "Can't read file.");
-  if (const char* failure = TakeOldBlock(&block)) return Fail(interp, failure);
+  if (fromFile && read_bin_file(interp, arg, block.data(), size, &got) != 0) return NvmUserBlockCmdFail(interp, "Can't read file.");
+  if (const char* failure = TakeOldBlock(&block)) return NvmUserBlockCmdFail(interp, failure);
   if (common_nvm_prog_image_in_extended_dir(block.data(), size, &img_table[kUserBlockRow], 0, 1, 0, 0) != 0)
-    return Fail(interp, "Failed to program user block !!\n");
+    return NvmUserBlockCmdFail(interp, "Failed to program user block !!\n");
   return 0;
 }

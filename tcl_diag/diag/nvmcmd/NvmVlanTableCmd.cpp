@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kStatusUnsupported = 60;
+constexpr int kNvmVlanTableCmdStatusUnsupported = 60;
 
 }  // namespace
 
@@ -25,7 +25,7 @@ int tcl_al_nvm_vlant_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* cons
                                               static_cast<uint16_t>(ssid)) != 0;
   if (!edition || COMMON_NVM_IS_Zr3() == 0) {
     LOG_LINENO.Print(ONDL_DBG_INFO, "Feature is not supported on this adapter");
-    return kStatusUnsupported;
+    return kNvmVlanTableCmdStatusUnsupported;
   }
   const bool reset = objc >= 2 && strcasecmp(Tcl_GetString(objv[1]), "-reset") == 0;
   return common_nvm_create_vlan_table_image(reset ? 1 : 0);

@@ -10,15 +10,15 @@
 
 namespace {
 
-constexpr u32_t kVpdImageType = 7;
-constexpr u32_t kFirstWord = 4;
+constexpr u32_t kNvmVpdVpdImageType = 7;
+constexpr u32_t kNvmVpdFirstWord = 4;
 constexpr u32_t kUsableValueMax = 249;
 
 // The VPD image of the Zr4 directory into a new buffer (the caller frees it
 // with os_if_free).
 int ReadVpdImage(u8_t** buffer, u32_t* length) {
   u32_t start = 0;
-  if (nvm_find_image(kVpdImageType, &start, length, nullptr) != 0) {
+  if (nvm_find_image(kNvmVpdVpdImageType, &start, length, nullptr) != 0) {
     printfWrapper("get_vpd_info_from_image(): VPD image does not exist!!\r\n");
     return kVpdNoImage;
   }
@@ -47,7 +47,7 @@ int get_vpd_info_from_image_zr4(Tcl_Interp* interp, _vpd_table_t* table, u32_t* 
     rc = image_file_open(interp, file, &buffer, &length);
   } else {
     rc = ReadVpdImage(&buffer, &length);
-    skip = kFirstWord;
+    skip = kNvmVpdFirstWord;
   }
   if (rc != 0) return rc;
   if (image_size != nullptr) *image_size = length;

@@ -20,10 +20,10 @@ namespace {
 
 constexpr u8_t kIdTag = 0x82, kReadOnlyTag = 0x90;
 constexpr u32_t kVpdBlockStart = 0x540, kVpdBlockBytes = 256;
-constexpr u32_t kFirstWord = 4, kVpdImageLimit = 0x10000;
+constexpr u32_t kNvmVpdFieldCmdFirstWord = 4, kNvmVpdFieldCmdVpdImageLimit = 0x10000;
 constexpr u32_t kVpdRevisionWord = 1;
 
-void Append(Tcl_Interp* interp, const std::string& text) { Tcl_AppendResult(interp, text.c_str(), nullptr); }
+void NvmVpdFieldCmdAppend(Tcl_Interp* interp, const std::string& text) { Tcl_AppendResult(interp, text.c_str(), nullptr); }
 
 std::string Hex(u32_t v) {
   char s[16];
@@ -72,9 +72,9 @@ const BlockField* BlockFieldOf(const char* name) {
 char* FieldText(vpd::_vpd_info_t* info, const BlockField& f) { return reinterpret_cast<char*>(info) + f.offset; }
 
 // The fixed block read and decoded: false after the result's text.
-bool ReadBlock(Tcl_Interp* interp, vpd::media_vpd_t* block, vpd::_vpd_info_t* info) {
+bool NvmVpdFieldCmdReadBlock(Tcl_Interp* interp, vpd::media_vpd_t* block, vpd::_vpd_info_t* info) {
   if (common_nvm_read_nvram(kVpdBlockStart, reinterpret_cast<uint32_t*>(block->bytes), kVpdBlockBytes, true) != 0) {
-    Append(interp, "Failed to read from NVM offset for VPD !!");
+    NvmVpdFieldCmdAppend(interp, "Failed to read from NVM offset for VPD !!");
     return false;
   }
   vpd::get_vpd_info(info, block, 1, vpd::kMorvikVpdDefaults);
@@ -101,7 +101,7 @@ bool SetTableField(Tcl_Interp* interp, _vpd_table_t* table, const std::string& n
                    u32_t length) {
   if (name == "PRODUCT_NAME") {
     if (length > kVpdNameMax) {
-      Append(interp, "Input is too long for VPD PRODUCT_NAME field !");
+      NvmVpdFieldCmdAppend(interp, "Input is too long for VPD PRODUCT_NAME field !");
       return false;
     }
     memset(table->product_name, 0, sizeof table->product_name);
@@ -120,9 +120,9 @@ bool SetTableField(Tcl_Interp* interp, _vpd_table_t* table, const std::string& n
     f.length = static_cast<u8_t>(length);
   }
   if (found) return true;
-  Append(interp, "VPD tag not found. Adding a new VDP tag ..");
+  NvmVpdFieldCmdAppend(interp, "VPD tag not found. Adding a new VDP tag ..");
   if (table->field_count == kVpdTableFields) {
-    Append(interp, "VPD table is full !!");
+    NvmVpdFieldCmdAppend(interp, "VPD table is full !!");
     return false;
   }
   _vpd_field_t& f = table->fields[table->field_count++];
@@ -140,7 +140,7 @@ int WriteImageField(Tcl_Interp* interp, const std::string& name, const u8_t* dat
   uint32_t start = 0, imageLength = 0;
   const img_table_t* row = nullptr;
   if (common_nvm_get_image_in_extended_dir_info("VPD", &start, &imageLength, &row) != 0) {
-    Append(interp, "Failed to get VPD image information !!");
+    NvmVpdFieldCmdAppend(interp, "Failed to get VPD image information !!");
     return TCL_ERROR;
   }
   u32_t size = imageLength >= 8 ? imageLength - 8 : 0;
@@ -148,13 +148,13 @@ int WriteImageField(Tcl_Interp* interp, const std::string& name, const u8_t* dat
   if (size < total) size = (total & ~3u) + 4;
   const std::vector<u8_t> image = create_vpd_image(&table, size, kVpdRevisionWord);
   if (image.empty()) {
-    Append(interp, "Failed to create VPD image!\n");
+    NvmVpdFieldCmdAppend(interp, "Failed to create VPD image!\n");
     return TCL_ERROR;
   }
   // The new image replaces the directory's entry only once it is written:
   // deleting the old one first would lose the VPD when the write fails.
   if (common_nvm_prog_image_in_extended_dir(image.data(), size + 4, row, 0, 1, 0, 0) != 0) {
-    Append(interp, "Failed to program updated VPD image !!");
+    NvmVpdFieldCmdAppend(interp, "Failed to program updated VPD image !!");
     return TCL_ERROR;
   }
   return TCL_OK;
@@ -163,14 +163,14 @@ int WriteImageField(Tcl_Interp* interp, const std::string& name, const u8_t* dat
 int WriteBlockField(Tcl_Interp* interp, const std::string& name, const u8_t* data, u32_t length) {
   vpd::media_vpd_t block;
   vpd::_vpd_info_t info;
-  if (!ReadBlock(interp, &block, &info)) return TCL_ERROR;
+  if (!NvmVpdFieldCmdReadBlock(interp, &block, &info)) return TCL_ERROR;
   const BlockField* f = BlockFieldOf(name.c_str());
   if (f == nullptr) {
-    Append(interp, "Unknown VPD field");
+    NvmVpdFieldCmdAppend(interp, "Unknown VPD field");
     return TCL_ERROR;
   }
   if (length > f->max) {
-    if (f->tooLong != nullptr) Append(interp, f->tooLong);
+    if (f->tooLong != nullptr) NvmVpdFieldCmdAppend(interp, f->tooLong);
     return TCL_ERROR;
   }
   char* text = FieldText(&info, *f);
@@ -178,7 +178,7 @@ int WriteBlockField(Tcl_Interp* interp, const std::string& name, const u8_t* dat
   memcpy(text, data, length);
   vpd::set_vpd_info(&info, &block);
   if (common_nvm_program_nvm(block.bytes, kVpdBlockBytes, kVpdBlockStart, 0) != 0) {
-    Append(interp, "Failed to program updated VPD info to NVM !!");
+    NvmVpdFieldCmdAppend(interp, "Failed to program updated VPD info to NVM !!");
     return TCL_ERROR;
   }
   return TCL_OK;
@@ -191,35 +191,35 @@ int get_vpd_info_from_image(Tcl_Interp* interp, _vpd_table_t* table) {
   uint32_t start = 0, length = 0;
   const img_table_t* row = nullptr;
   if (common_nvm_get_image_in_extended_dir_info("VPD", &start, &length, &row) != 0) {
-    Append(interp, "Get VPD image offset and length failed!");
+    NvmVpdFieldCmdAppend(interp, "Get VPD image offset and length failed!");
     return 1;
   }
-  if (length > kVpdImageLimit) {
-    Append(interp, "No more host memory.");
+  if (length > kNvmVpdFieldCmdVpdImageLimit) {
+    NvmVpdFieldCmdAppend(interp, "No more host memory.");
     return 1;
   }
   std::vector<u8_t> image((length + 3) & ~3u, 0);
   uint32_t written = 0;
-  if (length < kFirstWord + 8 || common_nvm_dump_nvm_into_buf(image.data(), true, length, start, &written) != 0) {
-    Append(interp, "Dump VPD image from NVM into buffer failed!");
+  if (length < kNvmVpdFieldCmdFirstWord + 8 || common_nvm_dump_nvm_into_buf(image.data(), true, length, start, &written) != 0) {
+    NvmVpdFieldCmdAppend(interp, "Dump VPD image from NVM into buffer failed!");
     return 1;
   }
   // NVRAM hands the image over as words whose bytes are reversed.
   for (size_t i = 0; i + 4 <= image.size(); i += 4) std::swap(image[i], image[i + 3]), std::swap(image[i + 1], image[i + 2]);
-  if (image[kFirstWord] != kIdTag) {
-    Append(interp, "Failed to get VPD info from image: Expected ID TAG " + Hex(kIdTag) + " is missing!(read " +
-                       Hex(image[kFirstWord]) + ")\n");
+  if (image[kNvmVpdFieldCmdFirstWord] != kIdTag) {
+    NvmVpdFieldCmdAppend(interp, "Failed to get VPD info from image: Expected ID TAG " + Hex(kIdTag) + " is missing!(read " +
+                       Hex(image[kNvmVpdFieldCmdFirstWord]) + ")\n");
     return 1;
   }
-  const u32_t readOnlyAt = kFirstWord + 3 + (image[5] | u32_t{image[6]} << 8);
+  const u32_t readOnlyAt = kNvmVpdFieldCmdFirstWord + 3 + (image[5] | u32_t{image[6]} << 8);
   const u8_t tag = readOnlyAt < length ? image[readOnlyAt] : 0;
   if (tag != kReadOnlyTag) {
-    Append(interp, "Failed to get VPD info from image: Expected VPD-R TAG " + Hex(kReadOnlyTag) + " is missing! (read " +
+    NvmVpdFieldCmdAppend(interp, "Failed to get VPD info from image: Expected VPD-R TAG " + Hex(kReadOnlyTag) + " is missing! (read " +
                        Hex(tag) + ")\n");
     return 1;
   }
-  if (parse_vpd_zr4(image.data() + kFirstWord, length - kFirstWord, table) != 0) {
-    Append(interp, "Failed to get VPD info from image: the VPD does not fit the VPD table!\n");
+  if (parse_vpd_zr4(image.data() + kNvmVpdFieldCmdFirstWord, length - kNvmVpdFieldCmdFirstWord, table) != 0) {
+    NvmVpdFieldCmdAppend(interp, "Failed to get VPD info from image: the VPD does not fit the VPD table!\n");
     return 1;
   }
   return 0;
@@ -261,16 +261,16 @@ int tcl_al_vpd_read_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
                                             : Tcl_NewStringObj(reinterpret_cast<const char*>(f.value), -1));
       return TCL_OK;
     }
-    Append(interp, "Requested tag is not found in VPD info!\n");
+    NvmVpdFieldCmdAppend(interp, "Requested tag is not found in VPD info!\n");
     return TCL_OK;
   }
   vpd::media_vpd_t block;
   vpd::_vpd_info_t info;
-  if (!ReadBlock(interp, &block, &info)) return TCL_ERROR;
+  if (!NvmVpdFieldCmdReadBlock(interp, &block, &info)) return TCL_ERROR;
   Tcl_ResetResult(interp);
   const BlockField* f = BlockFieldOf(name.c_str());
-  if (f == nullptr) Append(interp, "Unknown VPD field");
-  else Append(interp, FieldText(&info, *f)[0] != '\0' ? FieldText(&info, *f) : f->missing);
+  if (f == nullptr) NvmVpdFieldCmdAppend(interp, "Unknown VPD field");
+  else NvmVpdFieldCmdAppend(interp, FieldText(&info, *f)[0] != '\0' ? FieldText(&info, *f) : f->missing);
   return TCL_OK;
 }
 
@@ -288,7 +288,7 @@ int tcl_al_vpd_show_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const[]) {
   }
   vpd::media_vpd_t block;
   vpd::_vpd_info_t info;
-  if (!ReadBlock(interp, &block, &info)) return TCL_ERROR;
+  if (!NvmVpdFieldCmdReadBlock(interp, &block, &info)) return TCL_ERROR;
   printfWrapper("PRODUCT_NAME = %s%s", info.id_string, "\n");
   for (const BlockField& f : kBlockFields) {
     const char* text = FieldText(&info, f);

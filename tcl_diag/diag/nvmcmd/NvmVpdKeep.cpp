@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr u32_t kVpdImageLimit = 0x10000;
+constexpr u32_t kNvmVpdKeepVpdImageLimit = 0x10000;
 constexpr uint32_t kNotForThisChip = 60;
 
 const img_table_t* VpdRow() {
@@ -58,7 +58,7 @@ bool WriteField(Tcl_Interp* interp, const char* name, const std::string& value, 
 }  // namespace
 
 int prog_extended_vpd_v0(Tcl_Interp* interp, u32_t start, u32_t length, const char* v0) {
-  if (v0 == nullptr || length < 8 || length > kVpdImageLimit) {
+  if (v0 == nullptr || length < 8 || length > kNvmVpdKeepVpdImageLimit) {
     printfWrapper("VPD (V0): failed to allocate memory \n");
     return 1;
   }

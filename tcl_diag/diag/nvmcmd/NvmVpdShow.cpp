@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr u32_t kVpdImageType = 7;
+constexpr u32_t kNvmVpdShowVpdImageType = 7;
 // The driver dump parts the display asks for, with the VPD copied beside.
 constexpr u32_t kVpdDumpMask = 256;
 
@@ -66,7 +66,7 @@ int tcl_al_nvm_vpd_show(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const
   } else {
     u32_t start = 0, length = 0;
     // A VPD that cannot be read is shown as far as it was read.
-    if (nvm_find_image(kVpdImageType, &start, &length, nullptr) == 0) get_vpd_info_from_image_zr4(interp, &table);
+    if (nvm_find_image(kNvmVpdShowVpdImageType, &start, &length, nullptr) == 0) get_vpd_info_from_image_zr4(interp, &table);
   }
   if (rc == 0) ShowTable(table);
   if (dumpFiles) {

@@ -18,8 +18,8 @@
 namespace {
 
 constexpr uint32_t kBootstrapSignature = 0x669955AA;
-constexpr uint32_t kRegGenericPor0 = 0xA470;
-constexpr const char* kUsage = "?options? offset <file|mem_addr> ?size?";
+constexpr uint32_t kPrgCmdRegGenericPor0 = 0xA470;
+constexpr const char* kPrgCmdUsage = "?options? offset <file|mem_addr> ?size?";
 
 // The options, matched exactly through the interpreter's option lookup (which
 // forms the text for a word that is none of them). The last two are known to
@@ -28,12 +28,12 @@ enum Option {
   kLittle, kMem, kForceMac, kSkipConfig, kForceIbCfg, kForceFebCfg, kForceNiv, kSkipSn, kSkipEc, kSkipVpd, kRaw,
   kIdMatch, kNoIdMatch, kSkipOptions, kIffe
 };
-const char* const kOptions[] = {"-l",        "-mem",     "-force_mac",    "-skip_config", "-force_ibcfg",
+const char* const kPrgCmdOptions[] = {"-l",        "-mem",     "-force_mac",    "-skip_config", "-force_ibcfg",
                                 "-force_febcfg", "-force_niv", "-skip_sn", "-skip_ec",  "-skip_vpd",
                                 "-raw",      "-idmatch", "-no_idmatch",   "-skip_options", "-iffe",
                                 nullptr};
 
-void Append(Tcl_Interp* interp, const std::string& text) {
+void PrgCmdAppend(Tcl_Interp* interp, const std::string& text) {
   Tcl_AppendResult(interp, text.c_str(), static_cast<char*>(nullptr));
 }
 
@@ -47,7 +47,7 @@ void KeepingResult(Tcl_Interp* interp, Step step) {
 }
 
 // The command's words once read.
-struct Words {
+struct PrgCmdWords {
   uint32_t flags = PRG_FLAG_SWAP_BYTES;
   bool skipVpd = false, raw = false, mem = false;
   bool haveOffset = false, haveFile = false;
@@ -56,13 +56,13 @@ struct Words {
 };
 
 // false with the Tcl result set when a word is refused.
-bool ReadWords(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], Words* w) {
+bool ReadWords(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], PrgCmdWords* w) {
   int plain = 0;
   for (int i = 1; i < objc; ++i) {
     const char* word = Tcl_GetString(objv[i]);
     if (word[0] == '-') {
       int index = 0;
-      if (Tcl_GetIndexFromObj(interp, objv[i], kOptions, "option", TCL_EXACT, &index) != TCL_OK) return false;
+      if (Tcl_GetIndexFromObj(interp, objv[i], kPrgCmdOptions, "option", TCL_EXACT, &index) != TCL_OK) return false;
       switch (static_cast<Option>(index)) {
         case kLittle: w->flags &= ~PRG_FLAG_SWAP_BYTES; break;
         case kMem: w->flags &= ~PRG_FLAG_SWAP_BYTES; w->mem = true; break;
@@ -89,7 +89,7 @@ bool ReadWords(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], Words* w) {
       case 0:
         if (Tcl_GetIntFromObj(nullptr, objv[i], &value) != TCL_OK) {
           Tcl_SetResult(interp, const_cast<char*>("Offset: expect an integer, but got "), TCL_STATIC);
-          Append(interp, word);
+          PrgCmdAppend(interp, word);
           return false;
         }
         w->offset = static_cast<uint32_t>(value) & ~3u;
@@ -107,7 +107,7 @@ bool ReadWords(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], Words* w) {
       case 2:
         if (Tcl_GetIntFromObj(nullptr, objv[i], &value) != TCL_OK) {
           Tcl_SetResult(interp, const_cast<char*>("Size: expect an integer, but got "), TCL_STATIC);
-          Append(interp, word);
+          PrgCmdAppend(interp, word);
           return false;
         }
         w->size = static_cast<uint32_t>(value);
@@ -115,7 +115,7 @@ bool ReadWords(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], Words* w) {
       default:
         // A word past the size: the usage.
         Tcl_ResetResult(interp);
-        Tcl_WrongNumArgs(interp, 1, objv, kUsage);
+        Tcl_WrongNumArgs(interp, 1, objv, kPrgCmdUsage);
         return false;
     }
   }
@@ -126,12 +126,12 @@ bool ReadWords(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], Words* w) {
 bool MarkImageReady() {
   _NVM_INTERFACE_* nvm = gpIZv2Nvm;
   return nvm != nullptr && nvm->m_td_write_reg32 != nullptr &&
-         nvm->m_td_write_reg32(nvm->m_current_dev_index, kRegGenericPor0, 1) == 0;
+         nvm->m_td_write_reg32(nvm->m_current_dev_index, kPrgCmdRegGenericPor0, 1) == 0;
 }
 
 // Programs the file's bytes, the VPD kept when `keep` is given; the failure
 // text, empty on success.
-std::string Program(Tcl_Interp* interp, const Words& w, uint32_t flags, SavedVpd* keep) {
+std::string Program(Tcl_Interp* interp, const PrgCmdWords& w, uint32_t flags, SavedVpd* keep) {
   uint32_t fileSize = 0;
   if (get_file_size(w.file.c_str(), &fileSize) != 0) return "File does not exist.";
   const long nvmSize = common_nvm_nvm_size();
@@ -161,7 +161,7 @@ std::string Program(Tcl_Interp* interp, const Words& w, uint32_t flags, SavedVpd
   flags |= PRG_FLAG_KEEP_PARTITIONS;
   if (keep != nullptr) KeepingResult(interp, [&] { tcl_al_nvm_preserve_vpd(interp, keep); });
   LOG_LINENO.Print(ONDL_DBG_INFO, "prg: offset (0x%x), length (0x%x), flags (0x%x)", w.offset, length, flags);
-  Append(interp, "Programming NVM ...\n");
+  PrgCmdAppend(interp, "Programming NVM ...\n");
   if (common_nvm_program_nvm(buf, length, w.offset, flags) != 0) return "Programming NVM failed.";
   add_shadow_corrin_ncsi_image();
   add_bdn_image();
@@ -178,14 +178,14 @@ std::string Program(Tcl_Interp* interp, const Words& w, uint32_t flags, SavedVpd
 
 int tcl_al_nvm_prg_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   if (objc < 2) {
-    Tcl_WrongNumArgs(interp, 1, objv, kUsage);
+    Tcl_WrongNumArgs(interp, 1, objv, kPrgCmdUsage);
     return 1;
   }
   if (COMMON_NVM_IS_Zr3() == 0 && COMMON_NVM_IS_Zr3_K8W67() == 0) return 0;
-  Words w;
+  PrgCmdWords w;
   if (!ReadWords(interp, objc, objv, &w)) return 1;
   if (!w.haveOffset || !w.haveFile) {
-    Append(interp, "Neither memory location nor file name specified.");
+    PrgCmdAppend(interp, "Neither memory location nor file name specified.");
     return 1;
   }
   SavedVpd saved;
@@ -195,10 +195,10 @@ int tcl_al_nvm_prg_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const 
   Tcl_SetVar2(interp, "::toe", "IS_VPD_IMAGE", std::to_string(vpdImage).c_str(), TCL_GLOBAL_ONLY);
   if (!failure.empty()) {
     LOG_LINENO.Print(ONDL_DBG_ERROR, "prg: %s", failure.c_str());
-    Append(interp, failure);
+    PrgCmdAppend(interp, failure);
     return 1;
   }
   set_options_if_thessen(interp);
-  Append(interp, "info burned into nvm successfully. \n");
+  PrgCmdAppend(interp, "info burned into nvm successfully. \n");
   return 0;
 }

@@ -18,16 +18,16 @@
 
 namespace {
 
-constexpr int kFailed = 1, kNoMemory = 34;
+constexpr int kFailed = 1, kUpdateCfgCmdNoMemory = 34;
 // Return codes of refusals, so that a refused upgrade does not end as a success.
 constexpr uint32_t kCodeUsage = 2, kCodeNoImage = 30, kCodeSameVersion = 35, kCodeBadFile = 78;
 
 // Hands the return code on and gives the command's failure.
-int Refuse(uint32_t code, int status = kFailed) {
+int UpdateCfgCmdRefuse(uint32_t code, int status = kFailed) {
   ReportNvmCmdError(code);
   return status;
 }
-constexpr uint32_t kDumpImages = 0x700;  // NVM_CFG1, DEFAULT_CFG and META
+constexpr uint32_t kUpdateCfgCmdDumpImages = 0x700;  // NVM_CFG1, DEFAULT_CFG and META
 constexpr uint32_t kBundleHeader = 16, kImageHeader = 32;
 // Subsystem ids of the boards whose META is written first when they have none.
 constexpr uint32_t kMetaFirstBoards[] = {0x0223, 0x000F, 0x0010};
@@ -58,7 +58,7 @@ class Buffer {
 };
 
 // The image's own word at byte offset `at` (host order).
-uint32_t WordAt(const Buffer& b, uint32_t at) {
+uint32_t UpdateCfgCmdWordAt(const Buffer& b, uint32_t at) {
   uint32_t v = 0;
   memcpy(&v, b.bytes() + at, 4);
   return v;
@@ -80,13 +80,13 @@ int MetaOfBundle(const Buffer& bundle, Buffer* meta) {
   LOG_LINENO.Print(ONDL_DBG_INFO, "Extracting META from MFW");
   uint64_t at = kBundleHeader;
   while (at + kImageHeader <= bundle.length()) {
-    const uint32_t type = WordAt(bundle, static_cast<uint32_t>(at + 8));
-    const uint32_t length = WordAt(bundle, static_cast<uint32_t>(at + 24));
+    const uint32_t type = UpdateCfgCmdWordAt(bundle, static_cast<uint32_t>(at + 8));
+    const uint32_t length = UpdateCfgCmdWordAt(bundle, static_cast<uint32_t>(at + 24));
     if (at + kImageHeader + length > bundle.length()) break;
     if (type == kZr4Meta) {
       if (!meta->Allocate((length + 3) & ~3u)) {
         printfWrapper("ERROR: Failed to allocate host memory.\n");
-        return Refuse(kNoMemory, kNoMemory);
+        return UpdateCfgCmdRefuse(kUpdateCfgCmdNoMemory, kUpdateCfgCmdNoMemory);
       }
       memcpy(meta->bytes(), bundle.bytes() + at + kImageHeader, length);
       return 0;
@@ -94,7 +94,7 @@ int MetaOfBundle(const Buffer& bundle, Buffer* meta) {
     at += kImageHeader + length;
   }
   printfWrapper("MFW bundle is missing META image.\n");
-  return Refuse(kCodeBadFile);
+  return UpdateCfgCmdRefuse(kCodeBadFile);
 }
 
 // The new META: a bundle's META image, or the file itself.
@@ -103,13 +103,13 @@ int LoadNewMeta(Tcl_Interp* interp, const char* file, Buffer* meta) {
   const int rc = image_file_open(interp, file, in.out(), in.out_length());
   if (rc != 0) {
     LOG_LINENO.Print(ONDL_DBG_ERROR, "Load MFW/META file into memory failed, status (%u)", static_cast<unsigned>(rc));
-    return Refuse(static_cast<uint32_t>(rc), rc);
+    return UpdateCfgCmdRefuse(static_cast<uint32_t>(rc), rc);
   }
-  if (in.length() >= 4 && WordAt(in, 0) == kBundleMagic) return MetaOfBundle(in, meta);
+  if (in.length() >= 4 && UpdateCfgCmdWordAt(in, 0) == kBundleMagic) return MetaOfBundle(in, meta);
   LOG_LINENO.Print(ONDL_DBG_INFO, "Incoming file is META");
   if (!meta->Allocate((in.length() + 3) & ~3u)) {
     printfWrapper("ERROR: Failed to allocate host memory.\n");
-    return Refuse(kNoMemory, kNoMemory);
+    return UpdateCfgCmdRefuse(kUpdateCfgCmdNoMemory, kUpdateCfgCmdNoMemory);
   }
   memcpy(meta->bytes(), in.bytes(), in.length());
   return 0;
@@ -123,11 +123,11 @@ int LoadNewCfg(Tcl_Interp* interp, const char* file, Buffer* cfg) {
   if (rc != 0) {
     LOG_LINENO.Print(ONDL_DBG_ERROR, "Load incoming nvm_cfg file into memory failed, status(%u)",
                      static_cast<unsigned>(rc));
-    return Refuse(static_cast<uint32_t>(rc), rc);
+    return UpdateCfgCmdRefuse(static_cast<uint32_t>(rc), rc);
   }
   if (cfg->length() < kNvmCfg1Size) {
     printfWrapper("ERROR: %s holds %u bytes, an NVM_CFG1 image %u.\n", file, cfg->length(), kNvmCfg1Size);
-    return Refuse(kCodeBadFile);
+    return UpdateCfgCmdRefuse(kCodeBadFile);
   }
   LOG_LINENO.Print(ONDL_DBG_INFO, "Reverse Endianity of NVM_CFG1 buffer");
   for (uint32_t i = 0; i < cfg->length() / 4; ++i) cfg->words()[i] = __builtin_bswap32(cfg->words()[i]);
@@ -149,7 +149,7 @@ class DumpFiles {
   explicit DumpFiles(Tcl_Interp* interp) : owned_(!g_is_in_upgrade) {
     if (!owned_) return;
     remove_dumps(&g_parsed_file_names);
-    use_ethtool_f_upgrade(interp, kDumpImages, false);
+    use_ethtool_f_upgrade(interp, kUpdateCfgCmdDumpImages, false);
   }
   ~DumpFiles() {
     if (!owned_ || !g_use_dump_files) return;
@@ -164,7 +164,7 @@ class DumpFiles {
 };
 
 // One image written: its success or failure printed.
-int Store(Tcl_Interp* interp, uint32_t type, const Buffer& b, uint32_t length, const char* name) {
+int UpdateCfgCmdStore(Tcl_Interp* interp, uint32_t type, const Buffer& b, uint32_t length, const char* name) {
   if (nvm_store_cfg_zr4(interp, type, b.bytes(), length, 0) != 0) {
     printfWrapper("Failed to upgrade %s image !\n", name);
     return kFailed;
@@ -173,7 +173,7 @@ int Store(Tcl_Interp* interp, uint32_t type, const Buffer& b, uint32_t length, c
   return 0;
 }
 
-struct Words {
+struct UpdateCfgCmdWords {
   bool force = false;
   const char* cfg = nullptr;
   const char* meta = nullptr;
@@ -182,7 +182,7 @@ struct Words {
   const char* onBoardMeta = nullptr;
 };
 
-int Upgrade(Tcl_Interp* interp, const Words& w) {
+int Upgrade(Tcl_Interp* interp, const UpdateCfgCmdWords& w) {
   Buffer newCfg, newMeta, def, cfg, meta;
   int rc = LoadNewCfg(interp, w.cfg, &newCfg);
   if (rc != 0) return rc;
@@ -191,10 +191,10 @@ int Upgrade(Tcl_Interp* interp, const Words& w) {
   if (LoadOnBoard(interp, w.onBoardDef, kZr4DefaultCfg, &def) != 0) {
     if (w.onBoardDef != nullptr) {
       LOG_LINENO.Print(ONDL_DBG_ERROR, "Unable to read DEFAULT_CFG from NVM");
-      return Refuse(kCodeNoImage);
+      return UpdateCfgCmdRefuse(kCodeNoImage);
     }
     LOG_LINENO.Print(ONDL_DBG_INFO, "If DEFAULT_CFG is not present then make incoming NVM_CFG as DEFAULT_CFG");
-    if (!def.Allocate(newCfg.length())) return kNoMemory;
+    if (!def.Allocate(newCfg.length())) return kUpdateCfgCmdNoMemory;
     memcpy(def.bytes(), newCfg.bytes(), newCfg.length());
   }
   if (LoadOnBoard(interp, w.onBoardCfg, kZr4NvmCfg1, &cfg) != 0) {
@@ -203,12 +203,12 @@ int Upgrade(Tcl_Interp* interp, const Words& w) {
     } else {
       printfWrapper("ERROR: Can't find NVM_CFG image on board.\n");
     }
-    return Refuse(kCodeNoImage);
+    return UpdateCfgCmdRefuse(kCodeNoImage);
   }
   if (LoadOnBoard(interp, w.onBoardMeta, kZr4Meta, &meta) != 0) {
     if (w.onBoardMeta != nullptr) {
       LOG_LINENO.Print(ONDL_DBG_ERROR, "Skipping NVM_CFG upgrade as META image is not present on adapter");
-      return Refuse(kCodeNoImage);
+      return UpdateCfgCmdRefuse(kCodeNoImage);
     }
     if (!WritesMetaFirst(interp)) {
       printfWrapper("Skipping NVM_CFG upgrade as, META image is not present on adapter.\n");
@@ -231,7 +231,7 @@ int Upgrade(Tcl_Interp* interp, const Words& w) {
   const uint32_t room = cfg.length() > newCfg.length() ? cfg.length() : newCfg.length();
   if (!outCfg.Allocate(room) || !outDef.Allocate(newCfg.length())) {
     printfWrapper("ERROR: Failed to allocate host memory.\n");
-    return Refuse(kNoMemory, kNoMemory);
+    return UpdateCfgCmdRefuse(kUpdateCfgCmdNoMemory, kUpdateCfgCmdNoMemory);
   }
   uint32_t outCfgLength = 0, outDefLength = 0;
   rc = nvmcfg_update_cfg(def.words(), def.length(), cfg.words(), cfg.length(), meta.text(), meta.length(),
@@ -246,11 +246,11 @@ int Upgrade(Tcl_Interp* interp, const Words& w) {
   // Words 39 to 42: the configuration version.
   if (!w.force && cfg.length() >= 43 * 4 && memcmp(outCfg.words() + 39, cfg.words() + 39, 16) == 0) {
     printfWrapper("Skiped updating NVM_CFG firmware as given version is same as NVRAM version.\n");
-    return Refuse(kCodeSameVersion);
+    return UpdateCfgCmdRefuse(kCodeSameVersion);
   }
-  if (Store(interp, kZr4NvmCfg1, outCfg, kNvmCfg1Size, "NVM_CFG1") != 0) return kFailed;
-  rc = Store(interp, kZr4DefaultCfg, outDef, kNvmCfg1Size, "DEFAULT_CFG");
-  if (Store(interp, kZr4Meta, newMeta, newMeta.length(), "META") != 0) rc = kFailed;
+  if (UpdateCfgCmdStore(interp, kZr4NvmCfg1, outCfg, kNvmCfg1Size, "NVM_CFG1") != 0) return kFailed;
+  rc = UpdateCfgCmdStore(interp, kZr4DefaultCfg, outDef, kNvmCfg1Size, "DEFAULT_CFG");
+  if (UpdateCfgCmdStore(interp, kZr4Meta, newMeta, newMeta.length(), "META") != 0) rc = kFailed;
   return rc;
 }
 
@@ -260,9 +260,9 @@ int tcl_al_nvm_cfg_upgrade_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj
   OndlDebug::Initialize(nullptr, "DUZAZUVE");
   if (objc < 3) {
     LOG_LINENO.Print(ONDL_DBG_ERROR, "tcl_al_nvm_cfg_upgrade_cmd(), Invalid Parameters");
-    return Refuse(kCodeUsage);
+    return UpdateCfgCmdRefuse(kCodeUsage);
   }
-  Words w;
+  UpdateCfgCmdWords w;
   int at = 1;
   if (strcasecmp(Tcl_GetString(objv[1]), "-F") == 0) {
     w.force = true;
@@ -270,7 +270,7 @@ int tcl_al_nvm_cfg_upgrade_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj
   }
   if (objc - at < 2) {
     Tcl_WrongNumArgs(interp, 1, objv, "<NVM_CFG filename> <NVM_META filename>");
-    return Refuse(kCodeUsage);
+    return UpdateCfgCmdRefuse(kCodeUsage);
   }
   w.cfg = Tcl_GetString(objv[at]);
   w.meta = Tcl_GetString(objv[at + 1]);

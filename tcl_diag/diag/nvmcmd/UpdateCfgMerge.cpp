@@ -44,15 +44,15 @@ bool Inside(uint32_t len, uint32_t bit, uint32_t width) {
   return width != 0 && width <= 32 && bit / 32 < len / 4;
 }
 
-uint32_t Mask(uint32_t width) { return width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1; }
+uint32_t UpdateCfgMergeMask(uint32_t width) { return width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1; }
 
 // A field of the word at bit / 32 (a field that crosses the word's end keeps
 // only its bits inside the word).
-uint32_t GetField(const uint32_t* words, uint32_t bit, uint32_t width) {
-  return static_cast<uint32_t>((uint64_t{words[bit / 32]} >> (bit % 32)) & Mask(width));
+uint32_t UpdateCfgMergeGetField(const uint32_t* words, uint32_t bit, uint32_t width) {
+  return static_cast<uint32_t>((uint64_t{words[bit / 32]} >> (bit % 32)) & UpdateCfgMergeMask(width));
 }
 void SetField(uint32_t* words, uint32_t bit, uint32_t width, uint32_t value) {
-  const uint64_t mask = uint64_t{Mask(width)} << (bit % 32);
+  const uint64_t mask = uint64_t{UpdateCfgMergeMask(width)} << (bit % 32);
   uint32_t& w = words[bit / 32];
   w = static_cast<uint32_t>((w & ~mask) | ((uint64_t{value} << (bit % 32)) & mask));
 }
@@ -195,7 +195,7 @@ void update_cfg_opt(const UpdateCfgImages& images, const char* id, const UpdateC
   for (uint32_t i = 0; i < fresh.count; ++i) {
     const uint32_t to = fresh.bit + i * fresh.element_width, width = fresh.element_width;
     if (!Inside(images.new_cfg_len, to, width) || !Inside(images.out_cfg_len, to, width)) continue;
-    const uint32_t value = GetField(images.new_cfg, to, width);
+    const uint32_t value = UpdateCfgMergeGetField(images.new_cfg, to, width);
     bool present = on_board != nullptr && i < on_board->count;
     uint32_t from = 0, current = 0, dflt = 0;
     bool hasDefault = false;
@@ -204,9 +204,9 @@ void update_cfg_opt(const UpdateCfgImages& images, const char* id, const UpdateC
       present = Inside(images.cfg_len, from, on_board->element_width);
     }
     if (present) {
-      current = GetField(images.cfg, from, on_board->element_width);
+      current = UpdateCfgMergeGetField(images.cfg, from, on_board->element_width);
       hasDefault = images.def != nullptr && Inside(images.def_len, from, on_board->element_width);
-      if (hasDefault) dflt = GetField(images.def, from, on_board->element_width);
+      if (hasDefault) dflt = UpdateCfgMergeGetField(images.def, from, on_board->element_width);
     }
     if (!present || hw || (!preserved && hasDefault && current == dflt)) {
       SetField(images.out_cfg, to, width, value);

@@ -5,31 +5,31 @@
 #include "Zr4OptionInternal.h"
 
 namespace {
-constexpr uint32_t kLogInfo = 1, kLogError = 4;
+constexpr uint32_t kZr4CfgLogInfo = 1, kZr4CfgLogError = 4;
 }  // namespace
 
 int Zr4ShowRecords(const Zr4CfgCall& call, FWUPG_CFG_DATA_T* records, uint32_t count) {
-  LogLineno(__FILE__, __LINE__).Print(kLogInfo, "Inside show_nvm_cfg_zr4, Num of options to access (%d)", static_cast<int>(count));
+  LogLineno(__FILE__, __LINE__).Print(kZr4CfgLogInfo, "Inside show_nvm_cfg_zr4, Num of options to access (%d)", static_cast<int>(count));
   if (records == nullptr) {
-    LogLineno(__FILE__, __LINE__).Print(kLogError, "show_nvm_cfg_zr4(), Invalid Parameter");
+    LogLineno(__FILE__, __LINE__).Print(kZr4CfgLogError, "show_nvm_cfg_zr4(), Invalid Parameter");
     return -1;
   }
   if (!Zr4DeviceInImage()) return -1;
   if (count == 0) Zr4ShowSummary(call);
   for (uint32_t i = 0; i < count; ++i) {
     LogLineno(__FILE__, __LINE__)
-        .Print(kLogInfo, "Option(%d): index (%Xh), value (%llu)", static_cast<int>(i), records[i].param_index,
+        .Print(kZr4CfgLogInfo, "Option(%d): index (%Xh), value (%llu)", static_cast<int>(i), records[i].param_index,
                static_cast<unsigned long long>(records[i].param_value));
     if (!Zr4ShowItem(call, records[i])) break;
   }
-  LogLineno(__FILE__, __LINE__).Print(kLogInfo, "Clean everything");
+  LogLineno(__FILE__, __LINE__).Print(kZr4CfgLogInfo, "Clean everything");
   return 0;
 }
 
 int Zr4SetRecords(const Zr4CfgCall& call, FWUPG_CFG_DATA_T* records, uint32_t count, bool all, bool* store) {
   *store = false;
   if (records == nullptr) {
-    LogLineno(__FILE__, __LINE__).Print(kLogError, "set_nvm_cfg_zr4(), Invalid Param");
+    LogLineno(__FILE__, __LINE__).Print(kZr4CfgLogError, "set_nvm_cfg_zr4(), Invalid Param");
     return -1;
   }
   if (!Zr4DeviceInImage()) return -1;

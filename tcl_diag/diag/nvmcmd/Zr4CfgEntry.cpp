@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr uint32_t kLogInfo = 1, kLogWarning = 2, kLogError = 4;
-constexpr uint32_t kDumpCfg = 0x100, kDumpDefault = 0x200, kDumpMeta = 0x400;
+constexpr uint32_t kZr4CfgEntryLogInfo = 1, kLogWarning = 2, kZr4CfgEntryLogError = 4;
+constexpr uint32_t kZr4CfgEntryDumpCfg = 0x100, kZr4CfgEntryDumpDefault = 0x200, kDumpMeta = 0x400;
 
 // The images of one call: the dump files decided on first (unless an
 // upgrade owns them), NVM_CFG1 and, when asked, META loaded; at the end the
@@ -38,7 +38,7 @@ class CallImages {
       remove_dumps(&g_parsed_file_names);
       use_ethtool_f_upgrade(interp, mask, copyVpd);
       LogLineno(__FILE__, __LINE__)
-          .Print(kLogInfo,
+          .Print(kZr4CfgEntryLogInfo,
                  write ? "Use ethtool -f interface to write NVM CFG option?... (%s)"
                        : "Use ethtool -f interface to read NVM CFG option?... (%s)",
                  g_use_dump_files ? "true" : "false");
@@ -80,7 +80,7 @@ class CallImages {
 
 void NoCfg() {
   FwUpgZv2LogMsg(nullptr, "Unable to load NVM_CFG1 IMAGE\n");
-  LogLineno(__FILE__, __LINE__).Print(kLogError, "Unable to load NVM_CFG1 IMAGE");
+  LogLineno(__FILE__, __LINE__).Print(kZr4CfgEntryLogError, "Unable to load NVM_CFG1 IMAGE");
 }
 
 void NoMeta() {
@@ -92,10 +92,10 @@ void NoMeta() {
 
 int show_nvm_cfg_zr4(_NVM_INTERFACE_ nvm, _FWUPG_CFG_DATA* items, u32_t count) {
   if (items == nullptr) {
-    LogLineno(__FILE__, __LINE__).Print(kLogError, "show_nvm_cfg_zr4(), Invalid Parameter");
+    LogLineno(__FILE__, __LINE__).Print(kZr4CfgEntryLogError, "show_nvm_cfg_zr4(), Invalid Parameter");
     return -1;
   }
-  CallImages images(nvm.m_tcl_interp, kDumpCfg | kDumpMeta, true, false);
+  CallImages images(nvm.m_tcl_interp, kZr4CfgEntryDumpCfg | kDumpMeta, true, false);
   if (images.cfg() == nullptr) return NoCfg(), -1;
   if (!images.hasMeta()) NoMeta();
   Zr4ShowRecords(images.Call(), items, count);
@@ -104,10 +104,10 @@ int show_nvm_cfg_zr4(_NVM_INTERFACE_ nvm, _FWUPG_CFG_DATA* items, u32_t count) {
 
 int set_nvm_cfg_zr4(_NVM_INTERFACE_ nvm, _FWUPG_CFG_DATA* items, u32_t count, bool all) {
   if (items == nullptr) {
-    LogLineno(__FILE__, __LINE__).Print(kLogError, "set_nvm_cfg_zr4(), Invalid Param");
+    LogLineno(__FILE__, __LINE__).Print(kZr4CfgEntryLogError, "set_nvm_cfg_zr4(), Invalid Param");
     return -1;
   }
-  CallImages images(nvm.m_tcl_interp, kDumpCfg | kDumpDefault | kDumpMeta, true, true);
+  CallImages images(nvm.m_tcl_interp, kZr4CfgEntryDumpCfg | kZr4CfgEntryDumpDefault | kDumpMeta, true, true);
   if (images.cfg() == nullptr) return NoCfg(), -1;
   if (!images.hasMeta()) NoMeta();
   bool store = false;
@@ -119,11 +119,11 @@ int set_nvm_cfg_zr4(_NVM_INTERFACE_ nvm, _FWUPG_CFG_DATA* items, u32_t count, bo
 
 int set_nvm_cfg_zr4_klp(_NVM_INTERFACE_ nvm, _FWUPG_CFG_DATA* items, u32_t count, bool all) {
   if (items == nullptr) {
-    LogLineno(__FILE__, __LINE__).Print(kLogError, "set_nvm_cfg_zr4(), Invalid Param");
+    LogLineno(__FILE__, __LINE__).Print(kZr4CfgEntryLogError, "set_nvm_cfg_zr4(), Invalid Param");
     return -1;
   }
   // The firmware writes the options: the images only resolve the entities.
-  CallImages images(nvm.m_tcl_interp, kDumpCfg | kDumpDefault | kDumpMeta, true, true);
+  CallImages images(nvm.m_tcl_interp, kZr4CfgEntryDumpCfg | kZr4CfgEntryDumpDefault | kDumpMeta, true, true);
   if (images.cfg() == nullptr) NoCfg();
   if (!images.hasMeta()) NoMeta();
   int status = -1;
@@ -153,17 +153,17 @@ int set_nvm_cfg_zr4_klp(_NVM_INTERFACE_ nvm, _FWUPG_CFG_DATA* items, u32_t count
 }
 
 int nvm_cfg_ex_zr4(_NVM_INTERFACE_ nvm, _FWUPG_CFG_DATA_EX_T* items, u32_t count) {
-  LogLineno(__FILE__, __LINE__).Print(kLogInfo, "Inside show_nvm_cfg_zr4, Num of options to access (%d)", static_cast<int>(count));
+  LogLineno(__FILE__, __LINE__).Print(kZr4CfgEntryLogInfo, "Inside show_nvm_cfg_zr4, Num of options to access (%d)", static_cast<int>(count));
   if (items == nullptr || count == 0) {
-    LogLineno(__FILE__, __LINE__).Print(kLogError, "show_nvm_cfg_zr4(), Invalid Parameter");
+    LogLineno(__FILE__, __LINE__).Print(kZr4CfgEntryLogError, "show_nvm_cfg_zr4(), Invalid Parameter");
     return -1;
   }
-  CallImages images(nvm.m_tcl_interp, kDumpCfg | kDumpMeta, true, false);
+  CallImages images(nvm.m_tcl_interp, kZr4CfgEntryDumpCfg | kDumpMeta, true, false);
   if (images.cfg() == nullptr) return NoCfg(), -1;
   if (!images.hasMeta()) NoMeta();
   const Zr4CfgCall c = images.Call();
   const int status = access_nvmcfg_option_ex(c.interp, c.cfg, items, count, 0, true, c.meta);
-  LogLineno(__FILE__, __LINE__).Print(kLogInfo, "Clean everything");
+  LogLineno(__FILE__, __LINE__).Print(kZr4CfgEntryLogInfo, "Clean everything");
   return status;
 }
 
@@ -172,7 +172,7 @@ int set_wol_cfg_K8YXX(_NVM_INTERFACE_ nvm, int enable) {
   r.param_index = 23;
   r.param_value = static_cast<uint64_t>(static_cast<uint32_t>(enable));
   // Always its own dump files (also during an upgrade), no VPD copy.
-  CallImages images(nvm.m_tcl_interp, kDumpCfg | kDumpDefault, false, true, true);
+  CallImages images(nvm.m_tcl_interp, kZr4CfgEntryDumpCfg | kZr4CfgEntryDumpDefault, false, true, true);
   if (images.cfg() == nullptr) return NoCfg(), -1;
   if (COMMON_NVM_IS_Zr4_KLP()) {
     int status = access_nvmcfg_option_klp(nvm.m_tcl_interp, images.cfg(), r, 1, false, false, nullptr);

@@ -25,17 +25,17 @@ struct Outcome {
 using Set = Outcome (*)(const Zr4CfgCall&, FWUPG_CFG_DATA_T&, bool& all);
 
 Outcome Done(int status) { return {status, false, false}; }
-Outcome Stop(int status) { return {status, true, false}; }
+Outcome Zr4CfgSetStop(int status) { return {status, true, false}; }
 Outcome Keep() { return {0, false, true}; }
 
-int Fixed(const Zr4CfgCall& c, uint32_t option, uint64_t value, bool all) {
+int Zr4CfgSetFixed(const Zr4CfgCall& c, uint32_t option, uint64_t value, bool all) {
   return access_cfg_value_zr4(c.interp, c.cfg, option, value, 1, all);
 }
 
 // A META write, then the fixed table when it fails.
-int MetaThenFixed(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool metaAll, bool fixedAll) {
+int Zr4CfgSetMetaThenFixed(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool metaAll, bool fixedAll) {
   const int s = access_nvmcfg_option(c.interp, c.cfg, r, 1, metaAll, false, c.meta);
-  return s == 0 ? 0 : Fixed(c, r.param_index, r.param_value, fixedAll);
+  return s == 0 ? 0 : Zr4CfgSetFixed(c, r.param_index, r.param_value, fixedAll);
 }
 
 uint32_t& PortWord(const Zr4CfgCall& c, uint32_t word, uint32_t port) {
@@ -52,7 +52,7 @@ void PutPort(const Zr4CfgCall& c, uint32_t word, uint32_t low, uint32_t width, u
 
 bool CacheSizeValue(uint64_t v) { return v == 0 || (v >= 7 && v <= 9); }
 
-Outcome Mac(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) {
+Outcome Zr4CfgSetMac(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) {
   const uint32_t base = Zr4FuncBlock(get_fun_idx_zr4()) / 4;
   c.cfg[base] = r.mac_addr[0];
   c.cfg[base + 1] = r.mac_addr[1];
@@ -71,64 +71,64 @@ Outcome VpdKeyword(const Zr4CfgCall& c, const FWUPG_CFG_DATA_T& r, const char* k
       return Done(0);
   }
   printfWrapper("Failed to program VPD V0 into Extended VPD.\n");
-  return Stop(-1);
+  return Zr4CfgSetStop(-1);
 }
-Outcome VpdV0(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) { return VpdKeyword(c, r, "V0"); }
+Outcome Zr4CfgSetVpdV0(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) { return VpdKeyword(c, r, "V0"); }
 Outcome VpdV9(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) { return VpdKeyword(c, r, "V9"); }
 
-Outcome BootProtocol(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) { return Done(Fixed(c, 69, r.param_value, false)); }
+Outcome Zr4CfgSetBootProtocol(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) { return Done(Zr4CfgSetFixed(c, 69, r.param_value, false)); }
 
-Outcome ByNumber(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool& all) {
+Outcome Zr4CfgSetByNumber(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool& all) {
   const uint32_t o = r.param_index;
   if (o == 202 || o == 38) {
-    const int s = Fixed(c, o, r.param_value, all);
-    return s == 0 ? Done(0) : Stop(s);
+    const int s = Zr4CfgSetFixed(c, o, r.param_value, all);
+    return s == 0 ? Done(0) : Zr4CfgSetStop(s);
   }
   const bool jw = COMMON_NVM_IS_Zr4_JW() != 0, vk7 = COMMON_NVM_IS_Zr4_Vk7() != 0;
   if (jw && (o == 29 || o == 31 || o == 145 || o == 34 || o == 239)) all = true;
   if (((vk7 && o == 75) || (jw && o == 81)) && !CacheSizeValue(r.param_value)) {
     printfWrapper("Invalid value provided - valid values are 0(Disabled), 7(256K), 8(512K), 9(1M)\n");
-    return Stop(-1);
+    return Zr4CfgSetStop(-1);
   }
-  const int s = MetaThenFixed(c, r, all, all);
-  return s == 0 ? Done(0) : Stop(s);
+  const int s = Zr4CfgSetMetaThenFixed(c, r, all, all);
+  return s == 0 ? Done(0) : Zr4CfgSetStop(s);
 }
 
-Outcome Dcbx(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) {
+Outcome Zr4CfgSetDcbx(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) {
   PutPort(c, 0x08, 16, 4, r.param_value, CurrentPort());
   return Done(0);
 }
-Outcome Sriov(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) {
+Outcome Zr4CfgSetSriov(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) {
   set_opt_in_buf(c.cfg, 29, 1, static_cast<uint32_t>(r.param_value));
   return Done(0);
 }
-Outcome RocePriority(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) { return Done(Fixed(c, 20, r.param_value, false)); }
+Outcome Zr4CfgSetRocePriority(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) { return Done(Zr4CfgSetFixed(c, 20, r.param_value, false)); }
 
-Outcome Eee(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) {
+Outcome Zr4CfgSetEee(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) {
   if (!is_valid_option_value_Zr4(193, r.param_value)) return Keep();
   for (uint32_t p = 0; p < COMMON_NVM_NUM_PORTS() && p < kNvmCfg1Ports; ++p) PutPort(c, 0x24, 16, 8, r.param_value, p);
   return Done(0);
 }
-Outcome FecForce(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) {
+Outcome Zr4CfgSetFecForce(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) {
   if (!is_valid_option_value_Zr4(145, r.param_value)) return Keep();
   PutPort(c, 0x18, 17, 3, r.param_value, CurrentPort());
   return Done(0);
 }
-Outcome FecAn(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) {
-  if (COMMON_NVM_IS_Zr4_JW()) return Done(Fixed(c, 34, r.param_value, true));
-  return Done(Fixed(c, 212, r.param_value, false));
+Outcome Zr4CfgSetFecAn(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) {
+  if (COMMON_NVM_IS_Zr4_JW()) return Done(Zr4CfgSetFixed(c, 34, r.param_value, true));
+  return Done(Zr4CfgSetFixed(c, 212, r.param_value, false));
 }
-Outcome BriskAn(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) {
+Outcome Zr4CfgSetBriskAn(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) {
   if (!is_valid_option_value_Zr4(239, r.param_value)) return Keep();
   PutPort(c, 0x18, 23, 1, r.param_value, CurrentPort());
   return Done(0);
 }
-Outcome Rdma(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) { return Done(Fixed(c, 202, r.param_value, false)); }
-Outcome RelaxedOrdering(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) {
-  return Done(Fixed(c, 248, r.param_value, false));
+Outcome Zr4CfgSetRdma(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) { return Done(Zr4CfgSetFixed(c, 202, r.param_value, false)); }
+Outcome Zr4CfgSetRelaxedOrdering(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) {
+  return Done(Zr4CfgSetFixed(c, 248, r.param_value, false));
 }
-Outcome PortMode(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) { return Done(Fixed(c, 38, r.param_value, false)); }
-Outcome Lldp(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) {
+Outcome Zr4CfgSetPortMode(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) { return Done(Zr4CfgSetFixed(c, 38, r.param_value, false)); }
+Outcome Zr4CfgSetLldp(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) {
   const uint32_t port = CurrentPort();
   PortWord(c, 0x34, port) = r.mac_addr[0];
   PortWord(c, 0x38, port) = r.mac_addr[1];
@@ -136,24 +136,24 @@ Outcome Lldp(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) {
 }
 
 // Options that have another number on JW and Vk7 chips.
-void ChipOption(FWUPG_CFG_DATA_T& r, uint32_t jw, uint32_t vk7) {
+void Zr4CfgSetChipOption(FWUPG_CFG_DATA_T& r, uint32_t jw, uint32_t vk7) {
   if (COMMON_NVM_IS_Zr4_JW()) r.param_index = jw;
   if (COMMON_NVM_IS_Zr4_Vk7()) r.param_index = vk7;
 }
-Outcome Option83(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool& all) {
-  ChipOption(r, 83, 191);
-  return Done(MetaThenFixed(c, r, all, false));
+Outcome Zr4CfgSetOption83(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool& all) {
+  Zr4CfgSetChipOption(r, 83, 191);
+  return Done(Zr4CfgSetMetaThenFixed(c, r, all, false));
 }
-Outcome Option81(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool& all) {
+Outcome Zr4CfgSetOption81(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool& all) {
   if (!CacheSizeValue(r.param_value)) return Done(2);
-  ChipOption(r, 81, 75);
-  return Done(MetaThenFixed(c, r, all, false));
+  Zr4CfgSetChipOption(r, 81, 75);
+  return Done(Zr4CfgSetMetaThenFixed(c, r, all, false));
 }
-Outcome MfwSpeed(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) {
+Outcome Zr4CfgSetMfwSpeed(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) {
   PutPort(c, 0x18, 7, 4, r.param_value, CurrentPort());
   return Done(0);
 }
-Outcome DrvSpeed(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) {
+Outcome Zr4CfgSetDrvSpeed(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) {
   PutPort(c, 0x18, 0, 4, r.param_value, CurrentPort());
   return Done(0);
 }
@@ -163,12 +163,12 @@ bool SpeedMaskValue(uint64_t v) {
   if (COMMON_NVM_IS_Zr4_JW()) return v >= 1 && v <= 126;
   return false;
 }
-Outcome SpeedMask(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) {
+Outcome Zr4CfgSetSpeedMask(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) {
   if (!SpeedMaskValue(r.param_value)) return Keep();
   PutPort(c, 0x14, 0, 16, r.param_value, CurrentPort());
   return Done(0);
 }
-Outcome SpeedMask2(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) {
+Outcome Zr4CfgSetSpeedMask2(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, bool&) {
   if (!SpeedMaskValue(r.param_value)) return Keep();
   PutPort(c, 0x14, 16, 16, r.param_value, CurrentPort());
   return Done(0);
@@ -179,28 +179,28 @@ struct SetItem {
   Set set;
 };
 const SetItem kSetItems[] = {
-    {0x2, Mac},
-    {0x1000, BootProtocol},
-    {0x4000, ByNumber},
-    {0x20000, Dcbx},
-    {0x200000, Sriov},
-    {0x2000000, VpdV0},
+    {0x2, Zr4CfgSetMac},
+    {0x1000, Zr4CfgSetBootProtocol},
+    {0x4000, Zr4CfgSetByNumber},
+    {0x20000, Zr4CfgSetDcbx},
+    {0x200000, Zr4CfgSetSriov},
+    {0x2000000, Zr4CfgSetVpdV0},
     {0x200000000, VpdV9},
-    {0x400000000, RocePriority},
-    {0x800000000, Eee},
-    {0x1000000000, FecForce},
-    {0x2000000000, FecAn},
-    {0x4000000000, BriskAn},
-    {0x10000000000, Rdma},
-    {0x20000000000, RelaxedOrdering},
-    {0x40000000000, PortMode},
-    {0x80000000000, Lldp},
-    {0x100000000000, Option83},
-    {0x200000000000, Option81},
-    {0x400000000000, MfwSpeed},
-    {0x800000000000, DrvSpeed},
-    {0x1000000000000, SpeedMask},
-    {0x2000000000000, SpeedMask2},
+    {0x400000000, Zr4CfgSetRocePriority},
+    {0x800000000, Zr4CfgSetEee},
+    {0x1000000000, Zr4CfgSetFecForce},
+    {0x2000000000, Zr4CfgSetFecAn},
+    {0x4000000000, Zr4CfgSetBriskAn},
+    {0x10000000000, Zr4CfgSetRdma},
+    {0x20000000000, Zr4CfgSetRelaxedOrdering},
+    {0x40000000000, Zr4CfgSetPortMode},
+    {0x80000000000, Zr4CfgSetLldp},
+    {0x100000000000, Zr4CfgSetOption83},
+    {0x200000000000, Zr4CfgSetOption81},
+    {0x400000000000, Zr4CfgSetMfwSpeed},
+    {0x800000000000, Zr4CfgSetDrvSpeed},
+    {0x1000000000000, Zr4CfgSetSpeedMask},
+    {0x2000000000000, Zr4CfgSetSpeedMask2},
 };
 
 }  // namespace

@@ -19,7 +19,7 @@
 namespace {
 
 // An item: false when the show ends after it.
-using Show = bool (*)(const Zr4CfgCall&, FWUPG_CFG_DATA_T&);
+using Zr4CfgShowStep = bool (*)(const Zr4CfgCall&, FWUPG_CFG_DATA_T&);
 
 uint32_t PortField(const Zr4CfgCall& c, uint32_t word, uint32_t low, uint32_t width) {
   uint32_t port = 0;
@@ -28,42 +28,42 @@ uint32_t PortField(const Zr4CfgCall& c, uint32_t word, uint32_t low, uint32_t wi
 }
 
 // A fixed-table read into the record: its status.
-int Fixed(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, uint32_t option) {
+int Zr4CfgShowFixed(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, uint32_t option) {
   return access_cfg_value_zr4(c.interp, c.cfg, option, r.param_value, 0, false);
 }
 
 // A META read (printing what it finds), then the fixed table when it fails;
 // after a fixed-table read "Option #%d: 0x%llX\n" or `label`.
-void MetaThenFixed(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, const char* label = nullptr) {
+void Zr4CfgShowMetaThenFixed(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, const char* label = nullptr) {
   if (access_nvmcfg_option(c.interp, c.cfg, r, 0, false, true, c.meta) == 0) return;
-  if (Fixed(c, r, r.param_index) != 0) return;
+  if (Zr4CfgShowFixed(c, r, r.param_index) != 0) return;
   if (label != nullptr)
     printfWrapper(label, static_cast<unsigned>(r.param_value));
   else
     printfWrapper("Option #%d: 0x%llX\n", static_cast<int>(r.param_index), static_cast<unsigned long long>(r.param_value));
 }
 
-void PortMode(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
-  if (Fixed(c, r, 38) != 0) return;
+void Zr4CfgShowPortMode(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
+  if (Zr4CfgShowFixed(c, r, 38) != 0) return;
   const char* text = get_port_mode_str(r.param_value);
   printfWrapper("Option #%d: 0x%llX (%s)\n", 38, static_cast<unsigned long long>(r.param_value),
                 text != nullptr ? text : "unknown");
 }
 
-void ByNumber(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
-  if (r.param_index == 38) return PortMode(c, r);
-  MetaThenFixed(c, r);
+void Zr4CfgShowByNumber(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
+  if (r.param_index == 38) return Zr4CfgShowPortMode(c, r);
+  Zr4CfgShowMetaThenFixed(c, r);
 }
 
-void BootProtocol(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
-  Fixed(c, r, 69);
+void Zr4CfgShowBootProtocol(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
+  Zr4CfgShowFixed(c, r, 69);
   printfWrapper("RBX Boot Protocol: %d\n", static_cast<int>(r.param_value));
 }
 
-void Sriov(const Zr4CfgCall& c, FWUPG_CFG_DATA_T&) { printfWrapper("SRIOV: %d\n", static_cast<int>(get_opt_from_buf(c.cfg, 29, 1))); }
+void Zr4CfgShowSriov(const Zr4CfgCall& c, FWUPG_CFG_DATA_T&) { printfWrapper("SRIOV: %d\n", static_cast<int>(get_opt_from_buf(c.cfg, 29, 1))); }
 
-void RelaxedOrdering(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
-  Fixed(c, r, 248);
+void Zr4CfgShowRelaxedOrdering(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
+  Zr4CfgShowFixed(c, r, 248);
   printfWrapper("PCIE Relaxed Ordering: %d\n", static_cast<int>(r.param_value));
 }
 
@@ -80,52 +80,52 @@ void PortValue(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, const char* format) {
   printfWrapper(format, static_cast<long long>(r.param_value));
 }
 
-void Eee(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) { PortValue<0x24, 16, 8>(c, r, "EEE Power Mode: %lld\n"); }
-void FecForce(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) { PortValue<0x18, 17, 3>(c, r, "FEC Force Mode: %lld\n"); }
-void FecAn(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
+void Zr4CfgShowEee(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) { PortValue<0x24, 16, 8>(c, r, "EEE Power Mode: %lld\n"); }
+void Zr4CfgShowFecForce(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) { PortValue<0x18, 17, 3>(c, r, "FEC Force Mode: %lld\n"); }
+void Zr4CfgShowFecAn(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
   if (COMMON_NVM_IS_Zr4_JW()) return PortValue<0x1C, 0, 16>(c, r, "FEC AN Mode: %lld\n");
   PortValue<0x18, 20, 3>(c, r, "FEC AN Mode: %lld\n");
 }
-void BriskAn(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) { PortValue<0x18, 23, 1>(c, r, "BriskAN: %lld\n"); }
-void MfwSpeed(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
+void Zr4CfgShowBriskAn(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) { PortValue<0x18, 23, 1>(c, r, "BriskAN: %lld\n"); }
+void Zr4CfgShowMfwSpeed(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
   r.param_value = PortField(c, 0x18, 7, 4);
   printfWrapper("MFW Link Speed: %d\n", static_cast<int>(r.param_value));
 }
-void DrvSpeed(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) { PortValue<0x18, 0, 4>(c, r, "DRV Link Speed: %lld\n"); }
-void SpeedMask(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
+void Zr4CfgShowDrvSpeed(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) { PortValue<0x18, 0, 4>(c, r, "DRV Link Speed: %lld\n"); }
+void Zr4CfgShowSpeedMask(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
   PortValue<0x14, 0, 16>(c, r, "DRV Speed Capability Mask: %lld\n");
 }
-void SpeedMask2(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
+void Zr4CfgShowSpeedMask2(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
   PortValue<0x14, 16, 16>(c, r, "DRV Speed Capability Mask: %lld\n");
 }
 
-void RocePriority(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
-  if (Fixed(c, r, 20) == 0) printfWrapper("RoCE Priority: %d\n", static_cast<int>(r.param_value));
+void Zr4CfgShowRocePriority(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
+  if (Zr4CfgShowFixed(c, r, 20) == 0) printfWrapper("RoCE Priority: %d\n", static_cast<int>(r.param_value));
 }
-void Rdma(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
-  if (Fixed(c, r, 202) == 0) printfWrapper("RDMA Enablement: %d\n", static_cast<int>(r.param_value));
+void Zr4CfgShowRdma(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
+  if (Zr4CfgShowFixed(c, r, 202) == 0) printfWrapper("RDMA Enablement: %d\n", static_cast<int>(r.param_value));
 }
 
-void Mac(const Zr4CfgCall& c, FWUPG_CFG_DATA_T&) {
+void Zr4CfgShowMac(const Zr4CfgCall& c, FWUPG_CFG_DATA_T&) {
   const uint32_t base = Zr4FuncBlock(get_fun_idx_zr4());
   const uint32_t hi = c.cfg[base / 4], lo = c.cfg[base / 4 + 1];
   printfWrapper("MAC Address: %2.2X:%2.2X:%2.2X:%2.2X:%2.2X:%2.2X\n", hi >> 8 & 0xFF, hi & 0xFF, lo >> 24,
                 lo >> 16 & 0xFF, lo >> 8 & 0xFF, lo & 0xFF);
 }
 
-void Dcbx(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
+void Zr4CfgShowDcbx(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
   r.param_index = 26;
-  MetaThenFixed(c, r, "DCBX Mode: 0x%X\n");
+  Zr4CfgShowMetaThenFixed(c, r, "DCBX Mode: 0x%X\n");
 }
 
 // Options that have another number on JW and Vk7 chips.
-void ChipOption(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, uint32_t jw, uint32_t vk7) {
+void Zr4CfgShowChipOption(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r, uint32_t jw, uint32_t vk7) {
   if (COMMON_NVM_IS_Zr4_JW()) r.param_index = jw;
   if (COMMON_NVM_IS_Zr4_Vk7()) r.param_index = vk7;
-  MetaThenFixed(c, r);
+  Zr4CfgShowMetaThenFixed(c, r);
 }
-void Option83(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) { ChipOption(c, r, 83, 191); }
-void Option81(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) { ChipOption(c, r, 81, 75); }
+void Zr4CfgShowOption83(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) { Zr4CfgShowChipOption(c, r, 83, 191); }
+void Zr4CfgShowOption81(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) { Zr4CfgShowChipOption(c, r, 81, 75); }
 
 // The VPD keyword fields of one keyword, as "%-22s: %s\n" lines; a field
 // of length 0 or whose text starts with a zero byte prints an empty text.
@@ -153,7 +153,7 @@ bool VpdSerial(const Zr4CfgCall& c, FWUPG_CFG_DATA_T&) {
   return true;
 }
 
-bool VpdV0(const Zr4CfgCall& c, FWUPG_CFG_DATA_T&) {
+bool Zr4CfgShowVpdV0(const Zr4CfgCall& c, FWUPG_CFG_DATA_T&) {
   if (!g_use_dump_files && !VpdImagePresent()) return false;
   _vpd_table_t t = {};
   if (get_vpd_info_from_image_zr4(c.interp, &t, nullptr, g_use_dump_files ? kVpdDumpFile : nullptr) != 0) return false;
@@ -163,7 +163,7 @@ bool VpdV0(const Zr4CfgCall& c, FWUPG_CFG_DATA_T&) {
 
 // The LLDP MAC address: META's option 99, else the current port's two
 // words.
-void Lldp(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
+void Zr4CfgShowLldp(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
   r.param_index = 99;
   if (access_nvmcfg_option(c.interp, c.cfg, r, 0, false, false, c.meta) != 0)
     r.param_value = static_cast<uint64_t>(PortField(c, 0x34, 0, 32)) << 32 | PortField(c, 0x38, 0, 32);
@@ -179,32 +179,32 @@ bool Always(const Zr4CfgCall& c, FWUPG_CFG_DATA_T& r) {
 
 struct ShowItem {
   uint64_t code;
-  Show show;
+  Zr4CfgShowStep show;
 };
 const ShowItem kShowItems[] = {
-    {0x2, Always<BootProtocol>},
-    {0x10, Always<ByNumber>},
-    {0x200, Always<Sriov>},
-    {0x2000, Always<RelaxedOrdering>},
+    {0x2, Always<Zr4CfgShowBootProtocol>},
+    {0x10, Always<Zr4CfgShowByNumber>},
+    {0x200, Always<Zr4CfgShowSriov>},
+    {0x2000, Always<Zr4CfgShowRelaxedOrdering>},
     {0x40000, Always<PciIds>},
-    {0x400000, Always<PortMode>},
-    {0x800000, Always<Eee>},
-    {0x1000000, Always<FecForce>},
-    {0x2000000, Always<FecAn>},
-    {0x4000000, Always<BriskAn>},
-    {0x10000000, Always<RocePriority>},
-    {0x20000000, Always<Rdma>},
-    {0x40000000, Always<Mac>},
+    {0x400000, Always<Zr4CfgShowPortMode>},
+    {0x800000, Always<Zr4CfgShowEee>},
+    {0x1000000, Always<Zr4CfgShowFecForce>},
+    {0x2000000, Always<Zr4CfgShowFecAn>},
+    {0x4000000, Always<Zr4CfgShowBriskAn>},
+    {0x10000000, Always<Zr4CfgShowRocePriority>},
+    {0x20000000, Always<Zr4CfgShowRdma>},
+    {0x40000000, Always<Zr4CfgShowMac>},
     {0x80000000, VpdSerial},
-    {0x100000000, VpdV0},
-    {0x200000000, Always<Dcbx>},
-    {0x400000000, Always<Lldp>},
-    {0x800000000, Always<Option83>},
-    {0x1000000000, Always<Option81>},
-    {0x2000000000, Always<MfwSpeed>},
-    {0x4000000000, Always<DrvSpeed>},
-    {0x1000000000000, Always<SpeedMask>},
-    {0x2000000000000, Always<SpeedMask2>},
+    {0x100000000, Zr4CfgShowVpdV0},
+    {0x200000000, Always<Zr4CfgShowDcbx>},
+    {0x400000000, Always<Zr4CfgShowLldp>},
+    {0x800000000, Always<Zr4CfgShowOption83>},
+    {0x1000000000, Always<Zr4CfgShowOption81>},
+    {0x2000000000, Always<Zr4CfgShowMfwSpeed>},
+    {0x4000000000, Always<Zr4CfgShowDrvSpeed>},
+    {0x1000000000000, Always<Zr4CfgShowSpeedMask>},
+    {0x2000000000000, Always<Zr4CfgShowSpeedMask2>},
 };
 
 }  // namespace

@@ -19,24 +19,24 @@
 
 namespace {
 
-constexpr uint32_t kLogError = 4;
+constexpr uint32_t kZr4CfgSummaryLogError = 4;
 
 // The VPD keyword table: from the VPD file in dump-file mode, else from the
 // VPD image; false (logged) when it cannot be read.
 bool ReadVpd(Tcl_Interp* interp, _vpd_table_t* t) {
   if (g_use_dump_files) {
     if (get_vpd_info_from_image_zr4(interp, t, nullptr, kVpdDumpFile) == 0) return true;
-    LogLineno(__FILE__, __LINE__).Print(kLogError, "Unable to read VPD information (using ethtool -f)");
+    LogLineno(__FILE__, __LINE__).Print(kZr4CfgSummaryLogError, "Unable to read VPD information (using ethtool -f)");
     return false;
   }
   uint32_t start = 0, length = 0;
   if (nvm_find_image(kZr4Vpd, &start, &length, nullptr) != 0) {
     printfWrapper("Unable to find VPD image in NVM\n");
-    LogLineno(__FILE__, __LINE__).Print(kLogError, "Unable to find VPD image in NVM");
+    LogLineno(__FILE__, __LINE__).Print(kZr4CfgSummaryLogError, "Unable to find VPD image in NVM");
     return false;
   }
   if (get_vpd_info_from_image_zr4(interp, t) == 0) return true;
-  LogLineno(__FILE__, __LINE__).Print(kLogError, "Unable to read VPD information");
+  LogLineno(__FILE__, __LINE__).Print(kZr4CfgSummaryLogError, "Unable to read VPD information");
   return false;
 }
 

@@ -25,7 +25,7 @@
 
 namespace {
 
-std::string ToeText(Tcl_Interp* interp, const char* name) {
+std::string Zr4DumpModeToeText(Tcl_Interp* interp, const char* name) {
   const char* v = interp != nullptr ? Tcl_GetVar2(interp, "::toe", name, TCL_GLOBAL_ONLY) : nullptr;
   return v != nullptr ? v : "";
 }
@@ -62,9 +62,9 @@ bool CopyFile(const std::string& from, const char* to) {
 // The VPD of function 0 of the adapter into "vpd" of the working directory.
 void CopyVpd(Tcl_Interp* interp) {
   unsigned domain = 0, bus = 0, dev = 0;
-  sscanf(ToeText(interp, "DOMAIN_NUM").c_str(), "%u", &domain);
-  sscanf(ToeText(interp, "BUS").c_str(), "%u", &bus);
-  sscanf(ToeText(interp, "PCI_DEV_NUM").c_str(), "%u", &dev);
+  sscanf(Zr4DumpModeToeText(interp, "DOMAIN_NUM").c_str(), "%u", &domain);
+  sscanf(Zr4DumpModeToeText(interp, "BUS").c_str(), "%u", &bus);
+  sscanf(Zr4DumpModeToeText(interp, "PCI_DEV_NUM").c_str(), "%u", &dev);
   char address[32];
   snprintf(address, sizeof address, "%04x:%02x:%02x.0", domain & 0xFFFF, bus & 0xFF, dev & 0x1F);
   const std::string node = vtdm::RootPath(std::string("/sys/bus/pci/drivers/ozde/") + address + "/vpd");
@@ -74,7 +74,7 @@ void CopyVpd(Tcl_Interp* interp) {
 }  // namespace
 
 int use_ethtool_f_upgrade(Tcl_Interp* interp, uint32_t mask, bool copy_vpd) {
-  const std::string ifname = ToeText(interp, "SERVICE_NAME");
+  const std::string ifname = Zr4DumpModeToeText(interp, "SERVICE_NAME");
   if (!ValidInterfaceName(ifname)) {
     LOG_LINENO.Print(ONDL_DBG_ERROR, "Invalid interface name (%s)", ifname.c_str());
     return 0;

@@ -22,7 +22,7 @@ bool force_rdma_zr4_jw = false;
 
 namespace {
 
-constexpr uint32_t kLogInfo = 1, kLogError = 4;
+constexpr uint32_t kZr4OptionLogInfo = 1, kZr4OptionLogError = 4;
 constexpr uint32_t kProtocolRoce = 0x8, kProtocolIwarp = 0x10;
 
 const Zr4OptionField* FieldOf(uint32_t option) {
@@ -31,13 +31,13 @@ const Zr4OptionField* FieldOf(uint32_t option) {
   return nullptr;
 }
 
-uint32_t& Word(uint32_t* image, uint32_t byte) { return image[byte / 4]; }
+uint32_t& Zr4OptionWord(uint32_t* image, uint32_t byte) { return image[byte / 4]; }
 
-uint32_t GetField(const uint32_t* image, uint32_t byte, uint32_t low, uint32_t width) {
+uint32_t Zr4OptionGetField(const uint32_t* image, uint32_t byte, uint32_t low, uint32_t width) {
   return get_opt_from_buf(image, byte * 8 + low, width);
 }
 
-void PutField(uint32_t* image, uint32_t byte, uint32_t low, uint32_t width, uint32_t value) {
+void Zr4OptionPutField(uint32_t* image, uint32_t byte, uint32_t low, uint32_t width, uint32_t value) {
   set_opt_in_buf(image, byte * 8 + low, width, value);
 }
 
@@ -50,7 +50,7 @@ int WriteRdma(uint32_t* image, uint32_t value, bool all) {
   if (force_rdma_env()) {
     for (uint8_t pf = 0; pf < kNvmCfg1Funcs; ++pf) {
       const uint8_t b = SHMEM_FUNC(pf);
-      if (all || b == self) PutField(image, Zr4FuncBlock(b) + 0x30, 0, 2, value);
+      if (all || b == self) Zr4OptionPutField(image, Zr4FuncBlock(b) + 0x30, 0, 2, value);
     }
     return 0;
   }
@@ -59,13 +59,13 @@ int WriteRdma(uint32_t* image, uint32_t value, bool all) {
   for (uint8_t pf = 0; pf < kNvmCfg1Funcs; ++pf) {
     const uint8_t b = SHMEM_FUNC(pf);
     if (!all && b != self) continue;
-    const uint32_t personality = GetField(image, Zr4FuncBlock(self) + 0x14, 19, 4);
+    const uint32_t personality = Zr4OptionGetField(image, Zr4FuncBlock(self) + 0x14, 19, 4);
     if (personality != 0 && personality != 3) continue;
-    if (GetField(image, Zr4FuncBlock(b) + 0x2C, 17, 4) == 0 && caps < kProtocolRoce) {
+    if (Zr4OptionGetField(image, Zr4FuncBlock(b) + 0x2C, 17, 4) == 0 && caps < kProtocolRoce) {
       print_msg("Error: Device does not support RDMA\n", kMsgFailure);
       return -1;
     }
-    uint32_t& w = Word(image, Zr4FuncBlock(b) + 0x30);
+    uint32_t& w = Zr4OptionWord(image, Zr4FuncBlock(b) + 0x30);
     w &= ~3u;
     if (value == 0) w = 0;
     if ((value & 1) != 0 && (caps & kProtocolRoce) != 0) {
@@ -95,11 +95,11 @@ int AccessPort(uint32_t* image, const Zr4OptionField& f, uint64_t& value, bool w
   if (f.option == 99) {  // LLDP MAC: two words of the current port
     const uint32_t base = Zr4PortBlock(current);
     if (!write) {
-      value = static_cast<uint64_t>(Word(image, base + 0x34)) << 32 | Word(image, base + 0x38);
+      value = static_cast<uint64_t>(Zr4OptionWord(image, base + 0x34)) << 32 | Zr4OptionWord(image, base + 0x38);
       return 0;
     }
-    Word(image, base + 0x34) = static_cast<uint32_t>(value >> 32);
-    Word(image, base + 0x38) = static_cast<uint32_t>(value);
+    Zr4OptionWord(image, base + 0x34) = static_cast<uint32_t>(value >> 32);
+    Zr4OptionWord(image, base + 0x38) = static_cast<uint32_t>(value);
     return 0;
   }
   const uint32_t first = all || allPorts ? 0 : current;
@@ -107,14 +107,14 @@ int AccessPort(uint32_t* image, const Zr4OptionField& f, uint64_t& value, bool w
   for (uint32_t p = first; p < end && p < kNvmCfg1Ports; ++p) {
     const uint32_t at = Zr4PortBlock(p) + f.word;
     if (!write) {
-      value = GetField(image, at, f.low, f.width);
+      value = Zr4OptionGetField(image, at, f.low, f.width);
       continue;
     }
     if (f.option == 20 && (Protocols(image) & kProtocolRoce) == 0) {
       print_msg("Error: RoCE Priority cannot be set as RoCE is disabled on the adapter\r\n", kMsgFailure);
       return -1;
     }
-    PutField(image, at, f.low, f.width, static_cast<uint32_t>(value));
+    Zr4OptionPutField(image, at, f.low, f.width, static_cast<uint32_t>(value));
   }
   return 0;
 }
@@ -124,9 +124,9 @@ int AccessFunction(uint32_t* image, const Zr4OptionField& f, uint64_t& value, bo
   if (f.option == 202 || !all) {
     const uint32_t at = Zr4FuncBlock(get_fun_idx_zr4()) + f.word;
     if (write)
-      PutField(image, at, f.low, f.width, static_cast<uint32_t>(value));
+      Zr4OptionPutField(image, at, f.low, f.width, static_cast<uint32_t>(value));
     else
-      value = GetField(image, at, f.low, f.width);
+      value = Zr4OptionGetField(image, at, f.low, f.width);
     return 0;
   }
   if (!write) return 0;  // a read of every function visits none
@@ -134,14 +134,14 @@ int AccessFunction(uint32_t* image, const Zr4OptionField& f, uint64_t& value, bo
   // on a two-port adapter only.
   if (f.option == 187 && COMMON_NVM_NUM_PORTS() != 2) return 0;
   for (uint32_t b = 0; b < kNvmCfg1Funcs; ++b)
-    if (f.option != 187 || (b & 7) >= 4) PutField(image, Zr4FuncBlock(b) + f.word, f.low, f.width, static_cast<uint32_t>(value));
+    if (f.option != 187 || (b & 7) >= 4) Zr4OptionPutField(image, Zr4FuncBlock(b) + f.word, f.low, f.width, static_cast<uint32_t>(value));
   return 0;
 }
 
 int Access(Tcl_Interp* interp, uint32_t* given, uint32_t option, uint64_t& value, uint32_t update, bool all,
            bool allPorts) {
   LogLineno(__FILE__, __LINE__)
-      .Print(kLogInfo, "Inside access_cfg_value_zr4(), param_index (%u), param_value (%u), update_param (%u)", option,
+      .Print(kZr4OptionLogInfo, "Inside access_cfg_value_zr4(), param_index (%u), param_value (%u), update_param (%u)", option,
              static_cast<uint32_t>(value), update);
   const bool write = update != 0;
   const Zr4OptionField* f = FieldOf(option);
@@ -149,7 +149,7 @@ int Access(Tcl_Interp* interp, uint32_t* given, uint32_t option, uint64_t& value
   // which is cut to its 24 bits): nothing spills into a neighbour.
   if (write && (!is_valid_option_value_Zr4(option, value) ||
                 (f != nullptr && option != 107 && option != 99 && (value >> f->width) != 0))) {
-    LogLineno(__FILE__, __LINE__).Print(kLogError, "Inside access_cfg_value_zr4(), invalid value provided for option");
+    LogLineno(__FILE__, __LINE__).Print(kZr4OptionLogError, "Inside access_cfg_value_zr4(), invalid value provided for option");
     return -1;
   }
   Zr4CfgImage image(interp, given);
@@ -165,11 +165,11 @@ int Access(Tcl_Interp* interp, uint32_t* given, uint32_t option, uint64_t& value
   int rc = 0;
   if (option == 38) {
     rc = write ? Zr4WritePortMode(interp, image.words(), static_cast<uint32_t>(value), allPorts)
-               : (value = GetField(image.words(), 0x02C, 0, 8), 0);
+               : (value = Zr4OptionGetField(image.words(), 0x02C, 0, 8), 0);
   } else if (f->entity == Zr4Entity::kGlobal) {
-    if (!write) value = GetField(image.words(), f->word, f->low, f->width);
-    else if (option == 107) PutField(image.words(), f->word, 0, 24, static_cast<uint32_t>(value) & 0xFFFFFF);
-    else PutField(image.words(), f->word, f->low, f->width, static_cast<uint32_t>(value));
+    if (!write) value = Zr4OptionGetField(image.words(), f->word, f->low, f->width);
+    else if (option == 107) Zr4OptionPutField(image.words(), f->word, 0, 24, static_cast<uint32_t>(value) & 0xFFFFFF);
+    else Zr4OptionPutField(image.words(), f->word, f->low, f->width, static_cast<uint32_t>(value));
   } else if (f->entity == Zr4Entity::kPort) {
     rc = AccessPort(image.words(), *f, value, write, all, allPorts);
   } else {
@@ -177,7 +177,7 @@ int Access(Tcl_Interp* interp, uint32_t* given, uint32_t option, uint64_t& value
   }
   if (rc != 0) return rc;
   LogLineno(__FILE__, __LINE__)
-      .Print(kLogInfo, "Returning param_index (%u), param_value (%u)", option, static_cast<uint32_t>(value));
+      .Print(kZr4OptionLogInfo, "Returning param_index (%u), param_value (%u)", option, static_cast<uint32_t>(value));
   return 0;
 }
 
@@ -202,7 +202,7 @@ bool Zr4DeviceInImage() {
   const uint32_t function = get_fun_idx_zr4();
   if (port < kNvmCfg1Ports && function < kNvmCfg1Funcs) return true;
   LogLineno(__FILE__, __LINE__)
-      .Print(kLogError, "port (%u) or function (%u) has no block in NVM_CFG1", port, function);
+      .Print(kZr4OptionLogError, "port (%u) or function (%u) has no block in NVM_CFG1", port, function);
   return false;
 }
 
@@ -219,19 +219,19 @@ int access_cfg_value_zr4_v2(Tcl_Interp* interp, uint32_t* image, uint32_t option
 uint32_t get_fun_idx_zr4() {
   uint32_t index = static_cast<uint32_t>(COMMON_NVM_PCI_DEV_NUM() * 8 + COMMON_NVM_FUNC_NUM());
   if (COMMON_NVM_IS_Zr4_JW()) index = ((index & 1) << 3) | (index >> 1);
-  LogLineno(__FILE__, __LINE__).Print(kLogInfo, "get_fun_idx_zr4(), func (%u)", index);
+  LogLineno(__FILE__, __LINE__).Print(kZr4OptionLogInfo, "get_fun_idx_zr4(), func (%u)", index);
   return index;
 }
 
 uint8_t SHMEM_FUNC(uint8_t pf) {
-  LogLineno(__FILE__, __LINE__).Print(kLogInfo, "SHMEM_FUNC, pf_num (%u)", pf);
+  LogLineno(__FILE__, __LINE__).Print(kZr4OptionLogInfo, "SHMEM_FUNC, pf_num (%u)", pf);
   if (COMMON_NVM_IS_Zr4_Vk7()) return pf;
   return static_cast<uint8_t>(((pf & 1) << 3) | (pf >> 1));
 }
 
 bool force_rdma_env() {
   const bool forced = force_rdma_zr4_jw || getenv("FORCE_RDMA") != nullptr;
-  LogLineno(__FILE__, __LINE__).Print(kLogInfo, "FORCE_RDMA environment variable is set?.. %s", forced ? "true" : "false");
+  LogLineno(__FILE__, __LINE__).Print(kZr4OptionLogInfo, "FORCE_RDMA environment variable is set?.. %s", forced ? "true" : "false");
   // Forcing skips the device's RDMA capability check: the library's log says
   // so whatever the debug level.
   if (forced) LogMsg(VTMAPI_LOG_WARNING, "RDMA enablement is forced: the device's RDMA capabilities are not checked\n");

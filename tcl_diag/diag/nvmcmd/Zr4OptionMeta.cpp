@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr uint32_t kLogInfo = 1, kLogError = 4;
+constexpr uint32_t kZr4OptionMetaLogInfo = 1, kZr4OptionMetaLogError = 4;
 
 // The caller's META text, or the META image loaded for the call and
 // terminated at its length.
@@ -47,7 +47,7 @@ struct MetaCall {
       : image(interp, given) {
     common_nvm_get_port_num(&port);
     LogLineno(__FILE__, __LINE__)
-        .Print(kLogInfo, "access_nvmcfg_option(), curr_port (%u), index (%d), value (%llX), update_param (%d)", port,
+        .Print(kZr4OptionMetaLogInfo, "access_nvmcfg_option(), curr_port (%u), index (%d), value (%llX), update_param (%d)", port,
                static_cast<int>(record.param_index), static_cast<unsigned long long>(record.param_value),
                static_cast<int>(update));
     if (image.words() == nullptr) {
@@ -62,7 +62,7 @@ struct MetaCall {
     }
     status = static_cast<int>(parser.initialize(text.c_str(), image.words(), kNvmCfg1Size, COMMON_NVM_NUM_PORTS(),
                                                 !COMMON_NVM_IS_Zr4_Vk7(), port, get_fun_idx_zr4()));
-    LogLineno(__FILE__, __LINE__).Print(kLogInfo, "Meta parser is initialised?.. status (%u)", status);
+    LogLineno(__FILE__, __LINE__).Print(kZr4OptionMetaLogInfo, "Meta parser is initialised?.. status (%u)", status);
   }
   Zr4CfgImage image;
   std::string text;
@@ -82,7 +82,7 @@ bool RefusedWrite(int status, uint32_t option, uint64_t value) {
   else
     return false;
   printfWrapper("%s", line);
-  LogLineno(__FILE__, __LINE__).Print(kLogError, "%s", line);
+  LogLineno(__FILE__, __LINE__).Print(kZr4OptionMetaLogError, "%s", line);
   return true;
 }
 
@@ -101,10 +101,10 @@ void PrintRead(int status, uint32_t optionNumber, const char* name, uint64_t val
   else
     snprintf(line, sizeof line, "%s: 0x%llX\n", name, static_cast<unsigned long long>(value));
   printfWrapper("%s", line);
-  LogLineno(__FILE__, __LINE__).Print(failed ? kLogError : kLogInfo, "%s", line);
+  LogLineno(__FILE__, __LINE__).Print(failed ? kZr4OptionMetaLogError : kZr4OptionMetaLogInfo, "%s", line);
 }
 
-int Read(MetaCall& call, FWUPG_CFG_DATA_T& record, bool verbose) {
+int Zr4OptionMetaRead(MetaCall& call, FWUPG_CFG_DATA_T& record, bool verbose) {
   char name[64] = "", valueName[64] = "";
   uint64_t value = 0;
   const int status = static_cast<int>(
@@ -130,7 +130,7 @@ int access_nvmcfg_option(Tcl_Interp* interp, uint32_t* image, FWUPG_CFG_DATA_T& 
                          bool verbose, const char* meta) {
   MetaCall call(interp, image, meta, record, update);
   if (call.status != 0) return call.status;
-  if (update == 0) return Read(call, record, verbose);
+  if (update == 0) return Zr4OptionMetaRead(call, record, verbose);
   uint64_t value = record.param_value;
   const int status = static_cast<int>(call.parser.setOptionValue(record.param_index, value, all));
   RefusedWrite(status, record.param_index, record.param_value);
@@ -141,7 +141,7 @@ int access_nvmcfg_option_klp(Tcl_Interp* interp, uint32_t* image, FWUPG_CFG_DATA
                              bool /*all: the firmware writes the entity it is given*/, bool verbose, const char* meta) {
   MetaCall call(interp, image, meta, record, update);
   if (call.status != 0) return call.status;
-  if (update == 0) return Read(call, record, verbose);
+  if (update == 0) return Zr4OptionMetaRead(call, record, verbose);
   uint32_t kind = 0;
   const int status = static_cast<int>(call.parser.getOptionEntityType(record.param_index, &kind));
   if (RefusedWrite(status, record.param_index, record.param_value)) return status;

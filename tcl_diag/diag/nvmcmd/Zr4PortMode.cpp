@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t kLogInfo = 1;
+constexpr uint32_t kZr4PortModeLogInfo = 1;
 
 const Zr4PortModeBoard* BoardOf(Tcl_Interp* interp) {
   uint32_t vid = 0, did = 0, svid = 0, ssid = 0;
@@ -81,7 +81,7 @@ int Zr4WritePortMode(Tcl_Interp* interp, uint32_t* image, uint32_t code, bool v2
 }
 
 int set_port_mode(Tcl_Interp* interp, uint32_t* image, uint32_t mode, uint32_t group) {
-  LogLineno(__FILE__, __LINE__).Print(kLogInfo, "Inside set_port_mode(), new_mode (%u), curr_port_mode (%u)", mode, group);
+  LogLineno(__FILE__, __LINE__).Print(kZr4PortModeLogInfo, "Inside set_port_mode(), new_mode (%u), curr_port_mode (%u)", mode, group);
   const int column = ColumnOf(mode, group);
   if (column >= 0) WritePortWords(image, column);
   int rc = 0;

@@ -17,7 +17,7 @@ constexpr uint32_t kMalformed = 78;
 constexpr uint32_t kFwVersionNotNewer = 35;
 constexpr uint32_t kCfgImageBytes = 4240;
 
-int Fail(uint32_t code) {
+int Zr4SecureUpgradeFail(uint32_t code) {
   ReportNvmCmdError(code);
   return -1;
 }
@@ -37,20 +37,20 @@ bool RedirectBundle(Tcl_Interp* interp, uint8_t* data, uint32_t length, const nv
   memcpy(&magic, data, length < 4 ? length : 4);
   if (length < 16 || magic != kBundleMagic) {
     printfWrapper("Image header check failed p_image_header->magic = %x, BUNDLE_MAGIC = %x!!\n", magic, kBundleMagic);
-    return Fail(kMalformed), false;
+    return Zr4SecureUpgradeFail(kMalformed), false;
   }
   for (uint64_t at = 16; at < length;) {
-    if (at + sizeof(image_header) > length) return Fail(kMalformed), false;
+    if (at + sizeof(image_header) > length) return Zr4SecureUpgradeFail(kMalformed), false;
     image_header* e = reinterpret_cast<image_header*>(data + at);
     // Entries hold whole words: the next one starts on a word.
-    if (e->byte_cnt > length - at - sizeof(image_header) || e->byte_cnt % 4 != 0) return Fail(kMalformed), false;
+    if (e->byte_cnt > length - at - sizeof(image_header) || e->byte_cnt % 4 != 0) return Zr4SecureUpgradeFail(kMalformed), false;
     const bool entryCheck = e->type == kZr4Lim ? true
                             : e->type == kZr4Tim1 || e->type == kZr4Mim1 || e->type == kZr4Recovery ? check
                                                                                                      : false;
     e->type = get_alt_image_type(running, e->type);
     if (check_versions(e, data + at + sizeof(image_header), e->byte_cnt, dir, entryCheck) != 0 &&
         e->type != kZr4Lim)
-      return Fail(kFwVersionNotNewer), false;
+      return Zr4SecureUpgradeFail(kFwVersionNotNewer), false;
     *last = e;
     at += uint64_t{e->byte_cnt} + sizeof(image_header);
   }
@@ -61,11 +61,11 @@ bool RedirectBundle(Tcl_Interp* interp, uint8_t* data, uint32_t length, const nv
 
 int secure_nvm_upgrade(Tcl_Interp* interp, image_header* h, uint8_t* data, uint32_t length, upgrade_type_e kind,
                        bool check) {
-  if (h == nullptr || data == nullptr) return Fail(kMalformed);
+  if (h == nullptr || data == nullptr) return Zr4SecureUpgradeFail(kMalformed);
   nvm_dir* dir = nullptr;
   if (alloc_and_get_nvm_dir(&dir, nullptr, nullptr) != 0) {
     os_if_free(dir);
-    return Fail(kFwNvramRead);
+    return Zr4SecureUpgradeFail(kFwNvramRead);
   }
   int rc = -1;
   image_header* sent = h;
@@ -75,29 +75,29 @@ int secure_nvm_upgrade(Tcl_Interp* interp, image_header* h, uint8_t* data, uint3
       if (check_versions(h, data, length, dir, check) != 0) {
         printfWrapper("Image header check failed !!\n");
         os_if_free(dir);
-        return Fail(kFwVersionNotNewer);
+        return Zr4SecureUpgradeFail(kFwVersionNotNewer);
       }
       if (update_rbx_hdr(interp, data, length) != 0) {
         printfWrapper("Updating RBX header failed!\n");
         os_if_free(dir);
-        return Fail(kMalformed);
+        return Zr4SecureUpgradeFail(kMalformed);
       }
     }
     if (check_versions(h, data, length, dir, check) != 0) {
       os_if_free(dir);
-      return Fail(kFwVersionNotNewer);
+      return Zr4SecureUpgradeFail(kFwVersionNotNewer);
     }
     if (h->byte_cnt > send) send = h->byte_cnt;
     if (!WriteAtZero(h, sizeof *h)) {
       os_if_free(dir);
-      return Fail(kFwNvramUpdate);
+      return Zr4SecureUpgradeFail(kFwNvramUpdate);
     }
   } else if (!RedirectBundle(interp, data, length, dir, check, &sent)) {
     os_if_free(dir);
     return -1;
   }
   if (!WriteAtZero(data, send)) {
-    Fail(kFwNvramUpdate);
+    Zr4SecureUpgradeFail(kFwNvramUpdate);
   } else {
     if (sent->type == kZr4Rbx) post_upgrade_image_specific(interp);
     rc = 0;

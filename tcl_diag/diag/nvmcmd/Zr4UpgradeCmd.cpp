@@ -23,7 +23,7 @@ constexpr uint32_t kFwImageFileRead = 13;
 
 // The usage: the options of every row of the image table after the two
 // that are no row.
-int Usage(Tcl_Interp* interp, Tcl_Obj* const objv[]) {
+int Zr4UpgradeCmdUsage(Tcl_Interp* interp, Tcl_Obj* const objv[]) {
   std::string text = "[-F] -<image_type> <filename>\nimage_type: -mfw, -mbi";
   for (uint32_t i = 0; i < common_nvm_image_table_size_zr4(); ++i) text += std::string(", ") + g_image_table_zr4[i].option;
   Tcl_WrongNumArgs(interp, 1, objv, text.c_str());
@@ -43,7 +43,7 @@ void EndDumpMode() {
 int Zr4Upgrade(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   if (objc < 3) {
     LOG_LINENO.Print(ONDL_DBG_ERROR, "Param Error objc (%u)", static_cast<unsigned>(objc));
-    return Usage(interp, objv);
+    return Zr4UpgradeCmdUsage(interp, objv);
   }
   bool validate = true, option = false;
   upgrade_type_e kind = kUpgradeSingleImage;
@@ -56,7 +56,7 @@ int Zr4Upgrade(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
       option = true;
     }
   }
-  if (!option) return Usage(interp, objv);
+  if (!option) return Zr4UpgradeCmdUsage(interp, objv);
   const std::string opt = Tcl_GetString(objv[objc - 2]);
   const std::string file = Tcl_GetString(objv[objc - 1]);
   LOG_LINENO.Print(ONDL_DBG_INFO, "File to upgrade (%s)", file.c_str());

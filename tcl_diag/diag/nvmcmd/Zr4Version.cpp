@@ -23,7 +23,7 @@ enum class Order { kAsStored, kSwapped };
 // n bytes (a multiple of 4) at offset `at` of the image into `out`; with
 // kSwapped each word byte-reversed (a big-endian word of a file, an NVRAM
 // read with the swap flag). False beyond the file or on a failed read.
-bool Read(const ImageSource& src, uint32_t at, void* out, uint32_t n, Order order) {
+bool Zr4VersionRead(const ImageSource& src, uint32_t at, void* out, uint32_t n, Order order) {
   if (src.from_file) {
     if (src.file == nullptr || at > src.length || n > src.length - at) return false;
     memcpy(out, src.file + at, n);
@@ -36,17 +36,17 @@ bool Read(const ImageSource& src, uint32_t at, void* out, uint32_t n, Order orde
   return common_nvm_read_nvram(src.start + at, static_cast<uint32_t*>(out), n, order == Order::kSwapped) == 0;
 }
 
-bool Word(const ImageSource& src, uint32_t at, uint32_t* w, Order order = Order::kAsStored) {
-  return Read(src, at, w, 4, order);
+bool Zr4VersionWord(const ImageSource& src, uint32_t at, uint32_t* w, Order order = Order::kAsStored) {
+  return Zr4VersionRead(src, at, w, 4, order);
 }
 
 // A 16-bit or 8-bit field of the image (little-endian) through word reads.
 bool Half(const ImageSource& src, uint32_t at, uint32_t* v) {
   uint32_t w = 0;
-  if (!Word(src, at & ~3u, &w)) return false;
+  if (!Zr4VersionWord(src, at & ~3u, &w)) return false;
   if ((at & 3u) == 3) {
     uint32_t next = 0;
-    if (!Word(src, (at & ~3u) + 4, &next)) return false;
+    if (!Zr4VersionWord(src, (at & ~3u) + 4, &next)) return false;
     *v = (w >> 24) | (next & 0xFF) << 8;
     return true;
   }
@@ -55,7 +55,7 @@ bool Half(const ImageSource& src, uint32_t at, uint32_t* v) {
 }
 bool Byte(const ImageSource& src, uint32_t at, uint32_t* v) {
   uint32_t w = 0;
-  if (!Word(src, at & ~3u, &w)) return false;
+  if (!Zr4VersionWord(src, at & ~3u, &w)) return false;
   *v = (w >> ((at & 3u) * 8)) & 0xFF;
   return true;
 }
@@ -63,7 +63,7 @@ bool Byte(const ImageSource& src, uint32_t at, uint32_t* v) {
 // Sixteen bytes of text stored as four big-endian words.
 void Text16(const ImageSource& src, uint32_t at, char* text, size_t size) {
   uint32_t words[5] = {};
-  if (!Read(src, at, words, 16, Order::kSwapped)) return;
+  if (!Zr4VersionRead(src, at, words, 16, Order::kSwapped)) return;
   snprintf(text, size, "%s", reinterpret_cast<const char*>(words));
 }
 
@@ -117,14 +117,14 @@ int get_new_efi_version(const ImageSource& src, uint32_t rom, uint32_t rom_len, 
     }
   }
   uint32_t sig = 0, efiSig = 0, compression = 0, imageAt = 0;
-  if (!Word(src, rom, &sig) || (sig & 0xFFFF) != 0xAA55 || !Word(src, rom + 4, &efiSig) || efiSig != 0x00000EF1 ||
+  if (!Zr4VersionWord(src, rom, &sig) || (sig & 0xFFFF) != 0xAA55 || !Zr4VersionWord(src, rom + 4, &efiSig) || efiSig != 0x00000EF1 ||
       !Half(src, rom + 12, &compression) || !Half(src, rom + 22, &imageAt) || imageAt >= rom_len) {
     printfWrapper("invalid EFI image\n");
     return -1;
   }
   // The ROM image whole, from the file or from NVRAM.
   std::vector<uint8_t> romBytes((rom_len + 3) & ~3u);
-  if (!Read(src, rom, romBytes.data(), static_cast<uint32_t>(romBytes.size()), Order::kAsStored)) {
+  if (!Zr4VersionRead(src, rom, romBytes.data(), static_cast<uint32_t>(romBytes.size()), Order::kAsStored)) {
     printfWrapper("invalid EFI image\n");
     return -1;
   }
@@ -207,24 +207,24 @@ void read_fw_version(const ImageSource& src, uint32_t type, char* text, size_t s
     }
     case kZr4InitHw: {
       uint32_t n = 0;
-      if (!Word(src, 0, &n) || n > 0xFFFFFFF0u || !Word(src, n + 4, &w)) return;
+      if (!Zr4VersionWord(src, 0, &n) || n > 0xFFFFFFF0u || !Zr4VersionWord(src, n + 4, &w)) return;
       snprintf(text, size, "%u.%u.%u.%u", w & 0xFF, w >> 8 & 0xFF, w >> 16 & 0xFF, w >> 24);
       return;
     }
     case kZr4EthPhy1: case kZr4EthPhy2:
-      if (!Word(src, 0, &w, src.from_file ? Order::kSwapped : Order::kAsStored)) return;
+      if (!Zr4VersionWord(src, 0, &w, src.from_file ? Order::kSwapped : Order::kAsStored)) return;
       snprintf(text, size, "%u.%u.%u.%u", w >> 24, w >> 16 & 0xFF, w >> 8 & 0xFF, w & 0xFF);
       return;
     case kZr4IscsiCfg: case kZr4FcoeCfg:
-      if (!Word(src, 0, &w)) return;
+      if (!Zr4VersionWord(src, 0, &w)) return;
       snprintf(text, size, "%s %u.%u", type == kZr4IscsiCfg ? "ISCSI_CFG" : "FCOE_CFG", w >> 8 & 0xFF, w & 0xFF);
       return;
     case kZr4Pldm:
-      if (!Word(src, 8, &w)) return;
+      if (!Zr4VersionWord(src, 8, &w)) return;
       snprintf(text, size, "PLDM %u.%u.%u.%u", w >> 24, w >> 16 & 0xFF, w >> 8 & 0xFF, w & 0xFF);
       return;
     case 15: case 23:
-      if (!Word(src, 0, &w)) return;
+      if (!Zr4VersionWord(src, 0, &w)) return;
       snprintf(text, size, "PCIE_FW 0x%x", w);
       return;
     default:
@@ -347,11 +347,11 @@ int get_tim_version_from_mfw(const uint8_t* image, uint32_t length, uint32_t* ve
   const ImageSource src = {true, 0, image, length};
   for (uint64_t at = 16; at + 32 <= length;) {
     uint32_t type = 0, len = 0;
-    if (!Word(src, static_cast<uint32_t>(at) + 8, &type) || !Word(src, static_cast<uint32_t>(at) + 24, &len)) break;
+    if (!Zr4VersionWord(src, static_cast<uint32_t>(at) + 8, &type) || !Zr4VersionWord(src, static_cast<uint32_t>(at) + 24, &len)) break;
     if (type == 1) {
       char text[32] = "";
       uint32_t words[5] = {};
-      if (!Read(src, static_cast<uint32_t>(at) + 32, words, 16, Order::kSwapped)) return -1;
+      if (!Zr4VersionRead(src, static_cast<uint32_t>(at) + 32, words, 16, Order::kSwapped)) return -1;
       snprintf(text, sizeof text, "%s", reinterpret_cast<const char*>(words));
       int a = 0, b = 0, c = 0, d = 0;
       sscanf(text, "TIM %d.%d.%d.%d", &a, &b, &c, &d);

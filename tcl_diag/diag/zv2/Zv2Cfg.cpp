@@ -76,7 +76,7 @@ constexpr Field kFields[] = {
     {45, kFeatPort, 12, 0, 1, kAlways},
 };
 
-bool Holds(const Chip& c, Cond cond) {
+bool Zv2CfgHolds(const Chip& c, Cond cond) {
   switch (cond) {
     case kAlways: return true;
     case kSingle: return !c.dual;
@@ -103,13 +103,13 @@ u32_t FieldOffset(const Field& f, const Chip& c) {
   return (f.area == kHwPort ? kPortHw[c.port] : kPortFeat[c.port]) + 4u * f.at;
 }
 
-bool Env(const _NVM_INTERFACE_& nvm, const char* name, u32_t* v) {
+bool Zv2CfgEnv(const _NVM_INTERFACE_& nvm, const char* name, u32_t* v) {
   char n[32];
   snprintf(n, sizeof n, "%s", name);
   return nvm.m_env_get_int != nullptr && nvm.m_env_get_int(nvm.m_tcl_interp, n, v) == 0;
 }
 
-std::string ToeText(const _NVM_INTERFACE_& nvm, const char* name) {
+std::string Zv2CfgToeText(const _NVM_INTERFACE_& nvm, const char* name) {
   if (nvm.m_tcl_interp == nullptr) return "";
   const char* v = Tcl_GetVar2(nvm.m_tcl_interp, "::toe", name, TCL_GLOBAL_ONLY);
   return v != nullptr ? v : "";
@@ -118,7 +118,7 @@ std::string ToeText(const _NVM_INTERFACE_& nvm, const char* name) {
 // The chip and the port blocks to use; false (after its message) for the
 // other function of a single-port chip.
 bool SelectChip(const _NVM_INTERFACE_& nvm, Chip* c, bool print) {
-  Env(nvm, "BOARD", &c->board);
+  Zv2CfgEnv(nvm, "BOARD", &c->board);
   c->dual = c->Is({K375, K343, K8V92});
   if (!c->dual) {
     if (g_other_function) {
@@ -130,7 +130,7 @@ bool SelectChip(const _NVM_INTERFACE_& nvm, Chip* c, bool print) {
     return true;
   }
   u32_t port0 = 0;
-  Env(nvm, "PORT0", &port0);
+  Zv2CfgEnv(nvm, "PORT0", &port0);
   c->port = (port0 == 0) != g_other_function ? 1 : 0;
   return true;
 }
@@ -171,7 +171,7 @@ constexpr u32_t kMacItems[3][2] = {{1, 0}, {33, 40}, {77, 48}};  // item, byte o
 
 void Decode(const Image& img, const Chip& c, _nvm_cfg_t* cfg) {
   for (const Field& f : kFields)
-    if (Holds(c, f.cond)) cfg->value[f.item] = (img.W(FieldOffset(f, c)) >> f.lo) & Mask(f.width);
+    if (Zv2CfgHolds(c, f.cond)) cfg->value[f.item] = (img.W(FieldOffset(f, c)) >> f.lo) & Mask(f.width);
   const u32_t feat = kPortFeat[c.port], hw = kPortHw[c.port];
   cfg->value[23] |= ((img.W(feat + 8) >> 22) & 1) << 2;
   cfg->value[44] = img.W(feat + 48) & 0xFE;
@@ -199,7 +199,7 @@ void Decode(const Image& img, const Chip& c, _nvm_cfg_t* cfg) {
 u32_t Rebuild(const _nvm_cfg_t* cfg, const Chip& c, Area area, u32_t at) {
   u32_t w = 0;
   for (const Field& f : kFields)
-    if (f.area == area && f.at == at && Holds(c, f.cond)) w |= (cfg->value[f.item] & Mask(f.width)) << f.lo;
+    if (f.area == area && f.at == at && Zv2CfgHolds(c, f.cond)) w |= (cfg->value[f.item] & Mask(f.width)) << f.lo;
   return w;
 }
 
@@ -328,7 +328,7 @@ u8_t RegionOf(u32_t item) {
   return kRegionHwInfo;
 }
 
-void Append(char* message, u32_t size, const char* text) {
+void Zv2CfgAppend(char* message, u32_t size, const char* text) {
   if (message == nullptr || size == 0) return;
   const size_t used = strnlen(message, size - 1);
   snprintf(message + used, size - used, "%s", text);
@@ -362,14 +362,14 @@ bool ParsePower(const char* text, u8_t power[4]) {
   return true;
 }
 
-constexpr u32_t kVpdOffset = 0x300, kVpdLength = 0x100;
+constexpr u32_t kZv2CfgVpdOffset = 0x300, kVpdLength = 0x100;
 
 // The VPD block as the engine's words hold it (read with byte swapping on);
 // false after a failed read.
 bool ReadVpd(const _NVM_INTERFACE_& nvm, u32_t dev, media_vpd_t* area) {
   u32_t words[kVpdLength / 4] = {};
   const bool ok = nvm.m_td_read_nv_mem_blk != nullptr &&
-                  nvm.m_td_read_nv_mem_blk(dev, kVpdOffset, kVpdLength, words, true) == 0;
+                  nvm.m_td_read_nv_mem_blk(dev, kZv2CfgVpdOffset, kVpdLength, words, true) == 0;
   memcpy(area->bytes, words, sizeof area->bytes);
   return ok;
 }
@@ -403,7 +403,7 @@ int update_cfg_value(const _NVM_INTERFACE_& nvm, _nvm_cfg_t* cfg, u32_t item, co
   if (message != nullptr && message_size != 0) message[0] = '\0';
   if (regions != nullptr) *regions |= RegionOf(item);
   Chip c;
-  Env(nvm, "BOARD", &c.board);
+  Zv2CfgEnv(nvm, "BOARD", &c.board);
   c.dual = c.Is({K375, K343, K8V92});
   u32_t v = 0;
   u32_t size = 0;
@@ -476,14 +476,14 @@ int update_cfg_value(const _NVM_INTERFACE_& nvm, _nvm_cfg_t* cfg, u32_t item, co
   u32_t max = 0;
   if (!RangeOf(item, c.dual, &max) || !ParseUnsigned(value, 10, max, &v)) return 1;
   if (item == 14 && v == 0 && (cfg->value[36] != 0 || cfg->value[48] != 0)) {
-    if (cfg->value[36] != 0) Append(message, message_size, "Disable option 36 first. ");
-    if (cfg->value[48] != 0) Append(message, message_size, "Disable option 48 first. ");
-    Append(message, message_size, "Aborted. ");
+    if (cfg->value[36] != 0) Zv2CfgAppend(message, message_size, "Disable option 36 first. ");
+    if (cfg->value[48] != 0) Zv2CfgAppend(message, message_size, "Disable option 48 first. ");
+    Zv2CfgAppend(message, message_size, "Aborted. ");
     return 1;
   }
   if ((item == 36 || item == 48) && v == 1) {
     if (cfg->value[14] != 1) {
-      Append(message, message_size, "Set option 14 to LOM first, aborted. ");
+      Zv2CfgAppend(message, message_size, "Set option 14 to LOM first, aborted. ");
       return 1;
     }
     ToStdout(nvm, item == 36 ? "Warning: make sure the system supports LOM Vaux current overdraw\n\n"
@@ -491,10 +491,10 @@ int update_cfg_value(const _NVM_INTERFACE_& nvm, _nvm_cfg_t* cfg, u32_t item, co
   }
   if (item == 17 && v == 1 && c.Is({K373, K372, K375, K343, K8V92})) {
     u32_t vaux = 0;
-    const bool serdesNic = ToeText(nvm, "PHY_TYPE") == "SERDES" && cfg->value[14] == 0;
-    if (serdesNic || !Env(nvm, "VAUX_PRESET", &vaux) || vaux == 0) return 1;
+    const bool serdesNic = Zv2CfgToeText(nvm, "PHY_TYPE") == "SERDES" && cfg->value[14] == 0;
+    if (serdesNic || !Zv2CfgEnv(nvm, "VAUX_PRESET", &vaux) || vaux == 0) return 1;
   }
-  if (item == 22 && check_link_value(ToeText(nvm, "PHY_TYPE").c_str(), static_cast<u8_t>(cfg->value[40]),
+  if (item == 22 && check_link_value(Zv2CfgToeText(nvm, "PHY_TYPE").c_str(), static_cast<u8_t>(cfg->value[40]),
                                      static_cast<u8_t>(v)) != 0)
     return 1;
   cfg->value[item] = v;
@@ -561,7 +561,7 @@ int store_cfg(const _NVM_INTERFACE_& nvm, const _nvm_cfg_t* cfg, u8_t regions) {
   if ((regions & kRegionFeatInfo) != 0) {
     ReadArea(nvm, dev, &img, 0x200, 0x100);
     u32_t port0 = 0;
-    Env(nvm, "PORT0", &port0);
+    Zv2CfgEnv(nvm, "PORT0", &port0);
     EncodeFeat(cfg, c, &img, port0);
     WriteWithCheck(nvm, dev, &img, 0x200, 0xFC);
   }
@@ -570,7 +570,7 @@ int store_cfg(const _NVM_INTERFACE_& nvm, const _nvm_cfg_t* cfg, u8_t regions) {
     ReadVpd(nvm, dev, &vpd);
     set_vpd_info(&cfg->vpd, &vpd);
     u32_t written = 0;
-    program_nvm(nvm, vpd.bytes, sizeof vpd.bytes, kVpdOffset, 0, &written);
+    program_nvm(nvm, vpd.bytes, sizeof vpd.bytes, kZv2CfgVpdOffset, 0, &written);
   }
   return 0;
 }
@@ -580,8 +580,8 @@ bool applicable_cfg_value(const _NVM_INTERFACE_& nvm, u32_t item, u8_t show, cha
   if (text != nullptr && text_size != 0) text[0] = '\0';
   if (item >= kCfgItems || locate_device(nvm, &dev, false) != 0) return false;
   Chip c;
-  Env(nvm, "BOARD", &c.board);
-  const std::string phy = ToeText(nvm, "PHY_TYPE"), rev = ToeText(nvm, "CHIP_REV");
+  Zv2CfgEnv(nvm, "BOARD", &c.board);
+  const std::string phy = Zv2CfgToeText(nvm, "PHY_TYPE"), rev = Zv2CfgToeText(nvm, "CHIP_REV");
   const bool copper = phy == "COPPER", serdes = phy == "SERDES";
   switch (item) {
     case 0: case 15: case 19: case 20: case 30: case 31: case 32: case 45: return false;
@@ -600,7 +600,7 @@ bool applicable_cfg_value(const _NVM_INTERFACE_& nvm, u32_t item, u8_t show, cha
     case 59: return c.board != K8V92;
     case 60: return c.board != K373 && !copper && !(c.board == K343 && serdes);
     case 75: return c.Is({K372, K375, K343});
-    case 81: return ToeText(nvm, "SVID") == "0x1E70" && c.Is({K375, K343}) && !serdes;
+    case 81: return Zv2CfgToeText(nvm, "SVID") == "0x1E70" && c.Is({K375, K343}) && !serdes;
     default: break;
   }
   if ((item >= 61 && item <= 74) || item == 76 || item == 79) return c.Is({K375, K343, K8V92});
@@ -611,7 +611,7 @@ const char* extract_cfg_value(const _NVM_INTERFACE_& nvm, const _nvm_cfg_t* cfg,
   gText[0] = '\0';
   if (item >= kCfgItems) return gText;
   Chip c;
-  Env(nvm, "BOARD", &c.board);
+  Zv2CfgEnv(nvm, "BOARD", &c.board);
   c.dual = c.Is({K375, K343, K8V92});
   const u32_t v = cfg->value[item];
   const bool numeric = mode == 1;
@@ -656,3 +656,5 @@ const char* extract_cfg_value(const _NVM_INTERFACE_& nvm, const _nvm_cfg_t* cfg,
 }
 
 }  // namespace zv2
+
+#undef LIST

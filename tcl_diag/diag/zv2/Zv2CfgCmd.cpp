@@ -26,7 +26,7 @@ const char kDualLedLabel[] =
     "[P] Led Mode { MacMode(0), PhyMode1(1), PhyMode2(2),\n        ..., PhyMode11(14) } (Refer to K375 manual \n";
 const char kDualLedLabelEnd[] = "        for value)                                      : ";
 
-bool DualPort(const _NVM_INTERFACE_& nvm) {
+bool Zv2CfgCmdDualPort(const _NVM_INTERFACE_& nvm) {
   u32_t board = 0;
   char name[] = "BOARD";
   if (nvm.m_env_get_int == nullptr || nvm.m_env_get_int(nvm.m_tcl_interp, name, &board) != 0) return false;
@@ -38,7 +38,7 @@ bool PowerCycleItem(u32_t item) {
 }
 bool VpdItem(u32_t item) { return (item >= 8 && item <= 12) || item == 58; }
 
-std::string ToeText(Tcl_Interp* interp, const char* name) {
+std::string Zv2CfgCmdToeText(Tcl_Interp* interp, const char* name) {
   const char* v = Tcl_GetVar2(interp, "::toe", name, TCL_GLOBAL_ONLY);
   return v != nullptr ? v : "";
 }
@@ -53,7 +53,7 @@ void SetDefaults(const _NVM_INTERFACE_& nvm, u32_t dev, _nvm_cfg_t* cfg) {
       update_cfg_value(nvm, cfg, item, cfg_items[item].default_value, message, sizeof message, &regions);
   u32_t chip = 0;
   if (nvm.m_td_read_reg32 != nullptr && nvm.m_td_read_reg32(dev, kChipIdRegister, &chip) == 0) {
-    if (chip == kK375Serdes && ToeText(nvm.m_tcl_interp, "PHY_TYPE") == "COPPER") chip = kK375Copper;
+    if (chip == kK375Serdes && Zv2CfgCmdToeText(nvm.m_tcl_interp, "PHY_TYPE") == "COPPER") chip = kK375Copper;
     const u32_t items[3][2] = {{5, 7}, {3, 52}, {2, 51}};
     for (u32_t column = 0; column < 3; ++column)
       if (const char* text = get_default_cfg(chip, column))
@@ -251,7 +251,7 @@ int toe_nvm_cfg_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const obj
 void display_cfg(const _NVM_INTERFACE_& nvm, const _nvm_cfg_t* cfg) {
   u32_t dev = 0;
   if (locate_device(nvm, &dev, false) != 0) return;
-  const bool dual = DualPort(nvm);
+  const bool dual = Zv2CfgCmdDualPort(nvm);
   u32_t lines = 0;
   for (u32_t item = 1; item < kCfgItems; ++item) {
     const char* label = cfg_items[item].msg;

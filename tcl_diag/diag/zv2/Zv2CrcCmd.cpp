@@ -17,7 +17,7 @@
 namespace zv2 {
 namespace {
 
-constexpr u32_t kVpdOffset = 0x300;
+constexpr u32_t kZv2CrcCmdVpdOffset = 0x300;
 
 // The region an entry word names: its start and length, or unknown with the
 // failure text to give.
@@ -94,14 +94,14 @@ bool Check(const _NVM_INTERFACE_& nvm, u32_t dev, const Region& r, bool fix, con
 // A blank VPD block gets the default fields.
 void ProgramDefaultVpd(const _NVM_INTERFACE_& nvm, u32_t dev) {
   u32_t word = 0;
-  if (ReadNvmWord(nvm, dev, kVpdOffset, &word) != 0 || (word != 0 && word != 0xFFFFFFFF)) return;
+  if (ReadNvmWord(nvm, dev, kZv2CrcCmdVpdOffset, &word) != 0 || (word != 0 && word != 0xFFFFFFFF)) return;
   _vpd_info_t info;
   memset(&info, 0, sizeof info);
   vpd_set_defaults(&info, kVpdDefaultsAll);
   media_vpd_t area;
   set_vpd_info(&info, &area);
   u32_t written = 0;
-  program_nvm(nvm, area.bytes, sizeof area.bytes, kVpdOffset, 0, &written);
+  program_nvm(nvm, area.bytes, sizeof area.bytes, kZv2CrcCmdVpdOffset, 0, &written);
   AppendText(nvm.m_tcl_interp, "Default VPD info programmed to NVM");
 }
 

@@ -14,7 +14,7 @@ namespace zv2 {
 namespace {
 
 constexpr u32_t kBlock = 256;
-constexpr u32_t kPaged = 264;
+constexpr u32_t kZv2FilePaged = 264;
 
 void Flush(const _NVM_INTERFACE_& nvm) {
   if (nvm.m_toe_flush != nullptr) nvm.m_toe_flush();
@@ -85,7 +85,7 @@ int write_bin_file(const _NVM_INTERFACE_& nvm, const u8_t* path, const u8_t* buf
 
 int Append8bytes(const _NVM_INTERFACE_& nvm, u8_t* buf, u32_t buf_len, u32_t* count) {
   const u32_t n = *count;
-  const uint64_t grown = uint64_t{n} + uint64_t{n / kBlock} * (kPaged - kBlock);
+  const uint64_t grown = uint64_t{n} + uint64_t{n / kBlock} * (kZv2FilePaged - kBlock);
   if (n > buf_len || grown > buf_len) {
     report_error(nvm, 34, "Append8bytes: No more host memory.");
     return 1;
@@ -99,7 +99,7 @@ int Append8bytes(const _NVM_INTERFACE_& nvm, u8_t* buf, u32_t buf_len, u32_t* co
     if (part == kBlock) {
       u32_to_array(0, buf, out, kPagePad);
       u32_to_array(0, buf, out + 4, kPagePad);
-      out += kPaged - kBlock;
+      out += kZv2FilePaged - kBlock;
     }
   }
   *count = out;

@@ -24,7 +24,7 @@ const char* const ipmi_default_values[kIpmiOptions] = {"Dummy String", "4", "0",
 
 namespace {
 
-constexpr u32_t kIpmiCfgType = 0x70000000;
+constexpr u32_t kZv2IpmiCmdIpmiCfgType = 0x70000000;
 const char* const speed_values[5] = {"10/100", "10", "100", "1000", "All"};
 const char* const duplex_values[2] = {"Full", "Half"};
 const char* const rev_enable_values[2] = {"Enabled", "Disabled"};
@@ -49,7 +49,7 @@ int store_ipmi_cfg(Tcl_Interp* interp, const _ipmi_cfg_t* cfg) {
   block[kIpmiSettingsAt] = cfg->bits;
   const u32_t crc = ipmi_block_crc(block);
   memcpy(block + kIpmiCheckAt, &crc, 4);
-  return nvm_program_image(interp, block, kIpmiBlockLength, kIpmiCfgType);
+  return nvm_program_image(interp, block, kIpmiBlockLength, kZv2IpmiCmdIpmiCfgType);
 }
 
 const char* extract_ipmi_cfg_value(const _ipmi_cfg_t* cfg, u32_t option, u8_t numeric) {

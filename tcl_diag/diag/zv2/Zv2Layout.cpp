@@ -18,7 +18,7 @@ constexpr u32_t kChipK375 = 0x5709, kChipK343 = 0x163B, kChipK8V92 = 0x1660;
 
 u32_t EntryOffset(u32_t index) { return kDirOffset + kDirEntryLength * index; }
 
-bool ReadWord(const _NVM_INTERFACE_& nvm, u32_t dev, u32_t addr, u32_t* value) {
+bool Zv2LayoutReadWord(const _NVM_INTERFACE_& nvm, u32_t dev, u32_t addr, u32_t* value) {
   return nvm.m_td_read_nv_mem32 != nullptr && nvm.m_td_read_nv_mem32(dev, addr, value, true) == 0;
 }
 
@@ -52,7 +52,7 @@ bool Candidates(const _NVM_INTERFACE_& nvm, u32_t dev, u32_t type, std::vector<C
   out->clear();
   if (type != kBootstrapType) {
     u32_t words = 0, start = 0;
-    if (!ReadWord(nvm, dev, 8, &words) || !ReadWord(nvm, dev, 12, &start)) return false;
+    if (!Zv2LayoutReadWord(nvm, dev, 8, &words) || !Zv2LayoutReadWord(nvm, dev, 12, &start)) return false;
     // A word count beyond 24 bits cannot describe an image of this NVRAM;
     // keep the product in range, the bound check below refuses it.
     const u32_t length = words > (kLengthMask >> 2) ? kNotFound : words * 4;
@@ -60,7 +60,7 @@ bool Candidates(const _NVM_INTERFACE_& nvm, u32_t dev, u32_t type, std::vector<C
   }
   for (u32_t i = 0; i < kDirEntries; ++i) {
     u32_t attr = 0, start = 0;
-    if (!ReadWord(nvm, dev, EntryOffset(i) + 4, &attr) || !ReadWord(nvm, dev, EntryOffset(i) + 8, &start))
+    if (!Zv2LayoutReadWord(nvm, dev, EntryOffset(i) + 4, &attr) || !Zv2LayoutReadWord(nvm, dev, EntryOffset(i) + 8, &start))
       return false;
     if ((attr & kTypeMask) == type) continue;
     out->push_back({false, i, start, attr & kLengthMask});
@@ -87,7 +87,7 @@ bool MoveImage(const _NVM_INTERFACE_& nvm, u32_t dev, const Candidate& c, u32_t 
   if (c.bootstrap) {
     u32_t rec[5] = {};
     for (u32_t i = 0; i < 5; ++i)
-      if (!ReadWord(nvm, dev, kBootstrapOffset + 4 * i, &rec[i])) return false;
+      if (!Zv2LayoutReadWord(nvm, dev, kBootstrapOffset + 4 * i, &rec[i])) return false;
     update_bootstrap(nvm, rec[1], rec[2] * 4, to);
     return true;
   }
@@ -97,7 +97,7 @@ bool MoveImage(const _NVM_INTERFACE_& nvm, u32_t dev, const Candidate& c, u32_t 
   return true;
 }
 
-int Holds(const _NVM_INTERFACE_& nvm, u32_t type) {
+int Zv2LayoutHolds(const _NVM_INTERFACE_& nvm, u32_t type) {
   u32_t index = 0;
   return nvm_find_dir_entry_internal(nvm, type, &index) == 0 ? 1 : 0;
 }
@@ -140,7 +140,7 @@ int nvm_find_dir_entry_internal(const _NVM_INTERFACE_& nvm, u32_t type, u32_t* i
   *index = kNotFound;
   for (u32_t i = 0; i < kDirEntries; ++i) {
     u32_t attr = 0;
-    if (!ReadWord(nvm, dev, EntryOffset(i) + 4, &attr)) return -1;
+    if (!Zv2LayoutReadWord(nvm, dev, EntryOffset(i) + 4, &attr)) return -1;
     if ((attr & kLengthMask) != 0 && (attr & kTypeMask) == type) {
       *index = i;
       return 0;
@@ -154,7 +154,7 @@ int find_empty_entry(const _NVM_INTERFACE_& nvm, u32_t* index) {
   if (locate_device(nvm, &dev, false) != 0) return -1;
   for (u32_t i = 0; i < kDirEntries; ++i) {
     u32_t attr = 0;
-    if (!ReadWord(nvm, dev, EntryOffset(i) + 4, &attr)) return -1;
+    if (!Zv2LayoutReadWord(nvm, dev, EntryOffset(i) + 4, &attr)) return -1;
     if ((attr & kLengthMask) == 0) {
       *index = i;
       return 0;
@@ -173,8 +173,8 @@ int nvm_get_dir_info_internal(const _NVM_INTERFACE_& nvm, u32_t index, u32_t* nv
   if (locate_device(nvm, &dev) != 0) return -1;
   u32_t sram = 0, attr = 0, start = 0;
   const u32_t at = EntryOffset(index);
-  if ((sram_start != nullptr && !ReadWord(nvm, dev, at, &sram)) ||
-      (nvm_start != nullptr && !ReadWord(nvm, dev, at + 8, &start)) || !ReadWord(nvm, dev, at + 4, &attr)) {
+  if ((sram_start != nullptr && !Zv2LayoutReadWord(nvm, dev, at, &sram)) ||
+      (nvm_start != nullptr && !Zv2LayoutReadWord(nvm, dev, at + 8, &start)) || !Zv2LayoutReadWord(nvm, dev, at + 4, &attr)) {
     report_error(nvm, 4, "NVM read failed.");
     return -1;
   }
@@ -231,12 +231,12 @@ int enough_room(const _NVM_INTERFACE_& nvm, u32_t type, u32_t needed) {
   uint64_t total = uint64_t{needed} + kImageArea;
   u32_t words = 0;
   if (type != kBootstrapType) {
-    if (!ReadWord(nvm, dev, 8, &words)) return 0;
+    if (!Zv2LayoutReadWord(nvm, dev, 8, &words)) return 0;
     total += uint64_t{words} * 4;
   }
   for (u32_t i = 0; i < kDirEntries; ++i) {
     u32_t attr = 0;
-    if (!ReadWord(nvm, dev, EntryOffset(i) + 4, &attr)) return 0;
+    if (!Zv2LayoutReadWord(nvm, dev, EntryOffset(i) + 4, &attr)) return 0;
     if ((attr & kTypeMask) != type) total += attr & kLengthMask;
   }
   return nvm_size(nvm.m_tcl_interp) >= total ? 1 : 0;
@@ -308,17 +308,17 @@ int nvm_dump_nvm_internal(const _NVM_INTERFACE_& nvm, u8_t* buf, u32_t to_networ
   return 0;
 }
 
-int util_hasPXE(const _NVM_INTERFACE_& nvm) { return Holds(nvm, 0x10000000); }
-int util_hasNCSI(const _NVM_INTERFACE_& nvm) { return Holds(nvm, 0x40000000); }
-int util_hasUMP(const _NVM_INTERFACE_& nvm) { return Holds(nvm, 0x30000000); }
+int util_hasPXE(const _NVM_INTERFACE_& nvm) { return Zv2LayoutHolds(nvm, 0x10000000); }
+int util_hasNCSI(const _NVM_INTERFACE_& nvm) { return Zv2LayoutHolds(nvm, 0x40000000); }
+int util_hasUMP(const _NVM_INTERFACE_& nvm) { return Zv2LayoutHolds(nvm, 0x30000000); }
 int util_hasIPMI(const _NVM_INTERFACE_& nvm) {
-  if (Holds(nvm, 0x70000000) == 0 || Holds(nvm, 0x80000000) == 0) return 0;
+  if (Zv2LayoutHolds(nvm, 0x70000000) == 0 || Zv2LayoutHolds(nvm, 0x80000000) == 0) return 0;
   u32_t board = 0;
   char name[] = "BOARD";
   if (nvm.m_env_get_int != nullptr && nvm.m_env_get_int(nvm.m_tcl_interp, name, &board) == 0 &&
       (board == kChipK375 || board == kChipK343 || board == kChipK8V92))
     return 1;
-  return Holds(nvm, 0x90000000);
+  return Zv2LayoutHolds(nvm, 0x90000000);
 }
 
 u32_t fw_size(const u8_t* image, u32_t length) {

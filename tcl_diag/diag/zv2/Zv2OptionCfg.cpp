@@ -22,7 +22,7 @@ bool ChipIn(u32_t board, std::initializer_list<u32_t> chips) {
   return false;
 }
 
-std::string ToeText(const _NVM_INTERFACE_& nvm, const char* name) {
+std::string Zv2OptionCfgToeText(const _NVM_INTERFACE_& nvm, const char* name) {
   const char* v =
       nvm.m_tcl_interp != nullptr ? Tcl_GetVar2(nvm.m_tcl_interp, "::toe", name, TCL_GLOBAL_ONLY) : nullptr;
   return v != nullptr ? v : "";
@@ -39,9 +39,9 @@ int ToeInt(const _NVM_INTERFACE_& nvm, const char* name) {
 // The Wake-on-LAN rule of set_wol_cfg: enabling is refused on these chips
 // for a SERDES NIC or without Vaux.
 bool WolRefused(const _NVM_INTERFACE_& nvm, u32_t board, const _nvm_cfg_t& cfg) {
-  const std::string vaux = ToeText(nvm, "VAUX_PRESET");
+  const std::string vaux = Zv2OptionCfgToeText(nvm, "VAUX_PRESET");
   const long vauxPreset = vaux.empty() ? 0 : strtol(vaux.c_str(), nullptr, 10);
-  const bool serdesNic = ToeText(nvm, "PHY_TYPE") == "SERDES" && cfg.value[14] == 0;
+  const bool serdesNic = Zv2OptionCfgToeText(nvm, "PHY_TYPE") == "SERDES" && cfg.value[14] == 0;
   return ChipIn(board, {K373, K372, K375, K343, K8V92}) && (serdesNic || vauxPreset == 0);
 }
 
@@ -92,7 +92,7 @@ int set_nvm_cfg(const _NVM_INTERFACE_& nvm, _FWUPG_CFG_DATA* request) {
       regions = kRegionFeatInfo;
       break;
     case 256:
-      if (!ChipIn(board, {K372, K375, K343, K8V92}) || ToeText(nvm, "PHY_TYPE") != "SERDES" || cfg.value[14] != 1)
+      if (!ChipIn(board, {K372, K375, K343, K8V92}) || Zv2OptionCfgToeText(nvm, "PHY_TYPE") != "SERDES" || cfg.value[14] != 1)
         return notSupported();
       cfg.value[40] = value;
       regions = kRegionHwInfo;

@@ -18,19 +18,19 @@ namespace zv2 {
 namespace {
 
 // Bootstrap address forms: undecided, page-structured ("-a"), linear ("-s").
-enum Form { kUndecided = 0, kPaged = 1, kLinear = 2 };
+enum Form { kUndecided = 0, kZv2PrgDumpPaged = 1, kLinear = 2 };
 constexpr u32_t kBootLengthWord = 8, kBootAddressWord = 12, kBootCheckWord = 16, kBootRecord = 20;
 
-void Code(const _NVM_INTERFACE_& nvm, u32_t code) {
+void Zv2PrgDumpCode(const _NVM_INTERFACE_& nvm, u32_t code) {
   if (nvm.m_error_handler != nullptr) nvm.m_error_handler(code);
 }
 
-void Append(const _NVM_INTERFACE_& nvm, const std::string& text) {
+void Zv2PrgDumpAppend(const _NVM_INTERFACE_& nvm, const std::string& text) {
   Tcl_AppendResult(nvm.m_tcl_interp, text.c_str(), static_cast<char*>(nullptr));
 }
 
 int Usage(const _NVM_INTERFACE_& nvm, Tcl_Obj* const objv[], const char* text) {
-  Code(nvm, 2);
+  Zv2PrgDumpCode(nvm, 2);
   Tcl_ResetResult(nvm.m_tcl_interp);
   Tcl_WrongNumArgs(nvm.m_tcl_interp, 1, objv, text);
   return TCL_ERROR;
@@ -64,7 +64,7 @@ void SetBootAddress(std::vector<u8_t>* img, u32_t address, bool big) {
   u32_to_array(big ? 1 : 0, img->data(), kBootCheckWord, CheckWordOf(*img, 0, kBootCheckWord, big));
 }
 
-bool DualPort(const _NVM_INTERFACE_& nvm) {
+bool Zv2PrgDumpDualPort(const _NVM_INTERFACE_& nvm) {
   u32_t board = 0;
   char name[] = "BOARD";
   if (nvm.m_env_get_int == nullptr || nvm.m_env_get_int(nvm.m_tcl_interp, name, &board) != 0) return false;
@@ -110,7 +110,7 @@ int PrgOptions(const _NVM_INTERFACE_& nvm, int objc, Tcl_Obj* const objv[], PrgR
     } else if (strcmp(w, "-no_chip_chk") == 0 || strcmp(w, "-noidmatch") == 0 || strcmp(w, "-idmatch") == 0) {
       const bool idmatch = strcmp(w, "-idmatch") == 0;
       if (idmatch ? rq->noChipCheck : rq->idMatch) {
-        Append(nvm, "error: -no_chip_chk and -idmatch can't coexist\n");
+        Zv2PrgDumpAppend(nvm, "error: -no_chip_chk and -idmatch can't coexist\n");
         return TCL_ERROR;
       }
       (idmatch ? rq->idMatch : rq->noChipCheck) = true;
@@ -118,7 +118,7 @@ int PrgOptions(const _NVM_INTERFACE_& nvm, int objc, Tcl_Obj* const objv[], PrgR
     } else if (strcmp(w, "-skip_options") == 0) {
       const char* list = i + 1 < objc ? Tcl_GetString(objv[i + 1]) : "";
       if (list[0] == '\0' || list[0] == '-' || strchr(list, '.') != nullptr) {
-        Append(nvm, "No options specified for -skip_options.");
+        Zv2PrgDumpAppend(nvm, "No options specified for -skip_options.");
         printfWrapper("option found: %s\n", list);
         return TCL_ERROR;
       }
@@ -126,7 +126,7 @@ int PrgOptions(const _NVM_INTERFACE_& nvm, int objc, Tcl_Obj* const objv[], PrgR
       rq->skipGiven = true;
       ++i;
     } else {
-      Append(nvm, std::string("Unknown option: ") + w);
+      Zv2PrgDumpAppend(nvm, std::string("Unknown option: ") + w);
       return TCL_ERROR;
     }
   }
@@ -208,11 +208,11 @@ bool AdaptBootstrap(const _NVM_INTERFACE_& nvm, std::vector<u8_t>* img, u32_t si
   if (BootcodeIntact(*img, size, address, words, big)) {
     form = kLinear;
   } else if (BootcodeIntact(*img, size, xlate_flash_virt_addr(nvm, 0, address, 1), words, big)) {
-    form = kPaged;
+    form = kZv2PrgDumpPaged;
   }
   const std::string type = NvmType(nvm);
   if (type == "BUFFERED" && form == kLinear) SetBootAddress(img, xlate_flash_phy_addr(nvm, 0, address, 1), big);
-  if (type == "NONBUFFERED" && form == kPaged) SetBootAddress(img, xlate_flash_virt_addr(nvm, 0, address, 1), big);
+  if (type == "NONBUFFERED" && form == kZv2PrgDumpPaged) SetBootAddress(img, xlate_flash_virt_addr(nvm, 0, address, 1), big);
   return true;
 }
 
@@ -225,57 +225,57 @@ int toe_nvm_prg_cmd(const _NVM_INTERFACE_& nvm, int objc, Tcl_Obj* const objv[])
   // Bytes are taken from files only: an address in this process given as a
   // number would let a command line read any of the process's memory.
   if (rq.mem) {
-    Code(nvm, 2);
-    Append(nvm, "-mem: programming from host memory is not supported.");
+    Zv2PrgDumpCode(nvm, 2);
+    Zv2PrgDumpAppend(nvm, "-mem: programming from host memory is not supported.");
     return TCL_ERROR;
   }
   int offset = 0, size = 0;
   const size_t n = rq.positional.size();
   if (n >= 1 && (Tcl_GetIntFromObj(nullptr, rq.positional[0], &offset) != TCL_OK || offset < 0)) {
-    Code(nvm, 2);
-    Append(nvm, std::string("Offset: expect an integer, but got ") + Tcl_GetString(rq.positional[0]));
+    Zv2PrgDumpCode(nvm, 2);
+    Zv2PrgDumpAppend(nvm, std::string("Offset: expect an integer, but got ") + Tcl_GetString(rq.positional[0]));
     return TCL_ERROR;
   }
   if (n >= 3 && (Tcl_GetIntFromObj(nullptr, rq.positional[2], &size) != TCL_OK || size < 0)) {
-    Code(nvm, 2);
-    Append(nvm, std::string("Size: expect an integer, but got ") + Tcl_GetString(rq.positional[2]));
+    Zv2PrgDumpCode(nvm, 2);
+    Zv2PrgDumpAppend(nvm, std::string("Size: expect an integer, but got ") + Tcl_GetString(rq.positional[2]));
     return TCL_ERROR;
   }
   if (n < 1) {
-    Code(nvm, 49);
-    Append(nvm, "NVRAM offset not specified.");
+    Zv2PrgDumpCode(nvm, 49);
+    Zv2PrgDumpAppend(nvm, "NVRAM offset not specified.");
     return TCL_ERROR;
   }
   if (n < 2) {
-    Code(nvm, 2);
-    Append(nvm, "Neither memory location nor file name specified.");
+    Zv2PrgDumpCode(nvm, 2);
+    Zv2PrgDumpAppend(nvm, "Neither memory location nor file name specified.");
     return TCL_ERROR;
   }
   const u32_t at = static_cast<u32_t>(offset) & ~3u;
   const u32_t wanted = static_cast<u32_t>((uint64_t{static_cast<u32_t>(size)} + 3) & ~uint64_t{3});
   u32_t dev = 0;
   if (locate_device(nvm, &dev, false) != 0) {
-    Code(nvm, 7);
+    Zv2PrgDumpCode(nvm, 7);
     return TCL_ERROR;
   }
   const u8_t* path = reinterpret_cast<const u8_t*>(Tcl_GetString(rq.positional[1]));
   u32_t fileSize = 0, read = 0, length = 0;
   if (get_file_size(path, &fileSize) != 0) {
-    Code(nvm, 13);
-    Append(nvm, "File does not exist.");
+    Zv2PrgDumpCode(nvm, 13);
+    Zv2PrgDumpAppend(nvm, "File does not exist.");
     return TCL_ERROR;
   }
   std::vector<u8_t> data;
   try {
     data.assign(((uint64_t{fileSize} + 3) & ~uint64_t{3}) + 4, 0);
   } catch (const std::exception&) {
-    Code(nvm, 34);
-    Append(nvm, "No more host memory.");
+    Zv2PrgDumpCode(nvm, 34);
+    Zv2PrgDumpAppend(nvm, "No more host memory.");
     return TCL_ERROR;
   }
   if (read_bin_file(nvm, path, data.data(), fileSize, &read) != 0) {
-    Code(nvm, 13);
-    Append(nvm, "Can't read file.");
+    Zv2PrgDumpCode(nvm, 13);
+    Zv2PrgDumpAppend(nvm, "Can't read file.");
     return TCL_ERROR;
   }
   Strip8bytes(nvm, data.data(), read, &length);
@@ -284,7 +284,7 @@ int toe_nvm_prg_cmd(const _NVM_INTERFACE_& nvm, int objc, Tcl_Obj* const objv[])
   if (at == 0 && length > kBootRecord && !AdaptBootstrap(nvm, &data, length, big)) return TCL_ERROR;
   if (rq.skipGiven) {
     if (!SkipListValid(rq.skipOptions)) {
-      Append(nvm, "Invalid character in NVM config options to skip.");
+      Zv2PrgDumpAppend(nvm, "Invalid character in NVM config options to skip.");
       return TCL_ERROR;
     }
     printfWrapper("Skip NVM configuration options %s while programming ..\n", rq.skipOptions.c_str());
@@ -296,8 +296,8 @@ int toe_nvm_prg_cmd(const _NVM_INTERFACE_& nvm, int objc, Tcl_Obj* const objv[])
   const bool programmed = program_nvm(nvm, data.data(), length, at, rq.flags, nullptr) == 0;
   if (rq.skipGiven) RestoreOptions(nvm, kept);
   if (!programmed) {
-    Code(nvm, 18);
-    Append(nvm, "Programming NVM failed.");
+    Zv2PrgDumpCode(nvm, 18);
+    Zv2PrgDumpAppend(nvm, "Programming NVM failed.");
     return TCL_ERROR;
   }
   return TCL_OK;
@@ -308,7 +308,7 @@ int toe_nvm_dump_cmd(const _NVM_INTERFACE_& nvm, int objc, Tcl_Obj* const objv[]
   if (objc < 2) return Usage(nvm, objv, kDumpUsage);
   u32_t dev = 0;
   if (locate_device(nvm, &dev, false) != 0) return TCL_ERROR;
-  const bool dual = DualPort(nvm);
+  const bool dual = Zv2PrgDumpDualPort(nvm);
   bool big = true;
   Form form = kUndecided;
   int i = 1;
@@ -318,7 +318,7 @@ int toe_nvm_dump_cmd(const _NVM_INTERFACE_& nvm, int objc, Tcl_Obj* const objv[]
     if (w[1] == 'l') {
       big = false;
     } else if (w[1] == 'a') {
-      form = kPaged;
+      form = kZv2PrgDumpPaged;
     } else if (w[1] == 's') {
       form = kLinear;
     } else {
@@ -334,7 +334,7 @@ int toe_nvm_dump_cmd(const _NVM_INTERFACE_& nvm, int objc, Tcl_Obj* const objv[]
       int* v = k == 0 ? &offset : &length;
       if (Tcl_GetIntFromObj(nvm.m_tcl_interp, objv[i + k], v) != TCL_OK) return TCL_ERROR;
       if (*v < 0) {
-        Append(nvm, std::string("expected a non-negative integer but got \"") + Tcl_GetString(objv[i + k]) + "\"");
+        Zv2PrgDumpAppend(nvm, std::string("expected a non-negative integer but got \"") + Tcl_GetString(objv[i + k]) + "\"");
         return TCL_ERROR;
       }
     }
@@ -345,19 +345,19 @@ int toe_nvm_dump_cmd(const _NVM_INTERFACE_& nvm, int objc, Tcl_Obj* const objv[]
   try {
     buf.assign(uint64_t{count} + 4, 0);
   } catch (const std::exception&) {
-    Code(nvm, 34);
-    Append(nvm, "No more host memory.");
+    Zv2PrgDumpCode(nvm, 34);
+    Zv2PrgDumpAppend(nvm, "No more host memory.");
     return TCL_ERROR;
   }
   u32_t got = 0;
   if (nvm_dump_nvm_internal(nvm, buf.data(), big ? 1 : 0, count, from, &got) != 0) {
-    Code(nvm, 11);
-    Append(nvm, "Dump from NVM failed.");
+    Zv2PrgDumpCode(nvm, 11);
+    Zv2PrgDumpAppend(nvm, "Dump from NVM failed.");
     return TCL_ERROR;
   }
   if (from == 0 && count > kBootRecord) {
     if (locate_device(nvm, &dev, false) != 0) {
-      Code(nvm, 7);
+      Zv2PrgDumpCode(nvm, 7);
       return TCL_ERROR;
     }
     // A dump in linear form carries linear addresses, one in paged form
@@ -365,12 +365,12 @@ int toe_nvm_dump_cmd(const _NVM_INTERFACE_& nvm, int objc, Tcl_Obj* const objv[]
     const u32_t address = u32_from_array(big ? 1 : 0, buf.data(), kBootAddressWord);
     const std::string type = NvmType(nvm);
     if (type == "BUFFERED" && form == kLinear) SetBootAddress(&buf, xlate_flash_virt_addr(nvm, dev, address, 1), big);
-    if (type == "NONBUFFERED" && form == kPaged && !dual)
+    if (type == "NONBUFFERED" && form == kZv2PrgDumpPaged && !dual)
       SetBootAddress(&buf, xlate_flash_phy_addr(nvm, dev, address, 1), big);
   }
   if (write_bin_file(nvm, path, buf.data(), got, nullptr) != 0) {
-    Code(nvm, 11);
-    Append(nvm, "Can't write to file, already exists?");
+    Zv2PrgDumpCode(nvm, 11);
+    Zv2PrgDumpAppend(nvm, "Can't write to file, already exists?");
     return TCL_ERROR;
   }
   return TCL_OK;

@@ -18,7 +18,7 @@ namespace {
 
 constexpr u32_t kChunk = 1024;
 
-bool Env(const _NVM_INTERFACE_& nvm, const char* name, u32_t* v) {
+bool Zv2ProgramEnv(const _NVM_INTERFACE_& nvm, const char* name, u32_t* v) {
   char n[16];
   snprintf(n, sizeof n, "%s", name);
   return nvm.m_env_get_int != nullptr && nvm.m_env_get_int(nvm.m_tcl_interp, n, v) == 0;
@@ -30,7 +30,7 @@ bool Dual(u32_t board) { return board == K375 || board == K343 || board == K8V92
 u32_t ImageWord(const std::vector<u8_t>& img, u32_t off, bool big) { return u32_from_array(big ? 1 : 0, img.data(), off); }
 void SetImageWord(std::vector<u8_t>* img, u32_t off, u32_t v, bool big) { u32_to_array(big ? 1 : 0, img->data(), off, v); }
 
-bool ReadWord(const _NVM_INTERFACE_& nvm, u32_t dev, u32_t addr, u32_t* v) {
+bool Zv2ProgramReadWord(const _NVM_INTERFACE_& nvm, u32_t dev, u32_t addr, u32_t* v) {
   return nvm.m_td_read_nv_mem32 != nullptr && nvm.m_td_read_nv_mem32(dev, addr, v, true) == 0;
 }
 
@@ -43,7 +43,7 @@ void PutImageCheck(std::vector<u8_t>* img, u32_t from, u32_t len, bool big) {
   SetImageWord(img, from + len, crc_stored_form(crc), big);
 }
 
-void Append(const _NVM_INTERFACE_& nvm, const char* fmt, const char* name, u32_t a, u32_t b = 0) {
+void Zv2ProgramAppend(const _NVM_INTERFACE_& nvm, const char* fmt, const char* name, u32_t a, u32_t b = 0) {
   char text[160];
   snprintf(text, sizeof text, fmt, name, a, b);
   if (nvm.m_tcl_interp != nullptr) Tcl_AppendResult(nvm.m_tcl_interp, text, static_cast<char*>(nullptr));
@@ -94,18 +94,18 @@ void PreserveBlock(const _NVM_INTERFACE_& nvm, u32_t dev, std::vector<u8_t>* img
     if ((attr & kLengthMask) == 0 || (attr & kTypeMask) != kind.type) continue;
     const u32_t blkLen = attr & kLengthMask;
     if (uint64_t{start} + blkLen > len || blkLen != nvLen) {
-      Append(nvm, "%s for dev%u does not match with NVRAM\n", kind.name, devNo);
+      Zv2ProgramAppend(nvm, "%s for dev%u does not match with NVRAM\n", kind.name, devNo);
       return;
     }
     std::vector<u32_t> words((nvLen + 3) / 4);
     if (!words.empty() && nvm.m_td_read_nv_mem_blk != nullptr &&
         nvm.m_td_read_nv_mem_blk(dev, nvStart, static_cast<u32_t>(words.size() * 4), words.data(), true) == 0) {
-      Append(nvm, "%s preserve 0x%x cfg words on dev %u.\n", kind.name, static_cast<u32_t>(words.size()), devNo);
+      Zv2ProgramAppend(nvm, "%s preserve 0x%x cfg words on dev %u.\n", kind.name, static_cast<u32_t>(words.size()), devNo);
       for (size_t w = 0; w < words.size(); ++w) SetImageWord(img, start + 4 * static_cast<u32_t>(w), words[w], big);
     }
     return;
   }
-  Append(nvm, "%s for dev%u is in NVRAM but not in the image file\n", kind.name, devNo);
+  Zv2ProgramAppend(nvm, "%s for dev%u is in NVRAM but not in the image file\n", kind.name, devNo);
 }
 
 }  // namespace
@@ -118,12 +118,12 @@ void preserve_ib_feb_cfg(const _NVM_INTERFACE_& nvm, std::vector<u8_t>* img, int
     return;
   }
   u32_t board = 0, port0 = 0;
-  Env(nvm, "BOARD", &board);
+  Zv2ProgramEnv(nvm, "BOARD", &board);
   if (!Dual(board)) {
     PreserveBlock(nvm, dev, img, row, devNo, big);
     return;
   }
-  Env(nvm, "PORT0", &port0);
+  Zv2ProgramEnv(nvm, "PORT0", &port0);
   const int mine = port0 != 0 ? row : row + 1, other = port0 != 0 ? row + 1 : row;
   PreserveBlock(nvm, dev, img, mine, devNo, big);
   PreserveBlock(nvm, dev, img, other, port0 != 0 ? devNo + 1 : devNo - 1, big);
@@ -142,12 +142,12 @@ bool CarryAdapterData(const _NVM_INTERFACE_& nvm, u32_t dev, std::vector<u8_t>* 
   u32_t idAt = 0x104;
   if (dual) {
     u32_t port0 = 0;
-    Env(nvm, "PORT0", &port0);
+    Zv2ProgramEnv(nvm, "PORT0", &port0);
     idAt = (port0 != 0) == g_other_function ? 0x1A8 : 0x154;
   }
   if ((flags & kPrgNoChipCheck) == 0 && len > idAt + 4) {
     u32_t nv = 0;
-    if (!ReadWord(nvm, dev, idAt, &nv) || nv != ImageWord(*img, idAt, big)) {
+    if (!Zv2ProgramReadWord(nvm, dev, idAt, &nv) || nv != ImageWord(*img, idAt, big)) {
       printfWrapper("Device ID not matched\n");
       report_error(nvm, 22, "Device ID not matched\n");
       return false;
@@ -165,13 +165,13 @@ bool CarryAdapterData(const _NVM_INTERFACE_& nvm, u32_t dev, std::vector<u8_t>* 
     for (u32_t off = 0x100; off < 0x300; off += 4) {
       if (off < 0x200 && isMac(off)) continue;
       u32_t v = 0;
-      if (ReadWord(nvm, dev, off, &v)) SetImageWord(img, off, v, big);
+      if (Zv2ProgramReadWord(nvm, dev, off, &v)) SetImageWord(img, off, v, big);
     }
   }
   if ((flags & kPrgForceMac) == 0 && len >= 0x200) {
     for (size_t i = 0; i < macWords.size(); i += 2) {
       u32_t a = 0, b = 0;
-      if (!ReadWord(nvm, dev, macWords[i], &a) || !ReadWord(nvm, dev, macWords[i + 1], &b)) continue;
+      if (!Zv2ProgramReadWord(nvm, dev, macWords[i], &a) || !Zv2ProgramReadWord(nvm, dev, macWords[i + 1], &b)) continue;
       // An erased third address (all ones) is not carried: it becomes 0.
       const bool third = macWords[i] == 0x164 || macWords[i] == 0x1B8;
       if (third && a == 0xFFFFFFFF && b == 0xFFFFFFFF) a = b = 0;
@@ -186,7 +186,7 @@ bool CarryAdapterData(const _NVM_INTERFACE_& nvm, u32_t dev, std::vector<u8_t>* 
     for (u32_t off : {0x244u, 0x2B8u}) {
       if (off == 0x2B8 && !dual) continue;
       u32_t v = 0;
-      if (ReadWord(nvm, dev, off, &v)) SetImageWord(img, off, (ImageWord(*img, off, big) & ~0xFFu) | (v & 0xFF), big);
+      if (Zv2ProgramReadWord(nvm, dev, off, &v)) SetImageWord(img, off, (ImageWord(*img, off, big) & ~0xFFu) | (v & 0xFF), big);
     }
     PutImageCheck(img, 0x200, 0xFC, big);
   }
@@ -213,7 +213,7 @@ int program_nvm(const _NVM_INTERFACE_& nvm, u8_t* data, u32_t length, u32_t offs
   const bool big = (flags & kPrgBigEndian) != 0;
   const u32_t rounded = (length + 3) & ~3u;
   u32_t board = 0;
-  Env(nvm, "BOARD", &board);
+  Zv2ProgramEnv(nvm, "BOARD", &board);
   // Work on a copy of the rounded data with room for the check word: the
   // caller's buffer is left as it was.
   std::vector<u8_t> img(rounded + 4, 0);
@@ -222,7 +222,7 @@ int program_nvm(const _NVM_INTERFACE_& nvm, u8_t* data, u32_t length, u32_t offs
   if ((flags & kPrgMatchIds) != 0) {
     const u32_t idAt = Dual(board) ? 0x154 : 0x104;
     u32_t vid = 0, did = 0, ssid = 0, svid = 0;
-    Env(nvm, "VID", &vid), Env(nvm, "DID", &did), Env(nvm, "SSID", &ssid), Env(nvm, "SVID", &svid);
+    Zv2ProgramEnv(nvm, "VID", &vid), Zv2ProgramEnv(nvm, "DID", &did), Zv2ProgramEnv(nvm, "SSID", &ssid), Zv2ProgramEnv(nvm, "SVID", &svid);
     const struct {
       u32_t at, want;
       const char *missing, *mismatch;
@@ -281,7 +281,7 @@ int check_file_header(const _NVM_INTERFACE_& nvm, const u32_t header[5], const u
   // IPMI firmware marked for one chip and medium only also suits the others.
   if (((info >> 8) & 0xFFFF) == 0x0201 && (tag == 0x69706900 || tag == 0x73706900)) info |= 0x030300;
   u32_t board = 0;
-  Env(nvm, "BOARD", &board);
+  Zv2ProgramEnv(nvm, "BOARD", &board);
   char text[96];
   u32_t chipBit = 0;
   if (board == K373)
@@ -446,7 +446,7 @@ int image_fit(const _NVM_INTERFACE_& nvm, const u8_t* file, u32_t length, const 
   u32_t dev = 0, words = 0;
   if (locate_device(nvm, &dev) != 0) return 1;
   uint64_t total = 1536;
-  ReadWord(nvm, dev, 8, &words);
+  Zv2ProgramReadWord(nvm, dev, 8, &words);
   total += fresh[0] ? need[0] : uint64_t{words & 0x7FFFFFFF} * 4;
   for (int r = 1; r < kImageKinds; ++r) {
     if (fresh[r]) {

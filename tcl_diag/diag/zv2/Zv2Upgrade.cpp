@@ -71,13 +71,13 @@ bool Accepts(const OptionRule& rule, u32_t tag) {
   return false;
 }
 
-bool Env(const _NVM_INTERFACE_& nvm, const char* name, u32_t* v) {
+bool Zv2UpgradeEnv(const _NVM_INTERFACE_& nvm, const char* name, u32_t* v) {
   char n[16];
   snprintf(n, sizeof n, "%s", name);
   return nvm.m_env_get_int != nullptr && nvm.m_env_get_int(nvm.m_tcl_interp, n, v) == 0;
 }
 
-bool DualPort(u32_t board) { return board == K375 || board == K343 || board == K8V92; }
+bool Zv2UpgradeDualPort(u32_t board) { return board == K375 || board == K343 || board == K8V92; }
 
 bool HasEntry(const _NVM_INTERFACE_& nvm, int row) {
   u32_t index = 0;
@@ -174,8 +174,8 @@ Parse ParseWords(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], Request* r
 class Upgrade {
  public:
   Upgrade(const _NVM_INTERFACE_& nvm, const Request& rq, Tcl_Obj* const* objv) : mNvm(nvm), mRq(rq), mObjv(objv) {
-    Env(nvm, "PORT0", &mPort0);
-    Env(nvm, "BOARD", &mBoard);
+    Zv2UpgradeEnv(nvm, "PORT0", &mPort0);
+    Zv2UpgradeEnv(nvm, "BOARD", &mBoard);
   }
 
   // 0 or 1 after reading the file, the room check and the image loop.
@@ -291,7 +291,7 @@ Upgrade::Step Upgrade::Image(u32_t* offset) {
       }
       const u32_t key = tag == kTagIscsiV6 || tag == kTagIscsiV4n6 ? kTagIscsiV4 : tag == kTagIscsiCfgV2 ? kTagIscsiCfg : tag;
       row = FirstRowOfTag(key);
-      if (row >= 0 && (tag == kTagIscsiCfg || tag == kTagIscsiCfgV2 || tag == kTagFcoeCfg) && DualPort(mBoard) &&
+      if (row >= 0 && (tag == kTagIscsiCfg || tag == kTagIscsiCfgV2 || tag == kTagFcoeCfg) && Zv2UpgradeDualPort(mBoard) &&
           mPort0 == 0)
         ++row;
     }
@@ -315,7 +315,7 @@ Upgrade::Step Upgrade::Image(u32_t* offset) {
       }
     }
   } else {
-    if (DualPort(mBoard) && mRq.option != "-rbx") {
+    if (Zv2UpgradeDualPort(mBoard) && mRq.option != "-rbx") {
       Refuse(26, improper + "Not intended for K375 or K343.");
       return Step::kStop;
     }
@@ -390,7 +390,7 @@ Upgrade::Step Upgrade::PrepareRbx(u8_t* data, u32_t len) {
     u32_t dev = 0, word = 0;
     locate_device(mNvm, &dev, false);
     u32_t idAt = 0x104;
-    if (DualPort(mBoard)) {
+    if (Zv2UpgradeDualPort(mBoard)) {
       const bool second = dev == 0 ? (mPort0 != 0 && g_other_function) : ((mPort0 != 0) == g_other_function);
       idAt = second ? 0x1A8 : 0x154;
     }
@@ -444,7 +444,7 @@ int LayoutOf(u32_t first) {
 bool Upgrade::Migrate(u8_t* data, u32_t len) {
   bool programmed = false;
   for (int row : {kRowIscsiCfg, kRowIscsiCfg2}) {
-    if (row == kRowIscsiCfg2 && !DualPort(mBoard)) break;
+    if (row == kRowIscsiCfg2 && !Zv2UpgradeDualPort(mBoard)) break;
     if (HasEntry(mNvm, row)) {
       programmed = MigrateRow(row) || programmed;
       continue;

@@ -292,7 +292,7 @@ int toe_nvm_compare_version(const _NVM_INTERFACE_& nvm, u32_t new_code, u32_t nv
 
 namespace {
 
-void Code(const _NVM_INTERFACE_& nvm, u32_t code) {
+void Zv2VersionCode(const _NVM_INTERFACE_& nvm, u32_t code) {
   if (nvm.m_error_handler != nullptr) nvm.m_error_handler(code);
 }
 
@@ -309,7 +309,7 @@ int CheckRomVersions(const _NVM_INTERFACE_& nvm, u32_t dev, u32_t offset, const 
   if (get_romimg_vers(nvm, fresh, image, image_len, offset, freshNames, dev) != 0 ||
       get_romimg_vers(nvm, old, nullptr, 0, offset, oldNames, dev) != 0) {
     printfWrapper("RBX upgrade error.\n");
-    Code(nvm, 35);
+    Zv2VersionCode(nvm, 35);
     return 1;
   }
   int equal = 0, same = -1;
@@ -327,7 +327,7 @@ int CheckRomVersions(const _NVM_INTERFACE_& nvm, u32_t dev, u32_t offset, const 
                       Bits(fresh[s], 8, 4), Bits(fresh[s], 0, 8));
       }
       printfWrapper("Please use \"-F\" option to force downgrade.\n");
-      Code(nvm, 35);
+      Zv2VersionCode(nvm, 35);
       return 1;
     }
   }
@@ -337,7 +337,7 @@ int CheckRomVersions(const _NVM_INTERFACE_& nvm, u32_t dev, u32_t offset, const 
                   Bits(old[s], 8, 4), Bits(old[s], 0, 8), Bits(fresh[s], 12, 8), Bits(fresh[s], 8, 4),
                   Bits(fresh[s], 0, 8));
     printfWrapper("Please use \"-F\" option to force upgrade.\n");
-    Code(nvm, 35);
+    Zv2VersionCode(nvm, 35);
     return 1;
   }
   return 0;
@@ -386,7 +386,7 @@ int toe_nvm_check_version(const _NVM_INTERFACE_& nvm, int row, const u8_t* image
     }
     if (!ok) {
       printfWrapper("File has an invalid version string. Upgrade aborted.\n");
-      Code(nvm, 35);
+      Zv2VersionCode(nvm, 35);
       return 1;
     }
     const u32_t nvmCode = fw_ver_code(nvm, offset);
@@ -398,13 +398,13 @@ int toe_nvm_check_version(const _NVM_INTERFACE_& nvm, int row, const u8_t* image
     if (fw_ver_string(nvm, image, image_len, 0, name, fileText, sizeof fileText) != 0 ||
         ver_str_to_code(fileText, "v", &fileCode) != 0) {
       printfWrapper("File has an invalid version string. Upgrade aborted.\n");
-      Code(nvm, 35);
+      Zv2VersionCode(nvm, 35);
       return 1;
     }
     if (fw_ver_string(nvm, nullptr, 0, offset, name, nvmText, sizeof nvmText) != 0 ||
         ver_str_to_code(nvmText, "v", &nvmCode) != 0) {
       printfWrapper("Image in NVRAM has an invalid version string. Please delete it first. Upgrade aborted.\n");
-      Code(nvm, 35);
+      Zv2VersionCode(nvm, 35);
       return 1;
     }
     return toe_nvm_compare_version(nvm, fileCode, nvmCode, kBootForm);
