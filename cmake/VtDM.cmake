@@ -2,10 +2,43 @@
 
 set(_VTDM_TEST_GROUPS ${CMAKE_CURRENT_LIST_DIR}/VtDMTestGroups.cmake)
 
+# VTDM_UNITY: each product library is compiled in batches of its source files
+# (unity build), VTDM_UNITY_BATCH files per translation unit. A batch reads
+# the headers its files share, the standard library's above all, once instead
+# of once per file: in CI's configuration (sanitizers, -Og) the product's
+# libraries took 414 s of CPU time instead of 777 s from scratch in batches of
+# 8 (382 s in batches of 16); CI builds so (.ci/run). Off by default: a
+# developer's edit recompiles only its own file, and every file is still
+# compiled on its own, so a missing #include shows at once.
+# The files of a batch share one translation unit, so the names each file
+# keeps to itself (static and unnamed-namespace functions, variables, types,
+# constants) must be unique within a library, and a file #undefs its own
+# macros at its end; scripts/file-local-names lists every name that breaks
+# this, repeated names that would merge silently as overloads included.
+option(VTDM_UNITY "Compile the product's libraries in batches of source files (unity build)" OFF)
+set(VTDM_UNITY_BATCH 8 CACHE STRING "Source files per translation unit of a product library with VTDM_UNITY")
+# Set by the top-level CMakeLists.txt while it adds the product's folders: the
+# simulator's libraries are compiled file by file.
+set(VTDM_PRODUCT_FOLDERS OFF)
+
+# The wire's generated header (vtlxremote.h) defines its procedure numbers
+# as macros, REFRESH and others, which the C API's configuration types
+# (VtDMConfigTypes.h) name as enumerators: a file that includes both includes
+# the C API's first. In a batch a later file may include the C API's after an
+# earlier file included the wire's, so every batch that can see the C API's
+# header includes it first.
+set(_VTDM_UNITY_PREAMBLE [=[
+#if __has_include("VtDMConfigTypes.h")
+#include "VtDMConfigTypes.h"
+#endif]=])
+
 # One static library per folder, built from every source file in it.
-#   vtdm_library(<name> [LIBS <link libraries>] [EXCLUDE <file names>])
+#   vtdm_library(<name> [LIBS <link libraries>] [EXCLUDE <file names>]
+#                [ALONE <file names>])
+# ALONE: with VTDM_UNITY, files compiled each on its own, outside the batches
+# (say why beside the call).
 function(vtdm_library name)
-  cmake_parse_arguments(A "" "" "LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(A "" "" "LIBS;EXCLUDE;ALONE" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(_x ${A_EXCLUDE})
@@ -14,6 +47,19 @@ function(vtdm_library name)
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
+  if(VTDM_UNITY AND VTDM_PRODUCT_FOLDERS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                          UNITY_BUILD_BATCH_SIZE ${VTDM_UNITY_BATCH}
+                          UNITY_BUILD_CODE_BEFORE_INCLUDE "${_VTDM_UNITY_PREAMBLE}")
+    # A class of a file that holds a type of the file's unnamed namespace would
+    # be taken for a header's class in a batch, where every file is included
+    # (as for the test programs above).
+    target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+    foreach(_f ${A_ALONE})
+      set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${_f}
+                                  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+  endif()
 endfunction()
 
 # VTDM_TEST_BATCH: test files compiled as one translation unit (1: each alone).
