@@ -44,7 +44,7 @@ bool Attribute(const _ADAPTER_INFO* a, const char* name, uint32_t* value) {
   return true;
 }
 
-uint8_t Byte(uint32_t v) { return static_cast<uint8_t>(v > 0xFF ? 0xFF : v); }
+uint8_t SriovByte(uint32_t v) { return static_cast<uint8_t>(v > 0xFF ? 0xFF : v); }
 
 uint32_t SwitchInfo(_ADAPTER_INFO* a, Vt_SRIOV_SWITCH_INFO* info) {
   if (info->version != kSriovRecordVersion) return VTMAPI_UNSUPPORTED_VERSION;
@@ -52,8 +52,8 @@ uint32_t SwitchInfo(_ADAPTER_INFO* a, Vt_SRIOV_SWITCH_INFO* info) {
   if (!Attribute(a, "sriov_totalvfs", &total)) return VTMAPI_NOT_SUPPORTED_NIC;
   Attribute(a, "sriov_numvfs", &active);
   info->switch_type = kSwitchTypeExternal;
-  info->num_of_hw_available_vfs = Byte(total);
-  info->num_of_available_vfs = Byte(total > active ? total - active : 0);
+  info->num_of_hw_available_vfs = SriovByte(total);
+  info->num_of_available_vfs = SriovByte(total > active ? total - active : 0);
   info->max_vf_chains_per_vf = 1;
   // The switch is named after the function's interface, one character a unit.
   Vt_SRIOV_NAME& name = info->switch_friendly_name;
@@ -70,7 +70,7 @@ uint32_t SwitchStats(_ADAPTER_INFO* a, Vt_SRIOV_SWITCH_STATS* stats) {
   if (!Attribute(a, "sriov_totalvfs", &total)) return VTMAPI_NOT_SUPPORTED_NIC;
   Attribute(a, "sriov_numvfs", &active);
   stats->switch_type = kSwitchTypeExternal;
-  stats->num_of_active_vfs = Byte(active);
+  stats->num_of_active_vfs = SriovByte(active);
   return VTMAPI_OK;
 }
 
