@@ -123,7 +123,7 @@ void CloseAll() {
 
 // The whole file at path as fopen reads it (links followed); false when it
 // cannot be opened.
-bool ReadWhole(const char* path, std::string* text) {
+bool DebugDumpReadWhole(const char* path, std::string* text) {
   FILE* in = fopen(path, "rb");
   if (in == nullptr) return false;
   char buf[8192];
@@ -220,7 +220,7 @@ void set_nvram_access_support(int supported) { gDrvNvmAccess = supported; }
 uint32_t extract_data_from_file(const char* src, const char* dst) {
   if (src == nullptr || dst == nullptr) return 2;
   std::string text;
-  if (!ReadWhole(src, &text)) return 159;
+  if (!DebugDumpReadWhole(src, &text)) return 159;
   int fd = open(dst, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return 159;
   const std::string data = DataOfLines(text);
@@ -239,7 +239,7 @@ uint32_t parse_dump(const char* dump_path, parsed_file_names* names, uint32_t re
   // The dump's data words, taken in memory: a copy of them in a file read
   // back a word at a time cost more than the rest of the split.
   std::string text;
-  if (!ReadWhole(dump_path, &text)) return 159;
+  if (!DebugDumpReadWhole(dump_path, &text)) return 159;
   const std::string data = DataOfLines(text);
   size_t at = 0;
   uint64_t word = 0, size = 0, length = 0;

@@ -85,7 +85,7 @@ bool UsableFolderName(const char* name) {
 enum class ReadResult { kOk, kNoFile, kError };
 
 // Reads a whole file given by its platform path.
-ReadResult ReadWhole(const char* path, std::string* out, int* openErrno) {
+ReadResult PersistReadWhole(const char* path, std::string* out, int* openErrno) {
   int fd = vtdm::OpenNoFollow(vtdm::RootPath(path), O_RDONLY);
   if (fd < 0) {
     *openErrno = errno;
@@ -165,7 +165,7 @@ int SetAdvKeyInPersistentFile(const _ADAPTER_INFO* adapter, const char* key, con
   }
   std::string text;
   int openErrno = 0;
-  ReadResult r = ReadWhole(path, &text, &openErrno);
+  ReadResult r = PersistReadWhole(path, &text, &openErrno);
   if (r == ReadResult::kError) return -1;
   std::string out;
   if (r == ReadResult::kNoFile) {
@@ -217,7 +217,7 @@ int ReadAdvKeyInPersistentFile(const _ADAPTER_INFO* adapter, const char* key, ch
   }
   std::string text;
   int openErrno = 0;
-  ReadResult r = ReadWhole(path, &text, &openErrno);
+  ReadResult r = PersistReadWhole(path, &text, &openErrno);
   if (r == ReadResult::kNoFile) {
     LogMsg(VTMAPI_LOG_DEBUG, "Failed to open %s, errno = %d\n", path, openErrno);
     return 1;
