@@ -12,6 +12,7 @@
 #include "AgentTransports.h"
 #include "Clock.h"
 #include "CredentialPauses.h"
+#include "VtlxProcedures.h"
 #include "WireLimits.h"
 #include "vtlxremote.h"
 
@@ -51,6 +52,31 @@ std::string CallerAddress(SVCXPRT* transport) {
 const vtdm::wire::HandlerTable& AgentHandlerTable() {
   static const vtdm::wire::HandlerTable table = [] {
     vtdm::wire::HandlerTable t;
+    // Every row of the procedure table that the agent serves, by its service
+    // routine; a row the agent does not serve leaves its slot empty.
+#define VTLX_SLOT_SERVED(number, svc)                                                              \
+  static_assert(vtdm::wire::ProcedureTypes<number>::kServed, "a served row of a client-only procedure"); \
+  t.slot[number] = vtdm::wire::HandlerOf<&svc>;
+#define VTLX_SLOT_CALL(number, svc) VTLX_SLOT_SERVED(number, svc)
+#define VTLX_SLOT_DO(number, svc) VTLX_SLOT_SERVED(number, svc)
+#define VTLX_SLOT_HOOK(number, svc) VTLX_SLOT_SERVED(number, svc)
+#define VTLX_SLOT_OWN(number, svc) VTLX_SLOT_SERVED(number, svc)
+#define VTLX_SLOT_NONE(number, svc) \
+  static_assert(!vtdm::wire::ProcedureTypes<number>::kServed, "a procedure the agent serves without a routine");
+#define VTLX_SLOT(number, svc, kind, ...) VTLX_SLOT_##kind(number, svc)
+#define VTLX_PROC(NAME, Method, password, client, agent, ...) \
+  VTLX_APPLY(VTLX_SLOT, NAME, VTLX_SVC_##NAME, VTLX_UNPAREN agent)
+#define VTLX_CLIENT(...)
+#include "VtlxProcedures.def"
+#undef VTLX_CLIENT
+#undef VTLX_PROC
+#undef VTLX_SLOT
+#undef VTLX_SLOT_NONE
+#undef VTLX_SLOT_OWN
+#undef VTLX_SLOT_HOOK
+#undef VTLX_SLOT_DO
+#undef VTLX_SLOT_CALL
+#undef VTLX_SLOT_SERVED
 #define VTLX_HANDLER(procedure, handler) t.slot[procedure] = vtdm::wire::HandlerOf<&handler>;
 #include "AgentHandlers.def"
 #undef VTLX_HANDLER

@@ -4,7 +4,11 @@
 #ifndef VTLX_TEAM_WRAPPERS_H
 #define VTLX_TEAM_WRAPPERS_H
 
-#include "VtDMAPI.h"
+#include "VtDMAPI.h"  // the C API before the wire protocol
+
+#include <string>
+
+#include "vtlxremote.h"
 
 VtDM_Status VTLX_VtDM_FallbackToPrimary(VtDM_UINT32 team);
 VtDM_Status VTLX_VtDM_ValidateConfigTeam(VtDM_UINT32 host, const char* text);
@@ -14,5 +18,8 @@ VtDM_Status VTLX_VtDM_CommitTeamConfig(VtDM_UINT32 host, const char* text, VtDM_
 // the caller frees) and 0; 1 when the host has no text or memory ran out;
 // else the C API's status, with nothing handed out.
 VtDM_Status VTLX_VtDM_GetTeamConfig(VtDM_UINT32 host, VtDM_UINT32* length, VtDM_UINT8 usePciInfo, char** text);
+
+// A team configuration request's counted text up to its first zero byte.
+std::string TeamConfigText(const TeamConfigRequest& request);
 
 #endif

@@ -2,9 +2,13 @@
 # vtlxremote.x, one X-macro line per procedure:
 #   VTLX_PROCEDURE(<number>, <NAME>, <lower-case name>, <argument>, <result>, <served>)
 # <served> is 0 for the procedures marked "client only".
-#   cmake -DIN=<vtlxremote.x> -DOUT=<vtlxremote_procs.h> -P VtlxProcTable.cmake
+# and, for the procedure table's rows (VtlxProcedures.def), the name of each
+# procedure's service routine:
+#   #define VTLX_SVC_<NAME> <lower-case name>_1_svc
+#   cmake -DIN=<vtlxremote.x> -DOUT=<vtlxremote_procs.h> -DSVC=<vtlxremote_svc.h> -P VtlxProcTable.cmake
 file(STRINGS "${IN}" lines)
 set(body "")
+set(svc "")
 set(count 0)
 foreach(line IN LISTS lines)
   if(line MATCHES "^[ \t]*([A-Za-z_][A-Za-z_0-9]*)[ \t]+([A-Z_][A-Z_0-9]*)[ \t]*\\([ \t]*([A-Za-z_][A-Za-z_0-9]*)[ \t]*\\)[ \t]*=[ \t]*([0-9]+)[ \t]*;(.*)$")
@@ -18,18 +22,24 @@ foreach(line IN LISTS lines)
     endif()
     string(TOLOWER "${name}" lower)
     string(APPEND body "VTLX_PROCEDURE(${number}, ${name}, ${lower}, ${argument}, ${result}, ${served})\n")
+    string(APPEND svc "#define VTLX_SVC_${name} ${lower}_1_svc\n")
     math(EXPR count "${count} + 1")
   endif()
 endforeach()
 if(count EQUAL 0)
   message(FATAL_ERROR "no procedure found in ${IN}")
 endif()
-set(text "/* Generated from vtlxremote.x: do not edit. ${count} procedures. */\n${body}")
 # Rewrite only on a change, so that a touched .x does not rebuild the world.
-if(EXISTS "${OUT}")
-  file(READ "${OUT}" old)
-  if(old STREQUAL text)
-    return()
+function(vtlx_write_if_changed path text)
+  if(EXISTS "${path}")
+    file(READ "${path}" old)
+    if(old STREQUAL text)
+      return()
+    endif()
   endif()
+  file(WRITE "${path}" "${text}")
+endfunction()
+vtlx_write_if_changed("${OUT}" "/* Generated from vtlxremote.x: do not edit. ${count} procedures. */\n${body}")
+if(SVC)
+  vtlx_write_if_changed("${SVC}" "/* Generated from vtlxremote.x: do not edit. */\n#ifndef VTLXREMOTE_SVC_H\n#define VTLXREMOTE_SVC_H\n${svc}#endif\n")
 endif()
-file(WRITE "${OUT}" "${text}")

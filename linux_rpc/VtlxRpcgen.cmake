@@ -2,6 +2,7 @@
 # main build and the fuzzing build (fuzz/CMakeLists.txt):
 #   vtlxremote.h, vtlxremote_xdr.c, vtlxremote_clnt.c  rpcgen: types, codecs, client stubs
 #   vtlxremote_procs.h                                 the procedure table (VtlxProcTable.cmake)
+#   vtlxremote_svc.h                                   the service routines' names (VtlxProcTable.cmake)
 #   vtlxremote_flat.h                                  the records without pointers (VtlxFlatRecords.cmake)
 #
 #   vtlx_generate(<output folder> <variable for the generated sources>)
@@ -31,13 +32,13 @@ function(vtlx_generate out_dir out_var)
       VERBATIM)
     list(APPEND generated ${out_dir}/${file})
   endforeach()
-  add_custom_command(OUTPUT ${out_dir}/vtlxremote_procs.h
-    COMMAND ${CMAKE_COMMAND} -DIN=${x} -DOUT=${out_dir}/vtlxremote_procs.h
+  add_custom_command(OUTPUT ${out_dir}/vtlxremote_procs.h ${out_dir}/vtlxremote_svc.h
+    COMMAND ${CMAKE_COMMAND} -DIN=${x} -DOUT=${out_dir}/vtlxremote_procs.h -DSVC=${out_dir}/vtlxremote_svc.h
             -P ${VTLX_SOURCE_DIR}/VtlxProcTable.cmake
     DEPENDS ${x} ${VTLX_SOURCE_DIR}/VtlxProcTable.cmake
     COMMENT "procedure table of vtlxremote.x"
     VERBATIM)
-  list(APPEND generated ${out_dir}/vtlxremote_procs.h)
+  list(APPEND generated ${out_dir}/vtlxremote_procs.h ${out_dir}/vtlxremote_svc.h)
   add_custom_command(OUTPUT ${out_dir}/vtlxremote_flat.h
     COMMAND ${CMAKE_COMMAND} -DIN=${x} -DOUT=${out_dir}/vtlxremote_flat.h
             -P ${VTLX_SOURCE_DIR}/VtlxFlatRecords.cmake

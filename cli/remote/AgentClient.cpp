@@ -406,11 +406,6 @@ int32_t RpcAgent_GetIscsiTargetPortals(int32_t agentId, GetISCSIPortalsResponse*
                   nullptr);
 }
 
-int32_t RpcAgent_GetVirtualNICInfo(int32_t agentId, GetVirtualNICInfoResponse* out, GenericRequest request) {
-  return KeepCall(agentId, &RpcAgent::pVirtualNICs, xdr_GetVirtualNICInfoResponse, out, GETVIRTUALNICINFO,
-                  &request);
-}
-
 int32_t RpcAgent_GetPhysicalDisks(int32_t agentId, GetPhysicalDisksResponse* out, GenericRequest request) {
   return KeepCall(agentId, &RpcAgent::pPhysicalDisks, xdr_GetPhysicalDisksResponse, out, GETPHYSICALDISKS,
                   &request);
@@ -929,18 +924,6 @@ int32_t RpcAgent_GetTeamVirtualNIC(int32_t agentId, int32_t virNicId, int32_t* f
   return OneNode(agentId, GETVIRTUALNICINFO, &GetVirtualNICInfoResponse::vNICs, virNicId, found, out, request);
 }
 
-int32_t RpcAgent_FallbackToPrimary(int32_t agentId, Status* response, GenericRequest request) {
-  return Ask<Status>(agentId, FALLBACKTOPRIMARY, request, response);
-}
-
-int32_t RpcAgent_ValidateConfigTeam(int32_t agentId, Status* response, TeamConfigRequest request) {
-  return Ask<Status>(agentId, VALIDATECONFIGTEAM, request, response);
-}
-
-int32_t RpcAgent_CommitTeamConfig(int32_t agentId, Status* response, TeamConfigRequest request) {
-  return Ask<Status>(agentId, COMMITTEAMCONFIG, request, response);
-}
-
 int32_t RpcAgent_GetTeamConfig(int32_t agentId, Status* response, RpcTeamConfigText* text,
                                TeamConfigRequest request) {
   RpcAgent* entry = RpcAgent_Find(agentId);
@@ -961,3 +944,109 @@ int32_t RpcAgent_GetTeamConfig(int32_t agentId, Status* response, RpcTeamConfigT
   Drop(GETTEAMCONFIG, reply);
   return status;
 }
+
+// ---- The procedure table's calls ---------------------------------------------
+
+namespace {
+
+// A secret of the request blanked when the call returns.
+class ScrubOnReturn {
+ public:
+  ScrubOnReturn(void* field, size_t size) : field_(field), size_(size) {}
+  ~ScrubOnReturn() { explicit_bzero(field_, size_); }
+  ScrubOnReturn(const ScrubOnReturn&) = delete;
+  ScrubOnReturn& operator=(const ScrubOnReturn&) = delete;
+
+ private:
+  void* field_;
+  size_t size_;
+};
+
+// Keep form: the entry's earlier reply of the procedure released, the new one
+// kept and copied into the caller's record, whose pointers lead into it.
+template <class R, class A>
+int32_t KeepForm(int32_t agentId, R* RpcAgent::*slot, unsigned long procedure, const A& request, R* out) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -22;
+  Drop(procedure, entry->*slot);
+  A copy = request;
+  entry->*slot = Call<R>(entry, procedure, &copy);
+  if (entry->*slot == nullptr) return -26;
+  if (out != nullptr) *out = *(entry->*slot);
+  return (entry->*slot)->status.iStatus;
+}
+
+// Counting form: KEEP whose count is the length of the reply's list, kept
+// whatever its status; an empty list is -801 and keeps nothing.
+template <class Reply, class Node, class A>
+int32_t CountedForm(int32_t agentId, Reply* RpcAgent::*slot, unsigned long procedure, Node* Reply::*list,
+                    int32_t* count, Reply* out, const A& request) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -22;
+  if (count == nullptr) return -25;
+  Drop(procedure, entry->*slot);
+  *count = 0;
+  A copy = request;
+  Reply* reply = Call<Reply>(entry, procedure, &copy);
+  if (reply == nullptr) return -26;
+  if (out != nullptr) *out = *reply;
+  if (reply->*list == nullptr) {
+    Drop(procedure, reply);
+    if (out != nullptr) out->*list = nullptr;
+    return -801;
+  }
+  entry->*slot = reply;
+  *count = Length(reply->*list);
+  return reply->status.iStatus;
+}
+
+}  // namespace
+
+#define WITHIN(setting) timeoutSec = gu_RemoteSettings().setting;
+#define SCRUB(field) ScrubOnReturn scrub_##field(&request.field, sizeof request.field);
+#define SCRUB_ALL ScrubOnReturn scrubAll(&request, sizeof request);
+#define VTLX_CALL_SET(number, Method, params, options)                 \
+  int32_t RpcAgent_##Method(int32_t agentId, VTLX_UNPAREN params) {    \
+    uint32_t timeoutSec = 0;                                           \
+    VTLX_UNPAREN options                                               \
+    return Ask<Status>(agentId, number, request, response, timeoutSec); \
+  }
+#define VTLX_CALL_GET(number, Method, params, options)              \
+  int32_t RpcAgent_##Method(int32_t agentId, VTLX_UNPAREN params) { \
+    if (RpcAgent_Find(agentId) == nullptr) return -22;              \
+    if (response == nullptr) return -25;                            \
+    return Ask<VTLX_REPLY(number)>(agentId, number, request, response); \
+  }
+#define VTLX_CALL_ASK(number, Method, params, options)              \
+  int32_t RpcAgent_##Method(int32_t agentId, VTLX_UNPAREN params) { \
+    return Ask<VTLX_REPLY(number)>(agentId, number, request, response); \
+  }
+#define VTLX_CALL_KEEP(number, Method, params, options)             \
+  int32_t RpcAgent_##Method(int32_t agentId, VTLX_UNPAREN params) { \
+    return KeepForm(agentId, &RpcAgent::VTLX_UNPAREN options, number, request, response); \
+  }
+#define VTLX_CALL_COUNTED_(number, slot, list) \
+  CountedForm(agentId, &RpcAgent::slot, number, &VTLX_REPLY(number)::list, count, response, request)
+#define VTLX_CALL_COUNTED(number, Method, params, options)          \
+  int32_t RpcAgent_##Method(int32_t agentId, VTLX_UNPAREN params) { \
+    return VTLX_APPLY(VTLX_CALL_COUNTED_, number, VTLX_UNPAREN options); \
+  }
+#define VTLX_CALL_OWN(...)
+#define VTLX_DEFINE(number, Method, form, chain, params, args, stamp, options) \
+  VTLX_ON_AGENT_##chain(VTLX_CALL_##form(number, Method, params, options))
+#define VTLX_PROC(NAME, Method, password, client, ...) VTLX_CLIENT_ROW(VTLX_DEFINE, NAME, Method, password, client)
+#define VTLX_CLIENT(NAME, Method, password, client) VTLX_CLIENT_ROW(VTLX_DEFINE, NAME, Method, password, client)
+#include "VtlxProcedures.def"
+#undef VTLX_CLIENT
+#undef VTLX_PROC
+#undef VTLX_DEFINE
+#undef VTLX_CALL_OWN
+#undef VTLX_CALL_COUNTED
+#undef VTLX_CALL_COUNTED_
+#undef VTLX_CALL_KEEP
+#undef VTLX_CALL_ASK
+#undef VTLX_CALL_GET
+#undef VTLX_CALL_SET
+#undef SCRUB_ALL
+#undef SCRUB
+#undef WITHIN

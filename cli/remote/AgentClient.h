@@ -16,6 +16,7 @@
 #ifndef VTDM_CLI_AGENT_CLIENT_H
 #define VTDM_CLI_AGENT_CLIENT_H
 
+#include "ClientRows.h"
 #include "WireValidate.h"
 #include "vtlxremote.h"
 
@@ -131,6 +132,34 @@ int32_t RpcAgent_GetAdapterIds(int32_t agentId, int32_t* count, int32_t capacity
                                AdapterEntry** records, int byReference);
 int32_t RpcAgent_GetCachedAdapter(int32_t agentId, int32_t uniqueId, AdapterEntry* record);
 
+// The procedure table's calls (VtlxProcedures.def, ClientRows.h): SET, GET,
+// ASK, KEEP and COUNTED rows expanded, OWN rows written by hand. Statuses: no
+// entry -22, no output record (GET) -25, no reply -26, else the reply's
+// iStatus. Procedure 58 asked for the team in request.hash
+// (RpcAgent_GetTeamInfo), and procedure 61 for the virtual NICs of the team
+// in request.hash (RpcAgent_GetTeamVirtualNIC): the reply's element whose
+// iUniqueId is the team (or virNicId) is copied without its next into *out
+// and *found set to 1 (0 when the reply lists no such element, *out then
+// untouched); -25 without out or found, and for the team a reply of status 0
+// that lacks it counts as no reply (-26). Procedure 65 (RpcAgent_GetTeamConfig):
+// the reply's configuration part, with at most 4096 bytes of its text (bytes:
+// how many were copied), and its Status into *response when given; -25
+// without text.
+struct RpcTeamConfigText {
+  int32_t iLength;
+  int32_t iReserved;
+  uint32_t bytes;
+  char acConfig[4096];
+};
+#define VTLX_DECLARE(number, Method, form, chain, params, args, stamp, options) \
+  VTLX_ON_AGENT_##chain(int32_t RpcAgent_##Method(int32_t agentId, VTLX_UNPAREN params);)
+#define VTLX_PROC(NAME, Method, password, client, ...) VTLX_CLIENT_ROW(VTLX_DECLARE, NAME, Method, password, client)
+#define VTLX_CLIENT(NAME, Method, password, client) VTLX_CLIENT_ROW(VTLX_DECLARE, NAME, Method, password, client)
+#include "VtlxProcedures.def"
+#undef VTLX_CLIENT
+#undef VTLX_PROC
+#undef VTLX_DECLARE
+
 // Procedures whose whole reply is copied into the caller's record and
 // released (get form): no entry -22, no output record -25, no reply -26,
 // else the reply's iStatus.
@@ -154,11 +183,10 @@ int32_t RpcAgent_GetDMIData(int32_t agentId, int32_t portHandle, RpcDmiPages* pa
 int32_t RpcAgent_GetIscsiDiscoveryPortals(int32_t agentId, GetISCSIPortalsResponse* out, GenericRequest request);
 void RpcAgent_ReleaseDiscoveryPortals(int32_t agentId);
 int32_t RpcAgent_GetIscsiTargetPortals(int32_t agentId, GetISCSIPortalsResponse* out);
-int32_t RpcAgent_GetVirtualNICInfo(int32_t agentId, GetVirtualNICInfoResponse* out, GenericRequest request);
 int32_t RpcAgent_GetPhysicalDisks(int32_t agentId, GetPhysicalDisksResponse* out, GenericRequest request);
 // Counting form: the number of list elements in *count; an empty list gives
-// -37 (teams) or -24 (host targets) and keeps nothing.
-int32_t RpcAgent_GetTeamInfoList(int32_t agentId, int32_t* count, GetTeamInfoResponse* out, GenericRequest request);
+// -37 (teams, RpcAgent_GetTeamInfoList) or -24 (host targets) and keeps
+// nothing.
 int32_t RpcAgent_GetHostIscsiTargets(int32_t agentId, int32_t* count, GetHostISCSITargetsResponse* out,
                                      GenericRequest request);
 
@@ -267,34 +295,6 @@ int32_t RpcAgent_GetIscsiSessions(int32_t agentId, int32_t* count, GetISCSISessi
 // Procedure 72 in the same counting form: a device's iface files.
 int32_t RpcAgent_GetIscsiIFaceFileInfoList(int32_t agentId, int32_t* count, GetIscsiIFaceFileInfoResponse* out,
                                            GenericRequest request);
-
-// ---- NIC teams and their virtual NICs -----------------------------------------
-// Procedure 58 asked for the team in request.hash, and procedure 61 for the
-// virtual NICs of the team in request.hash: the reply's element whose
-// iUniqueId is the team (or virNicId) is copied without its next into *out
-// and *found set to 1 (0 when the reply lists no such element, *out then
-// untouched); the reply is released. -22 without an entry, -25 without out
-// or found, -26 without a reply (or, for the team, a reply of status 0 that
-// lacks it), else the reply's status.
-int32_t RpcAgent_GetTeamInfo(int32_t agentId, int32_t* found, TeamInfo* out, GenericRequest request);
-int32_t RpcAgent_GetTeamVirtualNIC(int32_t agentId, int32_t virNicId, int32_t* found, VirtualNIC* out,
-                                   GenericRequest request);
-// Procedures 60, 63 and 64 (set form).
-int32_t RpcAgent_FallbackToPrimary(int32_t agentId, Status* response, GenericRequest request);
-int32_t RpcAgent_ValidateConfigTeam(int32_t agentId, Status* response, TeamConfigRequest request);
-int32_t RpcAgent_CommitTeamConfig(int32_t agentId, Status* response, TeamConfigRequest request);
-// Procedure 65: the reply's configuration part, with at most 4096 bytes of
-// its text (bytes: how many were copied), and its Status into *response
-// when given; the reply is released. -22, -25 without text, -26, else the
-// reply's status.
-struct RpcTeamConfigText {
-  int32_t iLength;
-  int32_t iReserved;
-  uint32_t bytes;
-  char acConfig[4096];
-};
-int32_t RpcAgent_GetTeamConfig(int32_t agentId, Status* response, RpcTeamConfigText* text,
-                               TeamConfigRequest request);
 
 // Whether a decoded reply keeps the wire rules (WireValidate.h); a reply
 // type without count or length fields always does.

@@ -475,3 +475,17 @@ int32_t YxHost::GetVpdInfos(int32_t id, int32_t* count, VPDInfo** records) {
 #include "YxOperations.def"
 #undef YX_OPERATION
 #undef YX_UNPAREN
+
+// ---- The procedure table's calls ------------------------------------------------
+
+#define VTLX_OPERATION(number, Method, form, chain, params, args, stamp, options) \
+  VTLX_ON_HOST_##chain(int32_t YxHost::Method params {                                      \
+    if (Reconnect() != 0) return YX_NOT_CONNECTED;                                         \
+    VTLX_UNPAREN stamp return YxRpc_##Method(m_AgentIndex, VTLX_UNPAREN args);             \
+  })
+#define VTLX_PROC(NAME, Method, password, client, ...) VTLX_CLIENT_ROW(VTLX_OPERATION, NAME, Method, password, client)
+#define VTLX_CLIENT(NAME, Method, password, client) VTLX_CLIENT_ROW(VTLX_OPERATION, NAME, Method, password, client)
+#include "VtlxProcedures.def"
+#undef VTLX_CLIENT
+#undef VTLX_PROC
+#undef VTLX_OPERATION

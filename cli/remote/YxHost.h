@@ -105,6 +105,16 @@ class YxHost {
 #define YX_OPERATION(method, params, args, before) int32_t method params;
 #include "YxOperations.def"
 #undef YX_OPERATION
+  // The procedure table's calls whose chain reaches the client object: each
+  // connects again first and stamps the password of a row that carries one.
+#define VTLX_OPERATION(number, Method, form, chain, params, args, stamp, options) \
+  VTLX_ON_HOST_##chain(int32_t Method params;)
+#define VTLX_PROC(NAME, Method, password, client, ...) VTLX_CLIENT_ROW(VTLX_OPERATION, NAME, Method, password, client)
+#define VTLX_CLIENT(NAME, Method, password, client) VTLX_CLIENT_ROW(VTLX_OPERATION, NAME, Method, password, client)
+#include "VtlxProcedures.def"
+#undef VTLX_CLIENT
+#undef VTLX_PROC
+#undef VTLX_OPERATION
 
   // The IDs of one map with their parents: at most capacity of each, the
   // map's size in *count.

@@ -1,0 +1,66 @@
+// The client's reading of the procedure table (VtlxProcedures.def): each row
+// and each VTLX_CLIENT line handed to one macro per step of the chain,
+//   emit(number, Method, form, chain, (parameters), (arguments), (stamp), (options))
+// parameters and arguments: the call's after the agent ID (or the slot cell);
+// stamp: what the client object does to the request before the call (the
+// configuration password into its field); options: a SET, GET or ASK row's
+// WITHIN and SCRUB, a KEEP row's slot, a COUNTED row's slot and list.
+//
+// A step keeps the rows of its chains with VTLX_ON_AGENT_<chain> (RpcAgent_),
+// VTLX_ON_FORWARD_<chain> (YxRpc_) or VTLX_ON_HOST_<chain> (YxHost:: and
+// gu_Rpc), and the rows whose call is expanded with VTLX_EXPANDED_<form>.
+#ifndef VTDM_CLI_CLIENT_ROWS_H
+#define VTDM_CLI_CLIENT_ROWS_H
+
+#include "VtlxProcedures.h"
+
+#define VTLX_CLIENT_ROW(emit, NAME, Method, password, client) \
+  VTLX_APPLY(VTLX_CLIENT_ROW_, emit, NAME, Method, (VTLX_STAMP_##password), VTLX_UNPAREN client)
+#define VTLX_CLIENT_ROW_(emit, number, Method, stamp, form, ...) \
+  VTLX_CLIENT_FORM_##form(emit, number, Method, stamp, __VA_ARGS__)
+
+#define VTLX_CLIENT_FORM_SET(emit, number, Method, stamp, chain, ...)                                            \
+  emit(number, Method, SET, chain, (Status * response, VTLX_REQUEST(number) request), (response, request), stamp, \
+       (__VA_ARGS__))
+#define VTLX_CLIENT_FORM_GET(emit, number, Method, stamp, chain, ...)                               \
+  emit(number, Method, GET, chain, (VTLX_REPLY(number) * response, VTLX_REQUEST(number) request), \
+       (response, request), stamp, (__VA_ARGS__))
+#define VTLX_CLIENT_FORM_ASK(emit, number, Method, stamp, chain, ...)                               \
+  emit(number, Method, ASK, chain, (VTLX_REPLY(number) * response, VTLX_REQUEST(number) request), \
+       (response, request), stamp, (__VA_ARGS__))
+#define VTLX_CLIENT_FORM_KEEP(emit, number, Method, stamp, chain, slot)                              \
+  emit(number, Method, KEEP, chain, (VTLX_REPLY(number) * response, VTLX_REQUEST(number) request), \
+       (response, request), stamp, (slot))
+#define VTLX_CLIENT_FORM_COUNTED(emit, number, Method, stamp, chain, slot, list)                     \
+  emit(number, Method, COUNTED, chain,                                                              \
+       (int32_t * count, VTLX_REPLY(number) * response, VTLX_REQUEST(number) request),             \
+       (count, response, request), stamp, (slot, list))
+#define VTLX_CLIENT_FORM_OWN(emit, number, Method, stamp, chain, params, args) \
+  emit(number, Method, OWN, chain, params, args, stamp, ())
+#define VTLX_CLIENT_FORM_NONE(...)
+
+// The client object's step before the call.
+#define VTLX_STAMP_NO_PASSWORD
+#define VTLX_STAMP_PASSWORD(field) StampPassword(&request.field);
+#define VTLX_STAMP_DIAG_PASSWORD                                  \
+  if (vtdm::wire::DiagNeedsPassword(request.parameters.iDiagType)) \
+    vtdm::wire::StampDiagPassword(request.parameters, m_EncPassword);
+
+#define VTLX_ON_AGENT_AGENT(...) __VA_ARGS__
+#define VTLX_ON_AGENT_FORWARD(...) __VA_ARGS__
+#define VTLX_ON_AGENT_HOST(...) __VA_ARGS__
+#define VTLX_ON_FORWARD_AGENT(...)
+#define VTLX_ON_FORWARD_FORWARD(...) __VA_ARGS__
+#define VTLX_ON_FORWARD_HOST(...) __VA_ARGS__
+#define VTLX_ON_HOST_AGENT(...)
+#define VTLX_ON_HOST_FORWARD(...)
+#define VTLX_ON_HOST_HOST(...) __VA_ARGS__
+
+#define VTLX_EXPANDED_SET(...) __VA_ARGS__
+#define VTLX_EXPANDED_GET(...) __VA_ARGS__
+#define VTLX_EXPANDED_ASK(...) __VA_ARGS__
+#define VTLX_EXPANDED_KEEP(...) __VA_ARGS__
+#define VTLX_EXPANDED_COUNTED(...) __VA_ARGS__
+#define VTLX_EXPANDED_OWN(...)
+
+#endif
