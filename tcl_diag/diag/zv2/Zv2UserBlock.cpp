@@ -40,6 +40,12 @@ int ResizeUserBlock(const _NVM_INTERFACE_& nvm, u32_t dev, u32_t size) {
     AppendText(interp, "A bigger user block exists.");
     return 1;
   }
+  // Without room for the grown block (the old one's room counted in) it is
+  // refused while the old block is still listed: nothing is lost.
+  if (enough_room(nvm, kUserBlockType, size + 4) == 0) {
+    report_error(nvm, 27, "Not enough space in NVM.");
+    return 1;
+  }
   // The old data, without its check word, at the start of the new block.
   std::vector<u32_t> words(old / 4);
   if (old != 0 && (nvm.m_td_read_nv_mem_blk == nullptr ||

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -79,6 +80,45 @@ TEST(Zv2UserBlock, CreatedWhereThereIsNone) {
   EXPECT_EQ(1, out.status);
   EXPECT_EQ("No directory entry left.", out.result);
   EXPECT_EQ(std::vector<uint32_t>{25}, Zv2TestDevice::codes());
+}
+
+// The image area of this 64 KiB NVRAM (0x600 to its end: 0xFA00 bytes, no
+// bootcode and no other image) taken whole by a block and its check word:
+// created where there is none, or grown over the old block keeping its
+// data. One word more is refused as no room (code 27) and nothing is
+// written: the old block stays where and what it was.
+TEST(Zv2UserBlock, ABlockThatExactlyFillsTheFreeRoomIsWrittenAndOneWordMoreIsNot) {
+  const struct {
+    bool old;
+    const char* size;
+    int status;
+  } cases[] = {{false, "63996", 0}, {false, "64000", 1}, {true, "63996", 0}, {true, "64000", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.old ? "over the old block, " : "no block, ") + c.size);
+    Zv2TestDevice d;
+    if (c.old)
+      OldBlock(&d);
+    else
+      d.PutCheck(0x14, 0xFC);
+    const std::vector<uint8_t> before = d.nvram;
+    const CmdOutcome out = RunCmd(zv2::toe_nvm_usrblk_cmd, d.record().m_tcl_interp, {"usrblk", c.size});
+    EXPECT_EQ(c.status, out.status) << out.result;
+    if (c.status != 0) {
+      EXPECT_EQ("Not enough space in NVM.", out.result);
+      EXPECT_EQ(std::vector<uint32_t>{27}, Zv2TestDevice::codes());
+      EXPECT_TRUE(d.Writes().empty());
+      EXPECT_TRUE(before == d.nvram);
+      continue;
+    }
+    EXPECT_EQ(0xFFFFFFFFu, d.Word(0x14));
+    EXPECT_EQ(kUsrBlk | 0xFA00u, d.Word(0x18));
+    EXPECT_EQ(0x600u, d.Word(0x1C));
+    EXPECT_TRUE(d.Intact(0x14, 0xFC));
+    EXPECT_TRUE(d.Intact(0x600, 0xFFFC)) << "the check word in the NVRAM's last word";
+    const uint32_t kept = c.old ? 64 : 0;
+    EXPECT_TRUE(std::equal(before.begin() + 0x600, before.begin() + 0x600 + kept, d.nvram.begin() + 0x600));
+    EXPECT_TRUE(std::all_of(d.nvram.begin() + 0x600 + kept, d.nvram.begin() + 0xFFFC, [](uint8_t b) { return b == 0; }));
+  }
 }
 
 TEST(Zv2UserBlock, VirtualNvramFile) {
