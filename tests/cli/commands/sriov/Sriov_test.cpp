@@ -142,9 +142,9 @@ TEST_F(SriovPartitioned, AnEditedMorvikFileLandsInTheAdapterOnEachRoad) {
   }
 }
 
-// Port 0's partitions 0 and 2 sharing its 64 VFs: the last free VFs taken
-// (56 and 8, exactly 64) are applied; eight more than the room are refused
-// with the adapter's partitions left as they were.
+// Port 0's partitions 0 and 2 sharing its 64 VFs, on each road: the last
+// free VFs taken (56 and 8, exactly 64) are applied; eight more than the
+// room are refused with the adapter's partitions left as they were.
 TEST_F(SriovPartitioned, AMorvikPortsLastFreeVfsAreTakenAndNoMore) {
   auto file = [](int vfs0, int vfs2) {
     return "<SriovConfigurations><Mode>MF Mode</Mode><SriovEnabled>Enabled</SriovEnabled><PortCfg><Port>0</Port>"
@@ -152,16 +152,19 @@ TEST_F(SriovPartitioned, AMorvikPortsLastFreeVfsAreTakenAndNoMore) {
            "<FunctionCfg><Function>2</Function><NumOfVF>" + std::to_string(vfs2) + "</NumOfVF></FunctionCfg>"
            "</PortCfg></SriovConfigurations>";
   };
-  RunResult apply = Run(false, kMorvik, "cfg SRIOV -c " + File("full.xml", file(56, 8)));
-  EXPECT_EQ(18, apply.status);
-  EXPECT_EQ(kConfigured, Shown(apply));
-  const std::vector<uint8_t> image = MorvikPartitions(Hosts().Of(false));
-  EXPECT_EQ(56u, Word(image, 52 + 44));
-  EXPECT_EQ(8u, Word(image, 52 + 2 * 48 + 44));
-  RunResult over = Run(false, kMorvik, "cfg SRIOV -c " + File("over.xml", file(56, 16)));
-  EXPECT_EQ(kRefused, over.status);
-  EXPECT_EQ("The total number of VFs per PF of port 0 exceeds 64.\r\n", Shown(over));
-  EXPECT_TRUE(image == MorvikPartitions(Hosts().Of(false)));
+  for (bool remote : {false, true}) {
+    SCOPED_TRACE(remote ? "remote" : "local");
+    RunResult apply = Run(remote, kMorvik, "cfg SRIOV -c " + File("full.xml", file(56, 8)));
+    EXPECT_EQ(18, apply.status);
+    EXPECT_EQ(kConfigured, Shown(apply));
+    const std::vector<uint8_t> image = MorvikPartitions(Hosts().Of(remote));
+    EXPECT_EQ(56u, Word(image, 52 + 44));
+    EXPECT_EQ(8u, Word(image, 52 + 2 * 48 + 44));
+    RunResult over = Run(remote, kMorvik, "cfg SRIOV -c " + File("over.xml", file(56, 16)));
+    EXPECT_EQ(kRefused, over.status);
+    EXPECT_EQ("The total number of VFs per PF of port 0 exceeds 64.\r\n", Shown(over));
+    EXPECT_TRUE(image == MorvikPartitions(Hosts().Of(remote)));
+  }
 }
 
 // A partition on PCI device 1 has the slot of its function number plus 8;
@@ -233,6 +236,7 @@ TEST_F(SriovPartitioned, RefusedFilesWriteNothingAndSayWhy) {
       {kMorvik, mf(port(0, function(0, "64") + function(2, "8"))),
        "The total number of VFs per PF of port 0 exceeds 64.\r\n"},
       {kZr4, mf(port(0, function(0, "24"))), "Number of VFs per PF cannot exceed 16.\r\n"},
+      {kZr4, mf(port(0, function(0, "17"))), "Number of VFs per PF cannot exceed 16.\r\n"},
       // 2^32 + 8 is no count of 8.
       {kZr4, mf(port(0, function(0, "4294967304"))), "Number of VFs per PF cannot exceed 16.\r\n"},
       {kZr4, mf(port(1, function(1, "12", "<Device>0</Device>"))),
@@ -363,6 +367,32 @@ TEST_F(SriovSingleFunction, ShowSaveAndAnEditedFileOnBothRoads) {
              "\r\nPort 1    \r\n%-35s%-5d\r\n",
              "SRIOV Configurations", "SRIOV", "Disabled", "SRIOV VFs per PF", 0, "SRIOV VFs per PF", c.vfs);
     EXPECT_EQ(expected, Shown(shown));
+  }
+}
+
+// A port's whole 64 VFs (the most a single function may be given, which its
+// SR-IOV capability offers too) are taken on each road; eight more are
+// refused and the function's block stays as it was.
+TEST_F(SriovSingleFunction, APortsWholeSixtyFourVfsAreTakenAndNoMoreOnBothRoads) {
+  auto file = [](int vfs) {
+    return "<SriovConfigurations><Mode>SF Mode</Mode><SriovEnabled>Enabled</SriovEnabled><PortCfg><Port>0</Port>"
+           "<NumOfVF>" + std::to_string(vfs) + "</NumOfVF></PortCfg></SriovConfigurations>";
+  };
+  for (bool remote : {false, true}) {
+    SCOPED_TRACE(remote ? "remote" : "local");
+    RunResult apply = Run(remote, "cfg SRIOV -c " + File("sf64.xml", file(64)));
+    EXPECT_EQ(18, apply.status);
+    EXPECT_EQ("Configure SRIOV on port 0 successfully. Please reboot the host for the configuration to take effect.\r\n",
+              Shown(apply));
+    const std::vector<uint8_t> block = FunctionBlock(0, remote);
+    ASSERT_FALSE(block.empty());
+    EXPECT_EQ(0x46554E31u, Word(block, 0));
+    EXPECT_EQ(1u, Word(block, 4));
+    EXPECT_EQ(64u, Word(block, 8));
+    RunResult over = Run(remote, "cfg SRIOV -c " + File("sf72.xml", file(72)));
+    EXPECT_EQ(kRefused, over.status);
+    EXPECT_EQ("The total number of VFs per PF of port 0 exceeds 64.\r\n", Shown(over));
+    EXPECT_TRUE(block == FunctionBlock(0, remote));
   }
 }
 

@@ -5,10 +5,13 @@
 // 0x400) and FEB_CFG2 (0x1400, 0x400, extended entries 2 and 3), then 0x800
 // bytes before I_B_CFG at 0x2000.
 #include "NvmDir.h"
+#include "NvmProgram.h"
 #include "NvmRoom.h"
+#include "FwUpgInterp.h"
 #include "NvmTestDevice.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <string>
@@ -145,6 +148,58 @@ TEST(NvmRoom, BackToBackImages) {
   // One path: free from 2,024, 1,088 bytes more.
   EXPECT_EQ(1, enough_room(1, kRqk, 0x10D8 + 1088));
   EXPECT_EQ(0, enough_room(1, kRqk, 0x10D9 + 1088));
+}
+
+std::string gRoomPrinted;
+void RoomPrintedSink(const char* text) { gRoomPrinted += text; }
+
+// The check word at `at` is zlib's CRC-32 of [from, at), least significant
+// byte first.
+bool RoomCheckWordHolds(const NvmTestDevice& dev, uint32_t from, uint32_t at) {
+  const uint32_t crc = static_cast<uint32_t>(crc32(0, &dev.nvram[from], at - from));
+  for (int i = 0; i < 4; ++i)
+    if (dev.nvram[at + i] != static_cast<uint8_t>(crc >> (8 * i))) return false;
+  return true;
+}
+
+// Programming into the room behind the back-to-back images: an IPMI image
+// whose bytes and check word exactly fill the 0x10D8 free bytes is written
+// there and listed in the directory; one word more is refused ("Not enough
+// space in NVM.") and nothing is written.
+TEST(NvmRoom, AnImageThatExactlyFillsTheFreeRoomIsProgrammedAndOneWordMoreIsNot) {
+  const struct {
+    uint32_t bytes;
+    int result;
+  } rows[] = {{0x10D8 - 4, 0}, {0x10D8, -1}};
+  const img_table_t* ipmi = nullptr;
+  ASSERT_EQ(0, common_nvm_find_entry_in_image_table(0x40000000, &ipmi));
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.bytes);
+    BackToBack dev;
+    std::vector<uint32_t> img(r.bytes / 4);
+    for (size_t i = 0; i < img.size(); ++i) img[i] = 0x1D000000u + static_cast<uint32_t>(i);
+    const std::vector<uint8_t> before = dev.nvram;
+    gRoomPrinted.clear();
+    SetPrintfWrapperSink(RoomPrintedSink);
+    const int result = common_nvm_prog_image_by_idx(reinterpret_cast<const uint8_t*>(img.data()), r.bytes, ipmi, 0);
+    SetPrintfWrapperSink(nullptr);
+    EXPECT_EQ(r.result, result);
+    if (r.result != 0) {
+      EXPECT_NE(std::string::npos, gRoomPrinted.find("Not enough space in NVM.\n")) << gRoomPrinted;
+      EXPECT_TRUE(dev.Writes().empty());
+      EXPECT_TRUE(before == dev.nvram);
+      continue;
+    }
+    int listed = -1;
+    for (uint32_t e = 0; e < 16; ++e)
+      if ((dev.Word(20 + 12 * e + 4) & 0xF0000000) == 0x40000000) listed = static_cast<int>(e);
+    ASSERT_NE(-1, listed);
+    EXPECT_EQ(0xF28u, dev.Word(20 + 12 * listed + 8));
+    EXPECT_EQ(0x42000000u | 0x10D8, dev.Word(20 + 12 * listed + 4));
+    for (uint32_t i = 0; i < img.size(); ++i) ASSERT_EQ(img[i], dev.Word(0xF28 + 4 * i)) << i;
+    EXPECT_TRUE(RoomCheckWordHolds(dev, 0xF28, 0x2000 - 4)) << "the check word in the NVRAM's last word";
+    EXPECT_TRUE(RoomCheckWordHolds(dev, 20, 252));
+  }
 }
 
 TEST(NvmRoom, EveryMoveStepIsChecked) {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -90,6 +91,58 @@ TEST(MorvikCfg, AvailableVfsCountTheOtherFunctionsOfTheSameParity) {
   vfs(6, 40);
   m.d.Toe("FUNC_NUM", "0");
   EXPECT_EQ(0u, get_available_vf(part));  // 10 + 20 + 40 past 64
+}
+
+uint32_t gMorvikCfgReported = 0;
+
+// A partitioned adapter (bit 8 of the MAC partition image's first word; the
+// caller's multi-function mode 2), function 0 selected, its siblings on the
+// same path holding 16 and 24 VFs (function 1 on the other path 30): the last
+// 24 of the path's 64 are given to function 0 and stored; one more is
+// refused with "Total VF Exceeds 64!" and code 18, and nothing is written.
+TEST(MorvikCfg, APartitionTakesTheLastFreeVfsOfItsPathAndNoMore) {
+  const struct {
+    uint64_t vfs;
+    unsigned result;
+  } rows[] = {{23, 0}, {24, 0}, {25, 1}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.vfs);
+    MorvikCfgDevice m;
+    constexpr uint32_t kPart = 0x10000;  // the layout's MAC partition image
+    m.d.SetWord(kPart, 0x100);
+    auto vfsAt = [&](uint32_t f) { return kPart + 96 + 48 * f; };
+    m.d.SetWord(vfsAt(2), 16);
+    m.d.SetWord(vfsAt(4), 24);
+    m.d.SetWord(vfsAt(1), 30);
+    m.d.record().m_error_handler = [](U32 code) { gMorvikCfgReported = code; };
+    gMorvikCfgReported = 0;
+    const std::vector<uint8_t> before = m.d.nvram;
+    FWUPG_CFG_DATA_T q = {};
+    q.option_flag = 0x400000;
+    q.param_value = r.vfs;
+    EXPECT_EQ(r.result, set_nvm_cfg_K8V47(m.d.record(), &q, 2));
+    if (r.result != 0) {
+      EXPECT_STREQ("Total VF Exceeds 64!", Tcl_GetStringResult(m.d.record().m_tcl_interp));
+      EXPECT_EQ(18u, gMorvikCfgReported);
+      EXPECT_TRUE(before == m.d.nvram);
+      continue;
+    }
+    EXPECT_EQ(0u, gMorvikCfgReported);
+    // Read back from the stored partition image (which the store may have
+    // placed elsewhere): the function's count, its siblings' as they were.
+    FWUPG_CFG_DATA_T show = {};
+    show.param_value = 0x400;
+    gMorvikShown.clear();
+    EXPECT_EQ(0u, show_nvm_cfg_K8V47(m.d.record(), &show, 2));
+    EXPECT_EQ("number of VFs per PF: " + std::to_string(r.vfs) + "\n", gMorvikShown);
+    _nvm_nic_part_cfg_t part = {};
+    uint32_t present = 0;
+    ASSERT_EQ(0, common_nvm_nvm_fill_mac_partition_info(&part, &present));
+    EXPECT_EQ(r.vfs, part.words[96 / 4]);
+    EXPECT_EQ(16u, part.words[(96 + 48 * 2) / 4]);
+    EXPECT_EQ(24u, part.words[(96 + 48 * 4) / 4]);
+    EXPECT_EQ(30u, part.words[(96 + 48 * 1) / 4]);
+  }
 }
 
 // The revision-id control after a firmware upgrade: REVID CTL as the show
