@@ -6,15 +6,14 @@
 #include "AgentLog.h"
 #include "AgentWrappers.h"
 #include "RpcConverters.h"
-#include "RpcDcbxRows.h"
-#include "RpcPortRows.h"
+#include "PortWire.h"
 #include "RpcFieldRules.h"
 #include "RpcShapes.h"
+#include "RpcWireSide.h"
 
 using vtlx::CopyMac;
 using vtlx::CopyText;
 using vtlx::CopyWwn;
-using vtlx::CopyBytes;
 using vtlx::LogEight;
 
 namespace {
@@ -222,11 +221,11 @@ void FillDcbx(PhysicalPortDCBXInfo& out, const VtDM_PHYSICAL_PORT_DCBX_INFO& in)
   LogEight("LocalConfigEtsPg", in.LocalConfigEtsPg);
   LogEight("RemoteConfigBwPercentage", in.RemoteConfigBwPercentage);
   LogEight("RemoteConfigEtsPg", in.RemoteConfigEtsPg);
-  VTDM_DCBX_INFO_FIELDS(VTLX_DCBX_ROW, _)
+  vtwire::DcbxInfoToWire(out, in, vtlx::kAgentSide);
 }
 
 void FillTransceiver(TransceiverInfo& out, const VtDM_PHYSICAL_PORT_TRANSCEIVER_INFO& in) {
-  VTDM_TRANSCEIVER_FIELDS(VTLX_PORT_ROW, _)
+  vtwire::TransceiverToWire(out, in, vtlx::kAgentSide);
   Log(VTLX_DETAIL, "mfgDate %.64s", out.mfgDate);
   Log(VTLX_DETAIL, "model %.64s", out.model);
   Log(VTLX_DETAIL, "revision %.64s", out.revision);
@@ -235,11 +234,11 @@ void FillTransceiver(TransceiverInfo& out, const VtDM_PHYSICAL_PORT_TRANSCEIVER_
 }
 
 void FillLldp(PortLLDPInfo& out, const VtDM_PHYSICAL_PORT_LLDP_INFO& in) {
-  VTDM_LLDP_INFO_FIELDS(VTLX_PORT_ROW, _)
+  vtwire::LldpInfoToWire(out, in, vtlx::kAgentSide);
 }
 
 void FillPortStats(PortStats& out, const VtDM_PHYSICAL_PORT_STATS_R_INFO& in) {
-  VTDM_PORT_STATS_FIELDS(VTLX_PORT_ROW, _)
+  vtwire::PortStatsToWire(out, in, vtlx::kAgentSide);
 }
 
 }  // namespace

@@ -1,50 +1,25 @@
 // Converters of an FCoE device's records: the device, its VN ports and their
 // states, its counters and its general and boot configuration, from the
 // management records into wire records and, for the configuration, back, by
-// the records' field lists (RpcFCoERows.h).
+// the shared converters (wire/FCoEWire.h) with the agent's side.
 #include "RpcFCoEConverters.h"  // the C API before the wire protocol
 
 #include "AgentLog.h"
 #include "AgentWrappers.h"
+#include "FCoEWire.h"
 #include "RpcFCoERows.h"
 #include "RpcShapes.h"
+#include "RpcWireSide.h"
 
 #include <vector>
 
 namespace {
 
-void FillFromLibrary(FCoEBootSourceInfo& out, const VtDM_FCOE_BOOT_SOURCE_INFO& in) {
-  VTDM_FCOE_BOOT_SOURCE_FIELDS(VTLX_FCOE_GET_ROW, _)
-}
+void FillDevice(FCoEFunction& out, const VtDM_FCOE_R_INFO& in) { vtwire::FCoEInfoToWire(out, in, vtlx::kAgentSide); }
 
-void FillFromWire(VtDM_FCOE_BOOT_SOURCE_INFO& out, const FCoEBootSourceInfo& in) {
-  VTDM_FCOE_BOOT_SOURCE_FIELDS(VTLX_FCOE_SET_ROW, _)
-}
-
-void FillDevice(FCoEFunction& out, const VtDM_FCOE_R_INFO& in) { VTDM_FCOE_INFO_FIELDS(VTLX_FCOE_GET_ROW, _) }
-
-void FillVNPort(VNPort& out, const VtDM_VNPORT_R_INFO& in) { VTDM_VNPORT_FIELDS(VTLX_FCOE_GET_ROW, _) }
-
-void FcoeRecordFillStats(FCoEStats& out, const VtDM_FCOE_HBA_STATISTICS& in) { VTDM_FCOE_STATS_FIELDS(VTLX_FCOE_GET_ROW, _) }
-
-void FcoeRecordFillBootConfig(FCoEBootConfigInfo& out, const VtDM_FCOE_BOOT_CFG_INFO& in) {
-  VTDM_FCOE_BOOT_CFG_FIELDS(VTLX_FCOE_GET_ROW, _)
-}
-
-void FcoeRecordFillBootConfig(VtDM_FCOE_BOOT_CFG_INFO& out, const FCoEBootConfigInfo& in) {
-  VTDM_FCOE_BOOT_CFG_FIELDS(VTLX_FCOE_SET_ROW, _)
-}
-
+// A blank CHAP secret of a write takes the stored one.
 void KeepSecrets(VtDM_FCOE_BOOT_CFG_INFO& out, const VtDM_FCOE_BOOT_CFG_INFO& stored) {
   VTDM_FCOE_BOOT_CFG_FIELDS(VTLX_FCOE_KEEP_ROW, _)
-}
-
-void FillGeneralConfig(FCoEGeneralConfig& out, const VtDM_FCOE_GENERAL_CFG_INFO& in) {
-  VTDM_FCOE_GENERAL_CFG_FIELDS(VTLX_FCOE_GET_ROW, _)
-}
-
-void FillGeneralConfig(VtDM_FCOE_GENERAL_CFG_INFO& out, const FCoEGeneralConfig& in) {
-  VTDM_FCOE_GENERAL_CFG_FIELDS(VTLX_FCOE_SET_ROW, _)
 }
 
 void LogDevice(const FCoEFunction& f) {
@@ -141,7 +116,7 @@ VtDM_Status VTLX_RPC_GetVNPortInfo(VtDM_UINT32* handles, VtDM_UINT32 count, VNPo
       break;
     }
     Log(VTLX_DETAIL, "------------- vnPort[%d] %u ------------- ", static_cast<int>(i), static_cast<unsigned>(handles[i]));
-    FillVNPort(*port, *list[i]);
+    vtwire::VNPortToWire(*port, *list[i], vtlx::kAgentSide);
     port->iHandle = static_cast<int>(handles[i]);
     if (stateStatus == VtDM_eOk) port->iState = static_cast<int>(states[i]);
     end.Append(port);
@@ -192,7 +167,7 @@ VtDM_Status VTLX_RPC_GetVNPortStates(const GetLinkStateRequest* request, GetLink
 }
 
 void copy_vtdm_to_rpc_fcoe_stats(FCoEStats* out, const VtDM_FCOE_HBA_STATISTICS* in, VtDM_Status) {
-  FcoeRecordFillStats(*out, *in);
+  vtwire::FCoEStatsToWire(*out, *in, vtlx::kAgentSide);
 #define VTLX_FCOE_LOG_COUNTER(name) Log(VTLX_DETAIL, #name " %d", static_cast<int>(in->name));
   VTDM_FCOE_HBA_COUNTERS(VTLX_FCOE_LOG_COUNTER)
 #undef VTLX_FCOE_LOG_COUNTER
@@ -227,7 +202,7 @@ VtDM_Status VTLX_RPC_GetBootFCoECfgInfo(VtDM_UINT32* handles, VtDM_UINT32 count,
   EachOfChain(head, count, [&](FCoEFunction& f, VtDM_UINT32 i) {
     FCoEBootConfigInfo config;
     memset(&config, 0, sizeof config);
-    FcoeRecordFillBootConfig(config, *list[i]);
+    vtwire::FCoEBootCfgToWire(config, *list[i], vtlx::kAgentSide);
     FcoeRecordLogBootConfig(*list[i]);
     f.bootConfig = config;
   });
@@ -241,7 +216,7 @@ VtDM_Status VTLX_RPC_GetGeneralFCoECfgInfo(VtDM_UINT32* handles, VtDM_UINT32 cou
   if (status == VtDM_eOk && list != nullptr) {
     EachOfChain(head, count, [&](IntFCoEFunction& f, VtDM_UINT32 i) {
       memset(&f.generalConfig, 0, sizeof f.generalConfig);
-      FillGeneralConfig(f.generalConfig, *list[i]);
+      vtwire::FCoEGeneralCfgToWire(f.generalConfig, *list[i], vtlx::kAgentSide);
       Log(VTLX_DETAIL, "*************** FCoE General Configuration ***************** ");
       Log(VTLX_DETAIL, "LinkDownTimeout %d   ", f.generalConfig.iLinkDownTimeout);
       Log(VTLX_DETAIL, "PortDownTimeout %d   ", f.generalConfig.iPortDownTimeout);
@@ -254,7 +229,7 @@ VtDM_Status VTLX_RPC_GetGeneralFCoECfgInfo(VtDM_UINT32* handles, VtDM_UINT32 cou
 VtDM_Status VTLX_RPC_SetFCoEBootConfig(VtDM_UINT32 fcoe, FCoEBootConfigInfo config) {
   VtDM_FCOE_BOOT_CFG_INFO record;
   memset(&record, 0, sizeof record);
-  FcoeRecordFillBootConfig(record, config);
+  vtwire::FCoEBootCfgFromWire(record, config, vtlx::kAgentSide);
   record.Version = 1;
   // A secret left blank (a getter answers them blank) is the stored one.
   if (record.ChapSecret[0] == '\0' || record.ReversedChapSecret[0] == '\0') {
@@ -286,7 +261,7 @@ VtDM_Status VTLX_RPC_SetFCoEBootConfig(VtDM_UINT32 fcoe, FCoEBootConfigInfo conf
 VtDM_Status VTLX_RPC_SetFCoEGeneralConfig(VtDM_UINT32 fcoe, FCoEGeneralConfig config) {
   VtDM_FCOE_GENERAL_CFG_INFO record;
   memset(&record, 0, sizeof record);
-  FillGeneralConfig(record, config);
+  vtwire::FCoEGeneralCfgFromWire(record, config, vtlx::kAgentSide);
   record.Version = 1;
   const VtDM_Status status = VTLX_VtDM_SetFCoEGeneralConfig(fcoe, record);
   Log(VTLX_INFO, "VTLX_VtDM_SetFCoEGeneralConfig status: %u ", static_cast<unsigned>(status));

@@ -1,34 +1,34 @@
-// The iSCSI boot configuration between the library's record and the wire's
-// IscsiBootCfg, expanded from its field lists (VtDMIscsiBootFields.h). The
-// agent answers the CHAP secrets blank, since a read needs no password, and a
-// write whose secret is blank keeps the secret stored, so a client that reads,
-// changes and writes back never clears it.
+// The agent's reads and writes of the iSCSI boot configuration, converted by
+// the shared converter (wire/IscsiBootWire.h) with the agent's side and its
+// address texts, which log each conversion. The agent answers the CHAP
+// secrets blank, since a read needs no password, and a write whose secret is
+// blank keeps the secret stored, so a client that reads, changes and writes
+// back never clears it.
 #include "RpcIscsiCfg.h"
 
 #include <cstring>
 
 #include "AgentLog.h"
+#include "IscsiBootWire.h"
 #include "RpcFieldRules.h"
+#include "RpcWireSide.h"
 
 namespace {
 
 constexpr VtDM_UINT16 kFamilyIPv4 = 2;
 constexpr VtDM_UINT16 kFamilyIPv6 = 23;
 
-// An address toward the wire by its own family; the first address of the
-// record also tells the wire's type.
-void AddressOut(IPAddress& out, const VtDM_IPADDR& in, bool first, const char* what) {
+// An address toward the wire by its own family.
+void AddressOut(IPAddress& out, const VtDM_IPADDR& in, const char* what) {
   vtlx::AddressScratch scratch;
   if (in.sin_family == kFamilyIPv4) {
     vtlx::IPv4Text(out.acIPAddress, in.addr_ipv4, scratch);
-    if (first) out.wType = 0;
     if (out.acIPAddress[0] == '\0')
       Log(VTLX_DETAIL, "Conversion %s to string failed", what);
     else
       Log(VTLX_DETAIL, "%s.addr_ipv4 = %.16s", what, out.acIPAddress);
   } else if (in.sin_family == kFamilyIPv6) {
     vtlx::IPv6Text(out.acIPv6Str, in.addr_ipv6, scratch);
-    if (first) out.wType = 1;
     Log(VTLX_DETAIL, "%s.addr_ipv6 = %.64s", what, out.acIPv6Str);
   } else {
     Log(VTLX_DETAIL, "%s empty string", what);
@@ -59,37 +59,6 @@ void AddressIn(VtDM_IPADDR& out, const IPAddress& in, short type, const char* wh
     Log(VTLX_DETAIL, "VTLX_VtDM_SetISCSIBootConfig iscsiConfig.%s converted", what);
 }
 
-// Library to wire, one row each.
-#define BOOT_OUT(a, kind, n, name, wire, wname, ...) VTDM_CAT(BOOT_OUT_, wire)(n, name, wname)
-#define BOOT_OUT_W(n, name, wname) w.wname = r.name;
-#define BOOT_OUT_W_TEXT(n, name, wname) vtlx::CopyText(w.wname, r.name);
-#define BOOT_OUT_W_SECRET(n, name, wname)
-#define BOOT_OUT_W_SET(n, name, wname)
-#define BOOT_OUT_W_FIRST(n, name, wname) w.wname = static_cast<int>(r.name[0]);
-#define BOOT_OUT_W_ADDR(n, name, wname) AddressOut(w.wname, r.name, &w.wname == &w.ipAddress, #name);
-#define BOOT_OUT_W_MAC(n, name, wname) vtlx::CopyMac(w.wname, r.name);
-#define BOOT_OUT_W_MPIO(n, name, wname) MpioOut(w, r.name);
-#define BOOT_OUT_W_SOURCES(n, name, wname) \
-  for (int k = 0; k < 2; ++k) SourceOut(w.wname[k], r.name[k]);
-#define BOOT_OUT_W_VERSION(n, name, wname)
-#define BOOT_OUT_NO_W(n, name, wname)
-
-// Wire to library, one row each: numbers keep their low-order bits.
-#define BOOT_IN(a, kind, n, name, wire, wname, ...) VTDM_CAT(BOOT_IN_, wire)(n, name, wname)
-#define BOOT_IN_W(n, name, wname) r.name = static_cast<decltype(r.name)>(w.wname);
-#define BOOT_IN_W_TEXT(n, name, wname) vtlx::CopyRequestText(r.name, w.wname);
-#define BOOT_IN_W_SECRET(n, name, wname) vtlx::CopyRequestText(r.name, w.wname);
-#define BOOT_IN_W_SET(n, name, wname) r.name = static_cast<decltype(r.name)>(w.wname);
-#define BOOT_IN_W_FIRST(n, name, wname) r.name[0] = static_cast<VtDM_UINT32>(w.wname);
-#define BOOT_IN_W_ADDR(n, name, wname) AddressIn(r.name, w.wname, top.ipAddress.wType, #name);
-#define BOOT_IN_W_MAC(n, name, wname) \
-  for (int i = 0; i < 6; ++i) r.name.MAC_Address[i] = static_cast<VtDM_UINT8>(w.wname.acbytes[i]);
-#define BOOT_IN_W_MPIO(n, name, wname) MpioIn(r.name, w);
-#define BOOT_IN_W_SOURCES(n, name, wname) \
-  for (int k = 0; k < 2; ++k) SourceIn(r.name[k], w.wname[k]);
-#define BOOT_IN_W_VERSION(n, name, wname) r.name = 1;
-#define BOOT_IN_NO_W(n, name, wname)
-
 // A blank secret of a write takes the stored one.
 #define BOOT_KEEP(a, kind, n, name, wire, wname, ...) VTDM_CAT(BOOT_KEEP_, wire)(name)
 #define BOOT_KEEP_W_SECRET(name) \
@@ -105,16 +74,6 @@ void AddressIn(VtDM_IPADDR& out, const IPAddress& in, short type, const char* wh
 #define BOOT_KEEP_W_MPIO(name)
 #define BOOT_KEEP_W_VERSION(name)
 #define BOOT_KEEP_NO_W(name)
-
-void SourceOut(IscsiBootSourceInfo& w, const VtDM_ISCSI_BOOT_SOURCE_INFO& r) {
-  VTDM_ISCSI_BOOT_SOURCE_FIELDS(BOOT_OUT, _)
-}
-void MpioOut(IscsiBootCfg& w, const VtDM_ISCSI_BOOT_MPIO_INFO& r) { VTDM_ISCSI_BOOT_MPIO_FIELDS(BOOT_OUT, _) }
-
-void SourceIn(VtDM_ISCSI_BOOT_SOURCE_INFO& r, const IscsiBootSourceInfo& w) {
-  VTDM_ISCSI_BOOT_SOURCE_FIELDS(BOOT_IN, _)
-}
-void MpioIn(VtDM_ISCSI_BOOT_MPIO_INFO& r, const IscsiBootCfg& w) { VTDM_ISCSI_BOOT_MPIO_FIELDS(BOOT_IN, _) }
 
 void SourceKeep(VtDM_ISCSI_BOOT_SOURCE_INFO& r, const VtDM_ISCSI_BOOT_SOURCE_INFO& stored) {
   VTDM_ISCSI_BOOT_SOURCE_FIELDS(BOOT_KEEP, _)
@@ -141,8 +100,7 @@ VtDM_Status VTLX_RPC_GetISCSIBootCfgInfo(VtDM_UINT32 handle, IscsiBootCfg* confi
     return status;
   }
   IscsiBootCfg& w = *config;
-  memset(&w, 0, sizeof w);
-  VTDM_ISCSI_BOOT_CFG_FIELDS(BOOT_OUT, _)
+  vtwire::IscsiBootCfgToWire(w, r, vtlx::kAgentSide, AddressOut);
   Log(VTLX_DETAIL, "IPMode %d   ", w.iIPMode);
   Log(VTLX_DETAIL, "config -> iReserved boot cap %d   ", w.iReserved);
   vtlx::ClearSecret(&r, sizeof r);
@@ -151,10 +109,8 @@ VtDM_Status VTLX_RPC_GetISCSIBootCfgInfo(VtDM_UINT32 handle, IscsiBootCfg* confi
 
 VtDM_Status VTLX_RPC_SetISCSIBootConfig(VtDM_UINT32 handle, const IscsiBootCfg* config) {
   const IscsiBootCfg& w = *config;
-  const IscsiBootCfg& top = w;
   VtDM_ISCSI_BOOT_CFG_INFO r;
-  memset(&r, 0, sizeof r);
-  VTDM_ISCSI_BOOT_CFG_FIELDS(BOOT_IN, _)
+  vtwire::IscsiBootCfgFromWire(r, w, vtlx::kAgentSide, AddressIn);
   Log(VTLX_DETAIL, "iscsiConfig.LUNBusyRetryCount   [%d]", r.LUNBusyRetryCount);
   Log(VTLX_DETAIL, "iscsiConfig.LinkUpDelay   [%d]", r.LinkUpDelay);
   Log(VTLX_DETAIL, "iscsiConfig.IPMode   [%d]", r.IPMode);
@@ -170,30 +126,6 @@ VtDM_Status VTLX_RPC_SetISCSIBootConfig(VtDM_UINT32 handle, const IscsiBootCfg* 
   return status;
 }
 
-#undef BOOT_OUT
-#undef BOOT_OUT_W
-#undef BOOT_OUT_W_TEXT
-#undef BOOT_OUT_W_SECRET
-#undef BOOT_OUT_W_SET
-#undef BOOT_OUT_W_FIRST
-#undef BOOT_OUT_W_ADDR
-#undef BOOT_OUT_W_MAC
-#undef BOOT_OUT_W_MPIO
-#undef BOOT_OUT_W_SOURCES
-#undef BOOT_OUT_W_VERSION
-#undef BOOT_OUT_NO_W
-#undef BOOT_IN
-#undef BOOT_IN_W
-#undef BOOT_IN_W_TEXT
-#undef BOOT_IN_W_SECRET
-#undef BOOT_IN_W_SET
-#undef BOOT_IN_W_FIRST
-#undef BOOT_IN_W_ADDR
-#undef BOOT_IN_W_MAC
-#undef BOOT_IN_W_MPIO
-#undef BOOT_IN_W_SOURCES
-#undef BOOT_IN_W_VERSION
-#undef BOOT_IN_NO_W
 #undef BOOT_KEEP
 #undef BOOT_KEEP_W_SECRET
 #undef BOOT_KEEP_W_SOURCES
@@ -206,3 +138,4 @@ VtDM_Status VTLX_RPC_SetISCSIBootConfig(VtDM_UINT32 handle, const IscsiBootCfg* 
 #undef BOOT_KEEP_W_MPIO
 #undef BOOT_KEEP_W_VERSION
 #undef BOOT_KEEP_NO_W
+

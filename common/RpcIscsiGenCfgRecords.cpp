@@ -1,91 +1,23 @@
 // The converters of RpcIscsiGenCfg.h. The general configuration's entries
-// and the iface files cross field by field from their lists; counts and iface
-// file names from a client are checked before anything is allocated or
-// reaches the library.
+// and the iface files cross by the shared converters (wire/IscsiGenCfgWire.h)
+// with the agent's side; counts and iface file names from a client are
+// checked before anything is allocated or reaches the library.
 #include "RpcIscsiGenCfg.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <type_traits>
 #include <vector>
 
 #include "AgentLog.h"
 #include "AgentWrappers.h"
+#include "IscsiGenCfgWire.h"
 #include "RpcConverters.h"
 #include "RpcIscsiCfg.h"
 #include "RpcShapes.h"
 #include "RpcStorageRows.h"
+#include "RpcWireSide.h"
 
 namespace {
-
-// Which border an iface file crosses: the general configuration carries an
-// IPv4 default gateway, a write of iface files does not.
-enum class IfaceBorder { kGeneral, kIfaceWrite };
-
-// A number from the wire into a record's field: its low-order bits; an
-// enumeration takes only the values its type can hold (0 to 3), else 0.
-template <class T, class W>
-T FromWire(W value) {
-  if constexpr (std::is_enum<T>::value)
-    return value >= 0 && value <= 3 ? static_cast<T>(value) : static_cast<T>(0);
-  else
-    return static_cast<T>(value);
-}
-
-// A record's text into a zero-filled wire field: at most the narrower of
-// the two widths; a text that fills the wire field arrives without a
-// terminator.
-template <class Src, size_t M, size_t N>
-void OutText(char (&dst)[N], const Src (&src)[M]) {
-  static_assert(sizeof(Src) == 1, "texts are byte arrays");
-  const char* text = reinterpret_cast<const char*>(src);
-  memcpy(dst, text, strnlen(text, M < N ? M : N));
-}
-
-// clang-format off
-// Record to wire (r to w).
-#define GC_OUT(a, kind, n, name, wire, wname) VTDM_CAT(GC_OUT_, wire)(name, wname)
-#define GC_OUT_W(name, wname) w.wname = static_cast<decltype(w.wname)>(r.name);
-#define GC_OUT_W_TEXT(name, wname) OutText(w.wname, r.name);
-#define GC_OUT_W_V4(name, wname) if (r.IsIPv4 != 0) OutText(w.wname, r.name);
-#define GC_OUT_W_V4_GW(name, wname) GC_OUT_W_V4(name, wname)
-#define GC_OUT_W_V6(name, wname) if (r.IsIPv4 == 0) Ipv6Out(w.wname, r.name);
-#define GC_OUT_W_PREFIX(name, wname) w.wname = r.name[0];
-#define GC_OUT_NO_W(name, wname)
-
-// Wire to record (w to r); the record is zero-filled first.
-#define GC_IN(a, kind, n, name, wire, wname) VTDM_CAT(GC_IN_, wire)(a, name, wname)
-#define GC_IN_W(a, name, wname) r.name = FromWire<decltype(r.name)>(w.wname);
-#define GC_IN_W_TEXT(a, name, wname) vtlx::CopyRequestText(r.name, w.wname);
-#define GC_IN_W_V4(a, name, wname) if (w.isIPv4 != 0) vtlx::CopyRequestText(r.name, w.wname);
-#define GC_IN_W_V4_GW(a, name, wname) if (a == IfaceBorder::kGeneral) GC_IN_W_V4(a, name, wname)
-#define GC_IN_W_V6(a, name, wname) if (w.isIPv4 == 0) Ipv6In(r.name, w.wname);
-#define GC_IN_W_PREFIX(a, name, wname) r.name[0] = static_cast<VtDM_UINT8>(w.wname & 0xFF);
-#define GC_IN_NO_W(a, name, wname)
-// clang-format on
-
-void Ipv6Out(GeneralConfigIpv6Address& w, const VtDM_ISCIS_IPV6_ADDR& r) {
-  VTDM_ISCSI_IPV6_ADDR_FIELDS(GC_OUT, _)
-}
-
-void Ipv6In(VtDM_ISCIS_IPV6_ADDR& r, const GeneralConfigIpv6Address& w) {
-  VTDM_ISCSI_IPV6_ADDR_FIELDS(GC_IN, _)
-}
-
-void IfaceOut(IfaceFileInfo& w, const VtDM_IFACE_FILE_INFO& r) { VTDM_IFACE_FILE_FIELDS(GC_OUT, _) }
-
-void IfaceIn(VtDM_IFACE_FILE_INFO& r, const IfaceFileInfo& w, IfaceBorder border) {
-  VTDM_IFACE_FILE_FIELDS(GC_IN, border)
-}
-
-void Ipv4Out(IscsiIpv4Addresses& w, const VtDM_GENERAL_CFG_IPV4& r) { VTDM_GENERAL_CFG_IPV4_FIELDS(GC_OUT, _) }
-void Ipv4In(VtDM_GENERAL_CFG_IPV4& r, const IscsiIpv4Addresses& w) { VTDM_GENERAL_CFG_IPV4_FIELDS(GC_IN, _) }
-void Ipv6EntryOut(GeneralConfigIpv6Address& w, const VtDM_GENERAL_CFG_IPV6& r) {
-  VTDM_GENERAL_CFG_IPV6_FIELDS(GC_OUT, _)
-}
-void Ipv6EntryIn(VtDM_GENERAL_CFG_IPV6& r, const GeneralConfigIpv6Address& w) {
-  VTDM_GENERAL_CFG_IPV6_FIELDS(GC_IN, _)
-}
 
 void LogIface(const VtDM_IFACE_FILE_INFO& r) {
   Log(VTLX_DETAIL, "IFACE NUM %d", static_cast<int>(r.IFACE_NUM));
@@ -183,14 +115,14 @@ VtDM_Status VTLX_RPC_GetISCSIGeneralCfgInfo(VtDM_UINT32 device, IscsiGeneralConf
     const int type = static_cast<int>(e.EntryType);
     w->iEntryType = type;
     if (type == VtDM_kIPV4Type) {
-      Ipv4Out(w->IPv4Cfg, e.IPv4Cfg);
+      vtwire::GeneralIpv4ToWire(w->IPv4Cfg, e.IPv4Cfg, vtlx::kAgentSide);
       Log(VTLX_DETAIL, "IP Address %s", LogText(w->IPv4Cfg.acIPv4Str, 16).c_str());
       Log(VTLX_DETAIL, "DefaultGateway %s", LogText(w->IPv4Cfg.acDefaultGateway, 16).c_str());
       Log(VTLX_DETAIL, "SubnetMask %s", LogText(w->IPv4Cfg.acSubnetMask, 16).c_str());
     } else if (type == VtDM_kIPV6Type) {
-      Ipv6EntryOut(w->IPv6Cfg, e.IPv6Cfg);
+      vtwire::GeneralIpv6ToWire(w->IPv6Cfg, e.IPv6Cfg, vtlx::kAgentSide);
     } else if (type == VtDM_kIfaceType) {
-      IfaceOut(w->IfaceCfg, e.IfaceCfg);
+      vtwire::IscsiIfaceToWire(w->IfaceCfg, e.IfaceCfg, vtlx::kAgentSide);
       LogIface(e.IfaceCfg);
     } else {
       Log(VTLX_DETAIL, "Invalid config entry type %d", type);
@@ -225,12 +157,8 @@ VtDM_Status VTLX_RPC_SetISCSIGeneralCfgInfo(VtDM_UINT32 device, const IscsiGener
       calloc(1, GeneralBlockSize(static_cast<size_t>(known < 1 ? 1 : known))));
   if (block == nullptr) return VtDM_eFailed;
   block->Version = 1;
-  block->MTU = static_cast<VtDM_UINT32>(config->iMTU);
-  block->VLANID = static_cast<VtDM_UINT32>(config->iVLANID);
+  vtwire::GeneralCfgHeaderFromWire(*block, *config);
   block->CfgEntryCount = static_cast<VtDM_UINT16>(known);
-  block->IPv4EnableDHCP = config->bIPv4EnableDHCP ? 1 : 0;
-  block->IPv6EnableDHCP = config->bIPv6EnableDHCP ? 1 : 0;
-  block->ProcessRouterAdvertisements = config->bProcessRouterAdvertisements ? 1 : 0;
   LogHeader(*block);
   int k = 0;
   int seen = 0;
@@ -238,19 +166,19 @@ VtDM_Status VTLX_RPC_SetISCSIGeneralCfgInfo(VtDM_UINT32 device, const IscsiGener
     VtDM_GENERAL_CFG_ENTRY& e = block->CfgEntry[k];
     if (w->iEntryType == VtDM_kIPV4Type) {
       e.EntryType = VtDM_kIPV4Type;
-      Ipv4In(e.IPv4Cfg, w->IPv4Cfg);
+      vtwire::GeneralIpv4FromWire(e.IPv4Cfg, w->IPv4Cfg, vtlx::kAgentSide);
       Log(VTLX_DETAIL, "IPv4 Address %s", LogText(e.IPv4Cfg.IPv4Address, 16).c_str());
       Log(VTLX_DETAIL, "IPv4 Default Gateway %s", LogText(e.IPv4Cfg.IPv4DefaultGateways, 16).c_str());
       Log(VTLX_DETAIL, "IPv4 Subnet Mask %s", LogText(e.IPv4Cfg.IPv4SubnetMasks, 16).c_str());
     } else if (w->iEntryType == VtDM_kIPV6Type) {
       e.EntryType = VtDM_kIPV6Type;
-      Ipv6EntryIn(e.IPv6Cfg, w->IPv6Cfg);
+      vtwire::GeneralIpv6FromWire(e.IPv6Cfg, w->IPv6Cfg, vtlx::kAgentSide);
       Log(VTLX_DETAIL, "IPv6 Address %s", LogText(e.IPv6Cfg.IPv6Address, 64).c_str());
       Log(VTLX_DETAIL, "IPv6 Default Gateway %s", LogText(e.IPv6Cfg.IPv6Gateways, 64).c_str());
       Log(VTLX_DETAIL, "IPv6 PrefixLength %u", static_cast<unsigned>(e.IPv6Cfg.Padding[0]));
     } else if (w->iEntryType == VtDM_kIfaceType) {
       e.EntryType = VtDM_kIfaceType;
-      IfaceIn(e.IfaceCfg, w->IfaceCfg, IfaceBorder::kGeneral);
+      vtwire::IscsiIfaceFromWire(e.IfaceCfg, w->IfaceCfg, vtlx::kAgentSide);
       LogIface(e.IfaceCfg);
     } else {
       Log(VTLX_DETAIL, "Invalid config entry type %d", w->iEntryType);
@@ -274,7 +202,7 @@ VtDM_Status VTLX_RPC_GetiSCSITargetPersistentLoginInfos(VtDM_UINT32 target, Iscs
   vtlx::AddressScratch scratch;
   return vtlx::BuildList(list, count, status, head,
                          [&scratch](IscsiPersistentLoginInfo& w, const VtDM_ISCSI_PERSISTENT_LOGIN_INFO& r) {
-                           OutText(w.acHBAInstanceName, r.HBAInstanceName);
+                           vtlx::CopyText(w.acHBAInstanceName, r.HBAInstanceName);
                            vtlx::FillPortal(w.portal, r.Portal, vtlx::kStandAlonePortal, scratch);
                          });
 }
@@ -284,8 +212,7 @@ VtDM_Status VTLX_RPC_GetiSCSIIFaceFileInfo(VtDM_UINT32 device, IscsiIFaceFileInf
   VtDM_Status status = VtDM_eOk;
   VtDM_ISCSI_IFACE_INFO** list = VTLX_VtDM_GetiSCSIIFaceFileInfo(device, &count, &status);
   return vtlx::BuildList(list, count, status, head, [](IscsiIFaceFileInfo& w, const VtDM_ISCSI_IFACE_INFO& r) {
-    memcpy(w.acFileName, r.ifaceFileName, strnlen(r.ifaceFileName, sizeof w.acFileName));
-    memcpy(w.acVLANId, r.vlanId, strnlen(r.vlanId, sizeof w.acVLANId));
+    vtwire::IscsiIfaceNameToWire(w, r, vtlx::kAgentSide);
     Log(VTLX_DETAIL, "File name %s", LogText(w.acFileName, 64).c_str());
     Log(VTLX_DETAIL, "VLAN Id %s", LogText(w.acVLANId, 8).c_str());
   });
@@ -311,7 +238,7 @@ VtDM_Status VTLX_RPC_SetiSCSIIFaceFileInfo(const SetIscsiIFaceFileInfoRequest* r
   for (size_t i = 0; i < files.size(); ++i) {
     VtDM_ISCSI_IFACE_INFO_EX& r = records[i];
     memset(&r, 0, sizeof r);
-    IfaceIn(r.IFaceFileInfo, *files[i], IfaceBorder::kIfaceWrite);
+    vtwire::IscsiIfaceFromWire(r.IFaceFileInfo, *files[i], vtlx::kAgentSide, vtwire::IfaceBorder::kIfaceWrite);
     vtlx::CopyRequestText(r.IFaceFileName, files[i]->acKey);
     LogIface(r.IFaceFileInfo);
     list[i] = &r;
@@ -321,20 +248,3 @@ VtDM_Status VTLX_RPC_SetiSCSIIFaceFileInfo(const SetIscsiIFaceFileInfoRequest* r
   Log(VTLX_INFO, "VtDM_SetiSCSIIFaceFileInfo status %d", status);
   return status;
 }
-
-#undef GC_OUT
-#undef GC_OUT_W
-#undef GC_OUT_W_TEXT
-#undef GC_OUT_W_V4
-#undef GC_OUT_W_V4_GW
-#undef GC_OUT_W_V6
-#undef GC_OUT_W_PREFIX
-#undef GC_OUT_NO_W
-#undef GC_IN
-#undef GC_IN_W
-#undef GC_IN_W_TEXT
-#undef GC_IN_W_V4
-#undef GC_IN_W_V4_GW
-#undef GC_IN_W_V6
-#undef GC_IN_W_PREFIX
-#undef GC_IN_NO_W

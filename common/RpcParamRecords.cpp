@@ -5,19 +5,19 @@
 
 #include "AgentLog.h"
 #include "AgentWrappers.h"
+#include "ParamWire.h"
 #include "RpcConverters.h"
 #include "RpcFieldRules.h"
-
-using vtlx::CopyText;
+#include "RpcWireSide.h"
 
 namespace {
 
 const char kParamDashes[] = "--------------------------------------------------";
 
-// A parameter by the field list's wire column, in the direction a names: W
-// and W_AS rows go into the reply and its log and come back from a set
-// request, W_SET rows only come back; a W row's wire field is its name behind
-// its kind's prefix (ac a text, i a word).
+// A parameter into the log by the field list's wire column: the reply's W
+// and W_AS rows (a W row's wire field is its name behind its kind's prefix:
+// ac a text, i a word). The conversions both ways are the shared converters'
+// (wire/ParamWire.h).
 #define VTLX_PARAM_ROW(a, kind, n, name, om, wire, wname, ...) VTDM_CAT(VTLX_PARAM_, wire)(a, kind, name, wname)
 #define VTLX_PARAM_NO_W(a, kind, name, wname)
 #define VTLX_PARAM_W(a, kind, name, wname) VTDM_CAT(a, kind)(name, VTDM_CAT(VTLX_PARAM_PREFIX_, kind)(name))
@@ -27,20 +27,6 @@ const char kParamDashes[] = "--------------------------------------------------"
 #define VTLX_PARAM_PREFIX_U32(name) i##name
 #define VTLX_PARAM_PREFIX_ENUM(name) i##name
 
-// Into the reply; a U64 as its eight bytes.
-#define VTLX_TO_WIRE_TEXT(name, wname) CopyText(out.wname, in.name);
-#define VTLX_TO_WIRE_U64(name, wname) vtlx::Counter64(out.wname, in.name);
-#define VTLX_TO_WIRE_U32(name, wname) out.wname = in.name;
-#define VTLX_TO_WIRE_ENUM VTLX_TO_WIRE_U32
-#define VTLX_TO_WIRE_SET(name, wname)
-
-// From a set request: texts cut to fit and terminated, whatever the peer sent.
-#define VTLX_FROM_WIRE_TEXT(name, wname) vtlx::CopyRequestText(out.name, in.wname);
-#define VTLX_FROM_WIRE_U64(name, wname) memcpy(&out.name, in.wname, sizeof out.name);
-#define VTLX_FROM_WIRE_U32(name, wname) out.name = static_cast<decltype(out.name)>(in.wname);
-#define VTLX_FROM_WIRE_ENUM VTLX_FROM_WIRE_U32
-#define VTLX_FROM_WIRE_SET VTLX_FROM_WIRE_U32
-
 // Into the log: the reply's rows, each named and padded to one column.
 #define VTLX_LOG_TEXT(name, wname) Log(VTLX_DETAIL, "%-17s= [%.256s]", #name, in.name);
 #define VTLX_LOG_U64(name, wname) Log(VTLX_DETAIL, "%-17s= [%d]", #name, static_cast<int>(in.name));
@@ -49,11 +35,11 @@ const char kParamDashes[] = "--------------------------------------------------"
 #define VTLX_LOG_SET(name, wname)
 
 void FillParameter(FunctionParameter& out, const VtDM_ADVANCED_PARAM_INFO& in) {
-  VTDM_ADV_PARAM_FIELDS(VTLX_PARAM_ROW, VTLX_TO_WIRE_)
+  vtwire::AdvParamToWire(out, in, vtlx::kAgentSide);
 }
 
 void ReadParameter(VtDM_ADVANCED_PARAM_INFO& out, const FunctionParameter& in) {
-  VTDM_ADV_PARAM_FIELDS(VTLX_PARAM_ROW, VTLX_FROM_WIRE_)
+  vtwire::AdvParamFromWire(out, in, vtlx::kAgentSide);
 }
 
 void LogParameter(const VtDM_ADVANCED_PARAM_INFO& in, int index) {
@@ -61,22 +47,11 @@ void LogParameter(const VtDM_ADVANCED_PARAM_INFO& in, int index) {
   VTDM_ADV_PARAM_FIELDS(VTLX_PARAM_ROW, VTLX_LOG_)
 }
 
-// A possible value by its form's field list's wire column: W and W_AS rows
-// into the reply, W_CLIENT and NO_W rows not.
-#define VTLX_VALUE_ROW(a, kind, n, name, wire, wname) VTDM_CAT(VTLX_VALUE_, wire)(kind, name, wname)
-#define VTLX_VALUE_W(kind, name, wname) VTDM_CAT(VTLX_VALUE_, kind)(name, i##name)
-#define VTLX_VALUE_W_AS(kind, name, wname) VTDM_CAT(VTLX_VALUE_, kind)(name, wname)
-#define VTLX_VALUE_W_CLIENT(kind, name, wname)
-#define VTLX_VALUE_NO_W(kind, name, wname)
-#define VTLX_VALUE_TEXT(name, wname) CopyText(out.wname, in.name);
-#define VTLX_VALUE_U32(name, wname) out.wname = static_cast<int>(in.name);
-
-void FillValue(ParameterValueDescription& out, const VtDM_ENUM_VALUE_DESC_PAIR& in) {
-  VTDM_ENUM_VALUE_FIELDS(VTLX_VALUE_ROW, _)
-}
-
-void FillValue(ParameterValueDescription& out, const VtDM_ENUM_VALUE_DESC_PAIR_V2& in) {
-  VTDM_ENUM_VALUE_V2_FIELDS(VTLX_VALUE_ROW, _)
+// A possible value by the shared converter: W and W_AS rows into the
+// reply, W_CLIENT and NO_W rows not.
+template <class Pair>
+void FillValue(ParameterValueDescription& out, const Pair& in) {
+  vtwire::ParamValueToWire(out, in, vtlx::kAgentSide);
 }
 
 // Appends one value with its description; false when memory ran out.
@@ -238,25 +213,8 @@ VtDM_Status VTLX_RPC_SetFunctionAdvancedParams(VtDM_UINT32 handle, int count,
 #undef VTLX_PARAM_PREFIX_TEXT
 #undef VTLX_PARAM_PREFIX_U32
 #undef VTLX_PARAM_PREFIX_ENUM
-#undef VTLX_TO_WIRE_TEXT
-#undef VTLX_TO_WIRE_U64
-#undef VTLX_TO_WIRE_U32
-#undef VTLX_TO_WIRE_ENUM
-#undef VTLX_TO_WIRE_SET
-#undef VTLX_FROM_WIRE_TEXT
-#undef VTLX_FROM_WIRE_U64
-#undef VTLX_FROM_WIRE_U32
-#undef VTLX_FROM_WIRE_ENUM
-#undef VTLX_FROM_WIRE_SET
 #undef VTLX_LOG_TEXT
 #undef VTLX_LOG_U64
 #undef VTLX_LOG_U32
 #undef VTLX_LOG_ENUM
 #undef VTLX_LOG_SET
-#undef VTLX_VALUE_ROW
-#undef VTLX_VALUE_W
-#undef VTLX_VALUE_W_AS
-#undef VTLX_VALUE_W_CLIENT
-#undef VTLX_VALUE_NO_W
-#undef VTLX_VALUE_TEXT
-#undef VTLX_VALUE_U32

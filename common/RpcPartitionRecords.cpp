@@ -4,10 +4,13 @@
 // configuration with its chain of ports, each port with the chain of its
 // functions. With P ports, port p owns the function entries p, p + P, p + 2P
 // and so on up to the last entry; P is the MaxPhyPorts of the function's own
-// record. The entries themselves are converted by their field lists.
+// record. The entries themselves are converted by the shared converters
+// (wire/PartitionWire.h).
 #include "AgentLog.h"
 #include "RpcConverters.h"
+#include "PartitionWire.h"
 #include "RpcPartitionRows.h"
+#include "RpcWireSide.h"
 
 namespace {
 
@@ -110,27 +113,15 @@ VtDM_PART_PORT_CFG* FirstGenPort(VtDM_NIC_PART_CFG& cfg, VtDM_UINT32 p) {
   return nullptr;
 }
 
-void PartitionRecordFillPart(NicPartPortConfig& out, const VtDM_PART_PORT_CFG& in) { VTDM_PART_PORT_FIELDS(VTLX_PART_FILL, _) }
-void PartitionRecordFillPart(NicPartFunctionConfig& out, const VtDM_PART_FUNC_CFG& in) { VTDM_PART_FUNC_FIELDS(VTLX_PART_FILL, _) }
-void PartitionRecordFillPart(NicPartPortConfig& out, const VtDM_K8YXX_PART_PORT_CFG& in) {
-  VTDM_K8YXX_PART_PORT_FIELDS(VTLX_PART_FILL, _)
+// An entry by the shared converters with the agent's side.
+template <class W, class R>
+void PartOut(W& w, const R& r) {
+  vtwire::PartitionEntryToWire(w, r, vtlx::kAgentSide);
 }
-void PartitionRecordFillPart(NicPartFunctionConfig& out, const VtDM_K8YXX_PART_FUNC_CFG& in) {
-  VTDM_K8YXX_PART_FUNC_FIELDS(VTLX_PART_FILL, _)
+template <class R, class W>
+void PartIn(R& r, const W& w) {
+  vtwire::PartitionEntryFromWire(r, w, vtlx::kAgentSide);
 }
-void PartitionRecordFillPart(NicVLANPortConfig& out, const VtDM_VLAN_PORT_CFG& in) { VTDM_VLAN_PORT_FIELDS(VTLX_PART_FILL, _) }
-void PartitionRecordFillPart(NicVLANFunctionConfig& out, const VtDM_VLAN_FUNC_CFG& in) { VTDM_VLAN_FUNC_FIELDS(VTLX_PART_FILL, _) }
-
-void TakePart(VtDM_PART_PORT_CFG& out, const NicPartPortConfig& in) { VTDM_PART_PORT_FIELDS(VTLX_PART_TAKE, _) }
-void TakePart(VtDM_PART_FUNC_CFG& out, const NicPartFunctionConfig& in) { VTDM_PART_FUNC_FIELDS(VTLX_PART_TAKE, _) }
-void TakePart(VtDM_K8YXX_PART_PORT_CFG& out, const NicPartPortConfig& in) {
-  VTDM_K8YXX_PART_PORT_FIELDS(VTLX_PART_TAKE, _)
-}
-void TakePart(VtDM_K8YXX_PART_FUNC_CFG& out, const NicPartFunctionConfig& in) {
-  VTDM_K8YXX_PART_FUNC_FIELDS(VTLX_PART_TAKE, _)
-}
-void TakePart(VtDM_VLAN_PORT_CFG& out, const NicVLANPortConfig& in) { VTDM_VLAN_PORT_FIELDS(VTLX_PART_TAKE, _) }
-void TakePart(VtDM_VLAN_FUNC_CFG& out, const NicVLANFunctionConfig& in) { VTDM_VLAN_FUNC_FIELDS(VTLX_PART_TAKE, _) }
 
 }  // namespace
 
@@ -156,10 +147,10 @@ VtDM_Status VTLX_RPC_GetNicPartCfg(VtDM_UINT32 function, NicPartConfig* config) 
       &config->portCfg, ports, 7,
       [&](VtDM_UINT32 p, NicPartPortConfig& port) {
         Log(VTLX_DETAIL, "\t%s: --- Port %d ---", name, static_cast<int>(p));
-        if (const VtDM_PART_PORT_CFG* entry = FirstGenPort(cfg, p)) PartitionRecordFillPart(port, *entry);
+        if (const VtDM_PART_PORT_CFG* entry = FirstGenPort(cfg, p)) PartOut(port, *entry);
       },
       [&](VtDM_UINT32 f, NicPartFunctionConfig& func) {
-        PartitionRecordFillPart(func, cfg.func_cfg[f]);
+        PartOut(func, cfg.func_cfg[f]);
         PartitionRecordLogFunction(name, static_cast<int>(f % ports), static_cast<int>(f), func);
       });
 }
@@ -185,11 +176,11 @@ VtDM_Status VTLX_RPC_SetNicPartCfg(VtDM_UINT32 function, const NicPartConfig* co
   status = TakeTree(
       config->portCfg, ports, 7,
       [&](VtDM_UINT32 p, const NicPartPortConfig& port) {
-        if (VtDM_PART_PORT_CFG* entry = FirstGenPort(cfg, p)) TakePart(*entry, port);
+        if (VtDM_PART_PORT_CFG* entry = FirstGenPort(cfg, p)) PartIn(*entry, port);
       },
       [&](VtDM_UINT32 f, const NicPartFunctionConfig& func) {
         PartitionRecordLogFunction(name, static_cast<int>(f % ports), static_cast<int>(f), func);
-        TakePart(cfg.func_cfg[f], func);
+        PartIn(cfg.func_cfg[f], func);
       });
   if (status != VtDM_eOk) return status;
   status = VTLX_VtDM_SetNicPartCfg(function, &cfg);
@@ -217,10 +208,10 @@ VtDM_Status VTLX_RPC_GetNicPartCfg_K8YXX(VtDM_UINT32 function, NicPartConfig* co
       &config->portCfg, ports, 15,
       [&](VtDM_UINT32 p, NicPartPortConfig& port) {
         Log(VTLX_DETAIL, "\t%s: --- Port %d ---", name, static_cast<int>(p));
-        if (p < 4) PartitionRecordFillPart(port, cfg.port_cfg[p]);
+        if (p < 4) PartOut(port, cfg.port_cfg[p]);
       },
       [&](VtDM_UINT32 f, NicPartFunctionConfig& func) {
-        PartitionRecordFillPart(func, cfg.func_cfg[f]);
+        PartOut(func, cfg.func_cfg[f]);
         PartitionRecordLogFunction(name, static_cast<int>(f % ports), static_cast<int>(f), func);
       });
 }
@@ -243,11 +234,11 @@ VtDM_Status VTLX_RPC_SetNicPartCfg_K8YXX(VtDM_UINT32 function, const NicPartConf
   status = TakeTree(
       config->portCfg, ports, 15,
       [&](VtDM_UINT32 p, const NicPartPortConfig& port) {
-        if (p < 4) TakePart(cfg.port_cfg[p], port);
+        if (p < 4) PartIn(cfg.port_cfg[p], port);
       },
       [&](VtDM_UINT32 f, const NicPartFunctionConfig& func) {
         PartitionRecordLogFunction(name, static_cast<int>(f % ports), static_cast<int>(f), func);
-        TakePart(cfg.func_cfg[f], func);
+        PartIn(cfg.func_cfg[f], func);
       });
   if (status != VtDM_eOk) return status;
   status = VtDM_SetK8YXXNicPartCfg(function, &cfg);
@@ -273,9 +264,9 @@ VtDM_Status VTLX_RPC_GetNicVLANCfg(VtDM_UINT32 function, NicVLANConfig* config) 
       &config->portCfg, ports, 15,
       [&](VtDM_UINT32 p, NicVLANPortConfig& port) {
         Log(VTLX_DETAIL, "\tVTLX_RPC_GetNicVLANCfg: --- Port %d ---", static_cast<int>(p));
-        if (p < 4) PartitionRecordFillPart(port, table.PortCfg[p]);
+        if (p < 4) PartOut(port, table.PortCfg[p]);
       },
-      [&](VtDM_UINT32 f, NicVLANFunctionConfig& func) { PartitionRecordFillPart(func, table.FuncCfg[f]); });
+      [&](VtDM_UINT32 f, NicVLANFunctionConfig& func) { PartOut(func, table.FuncCfg[f]); });
 }
 
 VtDM_Status VTLX_RPC_SetNicVLANCfg(VtDM_UINT32 function, const NicVLANConfig* config) {
@@ -294,9 +285,9 @@ VtDM_Status VTLX_RPC_SetNicVLANCfg(VtDM_UINT32 function, const NicVLANConfig* co
   status = TakeTree(
       config->portCfg, ports, 15,
       [&](VtDM_UINT32 p, const NicVLANPortConfig& port) {
-        if (p < 4) TakePart(table.PortCfg[p], port);
+        if (p < 4) PartIn(table.PortCfg[p], port);
       },
-      [&](VtDM_UINT32 f, const NicVLANFunctionConfig& func) { TakePart(table.FuncCfg[f], func); });
+      [&](VtDM_UINT32 f, const NicVLANFunctionConfig& func) { PartIn(table.FuncCfg[f], func); });
   if (status != VtDM_eOk) return status;
   status = VTLX_VtDM_SetVLANTableCfg(function, &table);
   Log(VTLX_DETAIL, "VTLX_RPC_SetNicVLANCfg calling VtDM_SetVLANTableCfg status= %d ", status);

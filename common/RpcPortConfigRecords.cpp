@@ -1,21 +1,20 @@
 // Converters of a port's configuration records: the DCBX administration
 // settings, the LLDP transmit settings and the boot agent settings, from the
-// management record into the caller's wire record by the records' field
-// lists; a failure leaves the wire record as it was and hands the wrapper's
+// management record into the caller's wire record by the shared converters
+// (wire/PortWire.h); a failure leaves the wire record as it was and hands the wrapper's
 // status back.
 #include "AgentLog.h"
 #include "RpcConverters.h"
-#include "RpcDcbxRows.h"
-#include "RpcPortRows.h"
+#include "PortWire.h"
 #include "RpcShapes.h"
+#include "RpcWireSide.h"
 
-using vtlx::CopyBytes;
 using vtlx::LogEight;
 
 namespace {
 
 void FillDcbxConfig(PhysicalPortDCBXCfg& out, const VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS& in) {
-  VTDM_DCBX_CFG_FIELDS(VTLX_DCBX_ROW, _)
+  vtwire::DcbxCfgToWire(out, in, vtlx::kAgentSide);
 }
 
 void LogDcbxConfig(const VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS& in) {
@@ -59,11 +58,11 @@ void LogDcbxConfig(const VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS& in) {
 }
 
 void FillLldpConfig(PhyPortLLDPConfig& out, const VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS& in) {
-  VTDM_LLDP_CFG_FIELDS(VTLX_PORT_ROW, _)
+  vtwire::LldpCfgToWire(out, in, vtlx::kAgentSide);
 }
 
 void PortConfigRecordFillBootConfig(PhyPortBootConfig& out, const VtDM_RBX_BOOT_CFG_INFO& in) {
-  VTDM_BOOT_CFG_FIELDS(VTLX_PORT_ROW, _)
+  vtwire::BootAgentCfgToWire(out, in, vtlx::kAgentSide);
 }
 
 void PortConfigRecordLogBootConfig(const PhyPortBootConfig& c) {

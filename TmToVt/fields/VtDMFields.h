@@ -19,9 +19,10 @@
 //  3. Expand every converter from the same list: a row macro that
 //     dispatches on its border's tag, VTDM_CAT(PREFIX_, tag)(kind, name,
 //     ...), and one short macro per tag of that border next to the
-//     converter (common/Rpc*Records.cpp for the agent, cli/remote/*Transforms.cpp
-//     for the client, cli/model/DataConvertor*.cpp for the model, the
-//     object model's fill in TmToVt/Vt_*.cpp). The object model's twin is
+//     converter (wire/*Wire.cpp for the wire, one converter each way that
+//     the agent and the client call with their own side, WireSide.h;
+//     cli/model/DataConvertor*.cpp for the model, the object model's fill
+//     in TmToVt/Vt_*.cpp). The object model's twin is
 //     declared with VTDM_OM_DECL, the command line model's twin from its
 //     own tag, or it holds the host API record as a member.
 //  4. Add the list to VTDM_PUBLIC_HEADERS (cmake/VtDMAPI.cmake): the C API

@@ -1,27 +1,24 @@
 #include "PartitionTransforms.h"
 
 #include "GamTrace.h"
+#include "PartitionWire.h"
+#include "TransformSide.h"
 #include "VtDMPartitionFields.h"
 
 #include <cstdlib>
 #include <cstring>
 
-// The entries by their field lists' wire column (VtDMPartitionFields.h), in
-// the direction t names; g is the host API's entry, w the wire's. A W_FIRST
-// or W_LOW32 field is the agent's own business and does not travel here.
+// The SR-IOV records by their field lists' wire column
+// (VtDMPartitionFields.h), in the direction t names; g is the host API's
+// record, w the wire's. The partitioning and VLAN-table entries cross by the
+// shared converters (wire/PartitionWire.h).
 #define GU_PART_ROW(a, kind, n, name, wire, wname) VTDM_CAT(GU_PART_, wire)(name, wname)
 #define GU_PART_NO_W(name, wname)
-#define GU_PART_W_FIRST(name, wname)
-#define GU_PART_W_LOW32(name, wname)
 #define GU_PART_W_AS(name, wname)                              \
   if (t)                                                       \
     g.name = static_cast<decltype(g.name)>(w.wname);           \
   else                                                         \
     w.wname = static_cast<int>(g.name);
-#define GU_PART_W_MAC(name, wname) static_assert(sizeof g.name == 8, "8 bytes"); Mac(&g.name, w.wname, t);
-#define GU_PART_W_WWN(name, wname) static_assert(sizeof g.name == 8, "8 bytes"); Bytes8(&g.name, w.wname.acWWN, t);
-#define GU_PART_W_BYTES(name, wname) Same(g.name, w.wname, t);
-#define GU_PART_W_HEAD16(name, wname) Head16(g.name, w.wname, t);
 #define GU_PART_W_NAME(name, wname) Name(g.name, w.wname, t);
 #define GU_PART_W_HDR(name, wname) Header(g.name, w.wname, t);
 #define GU_PART_W_CNT(name, wname) static_assert(sizeof g.name == 8, "8 bytes"); Bytes8(&g.name, w.wname, t);
@@ -31,41 +28,11 @@ namespace {
 // The 64-bit members of the packed records may lie on any byte, so they are
 // reached as bytes only (g names the member, 8 bytes).
 
-// A MAC address in the first six bytes of a 64-bit member, the other two 0.
-void Mac(void* g, MACAddress& w, int t) {
-  VtDM_UINT8 bytes[8] = {};
-  if (t) {
-    for (int i = 0; i < 6; ++i) bytes[i] = static_cast<VtDM_UINT8>(w.acbytes[i]);
-    memcpy(g, bytes, sizeof bytes);
-  } else {
-    memcpy(bytes, g, sizeof bytes);
-    for (int i = 0; i < 6; ++i) w.acbytes[i] = bytes[i];
-  }
-}
-
 void Bytes8(void* g, char (&w)[8], int t) {
   if (t)
     memcpy(g, w, sizeof w);
   else
     memcpy(w, g, sizeof w);
-}
-
-template <class G, class W, size_t N>
-void Same(G (&g)[N], W (&w)[N], int t) {
-  static_assert(sizeof(G) == 1 && sizeof(W) == 1, "byte arrays");
-  if (t)
-    memcpy(g, w, N);
-  else
-    memcpy(w, g, N);
-}
-
-template <class G, size_t M>
-void Head16(G (&g)[M], char (&w)[16], int t) {
-  static_assert(sizeof g >= 16, "at least 16 bytes");
-  if (t)
-    memcpy(g, w, 16);
-  else
-    memcpy(w, g, 16);
 }
 
 // A name: the agent sends one narrow character a 16-bit unit; the length
@@ -85,14 +52,14 @@ void Name(VtDM_SRIOV_NAME& g, SRIOVName& w, int t) {
 
 void Header(VtDM_SRIOV_VF_HDR& g, SriovVFHeader& w, int t) { VTDM_SRIOV_VF_HDR_FIELDS(GU_PART_ROW, _) }
 
-void Entry(VtDM_PART_PORT_CFG& g, NicPartPortConfig& w, int t) { VTDM_PART_PORT_FIELDS(GU_PART_ROW, _) }
-void Entry(VtDM_PART_FUNC_CFG& g, NicPartFunctionConfig& w, int t) { VTDM_PART_FUNC_FIELDS(GU_PART_ROW, _) }
-void Entry(VtDM_K8YXX_PART_PORT_CFG& g, NicPartPortConfig& w, int t) { VTDM_K8YXX_PART_PORT_FIELDS(GU_PART_ROW, _) }
-void Entry(VtDM_K8YXX_PART_FUNC_CFG& g, NicPartFunctionConfig& w, int t) {
-  VTDM_K8YXX_PART_FUNC_FIELDS(GU_PART_ROW, _)
+// A partitioning or VLAN-table entry in the direction t names.
+template <class G, class W>
+void Entry(G& g, W& w, int t) {
+  if (t)
+    vtwire::PartitionEntryFromWire(g, w, kClientSide);
+  else
+    vtwire::PartitionEntryToWire(w, g, kClientSide);
 }
-void Entry(VtDM_VLAN_PORT_CFG& g, NicVLANPortConfig& w, int t) { VTDM_VLAN_PORT_FIELDS(GU_PART_ROW, _) }
-void Entry(VtDM_VLAN_FUNC_CFG& g, NicVLANFunctionConfig& w, int t) { VTDM_VLAN_FUNC_FIELDS(GU_PART_ROW, _) }
 
 template <class T>
 void FreeChain(T* head) {
@@ -296,13 +263,7 @@ GU_SRIOV_XFORM(gu_xform_GamSriovVfStats_And_RpcSriovVfStats, GAM_SRIOV_VF_STATS,
 
 #undef GU_PART_ROW
 #undef GU_PART_NO_W
-#undef GU_PART_W_FIRST
-#undef GU_PART_W_LOW32
 #undef GU_PART_W_AS
-#undef GU_PART_W_MAC
-#undef GU_PART_W_WWN
-#undef GU_PART_W_BYTES
-#undef GU_PART_W_HEAD16
 #undef GU_PART_W_NAME
 #undef GU_PART_W_HDR
 #undef GU_PART_W_CNT

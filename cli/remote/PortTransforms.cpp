@@ -3,7 +3,9 @@
 #include "GamFormat.h"
 #include "GamStatus.h"
 #include "GamTrace.h"
+#include "PortWire.h"
 #include "RecordTransforms.h"
+#include "TransformSide.h"
 
 #include <cstring>
 
@@ -18,24 +20,6 @@ GAM_STATUS Exit(const char* name, GAM_STATUS status) {
   return status;
 }
 
-// An 8-byte table in one direction or the other.
-template <class A, class B>
-void Table(A (&gam)[8], B (&wire)[8], int toHostApi) {
-  static_assert(sizeof gam == 8 && sizeof wire == 8, "eight-byte tables");
-  if (toHostApi)
-    memcpy(gam, wire, 8);
-  else
-    memcpy(wire, gam, 8);
-}
-
-// A flag byte of the host API and a 32-bit flag of the wire.
-void Flag(VtDM_Boolean& gam, bool_t& wire, int toHostApi) {
-  if (toHostApi)
-    gam = static_cast<VtDM_Boolean>(wire);
-  else
-    wire = gam;
-}
-
 // The record a conversion fills, cleared first.
 template <class G, class W>
 void ClearTarget(G* gam, W* wire, int toHostApi) {
@@ -45,29 +29,14 @@ void ClearTarget(G* gam, W* wire, int toHostApi) {
     memset(wire, 0, sizeof *wire);
 }
 
+// The rows in the direction t names.
 template <class G, class W>
-void Value(G& gam, W& wire, int toHostApi) {
-  if (toHostApi)
-    gam = static_cast<G>(wire);
+void PortRows(G* g, W* w, int t, void (*toHostApi)(G&, const W&, const vtwire::Side&),
+              void (*toWire)(W&, const G&, const vtwire::Side&)) {
+  if (t)
+    toHostApi(*g, *w, kClientSide);
   else
-    wire = static_cast<W>(gam);
-}
-
-// A text, terminated on both sides.
-template <size_t G, size_t W>
-void Text(char (&gam)[G], char (&wire)[W], int toHostApi) {
-  if (toHostApi)
-    gu_CopyText(gam, wire);
-  else
-    gu_CopyText(wire, gam);
-}
-
-// A 64-bit counter and the wire's eight bytes.
-void Counter(VtDM_UINT64& gam, char (&wire)[8], int toHostApi) {
-  if (toHostApi)
-    memcpy(&gam, wire, sizeof gam);
-  else
-    memcpy(wire, &gam, sizeof gam);
+    toWire(*w, *g, kClientSide);
 }
 
 // Fetches a port of the cached tree and converts one of its parts; the part
@@ -140,65 +109,31 @@ GAM_STATUS gu_xform_GamPortInfo_And_RpcPortInfo(GAM_PortInfo* p, PortInfo* w, in
   return Exit(name, 0);
 }
 
-// The DCBX records by their field lists' wire column, in the direction t
-// names: a W or W_CLIENT row with the wire's field of its kind's prefix (i a
-// word, b a flag, ac an eight-byte table, none an array of application
-// entries), a NO_W row not at all.
-#define GU_DCBX_ROW(a, kind, n, name, om, oname, wire, ...) VTDM_CAT(GU_DCBX_, wire)(kind, n, name)
-#define GU_DCBX_W(kind, n, name) VTDM_CAT(GU_DCBX_W_, kind)(n, name)
-#define GU_DCBX_W_CLIENT GU_DCBX_W
-#define GU_DCBX_NO_W(kind, n, name)
-#define GU_DCBX_W_U32(n, name) Value(g->name, w->i##name, t);
-#define GU_DCBX_W_BOOL(n, name) Flag(g->name, w->b##name, t);
-#define GU_DCBX_W_U8S(n, name) Table(g->name, w->ac##name, t);
-#define GU_DCBX_W_RECS(n, name) \
-  for (int i = 0; i < VTDM_RECS_COUNT n; ++i) gu_xform_GamDCBXPriApp_And_RpcDCBXPriApp(&g->name[i], &w->name[i], t);
-
-// The port's counters, transceiver identity, LLDP and boot agent records by
-// their field lists' wire column, in the direction t names: a W row with the
-// wire's field of its kind's prefix (i a word or an eight-byte counter, b a
-// flag, ac a text, none an array), a W_AS row with its wname, a W_STATUS row
-// with the part's status word, a NO_W row not at all.
-#define GU_PORT_ROW(a, kind, n, name, om, oname, wire, wname, ...) VTDM_CAT(GU_PORT_, wire)(kind, n, name, wname)
-#define GU_PORT_NO_W(kind, n, name, wname)
-#define GU_PORT_W_STATUS(kind, n, name, wname) Value(g->name, w->iStatus, t);
-#define GU_PORT_W(kind, n, name, wname) VTDM_CAT(GU_PORT_W_, kind)(n, name)
-#define GU_PORT_W_U64(n, name) Counter(g->name, w->i##name, t);
-#define GU_PORT_W_U32(n, name) Value(g->name, w->i##name, t);
-#define GU_PORT_W_BOOL(n, name) Flag(g->name, w->b##name, t);
-#define GU_PORT_W_TEXT(n, name) Text(g->name, w->ac##name, t);
-#define GU_PORT_W_U32S(n, name) \
-  for (int i = 0; i < n; ++i) Value(g->name[i], w->name[i], t);
-#define GU_PORT_W_AS(kind, n, name, wname) VTDM_CAT(GU_PORT_AS_, kind)(name, wname)
-#define GU_PORT_AS_U32(name, wname) Value(g->name, w->wname, t);
-#define GU_PORT_AS_TEXT(name, wname) Text(g->name, w->wname, t);
-
 void gu_xform_GamDCBXPriApp_And_RpcDCBXPriApp(VtDM_DCBX_ADMIN_PRIORITY_APP_TABLE* g, DCBXPriorityAppTable* w,
                                               int t) {
   if (g == nullptr || w == nullptr) return NullInput("gu_xform_GamDCBXPriApp_And_RpcDCBXPriApp");
-  VTDM_DCBX_APP_FIELDS(GU_DCBX_ROW, _)
+  PortRows(g, w, t, vtwire::DcbxAppFromWire, vtwire::DcbxAppToWire);
 }
 
 void gu_xform_GamDCBXInfo_And_RpcDCBXInfo(GAM_DCBXInfo* g, PhysicalPortDCBXInfo* w, int toHostApi) {
   if (g == nullptr || w == nullptr) return NullInput("gu_xform_GamDCBXInfo_And_RpcDCBXInfo");
   if (!toHostApi) return;
   memset(g, 0, sizeof *g);
-  const int t = 1;
-  VTDM_DCBX_INFO_FIELDS(GU_DCBX_ROW, _)
+  vtwire::DcbxInfoFromWire(*g, *w, kClientSide);
   g->Version = 1;
 }
 
 void gu_xform_GamDCBXCfg_And_RpcDCBXCfg(GAM_DCBX_CFG_PARAMS* g, PhysicalPortDCBXCfg* w, int t) {
   if (g == nullptr || w == nullptr) return NullInput("gu_xform_GamDCBXPriApp_And_RpcDCBXPriApp");
   ClearTarget(g, w, t);
-  VTDM_DCBX_CFG_FIELDS(GU_DCBX_ROW, _)
+  PortRows(g, w, t, vtwire::DcbxCfgFromWire, vtwire::DcbxCfgToWire);
   g->Version = 1;
 }
 
 void gu_xform_GamPortLLDPInfo_And_RpcPortLLDPInfo(GAM_LLDPInfo* g, PortLLDPInfo* w, int t) {
   if (g == nullptr || w == nullptr) return NullInput("gu_xform_GamPortLLDPInfo_And_RpcPortLLDPInfo");
   ClearTarget(g, w, t);
-  VTDM_LLDP_INFO_FIELDS(GU_PORT_ROW, _)
+  PortRows(g, w, t, vtwire::LldpInfoFromWire, vtwire::LldpInfoToWire);
   if (t) {
     g->Version = 1;
     OSSLogMessage(GAM_LOG_TRACE, "gu_RpcPortLLDpGamParam - TransInfo:");
@@ -210,14 +145,14 @@ void gu_xform_GamPortLLDPInfo_And_RpcPortLLDPInfo(GAM_LLDPInfo* g, PortLLDPInfo*
 void gu_xform_GamLLDPCfg_And_RpcLLDPCfg(GAM_LLDP_CFG_PARAMS* g, PhyPortLLDPConfig* w, int t) {
   if (g == nullptr || w == nullptr) return NullInput("gu_xform_GamLLDPCfg_And_RpcLLDPCfg");
   ClearTarget(g, w, t);
-  VTDM_LLDP_CFG_FIELDS(GU_PORT_ROW, _)
+  PortRows(g, w, t, vtwire::LldpCfgFromWire, vtwire::LldpCfgToWire);
   g->Version = 1;
 }
 
 void gu_xform_GamBootCfg_And_RpcBootCfg(GAM_RBX_BOOT_CFG_INFO* g, PhyPortBootConfig* w, int t) {
   if (g == nullptr || w == nullptr) return NullInput("gu_xform_GamVPDInfo_And_RpcVPDInfo");
   ClearTarget(g, w, t);
-  VTDM_BOOT_CFG_FIELDS(GU_PORT_ROW, _)
+  PortRows(g, w, t, vtwire::BootAgentCfgFromWire, vtwire::BootAgentCfgToWire);
   g->Version = 1;
 }
 
@@ -237,10 +172,7 @@ GAM_STATUS gu_RpcAdapterInfoToPortInfo(uint32_t adapterId, uint32_t portId, int3
 
 GAM_STATUS gu_RpcDCBXToPhyPortDCBX(uint32_t portId, int32_t* cell, GAM_StatsInfo* stats) {
   return CachedPortPart("gu_RpcDCBXToPhyPortDCBX", portId, cell, stats, [](GAM_StatsInfo* s, PortInfo& port) {
-    GAM_StatsInfo* g = s;
-    PortStats* w = &port.stats;
-    const int t = 1;
-    VTDM_PORT_STATS_FIELDS(GU_PORT_ROW, _)
+    vtwire::PortStatsFromWire(*s, port.stats, kClientSide);
     s->Version = 1;
     OSSLogMessage(GAM_LOG_TRACE, "gu_RpcDCBXToPhyPortDCBX - Port Stats Info:");
     OSSLogMessage(GAM_LOG_TRACE, "  DCBX Frames Rx: %llu    DCBX Frames Tx: %llu",
@@ -274,10 +206,7 @@ GAM_STATUS gu_RpcPortToGAMPhyPortLLDPInfo(uint32_t portId, int32_t* cell, GAM_LL
 
 GAM_STATUS gu_RpcPortTransToTranscieverInfo(uint32_t portId, int32_t* cell, GAM_TransInfo* info) {
   return CachedPortPart("gu_RpcPortTransToTranscieverInfo", portId, cell, info, [](GAM_TransInfo* rec, PortInfo& port) {
-    VtDM_PHYSICAL_PORT_TRANSCEIVER_INFO* g = &rec->Trans;
-    TransceiverInfo* w = &port.transceiverInfo;
-    const int t = 1;
-    VTDM_TRANSCEIVER_FIELDS(GU_PORT_ROW, _)
+    vtwire::TransceiverFromWire(rec->Trans, port.transceiverInfo, kClientSide);
     rec->Trans.Version = 1;
     OSSLogMessage(GAM_LOG_TRACE, "gu_RpcPortTransToTranscieverInfo - TransInfo:");
     OSSLogMessage(GAM_LOG_TRACE, "  Model: %s; Vendor: %s; SerialNum: %s; Rev: %s; MfgDate: %s\n",
@@ -333,11 +262,8 @@ GAM_STATUS LldpConfig(const char* name, LldpCall call, uint32_t portId, int32_t*
     memset(&response, 0, sizeof response);
     GetPhyPortConfigRequest request{static_cast<int>(portId), 0};
     status = call(cell, &response, request);
-    GAM_LLDP_CFG_PARAMS* g = config;
-    PhyPortLLDPConfig* w = &response.config;
-    const int t = 1;
-    VTDM_LLDP_CFG_FIELDS(GU_PORT_ROW, _)
-    g->Version = 1;
+    vtwire::LldpCfgFromWire(*config, response.config, kClientSide);
+    config->Version = 1;
   }
   return Exit(name, status);
 }
@@ -379,23 +305,3 @@ GAM_STATUS gu_RpcCurrentLLDPConfigToGamLLDPConfig(uint32_t portId, int32_t* cell
 #undef GU_PI_BYTE
 #undef GU_PI_W_LOW
 #undef GU_PI_NO_W
-#undef GU_DCBX_ROW
-#undef GU_DCBX_W
-#undef GU_DCBX_W_CLIENT
-#undef GU_DCBX_NO_W
-#undef GU_DCBX_W_U32
-#undef GU_DCBX_W_BOOL
-#undef GU_DCBX_W_U8S
-#undef GU_DCBX_W_RECS
-#undef GU_PORT_ROW
-#undef GU_PORT_NO_W
-#undef GU_PORT_W_STATUS
-#undef GU_PORT_W
-#undef GU_PORT_W_U64
-#undef GU_PORT_W_U32
-#undef GU_PORT_W_BOOL
-#undef GU_PORT_W_TEXT
-#undef GU_PORT_W_U32S
-#undef GU_PORT_W_AS
-#undef GU_PORT_AS_U32
-#undef GU_PORT_AS_TEXT

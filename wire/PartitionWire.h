@@ -1,0 +1,32 @@
+// The entries of a function's partitioning configuration (both
+// generations) and of its VLAN table between the C API's records and the
+// wire's, expanded from their field lists (VtDMPartitionFields.h). Which
+// entry belongs to which port of the wire's tree is each end's own walk.
+// A converter writes only the fields its rows carry.
+#ifndef VTDM_WIRE_PARTITION_WIRE_H
+#define VTDM_WIRE_PARTITION_WIRE_H
+
+#include "VtDMAPI.h"  // the C API before the wire protocol
+#include "WireSide.h"
+#include "vtlxremote.h"
+
+namespace vtwire {
+
+// A W_FIRST row (a request's number into the first byte of the field) and a
+// W_LOW32 row (the field's low 32 bits answered) travel as the side says.
+void PartitionEntryToWire(NicPartPortConfig& w, const VtDM_PART_PORT_CFG& r, const Side& side);
+void PartitionEntryFromWire(VtDM_PART_PORT_CFG& r, const NicPartPortConfig& w, const Side& side);
+void PartitionEntryToWire(NicPartFunctionConfig& w, const VtDM_PART_FUNC_CFG& r, const Side& side);
+void PartitionEntryFromWire(VtDM_PART_FUNC_CFG& r, const NicPartFunctionConfig& w, const Side& side);
+void PartitionEntryToWire(NicPartPortConfig& w, const VtDM_K8YXX_PART_PORT_CFG& r, const Side& side);
+void PartitionEntryFromWire(VtDM_K8YXX_PART_PORT_CFG& r, const NicPartPortConfig& w, const Side& side);
+void PartitionEntryToWire(NicPartFunctionConfig& w, const VtDM_K8YXX_PART_FUNC_CFG& r, const Side& side);
+void PartitionEntryFromWire(VtDM_K8YXX_PART_FUNC_CFG& r, const NicPartFunctionConfig& w, const Side& side);
+void PartitionEntryToWire(NicVLANPortConfig& w, const VtDM_VLAN_PORT_CFG& r, const Side& side);
+void PartitionEntryFromWire(VtDM_VLAN_PORT_CFG& r, const NicVLANPortConfig& w, const Side& side);
+void PartitionEntryToWire(NicVLANFunctionConfig& w, const VtDM_VLAN_FUNC_CFG& r, const Side& side);
+void PartitionEntryFromWire(VtDM_VLAN_FUNC_CFG& r, const NicVLANFunctionConfig& w, const Side& side);
+
+}  // namespace vtwire
+
+#endif

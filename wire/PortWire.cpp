@@ -1,0 +1,174 @@
+// The port records' converters (PortWire.h), one row each: a W row with the
+// wire's field of the same name behind its kind's prefix (i a word or an
+// eight-byte counter, b a flag, ac a text or an eight-byte table, none an
+// array), a W_AS row with its wname, W_CLIENT and W_STATUS rows as the side
+// says, a NO_W row not at all.
+#include "PortWire.h"
+
+#include <cstring>
+
+#include "WireTexts.h"
+
+namespace {
+
+// The DCBX lists: F(a, kind, n, name, om, oname, wire, model); the port
+// lists: F(a, kind, n, name, om, oname, wire, wname, model, mname).
+#define PW_DCBX_OUT(a, kind, n, name, om, oname, wire, ...) VTDM_CAT(PW_OUT_, wire)(kind, n, name, _)
+#define PW_PORT_OUT(a, kind, n, name, om, oname, wire, wname, ...) VTDM_CAT(PW_OUT_, wire)(kind, n, name, wname)
+#define PW_DCBX_IN(a, kind, n, name, om, oname, wire, ...) VTDM_CAT(PW_IN_OM_, om)(kind, n, name, wire, _)
+#define PW_PORT_IN(a, kind, n, name, om, oname, wire, wname, ...) VTDM_CAT(PW_IN_OM_, om)(kind, n, name, wire, wname)
+
+// Record to wire (r to w).
+#define PW_OUT_NO_W(kind, n, name, wname)
+#define PW_OUT_W_CLIENT(kind, n, name, wname) \
+  if (side.clientRows) { PW_OUT_W(kind, n, name, wname) }
+#define PW_OUT_W_STATUS(kind, n, name, wname) \
+  if (side.clientRows) w.iStatus = static_cast<int>(r.name);
+#define PW_OUT_W(kind, n, name, wname) VTDM_CAT(PW_OUT_W_, kind)(n, name)
+#define PW_OUT_W_U64(n, name) PortCounterToWire(w.i##name, r.name);
+#define PW_OUT_W_U32(n, name) w.i##name = static_cast<int>(r.name);
+#define PW_OUT_W_BOOL(n, name) w.b##name = r.name;
+#define PW_OUT_W_TEXT(n, name) vtwire::TextToWire(w.ac##name, r.name, side);
+#define PW_OUT_W_U8S(n, name) PortTableToWire(w.ac##name, r.name);
+#define PW_OUT_W_U32S(n, name) \
+  for (int i = 0; i < n; ++i) w.name[i] = static_cast<int>(r.name[i]);
+#define PW_OUT_W_RECS(n, name) \
+  for (int i = 0; i < VTDM_RECS_COUNT n; ++i) vtwire::DcbxAppToWire(w.name[i], r.name[i], side);
+#define PW_OUT_W_AS(kind, n, name, wname) VTDM_CAT(PW_OUT_AS_, kind)(name, wname)
+#define PW_OUT_AS_U32(name, wname) w.wname = static_cast<int>(r.name);
+#define PW_OUT_AS_TEXT(name, wname) vtwire::TextToWire(w.wname, r.name, side);
+
+// Wire to record (w to r), by the object model's column first.
+#define PW_IN_OM_O(kind, n, name, wire, wname) VTDM_CAT(PW_IN_, wire)(kind, n, name, wname)
+#define PW_IN_OM_NO_OM PW_IN_OM_O
+#define PW_IN_OM_O_GET(kind, n, name, wire, wname) \
+  if (side.clientRows) { PW_IN_OM_O(kind, n, name, wire, wname) }
+#define PW_IN_NO_W(kind, n, name, wname)
+#define PW_IN_W_CLIENT(kind, n, name, wname) \
+  if (side.clientRows) { PW_IN_W(kind, n, name, wname) }
+#define PW_IN_W_STATUS(kind, n, name, wname) \
+  if (side.clientRows) r.name = static_cast<decltype(r.name)>(w.iStatus);
+#define PW_IN_W(kind, n, name, wname) VTDM_CAT(PW_IN_W_, kind)(n, name)
+#define PW_IN_W_U64(n, name) PortCounterFromWire(r.name, w.i##name);
+#define PW_IN_W_U32(n, name) r.name = static_cast<decltype(r.name)>(w.i##name);
+#define PW_IN_W_BOOL(n, name) r.name = static_cast<VtDM_Boolean>(w.b##name);
+#define PW_IN_W_TEXT(n, name) vtwire::TextFromWire(r.name, w.ac##name, side);
+#define PW_IN_W_U8S(n, name) memcpy(r.name, w.ac##name, sizeof r.name);
+#define PW_IN_W_U32S(n, name) \
+  for (int i = 0; i < n; ++i) r.name[i] = static_cast<VtDM_UINT32>(w.name[i]);
+#define PW_IN_W_RECS(n, name) \
+  for (int i = 0; i < VTDM_RECS_COUNT n; ++i) vtwire::DcbxAppFromWire(r.name[i], w.name[i], side);
+#define PW_IN_W_AS(kind, n, name, wname) VTDM_CAT(PW_IN_AS_, kind)(name, wname)
+#define PW_IN_AS_U32(name, wname) r.name = static_cast<decltype(r.name)>(w.wname);
+#define PW_IN_AS_TEXT(name, wname) vtwire::TextFromWire(r.name, w.wname, side);
+
+// An eight-byte table travels byte for byte.
+void PortTableToWire(char (&dst)[8], const VtDM_UINT8 (&src)[8]) { memcpy(dst, src, sizeof dst); }
+
+// A 64-bit counter travels as its eight bytes in this host's memory order.
+void PortCounterToWire(char (&dst)[8], VtDM_UINT64 value) { memcpy(dst, &value, sizeof value); }
+void PortCounterFromWire(VtDM_UINT64& dst, const char (&src)[8]) {
+  VtDM_UINT64 value = 0;
+  memcpy(&value, src, sizeof value);
+  dst = value;
+}
+
+}  // namespace
+
+namespace vtwire {
+
+void DcbxAppToWire(DCBXPriorityAppTable& w, const VtDM_DCBX_ADMIN_PRIORITY_APP_TABLE& r,
+                   [[maybe_unused]] const Side& side) {
+  VTDM_DCBX_APP_FIELDS(PW_DCBX_OUT, _)
+}
+void DcbxAppFromWire(VtDM_DCBX_ADMIN_PRIORITY_APP_TABLE& r, const DCBXPriorityAppTable& w,
+                     [[maybe_unused]] const Side& side) {
+  VTDM_DCBX_APP_FIELDS(PW_DCBX_IN, _)
+}
+void DcbxCfgToWire(PhysicalPortDCBXCfg& w, const VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS& r,
+                   [[maybe_unused]] const Side& side) {
+  VTDM_DCBX_CFG_FIELDS(PW_DCBX_OUT, _)
+}
+void DcbxCfgFromWire(VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS& r, const PhysicalPortDCBXCfg& w,
+                     [[maybe_unused]] const Side& side) {
+  VTDM_DCBX_CFG_FIELDS(PW_DCBX_IN, _)
+}
+void DcbxInfoToWire(PhysicalPortDCBXInfo& w, const VtDM_PHYSICAL_PORT_DCBX_INFO& r, [[maybe_unused]] const Side& side) {
+  VTDM_DCBX_INFO_FIELDS(PW_DCBX_OUT, _)
+}
+void DcbxInfoFromWire(VtDM_PHYSICAL_PORT_DCBX_INFO& r, const PhysicalPortDCBXInfo& w,
+                      [[maybe_unused]] const Side& side) {
+  VTDM_DCBX_INFO_FIELDS(PW_DCBX_IN, _)
+}
+void LldpCfgToWire(PhyPortLLDPConfig& w, const VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS& r,
+                   [[maybe_unused]] const Side& side) {
+  VTDM_LLDP_CFG_FIELDS(PW_PORT_OUT, _)
+}
+void LldpCfgFromWire(VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS& r, const PhyPortLLDPConfig& w,
+                     [[maybe_unused]] const Side& side) {
+  VTDM_LLDP_CFG_FIELDS(PW_PORT_IN, _)
+}
+void LldpInfoToWire(PortLLDPInfo& w, const VtDM_PHYSICAL_PORT_LLDP_INFO& r, [[maybe_unused]] const Side& side) {
+  VTDM_LLDP_INFO_FIELDS(PW_PORT_OUT, _)
+}
+void LldpInfoFromWire(VtDM_PHYSICAL_PORT_LLDP_INFO& r, const PortLLDPInfo& w, [[maybe_unused]] const Side& side) {
+  VTDM_LLDP_INFO_FIELDS(PW_PORT_IN, _)
+}
+void BootAgentCfgToWire(PhyPortBootConfig& w, const VtDM_RBX_BOOT_CFG_INFO& r, [[maybe_unused]] const Side& side) {
+  VTDM_BOOT_CFG_FIELDS(PW_PORT_OUT, _)
+}
+void BootAgentCfgFromWire(VtDM_RBX_BOOT_CFG_INFO& r, const PhyPortBootConfig& w, [[maybe_unused]] const Side& side) {
+  VTDM_BOOT_CFG_FIELDS(PW_PORT_IN, _)
+}
+void PortStatsToWire(PortStats& w, const VtDM_PHYSICAL_PORT_STATS_R_INFO& r, [[maybe_unused]] const Side& side) {
+  VTDM_PORT_STATS_FIELDS(PW_PORT_OUT, _)
+}
+void PortStatsFromWire(VtDM_PHYSICAL_PORT_STATS_R_INFO& r, const PortStats& w, [[maybe_unused]] const Side& side) {
+  VTDM_PORT_STATS_FIELDS(PW_PORT_IN, _)
+}
+void TransceiverToWire(TransceiverInfo& w, const VtDM_PHYSICAL_PORT_TRANSCEIVER_INFO& r,
+                       [[maybe_unused]] const Side& side) {
+  VTDM_TRANSCEIVER_FIELDS(PW_PORT_OUT, _)
+}
+void TransceiverFromWire(VtDM_PHYSICAL_PORT_TRANSCEIVER_INFO& r, const TransceiverInfo& w,
+                         [[maybe_unused]] const Side& side) {
+  VTDM_TRANSCEIVER_FIELDS(PW_PORT_IN, _)
+}
+
+}  // namespace vtwire
+
+#undef PW_DCBX_OUT
+#undef PW_PORT_OUT
+#undef PW_DCBX_IN
+#undef PW_PORT_IN
+#undef PW_OUT_NO_W
+#undef PW_OUT_W_CLIENT
+#undef PW_OUT_W_STATUS
+#undef PW_OUT_W
+#undef PW_OUT_W_U64
+#undef PW_OUT_W_U32
+#undef PW_OUT_W_BOOL
+#undef PW_OUT_W_TEXT
+#undef PW_OUT_W_U8S
+#undef PW_OUT_W_U32S
+#undef PW_OUT_W_RECS
+#undef PW_OUT_W_AS
+#undef PW_OUT_AS_U32
+#undef PW_OUT_AS_TEXT
+#undef PW_IN_OM_O
+#undef PW_IN_OM_NO_OM
+#undef PW_IN_OM_O_GET
+#undef PW_IN_NO_W
+#undef PW_IN_W_CLIENT
+#undef PW_IN_W_STATUS
+#undef PW_IN_W
+#undef PW_IN_W_U64
+#undef PW_IN_W_U32
+#undef PW_IN_W_BOOL
+#undef PW_IN_W_TEXT
+#undef PW_IN_W_U8S
+#undef PW_IN_W_U32S
+#undef PW_IN_W_RECS
+#undef PW_IN_W_AS
+#undef PW_IN_AS_U32
+#undef PW_IN_AS_TEXT
