@@ -8,6 +8,7 @@
 #include "ChipPredicates.h"
 #include "ChipSupport.h"
 #include "IfiInfo.h"
+#include "NvramOperation.h"
 #include "OsUtil.h"
 #include "PhyAccess.h"
 #include "RegAccess.h"
@@ -208,7 +209,7 @@ VTMAPI_STATUS VtmapiReadNicMem(uint32_t handle, uint32_t type, uint32_t offset, 
     return VTMAPI_NO_READ_NIC_MEM_PRIV;
   }
   uint32_t up = 0;
-  GetIfconfigInfo(copy.service_name, &up);
+  vtdm::NvramInterfaceUp(copy.service_name, &up);
   copy.adapter.driver_loaded = up;
   LogMsg(VTMAPI_LOG_INFO, "VtmapiReadNicMem(): driver_loaded = %d\n", static_cast<int>(up));
   if (offset % 4 != 0) {

@@ -42,7 +42,7 @@ void Record(ADAPTER_INFO* a, uint32_t bit) { a->nvram_flags |= bit; }
 // the function is not in D0.
 bool NvramAccessDeviceIsDown(ADAPTER_INFO* a) {
   uint32_t up = 0;
-  GetIfconfigInfo(a->service_name, &up);
+  vtdm::NvramInterfaceUp(a->service_name, &up);
   return !up && !IsDeviceInD0State(a);
 }
 

@@ -1,22 +1,66 @@
 #include "NvramOperation.h"
 
 #include "Clock.h"
+#include "IfiInfo.h"
+#include "SysRoot.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vtdm {
 namespace {
 
 // The device's pause after a transfer that moved bytes.
 constexpr uint64_t kTransferPauseMs = 1;
+// Pages one operation keeps at most: an operation that maps more lets go of
+// the ones it kept and starts again.
+constexpr size_t kMaxKeptWindows = 64;
 
 thread_local unsigned t_depth = 0;
 thread_local bool t_pauseOwed = false;
+
+struct KeptWindow {
+  int openFlags;
+  uint64_t phys;
+  size_t len;
+  int prot;
+  std::unique_ptr<MemWindow> window;
+};
+
+// The pages the operation under way keeps and the interfaces it found up,
+// with the driver and root they were found on.
+struct KeptWindows {
+  Driver* driver = nullptr;
+  std::string root;
+  std::vector<KeptWindow> windows;
+  std::vector<std::string> up;
+  // Lets go of what it keeps when it belongs to another driver or root.
+  void Follow(Driver* d, const std::string& r) {
+    if (d == driver && r == root) return;
+    windows.clear();
+    up.clear();
+    driver = d;
+    root = r;
+  }
+  void Release() {
+    windows.clear();
+    up.clear();
+    driver = nullptr;
+    root.clear();
+  }
+};
+thread_local KeptWindows t_kept;
 
 }  // namespace
 
 NvramOperation::NvramOperation() { ++t_depth; }
 
 NvramOperation::~NvramOperation() {
-  if (--t_depth != 0 || !t_pauseOwed) return;
+  if (--t_depth != 0) return;
+  // The pages go before the batch ends (the member after this body).
+  t_kept.Release();
+  if (!t_pauseOwed) return;
   t_pauseOwed = false;
   SleepMs(kTransferPauseMs);
 }
@@ -28,6 +72,37 @@ void NvramTransferDone(uint32_t moved) {
     return;
   }
   SleepMs(kTransferPauseMs);
+}
+
+MemWindow* KeptNvramWindow(int openFlags, uint64_t phys, size_t len, int prot) {
+  if (t_depth == 0 || t_kept.windows.empty()) return nullptr;
+  t_kept.Follow(&GetDriver(), SysRoot());
+  for (KeptWindow& k : t_kept.windows)
+    if (k.openFlags == openFlags && k.phys == phys && k.len == len && k.prot == prot) return k.window.get();
+  return nullptr;
+}
+
+MemWindow* KeepNvramWindow(int openFlags, uint64_t phys, size_t len, int prot, std::unique_ptr<MemWindow>* window) {
+  if (t_depth == 0 || window == nullptr || *window == nullptr) return window == nullptr ? nullptr : window->get();
+  t_kept.Follow(&GetDriver(), SysRoot());
+  if (t_kept.windows.size() >= kMaxKeptWindows) t_kept.windows.clear();
+  t_kept.windows.push_back(KeptWindow{openFlags, phys, len, prot, std::move(*window)});
+  return t_kept.windows.back().window.get();
+}
+
+size_t KeptNvramWindowCount() { return t_depth == 0 ? 0 : t_kept.windows.size(); }
+
+int NvramInterfaceUp(const char* ifname, uint32_t* up) {
+  if (t_depth == 0 || ifname == nullptr || up == nullptr) return GetIfconfigInfo(ifname, up);
+  t_kept.Follow(&GetDriver(), SysRoot());
+  for (const std::string& name : t_kept.up)
+    if (name == ifname) {
+      *up = 1;
+      return 0;
+    }
+  const int rc = GetIfconfigInfo(ifname, up);
+  if (*up != 0) t_kept.up.emplace_back(ifname);
+  return rc;
 }
 
 }  // namespace vtdm

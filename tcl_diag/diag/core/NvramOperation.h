@@ -4,12 +4,31 @@
 // device's pause after a transfer is taken once, when the operation ends,
 // instead of after each transfer. Operations nest; the outermost one ends the
 // operation. A transfer outside any operation pauses after itself.
+//
+// An operation also reads and writes hundreds of single words of an
+// adapter's registers and shared memory through pages of /dev/mem. Outside
+// an operation each access opens /dev/mem, maps the page, moves its word and
+// unmaps and closes again; within one, the page an access mapped stays
+// mapped (kept here) for the accesses after it, and the operation's end
+// unmaps every page it kept. Only mappings that succeeded are kept: an
+// access whose open or mapping fails leaves nothing behind, and the next
+// access tries again. Pages are kept for the driver and root they were
+// mapped on; an access on another lets go of them first.
+//
+// Every such access first asks whether the adapter's interface answers (the
+// register paths are closed while it does not and the function is not in
+// power state D0). Within an operation an interface that answered once is
+// not asked again until the operation ends; one that did not answer is asked
+// at every access, as outside an operation.
 #ifndef VTDM_CORE_NVRAM_OPERATION_H
 #define VTDM_CORE_NVRAM_OPERATION_H
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "DriverBatch.h"
+#include "DriverSeam.h"
 
 namespace vtdm {
 
@@ -27,6 +46,22 @@ class NvramOperation {
 // After an EEPROM transfer of the calling thread that moved `moved` bytes:
 // the device's pause, now or at the end of the operation under way.
 void NvramTransferDone(uint32_t moved);
+
+// The page of /dev/mem at physical address phys (len bytes, mapped with
+// prot through a handle opened with openFlags) that the operation under way
+// on the calling thread keeps; null when none is kept (or no operation is
+// under way).
+MemWindow* KeptNvramWindow(int openFlags, uint64_t phys, size_t len, int prot);
+// Hands a page just mapped to the operation under way, which keeps it until
+// it ends, and answers it (*window is then empty). Outside an operation the
+// page stays with the caller (*window), which answers it.
+MemWindow* KeepNvramWindow(int openFlags, uint64_t phys, size_t len, int prot, std::unique_ptr<MemWindow>* window);
+// How many pages the operation under way keeps (0 outside one).
+size_t KeptNvramWindowCount();
+
+// GetIfconfigInfo (IfiInfo.h) for the register and NVRAM paths: within an
+// operation, an interface found up is answered up again without asking.
+int NvramInterfaceUp(const char* ifname, uint32_t* up);
 
 }  // namespace vtdm
 

@@ -8,6 +8,7 @@
 #include "DriverSeam.h"
 #include "EthtoolOnSocket.h"
 #include "IfiInfo.h"
+#include "NvramOperation.h"
 #include "OsUtil.h"
 #include "SysfsReaders.h"
 #include "Vtmapi.h"
@@ -65,7 +66,7 @@ uint64_t PageSize() {
 // the function is not in power state D0.
 bool RegAccessDeviceIsDown(_ADAPTER_INFO* a) {
   uint32_t up = 0;
-  GetIfconfigInfo(a->service_name, &up);
+  vtdm::NvramInterfaceUp(a->service_name, &up);
   return !up && !IsDeviceInD0State(a);
 }
 
@@ -92,35 +93,39 @@ uint64_t Bar1Base(const _ADAPTER_INFO* a, const char* caller) {
   return a->mem_base_low2;
 }
 
-// One page of /dev/mem at base + the page holding offset; null when the
-// region's size is unknown or the page cannot be mapped.
-std::unique_ptr<vtdm::MemWindow> MapPage(int mem, uint64_t base, uint32_t offset, uint64_t region, int prot,
-                                         uint32_t* inPage) {
-  if (region == 0) {
-    LogMsg(VTMAPI_LOG_DEBUG, "window size unknown, the window is not mapped\n");
-    return nullptr;
-  }
-  const uint64_t page = PageSize();
-  const uint64_t pageBase = (offset / page) * page;
-  *inPage = static_cast<uint32_t>(offset - pageBase);
-  return vtdm::GetDriver().Map(mem, base + pageBase, static_cast<size_t>(page), prot, MAP_SHARED);
-}
-
-// One page of a BAR reached through /dev/mem: the open handle and the mapped
-// page. The window is declared after the handle, so it always goes first.
+// One page of a BAR reached through /dev/mem. Outside an NVRAM operation the
+// page is this access's own: /dev/mem is opened, the page mapped, and both
+// go when the access ends (the window first). Within one, a page an earlier
+// access mapped is used again without opening anything, and a page mapped
+// now stays with the operation (NvramOperation.h); /dev/mem is closed when
+// the access ends either way.
 class BarPage {
  public:
-  // Opens /dev/mem with flags; false when it cannot be opened.
-  bool Open(int flags) {
+  enum Result { kMapped, kNoDevMem, kNotMapped };
+  // Opens /dev/mem with flags and maps the page of the region at base that
+  // holds offset: kNoDevMem when /dev/mem cannot be opened, kNotMapped (with
+  // /dev/mem closed again) when the region's size is unknown or the page
+  // cannot be mapped.
+  Result Map(int flags, uint64_t base, uint32_t offset, uint64_t region, int prot) {
+    const uint64_t page = PageSize();
+    const uint64_t pageBase = (offset / page) * page;
+    inPage_ = static_cast<uint32_t>(offset - pageBase);
+    if (region != 0 && (window_ = vtdm::KeptNvramWindow(flags, base + pageBase, page, prot)) != nullptr)
+      return kMapped;
     mem_ = vtdm::OpenNode("/dev/mem", flags);
-    return mem_.Valid();
-  }
-  // Maps the page of the region at base that holds offset (MapPage); false,
-  // with /dev/mem closed again, when it is not mapped.
-  bool Map(uint64_t base, uint32_t offset, uint64_t region, int prot) {
-    window_ = MapPage(mem_.Get(), base, offset, region, prot, &inPage_);
-    if (!window_) mem_.Reset();
-    return window_ != nullptr;
+    if (!mem_.Valid()) return kNoDevMem;
+    if (region == 0) {
+      LogMsg(VTMAPI_LOG_DEBUG, "window size unknown, the window is not mapped\n");
+      mem_.Reset();
+      return kNotMapped;
+    }
+    own_ = vtdm::GetDriver().Map(mem_.Get(), base + pageBase, static_cast<size_t>(page), prot, MAP_SHARED);
+    if (own_ == nullptr) {
+      mem_.Reset();
+      return kNotMapped;
+    }
+    window_ = vtdm::KeepNvramWindow(flags, base + pageBase, static_cast<size_t>(page), prot, &own_);
+    return kMapped;
   }
   // The offset of the register inside the mapped page.
   uint32_t InPage() const { return inPage_; }
@@ -128,7 +133,8 @@ class BarPage {
 
  private:
   vtdm::DriverHandle mem_;
-  std::unique_ptr<vtdm::MemWindow> window_;
+  std::unique_ptr<vtdm::MemWindow> own_;  // declared after the handle: always goes first
+  vtdm::MemWindow* window_ = nullptr;
   uint32_t inPage_ = 0;
 };
 
@@ -275,9 +281,9 @@ int ReadTqmReg(_ADAPTER_INFO* a, uint32_t offset, uint32_t* value) {
   }
   if (BarClosed(a, "ReadTqmReg")) return 0;
   BarPage bar;
-  if (!bar.Open(O_RDWR | O_SYNC)) return ReadByDriver(a, offset, value, false);
-  if (!bar.Map(Bar0Base(a, "ReadTqmReg"), offset, region, PROT_READ | PROT_WRITE))
-    return ReadByDriver(a, offset, value, true);
+  const BarPage::Result mapped = bar.Map(O_RDWR | O_SYNC, Bar0Base(a, "ReadTqmReg"), offset, region,
+                                         PROT_READ | PROT_WRITE);
+  if (mapped != BarPage::kMapped) return ReadByDriver(a, offset, value, mapped == BarPage::kNotMapped);
   uint32_t v = bar.Window().Read32(bar.InPage());
   LogMsg(VTMAPI_LOG_DEBUG, "ReadTqmReg() %s reg_id=0x%x, uData=%x\n", a->service_name, bar.InPage(), v);
   *value = v;
@@ -295,9 +301,9 @@ int WriteTqmReg(_ADAPTER_INFO* a, uint32_t offset, uint32_t value) {
   }
   if (BarClosed(a, "WriteTqmReg")) return 0;
   BarPage bar;
-  if (!bar.Open(O_RDWR | O_SYNC)) return WriteByDriver(a, offset, value, false);
   const uint64_t base = Bar0Base(a, "WriteTqmReg");
-  if (!bar.Map(base, offset, region, PROT_READ | PROT_WRITE)) return WriteByDriver(a, offset, value, true);
+  const BarPage::Result mapped = bar.Map(O_RDWR | O_SYNC, base, offset, region, PROT_READ | PROT_WRITE);
+  if (mapped != BarPage::kMapped) return WriteByDriver(a, offset, value, mapped == BarPage::kNotMapped);
   const uint32_t inPage = bar.InPage();
   LogMsg(VTMAPI_LOG_DEBUG, "mmap_base = 0x%x, base_shift = 0x%x, reg_id = 0x%x\n",
          static_cast<unsigned>(base + (offset - inPage)), offset - inPage, inPage);
@@ -316,11 +322,12 @@ int ReadTqmBAR1(_ADAPTER_INFO* a, uint32_t offset, void* buffer, uint32_t length
   }
   if (BarClosed(a, "ReadTqmBAR1")) return 0;
   BarPage bar;
-  if (!bar.Open(O_RDONLY | O_SYNC)) return 0;
+  const uint64_t base = Bar1Base(a, "ReadTqmBAR1");
+  const BarPage::Result mapped = bar.Map(O_RDONLY | O_SYNC, base, offset, region, PROT_READ);
+  if (mapped == BarPage::kNoDevMem) return 0;
   LogMsg(VTMAPI_LOG_DEBUG, "ReadTqmBAR1(): open /dev/mem device, reg_id = 0x%x, base_addr = 0x%x\n", offset,
          a->mem_base_low2);
-  const uint64_t base = Bar1Base(a, "ReadTqmBAR1");
-  if (!bar.Map(base, offset, region, PROT_READ)) {
+  if (mapped != BarPage::kMapped) {
     // Nothing was read: the caller must not take its buffer for the register.
     LogMsg(VTMAPI_LOG_DEBUG, "mmap() return MAP_FAILED\n");
     return 0;
@@ -356,9 +363,10 @@ int WriteTqmBAR1(_ADAPTER_INFO* a, uint32_t offset, const void* buffer, uint32_t
   }
   if (BarClosed(a, "WriteTqmBAR1")) return 0;
   BarPage bar;
-  if (!bar.Open(O_RDWR | O_SYNC)) return 0;
   const uint64_t base = Bar1Base(a, "WriteTqmBAR1");
-  if (!bar.Map(base, offset, region, PROT_WRITE)) {
+  const BarPage::Result mapped = bar.Map(O_RDWR | O_SYNC, base, offset, region, PROT_WRITE);
+  if (mapped == BarPage::kNoDevMem) return 0;
+  if (mapped != BarPage::kMapped) {
     // Nothing was written: say so, or the caller takes the write for done.
     LogMsg(VTMAPI_LOG_DEBUG, "mmap() return MAP_FAILED\n");
     return 0;
