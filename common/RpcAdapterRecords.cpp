@@ -3,17 +3,16 @@
 // functions, and the transceiver diagnostic pages.
 #include <cstring>
 
+#include "AdapterWire.h"
 #include "AgentLog.h"
 #include "AgentWrappers.h"
-#include "RpcConverters.h"
 #include "PortWire.h"
+#include "RpcConverters.h"
 #include "RpcFieldRules.h"
 #include "RpcShapes.h"
 #include "RpcWireSide.h"
 
-using vtlx::CopyMac;
 using vtlx::CopyText;
-using vtlx::CopyWwn;
 using vtlx::LogEight;
 
 namespace {
@@ -21,35 +20,8 @@ namespace {
 const char kAdapterDashes[] = "---------------------------------------";
 const char kFunctionDashes[] = "---------------------------------------------";
 
-// The entry into the wire by its field list's wire column
-// (VtDMAdapterFields.h): W and W_AS rows to their wire field, W_RES rows to a
-// reserved word; W_CLIENT and W_ID rows are not the entry's to send (Make
-// sends the handle), NO_W rows stay behind.
-#define VTLX_AE_ROW(a, kind, n, name, om, oname, wire, wname) VTDM_CAT(VTLX_AE_, wire)(kind, n, name, wname)
-#define VTLX_AE_W(kind, n, name, wname) VTDM_CAT(VTLX_AE_W_, kind)(n, name)
-#define VTLX_AE_W_TEXT(n, name) CopyText(out.ac##name, in.name);
-#define VTLX_AE_W_U32(n, name) out.i##name = in.name;
-#define VTLX_AE_W_ENUM VTLX_AE_W_U32
-#define VTLX_AE_W_AS(kind, n, name, wname) VTDM_CAT(VTLX_AE_AS_, kind)(n, name, wname)
-#define VTLX_AE_AS_U32(n, name, wname) out.wname = in.name;
-#define VTLX_AE_AS_ENUM VTLX_AE_AS_U32
-#define VTLX_AE_AS_REC(n, name, wname) FillInterrupt(out.wname, in.name);
-#define VTLX_AE_W_RES(kind, n, name, wname) out.iReserved[wname] = in.name;
-#define VTLX_AE_W_CLIENT(kind, n, name, wname)
-#define VTLX_AE_W_ID(kind, n, name, wname)
-#define VTLX_AE_NO_W(kind, n, name, wname)
-
-// Every view's field: the first byte of the characteristics is the pin in
-// the line-based view and the MSI version in the other, and the wire carries
-// it in both members.
-#define VTLX_IRQ_ROW(a, kind, n, path, view, om, wname) out.wname = in.path;
-
-void FillInterrupt(InterruptInfo& out, const VtDM_INTERRUPT_INFO& in) {
-  VTDM_INTERRUPT_INFO_FIELDS(VTLX_IRQ_ROW, _)
-}
-
 void FillAdapter(AdapterEntry& out, const VtDM_AdapterEntry& in) {
-  VTDM_ADAPTER_ENTRY_FIELDS(VTLX_AE_ROW, _)
+  vtwire::AdapterEntryToWire(out, in, vtlx::kAgentSide);
 }
 
 void LogAdapter(const AdapterEntry& a) {
@@ -109,29 +81,8 @@ void LogPort(const PortInfo& p) {
   Log(VTLX_DETAIL, "*********** Port Information End************ ");
 }
 
-// The function record into the wire by its field list's wire column
-// (VtDMFunctionInfoFields.h); W_ID, W_CLIENT, W_CHILD_CLIENT and NO_W rows
-// are not the record's to send.
-#define VTLX_FI_ROW(a, kind, n, name, om, oname, wire, wname) VTDM_CAT(VTLX_FI_, wire)(kind, n, name, wname)
-#define VTLX_FI_W(kind, n, name, wname) VTDM_CAT(VTLX_FI_W_, kind)(n, name)
-#define VTLX_FI_W_FILL VTLX_FI_W
-#define VTLX_FI_W_TEXT(n, name) CopyText(out.ac##name, in.name);
-#define VTLX_FI_W_U32(n, name) out.i##name = in.name;
-#define VTLX_FI_W_U16 VTLX_FI_W_U32
-#define VTLX_FI_W_ENUM VTLX_FI_W_U32
-#define VTLX_FI_W_BOOL(n, name) out.b##name = in.name;
-#define VTLX_FI_W_AS(kind, n, name, wname) out.wname = in.name;
-#define VTLX_FI_W_CHILD(kind, n, name, wname) VTDM_CAT(VTLX_FI_CHILD_, n)(name, VTLX_FI_FIELD wname)
-#define VTLX_FI_FIELD(field, chain, child) field
-#define VTLX_FI_CHILD_VtDM_MAC(name, field) CopyMac(out.field, in.name);
-#define VTLX_FI_CHILD_VtDM_WWN(name, field) CopyWwn(out.field, in.name);
-#define VTLX_FI_W_CHILD_CLIENT(kind, n, name, wname)
-#define VTLX_FI_W_CLIENT(kind, n, name, wname)
-#define VTLX_FI_W_ID(kind, n, name, wname)
-#define VTLX_FI_NO_W(kind, n, name, wname)
-
 void FillFunction(Function& out, const VtDM_FUNCTION_R_INFO& in) {
-  VTDM_FUNCTION_INFO_FIELDS(VTLX_FI_ROW, _)
+  vtwire::FunctionInfoToWire(out, in, vtlx::kAgentSide);
 }
 
 void AdapterRecordLogFunction(const Function& f) {
@@ -160,20 +111,12 @@ VtDM_Status VTLX_RPC_GetAdapterInfo(VtDM_UINT32 adapter, AdapterEntry** out) {
   return vtlx::Make(adapter, out, record, VTLX_VtDM_GetAdapterInfo, FillAdapter, LogAdapter);
 }
 
-// A keyword or firmware record into the wire by its field list's wire column
-// (VtDMAdapterFields.h).
-#define VTLX_KV_ROW(a, kind, n, name, om, wire, wname) VTDM_CAT(VTLX_KV_, wire)(kind, name, wname)
-#define VTLX_KV_W_AS(kind, name, wname) VTDM_CAT(VTLX_KV_AS_, kind)(name, wname)
-#define VTLX_KV_AS_TEXT(name, wname) CopyText(out.wname, in.name);
-#define VTLX_KV_AS_ENUM(name, wname) out.wname = in.name;
-#define VTLX_KV_NO_W(kind, name, wname)
-
 VtDM_Status VTLX_RPC_GetVPDInfo(VtDM_UINT32 adapter, AdapterEntry* entry) {
   VtDM_UINT32 count = 0;
   VtDM_Status status = VtDM_eOk;
   VtDM_VPD_INFO** list = VTLX_VtDM_GetVPDInfo(adapter, &count, &status);
   return vtlx::BuildList(list, count, status, &entry->vpdInfo, [](VPDInfo& out, const VtDM_VPD_INFO& in) {
-    VTDM_VPD_INFO_FIELDS(VTLX_KV_ROW, _)
+    vtwire::VpdToWire(out, in, vtlx::kAgentSide);
     Log(VTLX_DETAIL, "Tag[%.64s] Value[%.64s]", out.tag, out.value);
   });
 }
@@ -184,7 +127,7 @@ VtDM_Status VTLX_RPC_GetFirmwareInfo(VtDM_UINT32 adapter, AdapterEntry* entry) {
   VtDM_FIRMWARE_INFO** list = VTLX_VtDM_GetFirmwareInfo(adapter, &count, &status);
   return vtlx::BuildList(list, count, status, &entry->firmwareInfo,
                    [](FirmwareInfo& out, const VtDM_FIRMWARE_INFO& in) {
-                     VTDM_FIRMWARE_INFO_FIELDS(VTLX_KV_ROW, _)
+                     vtwire::FirmwareToWire(out, in, vtlx::kAgentSide);
                      Log(VTLX_INFO, "Firmware Version %.64s and Firmware Type %d",
                          out.acFirmwareVersion, out.iFirmwareType);
                    });
@@ -285,20 +228,6 @@ VtDM_Status VTLX_RPC_GetDMIData(VtDM_UINT32 port, DMIData* data) {
   return status;
 }
 
-#undef VTLX_AE_ROW
-#undef VTLX_AE_W
-#undef VTLX_AE_W_TEXT
-#undef VTLX_AE_W_U32
-#undef VTLX_AE_W_ENUM
-#undef VTLX_AE_W_AS
-#undef VTLX_AE_AS_U32
-#undef VTLX_AE_AS_ENUM
-#undef VTLX_AE_AS_REC
-#undef VTLX_AE_W_RES
-#undef VTLX_AE_W_CLIENT
-#undef VTLX_AE_W_ID
-#undef VTLX_AE_NO_W
-#undef VTLX_IRQ_ROW
 #undef VTLX_PI_ROW
 #undef VTLX_PI_W
 #undef VTLX_PI_W_TEXT
@@ -314,25 +243,3 @@ VtDM_Status VTLX_RPC_GetDMIData(VtDM_UINT32 port, DMIData* data) {
 #undef VTLX_PI_W_CLIENT
 #undef VTLX_PI_W_FIRST
 #undef VTLX_PI_NO_W
-#undef VTLX_FI_ROW
-#undef VTLX_FI_W
-#undef VTLX_FI_W_FILL
-#undef VTLX_FI_W_TEXT
-#undef VTLX_FI_W_U32
-#undef VTLX_FI_W_U16
-#undef VTLX_FI_W_ENUM
-#undef VTLX_FI_W_BOOL
-#undef VTLX_FI_W_AS
-#undef VTLX_FI_W_CHILD
-#undef VTLX_FI_FIELD
-#undef VTLX_FI_CHILD_VtDM_MAC
-#undef VTLX_FI_CHILD_VtDM_WWN
-#undef VTLX_FI_W_CHILD_CLIENT
-#undef VTLX_FI_W_CLIENT
-#undef VTLX_FI_W_ID
-#undef VTLX_FI_NO_W
-#undef VTLX_KV_ROW
-#undef VTLX_KV_W_AS
-#undef VTLX_KV_AS_TEXT
-#undef VTLX_KV_AS_ENUM
-#undef VTLX_KV_NO_W

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "AdapterWire.h"
 #include "FCoEWire.h"
 #include "IscsiBootWire.h"
 #include "IscsiGenCfgWire.h"
@@ -219,6 +220,93 @@ TEST(WireSides, RowsTheAgentLeavesToItsCallerTravelOnlyFromTheClient) {
   EXPECT_EQ(0x3Cu, clientCfg.DCBCurrentOperStateBitmap);
   EXPECT_EQ(0x81u, agentCfg.AdminPfcBitmap);
   EXPECT_EQ(1, agentCfg.DcbEnable);
+}
+
+TEST(WireSides, AnAdapterEntryGoesOutWithTheInterruptDataFromTheAgentAndTheHandleFromTheClient) {
+  VtDM_AdapterEntry r;
+  memset(&r, 0, sizeof r);
+  strcpy(r.Description, "Converged adapter");
+  strcpy(r.Serialnumber, "SN-4711");
+  r.Handle = 0x2001;
+  r.DeviceID = 0x16A1;
+  r.MaxSpeed = 25000;  // the second reserved word
+  r.InterruptInfo.IntType = 1;
+  r.InterruptInfo.Charactristic.Msi.MsiVersion = 3;
+  r.InterruptInfo.Charactristic.Msi.NumOfEnabledMsgs = 17;
+  r.BackupMACAddress.MAC_Address[5] = 0x9C;
+  AdapterEntry agent, client;
+  memset(&agent, 0, sizeof agent);
+  memset(&client, 0x5A, sizeof client);
+  vtwire::AdapterEntryToWire(agent, r, kAgentEnd);
+  vtwire::AdapterEntryToWire(client, r, kClientEnd);
+  for (const AdapterEntry* w : {&agent, &client}) {
+    EXPECT_STREQ("Converged adapter", w->acDescription);
+    EXPECT_EQ(0x16A1, w->iDeviceID);
+    EXPECT_EQ(25000, w->iReserved[1]);
+  }
+  // The agent: every view's field of the interrupt data, no serial number,
+  // no backup MAC address, no handle (its caller sends the one asked for).
+  EXPECT_EQ(1, agent.interruptInfo.iIntType);
+  EXPECT_EQ(3, agent.interruptInfo.iIntPin);
+  EXPECT_EQ(3, agent.interruptInfo.iMsiVersion);
+  EXPECT_EQ(17, agent.interruptInfo.iNumOfEnabledMsgs);
+  EXPECT_STREQ("", agent.acSerialnumber);
+  EXPECT_EQ(0, agent.BackupMACAddress.acbytes[5]);
+  EXPECT_EQ(0, agent.iUniqueId);
+  // The client: the interrupt data cleared, the rest carried.
+  EXPECT_EQ(0, client.interruptInfo.iIntType);
+  EXPECT_EQ(0, client.interruptInfo.iNumOfEnabledMsgs);
+  EXPECT_STREQ("SN-4711", client.acSerialnumber);
+  EXPECT_EQ(0x9C, client.BackupMACAddress.acbytes[5]);
+  EXPECT_EQ(0x2001, client.iUniqueId);
+
+  // Toward the record the interrupt data by the view its type names.
+  VtDM_AdapterEntry back;
+  memset(&back, 0, sizeof back);
+  vtwire::AdapterEntryFromWire(back, agent, kClientEnd);
+  EXPECT_EQ(3, back.InterruptInfo.Charactristic.Msi.MsiVersion);
+  EXPECT_EQ(17u, back.InterruptInfo.Charactristic.Msi.NumOfEnabledMsgs);
+  EXPECT_EQ(0x16A1u, back.DeviceID);
+}
+
+TEST(WireSides, AFunctionRecordTakesItsAddressesFromTheFirstChildAndItsTextsWithoutFillBytes) {
+  VtDM_FUNCTION_R_INFO r;
+  memset(&r, 0, sizeof r);
+  r.PermanentMacAddress.MAC_Address[0] = 0x0E;
+  r.iSCSIMACAddr.MAC_Address[1] = 0x1E;
+  r.IsResourceReadOnly = 1;
+  r.Handle = 0x3003;
+  r.BusNo = 0x41;
+  Function agent, client;
+  memset(&agent, 0, sizeof agent);
+  memset(&client, 0, sizeof client);
+  vtwire::FunctionInfoToWire(agent, r, kAgentEnd);
+  vtwire::FunctionInfoToWire(client, r, kClientEnd);
+  EXPECT_EQ(0x41, agent.iBusNo);
+  EXPECT_EQ(0x1E, agent.iSCSIMACAddr.acbytes[1]);
+  EXPECT_EQ(0, agent.permanentMAC.acbytes[0]);  // W_CHILD_CLIENT
+  EXPECT_FALSE(agent.bIsResourceReadOnly);      // W_CLIENT
+  EXPECT_EQ(0, agent.iUniqueId);                // W_ID
+  EXPECT_EQ(0x0E, client.permanentMAC.acbytes[0]);
+  EXPECT_TRUE(client.bIsResourceReadOnly);
+  EXPECT_EQ(0x3003, client.iUniqueId);
+
+  Function w;
+  memset(&w, 0, sizeof w);
+  memcpy(w.acMemoryAddress, "0xF7\xCC\xCC" "00", 9);
+  w.iSCSIMACAddr.acbytes[2] = 0x22;
+  IscsiFunction child;
+  memset(&child, 0, sizeof child);
+  child.mac.acbytes[2] = 0x33;
+  VtDM_FUNCTION_R_INFO direct, chained;
+  memset(&direct, 0, sizeof direct);
+  memset(&chained, 0, sizeof chained);
+  vtwire::FunctionInfoFromWire(direct, w, kClientEnd);
+  w.iscsiFunctions = &child;
+  vtwire::FunctionInfoFromWire(chained, w, kClientEnd);
+  EXPECT_STREQ("0xF7", direct.MemoryAddress);
+  EXPECT_EQ(0x22, direct.iSCSIMACAddr.MAC_Address[2]);
+  EXPECT_EQ(0x33, chained.iSCSIMACAddr.MAC_Address[2]);
 }
 
 TEST(WireSides, RowsOnlyTheAgentConvertsAreLeftAloneByTheClient) {
