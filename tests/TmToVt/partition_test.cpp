@@ -253,40 +253,48 @@ TEST(ApiPartition, SriovSettingAndTables) {
   EXPECT_EQ(2u, n);
 }
 
-// The VF count through the C API against the function's bound, the VFs its
+// The VF count through the C API against a function's bound, the VFs its
 // SR-IOV capability offers (the host's sriov_totalvfs: 64 for the demo
-// Morvik's functions), and the switch's (1, on): below and at the bound a
-// change is written and answers reboot required; above it, the largest
-// count and a switch of 2 are refused as an invalid parameter, keeping what
-// was last written.
+// Morvik's functions, 96 for its Zr4's), and the switch's (1, on): below and
+// at the bound a change is written and answers reboot required; above it,
+// the largest count and a switch of 2 are refused as an invalid parameter,
+// keeping what was last written.
 TEST(ApiPartition, TheVfCountIsBoundedByWhatTheFunctionOffers) {
   ApiOnHost api;
   ASSERT_EQ(VtDM_eOk, api.status);
-  std::string text;
-  ASSERT_TRUE(vtdm::ReadFile(api.root() + "/sys/bus/pci/devices/0000:04:00.1/sriov_totalvfs", text));
-  const VtDM_UINT32 total = static_cast<VtDM_UINT32>(std::stoul(text));
-  ASSERT_EQ(64u, total) << "the demo host's Morvik";
-  const VtDM_UINT32 f = FunctionOf("eth4");
-  ASSERT_NE(0u, f);
   const struct {
-    VtDM_UINT32 sriov, vfs;
-    VtDM_Status answer;
-    VtDM_UINT32 heldSriov, heldVfs;
-  } rows[] = {
-      {1, total - 1, VtDM_eREBOOT_REQUIRED, 1, total - 1},
-      {1, total, VtDM_eREBOOT_REQUIRED, 1, total},
-      {1, total + 1, VtDM_eINVALID_PARAMETER, 1, total},
-      {1, 0xFFFFFFFF, VtDM_eINVALID_PARAMETER, 1, total},
-      {0, 0, VtDM_eREBOOT_REQUIRED, 0, 0},
-      {2, 1, VtDM_eINVALID_PARAMETER, 0, 0},
-  };
-  for (const auto& r : rows) {
-    SCOPED_TRACE("switch " + std::to_string(r.sriov) + ", " + std::to_string(r.vfs) + " VFs");
-    EXPECT_EQ(r.answer, VtDM_SetSRIOVforSF(f, r.sriov, r.vfs));
-    VtDM_UINT32 sriov = 9, vfs = 9;
-    ASSERT_EQ(VtDM_eOk, VtDM_GetSRIOVforSF(f, &sriov, &vfs));
-    EXPECT_EQ(r.heldSriov, sriov);
-    EXPECT_EQ(r.heldVfs, vfs);
+    const char* ifname;
+    const char* bdf;
+    VtDM_UINT32 offered;  // the host description's
+  } functions[] = {{"eth4", "0000:04:00.1", 64}, {"eth5", "0000:05:00.0", 96}};
+  for (const auto& fn : functions) {
+    SCOPED_TRACE(fn.ifname);
+    std::string text;
+    ASSERT_TRUE(vtdm::ReadFile(api.root() + "/sys/bus/pci/devices/" + fn.bdf + "/sriov_totalvfs", text));
+    const VtDM_UINT32 total = static_cast<VtDM_UINT32>(std::stoul(text));
+    ASSERT_EQ(fn.offered, total);
+    const VtDM_UINT32 f = FunctionOf(fn.ifname);
+    ASSERT_NE(0u, f);
+    const struct {
+      VtDM_UINT32 sriov, vfs;
+      VtDM_Status answer;
+      VtDM_UINT32 heldSriov, heldVfs;
+    } rows[] = {
+        {1, total - 1, VtDM_eREBOOT_REQUIRED, 1, total - 1},
+        {1, total, VtDM_eREBOOT_REQUIRED, 1, total},
+        {1, total + 1, VtDM_eINVALID_PARAMETER, 1, total},
+        {1, 0xFFFFFFFF, VtDM_eINVALID_PARAMETER, 1, total},
+        {0, 0, VtDM_eREBOOT_REQUIRED, 0, 0},
+        {2, 1, VtDM_eINVALID_PARAMETER, 0, 0},
+    };
+    for (const auto& r : rows) {
+      SCOPED_TRACE("switch " + std::to_string(r.sriov) + ", " + std::to_string(r.vfs) + " VFs");
+      EXPECT_EQ(r.answer, VtDM_SetSRIOVforSF(f, r.sriov, r.vfs));
+      VtDM_UINT32 sriov = 9, vfs = 9;
+      ASSERT_EQ(VtDM_eOk, VtDM_GetSRIOVforSF(f, &sriov, &vfs));
+      EXPECT_EQ(r.heldSriov, sriov);
+      EXPECT_EQ(r.heldVfs, vfs);
+    }
   }
 }
 
