@@ -57,37 +57,47 @@ bool DriverInfoDeviceIsDown(const ADAPTER_INFO* a) {
   return !up && !IsDeviceInD0State(a);
 }
 
-// Reads one MII register of the adapter's PHY through the ethtool road (the
-// PHY address learnt on the way is kept in phy_addr); true when read.
-bool ReadMiiRegister(ADAPTER_INFO* a, uint16_t reg, uint32_t* value) {
-  if (!CanDoEthtool(a)) return false;
+// The ethtool road to the adapter's PHY: a socket, once the interface was
+// asked whether the road is open, and the PHY address asked through it (kept
+// in phy_addr); an invalid handle when the road is closed or the address
+// cannot be read. The caller names itself in the log.
+vtdm::DriverHandle OpenPhyRoad(ADAPTER_INFO* a, const char* caller) {
+  if (!CanDoEthtool(a)) return vtdm::DriverHandle();
   if (DriverInfoDeviceIsDown(a)) {
-    LogMsg(VTMAPI_LOG_INFO, "EthtoolPhyRd(): device is DOWN, can NOT access register through BAR.\n");
-    return false;
+    LogMsg(VTMAPI_LOG_INFO, "%s(): device is DOWN, can NOT access register through BAR.\n", caller);
+    return vtdm::DriverHandle();
   }
   vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
-  const int sock = sockGuard.Get();
-  if (sock < 0) {
-    LogMsg(VTMAPI_LOG_DEBUG, "EthtoolPhyRd() %s socket() failed! %s", a->service_name, strerror(errno));
-    return false;
+  if (!sockGuard) {
+    LogMsg(VTMAPI_LOG_DEBUG, "%s() %s socket() failed! %s", caller, a->service_name, strerror(errno));
+    return vtdm::DriverHandle();
   }
   mii_ioctl_data in{}, out{};
   std::string used;
   int firstErr = 0;
-  int rc = DriverInfoMiiRequest(sock, SIOCGMIIPHY, a->service_name, in, &out, &used, &firstErr);
+  int rc = DriverInfoMiiRequest(sockGuard.Get(), SIOCGMIIPHY, a->service_name, in, &out, &used, &firstErr);
   if (Retried(used, a->service_name))
-    LogMsg(VTMAPI_LOG_DEBUG, "EthtoolPhyRd() %s with SIOCGMIIPHY IOCTL!! - %s, err = %d", used.c_str(),
+    LogMsg(VTMAPI_LOG_DEBUG, "%s() %s with SIOCGMIIPHY IOCTL!! - %s, err = %d", caller, used.c_str(),
            strerror(firstErr), rc);
   if (rc < 0) {
-    LogMsg(VTMAPI_LOG_DEBUG, "EthtoolPhyRd() %s ioctl() SIOCGMIIPHY failed! %s", used.c_str(), strerror(errno));
-    return false;
+    LogMsg(VTMAPI_LOG_DEBUG, "%s() %s ioctl() SIOCGMIIPHY failed! %s", caller, used.c_str(), strerror(errno));
+    return vtdm::DriverHandle();
   }
   a->phy_addr = out.phy_id;
-  LogMsg(VTMAPI_LOG_DEBUG, "EthtoolPhyRd: phy_addr = 0x%x\n", a->phy_addr);
+  LogMsg(VTMAPI_LOG_DEBUG, "%s: phy_addr = 0x%x\n", caller, a->phy_addr);
+  return sockGuard;
+}
+
+// Reads one MII register of the PHY at phy_addr over an open road; true when
+// read.
+bool ReadMiiRegister(ADAPTER_INFO* a, int sock, uint16_t reg, uint32_t* value) {
+  mii_ioctl_data in{}, out{};
   in.phy_id = static_cast<uint16_t>(a->phy_addr);
   in.reg_num = reg;
   LogMsg(VTMAPI_LOG_DEBUG, "- Issue SIOCGMIIREG IOCTL: phy_id = 0x%x, reg_num = 0x%x\n", in.phy_id, in.reg_num);
-  rc = DriverInfoMiiRequest(sock, SIOCGMIIREG, a->service_name, in, &out, &used, &firstErr);
+  std::string used;
+  int firstErr = 0;
+  int rc = DriverInfoMiiRequest(sock, SIOCGMIIREG, a->service_name, in, &out, &used, &firstErr);
   if (Retried(used, a->service_name))
     LogMsg(VTMAPI_LOG_DEBUG, "EthtoolPhyRd() %s with SIOCGMIIREG IOCTL!! - %s, err = %d", used.c_str(),
            strerror(firstErr), rc);
@@ -97,6 +107,21 @@ bool ReadMiiRegister(ADAPTER_INFO* a, uint16_t reg, uint32_t* value) {
   }
   *value = out.val_out;
   return true;
+}
+
+bool HasPhyId(const ADAPTER_INFO* a) {
+  const uint32_t type = a->adapter.nic_type;
+  return type == VT_NIC_K377 || type == VT_NIC_K373 || type == VT_NIC_K8V47;
+}
+
+// The PHY identifier from MII registers 2 and 3 over an open road: 0 or 28.
+uint32_t ReadPhyId(ADAPTER_INFO* a, int sock) {
+  uint32_t reg2 = 0, reg3 = 0;
+  if (!ReadMiiRegister(a, sock, 2, &reg2) || !ReadMiiRegister(a, sock, 3, &reg3)) return 28;
+  LogMsg(VTMAPI_LOG_INFO, "GetPhyId: mii_reg2_val = 0x%x, mii_reg3_val = 0x%x\n", reg2, reg3);
+  a->phy_id = ((reg2 << 10) & 0x3FFFFFF) | (reg3 & 0x3FF) | ((reg3 >> 10) << 26);
+  LogMsg(VTMAPI_LOG_INFO, "GetPhyId: phy_id = 0x%x\n", a->phy_id);
+  return 0;
 }
 
 void MacText(const uint8_t* mac, char* out, size_t size) {
@@ -452,50 +477,23 @@ uint32_t ReadDriverGenInfo(_ADAPTER_INFO* adapter) {
   return st;
 }
 
-bool GetPhyAddr(_ADAPTER_INFO* adapter) {
-  if (!CanDoEthtool(adapter)) return false;
-  if (DriverInfoDeviceIsDown(adapter)) {
-    LogMsg(VTMAPI_LOG_INFO, "GetPhyAddr(): device is DOWN, can NOT access register through BAR.\n");
-    return false;
-  }
-  vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
-  const int sock = sockGuard.Get();
-  if (sock < 0) {
-    LogMsg(VTMAPI_LOG_DEBUG, "GetPhyAddr() %s socket() failed! %s", adapter->service_name, strerror(errno));
-    return false;
-  }
-  mii_ioctl_data in{}, out{};
-  std::string used;
-  int firstErr = 0;
-  int rc = DriverInfoMiiRequest(sock, SIOCGMIIPHY, adapter->service_name, in, &out, &used, &firstErr);
-  if (Retried(used, adapter->service_name))
-    LogMsg(VTMAPI_LOG_DEBUG, "GetPhyAddr() %s with SIOCGMIIPHY IOCTL!! - %s, err = %d", used.c_str(),
-           strerror(firstErr), rc);
-  int err = errno;
-  sockGuard.Reset();
-  if (rc < 0) {
-    LogMsg(VTMAPI_LOG_DEBUG, "GetPhyAddr() %s ioctl() SIOCGMIIPHY failed! %s", used.c_str(), strerror(err));
-    return false;
-  }
-  adapter->phy_addr = out.phy_id;
-  return true;
-}
+bool GetPhyAddr(_ADAPTER_INFO* adapter) { return OpenPhyRoad(adapter, "GetPhyAddr").Valid(); }
 
 uint32_t GetPhyId(_ADAPTER_INFO* adapter) {
   adapter->phy_id = 0;
-  uint32_t type = adapter->adapter.nic_type;
-  if (type == VT_NIC_K377 || type == VT_NIC_K373 || type == VT_NIC_K8V47) {
-    uint32_t reg2 = 0, reg3 = 0;
-    if (!ReadMiiRegister(adapter, 2, &reg2) || !ReadMiiRegister(adapter, 3, &reg3)) return 28;
-    LogMsg(VTMAPI_LOG_INFO, "GetPhyId: mii_reg2_val = 0x%x, mii_reg3_val = 0x%x\n", reg2, reg3);
-    adapter->phy_id = ((reg2 << 10) & 0x3FFFFFF) | (reg3 & 0x3FF) | ((reg3 >> 10) << 26);
-  }
-  LogMsg(VTMAPI_LOG_INFO, "GetPhyId: phy_id = 0x%x\n", adapter->phy_id);
-  return 0;
+  if (!HasPhyId(adapter)) return 0;
+  vtdm::DriverHandle road = OpenPhyRoad(adapter, "EthtoolPhyRd");
+  return road ? ReadPhyId(adapter, road.Get()) : 28;
 }
 
 uint32_t ReadDriverGenInfoLinux(_ADAPTER_INFO* adapter) {
-  if (CanDoEthtool(adapter)) return GetPhyAddr(adapter) ? GetPhyId(adapter) : 28;
+  // The PHY address and identifier over one road: the address is asked once.
+  if (CanDoEthtool(adapter)) {
+    vtdm::DriverHandle road = OpenPhyRoad(adapter, "GetPhyAddr");
+    if (!road) return 28;
+    adapter->phy_id = 0;
+    return HasPhyId(adapter) ? ReadPhyId(adapter, road.Get()) : 0;
+  }
   if (!FamilyOf(adapter)->Serves(kFamilyChipRegisterAccess) || adapter->media_type != 1) return 0;
   vtdm::Driver& drv = vtdm::GetDriver();
   vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);

@@ -86,18 +86,21 @@ uint16_t IfiInfoReadFlags(int sock, const char* name) {
 
 }  // namespace
 
-ifconf* GetIfConf(int sock) {
+ifconf* GetIfConf(int sock, size_t expected) {
   ifconf* table = static_cast<ifconf*>(calloc(1, sizeof(ifconf)));
   if (table == nullptr) {
     LogMsg(VTMAPI_LOG_DEBUG, "GetIfConf() realloc() failed!");
     return nullptr;
   }
   vtdm::Driver& drv = vtdm::GetDriver();
-  // The kernel tells the table's size when asked without a buffer; the buffer
-  // starts a step above it instead of growing a step per request (each
-  // request builds the whole table again).
+  // Each request builds the whole table again, so the buffer starts a step
+  // above the table's size instead of growing a step per request: above the
+  // entries the caller expects, or else above the size the kernel tells when
+  // asked without a buffer.
   size_t len = kIfConfStep;
-  if (drv.Ioctl(sock, SIOCGIFCONF, table) == 0 && table->ifc_len > 0)
+  if (expected > 0)
+    len = (expected * sizeof(ifreq) / kIfConfStep + 1) * kIfConfStep;
+  else if (drv.Ioctl(sock, SIOCGIFCONF, table) == 0 && table->ifc_len > 0)
     len = (static_cast<size_t>(table->ifc_len) / kIfConfStep + 1) * kIfConfStep;
   for (;;) {
     char* buf = static_cast<char*>(realloc(table->ifc_buf, len));
@@ -213,15 +216,18 @@ ifi_info* GetIfiInfo(int family, int doaliases) {
     LogMsg(VTMAPI_LOG_INFO, "GetIfiInfo: socket() failed - sockfd=%d\n", sock);
     return nullptr;
   }
-  ifconf* table = GetIfConf(sock);
+  std::vector<std::string> names;
+  // /proc/net/dev read directly, in its order; a missing file is what a
+  // failed search of it reports.
+  const bool listed = ProcNetDevNames(&names);
+  // The interfaces it lists (with the loopback) and a few aliases fit the
+  // first buffer of the table, which is then asked for once.
+  ifconf* table = GetIfConf(sock, names.size() + 1);
   if (table == nullptr) {
     LogMsg(VTMAPI_LOG_INFO, "GetIfiInfo: GetIfConf() returned NULL\n");
     return nullptr;
   }
-  std::vector<std::string> names;
-  // /proc/net/dev read directly, in its order; a missing file is what a
-  // failed search of it reports.
-  if (!ProcNetDevNames(&names)) LogMsg(VTMAPI_LOG_INFO, "GetIfiInfo(): pclose() failed.\n");
+  if (!listed) LogMsg(VTMAPI_LOG_INFO, "GetIfiInfo(): pclose() failed.\n");
 
   ifi_info* head = nullptr;
   ifi_info** tail = &head;

@@ -49,8 +49,11 @@ ifi_info* GetIfiInfo(int family, int doaliases);
 void FreeIfiInfo(ifi_info* first);
 
 // The kernel's interface-configuration table (SIOCGIFCONF on the seam socket
-// sock), or null. Release with FreeIfConf.
-ifconf* GetIfConf(int sock);
+// sock), or null. Release with FreeIfConf. With the number of entries the
+// caller expects, the table is asked for at once with room above it (and
+// again with more room only when it filled the buffer); without, the kernel
+// is first asked for the table's size.
+ifconf* GetIfConf(int sock, size_t expected = 0);
 void FreeIfConf(ifconf* table);
 
 // One new record from a table entry (or a request carrying the name).

@@ -5,10 +5,12 @@
 #include "DriverInfo.h"
 #include "DriverSeam.h"
 #include "IfiInfo.h"
+#include "SeamRecorder.h"
 #include "SimAdapter.h"
 
 #include <cerrno>
 #include <cstring>
+#include <linux/sockios.h>
 #include <net/if.h>
 #include <sys/stat.h>
 #include <vector>
@@ -273,6 +275,49 @@ TEST(DriverInfo, PermanentAddressAndPhyIdentity) {
   sim.Fault("eth1", "ioctl.siocgmiiphy", EIO);
   EXPECT_FALSE(GetPhyAddr(eth1.a));
   EXPECT_EQ(ReadDriverGenInfoLinux(eth1.a), 28u);
+}
+
+TEST(DriverInfo, PhyAddressAskedOncePerIdentity) {
+  SimRoot sim;
+  vtdm::SimAdapterDesc m = Desc("eth1", vtdm::SimFamily::kSecondGen, "2.2.6");
+  m.phyAddr = 5;
+  sim.Add(m);
+  sim.State("eth1", "mii.2", "0x0141");
+  sim.State("eth1", "mii.3", "0x0CB2");
+  const uint32_t reg2 = 0x0141, reg3 = 0x0CB2;
+  const uint32_t id = ((reg2 << 10) & 0x3FFFFFF) | (reg3 & 0x3FF) | ((reg3 >> 10) << 26);
+  Record eth1("eth1");
+  ASSERT_EQ(EthtoolGetDrvInfo(eth1.a), 0);
+  {
+    // The start of a record: the PHY address, then registers 2 and 3 at it.
+    SeamRecorder seen;
+    EXPECT_EQ(ReadDriverGenInfoLinux(eth1.a), 0u);
+    EXPECT_EQ(eth1->phy_addr, 5u);
+    EXPECT_EQ(eth1->phy_id, id);
+    EXPECT_EQ(seen.IoctlCount(SIOCGMIIPHY), 1);
+    EXPECT_EQ(seen.IoctlCount(SIOCGMIIREG), 2);
+  }
+  {
+    // The identifier alone asks the address itself, once.
+    SeamRecorder seen;
+    eth1->phy_addr = 0;
+    eth1->phy_id = 0;
+    EXPECT_EQ(GetPhyId(eth1.a), 0u);
+    EXPECT_EQ(eth1->phy_addr, 5u);
+    EXPECT_EQ(eth1->phy_id, id);
+    EXPECT_EQ(seen.IoctlCount(SIOCGMIIPHY), 1);
+    EXPECT_EQ(seen.IoctlCount(SIOCGMIIREG), 2);
+  }
+  {
+    // Register 2 refused: no identifier, and register 3 is not asked.
+    sim.Fault("eth1", "ioctl.siocgmiireg", EIO);
+    SeamRecorder seen;
+    EXPECT_EQ(ReadDriverGenInfoLinux(eth1.a), 28u);
+    EXPECT_EQ(eth1->phy_addr, 5u);
+    EXPECT_EQ(eth1->phy_id, 0u);
+    EXPECT_EQ(seen.IoctlCount(SIOCGMIIPHY), 1);
+    EXPECT_EQ(seen.IoctlCount(SIOCGMIIREG), 1);
+  }
 }
 
 ifi_info* Ifi(const char* name, const char* addr, uint16_t flags, int mtu) {

@@ -234,6 +234,35 @@ TEST(IfiInventoryTable, LargerThanOneStep) {
   EXPECT_STREQ(Find(inv.list, "eth11")->ifi_addr, "10.9.11.5");
 }
 
+TEST(IfiInventoryTable, WholeWhateverTheExpectedCount) {
+  // Twelve addressed interfaces and the loopback: 13 entries of 40 bytes. A
+  // count expected below, at and above what the table holds (the first
+  // buffer exactly full at 10) still brings every entry.
+  std::string text = "host counted\n";
+  for (int a = 0; a < 6; ++a) {
+    text += "adapter other bus=" + std::to_string(0x20 + a) + "\n";
+    for (int p = 0; p < 2; ++p) {
+      int n = 2 * a + p;
+      text += "port eth" + std::to_string(n) + " ipv4=10.8." + std::to_string(n) + ".7/24\n";
+    }
+  }
+  std::string root = BuildHost(text);
+  ScopedRoot r(root);
+  vtdm::Driver& drv = vtdm::GetDriver();
+  int sock = drv.Socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(sock, 0);
+  for (size_t expected : {1u, 9u, 10u, 12u, 13u, 14u, 200u}) {
+    ifconf* table = GetIfConf(sock, expected);
+    ASSERT_NE(table, nullptr) << expected;
+    ASSERT_EQ(static_cast<size_t>(table->ifc_len), 13 * sizeof(ifreq)) << expected;
+    const ifreq* e = reinterpret_cast<const ifreq*>(table->ifc_buf);
+    EXPECT_STREQ(e[0].ifr_name, "lo") << expected;
+    EXPECT_STREQ(e[12].ifr_name, "eth11") << expected;
+    FreeIfConf(table);
+  }
+  drv.Close(sock);
+}
+
 TEST(HexText, DigitsAndPairs) {
   struct Row {
     char c;
