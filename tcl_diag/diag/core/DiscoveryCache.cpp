@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <dirent.h>
 #include <map>
 #include <utility>
 
@@ -19,6 +21,8 @@ class DiscoveryCache {
   std::unordered_map<std::string, std::shared_ptr<const std::vector<std::string>>> found;
   std::unordered_map<std::string, std::shared_ptr<const DirListing>> listings;
   std::unordered_map<std::string, std::string> firstLines;
+  // A folder's names; null: the folder could not be listed (but exists).
+  std::unordered_map<std::string, std::shared_ptr<const std::unordered_set<std::string>>> folders;
   // A host attribute's text; absent from the map: not read yet; null: it
   // could not be read.
   std::unordered_map<std::string, std::shared_ptr<const std::string>> attributes;
@@ -136,6 +140,22 @@ int GlobHost(const std::string& pattern, std::vector<std::string>* paths) {
   }
   *paths = it->second.second;
   return it->second.first;
+}
+
+std::shared_ptr<const std::unordered_set<std::string>> HostFolderNames(const std::string& dir) {
+  if (t_cache == nullptr) return nullptr;
+  auto it = t_cache->folders.find(dir);
+  if (it != t_cache->folders.end()) return it->second;
+  std::shared_ptr<std::unordered_set<std::string>> names = std::make_shared<std::unordered_set<std::string>>();
+  DIR* d = opendir(vtdm::RootPath(dir).c_str());
+  if (d != nullptr) {
+    while (dirent* e = readdir(d)) names->insert(e->d_name);
+    closedir(d);
+  } else if (errno != ENOENT && errno != ENOTDIR) {
+    names = nullptr;
+  }
+  t_cache->folders.emplace(dir, names);
+  return names;
 }
 
 std::shared_ptr<const std::vector<std::string>> ReadFoundFileLines(const std::string& path) {

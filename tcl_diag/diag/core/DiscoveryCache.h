@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace vtdisc {
@@ -75,6 +76,14 @@ std::shared_ptr<const HostTable> ReadHostTable(const std::string& path, TableKey
 
 // Files matching a platform pattern, as vtinv::GlobPlatform answers.
 int GlobHost(const std::string& pattern, std::vector<std::string>* paths);
+
+// The names of a platform folder ("/var/lib/dhcp"), listed once per
+// discovery, for steps that look for one name per interface in the same
+// folder (a lease file of each interface): one listing instead of a probe
+// of each name. A folder that does not exist holds no names. Null outside a
+// scope and when the folder could not be listed for another reason: the
+// caller then looks for each name itself.
+std::shared_ptr<const std::unordered_set<std::string>> HostFolderNames(const std::string& dir);
 
 // The lines of a file found by GlobHost (a path already under the root);
 // null when it cannot be read.

@@ -371,9 +371,24 @@ int IsUsingDHCP(const char* ifname, const char* ipAddr) {
   for (const auto& lf : kLeaseFiles) {
     std::string pattern = lf.pattern;
     size_t at = pattern.find("%s");
-    if (at != std::string::npos) pattern.replace(at, 2, name);
     std::vector<std::string> files;
-    int rc = vtdisc::GlobHost(pattern, &files);
+    int rc = GLOB_NOMATCH;
+    // A file named for the interface is looked for in its folder's names,
+    // which one discovery lists once for all interfaces.
+    const size_t slash = pattern.rfind('/');
+    std::shared_ptr<const std::unordered_set<std::string>> names;
+    if (at != std::string::npos && at > slash) names = vtdisc::HostFolderNames(pattern.substr(0, slash));
+    if (names != nullptr) {
+      std::string file = pattern.substr(slash + 1);
+      file.replace(at - slash - 1, 2, ifname);
+      if (names->count(file) != 0) {
+        files.push_back(vtdm::RootPath(pattern.substr(0, slash + 1) + file));
+        rc = 0;
+      }
+    } else {
+      if (at != std::string::npos) pattern.replace(at, 2, name);
+      rc = vtdisc::GlobHost(pattern, &files);
+    }
     if (rc == GLOB_NOMATCH) continue;
     if (rc != 0) {
       LogMsg(VTMAPI_LOG_INFO, "IsUsingDHCP: return 0 at location 1.\n");

@@ -57,6 +57,31 @@ class SysfsDomainIndex {
   std::map<std::tuple<unsigned, unsigned, unsigned>, std::vector<unsigned>> domains_;
 };
 
+// The hex numbers at the start of text, separated by blanks, as sscanf's %x
+// conversions read them: at most max, up to the first that is not one.
+size_t ReadHexFields(const char* text, unsigned long long* out, size_t max) {
+  size_t n = 0;
+  while (n < max) {
+    char* end = nullptr;
+    const unsigned long long v = strtoull(text, &end, 16);
+    if (end == text) break;
+    out[n++] = v;
+    text = end;
+  }
+  return n;
+}
+
+// Line k of a text (0 first), empty past its end.
+std::string ResourceLine(const std::string& text, size_t k) {
+  size_t start = 0;
+  for (; k > 0 && start < text.size(); --k) {
+    const size_t nl = text.find('\n', start);
+    start = nl == std::string::npos ? text.size() : nl + 1;
+  }
+  if (start >= text.size()) return std::string();
+  return text.substr(start, text.find('\n', start) - start);
+}
+
 bool ReadNumber(const std::string& path, unsigned long* value) {
   std::string line;
   if (!vtinv::ReadPlatformFirstLine(path, &line)) return false;
@@ -84,8 +109,7 @@ bool DomainMatches(const pci_dev* d, unsigned dom) {
   // read it again.
   std::string table;
   unsigned long long base[3] = {0, 0, 0};
-  if (vtdisc::ReadHostAttribute(dir + "/resource", &table))
-    sscanf(table.substr(0, table.find('\n')).c_str(), "%llx %llx %llx", &base[0], &base[1], &base[2]);
+  if (vtdisc::ReadHostAttribute(dir + "/resource", &table)) ReadHexFields(ResourceLine(table, 0).c_str(), base, 3);
   LogMsg(VTMAPI_LOG_INFO, "base_addr0 = 0x%llx, base_addr1 = 0x%llx, base_addr2 = 0x%llx\n", base[0], base[1],
          base[2]);
   return vendor == d->vendor_id && device == d->device_id && irq == d->irq && (base[0] >> 4) == (d->base_addr[0] >> 4);
@@ -180,16 +204,17 @@ LIST* GetAllPciDevInfo() {
   }
   SysfsDomainIndex index;
   for (const std::string& line : lines) {
-    unsigned busDevFn = 0, ids = 0, irq = 0;
-    unsigned long long v[14] = {0};
-    int n = sscanf(line.c_str(),
-                   "%x %x %x %llx %llx %llx %llx %llx %llx %llx %llx %llx %llx %llx %llx %llx %llx", &busDevFn,
-                   &ids, &irq, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10],
-                   &v[11], &v[12], &v[13]);
+    // Bus, device and function; vendor and device; irq; then six base
+    // addresses, the ROM's, six sizes and the ROM's size.
+    unsigned long long f[17] = {0};
+    const size_t n = ReadHexFields(line.c_str(), f, 17);
     if (n != 9 && n != 10 && n != 17) {
-      LogMsg(VTMAPI_LOG_DEBUG, "GetAllPciDevInfo: parse error (read only %d items)", n);
+      LogMsg(VTMAPI_LOG_DEBUG, "GetAllPciDevInfo: parse error (read only %d items)", static_cast<int>(n));
       continue;
     }
+    const unsigned busDevFn = static_cast<unsigned>(f[0]), ids = static_cast<unsigned>(f[1]);
+    const unsigned irq = static_cast<unsigned>(f[2]);
+    const unsigned long long* v = f + 3;
     pci_dev d;
     memset(&d, 0, sizeof d);
     d.bus_num = static_cast<uint16_t>(busDevFn >> 8);
@@ -238,10 +263,9 @@ void GetPciBaseAddr(_ADAPTER_INFO* adapter) {
     return;
   }
   LogMsg(VTMAPI_LOG_INFO, "GetPciBaseAddr: %s opended.\n", path.c_str());
-  const std::vector<std::string> lines = vtdm::SplitLines(table);
   unsigned long long start = 0;
-  if (lines.size() >= 1 && sscanf(lines[0].c_str(), "%llx", &start) == 1) adapter->pci_base_addr = start;
-  if (lines.size() >= 3 && sscanf(lines[2].c_str(), "%llx", &start) == 1) adapter->pci_base_addr2 = start;
+  if (ReadHexFields(ResourceLine(table, 0).c_str(), &start, 1) == 1) adapter->pci_base_addr = start;
+  if (ReadHexFields(ResourceLine(table, 2).c_str(), &start, 1) == 1) adapter->pci_base_addr2 = start;
 }
 
 uint32_t MapChipRev(_ADAPTER_INFO* adapter) {

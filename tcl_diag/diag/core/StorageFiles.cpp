@@ -18,8 +18,11 @@
 
 namespace storage {
 
-bool SortedEntries(const std::string& dir, std::vector<std::string>* names, const char* who) {
-  names->clear();
+namespace {
+
+// The folder's listing (see SortedEntries), kept for the discovery where it
+// may be; null when it cannot be listed (logged for who).
+std::shared_ptr<const vtdisc::DirListing> ListingOf(const std::string& dir, const char* who) {
   // A storage-class folder is listed once per discovery.
   std::shared_ptr<const vtdisc::DirListing> kept = vtdisc::KeptListing(dir);
   if (kept == nullptr) {
@@ -41,9 +44,18 @@ bool SortedEntries(const std::string& dir, std::vector<std::string>* names, cons
   if (!kept->ok) {
     if (who != nullptr)
       LogMsg(VTMAPI_LOG_DEBUG, "%s: scandir() failed, %s, errno = %d\n", who, strerror(kept->error), kept->error);
-    return false;
+    return nullptr;
   }
-  *names = kept->names;
+  return kept;
+}
+
+}  // namespace
+
+bool SortedEntries(const std::string& dir, std::vector<std::string>* names, const char* who) {
+  names->clear();
+  std::shared_ptr<const vtdisc::DirListing> listing = ListingOf(dir, who);
+  if (listing == nullptr) return false;
+  *names = listing->names;
   return true;
 }
 
@@ -106,8 +118,11 @@ void ReadFileContent(const char* dir, const char* file, char* buf, size_t size) 
 
 int FileFoundInDir(const char* dir, const char* name) {
   if (dir == nullptr || name == nullptr) return 0;
-  std::vector<std::string> names;
-  if (!storage::SortedEntries(dir, &names, "FileFoundInDir")) return 0;
+  // Looked for in the listing itself: every FCoE host's folder is asked
+  // once for each network function of a discovery.
+  std::shared_ptr<const vtdisc::DirListing> listing = storage::ListingOf(dir, "FileFoundInDir");
+  if (listing == nullptr) return 0;
+  const std::vector<std::string>& names = listing->names;
   LogMsg(VTMAPI_LOG_DEBUG, "FileFoundInDir: %s is existing\n", dir);
   LogMsg(VTMAPI_LOG_DEBUG, "FileFoundInDir: Directory %s has %d files\n", dir, static_cast<int>(names.size()));
   int found = 0;

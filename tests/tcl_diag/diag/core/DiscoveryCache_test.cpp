@@ -18,6 +18,7 @@
 #include <arpa/inet.h>
 
 #include <map>
+#include <memory>
 
 using namespace vtdm_test;
 
@@ -229,6 +230,71 @@ TEST(DiscoveryCache, ARefreshReadsAFunctionsFilesOnceAndSeesTheirChanges) {
   EXPECT_EQ(0xf1230000u, a->pci_base_addr2);
   EXPECT_NE(std::string::npos, std::string(a->adapter.title).find("Renamed Wexa Gigabit Ethernet PCIe Adapter"))
       << a->adapter.title;
+}
+
+// A lease of the interface's address that ends long after the fake clock's
+// time, in dhclient's form.
+std::string CurrentLease(const char* ifname, const char* ip) {
+  return std::string("lease {\n  interface \"") + ifname + "\";\n  fixed-address " + ip +
+         ";\n  expire 4 2037/12/31 23:59:59;\n}\n";
+}
+
+TEST(DiscoveryCache, LeaseFilesAreFoundInOneListingOfTheirFolder) {
+  ScopedFakeClock clock;
+  ScopedFreshRoot root;
+  root.Write("/var/lib/dhclient/dhclient-eth1.leases", CurrentLease("eth1", "10.0.1.5"));
+  root.Write("/var/lib/dhcp/dhclient-eth2.leases", CurrentLease("eth2", "10.0.2.5"));
+  root.Write("/var/lib/dhcpcd/dhcpcd-eth3.info",
+             "IPADDR='10.0.3.5'\nINTERFACE='eth3'\nLEASEDFROM='1700000000'\nLEASETIME='86400'\n");
+  // eth1* names a file of its own, not eth1's nor any other's.
+  root.Write("/var/lib/dhcp/dhclient-eth1*.leases", CurrentLease("eth1*", "10.0.9.5"));
+  struct Row {
+    const char* ifname;
+    const char* ip;
+    int usingDhcp;
+  } rows[] = {{"eth1", "10.0.1.5", 1}, {"eth2", "10.0.2.5", 1}, {"eth3", "10.0.3.5", 1},
+              {"eth4", "10.0.4.5", 0}, {"eth1", "10.0.9.5", 0}, {"eth1*", "10.0.9.5", 1}};
+  for (int inside = 0; inside < 2; ++inside) {
+    std::unique_ptr<vtdisc::DiscoveryScope> scope(inside ? new vtdisc::DiscoveryScope : nullptr);
+    ResolvedPaths resolved;
+    for (const Row& r : rows)
+      EXPECT_EQ(r.usingDhcp, IsUsingDHCP(r.ifname, r.ip)) << r.ifname << (inside ? " in a discovery" : "");
+    if (inside) {
+      for (const char* folder : {"/var/lib/dhcp", "/var/lib/dhclient", "/var/lib/dhcpcd"})
+        EXPECT_EQ(1, resolved.Of(root.dir() + folder)) << folder << " listed once";
+      EXPECT_EQ(0, resolved.Of(root.dir() + "/var/lib/dhcp/dhclient-eth4.leases")) << "no name probed";
+    }
+  }
+  {
+    // A lease that comes during a discovery counts from the next one on.
+    vtdisc::DiscoveryScope discovery;
+    EXPECT_EQ(0, IsUsingDHCP("eth4", "10.0.4.5"));
+    root.Write("/var/lib/dhclient/dhclient-eth4.leases", CurrentLease("eth4", "10.0.4.5"));
+    EXPECT_EQ(0, IsUsingDHCP("eth4", "10.0.4.5"));
+  }
+  vtdisc::DiscoveryScope next;
+  EXPECT_EQ(1, IsUsingDHCP("eth4", "10.0.4.5"));
+}
+
+// A refresh sees a lease that came after the start-up, in a lease folder the
+// start-up listed (the demo host's eth0 takes its address from a lease there;
+// eth1 has a fixed one).
+TEST(DiscoveryCache, ARefreshSeesANewLease) {
+  LibraryOnHost lib("demo");
+  ASSERT_EQ(VTMAPI_OK, lib.status);
+  const ADAPTER_INFO* a = lib.Live("eth1");
+  ASSERT_NE(nullptr, a);
+  EXPECT_STREQ("192.168.20.11", a->adapter.ip_addr);
+  EXPECT_EQ(0u, a->adapter.dhcp_enabled);
+  ASSERT_NE(nullptr, lib.Live("eth0"));
+  EXPECT_EQ(1u, lib.Live("eth0")->adapter.dhcp_enabled);
+  WriteText(lib.root() + "/var/lib/dhclient/dhclient-eth1.leases", CurrentLease("eth1", "192.168.20.11"));
+  ASSERT_EQ(VTMAPI_OK, VtmapiRefreshData());
+  a = lib.Live("eth1");
+  ASSERT_NE(nullptr, a);
+  EXPECT_EQ(1u, a->adapter.dhcp_enabled);
+  ASSERT_NE(nullptr, lib.Live("eth0"));
+  EXPECT_EQ(1u, lib.Live("eth0")->adapter.dhcp_enabled);
 }
 
 }  // namespace

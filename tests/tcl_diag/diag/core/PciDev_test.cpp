@@ -115,6 +115,51 @@ TEST(PciDevList, ProbeLimitAndUnparsableLines) {
   for (const pci_dev* d : devs.All()) EXPECT_NE(d->bus_num, 1u);
 }
 
+// A devices line of the given number of fields after bus, ids and irq:
+// base addresses 0x1000 apart from base, sizes 0x10 apart from 0x100.
+std::string DevicesLine(const char* busDevFn, const char* ids, size_t fields, unsigned long long base) {
+  std::string line = std::string(busDevFn) + "\t" + ids + "\t2b";
+  char field[32];
+  for (size_t i = 0; i < fields; ++i) {
+    const unsigned long long v = i < 7 ? base + 0x1000 * i : 0x100 + 0x10 * (i - 7);
+    snprintf(field, sizeof field, "\t%16llx", v);
+    line += field;
+  }
+  return line + "\tkzx2\n";  // a driver name that does not start like a number
+}
+
+TEST(PciDevList, EveryFieldOfALineInItsPlace) {
+  std::string root = BuildHost(HostText("3.10.0"));
+  ScopedRoot r(root);
+  // 14 fields after the first three (a current kernel), 7 and 6 (older
+  // ones); 5, 8 and 13 are no line of the file.
+  WriteText(root + "/proc/bus/pci/devices",
+            DevicesLine("0a09", "1e6b16a1", 14, 0xfa000000ull) + DevicesLine("0b10", "1e6b16a2", 7, 0xfb000000ull) +
+                DevicesLine("0c18", "1e6b16a3", 6, 0xfc000000ull) + DevicesLine("0d00", "1e6b16a4", 5, 0xfd000000ull) +
+                DevicesLine("0e00", "1e6b16a5", 8, 0xfe000000ull) + DevicesLine("0f00", "1e6b16a6", 13, 0xff000000ull));
+  DevList devs(GetAllPciDevInfo());
+  ASSERT_EQ(devs.All().size(), 3u);
+  struct Row {
+    uint16_t device;
+    unsigned bus, dev, fn;
+    unsigned long long base;
+    size_t fields;
+  } rows[] = {{0x16A1, 0x0A, 1, 1, 0xfa000000ull, 14}, {0x16A2, 0x0B, 2, 0, 0xfb000000ull, 7},
+              {0x16A3, 0x0C, 3, 0, 0xfc000000ull, 6}};
+  for (const Row& row : rows) {
+    const pci_dev* d = devs.Find(0x1E6B, row.device);
+    ASSERT_NE(d, nullptr) << row.fields;
+    EXPECT_EQ(d->bus_num, row.bus) << row.fields;
+    EXPECT_EQ(d->dev_num, row.dev) << row.fields;
+    EXPECT_EQ(d->func_num, row.fn) << row.fields;
+    EXPECT_EQ(d->irq, 0x2Bu) << row.fields;
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(d->base_addr[i], row.base + 0x1000 * i) << row.fields << " bar " << i;
+    EXPECT_EQ(d->rom_base_addr, row.fields >= 7 ? row.base + 0x6000 : 0u) << row.fields;
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(d->size[i], row.fields == 14 ? 0x100 + 0x10 * i : 0u) << row.fields;
+    EXPECT_EQ(d->rom_size, row.fields == 14 ? 0x160u : 0u) << row.fields;
+  }
+}
+
 // A configuration file that ends before the function's configuration size
 // is no configuration: none of its bytes is kept, and with no other file to
 // read the copy stays zero.
