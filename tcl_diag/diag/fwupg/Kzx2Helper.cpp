@@ -283,7 +283,8 @@ toe_status_t Kzx2Helper::td_write_nv_mem32(u32_t dev, u32_t addr, u32_t value, b
 }
 
 void Kzx2Helper::swap_buffer(uint32_t* buf, uint32_t words) {
-  for (uint32_t i = 0; buf != nullptr && i < words; ++i) buf[i] = SwapByteU32(buf[i]);
+  if (buf == nullptr) return;
+  for (uint32_t i = 0; i < words; ++i) buf[i] = SwapByteU32(buf[i]);
 }
 
 void Kzx2Helper::EmptyCache() {

@@ -114,18 +114,20 @@ int common_nvm_dump_nvm_into_buf(uint8_t* buffer, bool swap, uint32_t byte_cnt, 
   if (out_cnt != nullptr) *out_cnt = 0;
   const uint32_t aligned = start & ~3u;
   uint32_t* words = reinterpret_cast<uint32_t*>(buffer);
-  if (common_nvm_read_nvram(aligned, words, byte_cnt, true) != 0) {
+  // The words' values put into big-endian order are the NVRAM's own bytes:
+  // on a little-endian host they are read as the NVRAM holds them, instead
+  // of read as values and each word turned back (two passes over what may
+  // be the whole NVRAM). Only the words read are converted: the buffer holds
+  // byte_cnt bytes.
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  const bool asValues = true;
+#else
+  const bool asValues = !swap;
+#endif
+  if (common_nvm_read_nvram(aligned, words, byte_cnt, asValues) != 0) {
     printfWrapper("NVM read failed.");
     return -1;
   }
-  // Only the words read are converted: the buffer holds byte_cnt bytes.
-  if (swap)
-    for (uint32_t off = 0; off + 4 <= byte_cnt; off += 4) {
-      uint32_t w;
-      memcpy(&w, buffer + off, 4);
-      w = HostToBig(w);
-      memcpy(buffer + off, &w, 4);
-    }
   if (out_cnt != nullptr) *out_cnt = byte_cnt;
   return 0;
 }
@@ -174,14 +176,38 @@ uint32_t common_nvm_os_swap_bytes(uint32_t* buffer, uint32_t byte_cnt) {
   return n;
 }
 
+namespace {
+
+// The table of the CRC and three more that take a whole word in one step
+// (slicing by four): entry i of table k is the CRC's remainder of byte i
+// followed by k zero bytes. An image's check runs over megabytes; a byte at
+// a time was most of a package upgrade's own work.
+struct CrcSlices {
+  uint32_t t[4][256];
+  CrcSlices() {
+    for (int i = 0; i < 256; ++i) t[0][i] = static_cast<uint32_t>(cr3tab[i]);
+    for (int k = 1; k < 4; ++k)
+      for (int i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
+  }
+};
+
+const CrcSlices& Slices() {
+  static const CrcSlices slices;
+  return slices;
+}
+
+}  // namespace
+
 void common_nvm_compute_crc(const uint8_t* buffer, uint32_t byte_cnt, uint32_t swap, uint32_t* crc) {
+  const CrcSlices& s = Slices();
   uint32_t c = *crc;
   for (uint32_t off = 0; off + 4 <= byte_cnt; off += 4) {
     uint32_t w;
     memcpy(&w, buffer + off, 4);
-    if (swap != 0) w = Reverse(w);
-    for (int shift = 24; shift >= 0; shift -= 8)
-      c = static_cast<uint32_t>(cr3tab[(c ^ (w >> shift)) & 0xFF]) ^ (c >> 8);
+    // The word's bytes from most to least significant (of the reversed word
+    // with swap) as one little-endian word: the first byte lowest.
+    const uint32_t x = c ^ (swap != 0 ? w : Reverse(w));
+    c = s.t[3][x & 0xFF] ^ s.t[2][(x >> 8) & 0xFF] ^ s.t[1][(x >> 16) & 0xFF] ^ s.t[0][x >> 24];
   }
   *crc = c;
 }
