@@ -161,6 +161,7 @@ struct HeldPort {
   // look at where their keys would stand cost every request a search.
   std::shared_ptr<const KeyValues> faultsOf;
   bool faults = false;
+  std::shared_ptr<const PortNames> names;
 };
 
 namespace {
@@ -296,30 +297,35 @@ std::unique_ptr<SimPort> SimPort::Open(const std::string& root, const std::strin
     alias = true;
   }
   std::unique_ptr<SimPort> p(new SimPort());
-  p->root_ = root;
-  p->ifname_ = ifname;
   p->alias_ = alias;
-  p->dir_ = base + ifname;
+  std::string dirPath = base + ifname;
   if (held == nullptr && alias && inBatch) {
-    auto it = t_portBatch.held.find(p->dir_);
+    auto it = t_portBatch.held.find(dirPath);
     if (it != t_portBatch.held.end()) held = &it->second;
   }
+  if (held != nullptr && held->names != nullptr)
+    p->names_ = held->names;
+  else
+    p->names_ = std::make_shared<const PortNames>(PortNames{root, ifname, std::move(dirPath)});
+  const std::string& dir = p->names_->dir;
   std::shared_ptr<const ParsedDesc> desc;
   if (held != nullptr) {
     p->lock_ = held->lock;
     desc = held->desc;
   } else {
-    p->lock_ = TakePortLock(p->dir_, descStamp);
-    if (!p->lock_->ok() || (desc = LoadDesc(p->dir_ + "/desc", descStamp)) == nullptr) {
+    p->lock_ = TakePortLock(dir, descStamp);
+    if (!p->lock_->ok() || (desc = LoadDesc(dir + "/desc", descStamp)) == nullptr) {
       errno = ENODEV;
       return nullptr;
     }
-    if (inBatch) t_portBatch.held[p->dir_] = HeldPort{p->lock_, desc, nullptr, 0, nullptr, nullptr, false};
+    if (inBatch)
+      t_portBatch.held[dir] = HeldPort{p->lock_, desc, nullptr, 0, nullptr, nullptr, false, p->names_};
   }
   p->ifindex_ = desc->ifindex;
   p->desc_ = desc;
   p->family_ = &GetFamilyInfo(p->desc_->family);
-  if (held == nullptr && inBatch) held = &t_portBatch.held[p->dir_];
+  if (held == nullptr && inBatch) held = &t_portBatch.held[dir];
+  if (held != nullptr && held->names == nullptr) held->names = p->names_;
   p->TakeState(held);
   if (alias && p->U("p_alias") == 0) {
     errno = ENODEV;
@@ -329,7 +335,7 @@ std::unique_ptr<SimPort> SimPort::Open(const std::string& root, const std::strin
     t_portBatch.last = held;
     t_portBatch.lastRoot = root;
     t_portBatch.lastName = name;
-    t_portBatch.lastDir = p->dir_;
+    t_portBatch.lastDir = dir;
   }
   return p;
 }
@@ -337,9 +343,8 @@ std::unique_ptr<SimPort> SimPort::Open(const std::string& root, const std::strin
 std::unique_ptr<SimPort> SimPort::OpenHeld(const std::string& root, const std::string& name,
                                            const std::string& dir, HeldPort* held) {
   std::unique_ptr<SimPort> p(new SimPort());
-  p->root_ = root;
-  p->ifname_ = name;
-  p->dir_ = dir;
+  p->names_ = held->names != nullptr ? held->names
+                                     : std::make_shared<const PortNames>(PortNames{root, name, dir});
   p->lock_ = held->lock;
   p->desc_ = held->desc;
   p->ifindex_ = held->desc->ifindex;
@@ -355,7 +360,7 @@ void SimPort::TakeState(HeldPort* held) {
   } else if (held != nullptr && held->state != nullptr && held->stateWrites == writes) {
     state_ = held->state;
   } else {
-    state_ = LoadKeyValues(dir_ + "/state");
+    state_ = LoadKeyValues(names_->dir + "/state");
     if (state_ == nullptr) state_ = std::make_shared<const KeyValues>();
     if (held != nullptr) {
       held->state = state_;
@@ -511,13 +516,13 @@ uint32_t SimPort::ReadReg(int bar, uint32_t offset) const {
   uint32_t v = 0xFFFFFFFFu;
   if (offset > RegionSize(bar) - 4) return v;
   if (bar == 0 && LiveReg(offset, &v)) return v;
-  if (!ReadRegion(dir_ + "/" + RegionFile(bar), offset, &v, 4)) return 0xFFFFFFFFu;
+  if (!ReadRegion(names_->dir + "/" + RegionFile(bar), offset, &v, 4)) return 0xFFFFFFFFu;
   return v;
 }
 
 void SimPort::WriteReg(int bar, uint32_t offset, uint32_t value) {
   if (offset > RegionSize(bar) - 4) return;
-  std::string path = dir_ + "/" + RegionFile(bar);
+  std::string path = names_->dir + "/" + RegionFile(bar);
   auto store = [&](uint32_t off, uint32_t v) { WriteRegion(path, off, &v, 4); };
   if (bar != 1) {
     store(offset, value);
@@ -566,11 +571,11 @@ void SimPort::WriteReg(int bar, uint32_t offset, uint32_t value) {
 }
 
 bool SimPort::ReadImage(const char* file, uint64_t offset, void* buf, size_t len) const {
-  return ReadRegion(dir_ + "/" + file, offset, buf, len);
+  return ReadRegion(names_->dir + "/" + file, offset, buf, len);
 }
 
 bool SimPort::WriteImage(const char* file, uint64_t offset, const void* buf, size_t len) {
-  return WriteRegion(dir_ + "/" + file, offset, buf, len);
+  return WriteRegion(names_->dir + "/" + file, offset, buf, len);
 }
 
 bool SimPort::Commit() {
@@ -584,12 +589,12 @@ bool SimPort::Commit() {
   state["link_duplex"] = DuplexText(duplex);
   // An adapter held by a batch keeps its state for the batch's next request
   // and writes it when the batch lets go of it.
-  HeldPort* held = HeldBy(dir_);
+  HeldPort* held = HeldBy(names_->dir);
   bool ok = true;
   if (held != nullptr)
     held->unwritten = state_;
   else
-    ok = WriteKeyValuesFile(dir_ + "/state", state);
+    ok = WriteKeyValuesFile(names_->dir + "/state", state);
   if (nvmCfgChanged_) {
     nvmCfgChanged_ = false;
     SimNvmCfgPublish(*this);
@@ -611,7 +616,7 @@ bool SimPort::SyncSysfs() const {
   uint8_t duplex = DUPLEX_UNKNOWN;
   CurrentSpeed(&speed, &duplex);
   bool ok = true;
-  std::string dir = UnderRoot(root_, root_ + "/sys/class/net/" + ifname_);
+  std::string dir = UnderRoot(names_->root, names_->root + "/sys/class/net/" + names_->ifname);
   if (!dir.empty()) {
     char flags[16];
     snprintf(flags, sizeof flags, "0x%x", IfFlags() & ~static_cast<uint32_t>(IFF_RUNNING));
@@ -628,7 +633,7 @@ bool SimPort::SyncSysfs() const {
       if (!ReplaceIfDifferent(dir + "/" + f.first, f.second + "\n")) ok = false;
   }
   // The older first-generation driver's procfs page of the port.
-  std::string info = UnderRoot(root_, root_ + "/proc/net/nicinfo/" + ifname_ + ".info");
+  std::string info = UnderRoot(names_->root, names_->root + "/proc/net/nicinfo/" + names_->ifname + ".info");
   std::string text;
   if (!info.empty() && ReadFile(info, text)) {
     bool known = speed != static_cast<uint32_t>(SPEED_UNKNOWN);

@@ -31,6 +31,15 @@ bool ValidIfName(const std::string& name);
 class PortLock;
 struct HeldPort;
 
+// The root, interface name and folder of an opened adapter: made once when
+// a batch first opens it and shared by every open of it in the batch (a
+// batch's request copied them each time).
+struct PortNames {
+  std::string root;
+  std::string ifname;
+  std::string dir;
+};
+
 // A batch of requests on this thread (the simulated driver's BeginBatch):
 // the adapters it opens stay locked, and their files are not checked again,
 // until the outermost batch ends or lets go of them (ReleasePortBatch, after
@@ -47,8 +56,8 @@ class SimPort {
   static std::unique_ptr<SimPort> Open(const std::string& root, const std::string& name);
   ~SimPort();
 
-  const std::string& ifname() const { return ifname_; }
-  const std::string& dir() const { return dir_; }
+  const std::string& ifname() const { return names_->ifname; }
+  const std::string& dir() const { return names_->dir; }
   const SimAdapterDesc& desc() const { return *desc_; }
   const FamilyInfo& family() const { return *family_; }
   unsigned ifindex() const { return ifindex_; }
@@ -120,9 +129,7 @@ class SimPort {
   bool LiveReg(uint32_t offset, uint32_t* value) const;
   // The state, copied first when it is still the cached one.
   KeyValues& MutableState();
-  std::string root_;
-  std::string ifname_;
-  std::string dir_;
+  std::shared_ptr<const PortNames> names_;
   bool alias_ = false;
   unsigned ifindex_ = 0;
   std::shared_ptr<PortLock> lock_;  // shared with the batch that holds the adapter
