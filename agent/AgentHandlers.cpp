@@ -47,6 +47,21 @@ std::string CallerAddress(SVCXPRT* transport) {
   return host;
 }
 
+// Every procedure of the program block has its row.
+constexpr size_t kProcedureTableRows = 0
+#define VTLX_PROC(...) +1
+#define VTLX_CLIENT(...)
+#include "VtlxProcedures.def"
+#undef VTLX_CLIENT
+#undef VTLX_PROC
+    ;
+constexpr size_t kProgramProcedures = 0
+#define VTLX_PROCEDURE(...) +1
+#include "vtlxremote_procs.h"
+#undef VTLX_PROCEDURE
+    ;
+static_assert(kProcedureTableRows == kProgramProcedures, "one row of VtlxProcedures.def per procedure of vtlxremote.x");
+
 }  // namespace
 
 const vtdm::wire::HandlerTable& AgentHandlerTable() {
@@ -77,9 +92,6 @@ const vtdm::wire::HandlerTable& AgentHandlerTable() {
 #undef VTLX_SLOT_DO
 #undef VTLX_SLOT_CALL
 #undef VTLX_SLOT_SERVED
-#define VTLX_HANDLER(procedure, handler) t.slot[procedure] = vtdm::wire::HandlerOf<&handler>;
-#include "AgentHandlers.def"
-#undef VTLX_HANDLER
     return t;
   }();
   return table;

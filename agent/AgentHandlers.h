@@ -1,5 +1,6 @@
-// The agent's dispatcher of program 252525 version 1 over its handler table
-// (AgentHandlers.def).
+// The agent's dispatcher of program 252525 version 1 over its handler table,
+// one slot per row of the procedure table (VtlxProcedures.def) that the agent
+// serves.
 #ifndef VTLX_AGENT_HANDLERS_H
 #define VTLX_AGENT_HANDLERS_H
 
@@ -8,7 +9,7 @@
 
 #include "WireDispatch.h"
 
-// The table filled from AgentHandlers.def.
+// The table filled from the procedure table's rows.
 const vtdm::wire::HandlerTable& AgentHandlerTable();
 
 // The service routine registered for the program on both transports.

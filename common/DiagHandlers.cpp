@@ -1,10 +1,11 @@
-// The diagnostics request and the NIC device's protocol binding. A test runs
+// The diagnostics request, whose frame is its own, and the hook of the NIC
+// device's protocol binding (a row of VtlxProcedures.def). A test runs
 // through the management library on the RPC thread under the global lock; a
 // series of tests on one port is held together by the library's diagnostics
 // thread, whose client id the agent only carries between the client and the
 // library. A test that takes the port out of service needs the configuration
 // password (DiagPassword.h).
-#include "VtDMAPI.h"  // the C API before the wire protocol
+#include "ProcedureFrame.h"  // the C API before the wire protocol
 #include "VtDMDiagFields.h"
 
 #include <cstdlib>
@@ -19,8 +20,6 @@
 namespace {
 
 RetainedResponse<Status> g_ptrRpcDiagResponse(RUNDIAGNOSTICS, "g_ptrRpcDiagResponse");
-RetainedResponse<GetNDISBoundToResponse> g_PtrRpcGetNDISBoundToResponse(ISNDISBOUNDTO,
-                                                                         "g_PtrRpcGetNDISBoundToResponse");
 
 // The peer's address into the record: the text first, then its number where
 // it converts (a text that does not convert is only logged). prefix names the
@@ -139,15 +138,11 @@ PStatus* rundiagnostics_1_svc(DiagnosticsRequest* request, struct svc_req*) {
   return g_ptrRpcDiagResponse.address();
 }
 
-PGetNDISBoundToResponse* isndisboundto_1_svc(GenericRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "ISNDISBOUNDTO_1_IMPL Handle %u", static_cast<unsigned>(request->hash));
-  CriticalSection section;
-  GetNDISBoundToResponse* response = NewResponse(g_PtrRpcGetNDISBoundToResponse);
-  VtDM_UINT8 protocol[sizeof request->acReserved + 1] = {};
-  memcpy(protocol, request->acReserved, sizeof request->acReserved);
+int NdisBoundToOf(GenericRequest& in, GetNDISBoundToResponse& out) {
+  VtDM_UINT8 protocol[sizeof in.acReserved + 1] = {};
+  memcpy(protocol, in.acReserved, sizeof in.acReserved);
   VtDM_Boolean bound = 0;
-  response->status.iStatus = VtDM_IsNdisBoundTo(static_cast<VtDM_UINT32>(request->hash), protocol, &bound);
-  response->isBound = bound;
-  Log(VTLX_INFO, "ISNDISBOUNDTO_1_IMPL End");
-  return g_PtrRpcGetNDISBoundToResponse.address();
+  const VtDM_Status status = VtDM_IsNdisBoundTo(vtlx::WireHandle(in.hash), protocol, &bound);
+  out.isBound = bound;
+  return status;
 }

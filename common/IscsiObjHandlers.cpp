@@ -1,36 +1,20 @@
-// The procedures that read the iSCSI objects of the host: the host's target
+// The procedures that read the iSCSI objects of the host (the host's target
 // portals and initiator name, an iSCSI device's negotiation defaults, portals
 // and sessions, a portal's targets with their LUNs, the host's own targets
-// and a session's counters. None changes anything, so none asks for the
-// configuration password; each answers the library's status.
+// and a session's counters) are rows of the procedure table
+// (VtlxProcedures.def). None changes anything, so none asks for the
+// configuration password; each answers the library's status. Here: the hooks
+// of those that walk the library's lists, and the walks.
 #include <cstdlib>
 #include <cstring>
 
-#include "RpcConverters.h"  // the C API before the wire protocol
+#include "ProcedureFrame.h"  // the C API before the wire protocol
 
-#include "AgentLog.h"
 #include "AgentWrappers.h"
 #include "IscsiWalks.h"
-#include "RequestFrame.h"
+#include "RpcConverters.h"
 
 namespace {
-
-RetainedResponse<GetISCSIPortalsResponse> g_ptrRpcGetISCSITargetPortalsResponse(
-    GETISCSITARGETPORTALS, "g_ptrRpcGetISCSITargetPortalsResponse");
-RetainedResponse<GetISCSIInitiatorNameResponse> g_ptrRpcGetISCSIInitiatorNameResponse(
-    GETISCSIINITIATORNAME, "g_ptrRpcGetISCSIInitiatorNameResponse");
-RetainedResponse<GetISCSINegotiationInfoResponse> g_ptrRpcNegotiationInfoResponse(GETISCSINEGOTIATIONINFO,
-                                                                                   "g_ptrRpcNegotiationInfoResponse");
-RetainedResponse<GetHostISCSITargetsResponse> g_PtrRpcGetHostISCSITargetsResponse(
-    GETHOSTISCSITARGETS, "g_PtrRpcGetHostISCSITargetsResponse");
-RetainedResponse<GetTargetsResponse> g_PtrRpcGetISCSITargetsResponse(GETISCSITARGETS,
-                                                                     "g_PtrRpcGetISCSITargetsResponse");
-RetainedResponse<GetISCSIPortalsResponse> g_ptrRpcGetISCSIPortalsResponse(GETISCSIPORTALS,
-                                                                          "g_ptrRpcGetISCSIPortalsResponse");
-RetainedResponse<GetISCSISessionsResponse> g_PtrRpcGetISCSISessionsResponse(GETISCSISESSIONS,
-                                                                            "g_PtrRpcGetISCSISessionsResponse");
-RetainedResponse<GetIscsiSessionStatsResponse> g_PtrRpcGetIscsiSessionStatsResponse(
-    GETISCSISESSIONSTATS, "g_PtrRpcGetIscsiSessionStatsResponse");
 
 // A handle list of one parent, released when the handler is done.
 struct IscsiObjHandles {
@@ -69,22 +53,17 @@ void VTLX_AddISCSIConnections(IscsiSessionInfo* sessions, const VtDM_UINT32* han
   }
 }
 
-PGetISCSIPortalsResponse* getiscsitargetportals_1_svc(void*, struct svc_req*) {
-  CriticalSection section;
-  GetISCSIPortalsResponse* response = NewResponse(g_ptrRpcGetISCSITargetPortalsResponse);
-  // The converter refuses an empty head: it replaces this placeholder.
-  response->portals = static_cast<IscsiPortalInfo*>(calloc(1, sizeof(IscsiPortalInfo)));
-  if (response->portals == nullptr) return nullptr;
-  response->status.iStatus = VTLX_RPC_GetiSCSITargetPortals(&response->portals);
-  return g_ptrRpcGetISCSITargetPortalsResponse.address();
+// The converter refuses an empty head: it replaces this placeholder.
+int TargetPortalsOf(vtlx::NoRequest&, GetISCSIPortalsResponse& out) {
+  out.portals = static_cast<IscsiPortalInfo*>(calloc(1, sizeof(IscsiPortalInfo)));
+  if (out.portals == nullptr) return vtlx::kNoReply;
+  return VTLX_RPC_GetiSCSITargetPortals(&out.portals);
 }
 
-PGetISCSIInitiatorNameResponse* getiscsiinitiatorname_1_svc(void*, struct svc_req*) {
-  CriticalSection section;
-  GetISCSIInitiatorNameResponse* response = NewResponse(g_ptrRpcGetISCSIInitiatorNameResponse);
+int InitiatorNameOf(vtlx::NoRequest&, GetISCSIInitiatorNameResponse& out) {
   VtDM_UINT32 size = 256;
   auto* name = static_cast<VtDM_UINT8*>(calloc(size, 1));
-  if (name == nullptr) return nullptr;
+  if (name == nullptr) return vtlx::kNoReply;
   VtDM_HostInfo host;
   memset(&host, 0, sizeof host);
   VtDM_Status status = VtDM_GetHostInfo(&host);
@@ -97,7 +76,7 @@ PGetISCSIInitiatorNameResponse* getiscsiinitiatorname_1_svc(void*, struct svc_re
       // The library has put the size it needs into size: once more with it.
       free(name);
       name = static_cast<VtDM_UINT8*>(calloc(size == 0 ? 1 : size, 1));
-      if (name == nullptr) return nullptr;
+      if (name == nullptr) return vtlx::kNoReply;
       status = VtDM_GetISCSIInitiatorName(host.Handle, &size, name);
     }
     if (status != VtDM_eOk) {
@@ -105,86 +84,42 @@ PGetISCSIInitiatorNameResponse* getiscsiinitiatorname_1_svc(void*, struct svc_re
     } else {
       const size_t length = strnlen(reinterpret_cast<const char*>(name), size);
       Log(VTLX_INFO, "VtDM_GetISCSIInitiatorName %.*s", static_cast<int>(length), name);
-      memcpy(response->acInitiatorName, name,
-             length < sizeof response->acInitiatorName ? length : sizeof response->acInitiatorName);
+      memcpy(out.acInitiatorName, name,
+             length < sizeof out.acInitiatorName ? length : sizeof out.acInitiatorName);
     }
   }
-  response->status.iStatus = status;
   free(name);
-  return g_ptrRpcGetISCSIInitiatorNameResponse.address();
+  return status;
 }
 
-PGetISCSINegotiationInfoResponse* getiscsinegotiationinfo_1_svc(GenericRequest* request, struct svc_req*) {
-  CriticalSection section;
-  GetISCSINegotiationInfoResponse* response = NewResponse(g_ptrRpcNegotiationInfoResponse);
-  VtDM_UINT32 handle = static_cast<VtDM_UINT32>(request->hash);
+int NegotiationInfoOf(GenericRequest& in, GetISCSINegotiationInfoResponse& out) {
+  VtDM_UINT32 handle = vtlx::WireHandle(in.hash);
   IscsiNegotiationInfo* info = nullptr;
   const VtDM_Status status = VTLX_RPC_GetISCSINegotiationInfo(&handle, 1, &info);
-  response->status.iStatus = status;
-  if (status == VtDM_eOk && info != nullptr) response->info = *info;
+  if (status == VtDM_eOk && info != nullptr) out.info = *info;
   free(info);
-  return g_ptrRpcNegotiationInfoResponse.address();
+  return status;
 }
 
-PGetHostISCSITargetsResponse* gethostiscsitargets_1_svc(GenericRequest* request, struct svc_req*) {
-  {
-    CriticalSection section;
-    GetHostISCSITargetsResponse* response = NewResponse(g_PtrRpcGetHostISCSITargetsResponse);
-    response->status.iStatus =
-        VTLX_RPC_GetHostiSCSITargetInfos(static_cast<VtDM_UINT32>(request->hash), &response->targets);
-  }
-  Log(VTLX_INFO, "GETHOSTISCSITARGETS_1_IMPL End");
-  return g_PtrRpcGetHostISCSITargetsResponse.address();
+int IscsiTargetsOf(GenericRequest& in, GetTargetsResponse& out) {
+  IscsiObjHandles targets(VTLX_VtDM_GetiSCSITargetHandles, vtlx::WireHandle(in.hash));
+  if (targets.status != VtDM_eOk) return targets.status;
+  if (!targets.fetched()) return 0;
+  const int status = VTLX_RPC_GetiSCSITargetInfo(targets.list, targets.count, &out.targets);
+  if (status == VtDM_eOk) VTLX_AddISCSITargetLuns(out.targets, targets.list, targets.count);
+  return status;
 }
 
-PGetTargetsResponse* getiscsitargets_1_svc(GenericRequest* request, struct svc_req*) {
-  const auto portal = static_cast<VtDM_UINT32>(request->hash);
-  Log(VTLX_INFO, "GETISCSITARGETS_1_IMPL portal hash %u", static_cast<unsigned>(portal));
-  {
-    CriticalSection section;
-    GetTargetsResponse* response = NewResponse(g_PtrRpcGetISCSITargetsResponse);
-    IscsiObjHandles targets(VTLX_VtDM_GetiSCSITargetHandles, portal);
-    if (targets.status != VtDM_eOk) {
-      response->status.iStatus = targets.status;
-    } else if (targets.fetched()) {
-      response->status.iStatus = VTLX_RPC_GetiSCSITargetInfo(targets.list, targets.count, &response->targets);
-      if (response->status.iStatus == VtDM_eOk) VTLX_AddISCSITargetLuns(response->targets, targets.list, targets.count);
-    }
-  }
-  Log(VTLX_INFO, "GETISCSITARGETS_1_IMPL End");
-  return g_PtrRpcGetISCSITargetsResponse.address();
+int IscsiPortalsOf(GenericRequest& in, GetISCSIPortalsResponse& out) {
+  IscsiObjHandles portals(VTLX_VtDM_GetISCSIPortalHandles, vtlx::WireHandle(in.hash));
+  if (portals.status != VtDM_eOk) return portals.status;
+  return VTLX_RPC_GetISCSIPortalInfos(portals.list, portals.count, &out.portals, 0);
 }
 
-PGetISCSIPortalsResponse* getiscsiportals_1_svc(GenericRequest* request, struct svc_req*) {
-  CriticalSection section;
-  GetISCSIPortalsResponse* response = NewResponse(g_ptrRpcGetISCSIPortalsResponse);
-  IscsiObjHandles portals(VTLX_VtDM_GetISCSIPortalHandles, static_cast<VtDM_UINT32>(request->hash));
-  if (portals.status != VtDM_eOk)
-    response->status.iStatus = portals.status;
-  else
-    response->status.iStatus = VTLX_RPC_GetISCSIPortalInfos(portals.list, portals.count, &response->portals, 0);
-  return g_ptrRpcGetISCSIPortalsResponse.address();
-}
-
-PGetISCSISessionsResponse* getiscsisessions_1_svc(GenericRequest* request, struct svc_req*) {
-  CriticalSection section;
-  GetISCSISessionsResponse* response = NewResponse(g_PtrRpcGetISCSISessionsResponse);
-  IscsiObjHandles sessions(VTLX_VtDM_GetISCSISessionHandles, static_cast<VtDM_UINT32>(request->hash));
-  response->status.iStatus = sessions.status;
-  if (sessions.fetched()) {
-    response->status.iStatus = VTLX_RPC_GetISCSISessionInfo(sessions.list, sessions.count, &response->sessions);
-    if (response->status.iStatus == VtDM_eOk) VTLX_AddISCSIConnections(response->sessions, sessions.list, sessions.count);
-  }
-  return g_PtrRpcGetISCSISessionsResponse.address();
-}
-
-PGetIscsiSessionStatsResponse* getiscsisessionstats_1_svc(GenericRequest* request, struct svc_req*) {
-  {
-    CriticalSection section;
-    GetIscsiSessionStatsResponse* response = NewResponse(g_PtrRpcGetIscsiSessionStatsResponse);
-    response->status.iStatus =
-        VTLX_RPC_GetISCSISessionStatistics(static_cast<VtDM_UINT32>(request->hash), &response->stats);
-  }
-  Log(VTLX_INFO, "GETISCSISESSIONSTATS_1_IMPL End");
-  return g_PtrRpcGetIscsiSessionStatsResponse.address();
+int IscsiSessionsOf(GenericRequest& in, GetISCSISessionsResponse& out) {
+  IscsiObjHandles sessions(VTLX_VtDM_GetISCSISessionHandles, vtlx::WireHandle(in.hash));
+  if (!sessions.fetched()) return sessions.status;
+  const int status = VTLX_RPC_GetISCSISessionInfo(sessions.list, sessions.count, &out.sessions);
+  if (status == VtDM_eOk) VTLX_AddISCSIConnections(out.sessions, sessions.list, sessions.count);
+  return status;
 }

@@ -2,25 +2,20 @@
 // maker-specific counters, its IP addresses, the NDIS general statistics and
 // the named counters of the second statistics form. Each takes the device's
 // handle from the request's hash and answers what its converter filled with
-// the library's status.
+// the library's status. The three statistics procedures share one retained
+// response, so their frames are their own; the others are rows of the
+// procedure table (VtlxProcedures.def), whose hooks are here.
 #include <cstdlib>
 #include <cstring>
 
-#include "RpcConverters.h"  // the C API before the wire protocol
+#include "ProcedureFrame.h"  // the C API before the wire protocol
 
-#include "AgentLog.h"
-#include "RequestFrame.h"
+#include "RpcConverters.h"
 
 namespace {
 
 // Procedures 3, 21 and 23 answer through one response pointer.
 RetainedResponse<GetStatsResponse> g_ptrRpcGetStatsResponse(GETNICSTATISTICS, "g_ptrRpcGetStatsResponse");
-RetainedResponse<GetNDISIPAddressesResponse> g_ptrRpcNdisIpAddressesResponse(
-    GETNDISIPADDRESSES, "g_ptrRpcNdisIpAddressesResponse");
-RetainedResponse<GetNDISGeneralStatisticsExResponse> g_PtrRpGetNDISGeneralStatsResponse(
-    GETNDISGENERALSTATISTICS, "g_PtrRpGetNDISGeneralStatsResponse");
-RetainedResponse<GetNDISStatsV2Response> g_ptrRpcGetNDISStatsV2Response(GETNDISSTATSV2,
-                                                                        "g_ptrRpcGetNDISStatsV2Response");
 
 // The temporary-record getters: the converter fills a temporary record for
 // the one handle; the response's member takes it only on success. Null when
@@ -71,50 +66,28 @@ PGetStatsResponse* getiscsistatistics_1_svc(GenericRequest* request, struct svc_
   return reply;
 }
 
-PGetNDISIPAddressesResponse* getndisipaddresses_1_svc(GenericRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "GETNDISIPADDRESSES_1_IMPL Begin");
-  {
-    CriticalSection section;
-    GetNDISIPAddressesResponse* response = NewResponse(g_ptrRpcNdisIpAddressesResponse);
-    int count = 0;
-    response->status.iStatus =
-        VTLX_RPC_GetNDISIPAddresses(static_cast<VtDM_UINT32>(request->hash), &response->ipAddresses, &count);
-    if (response->status.iStatus == VtDM_eOk) response->iCount = count;
-  }
-  Log(VTLX_INFO, "GETNDISIPADDRESSES_1_IMPL End");
-  return g_ptrRpcNdisIpAddressesResponse.address();
+int NdisIpAddressesOf(GenericRequest& in, GetNDISIPAddressesResponse& out) {
+  int count = 0;
+  const int status = VTLX_RPC_GetNDISIPAddresses(vtlx::WireHandle(in.hash), &out.ipAddresses, &count);
+  if (status == VtDM_eOk) out.iCount = count;
+  return status;
 }
 
-PGetNDISGeneralStatisticsExResponse* getndisgeneralstatistics_1_svc(GenericRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "GETNDISGENERALSTATISTICS_1_IMPL Handle %u", static_cast<unsigned>(request->hash));
-  CriticalSection section;
-  GetNDISGeneralStatisticsExResponse* response = NewResponse(g_PtrRpGetNDISGeneralStatsResponse);
-  response->status.iStatus =
-      VTLX_RPC_GetNdisGeneralStatisticsEx(static_cast<VtDM_UINT32>(request->hash), &response->stats);
-  return g_PtrRpGetNDISGeneralStatsResponse.address();
-}
-
-PGetNDISStatsV2Response* getndisstatsv2_1_svc(GenericRequest* request, struct svc_req*) {
-  {
-    CriticalSection section;
-    GetNDISStatsV2Response* response = NewResponse(g_ptrRpcGetNDISStatsV2Response, VTLX_ERROR);
-    const auto handle = static_cast<VtDM_UINT32>(request->hash);
-    Log(VTLX_INFO, "GETNDISSTATS_V2 : hash code :  [%u]", static_cast<unsigned>(handle));
-    NameValuePair* chain = nullptr;
-    const VtDM_Status status = VTLX_RPC_GetNdisStatsV2(handle, &chain);
-    response->status.iStatus = status;
-    Log(VTLX_INFO, "GETNDISSTATS_V2 : status received :  [%d]", static_cast<int>(status));
-    if (status == VtDM_eOk) {
-      response->Stats = chain;
-    } else {
-      Log(VTLX_ERROR, "%s:%d GETNDISSTATS_V2 failed with status %d", __FILE__, __LINE__, static_cast<int>(status));
-      // A partial chain goes nowhere: it is released here.
-      if (chain != nullptr) {
-        xdr_free(reinterpret_cast<xdrproc_t>(xdr_NameValuePair), reinterpret_cast<char*>(chain));
-        free(chain);
-      }
+int NdisStatsV2Of(GenericRequest& in, GetNDISStatsV2Response& out) {
+  const auto handle = vtlx::WireHandle(in.hash);
+  Log(VTLX_INFO, "GETNDISSTATS_V2 : hash code :  [%u]", static_cast<unsigned>(handle));
+  NameValuePair* chain = nullptr;
+  const VtDM_Status status = VTLX_RPC_GetNdisStatsV2(handle, &chain);
+  Log(VTLX_INFO, "GETNDISSTATS_V2 : status received :  [%d]", static_cast<int>(status));
+  if (status == VtDM_eOk) {
+    out.Stats = chain;
+  } else {
+    Log(VTLX_ERROR, "%s:%d GETNDISSTATS_V2 failed with status %d", __FILE__, __LINE__, static_cast<int>(status));
+    // A partial chain goes nowhere: it is released here.
+    if (chain != nullptr) {
+      xdr_free(reinterpret_cast<xdrproc_t>(xdr_NameValuePair), reinterpret_cast<char*>(chain));
+      free(chain);
     }
   }
-  Log(VTLX_INFO, "GETNDISSTATS_V2 Implementation ends");
-  return g_ptrRpcGetNDISStatsV2Response.address();
+  return status;
 }

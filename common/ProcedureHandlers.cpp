@@ -9,6 +9,8 @@
 #include "ConfigWrappers.h"
 #include "RpcConverters.h"
 #include "RpcFCoEConverters.h"
+#include "RpcIscsiCfg.h"
+#include "RpcIscsiGenCfg.h"
 #include "RpcTeamConverters.h"
 #include "TeamWrappers.h"
 

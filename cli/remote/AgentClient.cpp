@@ -106,16 +106,6 @@ R* Call(const RpcAgent* entry, unsigned long procedure, const void* argument, ui
   return reply;
 }
 
-// The procedure whose client stub has this name ("getlinkstatusinfo_1").
-unsigned long ProcedureOfStub(const char* stub) {
-  size_t count = 0;
-  const vtdm::wire::Procedure* all = vtdm::wire::AllProcedures(&count);
-  const size_t length = strlen(stub) - 2;  // without "_1"
-  for (size_t i = 0; i < count; ++i)
-    if (strlen(all[i].name) == length && strncasecmp(all[i].name, stub, length) == 0) return all[i].number;
-  return 0;
-}
-
 // Releases a reply that is not kept.
 template <class R>
 void Drop(unsigned long procedure, R*& reply) {
@@ -146,6 +136,64 @@ int32_t Ask(int32_t agentId, unsigned long procedure, const A& request, Out* out
   return status;
 }
 
+
+template <class Node>
+int32_t Length(const Node* head) {
+  int32_t n = 0;
+  for (; head != nullptr; head = head->next) ++n;
+  return n;
+}
+
+// A secret of the request blanked when the call returns.
+class ScrubOnReturn {
+ public:
+  ScrubOnReturn(void* field, size_t size) : field_(field), size_(size) {}
+  ~ScrubOnReturn() { explicit_bzero(field_, size_); }
+  ScrubOnReturn(const ScrubOnReturn&) = delete;
+  ScrubOnReturn& operator=(const ScrubOnReturn&) = delete;
+
+ private:
+  void* field_;
+  size_t size_;
+};
+
+// Keep form: the entry's earlier reply of the procedure released, the new one
+// kept and copied into the caller's record, whose pointers lead into it.
+template <class R, class A>
+int32_t KeepForm(int32_t agentId, R* RpcAgent::*slot, unsigned long procedure, const A& request, R* out) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -22;
+  Drop(procedure, entry->*slot);
+  A copy = request;
+  entry->*slot = Call<R>(entry, procedure, &copy);
+  if (entry->*slot == nullptr) return -26;
+  if (out != nullptr) *out = *(entry->*slot);
+  return (entry->*slot)->status.iStatus;
+}
+
+// Counting form: KEEP whose count is the length of the reply's list, kept
+// whatever its status; an empty list is -801 and keeps nothing.
+template <class Reply, class Node, class A>
+int32_t CountedForm(int32_t agentId, Reply* RpcAgent::*slot, unsigned long procedure, Node* Reply::*list,
+                    int32_t* count, Reply* out, const A& request) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -22;
+  if (count == nullptr) return -25;
+  Drop(procedure, entry->*slot);
+  *count = 0;
+  A copy = request;
+  Reply* reply = Call<Reply>(entry, procedure, &copy);
+  if (reply == nullptr) return -26;
+  if (out != nullptr) *out = *reply;
+  if (reply->*list == nullptr) {
+    Drop(procedure, reply);
+    if (out != nullptr) out->*list = nullptr;
+    return -801;
+  }
+  entry->*slot = reply;
+  *count = Length(reply->*list);
+  return reply->status.iStatus;
+}
 
 }  // namespace
 
@@ -262,16 +310,6 @@ int32_t RpcAgent_Refresh(int32_t agentId, RefreshRequest request) {
   return Ask<Status>(agentId, REFRESH, request, static_cast<Status*>(nullptr));
 }
 
-int32_t RpcAgent_GetAlarms(int32_t agentId, AlarmResponse* response, AlarmRequest request) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -22;
-  ReleaseSlot(entry->pAlarms, xdr_AlarmResponse);
-  entry->pAlarms = Call<AlarmResponse>(entry, GETALARMS, &request);
-  if (entry->pAlarms == nullptr) return -26;
-  if (response != nullptr) *response = *entry->pAlarms;
-  return entry->pAlarms->status.iStatus;
-}
-
 int32_t RpcAgent_GetAdapterIds(int32_t agentId, int32_t* count, int32_t capacity, int32_t* ids,
                                AdapterEntry** records, int byReference) {
   RpcAgent* entry = RpcAgent_Find(agentId);
@@ -303,17 +341,9 @@ int32_t RpcAgent_GetCachedAdapter(int32_t agentId, int32_t uniqueId, AdapterEntr
   return -24;
 }
 
-// ---- Get form ---------------------------------------------------------------
+// ---- Forms of the hand-written calls --------------------------------------------
 
 namespace {
-
-// The get form of a table row: no output record -25, else Ask.
-template <class Request, class Reply>
-int32_t GetForm(int32_t agentId, Reply* out, Request request, const char* stub) {
-  if (RpcAgent_Find(agentId) == nullptr) return -22;
-  if (out == nullptr) return -25;
-  return Ask<Reply>(agentId, ProcedureOfStub(stub), request, out);
-}
 
 // Keep form: the slot's earlier reply goes first, the new one stays.
 template <class Reply>
@@ -324,21 +354,7 @@ int32_t Keep(Reply*& slot, Reply* reply, Reply* out) {
   return slot->status.iStatus;
 }
 
-template <class Node>
-int32_t Length(const Node* head) {
-  int32_t n = 0;
-  for (; head != nullptr; head = head->next) ++n;
-  return n;
-}
-
 }  // namespace
-
-#define RPC_GET_CALL(operation, stub, request, reply)                                  \
-  int32_t RpcAgent_##operation(int32_t agentId, reply* out, request in) {              \
-    return GetForm<request, reply>(agentId, out, in, #stub);                           \
-  }
-#include "AgentGetCalls.def"
-#undef RPC_GET_CALL
 
 int32_t RpcAgent_GetDMIData(int32_t agentId, int32_t portHandle, RpcDmiPages* pages) {
   RpcAgent* entry = RpcAgent_Find(agentId);
@@ -404,11 +420,6 @@ int32_t KeepCall(int32_t agentId, Reply* RpcAgent::*slot, bool_t (*codec)(XDR*, 
 int32_t RpcAgent_GetIscsiTargetPortals(int32_t agentId, GetISCSIPortalsResponse* out) {
   return KeepCall(agentId, &RpcAgent::pTargetPortals, xdr_GetISCSIPortalsResponse, out, GETISCSITARGETPORTALS,
                   nullptr);
-}
-
-int32_t RpcAgent_GetPhysicalDisks(int32_t agentId, GetPhysicalDisksResponse* out, GenericRequest request) {
-  return KeepCall(agentId, &RpcAgent::pPhysicalDisks, xdr_GetPhysicalDisksResponse, out, GETPHYSICALDISKS,
-                  &request);
 }
 
 int32_t RpcAgent_GetServiceEndpoint(int32_t agentId, EndpointResponse* out, EndpointServiceRequest request) {
@@ -495,107 +506,7 @@ int32_t RpcAgent_GetAdvancedParameters(int32_t agentId, int32_t* count, GetAdvan
   return reply->status.iStatus;
 }
 
-int32_t RpcAgent_SetFunctionAdvancedParams(int32_t agentId, Status* response, SetParametersRequest request) {
-  return Ask<Status>(agentId, SETFUNCTIONADVANCEDPARAMS, request, response);
-}
-
-// ---- A port's and a function's configuration -----------------------------
-
-namespace {
-
-// The keep form of a read whose reply carries a tree: the entry's earlier
-// reply of the procedure is released, the new one kept and copied into the
-// caller's record, whose pointers lead into it.
-template <class R, class A>
-int32_t Keep(int32_t agentId, R* RpcAgent::*slot, bool_t (*codec)(XDR*, R*), unsigned long procedure,
-             const A& request, R* out) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -22;
-  ReleaseSlot(entry->*slot, codec);
-  A copy = request;
-  entry->*slot = Call<R>(entry, procedure, &copy);
-  if (entry->*slot == nullptr) return -26;
-  if (out != nullptr) *out = *(entry->*slot);
-  return (entry->*slot)->status.iStatus;
-}
-
-}  // namespace
-
-int32_t RpcAgent_SetPhyPortBootConfig(int32_t agentId, Status* response, SetPhyPortBootConfigRequest request) {
-  return Ask<Status>(agentId, SETPHYPORTBOOTCONFIG, request, response);
-}
-
-int32_t RpcAgent_SetPhyPortLLDPConfig(int32_t agentId, Status* response, SetPhyPortLLDPConfigRequest request) {
-  return Ask<Status>(agentId, SETPHYPORTLLDPCONFIG, request, response);
-}
-
-int32_t RpcAgent_SetPhyPortDCBXConfig(int32_t agentId, Status* response, SetPhyPortDCBXConfigRequest request) {
-  return Ask<Status>(agentId, SETPHYPORTDCBXCONFIG, request, response);
-}
-
-int32_t RpcAgent_SetNicPartConfig(int32_t agentId, Status* response, SetNicPartConfigRequest request) {
-  return Ask<Status>(agentId, SETNICPARTCONFIG, request, response);
-}
-
-int32_t RpcAgent_SetSriovVF(int32_t agentId, Status* response, GenericRequest request) {
-  return Ask<Status>(agentId, SETSRIOVVF, request, response);
-}
-
-int32_t RpcAgent_SetNicVLANConfig(int32_t agentId, Status* response, SetNicVLANConfigRequest request) {
-  return Ask<Status>(agentId, SETNICVLANCONFIG, request, response);
-}
-
-int32_t RpcAgent_GetNicPartConfig(int32_t agentId, GetNicPartConfigResponse* response, GenericRequest request) {
-  return Keep(agentId, &RpcAgent::pNicPartConfig, xdr_GetNicPartConfigResponse, GETNICPARTCONFIG, request, response);
-}
-
-int32_t RpcAgent_GetNicVLANConfig(int32_t agentId, GetNicVLANConfigResponse* response, GenericRequest request) {
-  return Keep(agentId, &RpcAgent::pNicVlanConfig, xdr_GetNicVLANConfigResponse, GETNICVLANCONFIG, request, response);
-}
-
-int32_t RpcAgent_GetSRIOV(int32_t agentId, GetSRIOVResponse* response, GenericRequest request) {
-  return Keep(agentId, &RpcAgent::pSriov, xdr_GetSRIOVResponse, GETSRIOV, request, response);
-}
-
-int32_t RpcAgent_GetSriovVFStats(int32_t agentId, GetSriovVFStatsResponse* response, GenericRequest request) {
-  return Keep(agentId, &RpcAgent::pSriovVFStats, xdr_GetSriovVFStatsResponse, GETSRIOVVFSTATS, request, response);
-}
-
-int32_t RpcAgent_GetPortStats(int32_t agentId, GetPortStatsResponse* response, GenericRequest request) {
-  return Ask<GetPortStatsResponse>(agentId, GETPORTSTATS, request, response);
-}
-
-int32_t RpcAgent_SetResourceConfig(int32_t agentId, Status* response, SetResourceConfigRequest request) {
-  return Ask<Status>(agentId, SETRESOURCECONFIGPARAMS, request, response);
-}
-
 // ---- The host's iSCSI configuration -----------------------------------------
-
-int32_t RpcAgent_SetIscsiChapSecret(int32_t agentId, Status* response, SetISCSICHAPSecretRequest request) {
-  const int32_t status = Ask<Status>(agentId, SETISCSICHAPSECRET, request, response);
-  explicit_bzero(request.acCHAPSecret, sizeof request.acCHAPSecret);
-  return status;
-}
-
-int32_t RpcAgent_SetIscsiInitiatorName(int32_t agentId, Status* response, SetISCSIInitiatorNameRequest request) {
-  return Ask<Status>(agentId, SETISCSIINITIATORNAME, request, response);
-}
-
-int32_t RpcAgent_AddRemoveRefreshISNSServer(int32_t agentId, Status* response, ISNSServerRequest request) {
-  return Ask<Status>(agentId, ADDREMOVEREFRESHISNSSERVER, request, response);
-}
-
-int32_t RpcAgent_GetIscsiBootCfg(int32_t agentId, GetISCSIBootCfgResponse* response, GenericRequest request) {
-  return Ask<GetISCSIBootCfgResponse>(agentId, GETISCSIBOOTCFG, request, response);
-}
-
-int32_t RpcAgent_SetIscsiBootConfig(int32_t agentId, Status* response, SetISCSIBootConfigRequest request) {
-  return Ask<Status>(agentId, SETISCSIBOOTCONFIG, request, response);
-}
-
-int32_t RpcAgent_RemoveHostTarget(int32_t agentId, Status* response, GenericRequest request) {
-  return Ask<Status>(agentId, REMOVEHOSTTARGET, request, response);
-}
 
 int32_t RpcAgent_GetISNSServers(int32_t agentId, Status* response, int32_t* count, ISNSServer* records,
                                 int32_t capacity, GenericRequest request) {
@@ -620,22 +531,6 @@ int32_t RpcAgent_GetISNSServers(int32_t agentId, Status* response, int32_t* coun
 
 // ---- An iSCSI device's configuration, discovery, logins and iface files -----
 
-int32_t RpcAgent_GetIscsiGeneralConfig(int32_t agentId, GetIscsiGeneralConfigResponse* response,
-                                       GenericRequest request) {
-  return Keep(agentId, &RpcAgent::pIscsiGeneralConfig, xdr_GetIscsiGeneralConfigResponse, GETISCSIGENERALCONFIG,
-              request, response);
-}
-
-int32_t RpcAgent_SetIscsiGeneralConfig(int32_t agentId, Status* response, SetIscsiGeneralConfigRequest request) {
-  return Ask<Status>(agentId, SETISCSIGENERALCONFIG, request, response);
-}
-
-int32_t RpcAgent_GetIscsiTargetPersistentLoginInfos(int32_t agentId, GetIscsiPersistentLoginResponse* response,
-                                                    GenericRequest request) {
-  return Keep(agentId, &RpcAgent::pPersistentLogins, xdr_GetIscsiPersistentLoginResponse,
-              GETISCSITARGETPERSISTENTLOGININFOS, request, response);
-}
-
 int32_t RpcAgent_CopyIscsiIFaceFileInfos(int32_t agentId, int32_t* count, IscsiIFaceFileInfo** records,
                                          GenericRequest request) {
   RpcAgent* entry = RpcAgent_Find(agentId);
@@ -657,70 +552,9 @@ int32_t RpcAgent_CopyIscsiIFaceFileInfos(int32_t agentId, int32_t* count, IscsiI
   return status;
 }
 
-int32_t RpcAgent_SetIscsiIFaceFileInfo(int32_t agentId, Status* response, SetIscsiIFaceFileInfoRequest request) {
-  return Ask<Status>(agentId, SETISCSIIFACEFILEINFO, request, response);
-}
-
-int32_t RpcAgent_AddIscsiDiscoveryPortal(int32_t agentId, Status* response, AddISCSIDiscoveryPortalRequest request) {
-  const int32_t status = Ask<Status>(agentId, ADDISCSIDISCOVERYPORTAL, request, response);
-  explicit_bzero(request.acCHAPPW, sizeof request.acCHAPPW);
-  explicit_bzero(request.acPW, sizeof request.acPW);
-  return status;
-}
-
-int32_t RpcAgent_RemoveIscsiDiscoveryPortal(int32_t agentId, Status* response, GenericRequest request) {
-  return Ask<Status>(agentId, REMOVEISCSIDISCOVERYPORTAL, request, response);
-}
-
-int32_t RpcAgent_RemoveIscsiPersistentLogin(int32_t agentId, Status* response, GenericRequest request) {
-  return Ask<Status>(agentId, REMOVEISCSIPERSISTENTLOGIN, request, response);
-}
-
-int32_t RpcAgent_IscsiLoginToTarget(int32_t agentId, Status* response, ISCSITargetLoginRequest request) {
-  const int32_t status = Ask<Status>(agentId, ISCSILOGINTOTARGET, request, response);
-  explicit_bzero(request.acChapPassword, sizeof request.acChapPassword);
-  explicit_bzero(request.acInitiatorSecret, sizeof request.acInitiatorSecret);
-  return status;
-}
-
-int32_t RpcAgent_IscsiLogout(int32_t agentId, Status* response, ISCSILogoutRequest request) {
-  return Ask<Status>(agentId, ISCSILOGOUT, request, response);
-}
-
-int32_t RpcAgent_IscsiSessionDetachFromTarget(int32_t agentId, Status* response, GenericRequest request) {
-  return Ask<Status>(agentId, ISCSISESSIONDETACHFROMTARGET, request, response);
-}
-
-int32_t RpcAgent_AddIscsiStaticTarget(int32_t agentId, AddIscsiStaticTargetResponse* response,
-                                      AddIscsiStaticTargetRequest request) {
-  return Ask<AddIscsiStaticTargetResponse>(agentId, ADDISCSISTATICTARGET, request, response);
-}
-
-int32_t RpcAgent_GetNicStatistics(int32_t agentId, GetStatsResponse* response, GenericRequest request) {
-  return Ask<GetStatsResponse>(agentId, GETNICSTATISTICS, request, response);
-}
-
-int32_t RpcAgent_GetNicVltnStatistics(int32_t agentId, GetStatsResponse* response, GenericRequest request) {
-  return Ask<GetStatsResponse>(agentId, GETNICVLTNSTATISTICS, request, response);
-}
-
-int32_t RpcAgent_IsNdisBoundTo(int32_t agentId, GetNDISBoundToResponse* response, GenericRequest request) {
-  return Ask<GetNDISBoundToResponse>(agentId, ISNDISBOUNDTO, request, response);
-}
-
-int32_t RpcAgent_GetNDISGeneralStatistics(int32_t agentId, GetNDISGeneralStatisticsExResponse* response,
-                                          GenericRequest request) {
-  return Ask<GetNDISGeneralStatisticsExResponse>(agentId, GETNDISGENERALSTATISTICS, request, response);
-}
-
-int32_t RpcAgent_GetNDISIPAddresses(int32_t agentId, GetNDISIPAddressesResponse* response, GenericRequest request) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -22;
-  ReleaseSlot(entry->pNdisIpAddresses, xdr_GetNDISIPAddressesResponse);
-  entry->pNdisIpAddresses = Call<GetNDISIPAddressesResponse>(entry, GETNDISIPADDRESSES, &request);
-  if (entry->pNdisIpAddresses == nullptr) return -26;
-  if (response != nullptr) *response = *entry->pNdisIpAddresses;
-  return entry->pNdisIpAddresses->status.iStatus;
+int32_t RpcAgent_GetIscsiIFaceFileInfo(int32_t agentId, int32_t* count, IscsiIFaceFileInfo** records,
+                                       GenericRequest request) {
+  return RpcAgent_CopyIscsiIFaceFileInfos(agentId, count, records, request);
 }
 
 int32_t RpcAgent_GetNDISStatsV2(int32_t agentId, GetNDISStatsV2Response* response, GenericRequest request) {
@@ -749,37 +583,7 @@ int32_t RpcAgent_GetNDISStatsV2(int32_t agentId, GetNDISStatsV2Response* respons
   return status;
 }
 
-int32_t RpcAgent_RunDiagnostics(int32_t agentId, Status* response, DiagnosticsRequest request) {
-  return Ask<Status>(agentId, RUNDIAGNOSTICS, request, response, gu_RemoteSettings().diagnosticsTimeoutSec);
-}
-
-int32_t RpcAgent_SetPassword(int32_t agentId, Status* response, SecurityUpdate request) {
-  const int32_t status = Ask<Status>(agentId, SETPASSWORD, request, response);
-  explicit_bzero(&request, sizeof request);
-  return status;
-}
-
-int32_t RpcAgent_FwUpg(int32_t agentId, Status* response, FWUpgRequest request) {
-  return Ask<Status>(agentId, FWUPG, request, response, gu_RemoteSettings().firmwareTimeoutSec);
-}
-
 // ---- FCoE devices and their virtual N_Ports ---------------------------------
-
-int32_t RpcAgent_SetFCoEGeneralConfig(int32_t agentId, Status* response, SetFCoEGeneralConfigRequest request) {
-  return Ask<Status>(agentId, SETFCOEGENERALCONFIG, request, response);
-}
-
-int32_t RpcAgent_SetFCoEBootConfig(int32_t agentId, Status* response, SetFCoEBootConfigRequest request) {
-  return Ask<Status>(agentId, SETFCOEBOOTCONFIG, request, response);
-}
-
-int32_t RpcAgent_CreateVirtualPort(int32_t agentId, Status* response, VirtualPortRequest request) {
-  return Ask<Status>(agentId, CREATEVIRTUALPORT, request, response);
-}
-
-int32_t RpcAgent_DeleteVirtualPort(int32_t agentId, Status* response, VirtualPortRequest request) {
-  return Ask<Status>(agentId, DELETEVIRTUALPORT, request, response);
-}
 
 int32_t RpcAgent_GetVNPorts(int32_t agentId, GetVNPortResponse* out, GenericRequest request) {
   if (RpcAgent_Find(agentId) == nullptr) return -23;
@@ -819,62 +623,11 @@ int32_t RpcAgent_GetIscsiInitiatorName(int32_t agentId, GetISCSIInitiatorNameRes
   return status;
 }
 
-namespace {
-
-// The counting form whose empty list is -801 and whose reply is kept
-// whatever its status.
-template <class Reply, class Node>
-int32_t CountedAlways(int32_t agentId, Reply* RpcAgent::*slot, bool_t (*codec)(XDR*, Reply*),
-                      unsigned long procedure, Node* Reply::*list, int32_t* count, Reply* out,
-                      GenericRequest request) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -22;
-  if (count == nullptr) return -25;
-  ReleaseSlot(entry->*slot, codec);
-  *count = 0;
-  Reply* reply = Call<Reply>(entry, procedure, &request);
-  if (reply == nullptr) return -26;
-  if (out != nullptr) *out = *reply;
-  if (reply->*list == nullptr) {
-    ReleaseSlot(reply, codec);
-    if (out != nullptr) out->*list = nullptr;
-    return -801;
-  }
-  entry->*slot = reply;
-  *count = Length(reply->*list);
-  return reply->status.iStatus;
-}
-
-}  // namespace
-
 int32_t RpcAgent_GetFCoETargets(int32_t agentId, int32_t* count, GetTargetsResponse* out, GenericRequest request) {
   // The caller's copy of the reply is required here.
   if (out == nullptr && RpcAgent_Find(agentId) != nullptr) return -25;
-  return CountedAlways(agentId, &RpcAgent::pFCoETargets, xdr_GetTargetsResponse, GETFCOETARGETS,
-                       &GetTargetsResponse::targets, count, out, request);
-}
-
-int32_t RpcAgent_GetIscsiTargets(int32_t agentId, int32_t* count, GetTargetsResponse* out, GenericRequest request) {
-  return CountedAlways(agentId, &RpcAgent::pIscsiTargets, xdr_GetTargetsResponse, GETISCSITARGETS,
-                       &GetTargetsResponse::targets, count, out, request);
-}
-
-int32_t RpcAgent_GetIscsiPortals(int32_t agentId, int32_t* count, GetISCSIPortalsResponse* out,
-                                 GenericRequest request) {
-  return CountedAlways(agentId, &RpcAgent::pIscsiPortals, xdr_GetISCSIPortalsResponse, GETISCSIPORTALS,
-                       &GetISCSIPortalsResponse::portals, count, out, request);
-}
-
-int32_t RpcAgent_GetIscsiSessions(int32_t agentId, int32_t* count, GetISCSISessionsResponse* out,
-                                  GenericRequest request) {
-  return CountedAlways(agentId, &RpcAgent::pIscsiSessions, xdr_GetISCSISessionsResponse, GETISCSISESSIONS,
-                       &GetISCSISessionsResponse::sessions, count, out, request);
-}
-
-int32_t RpcAgent_GetIscsiIFaceFileInfoList(int32_t agentId, int32_t* count, GetIscsiIFaceFileInfoResponse* out,
-                                           GenericRequest request) {
-  return CountedAlways(agentId, &RpcAgent::pIfaceFileInfos, xdr_GetIscsiIFaceFileInfoResponse,
-                       GETISCSIIFACEFILEINFO, &GetIscsiIFaceFileInfoResponse::fileInfos, count, out, request);
+  return CountedForm(agentId, &RpcAgent::pFCoETargets, GETFCOETARGETS, &GetTargetsResponse::targets, count, out,
+                     request);
 }
 
 // ---- NIC teams and their virtual NICs -----------------------------------------
@@ -945,62 +698,8 @@ int32_t RpcAgent_GetTeamConfig(int32_t agentId, Status* response, RpcTeamConfigT
   return status;
 }
 
+
 // ---- The procedure table's calls ---------------------------------------------
-
-namespace {
-
-// A secret of the request blanked when the call returns.
-class ScrubOnReturn {
- public:
-  ScrubOnReturn(void* field, size_t size) : field_(field), size_(size) {}
-  ~ScrubOnReturn() { explicit_bzero(field_, size_); }
-  ScrubOnReturn(const ScrubOnReturn&) = delete;
-  ScrubOnReturn& operator=(const ScrubOnReturn&) = delete;
-
- private:
-  void* field_;
-  size_t size_;
-};
-
-// Keep form: the entry's earlier reply of the procedure released, the new one
-// kept and copied into the caller's record, whose pointers lead into it.
-template <class R, class A>
-int32_t KeepForm(int32_t agentId, R* RpcAgent::*slot, unsigned long procedure, const A& request, R* out) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -22;
-  Drop(procedure, entry->*slot);
-  A copy = request;
-  entry->*slot = Call<R>(entry, procedure, &copy);
-  if (entry->*slot == nullptr) return -26;
-  if (out != nullptr) *out = *(entry->*slot);
-  return (entry->*slot)->status.iStatus;
-}
-
-// Counting form: KEEP whose count is the length of the reply's list, kept
-// whatever its status; an empty list is -801 and keeps nothing.
-template <class Reply, class Node, class A>
-int32_t CountedForm(int32_t agentId, Reply* RpcAgent::*slot, unsigned long procedure, Node* Reply::*list,
-                    int32_t* count, Reply* out, const A& request) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -22;
-  if (count == nullptr) return -25;
-  Drop(procedure, entry->*slot);
-  *count = 0;
-  A copy = request;
-  Reply* reply = Call<Reply>(entry, procedure, &copy);
-  if (reply == nullptr) return -26;
-  if (out != nullptr) *out = *reply;
-  if (reply->*list == nullptr) {
-    Drop(procedure, reply);
-    if (out != nullptr) out->*list = nullptr;
-    return -801;
-  }
-  entry->*slot = reply;
-  *count = Length(reply->*list);
-  return reply->status.iStatus;
-}
-
-}  // namespace
 
 #define WITHIN(setting) timeoutSec = gu_RemoteSettings().setting;
 #define SCRUB(field) ScrubOnReturn scrub_##field(&request.field, sizeof request.field);
@@ -1025,11 +724,13 @@ int32_t CountedForm(int32_t agentId, Reply* RpcAgent::*slot, unsigned long proce
   int32_t RpcAgent_##Method(int32_t agentId, VTLX_UNPAREN params) { \
     return KeepForm(agentId, &RpcAgent::VTLX_UNPAREN options, number, request, response); \
   }
-#define VTLX_CALL_COUNTED_(number, slot, list) \
+// (its own two steps: VTLX_APPLY is already being expanded here)
+#define VTLX_CALL_COUNTED_(...) VTLX_CALL_COUNTED_LIST(__VA_ARGS__)
+#define VTLX_CALL_COUNTED_LIST(number, slot, list) \
   CountedForm(agentId, &RpcAgent::slot, number, &VTLX_REPLY(number)::list, count, response, request)
 #define VTLX_CALL_COUNTED(number, Method, params, options)          \
   int32_t RpcAgent_##Method(int32_t agentId, VTLX_UNPAREN params) { \
-    return VTLX_APPLY(VTLX_CALL_COUNTED_, number, VTLX_UNPAREN options); \
+    return VTLX_CALL_COUNTED_(number, VTLX_UNPAREN options);        \
   }
 #define VTLX_CALL_OWN(...)
 #define VTLX_DEFINE(number, Method, form, chain, params, args, stamp, options) \
@@ -1043,6 +744,7 @@ int32_t CountedForm(int32_t agentId, Reply* RpcAgent::*slot, unsigned long proce
 #undef VTLX_CALL_OWN
 #undef VTLX_CALL_COUNTED
 #undef VTLX_CALL_COUNTED_
+#undef VTLX_CALL_COUNTED_LIST
 #undef VTLX_CALL_KEEP
 #undef VTLX_CALL_ASK
 #undef VTLX_CALL_GET

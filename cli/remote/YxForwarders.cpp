@@ -5,22 +5,6 @@
 #include "YxForwarders.def"
 #undef YX_FORWARD
 
-#define RPC_GET_CALL(operation, stub, request, reply)                    \
-  int32_t YxRpc_##operation(int32_t agentId, reply* out, request in) {   \
-    return RpcAgent_##operation(agentId, out, in);                       \
-  }
-#include "AgentGetCalls.def"
-#undef RPC_GET_CALL
-
-#define YX_UNPAREN(...) __VA_ARGS__
-#define YX_OPERATION(method, params, args, before)                        \
-  int32_t YxRpc_##method(int32_t agentId, YX_UNPAREN params) {            \
-    return RpcAgent_##method(agentId, YX_UNPAREN args);                   \
-  }
-#include "YxOperations.def"
-#undef YX_OPERATION
-#undef YX_UNPAREN
-
 #define VTLX_FORWARDER(number, Method, form, chain, params, args, stamp, options) \
   VTLX_ON_FORWARD_##chain(int32_t YxRpc_##Method(int32_t agentId, VTLX_UNPAREN params) {   \
     return RpcAgent_##Method(agentId, VTLX_UNPAREN args);                                  \

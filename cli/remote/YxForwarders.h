@@ -10,11 +10,6 @@
 #include "YxForwarders.def"
 #undef YX_FORWARD
 
-#define RPC_GET_CALL(operation, stub, request, reply) \
-  int32_t YxRpc_##operation(int32_t agentId, reply* out, request in);
-#include "AgentGetCalls.def"
-#undef RPC_GET_CALL
-
 // The procedure table's calls whose chain goes on past the agent client.
 #define VTLX_FORWARDER(number, Method, form, chain, params, args, stamp, options) \
   VTLX_ON_FORWARD_##chain(int32_t YxRpc_##Method(int32_t agentId, VTLX_UNPAREN params);)
@@ -24,11 +19,5 @@
 #undef VTLX_CLIENT
 #undef VTLX_PROC
 #undef VTLX_FORWARDER
-
-#define YX_UNPAREN(...) __VA_ARGS__
-#define YX_OPERATION(method, params, args, before) int32_t YxRpc_##method(int32_t agentId, YX_UNPAREN params);
-#include "YxOperations.def"
-#undef YX_OPERATION
-#undef YX_UNPAREN
 
 #endif

@@ -121,26 +121,6 @@ int32_t YxHost::GetHostId(uint32_t* hostId) {
   return status;
 }
 
-int32_t YxHost::GetHostInfo(RpcStatusBlock* block, HostInfo* info) {
-  if (Reconnect() != 0) return YX_NOT_CONNECTED;
-  return YxRpc_GetHostInfo(m_AgentIndex, block, info);
-}
-
-int32_t YxHost::GetSystemInfo(RpcStatusBlock* block, GetSystemInfoResponse* info) {
-  if (Reconnect() != 0) return YX_NOT_CONNECTED;
-  return YxRpc_GetSystemInfo(m_AgentIndex, block, info);
-}
-
-int32_t YxHost::Refresh(RefreshRequest request) {
-  if (Reconnect() != 0) return YX_NOT_CONNECTED;
-  return YxRpc_Refresh(m_AgentIndex, request);
-}
-
-int32_t YxHost::GetAlarms(AlarmResponse* response, AlarmRequest request) {
-  if (Reconnect() != 0) return YX_NOT_CONNECTED;
-  return YxRpc_GetAlarms(m_AgentIndex, response, request);
-}
-
 int32_t YxHost::LoadHost(GetAdaptersRequest* request) {
   if (Reconnect() != 0) return YX_NOT_CONNECTED;
   if (request != nullptr && !request->bNIC && !request->bFCoE && !request->bISCSI)
@@ -342,19 +322,6 @@ const void* YxHost::Cached(YxMapKind kind, int32_t id) const {
 
 // ---- Operations that ask the agent ----------------------------------------------
 
-#define RPC_GET_CALL(operation, stub, request, reply)       \
-  int32_t YxHost::operation(reply* out, request in) {       \
-    if (Reconnect() != 0) return YX_NOT_CONNECTED;          \
-    return YxRpc_##operation(m_AgentIndex, out, in);        \
-  }
-#include "AgentGetCalls.def"
-#undef RPC_GET_CALL
-
-int32_t YxHost::GetDMIData(int32_t portHandle, RpcDmiPages* pages) {
-  if (Reconnect() != 0) return YX_NOT_CONNECTED;
-  return YxRpc_GetDMIData(m_AgentIndex, portHandle, pages);
-}
-
 int32_t YxHost::GetPhysicalDisks(int32_t* count, PhysicalDiskInfo** records, GenericRequest request) {
   if (count == nullptr) return 1;
   const int32_t capacity = records != nullptr ? *count : 0;
@@ -463,18 +430,6 @@ int32_t YxHost::GetVpdInfos(int32_t id, int32_t* count, VPDInfo** records) {
   CopyList<VPDInfo>(adapter.vpdInfo, capacity, count, records, false);
   return 0;
 }
-
-// ---- Advanced parameters and NIC devices ------------------------------------
-
-#define YX_UNPAREN(...) __VA_ARGS__
-#define YX_OPERATION(method, params, args, before)        \
-  int32_t YxHost::method params {                        \
-    if (Reconnect() != 0) return YX_NOT_CONNECTED;       \
-    before return YxRpc_##method(m_AgentIndex, YX_UNPAREN args); \
-  }
-#include "YxOperations.def"
-#undef YX_OPERATION
-#undef YX_UNPAREN
 
 // ---- The procedure table's calls ------------------------------------------------
 

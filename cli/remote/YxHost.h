@@ -64,18 +64,9 @@ class YxHost {
   int32_t SecurityUpdate(Status* response, const ::SecurityUpdate& update);
 
   int32_t GetHostId(uint32_t* hostId);
-  int32_t GetHostInfo(RpcStatusBlock* block, HostInfo* info);
-  int32_t GetSystemInfo(RpcStatusBlock* block, GetSystemInfoResponse* info);
   int32_t LoadHost(GetAdaptersRequest* request);
   int32_t ClearIdMaps();
-  int32_t Refresh(RefreshRequest request);
-  int32_t GetAlarms(AlarmResponse* response, AlarmRequest request);
 
-  // Operations that ask the agent each time (connection rule first).
-#define RPC_GET_CALL(operation, stub, request, reply) int32_t operation(reply* out, request in);
-#include "AgentGetCalls.def"
-#undef RPC_GET_CALL
-  int32_t GetDMIData(int32_t portHandle, RpcDmiPages* pages);
   // The disks of the host: count in is the capacity of the array (when one
   // is given), count out the number of disks the agent listed.
   int32_t GetPhysicalDisks(int32_t* count, PhysicalDiskInfo** records, GenericRequest request);
@@ -101,10 +92,6 @@ class YxHost {
   int32_t GetVpdInfos(int32_t id, int32_t* count, VPDInfo** records);
   // One adapter of the agent client's kept tree (-24 when it lacks it).
   int32_t GetAdapter(int32_t id, AdapterEntry* out);
-  // Advanced parameters and NIC devices, asked of the agent each time.
-#define YX_OPERATION(method, params, args, before) int32_t method params;
-#include "YxOperations.def"
-#undef YX_OPERATION
   // The procedure table's calls whose chain reaches the client object: each
   // connects again first and stamps the password of a row that carries one.
 #define VTLX_OPERATION(number, Method, form, chain, params, args, stamp, options) \
