@@ -136,9 +136,13 @@ TEST(AgentUnderAttack, RequestsOfClientsThatHaveGoneAreDroppedUnserved) {
   }
   ASSERT_EQ(kill(agent.pid(), SIGCONT), 0);
 
-  // Accepted after the twenty, served after them.
+  // Accepted after the twenty. The agent serves its connections in turns, so
+  // when it takes this client up together with them, one turn may answer it
+  // before some of theirs; its second call is read only after that turn, by
+  // which time every one of the twenty has had its request taken.
   CLIENT* client = vtlx_test::Connect("tcp");
   ASSERT_NE(client, nullptr);
+  EXPECT_TRUE(HostInfoAnswers(client));
   EXPECT_TRUE(HostInfoAnswers(client));
   clnt_destroy(client);
   const std::string out = agent.Out();

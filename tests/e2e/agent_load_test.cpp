@@ -122,6 +122,24 @@ int Round() {
   return failed;
 }
 
+// The agent releases a client's connection only once it has seen the close,
+// which may be well after the client has gone when the machine is busy; until
+// then what the connection holds counts as resident. Waits until the agent
+// has closed every connection but the probe's, then has the probe answered:
+// its call is read only after the turn that released the others.
+bool ProbeAnswered(CLIENT* probe) {
+  PGetHostInfoResponse* r = gethostinfo_1(nullptr, probe);
+  if (r == nullptr) return false;
+  const bool answered = *r != nullptr;
+  clnt_freeres(probe, XDR_PROC(xdr_PGetHostInfoResponse), reinterpret_cast<char*>(r));
+  return answered;
+}
+
+bool Settled(const AgentProcess& agent, int descriptors, CLIENT* probe) {
+  for (int i = 0; i < 2400 && agent.OpenDescriptors() != descriptors; ++i) usleep(50 * 1000);  // hang guard
+  return ProbeAnswered(probe) && agent.OpenDescriptors() == descriptors;
+}
+
 TEST(AgentLoad, EightClientsInParallelAllAnsweredWithFlatMemory) {
   vtlx_test::AgentOptions options;
   options.properties = "host.vtlxagent.polling.interval=1\n";  // console quiet
@@ -136,10 +154,21 @@ TEST(AgentLoad, EightClientsInParallelAllAnsweredWithFlatMemory) {
   AgentProcess agent(DemoRoot(), options);
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
 
+  CLIENT* probe = clnt_create("localhost", 252525, 1, "tcp");
+  ASSERT_NE(probe, nullptr);
+  struct timeval timeout = {120, 0};
+  clnt_control(probe, CLSET_TIMEOUT, reinterpret_cast<char*>(&timeout));
+  ASSERT_TRUE(ProbeAnswered(probe));
+  const int descriptors = agent.OpenDescriptors();
+  ASSERT_GT(descriptors, 0);
+
   ASSERT_EQ(Round(), 0) << "clients with wrong answers in the first round";
+  ASSERT_TRUE(Settled(agent, descriptors, probe)) << "connections the agent kept after the first round";
   const long afterFirst = agent.ResidentKiB();
   ASSERT_EQ(Round(), 0) << "clients with wrong answers in the second round";
+  ASSERT_TRUE(Settled(agent, descriptors, probe)) << "connections the agent kept after the second round";
   const long afterSecond = agent.ResidentKiB();
+  clnt_destroy(probe);
   ASSERT_GT(afterFirst, 0);
   // A response kept per request would cost far more than this over a round.
   EXPECT_LT(afterSecond - afterFirst, 1024) << afterFirst << " KiB -> " << afterSecond << " KiB";
