@@ -1,6 +1,7 @@
 // The simulated driver's share of a measured phase: a driver that forwards
 // every request to the simulated implementation and adds up the time spent
-// in it (the simulation's cost, which a real driver does not have).
+// in it (the simulation's cost, which a real driver does not have), in all
+// and by kind of request.
 #ifndef VTDM_BENCH_SIM_TIMER_H
 #define VTDM_BENCH_SIM_TIMER_H
 
@@ -8,6 +9,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
 
 class SimTimer : public vtdm::Driver {
  public:
@@ -21,6 +25,19 @@ class SimTimer : public vtdm::Driver {
   void Reset() {
     ns_ = 0;
     requests_ = 0;
+    std::lock_guard<std::mutex> g(kindsLock_);
+    kinds_.clear();
+  }
+  // The requests since the last Reset by kind ("ioctl 0x8913", "ethtool
+  // 0x1", "open /sys/bus/pci/devices", "map", "read32", ...): how many and
+  // their time in ms.
+  struct Kind {
+    uint64_t requests = 0;
+    double ms = 0;
+  };
+  std::map<std::string, Kind> Kinds() const {
+    std::lock_guard<std::mutex> g(kindsLock_);
+    return kinds_;
   }
 
   bool Simulated() const override { return true; }
@@ -35,8 +52,9 @@ class SimTimer : public vtdm::Driver {
   std::unique_ptr<vtdm::MemWindow> Map(int handle, uint64_t offset, size_t len, int prot,
                                        int flags) override;
 
-  // Adds the time since start (steady clock, ns) to the share.
-  void Add(uint64_t startNs);
+  // Adds the time since start (steady clock, ns) to the share, and to the
+  // request's kind.
+  void Add(uint64_t startNs, const std::string& kind);
   static uint64_t NowNs();
 
  protected:
@@ -46,6 +64,8 @@ class SimTimer : public vtdm::Driver {
   vtdm::Driver* inner_;
   std::atomic<uint64_t> ns_{0};
   std::atomic<uint64_t> requests_{0};
+  mutable std::mutex kindsLock_;
+  std::map<std::string, Kind> kinds_;
 };
 
 #endif

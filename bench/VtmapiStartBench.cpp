@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -87,6 +88,7 @@ struct PhaseFigures {
   double cpuMs = 0, walkCpuMs = 0;
   WalkStats walked;
   uint64_t simRequests = 0;
+  std::map<std::string, SimTimer::Kind> simKinds;  // of the last round
 };
 
 struct Figures {
@@ -124,12 +126,14 @@ Figures Measure(const std::string& root, int rounds, SimTimer* timer) {
     double t1 = NowMs(), c1 = CpuMs();
     startSim.push_back(timer->Ms());
     f.start.simRequests = timer->Requests();
+    f.start.simKinds = timer->Kinds();
     timer->Reset();
     double c2 = CpuMs(), t2 = NowMs();
     VTMAPI_STATUS s = VtmapiRefreshData();
     double t3 = NowMs(), c3 = CpuMs();
     refreshSim.push_back(timer->Ms());
     f.refresh.simRequests = timer->Requests();
+    f.refresh.simKinds = timer->Kinds();
     VtmapiUninitialize();
     if (s != VTMAPI_OK) return f;
     start.push_back(t1 - t0);
@@ -170,6 +174,12 @@ void PrintPhase(const char* name, const PhaseFigures& p) {
          p.walkMs > 0 ? lib / p.walkMs : 0.0);
   printf("%-9s cpu     %7.1f ms against the walk's %.1f ms: ratio %.2f\n", name, p.cpuMs, p.walkCpuMs,
          p.walkCpuMs > 0 ? p.cpuMs / p.walkCpuMs : 0.0);
+  // The simulated driver's dearest kinds of request in the last round.
+  std::vector<std::pair<std::string, SimTimer::Kind>> kinds(p.simKinds.begin(), p.simKinds.end());
+  std::sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) { return a.second.ms > b.second.ms; });
+  for (size_t i = 0; i < kinds.size() && i < 8; ++i)
+    printf("%-9s   sim  %-32s %6llu requests %6.2f ms\n", name, kinds[i].first.c_str(),
+           static_cast<unsigned long long>(kinds[i].second.requests), kinds[i].second.ms);
 }
 
 std::string TempRoot(std::string* temp) {
