@@ -526,93 +526,41 @@ void gu_ChildHandles(const HandleMap& map, uint32_t parent, uint32_t* count, uin
   if (count != nullptr) CopyOut(ByParent(map, parent), *count, handles, count);
 }
 
-GAM_STATUS GAM_GetPhyPortHandles(uint32_t adapterHandle, uint32_t* count, uint32_t* handles) {
-  return ChildList("GAM_GetPhyPortHandles", g_PhyPortHandleMapList, adapterHandle, count, handles,
-                   GAM_STATUS_NO_PORTS, GAM_STATUS_NO_PORT_CHILDREN);
-}
-
-GAM_STATUS GAM_GetFunctionHandles(uint32_t portHandle, uint32_t* count, uint32_t* handles) {
-  return ChildList("GAM_GetFunctionHandles", g_FunctionHandleMapList, portHandle, count, handles,
-                   GAM_STATUS_NO_PORT_CHILDREN, GAM_STATUS_NO_FUNCTIONS);
-}
-
-GAM_STATUS GAM_GetISCSIHandles(uint32_t functionHandle, uint32_t* count, uint32_t* handles) {
-  return ChildList("GAM_GetISCSIHandles", g_iSCSIHandleMapList, functionHandle, count, handles,
-                   GAM_STATUS_NO_FUNCTIONS, GAM_STATUS_NO_ISCSI);
-}
-
-GAM_STATUS GAM_GetFCoEHandles(uint32_t functionHandle, uint32_t* count, uint32_t* handles) {
-  return ChildList("GAM_GetFCoEHandles", g_FCoEHandleMapList, functionHandle, count, handles,
-                   GAM_STATUS_NO_FUNCTIONS, GAM_STATUS_NO_FCOE);
-}
-
-GAM_STATUS GAM_GetNdisHandles(uint32_t functionHandle, uint32_t* count, uint32_t* handles) {
-  return ChildList("GAM_GetNdisHandles", g_NdisHandleMapList, functionHandle, count, handles,
-                   GAM_STATUS_NO_FUNCTIONS, GAM_STATUS_NO_FUNCTIONS);
-}
-
+// The child lists, one row each: member, parent's parameter, children's
+// map, status for none, status for none when the parent is itself a key of
+// the children's map.
+#define GAM_CHILD_LIST(api, parent, map, none, noneWhenSelf)                      \
+  GAM_STATUS api(uint32_t parent, uint32_t* count, uint32_t* handles) {           \
+    return ChildList(#api, map, parent, count, handles, none, noneWhenSelf);      \
+  }
+GAM_CHILD_LIST(GAM_GetPhyPortHandles, adapterHandle, g_PhyPortHandleMapList,
+               GAM_STATUS_NO_PORTS, GAM_STATUS_NO_PORT_CHILDREN)
+GAM_CHILD_LIST(GAM_GetFunctionHandles, portHandle, g_FunctionHandleMapList,
+               GAM_STATUS_NO_PORT_CHILDREN, GAM_STATUS_NO_FUNCTIONS)
+GAM_CHILD_LIST(GAM_GetISCSIHandles, functionHandle, g_iSCSIHandleMapList,
+               GAM_STATUS_NO_FUNCTIONS, GAM_STATUS_NO_ISCSI)
+GAM_CHILD_LIST(GAM_GetFCoEHandles, functionHandle, g_FCoEHandleMapList, GAM_STATUS_NO_FUNCTIONS, GAM_STATUS_NO_FCOE)
+GAM_CHILD_LIST(GAM_GetNdisHandles, functionHandle, g_NdisHandleMapList,
+               GAM_STATUS_NO_FUNCTIONS, GAM_STATUS_NO_FUNCTIONS)
 // The teams of a host, and the member and virtual NICs of a team.
-GAM_STATUS GAM_GetTeamHandles(uint32_t hostId, uint32_t* count, uint32_t* handles) {
-  return ChildList("GAM_GetTeamHandles", g_TeamHandleMapList, hostId, count, handles, GAM_STATUS_NOT_FOUND,
-                   GAM_STATUS_NOT_FOUND);
-}
-
-GAM_STATUS GAM_GetTeamPhyNicHandles(uint32_t teamHandle, uint32_t* count, uint32_t* handles) {
-  return ChildList("GAM_GetTeamPhyNicHandles", g_TeamPhyNicHandleMapList, teamHandle, count, handles,
-                   GAM_STATUS_NOT_FOUND, GAM_STATUS_NOT_FOUND);
-}
-
-GAM_STATUS GAM_GetTeamVirNicHandles(uint32_t teamHandle, uint32_t* count, uint32_t* handles) {
-  return ChildList("GAM_GetTeamVirNicHandles", g_TeamVirNicHandleMapList, teamHandle, count, handles,
-                   GAM_STATUS_NOT_FOUND, GAM_STATUS_NOT_FOUND);
-}
-
+GAM_CHILD_LIST(GAM_GetTeamHandles, hostId, g_TeamHandleMapList, GAM_STATUS_NOT_FOUND, GAM_STATUS_NOT_FOUND)
+GAM_CHILD_LIST(GAM_GetTeamPhyNicHandles, teamHandle, g_TeamPhyNicHandleMapList,
+               GAM_STATUS_NOT_FOUND, GAM_STATUS_NOT_FOUND)
+GAM_CHILD_LIST(GAM_GetTeamVirNicHandles, teamHandle, g_TeamVirNicHandleMapList,
+               GAM_STATUS_NOT_FOUND, GAM_STATUS_NOT_FOUND)
 // The children of an FCoE device, VN port and target.
-GAM_STATUS GAM_GetVNPortHandles(uint32_t fcoeHandle, uint32_t* count, uint32_t* handles) {
-  return ChildList("GAM_GetVNPortHandles", g_VNPortHandleMapList, fcoeHandle, count, handles, 0x70000063,
-                   0x70000062);
-}
-
-GAM_STATUS GAM_GetFCoETargetHandles(uint32_t vnPortHandle, uint32_t* count, uint32_t* handles) {
-  return ChildList("GAM_GetFCoETargetHandles", g_FCoETargetHandleMapList, vnPortHandle, count, handles, 0x7000006C,
-                   0x70000071);
-}
-
-GAM_STATUS GAM_GetFCoELunHandles(uint32_t targetHandle, uint32_t* count, uint32_t* handles) {
-  return ChildList("GAM_GetFCoELunHandles", g_FCoELunHandleMapList, targetHandle, count, handles, 0x70000071,
-                   0x70000072);
-}
-
+GAM_CHILD_LIST(GAM_GetVNPortHandles, fcoeHandle, g_VNPortHandleMapList, 0x70000063, 0x70000062)
+GAM_CHILD_LIST(GAM_GetFCoETargetHandles, vnPortHandle, g_FCoETargetHandleMapList, 0x7000006C, 0x70000071)
+GAM_CHILD_LIST(GAM_GetFCoELunHandles, targetHandle, g_FCoELunHandleMapList, 0x70000071, 0x70000072)
 // The children of an iSCSI device, session, portal and target.
-GAM_STATUS GAM_GetISCSIDiscoveryPortalHandles(uint32_t iscsiHandle, uint32_t* count, uint32_t* handles) {
-  return ChildList("GAM_GetISCSIDiscoveryPortalHandles", g_iSCSIDiscoveryPortalHandleMapList, iscsiHandle, count,
-                   handles, 0x70000069, 0x7000006B);
-}
-
-GAM_STATUS GAM_GetISCSIPortalHandles(uint32_t iscsiHandle, uint32_t* count, uint32_t* handles) {
-  return ChildList("GAM_GetISCSIPortalHandles", g_iSCSIPortalHandleMapList, iscsiHandle, count, handles,
-                   GAM_STATUS_NO_ISCSI, 0x7000006B);
-}
-
-GAM_STATUS GAM_GetISCSISessionHandles(uint32_t iscsiHandle, uint32_t* count, uint32_t* handles) {
-  return ChildList("GAM_GetISCSISessionHandles", g_iSCSISessionHandleMapList, iscsiHandle, count, handles,
-                   GAM_STATUS_NO_ISCSI, 0x7000006D);
-}
-
-GAM_STATUS GAM_GetISCSIConnectionHandles(uint32_t sessionHandle, uint32_t* count, uint32_t* handles) {
-  return ChildList("GAM_GetISCSIConnectionHandles", g_iSCSIConnectionHandleMapList, sessionHandle, count, handles,
-                   0x7000006D, 0x7000006E);
-}
-
-GAM_STATUS GAM_GetiSCSITargetHandles(uint32_t portalHandle, uint32_t* count, uint32_t* handles) {
-  return ChildList("GAM_GetiSCSITargetHandles", g_iSCSITargetHandleMapList, portalHandle, count, handles,
-                   0x7000006B, 0x7000006F);
-}
-
-GAM_STATUS GAM_GetiSCSILunHandles(uint32_t targetHandle, uint32_t* count, uint32_t* handles) {
-  return ChildList("GAM_GetiSCSILunHandles", g_iSCSILunHandleMapList, targetHandle, count, handles, 0x7000006F,
-                   0x70000070);
-}
+GAM_CHILD_LIST(GAM_GetISCSIDiscoveryPortalHandles, iscsiHandle, g_iSCSIDiscoveryPortalHandleMapList, 0x70000069,
+               0x7000006B)
+GAM_CHILD_LIST(GAM_GetISCSIPortalHandles, iscsiHandle, g_iSCSIPortalHandleMapList, GAM_STATUS_NO_ISCSI, 0x7000006B)
+GAM_CHILD_LIST(GAM_GetISCSISessionHandles, iscsiHandle, g_iSCSISessionHandleMapList, GAM_STATUS_NO_ISCSI, 0x7000006D)
+GAM_CHILD_LIST(GAM_GetISCSIConnectionHandles, sessionHandle, g_iSCSIConnectionHandleMapList, 0x7000006D, 0x7000006E)
+GAM_CHILD_LIST(GAM_GetiSCSITargetHandles, portalHandle, g_iSCSITargetHandleMapList, 0x7000006B, 0x7000006F)
+GAM_CHILD_LIST(GAM_GetiSCSILunHandles, targetHandle, g_iSCSILunHandleMapList, 0x7000006F, 0x70000070)
+#undef GAM_CHILD_LIST
 
 // ---- Lookups ---------------------------------------------------------------
 

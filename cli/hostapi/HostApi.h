@@ -176,7 +176,7 @@ GAM_STATUS GAM_GetISCSIBootCfgInfo(uint32_t hostId, uint32_t count, uint32_t* ha
                                    GAM_ISCSI_BOOT_CFG_INFO** records);
 GAM_STATUS GAM_SetISCSIBootCfgInfo(uint32_t hostId, uint32_t handle, GAM_ISCSI_BOOT_CFG_INFO* record);
 
-#define GAM_GETTER(api, call, record, maps, entry, word, version) \
+#define GAM_GETTER(api, call, record, maps, entry, word, version, agent) \
   GAM_STATUS api(uint32_t handle, record* out);
 #include "HostApiGetters.def"
 #undef GAM_GETTER

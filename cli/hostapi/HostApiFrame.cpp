@@ -2,6 +2,7 @@
 // disconnecting hosts, refresh, features, versions, address conversions and
 // the handle dump.
 #include "HostApi.h"
+#include "HostApiRoads.h"
 
 #include "RecordTransforms.h"
 #include "RemoteDispatch.h"
@@ -434,16 +435,8 @@ GAM_STATUS GAM_IPv6NumToStr(const uint8_t* value16, char* text128) {
   return 0;
 }
 
-static GAM_STATUS DriverCall(const char* name, VtDM_Status (*call)(VtDM_UINT32), uint32_t handle) {
-  OSSLogMessage(GAM_LOG_TRACE, "%s - Entered", name);
-  GAM_STATUS status = g_VtDMAPI_ENABLE_API ? call(handle) : 0;
-  if (g_VTLXREMOTE_ENABLE_API) status = GAM_STATUS_NOT_IMPLEMENTED;
-  OSSLogMessage(GAM_LOG_TRACE, "%s - Exit rc=0x%x", name, status);
-  return status;
-}
-
-GAM_STATUS GAM_ResumeDriver(uint32_t handle) { return DriverCall("GAM_ResumeDriver", VtDM_ResumeDriver, handle); }
-GAM_STATUS GAM_SuspendDriver(uint32_t handle) { return DriverCall("GAM_SuspendDriver", VtDM_SuspendDriver, handle); }
+GAM_STATUS GAM_ResumeDriver(uint32_t handle) { return GamSwitchCall("GAM_ResumeDriver", VtDM_ResumeDriver, handle); }
+GAM_STATUS GAM_SuspendDriver(uint32_t handle) { return GamSwitchCall("GAM_SuspendDriver", VtDM_SuspendDriver, handle); }
 
 GAM_STATUS GAM_PrintHashInformations() {
   printf("\n\nGlobal Dump of Handles/Hash IDs (GAM_PrintHashInformations()):\n");

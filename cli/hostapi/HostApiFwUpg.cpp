@@ -131,20 +131,21 @@ GAM_STATUS GAM_FwUpg(uint32_t function, uint8_t noReset, uint8_t force, const ch
   return status;
 }
 
-GAM_STATUS GAM_GetFirmwareDump(uint32_t function, uint32_t type, const char* saveImage, uint32_t* returnCode) {
-  static const char name[] = "GAM_GetFirmwareDump";
-  if (saveImage == nullptr || returnCode == nullptr) return NullParameter(name);
-  OSSLogMessage(GAM_LOG_TRACE, "%s - Entered ", name);
-  GAM_HOST_RECORD* host = FindHostOf(name, function, &g_FunctionHandleMapList);
-  if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
-  GAM_STATUS status = 0;
-  if (LocalRoad(host)) {
-    const VtDM_Status rc =
-        VtDM_GetFirmwareDump(function, static_cast<eVtDM_DumpType>(type), saveImage, returnCode);
-    OSSLogMessage(GAM_LOG_WARNING, "GAM_GetFirmwareDump-Returned : %d %d ", *returnCode, rc);
-    if (rc != VtDM_eOk) status = LocalFailure(name, "Function", rc);
-  }
-  if (RemoteRoad(host, false)) status = GAM_STATUS_NOT_IMPLEMENTED;
-  TraceExit(name, status);
-  return status;
+namespace {
+
+// The dump as the library answers it, with its return code line.
+VtDM_Status LibraryDump(uint32_t function, uint32_t type, const char* saveImage, uint32_t* returnCode) {
+  const VtDM_Status rc = VtDM_GetFirmwareDump(function, static_cast<eVtDM_DumpType>(type), saveImage, returnCode);
+  OSSLogMessage(GAM_LOG_WARNING, "GAM_GetFirmwareDump-Returned : %d %d ", *returnCode, rc);
+  return rc;
 }
+
+}  // namespace
+
+// name, parameters; frame (steps, host-not-found line, library failure word,
+// agent road live); entry line; key; missing argument; library call; agent
+// step (GAM_ROAD, HostApiRoads.h).
+GAM_ROAD(GAM_GetFirmwareDump, (uint32_t function, uint32_t type, const char* saveImage, uint32_t* returnCode),
+         ("CEH", kLostFull, "Function", false), ("%s - Entered "), (function, {&g_FunctionHandleMapList}),
+         GamMissing(saveImage == nullptr || returnCode == nullptr),
+         LibraryDump(function, type, saveImage, returnCode), GAM_STATUS_NOT_IMPLEMENTED)

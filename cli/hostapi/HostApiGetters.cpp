@@ -95,77 +95,60 @@ uint32_t PortAdapter(uint32_t port) {
   return adapter;
 }
 
-// A remote step of a single-object getter: only on a live agent road, its
+// A remote step of a single-object getter, for a caller's record: its
 // failure written as the getter's remote failure line. The agent's own
 // statuses are the library's, given in the host API's space as on the local
 // road; the client's are negative and stay as they are.
 template <class R, class Step>
-GAM_STATUS Remote(GAM_HOST_RECORD* host, const char* name, const char* word, R* out, GAM_STATUS status, Step step) {
-  if (out == nullptr || !RemoteRoad(host, true)) return status;
+GAM_STATUS Remote(const char* name, const char* word, R* out, Step step) {
+  if (out == nullptr) return 0;
   GAM_STATUS rc = step();
   if (rc > 0) rc = GAM_TranslateErrorCode_VtDM_TO_GAMAPI(static_cast<VtDM_Status>(rc));
   return RemoteFailure(name, word, rc);
+}
+
+// A getter's library road, for a caller's record: its Version word set
+// before the call.
+template <class R, class Call>
+VtDM_Status LibraryGetter(R* out, uint64_t version, Call call) {
+  if (out == nullptr) return VtDM_eOk;
+  GetterSetVersion(out, version);
+  return call(LibraryRecord(out));
+}
+
+// An adapter's record on either road, with the adapter kind rewritten for
+// the utility's other front end.
+template <class Call>
+VtDM_Status LibraryGetter(GAM_AdapterEntry* out, uint64_t version, Call call) {
+  if (out == nullptr) return VtDM_eOk;
+  GetterSetVersion(out, version);
+  const VtDM_Status rc = call(out);
+  if (rc == VtDM_eOk && RewriteAdapterKind()) Rewrite(out);
+  return rc;
+}
+
+GAM_STATUS AgentAdapter(const char* name, GAM_HOST_RECORD* host, uint32_t handle, GAM_AdapterEntry* out) {
+  if (out == nullptr) return 0;
+  const GAM_STATUS status = RemoteFailure(name, "Port", RemoteAdapter(host, handle, out));
+  if (status == 0 && RewriteAdapterKind()) Rewrite(out);
+  return status;
 }
 
 }  // namespace
 
 // ---- One record of one object ---------------------------------------------
 
-#define GAM_GETTER(api, call, record, maps, entry, word, version)                                   \
-  GAM_STATUS api(uint32_t handle, record* out) {                                                    \
-    OSSLogMessage(GAM_LOG_TRACE, #api " - Entered " entry, static_cast<int>(sizeof(record)),         \
-                  LibrarySize<record>());                                                           \
-    GAM_STATUS status = 0;                                                                          \
-    GAM_HOST_RECORD* host = gu_HostOfHandle(handle, {GAM_UNPAREN maps});                            \
-    if (out != nullptr && LocalRoad(host)) {                                                        \
-      GetterSetVersion(out, version);                                                               \
-      const VtDM_Status rc = call(handle, LibraryRecord(out));                                      \
-      if (rc != VtDM_eOk) status = LocalFailure(#api, word, rc);                                    \
-    }                                                                                               \
-    GAM_AFTER_##api                                                                                 \
-    TraceExit(#api, status);                                                                        \
-    return status;                                                                                  \
-  }
-#define GAM_UNPAREN(...) __VA_ARGS__
-// Steps some getters add after the call.
-#define GAM_AFTER_GAM_GetPhyAdapterInfoByHandle                                       \
-  if (status == 0 && LocalRoad(host) && RewriteAdapterKind()) Rewrite(out);           \
-  if (out != nullptr && RemoteRoad(host, true)) {                                     \
-    status = RemoteFailure("GAM_GetPhyAdapterInfoByHandle", "Port", RemoteAdapter(host, handle, out)); \
-    if (status == 0 && RewriteAdapterKind()) Rewrite(out);                            \
-  }
-// The agent road of the other getters: the record from the cached tree or
-// asked of the agent, through its transform.
-#define GAM_REMOTE(api, word, step) status = Remote(host, #api, word, out, status, [&] { return step; });
-#define GAM_AFTER_GAM_GetFunctionInfosByHandle \
-  GAM_REMOTE(GAM_GetFunctionInfosByHandle, "Function", RemoteFunction(host, handle, out))
-// Its remote failure line is written by the step itself.
-#define GAM_AFTER_GAM_GetLinkStatusExInfo \
-  if (out != nullptr && RemoteRoad(host, true)) status = RemoteLinkStatus(host, handle, out);
-#define GAM_AFTER_GAM_GetPhyPortInfosByHandle                                    \
-  GAM_REMOTE(GAM_GetPhyPortInfosByHandle, "Port",                                \
-             gu_RpcAdapterInfoToPortInfo(PortAdapter(handle), handle, host->AgentSlot, out))
-#define GAM_AFTER_GAM_GetPhyPortDCBXConfig \
-  GAM_REMOTE(GAM_GetPhyPortDCBXConfig, "Port", gu_RpcDCBXConfigToGamDCBXConfig(handle, host->AgentSlot, out))
-#define GAM_AFTER_GAM_GetPhyPortCurrentDCBXConfig                 \
-  GAM_REMOTE(GAM_GetPhyPortCurrentDCBXConfig, "Port",             \
-             gu_GetRpcDCBXConfigToGamCurrentDCBXConfig(handle, host->AgentSlot, out))
-#define GAM_AFTER_GAM_GetPhyPortLLDPConfig \
-  GAM_REMOTE(GAM_GetPhyPortLLDPConfig, "Port", gu_RpcLLDPConfigToGamLLDPConfig(handle, host->AgentSlot, out))
-#define GAM_AFTER_GAM_GetPhyPortCurrentLLDPConfig     \
-  GAM_REMOTE(GAM_GetPhyPortCurrentLLDPConfig, "Port", \
-             gu_RpcCurrentLLDPConfigToGamLLDPConfig(handle, host->AgentSlot, out))
-#define GAM_AFTER_GAM_GetPhyPortDCBXInfo \
-  GAM_REMOTE(GAM_GetPhyPortDCBXInfo, "Port", gu_RpcDCBXInfoToPhyPortDCBXInfo(handle, host->AgentSlot, out))
-#define GAM_AFTER_GAM_GetPhyPortLLDPInfo \
-  GAM_REMOTE(GAM_GetPhyPortLLDPInfo, "Port", gu_RpcPortToGAMPhyPortLLDPInfo(handle, host->AgentSlot, out))
-#define GAM_AFTER_GAM_GetDMIData \
-  GAM_REMOTE(GAM_GetDMIData, "Port", gu_RpcPortTransToDMIData(handle, host->AgentSlot, out))
-#define GAM_AFTER_GAM_GetPhyPortTransceiverInfo     \
-  GAM_REMOTE(GAM_GetPhyPortTransceiverInfo, "Port", \
-             gu_RpcPortTransToTranscieverInfo(handle, host->AgentSlot, out))
-#define GAM_AFTER_GAM_GetPhyPortStatsInfo \
-  GAM_REMOTE(GAM_GetPhyPortStatsInfo, "Port", gu_RpcDCBXToPhyPortDCBX(handle, host->AgentSlot, out))
+// A getter row: entry point, library call, record, handle maps searched in
+// order, entry-line label, word of the failure lines, Version word set
+// before the call, and the agent's step. No host: neither road, status 0;
+// no record: the same.
+#define GAM_GETTER(api, call, record, maps, entry, word, version, agent)                                   \
+  GAM_ROAD(api, (uint32_t handle, record* out), ("EH", kLostSilent, word, true),                            \
+           ("%s - Entered " entry, sizeof(record), LibrarySize<record>()), (handle, {GAM_ROAD_UNPAREN maps}), \
+           nullptr, LibraryGetter(out, version, [&](auto* r) { return call(handle, r); }), agent)
+// The agent's step of a getter: the record from the cached tree or asked of
+// the agent, through its transform.
+#define GAM_REMOTE(step) Remote(gam.name, gam.word, out, [&] { return step; })
 #include "HostApiGetters.def"
 #undef GAM_GETTER
 #undef GAM_REMOTE
@@ -311,23 +294,38 @@ GAM_STATUS RemoteFirmware(GAM_HOST_RECORD* host, uint32_t adapter, uint32_t* cou
   return status;
 }
 
-// The per-adapter lists with the count protocol: count in is the capacity
-// of the caller's array, count out the number of entries.
-template <class R, class Call, class RemoteCall>
-GAM_STATUS AdapterList(const char* name, const char* word, uint32_t adapterHandle, uint32_t* count, R** records,
-                       Call call, RemoteCall remote) {
-  if (count == nullptr) return NullParameter(name);
-  GAM_HOST_RECORD* host = FindHostOf(name, adapterHandle, &g_AdapterHandleMapList);
-  if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
-  GAM_STATUS status = 0;
-  if (LocalRoad(host)) {
-    if (records != nullptr)
-      for (uint32_t i = 0; i < *count; ++i) GetterSetVersion(records[i], 1);
-    const VtDM_Status rc = call(adapterHandle, count, records);
-    if (rc != VtDM_eOk) status = LocalFailure(name, word, rc);
+// The agent's boot configuration of a port; a host whose agent cannot be
+// reached reports the client's failure (the road connects on demand).
+GAM_STATUS RemotePortBootCfg(const char* name, GAM_HOST_RECORD* host, uint32_t portHandle, GAM_RBX_BOOT_CFG_INFO* info) {
+  GetPhyPortConfigRequest request{static_cast<int>(portHandle), 0};
+  GetPhyPortBootConfigResponse response = GamCleared<GetPhyPortBootConfigResponse>();
+  GAM_STATUS status = gu_RpcGetPhyPortBootConfig(host->AgentSlot, &response, request);
+  if (status > 0) status = GAM_TranslateErrorCode_VtDM_TO_GAMAPI(static_cast<VtDM_Status>(status));
+  RemoteFailure(name, "Port", status);
+  gu_xform_GamBootCfg_And_RpcBootCfg(info, &response.config, 1);
+  return status;
+}
+
+// The physical disks the agent reports: first counted, then read.
+GAM_STATUS RemoteDisks(GAM_HOST_RECORD* host, uint32_t hostId, uint32_t* count, GAM_PHYSICAL_DISK_INFO** disks) {
+  const uint32_t capacity = *count;
+  const GenericRequest request = GamHashRequest(hostId);
+  int32_t total = 0;
+  GAM_STATUS status = gu_RpcGetPhysicalDisks(host->AgentSlot, &total, nullptr, request);
+  *count = 0;
+  if (total > 0) {
+    std::vector<PhysicalDiskInfo> work(static_cast<size_t>(total));
+    std::vector<PhysicalDiskInfo*> pointers;
+    for (PhysicalDiskInfo& w : work) pointers.push_back(&w);
+    int32_t listed = total;
+    status = gu_RpcGetPhysicalDisks(host->AgentSlot, &listed, pointers.data(), request);
+    // The second answer may list more than the first counted: only the
+    // records read are converted, at most as many as the caller holds.
+    const uint32_t read = static_cast<uint32_t>(std::min(listed, total));
+    for (uint32_t i = 0; i < read && i < capacity; ++i)
+      if (disks[i] != nullptr) gu_GamPhyDisks_And_YxPhyDisks(disks[i], &work[i], 1);
+    *count = read;
   }
-  if (RemoteRoad(host, false)) status = RemoteFailure(name, word, remote(host, count, records));
-  TraceExit(name, status);
   return status;
 }
 
@@ -368,102 +366,32 @@ GAM_STATUS GAM_GetPhyPortInfos(uint32_t hostId, uint32_t count, uint32_t* handle
                     VtDM_GetPhyPortInfos, false, RemotePort);
 }
 
-GAM_STATUS GAM_GetBootCfgInfo(uint32_t portHandle, GAM_RBX_BOOT_CFG_INFO* info) {
-  const char* name = "GAM_GetBootCfgInfo";
-  OSSLogMessage(GAM_LOG_TRACE, "GAM_GetBootCfgInfo - Entered (GAM_PARAM_SIZE=%d, VtDM_PARAM_SIZE=%d",
-                static_cast<int>(sizeof(GAM_RBX_BOOT_CFG_INFO)), static_cast<int>(sizeof(VtDM_RBX_BOOT_CFG_INFO)));
-  if (info == nullptr) return NullParameter(name);
-  GAM_HOST_RECORD* host = FindHostOf(name, portHandle, &g_PhyPortHandleMapList);
-  if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
-  GAM_STATUS status = 0;
-  if (LocalRoad(host)) {
-    GetterSetVersion(info, 1);
-    const VtDM_Status rc = VtDM_GetBootCfgInfo(portHandle, info);
-    if (rc != VtDM_eOk) status = LocalFailure(name, "Function", rc);
-  }
-  // The agent road connects on demand: a host whose agent cannot be reached
-  // reports the client's failure.
-  if (RemoteRoad(host, false)) {
-    GetPhyPortConfigRequest request{static_cast<int>(portHandle), 0};
-    GetPhyPortBootConfigResponse response;
-    memset(&response, 0, sizeof response);
-    status = gu_RpcGetPhyPortBootConfig(host->AgentSlot, &response, request);
-    if (status > 0) status = GAM_TranslateErrorCode_VtDM_TO_GAMAPI(static_cast<VtDM_Status>(status));
-    RemoteFailure(name, "Port", status);
-    gu_xform_GamBootCfg_And_RpcBootCfg(info, &response.config, 1);
-  }
-  TraceExit(name, status);
-  return status;
-}
-
-GAM_STATUS GAM_GetVPDInfo(uint32_t adapterHandle, uint32_t* count, GAM_VPD_INFO** infos) {
-  OSSLogMessage(GAM_LOG_TRACE, "GAM_GetVPDInfo - Entered (GAM_VPD_INFO=%d, VtDM_VPD_INFO=%d)",
-                static_cast<int>(sizeof(GAM_VPD_INFO)), static_cast<int>(sizeof(VtDM_VPD_INFO)));
-  return AdapterList("GAM_GetVPDInfo", "Function", adapterHandle, count, infos, VtDM_GetVPDInfo,
-                     [adapterHandle](GAM_HOST_RECORD* host, uint32_t* n, GAM_VPD_INFO** out) {
-                       return RemoteVpd(host, adapterHandle, n, out);
-                     });
-}
-
-GAM_STATUS GAM_GetFirmwareInfo(uint32_t adapterHandle, uint32_t* count, GAM_FIRMWARE_INFO** infos) {
-  OSSLogMessage(GAM_LOG_TRACE, "GAM_GetFirmwareInfo - Entered (GAM_GetFirmwareInfo=%d, VtDM_GetFirmwareInfo=%d)",
-                static_cast<int>(sizeof(GAM_FIRMWARE_INFO)), static_cast<int>(sizeof(VtDM_FIRMWARE_INFO)));
-  return AdapterList("GAM_GetFirmwareInfo", "FW", adapterHandle, count, infos, VtDM_GetFirmwareInfo,
-                     [adapterHandle](GAM_HOST_RECORD* host, uint32_t* n, GAM_FIRMWARE_INFO** out) {
-                       return RemoteFirmware(host, adapterHandle, n, out);
-                     });
-}
-
-GAM_STATUS GAM_GetPhysicalDisks(uint32_t hostId, uint32_t* count, GAM_PHYSICAL_DISK_INFO** disks) {
-  const char* name = "GAM_GetPhysicalDisks";
-  OSSLogMessage(GAM_LOG_TRACE, "GAM_GetPhysicalDisks - Entered (GAM_PHYSICAL_DISK_INFO=%d, VtDM_PHYSICAL_DISK_INFO=%d)",
-                static_cast<int>(sizeof(GAM_PHYSICAL_DISK_INFO)), 404);
-  if (count == nullptr || disks == nullptr) return NullParameter(name);
-  GAM_HOST_RECORD* host = FindHost(hostId);
-  if (host == nullptr) {
-    const GAM_STATUS status = GAM_STATUS_HOST_NOT_FOUND;
-    OSSLogMessage(GAM_LOG_TRACE, "%s - Exit, Host not found 0x%x(%s), hostID=0x%x InputID=0x%x", name, status,
-                  gu_ErrorString(status), hostId, hostId);
-    return status;
-  }
-  GAM_STATUS status = 0;
-  if (RemoteRoad(host, false)) {
-    const uint32_t capacity = *count;
-    GenericRequest request;
-    memset(&request, 0, sizeof request);
-    request.hash = static_cast<int>(hostId);
-    int32_t total = 0;
-    status = gu_RpcGetPhysicalDisks(host->AgentSlot, &total, nullptr, request);
-    *count = 0;
-    if (total > 0) {
-      std::vector<PhysicalDiskInfo> work(static_cast<size_t>(total));
-      std::vector<PhysicalDiskInfo*> pointers;
-      for (PhysicalDiskInfo& w : work) pointers.push_back(&w);
-      int32_t listed = total;
-      status = gu_RpcGetPhysicalDisks(host->AgentSlot, &listed, pointers.data(), request);
-      // The second answer may list more than the first counted: only the
-      // records read are converted, at most as many as the caller holds.
-      const uint32_t read = static_cast<uint32_t>(std::min(listed, total));
-      for (uint32_t i = 0; i < read && i < capacity; ++i)
-        if (disks[i] != nullptr) gu_GamPhyDisks_And_YxPhyDisks(disks[i], &work[i], 1);
-      *count = read;
-    }
-  }
-  TraceExit(name, status);
-  return status;
-}
-
-#undef GAM_UNPAREN
-#undef GAM_AFTER_GAM_GetPhyAdapterInfoByHandle
-#undef GAM_AFTER_GAM_GetFunctionInfosByHandle
-#undef GAM_AFTER_GAM_GetLinkStatusExInfo
-#undef GAM_AFTER_GAM_GetPhyPortInfosByHandle
-#undef GAM_AFTER_GAM_GetPhyPortDCBXConfig
-#undef GAM_AFTER_GAM_GetPhyPortCurrentDCBXConfig
-#undef GAM_AFTER_GAM_GetPhyPortLLDPConfig
-#undef GAM_AFTER_GAM_GetPhyPortCurrentLLDPConfig
-#undef GAM_AFTER_GAM_GetPhyPortDCBXInfo
-#undef GAM_AFTER_GAM_GetPhyPortLLDPInfo
-#undef GAM_AFTER_GAM_GetDMIData
-#undef GAM_AFTER_GAM_GetPhyPortTransceiverInfo
-#undef GAM_AFTER_GAM_GetPhyPortStatsInfo
+// name, parameters; frame (steps, host-not-found line, library failure word,
+// agent road live); entry line; key; missing argument; library call; agent
+// step (GAM_ROAD, HostApiRoads.h).
+GAM_ROAD(GAM_GetBootCfgInfo, (uint32_t portHandle, GAM_RBX_BOOT_CFG_INFO* info), ("ECH", kLostFull, "Function", false),
+         ("%s - Entered (GAM_PARAM_SIZE=%d, VtDM_PARAM_SIZE=%d", sizeof(GAM_RBX_BOOT_CFG_INFO),
+          sizeof(VtDM_RBX_BOOT_CFG_INFO)),
+         (portHandle, {&g_PhyPortHandleMapList}), GamMissing(info == nullptr),
+         (SetVersion(info, 1), VtDM_GetBootCfgInfo(portHandle, info)), RemotePortBootCfg(gam.name, host, portHandle, info))
+// The per-adapter lists with the count protocol: count in is the capacity of
+// the caller's array, count out the number of entries.
+GAM_ROAD(GAM_GetVPDInfo, (uint32_t adapterHandle, uint32_t* count, GAM_VPD_INFO** infos),
+         ("ECH", kLostFull, "Function", false),
+         ("%s - Entered (GAM_VPD_INFO=%d, VtDM_VPD_INFO=%d)", sizeof(GAM_VPD_INFO), sizeof(VtDM_VPD_INFO)),
+         (adapterHandle, {&g_AdapterHandleMapList}), GamMissing(count == nullptr),
+         (SetVersions(infos, *count), VtDM_GetVPDInfo(adapterHandle, count, infos)),
+         RemoteFailure(gam.name, gam.word, RemoteVpd(host, adapterHandle, count, infos)))
+GAM_ROAD(GAM_GetFirmwareInfo, (uint32_t adapterHandle, uint32_t* count, GAM_FIRMWARE_INFO** infos),
+         ("ECH", kLostFull, "FW", false),
+         ("%s - Entered (GAM_GetFirmwareInfo=%d, VtDM_GetFirmwareInfo=%d)", sizeof(GAM_FIRMWARE_INFO),
+          sizeof(VtDM_FIRMWARE_INFO)),
+         (adapterHandle, {&g_AdapterHandleMapList}), GamMissing(count == nullptr),
+         (SetVersions(infos, *count), VtDM_GetFirmwareInfo(adapterHandle, count, infos)),
+         RemoteFailure(gam.name, gam.word, RemoteFirmware(host, adapterHandle, count, infos)))
+// The physical disks an agent reports; the library has none to report.
+GAM_ROAD(GAM_GetPhysicalDisks, (uint32_t hostId, uint32_t* count, GAM_PHYSICAL_DISK_INFO** disks),
+         ("ECH", kLostFull, "Function", false),
+         ("%s - Entered (GAM_PHYSICAL_DISK_INFO=%d, VtDM_PHYSICAL_DISK_INFO=%d)", sizeof(GAM_PHYSICAL_DISK_INFO), 404),
+         (hostId), GamMissing(count == nullptr || disks == nullptr), GAM_STATUS{0},
+         RemoteDisks(host, hostId, count, disks))

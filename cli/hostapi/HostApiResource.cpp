@@ -13,71 +13,36 @@
 
 namespace {
 
-void ResourceEntered(const char* name) {
-  OSSLogMessage(GAM_LOG_TRACE, "%s - Entered (GAM_PARAM_SIZE=%d, VtDM_PARAM_SIZE=%d", name,
-                static_cast<int>(sizeof(GAM_RESOURCE_CONFIG_PARAMS)),
-                static_cast<int>(sizeof(ResourceConfigParams)));
-}
-
-GAM_STATUS ResourceDone(const char* name, GAM_STATUS status) {
-  TraceExit(name, status);
+GAM_STATUS RemoteResources(GAM_HOST_RECORD* host, uint32_t function, GAM_RESOURCE_CONFIG_PARAMS* config) {
+  memset(config, 0, sizeof *config);
+  Function wire = GamCleared<Function>();
+  const GAM_STATUS status = gu_RpcGetCachedFunction(host->AgentSlot, static_cast<int32_t>(function), &wire);
+  gu_xform_GamResCfgParm_And_RpcResCfgParm(config, &wire.resCfgParams, 1);
   return status;
 }
 
-GAM_HOST_RECORD* ResourceHostOf(const char* name, uint32_t function) {
-  uint32_t hostId = 0;
-  GAM_HOST_RECORD* host = gu_HostOfHandle(function, {&g_FunctionHandleMapList}, &hostId);
-  if (host == nullptr)
-    OSSLogMessage(GAM_LOG_TRACE, "%s - Exit, Host not found 0x%x(%s), hostID=0x%x InputID=0x%x", name,
-                  GAM_STATUS_HOST_NOT_FOUND, gu_ErrorString(GAM_STATUS_HOST_NOT_FOUND), hostId, function);
-  return host;
-}
-
-// The frame of both calls: the trace, the record and host checks, the local
-// road's answer; the remote road's own part answers through the agent.
-template <class Remote>
-GAM_STATUS OnEitherRoad(const char* name, uint32_t function, const GAM_RESOURCE_CONFIG_PARAMS* config, Remote remote) {
-  ResourceEntered(name);
-  if (config == nullptr) return NullParameter(name);
-  GAM_HOST_RECORD* host = ResourceHostOf(name, function);
-  if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
-  GAM_STATUS status = 0;
-  if (LocalRoad(host)) status = GAM_STATUS_NOT_SUPPORTED;
-  if (RemoteRoad(host, false)) status = remote(*host);
-  return ResourceDone(name, status);
+SetResourceConfigRequest ResourceRequest(uint32_t function, GAM_RESOURCE_CONFIG_PARAMS* config, uint8_t deferReset) {
+  SetResourceConfigRequest request = GamCleared<SetResourceConfigRequest>();
+  request.iVersion = 1;
+  request.iHash = static_cast<int>(function);
+  request.bDeferDeviceReset = deferReset != 0;
+  gu_xform_GamResCfgParm_And_RpcResCfgParm(config, &request.cfg, 0);
+  return request;
 }
 
 }  // namespace
 
-GAM_STATUS GAM_GetResourceConfigParams(uint32_t function, GAM_RESOURCE_CONFIG_PARAMS* config) {
-  return OnEitherRoad("GAM_GetResourceConfigParams", function, config, [&](GAM_HOST_RECORD& host) {
-    memset(config, 0, sizeof *config);
-    Function wire;
-    memset(&wire, 0, sizeof wire);
-    const GAM_STATUS status = gu_RpcGetCachedFunction(host.AgentSlot, static_cast<int32_t>(function), &wire);
-    gu_xform_GamResCfgParm_And_RpcResCfgParm(config, &wire.resCfgParams, 1);
-    return status;
-  });
-}
-
-GAM_STATUS GAM_SetResourceConfigParams(uint32_t function, GAM_RESOURCE_CONFIG_PARAMS* config, uint8_t deferReset) {
-  static const char name[] = "GAM_SetResourceConfigParams";
-  return OnEitherRoad(name, function, config, [&](GAM_HOST_RECORD& host) -> GAM_STATUS {
-    SetResourceConfigRequest request;
-    memset(&request, 0, sizeof request);
-    request.iVersion = 1;
-    request.iHash = static_cast<int>(function);
-    request.bDeferDeviceReset = deferReset != 0;
-    gu_xform_GamResCfgParm_And_RpcResCfgParm(config, &request.cfg, 0);
-    Status response;
-    memset(&response, 0, sizeof response);
-    const GAM_STATUS rc = gu_RpcSetResourceConfig(host.AgentSlot, &response, request);
-    if (rc < 0) {
-      OSSLogMessage(GAM_LOG_WARNING, "%s-RPC Error Status: 0x%x ", name, rc);
-      return rc;
-    }
-    const GAM_STATUS status = rc == 0 ? 0 : GAM_TranslateErrorCode_VtDM_TO_GAMAPI(rc);
-    if (status != 0) OSSLogMessage(GAM_LOG_WARNING, "%s-Error: 0x%x (%s) ", name, status, gu_ErrorString(status));
-    return status;
-  });
-}
+// name, parameters; frame (steps, host-not-found line, library failure word,
+// agent road live); entry line; key; missing argument; library road; agent
+// step (GAM_ROAD, HostApiRoads.h).
+#define GAM_RESOURCE_ENTRY                                                                                  \
+  ("%s - Entered (GAM_PARAM_SIZE=%d, VtDM_PARAM_SIZE=%d", sizeof(GAM_RESOURCE_CONFIG_PARAMS),              \
+   sizeof(ResourceConfigParams))
+GAM_ROAD(GAM_GetResourceConfigParams, (uint32_t function, GAM_RESOURCE_CONFIG_PARAMS* config),
+         ("ECH", kLostFull, "Function", false), GAM_RESOURCE_ENTRY, (function, {&g_FunctionHandleMapList}),
+         GamMissing(config == nullptr), GAM_STATUS{GAM_STATUS_NOT_SUPPORTED}, RemoteResources(host, function, config))
+GAM_ROAD(GAM_SetResourceConfigParams, (uint32_t function, GAM_RESOURCE_CONFIG_PARAMS* config, uint8_t deferReset),
+         ("ECH", kLostFull, "Function", false), GAM_RESOURCE_ENTRY, (function, {&g_FunctionHandleMapList}),
+         GamMissing(config == nullptr), GAM_STATUS{GAM_STATUS_NOT_SUPPORTED},
+         GamAsk(gam.name, gu_RpcSetResourceConfig, host, ResourceRequest(function, config, deferReset)))
+#undef GAM_RESOURCE_ENTRY

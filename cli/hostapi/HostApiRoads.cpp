@@ -53,3 +53,90 @@ GAM_STATUS NullParameter(const char* name, const char* what) {
   OSSLogMessage(GAM_LOG_TRACE, "%s - Exit, Null %s 0x%x(%s)", name, what, status, gu_ErrorString(status));
   return status;
 }
+
+bool GamFindHost(const GamFrame& frame, const GamKey& key, GAM_HOST_RECORD** host) {
+  uint32_t hostId = 0;
+  if (key.maps.size() == 0) {
+    *host = FindHost(key.id);
+    hostId = key.id;
+  } else if (key.host != 0) {
+    *host = gu_HostOfHandle(key.id, key.host, key.maps);
+    hostId = key.host;
+  } else if (key.eachMap) {
+    for (HandleMap* map : key.maps)
+      if ((*host = gu_HostOfHandle(key.id, {map}, &hostId)) != nullptr) break;
+  } else {
+    *host = gu_HostOfHandle(key.id, key.maps, &hostId);
+  }
+  if (*host != nullptr) return true;
+  const GAM_STATUS status = GAM_STATUS_HOST_NOT_FOUND;
+  const char* name = frame.name;
+  switch (frame.lost.kind) {
+    case GamLost::kFull:
+    case GamLost::kNoId:
+      OSSLogMessage(GAM_LOG_TRACE, "%s - Exit, Host not found 0x%x(%s), hostID=0x%x InputID=0x%x", name, status,
+                    gu_ErrorString(status), frame.lost.kind == GamLost::kFull ? hostId : 0, key.id);
+      return false;
+    case GamLost::kShort:
+      OSSLogMessage(GAM_LOG_TRACE, "%s - Exit, Host not found 0x%x(%s)", name, status, gu_ErrorString(status));
+      return false;
+    case GamLost::kParen:
+      OSSLogMessage(GAM_LOG_TRACE, "%s - Exit (Host not found, HostID=0x%x; InputID=0x%x", name, hostId, key.id);
+      return false;
+    case GamLost::kWord:
+      OSSLogMessage(GAM_LOG_TRACE, "%s - Exit (Host not found, %s=0x%x; HostID=0x%x", name, frame.lost.word, key.id,
+                    hostId);
+      return false;
+    case GamLost::kSilent:
+      return true;
+    case GamLost::kQuiet:
+      break;
+  }
+  return false;
+}
+
+GAM_STATUS GamLibraryStatus(const GamFrame& frame, VtDM_Status rc) {
+  if (rc == VtDM_eOk) return 0;
+  const GAM_STATUS status = LocalFailure(frame.name, frame.word, rc);
+  return frame.libraryNumber ? static_cast<GAM_STATUS>(rc) : status;
+}
+
+void GamFailureLine(const char* name, const char* what, GAM_STATUS status) {
+  if (status != 0) OSSLogMessage(GAM_LOG_WARNING, "%s-%s: 0x%x (%s) ", name, what, status, gu_ErrorString(status));
+}
+
+void GamCallLine(const char* name, const char* what, GAM_STATUS rc) {
+  if (rc != 0) OSSLogMessage(GAM_LOG_WARNING, "%s-%s: 0x%x ", name, what, rc);
+}
+
+GAM_STATUS GamReply(const char* name, const char* what, GAM_STATUS rc, int replyStatus) {
+  GamCallLine(name, "RPC Error Status", rc);
+  const GAM_STATUS status = rc < 0 ? rc : GAM_TranslateErrorCode_VtDM_TO_GAMAPI(replyStatus);
+  if (what != nullptr) GamFailureLine(name, what, status);
+  return status;
+}
+
+GAM_STATUS GamAnswer(const char* name, GAM_STATUS rc) {
+  if (rc < 0) {
+    GamCallLine(name, "RPC Error Status", rc);
+    return rc;
+  }
+  const GAM_STATUS status = rc == 0 ? 0 : GAM_TranslateErrorCode_VtDM_TO_GAMAPI(rc);
+  GamFailureLine(name, "Error", status);
+  return status;
+}
+
+GenericRequest GamHashRequest(uint32_t handle, int version) {
+  GenericRequest request = GamCleared<GenericRequest>();
+  request.hash = static_cast<int>(handle);
+  request.iVersion = version;
+  return request;
+}
+
+GAM_STATUS GamSwitchCall(const char* name, VtDM_Status (*call)(VtDM_UINT32), uint32_t handle) {
+  OSSLogMessage(GAM_LOG_TRACE, "%s - Entered", name);
+  GAM_STATUS status = g_VtDMAPI_ENABLE_API ? call(handle) : 0;
+  if (g_VTLXREMOTE_ENABLE_API) status = GAM_STATUS_NOT_IMPLEMENTED;
+  OSSLogMessage(GAM_LOG_TRACE, "%s - Exit rc=0x%x", name, status);
+  return status;
+}

@@ -1,11 +1,20 @@
 // The steps every GAM_ entry point shares: which road a host record takes,
-// its host by ID, and the trace lines of a failed library call, a missing
-// argument and the exit.
+// its host by ID, the trace lines of a failed library call, a missing
+// argument and the exit; and the one frame of a member that asks one host,
+// written once (GamRoads), with the rows that expand members from it
+// (GAM_ROAD).
 #ifndef VTDM_CLI_HOST_API_ROADS_H
 #define VTDM_CLI_HOST_API_ROADS_H
 
+#include "GamStatus.h"
+#include "GamTrace.h"
 #include "HandleMaps.h"
 #include "HostList.h"
+#include "RemoteDispatch.h"
+
+#include <cstring>
+#include <initializer_list>
+#include <type_traits>
 
 // The library road: the library switch and the record's LocalActive.
 bool LocalRoad(const GAM_HOST_RECORD* record);
@@ -26,6 +35,207 @@ GAM_STATUS NullParameter(const char* name, const char* what = "parameter");
 template <class R>
 void SetVersion(R* record, uint64_t version) {
   if (record != nullptr && record->Version == 0) record->Version = version;
+}
+
+// The Version word of each record of a counted list (records may be null,
+// so may each record).
+template <class R>
+void SetVersions(R** records, uint32_t count) {
+  for (uint32_t i = 0; records != nullptr && i < count; ++i) SetVersion(records[i], 1);
+}
+
+// A member of the library's switch alone: the library's call when it is
+// enabled, "not implemented" whenever the agent's switch is on, whatever
+// host the handle belongs to.
+GAM_STATUS GamSwitchCall(const char* name, VtDM_Status (*call)(VtDM_UINT32), uint32_t handle);
+
+// ---- The frame of a member -------------------------------------------------
+
+// The line a member writes when its host is not listed, and whether it
+// stops there.
+struct GamLost {
+  enum Kind : uint8_t {
+    kFull,    // "<name> - Exit, Host not found 0x..(text), hostID=0x.. InputID=0x..", the host's ID
+    kNoId,    // the same line with hostID=0x0
+    kShort,   // "<name> - Exit, Host not found 0x..(text)"
+    kParen,   // "<name> - Exit (Host not found, HostID=0x..; InputID=0x.."
+    kWord,    // "<name> - Exit (Host not found, <word>=0x<handle>; HostID=0x.."
+    kSilent,  // no line: neither road is taken, the member goes on to its exit line
+    kQuiet,   // no line: the member answers 0 at once
+  } kind;
+  const char* word;
+};
+constexpr GamLost kLostFull{GamLost::kFull, nullptr};
+constexpr GamLost kLostNoId{GamLost::kNoId, nullptr};
+constexpr GamLost kLostShort{GamLost::kShort, nullptr};
+constexpr GamLost kLostParen{GamLost::kParen, nullptr};
+constexpr GamLost kLostSilent{GamLost::kSilent, nullptr};
+constexpr GamLost kLostQuiet{GamLost::kQuiet, nullptr};
+constexpr GamLost LostWord(const char* word) { return {GamLost::kWord, word}; }
+
+// A member's own texts and rules: its name; its steps before the roads in
+// its order ('E' the entry line, 'H' the host, 'C' the arguments' check);
+// its host-not-found line; the word of its library failure line; whether
+// the agent road needs a connected client; whether the library's status is
+// answered as the library's own number; the status when neither road is
+// taken.
+struct GamFrame {
+  const char* name;
+  const char* steps;
+  GamLost lost;
+  const char* word;
+  bool live;
+  bool libraryNumber = false;
+  GAM_STATUS initial = 0;
+};
+
+// The entry line: a format of the name and two numbers.
+struct GamEntry {
+  const char* text;
+  int first = 0;
+  int second = 0;
+};
+
+// The object a member names: a handle filed in maps (searched in order, the
+// first that files it decides; with eachMap, each map in turn until one
+// names a listed host; with a host, the handle as that host files it), or a
+// host ID when no map is given.
+struct GamKey {
+  uint32_t id;
+  std::initializer_list<HandleMap*> maps = {};
+  bool eachMap = false;
+  uint32_t host = 0;
+};
+
+// The host of the key; false when the member stops (after its line).
+bool GamFindHost(const GamFrame& frame, const GamKey& key, GAM_HOST_RECORD** host);
+// The library's answer as the member gives it: 0, or its failure line and
+// the status translated (or the library's own number).
+GAM_STATUS GamLibraryStatus(const GamFrame& frame, VtDM_Status rc);
+
+// The frame: the steps in the member's order, the library road (library()
+// answers a VtDM_Status, or the member's status itself), the agent road (agent(host) answers the member's
+// status) and the exit line.
+template <class Library, class Agent>
+GAM_STATUS GamRoads(const GamFrame& frame, const GamEntry& entry, const GamKey& key, const char* missing,
+                    Library library, Agent agent) {
+  GAM_HOST_RECORD* host = nullptr;
+  for (const char* step = frame.steps; *step != '\0'; ++step) {
+    if (*step == 'E') {
+      OSSLogMessage(GAM_LOG_TRACE, entry.text, frame.name, entry.first, entry.second);
+    } else if (*step == 'C') {
+      if (missing != nullptr) return NullParameter(frame.name, missing);
+    } else if (!GamFindHost(frame, key, &host)) {
+      return frame.lost.kind == GamLost::kQuiet ? 0 : GAM_STATUS_HOST_NOT_FOUND;
+    }
+  }
+  GAM_STATUS status = frame.initial;
+  if (LocalRoad(host)) {
+    if constexpr (std::is_same_v<decltype(library()), VtDM_Status>)
+      status = GamLibraryStatus(frame, library());
+    else
+      status = library();  // a road the library does not serve answers the member's own status
+  }
+  if (RemoteRoad(host, frame.live)) status = agent(host);
+  TraceExit(frame.name, status);
+  return status;
+}
+
+// The text of a missing argument's line, or nullptr when all are there.
+inline const char* GamMissing(bool missing, const char* what = "parameter") { return missing ? what : nullptr; }
+// A record list's check: both arrays, then every record among the first count.
+template <class R>
+const char* GamMissingRecords(const uint32_t* handles, R* const* records, uint32_t count, const char* elements) {
+  if (handles == nullptr || records == nullptr) return "parameter";
+  for (uint32_t i = 0; i < count; ++i)
+    if (records[i] == nullptr) return elements;
+  return nullptr;
+}
+
+// One row of a member: its name and parameters, its frame's columns after
+// the name (steps, host-not-found line, library failure word, live, ...), its
+// entry line (format, numbers), its key (handle, maps / host ID), the text of
+// a missing argument (nullptr: none), its library call and its agent step
+// (an expression of host and the parameters; `gam` is the member's frame).
+#define GAM_ROAD(api, parameters, frame, entry, key, missing, library, agent) \
+  GAM_ROAD_NAMED(api, #api, parameters, frame, entry, key, missing, library, agent)
+// A row whose trace lines name another member.
+#define GAM_ROAD_NAMED(api, trace, parameters, frame, entry, key, missing, library, agent)                     \
+  GAM_STATUS api parameters {                                                                                \
+    const GamFrame gam{trace, GAM_ROAD_UNPAREN frame};                                                       \
+    return GamRoads(gam, GamEntry{GAM_ROAD_UNPAREN entry}, GamKey{GAM_ROAD_UNPAREN key}, missing,            \
+                    [&]() { return library; },                                                               \
+                    [&](GAM_HOST_RECORD* host) -> GAM_STATUS { static_cast<void>(host); return agent; });    \
+  }
+#define GAM_ROAD_UNPAREN(...) __VA_ARGS__
+
+// ---- The agent's answers ---------------------------------------------------
+
+// A request that carries a reply Status: its "RPC Error Status" line when
+// the client's call failed; the client's own failure (negative) as it is,
+// else the reply's status translated, with the member's "<name>-<what>" line
+// (what nullptr: none).
+GAM_STATUS GamReply(const char* name, const char* what, GAM_STATUS rc, int replyStatus);
+// A request whose status is the call's: the client's own failure with its
+// "RPC Error Status" line, else the reply's status translated with the
+// member's "<name>-Error" line.
+GAM_STATUS GamAnswer(const char* name, GAM_STATUS rc);
+
+// A failed agent step's line "<name>-<what>: 0x<status> (<text>) ", and
+// the shorter line of a failed client call "<name>-<what>: 0x<rc> ".
+void GamFailureLine(const char* name, const char* what, GAM_STATUS status);
+void GamCallLine(const char* name, const char* what, GAM_STATUS rc);
+
+// A cleared wire record.
+template <class R>
+R GamCleared() {
+  R r;
+  memset(&r, 0, sizeof r);
+  return r;
+}
+
+// The request of most get-form procedures: the object's handle and a
+// version word.
+GenericRequest GamHashRequest(uint32_t handle, int version = 0);
+
+// One request of the set form: the procedure answers a Status, read by
+// GamReply with the member's what.
+template <class Request>
+GAM_STATUS GamSend(const char* name, const char* what, int32_t (*procedure)(int32_t*, Status*, Request),
+                   GAM_HOST_RECORD* host, const Request& request) {
+  Status response = GamCleared<Status>();
+  const GAM_STATUS rc = procedure(host->AgentSlot, &response, request);
+  return GamReply(name, what, rc, response.iStatus);
+}
+
+// One request of the set form whose status is the call's, read by
+// GamAnswer.
+template <class Request>
+GAM_STATUS GamAsk(const char* name, int32_t (*procedure)(int32_t*, Status*, Request), GAM_HOST_RECORD* host,
+                  const Request& request) {
+  Status response = GamCleared<Status>();
+  return GamAnswer(name, procedure(host->AgentSlot, &response, request));
+}
+
+// One record of the agent's cached tree: the wire record that lookup finds
+// for the handle, converted whatever the lookup's result; the lookup's
+// status.
+template <class W, class R>
+GAM_STATUS GamCached(int32_t (*lookup)(int32_t*, int32_t, W*), void (*xform)(R*, W*, int), GAM_HOST_RECORD* host,
+                     uint32_t handle, R* record) {
+  W wire = GamCleared<W>();
+  const GAM_STATUS status = lookup(host->AgentSlot, static_cast<int32_t>(handle), &wire);
+  xform(record, &wire, 1);
+  return status;
+}
+
+// The agent road of a record list: step(handle, record) for each element in
+// turn; the last element's status is the member's.
+template <class R, class Step>
+GAM_STATUS GamEachRecord(uint32_t count, const uint32_t* handles, R** records, Step step) {
+  GAM_STATUS status = 0;
+  for (uint32_t i = 0; i < count; ++i) status = step(handles[i], records[i]);
+  return status;
 }
 
 #endif
