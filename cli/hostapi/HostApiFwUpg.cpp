@@ -114,8 +114,9 @@ GAM_STATUS GAM_FwUpg(uint32_t function, uint8_t noReset, uint8_t force, const ch
   if (option == nullptr || image == nullptr || saveImage == nullptr || returnCode == nullptr)
     return NullParameter(name);
   OSSLogMessage(GAM_LOG_TRACE, "%s - Entered ", name);
-  GAM_HOST_RECORD* host = FindHostOf(name, function, &g_FunctionHandleMapList);
-  if (host == nullptr) return GAM_STATUS_HOST_NOT_FOUND;
+  GAM_HOST_RECORD* host = nullptr;
+  if (!GamFindHost(GamFrame{name, "", kLostFull, nullptr, false}, GamKey{function, {&g_FunctionHandleMapList}}, &host))
+    return GAM_STATUS_HOST_NOT_FOUND;
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {
     const VtDM_Status rc = VtDM_FwUpg(function, noReset, force, option, image, saveImage, returnCode);

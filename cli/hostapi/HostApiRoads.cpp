@@ -19,15 +19,6 @@ GAM_HOST_RECORD* FindHost(uint32_t hostId) {
   return record;
 }
 
-GAM_HOST_RECORD* FindHostOf(const char* name, uint32_t handle, HandleMap* map) {
-  uint32_t hostId = 0;
-  GAM_HOST_RECORD* host = gu_HostOfHandle(handle, {map}, &hostId);
-  if (host == nullptr)
-    OSSLogMessage(GAM_LOG_TRACE, "%s - Exit, Host not found 0x%x(%s), hostID=0x%x InputID=0x%x", name,
-                  GAM_STATUS_HOST_NOT_FOUND, gu_ErrorString(GAM_STATUS_HOST_NOT_FOUND), hostId, handle);
-  return host;
-}
-
 GAM_STATUS LocalFailure(const char* name, const char* word, VtDM_Status status) {
   char text[VTDM_ERROR_STRING_SIZE];
   VtDM_GetErrorString(status, text);

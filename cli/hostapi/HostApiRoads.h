@@ -21,8 +21,6 @@ bool LocalRoad(const GAM_HOST_RECORD* record);
 // The agent road; a live road also needs the client object connected.
 bool RemoteRoad(const GAM_HOST_RECORD* record, bool live);
 GAM_HOST_RECORD* FindHost(uint32_t hostId);
-// The host of a handle filed in map; none: the member's host-not-found line.
-GAM_HOST_RECORD* FindHostOf(const char* name, uint32_t handle, HandleMap* map);
 // A failed library call: its own text at level 100, then its GAM status.
 GAM_STATUS LocalFailure(const char* name, const char* word, VtDM_Status status);
 // A failed agent call at level 100; the status is returned unchanged.
