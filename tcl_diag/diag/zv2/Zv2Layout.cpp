@@ -22,8 +22,9 @@ bool Zv2LayoutReadWord(const _NVM_INTERFACE_& nvm, u32_t dev, u32_t addr, u32_t*
   return nvm.m_td_read_nv_mem32 != nullptr && nvm.m_td_read_nv_mem32(dev, addr, value, true) == 0;
 }
 
-bool ReadBlock(const _NVM_INTERFACE_& nvm, u32_t dev, u32_t addr, u32_t nbytes, u32_t* words) {
-  return nvm.m_td_read_nv_mem_blk != nullptr && nvm.m_td_read_nv_mem_blk(dev, addr, nbytes, words, true) == 0;
+// Words as values (swap set), or the NVRAM's own bytes (swap clear).
+bool ReadBlock(const _NVM_INTERFACE_& nvm, u32_t dev, u32_t addr, u32_t nbytes, u32_t* words, bool swap = true) {
+  return nvm.m_td_read_nv_mem_blk != nullptr && nvm.m_td_read_nv_mem_blk(dev, addr, nbytes, words, swap) == 0;
 }
 
 bool WriteBlock(const _NVM_INTERFACE_& nvm, u32_t dev, u32_t addr, u32_t nbytes, u32_t* words) {
@@ -297,11 +298,20 @@ int nvm_dump_nvm_internal(const _NVM_INTERFACE_& nvm, u8_t* buf, u32_t to_networ
     own.resize(count / 4);
     words = own.data();
   }
-  if (count != 0 && !ReadBlock(nvm, dev, first, count, words)) {
+  // In network order the words are the NVRAM's own bytes: on a
+  // little-endian host they are read as the NVRAM holds them, instead of
+  // read as values and each word turned back (two passes over what is
+  // mostly the whole NVRAM).
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  const bool asStored = to_network_order != 0;
+#else
+  const bool asStored = false;
+#endif
+  if (count != 0 && !ReadBlock(nvm, dev, first, count, words, !asStored)) {
     report_error(nvm, 4, "NVM read failed.");
     return 1;
   }
-  if (to_network_order != 0)
+  if (to_network_order != 0 && !asStored)
     for (u32_t i = 0; i < count / 4; ++i) words[i] = __builtin_bswap32(words[i]);
   if (!own.empty()) memcpy(buf, own.data(), count);
   if (length_out != nullptr) *length_out = count;
