@@ -68,7 +68,25 @@ set(VTDM_TEST_BATCH 8 CACHE STRING "Test files per translation unit (1: each fil
 # Test code is compiled without optimisation: table-driven test bodies cost
 # minutes at -O2 and run just as well at -O0. The precompiled header of the
 # test programs (tests/CMakeLists.txt) is compiled with the same options.
-set(VTDM_TEST_COMPILE_OPTIONS -O0 -g1)
+# VTDM_TEST_DEBUG: the test files' debug information. CI takes -g0: a
+# sanitizer's report then gives the test functions' frames by name without
+# their lines (the product's frames keep theirs; a failed assertion prints its
+# line from the source either way), and the test programs compile in about a
+# tenth less CPU time.
+set(VTDM_TEST_DEBUG -g1 CACHE STRING "Debug information of the test files (-g0 in CI)")
+set(VTDM_TEST_COMPILE_OPTIONS -O0 ${VTDM_TEST_DEBUG})
+if(VTDM_SANITIZE)
+  # The test files themselves are compiled without the undefined-behaviour
+  # checks, which make about two fifths of their compile time at -O0 (37 s ->
+  # 22 s of CPU for the heaviest batch). The product's libraries and programs
+  # and the simulator keep them, and AddressSanitizer stays on in the test
+  # files too: their arrays and structures keep the guard zones that show a
+  # product function writing past a buffer a test hands it. What is lost:
+  # undefined behaviour in a test's own code, and in an inline function or
+  # template instance that a test file and a product file both emit, where the
+  # test program may link the test file's copy.
+  list(APPEND VTDM_TEST_COMPILE_OPTIONS -fno-sanitize=undefined)
+endif()
 if(VTDM_TEST_BATCH GREATER 1)
   # In a batch every test file is an included file, so each class of a test
   # file that holds a type of its file's anonymous namespace would be taken
