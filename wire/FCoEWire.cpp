@@ -48,7 +48,7 @@ namespace {
 #define FC_IN_W_SECRET FC_IN_W
 #define FC_IN_W(kind, n, name, wname) VTDM_CAT(FC_IN_W_, kind)(n, name)
 #define FC_IN_W_TEXT(n, name) vtwire::TextFromWire(r.name, w.ac##name, side);
-#define FC_IN_W_U64(n, name) FCoECounterFromWire(r.name, w.i##name);
+#define FC_IN_W_U64(n, name) r.name = FCoECounterFromWire(w.i##name);
 #define FC_IN_W_U32(n, name) r.name = static_cast<decltype(r.name)>(w.i##name);
 #define FC_IN_W_U16 FC_IN_W_U32
 #define FC_IN_W_U8 FC_IN_W_U32
@@ -65,11 +65,13 @@ namespace {
   for (int k = 0; k < VTDM_RECS_COUNT n; ++k) vtwire::FCoEBootSourceFromWire(r.name[k], w.wname[k], side);
 
 // A 64-bit counter travels as its eight bytes in this host's memory order.
+// The counter is returned, not written through a reference: the records are
+// packed, and a counter field may sit at an address no reference may name.
 void FCoECounterToWire(char (&dst)[8], VtDM_UINT64 value) { memcpy(dst, &value, sizeof value); }
-void FCoECounterFromWire(VtDM_UINT64& dst, const char (&src)[8]) {
+VtDM_UINT64 FCoECounterFromWire(const char (&src)[8]) {
   VtDM_UINT64 value = 0;
   memcpy(&value, src, sizeof value);
-  dst = value;
+  return value;
 }
 
 }  // namespace
