@@ -92,27 +92,6 @@ GAM_STATUS RemoteGetNpar(const char* name, GAM_HOST_RECORD* host, uint32_t funct
   return status;
 }
 
-// A port's boot configuration into its request.
-SetPhyPortBootConfigRequest BootRequest(uint32_t port, GAM_RBX_BOOT_CFG_INFO* config) {
-  SetPhyPortBootConfigRequest request = GamCleared<SetPhyPortBootConfigRequest>();
-  request.iVersion = 1;
-  request.iHash = static_cast<int>(port);
-  gu_xform_GamBootCfg_And_RpcBootCfg(config, &request.cfg, 0);
-  return request;
-}
-
-// A port's DCBX or LLDP settings, which both travel with the caller's
-// deferred-reset flag.
-template <class Request, class Config, class Wire>
-Request PortSettingsRequest(uint32_t port, Config* config, uint8_t deferReset,
-                            void (*transform)(Config*, Wire*, int)) {
-  Request request = GamCleared<Request>();
-  request.phyPortHandle = static_cast<int>(port);
-  request.bDeferReset = deferReset;
-  transform(config, &request.config, 0);
-  return request;
-}
-
 GAM_STATUS RemoteGetVlan(const char* name, GAM_HOST_RECORD* host, uint32_t function, GAM_NIC_VLAN_TABLE_CFG* table) {
   GetNicVLANConfigResponse response = GamCleared<GetNicVLANConfigResponse>();
   const GAM_STATUS status =
@@ -138,67 +117,10 @@ GAM_STATUS RemoteSetVlan(const char* name, GAM_HOST_RECORD* host, uint32_t funct
   return status;
 }
 
-// The agent's SR-IOV reply of a function: each getter takes its own part.
-template <class Take>
-GAM_STATUS RemoteSriov(const char* name, GAM_HOST_RECORD* host, uint32_t function, Take take) {
-  GetSRIOVResponse response = GamCleared<GetSRIOVResponse>();
-  const GAM_STATUS status = GamAnswer(name, gu_RpcGetSRIOV(host->AgentSlot, &response, GamHashRequest(function, 1)));
-  take(response);
-  return status;
-}
-
-GAM_STATUS RemoteSriovCounts(const char* name, GAM_HOST_RECORD* host, uint32_t function, uint32_t* sriov,
-                             uint32_t* vfCount) {
-  return RemoteSriov(name, host, function, [&](const GetSRIOVResponse& r) {
-    *sriov = static_cast<uint32_t>(r.iSRIOV);
-    *vfCount = static_cast<uint32_t>(r.iNumVFs);
-  });
-}
-
-GAM_STATUS RemoteSwitchInfo(const char* name, GAM_HOST_RECORD* host, uint32_t function, GAM_SRIOV_SWITCH_INFO* info) {
-  return RemoteSriov(name, host, function, [&](GetSRIOVResponse& r) {
-    gu_xform_GamSriovSwitchAndRpcSriovSwitch(info, &r.switchInfo, 1);
-  });
-}
-
-GAM_STATUS RemoteSwitchStats(const char* name, GAM_HOST_RECORD* host, uint32_t function,
-                             GAM_SRIOV_SWITCH_STATS* stats) {
-  return RemoteSriov(name, host, function, [&](GetSRIOVResponse& r) {
-    gu_xform_GamSriovSwitchStatsAndRpcSriovSwitchStats(stats, &r.switchStats, 1);
-  });
-}
-
 // The version word of a VF list's records before the library's call.
 template <class R>
 void SetVfVersions(R** records, uint32_t count) {
   for (uint32_t i = 0; records != nullptr && i < count; ++i) SetLowerVersion(records[i], 1);
-}
-
-// A VF list with the count protocol from the agent's list.
-template <class R, class Node>
-GAM_STATUS RemoteVfList(uint32_t* count, R** records, GAM_STATUS status, Node* head, void (*xform)(R*, Node*, int)) {
-  const uint32_t capacity = *count;
-  *count = 0;
-  for (Node* node = head; node != nullptr; node = node->next) {
-    if (records != nullptr && *count < capacity && records[*count] != nullptr) xform(records[*count], node, 1);
-    ++*count;
-  }
-  return status;
-}
-
-GAM_STATUS RemoteVfInfo(const char* name, GAM_HOST_RECORD* host, uint32_t function, uint32_t* count,
-                        GAM_SRIOV_VF_INFO** records) {
-  GetSRIOVResponse response = GamCleared<GetSRIOVResponse>();
-  const GAM_STATUS rc = GamAnswer(name, gu_RpcGetSRIOV(host->AgentSlot, &response, GamHashRequest(function, 1)));
-  return RemoteVfList(count, records, rc, response.vfInfo, gu_xform_GamSriovVfInfo_And_RpcSriovVfInfo);
-}
-
-GAM_STATUS RemoteVfStats(const char* name, GAM_HOST_RECORD* host, uint32_t function, uint32_t* count,
-                         GAM_SRIOV_VF_STATS** records) {
-  GetSriovVFStatsResponse response = GamCleared<GetSriovVFStatsResponse>();
-  const GAM_STATUS rc =
-      GamAnswer(name, gu_RpcGetSriovVFStats(host->AgentSlot, &response, GamHashRequest(function, 1)));
-  return RemoteVfList(count, records, rc, response.stats, gu_xform_GamSriovVfStats_And_RpcSriovVfStats);
 }
 
 }  // namespace

@@ -17,37 +17,6 @@
 
 namespace {
 
-// The agent road of the record lists: each record cleared, filled by one
-// step, whose failure is written with the member's line.
-template <class R, class Fill>
-GAM_STATUS FcoeEach(const char* name, const char* what, GAM_HOST_RECORD* host, uint32_t count, uint32_t* handles,
-                    R** records, Fill fill) {
-  return GamEachRecord(count, handles, records, [&](uint32_t handle, R* record) {
-    memset(record, 0, sizeof(R));
-    const GAM_STATUS status = fill(host, handle, record);
-    GamFailureLine(name, what, status);
-    return status;
-  });
-}
-
-// One element from the agent's cached tree: the wire record that lookup
-// finds for the handle, its part converted into the host API's record.
-template <class W, class P, class R>
-auto FromCache(int32_t (*lookup)(int32_t*, int32_t, W*), P W::*part, void (*convert)(R*, P*, int)) {
-  return [lookup, part, convert](GAM_HOST_RECORD* host, uint32_t handle, R* record) {
-    W wire = GamCleared<W>();
-    const GAM_STATUS rc = lookup(host->AgentSlot, static_cast<int32_t>(handle), &wire);
-    convert(record, &(wire.*part), 1);
-    return rc;
-  };
-}
-template <class W, class R>
-auto FromCache(int32_t (*lookup)(int32_t*, int32_t, W*), void (*convert)(R*, W*, int)) {
-  return [lookup, convert](GAM_HOST_RECORD* host, uint32_t handle, R* record) {
-    return GamCached(lookup, convert, host, handle, record);
-  };
-}
-
 // One record of one object through the agent: cleared first when clear,
 // filled by one step, the step's failure written with the member's line.
 template <class R, class Fill>
@@ -59,19 +28,13 @@ GAM_STATUS FcoeOne(const char* name, const char* what, GAM_HOST_RECORD* host, ui
   return rc;
 }
 
-// The agent's counters of an FCoE device, asked of it.
-GAM_STATUS AskedStatistics(GAM_HOST_RECORD* host, uint32_t handle, GAM_FCOE_HBA_STATISTICS* record) {
-  GetStatsResponse response = GamCleared<GetStatsResponse>();
-  const GAM_STATUS rc = gu_RpcGetFCoEStatistics(host->AgentSlot, &response, GamHashRequest(handle));
-  gu_xform_GamFcoeStat_And_RpcFcoeStat(record, &response.fcoeStats, 1);
-  return rc;
-}
-
-GAM_STATUS AskedGeneralCfg(GAM_HOST_RECORD* host, uint32_t handle, GAM_FCOE_GENERAL_CFG_INFO* record) {
-  GetFCoEGeneralConfigResponse response = GamCleared<GetFCoEGeneralConfigResponse>();
-  const GAM_STATUS rc = gu_RpcGetFCoEGeneralConfig(host->AgentSlot, &response, GamHashRequest(handle));
-  gu_xform_GamFcoeCfg_And_RpcFcoeCfg(record, &response.config, 1);
-  return rc;
+// The agent road of the record lists: each record cleared and filled so.
+template <class R, class Fill>
+GAM_STATUS FcoeEach(const char* name, const char* what, GAM_HOST_RECORD* host, uint32_t count, uint32_t* handles,
+                    R** records, Fill fill) {
+  return GamEachRecord(count, handles, records, [&](uint32_t handle, R* record) {
+    return FcoeOne(name, what, host, handle, record, true, fill);
+  });
 }
 
 // The agent takes the two names only; the port's name and tag stay here.
@@ -82,25 +45,6 @@ VirtualPortRequest PortRequest(uint32_t fcoeHandle, VtDM_WWN* wwnn, VtDM_WWN* ww
   request.fcoeHash = static_cast<int>(fcoeHandle);
   request.iVersion = 1;
   return request;
-}
-
-SetFCoEGeneralConfigRequest GeneralCfgRequest(uint32_t fcoeHandle, GAM_FCOE_GENERAL_CFG_INFO* config,
-                                              uint8_t deferReset) {
-  SetFCoEGeneralConfigRequest request = GamCleared<SetFCoEGeneralConfigRequest>();
-  request.fcoeHash = static_cast<int>(fcoeHandle);
-  request.iReserved = deferReset;
-  gu_xform_GamFcoeCfg_And_RpcFcoeCfg(config, &request.config, 0);
-  return request;
-}
-
-GAM_STATUS RemoteSetFcoeBootCfg(const char* name, const char* what, GAM_HOST_RECORD* host, uint32_t fcoeHandle,
-                            GAM_FCOE_BOOT_CFG_INFO* config) {
-  SetFCoEBootConfigRequest request = GamCleared<SetFCoEBootConfigRequest>();
-  request.fcoeHash = static_cast<int>(fcoeHandle);
-  gu_xform_GamFcoeBootCfg_And_RpcFcoeBootCfg(config, &request.config, 0);
-  const GAM_STATUS status = GamSend(name, what, gu_RpcSetFCoEBootConfig, host, request);
-  memset(&request.config, 0, sizeof request.config);  // no secret left behind
-  return status;
 }
 
 // Whether the device's VN ports, read through the host API, name the WWPN.

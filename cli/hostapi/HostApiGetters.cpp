@@ -74,17 +74,11 @@ GAM_STATUS RemoteFunction(GAM_HOST_RECORD* host, uint32_t handle, GAM_FunctionIn
 
 // The extended link status asked of the agent: the reply's status in the
 // host API's space, or the client's own failure when no reply came.
-GAM_STATUS RemoteLinkStatus(GAM_HOST_RECORD* host, uint32_t handle, GAM_LINK_STATUS_EX_INFO* out) {
-  GenericRequest request;
-  memset(&request, 0, sizeof request);
-  request.hash = static_cast<int>(handle);
-  GetLinkStatusInfoResponse response;
-  memset(&response, 0, sizeof response);
-  GAM_STATUS status = gu_RpcGetLinkStatusInfo(host->AgentSlot, &response, request);
-  if (status > 0) status = GAM_TranslateErrorCode_VtDM_TO_GAMAPI(static_cast<VtDM_Status>(status));
-  if (status != 0)
-    OSSLogMessage(GAM_LOG_WARNING, "GAM_GetLinkStatusExInfo-Error: 0x%x (%s) ", status, gu_ErrorString(status));
-  gu_xform_GamLinkStatEx_And_RpcLinkStatInfo(out, &response.linkStatusInfo, 1);
+GAM_STATUS RemoteLinkStatus(const char* name, GAM_HOST_RECORD* host, uint32_t handle, GAM_LINK_STATUS_EX_INFO* out) {
+  const GAM_STATUS status = GamAgentStatus(GamFetch(gu_RpcGetLinkStatusInfo, &GetLinkStatusInfoResponse::linkStatusInfo,
+                                                    gu_xform_GamLinkStatEx_And_RpcLinkStatInfo, host,
+                                                    GamHashRequest(handle), out));
+  GamFailureLine(name, "Error", status);
   return status;
 }
 
@@ -102,9 +96,7 @@ uint32_t PortAdapter(uint32_t port) {
 template <class R, class Step>
 GAM_STATUS Remote(const char* name, const char* word, R* out, Step step) {
   if (out == nullptr) return 0;
-  GAM_STATUS rc = step();
-  if (rc > 0) rc = GAM_TranslateErrorCode_VtDM_TO_GAMAPI(static_cast<VtDM_Status>(rc));
-  return RemoteFailure(name, word, rc);
+  return RemoteFailure(name, word, GamAgentStatus(step()));
 }
 
 // A getter's library road, for a caller's record: its Version word set
@@ -283,26 +275,9 @@ GAM_STATUS RemoteVpd(GAM_HOST_RECORD* host, uint32_t adapter, uint32_t* count, G
 
 // The firmware list of a cached adapter, with the same count protocol.
 GAM_STATUS RemoteFirmware(GAM_HOST_RECORD* host, uint32_t adapter, uint32_t* count, GAM_FIRMWARE_INFO** out) {
-  const uint32_t capacity = out != nullptr ? *count : 0;
-  AdapterEntry wire;
-  memset(&wire, 0, sizeof wire);
+  AdapterEntry wire = GamCleared<AdapterEntry>();
   const GAM_STATUS status = gu_RpcGetAdapter(host->AgentSlot, static_cast<int32_t>(adapter), &wire);
-  uint32_t n = 0;
-  for (FirmwareInfo* f = wire.firmwareInfo; f != nullptr; f = f->next, ++n)
-    if (n < capacity && out[n] != nullptr) gu_xform_GamFWInfo_And_RpcFWInfo(out[n], f, 1);
-  *count = n;
-  return status;
-}
-
-// The agent's boot configuration of a port; a host whose agent cannot be
-// reached reports the client's failure (the road connects on demand).
-GAM_STATUS RemotePortBootCfg(const char* name, GAM_HOST_RECORD* host, uint32_t portHandle, GAM_RBX_BOOT_CFG_INFO* info) {
-  GetPhyPortConfigRequest request{static_cast<int>(portHandle), 0};
-  GetPhyPortBootConfigResponse response = GamCleared<GetPhyPortBootConfigResponse>();
-  GAM_STATUS status = gu_RpcGetPhyPortBootConfig(host->AgentSlot, &response, request);
-  if (status > 0) status = GAM_TranslateErrorCode_VtDM_TO_GAMAPI(static_cast<VtDM_Status>(status));
-  RemoteFailure(name, "Port", status);
-  gu_xform_GamBootCfg_And_RpcBootCfg(info, &response.config, 1);
+  GamListInto(wire.firmwareInfo, count, out, gu_xform_GamFWInfo_And_RpcFWInfo);
   return status;
 }
 
@@ -373,7 +348,11 @@ GAM_ROAD(GAM_GetBootCfgInfo, (uint32_t portHandle, GAM_RBX_BOOT_CFG_INFO* info),
          ("%s - Entered (GAM_PARAM_SIZE=%d, VtDM_PARAM_SIZE=%d", sizeof(GAM_RBX_BOOT_CFG_INFO),
           sizeof(VtDM_RBX_BOOT_CFG_INFO)),
          (portHandle, {&g_PhyPortHandleMapList}), GamMissing(info == nullptr),
-         (SetVersion(info, 1), VtDM_GetBootCfgInfo(portHandle, info)), RemotePortBootCfg(gam.name, host, portHandle, info))
+         (SetVersion(info, 1), VtDM_GetBootCfgInfo(portHandle, info)),
+         Remote(gam.name, "Port", info, [&] {
+           return GamFetch(gu_RpcGetPhyPortBootConfig, &GetPhyPortBootConfigResponse::config,
+                           gu_xform_GamBootCfg_And_RpcBootCfg, host, {static_cast<int>(portHandle), 0}, info);
+         }))
 // The per-adapter lists with the count protocol: count in is the capacity of
 // the caller's array, count out the number of entries.
 GAM_ROAD(GAM_GetVPDInfo, (uint32_t adapterHandle, uint32_t* count, GAM_VPD_INFO** infos),

@@ -32,7 +32,7 @@ GenericRequest HostRequest(uint32_t hash, uint32_t hash1 = 0) {
 SetISCSIInitiatorNameRequest InitiatorNameRequest(uint32_t hostId, const char* initiatorName) {
   SetISCSIInitiatorNameRequest request = GamCleared<SetISCSIInitiatorNameRequest>();
   request.iHostHash = static_cast<int>(hostId);
-  memcpy(request.acInitiatorName, initiatorName, strnlen(initiatorName, sizeof request.acInitiatorName));
+  GamPutTexts(request, &SetISCSIInitiatorNameRequest::acInitiatorName, initiatorName);
   return request;
 }
 
@@ -48,9 +48,7 @@ GAM_STATUS RemoteChapSecret(const char* name, GAM_HOST_RECORD* host, uint32_t ho
   SetISCSICHAPSecretRequest request = GamCleared<SetISCSICHAPSecretRequest>();
   request.hostHandle = static_cast<int>(hostId);
   memcpy(request.acCHAPSecret, secret, size);
-  const GAM_STATUS status = GamSend(name, "Error", gu_RpcSetIscsiChapSecret, host, request);
-  explicit_bzero(request.acCHAPSecret, sizeof request.acCHAPSecret);
-  return status;
+  return GamSendWiped(name, "Error", gu_RpcSetIscsiChapSecret, host, request, &SetISCSICHAPSecretRequest::acCHAPSecret);
 }
 
 // An iSNS server change on both roads: flag 0 adds, 1 removes, 2 refreshes.
@@ -123,8 +121,8 @@ GAM_STATUS RemoteStaticTarget(const char* name, GAM_HOST_RECORD* host, uint32_t 
   AddIscsiStaticTargetResponse response = GamCleared<AddIscsiStaticTargetResponse>();
   request.iHostHash = static_cast<int>(hostId);
   memcpy(request.acIfaceFileName, ifaceFileName, strnlen(ifaceFileName, 256));
-  memcpy(request.acTargetAlias, targetAlias, strnlen(targetAlias, sizeof request.acTargetAlias));
-  memcpy(request.acTargetName, targetName, strnlen(targetName, sizeof request.acTargetName));
+  GamPutTexts(request, &AddIscsiStaticTargetRequest::acTargetAlias, targetAlias,
+              &AddIscsiStaticTargetRequest::acTargetName, targetName);
   request.iPortalCount = portalCount;
   // The library reads a portal's IPv4 address when it is not 0 and its IPv6
   // address otherwise; the agent goes by the IPv4 flag, so the flag travels
@@ -156,16 +154,6 @@ GAM_STATUS RemoteBootCfg(const char* name, const char* what, GAM_HOST_RECORD* ho
                   response.status.iStatus, response.status.acStatus);
     return GamReply(name, what, rc, response.status.iStatus);
   });
-}
-
-GAM_STATUS RemoteSetBootCfg(const char* name, const char* what, GAM_HOST_RECORD* host, uint32_t handle,
-                            GAM_ISCSI_BOOT_CFG_INFO* record) {
-  SetISCSIBootConfigRequest request = GamCleared<SetISCSIBootConfigRequest>();
-  request.iscsiHash = static_cast<int>(handle);
-  gu_xform_GamIscsiBootCfg_And_RpcIscsiBootCfg(record, &request.config, 0);
-  const GAM_STATUS status = GamSend(name, what, gu_RpcSetIscsiBootConfig, host, request);
-  explicit_bzero(&request.config, sizeof request.config);
-  return status;
 }
 
 }  // namespace

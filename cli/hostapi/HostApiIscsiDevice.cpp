@@ -20,13 +20,6 @@
 
 namespace {
 
-// A caller's text into a request field: at most the field's width (a text
-// that long fills it without a terminator); a null text leaves it empty.
-template <size_t N>
-void IscsiDevicePutText(char (&field)[N], const char* text) {
-  if (text != nullptr) memcpy(field, text, strnlen(text, N));
-}
-
 VtDM_UINT8* Bytes(const char* text) { return reinterpret_cast<VtDM_UINT8*>(const_cast<char*>(text)); }
 
 GAM_STATUS RemoteLogin(const char* name, const char* what, GAM_HOST_RECORD* host, uint32_t iscsiHandle,
@@ -43,16 +36,12 @@ GAM_STATUS RemoteLogin(const char* name, const char* what, GAM_HOST_RECORD* host
   request.bUseDataDigest = dataDigest;
   request.bPersist = persist;
   request.bEnableMPIO = enableMpio;
-  IscsiDevicePutText(request.acChapPassword, chapSecret);
-  IscsiDevicePutText(request.acChapUsername, chapUsername);
-  IscsiDevicePutText(request.acifaceFileName, ifaceFileName);
-  IscsiDevicePutText(request.acInitiatorSecret, initiatorSecret);
-  IscsiDevicePutText(request.acInitiatorUsername, initiatorUsername);
+  using R = ISCSITargetLoginRequest;
+  GamPutTexts(request, &R::acChapPassword, chapSecret, &R::acChapUsername, chapUsername, &R::acifaceFileName,
+              ifaceFileName, &R::acInitiatorSecret, initiatorSecret, &R::acInitiatorUsername, initiatorUsername);
   // The iSER byte does not travel: the agent's login never asks for iSER.
-  const GAM_STATUS status = GamSend(name, what, gu_RpcIscsiLoginToTarget, host, request);
-  explicit_bzero(request.acChapPassword, sizeof request.acChapPassword);
-  explicit_bzero(request.acInitiatorSecret, sizeof request.acInitiatorSecret);
-  return status;
+  return GamSendWiped(name, what, gu_RpcIscsiLoginToTarget, host, request, &R::acChapPassword,
+                      &R::acInitiatorSecret);
 }
 
 ISCSILogoutRequest LogoutRequest(uint32_t iscsiHandle, uint32_t sessionHandle) {
@@ -70,18 +59,12 @@ GAM_STATUS RemoteAddPortal(const char* name, const char* what, GAM_HOST_RECORD* 
   AddISCSIDiscoveryPortalRequest request = GamCleared<AddISCSIDiscoveryPortalRequest>();
   request.iVersion = 1;
   request.iISCSIHandle = static_cast<int>(iscsiHandle);
-  IscsiDevicePutText(request.acIPAddress, address);
   request.iPortNumber = port;
   request.iAuthType = authType;
-  IscsiDevicePutText(request.acCHAPID, chapId);
-  IscsiDevicePutText(request.acCHAPPW, chapSecret);
-  IscsiDevicePutText(request.acID, initiatorId);
-  IscsiDevicePutText(request.acPW, initiatorSecret);
-  IscsiDevicePutText(request.acifaceFileName, ifaceFileName);
-  const GAM_STATUS status = GamSend(name, what, gu_RpcAddIscsiDiscoveryPortal, host, request);
-  explicit_bzero(request.acCHAPPW, sizeof request.acCHAPPW);
-  explicit_bzero(request.acPW, sizeof request.acPW);
-  return status;
+  using R = AddISCSIDiscoveryPortalRequest;
+  GamPutTexts(request, &R::acIPAddress, address, &R::acCHAPID, chapId, &R::acCHAPPW, chapSecret, &R::acID,
+              initiatorId, &R::acPW, initiatorSecret, &R::acifaceFileName, ifaceFileName);
+  return GamSendWiped(name, what, gu_RpcAddIscsiDiscoveryPortal, host, request, &R::acCHAPPW, &R::acPW);
 }
 
 // A target's persistent logins: the agent's list walked in order. The count
@@ -89,22 +72,16 @@ GAM_STATUS RemoteAddPortal(const char* name, const char* what, GAM_HOST_RECORD* 
 // caller said it holds.
 GAM_STATUS RemotePersistentLogins(const char* name, GAM_HOST_RECORD* host, uint32_t targetHandle, uint32_t* count,
                                   GAM_ISCSI_PERSISTENT_LOGIN_INFO** records) {
-  const uint32_t capacity = *count;
-  *count = 0;
   GetIscsiPersistentLoginResponse response = GamCleared<GetIscsiPersistentLoginResponse>();
   const GAM_STATUS rc =
       gu_RpcGetIscsiTargetPersistentLoginInfos(host->AgentSlot, &response, GamHashRequest(targetHandle, 1));
   const GAM_STATUS status = GamReply(name, "Error", rc, response.status.iStatus);
-  for (IscsiPersistentLoginInfo* login = response.loginInfo; login != nullptr; login = login->next) {
-    if (records != nullptr && *count < capacity && records[*count] != nullptr) {
-      GAM_ISCSI_PERSISTENT_LOGIN_INFO* r = records[*count];
-      const size_t n = strnlen(login->acHBAInstanceName, sizeof login->acHBAInstanceName);
-      memset(r->HBAInstanceName, 0, sizeof r->HBAInstanceName);
-      memcpy(r->HBAInstanceName, login->acHBAInstanceName, n);
-      gu_xform_GamIscsiPortal_And_RpcIscsiPortal(&r->Portal, &login->portal, 1);
-    }
-    ++*count;
-  }
+  GamListEach(response.loginInfo, count, records, [](GAM_ISCSI_PERSISTENT_LOGIN_INFO* r, IscsiPersistentLoginInfo* login) {
+    const size_t n = strnlen(login->acHBAInstanceName, sizeof login->acHBAInstanceName);
+    memset(r->HBAInstanceName, 0, sizeof r->HBAInstanceName);
+    memcpy(r->HBAInstanceName, login->acHBAInstanceName, n);
+    gu_xform_GamIscsiPortal_And_RpcIscsiPortal(&r->Portal, &login->portal, 1);
+  });
   return status;
 }
 

@@ -44,14 +44,6 @@ GAM_STATUS IscsiObjEach(const char* name, GAM_HOST_RECORD* host, uint32_t count,
   });
 }
 
-// One element read from the agent's cached tree (GamCached).
-template <class W, class R>
-auto Cached(int32_t (*lookup)(int32_t*, int32_t, W*), void (*xform)(R*, W*, int)) {
-  return [lookup, xform](GAM_HOST_RECORD* host, uint32_t handle, R* record) {
-    return GamCached(lookup, xform, host, handle, record);
-  };
-}
-
 // A portal the agent lists only among the targets' portals is found there.
 GAM_STATUS PortalStep(GAM_HOST_RECORD* host, uint32_t handle, GAM_PORTAL_R_INFO* record) {
   if (GamCached(gu_RpcGetCachedIscsiPortal, gu_xform_GamIscsiPortal_And_RpcIscsiPortal, host, handle, record) == 0)
@@ -63,13 +55,6 @@ GAM_STATUS PortalStep(GAM_HOST_RECORD* host, uint32_t handle, GAM_PORTAL_R_INFO*
   return status;
 }
 
-GAM_STATUS SessionStatsStep(GAM_HOST_RECORD* host, uint32_t handle, GAM_ISCSI_SESSION_STATS_INFO* record) {
-  IscsiSessionInfo wire = GamCleared<IscsiSessionInfo>();
-  const GAM_STATUS status = gu_RpcGetIscsiSessionInfo(host->AgentSlot, static_cast<int32_t>(handle), &wire);
-  gu_xform_GamIscsiSessionStat_And_RpcIscsiSessionStat(record, &wire.sessionStats, 1);
-  return status;
-}
-
 // The agent carries a target's alias and persistency only in the host's own
 // target list; the same target listed under an initiator portal comes
 // without them. A host target is read from that list, any other target as
@@ -77,22 +62,6 @@ GAM_STATUS SessionStatsStep(GAM_HOST_RECORD* host, uint32_t handle, GAM_ISCSI_SE
 GAM_STATUS HostTargetStep(GAM_HOST_RECORD* host, uint32_t handle, GAM_TARGET_R_INFO* record) {
   GAM_STATUS status = GamCached(gu_RpcGetCachedHostIscsiTarget, gu_xform_GamTgt_And_RpcTgt, host, handle, record);
   if (status == 1) status = GamCached(gu_RpcGetCachedIscsiTarget, gu_xform_GamTgt_And_RpcTgt, host, handle, record);
-  return status;
-}
-
-// The dispatch function's result is the element's status, untranslated.
-GAM_STATUS StatsStep(GAM_HOST_RECORD* host, uint32_t handle, GAM_ISCSI_STATS_R_INFO* record) {
-  GetStatsResponse response = GamCleared<GetStatsResponse>();
-  const GAM_STATUS status = gu_RpcGetIscsiStatistics(host->AgentSlot, &response, GamHashRequest(handle));
-  gu_xform_GamIscsiStats_And_RpcIscsiStats(record, &response.iSCSIStats, 1);
-  return status;
-}
-
-GAM_STATUS NegotiationStep(GAM_HOST_RECORD* host, uint32_t handle, GAM_ISCSI_NEGOTIATION_R_INFO* record) {
-  GetISCSINegotiationInfoResponse response = GamCleared<GetISCSINegotiationInfoResponse>();
-  const GAM_STATUS rc = gu_RpcGetIscsiNegotiationInfo(host->AgentSlot, &response, GamHashRequest(handle));
-  const GAM_STATUS status = GamReply("GAM_GetISCSINegotiationInfo", "Error", rc, response.status.iStatus);
-  gu_xform_GamIscsiNegot_And_RpcIscsiNegot(record, &response.info, 1);
   return status;
 }
 
@@ -130,17 +99,13 @@ GAM_STATUS RemoteLunList(const char* name, GAM_HOST_RECORD* host, uint32_t lunHa
 template <class R, class W>
 GAM_STATUS RemoteAddressList(const char* name, GAM_HOST_RECORD* host, uint32_t iscsiHandle, uint32_t* count,
                              R** records, W* IscsiFunction::*list, void (*xform)(R*, W*, int)) {
-  const uint32_t capacity = *count;
   IscsiFunction wire = GamCleared<IscsiFunction>();
   const GAM_STATUS status = gu_RpcGetIscsiFunction(host->AgentSlot, static_cast<int32_t>(iscsiHandle), &wire);
   RemoteFailure(name, "Function", status);
-  uint32_t index = 0;
-  for (W* a = wire.*list; a != nullptr; a = a->next, ++index) {
-    if (records == nullptr || index >= capacity || records[index] == nullptr) continue;
-    xform(records[index], a, 1);
-    records[index]->Handle = static_cast<VtDM_UINT32>(wire.iUniqueId);
-  }
-  *count = index;
+  GamListEach(wire.*list, count, records, [&](R* record, W* address) {
+    xform(record, address, 1);
+    record->Handle = static_cast<VtDM_UINT32>(wire.iUniqueId);
+  });
   return status;
 }
 

@@ -72,15 +72,11 @@ VtDM_Status LibraryAddresses(uint32_t handle, uint32_t* count, GAM_IPADDR** addr
 
 GAM_STATUS RemoteAddresses(const char* name, GAM_HOST_RECORD* host, uint32_t handle, uint32_t* count,
                            GAM_IPADDR** addresses) {
-  const uint32_t capacity = *count;
   GetNDISIPAddressesResponse response = GamCleared<GetNDISIPAddressesResponse>();
   const GAM_STATUS rc = gu_RpcGetNDISIPAddresses(host->AgentSlot, &response, GamHashRequest(handle));
   GamCallLine(name, "RPC Error Status", rc);
-  *count = 0;
-  if (rc >= 0 && response.ipAddresses != nullptr && response.iCount > 0)
-    for (NDISIPAddresses* a = response.ipAddresses; a != nullptr; a = a->next, ++*count)
-      if (addresses != nullptr && *count < capacity && addresses[*count] != nullptr)
-        gu_xform_GamIPAddr_And_RpcNDISIPAddress(addresses[*count], a, 1);
+  GamListInto(rc >= 0 && response.iCount > 0 ? response.ipAddresses : nullptr, count, addresses,
+              gu_xform_GamIPAddr_And_RpcNDISIPAddress);
   return RequestRule(rc, response.status.iStatus);
 }
 
@@ -148,8 +144,6 @@ GAM_STATUS RemoteStatsV2(const char* name, GAM_HOST_RECORD* host, uint32_t handl
                          GAM_NDIS_STATS_INFO_V2** stats) {
   GAM_STATUS status = 0;
   if (count == nullptr) return status;
-  const uint32_t capacity = *count;
-  *count = 0;
   GetNDISStatsV2Response response = GamCleared<GetNDISStatsV2Response>();
   response.Stats = static_cast<NameValuePair*>(calloc(1, sizeof(NameValuePair)));
   const GAM_STATUS rc = gu_RpcGetNDISStatsV2(host->AgentSlot, &response, GamHashRequest(handle, 1));
@@ -157,15 +151,12 @@ GAM_STATUS RemoteStatsV2(const char* name, GAM_HOST_RECORD* host, uint32_t handl
   status = RequestRule(rc, response.status.iStatus);
   if (status != 0) OSSLogMessage(GAM_LOG_WARNING, "%s - Error: 0x%x (%s) ", name, status, gu_ErrorString(status));
   // A failed call leaves the first element empty: no counter is reported.
-  NameValuePair* node = rc == 0 ? response.Stats : nullptr;
-  for (; node != nullptr; node = node->next, ++*count)
-    if (stats != nullptr && *count < capacity && stats[*count] != nullptr) {
-      GAM_NDIS_STATS_INFO_V2& r = *stats[*count];
-      r.Version = 1;
-      memcpy(r.Name, node->acName, sizeof r.Name);
-      r.Name[sizeof r.Name - 1] = '\0';
-      gu_CopyStatCounter(&r.Value, node->iValue, sizeof r.Value);
-    }
+  GamListEach(rc == 0 ? response.Stats : nullptr, count, stats, [](GAM_NDIS_STATS_INFO_V2* r, NameValuePair* node) {
+    r->Version = 1;
+    memcpy(r->Name, node->acName, sizeof r->Name);
+    r->Name[sizeof r->Name - 1] = '\0';
+    gu_CopyStatCounter(&r->Value, node->iValue, sizeof r->Value);
+  });
   for (NameValuePair* p = response.Stats; p != nullptr;) {
     NameValuePair* next = p->next;
     free(p);

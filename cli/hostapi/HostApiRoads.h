@@ -227,6 +227,121 @@ GAM_STATUS GamCached(int32_t (*lookup)(int32_t*, int32_t, W*), void (*xform)(R*,
   return status;
 }
 
+// One request of the get form: take(reply) reads the reply, cleared before
+// the call, whatever the call answered; the call's status.
+template <class Request, class Response, class Take>
+GAM_STATUS GamTake(int32_t (*procedure)(int32_t*, Response*, Request), GAM_HOST_RECORD* host, const Request& request,
+                   Take take) {
+  Response response = GamCleared<Response>();
+  const GAM_STATUS rc = procedure(host->AgentSlot, &response, request);
+  take(response);
+  return rc;
+}
+
+// The same with the reply's part converted into the caller's record.
+template <class Request, class Response, class W, class R>
+GAM_STATUS GamFetch(int32_t (*procedure)(int32_t*, Response*, Request), W Response::*part,
+                    void (*xform)(R*, W*, int), GAM_HOST_RECORD* host, const Request& request, R* record) {
+  return GamTake(procedure, host, request, [&](Response& reply) { xform(record, &(reply.*part), 1); });
+}
+
+// The same for a reply that carries a Status, read by GamReply with the
+// member's what.
+template <class Request, class Response, class W, class R>
+GAM_STATUS GamFetchReply(const char* name, const char* what, int32_t (*procedure)(int32_t*, Response*, Request),
+                         W Response::*part, void (*xform)(R*, W*, int), GAM_HOST_RECORD* host,
+                         const Request& request, R* record) {
+  int replyStatus = 0;
+  const GAM_STATUS rc = GamTake(procedure, host, request, [&](Response& reply) {
+    xform(record, &(reply.*part), 1);
+    replyStatus = reply.status.iStatus;
+  });
+  return GamReply(name, what, rc, replyStatus);
+}
+
+// The status of an agent's answer in the host API's space: the library's
+// status it carries translated, the client's own failure (negative) as it is.
+inline GAM_STATUS GamAgentStatus(GAM_STATUS rc) { return rc > 0 ? GAM_TranslateErrorCode_VtDM_TO_GAMAPI(rc) : rc; }
+
+// The step of one record per handle (host, handle, record) -> status: the
+// wire record of the agent's cached tree (GamCached), a part of it, or a
+// part of the reply to the handle's get-form request (GamFetch).
+template <class W, class R>
+auto GamCachedStep(int32_t (*lookup)(int32_t*, int32_t, W*), void (*xform)(R*, W*, int)) {
+  return [lookup, xform](GAM_HOST_RECORD* host, uint32_t handle, R* record) {
+    return GamCached(lookup, xform, host, handle, record);
+  };
+}
+template <class W, class P, class R>
+auto GamCachedStep(int32_t (*lookup)(int32_t*, int32_t, W*), P W::*part, void (*xform)(R*, P*, int)) {
+  return [lookup, part, xform](GAM_HOST_RECORD* host, uint32_t handle, R* record) {
+    W wire = GamCleared<W>();
+    const GAM_STATUS rc = lookup(host->AgentSlot, static_cast<int32_t>(handle), &wire);
+    xform(record, &(wire.*part), 1);
+    return rc;
+  };
+}
+template <class Response, class W, class R>
+auto GamFetchStep(int32_t (*procedure)(int32_t*, Response*, GenericRequest), W Response::*part,
+                  void (*xform)(R*, W*, int)) {
+  return [procedure, part, xform](GAM_HOST_RECORD* host, uint32_t handle, R* record) {
+    return GamFetch(procedure, part, xform, host, GamHashRequest(handle), record);
+  };
+}
+
+// A set-form request that carries one record: the object's handle in its
+// handle field, the caller's record converted into its record field, and
+// what more(request) sets besides.
+struct GamNoMore {
+  template <class Request>
+  void operator()(Request&) const {}
+};
+template <class Request, class W, class R, class More = GamNoMore>
+Request GamRecordRequest(int Request::*hash, uint32_t handle, W Request::*field, void (*xform)(R*, W*, int),
+                         R* record, More more = {}) {
+  Request request = GamCleared<Request>();
+  request.*hash = static_cast<int>(handle);
+  xform(record, &(request.*field), 0);
+  more(request);
+  return request;
+}
+
+// Callers' texts into a request's fields (field, text, field, text, ...):
+// each at most its field's width (a text that long fills it without a
+// terminator); a null text leaves its field empty.
+template <class Request>
+void GamPutTexts(Request&) {}
+template <class Request, size_t N, class... Rest>
+void GamPutTexts(Request& request, char (Request::*field)[N], const char* text, Rest... rest) {
+  if (text != nullptr) memcpy(request.*field, text, strnlen(text, N));
+  GamPutTexts(request, rest...);
+}
+
+// GamSend of a request whose fields named last carry a secret: they are
+// wiped once the call is over.
+template <class Request, class... Field>
+GAM_STATUS GamSendWiped(const char* name, const char* what, int32_t (*procedure)(int32_t*, Status*, Request),
+                        GAM_HOST_RECORD* host, Request request, Field Request::*... secrets) {
+  const GAM_STATUS status = GamSend(name, what, procedure, host, request);
+  (explicit_bzero(&(request.*secrets), sizeof(request.*secrets)), ...);
+  return status;
+}
+
+// A wire list into the caller's counted array: count in is the array's
+// room, count out the number of nodes; fill(record, node) writes each node
+// the array holds a record for (GamListInto: the node's converter).
+template <class R, class Node, class Fill>
+void GamListEach(Node* head, uint32_t* count, R** records, Fill fill) {
+  const uint32_t room = *count;
+  *count = 0;
+  for (Node* node = head; node != nullptr; node = node->next, ++*count)
+    if (records != nullptr && *count < room && records[*count] != nullptr) fill(records[*count], node);
+}
+template <class R, class Node>
+void GamListInto(Node* head, uint32_t* count, R** records, void (*xform)(R*, Node*, int)) {
+  GamListEach(head, count, records, [xform](R* record, Node* node) { xform(record, node, 1); });
+}
+
 // The agent road of a record list: step(handle, record) for each element in
 // turn; the last element's status is the member's.
 template <class R, class Step>
