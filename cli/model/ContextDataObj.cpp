@@ -1,5 +1,21 @@
 #include "ContextDataObj.h"
 
+#include "Lun4TargetView.h"
+
+namespace {
+
+uint32_t LunNumberOf(DataObject* view) {
+  auto* lun = dynamic_cast<LUN4IScsiTargetView*>(view);
+  return lun == nullptr ? kModelNoImp : lun->GetLunNumber();
+}
+
+}  // namespace
+
+ContextLun4TargetView::ContextLun4TargetView(DataObject* view)
+    : ContextDataObj(kContextKindLunOfTarget, view), m_number(LunNumberOf(view)) {}
+
+ContextLun4TargetView::~ContextLun4TargetView() { delete dynamic_cast<LUN4IScsiTargetView*>(GetDataObject()); }
+
 ContextDataObjContainer* ContextDataObjContainer::mpData = nullptr;
 CCriticalSectionPelorCli ContextDataObjContainer::mCS;
 

@@ -39,6 +39,21 @@ class ContextDataObj {
   DataObject* m_object;
 };
 
+// The entry of a LUN as a target shows it (kind 29): it owns its view and
+// keeps the view's LUN number (132 when the view had no implementation).
+enum : uint32_t { kContextKindLunOfTarget = 29 };
+class ContextLun4TargetView : public ContextDataObj {
+ public:
+  explicit ContextLun4TargetView(DataObject* view);
+  // Deletes the view when it is a LUN4IScsiTargetView.
+  ~ContextLun4TargetView() override;
+
+  uint32_t GetNumber() const { return m_number; }
+
+ private:
+  uint32_t m_number;
+};
+
 class ContextDataObjContainer {
  public:
   static ContextDataObjContainer* GetInstance();

@@ -59,6 +59,11 @@ class DataContainerImp {
   void ClearDiscoveryProgress();
   // Deletes the unconnected profiles the container made itself.
   void ReleaseUnusedProfiles();
+  // Every host's FCoE or iSCSI targets, host by host in list order, under
+  // the container lock; a host's iSCSI target of a name (31 for no host).
+  std::vector<DataObject*> GetAllFCoETargets();
+  std::vector<DataObject*> GetAllIscsiTargets();
+  uint32_t GetIscsiTargetByName(DataObject* host, TslyString name, DataObject*& out);
   bool IsInitialised() const { return m_initialised; }
   // The "PlatformGUID" of a WS-Management identify response; empty when the
   // text holds none (CimQueries.cpp).
@@ -107,6 +112,9 @@ class DataContainer {
   uint32_t GetDiscoveryProgress(DiscoveryProgress& progress);
   void ClearDiscoveryProgress();
   void ReleaseUnusedProfiles();
+  std::vector<DataObject*> GetAllFCoETargets();
+  std::vector<DataObject*> GetAllIscsiTargets();
+  uint32_t GetIscsiTargetByName(DataObject* host, TslyString name, DataObject*& out);
 
   DataContainerImp* GetImp() const { return m_imp; }
 
@@ -133,6 +141,11 @@ void ReportSameHost(const CmdSettingsObj* profile);
 // A discovery profile: the profile's host name, credentials, persist flag,
 // authentication method and certificate path with the protocol's connection
 // type, scheme and port.
+// Hands a team configuration text to the connected host whose name is the
+// profile's reported host name: the host's status, also in status; 34 when
+// the container has no such host.
+uint32_t CommitTeamConfigToHost(const CmdSettingsObj* profile, TslyString text, uint32_t& status);
+
 CmdSettingsObj* MakeDiscoveryProfile(const CmdSettingsObj& profile, const DiscoveryProtocol& protocol);
 
 #endif

@@ -93,9 +93,16 @@ class Function : public DataObject {
   // upgrade's return code; 132 without an implementation.
   int32_t UpgradeFirmware(Text path);
   // The advanced parameter "max_chains_per_vf" (FunctionMaxChains.cpp):
-  // Windows hosts only (32 elsewhere), 31 without the parameter, else the
-  // status of the parameter write.
+  // Windows hosts only (32 elsewhere), 31 without the parameter; the read
+  // keeps the value, the write answers its status.
+  uint32_t GetMaxChainsPerVF(uint32_t& out);
   uint32_t SetMaxChainsPerVF(uint32_t value);
+  // The function as a partition of its adapter (FunctionImp.h).
+  bool GetAdapterMFCfg(MultiFunctionCfg& out);
+  bool GetAdapterZr4MFCfg(MultiFunctionCfgForZr4& out);
+  bool GetPartitionBandwidth(uint8_t& minimum, uint16_t& maximum);
+  bool IsNparSupportedAt10G();
+  bool IsTeamedTOECapable();
 
  private:
   FunctionImp* Imp() const { return static_cast<FunctionImp*>(GetImp()); }

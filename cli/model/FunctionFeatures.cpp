@@ -71,8 +71,12 @@ bool FunctionImp::IsThisFeatureSupported(uint32_t code) {
     bool npar = false;
     if (IsNparEnabled(npar) == 0 && npar) supported = false;
   }
-  // Code 4 on a partitioned function also asks the adapter's active
-  // partition configuration, which is never known in this build (see
-  // PhysicalAdapter::GetNicPartitionCfg), so the table's answer stands.
+  // iSCSI on a partitioned function also needs the adapter's configuration
+  // in force to be a filled one.
+  if (supported && code == kFeatureIscsi && IsMFMode()) {
+    MultiFunctionCfg cfg;
+    memset(&cfg, 0, sizeof cfg);
+    if (GetAdapterMFCfg(cfg) && cfg.valid != 1) supported = false;
+  }
   return supported;
 }

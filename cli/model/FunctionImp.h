@@ -194,6 +194,26 @@ class FunctionImp : public DataObjectImp {
   uint32_t GetToeRss(uint8_t& out);
   uint32_t SetToeRss(uint8_t value);
 
+  // The advanced parameter "max_chains_per_vf" (FunctionMaxChains.cpp):
+  // Windows hosts only (32 elsewhere). The read keeps the value (16 and 31
+  // without the parameter); the write answers 0 at once for the kept value,
+  // 31 without the parameter, else the parameter write's status.
+  uint32_t GetMaxChainsPerVF(uint32_t& out);
+  uint32_t SetMaxChainsPerVF(uint32_t value);
+
+  // The function as a partition (FunctionPartition.cpp). The configuration
+  // in force of the adapter, its Zr4 form, and the partition's bandwidth:
+  // false unless the function is numbered below 8, runs in multi-function
+  // mode below a port of an adapter, and the configuration is known.
+  bool GetAdapterMFCfg(MultiFunctionCfg& out);
+  bool GetAdapterZr4MFCfg(MultiFunctionCfgForZr4& out);
+  bool GetPartitionBandwidth(uint8_t& minimum, uint16_t& maximum);
+  // Partitioning offered and a link of 10 Gb/s or faster.
+  bool IsNparSupportedAt10G();
+  // A team member on a host before Windows Vista whose chimney is on and
+  // whose resource configuration was read.
+  bool IsTeamedTOECapable();
+
   // The records a NIC device below reads of its function.
   const GAM_FunctionInfo& FunctionRecord() const { return m_FunctionRecord; }
 
@@ -251,6 +271,8 @@ class FunctionImp : public DataObjectImp {
   bool m_ToeRssRequested = false;
   uint8_t m_ChimneyRead = 0;
   int m_ChimneyRequested = 0;
+  uint32_t m_MaxChainsPerVF = 0;
+  bool m_MaxChainsLoaded = false;
 };
 
 #endif

@@ -17,6 +17,7 @@ class Ndis;
 class Team;
 class TeamMgrDataInfo;
 class VirNic;
+struct TeamMemberEntry;
 
 class Host : public DataObject {
  public:
@@ -103,6 +104,18 @@ class Host : public DataObject {
   uint32_t SetChimneyOffloadState(int state) { return SetTOEChimneyState(state); }
   // The team of the name, ignoring case: 30 and null when none is.
   uint32_t GetTeamByName(const TslyString& name, Team*& out);
+  // The team of the id: 30 when none is. The ids and readable names of the
+  // host's teams; a member's entry in a team of the id with the families
+  // of the addresses it probes from (30 for no such team).
+  uint32_t GetTeamById(int32_t id, Team*& out);
+  std::vector<int32_t> GetTeamIds();
+  std::vector<TslyString> GetTeamNames();
+  uint32_t GetTeamMemberInfo(int32_t teamId, uint32_t member, TeamMemberEntry& out, uint16_t& ipv4Family,
+                             uint16_t& ipv6Family);
+  // The teams' fail-over / fail-back setting; the teaming driver's text
+  // (empty).
+  bool GetRegFOFBStat();
+  TslyString GetTeamDriverText();
   bool FindVirNicByHandle(uint32_t handle, VirNic*& out);
   // The team configuration object: 32 on a host that is not Windows.
   uint32_t GetTeamMgrDataInfo(TeamMgrDataInfo*& out);
@@ -111,6 +124,13 @@ class Host : public DataObject {
   uint32_t CommitTeamConfig(const TslyString& text, uint32_t& hostStatus);
   // The host's iSCSI devices (the iSCSI child of every function).
   std::list<DataObject*> GetIscsiHBAs();
+  // The host's FCoE devices, the FCoE targets below them, and the ports
+  // that can boot from iSCSI or FCoE (new lists; empty without an
+  // implementation object).
+  std::list<DataObject*> GetFCoEHBAs();
+  std::vector<DataObject*> GetFCoETargets();
+  std::list<DataObject*> GetIscsiBootSupportedPorts();
+  std::list<DataObject*> GetFCoEBootSupportedPorts();
   // The host's own iSCSI targets (a copy of the list) and the first of a
   // name, ignoring case: 31 and null when none is.
   std::vector<DataObject*> GetIscsiTargets();

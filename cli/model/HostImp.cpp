@@ -80,7 +80,10 @@ uint32_t HostImp::ReInit(uint32_t flags, bool alreadyRefreshed) {
 
   if (flags == kReInitAll) ClearChildren(kReInitAll);
   if (flags & kReInitIscsi) InitIscsiInitiator(flags, true);
-  if (flags & kReInitInitiator) ReadInitiatorName();
+  if (flags & kReInitInitiator) {
+    ReadInitiatorName();
+    InitRegFOFBStat();
+  }
   if (flags & kReInitAdapters) BuildAdapters(flags);
   uint32_t result = kModelOk;
   if ((flags & kReInitTeams) && m_osKind == kHostOSWindows) result = BuildTeams();

@@ -26,6 +26,8 @@ enum : uint32_t {
 
 class Function;
 class Ndis;
+class VirNic;
+struct TeamMemberEntry;
 
 class HostImp : public DataObjectImp {
  public:
@@ -75,6 +77,27 @@ class HostImp : public DataObjectImp {
   TslyString GetTeamDriverVersion();
   TslyString GetTeamDriverDate();
   uint32_t CommitTeamConfig(const TslyString& text, uint32_t& hostStatus);
+  // The teaming driver's own text: none (a virtual NIC asks the host when
+  // it holds none itself).
+  TslyString GetTeamDriverText() const { return TslyString(); }
+  // The fail-over / fail-back setting of the host's teams, as the last
+  // ReInit with bit 0 read it (HostLookups.cpp).
+  void InitRegFOFBStat();
+  bool GetRegFOFBStat() const { return m_regFOFB; }
+  // Team look-ups, teams in list order, under the model lock: the first
+  // team of an id or (ignoring case) of a name, 30 when none is; the ids
+  // and the readable names of all teams; a member's entry with the
+  // address families of the addresses it probes from (30 for no team of
+  // the id, else the team's answer).
+  uint32_t GetTeamById(int32_t id, DataObject*& out);
+  std::vector<int32_t> GetTeamIds();
+  uint32_t GetTeamByName(const TslyString& name, DataObject*& out);
+  std::vector<TslyString> GetTeamNames();
+  uint32_t GetTeamMemberInfo(int32_t teamId, uint32_t member, TeamMemberEntry& out, uint16_t& ipv4Family,
+                             uint16_t& ipv6Family);
+  // The first virtual NIC of the handle among the teams; false on a host
+  // that is not Windows.
+  bool FindVirNicByHandle(uint32_t handle, VirNic*& out);
 
   // Address-in-use tests of the host itself: nothing is looked at.
   bool IsIPv4AddressUsedByHost(uint32_t /*address*/) const { return false; }
@@ -95,6 +118,14 @@ class HostImp : public DataObjectImp {
   std::list<Ndis*> GetNdisList();
   // The iSCSI device of every function (functions without one are skipped).
   std::list<DataObject*> GetIscsiHBAs();
+  // The FCoE device of every function (functions without one are logged
+  // and skipped), and the targets below them: every VN port's FCoE
+  // targets, under the model lock (HostLookups.cpp).
+  std::list<DataObject*> GetFCoEHBAs();
+  std::vector<DataObject*> GetFCoETargets();
+  // The ports whose iSCSI or FCoE boot configuration reads with version 1.
+  std::list<DataObject*> GetIscsiBootSupportedPorts();
+  std::list<DataObject*> GetFCoEBootSupportedPorts();
 
   // The host's iSCSI targets (HostIscsi.cpp): a copy of the list, the first
   // of a name (ignoring case; 31 and null when none is), and the list read
@@ -179,6 +210,7 @@ class HostImp : public DataObjectImp {
   // name them, so they live until the tree itself is rebuilt.
   std::vector<DataObject*> m_retiredTargets;
   DataObject* m_teamConfig = nullptr;
+  bool m_regFOFB = false;
   bool m_systemInfoValid = false;
   TslyString m_reportedHostName;
   TslyString m_agentVersion;

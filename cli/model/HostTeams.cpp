@@ -138,21 +138,14 @@ uint32_t Host::FindTeamByHandle(uint32_t handle, Team*& out) {
 uint32_t Host::GetTeamByName(const TslyString& name, Team*& out) {
   out = nullptr;
   if (Imp() == nullptr) return kModelNoImp;
-  for (DataObject* object : Imp()->GetTeams()) {
-    Team* team = static_cast<Team*>(object);
-    TslyStringT<char> teamName;
-    if (team->GetTeamName(teamName) != 0 || teamName.CompareNoCase(name.GetString()) != 0) continue;
-    out = team;
-    return 0;
-  }
-  return kModelNoAnswer;
+  DataObject* team = nullptr;
+  const uint32_t rc = Imp()->GetTeamByName(name, team);
+  if (rc == kModelOk) out = static_cast<Team*>(team);
+  return rc;
 }
 
 bool Host::FindVirNicByHandle(uint32_t handle, VirNic*& out) {
-  if (Imp() == nullptr || Imp()->GetOSKind() != kHostOSWindows) return false;
-  for (DataObject* team : Imp()->GetTeams())
-    if (static_cast<Team*>(team)->FindVirNicByHandle(handle, out)) return true;
-  return false;
+  return Imp() != nullptr && Imp()->FindVirNicByHandle(handle, out);
 }
 
 uint32_t Host::GetTeamMgrDataInfo(TeamMgrDataInfo*& out) {

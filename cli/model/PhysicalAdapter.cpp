@@ -53,6 +53,23 @@ bool PhysicalAdapter::IsArdentAdapter() { FORWARD(false, IsArdentAdapter()); }
 bool PhysicalAdapter::IsChipNum168A() { FORWARD(false, IsChipNum168A()); }
 bool PhysicalAdapter::IsChipNum168AEx() { FORWARD(false, IsChipNum168A()); }
 bool PhysicalAdapter::IsChipNum168D() { FORWARD(false, IsChipNum168D()); }
+bool PhysicalAdapter::IsZvIIAdapter() { FORWARD(false, IsZvIIAdapter()); }
+bool PhysicalAdapter::IsK8V47Adapter() { FORWARD(false, IsK8V47Adapter()); }
+bool PhysicalAdapter::IsK8V44Adapter() { FORWARD(false, IsK8V44Adapter()); }
+bool PhysicalAdapter::IsHaldenAdapter() { FORWARD(false, IsHaldenAdapter()); }
+bool PhysicalAdapter::IsArdentEOpenAdapter() { FORWARD(false, IsArdentEOpenAdapter()); }
+bool PhysicalAdapter::Is1GPortAdapter() { FORWARD(false, Is1GPortAdapter()); }
+bool PhysicalAdapter::IsKLAdapter() { FORWARD(false, IsKLAdapter()); }
+bool PhysicalAdapter::IsKLPAdapter() { FORWARD(false, IsKLPAdapter()); }
+bool PhysicalAdapter::IsCorrinKLPAdapter() { FORWARD(false, IsCorrinKLPAdapter()); }
+bool PhysicalAdapter::IsJWAdapter() { FORWARD(false, IsJWAdapter()); }
+bool PhysicalAdapter::IsZr4STAVROAdapter() { FORWARD(false, IsZr4STAVROAdapter()); }
+bool PhysicalAdapter::IsZr4CorrinAdapter() { FORWARD(false, IsZr4CorrinAdapter()); }
+bool PhysicalAdapter::IsKL50GAdapter() { FORWARD(false, IsKL50GAdapter()); }
+bool PhysicalAdapter::IsKL10GAdapter() { FORWARD(false, IsKL10GAdapter()); }
+uint32_t PhysicalAdapter::GetArdentModeSupport() { FORWARD(0u, GetArdentModeSupport()); }
+uint32_t PhysicalAdapter::IsFCoEPrevented(bool& out) { FORWARD(kModelNoImp, IsFCoEPrevented(out)); }
+uint32_t PhysicalAdapter::GetFunctionProtocolFlags(uint32_t index) { FORWARD(0u, GetFunctionProtocolFlags(index)); }
 bool PhysicalAdapter::IsSameChipFamily(PhysicalAdapter* other) { FORWARD(false, IsSameChipFamily(other)); }
 bool PhysicalAdapter::FindChildByHandle(uint32_t handle, DataObject** out) {
   FORWARD(false, FindChildByHandle(handle, out));

@@ -86,6 +86,29 @@ class PhysicalAdapter : public DataObject {
   bool IsChipNum168A();
   bool IsChipNum168AEx();
   bool IsChipNum168D();
+  bool IsZvIIAdapter();
+  bool IsK8V47Adapter();
+  bool IsK8V44Adapter();
+  bool IsHaldenAdapter();
+  bool IsArdentEOpenAdapter();
+  bool Is1GPortAdapter();
+  bool IsKLAdapter();
+  bool IsKLPAdapter();
+  bool IsCorrinKLPAdapter();
+  bool IsJWAdapter();
+  bool IsZr4STAVROAdapter();
+  bool IsZr4CorrinAdapter();
+  // A KL adapter whose top speed is 50 or 10 Gb/s.
+  bool IsKL50GAdapter();
+  bool IsKL10GAdapter();
+  // The mode-support byte of an Ardent edition; 0 for other adapters.
+  uint32_t GetArdentModeSupport();
+  // Whether the partitioning configuration in force keeps FCoE off: 0; the
+  // partition read's status or 30 while no configuration is known.
+  uint32_t IsFCoEPrevented(bool& out);
+  // The protocol bits (0x2 NIC, 0x4 iSCSI, 0x8 FCoE, 0x10 RoCE, 0x20
+  // iWARP) of a partition of the configuration in force; 0 without one.
+  uint32_t GetFunctionProtocolFlags(uint32_t index);
   bool IsSameChipFamily(PhysicalAdapter* other);
   bool FindChildByHandle(uint32_t handle, DataObject** out);
   bool FindChildByName(const TslyStringT<char>& name, DataObject** out);

@@ -250,9 +250,7 @@ uint32_t PhysicalAdapterImp::GetAdapterEntry(GAM_AdapterEntry& out) {
 uint32_t PhysicalAdapterImp::GetAdapterInfo(PhysicalAdapterInfo& out) {
   if (!mAdapterInfoLoaded) RefreshAdapterInfo();
   if (mAdapterInfo.valid == 0) return kModelNoAnswer;
-  out = mAdapterInfo;
-  out.description = AdapterFieldText(mAdapterEntry.Description, sizeof mAdapterEntry.Description);
-  out.title = AdapterFieldText(mAdapterEntry.Title, sizeof mAdapterEntry.Title);
+  CopyAdapterInfo(out);
   return 0;
 }
 
@@ -329,7 +327,41 @@ ADAPTER_TEST(IsK372Adapter, IsK372Adapter)
 ADAPTER_TEST(IsK373Adapter, IsK373Adapter)
 ADAPTER_TEST(IsK375Adapter, IsK375Adapter)
 ADAPTER_TEST(IsArdentAdapter, IsArdentAdapter)
+ADAPTER_TEST(IsZvIIAdapter, IsZv2AdapterType)
+ADAPTER_TEST(IsK8V47Adapter, IsK8V47Adapter)
+ADAPTER_TEST(IsK8V44Adapter, IsK8V44Adapter)
+ADAPTER_TEST(IsHaldenAdapter, IsHaldenAdapter)
+ADAPTER_TEST(IsArdentEOpenAdapter, GAMAPI_Is_ArdentEOpenAdapter)
+ADAPTER_TEST(Is1GPortAdapter, GAMAPI_Is_1GPortAdapter)
+ADAPTER_TEST(IsKLAdapter, GAMAPI_IsKLAdapter)
+ADAPTER_TEST(IsKLPAdapter, GAMAPI_IsKLPAdapter)
+ADAPTER_TEST(IsJWAdapter, GAMAPI_IsJWAdapter)
+ADAPTER_TEST(IsCorrinKLPAdapter, GAMAPI_IsCorrinKLPAdapter)
+ADAPTER_TEST(IsZr4STAVROAdapter, GAMAPI_IsZr4STAVROAdapter)
+ADAPTER_TEST(IsZr4CorrinAdapter, GAMAPI_IsZr4CorrinAdapter)
+ADAPTER_TEST(IsChannelZr4Adapter, GAMAPI_IsChannelZr4Adapter)
 #undef ADAPTER_TEST
+
+uint32_t PhysicalAdapterImp::GetArdentModeSupport() { return HasEntry() ? gUtil.GetArdentModeSupport(mAdapterEntry) : 0; }
+
+// A KL adapter of the entry's top speed (eVtDM_LINK_SPEED: 10 is 100 Gb/s,
+// 9 50 Gb/s, 5 10 Gb/s).
+bool PhysicalAdapterImp::IsKL100GAdapter() { return IsKLAdapter() && mAdapterEntry.MaxSpeed == 10; }
+bool PhysicalAdapterImp::IsKL50GAdapter() { return IsKLAdapter() && mAdapterEntry.MaxSpeed == 9; }
+bool PhysicalAdapterImp::IsKL10GAdapter() { return IsKLAdapter() && mAdapterEntry.MaxSpeed == 5; }
+
+// The driver a Windows 8 host installs with the system, which offers no
+// SR-IOV.
+bool PhysicalAdapterImp::IsWin8InboxDriver() {
+  return mFuncInfo.Version != 0 &&
+         strncmp(mFuncInfo.DriverVersion, "7.0.35.0", sizeof mFuncInfo.DriverVersion) == 0;
+}
+
+void PhysicalAdapterImp::CopyAdapterInfo(PhysicalAdapterInfo& out) {
+  out = mAdapterInfo;
+  out.description = AdapterFieldText(mAdapterEntry.Description, sizeof mAdapterEntry.Description);
+  out.title = AdapterFieldText(mAdapterEntry.Title, sizeof mAdapterEntry.Title);
+}
 
 bool PhysicalAdapterImp::IsChipNum168A() { return IsMorvikAdapter() && (mAdapterEntry.ChipRevID >> 12) == 0x168A; }
 bool PhysicalAdapterImp::IsChipNum168D() { return IsMorvikAdapter() && (mAdapterEntry.ChipRevID >> 12) == 0x168D; }
@@ -472,6 +504,11 @@ bool PhysicalAdapterImp::IsSriovSupported(const OSVersionInfo& system) {
                                "PhysicalAdapterImp::IsThisFeatureSupported(): Utility::IsWin8orLater() reported false. \r\n");
       return false;
     }
+    if (IsWin8InboxDriver()) {
+      TslyDebugPelorCli::Print(kCliLogInfo,
+                               "PhysicalAdapterImp::IsThisFeatureSupported(): IsWin8InboxDriver() reported true. \r\n");
+      return false;
+    }
     if (!(IsZVIIIAdapter() || IsK8YXXAdapter())) {
       TslyDebugPelorCli::Print(kCliLogInfo,
                                "PhysicalAdapterImp::IsThisFeatureSupported(): SOmething in GAMAPI_IsZVIII() check failed. \r\n");
@@ -510,14 +547,22 @@ bool PhysicalAdapterImp::IsSriovSupported(const OSVersionInfo& system) {
     }
     return false;
   }
-  // Multi-function mode: the active partitioning configuration tells.
+  // Multi-function mode: the configuration in force tells.
+  TslyDebugPelorCli::Print(kCliLogInfo,
+                           "PhysicalAdapterImp::IsThisFeatureSupported(): Inside IsMFMode() check mActiveMFCfg.version = %u. \r\n",
+                           mActiveMFCfg.version);
+  TslyDebugPelorCli::Print(kCliLogInfo,
+                           "PhysicalAdapterImp::IsThisFeatureSupported(): Inside IsMFMode() check mActiveMFCfg.sriov_supported = %u. \r\n",
+                           mActiveMFCfg.sriov_supported);
+  if (mActiveMFCfg.version != 0) return mActiveMFCfg.sriov_supported != 0;
   MultiFunctionCfg cfg;
   memset(&cfg, 0, sizeof cfg);
-  const uint32_t es = self->GetNicPartitionCfg(cfg);
+  uint32_t partStatus = 0, nivStatus = 0;
+  GetActiveMFCfg(cfg, partStatus, nivStatus);
   TslyDebugPelorCli::Print(kCliLogInfo,
                            "PhysicalAdapterImp::IsThisFeatureSupported(): Inside IsMFMode() check cfg.sriov_supported = %u. \r\n",
-                           es == 0 ? cfg.sriov_supported : 0u);
-  return es == 0 && cfg.sriov_supported != 0;
+                           cfg.sriov_supported);
+  return cfg.sriov_supported != 0;
 }
 
 bool PhysicalAdapterImp::IsThisFeatureSupported(uint32_t code) {

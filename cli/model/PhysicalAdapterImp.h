@@ -83,6 +83,29 @@ class PhysicalAdapterImp : public DataObjectImp {
   bool IsArdentAdapter();
   bool IsChipNum168A();
   bool IsChipNum168D();
+  bool IsZvIIAdapter();
+  bool IsK8V47Adapter();
+  bool IsK8V44Adapter();
+  bool IsHaldenAdapter();
+  bool IsArdentEOpenAdapter();
+  bool Is1GPortAdapter();
+  bool IsKLAdapter();
+  bool IsKLPAdapter();
+  bool IsJWAdapter();
+  bool IsCorrinKLPAdapter();
+  bool IsZr4STAVROAdapter();
+  bool IsZr4CorrinAdapter();
+  bool IsChannelZr4Adapter();
+  bool IsKL100GAdapter();
+  bool IsKL50GAdapter();
+  bool IsKL10GAdapter();
+  // The mode-support byte of an Ardent edition of the Morvik family; 0
+  // for every other adapter.
+  uint32_t GetArdentModeSupport();
+  // Whether the first function runs the driver a Windows 8 host brings.
+  bool IsWin8InboxDriver();
+  // The information record with the entry's description and title.
+  void CopyAdapterInfo(PhysicalAdapterInfo& out);
 
   uint32_t GetAdvConfig(std::vector<AdvancedParamInfo>& out);
   uint32_t SaveAdvConfig(std::vector<AdvancedParamInfo>& params, uint32_t* count);
@@ -103,6 +126,12 @@ class PhysicalAdapterImp : public DataObjectImp {
   uint32_t SetVNTAGCfg(MultiFunctionCfg& cfg);
   bool GetActiveMFCfg(MultiFunctionCfg& out, uint32_t& partStatus, uint32_t& nivStatus);
   bool GetActiveMFCfgForZr4(MultiFunctionCfgForZr4& out, uint32_t& status, uint32_t& third);
+  // Whether the configuration in force keeps FCoE off, decided once: 0; the
+  // partition read's status or 30 while no configuration is known.
+  uint32_t IsFCoEPrevented(bool& out);
+  // The protocol bits of the function's partition in the configuration in
+  // force (16 functions on a Zr4 adapter, 8 elsewhere); 0 without one.
+  uint32_t GetFunctionProtocolFlags(uint32_t index);
   uint32_t ValidateNPAR(MultiFunctionCfg& cfg, bool allowFix);
   uint32_t ValidateNPAR(MultiFunctionCfgForZr4& cfg, bool allowFix);
   // The VLAN table (PhysicalAdapterVlan.cpp).
@@ -166,6 +195,9 @@ class PhysicalAdapterImp : public DataObjectImp {
   MultiFunctionCfgForZr4 mNicPartCfgForZr4{};
   MultiFunctionCfgForZr4 mActiveMFCfgForZr4{};
   bool mNicPartLoaded = false;
+  bool mVNTAGLoaded = false;
+  // 0 not yet known, 1 FCoE prevented, 2 not.
+  uint32_t mPreventFCoEState = 0;
 };
 
 #endif

@@ -311,6 +311,35 @@ bool PhysicalAdapterImp::GetActiveMFCfgForZr4(MultiFunctionCfgForZr4& out, uint3
   return true;
 }
 
+uint32_t PhysicalAdapterImp::IsFCoEPrevented(bool& out) {
+  if (mPreventFCoEState == 0) {
+    MultiFunctionCfg cfg;
+    memset(&cfg, 0, sizeof cfg);
+    uint32_t partStatus = 0, nivStatus = 0;
+    if (!GetActiveMFCfg(cfg, partStatus, nivStatus)) {
+      out = false;
+      return partStatus != 0 ? partStatus : kModelNoAnswer;
+    }
+    mPreventFCoEState = cfg.prevent_fcoe != 0 ? 1 : 2;
+  }
+  out = mPreventFCoEState == 1;
+  return kModelOk;
+}
+
+uint32_t PhysicalAdapterImp::GetFunctionProtocolFlags(uint32_t index) {
+  uint32_t status = 0, other = 0;
+  if (IsZr4Adapter()) {
+    MultiFunctionCfgForZr4 cfg;
+    memset(&cfg, 0, sizeof cfg);
+    if (index >= 16 || !GetActiveMFCfgForZr4(cfg, status, other)) return 0;
+    return cfg.func[index].flags;
+  }
+  MultiFunctionCfg cfg;
+  memset(&cfg, 0, sizeof cfg);
+  if (index >= 8 || !GetActiveMFCfg(cfg, status, other)) return 0;
+  return cfg.func[index].flags;
+}
+
 // ---- Writes -------------------------------------------------------------------------
 
 uint32_t PhysicalAdapterImp::SetNicPartitionCfg(MultiFunctionCfg& cfg, bool allowFix) {

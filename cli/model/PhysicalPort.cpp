@@ -3,6 +3,8 @@
 
 #include "PhysicalPortImp.h"
 
+#include <cstring>
+
 namespace {
 }
 
@@ -62,8 +64,48 @@ uint32_t PhysicalPort::SetIscsiBootCfg(const ISCSI_BOOT_CFG_INFO& cfg) { FORWARD
 uint32_t PhysicalPort::GetFCOEBootCfg(FCOE_BOOT_CFG_INFO& out) { FORWARD(kModelNoImp, GetFCOEBootCfg(out)); }
 uint32_t PhysicalPort::SetFCOEBootCfg(const FCOE_BOOT_CFG_INFO& cfg) { FORWARD(kModelNoImp, SetFCOEBootCfg(cfg)); }
 bool PhysicalPort::IsBootLinkSpeedSupported(uint32_t code) { FORWARD(false, IsBootLinkSpeedSupported(code)); }
-bool PhysicalPort::IsSpeedLockedMedia() { FORWARD(false, IsSpeedLockedMedia()); }
-bool PhysicalPort::HasSpeedMediaOverride() { FORWARD(false, HasSpeedMediaOverride()); }
+bool PhysicalPort::HasFixedSpeedPhy() { FORWARD(false, HasFixedSpeedPhy()); }
+bool PhysicalPort::HasSecondPhyConfig() { FORWARD(false, HasSecondPhyConfig()); }
+bool PhysicalPort::HasSinglePhyConfig() { FORWARD(false, HasSinglePhyConfig()); }
+bool PhysicalPort::IsPortInfoFlagSet() { FORWARD(false, IsPortInfoFlagSet()); }
+bool PhysicalPort::IsPortInfoFlag1000Set() { FORWARD(false, IsPortInfoFlag1000Set()); }
+bool PhysicalPort::IsOemPciIdSet1() { FORWARD(false, IsOemPciIdSet1()); }
+bool PhysicalPort::IsOemPciIdSet2() { FORWARD(false, IsOemPciIdSet2()); }
+uint32_t PhysicalPort::GetPreventFcoeFlag(bool& out) { FORWARD(kModelNoImp, GetPreventFcoeFlag(out)); }
+uint32_t PhysicalPort::GetFunctionPartitionFlags(DataObject* function) {
+  FORWARD(kModelNoImp, GetFunctionPartitionFlags(function));
+}
+uint32_t PhysicalPort::GetDiagTestNames(const TslyStringT<char>& key) { FORWARD(kModelNoImp, GetDiagTestNames(key)); }
+
+bool PhysicalPort::IsRBXBootProtocol4() {
+  if (!IsThisFeatureSupported(kFeatureRbxBoot)) return false;
+  RbxBootCfgRecord cfg;
+  memset(&cfg, 0, sizeof cfg);
+  return GetRBXBootCfg(cfg) == kModelOk && cfg.Config.OptionROM != 0 && cfg.Config.BootProtocol == 4;
+}
+
+namespace {
+
+// The HBA-mode flag of the port's iSCSI boot configuration; false when the
+// port offers none or it cannot be read.
+bool ReadIscsiBootHBAMode(PhysicalPort& port, bool& mode) {
+  if (!port.IsThisFeatureSupported(kFeatureIscsiBoot)) return false;
+  ISCSI_BOOT_CFG_INFO cfg;
+  if (port.GetISCSIBootCfg(cfg) != kModelOk) return false;
+  mode = cfg.HBAMode;
+  return true;
+}
+
+}  // namespace
+
+bool PhysicalPort::IsIscsiBootHBAModeOff() {
+  bool mode = false;
+  return ReadIscsiBootHBAMode(*this, mode) && !mode;
+}
+bool PhysicalPort::IsIscsiBootHBAModeOn() {
+  bool mode = false;
+  return ReadIscsiBootHBAMode(*this, mode) && mode;
+}
 bool PhysicalPort::IsThisFeatureSupported(uint32_t code) { FORWARD(false, IsThisFeatureSupported(code)); }
 bool PhysicalPort::IsNparSupported() { FORWARD(false, IsNparSupported()); }
 bool PhysicalPort::IsMacLoopbackSupported() { FORWARD(false, IsMacLoopbackSupported()); }

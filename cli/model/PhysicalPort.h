@@ -174,8 +174,34 @@ class PhysicalPort : public DataObject {
   // Whether the port's media runs at one speed only (a Zr3 or Zr4 port
   // configured so, or a fixed-speed PHY), and whether a second media word
   // of a Morvik port overrides that.
-  bool IsSpeedLockedMedia();
-  bool HasSpeedMediaOverride();
+  bool HasFixedSpeedPhy();
+  bool HasSecondPhyConfig();
+  bool IsSpeedLockedMedia() { return HasFixedSpeedPhy(); }
+  bool HasSpeedMediaOverride() { return HasSecondPhyConfig(); }
+  // A PHY of one configuration only: the records read and no second one.
+  bool HasSinglePhyConfig();
+  // The port information's 1G-only byte (the top byte of Reserved1): set
+  // at all, and set to 1.
+  bool IsPortInfoFlagSet();
+  bool IsPortInfoFlag1000Set();
+  // The two fixed PCI-id sets of the adapter entry.
+  bool IsOemPciIdSet1();
+  bool IsOemPciIdSet2();
+  // Whether FCoE is kept off on the adapter above (it must be the port's
+  // direct parent): the adapter's status; 30 without one.
+  uint32_t GetPreventFcoeFlag(bool& out);
+  // The protocol bits of the function's partition in the adapter's active
+  // configuration; 0 unless the port record is read, its port number is
+  // below 4 and the function's PCI number below 8.
+  uint32_t GetFunctionPartitionFlags(DataObject* function);
+  // The names of the self tests: 0 (the key is not used).
+  uint32_t GetDiagTestNames(const TslyStringT<char>& key);
+  // Boot tests built from the port's own operations; false when a step
+  // fails: an option ROM that boots with protocol 4, and an iSCSI boot
+  // configuration whose HBA mode is not 1, or not 0.
+  bool IsRBXBootProtocol4();
+  bool IsIscsiBootHBAModeOff();
+  bool IsIscsiBootHBAModeOn();
 
   int32_t GetPortNumber();
   uint16_t GetPortInfoNumber();

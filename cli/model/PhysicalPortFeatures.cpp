@@ -29,17 +29,44 @@ bool PhysicalPortImp::IsThisFeatureSupported(uint32_t code) {
   }
   if (code == kFeatureIscsiBoot) return IscsiBootOffered();
   if (code == kFeatureFcoeBoot) return FcoeBootOffered();
-  // Every other code the port asks of its adapter.
-  if (GetParentAdapter() == nullptr) return false;
-  return gUtil.IsFeatureSupported(code, mAdapterEntry, mFuncInfo, system);
+  // Every other code is the adapter's verdict, and FCoE stays off where
+  // the adapter's configuration in force prevents it.
+  auto* adapter = static_cast<PhysicalAdapter*>(GetParentAdapter());
+  if (adapter == nullptr || !adapter->IsThisFeatureSupported(code)) return false;
+  if (code == kFeatureFcoe) {
+    bool prevented = false;
+    if (GetPreventFcoeFlag(prevented) == kModelOk && prevented) return false;
+  }
+  return true;
 }
 
-// Whether the adapter's partitioning configuration in force keeps FCoE off.
-bool PhysicalPortImp::FcoePrevented(PhysicalAdapter* adapter) {
-  MultiFunctionCfg cfg;
-  memset(&cfg, 0, sizeof cfg);
-  uint32_t partStatus = 0, nivStatus = 0;
-  return adapter->GetActiveMFCfg(cfg, partStatus, nivStatus) && cfg.prevent_fcoe != 0;
+uint32_t PhysicalPortImp::GetPreventFcoeFlag(bool& out) {
+  auto* adapter = dynamic_cast<PhysicalAdapter*>(GetParent());
+  if (adapter == nullptr) return kModelNoAnswer;
+  return adapter->IsFCoEPrevented(out);
+}
+
+uint32_t PhysicalPortImp::GetFunctionPartitionFlags(DataObject* function) {
+  if (mPortRecord.Version == 0 || mPortRecord.PortNumber >= 4 || function == nullptr) return 0;
+  const int32_t number = static_cast<Function*>(function)->GetFunctionNumber();
+  if (number < 0 || number >= 8) return 0;
+  auto* adapter = dynamic_cast<PhysicalAdapter*>(GetParent());
+  return adapter == nullptr ? 0 : adapter->GetFunctionProtocolFlags(static_cast<uint32_t>(number));
+}
+
+bool PhysicalPortImp::IsOemPciIdSet1() {
+  return mAdapterEntry.VendorID == vtdm::kVendorVeltrin && mAdapterEntry.DeviceID == 0x1656 &&
+         ((mAdapterEntry.SubsystemVendorID == vtdm::kVendorPartnerC && mAdapterEntry.SubsystemID == 0x00CF) ||
+          (mAdapterEntry.SubsystemVendorID == vtdm::kVendorVeltrin && mAdapterEntry.SubsystemID == 0xE4F8));
+}
+
+bool PhysicalPortImp::IsOemPciIdSet2() {
+  if (mAdapterEntry.VendorID == vtdm::kVendorVeltrin && mAdapterEntry.DeviceID == 0x1634) return true;
+  static const uint32_t kDevices[] = {0x1664, 0x1666, 0x165C, 0x165E, 0x1636, 0x1637,
+                                      0x1638, 0x1639, 0x1630, 0x8270, 0x8A70};
+  for (uint32_t device : kDevices)
+    if (mAdapterEntry.DeviceID == device) return true;
+  return false;
 }
 
 // Ports 2 and 3 of two Ardent boards offer no iSCSI or FCoE boot.
@@ -81,7 +108,8 @@ bool PhysicalPortImp::FcoeBootOffered() {
     TslyDebugPelorCli::Print(kCliLogInfo, "IsThisFeatureSupported() Adapter check failure.\n");
     return false;
   }
-  if (FcoePrevented(adapter)) {
+  bool prevented = false;
+  if (GetPreventFcoeFlag(prevented) == kModelOk && prevented) {
     TslyDebugPelorCli::Print(kCliLogInfo, "IsThisFeatureSupported() GetPreventFcoeFlag returned false.\n");
     return false;
   }
@@ -96,17 +124,21 @@ bool PhysicalPortImp::FcoeBootOffered() {
   return false;
 }
 
-bool PhysicalPortImp::IsSpeedLockedMedia() {
+bool PhysicalPortImp::HasFixedSpeedPhy() {
   if (mFuncInfo.Version == 0 || mPortRecord.Version == 0) return false;
   if ((IsZr3Adapter() || IsZr4Adapter()) && (mFuncInfo.port_default_cfg & 0x2000000) != 0) return true;
   const uint32_t phy = (mPortRecord.ext_phy_config & 0xFF00) >> 8;
   return phy == 0x09 || phy == 0x0F || phy == 0xFF;
 }
 
-bool PhysicalPortImp::HasSpeedMediaOverride() {
+bool PhysicalPortImp::HasSecondPhyConfig() {
   if (mAdapterEntry.Version == 0 || mPortRecord.Version == 0 || mAdapterEntry.AdapterType != 5) return false;
   const uint32_t phy = (mPortRecord.ext_phy_config2 & 0xFF00) >> 8;
   return phy != 0x00 && phy != 0xFF;
+}
+
+bool PhysicalPortImp::HasSinglePhyConfig() {
+  return mAdapterEntry.Version != 0 && mPortRecord.Version != 0 && !HasSecondPhyConfig();
 }
 
 // Which option-ROM link speed codes may be set: on a Zr4 port by the
@@ -127,7 +159,7 @@ bool PhysicalPortImp::IsBootLinkSpeedSupported(uint32_t code) {
       default: return false;
     }
   }
-  const bool fixed = IsSpeedLockedMedia() && !HasSpeedMediaOverride();
+  const bool fixed = HasFixedSpeedPhy() && !HasSecondPhyConfig();
   const bool fixedBoard = gUtil.IsHaldenAdapter(mAdapterEntry) || gUtil.GAMAPI_IsZr3CorrinAdapter(mAdapterEntry);
   switch (code) {
     case 0: return !fixed;

@@ -124,8 +124,16 @@ class PhysicalPortImp : public DataObjectImp {
   uint32_t SetFCOEBootCfg(FCOE_BOOT_CFG_INFO cfg);
   void ConvertFCoEBootCfg(FCOE_BOOT_CFG_INFO& model, GAM_FCOE_BOOT_CFG_INFO& host, bool toModel);
   bool IsBootLinkSpeedSupported(uint32_t code);
-  bool IsSpeedLockedMedia();
-  bool HasSpeedMediaOverride();
+  bool HasFixedSpeedPhy();
+  bool HasSecondPhyConfig();
+  bool HasSinglePhyConfig();
+  bool IsPortInfoFlagSet() { return (mPortInfo.Reserved1 >> 24) != 0; }
+  bool IsPortInfoFlag1000Set() { return (mPortInfo.Reserved1 >> 24) == 1; }
+  bool IsOemPciIdSet1();
+  bool IsOemPciIdSet2();
+  uint32_t GetPreventFcoeFlag(bool& out);
+  uint32_t GetFunctionPartitionFlags(DataObject* function);
+  uint32_t GetDiagTestNames(const TslyStringT<char>&) { return kModelOk; }
 
   // Advanced parameters shown at port level.
   std::vector<GAM_ADVANCED_PARAM_INFO> ReadPortAdvancedParams(uint32_t handle, uint32_t* count,
@@ -173,7 +181,6 @@ class PhysicalPortImp : public DataObjectImp {
   bool IscsiBootOffered();
   bool FcoeBootOffered();
   bool ArdentUpperPort();
-  bool FcoePrevented(class PhysicalAdapter* adapter);
   RbxBootCfgRecord mRbxBootCfg = {};
   bool mRbxBootCfgRead = false;
   ISCSI_BOOT_CFG_INFO mIscsiBootCfg;

@@ -10,6 +10,9 @@
 #include "DataObject.h"
 #include "StorageRecords.h"
 
+class LUN;
+class PhysicalPort;
+
 typedef TslyStringT<char> StorageText;
 
 // A handle that its owner keeps in its list after the host stopped
@@ -37,6 +40,18 @@ class iSCSI : public DataObject {
   uint32_t RefreshSessionStats();
   bool HasFlaggedIPv4Address();
   bool HasFlaggedIPv6Address();
+  // The same tests: whether an address entry is marked (IPv4 bit 0x4,
+  // IPv6 bit 0x10 of its flags).
+  bool HasIPv4AddressFlag() { return HasFlaggedIPv4Address(); }
+  bool HasIPv6AddressFlag() { return HasFlaggedIPv6Address(); }
+  // The port of the function the device hangs below: 44 and null when the
+  // parent is no Function; 0 with the function's port (null when the
+  // function hangs below no port).
+  uint32_t GetParentPort(PhysicalPort*& out);
+  // The boot tests of that port; false without one.
+  bool IsPortIscsiBootHBAModeOff();
+  bool IsPortIscsiBootHBAModeOn();
+  bool IsPortRBXBootProtocol4();
   uint32_t GetGeneralStatistics(IscsiGeneralStats& current, IscsiGeneralStats& baseline);
   uint32_t GetCustomStatistics(IscsiCustomStats& out);
   uint32_t ResetStatistics();
@@ -85,6 +100,8 @@ class iSCSISession : public DataObject, public StaleMark {
   uint32_t GetInitiatorPortal(IpAddrRecord& out);
   // The title of the iSCSI device that holds the session.
   uint32_t GetHBAName(StorageText& out);
+  // The iSCSI device that holds the session (30 and null for none).
+  uint32_t GetIscsi(iSCSI*& out);
   uint32_t GetStatistics(IscsiSessionStats& current, IscsiSessionStats& baseline);
   uint32_t ResetStatistics();
   uint32_t ClearResetCounter();
@@ -102,6 +119,12 @@ class iSCSITarget : public DataObject {
   uint32_t SetTargetInfoOfHost(DataObject* host, const IscsiTargetInfo& in);
   // The record with every host's persistency flag (30 before it was read).
   uint32_t GetTargetInfoAllHosts(IscsiTargetHostsInfo& out);
+  uint32_t GetTargetInfoAll(IscsiTargetHostsInfo& out) { return GetTargetInfoAllHosts(out); }
+  // A LUN attached to the entry of its host (the target owns it then);
+  // portals added unless held; the target's state word stored.
+  uint32_t AttachLUN(LUN* lun);
+  uint32_t SetPortals(std::vector<IpAddrRecord> portals);
+  uint32_t SetTargetState(uint32_t state);
   uint32_t SetPersistent(bool persistent);
   uint32_t GetTargetName(StorageText& out);
   uint32_t AddConnectedHost(const StorageText& hostName);
@@ -193,6 +216,7 @@ class VNPort : public DataObject, public StaleMark {
   uint32_t UpdateLiveData(uint32_t flag);
   // The port's state as the host last reported it (0 down).
   uint32_t GetLinkState(uint32_t& state);
+  uint32_t GetVNPortState(uint32_t& state) { return GetLinkState(state); }
 };
 
 class FCoETarget : public DataObject {
@@ -216,6 +240,9 @@ class LUN : public DataObject, public StaleMark {
   uint32_t GetProductId(StorageText& out);
   // "LUN" and the number.
   static StorageText FormatLunName(uint32_t number);
+  // The order of the LUN lists: a's LUN number below b's, the number of a
+  // handle of another kind or without implementation being 0.
+  static bool CompareLunNumbers(DataObject* a, DataObject* b);
 };
 
 #endif

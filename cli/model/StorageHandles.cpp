@@ -3,9 +3,14 @@
 
 #include <algorithm>
 
+#include "Function.h"
+#include "PhysicalPort.h"
 #include "StorageImp.h"
 
 namespace {
+
+// A device that hangs below no PCI function.
+constexpr uint32_t kIscsiNoFunction = 44;
 
 template <class Imp>
 Imp* ImpOf(const DataObject* handle) {
@@ -277,6 +282,58 @@ StorageText LUN::FormatLunName(uint32_t number) {
   StorageText name;
   name.Format("LUN%d", static_cast<int>(number));
   return name;
+}
+
+// ---- attachments, look-ups and tests of the storage handles
+uint32_t iSCSITarget::AttachLUN(LUN* lun) { STORAGE_FORWARD(iSCSITargetImp, AttachLUN(lun)); }
+uint32_t iSCSITarget::SetPortals(std::vector<IpAddrRecord> portals) {
+  STORAGE_FORWARD(iSCSITargetImp, SetPortals(portals));
+}
+uint32_t iSCSITarget::SetTargetState(uint32_t state) { STORAGE_FORWARD(iSCSITargetImp, SetTargetState(state)); }
+
+uint32_t iSCSISession::GetIscsi(iSCSI*& out) {
+  iSCSISessionImp* imp = ImpOf<iSCSISessionImp>(this);
+  if (imp == nullptr) return kModelNoImp;
+  DataObject* device = nullptr;
+  const uint32_t rc = imp->GetIscsi(device);
+  out = static_cast<iSCSI*>(device);
+  return rc;
+}
+
+bool LUN::CompareLunNumbers(DataObject* a, DataObject* b) {
+  auto number = [](DataObject* handle) -> uint32_t {
+    if (handle == nullptr || handle->GetType() != kObjLun || handle->GetImp() == nullptr) return 0;
+    LUN_R_INFO info;
+    return static_cast<LUN*>(handle)->GetLunInfo(info) == kModelOk ? info.SCSIUnitNumber : 0;
+  };
+  return number(a) < number(b);
+}
+
+uint32_t iSCSI::GetParentPort(PhysicalPort*& out) {
+  out = nullptr;
+  auto* function = dynamic_cast<Function*>(GetParent());
+  if (function == nullptr) return kIscsiNoFunction;
+  out = dynamic_cast<PhysicalPort*>(function->GetParent());
+  return kModelOk;
+}
+
+namespace {
+
+bool PortOfDevice(iSCSI& device, PhysicalPort*& port) { return device.GetParentPort(port) == kModelOk && port != nullptr; }
+
+}  // namespace
+
+bool iSCSI::IsPortIscsiBootHBAModeOff() {
+  PhysicalPort* port = nullptr;
+  return PortOfDevice(*this, port) && port->IsIscsiBootHBAModeOff();
+}
+bool iSCSI::IsPortIscsiBootHBAModeOn() {
+  PhysicalPort* port = nullptr;
+  return PortOfDevice(*this, port) && port->IsIscsiBootHBAModeOn();
+}
+bool iSCSI::IsPortRBXBootProtocol4() {
+  PhysicalPort* port = nullptr;
+  return PortOfDevice(*this, port) && port->IsRBXBootProtocol4();
 }
 
 #undef STORAGE_FORWARD

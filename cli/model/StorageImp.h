@@ -144,6 +144,8 @@ class iSCSISessionImp : public DataObjectImp {
   uint32_t GetInitiatorPortal(IpAddrRecord& out);
   // The title of the iSCSI device above the session (30 without one).
   uint32_t GetHBAName(TslyStringT<char>& out);
+  // The iSCSI device above the session: 30 and null when there is none.
+  uint32_t GetIscsi(DataObject*& out);
   // The counters the device keeps for the session, with their baseline.
   uint32_t GetStatistics(IscsiSessionStats& current, IscsiSessionStats& baseline);
   uint32_t ResetStatistics();
@@ -200,6 +202,17 @@ class iSCSITargetImp : public DataObjectImp {
   uint32_t RemovePersistencyTarget(DataObject* host);
   uint32_t GetPortals(DataObject* host, std::vector<IpAddrRecord>& out);
   uint32_t RemoveConnectedHost(const TslyStringT<char>& hostName);
+  // Attaches a LUN to the entry of the host above it (the target's host
+  // when the LUN hangs below no host): the target owns it from then on. 0;
+  // 132 for no LUN; 31 when that host has no entry (IscsiTargetAttach.cpp).
+  uint32_t AttachLUN(DataObject* lun);
+  // Adds each portal whose address and port the target does not hold; 0.
+  uint32_t SetPortals(const std::vector<IpAddrRecord>& portals);
+  // The portals as last read from a host or added.
+  const std::vector<IpAddrRecord>& HeldPortals() const { return m_portals; }
+  // The target's state word as last set; 0.
+  uint32_t SetTargetState(uint32_t state);
+  uint32_t GetTargetState() const { return m_state; }
 
  private:
   // One host's view of the target: its LUNs and its sessions to it.
@@ -220,6 +233,7 @@ class iSCSITargetImp : public DataObjectImp {
   std::set<std::string> m_connectionHosts;
   std::map<std::string, ConnectedHostRecord> m_connected;
   std::map<std::string, bool> m_persistency;
+  uint32_t m_state = 0;
 };
 
 class iSCSIDiscoveryPortalImp : public DataObjectImp {

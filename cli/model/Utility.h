@@ -25,6 +25,8 @@ struct LinkStatusExInfo;
 struct DcbxAppEntry;
 struct IscsiIPv4Info;
 struct IscsiIPv6Info;
+class Host;
+class TeamMgrDataInfo;
 struct OSVersionInfo;  // the host's operating-system record (DataObject.h)
 struct FUNCTION_INFO;  // a PCI function's information (FunctionImp.h)
 
@@ -322,6 +324,18 @@ class Utility {
   const char* GetFwUpgradeErrorText(int32_t code) const;
   Text& GetTeamCommitErrorText(Text& out, int32_t code) const;
   uint32_t Unsupported(const void* anything) const;
+
+  // A named team's first member NIC device whose PCI function has an FCoE
+  // device, an iSCSI device, or runs in multi-function mode: true with its
+  // title and "\n" in out (UtilityTeamMembers.cpp). out starts empty.
+  bool FindTeamMemberWithFCoE(TeamMgrDataInfo* teams, const Text& teamName, Text& out) const;
+  bool FindTeamMemberWithISCSI(TeamMgrDataInfo* teams, const Text& teamName, Text& out) const;
+  bool FindTeamMemberInMFMode(TeamMgrDataInfo* teams, const Text& teamName, Text& out) const;
+  // The test for one member of the host: the device's title when it passes
+  // (for the multi-function test, whenever the device is found).
+  bool IsMemberWithFCoE(Host* host, uint32_t member, Text& title) const;
+  bool IsMemberWithISCSI(Host* host, uint32_t member, Text& title) const;
+  bool IsMemberInMFMode(Host* host, uint32_t member, Text& title) const;
 
   // Files of the settings folder, persisted settings and the suite's
   // configuration flags (PersistedSettings.cpp).

@@ -1,6 +1,10 @@
 // The host API double: the program links with --wrap for the two calls'
 // symbols, so the model's calls come here and go on to the real calls.
 #include "HostApiDouble.h"
+#include "HostApiIscsiDevice.h"
+
+#include <cstdio>
+#include <cstring>
 
 namespace api_double {
 GAM_STATUS writeAnswer = 0;
@@ -9,6 +13,8 @@ bool resourceServed = false;
 GAM_RESOURCE_CONFIG_PARAMS resourceRecord = {};
 std::vector<GAM_RESOURCE_CONFIG_PARAMS> resourceWrites;
 GAM_STATUS resourceAnswer = 0;
+uint32_t iscsiDevice = 0;
+std::string iscsiExtraIPv6;
 }  // namespace api_double
 
 #define SET_PARAMS_SYMBOL "_Z21GAM_SetAdvancedParamsjjPP24VtDM_ADVANCED_PARAM_INFOhh"
@@ -59,3 +65,24 @@ GAM_STATUS WrapSetResource(uint32_t handle, GAM_RESOURCE_CONFIG_PARAMS* config, 
   api_double::resourceWrites.push_back(*config);
   return api_double::resourceAnswer;
 }
+
+#define GET_ISCSI_GENERAL_SYMBOL "_Z26GAM_GetISCSIGeneralCfgInfojP30VtDM_ISCSI_GENERAL_CFG_EX_INFOPj"
+GAM_STATUS RealGetIscsiGeneral(uint32_t, GAM_ISCSI_GENERAL_CFG_EX_INFO*, uint32_t*) asm("__real_" GET_ISCSI_GENERAL_SYMBOL);
+GAM_STATUS WrapGetIscsiGeneral(uint32_t, GAM_ISCSI_GENERAL_CFG_EX_INFO*, uint32_t*) asm("__wrap_" GET_ISCSI_GENERAL_SYMBOL);
+
+GAM_STATUS WrapGetIscsiGeneral(uint32_t handle, GAM_ISCSI_GENERAL_CFG_EX_INFO* record, uint32_t* size) {
+  const GAM_STATUS real = RealGetIscsiGeneral(handle, record, size);
+  if (real != 0 || handle != api_double::iscsiDevice) return real;
+  record->IPv4EnableDHCP = 1;
+  // Entries after the first take 872 bytes each beyond the record's 1152.
+  const uint32_t capacity = *size < 1152 ? 0 : (*size - 1152) / 872 + 1;
+  if (!api_double::iscsiExtraIPv6.empty() && record->CfgEntryCount < capacity) {
+    VtDM_GENERAL_CFG_ENTRY& entry = record->CfgEntry[record->CfgEntryCount++];
+    memset(&entry, 0, sizeof entry);
+    entry.EntryType = VtDM_kIPV6Type;
+    snprintf(entry.IPv6Cfg.IPv6Address, sizeof entry.IPv6Cfg.IPv6Address, "%s", api_double::iscsiExtraIPv6.c_str());
+  }
+  return real;
+}
+
+#undef GET_ISCSI_GENERAL_SYMBOL

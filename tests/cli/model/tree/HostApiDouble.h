@@ -8,6 +8,7 @@
 
 #include "HostApi.h"
 
+#include <string>
 #include <vector>
 
 namespace api_double {
@@ -24,6 +25,12 @@ extern bool resourceServed;
 extern GAM_RESOURCE_CONFIG_PARAMS resourceRecord;
 extern std::vector<GAM_RESOURCE_CONFIG_PARAMS> resourceWrites;
 extern GAM_STATUS resourceAnswer;
+
+// The iSCSI device whose general configuration reads as on IPv4 DHCP (the
+// addresses it lists kept), with the IPv6 address text iscsiExtraIPv6
+// added to its list when not empty; 0 leaves every device as read.
+extern uint32_t iscsiDevice;
+extern std::string iscsiExtraIPv6;
 
 }  // namespace api_double
 
