@@ -1,6 +1,7 @@
-// Procedures 1, 90 and 5: the host as a whole (with the agent's version and
-// the next alarm sequence number), the operating system's kind and version
-// numbers, and a refresh of one object of the library.
+// Procedure 1: the host as a whole, with the agent's version and the next
+// alarm sequence number. Its frame is its own: a leftover response is
+// released without the wait, and memory that runs out ends the agent with a
+// line of its own.
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -16,8 +17,6 @@
 namespace {
 
 RetainedResponse<GetHostInfoResponse> g_ptrRpcGetHostInfoResult(GETHOSTINFO, "g_ptrRpcGetHostInfoResult");
-RetainedResponse<GetSystemInfoResponse> g_ptrRpcGetSystemInfoResult(GETSYSTEMINFO, "g_ptrRpcGetSystemInfoResult");
-RetainedResponse<Status> g_ptrRpcRefreshResponse(REFRESH, "g_ptrRpcRefreshResponse");
 
 const char kDashLine[] = "------------------------------------";
 
@@ -79,57 +78,4 @@ PGetHostInfoResponse* gethostinfo_1_svc(void*, struct svc_req*) {
   }
   Log(VTLX_INFO, "GETHOSTINFO_1_IMPL End");
   return g_ptrRpcGetHostInfoResult.address();
-}
-
-PGetSystemInfoResponse* getsysteminfo_1_svc(void*, struct svc_req*) {
-  Log(VTLX_DEBUG, "GETSYSTEMINFO_1_IMPL begin");
-  {
-    CriticalSection section;
-    GetSystemInfoResponse* response = NewResponse(g_ptrRpcGetSystemInfoResult);
-    VtDM_SystemInfo info;
-    memset(&info, 0, sizeof info);
-    info.IsAdmin = 1;
-    const VtDM_Status status = VTLX_VtDM_GetSystemInfo(&info);
-    if (status != 0) {
-      response->status.iStatus = static_cast<int>(status);
-    } else {
-      response->IsAdmin = info.IsAdmin;
-      response->OperatingSystem = info.OperatingSystem;
-      response->Architecture = info.Architecture;
-      if (info.OperatingSystem == VtDM_kWindows) {
-        Vt_WINDOWS_OSVERSIONINFO& w = response->Win;
-        w.MajorVersion = static_cast<int>(info.Win.MajorVersion);
-        w.MinorVersion = static_cast<int>(info.Win.MinorVersion);
-        w.BuildNumber = static_cast<int>(info.Win.BuildNumber);
-        w.PlatformId = static_cast<int>(info.Win.PlatformId);
-        w.ServicePackMajor = info.Win.ServicePackMajor;
-        w.ServicePackMinor = info.Win.ServicePackMinor;
-        w.SuiteMask = info.Win.SuiteMask;
-        w.ProductType = info.Win.ProductType;
-        w.iReserved = static_cast<int>(info.Win.OperatingSystemSKU);
-      } else {
-        response->Linux.ProductType = static_cast<int>(info.Linux.ProductType);
-        response->Linux.MajorVersion = static_cast<int>(info.Linux.MajorVersion);
-        response->Linux.MinorVersion = static_cast<int>(info.Linux.MinorVersion);
-      }
-    }
-  }
-  Log(VTLX_DEBUG, "GETSYSTEMINFO_1_IMPL End \n ");
-  return g_ptrRpcGetSystemInfoResult.address();
-}
-
-PStatus* refresh_1_svc(RefreshRequest* request, struct svc_req*) {
-  CriticalSection section;
-  Status* response = NewResponse(g_ptrRpcRefreshResponse);
-  Log(VTLX_INFO, "REFRESH_1_IMPL: Refreshing handle %u with flag %d", static_cast<unsigned>(request->iUniqueId),
-      request->iRefreshType);
-  const VtDM_Status status =
-      VtDM_Refresh(static_cast<VtDM_UINT32>(request->iUniqueId), static_cast<VtDM_UINT32>(request->iRefreshType));
-  if (status != 0) {
-    Log(VTLX_INFO, "Test_RefreshHost: calling VtDM_Refresh failed status = %d.  ", static_cast<int>(status));
-    response->iStatus = -1;
-  } else {
-    Log(VTLX_INFO, "Test_RefreshHost: VtDM_Refresh is done ");
-  }
-  return g_ptrRpcRefreshResponse.address();
 }

@@ -1,25 +1,22 @@
-// The diagnostics request, whose frame is its own, and the hook of the NIC
-// device's protocol binding (a row of VtlxProcedures.def). A test runs
+// The hooks of the diagnostics request and of the NIC device's protocol
+// binding (rows of VtlxProcedures.def). A test runs
 // through the management library on the RPC thread under the global lock; a
 // series of tests on one port is held together by the library's diagnostics
 // thread, whose client id the agent only carries between the client and the
 // library. A test that takes the port out of service needs the configuration
 // password (DiagPassword.h).
 #include "ProcedureFrame.h"  // the C API before the wire protocol
-#include "VtDMDiagFields.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <type_traits>
 
 #include "AgentLog.h"
 #include "DiagPassword.h"
+#include "DiagWire.h"
 #include "RequestFrame.h"
 
 namespace {
-
-RetainedResponse<Status> g_ptrRpcDiagResponse(RUNDIAGNOSTICS, "g_ptrRpcDiagResponse");
 
 // The peer's address into the record: the text first, then its number where
 // it converts (a text that does not convert is only logged). prefix names the
@@ -111,31 +108,23 @@ int RunTest(const DiagnosticsRequest& request, VtDM_DiagParams& p) {
 
 }  // namespace
 
-PStatus* rundiagnostics_1_svc(DiagnosticsRequest* request, struct svc_req*) {
-  CriticalSection section;
-  Status* response = NewResponse(g_ptrRpcDiagResponse);
-  const DiagParameter& in = request->parameters;
+// No reply when the test's record cannot be allocated.
+int DiagnosticsOf(DiagnosticsRequest& request, Status& response) {
+  const DiagParameter& in = request.parameters;
   auto* p = static_cast<VtDM_DiagParams*>(calloc(1, sizeof(VtDM_DiagParams)));
-  if (p == nullptr) {
-    ReleaseRetainedResponse(g_ptrRpcDiagResponse.address());
-    return nullptr;
-  }
-#define VTLX_DIAG_FROM_WIRE(a, member, wire) p->member = static_cast<std::remove_reference_t<decltype(p->member)>>(in.wire);
-  VTDM_DIAG_WIRE_FIELDS(VTLX_DIAG_FROM_WIRE, _)
-#undef VTLX_DIAG_FROM_WIRE
+  if (p == nullptr) return vtlx::kNoReply;
+  vtwire::DiagParamsFromWire(*p, in);
   if (in.iDiagType != VtDM_kTestLEDs) p->BlinkDuration = 0;
   p->Version = 2;  // the library reads iFaceFileName from version 2 on
-  const int status = RunTest(*request, *p);
-  if (status != VtDM_eOk) {
+  const int status = RunTest(request, *p);
+  if (status != VtDM_eOk)
     Log(VTLX_INFO, "RUNDIAGNOSTICS_1_IMPL failed with status %d", status);
-    response->iStatus = status;
-  } else {
+  else
     Log(VTLX_INFO, "RUNDIAGNOSTICS_1_IMPL passed");
-  }
   // The answer's word is the series' client id, also after a refusal.
-  response->iReserved = static_cast<int>(p->Reserved[VTDM_DIAG_CLIENT_ID]);
+  response.iReserved = static_cast<int>(p->Reserved[VTDM_DIAG_CLIENT_ID]);
   free(p);
-  return g_ptrRpcDiagResponse.address();
+  return status;
 }
 
 int NdisBoundToOf(GenericRequest& in, GetNDISBoundToResponse& out) {

@@ -39,8 +39,6 @@
 
 namespace {
 
-RetainedResponse<Status> g_PtrRpcFWUpgResponse(FWUPG, "g_PtrRpcFWUpgResponse");
-
 const char kFwUpgHandlerPackage[] = "MBI.bin";
 const char kSaveImage[] = "save.bin";
 // The largest package: as many full pieces as one request can carry.
@@ -109,29 +107,22 @@ void RenewView(VtDM_UINT32 function) {
 
 }  // namespace
 
-PStatus* fwupg_1_svc(FWUpgRequest* request, struct svc_req*) {
-  CriticalSection section;
-  Status* response = NewResponse(g_PtrRpcFWUpgResponse);
-  if (!CheckConfigurationPassword(request->security, *response)) {
-    Log(VTLX_INFO, "FWUPG_1_IMPL : configuration password mismatch, nothing stored");
-    return g_PtrRpcFWUpgResponse.address();
-  }
-  char type[sizeof request->szFWType + 1] = {};
-  memcpy(type, request->szFWType, strnlen(request->szFWType, sizeof request->szFWType));
-  Log(VTLX_INFO, "FWUPG_1_IMPL : %s : %d", LogText(request->szFWType).c_str(), request->bForce);
-  const VtDM_UINT32 function = static_cast<VtDM_UINT32>(request->iHash);
-  if (!FunctionKnown(function, *response) || !PiecesInRange(*request, *response))
-    return g_PtrRpcFWUpgResponse.address();
+int FwUpgOf(FWUpgRequest& request, Status& response) {
+  char type[sizeof request.szFWType + 1] = {};
+  memcpy(type, request.szFWType, strnlen(request.szFWType, sizeof request.szFWType));
+  Log(VTLX_INFO, "FWUPG_1_IMPL : %s : %d", LogText(request.szFWType).c_str(), request.bForce);
+  const VtDM_UINT32 function = static_cast<VtDM_UINT32>(request.iHash);
+  if (!FunctionKnown(function, response) || !PiecesInRange(request, response)) return response.iStatus;
   ScopedUploadFolder folder(vtdm::RootPath("/tmp") + "/vtlxremote-fwupg-" + std::to_string(function) + ".");
-  if (!StorePackage(*request, folder.path(), *response)) return g_PtrRpcFWUpgResponse.address();
+  if (!StorePackage(request, folder.path(), response)) return response.iStatus;
   RenewView(function);
   const std::string package = folder.path() + "/" + kFwUpgHandlerPackage;
   const std::string save = folder.path() + "/" + kSaveImage;
   VtDM_UINT32 code = kNoCode;
-  const VtDM_Status rc = VTLX_VtDM_FWUpg(function, static_cast<VtDM_Boolean>(request->bDeferDeviceReset & 0xFF),
-                                         static_cast<VtDM_Boolean>(request->bForce & 0xFF), type, package.c_str(),
+  const VtDM_Status rc = VTLX_VtDM_FWUpg(function, static_cast<VtDM_Boolean>(request.bDeferDeviceReset & 0xFF),
+                                         static_cast<VtDM_Boolean>(request.bForce & 0xFF), type, package.c_str(),
                                          save.c_str(), &code);
-  response->iStatus = code != kNoCode ? static_cast<int>(code) : static_cast<int>(rc);
-  Log(VTLX_INFO, " FWUPG_1_IMPL End : %d   %d", rc, response->iStatus);
-  return g_PtrRpcFWUpgResponse.address();
+  response.iStatus = code != kNoCode ? static_cast<int>(code) : static_cast<int>(rc);
+  Log(VTLX_INFO, " FWUPG_1_IMPL End : %d   %d", rc, response.iStatus);
+  return response.iStatus;
 }

@@ -6,7 +6,7 @@
 // nothing of such a request is logged before its password matched; the
 // request's texts are logged escaped (LogText) and no secret of a request
 // reaches the log. Here: the hooks of the procedures whose work is more than
-// one call, and the iSNS change, whose refresh needs no password.
+// one call.
 #include "ProcedureFrame.h"  // the C API before the wire protocol
 
 #include "RpcConverters.h"
@@ -14,28 +14,11 @@
 
 #include <cstdlib>
 
-namespace {
-
-RetainedResponse<Status> g_ptrRpcAddRemoveRefreshISNSServerResponse(ADDREMOVEREFRESHISNSSERVER,
-                                                                    "g_ptrRpcAddRemoveRefreshISNSServerResponse");
-
-}  // namespace
-
 int SetChapSecretOf(SetISCSICHAPSecretRequest& in, Status&) {
   // The secret is the text before the first NUL of the field.
   vtlx::RequestText<sizeof in.acCHAPSecret + 1> secret(in.acCHAPSecret);
   return VtDM_SetISCSICHAPSharedSecret(vtlx::WireHandle(in.hostHandle), static_cast<VtDM_UINT32>(secret.size()),
                                        secret.bytes());
-}
-
-PStatus* addremoverefreshisnsserver_1_svc(ISNSServerRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "ADD_REMOVE_REFERSHISNSSERVER_1_IMPL");
-  CriticalSection section;
-  Status* response = NewResponse(g_ptrRpcAddRemoveRefreshISNSServerResponse);
-  // A refresh changes nothing the host keeps: it needs no password.
-  if (request->iAddRemoveFlag == 2 || CheckConfigurationPassword(request->security, *response))
-    response->iStatus = VTLX_RPC_Add_Remove_RefreshISNSServer(request);
-  return g_ptrRpcAddRemoveRefreshISNSServerResponse.address();
 }
 
 int IsnsServersOf(GenericRequest& in, GetISNSServerResponse& out) {

@@ -2,9 +2,8 @@
 // maker-specific counters, its IP addresses, the NDIS general statistics and
 // the named counters of the second statistics form. Each takes the device's
 // handle from the request's hash and answers what its converter filled with
-// the library's status. The three statistics procedures share one retained
-// response, so their frames are their own; the others are rows of the
-// procedure table (VtlxProcedures.def), whose hooks are here.
+// the library's status. All are rows of the procedure table
+// (VtlxProcedures.def), whose hooks are here.
 #include <cstdlib>
 #include <cstring>
 
@@ -14,56 +13,39 @@
 
 namespace {
 
-// Procedures 3, 21 and 23 answer through one response pointer.
-RetainedResponse<GetStatsResponse> g_ptrRpcGetStatsResponse(GETNICSTATISTICS, "g_ptrRpcGetStatsResponse");
-
 // The temporary-record getters: the converter fills a temporary record for
-// the one handle; the response's member takes it only on success. Null when
-// the temporary cannot be allocated: no reply is sent then.
+// the one handle; the response's member takes it only on success. No reply
+// when the temporary cannot be allocated.
 template <class Record, class Converter>
-PGetStatsResponse* StatsOfOneDevice(const GenericRequest& request, const char* tag, Record GetStatsResponse::*member,
-                                    Converter converter) {
-  CriticalSection section;
-  GetStatsResponse* response = NewResponse(g_ptrRpcGetStatsResponse, VTLX_ERROR);
+int StatsOfOneDevice(const GenericRequest& request, const char* tag, GetStatsResponse& response,
+                     Record GetStatsResponse::*member, Converter converter) {
   auto* temporary = static_cast<Record*>(calloc(1, sizeof(Record)));
-  if (temporary == nullptr) return nullptr;
+  if (temporary == nullptr) return vtlx::kNoReply;
   VtDM_UINT32 handle = static_cast<VtDM_UINT32>(request.hash);
   Log(VTLX_INFO, "%s : hash code :  [%u]", tag, static_cast<unsigned>(handle));
   const VtDM_Status status = converter(&handle, 1, temporary);
-  response->status.iStatus = status;
   Log(VTLX_INFO, "%s : status received :  [%d]", tag, static_cast<int>(status));
   if (status == VtDM_eOk) {
-    response->*member = *temporary;
+    response.*member = *temporary;
   } else {
     Log(VTLX_ERROR, "%s:%d %s failed with status %d", __FILE__, __LINE__, tag, static_cast<int>(status));
   }
   free(temporary);
-  return g_ptrRpcGetStatsResponse.address();
+  return status;
 }
 
 }  // namespace
 
-PGetStatsResponse* getnicstatistics_1_svc(GenericRequest* request, struct svc_req*) {
-  PGetStatsResponse* reply =
-      StatsOfOneDevice(*request, "GETNICSTATS", &GetStatsResponse::nicStats, VTLX_RPC_GetNdisStatsInfo);
-  Log(VTLX_INFO, "GETNICSTATS Implementation ends");
-  return reply;
+int NicStatsOf(GenericRequest& in, GetStatsResponse& out) {
+  return StatsOfOneDevice(in, "GETNICSTATS", out, &GetStatsResponse::nicStats, VTLX_RPC_GetNdisStatsInfo);
 }
 
-PGetStatsResponse* getnicvltnstatistics_1_svc(GenericRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "GETVLTNNICSTATS Implementation starts");
-  PGetStatsResponse* reply = StatsOfOneDevice(*request, "GETNICVLTNSTATS", &GetStatsResponse::nicVltnStats,
-                                              VTLX_RPC_GetNdisVltnStatsInfo);
-  Log(VTLX_INFO, "GETVLTNNICSTATS Implementation ends");
-  return reply;
+int NicVltnStatsOf(GenericRequest& in, GetStatsResponse& out) {
+  return StatsOfOneDevice(in, "GETNICVLTNSTATS", out, &GetStatsResponse::nicVltnStats, VTLX_RPC_GetNdisVltnStatsInfo);
 }
 
-PGetStatsResponse* getiscsistatistics_1_svc(GenericRequest* request, struct svc_req*) {
-  Log(VTLX_DEBUG, "GETISCSISTATS_1_IMPL Start");
-  PGetStatsResponse* reply =
-      StatsOfOneDevice(*request, "GETISCSISTATS", &GetStatsResponse::iSCSIStats, VTLX_RPC_GetISCSIStatsInfo);
-  Log(VTLX_DEBUG, "GETISCSISTATS_1_IMPL End");
-  return reply;
+int IscsiStatsOf(GenericRequest& in, GetStatsResponse& out) {
+  return StatsOfOneDevice(in, "GETISCSISTATS", out, &GetStatsResponse::iSCSIStats, VTLX_RPC_GetISCSIStatsInfo);
 }
 
 int NdisIpAddressesOf(GenericRequest& in, GetNDISIPAddressesResponse& out) {

@@ -17,9 +17,6 @@
 
 namespace {
 
-RetainedResponse<GetOSVolumeInfoResponse> g_ptrRpcGetOSVolumeInfoResult(GETOSVOLUMEINFO,
-                                                                        "g_ptrRpcGetOSVolumeInfoResult");
-
 // A tool's answer waits at most this long; the query runs under the global
 // critical section.
 constexpr unsigned kToolTimeoutMs = 30000;
@@ -113,16 +110,14 @@ int CoreGetPVS(const char* volume, char* physicalVolumes, char* volumeGroup, cha
   return 0;
 }
 
-PGetOSVolumeInfoResponse* getosvolumeinfo_1_svc(GetOSVolumeInfoRequest* request, struct svc_req*) {
-  CriticalSection section;
-  GetOSVolumeInfoResponse* response = NewResponse(g_ptrRpcGetOSVolumeInfoResult);
-  const OSVolumeInfo* first = request->pOSVolumeInfo;
+int OsVolumesOf(GetOSVolumeInfoRequest& request, GetOSVolumeInfoResponse& response) {
+  const OSVolumeInfo* first = request.pOSVolumeInfo;
   if (first != nullptr) {
     char name[sizeof first->VolumeID + 1] = {};
     memcpy(name, first->VolumeID, sizeof first->VolumeID);
     Log(VTLX_INFO, "pOSVolume VolumeID = %s.", name);
   }
-  OSVolumeInfo** tail = &response->pOSVolumeInfo;
+  OSVolumeInfo** tail = &response.pOSVolumeInfo;
   for (const OSVolumeInfo* v = first; v != nullptr; v = v->next) {
     char name[sizeof v->VolumeID + 1] = {};
     memcpy(name, v->VolumeID, sizeof v->VolumeID);
@@ -137,5 +132,5 @@ PGetOSVolumeInfoResponse* getosvolumeinfo_1_svc(GetOSVolumeInfoRequest* request,
     *tail = found;
     tail = &found->next;
   }
-  return g_ptrRpcGetOSVolumeInfoResult.address();
+  return 0;
 }

@@ -4,8 +4,10 @@
 //   2. the global critical section for the rest;
 //   3. the previous response waited for and released, a fresh one made and
 //      retained (NewResponse, its allocation failure logged at ALLOC_LOG);
-//   4. the configuration password of a row with PASSWORD(field): a mismatch
-//      answers -3 and nothing below runs;
+//   4. the configuration password of a row with PASSWORD(field) (or
+//      PASSWORD_UNLESS(field, condition) when the condition does not hold): a
+//      mismatch answers -3, logs the row's REFUSED line, and nothing below
+//      runs;
 //   5. the row's GRANTED line, its work (the one C API call, or the hook the
 //      row names), its status into the response, the row's FAILED line when
 //      that status is not 0;
@@ -68,6 +70,7 @@ struct FrameDefaults {
   }
   template <class In>
   static void Granted(const In&) {}
+  static void Refused() {}
   static void Failed(int) {}
   static void RefusedOrFailed(int) {}
   static void Close(int) {}
@@ -90,6 +93,8 @@ Reply** ServeFrame(In& in, RetainedResponse<Reply>& slot) {
         status->iStatus = rc;
         if (rc != 0) Row::Failed(rc);
       }
+    } else {
+      Row::Refused();
     }
     if (status != nullptr) {
       answered = status->iStatus;

@@ -28,6 +28,11 @@ using vtlx::WireHandle;
   static bool Allowed(In& in, Status& status) {        \
     return CheckConfigurationPassword(in.field, status); \
   }
+#define PASSWORD_UNLESS(field, condition)                                       \
+  template <class In>                                                           \
+  static bool Allowed(In& in, Status& status) {                                 \
+    return (condition) || CheckConfigurationPassword(in.field, status);         \
+  }
 #define DIAG_PASSWORD
 #define OPEN(level, ...)                                         \
   template <class In>                                            \
@@ -39,6 +44,8 @@ using vtlx::WireHandle;
   static void Granted([[maybe_unused]] const In& in) {           \
     Log(level, __VA_ARGS__);                                     \
   }
+#define REFUSED(level, format) \
+  static void Refused() { Log(level, format); }
 #define FAILED(level, format) \
   static void Failed(int status) { Log(level, format, status); }
 #define REFUSED_OR_FAILED(level, format) \
@@ -115,8 +122,10 @@ using vtlx::WireHandle;
 #undef CLOSE
 #undef REFUSED_OR_FAILED
 #undef FAILED
+#undef REFUSED
 #undef GRANTED
 #undef OPEN
 #undef DIAG_PASSWORD
+#undef PASSWORD_UNLESS
 #undef PASSWORD
 #undef NO_PASSWORD

@@ -199,11 +199,10 @@ VtDM_Status VTLX_RPC_GetiSCSITargetPersistentLoginInfos(VtDM_UINT32 target, Iscs
   VtDM_UINT32 count = 0;
   VtDM_Status status = VtDM_eOk;
   VtDM_ISCSI_PERSISTENT_LOGIN_INFO** list = VTLX_VtDM_GetiSCSITargetPersistentLoginInfos(target, &count, &status);
-  vtlx::AddressScratch scratch;
   return vtlx::BuildList(list, count, status, head,
-                         [&scratch](IscsiPersistentLoginInfo& w, const VtDM_ISCSI_PERSISTENT_LOGIN_INFO& r) {
+                         [](IscsiPersistentLoginInfo& w, const VtDM_ISCSI_PERSISTENT_LOGIN_INFO& r) {
                            vtlx::CopyText(w.acHBAInstanceName, r.HBAInstanceName);
-                           vtlx::FillPortal(w.portal, r.Portal, vtlx::kStandAlonePortal, scratch);
+                           vtlx::FillPortal(w.portal, r.Portal, vtwire::PortalPlace::kStandAlone);
                          });
 }
 

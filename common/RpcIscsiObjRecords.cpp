@@ -312,11 +312,10 @@ VtDM_Status VTLX_RPC_GetISCSIPortalInfos(VtDM_UINT32* handles, VtDM_UINT32 count
   VtDM_Status status = VtDM_eOk;
   VtDM_PORTAL_R_INFO** list = discovery != 0 ? VTLX_VtDM_GetISCSIDiscoveryPortalInfos(handles, count, &status)
                                              : VTLX_VtDM_GetISCSIPortalInfos(handles, count, &status);
-  vtlx::AddressScratch scratch;
   return BuildFromHandles(list, status, handles, count, head,
-                          [&scratch](IscsiPortalInfo& out, const VtDM_PORTAL_R_INFO& in, VtDM_UINT32 handle) {
+                          [](IscsiPortalInfo& out, const VtDM_PORTAL_R_INFO& in, VtDM_UINT32 handle) {
                             out.iUniqueId = static_cast<int>(handle);
-                            vtlx::FillPortal(out, in, vtlx::kStandAlonePortal, scratch);
+                            vtlx::FillPortal(out, in, vtwire::PortalPlace::kStandAlone);
                             Log(VTLX_DETAIL, "VTLX_RPC_GetISCSIPortalInfos: Portal INFO for Portal Hash %u",
                                 static_cast<unsigned>(handle));
                             LogPortal(in, out, "VTLX_RPC_GetISCSIPortalInfos: ");

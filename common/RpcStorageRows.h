@@ -8,19 +8,16 @@
 
 #include <cstring>
 
+#include "PortalWire.h"
 #include "RpcFieldRules.h"
+#include "RpcWireSide.h"
 
 namespace vtlx {
-
-// Where a portal travels: on its own (a device's portals, discovery portals,
-// the host's target portals) or inside a session or a persistent login.
-enum PortalPlace { kStandAlonePortal, kSessionPortal };
 
 struct StoreContext {
   VtDM_UINT32 handle = 0;     // the handle the record was read with
   bool hostLevel = false;     // a host-level iSCSI target
   bool tree = true;           // the sessions' counters of the adapter tree
-  PortalPlace portal = kStandAlonePortal;
   AddressScratch scratch;
 };
 
@@ -36,14 +33,19 @@ inline void CopyV6Bytes(IPAddress& dst, const VtDM_UINT8 (&bytes)[16]) {
   for (int k = 0; k < 16; ++k) dst.wIPAddress[k] = static_cast<short>(bytes[k]);
 }
 
-// The HBA instance name: on its own at most 255 bytes and a terminator,
-// inside a session or a persistent login the first 256 bytes.
-inline void CopyHba(char (&dst)[256], const char (&src)[512], PortalPlace place) {
-  memset(dst, 0, sizeof dst);
-  if (place == kSessionPortal)
-    memcpy(dst, src, sizeof dst);
-  else
-    memcpy(dst, src, strnlen(src, sizeof dst - 1));
+// The agent's conversions of a portal's addresses toward the wire: the IPv6
+// bytes as above, the IPv4 text by the library. The agent reads no portal
+// with the shared converter.
+inline void PortalV4Text(char (&dst)[16], VtDM_UINT32 address) {
+  AddressScratch scratch;
+  IPv4Text(dst, address, scratch);
+}
+inline constexpr vtwire::PortalAddresses kAgentPortalAddresses{CopyV6Bytes, nullptr, PortalV4Text, nullptr};
+
+// A portal by the portal rule of its place; iUniqueId, devices and next are
+// the caller's.
+inline void FillPortal(IscsiPortalInfo& out, const VtDM_PORTAL_R_INFO& in, vtwire::PortalPlace place) {
+  vtwire::PortalToWire(out, in, kAgentSide, place, kAgentPortalAddresses);
 }
 
 }  // namespace vtlx
@@ -66,13 +68,7 @@ inline void CopyHba(char (&dst)[256], const char (&src)[512], PortalPlace place)
 #define VTLX_STORE_BYTES(a, kind, n, name, wname) vtlx::CopyRaw(out.wname, in.name);
 #define VTLX_STORE_V4TEXT(a, kind, n, name, wname) vtlx::IPv4Text(out.wname, in.name, a.scratch);
 #define VTLX_STORE_V6(a, kind, n, name, wname) vtlx::CopyV6Bytes(out.wname, in.name);
-#define VTLX_STORE_PORTAL(a, kind, n, name, wname) vtlx::FillPortal(out.wname, in.name, vtlx::kSessionPortal, a.scratch);
-#define VTLX_STORE_HBA(a, kind, n, name, wname) vtlx::CopyHba(out.wname, in.name, a.portal);
-#define VTLX_STORE_PV4(a, kind, n, name, wname) \
-  out.wname = static_cast<int>(in.name);        \
-  vtlx::IPv4Text(out.acIPv4Str, in.name, a.scratch);
-#define VTLX_STORE_PISV4(a, kind, n, name, wname) \
-  out.wname = out.acIPv4Str[0] != '\0' || (a.portal == vtlx::kSessionPortal && in.name != 0);
+#define VTLX_STORE_PORTAL(a, kind, n, name, wname) vtlx::FillPortal(out.wname, in.name, vtwire::PortalPlace::kInside);
 #define VTLX_STORE_W_U64(n, name, wname) vtlx::Counter64(out.wname, in.name);
 #define VTLX_STORE_W_U32(n, name, wname) out.wname = static_cast<int>(in.name);
 #define VTLX_STORE_W_I32(n, name, wname) out.wname = static_cast<int>(in.name);
@@ -85,16 +81,6 @@ inline void CopyHba(char (&dst)[256], const char (&src)[512], PortalPlace place)
 #define VTLX_STORE_REC_VtDM_MAC(name, wname) vtlx::CopyMac(out.wname, in.name);
 
 namespace vtlx {
-
-// A portal by the portal rule of its place; iUniqueId, devices and next are
-// the caller's.
-inline void FillPortal(IscsiPortalInfo& out, const VtDM_PORTAL_R_INFO& in, PortalPlace place,
-                       AddressScratch& scratch) {
-  StoreContext ctx;
-  ctx.portal = place;
-  ctx.scratch = scratch;
-  VTDM_PORTAL_FIELDS(VTLX_STORE_ROW, ctx)
-}
 
 // A target read with handle; its alias and persistency only at host level.
 inline void FillTarget(VtTarget& out, const VtDM_TARGET_R_INFO& in, VtDM_UINT32 handle, bool hostLevel) {

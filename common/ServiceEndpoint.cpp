@@ -14,9 +14,6 @@
 
 namespace {
 
-RetainedResponse<EndpointResponse> g_ptrRpcGetServiceEndpointResponse(GETSERVICEENDPOINT,
-                                                                      "g_ptrRpcGetServiceEndpointResponse");
-
 template <size_t N>
 std::string ServiceEndpointFieldText(const char (&field)[N]) {
   return std::string(field, strnlen(field, N));
@@ -197,11 +194,7 @@ unsigned CoreGetEndpointData(const char* url, const char* tenant, const char* us
   return status;
 }
 
-PEndpointResponse* getserviceendpoint_1_svc(EndpointServiceRequest* request, struct svc_req*) {
-  {
-    CriticalSection section;
-    EndpointResponse* response = NewResponse(g_ptrRpcGetServiceEndpointResponse);
-    Lookup(*request, *response);
-  }
-  return g_ptrRpcGetServiceEndpointResponse.address();
+int ServiceEndpointOf(EndpointServiceRequest& request, EndpointResponse& response) {
+  Lookup(request, response);
+  return response.status.iStatus;
 }

@@ -114,6 +114,23 @@ void Drop(unsigned long procedure, R*& reply) {
   reply = nullptr;
 }
 
+// What a row's options change in its form: the status for an unknown agent,
+// the reply time-out (0: the usual), whether the caller's record is required.
+struct FormOptions {
+  int32_t unknown = -22;
+  uint32_t timeoutSec = 0;
+  bool fills = false;
+};
+
+// A call's argument: the request's copy, none for a procedure without one.
+template <class A>
+const void* Argument(const A& copy) {
+  if constexpr (std::is_same_v<A, std::nullptr_t>)
+    return nullptr;
+  else
+    return &copy;
+}
+
 // The set and get forms: the reply's Status (set form) or the whole reply
 // (get form) into the caller's record, the reply released; -22 without an
 // entry, -26 without a reply.
@@ -122,7 +139,7 @@ int32_t Ask(int32_t agentId, unsigned long procedure, const A& request, Out* out
   RpcAgent* entry = RpcAgent_Find(agentId);
   if (entry == nullptr) return -22;
   A copy = request;
-  R* reply = Call<R>(entry, procedure, &copy, timeoutSec);
+  R* reply = Call<R>(entry, procedure, Argument(copy), timeoutSec);
   if (reply == nullptr) return -26;
   int32_t status;
   if constexpr (std::is_same_v<R, Status>) {
@@ -160,12 +177,13 @@ class ScrubOnReturn {
 // Keep form: the entry's earlier reply of the procedure released, the new one
 // kept and copied into the caller's record, whose pointers lead into it.
 template <class R, class A>
-int32_t KeepForm(int32_t agentId, R* RpcAgent::*slot, unsigned long procedure, const A& request, R* out) {
+int32_t KeepForm(int32_t agentId, R* RpcAgent::*slot, unsigned long procedure, const A& request, R* out,
+                 const FormOptions& o) {
   RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -22;
+  if (entry == nullptr) return o.unknown;
   Drop(procedure, entry->*slot);
   A copy = request;
-  entry->*slot = Call<R>(entry, procedure, &copy);
+  entry->*slot = Call<R>(entry, procedure, Argument(copy));
   if (entry->*slot == nullptr) return -26;
   if (out != nullptr) *out = *(entry->*slot);
   return (entry->*slot)->status.iStatus;
@@ -175,14 +193,14 @@ int32_t KeepForm(int32_t agentId, R* RpcAgent::*slot, unsigned long procedure, c
 // whatever its status; an empty list is -801 and keeps nothing.
 template <class Reply, class Node, class A>
 int32_t CountedForm(int32_t agentId, Reply* RpcAgent::*slot, unsigned long procedure, Node* Reply::*list,
-                    int32_t* count, Reply* out, const A& request) {
+                    int32_t* count, Reply* out, const A& request, const FormOptions& o) {
   RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -22;
-  if (count == nullptr) return -25;
+  if (entry == nullptr) return o.unknown;
+  if (count == nullptr || (o.fills && out == nullptr)) return -25;
   Drop(procedure, entry->*slot);
   *count = 0;
   A copy = request;
-  Reply* reply = Call<Reply>(entry, procedure, &copy);
+  Reply* reply = Call<Reply>(entry, procedure, Argument(copy), o.timeoutSec);
   if (reply == nullptr) return -26;
   if (out != nullptr) *out = *reply;
   if (reply->*list == nullptr) {
@@ -193,6 +211,33 @@ int32_t CountedForm(int32_t agentId, Reply* RpcAgent::*slot, unsigned long proce
   entry->*slot = reply;
   *count = Length(reply->*list);
   return reply->status.iStatus;
+}
+
+// List form: the caller's record cleared, a reply kept only when its list
+// has elements and its status is 0; the count is the list's length, an
+// empty list answers emptyStatus.
+template <class Reply, class Node, class A>
+int32_t ListForm(int32_t agentId, Reply* RpcAgent::*slot, unsigned long procedure, Node* Reply::*list,
+                 int32_t* count, Reply* out, const A& request, int32_t emptyStatus) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -22;
+  if (count == nullptr) return -25;
+  *count = 0;
+  if (out != nullptr) memset(out, 0, sizeof *out);
+  Drop(procedure, entry->*slot);
+  A copy = request;
+  Reply* reply = Call<Reply>(entry, procedure, &copy);
+  if (reply == nullptr) return -26;
+  if (out != nullptr) *out = *reply;
+  const int32_t status = reply->status.iStatus;
+  if (reply->*list == nullptr || status != 0) {
+    Drop(procedure, reply);
+    if (out != nullptr) out->*list = nullptr;
+    return status != 0 ? status : emptyStatus;
+  }
+  entry->*slot = reply;
+  *count = Length(reply->*list);
+  return 0;
 }
 
 }  // namespace
@@ -402,26 +447,6 @@ void RpcAgent_ReleaseDiscoveryPortals(int32_t agentId) {
   ReleaseSlot(entry->pDiscoveryPortals, xdr_GetISCSIPortalsResponse);
 }
 
-namespace {
-
-// Keep form over one slot: the slot's earlier reply is released, the call
-// made with the entry's client, the new reply kept.
-template <class Reply>
-int32_t KeepCall(int32_t agentId, Reply* RpcAgent::*slot, bool_t (*codec)(XDR*, Reply*), Reply* out,
-                 unsigned long procedure, const void* request) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -22;
-  ReleaseSlot(entry->*slot, codec);
-  return Keep(entry->*slot, Call<Reply>(entry, procedure, request), out);
-}
-
-}  // namespace
-
-int32_t RpcAgent_GetIscsiTargetPortals(int32_t agentId, GetISCSIPortalsResponse* out) {
-  return KeepCall(agentId, &RpcAgent::pTargetPortals, xdr_GetISCSIPortalsResponse, out, GETISCSITARGETPORTALS,
-                  nullptr);
-}
-
 int32_t RpcAgent_GetServiceEndpoint(int32_t agentId, EndpointResponse* out, EndpointServiceRequest request) {
   RpcAgent* entry = RpcAgent_Find(agentId);
   if (entry == nullptr) return -22;
@@ -435,75 +460,6 @@ int32_t RpcAgent_GetServiceEndpoint(int32_t agentId, EndpointResponse* out, Endp
   }
   entry->pServiceEndpoint = reply;
   return 0;
-}
-
-namespace {
-
-// Counting form: keeps a reply whose list has elements and whose status is
-// 0; the count is the list's length.
-template <class Reply, class Node>
-int32_t Counted(Reply*& slot, bool_t (*codec)(XDR*, Reply*), Reply* reply, Node* Reply::*list, int32_t* count,
-                Reply* out, int32_t emptyStatus) {
-  if (reply == nullptr) return -26;
-  Reply* kept = reply;
-  if (out != nullptr) *out = *kept;
-  const int32_t status = kept->status.iStatus;
-  if (kept->*list == nullptr || status != 0) {
-    ReleaseSlot(kept, codec);
-    if (out != nullptr) out->*list = nullptr;
-    return status != 0 ? status : emptyStatus;
-  }
-  slot = kept;
-  *count = Length(kept->*list);
-  return 0;
-}
-
-}  // namespace
-
-int32_t RpcAgent_GetTeamInfoList(int32_t agentId, int32_t* count, GetTeamInfoResponse* out, GenericRequest request) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -22;
-  if (count == nullptr) return -25;
-  *count = 0;
-  ReleaseSlot(entry->pTeamInfo, xdr_GetTeamInfoResponse);
-  return Counted(entry->pTeamInfo, xdr_GetTeamInfoResponse, Call<GetTeamInfoResponse>(entry, GETTEAMINFO, &request),
-                 &GetTeamInfoResponse::info, count, out, -37);
-}
-
-int32_t RpcAgent_GetHostIscsiTargets(int32_t agentId, int32_t* count, GetHostISCSITargetsResponse* out,
-                                     GenericRequest request) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -22;
-  if (count == nullptr) return -25;
-  *count = 0;
-  if (out != nullptr) memset(out, 0, sizeof *out);
-  ReleaseSlot(entry->pHostIscsiTargets, xdr_GetHostISCSITargetsResponse);
-  return Counted(entry->pHostIscsiTargets, xdr_GetHostISCSITargetsResponse,
-                 Call<GetHostISCSITargetsResponse>(entry, GETHOSTISCSITARGETS, &request), &GetHostISCSITargetsResponse::targets, count, out,
-                 -24);
-}
-
-// ---- Advanced parameters, NIC devices and their statistics ----------------
-
-int32_t RpcAgent_GetAdvancedParameters(int32_t agentId, int32_t* count, GetAdvancedParametersResponse* response,
-                                       GenericRequest request) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -22;
-  if (count == nullptr || response == nullptr) return -25;
-  ReleaseSlot(entry->pAdvancedParams, xdr_GetAdvancedParametersResponse);
-  *count = 0;
-  GetAdvancedParametersResponse* reply =
-      Call<GetAdvancedParametersResponse>(entry, GETADVANCEDPARAMETERS, &request, gu_RemoteSettings().firmwareTimeoutSec);
-  if (reply == nullptr) return -26;
-  *response = *reply;
-  if (reply->params == nullptr) {
-    Drop(GETADVANCEDPARAMETERS, reply);
-    response->params = nullptr;
-    return -801;
-  }
-  entry->pAdvancedParams = reply;
-  *count = Length(reply->params);
-  return reply->status.iStatus;
 }
 
 // ---- The host's iSCSI configuration -----------------------------------------
@@ -585,11 +541,6 @@ int32_t RpcAgent_GetNDISStatsV2(int32_t agentId, GetNDISStatsV2Response* respons
 
 // ---- FCoE devices and their virtual N_Ports ---------------------------------
 
-int32_t RpcAgent_GetVNPorts(int32_t agentId, GetVNPortResponse* out, GenericRequest request) {
-  if (RpcAgent_Find(agentId) == nullptr) return -23;
-  return KeepCall(agentId, &RpcAgent::pVNPorts, xdr_GetVNPortResponse, out, GETVNPORTS, &request);
-}
-
 int32_t RpcAgent_GetVNPortStates(int32_t agentId, int32_t* count, GetLinkStateResponse* out,
                                  GetLinkStateRequest request) {
   RpcAgent* entry = RpcAgent_Find(agentId);
@@ -607,27 +558,6 @@ int32_t RpcAgent_GetVNPortStates(int32_t agentId, int32_t* count, GetLinkStateRe
   if (reply->states == nullptr) return -143;
   *count = Length(reply->states);
   return reply->states->status.iStatus;
-}
-
-// ---- The iSCSI objects ----------------------------------------------------------
-
-int32_t RpcAgent_GetIscsiInitiatorName(int32_t agentId, GetISCSIInitiatorNameResponse* out) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -22;
-  if (out == nullptr) return -25;
-  GetISCSIInitiatorNameResponse* reply = Call<GetISCSIInitiatorNameResponse>(entry, GETISCSIINITIATORNAME, nullptr);
-  if (reply == nullptr) return -26;
-  *out = *reply;
-  const int32_t status = reply->status.iStatus;
-  Drop(GETISCSIINITIATORNAME, reply);
-  return status;
-}
-
-int32_t RpcAgent_GetFCoETargets(int32_t agentId, int32_t* count, GetTargetsResponse* out, GenericRequest request) {
-  // The caller's copy of the reply is required here.
-  if (out == nullptr && RpcAgent_Find(agentId) != nullptr) return -25;
-  return CountedForm(agentId, &RpcAgent::pFCoETargets, GETFCOETARGETS, &GetTargetsResponse::targets, count, out,
-                     request);
 }
 
 // ---- NIC teams and their virtual NICs -----------------------------------------
@@ -701,37 +631,60 @@ int32_t RpcAgent_GetTeamConfig(int32_t agentId, Status* response, RpcTeamConfigT
 
 // ---- The procedure table's calls ---------------------------------------------
 
-#define WITHIN(setting) timeoutSec = gu_RemoteSettings().setting;
+// A row's options, statements on the form's FormOptions o.
+#define WITHIN(setting) o.timeoutSec = gu_RemoteSettings().setting;
 #define SCRUB(field) ScrubOnReturn scrub_##field(&request.field, sizeof request.field);
 #define SCRUB_ALL ScrubOnReturn scrubAll(&request, sizeof request);
-#define VTLX_CALL_SET(number, Method, params, options)                 \
-  int32_t RpcAgent_##Method(int32_t agentId, VTLX_UNPAREN params) {    \
-    uint32_t timeoutSec = 0;                                           \
-    VTLX_UNPAREN options                                               \
-    return Ask<Status>(agentId, number, request, response, timeoutSec); \
+#define UNKNOWN_AGENT(status) o.unknown = status;
+#define FILLS o.fills = true;
+// A KEEP row's options: its slot, then the rest; a COUNTED or LIST row's:
+// its slot, its list, then the rest (one column, options without commas, or
+// a LIST row's empty status). Trailing empty arguments give every row a rest.
+#define VTLX_FIRST_(first, ...) first
+#define VTLX_FIRST(...) VTLX_FIRST_(__VA_ARGS__, )
+#define VTLX_SECOND_(first, second, ...) second
+#define VTLX_SECOND(...) VTLX_SECOND_(__VA_ARGS__, )
+#define VTLX_REST_(first, rest, ...) rest
+#define VTLX_REST(...) VTLX_REST_(__VA_ARGS__, , )
+#define VTLX_REST2_(first, second, rest, ...) rest
+#define VTLX_REST2(...) VTLX_REST2_(__VA_ARGS__, , )
+#define VTLX_CALL_BODY(Method, params, options, ...)              \
+  int32_t RpcAgent_##Method(int32_t agentId, VTLX_UNPAREN params) { \
+    FormOptions o;                                                  \
+    options return __VA_ARGS__;                                     \
   }
+#define VTLX_CALL_SET(number, Method, params, options) \
+  VTLX_CALL_BODY(Method, params, VTLX_UNPAREN options, Ask<Status>(agentId, number, request, response, o.timeoutSec))
 #define VTLX_CALL_GET(number, Method, params, options)              \
   int32_t RpcAgent_##Method(int32_t agentId, VTLX_UNPAREN params) { \
     if (RpcAgent_Find(agentId) == nullptr) return -22;              \
     if (response == nullptr) return -25;                            \
     return Ask<VTLX_REPLY(number)>(agentId, number, request, response); \
   }
+#define VTLX_CALL_GET_VOID(number, Method, params, options)         \
+  int32_t RpcAgent_##Method(int32_t agentId, VTLX_UNPAREN params) { \
+    if (RpcAgent_Find(agentId) == nullptr) return -22;              \
+    if (response == nullptr) return -25;                            \
+    return Ask<VTLX_REPLY(number)>(agentId, number, nullptr, response); \
+  }
 #define VTLX_CALL_ASK(number, Method, params, options)              \
   int32_t RpcAgent_##Method(int32_t agentId, VTLX_UNPAREN params) { \
     return Ask<VTLX_REPLY(number)>(agentId, number, request, response); \
   }
-#define VTLX_CALL_KEEP(number, Method, params, options)             \
-  int32_t RpcAgent_##Method(int32_t agentId, VTLX_UNPAREN params) { \
-    return KeepForm(agentId, &RpcAgent::VTLX_UNPAREN options, number, request, response); \
-  }
-// (its own two steps: VTLX_APPLY is already being expanded here)
-#define VTLX_CALL_COUNTED_(...) VTLX_CALL_COUNTED_LIST(__VA_ARGS__)
-#define VTLX_CALL_COUNTED_LIST(number, slot, list) \
-  CountedForm(agentId, &RpcAgent::slot, number, &VTLX_REPLY(number)::list, count, response, request)
-#define VTLX_CALL_COUNTED(number, Method, params, options)          \
-  int32_t RpcAgent_##Method(int32_t agentId, VTLX_UNPAREN params) { \
-    return VTLX_CALL_COUNTED_(number, VTLX_UNPAREN options);        \
-  }
+#define VTLX_CALL_KEEP(number, Method, params, options)                                                  \
+  VTLX_CALL_BODY(Method, params, VTLX_REST options,                                                       \
+                 KeepForm(agentId, &RpcAgent::VTLX_FIRST options, number, request, response, o))
+#define VTLX_CALL_KEEP_VOID(number, Method, params, options) \
+  VTLX_CALL_BODY(Method, params, VTLX_REST options,           \
+                 KeepForm(agentId, &RpcAgent::VTLX_FIRST options, number, nullptr, response, o))
+#define VTLX_CALL_COUNTED(number, Method, params, options)                                                  \
+  VTLX_CALL_BODY(Method, params, VTLX_REST2 options,                                                        \
+                 CountedForm(agentId, &RpcAgent::VTLX_FIRST options, number,                                \
+                             &VTLX_REPLY(number)::VTLX_SECOND options, count, response, request, o))
+#define VTLX_CALL_LIST(number, Method, params, options)                                                     \
+  VTLX_CALL_BODY(Method, params, ,                                                                          \
+                 ListForm(agentId, &RpcAgent::VTLX_FIRST options, number, &VTLX_REPLY(number)::VTLX_SECOND options, \
+                          count, response, request, VTLX_REST2 options))
 #define VTLX_CALL_OWN(...)
 #define VTLX_DEFINE(number, Method, form, chain, params, args, stamp, options) \
   VTLX_ON_AGENT_##chain(VTLX_CALL_##form(number, Method, params, options))
@@ -742,13 +695,25 @@ int32_t RpcAgent_GetTeamConfig(int32_t agentId, Status* response, RpcTeamConfigT
 #undef VTLX_PROC
 #undef VTLX_DEFINE
 #undef VTLX_CALL_OWN
+#undef VTLX_CALL_LIST
 #undef VTLX_CALL_COUNTED
-#undef VTLX_CALL_COUNTED_
-#undef VTLX_CALL_COUNTED_LIST
+#undef VTLX_CALL_KEEP_VOID
 #undef VTLX_CALL_KEEP
 #undef VTLX_CALL_ASK
+#undef VTLX_CALL_GET_VOID
 #undef VTLX_CALL_GET
 #undef VTLX_CALL_SET
+#undef VTLX_CALL_BODY
+#undef VTLX_SECOND
+#undef VTLX_SECOND_
+#undef VTLX_REST2
+#undef VTLX_REST2_
+#undef VTLX_REST
+#undef VTLX_REST_
+#undef VTLX_FIRST
+#undef VTLX_FIRST_
+#undef FILLS
+#undef UNKNOWN_AGENT
 #undef SCRUB_ALL
 #undef SCRUB
 #undef WITHIN

@@ -4,7 +4,8 @@
 // parameters and arguments: the call's after the agent ID (or the slot cell);
 // stamp: what the client object does to the request before the call (the
 // configuration password into its field); options: a SET, GET or ASK row's
-// WITHIN and SCRUB, a KEEP row's slot, a COUNTED row's slot and list.
+// WITHIN and SCRUB, a KEEP row's slot, a COUNTED or LIST row's slot and list,
+// and what follows them.
 //
 // A step keeps the rows of its chains with VTLX_ON_AGENT_<chain> (RpcAgent_),
 // VTLX_ON_FORWARD_<chain> (YxRpc_) or VTLX_ON_HOST_<chain> (YxHost:: and
@@ -28,13 +29,21 @@
 #define VTLX_CLIENT_FORM_ASK(emit, number, Method, stamp, chain, ...)                               \
   emit(number, Method, ASK, chain, (VTLX_REPLY(number) * response, VTLX_REQUEST(number) request), \
        (response, request), stamp, (__VA_ARGS__))
-#define VTLX_CLIENT_FORM_KEEP(emit, number, Method, stamp, chain, slot)                              \
+#define VTLX_CLIENT_FORM_GET_VOID(emit, number, Method, stamp, chain, ...) \
+  emit(number, Method, GET_VOID, chain, (VTLX_REPLY(number) * response), (response), stamp, (__VA_ARGS__))
+#define VTLX_CLIENT_FORM_KEEP(emit, number, Method, stamp, chain, ...)                              \
   emit(number, Method, KEEP, chain, (VTLX_REPLY(number) * response, VTLX_REQUEST(number) request), \
-       (response, request), stamp, (slot))
-#define VTLX_CLIENT_FORM_COUNTED(emit, number, Method, stamp, chain, slot, list)                     \
-  emit(number, Method, COUNTED, chain,                                                              \
-       (int32_t * count, VTLX_REPLY(number) * response, VTLX_REQUEST(number) request),             \
-       (count, response, request), stamp, (slot, list))
+       (response, request), stamp, (__VA_ARGS__))
+#define VTLX_CLIENT_FORM_KEEP_VOID(emit, number, Method, stamp, chain, ...) \
+  emit(number, Method, KEEP_VOID, chain, (VTLX_REPLY(number) * response), (response), stamp, (__VA_ARGS__))
+#define VTLX_CLIENT_FORM_COUNTED(emit, number, Method, stamp, chain, ...)               \
+  emit(number, Method, COUNTED, chain,                                                 \
+       (int32_t * count, VTLX_REPLY(number) * response, VTLX_REQUEST(number) request), \
+       (count, response, request), stamp, (__VA_ARGS__))
+#define VTLX_CLIENT_FORM_LIST(emit, number, Method, stamp, chain, ...)                  \
+  emit(number, Method, LIST, chain,                                                    \
+       (int32_t * count, VTLX_REPLY(number) * response, VTLX_REQUEST(number) request), \
+       (count, response, request), stamp, (__VA_ARGS__))
 #define VTLX_CLIENT_FORM_OWN(emit, number, Method, stamp, chain, params, args) \
   emit(number, Method, OWN, chain, params, args, stamp, ())
 #define VTLX_CLIENT_FORM_NONE(...)
@@ -42,6 +51,7 @@
 // The client object's step before the call.
 #define VTLX_STAMP_NO_PASSWORD
 #define VTLX_STAMP_PASSWORD(field) StampPassword(&request.field);
+#define VTLX_STAMP_PASSWORD_UNLESS(field, condition) StampPassword(&request.field);
 #define VTLX_STAMP_DIAG_PASSWORD                                  \
   if (vtdm::wire::DiagNeedsPassword(request.parameters.iDiagType)) \
     vtdm::wire::StampDiagPassword(request.parameters, m_EncPassword);
@@ -59,8 +69,11 @@
 #define VTLX_EXPANDED_SET(...) __VA_ARGS__
 #define VTLX_EXPANDED_GET(...) __VA_ARGS__
 #define VTLX_EXPANDED_ASK(...) __VA_ARGS__
+#define VTLX_EXPANDED_GET_VOID(...) __VA_ARGS__
 #define VTLX_EXPANDED_KEEP(...) __VA_ARGS__
+#define VTLX_EXPANDED_KEEP_VOID(...) __VA_ARGS__
 #define VTLX_EXPANDED_COUNTED(...) __VA_ARGS__
+#define VTLX_EXPANDED_LIST(...) __VA_ARGS__
 #define VTLX_EXPANDED_OWN(...)
 
 #endif

@@ -10,12 +10,10 @@
 //                 terminated, a word from its int, an eight-byte counter from
 //                 its bytes, a WWN or MAC by its transform
 //   BYTES         the wire field's bytes as the value's memory
-//   HBA           the wire's 256 bytes into the wider field
 //   V6            sixteen bytes through the address transform
 //   V4TEXT        the number of the dotted text
-//   PV4           the number, or the text's number when the number is 0
-//   PISV4         the flag as it arrives
-//   PORTAL        a portal inside the record, by the portal transform
+//   PORTAL        a portal inside the record, by the portal transform (whose
+//                 rows the shared converter reads, wire/PortalWire.h)
 // Private to the transforms of cli/remote.
 #ifndef VTDM_CLI_STORAGE_XFORM_ROWS_H
 #define VTDM_CLI_STORAGE_XFORM_ROWS_H
@@ -62,7 +60,6 @@ inline void V6Bytes(VtDM_UINT8 (&out)[16], IPAddress& wire) {
 #define GU_ST_CLIENT GU_ST_W
 #define GU_ST_W_TREE GU_ST_W
 #define GU_ST_ID GU_ST_W
-#define GU_ST_PISV4 GU_ST_W
 #define GU_ST_W_TEXT(n, name, wname) gu_CopyText(g->name, w->wname);
 #define GU_ST_W_U32(n, name, wname) g->name = static_cast<GU_ST_TYPE(g->name)>(w->wname);
 #define GU_ST_W_I32 GU_ST_W_U32
@@ -86,13 +83,8 @@ inline void V6Bytes(VtDM_UINT8 (&out)[16], IPAddress& wire) {
     memcpy(&v, w->wname, sizeof v);                                     \
     g->name = v;                                                        \
   }
-#define GU_ST_HBA(kind, n, name, wname)                                  \
-  static_assert(sizeof g->name >= sizeof w->wname, "the wider field"); \
-  memcpy(g->name, w->wname, sizeof w->wname);
 #define GU_ST_V6(kind, n, name, wname) gu_storage::V6Bytes(g->name, w->wname);
 #define GU_ST_V4TEXT(kind, n, name, wname) g->name = gu_storage::TextNumber(w->wname);
-#define GU_ST_PV4(kind, n, name, wname) \
-  g->name = w->wname != 0 ? static_cast<GU_ST_TYPE(g->name)>(w->wname) : gu_storage::TextNumber(w->acIPv4Str);
 #define GU_ST_PORTAL(kind, n, name, wname) gu_xform_GamIscsiPortal_And_RpcIscsiPortal(&g->name, &w->wname, 1);
 
 #endif

@@ -157,4 +157,37 @@ TEST_F(ProcedureFrame, AHookWithoutReplyEndsTheFrameAtOnce) {
   EXPECT_EQ(steps, g_frameSteps);
 }
 
+// A row whose password the request may waive (iValue 2, as a refresh of the
+// iSNS servers does), with the line of a refused password.
+struct WaivingRow : RecordingRow {
+  static bool Allowed(GenericRequest& in, Status& status) {
+    return in.iValue == 2 || CheckConfigurationPassword(in.security, status);
+  }
+  static void Refused() { g_frameSteps.push_back("refused"); }
+};
+
+TEST_F(ProcedureFrame, ARefusedPasswordHasItsOwnLineAndAWaivedOneIsNotAsked) {
+  struct Case {
+    int value;
+    const char* password;
+    int status;
+    std::vector<std::string> steps;
+  };
+  const Case cases[] = {
+      {1, "Wrong-Pw7", -3, {"open 47", "refused", "refused or failed -3", "close -3"}},
+      {2, "Wrong-Pw7", 0, {"open 47", "granted 47", "work 47", "close 0"}},
+      {1, kFramePassword, 0, {"open 47", "granted 47", "work 47", "close 0"}},
+  };
+  for (const Case& c : cases) {
+    g_frameSteps.clear();
+    GenericRequest request = FrameTestRequest(47, c.password);
+    request.iValue = c.value;
+    GetTeamStatsResponse** slot = vtlx::ServeRequest<WaivingRow>(&request, g_frameTeamStats);
+    ASSERT_NE(nullptr, *slot);
+    EXPECT_EQ(c.status, (*slot)->status.iStatus) << c.value << c.password;
+    EXPECT_EQ(c.steps, g_frameSteps) << c.value << c.password;
+    ReleaseRetainedResponse(g_frameTeamStats.address());
+  }
+}
+
 }  // namespace
