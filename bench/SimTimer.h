@@ -12,6 +12,9 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 class SimTimer : public vtdm::Driver {
  public:
@@ -26,7 +29,8 @@ class SimTimer : public vtdm::Driver {
     ns_ = 0;
     requests_ = 0;
     std::lock_guard<std::mutex> g(kindsLock_);
-    kinds_.clear();
+    coded_.clear();
+    opens_.clear();
   }
   // The requests since the last Reset by kind ("ioctl 0x8913", "ethtool
   // 0x1", "open /sys/bus/pci/devices", "map", "read32", ...): how many and
@@ -35,10 +39,7 @@ class SimTimer : public vtdm::Driver {
     uint64_t requests = 0;
     double ms = 0;
   };
-  std::map<std::string, Kind> Kinds() const {
-    std::lock_guard<std::mutex> g(kindsLock_);
-    return kinds_;
-  }
+  std::map<std::string, Kind> Kinds() const;
 
   bool Simulated() const override { return true; }
   int Socket(int domain, int type, int protocol) override;
@@ -52,9 +53,20 @@ class SimTimer : public vtdm::Driver {
   std::unique_ptr<vtdm::MemWindow> Map(int handle, uint64_t offset, size_t len, int prot,
                                        int flags) override;
 
+  // The kinds of request other than opens, told apart by a code: the
+  // class of request in the high byte, the ioctl or ethtool command below.
+  enum Class : uint64_t {
+    kSocket = 1, kClose, kIfIndex, kNetlinkSend, kNetlinkReceive, kPread, kPwrite, kMap,
+    kRead32, kWrite32, kWindowRead, kWindowWrite, kIoctl, kEthtool,
+  };
+  static uint64_t Code(Class c, uint64_t command = 0) { return (uint64_t{c} << 56) | command; }
+
   // Adds the time since start (steady clock, ns) to the share, and to the
-  // request's kind.
-  void Add(uint64_t startNs, const std::string& kind);
+  // request's kind: a code, or an open of a path (by its first four
+  // components). The kind's name is made only when the kinds are asked for,
+  // so that the timer adds little to the phase it measures.
+  void Add(uint64_t startNs, uint64_t code);
+  void AddOpen(uint64_t startNs, const std::string& path);
   static uint64_t NowNs();
 
  protected:
@@ -64,8 +76,10 @@ class SimTimer : public vtdm::Driver {
   vtdm::Driver* inner_;
   std::atomic<uint64_t> ns_{0};
   std::atomic<uint64_t> requests_{0};
+  void Count(uint64_t ns);
   mutable std::mutex kindsLock_;
-  std::map<std::string, Kind> kinds_;
+  std::unordered_map<uint64_t, Kind> coded_;
+  std::vector<std::pair<std::string, Kind>> opens_;  // by the path's first components
 };
 
 #endif
