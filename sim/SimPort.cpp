@@ -191,6 +191,15 @@ struct PortBatch {
   // names it again, and is answered without building its folder's path.
   HeldPort* last = nullptr;
   std::string lastRoot, lastName, lastDir;
+  // The held adapters of namesRoot by their own names: a request that names
+  // another adapter than the last one finds it without building its path.
+  std::string namesRoot;
+  std::unordered_map<std::string, HeldPort*> byName;
+  void Forget() {
+    held.clear();
+    byName.clear();
+    last = nullptr;
+  }
   // A thread that ends inside a batch still leaves its adapters' states.
   ~PortBatch() {
     if (process == getpid()) WriteHeldStates(held);
@@ -229,16 +238,14 @@ void BeginPortBatch() {
 void EndPortBatch() {
   if (t_portBatch.depth == 0 || --t_portBatch.depth > 0) return;
   WriteHeldStates(t_portBatch.held);
-  t_portBatch.held.clear();
-  t_portBatch.last = nullptr;
+  t_portBatch.Forget();
   EndFileBatch();
 }
 
 void ReleasePortBatch() {
   if (t_portBatch.depth == 0) return;
   WriteHeldStates(t_portBatch.held);
-  t_portBatch.held.clear();
-  t_portBatch.last = nullptr;
+  t_portBatch.Forget();
   RecheckFileBatch();
 }
 
@@ -256,14 +263,26 @@ bool ValidIfName(const std::string& name) {
 }
 
 std::unique_ptr<SimPort> SimPort::Open(const std::string& root, const std::string& name) {
+  const bool inBatch = t_portBatch.depth > 0;
+  PortBatch& batch = t_portBatch;
+  // An adapter the batch holds under this name was checked when it was taken.
+  if (inBatch && batch.last != nullptr && batch.lastName == name && batch.lastRoot == root)
+    return OpenHeld(root, name, batch.lastDir, batch.last);
+  if (inBatch && !batch.byName.empty() && batch.namesRoot == root) {
+    auto it = batch.byName.find(name);
+    if (it != batch.byName.end()) {
+      HeldPort* held = it->second;
+      batch.last = held;
+      batch.lastRoot = root;
+      batch.lastName = name;
+      batch.lastDir = held->names->dir;
+      return OpenHeld(root, name, batch.lastDir, held);
+    }
+  }
   if (!ValidIfName(name)) {
     errno = ENODEV;
     return nullptr;
   }
-  const bool inBatch = t_portBatch.depth > 0;
-  PortBatch& batch = t_portBatch;
-  if (inBatch && batch.last != nullptr && batch.lastName == name && batch.lastRoot == root)
-    return OpenHeld(root, name, batch.lastDir, batch.last);
   std::string base = SimDir(root) + "/";
   std::string ifname = name;
   bool alias = false;
@@ -336,6 +355,11 @@ std::unique_ptr<SimPort> SimPort::Open(const std::string& root, const std::strin
     t_portBatch.lastRoot = root;
     t_portBatch.lastName = name;
     t_portBatch.lastDir = dir;
+    if (t_portBatch.namesRoot != root) {
+      t_portBatch.byName.clear();
+      t_portBatch.namesRoot = root;
+    }
+    t_portBatch.byName[name] = held;
   }
   return p;
 }
@@ -422,7 +446,17 @@ KeyValues& SimPort::MutableState() {
     state_ = ownState_;
   }
   faults_ = -1;  // a key set may arm a fault: looked at again when next asked
+  modesParsed_ = 0;  // and may change the link modes
   return *ownState_;
+}
+
+const LinkModes& SimPort::Modes(ModesKey key) const {
+  static const char* const kKeys[kModesKeys] = {"lm_supported", "lm_advertising", "lm_lp"};
+  if ((modesParsed_ & (1u << key)) == 0) {
+    modes_[key] = ParseModes(Get(kKeys[key]));
+    modesParsed_ |= 1u << key;
+  }
+  return modes_[key];
 }
 
 std::vector<uint64_t> SimPort::L(const std::string& key) const { return ParseList(Get(key)); }

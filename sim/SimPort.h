@@ -76,9 +76,9 @@ class SimPort {
   void SetL(const std::string& key, const std::vector<uint64_t>& v, bool hex = false);
 
   // Link.
-  LinkModes Supported() const { return ParseModes(Get("lm_supported")); }
-  LinkModes Advertising() const { return ParseModes(Get("lm_advertising")); }
-  LinkModes LpAdvertising() const { return ParseModes(Get("lm_lp")); }
+  LinkModes Supported() const { return Modes(kSupported); }
+  LinkModes Advertising() const { return Modes(kAdvertising); }
+  LinkModes LpAdvertising() const { return Modes(kLpAdvertising); }
   uint32_t IfFlags() const;          // with IFF_RUNNING from the carrier
   bool LinkUp() const;               // interface up and carrier
   // The speed and duplex the port runs at; SPEED_UNKNOWN/DUPLEX_UNKNOWN when
@@ -129,6 +129,13 @@ class SimPort {
   bool LiveReg(uint32_t offset, uint32_t* value) const;
   // The state, copied first when it is still the cached one.
   KeyValues& MutableState();
+  // One of the state's link-mode bitmaps, parsed once until the state
+  // changes: a request asks for them several times (the speed the link runs
+  // at takes all three).
+  enum ModesKey { kSupported, kAdvertising, kLpAdvertising, kModesKeys };
+  const LinkModes& Modes(ModesKey key) const;
+  mutable unsigned modesParsed_ = 0;  // bit per key
+  mutable LinkModes modes_[kModesKeys] = {};
   std::shared_ptr<const PortNames> names_;
   bool alias_ = false;
   unsigned ifindex_ = 0;

@@ -93,6 +93,32 @@ TEST(DriverBatch, AChangeMadeInTheBatchShowsToItsNextRequest) {
   }
 }
 
+// Requests of one batch that go round several adapters each reach the
+// adapter they name: its own state, its own changes and its own faults.
+TEST(DriverBatch, RequestsGoingRoundSeveralAdaptersEachReachTheirOwn) {
+  ScopedFreshRoot fresh;
+  const char* const names[] = {"eth0", "eth1", "eth2"};
+  AddSimAdapter(SimDesc(SimFamily::kWexa, "eth0", "0000:02:00.0"));
+  AddSimAdapter(SimDesc(SimFamily::kZr4, "eth1", "0000:03:00.0"));
+  AddSimAdapter(SimDesc(SimFamily::kMorvik, "eth2", "0000:04:00.0"));
+  vtdm::DriverBatch batch;
+  const int mtus[] = {2100, 3200, 4300};
+  for (int i = 0; i < 3; ++i) {
+    ifreq ifr{};
+    snprintf(ifr.ifr_name, IFNAMSIZ, "%s", names[i]);
+    ifr.ifr_mtu = mtus[i];
+    ASSERT_EQ(0, IoctlErr(SIOCSIFMTU, &ifr)) << names[i];
+  }
+  ASSERT_TRUE(vtdm::SetSimFault(vtdm::SysRoot(), "eth1", "ioctl.siocgifmtu", EIO, nullptr));
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(2100, Mtu("eth0")) << round;
+    EXPECT_EQ(-1, Mtu("eth1")) << round;
+    EXPECT_EQ(4300, Mtu("eth2")) << round;
+    EXPECT_EQ(2100, Mtu("eth0")) << round;
+  }
+  EXPECT_EQ(-1, Mtu("eth3")) << "a name no adapter has";
+}
+
 // A batch looks once per state whether the adapter has a fault armed: one
 // armed or cleared by a request of the batch shows to its next request, one
 // armed by another process to the next batch.

@@ -1,7 +1,9 @@
 // Link settings through the seam: the legacy and current forms, the word-count
 // handshake, and one adapter shared by two processes.
+#include "SimPort.h"
 #include "SimTestUtil.h"
 #include "TestRoot.h"
+#include "SysRoot.h"
 
 #include <linux/ethtool.h>
 #include <sys/wait.h>
@@ -148,6 +150,26 @@ TEST(DriverLink, SettingsThePortCannotTakeAreRefused) {
     EXPECT_EQ(c.err, EthtoolErr("eth0", &ec, sizeof ec)) << c.speed << " " << c.advertising;
   }
   EXPECT_EQ((1u << 5) | (1u << 6), GetSet("eth0").advertising);
+}
+
+// An opened port reads its link modes once; one it changes reads as changed,
+// and the speed the link runs at follows.
+TEST(DriverLink, AnOpenedPortReadsTheModesItChanged) {
+  AddSimAdapter(SimDesc(SimFamily::kWexa, "eth0", "0000:02:00.0"));
+  std::unique_ptr<vtdm::sim::SimPort> p = vtdm::sim::SimPort::Open(vtdm::SysRoot(), "eth0");
+  ASSERT_NE(nullptr, p);
+  uint32_t speed = 0;
+  uint8_t duplex = 0;
+  p->LinkSpeed(&speed, &duplex);
+  ASSERT_EQ(1000u, speed);
+  ASSERT_TRUE(vtdm::sim::TestMode(p->Advertising(), 5)) << "1000baseT full advertised";
+  vtdm::sim::LinkModes only100{};
+  vtdm::sim::SetMode(only100, 3);  // 100baseT full
+  p->Set("lm_advertising", vtdm::sim::FormatModes(only100));
+  EXPECT_EQ(only100, p->Advertising());
+  p->LinkSpeed(&speed, &duplex);
+  EXPECT_EQ(100u, speed);
+  EXPECT_EQ(DUPLEX_FULL, duplex);
 }
 
 TEST(DriverLink, DownLinkReportsUnknownSpeed) {

@@ -139,6 +139,17 @@ TEST(DriverSysfs, AttributesFollowEveryChange) {
        {{"operstate", "down"}, {"speed", "-1"}, {"duplex", "unknown"}}},
       {"ifup keeps the forced speed", "eth0", [] { return RunStandIn("ifup", "eth0"); },
        {{"operstate", "up"}, {"speed", "100"}, {"duplex", "half"}}},
+      {"ETHTOOL_SSET back to autonegotiation, advertising 100 full only", "eth0",
+       [] {
+         ethtool_cmd ec{};
+         ec.cmd = ETHTOOL_GSET;
+         if (int e = EthtoolErr("eth0", &ec, sizeof ec)) return e;
+         ec.cmd = ETHTOOL_SSET;
+         ec.autoneg = AUTONEG_ENABLE;
+         ec.advertising = ADVERTISED_100baseT_Full;
+         return EthtoolErr("eth0", &ec, sizeof ec);
+       },
+       {{"speed", "100"}, {"duplex", "full"}}},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(std::string(s.what) + " on " + s.ifname);
