@@ -102,9 +102,16 @@ void SimTimer::Add(uint64_t startNs, uint64_t code) {
   const uint64_t ns = NowNs() - startNs;
   Count(ns);
   std::lock_guard<std::mutex> g(kindsLock_);
-  Kind& k = coded_[code];
-  k.requests++;
-  k.ms += static_cast<double>(ns) / 1e6;
+  Kind* k = &other_;
+  for (size_t i = 0, at = static_cast<size_t>((code * 0x9E3779B97F4A7C15ull) >> 56); i < kSlots; ++i, at = (at + 1) % kSlots) {
+    if (coded_[at].code == 0) coded_[at].code = code;
+    if (coded_[at].code == code) {
+      k = &coded_[at].kind;
+      break;
+    }
+  }
+  k->requests++;
+  k->ms += static_cast<double>(ns) / 1e6;
 }
 
 void SimTimer::AddOpen(uint64_t startNs, const std::string& path) {
@@ -130,7 +137,9 @@ void SimTimer::AddOpen(uint64_t startNs, const std::string& path) {
 std::map<std::string, SimTimer::Kind> SimTimer::Kinds() const {
   std::lock_guard<std::mutex> g(kindsLock_);
   std::map<std::string, Kind> kinds;
-  for (const auto& c : coded_) kinds[KindName(c.first)] = c.second;
+  for (const Slot& slot : coded_)
+    if (slot.code != 0) kinds[KindName(slot.code)] = slot.kind;
+  if (other_.requests != 0) kinds["other"] = other_;
   for (const auto& o : opens_) kinds["open " + o.first] = o.second;
   return kinds;
 }

@@ -12,7 +12,6 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,7 +28,8 @@ class SimTimer : public vtdm::Driver {
     ns_ = 0;
     requests_ = 0;
     std::lock_guard<std::mutex> g(kindsLock_);
-    coded_.clear();
+    for (Slot& slot : coded_) slot = Slot();
+    other_ = Kind();
     opens_.clear();
   }
   // The requests since the last Reset by kind ("ioctl 0x8913", "ethtool
@@ -78,7 +78,15 @@ class SimTimer : public vtdm::Driver {
   std::atomic<uint64_t> requests_{0};
   void Count(uint64_t ns);
   mutable std::mutex kindsLock_;
-  std::unordered_map<uint64_t, Kind> coded_;
+  // The coded kinds in open addressing: a request finds its slot without
+  // allocating; code 0 marks a free slot (no code is 0).
+  struct Slot {
+    uint64_t code = 0;
+    Kind kind;
+  };
+  static constexpr size_t kSlots = 256;
+  Slot coded_[kSlots];
+  Kind other_;  // kinds that found every slot taken
   std::vector<std::pair<std::string, Kind>> opens_;  // by the path's first components
 };
 
