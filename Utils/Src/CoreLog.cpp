@@ -22,6 +22,8 @@ const char* TranslateMessageTypeToString(int type) {
 }
 
 int CoreLogMessage(int type, const char* format, ...) {
+  // Quiet, as the agent mostly is: the line goes nowhere, so it is not made.
+  if (g_bOperateInQuietMode != 0) return 0;
   char message[4096] = {0};
   va_list args;
   va_start(args, format);
@@ -30,10 +32,8 @@ int CoreLogMessage(int type, const char* format, ...) {
   // A line is at most 4,095 characters: a longer one is cut, its line end with it.
   char line[4096];
   if (snprintf(line, sizeof line, "%s: %s\r\n", TranslateMessageTypeToString(type), message) < 0) line[0] = '\0';
-  if (g_bOperateInQuietMode == 0) {
-    fputs(line, stdout);
-    fflush(stdout);
-  }
+  fputs(line, stdout);
+  fflush(stdout);
   return 0;
 }
 
