@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <strings.h>
 #include <sys/utsname.h>
@@ -96,7 +97,46 @@ void GetLinuxDistributionType(char* type, size_t size) {
   }
 }
 
+namespace {
+
+// The texts the last call made and the operation of the library they belong
+// to: within one operation the kernel's names and the release files are read
+// once (RunProgramOnce, ReadFileOnce), so the texts made of them stand until
+// the next operation begins, and the host-information procedure, which asks
+// on every call, does not make them again. Outside an operation every call
+// makes them afresh.
+struct KeptOsTexts {
+  std::mutex lock;
+  bool kept = false;
+  unsigned long operation = 0;
+  std::string root;
+  std::string name, type, version, machine, system;
+};
+
+KeptOsTexts& OsTexts() {
+  static KeptOsTexts* texts = new KeptOsTexts;  // lives for the process
+  return *texts;
+}
+
+}  // namespace
+
 int GetLinuxOSInfo(char* name, size_t nameSize, char* type, size_t typeSize, char* version, size_t versionSize) {
+  KeptOsTexts& kept = OsTexts();
+  unsigned long operation = 0;
+  const bool keeping = vtdm::KeepingAnswers(&operation);
+  {
+    std::lock_guard<std::mutex> hold(kept.lock);
+    if (keeping && kept.kept && kept.operation == operation && kept.root == vtdm::SysRoot()) {
+      Copy(g_hostSystemName, sizeof g_hostSystemName, kept.name);
+      Copy(g_hostSystemVersion, sizeof g_hostSystemVersion, kept.version);
+      Copy(g_hostSystemMachine, sizeof g_hostSystemMachine, kept.machine);
+      Copy(g_hostSystemType, sizeof g_hostSystemType, kept.system);
+      Copy(name, nameSize, kept.name);
+      Copy(type, typeSize, kept.system);
+      Copy(version, versionSize, kept.version);
+      return 0;
+    }
+  }
   KernelNames k;
   if (!GetKernelNames(&k)) {
     Copy(name, nameSize, "<unknown>");
@@ -117,5 +157,13 @@ int GetLinuxOSInfo(char* name, size_t nameSize, char* type, size_t typeSize, cha
   Copy(name, nameSize, g_hostSystemName);
   Copy(type, typeSize, g_hostSystemType);
   Copy(version, versionSize, g_hostSystemVersion);
+  std::lock_guard<std::mutex> hold(kept.lock);
+  kept.kept = keeping;
+  kept.operation = operation;
+  kept.root = vtdm::SysRoot();
+  kept.name = g_hostSystemName;
+  kept.version = g_hostSystemVersion;
+  kept.machine = g_hostSystemMachine;
+  kept.system = g_hostSystemType;
   return 0;
 }

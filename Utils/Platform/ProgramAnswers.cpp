@@ -96,6 +96,12 @@ unsigned long KeptAnswersOperation() {
   return g_operation;
 }
 
+bool KeepingAnswers(unsigned long* operation) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  *operation = g_operation;
+  return g_keeping;
+}
+
 void BeginKeptAnswers() {
   std::lock_guard<std::mutex> hold(g_lock);
   g_answers.clear();

@@ -62,6 +62,9 @@ void EndKeptAnswers();
 // The number of the operation under way: it changes whenever one begins or
 // the library stops, so what was kept for one operation is known as old.
 unsigned long KeptAnswersOperation();
+// Whether an operation is under way (what it kept stands until the next one
+// begins), with its number in *operation, both as of one moment.
+bool KeepingAnswers(unsigned long* operation);
 
 }  // namespace vtdm
 

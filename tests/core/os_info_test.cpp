@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "OsInfo.h"
+#include "ProgramRunner.h"
 #include "TestRoot.h"
 
 namespace {
@@ -54,6 +55,33 @@ TEST(OsInfo, TextsAreCutToTheirBuffers) {
   char type[16] = "Linux";
   GetLinuxDistributionType(type, sizeof type);
   EXPECT_STREQ(type, "Linux - RRRRRRR");
+}
+
+// The OS type text GetLinuxOSInfo gives on the current root.
+std::string OsType() {
+  char name[256] = "", type[256] = "", version[256] = "";
+  if (GetLinuxOSInfo(name, sizeof name, type, sizeof type, version, sizeof version) != 0) return "failed";
+  return type;
+}
+
+// Within one operation of the library the release file is read once, so
+// the texts stand until the next operation; outside one each call reads it.
+TEST(OsInfo, ATextChangedShowsFromTheNextOperationOrAtOnceOutsideOne) {
+  vtdm_test::ScopedFreshRoot root;
+  root.Write("/etc/redhat-release", "Alpha Linux release 1 (One)\n");
+  vtdm::BeginKeptAnswers();
+  const std::string first = OsType();
+  ASSERT_EQ(0u, first.find("Linux - Alpha Linux release 1 ")) << first;
+  root.Write("/etc/redhat-release", "Beta Linux release 2 (Two)\n");
+  EXPECT_EQ(first, OsType()) << "the operation under way read the file already";
+  vtdm::BeginKeptAnswers();
+  const std::string second = OsType();
+  EXPECT_EQ(0u, second.find("Linux - Beta Linux release 2 ")) << second;
+  vtdm::EndKeptAnswers();
+  root.Write("/etc/redhat-release", "Gamma Linux release 3 (Three)\n");
+  EXPECT_EQ(0u, OsType().find("Linux - Gamma Linux release 3 "));
+  root.Write("/etc/redhat-release", "Delta Linux release 4 (Four)\n");
+  EXPECT_EQ(0u, OsType().find("Linux - Delta Linux release 4 "));
 }
 
 }  // namespace

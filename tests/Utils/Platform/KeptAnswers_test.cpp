@@ -87,4 +87,23 @@ TEST_F(KeptAnswers, OutsideAnOperationEveryAskRuns) {
   EXPECT_EQ(2, p.Runs("session"));
 }
 
+// Whether an operation is under way, and which: a new number for each one
+// begun, another once the library stops.
+TEST_F(KeptAnswers, WhetherAnOperationIsUnderWayAndWhichOne) {
+  unsigned long first = 0, second = 0, after = 0;
+  vtdm::BeginKeptAnswers();
+  EXPECT_TRUE(vtdm::KeepingAnswers(&first));
+  EXPECT_EQ(vtdm::KeptAnswersOperation(), first);
+  vtdm::KeepAnswers();  // one is under way already: the same one
+  unsigned long same = 0;
+  EXPECT_TRUE(vtdm::KeepingAnswers(&same));
+  EXPECT_EQ(first, same);
+  vtdm::BeginKeptAnswers();
+  EXPECT_TRUE(vtdm::KeepingAnswers(&second));
+  EXPECT_NE(first, second);
+  vtdm::EndKeptAnswers();
+  EXPECT_FALSE(vtdm::KeepingAnswers(&after));
+  EXPECT_NE(second, after);
+}
+
 }  // namespace
