@@ -88,6 +88,8 @@ SimTimer::SimTimer() : inner_(vtdm::RegisterSimulatedDriver(this)) {}
 
 SimTimer::~SimTimer() { vtdm::RegisterSimulatedDriver(inner_); }
 
+void SimTimer::Stand(bool timing) { vtdm::RegisterSimulatedDriver(timing ? this : inner_); }
+
 uint64_t SimTimer::NowNs() {
   using namespace std::chrono;
   return static_cast<uint64_t>(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count());

@@ -20,6 +20,10 @@ class SimTimer : public vtdm::Driver {
   // Stands in front of the registered simulated driver until destroyed.
   SimTimer();
   ~SimTimer() override;
+  // Stands in front of it (true) or steps aside (false), so that the rounds
+  // that time the library pay nothing for the timer. Between phases only,
+  // when no window or batch of the driver is open.
+  void Stand(bool timing);
 
   // Time spent in the simulated driver since the last Reset, in ms.
   double Ms() const { return static_cast<double>(ns_.load()) / 1e6; }

@@ -10,7 +10,9 @@
 // refused with status 2. Without a root (or with "-") the bundled "large" host is built into a
 // temporary folder (and removed afterwards). Each figure is the median over
 // the rounds (5 by default), the library and the walk in turn in each round,
-// wall time and the process's CPU time beside it. The scaling run builds hosts of 1, 4, 16, 64 and
+// wall time and the process's CPU time beside it. The simulated driver's
+// share is timed in a start-up and refresh of each round's own, so that
+// timing its requests does not weigh on the library's figures. The scaling run builds hosts of 1, 4, 16, 64 and
 // 128 adapters, taken in turn from the adapters of "large", each with its
 // own interface names and addresses.
 #include "AdapterInfo.h"
@@ -120,17 +122,25 @@ Figures Measure(const std::string& root, int rounds, SimTimer* timer) {
   std::vector<double> start, refresh, startSim, refreshSim, startWalk, refreshWalk;
   std::vector<double> startCpu, refreshCpu, startWalkCpu, refreshWalkCpu;
   for (int i = 0; i < rounds; i++) {
-    timer->Reset();
+    // The library's own time, the timer aside.
+    timer->Stand(false);
     double c0 = CpuMs(), t0 = NowMs();
     if (VtmapiInitializeEx(1) != VTMAPI_OK) return f;
     double t1 = NowMs(), c1 = CpuMs();
+    double c2 = CpuMs(), t2 = NowMs();
+    VTMAPI_STATUS s = VtmapiRefreshData();
+    double t3 = NowMs(), c3 = CpuMs();
+    VtmapiUninitialize();
+    if (s != VTMAPI_OK) return f;
+    // The simulated driver's share, in a start-up and refresh of their own.
+    timer->Stand(true);
+    timer->Reset();
+    if (VtmapiInitializeEx(1) != VTMAPI_OK) return f;
     startSim.push_back(timer->Ms());
     f.start.simRequests = timer->Requests();
     f.start.simKinds = timer->Kinds();
     timer->Reset();
-    double c2 = CpuMs(), t2 = NowMs();
-    VTMAPI_STATUS s = VtmapiRefreshData();
-    double t3 = NowMs(), c3 = CpuMs();
+    s = VtmapiRefreshData();
     refreshSim.push_back(timer->Ms());
     f.refresh.simRequests = timer->Requests();
     f.refresh.simKinds = timer->Kinds();
