@@ -5,6 +5,7 @@
 #include "SimRequests.h"
 #include "SysRoot.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -73,14 +74,32 @@ std::shared_ptr<const ParsedDesc> LoadDesc(const std::string& path, const FileSt
   return files->Get(path, &stamp);
 }
 
-// An adapter's lock file, kept open between requests of this process.
+// Register windows whose image files this process keeps open: bounded, so
+// that a process that meets many adapters keeps descriptors to spare.
+constexpr int kMaxKeptRegionFds = 256;
+std::atomic<int> g_keptRegionFds{0};
+
+// An adapter's lock file, kept open between requests of this process, with
+// the image files of its two register windows once a request read or wrote
+// them: a discovery reads a few registers of every adapter, and opening the
+// window's file again in every batch cost more than the reads. An image file
+// is only ever written in place; the adapter made anew (its desc file
+// changed) gets a new lock file and with it new descriptors.
 struct LockFile {
   LockFile(pid_t p, int f, const FileStamp& d) : pid(p), fd(f), desc(d) {}
-  ~LockFile() { close(fd); }
+  ~LockFile() {
+    close(fd);
+    for (int r : regions)
+      if (r >= 0) {
+        close(r);
+        --g_keptRegionFds;
+      }
+  }
   const pid_t pid;      // the process that opened it
   const int fd;
   const FileStamp desc;  // the adapter's desc file when it was opened
   std::mutex turn;       // the threads of the process take turns on the flock
+  int regions[2] = {-1, -1};  // regs.bin and bar1.bin, used under the lock only
 };
 
 // The open lock file of an adapter folder; a new one when the adapter was
@@ -141,6 +160,17 @@ class PortLock {
   PortLock& operator=(const PortLock&) = delete;
   bool ok() const { return file_ != nullptr; }
   bool busy() const { return busy_; }
+  // The open image file of a register window of the adapter (dir: its
+  // folder), kept with its lock file; -1 when it is not kept (the caller
+  // then opens it itself).
+  int RegionFd(int bar, const std::string& dir) {
+    if (file_ == nullptr) return -1;
+    int& fd = file_->regions[bar == 1 ? 1 : 0];
+    if (fd >= 0 || g_keptRegionFds.load() >= kMaxKeptRegionFds) return fd;
+    fd = OpenNoFollow(dir + "/" + RegionFile(bar), O_RDWR);
+    if (fd >= 0) ++g_keptRegionFds;
+    return fd;
+  }
 
  private:
   std::shared_ptr<LockFile> file_;
@@ -550,14 +580,22 @@ uint32_t SimPort::ReadReg(int bar, uint32_t offset) const {
   uint32_t v = 0xFFFFFFFFu;
   if (offset > RegionSize(bar) - 4) return v;
   if (bar == 0 && LiveReg(offset, &v)) return v;
-  if (!ReadRegion(names_->dir + "/" + RegionFile(bar), offset, &v, 4)) return 0xFFFFFFFFu;
+  const int fd = lock_ != nullptr ? lock_->RegionFd(bar, names_->dir) : -1;
+  if (fd >= 0 ? !ReadRegionAt(fd, offset, &v, 4) : !ReadRegion(names_->dir + "/" + RegionFile(bar), offset, &v, 4))
+    return 0xFFFFFFFFu;
   return v;
 }
 
 void SimPort::WriteReg(int bar, uint32_t offset, uint32_t value) {
   if (offset > RegionSize(bar) - 4) return;
-  std::string path = names_->dir + "/" + RegionFile(bar);
-  auto store = [&](uint32_t off, uint32_t v) { WriteRegion(path, off, &v, 4); };
+  const int fd = lock_ != nullptr ? lock_->RegionFd(bar, names_->dir) : -1;
+  const std::string path = fd >= 0 ? std::string() : names_->dir + "/" + RegionFile(bar);
+  auto store = [&](uint32_t off, uint32_t v) {
+    if (fd >= 0)
+      WriteRegionAt(fd, off, &v, 4);
+    else
+      WriteRegion(path, off, &v, 4);
+  };
   if (bar != 1) {
     store(offset, value);
     return;

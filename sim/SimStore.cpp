@@ -267,27 +267,40 @@ bool AddFunction(const std::string& root, const FunctionEntry& e) {
   return ok;
 }
 
-bool ReadRegion(const std::string& path, uint64_t offset, void* buf, size_t len) {
-  // A batch keeps the image open: a register is read a word at a time.
-  const int kept = BatchFd(path);
-  int fd = kept >= 0 ? kept : OpenNoFollow(path, O_RDONLY);
-  if (fd < 0) return false;
+bool ReadRegionAt(int fd, uint64_t offset, void* buf, size_t len) {
   uint8_t* p = static_cast<uint8_t*>(buf);
   size_t done = 0;
-  bool ok = true;
   while (done < len) {
     ssize_t n = pread(fd, p + done, len - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ok = false;
-      break;
-    }
+    if (n < 0) return false;
     if (n == 0) {
       std::fill(p + done, p + len, 0);
       break;
     }
     done += static_cast<size_t>(n);
   }
+  return true;
+}
+
+bool WriteRegionAt(int fd, uint64_t offset, const void* buf, size_t len) {
+  const uint8_t* p = static_cast<const uint8_t*>(buf);
+  size_t done = 0;
+  while (done < len) {
+    ssize_t n = pwrite(fd, p + done, len - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool ReadRegion(const std::string& path, uint64_t offset, void* buf, size_t len) {
+  // A batch keeps the image open: a register is read a word at a time.
+  const int kept = BatchFd(path);
+  int fd = kept >= 0 ? kept : OpenNoFollow(path, O_RDONLY);
+  if (fd < 0) return false;
+  const bool ok = ReadRegionAt(fd, offset, buf, len);
   if (kept < 0) close(fd);
   return ok;
 }
@@ -296,18 +309,7 @@ bool WriteRegion(const std::string& path, uint64_t offset, const void* buf, size
   const int kept = BatchFd(path);
   int fd = kept >= 0 ? kept : OpenNoFollow(path, O_WRONLY);
   if (fd < 0) return false;
-  const uint8_t* p = static_cast<const uint8_t*>(buf);
-  size_t done = 0;
-  bool ok = true;
-  while (done < len) {
-    ssize_t n = pwrite(fd, p + done, len - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
+  bool ok = WriteRegionAt(fd, offset, buf, len);
   if (kept < 0 && close(fd) != 0) ok = false;
   return ok;
 }

@@ -100,6 +100,9 @@ bool UpdateIndex(const std::string& root, const IndexEntry& e, unsigned* ifindex
 // Region images: bytes beyond the end of the file read as zero.
 bool ReadRegion(const std::string& path, uint64_t offset, void* buf, size_t len);
 bool WriteRegion(const std::string& path, uint64_t offset, const void* buf, size_t len);
+// The same through a descriptor of the image already open.
+bool ReadRegionAt(int fd, uint64_t offset, void* buf, size_t len);
+bool WriteRegionAt(int fd, uint64_t offset, const void* buf, size_t len);
 // Creates (or truncates) a sparse image of the given size.
 bool CreateSparse(const std::string& path, uint64_t size);
 

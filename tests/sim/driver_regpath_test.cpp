@@ -11,6 +11,7 @@
 #include <linux/sockios.h>
 #include <net/if.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vtdm_test {
@@ -117,6 +118,30 @@ TEST(DriverRegisterPath, ChipRevisionReadsTheSameOnEveryPath) {
     ASSERT_TRUE(ComposeMorvik(p.read, &chip)) << p.name;
     EXPECT_EQ(0x168E10A3u, chip) << p.name;
   }
+}
+
+// A register reads as the adapter holds it now: after another process wrote
+// it, and after the adapter was made anew.
+TEST(DriverRegisterPath, ARegisterReadsAsTheAdapterHoldsItNow) {
+  AddSimAdapter(Morvik(0x168E10A3));
+  const uint32_t reg = 0x2000;
+  uint32_t v = 0, chip = 0;
+  ASSERT_TRUE(ComposeMorvik(ReadMorvikDevMem, &chip));
+  EXPECT_EQ(0x168E10A3u, chip);
+  for (uint32_t written : {0xA5A5A5A5u, 0x5A5A0001u}) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(vtdm::PokeSimRegister(vtdm::SysRoot(), "eth2", 0, reg, written, nullptr) ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(ReadMorvikDevMem(reg, &v));
+    EXPECT_EQ(written, v) << "written by another process";
+  }
+  AddSimAdapter(Morvik(0x168E20B4));
+  ASSERT_TRUE(ComposeMorvik(ReadMorvikDevMem, &chip));
+  EXPECT_EQ(0x168E20B4u, chip) << "the adapter made anew";
+  ASSERT_TRUE(ReadMorvikDevMem(reg, &v));
+  EXPECT_EQ(0u, v) << "a register the new adapter never set";
 }
 
 TEST(DriverRegisterPath, WriteThroughOnePathReadsBackThroughTheOthers) {
