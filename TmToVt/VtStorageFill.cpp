@@ -39,6 +39,6 @@ void VtFillISCSITarget(TmISCSITarget& target, const ISCSI_TARGET_R_INFO& in,
   TmISCSILunPtr lun;
   LUN_R_INFO first;
   if (out.NumberLUNs != 0 && target.GetLun(U16{0}, lun) == eOk && lun &&
-      lun->GetISCSILunInfo(first) == eOk)
+      lun->GetISCSILunRecord(first) == eOk)
     VtFillTargetLunTexts(first, out);
 }

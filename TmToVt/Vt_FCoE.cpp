@@ -82,7 +82,7 @@ VtDM_Status HbaStatistics(TmFCoEDevice& dev, VtDM_FCOE_HBA_STATISTICS& rec) {
 
 VtDM_Status LunInfo(TmFCoELun& lun, VtDM_LUN_R_INFO& rec) {
   LUN_R_INFO info;
-  return ReadCheckFill(rec, [&] { return lun.GetFCoELunInfo(info); },
+  return ReadCheckFill(rec, [&] { return lun.GetFCoELunRecord(info); },
                        [&] { VtFillLunInfo(info, rec); });
 }
 
@@ -284,7 +284,7 @@ VtDM_Status Vt_getFCoETargetInfos(VtDM_UINT32 uFCoETargetHandleCount,
           TmFCoELunPtr lun;
           LUN_R_INFO first;
           const LUN_R_INFO* firstLun = luns != 0 && target.GetFCoELun(static_cast<U16>(0), lun) == eOk && lun &&
-                                               lun->GetFCoELunInfo(first) == eOk
+                                               lun->GetFCoELunRecord(first) == eOk
                                            ? &first
                                            : nullptr;
           VTDM_TARGET_FIELDS(VT_FC_FILL_ROW, _)

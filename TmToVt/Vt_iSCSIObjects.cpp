@@ -221,7 +221,7 @@ VtDM_Status Vt_getiSCSILunInfos(VtDM_UINT32 uiSCSILunHandlesCount, VtDM_UINT32* 
       op, Rule(kVtDM_iSCSILun, VtDM_eFailed), uiSCSILunHandlesCount, piSCSILunHandles, pLunInfos,
       [](TmISCSILun& lun, VtDM_LUN_R_INFO& rec) {
         LUN_R_INFO in;
-        ErrorStatus es = lun.GetISCSILunInfo(in);
+        ErrorStatus es = lun.GetISCSILunRecord(in);
         if (es != eOk) return getStatusCode(es);
         if (!VtVersionOk(rec)) return VtDM_eVersionNotSupported;
         VtFillLunInfo(in, rec);

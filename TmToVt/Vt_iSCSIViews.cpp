@@ -9,19 +9,20 @@
 
 namespace {
 
-// The LUN of a session or volume list, read; the trace lines name the
-// operation. A LUN handle not found is VtDM_eInvalidTmFCoELunHash, as both
-// kinds of LUN answer it.
+// The LUN of a session or volume list, read (with its volumes only for the
+// volume list); the trace lines name the operation. A LUN handle not found
+// is VtDM_eInvalidTmFCoELunHash, as both kinds of LUN answer it.
 template <class Rec, class List, class Fill>
 VtDM_Status LunList(const char* name, VtDM_UINT32 handle, VtDM_UINT32* pCount, Rec** records,
-                    List list, Fill fill) {
+                    bool withVolumes, List list, Fill fill) {
   static const VtLookupRule kLun = {kVtDM_iSCSILun, VtDM_eInvalidTmFCoELunHash, VtLookupTrace::kBare};
   VtOp op(name);
   TmISCSILunPtr lun;
   LUN_R_INFO info;
   VtDM_Status status = VtDM_eOk;
   if (!op.Host() || !op.Check(pCount != nullptr, VtDM_eBadSecondParams) ||
-      !op.Lookup(kLun, handle, lun) || !op.Model(lun->GetISCSILunInfo(info))) {
+      !op.Lookup(kLun, handle, lun) ||
+      !op.Model(withVolumes ? lun->GetISCSILunInfo(info) : lun->GetISCSILunRecord(info))) {
     status = op.Failed();
   } else if (records == nullptr) {
     *pCount = static_cast<VtDM_UINT32>(list(info).size());
@@ -73,7 +74,7 @@ VtDM_Status Vt_getiSCSITargetInfos(VtDM_UINT32 uiSCSITargetHandlesCount,
 VtDM_Status Vt_getiSCSILunSessionInfos(VtDM_UINT32 uiSCSILunHandle, VtDM_UINT32* pSessionCnt,
                                        VtDM_LUN_SESSION_R_INFO** pLunSessionInfos) {
   return LunList(
-      "Vt_getiSCSILunSessionInfos", uiSCSILunHandle, pSessionCnt, pLunSessionInfos,
+      "Vt_getiSCSILunSessionInfos", uiSCSILunHandle, pSessionCnt, pLunSessionInfos, false,
       [](const LUN_R_INFO& info) -> const std::vector<LUN_SESSION>& { return info.Sessions; },
       [](size_t, const LUN_SESSION& s, VtDM_LUN_SESSION_R_INFO& rec) {
         rec.SessionID = s.SessionID;
@@ -86,7 +87,7 @@ VtDM_Status Vt_getiSCSILunSessionInfos(VtDM_UINT32 uiSCSILunHandle, VtDM_UINT32*
 VtDM_Status Vt_getiSCSILunVolumeInfos(VtDM_UINT32 uiSCSILunHandle, VtDM_UINT32* pVolumeCnt,
                                       VtDM_VOLUME_R_INFO** pLunVolumeInfos) {
   return LunList(
-      "Vt_getiSCSILunVolumeInfos", uiSCSILunHandle, pVolumeCnt, pLunVolumeInfos,
+      "Vt_getiSCSILunVolumeInfos", uiSCSILunHandle, pVolumeCnt, pLunVolumeInfos, true,
       [](const LUN_R_INFO& info) -> const std::vector<VOLUME_R_INFO>& { return info.Volumes; },
       [](size_t i, const VOLUME_R_INFO& v, VtDM_VOLUME_R_INFO& rec) {
         VtFillVolume(v, rec);

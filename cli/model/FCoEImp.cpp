@@ -71,7 +71,7 @@ void SortLunsByNumber(std::vector<DataObject*>& luns) {
   const auto number = [](DataObject* object) -> uint32_t {
     LUN* lun = dynamic_cast<LUN*>(object);
     LUN_R_INFO info;
-    if (lun == nullptr || lun->GetType() != kObjLun || lun->GetLunInfo(info) != 0) return 0;
+    if (lun == nullptr || lun->GetType() != kObjLun || lun->GetLunRecord(info) != 0) return 0;
     return info.SCSIUnitNumber;
   };
   std::stable_sort(luns.begin(), luns.end(), [&](DataObject* a, DataObject* b) { return number(a) < number(b); });
@@ -273,8 +273,8 @@ uint32_t FCoETargetImp::PopulateLUNs(uint32_t flags) {
       lun->SetHandle(handles[i]);
       LUN_R_INFO info;
       if (i < records.size()) FillLunInfo(records[i], info);
-      AddLunVolumes(GAM_GetFCoELunVolumeInfos, handles[i], info);
-      lun->SetLunInfo(info);
+      const uint32_t handle = handles[i];
+      lun->SetLunRecord(info, [handle](LUN_R_INFO& out) { AddLunVolumes(GAM_GetFCoELunVolumeInfos, handle, out); });
       lun->ReInit(flags, false);
       m_luns.push_back(lun);
     }
@@ -297,7 +297,7 @@ uint32_t FCoETargetImp::GetName(TslyStringT<char>& out) {
 uint32_t FCoETargetImp::GetDisplayName(TslyStringT<char>& out) {
   out = WwnText(m_info.Wwpn, "");
   LUN_R_INFO first;
-  if (!m_luns.empty() && static_cast<LUN*>(m_luns[0])->GetLunInfo(first) == 0 && !first.VendorId.IsEmpty()) {
+  if (!m_luns.empty() && static_cast<LUN*>(m_luns[0])->GetLunRecord(first) == 0 && !first.VendorId.IsEmpty()) {
     TslyStringT<char> wwpn = out;
     out.Format("%s - %s", wwpn.GetString(), first.VendorId.GetString());
   }
@@ -314,8 +314,35 @@ uint32_t LUNImp::ReInit(uint32_t, bool) {
   return kModelOk;
 }
 
+void LUNImp::SetLunInfo(const LUN_R_INFO& info) {
+  ScopedLock lock(&mCS);
+  m_info = info;
+  m_readVolumes = nullptr;
+  m_volumesRead = true;
+}
+
+void LUNImp::SetLunRecord(const LUN_R_INFO& record, std::function<void(LUN_R_INFO&)> readVolumes) {
+  ScopedLock lock(&mCS);
+  m_info = record;
+  m_info.Volumes.clear();
+  m_readVolumes = std::move(readVolumes);
+  m_volumesRead = m_readVolumes == nullptr;
+}
+
 uint32_t LUNImp::GetLunInfo(LUN_R_INFO& out) {
+  ScopedLock lock(&mCS);
+  if (!m_volumesRead) {
+    m_readVolumes(m_info);
+    m_volumesRead = true;
+  }
   out = m_info;
+  return kModelOk;
+}
+
+uint32_t LUNImp::GetLunRecord(LUN_R_INFO& out) {
+  ScopedLock lock(&mCS);
+  out = m_info;
+  out.Volumes.clear();
   return kModelOk;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 #include <type_traits>
@@ -23,11 +24,23 @@ namespace {
 // The host API's first device type that names no SCSI device.
 constexpr uint32_t kFirstInvalidDeviceType = 10;
 
-// A LUN as one host sees it, with its host API handle.
+// A LUN as one host sees it, with its host API handle; its volumes are read
+// when they are asked (LunVolumesOfHost).
 struct LunEntry {
   uint32_t handle = 0;
   LUN_R_INFO info;
 };
+
+// A LUN's handle does not name its host: its volumes are asked of the host
+// that sees it.
+std::function<void(LUN_R_INFO&)> LunVolumesOfHost(uint32_t hostId, uint32_t lun) {
+  return [hostId, lun](LUN_R_INFO& out) {
+    const auto volumesOfHost = [hostId](uint32_t handle, uint32_t* count, GAM_VOLUME_R_INFO** infos) {
+      return gu_GetiSCSILunVolumeInfosOfHost(hostId, handle, count, infos);
+    };
+    AddLunVolumes(volumesOfHost, lun, out);
+  };
+}
 
 // An enumeration field of a host API record as the word it holds, which
 // need not be one of the enumeration's values.
@@ -82,11 +95,8 @@ uint32_t PopulateLUNs(DataObject* host, uint32_t target, std::vector<IpAddrRecor
   std::vector<GAM_LUN_R_INFO> records;
   if (ListHandles(GAM_GetiSCSILunHandles, target, handles, "GAMAPI_GetiSCSILunHandles") == 0 &&
       ReadRecords(GAM_GetiSCSILunInfos, hostId, handles, records, "GAMAPI_GetiSCSILunInfos") == 0) {
-    // A LUN's handle does not name its host: its volumes and sessions are
-    // asked of this host.
-    const auto volumesOfHost = [hostId](uint32_t lun, uint32_t* count, GAM_VOLUME_R_INFO** infos) {
-      return gu_GetiSCSILunVolumeInfosOfHost(hostId, lun, count, infos);
-    };
+    // A LUN's handle does not name its host: its sessions are asked of this
+    // host.
     const auto sessionsOfHost = [hostId](uint32_t lun, uint32_t* count, GAM_LUN_SESSION_R_INFO** infos) {
       return gu_GetiSCSILunSessionInfosOfHost(hostId, lun, count, infos);
     };
@@ -94,7 +104,6 @@ uint32_t PopulateLUNs(DataObject* host, uint32_t target, std::vector<IpAddrRecor
       LunEntry entry;
       entry.handle = handles[i];
       FillLunInfo(records[i], entry.info);
-      AddLunVolumes(volumesOfHost, handles[i], entry.info);
       std::vector<GAM_LUN_SESSION_R_INFO> sessions;
       if (Counted<GAM_LUN_SESSION_R_INFO>(sessionsOfHost, handles[i], sessions) == 0)
         for (const GAM_LUN_SESSION_R_INFO& s : sessions) {
@@ -168,13 +177,13 @@ uint32_t iSCSITargetImp::RefreshRecord(DataObject* host, ConnectedHostRecord& re
       }
     }
     if (known != nullptr) {
-      known->SetLunInfo(entry.info);
+      known->SetLunRecord(entry.info, LunVolumesOfHost(host->GetHandle(), entry.handle));
       continue;
     }
     LUN* lun = new LUN();
     lun->SetParent(GetOwner());
     lun->SetHandle(entry.handle);
-    lun->SetLunInfo(entry.info);
+    lun->SetLunRecord(entry.info, LunVolumesOfHost(host->GetHandle(), entry.handle));
     lun->ReInit(0, false);
     record.Luns.push_back(lun);
   }
@@ -327,7 +336,7 @@ uint32_t iSCSITargetImp::GetLunNumbers(std::vector<uint32_t>& out) {
     for (DataObject* object : connected.second.Luns) {
       LUN* lun = static_cast<LUN*>(object);
       LUN_R_INFO info;
-      if (!lun->IsStale() && lun->GetLunInfo(info) == kModelOk) numbers.insert(info.SCSIUnitNumber);
+      if (!lun->IsStale() && lun->GetLunRecord(info) == kModelOk) numbers.insert(info.SCSIUnitNumber);
     }
   out.assign(numbers.begin(), numbers.end());
   return kModelOk;

@@ -5,6 +5,7 @@
 #define VTDM_CLI_MODEL_STORAGE_H
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "DataObject.h"
@@ -233,8 +234,13 @@ class LUN : public DataObject, public StaleMark {
  public:
   LUN();
   uint32_t ReInit(uint32_t flags, bool force) override;
+  // The record with its volumes (read the first time they are asked).
   uint32_t GetLunInfo(LUN_R_INFO& out);
+  // The record without its volumes, which it does not read.
+  uint32_t GetLunRecord(LUN_R_INFO& out);
   void SetLunInfo(const LUN_R_INFO& info);
+  // The record without volumes and how to read them when they are asked.
+  void SetLunRecord(const LUN_R_INFO& record, std::function<void(LUN_R_INFO&)> readVolumes);
   uint32_t GetDisplayName(StorageText& out);
   uint32_t GetVendorId(StorageText& out);
   uint32_t GetProductId(StorageText& out);

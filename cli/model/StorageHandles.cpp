@@ -272,8 +272,12 @@ LUN::LUN() {
 }
 uint32_t LUN::ReInit(uint32_t flags, bool force) { STORAGE_FORWARD(LUNImp, ReInit(flags, force)); }
 uint32_t LUN::GetLunInfo(LUN_R_INFO& out) { STORAGE_FORWARD(LUNImp, GetLunInfo(out)); }
+uint32_t LUN::GetLunRecord(LUN_R_INFO& out) { STORAGE_FORWARD(LUNImp, GetLunRecord(out)); }
 void LUN::SetLunInfo(const LUN_R_INFO& info) {
   if (LUNImp* imp = ImpOf<LUNImp>(this)) imp->SetLunInfo(info);
+}
+void LUN::SetLunRecord(const LUN_R_INFO& record, std::function<void(LUN_R_INFO&)> readVolumes) {
+  if (LUNImp* imp = ImpOf<LUNImp>(this)) imp->SetLunRecord(record, std::move(readVolumes));
 }
 uint32_t LUN::GetDisplayName(StorageText& out) { STORAGE_FORWARD(LUNImp, GetDisplayName(out)); }
 uint32_t LUN::GetVendorId(StorageText& out) { STORAGE_FORWARD(LUNImp, GetVendorId(out)); }

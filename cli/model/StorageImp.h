@@ -343,8 +343,10 @@ class LUNImp : public DataObjectImp {
   explicit LUNImp(DataObject* owner) : DataObjectImp(owner) {}
 
   uint32_t ReInit(uint32_t flags, bool force) override;
-  void SetLunInfo(const LUN_R_INFO& info) { m_info = info; }
+  void SetLunInfo(const LUN_R_INFO& info);
+  void SetLunRecord(const LUN_R_INFO& record, std::function<void(LUN_R_INFO&)> readVolumes);
   uint32_t GetLunInfo(LUN_R_INFO& out);
+  uint32_t GetLunRecord(LUN_R_INFO& out);
   uint32_t GetDisplayName(TslyStringT<char>& out);
   uint32_t GetVendorId(TslyStringT<char>& out);
   uint32_t GetProductId(TslyStringT<char>& out);
@@ -352,6 +354,10 @@ class LUNImp : public DataObjectImp {
  private:
   LUN_R_INFO m_info;
   TslyStringT<char> m_name;
+  // Adds the LUN's volumes to a record; they are read the first time the
+  // whole record is asked after the record was set.
+  std::function<void(LUN_R_INFO&)> m_readVolumes;
+  bool m_volumesRead = true;
 };
 
 // Sorts LUN handles by their SCSI unit number.

@@ -91,7 +91,7 @@ bool Readable(FCoETarget* target) {
 
 bool Readable(LUN* lun) {
   LUN_R_INFO info;
-  return lun->GetLunInfo(info) == 0;
+  return lun->GetLunRecord(info) == 0;
 }
 
 std::vector<DataObject*> Portals(iSCSI* device) {

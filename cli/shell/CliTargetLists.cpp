@@ -168,7 +168,7 @@ void CliMgmt::AppendIscsiTree(Host* host, const TslyStringT<char>& name, Functio
       const std::vector<iSCSISession*> sessions = As<iSCSISession>(portal->GetSessions());
       for (LUN* lun : As<LUN>(target->GetLUNs(host))) {
         LUN_R_INFO info;
-        if (lun->GetLunInfo(info) != 0 || lun->IsStale()) continue;
+        if (lun->GetLunRecord(info) != 0 || lun->IsStale()) continue;
         for (iSCSISession* session : sessions) {
           IscsiSessionInfo sessionInfo{};
           if (session->GetiSCSISessionInfo(sessionInfo) != 0) continue;

@@ -88,6 +88,46 @@ void SetProducts(const std::string& root, const std::string& product) {
     vtdm_test::WriteText(root + "/sim/scsi/" + hctl + "/product", product + "\n");
 }
 
+// The handles of every iSCSI LUN the host's targets have.
+std::vector<VtDM_UINT32> IscsiLuns() {
+  std::vector<VtDM_UINT32> luns;
+  for (VtDM_UINT32 t : Children(VtDM_GetHostiSCSITargetHandles, 0))
+    for (VtDM_UINT32 l : Children(VtDM_GetiSCSILunHandles, t)) luns.push_back(l);
+  return luns;
+}
+
+// The records of the LUNs of one kind, read as a client listing them does.
+void ReadLunRecords(bool fcoe, std::vector<VtDM_UINT32> luns) {
+  std::vector<VtDM_LUN_R_INFO> records(luns.size());
+  std::vector<VtDM_LUN_R_INFO*> pointers;
+  for (VtDM_LUN_R_INFO& r : records) {
+    memset(&r, 0, sizeof r);
+    r.Version = 1;
+    pointers.push_back(&r);
+  }
+  const auto n = static_cast<VtDM_UINT32>(luns.size());
+  EXPECT_EQ(VtDM_eOk, fcoe ? VtDM_GetFCoELunInfos(n, luns.data(), pointers.data())
+                           : VtDM_GetiSCSILunInfos(n, luns.data(), pointers.data()));
+}
+
+// The number of volumes of each LUN of one kind.
+void ReadLunVolumeCounts(bool fcoe, const std::vector<VtDM_UINT32>& luns) {
+  for (VtDM_UINT32 l : luns) {
+    VtDM_UINT32 n = 0;
+    EXPECT_EQ(VtDM_eOk, fcoe ? VtDM_GetFCoELunVolumeInfos(l, &n, nullptr) : VtDM_GetiSCSILunVolumeInfos(l, &n, nullptr));
+  }
+}
+
+// Runs of the LUN programs by program: inquiry, capacity, volumes.
+struct LunRuns {
+  size_t inquiries, capacities, volumeLists;
+};
+
+LunRuns CountLunRuns(const std::string& root) {
+  auto log = ProgramLog(root);
+  return {log["sg_inq.log"].size(), log["sg_readcap.log"].size(), log["lsblk.log"].size()};
+}
+
 // Reads the advanced parameters of a function, as a client listing them does.
 void ReadAdvancedParams(VtDM_UINT32 function) {
   VtDM_UINT32 n = 0;
@@ -211,9 +251,11 @@ TEST(StartPrograms, UsedDemoHostStartsWithFewProgramsAndRewritesNothing) {
   ASSERT_EQ(VtDM_eOk, VtDM_Initialize(1, 1));
   const auto log = ProgramLog(host.root());
   ASSERT_EQ(VtDM_eOk, VtDM_UnInitialize());
-  // The iSCSI LUNs of the demo host are asked, the kernel's names too.
-  ASSERT_EQ(1u, log.count("sg_inq.log"));
+  // The kernel's names are asked; no LUN is asked anything before its
+  // record is.
   ASSERT_EQ(1u, log.count("uname.log"));
+  for (const char* program : {"sg_inq.log", "sg_readcap.log", "lsblk.log"})
+    EXPECT_EQ(0u, log.count(program)) << program;
   std::string all;
   for (const auto& program : log) all += program.first + ": " + std::to_string(program.second.size()) + "\n";
   EXPECT_LE(Runs(log), 45u) << all;
@@ -265,5 +307,60 @@ TEST(StartPrograms, RefreshAsksTheLunsAgain) {
     bool changed = false;
     for (VtDM_UINT32 l : luns) changed = changed || ProductOf(l) == c.product;
     EXPECT_TRUE(changed) << c.what;
+  }
+}
+
+// A LUN's programs run the first time its record, or its volumes, are asked,
+// once, and again after a refresh; making the LUNs and listing their handles
+// runs none. The demo host's boot session reaches a disk with a block device
+// and a tape without one; its FCoE target two disks.
+TEST(StartPrograms, LunProgramsRunWhenTheirAnswersAreAsked) {
+  struct Case {
+    const char* what;
+    bool fcoe;
+    LunRuns record;   // runs to read every LUN's record
+    size_t volumes;   // runs to count every LUN's volumes
+  } cases[] = {{"iSCSI", false, {2, 1, 0}, 1}, {"FCoE", true, {2, 2, 0}, 2}};
+  for (const Case& c : cases) {
+    vtdm_test::ApiOnHost api;
+    ASSERT_EQ(VtDM_eOk, +api.status) << c.what;
+    vtdm_test::RemoveTree(api.root() + "/sim/log");
+    const std::vector<VtDM_UINT32> luns = c.fcoe ? FcoeLuns() : IscsiLuns();
+    ASSERT_EQ(2u, luns.size()) << c.what;
+    LunRuns runs = CountLunRuns(api.root());
+    EXPECT_EQ(0u, runs.inquiries + runs.capacities + runs.volumeLists) << c.what << ": listing the LUNs";
+
+    for (int pass = 0; pass < 2; ++pass) {
+      ReadLunRecords(c.fcoe, luns);
+      runs = CountLunRuns(api.root());
+      EXPECT_EQ(c.record.inquiries, runs.inquiries) << c.what << " pass " << pass;
+      EXPECT_EQ(c.record.capacities, runs.capacities) << c.what << " pass " << pass;
+      EXPECT_EQ(0u, runs.volumeLists) << c.what << " pass " << pass << ": the records list no volumes";
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+      ReadLunVolumeCounts(c.fcoe, luns);
+      runs = CountLunRuns(api.root());
+      EXPECT_EQ(c.volumes, runs.volumeLists) << c.what << " pass " << pass;
+      EXPECT_EQ(c.record.inquiries, runs.inquiries) << c.what << " pass " << pass << ": the record read before serves";
+    }
+
+    // A refresh of the host asks no LUN; the records read after it are asked
+    // again, once.
+    vtdm_test::RemoveTree(api.root() + "/sim/log");
+    VtDM_HostInfo info;
+    memset(&info, 0, sizeof info);
+    info.Version = 1;
+    ASSERT_EQ(VtDM_eOk, VtDM_GetHostInfo(&info)) << c.what;
+    ASSERT_EQ(VtDM_eOk, VtDM_Refresh(info.Handle, 0xFFFFFFFF)) << c.what;
+    const std::vector<VtDM_UINT32> again = c.fcoe ? FcoeLuns() : IscsiLuns();
+    ASSERT_EQ(luns, again) << c.what;
+    runs = CountLunRuns(api.root());
+    EXPECT_EQ(0u, runs.inquiries + runs.capacities + runs.volumeLists) << c.what << ": the refresh";
+    ReadLunRecords(c.fcoe, again);
+    ReadLunRecords(c.fcoe, again);
+    runs = CountLunRuns(api.root());
+    EXPECT_EQ(c.record.inquiries, runs.inquiries) << c.what << " after the refresh";
+    EXPECT_EQ(c.record.capacities, runs.capacities) << c.what << " after the refresh";
+    EXPECT_EQ(0u, runs.volumeLists) << c.what << " after the refresh";
   }
 }

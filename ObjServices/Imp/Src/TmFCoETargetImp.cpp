@@ -2,6 +2,7 @@
 
 #include "TmRecordFields.h"
 
+#include "ProgramRunner.h"
 #include "TslyDebug.h"
 #include "TslyTimer.h"
 
@@ -125,13 +126,6 @@ TmFCoELunImp::TmFCoELunImp(TmFCoELun* pApiObj, char const* HbaID, U8* HbaWWPN, U
   Copy8(m_HbaWWPN, HbaWWPN);
   Copy8(m_TargetWWPN, TargetWWPN);
   m_Info.SCSIUnitNumber = static_cast<U32>(hctl.l);
-  if (!TmUtility::GetDeviceName(m_hctl, m_DeviceName, true)) {
-    m_DeviceName.Empty();
-    LINENO_LOG.Print(kLogFailure, "TmFCoELunImp: no SCSI generic node for %u:%u:%u:%llu\n", hctl.h, hctl.c, hctl.t,
-                     static_cast<unsigned long long>(hctl.l));
-  }
-  PerformInquiry();
-  PerformReadCapacity();
 }
 
 TmFCoELunImp::~TmFCoELunImp() { TslySmartTimer timer("TmFCoELunImp::~TmFCoELunImp()", 300); }
@@ -154,6 +148,15 @@ void TmFCoELunImp::PrintMemory(const char* szPrefix) {
 
 ErrorStatus TmFCoELunImp::PerformInquiry() {
   m_Info.valid = 0;
+  m_HasBlock = false;
+  if (!m_NodeLooked) {
+    m_NodeLooked = true;
+    if (!TmUtility::GetDeviceName(m_hctl, m_DeviceName, true)) {
+      m_DeviceName.Empty();
+      LINENO_LOG.Print(kLogFailure, "TmFCoELunImp: no SCSI generic node for %u:%u:%u:%llu\n", m_hctl.h, m_hctl.c,
+                       m_hctl.t, static_cast<unsigned long long>(m_hctl.l));
+    }
+  }
   if (m_DeviceName.IsEmpty()) {
     LINENO_LOG.Print(kLogFailure, "TmFCoELunImp::PerformInquiry() the LUN has no SCSI generic node\n");
     return eFailed;
@@ -170,7 +173,7 @@ ErrorStatus TmFCoELunImp::PerformInquiry() {
   TslyString block;
   if (TmUtility::GetDeviceName(m_hctl, block, false)) {
     m_Info.DeviceName = block;
-    TmUtility::PrepareVolumeList(m_Info.DeviceName.GetString(), &m_Info);
+    m_HasBlock = true;
   } else {
     LINENO_LOG.Print(kLogProgress, "TmFCoELunImp::PerformInquiry() no block device for %s\n",
                      m_DeviceName.GetString());
@@ -199,9 +202,26 @@ ErrorStatus TmFCoELunImp::PerformReadCapacity() {
   return eOk;
 }
 
-ErrorStatus TmFCoELunImp::GetFCoELunInfo(LUN_R_INFO& info) {
+void TmFCoELunImp::ReadRecord() {
+  const unsigned long operation = vtdm::KeptAnswersOperation();
+  if (m_RecordRead && m_RecordOperation == operation) return;
   PerformInquiry();
   PerformReadCapacity();
+  m_RecordRead = true;
+  m_RecordOperation = operation;
+}
+
+// The volumes of the block device the last inquiry found; a list that cannot
+// be read leaves the last one read.
+void TmFCoELunImp::ReadVolumes() {
+  const unsigned long operation = vtdm::KeptAnswersOperation();
+  if (m_VolumesRead && m_VolumesOperation == operation) return;
+  if (m_HasBlock) TmUtility::PrepareVolumeList(m_Info.DeviceName.GetString(), &m_Info);
+  m_VolumesRead = true;
+  m_VolumesOperation = operation;
+}
+
+void TmFCoELunImp::CopyRecord(LUN_R_INFO& info) const {
   info.SCSIUnitNumber = m_Info.SCSIUnitNumber;
   info.DeviceType = m_Info.DeviceType;
   info.Capacity = m_Info.Capacity;
@@ -210,6 +230,19 @@ ErrorStatus TmFCoELunImp::GetFCoELunInfo(LUN_R_INFO& info) {
   info.ProductRevision = m_Info.ProductRevision;
   info.DeviceName = m_Info.DeviceName;
   info.valid = m_Info.valid;
+}
+
+ErrorStatus TmFCoELunImp::GetFCoELunInfo(LUN_R_INFO& info) {
+  ReadRecord();
+  ReadVolumes();
+  CopyRecord(info);
   info.Volumes = m_Info.Volumes;
+  return eOk;
+}
+
+ErrorStatus TmFCoELunImp::GetFCoELunRecord(LUN_R_INFO& info) {
+  ReadRecord();
+  CopyRecord(info);
+  info.Volumes.clear();
   return eOk;
 }

@@ -50,8 +50,12 @@ class TmFCoELunImp : public TmFCoELunOps {
 
   void PrintMemory(const char* szPrefix) override;
   void SetLunId() override;
-  // Runs the inquiry and the capacity read again; always eOk (valid tells).
+  // The inquiry, the capacity and the volumes as read once in the library's
+  // operation under way (a discovery or a refresh): the first ask within an
+  // operation runs them; always eOk (valid tells).
   ErrorStatus GetFCoELunInfo(LUN_R_INFO& info) override;
+  // The same without the volumes, whose listing it does not run.
+  ErrorStatus GetFCoELunRecord(LUN_R_INFO& info) override;
   ErrorStatus PerformInquiry();
   ErrorStatus PerformReadCapacity();
 
@@ -65,8 +69,19 @@ class TmFCoELunImp : public TmFCoELunOps {
   TslyString m_HbaID;
   U8 m_HbaWWPN[8];
   U8 m_TargetWWPN[8];
+  // The record and the volumes as read in the operation under way.
+  void ReadRecord();
+  void ReadVolumes();
+  void CopyRecord(LUN_R_INFO& info) const;
+
   TslyString m_DeviceName;  // the SCSI generic node; empty when not found
   HCTL_INFO m_hctl;
+  bool m_NodeLooked = false;  // the generic node is looked up once
+  bool m_HasBlock = false;    // the last inquiry found the block device
+  bool m_RecordRead = false;
+  unsigned long m_RecordOperation = 0;
+  bool m_VolumesRead = false;
+  unsigned long m_VolumesOperation = 0;
 };
 
 #endif

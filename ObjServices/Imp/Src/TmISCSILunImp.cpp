@@ -13,11 +13,6 @@ TmISCSILunImp::TmISCSILunImp(TmISCSILun* pApiObj, TslyString targetID, HCTL_INFO
   TslySmartTimer timer("TmISCSILunImp::TmISCSILunImp()", 300);
   m_Info.Sessions = sessions;
   m_Info.SCSIUnitNumber = static_cast<U32>(hctl.l);
-  if (!TmUtility::GetDeviceName(m_hctl, m_DeviceName, true)) {
-    m_DeviceName.Empty();
-    LINENO_LOG.Print(kLogFailure, "TmISCSILunImp: no SCSI generic node for %u:%u:%u:%llu\n", hctl.h, hctl.c, hctl.t,
-                     static_cast<unsigned long long>(hctl.l));
-  }
   U32 session = sessions.empty() ? 0 : static_cast<U32>(sessions.front().SessionID);
   TslyString id;
   id.Format("%s_%u_%u_%u", targetID.GetString(), m_Info.SCSIUnitNumber, session, hctl.t);
@@ -32,7 +27,9 @@ TmISCSILunImp::~TmISCSILunImp() { TslySmartTimer timer("TmISCSILunImp::~TmISCSIL
 
 ErrorStatus TmISCSILunImp::refresh(U32 /*uFlags*/) {
   TslySmartTimer timer("TmISCSILunImp::refresh()", 300);
-  return PopulateInfo();
+  m_RecordRead = false;
+  m_VolumesRead = false;
+  return ReadRecord();
 }
 
 void TmISCSILunImp::PrintMemory(const char* szPrefix) {
@@ -43,14 +40,45 @@ void TmISCSILunImp::PrintMemory(const char* szPrefix) {
   TmTslyObjImp::PrintMemory(prefix.GetString());
 }
 
+// The volumes are listed on the block device the record names; a LUN
+// without one has none, and no listing is run for it.
 ErrorStatus TmISCSILunImp::GetISCSILunInfo(LUN_R_INFO& info) {
+  ReadRecord();
+  if (!m_VolumesRead) {
+    m_Info.Volumes.clear();
+    if (m_Info.valid != 0 && !m_Info.DeviceName.IsEmpty())
+      TmUtility::PrepareVolumeList(m_Info.DeviceName.GetString(), &m_Info);
+    m_VolumesRead = true;
+  }
   info = m_Info;
   return eOk;
+}
+
+ErrorStatus TmISCSILunImp::GetISCSILunRecord(LUN_R_INFO& info) {
+  ReadRecord();
+  info = m_Info;
+  info.Volumes.clear();
+  return eOk;
+}
+
+ErrorStatus TmISCSILunImp::ReadRecord() {
+  if (!m_RecordRead) {
+    m_RecordStatus = PopulateInfo();
+    m_RecordRead = true;
+  }
+  return m_RecordStatus;
 }
 
 ErrorStatus TmISCSILunImp::PopulateInfo() {
   m_Info.valid = 0;
   m_Info.Capacity = 0xFFFFFFFFFFFFFFFFull;
+  m_Info.Volumes.clear();
+  m_VolumesRead = false;
+  if (!TmUtility::GetDeviceName(m_hctl, m_DeviceName, true)) {
+    m_DeviceName.Empty();
+    LINENO_LOG.Print(kLogFailure, "TmISCSILunImp: no SCSI generic node for %u:%u:%u:%llu\n", m_hctl.h, m_hctl.c,
+                     m_hctl.t, static_cast<unsigned long long>(m_hctl.l));
+  }
   if (m_DeviceName.IsEmpty()) {
     LINENO_LOG.Print(kLogFailure, "TmISCSILunImp::PopulateInfo() the LUN has no SCSI generic node\n");
     return eFailed;
@@ -78,6 +106,5 @@ ErrorStatus TmISCSILunImp::PopulateInfo() {
   }
   m_Info.DeviceName = block;
   m_Info.valid = 1;
-  TmUtility::PrepareVolumeList(m_Info.DeviceName.GetString(), &m_Info);
   return eOk;
 }

@@ -247,9 +247,9 @@ ErrorStatus TmISCSITargetImp::EnumLuns() {
       return eFailed;
     }
     for (const HCTL_INFO& hctl : addresses) {
+      // The LUN asks its device nothing until its record is asked.
       TmISCSILun* lun = new TmISCSILun(m_Info.TargetIQNName, hctl, sessions);
       lun->SetParent(mpApiObj);
-      lun->refresh(kRefreshAll);
       m_LunList.push_back(lun);
     }
   }

@@ -174,6 +174,7 @@ std::vector<Case> Cases(Objects& o) {
       {"TmISCSIConnection", "SetData", [=] { op->connection.SetData(1, 1, 0); return kNone; }, kNone, false},
       {"TmISCSIConnection", "GetISCSIConnectionInfo", [=] { return S(op->connection.GetISCSIConnectionInfo(Unused<ISCSI_CONNECTION_R_INFO>())); }, kNT, true},
       {"TmISCSILun", "GetISCSILunInfo", [=] { return S(op->lun.GetISCSILunInfo(lunInfo)); }, kNT, true},
+      {"TmISCSILun", "GetISCSILunRecord", [=] { return S(op->lun.GetISCSILunRecord(lunInfo)); }, kNT, true},
       {"TmPortal", "GetPortalInfo", [=] { return S(p->GetPortalInfo(portalInfo)); }, kNT, true},
       {"TmPortal", "IsMatch", [=]() mutable { return U64{p->IsMatch(op->v6, 3260)}; }, 0, true},
       {"TmPortal", "IsMatch", [=] { return U64{p->IsMatch(0x0100007Fu, 3260)}; }, 0, true},
@@ -210,6 +211,7 @@ std::vector<Case> Cases(Objects& o) {
       {"TmFCoETarget", "GetFCoELun", [=] { return S(ft->GetFCoELun("x", flp)); }, kNT, true},
       {"TmFCoELun", "SetLunId", [=] { op->fcoeLun.SetLunId(); return kNone; }, kNone, false},
       {"TmFCoELun", "GetFCoELunInfo", [=] { return S(op->fcoeLun.GetFCoELunInfo(lunInfo)); }, kNT, true},
+      {"TmFCoELun", "GetFCoELunRecord", [=] { return S(op->fcoeLun.GetFCoELunRecord(lunInfo)); }, kNT, true},
   };
 }
 

@@ -12,6 +12,7 @@
 // target has one persistent login through that iface.
 #include "AgentProcess.h"
 #include "CmdSettingsObj.h"
+#include "DataContainer.h"
 #include "Host.h"
 #include "RemoteTestUtil.h"
 #include "Storage.h"
@@ -23,6 +24,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +43,11 @@ class IscsiTargetModel : public remote_test::RoadsTest, public ::testing::WithPa
  protected:
   void SetUp() override {
     RoadsTest::SetUp();
+    // The program makes its data container, which starts the host API,
+    // before it connects a host: made here first as well, a model call that
+    // reaches for it later (a target's LUN numbers) does not start the host
+    // API again under the connected host.
+    DataContainer::GetInstance();
     if (GetParam() == TargetRoad::kAgent) {
       agent_.reset(new vtlx_test::AgentProcess(vtlx_test::AgentDemoRoot(), remote_test::WithPassword()));
       ASSERT_TRUE(agent_->WaitRegistered()) << agent_->Err();
@@ -125,6 +132,41 @@ TEST_P(IscsiTargetModel, LunsNameTheirVendorAndProductAndTheSessionItsHba) {
   StorageText vendor("x");
   EXPECT_EQ(0u, blank.GetVendorId(vendor));
   EXPECT_EQ("", Text(vendor));
+}
+
+// The host's lsblk runs so far, by the simulated host's log of them.
+size_t VolumeListings(const std::string& root) {
+  const std::string log = vtdm_test::ReadText(root + "/sim/log/lsblk.log");
+  return static_cast<size_t>(std::count(log.begin(), log.end(), '\n'));
+}
+
+// On the local road (the agent lists every LUN's volumes for its own tree):
+// listing and naming the LUNs asks the host for no volumes; the first ask
+// for a LUN's whole record lists the volumes of the one with a block device
+// (the disk, not the tape), and a second ask lists nothing more.
+using IscsiLunVolumes = IscsiTargetModel;
+TEST_P(IscsiLunVolumes, AreListedWhenALunsRecordIsAsked) {
+  const std::string root = vtlx_test::DemoRoot();
+  const size_t before = VolumeListings(root);
+  const std::vector<DataObject*> luns = target_->GetLUNs(&host());
+  ASSERT_EQ(2u, luns.size());
+  for (DataObject* lun : luns) {
+    StorageText name;
+    EXPECT_EQ(0u, static_cast<LUN*>(lun)->GetDisplayName(name));
+  }
+  std::vector<uint32_t> numbers;
+  ASSERT_EQ(0u, target_->GetLunNumbers(numbers));
+  EXPECT_EQ(before, VolumeListings(root));
+
+  const size_t expected[] = {2, 0};  // the disk and its partition; the tape has none
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < luns.size(); ++i) {
+      LUN_R_INFO info;
+      ASSERT_EQ(0u, static_cast<LUN*>(luns[i])->GetLunInfo(info)) << i;
+      EXPECT_EQ(expected[i], info.Volumes.size()) << i << " pass " << pass;
+    }
+    EXPECT_EQ(before + 1, VolumeListings(root)) << "pass " << pass;
+  }
 }
 
 TEST_P(IscsiTargetModel, SessionsAreCountedPerHost) {
@@ -254,5 +296,6 @@ std::string TargetRoadName(const ::testing::TestParamInfo<TargetRoad>& info) {
 // hold the portmapper lock.
 INSTANTIATE_TEST_SUITE_P(LocalRoad, IscsiTargetModel, ::testing::Values(TargetRoad::kLocal), TargetRoadName);
 INSTANTIATE_TEST_SUITE_P(AgentRoad, IscsiTargetModel, ::testing::Values(TargetRoad::kAgent), TargetRoadName);
+INSTANTIATE_TEST_SUITE_P(LocalRoad, IscsiLunVolumes, ::testing::Values(TargetRoad::kLocal), TargetRoadName);
 
 }  // namespace
