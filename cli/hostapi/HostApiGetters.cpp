@@ -41,9 +41,8 @@ constexpr int LibrarySize<GAM_TransInfo>() { return sizeof(VtDM_PHYSICAL_PORT_TR
 
 // One adapter of the host's cached tree into the caller's record.
 GAM_STATUS RemoteAdapter(GAM_HOST_RECORD* host, uint32_t handle, GAM_AdapterEntry* out) {
-  AdapterEntry wire;
-  memset(&wire, 0, sizeof wire);
-  const GAM_STATUS status = gu_RpcGetAdapter(host->AgentSlot, handle, &wire);
+  AdapterEntry wire = GamCleared<AdapterEntry>();
+  const GAM_STATUS status = gu_RpcGetAdapter(host->AgentSlot, static_cast<int32_t>(handle), &wire);
   gu_XformRpcAdapterInfoToGamAdapterInfo(out, &wire, 1);
   return status;
 }

@@ -34,11 +34,8 @@ VtDM_Status LibraryNdisOne(uint32_t handle, GAM_NDIS_R_INFO* info) {
 }
 
 GAM_STATUS RemoteNdisOne(GAM_HOST_RECORD* host, uint32_t handle, GAM_NDIS_R_INFO* info) {
-  NicFunction wire;
   memset(info, 0, sizeof *info);
-  const GAM_STATUS status = gu_RpcGetCachedNicFunction(host->AgentSlot, static_cast<int32_t>(handle), &wire);
-  gu_xform_GamNicFunInfo_And_RpcNicFunInfo(info, &wire, 1);
-  return status;
+  return GamCached(gu_RpcGetCachedNicFunction, gu_xform_GamNicFunInfo_And_RpcNicFunInfo, host, handle, info);
 }
 
 // Both arrays, every record, and no handle 0.
@@ -51,13 +48,8 @@ const char* NdisMissing(const uint32_t* handles, GAM_NDIS_R_INFO* const* infos, 
 }
 
 GAM_STATUS RemoteNdisInfos(GAM_HOST_RECORD* host, uint32_t count, uint32_t* handles, GAM_NDIS_R_INFO** infos) {
-  return GamEachRecord(count, handles, infos, [&](uint32_t handle, GAM_NDIS_R_INFO* info) {
-    NicFunction wire;
-    memset(info, 0, sizeof(GAM_NDIS_R_INFO));
-    const GAM_STATUS status = gu_RpcGetCachedNicFunction(host->AgentSlot, static_cast<int32_t>(handle), &wire);
-    gu_xform_GamNicFunInfo_And_RpcNicFunInfo(info, &wire, 1);
-    return status;
-  });
+  return GamEachRecord(count, handles, infos,
+                       [&](uint32_t handle, GAM_NDIS_R_INFO* info) { return RemoteNdisOne(host, handle, info); });
 }
 
 // A device's addresses: a record the library fills names its family in its

@@ -77,7 +77,6 @@ GAM_STATUS CachedParams(const char* name, GAM_HOST_RECORD* host, uint32_t handle
 
 GAM_STATUS RemoteEnumValues(const char* name, GAM_HOST_RECORD* host, uint32_t handle, const char* paramName,
                             uint32_t* count, GAM_ENUM_VALUE_DESC_PAIR** pairs) {
-  const uint32_t capacity = *count;
   int32_t number = 0;
   GAM_STATUS status = gu_RpcGetCachedFunctionParams(host->AgentSlot, static_cast<int32_t>(handle), &number, nullptr);
   if (status != 0)
@@ -88,36 +87,28 @@ GAM_STATUS RemoteEnumValues(const char* name, GAM_HOST_RECORD* host, uint32_t ha
   if (status != 0)
     OSSLogMessage(GAM_LOG_WARNING, "%s-Error retrieving Parameter Info: 0x%x (%s) ", name, status,
                   gu_ErrorString(status));
-  uint32_t position = 0;
   const FunctionParameter* match = nullptr;
   for (int32_t i = 0; i < number && i < n && match == nullptr; ++i)
     if (paramName != nullptr && strncmp(wire.records[i].acName, paramName, kNameBound) == 0) match = &wire.records[i];
-  if (match != nullptr)
-    for (ParameterValueDescription* v = match->valueDescription; v != nullptr; v = v->next, ++position)
-      if (pairs != nullptr && position < capacity && pairs[position] != nullptr)
-        gu_xform_GamParamValDesc_And_RpcParamValDesc(pairs[position], v, 1);
-  *count = position;
+  GamListInto(match != nullptr ? match->valueDescription : nullptr, count, pairs,
+              gu_xform_GamParamValDesc_And_RpcParamValDesc);
   return status;
 }
 
 GAM_STATUS RemoteEnumValuesV2(GAM_HOST_RECORD* host, uint32_t handle, const char* paramName, uint32_t* count,
                               GAM_ENUM_VALUE_DESC_PAIR_V2** pairs) {
-  const uint32_t capacity = *count;
   GetAdvancedParametersResponse response = GamCleared<GetAdvancedParametersResponse>();
   int32_t number = 0;
   const GAM_STATUS status = gu_RpcGetAdvancedParameters(host->AgentSlot, &number, &response, GamHashRequest(handle));
   if (status != 0) {
     OSSLogMessage(GAM_LOG_WARNING, "GetAdvancedParameters-RPC Error Status: 0x%x ", status);
   } else {
-    uint32_t position = 0;
     const FunctionParameter* match = Named(response.params, number, paramName);
-    if (match != nullptr)
-      for (ParameterValueDescription* v = match->valueDescription; v != nullptr; v = v->next, ++position)
-        if (pairs != nullptr && position < capacity && pairs[position] != nullptr) {
-          gu_xform_GamParamValDescV2_And_RpcParamValDesc(pairs[position], v, 1);
-          gu_CopyText(pairs[position]->ParamName, match->acName);
-        }
-    *count = position;
+    GamListEach(match != nullptr ? match->valueDescription : nullptr, count, pairs,
+                [match](GAM_ENUM_VALUE_DESC_PAIR_V2* pair, ParameterValueDescription* v) {
+                  gu_xform_GamParamValDescV2_And_RpcParamValDesc(pair, v, 1);
+                  gu_CopyText(pair->ParamName, match->acName);
+                });
   }
   return status;
 }

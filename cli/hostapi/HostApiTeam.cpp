@@ -9,8 +9,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <type_traits>
-#include <utility>
 
 namespace {
 
@@ -26,7 +24,7 @@ template <class R, class Step>
 GAM_STATUS TeamEach(const char* name, GAM_HOST_RECORD* host, uint32_t count, uint32_t* handles, R** records,
                     Step step) {
   return GamEachRecord(count, handles, records, [&](uint32_t handle, R* record) {
-    const GAM_STATUS status = step(name, host->AgentSlot, handle, record);
+    const GAM_STATUS status = step(name, host, handle, record);
     GamFailureLine(name, "Error", status);
     return status;
   });
@@ -34,24 +32,19 @@ GAM_STATUS TeamEach(const char* name, GAM_HOST_RECORD* host, uint32_t count, uin
 
 // One record through a get-form procedure: the record cleared, the request
 // for the handle, the reply's part converted.
-template <class R, class Reply, class Part>
-auto AskOne(GAM_STATUS (*dispatch)(int32_t*, Reply*, GenericRequest), Part Reply::*part,
-            void (*convert)(R*, std::remove_reference_t<decltype(std::declval<Reply>().*part)>*, int)) {
-  return [dispatch, part, convert](const char* name, int32_t* slot, uint32_t handle, R* record) {
+template <class R, class Reply, class W>
+auto AskOne(GAM_STATUS (*dispatch)(int32_t*, Reply*, GenericRequest), W Reply::*part, void (*convert)(R*, W*, int)) {
+  return [dispatch, part, convert](const char* name, GAM_HOST_RECORD* host, uint32_t handle, R* record) {
     memset(record, 0, sizeof *record);
-    Reply reply = GamCleared<Reply>();
-    const GAM_STATUS rc = dispatch(slot, &reply, GamHashRequest(handle));
-    GamCallLine(name, "RPC Error Status", rc);
-    convert(record, &(reply.*part), 1);
-    return rc < 0 ? rc : GAM_TranslateErrorCode_VtDM_TO_GAMAPI(reply.status.iStatus);
+    return GamFetchReply(name, nullptr, dispatch, part, convert, host, GamHashRequest(handle), record);
   };
 }
 
-GAM_STATUS TeamInfoStep(const char* name, int32_t* slot, uint32_t handle, GAM_TEAM_INFO* record) {
+GAM_STATUS TeamInfoStep(const char* name, GAM_HOST_RECORD* host, uint32_t handle, GAM_TEAM_INFO* record) {
   memset(record, 0, sizeof *record);
   TeamInfo team = GamCleared<TeamInfo>();
   int32_t found = 0;
-  const GAM_STATUS rc = gu_RpcGetTeamInfo(slot, &found, &team, GamHashRequest(handle));
+  const GAM_STATUS rc = gu_RpcGetTeamInfo(host->AgentSlot, &found, &team, GamHashRequest(handle));
   GamCallLine(name, "RPC Error Status", rc);
   if (found) gu_xform_GamTeamInfo_And_RpcTeamInfo(record, &team, 1);
   return rc < 0 ? rc : GAM_TranslateErrorCode_VtDM_TO_GAMAPI(rc);
@@ -59,13 +52,13 @@ GAM_STATUS TeamInfoStep(const char* name, int32_t* slot, uint32_t handle, GAM_TE
 
 // A virtual NIC of no known team has nobody to ask: its record stays as the
 // caller gave it.
-GAM_STATUS VirNicStep(const char* name, int32_t* slot, uint32_t handle, GAM_VIR_NIC_INFO* record) {
+GAM_STATUS VirNicStep(const char* name, GAM_HOST_RECORD* host, uint32_t handle, GAM_VIR_NIC_INFO* record) {
   uint32_t team = 0;
   if (!g_TeamVirNicHandleMapList.Holds(handle) || g_TeamVirNicHandleMapList.gu_FindParentID(handle, &team) != 0)
     return 0;
   VirtualNIC nic = GamCleared<VirtualNIC>();
   int32_t found = 0;
-  const GAM_STATUS rc = gu_RpcGetTeamVirtualNIC(slot, static_cast<int32_t>(handle), &found, &nic, GamHashRequest(team));
+  const GAM_STATUS rc = gu_RpcGetTeamVirtualNIC(host->AgentSlot, static_cast<int32_t>(handle), &found, &nic, GamHashRequest(team));
   GamCallLine(name, "RPC Error Status", rc);
   if (found) gu_xform_GamVirtNicInfo_And_RpcVirtNicInfo(record, &nic, 1);
   return rc < 0 ? rc : GAM_TranslateErrorCode_VtDM_TO_GAMAPI(rc);
