@@ -13,6 +13,7 @@
 #include "HostList.h"
 #include "HostApiFCoE.h"
 #include "HostApiIscsiObj.h"
+#include "HostApiRows.h"
 #include "HostApiTeam.h"
 
 // ---- Frame -------------------------------------------------------------------
@@ -64,35 +65,7 @@ GAM_STATUS GAM_GetFirmwareInfo(uint32_t adapterHandle, uint32_t* count, GAM_FIRM
 // in is the capacity of the array, count out the number of disks.
 GAM_STATUS GAM_GetPhysicalDisks(uint32_t hostId, uint32_t* count, GAM_PHYSICAL_DISK_INFO** disks);
 
-// ---- Advanced parameters and events ------------------------------------------
-// The parameter getters follow the count protocol: *count holds the capacity
-// of the caller's array on entry and the number of entries on return.
-GAM_STATUS GAM_GetAdvancedParams(uint32_t handle, uint32_t* count, GAM_ADVANCED_PARAM_INFO** params);
-GAM_STATUS GAM_GetAdapterAdvancedParams(uint32_t handle, uint32_t* count, GAM_ADVANCED_PARAM_INFO** params);
-GAM_STATUS GAM_GetPortAdvancedParams(uint32_t handle, uint32_t* count, GAM_ADVANCED_PARAM_INFO** params);
-GAM_STATUS GAM_GetEnumParamValuesDesc(uint32_t handle, const char* paramName, uint32_t* count,
-                                      GAM_ENUM_VALUE_DESC_PAIR** pairs);
-GAM_STATUS GAM_GetEnumParamValuesDesc_V2(uint32_t handle, const char* paramName, uint32_t* count,
-                                         GAM_ENUM_VALUE_DESC_PAIR_V2** pairs);
-GAM_STATUS GAM_SetAdvancedParams(uint32_t handle, uint32_t count, GAM_ADVANCED_PARAM_INFO** params,
-                                 uint8_t deferReset, uint8_t ignoreNonMatching);
-GAM_STATUS GAM_GetEvents(uint32_t hostId, uint32_t sequence, GAM_EVENT_DATA** events, uint32_t capacity,
-                         uint32_t* remaining);
-
-// ---- A port's and a function's configuration --------------------------------
-// Writes take effect on the road of the handle's host; a change the library
-// takes at the next boot answers reboot required (0x70000133) on either road.
-GAM_STATUS GAM_SetBootCfgInfo(uint32_t portHandle, GAM_RBX_BOOT_CFG_INFO* config);
-GAM_STATUS GAM_SetPhyPortDCBXConfig(uint32_t portHandle, GAM_DCBX_CFG_PARAMS* config, uint8_t deferReset);
-GAM_STATUS GAM_SetPhyPortLLDPConfig(uint32_t portHandle, GAM_LLDP_CFG_PARAMS* config, uint8_t deferReset);
-GAM_STATUS GAM_GetVLANTableCfg(uint32_t functionHandle, GAM_NIC_VLAN_TABLE_CFG* table);
-GAM_STATUS GAM_SetVLANTableCfg(uint32_t functionHandle, GAM_NIC_VLAN_TABLE_CFG* table);
-GAM_STATUS GAM_GetNicPartCfg(uint32_t functionHandle, GAM_NIC_PART_CFG* config);
-GAM_STATUS GAM_SetNicPartCfg(uint32_t functionHandle, GAM_NIC_PART_CFG* config);
-GAM_STATUS GAM_GetK8YXXNicPartCfg(uint32_t functionHandle, GAM_K8YXX_NIC_PART_CFG* config);
-GAM_STATUS GAM_SetNicPartCfgForZr4(uint32_t functionHandle, GAM_K8YXX_NIC_PART_CFG* config);
-GAM_STATUS GAM_GetSRIOVforSF(uint32_t functionHandle, uint32_t* sriov, uint32_t* vfCount);
-GAM_STATUS GAM_SetSRIOVforSF(uint32_t functionHandle, uint32_t sriov, uint32_t vfCount);
+// ---- A function's configuration ---------------------------------------------
 // A function's firmware upgrade from an image file: locally the library's
 // status (172, or 173 when the return code asks for a reboot, in the host
 // API's space) with the upgrade's return code in *returnCode; through an
@@ -111,26 +84,8 @@ GAM_STATUS GAM_GetFirmwareDump(uint32_t functionHandle, uint32_t type, const cha
 GAM_STATUS GAM_GetResourceConfigParams(uint32_t functionHandle, GAM_RESOURCE_CONFIG_PARAMS* config);
 GAM_STATUS GAM_SetResourceConfigParams(uint32_t functionHandle, GAM_RESOURCE_CONFIG_PARAMS* config,
                                        uint8_t deferReset);
-GAM_STATUS GAM_GetSRIOVSwitchInfo(uint32_t functionHandle, GAM_SRIOV_SWITCH_INFO* info);
-GAM_STATUS GAM_GetSRIOVSwitchStats(uint32_t functionHandle, GAM_SRIOV_SWITCH_STATS* stats);
-// The count protocol: *count holds the capacity of the caller's array on
-// entry and the number of virtual functions on return.
-GAM_STATUS GAM_GetSRIOVVFInfo(uint32_t functionHandle, uint32_t* count, GAM_SRIOV_VF_INFO** records);
-GAM_STATUS GAM_GetSRIOVVFStats(uint32_t functionHandle, uint32_t* count, GAM_SRIOV_VF_STATS** records);
 
 // ---- NIC (NDIS) devices ------------------------------------------------------
-GAM_STATUS GAM_GetNdisInfoByHandle(uint32_t handle, GAM_NDIS_R_INFO* info);
-GAM_STATUS GAM_GetNdisInfo(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_NDIS_R_INFO** infos);
-GAM_STATUS GAM_GetNdisIPAddresses(uint32_t handle, uint32_t* count, GAM_IPADDR** addresses);
-GAM_STATUS GAM_IsNdisBoundTo(uint32_t handle, const char* protocol, uint8_t* bound);
-// The statistics family checks no pointer, reports no unknown host and
-// returns the library's own status.
-GAM_STATUS GAM_GetNdisStatsInfo(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_NDIS_STATS_INFO** stats);
-GAM_STATUS GAM_GetFuncVltnStatsInfo(uint32_t hostId, uint32_t count, uint32_t* handles,
-                                    GAM_NIC_VLTN_STATS_INFO** stats);
-GAM_STATUS GAM_GetNdisGeneralStatisticsEx(uint32_t hostId, uint32_t count, uint32_t* handles,
-                                          GAM_NDIS_GENERAL_STATISTICS_EX** stats);
-GAM_STATUS GAM_GetNdisStatsInfo_V2(uint32_t hostId, uint32_t handle, uint32_t* count, GAM_NDIS_STATS_INFO_V2** stats);
 GAM_STATUS GAM_SetChimneyOffloadState(uint32_t hostId, uint32_t state);
 
 // The records of a host's ports, by handle; and a port's boot agent settings.
@@ -156,29 +111,10 @@ GAM_STATUS GAM_GetCustomDiagnosticData(uint32_t functionHandle, uint8_t* data, u
 #define GAM_AGENT_PASSWORD_SLOT 128
 GAM_STATUS GAM_SetRemoteAgentPassword(uint32_t hostId, const char* block);
 
-// Getters of one record of one object, one per row of HostApiGetters.def.
-// The host's iSCSI configuration (HostApiIscsiCfg.cpp): by host ID; the iSNS
-// add and remove take a 512-byte buffer and cut its text at 511 characters.
-GAM_STATUS GAM_SetISCSIInitiatorName(uint32_t hostId, const char* initiatorName);
-GAM_STATUS GAM_SetISCSICHAPSharedSecret(uint32_t hostId, uint32_t size, const uint8_t* secret);
+// The host's iSNS servers: the add and remove take a 512-byte buffer and
+// cut its text at 511 characters.
 GAM_STATUS GAM_ISNSServerAdd(uint32_t hostId, char* server);
 GAM_STATUS GAM_ISNSServerRemove(uint32_t hostId, char* server);
 GAM_STATUS GAM_ISNSServerRefresh(uint32_t hostId, char* server);
-GAM_STATUS GAM_GetISNSServerCount(uint32_t hostId, int32_t* count);
-GAM_STATUS GAM_GetISNSServer(uint32_t hostId, int32_t index, uint32_t* length, char* buffer);
-GAM_STATUS GAM_RemoveHostTarget(uint32_t hostId, uint32_t target);
-// A static target with portalCount portals (records side by side) on an
-// iface; *newTarget receives the new target's handle.
-GAM_STATUS GAM_AddISCSIStaticTarget(uint32_t hostId, const char* targetName, const char* targetAlias,
-                                    GAM_PORTAL_R_INFO* portals, int32_t portalCount, uint32_t* newTarget,
-                                    const char* ifaceFileName);
-GAM_STATUS GAM_GetISCSIBootCfgInfo(uint32_t hostId, uint32_t count, uint32_t* handles,
-                                   GAM_ISCSI_BOOT_CFG_INFO** records);
-GAM_STATUS GAM_SetISCSIBootCfgInfo(uint32_t hostId, uint32_t handle, GAM_ISCSI_BOOT_CFG_INFO* record);
-
-#define GAM_GETTER(api, call, record, maps, entry, word, version, agent) \
-  GAM_STATUS api(uint32_t handle, record* out);
-#include "HostApiGetters.def"
-#undef GAM_GETTER
 
 #endif

@@ -129,19 +129,10 @@ GAM_STATUS AgentAdapter(const char* name, GAM_HOST_RECORD* host, uint32_t handle
 
 // ---- One record of one object ---------------------------------------------
 
-// A getter row: entry point, library call, record, handle maps searched in
-// order, entry-line label, word of the failure lines, Version word set
-// before the call, and the agent's step. No host: neither road, status 0;
-// no record: the same.
-#define GAM_GETTER(api, call, record, maps, entry, word, version, agent)                                   \
-  GAM_ROAD(api, (uint32_t handle, record* out), ("EH", kLostSilent, word, true),                            \
-           ("%s - Entered " entry, sizeof(record), LibrarySize<record>()), (handle, {GAM_ROAD_UNPAREN maps}), \
-           nullptr, LibraryGetter(out, version, [&](auto* r) { return call(handle, r); }), agent)
 // The agent's step of a getter: the record from the cached tree or asked of
 // the agent, through its transform.
 #define GAM_REMOTE(step) Remote(gam.name, gam.word, out, [&] { return step; })
 #include "HostApiGetters.def"
-#undef GAM_GETTER
 #undef GAM_REMOTE
 
 // ---- Host records ------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "GamStatus.h"
 #include "GamTrace.h"
 #include "HandleMaps.h"
+#include "HostApiRows.h"
 #include "HostList.h"
 #include "RemoteDispatch.h"
 
