@@ -10,6 +10,7 @@
 #include "RecordTransforms.h"
 #include "RemoteDispatch.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,16 +56,11 @@ GAM_STATUS RemotePortExists(uint32_t fcoeHandle, VtDM_WWN wwpn, uint8_t* exists)
   std::vector<uint32_t> ports(GAM_MAX_HANDLES, 0);
   uint32_t count = GAM_MAX_HANDLES;
   if (GAM_GetVNPortHandles(fcoeHandle, &count, ports.data()) == 0 && count > 0) {
-    std::vector<GAM_VNPORT_R_INFO> records(count);
-    std::vector<GAM_VNPORT_R_INFO*> pointers(count);
-    for (uint32_t i = 0; i < count; ++i) {
-      memset(&records[i], 0, sizeof records[i]);
-      records[i].Version = 1;
-      pointers[i] = &records[i];
-    }
-    GAM_GetVNPortInfos(hostId, count, ports.data(), pointers.data());
-    for (uint32_t i = 0; i < count && *exists == 0; ++i)
-      if (memcmp(records[i].WWPN.WWN, wwpn.WWN, sizeof wwpn.WWN) == 0) *exists = 1;
+    GamRecordArray<GAM_VNPORT_R_INFO> records(count);
+    for (GAM_VNPORT_R_INFO& r : records.records) r.Version = 1;
+    GAM_GetVNPortInfos(hostId, count, ports.data(), records.pointers.data());
+    for (const GAM_VNPORT_R_INFO& r : records.records)
+      if (memcmp(r.WWPN.WWN, wwpn.WWN, sizeof wwpn.WWN) == 0) *exists = 1;
   }
   return 0;
 }
@@ -94,19 +90,12 @@ GAM_STATUS RemoteLunVolumes(const char* name, const char* what, GAM_HOST_RECORD*
       gu_RpcGetCachedFCoELunVolumes(host->AgentSlot, static_cast<int32_t>(lunHandle), &held, nullptr);
   *count = static_cast<uint32_t>(held);
   if (asked > 0 && held > 0 && volumes != nullptr) {
-    std::vector<VolumeInfo> wire(asked);
-    std::vector<VolumeInfo*> pointers;
-    for (VolumeInfo& w : wire) {
-      memset(&w, 0, sizeof w);
-      pointers.push_back(&w);
-    }
+    GamRecordArray<VolumeInfo> wire(asked);
     int32_t got = static_cast<int32_t>(asked);
-    status = gu_RpcGetCachedFCoELunVolumes(host->AgentSlot, static_cast<int32_t>(lunHandle), &got, pointers.data());
-    for (uint32_t i = 0; i < asked && static_cast<int32_t>(i) < got; ++i) {
-      if (volumes[i] == nullptr) continue;
-      memset(volumes[i], 0, sizeof(GAM_VOLUME_R_INFO));
-      gu_xform_GamLunVol_And_RpcLunVol(volumes[i], &wire[i], 1);
-    }
+    status = gu_RpcGetCachedFCoELunVolumes(host->AgentSlot, static_cast<int32_t>(lunHandle), &got, wire.pointers.data());
+    for (uint32_t i = 0; i < asked && static_cast<int32_t>(i) < got; ++i)
+      if (volumes[i] != nullptr) memset(volumes[i], 0, sizeof(GAM_VOLUME_R_INFO));
+    wire.Into(volumes, got > 0 ? std::min<uint64_t>(asked, got) : 0, gu_xform_GamLunVol_And_RpcLunVol);
   }
   GamFailureLine(name, what, status);
   return status;

@@ -251,14 +251,11 @@ GAM_STATUS RemoteVpd(GAM_HOST_RECORD* host, uint32_t adapter, uint32_t* count, G
   GAM_STATUS status = gu_RpcGetVpdInfos(host->AgentSlot, static_cast<int32_t>(adapter), &total, nullptr);
   *count = 0;
   if (status != 0 || total <= 0) return status;
-  std::vector<VPDInfo> work(static_cast<size_t>(total));
-  std::vector<VPDInfo*> pointers;
-  for (VPDInfo& w : work) pointers.push_back(&w);
+  GamRecordArray<VPDInfo> work(total);
   int32_t filled = total;
-  status = gu_RpcGetVpdInfos(host->AgentSlot, static_cast<int32_t>(adapter), &filled, pointers.data());
+  status = gu_RpcGetVpdInfos(host->AgentSlot, static_cast<int32_t>(adapter), &filled, work.pointers.data());
   const int32_t copied = std::min(filled, total);
-  for (int32_t i = 0; i < copied && static_cast<uint32_t>(i) < capacity; ++i)
-    if (out[i] != nullptr) gu_xform_GamVPDInfo_And_RpcVPDInfo(out[i], &work[static_cast<size_t>(i)], 1);
+  if (copied > 0) work.Into(out, std::min<uint64_t>(copied, capacity), gu_xform_GamVPDInfo_And_RpcVPDInfo);
   *count = static_cast<uint32_t>(filled);
   return status;
 }
@@ -279,16 +276,13 @@ GAM_STATUS RemoteDisks(GAM_HOST_RECORD* host, uint32_t hostId, uint32_t* count, 
   GAM_STATUS status = gu_RpcGetPhysicalDisks(host->AgentSlot, &total, nullptr, request);
   *count = 0;
   if (total > 0) {
-    std::vector<PhysicalDiskInfo> work(static_cast<size_t>(total));
-    std::vector<PhysicalDiskInfo*> pointers;
-    for (PhysicalDiskInfo& w : work) pointers.push_back(&w);
+    GamRecordArray<PhysicalDiskInfo> work(total);
     int32_t listed = total;
-    status = gu_RpcGetPhysicalDisks(host->AgentSlot, &listed, pointers.data(), request);
+    status = gu_RpcGetPhysicalDisks(host->AgentSlot, &listed, work.pointers.data(), request);
     // The second answer may list more than the first counted: only the
     // records read are converted, at most as many as the caller holds.
     const uint32_t read = static_cast<uint32_t>(std::min(listed, total));
-    for (uint32_t i = 0; i < read && i < capacity; ++i)
-      if (disks[i] != nullptr) gu_GamPhyDisks_And_YxPhyDisks(disks[i], &work[i], 1);
+    work.Into(disks, std::min(read, capacity), gu_GamPhyDisks_And_YxPhyDisks);
     *count = read;
   }
   return status;

@@ -13,6 +13,7 @@
 #include "RemoteDispatch.h"
 #include "StorageTransforms.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -128,14 +129,9 @@ GAM_STATUS RemoteIfaceFiles(const char* name, GAM_HOST_RECORD* host, uint32_t is
   if (status != 0) OSSLogMessage(GAM_LOG_WARNING, "%s-RPC Error Status: 0x%x ", name, status);
   *count = n > 0 ? static_cast<uint32_t>(n) : 0;
   if (records != nullptr && *count > 0) {
-    std::vector<IscsiIFaceFileInfo> wire(*count);
-    std::vector<IscsiIFaceFileInfo*> list(*count);
-    for (size_t i = 0; i < wire.size(); ++i) {
-      memset(&wire[i], 0, sizeof wire[i]);
-      list[i] = &wire[i];
-    }
+    GamRecordArray<IscsiIFaceFileInfo> wire(*count);
     int32_t filled = static_cast<int32_t>(*count);
-    status = gu_RpcGetIscsiIFaceFileInfo(host->AgentSlot, &filled, list.data(), GamHashRequest(iscsiHandle, 1));
+    status = gu_RpcGetIscsiIFaceFileInfo(host->AgentSlot, &filled, wire.pointers.data(), GamHashRequest(iscsiHandle, 1));
     if (status != 0) {
       OSSLogMessage(GAM_LOG_WARNING, "%s-RPC Error Status: 0x%x ", name, status);
       OSSLogMessage(GAM_LOG_WARNING, "%s-Error retrieving Function Info: 0x%x (%s) ", name, status,
@@ -143,8 +139,7 @@ GAM_STATUS RemoteIfaceFiles(const char* name, GAM_HOST_RECORD* host, uint32_t is
     }
     // The files that the first answer counted and the second still has.
     const uint32_t kept = filled < 0 ? 0 : static_cast<uint32_t>(filled) < *count ? static_cast<uint32_t>(filled) : *count;
-    for (uint32_t i = 0; i < kept && i < capacity; ++i)
-      if (records[i] != nullptr) gu_xform_GamIscsiIfaceInfo_And_RpcIscsiIfaceInfo(records[i], &wire[i], 1);
+    wire.Into(records, std::min(kept, capacity), gu_xform_GamIscsiIfaceInfo_And_RpcIscsiIfaceInfo);
     *count = kept;
   }
   return status;

@@ -76,18 +76,11 @@ GAM_STATUS RemoteLunList(const char* name, GAM_HOST_RECORD* host, uint32_t lunHa
   GAM_STATUS status = lookup(host->AgentSlot, static_cast<int32_t>(lunHandle), &number, nullptr);
   RemoteFailure(name, "Function", status);
   if (records != nullptr && capacity > 0) {
-    std::vector<W> wire(capacity);
-    std::vector<W*> pointers(capacity);
-    for (uint32_t i = 0; i < capacity; ++i) {
-      memset(&wire[i], 0, sizeof(W));
-      pointers[i] = &wire[i];
-    }
+    GamRecordArray<W> wire(capacity);
     int32_t filled = static_cast<int32_t>(capacity);
-    status = lookup(host->AgentSlot, static_cast<int32_t>(lunHandle), &filled, pointers.data());
+    status = lookup(host->AgentSlot, static_cast<int32_t>(lunHandle), &filled, wire.pointers.data());
     GamCallLine(name, "RPC Error Status", status);
-    const uint32_t n = std::min(static_cast<uint32_t>(std::max(number, 0)), capacity);
-    for (uint32_t i = 0; i < n; ++i)
-      if (records[i] != nullptr) xform(records[i], &wire[i], 1);
+    wire.Into(records, std::min(static_cast<uint32_t>(std::max(number, 0)), capacity), xform);
   }
   *count = static_cast<uint32_t>(std::max(number, 0));
   return status;

@@ -11,6 +11,7 @@
 #include "RemoteDispatch.h"
 #include "WireLimits.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -18,16 +19,6 @@
 namespace {
 
 constexpr size_t kNameBound = 256;
-
-// Wire parameter records for a cached-list read, released with the list.
-struct WireParams {
-  std::vector<FunctionParameter> records;
-  std::vector<FunctionParameter*> pointers;
-  explicit WireParams(int32_t n) : records(n > 0 ? n : 0), pointers(records.size()) {
-    memset(records.data(), 0, records.size() * sizeof(FunctionParameter));
-    for (size_t i = 0; i < records.size(); ++i) pointers[i] = &records[i];
-  }
-};
 
 const FunctionParameter* Named(const FunctionParameter* head, int32_t number, const char* name) {
   if (name == nullptr) return nullptr;
@@ -63,14 +54,13 @@ GAM_STATUS CachedParams(const char* name, GAM_HOST_RECORD* host, uint32_t handle
   GAM_STATUS status = gu_RpcGetCachedFunctionParams(host->AgentSlot, static_cast<int32_t>(handle), &number, nullptr);
   *count = static_cast<uint32_t>(number);
   if (capacity > 0 && params != nullptr) {
-    WireParams wire(static_cast<int32_t>(capacity));
+    GamRecordArray<FunctionParameter> wire(capacity);
     int32_t n = static_cast<int32_t>(capacity);
     status = gu_RpcGetCachedFunctionParams(host->AgentSlot, static_cast<int32_t>(handle), &n, wire.pointers.data());
     if (status != 0)
       OSSLogMessage(GAM_LOG_WARNING, "%s-Error retrieving Parameter Info: 0x%x (%s) ", name, status,
                     gu_ErrorString(status));
-    for (uint32_t i = 0; i < capacity && i < static_cast<uint32_t>(number); ++i)
-      if (params[i] != nullptr) gu_GamAdvParam_And_YxFunParam(params[i], wire.pointers[i], 1);
+    wire.Into(params, std::min(capacity, static_cast<uint32_t>(number)), gu_GamAdvParam_And_YxFunParam);
   }
   return status;
 }
@@ -81,7 +71,7 @@ GAM_STATUS RemoteEnumValues(const char* name, GAM_HOST_RECORD* host, uint32_t ha
   GAM_STATUS status = gu_RpcGetCachedFunctionParams(host->AgentSlot, static_cast<int32_t>(handle), &number, nullptr);
   if (status != 0)
     OSSLogMessage(GAM_LOG_WARNING, "%s-Error retrieving  Info: 0x%x (%s) ", name, status, gu_ErrorString(status));
-  WireParams wire(number);
+  GamRecordArray<FunctionParameter> wire(number);
   int32_t n = number;
   status = gu_RpcGetCachedFunctionParams(host->AgentSlot, static_cast<int32_t>(handle), &n, wire.pointers.data());
   if (status != 0)

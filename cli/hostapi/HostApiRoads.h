@@ -16,6 +16,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <type_traits>
+#include <vector>
 
 // The library road: the library switch and the record's LocalActive.
 bool LocalRoad(const GAM_HOST_RECORD* record);
@@ -342,6 +343,23 @@ template <class R, class Node>
 void GamListInto(Node* head, uint32_t* count, R** records, void (*xform)(R*, Node*, int)) {
   GamListEach(head, count, records, [xform](R* record, Node* node) { xform(record, node, 1); });
 }
+
+// Cleared records side by side with the array of their addresses, which a
+// counted list's call fills.
+template <class T>
+struct GamRecordArray {
+  std::vector<T> records;
+  std::vector<T*> pointers;
+  explicit GamRecordArray(int64_t n) : records(n > 0 ? static_cast<size_t>(n) : 0), pointers(records.size()) {
+    for (size_t i = 0; i < records.size(); ++i) pointers[i] = &records[i];
+  }
+  // The first n records converted into the caller's records present.
+  template <class R>
+  void Into(R** out, uint64_t n, void (*xform)(R*, T*, int)) {
+    for (uint64_t i = 0; i < n && i < records.size(); ++i)
+      if (out[i] != nullptr) xform(out[i], &records[i], 1);
+  }
+};
 
 // The agent road of a record list: step(handle, record) for each element in
 // turn; the last element's status is the member's.
