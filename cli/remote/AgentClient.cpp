@@ -303,34 +303,39 @@ void RpcAgent_Remove(int32_t agentId) {
   free(entry);
 }
 
-int32_t RpcAgent_GetHostInfo(int32_t agentId, RpcStatusBlock* block, HostInfo* info) {
+namespace {
+
+// A host call without argument: -23 without an entry, -25 without block or
+// info, -26 without a reply; fill copies the reply into them; the reply's
+// status.
+template <class Reply, class Info, class Fill>
+int32_t HostCall(int32_t agentId, unsigned long procedure, RpcStatusBlock* block, Info* info, Fill fill) {
   RpcAgent* entry = RpcAgent_Find(agentId);
   if (entry == nullptr) return -23;
   if (block == nullptr || info == nullptr) return -25;
-  GetHostInfoResponse* reply = Call<GetHostInfoResponse>(entry, GETHOSTINFO, nullptr);
+  Reply* reply = Call<Reply>(entry, procedure, nullptr);
   if (reply == nullptr) return -26;
-  const GetHostInfoResponse& r = *reply;
-  block->bNIC = r.bNIC;
-  block->bFCoE = r.bFCoE;
-  block->bISCSI = r.bISCSI;
-  block->status = r.status;
-  *info = r.hostInfo;
-  const int32_t status = r.status.iStatus;
-  Drop(GETHOSTINFO, reply);
+  block->status = reply->status;
+  fill(*reply);
+  const int32_t status = reply->status.iStatus;
+  Drop(procedure, reply);
   return status;
 }
 
+}  // namespace
+
+int32_t RpcAgent_GetHostInfo(int32_t agentId, RpcStatusBlock* block, HostInfo* info) {
+  return HostCall<GetHostInfoResponse>(agentId, GETHOSTINFO, block, info, [&](const GetHostInfoResponse& r) {
+    block->bNIC = r.bNIC;
+    block->bFCoE = r.bFCoE;
+    block->bISCSI = r.bISCSI;
+    *info = r.hostInfo;
+  });
+}
+
 int32_t RpcAgent_GetSystemInfo(int32_t agentId, RpcStatusBlock* block, GetSystemInfoResponse* info) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -23;
-  if (block == nullptr || info == nullptr) return -25;
-  GetSystemInfoResponse* reply = Call<GetSystemInfoResponse>(entry, GETSYSTEMINFO, nullptr);
-  if (reply == nullptr) return -26;
-  *info = *reply;
-  block->status = reply->status;
-  const int32_t status = reply->status.iStatus;
-  Drop(GETSYSTEMINFO, reply);
-  return status;
+  return HostCall<GetSystemInfoResponse>(agentId, GETSYSTEMINFO, block, info,
+                                         [&](const GetSystemInfoResponse& r) { *info = r; });
 }
 
 int32_t RpcAgent_GetAdapterList(int32_t agentId, int32_t* count, GetAdaptersRequest request) {
@@ -487,8 +492,8 @@ int32_t RpcAgent_GetISNSServers(int32_t agentId, Status* response, int32_t* coun
 
 // ---- An iSCSI device's configuration, discovery, logins and iface files -----
 
-int32_t RpcAgent_CopyIscsiIFaceFileInfos(int32_t agentId, int32_t* count, IscsiIFaceFileInfo** records,
-                                         GenericRequest request) {
+int32_t RpcAgent_GetIscsiIFaceFileInfo(int32_t agentId, int32_t* count, IscsiIFaceFileInfo** records,
+                                       GenericRequest request) {
   RpcAgent* entry = RpcAgent_Find(agentId);
   if (entry == nullptr) return -22;
   if (count == nullptr) return -25;
@@ -506,11 +511,6 @@ int32_t RpcAgent_CopyIscsiIFaceFileInfos(int32_t agentId, int32_t* count, IscsiI
   const int32_t status = reply->status.iStatus;
   Drop(GETISCSIIFACEFILEINFO, reply);
   return status;
-}
-
-int32_t RpcAgent_GetIscsiIFaceFileInfo(int32_t agentId, int32_t* count, IscsiIFaceFileInfo** records,
-                                       GenericRequest request) {
-  return RpcAgent_CopyIscsiIFaceFileInfos(agentId, count, records, request);
 }
 
 int32_t RpcAgent_GetNDISStatsV2(int32_t agentId, GetNDISStatsV2Response* response, GenericRequest request) {

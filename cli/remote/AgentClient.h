@@ -144,24 +144,18 @@ struct RpcTeamConfigText {
 };
 
 // The calls of the procedure table (VtlxProcedures.def, ClientRows.h): its
-// SET, GET, ASK, KEEP and COUNTED rows expanded, its OWN rows written by
-// hand. Statuses: no entry -22 (-23 for the host calls GetHostInfo,
-// GetSystemInfo, GetAdapterList and GetVNPorts), no output record -25, no
-// reply -26, else the reply's iStatus. The hand-written calls:
+// rows of a form expanded (the table's head says what each form does), its
+// OWN rows written by hand. Statuses: no entry -22 (-23 for the host calls
+// GetHostInfo, GetSystemInfo, GetAdapterList and for GetVNPorts), no output
+// record -25, no reply -26, else the reply's iStatus. The hand-written calls:
 // - GetHostInfo, GetSystemInfo: the presence flags and status into *block,
 //   the host's record into *info.
 // - GetAdapterList: keeps the adapter tree in the entry and counts its
 //   adapters (-21 without a reply, -24 for none).
 // - Refresh: the reply's status.
 // - GetDMIData: the two pages of a port.
-// - GetIscsiDiscoveryPortals (keep form; the earlier reply stays, see
-//   RpcAgent_ReleaseDiscoveryPortals), GetIscsiTargetPortals (keep form, no
-//   request), GetVNPorts (keep form).
-// - GetTeamInfoList, GetHostIscsiTargets: counting form whose empty list is
-//   -37 (teams) or -24 (host targets) and keeps nothing, nor a reply whose
-//   status is not 0.
-// - GetAdvancedParameters: under the long (firmware) time-out; keeps the
-//   reply, the number of parameters in *count (-801 for none).
+// - GetIscsiDiscoveryPortals: keep form; the earlier reply stays, see
+//   RpcAgent_ReleaseDiscoveryPortals.
 // - GetServiceEndpoint: keep form over pServiceEndpoint; a reply without an
 //   access record is released (-801); otherwise 0, the reply's own status
 //   being in the caller's copy.
@@ -171,14 +165,11 @@ struct RpcTeamConfigText {
 // - GetISNSServers: the reply's status into *response, the agent's count of
 //   servers into *count and at most capacity of them into records (each with
 //   no next); the reply is released.
-// - CopyIscsiIFaceFileInfos and the client object's GetIscsiIFaceFileInfo:
-//   the reply not kept; on entry *count is the capacity of records; each
-//   element of the reply is copied whole, with no next, into the next record
-//   given; *count ends as the number of elements in the reply.
+// - GetIscsiIFaceFileInfo: the reply not kept; on entry *count is the
+//   capacity of records; each element of the reply is copied whole, with no
+//   next, into the next record given; *count ends as the number of elements
+//   in the reply.
 // - GetVNPortStates: counting form; the first state's status, -143 for none.
-// - GetFCoETargets: counting form, the caller's copy of the reply required;
-//   -801 for no target (nothing kept).
-// - GetIscsiInitiatorName: get form without a request.
 // - GetTeamInfo (procedure 58 asked for the team in request.hash) and
 //   GetTeamVirtualNIC (procedure 61 for the virtual NICs of the team in
 //   request.hash): the reply's element whose iUniqueId is the team (or
