@@ -11,6 +11,7 @@
 #include "IfiInfo.h"
 #include "InventoryFiles.h"
 #include "OsUtil.h"
+#include "PlainNumbers.h"
 #include "SysfsReaders.h"
 #include "VtmapiLog.h"
 
@@ -187,6 +188,29 @@ uint64_t MaxSpeed(uint32_t supported) {
   return max;
 }
 
+// The driver's bus address written plainly: "bb:dd.f" (3 numbers) or
+// "dddd:bb:dd.f" (4), as sscanf's "%x:%x.%x" and "%x:%x:%x.%x" read them;
+// 0 for any other text, which sscanf then reads.
+int PlainBusInfo(const char* text, unsigned b[4]) {
+  const char* p = text;
+  unsigned first, second;
+  if (!vtdm::PlainHex(p, &first) || *p++ != ':' || !vtdm::PlainHex(p, &second)) return 0;
+  if (*p == '.') {
+    ++p;
+    if (!vtdm::PlainHex(p, &b[2])) return 0;
+    b[0] = first;
+    b[1] = second;
+    return 3;
+  }
+  unsigned third, fourth;
+  if (*p++ != ':' || !vtdm::PlainHex(p, &third) || *p++ != '.' || !vtdm::PlainHex(p, &fourth)) return 0;
+  b[0] = first;
+  b[1] = second;
+  b[2] = third;
+  b[3] = fourth;
+  return 4;
+}
+
 }  // namespace
 
 int isVnic(const char* ifname) {
@@ -253,20 +277,26 @@ int EthtoolGetDrvInfo(_ADAPTER_INFO* adapter) {
     vtinv::CopyField(adapter->adapter.driver_version, cut);
   }
   unsigned v[3] = {0, 0, 0};
-  sscanf(adapter->adapter.driver_version, "%u.%u.%u", &v[0], &v[1], &v[2]);
+  const char* text = adapter->adapter.driver_version;
+  if (!(vtdm::PlainDecimal(text, &v[0]) && *text++ == '.' && vtdm::PlainDecimal(text, &v[1]) && *text++ == '.' &&
+        vtdm::PlainDecimal(text, &v[2]))) {
+    v[0] = v[1] = v[2] = 0;
+    sscanf(adapter->adapter.driver_version, "%u.%u.%u", &v[0], &v[1], &v[2]);
+  }
   adapter->major_version_number = v[0];
   adapter->minor_version_number = v[1];
   adapter->drv_build_ver_num = v[2];
 
   std::string bus = FieldText(info.bus_info, sizeof info.bus_info);
   unsigned b[4];
-  int cnt = sscanf(bus.c_str(), "%x:%x.%x", &b[0], &b[1], &b[2]);
+  int cnt = PlainBusInfo(bus.c_str(), b);
+  if (cnt == 0) cnt = sscanf(bus.c_str(), "%x:%x.%x", &b[0], &b[1], &b[2]);
   if (cnt == 3) {
     adapter->bus_no = b[0];
     adapter->device_no = b[1];
     adapter->function_no = b[2];
     LogMsg(VTMAPI_LOG_INFO, "EthtoolGetDrvInfo: cnt = %d, bus = %d, dev = %d, func = %d\n", cnt, b[0], b[1], b[2]);
-  } else if ((cnt = sscanf(bus.c_str(), "%x:%x:%x.%x", &b[0], &b[1], &b[2], &b[3])) == 4) {
+  } else if (cnt == 4 || (cnt = sscanf(bus.c_str(), "%x:%x:%x.%x", &b[0], &b[1], &b[2], &b[3])) == 4) {
     adapter->domain_no = b[0];
     adapter->bus_no = b[1];
     adapter->device_no = b[2];

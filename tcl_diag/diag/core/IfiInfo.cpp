@@ -5,6 +5,7 @@
 #include "DriverSeam.h"
 #include "InventoryFiles.h"
 #include "NetAddr.h"
+#include "PlainNumbers.h"
 #include "SysRoot.h"
 #include "VtmapiLog.h"
 
@@ -335,7 +336,10 @@ int GetGatewayAddr(const char* ifname, char* gateway) {
     if (l.compare(0, n, ifname) != 0 || n >= l.size() || (l[n] != ' ' && l[n] != '\t')) continue;
     char iface[64], dst[64], gw[64];
     unsigned flags = 0;
-    if (sscanf(l.c_str(), "%63s %63s %63s %x", iface, dst, gw, &flags) != 4) continue;
+    const char* p = l.c_str();
+    const bool plain = vtdm::PlainWord(p, iface, 63) && vtdm::PlainWord(p, dst, 63) && vtdm::PlainWord(p, gw, 63) &&
+                       (vtdm::SkipBlanks(p), vtdm::PlainHex(p, &flags));
+    if (!plain && sscanf(l.c_str(), "%63s %63s %63s %x", iface, dst, gw, &flags) != 4) continue;
     if (strcmp(iface, ifname) != 0 || !(flags & RTF_UP)) continue;
     in_addr a;
     a.s_addr = static_cast<in_addr_t>(strtoul(gw, nullptr, 16));

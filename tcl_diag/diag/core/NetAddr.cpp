@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "DiscoveryCache.h"
 #include "InventoryFiles.h"
+#include "PlainNumbers.h"
 #include "SysRoot.h"
 #include "TextFiles.h"
 #include "VtmapiLog.h"
@@ -240,7 +241,12 @@ int GetBestIPv6Addr(const char* ifname, Vt_IP_UNICAST_ADDRESS* unicast) {
     if (!LastWordIs(line, ifname)) continue;
     char hex[33], name[64];
     unsigned index, prefix, scope, flags;
-    if (sscanf(line.c_str(), "%32s %x %x %x %x %63s", hex, &index, &prefix, &scope, &flags, name) != 6) continue;
+    const char* p = line.c_str();
+    const auto number = [&p](unsigned* v) { return vtdm::SkipBlanks(p), vtdm::PlainHex(p, v); };
+    const bool plain = vtdm::PlainWord(p, hex, 32) && number(&index) && number(&prefix) && number(&scope) &&
+                       number(&flags) && vtdm::PlainWord(p, name, 63);
+    if (!plain && sscanf(line.c_str(), "%32s %x %x %x %x %63s", hex, &index, &prefix, &scope, &flags, name) != 6)
+      continue;
     if (strcmp(name, ifname) != 0) continue;
     if (!IsBetterThan(best, static_cast<int>(scope))) continue;
     uint8_t bytes[16];
