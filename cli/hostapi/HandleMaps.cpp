@@ -3,6 +3,7 @@
 #include "GamFormat.h"
 #include "GamStatus.h"
 #include "GamTrace.h"
+#include "HostApiRoads.h"
 #include "RemoteDispatch.h"
 
 #include <algorithm>
@@ -54,10 +55,7 @@ std::vector<uint32_t> ByParent(const HandleMap& map, uint32_t parentId) {
   return work;
 }
 
-bool IsListedHost(uint32_t handle) {
-  GAM_HOST_RECORD* record = nullptr;
-  return g_HostListIface != nullptr && g_HostListIface->FindHost(handle, &record) == 0;
-}
+bool IsListedHost(uint32_t handle) { return FindHost(handle) != nullptr; }
 
 }  // namespace
 
@@ -272,10 +270,7 @@ GAM_HOST_RECORD* gu_HostOfHandle(uint32_t handle, std::initializer_list<HandleMa
     HANDLE_MAP_ENTRY* entry = nullptr;
     if (map->gu_FindHandleEntry(handle, &entry) != 0) continue;
     if (hostId != nullptr) *hostId = entry->HostID;
-    GAM_HOST_RECORD* record = nullptr;
-    if (g_HostListIface != nullptr && g_HostListIface->FindHost(entry->HostID, &record) == 0)
-      return record;
-    return nullptr;
+    return FindHost(entry->HostID);
   }
   return nullptr;
 }
@@ -283,9 +278,7 @@ GAM_HOST_RECORD* gu_HostOfHandle(uint32_t handle, std::initializer_list<HandleMa
 GAM_HOST_RECORD* gu_HostOfHandle(uint32_t handle, uint32_t hostId, std::initializer_list<HandleMap*> maps) {
   for (HandleMap* map : maps) {
     if (map->gu_FindHostEntry(handle, hostId, nullptr) != 0) continue;
-    GAM_HOST_RECORD* record = nullptr;
-    if (g_HostListIface != nullptr && g_HostListIface->FindHost(hostId, &record) == 0) return record;
-    return nullptr;
+    return FindHost(hostId);
   }
   return nullptr;
 }
@@ -360,8 +353,7 @@ VtDM_Status LoadStepOfHost(const LoadStep& step, uint32_t hostId, VtDM_Status st
     } else if (step.target == &g_iSCSITargetHandleMapList || step.target == &g_HostISCSITargetHandleMapList) {
       OSSLogMessage(GAM_LOG_WARNING, "gu_LoadLocalHandles-Error retrieving Function Info: %s ", text);
       const GAM_STATUS translated = GAM_TranslateErrorCode_VtDM_TO_GAMAPI(status);
-      OSSLogMessage(GAM_LOG_TRACE, "gu_LoadLocalHandles - Exit rc=0x%x(%s)", translated,
-                    gu_ErrorString(translated));
+      TraceExit("gu_LoadLocalHandles", translated);
     }
   }
   return status;
@@ -372,8 +364,8 @@ VtDM_Status LoadStepOfHost(const LoadStep& step, uint32_t hostId, VtDM_Status st
 GAM_STATUS gu_LoadLocalHandles(uint32_t hostId, GAM_HOST_RECORD* record) {
   if (!g_VtDMAPI_ENABLE_API) return 0;
   OSSLogMessage(GAM_LOG_TRACE, "gu_LoadLocalHandles - Entered");
-  if (record == nullptr && (g_HostListIface == nullptr || g_HostListIface->FindHost(hostId, &record) != 0))
-    return 0;
+  if (record == nullptr) record = FindHost(hostId);
+  if (record == nullptr) return 0;
   VtDM_Status status = VtDM_eOk;
   for (const LoadStep& step : kLoadSteps) {
     if (step.deferred)
@@ -425,8 +417,8 @@ const RemoteStep kRemoteSteps[] = {
 GAM_STATUS gu_LoadRPCHandles(uint32_t hostId) {
   if (!g_VTLXREMOTE_ENABLE_API) return 0;
   OSSLogMessage(GAM_LOG_TRACE, "gu_LoadRPCHandles - Entered");
-  GAM_HOST_RECORD* record = nullptr;
-  if (g_HostListIface == nullptr || g_HostListIface->FindHost(hostId, &record) != 0) return 0;
+  GAM_HOST_RECORD* record = FindHost(hostId);
+  if (record == nullptr) return 0;
   std::vector<uint32_t> ids(GAM_MAX_HANDLES), parents(GAM_MAX_HANDLES);
   // Adapters: the cached adapter list, each under the host.
   std::vector<int32_t> adapters(GAM_MAX_HANDLES, 0);
@@ -460,40 +452,23 @@ GAM_STATUS gu_LoadRPCHandles(uint32_t hostId) {
 GAM_STATUS GAM_GetAllFunctionHandlesByHost(uint32_t hostId, uint32_t* count, uint32_t* handles) {
   OSSLogMessage(GAM_LOG_TRACE, "GAM_GetAllFunctionHandlesByHost - Entered (GAM_PARAM_SIZE=%d, VtDM_PARAM_SIZE=%d",
                 56, 56);
-  GAM_STATUS status = 0;
-  if (count == nullptr) {
-    status = GAM_STATUS_INVALID_PARAMETER;
-    OSSLogMessage(GAM_LOG_TRACE, "GAM_GetAllFunctionHandlesByHost - Exit, Null parameter 0x%x(%s)", status,
-                  gu_ErrorString(status));
-    return status;
-  }
-  if (!IsListedHost(hostId)) {
-    status = GAM_STATUS_HOST_NOT_FOUND;
-    OSSLogMessage(GAM_LOG_TRACE,
-                  "GAM_GetAllFunctionHandlesByHost - Exit, Host not found 0x%x(%s), hostID=0x%x InputID=0x%x",
-                  status, gu_ErrorString(status), hostId, hostId);
-    return status;
-  }
+  if (count == nullptr) return NullParameter("GAM_GetAllFunctionHandlesByHost");
+  if (!IsListedHost(hostId)) return HostNotFound("GAM_GetAllFunctionHandlesByHost", hostId, hostId);
+  const GAM_STATUS status = 0;
   CopyOut(ByHost(g_FunctionHandleMapList, hostId), *count, handles, count);
-  OSSLogMessage(GAM_LOG_TRACE, "GAM_GetAllFunctionHandlesByHost - Exit rc=0x%x(%s)", status,
-                gu_ErrorString(status));
+  TraceExit("GAM_GetAllFunctionHandlesByHost", status);
   return status;
 }
 
 GAM_STATUS GAM_GetAdapterHandles(uint32_t hostId, uint32_t* count, uint32_t* handles) {
   OSSLogMessage(GAM_LOG_TRACE, "GAM_GetAdapterHandles - Entered hostHandle  = %u", hostId);
+  if (count == nullptr) return NullParameter("GAM_GetAdapterHandles", "hostID parameter");
   GAM_STATUS status = 0;
-  if (count == nullptr) {
-    status = GAM_STATUS_INVALID_PARAMETER;
-    OSSLogMessage(GAM_LOG_TRACE, "GAM_GetAdapterHandles - Exit, Null hostID parameter 0x%x(%s)", status,
-                  gu_ErrorString(status));
-    return status;
-  }
   const uint32_t capacity = *count;
   CopyOut(ByHost(g_AdapterHandleMapList, hostId), capacity, handles, count);
   OSSLogMessage(GAM_LOG_TRACE, "GAM_GetAdapterHandles - pAdapterHandleCount = %u", *count);
   if (*count == 0) status = IsListedHost(hostId) ? GAM_STATUS_NO_PORTS : GAM_STATUS_HOST_NOT_FOUND;
-  OSSLogMessage(GAM_LOG_TRACE, "GAM_GetAdapterHandles - Exit rc=0x%x(%s)", status, gu_ErrorString(status));
+  TraceExit("GAM_GetAdapterHandles", status);
   return status;
 }
 
@@ -619,19 +594,14 @@ GAM_STATUS GAM_GetHandlesPerTypeAndHost(uint32_t hostId, uint32_t type, uint8_t 
     for (uint32_t i = kept; i < n; ++i) handles[i] = 0;
     *count = kept;
   }
-  OSSLogMessage(GAM_LOG_TRACE, "GAM_GetHandlesPerTypeAndHost - Exit rc=0x%x(%s)", status, gu_ErrorString(status));
+  TraceExit("GAM_GetHandlesPerTypeAndHost", status);
   return status;
 }
 
 GAM_STATUS GAM_FindObjectType(uint32_t handle, uint32_t* type) {
   OSSLogMessage(GAM_LOG_TRACE, "GAM_FindObjectType - Entered");
+  if (type == nullptr) return NullParameter("GAM_FindObjectType");
   GAM_STATUS status = 0;
-  if (type == nullptr) {
-    status = GAM_STATUS_INVALID_PARAMETER;
-    OSSLogMessage(GAM_LOG_TRACE, "GAM_FindObjectType - Exit, Null parameter 0x%x(%s)", status,
-                  gu_ErrorString(status));
-    return status;
-  }
   if (IsListedHost(handle)) {
     *type = GAM_kHost;
   } else {
@@ -641,25 +611,20 @@ GAM_STATUS GAM_FindObjectType(uint32_t handle, uint32_t* type) {
         break;
       }
   }
-  OSSLogMessage(GAM_LOG_TRACE, "GAM_FindObjectType - Exit rc=0x%x(%s)", status, gu_ErrorString(status));
+  TraceExit("GAM_FindObjectType", status);
   return status;
 }
 
 GAM_STATUS GAM_FindHostIDFromHandle(uint32_t handle, uint32_t* hostIds, uint32_t* count) {
+  if (hostIds == nullptr || count == nullptr) return NullParameter("GAM_FindHostIDFromHandle");
   GAM_STATUS status = 0;
-  if (hostIds == nullptr || count == nullptr) {
-    status = GAM_STATUS_INVALID_PARAMETER;
-    OSSLogMessage(GAM_LOG_TRACE, "GAM_FindHostIDFromHandle - Exit, Null parameter 0x%x(%s)", status,
-                  gu_ErrorString(status));
-    return status;
-  }
   std::vector<uint32_t> found;
   if (IsListedHost(handle)) found.push_back(handle);
   for (const MapRow& row : kMaps)
     if (row.kind != 0)
       for (uint32_t hostId : row.map->HostsOf(handle)) found.push_back(hostId);
   CopyOut(found, *count, hostIds, count);
-  OSSLogMessage(GAM_LOG_TRACE, "GAM_FindHostIDFromHandle - Exit rc=0x%x(%s)", status, gu_ErrorString(status));
+  TraceExit("GAM_FindHostIDFromHandle", status);
   return status;
 }
 
@@ -698,12 +663,7 @@ uint32_t TypeOf(uint32_t handle) {
 GAM_STATUS GAM_FindParentIDTreeFromHandle(uint32_t handle, uint32_t* handles, uint32_t* types,
                                           uint32_t* count) {
   OSSLogMessage(GAM_LOG_TRACE, "GAM_FindParentIDTreeFromHandle - Entered");
-  if (handles == nullptr || types == nullptr || count == nullptr) {
-    const GAM_STATUS status = GAM_STATUS_INVALID_PARAMETER;
-    OSSLogMessage(GAM_LOG_TRACE, "GAM_FindParentIDTreeFromHandle - Exit, Null parameter 0x%x(%s)", status,
-                  gu_ErrorString(status));
-    return status;
-  }
+  if (handles == nullptr || types == nullptr || count == nullptr) return NullParameter("GAM_FindParentIDTreeFromHandle");
   const uint32_t capacity = *count;
   std::vector<std::pair<uint32_t, uint32_t>> chain{{handle, TypeOf(handle)}};
   std::set<uint32_t> seen{handle};
@@ -730,8 +690,7 @@ GAM_STATUS GAM_FindParentIDTreeFromHandle(uint32_t handle, uint32_t* handles, ui
   }
   *count = static_cast<uint32_t>(chain.size());
   const GAM_STATUS status = chain.size() > 1 ? 0 : GAM_STATUS_NO_PARENT;
-  OSSLogMessage(GAM_LOG_TRACE, "GAM_FindParentIDTreeFromHandle - Exit rc=0x%x(%s)", status,
-                gu_ErrorString(status));
+  TraceExit("GAM_FindParentIDTreeFromHandle", status);
   return status;
 }
 

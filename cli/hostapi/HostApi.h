@@ -59,11 +59,6 @@ GAM_STATUS GAM_GetAdapterInfos(uint32_t hostId, uint32_t count, uint32_t* handle
                                GAM_AdapterEntry** entries);
 GAM_STATUS GAM_GetFunctionInfos(uint32_t hostId, uint32_t count, uint32_t* handles,
                                 GAM_FunctionInfo** infos);
-GAM_STATUS GAM_GetVPDInfo(uint32_t adapterHandle, uint32_t* count, GAM_VPD_INFO** infos);
-GAM_STATUS GAM_GetFirmwareInfo(uint32_t adapterHandle, uint32_t* count, GAM_FIRMWARE_INFO** infos);
-// The physical disks an agent reports (a local host has none to report): count
-// in is the capacity of the array, count out the number of disks.
-GAM_STATUS GAM_GetPhysicalDisks(uint32_t hostId, uint32_t* count, GAM_PHYSICAL_DISK_INFO** disks);
 
 // ---- A function's configuration ---------------------------------------------
 // A function's firmware upgrade from an image file: locally the library's
@@ -88,9 +83,8 @@ GAM_STATUS GAM_SetResourceConfigParams(uint32_t functionHandle, GAM_RESOURCE_CON
 // ---- NIC (NDIS) devices ------------------------------------------------------
 GAM_STATUS GAM_SetChimneyOffloadState(uint32_t hostId, uint32_t state);
 
-// The records of a host's ports, by handle; and a port's boot agent settings.
+// The records of a host's ports, by handle.
 GAM_STATUS GAM_GetPhyPortInfos(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_PortInfo** infos);
-GAM_STATUS GAM_GetBootCfgInfo(uint32_t portHandle, GAM_RBX_BOOT_CFG_INFO* info);
 
 // ---- Diagnostics -------------------------------------------------------------
 // The Run members take a count (the number of records in the array) and run

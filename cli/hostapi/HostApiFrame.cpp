@@ -17,16 +17,6 @@
 
 namespace {
 
-void FrameTraceExit(const char* name, GAM_STATUS status) {
-  OSSLogMessage(GAM_LOG_TRACE, "%s - Exit rc=0x%x(%s)", name, status, gu_ErrorString(status));
-}
-
-GAM_HOST_RECORD* Find(uint32_t hostId) {
-  GAM_HOST_RECORD* record = nullptr;
-  if (g_HostListIface == nullptr || g_HostListIface->FindHost(hostId, &record) != 0) return nullptr;
-  return record;
-}
-
 // The local connection of GAM_ConnectHost: the library's host and system
 // information; *record may be replaced by the host's existing record.
 GAM_STATUS ConnectLocal(GAM_HOST_RECORD** record, const GAM_CONNECT_RECORD* connect,
@@ -46,14 +36,14 @@ GAM_STATUS ConnectLocal(GAM_HOST_RECORD** record, const GAM_CONNECT_RECORD* conn
       OSSLogMessage(GAM_LOG_TRACE,
                     "GAM_ConnectHost - Exit, Unable to connect to local Host via VtDMAPI, rc = %u", rc);
       status = GAM_STATUS_HOST_NOT_FOUND;
-    } else if (GAM_HOST_RECORD* agentRoad = Find(info.Handle);
+    } else if (GAM_HOST_RECORD* agentRoad = FindHost(info.Handle);
                agentRoad != nullptr && agentRoad->RPCActive && !agentRoad->LocalActive) {
       // This machine is listed already, through its agent: one record per
       // host, so the local road is refused rather than merged into it.
       *hostId = info.Handle;
       return GAM_STATUS_SAME_HOST;
     } else {
-      if (GAM_HOST_RECORD* existing = Find(info.Handle)) {
+      if (GAM_HOST_RECORD* existing = FindHost(info.Handle)) {
         if (existing != *record) {
           gu_FreeHostRecord(*record);
           *record = existing;
@@ -97,9 +87,9 @@ GAM_STATUS ConnectRemote(GAM_HOST_RECORD** record, const GAM_CONNECT_RECORD* con
     gu_IPAddrToDotted(sizeof address, address, connect->IPAddress);
     uint32_t found = 0;
     if (address[0] != '\0' && g_HostListIface->FindHostByAddress(address, &found) == 0) {
-      GAM_HOST_RECORD* existing = Find(found);
+      GAM_HOST_RECORD* existing = FindHost(found);
       if (existing != nullptr && existing != r) {
-        if (Find(r->HostID) != r) {
+        if (FindHost(r->HostID) != r) {
           gu_RpcHostRelease(r->AgentSlot);
           gu_FreeHostRecord(r);
         }
@@ -151,7 +141,7 @@ GAM_STATUS gu_RpcHostConnect(int32_t* slot, const GAM_CONNECT_RECORD* connect) {
     memset(&security, 0, sizeof security);
     if (refused == YX_PASSWORD_TOO_LONG && status == 0) status = YX_PASSWORD_TOO_LONG;
   }
-  OSSLogMessage(GAM_LOG_TRACE, "gu_RpcHostConnect - Exit rc=0x%x(%s)", status, gu_ErrorString(status));
+  TraceExit("gu_RpcHostConnect", status);
   return status;
 }
 
@@ -200,7 +190,7 @@ GAM_STATUS GAM_UnInitialize() {
     uint32_t count = 0;
     g_HostListIface->GetHostIDs(GAM_MAX_HANDLES, ids, &count);
     for (uint32_t i = 0; i < count; ++i) {
-      GAM_HOST_RECORD* record = Find(ids[i]);
+      GAM_HOST_RECORD* record = FindHost(ids[i]);
       if (record == nullptr || !record->RPCActive) continue;
       gu_RpcHostDisconnect(record->AgentSlot, gu_RpcGetHostSlot(record->AgentSlot));
       gu_RpcUnInitialize(record->AgentSlot);
@@ -233,34 +223,19 @@ GAM_STATUS GAM_GetAPIFeatures(uint64_t* features) {
 GAM_STATUS GAM_SetRemoteAuth(uint32_t hostId, const GAM_AUTH_RECORD* auth) {
   OSSLogMessage(GAM_LOG_TRACE, "GAM_SetRemoteAuth - Entered (GAM_AUTH_RECORD=%d",
                 static_cast<int>(sizeof(GAM_AUTH_RECORD)));
-  GAM_STATUS status = 0;
-  if (auth == nullptr) {
-    status = GAM_STATUS_INVALID_PARAMETER;
-    OSSLogMessage(GAM_LOG_TRACE, "GAM_SetRemoteAuth - Exit, Null parameter 0x%x(%s)", status,
-                  gu_ErrorString(status));
-    return status;
-  }
-  GAM_HOST_RECORD* record = Find(hostId);
-  if (record == nullptr) {
-    status = GAM_STATUS_HOST_NOT_FOUND;
-    OSSLogMessage(GAM_LOG_TRACE, "GAM_SetRemoteAuth - Exit, Host not found 0x%x(%s), hostID=0x%x InputID=0x%x",
-                  status, gu_ErrorString(status), hostId, hostId);
-    return status;
-  }
+  if (auth == nullptr) return NullParameter("GAM_SetRemoteAuth");
+  GAM_HOST_RECORD* record = FindHost(hostId);
+  if (record == nullptr) return HostNotFound("GAM_SetRemoteAuth", hostId, hostId);
+  const GAM_STATUS status = 0;
   memcpy(&record->RemoteAuth, auth, sizeof *auth);
-  FrameTraceExit("GAM_SetRemoteAuth", status);
+  TraceExit("GAM_SetRemoteAuth", status);
   return status;
 }
 
 GAM_STATUS GAM_ConnectHost(const GAM_CONNECT_RECORD* connect, uint32_t* hostId) {
   OSSLogMessage(GAM_LOG_TRACE, "GAM_ConnectHost - Entered");
+  if (hostId == nullptr || connect == nullptr) return NullParameter("GAM_ConnectHost", "hostID parameter");
   GAM_STATUS status = 0;
-  if (hostId == nullptr || connect == nullptr) {
-    status = GAM_STATUS_INVALID_PARAMETER;
-    OSSLogMessage(GAM_LOG_TRACE, "GAM_ConnectHost - Exit, Null hostID parameter 0x%x(%s)", status,
-                  gu_ErrorString(status));
-    return status;
-  }
   *hostId = 0;
   if (g_HostListIface == nullptr) g_HostListIface = new HostListIface();
   GAM_HOST_RECORD* record = gu_NewHostRecord();
@@ -276,13 +251,13 @@ GAM_STATUS GAM_ConnectHost(const GAM_CONNECT_RECORD* connect, uint32_t* hostId) 
     status = ConnectLocal(&record, connect, hostId, &connections);
   if (status == GAM_STATUS_SAME_HOST) {
     gu_FreeHostRecord(record);
-    FrameTraceExit("GAM_ConnectHost", status);
+    TraceExit("GAM_ConnectHost", status);
     return status;
   }
   if (g_VTLXREMOTE_ENABLE_API && connect->UseRPC) {
     gu_RpcHostCreate(record->AgentSlot);
     status = ConnectRemote(&record, connect, hostId, &connections);
-    GAM_HOST_RECORD* listed = connections > 0 ? Find(record->HostID) : nullptr;
+    GAM_HOST_RECORD* listed = connections > 0 ? FindHost(record->HostID) : nullptr;
     if (listed != nullptr && listed != record) {
       // The agent reports a host that is listed already (this machine on the
       // local road, or the same agent under another address): the record of
@@ -290,21 +265,21 @@ GAM_STATUS GAM_ConnectHost(const GAM_CONNECT_RECORD* connect, uint32_t* hostId) 
       gu_RpcHostRelease(record->AgentSlot);
       gu_FreeHostRecord(record);
       *hostId = listed->HostID;
-      FrameTraceExit("GAM_ConnectHost", GAM_STATUS_SAME_HOST);
+      TraceExit("GAM_ConnectHost", GAM_STATUS_SAME_HOST);
       return GAM_STATUS_SAME_HOST;
     }
   }
   if (connections > 0) {
     g_HostListIface->AddHost(record->HostID, record);
   } else {
-    if (Find(record->HostID) != record) gu_FreeHostRecord(record);
+    if (FindHost(record->HostID) != record) gu_FreeHostRecord(record);
     if (status == 0) status = GAM_STATUS_HOST_NOT_FOUND;
     OSSLogMessage(GAM_LOG_TRACE, "GAM_ConnectHost - No Connection, Free up Mem for Host Object");
     record = nullptr;
   }
   if (record != nullptr && g_VTLXREMOTE_ENABLE_API && connect->UseRPC && record->RPCActive)
     status = gu_LoadRPCHandles(record->HostID);
-  FrameTraceExit("GAM_ConnectHost", status);
+  TraceExit("GAM_ConnectHost", status);
   return status;
 }
 
@@ -312,13 +287,13 @@ GAM_STATUS GAM_DisconnectHost(const uint32_t* hostId) {
   OSSLogMessage(GAM_LOG_TRACE, "GAM_DisconnectHost - Entered");
   GAM_STATUS status = 0;
   if (hostId != nullptr) {
-    if (GAM_HOST_RECORD* record = Find(*hostId)) {
+    if (GAM_HOST_RECORD* record = FindHost(*hostId)) {
       if (record->RPCActive) gu_RpcHostRelease(record->AgentSlot);
       g_HostListIface->RemoveHost(*hostId);
     }
     gu_clearHostHandles(*hostId);
   }
-  FrameTraceExit("GAM_DisconnectHost", status);
+  TraceExit("GAM_DisconnectHost", status);
   return status;
 }
 
@@ -332,14 +307,9 @@ GAM_STATUS RefreshRoads(const char* name, uint32_t handle, uint32_t flags, uint3
   // that holds it are not looked at, so a refresh loads no targets or LUNs
   // that it is about to drop.
   const uint32_t hostId = gu_FirstHostOfHandle(handle);
-  GAM_HOST_RECORD* record = Find(hostId);
+  GAM_HOST_RECORD* record = FindHost(hostId);
+  if (record == nullptr) return HostNotFound(name, hostId, handle);
   GAM_STATUS status = 0;
-  if (record == nullptr) {
-    status = GAM_STATUS_HOST_NOT_FOUND;
-    OSSLogMessage(GAM_LOG_TRACE, "%s - Exit, Host not found 0x%x(%s), hostID=0x%x InputID=0x%x", name, status,
-                  gu_ErrorString(status), hostId, handle);
-    return status;
-  }
   if (g_VtDMAPI_ENABLE_API && record->LocalActive) {
     gu_clearHostHandles(hostId);
     VtDM_Refresh(handle, flags);
@@ -382,7 +352,7 @@ GAM_STATUS GAM_GetLibraryVersions(GAM_LIBRARY_VERSIONS* versions) {
     snprintf(versions->GamIdText, sizeof versions->GamIdText, "%s", "$Id: GAMAPI, v 1.00.00.27 2015/07/30$");
     if (g_VtDMAPI_ENABLE_API) status = VtDM_GetLibraryVersion(&versions->LibraryVersion);
   }
-  FrameTraceExit("GAM_GetLibraryVersions", status);
+  TraceExit("GAM_GetLibraryVersions", status);
   return status;
 }
 
@@ -447,7 +417,7 @@ GAM_STATUS GAM_PrintHashInformations() {
   uint32_t count = 0;
   if (g_HostListIface != nullptr) g_HostListIface->GetHostIDs(GAM_MAX_HANDLES, ids, &count);
   for (uint32_t i = 0; i < count; ++i) {
-    const GAM_HOST_RECORD* r = Find(ids[i]);
+    const GAM_HOST_RECORD* r = FindHost(ids[i]);
     if (r == nullptr) continue;
     const char* format =
         " %4d) Host HandleID: 0x%8x  HostIP: %.44s HostName: %.44s LocalActive: %d RPCActive: %d "

@@ -127,14 +127,6 @@ GAM_STATUS AgentAdapter(const char* name, GAM_HOST_RECORD* host, uint32_t handle
 
 }  // namespace
 
-// ---- One record of one object ---------------------------------------------
-
-// The agent's step of a getter: the record from the cached tree or asked of
-// the agent, through its transform.
-#define GAM_REMOTE(step) Remote(gam.name, gam.word, out, [&] { return step; })
-#include "HostApiGetters.def"
-#undef GAM_REMOTE
-
 // ---- Host records ------------------------------------------------------------
 
 GAM_STATUS GAM_GetHostInfo(uint32_t hostId, GAM_HostInfo* info) {
@@ -325,36 +317,9 @@ GAM_STATUS GAM_GetPhyPortInfos(uint32_t hostId, uint32_t count, uint32_t* handle
                     VtDM_GetPhyPortInfos, false, RemotePort);
 }
 
-// name, parameters; frame (steps, host-not-found line, library failure word,
-// agent road live); entry line; key; missing argument; library call; agent
-// step (GAM_ROAD, HostApiRoads.h).
-GAM_ROAD(GAM_GetBootCfgInfo, (uint32_t portHandle, GAM_RBX_BOOT_CFG_INFO* info), ("ECH", kLostFull, "Function", false),
-         ("%s - Entered (GAM_PARAM_SIZE=%d, VtDM_PARAM_SIZE=%d", sizeof(GAM_RBX_BOOT_CFG_INFO),
-          sizeof(VtDM_RBX_BOOT_CFG_INFO)),
-         (portHandle, {&g_PhyPortHandleMapList}), GamMissing(info == nullptr),
-         (SetVersion(info, 1), VtDM_GetBootCfgInfo(portHandle, info)),
-         Remote(gam.name, "Port", info, [&] {
-           return GamFetch(gu_RpcGetPhyPortBootConfig, &GetPhyPortBootConfigResponse::config,
-                           gu_xform_GamBootCfg_And_RpcBootCfg, host, {static_cast<int>(portHandle), 0}, info);
-         }))
-// The per-adapter lists with the count protocol: count in is the capacity of
-// the caller's array, count out the number of entries.
-GAM_ROAD(GAM_GetVPDInfo, (uint32_t adapterHandle, uint32_t* count, GAM_VPD_INFO** infos),
-         ("ECH", kLostFull, "Function", false),
-         ("%s - Entered (GAM_VPD_INFO=%d, VtDM_VPD_INFO=%d)", sizeof(GAM_VPD_INFO), sizeof(VtDM_VPD_INFO)),
-         (adapterHandle, {&g_AdapterHandleMapList}), GamMissing(count == nullptr),
-         (SetVersions(infos, *count), VtDM_GetVPDInfo(adapterHandle, count, infos)),
-         RemoteFailure(gam.name, gam.word, RemoteVpd(host, adapterHandle, count, infos)))
-GAM_ROAD(GAM_GetFirmwareInfo, (uint32_t adapterHandle, uint32_t* count, GAM_FIRMWARE_INFO** infos),
-         ("ECH", kLostFull, "FW", false),
-         ("%s - Entered (GAM_GetFirmwareInfo=%d, VtDM_GetFirmwareInfo=%d)", sizeof(GAM_FIRMWARE_INFO),
-          sizeof(VtDM_FIRMWARE_INFO)),
-         (adapterHandle, {&g_AdapterHandleMapList}), GamMissing(count == nullptr),
-         (SetVersions(infos, *count), VtDM_GetFirmwareInfo(adapterHandle, count, infos)),
-         RemoteFailure(gam.name, gam.word, RemoteFirmware(host, adapterHandle, count, infos)))
-// The physical disks an agent reports; the library has none to report.
-GAM_ROAD(GAM_GetPhysicalDisks, (uint32_t hostId, uint32_t* count, GAM_PHYSICAL_DISK_INFO** disks),
-         ("ECH", kLostFull, "Function", false),
-         ("%s - Entered (GAM_PHYSICAL_DISK_INFO=%d, VtDM_PHYSICAL_DISK_INFO=%d)", sizeof(GAM_PHYSICAL_DISK_INFO), 404),
-         (hostId), GamMissing(count == nullptr || disks == nullptr), GAM_STATUS{0},
-         RemoteDisks(host, hostId, count, disks))
+// The members that ask one host, rows of HostApiGetters.def; a getter's
+// agent step (GAM_REMOTE): the record from the cached tree or asked of the
+// agent, through its transform.
+#define GAM_REMOTE(step) Remote(gam.name, gam.word, out, [&] { return step; })
+#include "HostApiGetters.def"
+#undef GAM_REMOTE

@@ -23,13 +23,6 @@ namespace {
 constexpr GAM_STATUS kNoTarget = 0x7000006F;
 constexpr GAM_STATUS kNoPortal = 0x7000006B;
 
-GAM_STATUS IscsiObjHostNotFound(const char* name, uint32_t hostId, uint32_t input) {
-  const GAM_STATUS status = GAM_STATUS_HOST_NOT_FOUND;
-  OSSLogMessage(GAM_LOG_TRACE, "%s - Exit, Host not found 0x%x(%s), hostID=0x%x InputID=0x%x", name, status,
-                gu_ErrorString(status), hostId, input);
-  return status;
-}
-
 // The agent road of the record lists: element by element, each record
 // cleared first unless keep, the client's failure of each written; the last
 // element's status is the member's.
@@ -117,6 +110,14 @@ GAM_STATUS RemoteInitiatorName(const char* name, GAM_HOST_RECORD* host, uint32_t
   return status;
 }
 
+// A handle list without its count: the status with the library's text.
+GAM_STATUS IscsiObjNoCount(const char* name) {
+  char text[VTDM_ERROR_STRING_SIZE];
+  VtDM_GetErrorString(static_cast<VtDM_Status>(GAM_STATUS_BAD_SECOND_PARAM), text);
+  OSSLogMessage(GAM_LOG_TRACE, "%s - Exit rc=0x%x(%s)", name, GAM_STATUS_BAD_SECOND_PARAM, text);
+  return GAM_STATUS_BAD_SECOND_PARAM;
+}
+
 }  // namespace
 
 // ---- Handles ------------------------------------------------------------------
@@ -124,16 +125,11 @@ GAM_STATUS RemoteInitiatorName(const char* name, GAM_HOST_RECORD* host, uint32_t
 GAM_STATUS GAM_GetISCSITargetPortalHandles(uint32_t targetHandle, uint32_t* count, uint32_t* handles) {
   static const char me[] = "GAM_GetISCSITargetPortalHandles";
   OSSLogMessage(GAM_LOG_TRACE, "%s - Entered", me);
-  if (count == nullptr) {
-    char text[VTDM_ERROR_STRING_SIZE];
-    VtDM_GetErrorString(static_cast<VtDM_Status>(GAM_STATUS_BAD_SECOND_PARAM), text);
-    OSSLogMessage(GAM_LOG_TRACE, "%s - Exit rc=0x%x(%s)", me, GAM_STATUS_BAD_SECOND_PARAM, text);
-    return GAM_STATUS_BAD_SECOND_PARAM;
-  }
+  if (count == nullptr) return IscsiObjNoCount(me);
   uint32_t hostId = 0;
   GAM_HOST_RECORD* host = gu_HostOfHandle(targetHandle, {&g_iSCSITargetHandleMapList}, &hostId);
   if (host == nullptr) host = gu_HostOfHandle(targetHandle, {&g_HostISCSITargetHandleMapList}, &hostId);
-  if (host == nullptr) return IscsiObjHostNotFound(me, hostId, targetHandle);
+  if (host == nullptr) return HostNotFound(me, hostId, targetHandle);
   OSSLogMessage(500, "\n\nGAM_GetISCSITargetPortalHandles: USE_VtDMAPI\n");
   GAM_STATUS status = 0;
   if (LocalRoad(host)) {
@@ -154,14 +150,9 @@ GAM_STATUS GAM_GetISCSITargetPortalHandles(uint32_t targetHandle, uint32_t* coun
 GAM_STATUS GAM_GetHostiSCSITargetHandles(uint32_t hostId, uint32_t* count, uint32_t* handles) {
   static const char me[] = "GAM_GetHostiSCSITargetHandles";
   OSSLogMessage(GAM_LOG_TRACE, "%s - Entered Start input hostHandle = %u", me, hostId);
-  if (count == nullptr) {
-    char text[VTDM_ERROR_STRING_SIZE];
-    VtDM_GetErrorString(static_cast<VtDM_Status>(GAM_STATUS_BAD_SECOND_PARAM), text);
-    OSSLogMessage(GAM_LOG_TRACE, "%s - Exit rc=0x%x(%s)", me, GAM_STATUS_BAD_SECOND_PARAM, text);
-    return GAM_STATUS_BAD_SECOND_PARAM;
-  }
+  if (count == nullptr) return IscsiObjNoCount(me);
   GAM_HOST_RECORD* host = FindHost(hostId);
-  if (host == nullptr) return IscsiObjHostNotFound(me, 0, hostId);
+  if (host == nullptr) return HostNotFound(me, 0, hostId);
   GAM_STATUS status = 0;
   OSSLogMessage(500, "\n\nGAM_GetHostiSCSITargetHandles: USE_VtDMAPI\n");
   if (LocalRoad(host)) {

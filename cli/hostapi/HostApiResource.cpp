@@ -11,27 +11,6 @@
 
 #include <cstring>
 
-namespace {
-
-GAM_STATUS RemoteResources(GAM_HOST_RECORD* host, uint32_t function, GAM_RESOURCE_CONFIG_PARAMS* config) {
-  memset(config, 0, sizeof *config);
-  Function wire = GamCleared<Function>();
-  const GAM_STATUS status = gu_RpcGetCachedFunction(host->AgentSlot, static_cast<int32_t>(function), &wire);
-  gu_xform_GamResCfgParm_And_RpcResCfgParm(config, &wire.resCfgParams, 1);
-  return status;
-}
-
-SetResourceConfigRequest ResourceRequest(uint32_t function, GAM_RESOURCE_CONFIG_PARAMS* config, uint8_t deferReset) {
-  SetResourceConfigRequest request = GamCleared<SetResourceConfigRequest>();
-  request.iVersion = 1;
-  request.iHash = static_cast<int>(function);
-  request.bDeferDeviceReset = deferReset != 0;
-  gu_xform_GamResCfgParm_And_RpcResCfgParm(config, &request.cfg, 0);
-  return request;
-}
-
-}  // namespace
-
 // name, parameters; frame (steps, host-not-found line, library failure word,
 // agent road live); entry line; key; missing argument; library road; agent
 // step (GAM_ROAD, HostApiRoads.h).
@@ -40,9 +19,17 @@ SetResourceConfigRequest ResourceRequest(uint32_t function, GAM_RESOURCE_CONFIG_
    sizeof(ResourceConfigParams))
 GAM_ROAD(GAM_GetResourceConfigParams, (uint32_t function, GAM_RESOURCE_CONFIG_PARAMS* config),
          ("ECH", kLostFull, "Function", false), GAM_RESOURCE_ENTRY, (function, {&g_FunctionHandleMapList}),
-         GamMissing(config == nullptr), GAM_STATUS{GAM_STATUS_NOT_SUPPORTED}, RemoteResources(host, function, config))
+         GamMissing(config == nullptr), GAM_STATUS{GAM_STATUS_NOT_SUPPORTED},
+         (memset(config, 0, sizeof *config),
+          GamCachedPart(gu_RpcGetCachedFunction, &Function::resCfgParams, gu_xform_GamResCfgParm_And_RpcResCfgParm,
+                        host, function, config)))
 GAM_ROAD(GAM_SetResourceConfigParams, (uint32_t function, GAM_RESOURCE_CONFIG_PARAMS* config, uint8_t deferReset),
          ("ECH", kLostFull, "Function", false), GAM_RESOURCE_ENTRY, (function, {&g_FunctionHandleMapList}),
          GamMissing(config == nullptr), GAM_STATUS{GAM_STATUS_NOT_SUPPORTED},
-         GamAsk(gam.name, gu_RpcSetResourceConfig, host, ResourceRequest(function, config, deferReset)))
+         GamAsk(gam.name, gu_RpcSetResourceConfig, host,
+                GamRecordRequest(&SetResourceConfigRequest::iHash, function, &SetResourceConfigRequest::cfg,
+                                 gu_xform_GamResCfgParm_And_RpcResCfgParm, config, [&](SetResourceConfigRequest& r) {
+                                   r.iVersion = 1;
+                                   r.bDeferDeviceReset = deferReset != 0;
+                                 })))
 #undef GAM_RESOURCE_ENTRY

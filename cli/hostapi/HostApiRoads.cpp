@@ -13,12 +13,6 @@ bool RemoteRoad(const GAM_HOST_RECORD* record, bool live) {
          (!live || gu_RpcIsHostConnected(record->AgentSlot));
 }
 
-GAM_HOST_RECORD* FindHost(uint32_t hostId) {
-  GAM_HOST_RECORD* record = nullptr;
-  if (g_HostListIface == nullptr || g_HostListIface->FindHost(hostId, &record) != 0) return nullptr;
-  return record;
-}
-
 GAM_STATUS LocalFailure(const char* name, const char* word, VtDM_Status status) {
   char text[VTDM_ERROR_STRING_SIZE];
   VtDM_GetErrorString(status, text);
@@ -45,6 +39,13 @@ GAM_STATUS NullParameter(const char* name, const char* what) {
   return status;
 }
 
+GAM_STATUS HostNotFound(const char* name, uint32_t hostId, uint32_t input) {
+  const GAM_STATUS status = GAM_STATUS_HOST_NOT_FOUND;
+  OSSLogMessage(GAM_LOG_TRACE, "%s - Exit, Host not found 0x%x(%s), hostID=0x%x InputID=0x%x", name, status,
+                gu_ErrorString(status), hostId, input);
+  return status;
+}
+
 bool GamFindHost(const GamFrame& frame, const GamKey& key, GAM_HOST_RECORD** host) {
   uint32_t hostId = 0;
   if (key.maps.size() == 0) {
@@ -65,8 +66,7 @@ bool GamFindHost(const GamFrame& frame, const GamKey& key, GAM_HOST_RECORD** hos
   switch (frame.lost.kind) {
     case GamLost::kFull:
     case GamLost::kNoId:
-      OSSLogMessage(GAM_LOG_TRACE, "%s - Exit, Host not found 0x%x(%s), hostID=0x%x InputID=0x%x", name, status,
-                    gu_ErrorString(status), frame.lost.kind == GamLost::kFull ? hostId : 0, key.id);
+      HostNotFound(name, frame.lost.kind == GamLost::kFull ? hostId : 0, key.id);
       return false;
     case GamLost::kShort:
       OSSLogMessage(GAM_LOG_TRACE, "%s - Exit, Host not found 0x%x(%s)", name, status, gu_ErrorString(status));

@@ -22,13 +22,15 @@
 bool LocalRoad(const GAM_HOST_RECORD* record);
 // The agent road; a live road also needs the client object connected.
 bool RemoteRoad(const GAM_HOST_RECORD* record, bool live);
-GAM_HOST_RECORD* FindHost(uint32_t hostId);
 // A failed library call: its own text at level 100, then its GAM status.
 GAM_STATUS LocalFailure(const char* name, const char* word, VtDM_Status status);
 // A failed agent call at level 100; the status is returned unchanged.
 GAM_STATUS RemoteFailure(const char* name, const char* word, GAM_STATUS status);
 void TraceExit(const char* name, GAM_STATUS status);
 GAM_STATUS NullParameter(const char* name, const char* what = "parameter");
+// An unknown host: "<name> - Exit, Host not found 0x..(text), hostID=0x..
+// InputID=0x..", and its status.
+GAM_STATUS HostNotFound(const char* name, uint32_t hostId, uint32_t input);
 
 // The Version word a record must carry for the library: set when the caller
 // left it 0, kept otherwise.
@@ -275,12 +277,17 @@ auto GamCachedStep(int32_t (*lookup)(int32_t*, int32_t, W*), void (*xform)(R*, W
   };
 }
 template <class W, class P, class R>
+GAM_STATUS GamCachedPart(int32_t (*lookup)(int32_t*, int32_t, W*), P W::*part, void (*xform)(R*, P*, int),
+                         GAM_HOST_RECORD* host, uint32_t handle, R* record) {
+  W wire = GamCleared<W>();
+  const GAM_STATUS rc = lookup(host->AgentSlot, static_cast<int32_t>(handle), &wire);
+  xform(record, &(wire.*part), 1);
+  return rc;
+}
+template <class W, class P, class R>
 auto GamCachedStep(int32_t (*lookup)(int32_t*, int32_t, W*), P W::*part, void (*xform)(R*, P*, int)) {
   return [lookup, part, xform](GAM_HOST_RECORD* host, uint32_t handle, R* record) {
-    W wire = GamCleared<W>();
-    const GAM_STATUS rc = lookup(host->AgentSlot, static_cast<int32_t>(handle), &wire);
-    xform(record, &(wire.*part), 1);
-    return rc;
+    return GamCachedPart(lookup, part, xform, host, handle, record);
   };
 }
 template <class Response, class W, class R>

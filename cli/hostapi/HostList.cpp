@@ -91,3 +91,9 @@ int HostListIface::AddHost(uint32_t hostId, GAM_HOST_RECORD* record) {
   hosts_[hostId] = record;
   return 0;
 }
+
+GAM_HOST_RECORD* FindHost(uint32_t hostId) {
+  GAM_HOST_RECORD* record = nullptr;
+  if (g_HostListIface == nullptr || g_HostListIface->FindHost(hostId, &record) != 0) return nullptr;
+  return record;
+}

@@ -51,6 +51,8 @@ class HostListIface {
 };
 
 extern HostListIface* g_HostListIface;
+// The listed host of an ID, or nullptr.
+GAM_HOST_RECORD* FindHost(uint32_t hostId);
 
 // A new zeroed host record with its agent slot block (slot 0); null when it
 // cannot be allocated. Freed with gu_FreeHostRecord.
