@@ -15,7 +15,14 @@ std::list<DataObject*> HostImp::GetIscsiHBAs() {
   std::list<DataObject*> devices;
   for (Function* f : Functions()) {
     iSCSI* device = nullptr;
-    if (f->GetISCSI(device) == kModelOk && device != nullptr) devices.push_back(device);
+    const uint32_t rc = f->GetISCSI(device);
+    if (rc == kModelOk && device != nullptr) {
+      devices.push_back(device);
+      continue;
+    }
+    TslyDebugPelorCli::Print(kCliLogDebug,
+                             "FunctionsCol[i3]->GetISCSI(piSCSI) call in HostImp::GetIscsiHBAs()failed return code = %lu\r\n",
+                             static_cast<unsigned long>(rc));
   }
   return devices;
 }

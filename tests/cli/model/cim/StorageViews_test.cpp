@@ -135,6 +135,9 @@ TEST(TargetFromOutside, PortalsAreAddedUnlessHeldAndTheStateIsKept) {
   EXPECT_EQ(3260u, imp->HeldPortals()[1].port);
   EXPECT_EQ(3261u, imp->HeldPortals()[2].port);
 
+  IscsiTargetHostsInfo all;
+  EXPECT_EQ(30u, target.GetTargetInfoAll(all)) << "never read";
+
   EXPECT_EQ(0u, imp->GetTargetState());
   EXPECT_EQ(0u, target.SetTargetState(5));
   EXPECT_EQ(5u, imp->GetTargetState());

@@ -10,6 +10,7 @@
 #include "Function.h"
 #include "Host.h"
 #include "Ndis.h"
+#include "PhysicalAdapterImp.h"
 #include "Storage.h"
 #include "TeamRecords.h"
 
@@ -83,6 +84,8 @@ TEST_F(PartitionQueries, AdaptersTellWhetherFCoEIsPreventedAndThePartitionFlags)
     }
     for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(c.flags[i], a->GetFunctionProtocolFlags(i)) << c.adapter << " " << i;
     EXPECT_EQ(0u, a->GetFunctionProtocolFlags(16)) << c.adapter;
+    // No demo function runs the driver a Windows 8 host brings.
+    EXPECT_FALSE(static_cast<PhysicalAdapterImp*>(a->GetImp())->IsWin8InboxDriver()) << c.adapter;
   }
   // The Morvik partitions as the host API reads them from the first function.
   Function* f = FirstFunction(PortOf(m, "morvik", 0));
