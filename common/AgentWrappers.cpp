@@ -10,7 +10,7 @@
 namespace {
 
 enum Stamp { kZeroOnly, kStampVersion };
-enum RecordFlags { kStartDebug = 1, kFailError = 2 };
+enum RecordFlags { kStartDebug = 1, kFailError = 2, kNoStartLine = 4 };
 
 template <class T, class = void>
 struct HasVersion : std::false_type {};
@@ -78,7 +78,7 @@ VtDM_Status FetchHandles(Api api, const char* name, const char* parent, const ch
 template <class Record, class Api>
 Record** FetchRecords(Api api, const char* name, Stamp stamp, int flags, VtDM_UINT32* handles,
                       VtDM_UINT32 count, VtDM_Status* status) {
-  Log((flags & kStartDebug) ? VTLX_DEBUG : VTLX_INFO, "%s", name);
+  if ((flags & kNoStartLine) == 0) Log((flags & kStartDebug) ? VTLX_DEBUG : VTLX_INFO, "%s", name);
   Record** list = NewRecordList<Record>(count, stamp);
   if (list == nullptr) {
     *status = VtDM_eFailed;
@@ -145,6 +145,21 @@ VtDM_Status FillOne(Api api, const char* name, VtDM_UINT32 handle, Record* out) 
   return status;
 }
 
+// Shape P of a write that may need a reboot: that status is a success here,
+// for the caller to tell its client.
+template <class Api, class Record>
+VtDM_Status WriteMayReboot(Api api, const char* name, const char* rebootLine, VtDM_UINT32 handle, Record* in) {
+  VtDM_Status status = api(handle, in);
+  if (status == VtDM_eREBOOT_REQUIRED) {
+    Log(VTLX_INFO, "%s %s", name, rebootLine);
+  } else if (status != VtDM_eOk) {
+    Log(VTLX_INFO, "%s failed with status %d", name, status);
+  } else {
+    Log(VTLX_INFO, "%s success", name);
+  }
+  return status;
+}
+
 }  // namespace
 
 #define VTLX_HANDLES(wrapper, api, parent, none)                                                \
@@ -167,6 +182,10 @@ VtDM_Status FillOne(Api api, const char* name, VtDM_UINT32 handle, Record* out) 
   VtDM_Status wrapper(VtDM_UINT32 handle, record* out, int current) {           \
     return current != 0 ? FillOne(currentApi, #currentApi, handle, out)         \
                         : FillOne(api, #api, handle, out);                      \
+  }
+#define VTLX_FILL_REBOOT(wrapper, api, record, rebootLine)                     \
+  VtDM_Status wrapper(VtDM_UINT32 handle, record* in) {                       \
+    return WriteMayReboot(api, #api, rebootLine, handle, in);                 \
   }
 #include "AgentWrappers.def"
 
@@ -311,6 +330,16 @@ VtDM_TARGET_R_INFO** VTLX_VtDM_GetHostiSCSITargetInfos(VtDM_UINT32 host, VtDM_UI
       "VtDM_GetHostiSCSITargetInfos", kStampVersion, 0, handles, count, status);
 }
 
+VtDM_ISCSI_BOOT_CFG_INFO** VTLX_VtDM_GetISCSIBootCfgInfo(VtDM_UINT32* handles, VtDM_UINT32 count,
+                                                         VtDM_UINT32 version, VtDM_Status* status) {
+  return FetchRecords<VtDM_ISCSI_BOOT_CFG_INFO>(
+      [version](VtDM_UINT32 n, VtDM_UINT32* list, VtDM_ISCSI_BOOT_CFG_INFO** records) {
+        for (VtDM_UINT32 i = 0; i < n; ++i) records[i]->Version = version;
+        return VtDM_GetISCSIBootCfgInfo(n, list, records);
+      },
+      "VtDM_GetISCSIBootCfgInfo", kZeroOnly, kNoStartLine, handles, count, status);
+}
+
 VtDM_ISCSI_NEGOTIATION_R_INFO** VTLX_VtDM_GetISCSINegotiationInfo(VtDM_UINT32* handles, VtDM_UINT32 count,
                                                                   VtDM_UINT32 version, VtDM_Status* status) {
   return FetchRecords<VtDM_ISCSI_NEGOTIATION_R_INFO>(
@@ -326,3 +355,4 @@ VtDM_ISCSI_NEGOTIATION_R_INFO** VTLX_VtDM_GetISCSINegotiationInfo(VtDM_UINT32* h
 #undef VTLX_COUNTED
 #undef VTLX_FILL
 #undef VTLX_FILL_CURRENT
+#undef VTLX_FILL_REBOOT

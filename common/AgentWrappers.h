@@ -41,6 +41,7 @@ VtDM_Status loadVtdmapiLibrary(int load);
 #define VTLX_FILL(wrapper, api, record) VtDM_Status wrapper(VtDM_UINT32 handle, record* out);
 #define VTLX_FILL_CURRENT(wrapper, api, currentApi, record) \
   VtDM_Status wrapper(VtDM_UINT32 handle, record* out, int current);
+#define VTLX_FILL_REBOOT(wrapper, api, record, rebootLine) VtDM_Status wrapper(VtDM_UINT32 handle, record* in);
 #include "AgentWrappers.def"
 
 // The host and system records (shape P) with a DETAIL banner on success.
@@ -72,6 +73,10 @@ VtDM_Status VTLX_VtDM_GetISCSISessionHandles(VtDM_UINT32 iscsi, VtDM_UINT32* cou
 // The host's own iSCSI targets (shape L; the host handle goes first).
 VtDM_TARGET_R_INFO** VTLX_VtDM_GetHostiSCSITargetInfos(VtDM_UINT32 host, VtDM_UINT32 count, VtDM_UINT32* handles,
                                                        VtDM_Status* status);
+// The boot configuration of iSCSI devices (shape L, each record's Version
+// set to version, nothing logged before the call).
+VtDM_ISCSI_BOOT_CFG_INFO** VTLX_VtDM_GetISCSIBootCfgInfo(VtDM_UINT32* handles, VtDM_UINT32 count,
+                                                         VtDM_UINT32 version, VtDM_Status* status);
 // The negotiation defaults of iSCSI devices (shape L, each record's Version
 // set to version).
 VtDM_ISCSI_NEGOTIATION_R_INFO** VTLX_VtDM_GetISCSINegotiationInfo(VtDM_UINT32* handles, VtDM_UINT32 count,

@@ -11,6 +11,7 @@
 
 #include "RpcConverters.h"
 #include "RpcIscsiCfg.h"
+#include "IscsiWrappers.h"
 
 #include <cstdlib>
 
@@ -51,7 +52,7 @@ int SetInitiatorNameOf(SetISCSIInitiatorNameRequest& in, Status&) {
   vtlx::RequestText<sizeof in.acInitiatorName + 1> name(in.acInitiatorName);
   Log(VTLX_INFO, "Initiator name %s for host hash %u", LogText(name.c_str(), name.size()).c_str(),
       vtlx::WireHandle(in.iHostHash));
-  return VtDM_SetISCSIInitiatorName(vtlx::WireHandle(in.iHostHash), name.bytes());
+  return VTLX_VtDM_SetISCSIInitiatorName(vtlx::WireHandle(in.iHostHash), name.bytes());
 }
 
 int AddStaticTargetOf(AddIscsiStaticTargetRequest& in, AddIscsiStaticTargetResponse& out) {

@@ -7,6 +7,7 @@
 
 #include "AgentWrappers.h"
 #include "ConfigWrappers.h"
+#include "IscsiWrappers.h"
 #include "RpcConverters.h"
 #include "RpcFCoEConverters.h"
 #include "RpcIscsiCfg.h"

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "AgentLog.h"
+#include "AgentWrappers.h"
 #include "IscsiBootWire.h"
 #include "RpcFieldRules.h"
 #include "RpcWireSide.h"
@@ -79,26 +80,28 @@ void SourceKeep(VtDM_ISCSI_BOOT_SOURCE_INFO& r, const VtDM_ISCSI_BOOT_SOURCE_INF
   VTDM_ISCSI_BOOT_SOURCE_FIELDS(BOOT_KEEP, _)
 }
 
-// The stored configuration of the handle; false when it cannot be read.
-bool Stored(VtDM_UINT32 handle, VtDM_ISCSI_BOOT_CFG_INFO& stored) {
-  memset(&stored, 0, sizeof stored);
-  stored.Version = 1;
-  VtDM_ISCSI_BOOT_CFG_INFO* list[] = {&stored};
-  return VtDM_GetISCSIBootCfgInfo(1, &handle, list) == VtDM_eOk;
+// The configuration of the handle through its logged wrapper into *out; the
+// wrapper's record, which holds the secrets, is cleared before it is freed.
+VtDM_Status BootCfgOf(VtDM_UINT32 handle, VtDM_ISCSI_BOOT_CFG_INFO& out) {
+  memset(&out, 0, sizeof out);
+  VtDM_Status status = VtDM_eFailed;
+  VtDM_ISCSI_BOOT_CFG_INFO** list = VTLX_VtDM_GetISCSIBootCfgInfo(&handle, 1, 1, &status);
+  if (list == nullptr) return status;
+  if (status == VtDM_eOk) out = *list[0];
+  vtlx::ClearSecret(list[0], sizeof *list[0]);
+  FreeRecordList(list, 1);
+  return status;
 }
+
+// The stored configuration of the handle; false when it cannot be read.
+bool Stored(VtDM_UINT32 handle, VtDM_ISCSI_BOOT_CFG_INFO& stored) { return BootCfgOf(handle, stored) == VtDM_eOk; }
 
 }  // namespace
 
 VtDM_Status VTLX_RPC_GetISCSIBootCfgInfo(VtDM_UINT32 handle, IscsiBootCfg* config) {
   VtDM_ISCSI_BOOT_CFG_INFO r;
-  memset(&r, 0, sizeof r);
-  r.Version = 1;
-  VtDM_ISCSI_BOOT_CFG_INFO* list[] = {&r};
-  const VtDM_Status status = VtDM_GetISCSIBootCfgInfo(1, &handle, list);
-  if (status != VtDM_eOk) {
-    Log(VTLX_INFO, "VtDM_GetISCSIBootCfgInfo failed with status %d", static_cast<int>(status));
-    return status;
-  }
+  const VtDM_Status status = BootCfgOf(handle, r);
+  if (status != VtDM_eOk) return status;
   IscsiBootCfg& w = *config;
   vtwire::IscsiBootCfgToWire(w, r, vtlx::kAgentSide, AddressOut);
   Log(VTLX_DETAIL, "IPMode %d   ", w.iIPMode);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AgentLog.h"
+#include "IscsiWrappers.h"
 #include "RpcFieldRules.h"
 #include "WireLimits.h"
 
@@ -109,30 +110,25 @@ VtDM_Status VTLX_RPC_Add_Remove_RefreshISNSServer(const ISNSServerRequest* reque
 
 VtDM_Status VTLX_RPC_GetISNSServer(VtDM_UINT32 host, ISNSServer** head, int* count) {
   VtDM_INT32 n = 0;
-  VtDM_Status status = VtDM_GetISNSServerCount(host, &n);
-  if (status == VtDM_eOk && n > 0) {
+  VtDM_Status status = VtDM_eOk;
+  char** names = VTLX_VtDM_GetISNSServer(host, &n, &status);
+  if (names != nullptr && status == VtDM_eOk) {
     Log(VTLX_INFO, "VTLX_RPC_GetISNSServer status %d count %d", static_cast<int>(status), static_cast<int>(n));
     *count = n;
     vtlx::ChainEnd<ISNSServer> end(head);
     for (VtDM_INT32 i = 0; i < n; ++i) {
-      // The size protocol: the length without the terminator, then the name.
-      VtDM_UINT32 size = 0;
-      VtDM_Status s = VtDM_GetISNSServer(host, i, &size, nullptr);
-      std::vector<VtDM_UINT8> name(static_cast<size_t>(size) + 1, 0);
-      VtDM_UINT32 room = static_cast<VtDM_UINT32>(name.size());
-      s = VtDM_GetISNSServer(host, i, &room, name.data());
-      if (s != VtDM_eOk) {
-        status = s;
+      ISNSServer* record = vtlx::NewWire<ISNSServer>();
+      if (record == nullptr) {
+        status = VtDM_eFailed;
         break;
       }
-      ISNSServer* record = vtlx::NewWire<ISNSServer>();
-      if (record == nullptr) return VtDM_eFailed;
-      strncpy(record->acServer, reinterpret_cast<const char*>(name.data()), sizeof record->acServer - 1);
+      strncpy(record->acServer, names[i], sizeof record->acServer - 1);
       end.Append(record);
     }
   } else if (status == VtDM_eOk) {
     *count = 0;
   }
+  FreeIsnsServerNames(names, n);
   Log(VTLX_INFO, "VTLX_RPC_GetISNSServer exit");
   return status;
 }
@@ -152,7 +148,7 @@ VtDM_Status VTLX_RPC_ISCSIAddDiscoveryPortal(const AddISCSIDiscoveryPortalReques
   const auto device = static_cast<VtDM_UINT32>(request->iISCSIHandle);
   const LogText shown(address.c_str(), address.size());
   Log(VTLX_INFO, "VTLX_RPC_ISCSIAddDiscoveryPortal Adding discovery portal %s for handle %u", shown.c_str(), device);
-  const VtDM_Status status = VtDM_ISCSIAddDiscoveryPortal(
+  const VtDM_Status status = VTLX_VtDM_ISCSIAddDiscoveryPortal(
       device, address.bytes(), static_cast<VtDM_UINT16>(request->iPortNumber),
       static_cast<VtDM_UINT8>(request->iAuthType), chapId.bytes(), chapSecret.bytes(), id.bytes(), secret.bytes(),
       iface.bytes(), request->iReserved == 1 ? 1 : 0);
@@ -188,7 +184,7 @@ VtDM_Status VTLX_RPC_ISCSIAddDiscoveryPortal(const AddISCSIDiscoveryPortalReques
 
 VtDM_Status VTLX_RPC_ISCSIRemoveDiscoveryPortal(VtDM_UINT32 portal) {
   Log(VTLX_INFO, "VTLX_RPC_ISCSIRemoveDiscoveryPortal Removing discovery portal handle %u", portal);
-  return VtDM_ISCSIRemoveDiscoveryPortal(portal);
+  return VTLX_VtDM_ISCSIRemoveDiscoveryPortal(portal);
 }
 
 VtDM_Status VTLX_RPC_ISCSILoginToTarget(const ISCSITargetLoginRequest* request) {
@@ -201,7 +197,7 @@ VtDM_Status VTLX_RPC_ISCSILoginToTarget(const ISCSITargetLoginRequest* request) 
     Log(VTLX_INFO, "VTLX_RPC_ISCSILoginToTarget: invalid iface file name");
     return VtDM_eInvalidParameter;
   }
-  const VtDM_Status status = VtDM_ISCSILoginToTarget(
+  const VtDM_Status status = VTLX_VtDM_ISCSILoginToTarget(
       static_cast<VtDM_UINT32>(request->iISCSIHandle), static_cast<VtDM_UINT32>(request->iISCSITargetPortalHandle),
       static_cast<VtDM_UINT32>(request->iAuthType), chapUser.bytes(), chapSecret.bytes(), initiatorUser.bytes(),
       initiatorSecret.bytes(), iface.bytes(), request->bUseHeaderDigest ? 1 : 0, request->bUseDataDigest ? 1 : 0,
@@ -211,8 +207,8 @@ VtDM_Status VTLX_RPC_ISCSILoginToTarget(const ISCSITargetLoginRequest* request) 
 }
 
 VtDM_Status VTLX_RPC_ISCSILogout(const ISCSILogoutRequest* request) {
-  return VtDM_ISCSILogout(static_cast<VtDM_UINT32>(request->iISCSIHandle),
-                          static_cast<VtDM_UINT32>(request->iSessionHandle));
+  return VTLX_VtDM_ISCSILogout(static_cast<VtDM_UINT32>(request->iISCSIHandle),
+                               static_cast<VtDM_UINT32>(request->iSessionHandle));
 }
 
 VtDM_Status VTLX_RPC_AddISCSIStaticTarget(const AddIscsiStaticTargetRequest* request, VtDM_UINT32* newTarget) {
@@ -267,6 +263,6 @@ VtDM_Status VTLX_RPC_AddISCSIStaticTarget(const AddIscsiStaticTargetRequest* req
   Log(VTLX_DETAIL, "IfaceFileName %s", iface.c_str());
   // The portals the list holds: a list shorter than its count is not read
   // past its end.
-  return VtDM_AddISCSIStaticTarget(static_cast<VtDM_UINT32>(request->iHostHash), name.bytes(), alias.bytes(),
-                                   portals.get(), static_cast<VtDM_UINT32>(k), newTarget, iface.bytes());
+  return VTLX_VtDM_AddISCSIStaticTarget(static_cast<VtDM_UINT32>(request->iHostHash), name.bytes(), alias.bytes(),
+                                        portals.get(), static_cast<VtDM_UINT32>(k), newTarget, iface.bytes());
 }

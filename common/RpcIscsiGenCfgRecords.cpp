@@ -10,6 +10,7 @@
 
 #include "AgentLog.h"
 #include "AgentWrappers.h"
+#include "IscsiWrappers.h"
 #include "IscsiGenCfgWire.h"
 #include "RpcConverters.h"
 #include "RpcIscsiCfg.h"
@@ -186,11 +187,7 @@ VtDM_Status VTLX_RPC_SetISCSIGeneralCfgInfo(VtDM_UINT32 device, const IscsiGener
     }
     ++k;
   }
-  const VtDM_Status status = VtDM_SetISCSIGeneralCfgInfo(device, block);
-  Log(VTLX_INFO, status == VtDM_eOk || status == VtDM_eREBOOT_REQUIRED
-                     ? "VtDM_SetISCSIGeneralCfgInfo success (status %d)"
-                     : "VtDM_SetISCSIGeneralCfgInfo failed with status %d",
-      status);
+  const VtDM_Status status = VTLX_VtDM_SetISCSIGeneralCfgInfo(device, block);
   free(block);
   return status;
 }
@@ -242,8 +239,6 @@ VtDM_Status VTLX_RPC_SetiSCSIIFaceFileInfo(const SetIscsiIFaceFileInfoRequest* r
     LogIface(r.IFaceFileInfo);
     list[i] = &r;
   }
-  const VtDM_Status status = VtDM_SetiSCSIIFaceFileInfo(static_cast<VtDM_UINT32>(request->iISCSIHash),
-                                                        static_cast<VtDM_UINT32>(list.size()), list.data());
-  Log(VTLX_INFO, "VtDM_SetiSCSIIFaceFileInfo status %d", status);
-  return status;
+  return VTLX_VtDM_SetiSCSIIFaceFileInfo(static_cast<VtDM_UINT32>(request->iISCSIHash),
+                                         static_cast<VtDM_UINT32>(list.size()), list.data());
 }

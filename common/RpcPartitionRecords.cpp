@@ -241,7 +241,7 @@ VtDM_Status VTLX_RPC_SetNicPartCfg_K8YXX(VtDM_UINT32 function, const NicPartConf
         PartIn(cfg.func_cfg[f], func);
       });
   if (status != VtDM_eOk) return status;
-  status = VtDM_SetK8YXXNicPartCfg(function, &cfg);
+  status = VTLX_VtDM_SetNicPartCfg_K8YXX(function, &cfg);
   Log(VTLX_DETAIL, "VTLX_RPC_SetNicPartCfg_K8YXX calling VtDM_SetK8YXXNicPartCfg status= %d ", status);
   return status;
 }
