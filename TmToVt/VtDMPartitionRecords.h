@@ -75,25 +75,11 @@ typedef struct VtDM_K8YXX_NIC_PART_CFG {
 
 // --- NIV --------------------------------------------------------------------------
 typedef struct VtDM_NIV_PORT_CFG {
-  VtDM_UINT8 flow_control;
-  VtDM_UINT8 reserved1[3];
-  VtDM_UINT32 reserved[10];
+  VTDM_NIV_PORT_CFG_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_NIV_PORT_CFG;
 
 typedef struct VtDM_NIV_FUNC_CFG {
-  VtDM_UINT32 bw_weight;
-  VtDM_UINT32 bw_max;
-  VtDM_UINT8 flags;
-  VtDM_UINT8 remote_boot;
-  VtDM_UINT8 profile;
-  VtDM_UINT8 reserved1[5];
-  VtDM_UINT64 net_mac_addr;
-  VtDM_UINT64 iscsi_mac_addr;
-  VtDM_UINT64 fcoe_mac_addr;
-  VtDM_UINT64 fcoe_node_wwn;
-  VtDM_UINT64 fcoe_port_wwn;
-  char profile_name[80];
-  VtDM_UINT32 reserved[10];
+  VTDM_NIV_FUNC_CFG_FIELDS(VTDM_ROW_DECL, _)
 } VtDM_NIV_FUNC_CFG;
 
 typedef struct VtDM_NIV_CFG {

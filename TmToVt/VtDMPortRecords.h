@@ -63,14 +63,16 @@ typedef struct VtDM_DMIDATA {
   VtDM_UINT32 reserved[7];
 } VtDM_DMIDATA;
 
-typedef struct VtDM_QOS_CAPABILITY {
+typedef struct VtDM_QOS_CAPABILITIES {
   VtDM_INT32 CeeDcbxSupported;
   VtDM_INT32 IeeeDcbxSupported;
   VtDM_INT32 MacSecBypassSupported;
   VtDM_UINT32 NumberOfEtsCapableTrafficClasses;
   VtDM_UINT32 NumberOfPfcEnabledTrafficClasses;
   VtDM_UINT32 NumberOfTrafficClasses;
-} VtDM_QOS_CAPABILITY;
+} VtDM_QOS_CAPABILITIES;
+// The same record under its earlier name, for callers written against it.
+typedef VtDM_QOS_CAPABILITIES VtDM_QOS_CAPABILITY;
 
 typedef struct VtDM_QOS_PARAMETERS {
   VtDM_INT32 TransmissionSelectionEnabled;
@@ -86,8 +88,8 @@ typedef struct VtDM_QOS_DCBX_PARAMS {
   VtDM_UINT32 Version;
   VtDM_UINT32 Valid_Fields;
   VtDM_Boolean QosEnabled;
-  VtDM_QOS_CAPABILITY CurrQosCap;
-  VtDM_QOS_CAPABILITY HwQosCap;
+  VtDM_QOS_CAPABILITIES CurrQosCap;
+  VtDM_QOS_CAPABILITIES HwQosCap;
   VtDM_QOS_PARAMETERS OperationalQosParams;
   VtDM_QOS_PARAMETERS RemoteQosParams;
   VtDM_UINT32 reserved[32];

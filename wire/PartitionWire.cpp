@@ -13,6 +13,7 @@ namespace {
 #define PART_OUT_W_AS(name, wname) w.wname = static_cast<int>(r.name);
 #define PART_OUT_W_MAC(name, wname) PartitionMacToWire(w.wname, r.name);
 #define PART_OUT_W_WWN(name, wname) PartitionWwnToWire(w.wname, r.name);
+#define PART_OUT_W_FLAG(name, wname) w.wname = r.name != 0 ? 1 : 0;
 #define PART_OUT_W_BYTES(name, wname) PartitionSameBytes(w.wname, r.name);
 #define PART_OUT_W_HEAD16(name, wname) memcpy(w.wname, r.name, 16);
 #define PART_OUT_W_FIRST(name, wname)
@@ -25,6 +26,7 @@ namespace {
 #define PART_IN_W_AS(name, wname) r.name = static_cast<decltype(r.name)>(w.wname);
 #define PART_IN_W_MAC(name, wname) r.name = PartitionMacFromWire(w.wname);
 #define PART_IN_W_WWN(name, wname) memcpy(&r.name, w.wname.acWWN, sizeof r.name);
+#define PART_IN_W_FLAG(name, wname) r.name = w.wname != 0 ? 1 : 0;
 #define PART_IN_W_BYTES(name, wname) PartitionSameBytes(r.name, w.wname);
 #define PART_IN_W_HEAD16(name, wname) memcpy(r.name, w.wname, 16);
 #define PART_IN_W_FIRST(name, wname) \
@@ -85,6 +87,18 @@ void PartitionEntryFromWire(VtDM_K8YXX_PART_FUNC_CFG& r, const NicPartFunctionCo
                             [[maybe_unused]] const Side& side) {
   VTDM_K8YXX_PART_FUNC_FIELDS(PART_IN, _)
 }
+void PartitionEntryToWire(NIVPortConfig& w, const VtDM_NIV_PORT_CFG& r, [[maybe_unused]] const Side& side) {
+  VTDM_NIV_PORT_CFG_FIELDS(PART_OUT, _)
+}
+void PartitionEntryFromWire(VtDM_NIV_PORT_CFG& r, const NIVPortConfig& w, [[maybe_unused]] const Side& side) {
+  VTDM_NIV_PORT_CFG_FIELDS(PART_IN, _)
+}
+void PartitionEntryToWire(NIVFunctionConfig& w, const VtDM_NIV_FUNC_CFG& r, [[maybe_unused]] const Side& side) {
+  VTDM_NIV_FUNC_CFG_FIELDS(PART_OUT, _)
+}
+void PartitionEntryFromWire(VtDM_NIV_FUNC_CFG& r, const NIVFunctionConfig& w, [[maybe_unused]] const Side& side) {
+  VTDM_NIV_FUNC_CFG_FIELDS(PART_IN, _)
+}
 void PartitionEntryToWire(NicVLANPortConfig& w, const VtDM_VLAN_PORT_CFG& r, [[maybe_unused]] const Side& side) {
   VTDM_VLAN_PORT_FIELDS(PART_OUT, _)
 }
@@ -105,6 +119,7 @@ void PartitionEntryFromWire(VtDM_VLAN_FUNC_CFG& r, const NicVLANFunctionConfig& 
 #undef PART_OUT_W_AS
 #undef PART_OUT_W_MAC
 #undef PART_OUT_W_WWN
+#undef PART_OUT_W_FLAG
 #undef PART_OUT_W_BYTES
 #undef PART_OUT_W_HEAD16
 #undef PART_OUT_W_FIRST
@@ -114,6 +129,7 @@ void PartitionEntryFromWire(VtDM_VLAN_FUNC_CFG& r, const NicVLANFunctionConfig& 
 #undef PART_IN_W_AS
 #undef PART_IN_W_MAC
 #undef PART_IN_W_WWN
+#undef PART_IN_W_FLAG
 #undef PART_IN_W_BYTES
 #undef PART_IN_W_HEAD16
 #undef PART_IN_W_FIRST

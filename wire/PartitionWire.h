@@ -1,5 +1,5 @@
 // The entries of a function's partitioning configuration (both
-// generations) and of its VLAN table between the C API's records and the
+// generations), of its NIV configuration and of its VLAN table between the C API's records and the
 // wire's, expanded from their field lists (VtDMPartitionFields.h). Which
 // entry belongs to which port of the wire's tree is each end's own walk.
 // A converter writes only the fields its rows carry.
@@ -22,6 +22,10 @@ void PartitionEntryToWire(NicPartPortConfig& w, const VtDM_K8YXX_PART_PORT_CFG& 
 void PartitionEntryFromWire(VtDM_K8YXX_PART_PORT_CFG& r, const NicPartPortConfig& w, const Side& side);
 void PartitionEntryToWire(NicPartFunctionConfig& w, const VtDM_K8YXX_PART_FUNC_CFG& r, const Side& side);
 void PartitionEntryFromWire(VtDM_K8YXX_PART_FUNC_CFG& r, const NicPartFunctionConfig& w, const Side& side);
+void PartitionEntryToWire(NIVPortConfig& w, const VtDM_NIV_PORT_CFG& r, const Side& side);
+void PartitionEntryFromWire(VtDM_NIV_PORT_CFG& r, const NIVPortConfig& w, const Side& side);
+void PartitionEntryToWire(NIVFunctionConfig& w, const VtDM_NIV_FUNC_CFG& r, const Side& side);
+void PartitionEntryFromWire(VtDM_NIV_FUNC_CFG& r, const NIVFunctionConfig& w, const Side& side);
 void PartitionEntryToWire(NicVLANPortConfig& w, const VtDM_VLAN_PORT_CFG& r, const Side& side);
 void PartitionEntryFromWire(VtDM_VLAN_PORT_CFG& r, const NicVLANPortConfig& w, const Side& side);
 void PartitionEntryToWire(NicVLANFunctionConfig& w, const VtDM_VLAN_FUNC_CFG& r, const Side& side);

@@ -3,6 +3,7 @@
 // lists are used):
 //   F(a, kind, n, name, wire, wname)
 // wire: the agent's NicPartPortConfig, NicPartFunctionConfig,
+//   NIVPortConfig, NIVFunctionConfig,
 //   NicVLANPortConfig, NicVLANFunctionConfig, SRIOVSwitchInfo,
 //   SRIOVSwitchStats, SriovVFHeader, SriovVFInfo and SriovVFStats:
 //     W_AS     the number wname, both ways; a write keeps the low-order bits
@@ -10,6 +11,7 @@
 //     W_MAC    a MAC address held in the first six bytes of the field, the
 //              MACAddress wname (bytes 6 and 7 written 0)
 //     W_WWN    a WWN held in the eight bytes of the field, the WWN wname
+//     W_FLAG   a switch, the wire's boolean wname: any value but 0 is 1
 //     W_BYTES  the byte array wname of the same width, both ways
 //     W_HEAD16 the first 16 bytes of the field, the 16-byte array wname
 //     W_FIRST  written only: the first byte of the field takes the number
@@ -68,6 +70,28 @@
   F(a, U32,  _, pf_allocation, W_AS,  iPFAllocation) \
   F(a, U32,  _, func_cap,      W_AS,  iReserved)     \
   F(a, U32S, 8, reserved,      NO_W,  _)
+
+// VtDM_NIV_PORT_CFG (the wire's NIVPortConfig)
+#define VTDM_NIV_PORT_CFG_FIELDS(F, a) \
+  F(a, U8,   _,  flow_control, W_AS, iFlowControl) \
+  F(a, U8S,  3,  reserved1,    NO_W, _)            \
+  F(a, U32S, 10, reserved,     NO_W, _)
+
+// VtDM_NIV_FUNC_CFG (the wire's NIVFunctionConfig)
+#define VTDM_NIV_FUNC_CFG_FIELDS(F, a) \
+  F(a, U32,  _,  bw_weight,      W_AS,    iBWWeight)     \
+  F(a, U32,  _,  bw_max,         W_AS,    iBWMax)        \
+  F(a, U8,   _,  flags,          W_AS,    iFlags)        \
+  F(a, U8,   _,  remote_boot,    W_FLAG,  bRemoteBoot)   \
+  F(a, U8,   _,  profile,        W_FLAG,  bProfile)      \
+  F(a, U8S,  5,  reserved1,      NO_W,    _)             \
+  F(a, U64,  _,  net_mac_addr,   W_MAC,   netMAC)        \
+  F(a, U64,  _,  iscsi_mac_addr, W_MAC,   iSCSIMAC)      \
+  F(a, U64,  _,  fcoe_mac_addr,  W_MAC,   fcoeMAC)       \
+  F(a, U64,  _,  fcoe_node_wwn,  W_WWN,   fcoeWWNN)      \
+  F(a, U64,  _,  fcoe_port_wwn,  W_WWN,   fcoeWWPN)      \
+  F(a, TEXT, 80, profile_name,   W_BYTES, acProfileName) \
+  F(a, U32S, 10, reserved,       NO_W,    _)
 
 // VtDM_VLAN_PORT_CFG
 #define VTDM_VLAN_PORT_FIELDS(F, a) \

@@ -111,4 +111,15 @@ GAM_STATUS GAM_ISNSServerAdd(uint32_t hostId, char* server);
 GAM_STATUS GAM_ISNSServerRemove(uint32_t hostId, char* server);
 GAM_STATUS GAM_ISNSServerRefresh(uint32_t hostId, char* server);
 
+// ---- Settings neither road serves on this platform ----------------------------
+// (the TOE switch, the iSCSI crash-dump setting and the update-discovery
+// switch are rows of HostApiUnserved.def)
+// A port's QoS parameter buffer: 0x70000018 for a known port on any host;
+// neither the buffer nor its size is written.
+GAM_STATUS GAM_GetQoSDCBXParamsBuffer(uint32_t portHandle, uint8_t* buffer, uint32_t* bufferSize);
+// A function's NIV configuration: never read (0x70000002); written only
+// through an agent (0x700000B5 on the local host).
+GAM_STATUS GAM_GetNivCfg(uint32_t functionHandle, GAM_NIV_CFG* config);
+GAM_STATUS GAM_SetNivCfg(uint32_t functionHandle, GAM_NIV_CFG* config);
+
 #endif

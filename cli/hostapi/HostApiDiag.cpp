@@ -50,6 +50,12 @@ GAM_STATUS RemoteRun(const char* name, GAM_HOST_RECORD* host, uint32_t handle, u
   return status;
 }
 
+GAM_STATUS RemoteCustomData(const char* name, GAM_HOST_RECORD* host, uint32_t function, uint8_t* data) {
+  Status response = GamCleared<Status>();
+  const GAM_STATUS rc = gu_RpcGetCustomDiagnosticData(host->AgentSlot, &response, data, GamHashRequest(function, 1));
+  return GamReply(name, "Error", rc, response.iStatus);
+}
+
 }  // namespace
 
 // The Run members, one row each (GAM_ROAD, HostApiRoads.h): name, handle
@@ -76,15 +82,16 @@ GAM_STATUS GAM_InitDiag(uint32_t handle) { return GamSwitchCall("GAM_InitDiag", 
 
 GAM_STATUS GAM_UnInitDiag(uint32_t handle) { return GamSwitchCall("GAM_UnInitDiag", &VtDM_UnInitDiag, handle); }
 
-// The agent has no procedure for custom data: a connected agent's host
-// answers 0 and the buffer stays as it was; a handle of no host answers 0
-// without an exit line.
+// The agent has no procedure for custom data: the client's own answer for a
+// connected agent's host is 0 and the buffer stays as it was; a handle of no
+// host answers 0 without an exit line.
 GAM_ROAD(GAM_GetCustomDiagnosticData, (uint32_t functionHandle, uint8_t* data, uint32_t size),
          ("EH", kLostQuiet, "Function", true),
          ("%s - Entered (uFunctionHandle=%d, pCustomDiagnosticData=%d)", static_cast<int>(functionHandle),
           static_cast<int>(reinterpret_cast<uintptr_t>(data))),
          (functionHandle, {&g_FunctionHandleMapList}), nullptr,
-         VtDM_GetCustomDiagnosticData(functionHandle, data, size), 0)
+         VtDM_GetCustomDiagnosticData(functionHandle, data, size),
+         RemoteCustomData(gam.name, host, functionHandle, data))
 
 GAM_STATUS GAM_SetRemoteAgentPassword(uint32_t hostId, const char* block) {
   static const char name[] = "GAM_SetRemoteAgentPassword";

@@ -20,6 +20,7 @@
 #include "HostApiNdis.def"
 #include "HostApiParams.def"
 #include "HostApiTeam.def"
+#include "HostApiUnserved.def"
 #undef GAM_ROAD
 #undef GAM_ROAD_NAMED
 #undef GAM_ROAD_UNPAREN

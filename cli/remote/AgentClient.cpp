@@ -560,6 +560,31 @@ int32_t RpcAgent_GetVNPortStates(int32_t agentId, int32_t* count, GetLinkStateRe
   return reply->states->status.iStatus;
 }
 
+int32_t RpcAgent_GetLinkState(int32_t agentId, int32_t* count, GetLinkStateResponse* response,
+                              GetLinkStateRequest request) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -22;
+  if (count == nullptr) return -25;
+  *count = 0;
+  ReleaseSlot(entry->pLinkStates, xdr_GetLinkStateResponse);
+  entry->pLinkStates = Call<GetLinkStateResponse>(entry, GETLINKSTATE, &request);
+  const GetLinkStateResponse* reply = entry->pLinkStates;
+  if (reply == nullptr) return -26;
+  if (response != nullptr) {
+    response->iReserved = reply->iReserved;
+    response->states = reply->states;
+  }
+  if (reply->states == nullptr) return -143;
+  *count = Length(reply->states);
+  return 0;
+}
+
+// ---- Operations without a procedure -------------------------------------------
+
+int32_t RpcAgent_Unsupported(int32_t, GenericRequest) { return -26; }
+
+int32_t RpcAgent_GetCustomDiagnosticData(int32_t, Status*, uint8_t*, GenericRequest) { return 0; }
+
 // ---- NIC teams and their virtual NICs -----------------------------------------
 
 namespace {
@@ -635,6 +660,9 @@ int32_t RpcAgent_GetTeamConfig(int32_t agentId, Status* response, RpcTeamConfigT
 #define WITHIN(setting) o.timeoutSec = gu_RemoteSettings().setting;
 #define SCRUB(field) ScrubOnReturn scrub_##field(&request.field, sizeof request.field);
 #define SCRUB_ALL ScrubOnReturn scrubAll(&request, sizeof request);
+#define NEEDS_RESPONSE                              \
+  if (RpcAgent_Find(agentId) == nullptr) return -22; \
+  if (response == nullptr) return -2049;
 #define UNKNOWN_AGENT(status) o.unknown = status;
 #define FILLS o.fills = true;
 // A KEEP row's options: its slot, then the rest; a COUNTED or LIST row's:
@@ -714,6 +742,7 @@ int32_t RpcAgent_GetTeamConfig(int32_t agentId, Status* response, RpcTeamConfigT
 #undef VTLX_FIRST_
 #undef FILLS
 #undef UNKNOWN_AGENT
+#undef NEEDS_RESPONSE
 #undef SCRUB_ALL
 #undef SCRUB
 #undef WITHIN

@@ -46,7 +46,7 @@
   X(pIscsiPortals, GetISCSIPortalsResponse, xdr_GetISCSIPortalsResponse) \
   X(pIscsiSessions, GetISCSISessionsResponse, xdr_GetISCSISessionsResponse)
 
-// A function's partitioning, VLAN table and SR-IOV replies, whose trees the
+// A function's partitioning, VLAN table, SR-IOV and NIV replies, whose trees the
 // caller walks until the next reply of the same procedure.
 #define RPC_AGENT_CONFIG_SLOTS(X)                                                \
   X(pNicPartConfig, GetNicPartConfigResponse, xdr_GetNicPartConfigResponse)      \
@@ -55,7 +55,8 @@
   X(pSriovVFStats, GetSriovVFStatsResponse, xdr_GetSriovVFStatsResponse)          \
   X(pIscsiGeneralConfig, GetIscsiGeneralConfigResponse, xdr_GetIscsiGeneralConfigResponse) \
   X(pPersistentLogins, GetIscsiPersistentLoginResponse, xdr_GetIscsiPersistentLoginResponse) \
-  X(pIfaceFileInfos, GetIscsiIFaceFileInfoResponse, xdr_GetIscsiIFaceFileInfoResponse)
+  X(pIfaceFileInfos, GetIscsiIFaceFileInfoResponse, xdr_GetIscsiIFaceFileInfoResponse) \
+  X(pNIVConfig, GetNIVConfigResponse, xdr_GetNIVConfigResponse)
 
 // The VN ports of an FCoE device, their states and the targets a VN port
 // sees.
@@ -64,10 +65,12 @@
   X(pVNPortStates, GetLinkStateResponse, xdr_GetLinkStateResponse) \
   X(pFCoETargets, GetTargetsResponse, xdr_GetTargetsResponse)
 
-// The advanced parameters of an object and the addresses of a NIC device.
+// The advanced parameters of an object, the addresses of a NIC device and
+// the link states of a list of objects.
 #define RPC_AGENT_NIC_SLOTS(X)                                                     \
   X(pNdisIpAddresses, GetNDISIPAddressesResponse, xdr_GetNDISIPAddressesResponse)  \
-  X(pAdvancedParams, GetAdvancedParametersResponse, xdr_GetAdvancedParametersResponse)
+  X(pAdvancedParams, GetAdvancedParametersResponse, xdr_GetAdvancedParametersResponse) \
+  X(pLinkStates, GetLinkStateResponse, xdr_GetLinkStateResponse)
 
 // The lists of the object tree beyond the adapter tree, kept while the
 // client object's maps point into them.
@@ -77,7 +80,8 @@
   X(pTargetPortals, GetISCSIPortalsResponse, xdr_GetISCSIPortalsResponse)          \
   X(pDiscoveryPortals, GetISCSIPortalsResponse, xdr_GetISCSIPortalsResponse)       \
   X(pVirtualNICs, GetVirtualNICInfoResponse, xdr_GetVirtualNICInfoResponse)        \
-  X(pPhysicalDisks, GetPhysicalDisksResponse, xdr_GetPhysicalDisksResponse)
+  X(pPhysicalDisks, GetPhysicalDisksResponse, xdr_GetPhysicalDisksResponse)       \
+  X(pDiskVolumes, GetDiskVolumeListResponse, xdr_GetDiskVolumeListResponse)
 
 // An earlier discovery-portal reply, kept until the maps are built again.
 struct RpcKeptPortals {
@@ -170,6 +174,9 @@ struct RpcTeamConfigText {
 //   next, into the next record given; *count ends as the number of elements
 //   in the reply.
 // - GetVNPortStates: counting form; the first state's status, -143 for none.
+// - GetLinkState: counting form whose reply has no status of its own: 0, or
+//   -143 for no state; the reply kept whatever it lists, iReserved and the
+//   states into *response when given.
 // - GetTeamInfo (procedure 58 asked for the team in request.hash) and
 //   GetTeamVirtualNIC (procedure 61 for the virtual NICs of the team in
 //   request.hash): the reply's element whose iUniqueId is the team (or
@@ -202,6 +209,12 @@ bool RpcAgent_ReplyPasses(const R& reply) {
   else
     return true;
 }
+
+// The operations without a procedure: the unsupported request answers -26
+// (no reply), the custom diagnostic data 0; neither sends anything nor
+// touches its records.
+int32_t RpcAgent_Unsupported(int32_t agentId, GenericRequest request);
+int32_t RpcAgent_GetCustomDiagnosticData(int32_t agentId, Status* response, uint8_t* data, GenericRequest request);
 
 // Sets the reply time-out of every client (seconds).
 void RpcAgent_SetTimeout(CLIENT* client, uint32_t seconds);

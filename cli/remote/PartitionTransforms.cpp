@@ -240,6 +240,80 @@ void gu_FreeVlanTree(NicVLANConfig* w) {
   w->portCfg = nullptr;
 }
 
+void gu_xform_GamNivPortCfg_And_RpcNivPortCfg(VtDM_NIV_PORT_CFG* g, NIVPortConfig* w, int t) {
+  if (g == nullptr || w == nullptr) return;
+  Entry(*g, *w, t);
+}
+
+void gu_xform_GamNivFuncCfg_And_RpcNivFuncCfg(VtDM_NIV_FUNC_CFG* g, NIVFunctionConfig* w, int t) {
+  if (g == nullptr || w == nullptr) return;
+  Entry(*g, *w, t);
+}
+
+namespace {
+
+constexpr uint32_t kNivPorts = 4;
+constexpr uint32_t kNivFunctions = 8;
+constexpr uint32_t kNivFunctionsPerPort = kNivFunctions / kNivPorts;
+
+// Whether each of the first four port nodes carries at least two function
+// nodes (the entries the record has to give).
+bool NivTreeHasRoom(const NIVPortConfig* port) {
+  for (uint32_t i = 0; i < kNivPorts; ++i, port = port->next) {
+    if (port == nullptr) return false;
+    uint32_t n = 0;
+    for (const NIVFunctionConfig* f = port->fnConfig; f != nullptr && n < kNivFunctionsPerPort; f = f->next) ++n;
+    if (n < kNivFunctionsPerPort) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int gu_xform_GamNivCfg_And_RpcNivCfg(GAM_NIV_CFG* g, NIVConfig* w, int t) {
+  if (g == nullptr || w == nullptr) return 1;
+  if (t) {
+    memset(g, 0, sizeof *g);
+    g->version = 3;
+    g->flags = static_cast<VtDM_UINT32>(w->iFlags);
+    g->prevent_fcoe = static_cast<VtDM_UINT32>(w->iPreventFCoE);
+    g->prevent_iscsi = static_cast<VtDM_UINT32>(w->iPreventISCSI);
+    // The functions are numbered across the ports, in the order sent.
+    uint32_t slot = 0;
+    uint32_t i = 0;
+    for (NIVPortConfig* port = w->portConfig; port != nullptr && i < kNivPorts; port = port->next, ++i) {
+      gu_xform_GamNivPortCfg_And_RpcNivPortCfg(&g->port_cfg[i], port, 1);
+      for (NIVFunctionConfig* f = port->fnConfig; f != nullptr && slot < kNivFunctions; f = f->next, ++slot)
+        gu_xform_GamNivFuncCfg_And_RpcNivFuncCfg(&g->func_cfg[slot], f, 1);
+    }
+    return 0;
+  }
+  // The caller builds the tree; the record is converted only into one that
+  // has room for all of it, whose links stay as built.
+  if (!NivTreeHasRoom(w->portConfig)) return 1;
+  w->iFlags = static_cast<int>(g->flags);
+  w->iPreventFCoE = static_cast<int>(g->prevent_fcoe);
+  w->iPreventISCSI = static_cast<int>(g->prevent_iscsi);
+  uint32_t slot = 0;
+  NIVPortConfig* port = w->portConfig;
+  for (uint32_t i = 0; i < kNivPorts; ++i, port = port->next) {
+    gu_xform_GamNivPortCfg_And_RpcNivPortCfg(&g->port_cfg[i], port, 0);
+    NIVFunctionConfig* f = port->fnConfig;
+    for (uint32_t k = 0; k < kNivFunctionsPerPort; ++k, ++slot, f = f->next)
+      gu_xform_GamNivFuncCfg_And_RpcNivFuncCfg(&g->func_cfg[slot], f, 0);
+  }
+  return 0;
+}
+
+void gu_FreeNivTree(NIVConfig* w) {
+  if (w == nullptr) return;
+  while (NIVPortConfig* port = w->portConfig) {
+    w->portConfig = port->next;
+    FreeChain(port->fnConfig);
+    free(port);
+  }
+}
+
 // The SR-IOV records: 1 clears the host API's record and stamps its version.
 #define GU_SRIOV_XFORM(fn, Gam, Wire, list)        \
   void fn(Gam* gp, Wire* wp, int t) {              \

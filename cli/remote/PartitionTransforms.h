@@ -1,5 +1,5 @@
 // Transforms of a function's partitioning configuration (both generations),
-// its VLAN table and its SR-IOV records between the host API's flat records
+// its NIV configuration, its VLAN table and its SR-IOV records between the host API's flat records
 // and the agent's trees. toHostApi 1 clears the host API's record and fills
 // it from the wire, 0 builds the wire from the record. With P ports, the
 // function k of port i (k counted along the port's chain) is the entry
@@ -23,6 +23,19 @@ void gu_FreeNparTree(NicPartConfig* wire);
 bool gu_xform_GamVlanCfg_And_RpcVlanCfg(GAM_NIC_VLAN_TABLE_CFG* table, NicVLANConfig* wire, int toHostApi,
                                         uint32_t ports);
 void gu_FreeVlanTree(NicVLANConfig* wire);
+
+// The NIV configuration: building (0) fills a tree the caller has built,
+// whose first four port nodes carry two function nodes each for the
+// record's eight function entries (the n-th function node the n-th entry,
+// counted across the ports), and changes none of its links: 1, converting
+// nothing, for a tree without that room. Reading (1) clears the record,
+// sets its version 3 and takes the first four port nodes and at most eight
+// function nodes. The port and function entries cross one by one.
+int gu_xform_GamNivCfg_And_RpcNivCfg(GAM_NIV_CFG* config, NIVConfig* wire, int toHostApi);
+void gu_xform_GamNivPortCfg_And_RpcNivPortCfg(VtDM_NIV_PORT_CFG* port, NIVPortConfig* wire, int toHostApi);
+void gu_xform_GamNivFuncCfg_And_RpcNivFuncCfg(VtDM_NIV_FUNC_CFG* function, NIVFunctionConfig* wire, int toHostApi);
+// Frees every port and function node of a NIV tree built with calloc.
+void gu_FreeNivTree(NIVConfig* wire);
 
 void gu_xform_GamSriovSwitchAndRpcSriovSwitch(GAM_SRIOV_SWITCH_INFO* info, SRIOVSwitchInfo* wire, int toHostApi);
 void gu_xform_GamSriovSwitchStatsAndRpcSriovSwitchStats(GAM_SRIOV_SWITCH_STATS* stats, SRIOVSwitchStats* wire,

@@ -335,6 +335,29 @@ int32_t YxHost::GetPhysicalDisks(int32_t* count, PhysicalDiskInfo** records, Gen
   return status;
 }
 
+int32_t YxHost::GetDiskVolumeList(int32_t* count, VolumeInfo** records, GenericRequest request) {
+  if (Reconnect() != 0) return YX_NOT_CONNECTED;
+  if (count == nullptr) return 1;
+  const int32_t capacity = records != nullptr ? *count : 0;
+  *count = 0;
+  GetDiskVolumeListResponse answer;
+  memset(&answer, 0, sizeof answer);
+  const int32_t status = YxRpc_GetDiskVolumeList(m_AgentIndex, &answer, request);
+  for (VolumeInfo* v = answer.volumeInfo; v != nullptr; v = v->next, ++*count)
+    if (records != nullptr && *count < capacity && records[*count] != nullptr) *records[*count] = *v;
+  return status;
+}
+
+int32_t YxHost::GetCustomDiagnosticData(Status* response, uint8_t* data, GenericRequest request) {
+  if (Reconnect() != 0) return YX_NOT_CONNECTED;
+  return YxRpc_GetCustomDiagnosticData(m_AgentIndex, response, data, request);
+}
+
+int32_t YxHost::RequestUnsupported(Status*, GenericRequest request) {
+  if (Reconnect() != 0) return YX_NOT_CONNECTED;
+  return YxRpc_Unsupported(m_AgentIndex, request);
+}
+
 // ---- Answers from the cached tree ------------------------------------------------
 
 template <class R>

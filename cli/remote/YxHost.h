@@ -70,6 +70,14 @@ class YxHost {
   // The disks of the host: count in is the capacity of the array (when one
   // is given), count out the number of disks the agent listed.
   int32_t GetPhysicalDisks(int32_t* count, PhysicalDiskInfo** records, GenericRequest request);
+  // The volumes of the host (procedure 45) in the same way; a missing count
+  // is refused (1) once the object is connected.
+  int32_t GetDiskVolumeList(int32_t* count, VolumeInfo** records, GenericRequest request);
+  // The operations without a procedure: the agent client's answer once
+  // connected (0 for the custom diagnostic data, which fills nothing; -26
+  // for the unsupported request).
+  int32_t GetCustomDiagnosticData(Status* response, uint8_t* data, GenericRequest request);
+  int32_t RequestUnsupported(Status* response, GenericRequest request);
   // Files the portals of procedure 18 in the target-portal map.
   int32_t GetTargetPortals(GetISCSIPortalsResponse* out);
 

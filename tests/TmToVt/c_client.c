@@ -123,6 +123,25 @@ static int ChangeOneParameter(VtDM_UINT32 function) {
   return 0;
 }
 
+/* A port's QoS parameters: this platform serves none, and the record the
+ * caller hands in, capabilities included, comes back as it went. */
+static void QosParameters(VtDM_UINT32 port) {
+  VtDM_QOS_DCBX_PARAMS params;
+  VtDM_QOS_CAPABILITIES hw;
+  memset(&params, 0, sizeof params);
+  memset(&hw, 0, sizeof hw);
+  params.Version = 1;
+  hw.NumberOfTrafficClasses = 8;
+  hw.NumberOfEtsCapableTrafficClasses = 3;
+  params.HwQosCap = hw;
+  params.CurrQosCap.IeeeDcbxSupported = 1;
+  CHECK(VtDM_GetQoSDCBXParams(port, &params) == VtDM_eFeatureNotSupported, 90);
+  hw = params.HwQosCap;
+  CHECK(hw.NumberOfTrafficClasses == 8 && hw.NumberOfEtsCapableTrafficClasses == 3 &&
+            params.CurrQosCap.IeeeDcbxSupported == 1 && params.CurrQosCap.CeeDcbxSupported == 0,
+        91);
+}
+
 /* ---- storage views ---------------------------------------------------------- */
 
 /* A text field for one output word: blanks become '_'; "-" when empty. */
@@ -546,6 +565,7 @@ int main(void) {
     IscsiTarget(host.Handle, children[i]);
   }
   CHECK(nPorts >= nAdapters && nFunctions >= nPorts && nNdis > 0, 50);
+  QosParameters(ports[0]);
   {
     int changed = 0;
     for (i = 0; i < nNdis && i < MAX_HANDLES && !changed; ++i)
