@@ -131,9 +131,9 @@ TEST_F(LoggedWrappers, ALogoutThatFailsThroughTheAgentIsLoggedWithItsStatus) {
   EXPECT_NE(std::string::npos, log.find(StatusLine("VtDM_ISCSILogout", static_cast<VtDM_Status>(status)))) << log;
 }
 
-// The writes that may need a reboot answer 307 for a partitioning change of
-// the demo's adapters, and log it as a success.
-TEST_F(LoggedWrappers, APartitioningWriteThatNeedsARebootIsLoggedAsASuccessAndAnswers307) {
+// The writes that may need a reboot answer 307 for a partitioning or VLAN
+// table change of the demo's adapters, and log it as a success.
+TEST_F(LoggedWrappers, AWriteThatNeedsARebootIsLoggedAsASuccessAndAnswers307) {
   struct Case {
     const char* line;
     std::function<VtDM_Status(VtDM_UINT32)> write;
@@ -155,6 +155,15 @@ TEST_F(LoggedWrappers, APartitioningWriteThatNeedsARebootIsLoggedAsASuccessAndAn
          if (VtDM_GetK8YXXNicPartCfg(f, &c) != VtDM_eOk) return VtDM_eFailed;
          c.func_cfg[0].max_bw = 66;
          return VTLX_VtDM_SetNicPartCfg_K8YXX(f, &c);
+       }},
+      {"VtDM_SetVLANTableCfg success. Reboot required\n",
+       [](VtDM_UINT32 f) -> VtDM_Status {
+         VtDM_NIC_VLAN_TABLE_CFG c;
+         memset(&c, 0, sizeof c);
+         c.Version = 1;
+         if (VtDM_GetVLANTableCfg(f, &c) != VtDM_eOk) return VtDM_eFailed;
+         c.FuncCfg[0].VlanID = 55;
+         return VTLX_VtDM_SetVLANTableCfg(f, &c);
        }},
   };
   for (const Case& c : cases) {

@@ -35,6 +35,8 @@ constexpr GAM_STATUS kUnservedInvalid = 0x70000015;
 constexpr GAM_STATUS kUnservedNotSupported = 0x70000018;
 constexpr GAM_STATUS kUnservedHostNotFound = 0x70000058;
 constexpr GAM_STATUS kUnservedPlatform = 0x700000B5;
+// The library's status for the custom diagnostic data it does not keep.
+constexpr GAM_STATUS kUnservedFeatureNotSupported = 0x7000009D;
 // The agent client's answer to a call that brings no reply.
 constexpr GAM_STATUS kUnservedNoReply = -26;
 constexpr uint32_t kUnservedNoHandle = 0x1234567u;
@@ -91,7 +93,8 @@ class UnservedRoads : public ::testing::Test {
                   GAM_SetUpdateDiscoveryFlag(hostId_),
                   GAM_GetQoSDCBXParamsBuffer(ports_[0], a.buffer, &a.size),
                   GAM_GetNivCfg(functions_[0], &niv),
-                  GAM_SetNivCfg(functions_[0], &niv)};
+                  GAM_SetNivCfg(functions_[0], &niv),
+                  GAM_GetCustomDiagnosticData(functions_[0], a.buffer, sizeof a.buffer)};
     return a;
   }
   static std::unique_ptr<vtlx_test::AgentProcess> agent_;
@@ -111,11 +114,11 @@ TEST_F(UnservedRoads, EachMemberAnswersItsRoadsStatus) {
   } roads[] = {
       {"library", remote_test::Local(),
        {kUnservedNotSupported, kUnservedNotSupported, kUnservedNotSupported, kUnservedNotSupported,
-        kUnservedNotSupported, kUnservedNotImplemented, kUnservedPlatform},
+        kUnservedNotSupported, kUnservedNotImplemented, kUnservedPlatform, kUnservedFeatureNotSupported},
        0x55},
       {"agent", remote_test::Remote(),
        {kUnservedNoReply, kUnservedNoReply, kUnservedNoReply, kUnservedNotImplemented, kUnservedNotSupported,
-        kUnservedNotImplemented, kUnservedNoReply},
+        kUnservedNotImplemented, kUnservedNoReply, 0},
        0},
   };
   for (const Road& road : roads) {
