@@ -96,6 +96,8 @@ uint32_t FunctionImp::GetResourceCfg(RESOURCE_CFG& out) {
       uint8_t chimney = 0;
       ConvertIn(record, m_ResCurrent, m_ToeRssRead, chimney);
       m_ResPending = m_ResCurrent;
+      // The NIC device's TCP offload follows the record's chimney byte.
+      if (chimney != 0 && m_Ndis != nullptr) m_Ndis->SetTOE(chimney == 1);
     } else {
       TslyDebugPelorCli::Print(4, "GAM_GetResourceConfigParams failed in FunctionImp::GetResourceCfg() %d",
                                static_cast<int>(st));

@@ -81,6 +81,7 @@ bool Ndis::CanJoinTeam() { NDIS_TEST(CanJoinTeam()); }
 bool Ndis::IsBootDevice() { NDIS_TEST(IsBootDevice()); }
 uint32_t Ndis::GetiSCSIDump(uint32_t& value, bool& fixed) { NDIS_FORWARD(GetiSCSIDump(value, fixed)); }
 uint32_t Ndis::SetiSCSIDump(uint32_t value) { NDIS_FORWARD(SetiSCSIDump(value)); }
+uint32_t Ndis::SetTOE(bool enable) { NDIS_FORWARD(SetTOE(enable)); }
 bool Ndis::IsTeamMember() { NDIS_TEST(IsTeamMember()); }
 bool Ndis::IsBoundToVSwitch() { NDIS_TEST(IsBoundToVSwitch()); }
 bool Ndis::IsTOESupported() { NDIS_TEST(IsTOESupported()); }

@@ -59,6 +59,7 @@ class Ndis : public DataObject {
   bool IsBootDevice();
   uint32_t GetiSCSIDump(uint32_t& value, bool& fixed);
   uint32_t SetiSCSIDump(uint32_t value);
+  uint32_t SetTOE(bool enable);
   bool IsTeamMember();
   bool IsBoundToVSwitch();
   bool IsTOESupported();

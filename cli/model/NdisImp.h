@@ -128,6 +128,9 @@ class NdisImp : public DataObjectImp {
   uint32_t GetiSCSIDump(uint32_t& value, bool& fixed);
   // 0 when the setting already had the value or took it; 32, 141.
   uint32_t SetiSCSIDump(uint32_t value);
+  // Switches the device's TCP offload engine on or off: 0; 34 when the
+  // host refuses.
+  uint32_t SetTOE(bool enable);
   // 0 may team, 1 unknown, 2 may not (a boot device whose boot needs it alone).
   uint32_t CheckTeamingSupport();
   bool CanJoinTeam();

@@ -148,6 +148,8 @@ class PhysicalAdapterImp : public DataObjectImp {
   uint32_t GAMAPI_setNicPartCfg(VtDM_NIC_PART_CFG& rec);
   uint32_t GAMAPI_getNicPartCfgForZr4(VtDM_K8YXX_NIC_PART_CFG& rec);
   uint32_t GAMAPI_setNicPartCfgForZr4(VtDM_K8YXX_NIC_PART_CFG& rec);
+  uint32_t GAMAPI_getNivCfg(GAM_NIV_CFG& rec);
+  uint32_t GAMAPI_setNivCfg(GAM_NIV_CFG& rec);
   uint32_t GAMAPI_getVLANCfg(GAM_NIC_VLAN_TABLE_CFG& rec);
   uint32_t GAMAPI_setVLANCfg(GAM_NIC_VLAN_TABLE_CFG& rec);
   uint32_t FirstFunctionHandle();

@@ -101,6 +101,32 @@ uint32_t PhysicalAdapterImp::GAMAPI_setNicPartCfg(VtDM_NIC_PART_CFG& rec) {
   return result;
 }
 
+uint32_t PhysicalAdapterImp::GAMAPI_getNivCfg(GAM_NIV_CFG& rec) {
+  ScopedLock lock(&DataObjectImp::mCS);
+  memset(&rec, 0, sizeof rec);
+  rec.version = 3;
+  const uint32_t handle = mPorts.empty() ? 0 : FirstFunctionHandleOf(mPorts.front());
+  if (handle == 0) return kModelNotFound;
+  const GAM_STATUS status = GAM_GetNivCfg(handle, &rec);
+  if (status == 0) return 0;
+  AdapterPartitionLog(kCliLogDebug, "GAM_GetNivCfg() call in PhysicalAdapterImp::GAMAPI_getNivCfg() failed return code = %lu\r\n",
+      static_cast<uint32_t>(status));
+  rec.version = 0;
+  return kModelNotFound;
+}
+
+uint32_t PhysicalAdapterImp::GAMAPI_setNivCfg(GAM_NIV_CFG& rec) {
+  ScopedLock lock(&DataObjectImp::mCS);
+  const uint32_t handle = mPorts.empty() ? 0 : FirstFunctionHandleOf(mPorts.front());
+  if (handle == 0) return kModelNotFound;
+  const GAM_STATUS status = GAM_SetNivCfg(handle, &rec);
+  const uint32_t result = WriteStatus(status, false, kModelNotFound);
+  if (result != 0 && result != kModelRestartNeeded)
+    AdapterPartitionLog(kCliLogDebug, "GAM_SetNivCfg() call in PhysicalAdapterImp::GAMAPI_setNivCfg() failed return code = %lu\r\n",
+        static_cast<uint32_t>(status));
+  return result;
+}
+
 uint32_t PhysicalAdapterImp::GAMAPI_getNicPartCfgForZr4(VtDM_K8YXX_NIC_PART_CFG& rec) {
   ScopedLock lock(&DataObjectImp::mCS);
   memset(&rec, 0, sizeof rec);
@@ -250,12 +276,24 @@ uint32_t PhysicalAdapterImp::GetK8YXXNicPartCfg(MultiFunctionCfgForZr4& out) {
                           });
 }
 
-// The host API has no NIV read or write on either road: the NIV
-// configuration is never known, and a write is refused as not found.
 uint32_t PhysicalAdapterImp::GetVNTAGCfg(MultiFunctionCfg& out) {
   if (!HasEntry()) return 5;
   if (!IsThisFeatureSupported(kFeatureNiv)) return kModelNotOnThisOS;
-  AdapterPartitionLog(kCliLogDebug, "GAMAPI_getNivCfg() call in PhysicalAdapterImp::GetVNTAGCfg()failed return code = %lu\r\n", 0x70000002);
+  if (mVNTAGCfg.version == 0 && !mVNTAGLoaded) {
+    GAM_NIV_CFG rec;
+    const uint32_t status = GAMAPI_getNivCfg(rec);
+    if (status != 0) {
+      AdapterPartitionLog(kCliLogDebug, "GAMAPI_getNivCfg() call in PhysicalAdapterImp::GetVNTAGCfg()failed return code = %lu\r\n",
+                          status);
+    } else {
+      ScopedLock lock(&DataObjectImp::mCS);
+      memset(&mVNTAGCfg, 0, sizeof mVNTAGCfg);
+      DataConvertorUtil::CopyVNTAGCfg(rec, mVNTAGCfg, true);
+      mVNTAGLoaded = true;
+      if (mVNTAGCfg.prevent_fcoe != 0)
+        for (MultiFunctionFuncCfg& f : mVNTAGCfg.func) f.flags = static_cast<uint8_t>(f.flags & ~kFnFcoe);
+    }
+  }
   if (mVNTAGCfg.version == 0) return kModelNoAnswer;
   out = mVNTAGCfg;
   return kModelOk;
@@ -269,7 +307,17 @@ uint32_t PhysicalAdapterImp::SetVNTAGCfg(MultiFunctionCfg& cfg) {
     AdapterPartitionLog(kCliLogDebug, "ValidateNPAR call in PhysicalAdapterImp::SetVNTAGCfg() failed return code = %lu\r\n", rule);
     return rule;
   }
-  return kModelNotFound;
+  GAM_NIV_CFG rec;
+  memset(&rec, 0, sizeof rec);
+  DataConvertorUtil::CopyVNTAGCfg(rec, cfg, false);
+  const uint32_t status = GAMAPI_setNivCfg(rec);
+  if (status != 0 && status != kModelRestartNeeded) return status;
+  mVNTAGCfg.version = 0;
+  mActiveMFCfg.version = 0;
+  mVNTAGLoaded = false;
+  MultiFunctionCfg scratch;
+  GetVNTAGCfg(scratch);
+  return status;
 }
 
 bool PhysicalAdapterImp::GetActiveMFCfg(MultiFunctionCfg& out, uint32_t& partStatus, uint32_t& nivStatus) {

@@ -15,6 +15,11 @@ std::vector<GAM_RESOURCE_CONFIG_PARAMS> resourceWrites;
 GAM_STATUS resourceAnswer = 0;
 uint32_t iscsiDevice = 0;
 std::string iscsiExtraIPv6;
+bool nivServed = false;
+GAM_NIV_CFG nivRecord = {};
+std::vector<GAM_NIV_CFG> nivWrites;
+GAM_STATUS nivAnswer = 0;
+std::vector<std::pair<uint32_t, uint8_t>> toeSwitches;
 }  // namespace api_double
 
 #define SET_PARAMS_SYMBOL "_Z21GAM_SetAdvancedParamsjjPP24VtDM_ADVANCED_PARAM_INFOhh"
@@ -86,3 +91,34 @@ GAM_STATUS WrapGetIscsiGeneral(uint32_t handle, GAM_ISCSI_GENERAL_CFG_EX_INFO* r
 }
 
 #undef GET_ISCSI_GENERAL_SYMBOL
+
+#define GET_NIV_SYMBOL "_Z13GAM_GetNivCfgjP12VtDM_NIV_CFG"
+#define SET_NIV_SYMBOL "_Z13GAM_SetNivCfgjP12VtDM_NIV_CFG"
+#define SET_TOE_SYMBOL "_Z10GAM_SetTOEjhh"
+GAM_STATUS RealGetNiv(uint32_t, GAM_NIV_CFG*) asm("__real_" GET_NIV_SYMBOL);
+GAM_STATUS RealSetNiv(uint32_t, GAM_NIV_CFG*) asm("__real_" SET_NIV_SYMBOL);
+GAM_STATUS RealSetToe(uint32_t, uint8_t, uint8_t) asm("__real_" SET_TOE_SYMBOL);
+GAM_STATUS WrapGetNiv(uint32_t, GAM_NIV_CFG*) asm("__wrap_" GET_NIV_SYMBOL);
+GAM_STATUS WrapSetNiv(uint32_t, GAM_NIV_CFG*) asm("__wrap_" SET_NIV_SYMBOL);
+GAM_STATUS WrapSetToe(uint32_t, uint8_t, uint8_t) asm("__wrap_" SET_TOE_SYMBOL);
+
+GAM_STATUS WrapGetNiv(uint32_t handle, GAM_NIV_CFG* config) {
+  if (!api_double::nivServed) return RealGetNiv(handle, config);
+  *config = api_double::nivRecord;
+  return 0;
+}
+
+GAM_STATUS WrapSetNiv(uint32_t handle, GAM_NIV_CFG* config) {
+  if (!api_double::nivServed) return RealSetNiv(handle, config);
+  api_double::nivWrites.push_back(*config);
+  return api_double::nivAnswer;
+}
+
+GAM_STATUS WrapSetToe(uint32_t handle, uint8_t enable, uint8_t deferReset) {
+  api_double::toeSwitches.emplace_back(handle, enable);
+  return RealSetToe(handle, enable, deferReset);
+}
+
+#undef GET_NIV_SYMBOL
+#undef SET_NIV_SYMBOL
+#undef SET_TOE_SYMBOL

@@ -9,6 +9,7 @@
 #include "HostApi.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace api_double {
@@ -31,6 +32,17 @@ extern GAM_STATUS resourceAnswer;
 // added to its list when not empty; 0 leaves every device as read.
 extern uint32_t iscsiDevice;
 extern std::string iscsiExtraIPv6;
+
+// While nivServed is set, NIV reads answer 0 with nivRecord, and NIV writes
+// are recorded in nivWrites and answer nivAnswer; otherwise both calls go
+// to the host API.
+extern bool nivServed;
+extern GAM_NIV_CFG nivRecord;
+extern std::vector<GAM_NIV_CFG> nivWrites;
+extern GAM_STATUS nivAnswer;
+// Every TOE switch asked of a NIC device (its handle and the enable byte),
+// after which the call goes on to the host API.
+extern std::vector<std::pair<uint32_t, uint8_t>> toeSwitches;
 
 }  // namespace api_double
 

@@ -80,3 +80,36 @@ TEST_F(TreeRoads, ANicDevicesParametersChangeThroughTheAgent) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo's Morvik adapter offers NIV, which neither road keeps: no
+// configuration is read (30) and a write is refused (31, on the local host
+// at once, through the agent because it does not serve the request); the
+// TOE switch of eth3's NIC device is refused alike (34).
+TEST_F(TreeRoads, NivAndTheTOESwitchAreRefusedAlikeOnBothRoads) {
+  const auto [remote, local] = Roads([](uint32_t hostId) {
+    tree_test::ModelHostOnly m(hostId);
+    EXPECT_EQ(0u, m.host.ReInit(0xFFFFFFFF, true));
+    std::vector<uint32_t> answers;
+    for (DataObject* a : m.host.GetAdapters()) {
+      auto* adapter = static_cast<PhysicalAdapter*>(a);
+      GAM_AdapterEntry entry;
+      if (adapter->GetAdapterEntry(entry) != 0 || entry.DeviceID != 0x168E) continue;
+      MultiFunctionCfg cfg;
+      memset(&cfg, 0, sizeof cfg);
+      answers.push_back(adapter->GetVNTAGCfg(cfg));
+      cfg.version = 3;
+      cfg.func[0].flags = 0x2;
+      answers.push_back(adapter->SetVNTAGCfg(cfg));
+    }
+    Ndis* eth3 = nullptr;
+    EXPECT_TRUE(m.host.FindNdisByHandle(tree_test::DeviceOf(hostId, "eth3"), eth3));
+    if (eth3 != nullptr) answers.push_back(eth3->SetTOE(true));
+    return answers;
+  });
+  EXPECT_EQ((std::vector<uint32_t>{30, 31, 34}), local);
+  EXPECT_EQ(local, remote);
+}
+
+}  // namespace

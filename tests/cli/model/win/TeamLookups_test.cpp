@@ -6,6 +6,7 @@
 // (WinHostFixture.h): one team "Team1" of both NIC devices.
 #include "CmdSettingsObj.h"
 #include "Host.h"
+#include "Ndis.h"
 #include "RemoteTestUtil.h"
 #include "Team.h"
 #include "TeamMgrDataInfo.h"
@@ -133,6 +134,27 @@ TEST_F(WinTeamLookups, NoMemberOfTheTeamHasStorageOrPartitions) {
     EXPECT_FALSE(gUtil.FindTeamMemberWithISCSI(config, team, out)) << team;
     EXPECT_FALSE(gUtil.FindTeamMemberInMFMode(config, team, out)) << team;
     EXPECT_STREQ("", out.GetString());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The iSCSI crash-dump setting is a Windows host's: the stand-in's agent
+// does not serve it, so a change is refused (141); neither NIC device boots
+// from iSCSI, so a read answers 32 and the setting is not fixed. The TOE
+// switch is not served either (34).
+TEST_F(WinTeamLookups, TheCrashDumpSettingAndTOESwitchGoToTheHost) {
+  for (const wfx::Nic& nic : wfx::kNics) {
+    Ndis* device = nullptr;
+    ASSERT_TRUE(host().FindNdisByHandle(static_cast<uint32_t>(nic.handle), device)) << nic.title;
+    EXPECT_EQ(141u, device->SetiSCSIDump(1)) << nic.title;
+    uint32_t value = 9;
+    bool fixed = true;
+    EXPECT_EQ(32u, device->GetiSCSIDump(value, fixed)) << nic.title;
+    EXPECT_FALSE(fixed) << nic.title;
+    EXPECT_EQ(34u, device->SetTOE(true)) << nic.title;
   }
 }
 
