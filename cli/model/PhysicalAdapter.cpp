@@ -52,6 +52,7 @@ bool PhysicalAdapter::IsK375Adapter() { FORWARD(false, IsK375Adapter()); }
 bool PhysicalAdapter::IsArdentAdapter() { FORWARD(false, IsArdentAdapter()); }
 bool PhysicalAdapter::IsChipNum168A() { FORWARD(false, IsChipNum168A()); }
 bool PhysicalAdapter::IsChipNum168AEx() { FORWARD(false, IsChipNum168A()); }
+bool PhysicalAdapter::IsK8W77Adapter() { FORWARD(false, IsChipNum168A()); }
 bool PhysicalAdapter::IsChipNum168D() { FORWARD(false, IsChipNum168D()); }
 bool PhysicalAdapter::IsZvIIAdapter() { FORWARD(false, IsZvIIAdapter()); }
 bool PhysicalAdapter::IsK8V47Adapter() { FORWARD(false, IsK8V47Adapter()); }

@@ -85,6 +85,7 @@ class PhysicalAdapter : public DataObject {
   bool IsArdentAdapter();
   bool IsChipNum168A();
   bool IsChipNum168AEx();
+  bool IsK8W77Adapter();
   bool IsChipNum168D();
   bool IsZvIIAdapter();
   bool IsK8V47Adapter();

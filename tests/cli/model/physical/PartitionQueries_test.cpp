@@ -228,7 +228,9 @@ TEST_F(PartitionQueries, FunctionsKnowTheirPartition) {
     EXPECT_EQ(c.npar10G, f->IsNparSupportedAt10G()) << c.adapter << c.port;
     // iSCSI stays offered on a partition whose configuration in force is
     // a filled one.
-    if (c.partition) EXPECT_TRUE(f->IsThisFeatureSupported(4)) << c.adapter << c.port;
+    if (c.partition) {
+      EXPECT_TRUE(f->IsThisFeatureSupported(4)) << c.adapter << c.port;
+    }
     // A Linux host keeps no chain count and teams no devices.
     uint32_t chains = 0xEE;
     EXPECT_EQ(32u, f->GetMaxChainsPerVF(chains)) << c.adapter << c.port;
@@ -252,7 +254,7 @@ TEST(PartitionHandles, HandlesWithoutImplementationAnswerTheFixedValues) {
         &PhysicalAdapter::IsHaldenAdapter, &PhysicalAdapter::IsArdentEOpenAdapter, &PhysicalAdapter::Is1GPortAdapter,
         &PhysicalAdapter::IsKLAdapter, &PhysicalAdapter::IsKLPAdapter, &PhysicalAdapter::IsCorrinKLPAdapter,
         &PhysicalAdapter::IsJWAdapter, &PhysicalAdapter::IsZr4STAVROAdapter, &PhysicalAdapter::IsZr4CorrinAdapter,
-        &PhysicalAdapter::IsKL50GAdapter, &PhysicalAdapter::IsKL10GAdapter})
+        &PhysicalAdapter::IsKL50GAdapter, &PhysicalAdapter::IsKL10GAdapter, &PhysicalAdapter::IsK8W77Adapter})
     EXPECT_FALSE((adapter.*test)());
 
   PhysicalPort port;
@@ -296,3 +298,4 @@ TEST(PartitionHandles, HandlesWithoutImplementationAnswerTheFixedValues) {
 }
 
 }  // namespace
+

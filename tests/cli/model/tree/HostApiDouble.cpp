@@ -20,6 +20,7 @@ GAM_NIV_CFG nivRecord = {};
 std::vector<GAM_NIV_CFG> nivWrites;
 GAM_STATUS nivAnswer = 0;
 std::vector<std::pair<uint32_t, uint8_t>> toeSwitches;
+uint32_t adapterChipRevID = 0;
 }  // namespace api_double
 
 #define SET_PARAMS_SYMBOL "_Z21GAM_SetAdvancedParamsjjPP24VtDM_ADVANCED_PARAM_INFOhh"
@@ -122,3 +123,15 @@ GAM_STATUS WrapSetToe(uint32_t handle, uint8_t enable, uint8_t deferReset) {
 #undef GET_NIV_SYMBOL
 #undef SET_NIV_SYMBOL
 #undef SET_TOE_SYMBOL
+
+#define ADAPTER_ENTRY_SYMBOL "_Z29GAM_GetPhyAdapterInfoByHandlejP17VtDM_AdapterEntry"
+GAM_STATUS RealAdapterEntry(uint32_t, GAM_AdapterEntry*) asm("__real_" ADAPTER_ENTRY_SYMBOL);
+GAM_STATUS WrapAdapterEntry(uint32_t, GAM_AdapterEntry*) asm("__wrap_" ADAPTER_ENTRY_SYMBOL);
+
+GAM_STATUS WrapAdapterEntry(uint32_t handle, GAM_AdapterEntry* entry) {
+  const GAM_STATUS real = RealAdapterEntry(handle, entry);
+  if (real == 0 && entry != nullptr && api_double::adapterChipRevID != 0) entry->ChipRevID = api_double::adapterChipRevID;
+  return real;
+}
+
+#undef ADAPTER_ENTRY_SYMBOL

@@ -44,6 +44,11 @@ extern GAM_STATUS nivAnswer;
 // after which the call goes on to the host API.
 extern std::vector<std::pair<uint32_t, uint8_t>> toeSwitches;
 
+// While not 0, every adapter entry the host API reads answers this chip
+// revision word, the rest of the entry as read (the simulated adapters carry
+// no other chip numbers than their devices').
+extern uint32_t adapterChipRevID;
+
 }  // namespace api_double
 
 #endif
