@@ -299,6 +299,28 @@ TEST_F(UnservedRoads, TheLinkStatesOfTheNicDevicesAreAskedAndKept) {
   EXPECT_EQ(nullptr, response.states);
 }
 
+// The three writes whose caller must give a record for the reply's status
+// refuse a call without one (-2049); an agent ID without entry is refused
+// first (-22).
+TEST_F(UnservedRoads, WritesThatNeedAReplyRecordRefuseACallWithoutOne) {
+  Through(remote_test::Remote());
+  int32_t* cell = Cell();
+  ASSERT_NE(nullptr, cell);
+  const int32_t agentId = gu_RpcHostObject(cell)->AgentIndex();
+  SetIscsiIFaceFileInfoRequest iface;
+  memset(&iface, 0, sizeof iface);
+  SecurityUpdate update;
+  memset(&update, 0, sizeof update);
+  RPCString setting;
+  memset(&setting, 0, sizeof setting);
+  EXPECT_EQ(-2049, RpcAgent_SetIscsiIFaceFileInfo(agentId, nullptr, iface));
+  EXPECT_EQ(-2049, RpcAgent_SetPassword(agentId, nullptr, update));
+  EXPECT_EQ(-2049, RpcAgent_SetStringIntoPropertiesFile(agentId, nullptr, setting));
+  EXPECT_EQ(-22, RpcAgent_SetIscsiIFaceFileInfo(agentId + 1000, nullptr, iface));
+  EXPECT_EQ(-22, RpcAgent_SetPassword(agentId + 1000, nullptr, update));
+  EXPECT_EQ(-22, RpcAgent_SetStringIntoPropertiesFile(agentId + 1000, nullptr, setting));
+}
+
 TEST_F(UnservedRoads, ASettingWrittenThroughTheClientIsReadBack) {
   Through(remote_test::Remote());
   int32_t* cell = Cell();
