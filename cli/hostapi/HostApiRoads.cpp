@@ -27,9 +27,12 @@ GAM_STATUS RemoteFailure(const char* name, const char* word, GAM_STATUS status) 
   return status;
 }
 
-void TraceExit(const char* name, GAM_STATUS status) {
+void TraceExit(const char* name, GAM_STATUS status, bool libraryText) {
   char text[GAM_ERROR_STRING_SIZE + 2] = {};
-  GAM_GetErrorString(status, text);
+  if (libraryText)
+    VtDM_GetErrorString(static_cast<VtDM_Status>(status), text);
+  else
+    GAM_GetErrorString(status, text);
   OSSLogMessage(GAM_LOG_TRACE, "%s - Exit rc=0x%x(%s)", name, status, text);
 }
 

@@ -26,7 +26,9 @@ bool RemoteRoad(const GAM_HOST_RECORD* record, bool live);
 GAM_STATUS LocalFailure(const char* name, const char* word, VtDM_Status status);
 // A failed agent call at level 100; the status is returned unchanged.
 GAM_STATUS RemoteFailure(const char* name, const char* word, GAM_STATUS status);
-void TraceExit(const char* name, GAM_STATUS status);
+// "<name> - Exit rc=0x..(text)": the host API's text of the status, or the
+// library's (libraryText).
+void TraceExit(const char* name, GAM_STATUS status, bool libraryText = false);
 GAM_STATUS NullParameter(const char* name, const char* what = "parameter");
 // An unknown host: "<name> - Exit, Host not found 0x..(text), hostID=0x..
 // InputID=0x..", and its status.
@@ -89,6 +91,7 @@ struct GamFrame {
   bool live;
   bool libraryNumber = false;
   GAM_STATUS initial = 0;
+  bool libraryExitText = false;  // the exit line's text is the library's text of the status
 };
 
 // The entry line: a format of the name and two numbers.
@@ -139,7 +142,7 @@ GAM_STATUS GamRoads(const GamFrame& frame, const GamEntry& entry, const GamKey& 
       status = library();  // a road the library does not serve answers the member's own status
   }
   if (RemoteRoad(host, frame.live)) status = agent(host);
-  TraceExit(frame.name, status);
+  TraceExit(frame.name, status, frame.libraryExitText);
   return status;
 }
 

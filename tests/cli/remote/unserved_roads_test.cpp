@@ -399,6 +399,7 @@ TEST_F(UnservedRoads, EachMemberWritesItsOwnTraceLines) {
       "GAM_SetTOE - Entered ",
       "GAM_SetTOE-Error Setting Parameter Info: rc=0xffffffe6; iStatus=0x0 () ",
       "SetISCSICrashDump-RPC Error Status: 0xffffffe6 ",
+      "GAM_SetISCSICrashDump - Exit rc=0xffffffe6(Error Code -26: FAILED to find Error String for error code -26.\n)",
       "GAM_GetISCSICrashDump - Entered (GAM_FCOE_R_INFO=" + iscsi2 + ", VtDM_FCOE_R_INFO=" + iscsi2 + ")",
       "GAM_GetISCSICrashDump-RPC Error Status: 0xffffffe6 ",
       "GAM_SetNivCfg - Entered (GAM_NIV_CFG=" + niv2 + ", VtDM_NIV_CFG=" + niv2,
