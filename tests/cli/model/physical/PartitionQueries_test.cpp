@@ -181,7 +181,7 @@ TEST_F(PartitionQueries, BootModeTestsFollowTheBootConfigurations) {
   rbx.Config.OptionROM = 1;
   rbx.Config.BootProtocol = 4;
   const uint32_t written = eth3->SetRBXBootCfg(rbx);
-  ASSERT_TRUE(written == 0 || written == 268) << written;
+  ASSERT_EQ(0u, written);
   ModelHost again(hostId);
   EXPECT_TRUE(PortOf(again, "morvik", 0)->IsRBXBootProtocol4());
   EXPECT_FALSE(PortOf(again, "morvik", 1)->IsRBXBootProtocol4());
