@@ -6,6 +6,7 @@
 #include "DriverBatch.h"
 
 #include "ChipRegs.h"
+#include "PlainNumbers.h"
 #include "SimAdapter.h"
 #include "SimClock.h"
 #include "SimDcb.h"
@@ -122,37 +123,14 @@ bool FindByBus(const std::string& root, int domain, unsigned bus, unsigned dev, 
   return false;
 }
 
-// Hex digits at *p, one to eight and not "0x", into *v (sscanf's %x reads
-// the same of them).
-bool SimHexRun(const char*& p, unsigned* v) {
-  unsigned n = 0, value = 0;
-  for (;; ++p, ++n) {
-    const char c = *p;
-    unsigned d;
-    if (c >= '0' && c <= '9')
-      d = static_cast<unsigned>(c - '0');
-    else if (c >= 'a' && c <= 'f')
-      d = static_cast<unsigned>(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F')
-      d = static_cast<unsigned>(c - 'A' + 10);
-    else
-      break;
-    if (n == 8) return false;
-    value = value << 4 | d;
-  }
-  if (n == 1 && value == 0 && (*p == 'x' || *p == 'X')) return false;
-  *v = value;
-  return n > 0;
-}
-
 // The address of "<prefix>dddd:bb:dd.f/config" as the library writes it,
 // read without sscanf (every configuration window opened is such a path);
 // false for any other text, which the pattern then reads.
 bool PlainConfigPath(const std::string& path, size_t prefix, unsigned* dom, unsigned* bus, unsigned* dev,
                      unsigned* fn) {
   const char* p = path.c_str() + prefix;
-  return SimHexRun(p, dom) && *p++ == ':' && SimHexRun(p, bus) && *p++ == ':' && SimHexRun(p, dev) &&
-         *p++ == '.' && SimHexRun(p, fn) && strcmp(p, "/config") == 0;
+  return vtdm::PlainHex(p, dom) && *p++ == ':' && vtdm::PlainHex(p, bus) && *p++ == ':' && vtdm::PlainHex(p, dev) &&
+         *p++ == '.' && vtdm::PlainHex(p, fn) && strcmp(p, "/config") == 0;
 }
 
 // The path a request names, resolved through the links under the root; empty
