@@ -26,24 +26,11 @@ using tree_test::ModelHost;
 
 class HostLookups : public tree_test::LocalDemoTree {};
 
-// An adapter as the description names it, by its device id.
-std::string FamilyOf(PhysicalAdapter* adapter) {
-  GAM_AdapterEntry entry;
-  if (adapter->GetAdapterEntry(entry) != 0) return "unreadable";
-  switch (entry.DeviceID) {
-    case 0x1687: return "wexa";
-    case 0x1639: return "secondgen";
-    case 0x168E: return "morvik";
-    case 0x1656: return "zr4";
-    default: return "other";
-  }
-}
-
 std::vector<std::pair<std::string, int32_t>> PortsNamed(const std::list<DataObject*>& ports) {
   std::vector<std::pair<std::string, int32_t>> out;
   for (DataObject* p : ports) {
     auto* port = static_cast<PhysicalPort*>(p);
-    out.emplace_back(FamilyOf(static_cast<PhysicalAdapter*>(port->GetParent())), port->GetPortNumber());
+    out.emplace_back(tree_test::DemoFamilyOf(static_cast<PhysicalAdapter*>(port->GetParent())), port->GetPortNumber());
   }
   return out;
 }
@@ -59,7 +46,7 @@ TEST_F(HostLookups, FCoEDevicesAreTheMorvikAndZr4Ones) {
     auto* function = dynamic_cast<Function*>(d->GetParent());
     ASSERT_NE(nullptr, function);
     auto* port = static_cast<PhysicalPort*>(function->GetParent());
-    families.push_back(FamilyOf(static_cast<PhysicalAdapter*>(port->GetParent())));
+    families.push_back(tree_test::DemoFamilyOf(static_cast<PhysicalAdapter*>(port->GetParent())));
   }
   EXPECT_EQ((std::vector<std::string>{"morvik", "zr4"}), families);
 }

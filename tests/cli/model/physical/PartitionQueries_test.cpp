@@ -26,21 +26,9 @@ using tree_test::ModelHost;
 
 class PartitionQueries : public tree_test::LocalDemoTree {};
 
-std::string DescribedAs(PhysicalAdapter* adapter) {
-  GAM_AdapterEntry entry;
-  if (adapter->GetAdapterEntry(entry) != 0) return "unreadable";
-  switch (entry.DeviceID) {
-    case 0x1687: return "wexa";
-    case 0x1639: return "secondgen";
-    case 0x168E: return "morvik";
-    case 0x1656: return "zr4";
-    default: return "other";
-  }
-}
-
 PhysicalAdapter* AdapterOf(ModelHost& m, const std::string& name) {
   for (PhysicalAdapter* a : m.Adapters())
-    if (DescribedAs(a) == name) return a;
+    if (tree_test::DemoFamilyOf(a) == name) return a;
   return nullptr;
 }
 
@@ -135,7 +123,7 @@ TEST_F(PartitionQueries, PortsKnowTheFixedPciIdSets) {
   const std::map<std::string, bool> set2 = {{"wexa", false}, {"secondgen", true}, {"morvik", false},
                                             {"zr4", false},  {"other", false}};
   for (PhysicalPort* port : m.Ports()) {
-    const std::string name = DescribedAs(static_cast<PhysicalAdapter*>(port->GetParent()));
+    const std::string name = tree_test::DemoFamilyOf(static_cast<PhysicalAdapter*>(port->GetParent()));
     EXPECT_FALSE(port->IsOemPciIdSet1()) << name;
     EXPECT_EQ(set2.at(name), port->IsOemPciIdSet2()) << name;
   }

@@ -50,6 +50,19 @@ class LocalDemoTree : public ::testing::Test {
   uint32_t hostId = 0;
 };
 
+// A demo adapter as the description names it, by its device id.
+inline std::string DemoFamilyOf(PhysicalAdapter* adapter) {
+  GAM_AdapterEntry entry;
+  if (adapter->GetAdapterEntry(entry) != 0) return "unreadable";
+  switch (entry.DeviceID) {
+    case 0x1687: return "wexa";
+    case 0x1639: return "secondgen";
+    case 0x168E: return "morvik";
+    case 0x1656: return "zr4";
+    default: return "other";
+  }
+}
+
 // The model of one connected host, rebuilt whole as after a connection.
 struct ModelHost {
   explicit ModelHost(uint32_t hostId)
