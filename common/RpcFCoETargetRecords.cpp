@@ -48,7 +48,7 @@ VtDM_Status VTLX_RPC_GetFCoETargetInfo(VtDM_UINT32* handles, VtDM_UINT32 count, 
   int index = 0;
   return vtlx::BuildFromHandles(list, status, handles, count, head,
                                 [&index](VtTarget& out, const VtDM_TARGET_R_INFO& in, VtDM_UINT32 handle) {
-                                  vtlx::FillTarget(out, in, handle, false);
+                                  vtlx::StoreRecord(out, in, {handle});
                                   Log(VTLX_DETAIL, "------------- fcoeTarget[%d] ------------- ", index++);
                                   Log(VTLX_DETAIL, "handle %u", static_cast<unsigned>(handle));
                                   Log(VTLX_DETAIL, "product Id %.64s", out.acProductId);
@@ -68,7 +68,7 @@ VtDM_Status VTLX_RPC_GetFCoELunInfos(VtDM_UINT32* handles, VtDM_UINT32 count, Vt
   int index = 0;
   return vtlx::BuildFromHandles(list, status, handles, count, &target->luns,
                                 [&index](VtLUN& out, const VtDM_LUN_R_INFO& in, VtDM_UINT32 handle) {
-                                  vtlx::FillLun(out, in, handle);
+                                  vtlx::StoreRecord(out, in, {handle});
                                   Log(VTLX_DETAIL, "------------- fcoeLUN[%d] ------------- ", index++);
                                   Log(VTLX_DETAIL, "handle %u", static_cast<unsigned>(handle));
                                   Log(VTLX_DETAIL, "LUN SCSI unit number=%d", out.iSCSIUnitNumber);
@@ -85,7 +85,7 @@ VtDM_Status VTLX_RPC_GetFCoELunVolumeInfos(VtDM_UINT32 lun, VtLUN* record) {
   int index = 0;
   return vtlx::BuildList(list, count, status, &record->volumeInfo,
                          [&index](VolumeInfo& out, const VtDM_VOLUME_R_INFO& in) {
-                           vtlx::FillVolume(out, in);
+                           vtlx::StoreRecord(out, in);
                            Log(VTLX_DETAIL, "volCounter=%d", index++);
                            Log(VTLX_DETAIL, "MountPath %.512s", out.acMountPaths);
                            Log(VTLX_DETAIL, "VolumeName %.256s", out.acVolumeName);

@@ -2,7 +2,7 @@
 // and negotiation defaults; its sessions with their portals, connections and
 // counters; its portals, their targets, the targets' LUNs with the LUNs'
 // sessions and volumes; the host's own targets and their portals. Every
-// record is filled from its field list (RpcStorageRows.h); a list's i-th
+// record is filled by the shared converters (RpcStorageRows.h); a list's i-th
 // record carries the i-th handle it was asked for.
 #include "AgentLog.h"
 #include "AgentWrappers.h"
@@ -11,8 +11,6 @@
 #include "RpcStorageRows.h"
 
 namespace {
-
-using vtlx::StoreContext;
 
 using vtlx::BuildFromHandles;
 
@@ -56,7 +54,7 @@ VtDM_Status TargetsInto(VtDM_TARGET_R_INFO** list, VtDM_Status status, VtDM_UINT
                         VtTarget** head, bool hostLevel) {
   return BuildFromHandles(list, status, handles, count, head,
                           [hostLevel](VtTarget& out, const VtDM_TARGET_R_INFO& in, VtDM_UINT32 handle) {
-                            vtlx::FillTarget(out, in, handle, hostLevel);
+                            vtlx::StoreRecord(out, in, {handle, hostLevel});
                             LogTarget(out);
                           });
 }
@@ -70,9 +68,7 @@ VtDM_Status VTLX_RPC_GetISCSIInfos(VtDM_UINT32* handles, VtDM_UINT32 count, Func
   VtDM_ISCSI_R_INFO** list = VTLX_VtDM_GetISCSIInfos(handles, count, &status);
   return BuildFromHandles(list, status, handles, count, &function->iscsiFunctions,
                           [](IscsiFunction& out, const VtDM_ISCSI_R_INFO& in, VtDM_UINT32 handle) {
-                            StoreContext ctx;
-                            ctx.handle = handle;
-                            VTDM_ISCSI_INFO_FIELDS(VTLX_STORE_ROW, ctx)
+                            vtlx::StoreRecord(out, in, {handle});
                             Log(VTLX_DETAIL, "------------- iSCSI ----------------");
                             Log(VTLX_DETAIL, "Handle= %d", static_cast<int>(in.Handle));
                             Log(VTLX_DETAIL, "Title= %.256s", in.Title);
@@ -84,8 +80,7 @@ VtDM_Status VTLX_RPC_GetISCSIInfos(VtDM_UINT32* handles, VtDM_UINT32 count, Func
 void copy_vtdm_to_rpc_iscsi_stats(IscsiStats* out_, const VtDM_ISCSI_STATS_R_INFO* in_, VtDM_Status) {
   IscsiStats& out = *out_;
   const VtDM_ISCSI_STATS_R_INFO& in = *in_;
-  StoreContext ctx;
-  VTDM_ISCSI_STATS_FIELDS(VTLX_STORE_ROW, ctx)
+  vtlx::StoreRecord(out, in);
   Log(VTLX_DETAIL, "iLoginAcceptRsps\t\t\t\t [%d]", out.iLoginAcceptRsps);
   Log(VTLX_DETAIL, "iLoginOtherFailRsps\t\t\t [%d]", out.iLoginOtherFailRsps);
   Log(VTLX_DETAIL, "iLoginRedirectRsps\t\t\t [%d]", out.iLoginRedirectRsps);
@@ -136,8 +131,7 @@ VtDM_Status VTLX_RPC_GetISCSINegotiationInfo(VtDM_UINT32* handles, VtDM_UINT32 c
   for (VtDM_UINT32 i = 0; i < count; ++i) {
     IscsiNegotiationInfo& out = records[i];
     const VtDM_ISCSI_NEGOTIATION_R_INFO& in = *list[i];
-    StoreContext ctx;
-    VTDM_ISCSI_NEGOTIATION_FIELDS(VTLX_STORE_ROW, ctx)
+    vtlx::StoreRecord(out, in);
     Log(VTLX_DETAIL, "DataPDUInOrder %d", in.DataPDUInOrder);
     Log(VTLX_DETAIL, "DataSequenceInOrder %d", in.DataSequenceInOrder);
     Log(VTLX_DETAIL, "ImmediateData %d", in.ImmediateData);
@@ -182,8 +176,7 @@ VtDM_Status VTLX_RPC_GetISCSIIPv4Addresses(VtDM_UINT32 iscsi, IscsiFunction* dev
   VtDM_ISCSI_IPV4_RT** list = VTLX_VtDM_GetISCSIIPv4Addresses(iscsi, &count, &status);
   return AddressesInto(list, count, status, &device->ipv4Addresses, "-- ipv4Address %d -- ",
                        [](IscsiIpv4Addresses& out, const VtDM_ISCSI_IPV4_RT& in) {
-                         StoreContext ctx;
-                         VTDM_ISCSI_IPV4_FIELDS(VTLX_STORE_ROW, ctx)
+                         vtlx::StoreRecord(out, in);
                          LogTexts(out.acIPv4Str, out.acDefaultGateway, out.acSubnetMask);
                        });
 }
@@ -194,8 +187,7 @@ VtDM_Status VTLX_RPC_GetISCSIIPv6Addresses(VtDM_UINT32 iscsi, IscsiFunction* dev
   VtDM_ISCSI_IPV6_RT** list = VTLX_VtDM_GetISCSIIPv6Addresses(iscsi, &count, &status);
   return AddressesInto(list, count, status, &device->ipv6Addresses, "-- ipv6Address %d -- ",
                        [](IscsiIpAddresses& out, const VtDM_ISCSI_IPV6_RT& in) {
-                         StoreContext ctx;
-                         VTDM_ISCSI_IPV6_FIELDS(VTLX_STORE_ROW, ctx)
+                         vtlx::StoreRecord(out, in);
                          char texts[3][VTDM_ADDR_STR_LEN] = {};
                          const VtDM_UINT8* bytes[3] = {in.IpV6Address, in.DefaultGateway, in.SubnetMask};
                          for (int k = 0; k < 3; ++k)
@@ -212,9 +204,7 @@ VtDM_Status VTLX_RPC_GetISCSISessionInfo(VtDM_UINT32* handles, VtDM_UINT32 count
   VtDM_ISCSI_SESSION_R_INFO** list = VTLX_VtDM_GetISCSISessionInfos(handles, count, &status);
   return BuildFromHandles(list, status, handles, count, head,
                           [](IscsiSessionInfo& out, const VtDM_ISCSI_SESSION_R_INFO& in, VtDM_UINT32 handle) {
-                            StoreContext ctx;
-                            ctx.handle = handle;
-                            VTDM_ISCSI_SESSION_FIELDS(VTLX_STORE_ROW, ctx)
+                            vtlx::StoreRecord(out, in, {handle});
                             Log(VTLX_DETAIL, "iSCSI session handle= %u", static_cast<unsigned>(handle));
                             Log(VTLX_DETAIL, "Target name= %.256s", in.TargetName);
                             Log(VTLX_DETAIL, "Session ID= %x", static_cast<unsigned>(in.SessionID));
@@ -235,24 +225,11 @@ VtDM_Status VTLX_RPC_GetISCSIConnectionInfos(VtDM_UINT32* handles, VtDM_UINT32 c
   VtDM_ISCSI_CONNECTION_R_INFO** list = VTLX_VtDM_GetISCSIConnectionInfos(handles, count, &status);
   return BuildFromHandles(list, status, handles, count, &session->connections,
                           [](IscsiConnection& out, const VtDM_ISCSI_CONNECTION_R_INFO& in, VtDM_UINT32 handle) {
-                            StoreContext ctx;
-                            ctx.handle = handle;
-                            VTDM_ISCSI_CONNECTION_FIELDS(VTLX_STORE_ROW, ctx)
+                            vtlx::StoreRecord(out, in, {handle});
                             Log(VTLX_DETAIL, "iSCSI connection handle= %u", static_cast<unsigned>(handle));
                             Log(VTLX_DETAIL, "iSCSI connection id= %d", static_cast<int>(in.ConnectionID));
                           });
 }
-
-namespace {
-
-// The counters of one session; tree: with the session's name and id.
-void FillSessionStats(IscsiSessionStats& out, const VtDM_ISCSI_SESSION_STATS_INFO& in, bool tree) {
-  StoreContext ctx;
-  ctx.tree = tree;
-  VTDM_ISCSI_SESSION_STATS_FIELDS(VTLX_STORE_ROW, ctx)
-}
-
-}  // namespace
 
 VtDM_Status VTLX_RPC_GetISCSISessionStats(VtDM_UINT32* handles, VtDM_UINT32 count, IscsiFunction* device) {
   VtDM_Status status = VtDM_eOk;
@@ -262,7 +239,7 @@ VtDM_Status VTLX_RPC_GetISCSISessionStats(VtDM_UINT32* handles, VtDM_UINT32 coun
       const VtDM_ISCSI_SESSION_STATS_INFO& in = *list[i];
       IscsiSessionStats stats;
       memset(&stats, 0, sizeof stats);
-      FillSessionStats(stats, in, true);
+      vtlx::StoreRecord(stats, in);
       session.sessionStats = stats;
       Log(VTLX_DETAIL, "---------- SessionStats counter %d ----------", static_cast<int>(i));
       Log(VTLX_DETAIL, "SessionStats INFO for Session Hash %u", static_cast<unsigned>(handles[i]));
@@ -284,7 +261,8 @@ VtDM_Status VTLX_RPC_GetISCSISessionStats(VtDM_UINT32* handles, VtDM_UINT32 coun
 VtDM_Status VTLX_RPC_GetISCSISessionStatistics(VtDM_UINT32 session, IscsiSessionStats* stats) {
   VtDM_Status status = VtDM_eOk;
   VtDM_ISCSI_SESSION_STATS_INFO** list = VTLX_VtDM_GetISCSISessionStats(&session, 1, &status);
-  if (status == VtDM_eOk && list != nullptr) FillSessionStats(*stats, *list[0], false);
+  // The single session's counters come without the session's name and id.
+  if (status == VtDM_eOk && list != nullptr) vtlx::StoreRecord(*stats, *list[0], {0, false, false});
   FreeRecordList(list, 1);
   return status;
 }
@@ -360,7 +338,7 @@ VtDM_Status VTLX_RPC_GetiSCSILunInfos(VtDM_UINT32* handles, VtDM_UINT32 count, V
   VtDM_LUN_R_INFO** list = VTLX_VtDM_GetiSCSILunInfos(handles, count, &status);
   return BuildFromHandles(list, status, handles, count, &target->luns,
                           [](VtLUN& out, const VtDM_LUN_R_INFO& in, VtDM_UINT32 handle) {
-                            vtlx::FillLun(out, in, handle);
+                            vtlx::StoreRecord(out, in, {handle});
                             Log(VTLX_DETAIL, "iSCSI LUN  Handle %u", static_cast<unsigned>(handle));
                             Log(VTLX_DETAIL, "iSCSI LUN device name= %.256s", in.DeviceName);
                             Log(VTLX_DETAIL, "iSCSI LUN product id= %.64s", in.ProductId);
@@ -376,7 +354,7 @@ VtDM_Status VTLX_RPC_GetiSCSILunVolumeInfos(VtDM_UINT32 lun, VtLUN* record) {
   VtDM_VOLUME_R_INFO** list = VTLX_VtDM_GetiSCSILunVolumeInfos(lun, &count, &status);
   return AddressesInto(list, count, status, &record->volumeInfo, "------- VolumeInfo [%d] ---------",
                        [](VolumeInfo& out, const VtDM_VOLUME_R_INFO& in) {
-                         vtlx::FillVolume(out, in);
+                         vtlx::StoreRecord(out, in);
                          Log(VTLX_DETAIL, "MountPaths %.512s", in.MountPaths);
                          Log(VTLX_DETAIL, "VolumeMountPoint %.256s", in.VolumeMountPoint);
                          Log(VTLX_DETAIL, "VolumeName %.256s", in.VolumeName);
@@ -390,7 +368,7 @@ VtDM_Status VTLX_RPC_GetiSCSILunSessionInfos(VtDM_UINT32 lun, VtLUN* record) {
   VtDM_Status status = VtDM_eOk;
   VtDM_LUN_SESSION_R_INFO** list = VTLX_VtDM_GetiSCSILunSessionInfos(lun, &count, &status);
   return AddressesInto(list, count, status, &record->sessions, "------- LUNSession [%d] ---------",
-                       [](LUNSession& out, const VtDM_LUN_SESSION_R_INFO& in) { vtlx::FillLunSession(out, in); });
+                       [](LUNSession& out, const VtDM_LUN_SESSION_R_INFO& in) { vtlx::StoreRecord(out, in); });
 }
 
 VtDM_Status VTLX_RPC_GetiSCSITargetPortals(IscsiPortalInfo** head) {

@@ -5,38 +5,26 @@
 
 #include "AgentLog.h"
 #include "AgentWrappers.h"
+#include "NdisWire.h"
 #include "RpcConverters.h"
 #include "RpcFieldRules.h"
 #include "RpcShapes.h"
+#include "RpcWireSide.h"
 
-using vtlx::CopyMac;
 using vtlx::CopyText;
-using vtlx::Counter32;
 using vtlx::Counter64;
 
 namespace {
 
-// The interface record by the list's wire column.
-#define VTLX_NDIS_ROW(a, kind, n, name, om, src, wire, wname) VTDM_CAT(VTLX_NDIS_, wire)(kind, name, wname)
-#define VTLX_NDIS_W(kind, name, wname) VTDM_CAT(VTLX_NDIS_W_, kind)(out.wname, in.name);
-#define VTLX_NDIS_W_TEXT CopyText
-#define VTLX_NDIS_W_U64 Counter64
-#define VTLX_NDIS_W_U32(dst, value) dst = value
-#define VTLX_NDIS_W_ENUM VTLX_NDIS_W_U32
-#define VTLX_NDIS_W_BOOL VTLX_NDIS_W_U32
-#define VTLX_NDIS_MAC(kind, name, wname) CopyMac(out.wname, in.name);
 // The link-check address: its IPv4 text when the number is set, and the
 // IPv6 text of the same sixteen bytes, whatever the family.
-#define VTLX_NDIS_V4_V6(kind, name, wname)                                \
-  vtlx::IPv4Text(out.wname##v4.acIPAddress, in.name.addr_ipv4, scratch); \
-  vtlx::IPv6Text(out.wname##v6.acIPv6Str, in.name.addr_ipv6, scratch);
-#define VTLX_NDIS_W_CLIENT(kind, name, wname)
-#define VTLX_NDIS_VERSION(kind, name, wname)
-#define VTLX_NDIS_NO_W(kind, name, wname)
-
-void FillNdis(NicFunction& out, const VtDM_NDIS_R_INFO& in, vtlx::AddressScratch& scratch) {
-  VTDM_NDIS_INFO_FIELDS(VTLX_NDIS_ROW, _)
+void NdisAddressToWire(IPAddress& v4, IPAddress& v6, const VtDM_IPADDR& in) {
+  vtlx::AddressScratch scratch;
+  vtlx::IPv4Text(v4.acIPAddress, in.addr_ipv4, scratch);
+  vtlx::IPv6Text(v6.acIPv6Str, in.addr_ipv6, scratch);
 }
+
+constexpr vtwire::NdisAddresses kAgentNdisAddresses{NdisAddressToWire, nullptr};
 
 void LogNdis(const NicFunction& n, int index) {
   Log(VTLX_DETAIL, "***************      NIC Function %d     ***************** ", index);
@@ -89,11 +77,10 @@ VtDM_Status NicRecordFillStats(VtDM_UINT32* handles, VtDM_UINT32 count, Wire* ou
 VtDM_Status VTLX_RPC_GetNdisInfo(VtDM_UINT32* handles, VtDM_UINT32 count, Function* function) {
   VtDM_Status status = VtDM_eOk;
   VtDM_NDIS_R_INFO** list = VTLX_VtDM_GetNdisInfo(handles, count, &status);
-  vtlx::AddressScratch scratch;
   VtDM_UINT32 i = 0;
   return vtlx::BuildList(list, list == nullptr ? 0 : count, status, &function->nicFunctions,
                          [&](NicFunction& out, const VtDM_NDIS_R_INFO& in) {
-                           FillNdis(out, in, scratch);
+                           vtwire::NdisInfoToWire(out, in, vtlx::kAgentSide, kAgentNdisAddresses);
                            out.iUniqueId = static_cast<int>(handles[i]);
                            LogNdis(out, static_cast<int>(i));
                            ++i;
@@ -109,18 +96,10 @@ VtDM_Status VTLX_RPC_GetNdisStatsInfo(VtDM_UINT32* handles, VtDM_UINT32 count, N
                                                    copy_vtdm_to_rpc_nic_stats);
 }
 
-// The wire's 8-byte counters by the field lists' wire column: a counter of
-// the record's width (kind U64 or U32) into the wire's field, logged where
-// the tag says so.
-#define VTLX_COUNTER(kind, wire, value) VTDM_CAT(VTLX_COUNTER_, kind)(wire, value)
-#define VTLX_COUNTER_U64 Counter64
-#define VTLX_COUNTER_U32 Counter32
+// The counters by the shared converters, then those the agent logs: the
+// rows it writes of the record's own names.
 #define VTLX_LOG_COUNTER(name) \
   Log(VTLX_DETAIL, " %-28s[%llu]", #name, static_cast<unsigned long long>(in->name));
-#define VTLX_STATS_ROW(a, kind, n, name, om, wire, ...) VTDM_CAT(VTLX_STATS_, wire)(kind, name)
-#define VTLX_STATS_W(kind, name) VTLX_COUNTER(kind, out->i##name, in->name);
-#define VTLX_STATS_W_CLIENT(kind, name)
-#define VTLX_STATS_NO_W(kind, name)
 #define VTLX_STATS_LOG(a, kind, n, name, om, wire, ...) VTDM_CAT(VTLX_STATS_LOG_, wire)(name)
 #define VTLX_STATS_LOG_W VTLX_LOG_COUNTER
 #define VTLX_STATS_LOG_W_CLIENT(name)
@@ -128,7 +107,7 @@ VtDM_Status VTLX_RPC_GetNdisStatsInfo(VtDM_UINT32* handles, VtDM_UINT32 count, N
 
 void copy_vtdm_to_rpc_nic_stats(NICStats* out, const VtDM_NDIS_STATS_INFO* in, VtDM_Status status) {
   out->iStatus = status;
-  VTDM_NDIS_STATS_FIELDS(VTLX_STATS_ROW, _)
+  vtwire::NdisStatsToWire(*out, *in, vtlx::kAgentSide);
   VTDM_NDIS_STATS_FIELDS(VTLX_STATS_LOG, _)
   Log(VTLX_DETAIL, "-----------------------------------------------------------");
 }
@@ -144,11 +123,6 @@ VtDM_Status VTLX_RPC_GetNdisVltnStatsInfo(VtDM_UINT32* handles, VtDM_UINT32 coun
       handles, count, stats, VTLX_VtDM_GetNdisVltnStatsInfo, copy_vtdm_to_rpc_nic_vltn_stats);
 }
 
-#define VTLX_VLTN_ROW(a, kind, n, name, om, src, wire, wname, ...) VTDM_CAT(VTLX_VLTN_, wire)(kind, name, wname)
-#define VTLX_VLTN_W(kind, name, wname) VTLX_COUNTER(kind, out->i##name, in->name);
-#define VTLX_VLTN_W_AS(kind, name, wname) VTLX_COUNTER(kind, out->wname, in->name);
-#define VTLX_VLTN_W_AGENT VTLX_VLTN_W_AS
-#define VTLX_VLTN_NO_W(kind, name, wname)
 #define VTLX_VLTN_LOG(a, kind, n, name, om, src, wire, ...) VTDM_CAT(VTLX_VLTN_LOG_, wire)(name)
 #define VTLX_VLTN_LOG_W VTLX_LOG_COUNTER
 #define VTLX_VLTN_LOG_W_AS(name)
@@ -158,7 +132,7 @@ VtDM_Status VTLX_RPC_GetNdisVltnStatsInfo(VtDM_UINT32* handles, VtDM_UINT32 coun
 void copy_vtdm_to_rpc_nic_vltn_stats(NICVLTNStats* out, const VtDM_NIC_VLTN_STATS_INFO* in,
                                      VtDM_Status status) {
   out->iStatus = status;
-  VTDM_NIC_VLTN_STATS_FIELDS(VTLX_VLTN_ROW, _)
+  vtwire::NdisVltnStatsToWire(*out, *in, vtlx::kAgentSide);
   VTDM_NIC_VLTN_STATS_FIELDS(VTLX_VLTN_LOG, _)
   Log(VTLX_DETAIL, "-----------------------------------------------------------");
 }
@@ -205,49 +179,18 @@ VtDM_Status VTLX_RPC_GetNdisGeneralStatisticsEx(VtDM_UINT32 ndis, NDISGeneralSta
     FreeRecordList(list, list == nullptr ? 0 : 1);
     return status;
   }
-  const VtDM_NDIS_GENERAL_STATISTICS_EX& in = *list[0];
-#define VTLX_GENERAL_ROW(a, kind, n, name, om, wire, ...) VTDM_CAT(VTLX_GENERAL_, wire)(name)
-#define VTLX_GENERAL_W(name) Counter64(stats->name, in.name);
-#define VTLX_GENERAL_NO_W(name)
-  VTDM_NDIS_GENERAL_FIELDS(VTLX_GENERAL_ROW, _)
+  vtwire::NdisGeneralToWire(*stats, *list[0]);
   FreeRecordList(list, 1);
   return VtDM_eOk;
 }
 
-#undef VTLX_NDIS_ROW
-#undef VTLX_NDIS_W
-#undef VTLX_NDIS_W_TEXT
-#undef VTLX_NDIS_W_U64
-#undef VTLX_NDIS_W_U32
-#undef VTLX_NDIS_W_ENUM
-#undef VTLX_NDIS_W_BOOL
-#undef VTLX_NDIS_MAC
-#undef VTLX_NDIS_V4_V6
-#undef VTLX_NDIS_W_CLIENT
-#undef VTLX_NDIS_VERSION
-#undef VTLX_NDIS_NO_W
-#undef VTLX_COUNTER
-#undef VTLX_COUNTER_U64
-#undef VTLX_COUNTER_U32
 #undef VTLX_LOG_COUNTER
-#undef VTLX_STATS_ROW
-#undef VTLX_STATS_W
-#undef VTLX_STATS_W_CLIENT
-#undef VTLX_STATS_NO_W
 #undef VTLX_STATS_LOG
 #undef VTLX_STATS_LOG_W
 #undef VTLX_STATS_LOG_W_CLIENT
 #undef VTLX_STATS_LOG_NO_W
-#undef VTLX_VLTN_ROW
-#undef VTLX_VLTN_W
-#undef VTLX_VLTN_W_AS
-#undef VTLX_VLTN_W_AGENT
-#undef VTLX_VLTN_NO_W
 #undef VTLX_VLTN_LOG
 #undef VTLX_VLTN_LOG_W
 #undef VTLX_VLTN_LOG_W_AS
 #undef VTLX_VLTN_LOG_W_AGENT
 #undef VTLX_VLTN_LOG_NO_W
-#undef VTLX_GENERAL_ROW
-#undef VTLX_GENERAL_W
-#undef VTLX_GENERAL_NO_W

@@ -7,9 +7,10 @@
 // record. The entries themselves are converted by the shared converters
 // (wire/PartitionWire.h).
 #include "AgentLog.h"
-#include "RpcConverters.h"
+#include "AgentWrappers.h"
 #include "PartitionWire.h"
-#include "RpcPartitionRows.h"
+#include "RpcConverters.h"
+#include "RpcFieldRules.h"
 #include "RpcWireSide.h"
 
 namespace {

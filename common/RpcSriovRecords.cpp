@@ -1,21 +1,21 @@
 // Converters of a function's SR-IOV records: its virtual switch and the
 // switch's counters (fillers), one record per virtual function with its
 // names, and one with its traffic counters (list builders), all by the
-// records' field lists.
+// shared converters (wire/PartitionWire.h).
 #include "AgentLog.h"
 #include "ConfigWrappers.h"
+#include "PartitionWire.h"
 #include "RpcConverters.h"
-#include "RpcPartitionRows.h"
 #include "RpcShapes.h"
+#include "RpcWireSide.h"
 
 namespace {
 
-void Fill(SRIOVSwitchInfo& out, const VtDM_SRIOV_SWITCH_INFO& in) { VTDM_SRIOV_SWITCH_INFO_FIELDS(VTLX_PART_FILL, _) }
-void Fill(SRIOVSwitchStats& out, const VtDM_SRIOV_SWITCH_STATS& in) {
-  VTDM_SRIOV_SWITCH_STATS_FIELDS(VTLX_PART_FILL, _)
+// A record by the shared converters with the agent's side.
+template <class W, class R>
+void Fill(W& out, const R& in) {
+  vtwire::SriovToWire(out, in, vtlx::kAgentSide);
 }
-void Fill(SriovVFInfo& out, const VtDM_SRIOV_VF_INFO& in) { VTDM_SRIOV_VF_INFO_FIELDS(VTLX_PART_FILL, _) }
-void Fill(SriovVFStats& out, const VtDM_SRIOV_VF_STATS& in) { VTDM_SRIOV_VF_STATS_FIELDS(VTLX_PART_FILL, _) }
 
 }  // namespace
 

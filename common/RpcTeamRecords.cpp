@@ -1,13 +1,13 @@
-// The team converters, each record by its field list's agent column
-// (VtDMTeamFields.h says what each tag writes).
+// The team converters: the fetches, the log lines and the member NICs; the
+// records by the shared converters (wire/TeamWire.h) with the agent's side.
 #include "RpcTeamConverters.h"
 
 #include "AgentAddress.h"
 #include "AgentWrappers.h"
 #include "RpcShapes.h"
+#include "RpcWireSide.h"
+#include "TeamWire.h"
 #include "TeamWrappers.h"
-
-#include <type_traits>
 
 namespace {
 
@@ -28,31 +28,8 @@ void PutAddress(IPAddress& wire, const VtDM_IPADDR& address, const char* label, 
   }
 }
 
-}  // namespace
-
-#define VT_TM_TYPE(x) std::remove_reference_t<decltype(x)>
-// A team or virtual NIC: F(a, kind, n, name, agent, client, wire).
-#define VT_TM_ROW(a, kind, n, name, agent, client, wname) VTDM_CAT(VT_TM_, agent)(kind, name, wname)
-#define VT_TM_NO_A(kind, name, wname)
-#define VT_TM_A_HANDLE(kind, name, wname) w.wname = static_cast<int>(handle);
-#define VT_TM_A(kind, name, wname) VTDM_CAT(VT_TM_A_, kind)(name, wname)
-#define VT_TM_A_U32(name, wname) w.wname = static_cast<VT_TM_TYPE(w.wname)>(r.name);
-#define VT_TM_A_U8 VT_TM_A_U32
-#define VT_TM_A_TEXT(name, wname) vtlx::CopyText(w.wname, r.name);
-#define VT_TM_A_IP(kind, name, wname) PutAddress(w.wname, r.name, #wname, 0);
-#define VT_TM_A_IPS(kind, name, wname)                                                               \
-  static_assert(sizeof r.name / sizeof r.name[0] == sizeof w.wname / sizeof w.wname[0], #name);      \
-  for (size_t i = 0; i < sizeof r.name / sizeof r.name[0]; ++i)                                       \
-    PutAddress(w.wname[i], r.name[i], #wname, static_cast<int>(i));
-#define VT_TM_A_MAC(kind, name, wname) vtlx::CopyMac(w.wname, r.name);
-
-// The counters and the driver record: F(a, kind, n, name, wire).
-#define VT_TM_COUNT_ROW(a, kind, n, name, wire) VTDM_CAT(VT_TM_COUNT_, wire)(name)
-#define VT_TM_COUNT_NO_W(name)
-#define VT_TM_COUNT_W(name) out->i##name = static_cast<int>(r.name);
-#define VT_TM_DRIVER_ROW(a, kind, n, name, wname) out->wname = static_cast<int>(r.name);
-
-namespace {
+// The agent's conversions of a team's addresses; it reads none.
+constexpr vtwire::TeamAddresses kAgentTeamAddresses{PutAddress, nullptr};
 
 // The member NICs of a team into its wire record: at most the 64 it holds.
 void PutMembers(TeamInfo& w, VtDM_UINT32 team) {
@@ -107,11 +84,11 @@ void vtlx::FillTeamInfo(TeamInfo& w, const VtDM_TEAM_INFO& r, VtDM_UINT32 handle
   Log(VTLX_DETAIL, "Team Name %.40s", r.TeamName);
   Log(VTLX_DETAIL, "Description %.80s", r.Description);
   Log(VTLX_DETAIL, "Team Type %d", static_cast<int>(r.TeamType));
-  VTDM_TEAM_INFO_FIELDS(VT_TM_ROW, _)
+  vtwire::TeamInfoToWire(w, r, vtlx::kAgentSide, handle, kAgentTeamAddresses);
 }
 
 void vtlx::FillVirtualNic(VirtualNIC& w, const VtDM_VIR_NIC_INFO& r, VtDM_UINT32 handle) {
-  VTDM_VIR_NIC_INFO_FIELDS(VT_TM_ROW, _)
+  vtwire::VirtualNicToWire(w, r, vtlx::kAgentSide, handle, kAgentTeamAddresses);
 }
 
 VtDM_Status VTLX_RPC_GetTeamInfo(VtDM_UINT32 host, TeamInfo** head) {
@@ -128,12 +105,12 @@ VtDM_Status VTLX_RPC_GetVirNicInfo(VtDM_UINT32 team, VirtualNIC** head) {
 
 VtDM_Status VTLX_RPC_GetTeamStats(VtDM_UINT32 team, TeamStats* out) {
   return OneRecord(VTLX_VtDM_GetTeamStats, team,
-                   [out](const VtDM_TEAM_STATS& r) { VTDM_TEAM_STATS_FIELDS(VT_TM_COUNT_ROW, _) });
+                   [out](const VtDM_TEAM_STATS& r) { vtwire::TeamStatsToWire(*out, r); });
 }
 
 VtDM_Status VTLX_RPC_GetTeamVirNicStats(VtDM_UINT32 virNic, VirtualNICStats* out) {
   return OneRecord(VTLX_VtDM_GetTeamVirNicStats, virNic,
-                   [out](const VtDM_VIR_NIC_STATS& r) { VTDM_VIR_NIC_STATS_FIELDS(VT_TM_COUNT_ROW, _) });
+                   [out](const VtDM_VIR_NIC_STATS& r) { vtwire::VirNicStatsToWire(*out, r); });
 }
 
 VtDM_Status VTLX_RPC_GetTeamConfig(VtDM_UINT32 host, VtDM_UINT8 usePciInfo, TeamConfig* out) {
@@ -166,25 +143,9 @@ VtDM_Status VTLX_RPC_GetTeamDriverInfo(VtDM_UINT32 host, TeamDriverInfo* out) {
   memset(&r, 0, sizeof r);
   const VtDM_Status status = VTLX_VtDM_GetTeamDriverInfo(host, &r);
   if (status != VtDM_eOk) return status;
-  VTDM_TEAM_DRIVER_INFO_FIELDS(VT_TM_DRIVER_ROW, _)
+  vtwire::TeamDriverInfoToWire(*out, r);
   Log(VTLX_DETAIL, "Day-Month-Year %d - %d - %d", out->iDriverDateDay, out->iDriverDateMonth, out->iDriverDateYear);
   Log(VTLX_DETAIL, "Major %d%d Minor %d%d", out->iVersionMajorH, out->iVersionMajorL, out->iVersionMinorH,
       out->iVersionMinorL);
   return VtDM_eOk;
 }
-
-#undef VT_TM_TYPE
-#undef VT_TM_ROW
-#undef VT_TM_NO_A
-#undef VT_TM_A_HANDLE
-#undef VT_TM_A
-#undef VT_TM_A_U32
-#undef VT_TM_A_U8
-#undef VT_TM_A_TEXT
-#undef VT_TM_A_IP
-#undef VT_TM_A_IPS
-#undef VT_TM_A_MAC
-#undef VT_TM_COUNT_ROW
-#undef VT_TM_COUNT_NO_W
-#undef VT_TM_COUNT_W
-#undef VT_TM_DRIVER_ROW

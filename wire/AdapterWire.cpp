@@ -6,48 +6,30 @@
 
 #include <cstring>
 
-#include "WireTexts.h"
+#include "WireKinds.h"
 
 // The entry: F(a, kind, n, name, om, oname, wire, wname).
 #define AE_OUT(a, kind, n, name, om, oname, wire, wname) VTDM_CAT(AE_OUT_, wire)(kind, n, name, wname)
-#define AE_OUT_W(kind, n, name, wname) VTDM_CAT(AE_OUT_W_, kind)(n, name)
+#define AE_OUT_W(kind, n, name, wname) VTWIRE_OUT(kind, n, w.VTWIRE_MEMBER(kind, name), r.name)
 #define AE_OUT_W_CLIENT(kind, n, name, wname) \
   if (side.clientRows) {                      \
     AE_OUT_W(kind, n, name, wname)            \
   }
-#define AE_OUT_W_TEXT(n, name) vtwire::TextToWire(w.ac##name, r.name, side);
-#define AE_OUT_W_U32(n, name) w.i##name = static_cast<int>(r.name);
-#define AE_OUT_W_ENUM AE_OUT_W_U32
-#define AE_OUT_W_REC(n, name) VTDM_CAT(AE_OUT_REC_, n)(name, name)
-#define AE_OUT_W_AS(kind, n, name, wname) VTDM_CAT(AE_OUT_AS_, kind)(n, name, wname)
-#define AE_OUT_AS_U32(n, name, wname) w.wname = static_cast<int>(r.name);
-#define AE_OUT_AS_ENUM AE_OUT_AS_U32
-#define AE_OUT_AS_REC(n, name, wname) VTDM_CAT(AE_OUT_REC_, n)(name, wname)
-#define AE_OUT_REC_VtDM_MAC(name, wname) \
-  for (int i = 0; i < 6; ++i) w.wname.acbytes[i] = static_cast<short>(r.name.MAC_Address[i]);
-#define AE_OUT_REC_VtDM_INTERRUPT_INFO(name, wname) vtwire::InterruptToWire(w.wname, r.name, side);
+#define AE_OUT_W_AS(kind, n, name, wname) VTWIRE_OUT(kind, n, w.wname, r.name)
+#define VTWIRE_OUT_VtDM_INTERRUPT_INFO(dst, src) vtwire::InterruptToWire(dst, src, side);
 #define AE_OUT_W_RES(kind, n, name, wname) w.iReserved[wname] = static_cast<int>(r.name);
 #define AE_OUT_W_ID(kind, n, name, wname) \
   if (side.clientRows) w.iUniqueId = static_cast<int>(r.name);
 #define AE_OUT_NO_W(kind, n, name, wname)
 
 #define AE_IN(a, kind, n, name, om, oname, wire, wname) VTDM_CAT(AE_IN_, wire)(kind, n, name, wname)
-#define AE_IN_W(kind, n, name, wname) VTDM_CAT(AE_IN_W_, kind)(n, name)
+#define AE_IN_W(kind, n, name, wname) VTWIRE_IN(kind, n, r.name, w.VTWIRE_MEMBER(kind, name))
 #define AE_IN_W_CLIENT(kind, n, name, wname) \
   if (side.clientRows) {                     \
     AE_IN_W(kind, n, name, wname)            \
   }
-#define AE_IN_W_TEXT(n, name) vtwire::TextFromWire(r.name, w.ac##name, side);
-#define AE_IN_W_U32(n, name) r.name = static_cast<decltype(r.name)>(w.i##name);
-#define AE_IN_W_ENUM AE_IN_W_U32
-#define AE_IN_W_REC(n, name) VTDM_CAT(AE_IN_REC_, n)(name, name)
-#define AE_IN_W_AS(kind, n, name, wname) VTDM_CAT(AE_IN_AS_, kind)(n, name, wname)
-#define AE_IN_AS_U32(n, name, wname) r.name = static_cast<decltype(r.name)>(w.wname);
-#define AE_IN_AS_ENUM AE_IN_AS_U32
-#define AE_IN_AS_REC(n, name, wname) VTDM_CAT(AE_IN_REC_, n)(name, wname)
-#define AE_IN_REC_VtDM_MAC(name, wname) \
-  for (int i = 0; i < 6; ++i) r.name.MAC_Address[i] = static_cast<VtDM_UINT8>(w.wname.acbytes[i] & 0xFF);
-#define AE_IN_REC_VtDM_INTERRUPT_INFO(name, wname) vtwire::InterruptFromWire(r.name, w.wname);
+#define AE_IN_W_AS(kind, n, name, wname) VTWIRE_IN(kind, n, r.name, w.wname)
+#define VTWIRE_IN_VtDM_INTERRUPT_INFO(dst, src) vtwire::InterruptFromWire(dst, src);
 #define AE_IN_W_RES(kind, n, name, wname) r.name = static_cast<decltype(r.name)>(w.iReserved[wname]);
 #define AE_IN_W_ID(kind, n, name, wname) \
   if (side.clientRows) r.name = static_cast<decltype(r.name)>(w.iUniqueId);
@@ -64,19 +46,11 @@
 
 // A function: F(a, kind, n, name, om, oname, wire, wname).
 #define FI_OUT(a, kind, n, name, om, oname, wire, wname) VTDM_CAT(FI_OUT_, wire)(kind, n, name, wname)
-#define FI_OUT_W(kind, n, name, wname) VTDM_CAT(FI_OUT_W_, kind)(n, name)
+#define FI_OUT_W(kind, n, name, wname) VTWIRE_OUT(kind, n, w.VTWIRE_MEMBER(kind, name), r.name)
 #define FI_OUT_W_FILL FI_OUT_W
-#define FI_OUT_W_TEXT(n, name) vtwire::TextToWire(w.ac##name, r.name, side);
-#define FI_OUT_W_U32(n, name) w.i##name = static_cast<int>(r.name);
-#define FI_OUT_W_U16 FI_OUT_W_U32
-#define FI_OUT_W_ENUM FI_OUT_W_U32
-#define FI_OUT_W_BOOL(n, name) w.b##name = r.name;
 #define FI_OUT_W_AS(kind, n, name, wname) w.wname = static_cast<int>(r.name);
-#define FI_OUT_W_CHILD(kind, n, name, wname) VTDM_CAT(FI_OUT_CHILD_, n)(name, FI_FIELD wname)
+#define FI_OUT_W_CHILD(kind, n, name, wname) VTWIRE_OUT_REC(n, w.FI_FIELD wname, r.name)
 #define FI_FIELD(field, chain, child) field
-#define FI_OUT_CHILD_VtDM_MAC(name, field) \
-  for (int i = 0; i < 6; ++i) w.field.acbytes[i] = static_cast<short>(r.name.MAC_Address[i]);
-#define FI_OUT_CHILD_VtDM_WWN(name, field) memcpy(w.field.acWWN, r.name.WWN, sizeof w.field.acWWN);
 #define FI_OUT_W_CHILD_CLIENT(kind, n, name, wname) \
   if (side.clientRows) {                            \
     FI_OUT_W_CHILD(kind, n, name, wname)            \
@@ -90,22 +64,14 @@
 #define FI_OUT_NO_W(kind, n, name, wname)
 
 #define FI_IN(a, kind, n, name, om, oname, wire, wname) VTDM_CAT(FI_IN_, wire)(kind, n, name, wname)
-#define FI_IN_W(kind, n, name, wname) VTDM_CAT(FI_IN_W_, kind)(n, name)
+#define FI_IN_W(kind, n, name, wname) VTWIRE_IN(kind, n, r.name, w.VTWIRE_MEMBER(kind, name))
 #define FI_IN_W_FILL(kind, n, name, wname) FunctionTextWithoutFill(r.name, w.ac##name, side);
-#define FI_IN_W_TEXT(n, name) vtwire::TextFromWire(r.name, w.ac##name, side);
-#define FI_IN_W_U32(n, name) r.name = static_cast<decltype(r.name)>(w.i##name);
-#define FI_IN_W_U16 FI_IN_W_U32
-#define FI_IN_W_ENUM FI_IN_W_U32
-#define FI_IN_W_BOOL(n, name) r.name = static_cast<decltype(r.name)>(w.b##name);
 #define FI_IN_W_AS(kind, n, name, wname) r.name = static_cast<decltype(r.name)>(w.wname);
 #define FI_IN_W_CHILD(kind, n, name, wname) FI_IN_CHILD_I(n, name, FI_UNPACK wname)
 #define FI_UNPACK(field, chain, child) field, chain, child
 #define FI_IN_CHILD_I(n, name, ...) FI_IN_CHILD(n, name, __VA_ARGS__)
 #define FI_IN_CHILD(n, name, field, chain, child) \
-  VTDM_CAT(FI_IN_CHILD_, n)(name, w.chain != nullptr ? w.chain->child : w.field)
-#define FI_IN_CHILD_VtDM_MAC(name, from) \
-  for (int i = 0; i < 6; ++i) r.name.MAC_Address[i] = static_cast<VtDM_UINT8>((from).acbytes[i] & 0xFF);
-#define FI_IN_CHILD_VtDM_WWN(name, from) memcpy(r.name.WWN, (from).acWWN, sizeof r.name.WWN);
+  VTWIRE_IN_REC(n, r.name, (w.chain != nullptr ? w.chain->child : w.field))
 #define FI_IN_W_CHILD_CLIENT(kind, n, name, wname) \
   if (side.clientRows) {                           \
     FI_IN_W_CHILD(kind, n, name, wname)            \
@@ -134,14 +100,10 @@ void FunctionTextWithoutFill(char (&dst)[N], const char (&src)[M], const vtwire:
 
 // A VPD keyword or firmware version: F(a, kind, n, name, om, wire, wname).
 #define KV_OUT(a, kind, n, name, om, wire, wname) VTDM_CAT(KV_OUT_, wire)(kind, name, wname)
-#define KV_OUT_W_AS(kind, name, wname) VTDM_CAT(KV_OUT_AS_, kind)(name, wname)
-#define KV_OUT_AS_TEXT(name, wname) vtwire::TextToWire(w.wname, r.name, side);
-#define KV_OUT_AS_ENUM(name, wname) w.wname = static_cast<int>(r.name);
+#define KV_OUT_W_AS(kind, name, wname) VTWIRE_OUT(kind, _, w.wname, r.name)
 #define KV_OUT_NO_W(kind, name, wname)
 #define KV_IN(a, kind, n, name, om, wire, wname) VTDM_CAT(KV_IN_, wire)(kind, name, wname)
-#define KV_IN_W_AS(kind, name, wname) VTDM_CAT(KV_IN_AS_, kind)(name, wname)
-#define KV_IN_AS_TEXT(name, wname) vtwire::TextFromWire(r.name, w.wname, side);
-#define KV_IN_AS_ENUM(name, wname) r.name = static_cast<decltype(r.name)>(w.wname);
+#define KV_IN_W_AS(kind, name, wname) VTWIRE_IN(kind, _, r.name, w.wname)
 #define KV_IN_NO_W(kind, name, wname)
 
 namespace vtwire {
@@ -183,32 +145,16 @@ void FirmwareFromWire(VtDM_FIRMWARE_INFO& r, const FirmwareInfo& w, const Side& 
 #undef AE_OUT
 #undef AE_OUT_W
 #undef AE_OUT_W_CLIENT
-#undef AE_OUT_W_TEXT
-#undef AE_OUT_W_U32
-#undef AE_OUT_W_ENUM
-#undef AE_OUT_W_REC
 #undef AE_OUT_W_AS
-#undef AE_OUT_AS_U32
-#undef AE_OUT_AS_ENUM
-#undef AE_OUT_AS_REC
-#undef AE_OUT_REC_VtDM_MAC
-#undef AE_OUT_REC_VtDM_INTERRUPT_INFO
+#undef VTWIRE_OUT_VtDM_INTERRUPT_INFO
 #undef AE_OUT_W_RES
 #undef AE_OUT_W_ID
 #undef AE_OUT_NO_W
 #undef AE_IN
 #undef AE_IN_W
 #undef AE_IN_W_CLIENT
-#undef AE_IN_W_TEXT
-#undef AE_IN_W_U32
-#undef AE_IN_W_ENUM
-#undef AE_IN_W_REC
 #undef AE_IN_W_AS
-#undef AE_IN_AS_U32
-#undef AE_IN_AS_ENUM
-#undef AE_IN_AS_REC
-#undef AE_IN_REC_VtDM_MAC
-#undef AE_IN_REC_VtDM_INTERRUPT_INFO
+#undef VTWIRE_IN_VtDM_INTERRUPT_INFO
 #undef AE_IN_W_RES
 #undef AE_IN_W_ID
 #undef AE_IN_NO_W
@@ -220,16 +166,9 @@ void FirmwareFromWire(VtDM_FIRMWARE_INFO& r, const FirmwareInfo& w, const Side& 
 #undef FI_OUT
 #undef FI_OUT_W
 #undef FI_OUT_W_FILL
-#undef FI_OUT_W_TEXT
-#undef FI_OUT_W_U32
-#undef FI_OUT_W_U16
-#undef FI_OUT_W_ENUM
-#undef FI_OUT_W_BOOL
 #undef FI_OUT_W_AS
 #undef FI_OUT_W_CHILD
 #undef FI_FIELD
-#undef FI_OUT_CHILD_VtDM_MAC
-#undef FI_OUT_CHILD_VtDM_WWN
 #undef FI_OUT_W_CHILD_CLIENT
 #undef FI_OUT_W_CLIENT
 #undef FI_OUT_W_ID
@@ -237,29 +176,18 @@ void FirmwareFromWire(VtDM_FIRMWARE_INFO& r, const FirmwareInfo& w, const Side& 
 #undef FI_IN
 #undef FI_IN_W
 #undef FI_IN_W_FILL
-#undef FI_IN_W_TEXT
-#undef FI_IN_W_U32
-#undef FI_IN_W_U16
-#undef FI_IN_W_ENUM
-#undef FI_IN_W_BOOL
 #undef FI_IN_W_AS
 #undef FI_IN_W_CHILD
 #undef FI_UNPACK
 #undef FI_IN_CHILD_I
 #undef FI_IN_CHILD
-#undef FI_IN_CHILD_VtDM_MAC
-#undef FI_IN_CHILD_VtDM_WWN
 #undef FI_IN_W_CHILD_CLIENT
 #undef FI_IN_W_CLIENT
 #undef FI_IN_W_ID
 #undef FI_IN_NO_W
 #undef KV_OUT
 #undef KV_OUT_W_AS
-#undef KV_OUT_AS_TEXT
-#undef KV_OUT_AS_ENUM
 #undef KV_OUT_NO_W
 #undef KV_IN
 #undef KV_IN_W_AS
-#undef KV_IN_AS_TEXT
-#undef KV_IN_AS_ENUM
 #undef KV_IN_NO_W

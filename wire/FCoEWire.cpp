@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "WireTexts.h"
+#include "WireKinds.h"
 
 namespace {
 
@@ -19,21 +19,10 @@ namespace {
   if (side.clientRows) { FC_OUT_W(kind, n, name, wname) }
 #define FC_OUT_W_SECRET(kind, n, name, wname) \
   if (side.secretsOut) { FC_OUT_W(kind, n, name, wname) }
-#define FC_OUT_W(kind, n, name, wname) VTDM_CAT(FC_OUT_W_, kind)(n, name)
-#define FC_OUT_W_TEXT(n, name) vtwire::TextToWire(w.ac##name, r.name, side);
-#define FC_OUT_W_U64(n, name) FCoECounterToWire(w.i##name, r.name);
-#define FC_OUT_W_U32(n, name) w.i##name = static_cast<int>(r.name);
-#define FC_OUT_W_U16 FC_OUT_W_U32
-#define FC_OUT_W_U8 FC_OUT_W_U32
-#define FC_OUT_W_ENUM FC_OUT_W_U32
-#define FC_OUT_W_BOOL(n, name) w.b##name = r.name;
-#define FC_OUT_W_REC(n, name) VTDM_CAT(FC_OUT_, n)(w.name, r.name)
+#define FC_OUT_W(kind, n, name, wname) VTWIRE_OUT(kind, n, w.VTWIRE_MEMBER(kind, name), r.name)
 #define FC_OUT_W_AS(kind, n, name, wname) VTDM_CAT(FC_OUT_AS_, kind)(n, name, wname)
-#define FC_OUT_AS_REC(n, name, wname) VTDM_CAT(FC_OUT_, n)(w.wname, r.name)
+#define FC_OUT_AS_REC(n, name, wname) VTWIRE_OUT_REC(n, w.wname, r.name)
 #define FC_OUT_AS_U8S(n, name, wname) vtwire::TextToWire(w.wname, r.name, side);
-#define FC_OUT_VtDM_MAC(o, i) \
-  for (int k = 0; k < 6; ++k) o.acbytes[k] = static_cast<short>(i.MAC_Address[k]);
-#define FC_OUT_VtDM_WWN(o, i) memcpy(o.acWWN, i.WWN, sizeof o.acWWN);
 #define FC_OUT_W_EACH(kind, n, name, wname) \
   for (int k = 0; k < VTDM_RECS_COUNT n; ++k) vtwire::FCoEBootSourceToWire(w.wname[k], r.name[k], side);
 
@@ -46,33 +35,12 @@ namespace {
 #define FC_IN_W_CLIENT(kind, n, name, wname) \
   if (side.clientRows) { FC_IN_W(kind, n, name, wname) }
 #define FC_IN_W_SECRET FC_IN_W
-#define FC_IN_W(kind, n, name, wname) VTDM_CAT(FC_IN_W_, kind)(n, name)
-#define FC_IN_W_TEXT(n, name) vtwire::TextFromWire(r.name, w.ac##name, side);
-#define FC_IN_W_U64(n, name) r.name = FCoECounterFromWire(w.i##name);
-#define FC_IN_W_U32(n, name) r.name = static_cast<decltype(r.name)>(w.i##name);
-#define FC_IN_W_U16 FC_IN_W_U32
-#define FC_IN_W_U8 FC_IN_W_U32
-#define FC_IN_W_ENUM FC_IN_W_U32
-#define FC_IN_W_BOOL(n, name) r.name = static_cast<VtDM_Boolean>(w.b##name & 0xFF);
-#define FC_IN_W_REC(n, name) VTDM_CAT(FC_IN_, n)(r.name, w.name)
+#define FC_IN_W(kind, n, name, wname) VTWIRE_IN(kind, n, r.name, w.VTWIRE_MEMBER(kind, name))
 #define FC_IN_W_AS(kind, n, name, wname) VTDM_CAT(FC_IN_AS_, kind)(n, name, wname)
-#define FC_IN_AS_REC(n, name, wname) VTDM_CAT(FC_IN_, n)(r.name, w.wname)
+#define FC_IN_AS_REC(n, name, wname) VTWIRE_IN_REC(n, r.name, w.wname)
 #define FC_IN_AS_U8S(n, name, wname) vtwire::TextFromWire(r.name, w.wname, side);
-#define FC_IN_VtDM_MAC(o, i) \
-  for (int k = 0; k < 6; ++k) o.MAC_Address[k] = static_cast<VtDM_UINT8>(i.acbytes[k] & 0xFF);
-#define FC_IN_VtDM_WWN(o, i) memcpy(o.WWN, i.acWWN, sizeof o.WWN);
 #define FC_IN_W_EACH(kind, n, name, wname) \
   for (int k = 0; k < VTDM_RECS_COUNT n; ++k) vtwire::FCoEBootSourceFromWire(r.name[k], w.wname[k], side);
-
-// A 64-bit counter travels as its eight bytes in this host's memory order.
-// The counter is returned, not written through a reference: the records are
-// packed, and a counter field may sit at an address no reference may name.
-void FCoECounterToWire(char (&dst)[8], VtDM_UINT64 value) { memcpy(dst, &value, sizeof value); }
-VtDM_UINT64 FCoECounterFromWire(const char (&src)[8]) {
-  VtDM_UINT64 value = 0;
-  memcpy(&value, src, sizeof value);
-  return value;
-}
 
 }  // namespace
 
@@ -127,19 +95,9 @@ void FCoEBootCfgFromWire(VtDM_FCOE_BOOT_CFG_INFO& r, const FCoEBootConfigInfo& w
 #undef FC_OUT_W_CLIENT
 #undef FC_OUT_W_SECRET
 #undef FC_OUT_W
-#undef FC_OUT_W_TEXT
-#undef FC_OUT_W_U64
-#undef FC_OUT_W_U32
-#undef FC_OUT_W_U16
-#undef FC_OUT_W_U8
-#undef FC_OUT_W_ENUM
-#undef FC_OUT_W_BOOL
-#undef FC_OUT_W_REC
 #undef FC_OUT_W_AS
 #undef FC_OUT_AS_REC
 #undef FC_OUT_AS_U8S
-#undef FC_OUT_VtDM_MAC
-#undef FC_OUT_VtDM_WWN
 #undef FC_OUT_W_EACH
 #undef FC_IN
 #undef FC_IN_NO_W
@@ -147,17 +105,7 @@ void FCoEBootCfgFromWire(VtDM_FCOE_BOOT_CFG_INFO& r, const FCoEBootConfigInfo& w
 #undef FC_IN_W_CLIENT
 #undef FC_IN_W_SECRET
 #undef FC_IN_W
-#undef FC_IN_W_TEXT
-#undef FC_IN_W_U64
-#undef FC_IN_W_U32
-#undef FC_IN_W_U16
-#undef FC_IN_W_U8
-#undef FC_IN_W_ENUM
-#undef FC_IN_W_BOOL
-#undef FC_IN_W_REC
 #undef FC_IN_W_AS
 #undef FC_IN_AS_REC
 #undef FC_IN_AS_U8S
-#undef FC_IN_VtDM_MAC
-#undef FC_IN_VtDM_WWN
 #undef FC_IN_W_EACH

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "WireTexts.h"
+#include "WireKinds.h"
 
 namespace {
 
@@ -29,8 +29,7 @@ void BootAddressType(IscsiBootCfg& w, const VtDM_IPADDR& first) {
 #define BOOT_OUT_W_ADDR(n, name, wname) \
   address(w.wname, r.name, #name);      \
   if (&w.wname == &w.ipAddress) BootAddressType(w, r.name);
-#define BOOT_OUT_W_MAC(n, name, wname) \
-  for (int i = 0; i < 6; ++i) w.wname.acbytes[i] = static_cast<short>(r.name.MAC_Address[i]);
+#define BOOT_OUT_W_MAC(n, name, wname) vtwire::MacToWire(w.wname, r.name);
 #define BOOT_OUT_W_MPIO(n, name, wname) BootMpioToWire(w, r.name);
 #define BOOT_OUT_W_SOURCES(n, name, wname) \
   for (int k = 0; k < 2; ++k) BootSourceToWire(w.wname[k], r.name[k], side);
@@ -45,8 +44,7 @@ void BootAddressType(IscsiBootCfg& w, const VtDM_IPADDR& first) {
 #define BOOT_IN_W_SET(n, name, wname) r.name = static_cast<decltype(r.name)>(w.wname);
 #define BOOT_IN_W_FIRST(n, name, wname) r.name[0] = static_cast<VtDM_UINT32>(w.wname);
 #define BOOT_IN_W_ADDR(n, name, wname) address(r.name, w.wname, w.ipAddress.wType, #name);
-#define BOOT_IN_W_MAC(n, name, wname) \
-  for (int i = 0; i < 6; ++i) r.name.MAC_Address[i] = static_cast<VtDM_UINT8>(w.wname.acbytes[i]);
+#define BOOT_IN_W_MAC(n, name, wname) vtwire::MacFromWire(r.name, w.wname);
 #define BOOT_IN_W_MPIO(n, name, wname) BootMpioFromWire(r.name, w);
 #define BOOT_IN_W_SOURCES(n, name, wname) \
   for (int k = 0; k < 2; ++k) BootSourceFromWire(r.name[k], w.wname[k], side);

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "WireTexts.h"
+#include "WireKinds.h"
 
 namespace {
 
@@ -14,18 +14,15 @@ namespace {
 #define PARAM_ROW(d, kind, n, name, om, wire, wname, ...) VTDM_CAT(PARAM_, wire)(d, kind, name, wname)
 #define PARAM_VALUE_ROW(d, kind, n, name, wire, wname) VTDM_CAT(PARAM_, wire)(d, kind, name, wname)
 #define PARAM_NO_W(d, kind, name, wname)
-#define PARAM_W(d, kind, name, wname) VTDM_CAT(d, kind)(name, VTDM_CAT(PARAM_PREFIX_, kind)(name))
+#define PARAM_W(d, kind, name, wname) VTDM_CAT(d, kind)(name, VTWIRE_MEMBER(kind, name))
 #define PARAM_W_AS(d, kind, name, wname) VTDM_CAT(d, kind)(name, wname)
 #define PARAM_W_SET(d, kind, name, wname) VTDM_CAT(d, SET)(name, i##name)
 #define PARAM_W_CLIENT(d, kind, name, wname) \
   if (side.clientRows) { VTDM_CAT(d, WORD)(name, i##name) }
-#define PARAM_PREFIX_TEXT(name) ac##name
-#define PARAM_PREFIX_U32(name) i##name
-#define PARAM_PREFIX_ENUM(name) i##name
 
 // Record to wire (r to w).
 #define PARAM_OUT_TEXT(name, wname) vtwire::TextToWire(w.wname, r.name, side);
-#define PARAM_OUT_U64(name, wname) ParamCounterToWire(w.wname, r.name);
+#define PARAM_OUT_U64(name, wname) vtwire::CounterToWire(w.wname, r.name);
 #define PARAM_OUT_WORD(name, wname) w.wname = static_cast<int>(r.name);
 #define PARAM_OUT_U32 PARAM_OUT_WORD
 #define PARAM_OUT_ENUM PARAM_OUT_WORD
@@ -39,9 +36,6 @@ namespace {
 #define PARAM_IN_U32 PARAM_IN_WORD
 #define PARAM_IN_ENUM PARAM_IN_WORD
 #define PARAM_IN_SET PARAM_IN_WORD
-
-// A 64-bit word travels as its eight bytes in this host's memory order.
-void ParamCounterToWire(char (&dst)[8], VtDM_UINT64 value) { memcpy(dst, &value, sizeof value); }
 
 }  // namespace
 
@@ -75,9 +69,6 @@ void ParamValueFromWire(VtDM_ENUM_VALUE_DESC_PAIR_V2& r, const ParameterValueDes
 #undef PARAM_W_AS
 #undef PARAM_W_SET
 #undef PARAM_W_CLIENT
-#undef PARAM_PREFIX_TEXT
-#undef PARAM_PREFIX_U32
-#undef PARAM_PREFIX_ENUM
 #undef PARAM_OUT_TEXT
 #undef PARAM_OUT_U64
 #undef PARAM_OUT_WORD

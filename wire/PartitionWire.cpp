@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "WireKinds.h"
+
 namespace {
 
 // Record to wire (r to w).
@@ -19,6 +21,9 @@ namespace {
 #define PART_OUT_W_FIRST(name, wname)
 #define PART_OUT_W_LOW32(name, wname) \
   if (side.agentRows) w.wname = static_cast<int>(static_cast<VtDM_UINT32>(r.name));
+#define PART_OUT_W_NAME(name, wname) SriovNameToWire(w.wname, r.name, side);
+#define PART_OUT_W_HDR(name, wname) vtwire::SriovToWire(w.wname, r.name);
+#define PART_OUT_W_CNT(name, wname) vtwire::CounterToWire(w.wname, r.name);
 
 // Wire to record (w to r): numbers keep their low-order bits.
 #define PART_IN(a, kind, n, name, wire, wname) VTDM_CAT(PART_IN_, wire)(name, wname)
@@ -32,6 +37,9 @@ namespace {
 #define PART_IN_W_FIRST(name, wname) \
   if (side.agentRows) r.name[0] = static_cast<VtDM_UINT8>(w.wname);
 #define PART_IN_W_LOW32(name, wname)
+#define PART_IN_W_NAME(name, wname) SriovNameFromWire(r.name, w.wname);
+#define PART_IN_W_HDR(name, wname) vtwire::SriovFromWire(r.name, w.wname);
+#define PART_IN_W_CNT(name, wname) r.name = vtwire::CounterFromWire(w.wname);
 
 // A MAC address kept in the first six bytes of a 64-bit member (the other
 // two 0), one byte a 16-bit element of the wire.
@@ -56,9 +64,43 @@ void PartitionSameBytes(D (&dst)[N], const S (&src)[N]) {
   memcpy(dst, src, N);
 }
 
+// A name of 16-bit characters, one narrow character a unit, at most the
+// wire's width less its terminator. The agent's stops at a zero unit or one
+// without a narrow form and answers the length it sent when the name was
+// cut; the client's keeps each unit's low byte and sends the length whole.
+void SriovNameToWire(SRIOVName& dst, const VtDM_SRIOV_NAME& src, const vtwire::Side& side) {
+  const size_t room = sizeof dst.acName - 1;
+  const size_t n = src.length < room ? src.length : room;
+  const bool agent = side.texts == vtwire::TextRule::kAgent;
+  size_t i = 0;
+  for (; i < n && src.name[i] != 0 && (!agent || src.name[i] < 0x80); ++i)
+    dst.acName[i] = static_cast<char>(src.name[i] & 0xFF);
+  if (agent) dst.acName[i] = '\0';
+  dst.iLength = !agent || src.length <= room ? src.length : static_cast<int>(room);
+}
+// The length as it travels, the characters at most as many as both hold.
+void SriovNameFromWire(VtDM_SRIOV_NAME& dst, const SRIOVName& src) {
+  const size_t room = sizeof src.acName - 1;
+  dst.length = static_cast<VtDM_UINT16>(src.iLength);
+  const size_t n = src.iLength < 0 ? 0 : (static_cast<size_t>(src.iLength) < room ? src.iLength : room);
+  for (size_t i = 0; i < n && src.acName[i] != '\0'; ++i) dst.name[i] = static_cast<unsigned char>(src.acName[i]);
+}
+
 }  // namespace
 
 namespace vtwire {
+
+#define PART_SRIOV(R, W, list)                                                \
+  void SriovToWire(W& w, const R& r, [[maybe_unused]] const Side& side) {    \
+    list(PART_OUT, _)                                                         \
+  }                                                                           \
+  void SriovFromWire(R& r, const W& w) { list(PART_IN, _) }
+PART_SRIOV(VtDM_SRIOV_SWITCH_INFO, SRIOVSwitchInfo, VTDM_SRIOV_SWITCH_INFO_FIELDS)
+PART_SRIOV(VtDM_SRIOV_SWITCH_STATS, SRIOVSwitchStats, VTDM_SRIOV_SWITCH_STATS_FIELDS)
+PART_SRIOV(VtDM_SRIOV_VF_INFO, SriovVFInfo, VTDM_SRIOV_VF_INFO_FIELDS)
+PART_SRIOV(VtDM_SRIOV_VF_STATS, SriovVFStats, VTDM_SRIOV_VF_STATS_FIELDS)
+void SriovToWire(SriovVFHeader& w, const VtDM_SRIOV_VF_HDR& r) { VTDM_SRIOV_VF_HDR_FIELDS(PART_OUT, _) }
+void SriovFromWire(VtDM_SRIOV_VF_HDR& r, const SriovVFHeader& w) { VTDM_SRIOV_VF_HDR_FIELDS(PART_IN, _) }
 
 void PartitionEntryToWire(NicPartPortConfig& w, const VtDM_PART_PORT_CFG& r, [[maybe_unused]] const Side& side) {
   VTDM_PART_PORT_FIELDS(PART_OUT, _)
@@ -134,3 +176,10 @@ void PartitionEntryFromWire(VtDM_VLAN_FUNC_CFG& r, const NicVLANFunctionConfig& 
 #undef PART_IN_W_HEAD16
 #undef PART_IN_W_FIRST
 #undef PART_IN_W_LOW32
+#undef PART_OUT_W_NAME
+#undef PART_OUT_W_HDR
+#undef PART_OUT_W_CNT
+#undef PART_IN_W_NAME
+#undef PART_IN_W_HDR
+#undef PART_IN_W_CNT
+#undef PART_SRIOV

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "WireTexts.h"
+#include "WireKinds.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ namespace {
 #define PW_OUT_W_STATUS(kind, n, name, wname) \
   if (side.clientRows) w.iStatus = static_cast<int>(r.name);
 #define PW_OUT_W(kind, n, name, wname) VTDM_CAT(PW_OUT_W_, kind)(n, name)
-#define PW_OUT_W_U64(n, name) PortCounterToWire(w.i##name, r.name);
+#define PW_OUT_W_U64(n, name) vtwire::CounterToWire(w.i##name, r.name);
 #define PW_OUT_W_U32(n, name) w.i##name = static_cast<int>(r.name);
 #define PW_OUT_W_BOOL(n, name) w.b##name = r.name;
 #define PW_OUT_W_TEXT(n, name) vtwire::TextToWire(w.ac##name, r.name, side);
@@ -49,7 +49,7 @@ namespace {
 #define PW_IN_W_STATUS(kind, n, name, wname) \
   if (side.clientRows) r.name = static_cast<decltype(r.name)>(w.iStatus);
 #define PW_IN_W(kind, n, name, wname) VTDM_CAT(PW_IN_W_, kind)(n, name)
-#define PW_IN_W_U64(n, name) PortCounterFromWire(r.name, w.i##name);
+#define PW_IN_W_U64(n, name) r.name = vtwire::CounterFromWire(w.i##name);
 #define PW_IN_W_U32(n, name) r.name = static_cast<decltype(r.name)>(w.i##name);
 #define PW_IN_W_BOOL(n, name) r.name = static_cast<VtDM_Boolean>(w.b##name);
 #define PW_IN_W_TEXT(n, name) vtwire::TextFromWire(r.name, w.ac##name, side);
@@ -64,14 +64,6 @@ namespace {
 
 // An eight-byte table travels byte for byte.
 void PortTableToWire(char (&dst)[8], const VtDM_UINT8 (&src)[8]) { memcpy(dst, src, sizeof dst); }
-
-// A 64-bit counter travels as its eight bytes in this host's memory order.
-void PortCounterToWire(char (&dst)[8], VtDM_UINT64 value) { memcpy(dst, &value, sizeof value); }
-void PortCounterFromWire(VtDM_UINT64& dst, const char (&src)[8]) {
-  VtDM_UINT64 value = 0;
-  memcpy(&value, src, sizeof value);
-  dst = value;
-}
 
 }  // namespace
 

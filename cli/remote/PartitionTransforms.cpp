@@ -3,54 +3,11 @@
 #include "GamTrace.h"
 #include "PartitionWire.h"
 #include "TransformSide.h"
-#include "VtDMPartitionFields.h"
 
 #include <cstdlib>
 #include <cstring>
 
-// The SR-IOV records by their field lists' wire column
-// (VtDMPartitionFields.h), in the direction t names; g is the host API's
-// record, w the wire's. The partitioning and VLAN-table entries cross by the
-// shared converters (wire/PartitionWire.h).
-#define GU_PART_ROW(a, kind, n, name, wire, wname) VTDM_CAT(GU_PART_, wire)(name, wname)
-#define GU_PART_NO_W(name, wname)
-#define GU_PART_W_AS(name, wname)                              \
-  if (t)                                                       \
-    g.name = static_cast<decltype(g.name)>(w.wname);           \
-  else                                                         \
-    w.wname = static_cast<int>(g.name);
-#define GU_PART_W_NAME(name, wname) Name(g.name, w.wname, t);
-#define GU_PART_W_HDR(name, wname) Header(g.name, w.wname, t);
-#define GU_PART_W_CNT(name, wname) static_assert(sizeof g.name == 8, "8 bytes"); Bytes8(&g.name, w.wname, t);
-
 namespace {
-
-// The 64-bit members of the packed records may lie on any byte, so they are
-// reached as bytes only (g names the member, 8 bytes).
-
-void Bytes8(void* g, char (&w)[8], int t) {
-  if (t)
-    memcpy(g, w, sizeof w);
-  else
-    memcpy(w, g, sizeof w);
-}
-
-// A name: the agent sends one narrow character a 16-bit unit; the length
-// travels as it is, the characters at most as many as both sides hold.
-void Name(VtDM_SRIOV_NAME& g, SRIOVName& w, int t) {
-  const size_t room = sizeof w.acName - 1;
-  if (t) {
-    g.length = static_cast<VtDM_UINT16>(w.iLength);
-    const size_t n = w.iLength < 0 ? 0 : (static_cast<size_t>(w.iLength) < room ? w.iLength : room);
-    for (size_t i = 0; i < n && w.acName[i] != '\0'; ++i) g.name[i] = static_cast<unsigned char>(w.acName[i]);
-  } else {
-    w.iLength = g.length;
-    const size_t n = g.length < room ? g.length : room;
-    for (size_t i = 0; i < n && g.name[i] != 0; ++i) w.acName[i] = static_cast<char>(g.name[i] & 0xFF);
-  }
-}
-
-void Header(VtDM_SRIOV_VF_HDR& g, SriovVFHeader& w, int t) { VTDM_SRIOV_VF_HDR_FIELDS(GU_PART_ROW, _) }
 
 // A partitioning or VLAN-table entry in the direction t names.
 template <class G, class W>
@@ -314,30 +271,18 @@ void gu_FreeNivTree(NIVConfig* w) {
   }
 }
 
-// The SR-IOV records: 1 clears the host API's record and stamps its version.
-#define GU_SRIOV_XFORM(fn, Gam, Wire, list)        \
-  void fn(Gam* gp, Wire* wp, int t) {              \
-    if (gp == nullptr || wp == nullptr) return;    \
-    Gam& g = *gp;                                  \
-    Wire& w = *wp;                                 \
-    if (t) {                                       \
-      memset(&g, 0, sizeof g);                     \
-      g.version = 1;                               \
-    }                                              \
-    list(GU_PART_ROW, _)                           \
+// The SR-IOV records by the shared converters: 1 clears the host API's
+// record and stamps its version.
+#define GU_SRIOV_XFORM(fn, Gam, Wire)                     \
+  void fn(Gam* g, Wire* w, int t) {                       \
+    if (g == nullptr || w == nullptr) return;             \
+    if (!t) return vtwire::SriovToWire(*w, *g, kClientSide); \
+    memset(g, 0, sizeof *g);                              \
+    g->version = 1;                                       \
+    vtwire::SriovFromWire(*g, *w);                        \
   }
-GU_SRIOV_XFORM(gu_xform_GamSriovSwitchAndRpcSriovSwitch, GAM_SRIOV_SWITCH_INFO, SRIOVSwitchInfo,
-               VTDM_SRIOV_SWITCH_INFO_FIELDS)
-GU_SRIOV_XFORM(gu_xform_GamSriovSwitchStatsAndRpcSriovSwitchStats, GAM_SRIOV_SWITCH_STATS, SRIOVSwitchStats,
-               VTDM_SRIOV_SWITCH_STATS_FIELDS)
-GU_SRIOV_XFORM(gu_xform_GamSriovVfInfo_And_RpcSriovVfInfo, GAM_SRIOV_VF_INFO, SriovVFInfo, VTDM_SRIOV_VF_INFO_FIELDS)
-GU_SRIOV_XFORM(gu_xform_GamSriovVfStats_And_RpcSriovVfStats, GAM_SRIOV_VF_STATS, SriovVFStats,
-               VTDM_SRIOV_VF_STATS_FIELDS)
+GU_SRIOV_XFORM(gu_xform_GamSriovSwitchAndRpcSriovSwitch, GAM_SRIOV_SWITCH_INFO, SRIOVSwitchInfo)
+GU_SRIOV_XFORM(gu_xform_GamSriovSwitchStatsAndRpcSriovSwitchStats, GAM_SRIOV_SWITCH_STATS, SRIOVSwitchStats)
+GU_SRIOV_XFORM(gu_xform_GamSriovVfInfo_And_RpcSriovVfInfo, GAM_SRIOV_VF_INFO, SriovVFInfo)
+GU_SRIOV_XFORM(gu_xform_GamSriovVfStats_And_RpcSriovVfStats, GAM_SRIOV_VF_STATS, SriovVFStats)
 #undef GU_SRIOV_XFORM
-
-#undef GU_PART_ROW
-#undef GU_PART_NO_W
-#undef GU_PART_W_AS
-#undef GU_PART_W_NAME
-#undef GU_PART_W_HDR
-#undef GU_PART_W_CNT
