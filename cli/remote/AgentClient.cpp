@@ -70,15 +70,6 @@ class SigpipeHold {
   bool pendingBefore_ = false;
 };
 
-// Releases a kept reply (its lists and the record) and empties the slot.
-template <class R>
-void ReleaseSlot(R*& slot, bool_t (*codec)(XDR*, R*)) {
-  if (slot == nullptr) return;
-  xdr_free(reinterpret_cast<xdrproc_t>(codec), reinterpret_cast<char*>(slot));
-  free(slot);
-  slot = nullptr;
-}
-
 // One call of a procedure on the entry's client, through the procedure
 // table's codecs (not the generated stubs, whose reply lives in a static and
 // whose wait is fixed): the decoded reply, which the caller releases, or
@@ -106,7 +97,7 @@ R* Call(const RpcAgent* entry, unsigned long procedure, const void* argument, ui
   return reply;
 }
 
-// Releases a reply that is not kept.
+// Releases a reply (its lists and the record) and empties its pointer.
 template <class R>
 void Drop(unsigned long procedure, R*& reply) {
   const vtdm::wire::Procedure* p = vtdm::wire::FindProcedure(procedure);
@@ -115,11 +106,13 @@ void Drop(unsigned long procedure, R*& reply) {
 }
 
 // What a row's options change in its form: the status for an unknown agent,
-// the reply time-out (0: the usual), whether the caller's record is required.
+// the reply time-out (0: the usual), whether the caller's record is required,
+// whether a list of states answers its first state's status.
 struct FormOptions {
   int32_t unknown = -22;
   uint32_t timeoutSec = 0;
   bool fills = false;
+  bool firstStatus = false;
 };
 
 // A call's argument: the request's copy, none for a procedure without one.
@@ -131,28 +124,50 @@ const void* Argument(const A& copy) {
     return &copy;
 }
 
+bool AlwaysReady() { return true; }
+
+// Ready when the count is given, which is then zeroed.
+auto Zeroed(int32_t* count) {
+  return [count] {
+    if (count == nullptr) return false;
+    *count = 0;
+    return true;
+  };
+}
+
+// The frame of a call whose reply is read and released: `unknown` without an
+// entry; `missing` when ready, asked first, finds the caller's records lacking
+// (it readies them otherwise); -26 without a reply; else what read answers of
+// the reply. A time-out other than 0 governs this call only.
+template <class Reply, class A, class Ready, class Read>
+int32_t Released(int32_t agentId, unsigned long procedure, A request, Ready ready, Read read, int32_t unknown = -22,
+                 int32_t missing = -25, uint32_t timeoutSec = 0) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return unknown;
+  if (!ready()) return missing;
+  Reply* reply = Call<Reply>(entry, procedure, Argument(request), timeoutSec);
+  if (reply == nullptr) return -26;
+  const int32_t status = read(*reply);
+  Drop(procedure, reply);
+  return status;
+}
+
 // The set and get forms: the reply's Status (set form) or the whole reply
 // (get form) into the caller's record, the reply released; -22 without an
 // entry, -26 without a reply.
 template <class R, class A, class Out>
 int32_t Ask(int32_t agentId, unsigned long procedure, const A& request, Out* out, uint32_t timeoutSec = 0) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -22;
-  A copy = request;
-  R* reply = Call<R>(entry, procedure, Argument(copy), timeoutSec);
-  if (reply == nullptr) return -26;
-  int32_t status;
-  if constexpr (std::is_same_v<R, Status>) {
-    status = reply->iStatus;
-    if (out != nullptr) *out = *reply;
-  } else {
-    status = reply->status.iStatus;
-    if (out != nullptr) *out = *reply;
-  }
-  Drop(procedure, reply);
-  return status;
+  return Released<R>(
+      agentId, procedure, request, AlwaysReady,
+      [&](const R& r) {
+        if (out != nullptr) *out = r;
+        if constexpr (std::is_same_v<R, Status>)
+          return r.iStatus;
+        else
+          return r.status.iStatus;
+      },
+      -22, -25, timeoutSec);
 }
-
 
 template <class Node>
 int32_t Length(const Node* head) {
@@ -240,6 +255,30 @@ int32_t ListForm(int32_t agentId, Reply* RpcAgent::*slot, unsigned long procedur
   return 0;
 }
 
+// States form: a list of link states kept whatever it lists, iReserved and
+// the states copied into the caller's record; no state -143, else the count
+// is the list's length and the status 0 (or the first state's).
+template <class A>
+int32_t StatesForm(int32_t agentId, GetLinkStateResponse* RpcAgent::*slot, unsigned long procedure, int32_t* count,
+                   GetLinkStateResponse* out, const A& request, const FormOptions& o) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return o.unknown;
+  if (count == nullptr) return -25;
+  *count = 0;
+  Drop(procedure, entry->*slot);
+  A copy = request;
+  entry->*slot = Call<GetLinkStateResponse>(entry, procedure, &copy);
+  const GetLinkStateResponse* reply = entry->*slot;
+  if (reply == nullptr) return -26;
+  if (out != nullptr) {
+    out->iReserved = reply->iReserved;
+    out->states = reply->states;
+  }
+  if (reply->states == nullptr) return -143;
+  *count = Length(reply->states);
+  return o.firstStatus ? reply->states->status.iStatus : 0;
+}
+
 }  // namespace
 
 void RpcAgent_SetTimeout(CLIENT* client, uint32_t seconds) {
@@ -288,8 +327,11 @@ int32_t RpcAgent_Connect(const char* address, int32_t* agentId) {
 void RpcAgent_ReleaseCaches(int32_t agentId) {
   RpcAgent* entry = RpcAgent_Find(agentId);
   if (entry == nullptr) return;
-#define RPC_AGENT_RELEASE(slot, type, codec) ReleaseSlot(entry->slot, codec);
-  RPC_AGENT_SLOTS(RPC_AGENT_RELEASE)
+#define RPC_AGENT_RELEASE(number, slot) Drop(number, entry->slot);
+#define VTLX_EMIT(number, Method, form, chain, params, args, stamp, options) \
+  RPC_AGENT_SLOT(RPC_AGENT_RELEASE, number, form, options)
+#include "ClientRowsEach.h"
+#undef VTLX_EMIT
 #undef RPC_AGENT_RELEASE
   RpcAgent_ReleaseDiscoveryPortals(agentId);
 }
@@ -303,46 +345,33 @@ void RpcAgent_Remove(int32_t agentId) {
   free(entry);
 }
 
-namespace {
-
-// A host call without argument: -23 without an entry, -25 without block or
-// info, -26 without a reply; fill copies the reply into them; the reply's
-// status.
-template <class Reply, class Info, class Fill>
-int32_t HostCall(int32_t agentId, unsigned long procedure, RpcStatusBlock* block, Info* info, Fill fill) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -23;
-  if (block == nullptr || info == nullptr) return -25;
-  Reply* reply = Call<Reply>(entry, procedure, nullptr);
-  if (reply == nullptr) return -26;
-  block->status = reply->status;
-  fill(*reply);
-  const int32_t status = reply->status.iStatus;
-  Drop(procedure, reply);
-  return status;
-}
-
-}  // namespace
-
 int32_t RpcAgent_GetHostInfo(int32_t agentId, RpcStatusBlock* block, HostInfo* info) {
-  return HostCall<GetHostInfoResponse>(agentId, GETHOSTINFO, block, info, [&](const GetHostInfoResponse& r) {
-    block->bNIC = r.bNIC;
-    block->bFCoE = r.bFCoE;
-    block->bISCSI = r.bISCSI;
-    *info = r.hostInfo;
-  });
+  return Released<GetHostInfoResponse>(
+      agentId, GETHOSTINFO, nullptr, [&] { return block != nullptr && info != nullptr; },
+      [&](const GetHostInfoResponse& r) {
+        *block = RpcStatusBlock{r.bNIC, r.bFCoE, r.bISCSI, r.status};
+        *info = r.hostInfo;
+        return r.status.iStatus;
+      },
+      -23);
 }
 
 int32_t RpcAgent_GetSystemInfo(int32_t agentId, RpcStatusBlock* block, GetSystemInfoResponse* info) {
-  return HostCall<GetSystemInfoResponse>(agentId, GETSYSTEMINFO, block, info,
-                                         [&](const GetSystemInfoResponse& r) { *info = r; });
+  return Released<GetSystemInfoResponse>(
+      agentId, GETSYSTEMINFO, nullptr, [&] { return block != nullptr && info != nullptr; },
+      [&](const GetSystemInfoResponse& r) {
+        block->status = r.status;
+        *info = r;
+        return r.status.iStatus;
+      },
+      -23);
 }
 
 int32_t RpcAgent_GetAdapterList(int32_t agentId, int32_t* count, GetAdaptersRequest request) {
   RpcAgent* entry = RpcAgent_Find(agentId);
   if (entry == nullptr) return -23;
   if (count == nullptr) return -25;
-  ReleaseSlot(entry->pAdapters, xdr_GetAdaptersResponse);
+  Drop(GETADAPTERS, entry->pAdapters);
   *count = 0;
   GetAdaptersResponse* kept = Call<GetAdaptersResponse>(entry, GETADAPTERS, &request);
   if (kept == nullptr) return -21;
@@ -352,7 +381,7 @@ int32_t RpcAgent_GetAdapterList(int32_t agentId, int32_t* count, GetAdaptersRequ
     entry->pAdapters = kept;
     return 0;
   }
-  ReleaseSlot(kept, xdr_GetAdaptersResponse);
+  Drop(GETADAPTERS, kept);
   return status != 0 ? status : -24;
 }
 
@@ -407,21 +436,15 @@ int32_t Keep(Reply*& slot, Reply* reply, Reply* out) {
 }  // namespace
 
 int32_t RpcAgent_GetDMIData(int32_t agentId, int32_t portHandle, RpcDmiPages* pages) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -22;
-  if (pages == nullptr) return -25;
-  int argument = portHandle;
-  RawDMIReply* reply = Call<RawDMIReply>(entry, GETDMIDATA, &argument);
-  if (reply == nullptr) return -26;
-  const RawDMIReply& r = *reply;
-  pages->version = 1;
-  static_assert(sizeof pages->dataA0 == sizeof r.dmiData.dataA0, "page A0");
-  static_assert(sizeof pages->dataA2 == sizeof r.dmiData.dataA2, "page A2");
-  memcpy(pages->dataA0, r.dmiData.dataA0, sizeof pages->dataA0);
-  memcpy(pages->dataA2, r.dmiData.dataA2, sizeof pages->dataA2);
-  const int32_t status = r.status.iStatus;
-  Drop(GETDMIDATA, reply);
-  return status;
+  return Released<RawDMIReply>(agentId, GETDMIDATA, portHandle, [&] { return pages != nullptr; },
+                               [&](const RawDMIReply& r) {
+                                 pages->version = 1;
+                                 static_assert(sizeof pages->dataA0 == sizeof r.dmiData.dataA0, "page A0");
+                                 static_assert(sizeof pages->dataA2 == sizeof r.dmiData.dataA2, "page A2");
+                                 memcpy(pages->dataA0, r.dmiData.dataA0, sizeof pages->dataA0);
+                                 memcpy(pages->dataA2, r.dmiData.dataA2, sizeof pages->dataA2);
+                                 return r.status.iStatus;
+                               });
 }
 
 // ---- Kept lists of the object tree ------------------------------------------
@@ -446,21 +469,21 @@ void RpcAgent_ReleaseDiscoveryPortals(int32_t agentId) {
   if (entry == nullptr) return;
   while (RpcKeptPortals* kept = entry->pEarlierDiscoveryPortals) {
     entry->pEarlierDiscoveryPortals = kept->pNext;
-    ReleaseSlot(kept->pReply, xdr_GetISCSIPortalsResponse);
+    Drop(GETISCSIDISCOVERYPORTALS, kept->pReply);
     free(kept);
   }
-  ReleaseSlot(entry->pDiscoveryPortals, xdr_GetISCSIPortalsResponse);
+  Drop(GETISCSIDISCOVERYPORTALS, entry->pDiscoveryPortals);
 }
 
 int32_t RpcAgent_GetServiceEndpoint(int32_t agentId, EndpointResponse* out, EndpointServiceRequest request) {
   RpcAgent* entry = RpcAgent_Find(agentId);
   if (entry == nullptr) return -22;
-  ReleaseSlot(entry->pServiceEndpoint, xdr_EndpointResponse);
+  Drop(GETSERVICEENDPOINT, entry->pServiceEndpoint);
   EndpointResponse* reply = Call<EndpointResponse>(entry, GETSERVICEENDPOINT, &request);
   if (reply == nullptr) return -26;
   if (out != nullptr) *out = *reply;
   if (reply->pResponse == nullptr) {
-    ReleaseSlot(reply, xdr_EndpointResponse);
+    Drop(GETSERVICEENDPOINT, reply);
     return -801;
   }
   entry->pServiceEndpoint = reply;
@@ -471,112 +494,56 @@ int32_t RpcAgent_GetServiceEndpoint(int32_t agentId, EndpointResponse* out, Endp
 
 int32_t RpcAgent_GetISNSServers(int32_t agentId, Status* response, int32_t* count, ISNSServer* records,
                                 int32_t capacity, GenericRequest request) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -22;
-  if (count == nullptr) return -25;
-  *count = 0;
-  GetISNSServerResponse* reply = Call<GetISNSServerResponse>(entry, GETISNSSERVERS, &request);
-  if (reply == nullptr) return -26;
-  if (response != nullptr) *response = reply->status;
-  int32_t n = 0;
-  for (const ISNSServer* s = reply->server; s != nullptr; s = s->next, ++n)
-    if (records != nullptr && n < capacity) {
-      records[n] = *s;
-      records[n].next = nullptr;
-    }
-  *count = reply->status.iStatus == 0 ? reply->iCount : 0;
-  const int32_t status = reply->status.iStatus;
-  Drop(GETISNSSERVERS, reply);
-  return status;
+  return Released<GetISNSServerResponse>(agentId, GETISNSSERVERS, request, Zeroed(count),
+                                         [&](const GetISNSServerResponse& r) {
+                                           if (response != nullptr) *response = r.status;
+                                           int32_t n = 0;
+                                           for (const ISNSServer* s = r.server; s != nullptr; s = s->next, ++n)
+                                             if (records != nullptr && n < capacity) {
+                                               records[n] = *s;
+                                               records[n].next = nullptr;
+                                             }
+                                           *count = r.status.iStatus == 0 ? r.iCount : 0;
+                                           return r.status.iStatus;
+                                         });
 }
 
 // ---- An iSCSI device's configuration, discovery, logins and iface files -----
 
 int32_t RpcAgent_GetIscsiIFaceFileInfo(int32_t agentId, int32_t* count, IscsiIFaceFileInfo** records,
                                        GenericRequest request) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -22;
-  if (count == nullptr) return -25;
-  const int32_t capacity = *count;
-  *count = 0;
-  GetIscsiIFaceFileInfoResponse* reply = Call<GetIscsiIFaceFileInfoResponse>(entry, GETISCSIIFACEFILEINFO, &request);
-  if (reply == nullptr) return -26;
-  int32_t copied = 0;
-  for (const IscsiIFaceFileInfo* f = reply->fileInfos; f != nullptr; f = f->next, ++*count)
-    if (records != nullptr && copied < capacity && records[copied] != nullptr) {
-      *records[copied] = *f;
-      records[copied]->next = nullptr;
-      ++copied;
-    }
-  const int32_t status = reply->status.iStatus;
-  Drop(GETISCSIIFACEFILEINFO, reply);
-  return status;
+  const int32_t capacity = count != nullptr ? *count : 0;
+  return Released<GetIscsiIFaceFileInfoResponse>(
+      agentId, GETISCSIIFACEFILEINFO, request, Zeroed(count), [&](const GetIscsiIFaceFileInfoResponse& r) {
+        int32_t copied = 0;
+        for (const IscsiIFaceFileInfo* f = r.fileInfos; f != nullptr; f = f->next, ++*count)
+          if (records != nullptr && copied < capacity && records[copied] != nullptr) {
+            *records[copied] = *f;
+            records[copied]->next = nullptr;
+            ++copied;
+          }
+        return r.status.iStatus;
+      });
 }
 
 int32_t RpcAgent_GetNDISStatsV2(int32_t agentId, GetNDISStatsV2Response* response, GenericRequest request) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -22;
-  if (response == nullptr || response->Stats == nullptr) return -17;
-  NameValuePair* first = response->Stats;
-  GetNDISStatsV2Response* reply = Call<GetNDISStatsV2Response>(entry, GETNDISSTATSV2, &request);
-  if (reply == nullptr) return -26;
-  int32_t status = reply->status.iStatus;
-  memset(first, 0, sizeof *first);
-  NameValuePair* current = first;
-  for (const NameValuePair* r = reply->Stats; r != nullptr; r = r->next) {
-    *current = *r;
-    current->next = nullptr;
-    if (r->next == nullptr) break;
-    auto* more = static_cast<NameValuePair*>(calloc(1, sizeof(NameValuePair)));
-    if (more == nullptr) {
-      status = -17;
-      break;
-    }
-    current->next = more;
-    current = more;
-  }
-  Drop(GETNDISSTATSV2, reply);
-  return status;
-}
-
-// ---- FCoE devices and their virtual N_Ports ---------------------------------
-
-int32_t RpcAgent_GetVNPortStates(int32_t agentId, int32_t* count, GetLinkStateResponse* out,
-                                 GetLinkStateRequest request) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -22;
-  if (count == nullptr) return -25;
-  *count = 0;
-  ReleaseSlot(entry->pVNPortStates, xdr_GetLinkStateResponse);
-  entry->pVNPortStates = Call<GetLinkStateResponse>(entry, GETVNPORTSTATES, &request);
-  GetLinkStateResponse* reply = entry->pVNPortStates;
-  if (reply == nullptr) return -26;
-  if (out != nullptr) {
-    out->iReserved = reply->iReserved;
-    out->states = reply->states;
-  }
-  if (reply->states == nullptr) return -143;
-  *count = Length(reply->states);
-  return reply->states->status.iStatus;
-}
-
-int32_t RpcAgent_GetLinkState(int32_t agentId, int32_t* count, GetLinkStateResponse* response,
-                              GetLinkStateRequest request) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -22;
-  if (count == nullptr) return -25;
-  *count = 0;
-  ReleaseSlot(entry->pLinkStates, xdr_GetLinkStateResponse);
-  entry->pLinkStates = Call<GetLinkStateResponse>(entry, GETLINKSTATE, &request);
-  const GetLinkStateResponse* reply = entry->pLinkStates;
-  if (reply == nullptr) return -26;
-  if (response != nullptr) {
-    response->iReserved = reply->iReserved;
-    response->states = reply->states;
-  }
-  if (reply->states == nullptr) return -143;
-  *count = Length(reply->states);
-  return 0;
+  return Released<GetNDISStatsV2Response>(
+      agentId, GETNDISSTATSV2, request, [&] { return response != nullptr && response->Stats != nullptr; },
+      [&](const GetNDISStatsV2Response& reply) {
+        NameValuePair* current = response->Stats;
+        memset(current, 0, sizeof *current);
+        for (const NameValuePair* r = reply.Stats; r != nullptr; r = r->next) {
+          *current = *r;
+          current->next = nullptr;
+          if (r->next == nullptr) break;
+          auto* more = static_cast<NameValuePair*>(calloc(1, sizeof(NameValuePair)));
+          if (more == nullptr) return -17;
+          current->next = more;
+          current = more;
+        }
+        return reply.status.iStatus;
+      },
+      -22, -17);
 }
 
 // ---- Operations without a procedure -------------------------------------------
@@ -606,17 +573,12 @@ void CopyNode(const Node* head, int32_t id, int32_t* found, Node* out) {
 template <class Reply, class Node>
 int32_t OneNode(int32_t agentId, unsigned long procedure, Node* Reply::*list, int32_t id, int32_t* found, Node* out,
                 const GenericRequest& request) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -22;
-  if (found == nullptr || out == nullptr) return -25;
-  *found = 0;
-  GenericRequest copy = request;
-  Reply* reply = Call<Reply>(entry, procedure, &copy);
-  if (reply == nullptr) return -26;
-  CopyNode(reply->*list, id, found, out);
-  const int32_t status = reply->status.iStatus;
-  Drop(procedure, reply);
-  return status;
+  return Released<Reply>(
+      agentId, procedure, request, [&] { return out != nullptr && Zeroed(found)(); },
+      [&](const Reply& r) {
+        CopyNode(r.*list, id, found, out);
+        return r.status.iStatus;
+      });
 }
 
 }  // namespace
@@ -634,23 +596,21 @@ int32_t RpcAgent_GetTeamVirtualNIC(int32_t agentId, int32_t virNicId, int32_t* f
 
 int32_t RpcAgent_GetTeamConfig(int32_t agentId, Status* response, RpcTeamConfigText* text,
                                TeamConfigRequest request) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -22;
-  if (text == nullptr) return -25;
-  memset(text, 0, sizeof *text);
-  GetTeamConfigResponse* reply = Call<GetTeamConfigResponse>(entry, GETTEAMCONFIG, &request);
-  if (reply == nullptr) return -26;
-  text->iLength = reply->config.iLength;
-  text->iReserved = reply->config.iReserved;
-  const u_int bytes = reply->config.acConfig.acConfig_val == nullptr ? 0 : reply->config.acConfig.acConfig_len;
-  text->bytes = bytes < sizeof text->acConfig ? bytes : static_cast<uint32_t>(sizeof text->acConfig);
-  if (text->bytes > 0) memcpy(text->acConfig, reply->config.acConfig.acConfig_val, text->bytes);
-  if (response != nullptr) {
-    *response = reply->status;
-  }
-  const int32_t status = reply->status.iStatus;
-  Drop(GETTEAMCONFIG, reply);
-  return status;
+  return Released<GetTeamConfigResponse>(
+      agentId, GETTEAMCONFIG, request,
+      [&] {
+        if (text != nullptr) memset(text, 0, sizeof *text);
+        return text != nullptr;
+      },
+      [&](const GetTeamConfigResponse& r) {
+        text->iLength = r.config.iLength;
+        text->iReserved = r.config.iReserved;
+        const u_int bytes = r.config.acConfig.acConfig_val == nullptr ? 0 : r.config.acConfig.acConfig_len;
+        text->bytes = bytes < sizeof text->acConfig ? bytes : static_cast<uint32_t>(sizeof text->acConfig);
+        if (text->bytes > 0) memcpy(text->acConfig, r.config.acConfig.acConfig_val, text->bytes);
+        if (response != nullptr) *response = r.status;
+        return r.status.iStatus;
+      });
 }
 
 
@@ -665,6 +625,7 @@ int32_t RpcAgent_GetTeamConfig(int32_t agentId, Status* response, RpcTeamConfigT
   if (response == nullptr) return -2049;
 #define UNKNOWN_AGENT(status) o.unknown = status;
 #define FILLS o.fills = true;
+#define FIRST_STATUS o.firstStatus = true;
 // A KEEP row's options: its slot, then the rest; a COUNTED or LIST row's:
 // its slot, its list, then the rest (one column, options without commas, or
 // a LIST row's empty status). Trailing empty arguments give every row a rest.
@@ -683,18 +644,14 @@ int32_t RpcAgent_GetTeamConfig(int32_t agentId, Status* response, RpcTeamConfigT
   }
 #define VTLX_CALL_SET(number, Method, params, options) \
   VTLX_CALL_BODY(Method, params, VTLX_UNPAREN options, Ask<Status>(agentId, number, request, response, o.timeoutSec))
-#define VTLX_CALL_GET(number, Method, params, options)              \
-  int32_t RpcAgent_##Method(int32_t agentId, VTLX_UNPAREN params) { \
-    if (RpcAgent_Find(agentId) == nullptr) return -22;              \
-    if (response == nullptr) return -25;                            \
+#define VTLX_CALL_GOT(number, Method, params, request)                \
+  int32_t RpcAgent_##Method(int32_t agentId, VTLX_UNPAREN params) {     \
+    if (RpcAgent_Find(agentId) == nullptr) return -22;                  \
+    if (response == nullptr) return -25;                                \
     return Ask<VTLX_REPLY(number)>(agentId, number, request, response); \
   }
-#define VTLX_CALL_GET_VOID(number, Method, params, options)         \
-  int32_t RpcAgent_##Method(int32_t agentId, VTLX_UNPAREN params) { \
-    if (RpcAgent_Find(agentId) == nullptr) return -22;              \
-    if (response == nullptr) return -25;                            \
-    return Ask<VTLX_REPLY(number)>(agentId, number, nullptr, response); \
-  }
+#define VTLX_CALL_GET(number, Method, params, options) VTLX_CALL_GOT(number, Method, params, request)
+#define VTLX_CALL_GET_VOID(number, Method, params, options) VTLX_CALL_GOT(number, Method, params, nullptr)
 #define VTLX_CALL_ASK(number, Method, params, options)              \
   int32_t RpcAgent_##Method(int32_t agentId, VTLX_UNPAREN params) { \
     return Ask<VTLX_REPLY(number)>(agentId, number, request, response); \
@@ -713,16 +670,16 @@ int32_t RpcAgent_GetTeamConfig(int32_t agentId, Status* response, RpcTeamConfigT
   VTLX_CALL_BODY(Method, params, ,                                                                          \
                  ListForm(agentId, &RpcAgent::VTLX_FIRST options, number, &VTLX_REPLY(number)::VTLX_SECOND options, \
                           count, response, request, VTLX_REST2 options))
+#define VTLX_CALL_STATES(number, Method, params, options)                                                  \
+  VTLX_CALL_BODY(Method, params, VTLX_REST options,                                                        \
+                 StatesForm(agentId, &RpcAgent::VTLX_FIRST options, number, count, response, request, o))
 #define VTLX_CALL_OWN(...)
-#define VTLX_DEFINE(number, Method, form, chain, params, args, stamp, options) \
+#define VTLX_EMIT(number, Method, form, chain, params, args, stamp, options) \
   VTLX_ON_AGENT_##chain(VTLX_CALL_##form(number, Method, params, options))
-#define VTLX_PROC(NAME, Method, password, client, ...) VTLX_CLIENT_ROW(VTLX_DEFINE, NAME, Method, password, client)
-#define VTLX_CLIENT(NAME, Method, password, client) VTLX_CLIENT_ROW(VTLX_DEFINE, NAME, Method, password, client)
-#include "VtlxProcedures.def"
-#undef VTLX_CLIENT
-#undef VTLX_PROC
-#undef VTLX_DEFINE
+#include "ClientRowsEach.h"
+#undef VTLX_EMIT
 #undef VTLX_CALL_OWN
+#undef VTLX_CALL_STATES
 #undef VTLX_CALL_LIST
 #undef VTLX_CALL_COUNTED
 #undef VTLX_CALL_KEEP_VOID
@@ -730,6 +687,7 @@ int32_t RpcAgent_GetTeamConfig(int32_t agentId, Status* response, RpcTeamConfigT
 #undef VTLX_CALL_ASK
 #undef VTLX_CALL_GET_VOID
 #undef VTLX_CALL_GET
+#undef VTLX_CALL_GOT
 #undef VTLX_CALL_SET
 #undef VTLX_CALL_BODY
 #undef VTLX_SECOND
@@ -740,6 +698,7 @@ int32_t RpcAgent_GetTeamConfig(int32_t agentId, Status* response, RpcTeamConfigT
 #undef VTLX_REST_
 #undef VTLX_FIRST
 #undef VTLX_FIRST_
+#undef FIRST_STATUS
 #undef FILLS
 #undef UNKNOWN_AGENT
 #undef NEEDS_RESPONSE

@@ -24,76 +24,37 @@
 #include <type_traits>
 #include <utility>
 
-// The reply slots an entry keeps, one per procedure whose lists are walked.
-#define RPC_AGENT_SLOTS(X)                                  \
-  X(pAdapters, GetAdaptersResponse, xdr_GetAdaptersResponse) \
-  X(pAlarms, AlarmResponse, xdr_AlarmResponse)               \
-  RPC_AGENT_TREE_SLOTS(X)                                    \
-  RPC_AGENT_NIC_SLOTS(X)                                     \
-  RPC_AGENT_CONFIG_SLOTS(X)                                  \
-  RPC_AGENT_FCOE_SLOTS(X)                                    \
-  RPC_AGENT_ISCSI_SLOTS(X)                                   \
-  RPC_AGENT_SERVICE_SLOTS(X)
-
-// The identity service's catalogue the agent answered last, kept while the
-// caller reads its records.
-#define RPC_AGENT_SERVICE_SLOTS(X) X(pServiceEndpoint, EndpointResponse, xdr_EndpointResponse)
-
-// The iSCSI objects asked of the agent as lists: a device's targets, portals
-// and sessions.
-#define RPC_AGENT_ISCSI_SLOTS(X)                                        \
-  X(pIscsiTargets, GetTargetsResponse, xdr_GetTargetsResponse)          \
-  X(pIscsiPortals, GetISCSIPortalsResponse, xdr_GetISCSIPortalsResponse) \
-  X(pIscsiSessions, GetISCSISessionsResponse, xdr_GetISCSISessionsResponse)
-
-// A function's partitioning, VLAN table, SR-IOV and NIV replies, whose trees the
-// caller walks until the next reply of the same procedure.
-#define RPC_AGENT_CONFIG_SLOTS(X)                                                \
-  X(pNicPartConfig, GetNicPartConfigResponse, xdr_GetNicPartConfigResponse)      \
-  X(pNicVlanConfig, GetNicVLANConfigResponse, xdr_GetNicVLANConfigResponse)      \
-  X(pSriov, GetSRIOVResponse, xdr_GetSRIOVResponse)                              \
-  X(pSriovVFStats, GetSriovVFStatsResponse, xdr_GetSriovVFStatsResponse)          \
-  X(pIscsiGeneralConfig, GetIscsiGeneralConfigResponse, xdr_GetIscsiGeneralConfigResponse) \
-  X(pPersistentLogins, GetIscsiPersistentLoginResponse, xdr_GetIscsiPersistentLoginResponse) \
-  X(pIfaceFileInfos, GetIscsiIFaceFileInfoResponse, xdr_GetIscsiIFaceFileInfoResponse) \
-  X(pNIVConfig, GetNIVConfigResponse, xdr_GetNIVConfigResponse)
-
-// The VN ports of an FCoE device, their states and the targets a VN port
-// sees.
-#define RPC_AGENT_FCOE_SLOTS(X)                                   \
-  X(pVNPorts, GetVNPortResponse, xdr_GetVNPortResponse)           \
-  X(pVNPortStates, GetLinkStateResponse, xdr_GetLinkStateResponse) \
-  X(pFCoETargets, GetTargetsResponse, xdr_GetTargetsResponse)
-
-// The advanced parameters of an object, the addresses of a NIC device and
-// the link states of a list of objects.
-#define RPC_AGENT_NIC_SLOTS(X)                                                     \
-  X(pNdisIpAddresses, GetNDISIPAddressesResponse, xdr_GetNDISIPAddressesResponse)  \
-  X(pAdvancedParams, GetAdvancedParametersResponse, xdr_GetAdvancedParametersResponse) \
-  X(pLinkStates, GetLinkStateResponse, xdr_GetLinkStateResponse)
-
-// The lists of the object tree beyond the adapter tree, kept while the
-// client object's maps point into them.
-#define RPC_AGENT_TREE_SLOTS(X)                                                    \
-  X(pTeamInfo, GetTeamInfoResponse, xdr_GetTeamInfoResponse)                       \
-  X(pHostIscsiTargets, GetHostISCSITargetsResponse, xdr_GetHostISCSITargetsResponse) \
-  X(pTargetPortals, GetISCSIPortalsResponse, xdr_GetISCSIPortalsResponse)          \
-  X(pDiscoveryPortals, GetISCSIPortalsResponse, xdr_GetISCSIPortalsResponse)       \
-  X(pVirtualNICs, GetVirtualNICInfoResponse, xdr_GetVirtualNICInfoResponse)        \
-  X(pPhysicalDisks, GetPhysicalDisksResponse, xdr_GetPhysicalDisksResponse)       \
-  X(pDiskVolumes, GetDiskVolumeListResponse, xdr_GetDiskVolumeListResponse)
-
 // An earlier discovery-portal reply, kept until the maps are built again.
 struct RpcKeptPortals {
   GetISCSIPortalsResponse* pReply;
   RpcKeptPortals* pNext;
 };
 
+// The slot a row keeps, handed to m(number, slot), by the row's form: a KEEP,
+// COUNTED, LIST or STATES row's, an OWN row's when it names one.
+#define RPC_AGENT_SLOT(m, number, form, options) RPC_AGENT_SLOT_(RPC_AGENT_SLOT_##form, m, number, VTLX_UNPAREN options)
+#define RPC_AGENT_SLOT_(slotOf, ...) slotOf(__VA_ARGS__)
+#define RPC_AGENT_SLOT_KEEP(m, number, slot, ...) m(number, slot)
+#define RPC_AGENT_SLOT_KEEP_VOID RPC_AGENT_SLOT_KEEP
+#define RPC_AGENT_SLOT_COUNTED RPC_AGENT_SLOT_KEEP
+#define RPC_AGENT_SLOT_LIST RPC_AGENT_SLOT_KEEP
+#define RPC_AGENT_SLOT_STATES RPC_AGENT_SLOT_KEEP
+#define RPC_AGENT_SLOT_OWN(m, number, ...) __VA_OPT__(m(number, __VA_ARGS__))
+#define RPC_AGENT_SLOT_SET(...)
+#define RPC_AGENT_SLOT_GET(...)
+#define RPC_AGENT_SLOT_ASK(...)
+#define RPC_AGENT_SLOT_GET_VOID(...)
+
 struct RpcAgent {
   int32_t iAgentId;
   CLIENT* pClient;
-#define RPC_AGENT_SLOT_FIELD(slot, type, codec) type* slot;
-  RPC_AGENT_SLOTS(RPC_AGENT_SLOT_FIELD)
+  // The reply slots, one per row that keeps its reply while the caller walks
+  // its lists (the row's slot, VtlxProcedures.def).
+#define RPC_AGENT_SLOT_FIELD(number, slot) VTLX_REPLY(number) * slot;
+#define VTLX_EMIT(number, Method, form, chain, params, args, stamp, options) \
+  RPC_AGENT_SLOT(RPC_AGENT_SLOT_FIELD, number, form, options)
+#include "ClientRowsEach.h"
+#undef VTLX_EMIT
 #undef RPC_AGENT_SLOT_FIELD
   RpcKeptPortals* pEarlierDiscoveryPortals;
   RpcAgent* pNext;
@@ -173,10 +134,6 @@ struct RpcTeamConfigText {
 //   capacity of records; each element of the reply is copied whole, with no
 //   next, into the next record given; *count ends as the number of elements
 //   in the reply.
-// - GetVNPortStates: counting form; the first state's status, -143 for none.
-// - GetLinkState: counting form whose reply has no status of its own: 0, or
-//   -143 for no state; the reply kept whatever it lists, iReserved and the
-//   states into *response when given.
 // - GetTeamInfo (procedure 58 asked for the team in request.hash) and
 //   GetTeamVirtualNIC (procedure 61 for the virtual NICs of the team in
 //   request.hash): the reply's element whose iUniqueId is the team (or
@@ -186,14 +143,10 @@ struct RpcTeamConfigText {
 //   no reply.
 // - GetTeamConfig: the reply's configuration text and its Status into
 //   *response when given; -25 without text.
-#define VTLX_DECLARE(number, Method, form, chain, params, args, stamp, options) \
+#define VTLX_EMIT(number, Method, form, chain, params, args, stamp, options) \
   VTLX_ON_AGENT_##chain(int32_t RpcAgent_##Method(int32_t agentId, VTLX_UNPAREN params);)
-#define VTLX_PROC(NAME, Method, password, client, ...) VTLX_CLIENT_ROW(VTLX_DECLARE, NAME, Method, password, client)
-#define VTLX_CLIENT(NAME, Method, password, client) VTLX_CLIENT_ROW(VTLX_DECLARE, NAME, Method, password, client)
-#include "VtlxProcedures.def"
-#undef VTLX_CLIENT
-#undef VTLX_PROC
-#undef VTLX_DECLARE
+#include "ClientRowsEach.h"
+#undef VTLX_EMIT
 
 // Whether a decoded reply keeps the wire rules (WireValidate.h); a reply
 // type without count or length fields always does.

@@ -4,12 +4,12 @@
 // parameters and arguments: the call's after the agent ID (or the slot cell);
 // stamp: what the client object does to the request before the call (the
 // configuration password into its field); options: a SET, GET or ASK row's
-// WITHIN and SCRUB, a KEEP row's slot, a COUNTED or LIST row's slot and list,
-// and what follows them.
+// WITHIN and SCRUB, a KEEP, STATES or OWN row's slot, a COUNTED or LIST row's
+// slot and list, and what follows them.
 //
 // A step keeps the rows of its chains with VTLX_ON_AGENT_<chain> (RpcAgent_),
 // VTLX_ON_FORWARD_<chain> (YxRpc_) or VTLX_ON_HOST_<chain> (YxHost:: and
-// gu_Rpc), and the rows whose call is expanded with VTLX_EXPANDED_<form>.
+// gu_Rpc).
 #ifndef VTDM_CLI_CLIENT_ROWS_H
 #define VTDM_CLI_CLIENT_ROWS_H
 
@@ -20,32 +20,33 @@
 #define VTLX_CLIENT_ROW_(emit, number, Method, stamp, form, ...) \
   VTLX_CLIENT_FORM_##form(emit, number, Method, stamp, __VA_ARGS__)
 
-#define VTLX_CLIENT_FORM_SET(emit, number, Method, stamp, chain, ...)                                            \
-  emit(number, Method, SET, chain, (Status * response, VTLX_REQUEST(number) request), (response, request), stamp, \
-       (__VA_ARGS__))
-#define VTLX_CLIENT_FORM_GET(emit, number, Method, stamp, chain, ...)                               \
-  emit(number, Method, GET, chain, (VTLX_REPLY(number) * response, VTLX_REQUEST(number) request), \
-       (response, request), stamp, (__VA_ARGS__))
-#define VTLX_CLIENT_FORM_ASK(emit, number, Method, stamp, chain, ...)                               \
-  emit(number, Method, ASK, chain, (VTLX_REPLY(number) * response, VTLX_REQUEST(number) request), \
-       (response, request), stamp, (__VA_ARGS__))
-#define VTLX_CLIENT_FORM_GET_VOID(emit, number, Method, stamp, chain, ...) \
-  emit(number, Method, GET_VOID, chain, (VTLX_REPLY(number) * response), (response), stamp, (__VA_ARGS__))
-#define VTLX_CLIENT_FORM_KEEP(emit, number, Method, stamp, chain, ...)                              \
-  emit(number, Method, KEEP, chain, (VTLX_REPLY(number) * response, VTLX_REQUEST(number) request), \
-       (response, request), stamp, (__VA_ARGS__))
-#define VTLX_CLIENT_FORM_KEEP_VOID(emit, number, Method, stamp, chain, ...) \
-  emit(number, Method, KEEP_VOID, chain, (VTLX_REPLY(number) * response), (response), stamp, (__VA_ARGS__))
-#define VTLX_CLIENT_FORM_COUNTED(emit, number, Method, stamp, chain, ...)               \
-  emit(number, Method, COUNTED, chain,                                                 \
-       (int32_t * count, VTLX_REPLY(number) * response, VTLX_REQUEST(number) request), \
-       (count, response, request), stamp, (__VA_ARGS__))
-#define VTLX_CLIENT_FORM_LIST(emit, number, Method, stamp, chain, ...)                  \
-  emit(number, Method, LIST, chain,                                                    \
-       (int32_t * count, VTLX_REPLY(number) * response, VTLX_REQUEST(number) request), \
-       (count, response, request), stamp, (__VA_ARGS__))
-#define VTLX_CLIENT_FORM_OWN(emit, number, Method, stamp, chain, params, args) \
-  emit(number, Method, OWN, chain, params, args, stamp, ())
+// A form's parameters and arguments by the shape of its call: the reply's
+// Status or the whole reply, then the request; the whole reply alone; a count,
+// the whole reply and the request.
+#define VTLX_CLIENT_WITH(emit, form, params, args, number, Method, stamp, chain, ...) \
+  emit(number, Method, form, chain, params, args, stamp, (__VA_ARGS__))
+#define VTLX_CLIENT_WHOLE(emit, form, number, ...)                                                           \
+  VTLX_CLIENT_WITH(emit, form, (VTLX_REPLY(number) * response, VTLX_REQUEST(number) request), (response, request), \
+                   number, __VA_ARGS__)
+#define VTLX_CLIENT_ALONE(emit, form, number, ...) \
+  VTLX_CLIENT_WITH(emit, form, (VTLX_REPLY(number) * response), (response), number, __VA_ARGS__)
+#define VTLX_CLIENT_COUNT(emit, form, number, ...)                                                    \
+  VTLX_CLIENT_WITH(emit, form, (int32_t * count, VTLX_REPLY(number) * response, VTLX_REQUEST(number) request), \
+                   (count, response, request), number, __VA_ARGS__)
+
+#define VTLX_CLIENT_FORM_SET(emit, number, ...)                                                          \
+  VTLX_CLIENT_WITH(emit, SET, (Status * response, VTLX_REQUEST(number) request), (response, request), number, \
+                   __VA_ARGS__)
+#define VTLX_CLIENT_FORM_GET(emit, ...) VTLX_CLIENT_WHOLE(emit, GET, __VA_ARGS__)
+#define VTLX_CLIENT_FORM_ASK(emit, ...) VTLX_CLIENT_WHOLE(emit, ASK, __VA_ARGS__)
+#define VTLX_CLIENT_FORM_KEEP(emit, ...) VTLX_CLIENT_WHOLE(emit, KEEP, __VA_ARGS__)
+#define VTLX_CLIENT_FORM_GET_VOID(emit, ...) VTLX_CLIENT_ALONE(emit, GET_VOID, __VA_ARGS__)
+#define VTLX_CLIENT_FORM_KEEP_VOID(emit, ...) VTLX_CLIENT_ALONE(emit, KEEP_VOID, __VA_ARGS__)
+#define VTLX_CLIENT_FORM_COUNTED(emit, ...) VTLX_CLIENT_COUNT(emit, COUNTED, __VA_ARGS__)
+#define VTLX_CLIENT_FORM_LIST(emit, ...) VTLX_CLIENT_COUNT(emit, LIST, __VA_ARGS__)
+#define VTLX_CLIENT_FORM_STATES(emit, ...) VTLX_CLIENT_COUNT(emit, STATES, __VA_ARGS__)
+#define VTLX_CLIENT_FORM_OWN(emit, number, Method, stamp, chain, params, args, ...) \
+  emit(number, Method, OWN, chain, params, args, stamp, (__VA_ARGS__))
 #define VTLX_CLIENT_FORM_NONE(...)
 
 // The client object's step before the call.
@@ -65,15 +66,5 @@
 #define VTLX_ON_HOST_AGENT(...)
 #define VTLX_ON_HOST_FORWARD(...)
 #define VTLX_ON_HOST_HOST(...) __VA_ARGS__
-
-#define VTLX_EXPANDED_SET(...) __VA_ARGS__
-#define VTLX_EXPANDED_GET(...) __VA_ARGS__
-#define VTLX_EXPANDED_ASK(...) __VA_ARGS__
-#define VTLX_EXPANDED_GET_VOID(...) __VA_ARGS__
-#define VTLX_EXPANDED_KEEP(...) __VA_ARGS__
-#define VTLX_EXPANDED_KEEP_VOID(...) __VA_ARGS__
-#define VTLX_EXPANDED_COUNTED(...) __VA_ARGS__
-#define VTLX_EXPANDED_LIST(...) __VA_ARGS__
-#define VTLX_EXPANDED_OWN(...)
 
 #endif

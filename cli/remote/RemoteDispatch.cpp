@@ -110,7 +110,6 @@ int32_t gu_RpcGetAdapterIds(int32_t* cell, int32_t capacity, int32_t* ids, Adapt
     return object != nullptr ? object->operation args : YX_NOT_CONNECTED; \
   }
 #include "RemoteDispatch.def"
-#undef GU_RPC_DISPATCH
 
 #define GU_RPC_ID_LIST(function, map)                                                                  \
   int32_t function(int32_t* cell, int32_t capacity, uint32_t* ids, uint32_t* parents, int32_t* count) { \
@@ -119,5 +118,10 @@ int32_t gu_RpcGetAdapterIds(int32_t* cell, int32_t capacity, int32_t* ids, Adapt
     return object->GetIdList(map, capacity, reinterpret_cast<int32_t*>(ids),                           \
                              reinterpret_cast<int32_t*>(parents), count);                              \
   }
-#include "RemoteIdLists.def"
+#define GU_RPC_RECORD(record, member, function) GU_RPC_DISPATCH(function, member, (int32_t id, record* out), (id, out))
+#define YX_ID_MAP(...) GU_RPC_MAP(GU_RPC_ID_LIST, GU_RPC_RECORD, __VA_ARGS__)
+#include "YxIdMaps.def"
+#undef YX_ID_MAP
+#undef GU_RPC_RECORD
 #undef GU_RPC_ID_LIST
+#undef GU_RPC_DISPATCH

@@ -28,11 +28,24 @@ int32_t gu_RpcGetAdapterIds(int32_t* cell, int32_t capacity, int32_t* ids, Adapt
 #include "RemoteDispatch.def"
 #undef GU_RPC_DISPATCH
 
+// The dispatch functions of the client object's maps (YxIdMaps.def), each
+// map handed to ids(function, kind) for its ID list and one(record, member,
+// function) for each function of its single records.
+#define GU_RPC_MAP(ids, one, kind, record, idList, ...) \
+  GU_RPC_MAP_IDS(ids, kind, idList) __VA_OPT__(GU_RPC_MAP_ONE(one, record, __VA_ARGS__))
+#define GU_RPC_MAP_IDS(ids, kind, ...) __VA_OPT__(ids(__VA_ARGS__, kind))
+#define GU_RPC_MAP_ONE(one, record, member, reconnect, function, ...) \
+  one(record, member, function) __VA_OPT__(one(record, member, __VA_ARGS__))
+
 // IDs of one kind with their parents: at most capacity of each, the number
-// of all in *count.
+// of all in *count; a single record as the client object's member answers.
 #define GU_RPC_ID_LIST(function, map) \
   int32_t function(int32_t* cell, int32_t capacity, uint32_t* ids, uint32_t* parents, int32_t* count);
-#include "RemoteIdLists.def"
+#define GU_RPC_RECORD(record, member, function) int32_t function(int32_t* cell, int32_t id, record* out);
+#define YX_ID_MAP(...) GU_RPC_MAP(GU_RPC_ID_LIST, GU_RPC_RECORD, __VA_ARGS__)
+#include "YxIdMaps.def"
+#undef YX_ID_MAP
+#undef GU_RPC_RECORD
 #undef GU_RPC_ID_LIST
 
 // The client object of a slot cell (tests and the transforms).

@@ -57,14 +57,26 @@ int32_t YxHost::Reconnect() {
   return m_bConnected ? 0 : YX_NOT_CONNECTED;
 }
 
-int32_t YxHost::SetSecurity(const YX_HostSecurity& security) {
-  const size_t length = strnlen(security.acPassword, sizeof security.acPassword);
+namespace {
+
+// A plain password into its field as the agent takes it: the enciphered
+// bytes in upper-case hexadecimal. 0; -2049 when it would not fit, `failed`
+// when it could not be enciphered.
+int32_t Protect(char (&field)[128], const char (&clear)[128], int32_t failed = YX_PASSWORD_TOO_LONG) {
+  const size_t length = strnlen(clear, sizeof clear);
   if (length > RPC_MAX_PASSWORD_LEN) return YX_PASSWORD_TOO_LONG;
-  char hex[sizeof m_EncPassword] = {};
   uint16_t n = static_cast<uint16_t>(length);
-  const int status = EncryptPasswordHex(hex, sizeof hex, security.acPassword, &n);
-  if (status != 0) return -1;
-  for (char* c = hex; *c != '\0'; ++c) *c = static_cast<char>(toupper(static_cast<unsigned char>(*c)));
+  if (EncryptPasswordHex(field, sizeof field, clear, &n) != 0) return failed;
+  for (char* c = field; *c != '\0'; ++c) *c = static_cast<char>(toupper(static_cast<unsigned char>(*c)));
+  return 0;
+}
+
+}  // namespace
+
+int32_t YxHost::SetSecurity(const YX_HostSecurity& security) {
+  char hex[sizeof m_EncPassword] = {};
+  const int32_t status = Protect(hex, security.acPassword, -1);
+  if (status != 0) return status;
   m_Security = security;
   memcpy(m_EncPassword, hex, sizeof m_EncPassword);
   return 0;
@@ -73,21 +85,6 @@ int32_t YxHost::SetSecurity(const YX_HostSecurity& security) {
 void YxHost::StampPassword(Security* security) const {
   if (security != nullptr) memcpy(security->acPassword, m_EncPassword, sizeof security->acPassword);
 }
-
-namespace {
-
-// A plain password into its field as the agent takes it: the enciphered
-// bytes in upper-case hexadecimal. 0; -2049 when it would not fit.
-int32_t Protect(char (&field)[128], const char (&clear)[128]) {
-  const size_t length = strnlen(clear, sizeof clear);
-  if (length > RPC_MAX_PASSWORD_LEN) return YX_PASSWORD_TOO_LONG;
-  uint16_t n = static_cast<uint16_t>(length);
-  if (EncryptPasswordHex(field, sizeof field, clear, &n) != 0) return YX_PASSWORD_TOO_LONG;
-  for (char* c = field; *c != '\0'; ++c) *c = static_cast<char>(toupper(static_cast<unsigned char>(*c)));
-  return 0;
-}
-
-}  // namespace
 
 int32_t YxHost::SecurityUpdate(Status* response, const ::SecurityUpdate& update) {
   if (Reconnect() != 0) return YX_NOT_CONNECTED;
@@ -159,6 +156,25 @@ namespace {
 template <class R, class Key, class Each>
 void Walk(R* head, Key key, Each each) {
   for (R* r = head; r != nullptr && key(r) != 0; r = r->next) each(r);
+}
+
+// A request for the object of one hash, the rest zero.
+GenericRequest HashRequest(int32_t hash) {
+  GenericRequest request;
+  memset(&request, 0, sizeof request);
+  request.hash = hash;
+  return request;
+}
+
+// Copies at most capacity records of a list into the caller's entries; the
+// count becomes the list's length.
+template <class R>
+void CopyList(const R* head, int32_t capacity, int32_t* count, R** records, bool zeroFirst) {
+  for (const R* r = head; r != nullptr; r = r->next, ++*count) {
+    if (records == nullptr || *count >= capacity || records[*count] == nullptr) continue;
+    if (zeroFirst) memset(records[*count], 0, sizeof(R));
+    *records[*count] = *r;
+  }
 }
 
 }  // namespace
@@ -233,9 +249,7 @@ void YxHost::FileDiscoveryPortals() {
   m_IdMaps[kDiscoveryPortals].clear();
   YxRpc_ReleaseDiscoveryPortals(m_AgentIndex);
   for (const auto& function : m_IdMaps[kIscsiFunctions]) {
-    GenericRequest request;
-    memset(&request, 0, sizeof request);
-    request.hash = function.first;
+    const GenericRequest request = HashRequest(function.first);
     GetISCSIPortalsResponse answer;
     memset(&answer, 0, sizeof answer);
     if (Reconnect() != 0 || YxRpc_GetIscsiDiscoveryPortals(m_AgentIndex, &answer, request) != 0) continue;
@@ -260,9 +274,7 @@ void YxHost::FileTeams() {
   for (YxMapKind kind : {kTeams, kTeamMembers, kVirtualNics}) m_IdMaps[kind].clear();
   m_TeamCount = 0;
   if (Reconnect() != 0) return;
-  GenericRequest request;
-  memset(&request, 0, sizeof request);
-  request.hash = static_cast<int32_t>(m_HostId);
+  const GenericRequest request = HashRequest(static_cast<int32_t>(m_HostId));
   GetTeamInfoResponse teams;
   memset(&teams, 0, sizeof teams);
   if (YxRpc_GetTeamInfoList(m_AgentIndex, &m_TeamCount, &teams, request) != 0) return;
@@ -275,11 +287,9 @@ void YxHost::FileTeams() {
       const int32_t handle = t->phyNICHandles[i];
       m_IdMaps[kTeamMembers][handle] = YxIdNode{t->iUniqueId, Cached(kNicFunctions, handle)};
     }
-    GenericRequest one = request;
-    one.hash = t->iUniqueId;
     GetVirtualNICInfoResponse nics;
     memset(&nics, 0, sizeof nics);
-    YxRpc_GetVirtualNICInfo(m_AgentIndex, &nics, one);
+    YxRpc_GetVirtualNICInfo(m_AgentIndex, &nics, HashRequest(t->iUniqueId));
     // The next team's fetch releases this reply: only IDs and parents are filed.
     for (VirtualNIC* v = nics.vNICs; v != nullptr; v = v->next)
       m_IdMaps[kVirtualNics][v->iUniqueId] = YxIdNode{t->iUniqueId, nullptr};
@@ -289,13 +299,11 @@ void YxHost::FileTeams() {
 void YxHost::FileHostTargets() {
   m_IdMaps[kHostIscsiTargets].clear();
   if (Reconnect() != 0) return;
-  GenericRequest request;
-  memset(&request, 0, sizeof request);
-  request.hash = static_cast<int32_t>(m_HostId);
   GetHostISCSITargetsResponse targets;
   memset(&targets, 0, sizeof targets);
   int32_t count = 0;
-  if (YxRpc_GetHostIscsiTargets(m_AgentIndex, &count, &targets, request) != 0) return;
+  if (YxRpc_GetHostIscsiTargets(m_AgentIndex, &count, &targets, HashRequest(static_cast<int32_t>(m_HostId))) != 0)
+    return;
   for (VtTarget* t = targets.targets; t != nullptr; t = t->next)
     m_IdMaps[kHostIscsiTargets][t->iUniqueId] = YxIdNode{static_cast<int32_t>(m_HostId), t};
 }
@@ -322,30 +330,39 @@ const void* YxHost::Cached(YxMapKind kind, int32_t id) const {
 
 // ---- Operations that ask the agent ----------------------------------------------
 
-int32_t YxHost::GetPhysicalDisks(int32_t* count, PhysicalDiskInfo** records, GenericRequest request) {
-  if (count == nullptr) return 1;
+namespace {
+
+// A list the agent client keeps, copied into the caller's records: count in
+// is the capacity (when records are given), count out the list's length.
+template <class Reply, class R>
+int32_t KeptList(int32_t (*call)(int32_t, Reply*, GenericRequest), int32_t agentIndex, R* Reply::*list,
+                 int32_t* count, R** records, const GenericRequest& request) {
   const int32_t capacity = records != nullptr ? *count : 0;
   *count = 0;
-  if (Reconnect() != 0) return YX_NOT_CONNECTED;
-  GetPhysicalDisksResponse answer;
+  Reply answer;
   memset(&answer, 0, sizeof answer);
-  const int32_t status = YxRpc_GetPhysicalDisks(m_AgentIndex, &answer, request);
-  for (PhysicalDiskInfo* d = answer.physicalDiskInfo; d != nullptr; d = d->next, ++*count)
-    if (records != nullptr && *count < capacity && records[*count] != nullptr) *records[*count] = *d;
+  const int32_t status = call(agentIndex, &answer, request);
+  CopyList<R>(answer.*list, capacity, count, records, false);
   return status;
+}
+
+}  // namespace
+
+int32_t YxHost::GetPhysicalDisks(int32_t* count, PhysicalDiskInfo** records, GenericRequest request) {
+  if (count == nullptr) return 1;
+  if (Reconnect() != 0) {
+    *count = 0;
+    return YX_NOT_CONNECTED;
+  }
+  return KeptList(YxRpc_GetPhysicalDisks, m_AgentIndex, &GetPhysicalDisksResponse::physicalDiskInfo, count, records,
+                  request);
 }
 
 int32_t YxHost::GetDiskVolumeList(int32_t* count, VolumeInfo** records, GenericRequest request) {
   if (Reconnect() != 0) return YX_NOT_CONNECTED;
   if (count == nullptr) return 1;
-  const int32_t capacity = records != nullptr ? *count : 0;
-  *count = 0;
-  GetDiskVolumeListResponse answer;
-  memset(&answer, 0, sizeof answer);
-  const int32_t status = YxRpc_GetDiskVolumeList(m_AgentIndex, &answer, request);
-  for (VolumeInfo* v = answer.volumeInfo; v != nullptr; v = v->next, ++*count)
-    if (records != nullptr && *count < capacity && records[*count] != nullptr) *records[*count] = *v;
-  return status;
+  return KeptList(YxRpc_GetDiskVolumeList, m_AgentIndex, &GetDiskVolumeListResponse::volumeInfo, count, records,
+                  request);
 }
 
 int32_t YxHost::GetCustomDiagnosticData(Status* response, uint8_t* data, GenericRequest request) {
@@ -372,9 +389,11 @@ int32_t YxHost::CopyCached(YxMapKind kind, int32_t id, R* out, bool reconnect) {
   return 0;
 }
 
-#define YX_CACHED(method, map, record, reconnect) \
-  int32_t YxHost::method(int32_t id, record* out) { return CopyCached(map, id, out, reconnect != 0); }
-#include "YxCachedLookups.def"
+#define YX_CACHED(kind, record, member, reconnect, ...) \
+  int32_t YxHost::member(int32_t id, record* out) { return CopyCached(kind, id, out, reconnect != 0); }
+#define YX_ID_MAP(kind, record, idList, ...) __VA_OPT__(YX_CACHED(kind, record, __VA_ARGS__))
+#include "YxIdMaps.def"
+#undef YX_ID_MAP
 #undef YX_CACHED
 
 int32_t YxHost::GetCachedIscsiTarget(int32_t id, VtTarget* out) {
@@ -391,21 +410,6 @@ int32_t YxHost::GetCachedIscsiSessionStats(int32_t id, IscsiSessionInfo* out) {
   if (status == 0) memcpy(out, &session.sessionStats, sizeof session.sessionStats);
   return status;
 }
-
-namespace {
-
-// Copies at most capacity records of a list into the caller's entries; the
-// count becomes the list's length.
-template <class R>
-void CopyList(const R* head, int32_t capacity, int32_t* count, R** records, bool zeroFirst) {
-  for (const R* r = head; r != nullptr; r = r->next, ++*count) {
-    if (records == nullptr || *count >= capacity || records[*count] == nullptr) continue;
-    if (zeroFirst) memset(records[*count], 0, sizeof(R));
-    *records[*count] = *r;
-  }
-}
-
-}  // namespace
 
 #define YX_RECORD_LIST(method, owner, kind, member, record, zeroFirst, perRecord)         \
   int32_t YxHost::method(int32_t id, int32_t* count, record** records) {                   \
@@ -456,14 +460,10 @@ int32_t YxHost::GetVpdInfos(int32_t id, int32_t* count, VPDInfo** records) {
 
 // ---- The procedure table's calls ------------------------------------------------
 
-#define VTLX_OPERATION(number, Method, form, chain, params, args, stamp, options) \
+#define VTLX_EMIT(number, Method, form, chain, params, args, stamp, options) \
   VTLX_ON_HOST_##chain(int32_t YxHost::Method params {                                      \
     if (Reconnect() != 0) return YX_NOT_CONNECTED;                                         \
     VTLX_UNPAREN stamp return YxRpc_##Method(m_AgentIndex, VTLX_UNPAREN args);             \
   })
-#define VTLX_PROC(NAME, Method, password, client, ...) VTLX_CLIENT_ROW(VTLX_OPERATION, NAME, Method, password, client)
-#define VTLX_CLIENT(NAME, Method, password, client) VTLX_CLIENT_ROW(VTLX_OPERATION, NAME, Method, password, client)
-#include "VtlxProcedures.def"
-#undef VTLX_CLIENT
-#undef VTLX_PROC
-#undef VTLX_OPERATION
+#include "ClientRowsEach.h"
+#undef VTLX_EMIT
