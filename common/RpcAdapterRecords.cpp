@@ -12,7 +12,6 @@
 #include "RpcShapes.h"
 #include "RpcWireSide.h"
 
-using vtlx::CopyText;
 using vtlx::LogEight;
 
 namespace {
@@ -44,28 +43,7 @@ void LogAdapter(const AdapterEntry& a) {
   Log(VTLX_DETAIL, "%s", kAdapterDashes);
 }
 
-// The port record into the wire by its field list's wire column
-// (VtDMPortInfoFields.h); W_ID, W_CLIENT, W_FIRST and NO_W rows are not the
-// record's to send.
-#define VTLX_PI_ROW(a, kind, n, name, om, oname, wire, wname) VTDM_CAT(VTLX_PI_, wire)(kind, name, wname)
-#define VTLX_PI_W(kind, name, wname) VTDM_CAT(VTLX_PI_W_, kind)(name)
-#define VTLX_PI_W_TEXT(name) CopyText(out.ac##name, in.name);
-#define VTLX_PI_W_U32(name) out.i##name = in.name;
-#define VTLX_PI_W_U16 VTLX_PI_W_U32
-#define VTLX_PI_W_ENUM VTLX_PI_W_U32
-#define VTLX_PI_W_FUNCS(kind, name, wname) out.iNoOfFunctions = in.name;
-#define VTLX_PI_W_RES(kind, name, wname) out.iReserved[wname] = in.name;
-#define VTLX_PI_W_BYTE(kind, name, wname) VTLX_PI_BYTE wname = in.name;
-#define VTLX_PI_BYTE(word, byte) reinterpret_cast<unsigned char*>(&out.iReserved[word])[byte]
-#define VTLX_PI_W_LOW(kind, name, wname) out.iReserved[wname] = static_cast<int>(static_cast<uint32_t>(in.name));
-#define VTLX_PI_W_ID(kind, name, wname)
-#define VTLX_PI_W_CLIENT(kind, name, wname)
-#define VTLX_PI_W_FIRST(kind, name, wname)
-#define VTLX_PI_NO_W(kind, name, wname)
-
-void FillPort(PortInfo& out, const VtDM_PORTINFO& in) {
-  VTDM_PORT_INFO_FIELDS(VTLX_PI_ROW, _)
-}
+void FillPort(PortInfo& out, const VtDM_PORTINFO& in) { vtwire::PortInfoToWire(out, in, vtlx::kAgentSide); }
 
 void LogPort(const PortInfo& p) {
   Log(VTLX_DETAIL, "*********** Port Information Start************ ");
@@ -228,18 +206,3 @@ VtDM_Status VTLX_RPC_GetDMIData(VtDM_UINT32 port, DMIData* data) {
   return status;
 }
 
-#undef VTLX_PI_ROW
-#undef VTLX_PI_W
-#undef VTLX_PI_W_TEXT
-#undef VTLX_PI_W_U32
-#undef VTLX_PI_W_U16
-#undef VTLX_PI_W_ENUM
-#undef VTLX_PI_W_FUNCS
-#undef VTLX_PI_W_RES
-#undef VTLX_PI_W_BYTE
-#undef VTLX_PI_BYTE
-#undef VTLX_PI_W_LOW
-#undef VTLX_PI_W_ID
-#undef VTLX_PI_W_CLIENT
-#undef VTLX_PI_W_FIRST
-#undef VTLX_PI_NO_W

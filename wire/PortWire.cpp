@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "VtDMPortInfoFields.h"
 #include "WireKinds.h"
 
 namespace {
@@ -65,9 +66,52 @@ namespace {
 // An eight-byte table travels byte for byte.
 void PortTableToWire(char (&dst)[8], const VtDM_UINT8 (&src)[8]) { memcpy(dst, src, sizeof dst); }
 
+// The port record: F(a, kind, n, name, om, oname, wire, wname). The agent
+// sends the functions per port as the functions' count and the low 32 bits
+// of a W_LOW row; the client takes the count from the chain, the W_FIRST
+// rows from its first function, the handle and the W_CLIENT rows.
+#define PI_OUT(a, kind, n, name, om, oname, wire, wname) VTDM_CAT(PI_OUT_, wire)(kind, n, name, wname)
+#define PI_OUT_NO_W(kind, n, name, wname)
+#define PI_OUT_W(kind, n, name, wname) VTWIRE_OUT(kind, n, w.VTWIRE_MEMBER(kind, name), r.name)
+#define PI_OUT_W_CLIENT(kind, n, name, wname) \
+  if (side.clientRows) { PI_OUT_W(kind, n, name, wname) }
+#define PI_OUT_W_ID(kind, n, name, wname) \
+  if (side.clientRows) w.iUniqueId = static_cast<int>(r.name);
+#define PI_OUT_W_FUNCS(kind, n, name, wname) w.iNoOfFunctions = static_cast<int>(r.name);
+#define PI_OUT_W_FIRST(kind, n, name, wname)
+#define PI_OUT_W_RES(kind, n, name, wname) w.iReserved[wname] = static_cast<int>(r.name);
+#define PI_OUT_W_BYTE(kind, n, name, wname) PI_BYTE wname = static_cast<unsigned char>(r.name);
+#define PI_BYTE(word, byte) reinterpret_cast<unsigned char*>(&w.iReserved[word])[byte]
+#define PI_OUT_W_LOW(kind, n, name, wname) \
+  if (side.agentRows) w.iReserved[wname] = static_cast<int>(static_cast<VtDM_UINT32>(r.name));
+#define PI_IN(a, kind, n, name, om, oname, wire, wname) VTDM_CAT(PI_IN_, wire)(kind, n, name, wname)
+#define PI_IN_NO_W(kind, n, name, wname)
+#define PI_IN_W(kind, n, name, wname) VTWIRE_IN(kind, n, r.name, w.VTWIRE_MEMBER(kind, name))
+#define PI_IN_W_CLIENT(kind, n, name, wname) \
+  if (side.clientRows) { PI_IN_W(kind, n, name, wname) }
+#define PI_IN_W_ID(kind, n, name, wname) \
+  if (side.clientRows) r.name = static_cast<VTWIRE_TYPE(r.name)>(w.iUniqueId);
+#define PI_IN_W_FUNCS(kind, n, name, wname) \
+  if (side.clientRows) r.name = PortFunctionCount(w.functions);
+#define PI_IN_W_FIRST(kind, n, name, wname) \
+  if (side.clientRows && w.functions != nullptr) r.name = static_cast<VTWIRE_TYPE(r.name)>(w.functions->wname);
+#define PI_IN_W_RES(kind, n, name, wname) r.name = static_cast<VTWIRE_TYPE(r.name)>(w.iReserved[wname]);
+#define PI_IN_W_BYTE(kind, n, name, wname) r.name = PI_CBYTE wname;
+#define PI_CBYTE(word, byte) reinterpret_cast<const unsigned char*>(&w.iReserved[word])[byte]
+#define PI_IN_W_LOW(kind, n, name, wname)
+
+VtDM_UINT32 PortFunctionCount(const Function* f) {
+  VtDM_UINT32 count = 0;
+  for (; f != nullptr; f = f->next) ++count;
+  return count;
+}
+
 }  // namespace
 
 namespace vtwire {
+
+void PortInfoToWire(PortInfo& w, const VtDM_PORTINFO& r, const Side& side) { VTDM_PORT_INFO_FIELDS(PI_OUT, _) }
+void PortInfoFromWire(VtDM_PORTINFO& r, const PortInfo& w, const Side& side) { VTDM_PORT_INFO_FIELDS(PI_IN, _) }
 
 void DcbxAppToWire(DCBXPriorityAppTable& w, const VtDM_DCBX_ADMIN_PRIORITY_APP_TABLE& r,
                    [[maybe_unused]] const Side& side) {
@@ -164,3 +208,25 @@ void TransceiverFromWire(VtDM_PHYSICAL_PORT_TRANSCEIVER_INFO& r, const Transceiv
 #undef PW_IN_W_AS
 #undef PW_IN_AS_U32
 #undef PW_IN_AS_TEXT
+#undef PI_OUT
+#undef PI_OUT_NO_W
+#undef PI_OUT_W
+#undef PI_OUT_W_CLIENT
+#undef PI_OUT_W_ID
+#undef PI_OUT_W_FUNCS
+#undef PI_OUT_W_FIRST
+#undef PI_OUT_W_RES
+#undef PI_OUT_W_BYTE
+#undef PI_BYTE
+#undef PI_OUT_W_LOW
+#undef PI_IN
+#undef PI_IN_NO_W
+#undef PI_IN_W
+#undef PI_IN_W_CLIENT
+#undef PI_IN_W_ID
+#undef PI_IN_W_FUNCS
+#undef PI_IN_W_FIRST
+#undef PI_IN_W_RES
+#undef PI_IN_W_BYTE
+#undef PI_CBYTE
+#undef PI_IN_W_LOW

@@ -1,6 +1,6 @@
 // A physical port's records between the C API's records and the wire's,
 // expanded from their field lists (VtDMDcbxFields.h,
-// VtDMPortConfigFields.h): the DCBX settings with their application
+// VtDMPortConfigFields.h, VtDMPortInfoFields.h): the port itself, the DCBX settings with their application
 // entries and the DCBX state, the LLDP settings and state, the boot agent
 // settings, the DCBX and PFC frame counters and the transceiver's identity.
 // A converter writes only the fields its rows carry; the caller clears the
@@ -29,6 +29,10 @@ void LldpInfoToWire(PortLLDPInfo& w, const VtDM_PHYSICAL_PORT_LLDP_INFO& r, cons
 void LldpInfoFromWire(VtDM_PHYSICAL_PORT_LLDP_INFO& r, const PortLLDPInfo& w, const Side& side);
 void BootAgentCfgToWire(PhyPortBootConfig& w, const VtDM_RBX_BOOT_CFG_INFO& r, const Side& side);
 void BootAgentCfgFromWire(VtDM_RBX_BOOT_CFG_INFO& r, const PhyPortBootConfig& w, const Side& side);
+// The port record (VtDMPortInfoFields.h): the agent sends what the
+// record holds, the client takes the rows the tree gives besides.
+void PortInfoToWire(PortInfo& w, const VtDM_PORTINFO& r, const Side& side);
+void PortInfoFromWire(VtDM_PORTINFO& r, const PortInfo& w, const Side& side);
 // The part's status word (W_STATUS) travels as the side says.
 void PortStatsToWire(PortStats& w, const VtDM_PHYSICAL_PORT_STATS_R_INFO& r, const Side& side);
 void PortStatsFromWire(VtDM_PHYSICAL_PORT_STATS_R_INFO& r, const PortStats& w, const Side& side);

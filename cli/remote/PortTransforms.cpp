@@ -57,36 +57,6 @@ GAM_STATUS CachedPortPart(const char* name, uint32_t portId, int32_t* cell, R* r
 
 }  // namespace
 
-// The port record from the wire by its field list's wire column
-// (VtDMPortInfoFields.h); the other direction converts nothing.
-#define GU_PI_ROW(a, kind, n, name, om, oname, wire, wname) VTDM_CAT(GU_PI_, wire)(kind, name, wname)
-#define GU_PI_W(kind, name, wname) VTDM_CAT(GU_PI_W_, kind)(name)
-#define GU_PI_W_CLIENT GU_PI_W
-#define GU_PI_W_TEXT(name) gu_CopyText(p->name, w->ac##name);
-#define GU_PI_W_U32(name) GU_PI_VALUE(name, w->i##name)
-#define GU_PI_W_U16 GU_PI_W_U32
-#define GU_PI_W_ENUM GU_PI_W_U32
-#define GU_PI_VALUE(name, value) p->name = static_cast<decltype(p->name)>(value);
-#define GU_PI_W_ID(kind, name, wname) GU_PI_VALUE(name, w->iUniqueId)
-#define GU_PI_W_FUNCS(kind, name, wname) GU_PI_VALUE(name, FunctionCount(w->functions))
-#define GU_PI_W_FIRST(kind, name, wname) \
-  if (w->functions != nullptr) GU_PI_VALUE(name, w->functions->wname)
-#define GU_PI_W_RES(kind, name, wname) GU_PI_VALUE(name, w->iReserved[wname])
-#define GU_PI_W_BYTE(kind, name, wname) GU_PI_VALUE(name, GU_PI_BYTE wname)
-#define GU_PI_BYTE(word, byte) reinterpret_cast<const unsigned char*>(&w->iReserved[word])[byte]
-#define GU_PI_W_LOW(kind, name, wname)
-#define GU_PI_NO_W(kind, name, wname)
-
-namespace {
-
-VtDM_UINT32 FunctionCount(const Function* f) {
-  VtDM_UINT32 count = 0;
-  for (; f != nullptr; f = f->next) ++count;
-  return count;
-}
-
-}  // namespace
-
 GAM_STATUS gu_xform_GamPortInfo_And_RpcPortInfo(GAM_PortInfo* p, PortInfo* w, int toHostApi) {
   const char* name = "gu_xform_GamPortInfo_And_RpcPortInfo";
   Entered(name);
@@ -96,7 +66,7 @@ GAM_STATUS gu_xform_GamPortInfo_And_RpcPortInfo(GAM_PortInfo* p, PortInfo* w, in
   }
   if (toHostApi) {
     memset(p, 0, sizeof *p);
-    VTDM_PORT_INFO_FIELDS(GU_PI_ROW, _)
+    vtwire::PortInfoFromWire(*p, *w, kClientSide);
     p->Version = 2;
     OSSLogMessage(GAM_LOG_TRACE, "gu_RpcAdapterInfoToPortInfo - PortInfo:");
     OSSLogMessage(GAM_LOG_TRACE, "  Port[%d]: 0x%x; Description:%s", p->PortNumber, p->Handle, p->Description);
@@ -288,20 +258,3 @@ GAM_STATUS gu_RpcCurrentLLDPConfigToGamLLDPConfig(uint32_t portId, int32_t* cell
   return LldpConfig("gu_RpcCurrentLLDPConfigToGamLLDPConfig", gu_RpcGetPhyPortCurrentLLDPConfig, portId, cell,
                     config);
 }
-
-#undef GU_PI_ROW
-#undef GU_PI_W
-#undef GU_PI_W_CLIENT
-#undef GU_PI_W_TEXT
-#undef GU_PI_W_U32
-#undef GU_PI_W_U16
-#undef GU_PI_W_ENUM
-#undef GU_PI_VALUE
-#undef GU_PI_W_ID
-#undef GU_PI_W_FUNCS
-#undef GU_PI_W_FIRST
-#undef GU_PI_W_RES
-#undef GU_PI_W_BYTE
-#undef GU_PI_BYTE
-#undef GU_PI_W_LOW
-#undef GU_PI_NO_W
