@@ -46,49 +46,14 @@ namespace {
 
 namespace vtwire {
 
-void FCoEInfoToWire(FCoEFunction& w, const VtDM_FCOE_R_INFO& r, [[maybe_unused]] const Side& side) {
-  VTDM_FCOE_INFO_FIELDS(FC_OUT, _)
-}
-void FCoEInfoFromWire(VtDM_FCOE_R_INFO& r, const FCoEFunction& w, [[maybe_unused]] const Side& side) {
-  VTDM_FCOE_INFO_FIELDS(FC_IN, _)
-}
-void VNPortToWire(VNPort& w, const VtDM_VNPORT_R_INFO& r, [[maybe_unused]] const Side& side) {
-  VTDM_VNPORT_FIELDS(FC_OUT, _)
-}
-void VNPortFromWire(VtDM_VNPORT_R_INFO& r, const VNPort& w, [[maybe_unused]] const Side& side) {
-  VTDM_VNPORT_FIELDS(FC_IN, _)
-}
-void FCoEStatsToWire(FCoEStats& w, const VtDM_FCOE_HBA_STATISTICS& r, [[maybe_unused]] const Side& side) {
-  VTDM_FCOE_STATS_FIELDS(FC_OUT, _)
-}
-void FCoEStatsFromWire(VtDM_FCOE_HBA_STATISTICS& r, const FCoEStats& w, [[maybe_unused]] const Side& side) {
-  VTDM_FCOE_STATS_FIELDS(FC_IN, _)
-}
-void FCoEGeneralCfgToWire(FCoEGeneralConfig& w, const VtDM_FCOE_GENERAL_CFG_INFO& r,
-                          [[maybe_unused]] const Side& side) {
-  VTDM_FCOE_GENERAL_CFG_FIELDS(FC_OUT, _)
-}
-void FCoEGeneralCfgFromWire(VtDM_FCOE_GENERAL_CFG_INFO& r, const FCoEGeneralConfig& w,
-                            [[maybe_unused]] const Side& side) {
-  VTDM_FCOE_GENERAL_CFG_FIELDS(FC_IN, _)
-}
-void FCoEBootSourceToWire(FCoEBootSourceInfo& w, const VtDM_FCOE_BOOT_SOURCE_INFO& r,
-                          [[maybe_unused]] const Side& side) {
-  VTDM_FCOE_BOOT_SOURCE_FIELDS(FC_OUT, _)
-}
-void FCoEBootSourceFromWire(VtDM_FCOE_BOOT_SOURCE_INFO& r, const FCoEBootSourceInfo& w,
-                            [[maybe_unused]] const Side& side) {
-  VTDM_FCOE_BOOT_SOURCE_FIELDS(FC_IN, _)
-}
-void FCoEBootCfgToWire(FCoEBootConfigInfo& w, const VtDM_FCOE_BOOT_CFG_INFO& r, [[maybe_unused]] const Side& side) {
-  VTDM_FCOE_BOOT_CFG_FIELDS(FC_OUT, _)
-}
-void FCoEBootCfgFromWire(VtDM_FCOE_BOOT_CFG_INFO& r, const FCoEBootConfigInfo& w, [[maybe_unused]] const Side& side) {
-  VTDM_FCOE_BOOT_CFG_FIELDS(FC_IN, _)
-}
+#define FC_DEFINE(Name, R, W, list)                                                       \
+  void Name##ToWire(W& w, const R& r, [[maybe_unused]] const Side& side) { list(FC_OUT, _) } \
+  void Name##FromWire(R& r, const W& w, [[maybe_unused]] const Side& side) { list(FC_IN, _) }
+VTWIRE_FCOE_RECORDS(FC_DEFINE)
 
 }  // namespace vtwire
 
+#undef FC_DEFINE
 #undef FC_OUT
 #undef FC_OUT_NO_W
 #undef FC_OUT_W_ID

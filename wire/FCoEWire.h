@@ -12,19 +12,20 @@
 
 namespace vtwire {
 
-void FCoEInfoToWire(FCoEFunction& w, const VtDM_FCOE_R_INFO& r, const Side& side);
-void FCoEInfoFromWire(VtDM_FCOE_R_INFO& r, const FCoEFunction& w, const Side& side);
-void VNPortToWire(VNPort& w, const VtDM_VNPORT_R_INFO& r, const Side& side);
-void VNPortFromWire(VtDM_VNPORT_R_INFO& r, const VNPort& w, const Side& side);
-void FCoEStatsToWire(FCoEStats& w, const VtDM_FCOE_HBA_STATISTICS& r, const Side& side);
-void FCoEStatsFromWire(VtDM_FCOE_HBA_STATISTICS& r, const FCoEStats& w, const Side& side);
-void FCoEGeneralCfgToWire(FCoEGeneralConfig& w, const VtDM_FCOE_GENERAL_CFG_INFO& r, const Side& side);
-void FCoEGeneralCfgFromWire(VtDM_FCOE_GENERAL_CFG_INFO& r, const FCoEGeneralConfig& w, const Side& side);
-void FCoEBootSourceToWire(FCoEBootSourceInfo& w, const VtDM_FCOE_BOOT_SOURCE_INFO& r, const Side& side);
-void FCoEBootSourceFromWire(VtDM_FCOE_BOOT_SOURCE_INFO& r, const FCoEBootSourceInfo& w, const Side& side);
-// The boot configuration: its CHAP secrets as the side says.
-void FCoEBootCfgToWire(FCoEBootConfigInfo& w, const VtDM_FCOE_BOOT_CFG_INFO& r, const Side& side);
-void FCoEBootCfgFromWire(VtDM_FCOE_BOOT_CFG_INFO& r, const FCoEBootConfigInfo& w, const Side& side);
+// The records: X(name, C API record, wire record, field list), the
+// converters <name>ToWire and <name>FromWire. The boot configuration's CHAP
+// secrets travel as the side says.
+#define VTWIRE_FCOE_RECORDS(X)                                                               \
+  X(FCoEInfo, VtDM_FCOE_R_INFO, FCoEFunction, VTDM_FCOE_INFO_FIELDS)                         \
+  X(VNPort, VtDM_VNPORT_R_INFO, VNPort, VTDM_VNPORT_FIELDS)                                  \
+  X(FCoEStats, VtDM_FCOE_HBA_STATISTICS, FCoEStats, VTDM_FCOE_STATS_FIELDS)                  \
+  X(FCoEGeneralCfg, VtDM_FCOE_GENERAL_CFG_INFO, FCoEGeneralConfig, VTDM_FCOE_GENERAL_CFG_FIELDS) \
+  X(FCoEBootSource, VtDM_FCOE_BOOT_SOURCE_INFO, FCoEBootSourceInfo, VTDM_FCOE_BOOT_SOURCE_FIELDS) \
+  X(FCoEBootCfg, VtDM_FCOE_BOOT_CFG_INFO, FCoEBootConfigInfo, VTDM_FCOE_BOOT_CFG_FIELDS)
+#define VTWIRE_FCOE_DECL(Name, R, W, list)                \
+  void Name##ToWire(W& w, const R& r, const Side& side); \
+  void Name##FromWire(R& r, const W& w, const Side& side);
+VTWIRE_FCOE_RECORDS(VTWIRE_FCOE_DECL)
 
 }  // namespace vtwire
 

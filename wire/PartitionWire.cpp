@@ -95,64 +95,18 @@ namespace vtwire {
     list(PART_OUT, _)                                                         \
   }                                                                           \
   void SriovFromWire(R& r, const W& w) { list(PART_IN, _) }
-PART_SRIOV(VtDM_SRIOV_SWITCH_INFO, SRIOVSwitchInfo, VTDM_SRIOV_SWITCH_INFO_FIELDS)
-PART_SRIOV(VtDM_SRIOV_SWITCH_STATS, SRIOVSwitchStats, VTDM_SRIOV_SWITCH_STATS_FIELDS)
-PART_SRIOV(VtDM_SRIOV_VF_INFO, SriovVFInfo, VTDM_SRIOV_VF_INFO_FIELDS)
-PART_SRIOV(VtDM_SRIOV_VF_STATS, SriovVFStats, VTDM_SRIOV_VF_STATS_FIELDS)
+VTWIRE_SRIOV_RECORDS(PART_SRIOV)
 void SriovToWire(SriovVFHeader& w, const VtDM_SRIOV_VF_HDR& r) { VTDM_SRIOV_VF_HDR_FIELDS(PART_OUT, _) }
 void SriovFromWire(VtDM_SRIOV_VF_HDR& r, const SriovVFHeader& w) { VTDM_SRIOV_VF_HDR_FIELDS(PART_IN, _) }
 
-void PartitionEntryToWire(NicPartPortConfig& w, const VtDM_PART_PORT_CFG& r, [[maybe_unused]] const Side& side) {
-  VTDM_PART_PORT_FIELDS(PART_OUT, _)
-}
-void PartitionEntryFromWire(VtDM_PART_PORT_CFG& r, const NicPartPortConfig& w, [[maybe_unused]] const Side& side) {
-  VTDM_PART_PORT_FIELDS(PART_IN, _)
-}
-void PartitionEntryToWire(NicPartFunctionConfig& w, const VtDM_PART_FUNC_CFG& r, [[maybe_unused]] const Side& side) {
-  VTDM_PART_FUNC_FIELDS(PART_OUT, _)
-}
-void PartitionEntryFromWire(VtDM_PART_FUNC_CFG& r, const NicPartFunctionConfig& w, [[maybe_unused]] const Side& side) {
-  VTDM_PART_FUNC_FIELDS(PART_IN, _)
-}
-void PartitionEntryToWire(NicPartPortConfig& w, const VtDM_K8YXX_PART_PORT_CFG& r, [[maybe_unused]] const Side& side) {
-  VTDM_K8YXX_PART_PORT_FIELDS(PART_OUT, _)
-}
-void PartitionEntryFromWire(VtDM_K8YXX_PART_PORT_CFG& r, const NicPartPortConfig& w,
-                            [[maybe_unused]] const Side& side) {
-  VTDM_K8YXX_PART_PORT_FIELDS(PART_IN, _)
-}
-void PartitionEntryToWire(NicPartFunctionConfig& w, const VtDM_K8YXX_PART_FUNC_CFG& r,
-                          [[maybe_unused]] const Side& side) {
-  VTDM_K8YXX_PART_FUNC_FIELDS(PART_OUT, _)
-}
-void PartitionEntryFromWire(VtDM_K8YXX_PART_FUNC_CFG& r, const NicPartFunctionConfig& w,
-                            [[maybe_unused]] const Side& side) {
-  VTDM_K8YXX_PART_FUNC_FIELDS(PART_IN, _)
-}
-void PartitionEntryToWire(NIVPortConfig& w, const VtDM_NIV_PORT_CFG& r, [[maybe_unused]] const Side& side) {
-  VTDM_NIV_PORT_CFG_FIELDS(PART_OUT, _)
-}
-void PartitionEntryFromWire(VtDM_NIV_PORT_CFG& r, const NIVPortConfig& w, [[maybe_unused]] const Side& side) {
-  VTDM_NIV_PORT_CFG_FIELDS(PART_IN, _)
-}
-void PartitionEntryToWire(NIVFunctionConfig& w, const VtDM_NIV_FUNC_CFG& r, [[maybe_unused]] const Side& side) {
-  VTDM_NIV_FUNC_CFG_FIELDS(PART_OUT, _)
-}
-void PartitionEntryFromWire(VtDM_NIV_FUNC_CFG& r, const NIVFunctionConfig& w, [[maybe_unused]] const Side& side) {
-  VTDM_NIV_FUNC_CFG_FIELDS(PART_IN, _)
-}
-void PartitionEntryToWire(NicVLANPortConfig& w, const VtDM_VLAN_PORT_CFG& r, [[maybe_unused]] const Side& side) {
-  VTDM_VLAN_PORT_FIELDS(PART_OUT, _)
-}
-void PartitionEntryFromWire(VtDM_VLAN_PORT_CFG& r, const NicVLANPortConfig& w, [[maybe_unused]] const Side& side) {
-  VTDM_VLAN_PORT_FIELDS(PART_IN, _)
-}
-void PartitionEntryToWire(NicVLANFunctionConfig& w, const VtDM_VLAN_FUNC_CFG& r, [[maybe_unused]] const Side& side) {
-  VTDM_VLAN_FUNC_FIELDS(PART_OUT, _)
-}
-void PartitionEntryFromWire(VtDM_VLAN_FUNC_CFG& r, const NicVLANFunctionConfig& w, [[maybe_unused]] const Side& side) {
-  VTDM_VLAN_FUNC_FIELDS(PART_IN, _)
-}
+#define PART_ENTRY(R, W, list)                                                       \
+  void PartitionEntryToWire(W& w, const R& r, [[maybe_unused]] const Side& side) {   \
+    list(PART_OUT, _)                                                                \
+  }                                                                                  \
+  void PartitionEntryFromWire(R& r, const W& w, [[maybe_unused]] const Side& side) { \
+    list(PART_IN, _)                                                                 \
+  }
+VTWIRE_PARTITION_ENTRIES(PART_ENTRY)
 
 }  // namespace vtwire
 
@@ -183,3 +137,4 @@ void PartitionEntryFromWire(VtDM_VLAN_FUNC_CFG& r, const NicVLANFunctionConfig& 
 #undef PART_IN_W_HDR
 #undef PART_IN_W_CNT
 #undef PART_SRIOV
+#undef PART_ENTRY

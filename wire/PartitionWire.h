@@ -13,35 +13,34 @@
 
 namespace vtwire {
 
-// A W_FIRST row (a request's number into the first byte of the field) and a
-// W_LOW32 row (the field's low 32 bits answered) travel as the side says.
-void PartitionEntryToWire(NicPartPortConfig& w, const VtDM_PART_PORT_CFG& r, const Side& side);
-void PartitionEntryFromWire(VtDM_PART_PORT_CFG& r, const NicPartPortConfig& w, const Side& side);
-void PartitionEntryToWire(NicPartFunctionConfig& w, const VtDM_PART_FUNC_CFG& r, const Side& side);
-void PartitionEntryFromWire(VtDM_PART_FUNC_CFG& r, const NicPartFunctionConfig& w, const Side& side);
-void PartitionEntryToWire(NicPartPortConfig& w, const VtDM_K8YXX_PART_PORT_CFG& r, const Side& side);
-void PartitionEntryFromWire(VtDM_K8YXX_PART_PORT_CFG& r, const NicPartPortConfig& w, const Side& side);
-void PartitionEntryToWire(NicPartFunctionConfig& w, const VtDM_K8YXX_PART_FUNC_CFG& r, const Side& side);
-void PartitionEntryFromWire(VtDM_K8YXX_PART_FUNC_CFG& r, const NicPartFunctionConfig& w, const Side& side);
-void PartitionEntryToWire(NIVPortConfig& w, const VtDM_NIV_PORT_CFG& r, const Side& side);
-void PartitionEntryFromWire(VtDM_NIV_PORT_CFG& r, const NIVPortConfig& w, const Side& side);
-void PartitionEntryToWire(NIVFunctionConfig& w, const VtDM_NIV_FUNC_CFG& r, const Side& side);
-void PartitionEntryFromWire(VtDM_NIV_FUNC_CFG& r, const NIVFunctionConfig& w, const Side& side);
-void PartitionEntryToWire(NicVLANPortConfig& w, const VtDM_VLAN_PORT_CFG& r, const Side& side);
-void PartitionEntryFromWire(VtDM_VLAN_PORT_CFG& r, const NicVLANPortConfig& w, const Side& side);
-void PartitionEntryToWire(NicVLANFunctionConfig& w, const VtDM_VLAN_FUNC_CFG& r, const Side& side);
-void PartitionEntryFromWire(VtDM_VLAN_FUNC_CFG& r, const NicVLANFunctionConfig& w, const Side& side);
+// The entries: X(C API record, wire record, field list). A W_FIRST row (a
+// request's number into the first byte of the field) and a W_LOW32 row (the
+// field's low 32 bits answered) travel as the side says.
+#define VTWIRE_PARTITION_ENTRIES(X)                                                  \
+  X(VtDM_PART_PORT_CFG, NicPartPortConfig, VTDM_PART_PORT_FIELDS)                    \
+  X(VtDM_PART_FUNC_CFG, NicPartFunctionConfig, VTDM_PART_FUNC_FIELDS)                \
+  X(VtDM_K8YXX_PART_PORT_CFG, NicPartPortConfig, VTDM_K8YXX_PART_PORT_FIELDS)        \
+  X(VtDM_K8YXX_PART_FUNC_CFG, NicPartFunctionConfig, VTDM_K8YXX_PART_FUNC_FIELDS)    \
+  X(VtDM_NIV_PORT_CFG, NIVPortConfig, VTDM_NIV_PORT_CFG_FIELDS)                      \
+  X(VtDM_NIV_FUNC_CFG, NIVFunctionConfig, VTDM_NIV_FUNC_CFG_FIELDS)                  \
+  X(VtDM_VLAN_PORT_CFG, NicVLANPortConfig, VTDM_VLAN_PORT_FIELDS)                    \
+  X(VtDM_VLAN_FUNC_CFG, NicVLANFunctionConfig, VTDM_VLAN_FUNC_FIELDS)
+#define VTWIRE_PARTITION_DECL(R, W, list)                                \
+  void PartitionEntryToWire(W& w, const R& r, const Side& side); \
+  void PartitionEntryFromWire(R& r, const W& w, const Side& side);
+VTWIRE_PARTITION_ENTRIES(VTWIRE_PARTITION_DECL)
 
 // The SR-IOV records. A name's characters and length travel by the side's
 // text rule; the reading end's record is expected cleared.
-void SriovToWire(SRIOVSwitchInfo& w, const VtDM_SRIOV_SWITCH_INFO& r, const Side& side);
-void SriovFromWire(VtDM_SRIOV_SWITCH_INFO& r, const SRIOVSwitchInfo& w);
-void SriovToWire(SRIOVSwitchStats& w, const VtDM_SRIOV_SWITCH_STATS& r, const Side& side);
-void SriovFromWire(VtDM_SRIOV_SWITCH_STATS& r, const SRIOVSwitchStats& w);
-void SriovToWire(SriovVFInfo& w, const VtDM_SRIOV_VF_INFO& r, const Side& side);
-void SriovFromWire(VtDM_SRIOV_VF_INFO& r, const SriovVFInfo& w);
-void SriovToWire(SriovVFStats& w, const VtDM_SRIOV_VF_STATS& r, const Side& side);
-void SriovFromWire(VtDM_SRIOV_VF_STATS& r, const SriovVFStats& w);
+#define VTWIRE_SRIOV_RECORDS(X)                                            \
+  X(VtDM_SRIOV_SWITCH_INFO, SRIOVSwitchInfo, VTDM_SRIOV_SWITCH_INFO_FIELDS)    \
+  X(VtDM_SRIOV_SWITCH_STATS, SRIOVSwitchStats, VTDM_SRIOV_SWITCH_STATS_FIELDS) \
+  X(VtDM_SRIOV_VF_INFO, SriovVFInfo, VTDM_SRIOV_VF_INFO_FIELDS)                \
+  X(VtDM_SRIOV_VF_STATS, SriovVFStats, VTDM_SRIOV_VF_STATS_FIELDS)
+#define VTWIRE_SRIOV_DECL(R, W, list)                        \
+  void SriovToWire(W& w, const R& r, const Side& side); \
+  void SriovFromWire(R& r, const W& w);
+VTWIRE_SRIOV_RECORDS(VTWIRE_SRIOV_DECL)
 void SriovToWire(SriovVFHeader& w, const VtDM_SRIOV_VF_HDR& r);
 void SriovFromWire(VtDM_SRIOV_VF_HDR& r, const SriovVFHeader& w);
 

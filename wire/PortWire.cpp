@@ -113,66 +113,14 @@ namespace vtwire {
 void PortInfoToWire(PortInfo& w, const VtDM_PORTINFO& r, const Side& side) { VTDM_PORT_INFO_FIELDS(PI_OUT, _) }
 void PortInfoFromWire(VtDM_PORTINFO& r, const PortInfo& w, const Side& side) { VTDM_PORT_INFO_FIELDS(PI_IN, _) }
 
-void DcbxAppToWire(DCBXPriorityAppTable& w, const VtDM_DCBX_ADMIN_PRIORITY_APP_TABLE& r,
-                   [[maybe_unused]] const Side& side) {
-  VTDM_DCBX_APP_FIELDS(PW_DCBX_OUT, _)
-}
-void DcbxAppFromWire(VtDM_DCBX_ADMIN_PRIORITY_APP_TABLE& r, const DCBXPriorityAppTable& w,
-                     [[maybe_unused]] const Side& side) {
-  VTDM_DCBX_APP_FIELDS(PW_DCBX_IN, _)
-}
-void DcbxCfgToWire(PhysicalPortDCBXCfg& w, const VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS& r,
-                   [[maybe_unused]] const Side& side) {
-  VTDM_DCBX_CFG_FIELDS(PW_DCBX_OUT, _)
-}
-void DcbxCfgFromWire(VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS& r, const PhysicalPortDCBXCfg& w,
-                     [[maybe_unused]] const Side& side) {
-  VTDM_DCBX_CFG_FIELDS(PW_DCBX_IN, _)
-}
-void DcbxInfoToWire(PhysicalPortDCBXInfo& w, const VtDM_PHYSICAL_PORT_DCBX_INFO& r, [[maybe_unused]] const Side& side) {
-  VTDM_DCBX_INFO_FIELDS(PW_DCBX_OUT, _)
-}
-void DcbxInfoFromWire(VtDM_PHYSICAL_PORT_DCBX_INFO& r, const PhysicalPortDCBXInfo& w,
-                      [[maybe_unused]] const Side& side) {
-  VTDM_DCBX_INFO_FIELDS(PW_DCBX_IN, _)
-}
-void LldpCfgToWire(PhyPortLLDPConfig& w, const VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS& r,
-                   [[maybe_unused]] const Side& side) {
-  VTDM_LLDP_CFG_FIELDS(PW_PORT_OUT, _)
-}
-void LldpCfgFromWire(VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS& r, const PhyPortLLDPConfig& w,
-                     [[maybe_unused]] const Side& side) {
-  VTDM_LLDP_CFG_FIELDS(PW_PORT_IN, _)
-}
-void LldpInfoToWire(PortLLDPInfo& w, const VtDM_PHYSICAL_PORT_LLDP_INFO& r, [[maybe_unused]] const Side& side) {
-  VTDM_LLDP_INFO_FIELDS(PW_PORT_OUT, _)
-}
-void LldpInfoFromWire(VtDM_PHYSICAL_PORT_LLDP_INFO& r, const PortLLDPInfo& w, [[maybe_unused]] const Side& side) {
-  VTDM_LLDP_INFO_FIELDS(PW_PORT_IN, _)
-}
-void BootAgentCfgToWire(PhyPortBootConfig& w, const VtDM_RBX_BOOT_CFG_INFO& r, [[maybe_unused]] const Side& side) {
-  VTDM_BOOT_CFG_FIELDS(PW_PORT_OUT, _)
-}
-void BootAgentCfgFromWire(VtDM_RBX_BOOT_CFG_INFO& r, const PhyPortBootConfig& w, [[maybe_unused]] const Side& side) {
-  VTDM_BOOT_CFG_FIELDS(PW_PORT_IN, _)
-}
-void PortStatsToWire(PortStats& w, const VtDM_PHYSICAL_PORT_STATS_R_INFO& r, [[maybe_unused]] const Side& side) {
-  VTDM_PORT_STATS_FIELDS(PW_PORT_OUT, _)
-}
-void PortStatsFromWire(VtDM_PHYSICAL_PORT_STATS_R_INFO& r, const PortStats& w, [[maybe_unused]] const Side& side) {
-  VTDM_PORT_STATS_FIELDS(PW_PORT_IN, _)
-}
-void TransceiverToWire(TransceiverInfo& w, const VtDM_PHYSICAL_PORT_TRANSCEIVER_INFO& r,
-                       [[maybe_unused]] const Side& side) {
-  VTDM_TRANSCEIVER_FIELDS(PW_PORT_OUT, _)
-}
-void TransceiverFromWire(VtDM_PHYSICAL_PORT_TRANSCEIVER_INFO& r, const TransceiverInfo& w,
-                         [[maybe_unused]] const Side& side) {
-  VTDM_TRANSCEIVER_FIELDS(PW_PORT_IN, _)
-}
+#define PW_DEFINE(Name, R, W, list, out, in)                                          \
+  void Name##ToWire(W& w, const R& r, [[maybe_unused]] const Side& side) { list(out, _) } \
+  void Name##FromWire(R& r, const W& w, [[maybe_unused]] const Side& side) { list(in, _) }
+VTWIRE_PORT_RECORDS(PW_DEFINE)
 
 }  // namespace vtwire
 
+#undef PW_DEFINE
 #undef PW_DCBX_OUT
 #undef PW_PORT_OUT
 #undef PW_DCBX_IN

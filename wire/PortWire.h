@@ -14,30 +14,31 @@
 
 namespace vtwire {
 
-// Toward the record a row the object model reads but a write never passes
-// (O_GET) stays as it is on the agent's side, as the library would not take
-// it; the client carries it.
-void DcbxAppToWire(DCBXPriorityAppTable& w, const VtDM_DCBX_ADMIN_PRIORITY_APP_TABLE& r, const Side& side);
-void DcbxAppFromWire(VtDM_DCBX_ADMIN_PRIORITY_APP_TABLE& r, const DCBXPriorityAppTable& w, const Side& side);
-void DcbxCfgToWire(PhysicalPortDCBXCfg& w, const VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS& r, const Side& side);
-void DcbxCfgFromWire(VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS& r, const PhysicalPortDCBXCfg& w, const Side& side);
-void DcbxInfoToWire(PhysicalPortDCBXInfo& w, const VtDM_PHYSICAL_PORT_DCBX_INFO& r, const Side& side);
-void DcbxInfoFromWire(VtDM_PHYSICAL_PORT_DCBX_INFO& r, const PhysicalPortDCBXInfo& w, const Side& side);
-void LldpCfgToWire(PhyPortLLDPConfig& w, const VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS& r, const Side& side);
-void LldpCfgFromWire(VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS& r, const PhyPortLLDPConfig& w, const Side& side);
-void LldpInfoToWire(PortLLDPInfo& w, const VtDM_PHYSICAL_PORT_LLDP_INFO& r, const Side& side);
-void LldpInfoFromWire(VtDM_PHYSICAL_PORT_LLDP_INFO& r, const PortLLDPInfo& w, const Side& side);
-void BootAgentCfgToWire(PhyPortBootConfig& w, const VtDM_RBX_BOOT_CFG_INFO& r, const Side& side);
-void BootAgentCfgFromWire(VtDM_RBX_BOOT_CFG_INFO& r, const PhyPortBootConfig& w, const Side& side);
+// The records: X(name, C API record, wire record, field list, and the
+// converter's row macros of the list's layout each way), the converters
+// <name>ToWire and <name>FromWire. Toward the record a row the object model
+// reads but a write never passes (O_GET) stays as it is on the agent's side,
+// as the library would not take it; the client carries it. The part's status
+// word of the counters and the transceiver (W_STATUS) travels as the side
+// says.
+#define VTWIRE_PORT_RECORDS(X)                                                                                   \
+  X(DcbxApp, VtDM_DCBX_ADMIN_PRIORITY_APP_TABLE, DCBXPriorityAppTable, VTDM_DCBX_APP_FIELDS, PW_DCBX_OUT, PW_DCBX_IN) \
+  X(DcbxCfg, VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS, PhysicalPortDCBXCfg, VTDM_DCBX_CFG_FIELDS, PW_DCBX_OUT, PW_DCBX_IN)   \
+  X(DcbxInfo, VtDM_PHYSICAL_PORT_DCBX_INFO, PhysicalPortDCBXInfo, VTDM_DCBX_INFO_FIELDS, PW_DCBX_OUT, PW_DCBX_IN)     \
+  X(LldpCfg, VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS, PhyPortLLDPConfig, VTDM_LLDP_CFG_FIELDS, PW_PORT_OUT, PW_PORT_IN)    \
+  X(LldpInfo, VtDM_PHYSICAL_PORT_LLDP_INFO, PortLLDPInfo, VTDM_LLDP_INFO_FIELDS, PW_PORT_OUT, PW_PORT_IN)             \
+  X(BootAgentCfg, VtDM_RBX_BOOT_CFG_INFO, PhyPortBootConfig, VTDM_BOOT_CFG_FIELDS, PW_PORT_OUT, PW_PORT_IN)           \
+  X(PortStats, VtDM_PHYSICAL_PORT_STATS_R_INFO, PortStats, VTDM_PORT_STATS_FIELDS, PW_PORT_OUT, PW_PORT_IN)           \
+  X(Transceiver, VtDM_PHYSICAL_PORT_TRANSCEIVER_INFO, TransceiverInfo, VTDM_TRANSCEIVER_FIELDS, PW_PORT_OUT, PW_PORT_IN)
+#define VTWIRE_PORT_DECL(Name, R, W, list, out, in)         \
+  void Name##ToWire(W& w, const R& r, const Side& side); \
+  void Name##FromWire(R& r, const W& w, const Side& side);
+VTWIRE_PORT_RECORDS(VTWIRE_PORT_DECL)
+
 // The port record (VtDMPortInfoFields.h): the agent sends what the
 // record holds, the client takes the rows the tree gives besides.
 void PortInfoToWire(PortInfo& w, const VtDM_PORTINFO& r, const Side& side);
 void PortInfoFromWire(VtDM_PORTINFO& r, const PortInfo& w, const Side& side);
-// The part's status word (W_STATUS) travels as the side says.
-void PortStatsToWire(PortStats& w, const VtDM_PHYSICAL_PORT_STATS_R_INFO& r, const Side& side);
-void PortStatsFromWire(VtDM_PHYSICAL_PORT_STATS_R_INFO& r, const PortStats& w, const Side& side);
-void TransceiverToWire(TransceiverInfo& w, const VtDM_PHYSICAL_PORT_TRANSCEIVER_INFO& r, const Side& side);
-void TransceiverFromWire(VtDM_PHYSICAL_PORT_TRANSCEIVER_INFO& r, const TransceiverInfo& w, const Side& side);
 
 }  // namespace vtwire
 
