@@ -107,12 +107,14 @@ void Drop(unsigned long procedure, R*& reply) {
 
 // What a row's options change in its form: the status for an unknown agent,
 // the reply time-out (0: the usual), whether the caller's record is required,
-// whether a list of states answers its first state's status.
+// whether a list of states answers its first state's status, what a kept
+// reply must hold.
 struct FormOptions {
   int32_t unknown = -22;
   uint32_t timeoutSec = 0;
   bool fills = false;
   bool firstStatus = false;
+  bool (*holds)(const void* reply) = nullptr;
 };
 
 // A call's argument: the request's copy, none for a procedure without one.
@@ -201,7 +203,11 @@ int32_t KeepForm(int32_t agentId, R* RpcAgent::*slot, unsigned long procedure, c
   entry->*slot = Call<R>(entry, procedure, Argument(copy));
   if (entry->*slot == nullptr) return -26;
   if (out != nullptr) *out = *(entry->*slot);
-  return (entry->*slot)->status.iStatus;
+  if (o.holds != nullptr && !o.holds(entry->*slot)) {
+    Drop(procedure, entry->*slot);
+    return -801;
+  }
+  return o.holds != nullptr ? 0 : (entry->*slot)->status.iStatus;
 }
 
 // Counting form: KEEP whose count is the length of the reply's list, kept
@@ -420,21 +426,6 @@ int32_t RpcAgent_GetCachedAdapter(int32_t agentId, int32_t uniqueId, AdapterEntr
   return -24;
 }
 
-// ---- Forms of the hand-written calls --------------------------------------------
-
-namespace {
-
-// Keep form: the slot's earlier reply goes first, the new one stays.
-template <class Reply>
-int32_t Keep(Reply*& slot, Reply* reply, Reply* out) {
-  if (reply == nullptr) return -26;
-  slot = reply;
-  if (out != nullptr) *out = *slot;
-  return slot->status.iStatus;
-}
-
-}  // namespace
-
 int32_t RpcAgent_GetDMIData(int32_t agentId, int32_t portHandle, RpcDmiPages* pages) {
   return Released<RawDMIReply>(agentId, GETDMIDATA, portHandle, [&] { return pages != nullptr; },
                                [&](const RawDMIReply& r) {
@@ -461,7 +452,7 @@ int32_t RpcAgent_GetIscsiDiscoveryPortals(int32_t agentId, GetISCSIPortalsRespon
     entry->pEarlierDiscoveryPortals = kept;
     entry->pDiscoveryPortals = nullptr;
   }
-  return Keep(entry->pDiscoveryPortals, Call<GetISCSIPortalsResponse>(entry, GETISCSIDISCOVERYPORTALS, &request), out);
+  return KeepForm(agentId, &RpcAgent::pDiscoveryPortals, GETISCSIDISCOVERYPORTALS, request, out, FormOptions{});
 }
 
 void RpcAgent_ReleaseDiscoveryPortals(int32_t agentId) {
@@ -473,21 +464,6 @@ void RpcAgent_ReleaseDiscoveryPortals(int32_t agentId) {
     free(kept);
   }
   Drop(GETISCSIDISCOVERYPORTALS, entry->pDiscoveryPortals);
-}
-
-int32_t RpcAgent_GetServiceEndpoint(int32_t agentId, EndpointResponse* out, EndpointServiceRequest request) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -22;
-  Drop(GETSERVICEENDPOINT, entry->pServiceEndpoint);
-  EndpointResponse* reply = Call<EndpointResponse>(entry, GETSERVICEENDPOINT, &request);
-  if (reply == nullptr) return -26;
-  if (out != nullptr) *out = *reply;
-  if (reply->pResponse == nullptr) {
-    Drop(GETSERVICEENDPOINT, reply);
-    return -801;
-  }
-  entry->pServiceEndpoint = reply;
-  return 0;
 }
 
 // ---- The host's iSCSI configuration -----------------------------------------
@@ -626,6 +602,8 @@ int32_t RpcAgent_GetTeamConfig(int32_t agentId, Status* response, RpcTeamConfigT
 #define UNKNOWN_AGENT(status) o.unknown = status;
 #define FILLS o.fills = true;
 #define FIRST_STATUS o.firstStatus = true;
+#define HOLDS(member) \
+  o.holds = [](const void* r) { return static_cast<decltype(response)>(const_cast<void*>(r))->member != nullptr; };
 // A KEEP row's options: its slot, then the rest; a COUNTED or LIST row's:
 // its slot, its list, then the rest (one column, options without commas, or
 // a LIST row's empty status). Trailing empty arguments give every row a rest.
@@ -698,6 +676,7 @@ int32_t RpcAgent_GetTeamConfig(int32_t agentId, Status* response, RpcTeamConfigT
 #undef VTLX_REST_
 #undef VTLX_FIRST
 #undef VTLX_FIRST_
+#undef HOLDS
 #undef FIRST_STATUS
 #undef FILLS
 #undef UNKNOWN_AGENT

@@ -121,9 +121,6 @@ struct RpcTeamConfigText {
 // - GetDMIData: the two pages of a port.
 // - GetIscsiDiscoveryPortals: keep form; the earlier reply stays, see
 //   RpcAgent_ReleaseDiscoveryPortals.
-// - GetServiceEndpoint: keep form over pServiceEndpoint; a reply without an
-//   access record is released (-801); otherwise 0, the reply's own status
-//   being in the caller's copy.
 // - GetNDISStatsV2: response->Stats is the caller's first element; the
 //   reply's list is copied into it and into elements allocated here (the
 //   caller frees them with free), -17 without a first element.

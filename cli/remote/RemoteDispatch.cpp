@@ -109,7 +109,9 @@ int32_t gu_RpcGetAdapterIds(int32_t* cell, int32_t capacity, int32_t* ids, Adapt
     YxHost* object = gu_RpcHostObject(cell);               \
     return object != nullptr ? object->operation args : YX_NOT_CONNECTED; \
   }
+#define GU_RPC_FORWARD(function, member, params, args, ...) GU_RPC_DISPATCH(function, member, params, args)
 #include "RemoteDispatch.def"
+#undef GU_RPC_FORWARD
 
 #define GU_RPC_ID_LIST(function, map)                                                                  \
   int32_t function(int32_t* cell, int32_t capacity, uint32_t* ids, uint32_t* parents, int32_t* count) { \

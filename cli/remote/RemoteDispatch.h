@@ -25,7 +25,9 @@ int32_t gu_RpcGetAdapterIds(int32_t* cell, int32_t capacity, int32_t* ids, Adapt
 #define GU_RPC_DISPATCH(function, operation, params, args) \
   int32_t function(int32_t* cell GU_RPC_PARAMS params);
 #define GU_RPC_PARAMS(...) __VA_OPT__(, ) __VA_ARGS__
+#define GU_RPC_FORWARD(function, member, params, args, ...) GU_RPC_DISPATCH(function, member, params, args)
 #include "RemoteDispatch.def"
+#undef GU_RPC_FORWARD
 #undef GU_RPC_DISPATCH
 
 // The dispatch functions of the client object's maps (YxIdMaps.def), each

@@ -365,16 +365,6 @@ int32_t YxHost::GetDiskVolumeList(int32_t* count, VolumeInfo** records, GenericR
                   request);
 }
 
-int32_t YxHost::GetCustomDiagnosticData(Status* response, uint8_t* data, GenericRequest request) {
-  if (Reconnect() != 0) return YX_NOT_CONNECTED;
-  return YxRpc_GetCustomDiagnosticData(m_AgentIndex, response, data, request);
-}
-
-int32_t YxHost::RequestUnsupported(Status*, GenericRequest request) {
-  if (Reconnect() != 0) return YX_NOT_CONNECTED;
-  return YxRpc_Unsupported(m_AgentIndex, request);
-}
-
 // ---- Answers from the cached tree ------------------------------------------------
 
 template <class R>
@@ -442,11 +432,6 @@ int32_t YxHost::GetCachedFunctionParams(int32_t id, int32_t* count, FunctionPara
   return *count > 0 ? 0 : 1;
 }
 
-int32_t YxHost::GetAdapter(int32_t id, AdapterEntry* out) {
-  if (Reconnect() != 0) return YX_NOT_CONNECTED;
-  return YxRpc_GetCachedAdapter(m_AgentIndex, id, out);
-}
-
 int32_t YxHost::GetVpdInfos(int32_t id, int32_t* count, VPDInfo** records) {
   if (count == nullptr) return 1;
   const int32_t capacity = *count;
@@ -458,12 +443,16 @@ int32_t YxHost::GetVpdInfos(int32_t id, int32_t* count, VPDInfo** records) {
   return 0;
 }
 
-// ---- The procedure table's calls ------------------------------------------------
+// ---- The members that connect again and call the agent client's forwarder -------
+// (RemoteDispatch.def: the procedure table's calls among them, each stamping
+// the password of a row that carries one)
 
-#define VTLX_EMIT(number, Method, form, chain, params, args, stamp, options) \
-  VTLX_ON_HOST_##chain(int32_t YxHost::Method params {                                      \
-    if (Reconnect() != 0) return YX_NOT_CONNECTED;                                         \
-    VTLX_UNPAREN stamp return YxRpc_##Method(m_AgentIndex, VTLX_UNPAREN args);             \
-  })
-#include "ClientRowsEach.h"
-#undef VTLX_EMIT
+#define GU_RPC_DISPATCH(...)
+#define GU_RPC_FORWARD(function, member, params, args, forwarder, forwarded, stamp) \
+  int32_t YxHost::member params {                                                  \
+    if (Reconnect() != 0) return YX_NOT_CONNECTED;                                 \
+    VTLX_UNPAREN stamp return YxRpc_##forwarder(m_AgentIndex, VTLX_UNPAREN forwarded); \
+  }
+#include "RemoteDispatch.def"
+#undef GU_RPC_FORWARD
+#undef GU_RPC_DISPATCH

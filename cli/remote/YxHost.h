@@ -60,7 +60,9 @@ class YxHost {
   // The operations the dispatch layer reaches (RemoteDispatch.def), the
   // procedure table's calls among them.
 #define GU_RPC_DISPATCH(function, member, params, args) int32_t member params;
+#define GU_RPC_FORWARD(function, member, params, ...) int32_t member params;
 #include "RemoteDispatch.def"
+#undef GU_RPC_FORWARD
 #undef GU_RPC_DISPATCH
 
   // Single records of the cached tree (YxIdMaps.def): 0 and a copy of the
