@@ -8,6 +8,7 @@
 
 #include "AgentLog.h"
 #include "AgentWrappers.h"
+#include "DriverBatch.h"
 #include "IscsiWalks.h"
 #include "RequestFrame.h"
 #include "RpcConverters.h"
@@ -148,6 +149,10 @@ PGetAdaptersResponse* getadapters_1_svc(GetAdaptersRequest* request, struct svc_
   Log(VTLX_INFO, "%s", "");
   Log(VTLX_DEBUG, "GETADAPTERS_1_IMPL Begin");
   CriticalSection section;
+  // The walk's thousands of driver requests are one batch, as a local
+  // model's build is: each adapter is checked and locked once, not once per
+  // request.
+  vtdm::DriverBatch batch;
   Kinds kinds;
   if (request != nullptr) {
     Log(VTLX_INFO, "Request for NIC [%d]", request->bNIC);

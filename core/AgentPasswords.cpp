@@ -147,8 +147,12 @@ int CoreValidateConfigurationPassword(const char* presented) {
     return -1;
   }
   // A stored hash is compared through crypt; a clear value (one set by hand)
-  // is compared as it is, letter case counting.
-  const bool match = IsHash(stored) ? SameText(Hash(presented, stored.c_str()), stored) : SameText(stored, presented);
+  // is compared as it is, letter case counting. A value that crypt takes as
+  // its setting is a hash: the presented password's hash says so at once, and
+  // only when crypt refuses it is the value tried as a setting alone, so a
+  // check costs one hash, not two.
+  const std::string hashed = !stored.empty() && stored[0] == '$' ? Hash(presented, stored.c_str()) : std::string();
+  const bool match = !hashed.empty() ? SameText(hashed, stored) : !IsHash(stored) && SameText(stored, presented);
   explicit_bzero(&stored[0], stored.size());
   if (!match) {
     Log(VTLX_DEBUG, "Password mismatch");

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <linux/ethtool.h>
 #include <linux/sockios.h>
 #include <map>
@@ -144,6 +147,22 @@ TEST_F(WalkReads, AWalkAfterARefreshReadsTheDevicesAgain) {
   printf("after a refresh: link settings of %d interfaces, at most %d times one\n", tally.Interfaces(ETHTOOL_GSET),
          tally.MostOnOneInterface(ETHTOOL_GSET));
   EXPECT_LE(8, tally.Interfaces(ETHTOOL_GSET)) << "each NIC device of the demo host, at least";
+}
+
+// A walk asks the drivers as one batch, which holds each simulated adapter's
+// lock while it lasts: once the walk has answered, another process (or a
+// program the agent runs) takes every adapter's lock at once.
+TEST_F(WalkReads, AWalkLetsGoOfEveryAdapterWhenItHasAnswered) {
+  vtdm_test::ApiOnHost api;
+  ASSERT_EQ(VtDM_eOk, api.status);
+  Walk();
+  for (const char* adapter : {"eth0", "eth3", "eth7"}) {
+    const std::string lock = api.root() + "/sim/" + adapter + "/lock";
+    const int fd = open(lock.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_LE(0, fd) << lock;
+    EXPECT_EQ(0, flock(fd, LOCK_EX | LOCK_NB)) << adapter << " is still locked after the walk";
+    close(fd);
+  }
 }
 
 }  // namespace
