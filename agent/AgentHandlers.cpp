@@ -75,7 +75,7 @@ const vtdm::wire::HandlerTable& AgentHandlerTable() {
 #define VTLX_SLOT_CALL(number, svc) VTLX_SLOT_SERVED(number, svc)
 #define VTLX_SLOT_DO(number, svc) VTLX_SLOT_SERVED(number, svc)
 #define VTLX_SLOT_HOOK(number, svc) VTLX_SLOT_SERVED(number, svc)
-#define VTLX_SLOT_OWN(number, svc) VTLX_SLOT_SERVED(number, svc)
+#define VTLX_SLOT_HOOK_IN(number, svc) VTLX_SLOT_SERVED(number, svc)
 #define VTLX_SLOT_NONE(number, svc) \
   static_assert(!vtdm::wire::ProcedureTypes<number>::kServed, "a procedure the agent serves without a routine");
 #define VTLX_SLOT(number, svc, kind, ...) VTLX_SLOT_##kind(number, svc)
@@ -87,7 +87,7 @@ const vtdm::wire::HandlerTable& AgentHandlerTable() {
 #undef VTLX_PROC
 #undef VTLX_SLOT
 #undef VTLX_SLOT_NONE
-#undef VTLX_SLOT_OWN
+#undef VTLX_SLOT_HOOK_IN
 #undef VTLX_SLOT_HOOK
 #undef VTLX_SLOT_DO
 #undef VTLX_SLOT_CALL

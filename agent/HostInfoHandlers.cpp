@@ -1,7 +1,9 @@
 // Procedure 1: the host as a whole, with the agent's version and the next
-// alarm sequence number. Its frame is its own: a leftover response is
-// released without the wait, and memory that runs out ends the agent with a
-// line of its own.
+// alarm sequence number; its row (VtlxProcedures.def) is this layer's. A
+// leftover response is released without the wait, and memory that runs out
+// ends the agent with a line of its own.
+#include "ProcedureFrame.h"  // the C API before the wire protocol
+
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -11,12 +13,8 @@
 #include "AgentWrappers.h"
 #include "AlarmRing.h"
 #include "OsInfo.h"
-#include "RequestFrame.h"
-#include "VtDMAPI.h"
 
 namespace {
-
-RetainedResponse<GetHostInfoResponse> g_ptrRpcGetHostInfoResult(GETHOSTINFO, "g_ptrRpcGetHostInfoResult");
 
 const char kDashLine[] = "------------------------------------";
 
@@ -53,29 +51,18 @@ void FillFromLibrary(HostInfo& host) {
 
 }  // namespace
 
-PGetHostInfoResponse* gethostinfo_1_svc(void*, struct svc_req*) {
-  Log(VTLX_INFO, "GETHOSTINFO_1_IMPL Begin");
-  {
-    CriticalSection section;
-    // A leftover response is released first, so this procedure never waits.
-    ReleaseRetainedResponse(g_ptrRpcGetHostInfoResult.address());
-    auto* response = static_cast<GetHostInfoResponse*>(calloc(1, sizeof(GetHostInfoResponse)));
-    if (response == nullptr) {
-      Log(VTLX_ERROR, "%s : %d : Memory issue.", __FILE__, __LINE__);
-      fflush(nullptr);
-      _exit(5);
-    }
-    *g_ptrRpcGetHostInfoResult.address() = response;
-    HostInfo& host = response->hostInfo;
-    if (GetLinuxOSInfo(host.acName, sizeof host.acName, host.acType, sizeof host.acType, host.acVersion,
-                       sizeof host.acVersion) != 0) {
-      printf("GetLinuxOSInfo Failed");
-    }
-    FillFromLibrary(host);
-    CoreSetAlarmHostName(host.acName);
-    host.iReserved = static_cast<int>(CoreAlarmSequenceNumber());
-    response->status.iStatus = 0;
+int HostInfoOf(vtlx::NoRequest&, GetHostInfoResponse& out) {
+  HostInfo& host = out.hostInfo;
+  if (GetLinuxOSInfo(host.acName, sizeof host.acName, host.acType, sizeof host.acType, host.acVersion,
+                     sizeof host.acVersion) != 0) {
+    printf("GetLinuxOSInfo Failed");
   }
-  Log(VTLX_INFO, "GETHOSTINFO_1_IMPL End");
-  return g_ptrRpcGetHostInfoResult.address();
+  FillFromLibrary(host);
+  CoreSetAlarmHostName(host.acName);
+  host.iReserved = static_cast<int>(CoreAlarmSequenceNumber());
+  return 0;
 }
+
+#define VTLX_IN_agent VTLX_HERE
+#include "ProcedureRows.h"
+#undef VTLX_IN_agent

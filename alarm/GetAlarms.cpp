@@ -1,14 +1,15 @@
 // Procedure 7: the alarms from a sequence number on, as a chain of copies of
-// the ring's records (the dispatcher frees the chain after the reply).
+// the ring's records (the dispatcher frees the chain after the reply); its
+// row (VtlxProcedures.def) is this layer's. A response still retained after
+// the wait is reused as it is, the copies appended to its chain.
+#include "ProcedureFrame.h"  // the C API before the wire protocol
+
 #include <cstdlib>
 #include <cstring>
 
 #include "AlarmRing.h"
-#include "RequestFrame.h"
 
 namespace {
-
-RetainedResponse<AlarmResponse> g_ptrRpcGetAlarmResult(GETALARMS, "g_ptrRpcGetAlarmResult");
 
 // The highest-numbered slot whose alarm has exactly the sequence number; 0
 // when none has it.
@@ -30,34 +31,24 @@ Alarm** ChainEnd(AlarmResponse* response) {
 
 }  // namespace
 
-PAlarmResponse* getalarms_1_svc(AlarmRequest* request, struct svc_req*) {
-  const int wanted = request->iSequenceNumber;
-  Log(VTLX_DEBUG, "GETALARMS_1_IMPL begin Sequence= %d", wanted);
-  {
-    CriticalSection section;
-    sync_client(g_ptrRpcGetAlarmResult.address());
-    // A response still retained after the wait is reused as it is.
-    if (g_ptrRpcGetAlarmResult.get() == nullptr) {
-      *g_ptrRpcGetAlarmResult.address() = static_cast<AlarmResponse*>(calloc(1, sizeof(AlarmResponse)));
-    }
-    AlarmResponse* response = g_ptrRpcGetAlarmResult.get();
-    if (response != nullptr) {
-      Log(VTLX_INFO, "Get Alarm called");
-      const int start = StartSlot(wanted);
-      Alarm** end = ChainEnd(response);
-      for (int i = 0; i < kAlarmRingSlots; ++i) {
-        const Alarm* a = CoreAlarmSlot((start + i) % kAlarmRingSlots);
-        if (a == nullptr || a->iSequence < wanted) continue;
-        auto* copy = static_cast<Alarm*>(malloc(sizeof(Alarm)));
-        if (copy == nullptr) continue;
-        memcpy(copy, a, sizeof(Alarm));
-        copy->next = nullptr;
-        *end = copy;
-        end = &copy->next;
-        response->status.iStatus = 0;
-      }
-    }
+int AlarmsOf(AlarmRequest& in, AlarmResponse& out) {
+  const int wanted = in.iSequenceNumber;
+  const int start = StartSlot(wanted);
+  Alarm** end = ChainEnd(&out);
+  for (int i = 0; i < kAlarmRingSlots; ++i) {
+    const Alarm* a = CoreAlarmSlot((start + i) % kAlarmRingSlots);
+    if (a == nullptr || a->iSequence < wanted) continue;
+    auto* copy = static_cast<Alarm*>(malloc(sizeof(Alarm)));
+    if (copy == nullptr) continue;
+    memcpy(copy, a, sizeof(Alarm));
+    copy->next = nullptr;
+    *end = copy;
+    end = &copy->next;
   }
-  Log(VTLX_DEBUG, "GETALARMS_1_IMPL end");
-  return g_ptrRpcGetAlarmResult.address();
+  // A reused response's status is that of the call that made it: 0.
+  return 0;
 }
+
+#define VTLX_IN_alarm VTLX_HERE
+#include "ProcedureRows.h"
+#undef VTLX_IN_alarm

@@ -6,11 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ProcedureFrame.h"  // the C API before the wire protocol
+
 #include "AgentLog.h"
 #include "AgentWrappers.h"
 #include "DriverBatch.h"
 #include "IscsiWalks.h"
-#include "RequestFrame.h"
 #include "RpcConverters.h"
 #include "RpcFCoEConverters.h"
 #include "RpcFieldRules.h"
@@ -19,28 +20,11 @@
 
 namespace {
 
-RetainedResponse<GetAdaptersResponse> g_ptrRpcGetAdaptersResponse(GETADAPTERS,
-                                                                  "g_ptrRpcGetAdaptersResponse");
-
 // The kinds of device the request asks for below the functions.
 struct Kinds {
   bool nic = true;
   bool fcoe = true;
   bool iscsi = true;
-};
-
-// A handle list of the walk, released when its level is done.
-struct AdapterTreeHandles {
-  VtDM_UINT32 count = 0;
-  VtDM_UINT32* list = nullptr;
-  bool fetched = false;
-  template <class Wrapper>
-  AdapterTreeHandles(Wrapper wrapper, VtDM_UINT32 parent) {
-    fetched = wrapper(parent, &count, &list) == VtDM_eOk && list != nullptr;
-  }
-  ~AdapterTreeHandles() { free(list); }
-  AdapterTreeHandles(const AdapterTreeHandles&) = delete;
-  AdapterTreeHandles& operator=(const AdapterTreeHandles&) = delete;
 };
 
 // A record that is not linked: the record with everything below it.
@@ -55,8 +39,8 @@ void AdapterTreeRelease(xdrproc_t codec, T* record) {
 FCoEFunction* WalkFCoE(VtDM_UINT32 handle) {
   FCoEFunction* fcoe = nullptr;
   if (VTLX_RPC_GetFCoEInfosByHandle(handle, &fcoe) != VtDM_eOk) return nullptr;
-  AdapterTreeHandles ports(VTLX_VtDM_GetVNPortHandles, handle);
-  if (!ports.fetched || VTLX_RPC_GetVNPortInfos(ports.list, ports.count, fcoe) != VtDM_eOk) return fcoe;
+  WrapperHandles ports(VTLX_VtDM_GetVNPortHandles, handle);
+  if (!ports.fetched() || VTLX_RPC_GetVNPortInfos(ports.list, ports.count, fcoe) != VtDM_eOk) return fcoe;
   // Each VN port's targets with their LUNs and volumes.
   VtDM_UINT32 i = 0;
   for (VNPort* port = fcoe->vnPorts; port != nullptr && i < ports.count; port = port->next, ++i)
@@ -67,8 +51,8 @@ FCoEFunction* WalkFCoE(VtDM_UINT32 handle) {
 // The FCoE devices of a function; the counters and the boot configuration
 // are asked for the devices actually linked, so each record gets its own.
 void WalkFCoEDevices(VtDM_UINT32 function, Function* record) {
-  AdapterTreeHandles fcoe(VTLX_VtDM_GetFCoEHandles, function);
-  if (!fcoe.fetched) return;
+  WrapperHandles fcoe(VTLX_VtDM_GetFCoEHandles, function);
+  if (!fcoe.fetched()) return;
   std::vector<VtDM_UINT32> linked;
   vtlx::ChainEnd<FCoEFunction> end(&record->fcoeFunctions);
   for (VtDM_UINT32 i = 0; i < fcoe.count; ++i) {
@@ -90,8 +74,8 @@ Function* WalkFunction(VtDM_UINT32 handle, const Kinds& kinds) {
   if (kinds.fcoe) WalkFCoEDevices(handle, function);
   if (kinds.iscsi) VTLX_AddISCSIDevices(handle, function);
   if (kinds.nic) {
-    AdapterTreeHandles ndis(VTLX_VtDM_GetNdisHandles, handle);
-    if (ndis.fetched && VTLX_RPC_GetNdisInfo(ndis.list, ndis.count, function) == VtDM_eOk) {
+    WrapperHandles ndis(VTLX_VtDM_GetNdisHandles, handle);
+    if (ndis.fetched() && VTLX_RPC_GetNdisInfo(ndis.list, ndis.count, function) == VtDM_eOk) {
       VTLX_RPC_GetNdisStatsInfos(ndis.list, ndis.count, function->nicFunctions);
       // Only the first device carries the advanced parameters.
       if (function->nicFunctions != nullptr)
@@ -108,8 +92,8 @@ PortInfo* WalkPort(VtDM_UINT32 handle, const Kinds& kinds) {
   VTLX_RPC_GetPhyPortTransceiverInfo(handle, port);
   VTLX_RPC_GetPhyPortLLDPInfo(handle, port);
   VTLX_RPC_GetPhyPortStatsInfo(handle, port);
-  AdapterTreeHandles functions(VTLX_VtDM_GetFunctionHandles, handle);
-  if (functions.fetched) {
+  WrapperHandles functions(VTLX_VtDM_GetFunctionHandles, handle);
+  if (functions.fetched()) {
     vtlx::ChainEnd<Function> end(&port->functions);
     for (VtDM_UINT32 i = 0; i < functions.count; ++i) {
       Function* function = WalkFunction(functions.list[i], kinds);
@@ -126,8 +110,8 @@ AdapterEntry* WalkAdapter(VtDM_UINT32 handle, const Kinds& kinds) {
   if (VTLX_RPC_GetAdapterInfo(handle, &entry) != VtDM_eOk) return nullptr;
   VTLX_RPC_GetVPDInfo(handle, entry);
   VTLX_RPC_GetFirmwareInfo(handle, entry);
-  AdapterTreeHandles ports(VTLX_VtDM_GetPhyPortHandles, handle);
-  if (ports.fetched) {
+  WrapperHandles ports(VTLX_VtDM_GetPhyPortHandles, handle);
+  if (ports.fetched()) {
     vtlx::ChainEnd<PortInfo> end(&entry->portInfo);
     for (VtDM_UINT32 i = 0; i < ports.count; ++i) {
       PortInfo* port = WalkPort(ports.list[i], kinds);
@@ -145,36 +129,27 @@ bool Asked(bool_t flag) { return (flag & 0xFF) != 0; }
 
 }  // namespace
 
-PGetAdaptersResponse* getadapters_1_svc(GetAdaptersRequest* request, struct svc_req*) {
-  Log(VTLX_INFO, "%s", "");
-  Log(VTLX_DEBUG, "GETADAPTERS_1_IMPL Begin");
-  CriticalSection section;
+// The hook of GETADAPTERS's row: every kind for a warm-up without request.
+int AdapterTreeOf(GetAdaptersRequest& in, GetAdaptersResponse& out) {
   // The walk's thousands of driver requests are one batch, as a local
   // model's build is: each adapter is checked and locked once, not once per
   // request.
   vtdm::DriverBatch batch;
   Kinds kinds;
-  if (request != nullptr) {
-    Log(VTLX_INFO, "Request for NIC [%d]", request->bNIC);
-    Log(VTLX_DEBUG, "Request for FCoE [%d]", request->bFCoE);
-    Log(VTLX_DEBUG, "Request for iSCSI [%d]", request->bISCSI);
-    kinds.nic = Asked(request->bNIC);
-    kinds.fcoe = Asked(request->bFCoE);
-    kinds.iscsi = Asked(request->bISCSI);
+  if (!vtlx::IsAbsent(in)) {
+    kinds.nic = Asked(in.bNIC);
+    kinds.fcoe = Asked(in.bFCoE);
+    kinds.iscsi = Asked(in.bISCSI);
   }
-  GetAdaptersResponse* response = NewResponse(g_ptrRpcGetAdaptersResponse, VTLX_DEBUG);
   VtDM_HostInfo host;
   memset(&host, 0, sizeof host);
-  if (VTLX_VtDM_GetHostInfo(&host) != VtDM_eOk) {
-    response->status.iStatus = -1;
-    return g_ptrRpcGetAdaptersResponse.address();
-  }
-  AdapterTreeHandles adapters(VTLX_VtDM_GetAdapters, host.Handle);
-  if (!adapters.fetched) {
+  if (VTLX_VtDM_GetHostInfo(&host) != VtDM_eOk) return -1;
+  WrapperHandles adapters(VTLX_VtDM_GetAdapters, host.Handle);
+  if (!adapters.fetched()) {
     Log(VTLX_DEBUG, "GETADAPTERS_1_IMPL End");
-    return g_ptrRpcGetAdaptersResponse.address();
+    return 0;
   }
-  vtlx::ChainEnd<AdapterEntry> end(&response->adapters);
+  vtlx::ChainEnd<AdapterEntry> end(&out.adapters);
   int linked = 0;
   for (VtDM_UINT32 i = 0; i < adapters.count; ++i) {
     AdapterEntry* entry = WalkAdapter(adapters.list[i], kinds);
@@ -183,7 +158,6 @@ PGetAdaptersResponse* getadapters_1_svc(GetAdaptersRequest* request, struct svc_
     ++linked;
   }
   Log(VTLX_INFO, "Total Adapters Discovered: %d", linked);
-  if (linked == 0) response->status.iStatus = 1;
   Log(VTLX_DEBUG, "GETADAPTERS_1_IMPL End");
-  return g_ptrRpcGetAdaptersResponse.address();
+  return linked == 0 ? 1 : 0;
 }

@@ -4,6 +4,8 @@
 // UPDATEAGENT installs that package only when it still verifies.
 #include "AgentUpdate.h"
 
+#include "ProcedureFrame.h"  // the C API before the wire protocol
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -25,15 +27,11 @@
 #include "AgentProperties.h"
 #include "Clock.h"
 #include "ProgramRunner.h"
-#include "RequestFrame.h"
 #include "SysRoot.h"
 #include "UploadFiles.h"
 #include "ZipReader.h"
 
 namespace {
-
-RetainedResponse<Status> g_ptrRpcGetAgentVersionResponse(GETAGENTVERSION, "g_ptrRpcGetAgentVersionResponse");
-RetainedResponse<Status> g_ptrRpcUpdateAgentResponse(UPDATEAGENT, "g_ptrRpcUpdateAgentResponse");
 
 const char kAgentUpdatePackage[] = "vtlxremote.rpm";
 const char kSignature[] = "vtlxremote.rpm.sig";
@@ -53,11 +51,6 @@ void AgentUpdateSetText(Status& s, const char* format, ...) {
   va_end(args);
 }
 
-template <size_t N>
-std::string AgentUpdateFieldText(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
-
 // A name that stays inside the folder it is created in and holds no
 // control character.
 bool PlainName(const std::string& name) {
@@ -65,6 +58,24 @@ bool PlainName(const std::string& name) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
          name.size() < 256;
+}
+
+// A file of the upload that could not be opened (status 1), also on the
+// standard output where print says so; false.
+bool NotOpened(const std::string& name, Status& s, bool print = false) {
+  Log(VTLX_GET_AGENT_VERSION, "The file '%s' was not opened", LogText(name).c_str());
+  if (print) printf("The file '%s' was not opened\n", LogText(name).c_str());
+  s.iStatus = 1;
+  AgentUpdateSetText(s, "The file '%s' was not opened\n", LogText(name).c_str());
+  return false;
+}
+
+// The archive's error (status -1); false.
+bool ZipRefused(ZipFile* zip, Status& s) {
+  Log(VTLX_GET_AGENT_VERSION, "error %d", zipfile_errcode(zip));
+  s.iStatus = -1;
+  AgentUpdateSetText(s, "error %d\n", zipfile_errcode(zip));
+  return false;
 }
 
 // The two files of an update, read from the archive.
@@ -88,13 +99,7 @@ bool AgentUpdateStoreUpload(const AgentUpdateRequest& request, const std::string
     return false;
   }
   const int fd = folder.empty() ? -1 : CreateUploadFile(folder, name);
-  if (fd < 0) {
-    Log(VTLX_GET_AGENT_VERSION, "The file '%s' was not opened", LogText(name).c_str());
-    printf("The file '%s' was not opened\n", LogText(name).c_str());
-    s.iStatus = 1;
-    AgentUpdateSetText(s, "The file '%s' was not opened\n", LogText(name).c_str());
-    return false;
-  }
+  if (fd < 0) return NotOpened(name, s, true);
   bool ok = true;
   for (const AgentData* c = request.agentData; c != nullptr && ok; c = c->next)
     ok = WriteAll(fd, c->data, static_cast<size_t>(c->iSize));
@@ -124,10 +129,7 @@ bool CheckEntry(ZipFile* zip, const ZipDirent& entry, UpdateFiles& files, uint64
   const std::string name = entry.name;
   ZipFp* fp = zip_open(zip, name.c_str(), ZIP_CASEINSENSITIVE | ZIP_IGNOREPATH);
   if (fp == nullptr) {
-    Log(VTLX_GET_AGENT_VERSION, "error %d", zipfile_errcode(zip));
-    s.iStatus = -1;
-    AgentUpdateSetText(s, "error %d\n", zipfile_errcode(zip));
-    return false;
+    return ZipRefused(zip, s);
   }
   zip_close(fp);
   const uint32_t type = entry.unixMode & S_IFMT;
@@ -149,10 +151,7 @@ bool CheckEntry(ZipFile* zip, const ZipDirent& entry, UpdateFiles& files, uint64
 bool ReadEntry(ZipFile* zip, const ZipDirent& entry, std::string& out, Status& s) {
   ZipFp* fp = zip_open(zip, entry.name, 0);
   if (fp == nullptr) {
-    Log(VTLX_GET_AGENT_VERSION, "error %d", zipfile_errcode(zip));
-    s.iStatus = -1;
-    AgentUpdateSetText(s, "error %d\n", zipfile_errcode(zip));
-    return false;
+    return ZipRefused(zip, s);
   }
   out.clear();
   out.reserve(entry.size);
@@ -161,10 +160,7 @@ bool ReadEntry(ZipFile* zip, const ZipDirent& entry, std::string& out, Status& s
   while ((n = zip_read(fp, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
   zip_close(fp);
   if (n < 0) {
-    Log(VTLX_GET_AGENT_VERSION, "error %d", zipfile_errcode(zip));
-    s.iStatus = -1;
-    AgentUpdateSetText(s, "error %d\n", zipfile_errcode(zip));
-    return false;
+    return ZipRefused(zip, s);
   }
   return true;
 }
@@ -249,11 +245,9 @@ bool WriteFile(const std::string& folder, const char* name, const std::string& b
 // new install folder, which is returned (empty, with the status set, when
 // anything fails; every folder of the request is then gone).
 std::string ReceivePackage(const AgentUpdateRequest& request, Status& s) {
-  const std::string name = AgentUpdateFieldText(request.acAgentName);
+  const std::string name = FieldText(request.acAgentName);
   if (!PlainName(name)) {
-    Log(VTLX_GET_AGENT_VERSION, "The file '%s' was not opened", LogText(name).c_str());
-    s.iStatus = 1;
-    AgentUpdateSetText(s, "The file '%s' was not opened\n", LogText(name).c_str());
+    NotOpened(name, s);
     return std::string();
   }
   UpdateFiles files;
@@ -269,9 +263,7 @@ std::string ReceivePackage(const AgentUpdateRequest& request, Status& s) {
   ScopedUploadFolder install(vtdm::RootPath("/tmp") + "/vtlxremote-update.");
   if (install.path().empty() || !WriteFile(install.path(), kAgentUpdatePackage, files.package) ||
       !WriteFile(install.path(), kSignature, files.signature)) {
-    Log(VTLX_GET_AGENT_VERSION, "The file '%s' was not opened", kAgentUpdatePackage);
-    s.iStatus = 1;
-    AgentUpdateSetText(s, "The file '%s' was not opened\n", kAgentUpdatePackage);
+    NotOpened(kAgentUpdatePackage, s);
     return std::string();
   }
   Log(VTLX_GET_AGENT_VERSION, "binary file: %s/%s", install.path().c_str(), kAgentUpdatePackage);
@@ -360,63 +352,44 @@ void FinishAgentUpdate() {
   g_haveUpdate = false;
 }
 
-PStatus* getagentversion_1_svc(AgentUpdateRequest* request, struct svc_req*) {
-  {
-    CriticalSection section;
-    Log(VTLX_GET_AGENT_VERSION, "Inside GETAGENTVERSION_1_IMPL");
-    Status* s = NewResponse(g_ptrRpcGetAgentVersionResponse);
-    Log(VTLX_GET_AGENT_VERSION, "Checking password is valid or not");
-    if (!CheckConfigurationPassword(request->security, *s)) {
-      Log(VTLX_GET_AGENT_VERSION, "Agent Version: Unable to validate configuration password! ");
-      AgentUpdateSetText(*s, "Agent Version: Unable to validate configuration password! ");
-    } else {
-      Log(VTLX_GET_AGENT_VERSION, "Password Valid");
-      // The new upload replaces the last one and its folder.
-      RemoveUploadFolder(g_updateFolder);
-      g_updateFolder = ReceivePackage(*request, *s);
-    }
-  }
-  Log(VTLX_GET_AGENT_VERSION, "GETAGENTVERSION done");
-  return g_ptrRpcGetAgentVersionResponse.address();
+// The hooks of the two rows, once the password matched.
+int AgentVersionOf(AgentUpdateRequest& in, Status& out) {
+  // The new upload replaces the last one and its folder.
+  RemoveUploadFolder(g_updateFolder);
+  g_updateFolder = ReceivePackage(in, out);
+  return out.iStatus;
 }
 
-PStatus* updateagent_1_svc(AgentUpdateRequest* request, struct svc_req*) {
-  {
-    CriticalSection section;
-    Status* s = NewResponse(g_ptrRpcUpdateAgentResponse, VTLX_AGENT_UPDATE);
-    if (!CheckConfigurationPassword(request->security, *s)) {
-      AgentUpdateSetText(*s, "Agent Update: Unable to validate configuration password! ");
-    } else if (g_updateFolder.empty()) {
-      Log(VTLX_AGENT_UPDATE, "No verified agent package was uploaded");
-      s->iStatus = -1;
-      AgentUpdateSetText(*s, "No verified agent package was uploaded.\n");
-    } else if (PackageVerifies(*s, VTLX_AGENT_UPDATE, [](const std::string& key) {
-                 return VerifyPackageSignature(g_updateFolder + "/" + kAgentUpdatePackage, g_updateFolder + "/" + kSignature,
-                                               key);
-               })) {
-      std::unique_ptr<UpdateRun> run(new UpdateRun);
-      run->argv = {CoreGetInstallScriptName(), g_updateFolder};
-      Log(VTLX_AGENT_UPDATE, "threadArg.message is: %s %s", run->argv[0].c_str(), run->argv[1].c_str());
-      std::lock_guard<std::mutex> threads(g_updateThreadMutex);
-      if (g_haveUpdate) pthread_detach(g_lastUpdate);  // an earlier run goes on alone
-      g_haveUpdate = false;
-      const int rc = pthread_create(&g_lastUpdate, nullptr, VTLXUpdateAgent, run.get());
-      if (rc != 0) {
-        Log(VTLX_AGENT_UPDATE, rc == EAGAIN   ? "pthread_create failed (%d) (insufficient resources)"
-                               : rc == EINVAL ? "pthread_create failed (%d) (invalid arguments)"
-                                              : "pthread_create failed (%d) (unknown error)",
-            rc);
-        s->iStatus = -1;
-        AgentUpdateSetText(*s, "Thread creation failed!");
-        return g_ptrRpcUpdateAgentResponse.address();
-      }
-      g_haveUpdate = true;
-      Log(VTLX_AGENT_UPDATE, "RPC thread waiting for script thread to copy command...");
-      std::unique_lock<std::mutex> hold(run->m);
-      run->cv.wait(hold, [&] { return run->copied; });
-      Log(VTLX_AGENT_UPDATE, "RPC thread waiting complete.");
-    }
+int UpdateAgentOf(AgentUpdateRequest&, Status& out) {
+  if (g_updateFolder.empty()) {
+    Log(VTLX_AGENT_UPDATE, "No verified agent package was uploaded");
+    AgentUpdateSetText(out, "No verified agent package was uploaded.\n");
+    return -1;
   }
-  Log(VTLX_AGENT_UPDATE, "UpdateAgent complete. Returning status");
-  return g_ptrRpcUpdateAgentResponse.address();
+  if (!PackageVerifies(out, VTLX_AGENT_UPDATE, [](const std::string& key) {
+        return VerifyPackageSignature(g_updateFolder + "/" + kAgentUpdatePackage, g_updateFolder + "/" + kSignature,
+                                      key);
+      }))
+    return out.iStatus;
+  std::unique_ptr<UpdateRun> run(new UpdateRun);
+  run->argv = {CoreGetInstallScriptName(), g_updateFolder};
+  Log(VTLX_AGENT_UPDATE, "threadArg.message is: %s %s", run->argv[0].c_str(), run->argv[1].c_str());
+  std::lock_guard<std::mutex> threads(g_updateThreadMutex);
+  if (g_haveUpdate) pthread_detach(g_lastUpdate);  // an earlier run goes on alone
+  g_haveUpdate = false;
+  const int rc = pthread_create(&g_lastUpdate, nullptr, VTLXUpdateAgent, run.get());
+  if (rc != 0) {
+    Log(VTLX_AGENT_UPDATE, rc == EAGAIN   ? "pthread_create failed (%d) (insufficient resources)"
+                           : rc == EINVAL ? "pthread_create failed (%d) (invalid arguments)"
+                                          : "pthread_create failed (%d) (unknown error)",
+        rc);
+    AgentUpdateSetText(out, "Thread creation failed!");
+    return -1;
+  }
+  g_haveUpdate = true;
+  Log(VTLX_AGENT_UPDATE, "RPC thread waiting for script thread to copy command...");
+  std::unique_lock<std::mutex> hold(run->m);
+  run->cv.wait(hold, [&] { return run->copied; });
+  Log(VTLX_AGENT_UPDATE, "RPC thread waiting complete.");
+  return 0;
 }

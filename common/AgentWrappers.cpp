@@ -7,6 +7,15 @@
 
 #include "AgentLog.h"
 
+VtDM_Status LoggedStatus(const char* name, VtDM_Status status) {
+  if (status != VtDM_eOk) {
+    Log(VTLX_INFO, "%s failed with status %d", name, status);
+  } else {
+    Log(VTLX_INFO, "%s success", name);
+  }
+  return status;
+}
+
 namespace {
 
 enum Stamp { kZeroOnly, kStampVersion };
@@ -136,12 +145,12 @@ Record** FetchCounted(Call call, const char* name, Stamp stamp, const char* none
 // Shape P.
 template <class Api, class Record>
 VtDM_Status FillOne(Api api, const char* name, VtDM_UINT32 handle, Record* out) {
-  VtDM_Status status = api(handle, out);
-  if (status != VtDM_eOk) {
-    Log(VTLX_INFO, "%s failed with status %d", name, status);
-  } else {
-    Log(VTLX_INFO, "%s success", name);
-  }
+  return LoggedStatus(name, api(handle, out));
+}
+
+// A change whose object is logged before the call, and only its failure after.
+VtDM_Status LoggedFailure(const char* name, VtDM_Status status) {
+  if (status != VtDM_eOk) Log(VTLX_INFO, "%s failed with status %d", name, status);
   return status;
 }
 
@@ -150,13 +159,8 @@ VtDM_Status FillOne(Api api, const char* name, VtDM_UINT32 handle, Record* out) 
 template <class Api, class Record>
 VtDM_Status WriteMayReboot(Api api, const char* name, const char* rebootLine, VtDM_UINT32 handle, Record* in) {
   VtDM_Status status = api(handle, in);
-  if (status == VtDM_eREBOOT_REQUIRED) {
-    Log(VTLX_INFO, "%s %s", name, rebootLine);
-  } else if (status != VtDM_eOk) {
-    Log(VTLX_INFO, "%s failed with status %d", name, status);
-  } else {
-    Log(VTLX_INFO, "%s success", name);
-  }
+  if (status != VtDM_eREBOOT_REQUIRED) return LoggedStatus(name, status);
+  Log(VTLX_INFO, "%s %s", name, rebootLine);
   return status;
 }
 
@@ -186,6 +190,13 @@ VtDM_Status WriteMayReboot(Api api, const char* name, const char* rebootLine, Vt
 #define VTLX_FILL_REBOOT(wrapper, api, record, rebootLine)                     \
   VtDM_Status wrapper(VtDM_UINT32 handle, record* in) {                       \
     return WriteMayReboot(api, #api, rebootLine, handle, in);                 \
+  }
+#define VTLX_CALL_AS(wrapper, api, name, parameters, arguments) \
+  VtDM_Status wrapper parameters { return LoggedStatus(name, api arguments); }
+#define VTLX_CALL_ON(wrapper, api, words, handle, parameters, arguments) \
+  VtDM_Status wrapper parameters {                                       \
+    Log(VTLX_INFO, "%s %s %u", #api, words, handle);                      \
+    return LoggedFailure(#api, api arguments);                           \
   }
 #include "AgentWrappers.def"
 
@@ -356,3 +367,5 @@ VtDM_ISCSI_NEGOTIATION_R_INFO** VTLX_VtDM_GetISCSINegotiationInfo(VtDM_UINT32* h
 #undef VTLX_FILL
 #undef VTLX_FILL_CURRENT
 #undef VTLX_FILL_REBOOT
+#undef VTLX_CALL_AS
+#undef VTLX_CALL_ON

@@ -21,12 +21,17 @@
 //  P  one record: status = W(handle, &record); the caller zero-fills the record
 //     and sets its version. The rows with a current flag take it third:
 //     status = W(handle, &record, current).
+// and the changes of one call: status = W(arguments of the C API call).
 #ifndef VTLX_AGENT_WRAPPERS_H
 #define VTLX_AGENT_WRAPPERS_H
 
 #include <cstdlib>
 
 #include "VtDMAPI.h"
+
+// A call's status logged under the name, "<name> failed with status <status>"
+// or "<name> success", and handed back.
+VtDM_Status LoggedStatus(const char* name, VtDM_Status status);
 
 // Starts (load 1) or stops (any other value) the management library: 0, or
 // the status of VtDM_Initialize / VtDM_UnInitialize.
@@ -42,6 +47,8 @@ VtDM_Status loadVtdmapiLibrary(int load);
 #define VTLX_FILL_CURRENT(wrapper, api, currentApi, record) \
   VtDM_Status wrapper(VtDM_UINT32 handle, record* out, int current);
 #define VTLX_FILL_REBOOT(wrapper, api, record, rebootLine) VtDM_Status wrapper(VtDM_UINT32 handle, record* in);
+#define VTLX_CALL_AS(wrapper, api, name, parameters, arguments) VtDM_Status wrapper parameters;
+#define VTLX_CALL_ON(wrapper, api, words, handle, parameters, arguments) VtDM_Status wrapper parameters;
 #include "AgentWrappers.def"
 
 // The host and system records (shape P) with a DETAIL banner on success.
@@ -81,6 +88,21 @@ VtDM_ISCSI_BOOT_CFG_INFO** VTLX_VtDM_GetISCSIBootCfgInfo(VtDM_UINT32* handles, V
 // set to version).
 VtDM_ISCSI_NEGOTIATION_R_INFO** VTLX_VtDM_GetISCSINegotiationInfo(VtDM_UINT32* handles, VtDM_UINT32 count,
                                                                   VtDM_UINT32 version, VtDM_Status* status);
+
+// A handle list of one parent from a shape H wrapper, released when its
+// level is done.
+struct WrapperHandles {
+  VtDM_UINT32 count = 0;
+  VtDM_UINT32* list = nullptr;
+  VtDM_Status status = VtDM_eFailed;
+  template <class Wrapper>
+  WrapperHandles(Wrapper wrapper, VtDM_UINT32 parent) : status(wrapper(parent, &count, &list)) {}
+  // The call succeeded and handed a list out.
+  bool fetched() const { return status == VtDM_eOk && list != nullptr; }
+  ~WrapperHandles() { free(list); }
+  WrapperHandles(const WrapperHandles&) = delete;
+  WrapperHandles& operator=(const WrapperHandles&) = delete;
+};
 
 // Releases a record list of count records that a wrapper handed out.
 template <class Record>

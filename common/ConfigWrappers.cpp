@@ -1,5 +1,5 @@
-// The configuration writes' wrappers: each logs the call's outcome and hands
-// the library's status back unchanged.
+// The wrappers of a function's virtual functions' records: each logs the
+// call's outcome and hands the library's status back unchanged.
 #include "ConfigWrappers.h"
 
 #include <cstdlib>
@@ -9,15 +9,6 @@
 #include "AgentWrappers.h"
 
 namespace {
-
-VtDM_Status ConfigWrappersLogged(const char* name, VtDM_Status status) {
-  if (status != VtDM_eOk) {
-    Log(VTLX_INFO, "%s failed with status %d", name, status);
-  } else {
-    Log(VTLX_INFO, "%s success", name);
-  }
-  return status;
-}
 
 // The two-call list of a function's virtual functions.
 template <class Record, class Api>
@@ -50,34 +41,11 @@ Record** VfList(Api api, const char* name, VtDM_UINT32 function, VtDM_UINT32* co
   VtDM_UINT32 filled = n;
   *status = api(function, &filled, list);
   *count = n;
-  ConfigWrappersLogged(name, *status);
+  LoggedStatus(name, *status);
   return list;
 }
 
 }  // namespace
-
-VtDM_Status VTLX_VtDM_SetPhyPortDCBXConfig(VtDM_UINT32 port, VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS* config,
-                                           VtDM_Boolean deferReset) {
-  return ConfigWrappersLogged("VtDM_SetPhyPortDCBXConfig", VtDM_SetPhyPortDCBXConfig(port, config, deferReset));
-}
-
-VtDM_Status VTLX_VtDM_SetPhyPortLLDPConfig(VtDM_UINT32 port, VtDM_PHYSICAL_PORT_LLDP_CFG_PARAMS* config,
-                                           VtDM_Boolean deferReset) {
-  return ConfigWrappersLogged("VtDM_SetPhyPortLLDPConfig", VtDM_SetPhyPortLLDPConfig(port, config, deferReset));
-}
-
-VtDM_Status VTLX_VtDM_FWUpg(VtDM_UINT32 function, VtDM_Boolean noReset, VtDM_Boolean force, const char* type,
-                            const char* image, const char* saveImage, VtDM_UINT32* returnCode) {
-  return ConfigWrappersLogged("VtDM_FwUpg", VtDM_FwUpg(function, noReset, force, type, image, saveImage, returnCode));
-}
-
-VtDM_Status VTLX_VtDM_GetSRIOVforSF(VtDM_UINT32 function, VtDM_UINT32* sriov, VtDM_UINT32* vfCount) {
-  return ConfigWrappersLogged("VtDM_GetSRIOVforSF", VtDM_GetSRIOVforSF(function, sriov, vfCount));
-}
-
-VtDM_Status VTLX_VtDM_SetSRIOVforSF(VtDM_UINT32 function, VtDM_UINT32 sriov, VtDM_UINT32 vfCount) {
-  return ConfigWrappersLogged("VtDM_SetSRIOVforSF", VtDM_SetSRIOVforSF(function, sriov, vfCount));
-}
 
 VtDM_SRIOV_VF_INFO** VTLX_VtDM_GetSRIOVVFInfo(VtDM_UINT32 function, VtDM_UINT32* count, VtDM_Status* status) {
   return VfList<VtDM_SRIOV_VF_INFO>(VtDM_GetSRIOVVFInfo, "VtDM_GetSRIOVVFInfo", function, count, status);

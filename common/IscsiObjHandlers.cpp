@@ -14,27 +14,10 @@
 #include "IscsiWalks.h"
 #include "RpcConverters.h"
 
-namespace {
-
-// A handle list of one parent, released when the handler is done.
-struct IscsiObjHandles {
-  VtDM_UINT32 count = 0;
-  VtDM_UINT32* list = nullptr;
-  VtDM_Status status = VtDM_eFailed;
-  template <class Wrapper>
-  IscsiObjHandles(Wrapper wrapper, VtDM_UINT32 parent) : status(wrapper(parent, &count, &list)) {}
-  bool fetched() const { return status == VtDM_eOk && list != nullptr; }
-  ~IscsiObjHandles() { free(list); }
-  IscsiObjHandles(const IscsiObjHandles&) = delete;
-  IscsiObjHandles& operator=(const IscsiObjHandles&) = delete;
-};
-
-}  // namespace
-
 void VTLX_AddISCSITargetLuns(VtTarget* targets, const VtDM_UINT32* handles, VtDM_UINT32 count) {
   VtDM_UINT32 i = 0;
   for (VtTarget* t = targets; t != nullptr && i < count; t = t->next, ++i) {
-    IscsiObjHandles luns(VTLX_VtDM_GetiSCSILunHandles, handles[i]);
+    WrapperHandles luns(VTLX_VtDM_GetiSCSILunHandles, handles[i]);
     if (luns.status != VtDM_eOk || VTLX_RPC_GetiSCSILunInfos(luns.list, luns.count, t) != VtDM_eOk) continue;
     VtDM_UINT32 k = 0;
     for (VtLUN* l = t->luns; l != nullptr && k < luns.count; l = l->next, ++k) {
@@ -47,7 +30,7 @@ void VTLX_AddISCSITargetLuns(VtTarget* targets, const VtDM_UINT32* handles, VtDM
 void VTLX_AddISCSIConnections(IscsiSessionInfo* sessions, const VtDM_UINT32* handles, VtDM_UINT32 count) {
   VtDM_UINT32 i = 0;
   for (IscsiSessionInfo* s = sessions; s != nullptr && i < count; s = s->next, ++i) {
-    IscsiObjHandles connections(VTLX_VtDM_GetISCSIConnectionHandles, handles[i]);
+    WrapperHandles connections(VTLX_VtDM_GetISCSIConnectionHandles, handles[i]);
     if (connections.status == VtDM_eOk)
       VTLX_RPC_GetISCSIConnectionInfos(connections.list, connections.count, s);
   }
@@ -102,7 +85,7 @@ int NegotiationInfoOf(GenericRequest& in, GetISCSINegotiationInfoResponse& out) 
 }
 
 int IscsiTargetsOf(GenericRequest& in, GetTargetsResponse& out) {
-  IscsiObjHandles targets(VTLX_VtDM_GetiSCSITargetHandles, vtlx::WireHandle(in.hash));
+  WrapperHandles targets(VTLX_VtDM_GetiSCSITargetHandles, vtlx::WireHandle(in.hash));
   if (targets.status != VtDM_eOk) return targets.status;
   if (!targets.fetched()) return 0;
   const int status = VTLX_RPC_GetiSCSITargetInfo(targets.list, targets.count, &out.targets);
@@ -111,13 +94,13 @@ int IscsiTargetsOf(GenericRequest& in, GetTargetsResponse& out) {
 }
 
 int IscsiPortalsOf(GenericRequest& in, GetISCSIPortalsResponse& out) {
-  IscsiObjHandles portals(VTLX_VtDM_GetISCSIPortalHandles, vtlx::WireHandle(in.hash));
+  WrapperHandles portals(VTLX_VtDM_GetISCSIPortalHandles, vtlx::WireHandle(in.hash));
   if (portals.status != VtDM_eOk) return portals.status;
   return VTLX_RPC_GetISCSIPortalInfos(portals.list, portals.count, &out.portals, 0);
 }
 
 int IscsiSessionsOf(GenericRequest& in, GetISCSISessionsResponse& out) {
-  IscsiObjHandles sessions(VTLX_VtDM_GetISCSISessionHandles, vtlx::WireHandle(in.hash));
+  WrapperHandles sessions(VTLX_VtDM_GetISCSISessionHandles, vtlx::WireHandle(in.hash));
   if (!sessions.fetched()) return sessions.status;
   const int status = VTLX_RPC_GetISCSISessionInfo(sessions.list, sessions.count, &out.sessions);
   if (status == VtDM_eOk) VTLX_AddISCSIConnections(out.sessions, sessions.list, sessions.count);

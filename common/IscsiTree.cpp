@@ -8,34 +8,20 @@
 
 namespace {
 
-// A handle list of one parent, released when its level is done.
-struct IscsiTreeHandles {
-  VtDM_UINT32 count = 0;
-  VtDM_UINT32* list = nullptr;
-  bool fetched = false;
-  template <class Wrapper>
-  IscsiTreeHandles(Wrapper wrapper, VtDM_UINT32 parent) {
-    fetched = wrapper(parent, &count, &list) == VtDM_eOk && list != nullptr;
-  }
-  ~IscsiTreeHandles() { free(list); }
-  IscsiTreeHandles(const IscsiTreeHandles&) = delete;
-  IscsiTreeHandles& operator=(const IscsiTreeHandles&) = delete;
-};
-
 void AddSessions(VtDM_UINT32 iscsi, IscsiFunction* device) {
-  IscsiTreeHandles sessions(VTLX_VtDM_GetISCSISessionHandles, iscsi);
-  if (!sessions.fetched || VTLX_RPC_GetISCSISessionInfos(sessions.list, sessions.count, device) != VtDM_eOk) return;
+  WrapperHandles sessions(VTLX_VtDM_GetISCSISessionHandles, iscsi);
+  if (!sessions.fetched() || VTLX_RPC_GetISCSISessionInfos(sessions.list, sessions.count, device) != VtDM_eOk) return;
   VTLX_AddISCSIConnections(device->sessions, sessions.list, sessions.count);
   VTLX_RPC_GetISCSISessionStats(sessions.list, sessions.count, device);
 }
 
 void AddPortals(VtDM_UINT32 iscsi, IscsiFunction* device) {
-  IscsiTreeHandles portals(VTLX_VtDM_GetISCSIPortalHandles, iscsi);
-  if (!portals.fetched || VTLX_RPC_GetISCSIPortalInfo(portals.list, portals.count, device) != VtDM_eOk) return;
+  WrapperHandles portals(VTLX_VtDM_GetISCSIPortalHandles, iscsi);
+  if (!portals.fetched() || VTLX_RPC_GetISCSIPortalInfo(portals.list, portals.count, device) != VtDM_eOk) return;
   VtDM_UINT32 i = 0;
   for (IscsiPortalInfo* p = device->portals; p != nullptr && i < portals.count; p = p->next, ++i) {
-    IscsiTreeHandles targets(VTLX_VtDM_GetiSCSITargetHandles, portals.list[i]);
-    if (targets.fetched && VTLX_RPC_GetiSCSITargetInfos(targets.list, targets.count, p) == VtDM_eOk)
+    WrapperHandles targets(VTLX_VtDM_GetiSCSITargetHandles, portals.list[i]);
+    if (targets.fetched() && VTLX_RPC_GetiSCSITargetInfos(targets.list, targets.count, p) == VtDM_eOk)
       VTLX_AddISCSITargetLuns(p->devices, targets.list, targets.count);
   }
 }
@@ -43,8 +29,8 @@ void AddPortals(VtDM_UINT32 iscsi, IscsiFunction* device) {
 }  // namespace
 
 void VTLX_AddISCSIDevices(VtDM_UINT32 function, Function* record) {
-  IscsiTreeHandles devices(VTLX_VtDM_GetISCSIHandles, function);
-  if (!devices.fetched || VTLX_RPC_GetISCSIInfos(devices.list, devices.count, record) != VtDM_eOk) return;
+  WrapperHandles devices(VTLX_VtDM_GetISCSIHandles, function);
+  if (!devices.fetched() || VTLX_RPC_GetISCSIInfos(devices.list, devices.count, record) != VtDM_eOk) return;
   VTLX_RPC_GetISCSIStatsInfos(devices.list, devices.count, record);
   VtDM_UINT32 i = 0;
   for (IscsiFunction* d = record->iscsiFunctions; d != nullptr && i < devices.count; d = d->next, ++i) {

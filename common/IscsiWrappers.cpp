@@ -1,4 +1,4 @@
-// The iSCSI changes' wrappers and the iSNS server names.
+// The wrapper of the static target's addition and the iSNS server names.
 #include "IscsiWrappers.h"
 
 #include <cstdlib>
@@ -7,15 +7,6 @@
 #include "AgentLog.h"
 
 namespace {
-
-VtDM_Status IscsiLogged(const char* name, VtDM_Status status) {
-  if (status != VtDM_eOk) {
-    Log(VTLX_INFO, "%s failed with status %d", name, status);
-  } else {
-    Log(VTLX_INFO, "%s success", name);
-  }
-  return status;
-}
 
 constexpr VtDM_UINT32 kIsnsNameRoom = 512;
 
@@ -55,10 +46,6 @@ char* IsnsServerName(VtDM_UINT32 host, VtDM_INT32 index, VtDM_Status* status) {
 
 }  // namespace
 
-VtDM_Status VTLX_VtDM_SetISCSIInitiatorName(VtDM_UINT32 host, VtDM_UINT8* name) {
-  return IscsiLogged("VtDM_SetISCSIInitiatorName", VtDM_SetISCSIInitiatorName(host, name));
-}
-
 VtDM_Status VTLX_VtDM_AddISCSIStaticTarget(VtDM_UINT32 host, VtDM_UINT8* name, VtDM_UINT8* alias,
                                            VtDM_PORTAL_R_INFO* portals, VtDM_UINT32 count, VtDM_UINT32* newTarget,
                                            VtDM_UINT8* iface) {
@@ -69,49 +56,6 @@ VtDM_Status VTLX_VtDM_AddISCSIStaticTarget(VtDM_UINT32 host, VtDM_UINT8* name, V
     Log(VTLX_INFO, "VtDM_AddISCSIStaticTarget success. New target Handle %u", newTarget != nullptr ? *newTarget : 0);
   }
   return status;
-}
-
-VtDM_Status VTLX_VtDM_RemoveHostTarget(VtDM_UINT32 host, VtDM_UINT32 target) {
-  return IscsiLogged("VTLX_VtDM_RemoveHostTarget", VtDM_RemoveHostTarget(host, target));
-}
-
-VtDM_Status VTLX_VtDM_ISCSIAddDiscoveryPortal(VtDM_UINT32 device, VtDM_UINT8* address, VtDM_UINT16 port,
-                                              VtDM_UINT8 authType, VtDM_UINT8* chapName, VtDM_UINT8* chapSecret,
-                                              VtDM_UINT8* mutualName, VtDM_UINT8* mutualSecret, VtDM_UINT8* iface,
-                                              VtDM_Boolean iser) {
-  return IscsiLogged("VtDM_ISCSIAddDiscoveryPortal",
-                     VtDM_ISCSIAddDiscoveryPortal(device, address, port, authType, chapName, chapSecret, mutualName,
-                                                  mutualSecret, iface, iser));
-}
-
-VtDM_Status VTLX_VtDM_ISCSIRemoveDiscoveryPortal(VtDM_UINT32 portal) {
-  return IscsiLogged("VtDM_ISCSIRemoveDiscoveryPortal", VtDM_ISCSIRemoveDiscoveryPortal(portal));
-}
-
-VtDM_Status VTLX_VtDM_ISCSILoginToTarget(VtDM_UINT32 device, VtDM_UINT32 targetPortal, VtDM_UINT32 authType,
-                                         VtDM_UINT8* chapName, VtDM_UINT8* chapSecret, VtDM_UINT8* initiatorName,
-                                         VtDM_UINT8* initiatorSecret, VtDM_UINT8* iface, VtDM_Boolean headerDigest,
-                                         VtDM_Boolean dataDigest, VtDM_Boolean persist, VtDM_Boolean mpio,
-                                         VtDM_Boolean iser) {
-  return IscsiLogged("VtDM_ISCSILoginToTarget",
-                     VtDM_ISCSILoginToTarget(device, targetPortal, authType, chapName, chapSecret, initiatorName,
-                                             initiatorSecret, iface, headerDigest, dataDigest, persist, mpio, iser));
-}
-
-VtDM_Status VTLX_VtDM_ISCSILogout(VtDM_UINT32 device, VtDM_UINT32 session) {
-  return IscsiLogged("VtDM_ISCSILogout", VtDM_ISCSILogout(device, session));
-}
-
-VtDM_Status VTLX_VtDM_ISCSISessionDetachFromTarget(VtDM_UINT32 session) {
-  return IscsiLogged("VtDM_ISCSISessionDetachFromTarget", VtDM_ISCSISessionDetachFromTarget(session));
-}
-
-VtDM_Status VTLX_VtDM_iSCSIRemovePersistentLogins(VtDM_UINT32 target) {
-  return IscsiLogged("VtDM_iSCSIRemovePersistentLogins", VtDM_iSCSIRemovePersistentLogins(target));
-}
-
-VtDM_Status VTLX_VtDM_SetiSCSIIFaceFileInfo(VtDM_UINT32 device, VtDM_UINT32 count, VtDM_ISCSI_IFACE_INFO_EX** files) {
-  return IscsiLogged("VtDM_SetiSCSIIFaceFileInfo", VtDM_SetiSCSIIFaceFileInfo(device, count, files));
 }
 
 char** VTLX_VtDM_GetISNSServer(VtDM_UINT32 host, VtDM_INT32* count, VtDM_Status* status) {

@@ -196,6 +196,25 @@ enum keystone_error FreshTokeniser(keystone_context_t* c) {
   return KSERR_SUCCESS;
 }
 
+// The start of a request: a fresh tokeniser and an http or https URL.
+enum keystone_error StartRequest(keystone_context_t* c, const char* url) {
+  if (FreshTokeniser(c) != KSERR_SUCCESS) return KSERR_INIT_FAILED;
+  if (!IsHttpUrl(url)) {
+    c->keystone_error("the identity service's URL is not an http or https URL", KSERR_INVARG);
+    return KSERR_INVARG;
+  }
+  return KSERR_SUCCESS;
+}
+
+// An option the request could not be given: reported, the header list
+// released.
+enum keystone_error OptionRefused(keystone_context_t* c, CURLcode r, curl_slist* headers) {
+  c->curl_error("curl_easy_setopt", r);
+  curl_easy_setopt(c->pvt.curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+  curl_slist_free_all(headers);
+  return KSERR_URL_FAILED;
+}
+
 // The options every request shares: the URL (http or https only), no
 // redirection followed, bounded time and size.
 CURLcode SafeOptions(CURL* curl, const char* url) {
@@ -329,11 +348,8 @@ enum keystone_error keystone_authenticate(keystone_context_t* c, const char* url
                                           const char* username, const char* password) {
   assert(c != nullptr && c->pvt.curl != nullptr);
   assert(url != nullptr && tenant_name != nullptr && username != nullptr && password != nullptr);
-  if (FreshTokeniser(c) != KSERR_SUCCESS) return KSERR_INIT_FAILED;
-  if (!IsHttpUrl(url)) {
-    c->keystone_error("the identity service's URL is not an http or https URL", KSERR_INVARG);
-    return KSERR_INVARG;
-  }
+  const enum keystone_error start = StartRequest(c, url);
+  if (start != KSERR_SUCCESS) return start;
   CURL* curl = c->pvt.curl;
   CURLcode r = SafeOptions(curl, url);
   // Every further option; the first failure is reported.
@@ -367,12 +383,7 @@ enum keystone_error keystone_authenticate(keystone_context_t* c, const char* url
   set(CURLOPT_HTTPHEADER, headers);
   set(CURLOPT_WRITEFUNCTION, ParseAuthResponse);
   set(CURLOPT_WRITEDATA, static_cast<void*>(c));
-  if (r != CURLE_OK) {
-    c->curl_error("curl_easy_setopt", r);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
-    curl_slist_free_all(headers);
-    return KSERR_URL_FAILED;
-  }
+  if (r != CURLE_OK) return OptionRefused(c, r, headers);
   if (!Perform(c, headers)) return KSERR_URL_FAILED;
   return c->pvt.auth_token != nullptr ? KSERR_SUCCESS : KSERR_AUTH_REJECTED;
 }
@@ -380,11 +391,8 @@ enum keystone_error keystone_authenticate(keystone_context_t* c, const char* url
 enum keystone_error keystone_getEndpoints(keystone_context_t* c, const char* url, const char* token) {
   assert(c != nullptr && c->pvt.curl != nullptr);
   assert(url != nullptr && token != nullptr);
-  if (FreshTokeniser(c) != KSERR_SUCCESS) return KSERR_INIT_FAILED;
-  if (!IsHttpUrl(url)) {
-    c->keystone_error("the identity service's URL is not an http or https URL", KSERR_INVARG);
-    return KSERR_INVARG;
-  }
+  const enum keystone_error start = StartRequest(c, url);
+  if (start != KSERR_SUCCESS) return start;
   if (strpbrk(token, "\r\n") != nullptr) {  // one header line, never more
     c->keystone_error("the token header holds a line break", KSERR_INVARG);
     return KSERR_INVARG;
@@ -401,12 +409,7 @@ enum keystone_error keystone_getEndpoints(keystone_context_t* c, const char* url
   set(CURLOPT_HTTPHEADER, headers);
   set(CURLOPT_WRITEFUNCTION, ParseEndpointsResponse);
   set(CURLOPT_WRITEDATA, static_cast<void*>(c));
-  if (r != CURLE_OK) {
-    c->curl_error("curl_easy_setopt", r);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
-    curl_slist_free_all(headers);
-    return KSERR_URL_FAILED;
-  }
+  if (r != CURLE_OK) return OptionRefused(c, r, headers);
   return Perform(c, headers) ? KSERR_SUCCESS : KSERR_URL_FAILED;
 }
 

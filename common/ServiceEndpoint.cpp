@@ -14,21 +14,9 @@
 
 namespace {
 
-template <size_t N>
-std::string ServiceEndpointFieldText(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
-
-template <size_t N>
-void ServiceEndpointCopyText(char (&out)[N], const char* text) {
-  const size_t n = strnlen(text, N - 1);
-  memcpy(out, text, n);
-  out[n] = '\0';
-}
-
 void Outcome(Status& s, int status, const char* text) {
   s.iStatus = status;
-  ServiceEndpointCopyText(s.acStatus, text);
+  CopyField(s.acStatus, text);
 }
 
 // The outcome of a failed lookup, by the client's status.
@@ -51,6 +39,16 @@ const Failure kFailures[] = {
      "KSERR_URL_FAILED"},
 };
 
+// Releases a chain of endpoint records.
+template <class Record>
+void FreeEndpointChain(Record* list) {
+  while (list != nullptr) {
+    Record* next = list->next;
+    free(list);
+    list = next;
+  }
+}
+
 const Failure* FailureOf(unsigned code) {
   for (const Failure& f : kFailures)
     if (f.code == code) return &f;
@@ -65,9 +63,9 @@ bool Attach(ACCESS_OBJ& access, const CORE_ENDPOINT_OBJ* list) {
   for (const CORE_ENDPOINT_OBJ* e = list; e != nullptr; e = e->next) {
     auto* w = static_cast<ENDPOINT_OBJ*>(calloc(1, sizeof(ENDPOINT_OBJ)));
     if (w == nullptr) return false;
-    ServiceEndpointCopyText(w->endpointData, e->endpointData);
-    ServiceEndpointCopyText(w->endpointName, e->endpointName);
-    ServiceEndpointCopyText(w->endpointType, e->endpointType);
+    CopyField(w->endpointData, e->endpointData);
+    CopyField(w->endpointName, e->endpointName);
+    CopyField(w->endpointType, e->endpointType);
     *tail = w;
     tail = &w->next;
     ++total;
@@ -84,8 +82,8 @@ void Lookup(const EndpointServiceRequest& request, EndpointResponse& response) {
     CoreLogMessage(CORE_MSG_ERROR, "GetServiceEndpoint: Unable to get GetServiceEndpointResult Out of Memory.!");
     return;
   }
-  const std::string url = ServiceEndpointFieldText(in.OS_AUTH_URL), tenant = ServiceEndpointFieldText(in.OS_TENANT_NAME),
-                    user = ServiceEndpointFieldText(in.OS_USERNAME), hex = ServiceEndpointFieldText(in.OS_PASSWORD);
+  const std::string url = FieldText(in.OS_AUTH_URL), tenant = FieldText(in.OS_TENANT_NAME),
+                    user = FieldText(in.OS_USERNAME), hex = FieldText(in.OS_PASSWORD);
   if (url.empty() || tenant.empty() || user.empty() || hex.empty()) {
     Outcome(response.status, -41, "Input data is empty.\n");
     CoreLogMessage(CORE_MSG_ERROR, "GetServiceEndpoint: Unable to get GetServiceEndpointResult Invalid input data.!");
@@ -121,21 +119,9 @@ void Lookup(const EndpointServiceRequest& request, EndpointResponse& response) {
 
 }  // namespace
 
-void DeleteKeystoneEndpointObjData(KEYSTONE_ENDPOINT_OBJ* list) {
-  while (list != nullptr) {
-    KEYSTONE_ENDPOINT_OBJ* next = list->next;
-    free(list);
-    list = next;
-  }
-}
+void DeleteKeystoneEndpointObjData(KEYSTONE_ENDPOINT_OBJ* list) { FreeEndpointChain(list); }
 
-void DeleteCoreEndpointObjData(CORE_ENDPOINT_OBJ* list) {
-  while (list != nullptr) {
-    CORE_ENDPOINT_OBJ* next = list->next;
-    free(list);
-    list = next;
-  }
-}
+void DeleteCoreEndpointObjData(CORE_ENDPOINT_OBJ* list) { FreeEndpointChain(list); }
 
 unsigned TransferEndpointObjData(CORE_ENDPOINT_OBJ** list, const KEYSTONE_ENDPOINT_OBJ* source) {
   if (source == nullptr) {
@@ -151,9 +137,9 @@ unsigned TransferEndpointObjData(CORE_ENDPOINT_OBJ** list, const KEYSTONE_ENDPOI
       if (head == nullptr) *list = nullptr;
       return 0xFFFFFFEFu;
     }
-    ServiceEndpointCopyText(c->endpointData, s->endpointData);
-    ServiceEndpointCopyText(c->endpointType, s->endpointType);
-    ServiceEndpointCopyText(c->endpointName, s->endpointName);
+    CopyField(c->endpointData, s->endpointData);
+    CopyField(c->endpointType, s->endpointType);
+    CopyField(c->endpointName, s->endpointName);
     *tail = c;
     tail = &c->next;
   }

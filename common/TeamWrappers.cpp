@@ -4,27 +4,6 @@
 
 #include "AgentLog.h"
 
-VtDM_Status VTLX_VtDM_FallbackToPrimary(VtDM_UINT32 team) {
-  Log(VTLX_INFO, "VtDM_FallbackToPrimary for team %u", team);
-  const VtDM_Status status = VtDM_FallbackToPrimary(team);
-  if (status != VtDM_eOk) Log(VTLX_INFO, "VtDM_FallbackToPrimary failed with status %d", status);
-  return status;
-}
-
-VtDM_Status VTLX_VtDM_ValidateConfigTeam(VtDM_UINT32 host, const char* text) {
-  Log(VTLX_INFO, "VtDM_ValidateConfigTeam with host handle %u", host);
-  const VtDM_Status status = VtDM_ValidateConfigTeam(host, text);
-  if (status != VtDM_eOk) Log(VTLX_INFO, "VtDM_ValidateConfigTeam failed with status %d", status);
-  return status;
-}
-
-VtDM_Status VTLX_VtDM_CommitTeamConfig(VtDM_UINT32 host, const char* text, VtDM_UINT32* reboot) {
-  Log(VTLX_INFO, "VtDM_CommitTeamConfig with host handle %u", host);
-  const VtDM_Status status = VtDM_CommitTeamConfig(host, text, reboot);
-  if (status != VtDM_eOk) Log(VTLX_INFO, "VtDM_CommitTeamConfig failed with status %d", status);
-  return status;
-}
-
 VtDM_Status VTLX_VtDM_GetTeamConfig(VtDM_UINT32 host, VtDM_UINT32* length, VtDM_UINT8 usePciInfo, char** text) {
   Log(VTLX_INFO, "VtDM_GetTeamConfig with host handle %u", host);
   VtDM_UINT32 size = 0;

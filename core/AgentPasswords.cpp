@@ -175,26 +175,20 @@ int CoreUpdateConfigurationPassword(const char* newPassword) {
 }
 
 namespace {
-RetainedResponse<Status> g_PtrRpcSetPasswordResponse(SETPASSWORD, "g_PtrRpcSetPasswordResponse");
 
 // The one answer to a failed check of any of the request's credentials: a
 // peer learns nothing about which of them was wrong.
 const char kCredentialsRefused[] = "SetPassword: Unable to validate system user or configuration password!";
 
-template <size_t N>
-std::string AgentPasswordsBounded(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
-
 // The request's credentials: the configuration password first, so that the
 // system account is looked at only for a peer that knows it; then the
 // account, against the shadow and then the user database.
 bool CredentialsPass(const SecurityUpdate& request, const char* clearSystemPassword) {
-  if (CoreValidateConfigurationPassword(AgentPasswordsBounded(request.acOldPassword).c_str()) != 0) {
+  if (CoreValidateConfigurationPassword(FieldText(request.acOldPassword).c_str()) != 0) {
     Log(VTLX_INFO, "SetPassword: Unable to validate configuration password!");
     return false;
   }
-  const std::string account = AgentPasswordsBounded(request.acSysLogin);
+  const std::string account = FieldText(request.acSysLogin);
   if (OSSValidateSystemUser(account.c_str(), clearSystemPassword) != 0 &&
       OSSValidateSystemUserV2(account.c_str(), clearSystemPassword) != 0) {
     Log(VTLX_INFO, "SetPassword: Unable to validate system user '%s' password!", account.c_str());
@@ -205,35 +199,29 @@ bool CredentialsPass(const SecurityUpdate& request, const char* clearSystemPassw
 
 }  // namespace
 
-PStatus* setpassword_1_svc(SecurityUpdate* request, struct svc_req*) {
-  Log(VTLX_INFO, "SETPASSWORD_1_IMPL");
-  bool refused = false;
-  {
-    CriticalSection section;
-    Status* response = NewResponse(g_PtrRpcSetPasswordResponse);
-    char clear[128] = {};
-    const std::string hex = AgentPasswordsBounded(request->acSysPassword);
-    if (CoreDecryptHexBuffer(reinterpret_cast<unsigned char*>(clear), sizeof clear,
-                             reinterpret_cast<const unsigned char*>(hex.c_str()),
-                             static_cast<short>(hex.size())) != 0) {
-      response->iStatus = 1;
-      CopyField(response->acStatus, "SetPassword: Unable to decrypt password - CoreDecryptHexBuffer() failed!");
-    } else if (!CredentialsPass(*request, clear)) {
-      refused = true;
-      response->iStatus = -3;
-      CopyField(response->acStatus, kCredentialsRefused);
-    } else if (CoreUpdateConfigurationPassword(AgentPasswordsBounded(request->acNewPassword).c_str()) != 0) {
-      Log(VTLX_INFO, "SetPassword: Unable to update configuration password!");
-      response->iStatus = -1;
-      CopyField(response->acStatus, "SetPassword: Unable to update configuration password!");
-    } else {
-      Log(VTLX_INFO, "SetPassword: Configuration-password update complete");
-    }
-    explicit_bzero(clear, sizeof clear);
+// The hook of SETPASSWORD's row.
+int SetPasswordOf(SecurityUpdate& in, Status& out) {
+  char clear[128] = {};
+  const std::string hex = FieldText(in.acSysPassword);
+  int status = 0;
+  if (CoreDecryptHexBuffer(reinterpret_cast<unsigned char*>(clear), sizeof clear,
+                           reinterpret_cast<const unsigned char*>(hex.c_str()), static_cast<short>(hex.size())) != 0) {
+    status = 1;
+    CopyField(out.acStatus, "SetPassword: Unable to decrypt password - CoreDecryptHexBuffer() failed!");
+  } else if (!CredentialsPass(in, clear)) {
+    status = -3;
+    CopyField(out.acStatus, kCredentialsRefused);
+    // A guesser gets one try per pause: the transport holds this answer (or
+    // the peer's next request) for the pause, while the loop serves everyone
+    // else.
+    NoteRefusedCredentials();
+  } else if (CoreUpdateConfigurationPassword(FieldText(in.acNewPassword).c_str()) != 0) {
+    Log(VTLX_INFO, "SetPassword: Unable to update configuration password!");
+    status = -1;
+    CopyField(out.acStatus, "SetPassword: Unable to update configuration password!");
+  } else {
+    Log(VTLX_INFO, "SetPassword: Configuration-password update complete");
   }
-  // A guesser gets one try per pause: the transport holds this answer (or the
-  // peer's next request) for the pause, while the loop serves everyone else.
-  if (refused) NoteRefusedCredentials();
-  Log(VTLX_INFO, "SETPASSWORD_1_IMPL End");
-  return g_PtrRpcSetPasswordResponse.address();
+  explicit_bzero(clear, sizeof clear);
+  return status;
 }

@@ -104,6 +104,17 @@ void* AllocateResponse(void** pointerAddress, size_t size, const char* name, int
   return response;
 }
 
+void* AllocateResponseOrEnd(void** pointerAddress, size_t size) {
+  void* response = calloc(1, size);
+  if (response == nullptr) {
+    Log(VTLX_ERROR, "%s : %d : Memory issue.", __FILE__, __LINE__);
+    fflush(nullptr);
+    _exit(5);
+  }
+  *pointerAddress = response;
+  return response;
+}
+
 bool CheckConfigurationPassword(const Security& security, Status& status) {
   // The field need not be terminated on the wire.
   std::string presented(security.acPassword, strnlen(security.acPassword, sizeof security.acPassword));

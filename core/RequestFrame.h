@@ -10,15 +10,9 @@
 //   6. call the library, store its status;
 //   7. release the section and return the retained pointer's address, which
 //      the dispatcher encodes, frees and sets back to none.
-// The event-polling thread takes the same section for each poll.
-//
-//   namespace { RetainedResponse<Status> g_ptrRpcRefreshResponse(REFRESH, "g_ptrRpcRefreshResponse"); }
-//   PStatus* refresh_1_svc(RefreshRequest* request, struct svc_req*) {
-//     CriticalSection section;
-//     Status* response = NewResponse(g_ptrRpcRefreshResponse);
-//     ...
-//     return g_ptrRpcRefreshResponse.address();
-//   }
+// The event-polling thread takes the same section for each poll. Every
+// service routine is this frame expanded from its row of the procedure table
+// (ProcedureFrame.h, ProcedureRows.h).
 #ifndef VTLX_REQUEST_FRAME_H
 #define VTLX_REQUEST_FRAME_H
 
@@ -88,6 +82,11 @@ void ReleaseRetainedResponse(void* pointerAddress);
 // logs "Could not allocate memory <name>. Exiting." with type logType and ends
 // the process with exit code 5.
 void* AllocateResponse(void** pointerAddress, size_t size, const char* name, int logType);
+
+// Allocates a zeroed response of size bytes into the pointer; out of memory
+// logs "<file> : <line> : Memory issue." as an ERROR and ends the process
+// with exit code 5.
+void* AllocateResponseOrEnd(void** pointerAddress, size_t size);
 
 // Steps 3 to 5 of the frame: waits for the previous response, frees one still
 // retained, allocates and zeroes a fresh one and retains it.
