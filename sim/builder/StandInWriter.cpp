@@ -732,9 +732,15 @@ exit 1
 
 // The SCSI tools: a device node is found in sim/dev-numbers, the LUN's
 // answers in sim/scsi/<h:c:t:l>/. Each appends its argument vector to
-// sim/log/<program>.log.
+// sim/log/<program>.log. A LUN list runs them once per LUN, so they find
+// their root without a subshell where their own name is a plain absolute
+// path (two folders below the root), as the program runner gives it.
 const char kScsiToolPrologue[] = R"SH(#!/bin/sh
-root=$(cd "${0%/*}/../.." && pwd)
+case $0 in
+  *//*|*/./*|*/../*) root=$(cd "${0%/*}/../.." && pwd) ;;
+  /*/*/*) root=${0%/*/*/*} ;;
+  *) root=$(cd "${0%/*}/../.." && pwd) ;;
+esac
 me=${0##*/}
 [ -d "$root/sim/log" ] || mkdir -p "$root/sim/log"
 printf '%s\n' "$*" >> "$root/sim/log/$me.log"

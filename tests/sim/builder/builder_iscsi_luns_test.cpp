@@ -12,6 +12,7 @@
 
 #include <dirent.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace vtdm_test {
@@ -159,6 +160,38 @@ TEST(BuilderIscsiLuns, TheSessionsKernelClassesAndLuns) {
   EXPECT_NE(0, r.exitStatus);
   EXPECT_EQ(sgDisk + "\n" + sgTape + "\n/dev/sg99\n", ReadText(root + "/sim/log/sg_inq.log"));
   EXPECT_EQ(sgDisk + "\n" + sgTape + "\n", ReadText(root + "/sim/log/sg_readcap.log"));
+}
+
+// A SCSI tool finds its root from its own name however it is named: the
+// plain absolute path the program runner gives, a path through "..", "." or
+// "//", and a name relative to the working folder; each answers from that
+// root and logs there.
+TEST(BuilderIscsiLuns, TheScsiToolsFindTheirRootByAnyNameOfThemselves) {
+  std::string root = BuildHost("demo");
+  ScopedRoot scoped(root);
+  char cwd[4096];
+  ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
+  const std::string kDisk = " Product identification: VtStore Disk\n";
+  const struct {
+    const char* name;  // absolute names are taken within the root, relative ones from it
+    const char* device;
+  } cases[] = {
+      {"/usr/bin/sg_inq", "/dev/sg1"},          {"/usr/bin/../bin/sg_inq", "/dev/sg1"},
+      {"/usr/./bin/sg_inq", "/dev/sg1"},        {"/usr//bin/sg_inq", "/dev/sg1"},
+      {"usr/bin/sg_inq", "/dev/sg1"},           {"/usr/bin/sg_inq", "/dev/sg2"},
+  };
+  std::string log;
+  for (const auto& c : cases) {
+    const bool relative = c.name[0] != '/';
+    ASSERT_EQ(0, chdir(relative ? root.c_str() : cwd));
+    vtdm::RunResult r = Exec({c.name, c.device});
+    ASSERT_EQ(0, chdir(cwd));
+    EXPECT_EQ(0, r.exitStatus) << c.name;
+    EXPECT_EQ(c.device == std::string("/dev/sg1"), Has(r.out, kDisk)) << c.name << "\n" << r.out;
+    EXPECT_TRUE(Has(r.out, " Vendor identification: VELTRIN\n")) << c.name << "\n" << r.out;
+    log += std::string(c.device) + "\n";
+  }
+  EXPECT_EQ(log, ReadText(root + "/sim/log/sg_inq.log"));
 }
 
 TEST(BuilderIscsiLuns, LunLinesNameABootTargetReachedOverAnIscsiChild) {
