@@ -4,7 +4,6 @@
 // group: without it every physical volume of the host would be reported.
 #include "OsVolumes.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -54,18 +53,7 @@ std::string Collect(const std::string& text, Take take) {
   return kept;
 }
 
-void Store(char* out, const std::string& text) {
-  const size_t n = std::min(text.size(), kVolumeTextWidth - 1);
-  memcpy(out, text.data(), n);
-  out[n] = '\0';
-}
-
-template <size_t N>
-void StoreField(char (&out)[N], const char* text) {
-  const size_t n = strnlen(text, N - 1);
-  memcpy(out, text, n);
-  out[n] = '\0';
-}
+void Store(char* out, const std::string& text) { CopyField(out, kVolumeTextWidth, text.c_str()); }
 
 }  // namespace
 
@@ -125,10 +113,10 @@ int OsVolumesOf(GetOSVolumeInfoRequest& request, GetOSVolumeInfoResponse& respon
     if (CoreGetPVS(name, physical, group, device) != 0) continue;
     auto* found = static_cast<OSVolumeInfo*>(calloc(1, sizeof(OSVolumeInfo)));
     if (found == nullptr) break;
-    StoreField(found->VolumeID, name);
-    StoreField(found->VolumePhysicalPath, physical);
-    StoreField(found->VolumeVirtualPath, group);
-    StoreField(found->GenericDeviceName, device);
+    CopyField(found->VolumeID, name);
+    CopyField(found->VolumePhysicalPath, physical);
+    CopyField(found->VolumeVirtualPath, group);
+    CopyField(found->GenericDeviceName, device);
     *tail = found;
     tail = &found->next;
   }

@@ -44,28 +44,18 @@
 #define VTLX_LINES_3(a, b, c) VTLX_LINE(a) VTLX_LINE(b) VTLX_LINE(c)
 #define VTLX_LINES_PICK(a, b, c, lines, ...) lines
 #define VTLX_LINES(...) VTLX_LINES_PICK(__VA_ARGS__, VTLX_LINES_3, VTLX_LINES_2, VTLX_LINES_1, )(__VA_ARGS__)
-#define OPEN(level, ...)                                         \
-  template <class In>                                            \
-  static void Open([[maybe_unused]] const In& in) {              \
-    Log(level, __VA_ARGS__);                                     \
-  }
-#define OPEN_LINES(...)                             \
+// A step of the request's lines.
+#define VTLX_STEP_LINES(Step, ...)                  \
   template <class In>                               \
-  static void Open([[maybe_unused]] const In& in) { \
+  static void Step([[maybe_unused]] const In& in) { \
     VTLX_LINES(__VA_ARGS__)                         \
   }
-#define ENTERED(...)                                   \
-  template <class In>                                  \
-  static void Entered([[maybe_unused]] const In& in) { \
-    VTLX_LINES(__VA_ARGS__)                            \
-  }
+#define OPEN(level, ...) VTLX_STEP_LINES(Open, (level, __VA_ARGS__))
+#define OPEN_LINES(...) VTLX_STEP_LINES(Open, __VA_ARGS__)
+#define ENTERED(...) VTLX_STEP_LINES(Entered, __VA_ARGS__)
 #define MADE(level, format) \
   static void Made() { Log(level, format); }
-#define GRANTED(level, ...)                                      \
-  template <class In>                                            \
-  static void Granted([[maybe_unused]] const In& in) {           \
-    Log(level, __VA_ARGS__);                                     \
-  }
+#define GRANTED(level, ...) VTLX_STEP_LINES(Granted, (level, __VA_ARGS__))
 #define REFUSED(level, format) \
   static void Refused() { Log(level, format); }
 #define REFUSED_TEXT(text) static constexpr const char* kRefusedText = text;
@@ -158,6 +148,7 @@
 #undef ENTERED
 #undef OPEN_LINES
 #undef OPEN
+#undef VTLX_STEP_LINES
 #undef VTLX_LINES
 #undef VTLX_LINES_PICK
 #undef VTLX_LINES_3

@@ -32,6 +32,21 @@ const vtdm::wire::Procedure* ProcedureOf(void* pointerAddress) {
   return nullptr;
 }
 
+// A zeroed block of size bytes into the pointer; out of memory, the line
+// `report` writes and the end of the process with exit code 5, at once: the
+// polling thread still runs.
+template <class Report>
+void* AllocateOrEnd(void** pointerAddress, size_t size, Report report) {
+  void* response = calloc(1, size);
+  if (response == nullptr) {
+    report();
+    fflush(nullptr);
+    _exit(5);
+  }
+  *pointerAddress = response;
+  return response;
+}
+
 }  // namespace
 
 int OSSInitCriticalSection() {
@@ -93,31 +108,16 @@ void ReleaseRetainedResponse(void* pointerAddress) {
 }
 
 void* AllocateResponse(void** pointerAddress, size_t size, const char* name, int logType) {
-  void* response = calloc(1, size);
-  if (response == nullptr) {
-    Log(logType, "Could not allocate memory %s. Exiting.", name);
-    // At once: the polling thread still runs.
-    fflush(nullptr);
-    _exit(5);
-  }
-  *pointerAddress = response;
-  return response;
+  return AllocateOrEnd(pointerAddress, size, [&] { Log(logType, "Could not allocate memory %s. Exiting.", name); });
 }
 
 void* AllocateResponseOrEnd(void** pointerAddress, size_t size) {
-  void* response = calloc(1, size);
-  if (response == nullptr) {
-    Log(VTLX_ERROR, "%s : %d : Memory issue.", __FILE__, __LINE__);
-    fflush(nullptr);
-    _exit(5);
-  }
-  *pointerAddress = response;
-  return response;
+  return AllocateOrEnd(pointerAddress, size, [] { Log(VTLX_ERROR, "%s : %d : Memory issue.", __FILE__, __LINE__); });
 }
 
 bool CheckConfigurationPassword(const Security& security, Status& status) {
   // The field need not be terminated on the wire.
-  std::string presented(security.acPassword, strnlen(security.acPassword, sizeof security.acPassword));
+  std::string presented = FieldText(security.acPassword);
   if (CoreValidateConfigurationPassword(presented.c_str()) == 0) return true;
   status.iStatus = -3;
   return false;
