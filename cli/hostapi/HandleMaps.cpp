@@ -373,9 +373,7 @@ GAM_STATUS gu_LoadLocalHandles(uint32_t hostId, GAM_HOST_RECORD* record) {
     else
       status = LoadStepOfHost(step, hostId, status);
   }
-  char text[VTDM_ERROR_STRING_SIZE];
-  VtDM_GetErrorString(status, text);
-  OSSLogMessage(GAM_LOG_TRACE, "gu_LoadLocalHandles - Exit rc=0x%x(%s)", status, text);
+  TraceExit("gu_LoadLocalHandles", status, true);
   return status;
 }
 
@@ -441,9 +439,7 @@ GAM_STATUS gu_LoadRPCHandles(uint32_t hostId) {
       step.target->gu_RegisterHandle(ids[i], &entry);
     }
   }
-  char text[VTDM_ERROR_STRING_SIZE];
-  VtDM_GetErrorString(static_cast<VtDM_Status>(status), text);
-  OSSLogMessage(GAM_LOG_TRACE, "gu_LoadRPCHandles - Exit rc=0x%x(%s)", status, text);
+  TraceExit("gu_LoadRPCHandles", status, true);
   return status;
 }
 
@@ -479,19 +475,12 @@ namespace {
 GAM_STATUS ChildList(const char* name, HandleMap& children, uint32_t parent, uint32_t* count,
                      uint32_t* handles, GAM_STATUS none, GAM_STATUS noneWhenSelf) {
   OSSLogMessage(GAM_LOG_TRACE, "%s - Entered", name);
+  if (count == nullptr) return GamNoCount(name);
   GAM_STATUS status = 0;
-  char text[VTDM_ERROR_STRING_SIZE];
-  if (count == nullptr) {
-    status = GAM_STATUS_BAD_SECOND_PARAM;
-    VtDM_GetErrorString(static_cast<VtDM_Status>(status), text);
-    OSSLogMessage(GAM_LOG_TRACE, "%s - Exit rc=0x%x(%s)", name, status, text);
-    return status;
-  }
   const uint32_t capacity = *count;
   CopyOut(ByParent(children, parent), capacity, handles, count);
   if (*count == 0) status = children.Holds(parent) ? noneWhenSelf : none;
-  GAM_GetErrorString(status, text);
-  OSSLogMessage(GAM_LOG_TRACE, "%s - Exit rc=0x%x(%s)", name, status, text);
+  TraceExit(name, status);
   return status;
 }
 
@@ -501,40 +490,12 @@ void gu_ChildHandles(const HandleMap& map, uint32_t parent, uint32_t* count, uin
   if (count != nullptr) CopyOut(ByParent(map, parent), *count, handles, count);
 }
 
-// The child lists, one row each: member, parent's parameter, children's
-// map, status for none, status for none when the parent is itself a key of
-// the children's map.
+// The child lists, rows of HostApiChildren.def.
 #define GAM_CHILD_LIST(api, parent, map, none, noneWhenSelf)                      \
   GAM_STATUS api(uint32_t parent, uint32_t* count, uint32_t* handles) {           \
     return ChildList(#api, map, parent, count, handles, none, noneWhenSelf);      \
   }
-GAM_CHILD_LIST(GAM_GetPhyPortHandles, adapterHandle, g_PhyPortHandleMapList,
-               GAM_STATUS_NO_PORTS, GAM_STATUS_NO_PORT_CHILDREN)
-GAM_CHILD_LIST(GAM_GetFunctionHandles, portHandle, g_FunctionHandleMapList,
-               GAM_STATUS_NO_PORT_CHILDREN, GAM_STATUS_NO_FUNCTIONS)
-GAM_CHILD_LIST(GAM_GetISCSIHandles, functionHandle, g_iSCSIHandleMapList,
-               GAM_STATUS_NO_FUNCTIONS, GAM_STATUS_NO_ISCSI)
-GAM_CHILD_LIST(GAM_GetFCoEHandles, functionHandle, g_FCoEHandleMapList, GAM_STATUS_NO_FUNCTIONS, GAM_STATUS_NO_FCOE)
-GAM_CHILD_LIST(GAM_GetNdisHandles, functionHandle, g_NdisHandleMapList,
-               GAM_STATUS_NO_FUNCTIONS, GAM_STATUS_NO_FUNCTIONS)
-// The teams of a host, and the member and virtual NICs of a team.
-GAM_CHILD_LIST(GAM_GetTeamHandles, hostId, g_TeamHandleMapList, GAM_STATUS_NOT_FOUND, GAM_STATUS_NOT_FOUND)
-GAM_CHILD_LIST(GAM_GetTeamPhyNicHandles, teamHandle, g_TeamPhyNicHandleMapList,
-               GAM_STATUS_NOT_FOUND, GAM_STATUS_NOT_FOUND)
-GAM_CHILD_LIST(GAM_GetTeamVirNicHandles, teamHandle, g_TeamVirNicHandleMapList,
-               GAM_STATUS_NOT_FOUND, GAM_STATUS_NOT_FOUND)
-// The children of an FCoE device, VN port and target.
-GAM_CHILD_LIST(GAM_GetVNPortHandles, fcoeHandle, g_VNPortHandleMapList, 0x70000063, 0x70000062)
-GAM_CHILD_LIST(GAM_GetFCoETargetHandles, vnPortHandle, g_FCoETargetHandleMapList, 0x7000006C, 0x70000071)
-GAM_CHILD_LIST(GAM_GetFCoELunHandles, targetHandle, g_FCoELunHandleMapList, 0x70000071, 0x70000072)
-// The children of an iSCSI device, session, portal and target.
-GAM_CHILD_LIST(GAM_GetISCSIDiscoveryPortalHandles, iscsiHandle, g_iSCSIDiscoveryPortalHandleMapList, 0x70000069,
-               0x7000006B)
-GAM_CHILD_LIST(GAM_GetISCSIPortalHandles, iscsiHandle, g_iSCSIPortalHandleMapList, GAM_STATUS_NO_ISCSI, 0x7000006B)
-GAM_CHILD_LIST(GAM_GetISCSISessionHandles, iscsiHandle, g_iSCSISessionHandleMapList, GAM_STATUS_NO_ISCSI, 0x7000006D)
-GAM_CHILD_LIST(GAM_GetISCSIConnectionHandles, sessionHandle, g_iSCSIConnectionHandleMapList, 0x7000006D, 0x7000006E)
-GAM_CHILD_LIST(GAM_GetiSCSITargetHandles, portalHandle, g_iSCSITargetHandleMapList, 0x7000006B, 0x7000006F)
-GAM_CHILD_LIST(GAM_GetiSCSILunHandles, targetHandle, g_iSCSILunHandleMapList, 0x7000006F, 0x70000070)
+#include "HostApiChildren.def"
 #undef GAM_CHILD_LIST
 
 // ---- Lookups ---------------------------------------------------------------
@@ -555,37 +516,28 @@ GAM_STATUS GAM_GetHandlesPerTypeAndHost(uint32_t hostId, uint32_t type, uint8_t 
   }
   const uint32_t capacity = *count;
   if (handles != nullptr) memset(handles, 0, capacity * sizeof *handles);
+  // The map of the kind: of its two maps, the NDIS devices' unless the team
+  // members are asked for, the discovery portals' unless the target portals are.
   HandleMap* map = nullptr;
-  switch (type) {
-    case 1:
-      if (hostId != 0) {
-        *count = 1;
-      } else if (handles != nullptr) {
-        g_HostListIface->GetHostIDs(capacity, handles, count);
-      } else {
-        *count = g_HostListIface != nullptr ? g_HostListIface->GetHostCount() : 0;
-      }
+  bool second = (type == GAM_kNDIS && teamMembers) || (type == GAM_kPortal && !discoveryPortals);
+  for (const MapRow& row : kMaps)
+    if (row.kind != 0 && row.kind == type && !std::exchange(second, false)) {
+      map = row.map;
       break;
-    case 2: map = &g_AdapterHandleMapList; break;
-    case 3: map = &g_PhyPortHandleMapList; break;
-    case 4: map = &g_FunctionHandleMapList; break;
-    case 5: map = teamMembers ? &g_TeamPhyNicHandleMapList : &g_NdisHandleMapList; break;
-    case 6: map = &g_iSCSIHandleMapList; break;
-    case 7: map = &g_FCoEHandleMapList; break;
-    case 8: map = discoveryPortals ? &g_iSCSIDiscoveryPortalHandleMapList : &g_iSCSITargetPortalHandleMapList; break;
-    case 9: map = &g_VNPortHandleMapList; break;
-    case 10: map = &g_TeamHandleMapList; break;
-    case 11: map = &g_iSCSISessionHandleMapList; break;
-    case 12: map = &g_iSCSIConnectionHandleMapList; break;
-    case 13: map = &g_iSCSITargetHandleMapList; break;
-    case 14: map = &g_iSCSILunHandleMapList; break;
-    case 15: map = &g_FCoETargetHandleMapList; break;
-    case 16: map = &g_FCoELunHandleMapList; break;
-    case 17: map = &g_TeamVirNicHandleMapList; break;
-    case 18: map = &g_iSCSIPortalHandleMapList; break;
-    default: *count = 0; break;
+    }
+  if (type == GAM_kHost) {
+    if (hostId != 0) {
+      *count = 1;
+    } else if (handles != nullptr) {
+      g_HostListIface->GetHostIDs(capacity, handles, count);
+    } else {
+      *count = g_HostListIface != nullptr ? g_HostListIface->GetHostCount() : 0;
+    }
+  } else if (map != nullptr) {
+    map->gu_CollectHandlesByHost(capacity, hostId, handles, count);
+  } else {
+    *count = 0;
   }
-  if (map != nullptr) map->gu_CollectHandlesByHost(capacity, hostId, handles, count);
   if (handles != nullptr) {
     const uint32_t n = std::min(*count, capacity);
     uint32_t kept = 0;

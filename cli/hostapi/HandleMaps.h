@@ -14,6 +14,7 @@
 #ifndef VTDM_CLI_HANDLE_MAPS_H
 #define VTDM_CLI_HANDLE_MAPS_H
 
+#include "HostApiRows.h"
 #include "HostList.h"
 
 #include <cstddef>
@@ -117,11 +118,6 @@ void gu_ChildHandles(const HandleMap& map, uint32_t parent, uint32_t* count, uin
 
 GAM_STATUS GAM_GetAllFunctionHandlesByHost(uint32_t hostId, uint32_t* count, uint32_t* handles);
 GAM_STATUS GAM_GetAdapterHandles(uint32_t hostId, uint32_t* count, uint32_t* handles);
-GAM_STATUS GAM_GetPhyPortHandles(uint32_t adapterHandle, uint32_t* count, uint32_t* handles);
-GAM_STATUS GAM_GetFunctionHandles(uint32_t portHandle, uint32_t* count, uint32_t* handles);
-GAM_STATUS GAM_GetISCSIHandles(uint32_t functionHandle, uint32_t* count, uint32_t* handles);
-GAM_STATUS GAM_GetFCoEHandles(uint32_t functionHandle, uint32_t* count, uint32_t* handles);
-GAM_STATUS GAM_GetNdisHandles(uint32_t functionHandle, uint32_t* count, uint32_t* handles);
 GAM_STATUS GAM_GetHandlesPerTypeAndHost(uint32_t hostId, uint32_t type, uint8_t discoveryPortals,
                                         uint8_t teamMembers, uint32_t* count, uint32_t* handles);
 GAM_STATUS GAM_FindObjectType(uint32_t handle, uint32_t* type);

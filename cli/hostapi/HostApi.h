@@ -55,55 +55,17 @@ GAM_STATUS GAM_GetSystemInfo(uint32_t hostId, GAM_SystemInfo* info);
 GAM_STATUS GAM_GetHostHandleIDList(uint32_t capacity, uint32_t* count, uint32_t* hostIds);
 GAM_STATUS GAM_GetObjPathAndType(uint32_t handle, uint32_t* type, uint32_t* parentType,
                                  char* path1024, char* parentPath1024);
-GAM_STATUS GAM_GetAdapterInfos(uint32_t hostId, uint32_t count, uint32_t* handles,
-                               GAM_AdapterEntry** entries);
-GAM_STATUS GAM_GetFunctionInfos(uint32_t hostId, uint32_t count, uint32_t* handles,
-                                GAM_FunctionInfo** infos);
-
-// ---- A function's configuration ---------------------------------------------
-// A function's firmware upgrade from an image file: locally the library's
-// status (172, or 173 when the return code asks for a reboot, in the host
-// API's space) with the upgrade's return code in *returnCode; through an
-// agent the image travels with the request and the result is the agent's
-// answer, also stored as the return code (-3: wrong agent password). The
-// save file is the agent's own on a remote host.
-GAM_STATUS GAM_FwUpg(uint32_t functionHandle, uint8_t noReset, uint8_t force, const char* option,
-                     const char* image, const char* saveImage, uint32_t* returnCode);
-// The adapter's NVRAM or one of its areas (eVtDM_DumpType) into a file on
-// the local host; a remote host has none (0x70000002).
-GAM_STATUS GAM_GetFirmwareDump(uint32_t functionHandle, uint32_t type, const char* saveImage,
-                               uint32_t* returnCode);
-// A function's offload resource configuration (Version 1): not supported
-// (0x70000018) on the local host; through an agent, the part of the
-// function's record the agent sends, and a change the agent answers.
-GAM_STATUS GAM_GetResourceConfigParams(uint32_t functionHandle, GAM_RESOURCE_CONFIG_PARAMS* config);
-GAM_STATUS GAM_SetResourceConfigParams(uint32_t functionHandle, GAM_RESOURCE_CONFIG_PARAMS* config,
-                                       uint8_t deferReset);
 
 // ---- NIC (NDIS) devices ------------------------------------------------------
 GAM_STATUS GAM_SetChimneyOffloadState(uint32_t hostId, uint32_t state);
 
-// The records of a host's ports, by handle.
-GAM_STATUS GAM_GetPhyPortInfos(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_PortInfo** infos);
-
 // ---- Diagnostics -------------------------------------------------------------
-// The Run members take a count (the number of records in the array) and run
-// the first record's test; through an agent only the first record is sent
-// and only its DiagStatus and Status receive the outcome.
-GAM_STATUS GAM_RunFuncDiagnostic(uint32_t handle, uint64_t* count, GAM_DiagParams** params);
-GAM_STATUS GAM_RuniSCSIDiagnostic(uint32_t handle, uint64_t* count, GAM_DiagParams** params);
-GAM_STATUS GAM_RunNdisDiagnostic(uint32_t handle, uint64_t* count, GAM_DiagParams** params);
-GAM_STATUS GAM_RunVirNicDiagnostic(uint32_t handle, uint64_t* count, GAM_DiagParams** params);
-GAM_STATUS GAM_RunFCoEDiagnostic(uint32_t handle, uint64_t* count, GAM_DiagParams** params);
 GAM_STATUS GAM_InitDiag(uint32_t handle);
 GAM_STATUS GAM_UnInitDiag(uint32_t handle);
-GAM_STATUS GAM_GetCustomDiagnosticData(uint32_t functionHandle, uint8_t* data, uint32_t size);
 
-// ---- The agent's configuration password ---------------------------------------
-// Five consecutive 128-byte texts: system login, system password, current
-// agent password, new agent password, new password again.
+// The size of each of the five texts of the agent's configuration password
+// (GAM_SetRemoteAgentPassword).
 #define GAM_AGENT_PASSWORD_SLOT 128
-GAM_STATUS GAM_SetRemoteAgentPassword(uint32_t hostId, const char* block);
 
 // The host's iSNS servers: the add and remove take a 512-byte buffer and
 // cut its text at 511 characters.
@@ -112,14 +74,8 @@ GAM_STATUS GAM_ISNSServerRemove(uint32_t hostId, char* server);
 GAM_STATUS GAM_ISNSServerRefresh(uint32_t hostId, char* server);
 
 // ---- Settings neither road serves on this platform ----------------------------
-// (the TOE switch, the iSCSI crash-dump setting and the update-discovery
-// switch are rows of HostApiUnserved.def)
-// A port's QoS parameter buffer: 0x70000018 for a known port on any host;
-// neither the buffer nor its size is written.
-GAM_STATUS GAM_GetQoSDCBXParamsBuffer(uint32_t portHandle, uint8_t* buffer, uint32_t* bufferSize);
-// A function's NIV configuration: never read (0x70000002); written only
-// through an agent (0x700000B5 on the local host).
+// (the other members are rows of HostApiUnserved.def)
+// A function's NIV configuration is never read (0x70000002).
 GAM_STATUS GAM_GetNivCfg(uint32_t functionHandle, GAM_NIV_CFG* config);
-GAM_STATUS GAM_SetNivCfg(uint32_t functionHandle, GAM_NIV_CFG* config);
 
 #endif

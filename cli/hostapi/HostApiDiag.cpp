@@ -56,56 +56,10 @@ GAM_STATUS RemoteCustomData(const char* name, GAM_HOST_RECORD* host, uint32_t fu
   return GamReply(name, "Error", rc, response.iStatus);
 }
 
-}  // namespace
-
-// The Run members, one row each (GAM_ROAD, HostApiRoads.h): name, handle
-// map, the word of the host-not-found line, library entry, the word of the
-// library's failure line.
-#define GAM_DIAG_RUN(api, map, idWord, library, failureWord)                                                 \
-  GAM_ROAD(api, (uint32_t handle, uint64_t* count, GAM_DiagParams** params),                                \
-           ("ECH", LostWord(idWord), failureWord, true),                                                    \
-           ("%s - Entered (GAM_DiagParams=%d, VtDM_DiagParams=%d", sizeof(GAM_DiagParams),                  \
-            sizeof(VtDM_DiagParams)),                                                                       \
-           (handle, {&map}), GamMissing(count == nullptr || params == nullptr || params[0] == nullptr),     \
-           (SetDiagVersions(params, *count), LibraryRun(gam.name, gam.word, library(handle, count, params))), \
-           RemoteRun(gam.name, host, handle, count, params))
-GAM_DIAG_RUN(GAM_RunFuncDiagnostic, g_FunctionHandleMapList, "Function_ID", VtDM_RunFuncDiagnostic, "")
-GAM_DIAG_RUN(GAM_RuniSCSIDiagnostic, g_iSCSIHandleMapList, "iSCSI_ID", VtDM_RuniSCSIDiagnostic, "")
-GAM_DIAG_RUN(GAM_RunNdisDiagnostic, g_NdisHandleMapList, "NDIS_ID", VtDM_RunNdisDiagnostic, "NDIS ")
-// A team's virtual NIC (its host-not-found line names the ID as the others'
-// iSCSI member does).
-GAM_DIAG_RUN(GAM_RunVirNicDiagnostic, g_TeamVirNicHandleMapList, "iSCSI_ID", VtDM_RunVirNicDiagnostic, "")
-GAM_DIAG_RUN(GAM_RunFCoEDiagnostic, g_FCoEHandleMapList, "FCoE_ID", VtDM_RunFCoEDiagnostic, "")
-#undef GAM_DIAG_RUN
-
-GAM_STATUS GAM_InitDiag(uint32_t handle) { return GamSwitchCall("GAM_InitDiag", &VtDM_InitDiag, handle); }
-
-GAM_STATUS GAM_UnInitDiag(uint32_t handle) { return GamSwitchCall("GAM_UnInitDiag", &VtDM_UnInitDiag, handle); }
-
-// The agent has no procedure for custom data: the client's own answer for a
-// connected agent's host is 0 and the buffer stays as it was; a handle of no
-// host answers 0 without an exit line.
-GAM_ROAD(GAM_GetCustomDiagnosticData, (uint32_t functionHandle, uint8_t* data, uint32_t size),
-         ("EH", kLostQuiet, "Function", true),
-         ("%s - Entered (uFunctionHandle=%d, pCustomDiagnosticData=%d)", static_cast<int>(functionHandle),
-          static_cast<int>(reinterpret_cast<uintptr_t>(data))),
-         (functionHandle, {&g_FunctionHandleMapList}), nullptr,
-         VtDM_GetCustomDiagnosticData(functionHandle, data, size),
-         RemoteCustomData(gam.name, host, functionHandle, data))
-
-GAM_STATUS GAM_SetRemoteAgentPassword(uint32_t hostId, const char* block) {
-  static const char name[] = "GAM_SetRemoteAgentPassword";
-  OSSLogMessage(GAM_LOG_TRACE, "%s - Entered", name);
-  GAM_HOST_RECORD* host = nullptr;
-  if (!GamFindHost(GamFrame{name, "", kLostShort, nullptr, false}, GamKey{hostId}, &host))
-    return GAM_STATUS_HOST_NOT_FOUND;
-  if (block == nullptr) return NullParameter(name);
-  if (!RemoteRoad(host, false)) {
-    TraceExit(name, GAM_STATUS_BASE + 0x18);
-    return GAM_STATUS_BASE + 0x18;
-  }
-  SecurityUpdate request;
-  memset(&request, 0, sizeof request);
+// The five texts of the caller's block into the request, each at most its
+// slot less one; the request is wiped once the call is over.
+GAM_STATUS RemoteAgentPassword(const char* name, GAM_HOST_RECORD* host, const char* block) {
+  SecurityUpdate request = GamCleared<SecurityUpdate>();
   char* fields[] = {request.acSysLogin, request.acSysPassword, request.acOldPassword, request.acNewPassword,
                     request.acVerifyPassword};
   static_assert(sizeof request.acSysLogin == GAM_AGENT_PASSWORD_SLOT, "one slot per text");
@@ -113,11 +67,17 @@ GAM_STATUS GAM_SetRemoteAgentPassword(uint32_t hostId, const char* block) {
     const char* slot = block + i * GAM_AGENT_PASSWORD_SLOT;
     memcpy(fields[i], slot, strnlen(slot, GAM_AGENT_PASSWORD_SLOT - 1));
   }
-  Status response;
-  memset(&response, 0, sizeof response);
+  Status response = GamCleared<Status>();
   const GAM_STATUS rc = gu_RpcSecurityUpdate(host->AgentSlot, &response, request);
   explicit_bzero(&request, sizeof request);
-  const GAM_STATUS status = GamReply(name, "Error retrieving Function Info", rc, response.iStatus);
-  TraceExit(name, status);
-  return status;
+  return GamReply(name, "Error retrieving Function Info", rc, response.iStatus);
 }
+
+}  // namespace
+
+#include "HostApiDiag.def"
+
+GAM_STATUS GAM_InitDiag(uint32_t handle) { return GamSwitchCall("GAM_InitDiag", &VtDM_InitDiag, handle); }
+
+GAM_STATUS GAM_UnInitDiag(uint32_t handle) { return GamSwitchCall("GAM_UnInitDiag", &VtDM_UnInitDiag, handle); }
+

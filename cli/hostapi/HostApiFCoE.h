@@ -12,10 +12,4 @@
 
 #include <cstdint>
 
-// The children of an FCoE device, VN port or target from the handle maps
-// (at most 1024; the array must hold them).
-GAM_STATUS GAM_GetVNPortHandles(uint32_t fcoeHandle, uint32_t* count, uint32_t* handles);
-GAM_STATUS GAM_GetFCoETargetHandles(uint32_t vnPortHandle, uint32_t* count, uint32_t* handles);
-GAM_STATUS GAM_GetFCoELunHandles(uint32_t targetHandle, uint32_t* count, uint32_t* handles);
-
 #endif

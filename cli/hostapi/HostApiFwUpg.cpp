@@ -72,11 +72,10 @@ GAM_STATUS CutImage(const std::vector<unsigned char>& image, std::vector<FlashDa
   return 0;
 }
 
-// The upgrade through the agent; *sent false when the request could not be
-// prepared (the status is then the preparation's failure).
-GAM_STATUS RemoteFwUpg(GAM_HOST_RECORD* host, uint32_t function, uint8_t noReset, uint8_t force,
-                       const char* option, const char* image, uint32_t* returnCode, bool* sent) {
-  *sent = false;
+// The upgrade through the agent; a request that could not be prepared ends
+// the member with the preparation's failure, without its exit line.
+GamOutcome RemoteFwUpg(GAM_HOST_RECORD* host, uint32_t function, uint8_t noReset, uint8_t force,
+                       const char* option, const char* image, uint32_t* returnCode) {
   FWUpgRequest request;
   memset(&request, 0, sizeof request);
   request.iVersion = 1;
@@ -88,9 +87,8 @@ GAM_STATUS RemoteFwUpg(GAM_HOST_RECORD* host, uint32_t function, uint8_t noReset
   GAM_STATUS status = ReadImage(image, bytes);
   std::vector<FlashData> pieces;
   if (status == 0) status = CutImage(bytes, pieces);
-  if (status != 0) return PrepareFailed(status);
+  if (status != 0) return {PrepareFailed(status), false};
   request.FlashData = pieces.data();
-  *sent = true;
   Status response;
   memset(&response, 0, sizeof response);
   status = gu_RpcFwUpg(host->AgentSlot, &response, request);
@@ -103,50 +101,15 @@ GAM_STATUS RemoteFwUpg(GAM_HOST_RECORD* host, uint32_t function, uint8_t noReset
   }
   OSSLogMessage(GAM_LOG_WARNING, "GAM_FWUpg- Error Code: %d ", result);
   *returnCode = static_cast<uint32_t>(result);
-  return result;
+  return {result, true};
 }
 
-}  // namespace
-
-GAM_STATUS GAM_FwUpg(uint32_t function, uint8_t noReset, uint8_t force, const char* option, const char* image,
-                     const char* saveImage, uint32_t* returnCode) {
-  static const char name[] = "GAM_FwUpg";
-  if (option == nullptr || image == nullptr || saveImage == nullptr || returnCode == nullptr)
-    return NullParameter(name);
-  OSSLogMessage(GAM_LOG_TRACE, "%s - Entered ", name);
-  GAM_HOST_RECORD* host = nullptr;
-  if (!GamFindHost(GamFrame{name, "", kLostFull, nullptr, false}, GamKey{function, {&g_FunctionHandleMapList}}, &host))
-    return GAM_STATUS_HOST_NOT_FOUND;
-  GAM_STATUS status = 0;
-  if (LocalRoad(host)) {
-    const VtDM_Status rc = VtDM_FwUpg(function, noReset, force, option, image, saveImage, returnCode);
-    OSSLogMessage(GAM_LOG_WARNING, "GAM_FwUpg-Returned : %d %d ", *returnCode, rc);
-    if (rc != VtDM_eOk) status = LocalFailure(name, "Function", rc);
-  }
-  if (RemoteRoad(host, false)) {
-    bool sent = false;
-    status = RemoteFwUpg(host, function, noReset, force, option, image, returnCode, &sent);
-    if (!sent) return status;
-  }
-  TraceExit(name, status);
-  return status;
-}
-
-namespace {
-
-// The dump as the library answers it, with its return code line.
-VtDM_Status LibraryDump(uint32_t function, uint32_t type, const char* saveImage, uint32_t* returnCode) {
-  const VtDM_Status rc = VtDM_GetFirmwareDump(function, static_cast<eVtDM_DumpType>(type), saveImage, returnCode);
-  OSSLogMessage(GAM_LOG_WARNING, "GAM_GetFirmwareDump-Returned : %d %d ", *returnCode, rc);
+// The library's firmware operation with its return code line.
+VtDM_Status LibraryFirmware(const char* name, const uint32_t* returnCode, VtDM_Status rc) {
+  OSSLogMessage(GAM_LOG_WARNING, "%s-Returned : %d %d ", name, *returnCode, rc);
   return rc;
 }
 
 }  // namespace
 
-// name, parameters; frame (steps, host-not-found line, library failure word,
-// agent road live); entry line; key; missing argument; library call; agent
-// step (GAM_ROAD, HostApiRoads.h).
-GAM_ROAD(GAM_GetFirmwareDump, (uint32_t function, uint32_t type, const char* saveImage, uint32_t* returnCode),
-         ("CEH", kLostFull, "Function", false), ("%s - Entered "), (function, {&g_FunctionHandleMapList}),
-         GamMissing(saveImage == nullptr || returnCode == nullptr),
-         LibraryDump(function, type, saveImage, returnCode), GAM_STATUS_NOT_IMPLEMENTED)
+#include "HostApiFwUpg.def"

@@ -132,7 +132,6 @@ GAM_STATUS AgentAdapter(const char* name, GAM_HOST_RECORD* host, uint32_t handle
 GAM_STATUS GAM_GetHostInfo(uint32_t hostId, GAM_HostInfo* info) {
   OSSLogMessage(GAM_LOG_TRACE, "GAM_GetHostInfo - Entered");
   GAM_STATUS status = 0;
-  char text[VTDM_ERROR_STRING_SIZE];
   GAM_HOST_RECORD* host = FindHost(hostId);
   if (host == nullptr) {
     status = GAM_STATUS_HOST_NOT_FOUND;
@@ -146,8 +145,7 @@ GAM_STATUS GAM_GetHostInfo(uint32_t hostId, GAM_HostInfo* info) {
     if (info->HostName[0] == '\0')
       snprintf(info->HostName, sizeof info->HostName, "%.*s", GAM_HOST_ADDRESS_LEN, host->Connect.HostAddress);
   }
-  VtDM_GetErrorString(static_cast<VtDM_Status>(status), text);
-  OSSLogMessage(GAM_LOG_TRACE, "GAM_GetHostInfo - Exit rc=0x%x(%s)", status, text);
+  TraceExit("GAM_GetHostInfo", status, true);
   return status;
 }
 
@@ -168,9 +166,7 @@ GAM_STATUS GAM_GetSystemInfo(uint32_t hostId, GAM_SystemInfo* info) {
     else
       info->Linux = s.Linux;
   }
-  char text[VTDM_ERROR_STRING_SIZE];
-  VtDM_GetErrorString(static_cast<VtDM_Status>(status), text);
-  OSSLogMessage(GAM_LOG_TRACE, "GAM_GetSystemInfo - Exit rc=0x%x(%s)", status, text);
+  TraceExit("GAM_GetSystemInfo", status, true);
   return status;
 }
 
@@ -202,36 +198,28 @@ GAM_STATUS GAM_GetObjPathAndType(uint32_t handle, uint32_t* type, uint32_t* pare
 
 namespace {
 
-// The list getters' common steps: both arrays and every record pointer
-// among the first count present, the host listed, the Version words set.
-template <class R, class Call>
-GAM_STATUS GettersRecordList(const char* name, const char* elements, const char* word, uint32_t hostId,
-                      uint32_t count, uint32_t* handles, R** records, Call call, bool rewrite,
-                      GAM_STATUS (*remote)(GAM_HOST_RECORD*, uint32_t, R*)) {
-  if (handles == nullptr || records == nullptr) return NullParameter(name);
-  for (uint32_t i = 0; i < count; ++i)
-    if (records[i] == nullptr) return NullParameter(name, elements);
-  GAM_HOST_RECORD* host = FindHost(hostId);
-  GAM_STATUS status = 0;
-  if (host == nullptr) {
-    status = GAM_STATUS_HOST_NOT_FOUND;
-    OSSLogMessage(GAM_LOG_TRACE, "%s - Exit, Host not found 0x%x(%s)", name, status, gu_ErrorString(status));
-    return status;
-  }
-  if (LocalRoad(host)) {
-    for (uint32_t i = 0; i < count; ++i) GetterSetVersion(records[i], 1);
-    const VtDM_Status rc = call(count, handles, records);
-    if (rc != VtDM_eOk) status = LocalFailure(name, word, rc);
-    else if (rewrite)
-      for (uint32_t i = 0; i < count; ++i) Rewrite(reinterpret_cast<GAM_AdapterEntry*>(records[i]));
-  }
-  if (remote != nullptr && RemoteRoad(host, false))
-    for (uint32_t i = 0; i < count; ++i) {
-      status = RemoteFailure(name, word, remote(host, handles[i], records[i]));
-      if (rewrite) Rewrite(reinterpret_cast<GAM_AdapterEntry*>(records[i]));
-    }
-  OSSLogMessage(GAM_LOG_TRACE, "%s - Exit rc=0x%x", name, status);
+// The library's adapter records, the adapter kind rewritten for the
+// utility's other front end when the library answered 0.
+VtDM_Status LibraryAdapterInfos(uint32_t count, uint32_t* handles, GAM_AdapterEntry** entries) {
+  const VtDM_Status rc = VtDM_GetAdapterInfo(count, handles, entries);
+  if (rc == VtDM_eOk && RewriteAdapterKind())
+    for (uint32_t i = 0; i < count; ++i) Rewrite(entries[i]);
+  return rc;
+}
+
+// The same of the agent's cached adapter, rewritten whatever its status.
+GAM_STATUS RemoteAdapterInfo(GAM_HOST_RECORD* host, uint32_t handle, GAM_AdapterEntry* out) {
+  const GAM_STATUS status = RemoteAdapter(host, handle, out);
+  if (RewriteAdapterKind()) Rewrite(out);
   return status;
+}
+
+// One port of the host's cached tree, read through its adapter's record; a
+// port the map does not hold leaves the record cleared.
+GAM_STATUS RemotePort(GAM_HOST_RECORD* host, uint32_t handle, GAM_PortInfo* out) {
+  memset(out, 0, sizeof *out);
+  if (!g_PhyPortHandleMapList.Holds(handle)) return 0;
+  return gu_RpcAdapterInfoToPortInfo(PortAdapter(handle), handle, host->AgentSlot, out);
 }
 
 // The VPD of a cached adapter: a first pass counts, the second copies the
@@ -281,41 +269,6 @@ GAM_STATUS RemoteDisks(GAM_HOST_RECORD* host, uint32_t hostId, uint32_t* count, 
 }
 
 }  // namespace
-
-GAM_STATUS GAM_GetAdapterInfos(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_AdapterEntry** entries) {
-  OSSLogMessage(GAM_LOG_TRACE, "GAM_GetAdapterInfos - Entered (GAM_AdapterInfo=%d, VtDM_AdapterInfo=%d)",
-                static_cast<int>(sizeof(GAM_AdapterEntry)), static_cast<int>(sizeof(VtDM_AdapterEntry)));
-  const bool rewrite = RewriteAdapterKind();
-  if (rewrite) OSSLogMessage(GAM_LOG_TRACE, "GAM_GetAdapterInfos - bModifyAdapterTypeForZr4 is set to true");
-  return GettersRecordList("GAM_GetAdapterInfos", "parameter pAdapterInfo elements", "Adapter", hostId, count, handles,
-                    entries, VtDM_GetAdapterInfo, rewrite, RemoteAdapter);
-}
-
-GAM_STATUS GAM_GetFunctionInfos(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_FunctionInfo** infos) {
-  OSSLogMessage(GAM_LOG_TRACE, "GAM_GetFunctionInfos - Entered (GAM_FunctionInfo=%d, VtDM_FunctionInfo=%d)",
-                static_cast<int>(sizeof(GAM_FunctionInfo)), static_cast<int>(sizeof(VtDM_FUNCTION_R_INFO)));
-  return GettersRecordList("GAM_GetFunctionInfos", "parameter pFunctionInfo elements", "Function", hostId, count,
-                    handles, infos, VtDM_GetFunctionInfos, false, RemoteFunction);
-}
-
-namespace {
-
-// One port of the host's cached tree, read through its adapter's record; a
-// port the map does not hold leaves the record cleared.
-GAM_STATUS RemotePort(GAM_HOST_RECORD* host, uint32_t handle, GAM_PortInfo* out) {
-  memset(out, 0, sizeof *out);
-  if (!g_PhyPortHandleMapList.Holds(handle)) return 0;
-  return gu_RpcAdapterInfoToPortInfo(PortAdapter(handle), handle, host->AgentSlot, out);
-}
-
-}  // namespace
-
-GAM_STATUS GAM_GetPhyPortInfos(uint32_t hostId, uint32_t count, uint32_t* handles, GAM_PortInfo** infos) {
-  OSSLogMessage(GAM_LOG_TRACE, "GAM_GetPhyPortInfos - Entered (GAM_PortInfo=%d, VtDM_PortInfo=%d)",
-                static_cast<int>(sizeof(GAM_PortInfo)), static_cast<int>(sizeof(VtDM_PORTINFO)));
-  return GettersRecordList("GAM_GetPhyPortInfos", "parameter pPhyPortInfo elements", "Port", hostId, count, handles, infos,
-                    VtDM_GetPhyPortInfos, false, RemotePort);
-}
 
 // The members that ask one host, rows of HostApiGetters.def; a getter's
 // agent step (GAM_REMOTE): the record from the cached tree or asked of the

@@ -110,14 +110,6 @@ GAM_STATUS RemoteInitiatorName(const char* name, GAM_HOST_RECORD* host, uint32_t
   return status;
 }
 
-// A handle list without its count: the status with the library's text.
-GAM_STATUS IscsiObjNoCount(const char* name) {
-  char text[VTDM_ERROR_STRING_SIZE];
-  VtDM_GetErrorString(static_cast<VtDM_Status>(GAM_STATUS_BAD_SECOND_PARAM), text);
-  OSSLogMessage(GAM_LOG_TRACE, "%s - Exit rc=0x%x(%s)", name, GAM_STATUS_BAD_SECOND_PARAM, text);
-  return GAM_STATUS_BAD_SECOND_PARAM;
-}
-
 }  // namespace
 
 // ---- Handles ------------------------------------------------------------------
@@ -125,7 +117,7 @@ GAM_STATUS IscsiObjNoCount(const char* name) {
 GAM_STATUS GAM_GetISCSITargetPortalHandles(uint32_t targetHandle, uint32_t* count, uint32_t* handles) {
   static const char me[] = "GAM_GetISCSITargetPortalHandles";
   OSSLogMessage(GAM_LOG_TRACE, "%s - Entered", me);
-  if (count == nullptr) return IscsiObjNoCount(me);
+  if (count == nullptr) return GamNoCount(me);
   uint32_t hostId = 0;
   GAM_HOST_RECORD* host = gu_HostOfHandle(targetHandle, {&g_iSCSITargetHandleMapList}, &hostId);
   if (host == nullptr) host = gu_HostOfHandle(targetHandle, {&g_HostISCSITargetHandleMapList}, &hostId);
@@ -150,7 +142,7 @@ GAM_STATUS GAM_GetISCSITargetPortalHandles(uint32_t targetHandle, uint32_t* coun
 GAM_STATUS GAM_GetHostiSCSITargetHandles(uint32_t hostId, uint32_t* count, uint32_t* handles) {
   static const char me[] = "GAM_GetHostiSCSITargetHandles";
   OSSLogMessage(GAM_LOG_TRACE, "%s - Entered Start input hostHandle = %u", me, hostId);
-  if (count == nullptr) return IscsiObjNoCount(me);
+  if (count == nullptr) return GamNoCount(me);
   GAM_HOST_RECORD* host = FindHost(hostId);
   if (host == nullptr) return HostNotFound(me, 0, hostId);
   GAM_STATUS status = 0;

@@ -12,14 +12,6 @@
 
 #include <cstdint>
 
-// The children of a device, session, portal or target from the handle maps
-// (at most 1024; the array must hold them).
-GAM_STATUS GAM_GetISCSIDiscoveryPortalHandles(uint32_t iscsiHandle, uint32_t* count, uint32_t* handles);
-GAM_STATUS GAM_GetISCSIPortalHandles(uint32_t iscsiHandle, uint32_t* count, uint32_t* handles);
-GAM_STATUS GAM_GetISCSISessionHandles(uint32_t iscsiHandle, uint32_t* count, uint32_t* handles);
-GAM_STATUS GAM_GetISCSIConnectionHandles(uint32_t sessionHandle, uint32_t* count, uint32_t* handles);
-GAM_STATUS GAM_GetiSCSITargetHandles(uint32_t portalHandle, uint32_t* count, uint32_t* handles);
-GAM_STATUS GAM_GetiSCSILunHandles(uint32_t targetHandle, uint32_t* count, uint32_t* handles);
 // A target's portals (the library, or the agent's target portals) and the
 // host's own targets (the library, or the agent's list, filed first).
 GAM_STATUS GAM_GetISCSITargetPortalHandles(uint32_t targetHandle, uint32_t* count, uint32_t* handles);

@@ -92,7 +92,7 @@ GAM_STATUS RemoteStatistics(const char* name, GAM_HOST_RECORD* host, uint32_t co
   for (uint32_t i = 0; i < count; ++i) {
     if (records[i] == nullptr) continue;
     memset(records[i], 0, sizeof(R));
-    status = step(name, host->AgentSlot, handles[i], records[i]);
+    status = step(name, host, handles[i], records[i]);
   }
   return status;
 }
@@ -107,29 +107,29 @@ VtDM_Status LibraryNdisStats(uint32_t count, uint32_t* handles, GAM_NDIS_STATS_I
   return VtDM_GetNdisStatsInfo(count, handles, stats != nullptr ? own.data() : nullptr);
 }
 
-GAM_STATUS NdisStatsStep(const char* name, int32_t* slot, uint32_t handle, GAM_NDIS_STATS_INFO* record) {
-  GetStatsResponse response = GamCleared<GetStatsResponse>();
-  const GAM_STATUS rc = gu_RpcGetNicStatistics(slot, &response, GamHashRequest(handle));
+// A NIC device's counters with the team-member counters the reply carries
+// in its FCoE block.
+GAM_STATUS NdisStatsStep(const char* name, GAM_HOST_RECORD* host, uint32_t handle, GAM_NDIS_STATS_INFO* record) {
+  const GAM_STATUS rc = GamTake(gu_RpcGetNicStatistics, host, GamHashRequest(handle), [&](GetStatsResponse& r) {
+    gu_GamNdisStats_And_YxNicStats(record, &r.nicStats, 1);
+    gu_GamNdisTeamPhyStats_And_YxNicStats(record, reinterpret_cast<const uint8_t*>(&r.fcoeStats), 1);
+  });
   GamFailureLine(name, "Error retrieving NDIS Info", rc);
-  gu_GamNdisStats_And_YxNicStats(record, &response.nicStats, 1);
-  gu_GamNdisTeamPhyStats_And_YxNicStats(record, reinterpret_cast<const uint8_t*>(&response.fcoeStats), 1);
   return rc;
 }
 
-GAM_STATUS VltnStatsStep(const char* name, int32_t* slot, uint32_t handle, GAM_NIC_VLTN_STATS_INFO* record) {
-  GetStatsResponse response = GamCleared<GetStatsResponse>();
-  const GAM_STATUS rc = gu_RpcGetNicVltnStatistics(slot, &response, GamHashRequest(handle));
+GAM_STATUS VltnStatsStep(const char* name, GAM_HOST_RECORD* host, uint32_t handle, GAM_NIC_VLTN_STATS_INFO* record) {
+  const GAM_STATUS rc = GamFetch(gu_RpcGetNicVltnStatistics, &GetStatsResponse::nicVltnStats,
+                                 gu_GamNdisVltnStats_And_YxNicVltnStats, host, GamHashRequest(handle), record);
   GamFailureLine(name, "Error retrieving Func Info", rc);
-  gu_GamNdisVltnStats_And_YxNicVltnStats(record, &response.nicVltnStats, 1);
   return rc;
 }
 
-GAM_STATUS GeneralStatsStep(const char* name, int32_t* slot, uint32_t handle, GAM_NDIS_GENERAL_STATISTICS_EX* record) {
-  GetNDISGeneralStatisticsExResponse response = GamCleared<GetNDISGeneralStatisticsExResponse>();
-  const GAM_STATUS rc = gu_RpcGetNDISGeneralStatistics(slot, &response, GamHashRequest(handle));
-  const GAM_STATUS result = GamReply(name, "Error retrieving NIC Function/Stats Info", rc, response.status.iStatus);
-  gu_GamNDisGenStatsEx_And_YxNDisGenStatsEx(record, &response.stats, 1);
-  return result;
+GAM_STATUS GeneralStatsStep(const char* name, GAM_HOST_RECORD* host, uint32_t handle,
+                            GAM_NDIS_GENERAL_STATISTICS_EX* record) {
+  return GamFetchReply(name, "Error retrieving NIC Function/Stats Info", gu_RpcGetNDISGeneralStatistics,
+                       &GetNDISGeneralStatisticsExResponse::stats, gu_GamNDisGenStatsEx_And_YxNDisGenStatsEx, host,
+                       GamHashRequest(handle), record);
 }
 
 GAM_STATUS RemoteStatsV2(const char* name, GAM_HOST_RECORD* host, uint32_t handle, uint32_t* count,

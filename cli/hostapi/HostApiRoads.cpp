@@ -42,9 +42,14 @@ GAM_STATUS NullParameter(const char* name, const char* what) {
   return status;
 }
 
-GAM_STATUS HostNotFound(const char* name, uint32_t hostId, uint32_t input) {
+GAM_STATUS GamNoCount(const char* name) {
+  TraceExit(name, GAM_STATUS_BAD_SECOND_PARAM, true);
+  return GAM_STATUS_BAD_SECOND_PARAM;
+}
+
+GAM_STATUS HostNotFound(const char* name, uint32_t hostId, uint32_t input, const char* what) {
   const GAM_STATUS status = GAM_STATUS_HOST_NOT_FOUND;
-  OSSLogMessage(GAM_LOG_TRACE, "%s - Exit, Host not found 0x%x(%s), hostID=0x%x InputID=0x%x", name, status,
+  OSSLogMessage(GAM_LOG_TRACE, "%s - Exit, %s not found 0x%x(%s), hostID=0x%x InputID=0x%x", name, what, status,
                 gu_ErrorString(status), hostId, input);
   return status;
 }
@@ -69,7 +74,8 @@ bool GamFindHost(const GamFrame& frame, const GamKey& key, GAM_HOST_RECORD** hos
   switch (frame.lost.kind) {
     case GamLost::kFull:
     case GamLost::kNoId:
-      HostNotFound(name, frame.lost.kind == GamLost::kFull ? hostId : 0, key.id);
+      HostNotFound(name, frame.lost.kind == GamLost::kFull ? hostId : 0, key.id,
+                   frame.lost.word != nullptr ? frame.lost.word : "Host");
       return false;
     case GamLost::kShort:
       OSSLogMessage(GAM_LOG_TRACE, "%s - Exit, Host not found 0x%x(%s)", name, status, gu_ErrorString(status));
@@ -89,10 +95,10 @@ bool GamFindHost(const GamFrame& frame, const GamKey& key, GAM_HOST_RECORD** hos
   return false;
 }
 
-GAM_STATUS GamLibraryStatus(const GamFrame& frame, VtDM_Status rc) {
-  if (rc == VtDM_eOk) return 0;
+GamOutcome GamLibraryOutcome(const GamFrame& frame, VtDM_Status rc) {
+  if (rc == VtDM_eOk) return {0, true};
   const GAM_STATUS status = LocalFailure(frame.name, frame.word, rc);
-  return frame.libraryNumber ? static_cast<GAM_STATUS>(rc) : status;
+  return {frame.libraryNumber ? static_cast<GAM_STATUS>(rc) : status, true};
 }
 
 void GamFailureLine(const char* name, const char* what, GAM_STATUS status) {

@@ -30,9 +30,11 @@ GAM_STATUS RemoteFailure(const char* name, const char* word, GAM_STATUS status);
 // library's (libraryText).
 void TraceExit(const char* name, GAM_STATUS status, bool libraryText = false);
 GAM_STATUS NullParameter(const char* name, const char* what = "parameter");
+// A handle list without its count: its exit line with the library's text.
+GAM_STATUS GamNoCount(const char* name);
 // An unknown host: "<name> - Exit, Host not found 0x..(text), hostID=0x..
-// InputID=0x..", and its status.
-GAM_STATUS HostNotFound(const char* name, uint32_t hostId, uint32_t input);
+// InputID=0x..", and its status; what names the object not found.
+GAM_STATUS HostNotFound(const char* name, uint32_t hostId, uint32_t input, const char* what = "Host");
 
 // The Version word a record must carry for the library: set when the caller
 // left it 0, kept otherwise.
@@ -60,6 +62,7 @@ GAM_STATUS GamSwitchCall(const char* name, VtDM_Status (*call)(VtDM_UINT32), uin
 struct GamLost {
   enum Kind : uint8_t {
     kFull,    // "<name> - Exit, Host not found 0x..(text), hostID=0x.. InputID=0x..", the host's ID
+              // (with a word, the word in place of Host)
     kNoId,    // the same line with hostID=0x0
     kShort,   // "<name> - Exit, Host not found 0x..(text)"
     kParen,   // "<name> - Exit (Host not found, HostID=0x..; InputID=0x.."
@@ -76,13 +79,21 @@ constexpr GamLost kLostParen{GamLost::kParen, nullptr};
 constexpr GamLost kLostSilent{GamLost::kSilent, nullptr};
 constexpr GamLost kLostQuiet{GamLost::kQuiet, nullptr};
 constexpr GamLost LostWord(const char* word) { return {GamLost::kWord, word}; }
+constexpr GamLost LostFull(const char* word) { return {GamLost::kFull, word}; }
+
+// The text of the status on a member's exit line.
+enum GamExitText : uint8_t {
+  kExitGamText,      // the host API's text
+  kExitLibraryText,  // the library's text
+  kExitBare,         // none: "<name> - Exit rc=0x.."
+};
 
 // A member's own texts and rules: its name; its steps before the roads in
 // its order ('E' the entry line, 'H' the host, 'C' the arguments' check);
 // its host-not-found line; the word of its library failure line; whether
 // the agent road needs a connected client; whether the library's status is
 // answered as the library's own number; the status when neither road is
-// taken.
+// taken; the text of its exit line.
 struct GamFrame {
   const char* name;
   const char* steps;
@@ -91,15 +102,31 @@ struct GamFrame {
   bool live;
   bool libraryNumber = false;
   GAM_STATUS initial = 0;
-  bool libraryExitText = false;  // the exit line's text is the library's text of the status
+  GamExitText exitText = kExitGamText;
 };
 
-// The entry line: a format of the name and two numbers.
+// The entry line: a format of the name and two numbers; a line of the name
+// more (then) when given.
 struct GamEntry {
   const char* text;
   int first = 0;
   int second = 0;
+  const char* more = nullptr;
 };
+
+// A road's answer that may end the member at once, without its exit line.
+struct GamOutcome {
+  GAM_STATUS status;
+  bool exit;
+};
+// The status of the library road: its failure line and the status the
+// member gives for a library call, the road's own status otherwise.
+GamOutcome GamLibraryOutcome(const GamFrame& frame, VtDM_Status rc);
+inline GamOutcome GamLibraryOutcome(const GamFrame&, GAM_STATUS status) { return {status, true}; }
+inline GamOutcome GamLibraryOutcome(const GamFrame&, GamOutcome outcome) { return outcome; }
+// The agent road's status is the member's.
+inline GamOutcome GamAgentOutcome(GAM_STATUS status) { return {status, true}; }
+inline GamOutcome GamAgentOutcome(GamOutcome outcome) { return outcome; }
 
 // The object a member names: a handle filed in maps (searched in order, the
 // first that files it decides; with eachMap, each map in turn until one
@@ -114,13 +141,11 @@ struct GamKey {
 
 // The host of the key; false when the member stops (after its line).
 bool GamFindHost(const GamFrame& frame, const GamKey& key, GAM_HOST_RECORD** host);
-// The library's answer as the member gives it: 0, or its failure line and
-// the status translated (or the library's own number).
-GAM_STATUS GamLibraryStatus(const GamFrame& frame, VtDM_Status rc);
 
 // The frame: the steps in the member's order, the library road (library()
-// answers a VtDM_Status, or the member's status itself), the agent road (agent(host) answers the member's
-// status) and the exit line.
+// answers a VtDM_Status, the member's status itself, or a GamOutcome), the
+// agent road (agent(host) answers the member's status or a GamOutcome) and
+// the exit line.
 template <class Library, class Agent>
 GAM_STATUS GamRoads(const GamFrame& frame, const GamEntry& entry, const GamKey& key, const char* missing,
                     Library library, Agent agent) {
@@ -128,22 +153,22 @@ GAM_STATUS GamRoads(const GamFrame& frame, const GamEntry& entry, const GamKey& 
   for (const char* step = frame.steps; *step != '\0'; ++step) {
     if (*step == 'E') {
       OSSLogMessage(GAM_LOG_TRACE, entry.text, frame.name, entry.first, entry.second);
+      if (entry.more != nullptr) OSSLogMessage(GAM_LOG_TRACE, entry.more, frame.name);
     } else if (*step == 'C') {
       if (missing != nullptr) return NullParameter(frame.name, missing);
     } else if (!GamFindHost(frame, key, &host)) {
       return frame.lost.kind == GamLost::kQuiet ? 0 : GAM_STATUS_HOST_NOT_FOUND;
     }
   }
-  GAM_STATUS status = frame.initial;
-  if (LocalRoad(host)) {
-    if constexpr (std::is_same_v<decltype(library()), VtDM_Status>)
-      status = GamLibraryStatus(frame, library());
-    else
-      status = library();  // a road the library does not serve answers the member's own status
-  }
-  if (RemoteRoad(host, frame.live)) status = agent(host);
-  TraceExit(frame.name, status, frame.libraryExitText);
-  return status;
+  GamOutcome outcome{frame.initial, true};
+  if (LocalRoad(host)) outcome = GamLibraryOutcome(frame, library());
+  if (outcome.exit && RemoteRoad(host, frame.live)) outcome = GamAgentOutcome(agent(host));
+  if (!outcome.exit) return outcome.status;
+  if (frame.exitText == kExitBare)
+    OSSLogMessage(GAM_LOG_TRACE, "%s - Exit rc=0x%x", frame.name, outcome.status);
+  else
+    TraceExit(frame.name, outcome.status, frame.exitText == kExitLibraryText);
+  return outcome.status;
 }
 
 // The text of a missing argument's line, or nullptr when all are there.
@@ -170,7 +195,7 @@ const char* GamMissingRecords(const uint32_t* handles, R* const* records, uint32
     const GamFrame gam{trace, GAM_ROAD_UNPAREN frame};                                                       \
     return GamRoads(gam, GamEntry{GAM_ROAD_UNPAREN entry}, GamKey{GAM_ROAD_UNPAREN key}, missing,            \
                     [&]() { return library; },                                                               \
-                    [&](GAM_HOST_RECORD* host) -> GAM_STATUS { static_cast<void>(host); return agent; });    \
+                    [&](GAM_HOST_RECORD* host) { static_cast<void>(host); return agent; });                  \
   }
 #define GAM_ROAD_UNPAREN(...) __VA_ARGS__
 
@@ -252,18 +277,25 @@ GAM_STATUS GamFetch(int32_t (*procedure)(int32_t*, Response*, Request), W Respon
   return GamTake(procedure, host, request, [&](Response& reply) { xform(record, &(reply.*part), 1); });
 }
 
-// The same for a reply that carries a Status, read by GamReply with the
-// member's what.
+// GamTake of a reply that carries a Status, read by GamReply with the
+// member's what once take(reply) has read the reply.
+template <class Request, class Response, class Take>
+GAM_STATUS GamTakeReply(const char* name, const char* what, int32_t (*procedure)(int32_t*, Response*, Request),
+                        GAM_HOST_RECORD* host, const Request& request, Take take) {
+  int replyStatus = 0;
+  const GAM_STATUS rc = GamTake(procedure, host, request, [&](Response& reply) {
+    take(reply);
+    replyStatus = reply.status.iStatus;
+  });
+  return GamReply(name, what, rc, replyStatus);
+}
+
+// The same with the reply's part converted into the caller's record.
 template <class Request, class Response, class W, class R>
 GAM_STATUS GamFetchReply(const char* name, const char* what, int32_t (*procedure)(int32_t*, Response*, Request),
                          W Response::*part, void (*xform)(R*, W*, int), GAM_HOST_RECORD* host,
                          const Request& request, R* record) {
-  int replyStatus = 0;
-  const GAM_STATUS rc = GamTake(procedure, host, request, [&](Response& reply) {
-    xform(record, &(reply.*part), 1);
-    replyStatus = reply.status.iStatus;
-  });
-  return GamReply(name, what, rc, replyStatus);
+  return GamTakeReply(name, what, procedure, host, request, [&](Response& reply) { xform(record, &(reply.*part), 1); });
 }
 
 // The status of an agent's answer in the host API's space: the library's

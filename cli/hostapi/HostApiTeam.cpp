@@ -65,18 +65,17 @@ GAM_STATUS VirNicStep(const char* name, GAM_HOST_RECORD* host, uint32_t handle, 
 }
 
 GAM_STATUS RemoteDriverInfo(const char* name, GAM_HOST_RECORD* host, uint32_t hostId, GAM_TEAM_DRIVER_INFO* info) {
-  GetTeamDriverInfoResponse reply = GamCleared<GetTeamDriverInfoResponse>();
-  const GAM_STATUS rc = gu_RpcGetTeamDriverInfo(host->AgentSlot, &reply, GamHashRequest(hostId, 1));
-  const GAM_STATUS status = GamReply(name, "Error", rc, reply.status.iStatus);
-  const TeamDriverInfo& w = reply.info;
-  info->nVersionMajorH = static_cast<VtDM_UINT32>(w.iVersionMajorH);
-  info->nVersionMajorL = static_cast<VtDM_UINT32>(w.iVersionMajorL);
-  info->nVersionMinorH = static_cast<VtDM_UINT32>(w.iVersionMinorH);
-  info->nVersionMinorL = static_cast<VtDM_UINT32>(w.iVersionMinorL);
-  info->nDriverDateYear = static_cast<VtDM_UINT16>(w.iDriverDateYear);
-  info->nDriverDateMonth = static_cast<VtDM_UINT16>(w.iDriverDateMonth);
-  info->nDriverDateDay = static_cast<VtDM_UINT16>(w.iDriverDateDay);
-  return status;
+  return GamTakeReply(name, "Error", gu_RpcGetTeamDriverInfo, host, GamHashRequest(hostId, 1),
+                      [&](GetTeamDriverInfoResponse& reply) {
+                        const TeamDriverInfo& w = reply.info;
+                        info->nVersionMajorH = static_cast<VtDM_UINT32>(w.iVersionMajorH);
+                        info->nVersionMajorL = static_cast<VtDM_UINT32>(w.iVersionMajorL);
+                        info->nVersionMinorH = static_cast<VtDM_UINT32>(w.iVersionMinorH);
+                        info->nVersionMinorL = static_cast<VtDM_UINT32>(w.iVersionMinorL);
+                        info->nDriverDateYear = static_cast<VtDM_UINT16>(w.iDriverDateYear);
+                        info->nDriverDateMonth = static_cast<VtDM_UINT16>(w.iDriverDateMonth);
+                        info->nDriverDateDay = static_cast<VtDM_UINT16>(w.iDriverDateDay);
+                      });
 }
 
 GAM_STATUS RemoteTeamConfig(const char* name, const char* what, GAM_HOST_RECORD* host, uint32_t hostId,

@@ -16,10 +16,4 @@
 // The largest configuration text that travels to or from an agent.
 #define GAM_TEAM_CONFIG_TEXT_MAX 4096
 
-// Children from the handle maps: on entry *count is the capacity of handles
-// (which may be null), on return the number found; 0x70000054 for none.
-GAM_STATUS GAM_GetTeamHandles(uint32_t hostId, uint32_t* count, uint32_t* handles);
-GAM_STATUS GAM_GetTeamPhyNicHandles(uint32_t teamHandle, uint32_t* count, uint32_t* handles);
-GAM_STATUS GAM_GetTeamVirNicHandles(uint32_t teamHandle, uint32_t* count, uint32_t* handles);
-
 #endif

@@ -45,16 +45,6 @@ GenericRequest CrashDumpRequest(uint32_t hostId, int32_t value) {
   return request;
 }
 
-GAM_STATUS RemoteCrashDump(const char* name, GAM_HOST_RECORD* host, uint32_t hostId, int32_t* value) {
-  int replyStatus = 0;
-  const GAM_STATUS rc =
-      GamTake(gu_RpcGetIscsiCrashDump, host, CrashDumpRequest(hostId, 0), [&](IscsiCrashDumpResponse& reply) {
-        *value = reply.iSetValue;
-        replyStatus = reply.status.iStatus;
-      });
-  return GamReply(name, "Error", rc, replyStatus);
-}
-
 // The NIV request's tree: four port nodes of two function nodes each, one
 // function node for each of the record's eight function entries. False when
 // memory ran out (what was built stays linked for gu_FreeNivTree).
@@ -76,62 +66,37 @@ bool BuildNivTree(NIVConfig* tree) {
   return true;
 }
 
+// The configuration set through the agent: the request's tree built, the
+// record converted into it; memory that runs out ends the member with its
+// own line.
+GamOutcome RemoteNiv(const char* name, GAM_HOST_RECORD* host, uint32_t functionHandle, GAM_NIV_CFG* config) {
+  NIVConfig tree = GamCleared<NIVConfig>();
+  if (!BuildNivTree(&tree)) {
+    gu_FreeNivTree(&tree);
+    const GAM_STATUS status = GAM_STATUS_ALLOC_FAILED;
+    OSSLogMessage(GAM_LOG_TRACE, "%s - Exit, Unable to allocate memory rc=0x%x(%s)", name, status,
+                  gu_ErrorString(status));
+    return {status, false};
+  }
+  gu_xform_GamNivCfg_And_RpcNivCfg(config, &tree, 0);
+  SetNIVConfigRequest request = GamCleared<SetNIVConfigRequest>();
+  request.iVersion = 3;
+  request.iFunctionHash = static_cast<int>(functionHandle);
+  request.config = &tree;
+  const GAM_STATUS status = GamSend(name, "Error", gu_RpcSetNIVConfig, host, request);
+  gu_FreeNivTree(&tree);
+  return {status, true};
+}
+
+// The library's QoS buffer: its failure line; the caller's size stays as it
+// is, whatever the library does with its own.
+void LibraryQos(const GamFrame& frame, uint32_t portHandle, uint8_t* buffer, uint32_t size) {
+  VtDM_UINT32 room = size;
+  GamLibraryOutcome(frame, VtDM_GetQoSDCBXParamsBuffer(portHandle, buffer, &room));
+}
+
 }  // namespace
 
 #include "HostApiUnserved.def"
 
-GAM_STATUS GAM_GetQoSDCBXParamsBuffer(uint32_t portHandle, uint8_t* buffer, uint32_t* bufferSize) {
-  static const char name[] = "GAM_GetQoSDCBXParamsBuffer";
-  OSSLogMessage(GAM_LOG_TRACE, "%s - Entered", name);
-  if (bufferSize == nullptr) return NullParameter(name);
-  uint32_t hostId = 0;
-  GAM_HOST_RECORD* host = gu_HostOfHandle(portHandle, {&g_PhyPortHandleMapList}, &hostId);
-  GAM_STATUS status = GAM_STATUS_HOST_NOT_FOUND;
-  if (host == nullptr) {
-    OSSLogMessage(GAM_LOG_TRACE, "%s - Exit, PhyPort not found 0x%x(%s), hostID=0x%x InputID=0x%x", name, status,
-                  gu_ErrorString(status), hostId, portHandle);
-    return status;
-  }
-  if (LocalRoad(host)) {
-    // The caller's size stays as it is, whatever the library does with its own.
-    VtDM_UINT32 room = *bufferSize;
-    const VtDM_Status rc = VtDM_GetQoSDCBXParamsBuffer(portHandle, buffer, &room);
-    if (rc != VtDM_eOk) LocalFailure(name, "Port", rc);
-  }
-  status = GAM_STATUS_NOT_SUPPORTED;
-  TraceExit(name, status);
-  return status;
-}
-
 GAM_STATUS GAM_GetNivCfg(uint32_t /*functionHandle*/, GAM_NIV_CFG* /*config*/) { return GAM_STATUS_NOT_IMPLEMENTED; }
-
-GAM_STATUS GAM_SetNivCfg(uint32_t functionHandle, GAM_NIV_CFG* config) {
-  static const GamFrame frame{"GAM_SetNivCfg", "ECH", kLostFull, "Function", false};
-  OSSLogMessage(GAM_LOG_TRACE, "%s - Entered (GAM_NIV_CFG=%d, VtDM_NIV_CFG=%d", frame.name,
-                static_cast<int>(sizeof(GAM_NIV_CFG)), static_cast<int>(sizeof(VtDM_NIV_CFG)));
-  if (config == nullptr) return NullParameter(frame.name);
-  GAM_HOST_RECORD* host = nullptr;
-  if (!GamFindHost(frame, GamKey{functionHandle, {&g_FunctionHandleMapList}}, &host)) return GAM_STATUS_HOST_NOT_FOUND;
-  // The configuration is set only through an agent.
-  if (LocalRoad(host)) return GAM_STATUS_BASE + VtDM_eUNSUPPORT_PLATFORM;
-  GAM_STATUS status = 0;
-  if (RemoteRoad(host, false)) {
-    NIVConfig tree = GamCleared<NIVConfig>();
-    if (!BuildNivTree(&tree)) {
-      gu_FreeNivTree(&tree);
-      status = GAM_STATUS_ALLOC_FAILED;
-      OSSLogMessage(GAM_LOG_TRACE, "%s - Exit, Unable to allocate memory rc=0x%x(%s)", frame.name, status,
-                    gu_ErrorString(status));
-      return status;
-    }
-    gu_xform_GamNivCfg_And_RpcNivCfg(config, &tree, 0);
-    SetNIVConfigRequest request = GamCleared<SetNIVConfigRequest>();
-    request.iVersion = 3;
-    request.iFunctionHash = static_cast<int>(functionHandle);
-    request.config = &tree;
-    status = GamSend(frame.name, "Error", gu_RpcSetNIVConfig, host, request);
-    gu_FreeNivTree(&tree);
-  }
-  TraceExit(frame.name, status);
-  return status;
-}

@@ -69,28 +69,19 @@ const char* Lookup(const Name (&table)[N], int32_t value, const char* fallback, 
   return buffer;
 }
 
-#define GAM_NAME_FUNCTION(function, table, fallback)      \
-  const char* function(int32_t value) {                   \
-    static thread_local char buffer[kNameBuffer];         \
-    return Lookup(table, value, fallback, buffer);        \
-  }
+// The text before the number of a value without a name: a team's own,
+// "Unknown-" for the others.
+const char* FallbackOf(const Name* table) { return table == kTeamTypes ? "Unknown Team-" : nullptr; }
 
 }  // namespace
 
-GAM_NAME_FUNCTION(gu_ObjectTypeName, kObjectTypes, nullptr)
-GAM_NAME_FUNCTION(gu_MediaTypeName, kMediaTypes, nullptr)
-GAM_NAME_FUNCTION(gu_LinkStateName, kLinkStates, nullptr)
-GAM_NAME_FUNCTION(gu_ArchitectureName, kArchitectures, nullptr)
-GAM_NAME_FUNCTION(gu_OSTypeName, kOSTypes, nullptr)
-GAM_NAME_FUNCTION(gu_FirmwareTypeName, kFirmwareTypes, nullptr)
-GAM_NAME_FUNCTION(gu_TeamTypeName, kTeamTypes, "Unknown Team-")
-GAM_NAME_FUNCTION(gu_TargetTypeName, kTargetTypes, nullptr)
-GAM_NAME_FUNCTION(gu_PCIeSpeedName, kPCIeSpeeds, nullptr)
-GAM_NAME_FUNCTION(gu_NicTypeName, kNicTypes, nullptr)
-GAM_NAME_FUNCTION(gu_BusWidthName, kBusWidths, nullptr)
-GAM_NAME_FUNCTION(gu_BusTypeName, kBusTypes, nullptr)
-GAM_NAME_FUNCTION(gu_BusSpeedName, kBusSpeeds, nullptr)
-GAM_NAME_FUNCTION(gu_BusModeName, kBusModes, nullptr)
+// gu_<Kind>Name over the table k<Kind>s.
+#define GAM_NAME_FUNCTION(Kind)                                 \
+  const char* gu_##Kind##Name(int32_t value) {                  \
+    static thread_local char buffer[kNameBuffer];               \
+    return Lookup(k##Kind##s, value, FallbackOf(k##Kind##s), buffer); \
+  }
+GAM_NAMED_KINDS(GAM_NAME_FUNCTION)
 
 template <size_t N>
 void NameTo(const Name (&table)[N], int32_t value, char* buffer, size_t length) {

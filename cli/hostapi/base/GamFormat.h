@@ -8,20 +8,13 @@
 
 #include <stddef.h>
 
-const char* gu_ObjectTypeName(int32_t value);
-const char* gu_MediaTypeName(int32_t value);
-const char* gu_LinkStateName(int32_t value);
-const char* gu_ArchitectureName(int32_t value);
-const char* gu_OSTypeName(int32_t value);
-const char* gu_FirmwareTypeName(int32_t value);
-const char* gu_TeamTypeName(int32_t value);
-const char* gu_TargetTypeName(int32_t value);
-const char* gu_PCIeSpeedName(int32_t value);
-const char* gu_NicTypeName(int32_t value);
-const char* gu_BusWidthName(int32_t value);
-const char* gu_BusTypeName(int32_t value);
-const char* gu_BusSpeedName(int32_t value);
-const char* gu_BusModeName(int32_t value);
+// The enumerations named, each by its gu_<Kind>Name(value).
+#define GAM_NAMED_KINDS(F)                                                                                    \
+  F(ObjectType) F(MediaType) F(LinkState) F(Architecture) F(OSType) F(FirmwareType) F(TeamType) F(TargetType) \
+  F(PCIeSpeed) F(NicType) F(BusWidth) F(BusType) F(BusSpeed) F(BusMode)
+#define GAM_NAME_FUNCTION(Kind) const char* gu_##Kind##Name(int32_t value);
+GAM_NAMED_KINDS(GAM_NAME_FUNCTION)
+#undef GAM_NAME_FUNCTION
 // The architecture and operating-system names into a caller buffer (cleared first).
 void gu_ArchitectureNameTo(int32_t value, char* buffer, size_t length);
 void gu_OSTypeNameTo(int32_t value, char* buffer, size_t length);

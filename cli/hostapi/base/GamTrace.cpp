@@ -13,14 +13,14 @@
 namespace {
 
 struct Settings {
-  int enabled = 0;
+  int Enabled = 0;
   int level = 1000;
-  int exact = 0;
-  int suppress = 0;
-  int timestamp = 1;
-  int file = 1;
-  int console = 1;
-  int flush = 0;
+  int ExactLevel = 0;
+  int Suppress = 0;
+  int Timestamp = 1;
+  int File = 1;
+  int Console = 1;
+  int Flush = 0;
   long long maxSize = 5000000;
   char logFile[GAM_LOG_NAME_LEN] = {};
   char backupFile[GAM_LOG_NAME_LEN] = {};
@@ -53,8 +53,8 @@ const char* OSSLogLevelName(int level) {
 }
 
 int OSSLogMessage(int level, const char* format, ...) {
-  if (!g_log.enabled || level > g_log.level || g_log.suppress) return 0;
-  if (g_log.exact && level != g_log.level) return 0;
+  if (!g_log.Enabled || level > g_log.level || g_log.Suppress) return 0;
+  if (g_log.ExactLevel && level != g_log.level) return 0;
   OSSLogRotate();
   char message[2048];
   va_list args;
@@ -62,7 +62,7 @@ int OSSLogMessage(int level, const char* format, ...) {
   vsnprintf(message, sizeof message, format, args);
   va_end(args);
   char line[256];
-  if (g_log.timestamp) {
+  if (g_log.Timestamp) {
     time_t now = time(nullptr);
     char stamp[32];
     ctime_r(&now, stamp);
@@ -71,7 +71,7 @@ int OSSLogMessage(int level, const char* format, ...) {
   } else if (snprintf(line, sizeof line, "%s: %s\n", OSSLogLevelName(level), message) < 0) {
     line[0] = '\0';
   }
-  if (g_log.file) {
+  if (g_log.File) {
     if (!g_log.nameSet && g_log.logFile[0] == '\0') CopyName(g_log.logFile, GAM_LOG_DEFAULT_FILE);
     char fileLine[300];
     int length = snprintf(fileLine, sizeof fileLine, "%s: %s", OSSLogLevelName(level), line);
@@ -79,11 +79,11 @@ int OSSLogMessage(int level, const char* format, ...) {
     if (FILE* f = vtdm::FOpenNoFollow(Rooted(g_log.logFile), "a")) {
       if (fwrite(fileLine, 1, length, f) < static_cast<size_t>(length))
         fprintf(stderr, "OSSLogMessage : error writing %s skipping...\n", fileLine);
-      if (g_log.flush) fflush(f);
+      if (g_log.Flush) fflush(f);
       fclose(f);
     }
   }
-  if (g_log.console) fputs(line, stdout);
+  if (g_log.Console) fputs(line, stdout);
   return 0;
 }
 
@@ -125,7 +125,7 @@ int OSSLogRotate() {
 }
 
 int OSSLogOpen(const char* name) {
-  if (g_log.suppress) return 0;
+  if (g_log.Suppress) return 0;
   if (name == nullptr) {
     if (g_log.reportOpenFailure) {
       g_log.reportOpenFailure = false;
@@ -165,20 +165,11 @@ void OSSLogSetLevel(int level) { g_log.level = level; }
 int OSSLogGetLevel() { return g_log.level; }
 void OSSLogSetMaxSize(int kilobytes) { g_log.maxSize = static_cast<long long>(kilobytes) * 1000; }
 int OSSLogGetMaxSize() { return static_cast<int>(g_log.maxSize / 1000); }
-void OSSLogSetExactLevel(int on) { g_log.exact = on & 0xFF; }
-int OSSLogGetExactLevel() { return g_log.exact; }
-void OSSLogSetConsole(int on) { g_log.console = on & 0xFF; }
-int OSSLogGetConsole() { return g_log.console; }
-void OSSLogSetFile(int on) { g_log.file = on & 0xFF; }
-int OSSLogGetFile() { return g_log.file; }
-void OSSLogSetFlush(int on) { g_log.flush = on & 0xFF; }
-int OSSLogGetFlush() { return g_log.flush; }
-void OSSLogSetSuppress(int on) { g_log.suppress = on & 0xFF; }
-int OSSLogGetSuppress() { return g_log.suppress; }
-void OSSLogSetTimestamp(int on) { g_log.timestamp = on & 0xFF; }
-int OSSLogGetTimestamp() { return g_log.timestamp; }
-void OSSLogSetEnabled(int on) { g_log.enabled = on & 0xFF; }
-int OSSLogGetEnabled() { return g_log.enabled; }
+#define GAM_LOG_SWITCH(Switch)                                     \
+  void OSSLogSet##Switch(int on) { g_log.Switch = on & 0xFF; } \
+  int OSSLogGet##Switch() { return g_log.Switch; }
+GAM_LOG_SWITCHES(GAM_LOG_SWITCH)
+#undef GAM_LOG_SWITCH
 
 GAM_STATUS OSSLogSetPath(const char* name) {
   if (name == nullptr) return GAM_STATUS_LOG_BAD_PARAM;
@@ -206,13 +197,9 @@ void gu_GetLogSettings(GAM_LOG_SETTINGS* s) {
   if (s == nullptr) return;
   s->Level = g_log.level;
   s->MaxSizeK = OSSLogGetMaxSize();
-  s->ExactLevel = g_log.exact;
-  s->Console = g_log.console;
-  s->File = g_log.file;
-  s->Flush = g_log.flush;
-  s->Suppress = g_log.suppress;
-  s->Timestamp = g_log.timestamp;
-  s->Enabled = g_log.enabled;
+#define GAM_LOG_SWITCH(Switch) s->Switch = static_cast<uint8_t>(g_log.Switch);
+  GAM_LOG_SWITCHES(GAM_LOG_SWITCH)
+#undef GAM_LOG_SWITCH
   // The record's names hold 255 characters of the settings' 511.
   if (snprintf(s->LogFile, sizeof s->LogFile, "%s", g_log.logFile) < 0) s->LogFile[0] = '\0';
   if (snprintf(s->BackupFile, sizeof s->BackupFile, "%s", g_log.backupFile) < 0) s->BackupFile[0] = '\0';
@@ -222,18 +209,16 @@ void gu_SetLogSettings(const GAM_LOG_SETTINGS* s) {
   if (s == nullptr) return;
   OSSLogSetLevel(s->Level);
   OSSLogSetMaxSize(s->MaxSizeK);
-  OSSLogSetExactLevel(s->ExactLevel);
-  OSSLogSetConsole(s->Console);
-  OSSLogSetFile(s->File);
-  OSSLogSetFlush(s->Flush);
-  OSSLogSetSuppress(s->Suppress);
-  OSSLogSetTimestamp(s->Timestamp);
+  // Every switch as the record gives it; the log is then switched on.
+#define GAM_LOG_SWITCH(Switch) OSSLogSet##Switch(s->Switch);
+  GAM_LOG_SWITCHES(GAM_LOG_SWITCH)
+#undef GAM_LOG_SWITCH
   char name[sizeof s->LogFile + 1] = {};
   memcpy(name, s->LogFile, sizeof s->LogFile);
   if (name[0] != '\0') OSSLogSetPath(name);
   memcpy(name, s->BackupFile, sizeof s->BackupFile);
   OSSLogSetBackupPath(name);
-  g_log.enabled = 1;
+  g_log.Enabled = 1;
 }
 
 void OSSLogReset() {

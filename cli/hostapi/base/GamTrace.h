@@ -42,20 +42,14 @@ void OSSLogSetLevel(int level);
 int OSSLogGetLevel();
 void OSSLogSetMaxSize(int kilobytes);
 int OSSLogGetMaxSize();
-void OSSLogSetExactLevel(int on);
-int OSSLogGetExactLevel();
-void OSSLogSetConsole(int on);
-int OSSLogGetConsole();
-void OSSLogSetFile(int on);
-int OSSLogGetFile();
-void OSSLogSetFlush(int on);
-int OSSLogGetFlush();
-void OSSLogSetSuppress(int on);
-int OSSLogGetSuppress();
-void OSSLogSetTimestamp(int on);
-int OSSLogGetTimestamp();
-void OSSLogSetEnabled(int on);
-int OSSLogGetEnabled();
+// The log's switches, each a member of GAM_LOG_SETTINGS with its setter
+// OSSLogSet<Switch> (the low byte of its argument) and getter OSSLogGet<Switch>.
+#define GAM_LOG_SWITCHES(F) F(ExactLevel) F(Console) F(File) F(Flush) F(Suppress) F(Timestamp) F(Enabled)
+#define GAM_LOG_SWITCH(Switch) \
+  void OSSLogSet##Switch(int on); \
+  int OSSLogGet##Switch();
+GAM_LOG_SWITCHES(GAM_LOG_SWITCH)
+#undef GAM_LOG_SWITCH
 GAM_STATUS OSSLogSetPath(const char* name);
 GAM_STATUS OSSLogSetBackupPath(const char* name);
 void OSSLogGetPath(char* buffer, int length);
