@@ -8,6 +8,7 @@
 // (wire/PartitionWire.h).
 #include "AgentLog.h"
 #include "AgentWrappers.h"
+#include "PartitionTree.h"
 #include "PartitionWire.h"
 #include "RpcConverters.h"
 #include "RpcFieldRules.h"
@@ -30,39 +31,14 @@ VtDM_Status PortCount(VtDM_UINT32 function, VtDM_UINT32* ports) {
   return status;
 }
 
-// Releases a chain that is not linked into a response.
-template <class T>
-void PartitionRecordFreeChain(T* head) {
-  while (head != nullptr) {
-    T* next = head->next;
-    free(head);
-    head = next;
-  }
-}
-
 // Builds the wire tree of P ports from the flat record: portOf(p, port)
 // fills port p's record, funcOf(f, func) the record of entry f.
 template <class Port, class Func, class Head, class FillPort, class FillFunc>
 VtDM_Status BuildTree(Head** head, VtDM_UINT32 ports, int lastEntry, FillPort portOf, FillFunc funcOf) {
-  vtlx::ChainEnd<Port> portEnd(head);
-  for (VtDM_UINT32 p = 0; p < ports; ++p) {
-    Port* port = vtlx::NewWire<Port>();
-    if (port == nullptr) return VtDM_eFailed;
-    portOf(p, *port);
-    vtlx::ChainEnd<Func> funcEnd(&port->funcConfig);
-    for (VtDM_UINT32 f = p; f <= static_cast<VtDM_UINT32>(lastEntry); f += ports) {
-      Func* func = vtlx::NewWire<Func>();
-      if (func == nullptr) {
-        PartitionRecordFreeChain(port->funcConfig);
-        free(port);
-        return VtDM_eFailed;
-      }
-      funcOf(f, *func);
-      funcEnd.Append(func);
-    }
-    portEnd.Append(port);
-  }
-  return VtDM_eOk;
+  return vtwire::BuildPartitionTree<Port, Func>(head, ports, static_cast<VtDM_UINT32>(lastEntry), portOf, funcOf,
+                                                [](const char*) {})
+             ? VtDM_eOk
+             : VtDM_eFailed;
 }
 
 // Walks a request's tree in step with the layout of P ports. A tree with
@@ -71,20 +47,9 @@ VtDM_Status BuildTree(Head** head, VtDM_UINT32 ports, int lastEntry, FillPort po
 // what the request left out.
 template <class Port, class TakePort, class TakeFunc>
 VtDM_Status TakeTree(const Port* head, VtDM_UINT32 ports, int lastEntry, TakePort portTo, TakeFunc funcTo) {
-  const Port* port = head;
-  for (VtDM_UINT32 p = 0; p < ports; ++p, port = port->next) {
-    if (port == nullptr) return VtDM_eInvalidParameter;
-    auto* func = port->funcConfig;
-    for (VtDM_UINT32 f = p; f <= static_cast<VtDM_UINT32>(lastEntry); f += ports, func = func->next)
-      if (func == nullptr) return VtDM_eInvalidParameter;
-  }
-  port = head;
-  for (VtDM_UINT32 p = 0; p < ports; ++p, port = port->next) {
-    portTo(p, *port);
-    auto* func = port->funcConfig;
-    for (VtDM_UINT32 f = p; f <= static_cast<VtDM_UINT32>(lastEntry); f += ports, func = func->next)
-      funcTo(f, *func);
-  }
+  const auto last = static_cast<VtDM_UINT32>(lastEntry);
+  if (!vtwire::PartitionTreeComplete(head, ports, last)) return VtDM_eInvalidParameter;
+  vtwire::WalkPartitionTree(head, ports, last, portTo, funcTo);
   return VtDM_eOk;
 }
 

@@ -1,6 +1,7 @@
 #include "PartitionTransforms.h"
 
 #include "GamTrace.h"
+#include "PartitionTree.h"
 #include "PartitionWire.h"
 #include "TransformSide.h"
 
@@ -18,68 +19,23 @@ void Entry(G& g, W& w, int t) {
     vtwire::PartitionEntryToWire(w, g, kClientSide);
 }
 
-template <class T>
-void FreeChain(T* head) {
-  while (head != nullptr) {
-    T* next = head->next;
-    free(head);
-    head = next;
-  }
-}
-
 template <class Port>
 void FreePorts(Port* port) {
   while (port != nullptr) {
     Port* next = port->next;
-    FreeChain(port->funcConfig);
+    vtwire::FreePartitionChain(port->funcConfig);
     free(port);
     port = next;
   }
 }
 
-// The first `ports` nodes of the tree into the flat record: portTo(i, node)
-// for each port node, funcTo(slot, node) for each function node whose slot
-// i + k * ports is at most lastEntry.
-template <class Port, class PortTo, class FuncTo>
-void Flatten(Port* head, uint32_t ports, uint32_t lastEntry, PortTo portTo, FuncTo funcTo) {
-  uint32_t i = 0;
-  for (Port* port = head; port != nullptr && i < ports; port = port->next, ++i) {
-    portTo(i, *port);
-    uint32_t slot = i;
-    for (auto* func = port->funcConfig; func != nullptr && slot <= lastEntry; func = func->next, slot += ports)
-      funcTo(slot, *func);
-  }
-}
-
-// The tree of `ports` ports from the flat record; false when memory ran out
-// (what was built stays linked, a port whose functions failed is freed).
+// The tree of `ports` ports from the flat record; false when memory ran out,
+// with the transform's line saying which node was missing.
 template <class Port, class Func, class PortFrom, class FuncFrom>
 bool Build(Port** head, uint32_t ports, uint32_t lastEntry, const char* name, PortFrom portFrom, FuncFrom funcFrom) {
-  Port** portLink = head;
-  for (uint32_t i = 0; i < ports; ++i) {
-    Port* port = static_cast<Port*>(calloc(1, sizeof(Port)));
-    if (port == nullptr) {
-      OSSLogMessage(GAM_LOG_WARNING, "%s-Malloc Failed for PortConfig", name);
-      return false;
-    }
-    portFrom(i, *port);
-    Func** funcLink = &port->funcConfig;
-    for (uint32_t slot = i; slot <= lastEntry; slot += ports) {
-      Func* func = static_cast<Func*>(calloc(1, sizeof(Func)));
-      if (func == nullptr) {
-        OSSLogMessage(GAM_LOG_WARNING, "%s-Malloc Failed for FunctionConfig", name);
-        FreeChain(port->funcConfig);
-        free(port);
-        return false;
-      }
-      funcFrom(slot, *func);
-      *funcLink = func;
-      funcLink = &func->next;
-    }
-    *portLink = port;
-    portLink = &port->next;
-  }
-  return true;
+  return vtwire::BuildPartitionTree<Port, Func>(head, ports, lastEntry, portFrom, funcFrom, [name](const char* what) {
+    OSSLogMessage(GAM_LOG_WARNING, "%s-Malloc Failed for %sConfig", name, what);
+  });
 }
 
 // The first generation's port entry i: two in port_cfg, two in port_cfg2.
@@ -102,7 +58,7 @@ bool gu_xform_GamNparCfg_And_RpcNparCfg(GAM_NIC_PART_CFG* g, NicPartConfig* w, i
     g->sriov = static_cast<VtDM_UINT32>(w->iSRIOV);
     g->sriov_supported = static_cast<VtDM_UINT32>(w->iSRIOVSupported);
     g->prevent_iscsi = static_cast<VtDM_UINT32>(w->ipreventISCSI);
-    Flatten(
+    vtwire::WalkPartitionTree(
         w->portCfg, ports, 7,
         [&](uint32_t i, NicPartPortConfig& node) {
           if (VtDM_PART_PORT_CFG* entry = FirstGenPort(*g, i)) Entry(*entry, node, 1);
@@ -133,7 +89,7 @@ bool gu_xform_GamK8YXXNparCfg_And_RpcNparCfg(GAM_K8YXX_NIC_PART_CFG* g, NicPartC
     g->flags = static_cast<VtDM_UINT32>(w->iFlags);
     g->sriov = static_cast<VtDM_UINT32>(w->iSRIOV);
     g->default_mode_dev_caps = static_cast<VtDM_UINT32>(w->iReserved);
-    Flatten(
+    vtwire::WalkPartitionTree(
         w->portCfg, ports, 15,
         [&](uint32_t i, NicPartPortConfig& node) {
           if (i < 4) Entry(g->port_cfg[i], node, 1);
@@ -171,7 +127,7 @@ bool gu_xform_GamVlanCfg_And_RpcVlanCfg(GAM_NIC_VLAN_TABLE_CFG* g, NicVLANConfig
     uint32_t sent = 0;
     for (NicVLANPortConfig* p = w->portCfg; p != nullptr; p = p->next) ++sent;
     if (sent == 0) return true;
-    Flatten(
+    vtwire::WalkPartitionTree(
         w->portCfg, sent, 15,
         [&](uint32_t i, NicVLANPortConfig& node) {
           if (i < 4) Entry(g->PortCfg[i], node, 1);
@@ -266,7 +222,7 @@ void gu_FreeNivTree(NIVConfig* w) {
   if (w == nullptr) return;
   while (NIVPortConfig* port = w->portConfig) {
     w->portConfig = port->next;
-    FreeChain(port->fnConfig);
+    vtwire::FreePartitionChain(port->fnConfig);
     free(port);
   }
 }
