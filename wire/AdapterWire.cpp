@@ -1,39 +1,44 @@
 // The adapter records' converters (AdapterWire.h), one row each: W and W_AS
 // rows with their wire field (ac a text, i a word, none a nested record),
-// W_RES rows with a reserved word, W_CLIENT and W_ID rows as the side says,
-// NO_W rows not at all.
+// the other tags as said below.
 #include "AdapterWire.h"
 
 #include <cstring>
 
 #include "WireKinds.h"
 
-// The entry: F(a, kind, n, name, om, oname, wire, wname).
-#define AE_OUT(a, kind, n, name, om, oname, wire, wname) VTDM_CAT(AE_OUT_, wire)(kind, n, name, wname)
-#define AE_OUT_W(kind, n, name, wname) VTWIRE_OUT(kind, n, w.VTWIRE_MEMBER(kind, name), r.name)
-#define AE_OUT_W_CLIENT(kind, n, name, wname) \
-  if (side.clientRows) {                      \
-    AE_OUT_W(kind, n, name, wname)            \
-  }
-#define AE_OUT_W_AS(kind, n, name, wname) VTWIRE_OUT(kind, n, w.wname, r.name)
+// The entry and a function: F(a, kind, n, name, om, oname, wire, wname); a
+// VPD keyword or firmware version: F(a, kind, n, name, om, wire, wname). The
+// tags of WireKinds.h and these: W_RES (a reserved word), W_ID (the handle,
+// carried by the client), W_FILL (a text, read without its fill bytes),
+// W_CHILD (a function's first child's address, read from the child when
+// the chain has one) and W_CHILD_CLIENT (the same, carried by the client).
+#define AE_OUT(a, kind, n, name, om, oname, wire, wname) VTDM_CAT(VTWIRE_OUT_TAG_, wire)(kind, n, name, wname)
+#define AE_IN(a, kind, n, name, om, oname, wire, wname) VTDM_CAT(VTWIRE_IN_TAG_, wire)(kind, n, name, wname)
+#define KV_OUT(a, kind, n, name, om, wire, wname) VTDM_CAT(VTWIRE_OUT_TAG_, wire)(kind, n, name, wname)
+#define KV_IN(a, kind, n, name, om, wire, wname) VTDM_CAT(VTWIRE_IN_TAG_, wire)(kind, n, name, wname)
+#define VTWIRE_W_NAME(kind, name, wname) VTWIRE_MEMBER(kind, name)
 #define VTWIRE_OUT_VtDM_INTERRUPT_INFO(dst, src) vtwire::InterruptToWire(dst, src, side);
-#define AE_OUT_W_RES(kind, n, name, wname) w.iReserved[wname] = static_cast<int>(r.name);
-#define AE_OUT_W_ID(kind, n, name, wname) \
-  if (side.clientRows) w.iUniqueId = static_cast<int>(r.name);
-#define AE_OUT_NO_W(kind, n, name, wname)
-
-#define AE_IN(a, kind, n, name, om, oname, wire, wname) VTDM_CAT(AE_IN_, wire)(kind, n, name, wname)
-#define AE_IN_W(kind, n, name, wname) VTWIRE_IN(kind, n, r.name, w.VTWIRE_MEMBER(kind, name))
-#define AE_IN_W_CLIENT(kind, n, name, wname) \
-  if (side.clientRows) {                     \
-    AE_IN_W(kind, n, name, wname)            \
-  }
-#define AE_IN_W_AS(kind, n, name, wname) VTWIRE_IN(kind, n, r.name, w.wname)
 #define VTWIRE_IN_VtDM_INTERRUPT_INFO(dst, src) vtwire::InterruptFromWire(dst, src);
-#define AE_IN_W_RES(kind, n, name, wname) r.name = static_cast<decltype(r.name)>(w.iReserved[wname]);
-#define AE_IN_W_ID(kind, n, name, wname) \
+#define VTWIRE_OUT_TAG_W_RES(kind, n, name, wname) w.iReserved[wname] = static_cast<int>(r.name);
+#define VTWIRE_IN_TAG_W_RES(kind, n, name, wname) r.name = static_cast<decltype(r.name)>(w.iReserved[wname]);
+#define VTWIRE_OUT_TAG_W_ID(kind, n, name, wname) \
+  if (side.clientRows) w.iUniqueId = static_cast<int>(r.name);
+#define VTWIRE_IN_TAG_W_ID(kind, n, name, wname) \
   if (side.clientRows) r.name = static_cast<decltype(r.name)>(w.iUniqueId);
-#define AE_IN_NO_W(kind, n, name, wname)
+#define VTWIRE_OUT_TAG_W_FILL VTWIRE_OUT_TAG_W
+#define VTWIRE_IN_TAG_W_FILL(kind, n, name, wname) FunctionTextWithoutFill(r.name, w.ac##name, side);
+#define VTWIRE_OUT_TAG_W_CHILD(kind, n, name, wname) VTWIRE_OUT_REC(n, w.FI_FIELD wname, r.name)
+#define FI_FIELD(field, chain, child) field
+#define VTWIRE_IN_TAG_W_CHILD(kind, n, name, wname) FI_IN_CHILD_I(n, name, FI_UNPACK wname)
+#define FI_UNPACK(field, chain, child) field, chain, child
+#define FI_IN_CHILD_I(n, name, ...) FI_IN_CHILD(n, name, __VA_ARGS__)
+#define FI_IN_CHILD(n, name, field, chain, child) \
+  VTWIRE_IN_REC(n, r.name, (w.chain != nullptr ? w.chain->child : w.field))
+#define VTWIRE_OUT_TAG_W_CHILD_CLIENT(kind, n, name, wname) \
+  if (side.clientRows) { VTWIRE_OUT_TAG_W_CHILD(kind, n, name, wname) }
+#define VTWIRE_IN_TAG_W_CHILD_CLIENT(kind, n, name, wname) \
+  if (side.clientRows) { VTWIRE_IN_TAG_W_CHILD(kind, n, name, wname) }
 
 // The interrupt data: F(a, kind, n, path, view, om, wname).
 #define IRQ_OUT(a, kind, n, path, view, om, wname) w.wname = r.path;
@@ -43,46 +48,6 @@
   if (w.iIntType == 0) IRQ_IN_ANY(path, wname)
 #define IRQ_IN_MSI(path, wname) \
   if (w.iIntType != 0) IRQ_IN_ANY(path, wname)
-
-// A function: F(a, kind, n, name, om, oname, wire, wname).
-#define FI_OUT(a, kind, n, name, om, oname, wire, wname) VTDM_CAT(FI_OUT_, wire)(kind, n, name, wname)
-#define FI_OUT_W(kind, n, name, wname) VTWIRE_OUT(kind, n, w.VTWIRE_MEMBER(kind, name), r.name)
-#define FI_OUT_W_FILL FI_OUT_W
-#define FI_OUT_W_AS(kind, n, name, wname) w.wname = static_cast<int>(r.name);
-#define FI_OUT_W_CHILD(kind, n, name, wname) VTWIRE_OUT_REC(n, w.FI_FIELD wname, r.name)
-#define FI_FIELD(field, chain, child) field
-#define FI_OUT_W_CHILD_CLIENT(kind, n, name, wname) \
-  if (side.clientRows) {                            \
-    FI_OUT_W_CHILD(kind, n, name, wname)            \
-  }
-#define FI_OUT_W_CLIENT(kind, n, name, wname) \
-  if (side.clientRows) {                      \
-    FI_OUT_W(kind, n, name, wname)            \
-  }
-#define FI_OUT_W_ID(kind, n, name, wname) \
-  if (side.clientRows) w.iUniqueId = static_cast<int>(r.name);
-#define FI_OUT_NO_W(kind, n, name, wname)
-
-#define FI_IN(a, kind, n, name, om, oname, wire, wname) VTDM_CAT(FI_IN_, wire)(kind, n, name, wname)
-#define FI_IN_W(kind, n, name, wname) VTWIRE_IN(kind, n, r.name, w.VTWIRE_MEMBER(kind, name))
-#define FI_IN_W_FILL(kind, n, name, wname) FunctionTextWithoutFill(r.name, w.ac##name, side);
-#define FI_IN_W_AS(kind, n, name, wname) r.name = static_cast<decltype(r.name)>(w.wname);
-#define FI_IN_W_CHILD(kind, n, name, wname) FI_IN_CHILD_I(n, name, FI_UNPACK wname)
-#define FI_UNPACK(field, chain, child) field, chain, child
-#define FI_IN_CHILD_I(n, name, ...) FI_IN_CHILD(n, name, __VA_ARGS__)
-#define FI_IN_CHILD(n, name, field, chain, child) \
-  VTWIRE_IN_REC(n, r.name, (w.chain != nullptr ? w.chain->child : w.field))
-#define FI_IN_W_CHILD_CLIENT(kind, n, name, wname) \
-  if (side.clientRows) {                           \
-    FI_IN_W_CHILD(kind, n, name, wname)            \
-  }
-#define FI_IN_W_CLIENT(kind, n, name, wname) \
-  if (side.clientRows) {                     \
-    FI_IN_W(kind, n, name, wname)            \
-  }
-#define FI_IN_W_ID(kind, n, name, wname) \
-  if (side.clientRows) r.name = static_cast<decltype(r.name)>(w.iUniqueId);
-#define FI_IN_NO_W(kind, n, name, wname)
 
 namespace {
 
@@ -97,14 +62,6 @@ void FunctionTextWithoutFill(char (&dst)[N], const char (&src)[M], const vtwire:
 }
 
 }  // namespace
-
-// A VPD keyword or firmware version: F(a, kind, n, name, om, wire, wname).
-#define KV_OUT(a, kind, n, name, om, wire, wname) VTDM_CAT(KV_OUT_, wire)(kind, name, wname)
-#define KV_OUT_W_AS(kind, name, wname) VTWIRE_OUT(kind, _, w.wname, r.name)
-#define KV_OUT_NO_W(kind, name, wname)
-#define KV_IN(a, kind, n, name, om, wire, wname) VTDM_CAT(KV_IN_, wire)(kind, name, wname)
-#define KV_IN_W_AS(kind, name, wname) VTWIRE_IN(kind, _, r.name, w.wname)
-#define KV_IN_NO_W(kind, name, wname)
 
 namespace vtwire {
 
@@ -126,10 +83,10 @@ void InterruptFromWire(VtDM_INTERRUPT_INFO& r, const InterruptInfo& w) {
   VTDM_INTERRUPT_INFO_FIELDS(IRQ_IN, _)
 }
 void FunctionInfoToWire(Function& w, const VtDM_FUNCTION_R_INFO& r, const Side& side) {
-  VTDM_FUNCTION_INFO_FIELDS(FI_OUT, _)
+  VTDM_FUNCTION_INFO_FIELDS(AE_OUT, _)
 }
 void FunctionInfoFromWire(VtDM_FUNCTION_R_INFO& r, const Function& w, const Side& side) {
-  VTDM_FUNCTION_INFO_FIELDS(FI_IN, _)
+  VTDM_FUNCTION_INFO_FIELDS(AE_IN, _)
 }
 void VpdToWire(VPDInfo& w, const VtDM_VPD_INFO& r, const Side& side) { VTDM_VPD_INFO_FIELDS(KV_OUT, _) }
 void VpdFromWire(VtDM_VPD_INFO& r, const VPDInfo& w, const Side& side) { VTDM_VPD_INFO_FIELDS(KV_IN, _) }
@@ -143,51 +100,28 @@ void FirmwareFromWire(VtDM_FIRMWARE_INFO& r, const FirmwareInfo& w, const Side& 
 }  // namespace vtwire
 
 #undef AE_OUT
-#undef AE_OUT_W
-#undef AE_OUT_W_CLIENT
-#undef AE_OUT_W_AS
-#undef VTWIRE_OUT_VtDM_INTERRUPT_INFO
-#undef AE_OUT_W_RES
-#undef AE_OUT_W_ID
-#undef AE_OUT_NO_W
 #undef AE_IN
-#undef AE_IN_W
-#undef AE_IN_W_CLIENT
-#undef AE_IN_W_AS
+#undef KV_OUT
+#undef KV_IN
+#undef VTWIRE_W_NAME
+#undef VTWIRE_OUT_VtDM_INTERRUPT_INFO
 #undef VTWIRE_IN_VtDM_INTERRUPT_INFO
-#undef AE_IN_W_RES
-#undef AE_IN_W_ID
-#undef AE_IN_NO_W
+#undef VTWIRE_OUT_TAG_W_RES
+#undef VTWIRE_IN_TAG_W_RES
+#undef VTWIRE_OUT_TAG_W_ID
+#undef VTWIRE_IN_TAG_W_ID
+#undef VTWIRE_OUT_TAG_W_FILL
+#undef VTWIRE_IN_TAG_W_FILL
+#undef VTWIRE_OUT_TAG_W_CHILD
+#undef FI_FIELD
+#undef VTWIRE_IN_TAG_W_CHILD
+#undef FI_UNPACK
+#undef FI_IN_CHILD_I
+#undef FI_IN_CHILD
+#undef VTWIRE_OUT_TAG_W_CHILD_CLIENT
+#undef VTWIRE_IN_TAG_W_CHILD_CLIENT
 #undef IRQ_OUT
 #undef IRQ_IN
 #undef IRQ_IN_ANY
 #undef IRQ_IN_LINE
 #undef IRQ_IN_MSI
-#undef FI_OUT
-#undef FI_OUT_W
-#undef FI_OUT_W_FILL
-#undef FI_OUT_W_AS
-#undef FI_OUT_W_CHILD
-#undef FI_FIELD
-#undef FI_OUT_W_CHILD_CLIENT
-#undef FI_OUT_W_CLIENT
-#undef FI_OUT_W_ID
-#undef FI_OUT_NO_W
-#undef FI_IN
-#undef FI_IN_W
-#undef FI_IN_W_FILL
-#undef FI_IN_W_AS
-#undef FI_IN_W_CHILD
-#undef FI_UNPACK
-#undef FI_IN_CHILD_I
-#undef FI_IN_CHILD
-#undef FI_IN_W_CHILD_CLIENT
-#undef FI_IN_W_CLIENT
-#undef FI_IN_W_ID
-#undef FI_IN_NO_W
-#undef KV_OUT
-#undef KV_OUT_W_AS
-#undef KV_OUT_NO_W
-#undef KV_IN
-#undef KV_IN_W_AS
-#undef KV_IN_NO_W

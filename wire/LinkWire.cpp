@@ -19,21 +19,17 @@ void LinkSplitChecksum(Direction& out, VtDM_UINT32 word) {
   out.iUdpChecksum = LinkFlag(word & VTDM_CSUM_UDP_CHECKSUM);
 }
 
-// The parts: F(a, kind, n, name, wire, wname), the link's with its om column.
-#define LK_PART_OUT(a, kind, n, name, wire, wname) VTDM_CAT(LK_PART_OUT_, wire)(name, wname)
-#define LK_LINK_OUT(a, kind, n, name, om, wire, wname) VTDM_CAT(LK_PART_OUT_, wire)(name, wname)
-#define LK_PART_OUT_W(name, wname) w.i##name = static_cast<int>(r.name);
-#define LK_PART_OUT_W_AS(name, wname) w.wname = static_cast<int>(r.name);
-#define LK_PART_OUT_FLAG(name, wname) w.wname = LinkFlag(r.name);
-#define LK_PART_OUT_W_AGENT(name, wname) \
-  if (side.agentRows) { LK_PART_OUT_W(name, wname) }
-#define LK_PART_IN(a, kind, n, name, wire, wname) VTDM_CAT(LK_PART_IN_, wire)(name, wname)
-#define LK_LINK_IN(a, kind, n, name, om, wire, wname) VTDM_CAT(LK_PART_IN_, wire)(name, wname)
-#define LK_PART_IN_W(name, wname) r.name = static_cast<VTWIRE_TYPE(r.name)>(w.i##name);
-#define LK_PART_IN_W_AS(name, wname) r.name = static_cast<VTWIRE_TYPE(r.name)>(w.wname);
-#define LK_PART_IN_FLAG LK_PART_IN_W_AS
-#define LK_PART_IN_W_AGENT(name, wname) \
-  if (side.agentRows) { LK_PART_IN_W(name, wname) }
+// The rows: the tags of WireKinds.h (a W row's member i<name>), FLAG (1
+// when the value is not 0, read as it comes) and the whole record's own
+// below. The parts: F(a, kind, n, name, wire, wname), the link's with its om
+// column.
+#define VTWIRE_W_NAME(kind, name, wname) i##name
+#define LK_PART_OUT(a, kind, n, name, wire, wname) VTDM_CAT(VTWIRE_OUT_TAG_, wire)(kind, n, name, wname)
+#define LK_LINK_OUT(a, kind, n, name, om, wire, wname) VTDM_CAT(VTWIRE_OUT_TAG_, wire)(kind, n, name, wname)
+#define LK_PART_IN(a, kind, n, name, wire, wname) VTDM_CAT(VTWIRE_IN_TAG_, wire)(kind, n, name, wname)
+#define LK_LINK_IN(a, kind, n, name, om, wire, wname) VTDM_CAT(VTWIRE_IN_TAG_, wire)(kind, n, name, wname)
+#define VTWIRE_OUT_TAG_FLAG(kind, n, name, wname) w.wname = LinkFlag(r.name);
+#define VTWIRE_IN_TAG_FLAG VTWIRE_IN_TAG_W_AS
 
 // A checksum word whole and split (the IPv4 words with the IP checksum bit);
 // read back whole.
@@ -46,15 +42,11 @@ void LinkSplitChecksum(Direction& out, VtDM_UINT32 word) {
 #define LK_CSUM_IN(a, kind, n, name, bits, wsub) r.name = static_cast<VtDM_UINT32>(w.i##name);
 
 // The unicast address: F(a, kind, n, name, om, src, wire, wname, model).
-#define LK_V6_OUT(a, kind, n, name, om, src, wire, wname, ...) VTDM_CAT(LK_V6_OUT_, wire)(name, wname)
-#define LK_V6_OUT_W_AS(name, wname) w.wname = static_cast<int>(r.name);
-#define LK_V6_OUT_ADDR6(name, wname) \
+#define LK_V6_OUT(a, kind, n, name, om, src, wire, wname, ...) VTDM_CAT(VTWIRE_OUT_TAG_, wire)(kind, n, name, wname)
+#define LK_V6_IN(a, kind, n, name, om, src, wire, wname, ...) VTDM_CAT(VTWIRE_IN_TAG_, wire)(kind, n, name, wname)
+#define VTWIRE_OUT_TAG_ADDR6(kind, n, name, wname) \
   if (addresses.v6ToWire != nullptr) addresses.v6ToWire(w.wname, r.name);
-#define LK_V6_OUT_NO_W(name, wname)
-#define LK_V6_IN(a, kind, n, name, om, src, wire, wname, ...) VTDM_CAT(LK_V6_IN_, wire)(name, wname)
-#define LK_V6_IN_W_AS(name, wname) r.name = static_cast<VTWIRE_TYPE(r.name)>(w.wname);
-#define LK_V6_IN_ADDR6(name, wname) addresses.v6FromWire(r.name, w.wname);
-#define LK_V6_IN_NO_W(name, wname)
+#define VTWIRE_IN_TAG_ADDR6(kind, n, name, wname) addresses.v6FromWire(r.name, w.wname);
 
 // The task offload's parts, one function a list each way, and the whole by
 // its parts: F(a, name, wname, list, wire).
@@ -114,23 +106,19 @@ void LinkPartFromWire(VtDM_IP_UNICAST_ADDRESS& r, const UnicastIPAddress& w, con
 }
 
 // The whole record: F(a, kind, n, name, om, src, wire, wname, model, mname).
-#define LK_OUT(a, kind, n, name, om, src, wire, wname, ...) VTDM_CAT(LK_OUT_, wire)(name, wname)
-#define LK_OUT_VERSION(name, wname)
-#define LK_OUT_W_AS(name, wname) w.wname = static_cast<int>(r.name);
-#define LK_OUT_PART(name, wname) LinkPartToWire(w.wname, r.name, side, addresses);
-#define LK_OUT_RAW(name, wname) addresses.rawToWire(w.wname, r.name);
-#define LK_OUT_ADDR(name, wname) addresses.addressToWire(w.wname, r.name);
-#define LK_OUT_MAC(name, wname) vtwire::MacToWire(w.wname, r.name);
-#define LK_OUT_GW_TEXT(name, wname) \
+#define LK_OUT(a, kind, n, name, om, src, wire, wname, ...) VTDM_CAT(VTWIRE_OUT_TAG_, wire)(kind, n, name, wname)
+#define LK_IN(a, kind, n, name, om, src, wire, wname, ...) VTDM_CAT(VTWIRE_IN_TAG_, wire)(kind, n, name, wname)
+#define VTWIRE_OUT_TAG_PART(kind, n, name, wname) LinkPartToWire(w.wname, r.name, side, addresses);
+#define VTWIRE_IN_TAG_PART(kind, n, name, wname) LinkPartFromWire(r.name, w.wname, side, addresses);
+#define VTWIRE_OUT_TAG_RAW(kind, n, name, wname) addresses.rawToWire(w.wname, r.name);
+#define VTWIRE_IN_TAG_RAW(kind, n, name, wname) addresses.addressFromWire(r.name, w.wname);
+#define VTWIRE_OUT_TAG_ADDR(kind, n, name, wname) addresses.addressToWire(w.wname, r.name);
+#define VTWIRE_IN_TAG_ADDR VTWIRE_IN_TAG_RAW
+#define VTWIRE_OUT_TAG_MAC(kind, n, name, wname) vtwire::MacToWire(w.wname, r.name);
+#define VTWIRE_IN_TAG_MAC(kind, n, name, wname) vtwire::MacFromWire(r.name, w.wname);
+#define VTWIRE_OUT_TAG_GW_TEXT(kind, n, name, wname) \
   if (side.agentRows) vtwire::TextToWire(w.wname, r.name.Address.sa_data, side);
-#define LK_IN(a, kind, n, name, om, src, wire, wname, ...) VTDM_CAT(LK_IN_, wire)(name, wname)
-#define LK_IN_VERSION(name, wname) r.name = 1;
-#define LK_IN_W_AS(name, wname) r.name = static_cast<VTWIRE_TYPE(r.name)>(w.wname);
-#define LK_IN_PART(name, wname) LinkPartFromWire(r.name, w.wname, side, addresses);
-#define LK_IN_RAW(name, wname) addresses.addressFromWire(r.name, w.wname);
-#define LK_IN_ADDR LK_IN_RAW
-#define LK_IN_MAC(name, wname) vtwire::MacFromWire(r.name, w.wname);
-#define LK_IN_GW_TEXT(name, wname) addresses.gatewayFromWire(r.name, w.wname);
+#define VTWIRE_IN_TAG_GW_TEXT(kind, n, name, wname) addresses.gatewayFromWire(r.name, w.wname);
 
 }  // namespace
 
@@ -153,30 +141,21 @@ void UnicastFromWire(VtDM_IP_UNICAST_ADDRESS& r, const UnicastIPAddress& w, cons
 
 }  // namespace vtwire
 
+#undef VTWIRE_W_NAME
 #undef LK_PART_OUT
 #undef LK_LINK_OUT
-#undef LK_PART_OUT_W
-#undef LK_PART_OUT_W_AS
-#undef LK_PART_OUT_FLAG
-#undef LK_PART_OUT_W_AGENT
 #undef LK_PART_IN
 #undef LK_LINK_IN
-#undef LK_PART_IN_W
-#undef LK_PART_IN_W_AS
-#undef LK_PART_IN_FLAG
-#undef LK_PART_IN_W_AGENT
+#undef VTWIRE_OUT_TAG_FLAG
+#undef VTWIRE_IN_TAG_FLAG
 #undef LK_CSUM_OUT
 #undef LK_CSUM_IP_V4
 #undef LK_CSUM_IP_V6
 #undef LK_CSUM_IN
 #undef LK_V6_OUT
-#undef LK_V6_OUT_W_AS
-#undef LK_V6_OUT_ADDR6
-#undef LK_V6_OUT_NO_W
 #undef LK_V6_IN
-#undef LK_V6_IN_W_AS
-#undef LK_V6_IN_ADDR6
-#undef LK_V6_IN_NO_W
+#undef VTWIRE_OUT_TAG_ADDR6
+#undef VTWIRE_IN_TAG_ADDR6
 #undef LK_TASK_PART_FN
 #undef LK_TASK_OUT
 #undef LK_TASK_OUT_PART
@@ -189,18 +168,14 @@ void UnicastFromWire(VtDM_IP_UNICAST_ADDRESS& r, const UnicastIPAddress& w, cons
 #undef LK_PARTS
 #undef LK_PART_FNS
 #undef LK_OUT
-#undef LK_OUT_VERSION
-#undef LK_OUT_W_AS
-#undef LK_OUT_PART
-#undef LK_OUT_RAW
-#undef LK_OUT_ADDR
-#undef LK_OUT_MAC
-#undef LK_OUT_GW_TEXT
 #undef LK_IN
-#undef LK_IN_VERSION
-#undef LK_IN_W_AS
-#undef LK_IN_PART
-#undef LK_IN_RAW
-#undef LK_IN_ADDR
-#undef LK_IN_MAC
-#undef LK_IN_GW_TEXT
+#undef VTWIRE_OUT_TAG_PART
+#undef VTWIRE_IN_TAG_PART
+#undef VTWIRE_OUT_TAG_RAW
+#undef VTWIRE_IN_TAG_RAW
+#undef VTWIRE_OUT_TAG_ADDR
+#undef VTWIRE_IN_TAG_ADDR
+#undef VTWIRE_OUT_TAG_MAC
+#undef VTWIRE_IN_TAG_MAC
+#undef VTWIRE_OUT_TAG_GW_TEXT
+#undef VTWIRE_IN_TAG_GW_TEXT

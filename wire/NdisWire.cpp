@@ -1,6 +1,6 @@
 // The NIC device's converters (NdisWire.h), one row each by the wire column
-// of its list: W rows by their kind, W_CLIENT rows read always and written
-// with the client's rows, W_AGENT rows written always and read with the
+// of its list: W rows by their kind, W_CLIENT rows carried by the client
+// (the counters' read always), W_AGENT rows written always and read with the
 // agent's rows, MAC and V4_V6 rows as the list says, VERSION rows 1 when read.
 #include "NdisWire.h"
 
@@ -11,22 +11,14 @@
 
 namespace {
 
-// The interface record.
-#define NDIS_OUT(a, kind, n, name, om, src, wire, wname) VTDM_CAT(NDIS_OUT_, wire)(kind, n, name, wname)
-#define NDIS_OUT_NO_W(kind, n, name, wname)
-#define NDIS_OUT_VERSION(kind, n, name, wname)
-#define NDIS_OUT_W(kind, n, name, wname) VTWIRE_OUT(kind, n, w.wname, r.name)
-#define NDIS_OUT_W_CLIENT(kind, n, name, wname) \
-  if (side.clientRows) { NDIS_OUT_W(kind, n, name, wname) }
-#define NDIS_OUT_MAC(kind, n, name, wname) vtwire::MacToWire(w.wname, r.name);
-#define NDIS_OUT_V4_V6(kind, n, name, wname) addresses.toWire(w.wname##v4, w.wname##v6, r.name);
-#define NDIS_IN(a, kind, n, name, om, src, wire, wname) VTDM_CAT(NDIS_IN_, wire)(kind, n, name, wname)
-#define NDIS_IN_NO_W(kind, n, name, wname)
-#define NDIS_IN_VERSION(kind, n, name, wname) r.name = 1;
-#define NDIS_IN_W(kind, n, name, wname) VTWIRE_IN(kind, n, r.name, w.wname)
-#define NDIS_IN_W_CLIENT NDIS_IN_W
-#define NDIS_IN_MAC(kind, n, name, wname) vtwire::MacFromWire(r.name, w.wname);
-#define NDIS_IN_V4_V6(kind, n, name, wname) addresses.fromWire(r.name, w.wname##v4, w.wname##v6);
+// The interface record: the tags of WireKinds.h, and MAC and V4_V6 rows.
+#define NDIS_OUT(a, kind, n, name, om, src, wire, wname) VTDM_CAT(VTWIRE_OUT_TAG_, wire)(kind, n, name, wname)
+#define NDIS_IN(a, kind, n, name, om, src, wire, wname) VTDM_CAT(VTWIRE_IN_TAG_, wire)(kind, n, name, wname)
+#define VTWIRE_W_NAME(kind, name, wname) wname
+#define VTWIRE_OUT_TAG_MAC(kind, n, name, wname) vtwire::MacToWire(w.wname, r.name);
+#define VTWIRE_IN_TAG_MAC(kind, n, name, wname) vtwire::MacFromWire(r.name, w.wname);
+#define VTWIRE_OUT_TAG_V4_V6(kind, n, name, wname) addresses.toWire(w.wname##v4, w.wname##v6, r.name);
+#define VTWIRE_IN_TAG_V4_V6(kind, n, name, wname) addresses.fromWire(r.name, w.wname##v4, w.wname##v6);
 
 // The counters: a 64-bit counter as its eight bytes, a 32-bit one in the
 // first four of them.
@@ -108,19 +100,12 @@ void NdisGeneralFromWire(VtDM_NDIS_GENERAL_STATISTICS_EX& r, const NDISGeneralSt
 }  // namespace vtwire
 
 #undef NDIS_OUT
-#undef NDIS_OUT_NO_W
-#undef NDIS_OUT_VERSION
-#undef NDIS_OUT_W
-#undef NDIS_OUT_W_CLIENT
-#undef NDIS_OUT_MAC
-#undef NDIS_OUT_V4_V6
 #undef NDIS_IN
-#undef NDIS_IN_NO_W
-#undef NDIS_IN_VERSION
-#undef NDIS_IN_W
-#undef NDIS_IN_W_CLIENT
-#undef NDIS_IN_MAC
-#undef NDIS_IN_V4_V6
+#undef VTWIRE_W_NAME
+#undef VTWIRE_OUT_TAG_MAC
+#undef VTWIRE_IN_TAG_MAC
+#undef VTWIRE_OUT_TAG_V4_V6
+#undef VTWIRE_IN_TAG_V4_V6
 #undef NDIS_COUNTER_OUT
 #undef NDIS_COUNTER_OUT_U64
 #undef NDIS_COUNTER_OUT_U32

@@ -14,24 +14,18 @@
 namespace {
 
 // Record to wire (r to w).
-#define ST_OUT(a, kind, n, name, wire, wname, ...) VTDM_CAT(ST_OUT_, wire)(kind, n, name, wname)
-#define ST_OUT_NO_W(kind, n, name, wname)
-#define ST_OUT_VERSION(kind, n, name, wname)
-#define ST_OUT_AGENT(kind, n, name, wname) \
-  if (side.agentRows) { ST_OUT_W(kind, n, name, wname) }
-#define ST_OUT_CLIENT(kind, n, name, wname) \
-  if (side.clientRows) { ST_OUT_W(kind, n, name, wname) }
-#define ST_OUT_W_TREE(kind, n, name, wname) \
-  if (place.tree) { ST_OUT_W(kind, n, name, wname) }
-#define ST_OUT_HOST(kind, n, name, wname) \
-  if (place.hostLevel) { ST_OUT_W(kind, n, name, wname) }
-#define ST_OUT_ID(kind, n, name, wname) w.wname = static_cast<int>(place.handle);
-#define ST_OUT_BYTES(kind, n, name, wname) StorageBytesToWire(w.wname, r.name);
-#define ST_OUT_V4TEXT(kind, n, name, wname) addresses.v4Text(w.wname, r.name);
-#define ST_OUT_V6(kind, n, name, wname) addresses.v6ToWire(w.wname, r.name);
-#define ST_OUT_PORTAL(kind, n, name, wname) \
+#define ST_OUT(a, kind, n, name, wire, wname, ...) VTDM_CAT(VTWIRE_OUT_TAG_, wire)(kind, n, name, wname)
+#define VTWIRE_W_NAME(kind, name, wname) wname
+#define VTWIRE_OUT_TAG_W_TREE(kind, n, name, wname) \
+  if (place.tree) { VTWIRE_OUT_TAG_W(kind, n, name, wname) }
+#define VTWIRE_OUT_TAG_HOST(kind, n, name, wname) \
+  if (place.hostLevel) { VTWIRE_OUT_TAG_W(kind, n, name, wname) }
+#define VTWIRE_OUT_TAG_ID(kind, n, name, wname) w.wname = static_cast<int>(place.handle);
+#define VTWIRE_OUT_TAG_BYTES(kind, n, name, wname) StorageBytesToWire(w.wname, r.name);
+#define VTWIRE_OUT_TAG_V4TEXT(kind, n, name, wname) addresses.v4Text(w.wname, r.name);
+#define VTWIRE_OUT_TAG_V6(kind, n, name, wname) addresses.v6ToWire(w.wname, r.name);
+#define VTWIRE_OUT_TAG_PORTAL(kind, n, name, wname) \
   vtwire::PortalToWire(w.wname, r.name, side, vtwire::PortalPlace::kInside, addresses);
-#define ST_OUT_W(kind, n, name, wname) VTWIRE_OUT(kind, n, w.wname, r.name)
 
 // Wire to record (w to r).
 #define ST_IN(a, kind, n, name, wire, wname, ...) VTDM_CAT(ST_IN_, wire)(kind, n, name, wname)
@@ -82,18 +76,14 @@ VTWIRE_STORAGE_RECORDS(ST_DEFINE)
 }  // namespace vtwire
 
 #undef ST_OUT
-#undef ST_OUT_NO_W
-#undef ST_OUT_VERSION
-#undef ST_OUT_AGENT
-#undef ST_OUT_CLIENT
-#undef ST_OUT_W_TREE
-#undef ST_OUT_HOST
-#undef ST_OUT_ID
-#undef ST_OUT_BYTES
-#undef ST_OUT_V4TEXT
-#undef ST_OUT_V6
-#undef ST_OUT_PORTAL
-#undef ST_OUT_W
+#undef VTWIRE_W_NAME
+#undef VTWIRE_OUT_TAG_W_TREE
+#undef VTWIRE_OUT_TAG_HOST
+#undef VTWIRE_OUT_TAG_ID
+#undef VTWIRE_OUT_TAG_BYTES
+#undef VTWIRE_OUT_TAG_V4TEXT
+#undef VTWIRE_OUT_TAG_V6
+#undef VTWIRE_OUT_TAG_PORTAL
 #undef ST_IN
 #undef ST_IN_NO_W
 #undef ST_IN_VERSION

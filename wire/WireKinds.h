@@ -92,4 +92,38 @@ inline void MacFromWire(VtDM_MAC& dst, const MACAddress& src) {
 #define VTWIRE_IN01_BOOL(n, dst, src) dst = static_cast<VTWIRE_TYPE(dst)>((src) != 0);
 #define VTWIRE_IN01_REC VTWIRE_IN_REC
 
+// The tags every list means alike at the wire, for a converter whose record
+// is r and whose wire record is w, with the side in scope. Its row macro
+// dispatches to VTWIRE_OUT_TAG_<tag>(kind, n, name, wname) and
+// VTWIRE_IN_TAG_<tag>(...), names the wire member of its W rows with
+// VTWIRE_W_NAME(kind, name, wname), and defines the tags of its own under the
+// same prefixes (and #undefs them, and VTWIRE_W_NAME, at its end).
+//   NO_W                not carried
+//   VERSION             not carried; read as 1
+//   W                   by the kind, the member VTWIRE_W_NAME names
+//   W_AS                by the kind, the member wname
+//   W_CLIENT, CLIENT    as W, carried by the client only: the agent leaves
+//                       the member to its caller or at 0, and reads nothing
+//   W_AGENT, AGENT      as W, carried by the agent only
+#define VTWIRE_OUT_TAG_NO_W(kind, n, name, wname)
+#define VTWIRE_OUT_TAG_VERSION VTWIRE_OUT_TAG_NO_W
+#define VTWIRE_OUT_TAG_W(kind, n, name, wname) VTWIRE_OUT(kind, n, w.VTWIRE_W_NAME(kind, name, wname), r.name)
+#define VTWIRE_OUT_TAG_W_AS(kind, n, name, wname) VTWIRE_OUT(kind, n, w.wname, r.name)
+#define VTWIRE_OUT_TAG_W_CLIENT(kind, n, name, wname) \
+  if (side.clientRows) { VTWIRE_OUT_TAG_W(kind, n, name, wname) }
+#define VTWIRE_OUT_TAG_CLIENT VTWIRE_OUT_TAG_W_CLIENT
+#define VTWIRE_OUT_TAG_W_AGENT(kind, n, name, wname) \
+  if (side.agentRows) { VTWIRE_OUT_TAG_W(kind, n, name, wname) }
+#define VTWIRE_OUT_TAG_AGENT VTWIRE_OUT_TAG_W_AGENT
+#define VTWIRE_IN_TAG_NO_W(kind, n, name, wname)
+#define VTWIRE_IN_TAG_VERSION(kind, n, name, wname) r.name = 1;
+#define VTWIRE_IN_TAG_W(kind, n, name, wname) VTWIRE_IN(kind, n, r.name, w.VTWIRE_W_NAME(kind, name, wname))
+#define VTWIRE_IN_TAG_W_AS(kind, n, name, wname) VTWIRE_IN(kind, n, r.name, w.wname)
+#define VTWIRE_IN_TAG_W_CLIENT(kind, n, name, wname) \
+  if (side.clientRows) { VTWIRE_IN_TAG_W(kind, n, name, wname) }
+#define VTWIRE_IN_TAG_CLIENT VTWIRE_IN_TAG_W_CLIENT
+#define VTWIRE_IN_TAG_W_AGENT(kind, n, name, wname) \
+  if (side.agentRows) { VTWIRE_IN_TAG_W(kind, n, name, wname) }
+#define VTWIRE_IN_TAG_AGENT VTWIRE_IN_TAG_W_AGENT
+
 #endif
