@@ -126,8 +126,6 @@ const void* Argument(const A& copy) {
     return &copy;
 }
 
-bool AlwaysReady() { return true; }
-
 // Ready when the count is given, which is then zeroed.
 auto Zeroed(int32_t* count) {
   return [count] {
@@ -156,11 +154,12 @@ int32_t Released(int32_t agentId, unsigned long procedure, A request, Ready read
 
 // The set and get forms: the reply's Status (set form) or the whole reply
 // (get form) into the caller's record, the reply released; -22 without an
-// entry, -26 without a reply.
+// entry, -25 when `required` points to no record, -26 without a reply.
 template <class R, class A, class Out>
-int32_t Ask(int32_t agentId, unsigned long procedure, const A& request, Out* out, uint32_t timeoutSec = 0) {
+int32_t Ask(int32_t agentId, unsigned long procedure, const A& request, Out* out, uint32_t timeoutSec = 0,
+            Out* const* required = nullptr) {
   return Released<R>(
-      agentId, procedure, request, AlwaysReady,
+      agentId, procedure, request, [&] { return required == nullptr || *required != nullptr; },
       [&](const R& r) {
         if (out != nullptr) *out = r;
         if constexpr (std::is_same_v<R, Status>)
@@ -622,24 +621,17 @@ int32_t RpcAgent_GetTeamConfig(int32_t agentId, Status* response, RpcTeamConfigT
   }
 #define VTLX_CALL_SET(number, Method, params, options) \
   VTLX_CALL_BODY(Method, params, VTLX_UNPAREN options, Ask<Status>(agentId, number, request, response, o.timeoutSec))
-#define VTLX_CALL_GOT(number, Method, params, request)                \
-  int32_t RpcAgent_##Method(int32_t agentId, VTLX_UNPAREN params) {     \
-    if (RpcAgent_Find(agentId) == nullptr) return -22;                  \
-    if (response == nullptr) return -25;                                \
-    return Ask<VTLX_REPLY(number)>(agentId, number, request, response); \
-  }
+#define VTLX_CALL_GOT(number, Method, params, request) \
+  VTLX_CALL_BODY(Method, params, , Ask<VTLX_REPLY(number)>(agentId, number, request, response, 0, &response))
 #define VTLX_CALL_GET(number, Method, params, options) VTLX_CALL_GOT(number, Method, params, request)
 #define VTLX_CALL_GET_VOID(number, Method, params, options) VTLX_CALL_GOT(number, Method, params, nullptr)
-#define VTLX_CALL_ASK(number, Method, params, options)              \
-  int32_t RpcAgent_##Method(int32_t agentId, VTLX_UNPAREN params) { \
-    return Ask<VTLX_REPLY(number)>(agentId, number, request, response); \
-  }
-#define VTLX_CALL_KEEP(number, Method, params, options)                                                  \
-  VTLX_CALL_BODY(Method, params, VTLX_REST options,                                                       \
+#define VTLX_CALL_ASK(number, Method, params, options) \
+  VTLX_CALL_BODY(Method, params, , Ask<VTLX_REPLY(number)>(agentId, number, request, response))
+#define VTLX_CALL_KEPT(number, Method, params, options, request) \
+  VTLX_CALL_BODY(Method, params, VTLX_REST options,               \
                  KeepForm(agentId, &RpcAgent::VTLX_FIRST options, number, request, response, o))
-#define VTLX_CALL_KEEP_VOID(number, Method, params, options) \
-  VTLX_CALL_BODY(Method, params, VTLX_REST options,           \
-                 KeepForm(agentId, &RpcAgent::VTLX_FIRST options, number, nullptr, response, o))
+#define VTLX_CALL_KEEP(number, Method, params, options) VTLX_CALL_KEPT(number, Method, params, options, request)
+#define VTLX_CALL_KEEP_VOID(number, Method, params, options) VTLX_CALL_KEPT(number, Method, params, options, nullptr)
 #define VTLX_CALL_COUNTED(number, Method, params, options)                                                  \
   VTLX_CALL_BODY(Method, params, VTLX_REST2 options,                                                        \
                  CountedForm(agentId, &RpcAgent::VTLX_FIRST options, number,                                \
@@ -662,6 +654,7 @@ int32_t RpcAgent_GetTeamConfig(int32_t agentId, Status* response, RpcTeamConfigT
 #undef VTLX_CALL_COUNTED
 #undef VTLX_CALL_KEEP_VOID
 #undef VTLX_CALL_KEEP
+#undef VTLX_CALL_KEPT
 #undef VTLX_CALL_ASK
 #undef VTLX_CALL_GET_VOID
 #undef VTLX_CALL_GET

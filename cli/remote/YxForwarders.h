@@ -10,10 +10,4 @@
 #include "YxForwarders.def"
 #undef YX_FORWARD
 
-// The procedure table's calls whose chain goes on past the agent client.
-#define VTLX_EMIT(number, Method, form, chain, params, args, stamp, options) \
-  VTLX_ON_FORWARD_##chain(int32_t YxRpc_##Method(int32_t agentId, VTLX_UNPAREN params);)
-#include "ClientRowsEach.h"
-#undef VTLX_EMIT
-
 #endif

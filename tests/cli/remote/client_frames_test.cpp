@@ -1,0 +1,108 @@
+// The agent client's frames against a vtlxremote serving the demo host: a
+// call checks its agent first (no entry: -22, -23 for the host calls), then
+// the caller's records (-25, -17 for the NDIS counters' first element)
+// without sending anything or touching what it was given, and only then asks
+// the agent; the list of link states is kept even when it is empty (-143).
+#include "AgentClient.h"
+#include "AgentProcess.h"
+#include "TestRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+class ClientFrames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(agent_.WaitRegistered()) << agent_.Err();
+    ASSERT_EQ(0, RpcAgent_Connect("127.0.0.1", &id_));
+  }
+  void TearDown() override { RpcAgent_Remove(id_); }
+
+  vtlx_test::AgentProcess agent_{vtlx_test::AgentDemoRoot()};
+  int32_t id_ = 0;
+  // No entry has this ID.
+  static constexpr int32_t kNoAgent = RPC_AGENT_MAX_ID + 1;
+};
+
+TEST_F(ClientFrames, AMissingRecordIsRefusedAfterTheAgentAndBeforeTheCall) {
+  GenericRequest request;
+  memset(&request, 0, sizeof request);
+  TeamConfigRequest teamRequest;
+  memset(&teamRequest, 0, sizeof teamRequest);
+  RpcStatusBlock block = {};
+  GetSystemInfoResponse system = {};
+  Status status = {};
+  int32_t found = 7;
+  GetNDISStatsV2Response stats = {};  // no first element
+  const struct {
+    const char* call;
+    int32_t unknownAgent;  // no entry, and the record missing as well
+    int32_t missing;       // the agent's entry, the record missing
+    std::function<int32_t(int32_t)> ask;
+  } cases[] = {
+      {"GetTeamStats without reply record", -22, -25,
+       [&](int32_t agent) { return RpcAgent_GetTeamStats(agent, nullptr, request); }},
+      {"GetIscsiInitiatorName without reply record", -22, -25,
+       [&](int32_t agent) { return RpcAgent_GetIscsiInitiatorName(agent, nullptr); }},
+      {"GetHostInfo without host record", -23, -25,
+       [&](int32_t agent) { return RpcAgent_GetHostInfo(agent, &block, nullptr); }},
+      {"GetSystemInfo without status block", -23, -25,
+       [&](int32_t agent) { return RpcAgent_GetSystemInfo(agent, nullptr, &system); }},
+      {"GetDMIData without pages", -22, -25, [&](int32_t agent) { return RpcAgent_GetDMIData(agent, 1, nullptr); }},
+      {"GetISNSServers without count", -22, -25,
+       [&](int32_t agent) { return RpcAgent_GetISNSServers(agent, &status, nullptr, nullptr, 0, request); }},
+      {"GetTeamConfig without text", -22, -25,
+       [&](int32_t agent) { return RpcAgent_GetTeamConfig(agent, &status, nullptr, teamRequest); }},
+      {"GetTeamInfo without team record", -22, -25,
+       [&](int32_t agent) { return RpcAgent_GetTeamInfo(agent, &found, nullptr, request); }},
+      {"GetNDISStatsV2 without first element", -22, -17,
+       [&](int32_t agent) { return RpcAgent_GetNDISStatsV2(agent, &stats, request); }},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.unknownAgent, c.ask(kNoAgent)) << c.call << " (no entry)";
+    EXPECT_EQ(c.missing, c.ask(id_)) << c.call;
+  }
+  EXPECT_EQ(7, found) << "the found flag is left as it was";
+  EXPECT_EQ(0, block.status.iStatus);
+  EXPECT_EQ(0, block.bNIC);
+  EXPECT_EQ(0, system.status.iStatus);
+  EXPECT_EQ(0, status.iStatus);
+}
+
+TEST_F(ClientFrames, TheHostCallsFillTheirRecordsOnceBothAreGiven) {
+  RpcStatusBlock block = {};
+  block.status.iStatus = 99;
+  HostInfo info = {};
+  ASSERT_EQ(0, RpcAgent_GetHostInfo(id_, &block, &info));
+  EXPECT_NE(0, info.iUniqueId) << "the demo host has an ID";
+  EXPECT_EQ(0, block.status.iStatus) << "the reply's status";
+  GetSystemInfoResponse system = {};
+  block.status.iStatus = 99;
+  ASSERT_EQ(0, RpcAgent_GetSystemInfo(id_, &block, &system));
+  EXPECT_EQ(0, block.status.iStatus);
+  EXPECT_EQ(0, system.status.iStatus);
+}
+
+TEST_F(ClientFrames, AnEmptyListOfLinkStatesIsKeptAndAnswersNotFound) {
+  GetLinkStateRequest request;
+  memset(&request, 0, sizeof request);
+  GetLinkStateResponse response;
+  memset(&response, 0xA5, sizeof response);
+  int32_t count = 5;
+  EXPECT_EQ(-22, RpcAgent_GetLinkState(kNoAgent, &count, &response, request));
+  EXPECT_EQ(5, count);
+  EXPECT_EQ(-25, RpcAgent_GetLinkState(id_, nullptr, &response, request));
+  EXPECT_EQ(-143, RpcAgent_GetLinkState(id_, &count, &response, request));
+  EXPECT_EQ(0, count);
+  EXPECT_EQ(nullptr, response.states);
+  const RpcAgent* entry = RpcAgent_Find(id_);
+  ASSERT_NE(nullptr, entry);
+  EXPECT_NE(nullptr, entry->pLinkStates) << "the reply is kept whatever it lists";
+  EXPECT_EQ(nullptr, entry->pVNPortStates);
+}
+
+}  // namespace
