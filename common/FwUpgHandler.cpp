@@ -33,7 +33,6 @@
 #include "UploadFiles.h"
 #include "WireLimits.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -49,8 +48,6 @@ constexpr int kBadUpload = 2;
 constexpr int kPackageNotStored = 10;
 // Marks a return code the library has not written.
 constexpr VtDM_UINT32 kNoCode = 0xFFFFFFFFu;
-
-void FwUpgHandlerSetText(Status& s, const char* text) { snprintf(s.acStatus, sizeof s.acStatus, "%s", text); }
 
 // Whether the handle names a PCI function; otherwise the status is set to
 // what the upgrade answers for it.
@@ -78,7 +75,7 @@ bool PiecesInRange(const FWUpgRequest& request, Status& s) {
   else
     Log(VTLX_ERROR, "FWUPG_1_IMPL : a piece's size %d is out of range", size.badPiece);
   s.iStatus = kBadUpload;
-  FwUpgHandlerSetText(s, "The firmware package's pieces are out of range.\n");
+  CopyField(s.acStatus, "The firmware package's pieces are out of range.\n");
   return false;
 }
 
@@ -87,7 +84,7 @@ bool StorePackage(const FWUpgRequest& request, const std::string& folder, Status
   if (folder.empty() || !StoreUpload(request.FlashData, folder, kFwUpgHandlerPackage)) {
     Log(VTLX_ERROR, "FWUPG_1_IMPL : the package could not be stored");
     s.iStatus = kPackageNotStored;
-    FwUpgHandlerSetText(s, "The firmware package could not be stored.\n");
+    CopyField(s.acStatus, "The firmware package could not be stored.\n");
     return false;
   }
   Log(VTLX_INFO, "FWUPG_1_IMPL function : %s/%s", folder.c_str(), kFwUpgHandlerPackage);
