@@ -29,10 +29,8 @@ uint32_t RemotePorts(const char* name, GAM_HOST_RECORD* host, uint32_t function)
   Function wire = GamCleared<Function>();
   GAM_FunctionInfo info = GamCleared<GAM_FunctionInfo>();
   const GAM_STATUS rc = gu_RpcGetCachedFunction(host->AgentSlot, static_cast<int32_t>(function), &wire);
-  if (rc != 0) {
-    OSSLogMessage(GAM_LOG_WARNING, "%s-Error retrieving Function Info: 0x%x (%s) ", name, rc, gu_ErrorString(rc));
-    return 0;
-  }
+  GamFailureLine(name, "Error retrieving Function Info", rc);
+  if (rc != 0) return 0;
   gu_xform_GamFunctionInfo_And_RpcFunctionInfo(&info, &wire, 1);
   return info.MaxPhyPorts;
 }

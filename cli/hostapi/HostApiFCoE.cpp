@@ -18,26 +18,6 @@
 
 namespace {
 
-// One record of one object through the agent: cleared first when clear,
-// filled by one step, the step's failure written with the member's line.
-template <class R, class Fill>
-GAM_STATUS FcoeOne(const char* name, const char* what, GAM_HOST_RECORD* host, uint32_t handle, R* record, bool clear,
-                   Fill fill) {
-  if (clear) memset(record, 0, sizeof *record);
-  const GAM_STATUS rc = fill(host, handle, record);
-  GamFailureLine(name, what, rc);
-  return rc;
-}
-
-// The agent road of the record lists: each record cleared and filled so.
-template <class R, class Fill>
-GAM_STATUS FcoeEach(const char* name, const char* what, GAM_HOST_RECORD* host, uint32_t count, uint32_t* handles,
-                    R** records, Fill fill) {
-  return GamEachRecord(count, handles, records, [&](uint32_t handle, R* record) {
-    return FcoeOne(name, what, host, handle, record, true, fill);
-  });
-}
-
 // The agent takes the two names only; the port's name and tag stay here.
 VirtualPortRequest PortRequest(uint32_t fcoeHandle, VtDM_WWN* wwnn, VtDM_WWN* wwpn) {
   VirtualPortRequest request = GamCleared<VirtualPortRequest>();

@@ -143,16 +143,15 @@ GAM_STATUS RemoteStaticTarget(const char* name, GAM_HOST_RECORD* host, uint32_t 
   return status;
 }
 
-GAM_STATUS RemoteBootCfg(const char* name, const char* what, GAM_HOST_RECORD* host, uint32_t count,
-                         uint32_t* handles, GAM_ISCSI_BOOT_CFG_INFO** records) {
-  return GamEachRecord(count, handles, records, [&](uint32_t handle, GAM_ISCSI_BOOT_CFG_INFO* record) {
-    memset(record, 0, sizeof(GAM_ISCSI_BOOT_CFG_INFO));
-    GetISCSIBootCfgResponse response = GamCleared<GetISCSIBootCfgResponse>();
-    const GAM_STATUS rc = gu_RpcGetIscsiBootCfg(host->AgentSlot, &response, GamHashRequest(handle));
-    gu_xform_GamIscsiBootCfg_And_RpcIscsiBootCfg(record, &response.config, 1);
+// One device's boot configuration, the record cleared first, with its info
+// line.
+GAM_STATUS RemoteBootCfg(const char* name, const char* what, GAM_HOST_RECORD* host, uint32_t handle,
+                         GAM_ISCSI_BOOT_CFG_INFO* record) {
+  memset(record, 0, sizeof *record);
+  return GamTakeReply(name, what, gu_RpcGetIscsiBootCfg, host, GamHashRequest(handle), [&](GetISCSIBootCfgResponse& r) {
+    gu_xform_GamIscsiBootCfg_And_RpcIscsiBootCfg(record, &r.config, 1);
     OSSLogMessage(700, "GAM_GetISCSIBootCfgInfo-Info boot info handle: 0x%x, iStatus=0x%x (%s) ", handle,
-                  response.status.iStatus, response.status.acStatus);
-    return GamReply(name, what, rc, response.status.iStatus);
+                  r.status.iStatus, r.status.acStatus);
   });
 }
 

@@ -126,17 +126,14 @@ GAM_STATUS RemoteIfaceFiles(const char* name, GAM_HOST_RECORD* host, uint32_t is
   const uint32_t capacity = *count;
   int32_t n = 0;
   GAM_STATUS status = gu_RpcGetIscsiIFaceFileInfo(host->AgentSlot, &n, nullptr, GamHashRequest(iscsiHandle, 1));
-  if (status != 0) OSSLogMessage(GAM_LOG_WARNING, "%s-RPC Error Status: 0x%x ", name, status);
+  GamCallLine(name, "RPC Error Status", status);
   *count = n > 0 ? static_cast<uint32_t>(n) : 0;
   if (records != nullptr && *count > 0) {
     GamRecordArray<IscsiIFaceFileInfo> wire(*count);
     int32_t filled = static_cast<int32_t>(*count);
     status = gu_RpcGetIscsiIFaceFileInfo(host->AgentSlot, &filled, wire.pointers.data(), GamHashRequest(iscsiHandle, 1));
-    if (status != 0) {
-      OSSLogMessage(GAM_LOG_WARNING, "%s-RPC Error Status: 0x%x ", name, status);
-      OSSLogMessage(GAM_LOG_WARNING, "%s-Error retrieving Function Info: 0x%x (%s) ", name, status,
-                    gu_ErrorString(status));
-    }
+    GamCallLine(name, "RPC Error Status", status);
+    GamFailureLine(name, "Error retrieving Function Info", status);
     // The files that the first answer counted and the second still has.
     const uint32_t kept = filled < 0 ? 0 : static_cast<uint32_t>(filled) < *count ? static_cast<uint32_t>(filled) : *count;
     wire.Into(records, std::min(kept, capacity), gu_xform_GamIscsiIfaceInfo_And_RpcIscsiIfaceInfo);

@@ -23,20 +23,6 @@ namespace {
 constexpr GAM_STATUS kNoTarget = 0x7000006F;
 constexpr GAM_STATUS kNoPortal = 0x7000006B;
 
-// The agent road of the record lists: element by element, each record
-// cleared first unless keep, the client's failure of each written; the last
-// element's status is the member's.
-template <class R, class Step>
-GAM_STATUS IscsiObjEach(const char* name, GAM_HOST_RECORD* host, uint32_t count, uint32_t* handles, R** records,
-                        Step step, bool clear = true) {
-  return GamEachRecord(count, handles, records, [&](uint32_t handle, R* record) {
-    if (clear) memset(record, 0, sizeof(R));
-    const GAM_STATUS status = step(host, handle, record);
-    GamCallLine(name, "RPC Error Status", status);
-    return status;
-  });
-}
-
 // A portal the agent lists only among the targets' portals is found there.
 GAM_STATUS PortalStep(GAM_HOST_RECORD* host, uint32_t handle, GAM_PORTAL_R_INFO* record) {
   if (GamCached(gu_RpcGetCachedIscsiPortal, gu_xform_GamIscsiPortal_And_RpcIscsiPortal, host, handle, record) == 0)
@@ -171,9 +157,7 @@ GAM_STATUS GAM_GetHostiSCSITargetHandles(uint32_t hostId, uint32_t* count, uint3
       OSSLogMessage(500, "%s - piSCSITargetHandles[%d] hash = %u", me, static_cast<int>(i), handles[i]);
     OSSLogMessage(500, "%s - *piSCSITargetHandleCnt = %d", me, static_cast<int>(*count));
     status = GAM_TranslateErrorCode_VtDM_TO_GAMAPI(rc);
-    if (status != 0)
-      OSSLogMessage(GAM_LOG_WARNING, "%s-Error retrieving Boot Cfg Info: 0x%x (%s) ", me, status,
-                    gu_ErrorString(status));
+    GamFailureLine(me, "Error retrieving Boot Cfg Info", status);
   }
   if (*count == 0) status = kNoTarget;
   TraceExit(me, status);

@@ -47,11 +47,6 @@ const char* NdisMissing(const uint32_t* handles, GAM_NDIS_R_INFO* const* infos, 
   return nullptr;
 }
 
-GAM_STATUS RemoteNdisInfos(GAM_HOST_RECORD* host, uint32_t count, uint32_t* handles, GAM_NDIS_R_INFO** infos) {
-  return GamEachRecord(count, handles, infos,
-                       [&](uint32_t handle, GAM_NDIS_R_INFO* info) { return RemoteNdisOne(host, handle, info); });
-}
-
 // A device's addresses: a record the library fills names its family in its
 // first padding byte (0 for IPv4).
 VtDM_Status LibraryAddresses(uint32_t handle, uint32_t* count, GAM_IPADDR** addresses) {

@@ -35,10 +35,8 @@ GAM_STATUS AskedParams(const char* rpcName, GAM_HOST_RECORD* host, uint32_t hand
   memset(&response, 0, sizeof response);
   int32_t number = 0;
   const GAM_STATUS status = gu_RpcGetAdvancedParameters(host->AgentSlot, &number, &response, GamHashRequest(handle));
-  if (status != 0) {
-    OSSLogMessage(GAM_LOG_WARNING, "%s-RPC Error Status: 0x%x ", rpcName, status);
-    return status;
-  }
+  GamCallLine(rpcName, "RPC Error Status", status);
+  if (status != 0) return status;
   *count = static_cast<uint32_t>(number);
   uint32_t i = 0;
   for (FunctionParameter* p = response.params; p != nullptr && i < *count && i < capacity; p = p->next, ++i)
@@ -57,9 +55,7 @@ GAM_STATUS CachedParams(const char* name, GAM_HOST_RECORD* host, uint32_t handle
     GamRecordArray<FunctionParameter> wire(capacity);
     int32_t n = static_cast<int32_t>(capacity);
     status = gu_RpcGetCachedFunctionParams(host->AgentSlot, static_cast<int32_t>(handle), &n, wire.pointers.data());
-    if (status != 0)
-      OSSLogMessage(GAM_LOG_WARNING, "%s-Error retrieving Parameter Info: 0x%x (%s) ", name, status,
-                    gu_ErrorString(status));
+    GamFailureLine(name, "Error retrieving Parameter Info", status);
     wire.Into(params, std::min(capacity, static_cast<uint32_t>(number)), gu_GamAdvParam_And_YxFunParam);
   }
   return status;
@@ -69,14 +65,11 @@ GAM_STATUS RemoteEnumValues(const char* name, GAM_HOST_RECORD* host, uint32_t ha
                             uint32_t* count, GAM_ENUM_VALUE_DESC_PAIR** pairs) {
   int32_t number = 0;
   GAM_STATUS status = gu_RpcGetCachedFunctionParams(host->AgentSlot, static_cast<int32_t>(handle), &number, nullptr);
-  if (status != 0)
-    OSSLogMessage(GAM_LOG_WARNING, "%s-Error retrieving  Info: 0x%x (%s) ", name, status, gu_ErrorString(status));
+  GamFailureLine(name, "Error retrieving  Info", status);
   GamRecordArray<FunctionParameter> wire(number);
   int32_t n = number;
   status = gu_RpcGetCachedFunctionParams(host->AgentSlot, static_cast<int32_t>(handle), &n, wire.pointers.data());
-  if (status != 0)
-    OSSLogMessage(GAM_LOG_WARNING, "%s-Error retrieving Parameter Info: 0x%x (%s) ", name, status,
-                  gu_ErrorString(status));
+  GamFailureLine(name, "Error retrieving Parameter Info", status);
   const FunctionParameter* match = nullptr;
   for (int32_t i = 0; i < number && i < n && match == nullptr; ++i)
     if (paramName != nullptr && strncmp(wire.records[i].acName, paramName, kNameBound) == 0) match = &wire.records[i];
@@ -90,9 +83,8 @@ GAM_STATUS RemoteEnumValuesV2(GAM_HOST_RECORD* host, uint32_t handle, const char
   GetAdvancedParametersResponse response = GamCleared<GetAdvancedParametersResponse>();
   int32_t number = 0;
   const GAM_STATUS status = gu_RpcGetAdvancedParameters(host->AgentSlot, &number, &response, GamHashRequest(handle));
-  if (status != 0) {
-    OSSLogMessage(GAM_LOG_WARNING, "GetAdvancedParameters-RPC Error Status: 0x%x ", status);
-  } else {
+  GamCallLine("GetAdvancedParameters", "RPC Error Status", status);
+  if (status == 0) {
     const FunctionParameter* match = Named(response.params, number, paramName);
     GamListEach(match != nullptr ? match->valueDescription : nullptr, count, pairs,
                 [match](GAM_ENUM_VALUE_DESC_PAIR_V2* pair, ParameterValueDescription* v) {

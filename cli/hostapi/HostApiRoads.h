@@ -411,5 +411,21 @@ GAM_STATUS GamEachRecord(uint32_t count, const uint32_t* handles, R** records, S
   for (uint32_t i = 0; i < count; ++i) status = step(handles[i], records[i]);
   return status;
 }
+// The same in a row over (count, handles, records): step an expression of
+// handle and record.
+#define GAM_EACH_RECORD(step) \
+  GamEachRecord(count, handles, records, [&](uint32_t handle, auto* record) { return step; })
+
+// One record through the agent: cleared first when clear, filled by
+// step(host, handle, record), the step's failure written by line (what, the
+// line's word).
+template <class R, class Step>
+GAM_STATUS GamStepLine(void (*line)(const char*, const char*, GAM_STATUS), const char* name, const char* what,
+                       GAM_HOST_RECORD* host, uint32_t handle, R* record, Step step, bool clear = true) {
+  if (clear) memset(record, 0, sizeof *record);
+  const GAM_STATUS status = step(host, handle, record);
+  line(name, what, status);
+  return status;
+}
 
 #endif

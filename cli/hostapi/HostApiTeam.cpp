@@ -18,18 +18,6 @@ void TeamVersions(R** records, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) records[i]->Version = 1;
 }
 
-// The agent road of the record lists: one step per element, its failure
-// written as the member's error line.
-template <class R, class Step>
-GAM_STATUS TeamEach(const char* name, GAM_HOST_RECORD* host, uint32_t count, uint32_t* handles, R** records,
-                    Step step) {
-  return GamEachRecord(count, handles, records, [&](uint32_t handle, R* record) {
-    const GAM_STATUS status = step(name, host, handle, record);
-    GamFailureLine(name, "Error", status);
-    return status;
-  });
-}
-
 // One record through a get-form procedure: the record cleared, the request
 // for the handle, the reply's part converted.
 template <class R, class Reply, class W>
