@@ -34,6 +34,16 @@ void ClearFree(char*& buf, size_t& cap) {
   cap = 0;
 }
 
+// The digests the key is derived with are taken directly: a look-up by name
+// first registers every digest the library knows, which costs more than the
+// key derivation itself on each start of the utility.
+const EVP_MD* DigestNamed(const char* name) {
+  if (strcmp(name, "sha256") == 0) return EVP_sha256();
+  if (strcmp(name, "sha512") == 0) return EVP_sha512();
+  OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_DIGESTS, nullptr);
+  return EVP_get_digestbyname(name);
+}
+
 struct CipherCtx {
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
   ~CipherCtx() { EVP_CIPHER_CTX_free(ctx); }
@@ -102,8 +112,7 @@ void AES256CBC::Initialize(const unsigned char* keyTable) {
 
 int AES256CBC::Compute_Digest(const char* name, const unsigned char* input, size_t inputLength,
                               unsigned char* output, unsigned int* outputLength) {
-  OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_DIGESTS, nullptr);
-  const EVP_MD* md = EVP_get_digestbyname(name);
+  const EVP_MD* md = DigestNamed(name);
   if (!md) {
     TslyDebugPelorCli::Print(4, "EVP_get_digestbyname() failed in AES256CBC::Compute_Digest()\n");
     return 21;
