@@ -72,10 +72,10 @@ SHELL_COMMAND IscsiadmKept(std::initializer_list<std::string> args) {
   return cmd;
 }
 
-bool CmdOutput::ToolError() const { return strncasecmp(buf.data(), "iscsiadm:", 9) == 0; }
+bool CmdOutput::ToolError() const { return strncasecmp(buf.get(), "iscsiadm:", 9) == 0; }
 
 void Run(const SHELL_COMMAND& cmd, CmdOutput& out) {
-  out.ok = TmUtility::ExecShellCmd(cmd, out.buf.data(), static_cast<U32>(out.buf.size()), true);
+  out.ok = TmUtility::ExecShellCmd(cmd, out.buf.get(), out.cap, true);
 }
 
 bool RunsWithOutput(const SHELL_COMMAND& cmd, CmdOutput& out) {

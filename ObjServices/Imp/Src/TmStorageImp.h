@@ -12,6 +12,7 @@
 #include "TslyString.h"
 
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <string>
 #include <vector>
@@ -43,12 +44,15 @@ SHELL_COMMAND Iscsiadm(std::initializer_list<std::string> args);
 // runs once per discovery or refresh, and again after any program run or
 // driver request that may have changed a device (a login, a logout).
 SHELL_COMMAND IscsiadmKept(std::initializer_list<std::string> args);
-// The output of one command.
+// The output of one command. Its buffer is a bound, not a size to fill: only
+// the output and its terminator are written (a session list may take a
+// megabyte, and is read many times in one refresh).
 struct CmdOutput {
-  explicit CmdOutput(U32 size) : buf(size + 1, '\0') {}
-  bool ok = false;        // the command ran with exit status 0
-  std::vector<char> buf;  // its output, terminated
-  const char* text() const { return buf.data(); }
+  explicit CmdOutput(U32 size) : cap(size + 1), buf(new char[size + 1]) { buf[0] = '\0'; }
+  bool ok = false;              // the command ran with exit status 0
+  U32 cap;                      // the buffer's size, terminator included
+  std::unique_ptr<char[]> buf;  // its output, terminated
+  const char* text() const { return buf.get(); }
   bool Empty() const { return buf[0] == '\0'; }
   // Output that begins with "iscsiadm:" (ignoring case): the tool's error text.
   bool ToolError() const;

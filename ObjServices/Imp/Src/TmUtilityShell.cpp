@@ -304,7 +304,9 @@ bool RunShellCommand(SHELL_COMMAND const& cmd, const char* logText, char* pBuf, 
     TMUTIL_LOG.Print(kLogFailure, "ExecShellCmd: output buffer is NULL.\n");
     return false;
   }
-  memset(pBuf, 0, bufLen);
+  // Only the output and its terminator are written: a caller's buffer is a
+  // bound on the output, and may be far larger than it.
+  if (bufLen != 0) pBuf[0] = '\0';
   if (cmd.argv.empty()) {
     TMUTIL_LOG.Print(kLogFailure, "ExecShellCmd: popen() pipe_fp failed.\n");
     return false;
@@ -327,6 +329,7 @@ bool RunShellCommand(SHELL_COMMAND const& cmd, const char* logText, char* pBuf, 
   if (shouldRead && bufLen != 0) {
     size_t n = out.size() < bufLen - 1 ? out.size() : bufLen - 1;  // the last byte terminates
     memcpy(pBuf, out.data(), n);
+    pBuf[n] = '\0';
     TMUTIL_LOG.Print(kLogProgress, "ExecShellCmd: bytesRead = %d from fread(),remainBufLen = %u\n",
                      static_cast<int>(n), static_cast<unsigned>(bufLen - n));
   }
