@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -96,6 +97,50 @@ TEST(KeptReads, AChangeBehindTheLibrarysBackIsSeenAfterARefresh) {
   bool found = false;
   for (VtDM_UINT32 f : AllFunctions()) found = found || Mtu(f) == 2000;
   EXPECT_TRUE(found);
+}
+
+// Each iSCSI device of the host with whether its driver is loaded (bound to
+// the device), as its record says.
+std::vector<std::pair<VtDM_UINT32, bool>> IscsiDriverStates() {
+  std::vector<std::pair<VtDM_UINT32, bool>> out;
+  for (VtDM_UINT32 f : AllFunctions())
+    for (VtDM_UINT32 d : Children(VtDM_GetISCSIHandles, f)) {
+      VtDM_ISCSI_R_INFO info;
+      memset(&info, 0, sizeof info);
+      info.Version = 1;
+      VtDM_ISCSI_R_INFO* one[1] = {&info};
+      EXPECT_EQ(VtDM_eOk, VtDM_GetISCSIInfos(1, &d, one)) << d;
+      out.emplace_back(d, info.DriverLoaded != 0);
+    }
+  return out;
+}
+
+size_t LoadedCount(const std::vector<std::pair<VtDM_UINT32, bool>>& states) {
+  size_t n = 0;
+  for (const auto& s : states) n += s.second ? 1 : 0;
+  return n;
+}
+
+// An iSCSI device's binding to its driver is kept like the other reads: the
+// offload driver's interfaces renamed behind the library's back still show
+// bound until the host is refreshed, and are read again after.
+TEST(KeptReads, AnIscsiDevicesDriverBindingIsKeptUntilARefresh) {
+  ApiOnHost api;
+  ASSERT_EQ(VtDM_eOk, api.status);
+  const auto before = IscsiDriverStates();
+  ASSERT_FALSE(before.empty());
+  const size_t loaded = LoadedCount(before);
+  ASSERT_NE(0u, loaded);
+  for (const char* uio : {"uio0", "uio1"})
+    vtdm_test::WriteText(api.root() + "/sys/class/uio/" + uio + "/name", "other_driver\n");
+  EXPECT_EQ(before, IscsiDriverStates()) << "kept within the operation";
+  VtDM_HostInfo host;
+  memset(&host, 0, sizeof host);
+  ASSERT_EQ(VtDM_eOk, VtDM_GetHostInfo(&host));
+  ASSERT_EQ(VtDM_eOk, VtDM_Refresh(host.Handle, 0xFFFFFFFF));
+  const auto after = IscsiDriverStates();
+  EXPECT_EQ(before.size(), after.size());
+  EXPECT_LT(LoadedCount(after), loaded) << "the renamed driver's devices are read again as unbound";
 }
 
 }  // namespace

@@ -147,10 +147,7 @@ ErrorStatus TmISCSIDeviceImp::refresh(U32 /*uFlags*/) {
 
 ErrorStatus TmISCSIDeviceImp::GetISCSIInfo(ISCSI_R_INFO& info) {
   info.valid = 0;
-  Vt_LINK_STATUS_EX link;
-  memset(&link, 0, sizeof link);
-  link.version = kIscsiDeviceLinkStatusVersion;
-  info.DriverLoaded = TmKeptReads::RetrieveLinkStatusEx(muHdl, &link) == 0 && link.driver_loaded != 0;
+  info.DriverLoaded = TmKeptReads::DriverLoaded(muHdl, kIscsiDeviceLinkStatusVersion);
 
   const Vt_ADAPTER_INFO& ai = m_AdaptEx.adap_info;
   info.Description = FieldText(ai.description, sizeof ai.description);

@@ -19,7 +19,7 @@
 
 namespace {
 
-enum class Record { kLinkStatusEx, kPhyNic, kTslyNicInfoEx };
+enum class Record { kLinkStatusEx, kPhyNic, kTslyNicInfoEx, kDriverLoaded };
 
 // When a record was read: it is current while neither has moved since.
 struct Stamp {
@@ -109,6 +109,28 @@ U32 GetPhyNic(U32 handle, Vt_ADAPTER_INFO_EX* record) {
 
 U32 GetTSLYNicInfoEx(U32 handle, Vt_TSLY_ADAPTER_INFO_EX* record) {
   return Answer(handle, Record::kTslyNicInfoEx, record, VtmapiGetTSLYNicInfoEx);
+}
+
+bool DriverLoaded(U32 handle, U32 version) {
+  const Key key{handle, Record::kDriverLoaded, version};
+  const Stamp before = Now();
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    auto it = g_kept.find(key);
+    if (it != g_kept.end() && it->second.stamp == before && it->second.bytes.size() == 1)
+      return it->second.status == 0 && it->second.bytes[0] != 0;
+  }
+  Vt_LINK_STATUS_EX link;
+  memset(&link, 0, sizeof link);
+  link.version = version;
+  const U32 rc = VtmapiRetrieveLinkStatusEx(handle, &link);
+  const bool loaded = rc == 0 && link.driver_loaded != 0;
+  // A read during which something changed is not kept: it may hold either.
+  if (Now() == before) {
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_kept[key] = Kept{before, rc, std::string(1, loaded ? '\1' : '\0')};
+  }
+  return loaded;
 }
 
 void ForgetAll() {

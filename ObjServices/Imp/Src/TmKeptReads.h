@@ -39,6 +39,15 @@ U32 RetrieveLinkStatusEx(U32 handle, Vt_LINK_STATUS_EX* record);
 U32 GetPhyNic(U32 handle, Vt_ADAPTER_INFO_EX* record);
 U32 GetTSLYNicInfoEx(U32 handle, Vt_TSLY_ADAPTER_INFO_EX* record);
 
+// Whether the driver serves the handle (the link status record's
+// driver_loaded, read in the record's version): kept like the records above
+// but never checked against the link, since a driver is loaded, unloaded or
+// bound only by a change (a program run, a write) or behind the library's
+// back, seen after the next refresh. An iSCSI or FCoE device has no interface
+// of its own to check a kept link status against, so its full record would
+// otherwise be read again each time its information is asked.
+bool DriverLoaded(U32 handle, U32 version);
+
 // Forgets everything kept.
 void ForgetAll();
 
