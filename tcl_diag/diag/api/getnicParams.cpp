@@ -253,6 +253,9 @@ VTMAPI_STATUS VtmapiGetTslyNicParamList(uint32_t handle, char* keys, uint32_t* l
   const PARAM_INFO* const* list = ChipList(chip);
   if (list == nullptr) return VTMAPI_NOT_SUPPORTED_NIC;
   PieceWriter w(keys, *length);
+  // A multi-function port's mode and addresses are read once for the list,
+  // when its first key is kept, not again for every key after it.
+  bool addressesRead = false;
   for (const PARAM_INFO* const* p = list; *p != nullptr; ++p) {
     const PARAM_INFO* d = *p;
     LogMsg(VTMAPI_LOG_INFO, "key = %s, desc = %s, type = %s, default = 0x%x, optional = 0x%x\n", d->key,
@@ -263,11 +266,14 @@ VTMAPI_STATUS VtmapiGetTslyNicParamList(uint32_t handle, char* keys, uint32_t* l
     }
     LogMsg(VTMAPI_LOG_INFO, "nic_type %d mf_mode 0x%X\n", static_cast<int>(a->adapter.nic_type), a->mf_mode);
     if (FamilyOf(a)->Serves(kFamilyMultiFunction)) {
-      uint32_t r = GetK8V47PermMacAddr(a);
-      if (r != VTMAPI_OK) {
-        LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetTslyNicParamList GetK8V47PermMacAddr() failed uRet %d\n",
-               static_cast<int>(r));
-        return r;
+      if (!addressesRead) {
+        uint32_t r = GetK8V47PermMacAddr(a);
+        if (r != VTMAPI_OK) {
+          LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetTslyNicParamList GetK8V47PermMacAddr() failed uRet %d\n",
+                 static_cast<int>(r));
+          return r;
+        }
+        addressesRead = true;
       }
       if (strcmp(d->key, "FlowControl") == 0) {
         LogMsg(VTMAPI_LOG_INFO, "skipping %s in MF mode 0x%X\n", d->key, a->mf_mode);
