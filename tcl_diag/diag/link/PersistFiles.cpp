@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
@@ -102,32 +101,38 @@ ReadResult PersistReadWhole(const char* path, std::string* out, int* openErrno) 
 }  // namespace
 
 int FindDir(const char* dir) {
-  DIR* d = opendir(vtdm::RootPath(dir).c_str());
-  if (d == nullptr) {
+  // Opened as opendir opens a folder, without the listing's buffer.
+  const int fd = open(vtdm::RootPath(dir).c_str(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
     LogMsg(VTMAPI_LOG_INFO, "FindDir: %s is not existing\n", dir);
     return 0;
   }
-  closedir(d);
+  close(fd);
   return 1;
 }
 
 int PrepareFileToOpen(const _ADAPTER_INFO* adapter, const char* file, char* path) {
-  if (!EnsureDir(OptTslyDir) || !EnsureDir(OptTslyVtmapilnxDir)) return -1;
   const char* mac = adapter->adapter.permanent_mac_addr;
   char macText[sizeof adapter->adapter.permanent_mac_addr + 1] = {};
   memcpy(macText, mac, sizeof adapter->adapter.permanent_mac_addr);
-  if (!UsableFolderName(macText)) {
-    LogMsg(VTMAPI_LOG_DEBUG, "PrepareFileToOpen: no usable MAC address for %s\n",
-           adapter->service_name);
-    return -1;
-  }
+  const bool usable = UsableFolderName(macText);
   char devDir[kPersistPathSize];
-  if (snprintf(devDir, sizeof devDir, "%s/%s", OptTslyVtmapilnxDir, macText) >=
-      static_cast<int>(sizeof devDir))
-    return -1;
-  LogMsg(VTMAPI_LOG_INFO, "PrepareFileToOpen: MAC address = %s, OptTslyVtmapilnxDevDir = %s\n",
-         macText, devDir);
-  if (!EnsureDir(devDir)) return -1;
+  const bool fits = usable && snprintf(devDir, sizeof devDir, "%s/%s", OptTslyVtmapilnxDir, macText) <
+                                  static_cast<int>(sizeof devDir);
+  // Every getter and setter of a parameter comes here: an adapter folder
+  // that is there already stands for the two folders above it.
+  if (!fits || !FindDir(devDir)) {
+    if (!EnsureDir(OptTslyDir) || !EnsureDir(OptTslyVtmapilnxDir)) return -1;
+    if (!usable) {
+      LogMsg(VTMAPI_LOG_DEBUG, "PrepareFileToOpen: no usable MAC address for %s\n",
+             adapter->service_name);
+      return -1;
+    }
+    if (!fits) return -1;
+    LogMsg(VTMAPI_LOG_INFO, "PrepareFileToOpen: MAC address = %s, OptTslyVtmapilnxDevDir = %s\n",
+           macText, devDir);
+    if (!EnsureDir(devDir)) return -1;
+  }
   if (snprintf(path, kPersistPathSize, "%s/%s", devDir, file) >= static_cast<int>(kPersistPathSize))
     return -1;
   LogMsg(VTMAPI_LOG_INFO, "PrepareFileToOpen: exit, FileToOpen = %s\n", path);

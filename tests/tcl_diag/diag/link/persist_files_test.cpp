@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csignal>
 #include <dirent.h>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -51,6 +52,22 @@ TEST_F(PersistFiles, FirstRecordCreatesPrivateFoldersAndOneLine) {
   EXPECT_EQ(0700u, ModeOf(vtdm::RootPath("/opt/Veltrin_Corporation/vtmapilnx")));
   EXPECT_EQ(0700u, ModeOf(Dir()));
   EXPECT_EQ("JumboPacket=9000\n", ReadText(File()));
+}
+
+// An adapter's folder found stands for the folders above it; once the
+// folders are gone, the next record makes all three again.
+TEST_F(PersistFiles, ARecordAfterTheFoldersWentMakesThemAgain) {
+  ASSERT_EQ(0, SetAdvKeyInPersistentFile(&rec_, "JumboPacket", "9000"));
+  ASSERT_EQ(0, SetAdvKeyInPersistentFile(&rec_, "FlowControl", "1"));
+  EXPECT_EQ("JumboPacket=9000\nFlowControl=1\n", ReadText(File()));
+  std::error_code gone;
+  std::filesystem::remove_all(vtdm::RootPath("/opt/Veltrin_Corporation"), gone);
+  ASSERT_FALSE(gone) << gone.message();
+  ASSERT_EQ(0, SetAdvKeyInPersistentFile(&rec_, "FlowControl", "0"));
+  EXPECT_EQ(0700u, ModeOf(vtdm::RootPath("/opt/Veltrin_Corporation")));
+  EXPECT_EQ(0700u, ModeOf(vtdm::RootPath("/opt/Veltrin_Corporation/vtmapilnx")));
+  EXPECT_EQ(0700u, ModeOf(Dir()));
+  EXPECT_EQ("FlowControl=0\n", ReadText(File()));
 }
 
 TEST_F(PersistFiles, RecordingRewritesOnlyTheKeysValue) {
