@@ -17,12 +17,6 @@
 
 namespace {
 
-// The version word of the records that spell it in lower case.
-template <class R>
-void SetLowerVersion(R* record, VtDM_UINT32 version) {
-  if (record != nullptr && record->version == 0) record->version = version;
-}
-
 // The number of physical ports of a remote function, from the agent's
 // cached record; 0 when it cannot be read or reports none.
 uint32_t RemotePorts(const char* name, GAM_HOST_RECORD* host, uint32_t function) {
@@ -113,12 +107,6 @@ GAM_STATUS RemoteSetVlan(const char* name, GAM_HOST_RECORD* host, uint32_t funct
   const GAM_STATUS status = GamAsk(name, gu_RpcSetNicVLANConfig, host, request);
   gu_FreeVlanTree(&tree);
   return status;
-}
-
-// The version word of a VF list's records before the library's call.
-template <class R>
-void SetVfVersions(R** records, uint32_t count) {
-  for (uint32_t i = 0; records != nullptr && i < count; ++i) SetLowerVersion(records[i], 1);
 }
 
 }  // namespace

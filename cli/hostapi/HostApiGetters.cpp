@@ -16,17 +16,11 @@
 
 namespace {
 
-// The host API's SetVersion, and the records whose version word is spelt
-// differently.
+// The host API's SetVersion, and the transceiver record, whose first part
+// carries the library's.
 template <class R>
 void GetterSetVersion(R* record, uint64_t version) { SetVersion(record, version); }
-void GetterSetVersion(GAM_DMIDATA* record, uint64_t version) {
-  if (record != nullptr && record->version == 0) record->version = static_cast<VtDM_UINT32>(version);
-}
-void GetterSetVersion(GAM_TransInfo* record, uint64_t version) { GetterSetVersion(&record->Trans, version); }
-void GetterSetVersion(GAM_LINK_STATUS_EX_INFO* record, uint64_t version) {
-  if (record != nullptr && record->version == 0) record->version = version;
-}
+void GetterSetVersion(GAM_TransInfo* record, uint64_t version) { SetVersion(&record->Trans, version); }
 
 // The library's record inside the caller's: the same record, except for the
 // transceiver record, whose first part is the library's.

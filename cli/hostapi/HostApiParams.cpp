@@ -126,12 +126,6 @@ GAM_STATUS RemoteSetParams(const char* name, GAM_HOST_RECORD* host, uint32_t han
   return status;
 }
 
-// The library's events carry version 1 where the caller left 0.
-void SetEventVersions(GAM_EVENT_DATA** events, uint32_t capacity) {
-  for (uint32_t i = 0; i < capacity; ++i)
-    if (events[i] != nullptr && events[i]->version == 0) events[i]->version = 1;
-}
-
 GAM_STATUS RemoteEvents(const char* name, GAM_HOST_RECORD* host, uint32_t sequence, GAM_EVENT_DATA** events,
                         uint32_t capacity, uint32_t* remaining) {
   for (uint32_t i = 0; i < capacity; ++i)

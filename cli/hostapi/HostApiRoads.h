@@ -37,10 +37,18 @@ GAM_STATUS GamNoCount(const char* name);
 GAM_STATUS HostNotFound(const char* name, uint32_t hostId, uint32_t input, const char* what = "Host");
 
 // The Version word a record must carry for the library: set when the caller
-// left it 0, kept otherwise.
+// left it 0, kept otherwise; the records that spell it in lower case too.
+template <class R, class = void>
+struct GamUpperVersion : std::false_type {};
+template <class R>
+struct GamUpperVersion<R, std::void_t<decltype(&R::Version)>> : std::true_type {};
 template <class R>
 void SetVersion(R* record, uint64_t version) {
-  if (record != nullptr && record->Version == 0) record->Version = version;
+  if constexpr (GamUpperVersion<R>::value) {
+    if (record != nullptr && record->Version == 0) record->Version = version;
+  } else if (record != nullptr && record->version == 0) {
+    record->version = static_cast<decltype(record->version)>(version);
+  }
 }
 
 // The Version word of each record of a counted list (records may be null,
