@@ -26,6 +26,7 @@ class DiscoveryCache {
   // A host attribute's text; absent from the map: not read yet; null: it
   // could not be read.
   std::unordered_map<std::string, std::shared_ptr<const std::string>> attributes;
+  std::unordered_map<std::string, uint16_t> interfaceFlags;
   unsigned long number = 0;
 };
 
@@ -190,6 +191,16 @@ const std::string* KeptFirstLine(const std::string& path) {
 void KeepFirstLine(const std::string& path, const std::string& line) {
   if (t_cache == nullptr || !UnderSysClass(path)) return;
   t_cache->firstLines[path] = line;
+}
+
+const uint16_t* KeptInterfaceFlags(const std::string& name) {
+  if (t_cache == nullptr) return nullptr;
+  auto it = t_cache->interfaceFlags.find(name);
+  return it == t_cache->interfaceFlags.end() ? nullptr : &it->second;
+}
+
+void KeepInterfaceFlags(const std::string& name, uint16_t flags) {
+  if (t_cache != nullptr) t_cache->interfaceFlags[name] = flags;
 }
 
 }  // namespace vtdisc

@@ -14,6 +14,7 @@
 #ifndef VTDM_CORE_DISCOVERY_CACHE_H
 #define VTDM_CORE_DISCOVERY_CACHE_H
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -105,6 +106,15 @@ void KeepListing(const std::string& dir, const DirListing& listing);
 // Null when nothing is kept for the file.
 const std::string* KeptFirstLine(const std::string& path);
 void KeepFirstLine(const std::string& path, const std::string& line);
+
+// An interface's flags as one discovery read them (SIOCGIFFLAGS by name).
+// The inventory reads every interface's flags, and the register, PHY and
+// driver steps ask again whether the driver answers for the interface
+// before each access (hundreds of times on a host with many adapters);
+// nothing a discovery does changes an interface's flags. Null outside a
+// scope and when no read of the name succeeded in this discovery.
+const uint16_t* KeptInterfaceFlags(const std::string& name);
+void KeepInterfaceFlags(const std::string& name, uint16_t flags);
 
 }  // namespace vtdisc
 

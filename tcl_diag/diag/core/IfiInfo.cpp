@@ -76,13 +76,16 @@ bool ProcNetDevNames(std::vector<std::string>* names) {
   return true;
 }
 
-// The flags of an interface, 0 when they cannot be read.
+// The flags of an interface, 0 when they cannot be read; what was read is
+// kept for the rest of the discovery.
 uint16_t IfiInfoReadFlags(int sock, const char* name) {
   ifreq r;
   memset(&r, 0, sizeof r);
   vtinv::CopyText(r.ifr_name, IFNAMSIZ, name);
   if (vtdm::GetDriver().Ioctl(sock, SIOCGIFFLAGS, &r) < 0) return 0;
-  return static_cast<uint16_t>(r.ifr_flags);
+  const uint16_t flags = static_cast<uint16_t>(r.ifr_flags);
+  vtdisc::KeepInterfaceFlags(r.ifr_name, flags);
+  return flags;
 }
 
 }  // namespace
@@ -279,17 +282,25 @@ int GetIfconfigInfo(const char* ifname, uint32_t* up) {
   LogMsg(VTMAPI_LOG_INFO, "GetIfconfigInfo: enter\n");
   if (up == nullptr || ifname == nullptr) return 0;
   *up = 0;
-  vtdm::DriverHandle sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
-  const int sock = sockGuard.Get();
-  if (sock < 0) {
-    LogMsg(VTMAPI_LOG_INFO, "GetIfconfigInfo: socket() failed - sockfd = %d\n", sock);
-    return 0;
+  // Flags this discovery read already stand (they were read on a socket
+  // that could be had); otherwise a socket is opened and the flags read.
+  char name[IFNAMSIZ];
+  vtinv::CopyText(name, IFNAMSIZ, ifname);
+  const uint16_t* kept = vtdisc::KeptInterfaceFlags(name);
+  vtdm::DriverHandle sockGuard;
+  if (kept == nullptr) {
+    sockGuard = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
+    const int sock = sockGuard.Get();
+    if (sock < 0) {
+      LogMsg(VTMAPI_LOG_INFO, "GetIfconfigInfo: socket() failed - sockfd = %d\n", sock);
+      return 0;
+    }
   }
   // The register and PHY paths ask this before every access, so the
   // interface is asked by name: reading the whole interface table each time
   // would change nothing but the cost (its entry only named the interface).
   LogMsg(VTMAPI_LOG_INFO, "GetIfconfigInfo: ifr_name = %s\n", ifname);
-  uint16_t flags = IfiInfoReadFlags(sock, ifname);
+  uint16_t flags = kept != nullptr ? *kept : IfiInfoReadFlags(sockGuard.Get(), ifname);
   LogMsg(VTMAPI_LOG_INFO, "GetIfconfigInfo: ifr_flags = 0x%x, ifi_up = %d\n", flags, (flags & IFF_UP) ? 1 : 0);
   // The driver-loaded indication: the interface could be asked, whatever its
   // up flag says.

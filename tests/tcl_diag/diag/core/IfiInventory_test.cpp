@@ -2,6 +2,7 @@
 // addresses, aliases, the VMware case, the driver-loaded indication, the IPv4
 // address and gateway operations.
 #include "CoreTestUtil.h"
+#include "DiscoveryCache.h"
 #include "IfiInfo.h"
 #include "DriverSeam.h"
 #include "SimAdapter.h"
@@ -9,6 +10,8 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <linux/sockios.h>
+#include <map>
 #include <net/if.h>
 #include <sys/socket.h>
 #include <string>
@@ -129,6 +132,59 @@ TEST_F(IfiInventory, GatewayOfExactlyThatInterface) {
     EXPECT_EQ(GetGatewayAddr(row.ifname, gw), row.result) << row.ifname;
     EXPECT_STREQ(gw, row.gateway) << row.ifname;
   }
+}
+
+// The sockets opened and the flag reads of each interface while installed.
+class FlagReads : public vtdm::DriverObserver {
+ public:
+  FlagReads() { vtdm::SetDriverObserver(this); }
+  ~FlagReads() override { vtdm::SetDriverObserver(nullptr); }
+  void OnDriverEvent(const vtdm::DriverEvent& e) override {
+    if (e.kind == vtdm::DriverEvent::kSocket) ++sockets;
+    if (e.kind == vtdm::DriverEvent::kIoctl && e.code == SIOCGIFFLAGS) ++of[e.target];
+  }
+  int sockets = 0;
+  std::map<std::string, int> of;
+};
+
+// The register and PHY steps ask for the driver-loaded indication before
+// every access: in one discovery an interface's flags are read once, by the
+// inventory or by the first ask; outside a discovery each ask reads them.
+TEST_F(IfiInventory, DriverLoadedReadsAnInterfacesFlagsOncePerDiscovery) {
+  ScopedRoot r(root());
+  auto ask = [](const char* name, int times) {
+    for (int i = 0; i < times; ++i) {
+      uint32_t up = 7;
+      EXPECT_EQ(GetIfconfigInfo(name, &up), 0);
+      EXPECT_EQ(up, 1u) << name;
+    }
+  };
+  {
+    vtdisc::DiscoveryScope discovery;
+    FlagReads seen;
+    ask("eth1", 3);
+    EXPECT_EQ(seen.of["eth1"], 1);
+    EXPECT_EQ(seen.sockets, 1);
+    Inventory inv(GetIfiInfo(AF_INET, 1));
+    ASSERT_NE(Find(inv.list, "eth3"), nullptr);
+    EXPECT_EQ(seen.of["eth3"], 1);
+    const int sockets = seen.sockets;
+    ask("eth3", 2);  // down, still 1
+    EXPECT_EQ(seen.of["eth3"], 1) << "the inventory's read stands";
+    EXPECT_EQ(seen.sockets, sockets);
+  }
+  FlagReads outside;
+  for (int i = 0; i < 2; ++i) {
+    uint32_t up = 7;
+    EXPECT_EQ(GetIfconfigInfo("eth1", &up), 0);
+    EXPECT_EQ(up, 1u);
+  }
+  EXPECT_EQ(outside.of["eth1"], 2);
+  EXPECT_EQ(outside.sockets, 2);
+  vtdisc::DiscoveryScope next;
+  uint32_t up = 7;
+  EXPECT_EQ(GetIfconfigInfo("eth1", &up), 0);
+  EXPECT_EQ(outside.of["eth1"], 3) << "the next discovery reads them again";
 }
 
 TEST_F(IfiInventory, AddressAndMaskAndDriverLoaded) {
