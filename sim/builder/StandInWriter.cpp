@@ -3,8 +3,9 @@
 // real ones; they answer from the root's own files (found from their own
 // place) and never reach the machine's interfaces, iSCSI records or
 // NetworkManager. Most are shell scripts; a program the library runs within
-// an operation that must keep its pace (ethtool, in a Zr4 adapter's upgrade)
-// is a link to the compiled stand-in program of sim/standin.
+// an operation that must keep its pace (ethtool, in a Zr4 adapter's upgrade;
+// the SCSI tools, once for each LUN of a list) is a link to the compiled
+// stand-in program of sim/standin.
 #include "HostWriters.h"
 
 namespace vtdm {
@@ -730,76 +731,6 @@ echo "mount: only the debugfs mount is simulated" >&2
 exit 1
 )SH";
 
-// The SCSI tools: a device node is found in sim/dev-numbers, the LUN's
-// answers in sim/scsi/<h:c:t:l>/. Each appends its argument vector to
-// sim/log/<program>.log. A LUN list runs them once per LUN, so they find
-// their root without a subshell where their own name is a plain absolute
-// path (two folders below the root), as the program runner gives it.
-const char kScsiToolPrologue[] = R"SH(#!/bin/sh
-case $0 in
-  *//*|*/./*|*/../*) root=$(cd "${0%/*}/../.." && pwd) ;;
-  /*/*/*) root=${0%/*/*/*} ;;
-  *) root=$(cd "${0%/*}/../.." && pwd) ;;
-esac
-me=${0##*/}
-[ -d "$root/sim/log" ] || mkdir -p "$root/sim/log"
-printf '%s\n' "$*" >> "$root/sim/log/$me.log"
-# The LUN folder of a /dev node into l; false when the node is not a LUN's.
-lun_of() {
-  l=
-  [ -f "$root/sim/dev-numbers" ] || return 1
-  while read -r k n p h; do
-    [ "$p" = "$1" ] && { l="$root/sim/scsi/$h"; break; }
-  done < "$root/sim/dev-numbers"
-  [ -n "$l" ] && [ -d "$l" ]
-}
-# The first line of a LUN file into v.
-val() { v=; IFS= read -r v < "$l/$1" || :; }
-)SH";
-
-const char kSgInq[] = R"SH(
-dev=
-for a in "$@"; do case "$a" in -*) ;; *) dev=$a ;; esac; done
-lun_of "$dev" || { echo "sg_inq: error opening file: $dev: No such file or directory" >&2; exit 15; }
-val type; type=$v
-[ "$type" = 1 ] && pdt=tape rmb=1 || pdt=disk rmb=0
-printf 'standard INQUIRY:\n  PQual=0  Device_type=%s  RMB=%s  version=0x05  [SPC-3]\n' "$type" "$rmb"
-printf '  [AERC=0]  [TrmTsk=0]  NormACA=0  HiSUP=1  Resp_data_format=2\n  SCCS=0  ACC=0  TPGS=1  3PC=0  Protect=0  BQue=0\n'
-printf '  EncServ=0  MultiP=1 (VS=0)  [MChngr=0]  [ACKREQQ=0]  Addr16=0\n  [RelAdr=0]  WBus16=0  Sync=0  Linked=0  [TranDis=0]  CmdQue=1\n'
-printf '    length=66 (0x42)   Peripheral device type: %s\n' "$pdt"
-val vendor; vendor=$v; val product; product=$v; val revision
-printf ' Vendor identification: %s\n Product identification: %s\n Product revision level: %s\n' "$vendor" "$product" "$v"
-)SH";
-
-const char kSgReadcap[] = R"SH(
-dev=
-for a in "$@"; do case "$a" in -*) ;; *) dev=$a ;; esac; done
-lun_of "$dev" || { echo "sg_readcap: error opening file: $dev: No such file or directory" >&2; exit 15; }
-val type
-[ "$v" = 0 ] || { echo "READ CAPACITY (10) not supported" >&2; exit 9; }
-val size; mib=$v
-blocks=$((mib * 2048))
-bytes=$((blocks * 512))
-cgb=$(( (bytes + 5000000) / 10000000 ))
-frac=$((cgb % 100)); [ $frac -lt 10 ] && frac=0$frac
-printf 'Read Capacity results:\n   Last logical block address=%d (0x%x), Number of blocks=%d\n' $((blocks - 1)) $((blocks - 1)) $blocks
-printf '   Logical block length=512 bytes\nHence:\n   Device size: %d bytes, %d.0 MiB, %d.%s GB\n' $bytes $mib $((cgb / 100)) $frac
-)SH";
-
-const char kLsblk[] = R"SH(
-dev=
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --output|-o) shift ;;
-    -*) ;;
-    *) dev=$1 ;;
-  esac
-  shift
-done
-lun_of "$dev" && [ -f "$l/lsblk" ] || { echo "lsblk: $dev: not a block device" >&2; exit 32; }
-while IFS= read -r line || [ -n "$line" ]; do printf '%s\n' "$line"; done < "$l/lsblk"
-)SH";
-
 }  // namespace
 
 const char kWhich[] = R"SH(#!/bin/sh
@@ -939,9 +870,10 @@ void WriteStandIns(const HostLayout&, TreeWriter& w) {
   w.File("usr/sbin/ip", Logged(kIp), 0755);
   w.ProgramLink("usr/sbin/ethtool", kStandInProgram);
   w.File("usr/bin/mount", Logged(kMount), 0755);
-  w.File("usr/bin/sg_inq", std::string(kScsiToolPrologue) + kSgInq, 0755);
-  w.File("usr/bin/sg_readcap", std::string(kScsiToolPrologue) + kSgReadcap, 0755);
-  w.File("usr/bin/lsblk", std::string(kScsiToolPrologue) + kLsblk, 0755);
+  // The SCSI tools run once for each LUN a list asks (sim/standin/ScsiStandIn.h).
+  w.ProgramLink("usr/bin/sg_inq", kStandInProgram);
+  w.ProgramLink("usr/bin/sg_readcap", kStandInProgram);
+  w.ProgramLink("usr/bin/lsblk", kStandInProgram);
   w.File("usr/bin/lsscsi", Logged(kLsscsi), 0755);
   w.File("usr/sbin/lvs", Logged(kLvs), 0755);
   w.File("usr/sbin/pvs", Logged(kPvs), 0755);

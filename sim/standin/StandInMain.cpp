@@ -1,6 +1,7 @@
 // vtsim-standin: the compiled stand-ins of a simulated host's programs, run
 // through links named after the program they stand in for.
 #include "EthtoolStandIn.h"
+#include "ScsiStandIn.h"
 #include "StandInPlace.h"
 
 #include <cstdio>
@@ -13,7 +14,12 @@ struct StandIn {
   const char* name;
   int (*run)(const vtdm::standin::StandInPlace& place, const std::vector<std::string>& args);
 };
-const StandIn kStandIns[] = {{"ethtool", vtdm::standin::RunEthtool}};
+const StandIn kStandIns[] = {
+    {"ethtool", vtdm::standin::RunEthtool},
+    {"sg_inq", vtdm::standin::RunSgInq},
+    {"sg_readcap", vtdm::standin::RunSgReadcap},
+    {"lsblk", vtdm::standin::RunLsblk},
+};
 
 }  // namespace
 
