@@ -5,6 +5,8 @@
 #include "TmUtilityLog.h"
 
 #include "DeviceNodes.h"
+#include "DriverSeam.h"
+#include "ProgramRunner.h"
 #include "SysRoot.h"
 #include "TextFiles.h"
 
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <mutex>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -92,6 +95,52 @@ U32 InquiryText(const TslyString& device, const char* grepText, const char* titl
   return TmUtility::ReverseFindStr(answer, ':') ? 0 : 1;
 }
 
+// The device nodes and the sysfs root a SCSI address is looked up with, as
+// read in the operation of the library under way. A list looks up the
+// generic and the block node of every LUN, and each lookup listed every
+// node of /dev (an lstat each) and read /proc/mounts again. They are kept
+// like the other kept reads: for one operation (a discovery or a refresh),
+// and only while no device changed (DeviceChangeCount: a login that makes
+// a LUN is a program run); outside an operation every lookup reads them.
+struct KeptNodes {
+  bool kept = false;
+  unsigned long operation = 0;
+  uint64_t changes = 0;
+  int status = 0;  // of the node list
+  std::list<DEV_DIR_INFO> nodes;
+  bool rootFound = false;
+  TslyString root;
+};
+
+std::mutex g_keptNodesLock;
+KeptNodes g_keptNodes;
+
+// The nodes (with the listing's status) and the sysfs root, kept or read.
+void NodesAndSysfsRoot(KeptNodes& out) {
+  unsigned long operation = 0;
+  const bool keeping = vtdm::KeepingAnswers(&operation);
+  const uint64_t changes = vtdm::DeviceChangeCount();
+  if (keeping) {
+    std::lock_guard<std::mutex> hold(g_keptNodesLock);
+    if (g_keptNodes.kept && g_keptNodes.operation == operation && g_keptNodes.changes == changes) {
+      out = g_keptNodes;
+      return;
+    }
+  }
+  out = KeptNodes();
+  out.status = TmUtility::Enumerate_Device_Nodes(out.nodes);
+  out.rootFound = TmUtility::Find_Sysfs_RootDir(out.root);
+  // What was read while another operation began or a device changed may
+  // hold either: it is not kept.
+  unsigned long now = 0;
+  if (!keeping || !vtdm::KeepingAnswers(&now) || now != operation || vtdm::DeviceChangeCount() != changes) return;
+  std::lock_guard<std::mutex> hold(g_keptNodesLock);
+  g_keptNodes = out;
+  g_keptNodes.kept = true;
+  g_keptNodes.operation = operation;
+  g_keptNodes.changes = changes;
+}
+
 }  // namespace
 
 bool TmUtility::Get_SG_Device(const char* dir_name, DIR_INFO& curdir_info) {
@@ -144,10 +193,12 @@ int TmUtility::Enumerate_Device_Nodes(std::list<DEV_DIR_INFO>& devDirList) {
 }
 
 bool TmUtility::GetDeviceName(const HCTL_INFO& inhctl, TslyString& deviceName, bool bSGDevice) {
-  std::list<DEV_DIR_INFO> nodes;
-  if (Enumerate_Device_Nodes(nodes) != 0 || nodes.empty()) return false;
-  TslyString root;
-  if (!Find_Sysfs_RootDir(root)) {
+  KeptNodes read;
+  NodesAndSysfsRoot(read);
+  const std::list<DEV_DIR_INFO>& nodes = read.nodes;
+  if (read.status != 0 || nodes.empty()) return false;
+  const TslyString& root = read.root;
+  if (!read.rootFound) {
     TMUTIL_LOG.Print(kLogFailure, "Unable to find SysFS Root Directory in TmUtility::GetDeviceName()\r\n");
     return false;
   }

@@ -5,6 +5,8 @@
 #include "TmStorageTypes.h"
 #include "TmUtility.h"
 
+#include "DriverSeam.h"
+#include "ProgramRunner.h"
 #include "SysRoot.h"
 
 #include <algorithm>
@@ -160,6 +162,54 @@ TEST_F(TmUtilityDeviceTest, ScsiAddressToDeviceNode) {
   EXPECT_TRUE(TmUtility::Process_hctl_Entry("/sys/bus/scsi/devices/2:0:0:1", major, minor, false));
   EXPECT_EQ(major, 8);
   EXPECT_EQ(minor, 16);
+}
+
+// The same tree on a simulated host, whose device nodes are listed in
+// sim/dev-numbers: the node a SCSI address is looked up with is read once in
+// an operation of the library, and read again after a refresh (a new
+// operation) or a change of a device; outside an operation every lookup reads.
+class KeptReadsOfDeviceNodes : public TmUtilityDeviceTest {
+ protected:
+  void TearDown() override {
+    vtdm::EndKeptAnswers();
+    vtdm_test::RemoveTree(R("/sim"));
+    TmUtilityDeviceTest::TearDown();
+  }
+  // The generic node of 2:0:0:1 (21:7) is given the name /dev/<name>.
+  void NameGenericNode(const std::string& name) {
+    WriteText(R("/sim/dev-numbers"), "b 8:16 /dev/sdq 2:0:0:1\nc 21:7 /dev/" + name + " 2:0:0:1\n");
+  }
+  std::string GenericNode() {
+    TslyString name;
+    HCTL_INFO h{2, 0, 0, 1};
+    return TmUtility::GetDeviceName(h, name, true) ? name.GetString() : "(none)";
+  }
+};
+
+TEST_F(KeptReadsOfDeviceNodes, AnAddressKeepsItsNodeUntilARefreshOrAChange) {
+  NameGenericNode("sg7");
+  vtdm::BeginKeptAnswers();
+  EXPECT_EQ("/dev/sg7", GenericNode());
+  NameGenericNode("sg8");
+  EXPECT_EQ("/dev/sg7", GenericNode()) << "kept within the operation";
+  vtdm::NoteDeviceChange();
+  EXPECT_EQ("/dev/sg8", GenericNode()) << "read again after a change";
+  NameGenericNode("sg9");
+  EXPECT_EQ("/dev/sg8", GenericNode());
+  vtdm::BeginKeptAnswers();
+  EXPECT_EQ("/dev/sg9", GenericNode()) << "read again in the next operation";
+  vtdm::EndKeptAnswers();
+  NameGenericNode("sg10");
+  EXPECT_EQ("/dev/sg10", GenericNode()) << "outside an operation";
+  NameGenericNode("sg11");
+  EXPECT_EQ("/dev/sg11", GenericNode());
+  // The block node through the same list, and an address without a node.
+  TslyString block;
+  HCTL_INFO h{2, 0, 0, 1}, other{2, 0, 0, 2};
+  vtdm::BeginKeptAnswers();
+  EXPECT_TRUE(TmUtility::GetDeviceName(h, block, false));
+  EXPECT_STREQ("/dev/sdq", block.GetString());
+  EXPECT_FALSE(TmUtility::GetDeviceName(other, block, false));
 }
 
 TEST_F(TmUtilityDeviceTest, DeviceEntryNames) {
