@@ -3,6 +3,8 @@
 #include "PrivatePortmapper.h"
 #include "SysRoot.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,11 +12,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
-#include <ftw.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace vtdm_test {
@@ -31,10 +34,69 @@ const char kSegmentBaseName[] = "/VtDM_SM_MapFile";
 const char kRootPrefix[] = "vtdm-test.";
 const char kOwnerFile[] = "/.owner";
 
-int RemoveEntry(const char* path, const struct stat*, int type, struct FTW*) {
-  if (type == FTW_DP) shm_unlink(vtdm::IpcNameForRoot(path, kSegmentBaseName).c_str());
-  remove(path);
-  return 0;
+// Removing a file or folder that holds data waits for the file system's
+// journal when the disk discards freed blocks: on the test machine's disk
+// (ext4, online discard) 2-20 ms per entry under load, so a root holding the
+// large host (15,000 entries) took minutes to remove one entry after another,
+// and a program whose tests had passed reached CTest's time-out at its end.
+// Removals made side by side share the journal's commits (600 files: 12 s by
+// one remover, 2.7 s by eight), so a tree's files are removed by several
+// threads, then its folders one depth at a time, deepest first.
+const size_t kRemovers = 16;
+// Entries per remover: a small tree is removed by the calling thread alone.
+const size_t kEntriesPerRemover = 32;
+
+// A tree's entries: every entry but the folders, and the folders by depth.
+struct TreeEntries {
+  std::vector<std::string> files;
+  std::vector<std::vector<std::string>> folders;
+};
+
+// Links are entries, never followed.
+void ListTree(const std::string& folder, size_t depth, TreeEntries* tree) {
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (const struct dirent* entry = readdir(dir)) {
+      if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
+      std::string path = folder + "/" + entry->d_name;
+      bool isFolder = entry->d_type == DT_DIR;
+      struct stat st;
+      if (entry->d_type == DT_UNKNOWN) isFolder = lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+      if (isFolder)
+        ListTree(path, depth + 1, tree);
+      else
+        tree->files.push_back(std::move(path));
+    }
+    closedir(dir);
+  }
+  if (tree->folders.size() <= depth) tree->folders.resize(depth + 1);
+  tree->folders[depth].push_back(folder);
+}
+
+void RemoveFile(const std::string& path) { unlink(path.c_str()); }
+
+void RemoveFolder(const std::string& path) {
+  shm_unlink(vtdm::IpcNameForRoot(path, kSegmentBaseName).c_str());
+  rmdir(path.c_str());
+}
+
+// Applies op to every path, on up to kRemovers threads.
+void RemoveEach(const std::vector<std::string>& paths, void (*op)(const std::string&)) {
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < paths.size(); i = next++) op(paths[i]);
+  };
+  std::vector<std::thread> removers;
+  const size_t wanted = std::min(kRemovers, paths.size() / kEntriesPerRemover);
+  for (size_t i = 1; i < wanted; ++i) {
+    // Without another thread the calling one does all.
+    try {
+      removers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  work();
+  for (std::thread& t : removers) t.join();
 }
 
 void RemoveRootAtExit() {
@@ -86,7 +148,16 @@ std::string MakeTempDir(const std::string& tag) {
 }
 
 void RemoveTree(const std::string& path) {
-  if (!path.empty()) nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+  struct stat st;
+  if (path.empty() || lstat(path.c_str(), &st) != 0) return;
+  if (!S_ISDIR(st.st_mode)) {
+    RemoveFile(path);
+    return;
+  }
+  TreeEntries tree;
+  ListTree(path, 0, &tree);
+  RemoveEach(tree.files, RemoveFile);
+  for (size_t depth = tree.folders.size(); depth-- > 0;) RemoveEach(tree.folders[depth], RemoveFolder);
 }
 
 void WriteText(const std::string& path, const std::string& text) {
