@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -25,6 +26,7 @@ namespace {
 std::string g_root;
 bool g_keep = false;
 pid_t g_pid = 0;
+int g_ownerFd = -1;
 
 // The management library's shared segment of a root outlives the processes
 // that used it when one of them ended without its clean-up (a killed agent,
@@ -99,13 +101,64 @@ void RemoveEach(const std::vector<std::string>& paths, void (*op)(const std::str
   for (std::thread& t : removers) t.join();
 }
 
+// The argument that makes a test program remove an ended program's root.
+const char kRemoveRootArg[] = "--remove-ended-test-root=";
+
+// Starts the removal of this program's root in a process of its own (this
+// program again) that holds the root's owner file while it removes, so that
+// no sweep removes the root too. The removal costs what it costs (2-20 ms an
+// entry on a loaded disk that discards freed blocks, tens of thousands of
+// entries for a program that built the large host) outside this program's
+// time: CTest waits only for this process and its output, and the remover
+// holds neither CTest's output nor any other descriptor but the owner file's.
+// A remover killed midway leaves the root unlocked for the next sweep.
+bool HandRootToRemover() {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+  if (posix_spawn_file_actions_init(&actions) != 0) return false;
+  if (posix_spawnattr_init(&attr) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return false;
+  }
+  const std::string arg = kRemoveRootArg + g_root;
+  char name[] = "test-root-remover";
+  char* const argv[] = {name, const_cast<char*>(arg.c_str()), nullptr};
+  pid_t pid = 0;
+  const bool started =
+      posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0 &&
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0) == 0 &&
+      posix_spawn_file_actions_adddup2(&actions, 1, 2) == 0 &&
+      posix_spawn_file_actions_adddup2(&actions, g_ownerFd, 3) == 0 &&
+      posix_spawn_file_actions_addclosefrom_np(&actions, 4) == 0 &&
+      posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID) == 0 &&
+      posix_spawn(&pid, "/proc/self/exe", &actions, &attr, argv, environ) == 0;
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
+  return started;
+}
+
+void RemoveListed(const TreeEntries& tree) {
+  RemoveEach(tree.files, RemoveFile);
+  for (size_t depth = tree.folders.size(); depth-- > 0;) RemoveEach(tree.folders[depth], RemoveFolder);
+}
+
+// A root of fewer entries (a program that kept no host) is removed by the
+// program itself: the remover, a sanitized test program started again, costs
+// about 30 ms of CPU time, a root of a few entries less.
+const size_t kEntriesRemovedAtExit = 64;
+
 void RemoveRootAtExit() {
   if (g_root.empty() || getpid() != g_pid) return;
   // A root kept for a look is left to its reader, not to the next sweep.
-  if (g_keep)
+  if (g_keep) {
     unlink((g_root + kOwnerFile).c_str());
-  else
-    RemoveTree(g_root);
+    return;
+  }
+  TreeEntries tree;
+  ListTree(g_root, 0, &tree);
+  size_t entries = tree.files.size();
+  for (const std::vector<std::string>& folders : tree.folders) entries += folders.size();
+  if (entries < kEntriesRemovedAtExit || g_ownerFd < 0 || !HandRootToRemover()) RemoveListed(tree);
 }
 }  // namespace
 
@@ -156,8 +209,7 @@ void RemoveTree(const std::string& path) {
   }
   TreeEntries tree;
   ListTree(path, 0, &tree);
-  RemoveEach(tree.files, RemoveFile);
-  for (size_t depth = tree.folders.size(); depth-- > 0;) RemoveEach(tree.folders[depth], RemoveFolder);
+  RemoveListed(tree);
 }
 
 void WriteText(const std::string& path, const std::string& text) {
@@ -235,6 +287,12 @@ bool Exists(const std::string& path) {
 }  // namespace vtdm_test
 
 int main(int argc, char** argv) {
+  // The remover of an ended program's root (RemoveRootAtExit), the root's
+  // owner file held on descriptor 3.
+  if (argc == 2 && strncmp(argv[1], vtdm_test::kRemoveRootArg, sizeof vtdm_test::kRemoveRootArg - 1) == 0) {
+    vtdm_test::RemoveTree(argv[1] + sizeof vtdm_test::kRemoveRootArg - 1);
+    return 0;
+  }
   testing::InitGoogleTest(&argc, argv);
   // Listing tests (test discovery) needs no root.
   if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
@@ -265,7 +323,8 @@ int main(int argc, char** argv) {
     perror("mkdtemp");
     return 2;
   }
-  if (vtdm_test::OwnRoot(tmpl) < 0) {
+  vtdm_test::g_ownerFd = vtdm_test::OwnRoot(tmpl);
+  if (vtdm_test::g_ownerFd < 0) {
     perror("the test root's owner file");
     return 2;
   }
