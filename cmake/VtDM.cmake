@@ -105,7 +105,8 @@ endif()
 # One GoogleTest program per tested folder, from every *_test.cpp in it; each
 # test process runs on a private root (tests/support).
 #   vtdm_tests(<name> [LIGHT] [PORTMAPPER] LIBS <libraries under test>
-#              [DIRS <sub-folders>] [ISOLATE <suites>] [ALONE <files>])
+#              [DIRS <sub-folders>] [ISOLATE <suites>] [SPLIT <suites>]
+#              [ALONE <files>])
 # LIGHT: a program below the simulated platform links the test support
 # without the simulated hosts.
 # PORTMAPPER: a program that registers agents (or talks to rpcbind at all):
@@ -125,12 +126,19 @@ endif()
 # entry "<Suite>.<Case>") each, for cases that leave state behind in their
 # process or must start from a fresh one; "*" isolates every suite of the
 # program.
+# SPLIT <suites>: suites whose cases take minutes together in one process
+# (on two busy cores, an agent suite of ten cases took five minutes: half
+# CTest's time-out, which is ten minutes) run as a few CTest entries
+# "<Suite>.*/<i>of<n>" of at most three cases each, the cases dealt in turn,
+# so that they spread over the cores and no entry runs for minutes; each
+# entry pays the suite's set-up (its hosts, its agent) once, against once per
+# case with ISOLATE.
 # ALONE <files>: test files compiled each on its own, outside the batches of
 # the program (see VTDM_TEST_BATCH below): files whose file-local helpers
 # share a name with another file's, or whose headers cannot meet another
 # file's headers in one translation unit.
 function(vtdm_tests name)
-  cmake_parse_arguments(A "LIGHT;PORTMAPPER" "" "LIBS;DIRS;ISOLATE;ALONE" ${ARGN})
+  cmake_parse_arguments(A "LIGHT;PORTMAPPER" "" "LIBS;DIRS;ISOLATE;SPLIT;ALONE" ${ARGN})
   if(A_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "vtdm_tests(${name}): unknown arguments ${A_UNPARSED_ARGUMENTS}")
   endif()
@@ -175,7 +183,7 @@ function(vtdm_tests name)
 "include([==[${_VTDM_TEST_GROUPS}]==])
 vtdm_test_groups(EXE [==[$<TARGET_FILE:${name}>]==]
   OUT [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake]==]
-  ISOLATE [==[${A_ISOLATE}]==] TIMEOUT 600)
+  ISOLATE [==[${A_ISOLATE}]==] SPLIT [==[${A_SPLIT}]==] TIMEOUT 600)
 include([==[${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include}")

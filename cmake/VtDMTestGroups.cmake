@@ -1,17 +1,22 @@
 # Run by CTest (through a directory's TEST_INCLUDE_FILES) before the tests of
 # one GoogleTest program: lists the program's tests and writes one CTest
 # entry per test suite (the suite's cases run in one process, one after the
-# other), or one entry per test case for the suites that need a process each.
+# other), one entry per test case for the suites that need a process each, or
+# a few entries of a few cases each for the suites that take minutes.
 # The list is written again when the program is newer than it; it is
 # replaced whole, never seen half written.
 #
-#   vtdm_test_groups(EXE <program> OUT <ctest file> [ISOLATE <suites>] [TIMEOUT <seconds>])
+#   vtdm_test_groups(EXE <program> OUT <ctest file> [ISOLATE <suites>] [SPLIT <suites>]
+#                    [TIMEOUT <seconds>])
 #
 # ISOLATE: suite names, or "*" for every suite of the program.
+# SPLIT: suite names: the suite's cases are dealt in turn into entries of at
+# most three cases each, "<Suite>.*/<i>of<n>", each running its cases in one
+# process.
 function(vtdm_test_groups)
-  cmake_parse_arguments(A "" "EXE;OUT;TIMEOUT" "ISOLATE" ${ARGN})
+  cmake_parse_arguments(A "" "EXE;OUT;TIMEOUT" "ISOLATE;SPLIT" ${ARGN})
   # The list is also written again when the options change.
-  set(signature "# ISOLATE=${A_ISOLATE} TIMEOUT=${A_TIMEOUT}")
+  set(signature "# ISOLATE=${A_ISOLATE} SPLIT=${A_SPLIT} TIMEOUT=${A_TIMEOUT}")
   if(EXISTS "${A_OUT}" AND NOT "${A_EXE}" IS_NEWER_THAN "${A_OUT}")
     file(STRINGS "${A_OUT}" first LIMIT_COUNT 1)
     if(first STREQUAL signature)
@@ -27,9 +32,8 @@ function(vtdm_test_groups)
     message(FATAL_ERROR "vtdm_test_groups: ${A_EXE} --gtest_list_tests failed (${rc}):\n${listing}")
   endif()
   set(props TIMEOUT ${A_TIMEOUT})
-  set(script "${signature}\n")
-  set(suite "")
-  set(isolated FALSE)
+  # The suites in their order, each with its cases.
+  set(suites 0)
   string(REPLACE "\n" ";" lines "${listing}")
   foreach(line IN LISTS lines)
     # Parameterised tests carry "  # GetParam() = ..." after the name.
@@ -38,29 +42,65 @@ function(vtdm_test_groups)
       continue()
     endif()
     if(NOT line MATCHES "^ ")
-      string(REGEX REPLACE "\\.$" "" suite "${line}")
-      if(suite MATCHES "^DISABLED_|/DISABLED_")
-        set(suite "")
-        continue()
-      endif()
-      list(FIND A_ISOLATE "${suite}" at)
-      list(FIND A_ISOLATE "*" all)
-      if(at GREATER -1 OR all GREATER -1)
-        set(isolated TRUE)
-      else()
-        set(isolated FALSE)
-        string(APPEND script
-               "add_test([==[${suite}.*]==] \"${A_EXE}\" [==[--gtest_filter=${suite}.*]==])\n"
-               "set_tests_properties([==[${suite}.*]==] PROPERTIES ${props})\n")
-      endif()
-    elseif(isolated AND NOT suite STREQUAL "")
+      math(EXPR suites "${suites} + 1")
+      string(REGEX REPLACE "\\.$" "" suite_${suites} "${line}")
+      set(cases_${suites} "")
+    elseif(suites GREATER 0)
       string(STRIP "${line}" case)
-      if(case MATCHES "^DISABLED_")
-        continue()
+      if(NOT case MATCHES "^DISABLED_")
+        list(APPEND cases_${suites} "${case}")
       endif()
+    endif()
+  endforeach()
+  set(script "${signature}\n")
+  set(numbers "")
+  if(suites GREATER 0)
+    foreach(i RANGE 1 ${suites})
+      list(APPEND numbers ${i})
+    endforeach()
+  endif()
+  foreach(i IN LISTS numbers)
+    set(suite "${suite_${i}}")
+    if(suite MATCHES "^DISABLED_|/DISABLED_")
+      continue()
+    endif()
+    set(cases ${cases_${i}})
+    list(LENGTH cases count)
+    list(FIND A_ISOLATE "${suite}" at)
+    list(FIND A_ISOLATE "*" all)
+    list(FIND A_SPLIT "${suite}" split)
+    if(at GREATER -1 OR all GREATER -1)
+      foreach(case IN LISTS cases)
+        string(APPEND script
+               "add_test([==[${suite}.${case}]==] \"${A_EXE}\" [==[--gtest_filter=${suite}.${case}]==])\n"
+               "set_tests_properties([==[${suite}.${case}]==] PROPERTIES ${props})\n")
+      endforeach()
+    elseif(split GREATER -1 AND count GREATER 3)
+      # Dealt in turn: cases written one after another, often alike in what
+      # they cost, go to different entries.
+      math(EXPR parts "(${count} + 2) / 3")
+      math(EXPR last "${parts} - 1")
+      foreach(part RANGE 0 ${last})
+        set(filter "")
+        set(k ${part})
+        while(k LESS count)
+          list(GET cases ${k} case)
+          if(NOT filter STREQUAL "")
+            string(APPEND filter ":")
+          endif()
+          string(APPEND filter "${suite}.${case}")
+          math(EXPR k "${k} + ${parts}")
+        endwhile()
+        math(EXPR number "${part} + 1")
+        set(name "${suite}.*/${number}of${parts}")
+        string(APPEND script
+               "add_test([==[${name}]==] \"${A_EXE}\" [==[--gtest_filter=${filter}]==])\n"
+               "set_tests_properties([==[${name}]==] PROPERTIES ${props})\n")
+      endforeach()
+    else()
       string(APPEND script
-             "add_test([==[${suite}.${case}]==] \"${A_EXE}\" [==[--gtest_filter=${suite}.${case}]==])\n"
-             "set_tests_properties([==[${suite}.${case}]==] PROPERTIES ${props})\n")
+             "add_test([==[${suite}.*]==] \"${A_EXE}\" [==[--gtest_filter=${suite}.*]==])\n"
+             "set_tests_properties([==[${suite}.*]==] PROPERTIES ${props})\n")
     endif()
   endforeach()
   # Written beside the list and renamed over it: two CTest runs of one build

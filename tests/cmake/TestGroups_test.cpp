@@ -2,7 +2,8 @@
 // it: when the program is newer than its list, the list is written again and
 // replaced whole, so that a second CTest run of the same build folder, which
 // reads the list at that moment, reads the old list or the new one, never a
-// list cut short. The program is a stand-in that lists two suites.
+// list cut short. A suite split into entries runs each of its cases in
+// exactly one of them. The programs are stand-ins that list their suites.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -80,6 +81,39 @@ TEST(TestGroups, AListWrittenAgainReplacesTheOldOneWhole) {
   }
   // Nothing else is left beside the list.
   EXPECT_EQ((std::vector<std::string>{"roads_tests", "roads_tests_groups.cmake"}), Entries(folder.path()));
+}
+
+TEST(TestGroups, ASplitSuiteRunsEachCaseInOneOfAFewEntries) {
+  vtdm_test::ScopedTempDir folder("split");
+  const std::string program = folder.path() + "/split_tests";
+  const std::string list = folder.path() + "/split_tests_groups.cmake";
+  // Seven cases and a disabled one; a suite of three cases; one not split.
+  vtdm_test::WriteText(program,
+                       "#!/bin/sh\nprintf 'Long.\\n  A\\n  B\\n  DISABLED_Off\\n  C\\n  D\\n  E\\n  F\\n  G\\n"
+                       "Short.\\n  One\\n  Two\\n  Three\\nOther.\\n  P\\n  Q\\n  R\\n  S\\n'\n");
+  ASSERT_EQ(0, chmod(program.c_str(), 0700));
+  const std::string driver = folder.path() + "/driver.cmake";
+  vtdm_test::WriteText(driver, std::string("include([==[") + TEST_GROUPS_SCRIPT + "]==])\n" +
+                                   "vtdm_test_groups(EXE [==[" + program + "]==] OUT [==[" + list +
+                                   "]==] SPLIT Long Short TIMEOUT 600)\n");
+  ASSERT_EQ(0, RunWords({CMAKE_PROGRAM, "-P", driver}));
+
+  const std::string written = vtdm_test::ReadText(list);
+  const struct {
+    const char* name;
+    const char* filter;
+  } kEntries[] = {
+      {"Long.*/1of3", "Long.A:Long.D:Long.G"},
+      {"Long.*/2of3", "Long.B:Long.E"},
+      {"Long.*/3of3", "Long.C:Long.F"},
+      {"Short.*", "Short.*"},
+      {"Other.*", "Other.*"},
+  };
+  std::string expected = "# ISOLATE= SPLIT=Long;Short TIMEOUT=600\n";
+  for (const auto& e : kEntries)
+    expected += std::string("add_test([==[") + e.name + "]==] \"" + program + "\" [==[--gtest_filter=" + e.filter +
+                "]==])\nset_tests_properties([==[" + e.name + "]==] PROPERTIES TIMEOUT;600)\n";
+  EXPECT_EQ(expected, written);
 }
 
 }  // namespace
