@@ -29,8 +29,46 @@ constexpr TypeRow kTypes[] = {
     {kCimReference, "reference", "reference"},
     {kCimChar16, "char16", "char16"},
 };
+constexpr size_t kTypeCount = sizeof(kTypes) / sizeof(kTypes[0]);
 
-char FoldedAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char FoldedAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// A type name of at most 16 bytes, A-Z folded, packed into two words with its
+// length: every type of every property a response carries is looked up, and
+// a row is then matched by three comparisons, without a loop over the name.
+struct TypeKey {
+  uint64_t Low = 0;
+  uint64_t High = 0;
+  size_t Length = 0;
+};
+constexpr size_t kTypeKeyBytes = 16;
+
+// False for a name longer than a key holds, which is no type's name.
+constexpr bool KeyOf(const char* name, TypeKey& key) {
+  size_t n = 0;
+  for (; name[n] != '\0'; ++n) {
+    if (n == kTypeKeyBytes) return false;
+    const auto byte = static_cast<uint64_t>(static_cast<unsigned char>(FoldedAscii(name[n])));
+    if (n < 8) {
+      key.Low |= byte << (8 * n);
+    } else {
+      key.High |= byte << (8 * (n - 8));
+    }
+  }
+  key.Length = n;
+  return true;
+}
+
+struct TypeKeys {
+  TypeKey Of[kTypeCount];
+  bool Whole = true;
+};
+constexpr TypeKeys kTypeKeys = [] {
+  TypeKeys keys{};
+  for (size_t i = 0; i < kTypeCount; ++i) keys.Whole = KeyOf(kTypes[i].Accepted, keys.Of[i]) && keys.Whole;
+  return keys;
+}();
+static_assert(kTypeKeys.Whole, "every accepted type name fits a key");
 
 // ASCII A-Z folded to lower case, then bytes compared: the whole of a, b up
 // to its NUL. Compared in place: names are compared for every property a
@@ -48,14 +86,6 @@ bool SameName(const TslyString& a, const char* b, size_t bLength) {
 }
 
 bool SameName(const TslyString& a, const char* b) { return SameName(a, b, b != nullptr ? strlen(b) : 0); }
-
-// The two texts up to their NUL, ASCII A-Z folded, equal.
-bool EqualNoCase(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    if (FoldedAscii(*a) != FoldedAscii(*b)) return false;
-  }
-  return *a == *b;
-}
 
 void DeletePropertyRecord(CimProperty* property) {
   delete property->Instance;
@@ -81,12 +111,11 @@ TslyString CimTypeName(int32_t type) {
 }
 
 int32_t CimTypeFromName(const char* name) {
-  if (name == nullptr) return kCimNull;
-  // Every accepted name starts with a lower-case letter: a first letter
-  // that differs passes a row over without a call.
-  const char first = FoldedAscii(*name);
-  for (const TypeRow& row : kTypes) {
-    if (row.Accepted[0] == first && EqualNoCase(name, row.Accepted)) return row.Code;
+  TypeKey key;
+  if (name == nullptr || !KeyOf(name, key)) return kCimNull;
+  for (size_t i = 0; i < kTypeCount; ++i) {
+    const TypeKey& row = kTypeKeys.Of[i];
+    if (row.Low == key.Low && row.High == key.High && row.Length == key.Length) return kTypes[i].Code;
   }
   return kCimNull;
 }
@@ -97,6 +126,13 @@ CimInstance::CimInstance(const TslyString& nameSpace, const TslyString& classNam
     : m_namespace(nameSpace), m_className(className) {}
 
 CimInstance::~CimInstance() { DeleteProperties(); }
+
+void CimInstance::AppendRecord(CimProperty* record) {
+  // Instances mostly hold a few properties: room for them is made at once
+  // rather than by doubling from one.
+  if (m_properties.empty()) m_properties.reserve(kFirstRecords);
+  m_properties.push_back(record);
+}
 
 void CimInstance::DeleteProperties() {
   for (CimProperty* property : m_properties) DeletePropertyRecord(property);
@@ -109,6 +145,7 @@ CimInstance& CimInstance::operator=(const CimInstance& other) {
   m_className = other.m_className;
   m_pathText = other.m_pathText;
   DeleteProperties();
+  m_properties.reserve(other.m_properties.size());
   for (const CimProperty* source : other.m_properties) {
     CimProperty* record = new CimProperty;
     record->IsArray = source->IsArray;
@@ -171,7 +208,7 @@ bool CimInstance::SetPropertyValue(const char* name, const TslyString& value, in
   record->Name = name;
   record->Value = value;
   record->Type = type;
-  m_properties.push_back(record);
+  AppendRecord(record);
   return true;
 }
 
@@ -187,7 +224,7 @@ bool CimInstance::SetPropertyArray(const char* name, const std::vector<TslyStrin
   record->Name = name;
   record->Values = values;
   record->Type = type;
-  m_properties.push_back(record);
+  AppendRecord(record);
   return true;
 }
 
@@ -203,7 +240,7 @@ bool CimInstance::SetPropertyInstance(const char* name, const CimInstance& insta
   record->Name = name;
   record->Instance = CopyOf(instance);
   record->Type = type;
-  m_properties.push_back(record);
+  AppendRecord(record);
   return true;
 }
 
@@ -218,7 +255,7 @@ bool CimInstance::SetPropertyInstanceArray(const char* name,
     record->IsArray = true;
     record->Name = name;
     record->Type = type;
-    m_properties.push_back(record);
+    AppendRecord(record);
   }
   for (const CimInstance* instance : instances) {
     record->Instances.push_back(instance != nullptr ? CopyOf(*instance) : nullptr);
@@ -232,7 +269,7 @@ bool CimInstance::AddPropertyValue(const char* name, const TslyString& value) {
     record = new CimProperty;
     record->Name = name;
     record->Value = value;
-    m_properties.push_back(record);
+    AppendRecord(record);
     return true;
   }
   if (!record->IsArray) {

@@ -98,6 +98,10 @@ class CimInstance {
   TslyString FormatObjectPath() const;
 
  private:
+  // The room the first record makes in the list.
+  static constexpr size_t kFirstRecords = 8;
+
+  void AppendRecord(CimProperty* record);
   void DeleteProperties();
 
   TslyString m_namespace;

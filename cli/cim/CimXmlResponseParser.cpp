@@ -527,7 +527,8 @@ bool CimXmlResponseParser::ReadAttr(const char* name, TslyString& out) const {
   if (!Ok() || !m_node.IsElement) return false;
   for (uint32_t i = 0; i < m_node.AttrCount; ++i) {
     const Attr& attr = m_attrs[m_node.AttrBegin + i];
-    if (strcmp(attr.Name, name) != 0) continue;
+    // The names a tag carries mostly differ in their first letter.
+    if (attr.Name[0] != name[0] || strcmp(attr.Name, name) != 0) continue;
     const char* value = m_chars.data() + attr.ValueBegin;
     if (!attr.HasReferences) {
       out = value;
