@@ -523,29 +523,52 @@ void CimXmlResponseParser::Finish(const Elem& e) {
 
 void CimXmlResponseParser::SkipElement() { Finish(Begin()); }
 
-bool CimXmlResponseParser::ReadAttr(const char* name, TslyString& out) const {
-  if (!Ok() || !m_node.IsElement) return false;
+const CimXmlResponseParser::Attr* CimXmlResponseParser::FindAttr(const char* name) const {
+  if (!Ok() || !m_node.IsElement) return nullptr;
   for (uint32_t i = 0; i < m_node.AttrCount; ++i) {
     const Attr& attr = m_attrs[m_node.AttrBegin + i];
     // The names a tag carries mostly differ in their first letter.
-    if (attr.Name[0] != name[0] || strcmp(attr.Name, name) != 0) continue;
-    const char* value = m_chars.data() + attr.ValueBegin;
-    if (!attr.HasReferences) {
-      out = value;
-      return true;
-    }
-    // A reference in a value reaches here as "&#38;" or "&name;". A tree
-    // holds such a value as text and entity references and reads it back
-    // with their replacement text; so it is read here, when it is asked for.
-    xmlDocPtr doc = m_ctxt->myDoc;
-    xmlNodePtr list = xmlStringGetNodeList(doc, reinterpret_cast<const xmlChar*>(value));
-    xmlChar* read = xmlNodeListGetString(doc, list, 1);
-    out = read != nullptr ? reinterpret_cast<const char*>(read) : "";
-    xmlFree(read);
-    xmlFreeNodeList(list);
-    return true;
+    if (attr.Name[0] == name[0] && strcmp(attr.Name, name) == 0) return &attr;
   }
-  return false;
+  return nullptr;
+}
+
+void CimXmlResponseParser::AttrText(const Attr& attr, TslyString& out) const {
+  const char* value = m_chars.data() + attr.ValueBegin;
+  if (!attr.HasReferences) {
+    out = value;
+    return;
+  }
+  // A reference in a value reaches here as "&#38;" or "&name;". A tree
+  // holds such a value as text and entity references and reads it back
+  // with their replacement text; so it is read here, when it is asked for.
+  xmlDocPtr doc = m_ctxt->myDoc;
+  xmlNodePtr list = xmlStringGetNodeList(doc, reinterpret_cast<const xmlChar*>(value));
+  xmlChar* read = xmlNodeListGetString(doc, list, 1);
+  out = read != nullptr ? reinterpret_cast<const char*>(read) : "";
+  xmlFree(read);
+  xmlFreeNodeList(list);
+}
+
+bool CimXmlResponseParser::ReadAttr(const char* name, TslyString& out) const {
+  const Attr* attr = FindAttr(name);
+  if (attr == nullptr) return false;
+  AttrText(*attr, out);
+  return true;
+}
+
+bool CimXmlResponseParser::ReadType(const char* name, int32_t& type) const {
+  const Attr* attr = FindAttr(name);
+  if (attr == nullptr) return false;
+  // Read in place: a type name is looked up, not kept.
+  if (!attr->HasReferences) {
+    type = CimTypeFromName(m_chars.data() + attr->ValueBegin);
+  } else {
+    TslyString typeName;
+    AttrText(*attr, typeName);
+    type = CimTypeFromName(typeName);
+  }
+  return true;
 }
 
 TslyString CimXmlResponseParser::CurrentText() const {
@@ -679,9 +702,8 @@ TslyString CimXmlResponseParser::ReadError() {
 
 void CimXmlResponseParser::ReadReturnValue(CimInstance* instance) {
   Elem e = Begin();
-  TslyString typeName;
-  ReadAttr("PARAMTYPE", typeName);
-  int32_t type = CimTypeFromName(typeName);
+  int32_t type = kCimNull;
+  ReadType("PARAMTYPE", type);
   if (type != kCimNull) {
     Advance();
     TslyString text;
@@ -697,10 +719,9 @@ void CimXmlResponseParser::ReadParamValues(CimInstance* instance) {
   while (At(kParamValue)) {
     Elem e = Begin();
     TslyString name;
-    TslyString typeName;
     ReadAttr("NAME", name);
-    ReadAttr("PARAMTYPE", typeName);
-    int32_t type = CimTypeFromName(typeName);
+    int32_t type = kCimNull;
+    ReadType("PARAMTYPE", type);
     Advance();
     // A parameter without a known type or without a name is passed over.
     if (type != kCimNull && !name.IsEmpty()) {
@@ -772,10 +793,9 @@ std::vector<TslyString> CimXmlResponseParser::ReadValueArray() {
 
 void CimXmlResponseParser::ReadKeyValue(int32_t& type, TslyString& text) {
   Elem e = Begin();
-  TslyString typeName;
-  ReadAttr("VALUETYPE", typeName);
-  type = CimTypeFromName(typeName);
-  if (ReadAttr("TYPE", typeName)) type = CimTypeFromName(typeName);
+  type = kCimNull;
+  ReadType("VALUETYPE", type);
+  ReadType("TYPE", type);
   Advance();
   if (!AtEnd(e) && Classify() == kCimTokText) {
     text = CurrentText();
@@ -1013,10 +1033,9 @@ void CimXmlResponseParser::ReadInstance(CimInstance*& instance) {
 
 bool CimXmlResponseParser::ReadProperty(CimInstance* instance) {
   TslyString name;
-  TslyString typeName;
   ReadAttr("NAME", name);
-  ReadAttr("TYPE", typeName);
-  int32_t type = CimTypeFromName(typeName);
+  int32_t type = kCimNull;
+  ReadType("TYPE", type);
   if (name.IsEmpty() || type == kCimNull) return false;
   Elem e = Begin();
   Advance();
@@ -1030,10 +1049,9 @@ bool CimXmlResponseParser::ReadProperty(CimInstance* instance) {
 
 bool CimXmlResponseParser::ReadPropertyArray(CimInstance* instance) {
   TslyString name;
-  TslyString typeName;
   ReadAttr("NAME", name);
-  ReadAttr("TYPE", typeName);
-  int32_t type = CimTypeFromName(typeName);
+  int32_t type = kCimNull;
+  ReadType("TYPE", type);
   if (name.IsEmpty() || type == kCimNull) return false;
   Elem e = Begin();
   Advance();

@@ -130,7 +130,12 @@ class CimXmlResponseParser {
   Elem Begin();
   void Finish(const Elem& e);
   void SkipElement();
+  const Attr* FindAttr(const char* name) const;
+  void AttrText(const Attr& attr, TslyString& out) const;
   bool ReadAttr(const char* name, TslyString& out) const;
+  // The type code of a type-name attribute; false, with `type` untouched,
+  // when the tag has no such attribute.
+  bool ReadType(const char* name, int32_t& type) const;
   TslyString CurrentText() const;
   CimInstance* NewInstance(const TslyString& className);
 
