@@ -176,12 +176,21 @@ void CopyName(char* dst, const std::string& src) {
 
 uint32_t get_ethtool_dump(const char* ifname, const char* path) {
   if (ifname == nullptr || path == nullptr) return 2;
-  vtdm::RunResult r;
-  if (!vtdm::RunProgram({"ethtool", "-d", ifname}, r) && !r.started) return 159;
+  std::string text;
+  const uint32_t s = get_ethtool_dump_text(ifname, &text);
+  if (s != 0) return s;
   int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return 159;
-  bool ok = write(fd, r.out.data(), r.out.size()) == static_cast<ssize_t>(r.out.size());
+  bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   return close(fd) == 0 && ok ? 0 : 159;
+}
+
+uint32_t get_ethtool_dump_text(const char* ifname, std::string* text) {
+  if (ifname == nullptr || text == nullptr) return 2;
+  vtdm::RunResult r;
+  if (!vtdm::RunProgram({"ethtool", "-d", ifname}, r) && !r.started) return 159;
+  *text = std::move(r.out);
+  return 0;
 }
 
 int ethtool_f_supported(const char* ifname) {
@@ -228,18 +237,24 @@ uint32_t extract_data_from_file(const char* src, const char* dst) {
   return close(fd) == 0 && ok ? 0 : 159;
 }
 
-uint32_t parse_dump(const char* dump_path, parsed_file_names* names, uint32_t request) {
-  if (dump_path == nullptr || names == nullptr) return 2;
+namespace {
+
+// A new private folder for the split's files (mode 0700); false when it
+// cannot be made.
+bool MakeSplitFolder() {
   std::string tmpl = vtdm::RootPath("/tmp") + "/vtdm-dump.XXXXXX";
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back('\0');
-  if (mkdtemp(buf.data()) == nullptr) return 159;  // mode 0700
+  if (mkdtemp(buf.data()) == nullptr) return false;  // mode 0700
   gSplit.dir = buf.data();
   gSplit.written.clear();
+  return true;
+}
+
+// Splits the dump's text into the split folder's files.
+void SplitDumpText(const std::string& text, parsed_file_names* names, uint32_t request) {
   // The dump's data words, taken in memory: a copy of them in a file read
   // back a word at a time cost more than the rest of the split.
-  std::string text;
-  if (!DebugDumpReadWhole(dump_path, &text)) return 159;
   const std::string data = DataOfLines(text);
   size_t at = 0;
   uint64_t word = 0, size = 0, length = 0;
@@ -270,6 +285,23 @@ uint32_t parse_dump(const char* dump_path, parsed_file_names* names, uint32_t re
       CopyName(names->name[f - 9], FileName(f, 0));
       gSplit.omitEngine = saved;
     }
+}
+
+}  // namespace
+
+uint32_t parse_dump(const char* dump_path, parsed_file_names* names, uint32_t request) {
+  if (dump_path == nullptr || names == nullptr) return 2;
+  if (!MakeSplitFolder()) return 159;
+  std::string text;
+  if (!DebugDumpReadWhole(dump_path, &text)) return 159;
+  SplitDumpText(text, names, request);
+  return 0;
+}
+
+uint32_t parse_dump_text(const std::string& dump, parsed_file_names* names, uint32_t request) {
+  if (names == nullptr) return 2;
+  if (!MakeSplitFolder()) return 159;
+  SplitDumpText(dump, names, request);
   return 0;
 }
 

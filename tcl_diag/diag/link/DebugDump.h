@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 constexpr size_t kDumpNameSize = 256;  // room for the folder and the file name
 
@@ -23,6 +24,9 @@ struct parsed_file_names {
 // Runs "ethtool -d <ifname>" and writes its output to path: 0, 2 (a null
 // argument) or 159 (the program cannot be run or the file written).
 uint32_t get_ethtool_dump(const char* ifname, const char* path);
+// The same output in *text, for a caller that splits it at once: 0, 2 or 159
+// (the program cannot be run).
+uint32_t get_ethtool_dump_text(const char* ifname, std::string* text);
 // 1 when the driver implements flashing through ethtool (it tried to load the
 // named missing file), else 0.
 int ethtool_f_supported(const char* ifname);
@@ -37,6 +41,8 @@ uint32_t extract_data_from_file(const char* src, const char* dst);
 // Splits the dump into the features whose request bits are set: 0, 2 (null
 // path) or 159 (a file or the private folder cannot be made).
 uint32_t parse_dump(const char* dump_path, parsed_file_names* names, uint32_t request);
+// The same split of a dump's text in memory: 0, 2 (null names) or 159.
+uint32_t parse_dump_text(const std::string& dump, parsed_file_names* names, uint32_t request);
 // Deletes the files of the last split and its folder; clears the names.
 void remove_dumps(parsed_file_names* names);
 

@@ -138,14 +138,19 @@ int reverse_endianity_file(Tcl_Interp* interp, const char* path) {
 
 int replace_bin_file(const char* path, const uint8_t* data, uint32_t length) {
   if (path == nullptr || path[0] == '\0' || (data == nullptr && length != 0)) return kNvmCmdFileUsage;
-  // The new contents go to a temporary file beside the old one, which the
-  // rename replaces: a failed write leaves the old file as it was.
+  // The new contents go to a temporary file beside the old one, which takes
+  // the old one's name once it is whole: a failed write leaves the old file
+  // as it was. The old file is removed before the rename rather than
+  // renamed over: a file system that delays allocation (ext4) writes the
+  // new file out at once when a rename replaces another, which cost the
+  // package upgrade milliseconds for each of the files it rewrites.
   std::string temp = std::string(path) + ".XXXXXX";
   const int fd = mkstemp(&temp[0]);
   int rc = kExists;
   if (fd >= 0) {
     const bool whole = NvmCmdFileWriteAll(fd, data, length);
-    if (close(fd) == 0 && whole && rename(temp.c_str(), path) == 0) rc = kOk;
+    const bool closed = close(fd) == 0;
+    if (closed && whole && (unlink(path) == 0 || errno == ENOENT) && rename(temp.c_str(), path) == 0) rc = kOk;
     else unlink(temp.c_str());
   }
   FlushNvmCmdOutput();

@@ -1,9 +1,10 @@
 // The decision to reach a Zr4 adapter's configuration images through its
 // driver's dump files (see use_ethtool_f_upgrade in Zr4SecureUpgrade.h).
 //
-// The driver's dump goes to a private folder, never to a fixed name in a
-// shared one; the VPD is copied from the driver's sysfs node with open, read
-// and write; the interface name is checked before any program is run on it.
+// The driver's dump is split in memory into the split's private folder,
+// never written to a fixed name in a shared one; the VPD is copied from the
+// driver's sysfs node with open, read and write; the interface name is
+// checked before any program is run on it.
 #include "Zr4SecureUpgrade.h"
 
 #include "DebugDump.h"
@@ -83,13 +84,12 @@ int use_ethtool_f_upgrade(Tcl_Interp* interp, uint32_t mask, bool copy_vpd) {
   if (check_nvram_access_support(ifname.c_str(), &allowed) != 0 || allowed != 0 ||
       ethtool_f_supported(ifname.c_str()) == 0)
     return 0;
-  std::string folder = vtdm::RootPath("/tmp") + "/vfwupg.XXXXXX";
-  if (mkdtemp(&folder[0]) == nullptr) return 0;  // mode 0700
-  const std::string dump = folder + "/vfwupg.bin";
-  const bool split = get_ethtool_dump(ifname.c_str(), dump.c_str()) == 0 &&
-                     parse_dump(dump.c_str(), &g_parsed_file_names, mask) == 0;
-  unlink(dump.c_str());
-  rmdir(folder.c_str());
+  // The driver's dump is split as the program gives it: a file of its own,
+  // in a folder of its own, was made only to be read back and removed, and
+  // removing a folder waits for the disk on some file systems.
+  std::string dump;
+  const bool split = get_ethtool_dump_text(ifname.c_str(), &dump) == 0 &&
+                     parse_dump_text(dump, &g_parsed_file_names, mask) == 0;
   if (!split) return 0;
   if (copy_vpd) CopyVpd(interp);
   if (g_is_in_upgrade) print_msg("Using 'ethtool -f' to upgrade firmwares.\n", kMsgNote);

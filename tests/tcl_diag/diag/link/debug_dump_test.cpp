@@ -11,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <dirent.h>
 #include <linux/sockios.h>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -130,6 +133,50 @@ TEST(DebugDumpOnDemo, ZrFourDumpSplitsIntoItsConfigurationImages) {
   const std::string name0 = names.name[0];
   EXPECT_NE(0, access((name0.substr(0, name0.rfind('/')) + "/IdleChk0-engine0.txt").c_str(), F_OK));
   remove_dumps(&names);
+}
+
+// The dump taken as text and split in memory gives the files the dump
+// written to a file and split gives, and makes no folder besides the split's.
+TEST(DebugDumpOnDemo, ADumpSplitInMemoryGivesTheFilesOfItsFile) {
+  vtdm_test::DemoRoot demo;
+  std::string err;
+  ASSERT_TRUE(vtdm::SetSimState(demo.root(), "eth5", "nvm_cfg", "20:1:0x5", &err)) << err;
+  const std::string file = vtdm_test::MakeTempDir("dump") + "/vfwupg.bin";
+  ASSERT_EQ(0u, get_ethtool_dump("eth5", file.c_str()));
+  std::string text;
+  ASSERT_EQ(0u, get_ethtool_dump_text("eth5", &text));
+  EXPECT_EQ(Bytes(file), text);
+  EXPECT_EQ(2u, get_ethtool_dump_text(nullptr, &text));
+  EXPECT_EQ(2u, get_ethtool_dump_text("eth5", nullptr));
+
+  parsed_file_names fromFile, fromText;
+  memset(&fromFile, 0, sizeof fromFile);
+  memset(&fromText, 0, sizeof fromText);
+  ASSERT_EQ(0u, parse_dump(file.c_str(), &fromFile, 0x700));
+  std::vector<std::string> expected;
+  for (const auto& name : fromFile.name) expected.push_back(name[0] != '\0' ? Bytes(name) : "");
+  remove_dumps(&fromFile);
+  const std::string tmp = vtdm::RootPath("/tmp");
+  const auto entries = [&tmp] {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(tmp.c_str())) {
+      while (dirent* e = readdir(d)) names.push_back(e->d_name);
+      closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = entries();
+  ASSERT_EQ(0u, parse_dump_text(text, &fromText, 0x700));
+  std::vector<std::string> got;
+  for (const auto& name : fromText.name) got.push_back(name[0] != '\0' ? Bytes(name) : "");
+  EXPECT_EQ(expected, got);
+  ASSERT_GT(got[0].size(), 0x492u);
+  EXPECT_EQ('\x05', got[0][0x490 + 2]) << "the option set above, in the configuration image";
+  EXPECT_EQ(before.size() + 1, entries().size()) << "the split's own folder alone";
+  remove_dumps(&fromText);
+  EXPECT_EQ(before, entries());
+  EXPECT_EQ(2u, parse_dump_text(text, nullptr, 0x700));
 }
 
 TEST(DebugDumpOnDemo, FlashProbeFindsTheZrFourDriver) {
