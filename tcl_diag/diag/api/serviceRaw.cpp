@@ -19,10 +19,16 @@
 
 VTMAPI_STATUS RawAccessFrame(const char* name, uint32_t handle, ADAPTER_INFO* copy, bool ethtoolCheck) {
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()", name);
-  VTMAPI_STATUS s = ValidateDiag(handle, copy);
-  if (s != VTMAPI_OK) {
-    LogMsg(VTMAPI_LOG_DEBUG, "%s() return %u", name, s);
-    return s;
+  // Within an NVRAM operation the record checked at its first access of the
+  // handle serves the rest (NvramOperation.h).
+  const uint64_t epoch = vtdm::AdapterRecordsEpoch();
+  if (!vtdm::KeptNvramAdapter(handle, copy)) {
+    VTMAPI_STATUS s = ValidateDiag(handle, copy);
+    if (s != VTMAPI_OK) {
+      LogMsg(VTMAPI_LOG_DEBUG, "%s() return %u", name, s);
+      return s;
+    }
+    vtdm::KeepNvramAdapter(handle, *copy, epoch);
   }
   if (ethtoolCheck && !CanDoEthtool(copy) && !IsWexa3(copy)) {
     LogMsg(VTMAPI_LOG_DEBUG, "%s(): the NIC is not supported.", name);

@@ -2,6 +2,7 @@
 #include "AdapterInfo.h"
 
 #include "DriverSeam.h"
+#include "NvramOperation.h"
 #include "VtmapiLock.h"
 
 #include <cstdlib>
@@ -43,6 +44,8 @@ int FreeAdapter(ADAPTER_INFO* adapter) {
 }
 
 int FreeAdapterList(ADAPTER_INFO* first) {
+  // Records an NVRAM operation keeps copies of are gone.
+  if (first != nullptr) vtdm::AdapterRecordsChanged();
   while (first != nullptr) {
     ADAPTER_INFO* next = first->next;
     FreeAdapter(first);

@@ -6,6 +6,7 @@
 #include "ChipFamily.h"
 #include "DriverSeam.h"
 #include "FirstGenDrvInfo.h"
+#include "NvramOperation.h"
 #include "OsUtil.h"
 #include "SysRoot.h"
 #include "TslyList.h"
@@ -172,6 +173,7 @@ VTMAPI_STATUS InitDiag(ADAPTER_INFO* adapter) {
   }
   adapter->diag_fd = sockGuard.Release();
   adapter->diag_sem = sem;
+  vtdm::AdapterRecordsChanged();
   LogMsg(VTMAPI_LOG_INFO, "InitDiag() return VTMAPI_OK (%s)\r\n", adapter->adapter.title);
   return VTMAPI_OK;
 }
@@ -184,6 +186,7 @@ VTMAPI_STATUS UnInitDiag(ADAPTER_INFO* adapter) {
     SemSignal(adapter->diag_sem);
     SemClose(adapter->diag_sem);
     adapter->diag_sem = -1;
+    vtdm::AdapterRecordsChanged();
   }
   if (adapter->diag_fd != -1) {
     vtdm::GetDriver().Close(adapter->diag_fd);

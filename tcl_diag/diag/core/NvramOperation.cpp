@@ -1,9 +1,11 @@
 #include "NvramOperation.h"
 
+#include "AdapterInfo.h"
 #include "Clock.h"
 #include "IfiInfo.h"
 #include "SysRoot.h"
 
+#include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +54,18 @@ struct KeptWindows {
 };
 thread_local KeptWindows t_kept;
 
+// Changes of diagnostics mode and frees of the adapter lists, in any thread.
+std::atomic<uint64_t> g_recordsEpoch{0};
+
+// The adapter records the operation under way keeps, with the epoch they
+// were kept in.
+struct KeptAdapter {
+  uint32_t handle;
+  uint64_t epoch;
+  std::unique_ptr<ADAPTER_INFO> record;
+};
+thread_local std::vector<KeptAdapter> t_keptAdapters;
+
 }  // namespace
 
 NvramOperation::NvramOperation() { ++t_depth; }
@@ -60,6 +74,7 @@ NvramOperation::~NvramOperation() {
   if (--t_depth != 0) return;
   // The pages go before the batch ends (the member after this body).
   t_kept.Release();
+  t_keptAdapters.clear();
   if (!t_pauseOwed) return;
   t_pauseOwed = false;
   SleepMs(kTransferPauseMs);
@@ -104,5 +119,31 @@ int NvramInterfaceUp(const char* ifname, uint32_t* up) {
   if (*up != 0) t_kept.up.emplace_back(ifname);
   return rc;
 }
+
+bool KeptNvramAdapter(uint32_t handle, _ADAPTER_INFO* dest) {
+  if (t_depth == 0 || dest == nullptr) return false;
+  const uint64_t epoch = g_recordsEpoch.load(std::memory_order_acquire);
+  for (const KeptAdapter& k : t_keptAdapters)
+    if (k.handle == handle && k.epoch == epoch) {
+      *dest = *k.record;
+      return true;
+    }
+  return false;
+}
+
+void KeepNvramAdapter(uint32_t handle, const _ADAPTER_INFO& record, uint64_t epoch) {
+  if (t_depth == 0) return;
+  for (KeptAdapter& k : t_keptAdapters)
+    if (k.handle == handle) {
+      k.epoch = epoch;
+      *k.record = record;
+      return;
+    }
+  t_keptAdapters.push_back(KeptAdapter{handle, epoch, std::unique_ptr<ADAPTER_INFO>(new ADAPTER_INFO(record))});
+}
+
+uint64_t AdapterRecordsEpoch() { return g_recordsEpoch.load(std::memory_order_acquire); }
+
+void AdapterRecordsChanged() { g_recordsEpoch.fetch_add(1, std::memory_order_acq_rel); }
 
 }  // namespace vtdm

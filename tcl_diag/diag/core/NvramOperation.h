@@ -20,6 +20,15 @@
 // power state D0). Within an operation an interface that answered once is
 // not asked again until the operation ends; one that did not answer is asked
 // at every access, as outside an operation.
+//
+// Every raw access of the device-access API (NVRAM words, NIC memory) first
+// looks its adapter up under the library lock and checks that it is in
+// diagnostics mode: two semaphore operations and a copy of the record for
+// each word an operation moves. Within an operation the record the first
+// such access of a handle found in diagnostics mode serves the later ones of
+// the same handle, until the operation ends or any adapter enters or leaves
+// diagnostics mode or the adapter lists are freed (AdapterRecordsChanged);
+// a record that failed the check is not kept.
 #ifndef VTDM_CORE_NVRAM_OPERATION_H
 #define VTDM_CORE_NVRAM_OPERATION_H
 
@@ -29,6 +38,8 @@
 
 #include "DriverBatch.h"
 #include "DriverSeam.h"
+
+struct _ADAPTER_INFO;
 
 namespace vtdm {
 
@@ -62,6 +73,20 @@ size_t KeptNvramWindowCount();
 // GetIfconfigInfo (IfiInfo.h) for the register and NVRAM paths: within an
 // operation, an interface found up is answered up again without asking.
 int NvramInterfaceUp(const char* ifname, uint32_t* up);
+
+// The record the operation under way on the calling thread keeps for the
+// handle, copied into *dest; false when none is kept (or no operation is
+// under way, or the records changed since it was kept).
+bool KeptNvramAdapter(uint32_t handle, _ADAPTER_INFO* dest);
+// Keeps a record a raw access of the operation under way found in
+// diagnostics mode (nothing outside an operation); epoch: AdapterRecordsEpoch
+// as it was before the record was looked up, so that a change made while it
+// was checked is not missed.
+void KeepNvramAdapter(uint32_t handle, const _ADAPTER_INFO& record, uint64_t epoch);
+uint64_t AdapterRecordsEpoch();
+// An adapter entered or left diagnostics mode, or the adapter lists were
+// freed: the records operations keep are looked up again.
+void AdapterRecordsChanged();
 
 }  // namespace vtdm
 

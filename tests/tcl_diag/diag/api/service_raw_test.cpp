@@ -2,10 +2,16 @@
 // both checked before the device is touched; alignment and kind rules; the
 // NVRAM and registers of the simulated adapters read and written.
 #include "LinkTestUtil.h"
+#include "NvramOperation.h"
 #include "ServiceTestUtil.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 using namespace vtdm_test;
 
@@ -188,4 +194,81 @@ TEST(ServiceRaw, PhyFirmwareAndSecureNvram) {
     EXPECT_EQ(36u, c.call(eth3, Access(), opts)) << c.name;
     EXPECT_EQ(257u, c.call(eth5, Access(), opts)) << c.name;
   }
+}
+
+namespace {
+
+// Holds the library lock on a thread of its own from Hold() until Release(),
+// or until a generous time has passed (a guard against hanging the test, not
+// a limit it checks).
+class LockHolder {
+ public:
+  void Hold() {
+    thread_ = std::thread([this] {
+      LibraryLock lock(tmapi.lock_id);
+      std::unique_lock<std::mutex> g(m_);
+      held_ = true;
+      cv_.notify_all();
+      cv_.wait_for(g, std::chrono::seconds(60), [this] { return releasing_; });
+      released_ = true;
+    });
+    std::unique_lock<std::mutex> g(m_);
+    cv_.wait(g, [this] { return held_; });
+  }
+  // Whether the holder still held the lock when asked.
+  bool StillHeld() { return !released_.load(); }
+  void Release() {
+    {
+      std::lock_guard<std::mutex> g(m_);
+      releasing_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool held_ = false, releasing_ = false;
+  std::atomic<bool> released_{false};
+};
+
+}  // namespace
+
+// Within an NVRAM operation a handle is looked up and checked once: its later
+// raw accesses take no library lock (they go on while another thread holds
+// it) until an adapter leaves or enters diagnostics mode, after which the
+// check is made again (79 once the handle is out of diagnostics mode).
+TEST(ServiceRaw, AnNvramOperationChecksAHandleOnce) {
+  ServiceHost host("demo");
+  const uint32_t eth0 = HandleOf("eth0");
+  DiagScope diag("eth0");
+  ASSERT_EQ(0u, diag.status);
+  uint32_t words[2] = {};
+  const std::string first = NvramBytes(host.root(), "eth0", 0x40, 8);
+  {
+    vtdm::NvramOperation operation;
+    ASSERT_EQ(0u, VtmapiReadFirmware(eth0, 0x40, words, 2, Access()));
+    LockHolder holder;
+    holder.Hold();
+    uint32_t again[2] = {};
+    const uint32_t s = VtmapiReadFirmware(eth0, 0x40, again, 2, Access());
+    const bool wentOn = holder.StillHeld();
+    holder.Release();
+    EXPECT_EQ(0u, s);
+    EXPECT_TRUE(wentOn) << "the second access waited for the library lock";
+    EXPECT_EQ(first, std::string(reinterpret_cast<char*>(again), 8));
+
+    ASSERT_EQ(0u, VtmapiUnInitDiag(eth0));
+    EXPECT_EQ(79u, VtmapiReadFirmware(eth0, 0x40, words, 2, Access())) << "out of diagnostics mode";
+    EXPECT_EQ(79u, VtmapiReadNicMem(eth0, 2, 2, words, Access()));
+    ASSERT_EQ(0u, VtmapiInitDiag(eth0));
+    EXPECT_EQ(0u, VtmapiReadFirmware(eth0, 0x40, words, 2, Access()));
+    EXPECT_EQ(4u, VtmapiReadFirmware(0xFFFF, 0x40, words, 2, Access())) << "another handle is looked up";
+  }
+  // After the operation every access looks its handle up again.
+  ASSERT_EQ(0u, VtmapiUnInitDiag(eth0));
+  EXPECT_EQ(79u, VtmapiReadFirmware(eth0, 0x40, words, 2, Access()));
+  ASSERT_EQ(0u, VtmapiInitDiag(eth0));
 }
