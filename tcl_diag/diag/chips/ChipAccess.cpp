@@ -1,6 +1,7 @@
 #include "ChipAccess.h"
 
 #include "AdapterInfo.h"
+#include "DiscoveryCache.h"
 #include "DriverSeam.h"
 #include "Ethtool.h"
 #include "VtmapiLog.h"
@@ -34,16 +35,26 @@ uint64_t RegisterWindowBase(const _ADAPTER_INFO* a) {
 bool ReadRegisterMapped(const _ADAPTER_INFO* adapter, uint32_t offset, uint32_t* value) {
   uint64_t base = RegisterWindowBase(adapter);
   if (base == 0) return false;
-  Driver& drv = GetDriver();
-  vtdm::DriverHandle hGuard = vtdm::OpenNode("/dev/mem", O_RDONLY | O_SYNC);
-  const int h = hGuard.Get();
-  if (h < 0) return false;
   uint64_t addr = base + offset;
   uint64_t page = addr & ~(kPageSize - 1);
-  std::unique_ptr<MemWindow> w = drv.Map(h, page, kPageSize, PROT_READ, MAP_SHARED);
-  bool ok = w != nullptr;
-  if (ok) *value = w->Read32(static_cast<size_t>(addr - page));
-  return ok;
+  constexpr int kFlags = O_RDONLY | O_SYNC;
+  // A page this discovery mapped already is read again without opening
+  // anything; one mapped now stays with the discovery.
+  MemWindow* w = vtdisc::KeptRegisterPage(kFlags, page, kPageSize, PROT_READ);
+  if (w == nullptr) {
+    vtdm::DriverHandle hGuard = vtdm::OpenNode("/dev/mem", kFlags);
+    const int h = hGuard.Get();
+    if (h < 0) return false;
+    std::unique_ptr<MemWindow> own = GetDriver().Map(h, page, kPageSize, PROT_READ, MAP_SHARED);
+    if (own == nullptr) return false;
+    w = vtdisc::KeepRegisterPage(kFlags, page, kPageSize, PROT_READ, &own);
+    if (own != nullptr) {
+      *value = own->Read32(static_cast<size_t>(addr - page));
+      return true;
+    }
+  }
+  *value = w->Read32(static_cast<size_t>(addr - page));
+  return true;
 }
 
 uint32_t DebugfsCommand(const std::string& node, const std::string& command, std::string* answer) {

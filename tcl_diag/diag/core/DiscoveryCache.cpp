@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <map>
+#include <tuple>
 #include <utility>
 
 namespace vtdisc {
@@ -27,6 +28,11 @@ class DiscoveryCache {
   // could not be read.
   std::unordered_map<std::string, std::shared_ptr<const std::string>> attributes;
   std::unordered_map<std::string, uint16_t> interfaceFlags;
+  // Register pages by their mapping, with the driver and root they were
+  // mapped on.
+  std::map<std::tuple<uint64_t, size_t, int, int>, std::unique_ptr<vtdm::MemWindow>> pages;
+  vtdm::Driver* pagesDriver = nullptr;
+  std::string pagesRoot;
   unsigned long number = 0;
 };
 
@@ -34,6 +40,10 @@ namespace {
 
 thread_local DiscoveryCache* t_cache = nullptr;
 std::atomic<unsigned long> g_discoveries{0};
+
+// A discovery maps a page or two of each function: the bound only keeps a
+// host of unusual size from holding a mapping per page it ever read.
+constexpr size_t kMaxKeptPages = 1024;
 
 bool Blank(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
 
@@ -201,6 +211,39 @@ const uint16_t* KeptInterfaceFlags(const std::string& name) {
 
 void KeepInterfaceFlags(const std::string& name, uint16_t flags) {
   if (t_cache != nullptr) t_cache->interfaceFlags[name] = flags;
+}
+
+namespace {
+
+// The cache's pages when they were mapped on the driver and root in use;
+// they are let go otherwise.
+bool PagesFollow(DiscoveryCache* c) {
+  vtdm::Driver* driver = &vtdm::GetDriver();
+  const std::string root = vtdm::SysRoot();
+  if (c->pagesDriver == driver && c->pagesRoot == root) return true;
+  c->pages.clear();
+  c->pagesDriver = driver;
+  c->pagesRoot = root;
+  return false;
+}
+
+}  // namespace
+
+vtdm::MemWindow* KeptRegisterPage(int openFlags, uint64_t phys, size_t len, int prot) {
+  if (t_cache == nullptr || t_cache->pages.empty() || !PagesFollow(t_cache)) return nullptr;
+  auto it = t_cache->pages.find(std::make_tuple(phys, len, openFlags, prot));
+  return it == t_cache->pages.end() ? nullptr : it->second.get();
+}
+
+vtdm::MemWindow* KeepRegisterPage(int openFlags, uint64_t phys, size_t len, int prot,
+                                  std::unique_ptr<vtdm::MemWindow>* window) {
+  if (window == nullptr) return nullptr;
+  if (t_cache == nullptr || *window == nullptr) return window->get();
+  PagesFollow(t_cache);
+  if (t_cache->pages.size() >= kMaxKeptPages) t_cache->pages.clear();
+  std::unique_ptr<vtdm::MemWindow>& kept = t_cache->pages[std::make_tuple(phys, len, openFlags, prot)];
+  kept = std::move(*window);
+  return kept.get();
 }
 
 }  // namespace vtdisc

@@ -14,6 +14,9 @@
 #ifndef VTDM_CORE_DISCOVERY_CACHE_H
 #define VTDM_CORE_DISCOVERY_CACHE_H
 
+#include "DriverSeam.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -115,6 +118,18 @@ void KeepFirstLine(const std::string& path, const std::string& line);
 // scope and when no read of the name succeeded in this discovery.
 const uint16_t* KeptInterfaceFlags(const std::string& name);
 void KeepInterfaceFlags(const std::string& name, uint16_t flags);
+
+// A page of registers reached through /dev/mem, as a step mapped it (open
+// flags, physical address, length, protection), kept for the rest of the
+// discovery: the identification steps read a few registers of each function,
+// and each read opened /dev/mem and mapped the same page again. A kept page
+// answers as a new mapping would (the window reaches the registers, not a
+// copy of them). Null outside a scope and when the page is not kept.
+vtdm::MemWindow* KeptRegisterPage(int openFlags, uint64_t phys, size_t len, int prot);
+// Keeps the page the caller mapped (taking its window) and answers it;
+// outside a scope the window stays the caller's and is answered as it is.
+vtdm::MemWindow* KeepRegisterPage(int openFlags, uint64_t phys, size_t len, int prot,
+                                  std::unique_ptr<vtdm::MemWindow>* window);
 
 }  // namespace vtdisc
 

@@ -5,6 +5,7 @@
 #include "AdapterInfo.h"
 #include "ChipFamily.h"
 #include "ChipPredicates.h"
+#include "DiscoveryCache.h"
 #include "DriverSeam.h"
 #include "EthtoolOnSocket.h"
 #include "IfiInfo.h"
@@ -97,8 +98,9 @@ uint64_t Bar1Base(const _ADAPTER_INFO* a, const char* caller) {
 // page is this access's own: /dev/mem is opened, the page mapped, and both
 // go when the access ends (the window first). Within one, a page an earlier
 // access mapped is used again without opening anything, and a page mapped
-// now stays with the operation (NvramOperation.h); /dev/mem is closed when
-// the access ends either way.
+// now stays with the operation (NvramOperation.h); in a discovery, with the
+// discovery (DiscoveryCache.h). /dev/mem is closed when the access ends
+// either way.
 class BarPage {
  public:
   enum Result { kMapped, kNoDevMem, kNotMapped };
@@ -110,7 +112,8 @@ class BarPage {
     const uint64_t page = PageSize();
     const uint64_t pageBase = (offset / page) * page;
     inPage_ = static_cast<uint32_t>(offset - pageBase);
-    if (region != 0 && (window_ = vtdm::KeptNvramWindow(flags, base + pageBase, page, prot)) != nullptr)
+    if (region != 0 && ((window_ = vtdm::KeptNvramWindow(flags, base + pageBase, page, prot)) != nullptr ||
+                        (window_ = vtdisc::KeptRegisterPage(flags, base + pageBase, page, prot)) != nullptr))
       return kMapped;
     mem_ = vtdm::OpenNode("/dev/mem", flags);
     if (!mem_.Valid()) return kNoDevMem;
@@ -125,6 +128,7 @@ class BarPage {
       return kNotMapped;
     }
     window_ = vtdm::KeepNvramWindow(flags, base + pageBase, static_cast<size_t>(page), prot, &own_);
+    if (own_ != nullptr) window_ = vtdisc::KeepRegisterPage(flags, base + pageBase, static_cast<size_t>(page), prot, &own_);
     return kMapped;
   }
   // The offset of the register inside the mapped page.

@@ -5,6 +5,7 @@
 #include "ChipLayout.h"
 #include "ChipRegs.h"
 #include "ChipSupport.h"
+#include "DiscoveryCache.h"
 #include "RegAccess.h"
 #include "DemoRoot.h"
 #include "LinkTestUtil.h"
@@ -52,6 +53,29 @@ TEST_F(Zr4OnDemo, RegisterReadThroughTheWindowElseDebugfs) {
   }
   Fault("eth5", "open.debugfs", ENOENT);
   EXPECT_EQ(28u, reg_read(&eth5_, 0x9810, &v));
+}
+
+// In a discovery the page of a register read is mapped once for the rest of
+// it, and still shows what the registers hold now.
+TEST_F(Zr4OnDemo, ADiscoveryReadsARegisterPageItMappedBefore) {
+  uint32_t v = 0;
+  {
+    vtdisc::DiscoveryScope discovery;
+    SeamRecorder rec;
+    Poke("eth5", 0x9810, 0xCAFE0002);
+    ASSERT_EQ(0u, reg_read(&eth5_, 0x9810, &v));
+    EXPECT_EQ(0xCAFE0002u, v);
+    Poke("eth5", 0x9810, 0xCAFE0003);
+    ASSERT_EQ(0u, reg_read(&eth5_, 0x9810, &v));
+    EXPECT_EQ(0xCAFE0003u, v);
+    ASSERT_EQ(0u, reg_read(&eth5_, 0x9814, &v));
+    EXPECT_EQ(1, rec.Count(vtdm::DriverEvent::kMap));
+    EXPECT_FALSE(rec.Opened("/debug/"));
+  }
+  SeamRecorder rec;
+  ASSERT_EQ(0u, reg_read(&eth5_, 0x9810, &v));
+  ASSERT_EQ(0u, reg_read(&eth5_, 0x9810, &v));
+  EXPECT_EQ(2, rec.Count(vtdm::DriverEvent::kMap));
 }
 
 TEST_F(Zr4OnDemo, ConfigurationWindowAgreesWithTheRegisters) {

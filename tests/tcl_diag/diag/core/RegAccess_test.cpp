@@ -3,6 +3,7 @@
 // read and write, the probes of the Morvik driver, window bounds, the second
 // window, the private ioctl, and the small record routines.
 #include "ChipSupport.h"
+#include "DiscoveryCache.h"
 #include "RegTestUtil.h"
 
 #include <cerrno>
@@ -341,6 +342,47 @@ TEST_F(RegAccess, PageArithmeticAndWindowBounds) {
   ASSERT_EQ(1, ReadTqmReg(m, 0x40, &v));
   EXPECT_EQ(0x4040u, v);
   EXPECT_EQ(0, rec.Count(vtdm::DriverEvent::kMap));
+}
+
+// Outside a discovery each access maps its page; in one, a page is mapped
+// once and later accesses reach the registers through it, seeing what was
+// written since by any road.
+TEST_F(RegAccess, ADiscoveryMapsARegisterPageOnce) {
+  ADAPTER_INFO* a = host_.Nic("eth0");
+  ASSERT_NE(nullptr, a);
+  const uint32_t page = static_cast<uint32_t>(sysconf(_SC_PAGESIZE));
+  uint32_t v = 0;
+  {
+    SeamRecorder rec;
+    ASSERT_EQ(1, ReadTqmReg(a, 0x40, &v));
+    ASSERT_EQ(1, ReadTqmReg(a, 0x44, &v));
+    EXPECT_EQ(2, rec.Count(vtdm::DriverEvent::kMap));
+  }
+  {
+    vtdisc::DiscoveryScope discovery;
+    SeamRecorder rec;
+    host_.Poke("eth0", 0, 0x40, 0x1111);
+    ASSERT_EQ(1, ReadTqmReg(a, 0x40, &v));
+    EXPECT_EQ(0x1111u, v);
+    host_.Poke("eth0", 0, 0x40, 0x2222);
+    host_.Poke("eth0", 0, 0x48, 0x4848);
+    ASSERT_EQ(1, ReadTqmReg(a, 0x40, &v));
+    EXPECT_EQ(0x2222u, v) << "the kept page reaches the registers";
+    ASSERT_EQ(1, ReadTqmReg(a, 0x48, &v));
+    EXPECT_EQ(0x4848u, v);
+    ASSERT_EQ(1, WriteTqmReg(a, 0x4C, 0x4C4C));
+    EXPECT_EQ(0x4C4Cu, host_.Held("eth0", 0, 0x4C));
+    EXPECT_EQ(1, rec.Count(vtdm::DriverEvent::kMap));
+    ASSERT_EQ(1, ReadTqmReg(a, 2 * page + 0x40, &v));
+    ASSERT_EQ(2u, rec.Maps().size()) << "another page is mapped once more";
+    EXPECT_EQ(a->pci_base_addr + 2 * page, rec.Maps()[1]);
+    ASSERT_EQ(1, ReadTqmReg(a, 2 * page + 0x44, &v));
+    ASSERT_EQ(1, ReadTqmReg(a, 0x40, &v));
+    EXPECT_EQ(2, rec.Count(vtdm::DriverEvent::kMap));
+  }
+  SeamRecorder after;
+  ASSERT_EQ(1, ReadTqmReg(a, 0x40, &v));
+  EXPECT_EQ(1, after.Count(vtdm::DriverEvent::kMap)) << "the discovery's pages went with it";
 }
 
 TEST_F(RegAccess, DeviceDownClosesTheRegisterPaths) {
