@@ -680,11 +680,14 @@ class SimDriver : public Driver {
 
   int IfConf(const std::string& root, ifconf* ifc) {
     std::vector<std::pair<std::string, std::string>> list = {{"lo", "127.0.0.1"}};
-    std::vector<IndexEntry> entries;
-    ReadIndex(root, &entries);
-    for (const IndexEntry& e : entries) {
+    // The index as parsed while it stays the same file.
+    std::shared_ptr<const IndexTable> index = LoadIndex(root);
+    static const std::vector<IndexEntry> kNoEntries;
+    for (const IndexEntry& e : index != nullptr ? index->entries : kNoEntries) {
       std::unique_ptr<SimPort> p = SimPort::Open(root, e.ifname);
-      if (p && !p->Get("addr").empty()) list.emplace_back(e.ifname, p->Get("addr"));
+      if (p == nullptr) continue;
+      std::string addr = p->Get("addr");
+      if (!addr.empty()) list.emplace_back(e.ifname, std::move(addr));
     }
     size_t need = list.size() * sizeof(ifreq);
     if (ifc->ifc_buf == nullptr) {

@@ -758,7 +758,7 @@ int SimEthtool(SimPort& port, void* data, size_t len) {
   if (data == nullptr || !b.Get(&cmd)) return EFAULT;
   const Command* c = FindCommand(cmd);
   if (c == nullptr) return EOPNOTSUPP;
-  if (int e = port.Fault(c->name)) return e;
+  if (int e = port.Fault("", c->name)) return e;
   return c->handler(port, b, cmd);
 }
 

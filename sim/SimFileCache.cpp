@@ -190,6 +190,14 @@ int OpenUnderRoot(const std::string& root, const std::string& path, int flags) {
   return -1;
 }
 
+bool SettledStampOf(const std::string& path, FileStamp* stamp, bool* settled) {
+  const int64_t before = RealNowNs();
+  *settled = false;
+  if (!StampOf(path, stamp)) return false;
+  *settled = before - stamp->mtimeNs >= GranularityNs();
+  return true;
+}
+
 bool StampOf(const std::string& path, FileStamp* stamp) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return false;

@@ -39,6 +39,10 @@ struct FileStamp {
 // there and EINVAL when something else is.
 bool StampOf(const std::string& path, FileStamp* stamp);
 
+// StampOf, with whether the stamp is settled: the file's time lies far enough
+// behind the clock that any later write to it moves the stamp.
+bool SettledStampOf(const std::string& path, FileStamp* stamp, bool* settled);
+
 // Reads a file as ReadFile does (a symbolic link at path is not followed).
 // *stamp receives the identity of the bytes read and *keep whether that
 // identity will change with any later write.

@@ -12,10 +12,14 @@
 // with no version word, no bundle received), the description's text stands.
 #include "SimRequests.h"
 
+#include "SimFileCache.h"
+
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <strings.h>
 #include <sstream>
+#include <unordered_map>
 
 namespace vtdm {
 namespace sim {
@@ -43,6 +47,40 @@ std::string BootcodeVersion(const SimPort& p) {
   if (code == 0 || code == 0xFFFFFFFF) return "";
   char text[16];
   snprintf(text, sizeof text, "%u.%u.%u", code >> 24, code >> 16 & 0xFF, code >> 8 & 0xFF);
+  return text;
+}
+
+// The first boot code's version text as BootcodeVersion reads it, kept by
+// the NVRAM image's stamp: the driver reports it on every GDRVINFO, and
+// reading it opened the image and read it twice in every batch. Bytes read
+// while the stamp was not settled are not kept (a write in the same tick
+// would leave it as it was).
+std::string KeptBootcodeVersion(const SimPort& p) {
+  if (p.desc().nvramSize < 16) return "";
+  struct Kept {
+    FileStamp stamp;
+    uint64_t nvramSize;
+    std::string text;
+  };
+  // Both live for the process: requests may still come during exit.
+  static std::mutex* lock = new std::mutex;
+  static auto* kept = new std::unordered_map<std::string, Kept>;
+  const std::string path = p.dir() + "/nvram.bin";
+  FileStamp stamp;
+  bool settled = false;
+  const bool stamped = SettledStampOf(path, &stamp, &settled);
+  if (stamped) {
+    std::lock_guard<std::mutex> g(*lock);
+    auto it = kept->find(path);
+    if (it != kept->end() && it->second.stamp == stamp && it->second.nvramSize == p.desc().nvramSize)
+      return it->second.text;
+  }
+  std::string text = BootcodeVersion(p);
+  if (stamped && settled) {
+    std::lock_guard<std::mutex> g(*lock);
+    if (kept->size() >= 1024) kept->clear();  // tests build many roots in one process
+    (*kept)[path] = Kept{stamp, p.desc().nvramSize, text};
+  }
   return text;
 }
 
@@ -90,7 +128,7 @@ std::string SimFirmwareVersionText(const SimPort& p) {
   switch (p.desc().family) {
     case SimFamily::kSecondGen:
     case SimFamily::kMorvik: {
-      const std::string bc = BootcodeVersion(p);
+      const std::string bc = KeptBootcodeVersion(p);
       return bc.empty() ? text : WithValue(text, "bc", bc);
     }
     case SimFamily::kZr4: {

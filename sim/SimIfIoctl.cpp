@@ -192,7 +192,7 @@ int SimIfIoctl(SimPort& p, unsigned long request, void* arg) {
   ifreq* ifr = static_cast<ifreq*>(arg);
   const char* name = RequestName(request);
   if (name == nullptr) return ENOTTY;
-  if (int e = p.Fault(std::string("ioctl.") + name)) return e;
+  if (int e = p.Fault("ioctl.", name)) return e;
   switch (request) {
     case SIOCGIFFLAGS:
       ifr->ifr_flags = static_cast<short>(p.IfFlags());

@@ -2,6 +2,7 @@
 
 #include "SimStore.h"
 
+#include <cstring>
 #include <linux/ethtool.h>
 
 namespace vtdm {
@@ -115,9 +116,20 @@ std::string FormatModes(const LinkModes& m) {
 }
 
 LinkModes ParseModes(const std::string& s) {
+  // The words of ParseList, read in place: a request asks for the modes of
+  // its port several times, and each list made and dropped cost more than
+  // the answer.
   LinkModes m{};
-  std::vector<uint64_t> v = ParseList(s);
-  for (size_t i = 0; i < v.size() && i < m.size(); ++i) m[i] = static_cast<uint32_t>(v[i]);
+  if (s.empty()) return m;
+  const char* p = s.c_str();
+  const char* const end = p + s.size();
+  for (size_t i = 0; i < m.size(); ++i) {
+    const char* comma = static_cast<const char*>(memchr(p, ',', static_cast<size_t>(end - p)));
+    const char* stop = comma != nullptr ? comma : end;
+    m[i] = static_cast<uint32_t>(ParseU64(std::string(p, stop), 0));
+    if (comma == nullptr) break;
+    p = comma + 1;
+  }
   return m;
 }
 

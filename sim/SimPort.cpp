@@ -14,6 +14,7 @@
 #include <linux/ethtool.h>
 #include <mutex>
 #include <net/if.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,6 +75,21 @@ std::shared_ptr<const ParsedDesc> LoadDesc(const std::string& path, const FileSt
   return files->Get(path, &stamp);
 }
 
+// This process's id, kept: an adapter first opened in a batch asked for it
+// twice. A child made by fork forgets it (its own is asked for again).
+std::atomic<pid_t> g_simProcessId{0};
+
+void ForgetSimProcessId() { g_simProcessId.store(0, std::memory_order_relaxed); }
+
+pid_t SimProcessId() {
+  pid_t pid = g_simProcessId.load(std::memory_order_relaxed);
+  if (pid != 0) return pid;
+  static const bool forgetInChild = pthread_atfork(nullptr, nullptr, ForgetSimProcessId) == 0;
+  pid = getpid();
+  if (forgetInChild) g_simProcessId.store(pid, std::memory_order_relaxed);
+  return pid;
+}
+
 // Register windows whose image files this process keeps open: bounded, so
 // that a process that meets many adapters keeps descriptors to spare.
 constexpr int kMaxKeptRegionFds = 256;
@@ -108,7 +124,7 @@ struct LockFile {
 std::shared_ptr<LockFile> OpenLockFile(const std::string& dir, const FileStamp& desc) {
   static std::mutex* lock = new std::mutex;
   static auto* files = new std::unordered_map<std::string, std::shared_ptr<LockFile>>;
-  pid_t pid = getpid();
+  pid_t pid = SimProcessId();
   {
     std::lock_guard<std::mutex> g(*lock);
     auto it = files->find(dir);
@@ -232,7 +248,7 @@ struct PortBatch {
   }
   // A thread that ends inside a batch still leaves its adapters' states.
   ~PortBatch() {
-    if (process == getpid()) WriteHeldStates(held);
+    if (process == SimProcessId()) WriteHeldStates(held);
   }
 };
 
@@ -240,7 +256,7 @@ thread_local PortBatch t_portBatch;
 
 // The batch's record of the adapter whose state is still to be written.
 HeldPort* HeldBy(const std::string& dir) {
-  if (t_portBatch.depth == 0 || t_portBatch.process != getpid()) return nullptr;
+  if (t_portBatch.depth == 0 || t_portBatch.process != SimProcessId()) return nullptr;
   auto it = t_portBatch.held.find(dir);
   return it == t_portBatch.held.end() ? nullptr : &it->second;
 }
@@ -261,7 +277,7 @@ std::shared_ptr<PortLock> TakePortLock(const std::string& dir, const FileStamp& 
 
 void BeginPortBatch() {
   if (t_portBatch.depth++ != 0) return;
-  t_portBatch.process = getpid();
+  t_portBatch.process = SimProcessId();
   BeginFileBatch();
 }
 
@@ -380,7 +396,7 @@ std::unique_ptr<SimPort> SimPort::Open(const std::string& root, const std::strin
     errno = ENODEV;
     return nullptr;
   }
-  if (held != nullptr && !alias && t_portBatch.process == getpid()) {
+  if (held != nullptr && !alias && t_portBatch.process == SimProcessId()) {
     t_portBatch.last = held;
     t_portBatch.lastRoot = root;
     t_portBatch.lastName = name;
@@ -439,6 +455,11 @@ int SimPort::Fault(const std::string& request) const {
   int e = static_cast<int>(U("fail." + request));
   if (e == 0 && !alias_) e = static_cast<int>(U("fail." + request + ".plain"));
   return e;
+}
+
+int SimPort::Fault(const char* prefix, const char* name) const {
+  if (faults_ < 0) faults_ = HoldsFaults(*state_) ? 1 : 0;
+  return faults_ == 0 ? 0 : Fault(std::string(prefix) + name);
 }
 
 std::string SimPort::Get(const std::string& key, const std::string& dflt) const {

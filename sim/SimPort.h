@@ -65,6 +65,9 @@ class SimPort {
   // The errno a request is told to fail with, 0 when none ("fail.<request>",
   // and "fail.<request>.plain" when addressed by its own name).
   int Fault(const std::string& request) const;
+  // The same for the request prefix + name, whose name is made only when
+  // the state holds a fault at all.
+  int Fault(const char* prefix, const char* name) const;
 
   // State keys.
   bool Has(const std::string& key) const { return state_->count(key) != 0; }

@@ -10,6 +10,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sstream>
 #include <sys/file.h>
@@ -358,7 +359,33 @@ std::string Hex(uint64_t v) {
   return b;
 }
 
+namespace {
+
+int MacHexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
 bool ParseMac(const std::string& s, uint8_t mac[6]) {
+  // The form every state holds ("aa:bb:cc:dd:ee:ff") read directly; any
+  // other text as the pattern reads it.
+  if (s.size() == 17) {
+    uint8_t b[6];
+    bool plain = true;
+    for (int i = 0; i < 6 && plain; ++i) {
+      const int hi = MacHexDigit(s[3 * i]), lo = MacHexDigit(s[3 * i + 1]);
+      plain = hi >= 0 && lo >= 0 && (i == 5 || s[3 * i + 2] == ':');
+      b[i] = static_cast<uint8_t>(hi << 4 | lo);
+    }
+    if (plain) {
+      memcpy(mac, b, 6);
+      return true;
+    }
+  }
   unsigned b[6];
   char tail;
   if (sscanf(s.c_str(), "%2x:%2x:%2x:%2x:%2x:%2x%c", &b[0], &b[1], &b[2], &b[3], &b[4], &b[5],
