@@ -25,6 +25,7 @@ uint32_t PhysicalPort::GetRestartStatus() { FORWARD(kModelNoImp, GetRestartStatu
 uint32_t PhysicalPort::ReInit(uint32_t flags, bool noRefresh) { FORWARD(kModelNoImp, ReInit(flags, noRefresh)); }
 uint32_t PhysicalPort::UpdateLiveData(bool deep) { FORWARD(kModelNoImp, UpdateLiveData(deep)); }
 uint32_t PhysicalPort::GetPortInfo(PhysicalPortInfo& out) { FORWARD(kModelNoImp, GetPortInfo(out)); }
+bool PhysicalPort::HasPortInfo() { FORWARD(false, HasPortInfo()); }
 uint32_t PhysicalPort::GetLinkStatus(LinkStatusExInfo& out) { FORWARD(kModelNoImp, GetLinkStatus(out)); }
 uint32_t PhysicalPort::GetName(TslyStringT<char>& out) { FORWARD(kModelNoImp, GetName(out)); }
 uint32_t PhysicalPort::GetBDF(TslyStringT<char>& out) { FORWARD(kModelNoImp, GetBDF(out)); }

@@ -91,6 +91,9 @@ class PhysicalPort : public DataObject {
 
   uint32_t UpdateLiveData(bool deep);
   uint32_t GetPortInfo(PhysicalPortInfo& out);
+  // Whether the port's record was read, which GetPortInfo answers; the live
+  // data is not read again for it.
+  bool HasPortInfo();
   uint32_t GetLinkStatus(LinkStatusExInfo& out);
   uint32_t GetName(TslyStringT<char>& out);
   uint32_t GetBDF(TslyStringT<char>& out);

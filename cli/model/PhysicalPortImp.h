@@ -26,6 +26,7 @@ class PhysicalPortImp : public DataObjectImp {
 
   uint32_t UpdateLiveData(bool deep);
   uint32_t GetPortInfo(PhysicalPortInfo& out);
+  bool HasPortInfo() const { return mPortInfo.Valid != 0; }
   uint32_t GetLinkStatus(LinkStatusExInfo& out);
   uint32_t GetName(TslyStringT<char>& out);
   uint32_t GetFullName(TslyStringT<char>& out);

@@ -39,10 +39,9 @@ bool Readable(PhysicalAdapter* adapter) {
   return adapter->GetAdapterInfo(info) == 0;
 }
 
-bool Readable(PhysicalPort* port) {
-  PhysicalPortInfo info;
-  return port->GetPortInfo(info) == 0;
-}
+// A walk only asks whether the port was read: its link state and transceiver
+// are read again when a view shows them.
+bool Readable(PhysicalPort* port) { return port->HasPortInfo(); }
 
 bool Readable(Function* function) {
   FUNCTION_INFO info;
