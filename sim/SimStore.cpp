@@ -379,7 +379,7 @@ bool ParseMac(const std::string& s, uint8_t mac[6]) {
     for (int i = 0; i < 6 && plain; ++i) {
       const int hi = MacHexDigit(s[3 * i]), lo = MacHexDigit(s[3 * i + 1]);
       plain = hi >= 0 && lo >= 0 && (i == 5 || s[3 * i + 2] == ':');
-      b[i] = static_cast<uint8_t>(hi << 4 | lo);
+      if (plain) b[i] = static_cast<uint8_t>(hi << 4 | lo);
     }
     if (plain) {
       memcpy(mac, b, 6);
