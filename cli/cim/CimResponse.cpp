@@ -31,10 +31,14 @@ CimResponse::~CimResponse() {
 }
 
 CimResponseMessage* CimResponse::Parse(const TslyString& text, const TslyString& nameSpace) {
+  return Parse(text.GetString(), static_cast<size_t>(text.GetLength()), nameSpace);
+}
+
+CimResponseMessage* CimResponse::Parse(const char* text, size_t length, const TslyString& nameSpace) {
   m_message.reset();
   bool ok;
   {
-    CimXmlResponseParser parser(text, nameSpace, this);
+    CimXmlResponseParser parser(text, length, nameSpace, this);
     ok = parser.Run();
     m_parseError = parser.Error() != nullptr ? parser.Error() : "";
   }

@@ -95,6 +95,11 @@ class CimResponse {
   // The message of the text, or null when the parse fails; the message
   // stays the response's until the next Parse.
   CimResponseMessage* Parse(const TslyString& text, const TslyString& nameSpace);
+  // The same for a text given as its bytes (a NUL among them is one of the
+  // text's bytes, as in a TslyString), read where they are: a response held
+  // in a buffer of the caller's is not copied first. The bytes stay
+  // unchanged until Parse returns.
+  CimResponseMessage* Parse(const char* text, size_t length, const TslyString& nameSpace);
   CimResponseMessage* GetMessage() const { return m_message.get(); }
   // Why the last Parse refused its text before reading it; empty when it
   // did not.

@@ -136,12 +136,12 @@ bool ReferenceEndsAt(const unsigned char* base, const unsigned char* cur) {
 
 }  // namespace
 
-CimXmlResponseParser::CimXmlResponseParser(const TslyString& text,
+CimXmlResponseParser::CimXmlResponseParser(const char* text, size_t length,
                                            const TslyString& defaultNamespace,
                                            CimResponse* response)
-    : m_responseText(text), m_defaultNamespace(defaultNamespace), m_response(response) {
-  if (m_responseText.GetLength() > kCimMaxXmlBytes) return;
-  if (!CimXmlAttributesWithinLimit(m_responseText.GetString(), m_responseText.GetLength())) {
+    : m_text(text), m_length(length), m_defaultNamespace(defaultNamespace), m_response(response) {
+  if (m_length > static_cast<size_t>(kCimMaxXmlBytes)) return;
+  if (!CimXmlAttributesWithinLimit(m_text, m_length)) {
     m_error = kCimTooManyAttributes;
     return;
   }
@@ -171,8 +171,8 @@ void CimXmlResponseParser::StartParse() {
   m_sax.comment = Comment;
   m_sax.processingInstruction = Instruction;
   m_sax.reference = Reference;
-  const char* text = m_responseText.GetString();
-  const size_t length = static_cast<size_t>(m_responseText.GetLength());
+  const char* text = m_text;
+  const size_t length = m_length;
   const size_t first = length >= kFirstBytes ? kFirstBytes : 0;
   m_ctxt = xmlCreatePushParserCtxt(&m_sax, nullptr, first != 0 ? text : nullptr, static_cast<int>(first),
                                    nullptr);
@@ -201,8 +201,8 @@ void CimXmlResponseParser::StartParse() {
 // it had been told already.
 bool CimXmlResponseParser::Feed() {
   if (m_ended) return false;
-  const char* text = m_responseText.GetString();
-  const size_t length = static_cast<size_t>(m_responseText.GetLength());
+  const char* text = m_text;
+  const size_t length = m_length;
   int status;
   if (m_pushed < length) {
     const size_t piece = std::min(kPieceBytes, length - m_pushed);

@@ -40,7 +40,8 @@ int32_t CimXmlStartCode(const char* elementName);  // 140 for a name not in the 
 
 class CimXmlResponseParser {
  public:
-  CimXmlResponseParser(const TslyString& text, const TslyString& defaultNamespace,
+  // The text's bytes stay the caller's, unchanged, for the parser's life.
+  CimXmlResponseParser(const char* text, size_t length, const TslyString& defaultNamespace,
                        CimResponse* response);
   ~CimXmlResponseParser();
   CimXmlResponseParser(const CimXmlResponseParser&) = delete;
@@ -173,7 +174,8 @@ class CimXmlResponseParser {
   CimInstance* ReadValueNamedInstance();
   CimInstance* ReadValueObjectWithPath();
 
-  const TslyString& m_responseText;  // the caller's, for the parser's life
+  const char* m_text;
+  size_t m_length;
   TslyString m_defaultNamespace;
   xmlSAXHandler m_sax;
   xmlParserCtxtPtr m_ctxt = nullptr;

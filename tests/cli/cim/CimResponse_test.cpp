@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "CimGolden.h"
 #include "CimInstance.h"
@@ -260,6 +261,48 @@ TEST(CimResponseParser, MalformedAndHostileTextsFail) {
   // The next parse replaces the message.
   ASSERT_NE(response.Parse(good, "ns"), nullptr);
   EXPECT_EQ(response.GetMessage()->GetEntryCount(), 1u);
+}
+
+// A text given as its bytes is read to its length, from a buffer that need
+// not end in a NUL, and gives what the same text as a string gives.
+TEST(CimResponseParser, ATextGivenAsItsBytesIsReadToItsLength) {
+  const std::string good = IReturn(kName + "<INSTANCENAME CLASSNAME=\"D\"/>");
+  const std::string withNul = IReturn("<VALUE>a" + std::string(1, '\0') + "b</VALUE>");
+  // The response, then a second root that only the longer range holds.
+  const std::string followed = good + "<CIM/>";
+  const std::vector<char> bytes(followed.begin(), followed.end());
+  CimResponse whole;
+  CimResponseMessage* message = whole.Parse(bytes.data(), good.size(), "ns");
+  ASSERT_NE(message, nullptr);
+  ASSERT_EQ(message->GetEntryCount(), 2u);
+  const CimInstance* first = message->GetEntry(0)->GetInstance();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetClassName(), "C");
+  EXPECT_EQ(first->GetNamespace(), "ns");
+  ExpectProperties(*first, {{"K", true, 8, "1"}});
+  EXPECT_EQ(message->GetEntry(1)->GetInstance(), nullptr);
+
+  const struct {
+    const char* what;
+    const char* text;
+    size_t length;
+  } refused[] = {
+      {"the second root", bytes.data(), bytes.size()},
+      {"cut short", bytes.data(), good.size() - 1},
+      {"a NUL byte", withNul.data(), withNul.size()},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    CimResponse bytesResponse;
+    EXPECT_EQ(bytesResponse.Parse(c.text, c.length, "ns"), nullptr);
+    CimResponse textResponse;
+    EXPECT_EQ(textResponse.Parse(TslyString(std::string(c.text, c.length)), "ns"), nullptr);
+  }
+  const std::string large(16 * 1024 * 1024 + 1, ' ');
+  CimResponse largeResponse;
+  EXPECT_EQ(largeResponse.Parse(large.data(), large.size(), "ns"), nullptr);
+  CimResponse none;
+  EXPECT_EQ(none.Parse(nullptr, 0, "ns"), nullptr);
 }
 
 // Nodes nested down to depth 64 (the root at 0) are read; one level more
