@@ -1,6 +1,6 @@
 // Parses one CIM-XML response file with the command line utility's parser;
-// exits 0 when it was read whole, 1 when not, 2 when the file is unreadable
-// (or holds a NUL byte, which a response text cannot carry).
+// exits 0 when it was read whole, 1 when not (a NUL byte, which a response
+// text cannot carry, fails the parse), 2 when the file is unreadable.
 // The parser is given the file's bytes where they are, as it reads a
 // response held in a buffer: mapped, with no copy of the probe's own, so
 // that the figure is the parser's.
@@ -9,8 +9,6 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cstring>
 
 #include "CimInstance.h"
 #include "CimResponse.h"
@@ -29,7 +27,6 @@ int main(int argc, char** argv) {
     text = static_cast<const char*>(mapped);
   }
   close(fd);
-  if (memchr(text, '\0', size) != nullptr) return 2;
   int status;
   {
     CimResponse response;

@@ -3,7 +3,8 @@
 // properties), or the parameter set of a method call. An instance owns its
 // property records and every embedded instance they hold; copies are deep.
 // Property names are looked up ignoring ASCII case; a lookup takes the first
-// record of the name in list order.
+// record of the name in list order. Instances, their records and record
+// lists are made on the CIM object heap (CimObjectHeap.h).
 #ifndef VTDM_CLI_CIM_CIM_INSTANCE_H
 #define VTDM_CLI_CIM_CIM_INSTANCE_H
 
@@ -11,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include "CimObjectHeap.h"
 #include "TslyString.h"
 
 // CIM type codes (the WMI numbering).
@@ -44,6 +46,8 @@ class CimInstance;
 // One property of an instance, or one parameter of a method call. Owned by
 // its instance, which deletes the embedded instances before the record.
 struct CimProperty {
+  VTDM_CIM_HEAP_RECORD(CimProperty)
+
   bool IsArray = false;
   bool IsKey = false;
   TslyString Name;
@@ -56,6 +60,8 @@ struct CimProperty {
 
 class CimInstance {
  public:
+  VTDM_CIM_HEAP_RECORD(CimInstance)
+
   CimInstance() = default;
   explicit CimInstance(const TslyString& className);
   CimInstance(const TslyString& nameSpace, const TslyString& className);
@@ -74,7 +80,7 @@ class CimInstance {
   void SetPathText(const TslyString& text) { m_pathText = text; }
   TslyString GetPathText() const { return m_pathText; }
   // The records stay owned by the instance.
-  std::vector<CimProperty*> GetProperties() const { return m_properties; }
+  std::vector<CimProperty*> GetProperties() const { return {m_properties.begin(), m_properties.end()}; }
 
   CimProperty* FindProperty(const char* name) const;
   // The first scalar record of the name; the output is untouched when none.
@@ -107,7 +113,7 @@ class CimInstance {
   TslyString m_namespace;
   TslyString m_className;
   TslyString m_pathText;
-  std::vector<CimProperty*> m_properties;
+  std::vector<CimProperty*, CimHeapAllocator<CimProperty*>> m_properties;
 };
 
 // Splits an object-path text into namespace, class name and key bindings;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "CimObjectHeap.h"
 #include "TslyString.h"
 
 class CimInstance;
@@ -34,6 +35,8 @@ enum : int32_t { kCimEntryInstance = 0, kCimEntryValue = 1, kCimEntryError = 2 }
 
 class CimResponseEntry {
  public:
+  VTDM_CIM_HEAP_RECORD(CimResponseEntry)
+
   explicit CimResponseEntry(int32_t kind) : m_kind(kind) {}
   ~CimResponseEntry();
   CimResponseEntry(const CimResponseEntry&) = delete;
