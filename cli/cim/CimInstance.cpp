@@ -129,8 +129,13 @@ CimInstance::~CimInstance() { DeleteProperties(); }
 
 void CimInstance::AppendRecord(CimProperty* record) {
   // Instances mostly hold a few properties: room for them is made at once
-  // rather than by doubling from one.
-  if (m_properties.empty()) m_properties.reserve(kFirstRecords);
+  // rather than by doubling from one, and a list that outgrows it grows by
+  // half, not double (an instance of 9 properties keeps room for 12, not 16).
+  if (m_properties.empty()) {
+    m_properties.reserve(kFirstRecords);
+  } else if (m_properties.size() == m_properties.capacity()) {
+    m_properties.reserve(m_properties.size() + m_properties.size() / 2);
+  }
   m_properties.push_back(record);
 }
 

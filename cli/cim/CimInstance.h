@@ -45,13 +45,15 @@ class CimInstance;
 
 // One property of an instance, or one parameter of a method call. Owned by
 // its instance, which deletes the embedded instances before the record.
+// The flags and the type share a word: a parse makes a record for every
+// property of every instance.
 struct CimProperty {
   VTDM_CIM_HEAP_RECORD(CimProperty)
 
   bool IsArray = false;
   bool IsKey = false;
-  TslyString Name;
   int32_t Type = 0;
+  TslyString Name;
   TslyString Value;
   std::vector<TslyString> Values;
   CimInstance* Instance = nullptr;
@@ -104,7 +106,7 @@ class CimInstance {
   TslyString FormatObjectPath() const;
 
  private:
-  // The room the first record makes in the list.
+  // The room the first record makes in the list; a full list grows by half.
   static constexpr size_t kFirstRecords = 8;
 
   void AppendRecord(CimProperty* record);

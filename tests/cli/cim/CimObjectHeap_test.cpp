@@ -141,4 +141,23 @@ TEST(CimObjectHeap, InstancesMadeAmongFreedOnesKeepTheirOwnValues) {
   CimInstance::DeleteInstances(instances);
 }
 
+// A record list grows past its first room many times over and keeps its
+// records in the order they were made.
+TEST(CimObjectHeap, ARecordListKeepsItsOrderAsItGrows) {
+  CimInstance instance("ns", "Wide");
+  for (int p = 0; p < 100; ++p) {
+    instance.SetPropertyValue(("P" + std::to_string(p)).c_str(), std::to_string(p * 3).c_str(), kCimUint32, false);
+  }
+  std::vector<CimProperty*> props = instance.GetProperties();
+  ASSERT_EQ(props.size(), 100u);
+  for (int p = 0; p < 100; ++p) {
+    EXPECT_EQ(props[p]->Name, ("P" + std::to_string(p)).c_str());
+    EXPECT_EQ(props[p]->Value, std::to_string(p * 3).c_str());
+    EXPECT_EQ(props[p]->Type, kCimUint32);
+  }
+  CimInstance copy(instance);
+  ASSERT_EQ(copy.GetProperties().size(), 100u);
+  EXPECT_EQ(copy.GetProperties()[99]->Value, "297");
+}
+
 }  // namespace
