@@ -54,9 +54,12 @@ CimInstance* CimResponse::AddInstance(const TslyString& className) {
 
 CimResponseEntry* CimResponse::AppendEntries(const CimMessageHeader& header, int32_t kind) {
   if (!m_message) m_message = std::make_unique<CimResponseMessage>(header);
+  if (m_methodName == nullptr || *m_methodName != header.MethodName) {
+    m_methodName = std::make_shared<const TslyString>(header.MethodName);
+  }
   do {
     auto* entry = new CimResponseEntry(kind);
-    entry->SetMethodName(header.MethodName);
+    entry->ShareMethodName(m_methodName);
     m_message->AppendEntry(entry);
   } while (static_cast<int64_t>(m_message->GetEntryCount()) <= header.ResponseIndex);
   return m_message->GetLastEntry();

@@ -48,13 +48,18 @@ class CimResponseEntry {
   int32_t GetKind() const { return m_kind; }
   TslyString GetText() const { return m_text; }
   void SetText(const TslyString& text) { m_text = text; }
-  TslyString GetMethodName() const { return m_methodName; }
-  void SetMethodName(const TslyString& name) { m_methodName = name; }
+  TslyString GetMethodName() const { return m_methodName != nullptr ? *m_methodName : TslyString(); }
+  void SetMethodName(const TslyString& name) { m_methodName = std::make_shared<const TslyString>(name); }
+  // Takes a name that other entries hold too: none of them changes it, a
+  // new name replaces the entry's own reference.
+  void ShareMethodName(std::shared_ptr<const TslyString> name) { m_methodName = std::move(name); }
 
  private:
   CimInstance* m_instance = nullptr;
   TslyString m_text;
-  TslyString m_methodName;
+  // The entries of one method response share its name: a parse makes an
+  // entry for every instance.
+  std::shared_ptr<const TslyString> m_methodName;
   int32_t m_kind;
 };
 
@@ -127,6 +132,8 @@ class CimResponse {
   std::vector<CimInstance*> m_instances;
   // The instances of m_instances that no entry has taken.
   std::vector<std::unique_ptr<CimInstance>> m_unclaimed;
+  // The method name the last entries took, for the next ones of its name.
+  std::shared_ptr<const TslyString> m_methodName;
   TslyString m_parseError;
 };
 

@@ -112,6 +112,28 @@ TEST(CimResponseParser, MultipleResponsesCountTheirIndex) {
   }
 }
 
+// The entries of one method response share its name, yet each keeps what
+// it is given; the next parse gives its own name.
+TEST(CimResponseParser, EntriesKeepTheirMethodNamesApart) {
+  CimResponse response;
+  CimResponseMessage* message = response.Parse(ReadGolden("response_named_instances.xml"), "ns");
+  ASSERT_NE(message, nullptr);
+  ASSERT_EQ(message->GetEntryCount(), 2u);
+  message->GetEntry(0)->SetMethodName("Renamed");
+  EXPECT_EQ(message->GetEntry(0)->GetMethodName(), "Renamed");
+  EXPECT_EQ(message->GetEntry(1)->GetMethodName(), "EnumerateInstances");
+  message = response.Parse(ReadGolden("response_multi.xml"), "ns");
+  ASSERT_NE(message, nullptr);
+  ASSERT_EQ(message->GetEntryCount(), 3u);
+  EXPECT_EQ(message->GetEntry(0)->GetMethodName(), "GetProperty");
+  EXPECT_EQ(message->GetEntry(2)->GetMethodName(), "EnumerateClassNames");
+  message = response.Parse(ReadGolden("response_named_instances.xml"), "ns");
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->GetEntry(0)->GetMethodName(), "EnumerateInstances");
+  CimResponseEntry unnamed(kCimEntryValue);
+  EXPECT_EQ(unnamed.GetMethodName(), "");
+}
+
 TEST(CimResponseParser, ErrorsAreErrorEntries) {
   CimResponse response;
   CimResponseMessage* message = response.Parse(ReadGolden("response_error.xml"), "ns");
