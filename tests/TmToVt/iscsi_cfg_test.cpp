@@ -428,8 +428,6 @@ TEST_F(IscsiCfg, BootTargetItsLunsSessionsAndVolumes) {
   ASSERT_LT(boot, targets.size());
   const VtDM_TARGET_R_INFO& t = recs[boot];
   EXPECT_EQ(2u, +t.NumberLUNs);
-  EXPECT_EQ("VELTRIN", FieldText(t.VendorId, 64));
-  EXPECT_EQ("VtStore Disk", FieldText(t.ProductId, 64));
   EXPECT_NE("", FieldText(t.Id, 256));
   EXPECT_EQ(0x5A5A5A5Au, +t.Handle) << "not written";
   EXPECT_EQ(0x5A5A5A5Au, +t.SCSIBusNumber) << "not written";
@@ -438,22 +436,33 @@ TEST_F(IscsiCfg, BootTargetItsLunsSessionsAndVolumes) {
 
   std::vector<VtDM_UINT32> luns = Children(VtDM_GetiSCSILunHandles, targets[boot]);
   ASSERT_EQ(2u, luns.size());
+  // The LUNs come in the order the session's SCSI target folder lists its
+  // devices: LUN 0 the disk, LUN 1 the tape. The target carries the vendor
+  // and product of the first one listed.
+  auto lunRecs = Records<VtDM_LUN_R_INFO>(2);
+  auto lunPtrs = Pointers(lunRecs);
+  ASSERT_EQ(VtDM_eOk, VtDM_GetiSCSILunInfos(2, luns.data(), lunPtrs.data()));
+  ASSERT_EQ((std::set<VtDM_UINT32>{0, 1}),
+            (std::set<VtDM_UINT32>{+lunRecs[0].SCSIUnitNumber, +lunRecs[1].SCSIUnitNumber}));
+  EXPECT_EQ("VELTRIN", FieldText(t.VendorId, 64));
+  EXPECT_EQ(lunRecs[0].SCSIUnitNumber == 0 ? "VtStore Disk" : "VtStore Tape", FieldText(t.ProductId, 64));
+  VtDM_UINT32 disk = luns[lunRecs[0].SCSIUnitNumber == 0 ? 0 : 1];
   // LUN 0 is the disk with the mounted partition (/data), reached through
   // the boot session.
   VtDM_UINT32 count = 0;
-  ASSERT_EQ(VtDM_eOk, VtDM_GetiSCSILunSessionInfos(luns[0], &count, nullptr));
+  ASSERT_EQ(VtDM_eOk, VtDM_GetiSCSILunSessionInfos(disk, &count, nullptr));
   ASSERT_EQ(1u, count);
   auto sessions = Records<VtDM_LUN_SESSION_R_INFO>(2);
   auto sessionPtrs = Pointers(sessions);
   count = 2;  // more than there are: only the one there is is filled
-  ASSERT_EQ(VtDM_eOk, VtDM_GetiSCSILunSessionInfos(luns[0], &count, sessionPtrs.data()));
+  ASSERT_EQ(VtDM_eOk, VtDM_GetiSCSILunSessionInfos(disk, &count, sessionPtrs.data()));
   EXPECT_NE(0x5A5A5A5A5A5A5A5Aull, +sessions[0].SessionID);
   EXPECT_EQ(0x5A5A5A5A5A5A5A5Aull, +sessions[1].SessionID);
-  ASSERT_EQ(VtDM_eOk, VtDM_GetiSCSILunVolumeInfos(luns[0], &count, nullptr));
+  ASSERT_EQ(VtDM_eOk, VtDM_GetiSCSILunVolumeInfos(disk, &count, nullptr));
   ASSERT_EQ(2u, count);
   auto volumes = Records<VtDM_VOLUME_R_INFO>(2);
   auto volumePtrs = Pointers(volumes);
-  ASSERT_EQ(VtDM_eOk, VtDM_GetiSCSILunVolumeInfos(luns[0], &count, volumePtrs.data()));
+  ASSERT_EQ(VtDM_eOk, VtDM_GetiSCSILunVolumeInfos(disk, &count, volumePtrs.data()));
   EXPECT_EQ("/data", FieldText(volumes[1].MountPaths, 512));
   EXPECT_EQ(' ', +volumes[0].VolumeMountPoint[0]);
   EXPECT_EQ(0x5A, +volumes[0].VolumeMountPoint[1]);
@@ -465,18 +474,18 @@ TEST_F(IscsiCfg, BootTargetItsLunsSessionsAndVolumes) {
   EXPECT_EQ(VtDM_eBadThirdParams, VtDM_GetiSCSITargetInfos(1, targets.data(), nullptr));
   EXPECT_EQ(VtDM_eBadSecondParams, VtDM_GetiSCSITargetInfos(1, nullptr, ptrs.data()));
   EXPECT_EQ(VtDM_eBadThirdParams, VtDM_GetiSCSITargetInfos(1, targets.data(), tnone));
-  EXPECT_EQ(VtDM_eInvalidTmISCSITargetHash, VtDM_GetiSCSITargetInfos(1, &luns[0], ptrs.data()));
+  EXPECT_EQ(VtDM_eInvalidTmISCSITargetHash, VtDM_GetiSCSITargetInfos(1, &disk, ptrs.data()));
   EXPECT_EQ(VtDM_eInvalidTmFCoELunHash, VtDM_GetiSCSILunSessionInfos(targets[boot], &count, nullptr));
   EXPECT_EQ(VtDM_eInvalidTmFCoELunHash, VtDM_GetiSCSILunVolumeInfos(targets[boot], &count, nullptr));
   count = 0;
-  EXPECT_EQ(VtDM_eBadSecondParams, VtDM_GetiSCSILunSessionInfos(luns[0], &count, sessionPtrs.data()));
-  EXPECT_EQ(VtDM_eBadSecondParams, VtDM_GetiSCSILunVolumeInfos(luns[0], &count, volumePtrs.data()));
+  EXPECT_EQ(VtDM_eBadSecondParams, VtDM_GetiSCSILunSessionInfos(disk, &count, sessionPtrs.data()));
+  EXPECT_EQ(VtDM_eBadSecondParams, VtDM_GetiSCSILunVolumeInfos(disk, &count, volumePtrs.data()));
   // A session record whose Version is 0 after a filled one: 118.
   sessions = Records<VtDM_LUN_SESSION_R_INFO>(2);
   sessionPtrs = Pointers(sessions);
   sessions[0].Version = 0;
   count = 1;
-  EXPECT_EQ(VtDM_eVersionNotSupported, VtDM_GetiSCSILunSessionInfos(luns[0], &count, sessionPtrs.data()));
+  EXPECT_EQ(VtDM_eVersionNotSupported, VtDM_GetiSCSILunSessionInfos(disk, &count, sessionPtrs.data()));
   EXPECT_EQ(0x5A5A5A5A5A5A5A5Aull, +sessions[0].SessionID);
 }
 

@@ -14,6 +14,7 @@
 #include "RemoteTestUtil.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <dirent.h>
 #include <set>
 #include <string>
@@ -96,6 +97,10 @@ std::vector<DeviceView> Look(uint32_t hostId) {
       if (r.IFaceFileInfo.IsIPv4 != 0) r.IFaceFileInfo.IPv6Address.PrefixLen = 0;
       v.ifacesEx.emplace_back(reinterpret_cast<const char*>(&r), sizeof r);
     }
+    // The iface files come in the order their folder lists them, and each
+    // road reads a folder of its own: the roads are compared file by file.
+    std::sort(v.ifaces.begin(), v.ifaces.end());
+    std::sort(v.ifacesEx.begin(), v.ifacesEx.end());
     views.push_back(v);
   }
   return views;

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -227,24 +228,30 @@ TEST_F(FcoeModelTest, DemoVnPortTargetsAndLuns) {
     U64 mib;
     const char* mount;
   } kLuns[] = {{0, "/dev/sdc", 20480, nullptr}, {1, "/dev/sdd", 4096, "/fcdata"}};
+  // The LUNs come in the order the target's SCSI folder lists its devices:
+  // each is known by its number.
+  std::set<U32> seen;
   for (U16 i = 0; i < 2; ++i) {
     TmFCoELunPtr lun;
     ASSERT_EQ(eOk, target->GetFCoELun(i, lun));
-    std::string lunId = "LUN " + host + "_" + kTargetWwpnText + "_" + std::to_string(kLuns[i].number);
-    EXPECT_EQ(lunId, lun->GetId());
-    EXPECT_EQ(PathHandle(d.path + "/" + id + "/" + targetId + "/" + lunId), lun->GetObjHandle());
     LUN_R_INFO l;
     ASSERT_EQ(eOk, lun->GetFCoELunInfo(l));
     EXPECT_EQ(1u, l.valid);
-    EXPECT_EQ(kLuns[i].number, l.SCSIUnitNumber);
+    ASSERT_LT(l.SCSIUnitNumber, 2u);
+    ASSERT_TRUE(seen.insert(l.SCSIUnitNumber).second) << "LUN " << l.SCSIUnitNumber << " twice";
+    const auto& want = kLuns[l.SCSIUnitNumber];
+    ASSERT_EQ(want.number, l.SCSIUnitNumber);
+    std::string lunId = "LUN " + host + "_" + kTargetWwpnText + "_" + std::to_string(want.number);
+    EXPECT_EQ(lunId, lun->GetId());
+    EXPECT_EQ(PathHandle(d.path + "/" + id + "/" + targetId + "/" + lunId), lun->GetObjHandle());
     EXPECT_EQ(DIRECT_ACCESS_BLOCK_DEVICE, l.DeviceType);
-    EXPECT_EQ(kLuns[i].mib, l.Capacity);
+    EXPECT_EQ(want.mib, l.Capacity);
     EXPECT_STREQ("VELTRIN", l.VendorID.GetString());
     EXPECT_STREQ("VtStore FC Disk", l.ProductID.GetString());
-    EXPECT_STREQ(kLuns[i].block, l.DeviceName.GetString());
-    if (kLuns[i].mount != nullptr) {
+    EXPECT_STREQ(want.block, l.DeviceName.GetString());
+    if (want.mount != nullptr) {
       ASSERT_EQ(2u, l.Volumes.size());
-      EXPECT_STREQ(kLuns[i].mount, l.Volumes[1].MountPaths.GetString());
+      EXPECT_STREQ(want.mount, l.Volumes[1].MountPaths.GetString());
     }
     // Any id below the device leads to its VN port.
     TmVNPortPtr found;

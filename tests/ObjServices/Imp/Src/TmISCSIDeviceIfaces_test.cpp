@@ -52,13 +52,20 @@ class IscsiIfaceTest : public ::testing::Test {
   TmISCSIDevice* Device(const std::string& id) { return vtdm_test::FindISCSIDevice(host_, id); }
   TmISCSIDeviceImp* Imp() { return static_cast<TmISCSIDeviceImp*>(device_->impObj()); }
   std::string Ifaces() { return root_ + "/var/lib/iscsi/ifaces/"; }
-  // The device's own iface file, as the builder wrote it.
+  // The own iface file of the device, as the builder wrote it: the offload
+  // iface that names the device's port. The folder lists its files in an
+  // order of its own, and the tests add offload ifaces beside it.
   std::string OwnIface() {
     DIR* d = opendir(Ifaces().c_str());
     std::string name;
     while (dirent* e = readdir(d))
-      if (std::string(e->d_name).compare(0, 6, "kzx2i.") == 0 && name.empty()) name = e->d_name;
+      if (std::string(e->d_name).compare(0, 6, "kzx2i.") == 0 &&
+          Has(ReadText(Ifaces() + e->d_name), "\niface.net_ifacename = " + port_ + "\n")) {
+        EXPECT_EQ("", name) << "two own iface files";
+        name = e->d_name;
+      }
     closedir(d);
+    EXPECT_NE("", name) << "no own iface file of " << port_;
     return name;
   }
   std::string Mac() { return OwnIface().substr(6); }  // lower case, as the builder writes it
@@ -73,6 +80,7 @@ class IscsiIfaceTest : public ::testing::Test {
 
   std::unique_ptr<vtdm_test::ModelOnHost> model_;
   std::string root_;
+  std::string port_ = "eth0";  // the device's port
   TmHostPtr host_;
   TmISCSIDevice* device_ = nullptr;
 };
@@ -234,6 +242,7 @@ TEST_F(IscsiIfaceTest, GeneralConfigurationCodesPerIface) {
   Start("demo");
   device_ = Device("3:0:0:iscsi_eth1");
   ASSERT_NE(nullptr, device_);
+  port_ = "eth1";
   // eth1's own iface carries the boot session; a second session runs over
   // kzx2i.busy; kzx2i.spare is free; kzx2i.gone does not exist.
   const std::string own = OwnIface();
