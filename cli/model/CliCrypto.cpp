@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "CliDebugLog.h"
 #include "SysRoot.h"
@@ -44,6 +45,47 @@ const EVP_MD* DigestNamed(const char* name) {
   return EVP_get_digestbyname(name);
 }
 
+// The key material last derived in this process, with the table it came
+// from. It is kept in memory only (cleared when the process ends) and never
+// written or logged.
+class KeptKey {
+ public:
+  ~KeptKey() { Clear(); }
+  // The kept key material when it was derived from a table of these bytes.
+  bool Take(const unsigned char* table, unsigned char* key, unsigned char* iv) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (!m_valid || CRYPTO_memcmp(m_table, table, sizeof m_table) != 0) return false;
+    memcpy(key, m_key, sizeof m_key);
+    memcpy(iv, m_iv, sizeof m_iv);
+    return true;
+  }
+  void Keep(const unsigned char* table, const unsigned char* key, const unsigned char* iv) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    memcpy(m_table, table, sizeof m_table);
+    memcpy(m_key, key, sizeof m_key);
+    memcpy(m_iv, iv, sizeof m_iv);
+    m_valid = true;
+  }
+
+ private:
+  void Clear() {
+    OPENSSL_cleanse(m_table, sizeof m_table);
+    OPENSSL_cleanse(m_key, sizeof m_key);
+    OPENSSL_cleanse(m_iv, sizeof m_iv);
+    m_valid = false;
+  }
+  std::mutex m_lock;
+  bool m_valid = false;
+  unsigned char m_table[AES256CBC::kKeyTableSize] = {};
+  unsigned char m_key[64] = {};
+  unsigned char m_iv[16] = {};
+};
+
+KeptKey& KeptKeyMaterial() {
+  static KeptKey kept;
+  return kept;
+}
+
 struct CipherCtx {
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
   ~CipherCtx() { EVP_CIPHER_CTX_free(ctx); }
@@ -60,7 +102,12 @@ AES256CBC::AES256CBC() {
     TslyDebugPelorCli::Print(4, "Key table unavailable in AES256CBC::Initialize() ctor\n");
     throw -1;
   }
-  Initialize(table);
+  // The table is read each time, so a table written over or replaced is the
+  // one used; the key material is derived again only when its bytes differ.
+  if (!KeptKeyMaterial().Take(table, m_key, m_iv)) {
+    Initialize(table);
+    KeptKeyMaterial().Keep(table, m_key, m_iv);
+  }
   OPENSSL_cleanse(table, sizeof table);
 }
 

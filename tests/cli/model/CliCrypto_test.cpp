@@ -236,3 +236,54 @@ TEST(CliCrypto, DigestByName) {
             std::vector<unsigned char>(out, out + 32));
   EXPECT_EQ(21, AES256CBC::Compute_Digest("no-such-digest", out, 1, out, &len));
 }
+
+// The key material is derived once for a table and kept in the process; each
+// use reads the table again, so a table written over in place, one put in its
+// place under the same name, and another settings folder's table each give
+// the key material of their own table (as a cipher built from that table).
+TEST(CliCrypto, KeptKeyMaterialFollowsTheUsersTable) {
+  auto encrypted = [](AES256CBC& aes) {
+    unsigned int len = 10;
+    int status = -1;
+    char* out = aes.Encrypt("remembered", &len, &status);
+    return out ? Bytes(out, aes.GetEncryptedLength()) : std::vector<unsigned char>();
+  };
+  auto ofTable = [&](char fill) {
+    std::vector<unsigned char> table(AES256CBC::kKeyTableSize, static_cast<unsigned char>(fill));
+    AES256CBC aes(table.data());
+    return encrypted(aes);
+  };
+  auto ofUser = [&]() {
+    AES256CBC aes;
+    return encrypted(aes);
+  };
+  ASSERT_NE(ofTable('a'), ofTable('b'));
+  {
+    UserRoot root;
+    const std::string keyFile = root.Folder() + "PelorPersist.key";
+    root.Write("/home/tester/Pelor/PelorPersist.key", std::string(AES256CBC::kKeyTableSize, 'a'));
+    EXPECT_EQ(ofTable('a'), ofUser());
+    EXPECT_EQ(ofTable('a'), ofUser());
+    // Written over in place: the same file, the same size.
+    struct stat before, after;
+    ASSERT_EQ(0, stat(keyFile.c_str(), &before));
+    FILE* f = fopen(keyFile.c_str(), "r+");
+    ASSERT_NE(nullptr, f);
+    ASSERT_EQ(static_cast<size_t>(AES256CBC::kKeyTableSize),
+              fwrite(std::string(AES256CBC::kKeyTableSize, 'b').data(), 1, AES256CBC::kKeyTableSize, f));
+    ASSERT_EQ(0, fclose(f));
+    ASSERT_EQ(0, stat(keyFile.c_str(), &after));
+    ASSERT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(ofTable('b'), ofUser());
+    // Another file put in its place.
+    vtdm_test::WriteText(keyFile + ".new", std::string(AES256CBC::kKeyTableSize, 'c'));
+    ASSERT_EQ(0, chmod((keyFile + ".new").c_str(), 0600));
+    ASSERT_EQ(0, rename((keyFile + ".new").c_str(), keyFile.c_str()));
+    EXPECT_EQ(ofTable('c'), ofUser());
+  }
+  {
+    UserRoot other;
+    other.Write("/home/tester/Pelor/PelorPersist.key", std::string(AES256CBC::kKeyTableSize, 'd'));
+    EXPECT_EQ(ofTable('d'), ofUser());
+  }
+}
