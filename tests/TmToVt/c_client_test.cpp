@@ -108,6 +108,18 @@ void ExpectStorageLines(const std::vector<std::string>& got, const std::string& 
   auto product = [](const vtdm::simhost::LunDesc& l) {
     return Word(!l.product.empty() ? l.product : l.tape ? "VtStore Tape" : "VtStore Disk");
   };
+  // A target names the vendor and product of its first LUN as printed: the
+  // LUNs come in the order its SCSI folder lists the devices.
+  auto firstPrinted = [&](const std::string& prefix, const std::vector<const vtdm::simhost::LunDesc*>& luns) {
+    for (const std::string& line : got)
+      if (line.compare(0, prefix.size(), prefix) == 0) {
+        const std::string number = line.substr(prefix.size(), line.find(' ', prefix.size()) - prefix.size());
+        for (const auto* l : luns)
+          if (std::to_string(l->lun) == number) return l;
+        break;
+      }
+    return static_cast<const vtdm::simhost::LunDesc*>(nullptr);
+  };
   for (const auto& r : desc.rports) {
     if (!r.online || !fcoeIfnames.count(r.ifname)) continue;
     const std::string wwpn = r.wwpn.substr(2);
@@ -116,9 +128,10 @@ void ExpectStorageLines(const std::vector<std::string>& got, const std::string& 
     char fcid[16];
     snprintf(fcid, sizeof fcid, "%06x", r.portId);
     auto luns = lunsOf(r.wwpn);
+    const vtdm::simhost::LunDesc* first = firstPrinted("fclun " + wwpn + ":", luns);
     want.insert("fctarget " + wwpn + " wwnn=" + wwnn.substr(2) + " fcid=" + fcid + " luns=" +
-                std::to_string(luns.size()) + " vendor=" + (luns.empty() ? "-" : Word(luns[0]->vendor)) +
-                " product=" + (luns.empty() ? "-" : product(*luns[0])));
+                std::to_string(luns.size()) + " vendor=" + (first == nullptr ? "-" : Word(first->vendor)) +
+                " product=" + (first == nullptr ? "-" : product(*first)));
     for (const auto* l : luns)
       want.insert("fclun " + wwpn + ":" + std::to_string(l->lun) + " mib=" + std::to_string(l->sizeMiB) +
                   " type=" + (l->tape ? "1" : "0") + " vendor=" + Word(l->vendor) + " product=" + product(*l) +
@@ -126,8 +139,10 @@ void ExpectStorageLines(const std::vector<std::string>& got, const std::string& 
   }
   for (const auto& b : desc.boot) {
     auto luns = lunsOf(b.target);
-    want.insert("iscsitarget " + b.target + " luns=" + std::to_string(luns.size()) + " vendor=" +
-                (luns.empty() ? "-" : Word(luns[0]->vendor)) + " product=" + (luns.empty() ? "-" : product(*luns[0])));
+    const vtdm::simhost::LunDesc* first = firstPrinted("iscsilun " + b.target + ":", luns);
+    want.insert("iscsitarget " + b.target + " luns=" + std::to_string(luns.size()) +
+                " vendor=" + (first == nullptr ? "-" : Word(first->vendor)) +
+                " product=" + (first == nullptr ? "-" : product(*first)));
     for (const auto* l : luns)
       want.insert("iscsilun " + b.target + ":" + std::to_string(l->lun) + " type=" + (l->tape ? "1" : "0") +
                   " vendor=" + Word(l->vendor) + " product=" + product(*l) + " sessions=1 mount=" + Word(l->mount));
@@ -319,34 +334,38 @@ TEST(CClient, ListsTheDemoHostsIscsiObjects) {
             lines["connection"][0].second.at("data"));
 
   // The boot target, found by the boot firmware: its LUNs are the
-  // description's lun lines of that target, the first one named in the
-  // target's record.
-  std::vector<const vtdm::simhost::LunDesc*> luns;
+  // description's lun lines of that target, listed in the order the
+  // session's SCSI target folder lists the devices; the first one listed is
+  // named in the target's record.
+  std::map<std::string, const vtdm::simhost::LunDesc*> luns;
   for (const auto& l : desc.luns)
-    if (l.target == boot) luns.push_back(&l);
+    if (l.target == boot) luns[std::to_string(l.lun)] = &l;
   ASSERT_FALSE(luns.empty());
+  ASSERT_EQ(luns.size(), lines["lun"].size());
+  std::set<std::string> numbers;
+  for (const auto& got : lines["lun"]) {
+    ASSERT_EQ(1u, luns.count(got.first)) << "lun " << got.first;
+    EXPECT_TRUE(numbers.insert(got.first).second) << "lun " << got.first << " twice";
+    const vtdm::simhost::LunDesc& l = *luns[got.first];
+    EXPECT_EQ((std::map<std::string, std::string>{{"type", l.tape ? "1" : "0"},
+                                                  {"vendor", l.vendor},
+                                                  {"product", Word(l.product)},
+                                                  {"revision", l.revision},
+                                                  {"capacity", l.tape ? "0" : std::to_string(l.sizeMiB)}}),
+              got.second)
+        << "lun " << got.first;
+  }
+  const vtdm::simhost::LunDesc& first = *luns[lines["lun"][0].first];
   ASSERT_EQ(1u, lines["target"].size());
   EXPECT_EQ(boot, lines["target"][0].first);
   EXPECT_EQ((std::map<std::string, std::string>{{"luns", std::to_string(luns.size())},
-                                                {"vendor", luns[0]->vendor},
-                                                {"product", Word(luns[0]->product)},
+                                                {"vendor", first.vendor},
+                                                {"product", Word(first.product)},
                                                 {"portals", "1"}}),
             lines["target"][0].second);
   ASSERT_EQ(1u, lines["portal"].size());
   EXPECT_EQ(desc.boot[0].targetIp + ":3260", lines["portal"][0].first);
   EXPECT_EQ("1", lines["portal"][0].second.at("v4"));
-  ASSERT_EQ(luns.size(), lines["lun"].size());
-  for (size_t i = 0; i < luns.size(); ++i) {
-    const auto& got = lines["lun"][i];
-    EXPECT_EQ(std::to_string(luns[i]->lun), got.first);
-    EXPECT_EQ((std::map<std::string, std::string>{{"type", luns[i]->tape ? "1" : "0"},
-                                                  {"vendor", luns[i]->vendor},
-                                                  {"product", Word(luns[i]->product)},
-                                                  {"revision", luns[i]->revision},
-                                                  {"capacity", luns[i]->tape ? "0" : std::to_string(luns[i]->sizeMiB)}}),
-              got.second)
-        << "lun " << got.first;
-  }
 }
 
 // A C program that links only the management library starts it on a

@@ -72,6 +72,16 @@ FcoeTree FindDeviceBy(Match match) {
   return t;
 }
 
+// The LUN of a tree with the SCSI unit number, 0 when none has it: a target
+// lists its LUNs in the order its SCSI folder lists the devices.
+VtDM_UINT32 LunNumbered(const FcoeTree& t, VtDM_UINT32 number) {
+  for (VtDM_UINT32 l : t.luns) {
+    auto info = Records<VtDM_LUN_R_INFO>(1);
+    if (VtDM_GetFCoELunInfosByHandle(l, &info[0]) == VtDM_eOk && info[0].SCSIUnitNumber == number) return l;
+  }
+  return 0;
+}
+
 FcoeTree FindDevice(const std::string& ifname) {
   const std::string suffix = "fcoe_" + ifname;
   return FindDeviceBy([&](const std::string& id) {
@@ -139,10 +149,12 @@ TEST_F(FCoE, DeviceVnPortTargetAndLunsAsTheDescriptionHasThem) {
   auto lunPtrs = Pointers(lun);
   ASSERT_EQ(VtDM_eOk, VtDM_GetFCoELunInfos(2, tree.luns.data(), lunPtrs.data()));
   const VtDM_UINT64 kMiB[2] = {20480, 4096};
+  EXPECT_NE(+lun[0].SCSIUnitNumber, +lun[1].SCSIUnitNumber);
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(static_cast<VtDM_UINT32>(i), +lun[i].SCSIUnitNumber);
+    const VtDM_UINT32 number = lun[i].SCSIUnitNumber;
+    ASSERT_LT(number, 2u);
     EXPECT_EQ(kDIRECT_ACCESS_BLOCK_DEVICE, +lun[i].DeviceType);
-    EXPECT_EQ(kMiB[i], +lun[i].Capacity);
+    EXPECT_EQ(kMiB[number], +lun[i].Capacity);
     EXPECT_EQ("VtStore FC Disk", FieldText(lun[i].ProductId, 64));
     EXPECT_EQ("VELTRIN", FieldText(lun[i].VendorId, 64));
     EXPECT_EQ("1.00", FieldText(lun[i].ProductRevision, 64));
@@ -155,16 +167,17 @@ TEST_F(FCoE, DeviceVnPortTargetAndLunsAsTheDescriptionHasThem) {
   ASSERT_EQ(VtDM_eOk, VtDM_GetFCoELunInfosByHandle(tree.luns[1], &one));
   EXPECT_EQ(0, memcmp(&one, &lun[1], sizeof one));
 
-  // The second LUN has a mounted partition: the disk and the partition.
+  // LUN 1 has a mounted partition: the disk and the partition.
+  const size_t mounted = lun[0].SCSIUnitNumber == 1 ? 0 : 1;
   VtDM_UINT32 count = 0;
-  ASSERT_EQ(VtDM_eOk, VtDM_GetFCoELunVolumeInfos(tree.luns[1], &count, nullptr));
+  ASSERT_EQ(VtDM_eOk, VtDM_GetFCoELunVolumeInfos(tree.luns[mounted], &count, nullptr));
   ASSERT_EQ(2u, count);
   auto vol = Records<VtDM_VOLUME_R_INFO>(2);
   auto volPtrs = Pointers(vol);
-  ASSERT_EQ(VtDM_eOk, VtDM_GetFCoELunVolumeInfos(tree.luns[1], &count, volPtrs.data()));
+  ASSERT_EQ(VtDM_eOk, VtDM_GetFCoELunVolumeInfos(tree.luns[mounted], &count, volPtrs.data()));
   EXPECT_EQ("/fcdata", FieldText(vol[1].MountPaths, 512));
   // The disk under its block device's name, then its partition.
-  const std::string disk = FieldText(lun[1].DeviceName, 256).substr(5);
+  const std::string disk = FieldText(lun[mounted].DeviceName, 256).substr(5);
   EXPECT_EQ(disk, FieldText(vol[0].VolumeName, 256));
   EXPECT_EQ(disk + "1", FieldText(vol[1].VolumeName, 256));
   for (const auto& v : vol) {
@@ -201,7 +214,7 @@ TEST_F(FCoE, VolumeFillStopsAtTheVolumesTheLunHas) {
   auto vol = Records<VtDM_VOLUME_R_INFO>(5);
   auto ptrs = Pointers(vol);
   VtDM_UINT32 count = 5;
-  ASSERT_EQ(VtDM_eOk, VtDM_GetFCoELunVolumeInfos(tree.luns[1], &count, ptrs.data()));
+  ASSERT_EQ(VtDM_eOk, VtDM_GetFCoELunVolumeInfos(LunNumbered(tree, 1), &count, ptrs.data()));
   EXPECT_EQ(5u, count) << "a fill call leaves the count";
   EXPECT_EQ("/fcdata", FieldText(vol[1].MountPaths, 512));
   for (size_t i = 2; i < 5; ++i) {
@@ -279,9 +292,9 @@ TEST_F(FCoE, ArgumentStatusesOfTheReaders) {
   EXPECT_EQ(VtDM_eInvalidTmFCoELunHash, VtDM_GetFCoELunVolumeInfos(t, &count, nullptr));
   VtDM_VOLUME_R_INFO* volNull[1] = {nullptr};
   count = 0;
-  EXPECT_EQ(VtDM_eBadSecondParams, VtDM_GetFCoELunVolumeInfos(tree.luns[1], &count, volNull));
+  EXPECT_EQ(VtDM_eBadSecondParams, VtDM_GetFCoELunVolumeInfos(LunNumbered(tree, 1), &count, volNull));
   count = 1;
-  EXPECT_EQ(VtDM_eBadThirdParams, VtDM_GetFCoELunVolumeInfos(tree.luns[1], &count, volNull));
+  EXPECT_EQ(VtDM_eBadThirdParams, VtDM_GetFCoELunVolumeInfos(LunNumbered(tree, 1), &count, volNull));
 }
 
 TEST_F(FCoE, VersionIsCheckedAfterTheReadAndEarlierRecordsStayFilled) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "ApiTestUtil.h"
@@ -101,9 +102,12 @@ TEST_F(AdapterTree, TheVnPortOfEth3CarriesItsFabricsTargetWithBothDisks) {
   const unsigned char wwpn[8] = {0x50, 0x01, 0x43, 0x80, 0x0a, 0x0b, 0x0c, 0x01};
   EXPECT_EQ(0, memcmp(wwpn, targets[0]->acPortName.acWWN, 8));
   EXPECT_EQ(0x0a0c01, targets[0]->iFCID);
+  // The LUNs come in the order the target's SCSI folder lists its devices.
   const auto luns = Chain(targets[0]->luns);
   ASSERT_EQ(2u, luns.size());
-  const auto volumes = Chain(luns[1]->volumeInfo);
+  ASSERT_EQ((std::set<int>{0, 1}), (std::set<int>{luns[0]->iSCSIUnitNumber, luns[1]->iSCSIUnitNumber}));
+  const VtLUN* second = luns[0]->iSCSIUnitNumber == 1 ? luns[0] : luns[1];
+  const auto volumes = Chain(second->volumeInfo);
   ASSERT_EQ(2u, volumes.size());
   EXPECT_EQ("/fcdata", vtlx_test::Text(volumes[1]->acMountPaths));
 }

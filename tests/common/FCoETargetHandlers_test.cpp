@@ -93,15 +93,21 @@ TEST_F(FCoETargetHandlers, TheVnPortSeesTheDescribedTargetWithItsTwoDisks) {
   EXPECT_EQ(0, t.bPersistencyFlag);
   const auto luns = Chain(t.luns);
   ASSERT_EQ(2u, luns.size());
+  // The LUNs come in the order the target's SCSI folder lists its devices:
+  // each is known by its number.
   const uint64_t sizes[2] = {20480, 4096};
+  const VtLUN* numbered[2] = {nullptr, nullptr};
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(i, luns[i]->iSCSIUnitNumber) << i;
-    EXPECT_EQ(sizes[i], Counter(luns[i]->iCapacity)) << i;
-    EXPECT_EQ("VtStore FC Disk", Text(luns[i]->acProductId)) << i;
+    const int number = luns[i]->iSCSIUnitNumber;
+    ASSERT_TRUE(number == 0 || number == 1) << number;
+    ASSERT_EQ(nullptr, numbered[number]) << "LUN " << number << " twice";
+    numbered[number] = luns[i];
+    EXPECT_EQ(sizes[number], Counter(luns[i]->iCapacity)) << number;
+    EXPECT_EQ("VtStore FC Disk", Text(luns[i]->acProductId)) << number;
     EXPECT_EQ(nullptr, luns[i]->sessions) << "an FCoE LUN has no iSCSI sessions";
   }
-  // The first disk is not mounted; the second: the disk and its partition.
-  const auto volumes = Chain(luns[1]->volumeInfo);
+  // LUN 0 is not mounted; LUN 1: the disk and its partition.
+  const auto volumes = Chain(numbered[1]->volumeInfo);
   ASSERT_EQ(2u, volumes.size());
   EXPECT_EQ("/fcdata", Text(volumes[1]->acMountPaths));
   EXPECT_EQ(Text(volumes[0]->acVolumeName) + "1", Text(volumes[1]->acVolumeName));
