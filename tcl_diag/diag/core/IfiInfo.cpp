@@ -18,6 +18,7 @@
 #include <net/if.h>
 #include <net/route.h>
 #include <string>
+#include <unordered_map>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <vector>
@@ -27,32 +28,58 @@ namespace {
 // The SIOCGIFCONF buffer grows by ten entries of the kernel's 40 bytes.
 constexpr size_t kIfConfStep = 400;
 
+// The dotted text of an IPv4 address (what inet_ntop writes), made by hand:
+// a discovery writes a few for every interface.
+void DottedText(const in_addr& a, char (&text)[INET_ADDRSTRLEN]) {
+  unsigned char b[4];
+  memcpy(b, &a.s_addr, sizeof b);
+  char* p = text;
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) *p++ = '.';
+    const unsigned v = b[i];
+    if (v >= 100) *p++ = static_cast<char>('0' + v / 100);
+    if (v >= 10) *p++ = static_cast<char>('0' + v / 10 % 10);
+    *p++ = static_cast<char>('0' + v % 10);
+  }
+  *p = '\0';
+}
+
 // The dotted text of an IPv4 socket address, or empty for another family.
 std::string AddrText(const sockaddr* sa) {
   if (sa->sa_family != AF_INET) return std::string();
   sockaddr_in sin;
   memcpy(&sin, sa, sizeof sin);
-  char text[INET_ADDRSTRLEN] = {0};
-  if (inet_ntop(AF_INET, &sin.sin_addr, text, sizeof text) == nullptr) return std::string();
+  char text[INET_ADDRSTRLEN];
+  DottedText(sin.sin_addr, text);
   return text;
 }
 
-// The table entry of an interface (first 16 characters compared), or null.
-const ifreq* FindEntry(const ifconf* table, const char* name) {
-  if (table == nullptr) return nullptr;
-  size_t count = static_cast<size_t>(table->ifc_len) / sizeof(ifreq);
-  const ifreq* entries = reinterpret_cast<const ifreq*>(table->ifc_buf);
-  for (size_t i = 0; i < count; ++i) {
-    if (strncmp(entries[i].ifr_name, name, IFNAMSIZ) == 0) return &entries[i];
+// The first entry of each name of an interface table (the first 16
+// characters of a name count): looked up once for every interface.
+class IfConfEntries {
+ public:
+  explicit IfConfEntries(const ifconf* table) {
+    if (table == nullptr) return;
+    const size_t count = static_cast<size_t>(table->ifc_len) / sizeof(ifreq);
+    const ifreq* entries = reinterpret_cast<const ifreq*>(table->ifc_buf);
+    for (size_t i = 0; i < count; ++i)
+      first_.emplace(std::string(entries[i].ifr_name, strnlen(entries[i].ifr_name, IFNAMSIZ)), &entries[i]);
   }
-  return nullptr;
-}
+  // The table entry of an interface, or null.
+  const ifreq* Find(const char* name) const {
+    auto it = first_.find(std::string(name, strnlen(name, IFNAMSIZ)));
+    return it == first_.end() ? nullptr : it->second;
+  }
+
+ private:
+  std::unordered_map<std::string, const ifreq*> first_;  // emplace keeps the first
+};
 
 // The table entry of an interface, or a request carrying the name with
 // family AF_INET in its place.
-ifreq EntryOrRequest(const ifconf* table, const char* name) {
+ifreq EntryOrRequest(const IfConfEntries& table, const char* name) {
   ifreq r;
-  if (const ifreq* e = FindEntry(table, name)) {
+  if (const ifreq* e = table.Find(name)) {
     memcpy(&r, e, sizeof r);
   } else {
     memset(&r, 0, sizeof r);
@@ -148,22 +175,27 @@ int CheckPhyNetDevice(const char* ifname, int* isPhy) {
     *isPhy = 1;
     return 1;
   }
-  std::string dir = vtinv::Format("/sys/class/net/%s", ifname);
+  std::string dir = std::string("/sys/class/net/") + ifname;
   DIR* d = opendir(vtdm::RootPath(dir).c_str());
   if (d == nullptr) {
     int e = errno;
     LogMsg(VTMAPI_LOG_INFO, "GetIfiInfo: scandir() failed, %s, errno = %d\n", strerror(e), e);
     return 0;
   }
+  // The names are kept only for the log lines that show them.
+  const bool logged = LogWrites(VTMAPI_LOG_INFO);
   std::vector<std::string> entries;
-  while (dirent* e = readdir(d)) entries.push_back(e->d_name);
-  closedir(d);
-  LogMsg(VTMAPI_LOG_INFO, "GetFileList: Directory %s has %d files\n", dir.c_str(), static_cast<int>(entries.size()));
+  int count = 0;
   bool hasDevice = false;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    LogMsg(VTMAPI_LOG_INFO, "GetFileList: namelist[%d] = %s\n", static_cast<int>(i), entries[i].c_str());
-    if (entries[i] == "device") hasDevice = true;
+  while (dirent* e = readdir(d)) {
+    ++count;
+    if (strcmp(e->d_name, "device") == 0) hasDevice = true;
+    if (logged) entries.push_back(e->d_name);
   }
+  closedir(d);
+  LogMsg(VTMAPI_LOG_INFO, "GetFileList: Directory %s has %d files\n", dir.c_str(), count);
+  for (size_t i = 0; i < entries.size(); ++i)
+    LogMsg(VTMAPI_LOG_INFO, "GetFileList: namelist[%d] = %s\n", static_cast<int>(i), entries[i].c_str());
   if (hasDevice) {
     std::string alias;
     if (vtinv::ReadPlatformFirstLine(dir + "/device/modalias", &alias) && alias.find("pci") != std::string::npos)
@@ -236,8 +268,9 @@ ifi_info* GetIfiInfo(int family, int doaliases) {
   ifi_info* head = nullptr;
   ifi_info** tail = &head;
   std::string previous;
+  const IfConfEntries entries(table);
   for (const std::string& name : names) {
-    ifreq entry = EntryOrRequest(table, name.c_str());
+    ifreq entry = EntryOrRequest(entries, name.c_str());
     if (entry.ifr_addr.sa_family != family) continue;
     uint16_t alias = 0;
     if (name == previous) {
@@ -354,8 +387,8 @@ int GetGatewayAddr(const char* ifname, char* gateway) {
     if (strcmp(iface, ifname) != 0 || !(flags & RTF_UP)) continue;
     in_addr a;
     a.s_addr = static_cast<in_addr_t>(strtoul(gw, nullptr, 16));
-    char text[INET_ADDRSTRLEN] = {0};
-    inet_ntop(AF_INET, &a, text, sizeof text);
+    char text[INET_ADDRSTRLEN];
+    DottedText(a, text);
     vtinv::CopyText(gateway, kIfiAddrTextLen, text);
     if (flags & RTF_GATEWAY) return 0;
   }

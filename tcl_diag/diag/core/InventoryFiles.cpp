@@ -67,6 +67,35 @@ std::string Format(const char* format, ...) {
   return out;
 }
 
+namespace {
+
+// What "%0<width>x" writes.
+void AppendHex(std::string* out, unsigned v, unsigned width) {
+  char digits[8];
+  unsigned n = 0;
+  do {
+    digits[n++] = "0123456789abcdef"[v & 0xF];
+    v >>= 4;
+  } while (v != 0);
+  for (; width > n; --width) out->push_back('0');
+  while (n > 0) out->push_back(digits[--n]);
+}
+
+}  // namespace
+
+std::string PciFunctionFolder(unsigned domain, unsigned bus, unsigned dev, int fn) {
+  std::string out = "/sys/bus/pci/devices/";
+  out.reserve(out.size() + 24);
+  AppendHex(&out, domain, 4);
+  out.push_back(':');
+  AppendHex(&out, bus, 2);
+  out.push_back(':');
+  AppendHex(&out, dev, 2);
+  out.push_back('.');
+  out += std::to_string(fn);
+  return out;
+}
+
 std::string TrimRight(const std::string& text) {
   size_t n = text.size();
   while (n > 0 && isspace(static_cast<unsigned char>(text[n - 1]))) --n;

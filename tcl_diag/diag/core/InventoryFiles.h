@@ -30,6 +30,11 @@ std::string GlobEscape(const std::string& text);
 // printf into a string.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// A PCI function's folder, "/sys/bus/pci/devices/" followed by what
+// "%04x:%02x:%02x.%d" makes of the numbers, written without printf: a
+// discovery names a few files of every function.
+std::string PciFunctionFolder(unsigned domain, unsigned bus, unsigned dev, int fn);
+
 // Copies at most size - 1 bytes of src and terminates (nothing for size 0).
 inline void CopyText(char* dst, size_t size, const char* src) {
   if (dst == nullptr || size == 0) return;

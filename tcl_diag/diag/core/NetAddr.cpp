@@ -22,36 +22,72 @@ namespace {
 
 constexpr unsigned kRtfGateway = 0x2;
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // 32 hex digits into 16 bytes.
 bool ParseHex16(const char* hex, uint8_t* out) {
   for (int i = 0; i < 16; ++i) {
-    int hi = HexDigit(hex[2 * i]), lo = hi < 0 ? -1 : HexDigit(hex[2 * i + 1]);
+    int hi = vtdm::HexDigitValue(hex[2 * i]), lo = hi < 0 ? -1 : vtdm::HexDigitValue(hex[2 * i + 1]);
     if (hi < 0 || lo < 0) return false;
     out[i] = static_cast<uint8_t>(hi << 4 | lo);
   }
   return true;
 }
 
-// The blank-separated words of a line.
-std::vector<std::string> Words(const std::string& line) {
-  std::vector<std::string> w;
-  size_t p = 0;
+// A word of a line, where it starts and its length.
+struct WordSpan {
+  const char* at;
+  size_t size;
+  bool operator==(const char* text) const { return strlen(text) == size && memcmp(at, text, size) == 0; }
+};
+
+// The blank-separated words of a line, without a copy of each: at most max
+// are kept, and the count tells whether there were more (max + 1 then).
+size_t WordSpans(const std::string& line, WordSpan* words, size_t max) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  size_t n = 0;
   while (true) {
-    p = line.find_first_not_of(" \t", p);
-    if (p == std::string::npos) break;
-    size_t e = line.find_first_of(" \t", p);
-    w.push_back(line.substr(p, e == std::string::npos ? std::string::npos : e - p));
-    if (e == std::string::npos) break;
+    while (p < end && blank(*p)) ++p;
+    if (p == end) break;
+    const char* e = p;
+    while (e < end && !blank(*e)) ++e;
+    if (n == max) return max + 1;
+    words[n++] = WordSpan{p, static_cast<size_t>(e - p)};
     p = e;
   }
-  return w;
+  return n;
+}
+
+// strtoul(word, &end, 16) that reads the whole word; false when it stops
+// short of its end.
+bool WholeHexWord(const WordSpan& w, unsigned long* value) {
+  // A word of one to sixteen hex digits (not "0x") is read by hand.
+  if (w.size >= 1 && w.size <= 16 && !(w.size >= 2 && w.at[0] == '0' && (w.at[1] == 'x' || w.at[1] == 'X'))) {
+    unsigned long v = 0;
+    size_t i = 0;
+    for (; i < w.size; ++i) {
+      const int d = vtdm::HexDigitValue(w.at[i]);
+      if (d < 0) break;
+      v = v << 4 | static_cast<unsigned long>(d);
+    }
+    if (i == w.size) {
+      *value = v;
+      return true;
+    }
+  }
+  char small[64];
+  std::string big;
+  const char* text = small;
+  if (w.size < sizeof small) {
+    memcpy(small, w.at, w.size);
+    small[w.size] = '\0';
+  } else {
+    big.assign(w.at, w.size);
+    text = big.c_str();
+  }
+  char* end = nullptr;
+  *value = strtoul(text, &end, 16);
+  return *end == '\0' && end != text;
 }
 
 // The last word of a line (the device name of the procfs address and route
@@ -331,20 +367,17 @@ int GetGatewayAddr6(const char* ifname, Vt_IP_ADAPTER_GATEWAY_ADDRESS* gateway,
     if (!LastWordIs(line, ifname)) continue;
     // Destination, its prefix length, source, its prefix length, next hop,
     // metric, reference count, use count, flags, device: every field parses.
-    std::vector<std::string> w = Words(line);
-    if (w.size() != 10 || w[0].size() != 32 || w[2].size() != 32 || w[4].size() != 32 || w[9] != ifname) continue;
+    WordSpan w[10];
+    if (WordSpans(line, w, 10) != 10 || w[0].size != 32 || w[2].size != 32 || w[4].size != 32 || !(w[9] == ifname))
+      continue;
     uint8_t next[16], d[16], s[16];
-    if (!ParseHex16(w[0].c_str(), d) || !ParseHex16(w[2].c_str(), s) || !ParseHex16(w[4].c_str(), next)) continue;
-    char* end = nullptr;
+    if (!ParseHex16(w[0].at, d) || !ParseHex16(w[2].at, s) || !ParseHex16(w[4].at, next)) continue;
     unsigned long fields[5];
     const size_t at[5] = {1, 3, 5, 6, 7};
     bool ok = true;
-    for (int i = 0; i < 5 && ok; ++i) {
-      fields[i] = strtoul(w[at[i]].c_str(), &end, 16);
-      ok = *end == '\0' && end != w[at[i]].c_str();
-    }
-    unsigned long flags = strtoul(w[8].c_str(), &end, 16);
-    if (!ok || *end != '\0') continue;
+    for (int i = 0; i < 5 && ok; ++i) ok = WholeHexWord(w[at[i]], &fields[i]);
+    unsigned long flags = 0;
+    if (!ok || !WholeHexWord(w[8], &flags)) continue;
     unsigned dstLen = static_cast<unsigned>(fields[0]);
     if (!(flags & kRtfGateway)) continue;
     if (dstLen > bestLen) continue;

@@ -9,6 +9,7 @@
 #include "DiscoveryCache.h"
 #include "DriverSeam.h"
 #include "InventoryFiles.h"
+#include "PlainNumbers.h"
 #include "SysRoot.h"
 #include "TextFiles.h"
 #include "VtmapiLog.h"
@@ -41,7 +42,12 @@ class SysfsDomainIndex {
     while (dirent* e = readdir(dir)) {
       unsigned dom, bus, dev, fn;
       char tail;
-      if (sscanf(e->d_name, "%x:%x:%x.%x%c", &dom, &bus, &dev, &fn, &tail) != 4) continue;
+      // The plain form of a function's name is read by hand; sscanf reads
+      // any other name as before.
+      const char* p = e->d_name;
+      const bool plain = vtdm::PlainHex(p, &dom) && *p++ == ':' && vtdm::PlainHex(p, &bus) && *p++ == ':' &&
+                         vtdm::PlainHex(p, &dev) && *p++ == '.' && vtdm::PlainHex(p, &fn) && *p == '\0';
+      if (!plain && sscanf(e->d_name, "%x:%x:%x.%x%c", &dom, &bus, &dev, &fn, &tail) != 4) continue;
       domains_[std::make_tuple(bus, dev, fn)].push_back(dom);
     }
     closedir(dir);
@@ -59,14 +65,26 @@ class SysfsDomainIndex {
 
 // The hex numbers at the start of text, separated by blanks, as sscanf's %x
 // conversions read them: at most max, up to the first that is not one.
+
 size_t ReadHexFields(const char* text, unsigned long long* out, size_t max) {
   size_t n = 0;
   while (n < max) {
-    char* end = nullptr;
-    const unsigned long long v = strtoull(text, &end, 16);
-    if (end == text) break;
+    // The plain form (blanks, then one to sixteen hex digits, "0x" before
+    // them or not) is read by hand; strtoull reads any other.
+    const char* p = text;
+    vtdm::SkipBlanks(p);
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && vtdm::HexDigitValue(p[2]) >= 0) p += 2;
+    unsigned long long v = 0;
+    unsigned digits = 0;
+    for (int d; (d = vtdm::HexDigitValue(*p)) >= 0; ++p, ++digits) v = v << 4 | static_cast<unsigned>(d);
+    if (digits == 0 || digits > 16 || (*p == 'x' || *p == 'X')) {
+      char* end = nullptr;
+      v = strtoull(text, &end, 16);
+      if (end == text) break;
+      p = end;
+    }
     out[n++] = v;
-    text = end;
+    text = p;
   }
   return n;
 }
@@ -82,24 +100,43 @@ std::string ResourceLine(const std::string& text, size_t k) {
   return text.substr(start, text.find('\n', start) - start);
 }
 
+// strtoul(text, nullptr, 0): the plain forms of sysfs numbers ("0x" and
+// one to fifteen hex digits, a lone zero, or a decimal number of up to
+// eighteen digits without a leading zero) are read by hand, any other text
+// by strtoul.
+unsigned long SysfsNumber(const char* text) {
+  unsigned long v = 0;
+  unsigned digits = 0;
+  const char* p = text;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+    for (int d; (d = vtdm::HexDigitValue(p[2 + digits])) >= 0; ++digits) v = v << 4 | static_cast<unsigned>(d);
+    if (digits >= 1 && digits <= 15) return v;
+  } else if (p[0] == '0' && !(p[1] >= '0' && p[1] <= '9')) {
+    return 0;
+  } else if (p[0] >= '1' && p[0] <= '9') {
+    for (; *p >= '0' && *p <= '9'; ++p, ++digits) v = v * 10 + static_cast<unsigned>(*p - '0');
+    if (digits <= 18) return v;
+  }
+  return strtoul(text, nullptr, 0);
+}
+
 bool ReadNumber(const std::string& path, unsigned long* value) {
   std::string line;
   if (!vtinv::ReadPlatformFirstLine(path, &line)) return false;
-  *value = strtoul(line.c_str(), nullptr, 0);
+  *value = SysfsNumber(line.c_str());
   return true;
 }
 
 // True when the function's folder in domain dom holds the record's function.
 bool DomainMatches(const pci_dev* d, unsigned dom) {
-  std::string dir = vtinv::Format("/sys/bus/pci/devices/%04x:%02x:%02x.%d", dom, d->bus_num, d->dev_num,
-                                  static_cast<int>(d->func_num));
+  std::string dir = vtinv::PciFunctionFolder(dom, d->bus_num, d->dev_num, static_cast<int>(d->func_num));
   // The vendor file is read once: it both shows the folder is there and
   // gives the vendor (an empty one counts as vendor 0).
   unsigned long vendor = 0, device = 0, irq = 0;
   std::string first;
   const vtdm::FirstLine got = vtdm::ReadFirstLine(dir + "/vendor", std::string::npos, &first);
   if (got == vtdm::FirstLine::kNoFile) return false;
-  if (got == vtdm::FirstLine::kRead) vendor = strtoul(first.c_str(), nullptr, 0);
+  if (got == vtdm::FirstLine::kRead) vendor = SysfsNumber(first.c_str());
   ReadNumber(dir + "/device", &device);
   ReadNumber(dir + "/irq", &irq);
   LogMsg(VTMAPI_LOG_INFO, "vendor_id = 0x%x\n", static_cast<unsigned>(vendor));
@@ -169,8 +206,7 @@ void FillConfigData(pci_dev* d, SysfsDomainIndex* index) {
     }
   }
   std::string path =
-      found ? vtinv::Format("%s/%04x:%02x:%02x.%d/config", "/sys/bus/pci/devices", d->domain_num, d->bus_num,
-                            d->dev_num, static_cast<int>(d->func_num))
+      found ? vtinv::PciFunctionFolder(d->domain_num, d->bus_num, d->dev_num, static_cast<int>(d->func_num)) + "/config"
             : vtinv::Format("%s/%02x/%02x.%d", "/proc/bus/pci", d->bus_num, d->dev_num, static_cast<int>(d->func_num));
   if (!ReadConfigFile(path, d)) {
     ReadConfigFile(vtinv::Format("%s/0000:%02x/%02x.%d", "/proc/bus/pci", d->bus_num, d->dev_num,
@@ -255,8 +291,9 @@ pci_dev* GetPciCfgInfo(const _ADAPTER_INFO* adapter) {
 
 void GetPciBaseAddr(_ADAPTER_INFO* adapter) {
   if (adapter == nullptr) return;
-  std::string path = vtinv::Format("%s/%04x:%02x:%02x.%d/resource", "/sys/bus/pci/devices", adapter->domain_no,
-                                   adapter->bus_no, adapter->device_no, static_cast<int>(adapter->function_no));
+  std::string path = vtinv::PciFunctionFolder(adapter->domain_no, adapter->bus_no, adapter->device_no,
+                                              static_cast<int>(adapter->function_no)) +
+                     "/resource";
   std::string table;
   if (!vtdisc::ReadHostAttribute(path, &table)) {
     LogMsg(VTMAPI_LOG_INFO, "GetPciBaseAddr: %s failed.\n", path.c_str());

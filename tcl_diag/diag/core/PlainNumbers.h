@@ -8,23 +8,21 @@
 
 namespace vtdm {
 
+// The value of a hex digit, -1 for another character.
+inline int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 // One to eight hex digits at *p, not followed by another, into *v; *p then
 // points past them. False (with *p anywhere) for any other text.
 inline bool PlainHex(const char*& p, unsigned* v) {
   unsigned n = 0, value = 0;
-  for (;; ++p, ++n) {
-    const char c = *p;
-    unsigned d;
-    if (c >= '0' && c <= '9')
-      d = static_cast<unsigned>(c - '0');
-    else if (c >= 'a' && c <= 'f')
-      d = static_cast<unsigned>(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F')
-      d = static_cast<unsigned>(c - 'A' + 10);
-    else
-      break;
+  for (int d; (d = HexDigitValue(*p)) >= 0; ++p, ++n) {
     if (n == 8) return false;
-    value = value << 4 | d;
+    value = value << 4 | static_cast<unsigned>(d);
   }
   // "0x" opens a number sscanf reads on past it.
   if (n == 1 && value == 0 && (*p == 'x' || *p == 'X')) return false;

@@ -125,12 +125,14 @@ int FileFoundInDir(const char* dir, const char* name) {
   const std::vector<std::string>& names = listing->names;
   LogMsg(VTMAPI_LOG_DEBUG, "FileFoundInDir: %s is existing\n", dir);
   LogMsg(VTMAPI_LOG_DEBUG, "FileFoundInDir: Directory %s has %d files\n", dir, static_cast<int>(names.size()));
-  int found = 0;
-  for (size_t i = 0; i < names.size(); i++) {
-    LogMsg(VTMAPI_LOG_DEBUG, "FileFoundInDir: namelist[%d] = %s\n", static_cast<int>(i), names[i].c_str());
-    if (names[i] == name) found = 1;
+  if (LogWrites(VTMAPI_LOG_DEBUG)) {
+    for (size_t i = 0; i < names.size(); i++)
+      LogMsg(VTMAPI_LOG_DEBUG, "FileFoundInDir: namelist[%d] = %s\n", static_cast<int>(i), names[i].c_str());
   }
-  return found;
+  const size_t size = strlen(name);
+  for (const std::string& n : names)
+    if (n.size() == size && memcmp(n.data(), name, size) == 0) return 1;
+  return 0;
 }
 
 void GetFileList(const char* dir) {

@@ -29,6 +29,8 @@ const char* LevelText(uint32_t level) {
 
 }  // namespace
 
+bool LogWrites(uint32_t level) { return (tmapi.debug_level & level) != 0; }
+
 void LogMsg(uint32_t level, const char* format, ...) {
   const uint32_t mask = tmapi.debug_level;
   if ((mask & level) == 0 || format == nullptr || format[0] == '\0') return;

@@ -23,6 +23,10 @@ constexpr uint32_t VTMAPI_LOG_DIAG_ERROR = 0x10;
 // Writes one line; messages longer than 8,191 bytes are cut.
 void LogMsg(uint32_t level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// Whether LogMsg writes lines of that level now: a caller that logs a line
+// per entry of a list skips the loop when none would be written.
+bool LogWrites(uint32_t level);
+
 // ioctl through the driver seam (vtdm::GetDriver(): fd is a handle of its
 // Socket). A negative result is logged "%s: ioctl() %d failed: %s" (caller,
 // request, error text) at level 0x04; the result is returned as it is.

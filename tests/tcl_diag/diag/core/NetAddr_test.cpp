@@ -131,6 +131,25 @@ TEST(Ipv6Gateway, NextHopInsideThePrefixAndDefaultRouteWins) {
   EXPECT_EQ(m[2], 0x00);
 }
 
+TEST(Ipv6Gateway, RouteLinesThatDoNotParseAreSkipped) {
+  ScopedFreshRoot root;
+  root.Write("/proc/net/if_inet6", Inet6("2001:db8:1::5", 64, 0x00, 0x80, "eth1"));
+  const std::string any = Hex32("::");
+  // Each later line names a default route too, and would win were it taken.
+  root.Write("/proc/net/ipv6_route",
+             Route6("::", 0, "2001:db8:1::2", 0x3, "eth1") +
+                 any + " 00 " + any + " 00 " + Hex32("2001:db8:1::3") + " 00000400 00000001 00000000 00000003 x eth1\n" +
+                 any + " 00 " + any + " 00 " + Hex32("2001:db8:1::4") + " 0000040g 00000001 00000000 00000003 eth1\n" +
+                 any + " 00 " + any + " 00 " + Hex32("2001:db8:1::6") + " 00000400 00000001 00000003 eth1\n" +
+                 any + " 00 " + any + " 00 " + Hex32("2001:db8:1::7").substr(1) +
+                 " 00000400 00000001 00000000 00000003 eth1\n");
+  Vt_IP_UNICAST_ADDRESS u;
+  ASSERT_EQ(GetBestIPv6Addr("eth1", &u), 0);
+  Vt_IP_ADAPTER_GATEWAY_ADDRESS gw;
+  EXPECT_EQ(GetGatewayAddr6("eth1", &gw, &u), 0);
+  EXPECT_EQ(Ipv6Text(gw.Address), "2001:db8:1::2");
+}
+
 TEST(Dhcpv6, LeaseLifetimesOfTheLatestBlock) {
   ScopedFreshRoot root;
   root.Write("/proc/net/if_inet6", Inet6("2001:db8::5", 64, 0x00, 0x80, "eth1"));

@@ -2,6 +2,7 @@
 // kernel version gate), the adapter's PCI record and resources, the chip
 // revision reported, and the ids file lookups.
 #include "CoreTestUtil.h"
+#include "InventoryFiles.h"
 #include "OtherUser.h"
 #include "PciDev.h"
 #include "SysfsReaders.h"
@@ -158,6 +159,39 @@ TEST(PciDevList, EveryFieldOfALineInItsPlace) {
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(d->size[i], row.fields == 14 ? 0x100 + 0x10 * i : 0u) << row.fields;
     EXPECT_EQ(d->rom_size, row.fields == 14 ? 0x160u : 0u) << row.fields;
   }
+}
+
+TEST(PciDevList, NumbersInEveryFormTheLineMayHoldThem) {
+  std::string root = BuildHost(HostText("3.10.0"));
+  ScopedRoot r(root);
+  // Upper-case and "0x" forms, a sign, leading zeros past sixteen digits,
+  // and "0x" with no digit after it (a zero, then a field that is no number).
+  WriteText(root + "/proc/bus/pci/devices",
+            "0a08\t0X1E6B16a7\t +2b\t0xfa000000\t0000000000000000000fa001000\tFA002000\t0\t0\t0\n"
+            "0a10\t1e6b16a8\t0x\t0\t0\t0\t0\t0\t0\n");
+  DevList devs(GetAllPciDevInfo());
+  ASSERT_EQ(devs.All().size(), 1u);
+  const pci_dev* d = devs.Find(0x1E6B, 0x16A7);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->bus_num, 0x0Au);
+  EXPECT_EQ(d->dev_num, 1u);
+  EXPECT_EQ(d->func_num, 0u);
+  EXPECT_EQ(d->irq, 0x2Bu);
+  EXPECT_EQ(d->base_addr[0], 0xfa000000ull);
+  EXPECT_EQ(d->base_addr[1], 0xfa001000ull);
+  EXPECT_EQ(d->base_addr[2], 0xfa002000ull);
+}
+
+TEST(PciFunctionFolder, NamesAsTheKernelWritesThem) {
+  struct Row {
+    unsigned domain, bus, dev;
+    int fn;
+    const char* want;
+  } rows[] = {{0, 0x3b, 0, 1, "/sys/bus/pci/devices/0000:3b:00.1"},
+              {0xabcd, 5, 0x1f, 7, "/sys/bus/pci/devices/abcd:05:1f.7"},
+              {0x10000, 0x1ff, 0x100, 12, "/sys/bus/pci/devices/10000:1ff:100.12"},
+              {0xffffffffu, 0, 0, 0, "/sys/bus/pci/devices/ffffffff:00:00.0"}};
+  for (const Row& row : rows) EXPECT_EQ(vtinv::PciFunctionFolder(row.domain, row.bus, row.dev, row.fn), row.want);
 }
 
 // A configuration file that ends before the function's configuration size
