@@ -129,7 +129,8 @@ bool BatchRealPath(const std::string& path, std::string* real) {
 namespace {
 
 // The old way: the whole path resolved, then compared with the root.
-int OpenByRealPath(const std::string& root, const std::string& rooted, int flags) {
+int OpenByRealPath(const std::string& root, const std::string& path, int flags) {
+  const std::string rooted = RootPath(path);
   char buf[PATH_MAX];
   if (realpath(rooted.c_str(), buf) == nullptr) return -1;
   std::string r = buf, rr;
@@ -147,9 +148,10 @@ constexpr int kOpenat2Tries = 64;
 }  // namespace
 
 int OpenUnderRoot(const std::string& root, const std::string& path, int flags) {
-  const std::string rooted = RootPath(path);
+  // The path is rooted only for the realpath check: the driver's open has
+  // told the path observers already.
   if (root.empty() || path.empty() || path[0] != '/' || g_noOpenat2.load())
-    return OpenByRealPath(root, rooted, flags);
+    return OpenByRealPath(root, path, flags);
   int rootFd = -1;
   bool own = false;
   if (t_batch != 0 && t_kept.rootFd >= 0 && t_kept.root == root) {
@@ -185,7 +187,7 @@ int OpenUnderRoot(const std::string& root, const std::string& path, int flags) {
   if (fd >= 0) return fd;
   if (e == ENOSYS) g_noOpenat2.store(true);  // no openat2 on this kernel
   // ENOSYS, or a filter refuses it, or the walk never settled.
-  if (e == ENOSYS || e == EPERM || e == EAGAIN) return OpenByRealPath(root, rooted, flags);
+  if (e == ENOSYS || e == EPERM || e == EAGAIN) return OpenByRealPath(root, path, flags);
   errno = e == EXDEV ? EACCES : e;
   return -1;
 }

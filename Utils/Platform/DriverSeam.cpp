@@ -151,16 +151,23 @@ namespace {
 // host is removed keeps the simulated driver, which then finds no adapter
 // and never reaches a real interface.
 bool KnownSimulated(const std::string& root) {
+  // The root this thread last found simulated: every driver request asks.
+  thread_local std::string lastKnown;
+  if (!lastKnown.empty() && lastKnown == root) return true;
   static std::mutex* lock = new std::mutex;  // lives for the process, also during exit
   static auto* known = new std::unordered_set<std::string>;
   {
     std::lock_guard<std::mutex> g(*lock);
-    if (known->count(root) != 0) return true;
+    if (known->count(root) != 0) {
+      lastKnown = root;
+      return true;
+    }
   }
   if (!IsSimulatedHost(root)) return false;
   std::lock_guard<std::mutex> g(*lock);
   if (known->size() >= 4096) known->clear();  // tests build many roots in one process
   known->insert(root);
+  lastKnown = root;
   return true;
 }
 

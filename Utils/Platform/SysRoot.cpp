@@ -18,6 +18,9 @@ namespace {
 std::mutex g_rootLock;
 std::string g_root;
 bool g_loaded = false;
+// Set once the root was read: every driver request asks for it, and the
+// lock is then taken only to read or replace it.
+std::atomic<bool> g_rootRead{false};
 
 std::string Normalise(const char* env) {
   if (env == nullptr || *env == '\0') return std::string();
@@ -45,11 +48,13 @@ uint32_t RootDigest(const std::string& root) {
 }  // namespace
 
 const std::string& SysRoot() {
+  if (g_rootRead.load(std::memory_order_acquire)) return g_root;
   std::lock_guard<std::mutex> g(g_rootLock);
   if (!g_loaded) {
     g_root = Normalise(secure_getenv("VTDM_SYSROOT"));
     g_loaded = true;
   }
+  g_rootRead.store(true, std::memory_order_release);
   return g_root;
 }
 
@@ -59,6 +64,7 @@ void ReloadSysRoot() {
   std::lock_guard<std::mutex> g(g_rootLock);
   g_root = Normalise(secure_getenv("VTDM_SYSROOT"));
   g_loaded = true;
+  g_rootRead.store(true, std::memory_order_release);
 }
 
 namespace {
