@@ -522,13 +522,20 @@ class SimDriver : public Driver {
       target.assign(r->ifr_name, strnlen(r->ifr_name, IFNAMSIZ));
     }
     Notify(DriverEvent::kIoctl, target, request, true);
-    std::string root;
-    {
+    // The socket this thread's batch keeps stays open, on its root, until
+    // the batch ends: most requests come on it, and take its root without
+    // a copy of it.
+    const BatchHandles& b = t_batchHandles;
+    std::string copy;
+    const std::string* rootOf = &b.root;
+    if (!(sock >= 0 && sock == b.inet && b.batch != 0 && b.batch == CurrentFileBatch())) {
       std::lock_guard<std::mutex> g(lock_);
       Handle* h = Find(sock);
       if (h == nullptr || h->kind != Kind::kInetSocket) return SetErrno(EBADF);
-      root = h->root;
+      copy = h->root;
+      rootOf = &copy;
     }
+    const std::string& root = *rootOf;
     if (arg == nullptr) return SetErrno(EFAULT);
     if (request == SIOCGIFCONF) return IfConf(root, static_cast<ifconf*>(arg));
     if (target == "lo") return Loopback(request, static_cast<ifreq*>(arg));

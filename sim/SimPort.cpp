@@ -10,12 +10,14 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/ethtool.h>
 #include <mutex>
 #include <net/if.h>
 #include <pthread.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -98,24 +100,34 @@ std::atomic<int> g_keptRegionFds{0};
 // An adapter's lock file, kept open between requests of this process, with
 // the image files of its two register windows once a request read or wrote
 // them: a discovery reads a few registers of every adapter, and opening the
-// window's file again in every batch cost more than the reads. An image file
-// is only ever written in place; the adapter made anew (its desc file
-// changed) gets a new lock file and with it new descriptors.
+// window's file again in every batch cost more than the reads. A window's
+// file that holds the whole window is also mapped for reading, as a driver
+// maps its device's window: a register is then read without a system call
+// (writes still go to the file, and the mapping shows them, as it shows
+// those of other processes). An image file is only ever written in place,
+// and made anew (truncated) only under the adapter's lock; the adapter made
+// anew (its desc file changed) gets a new lock file and with it new
+// descriptors and mappings.
 struct LockFile {
   LockFile(pid_t p, int f, const FileStamp& d) : pid(p), fd(f), desc(d) {}
   ~LockFile() {
     close(fd);
-    for (int r : regions)
-      if (r >= 0) {
-        close(r);
+    for (int bar = 0; bar < 2; ++bar) {
+      if (maps[bar] != nullptr) munmap(const_cast<uint8_t*>(maps[bar]), RegionSize(bar));
+      if (regions[bar] >= 0) {
+        close(regions[bar]);
         --g_keptRegionFds;
       }
+    }
   }
   const pid_t pid;      // the process that opened it
   const int fd;
   const FileStamp desc;  // the adapter's desc file when it was opened
   std::mutex turn;       // the threads of the process take turns on the flock
   int regions[2] = {-1, -1};  // regs.bin and bar1.bin, used under the lock only
+  // Their mappings (null: none), and whether one was tried.
+  const uint8_t* maps[2] = {nullptr, nullptr};
+  bool mapTried[2] = {false, false};
 };
 
 // The open lock file of an adapter folder; a new one when the adapter was
@@ -186,6 +198,22 @@ class PortLock {
     fd = OpenNoFollow(dir + "/" + RegionFile(bar), O_RDWR);
     if (fd >= 0) ++g_keptRegionFds;
     return fd;
+  }
+  // The window's file mapped for reading, kept with its descriptor; null
+  // when it is not kept or does not hold the whole window.
+  const uint8_t* RegionMap(int bar, const std::string& dir) {
+    if (file_ == nullptr) return nullptr;
+    const int i = bar == 1 ? 1 : 0;
+    if (file_->mapTried[i]) return file_->maps[i];
+    const int fd = RegionFd(bar, dir);
+    if (fd < 0) return nullptr;
+    file_->mapTried[i] = true;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < static_cast<off_t>(RegionSize(bar)))
+      return nullptr;
+    void* m = mmap(nullptr, RegionSize(bar), PROT_READ, MAP_SHARED, fd, 0);
+    if (m != MAP_FAILED) file_->maps[i] = static_cast<const uint8_t*>(m);
+    return file_->maps[i];
   }
 
  private:
@@ -601,6 +629,10 @@ uint32_t SimPort::ReadReg(int bar, uint32_t offset) const {
   uint32_t v = 0xFFFFFFFFu;
   if (offset > RegionSize(bar) - 4) return v;
   if (bar == 0 && LiveReg(offset, &v)) return v;
+  if (const uint8_t* map = lock_ != nullptr ? lock_->RegionMap(bar, names_->dir) : nullptr) {
+    memcpy(&v, map + offset, sizeof v);
+    return v;
+  }
   const int fd = lock_ != nullptr ? lock_->RegionFd(bar, names_->dir) : -1;
   if (fd >= 0 ? !ReadRegionAt(fd, offset, &v, 4) : !ReadRegion(names_->dir + "/" + RegionFile(bar), offset, &v, 4))
     return 0xFFFFFFFFu;

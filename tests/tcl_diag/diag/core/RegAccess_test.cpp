@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <linux/sockios.h>
 #include <net/if.h>
 
@@ -383,6 +384,42 @@ TEST_F(RegAccess, ADiscoveryMapsARegisterPageOnce) {
   SeamRecorder after;
   ASSERT_EQ(1, ReadTqmReg(a, 0x40, &v));
   EXPECT_EQ(1, after.Count(vtdm::DriverEvent::kMap)) << "the discovery's pages went with it";
+}
+
+// A register written to its window's file by another party (here through a
+// descriptor of the test's own, as another process writes it) reads back at
+// once, in a discovery and after it, in both windows: the simulated driver
+// keeps the files mapped between requests.
+TEST_F(RegAccess, AWindowWrittenElsewhereReadsBackAtOnce) {
+  ADAPTER_INFO* a = host_.Nic("eth0");
+  ASSERT_NE(nullptr, a);
+  const std::string dir = vtdm::SimAdapterDir(host_.root(), "eth0");
+  const auto writeFile = [&dir](const char* file, uint32_t offset, uint32_t value) {
+    int fd = open((dir + "/" + file).c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(static_cast<ssize_t>(sizeof value), pwrite(fd, &value, sizeof value, offset));
+    close(fd);
+  };
+  uint32_t v = 0;
+  uint32_t words[1] = {0};
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "in a discovery" : "after it");
+    std::unique_ptr<vtdisc::DiscoveryScope> discovery;
+    if (round == 0) discovery.reset(new vtdisc::DiscoveryScope);
+    const uint32_t base = 0x5000u + 0x100u * static_cast<uint32_t>(round);
+    writeFile("regs.bin", 0x40, base + 1);
+    ASSERT_EQ(1, ReadTqmReg(a, 0x40, &v));
+    EXPECT_EQ(base + 1, v);
+    writeFile("regs.bin", 0x40, base + 2);
+    ASSERT_EQ(1, ReadTqmReg(a, 0x40, &v));
+    EXPECT_EQ(base + 2, v);
+    writeFile("bar1.bin", 0x1100, base + 3);
+    ASSERT_EQ(1, ReadTqmBAR1(a, 0x1100, words, sizeof words));
+    EXPECT_EQ(base + 3, words[0]);
+    writeFile("bar1.bin", 0x1100, base + 4);
+    ASSERT_EQ(1, ReadTqmBAR1(a, 0x1100, words, sizeof words));
+    EXPECT_EQ(base + 4, words[0]);
+  }
 }
 
 TEST_F(RegAccess, DeviceDownClosesTheRegisterPaths) {
