@@ -105,7 +105,11 @@ bool ReplaceFile(const std::string& path, const std::string& data) {
   return ok;
 }
 
-std::string SimDir(const std::string& root) { return root + "/sim"; }
+std::string SimDir(const std::string& root) {
+  std::string dir;
+  dir.reserve(root.size() + 4);
+  return dir.append(root).append("/sim");
+}
 
 FileLock::FileLock(const std::string& path) {
   fd_ = OpenNoFollow(path, O_RDWR | O_CREAT, 0644);

@@ -78,7 +78,11 @@ std::string Rooted(const std::string& absPath) {
   if (absPath.compare(0, root.size(), root) == 0 &&
       (absPath.size() == root.size() || absPath[root.size()] == '/'))
     return absPath;
-  return root + absPath;
+  // Made in one allocation: a discovery roots thousands of paths.
+  std::string rooted;
+  rooted.reserve(root.size() + absPath.size());
+  rooted.append(root).append(absPath);
+  return rooted;
 }
 
 }  // namespace

@@ -84,8 +84,9 @@ void AppendHex(std::string* out, unsigned v, unsigned width) {
 }  // namespace
 
 std::string PciFunctionFolder(unsigned domain, unsigned bus, unsigned dev, int fn) {
-  std::string out = "/sys/bus/pci/devices/";
-  out.reserve(out.size() + 24);
+  std::string out;
+  out.reserve(48);
+  out.append("/sys/bus/pci/devices/");
   AppendHex(&out, domain, 4);
   out.push_back(':');
   AppendHex(&out, bus, 2);

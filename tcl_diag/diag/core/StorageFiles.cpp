@@ -60,7 +60,9 @@ bool SortedEntries(const std::string& dir, std::vector<std::string>* names, cons
 }
 
 std::string FirstLine(const std::string& dir, const std::string& file) {
-  const std::string path = dir + "/" + file;
+  std::string path;
+  path.reserve(dir.size() + 1 + file.size());
+  path.append(dir).append(1, '/').append(file);
   if (const std::string* kept = vtdisc::KeptFirstLine(path)) return *kept;
   if (vtdisc::IsHostAttribute(path)) {
     // Read once per discovery with the function's and module's other files;
