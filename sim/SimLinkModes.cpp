@@ -126,7 +126,7 @@ LinkModes ParseModes(const std::string& s) {
   for (size_t i = 0; i < m.size(); ++i) {
     const char* comma = static_cast<const char*>(memchr(p, ',', static_cast<size_t>(end - p)));
     const char* stop = comma != nullptr ? comma : end;
-    m[i] = static_cast<uint32_t>(ParseU64(std::string(p, stop), 0));
+    m[i] = static_cast<uint32_t>(ParseU64(p, stop, 0));
     if (comma == nullptr) break;
     p = comma + 1;
   }

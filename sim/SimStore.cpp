@@ -327,7 +327,9 @@ bool CreateSparse(const std::string& path, uint64_t size) {
   return ok;
 }
 
-uint64_t ParseU64(const std::string& s, uint64_t dflt) {
+namespace {
+
+uint64_t StrtoullU64(const std::string& s, uint64_t dflt) {
   if (s.empty()) return dflt;
   char* end = nullptr;
   errno = 0;
@@ -335,6 +337,42 @@ uint64_t ParseU64(const std::string& s, uint64_t dflt) {
   if (errno != 0 || end == s.c_str()) return dflt;
   return v;
 }
+
+}  // namespace
+
+uint64_t ParseU64(const char* begin, const char* end, uint64_t dflt) {
+  // The plain forms the simulator writes ("0x" and one to sixteen hex
+  // digits, a lone zero, a decimal number of one to nineteen digits without
+  // a leading zero) are read by hand; strtoull reads any other text.
+  const size_t n = static_cast<size_t>(end - begin);
+  uint64_t v = 0;
+  size_t i = 0;
+  if (n >= 3 && begin[0] == '0' && (begin[1] == 'x' || begin[1] == 'X')) {
+    for (i = 2; i < n; ++i) {
+      const char c = begin[i];
+      const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      if (d < 0) break;
+      v = v << 4 | static_cast<uint64_t>(d);
+    }
+    if (i > 2 && i <= 18) {
+      errno = 0;  // as strtoull leaves it
+      return v;
+    }
+  } else if (n >= 1 && begin[0] == '0' && (n == 1 || !(begin[1] >= '0' && begin[1] <= '9') && begin[1] != 'x' &&
+                                             begin[1] != 'X')) {
+    errno = 0;
+    return 0;
+  } else if (n >= 1 && begin[0] >= '1' && begin[0] <= '9') {
+    for (i = 0; i < n && begin[i] >= '0' && begin[i] <= '9'; ++i) v = v * 10 + static_cast<uint64_t>(begin[i] - '0');
+    if (i <= 19) {
+      errno = 0;
+      return v;
+    }
+  }
+  return StrtoullU64(std::string(begin, end), dflt);
+}
+
+uint64_t ParseU64(const std::string& s, uint64_t dflt) { return ParseU64(s.data(), s.data() + s.size(), dflt); }
 
 std::vector<uint64_t> ParseList(const std::string& s) {
   std::vector<uint64_t> v;

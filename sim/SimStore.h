@@ -108,6 +108,8 @@ bool CreateSparse(const std::string& path, uint64_t size);
 
 // Small parsing helpers shared by the simulated adapters.
 uint64_t ParseU64(const std::string& s, uint64_t dflt = 0);   // decimal or 0x-hex
+// The same of the text from begin to end.
+uint64_t ParseU64(const char* begin, const char* end, uint64_t dflt = 0);
 std::vector<uint64_t> ParseList(const std::string& s);        // comma separated
 std::string FormatList(const std::vector<uint64_t>& v, bool hex = false);
 std::string Hex(uint64_t v);

@@ -94,5 +94,28 @@ TEST(SimStore, ReplaceFileSwapsWholeFilesAndLeavesNothingBehind) {
   EXPECT_EQ(3, count) << "no temporary file is left beside the replaced ones";
 }
 
+// A number of the state files in every form strtoull reads with base 0,
+// the whole text and a part of a longer one alike.
+TEST(SimStore, NumbersReadAsStrtoullReadsThem) {
+  const uint64_t kDflt = 77;
+  struct Case {
+    const char* text;
+    uint64_t want;
+  } cases[] = {
+      {"0x1f", 0x1f},  {"0X1F", 0x1f}, {"0", 0},  {"0,", 0},   {"007", 7},   {"010", 8},  {"123", 123},
+      {"12abc", 12},   {"0x", 0},      {"0xg", 0}, {" 5", 5},   {"+5", 5},    {"abc", kDflt}, {"", kDflt},
+      {"-1", UINT64_MAX}, {"0xffffffffffffffff", UINT64_MAX}, {"0x10000000000000000", kDflt},
+      {"1234567890123456789", 1234567890123456789ull}, {"18446744073709551615", UINT64_MAX},
+      {"18446744073709551616", kDflt}, {"0x0000000000000000001", 1},
+  };
+  for (const Case& c : cases) {
+    const std::string text = c.text;
+    EXPECT_EQ(c.want, vtdm::sim::ParseU64(text, kDflt)) << "\"" << c.text << "\"";
+    const std::string longer = text + "9z";
+    EXPECT_EQ(c.want, vtdm::sim::ParseU64(longer.data(), longer.data() + text.size(), kDflt))
+        << "\"" << c.text << "\" in \"" << longer << "\"";
+  }
+}
+
 }  // namespace
 }  // namespace vtdm_test
