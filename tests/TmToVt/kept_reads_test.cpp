@@ -99,6 +99,40 @@ TEST(KeptReads, AChangeBehindTheLibrarysBackIsSeenAfterARefresh) {
   EXPECT_TRUE(found);
 }
 
+// Whether the function's extended link status reports its link up (the
+// device layer's flag 1); false when it cannot be read.
+bool LinkUp(VtDM_UINT32 function) {
+  VtDM_LINK_STATUS_EX_INFO info;
+  memset(&info, 0, sizeof info);
+  info.version = 1;
+  return VtDM_GetLinkStatusExInfo(function, &info) == VtDM_eOk && info.link_status.link_status == 1;
+}
+
+// The link comes and goes by itself (a cable, the partner): a kept link
+// status is handed out only while its own interface's link is as it was, so
+// each function follows its port's link without a refresh, again and again,
+// and the others keep theirs.
+TEST(KeptReads, AKeptLinkStatusFollowsItsOwnInterfacesLink) {
+  ApiOnHost api;
+  ASSERT_EQ(VtDM_eOk, api.status);
+  const VtDM_UINT32 eth3 = Eth3();
+  ASSERT_NE(0u, eth3);
+  std::vector<std::pair<VtDM_UINT32, bool>> others;
+  for (VtDM_UINT32 f : AllFunctions())
+    if (f != eth3) others.emplace_back(f, LinkUp(f));
+  ASSERT_FALSE(others.empty());
+  std::string err;
+  ASSERT_TRUE(vtdm::SetSimState(api.root(), "eth3", "link", "1", &err)) << err;
+  ASSERT_TRUE(LinkUp(eth3));
+  EXPECT_TRUE(LinkUp(eth3));  // kept, and checked
+  for (const char* link : {"0", "1", "0"}) {
+    ASSERT_TRUE(vtdm::SetSimState(api.root(), "eth3", "link", link, &err)) << err;
+    EXPECT_EQ(link[0] == '1', LinkUp(eth3)) << "eth3's link set to " << link;
+    EXPECT_EQ(link[0] == '1', LinkUp(eth3)) << "eth3's link set to " << link << ", asked again";
+    for (const auto& o : others) EXPECT_EQ(o.second, LinkUp(o.first)) << o.first;
+  }
+}
+
 // Each iSCSI device of the host with whether its driver is loaded (bound to
 // the device), as its record says.
 std::vector<std::pair<VtDM_UINT32, bool>> IscsiDriverStates() {

@@ -8,6 +8,7 @@
 #include "VtmapiStatistics.h"
 #include "VtmapiTslyTypes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <net/if.h>
 #include <sys/ioctl.h>
@@ -34,6 +35,9 @@ struct Kept {
   Stamp stamp;
   U32 status;
   std::string bytes;  // the record as the read left it
+  // The name of the handle's interface, asked at the first check of a kept
+  // link status and good for as long as the record (empty: not asked yet).
+  std::string interfaceName;
 };
 
 using Key = std::tuple<U32, Record, U32>;  // handle, record, version
@@ -45,9 +49,17 @@ std::map<Key, Kept> g_kept;
 // link comes and goes without a request of ours (a cable, the partner), so
 // a kept link status is checked against the interface's running flag, one
 // request instead of the whole record.
-bool SameLink(U32 handle, const Vt_LINK_STATUS_EX& kept) {
+// The interface's name is the library's own name of the handle, which only
+// a change or a refresh renews, like the record itself: it is asked once per
+// kept record (*interfaceName), not at each check.
+bool SameLink(U32 handle, const Vt_LINK_STATUS_EX& kept, std::string* interfaceName) {
+  if (interfaceName->empty()) {
+    char asked[IFNAMSIZ + 1] = {};
+    if (VtmapiGetServiceName(handle, asked, sizeof asked) != 0 || asked[0] == '\0') return false;
+    *interfaceName = asked;
+  }
   char name[IFNAMSIZ + 1] = {};
-  if (VtmapiGetServiceName(handle, name, sizeof name) != 0 || name[0] == '\0') return false;
+  memcpy(name, interfaceName->data(), std::min(interfaceName->size(), sizeof name - 1));
   vtdm::DriverHandle sock = vtdm::OpenSocket(AF_INET, SOCK_DGRAM, 0);
   if (!sock) return false;
   ifreq r;
@@ -58,8 +70,10 @@ bool SameLink(U32 handle, const Vt_LINK_STATUS_EX& kept) {
   return running == (kept.link_status.link_status == 1);
 }
 
-bool StillTrue(U32, const void*) { return true; }
-bool StillTrue(U32 handle, const Vt_LINK_STATUS_EX* kept) { return SameLink(handle, *kept); }
+bool StillTrue(U32, const void*, std::string*) { return true; }
+bool StillTrue(U32 handle, const Vt_LINK_STATUS_EX* kept, std::string* interfaceName) {
+  return SameLink(handle, *kept, interfaceName);
+}
 
 // The record of the handle in the version *record asks for, and the read's
 // status: the kept ones while they are current, else read and kept. A
@@ -73,16 +87,32 @@ U32 Answer(U32 handle, Record kind, T* record, Read read) {
   bool found = false;
   T kept;
   U32 status = 0;
+  std::string interfaceName;
   {
     std::lock_guard<std::mutex> hold(g_lock);
     auto it = g_kept.find(key);
     if (it != g_kept.end() && it->second.stamp == before && it->second.bytes.size() == sizeof kept) {
       memcpy(&kept, it->second.bytes.data(), sizeof kept);
       status = it->second.status;
+      interfaceName = it->second.interfaceName;
       found = true;
     }
   }
-  if (found && (status != 0 || StillTrue(handle, &kept))) {
+  if (found && status == 0) {
+    const bool asked = interfaceName.empty();
+    const bool same = StillTrue(handle, &kept, &interfaceName);
+    if (asked && !interfaceName.empty()) {
+      // Kept with the record only while the record is still the one kept.
+      std::lock_guard<std::mutex> hold(g_lock);
+      auto it = g_kept.find(key);
+      if (it != g_kept.end() && it->second.stamp == before && Now() == before)
+        it->second.interfaceName = interfaceName;
+    }
+    if (same) {
+      *record = kept;
+      return status;
+    }
+  } else if (found) {
     *record = kept;
     return status;
   }
