@@ -192,21 +192,20 @@ VtDM_Boolean Vt_ValidateSystemUserGroup(struct spwd* pw) {
   return Vt_ValidateSystemUserGroupType(pw, "root");
 }
 
+// One look-up of root's entry, which opens and closes the shadow database
+// itself: no walk of the database is begun or ended (ending one loads every
+// service the system lists for it, only to close walks that never began).
 VtDM_Boolean isSuperUserOrRoot() {
-  setspent();
   struct spwd* pw = getspnam("root");
   if (pw == nullptr) {
     LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "isSuperUserOrRoot: Invalid User Login.\n");
-    endspent();
     return 0;
   }
   if (!Vt_ValidateSystemUserGroup(pw)) {
     LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT,
                      "isSuperUserOrRoot: Invalid User not in adm or root groups.\n");
-    endspent();
     return 0;
   }
-  endspent();
   LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT,
                    "isSuperUserOrRoot: VALID USER: User in adm or root groups.\n");
   return 1;

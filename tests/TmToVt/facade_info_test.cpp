@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
+#include <fcntl.h>
+#include <cstdio>
 
 namespace {
 
@@ -48,6 +50,35 @@ TEST(FacadeInfo, HostRecord) {
   // The handle is the host's, under which the adapters hang.
   VtDM_UINT32 count = 0;
   EXPECT_EQ(VtDM_eOk, VtDM_GetAdapterHandles(info.Handle, &count, nullptr));
+}
+
+// The system record tells whether this process can act as the administrator:
+// whether it can read root's entry of the shadow database (the system's own
+// file, read here directly); the check leaves no file of the database open
+// behind it.
+TEST(FacadeInfo, SystemRecordTellsWhetherThisProcessIsTheAdministrator) {
+  vtdm_test::ApiOnHost api;
+  ASSERT_EQ(VtDM_eOk, api.status);
+  std::string shadow;
+  FILE* f = fopen("/etc/shadow", "r");
+  if (f != nullptr) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) shadow.append(buf, n);
+    fclose(f);
+  }
+  const bool rootEntry = shadow.compare(0, 5, "root:") == 0 || shadow.find("\nroot:") != std::string::npos;
+  const auto openFiles = []() {
+    int n = 0;
+    for (int fd = 0; fd < 1024; ++fd) n += fcntl(fd, F_GETFD) != -1 ? 1 : 0;
+    return n;
+  };
+  const int before = openFiles();
+  VtDM_SystemInfo info;
+  memset(&info, 0, sizeof info);
+  ASSERT_EQ(VtDM_eOk, VtDM_GetSystemInfo(&info));
+  EXPECT_EQ(rootEntry ? 1 : 0, info.IsAdmin);
+  EXPECT_EQ(before, openFiles());
 }
 
 TEST(FacadeInfo, TracedHostRecordWritesItsProgress) {
