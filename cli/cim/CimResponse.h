@@ -12,6 +12,7 @@
 #define VTDM_CLI_CIM_CIM_RESPONSE_H
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -86,7 +87,9 @@ class CimResponseMessage {
   void SetHeaderText4(const TslyString& text) { m_headerText4 = text; }
 
  private:
-  std::vector<CimResponseEntry*> m_entries;
+  // In blocks that stay where they are as the list grows: a message may
+  // hold an entry for each of many thousand instances.
+  std::deque<CimResponseEntry*> m_entries;
   TslyString m_headerText1;
   TslyString m_headerText2;
   TslyString m_headerText3;

@@ -285,6 +285,19 @@ TEST(CimResponseParser, MalformedAndHostileTextsFail) {
   EXPECT_EQ(response.GetMessage()->GetEntryCount(), 1u);
 }
 
+// A message of many entries keeps them in the order they came.
+TEST(CimResponseParser, ManyEntriesKeepTheirOrder) {
+  std::string names;
+  for (int i = 0; i < 300; ++i) names += "<CLASSNAME NAME=\"C" + std::to_string(i) + "\"/>";
+  CimResponse response;
+  CimResponseMessage* message = response.Parse(IReturn(names), "ns");
+  ASSERT_NE(message, nullptr);
+  ASSERT_EQ(message->GetEntryCount(), 300u);
+  for (size_t i = 0; i < 300; ++i) EXPECT_EQ(message->GetEntry(i)->GetText(), ("C" + std::to_string(i)).c_str());
+  EXPECT_EQ(message->GetLastEntry(), message->GetEntry(299));
+  EXPECT_THROW(message->GetEntry(300), std::out_of_range);
+}
+
 // A text given as its bytes is read to its length, from a buffer that need
 // not end in a NUL, and gives what the same text as a string gives.
 TEST(CimResponseParser, ATextGivenAsItsBytesIsReadToItsLength) {
