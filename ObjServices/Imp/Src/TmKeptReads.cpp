@@ -120,7 +120,8 @@ U32 Answer(U32 handle, Record kind, T* record, Read read) {
   // A read during which something changed is not kept: it may hold either.
   if (Now() == before) {
     std::lock_guard<std::mutex> hold(g_lock);
-    g_kept[key] = Kept{before, rc, std::string(reinterpret_cast<const char*>(record), sizeof *record)};
+    g_kept[key] =
+        Kept{before, rc, std::string(reinterpret_cast<const char*>(record), sizeof *record), std::string()};
   }
   return rc;
 }
@@ -158,7 +159,7 @@ bool DriverLoaded(U32 handle, U32 version) {
   // A read during which something changed is not kept: it may hold either.
   if (Now() == before) {
     std::lock_guard<std::mutex> hold(g_lock);
-    g_kept[key] = Kept{before, rc, std::string(1, loaded ? '\1' : '\0')};
+    g_kept[key] = Kept{before, rc, std::string(1, loaded ? '\1' : '\0'), std::string()};
   }
   return loaded;
 }
