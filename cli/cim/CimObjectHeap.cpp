@@ -100,3 +100,5 @@ void CimObjectHeap::Delete(void* at, size_t bytes) noexcept {
   ProcessHeap().Release(at, bytes);
 #endif
 }
+
+#undef VTDM_CIM_HEAP_CHECKED
