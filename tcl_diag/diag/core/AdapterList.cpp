@@ -7,7 +7,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cctype>
+#include <string>
 #include <strings.h>
+#include <unordered_map>
 
 TMAPI tmapi = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, -1, 0, 0,
                nullptr, nullptr, nullptr, 0, 0, 0, nullptr};
@@ -129,24 +132,33 @@ void TakeNextHandle(ADAPTER_INFO* adapter, int skip_zero) {
   tmapi.handle_count++;
 }
 
+namespace {
+
+// A service name as strcasecmp compares it: each byte through tolower.
+std::string FoldedName(const char* name) {
+  std::string folded(name);
+  for (char& c : folded) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return folded;
+}
+
+}  // namespace
+
 void ReAssignHandle(ADAPTER_INFO* old_phy, ADAPTER_INFO* old_aux, ADAPTER_INFO* old_iscsi,
                     ADAPTER_INFO* old_fcoe) {
   ADAPTER_INFO* const fresh[] = {tmapi.phy_list, tmapi.aux_list, tmapi.iscsi_list, tmapi.fcoe_list};
   ADAPTER_INFO* const old[] = {old_phy, old_aux, old_iscsi, old_fcoe};
 
-  // Survivors keep their handle; the others wait for one.
+  // Survivors keep their handle (of the first old record of the same name,
+  // case aside); the others wait for one.
   uint32_t largest = 0;
   bool any = false;
   for (int i = 0; i < 4; i++) {
+    std::unordered_map<std::string, uint32_t> handles;
+    for (ADAPTER_INFO* o = old[i]; o != nullptr; o = o->next) handles.emplace(FoldedName(o->service_name), o->handle);
     for (ADAPTER_INFO* a = fresh[i]; a != nullptr; a = a->next) {
       any = true;
-      uint32_t handle = 0;
-      for (ADAPTER_INFO* o = old[i]; o != nullptr; o = o->next) {
-        if (strcasecmp(o->service_name, a->service_name) == 0) {
-          handle = o->handle;
-          break;
-        }
-      }
+      auto it = handles.find(FoldedName(a->service_name));
+      const uint32_t handle = it == handles.end() ? 0 : it->second;
       SetHandle(a, handle);
       if (handle > largest) largest = handle;
     }

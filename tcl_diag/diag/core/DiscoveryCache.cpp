@@ -17,7 +17,8 @@ namespace vtdisc {
 
 class DiscoveryCache {
  public:
-  std::map<std::pair<std::string, int>, std::shared_ptr<const HostTable>> tables;
+  // By key, then path: found without a copy of the path.
+  std::map<int, std::map<std::string, std::shared_ptr<const HostTable>, std::less<>>> tables;
   std::unordered_map<std::string, std::pair<int, std::vector<std::string>>> globs;
   std::unordered_map<std::string, std::shared_ptr<const std::vector<std::string>>> found;
   std::unordered_map<std::string, std::shared_ptr<const DirListing>> listings;
@@ -136,9 +137,10 @@ const std::vector<size_t>& HostTable::LinesOf(const std::string& name) const {
 
 std::shared_ptr<const HostTable> ReadHostTable(const std::string& path, TableKey key) {
   if (t_cache == nullptr) return LoadTable(path, key);
-  auto& slot = t_cache->tables[std::make_pair(path, static_cast<int>(key))];
-  if (slot == nullptr) slot = LoadTable(path, key);
-  return slot;
+  auto& byPath = t_cache->tables[static_cast<int>(key)];
+  auto it = byPath.find(path);
+  if (it == byPath.end()) it = byPath.emplace(path, LoadTable(path, key)).first;
+  return it->second;
 }
 
 int GlobHost(const std::string& pattern, std::vector<std::string>* paths) {

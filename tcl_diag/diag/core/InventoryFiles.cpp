@@ -83,6 +83,12 @@ void AppendHex(std::string* out, unsigned v, unsigned width) {
 
 }  // namespace
 
+std::string HexDigits(unsigned v, unsigned width) {
+  std::string out;
+  AppendHex(&out, v, width);
+  return out;
+}
+
 std::string PciFunctionFolder(unsigned domain, unsigned bus, unsigned dev, int fn) {
   std::string out;
   out.reserve(48);

@@ -30,6 +30,9 @@ std::string GlobEscape(const std::string& text);
 // printf into a string.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// What "%0<width>x" writes of v, written without printf.
+std::string HexDigits(unsigned v, unsigned width);
+
 // A PCI function's folder, "/sys/bus/pci/devices/" followed by what
 // "%04x:%02x:%02x.%d" makes of the numbers, written without printf: a
 // discovery names a few files of every function.

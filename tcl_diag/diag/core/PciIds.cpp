@@ -278,7 +278,7 @@ int GetProdInfo(const pci_dev* dev, const char* sysIdsFile, const char* makerIds
     LogMsg(VTMAPI_LOG_INFO, "PCI_IDS_FILE is NULL\n");
     return -1;
   }
-  std::string vendorKey = vtinv::Format("%04x  ", dev->vendor_id);
+  const std::string vendorKey = vtinv::HexDigits(dev->vendor_id, 4) + "  ";
   // A path too long for the lookup's 511-character limit falls back to the
   // system file.
   if (strlen(file) + vendorKey.size() + 14 > 511) {
@@ -296,7 +296,7 @@ int GetProdInfo(const pci_dev* dev, const char* sysIdsFile, const char* makerIds
   LogMsg(VTMAPI_LOG_INFO, "GetProdInfo: vendor %s at %d.\n", vendorKey.c_str(), vendorLine + 1);
   vtinv::CopyText(vendorOut, vendorSize, ids->lines[static_cast<size_t>(vendorLine)].substr(vendorKey.size()));
 
-  std::string deviceKey = vtinv::Format("%04x  ", dev->device_id);
+  const std::string deviceKey = vtinv::HexDigits(dev->device_id, 4) + "  ";
   int deviceLine = vtinv::FindDeviceLine(*ids, vendorLine, deviceKey);
   if (deviceLine < 0) {
     vtinv::CopyText(productOut, productSize, vtinv::Format("%s %x ", "Unknown device", dev->device_id));

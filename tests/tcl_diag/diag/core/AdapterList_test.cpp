@@ -166,6 +166,8 @@ TEST(AdapterList, ReAssignHandle) {
        {{"eth0", 1}, {"eth2", 3}, {"eth3", 4}}, {}, 5},
       {"names match ignoring case",
        {{"eth0", 1}}, {{"ETH0", 0}}, {}, {}, {{"ETH0", 1}}, {}, 2},
+      {"of two old records of one name, the first gives its handle",
+       {{"eth0", 4}, {"ETH0", 2}}, {{"Eth0", 0}}, {}, {}, {{"Eth0", 4}}, {}, 5},
       {"same interfaces in another order",
        {{"eth0", 1}, {"eth1", 2}, {"eth2", 3}}, {{"eth2", 0}, {"eth0", 0}, {"eth1", 0}}, {}, {},
        {{"eth2", 3}, {"eth0", 1}, {"eth1", 2}}, {}, 4},
