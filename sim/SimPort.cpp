@@ -261,10 +261,10 @@ struct PortBatch {
   int depth = 0;
   pid_t process = 0;  // that began the batch: a child forked in it writes its own changes
   std::unordered_map<std::string, HeldPort> held;  // by adapter folder
-  // The adapter the last request named by its own name: the next one mostly
-  // names it again, and is answered without building its folder's path.
+  // The adapter the last request named by its own name (its names, root and
+  // folder are those of its record): the next one mostly names it again, and
+  // is answered without building its folder's path.
   HeldPort* last = nullptr;
-  std::string lastRoot, lastName, lastDir;
   // The held adapters of namesRoot by their own names: a request that names
   // another adapter than the last one finds it without building its path.
   std::string namesRoot;
@@ -340,17 +340,14 @@ std::unique_ptr<SimPort> SimPort::Open(const std::string& root, const std::strin
   const bool inBatch = t_portBatch.depth > 0;
   PortBatch& batch = t_portBatch;
   // An adapter the batch holds under this name was checked when it was taken.
-  if (inBatch && batch.last != nullptr && batch.lastName == name && batch.lastRoot == root)
-    return OpenHeld(root, name, batch.lastDir, batch.last);
+  if (inBatch && batch.last != nullptr && batch.last->names->ifname == name && batch.last->names->root == root)
+    return OpenHeld(root, name, batch.last->names->dir, batch.last);
   if (inBatch && !batch.byName.empty() && batch.namesRoot == root) {
     auto it = batch.byName.find(name);
     if (it != batch.byName.end()) {
       HeldPort* held = it->second;
       batch.last = held;
-      batch.lastRoot = root;
-      batch.lastName = name;
-      batch.lastDir = held->names->dir;
-      return OpenHeld(root, name, batch.lastDir, held);
+      return OpenHeld(root, name, held->names->dir, held);
     }
   }
   if (!ValidIfName(name)) {
@@ -426,9 +423,6 @@ std::unique_ptr<SimPort> SimPort::Open(const std::string& root, const std::strin
   }
   if (held != nullptr && !alias && t_portBatch.process == SimProcessId()) {
     t_portBatch.last = held;
-    t_portBatch.lastRoot = root;
-    t_portBatch.lastName = name;
-    t_portBatch.lastDir = dir;
     if (t_portBatch.namesRoot != root) {
       t_portBatch.byName.clear();
       t_portBatch.namesRoot = root;
