@@ -30,7 +30,7 @@ constexpr size_t kIfConfStep = 400;
 
 // The dotted text of an IPv4 address (what inet_ntop writes), made by hand:
 // a discovery writes a few for every interface.
-void DottedText(const in_addr& a, char (&text)[INET_ADDRSTRLEN]) {
+void Ipv4AddressText(const in_addr& a, char (&text)[INET_ADDRSTRLEN]) {
   unsigned char b[4];
   memcpy(b, &a.s_addr, sizeof b);
   char* p = text;
@@ -50,7 +50,7 @@ std::string AddrText(const sockaddr* sa) {
   sockaddr_in sin;
   memcpy(&sin, sa, sizeof sin);
   char text[INET_ADDRSTRLEN];
-  DottedText(sin.sin_addr, text);
+  Ipv4AddressText(sin.sin_addr, text);
   return text;
 }
 
@@ -388,7 +388,7 @@ int GetGatewayAddr(const char* ifname, char* gateway) {
     in_addr a;
     a.s_addr = static_cast<in_addr_t>(strtoul(gw, nullptr, 16));
     char text[INET_ADDRSTRLEN];
-    DottedText(a, text);
+    Ipv4AddressText(a, text);
     vtinv::CopyText(gateway, kIfiAddrTextLen, text);
     if (flags & RTF_GATEWAY) return 0;
   }
