@@ -152,7 +152,10 @@ VtDM_Status MapUnderLock() {
       return MapFailed();
     }
   }
-  void* p = mmap(nullptr, kVtSMSegmentSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  // A segment this process made is laid out at once, every record of it
+  // written: its pages are made in one call instead of one fault each.
+  void* p = mmap(nullptr, kVtSMSegmentSize, PROT_READ | PROT_WRITE, MAP_SHARED | (created ? MAP_POPULATE : 0),
+                 fd, 0);
   if (p == MAP_FAILED) {
     CoreLogMessage(CORE_MSG_DEBUG, "VtDMAPI_SM: Vt_getClientIndex mmap error: %s\n",
                    strerror(errno));
@@ -166,7 +169,7 @@ VtDM_Status MapUnderLock() {
     munmap(p, kVtSMSegmentSize);
     p = MAP_FAILED;
     if (ftruncate(fd, 0) == 0 && ftruncate(fd, kVtSMSegmentSize) == 0)
-      p = mmap(nullptr, kVtSMSegmentSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+      p = mmap(nullptr, kVtSMSegmentSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
     if (p == MAP_FAILED) {
       close(fd);
       return MapFailed();
