@@ -1,6 +1,6 @@
 // The CIM-XML response parser against libxml2's own streaming reader on the
 // same response (about 15.5 MB of named instances, within the parser's 16 MiB), each a whole process, run
-// in turn (wall and CPU time, ratio pair by pair).
+// in turn (wall and CPU time, ratio pair by pair), both runs of a pair on one processor.
 //   cim_parse_bench [rounds]        (default 10)
 #include <algorithm>
 #include <cstdio>
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   const std::string text = Response(17700);
   std::ofstream(file, std::ios::binary) << text;
   printf("response: %.1f MB\n", text.size() / 1e6);
-  const bench::PairFigures f = bench::Alternate(rounds, bench::Command{{CIM_PARSE_PROBE, file}, {}, ""},
+  const bench::PairFigures f = bench::AlternateOnOneCpu(rounds, bench::Command{{CIM_PARSE_PROBE, file}, {}, ""},
                                                 bench::Command{{"/usr/bin/xmllint", "--stream", "--noout", file}, {}, ""});
   bench::Print("CIM parse / xmllint --stream", f, "(aim: within 1.5)");
   unlink(file.c_str());

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,7 +25,7 @@ double Ms(const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; }
 
 }  // namespace
 
-Run RunOnce(const Command& c) {
+Run RunOnce(const Command& c, int cpu) {
   std::vector<std::string> store = c.argv;
   std::vector<char*> argv;
   for (std::string& w : store) argv.push_back(&w[0]);
@@ -34,6 +35,12 @@ Run RunOnce(const Command& c) {
   const pid_t pid = fork();
   if (pid < 0) return run;
   if (pid == 0) {
+    if (cpu >= 0) {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(cpu, &one);
+      if (sched_setaffinity(0, sizeof one, &one) != 0) _exit(127);
+    }
     for (const auto& v : c.env) setenv(v.first.c_str(), v.second.c_str(), 1);
     const int in = open(c.input.empty() ? "/dev/null" : c.input.c_str(), O_RDONLY);
     const int out = open("/dev/null", O_WRONLY);
@@ -54,16 +61,32 @@ PairFigures Alternate(int rounds, const Command& a, const Command& b) {
   return Alternate(rounds, std::vector<Command>{a}, std::vector<Command>{b});
 }
 
-PairFigures Alternate(int rounds, const std::vector<Command>& a, const std::vector<Command>& b) {
+namespace {
+
+// The processors this process may run on, in order; empty when unknown.
+std::vector<int> OwnCpus() {
+  std::vector<int> cpus;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return cpus;
+  for (int c = 0; c < CPU_SETSIZE; ++c) {
+    if (CPU_ISSET(c, &set)) cpus.push_back(c);
+  }
+  return cpus;
+}
+
+PairFigures Pairs(int rounds, const std::vector<Command>& a, const std::vector<Command>& b,
+                  const std::vector<int>& cpus) {
   PairFigures f;
   if (a.empty() || b.empty()) return f;
   size_t turn = 0;
-  f.ok = RunOnce(a[turn % a.size()]).status == 0 && RunOnce(b[turn % b.size()]).status == 0;
+  const auto cpuOf = [&cpus](size_t n) { return cpus.empty() ? -1 : cpus[n % cpus.size()]; };
+  f.ok = RunOnce(a[turn % a.size()], cpuOf(turn)).status == 0 && RunOnce(b[turn % b.size()], cpuOf(turn)).status == 0;
   std::vector<double> aw, ac, bw, bc, wr, cr;
   for (int i = 0; i < rounds; ++i) {
     ++turn;
-    const Run x = RunOnce(a[turn % a.size()]);
-    const Run y = RunOnce(b[turn % b.size()]);
+    const Run x = RunOnce(a[turn % a.size()], cpuOf(turn));
+    const Run y = RunOnce(b[turn % b.size()], cpuOf(turn));
     f.ok = f.ok && x.status == 0 && y.status == 0;
     aw.push_back(x.wallMs), ac.push_back(x.cpuMs), bw.push_back(y.wallMs), bc.push_back(y.cpuMs);
     if (y.wallMs > 0) wr.push_back(x.wallMs / y.wallMs);
@@ -72,6 +95,16 @@ PairFigures Alternate(int rounds, const std::vector<Command>& a, const std::vect
   f.aWallMs = Median(aw), f.aCpuMs = Median(ac), f.bWallMs = Median(bw), f.bCpuMs = Median(bc);
   f.wallRatio = Median(wr), f.cpuRatio = Median(cr);
   return f;
+}
+
+}  // namespace
+
+PairFigures Alternate(int rounds, const std::vector<Command>& a, const std::vector<Command>& b) {
+  return Pairs(rounds, a, b, {});
+}
+
+PairFigures AlternateOnOneCpu(int rounds, const Command& a, const Command& b) {
+  return Pairs(rounds, {a}, {b}, OwnCpus());
 }
 
 void Print(const char* label, const PairFigures& f, const char* aim) {

@@ -27,8 +27,9 @@ struct Run {
   int status = -1;  // the exit status; -1 when it did not exit
 };
 
-// Runs the command once and reaps it.
-Run RunOnce(const Command& c);
+// Runs the command once and reaps it; with `cpu` >= 0, on that processor
+// alone.
+Run RunOnce(const Command& c, int cpu = -1);
 
 struct PairFigures {
   double aWallMs = 0, aCpuMs = 0, bWallMs = 0, bCpuMs = 0;
@@ -41,6 +42,12 @@ PairFigures Alternate(int rounds, const Command& a, const Command& b);
 // The same with commands taken in turn on each side (warm-up included), for
 // changes that must differ from the run before to write anything.
 PairFigures Alternate(int rounds, const std::vector<Command>& a, const std::vector<Command>& b);
+// The same for two single-threaded commands, both runs of a pair on one
+// processor, the next of the bench's own processors in the next pair. Where
+// the processors of a guest run at different speeds, and a processor's speed
+// changes with what its host runs beside it, a pair split over two of them
+// compares the processors more than the commands.
+PairFigures AlternateOnOneCpu(int rounds, const Command& a, const Command& b);
 
 // One line: the label, both medians with their CPU, the ratios, the aim.
 void Print(const char* label, const PairFigures& f, const char* aim);
